@@ -1,0 +1,30 @@
+// The guest function table and the image description the runtime reads.
+#include "qel_pch.h"
+
+namespace qel {
+
+const PPCFuncMapping kFunctionTable[] = {
+#define QEL_GUEST_FUNCTION(address) {0x##address##ull, &sub_##address},
+#define QEL_NAMED_FUNCTION(address, name) {0x##address##ull, &__imp__##name},
+#define QEL_OVERRIDE_ONLY(address) {0x##address##ull, &sub_##address},
+#define QEL_IMPORT(address, name) {0x##address##ull, &__imp__##name},
+#include "qel_functions.inc"
+#undef QEL_GUEST_FUNCTION
+#undef QEL_NAMED_FUNCTION
+#undef QEL_OVERRIDE_ONLY
+#undef QEL_IMPORT
+    {0, nullptr},
+};
+
+const kivo::PPCImageInfo kImageInfo = {
+    .code_base = guest::kCodeBase,
+    .code_size = guest::kCodeSize,
+    .image_base = guest::kImageBase,
+    .image_size = guest::kImageSize,
+    .function_table = kFunctionTable,
+    .heap_switch = 0,
+    .post_setup_function = nullptr,
+    .last_word = 0,
+};
+
+}  // namespace qel

@@ -1,0 +1,12 @@
+// The kernel and system functions the title imports, in the translated-function
+// form: arguments in r3 onward, result in r3. Only those built so far.
+#pragma once
+
+#include "kivo/ppc_context.h"
+
+extern "C" {
+// DbgPrint(format, ...): writes the format text to the runtime's log.
+void __imp__DbgPrint(PPCContext& ctx, uint8_t* base);
+// XamLoaderTerminateTitle(): ends the title; never returns to the guest.
+void __imp__XamLoaderTerminateTitle(PPCContext& ctx, uint8_t* base);
+}

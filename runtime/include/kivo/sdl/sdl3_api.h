@@ -1,0 +1,356 @@
+// The one place that knows which SDL the build has. Code everywhere else is
+// written against SDL3's names and types. With SDL3 this header only includes
+// it; with SDL2 it maps the SDL3 names used in the program onto SDL2 with thin
+// inline functions and macros:
+//   - calls whose SDL3 form answers bool where SDL2 answers an int status;
+//   - SDL_CreateWindow without a position, SDL_SetWindowFullscreen(window, bool);
+//   - SDL2's one SDL_WINDOWEVENT becomes SDL3's own window event types on the
+//     way out of the queue (SDL_WaitEvent, SDL_PollEvent, event watches), and
+//     back on the way in (SDL_PushEvent); the window's fields (windowID,
+//     data1, data2) keep their names in both;
+//   - gamepads over SDL2's game controllers, addressed by instance id.
+// Event fields whose names differ (a key event's scancode) are read through the
+// helpers in kivo::sdl at the end, which exist in both builds.
+#pragma once
+
+#if defined(QEL_HAVE_SDL3)
+
+#include <SDL3/SDL.h>
+
+#else  // SDL2
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+using SDL_WindowID = Uint32;
+using SDL_Gamepad = SDL_GameController;
+
+#define SDL_INIT_GAMEPAD SDL_INIT_GAMECONTROLLER
+#define SDL_WINDOW_HIGH_PIXEL_DENSITY SDL_WINDOW_ALLOW_HIGHDPI
+
+// SDL2 keeps 0x202 to 0x2FF free; SDL3's window events take their own types there.
+enum : Uint32 {
+    SDL_EVENT_WINDOW_SHOWN = 0x202,
+    SDL_EVENT_WINDOW_HIDDEN,
+    SDL_EVENT_WINDOW_EXPOSED,
+    SDL_EVENT_WINDOW_MOVED,
+    SDL_EVENT_WINDOW_RESIZED,
+    SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED,
+    SDL_EVENT_WINDOW_MINIMIZED,
+    SDL_EVENT_WINDOW_MAXIMIZED,
+    SDL_EVENT_WINDOW_RESTORED,
+    SDL_EVENT_WINDOW_MOUSE_ENTER,
+    SDL_EVENT_WINDOW_MOUSE_LEAVE,
+    SDL_EVENT_WINDOW_FOCUS_GAINED,
+    SDL_EVENT_WINDOW_FOCUS_LOST,
+    SDL_EVENT_WINDOW_CLOSE_REQUESTED,
+    SDL_EVENT_WINDOW_DISPLAY_CHANGED,
+    SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED,  // SDL2 sends none; pushed ones pass as they are
+    SDL_EVENT_WINDOW_FIRST = SDL_EVENT_WINDOW_SHOWN,
+    SDL_EVENT_WINDOW_LAST = SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED,
+};
+
+#define SDL_EVENT_QUIT SDL_QUIT
+#define SDL_EVENT_KEY_DOWN SDL_KEYDOWN
+#define SDL_EVENT_KEY_UP SDL_KEYUP
+#define SDL_EVENT_USER SDL_USEREVENT
+#define SDL_EVENT_GAMEPAD_ADDED SDL_CONTROLLERDEVICEADDED
+#define SDL_EVENT_GAMEPAD_REMOVED SDL_CONTROLLERDEVICEREMOVED
+#define SDL_EVENT_GAMEPAD_REMAPPED SDL_CONTROLLERDEVICEREMAPPED
+#define SDL_EVENT_GAMEPAD_AXIS_MOTION SDL_CONTROLLERAXISMOTION
+#define SDL_EVENT_GAMEPAD_BUTTON_DOWN SDL_CONTROLLERBUTTONDOWN
+#define SDL_EVENT_GAMEPAD_BUTTON_UP SDL_CONTROLLERBUTTONUP
+
+namespace kivo::sdl::sdl2 {
+
+// SDL3's event filter answers bool; SDL2's answers int.
+using EventFilter = bool (*)(void* userdata, SDL_Event* event);
+
+inline constexpr struct {
+    Uint8 sdl2;
+    Uint32 sdl3;
+} kWindowEventTypes[] = {
+    {SDL_WINDOWEVENT_SHOWN, SDL_EVENT_WINDOW_SHOWN},
+    {SDL_WINDOWEVENT_HIDDEN, SDL_EVENT_WINDOW_HIDDEN},
+    {SDL_WINDOWEVENT_EXPOSED, SDL_EVENT_WINDOW_EXPOSED},
+    {SDL_WINDOWEVENT_MOVED, SDL_EVENT_WINDOW_MOVED},
+    {SDL_WINDOWEVENT_RESIZED, SDL_EVENT_WINDOW_RESIZED},
+    {SDL_WINDOWEVENT_SIZE_CHANGED, SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED},
+    {SDL_WINDOWEVENT_MINIMIZED, SDL_EVENT_WINDOW_MINIMIZED},
+    {SDL_WINDOWEVENT_MAXIMIZED, SDL_EVENT_WINDOW_MAXIMIZED},
+    {SDL_WINDOWEVENT_RESTORED, SDL_EVENT_WINDOW_RESTORED},
+    {SDL_WINDOWEVENT_ENTER, SDL_EVENT_WINDOW_MOUSE_ENTER},
+    {SDL_WINDOWEVENT_LEAVE, SDL_EVENT_WINDOW_MOUSE_LEAVE},
+    {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_EVENT_WINDOW_FOCUS_GAINED},
+    {SDL_WINDOWEVENT_FOCUS_LOST, SDL_EVENT_WINDOW_FOCUS_LOST},
+    {SDL_WINDOWEVENT_CLOSE, SDL_EVENT_WINDOW_CLOSE_REQUESTED},
+    {SDL_WINDOWEVENT_DISPLAY_CHANGED, SDL_EVENT_WINDOW_DISPLAY_CHANGED},
+};
+
+// SDL2's form of an event into SDL3's: window events get their own type, a
+// gamepad's arrival names its instance id rather than its device index.
+inline void ToSdl3(SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT) {
+        for (const auto& pair : kWindowEventTypes) {
+            if (pair.sdl2 == event->window.event) {
+                event->type = pair.sdl3;
+                return;
+            }
+        }
+    } else if (event->type == SDL_CONTROLLERDEVICEADDED) {
+        event->cdevice.which = SDL_JoystickGetDeviceInstanceID(event->cdevice.which);
+    }
+}
+
+// SDL3's form of a window event back into SDL2's, for the queue.
+inline void ToSdl2(SDL_Event* event) {
+    for (const auto& pair : kWindowEventTypes) {
+        if (pair.sdl3 == event->type) {
+            event->type = SDL_WINDOWEVENT;
+            event->window.event = pair.sdl2;
+            return;
+        }
+    }
+}
+
+inline bool Init(Uint32 flags) { return (SDL_Init)(flags) == 0; }
+inline bool InitSubSystem(Uint32 flags) { return (SDL_InitSubSystem)(flags) == 0; }
+
+// SDL2 cannot list its windows, so the windows made through here are counted here.
+struct WindowList {
+    std::mutex mutex;
+    std::vector<SDL_Window*> windows;
+};
+inline WindowList& Windows() {
+    static WindowList list;
+    return list;
+}
+
+// SDL3's flags are 64 bits wide; SDL2's window flags all fit in 32.
+inline SDL_Window* CreateWindow(const char* title, int width, int height, Uint64 flags) {
+    SDL_Window* window = (SDL_CreateWindow)(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                            static_cast<Uint32>(flags));
+    if (window) {
+        std::lock_guard lock(Windows().mutex);
+        Windows().windows.push_back(window);
+    }
+    return window;
+}
+
+inline void DestroyWindow(SDL_Window* window) {
+    {
+        std::lock_guard lock(Windows().mutex);
+        auto& list = Windows().windows;
+        list.erase(std::remove(list.begin(), list.end(), window), list.end());
+    }
+    (SDL_DestroyWindow)(window);
+}
+
+// A null-terminated array to release with SDL_free, as SDL3 answers it.
+inline SDL_Window** GetWindows(int* count) {
+    std::lock_guard lock(Windows().mutex);
+    const auto& list = Windows().windows;
+    auto* out = static_cast<SDL_Window**>(SDL_malloc((list.size() + 1) * sizeof(SDL_Window*)));
+    if (!out) return nullptr;
+    std::copy(list.begin(), list.end(), out);
+    out[list.size()] = nullptr;
+    if (count) *count = static_cast<int>(list.size());
+    return out;
+}
+
+inline bool GetWindowSizeInPixels(SDL_Window* window, int* width, int* height) {
+    if (!window) return false;
+    (SDL_GetWindowSizeInPixels)(window, width, height);
+    return true;
+}
+
+// SDL2 knows no content scale; the ratio of pixels to window units is what it has.
+inline float GetWindowDisplayScale(SDL_Window* window) {
+    if (!window) return 0.0f;
+    int units = 0, pixels = 0, unused = 0;
+    SDL_GetWindowSize(window, &units, &unused);
+    (SDL_GetWindowSizeInPixels)(window, &pixels, &unused);
+    return units > 0 && pixels > 0 ? static_cast<float>(pixels) / static_cast<float>(units) : 1.0f;
+}
+
+inline bool SetWindowFullscreen(SDL_Window* window, bool fullscreen) {
+    return (SDL_SetWindowFullscreen)(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+inline bool ShowWindow(SDL_Window* window) {
+    if (!window) return false;
+    (SDL_ShowWindow)(window);
+    return true;
+}
+
+inline bool HideWindow(SDL_Window* window) {
+    if (!window) return false;
+    (SDL_HideWindow)(window);
+    return true;
+}
+
+inline bool PushEvent(SDL_Event* event) {
+    SDL_Event copy = *event;
+    ToSdl2(&copy);
+    return (SDL_PushEvent)(&copy) == 1;
+}
+
+// SDL3 answers 0 when no event types are left; SDL2 answers (Uint32)-1.
+inline Uint32 RegisterEvents(int count) {
+    Uint32 first = (SDL_RegisterEvents)(count);
+    return first == static_cast<Uint32>(-1) ? 0 : first;
+}
+
+inline bool WaitEvent(SDL_Event* event) {
+    if ((SDL_WaitEvent)(event) != 1) return false;
+    if (event) ToSdl3(event);
+    return true;
+}
+
+inline bool WaitEventTimeout(SDL_Event* event, Sint32 timeout_ms) {
+    if ((SDL_WaitEventTimeout)(event, timeout_ms) != 1) return false;
+    if (event) ToSdl3(event);
+    return true;
+}
+
+inline bool PollEvent(SDL_Event* event) {
+    if ((SDL_PollEvent)(event) != 1) return false;
+    if (event) ToSdl3(event);
+    return true;
+}
+
+// One record per watch: SDL2 calls the trampoline, which hands the watch the
+// event in SDL3's form.
+struct EventWatch {
+    EventFilter filter;
+    void* userdata;
+};
+struct EventWatchList {
+    std::mutex mutex;
+    std::vector<EventWatch*> watches;
+};
+inline EventWatchList& EventWatches() {
+    static EventWatchList list;
+    return list;
+}
+
+inline int SDLCALL EventWatchTrampoline(void* record, SDL_Event* event) {
+    auto* watch = static_cast<EventWatch*>(record);
+    SDL_Event copy = *event;
+    ToSdl3(&copy);
+    return watch->filter(watch->userdata, &copy) ? 1 : 0;
+}
+
+inline bool AddEventWatch(EventFilter filter, void* userdata) {
+    if (!filter) return false;
+    auto* watch = new EventWatch{filter, userdata};
+    {
+        std::lock_guard lock(EventWatches().mutex);
+        EventWatches().watches.push_back(watch);
+    }
+    (SDL_AddEventWatch)(EventWatchTrampoline, watch);
+    return true;
+}
+
+inline void RemoveEventWatch(EventFilter filter, void* userdata) {
+    EventWatch* found = nullptr;
+    {
+        std::lock_guard lock(EventWatches().mutex);
+        auto& list = EventWatches().watches;
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&](EventWatch* w) { return w->filter == filter && w->userdata == userdata; });
+        if (it == list.end()) return;
+        found = *it;
+        list.erase(it);
+    }
+    SDL_DelEventWatch(EventWatchTrampoline, found);
+    delete found;
+}
+
+inline bool ShowSimpleMessageBox(Uint32 flags, const char* title, const char* message, SDL_Window* window) {
+    return (SDL_ShowSimpleMessageBox)(flags, title, message, window) == 0;
+}
+
+// The instance ids of the connected gamepads, terminated by 0 and released with
+// SDL_free. SDL2's first instance id is 0 itself, so read the count, not the end.
+inline SDL_JoystickID* GetGamepads(int* count) {
+    std::vector<SDL_JoystickID> ids;
+    for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+        if (SDL_IsGameController(index)) ids.push_back(SDL_JoystickGetDeviceInstanceID(index));
+    }
+    auto* out = static_cast<SDL_JoystickID*>(SDL_malloc((ids.size() + 1) * sizeof(SDL_JoystickID)));
+    if (!out) return nullptr;
+    std::copy(ids.begin(), ids.end(), out);
+    out[ids.size()] = 0;
+    if (count) *count = static_cast<int>(ids.size());
+    return out;
+}
+
+inline SDL_Gamepad* OpenGamepad(SDL_JoystickID instance_id) {
+    for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+        if (SDL_JoystickGetDeviceInstanceID(index) == instance_id) return SDL_GameControllerOpen(index);
+    }
+    SDL_SetError("No gamepad with instance id %d", static_cast<int>(instance_id));
+    return nullptr;
+}
+
+inline SDL_JoystickID GetGamepadID(SDL_Gamepad* gamepad) {
+    return gamepad ? SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gamepad)) : 0;
+}
+
+inline bool RumbleGamepad(SDL_Gamepad* gamepad, Uint16 low, Uint16 high, Uint32 duration_ms) {
+    return SDL_GameControllerRumble(gamepad, low, high, duration_ms) == 0;
+}
+
+}  // namespace kivo::sdl::sdl2
+
+#define SDL_Init(flags) ::kivo::sdl::sdl2::Init(flags)
+#define SDL_InitSubSystem(flags) ::kivo::sdl::sdl2::InitSubSystem(flags)
+#define SDL_CreateWindow(title, w, h, flags) ::kivo::sdl::sdl2::CreateWindow(title, w, h, flags)
+#define SDL_DestroyWindow(window) ::kivo::sdl::sdl2::DestroyWindow(window)
+#define SDL_GetWindows(count) ::kivo::sdl::sdl2::GetWindows(count)
+#define SDL_GetWindowSizeInPixels(window, w, h) ::kivo::sdl::sdl2::GetWindowSizeInPixels(window, w, h)
+#define SDL_GetWindowDisplayScale(window) ::kivo::sdl::sdl2::GetWindowDisplayScale(window)
+#define SDL_SetWindowFullscreen(window, fullscreen) ::kivo::sdl::sdl2::SetWindowFullscreen(window, fullscreen)
+#define SDL_ShowWindow(window) ::kivo::sdl::sdl2::ShowWindow(window)
+#define SDL_HideWindow(window) ::kivo::sdl::sdl2::HideWindow(window)
+#define SDL_PushEvent(event) ::kivo::sdl::sdl2::PushEvent(event)
+#define SDL_RegisterEvents(count) ::kivo::sdl::sdl2::RegisterEvents(count)
+#define SDL_WaitEvent(event) ::kivo::sdl::sdl2::WaitEvent(event)
+#define SDL_WaitEventTimeout(event, ms) ::kivo::sdl::sdl2::WaitEventTimeout(event, ms)
+#define SDL_PollEvent(event) ::kivo::sdl::sdl2::PollEvent(event)
+#define SDL_AddEventWatch(filter, userdata) ::kivo::sdl::sdl2::AddEventWatch(filter, userdata)
+#define SDL_RemoveEventWatch(filter, userdata) ::kivo::sdl::sdl2::RemoveEventWatch(filter, userdata)
+#define SDL_ShowSimpleMessageBox(flags, title, message, window) \
+    ::kivo::sdl::sdl2::ShowSimpleMessageBox(flags, title, message, window)
+#define SDL_GetGamepads(count) ::kivo::sdl::sdl2::GetGamepads(count)
+#define SDL_OpenGamepad(id) ::kivo::sdl::sdl2::OpenGamepad(id)
+#define SDL_CloseGamepad(gamepad) SDL_GameControllerClose(gamepad)
+#define SDL_GetGamepadID(gamepad) ::kivo::sdl::sdl2::GetGamepadID(gamepad)
+#define SDL_RumbleGamepad(gamepad, low, high, ms) ::kivo::sdl::sdl2::RumbleGamepad(gamepad, low, high, ms)
+
+#endif  // SDL2
+
+namespace kivo::sdl {
+
+// The physical key of a key event.
+inline SDL_Scancode KeyScancode(const SDL_Event& event) {
+#if defined(QEL_HAVE_SDL3)
+    return event.key.scancode;
+#else
+    return event.key.keysym.scancode;
+#endif
+}
+
+// The window a window or key event is for; 0 for every other event.
+inline SDL_WindowID EventWindowId(const SDL_Event& event) {
+    if (event.type == SDL_EVENT_KEY_DOWN || event.type == SDL_EVENT_KEY_UP) return event.key.windowID;
+    if (event.type >= SDL_EVENT_WINDOW_FIRST && event.type <= SDL_EVENT_WINDOW_LAST) return event.window.windowID;
+    return 0;
+}
+
+}  // namespace kivo::sdl

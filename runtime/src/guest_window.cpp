@@ -1,0 +1,121 @@
+// Maps the guest window: one address-space reservation, eight shared mappings
+// of one sparse memory file.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "kivo/guest_memory.h"
+#include "kivo/logging.h"
+
+namespace kivo::memory {
+namespace {
+
+constexpr uint64_t kBackingSize = 0x120001000ull;  // the last view ends 0x20000000 past 0x100001000
+
+uint64_t ViewEnd(size_t view) {
+    return view + 1 < std::size(kGuestViews) ? kGuestViews[view + 1].first : kWindowSize;
+}
+
+void LogFailure(const char* what) {
+    auto* logger = GetLoggerRaw(log::core());
+    if (logger) logger->error("Guest memory: {} failed: {}", what, strerror(errno));
+}
+
+}  // namespace
+
+std::unique_ptr<GuestWindow> GuestWindow::Create() {
+    int fd = memfd_create("qel-guest-memory", MFD_CLOEXEC);
+    if (fd < 0) {
+        LogFailure("memfd_create");
+        return nullptr;
+    }
+    if (ftruncate(fd, static_cast<off_t>(kBackingSize)) != 0) {
+        LogFailure("ftruncate");
+        close(fd);
+        return nullptr;
+    }
+    void* reserved = mmap(nullptr, kWindowSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (reserved == MAP_FAILED) {
+        LogFailure("reserving 4 GiB of address space");
+        close(fd);
+        return nullptr;
+    }
+    auto* base = static_cast<uint8_t*>(reserved);
+    for (size_t view = 0; view < std::size(kGuestViews); ++view) {
+        const GuestView& v = kGuestViews[view];
+        void* at = mmap(base + v.first, ViewEnd(view) - v.first, PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_FIXED | MAP_NORESERVE, fd, static_cast<off_t>(v.backing));
+        if (at == MAP_FAILED) {
+            LogFailure("mapping a guest view");
+            munmap(base, kWindowSize);
+            close(fd);
+            return nullptr;
+        }
+    }
+    return std::unique_ptr<GuestWindow>(new GuestWindow(base, fd));
+}
+
+GuestWindow::~GuestWindow() {
+    munmap(base_, kWindowSize);
+    close(fd_);
+}
+
+void GuestWindow::ForEachWrittenRange(const std::function<void(uint64_t, uint64_t)>& visit) const {
+    off_t at = 0;
+    const off_t end = static_cast<off_t>(kBackingSize);
+    while (at < end) {
+        off_t data = lseek(fd_, at, SEEK_DATA);
+        if (data < 0) return;  // ENXIO: no data past this point
+        off_t hole = lseek(fd_, data, SEEK_HOLE);
+        if (hole < 0) hole = end;
+        visit(static_cast<uint64_t>(data), static_cast<uint64_t>(hole - data));
+        at = hole;
+    }
+}
+
+void GuestWindow::ReadBacking(uint64_t offset, void* out, uint64_t length) const {
+    auto* bytes = static_cast<uint8_t*>(out);
+    while (length > 0) {
+        ssize_t got = pread(fd_, bytes, length, static_cast<off_t>(offset));
+        if (got <= 0) {
+            std::memset(bytes, 0, length);
+            return;
+        }
+        bytes += got;
+        offset += static_cast<uint64_t>(got);
+        length -= static_cast<uint64_t>(got);
+    }
+}
+
+std::unique_ptr<GuestWindow> GuestWindow::Clone() const {
+    auto copy = Create();
+    if (!copy) return nullptr;
+    std::vector<uint8_t> buffer;
+    ForEachWrittenRange([&](uint64_t offset, uint64_t length) {
+        buffer.resize(length);
+        ReadBacking(offset, buffer.data(), length);
+        uint64_t done = 0;
+        while (done < length) {
+            ssize_t put = pwrite(copy->fd_, buffer.data() + done, length - done, static_cast<off_t>(offset + done));
+            if (put <= 0) break;
+            done += static_cast<uint64_t>(put);
+        }
+    });
+    return copy;
+}
+
+uint32_t GuestWindow::GuestAddressOfBacking(uint64_t offset) {
+    for (size_t view = 0; view < std::size(kGuestViews); ++view) {
+        const GuestView& v = kGuestViews[view];
+        uint64_t length = ViewEnd(view) - v.first;
+        if (offset >= v.backing && offset < v.backing + length) {
+            return static_cast<uint32_t>(v.first + (offset - v.backing));
+        }
+    }
+    return 0;
+}
+
+}  // namespace kivo::memory

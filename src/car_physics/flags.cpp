@@ -1,0 +1,11 @@
+// Flags of the car physics. They register in this order, after the
+// files before this one in src/flag_sources.cmake.
+#include "base/flags.h"
+
+QEL_BOOL_FLAG(native_car_physics, true,
+    "Run the car physics (docs/functions/car-physics.md: the rigid body; the vehicle's "
+    "physics step with its helpers, updates and controls; the vehicle's state, reset, "
+    "gearing, steering, suspension, drivetrain and gearbox; the collision world's objects, "
+    "contacts, surfaces and pairs; the forces applied; the car data; the vehicle's "
+    "constructor, sub_820B42C8) natively instead of through the translated code (the same "
+    "words, bit for bit; checked by --run_harnesses=car_physics)")

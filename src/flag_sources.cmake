@@ -1,0 +1,51 @@
+# The files that define flags, in link order: their start-up code registers the
+# flags in this order.
+set(QEL_FLAG_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/native_audio/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hooks/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cockpit_dials/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/input_hooks/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/input/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/native_audio/xma_flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/memory/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sprites/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ui_movies/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/race_overlays/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vehicle_accessors/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/matrix_math/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/car_physics/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/collision/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/track_collision/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/track_route/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ai_drivers/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/racer_controllers/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/track_zones/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/graphics/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/post_effects/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screen_objects/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/course_scenery/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/action_mappers/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/data_tables/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model_animation/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/car_specs/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cameras/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/strings_and_font/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/std_string/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sound_cues/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/xact/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/command_list/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/c_runtime/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/input/gamepads_flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame_pacing/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/debug/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/graphics/compiled_shaders_flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/movies/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/debug/sampler_flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/native/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/graphics/renderer_flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame_pacing/render_only_flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/interpolation/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame_pacing/glow_flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ui/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/graphics/draw_state_flags.cpp
+)

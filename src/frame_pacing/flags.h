@@ -1,0 +1,39 @@
+// The accessors of the flags defined in src/frame_pacing/ (see base/flags.h).
+#pragma once
+
+#include "base/flags.h"
+
+// src/frame_pacing/flags.cpp
+QEL_DECLARE_INT_FLAG(max_fps)
+QEL_DECLARE_BOOL_FLAG(log_fps)
+QEL_DECLARE_BOOL_FLAG(log_frame_times)
+
+// src/frame_pacing/render_only_flags.cpp
+QEL_DECLARE_BOOL_FLAG(log_race_changes)
+QEL_DECLARE_BOOL_FLAG(log_game_messages)
+QEL_DECLARE_TEXT_FLAG(render_only_update_handlers)
+QEL_DECLARE_BOOL_FLAG(redraw_race_overlays)
+QEL_DECLARE_BOOL_FLAG(redraw_rival_logo)
+QEL_DECLARE_BOOL_FLAG(log_recording_handlers)
+QEL_DECLARE_TEXT_FLAG(render_only_skip)
+QEL_DECLARE_BOOL_FLAG(log_input)
+QEL_DECLARE_BOOL_FLAG(log_input_writes)
+QEL_DECLARE_BOOL_FLAG(log_input_reads)
+QEL_DECLARE_BOOL_FLAG(log_tick_handlers)
+QEL_DECLARE_BOOL_FLAG(per_tick_blink_timers)
+QEL_DECLARE_BOOL_FLAG(per_tick_ui_movies)
+QEL_DECLARE_BOOL_FLAG(per_tick_ui_movie_tracks)
+QEL_DECLARE_BOOL_FLAG(per_tick_changed_ui_movies)
+QEL_DECLARE_BOOL_FLAG(per_tick_texture_animations)
+QEL_DECLARE_BOOL_FLAG(per_tick_minimap_blink)
+QEL_DECLARE_BOOL_FLAG(per_tick_play_time)
+QEL_DECLARE_BOOL_FLAG(log_replays)
+QEL_DECLARE_BOOL_FLAG(blend_world_sprites)
+QEL_DECLARE_BOOL_FLAG(log_world_sprites)
+QEL_DECLARE_BOOL_FLAG(log_camera_pass_records)
+QEL_DECLARE_BOOL_FLAG(log_single_sprites)
+
+// src/frame_pacing/glow_flags.cpp
+QEL_DECLARE_BOOL_FLAG(blend_glow)
+QEL_DECLARE_BOOL_FLAG(glow_history_every_frame)
+QEL_DECLARE_BOOL_FLAG(log_glow_recorder)

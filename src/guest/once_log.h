@@ -1,0 +1,26 @@
+// The first-call line of a native function: "native running (game): <label>",
+// logged once per process, never later when the level suppressed it then.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "base/log.h"
+
+namespace guest {
+
+inline void LogOnce(std::atomic<uint8_t>& once_flag, const char* label) {
+    if (once_flag.load(std::memory_order_relaxed) != 0) return;
+    if (once_flag.exchange(1, std::memory_order_acq_rel) != 0) return;  // another thread won
+    if (!base::LevelEnabled(base::LogLevel::kInfo)) return;
+    base::WriteLogLine(base::LogLevel::kInfo, "qel", fmt::format("native running ({}): {}", "game", label));
+}
+
+}  // namespace guest
+
+// Inside a native function: QEL_LOG_ONCE("sub_820C0128 Vehicle::GetSpeedKmh");
+#define QEL_LOG_ONCE(label)                                  \
+    do {                                                     \
+        static constinit std::atomic<uint8_t> qel_once_{0};  \
+        ::guest::LogOnce(qel_once_, label);                  \
+    } while (0)

@@ -1,0 +1,70 @@
+#include "guest/once_log.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void NativeUnderTest() { QEL_LOG_ONCE("sub_820C0128 Vehicle::GetSpeedKmh"); }
+void QuietNative() { QEL_LOG_ONCE("sub_82000010 Quiet::Native"); }
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+size_t Count(const std::string& text, const std::string& needle) {
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+}
+
+// The log file starts once per process, so each case runs in a child process.
+class OnceLogTest : public testing::Test {
+protected:
+    std::filesystem::path path_ =
+        std::filesystem::temp_directory_path() / ("qel-once-log-" + std::to_string(getpid()) + ".log");
+    void TearDown() override { std::filesystem::remove(path_); }
+};
+
+TEST_F(OnceLogTest, EightThreadsMakingTheFirstCallLogOneLine) {
+    EXPECT_EXIT(
+        {
+            base::StartLogFile(path_.string(), "info");
+            std::vector<std::thread> threads;
+            for (int i = 0; i < 8; ++i) threads.emplace_back([] {
+                for (int j = 0; j < 1000; ++j) NativeUnderTest();
+            });
+            for (auto& t : threads) t.join();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    const std::string text = ReadFile(path_);
+    EXPECT_EQ(Count(text, "native running (game): sub_820C0128 Vehicle::GetSpeedKmh"), 1u) << text;
+    EXPECT_EQ(Count(text, "[info] [qel]"), 1u) << text;
+}
+
+TEST_F(OnceLogTest, AFirstCallUnderAHigherLevelNeverLogsLater) {
+    EXPECT_EXIT(
+        {
+            base::StartLogFile(path_.string(), "info");
+            base::g_minimum_level.store(base::LogLevel::kWarning);
+            QuietNative();
+            base::g_minimum_level.store(base::LogLevel::kInfo);
+            QuietNative();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(Count(ReadFile(path_), "Quiet::Native"), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// The executable's folder and the user's data folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "kivo/filesystem.h"
+
+namespace {
+
+// Sets or clears an environment variable for one test and puts it back.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnvironment() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(FoldersTest, TheExecutableFolderHoldsThisTest) {
+    const auto folder = kivo::filesystem::GetExecutableFolder();
+    EXPECT_TRUE(std::filesystem::exists(folder / "qel_runtime_kernel_tests"));
+}
+
+struct UserFolderCase {
+    const char* name;
+    const char* xdg_data_home;  // null: unset
+    const char* home;
+    const char* folder;
+};
+
+class UserFolderTest : public ::testing::TestWithParam<UserFolderCase> {};
+
+TEST_P(UserFolderTest, FollowsTheEnvironment) {
+    ScopedEnvironment xdg("XDG_DATA_HOME", GetParam().xdg_data_home);
+    ScopedEnvironment home("HOME", GetParam().home);
+    EXPECT_EQ(kivo::filesystem::GetUserFolder().string(), GetParam().folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, UserFolderTest,
+    ::testing::Values(UserFolderCase{"DataHomeWins", "/data/home", "/home/racer", "/data/home"},
+                      UserFolderCase{"WithoutDataHomeTheHomeShare", nullptr, "/home/racer", "/home/racer/.local/share"},
+                      UserFolderCase{"EmptyDataHomeIsIgnored", "", "/home/racer", "/home/racer/.local/share"},
+                      UserFolderCase{"RelativeDataHomeIsIgnored", "data", "/home/racer", "/home/racer/.local/share"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

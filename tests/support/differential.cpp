@@ -1,0 +1,100 @@
+#include "support/differential.h"
+
+#include <algorithm>
+#include <bit>
+#include <map>
+
+#include <fmt/format.h>
+#include <xmmintrin.h>
+
+#include "guest/fp_mode.h"
+
+namespace test_support {
+namespace {
+
+constexpr size_t kMaxReported = 16;
+
+// Every written range of either window, merged.
+std::map<uint64_t, uint64_t> WrittenRanges(const GuestImage& a, const GuestImage& b) {
+    std::map<uint64_t, uint64_t> ranges;
+    auto add = [&](uint64_t offset, uint64_t length) {
+        auto& end = ranges[offset];
+        end = std::max(end, offset + length);
+    };
+    a.window().ForEachWrittenRange(add);
+    b.window().ForEachWrittenRange(add);
+    return ranges;
+}
+
+void CompareMemory(const GuestImage& translated, const GuestImage& native, const ScratchMask& mask,
+                   std::vector<std::string>& out) {
+    std::vector<uint8_t> left, right;
+    uint64_t covered_until = 0;
+    size_t reported = 0, total = 0;
+    for (const auto& [start, end] : WrittenRanges(translated, native)) {
+        const uint64_t offset = std::max(start, covered_until);
+        if (offset >= end) continue;
+        covered_until = end;
+        const uint64_t length = end - offset;
+        left.resize(length);
+        right.resize(length);
+        translated.window().ReadBacking(offset, left.data(), length);
+        native.window().ReadBacking(offset, right.data(), length);
+        for (uint64_t i = 0; i < length; ++i) {
+            if (left[i] == right[i]) continue;
+            const uint32_t address = kivo::memory::GuestWindow::GuestAddressOfBacking(offset + i);
+            if (mask.Covers(address)) continue;
+            ++total;
+            if (reported++ < kMaxReported) {
+                out.push_back(fmt::format("guest byte 0x{:08X}: translated 0x{:02X}, native 0x{:02X}", address,
+                                          left[i], right[i]));
+            }
+        }
+    }
+    if (total > kMaxReported) out.push_back(fmt::format("... {} differing bytes in all", total));
+}
+
+}  // namespace
+
+bool ScratchMask::Covers(uint32_t address) const {
+    return std::any_of(ranges.begin(), ranges.end(), [&](const Range& r) {
+        return address - r.address < r.length;
+    });
+}
+
+DifferentialOutcome RunBothForms(const GuestImage& image, const PPCContext& ctx, PPCFunc* function,
+                                 kivo::cvar::BoolValue& flag, const ScratchMask& mask) {
+    const bool saved = flag.get();
+    const unsigned host_control = _mm_getcsr();
+    DifferentialOutcome outcome;
+    GuestImage translated_image = image.Clone();
+    GuestImage native_image = image.Clone();
+
+    outcome.translated = ctx;
+    flag.set(false);
+    function(outcome.translated, translated_image.base());
+
+    outcome.native = ctx;
+    flag.set(true);
+    function(outcome.native, native_image.base());
+    flag.set(saved);
+    _mm_setcsr(host_control);
+
+    auto& out = outcome.differences;
+    if (outcome.translated.r3 != outcome.native.r3) {
+        out.push_back(fmt::format("r3: translated 0x{:016X}, native 0x{:016X}", outcome.translated.r3,
+                                  outcome.native.r3));
+    }
+    const uint64_t f1_t = std::bit_cast<uint64_t>(outcome.translated.f1);
+    const uint64_t f1_n = std::bit_cast<uint64_t>(outcome.native.f1);
+    if (f1_t != f1_n) out.push_back(fmt::format("f1: translated 0x{:016X}, native 0x{:016X}", f1_t, f1_n));
+    const uint32_t flush_t = outcome.translated.fp_control & guest::kFlushBits;
+    const uint32_t flush_n = outcome.native.fp_control & guest::kFlushBits;
+    if (flush_t != flush_n) {
+        out.push_back(fmt::format("flush bits: translated 0x{:04X}, native 0x{:04X}", flush_t, flush_n));
+    }
+    CompareMemory(translated_image, native_image, mask, out);
+    return outcome;
+}
+
+}  // namespace test_support

@@ -1,0 +1,47 @@
+// Runs a function behind its switch twice, off and on, on two copies of one
+// guest image, and compares what each left: every byte of guest memory, r3,
+// f1 and the flush bits. That is what lets a switch flip between any two calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kivo/cvar.h"
+#include "kivo/ppc_context.h"
+#include "support/guest_image.h"
+
+namespace test_support {
+
+// Guest ranges the native form need not reproduce (translated stack scratch).
+// Addresses are as seen in the lowest view that maps them.
+struct ScratchMask {
+    struct Range {
+        uint32_t address;
+        uint32_t length;
+    };
+    std::vector<Range> ranges;
+
+    bool Covers(uint32_t address) const;
+};
+
+struct DifferentialOutcome {
+    std::vector<std::string> differences;  // empty when both forms agree
+    PPCContext translated;                 // the context the switch-off run left
+    PPCContext native;                     // the context the switch-on run left
+};
+
+// Runs `function` with the switch off on one copy and on on another, each from
+// `ctx`; restores the switch afterwards.
+DifferentialOutcome RunBothForms(const GuestImage& image, const PPCContext& ctx, PPCFunc* function,
+                                 kivo::cvar::BoolValue& flag, const ScratchMask& mask = {});
+
+}  // namespace test_support
+
+// EXPECT_SAME_FORMS(image, ctx, sub_X, FLAGS_native_x_storage_(), mask)
+#define EXPECT_SAME_FORMS(...)                                                              \
+    do {                                                                                    \
+        auto qel_outcome_ = ::test_support::RunBothForms(__VA_ARGS__);                      \
+        for (const auto& qel_difference_ : qel_outcome_.differences)                        \
+            ADD_FAILURE() << qel_difference_;                                               \
+    } while (0)

@@ -1,0 +1,47 @@
+// Recording fakes bound to guest addresses. A bound fake answers direct calls
+// to functions that are not built yet, indirect calls through the lookup table
+// (and so virtual table slots that hold the address) and the resolver.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "kivo/ppc_context.h"
+#include "support/guest_image.h"
+
+namespace test_support {
+
+struct RecordedCall {
+    uint32_t address;
+    PPCContext at_entry;  // the context as the fake received it
+};
+
+class FakeCallees {
+public:
+    using Behaviour = std::function<void(PPCContext& ctx, uint8_t* base)>;
+
+    explicit FakeCallees(const GuestImage& image) : image_(image) {}
+    ~FakeCallees();
+    FakeCallees(const FakeCallees&) = delete;
+    FakeCallees& operator=(const FakeCallees&) = delete;
+
+    // Binds a fake at a guest address; it records each call, then runs the
+    // behaviour (none: it returns leaving the context as it came).
+    void Bind(uint32_t address, Behaviour behaviour = {});
+
+    std::vector<RecordedCall> Calls() const;
+    std::vector<RecordedCall> CallsTo(uint32_t address) const;
+
+private:
+    friend struct FakeDispatch;
+    void Record(uint32_t address, const PPCContext& ctx);
+
+    const GuestImage& image_;
+    mutable std::mutex mutex_;
+    std::vector<RecordedCall> calls_;
+    std::vector<int> slots_;
+};
+
+}  // namespace test_support
