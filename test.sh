@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test. Window tests need a
-# display: without one the tests run under a virtual X server.
+# display: without one the tests run under a virtual X server. Under CI (or
+# with QEL_SANITIZE=1) the tests run a second time, built with AddressSanitizer
+# and UndefinedBehaviorSanitizer.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$top/scripts/setup.sh"
-run=(ctest --test-dir "$top/build" --output-on-failure -j "$(nproc)" "$@")
+
+with_display=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "${run[@]}"
+  with_display=(xvfb-run -a -s "-screen 0 1920x1080x24")
 fi
-exec "${run[@]}"
+
+"${with_display[@]}" ctest --test-dir "$top/build" --output-on-failure -j "$(nproc)" "$@"
+
+if [ "${CI:-}" = "true" ] || [ "${QEL_SANITIZE:-}" = "1" ]; then
+  echo "== the tests again, under AddressSanitizer and UndefinedBehaviorSanitizer"
+  cmake --preset sanitize -S "$top" >/dev/null
+  cmake --build "$top/build-sanitize" -j "$(nproc)"
+  ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$top/tests/sanitizer_suppressions.txt" \
+    "${with_display[@]}" ctest --test-dir "$top/build-sanitize" --output-on-failure -j "$(nproc)" "$@"
+fi

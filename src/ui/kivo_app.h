@@ -3,6 +3,7 @@
 // orderly release. A concrete application customises it through the hooks.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -82,7 +83,7 @@ public:
     ui::Window* window() const { return window_.get(); }
     const RuntimeConfig& runtime_config() const { return runtime_config_; }
     const std::shared_ptr<LogCaptureSink>& log_capture_sink() const { return log_capture_sink_; }
-    bool shutting_down() const { return shutting_down_; }
+    bool shutting_down() const { return shutting_down_.load(); }
     const PPCImageInfo& image_info() const { return image_info_; }
 
     // The logical size of a physical size at a DPI: ceil(physical x reference / dpi).
@@ -104,7 +105,7 @@ protected:
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<ui::Window> window_;
     std::thread module_thread_;
-    bool shutting_down_ = false;
+    std::atomic<bool> shutting_down_{false};  // set once by OnClosing, read by the watcher
     std::unique_ptr<ui::ImmediateDrawer> immediate_drawer_;
     std::unique_ptr<ui::ImGuiDrawer> imgui_drawer_;
     std::shared_ptr<LogCaptureSink> log_capture_sink_;

@@ -116,12 +116,15 @@ void KivoApp::LaunchModule() {
         OnPostLaunchModule(thread.get());
         thread->Resume(nullptr);
 
-        module_thread_ = std::thread([this, thread = std::move(thread)]() mutable {
+        module_thread_ = std::thread([this, thread = std::move(thread)]() {
             thread->Wait(0, 0, 0, nullptr);
             OnGuestThreadExit(thread.get());
+            // qel-fix: when the window closed first, the title's threads end
+            // because the close stopped them; the process is already on its way
+            // out, so the watcher neither reports a completed run nor posts a quit.
+            if (shutting_down_) return;
             QEL_FRAME_LOG(spdlog::level::info, "Execution complete");
-            if (!shutting_down_) app_context().CallInUIThread([this] { app_context().QuitFromUIThread(); });
-            thread = {};
+            app_context().CallInUIThread([this] { app_context().QuitFromUIThread(); });
         });
     });
 }

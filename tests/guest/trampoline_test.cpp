@@ -54,7 +54,7 @@ TEST_F(TrampolineTest, TheArrayFormZeroExtendsAndAnswersTheLowHalf) {
     ctx_.r8 = 0xBBBB;
     fakes_.Bind(kCallee, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0xFFFFFFFF00000042ull; });
     uint32_t r3 = guest::CallGuestArgs(env_, kCallee, 0x70008000, 0x82001234, {0xFFFFFFFFu, 2, 3, 4, 5});
-    const PPCContext& at = fakes_.CallsTo(kCallee).at(0).at_entry;
+    const PPCContext at = fakes_.CallsTo(kCallee).at(0).at_entry;
     EXPECT_EQ(at.r3, 0xFFFFFFFFull);
     EXPECT_EQ(at.r7, 5u);
     EXPECT_EQ(at.r8, 0xBBBBu);
@@ -64,7 +64,7 @@ TEST_F(TrampolineTest, TheArrayFormZeroExtendsAndAnswersTheLowHalf) {
 TEST_F(TrampolineTest, TheFrameFormStoresTheBackChain) {
     fakes_.Bind(kCallee);
     guest::CallGuestInFrame(env_, kCallee, 176, 0x82139684, {9}, 1.5);
-    const PPCContext& at = fakes_.CallsTo(kCallee).at(0).at_entry;
+    const PPCContext at = fakes_.CallsTo(kCallee).at(0).at_entry;
     EXPECT_EQ(at.r1, 0x7000FF00u - 176);
     EXPECT_EQ(image_.Read<uint32_t>(0x7000FF00u - 176), 0x7000FF00u);
     EXPECT_EQ(at.f1, 1.5);

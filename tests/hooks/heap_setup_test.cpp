@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "base/log.h"
+
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 
@@ -71,6 +78,25 @@ TEST(HeapSetupDeathTest, TheStartUpRoutineEndsTheProcessWhenNoHeapCanBeMade) {
     fakes.Bind(hooks::kHeapCreator, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
     PPCContext ctx = MakeContext(kR1);
     EXPECT_EXIT(sub_82297CE0(ctx, image.base()), testing::ExitedWithCode(1), "");
+}
+
+TEST(HeapSetupDeathTest, TheFailureIsLoggedAtError) {
+    const std::string path = testing::TempDir() + "/qel-heap-failure.log";
+    std::remove(path.c_str());
+    GuestImage image;
+    FakeCallees fakes(image);
+    fakes.Bind(hooks::kHeapCreator, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
+    PPCContext ctx = MakeContext(kR1);
+    EXPECT_EXIT(
+        {
+            base::StartLogFile(path, "info");
+            sub_82297CE0(ctx, image.base());
+        },
+        testing::ExitedWithCode(1), "");
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("[error] [qel] [t"), std::string::npos) << text;
+    EXPECT_NE(text.find("The game's heap couldn't be made"), std::string::npos) << text;
 }
 
 TEST(HeapSetupDeathTest, AnUnbuiltCreatorFailsLoudly) {

@@ -85,6 +85,20 @@ private:
     fs::path game_;
 };
 
+// A frame whose runtime loads no image, so the launch finds no main thread.
+class NoImageApp final : public kivo::KivoApp {
+public:
+    using kivo::KivoApp::KivoApp;
+    bool ConstructRuntime(const kivo::PathConfig& paths) override {
+        runtime_ = std::make_unique<kivo::Runtime>(paths.game_data_root, paths.user_data_root,
+                                                   paths.update_data_root, paths.cache_root, paths.metadata_root);
+        runtime_->app_context = &app_context();
+        kivo::RuntimeConfig config = std::move(runtime_config_);
+        config.input_system_factory = nullptr;
+        return !kivo::StatusFailed(runtime_->Setup(image_info_, std::move(config)));
+    }
+};
+
 class AppLifecycle : public testing::Test {
 protected:
     void SetUp() override {
@@ -150,6 +164,22 @@ TEST_F(AppLifecycle, ClosingTheWindowEndsTheProcessAtOnceWithZero) {
     EXPECT_LT(closing, terminated);
     EXPECT_EQ(log.find("Execution complete"), std::string::npos);
     EXPECT_FALSE(fs::exists(order_file_)) << "no destructor and no OnShutdown ran";
+}
+
+TEST_F(AppLifecycle, ALaunchThatFindsNoMainThreadEndsWithAFailureCode) {
+    auto run = [this] {
+        setenv("CI", "true", 1);
+        kivo::cvar::SetFlag("log_file", log_.string(), kivo::cvar::Source::kCommandLine);
+        kivo::ui::SDLWindowedAppContext context;
+        if (!context.Initialize()) return 99;
+        NoImageApp app(context, "qel", qel::kImageInfo);
+        int exit_code = app.OnInitialize() ? context.RunMainMessageLoop() : 98;
+        context.ExecutePendingFunctionsFromUIThread(false);
+        app.OnDestroy();
+        return exit_code;
+    };
+    EXPECT_EXIT(std::exit(run()), testing::ExitedWithCode(1), "");
+    EXPECT_NE(ReadAll(log_).find("Failed to launch module"), std::string::npos) << ReadAll(log_);
 }
 
 }  // namespace
