@@ -11,6 +11,7 @@
 #include "guest/interrupt_lock.h"
 #include "guest/reservation.h"
 #include "guest/trap.h"
+#include "guest/unbuilt_body.h"
 #include "guest/unresolved_call.h"
 #include "kivo/guest_execution.h"
 #include "kivo/ppc_context.h"
@@ -56,17 +57,19 @@
 #define QEL_GUEST_FUNCTION(address) \
     PPC_FUNC(__imp__sub_##address); \
     PPC_FUNC(sub_##address);
+#define QEL_UNBUILT_FUNCTION(address) QEL_GUEST_FUNCTION(address)
 #define QEL_NAMED_FUNCTION(address, name) PPC_FUNC(__imp__##name);
 #define QEL_OVERRIDE_ONLY(address) PPC_FUNC(sub_##address);
 #define QEL_IMPORT(address, name) PPC_FUNC(__imp__##name);
 #include "qel_functions.inc"
 #undef QEL_GUEST_FUNCTION
+#undef QEL_UNBUILT_FUNCTION
 #undef QEL_NAMED_FUNCTION
 #undef QEL_OVERRIDE_ONLY
 #undef QEL_IMPORT
 
 namespace qel {
 // The guest function table, ascending by guest address, ended by {0, nullptr}.
-extern const PPCFuncMapping kFunctionTable[];
+extern PPCFuncMapping kFunctionTable[];
 extern const kivo::PPCImageInfo kImageInfo;
 }  // namespace qel

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "guest/indirect_call.h"
+#include "guest/unbuilt_body.h"
+
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 
@@ -37,6 +40,31 @@ TEST(UnresolvedCall, ABoundFakeAnswersOutsideTheCodeRange) {
     PPCContext ctx = MakeContext();
     guest::CallUnbuilt(ctx, image.base(), 0x82100000, 0x825DB4A4 + 0x100000);
     EXPECT_EQ(fakes.Calls().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UnbuiltBody, ABoundBodyRunsInPlaceOfTheTranslation) {
+    GuestImage image;
+    FakeCallees fakes(image);
+    fakes.BindBody(0x82500000, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 5; });
+    PPCContext ctx = MakeContext();
+    guest::CallUnbuiltBody(ctx, image.base(), 0x82500000);
+    EXPECT_EQ(ctx.r3, 5u);
+    EXPECT_EQ(fakes.CallsTo(0x82500000).size(), 1u);
+    PPCContext other = MakeContext();
+    EXPECT_EQ(guest::FindFunction(other, image.base(), 0x82500000), kivo::runtime::ResolveIndirectFunction(0x82500000))
+        << "a body binding is not a binding at the address";
+}
+
+TEST(UnbuiltBodyDeathTest, AnUnboundBodyNamesItsCallerByTheReturnAddress) {
+    GuestImage image;
+    PPCContext ctx = MakeContext();
+    ctx.lr = 0x82100024;
+    EXPECT_DEATH(guest::CallUnbuiltBody(ctx, image.base(), 0x82500000),
+                 "\\[FATAL\\] Unresolved call from 0x82100020 to 0x82500000");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "guest/image_layout.h"
+#include "guest/unbuilt_body.h"
 #include "kivo/guest_execution.h"
 
 namespace test_support {
@@ -18,6 +19,7 @@ struct FakeDispatch {
         FakeCallees* owner;
         uint32_t address;
         FakeCallees::Behaviour behaviour;
+        bool body;  // bound as a translated body rather than at the address
     };
     static constexpr size_t kSlots = 64;
     static inline std::array<Slot, kSlots> slots;
@@ -38,37 +40,45 @@ constexpr std::array<PPCFunc*, FakeDispatch::kSlots> MakeEntries(std::index_sequ
 }
 constexpr std::array<PPCFunc*, FakeDispatch::kSlots> kEntries = MakeEntries(std::make_index_sequence<FakeDispatch::kSlots>{});
 
-void FakeCallees::Bind(uint32_t address, Behaviour behaviour) {
-    int index = -1;
-    {
-        std::lock_guard lock(FakeDispatch::mutex);
-        for (size_t i = 0; i < FakeDispatch::kSlots; ++i) {
-            if (!FakeDispatch::slots[i].owner) {
-                FakeDispatch::slots[i] = FakeDispatch::Slot{this, address, std::move(behaviour)};
-                index = static_cast<int>(i);
-                break;
-            }
+int FakeCallees::TakeSlot(uint32_t address, Behaviour behaviour, bool body) {
+    std::lock_guard lock(FakeDispatch::mutex);
+    for (size_t i = 0; i < FakeDispatch::kSlots; ++i) {
+        if (!FakeDispatch::slots[i].owner) {
+            FakeDispatch::slots[i] = FakeDispatch::Slot{this, address, std::move(behaviour), body};
+            slots_.push_back(static_cast<int>(i));
+            return static_cast<int>(i);
         }
     }
-    if (index < 0) {
-        ADD_FAILURE() << "more fakes bound at once than the pool holds";
-        return;
-    }
-    slots_.push_back(index);
+    ADD_FAILURE() << "more fakes bound at once than the pool holds";
+    return -1;
+}
+
+void FakeCallees::Bind(uint32_t address, Behaviour behaviour) {
+    const int index = TakeSlot(address, std::move(behaviour), false);
+    if (index < 0) return;
     PPCFunc* entry = kEntries[static_cast<size_t>(index)];
     if (address - guest::kCodeBase <= guest::kLookupLastOffset) image_.PlaceInLookupTable(address, entry);
     kivo::runtime::BindFunction(address, entry);
+}
+
+void FakeCallees::BindBody(uint32_t address, Behaviour behaviour) {
+    const int index = TakeSlot(address, std::move(behaviour), true);
+    if (index >= 0) guest::BindBody(address, kEntries[static_cast<size_t>(index)]);
 }
 
 FakeCallees::~FakeCallees() {
     std::lock_guard lock(FakeDispatch::mutex);
     for (int index : slots_) {
         auto& slot = FakeDispatch::slots[static_cast<size_t>(index)];
-        kivo::runtime::UnbindFunction(slot.address);
-        if (slot.address - guest::kCodeBase <= guest::kLookupLastOffset) {
-            image_.PlaceInLookupTable(slot.address, nullptr);
+        if (slot.body) {
+            guest::UnbindBody(slot.address);
+        } else {
+            kivo::runtime::UnbindFunction(slot.address);
+            if (slot.address - guest::kCodeBase <= guest::kLookupLastOffset) {
+                image_.PlaceInLookupTable(slot.address, nullptr);
+            }
         }
-        slot = FakeDispatch::Slot{nullptr, 0, {}};
+        slot = FakeDispatch::Slot{nullptr, 0, {}, false};
     }
 }
 

@@ -30,6 +30,10 @@ public:
     // Binds a fake at a guest address; it records each call, then runs the
     // behaviour (none: it returns leaving the context as it came).
     void Bind(uint32_t address, Behaviour behaviour = {});
+    // Binds a fake as the translated body of a function that has no
+    // translation yet: an override whose switch is off runs it, while calls
+    // to the function's address still reach the override.
+    void BindBody(uint32_t address, Behaviour behaviour = {});
 
     std::vector<RecordedCall> Calls() const;
     std::vector<RecordedCall> CallsTo(uint32_t address) const;
@@ -37,6 +41,7 @@ public:
 private:
     friend struct FakeDispatch;
     void Record(uint32_t address, const PPCContext& ctx);
+    int TakeSlot(uint32_t address, Behaviour behaviour, bool body);
 
     const GuestImage& image_;
     mutable std::mutex mutex_;
