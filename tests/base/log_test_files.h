@@ -1,55 +1,20 @@
 // Temporary folders and log file reading for the log tests.
 #pragma once
 
-#include <unistd.h>
-
-#include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
+#include "support/temp_folder.h"
 
 namespace log_test {
 
-// A fresh folder under the system's temporary folder, removed with the object.
-class TempFolder {
+// The shared test files, under the names these tests use.
+class TempFolder : public test_support::TempFolder {
 public:
-    TempFolder() {
-        static std::atomic<int> serial{0};
-        path_ = std::filesystem::temp_directory_path() /
-                fmt::format("qel_log_test_{}_{}", getpid(), serial.fetch_add(1));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
+    TempFolder() : test_support::TempFolder("qel_log_test") {}
 };
-
-inline std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline std::vector<std::string> ReadLines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path, std::ios::binary);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using test_support::ReadAll;
+using test_support::ReadLines;
 
 // A line of the native layout without its time stamp: "[level] [category] [t<id>] text".
 inline std::string WithoutTimeStamp(const std::string& line) {

@@ -3,24 +3,19 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/temp_folder.h"
 
 namespace {
 
 void NativeUnderTest() { QEL_LOG_ONCE("sub_820C0128 Vehicle::GetSpeedKmh"); }
 void QuietNative() { QEL_LOG_ONCE("sub_82000010 Quiet::Native"); }
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::ReadAll;
 
 size_t Count(const std::string& text, const std::string& needle) {
     size_t n = 0;
@@ -48,7 +43,7 @@ TEST_F(OnceLogTest, EightThreadsMakingTheFirstCallLogOneLine) {
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
-    const std::string text = ReadFile(path_);
+    const std::string text = ReadAll(path_);
     EXPECT_EQ(Count(text, "native running (game): sub_820C0128 Vehicle::GetSpeedKmh"), 1u) << text;
     EXPECT_EQ(Count(text, "[info] [qel]"), 1u) << text;
 }
@@ -64,7 +59,7 @@ TEST_F(OnceLogTest, AFirstCallUnderAHigherLevelNeverLogsLater) {
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
-    EXPECT_EQ(Count(ReadFile(path_), "Quiet::Native"), 0u);
+    EXPECT_EQ(Count(ReadAll(path_), "Quiet::Native"), 0u);
 }
 
 }  // namespace

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "base/log.h"
 
 #include "support/fake_callees.h"
+#include "support/temp_folder.h"
 #include "support/guest_image.h"
 
 namespace {
@@ -93,8 +92,7 @@ TEST(HeapSetupDeathTest, TheFailureIsLoggedAtError) {
             sub_82297CE0(ctx, image.base());
         },
         testing::ExitedWithCode(1), "");
-    std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = test_support::ReadAll(path);
     EXPECT_NE(text.find("[error] [qel] [t"), std::string::npos) << text;
     EXPECT_NE(text.find("The game's heap couldn't be made"), std::string::npos) << text;
 }

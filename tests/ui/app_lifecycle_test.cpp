@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_folder.h"
+
 #include "hooks/heap_setup.h"
 #include "kivo/cvar.h"
 #include "kivo/guest_execution.h"
@@ -25,12 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::ReadAll;
 
 // An image with the magic, an empty optional-header table and nothing to load.
 void WriteMinimalImage(const fs::path& path) {
