@@ -10,12 +10,14 @@
 namespace guest {
 
 void CallUnbuilt(PPCContext& ctx, uint8_t* base, uint32_t from, uint32_t to) {
+    // A function bound at the target (a test's fake) comes first, so a test can
+    // stand in for a callee whether or not its translation exists by now.
+    if (PPCFunc* bound = kivo::runtime::FindBoundFunction(to)) return bound(ctx, base);
     if (to - kCodeBase <= kLookupLastOffset) {
         PPCFunc* slot;
         std::memcpy(&slot, base + LookupSlotAddress(to), sizeof(slot));
         if (slot) return slot(ctx, base);
     }
-    if (PPCFunc* bound = kivo::runtime::FindBoundFunction(to)) return bound(ctx, base);
     FailUnresolvedCall(from, to);
 }
 

@@ -1,6 +1,6 @@
 // Calls the translation could not bind: a direct branch whose callee is not
-// built yet. A function bound at the target (a test's fake, or one placed in
-// the lookup table) is called; otherwise the process ends with
+// built yet. A function bound at the target (a test's fake) or placed in the
+// lookup table is called, in that order; otherwise the process ends with
 // "[FATAL] Unresolved call from 0x<from> to 0x<to>" on the log.
 #pragma once
 

@@ -88,7 +88,11 @@ TEST(FunctionTable, IsAscendingUniqueAndEndedByZeros) {
         EXPECT_NE(m->host, nullptr);
         EXPECT_GE(m->guest, guest::kCodeBase);
         EXPECT_LT(m->guest, guest::kCodeBase + guest::kCodeSize);
-        if (m->guest >= 0x825A6E50 && m->guest <= 0x825A7EA4) ++abi;
+        // The save and restore routines: the GPR and FPR groups at the start of
+        // their range, the VMX groups at its end (title functions lie between).
+        if ((m->guest >= 0x825A6E50 && m->guest < 0x825A6F88) || (m->guest >= 0x825A7980 && m->guest <= 0x825A7EA4)) {
+            ++abi;
+        }
         previous = m->guest;
     }
     EXPECT_EQ(m->host, nullptr);

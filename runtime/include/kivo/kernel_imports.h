@@ -9,4 +9,7 @@ extern "C" {
 void __imp__DbgPrint(PPCContext& ctx, uint8_t* base);
 // XamLoaderTerminateTitle(): ends the title; never returns to the guest.
 void __imp__XamLoaderTerminateTitle(PPCContext& ctx, uint8_t* base);
+// KeReleaseSemaphore(semaphore, increment, adjustment, wait): raises the
+// semaphore record's count by the adjustment; answers the count before.
+void __imp__KeReleaseSemaphore(PPCContext& ctx, uint8_t* base);
 }

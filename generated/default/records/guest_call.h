@@ -1,0 +1,43 @@
+// How the game core's translations reach other guest code: a virtual call goes
+// through the table at word +0 of the object (slot n at table + 4n); a frame
+// is r1 lowered with the caller's r1 stored as the back-chain word.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/byte_order.h"
+#include "guest/indirect_call.h"
+#include "kivo/ppc_context.h"
+
+namespace game_core {
+
+inline uint32_t SlotTarget(uint8_t* base, uint32_t object, uint32_t slot) {
+    const uint32_t table = guest::load_be<uint32_t>(base, object);
+    return guest::load_be<uint32_t>(base, table + 4 * slot);
+}
+
+// r3 = the object; the caller has set the other argument registers.
+inline void CallSlot(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot, uint32_t return_address) {
+    const uint32_t target = SlotTarget(base, object, slot);
+    ctx.r3 = object;
+    ctx.ctr = target;
+    ctx.lr = return_address;
+    guest::CallIndirect(ctx, base, target);
+}
+
+inline uint32_t PushFrame(PPCContext& ctx, uint8_t* base, uint32_t size) {
+    const uint32_t caller = static_cast<uint32_t>(ctx.r1);
+    const uint32_t frame = caller - size;
+    guest::store_be<uint32_t>(base, frame, caller);
+    ctx.r1 = frame;
+    return frame;
+}
+
+inline void PopFrame(PPCContext& ctx, uint8_t* base) {
+    ctx.r1 = guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r1));
+}
+
+inline uint32_t R3(const PPCContext& ctx) { return static_cast<uint32_t>(ctx.r3); }
+inline uint64_t SignExtended(int32_t value) { return static_cast<uint64_t>(static_cast<int64_t>(value)); }
+
+}  // namespace game_core

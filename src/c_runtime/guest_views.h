@@ -1,0 +1,85 @@
+// The views of the guest address space and the range tests that decide whether
+// a native copy or fill may hand a guest range to the host. Views alias: two
+// guest addresses share memory when their backing offsets are equal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+
+#include "kivo/guest_memory.h"
+
+namespace c_runtime {
+
+using GuestView = kivo::memory::GuestView;
+
+// The runtime's own view table, in ascending order of first guest address.
+inline constexpr const auto& kGuestViews = kivo::memory::kGuestViews;
+inline constexpr size_t kViewCount = std::size(kivo::memory::kGuestViews);
+inline constexpr uint64_t kAddressSpaceEnd = 0x100000000ull;
+
+namespace detail {
+
+// Every view begins on a 16 MiB boundary, so an address's top byte names its
+// view: the last view whose first address is not above it.
+inline constexpr uint32_t kViewGranule = 0x01000000;
+
+constexpr bool ViewsStartOnGranules() {
+    for (const GuestView& view : kGuestViews)
+        if (view.first % kViewGranule != 0) return false;
+    return true;
+}
+static_assert(ViewsStartOnGranules(), "a view that starts inside a 16 MiB granule needs a finer table");
+
+struct ViewTables {
+    uint8_t view_of_top_byte[256];
+    uint64_t end[kViewCount];  // one past each view's last address
+};
+
+constexpr ViewTables MakeViewTables() {
+    ViewTables tables{};
+    for (uint32_t top = 0; top < 256; ++top) {
+        size_t view = kViewCount - 1;
+        while (view > 0 && kGuestViews[view].first > top * kViewGranule) --view;
+        tables.view_of_top_byte[top] = static_cast<uint8_t>(view);
+    }
+    for (size_t view = 0; view < kViewCount; ++view) {
+        tables.end[view] = view + 1 < kViewCount ? kGuestViews[view + 1].first : kAddressSpaceEnd;
+    }
+    return tables;
+}
+
+inline constexpr ViewTables kViewTables = MakeViewTables();
+
+}  // namespace detail
+
+// The last view whose first address is not above the address.
+constexpr size_t ViewOf(uint32_t address) { return detail::kViewTables.view_of_top_byte[address >> 24]; }
+
+// One past the last guest address of a view.
+constexpr uint64_t ViewEnd(size_t view) { return detail::kViewTables.end[view]; }
+
+// Where a guest address lives in the memory every view maps.
+constexpr uint64_t BackingOf(uint32_t address) {
+    const GuestView& view = kGuestViews[ViewOf(address)];
+    return view.backing + (address - view.first);
+}
+
+// True when [address, address + length) does not pass the end of its view.
+constexpr bool InOneView(uint32_t address, uint32_t length) {
+    return static_cast<uint64_t>(address) + length <= ViewEnd(ViewOf(address));
+}
+
+// True when the two ranges may touch the same memory: either leaves its view,
+// or their backing ranges overlap.
+constexpr bool MayShare(uint32_t a, uint32_t a_length, uint32_t b, uint32_t b_length) {
+    const size_t view_a = ViewOf(a);
+    const size_t view_b = ViewOf(b);
+    if (static_cast<uint64_t>(a) + a_length > ViewEnd(view_a)) return true;
+    if (static_cast<uint64_t>(b) + b_length > ViewEnd(view_b)) return true;
+    const uint64_t backing_a = kGuestViews[view_a].backing + (a - kGuestViews[view_a].first);
+    const uint64_t backing_b = kGuestViews[view_b].backing + (b - kGuestViews[view_b].first);
+    return backing_a < backing_b + b_length && backing_b < backing_a + a_length;
+}
+
+}  // namespace c_runtime

@@ -1,0 +1,221 @@
+// pow: the special arguments, then X^y for |X| = g 2^m either by repeated
+// squaring (small integer powers of integers) or through log2 in sixteenths:
+// y log2 X = (iw + W2) / 16 and 2^W2 by a polynomial, scaled by _set_exp.
+#include <cmath>
+#include <limits>
+
+#include "c_runtime/logpow_functions.h"
+#include "c_runtime/math_numeric.h"
+
+namespace c_runtime {
+
+namespace {
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kLargeExponent = 0x1.5af1d78b58c40p+66;  // 1.0e20
+constexpr double kIntegerPowerLimit = 0x1p+7;             // 128.0
+constexpr double kLog2E = 0x1.71547652b82fep+0;
+constexpr double kLog2EMinus1 = 0x1.c551d94ae0bf8p-2;  // K
+constexpr double kD4 = 0x1.c78fddb4afc28p-12;
+constexpr double kD3 = 0x1.249242e278dacp-9;
+constexpr double kD2 = 0x1.99999999e080ep-7;
+constexpr double kD1 = 0x1.555555555554dp-4;
+constexpr double kOverflowBound = 0x1.4000000000000p+15;    // 40960.0
+constexpr double kUnderflowBound = -0x1.3fc0000000000p+15;  // -40928.0
+constexpr double kQ7 = 0x1.f4edde392cc80p-17;
+constexpr double kQ6 = 0x1.42f7ae0384c74p-13;
+constexpr double kQ5 = 0x1.5d87e18d7cd9fp-10;
+constexpr double kQ4 = 0x1.3b2ab6e131d98p-7;
+constexpr double kQ3 = 0x1.c6b08d703026dp-5;
+constexpr double kQ2 = 0x1.ebfbdff82c4cep-3;
+constexpr double kQ1 = 0x1.62e42fefa39efp-1;
+
+// A1[k]: the double nearest 2^(-(k-1)/16); entry 0 is never read.
+constexpr double kA1[18] = {
+    0.0,
+    0x1.0000000000000p+0,
+    0x1.ea4afa2a490dap-1,
+    0x1.d5818dcfba487p-1,
+    0x1.c199bdd85529cp-1,
+    0x1.ae89f995ad3adp-1,
+    0x1.9c49182a3f090p-1,
+    0x1.8ace5422aa0dbp-1,
+    0x1.7a11473eb0187p-1,
+    0x1.6a09e667f3bcdp-1,
+    0x1.5ab07dd485429p-1,
+    0x1.4bfdad5362a27p-1,
+    0x1.3dea64c123422p-1,
+    0x1.306fe0a31b715p-1,
+    0x1.2387a6e756238p-1,
+    0x1.172b83c7d517bp-1,
+    0x1.0b5586cf9890fp-1,
+    0x1.0000000000000p-1,
+};
+
+// A2[k]: the rounding error of A1[2k] against 2^(-(2k-1)/16); entry 0 is never read.
+constexpr double kA2[9] = {
+    0.0,
+    -0x1.ea00000000000p-55,
+    0x1.1100000000000p-56,
+    0x1.c600000000000p-57,
+    -0x1.4100000000000p-56,
+    0x1.6300000000000p-55,
+    0x1.ae00000000000p-56,
+    0x1.9b00000000000p-55,
+    0x1.8a80000000000p-55,
+};
+
+// v rounded to sixteenths in the current mode.
+double Reduce(double v) { return static_cast<double>(ConvertCurrentMode(16.0 * v)) * 0.0625; }
+
+// The special arguments: zeros, infinities and NaNs. True with the result set.
+bool SpecialCase(double x, double y, double* out) {
+    if (y == 0.0) {
+        *out = 1.0;
+        return true;
+    }
+    if (x == 0.0) {
+        const int t = IntType(y);
+        if (y < 0.0) {
+            *out = t == kOddInteger ? FromBits(Bits(kInfinity) | (Bits(x) & kSignBit)) : kInfinity;
+            return true;
+        }
+        if (y > 0.0) {
+            *out = t == kOddInteger ? x : 0.0;
+            return true;
+        }
+        // a NaN y goes on
+    }
+    if (!IsInfOrNaN(x) && !IsInfOrNaN(y)) return false;
+    if (IsNaN(x) || IsNaN(y)) {
+        *out = x + y;
+        return true;
+    }
+    const double ax = Abs(x);
+    if (y == -kInfinity) {
+        *out = ax > 1.0 ? 0.0 : ax < 1.0 ? kInfinity : DefaultNaN();
+        return true;
+    }
+    if (y == kInfinity) {
+        *out = ax > 1.0 ? kInfinity : ax < 1.0 ? 0.0 : 1.0;
+        return true;
+    }
+    if (x == -kInfinity) {
+        const bool odd = IntType(y) == kOddInteger;
+        *out = y > 0.0 ? (odd ? -kInfinity : kInfinity) : (odd ? -0.0 : 0.0);
+        return true;
+    }
+    *out = y > 0.0 ? kInfinity : 0.0;  // x = +infinity
+    return true;
+}
+
+// g^n by repeated squaring, n > 0.
+double IntegerPower(double g, int n) {
+    double p = 1.0;
+    for (;;) {
+        if (n & 1) p = p * g;
+        g = g * g;
+        const bool last = n <= 1;
+        n >>= 1;
+        if (last) return p;
+    }
+}
+
+// A power before its scaling: `value` moved to exponent `e`, unless `final`
+// says that `value` is already the result (an overflow or underflow).
+struct Power {
+    double value;
+    int e;
+    bool final;
+};
+
+// 2^(y log2 X) with X = g 2^m.
+Power PowerThroughLog2(double X, double y, double g, int m, double s) {
+    int p = 1;
+    if (g <= kA1[9]) p = 9;
+    if (g <= kA1[p + 4]) p = p + 4;
+    if (g <= kA1[p + 2]) p = p + 2;
+    const int c = 16 * m - p;
+    double u1, u2;
+    if (c == -1 || c == 1) {
+        u1 = Log(X) * kLog2E;
+        u2 = 0.0;
+    } else {
+        const double a = kA1[p + 1];
+        double z = ((g - a) - kA2[(p + 1) / 2]) / (a + g);
+        u1 = static_cast<double>(c) * 0.0625;
+        z = z * 2.0;
+        const double v = z * z;
+        double r = std::fma(v, kD4, kD3);
+        r = std::fma(r, v, kD2);
+        r = std::fma(r, v, kD1);
+        r = (r * v) * z;
+        u2 = std::fma(r, kLog2E, kLog2EMinus1 * z) + z;
+    }
+    const double y1 = Reduce(y);
+    const double w = std::fma(y - y1, u1, u2 * y);
+    double w1 = Reduce(w);
+    double w2 = w - w1;
+    double big_w = std::fma(y1, u1, w1);
+    w1 = Reduce(big_w);
+    w2 = (big_w - w1) + w2;
+    big_w = Reduce(w2);
+    const double iw_double = (w1 + big_w) * 16.0;
+    w2 = w2 - big_w;
+    if (iw_double > kOverflowBound) return {s * kInfinity, 0, true};
+    if (iw_double < kUnderflowBound) return {s * 0.0, 0, true};
+    int iw = static_cast<int>(iw_double);  // integral here
+    if (w2 > 0.0) {
+        iw = iw + 1;
+        w2 = w2 - 0.0625;
+    }
+    double z = std::fma(w2, kQ7, kQ6);
+    z = std::fma(z, w2, kQ5);
+    z = std::fma(z, w2, kQ4);
+    z = std::fma(z, w2, kQ3);
+    z = std::fma(z, w2, kQ2);
+    z = std::fma(z, w2, kQ1);
+    z = std::fma(z, w2, 1.0);
+    const int mp = iw / 16 + (iw >= 0 ? 1 : 0);
+    const int pp = 16 * mp - iw;
+    z = z * kA1[pp + 1];
+    return {z, GetExp(z) + mp, false};
+}
+}  // namespace
+
+double Pow(double x, double y) {
+    double special;
+    if (SpecialCase(x, y, &special)) return special;
+
+    double s = 1.0;
+    double X = x;
+    if (x < 0.0) {
+        const int t = IntType(y);
+        if (t == kNotInteger) return DefaultNaN();
+        if (t == kOddInteger) s = -1.0;
+        X = -x;
+    }
+    if (Abs(y) > kLargeExponent) {
+        if (y < 0.0) X = 1.0 / X;
+        if (X > 1.0) return s * kInfinity;
+        if (X < 1.0) return s * 0.0;
+        return s;
+    }
+    int m;
+    const double g = Decomp(X, &m);
+    Power power;
+    if (y <= kIntegerPowerLimit && IntType(X) != kNotInteger && IntType(y) != kNotInteger && y > 0.0) {
+        const int n = static_cast<int>(y);
+        const double product = IntegerPower(g, n);
+        // m n as the guest's 32-bit product.
+        power = {product, GetExp(product) + static_cast<int>(static_cast<uint32_t>(m) * static_cast<uint32_t>(n)),
+                 false};
+    } else {
+        power = PowerThroughLog2(X, y, g, m, s);
+        if (power.final) return power.value;
+    }
+    if (power.e >= 1025) return s * kInfinity;
+    if (power.e <= -1022) return s * 0.0;  // no denormal results
+    return s * SetExp(power.value, power.e);
+}
+
+}  // namespace c_runtime

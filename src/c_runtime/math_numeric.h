@@ -1,0 +1,68 @@
+// The numeric building blocks that the title's math routines share: double
+// bit fields, the guest's float-to-integer conversions as translated code
+// performs them, and the processor's square root.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <bit>
+#include <cstdint>
+
+namespace c_runtime {
+
+inline constexpr uint64_t kSignBit = 0x8000000000000000ull;
+inline constexpr uint64_t kExponentMask = 0x7FF0000000000000ull;
+inline constexpr uint64_t kFractionMask = 0x000FFFFFFFFFFFFFull;
+
+// The NaN that the processor's arithmetic makes from ordinary operands.
+inline constexpr uint64_t kDefaultNaNBits = 0xFFF8000000000000ull;
+inline constexpr uint64_t kQuietNaNBits = 0x7FF8000000000000ull;
+
+inline uint64_t Bits(double x) { return std::bit_cast<uint64_t>(x); }
+inline double FromBits(uint64_t bits) { return std::bit_cast<double>(bits); }
+
+inline double DefaultNaN() { return FromBits(kDefaultNaNBits); }
+inline double QuietNaN() { return FromBits(kQuietNaNBits); }
+
+// The 11-bit biased exponent field.
+inline int ExponentField(double x) { return static_cast<int>((Bits(x) >> 52) & 0x7FF); }
+
+inline bool IsInfOrNaN(double x) { return ExponentField(x) == 0x7FF; }
+inline bool IsNaN(double x) { return IsInfOrNaN(x) && (Bits(x) & kFractionMask) != 0; }
+inline bool IsDenormal(double x) { return ExponentField(x) == 0 && (Bits(x) & kFractionMask) != 0; }
+inline bool SignBitSet(double x) { return (Bits(x) & kSignBit) != 0; }
+
+// |x| as a bit operation: NaN payloads are kept.
+inline double Abs(double x) { return FromBits(Bits(x) & ~kSignBit); }
+
+// x with its exponent field replaced, sign and fraction kept.
+inline double WithExponentField(double x, int field) {
+    return FromBits((Bits(x) & ~kExponentMask) | (static_cast<uint64_t>(field & 0x7FF) << 52));
+}
+
+// 9223372036854775807 as a double, which is 2^63.
+inline constexpr double kInt64MaxAsDouble = 0x1p63;
+
+// The guest's fctid: a NaN gives -2^63, anything above 2^63 gives 2^63 - 1,
+// and the rest converts in the current rounding mode, where every value outside
+// the signed range (2^63 itself included) gives -2^63.
+inline int64_t ConvertCurrentMode(double x) {
+    if (x != x) return INT64_MIN;
+    if (x > kInt64MaxAsDouble) return INT64_MAX;
+    return _mm_cvtsd_si64(_mm_set_sd(x));  // out of range: 0x8000000000000000
+}
+
+// The guest's fctidz: as ConvertCurrentMode, truncating toward zero.
+inline int64_t ConvertTruncating(double x) {
+    if (x != x) return INT64_MIN;
+    if (x > kInt64MaxAsDouble) return INT64_MAX;
+    return _mm_cvttsd_si64(_mm_set_sd(x));
+}
+
+// The processor's IEEE square root; a negative operand gives the default NaN.
+inline double ProcessorSqrt(double x) {
+    const __m128d v = _mm_set_sd(x);
+    return _mm_cvtsd_f64(_mm_sqrt_sd(v, v));
+}
+
+}  // namespace c_runtime

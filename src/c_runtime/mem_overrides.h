@@ -1,0 +1,60 @@
+// The adapters behind the overrides of the title's memory, string and
+// character-class functions, and the one table of those overrides. Each
+// adapter reads its arguments from the guest registers, runs the native work
+// or, when a check refuses, the translated function on the untouched context.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "guest/override.h"
+#include "kivo/ppc_context.h"
+
+namespace c_runtime {
+
+// The title's memcpy return address inside memcpy_s, after its call of memcpy.
+inline constexpr uint32_t kMemcpySReturn = 0x825A72F0;
+
+// Records a copy of the title's memcpy for the renderer's memory mirrors,
+// with the guest return address of the calling code.
+void RecordGuestCopy(uint32_t destination, uint32_t source, uint32_t count, uint32_t return_address);
+
+namespace adapters {
+// A 32-bit guest address or count: the register's low half.
+constexpr uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
+// An int result as the guest's sign-extending compare leaves it in r3.
+constexpr uint64_t SignExtended(int value) { return static_cast<uint64_t>(static_cast<int64_t>(value)); }
+
+void Memset(PPCContext& ctx, uint8_t* base);
+void XMemSet(PPCContext& ctx, uint8_t* base);
+void CopyForward(PPCContext& ctx, uint8_t* base);
+void Memmove(PPCContext& ctx, uint8_t* base);
+void MemcpyS(PPCContext& ctx, uint8_t* base);
+void Wcscpy(PPCContext& ctx, uint8_t* base);
+void Wcscat(PPCContext& ctx, uint8_t* base);
+void Wcscmp(PPCContext& ctx, uint8_t* base);
+void Strncpy(PPCContext& ctx, uint8_t* base);
+void Strncmp(PPCContext& ctx, uint8_t* base);
+void Stricmp(PPCContext& ctx, uint8_t* base);
+void Strnicmp(PPCContext& ctx, uint8_t* base);
+void Strstr(PPCContext& ctx, uint8_t* base);
+void Strtoul(PPCContext& ctx, uint8_t* base);
+void ToUpper(PPCContext& ctx, uint8_t* base);
+void ToLower(PPCContext& ctx, uint8_t* base);
+void IsAlpha(PPCContext& ctx, uint8_t* base);
+void IsDigit(PPCContext& ctx, uint8_t* base);
+void IsAlnum(PPCContext& ctx, uint8_t* base);
+void IsLeadByte(PPCContext& ctx, uint8_t* base);
+}  // namespace adapters
+
+// Every override of these functions with its switch: native_c_runtime, and
+// native_memcpy for the title's memcpy. The stack probe has no switch and is
+// not listed.
+inline constexpr size_t kMemoryStringOverrideCount = 21;
+extern const std::array<guest::OverrideRow, kMemoryStringOverrideCount> kMemoryStringOverrides;
+
+}  // namespace c_runtime
+
+// The title's memcpy (sub_825A7410): r3 destination, r4 source, r5 count; r3
+// comes back as the destination. memmove and memcpy_s hand their copies to it.
+extern "C" void sub_825A7410(PPCContext& ctx, uint8_t* base);

@@ -1,0 +1,67 @@
+// asin and acos: z = x^2 or (1 - |x|)/2, R(z) = z P(z) / Q(z).
+#include <cmath>
+
+#include "c_runtime/math_numeric.h"
+#include "c_runtime/trig_constants.h"
+#include "c_runtime/trig_functions.h"
+#include "guest/once_log.h"
+
+namespace c_runtime {
+
+namespace {
+constexpr double kP5 = -0x1.64bbdb5e61e65p-1;
+constexpr double kP4 = 0x1.44e1764ec3927p+3;
+constexpr double kP3 = -0x1.3d82ca9a6da9fp+5;
+constexpr double kP2 = 0x1.c9aa7360ad48ap+5;
+constexpr double kP1 = -0x1.b5e55a83a0a62p+4;
+constexpr double kQ4 = -0x1.7d2e86ef9861fp+4;
+constexpr double kQ3 = 0x1.2de7c96591c70p+7;
+constexpr double kQ2 = -0x1.7ddcefc56a848p+8;
+constexpr double kQ1 = 0x1.a124f101eb843p+8;
+constexpr double kQ0 = -0x1.486c03e2b87ccp+7;
+
+constexpr double kU[2] = {0.0, trig::kPiOver2};
+constexpr double kV[2] = {trig::kPi, trig::kPiOver2};
+
+// The kernel without its once-log line.
+double AsinAcosKernel(double x, bool acos) {
+    const double a = Abs(x);
+    double z, s;
+    int k;
+    if (a > 0.5) {
+        z = (1.0 - a) * 0.5;
+        s = ProcessorSqrt(z) * -2.0;  // |x| > 1: the default NaN
+        k = acos ? 0 : 1;
+    } else {
+        z = a * a;
+        s = a;
+        if (!acos && x == 0.0) return x;
+        k = acos ? 1 : 0;
+    }
+    double p = std::fma(kP5, z, kP4);
+    p = std::fma(p, z, kP3);
+    p = std::fma(p, z, kP2);
+    p = std::fma(p, z, kP1);
+    double q = kQ4 + z;
+    q = std::fma(q, z, kQ3);
+    q = std::fma(q, z, kQ2);
+    q = std::fma(q, z, kQ1);
+    q = std::fma(q, z, kQ0);
+    double r = ((p * z) * s) / q + s;
+    if (acos) return x >= 0.0 ? kU[k] - r : kV[k] + r;
+    r = r + kU[k];
+    if (!(x >= 0.0)) r = -r;  // a NaN x too
+    return r;
+}
+}  // namespace
+
+double AsinAcos(double x, bool acos) {
+    QEL_LOG_ONCE("sub_825A7FB0 asin and acos's kernel");
+    return AsinAcosKernel(x, acos);
+}
+
+double Acos(double x) { return AsinAcos(x, true); }
+
+double Asin(double x) { return AsinAcosKernel(x, false); }
+
+}  // namespace c_runtime

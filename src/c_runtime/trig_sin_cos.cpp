@@ -1,0 +1,70 @@
+// sin and cos: n = the multiple of pi nearest |x| (for cos, |x| + pi/2), the
+// reduced argument |x| - n (C1 + C2) and an odd polynomial of degree 17.
+#include <cmath>
+
+#include "c_runtime/math_numeric.h"
+#include "c_runtime/trig_constants.h"
+#include "c_runtime/trig_functions.h"
+
+namespace c_runtime {
+
+namespace {
+constexpr double kC1 = 0x1.921fb54400000p+1;
+constexpr double kC2 = 0x1.0b4611a600000p-33;
+constexpr double kS8 = 0x1.880ff6993df95p-49;
+constexpr double kS7 = -0x1.ae420dc08499cp-41;
+constexpr double kS6 = 0x1.6123c686ad430p-33;
+constexpr double kS5 = -0x1.ae6454b5dc0abp-26;
+constexpr double kS4 = 0x1.71de3a524f063p-19;
+constexpr double kS3 = -0x1.a01a01a013e1ap-13;
+constexpr double kS2 = 0x1.11111111110b0p-7;
+constexpr double kS1 = -0x1.5555555555555p-3;
+constexpr double kLimit = 0x1.a39de00000000p+27;  // 220000000.0
+
+// f = a - xn (C1 + C2), in two fused steps.
+double Reduce(double a, double xn) {
+    double t = std::fma(kC1, xn, -a);
+    t = std::fma(kC2, xn, t);
+    return -t;
+}
+
+// f (1 + s1 g + ... + s8 g^8), g = f^2; its sign flipped for odd n.
+double Polynomial(double f, int64_t n) {
+    const double g = f * f;
+    double p = std::fma(kS8, g, kS7);
+    p = std::fma(p, g, kS6);
+    p = std::fma(p, g, kS5);
+    p = std::fma(p, g, kS4);
+    p = std::fma(p, g, kS3);
+    p = std::fma(p, g, kS2);
+    p = std::fma(p, g, kS1);
+    p = std::fma(p, g, 1.0);
+    double s = p * f;
+    if (n & 1) s = -s;
+    return s;
+}
+}  // namespace
+
+double Sin(double x) {
+    const double a = Abs(x);
+    const double sign = x >= 0.0 ? 1.0 : -1.0;
+    const int64_t n = ConvertCurrentMode(a * trig::kInvPi);
+    double s = Polynomial(Reduce(a, static_cast<double>(n)), n);
+    s = s * sign;
+    if (a - kLimit >= 0.0) s = DefaultNaN();  // infinities too; a NaN keeps its own
+    if (x == 0.0) return x;
+    return s;
+}
+
+double Cos(double x) {
+    const double a = Abs(x);
+    const double y = trig::kPiOver2 + a;
+    const int64_t n = ConvertCurrentMode(trig::kInvPi * y);
+    const double xn = static_cast<double>(n) - 0.5;
+    double s = Polynomial(Reduce(a, xn), n);
+    if (y - kLimit >= 0.0) s = DefaultNaN();
+    if (x == 0.0) return 1.0;
+    return s;
+}
+
+}  // namespace c_runtime

@@ -1,0 +1,52 @@
+// The native heap's process-wide state and the steps the operations share.
+// Everything here but RangeBase() runs with the state's mutex held.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "memory/block_table.h"
+
+namespace memory::detail {
+
+// Kinds of the diagnostics logged once per value.
+enum class Report : uint32_t {
+    kAllocFlags = 1,
+    kReallocFlags = 2,
+    kFreeForeign = 3,
+    kReallocForeign = 4,
+    kSizeForeign = 5,
+    kFreePagesForeign = 6,
+    kPhysicalProtection = 7,
+};
+
+struct HeapState {
+    std::mutex mutex;
+    std::atomic<uint32_t> range_base{0};  // 0 until reserved; changes once
+    uint8_t* guest_base = nullptr;
+    // The free ranges, keyed by their end (exclusive) with their start as the
+    // value: in ascending order of start as well, since they never overlap.
+    // Keyed so, taking from the front of a range or growing one downwards
+    // changes no key, and the common calls cost no tree operation.
+    std::map<uint32_t, uint32_t> free_ranges;  // end -> start; never overlapping or adjacent
+    BlockTable blocks;
+    std::set<uint64_t> reported;  // kind << 32 | value
+};
+
+HeapState& State();
+
+// Reserves the range on first use; ends the process when the runtime refuses.
+void ReserveRange(HeapState& state);
+// First fit from the lowest address; answers 0 when nothing fits.
+uint32_t Take(HeapState& state, uint32_t length, uint32_t alignment);
+// Returns [address, address + length) to the free ranges, merging with both neighbours.
+void Give(HeapState& state, uint32_t address, uint32_t length);
+// Logs the diagnostic of that kind when its value was not reported before.
+void ReportOnce(HeapState& state, Report kind, uint32_t value);
+// "native heap: out of memory: <what> of <size> bytes", then the process ends.
+[[noreturn]] void OutOfMemory(const char* what, uint32_t size);
+
+}  // namespace memory::detail

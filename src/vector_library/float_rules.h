@@ -1,0 +1,112 @@
+// The float rules that make native math produce the translated code's words
+// bit for bit. Every operation is one host instruction with its operands in a
+// fixed order: when both operands are NaNs the first one's payload survives,
+// in native and translated code alike, whatever the compiler would otherwise
+// commute. FlushZone is the scoped flush-to-zero and denormals-are-zero mode
+// of the vector unit's arithmetic.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include <xmmintrin.h>
+
+namespace vector_library {
+
+// A double rounded to float by one conversion instruction, which the
+// compiler can neither drop nor merge with the operations around it.
+inline float ToFloat(double x) {
+    float single;
+    asm("cvtsd2ss %1, %0" : "=x"(single) : "x"(x));
+    return single;
+}
+
+// Single precision: one operation, rounded to nearest even.
+inline float AddF(float a, float b) {
+    asm("addss %1, %0" : "+x"(a) : "x"(b));
+    return a;
+}
+inline float SubF(float a, float b) {
+    asm("subss %1, %0" : "+x"(a) : "x"(b));
+    return a;
+}
+inline float MulF(float a, float b) {
+    asm("mulss %1, %0" : "+x"(a) : "x"(b));
+    return a;
+}
+inline float DivF(float a, float b) {
+    asm("divss %1, %0" : "+x"(a) : "x"(b));
+    return a;
+}
+
+// A float lane and a double scalar: the operation in double precision, then
+// one rounding to float: f32((double)x * s).
+inline float MulByScalar(float x, double s) {
+    double wide = static_cast<double>(x);
+    asm("mulsd %1, %0" : "+x"(wide) : "x"(s));
+    return ToFloat(wide);
+}
+inline float DivScalar(double numerator, double s) {
+    asm("divsd %1, %0" : "+x"(numerator) : "x"(s));
+    return ToFloat(numerator);
+}
+
+// libm's double-precision fma, called through a pointer: the compiler treats
+// the first two operands of its own fma as interchangeable, which would let
+// the NaN that survives depend on how it happened to order them.
+inline double LibmFma(double a, double b, double c) {
+    static double (*const volatile fma_function)(double, double, double) =
+        static_cast<double (*)(double, double, double)>(&::fma);
+    return fma_function(a, b, c);
+}
+
+// f32(fma(a, b, c)): libm's double-precision fused multiply-add on the widened
+// operands, then rounded to float.
+inline float FmaF(float a, float b, float c) {
+    return ToFloat(LibmFma(static_cast<double>(a), static_cast<double>(b), static_cast<double>(c)));
+}
+
+// f32(fma(a, b, -c)) with the negation flipping a NaN's sign too.
+inline float FmsF(float a, float b, float c) {
+    double negated = -static_cast<double>(c);
+    asm("" : "+x"(negated));  // the negated addend as a value of its own
+    return ToFloat(LibmFma(static_cast<double>(a), static_cast<double>(b), negated));
+}
+
+// Single-precision square root of a float; a NaN or a value below zero goes
+// through libm's sqrtf, which returns NaN and may set errno.
+inline float SqrtF(float x) {
+    if (!(x >= 0.0f)) return ::sqrtf(x);
+    asm("sqrtss %0, %0" : "+x"(x));
+    return x;
+}
+
+// Keeps a value in a register across this point: the compiler may neither
+// compute it later nor fold it earlier. Used at the edges of a FlushZone.
+template <class T>
+inline void Pin(T& value) {
+    asm volatile("" : "+x"(value));
+}
+
+// Sets flush-to-zero and denormals-are-zero for its lifetime and restores the
+// host control register as it found it. Operands are pinned after entry and
+// results before exit, so that the arithmetic stays inside the zone.
+class FlushZone {
+public:
+    static constexpr uint32_t kFlushBits = 0x8040u;
+    // Loads the control register only when the mode has to change: matrix
+    // code called from vector code finds both bits set already.
+    FlushZone() : saved_(_mm_getcsr()) {
+        if ((saved_ & kFlushBits) != kFlushBits) _mm_setcsr(saved_ | kFlushBits);
+    }
+    ~FlushZone() {
+        if ((saved_ & kFlushBits) != kFlushBits) _mm_setcsr(saved_);
+    }
+    FlushZone(const FlushZone&) = delete;
+    FlushZone& operator=(const FlushZone&) = delete;
+
+private:
+    uint32_t saved_;
+};
+
+}  // namespace vector_library

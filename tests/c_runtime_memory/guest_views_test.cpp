@@ -1,0 +1,63 @@
+#include "c_runtime/guest_views.h"
+
+#include <gtest/gtest.h>
+
+#include "memory_fixture.h"
+
+namespace {
+
+using memory_tests::CaseName;
+
+struct InViewCase {
+    const char* name;
+    uint32_t address;
+    uint32_t length;
+    bool in_one_view;
+};
+
+class InOneView : public testing::TestWithParam<InViewCase> {};
+
+TEST_P(InOneView, JudgesTheRangeAgainstItsOwnViewsEnd) {
+    EXPECT_EQ(c_runtime::InOneView(GetParam().address, GetParam().length), GetParam().in_one_view);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, InOneView,
+    testing::Values(InViewCase{"EndingAtTheViewsEnd", 0x7FFFFFF0, 16, true},
+                    InViewCase{"CrossingIntoTheNextView", 0x7FFFFFF0, 17, false},
+                    InViewCase{"CrossingTheAliasedViewsBorder", 0x8FFFFFFF, 2, false},
+                    InViewCase{"EndingAtTheTopOfTheAddressSpace", 0xFFFFFFF0, 16, true},
+                    InViewCase{"RunningPastTheTop", 0xFFFFFFF0, 17, false},
+                    InViewCase{"TheWholeLastView", 0xE0000000, 0x20000000, true},
+                    InViewCase{"EmptyAtAViewsLastByte", 0x3FFFFFFF, 0, true},
+                    InViewCase{"TheWholeFirstView", 0x00000000, 0x40000000, true}),
+    CaseName<InViewCase>);
+
+struct ShareCase {
+    const char* name;
+    uint32_t a, a_length, b, b_length;
+    bool may_share;
+};
+
+class MayShare : public testing::TestWithParam<ShareCase> {};
+
+TEST_P(MayShare, ComparesBackingRangesAndDistrustsRangesThatLeaveTheirViews) {
+    const ShareCase& c = GetParam();
+    EXPECT_EQ(c_runtime::MayShare(c.a, c.a_length, c.b, c.b_length), c.may_share);
+    EXPECT_EQ(c_runtime::MayShare(c.b, c.b_length, c.a, c.a_length), c.may_share) << "symmetric";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, MayShare,
+    testing::Values(ShareCase{"TheImageAndItsAlias", 0x82000000, 16, 0x92000000, 16, true},
+                    ShareCase{"NeighboursInOneView", 0x40000000, 16, 0x40000010, 16, false},
+                    ShareCase{"OverlappingByOneByte", 0x40000000, 17, 0x40000010, 16, true},
+                    ShareCase{"ARangeCrossingIntoTheImage", 0x7FFFFFF8, 16, 0x40000000, 4, true},
+                    ShareCase{"TwoPhysicalViews", 0xA0000000, 16, 0xC0000000, 16, true},
+                    ShareCase{"TheShiftedPhysicalView", 0xE0000000, 16, 0xA0001000, 16, true},
+                    ShareCase{"TheShiftedViewMissesTheUnshiftedStart", 0xE0000000, 16, 0xA0000000, 16, false},
+                    ShareCase{"DeviceRegistersAndPhysicalMemory", 0x7F000100, 4, 0xC0000100, 4, true},
+                    ShareCase{"SameOffsetsInViewsThatDoNotAlias", 0x00001000, 16, 0x40001000, 16, false}),
+    CaseName<ShareCase>);
+
+}  // namespace

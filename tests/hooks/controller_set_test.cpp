@@ -1,0 +1,114 @@
+// The controller set's update without the system notification poll.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "hooks/controller_set.h"
+#include "qel_pch.h"
+#include "support/fake_callees.h"
+#include "support/guest_image.h"
+
+namespace {
+
+namespace cs = hooks::controller_set;
+using test_support::FakeCallees;
+using test_support::GuestImage;
+using test_support::kScratch;
+
+constexpr uint32_t kSet = kScratch + 0x100;
+constexpr uint32_t kSetTable = kScratch + 0x400;
+constexpr uint32_t kSource = kScratch + 0x500;
+constexpr uint32_t kSourceTable = kScratch + 0x540;
+constexpr uint32_t kReader = kScratch + 0x600;
+constexpr uint32_t kReaderTable = kScratch + 0x640;
+constexpr uint32_t kEntries = kScratch + 0x1000;
+// Guest code addresses the fakes answer at.
+constexpr uint32_t kGetReader = 0x82500000, kStatus = 0x82500010, kCheck = 0x82500020;
+constexpr uint32_t kState0 = 0x82500100, kState1 = 0x82500110;
+
+class ControllerSetTest : public testing::Test {
+protected:
+    GuestImage image_;
+    FakeCallees fakes_{image_};
+    PPCContext ctx_ = test_support::MakeContext();
+    std::vector<uint32_t> statuses_ = {2, 5};  // by entry
+    uint32_t check_answer_ = 4;
+
+    void SetUp() override {
+        image_.Write<uint32_t>(kSet, kSetTable);
+        image_.Write<uint32_t>(kSetTable + 4 * cs::kSetCheckSlot, kCheck);
+        image_.Write<uint32_t>(kSet + cs::kSource, kSource);
+        image_.Write<uint32_t>(kSource, kSourceTable);
+        image_.Write<uint32_t>(kSourceTable + 4 * cs::kSourceReaderSlot, kGetReader);
+        image_.Write<uint32_t>(kReader, kReaderTable);
+        image_.Write<uint32_t>(kReaderTable + 4 * cs::kReaderStatusSlot, kStatus);
+        image_.Write<uint32_t>(kSet + cs::kEntries, kEntries);
+        image_.Write<uint32_t>(kSet + cs::kEntryCount, 2);
+        image_.Write<uint32_t>(kSet + cs::kActive, 1);
+        image_.Write<uint32_t>(kSet + cs::kStateTable, kState0);
+        image_.Write<uint32_t>(kSet + cs::kStateTable + 4, kState1);
+        for (uint32_t e = 0; e < 2; ++e) {
+            for (uint32_t word : cs::kClearedWords) image_.Write<uint32_t>(Entry(e) + word, 0x99);
+            image_.Write<uint32_t>(Entry(e) + cs::kEntryState, e);  // entry 0 in state 0, entry 1 in state 1
+        }
+        fakes_.Bind(kGetReader, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kReader; });
+        fakes_.Bind(kStatus, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = statuses_[ctx.r4]; });
+        fakes_.Bind(kCheck, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = check_answer_; });
+        fakes_.Bind(kState0, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 10; });
+        fakes_.Bind(kState1, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 11; });
+    }
+    static uint32_t Entry(uint32_t i) { return kEntries + i * cs::kEntrySize; }
+    void Update() {
+        ctx_.r3 = kSet;
+        sub_820A4610(ctx_, image_.base());
+    }
+};
+
+TEST_F(ControllerSetTest, CallsInTheTitlesOrderAndStoresTheResults) {
+    const uint32_t r1 = static_cast<uint32_t>(ctx_.r1);
+    Update();
+    const auto calls = fakes_.Calls();
+    const std::vector<uint32_t> order = {kGetReader, kStatus, kStatus, kState0, kCheck, kState0};
+    ASSERT_EQ(calls.size(), order.size());
+    for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(calls[i].address, order[i]) << i;
+    EXPECT_EQ(calls[0].at_entry.r3, kSource);
+    EXPECT_EQ(calls[1].at_entry.r3, kReader);
+    EXPECT_EQ(calls[2].at_entry.r4, 1u);
+    EXPECT_EQ(calls[3].at_entry.r3, kSet);
+    EXPECT_EQ(calls[3].at_entry.r4, Entry(0));
+    EXPECT_EQ(calls[4].at_entry.r3, kSet);
+    EXPECT_EQ(calls[4].at_entry.r4, 1u);
+    EXPECT_EQ(calls[5].at_entry.r4, Entry(1));
+    for (const auto& call : calls) EXPECT_EQ(call.at_entry.r1, r1 - 144);
+    EXPECT_EQ(ctx_.r1, r1);
+
+    EXPECT_EQ(image_.Read<uint32_t>(Entry(0) + cs::kEntryStatus), 2u);
+    EXPECT_EQ(image_.Read<uint32_t>(Entry(1) + cs::kEntryStatus), 5u);
+    EXPECT_EQ(image_.Read<uint32_t>(Entry(0) + cs::kEntryState), 10u);
+    EXPECT_EQ(image_.Read<uint32_t>(Entry(1) + cs::kEntryState), 10u) << "cleared to state 0, then its result";
+    EXPECT_EQ(fakes_.CallsTo(kState1).size(), 0u);
+}
+
+TEST_F(ControllerSetTest, AFailedCheckClearsTheEntryAndAGoodOneKeepsIt) {
+    Update();
+    for (uint32_t word : {36u, 960u, 964u, 968u, 972u, 984u}) {
+        EXPECT_EQ(image_.Read<uint32_t>(Entry(1) + word), 0u) << word;
+        EXPECT_EQ(image_.Read<uint32_t>(Entry(0) + word), 0x99u) << "entry 0 was not checked";
+    }
+}
+
+TEST_F(ControllerSetTest, ACheckAboveFourKeepsTheEntry) {
+    check_answer_ = 5;
+    Update();
+    EXPECT_EQ(image_.Read<uint32_t>(Entry(1) + 36), 0x99u);
+    EXPECT_EQ(fakes_.CallsTo(kState1).size(), 1u) << "the entry stays in its state";
+    EXPECT_EQ(image_.Read<uint32_t>(Entry(1) + cs::kEntryState), 11u);
+}
+
+TEST_F(ControllerSetTest, AnInactiveSetCallsNothing) {
+    image_.Write<uint32_t>(kSet + cs::kActive, 0);
+    Update();
+    EXPECT_TRUE(fakes_.Calls().empty());
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#include "hooks/vehicle_speed.h"
+
+#include <gtest/gtest.h>
+
+#include "qel_pch.h"
+#include "support/guest_image.h"
+
+namespace {
+
+using test_support::GuestImage;
+using test_support::kScratch;
+
+constexpr uint32_t kVehicle = kScratch + 0x100;
+
+TEST(VehicleSpeed, TenMetresPerSecondIs36Kmh) {
+    GuestImage image;
+    image.Write<float>(kVehicle + 48, 10.0f);
+    EXPECT_EQ(hooks::Vehicle_GetSpeedKmh(image.base(), kVehicle), 36.0f);
+}
+
+TEST(VehicleSpeed, TheOverrideRoundsToSinglePrecisionAndClearsFlushMode) {
+    GuestImage image;
+    const float speed = 1.0f / 3.0f;
+    image.Write<float>(kVehicle + 48, speed);
+    PPCContext ctx = test_support::MakeContext();
+    ctx.fp_control |= 0x8040;
+    ctx.r3 = kVehicle;
+    sub_820C0128(ctx, image.base());
+    const float single = speed * 3.6f;
+    EXPECT_EQ(ctx.f1, static_cast<double>(single));
+    EXPECT_NE(ctx.f1, static_cast<double>(speed) * 3.6) << "not computed in double";
+    EXPECT_EQ(ctx.fp_control & 0x8040u, 0u);
+}
+
+}  // namespace
