@@ -4,50 +4,11 @@
 
 #include "qel_pch.h"
 
+#include "ppc_float_ops.h"
+
+using namespace ppc_ops;
+
 namespace {
-
-#define QEL_FP_FENCE() asm volatile("" ::: "memory")
-
-inline void EnterScalar(PPCContext& ctx) {
-    ::guest::ClearFlushMode(ctx);
-    QEL_FP_FENCE();
-}
-
-// frsp: round a double to single precision, as one instruction the
-// compiler can neither drop nor merge with its neighbours.
-inline double Frsp(double x) {
-    float single;
-    asm("cvtsd2ss %1, %0" : "=x"(single) : "x"(x));
-    double wide;
-    asm("cvtss2sd %1, %0" : "=x"(wide) : "x"(single));
-    return wide;
-}
-
-inline double Lfs(uint8_t* base, uint64_t ea) { return static_cast<double>(PPC_LOAD_F32(ea)); }
-inline void Stfs(uint8_t* base, uint64_t ea, double value) { PPC_STORE_F32(ea, static_cast<float>(value)); }
-
-// fadds / fmuls with frA first (its NaN wins), rounded to single precision;
-// libm's fma through a pointer, so that the compiler cannot exchange frA
-// and frC (which would change the NaN that survives).
-inline double LibmFma(double a, double c, double b) {
-    static double (*const volatile fma_function)(double, double, double) =
-        static_cast<double (*)(double, double, double)>(&::fma);
-    return fma_function(a, c, b);
-}
-// fmadds frD = frA * frC + frB, one fused step rounded to single precision.
-inline double Fadds(double a, double b) {
-    asm("addsd %1, %0" : "+x"(a) : "x"(b));
-    return Frsp(a);
-}
-inline double Fmuls(double a, double c) {
-    asm("mulsd %1, %0" : "+x"(a) : "x"(c));
-    return Frsp(a);
-}
-inline double Fmadds(double a, double c, double b) { return Frsp(LibmFma(a, c, b)); }
-
-inline constexpr uint64_t kConstantsHigh = 0xFFFFFFFF82000000ull;  // lis r11,-32256
-inline constexpr int32_t kOne = 2608;                              // 0x82000A30, the one word
-inline constexpr int32_t kZero = 2612;                             // 0x82000A34, the zero word
 
 // The rotation part shared by Matrix::Rotate and Matrix::TransformPoint:
 // v.z, m20, v.y, m11, m12 loaded, the zero word into out.w, then the rest.

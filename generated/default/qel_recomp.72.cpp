@@ -5,63 +5,11 @@
 
 #include "qel_pch.h"
 
+#include "ppc_float_ops.h"
+
+using namespace ppc_ops;
+
 namespace {
-
-#define QEL_FP_FENCE() asm volatile("" ::: "memory")
-
-inline void EnterVector(PPCContext& ctx) {
-    ::guest::SetFlushMode(ctx);
-    QEL_FP_FENCE();
-}
-
-// Lane k of a vector register in memory order; the register holds the byte
-// reverse of its memory image, so lane k sits at host bytes 12 - 4k.
-inline uint32_t VWord(const PPCVRegister& v, int k) {
-    uint32_t bits;
-    std::memcpy(&bits, v.u8 + 12 - 4 * k, 4);
-    return bits;
-}
-inline void VSetWord(PPCVRegister& v, int k, uint32_t bits) { std::memcpy(v.u8 + 12 - 4 * k, &bits, 4); }
-inline float VLane(const PPCVRegister& v, int k) { return std::bit_cast<float>(VWord(v, k)); }
-
-inline float VAdd(float a, float b) {
-    asm("addss %1, %0" : "+x"(a) : "x"(b));
-    return a;
-}
-inline float VMul(float a, float b) {
-    asm("mulss %1, %0" : "+x"(a) : "x"(b));
-    return a;
-}
-
-// vmrghw d = (a0, b0, a1, b1); vmrglw d = (a2, b2, a3, b3).
-inline void Vmrghw(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b) {
-    const uint32_t w[4] = {VWord(a, 0), VWord(b, 0), VWord(a, 1), VWord(b, 1)};
-    for (int k = 0; k < 4; ++k) VSetWord(d, k, w[k]);
-}
-inline void Vmrglw(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b) {
-    const uint32_t w[4] = {VWord(a, 2), VWord(b, 2), VWord(a, 3), VWord(b, 3)};
-    for (int k = 0; k < 4; ++k) VSetWord(d, k, w[k]);
-}
-// vsldoi d, a, b, 8: lanes 2 and 3 of a, then lanes 0 and 1 of b.
-inline void Vsldoi8(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b) {
-    const uint32_t w[4] = {VWord(a, 2), VWord(a, 3), VWord(b, 0), VWord(b, 1)};
-    for (int k = 0; k < 4; ++k) VSetWord(d, k, w[k]);
-}
-
-// vmsum4fp128: ((a3*b3 + a2*b2) + (a1*b1 + a0*b0)) in every lane.
-inline void Vmsum4fp(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b) {
-    const float p3 = VMul(VLane(a, 3), VLane(b, 3));
-    const float p2 = VMul(VLane(a, 2), VLane(b, 2));
-    const float p1 = VMul(VLane(a, 1), VLane(b, 1));
-    const float p0 = VMul(VLane(a, 0), VLane(b, 0));
-    const uint32_t sum = std::bit_cast<uint32_t>(VAdd(VAdd(p3, p2), VAdd(p1, p0)));
-    for (int k = 0; k < 4; ++k) VSetWord(d, k, sum);
-}
-
-// lvlx + lvrx + vor: the 16 bytes at ea, whatever its alignment.
-inline void LoadUnaligned(uint8_t* base, PPCVRegister& out, uint64_t ea) {
-    for (int i = 0; i < 16; ++i) out.u8[15 - i] = PPC_LOAD_U8(ea + i);
-}
 
 // The sixteen dot products of rows v0..v3 (A) against the columns of v4..v7
 // (B), leaving the product's rows in v12..v15. The rows are moved by word,
@@ -85,9 +33,6 @@ inline void ProductRows(PPCContext& ctx) {
         Vsldoi8(ctx.v[12 + i], ctx.v[24], ctx.v[25]);
     }
 }
-
-inline constexpr uint64_t kConstantsHigh = 0xFFFFFFFF82000000ull;  // lis r11,-32256
-inline constexpr int32_t kOne = 2608;                              // 0x82000A30, the one word
 
 }  // namespace
 

@@ -1,0 +1,166 @@
+// The PowerPC floating-point and vector instructions the translated math
+// routines use, each as the one host instruction (or fixed sequence) that
+// gives the guest's result: the compiler may neither drop a rounding nor
+// reorder operands (the first NaN operand must survive).
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "qel_pch.h"
+
+#define QEL_FP_FENCE() asm volatile("" ::: "memory")
+
+namespace ppc_ops {
+// Scalar code: flush-to-zero and denormals-are-zero cleared before the first
+// floating-point operation.
+inline void EnterScalar(PPCContext& ctx) {
+    ::guest::ClearFlushMode(ctx);
+    QEL_FP_FENCE();
+}
+
+inline void EnterVector(PPCContext& ctx) {
+    ::guest::SetFlushMode(ctx);
+    QEL_FP_FENCE();
+}
+
+// frsp: round a double to single precision, as one instruction the
+// compiler can neither drop nor merge with its neighbours.
+inline double Frsp(double x) {
+    float single;
+    asm("cvtsd2ss %1, %0" : "=x"(single) : "x"(x));
+    double wide;
+    asm("cvtss2sd %1, %0" : "=x"(wide) : "x"(single));
+    return wide;
+}
+
+// lfs / stfs: a single loaded into a double register and stored back.
+inline double Lfs(uint8_t* base, uint64_t ea) { return static_cast<double>(PPC_LOAD_F32(ea)); }
+inline void Stfs(uint8_t* base, uint64_t ea, double value) { PPC_STORE_F32(ea, static_cast<float>(value)); }
+
+// The single-precision arithmetic instructions: the double operation with
+// frA first (its NaN wins), rounded to single precision.
+inline double Fadds(double a, double b) {
+    asm("addsd %1, %0" : "+x"(a) : "x"(b));
+    return Frsp(a);
+}
+inline double Fsubs(double a, double b) {
+    asm("subsd %1, %0" : "+x"(a) : "x"(b));
+    return Frsp(a);
+}
+inline double Fmuls(double a, double c) {
+    asm("mulsd %1, %0" : "+x"(a) : "x"(c));
+    return Frsp(a);
+}
+inline double Fdivs(double a, double b) {
+    asm("divsd %1, %0" : "+x"(a) : "x"(b));
+    return Frsp(a);
+}
+// libm's fma through a pointer, so that the compiler cannot exchange frA
+// and frC (which would change the NaN that survives).
+inline double LibmFma(double a, double c, double b) {
+    static double (*const volatile fma_function)(double, double, double) =
+        static_cast<double (*)(double, double, double)>(&::fma);
+    return fma_function(a, c, b);
+}
+// fmadds frD = frA * frC + frB and fmsubs frD = frA * frC - frB, one fused
+// step rounded to single precision.
+inline double Fmadds(double a, double c, double b) { return Frsp(LibmFma(a, c, b)); }
+inline double Fmsubs(double a, double c, double b) {
+    double negated = -b;
+    asm("" : "+x"(negated));
+    return Frsp(LibmFma(a, c, negated));
+}
+// fsqrts: the root of the single held in the register, rounded to single.
+inline double Fsqrts(double x) {
+    if (!(x >= 0.0)) return static_cast<double>(::sqrtf(static_cast<float>(x)));  // NaN: the conversions keep it
+    asm("sqrtsd %0, %0" : "+x"(x));
+    return Frsp(x);
+}
+
+// A vector register's lane k in memory order (x = 0); the register holds the
+// byte reverse of its memory image, so lane k sits at host bytes 12 - 4k.
+inline uint32_t VWord(const PPCVRegister& v, int k) {
+    uint32_t bits;
+    std::memcpy(&bits, v.u8 + 12 - 4 * k, 4);
+    return bits;
+}
+inline void VSetWord(PPCVRegister& v, int k, uint32_t bits) { std::memcpy(v.u8 + 12 - 4 * k, &bits, 4); }
+inline float VLane(const PPCVRegister& v, int k) {
+    uint32_t bits;
+    std::memcpy(&bits, v.u8 + 12 - 4 * k, 4);
+    return std::bit_cast<float>(bits);
+}
+inline void VSetLane(PPCVRegister& v, int k, float value) {
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    std::memcpy(v.u8 + 12 - 4 * k, &bits, 4);
+}
+inline float VAdd(float a, float b) {
+    asm("addss %1, %0" : "+x"(a) : "x"(b));
+    return a;
+}
+inline float VMul(float a, float b) {
+    asm("mulss %1, %0" : "+x"(a) : "x"(b));
+    return a;
+}
+
+// lvsl + vperm over two aligned loads: the 16 memory bytes from `ea` within
+// the two blocks at ea & ~15 and (ea + 11) & ~15.
+inline void LoadJoined12(uint8_t* base, PPCVRegister& out, uint64_t ea) {
+    PPCVRegister low, high;
+    PPC_LOAD_V128(low, ea);
+    PPC_LOAD_V128(high, ea + 11);
+    uint8_t bytes[32];
+    for (int i = 0; i < 16; ++i) {
+        bytes[i] = low.u8[15 - i];
+        bytes[16 + i] = high.u8[15 - i];
+    }
+    const unsigned shift = static_cast<uint32_t>(ea) & 15u;
+    for (int i = 0; i < 16; ++i) out.u8[15 - i] = bytes[shift + i];
+}
+
+// vmsum3fp128: ((+0 + a.z*b.z) + (a.y*b.y + a.x*b.x)) in every lane.
+inline void Vmsum3fp(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b) {
+    const float z = VMul(VLane(a, 2), VLane(b, 2));
+    const float y = VMul(VLane(a, 1), VLane(b, 1));
+    const float x = VMul(VLane(a, 0), VLane(b, 0));
+    const float sum = VAdd(VAdd(0.0f, z), VAdd(y, x));
+    for (int k = 0; k < 4; ++k) VSetLane(d, k, sum);
+}
+
+// vmrghw d = (a0, b0, a1, b1); vmrglw d = (a2, b2, a3, b3).
+inline void Vmrghw(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b) {
+    const uint32_t w[4] = {VWord(a, 0), VWord(b, 0), VWord(a, 1), VWord(b, 1)};
+    for (int k = 0; k < 4; ++k) VSetWord(d, k, w[k]);
+}
+inline void Vmrglw(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b) {
+    const uint32_t w[4] = {VWord(a, 2), VWord(b, 2), VWord(a, 3), VWord(b, 3)};
+    for (int k = 0; k < 4; ++k) VSetWord(d, k, w[k]);
+}
+// vsldoi d, a, b, 8: lanes 2 and 3 of a, then lanes 0 and 1 of b.
+inline void Vsldoi8(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b) {
+    const uint32_t w[4] = {VWord(a, 2), VWord(a, 3), VWord(b, 0), VWord(b, 1)};
+    for (int k = 0; k < 4; ++k) VSetWord(d, k, w[k]);
+}
+
+// vmsum4fp128: ((a3*b3 + a2*b2) + (a1*b1 + a0*b0)) in every lane.
+inline void Vmsum4fp(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b) {
+    const float p3 = VMul(VLane(a, 3), VLane(b, 3));
+    const float p2 = VMul(VLane(a, 2), VLane(b, 2));
+    const float p1 = VMul(VLane(a, 1), VLane(b, 1));
+    const float p0 = VMul(VLane(a, 0), VLane(b, 0));
+    const uint32_t sum = std::bit_cast<uint32_t>(VAdd(VAdd(p3, p2), VAdd(p1, p0)));
+    for (int k = 0; k < 4; ++k) VSetWord(d, k, sum);
+}
+
+// lvlx + lvrx + vor: the 16 bytes at ea, whatever its alignment.
+inline void LoadUnaligned(uint8_t* base, PPCVRegister& out, uint64_t ea) {
+    for (int i = 0; i < 16; ++i) out.u8[15 - i] = PPC_LOAD_U8(ea + i);
+}
+
+inline constexpr uint64_t kConstantsHigh = 0xFFFFFFFF82000000ull;  // lis r11,-32256
+inline constexpr int32_t kOne = 2608;                              // 0x82000A30, the one word
+inline constexpr int32_t kZero = 2612;                             // 0x82000A34, the zero word
+
+}  // namespace ppc_ops

@@ -1,0 +1,131 @@
+// The game mode factory by id, the constructed base and the destructors.
+#include <gtest/gtest.h>
+
+#include "modes_fixture.h"
+#include "records/boot_mode.h"
+#include "records/game_modes.h"
+#include "records/guest_heap.h"
+#include "records/message_tables.h"
+
+namespace game_core_test {
+namespace {
+
+using namespace game_core;
+
+struct ModeCase {
+    const char* name;
+    uint32_t id;
+    uint32_t size;          // 0: no object
+    uint32_t constructor;   // a constructor built elsewhere, bound as a fake; 0: translated here
+    uint32_t mode_class, messages_class;  // for the translated constructors
+};
+
+const ModeCase kModeCases[] = {
+    {"Id0", 0, 0, 0, 0, 0},
+    {"Race", 1, 167264, 0, 0x82006D34u, 0x82006D28u},
+    {"Mode2", 2, 852, 0, 0x82006B9Cu, 0x82006B90u},
+    {"Boot", 3, 10460, 0, 0x82006B70u, 0x82006B64u},
+    {"Mode4", 4, 852, 0, 0x82006BE0u, 0x82006BD4u},
+    {"Mode5", 5, 852, 0, 0x82006C24u, 0x82006C18u},
+    {"Mode6", 6, 852, 0x82235E88u, 0, 0},
+    {"Mode7", 7, 852, 0x82246340u, 0, 0},
+    {"Mode8", 8, 87768, 0, 0x82006D60u, 0x82006D54u},
+    {"Mode9", 9, 852, 0, 0x82006CACu, 0x82006CA0u},
+    {"Mode10", 10, 852, 0, 0x82006CF0u, 0x82006CE4u},
+    {"Id11", 11, 0, 0, 0, 0},
+    {"Mode12", 12, 852, 0, 0x82006C6Cu, 0x82006C60u},
+    {"Id13", 13, 0, 0, 0, 0},
+    {"IdFar", 0xFFFFFFFFu, 0, 0, 0, 0},
+};
+
+class GameModesCreate : public ModesTest, public testing::WithParamInterface<ModeCase> {
+protected:
+    GameModesCreate() {
+        for (uint32_t constructor : {0x82235E88u, 0x82246340u}) fakes_.BindBody(constructor, [](PPCContext&, uint8_t*) {});
+        BindOtherAreas();
+    }
+};
+
+TEST_P(GameModesCreate, MakesTheModeOfItsId) {
+    const ModeCase& c = GetParam();
+    const uint32_t mode = static_cast<uint32_t>(Call(&sub_821077A8, 0x12345678u, c.id));
+    if (c.size == 0) {
+        EXPECT_EQ(mode, 0u);
+        EXPECT_TRUE(allocations_.empty());
+        return;
+    }
+    ASSERT_EQ(allocations_.size(), 1u);
+    EXPECT_EQ(allocations_[0].second, c.size);
+    EXPECT_EQ(mode, allocations_[0].first);
+    if (c.constructor != 0) {
+        ASSERT_EQ(fakes_.CallsTo(c.constructor).size(), 1u);
+        EXPECT_EQ(static_cast<uint32_t>(fakes_.CallsTo(c.constructor)[0].at_entry.r3), mode);
+        return;
+    }
+    EXPECT_EQ(Read<uint32_t>(mode + game_mode::kClass), c.mode_class);
+    EXPECT_EQ(Read<uint32_t>(mode + game_mode::kMessages), c.messages_class);
+    EXPECT_EQ(Read<uint32_t>(mode + game_mode::kTickDelegatePointer), mode + game_mode::kTickDelegate);
+    EXPECT_EQ(Read<uint32_t>(mode + game_mode::kTickDelegate), game_mode::kBaseTickDelegateClass);
+    const uint32_t record = mode + game_mode::kMessages;
+    EXPECT_EQ(Read<uint32_t>(record + game_messages::kTableCount), 0u);
+    EXPECT_EQ(Read<uint32_t>(record + game_messages::kPending), 0u);
+    EXPECT_EQ(Read<uint32_t>(record + game_messages::kReadCounter), 0u);
+    for (uint32_t w = 0; w < 600; w += 4) ASSERT_EQ(Read<uint32_t>(record + game_messages::kRing + w), 0u) << w;
+    EXPECT_EQ(Read<uint32_t>(record + game_messages::kTables), 0xCDCDCDCDu) << "the table pointers are left";
+    if (c.id == mode_id::kBoot) {
+        EXPECT_EQ(Read<uint32_t>(mode + boot_mode::kTable + message_handlers::kCount), 0u);
+        EXPECT_EQ(Read<uint32_t>(mode + boot_mode::kTableState), 0u);
+        EXPECT_EQ(Read<uint32_t>(mode + boot_mode::kTable + handler_entry::kDelegate), table_delegate::kEmptyClass);
+    } else if (c.size == game_mode::kSmallModeSize) {
+        EXPECT_EQ(Read<uint32_t>(mode + 848), 0xCDCDCDCDu) << "word +848 is not set";
+    }
+}
+
+using GameModesFailedAllocation = GameModesCreate;
+
+TEST_P(GameModesFailedAllocation, GivesNoModeAndNoConstructor) {
+    const ModeCase& c = GetParam();
+    FailAllocationsOf(c.size);
+    EXPECT_EQ(Call(&sub_821077A8, 0, c.id), 0u);
+    if (c.constructor != 0) {
+        EXPECT_TRUE(fakes_.CallsTo(c.constructor).empty());
+    }
+}
+
+std::string CaseName(const testing::TestParamInfo<ModeCase>& info) { return info.param.name; }
+std::vector<ModeCase> ModesWithObjects() {
+    std::vector<ModeCase> cases;
+    for (const ModeCase& c : kModeCases)
+        if (c.size != 0) cases.push_back(c);
+    return cases;
+}
+INSTANTIATE_TEST_SUITE_P(ById, GameModesCreate, testing::ValuesIn(kModeCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(ById, GameModesFailedAllocation, testing::ValuesIn(ModesWithObjects()), CaseName);
+
+class GameModeTeardown : public ModesTest, public testing::WithParamInterface<uint32_t> {};
+
+TEST_P(GameModeTeardown, RestoresTheBaseTablesAndFreesOnlyWithBitZero) {
+    const uint32_t flags = GetParam();
+    const uint32_t mode = static_cast<uint32_t>(Call(&sub_821077A8, 0, 4));
+    EXPECT_EQ(Call(&sub_82106E38, mode, flags), mode);
+    EXPECT_EQ(Read<uint32_t>(mode + game_mode::kClass), game_mode::kBaseClass);
+    EXPECT_EQ(Read<uint32_t>(mode + game_mode::kMessages), game_mode::kBaseMessagesClass);
+    EXPECT_EQ(Freed(), (flags & 1) ? std::vector<uint32_t>{mode} : std::vector<uint32_t>{});
+
+    const uint32_t boot = static_cast<uint32_t>(Call(&sub_821077A8, 0, 3));
+    Call(&sub_82106D68, boot, flags);
+    EXPECT_EQ(Read<uint32_t>(boot + game_mode::kClass), game_mode::kBaseClass);
+    EXPECT_EQ(Read<uint32_t>(boot + game_mode::kMessages), game_mode::kBaseMessagesClass);
+    EXPECT_EQ(Freed().size(), (flags & 1) ? 2u : 0u);
+}
+INSTANTIATE_TEST_SUITE_P(Flags, GameModeTeardown, testing::Values(0u, 1u, 2u, 3u));
+
+using GameModesDeathTest = ModesTest;
+
+TEST_F(GameModesDeathTest, AnUnbuiltConstructorAbortsWithTheUnresolvedCallLine) {
+    EXPECT_DEATH(Call(&sub_821077A8, 0, 6), "\\[FATAL\\] Unresolved call from 0x[0-9A-F]{8} to 0x82235E88");
+    EXPECT_DEATH(Call(&sub_821077A8, 0, 1), "\\[FATAL\\] Unresolved call from 0x[0-9A-F]{8} to 0x82155118");
+}
+
+}  // namespace
+}  // namespace game_core_test
