@@ -105,6 +105,19 @@ inline float VMul(float a, float b) {
     return a;
 }
 
+inline float VSub(float a, float b) {
+    asm("subss %1, %0" : "+x"(a) : "x"(b));
+    return a;
+}
+inline float VDiv(float a, float b) {
+    asm("divss %1, %0" : "+x"(a) : "x"(b));
+    return a;
+}
+// vxor with the sign mask: flips the sign bit only, NaNs and zeros included.
+inline float VNeg(float a) { return std::bit_cast<float>(std::bit_cast<uint32_t>(a) ^ 0x80000000u); }
+// fneg on a double register.
+inline double Fneg(double a) { return std::bit_cast<double>(std::bit_cast<uint64_t>(a) ^ 0x8000000000000000ull); }
+
 // lvsl + vperm over two aligned loads: the 16 memory bytes from `ea` within
 // the two blocks at ea & ~15 and (ea + 11) & ~15.
 inline void LoadJoined12(uint8_t* base, PPCVRegister& out, uint64_t ea) {
