@@ -3,6 +3,7 @@
 #include <string>
 
 #include "qel_pch.h"
+#include "records/guest_call.h"
 
 namespace {
 
@@ -19,24 +20,8 @@ constexpr uint32_t kKind2Second = 0x8265EE98;
 // The room the path builder's users give its text.
 constexpr uint32_t kPathRoom = 512;
 
-struct Frame {
-    uint32_t caller_r1;
-    uint64_t lr;
-};
-
-Frame Push(PPCContext& __restrict ctx, uint8_t* base, uint32_t size) {
-    const Frame frame{static_cast<uint32_t>(ctx.r1), ctx.lr};
-    ctx.r1 = frame.caller_r1 - size;
-    PPC_STORE_U32(ctx.r1, frame.caller_r1);
-    return frame;
-}
-
-void Pop(PPCContext& __restrict ctx, const Frame& frame) {
-    ctx.r1 = frame.caller_r1;
-    ctx.lr = frame.lr;
-}
-
-uint32_t R3(const PPCContext& ctx) { return static_cast<uint32_t>(ctx.r3); }
+using Frame = game_core::SavedFrame;
+using game_core::R3;
 
 // The text of a guest narrow string: inline below a capacity of 16.
 uint32_t StringText(uint8_t* base, uint32_t string) {
@@ -68,12 +53,12 @@ PPC_FORWARD(sub_8258C938)
 // StreamBase::StreamBase (0x82593AC0).
 PPC_FUNC_IMPL(__imp__sub_82593AC0) {
     const uint32_t stream = R3(ctx);
-    const Frame frame = Push(ctx, base, 96);
+    const Frame frame = game_core::PushSaved(ctx, base, 96);
     ctx.r3 = stream;
     ctx.lr = 0x82593AD8;
     sub_8258C938(ctx, base);
     PPC_STORE_U32(stream, kStreamTable);
-    Pop(ctx, frame);
+    game_core::PopSaved(ctx, frame);
     ctx.r3 = stream;
 }
 PPC_FORWARD(sub_82593AC0)
@@ -92,11 +77,11 @@ PPC_FUNC_IMPL(__imp__sub_82593BC8) {
     PPC_STORE_U32(stream, kStreamTable);
     PPC_STORE_U32(stream, kBaseTable);
     if (free_it) {
-        const Frame frame = Push(ctx, base, 96);
+        const Frame frame = game_core::PushSaved(ctx, base, 96);
         ctx.r3 = stream;
         ctx.lr = 0x82593BF4;
         PPC_CALL_UNBUILT(0x82593BF0, kOperatorDelete);
-        Pop(ctx, frame);
+        game_core::PopSaved(ctx, frame);
     }
     ctx.r3 = stream;
 }
@@ -111,7 +96,7 @@ PPC_FUNC_IMPL(__imp__sub_82593B10) {
     }
     const uint32_t name = static_cast<uint32_t>(ctx.r4);
     const uint32_t disposition = PPC_LOAD_U8(ctx.r5) == 0 ? 4 : 3;
-    const Frame frame = Push(ctx, base, 112);
+    const Frame frame = game_core::PushSaved(ctx, base, 112);
     ctx.r3 = name;
     ctx.r4 = 0x80000000u;
     ctx.r5 = 1;
@@ -124,7 +109,7 @@ PPC_FUNC_IMPL(__imp__sub_82593B10) {
     const uint32_t handle = R3(ctx);
     PPC_STORE_U32(stream + 4, handle);
     if (handle == 0xFFFFFFFFu) {
-        Pop(ctx, frame);
+        game_core::PopSaved(ctx, frame);
         ctx.r3 = 0;
         return;
     }
@@ -133,7 +118,7 @@ PPC_FUNC_IMPL(__imp__sub_82593B10) {
     ctx.lr = 0x82593B88;
     PPC_CALL_UNBUILT(0x82593B84, kPlatformFileSize);
     PPC_STORE_U32(stream + 12, R3(ctx));
-    Pop(ctx, frame);
+    game_core::PopSaved(ctx, frame);
     ctx.r3 = 1;
 }
 PPC_FORWARD(sub_82593B10)
@@ -166,11 +151,11 @@ PPC_FUNC_IMPL(__imp__sub_82593C58) {
     const uint32_t path = R3(ctx);
     PPC_STORE_U32(path, kPathTable);
     if (ctx.r4 & 1) {
-        const Frame frame = Push(ctx, base, 96);
+        const Frame frame = game_core::PushSaved(ctx, base, 96);
         ctx.r3 = path;
         ctx.lr = 0x82593C84;
         PPC_CALL_UNBUILT(0x82593C80, kOperatorDelete);
-        Pop(ctx, frame);
+        game_core::PopSaved(ctx, frame);
     }
     ctx.r3 = path;
 }

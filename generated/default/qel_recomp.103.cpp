@@ -1,6 +1,7 @@
 // Translated functions: the wrapper that owns one player of the platform's
 // movie library behind a critical section.
 #include "qel_pch.h"
+#include "records/guest_call.h"
 
 namespace {
 
@@ -17,24 +18,8 @@ constexpr uint32_t kPlayerWord = 28;  // in the holder, after the critical secti
 constexpr uint32_t kFrameSize = 112;
 constexpr uint32_t kLockSlot = 80;  // the scoped lock's record in the frame
 
-struct Frame {
-    uint32_t caller_r1;
-    uint64_t lr;
-};
-
-Frame Push(PPCContext& __restrict ctx, uint8_t* base) {
-    const Frame frame{static_cast<uint32_t>(ctx.r1), ctx.lr};
-    ctx.r1 = frame.caller_r1 - kFrameSize;
-    PPC_STORE_U32(ctx.r1, frame.caller_r1);
-    return frame;
-}
-
-void Pop(PPCContext& __restrict ctx, const Frame& frame) {
-    ctx.r1 = frame.caller_r1;
-    ctx.lr = frame.lr;
-}
-
-uint32_t R3(const PPCContext& ctx) { return static_cast<uint32_t>(ctx.r3); }
+using Frame = game_core::SavedFrame;
+using game_core::R3;
 
 // Releases the player through slot 8 of its table and clears the word.
 void ReleasePlayer(PPCContext& __restrict ctx, uint8_t* base, uint32_t wrapper, uint32_t site) {
@@ -67,7 +52,7 @@ void Unlock(PPCContext& __restrict ctx, uint8_t* base, uint32_t site) {
 PPC_FUNC_IMPL(__imp__sub_82593DC0) {
     const uint32_t wrapper = R3(ctx);
     PPC_STORE_U32(wrapper, kWrapperTable);
-    const Frame frame = Push(ctx, base);
+    const Frame frame = game_core::PushSaved(ctx, base, kFrameSize);
     ctx.r3 = kHolderSize;
     ctx.lr = 0x82593DE4;
     PPC_CALL_UNBUILT(0x82593DE0, kOperatorNew);
@@ -82,7 +67,7 @@ PPC_FUNC_IMPL(__imp__sub_82593DC0) {
     // the allocation failed, writing guest address 28; with no holder nothing
     // is written.
     if (holder != 0) PPC_STORE_U32(holder + kPlayerWord, 0);
-    Pop(ctx, frame);
+    game_core::PopSaved(ctx, frame);
     ctx.r3 = wrapper;
 }
 PPC_FORWARD(sub_82593DC0)
@@ -94,19 +79,19 @@ PPC_FORWARD(sub_82593D78)
 // MovieWrapper::Sync (0x82593D88): waits for a player creation elsewhere.
 PPC_FUNC_IMPL(__imp__sub_82593D88) {
     const uint32_t holder = PPC_LOAD_U32(ctx.r3 + 4);
-    const Frame frame = Push(ctx, base);
+    const Frame frame = game_core::PushSaved(ctx, base, kFrameSize);
     Lock(ctx, base, holder, 0x82593DA4);
     Unlock(ctx, base, 0x82593DAC);
-    Pop(ctx, frame);
+    game_core::PopSaved(ctx, frame);
 }
 PPC_FORWARD(sub_82593D88)
 
 // MovieWrapper::ReleasePlayer (0x82593E30): no lock.
 PPC_FUNC_IMPL(__imp__sub_82593E30) {
     const uint32_t wrapper = R3(ctx);
-    const Frame frame = Push(ctx, base);
+    const Frame frame = game_core::PushSaved(ctx, base, kFrameSize);
     ReleasePlayer(ctx, base, wrapper, 0x82593E58);
-    Pop(ctx, frame);
+    game_core::PopSaved(ctx, frame);
 }
 PPC_FORWARD(sub_82593E30)
 
@@ -115,7 +100,7 @@ PPC_FUNC_IMPL(__imp__sub_82593E78) {
     const uint32_t wrapper = R3(ctx);
     const uint32_t a = static_cast<uint32_t>(ctx.r4), b = static_cast<uint32_t>(ctx.r5);
     const uint32_t holder = PPC_LOAD_U32(wrapper + 4);
-    const Frame frame = Push(ctx, base);
+    const Frame frame = game_core::PushSaved(ctx, base, kFrameSize);
     Lock(ctx, base, holder, 0x82593E9C);
     ctx.r3 = a;
     ctx.r4 = b;
@@ -134,7 +119,7 @@ PPC_FUNC_IMPL(__imp__sub_82593E78) {
         result = R3(ctx);
     }
     Unlock(ctx, base, 0x82593ED8);
-    Pop(ctx, frame);
+    game_core::PopSaved(ctx, frame);
     ctx.r3 = result;
 }
 PPC_FORWARD(sub_82593E78)
@@ -143,7 +128,7 @@ PPC_FORWARD(sub_82593E78)
 PPC_FUNC_IMPL(__imp__sub_82593EF0) {
     const uint32_t wrapper = R3(ctx);
     PPC_STORE_U32(wrapper, kWrapperTable);
-    const Frame frame = Push(ctx, base);
+    const Frame frame = game_core::PushSaved(ctx, base, kFrameSize);
     const uint32_t holder = PPC_LOAD_U32(wrapper + 4);
     // qel-fix: a wrapper whose holder allocation failed has no player to
     // release; the title would read its word at guest address 28.
@@ -153,7 +138,7 @@ PPC_FUNC_IMPL(__imp__sub_82593EF0) {
         ctx.lr = 0x82593F34;
         PPC_CALL_UNBUILT(0x82593F30, kOperatorDelete);
     }
-    Pop(ctx, frame);
+    game_core::PopSaved(ctx, frame);
     ctx.r3 = wrapper;
 }
 PPC_FORWARD(sub_82593EF0)
@@ -162,7 +147,7 @@ PPC_FORWARD(sub_82593EF0)
 PPC_FUNC_IMPL(__imp__sub_82593F60) {
     const uint32_t wrapper = R3(ctx);
     const bool free_it = (ctx.r4 & 1) != 0;
-    const Frame frame = Push(ctx, base);
+    const Frame frame = game_core::PushSaved(ctx, base, kFrameSize);
     ctx.r3 = wrapper;
     ctx.lr = 0x82593F80;
     sub_82593EF0(ctx, base);
@@ -171,7 +156,7 @@ PPC_FUNC_IMPL(__imp__sub_82593F60) {
         ctx.lr = 0x82593F90;
         PPC_CALL_UNBUILT(0x82593F8C, kOperatorDelete);
     }
-    Pop(ctx, frame);
+    game_core::PopSaved(ctx, frame);
     ctx.r3 = wrapper;
 }
 PPC_FORWARD(sub_82593F60)

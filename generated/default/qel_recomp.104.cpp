@@ -2,6 +2,7 @@
 // Game paths and game data handles are served by the overrides in
 // src/game_data/file_class.cpp, which run these for every other file.
 #include "qel_pch.h"
+#include "records/guest_call.h"
 
 namespace {
 
@@ -15,24 +16,8 @@ constexpr uint32_t kClosed = 0xFFFFFFFFu;
 constexpr uint32_t kFrameSize = 112;
 constexpr uint32_t kCountSlot = 80;  // the platform read's byte count, in the frame
 
-struct Frame {
-    uint32_t caller_r1;
-    uint64_t lr;
-};
-
-Frame Push(PPCContext& __restrict ctx, uint8_t* base) {
-    const Frame frame{static_cast<uint32_t>(ctx.r1), ctx.lr};
-    ctx.r1 = frame.caller_r1 - kFrameSize;
-    PPC_STORE_U32(ctx.r1, frame.caller_r1);
-    return frame;
-}
-
-void Pop(PPCContext& __restrict ctx, const Frame& frame) {
-    ctx.r1 = frame.caller_r1;
-    ctx.lr = frame.lr;
-}
-
-uint32_t R3(const PPCContext& ctx) { return static_cast<uint32_t>(ctx.r3); }
+using Frame = game_core::SavedFrame;
+using game_core::R3;
 
 void ShowDirtyDisc(PPCContext& __restrict ctx, uint8_t* base, uint32_t site) {
     ctx.lr = site + 4;
@@ -61,7 +46,7 @@ bool OpenWith(PPCContext& __restrict ctx, uint8_t* base, uint32_t file, uint32_t
 // File::OpenRead (0x8258C688): r3 = file, r4 = name.
 PPC_FUNC_IMPL(__imp__sub_8258C688) {
     const uint32_t file = R3(ctx), name = static_cast<uint32_t>(ctx.r4);
-    const Frame frame = Push(ctx, base);
+    const Frame frame = game_core::PushSaved(ctx, base, kFrameSize);
     uint32_t result = 0;
     if (PPC_LOAD_U32(file + 4) == kClosed &&
         OpenWith(ctx, base, file, name, 0x80000000u, 1, 3, 0x8258C6C4)) {
@@ -74,7 +59,7 @@ PPC_FUNC_IMPL(__imp__sub_8258C688) {
     } else {
         ShowDirtyDisc(ctx, base, 0x8258C6F8);
     }
-    Pop(ctx, frame);
+    game_core::PopSaved(ctx, frame);
     ctx.r3 = result;
 }
 PPC_FORWARD(sub_8258C688)
@@ -82,7 +67,7 @@ PPC_FORWARD(sub_8258C688)
 // File::OpenWrite (0x8258C608): r3 = file, r4 = name; always creates.
 PPC_FUNC_IMPL(__imp__sub_8258C608) {
     const uint32_t file = R3(ctx), name = static_cast<uint32_t>(ctx.r4);
-    const Frame frame = Push(ctx, base);
+    const Frame frame = game_core::PushSaved(ctx, base, kFrameSize);
     uint32_t result = 0;
     if (PPC_LOAD_U32(file + 4) == kClosed &&
         OpenWith(ctx, base, file, name, 0x40000000u, 2, 2, 0x8258C644)) {
@@ -90,7 +75,7 @@ PPC_FUNC_IMPL(__imp__sub_8258C608) {
     } else {
         ShowDirtyDisc(ctx, base, 0x8258C668);
     }
-    Pop(ctx, frame);
+    game_core::PopSaved(ctx, frame);
     ctx.r3 = result;
 }
 PPC_FORWARD(sub_8258C608)
@@ -100,12 +85,12 @@ PPC_FUNC_IMPL(__imp__sub_8258C718) {
     const uint32_t file = R3(ctx);
     const uint32_t handle = PPC_LOAD_U32(file + 4);
     if (handle != kClosed) {
-        const Frame frame = Push(ctx, base);
+        const Frame frame = game_core::PushSaved(ctx, base, kFrameSize);
         ctx.r3 = handle;
         ctx.lr = 0x8258C740;
         PPC_CALL_UNBUILT(0x8258C73C, kPlatformClose);
         PPC_STORE_U32(file + 4, kClosed);
-        Pop(ctx, frame);
+        game_core::PopSaved(ctx, frame);
     }
     PPC_STORE_U32(file + 8, 0);
     PPC_STORE_U32(file + 12, 0);
@@ -118,7 +103,7 @@ PPC_FUNC_IMPL(__imp__sub_8258C768) {
     const uint32_t offset = PPC_LOAD_U32(ctx.r4);
     const uint32_t whence = PPC_LOAD_U32(ctx.r5);
     const uint32_t handle = PPC_LOAD_U32(file + 4);
-    const Frame frame = Push(ctx, base);
+    const Frame frame = game_core::PushSaved(ctx, base, kFrameSize);
     bool moved = false;
     if (handle != kClosed) {
         ctx.r3 = handle;
@@ -135,7 +120,7 @@ PPC_FUNC_IMPL(__imp__sub_8258C768) {
     } else {
         ShowDirtyDisc(ctx, base, 0x8258C7F8);
     }
-    Pop(ctx, frame);
+    game_core::PopSaved(ctx, frame);
     ctx.r3 = moved ? 1 : 0;
 }
 PPC_FORWARD(sub_8258C768)
@@ -144,7 +129,7 @@ PPC_FORWARD(sub_8258C768)
 PPC_FUNC_IMPL(__imp__sub_8258C820) {
     const uint32_t file = R3(ctx), destination = static_cast<uint32_t>(ctx.r4);
     const uint32_t length = PPC_LOAD_U32(ctx.r5);
-    const Frame frame = Push(ctx, base);
+    const Frame frame = game_core::PushSaved(ctx, base, kFrameSize);
     const uint32_t count = static_cast<uint32_t>(ctx.r1) + kCountSlot;
     PPC_STORE_U32(count, 0);
     ctx.r3 = PPC_LOAD_U32(file + 4);
@@ -161,7 +146,7 @@ PPC_FUNC_IMPL(__imp__sub_8258C820) {
     } else {
         ShowDirtyDisc(ctx, base, 0x8258C880);
     }
-    Pop(ctx, frame);
+    game_core::PopSaved(ctx, frame);
     ctx.r3 = result;
 }
 PPC_FORWARD(sub_8258C820)

@@ -1,6 +1,7 @@
 // Translated functions: the game's file stream (a stream base with three
 // openers that build the full path first) and its file-name holder.
 #include "qel_pch.h"
+#include "records/guest_call.h"
 
 namespace {
 
@@ -11,24 +12,8 @@ constexpr uint32_t kOperatorDelete = 0x825A70E8;
 constexpr uint32_t kPathSlot = 80;
 constexpr uint32_t kOpenerFrame = 624;
 
-struct Frame {
-    uint32_t caller_r1;
-    uint64_t lr;
-};
-
-Frame Push(PPCContext& __restrict ctx, uint8_t* base, uint32_t size) {
-    const Frame frame{static_cast<uint32_t>(ctx.r1), ctx.lr};
-    ctx.r1 = frame.caller_r1 - size;
-    PPC_STORE_U32(ctx.r1, frame.caller_r1);
-    return frame;
-}
-
-void Pop(PPCContext& __restrict ctx, const Frame& frame) {
-    ctx.r1 = frame.caller_r1;
-    ctx.lr = frame.lr;
-}
-
-uint32_t R3(const PPCContext& ctx) { return static_cast<uint32_t>(ctx.r3); }
+using Frame = game_core::SavedFrame;
+using game_core::R3;
 
 // Builds the name of the given kind into the frame's path string; answers
 // the text's address (0 for a null name).
@@ -56,7 +41,7 @@ void DestroyPath(PPCContext& __restrict ctx, uint8_t* base, uint32_t site) {
 void Opener(PPCContext& __restrict ctx, uint8_t* base, PPCFunc* open, uint32_t site) {
     const uint32_t stream = R3(ctx), name = static_cast<uint32_t>(ctx.r4);
     const uint64_t r5 = ctx.r5;
-    const Frame frame = Push(ctx, base, kOpenerFrame);
+    const Frame frame = game_core::PushSaved(ctx, base, kOpenerFrame);
     const uint32_t text = BuildPath(ctx, base, name, 0, site);
     ctx.r3 = stream;
     ctx.r4 = text;
@@ -65,14 +50,14 @@ void Opener(PPCContext& __restrict ctx, uint8_t* base, PPCFunc* open, uint32_t s
     open(ctx, base);
     const uint32_t result = R3(ctx) != 0 ? 1 : 0;
     DestroyPath(ctx, base, site + 40);
-    Pop(ctx, frame);
+    game_core::PopSaved(ctx, frame);
     ctx.r3 = result;
 }
 
 // FileName::Set and SetKind1: the built path and its NUL copied to +4.
 void SetName(PPCContext& __restrict ctx, uint8_t* base, uint32_t kind, uint32_t site) {
     const uint32_t object = R3(ctx), name = static_cast<uint32_t>(ctx.r4);
-    const Frame frame = Push(ctx, base, kOpenerFrame);
+    const Frame frame = game_core::PushSaved(ctx, base, kOpenerFrame);
     const uint32_t text = BuildPath(ctx, base, name, kind, site);
     if (text != 0) {
         uint32_t at = 0;
@@ -82,17 +67,17 @@ void SetName(PPCContext& __restrict ctx, uint8_t* base, uint32_t kind, uint32_t 
         }
     }
     DestroyPath(ctx, base, site + 40);
-    Pop(ctx, frame);
+    game_core::PopSaved(ctx, frame);
     ctx.r3 = object;
 }
 
 void DeleteIf(PPCContext& __restrict ctx, uint8_t* base, uint32_t object, bool free_it, uint32_t site) {
     if (!free_it) return;
-    const Frame frame = Push(ctx, base, 96);
+    const Frame frame = game_core::PushSaved(ctx, base, 96);
     ctx.r3 = object;
     ctx.lr = site + 4;
     PPC_CALL_UNBUILT(site, kOperatorDelete);
-    Pop(ctx, frame);
+    game_core::PopSaved(ctx, frame);
 }
 
 }  // namespace
@@ -100,11 +85,11 @@ void DeleteIf(PPCContext& __restrict ctx, uint8_t* base, uint32_t object, bool f
 // FileStream::FileStream (0x820A6A00).
 PPC_FUNC_IMPL(__imp__sub_820A6A00) {
     const uint32_t stream = R3(ctx);
-    const Frame frame = Push(ctx, base, 96);
+    const Frame frame = game_core::PushSaved(ctx, base, 96);
     ctx.lr = 0x820A6A18;
     sub_82593AC0(ctx, base);
     PPC_STORE_U32(stream, kFileStreamTable);
-    Pop(ctx, frame);
+    game_core::PopSaved(ctx, frame);
     ctx.r3 = stream;
 }
 PPC_FORWARD(sub_820A6A00)

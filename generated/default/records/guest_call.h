@@ -37,6 +37,23 @@ inline void PopFrame(PPCContext& ctx, uint8_t* base) {
     ctx.r1 = guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r1));
 }
 
+// A frame that also keeps the caller's link register, both put back by PopSaved.
+struct SavedFrame {
+    uint32_t caller_r1;
+    uint64_t lr;
+};
+
+inline SavedFrame PushSaved(PPCContext& ctx, uint8_t* base, uint32_t size) {
+    const SavedFrame frame{static_cast<uint32_t>(ctx.r1), ctx.lr};
+    PushFrame(ctx, base, size);
+    return frame;
+}
+
+inline void PopSaved(PPCContext& ctx, const SavedFrame& frame) {
+    ctx.r1 = frame.caller_r1;
+    ctx.lr = frame.lr;
+}
+
 inline uint32_t R3(const PPCContext& ctx) { return static_cast<uint32_t>(ctx.r3); }
 inline uint64_t SignExtended(int32_t value) { return static_cast<uint64_t>(static_cast<int64_t>(value)); }
 
