@@ -183,3 +183,62 @@ PPC_FUNC_IMPL(__imp__sub_82293CD8) {
     PPC_STORE_U32(ctx.r3 + 12, PPC_LOAD_U32(ctx.r11 + kZero));
 }
 PPC_FORWARD(sub_82293CD8)
+
+// Transform::Apply (0x82293F68): out = rotate(v x scale) + translation, with
+// r3 = out. The scaled vector is held at r1 - 64 and the rotated one at r1 - 48,
+// below the caller's stack pointer; the routine makes no frame of its own.
+PPC_FUNC_IMPL(__imp__sub_82293F68) {
+    const uint64_t return_address = ctx.lr;
+    const uint32_t r1 = static_cast<uint32_t>(ctx.r1);
+    const uint32_t out = static_cast<uint32_t>(ctx.r3);
+    const uint32_t transform = static_cast<uint32_t>(ctx.r4);
+    const uint32_t v = static_cast<uint32_t>(ctx.r5);
+
+    ctx.r3 = r1 - 64;
+    ctx.r4 = v;
+    ctx.f1 = static_cast<double>(PPC_LOAD_F32(transform + 32));
+    ctx.lr = 0x82293F88;
+    sub_82294430(ctx, base);  // Vec4::Scaled
+
+    ctx.r3 = r1 - 48;
+    ctx.r4 = transform;
+    ctx.r5 = r1 - 64;
+    ctx.lr = 0x82293F9C;
+    sub_82293CD8(ctx, base);  // Quaternion::Rotate
+
+    ctx.r3 = out;
+    ctx.r4 = r1 - 48;
+    ctx.r5 = transform + 16;
+    ctx.lr = 0x82293FB4;
+    sub_822942A0(ctx, base);  // Vec3::Sum
+
+    ctx.r3 = out;
+    ctx.lr = return_address;
+}
+PPC_FORWARD(sub_82293F68)
+
+// Transform::ApplyDirection (0x82293FD0): out = rotate(v x scale), r3 = out;
+// the scaled vector at r1 - 48.
+PPC_FUNC_IMPL(__imp__sub_82293FD0) {
+    const uint64_t return_address = ctx.lr;
+    const uint32_t r1 = static_cast<uint32_t>(ctx.r1);
+    const uint32_t out = static_cast<uint32_t>(ctx.r3);
+    const uint32_t transform = static_cast<uint32_t>(ctx.r4);
+    const uint32_t v = static_cast<uint32_t>(ctx.r5);
+
+    ctx.r3 = r1 - 48;
+    ctx.r4 = v;
+    ctx.f1 = static_cast<double>(PPC_LOAD_F32(transform + 32));
+    ctx.lr = 0x82293FF0;
+    sub_82294430(ctx, base);  // Vec4::Scaled
+
+    ctx.r3 = out;
+    ctx.r4 = transform;
+    ctx.r5 = r1 - 48;
+    ctx.lr = 0x82294004;
+    sub_82293CD8(ctx, base);  // Quaternion::Rotate
+
+    ctx.r3 = out;
+    ctx.lr = return_address;
+}
+PPC_FORWARD(sub_82293FD0)
