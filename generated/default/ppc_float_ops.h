@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "guest/libm_fma.h"
 #include "qel_pch.h"
 
 #define QEL_FP_FENCE() asm volatile("" ::: "memory")
@@ -57,13 +58,8 @@ inline double Fdivs(double a, double b) {
     asm("divsd %1, %0" : "+x"(a) : "x"(b));
     return Frsp(a);
 }
-// libm's fma through a pointer, so that the compiler cannot exchange frA
-// and frC (which would change the NaN that survives).
-inline double LibmFma(double a, double c, double b) {
-    static double (*const volatile fma_function)(double, double, double) =
-        static_cast<double (*)(double, double, double)>(&::fma);
-    return fma_function(a, c, b);
-}
+// libm's fma in frA, frC, frB order (its first NaN operand survives).
+using ::guest::LibmFma;
 // fmadds frD = frA * frC + frB and fmsubs frD = frA * frC - frB, one fused
 // step rounded to single precision.
 inline double Fmadds(double a, double c, double b) { return Frsp(LibmFma(a, c, b)); }

@@ -11,6 +11,8 @@
 
 #include <xmmintrin.h>
 
+#include "guest/libm_fma.h"
+
 namespace vector_library {
 
 // A double rounded to float by one conversion instruction, which the
@@ -51,14 +53,7 @@ inline float DivScalar(double numerator, double s) {
     return ToFloat(numerator);
 }
 
-// libm's double-precision fma, called through a pointer: the compiler treats
-// the first two operands of its own fma as interchangeable, which would let
-// the NaN that survives depend on how it happened to order them.
-inline double LibmFma(double a, double b, double c) {
-    static double (*const volatile fma_function)(double, double, double) =
-        static_cast<double (*)(double, double, double)>(&::fma);
-    return fma_function(a, b, c);
-}
+using ::guest::LibmFma;
 
 // f32(fma(a, b, c)): libm's double-precision fused multiply-add on the widened
 // operands, then rounded to float.
