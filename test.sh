@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test. Window tests need a
 # display: without one the tests run under a virtual X server. Under CI (or
 # with QEL_SANITIZE=1) the tests run a second time, built with AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# and UndefinedBehaviorSanitizer, and the threaded suites a third time, built
+# with ThreadSanitizer.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$top/scripts/setup.sh"
@@ -22,4 +23,10 @@ if [ "${CI:-}" = "true" ] || [ "${QEL_SANITIZE:-}" = "1" ]; then
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS="suppressions=$top/tests/sanitizer_suppressions.txt" \
     "${with_display[@]}" ctest --test-dir "$top/build-sanitize" --output-on-failure -j "$(nproc)" "$@"
+
+  echo "== the threaded suites again, under ThreadSanitizer"
+  cmake --preset tsan -S "$top" >/dev/null
+  cmake --build "$top/build-tsan" -j "$(nproc)"
+  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$top/tests/tsan_suppressions.txt" \
+    "${with_display[@]}" ctest --test-dir "$top/build-tsan" --output-on-failure -j "$(nproc)" --no-tests=ignore "$@"
 fi

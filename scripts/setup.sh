@@ -9,7 +9,7 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   libspdlog-dev libfmt-dev libtomlplusplus-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev xvfb xauth
+  libsdl2-dev libucl-dev xvfb xauth
 )
 
 missing=()
