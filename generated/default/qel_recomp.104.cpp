@@ -11,10 +11,12 @@ constexpr uint32_t kPlatformFileSize = 0x822965E0;
 constexpr uint32_t kPlatformClose = 0x82294E20;
 constexpr uint32_t kPlatformMovePointer = 0x825B9DD8;
 constexpr uint32_t kPlatformRead = 0x82295FC8;
+constexpr uint32_t kPlatformWrite = 0x82295D50;
+constexpr uint32_t kEngineDebugPrint = 0x825A1318;
 constexpr uint32_t kDirtyDiscShowError = 0x8209AC78;
 constexpr uint32_t kClosed = 0xFFFFFFFFu;
 constexpr uint32_t kFrameSize = 112;
-constexpr uint32_t kCountSlot = 80;  // the platform read's byte count, in the frame
+constexpr uint32_t kCountSlot = 80;  // the platform read's or write's byte count, in the frame
 
 using Frame = game_core::SavedFrame;
 using game_core::R3;
@@ -150,3 +152,36 @@ PPC_FUNC_IMPL(__imp__sub_8258C820) {
     ctx.r3 = result;
 }
 PPC_FORWARD(sub_8258C820)
+
+// File::Write (0x8258C898): r4 = source, r5 = pointer to the length. Files
+// the title writes are never game data, so this has no override.
+PPC_FUNC_IMPL(__imp__sub_8258C898) {
+    const uint32_t file = R3(ctx), source = static_cast<uint32_t>(ctx.r4);
+    const uint32_t length = PPC_LOAD_U32(ctx.r5);
+    const Frame frame = game_core::PushSaved(ctx, base, kFrameSize);
+    const uint32_t count = static_cast<uint32_t>(ctx.r1) + kCountSlot;
+    PPC_STORE_U32(count, 0);
+    ctx.r3 = PPC_LOAD_U32(file + 4);
+    ctx.r4 = source;
+    ctx.r5 = length;
+    ctx.r6 = count;
+    ctx.r7 = 0;  // no overlapped record
+    ctx.lr = 0x8258C8D4;
+    PPC_CALL_UNBUILT(0x8258C8D0, kPlatformWrite);
+    uint32_t result = 0;
+    if (R3(ctx) != 0) {
+        result = PPC_LOAD_U32(count);
+        PPC_STORE_U32(file + 8, PPC_LOAD_U32(file + 8) + result);
+    } else {
+        // Two diagnostic lines of the engine: the file, then the length asked.
+        ctx.r3 = file;
+        ctx.lr = 0x8258C8F8;
+        PPC_CALL_UNBUILT(0x8258C8F4, kEngineDebugPrint);
+        ctx.r3 = length;
+        ctx.lr = 0x8258C904;
+        PPC_CALL_UNBUILT(0x8258C900, kEngineDebugPrint);
+    }
+    game_core::PopSaved(ctx, frame);
+    ctx.r3 = result;
+}
+PPC_FORWARD(sub_8258C898)

@@ -73,9 +73,8 @@ Attempt TryAt(const uint8_t* base, uint32_t s, uint32_t pattern, Match& match) {
     return match.first != 0 && match.last != 0 ? Attempt::kFound : Attempt::kFailed;
 }
 
-// The whole search from T over the text up to its terminator at text_end: the
-// match, no match (0), or empty when it would move on past the terminator.
-std::optional<Match> Search(const uint8_t* base, uint32_t text_start, uint32_t text_end, uint32_t pattern) {
+// The whole search from text_start: the match, or no match (first 0).
+Match Search(const uint8_t* base, uint32_t text_start, uint32_t pattern) {
     QEL_LOG_ONCE("sub_82592740 WildcardSearch");
     if (text_start == 0 || pattern == 0) return Match{};
     const bool anchored = ByteAt(base, pattern) == kAnchor;
@@ -88,12 +87,13 @@ std::optional<Match> Search(const uint8_t* base, uint32_t text_start, uint32_t t
             case Attempt::kNoMatch:
                 return Match{};
             case Attempt::kFailed:
-                // qel-fix: an attempt fails at the terminator only for a
-                // pattern that can end without taking a character (the empty
-                // pattern, '*' or 0x03 at the text's end); the title then
-                // searches on in the bytes after the text, without end when
-                // they never match. Stop there and decline instead.
-                if (s - text_start >= text_end - text_start) return std::nullopt;
+                // qel-fix: a start that failed on the terminator moves on only
+                // for a pattern that can end without taking a character (the
+                // empty pattern, '*' over a text shorter than two characters,
+                // 0x03 from the terminator); the title's search would go on in
+                // the bytes after the text, without end when they never match.
+                // It ends there with no match, as the translated one does.
+                if (ByteAt(base, s) == 0) return Match{};
                 break;
         }
     }
@@ -108,7 +108,7 @@ std::optional<Match> SearchString(const uint8_t* base, uint32_t str, uint32_t pa
     // the string's; such a call is declined.
     if (start > size) return std::nullopt;
     const uint32_t data = DataOf(base, str);
-    return Search(base, data + start, data + size, pattern);
+    return Search(base, data + start, pattern);
 }
 
 void StoreMatch(uint8_t* base, uint32_t str, const Match& match, uint32_t position_out, uint32_t length_out) {

@@ -44,10 +44,10 @@ bool ConstructFrom(uint8_t* base, uint32_t str, uint32_t other, uint32_t offset,
 // WildcardSearch sub_82592740): the guest address of the first match, or 0.
 // The words at position_out and length_out (0: not wanted) get the match's
 // offset in the string and its length.
-// qel-fix: an empty optional when the search would have to move on past the
-// string's terminator. The title's search then keeps reading the bytes after
-// the text, without end for a pattern that never matches (the empty
-// pattern); the native one declines instead of following it.
+// An empty optional for a start beyond the string's terminator, which the
+// translated function is left to run. The search ends with no match where it
+// would move on past the terminator (the empty pattern, a lone '*' over one
+// character), as the translated search does.
 std::optional<uint32_t> Find(uint8_t* base, uint32_t str, uint32_t pattern, uint32_t position_out,
                              uint32_t length_out, uint32_t start);
 

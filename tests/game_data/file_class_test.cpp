@@ -23,7 +23,8 @@ constexpr uint32_t kLengthWord = kScratch + 0x408;
 constexpr uint32_t kBuffer = kScratch + 0x1000;
 constexpr uint32_t kForeignHandle = 0x00001234;
 constexpr uint32_t kPlatformOpen = 0x82295508, kPlatformSize = 0x822965E0, kPlatformClose = 0x82294E20,
-                   kPlatformMove = 0x825B9DD8, kPlatformRead = 0x82295FC8;
+                   kPlatformMove = 0x825B9DD8, kPlatformRead = 0x82295FC8, kPlatformWrite = 0x82295D50,
+                   kEngineDebugPrint = 0x825A1318;
 
 class FileClassTest : public FolderTest {
 protected:
@@ -72,6 +73,14 @@ protected:
         ctx_.r4 = destination;
         ctx_.r5 = kLengthWord;
         sub_8258C820(ctx_, image_.base());
+        return static_cast<uint32_t>(ctx_.r3);
+    }
+    uint32_t Write(uint32_t source, uint32_t length) {
+        image_.Write<uint32_t>(kLengthWord, length);
+        ctx_.r3 = kFile;
+        ctx_.r4 = source;
+        ctx_.r5 = kLengthWord;
+        sub_8258C898(ctx_, image_.base());
         return static_cast<uint32_t>(ctx_.r3);
     }
     void Close() {
@@ -216,6 +225,33 @@ TEST_F(FileClassTest, SeekOfAClosedObjectShowsTheDiscError) {
     EXPECT_EQ(Word(8), 0x55u);
     EXPECT_EQ(DirtyDiscErrors(), 1u);
     EXPECT_EQ(PlatformCalls(kPlatformMove), 0u);
+}
+
+TEST_F(FileClassTest, WriteGoesToThePlatformAndMovesThePositionWord) {
+    image_.Write<uint32_t>(kFile + 4, kForeignHandle);
+    fakes_.Bind(kPlatformWrite, [](PPCContext& ctx, uint8_t* base) {
+        guest::store_be<uint32_t>(base, static_cast<uint32_t>(ctx.r6), static_cast<uint32_t>(ctx.r5) - 1);
+        ctx.r3 = 1;
+    });
+    EXPECT_EQ(Write(kBuffer, 10), 9u) << "the count the platform wrote";
+    EXPECT_EQ(Word(8), 0x55u + 9);
+    const auto calls = fakes_.CallsTo(kPlatformWrite);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].at_entry.r3, kForeignHandle);
+    EXPECT_EQ(calls[0].at_entry.r4, kBuffer);
+    EXPECT_EQ(calls[0].at_entry.r5, 10u);
+    EXPECT_EQ(calls[0].at_entry.r7, 0u) << "no overlapped record";
+    EXPECT_EQ(PlatformCalls(kEngineDebugPrint), 0u);
+}
+
+TEST_F(FileClassTest, AFailedWritePrintsTwoDiagnosticsAndAnswersZero) {
+    image_.Write<uint32_t>(kFile + 4, kForeignHandle);
+    fakes_.Bind(kPlatformWrite, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
+    fakes_.Bind(kEngineDebugPrint);
+    EXPECT_EQ(Write(kBuffer, 10), 0u);
+    EXPECT_EQ(Word(8), 0x55u);
+    EXPECT_EQ(PlatformCalls(kEngineDebugPrint), 2u);
+    EXPECT_EQ(DirtyDiscErrors(), 0u) << "writes never show the disc error";
 }
 
 }  // namespace

@@ -62,6 +62,23 @@ TEST_P(FindTest, GivesTheMatchItsPositionAndLength) {
     EXPECT_EQ(image_.Read<uint32_t>(kLength), kUnwritten);
 }
 
+// The translated String::Find (with its WildcardSearch) gives what the native
+// one gives wherever the native one answers.
+TEST_P(FindTest, TheTranslatedFindGivesTheSame) {
+    const FindCase& c = GetParam();
+    if (c.outcome == Outcome::kDeclined) GTEST_SKIP() << "left to the translated function";
+    const std::optional<uint32_t> native = std_string::Find(base(), kString, kPattern, kPosition, kLength, c.start);
+    const uint32_t native_position = image_.Read<uint32_t>(kPosition), native_length = image_.Read<uint32_t>(kLength);
+    image_.Write<uint32_t>(kPosition, kUnwritten);
+    image_.Write<uint32_t>(kLength, kUnwritten);
+    PPCContext ctx = Context(kString, kPattern, kPosition, kLength);
+    ctx.r7 = c.start;
+    sub_82592970(ctx, base());
+    EXPECT_EQ(ctx.r3, native.value());
+    EXPECT_EQ(image_.Read<uint32_t>(kPosition), native_position);
+    EXPECT_EQ(image_.Read<uint32_t>(kLength), native_length);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Patterns, FindTest,
     testing::Values(
@@ -85,10 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"TheSearchStartsAtTheStartPosition", "abab", "a", 1, Outcome::kFound, 2, 1},
         FindCase{"AnEmptyStringMatchesNothing", "", "*", 0, Outcome::kNone},
         // Patterns that can end without taking a character fail at the
-        // terminator; the title's search would go on into kBeyondTheText.
-        FindCase{"TheEmptyPatternIsDeclined", "abc", "", 0, Outcome::kDeclined},
-        FindCase{"AStarOverASingleCharacterIsDeclined", "a", "*", 0, Outcome::kDeclined},
-        FindCase{"TextEndFromTheTerminatorIsDeclined", "ab", "\x03", 2, Outcome::kDeclined},
+        // terminator and end there; the title's search would go on into
+        // kBeyondTheText.
+        FindCase{"TheEmptyPatternMatchesNothing", "abc", "", 0, Outcome::kNone},
+        FindCase{"AStarOverASingleCharacterMatchesNothing", "a", "*", 0, Outcome::kNone},
+        FindCase{"TextEndFromTheTerminatorMatchesNothing", "ab", "\x03", 2, Outcome::kNone},
         FindCase{"AStartBeyondTheTerminatorIsDeclined", "ab", "z", 3, Outcome::kDeclined},
         FindCase{"AnAnchoredEmptyPatternEndsAfterOneAttempt", "abc", "\x02", 0, Outcome::kNone}),
     [](const auto& info) { return info.param.name; });
@@ -106,17 +124,22 @@ TEST_F(StringTest, FindWithANullPatternMatchesNothing) {
     EXPECT_EQ(std_string::Find(base(), kString, 0, kPosition, kLength, 0), std::optional<uint32_t>(0));
 }
 
-// String::ReplaceAll through its override, on the frame below r1.
+// String::ReplaceAll through its override, on the frame below r1; the
+// title's replace is a recording fake (it runs only for a match).
+constexpr uint32_t kReplace = 0x82592E18;
+
 class ReplaceAllTest : public StringTest {
 public:
     void SetUp() override {
         StringTest::SetUp();
         block_ = WriteOnNativeHeap(kString, 31, "path/to/file.ext");
-        ctx_in_ = Context(kString, kPattern, 0x82000100, 1);
+        ctx_in_ = Context(kString, kPattern, kText, 1);
+        image_.WriteText(kText, "new");
         frame_ = static_cast<uint32_t>(ctx_in_.r1) - 144;
+        image_.Write<uint32_t>(frame_, kUnwritten);
         image_.Write<uint32_t>(frame_ + 80, kUnwritten);
         image_.Write<uint32_t>(frame_ + 84, kUnwritten);
-        fakes_.BindBody(0x82593088);
+        fakes_.BindBody(kReplace);
         before_ = Bytes(kString, std_string::kObjectSize) + Bytes(block_, 32);
     }
 
@@ -127,6 +150,8 @@ public:
         return ctx;
     }
     bool Unchanged() const { return Bytes(kString, std_string::kObjectSize) + Bytes(block_, 32) == before_; }
+    // The translated function pushed its frame: the back-chain word is written.
+    bool TranslatedRan() const { return image_.Read<uint32_t>(frame_) != kUnwritten; }
 
     uint32_t block_ = 0;
     uint32_t frame_ = 0;
@@ -136,7 +161,8 @@ public:
 
 TEST_F(ReplaceAllTest, APatternThatDoesNotOccurGivesTheDataAddressAndChangesNothing) {
     const PPCContext ctx = Call("*.bak");
-    EXPECT_TRUE(fakes_.Calls().empty()) << "the translated ReplaceAll ran";
+    EXPECT_FALSE(TranslatedRan());
+    EXPECT_TRUE(fakes_.CallsTo(kReplace).empty());
     EXPECT_EQ(ctx.r3, block_);
     EXPECT_TRUE(Unchanged());
     EXPECT_EQ(image_.Read<uint32_t>(frame_ + 80), 0u);
@@ -146,33 +172,35 @@ TEST_F(ReplaceAllTest, APatternThatDoesNotOccurGivesTheDataAddressAndChangesNoth
 TEST_F(ReplaceAllTest, NeedsNoNativeHeap) {
     FLAGS_native_heap_storage_().set(false);
     const PPCContext ctx = Call("xyz");
-    EXPECT_TRUE(fakes_.Calls().empty());
+    EXPECT_FALSE(TranslatedRan());
     EXPECT_EQ(ctx.r3, block_);
 }
 
-TEST_F(ReplaceAllTest, APatternThatOccursLeavesTheWorkToTheTranslatedFunction) {
+TEST_F(ReplaceAllTest, APatternThatOccursIsReplacedByTheTranslatedFunction) {
     Call("*.ext");
-    const auto calls = fakes_.CallsTo(0x82593088);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_TRUE(SameContext(calls[0].at_entry, ctx_in_));
-    EXPECT_TRUE(Unchanged());
+    EXPECT_TRUE(TranslatedRan());
+    const auto calls = fakes_.CallsTo(kReplace);
+    ASSERT_EQ(calls.size(), 1u) << "the limit of one replacement";
+    EXPECT_EQ(calls[0].at_entry.r3, kString);
+    EXPECT_EQ(calls[0].at_entry.r4, 0u) << "'*' takes the text from its start";
+    EXPECT_EQ(calls[0].at_entry.r5, 16u);
+    EXPECT_EQ(calls[0].at_entry.r6, kText);
+    EXPECT_EQ(calls[0].at_entry.r7, 3u) << "the replacement's length";
 }
 
-TEST_F(ReplaceAllTest, ADeclinedSearchLeavesTheFrameAsItWas) {
-    Call("");
-    const auto calls = fakes_.CallsTo(0x82593088);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_TRUE(SameContext(calls[0].at_entry, ctx_in_));
-    EXPECT_EQ(image_.Read<uint32_t>(frame_ + 80), kUnwritten);
-    EXPECT_EQ(image_.Read<uint32_t>(frame_ + 84), kUnwritten);
+TEST_F(ReplaceAllTest, TheEmptyPatternFindsNothingAndStaysInTheString) {
+    const PPCContext ctx = Call("");
+    EXPECT_FALSE(TranslatedRan());
+    EXPECT_EQ(ctx.r3, block_);
+    EXPECT_TRUE(fakes_.CallsTo(kReplace).empty());
 }
 
 TEST_F(ReplaceAllTest, WithTheSwitchOffTheTranslatedFunctionRuns) {
     FLAGS_native_std_string_storage_().set(false);
-    Call("xyz");
-    const auto calls = fakes_.CallsTo(0x82593088);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_TRUE(SameContext(calls[0].at_entry, ctx_in_));
+    const PPCContext ctx = Call("xyz");
+    EXPECT_TRUE(TranslatedRan());
+    EXPECT_EQ(ctx.r3, block_);
+    EXPECT_TRUE(fakes_.CallsTo(kReplace).empty());
 }
 
 }  // namespace
