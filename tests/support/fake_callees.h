@@ -32,7 +32,9 @@ public:
     void Bind(uint32_t address, Behaviour behaviour = {});
     // Binds a fake as the translated body of a function that has no
     // translation yet: an override whose switch is off runs it, while calls
-    // to the function's address still reach the override.
+    // to the function's address still reach the override. A translated
+    // function is faked this way too where the suite gives it a stand-in
+    // (support/stand_in.h).
     void BindBody(uint32_t address, Behaviour behaviour = {});
 
     std::vector<RecordedCall> Calls() const;

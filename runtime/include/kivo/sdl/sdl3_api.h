@@ -8,7 +8,12 @@
 //     way out of the queue (SDL_WaitEvent, SDL_PollEvent, event watches), and
 //     back on the way in (SDL_PushEvent); the window's fields (windowID,
 //     data1, data2) keep their names in both;
-//   - gamepads over SDL2's game controllers, addressed by instance id.
+//   - gamepads over SDL2's game controllers, addressed by instance id. SDL2
+//     counts instance ids from 0, which SDL3 never hands out and callers take
+//     for "no gamepad", so every id crosses this header offset by one; a
+//     device-added event names its instance id rather than SDL2's device
+//     index; a joystick that goes before anyone opened its game controller
+//     still reports a gamepad removal.
 // Event fields whose names differ (a key event's scancode) are read through the
 // helpers in kivo::sdl at the end, which exist in both builds.
 #pragma once
@@ -91,23 +96,82 @@ inline constexpr struct {
     {SDL_WINDOWEVENT_DISPLAY_CHANGED, SDL_EVENT_WINDOW_DISPLAY_CHANGED},
 };
 
+// SDL2's instance ids start at 0; SDL3's ids, as this program sees them, at 1.
+// SDL2's invalid id -1 becomes 0, SDL3's "no gamepad".
+inline SDL_JoystickID IdToSdl3(SDL_JoystickID sdl2_id) { return sdl2_id < 0 ? 0 : sdl2_id + 1; }
+inline SDL_JoystickID IdToSdl2(SDL_JoystickID sdl3_id) { return sdl3_id <= 0 ? -1 : sdl3_id - 1; }
+
+// The device index SDL2 lists an instance id (SDL2's numbering) under, or -1.
+inline int DeviceIndexOf(SDL_JoystickID sdl2_id) {
+    for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+        if (SDL_JoystickGetDeviceInstanceID(index) == sdl2_id) return index;
+    }
+    return -1;
+}
+
 // SDL2's form of an event into SDL3's: window events get their own type, a
-// gamepad's arrival names its instance id rather than its device index.
+// gamepad's arrival names its instance id rather than its device index, and
+// every gamepad event's id is offset. Some SDL2 releases send a controller
+// removal only for a game controller someone opened; a joystick removed before
+// that becomes a gamepad removal here too, so that whoever counted it at its
+// arrival can let it go (where SDL2 sent its own, this second one finds nothing).
 inline void ToSdl3(SDL_Event* event) {
-    if (event->type == SDL_WINDOWEVENT) {
+    switch (event->type) {
+    case SDL_WINDOWEVENT:
         for (const auto& pair : kWindowEventTypes) {
             if (pair.sdl2 == event->window.event) {
                 event->type = pair.sdl3;
                 return;
             }
         }
-    } else if (event->type == SDL_CONTROLLERDEVICEADDED) {
-        event->cdevice.which = SDL_JoystickGetDeviceInstanceID(event->cdevice.which);
+        return;
+    case SDL_CONTROLLERDEVICEADDED:
+        event->cdevice.which = IdToSdl3(SDL_JoystickGetDeviceInstanceID(event->cdevice.which));
+        return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERDEVICEREMAPPED:
+        event->cdevice.which = IdToSdl3(event->cdevice.which);
+        return;
+    case SDL_CONTROLLERAXISMOTION:
+        event->caxis.which = IdToSdl3(event->caxis.which);
+        return;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        event->cbutton.which = IdToSdl3(event->cbutton.which);
+        return;
+    case SDL_JOYDEVICEREMOVED:
+        if (!SDL_GameControllerFromInstanceID(event->jdevice.which)) {
+            const SDL_JoystickID id = event->jdevice.which;
+            event->type = SDL_CONTROLLERDEVICEREMOVED;
+            event->cdevice.which = IdToSdl3(id);
+        }
+        return;
+    default:
+        return;
     }
 }
 
-// SDL3's form of a window event back into SDL2's, for the queue.
+// SDL3's form of an event back into SDL2's, for the queue: window events, and
+// gamepad events with SDL2's ids (an arrival with the device index).
 inline void ToSdl2(SDL_Event* event) {
+    switch (event->type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        event->cdevice.which = DeviceIndexOf(IdToSdl2(event->cdevice.which));
+        return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERDEVICEREMAPPED:
+        event->cdevice.which = IdToSdl2(event->cdevice.which);
+        return;
+    case SDL_CONTROLLERAXISMOTION:
+        event->caxis.which = IdToSdl2(event->caxis.which);
+        return;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        event->cbutton.which = IdToSdl2(event->cbutton.which);
+        return;
+    default:
+        break;
+    }
     for (const auto& pair : kWindowEventTypes) {
         if (pair.sdl3 == event->type) {
             event->type = SDL_WINDOWEVENT;
@@ -276,11 +340,11 @@ inline bool ShowSimpleMessageBox(Uint32 flags, const char* title, const char* me
 }
 
 // The instance ids of the connected gamepads, terminated by 0 and released with
-// SDL_free. SDL2's first instance id is 0 itself, so read the count, not the end.
+// SDL_free, as SDL3 answers them.
 inline SDL_JoystickID* GetGamepads(int* count) {
     std::vector<SDL_JoystickID> ids;
     for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-        if (SDL_IsGameController(index)) ids.push_back(SDL_JoystickGetDeviceInstanceID(index));
+        if (SDL_IsGameController(index)) ids.push_back(IdToSdl3(SDL_JoystickGetDeviceInstanceID(index)));
     }
     auto* out = static_cast<SDL_JoystickID*>(SDL_malloc((ids.size() + 1) * sizeof(SDL_JoystickID)));
     if (!out) return nullptr;
@@ -291,15 +355,24 @@ inline SDL_JoystickID* GetGamepads(int* count) {
 }
 
 inline SDL_Gamepad* OpenGamepad(SDL_JoystickID instance_id) {
-    for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-        if (SDL_JoystickGetDeviceInstanceID(index) == instance_id) return SDL_GameControllerOpen(index);
+    const int index = DeviceIndexOf(IdToSdl2(instance_id));
+    if (index < 0) {
+        SDL_SetError("No gamepad with instance id %d", static_cast<int>(instance_id));
+        return nullptr;
     }
-    SDL_SetError("No gamepad with instance id %d", static_cast<int>(instance_id));
-    return nullptr;
+    return SDL_GameControllerOpen(index);
 }
 
 inline SDL_JoystickID GetGamepadID(SDL_Gamepad* gamepad) {
-    return gamepad ? SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gamepad)) : 0;
+    return gamepad ? IdToSdl3(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gamepad))) : 0;
+}
+
+inline SDL_Gamepad* GetGamepadFromID(SDL_JoystickID instance_id) {
+    if (instance_id <= 0) {
+        SDL_SetError("No gamepad with instance id %d", static_cast<int>(instance_id));
+        return nullptr;
+    }
+    return SDL_GameControllerFromInstanceID(IdToSdl2(instance_id));
 }
 
 inline bool RumbleGamepad(SDL_Gamepad* gamepad, Uint16 low, Uint16 high, Uint32 duration_ms) {
@@ -332,6 +405,10 @@ inline bool RumbleGamepad(SDL_Gamepad* gamepad, Uint16 low, Uint16 high, Uint32 
 #define SDL_CloseGamepad(gamepad) SDL_GameControllerClose(gamepad)
 #define SDL_GetGamepadID(gamepad) ::kivo::sdl::sdl2::GetGamepadID(gamepad)
 #define SDL_RumbleGamepad(gamepad, low, high, ms) ::kivo::sdl::sdl2::RumbleGamepad(gamepad, low, high, ms)
+#define SDL_GetGamepadFromID(id) ::kivo::sdl::sdl2::GetGamepadFromID(id)
+#define SDL_GetGamepadName(gamepad) SDL_GameControllerName(gamepad)
+#define SDL_GetGamepadVendor(gamepad) SDL_GameControllerGetVendor(gamepad)
+#define SDL_GetGamepadProduct(gamepad) SDL_GameControllerGetProduct(gamepad)
 
 #endif  // SDL2
 
@@ -343,6 +420,55 @@ inline SDL_Scancode KeyScancode(const SDL_Event& event) {
     return event.key.scancode;
 #else
     return event.key.keysym.scancode;
+#endif
+}
+
+// The fields of the gamepad events: the gamepad's instance id (added, removed,
+// axis and button events), the axis and its value, the button and whether it
+// went down.
+inline SDL_JoystickID GamepadEventId(const SDL_Event& event) {
+#if defined(QEL_HAVE_SDL3)
+    if (event.type == SDL_EVENT_GAMEPAD_AXIS_MOTION) return event.gaxis.which;
+    if (event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN || event.type == SDL_EVENT_GAMEPAD_BUTTON_UP)
+        return event.gbutton.which;
+    return event.gdevice.which;
+#else
+    if (event.type == SDL_EVENT_GAMEPAD_AXIS_MOTION) return event.caxis.which;
+    if (event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN || event.type == SDL_EVENT_GAMEPAD_BUTTON_UP)
+        return event.cbutton.which;
+    return event.cdevice.which;
+#endif
+}
+
+inline Uint8 GamepadEventAxis(const SDL_Event& event) {
+#if defined(QEL_HAVE_SDL3)
+    return event.gaxis.axis;
+#else
+    return event.caxis.axis;
+#endif
+}
+
+inline Sint16 GamepadEventAxisValue(const SDL_Event& event) {
+#if defined(QEL_HAVE_SDL3)
+    return event.gaxis.value;
+#else
+    return event.caxis.value;
+#endif
+}
+
+inline Uint8 GamepadEventButton(const SDL_Event& event) {
+#if defined(QEL_HAVE_SDL3)
+    return event.gbutton.button;
+#else
+    return event.cbutton.button;
+#endif
+}
+
+inline bool GamepadEventButtonDown(const SDL_Event& event) {
+#if defined(QEL_HAVE_SDL3)
+    return event.gbutton.down;
+#else
+    return event.cbutton.state == SDL_PRESSED;
 #endif
 }
 
