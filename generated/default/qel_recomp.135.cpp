@@ -15,9 +15,6 @@ using namespace data_tables;
 using game_core::R3;
 
 constexpr uint32_t kFrameSize = 112;
-// Room past the last resource: the archive reads an uncompressed resource in
-// whole 2048-byte sectors.
-constexpr uint64_t kSectorSlack = 2047;
 constexpr uint64_t kLargestBlock = 0xFFFFFFFFull;
 
 struct Resource {
@@ -64,11 +61,11 @@ uint32_t ResourceSize(PPCContext& __restrict ctx, uint8_t* base, uint32_t id) {
 uint32_t AllocateBlock(PPCContext& __restrict ctx, uint8_t* base, uint64_t total) {
     // qel-fix: the sizes are summed in 64 bits and the block is refused when
     // it cannot be one guest block; the title's 32-bit sum would wrap.
-    const uint64_t size = total + kSectorSlack;
+    const uint64_t size = total;
     if (size > kLargestBlock)
         StopCreation(fmt::format("the twelve resources measure {} bytes, more than one guest block can hold", total));
-    // qel-fix: the block has room for the last resource's read in whole
-    // sectors, which the title's exact size leaves running past the block.
+    // The block is exactly the total: the archive cuts an uncompressed read
+    // to the resource's own size, so the sector padding never lands past it.
     const uint32_t block = OperatorNew(ctx, base, static_cast<uint32_t>(size), 0x82116E18);
     // qel-fix: a refused block stops the program; the title would measure
     // and allocate again without end.

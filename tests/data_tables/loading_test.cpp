@@ -117,7 +117,7 @@ protected:
     TablesWorld world_;
 };
 
-TEST_F(CreationTest, TheBlockHoldsAllResourcesWithRoomForTheLastSectorRead) {
+TEST_F(CreationTest, TheBlockHoldsExactlyTheResourcesTotal) {
     sub_82116DB0(world_.ctx, world_.base());
     uint64_t total = 0;
     for (const auto& [id, bytes] : world_.archive) total += bytes.size();
@@ -125,7 +125,7 @@ TEST_F(CreationTest, TheBlockHoldsAllResourcesWithRoomForTheLastSectorRead) {
     const auto news = world_.fakes.CallsTo(kOperatorNew);
     ASSERT_EQ(news.size(), 2u) << "the object, then the block";
     EXPECT_EQ(static_cast<uint32_t>(news[0].at_entry.r3), kObjectSize);
-    EXPECT_EQ(static_cast<uint64_t>(static_cast<uint32_t>(news[1].at_entry.r3)), total + 2047);
+    EXPECT_EQ(static_cast<uint64_t>(static_cast<uint32_t>(news[1].at_entry.r3)), total) << "the archive cuts reads to the resource size";
     EXPECT_EQ(world_.Field(kPending), kResourceCount);
     EXPECT_EQ(world_.Field(kItemCount), 0u);
     EXPECT_EQ(world_.fakes.CallsTo(kResourceSize).size(), 2 * kResourceCount) << "measured, then placed";

@@ -1,0 +1,61 @@
+// Critical sections and scoped locks over host recursive locks. The guest
+// record mirrors the lock's state (lock count, recursion, owner) for readers.
+#include "base/log.h"
+#include "engine_sync/host_lock.h"
+#include "engine_sync/primitives.h"
+#include "engine_sync/records.h"
+#include "guest/byte_order.h"
+#include "kivo/system/xthread.h"
+
+namespace engine_sync {
+namespace {
+
+uint32_t CurrentOwnerWord() {
+    auto* thread = kivo::system::XThread::GetCurrentThread();
+    return thread ? thread->thread_block_address() : 1u;  // 1: a host thread with no guest block
+}
+
+}  // namespace
+
+void CriticalSectionInit(uint8_t* base, uint32_t section) {
+    for (uint32_t offset = 0; offset < critical_section::kSize; offset += 4) {
+        guest::store_be<uint32_t>(base, section + offset, 0);
+    }
+    guest::store_be<uint32_t>(base, section + critical_section::kLockCount, 0xFFFFFFFFu);
+    LockOf(section);
+}
+
+void CriticalSectionEnter(uint8_t* base, uint32_t section) {
+    const int depth = LockOf(section).Enter();
+    // Written only by the owner, between its enter and its last leave.
+    guest::store_be<uint32_t>(base, section + critical_section::kRecursion, static_cast<uint32_t>(depth));
+    guest::store_be<uint32_t>(base, section + critical_section::kLockCount, static_cast<uint32_t>(depth - 1));
+    guest::store_be<uint32_t>(base, section + critical_section::kOwner, CurrentOwnerWord());
+}
+
+void CriticalSectionLeave(uint8_t* base, uint32_t section) {
+    HostLock& lock = LockOf(section);
+    // qel-fix: leaving a section the thread does not hold is refused with an
+    // error line; the console's lock would be left corrupted.
+    if (!lock.HeldByCaller()) {
+        base::Log(base::LogLevel::kError, "Critical section 0x{:08X} left by a thread that does not hold it", section);
+        return;
+    }
+    // The record is updated before the last leave lets another thread in.
+    const int32_t recursion = static_cast<int32_t>(guest::load_be<uint32_t>(base, section + critical_section::kRecursion));
+    guest::store_be<uint32_t>(base, section + critical_section::kRecursion, static_cast<uint32_t>(recursion - 1));
+    guest::store_be<uint32_t>(base, section + critical_section::kLockCount, static_cast<uint32_t>(recursion - 2));
+    if (recursion <= 1) guest::store_be<uint32_t>(base, section + critical_section::kOwner, 0);
+    lock.Leave();
+}
+
+void ScopedLockEnter(uint8_t* base, uint32_t lock, uint32_t section) {
+    CriticalSectionEnter(base, section);
+    guest::store_be<uint32_t>(base, lock + scoped_lock::kSection, section);
+}
+
+void ScopedLockLeave(uint8_t* base, uint32_t lock) {
+    CriticalSectionLeave(base, guest::load_be<uint32_t>(base, lock + scoped_lock::kSection));
+}
+
+}  // namespace engine_sync

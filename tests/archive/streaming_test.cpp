@@ -1,0 +1,183 @@
+// The streaming thread over a synthetic pair of archives: every request is
+// delivered in order, with its bytes in place when its callback runs.
+#include <chrono>
+
+#include "archive_fixture.h"
+
+namespace archive_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint32_t kLooseName = kScratch + 0x3000000;
+
+class StreamingTest : public ArchiveTest {
+protected:
+    void SetUp() override {
+        ArchiveTest::SetUp();
+        SetCounts(10, 10);
+        // BUILD.DAT: ids 0..3; BUILD_CRS.DAT: ids 23011..23013.
+        first_ = {Resource{Pattern(5000, 1)}, Resource{Pattern(200000, 2), true, 0x8000},
+                  Resource{Pattern(70000, 3), true, 0x10000}, Resource{Pattern(2048, 4)}};
+        second_ = {Resource{Pattern(300000, 5), true, 0x20000}, Resource{Pattern(10, 6)},
+                   Resource{Pattern(4096, 7), true, 1000}};
+        WriteArchive("BUILD.DAT", 0, first_);
+        WriteArchive("BUILD_CRS.DAT", ar::kSplitId, second_);
+        loose_ = Pattern(9000, 8);
+        WriteFile("loose.bin", loose_);
+        // The loose file's name goes through the image's replacement first.
+        image_.WriteText(ar::kLoosePattern, "@");
+        image_.WriteText(ar::kLooseReplacement, "loose");
+        image_.WriteText(kLooseName, "game:\\@.bin");
+        Put(ar::kLooseTable, 5);
+        Put(ar::kLooseTable + 4, kLooseName);
+        Put(ar::kLooseTable + 8, 0);
+        Put(ar::kLooseTable + 12, 0);
+        SetEntry(5, 0, 9000, 0);
+        OpenArchives();
+    }
+
+    const std::vector<uint8_t>& Expected(uint32_t id) const {
+        if (id == 5) return loose_;
+        return id < ar::kSplitId ? first_[id].data : second_[id - ar::kSplitId].data;
+    }
+
+    std::vector<Resource> first_, second_;
+    std::vector<uint8_t> loose_;
+};
+
+TEST_F(StreamingTest, DeliversEveryRequestInOrderWithItsBytes) {
+    const std::vector<uint32_t> ids = {1, 0, ar::kSplitId, 5, 2, ar::kSplitId + 1, 3, ar::kSplitId + 2, 1};
+    StartThread();
+    std::vector<uint32_t> tickets, destinations;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        destinations.push_back(kDestinations + static_cast<uint32_t>(i) * 0x80000);
+        tickets.push_back(Request(ids[i], destinations.back(), kCallback, 0x100 + static_cast<uint32_t>(i)));
+    }
+    Hold();
+    const auto calls = Callbacks();
+    ASSERT_EQ(calls.size(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE("request " + std::to_string(i) + " id " + std::to_string(ids[i]));
+        EXPECT_EQ(calls[i].ticket, tickets[i]);
+        EXPECT_EQ(calls[i].destination, destinations[i]);
+        EXPECT_EQ(calls[i].user, 0x100u + i);
+        EXPECT_EQ(calls[i].size, Expected(ids[i]).size());
+        EXPECT_TRUE(calls[i].bytes == Expected(ids[i]));
+    }
+    EXPECT_EQ(Get(ar::kCurrentTicket), tickets.back());
+    EXPECT_EQ(Get(ar::kHoldFlag), 0u);
+}
+
+TEST_F(StreamingTest, UncompressedReadStopsAtTheResourceSize) {
+    // The sector padding would run into the next record of a packed block.
+    constexpr uint32_t kAt = kDestinations + 0x100;
+    for (uint32_t i = 0; i < 2048; ++i) image_.Write<uint8_t>(kAt + 5000 + i, 0xC3);
+    StartThread();
+    Request(0, kAt);
+    Hold();
+    EXPECT_EQ(image_.Read<uint8_t>(kAt + 4999), first_[0].data[4999]);
+    for (uint32_t i = 0; i < 2048; ++i) ASSERT_EQ(image_.Read<uint8_t>(kAt + 5000 + i), 0xC3) << i;
+}
+
+TEST_F(StreamingTest, ReadAcrossTheViewBoundaryLandsInBothPieces) {
+    constexpr uint32_t kAt = 0xDFFFF800;
+    StartThread();
+    Request(0, kAt, kCallback, 0, 0, 4096);  // 2048 bytes on each side
+    Hold();
+    for (uint32_t i = 0; i < 4096; ++i) ASSERT_EQ(image_.Read<uint8_t>(kAt + i), first_[0].data[i]) << i;
+}
+
+TEST_F(StreamingTest, ReadAtTheTopOfGuestMemoryIsCut) {
+    StartThread();
+    Request(0, 0xFFFFF000);  // 5000 bytes, 4096 of them inside the window
+    Hold();
+    for (uint32_t i = 0; i < 4096; ++i) ASSERT_EQ(image_.Read<uint8_t>(0xFFFFF000 + i), first_[0].data[i]) << i;
+}
+
+TEST_F(StreamingTest, CompressedResourceLargerThanItsStagingBufferIsRefused) {
+    SetEntry(7, 1, ar::kStagingBytes + 1, 100);
+    for (uint32_t i = 0; i < 100; ++i) image_.Write<uint8_t>(kDestinations + i, 0x77);
+    StartThread();
+    Request(7, kDestinations);
+    Request(0, kDestinations + 0x10000);
+    Hold();
+    const auto calls = Callbacks();
+    ASSERT_EQ(calls.size(), 2u);  // the refused request still completes
+    for (uint32_t i = 0; i < 100; ++i) ASSERT_EQ(image_.Read<uint8_t>(kDestinations + i), 0x77) << i;
+    EXPECT_TRUE(calls[1].bytes == first_[0].data);
+}
+
+TEST_F(StreamingTest, HoldReturnsOnlyAfterRequestsQueuedWhileWaiting) {
+    std::atomic<int> seen{0};
+    on_callback_ = [&](const CallbackCall&) {
+        // The first callback queues one more request from the streaming thread.
+        if (seen.fetch_add(1) == 0) {
+            PPCContext ctx = test_support::MakeContext(kStreamStack - 0x2000);
+            ctx.r3 = 2;
+            ctx.r4 = kDestinations + 0x100000;
+            ctx.r5 = kCallback;
+            ctx.r6 = 0xAA;
+            sub_8209DE48(ctx, image_.base());
+        }
+    };
+    StartThread();
+    Request(0, kDestinations);
+    Hold();
+    const auto calls = Callbacks();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].user, 0xAAu);
+    EXPECT_TRUE(calls[1].bytes == first_[2].data);
+}
+
+TEST_F(StreamingTest, CancelAllWithWaitReturnsAfterTheRequestInProgress) {
+    std::mutex gate_mutex;
+    std::condition_variable gate;
+    bool open = false, entered = false;
+    on_callback_ = [&](const CallbackCall& call) {
+        if (call.user != 1) return;
+        std::unique_lock lock(gate_mutex);
+        entered = true;
+        gate.notify_all();
+        gate.wait(lock, [&] { return open; });
+    };
+    StartThread();
+    Request(0, kDestinations, kCallback, 1);
+    {
+        std::unique_lock lock(gate_mutex);
+        gate.wait(lock, [&] { return entered; });
+    }
+    Request(1, kDestinations + 0x100000, kCallback, 2);
+    Request(3, kDestinations + 0x200000, kCallback, 3);
+    std::atomic<bool> returned{false};
+    std::thread canceller([&] {
+        PPCContext ctx = test_support::MakeContext(test_support::kStackTop - 0x4000);
+        ctx.r3 = 1;
+        sub_8209DB90(ctx, image_.base());
+        returned = true;
+    });
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(returned.load());
+    {
+        std::lock_guard lock(gate_mutex);
+        open = true;
+    }
+    gate.notify_all();
+    canceller.join();
+    EXPECT_TRUE(returned.load());
+    const auto calls = Callbacks();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].user, 1u);
+}
+
+TEST_F(StreamingTest, IdleThreadStaysBlockedUntilARequestArrives) {
+    StartThread();
+    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(Callbacks().empty());
+    Request(ar::kSplitId + 1, kDestinations);
+    Hold();
+    EXPECT_EQ(Callbacks().size(), 1u);
+}
+
+}  // namespace
+}  // namespace archive_test
