@@ -226,3 +226,25 @@ PPC_FUNC_IMPL(__imp__sub_82098A48) {
     ctx.lr = saved_lr;
 }
 PPC_FORWARD(sub_82098A48)
+
+// RenderList::BeginUpdate (0x820988C8): r3 = the component. Its override is the boot-mode log's.
+PPC_FUNC_IMPL(__imp__sub_820988C8) {
+    const uint64_t saved_lr = ctx.lr;
+    const uint64_t saved_r1 = ctx.r1;
+    PushFrame(ctx, base, 112);
+    const uint32_t component = Low(ctx.r3);
+    const uint32_t list = component + kList;
+    const uint32_t index = PPC_LOAD_U32(list + 4) == 0 ? 1 : 0;
+    PPC_STORE_U32(list + 4, index);
+    PPC_STORE_U32(list + 32, PPC_LOAD_U32(list + 24 + 4 * index));
+    PPC_STORE_U32(list + 16, PPC_LOAD_U32(list + 12));
+    PPC_STORE_U32(list + 12, 0);
+    ctx.lr = 0x82098908;
+    PPC_CALL_UNBUILT(0x82098904, 0x82591838);
+    const uint32_t buffers = component + kBuffers;
+    CallSlot(ctx, base, buffers, 6, 0x82098920);
+    CallSlot(ctx, base, buffers, 2, 0x82098930);
+    ctx.r1 = saved_r1;
+    ctx.lr = saved_lr;
+}
+PPC_FORWARD(sub_820988C8)

@@ -16,8 +16,13 @@ using test_support::FakeCallees;
 using test_support::GuestImage;
 using test_support::kScratch;
 
-constexpr uint32_t kFrontEndUpdate = 0x820988C8;
 constexpr uint32_t kState = kScratch + 0x100;
+// The render list component the title's update flips: its command list at +8
+// and its command buffers at +64, whose slots 6 and 2 are fakes.
+constexpr uint32_t kComponent = kScratch + 0x400;
+constexpr uint32_t kBuffersTable = kScratch + 0x600;
+constexpr uint32_t kBuffersSlot6 = 0x825FFF00, kBuffersSlot2 = 0x825FFF10;
+constexpr uint32_t kToggleFrame = 0x82591838;
 
 class BootModesTest : public testing::Test {
 protected:
@@ -27,13 +32,22 @@ protected:
 
     void SetUp() override {
         hooks::ResetBootStateForTesting();
-        fakes_.BindBody(kFrontEndUpdate);
+        image_.Write<uint32_t>(kComponent + 64, kBuffersTable);
+        image_.Write<uint32_t>(kBuffersTable + 4 * 6, kBuffersSlot6);
+        image_.Write<uint32_t>(kBuffersTable + 4 * 2, kBuffersSlot2);
+        fakes_.Bind(kBuffersSlot6);
+        fakes_.Bind(kBuffersSlot2);
+        fakes_.Bind(kToggleFrame);
+        ctx_.r3 = kComponent;
         image_.Write<uint32_t>(hooks::kFrontEndStateB, kState);
         const int32_t words[] = {1, -2, 3, 4, 5};
         for (uint32_t i = 0; i < 5; ++i) image_.Write<uint32_t>(kState + 4 * i, static_cast<uint32_t>(words[i]));
     }
     void TearDown() override { FLAGS_log_boot_modes_storage_().set(false); }
-    void Update() { sub_820988C8(ctx_, image_.base()); }
+    void Update() {
+        PPCContext ctx = ctx_;
+        sub_820988C8(ctx, image_.base());
+    }
 };
 
 TEST_F(BootModesTest, TheLineIsLoggedOnceWhileTheStateStays) {
@@ -71,7 +85,8 @@ TEST_F(BootModesTest, TheTitlesUpdateRunsEveryTimeWithOrWithoutTheFlag) {
     Update();
     Update();
     base::g_minimum_level.store(level);
-    EXPECT_EQ(fakes_.CallsTo(kFrontEndUpdate).size(), 3u);
+    EXPECT_EQ(fakes_.CallsTo(kBuffersSlot6).size(), 3u) << "the title's update ran each time";
+    EXPECT_EQ(fakes_.CallsTo(kToggleFrame).size(), 3u);
 }
 
 TEST_F(BootModesTest, WithoutTheFlagNothingIsLogged) {

@@ -141,6 +141,29 @@ TEST_F(RenderList, TheConstructorPassesItsArguments) {
     EXPECT_EQ(Word(record), 0x82000ABCu) << "the record's table is overwritten after the call";
 }
 
+// The per-update step flips the list to its other buffer, keeps the slots the
+// last update used, then steps the frame and the command buffers.
+TEST_F(RenderList, BeginUpdateFlipsTheListThenStepsTheBuffers) {
+    Construct();
+    const uint32_t list = kComponent + 8;
+    input_.image.Write<uint32_t>(list + 4, 1);
+    input_.image.Write<uint32_t>(list + 24, 0x4A000000);
+    input_.image.Write<uint32_t>(list + 28, 0x4B000000);
+    input_.image.Write<uint32_t>(list + 12, 37);
+    const size_t before = input_.fakes.Calls().size();
+    PPCContext ctx = MakeContext();
+    ctx.r3 = kComponent;
+    sub_820988C8(ctx, input_.image.base());
+    EXPECT_EQ(Word(list + 4), 0u);
+    EXPECT_EQ(Word(list + 32), 0x4A000000u) << "the write base is the new buffer's";
+    EXPECT_EQ(Word(list + 16), 37u);
+    EXPECT_EQ(Word(list + 12), 0u);
+    const std::vector<uint32_t> order = Order();
+    EXPECT_EQ(std::vector<uint32_t>(order.begin() + static_cast<long>(before), order.end()),
+              (std::vector<uint32_t>{0x82591838, kBuffersSlot6, kBuffersSlot2}));
+    EXPECT_EQ(input_.fakes.CallsTo(kBuffersSlot6).back().at_entry.r3, kComponent + 64);
+}
+
 TEST_F(RenderList, OnFramePassesTheDeviceAndTheValue) {
     Construct();
     PPCContext ctx = MakeContext();
