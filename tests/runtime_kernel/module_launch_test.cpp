@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -28,7 +29,9 @@ constexpr uint32_t kMainStackSize = 256 * 1024;
 constexpr uint32_t kStatusTimeout = 0x102;
 
 // What the entry function saw, written on the guest thread and read after Wait.
+// Two threads may run the entry at once: the record is written under a lock.
 struct EntrySight {
+    std::mutex mutex;
     std::atomic<int> calls{0};
     uint64_t r1 = 0, r3 = 0, r13 = 0;
     uint32_t fp_control = 0;
@@ -50,6 +53,7 @@ struct EntrySight {
 EntrySight sight;
 
 void RecordingEntry(PPCContext& ctx, uint8_t* base) {
+    std::lock_guard lock(sight.mutex);
     sight.calls++;
     sight.r1 = ctx.r1;
     sight.r3 = ctx.r3;
