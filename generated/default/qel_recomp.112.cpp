@@ -9,6 +9,7 @@ namespace {
 namespace pool {
 constexpr uint32_t kPrimary = 0;          // table 0x82000F0C
 constexpr uint32_t kCompletion = 4;       // table 0x82000F04
+constexpr uint32_t kSize = 296;
 constexpr uint32_t kJobQueue = 8;         // table 0x82000EE8; what Create returns
 constexpr uint32_t kOwner = 12;
 constexpr uint32_t kWord16 = 16;
@@ -359,3 +360,23 @@ PPC_FUNC_IMPL(__imp__sub_82094BE8) {
     PopFrame(ctx, saved);
 }
 PPC_FORWARD(sub_82094BE8)
+
+// JobPool::Create (0x82095620): r3 = the creation record. Answers the pool's
+// job-queue interface (pool + 8), or 0 when the 296 bytes cannot be had.
+PPC_FUNC_IMPL(__imp__sub_82095620) {
+    const uint32_t creation = R3(ctx);
+    const Frame saved = PushFrame(ctx, base, 96);
+    ctx.r3 = pool::kSize;
+    ctx.lr = 0x82095640;
+    sub_825A6880(ctx, base);
+    uint32_t result = 0;
+    if (R3(ctx) != 0) {
+        ctx.r4 = creation;
+        ctx.lr = 0x82095654;
+        sub_82094F30(ctx, base);
+        result = R3(ctx) + pool::kJobQueue;
+    }
+    PopFrame(ctx, saved);
+    ctx.r3 = result;
+}
+PPC_FORWARD(sub_82095620)

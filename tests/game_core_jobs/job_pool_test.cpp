@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 
@@ -226,6 +227,46 @@ TEST_F(UnknownModeTest, NothingIsQueuedOrRunAndTheWorkersEndAtOnce) {
     ASSERT_EQ(destroyed.wait_for(kPrompt), std::future_status::ready);
     EXPECT_EQ(Ran(kBegin, Job(1)), 0u);
     EXPECT_EQ(Ran(kBegin, kBarrierJob), 0u);
+}
+
+// JobPool::Create: operator new(296) and the constructor, answering the
+// job-queue interface, or 0 with nothing constructed.
+class JobPoolCreateTest : public JobPoolFixture, public ::testing::Test {
+protected:
+    void SetUp() override { PreparePool(kListMode, 1); }
+    void TearDown() override { TearDownPool(); }
+
+    uint32_t Create() {
+        PPCContext ctx = Context();
+        ctx.r3 = kRecord;
+        sub_82095620(ctx, image_.base());
+        return static_cast<uint32_t>(ctx.r3);
+    }
+};
+
+TEST_F(JobPoolCreateTest, ConstructsInTheNewBlockAndAnswersItsJobQueueInterface) {
+    uint32_t asked = 0;
+    std::atomic<uint32_t> next{test_support::kScratch + 0x3000000};
+    fakes_.BindBody(kOperatorNew, [&](PPCContext& ctx, uint8_t*) {
+        const uint32_t size = static_cast<uint32_t>(ctx.r3);
+        if (asked == 0) {
+            asked = size;
+            ctx.r3 = kPool;  // the pool's own block
+            return;
+        }
+        ctx.r3 = next.fetch_add((size + 31) & ~15u);
+    });
+    EXPECT_EQ(Create(), kPool + 8);
+    MarkConstructed();
+    EXPECT_EQ(asked, 296u);
+    EXPECT_EQ(image_.Read<uint32_t>(kPool + 12), 0x40123400u) << "the record's owner word";
+    EXPECT_EQ(fakes_.CallsTo(kAddListener).size(), 1u);
+}
+
+TEST_F(JobPoolCreateTest, AFailedAllocationAnswersZeroAndConstructsNothing) {
+    fakes_.BindBody(kOperatorNew, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
+    EXPECT_EQ(Create(), 0u);
+    EXPECT_TRUE(fakes_.CallsTo(kAddListener).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, JobPoolTest, ::testing::Values(kBlockingQueueMode, kListMode),

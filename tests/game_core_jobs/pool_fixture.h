@@ -98,6 +98,19 @@ private:
 class JobPoolFixture {
 protected:
     void SetUpPool(uint32_t mode, uint32_t workers) {
+        PreparePool(mode, workers);
+        PPCContext ctx = Context();
+        ctx.r3 = kPool;
+        ctx.r4 = kRecord;
+        sub_82094F30(ctx, image_.base());
+        constructed_ = true;
+    }
+
+    // A pool built at kPool by other means (JobPool::Create): torn down as one.
+    void MarkConstructed() { constructed_ = true; }
+
+    // Everything the pool's constructor reads, at kRecord and in the image.
+    void PreparePool(uint32_t mode, uint32_t workers) {
         memory_ = kivo::memory::Memory::CreateOver(image_.base());
         kernel_ = std::make_unique<kivo::system::KernelState>(nullptr, memory_.get());
         engine_sync::UseKernelForHostThreads(kernel_.get());
@@ -114,11 +127,6 @@ protected:
             image_.Write<uint32_t>(kWorkerConfig + 8 * i + 4, 2);
         }
         for (int i = 0; i < 8; ++i) MakeJob(Job(i));
-        PPCContext ctx = Context();
-        ctx.r3 = kPool;
-        ctx.r4 = kRecord;
-        sub_82094F30(ctx, image_.base());
-        constructed_ = true;
     }
 
     void TearDownPool() {

@@ -2,6 +2,7 @@
 // through bodies bound at their addresses; unbound, they run for real.
 #include "support/stand_in.h"
 
+QEL_TEST_STAND_IN(82095620)  // JobPool::Create
 QEL_TEST_STAND_IN(820925A0)  // VideoOutputComponent::Create
 QEL_TEST_STAND_IN(82092710)  // HousekeepingComponent::HousekeepingComponent
 QEL_TEST_STAND_IN(82098C70)  // RenderList::Create
