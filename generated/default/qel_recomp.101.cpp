@@ -186,3 +186,14 @@ PPC_FORWARD(sub_8258D3A8)
 // Stopwatch::IsPaused (0x8258D440).
 PPC_FUNC_IMPL(__imp__sub_8258D440) { ctx.r3 = PPC_LOAD_U8(ctx.r3 + kPaused); }
 PPC_FORWARD(sub_8258D440)
+
+// PlatformTickCounter (0x825BA0C8): r3 = address of a u64. Stores the guest
+// time base, read again while its low word is 0 (which the title's callers
+// take for "no count"), and answers 1.
+PPC_FUNC_IMPL(__imp__sub_825BA0C8) {
+    uint64_t ticks = kivo::chrono::Clock::QueryGuestTickCount();
+    while (static_cast<uint32_t>(ticks) == 0) ticks = kivo::chrono::Clock::QueryGuestTickCount();
+    PPC_STORE_U64(ctx.r3, ticks);
+    ctx.r3 = 1;
+}
+PPC_FORWARD(sub_825BA0C8)

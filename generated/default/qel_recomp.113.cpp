@@ -347,7 +347,7 @@ void WorkerWithLists(PPCContext& ctx, uint8_t* base, uint32_t object) {
     const uint32_t pending = object + pool::kPending;
 
     CallWith(ctx, base, &sub_8258CFA0, stopwatch, 0x82095B1C);
-    CallWith(ctx, base, &sub_8258D170, stopwatch, 0x82095B24);
+    CallWith(ctx, base, &sub_8258D1E0, stopwatch, 0x82095B24);  // Stopwatch::Pause
     AddBusy(ctx, base, object, 1);
     AddBusy(ctx, base, object, -1);
     for (;;) {
@@ -386,7 +386,7 @@ void WorkerWithLists(PPCContext& ctx, uint8_t* base, uint32_t object) {
         AddBusy(ctx, base, object, -1);
     }
     AddBusy(ctx, base, object, -1);
-    CallWith(ctx, base, &sub_8258D1E0, stopwatch, 0x82095CC4);
+    CallWith(ctx, base, &sub_8258D170, stopwatch, 0x82095CC4);  // Stopwatch::Resume
     CallWith(ctx, base, &sub_8258D020, stopwatch, 0x82095CCC);
     PopFrame(ctx, saved);
 }

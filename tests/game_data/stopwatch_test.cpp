@@ -148,5 +148,22 @@ TEST_F(StopwatchTest, CounterCallKeepsTheStackAndReturnAddress) {
     EXPECT_LT(fakes_.CallsTo(kTickCounter)[0].at_entry.r3, r1);
 }
 
+// The platform's performance counter the stopwatch reads: the guest time
+// base, as a big-endian u64 through r3, and 1.
+TEST(PlatformTickCounterTest, StoresTheGuestTimeBaseAndAnswersOne) {
+    test_support::GuestImage image;
+    PPCContext ctx = test_support::MakeContext();
+    const uint32_t word = test_support::kScratch + 0x40;
+    const uint64_t before = kivo::chrono::Clock::QueryGuestTickCount();
+    ctx.r3 = word;
+    sub_825BA0C8(ctx, image.base());
+    const uint64_t after = kivo::chrono::Clock::QueryGuestTickCount();
+    EXPECT_EQ(ctx.r3, 1u);
+    const uint64_t stored = image.Read<uint64_t>(word);
+    EXPECT_GE(stored, before);
+    EXPECT_LE(stored, after);
+    EXPECT_NE(static_cast<uint32_t>(stored), 0u);
+}
+
 }  // namespace
 }  // namespace game_data_test
