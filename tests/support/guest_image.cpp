@@ -25,11 +25,11 @@ GuestImage::GuestImage(std::unique_ptr<kivo::memory::GuestWindow> window) : wind
 GuestImage GuestImage::Clone() const { return GuestImage(window_->Clone()); }
 
 void GuestImage::WriteBytes(uint32_t address, std::span<const uint8_t> bytes) const {
-    std::memcpy(base() + address, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(base() + address, bytes.data(), bytes.size());  // an empty span may have no data
 }
 
 void GuestImage::WriteText(uint32_t address, std::string_view text) const {
-    std::memcpy(base() + address, text.data(), text.size());
+    if (!text.empty()) std::memcpy(base() + address, text.data(), text.size());
     base()[address + text.size()] = 0;
 }
 
