@@ -7,6 +7,8 @@
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
 #include "guest/override.h"
+#include "frame_pacing/flags.h"
+#include "frame_pacing/input_reads.h"
 #include "input/flags.h"
 #include "input/input_manager.h"
 #include "input/input_processor.h"
@@ -58,6 +60,29 @@ void AdaptAccessor(PPCContext& ctx, uint8_t* base) {
     ctx.r3 = Accessor(Low(ctx.r3), guest::load_be<uint32_t>(base, Low(ctx.r4)));
 }
 
+bool InputReadsLogged() { return FLAGS_log_input_reads_storage_().get(); }
+
+// r3 = the pad -> r3 = its values block.
+template <uint32_t Address, PPCFunc* Translated, PPCFunc* Native>
+void ReportedPadRead(PPCContext& ctx, uint8_t* base) {
+    const uint32_t caller = Low(ctx.lr), pad = Low(ctx.r3);
+    guest::Dispatch<&FLAGS_native_input_storage_, Translated, Native>(ctx, base);
+    if (InputReadsLogged()) frame_pacing::GameMessages_NoteInputRead(Address, caller, pad, 0, 0);
+}
+
+// r3 = the processor, r4 = the address of the mask -> r3 = the answer.
+template <uint32_t Address, uint32_t Inner, uint32_t InnerCaller, PPCFunc* Translated, PPCFunc* Native>
+void ReportedTest(PPCContext& ctx, uint8_t* base) {
+    const uint32_t caller = Low(ctx.lr), processor = Low(ctx.r3);
+    const uint32_t mask = guest::load_be<uint32_t>(base, Low(ctx.r4));
+    guest::Dispatch<&FLAGS_native_input_storage_, Translated, Native>(ctx, base);
+    if (InputReadsLogged()) {
+        const uint32_t result = Low(ctx.r3);
+        frame_pacing::GameMessages_NoteInputRead(Inner, InnerCaller, processor, mask, result);
+        frame_pacing::GameMessages_NoteInputRead(Address, caller, processor, mask, result);
+    }
+}
+
 // r3 = the processor, r4 = the pad -> r3 = the values block read.
 void AdaptUpdate(PPCContext& ctx, uint8_t* base) {
     uint32_t values = 0;
@@ -93,10 +118,25 @@ QEL_OVERRIDE(sub_82099430, native_input, (&input::AdaptAddListener))
 QEL_OVERRIDE(sub_82098CB8, native_input, (&input::AdaptAccessor<&input::ManagerProcessor>))
 QEL_OVERRIDE(sub_82098CD0, native_input, (&input::AdaptAccessor<&input::ManagerLogicalPad>))
 QEL_OVERRIDE(sub_82098FE0, native_input, (&input::AdaptAccessor<&input::ManagerPhysicalPad>))
-QEL_OVERRIDE(sub_82591B30, native_input, (&guest::Adapt<&input::LogicalPadValues>))
-QEL_OVERRIDE(sub_820988B8, native_input, (&guest::Adapt<&input::PhysicalPadValues>))
-QEL_OVERRIDE(sub_8258CEB0, native_input, (&guest::Adapt<&input::InputProcessorTestPressed>))
-QEL_OVERRIDE(sub_8258CEE0, native_input, (&guest::Adapt<&input::InputProcessorTestRepeat>))
+
+// The pads' Values reads and the processor's two button tests, in either form,
+// report each call to the input-read log while log_input_reads is set: a pad
+// read its own address, the caller, the pad, 0 and 0; a test first the inner
+// test it makes, then itself, with the processor, the mask and the result.
+extern "C" void sub_82591B30(PPCContext& ctx, uint8_t* base) {
+    input::ReportedPadRead<0x82591B30u, &__imp__sub_82591B30, &guest::Adapt<&input::LogicalPadValues>>(ctx, base);
+}
+extern "C" void sub_820988B8(PPCContext& ctx, uint8_t* base) {
+    input::ReportedPadRead<0x820988B8u, &__imp__sub_820988B8, &guest::Adapt<&input::PhysicalPadValues>>(ctx, base);
+}
+extern "C" void sub_8258CEB0(PPCContext& ctx, uint8_t* base) {
+    input::ReportedTest<0x8258CEB0u, 0x82592500u, 0x8258CED0u, &__imp__sub_8258CEB0,
+                        &guest::Adapt<&input::InputProcessorTestPressed>>(ctx, base);
+}
+extern "C" void sub_8258CEE0(PPCContext& ctx, uint8_t* base) {
+    input::ReportedTest<0x8258CEE0u, 0x82592520u, 0x8258CF00u, &__imp__sub_8258CEE0,
+                        &guest::Adapt<&input::InputProcessorTestRepeat>>(ctx, base);
+}
 
 // The processor's update has no switch: it runs natively for every aligned processor.
 extern "C" void sub_82592188(PPCContext& ctx, uint8_t* base) { input::AdaptUpdate(ctx, base); }
