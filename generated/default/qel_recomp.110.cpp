@@ -1,8 +1,17 @@
 // Translated functions: the blocking queue, a lock-protected list of job
 // pointers with an event, from which the job pools' workers take their jobs.
 #include "qel_pch.h"
+#include "records/guest_call.h"
+#include "records/guest_list_ops.h"
 
 namespace {
+
+using game_core::Call;
+using game_core::EraseNode;
+using game_core::PopWholeSaved;
+using game_core::PushWholeSaved;
+using game_core::R3;
+using game_core::WholeSavedFrame;
 
 // BlockingQueue, 48 bytes.
 constexpr uint32_t kQueueTable = 0x82000EDCu;      // slot 0 delete, 1 Push, 2 Pop
@@ -11,39 +20,10 @@ constexpr uint32_t kEvent = 4;                     // event word: set after each
 constexpr uint32_t kSection = 8;                   // critical section guarding the list
 constexpr uint32_t kList = 36;                     // PtrList of item pointers
 
-// PtrList and its nodes.
-constexpr uint32_t kListHead = 4;
-constexpr uint32_t kListCount = 8;
-constexpr uint32_t kNodeNext = 0;
-constexpr uint32_t kNodePrev = 4;
-constexpr uint32_t kNodeValue = 8;
+// The PtrList layout: records/handler_tree.h.
+namespace pl = game_core::ptr_list;
 
 constexpr uint32_t kNoTimeOut = 0xFFFFFFFFu;
-
-uint32_t R3(const PPCContext& ctx) { return static_cast<uint32_t>(ctx.r3); }
-
-// A stack frame of the given size with its back-chain word; the saved link
-// register goes back with it.
-struct Frame {
-    uint64_t r1;
-    uint64_t lr;
-};
-Frame PushFrame(PPCContext& ctx, uint8_t* base, uint32_t size) {
-    const Frame saved{ctx.r1, ctx.lr};
-    const uint32_t top = static_cast<uint32_t>(ctx.r1);
-    ctx.r1 = top - size;
-    PPC_STORE_U32(top - size, top);
-    return saved;
-}
-void PopFrame(PPCContext& ctx, const Frame& saved) {
-    ctx.r1 = saved.r1;
-    ctx.lr = saved.lr;
-}
-
-void Call(PPCContext& ctx, uint8_t* base, PPCFunc* callee, uint32_t return_address) {
-    ctx.lr = return_address;
-    callee(ctx, base);
-}
 
 void Enter(PPCContext& ctx, uint8_t* base, uint32_t queue, uint32_t return_address) {
     ctx.r3 = queue + kSection;
@@ -54,26 +34,13 @@ void Leave(PPCContext& ctx, uint8_t* base, uint32_t queue, uint32_t return_addre
     Call(ctx, base, &sub_8258E578, return_address);
 }
 
-// The list's erase of one node, inlined: unlinked, the count lowered, the
-// node freed through operator delete. Answers the next node.
-uint32_t EraseNode(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t node, uint32_t return_address) {
-    const uint32_t next = PPC_LOAD_U32(node + kNodeNext);
-    const uint32_t prev = PPC_LOAD_U32(node + kNodePrev);
-    PPC_STORE_U32(prev + kNodeNext, next);
-    PPC_STORE_U32(next + kNodePrev, prev);
-    PPC_STORE_U32(list + kListCount, PPC_LOAD_U32(list + kListCount) - 1);
-    ctx.r3 = node;
-    Call(ctx, base, &sub_825A70E8, return_address);
-    return next;
-}
-
 }  // namespace
 
 // BlockingQueue::BlockingQueue (0x82094EE0): r3 = queue. The table, the event,
 // the critical section and an empty list. Returns the queue.
 PPC_FUNC_IMPL(__imp__sub_82094EE0) {
     const uint32_t queue = R3(ctx);
-    const Frame saved = PushFrame(ctx, base, 96);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 96);
     PPC_STORE_U32(queue, kQueueTable);
     ctx.r3 = queue + kEvent;
     Call(ctx, base, &sub_8258DCC8, 0x82094F00);
@@ -81,7 +48,7 @@ PPC_FUNC_IMPL(__imp__sub_82094EE0) {
     Call(ctx, base, &sub_8258E548, 0x82094F0C);
     ctx.r3 = queue + kList;
     Call(ctx, base, &sub_820AD058, 0x82094F18);
-    PopFrame(ctx, saved);
+    PopWholeSaved(ctx, saved);
     ctx.r3 = queue;
 }
 PPC_FORWARD(sub_82094EE0)
@@ -91,20 +58,20 @@ PPC_FORWARD(sub_82094EE0)
 PPC_FUNC_IMPL(__imp__sub_82094D68) {
     const uint32_t queue = R3(ctx);
     const uint32_t list = queue + kList;
-    const Frame saved = PushFrame(ctx, base, 96);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 96);
     PPC_STORE_U32(queue, kQueueTable);
-    const uint32_t head = PPC_LOAD_U32(list + kListHead);
-    for (uint32_t node = PPC_LOAD_U32(head + kNodeNext); node != head;) {
+    const uint32_t head = PPC_LOAD_U32(list + pl::kHead);
+    for (uint32_t node = PPC_LOAD_U32(head + pl::kNext); node != head;) {
         node = EraseNode(ctx, base, list, node, 0x82094DA0);
     }
     ctx.r3 = head;
     Call(ctx, base, &sub_825A70E8, 0x82094DAC);
-    PPC_STORE_U32(list + kListHead, 0);
+    PPC_STORE_U32(list + pl::kHead, 0);
     // The critical section's destructor is empty.
     ctx.r3 = queue + kEvent;
     Call(ctx, base, &sub_8258DD60, 0x82094DBC);
     PPC_STORE_U32(queue, kQueueBaseTable);
-    PopFrame(ctx, saved);
+    PopWholeSaved(ctx, saved);
     ctx.r3 = queue;
 }
 PPC_FORWARD(sub_82094D68)
@@ -114,14 +81,14 @@ PPC_FORWARD(sub_82094D68)
 PPC_FUNC_IMPL(__imp__sub_82094DE0) {
     const uint32_t queue = R3(ctx);
     const uint32_t flags = static_cast<uint32_t>(ctx.r4);
-    const Frame saved = PushFrame(ctx, base, 96);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 96);
     ctx.r3 = queue;
     Call(ctx, base, &sub_82094D68, 0x82094DFC);
     if (flags & 1) {
         ctx.r3 = queue;
         Call(ctx, base, &sub_825A70E8, 0x82094E0C);
     }
-    PopFrame(ctx, saved);
+    PopWholeSaved(ctx, saved);
     ctx.r3 = queue;
 }
 PPC_FORWARD(sub_82094DE0)
@@ -132,16 +99,16 @@ PPC_FUNC_IMPL(__imp__sub_820959D0) {
     const uint32_t queue = R3(ctx);
     const uint32_t item = static_cast<uint32_t>(ctx.r4);
     const uint32_t list = queue + kList;
-    const Frame saved = PushFrame(ctx, base, 112);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 112);
     Enter(ctx, base, queue, 0x820959F4);
     ctx.r3 = list;
-    ctx.r4 = PPC_LOAD_U32(list + kListHead);  // before the head: at the end
+    ctx.r4 = PPC_LOAD_U32(list + pl::kHead);  // before the head: at the end
     ctx.r5 = item;
     Call(ctx, base, &sub_82095958, 0x82095A08);
     Leave(ctx, base, queue, 0x82095A10);
     ctx.r3 = queue + kEvent;
     Call(ctx, base, &sub_8258DD78, 0x82095A18);
-    PopFrame(ctx, saved);
+    PopWholeSaved(ctx, saved);
 }
 PPC_FORWARD(sub_820959D0)
 
@@ -150,10 +117,10 @@ PPC_FORWARD(sub_820959D0)
 PPC_FUNC_IMPL(__imp__sub_82094E30) {
     const uint32_t queue = R3(ctx);
     const uint32_t list = queue + kList;
-    const Frame saved = PushFrame(ctx, base, 112);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 112);
     const uint32_t timeout_word = static_cast<uint32_t>(ctx.r1) + 80;
     Enter(ctx, base, queue, 0x82094E50);
-    while (PPC_LOAD_U32(list + kListCount) == 0) {
+    while (PPC_LOAD_U32(list + pl::kSize) == 0) {
         Leave(ctx, base, queue, 0x82094E64);
         PPC_STORE_U32(timeout_word, kNoTimeOut);
         ctx.r3 = queue + kEvent;
@@ -161,11 +128,11 @@ PPC_FUNC_IMPL(__imp__sub_82094E30) {
         Call(ctx, base, &sub_8258DD90, 0x82094E74);
         Enter(ctx, base, queue, 0x82094E7C);
     }
-    const uint32_t head = PPC_LOAD_U32(list + kListHead);
-    const uint32_t first = PPC_LOAD_U32(head + kNodeNext);
-    const uint32_t item = PPC_LOAD_U32(first + kNodeValue);
+    const uint32_t head = PPC_LOAD_U32(list + pl::kHead);
+    const uint32_t first = PPC_LOAD_U32(head + pl::kNext);
+    const uint32_t item = PPC_LOAD_U32(first + pl::kValue);
     EraseNode(ctx, base, list, first, 0x82094EA8);
-    const uint32_t left = PPC_LOAD_U32(list + kListCount);
+    const uint32_t left = PPC_LOAD_U32(list + pl::kSize);
     Leave(ctx, base, queue, 0x82094EB4);
     // qel-fix: the event is auto-reset, so pushes that come before any
     // consumer wakes signal it once; a consumer that leaves items behind
@@ -174,7 +141,7 @@ PPC_FUNC_IMPL(__imp__sub_82094E30) {
         ctx.r3 = queue + kEvent;
         Call(ctx, base, &sub_8258DD78, 0x82094EBC);
     }
-    PopFrame(ctx, saved);
+    PopWholeSaved(ctx, saved);
     ctx.r3 = item;
 }
 PPC_FORWARD(sub_82094E30)
@@ -185,21 +152,21 @@ PPC_FUNC_IMPL(__imp__sub_82095298) {
     const uint32_t queue = R3(ctx);
     const uint32_t item = PPC_LOAD_U32(static_cast<uint32_t>(ctx.r4));
     const uint32_t list = queue + kList;
-    const Frame saved = PushFrame(ctx, base, 112);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 112);
     const uint32_t lock = static_cast<uint32_t>(ctx.r1) + 80;
     ctx.r3 = lock;
     ctx.r4 = queue + kSection;
     Call(ctx, base, &sub_8258E580, 0x820952C4);
-    const uint32_t head = PPC_LOAD_U32(list + kListHead);
-    for (uint32_t node = PPC_LOAD_U32(head + kNodeNext); node != head; node = PPC_LOAD_U32(node + kNodeNext)) {
-        if (PPC_LOAD_U32(node + kNodeValue) == item) {
+    const uint32_t head = PPC_LOAD_U32(list + pl::kHead);
+    for (uint32_t node = PPC_LOAD_U32(head + pl::kNext); node != head; node = PPC_LOAD_U32(node + pl::kNext)) {
+        if (PPC_LOAD_U32(node + pl::kValue) == item) {
             EraseNode(ctx, base, list, node, 0x82095318);
             break;
         }
     }
     ctx.r3 = lock;
     Call(ctx, base, &sub_8258E5B8, 0x82095328);
-    PopFrame(ctx, saved);
+    PopWholeSaved(ctx, saved);
 }
 PPC_FORWARD(sub_82095298)
 
@@ -210,25 +177,25 @@ PPC_FUNC_IMPL(__imp__sub_820954F8) {
     const uint32_t queue = R3(ctx);
     const uint32_t predicate = static_cast<uint32_t>(ctx.r4);
     const uint32_t list = queue + kList;
-    const Frame saved = PushFrame(ctx, base, 128);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 128);
     const uint32_t lock = static_cast<uint32_t>(ctx.r1) + 80;
     ctx.r3 = lock;
     ctx.r4 = queue + kSection;
     Call(ctx, base, &sub_8258E580, 0x82095528);
-    const uint32_t head = PPC_LOAD_U32(list + kListHead);
-    for (uint32_t node = PPC_LOAD_U32(head + kNodeNext); node != head;) {
+    const uint32_t head = PPC_LOAD_U32(list + pl::kHead);
+    for (uint32_t node = PPC_LOAD_U32(head + pl::kNext); node != head;) {
         bool erase = true;
         if (predicate != 0) {
-            ctx.r3 = node + kNodeValue;
+            ctx.r3 = node + pl::kValue;
             ctx.lr = 0x82095588;
             ctx.ctr = predicate;
             PPC_CALL_INDIRECT_FUNC(predicate);
             erase = R3(ctx) != 0;
         }
-        node = erase ? EraseNode(ctx, base, list, node, 0x820955A8) : PPC_LOAD_U32(node + kNodeNext);
+        node = erase ? EraseNode(ctx, base, list, node, 0x820955A8) : PPC_LOAD_U32(node + pl::kNext);
     }
     ctx.r3 = lock;
     Call(ctx, base, &sub_8258E5B8, 0x820955D0);
-    PopFrame(ctx, saved);
+    PopWholeSaved(ctx, saved);
 }
 PPC_FORWARD(sub_820954F8)

@@ -1,8 +1,11 @@
 // Translated functions: the deferred call's wait, the virtual-call thunks and
 // the deleting destructors of three interface bases.
 #include "qel_pch.h"
+#include "records/guest_call.h"
 
 namespace {
+
+using game_core::R3;
 
 // DeferredCall: the fields its wait reads.
 constexpr uint32_t kPending = 18;   // u8: set by the attach, cleared by Run
@@ -11,8 +14,6 @@ constexpr uint32_t kWaitSlot = 1;   // the executor's JobPool::WaitFor
 
 constexpr uint32_t kJobInterfaceBaseTable = 0x82000EB8u;
 constexpr uint32_t kHandlerInterfaceBaseTable = 0x82000ABCu;
-
-uint32_t R3(const PPCContext& ctx) { return static_cast<uint32_t>(ctx.r3); }
 
 // Loads the table of the object in r3 and jumps to one slot, every register
 // as it came (the link register too: the slot returns to the thunk's caller).

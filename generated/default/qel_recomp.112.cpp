@@ -2,41 +2,20 @@
 // and its scheduler message listener.
 #include "base/log.h"
 #include "qel_pch.h"
+#include "records/guest_call.h"
+#include "records/handler_tree.h"
+#include "records/job_pool.h"
 
 namespace {
 
-// JobPool, 296 bytes.
-namespace pool {
-constexpr uint32_t kPrimary = 0;          // table 0x82000F0C
-constexpr uint32_t kCompletion = 4;       // table 0x82000F04
-constexpr uint32_t kSize = 296;
-constexpr uint32_t kJobQueue = 8;         // table 0x82000EE8; what Create returns
-constexpr uint32_t kOwner = 12;
-constexpr uint32_t kWord16 = 16;
-constexpr uint32_t kListenerKey = 20;
-constexpr uint32_t kActivityEvent = 24;
-constexpr uint32_t kQueue = 28;           // BlockingQueue
-constexpr uint32_t kPending = 76;         // PtrList
-constexpr uint32_t kFinished = 88;        // PtrList
-constexpr uint32_t kPendingEvent = 100;
-constexpr uint32_t kFinishedEvent = 104;
-constexpr uint32_t kPendingLock = 108;
-constexpr uint32_t kFinishedLock = 136;
-constexpr uint32_t kThreads = 164;        // four 20-byte engine threads
-constexpr uint32_t kThreadSize = 20;
-constexpr uint32_t kMaxWorkers = 4;
-constexpr uint32_t kWorkerCount = 244;
-constexpr uint32_t kBusyCount = 248;
-constexpr uint32_t kBarrier = 256;        // DeferredCall with a 16-byte delegate
+using game_core::Call;
+using game_core::CallSlot;
+using game_core::PopWholeSaved;
+using game_core::PushWholeSaved;
+using game_core::R3;
+using game_core::WholeSavedFrame;
 
-constexpr uint32_t kPrimaryTable = 0x82000F0Cu;
-constexpr uint32_t kCompletionTable = 0x82000F04u;
-constexpr uint32_t kCompletionBaseTable = 0x82000AB4u;
-constexpr uint32_t kJobQueueTable = 0x82000EE8u;
-constexpr uint32_t kJobQueueBaseTable = 0x82000EB8u;
-constexpr uint32_t kJobQueueSlotSubmit = 1;
-constexpr uint32_t kJobQueueSlotFirstOnMessage = 2;
-}  // namespace pool
+namespace pool = game_core::job_pool;
 
 // The creation record.
 namespace record {
@@ -77,40 +56,8 @@ constexpr uint32_t kOnMessageFunction = 0x82094BE8u;
 constexpr uint32_t kModeWord = 0x82600308u;
 constexpr uint32_t kNoTimeOut = 0xFFFFFFFFu;
 
-constexpr uint32_t kListHead = 4;
-constexpr uint32_t kNodeNext = 0;
-
-uint32_t R3(const PPCContext& ctx) { return static_cast<uint32_t>(ctx.r3); }
-
-struct Frame {
-    uint64_t r1;
-    uint64_t lr;
-};
-Frame PushFrame(PPCContext& ctx, uint8_t* base, uint32_t size) {
-    const Frame saved{ctx.r1, ctx.lr};
-    const uint32_t top = static_cast<uint32_t>(ctx.r1);
-    ctx.r1 = top - size;
-    PPC_STORE_U32(top - size, top);
-    return saved;
-}
-void PopFrame(PPCContext& ctx, const Frame& saved) {
-    ctx.r1 = saved.r1;
-    ctx.lr = saved.lr;
-}
-
-void Call(PPCContext& ctx, uint8_t* base, PPCFunc* callee, uint32_t return_address) {
-    ctx.lr = return_address;
-    callee(ctx, base);
-}
-
-// Slot n of the table of the object in r3.
-void CallSlot(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot, uint32_t return_address) {
-    const uint32_t target = PPC_LOAD_U32(PPC_LOAD_U32(object) + 4 * slot);
-    ctx.r3 = object;
-    ctx.lr = return_address;
-    ctx.ctr = target;
-    PPC_CALL_INDIRECT_FUNC(target);
-}
+// The PtrList layout: records/handler_tree.h.
+namespace pl = game_core::ptr_list;
 
 void StoreDelegate(uint8_t* base, uint32_t at, uint32_t table, uint32_t object, uint32_t function) {
     PPC_STORE_U32(at + delegate::kTable, table);
@@ -130,19 +77,19 @@ void RunBarrier(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t return
 
 // Frees a list's nodes and its head node (the list's clear and destructor).
 void DestroyList(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t return_address) {
-    const uint32_t head = PPC_LOAD_U32(list + kListHead);
-    for (uint32_t node = PPC_LOAD_U32(head + kNodeNext); node != head;) {
-        const uint32_t next = PPC_LOAD_U32(node + kNodeNext);
+    const uint32_t head = PPC_LOAD_U32(list + pl::kHead);
+    for (uint32_t node = PPC_LOAD_U32(head + pl::kNext); node != head;) {
+        const uint32_t next = PPC_LOAD_U32(node + pl::kNext);
         ctx.r3 = node;
         Call(ctx, base, &sub_825A70E8, return_address);
         node = next;
     }
-    PPC_STORE_U32(head + kNodeNext, head);
-    PPC_STORE_U32(head + 4, head);
-    PPC_STORE_U32(list + 8, 0);
+    PPC_STORE_U32(head + pl::kNext, head);
+    PPC_STORE_U32(head + pl::kPrevious, head);
+    PPC_STORE_U32(list + pl::kSize, 0);
     ctx.r3 = head;
     Call(ctx, base, &sub_825A70E8, return_address + 4);
-    PPC_STORE_U32(list + kListHead, 0);
+    PPC_STORE_U32(list + pl::kHead, 0);
 }
 
 }  // namespace
@@ -151,7 +98,7 @@ void DestroyList(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t return_
 PPC_FUNC_IMPL(__imp__sub_82094F30) {
     const uint32_t object = R3(ctx);
     const uint32_t creation = static_cast<uint32_t>(ctx.r4);
-    const Frame saved = PushFrame(ctx, base, 128);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 128);
     const uint32_t frame = static_cast<uint32_t>(ctx.r1);
 
     // 1: the tables, base first, and the copied record words.
@@ -238,7 +185,7 @@ PPC_FUNC_IMPL(__imp__sub_82094F30) {
         ctx.r6 = workers + 8 * i + 4;
         Call(ctx, base, &sub_8258DF18, 0x820950F0);
     }
-    PopFrame(ctx, saved);
+    PopWholeSaved(ctx, saved);
     ctx.r3 = object;
 }
 PPC_FORWARD(sub_82094F30)
@@ -247,7 +194,7 @@ PPC_FORWARD(sub_82094F30)
 // worker, the joins, then every member destroyed. Returns the pool.
 PPC_FUNC_IMPL(__imp__sub_82095DF8) {
     const uint32_t object = R3(ctx);
-    const Frame saved = PushFrame(ctx, base, 112);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 112);
     const uint32_t frame = static_cast<uint32_t>(ctx.r1);
     const uint32_t word = frame + 80;
 
@@ -264,7 +211,7 @@ PPC_FUNC_IMPL(__imp__sub_82095DF8) {
             ctx.r3 = object + pool::kPendingLock;
             Call(ctx, base, &sub_825A6D28, 0x82095E64);
             ctx.r3 = object + pool::kPending;
-            ctx.r4 = PPC_LOAD_U32(object + pool::kPending + kListHead);
+            ctx.r4 = PPC_LOAD_U32(object + pool::kPending + pl::kHead);
             ctx.r5 = word;
             Call(ctx, base, &sub_82095958, 0x82095E78);
             ctx.r3 = object + pool::kPendingEvent;
@@ -308,7 +255,7 @@ PPC_FUNC_IMPL(__imp__sub_82095DF8) {
     PPC_STORE_U32(object + pool::kCompletion, pool::kCompletionBaseTable);
     ctx.r3 = object;
     Call(ctx, base, &sub_8258E530, 0x82095FB4);
-    PopFrame(ctx, saved);
+    PopWholeSaved(ctx, saved);
     ctx.r3 = object;
 }
 PPC_FORWARD(sub_82095DF8)
@@ -318,13 +265,13 @@ PPC_FORWARD(sub_82095DF8)
 PPC_FUNC_IMPL(__imp__sub_82095FE0) {
     const uint32_t object = R3(ctx);
     const uint32_t flags = static_cast<uint32_t>(ctx.r4);
-    const Frame saved = PushFrame(ctx, base, 96);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 96);
     Call(ctx, base, &sub_82095DF8, 0x82095FFC);
     if (flags & 1) {
         ctx.r3 = object;
         Call(ctx, base, &sub_825A70E8, 0x8209600C);
     }
-    PopFrame(ctx, saved);
+    PopWholeSaved(ctx, saved);
     ctx.r3 = object;
 }
 PPC_FORWARD(sub_82095FE0)
@@ -350,14 +297,14 @@ PPC_FUNC_IMPL(__imp__sub_82094BE8) {
     const uint32_t scheduler = static_cast<uint32_t>(ctx.r4);
     const uint32_t message = PPC_LOAD_U32(static_cast<uint32_t>(ctx.r5));
     if (message != 0 && message != 1) return;
-    const Frame saved = PushFrame(ctx, base, 112);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 112);
     CallSlot(ctx, base, object + pool::kJobQueue, pool::kJobQueueSlotFirstOnMessage, 0x82094C1C);
     RunBarrier(ctx, base, object, 0x82094C30);
     if (message == 1) {
         ctx.r4 = object + pool::kListenerKey;
         CallSlot(ctx, base, scheduler, kSchedulerSlotRemoveListener, 0x82094C5C);
     }
-    PopFrame(ctx, saved);
+    PopWholeSaved(ctx, saved);
 }
 PPC_FORWARD(sub_82094BE8)
 
@@ -365,7 +312,7 @@ PPC_FORWARD(sub_82094BE8)
 // job-queue interface (pool + 8), or 0 when the 296 bytes cannot be had.
 PPC_FUNC_IMPL(__imp__sub_82095620) {
     const uint32_t creation = R3(ctx);
-    const Frame saved = PushFrame(ctx, base, 96);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 96);
     ctx.r3 = pool::kSize;
     ctx.lr = 0x82095640;
     sub_825A6880(ctx, base);
@@ -376,7 +323,7 @@ PPC_FUNC_IMPL(__imp__sub_82095620) {
         sub_82094F30(ctx, base);
         result = R3(ctx) + pool::kJobQueue;
     }
-    PopFrame(ctx, saved);
+    PopWholeSaved(ctx, saved);
     ctx.r3 = result;
 }
 PPC_FORWARD(sub_82095620)

@@ -4,24 +4,21 @@
 #include <unordered_map>
 
 #include "qel_pch.h"
+#include "records/guest_call.h"
+#include "records/guest_list_ops.h"
+#include "records/job_pool.h"
 
 namespace {
 
-namespace pool {
-constexpr uint32_t kCompletion = 4;
-constexpr uint32_t kJobQueue = 8;
-constexpr uint32_t kActivityEvent = 24;
-constexpr uint32_t kQueue = 28;
-constexpr uint32_t kPending = 76;
-constexpr uint32_t kFinished = 88;
-constexpr uint32_t kPendingEvent = 100;
-constexpr uint32_t kFinishedEvent = 104;
-constexpr uint32_t kPendingLock = 108;
-constexpr uint32_t kFinishedLock = 136;
-constexpr uint32_t kWorkerCount = 244;
-constexpr uint32_t kBusyCount = 248;
-constexpr uint32_t kBusyTime = 252;
-}  // namespace pool
+using game_core::Call;
+using game_core::CallSlot;
+using game_core::EraseNode;
+using game_core::PopWholeSaved;
+using game_core::PushWholeSaved;
+using game_core::R3;
+using game_core::WholeSavedFrame;
+
+namespace pool = game_core::job_pool;
 
 // Job slots.
 namespace job {
@@ -41,46 +38,12 @@ constexpr uint32_t kZeroConstant = 0x82000A34u;
 constexpr uint32_t kLoadScale = 0x82000F14u;
 constexpr uint32_t kNoTimeOut = 0xFFFFFFFFu;
 
+// The PtrList layout: records/handler_tree.h.
+namespace pl = game_core::ptr_list;
 
-constexpr uint32_t kListHead = 4;
-constexpr uint32_t kListCount = 8;
-constexpr uint32_t kNodeNext = 0;
-constexpr uint32_t kNodePrev = 4;
-constexpr uint32_t kNodeValue = 8;
-
-uint32_t R3(const PPCContext& ctx) { return static_cast<uint32_t>(ctx.r3); }
-
-struct Frame {
-    uint64_t r1;
-    uint64_t lr;
-};
-Frame PushFrame(PPCContext& ctx, uint8_t* base, uint32_t size) {
-    const Frame saved{ctx.r1, ctx.lr};
-    const uint32_t top = static_cast<uint32_t>(ctx.r1);
-    ctx.r1 = top - size;
-    PPC_STORE_U32(top - size, top);
-    return saved;
-}
-void PopFrame(PPCContext& ctx, const Frame& saved) {
-    ctx.r1 = saved.r1;
-    ctx.lr = saved.lr;
-}
-
-void Call(PPCContext& ctx, uint8_t* base, PPCFunc* callee, uint32_t return_address) {
-    ctx.lr = return_address;
-    callee(ctx, base);
-}
 void CallWith(PPCContext& ctx, uint8_t* base, PPCFunc* callee, uint32_t r3, uint32_t return_address) {
     ctx.r3 = r3;
     Call(ctx, base, callee, return_address);
-}
-
-void CallSlot(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot, uint32_t return_address) {
-    const uint32_t target = PPC_LOAD_U32(PPC_LOAD_U32(object) + 4 * slot);
-    ctx.r3 = object;
-    ctx.lr = return_address;
-    ctx.ctr = target;
-    PPC_CALL_INDIRECT_FUNC(target);
 }
 
 void Enter(PPCContext& ctx, uint8_t* base, uint32_t section, uint32_t return_address) {
@@ -104,19 +67,9 @@ void WaitEvent(PPCContext& ctx, uint8_t* base, uint32_t event, uint32_t timeout_
 void Append(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t value_word, uint32_t value,
             uint32_t return_address) {
     PPC_STORE_U32(value_word, value);
-    ctx.r4 = PPC_LOAD_U32(list + kListHead);
+    ctx.r4 = PPC_LOAD_U32(list + pl::kHead);
     ctx.r5 = value_word;
     CallWith(ctx, base, &sub_82095958, list, return_address);
-}
-
-// The list's erase of one node, inlined: unlinked, counted out, freed.
-void EraseNode(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t node, uint32_t return_address) {
-    const uint32_t next = PPC_LOAD_U32(node + kNodeNext);
-    const uint32_t prev = PPC_LOAD_U32(node + kNodePrev);
-    PPC_STORE_U32(prev + kNodeNext, next);
-    PPC_STORE_U32(next + kNodePrev, prev);
-    PPC_STORE_U32(list + kListCount, PPC_LOAD_U32(list + kListCount) - 1);
-    CallWith(ctx, base, &sub_825A70E8, node, return_address);
 }
 
 // The busy count: the guest's atomic read-modify-write inside the global
@@ -163,7 +116,7 @@ PPC_FUNC_IMPL(__imp__sub_82095A28) {
     const uint32_t object = R3(ctx) - pool::kJobQueue;
     const uint32_t submitted = static_cast<uint32_t>(ctx.r4);
     const uint32_t flag = static_cast<uint32_t>(ctx.r5);
-    const Frame saved = PushFrame(ctx, base, 112);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 112);
     const uint32_t word = static_cast<uint32_t>(ctx.r1) + 80;
     const uint32_t mode = Mode(base);
     if (mode == 0) {
@@ -179,7 +132,7 @@ PPC_FUNC_IMPL(__imp__sub_82095A28) {
         SetEvent(ctx, base, object + pool::kPendingEvent, 0x82095ABC);
         Leave(ctx, base, object + pool::kPendingLock, 0x82095AC4);
     }
-    PopFrame(ctx, saved);
+    PopWholeSaved(ctx, saved);
 }
 PPC_FORWARD(sub_82095A28)
 
@@ -187,7 +140,7 @@ PPC_FORWARD(sub_82095A28)
 PPC_FUNC_IMPL(__imp__sub_82095468) {
     const uint32_t object = R3(ctx) - pool::kJobQueue;
     const uint32_t cancelled = static_cast<uint32_t>(ctx.r4);
-    const Frame saved = PushFrame(ctx, base, 112);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 112);
     const uint32_t word = static_cast<uint32_t>(ctx.r1) + 80;
     const uint32_t mode = Mode(base);
     if (mode == 1) {
@@ -199,7 +152,7 @@ PPC_FUNC_IMPL(__imp__sub_82095468) {
         CallSlot(ctx, base, cancelled, job::kCancel, 0x820954C8);
         SetEvent(ctx, base, object + pool::kActivityEvent, 0x820954D0);
     }
-    PopFrame(ctx, saved);
+    PopWholeSaved(ctx, saved);
 }
 PPC_FORWARD(sub_82095468)
 
@@ -208,13 +161,13 @@ PPC_FORWARD(sub_82095468)
 // queued job.
 PPC_FUNC_IMPL(__imp__sub_820957F0) {
     const uint32_t object = R3(ctx) - pool::kJobQueue;
-    const Frame saved = PushFrame(ctx, base, 112);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 112);
     const uint32_t mode = Mode(base);
     if (mode == 1) {
         Enter(ctx, base, object + pool::kPendingLock, 0x82095820);
-        const uint32_t head = PPC_LOAD_U32(object + pool::kPending + kListHead);
-        for (uint32_t node = PPC_LOAD_U32(head + kNodeNext); node != head; node = PPC_LOAD_U32(node + kNodeNext)) {
-            CallSlot(ctx, base, PPC_LOAD_U32(node + kNodeValue), job::kCancel, 0x82095860);
+        const uint32_t head = PPC_LOAD_U32(object + pool::kPending + pl::kHead);
+        for (uint32_t node = PPC_LOAD_U32(head + pl::kNext); node != head; node = PPC_LOAD_U32(node + pl::kNext)) {
+            CallSlot(ctx, base, PPC_LOAD_U32(node + pl::kValue), job::kCancel, 0x82095860);
         }
         Leave(ctx, base, object + pool::kPendingLock, 0x82095880);
     } else if (mode == 0) {
@@ -222,7 +175,7 @@ PPC_FUNC_IMPL(__imp__sub_820957F0) {
         CallWith(ctx, base, &sub_820954F8, object + pool::kQueue, 0x820958A0);
         SetEvent(ctx, base, object + pool::kActivityEvent, 0x820958A8);
     }
-    PopFrame(ctx, saved);
+    PopWholeSaved(ctx, saved);
 }
 PPC_FORWARD(sub_820957F0)
 
@@ -247,11 +200,11 @@ PPC_FORWARD(sub_82095168)
 // title's zero constant under the lock +108.
 PPC_FUNC_IMPL(__imp__sub_82095188) {
     const uint32_t object = R3(ctx) - pool::kJobQueue;
-    const Frame saved = PushFrame(ctx, base, 96);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 96);
     Enter(ctx, base, object + pool::kPendingLock, 0x820951A8);
     PPC_STORE_U32(object + pool::kBusyTime, PPC_LOAD_U32(kZeroConstant));
     Leave(ctx, base, object + pool::kPendingLock, 0x820951BC);
-    PopFrame(ctx, saved);
+    PopWholeSaved(ctx, saved);
 }
 PPC_FORWARD(sub_82095188)
 
@@ -274,18 +227,18 @@ PPC_FUNC_IMPL(__imp__sub_820956F0) {
     const uint32_t object = R3(ctx) - pool::kCompletion;
     const uint32_t wanted = static_cast<uint32_t>(ctx.r4);
     const uint32_t list = object + pool::kFinished;
-    const Frame saved = PushFrame(ctx, base, 112);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 112);
     const uint32_t timeout_word = static_cast<uint32_t>(ctx.r1) + 80;
     for (;;) {
         Enter(ctx, base, object + pool::kFinishedLock, 0x82095718);
-        while (PPC_LOAD_U32(list + kListCount) == 0) {
+        while (PPC_LOAD_U32(list + pl::kSize) == 0) {
             Leave(ctx, base, object + pool::kFinishedLock, 0x8209572C);
             WaitEvent(ctx, base, object + pool::kFinishedEvent, timeout_word, kNoTimeOut, 0x8209573C);
             Enter(ctx, base, object + pool::kFinishedLock, 0x82095744);
         }
-        const uint32_t head = PPC_LOAD_U32(list + kListHead);
-        uint32_t node = PPC_LOAD_U32(head + kNodeNext);
-        while (node != head && PPC_LOAD_U32(node + kNodeValue) != wanted) node = PPC_LOAD_U32(node + kNodeNext);
+        const uint32_t head = PPC_LOAD_U32(list + pl::kHead);
+        uint32_t node = PPC_LOAD_U32(head + pl::kNext);
+        while (node != head && PPC_LOAD_U32(node + pl::kValue) != wanted) node = PPC_LOAD_U32(node + pl::kNext);
         if (node != head) {
             EraseNode(ctx, base, list, node, 0x820957A0);
             Leave(ctx, base, object + pool::kFinishedLock, 0x820957A8);
@@ -297,7 +250,7 @@ PPC_FUNC_IMPL(__imp__sub_820956F0) {
         // for the next finished job. The job is looked for again either way.
         WaitEvent(ctx, base, object + pool::kFinishedEvent, timeout_word, 1, 0x8209578C);
     }
-    PopFrame(ctx, saved);
+    PopWholeSaved(ctx, saved);
 }
 PPC_FORWARD(sub_820956F0)
 
@@ -305,7 +258,7 @@ PPC_FORWARD(sub_820956F0)
 // is the only busy one, looking once a millisecond.
 PPC_FUNC_IMPL(__imp__sub_82094C80) {
     const uint32_t object = R3(ctx);
-    const Frame saved = PushFrame(ctx, base, 96);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 96);
     const uint32_t milliseconds = static_cast<uint32_t>(ctx.r1) + 80;
     // qel-fix: in mode 0 nothing waits for a submitted barrier, so a second
     // one (the destructor's after a restart's) can run beside the first; each
@@ -318,7 +271,7 @@ PPC_FUNC_IMPL(__imp__sub_82094C80) {
         CallWith(ctx, base, &sub_8258E540, object, 0x82094CA8);
     }
     LeaveBarrier(object);
-    PopFrame(ctx, saved);
+    PopWholeSaved(ctx, saved);
 }
 PPC_FORWARD(sub_82094C80)
 
@@ -339,7 +292,7 @@ namespace {
 
 // Mode 1: jobs from the pending list, published to the finished list.
 void WorkerWithLists(PPCContext& ctx, uint8_t* base, uint32_t object) {
-    const Frame saved = PushFrame(ctx, base, 192);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 192);
     const uint32_t frame = static_cast<uint32_t>(ctx.r1);
     const uint32_t timeout_word = frame + 80;
     const uint32_t value_word = frame + 84;
@@ -356,15 +309,15 @@ void WorkerWithLists(PPCContext& ctx, uint8_t* base, uint32_t object) {
         Enter(ctx, base, object + pool::kPendingLock, 0x82095B68);
         guest::ClearFlushMode(ctx);
         PPC_STORE_F32(object + pool::kBusyTime, PPC_LOAD_F32(object + pool::kBusyTime) + seconds);
-        while (PPC_LOAD_U32(pending + kListCount) == 0) {
+        while (PPC_LOAD_U32(pending + pl::kSize) == 0) {
             Leave(ctx, base, object + pool::kPendingLock, 0x82095B90);
             WaitEvent(ctx, base, object + pool::kPendingEvent, timeout_word, kNoTimeOut, 0x82095BA0);
             Enter(ctx, base, object + pool::kPendingLock, 0x82095BA8);
         }
-        const uint32_t first = PPC_LOAD_U32(PPC_LOAD_U32(pending + kListHead) + kNodeNext);
-        const uint32_t taken = PPC_LOAD_U32(first + kNodeValue);
+        const uint32_t first = PPC_LOAD_U32(PPC_LOAD_U32(pending + pl::kHead) + pl::kNext);
+        const uint32_t taken = PPC_LOAD_U32(first + pl::kValue);
         EraseNode(ctx, base, pending, first, 0x82095BD8);
-        const uint32_t left = PPC_LOAD_U32(pending + kListCount);
+        const uint32_t left = PPC_LOAD_U32(pending + pl::kSize);
         Leave(ctx, base, object + pool::kPendingLock, 0x82095BE0);
         // qel-fix: the pending event is auto-reset; a worker that leaves jobs
         // behind passes the signal on, so that an idle worker takes them.
@@ -388,12 +341,12 @@ void WorkerWithLists(PPCContext& ctx, uint8_t* base, uint32_t object) {
     AddBusy(ctx, base, object, -1);
     CallWith(ctx, base, &sub_8258D170, stopwatch, 0x82095CC4);  // Stopwatch::Resume
     CallWith(ctx, base, &sub_8258D020, stopwatch, 0x82095CCC);
-    PopFrame(ctx, saved);
+    PopWholeSaved(ctx, saved);
 }
 
 // Mode 0: jobs from the blocking queue; each job's own event is the worker's.
 void WorkerWithQueue(PPCContext& ctx, uint8_t* base, uint32_t object) {
-    const Frame saved = PushFrame(ctx, base, 112);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 112);
     const uint32_t worker_event = static_cast<uint32_t>(ctx.r1) + 80;
     CallWith(ctx, base, &sub_8258DCC8, worker_event, 0x82095D1C);
     CallSlot(ctx, base, object + pool::kQueue, kQueueSlotPop, 0x82095D30);
@@ -413,7 +366,7 @@ void WorkerWithQueue(PPCContext& ctx, uint8_t* base, uint32_t object) {
     }
     AddBusy(ctx, base, object, -1);
     CallWith(ctx, base, &sub_8258DD60, worker_event, 0x82095DD0);
-    PopFrame(ctx, saved);
+    PopWholeSaved(ctx, saved);
 }
 
 }  // namespace

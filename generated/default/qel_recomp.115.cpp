@@ -9,203 +9,17 @@
 #include "records/guest_call.h"
 #include "records/guest_heap.h"
 #include "records/handler_map.h"
+#include "records/handler_map_ops.h"
 #include "records/scheduler.h"
 #include "records/video_output_component.h"
 
 using namespace game_core;
 namespace vo = game_core::video_output_component;
-namespace node = game_core::map_node;
 
 namespace {
 
-// The render-handler map: the guest library's ordered map, a binary search
-// tree under its head node (parent = root, left = smallest, right = largest;
-// a missing child is the head), as the scheduler's maps are.
-
-uint32_t Left(uint8_t* base, uint32_t n) { return PPC_LOAD_U32(n + node::kLeft); }
-uint32_t Right(uint8_t* base, uint32_t n) { return PPC_LOAD_U32(n + node::kRight); }
-uint32_t Parent(uint8_t* base, uint32_t n) { return PPC_LOAD_U32(n + node::kParent); }
-uint32_t Key(uint8_t* base, uint32_t n) { return PPC_LOAD_U32(n + node::kKey); }
-bool IsNil(uint8_t* base, uint32_t n) { return PPC_LOAD_U8(n + node::kIsNil) != 0; }
-uint32_t Head(uint8_t* base, uint32_t map) { return PPC_LOAD_U32(map + handler_map::kHead); }
-
-uint32_t Allocate(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t site) {
-    ctx.r3 = size;
-    ctx.lr = site + 4;
-    PPC_CALL_UNBUILT(site, kOperatorNew);
-    return R3(ctx);
-}
-
-void Free(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t site) {
-    ctx.r3 = block;
-    ctx.lr = site + 4;
-    PPC_CALL_UNBUILT(site, kFree);
-}
-
-uint32_t Leftmost(uint8_t* base, uint32_t n) {
-    while (!IsNil(base, Left(base, n))) n = Left(base, n);
-    return n;
-}
-uint32_t Rightmost(uint8_t* base, uint32_t n) {
-    while (!IsNil(base, Right(base, n))) n = Right(base, n);
-    return n;
-}
-uint32_t Successor(uint8_t* base, uint32_t n) {
-    if (!IsNil(base, Right(base, n))) return Leftmost(base, Right(base, n));
-    uint32_t up = Parent(base, n);
-    while (!IsNil(base, up) && n == Right(base, up)) {
-        n = up;
-        up = Parent(base, up);
-    }
-    return up;
-}
-
-void ResetHead(uint8_t* base, uint32_t head) {
-    PPC_STORE_U32(head + node::kLeft, head);
-    PPC_STORE_U32(head + node::kParent, head);
-    PPC_STORE_U32(head + node::kRight, head);
-    PPC_STORE_U8(head + node::kColour, 1);
-    PPC_STORE_U8(head + node::kIsNil, 1);
-}
-
-void MakeEmptyMap(PPCContext& ctx, uint8_t* base, uint32_t map, uint32_t site) {
-    // qel-fix: the guest library throws when the head node cannot be
-    // allocated; the map is left without a head and every operation on it
-    // does nothing.
-    const uint32_t head = Allocate(ctx, base, node::kSize, site);
-    if (head != 0) ResetHead(base, head);
-    PPC_STORE_U32(map + handler_map::kHead, head);
-    PPC_STORE_U32(map + handler_map::kCount, 0);
-}
-
-uint32_t Find(uint8_t* base, uint32_t map, uint32_t key) {
-    const uint32_t head = Head(base, map);
-    if (head == 0) return 0;
-    uint32_t n = Parent(base, head);
-    while (!IsNil(base, n)) {
-        const uint32_t k = Key(base, n);
-        if (key == k) return n;
-        n = key < k ? Left(base, n) : Right(base, n);
-    }
-    return 0;
-}
-
-// Inserts (key, delegate) unless the key is present; true when stored.
-bool Insert(PPCContext& ctx, uint8_t* base, uint32_t map, uint32_t key, uint32_t delegate_object, uint32_t site) {
-    const uint32_t head = Head(base, map);
-    if (head == 0 || Find(base, map, key) != 0) return false;
-    const uint32_t fresh = Allocate(ctx, base, node::kSize, site);
-    if (fresh == 0) {
-        base::Log(base::LogLevel::kError, "render handlers: no memory for the entry of key {}", key);
-        return false;
-    }
-    PPC_STORE_U32(fresh + node::kLeft, head);
-    PPC_STORE_U32(fresh + node::kRight, head);
-    PPC_STORE_U32(fresh + node::kKey, key);
-    PPC_STORE_U32(fresh + node::kDelegate, delegate_object);
-    PPC_STORE_U8(fresh + node::kColour, 0);
-    PPC_STORE_U8(fresh + node::kIsNil, 0);
-    uint32_t parent = head;
-    uint32_t n = Parent(base, head);
-    while (!IsNil(base, n)) {
-        parent = n;
-        n = key < Key(base, n) ? Left(base, n) : Right(base, n);
-    }
-    PPC_STORE_U32(fresh + node::kParent, parent);
-    if (parent == head) {
-        PPC_STORE_U32(head + node::kParent, fresh);
-        PPC_STORE_U32(head + node::kLeft, fresh);
-        PPC_STORE_U32(head + node::kRight, fresh);
-    } else {
-        PPC_STORE_U32(parent + (key < Key(base, parent) ? node::kLeft : node::kRight), fresh);
-        if (key < Key(base, Left(base, head))) PPC_STORE_U32(head + node::kLeft, fresh);
-        if (key > Key(base, Right(base, head))) PPC_STORE_U32(head + node::kRight, fresh);
-    }
-    PPC_STORE_U32(map + handler_map::kCount, PPC_LOAD_U32(map + handler_map::kCount) + 1);
-    return true;
-}
-
-// Puts v in u's place under u's parent.
-void Transplant(uint8_t* base, uint32_t head, uint32_t u, uint32_t v) {
-    const uint32_t parent = Parent(base, u);
-    if (parent == head) {
-        PPC_STORE_U32(head + node::kParent, v);
-    } else if (u == Left(base, parent)) {
-        PPC_STORE_U32(parent + node::kLeft, v);
-    } else {
-        PPC_STORE_U32(parent + node::kRight, v);
-    }
-    if (!IsNil(base, v)) PPC_STORE_U32(v + node::kParent, parent);
-}
-
-void Erase(PPCContext& ctx, uint8_t* base, uint32_t map, uint32_t n, uint32_t site) {
-    const uint32_t head = Head(base, map);
-    if (IsNil(base, Left(base, n))) {
-        Transplant(base, head, n, Right(base, n));
-    } else if (IsNil(base, Right(base, n))) {
-        Transplant(base, head, n, Left(base, n));
-    } else {
-        const uint32_t next = Leftmost(base, Right(base, n));
-        if (Parent(base, next) != n) {
-            Transplant(base, head, next, Right(base, next));
-            PPC_STORE_U32(next + node::kRight, Right(base, n));
-            PPC_STORE_U32(Right(base, next) + node::kParent, next);
-        }
-        Transplant(base, head, n, next);
-        PPC_STORE_U32(next + node::kLeft, Left(base, n));
-        PPC_STORE_U32(Left(base, next) + node::kParent, next);
-    }
-    const uint32_t root = Parent(base, head);
-    PPC_STORE_U32(head + node::kLeft, IsNil(base, root) ? head : Leftmost(base, root));
-    PPC_STORE_U32(head + node::kRight, IsNil(base, root) ? head : Rightmost(base, root));
-    PPC_STORE_U32(map + handler_map::kCount, PPC_LOAD_U32(map + handler_map::kCount) - 1);
-    Free(ctx, base, n, site);
-}
-
-// Frees every entry node (the delegates are not released) and, unless the
-// head is kept, the head too.
-void FreeNodes(PPCContext& ctx, uint8_t* base, uint32_t map, bool keep_head, uint32_t site) {
-    const uint32_t head = Head(base, map);
-    if (head == 0) return;
-    uint32_t n = Parent(base, head);
-    while (!IsNil(base, n)) {  // from the bottom up, climbing through the parents
-        if (!IsNil(base, Left(base, n))) {
-            n = Left(base, n);
-        } else if (!IsNil(base, Right(base, n))) {
-            n = Right(base, n);
-        } else {
-            const uint32_t up = Parent(base, n);
-            if (!IsNil(base, up)) PPC_STORE_U32(up + (Left(base, up) == n ? node::kLeft : node::kRight), head);
-            Free(ctx, base, n, site);
-            n = up;
-        }
-    }
-    PPC_STORE_U32(map + handler_map::kCount, 0);
-    if (keep_head) {
-        ResetHead(base, head);
-        return;
-    }
-    Free(ctx, base, head, site);
-    PPC_STORE_U32(map + handler_map::kHead, 0);
-}
-
-// Calls the callback once per entry in ascending key order, with r3 = the
-// bound object and r4 = key (high word) and delegate (low word).
-void WalkMap(PPCContext& ctx, uint8_t* base, uint32_t map, uint32_t bound, PPCFunc* callback, uint32_t site) {
-    const uint32_t head = Head(base, map);
-    if (head == 0) return;
-    for (uint32_t n = Left(base, head); n != head; n = Successor(base, n)) {
-        ctx.r3 = bound;
-        ctx.r4 = (uint64_t{Key(base, n)} << 32) | PPC_LOAD_U32(n + node::kDelegate);
-        ctx.lr = site + 4;
-        callback(ctx, base);
-    }
-}
-
-void ReleaseDelegate(PPCContext& ctx, uint8_t* base, uint32_t delegate_object, uint32_t site) {
-    ctx.r4 = 1;
-    CallSlot(ctx, base, delegate_object, delegate::kSlotDelete, site + 4);
-}
+// The render-handler map: the guest library's ordered map
+// (records/handler_map_ops.h), as the scheduler's maps are.
 
 // The engine's event operations on an event word of the component.
 void EventCall(PPCContext& ctx, uint8_t* base, PPCFunc* operation, uint32_t event, uint32_t site) {
@@ -500,18 +314,8 @@ PPC_FUNC_IMPL(__imp__sub_82091FF0) {
     const uint32_t delegate_object = static_cast<uint32_t>(ctx.r5);
     if (kind > request::kRemoveFirst) return;
     const uint32_t map = object + vo::kRenderHandlers;
-    PushFrame(ctx, base, 96);
-    if (kind == request::kAddFirst) {
-        // qel-fix: the title leaves the clone of a refused add (key already
-        // present) to leak; it is released, since nothing else holds it.
-        if (!Insert(ctx, base, map, key, delegate_object, 0x82092030) && delegate_object != 0) {
-            ReleaseDelegate(ctx, base, delegate_object, 0x82092048);
-        }
-    } else if (const uint32_t found = Find(base, map, key); found != 0) {
-        ReleaseDelegate(ctx, base, PPC_LOAD_U32(found + node::kDelegate), 0x820920A0);
-        Erase(ctx, base, map, found, 0x820920B8);
-    }
-    PopFrame(ctx, base);
+    ApplyMapRequest(ctx, base, map, kind == request::kAddFirst, key, delegate_object,
+                    {0x82092030, 0x82092048, 0x820920A0, 0x820920B8}, "render handlers");
 }
 PPC_FORWARD(sub_82091FF0)
 

@@ -10,6 +10,7 @@
 #include "records/graphics_loader.h"
 #include "records/guest_call.h"
 #include "records/guest_heap.h"
+#include "records/guest_heap_calls.h"
 #include "records/handler_map.h"
 
 using namespace game_core;
@@ -17,19 +18,6 @@ namespace gl = game_core::graphics_loader;
 namespace dc = game_core::deferred_call;
 
 namespace {
-
-uint32_t Allocate(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t site) {
-    ctx.r3 = size;
-    ctx.lr = site + 4;
-    PPC_CALL_UNBUILT(site, kOperatorNew);
-    return R3(ctx);
-}
-
-void Free(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t site) {
-    ctx.r3 = block;
-    ctx.lr = site + 4;
-    PPC_CALL_UNBUILT(site, kFree);
-}
 
 // A zero-terminated guest text, at most 260 characters, for error lines.
 std::string GuestText(uint8_t* base, uint32_t address) {

@@ -6,6 +6,7 @@
 #include "records/graphics_loader.h"
 #include "records/guest_call.h"
 #include "records/guest_heap.h"
+#include "records/guest_heap_calls.h"
 #include "records/handler_map.h"
 #include "records/skinning_service.h"
 
@@ -17,13 +18,6 @@ namespace dc = game_core::deferred_call;
 namespace {
 
 constexpr uint32_t kMemcpy = 0x825A7410u;  // r3 = destination, r4 = source, r5 = byte count
-
-uint32_t Allocate(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t site) {
-    ctx.r3 = size;
-    ctx.lr = site + 4;
-    PPC_CALL_UNBUILT(site, kOperatorNew);
-    return R3(ctx);
-}
 
 void FreeWhenAsked(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t flags, uint32_t site) {
     if ((flags & 1) == 0) return;

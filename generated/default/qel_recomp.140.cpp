@@ -3,8 +3,14 @@
 #include "qel_pch.h"
 
 #include "guest/trap.h"
+#include "records/guest_call.h"
 
 namespace {
+
+using game_core::PopWholeSaved;
+using game_core::PushWholeSaved;
+using game_core::SlotTarget;
+using game_core::WholeSavedFrame;
 
 // Guest words of the manager's layout.
 constexpr uint32_t kManagerSize = 3984;
@@ -22,26 +28,39 @@ constexpr uint32_t kCallbackTableGone = 0x82000ABC;
 
 inline uint32_t Low(uint64_t value) { return static_cast<uint32_t>(value); }
 
-// stwu r1,-size(r1)
-inline uint32_t PushFrame(PPCContext& ctx, uint8_t* base, uint32_t size) {
-    const uint32_t old_r1 = Low(ctx.r1);
-    ctx.r1 = old_r1 - size;
-    PPC_STORE_U32(ctx.r1, old_r1);
-    return Low(ctx.r1);
+// Registers the callback {callback table, object, handler} at `callback`
+// under the id at `id_word` through the registry's slot (r3 = registry, r4 =
+// the id's address, r5 = the callback), then marks the callback gone.
+void RegisterCallback(PPCContext& ctx, uint8_t* base, uint32_t registry, uint32_t slot, uint32_t id, uint32_t id_word,
+                      uint32_t callback, uint32_t object, uint32_t handler, uint32_t return_address) {
+    PPC_STORE_U32(id_word, id);
+    PPC_STORE_U32(callback, kCallbackTable);
+    PPC_STORE_U32(callback + 4, object);
+    PPC_STORE_U32(callback + 8, handler);
+    ctx.r3 = registry;
+    ctx.r4 = id_word;
+    ctx.r5 = callback;
+    ctx.lr = return_address;
+    PPC_CALL_INDIRECT_FUNC(SlotTarget(base, registry, slot));
+    PPC_STORE_U32(callback, kCallbackTableGone);
 }
 
-// The virtual slot `slot` of the object in r3.
-inline uint32_t VirtualSlot(uint8_t* base, uint32_t object, uint32_t slot) {
-    return PPC_LOAD_U32(PPC_LOAD_U32(object) + 4 * slot);
+// The constructor's loop over one array: r3 = each of `count` elements
+// `stride` bytes apart, every call returning to the same address.
+void ConstructEach(PPCContext& ctx, uint8_t* base, uint32_t first, uint32_t stride, uint32_t count, PPCFunc* construct,
+                   uint32_t return_address) {
+    for (uint32_t k = 0; k < count; ++k) {
+        ctx.r3 = first + stride * k;
+        ctx.lr = return_address;
+        construct(ctx, base);
+    }
 }
 
 }  // namespace
 
 // Input::Create (0x820993E8): r3 = the creator's record -> r3 = a new manager or 0.
 PPC_FUNC_IMPL(__imp__sub_820993E8) {
-    const uint64_t saved_lr = ctx.lr;
-    const uint64_t saved_r1 = ctx.r1;
-    PushFrame(ctx, base, 112);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 112);
     const uint32_t record = Low(ctx.r3);
     ctx.r3 = kManagerSize;
     ctx.lr = 0x82099400;
@@ -53,64 +72,27 @@ PPC_FUNC_IMPL(__imp__sub_820993E8) {
     } else {
         ctx.r3 = 0;
     }
-    ctx.r1 = saved_r1;
-    ctx.lr = saved_lr;
+    PopWholeSaved(ctx, saved);
 }
 
 // InputManager::InputManager (0x820991E0): r3 = 3,984 bytes, r4 = the creator's record.
 PPC_FUNC_IMPL(__imp__sub_820991E0) {
-    const uint64_t saved_lr = ctx.lr;
-    const uint64_t saved_r1 = ctx.r1;
-    const uint32_t frame = PushFrame(ctx, base, 192);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 192);
+    const uint32_t frame = static_cast<uint32_t>(ctx.r1);
     const uint32_t manager = Low(ctx.r3);
     const uint32_t record = Low(ctx.r4);
 
     PPC_STORE_U32(manager, kManagerTable);
-    for (uint32_t k = 0; k < 5; ++k) {
-        ctx.r3 = manager + kLogicalPads + kLogicalPadSize * k;
-        ctx.lr = 0x82099210;
-        sub_82591B38(ctx, base);
-    }
-    for (uint32_t k = 0; k < 4; ++k) {
-        ctx.r3 = manager + kPhysicalPads + kPhysicalPadSize * k;
-        ctx.lr = 0x82099234;
-        sub_82591B68(ctx, base);
-    }
-    for (uint32_t k = 0; k < 5; ++k) {
-        ctx.r3 = manager + kProcessors + kProcessorSize * k;
-        ctx.lr = 0x82099258;
-        sub_8258CE60(ctx, base);
-    }
-    for (uint32_t j = 0; j < 5; ++j) {
-        ctx.r3 = manager + kListeners + kListenerListSize * j;
-        ctx.lr = 0x8209927C;
-        sub_820AD058(ctx, base);
-    }
+    ConstructEach(ctx, base, manager + kLogicalPads, kLogicalPadSize, 5, &sub_82591B38, 0x82099210);
+    ConstructEach(ctx, base, manager + kPhysicalPads, kPhysicalPadSize, 4, &sub_82591B68, 0x82099234);
+    ConstructEach(ctx, base, manager + kProcessors, kProcessorSize, 5, &sub_8258CE60, 0x82099258);
+    ConstructEach(ctx, base, manager + kListeners, kListenerListSize, 5, &sub_820AD058, 0x8209927C);
     PPC_STORE_U32(manager + 4, PPC_LOAD_U32(record + 4));
 
     // The per-update handler (id 5) and the message handler (id 7).
     const uint32_t registry = PPC_LOAD_U32(record);
-    PPC_STORE_U32(frame + 80, 5);
-    PPC_STORE_U32(frame + 88, kCallbackTable);
-    PPC_STORE_U32(frame + 92, manager);
-    PPC_STORE_U32(frame + 96, 0x820990F0);
-    ctx.r3 = registry;
-    ctx.r4 = frame + 80;
-    ctx.r5 = frame + 88;
-    ctx.lr = 0x820992C0;
-    PPC_CALL_INDIRECT_FUNC(VirtualSlot(base, registry, 2));
-    PPC_STORE_U32(frame + 88, kCallbackTableGone);
-
-    PPC_STORE_U32(frame + 80, 7);
-    PPC_STORE_U32(frame + 104, kCallbackTable);
-    PPC_STORE_U32(frame + 108, manager);
-    PPC_STORE_U32(frame + 112, 0x82098CE8);
-    ctx.r3 = registry;
-    ctx.r4 = frame + 80;
-    ctx.r5 = frame + 104;
-    ctx.lr = 0x8209930C;
-    PPC_CALL_INDIRECT_FUNC(VirtualSlot(base, registry, 1));
-    PPC_STORE_U32(frame + 104, kCallbackTableGone);
+    RegisterCallback(ctx, base, registry, 2, 5, frame + 80, frame + 88, manager, 0x820990F0, 0x820992C0);
+    RegisterCallback(ctx, base, registry, 1, 7, frame + 80, frame + 104, manager, 0x82098CE8, 0x8209930C);
 
     // Logical pad i takes physical pad i; logical pad 4 takes logical pads 0 to 3.
     for (uint32_t i = 0; i < 4; ++i) {
@@ -130,8 +112,7 @@ PPC_FUNC_IMPL(__imp__sub_820991E0) {
         sub_825918F0(ctx, base);
     }
     ctx.r3 = manager;
-    ctx.r1 = saved_r1;
-    ctx.lr = saved_lr;
+    PopWholeSaved(ctx, saved);
 }
 
 // InputManager::GetProcessor (0x82098CB8): r3 = manager, r4 = &index.
@@ -151,9 +132,8 @@ PPC_FUNC_IMPL(__imp__sub_82098FE0) {
 
 // InputManager::AddListener (0x82099430): r3 = manager, r4 = &slot, r5 = listener.
 PPC_FUNC_IMPL(__imp__sub_82099430) {
-    const uint64_t saved_lr = ctx.lr;
-    const uint64_t saved_r1 = ctx.r1;
-    const uint32_t frame = PushFrame(ctx, base, 128);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 128);
+    const uint32_t frame = static_cast<uint32_t>(ctx.r1);
     const uint32_t manager = Low(ctx.r3);
     const uint32_t slot = PPC_LOAD_U32(ctx.r4);
     const uint32_t listener = Low(ctx.r5);
@@ -181,15 +161,13 @@ PPC_FUNC_IMPL(__imp__sub_82099430) {
     ctx.r4 = manager + kProcessors + kProcessorSize * slot;
     ctx.lr = 0x820994B8;
     sub_82098D60(ctx, base);
-    ctx.r1 = saved_r1;
-    ctx.lr = saved_lr;
+    PopWholeSaved(ctx, saved);
 }
 
 // InputManager::RemoveListener (0x82099048): r3 = manager, r4 = &slot, r5 = listener.
 PPC_FUNC_IMPL(__imp__sub_82099048) {
-    const uint64_t saved_lr = ctx.lr;
-    const uint64_t saved_r1 = ctx.r1;
-    const uint32_t frame = PushFrame(ctx, base, 128);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 128);
+    const uint32_t frame = static_cast<uint32_t>(ctx.r1);
     const uint32_t manager = Low(ctx.r3);
     const uint32_t slot = PPC_LOAD_U32(ctx.r4);
     const uint32_t listener = Low(ctx.r5);
@@ -217,29 +195,26 @@ PPC_FUNC_IMPL(__imp__sub_82099048) {
             sub_82098D60(ctx, base);
         }
     }
-    ctx.r1 = saved_r1;
-    ctx.lr = saved_lr;
+    PopWholeSaved(ctx, saved);
 }
 PPC_FORWARD(sub_82099048)
 
 // InputManager::Unregister (0x82098CE8): r3 = manager, r4 = registry, r5 = &value.
 PPC_FUNC_IMPL(__imp__sub_82098CE8) {
     if (PPC_LOAD_U32(ctx.r5) != 1) return;
-    const uint64_t saved_lr = ctx.lr;
-    const uint64_t saved_r1 = ctx.r1;
-    const uint32_t frame = PushFrame(ctx, base, 112);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 112);
+    const uint32_t frame = static_cast<uint32_t>(ctx.r1);
     const uint32_t registry = Low(ctx.r4);
     PPC_STORE_U32(frame + 80, 5);
     ctx.r3 = registry;
     ctx.r4 = frame + 80;
     ctx.lr = 0x82098D24;
-    PPC_CALL_INDIRECT_FUNC(VirtualSlot(base, registry, 4));
+    PPC_CALL_INDIRECT_FUNC(SlotTarget(base, registry, 4));
     PPC_STORE_U32(frame + 84, 7);
     ctx.r3 = registry;
     ctx.r4 = frame + 84;
     ctx.lr = 0x82098D44;
-    PPC_CALL_INDIRECT_FUNC(VirtualSlot(base, registry, 3));
-    ctx.r1 = saved_r1;
-    ctx.lr = saved_lr;
+    PPC_CALL_INDIRECT_FUNC(SlotTarget(base, registry, 3));
+    PopWholeSaved(ctx, saved);
 }
 PPC_FORWARD(sub_82098CE8)

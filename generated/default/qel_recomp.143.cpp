@@ -2,7 +2,14 @@
 // render-command list and its command-buffer object.
 #include "qel_pch.h"
 
+#include "records/guest_call.h"
+
 namespace {
+
+using game_core::PopWholeSaved;
+using game_core::PushWholeSaved;
+using game_core::SlotTarget;
+using game_core::WholeSavedFrame;
 
 constexpr uint32_t kComponentSize = 80;
 constexpr uint32_t kComponentTable = 0x82000F3C;
@@ -14,22 +21,12 @@ constexpr uint32_t kBuffers = 64;  // the command-buffer object
 
 inline uint32_t Low(uint64_t value) { return static_cast<uint32_t>(value); }
 
-inline uint32_t PushFrame(PPCContext& ctx, uint8_t* base, uint32_t size) {
-    const uint32_t old_r1 = Low(ctx.r1);
-    ctx.r1 = old_r1 - size;
-    PPC_STORE_U32(ctx.r1, old_r1);
-    return Low(ctx.r1);
-}
-
-inline uint32_t VirtualSlot(uint8_t* base, uint32_t object, uint32_t slot) {
-    return PPC_LOAD_U32(PPC_LOAD_U32(object) + 4 * slot);
-}
-
-// r3 = object, r4 = argument; a virtual call answering r3.
+// r3 = object, r4 = argument; a virtual call answering r3. Unlike
+// game_core::CallSlot it leaves ctr as it was.
 inline uint32_t CallSlot(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot, uint32_t return_address) {
     ctx.r3 = object;
     ctx.lr = return_address;
-    PPC_CALL_INDIRECT_FUNC(VirtualSlot(base, object, slot));
+    PPC_CALL_INDIRECT_FUNC(SlotTarget(base, object, slot));
     return Low(ctx.r3);
 }
 
@@ -50,9 +47,7 @@ inline void Register(PPCContext& ctx, uint8_t* base, uint32_t frame, uint32_t ob
 
 // RenderList::Create (0x82098C70): r3 = the creator's record -> r3 = the component or 0.
 PPC_FUNC_IMPL(__imp__sub_82098C70) {
-    const uint64_t saved_lr = ctx.lr;
-    const uint64_t saved_r1 = ctx.r1;
-    PushFrame(ctx, base, 112);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 112);
     const uint32_t record = Low(ctx.r3);
     ctx.r3 = kComponentSize;
     ctx.lr = 0x82098C88;
@@ -64,16 +59,14 @@ PPC_FUNC_IMPL(__imp__sub_82098C70) {
     } else {
         ctx.r3 = 0;
     }
-    ctx.r1 = saved_r1;
-    ctx.lr = saved_lr;
+    PopWholeSaved(ctx, saved);
 }
 PPC_FORWARD(sub_82098C70)
 
 // RenderList::RenderList (0x82098A98): r3 = memory, r4 = the creator's record.
 PPC_FUNC_IMPL(__imp__sub_82098A98) {
-    const uint64_t saved_lr = ctx.lr;
-    const uint64_t saved_r1 = ctx.r1;
-    const uint32_t frame = PushFrame(ctx, base, 144);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 144);
+    const uint32_t frame = static_cast<uint32_t>(ctx.r1);
     const uint32_t component = Low(ctx.r3);
     const uint32_t record = Low(ctx.r4);
     const uint32_t list = component + kList;
@@ -137,16 +130,13 @@ PPC_FUNC_IMPL(__imp__sub_82098A98) {
     Register(ctx, base, frame, registry, 1, 5, component, 0x820989A8, 0x82098C38);
 
     ctx.r3 = component;
-    ctx.r1 = saved_r1;
-    ctx.lr = saved_lr;
+    PopWholeSaved(ctx, saved);
 }
 PPC_FORWARD(sub_82098A98)
 
 // RenderList::OnFrame (0x82098940): r3 = the component, r4 = the sender, r5 = &value.
 PPC_FUNC_IMPL(__imp__sub_82098940) {
-    const uint64_t saved_lr = ctx.lr;
-    const uint64_t saved_r1 = ctx.r1;
-    PushFrame(ctx, base, 112);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 112);
     const uint32_t component = Low(ctx.r3);
     const uint32_t value = Low(ctx.r5);
     const uint32_t device = CallSlot(ctx, base, Low(ctx.r4), 3, 0x82098964);
@@ -156,17 +146,15 @@ PPC_FUNC_IMPL(__imp__sub_82098940) {
     ctx.r4 = value;
     ctx.r5 = device;
     CallSlot(ctx, base, component + kBuffers, 5, 0x82098994);
-    ctx.r1 = saved_r1;
-    ctx.lr = saved_lr;
+    PopWholeSaved(ctx, saved);
 }
 PPC_FORWARD(sub_82098940)
 
 // RenderList::Unregister (0x820989A8): r3 = the component, r4 = the registry, r5 = &value.
 PPC_FUNC_IMPL(__imp__sub_820989A8) {
     if (PPC_LOAD_U32(ctx.r5) != 1) return;
-    const uint64_t saved_lr = ctx.lr;
-    const uint64_t saved_r1 = ctx.r1;
-    const uint32_t frame = PushFrame(ctx, base, 112);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 112);
+    const uint32_t frame = static_cast<uint32_t>(ctx.r1);
     const uint32_t component = Low(ctx.r3);
     const uint32_t registry = Low(ctx.r4);
     const uint32_t video = CallSlot(ctx, base, PPC_LOAD_U32(component + 4), 1, 0x820989D8);
@@ -179,16 +167,13 @@ PPC_FUNC_IMPL(__imp__sub_820989A8) {
     PPC_STORE_U32(frame + 88, 5);
     ctx.r4 = frame + 88;
     CallSlot(ctx, base, registry, 3, 0x82098A2C);
-    ctx.r1 = saved_r1;
-    ctx.lr = saved_lr;
+    PopWholeSaved(ctx, saved);
 }
 PPC_FORWARD(sub_820989A8)
 
 // RenderList::~RenderList (0x82098860): r3 = the component.
 PPC_FUNC_IMPL(__imp__sub_82098860) {
-    const uint64_t saved_lr = ctx.lr;
-    const uint64_t saved_r1 = ctx.r1;
-    PushFrame(ctx, base, 112);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 112);
     const uint32_t component = Low(ctx.r3);
     PPC_STORE_U32(component, kComponentTable);
     ctx.r3 = component;
@@ -202,16 +187,13 @@ PPC_FUNC_IMPL(__imp__sub_82098860) {
     PPC_CALL_UNBUILT(0x82098894, 0x8258CCC8);
     PPC_STORE_U32(component, kGoneTable);
     ctx.r3 = component;
-    ctx.r1 = saved_r1;
-    ctx.lr = saved_lr;
+    PopWholeSaved(ctx, saved);
 }
 PPC_FORWARD(sub_82098860)
 
 // RenderList::Destroy (0x82098A48): r3 = the component, r4 = flags (bit 0: free).
 PPC_FUNC_IMPL(__imp__sub_82098A48) {
-    const uint64_t saved_lr = ctx.lr;
-    const uint64_t saved_r1 = ctx.r1;
-    PushFrame(ctx, base, 112);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 112);
     const uint32_t component = Low(ctx.r3);
     const uint32_t flags = Low(ctx.r4);
     ctx.lr = 0x82098A64;
@@ -222,16 +204,13 @@ PPC_FUNC_IMPL(__imp__sub_82098A48) {
         sub_825A70E8(ctx, base);
     }
     ctx.r3 = component;
-    ctx.r1 = saved_r1;
-    ctx.lr = saved_lr;
+    PopWholeSaved(ctx, saved);
 }
 PPC_FORWARD(sub_82098A48)
 
 // RenderList::BeginUpdate (0x820988C8): r3 = the component. Its override is the boot-mode log's.
 PPC_FUNC_IMPL(__imp__sub_820988C8) {
-    const uint64_t saved_lr = ctx.lr;
-    const uint64_t saved_r1 = ctx.r1;
-    PushFrame(ctx, base, 112);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, 112);
     const uint32_t component = Low(ctx.r3);
     const uint32_t list = component + kList;
     const uint32_t index = PPC_LOAD_U32(list + 4) == 0 ? 1 : 0;
@@ -244,7 +223,6 @@ PPC_FUNC_IMPL(__imp__sub_820988C8) {
     const uint32_t buffers = component + kBuffers;
     CallSlot(ctx, base, buffers, 6, 0x82098920);
     CallSlot(ctx, base, buffers, 2, 0x82098930);
-    ctx.r1 = saved_r1;
-    ctx.lr = saved_lr;
+    PopWholeSaved(ctx, saved);
 }
 PPC_FORWARD(sub_820988C8)

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "records/guest_call.h"
 #include "records/guest_heap.h"
+#include "records/guest_list_ops.h"
 #include "records/handler_tree.h"
 
 using namespace game_core;
@@ -14,114 +15,17 @@ namespace hs = game_core::handler_slot;
 
 namespace {
 
-// The guest library's list, instantiated for pointers and for the 8-byte
-// operation records: a head node whose next is the first element and whose
-// previous is the last.
-
-uint32_t Allocate(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t site) {
-    ctx.r3 = size;
-    ctx.lr = site + 4;
-    PPC_CALL_UNBUILT(site, kOperatorNew);
-    return R3(ctx);
-}
-
-void Free(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t site) {
-    ctx.r3 = block;
-    ctx.lr = site + 4;
-    PPC_CALL_UNBUILT(site, kFree);
-}
-
-uint32_t Head(uint8_t* base, uint32_t list) { return PPC_LOAD_U32(list + pl::kHead); }
-uint32_t Next(uint8_t* base, uint32_t n) { return PPC_LOAD_U32(n + pl::kNext); }
-uint32_t Size(uint8_t* base, uint32_t list) { return PPC_LOAD_U32(list + pl::kSize); }
-bool Empty(uint8_t* base, uint32_t list) { return Head(base, list) == 0 || Size(base, list) == 0; }
-uint32_t First(uint8_t* base, uint32_t list) { return PPC_LOAD_U32(Next(base, Head(base, list)) + pl::kValue); }
-
-void MakeEmptyList(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t node_size, uint32_t site) {
-    // qel-fix: the guest library throws when the head node cannot be
-    // allocated; the list is left without a head and every operation on it
-    // does nothing.
-    const uint32_t head = Allocate(ctx, base, node_size, site);
-    if (head != 0) {
-        PPC_STORE_U32(head + pl::kNext, head);
-        PPC_STORE_U32(head + pl::kPrevious, head);
-    }
-    PPC_STORE_U32(list + pl::kHead, head);
-    PPC_STORE_U32(list + pl::kSize, 0);
-}
-
-// Links a fresh element node before `at` (the head: at the end; the first: at the front).
-void LinkBefore(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t before_first, uint32_t node_size,
-                uint32_t value, uint32_t argument, uint32_t site) {
-    const uint32_t head = Head(base, list);
-    if (head == 0) return;
-    const uint32_t at = before_first ? Next(base, head) : head;
-    const uint32_t fresh = Allocate(ctx, base, node_size, site);
-    if (fresh == 0) {
-        // qel-fix: the guest library throws here; the element is dropped with an error line.
-        base::Log(base::LogLevel::kError, "handler tree: no memory for a list element; it is dropped");
-        return;
-    }
-    const uint32_t previous = PPC_LOAD_U32(at + pl::kPrevious);
-    PPC_STORE_U32(fresh + pl::kNext, at);
-    PPC_STORE_U32(fresh + pl::kPrevious, previous);
-    PPC_STORE_U32(fresh + pl::kValue, value);
-    if (node_size == pl::kOperationNodeSize) PPC_STORE_U32(fresh + pl::kArgument, argument);
-    PPC_STORE_U32(previous + pl::kNext, fresh);
-    PPC_STORE_U32(at + pl::kPrevious, fresh);
-    PPC_STORE_U32(list + pl::kSize, Size(base, list) + 1);
-}
+// The guest library's list (records/guest_list_ops.h), instantiated for
+// pointers and for the 8-byte operation records; the handler tree names
+// itself in the list's error line.
+constexpr const char* kListOwner = "handler tree";
 
 void Append(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t value, uint32_t site) {
-    LinkBefore(ctx, base, list, false, pl::kPointerNodeSize, value, 0, site);
+    LinkBefore(ctx, base, list, false, pl::kPointerNodeSize, value, 0, site, kListOwner);
 }
 
 void PushFront(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t value, uint32_t site) {
-    LinkBefore(ctx, base, list, true, pl::kPointerNodeSize, value, 0, site);
-}
-
-void EraseFirst(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t site) {
-    const uint32_t head = Head(base, list);
-    const uint32_t first = Next(base, head);
-    const uint32_t after = Next(base, first);
-    PPC_STORE_U32(head + pl::kNext, after);
-    PPC_STORE_U32(after + pl::kPrevious, head);
-    PPC_STORE_U32(list + pl::kSize, Size(base, list) - 1);
-    Free(ctx, base, first, site);
-}
-
-// Unlinks and frees every element node; the head stays.
-void Clear(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t site) {
-    const uint32_t head = Head(base, list);
-    if (head == 0) return;
-    for (uint32_t n = Next(base, head); n != head;) {
-        const uint32_t after = Next(base, n);
-        Free(ctx, base, n, site);
-        n = after;
-    }
-    PPC_STORE_U32(head + pl::kNext, head);
-    PPC_STORE_U32(head + pl::kPrevious, head);
-    PPC_STORE_U32(list + pl::kSize, 0);
-}
-
-void DestroyList(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t site) {
-    Clear(ctx, base, list, site);
-    if (const uint32_t head = Head(base, list); head != 0) Free(ctx, base, head, site + 8);
-    PPC_STORE_U32(list + pl::kHead, 0);
-}
-
-// Calls the callback with r3 = bound and r4 = each value, first to last (or last to first).
-void ForEach(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t bound, PPCFunc* callback, bool backwards,
-             uint32_t site) {
-    const uint32_t head = Head(base, list);
-    if (head == 0) return;
-    const uint32_t step = backwards ? pl::kPrevious : pl::kNext;
-    for (uint32_t n = PPC_LOAD_U32(head + step); n != head; n = PPC_LOAD_U32(n + step)) {
-        ctx.r3 = bound;
-        ctx.r4 = PPC_LOAD_U32(n + pl::kValue);
-        ctx.lr = site + 4;
-        callback(ctx, base);
-    }
+    LinkBefore(ctx, base, list, true, pl::kPointerNodeSize, value, 0, site, kListOwner);
 }
 
 // Slot `slot` of a handler, r3 = handler, r4 = its node.
@@ -143,7 +47,7 @@ void TopHandlerCall(PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t slot
 void QueueOperation(PPCContext& ctx, uint8_t* base, uint32_t kind, uint32_t argument, uint32_t site) {
     const uint32_t node = R3(ctx);
     PushFrame(ctx, base, 112);
-    LinkBefore(ctx, base, node + hn::kPending, false, pl::kOperationNodeSize, kind, argument, site);
+    LinkBefore(ctx, base, node + hn::kPending, false, pl::kOperationNodeSize, kind, argument, site, kListOwner);
     PopFrame(ctx, base);
 }
 

@@ -3,8 +3,10 @@
 #include "qel_pch.h"
 
 #include "base/log.h"
+#include "records/delegate_registration.h"
 #include "records/guest_call.h"
 #include "records/guest_heap.h"
+#include "records/guest_heap_calls.h"
 #include "records/handler_map.h"
 #include "records/handler_tree.h"
 
@@ -14,33 +16,10 @@ namespace hn = game_core::handler_node;
 
 namespace {
 
-uint32_t Allocate(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t site) {
-    ctx.r3 = size;
-    ctx.lr = site + 4;
-    PPC_CALL_UNBUILT(site, kOperatorNew);
-    return R3(ctx);
-}
-
 // The context word of the nodes: slot 2 of the game component.
 uint32_t NodeContext(PPCContext& ctx, uint8_t* base, uint32_t component, uint32_t site) {
     CallSlot(ctx, base, component, ht::kComponentSlotContext, site + 4);
     return R3(ctx);
-}
-
-// One registration through the game interface: a 12-byte delegate {class,
-// tree, function} and its key, both on the stack.
-void Register(PPCContext& ctx, uint8_t* base, uint32_t game_interface, uint32_t slot, uint32_t key, uint32_t tree,
-              uint32_t function, uint32_t frame, uint32_t site) {
-    const uint32_t key_word = frame + 80;
-    const uint32_t stack_delegate = frame + 96;
-    PPC_STORE_U32(key_word, key);
-    PPC_STORE_U32(stack_delegate + delegate::kTable, delegate::kNarrowClassTable);
-    PPC_STORE_U32(stack_delegate + delegate::kObject, tree);
-    PPC_STORE_U32(stack_delegate + delegate::kFunction, function);
-    ctx.r4 = key_word;
-    ctx.r5 = stack_delegate;
-    CallSlot(ctx, base, game_interface, slot, site + 4);
-    PPC_STORE_U32(stack_delegate + delegate::kTable, kDelegateBaseTable);
 }
 
 void Unregister(PPCContext& ctx, uint8_t* base, uint32_t game_interface, uint32_t slot, uint32_t key, uint32_t frame,
@@ -101,9 +80,12 @@ PPC_FUNC_IMPL(__imp__sub_820AE348) {
     PPC_STORE_U32(tree + ht::kRoot, root);
     CallSlot(ctx, base, component, ht::kComponentSlotRegistration, 0x820AE3C4);
     const uint32_t game_interface = R3(ctx);
-    Register(ctx, base, game_interface, ht::kSlotAddFirstUpdater, ht::kUpdateAKey, tree, 0x820AE1B8, frame, 0x820AE3F0);
-    Register(ctx, base, game_interface, ht::kSlotAddSecondUpdater, ht::kUpdateBKey, tree, 0x820AE1C0, frame, 0x820AE424);
-    Register(ctx, base, game_interface, ht::kSlotAddListener, ht::kEventKey, tree, 0x820AE1C8, frame, 0x820AE458);
+    RegisterNarrowDelegate(ctx, base, game_interface, ht::kSlotAddFirstUpdater, ht::kUpdateAKey, tree, 0x820AE1B8,
+                           frame, 0x820AE3F0);
+    RegisterNarrowDelegate(ctx, base, game_interface, ht::kSlotAddSecondUpdater, ht::kUpdateBKey, tree, 0x820AE1C0,
+                           frame, 0x820AE424);
+    RegisterNarrowDelegate(ctx, base, game_interface, ht::kSlotAddListener, ht::kEventKey, tree, 0x820AE1C8, frame,
+                           0x820AE458);
     PopFrame(ctx, base);
     ctx.r3 = tree;
 }

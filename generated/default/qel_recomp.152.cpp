@@ -4,117 +4,19 @@
 
 #include <utility>
 
+#include "records/delegate_registration.h"
 #include "records/game_component.h"
 #include "records/guest_call.h"
 #include "records/guest_heap.h"
+#include "records/guest_heap_calls.h"
 #include "records/handler_map.h"
+#include "records/handler_map_ops.h"
 #include "records/scheduler.h"
 
 using namespace game_core;
 namespace gc = game_core::game_component;
-namespace node = game_core::map_node;
 
 namespace {
-
-uint32_t Allocate(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t site) {
-    ctx.r3 = size;
-    ctx.lr = site + 4;
-    PPC_CALL_UNBUILT(site, kOperatorNew);
-    return R3(ctx);
-}
-
-void Free(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t site) {
-    ctx.r3 = block;
-    ctx.lr = site + 4;
-    PPC_CALL_UNBUILT(site, kFree);
-}
-
-// The guest library's map, as the scheduler's maps: a head node whose parent
-// is the root, left the smallest and right the largest entry.
-uint32_t Left(uint8_t* base, uint32_t n) { return PPC_LOAD_U32(n + node::kLeft); }
-uint32_t Right(uint8_t* base, uint32_t n) { return PPC_LOAD_U32(n + node::kRight); }
-uint32_t Parent(uint8_t* base, uint32_t n) { return PPC_LOAD_U32(n + node::kParent); }
-bool IsNil(uint8_t* base, uint32_t n) { return PPC_LOAD_U8(n + node::kIsNil) != 0; }
-
-uint32_t Successor(uint8_t* base, uint32_t n) {
-    if (!IsNil(base, Right(base, n))) {
-        n = Right(base, n);
-        while (!IsNil(base, Left(base, n))) n = Left(base, n);
-        return n;
-    }
-    uint32_t up = Parent(base, n);
-    while (!IsNil(base, up) && n == Right(base, up)) {
-        n = up;
-        up = Parent(base, up);
-    }
-    return up;
-}
-
-void MakeEmptyMap(PPCContext& ctx, uint8_t* base, uint32_t map, uint32_t site) {
-    // qel-fix: the guest library throws when the head node cannot be
-    // allocated; the map is left without a head and stays empty.
-    const uint32_t head = Allocate(ctx, base, node::kSize, site);
-    if (head != 0) {
-        PPC_STORE_U32(head + node::kLeft, head);
-        PPC_STORE_U32(head + node::kParent, head);
-        PPC_STORE_U32(head + node::kRight, head);
-        PPC_STORE_U8(head + node::kColour, 1);
-        PPC_STORE_U8(head + node::kIsNil, 1);
-    }
-    PPC_STORE_U32(map + handler_map::kHead, head);
-    PPC_STORE_U32(map + handler_map::kCount, 0);
-}
-
-// Frees every node and the head; the delegates stay with their owners.
-void DestroyMap(PPCContext& ctx, uint8_t* base, uint32_t map, uint32_t site) {
-    const uint32_t head = PPC_LOAD_U32(map + handler_map::kHead);
-    if (head == 0) return;
-    uint32_t n = Parent(base, head);
-    while (!IsNil(base, n)) {
-        if (!IsNil(base, Left(base, n))) {
-            n = Left(base, n);
-        } else if (!IsNil(base, Right(base, n))) {
-            n = Right(base, n);
-        } else {
-            const uint32_t up = Parent(base, n);
-            if (!IsNil(base, up)) PPC_STORE_U32(up + (Left(base, up) == n ? node::kLeft : node::kRight), head);
-            Free(ctx, base, n, site);
-            n = up;
-        }
-    }
-    Free(ctx, base, head, site + 8);
-    PPC_STORE_U32(map + handler_map::kHead, 0);
-    PPC_STORE_U32(map + handler_map::kCount, 0);
-}
-
-// Every entry in ascending key order: r3 = bound, r4 = key (high) and delegate (low).
-void WalkMap(PPCContext& ctx, uint8_t* base, uint32_t map, uint32_t bound, PPCFunc* callback, uint32_t site) {
-    const uint32_t head = PPC_LOAD_U32(map + handler_map::kHead);
-    if (head == 0) return;
-    for (uint32_t n = Left(base, head); n != head; n = Successor(base, n)) {
-        ctx.r3 = bound;
-        ctx.r4 = (uint64_t{PPC_LOAD_U32(n + node::kKey)} << 32) | PPC_LOAD_U32(n + node::kDelegate);
-        ctx.lr = site + 4;
-        callback(ctx, base);
-    }
-}
-
-// A scheduler registration with a 16-byte delegate {class, component,
-// function, 0} on the stack.
-void RegisterWithScheduler(PPCContext& ctx, uint8_t* base, uint32_t scheduler_object, uint32_t slot, uint32_t key,
-                           uint32_t component, uint32_t function, uint32_t frame, uint32_t site) {
-    const uint32_t key_word = frame + 80;
-    const uint32_t stack_delegate = frame + 96;
-    PPC_STORE_U32(key_word, key);
-    PPC_STORE_U32(stack_delegate + delegate::kTable, delegate::kWideClassTable);
-    PPC_STORE_U32(stack_delegate + delegate::kObject, component);
-    PPC_STORE_U32(stack_delegate + delegate::kFunction, function);
-    PPC_STORE_U32(stack_delegate + delegate::kAdjustment, 0);
-    ctx.r4 = key_word;
-    ctx.r5 = stack_delegate;
-    CallSlot(ctx, base, scheduler_object, slot, site + 4);
-    PPC_STORE_U32(stack_delegate + delegate::kTable, kDelegateBaseTable);
-}
 
 // The number of u32 (or 12-byte) elements between first and end; an end
 // below the first is the library's failed check.
@@ -183,10 +85,10 @@ PPC_FUNC_IMPL(__imp__sub_82094590) {
     PPC_STORE_U32(self + gc::kOwner, PPC_LOAD_U32(record + 4));
 
     const uint32_t scheduler_object = PPC_LOAD_U32(record);
-    RegisterWithScheduler(ctx, base, scheduler_object, scheduler::kSlotAddTickHandler, gc::kTickKey, self,
-                          gc::kUpdate, frame, 0x82094670);
-    RegisterWithScheduler(ctx, base, scheduler_object, scheduler::kSlotAddListener, gc::kListenerKey, self,
-                          gc::kOnMessage, frame, 0x820946B0);
+    RegisterWideDelegate(ctx, base, scheduler_object, scheduler::kSlotAddTickHandler, gc::kTickKey, self, gc::kUpdate,
+                         frame, 0x82094670);
+    RegisterWideDelegate(ctx, base, scheduler_object, scheduler::kSlotAddListener, gc::kListenerKey, self,
+                         gc::kOnMessage, frame, 0x820946B0);
 
     PPC_STORE_U32(frame + 84, self);
     ctx.r3 = frame + 84;
@@ -259,7 +161,7 @@ PPC_FUNC_IMPL(__imp__sub_820941F0) {
         site += 24;
     }
     for (uint32_t map : {gc::kListeners, gc::kConstantUpdaters, gc::kPausedUpdaters, gc::kUpdaters}) {
-        DestroyMap(ctx, base, self + map, site);
+        DestroyMap(ctx, base, self + map, site, site + 8);
         site += 16;
     }
     for (uint32_t i = gc::kInterfaceCount; i-- > 0;) PPC_STORE_U32(self + 4 * i, gc::kBaseTables[i]);

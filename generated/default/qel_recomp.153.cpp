@@ -9,6 +9,7 @@
 #include "records/guest_call.h"
 #include "records/guest_heap.h"
 #include "records/handler_map.h"
+#include "records/handler_map_ops.h"
 
 using namespace game_core;
 namespace gc = game_core::game_component;
@@ -19,21 +20,7 @@ namespace {
 // the request {kind, key, clone} is queued for the end of the pass.
 void QueueRegistration(PPCContext& ctx, uint8_t* base, uint32_t kind, bool add, uint32_t site) {
     const uint32_t self = R3(ctx) - gc::kGameInterface;
-    const uint32_t key = PPC_LOAD_U32(static_cast<uint32_t>(ctx.r4));
-    const uint32_t delegate_object = static_cast<uint32_t>(ctx.r5);
-    const uint32_t frame = PushFrame(ctx, base, 112);
-    const uint32_t request_record = frame + 80;
-    PPC_STORE_U32(request_record + request::kKind, kind);
-    PPC_STORE_U32(request_record + request::kKey, key);
-    if (add) {
-        CallSlot(ctx, base, delegate_object, delegate::kSlotClone, site + 4);
-        PPC_STORE_U32(request_record + request::kDelegate, R3(ctx));
-    }
-    ctx.r3 = self + gc::kRequests;
-    ctx.r4 = request_record;
-    ctx.lr = site + 16;
-    sub_8209A930(ctx, base);
-    PopFrame(ctx, base);
+    QueueRequest(ctx, base, self + gc::kRequests, kind, add, site);
 }
 
 // Passes the call on, registers unchanged, to slot `slot` of the owner.

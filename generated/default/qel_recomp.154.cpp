@@ -2,6 +2,7 @@
 // and the game interface's start and running query.
 #include "qel_pch.h"
 
+#include "records/delegate_registration.h"
 #include "records/game_component.h"
 #include "records/guest_call.h"
 #include "records/guest_heap.h"
@@ -12,25 +13,6 @@ using namespace game_core;
 namespace hk = game_core::housekeeping;
 namespace gi = game_core::game_interface;
 
-namespace {
-
-// A scheduler registration with a 12-byte delegate {class, component, thunk}.
-void Register(PPCContext& ctx, uint8_t* base, uint32_t scheduler_object, uint32_t slot, uint32_t key,
-              uint32_t component, uint32_t thunk, uint32_t frame, uint32_t site) {
-    const uint32_t key_word = frame + 80;
-    const uint32_t stack_delegate = frame + 96;
-    PPC_STORE_U32(key_word, key);
-    PPC_STORE_U32(stack_delegate + delegate::kTable, delegate::kNarrowClassTable);
-    PPC_STORE_U32(stack_delegate + delegate::kObject, component);
-    PPC_STORE_U32(stack_delegate + delegate::kFunction, thunk);
-    ctx.r4 = key_word;
-    ctx.r5 = stack_delegate;
-    CallSlot(ctx, base, scheduler_object, slot, site + 4);
-    PPC_STORE_U32(stack_delegate + delegate::kTable, kDelegateBaseTable);
-}
-
-}  // namespace
-
 // HousekeepingComponent::HousekeepingComponent (0x82092710), r4 = address of
 // {scheduler, application interface}: tick 4 and listener 2, its slots 0 and 1.
 PPC_FUNC_IMPL(__imp__sub_82092710) {
@@ -40,10 +22,10 @@ PPC_FUNC_IMPL(__imp__sub_82092710) {
     PPC_STORE_U32(self + hk::kTable, hk::kClassTable);
     PPC_STORE_U32(self + hk::kApplication, PPC_LOAD_U32(record + 4));
     const uint32_t scheduler_object = PPC_LOAD_U32(record);
-    Register(ctx, base, scheduler_object, scheduler::kSlotAddTickHandler, hk::kTickKey, self, hk::kCallSlot0, frame,
-             0x82092758);
-    Register(ctx, base, scheduler_object, scheduler::kSlotAddListener, hk::kListenerKey, self, hk::kCallSlot1,
-             frame, 0x8209278C);
+    RegisterNarrowDelegate(ctx, base, scheduler_object, scheduler::kSlotAddTickHandler, hk::kTickKey, self,
+                           hk::kCallSlot0, frame, 0x82092758);
+    RegisterNarrowDelegate(ctx, base, scheduler_object, scheduler::kSlotAddListener, hk::kListenerKey, self,
+                           hk::kCallSlot1, frame, 0x8209278C);
     PopFrame(ctx, base);
     ctx.r3 = self;
 }

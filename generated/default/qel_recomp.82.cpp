@@ -11,216 +11,20 @@
 #include "records/guest_call.h"
 #include "records/guest_heap.h"
 #include "records/handler_map.h"
+#include "records/handler_map_ops.h"
 #include "records/scheduler.h"
 
 using namespace game_core;
 namespace sched = game_core::scheduler;
-namespace node = game_core::map_node;
 namespace app = game_core::game_app;
 
 namespace {
 
-// The guest library's containers, instantiated for handler maps and request
-// vectors. The map is a binary search tree under its head node (parent =
-// root, left = smallest, right = largest; a missing child is the head); it is
-// not rebalanced, which the few keys of a scheduler do not need.
+// The handler maps are the guest library's ordered map (records/handler_map_ops.h).
 
-uint32_t Allocate(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t site) {
-    ctx.r3 = size;
-    ctx.lr = site + 4;
-    PPC_CALL_UNBUILT(site, kOperatorNew);
-    return R3(ctx);
-}
-
-void Free(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t site) {
-    ctx.r3 = block;
-    ctx.lr = site + 4;
-    PPC_CALL_UNBUILT(site, kFree);
-}
-
-uint32_t Left(uint8_t* base, uint32_t n) { return PPC_LOAD_U32(n + node::kLeft); }
-uint32_t Right(uint8_t* base, uint32_t n) { return PPC_LOAD_U32(n + node::kRight); }
-uint32_t Parent(uint8_t* base, uint32_t n) { return PPC_LOAD_U32(n + node::kParent); }
-uint32_t Key(uint8_t* base, uint32_t n) { return PPC_LOAD_U32(n + node::kKey); }
-bool IsNil(uint8_t* base, uint32_t n) { return PPC_LOAD_U8(n + node::kIsNil) != 0; }
-uint32_t Head(uint8_t* base, uint32_t map) { return PPC_LOAD_U32(map + handler_map::kHead); }
-
-uint32_t Leftmost(uint8_t* base, uint32_t n) {
-    while (!IsNil(base, Left(base, n))) n = Left(base, n);
-    return n;
-}
-uint32_t Rightmost(uint8_t* base, uint32_t n) {
-    while (!IsNil(base, Right(base, n))) n = Right(base, n);
-    return n;
-}
-uint32_t Successor(uint8_t* base, uint32_t n) {
-    if (!IsNil(base, Right(base, n))) return Leftmost(base, Right(base, n));
-    uint32_t up = Parent(base, n);
-    while (!IsNil(base, up) && n == Right(base, up)) {
-        n = up;
-        up = Parent(base, up);
-    }
-    return up;
-}
-
-void MakeEmptyMap(PPCContext& ctx, uint8_t* base, uint32_t map, uint32_t site) {
-    // qel-fix: the guest library throws when the head node cannot be
-    // allocated; here the map is left without a head, and every operation on
-    // it below does nothing.
-    const uint32_t head = Allocate(ctx, base, node::kSize, site);
-    if (head != 0) {
-        PPC_STORE_U32(head + node::kLeft, head);
-        PPC_STORE_U32(head + node::kParent, head);
-        PPC_STORE_U32(head + node::kRight, head);
-        PPC_STORE_U8(head + node::kColour, 1);
-        PPC_STORE_U8(head + node::kIsNil, 1);
-    }
-    PPC_STORE_U32(map + handler_map::kHead, head);
-    PPC_STORE_U32(map + handler_map::kCount, 0);
-}
-
-uint32_t Find(uint8_t* base, uint32_t map, uint32_t key) {
-    const uint32_t head = Head(base, map);
-    if (head == 0) return 0;
-    uint32_t n = Parent(base, head);
-    while (!IsNil(base, n)) {
-        const uint32_t k = Key(base, n);
-        if (key == k) return n;
-        n = key < k ? Left(base, n) : Right(base, n);
-    }
-    return 0;
-}
-
-// Inserts (key, delegate) unless the key is present; true when stored.
-bool Insert(PPCContext& ctx, uint8_t* base, uint32_t map, uint32_t key, uint32_t delegate_object, uint32_t site) {
-    const uint32_t head = Head(base, map);
-    if (head == 0 || Find(base, map, key) != 0) return false;
-    const uint32_t fresh = Allocate(ctx, base, node::kSize, site);
-    if (fresh == 0) {
-        base::Log(base::LogLevel::kError, "handler map: no memory for the entry of key {}", key);
-        return false;
-    }
-    PPC_STORE_U32(fresh + node::kLeft, head);
-    PPC_STORE_U32(fresh + node::kRight, head);
-    PPC_STORE_U32(fresh + node::kKey, key);
-    PPC_STORE_U32(fresh + node::kDelegate, delegate_object);
-    PPC_STORE_U8(fresh + node::kColour, 0);
-    PPC_STORE_U8(fresh + node::kIsNil, 0);
-    uint32_t parent = head;
-    uint32_t n = Parent(base, head);
-    while (!IsNil(base, n)) {
-        parent = n;
-        n = key < Key(base, n) ? Left(base, n) : Right(base, n);
-    }
-    PPC_STORE_U32(fresh + node::kParent, parent);
-    if (parent == head) {
-        PPC_STORE_U32(head + node::kParent, fresh);
-        PPC_STORE_U32(head + node::kLeft, fresh);
-        PPC_STORE_U32(head + node::kRight, fresh);
-    } else {
-        PPC_STORE_U32(parent + (key < Key(base, parent) ? node::kLeft : node::kRight), fresh);
-        if (key < Key(base, Left(base, head))) PPC_STORE_U32(head + node::kLeft, fresh);
-        if (key > Key(base, Right(base, head))) PPC_STORE_U32(head + node::kRight, fresh);
-    }
-    PPC_STORE_U32(map + handler_map::kCount, PPC_LOAD_U32(map + handler_map::kCount) + 1);
-    return true;
-}
-
-// Puts v in u's place under u's parent.
-void Transplant(uint8_t* base, uint32_t head, uint32_t u, uint32_t v) {
-    const uint32_t parent = Parent(base, u);
-    if (parent == head) {
-        PPC_STORE_U32(head + node::kParent, v);
-    } else if (u == Left(base, parent)) {
-        PPC_STORE_U32(parent + node::kLeft, v);
-    } else {
-        PPC_STORE_U32(parent + node::kRight, v);
-    }
-    if (!IsNil(base, v)) PPC_STORE_U32(v + node::kParent, parent);
-}
-
-void Erase(PPCContext& ctx, uint8_t* base, uint32_t map, uint32_t n, uint32_t site) {
-    const uint32_t head = Head(base, map);
-    if (IsNil(base, Left(base, n))) {
-        Transplant(base, head, n, Right(base, n));
-    } else if (IsNil(base, Right(base, n))) {
-        Transplant(base, head, n, Left(base, n));
-    } else {
-        const uint32_t next = Leftmost(base, Right(base, n));
-        if (Parent(base, next) != n) {
-            Transplant(base, head, next, Right(base, next));
-            PPC_STORE_U32(next + node::kRight, Right(base, n));
-            PPC_STORE_U32(Right(base, next) + node::kParent, next);
-        }
-        Transplant(base, head, n, next);
-        PPC_STORE_U32(next + node::kLeft, Left(base, n));
-        PPC_STORE_U32(Left(base, next) + node::kParent, next);
-    }
-    const uint32_t root = Parent(base, head);
-    PPC_STORE_U32(head + node::kLeft, IsNil(base, root) ? head : Leftmost(base, root));
-    PPC_STORE_U32(head + node::kRight, IsNil(base, root) ? head : Rightmost(base, root));
-    PPC_STORE_U32(map + handler_map::kCount, PPC_LOAD_U32(map + handler_map::kCount) - 1);
-    Free(ctx, base, n, site);
-}
-
-// Frees every node and the head; the delegates are not released.
-void DestroyMap(PPCContext& ctx, uint8_t* base, uint32_t map, uint32_t site) {
-    const uint32_t head = Head(base, map);
-    if (head == 0) return;
-    uint32_t n = Parent(base, head);
-    while (!IsNil(base, n)) {  // frees from the bottom up, climbing through the parents
-        if (!IsNil(base, Left(base, n))) {
-            n = Left(base, n);
-        } else if (!IsNil(base, Right(base, n))) {
-            n = Right(base, n);
-        } else {
-            const uint32_t up = Parent(base, n);
-            if (!IsNil(base, up)) PPC_STORE_U32(up + (Left(base, up) == n ? node::kLeft : node::kRight), head);
-            Free(ctx, base, n, site);
-            n = up;
-        }
-    }
-    Free(ctx, base, head, site);
-    PPC_STORE_U32(map + handler_map::kHead, 0);
-    PPC_STORE_U32(map + handler_map::kCount, 0);
-}
-
-// Calls the callback once per entry in ascending key order, with r3 = the
-// bound object and r4 = key (high word) and delegate (low word).
-void WalkMap(PPCContext& ctx, uint8_t* base, uint32_t map, uint32_t bound, PPCFunc* callback, uint32_t site) {
-    const uint32_t head = Head(base, map);
-    if (head == 0) return;
-    for (uint32_t n = Left(base, head); n != head; n = Successor(base, n)) {
-        ctx.r3 = bound;
-        ctx.r4 = (uint64_t{Key(base, n)} << 32) | PPC_LOAD_U32(n + node::kDelegate);
-        ctx.lr = site + 4;
-        callback(ctx, base);
-    }
-}
-
-void ReleaseDelegate(PPCContext& ctx, uint8_t* base, uint32_t delegate_object, uint32_t site) {
-    ctx.r4 = 1;
-    CallSlot(ctx, base, delegate_object, delegate::kSlotDelete, site + 4);
-}
-
-// Queues {kind, key, clone of the delegate (adds only)} on the scheduler.
-void QueueRequest(PPCContext& ctx, uint8_t* base, uint32_t kind, bool add, uint32_t site) {
-    const uint32_t scheduler_object = R3(ctx);
-    const uint32_t key = PPC_LOAD_U32(static_cast<uint32_t>(ctx.r4));
-    const uint32_t delegate_object = static_cast<uint32_t>(ctx.r5);
-    const uint32_t frame = PushFrame(ctx, base, 112);
-    const uint32_t request_record = frame + 80;
-    PPC_STORE_U32(request_record + request::kKind, kind);
-    PPC_STORE_U32(request_record + request::kKey, key);
-    if (add) {
-        CallSlot(ctx, base, delegate_object, delegate::kSlotClone, site + 4);
-        PPC_STORE_U32(request_record + request::kDelegate, R3(ctx));
-    }
-    ctx.r3 = scheduler_object + sched::kRequests;
-    ctx.r4 = request_record;
-    ctx.lr = site + 16;
-    sub_8209A930(ctx, base);
-    PopFrame(ctx, base);
+// Queues {kind, key, clone of the delegate (adds only)} on the scheduler in r3.
+void QueueSchedulerRequest(PPCContext& ctx, uint8_t* base, uint32_t kind, bool add, uint32_t site) {
+    QueueRequest(ctx, base, R3(ctx) + sched::kRequests, kind, add, site);
 }
 
 }  // namespace
@@ -275,8 +79,8 @@ PPC_FUNC_IMPL(__imp__sub_8209A6E0) {
     PPC_STORE_U32(object + sched::kRequestsFirst, 0);
     PPC_STORE_U32(object + sched::kRequestsEnd, 0);
     PPC_STORE_U32(object + sched::kRequestsEndOfStorage, 0);
-    DestroyMap(ctx, base, object + sched::kListeners, 0x8209A724);
-    DestroyMap(ctx, base, object + sched::kTickHandlers, 0x8209A734);
+    DestroyMap(ctx, base, object + sched::kListeners, 0x8209A724, 0x8209A724);
+    DestroyMap(ctx, base, object + sched::kTickHandlers, 0x8209A734, 0x8209A734);
     PPC_STORE_U32(object + sched::kTable, sched::kBaseTable);
     PopFrame(ctx, base);
     ctx.r3 = object;
@@ -367,18 +171,8 @@ PPC_FUNC_IMPL(__imp__sub_8209A458) {
     const uint32_t delegate_object = static_cast<uint32_t>(ctx.r5);
     if (kind > request::kRemoveSecond) return;
     const uint32_t map = object + (kind <= request::kRemoveFirst ? sched::kTickHandlers : sched::kListeners);
-    PushFrame(ctx, base, 96);
-    if (kind == request::kAddFirst || kind == request::kAddSecond) {
-        // qel-fix: the title leaves the clone of a refused add to leak; it is
-        // released here, since nothing else holds it.
-        if (!Insert(ctx, base, map, key, delegate_object, 0x8209A4A0) && delegate_object != 0) {
-            ReleaseDelegate(ctx, base, delegate_object, 0x8209A4B8);
-        }
-    } else if (const uint32_t found = Find(base, map, key); found != 0) {
-        ReleaseDelegate(ctx, base, PPC_LOAD_U32(found + node::kDelegate), 0x8209A520);
-        Erase(ctx, base, map, found, 0x8209A540);
-    }
-    PopFrame(ctx, base);
+    ApplyMapRequest(ctx, base, map, kind == request::kAddFirst || kind == request::kAddSecond, key, delegate_object,
+                    {0x8209A4A0, 0x8209A4B8, 0x8209A520, 0x8209A540}, "handler map");
 }
 PPC_FORWARD(sub_8209A458)
 
@@ -416,13 +210,13 @@ PPC_FUNC_IMPL(__imp__sub_8209A930) {
 PPC_FORWARD(sub_8209A930)
 
 // The add and remove slots: each queues one request.
-PPC_FUNC_IMPL(__imp__sub_8209AB48) { QueueRequest(ctx, base, request::kAddSecond, true, 0x8209AB60); }
+PPC_FUNC_IMPL(__imp__sub_8209AB48) { QueueSchedulerRequest(ctx, base, request::kAddSecond, true, 0x8209AB60); }
 PPC_FORWARD(sub_8209AB48)
-PPC_FUNC_IMPL(__imp__sub_8209AAA8) { QueueRequest(ctx, base, request::kAddFirst, true, 0x8209AAC0); }
+PPC_FUNC_IMPL(__imp__sub_8209AAA8) { QueueSchedulerRequest(ctx, base, request::kAddFirst, true, 0x8209AAC0); }
 PPC_FORWARD(sub_8209AAA8)
-PPC_FUNC_IMPL(__imp__sub_8209ABA8) { QueueRequest(ctx, base, request::kRemoveSecond, false, 0x8209ABC0); }
+PPC_FUNC_IMPL(__imp__sub_8209ABA8) { QueueSchedulerRequest(ctx, base, request::kRemoveSecond, false, 0x8209ABC0); }
 PPC_FORWARD(sub_8209ABA8)
-PPC_FUNC_IMPL(__imp__sub_8209AB08) { QueueRequest(ctx, base, request::kRemoveFirst, false, 0x8209AB20); }
+PPC_FUNC_IMPL(__imp__sub_8209AB08) { QueueSchedulerRequest(ctx, base, request::kRemoveFirst, false, 0x8209AB20); }
 PPC_FORWARD(sub_8209AB08)
 
 // Scheduler::Broadcast (0x8209A008), slot 7: the message into +44, then every

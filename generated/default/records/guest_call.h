@@ -54,6 +54,37 @@ inline void PopSaved(PPCContext& ctx, const SavedFrame& frame) {
     ctx.lr = frame.lr;
 }
 
+// A frame like SavedFrame that keeps the caller's whole 64-bit r1 (not its
+// low word) with the link register; PopWholeSaved puts both back as they were.
+struct WholeSavedFrame {
+    uint64_t r1;
+    uint64_t lr;
+};
+
+inline WholeSavedFrame PushWholeSaved(PPCContext& ctx, uint8_t* base, uint32_t size) {
+    const WholeSavedFrame frame{ctx.r1, ctx.lr};
+    PushFrame(ctx, base, size);
+    return frame;
+}
+
+inline void PopWholeSaved(PPCContext& ctx, const WholeSavedFrame& frame) {
+    ctx.r1 = frame.r1;
+    ctx.lr = frame.lr;
+}
+
+// A direct call of a translated function returning to return_address; the
+// caller has set the argument registers.
+inline void Call(PPCContext& ctx, uint8_t* base, PPCFunc* callee, uint32_t return_address) {
+    ctx.lr = return_address;
+    callee(ctx, base);
+}
+
+// A direct call made at the call site `site`: it returns to the word after it.
+inline void CallFrom(PPCContext& ctx, uint8_t* base, PPCFunc* callee, uint32_t site) {
+    ctx.lr = site + 4;
+    callee(ctx, base);
+}
+
 inline uint32_t R3(const PPCContext& ctx) { return static_cast<uint32_t>(ctx.r3); }
 inline uint64_t SignExtended(int32_t value) { return static_cast<uint64_t>(static_cast<int64_t>(value)); }
 

@@ -6,17 +6,10 @@
 #include "records/game_modes.h"
 #include "records/guest_call.h"
 #include "records/guest_heap.h"
+#include "records/guest_heap_calls.h"
 #include "records/message_tables.h"
 
 namespace game_core {
-
-// Operator new at a call site; r3 = the block or 0.
-inline uint32_t Allocate(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t site) {
-    ctx.r3 = size;
-    ctx.lr = site + 4;
-    PPC_CALL_UNBUILT(site, kOperatorNew);
-    return R3(ctx);
-}
 
 // What every mode constructor does before its members: the base, then the
 // message record's counters and ring (the table pointers stay as they are),
