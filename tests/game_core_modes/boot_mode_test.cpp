@@ -28,8 +28,6 @@ protected:
             {0x82235C08u, &sub_82235C08},
         };
         for (const auto& [address, function] : translated) image_.PlaceInLookupTable(address, function);
-        fakes_.BindBody(0x82107C58u, &BootModesMovieWait);
-        fakes_.BindBody(0x820A4450u, &MoviePlayerState);
 
         const uint32_t table = boot_mode::kClass;
         Write<uint32_t>(table + 4 * game_mode::kSlotStart, 0x82107F68u);

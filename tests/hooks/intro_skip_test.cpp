@@ -3,12 +3,24 @@
 
 #include <string>
 
+#include "guest/bound_body.h"
 #include "hooks/boot_hooks.h"
 #include "hooks/flags.h"
 #include "qel_pch.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "../helpers/child_log.h"
+
+// The hooks' translated bodies, redirected here (see CMakeLists.txt): a body
+// a test bound runs in their place.
+extern "C" void __real___imp__sub_82107C58(PPCContext& ctx, uint8_t* base);
+extern "C" void __real___imp__sub_820A4450(PPCContext& ctx, uint8_t* base);
+extern "C" void __wrap___imp__sub_82107C58(PPCContext& ctx, uint8_t* base) {
+    if (!guest::CallBoundBody(ctx, base, 0x82107C58u)) __real___imp__sub_82107C58(ctx, base);
+}
+extern "C" void __wrap___imp__sub_820A4450(PPCContext& ctx, uint8_t* base) {
+    if (!guest::CallBoundBody(ctx, base, 0x820A4450u)) __real___imp__sub_820A4450(ctx, base);
+}
 
 namespace {
 

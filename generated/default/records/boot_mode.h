@@ -69,9 +69,8 @@ inline constexpr uint32_t kOverlayQuadsSetToColor = 0x8209D0C8u;
 namespace game_core {
 
 // The translated bodies of BootModes::MovieWait (0x82107C58) and
-// MoviePlayer::State (0x820A4450). Their function-list lines sit with the
-// platform hooks that override them; these are the bodies the overrides run
-// when their hook is off.
+// MoviePlayer::State (0x820A4450). The platform hooks override both; their
+// translated bodies (listed with the game systems) run these.
 void BootModesMovieWait(PPCContext& ctx, uint8_t* base);
 void MoviePlayerState(PPCContext& ctx, uint8_t* base);
 

@@ -1,0 +1,417 @@
+#include "boot_world.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "guest/unbuilt_body.h"
+#include "kivo/guest_execution.h"
+#include "records/boot_mode.h"
+#include "records/game_app.h"
+#include "records/game_component.h"
+#include "records/game_modes.h"
+#include "records/game_systems.h"
+#include "records/guest_heap.h"
+#include "records/handler_tree.h"
+#include "records/message_tables.h"
+#include "records/static_init.h"
+#include "startup_fixture.h"
+#include "support/stand_in.h"
+
+// The components and services these tests stand in for (see CMakeLists.txt).
+QEL_TEST_STAND_IN(82095620)  // JobPool::Create
+QEL_TEST_STAND_IN(820925A0)  // VideoOutputComponent::Create
+QEL_TEST_STAND_IN(82098C70)  // the input manager's creator
+QEL_TEST_STAND_IN(820993E8)  // Input::Create
+QEL_TEST_STAND_IN(82091160)  // GraphicsLoader::Create
+QEL_TEST_STAND_IN(82098630)  // HandlerComponent::HandlerComponent
+QEL_TEST_STAND_IN(820AC8F8)  // SkinningService::ConstructA
+QEL_TEST_STAND_IN(820AC848)  // SkinningService::ConstructB
+QEL_TEST_STAND_IN(8209E210)
+QEL_TEST_STAND_IN(8209D730)
+QEL_TEST_STAND_IN(8209D3B0)
+QEL_TEST_STAND_IN(82116DB0)
+QEL_TEST_STAND_IN(82117240)
+QEL_TEST_STAND_IN(82116FB0)
+QEL_TEST_STAND_IN(8214E268)
+QEL_TEST_STAND_IN(8209F430)
+QEL_TEST_STAND_IN(8210B018)
+QEL_TEST_STAND_IN(8209F5E0)
+QEL_TEST_STAND_IN(8209EEC8)
+QEL_TEST_STAND_IN(8209E7E8)
+QEL_TEST_STAND_IN(8209F318)
+QEL_TEST_STAND_IN(8209F138)
+QEL_TEST_STAND_IN(8258CEB0)
+QEL_TEST_STAND_IN(8258CEE0)
+
+namespace game_boot_test {
+
+using namespace game_core;
+namespace app = game_core::game_app;
+namespace gc = game_core::game_component;
+namespace gs = game_core::game_systems;
+namespace si = static_init;
+namespace sit = static_init_test;
+
+namespace {
+
+// The services of other areas that the game systems and the game component
+// reach; each records its call and returns.
+constexpr uint32_t kQuietServices[] = {
+    0x8209E210, 0x8209D730, 0x8209D3B0, 0x82116DB0, 0x82117240, 0x82116FB0, 0x8214E268, 0x8209F430,
+    0x8210B018, 0x8209F5E0, 0x8209EEC8, 0x8209E7E8, 0x8209F318, 0x8209F138, 0x8209B378, 0x8209F9B8,
+    0x8209CDE8, 0x8209BE88, 0x82110258, 0x8209FFB8, 0x8214E190, 0x8210ADD0, 0x8225FB70, 0x822934B8,
+    0x8209BD18, 0x8209D130, 0x8214E240, 0x820A0008, 0x82110388, 0x8209C158, 0x8209FBC8, 0x8209BCB8,
+    0x8258E1D8, 0x8209D038, 0x8209D0C8,
+};
+
+constexpr uint32_t kOperatorNewArray = 0x825A6940u;
+constexpr uint32_t kOperatorDelete = 0x825A70E8u;
+constexpr uint32_t kOperatorDeleteArray = 0x825A71C0u;
+constexpr uint32_t kReleaseSlot4 = 0x820A87A0u;
+constexpr uint32_t kSaveComponentCreate = 0x820A63C8u;
+constexpr uint32_t kMovieConstruct = 0x820AEA88u;
+constexpr uint32_t kMode4Class = 0x82006BE0u;
+constexpr uint32_t kShutDownEvent = 6;
+
+// The initialisers' callees that are not built, and the platform libraries'
+// initialisers: nothing of the boot reads what they would leave.
+constexpr uint32_t kQuietStartup[] = {
+    0x82593908, 0x8211B0E8, 0x8209AD68, 0x8214E608, 0x8214E678, 0x8214F660, 0x8214F690, 0x8214AA18,
+    0x8214C930, 0x82104C20, 0x82104630, 0x82110448, 0x820ACF88, 0x8224FB10, 0x825DA090, 0x825DA0A0,
+    0x825DA0B8, 0x825DA0F0, 0x825DA140, 0x825DABC8, 0x825DAC00, 0x825DAC10, 0x825DAC48, 0x825DAC58,
+};
+
+void ReturnAtOnce(PPCContext&, uint8_t*) {}
+
+// The platform library's string comparison: no two names are equal.
+void Unequal(PPCContext& ctx, uint8_t*) { ctx.r3 = 1; }
+
+// The pad's button tests: nothing is pressed.
+void NothingPressed(PPCContext& ctx, uint8_t*) { ctx.r3 = 0; }
+
+// Matrix::SetRows3 (not built): the four rows r4 to r7 copied to r3.
+void SetRows3(PPCContext& ctx, uint8_t* base) {
+    const uint32_t out = static_cast<uint32_t>(ctx.r3);
+    for (uint32_t row = 0; row < 4; ++row) {
+        const uint32_t from = static_cast<uint32_t>(ctx.gpr(4 + row));
+        for (uint32_t i = 0; i < 16; i += 4) {
+            guest::store_be<uint32_t>(base, out + 16 * row + i, guest::load_be<uint32_t>(base, from + i));
+        }
+    }
+}
+
+}  // namespace
+
+BootWorld::BootWorld() {
+    sit::PlaceProgramFunctions(image_);
+    no_op_ = Handler("");
+    release_ = Handler("", [this](PPCContext& ctx, uint8_t*) {
+        EXPECT_EQ(ctx.r4, 1u);
+        log_.push_back("release " + names_[static_cast<uint32_t>(ctx.r3)]);
+    });
+
+    // The runtime library's atexit: a recorder that answers 0.
+    fakes_.Bind(si::kAtexit, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
+    for (uint32_t address : kQuietStartup) Quiet(address);
+    Quiet(sit::kMatrixSetRows3, &SetRows3);
+
+    // The title's heap: the direct calls of the overridden allocators reach
+    // the bodies, which hand on to the fixture's heap.
+    fakes_.BindBody(kOperatorNew, [](PPCContext& ctx, uint8_t* base) {
+        kivo::runtime::FindBoundFunction(kOperatorNew)(ctx, base);
+    });
+    fakes_.BindBody(kOperatorNewArray, [](PPCContext& ctx, uint8_t* base) {
+        kivo::runtime::FindBoundFunction(kOperatorNew)(ctx, base);
+    });
+    for (uint32_t release : {kFree, kOperatorDelete, kOperatorDeleteArray}) Quiet(release);
+
+    for (uint32_t service : kQuietServices) Quiet(service);
+    Quiet(0x82296130, &Unequal);
+    for (uint32_t test : {0x8258CEB0u, 0x8258CEE0u}) Quiet(test, &NothingPressed);
+    LayOutNodeTables();
+    BindComponentStandIns();
+    BindGameComponentEdges();
+    BindGameSystemsEdges();
+    LayOutGameTables();
+    BindMode4();
+}
+
+BootWorld::~BootWorld() {
+    for (uint32_t address : quiet_) {
+        guest::UnbindBody(address);
+        kivo::runtime::UnbindFunction(address);
+    }
+}
+
+// Bound as the body (for listed functions and stand-ins) and at the address
+// (for calls of functions not listed yet).
+void BootWorld::Quiet(uint32_t address, PPCFunc* host) {
+    if (host == nullptr) host = &ReturnAtOnce;
+    guest::BindBody(address, host);
+    kivo::runtime::BindFunction(address, host);
+    quiet_.push_back(address);
+}
+
+// The node's tables as the image holds them: slot 0 of the class the
+// deleting destructor; the interface's slots reach the node functions
+// (r3 = node + 4 there), as the image's adjustor thunks do.
+void BootWorld::LayOutNodeTables() {
+    Write<uint32_t>(handler_node::kClassTable, 0x820AD350);
+    // Slot 1 of the node's class: the value the game systems keep when they
+    // create a mode (the node's context word).
+    Write<uint32_t>(handler_node::kClassTable + 4, Handler("", [this](PPCContext& ctx, uint8_t*) {
+        ctx.r3 = Read<uint32_t>(static_cast<uint32_t>(ctx.r3) + handler_node::kContext);
+    }));
+    auto on_node = [this](PPCFunc* function) {
+        return Handler("", [this, function](PPCContext& ctx, uint8_t*) {
+            ctx.r3 = Call(function, ctx.r3 - handler_node::kInterface, ctx.r4);
+        });
+    };
+    std::vector<uint32_t> slots(12, no_op_);
+    slots[handler_node::kInterfaceSlotShutdown] = on_node(&sub_820AD8D0);
+    slots[handler_node::kInterfaceSlotStep] = on_node(&sub_820AD5B0);
+    slots[handler_node::kInterfaceSlotPauseLeft] = on_node(&sub_820AD680);
+    slots[handler_node::kInterfaceSlotUpdateA] = on_node(&sub_820ADF00);
+    slots[handler_node::kInterfaceSlotUpdateB] = on_node(&sub_820AE010);
+    slots[handler_node::kInterfaceSlotIsEmpty] = 0x820ACE50;
+    for (uint32_t i = 0; i < slots.size(); ++i) Write<uint32_t>(handler_node::kInterfaceTable + 4 * i, slots[i]);
+}
+
+uint32_t BootWorld::StandInTable(uint32_t delete_slot) {
+    std::vector<uint32_t> slots(delete_slot + 2, no_op_);
+    slots[delete_slot] = release_;
+    return Words(slots);
+}
+
+uint32_t BootWorld::StandInComponent(const std::string& name, uint32_t delete_slot) {
+    const uint32_t object = Words({StandInTable(delete_slot), 0, 0, 0});
+    names_[object] = name;
+    return object;
+}
+
+void BootWorld::BindComponentStandIns() {
+    // The creators that take an argument record answer the component; the
+    // constructors (after operator new) answer the block they were given.
+    const std::pair<uint32_t, const char*> creators[] = {
+        {0x820925A0, "VideoOutput"}, {0x82098C70, "InputManager"}, {0x82091160, "GraphicsLoader"},
+    };
+    for (const auto& [address, name] : creators) {
+        const std::string label = name;
+        fakes_.BindBody(address, [this, label](PPCContext& ctx, uint8_t*) {
+            log_.push_back("create " + label);
+            ctx.r3 = StandInComponent(label, 0);
+        });
+    }
+    fakes_.BindBody(kSaveComponentCreate, [this](PPCContext& ctx, uint8_t*) {
+        log_.push_back("create SaveComponent");
+        application_ = Read<uint32_t>(static_cast<uint32_t>(ctx.r3) + 4) - app::kSaveComponentInterface;
+        ctx.r3 = StandInComponent("SaveComponent", 0);
+    });
+    int pools = 0;
+    fakes_.BindBody(0x82095620, [this, pools](PPCContext& ctx, uint8_t*) mutable {
+        const std::string label = pools++ == 0 ? "JobPoolA" : "JobPoolB";
+        log_.push_back("create " + label);
+        ctx.r3 = StandInComponent(label, 0);
+    });
+    // The input object: slot 1 is the application tick's per-pass update.
+    fakes_.BindBody(0x820993E8, [this](PPCContext& ctx, uint8_t*) {
+        log_.push_back("create Input");
+        const uint32_t input = StandInComponent("Input", 0);
+        // Slot 1, the application tick's update of the input, counts the
+        // passes; a boot that never ends is stopped and reported.
+        Write<uint32_t>(Read<uint32_t>(input) + 4, Handler("", [this](PPCContext&, uint8_t*) {
+            if (++passes_ > kMaxPasses) {
+                std::string told;
+                for (const std::string& line : log_) told += line + "; ";
+                std::fprintf(stderr, "the boot did not end within %d passes: %s\n", kMaxPasses, told.c_str());
+                std::abort();
+            }
+        }));
+        ctx.r3 = input;
+    });
+    const std::pair<uint32_t, const char*> constructors[] = {
+        {0x82098630, "HandlerComponent"}, {0x820AC8F8, "SkinningA"}, {0x820AC848, "SkinningB"}};
+    for (const auto& [address, name] : constructors) {
+        const std::string label = name;
+        const uint32_t delete_slot = label == "HandlerComponent" ? 4 : 0;
+        fakes_.BindBody(address, [this, label, delete_slot](PPCContext& ctx, uint8_t*) {
+            log_.push_back("create " + label);
+            const uint32_t object = static_cast<uint32_t>(ctx.r3);
+            Write<uint32_t>(object, StandInTable(delete_slot));
+            names_[object] = label;
+        });
+    }
+    // Component::ReleaseSlot4 (another area's helper): slot 4 with r4 = 1, word = 0.
+    fakes_.BindBody(kReleaseSlot4, [this](PPCContext& ctx, uint8_t*) {
+        const uint32_t word = static_cast<uint32_t>(ctx.r3);
+        const uint32_t object = Read<uint32_t>(word);
+        if (object != 0) {
+            PPCContext call = ctx;
+            call.r3 = object;
+            call.r4 = 1;
+            guest::CallIndirect(call, base(), Read<uint32_t>(Read<uint32_t>(object) + 16));
+        }
+        Write<uint32_t>(word, 0);
+    });
+}
+
+void BootWorld::BindGameComponentEdges() {
+    fakes_.Bind(gc::kCameraUpdaterCreate, [this](PPCContext& ctx, uint8_t*) {
+        log_.push_back("create CameraUpdater");
+        ctx.r3 = 0;
+    });
+    fakes_.Bind(gc::kAudioManagerCreate, [this](PPCContext& ctx, uint8_t*) {
+        log_.push_back("create AudioManager");
+        ctx.r3 = 0;
+    });
+    // The movie object: its constructor gives it the player's table.
+    fakes_.Bind(kMovieConstruct, [this](PPCContext& ctx, uint8_t*) {
+        log_.push_back("create Movie");
+        movie_player_ = static_cast<uint32_t>(ctx.r3);
+        BindMoviePlayer(movie_player_);
+    });
+}
+
+void BootWorld::BindMoviePlayer(uint32_t object) {
+    // Slot 11 is the movie object's deleting destructor.
+    std::vector<uint32_t> slots(12, no_op_);
+    slots[11] = release_;
+    names_[object] = "Movie";
+    slots[movie_player::kSlotPlay] = Handler("", [this](PPCContext& ctx, uint8_t*) {
+        log_.push_back("movie play " + std::to_string(static_cast<uint32_t>(ctx.r4)));
+    });
+    slots[movie_player::kSlotStop] = Handler("movie stop");
+    slots[movie_player::kSlotAdvanceA] = Handler("movie slot 3");
+    slots[movie_player::kSlotAdvanceB] = Handler("movie slot 7");
+    slots[movie_player::kSlotState] = Handler("", [this](PPCContext& ctx, uint8_t*) {
+        // The movie runs a few passes, then reports that it has ended.
+        ctx.r3 = passes_until_movie_ends_ > 0 ? (--passes_until_movie_ends_, 0u) : movie_player::kStateEnded;
+    });
+    Write<uint32_t>(object, Words(slots));
+}
+
+void BootWorld::BindGameSystemsEdges() {
+    // The interface the game systems are given (component + 16): slot 4 the
+    // archive owner, slot 11 the movie player, slot 12 the sound engine.
+    std::vector<uint32_t> interface16(14, no_op_);
+    interface16[gs::kSlotArchiveOwner] = Answering("", [] { return 0x40A00000u; });
+    interface16[movie_player::kComponentSlot] = Answering("", [this] { return movie_player_; });
+    interface16[gs::kSlotSoundEngine] = Answering("", [] { return 0x40A10000u; });
+    // The sound object (its services are not built): slot 4 plays, slot 5 stops.
+    std::vector<uint32_t> sounds(6, no_op_);
+    sounds[game_core::named_sounds::kSlotPlay] = Handler("", [this](PPCContext& ctx, uint8_t*) {
+        log_.push_back("sound play " + std::to_string(Read<uint32_t>(static_cast<uint32_t>(ctx.r7))));
+    });
+    Write<uint32_t>(game_core::named_sounds::kSoundObject, Object(sounds));
+    for (uint32_t slot = 0; slot < interface16.size(); ++slot) {
+        Write<uint32_t>(gc::kFinalTables[4] + 4 * slot, interface16[slot]);
+    }
+}
+
+void BootWorld::LayOutGameTables() {
+    // The application's primary table.
+    const uint32_t primary[] = {0x82090790, 0x82090A08, 0x820902B0, 0x82090910, 0x82090760, 0x82090768};
+    for (uint32_t slot = 0; slot < 6; ++slot) Write<uint32_t>(app::kTables[0].final_table + 4 * slot, primary[slot]);
+    // The owner the game component is given (application + 36): slot 1 the
+    // input, whose slot 1 gives pad 0's input processor.
+    const uint32_t input = Object({0, Answering("", [] { return 0x40A20000u; })});
+    Write<uint32_t>(app::kTables[9].final_table + 4, Answering("", [input] { return input; }));
+    // The housekeeping component's service (application + 40, slot 1).
+    const uint32_t service = Object({0, 0, no_op_});
+    Write<uint32_t>(app::kTables[10].final_table + 4, Answering("", [service] { return service; }));
+
+    // The housekeeping component's table: tick, listener, deleting destructor.
+    const uint32_t housekeeping[] = {0x820925F8, 0x82092650, 0x820926C8};
+    for (uint32_t slot = 0; slot < 3; ++slot) Write<uint32_t>(housekeeping::kClassTable + 4 * slot, housekeeping[slot]);
+
+    // The game component's primary table, its game interface and the tree's table.
+    const uint32_t component_primary[] = {0x820947E0, 0x820943F8, 0x820943E0};
+    for (uint32_t slot = 0; slot < 3; ++slot) Write<uint32_t>(gc::kFinalTables[0] + 4 * slot, component_primary[slot]);
+    const uint32_t game_delete = Handler("", [this](PPCContext& ctx, uint8_t*) {
+        ctx.r3 = Call(&sub_820947E0, ctx.r3 - gc::kGameInterface, ctx.r4);
+    });
+    const uint32_t game[] = {game_delete, 0x82094A10, 0x82094970, 0x820948D0, 0x82094830, 0x82094A70,
+                             0x820949D0, 0x82094930, 0x82094890, 0x82092878, 0x82094AB0, 0x82092928};
+    for (uint32_t slot = 0; slot < 12; ++slot) Write<uint32_t>(gc::kFinalTables[5] + 4 * slot, game[slot]);
+    const uint32_t tree[] = {0x820AE2F8, 0x820AE130, 0x820AE198, 0x820AE1A0};
+    for (uint32_t slot = 0; slot < 4; ++slot) Write<uint32_t>(handler_tree::kClassTable + 4 * slot, tree[slot]);
+
+    // The game systems as a handler of the tree: slot 8, the per-pass update,
+    // is GameSystems::Update with r4 = the handler's node; slot 0 deletes.
+    std::vector<uint32_t> systems(11, no_op_);
+    systems[0] = Handler("game systems deleted");
+    systems[8] = 0x82107910;
+    for (uint32_t slot = 0; slot < systems.size(); ++slot) Write<uint32_t>(gs::kClass + 4 * slot, systems[slot]);
+
+    // The boot mode's class and its delegates' classes.
+    Write<uint32_t>(boot_mode::kClass + 4 * game_mode::kSlotStart, 0x82107F68);
+    Write<uint32_t>(boot_mode::kClass + 4 * game_mode::kSlotStop, Handler("boot mode stop"));
+    Write<uint32_t>(boot_mode::kClass + 4 * game_mode::kSlotTick, 0x82108018);
+    Write<uint32_t>(boot_mode::kClass + 4 * game_mode::kSlotDeletingDestructor, 0x82106D68);
+    const uint32_t member = Handler("", [this](PPCContext& ctx, uint8_t* base) {
+        const uint32_t self = static_cast<uint32_t>(ctx.r3);
+        PPCContext call = ctx;
+        call.r3 = guest::load_be<uint32_t>(base, self + table_delegate::kObject);
+        guest::CallIndirect(call, base, guest::load_be<uint32_t>(base, self + table_delegate::kFunction));
+        ctx.r3 = call.r3;
+    });
+    Write<uint32_t>(table_delegate::kMemberFunctionClass, member);
+    const uint32_t pointer = Handler("", [](PPCContext& ctx, uint8_t* base) {
+        const uint32_t self = static_cast<uint32_t>(ctx.r4);
+        PPCContext call = ctx;
+        call.r4 = guest::load_be<uint32_t>(base, self + table_delegate::kObject);
+        guest::CallIndirect(call, base, guest::load_be<uint32_t>(base, self + table_delegate::kFunction));
+        ctx.r3 = call.r3;
+    });
+    Write<uint32_t>(table_delegate::kMemberPointerClass, pointer);
+    Write<uint32_t>(table_delegate::kEmptyClass, no_op_);
+
+    // The title data the boot mode reads: the movie ids and the fade length.
+    for (uint32_t n = 0; n < 12; ++n) Write<uint32_t>(movie_list::kMovieIds + 4 * n, 700 + n);
+    Write<uint32_t>(movie_list::kFadeLength, 15);
+}
+
+// Mode 4 as a fake class over the real constructor: its start installs a
+// tick delegate of its own; its first tick ends the game by posting the
+// shut-down event (6) through the game interface, whose delivery shuts the
+// handler tree down, so that the tree answers idle.
+void BootWorld::BindMode4() {
+    const uint32_t tick = Handler("mode 4 tick", [this](PPCContext& ctx, uint8_t*) {
+        const uint32_t result = static_cast<uint32_t>(ctx.r3);
+        Write<uint8_t>(result, 0);
+        Write<uint32_t>(result + 4, 0);
+        const uint32_t game = Read<uint32_t>(application_ + app::kGameInterface);
+        Call(&sub_82094AB0, game, WordHolding(kShutDownEvent));
+    });
+    const uint32_t tick_class = Words({tick});
+    const uint32_t start = Handler("mode 4 start", [this, tick_class](PPCContext& ctx, uint8_t*) {
+        mode4_ = static_cast<uint32_t>(ctx.r3);
+        Write<uint32_t>(mode4_ + 8, tick_class);
+        Write<uint32_t>(mode4_ + 4, mode4_ + 8);
+    });
+    std::vector<uint32_t> slots(8, no_op_);
+    slots[game_mode::kSlotStart] = start;
+    slots[game_mode::kSlotStop] = Handler("mode 4 stop");
+    slots[game_mode::kSlotDeletingDestructor] = Handler("mode 4 deleted");
+    for (uint32_t slot = 0; slot < slots.size(); ++slot) Write<uint32_t>(kMode4Class + 4 * slot, slots[slot]);
+}
+
+uint64_t BootWorld::RunStartupWalk() {
+    sit::LayOutTitleStartup(image_);
+    return Call(&sub_822979E0, 1);
+}
+
+uint64_t BootWorld::RunMain() { return Call(&sub_82090108); }
+
+void BootWorld::RunExitProcessing() {
+    std::vector<uint32_t> registered;
+    for (const auto& call : fakes_.CallsTo(si::kAtexit)) registered.push_back(static_cast<uint32_t>(call.at_entry.r3));
+    for (auto it = registered.rbegin(); it != registered.rend(); ++it) {
+        exits_run_.push_back(*it);
+        PPCContext ctx = ctx_;
+        guest::CallIndirect(ctx, base(), *it);
+    }
+}
+
+}  // namespace game_boot_test

@@ -1,0 +1,88 @@
+// The title boots end to end without a window: the start-up walks the static
+// initialisers, main runs the application, the components come up in order,
+// the game interface starts the game systems in the boot mode, the boot movie
+// plays until the player reports it ended, the game systems switch to mode 4,
+// mode 4 ends the game, the title quits and releases its components, main
+// returns 0 and the exit processing runs the exit-time functions.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "boot_world.h"
+#include "records/boot_mode.h"
+#include "records/game_systems.h"
+
+namespace game_boot_test {
+namespace {
+
+using namespace game_core;
+namespace gs = game_core::game_systems;
+using Told = std::vector<std::string>;
+
+// The lines of the story that match one of the prefixes, in order.
+Told Lines(const Told& story, const std::vector<std::string>& prefixes) {
+    Told out;
+    for (const std::string& line : story) {
+        for (const std::string& prefix : prefixes) {
+            if (line.rfind(prefix, 0) == 0) {
+                out.push_back(line);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// The exit-time functions that change a global, in the order the title's
+// exit processing must run them.
+const std::vector<uint32_t> kExitOrder = {
+    0x825DB380, 0x825DB328, 0x825DB2E0, 0x825DB2C0, 0x825DB0A0, 0x825DB040, 0x825DB050, 0x825DB030, 0x825DAF18,
+    0x825DAD98, 0x825DACF8, 0x825DACE8, 0x825DACD8, 0x825DACC8, 0x825DAD38, 0x825DACB8, 0x825DAD08, 0x825DACA8,
+};
+
+TEST_F(BootWorld, TheTitleBootsThroughItsMovieIntoMode4AndQuitsCleanly) {
+    // Before main: the runtime library's start-up runs the title's initialisers.
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    ASSERT_FALSE(fakes_.CallsTo(0x825A7068).empty()) << "the initialisers registered their exit-time functions";
+
+    // main: the application runs until the game ends, then main returns 0.
+    EXPECT_EQ(RunMain(), 0u);
+
+    // GameApp::Init created the components in their order.
+    EXPECT_EQ(Lines(Story(), {"create "}),
+              (Told{"create SaveComponent", "create JobPoolA", "create JobPoolB", "create VideoOutput",
+                     "create InputManager", "create Input", "create GraphicsLoader", "create HandlerComponent",
+                     "create SkinningA", "create SkinningB", "create CameraUpdater", "create Movie",
+                     "create AudioManager"}));
+
+    // The game interface started the game systems in the boot mode, which
+    // played the first list entry until the player reported the movie ended,
+    // stopped it, advanced, and named mode 4; mode 4 started, ticked once and
+    // ended the game, and left with the game systems' shutdown.
+    EXPECT_EQ(Lines(Story(), {"movie ", "boot mode ", "mode 4 ", "game systems "}),
+              (Told{"movie play 710", "movie stop", "movie slot 3", "movie slot 7", "boot mode stop",
+                     "mode 4 start", "mode 4 tick", "game systems deleted"}));
+    EXPECT_EQ(Read<uint32_t>(gs::kPreviousModeId), 3u);
+    EXPECT_EQ(Read<uint32_t>(gs::kCurrentModeId), 4u);
+    EXPECT_EQ(Read<uint32_t>(movie_list::kPosition), 1u) << "one movie of the list played";
+    EXPECT_NE(mode4_, 0u);
+
+    // The application quit and released its components in the release order;
+    // the game component, released first, takes its movie object with it.
+    EXPECT_EQ(Lines(Story(), {"release "}),
+              (Told{"release Movie", "release SkinningA", "release SkinningB", "release Input", "release GraphicsLoader",
+                     "release InputManager", "release VideoOutput", "release JobPoolB", "release JobPoolA",
+                     "release HandlerComponent", "release SaveComponent"}));
+
+    // After main: the exit processing runs the registered functions, the last
+    // registered first; those that change a global run in this order.
+    RunExitProcessing();
+    std::vector<uint32_t> changing;
+    for (uint32_t function : exits_run_) {
+        if (std::count(kExitOrder.begin(), kExitOrder.end(), function)) changing.push_back(function);
+    }
+    EXPECT_EQ(changing, kExitOrder);
+}
+
+}  // namespace
+}  // namespace game_boot_test

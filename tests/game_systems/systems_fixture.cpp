@@ -1,0 +1,46 @@
+#include "systems_fixture.h"
+
+#include "support/stand_in.h"
+
+// Functions of other areas that the game systems call and these tests stand
+// in for (see CMakeLists.txt).
+QEL_TEST_STAND_IN(8209E210)
+QEL_TEST_STAND_IN(8209D730)
+QEL_TEST_STAND_IN(8209D3B0)
+QEL_TEST_STAND_IN(821057C8)
+QEL_TEST_STAND_IN(82116DB0)
+QEL_TEST_STAND_IN(82117240)
+QEL_TEST_STAND_IN(82116FB0)
+QEL_TEST_STAND_IN(821077A8)
+QEL_TEST_STAND_IN(82106540)
+QEL_TEST_STAND_IN(8214E268)
+QEL_TEST_STAND_IN(8209F430)
+QEL_TEST_STAND_IN(8210B018)
+QEL_TEST_STAND_IN(8209F5E0)
+QEL_TEST_STAND_IN(8209EEC8)
+QEL_TEST_STAND_IN(8209E7E8)
+QEL_TEST_STAND_IN(8209F318)
+QEL_TEST_STAND_IN(8209F138)
+
+namespace game_systems_test {
+
+void SystemsTest::Service(uint32_t address, std::string name, Behaviour behaviour) {
+    fakes_.BindBody(address, [this, name, behaviour](PPCContext& ctx, uint8_t* base) {
+        if (!name.empty()) log_.push_back(name);
+        if (behaviour) behaviour(ctx, base);
+    });
+}
+
+uint32_t SystemsTest::R3Of(uint32_t address, size_t n) const {
+    const auto calls = fakes_.CallsTo(address);
+    EXPECT_LT(n, calls.size()) << std::hex << address;
+    return n < calls.size() ? static_cast<uint32_t>(calls[n].at_entry.r3) : 0xDEADDEADu;
+}
+
+uint32_t SystemsTest::R4Of(uint32_t address, size_t n) const {
+    const auto calls = fakes_.CallsTo(address);
+    EXPECT_LT(n, calls.size()) << std::hex << address;
+    return n < calls.size() ? static_cast<uint32_t>(calls[n].at_entry.r4) : 0xDEADDEADu;
+}
+
+}  // namespace game_systems_test
