@@ -3,6 +3,8 @@
 
 #include <atomic>
 
+#include "frame_pacing/input_reads.h"
+
 namespace debug {
 namespace {
 
@@ -21,7 +23,11 @@ bool IsRenderOnlyPass() {
 
 void NoteInputRead(uint32_t callee, uint32_t caller, uint32_t processor, uint32_t mask, bool result) {
     const InputReadNote note = g_input_read_note.load(std::memory_order_relaxed);
-    if (note != nullptr) note(callee, caller, processor, mask, result);
+    if (note != nullptr) {
+        note(callee, caller, processor, mask, result);
+        return;
+    }
+    frame_pacing::GameMessages_NoteInputRead(callee, caller, processor, mask, result ? 1 : 0);
 }
 
 }  // namespace debug

@@ -1,7 +1,8 @@
 // What the pause-menu log and the action mappers ask of frame pacing: whether
 // the running pass is render-only, and the input-read log's counter. Frame
-// pacing installs its own answers at start-up; until it does, every pass is a
-// logic pass and input reads are not counted.
+// pacing's pass tracking is not built: every pass is a logic pass until a
+// query is installed. Input reads go to frame pacing's input-read log unless
+// a test installs a counter of its own.
 #pragma once
 
 #include <cstdint>
