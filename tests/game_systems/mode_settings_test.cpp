@@ -59,7 +59,7 @@ TEST_P(ModeFlags, SetsTheSevenEnableWords) {
     EXPECT_EQ(Read<uint32_t>(gs::kEnableWords + 28), 0xEEu) << "nor the word after W6";
     if (c.id == 1) {
         ASSERT_EQ(fakes_.CallsTo(svc::kStagesCopy).size(), 1u);
-        const PPCContext& copy = fakes_.CallsTo(svc::kStagesCopy)[0].at_entry;
+        const PPCContext copy = fakes_.CallsTo(svc::kStagesCopy)[0].at_entry;
         EXPECT_EQ(static_cast<uint32_t>(copy.r4), race_ + race_flags::kStageList);
         EXPECT_EQ(static_cast<uint32_t>(copy.r5), 0xFFFFFFFFu) << "the current stage";
     } else {
