@@ -1,4 +1,4 @@
-// Translated functions: the garage car records (reset, a new model, a spec
+// Translated functions: the garage car records (reset, a new model, a car-spec
 // lookup), the day topics taken from the current car, the run counters of a
 // finished item, and the one-line accessors of the save record's day block.
 #include "qel_pch.h"
@@ -62,13 +62,13 @@ PPC_FUNC_IMPL(__imp__sub_821104D8) {
     const uint32_t car = static_cast<uint32_t>(ctx.r3);
     const int32_t model = S32(ctx.r4);
     const game_core::SavedFrame saved = game_core::PushSaved(ctx, base, 112);
-    const uint32_t spec = Spec(ctx, base, model, 0x821104F8);
+    const uint32_t car_spec_record = Spec(ctx, base, model, 0x821104F8);
     const int32_t old = Word(base, car + kSpecWord748);
     ctx.r3 = car;
     ctx.r4 = game_core::SignExtended(model);
     Invoke(ctx, base, &sub_820CD8A8, 0x8211050C);  // Car::SetModel
 
-    const uint32_t code = PPC_LOAD_U8(spec + car_spec::kClassCode);
+    const uint32_t code = PPC_LOAD_U8(car_spec_record + car_spec::kClassCode);
     if (code < car_spec::kClassCodes) {
         PPC_STORE_U32(car + kClass, car_spec::kClassOfCode[code]);
     } else {
@@ -76,7 +76,7 @@ PPC_FUNC_IMPL(__imp__sub_821104D8) {
         // the model's defaults gave the car stays.
         ReportBound(Bound::kClassCode, code);
     }
-    PPC_STORE_U32(car + kSpecWord748, old == kSticky748 ? kSticky748 : Word(base, spec + car_spec::kWord748));
+    PPC_STORE_U32(car + kSpecWord748, old == kSticky748 ? kSticky748 : Word(base, car_spec_record + car_spec::kWord748));
 
     ctx.r3 = car;
     Invoke(ctx, base, &sub_821104B0, 0x82110570);  // GarageCar::SpecWord744
@@ -85,13 +85,13 @@ PPC_FUNC_IMPL(__imp__sub_821104D8) {
 }
 PPC_FORWARD(sub_821104D8)
 
-// GarageCar::SpecWord744 (0x821104B0): r3 = car; r3 = word +744 of the spec
+// GarageCar::SpecWord744 (0x821104B0): r3 = car; r3 = word +744 of the car spec
 // of the car's model.
 PPC_FUNC_IMPL(__imp__sub_821104B0) {
     const uint32_t car = static_cast<uint32_t>(ctx.r3);
     const game_core::SavedFrame saved = game_core::PushSaved(ctx, base, 96);
-    const uint32_t spec = Spec(ctx, base, Word(base, car + garage_car::kModel), 0x821104C4);
-    ctx.r3 = game_core::SignExtended(Word(base, spec + car_spec::kWord744));
+    const uint32_t car_spec_record = Spec(ctx, base, Word(base, car + garage_car::kModel), 0x821104C4);
+    ctx.r3 = game_core::SignExtended(Word(base, car_spec_record + car_spec::kWord744));
     game_core::PopSaved(ctx, saved);
 }
 PPC_FORWARD(sub_821104B0)

@@ -1,4 +1,4 @@
-// Garage car records (reset, a new model, the spec lookup), the day topics of
+// Garage car records (reset, a new model, the car-spec lookup), the day topics of
 // the current car, the run counters of a finished item and the day-block
 // accessors.
 #include <fmt/format.h>
@@ -30,7 +30,7 @@ TEST_F(GarageTest, ResetClearsTheGarageFieldsAndTakesTheDefaultRecord) {
 struct SetCarCase {
     const char* name;
     int32_t old_word;     // the car's +1884 before
-    uint8_t class_code;   // the new model's spec +708
+    uint8_t class_code;   // the new model's car spec +708
     int32_t class_after;  // +1648 afterwards (77: what the model's defaults left)
     int32_t word_after;   // +1884 afterwards
 };
