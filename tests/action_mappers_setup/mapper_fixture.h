@@ -21,6 +21,7 @@
 #include "kivo/memory.h"
 #include "qel_pch.h"
 #include "records/action_mapper.h"
+#include "support/ptr_list_fakes.h"
 #include "support/differential.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
@@ -88,35 +89,6 @@ inline uint32_t NewNode(PPCContext& ctx, uint8_t* base) {
     return static_cast<uint32_t>(call.r3);
 }
 
-// PtrList::PtrList and PtrList::Insert as the title's code does them.
-inline void TranslatedListConstruct(PPCContext& ctx, uint8_t* base) {
-    const uint32_t list = static_cast<uint32_t>(ctx.r3);
-    const uint32_t head = NewNode(ctx, base);
-    guest::store_be<uint32_t>(base, head, head);
-    guest::store_be<uint32_t>(base, head + 4, head);
-    guest::store_be<uint32_t>(base, list + 4, head);
-    guest::store_be<uint32_t>(base, list + 8, 0);
-    ctx.r3 = list;
-}
-inline void TranslatedListInsert(PPCContext& ctx, uint8_t* base) {
-    const uint32_t list = static_cast<uint32_t>(ctx.r3);
-    const uint32_t where = static_cast<uint32_t>(ctx.r4);
-    const uint32_t value = guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r5));
-    const uint32_t prev = guest::load_be<uint32_t>(base, where + 4);
-    const uint32_t node = NewNode(ctx, base);
-    guest::store_be<uint32_t>(base, node, where);
-    guest::store_be<uint32_t>(base, node + 4, prev);
-    guest::store_be<uint32_t>(base, node + 8, value);
-    guest::store_be<uint32_t>(base, list + 8, guest::load_be<uint32_t>(base, list + 8) + 1);
-    guest::store_be<uint32_t>(base, where + 4, node);
-    guest::store_be<uint32_t>(base, prev, node);
-}
-inline void TranslatedClearValuesInit(PPCContext& ctx, uint8_t* base) {
-    const uint32_t record = static_cast<uint32_t>(ctx.r3);
-    guest::store_be<uint32_t>(base, record, guest::load_be<uint32_t>(base, 0x82000A34));
-    guest::store_be<uint32_t>(base, record + 4, 0);
-    guest::store_be<uint32_t>(base, record + 8, 0);
-}
 
 // Configuration record 1 and its neighbours, each field distinct.
 struct Config {
@@ -171,11 +143,11 @@ public:
         fakes.Bind(kRegisterMessage);
         fakes.Bind(kRegisterUpdate);
         fakes.Bind(kOwnerGetManager, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kManager; });
-        fakes.Bind(0x825A18D8, &TranslatedClearValuesInit);
+        fakes.Bind(0x825A18D8, &test_support::ClearValuesInit);
         fakes.Bind(0x825A6880, &ArenaNew);
         fakes.BindBody(0x825A6880, &ArenaNew);
-        fakes.BindBody(0x820AD058, &TranslatedListConstruct);
-        fakes.BindBody(0x82095958, &TranslatedListInsert);
+        fakes.BindBody(0x820AD058, &test_support::PtrListConstruct<&NewNode>);
+        fakes.BindBody(0x82095958, &test_support::PtrListInsert<&NewNode>);
         WriteConfig(0, kConfig0);
         WriteConfig(1, kConfig1);
         WriteConfig(2, kConfig2);

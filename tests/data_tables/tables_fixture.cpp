@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "base/log.h"
-#include "base/log_testing.h"
 #include "guest/trampoline.h"
 
 namespace data_tables_test {
@@ -71,13 +70,6 @@ std::map<uint32_t, std::vector<uint8_t>> ShippedResources() {
     out[kTable40Id] = LittleEndian(Forty());
     return out;
 }
-
-LogCapture::LogCapture() {
-    base::testing::ResetLogForTest();
-    base::StartLogFile((folder_.path() / "log.txt").string(), "debug");
-}
-LogCapture::~LogCapture() { base::testing::ResetLogForTest(); }
-std::string LogCapture::Text() const { return test_support::ReadAll(folder_.path() / "log.txt"); }
 
 TablesWorld::TablesWorld() {
     for (uint32_t t = 0; t < kTable56Count; ++t) image.Write<uint32_t>(kTable56Ids + 4 * t, kShippedTable56Ids[t]);

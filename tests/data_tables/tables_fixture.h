@@ -17,6 +17,7 @@
 #include "records/data_tables.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
+#include "support/log_file_capture.h"
 #include "support/temp_folder.h"
 
 namespace data_tables_test {
@@ -63,16 +64,8 @@ private:
     bool saved_;
 };
 
-// The lines logged while it lives, read back through a log file of its own.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    std::string Text() const;
-
-private:
-    test_support::TempFolder folder_{"qel_data_tables_log"};
-};
+// The lines logged while it lives.
+using LogCapture = test_support::LogFileCapture;
 
 class TablesWorld {
 public:

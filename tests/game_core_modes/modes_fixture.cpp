@@ -1,7 +1,6 @@
 #include "modes_fixture.h"
 
 #include "base/log.h"
-#include "base/log_testing.h"
 #include "guest/indirect_call.h"
 #include "records/guest_heap.h"
 #include "records/message_tables.h"
@@ -9,13 +8,6 @@
 namespace game_core_test {
 
 using namespace game_core;
-
-LogCapture::LogCapture() {
-    base::testing::ResetLogForTest();
-    base::StartLogFile((folder_.path() / "log.txt").string(), "debug");
-}
-LogCapture::~LogCapture() { base::testing::ResetLogForTest(); }
-std::string LogCapture::Text() const { return test_support::ReadAll(folder_.path() / "log.txt"); }
 
 ModesTest::ModesTest() {
     fakes_.Bind(kOperatorNew, [this](PPCContext& ctx, uint8_t*) {

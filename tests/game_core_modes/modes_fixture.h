@@ -13,6 +13,7 @@
 #include "qel_pch.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
+#include "support/log_file_capture.h"
 #include "support/temp_folder.h"
 
 namespace game_core_test {
@@ -20,16 +21,8 @@ namespace game_core_test {
 inline constexpr uint32_t kFakeCode = 0x825E8000u;
 inline constexpr uint32_t kHeapStart = test_support::kScratch + 0x02000000u;
 
-// The error lines logged while it lives, read back through a log file of its own.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    std::string Text() const;
-
-private:
-    test_support::TempFolder folder_{"qel_modes_log"};
-};
+// The error lines logged while it lives.
+using LogCapture = test_support::LogFileCapture;
 
 class ModesTest : public testing::Test {
 protected:

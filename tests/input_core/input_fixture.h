@@ -16,6 +16,7 @@
 #include "memory/flags.h"
 #include "qel_pch.h"
 #include "std_list/ptr_list.h"
+#include "support/ptr_list_fakes.h"
 #include "support/differential.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
@@ -55,36 +56,6 @@ inline uint32_t NewNode(PPCContext& ctx, uint8_t* base) {
                                                   static_cast<uint32_t>(ctx.r1), static_cast<uint32_t>(ctx.lr), 12));
 }
 
-// PtrList::PtrList and PtrList::Insert as the title's code does them.
-inline void TranslatedListConstruct(PPCContext& ctx, uint8_t* base) {
-    const uint32_t list = static_cast<uint32_t>(ctx.r3);
-    const uint32_t head = NewNode(ctx, base);
-    guest::store_be<uint32_t>(base, head, head);
-    guest::store_be<uint32_t>(base, head + 4, head);
-    guest::store_be<uint32_t>(base, list + 4, head);
-    guest::store_be<uint32_t>(base, list + 8, 0);
-    ctx.r3 = list;
-}
-inline void TranslatedListInsert(PPCContext& ctx, uint8_t* base) {
-    const uint32_t list = static_cast<uint32_t>(ctx.r3);
-    const uint32_t where = static_cast<uint32_t>(ctx.r4);
-    const uint32_t value = guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r5));
-    const uint32_t prev = guest::load_be<uint32_t>(base, where + 4);
-    const uint32_t node = NewNode(ctx, base);
-    guest::store_be<uint32_t>(base, node, where);
-    guest::store_be<uint32_t>(base, node + 4, prev);
-    guest::store_be<uint32_t>(base, node + 8, value);
-    guest::store_be<uint32_t>(base, list + 8, guest::load_be<uint32_t>(base, list + 8) + 1);
-    guest::store_be<uint32_t>(base, where + 4, node);
-    guest::store_be<uint32_t>(base, prev, node);
-}
-// ClearValues::Init: {the constant at 0x82000A34, 0, 0}.
-inline void TranslatedClearValuesInit(PPCContext& ctx, uint8_t* base) {
-    const uint32_t record = static_cast<uint32_t>(ctx.r3);
-    guest::store_be<uint32_t>(base, record, guest::load_be<uint32_t>(base, 0x82000A34));
-    guest::store_be<uint32_t>(base, record + 4, 0);
-    guest::store_be<uint32_t>(base, record + 8, 0);
-}
 
 class Switches {
 public:
@@ -129,9 +100,9 @@ public:
         fakes.Bind(std_list::kOperatorNew, &FakeOperatorNew);
         fakes.Bind(kRegisterMessage, [this](PPCContext& ctx, uint8_t* base) { Capture(ctx, base); });
         fakes.Bind(kRegisterUpdate, [this](PPCContext& ctx, uint8_t* base) { Capture(ctx, base); });
-        fakes.Bind(0x825A18D8, &TranslatedClearValuesInit);
-        fakes.BindBody(0x820AD058, &TranslatedListConstruct);
-        fakes.BindBody(0x82095958, &TranslatedListInsert);
+        fakes.Bind(0x825A18D8, &test_support::ClearValuesInit);
+        fakes.BindBody(0x820AD058, &test_support::PtrListConstruct<&NewNode>);
+        fakes.BindBody(0x82095958, &test_support::PtrListInsert<&NewNode>);
     }
 
     uint32_t Word(uint32_t address) const { return image.Read<uint32_t>(address); }

@@ -5,14 +5,12 @@
 
 #include <string>
 
-#include "base/log.h"
-#include "base/log_testing.h"
 #include "frame_pacing/flags.h"
 #include "frame_pacing/input_reads.h"
 #include "input/input_processor.h"
 #include "input/pads.h"
 #include "input_core/input_fixture.h"
-#include "support/temp_folder.h"
+#include "support/log_file_capture.h"
 
 namespace input_core_test {
 namespace {
@@ -27,14 +25,11 @@ protected:
         FLAGS_native_input_storage_().set(GetParam());
         input::InputProcessorConstruct(input_.image.base(), kProcessor);
         input::LogicalPadConstruct(input_.image.base(), kPad);
-        base::testing::ResetLogForTest();
-        base::StartLogFile((folder_.path() / "log.txt").string(), "debug");
         frame_pacing::FlushInputReadsForTesting();  // an empty tally, and a fresh second
     }
     ~InputReadLog() override {
         FLAGS_log_input_reads_storage_().set(false);
         FLAGS_native_input_storage_().set(true);
-        base::testing::ResetLogForTest();
     }
     uint32_t Test(PPCFunc* test, uint32_t mask) {
         input_.image.Write<uint32_t>(kMaskWord, mask);
@@ -53,10 +48,10 @@ protected:
     }
     std::string Lines() {
         frame_pacing::FlushInputReadsForTesting();
-        return test_support::ReadAll(folder_.path() / "log.txt");
+        return log_.Text();
     }
 
-    test_support::TempFolder folder_{"qel_input_reads"};
+    test_support::LogFileCapture log_{"qel_input_reads"};
     InputImage input_;
 };
 

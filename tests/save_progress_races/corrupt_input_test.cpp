@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "base/log.h"
-#include "base/log_testing.h"
 #include "races_fixture.h"
+#include "support/log_file_capture.h"
 #include "support/temp_folder.h"
 
 namespace save_progress_races_test {
@@ -284,18 +284,7 @@ namespace save_progress_races_test {
 namespace {
 
 // A log file of its own while it lives.
-class LogFile {
-public:
-    LogFile() {
-        base::testing::ResetLogForTest();
-        base::StartLogFile((folder_.path() / "log.txt").string(), "debug");
-    }
-    ~LogFile() { base::testing::ResetLogForTest(); }
-    std::string Text() const { return test_support::ReadAll(folder_.path() / "log.txt"); }
-
-private:
-    test_support::TempFolder folder_{"qel_save_progress_races_log"};
-};
+using LogFile = test_support::LogFileCapture;
 
 size_t Occurrences(const std::string& text, const std::string& line) {
     size_t count = 0;
