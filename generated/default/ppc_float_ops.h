@@ -1,7 +1,8 @@
 // The PowerPC floating-point and vector instructions the translated math
 // routines use, each as the one host instruction (or fixed sequence) that
 // gives the guest's result: the compiler may neither drop a rounding nor
-// reorder operands (the first NaN operand must survive).
+// reorder operands (of two NaN operands the first must survive; the fused
+// steps pick theirs in the fixed order of guest::LibmFma).
 #pragma once
 
 #include <bit>
@@ -36,8 +37,25 @@ inline double Frsp(double x) {
     return wide;
 }
 
+// A single's bits in the double format, by integer steps as lfs forms them:
+// a denormal is normalised (a conversion instruction would read it as zero
+// while denormals-are-zero is set, and the compiler may move a conversion
+// across a change of the flush mode), a signalling NaN stays signalling.
+inline double SingleBitsToDouble(uint32_t bits) {
+    const uint64_t sign = static_cast<uint64_t>(bits & 0x80000000u) << 32;
+    const uint32_t exponent = (bits >> 23) & 0xFFu;
+    const uint64_t fraction = bits & 0x007FFFFFu;
+    if (exponent == 0xFFu) return std::bit_cast<double>(sign | 0x7FF0000000000000ull | fraction << 29);
+    if (exponent != 0)  // the exponent's bias goes from 127 to 1023
+        return std::bit_cast<double>(sign | static_cast<uint64_t>(exponent + 896u) << 52 | fraction << 29);
+    if (fraction == 0) return std::bit_cast<double>(sign);
+    const int top = std::bit_width(fraction) - 1;  // the leading bit becomes the implicit one
+    const uint64_t mantissa = (fraction << (52 - top)) & 0x000FFFFFFFFFFFFFull;
+    return std::bit_cast<double>(sign | static_cast<uint64_t>(874 + top) << 52 | mantissa);
+}
+
 // lfs / stfs: a single loaded into a double register and stored back.
-inline double Lfs(uint8_t* base, uint64_t ea) { return static_cast<double>(PPC_LOAD_F32(ea)); }
+inline double Lfs(uint8_t* base, uint64_t ea) { return SingleBitsToDouble(PPC_LOAD_U32(ea)); }
 inline void Stfs(uint8_t* base, uint64_t ea, double value) { PPC_STORE_F32(ea, static_cast<float>(value)); }
 
 // The single-precision arithmetic instructions: the double operation with
@@ -58,7 +76,8 @@ inline double Fdivs(double a, double b) {
     asm("divsd %1, %0" : "+x"(a) : "x"(b));
     return Frsp(a);
 }
-// libm's fma in frA, frC, frB order (its first NaN operand survives).
+// libm's fma in frA, frC, frB order; of NaN operands the first in that order
+// survives, quieted.
 using ::guest::LibmFma;
 // fmadds frD = frA * frC + frB and fmsubs frD = frA * frC - frB, one fused
 // step rounded to single precision.
@@ -68,9 +87,12 @@ inline double Fmsubs(double a, double c, double b) {
     asm("" : "+x"(negated));
     return Frsp(LibmFma(a, c, negated));
 }
-// fsqrts: the root of the single held in the register, rounded to single.
+// fsqrts: the root of the double held in the register, rounded to single.
+// Below zero, however small, or a NaN goes through libm's sqrt on the double
+// itself (NaN, and errno may be set); rounding first would make a negative
+// value below the smallest single a zero with a zero root.
 inline double Fsqrts(double x) {
-    if (!(x >= 0.0)) return static_cast<double>(::sqrtf(static_cast<float>(x)));  // NaN: the conversions keep it
+    if (!(x >= 0.0)) return Frsp(::sqrt(x));
     asm("sqrtsd %0, %0" : "+x"(x));
     return Frsp(x);
 }

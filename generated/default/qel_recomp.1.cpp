@@ -1,8 +1,10 @@
 // Translated functions: the title's entry.
 #include "qel_pch.h"
 
+#include "base/log.h"
 #include "hooks/heap_setup.h"
 #include "kivo/kernel_imports.h"
+#include "kivo/system/xthread.h"
 
 // xstart (0x82296C80): the title's start-up code. Builds its frame, makes the
 // process heap (a host call in place of the title's heap creation), sets up
@@ -101,6 +103,15 @@ PPC_FUNC_IMPL(__imp__xstart) {
     ctx.lr = 0x82296E30;
     __imp__DbgPrint(ctx, base);
 
+    // qel-fix: the loader's end of the title takes no result, so a title
+    // whose start-up failed (main answers non-zero) ended as one that ran; its
+    // main thread now ends with main's result as its exit code, from which the
+    // program takes its own.
+    if (const uint32_t result = static_cast<uint32_t>(ctx.r30);
+        result != 0 && kivo::system::XThread::GetCurrentThread() != nullptr) {
+        base::Log(base::LogLevel::kError, "main returned {}: the title did not start", result);
+        kivo::system::XThread::Exit(result);
+    }
     ctx.lr = 0x82296E40;
     __imp__XamLoaderTerminateTitle(ctx, base);
 }

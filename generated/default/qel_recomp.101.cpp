@@ -2,6 +2,8 @@
 // performance counter, 50,000,000 ticks per second.
 #include "qel_pch.h"
 
+#include "ppc_float_ops.h"
+
 namespace {
 
 constexpr uint32_t kStopwatchTable = 0x8206C0CC;
@@ -106,7 +108,7 @@ PPC_FORWARD(sub_8258D090)
 PPC_FUNC_IMPL(__imp__sub_8258D0D8) {
     const uint32_t watch = static_cast<uint32_t>(ctx.r3);
     if (!Enabled(base, watch)) {
-        ctx.f1 = static_cast<double>(PPC_LOAD_F32(kDisabledSeconds));
+        ctx.f1 = ppc_ops::Lfs(base, kDisabledSeconds);
         return;
     }
     const uint64_t t = Now(ctx, base, watch, 0x8258D11C);

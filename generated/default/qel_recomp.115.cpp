@@ -6,6 +6,8 @@
 #include <tuple>
 
 #include "base/log.h"
+#include "graphics/flags.h"
+#include "graphics/video_output.h"
 #include "records/guest_call.h"
 #include "records/guest_heap.h"
 #include "records/handler_map.h"
@@ -17,6 +19,11 @@ using namespace game_core;
 namespace vo = game_core::video_output_component;
 
 namespace {
+
+// The video output's construction and device lock run natively while
+// native_video_output is set. The flag keeps its launch value: a video output
+// built by one side is locked and unlocked by the same side.
+bool NativeVideoOutput() { return FLAGS_native_video_output_storage_().get(); }
 
 // The render-handler map: the guest library's ordered map
 // (records/handler_map_ops.h), as the scheduler's maps are.
@@ -104,11 +111,14 @@ PPC_FUNC_IMPL(__imp__sub_82092358) {
     PPC_STORE_U32(object + vo::kRequestsEnd, 0);
     PPC_STORE_U32(object + vo::kRequestsEndOfStorage, 0);
 
-    // The engine's constructor; the graphics area's native version, when its
-    // switch is on, takes its place through the same entry.
-    ctx.r3 = object + vo::kVideoOutput;
-    ctx.lr = 0x820923C0;
-    sub_8258DB18(ctx, base);
+    // The engine's constructor, or its native form.
+    if (NativeVideoOutput()) {
+        graphics::video_output::Construct(base, object + vo::kVideoOutput);
+    } else {
+        ctx.r3 = object + vo::kVideoOutput;
+        ctx.lr = 0x820923C0;
+        sub_8258DB18(ctx, base);
+    }
 
     EventCall(ctx, base, &sub_8258DCC8, object + vo::kStartFrameEvent, 0x820923C8);
     EventCall(ctx, base, &sub_8258DCC8, object + vo::kFrameDoneEvent, 0x820923D0);
@@ -123,9 +133,16 @@ PPC_FUNC_IMPL(__imp__sub_82092358) {
     sub_8258D568(ctx, base);
     const uint32_t device = R3(ctx);
     // The device is handed to the render thread: this thread gives up its
-    // ownership. qel-fix: a device that could not be created (0) is not
-    // written through; the error is the device creation's to report.
-    if (device != 0) PPC_STORE_U32(device + vo::kDeviceOwnerThread, 0);
+    // ownership, natively with the native video output. qel-fix: a device
+    // that could not be created (0) is not written through; the error is the
+    // device creation's to report.
+    if (device != 0) {
+        if (NativeVideoOutput()) {
+            graphics::video_output::ReleaseThreadOwnership(base, device);
+        } else {
+            PPC_STORE_U32(device + vo::kDeviceOwnerThread, 0);
+        }
+    }
 
     const uint32_t delegate_record = frame + 96;
     BuildDelegate(base, delegate_record, object, vo::kStartFrame);
@@ -348,19 +365,29 @@ PPC_FUNC_IMPL(__imp__sub_82091EF8) {
 PPC_FORWARD(sub_82091EF8)
 
 // VideoOutputComponent::RenderFrame (0x82091E58): the device locked, every
-// render handler in key order, the device unlocked.
+// render handler in key order, the device unlocked; the lock is the native
+// one with the native video output.
 PPC_FUNC_IMPL(__imp__sub_82091E58) {
     const uint32_t object = R3(ctx);
     PushFrame(ctx, base, 96);
-    ctx.r3 = object + vo::kVideoOutput;
-    ctx.lr = 0x82091E74;
-    sub_8258D8C8(ctx, base);
+    const bool native = NativeVideoOutput();  // one side locks and unlocks
+    if (native) {
+        ctx.r3 = graphics::video_output::LockDevice(base, object + vo::kVideoOutput);
+    } else {
+        ctx.r3 = object + vo::kVideoOutput;
+        ctx.lr = 0x82091E74;
+        sub_8258D8C8(ctx, base);
+    }
     PPC_STORE_U32(object + vo::kDevice, R3(ctx));
     WalkMap(ctx, base, object + vo::kRenderHandlers, object, &sub_82091A98, 0x82091E98);
-    ctx.r3 = object + vo::kVideoOutput;
-    ctx.r4 = object + vo::kDevice;
-    ctx.lr = 0x82091EB4;
-    sub_8258D908(ctx, base);
+    if (native) {
+        graphics::video_output::UnlockDevice(base, object + vo::kVideoOutput, object + vo::kDevice);
+    } else {
+        ctx.r3 = object + vo::kVideoOutput;
+        ctx.r4 = object + vo::kDevice;
+        ctx.lr = 0x82091EB4;
+        sub_8258D908(ctx, base);
+    }
     PopFrame(ctx, base);
 }
 PPC_FORWARD(sub_82091E58)

@@ -6,6 +6,8 @@
 #include "qel_pch.h"
 
 #include "base/log.h"
+#include "graphics/flags.h"
+#include "graphics/video_output.h"
 #include "records/guest_call.h"
 #include "records/guest_heap.h"
 #include "records/handler_map.h"
@@ -187,7 +189,8 @@ PPC_FUNC_IMPL(__imp__sub_82096220) {
 PPC_FORWARD(sub_82096220)
 
 // HandlerComponent::SetUpPostEffects (0x820962B8): the post-effect chain set
-// up with the device, under the video output's device lock.
+// up with the device, under the video output's device lock (the native lock
+// while native_video_output is set).
 PPC_FUNC_IMPL(__imp__sub_820962B8) {
     const uint32_t object = R3(ctx);
     const SavedFrame saved = PushSaved(ctx, base, 112);
@@ -195,15 +198,24 @@ PPC_FUNC_IMPL(__imp__sub_820962B8) {
     CallSlot(ctx, base, PPC_LOAD_U32(object + kOwner), kInterfaceSlotServices, 0x820962D8);
     CallSlot(ctx, base, R3(ctx), kServicesSlotVideoOutput, 0x820962E8);
     const uint32_t video_output = R3(ctx);
-    ctx.lr = 0x820962F4;
-    PPC_CALL_UNBUILT(0x820962F0, kLockDevice);
+    const bool native = FLAGS_native_video_output_storage_().get();  // one side locks and unlocks
+    if (native) {
+        ctx.r3 = graphics::video_output::LockDevice(base, video_output);
+    } else {
+        ctx.lr = 0x820962F4;
+        PPC_CALL_UNBUILT(0x820962F0, kLockDevice);
+    }
     PPC_STORE_U32(device_word, R3(ctx));
     ctx.lr = 0x82096300;
     PPC_CALL_UNBUILT(0x820962FC, kSetUpPostEffectChain);
-    ctx.r3 = video_output;
-    ctx.r4 = device_word;
-    ctx.lr = 0x82096310;
-    PPC_CALL_UNBUILT(0x8209630C, kUnlockDevice);
+    if (native) {
+        graphics::video_output::UnlockDevice(base, video_output, device_word);
+    } else {
+        ctx.r3 = video_output;
+        ctx.r4 = device_word;
+        ctx.lr = 0x82096310;
+        PPC_CALL_UNBUILT(0x8209630C, kUnlockDevice);
+    }
     PopSaved(ctx, saved);
 }
 PPC_FORWARD(sub_820962B8)

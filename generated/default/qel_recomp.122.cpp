@@ -13,6 +13,7 @@
 #include "command_list/chunks.h"
 #include "command_list/flags.h"
 #include "command_list/list_record.h"
+#include "ppc_float_ops.h"
 #include "records/guest_call.h"
 
 using namespace game_core;
@@ -279,7 +280,7 @@ PPC_FUNC_IMPL(__imp__sub_82096418) {
         return;
     }
     const uint32_t zero_bits = PPC_LOAD_U32(kZero);
-    const double zero = static_cast<double>(PPC_LOAD_F32(kZero));
+    const double zero = ppc_ops::Lfs(base, kZero);
 
     // 2.
     for (const auto& [address, value] : kDrawingWords) PPC_STORE_U32(address, value);

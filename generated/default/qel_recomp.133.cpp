@@ -47,21 +47,118 @@ void CloseArchive(PPCContext& __restrict ctx, uint8_t* base, uint32_t word, cons
     if (!closed) base::Log(base::LogLevel::kError, "archive streaming: can't close {} ({:08X})", name, handle);
 }
 
+// The big-endian word at r11, a byte at a time (chunk fields are unaligned).
+void LoadField(PPCContext& __restrict ctx, uint8_t* base) {
+    ctx.r10 = PPC_LOAD_U8(ctx.r11);
+    ctx.r9 = PPC_LOAD_U8(ctx.r11 + 1);
+    ctx.r10 = (ctx.r10 << 8) | ctx.r9;
+    ctx.r9 = PPC_LOAD_U8(ctx.r11 + 2);
+    ctx.r10 = (ctx.r10 << 8) | ctx.r9;
+    ctx.r9 = PPC_LOAD_U8(ctx.r11 + 3);
+    ctx.r10 = static_cast<uint32_t>((ctx.r10 << 8) | ctx.r9);
+}
+
 }  // namespace
 
-// Chunks::Unpack (0x82294610): 1 when the chunks fill exactly the capacity.
+// Chunks::Unpack (0x82294610): r3 = destination, r4 = source, r5 = capacity;
+// r3 = 1 when the chunks fill exactly the capacity. r31 destination, r30
+// source, r29 capacity, r28 the running total, r27 the position in the run,
+// r26 the chunk's unpacked size and r25 its stored size.
 PPC_FUNC_IMPL(__imp__sub_82294610) {
-    const uint32_t destination = R3(ctx), source = static_cast<uint32_t>(ctx.r4), capacity = static_cast<uint32_t>(ctx.r5);
-    const game_core::SavedFrame frame = game_core::PushSaved(ctx, base, 128);
-    // qel-fix: the source is read no further than the staging buffer that
-    // holds it (or the top of guest memory for any other source).
+    ctx.r12 = ctx.lr;
+    PPC_STORE_U32(ctx.r1 - 8, ctx.r12);
+    const uint32_t caller_r1 = static_cast<uint32_t>(ctx.r1);
+    ctx.r1 = caller_r1 - 128;
+    PPC_STORE_U32(ctx.r1, caller_r1);
+    PPC_STORE_U64(ctx.r1 + 64, ctx.r25);
+    PPC_STORE_U64(ctx.r1 + 72, ctx.r26);
+    PPC_STORE_U64(ctx.r1 + 80, ctx.r27);
+    PPC_STORE_U64(ctx.r1 + 88, ctx.r28);
+    PPC_STORE_U64(ctx.r1 + 96, ctx.r29);
+    PPC_STORE_U64(ctx.r1 + 104, ctx.r30);
+    PPC_STORE_U64(ctx.r1 + 112, ctx.r31);
+    ctx.r31 = static_cast<uint32_t>(ctx.r3);
+    ctx.r30 = static_cast<uint32_t>(ctx.r4);
+    ctx.r29 = static_cast<uint32_t>(ctx.r5);
+    ctx.r28 = 0;
+    ctx.r27 = ar::kChunkRunStart;
+    // qel-fix: sizes are added in 64 bits, so that no hostile size wraps a
+    // bound; the destination range must lie inside guest memory, and the
+    // source is read no further than the staging buffers that hold it (or
+    // the top of guest memory for any other source).
     const uint32_t staging = Word(base, ar::kStaging0);
-    uint64_t limit = 0x100000000ull - source;
-    if (staging != 0 && source >= staging && uint64_t{source} < uint64_t{staging} + 2ull * ar::kStagingBytes)
-        limit = uint64_t{staging} + 2ull * ar::kStagingBytes - source;
-    const bool ok = ar::UnpackChunks(ctx, base, destination, source, capacity, limit);
-    game_core::PopSaved(ctx, frame);
-    ctx.r3 = ok ? 1 : 0;
+    uint64_t end = 0x100000000ull;
+    if (staging != 0 && ctx.r30 >= staging && ctx.r30 < uint64_t{staging} + 2ull * ar::kStagingBytes)
+        end = uint64_t{staging} + 2ull * ar::kStagingBytes;
+    const uint64_t limit = end - ctx.r30;
+    if (ctx.r31 + ctx.r29 > 0x100000000ull) {
+        ar::ReportDestinationPastTheTop(static_cast<uint32_t>(ctx.r31), static_cast<uint32_t>(ctx.r29));
+        goto fail;
+    }
+    for (;;) {
+        if (ctx.r27 + 4 > limit) {
+            ar::ReportTruncatedRun(static_cast<uint32_t>(ctx.r30), ctx.r27, 4, limit);
+            goto fail;
+        }
+        ctx.r11 = static_cast<uint32_t>(ctx.r30 + ctx.r27);
+        LoadField(ctx, base);
+        ctx.r26 = ctx.r10;
+        ctx.r27 += 4;
+        if (ctx.r26 == 0) {
+            ctx.r3 = ctx.r28 == ctx.r29 ? 1 : 0;
+            goto done;
+        }
+        if (ctx.r27 + 4 > limit) {
+            ar::ReportTruncatedRun(static_cast<uint32_t>(ctx.r30), ctx.r27, 4, limit);
+            goto fail;
+        }
+        ctx.r11 = static_cast<uint32_t>(ctx.r30 + ctx.r27);
+        LoadField(ctx, base);
+        ctx.r25 = ctx.r10;
+        ctx.r27 += 4;
+        if (ctx.r27 + ctx.r25 > limit) {
+            ar::ReportTruncatedRun(static_cast<uint32_t>(ctx.r30), ctx.r27, ctx.r25, limit);
+            goto fail;
+        }
+        if (ctx.r25 < ctx.r26) {
+            ctx.r11 = ctx.r28 + ctx.r26;
+            if (ctx.r11 > ctx.r29) goto fail;
+            // qel-fix: a compressed chunk too short for its first control
+            // word is refused, rather than unpacked from the bytes after it.
+            if (ctx.r25 < ar::kControlWordBytes) {
+                ar::ReportShortCompressedChunk(static_cast<uint32_t>(ctx.r30), ctx.r27,
+                                               static_cast<uint32_t>(ctx.r25), static_cast<uint32_t>(ctx.r26));
+                goto fail;
+            }
+            ar::DecompressChunk(base, static_cast<uint32_t>(ctx.r30 + ctx.r27), static_cast<uint32_t>(ctx.r25),
+                                static_cast<uint32_t>(ctx.r31 + ctx.r28), static_cast<uint32_t>(ctx.r26), end,
+                                static_cast<uint32_t>(ctx.r30), ctx.r27);
+            ctx.r28 = ctx.r11;
+        } else {
+            ctx.r11 = ctx.r28 + ctx.r25;
+            if (ctx.r11 > ctx.r29) goto fail;
+            ctx.r3 = static_cast<uint32_t>(ctx.r31 + ctx.r28);
+            ctx.r4 = static_cast<uint32_t>(ctx.r30 + ctx.r27);
+            ctx.r5 = ctx.r25;
+            ctx.lr = 0x822946E8;
+            sub_825A7410(ctx, base);
+            ctx.r28 += ctx.r25;
+        }
+        ctx.r27 += ctx.r25;
+    }
+fail:
+    ctx.r3 = 0;
+done:
+    ctx.r25 = PPC_LOAD_U64(ctx.r1 + 64);
+    ctx.r26 = PPC_LOAD_U64(ctx.r1 + 72);
+    ctx.r27 = PPC_LOAD_U64(ctx.r1 + 80);
+    ctx.r28 = PPC_LOAD_U64(ctx.r1 + 88);
+    ctx.r29 = PPC_LOAD_U64(ctx.r1 + 96);
+    ctx.r30 = PPC_LOAD_U64(ctx.r1 + 104);
+    ctx.r31 = PPC_LOAD_U64(ctx.r1 + 112);
+    ctx.r1 = caller_r1;
+    ctx.r12 = PPC_LOAD_U32(ctx.r1 - 8);
+    ctx.lr = ctx.r12;
 }
 PPC_FORWARD(sub_82294610)
 

@@ -192,8 +192,11 @@ PPC_FUNC_IMPL(__imp__sub_820ADC60) {
     if ((kind == hn::kPop || kind == hn::kReplace) && Empty(base, stack)) {
         // qel-fix: the title takes the list head for the top handler here and
         // calls through it; the list check's trap is logged and the operation
-        // is skipped instead (for a replace the new handler stays unentered).
+        // is skipped instead. The new handler of a skipped replace never
+        // reaches a stack, so nothing else would destroy it: it is destroyed
+        // unentered, through its deleting destructor as a removed handler is.
         ppc_trap(ctx, base, 22);
+        if (kind == hn::kReplace && argument != 0) HandlerCall(ctx, base, argument, hs::kDelete, 1, 0x820ADDB0);
         PopFrame(ctx, base);
         return;
     }

@@ -89,7 +89,7 @@ void Call(PPCContext& ctx, uint8_t* base, PPCFunc* function, uint32_t save, uint
 PPC_FUNC_IMPL(__imp__sub_82111CB0) {
     EnterScalar(ctx);
     const uint32_t target = static_cast<uint32_t>(ctx.r3);
-    const double other_mean = static_cast<double>(std::bit_cast<float>(static_cast<uint32_t>(ctx.r4 >> 32)));
+    const double other_mean = SingleBitsToDouble(static_cast<uint32_t>(ctx.r4 >> 32));
     const int32_t other_count = static_cast<int32_t>(static_cast<uint32_t>(ctx.r4));
     const int32_t count = static_cast<int32_t>(PPC_LOAD_U32(target + 4));
     const int32_t n = static_cast<int32_t>(static_cast<uint32_t>(count) + static_cast<uint32_t>(other_count));

@@ -4,6 +4,8 @@
 // image, or fixed integers); the first that holds names the topic.
 #include "qel_pch.h"
 
+#include "ppc_float_ops.h"
+
 #include "records/save_progress_days.h"
 
 using namespace save_progress::days;
@@ -45,7 +47,7 @@ constexpr uint32_t kB6[kLevels] = {0x82002A0C, 0x82002FA8, 0x82001FC0, 0x8200825
                                    0x82008254, 0x8200824C, 0x82008248, 0x82008244, 0x82008240,
                                    0x82001FC8, 0x8200823C, 0x82006964, 0x82008238, 0x82008234};
 
-double F(uint8_t* base, uint32_t address) { return static_cast<double>(PPC_LOAD_F32(address)); }
+double F(uint8_t* base, uint32_t address) { return ppc_ops::Lfs(base, address); }
 int32_t Half(uint8_t* base, uint32_t address) { return static_cast<int16_t>(PPC_LOAD_U16(address)); }
 
 // The highest level index to test; a level above 15 would read past the tables.

@@ -30,7 +30,7 @@ constexpr uint32_t kK2568 = 0x82002568u;
 constexpr uint32_t kFrameSize = 128;
 constexpr uint32_t kCompanion = 80;  // the block handed to picker B in the frame
 
-double F(uint8_t* base, uint32_t address) { return static_cast<double>(PPC_LOAD_F32(address)); }
+double F(uint8_t* base, uint32_t address) { return Lfs(base, address); }
 int32_t Half(uint8_t* base, uint32_t address) { return static_cast<int16_t>(PPC_LOAD_U16(address)); }
 int32_t Word(uint8_t* base, uint32_t address) { return static_cast<int32_t>(PPC_LOAD_U32(address)); }
 double IntToSingle(int32_t value) { return Frsp(static_cast<double>(value)); }

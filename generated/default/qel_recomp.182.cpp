@@ -2,6 +2,8 @@
 // the title's table and the three setters it applies it through.
 #include "qel_pch.h"
 
+#include "ppc_float_ops.h"
+
 #include "base/log.h"
 #include "records/action_mapper.h"
 
@@ -118,8 +120,8 @@ PPC_FUNC_IMPL(__imp__sub_8209F228) {
         for (uint32_t id = am::kFirstActionId; id <= am::kLastActionId; ++id) {
             const uint32_t record = am::kConfigTable + am::kConfigSize * PPC_LOAD_U32(am::kConfigNumberWord);
             ctx.r4 = id;
-            ctx.f1 = static_cast<double>(PPC_LOAD_F32(record + am::kConfigOn));
-            ctx.f2 = static_cast<double>(PPC_LOAD_F32(record + am::kConfigOff));
+            ctx.f1 = ppc_ops::Lfs(base, record + am::kConfigOn);
+            ctx.f2 = ppc_ops::Lfs(base, record + am::kConfigOff);
             ctx.r7 = PPC_LOAD_U32(record + am::kConfigLockout);
             CallMapperSlot(ctx, base, pad, am::kSlotSetThreshold, 0x8209F2A0);
             ctx.r4 = id;
@@ -127,9 +129,9 @@ PPC_FUNC_IMPL(__imp__sub_8209F228) {
             ctx.r6 = PPC_LOAD_U32(record + am::kConfigPeriod);
             CallMapperSlot(ctx, base, pad, am::kSlotSetRepeat, 0x8209F2C8);
             ctx.r4 = id;
-            ctx.f1 = static_cast<double>(PPC_LOAD_F32(record + am::kConfigCentre));
-            ctx.f2 = static_cast<double>(PPC_LOAD_F32(record + am::kConfigDeadZone));
-            ctx.f3 = static_cast<double>(PPC_LOAD_F32(record + am::kConfigSaturation));
+            ctx.f1 = ppc_ops::Lfs(base, record + am::kConfigCentre);
+            ctx.f2 = ppc_ops::Lfs(base, record + am::kConfigDeadZone);
+            ctx.f3 = ppc_ops::Lfs(base, record + am::kConfigSaturation);
             CallMapperSlot(ctx, base, pad, am::kSlotSetCurve, 0x8209F2FC);
         }
     }

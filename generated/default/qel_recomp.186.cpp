@@ -1,6 +1,8 @@
 // Translated functions: the action reads of a mapper and the attach
 // operations of its repeat and curve objects.
 #include "qel_pch.h"
+
+#include "ppc_float_ops.h"
 #include "records/guest_call.h"
 
 namespace {
@@ -92,7 +94,7 @@ PPC_FUNC_IMPL(__imp__sub_8210BA68) {
     const game_core::SavedFrame frame = game_core::PushSaved(ctx, base, 96);
     const uint32_t index = IndexOfCall(ctx, base, 0x8210BA80);
     const uint32_t source = index == 30 ? kZero : mapper + 1132 + 4 * index;
-    ctx.f1 = static_cast<double>(PPC_LOAD_F32(source));
+    ctx.f1 = ppc_ops::Lfs(base, source);
     game_core::PopSaved(ctx, frame);
 }
 PPC_FORWARD(sub_8210BA68)

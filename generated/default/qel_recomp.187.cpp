@@ -1,6 +1,8 @@
 // Translated functions: the engine's client nodes and client list, and the
 // input processor's held tests.
 #include "qel_pch.h"
+
+#include "ppc_float_ops.h"
 #include "records/guest_call.h"
 
 namespace {
@@ -81,7 +83,7 @@ PPC_FUNC_IMPL(__imp__sub_8259C770) {
     const uint32_t node = R3(ctx), argument = static_cast<uint32_t>(ctx.r4);
     const game_core::SavedFrame frame = game_core::PushSaved(ctx, base, 96);
     const bool held = NodeHeld(ctx, base, node, argument, 0x8259C798) != 0;
-    ctx.f1 = static_cast<double>(PPC_LOAD_F32(held ? kOne : kZero));
+    ctx.f1 = ppc_ops::Lfs(base, held ? kOne : kZero);
     game_core::PopSaved(ctx, frame);
 }
 PPC_FORWARD(sub_8259C770)

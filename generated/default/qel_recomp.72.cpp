@@ -58,6 +58,20 @@ PPC_FUNC_IMPL(__imp__sub_82090000) {
 }
 PPC_FORWARD(sub_82090000)
 
+// sub_8209B038 SetWsToOne(r3 m), an element constructor: the one word, as a
+// raw word, into the w of each row (m + 12, + 28, + 44, + 60); nothing else
+// is written and r3 stays m. It enters as scalar code: the flush bits go.
+PPC_FUNC_IMPL(__imp__sub_8209B038) {
+    EnterScalar(ctx);
+    ctx.r11 = kConstantsHigh;
+    ctx.r11 = PPC_LOAD_U32(ctx.r11 + kOne);
+    PPC_STORE_U32(ctx.r3 + 12, ctx.r11);
+    PPC_STORE_U32(ctx.r3 + 28, ctx.r11);
+    PPC_STORE_U32(ctx.r3 + 44, ctx.r11);
+    PPC_STORE_U32(ctx.r3 + 60, ctx.r11);
+}
+PPC_FORWARD(sub_8209B038)
+
 // sub_8209BD50 Matrix::Multiply(r3 out, r4 A, r5 B): A and B staged in the
 // 128 bytes below r1, then out = A x B stored as four aligned rows.
 PPC_FUNC_IMPL(__imp__sub_8209BD50) {

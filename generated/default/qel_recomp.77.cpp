@@ -69,6 +69,7 @@ void LeaveFrame(PPCContext& ctx, uint8_t* base, uint32_t caller_r1) {
 
 // sub_825DA750 CoefficientTables::BuildPowers: A[i] = f32(pow(B, E_i)) * K.
 PPC_FUNC_IMPL(__imp__sub_825DA750) {
+    EnterScalar(ctx);
     const uint32_t caller_r1 = EnterFrame(ctx, base);
     for (uint32_t i = 0; i < 10; ++i) {
         ctx.f1 = PPC_LOAD_F64(kPowerBase);
@@ -84,6 +85,7 @@ PPC_FORWARD(sub_825DA750)
 
 // sub_825DA8F8 CoefficientTables::BuildTangents: T[i] = f32(tan(f32(A[i] * c))).
 PPC_FUNC_IMPL(__imp__sub_825DA8F8) {
+    EnterScalar(ctx);
     const uint32_t caller_r1 = EnterFrame(ctx, base);
     for (uint32_t i = 0; i < 10; ++i) {
         ctx.f31 = Lfs(base, kTangentFactor);
@@ -98,6 +100,7 @@ PPC_FORWARD(sub_825DA8F8)
 
 // sub_825DAA30 CoefficientTables::BuildCosines: N[i] = -f32(cos(f32(f32(A[i] * a) * b))).
 PPC_FUNC_IMPL(__imp__sub_825DAA30) {
+    EnterScalar(ctx);
     const uint32_t caller_r1 = EnterFrame(ctx, base);
     for (uint32_t i = 0; i < 10; ++i) {
         ctx.f0 = Fmuls(Lfs(base, kPowersTable + 4 * i), Lfs(base, kCosineFactorA));

@@ -196,7 +196,7 @@ PPC_FUNC_IMPL(__imp__sub_82293F68) {
 
     ctx.r3 = r1 - 64;
     ctx.r4 = v;
-    ctx.f1 = static_cast<double>(PPC_LOAD_F32(transform + 32));
+    ctx.f1 = Lfs(base, transform + 32);
     ctx.lr = 0x82293F88;
     sub_82294430(ctx, base);  // Vec4::Scaled
 
@@ -228,7 +228,7 @@ PPC_FUNC_IMPL(__imp__sub_82293FD0) {
 
     ctx.r3 = r1 - 48;
     ctx.r4 = v;
-    ctx.f1 = static_cast<double>(PPC_LOAD_F32(transform + 32));
+    ctx.f1 = Lfs(base, transform + 32);
     ctx.lr = 0x82293FF0;
     sub_82294430(ctx, base);  // Vec4::Scaled
 

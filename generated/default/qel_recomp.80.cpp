@@ -13,6 +13,10 @@ namespace app = game_core::game_app;
 
 namespace {
 
+// main's result when the title could not start (as the run answers when the
+// application's initialisation fails); 0 after a run.
+constexpr uint32_t kStartUpFailed = 1;
+
 // The family of interface-base deleting destructors: the class's table into
 // word +0, the object freed when bit 0 of the flags is set; returns the object.
 void InterfaceBaseDeletingDestructor(PPCContext& ctx, uint8_t* base, uint32_t table, uint32_t site) {
@@ -32,7 +36,8 @@ void InterfaceBaseDeletingDestructor(PPCContext& ctx, uint8_t* base, uint32_t ta
 }  // namespace
 
 // main (0x82090108): creates the application into a frame word, runs it and
-// deletes it through slot 0; returns the run's result.
+// deletes it through slot 0; returns the run's result (non-zero when the
+// title could not start).
 PPC_FUNC_IMPL(__imp__sub_82090108) {
     const uint32_t frame = PushFrame(ctx, base, 96);
     const uint32_t holder = frame + 80;
@@ -41,11 +46,11 @@ PPC_FUNC_IMPL(__imp__sub_82090108) {
     sub_820909B8(ctx, base);
     // qel-fix: the title runs a holder of 0 and calls through the table of a
     // null object; a failed allocation of the application now ends the title
-    // with an error line and the result 0.
+    // with an error line and the failed start-up's result, 1.
     if (PPC_LOAD_U32(holder) == 0) {
         base::Log(base::LogLevel::kError, "main: the application object could not be allocated; the title ends");
         PopFrame(ctx, base);
-        ctx.r3 = 0;
+        ctx.r3 = kStartUpFailed;
         return;
     }
     ctx.r3 = holder;

@@ -20,6 +20,10 @@ namespace app = game_core::game_app;
 
 namespace {
 
+// The run's result when the application could not be initialised; a run
+// that started answers 0.
+constexpr uint32_t kStartUpFailed = 1;
+
 // The handler maps are the guest library's ordered map (records/handler_map_ops.h).
 
 // Queues {kind, key, clone of the delegate (adds only)} on the scheduler in r3.
@@ -29,7 +33,8 @@ void QueueSchedulerRequest(PPCContext& ctx, uint8_t* base, uint32_t kind, bool a
 
 }  // namespace
 
-// GameApp::Run (0x8209ABE8): a scheduler on the stack runs the application.
+// GameApp::Run (0x8209ABE8): a scheduler on the stack runs the application;
+// returns the scheduler's result.
 PPC_FUNC_IMPL(__imp__sub_8209ABE8) {
     const uint32_t application = R3(ctx);
     const uint32_t frame = PushFrame(ctx, base, 160);
@@ -101,7 +106,8 @@ PPC_FUNC_IMPL(__imp__sub_8209AA58) {
 PPC_FORWARD(sub_8209AA58)
 
 // Scheduler::Run (0x8209A760): r3 = scheduler, r4 = application. Initialises
-// the application, then runs passes until no tick handler is left; returns 0.
+// the application, then runs passes until no tick handler is left; returns 0,
+// or 1 when the application could not be initialised.
 PPC_FUNC_IMPL(__imp__sub_8209A760) {
     const uint32_t object = R3(ctx);
     const uint32_t application = static_cast<uint32_t>(ctx.r4);
@@ -111,8 +117,11 @@ PPC_FUNC_IMPL(__imp__sub_8209A760) {
     ctx.r4 = object;
     CallSlot(ctx, base, application, app::kSlotInit, 0x8209A784);
     if ((ctx.r3 & 0xFF) == 0) {
+        // qel-fix: the title returns 0 here as after a full run, so a title
+        // that could not start ends as if it had run; the run's result now
+        // says that the start-up failed, and main passes it on.
         PopFrame(ctx, base);
-        ctx.r3 = 0;
+        ctx.r3 = kStartUpFailed;
         return;
     }
     ctx.r4 = object;

@@ -40,8 +40,12 @@ PPC_FUNC_IMPL(__imp__sub_821059D0) {
     const int32_t reference = static_cast<int32_t>(static_cast<uint32_t>(ctx.r6));
 
     const int32_t count = static_cast<int32_t>(PPC_LOAD_U32(records + kArrayCount));
+    // qel-fix: the walk ends with the array's last record; a count word past
+    // the 77 records would read the count word and what follows the array as
+    // racers.
+    const int32_t walked = count < static_cast<int32_t>(kCapacity) ? count : static_cast<int32_t>(kCapacity);
     uint32_t n = 0, sum_a = 0, sum_b = 0, side1 = 0, side2 = 0;
-    for (int32_t k = 0; k < count; ++k) {
+    for (int32_t k = 0; k < walked; ++k) {
         const uint32_t record = records + kSize * static_cast<uint32_t>(k);
         if (PPC_LOAD_U32(record + kPresent) == 0) break;
         ++n;
@@ -57,8 +61,11 @@ PPC_FUNC_IMPL(__imp__sub_821059D0) {
     // qel-fix: the products wrap in 32 bits as the guest's do, taken in
     // unsigned arithmetic so the host has no signed overflow.
     const int32_t q = static_cast<int32_t>(x * 100u) / 12000;
-    // qel-fix: with no records the guest's guarded divide answers 0; the
-    // host division by zero would end the process.
+    // The divide by n is guarded by a trap on n = 0 (type 0): with no records
+    // the trap is logged and execution goes on.
+    if (n == 0) ppc_trap(ctx, base, 0);
+    // qel-fix: the host division by zero would end the process; the guest's
+    // guarded divide answers 0.
     const int32_t average = n == 0 ? 0 : q / static_cast<int32_t>(n);
     const int32_t e = SkillFactor(average);
     const uint32_t bonus = (side_one ? side1 > side2 : side1 <= side2) ? 300u : 0u;

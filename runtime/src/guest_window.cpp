@@ -14,6 +14,12 @@ namespace kivo::memory {
 namespace {
 
 constexpr uint64_t kBackingSize = 0x120001000ull;  // the last view ends 0x20000000 past 0x100001000
+// The reservation runs one page past the window, and that page maps the
+// window's first page again: a load or store of a few bytes that starts just
+// below 2^32 (translated code computes the host address as base + guest word)
+// wraps to guest address 0 as the guest's would, and never leaves the mapping.
+constexpr uint64_t kWrapSize = 0x1000;
+constexpr uint64_t kReservedSize = kWindowSize + kWrapSize;
 
 uint64_t ViewEnd(size_t view) {
     return view + 1 < std::size(kGuestViews) ? kGuestViews[view + 1].first : kWindowSize;
@@ -37,7 +43,7 @@ std::unique_ptr<GuestWindow> GuestWindow::Create() {
         close(fd);
         return nullptr;
     }
-    void* reserved = mmap(nullptr, kWindowSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* reserved = mmap(nullptr, kReservedSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (reserved == MAP_FAILED) {
         LogFailure("reserving 4 GiB of address space");
         close(fd);
@@ -50,16 +56,24 @@ std::unique_ptr<GuestWindow> GuestWindow::Create() {
                         MAP_SHARED | MAP_FIXED | MAP_NORESERVE, fd, static_cast<off_t>(v.backing));
         if (at == MAP_FAILED) {
             LogFailure("mapping a guest view");
-            munmap(base, kWindowSize);
+            munmap(base, kReservedSize);
             close(fd);
             return nullptr;
         }
+    }
+    void* wrap = mmap(base + kWindowSize, kWrapSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED | MAP_NORESERVE, fd,
+                      static_cast<off_t>(kGuestViews[0].backing));
+    if (wrap == MAP_FAILED) {
+        LogFailure("mapping the wrap page");
+        munmap(base, kReservedSize);
+        close(fd);
+        return nullptr;
     }
     return std::unique_ptr<GuestWindow>(new GuestWindow(base, fd));
 }
 
 GuestWindow::~GuestWindow() {
-    munmap(base_, kWindowSize);
+    munmap(base_, kReservedSize);
     close(fd_);
 }
 

@@ -2,25 +2,17 @@
 #include <string>
 
 #include "kernel/xex_image.h"
+#include "kivo/filesystem.h"
 #include "kivo/logging.h"
 #include "kivo/runtime.h"
 
 namespace kivo {
 
-std::filesystem::path Runtime::ResolveTitlePath(std::string_view path) const {
-    // The prefixes are compared byte for byte: "GAME:\" is not "game:\".
-    std::string rest(path);
-    if (rest.size() >= 6 && rest.starts_with("game:\\")) {
-        rest.erase(0, 6);
-    } else if (rest.size() >= 3 && rest.starts_with("d:\\")) {
-        rest.erase(0, 3);
-    }
-    for (char& c : rest) {
-        if (c == '\\') c = '/';
-    }
-    // Joined under the root even when the rest starts with a slash, which
-    // would otherwise replace the root.
-    return game_data_root_ / std::filesystem::path(rest).relative_path();
+std::optional<std::filesystem::path> Runtime::ResolveTitlePath(std::string_view path) const {
+    // qel-fix: one resolution for the frame's check and the load, with the
+    // game data folder's rules: ".." is refused and a leading separator stays
+    // under the root, so no title path names a file outside it.
+    return filesystem::ResolveTitlePath(game_data_root_, path);
 }
 
 uint32_t Runtime::LoadXexImage(std::string_view path) {
@@ -29,10 +21,14 @@ uint32_t Runtime::LoadXexImage(std::string_view path) {
         if (logger) logger->error("Image {}: the runtime is not set up", path);
         return kStatusUnsuccessful;
     }
-    const std::filesystem::path host_path = ResolveTitlePath(path);
-    const kernel::xex::ImageHeaderInfo image = kernel::xex::ReadImageFile(host_path);
+    const std::optional<std::filesystem::path> host_path = ResolveTitlePath(path);
+    if (!host_path) {
+        if (logger) logger->error("Image {}: not a path in the game data folder", path);
+        return kStatusNotFound;
+    }
+    const kernel::xex::ImageHeaderInfo image = kernel::xex::ReadImageFile(*host_path);
     if (StatusFailed(image.status)) {
-        if (logger) logger->error("Image {} ({}) not loaded: {}", path, host_path.string(), image.problem);
+        if (logger) logger->error("Image {} ({}) not loaded: {}", path, host_path->string(), image.problem);
         return image.status;
     }
     entry_point_ = image.entry_point;

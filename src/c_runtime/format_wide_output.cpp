@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "base/log.h"
+#include "c_runtime/mem_guest_access.h"
 #include "c_runtime/string_functions.h"
 #include "c_runtime/number_conversion.h"
 #include "c_runtime/number_guest_data.h"
@@ -40,6 +41,11 @@ constexpr int kMaxFloatPrecision = 163;
 constexpr int kDefaultFloatPrecision = 6;
 constexpr uint16_t kInvalidUnit = 0xFFFF;
 
+// qel-fix: the format, the %s texts and the buffer are the caller's and may
+// sit at any address: their units are read and written by LoadUnit and
+// StoreUnit, which wrap at 2^32, so a unit at the last guest byte never
+// reaches past the window.
+
 class WideOutput {
 public:
     WideOutput(uint8_t* base, uint32_t buffer, uint32_t format, uint32_t arguments, uint32_t scratch, bool dry_run)
@@ -52,11 +58,11 @@ public:
 
 private:
     uint16_t NextUnit() {
-        const uint16_t unit = load_be<uint16_t>(base_, format_);
+        const uint16_t unit = LoadUnit(base_, format_);
         format_ += 2;
         return unit;
     }
-    uint16_t PeekUnit(uint32_t ahead) const { return load_be<uint16_t>(base_, format_ + 2 * ahead); }
+    uint16_t PeekUnit(uint32_t ahead) const { return LoadUnit(base_, format_ + 2 * ahead); }
 
     uint32_t NextSlot() {
         arguments_ = (arguments_ + 7) & ~7u;
@@ -70,7 +76,7 @@ private:
     bool WriteUnit(uint16_t unit) {
         if (unit == kInvalidUnit || room_ < 2) return false;
         room_ -= 2;
-        if (!dry_run_) store_be<uint16_t>(base_, out_, unit);
+        if (!dry_run_) StoreUnit(base_, out_, unit);
         out_ += 2;
         ++count_;
         return true;
@@ -278,7 +284,7 @@ void WideOutput::ConvertString(uint16_t c) {
         if (text == 0) text = load_be<uint32_t>(base_, kNullWideText);
         wide_text_ = true;
         int32_t length = 0;
-        while (length < limit && load_be<uint16_t>(base_, text + 2u * length) != 0) ++length;
+        while (length < limit && LoadUnit(base_, text + 2u * length) != 0) ++length;
         text_length_ = length;
     }
     text_ = text;
@@ -410,7 +416,7 @@ bool WideOutput::OutputField() {
 
     if (wide_text_ && text_length_ > 0) {
         for (int32_t i = 0; i < text_length_; ++i)
-            if (!WriteUnit(load_be<uint16_t>(base_, text_ + 2u * i))) return false;
+            if (!WriteUnit(LoadUnit(base_, text_ + 2u * i))) return false;
     } else if (text_length_ > 0) {
         // qel-fix: as for %C, narrow text is converted natively only in a
         // locale of one-byte characters.
@@ -451,7 +457,7 @@ bool Vswprintf(uint8_t* base, uint32_t buffer, uint32_t format, uint32_t argumen
                   buffer, format);
         std::abort();
     }
-    store_be<uint16_t>(base, real.out(), 0);
+    StoreUnit(base, real.out(), 0);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "c_runtime/logpow_functions.h"
 #include "c_runtime/math_numeric.h"
+#include "guest/libm_fma.h"
 
 namespace c_runtime {
 
@@ -50,12 +51,12 @@ double Log(double x) {
         const double w = z * z;
         double d = w - kM2;
         const double c = kLn2Low * xn;
-        double n = -std::fma(w, kL2, kL1);
-        d = std::fma(d, w, kM1);
-        n = std::fma(n, w, kL0);
-        d = std::fma(d, w, kM0);
+        double n = -guest::LibmFma(w, kL2, kL1);
+        d = guest::LibmFma(d, w, kM1);
+        n = guest::LibmFma(n, w, kL0);
+        d = guest::LibmFma(d, w, kM0);
         const double r = (n * w) / d + 1.0;
-        return std::fma(xn, kLn2High, std::fma(r, z, -c));
+        return guest::LibmFma(xn, kLn2High, guest::LibmFma(r, z, -c));
     }
     if (x == 0.0) return -kInfinity;
     return QuietNaN();

@@ -6,6 +6,7 @@
 
 #include "c_runtime/logpow_functions.h"
 #include "c_runtime/math_numeric.h"
+#include "guest/libm_fma.h"
 
 namespace c_runtime {
 
@@ -145,17 +146,17 @@ Power PowerThroughLog2(double X, double y, double g, int m, double s) {
         u1 = static_cast<double>(c) * 0.0625;
         z = z * 2.0;
         const double v = z * z;
-        double r = std::fma(v, kD4, kD3);
-        r = std::fma(r, v, kD2);
-        r = std::fma(r, v, kD1);
+        double r = guest::LibmFma(v, kD4, kD3);
+        r = guest::LibmFma(r, v, kD2);
+        r = guest::LibmFma(r, v, kD1);
         r = (r * v) * z;
-        u2 = std::fma(r, kLog2E, kLog2EMinus1 * z) + z;
+        u2 = guest::LibmFma(r, kLog2E, kLog2EMinus1 * z) + z;
     }
     const double y1 = Reduce(y);
-    const double w = std::fma(y - y1, u1, u2 * y);
+    const double w = guest::LibmFma(y - y1, u1, u2 * y);
     double w1 = Reduce(w);
     double w2 = w - w1;
-    double big_w = std::fma(y1, u1, w1);
+    double big_w = guest::LibmFma(y1, u1, w1);
     w1 = Reduce(big_w);
     w2 = (big_w - w1) + w2;
     big_w = Reduce(w2);
@@ -168,13 +169,13 @@ Power PowerThroughLog2(double X, double y, double g, int m, double s) {
         iw = iw + 1;
         w2 = w2 - 0.0625;
     }
-    double z = std::fma(w2, kQ7, kQ6);
-    z = std::fma(z, w2, kQ5);
-    z = std::fma(z, w2, kQ4);
-    z = std::fma(z, w2, kQ3);
-    z = std::fma(z, w2, kQ2);
-    z = std::fma(z, w2, kQ1);
-    z = std::fma(z, w2, 1.0);
+    double z = guest::LibmFma(w2, kQ7, kQ6);
+    z = guest::LibmFma(z, w2, kQ5);
+    z = guest::LibmFma(z, w2, kQ4);
+    z = guest::LibmFma(z, w2, kQ3);
+    z = guest::LibmFma(z, w2, kQ2);
+    z = guest::LibmFma(z, w2, kQ1);
+    z = guest::LibmFma(z, w2, 1.0);
     const int mp = iw / 16 + (iw >= 0 ? 1 : 0);
     const int pp = 16 * mp - iw;
     z = z * kA1[pp + 1];

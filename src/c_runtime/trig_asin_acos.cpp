@@ -4,6 +4,7 @@
 #include "c_runtime/math_numeric.h"
 #include "c_runtime/trig_constants.h"
 #include "c_runtime/trig_functions.h"
+#include "guest/libm_fma.h"
 #include "guest/once_log.h"
 
 namespace c_runtime {
@@ -38,15 +39,15 @@ double AsinAcosKernel(double x, bool acos) {
         if (!acos && x == 0.0) return x;
         k = acos ? 1 : 0;
     }
-    double p = std::fma(kP5, z, kP4);
-    p = std::fma(p, z, kP3);
-    p = std::fma(p, z, kP2);
-    p = std::fma(p, z, kP1);
+    double p = guest::LibmFma(kP5, z, kP4);
+    p = guest::LibmFma(p, z, kP3);
+    p = guest::LibmFma(p, z, kP2);
+    p = guest::LibmFma(p, z, kP1);
     double q = kQ4 + z;
-    q = std::fma(q, z, kQ3);
-    q = std::fma(q, z, kQ2);
-    q = std::fma(q, z, kQ1);
-    q = std::fma(q, z, kQ0);
+    q = guest::LibmFma(q, z, kQ3);
+    q = guest::LibmFma(q, z, kQ2);
+    q = guest::LibmFma(q, z, kQ1);
+    q = guest::LibmFma(q, z, kQ0);
     double r = ((p * z) * s) / q + s;
     if (acos) return x >= 0.0 ? kU[k] - r : kV[k] + r;
     r = r + kU[k];

@@ -5,6 +5,7 @@
 #include "c_runtime/math_numeric.h"
 #include "c_runtime/trig_constants.h"
 #include "c_runtime/trig_functions.h"
+#include "guest/libm_fma.h"
 
 namespace c_runtime {
 
@@ -26,19 +27,19 @@ constexpr double kAngle[4] = {0.0, trig::kPiOver6, trig::kPiOver2, trig::kPiOver
 double Rational(double f) {
     const double g = f * f;
     double q = kQ3 + g;
-    double p = std::fma(kP3, g, kP2);
-    q = std::fma(q, g, kQ2);
-    p = std::fma(p, g, kP1);
-    q = std::fma(q, g, kQ1);
-    p = std::fma(p, g, kP0);
-    q = std::fma(q, g, kQ0);
+    double p = guest::LibmFma(kP3, g, kP2);
+    q = guest::LibmFma(q, g, kQ2);
+    p = guest::LibmFma(p, g, kP1);
+    q = guest::LibmFma(q, g, kQ1);
+    p = guest::LibmFma(p, g, kP0);
+    q = guest::LibmFma(q, g, kQ0);
     return ((p * g) * f) / q + f;
 }
 
 // For f above 2 - sqrt(3): (sqrt(3) f - 1) / (sqrt(3) + f), one index up.
 void RangeStep(double& f, int& k) {
     if (f > kTwoMinusSqrt3) {
-        f = std::fma(kSqrt3, f, -1.0) / (kSqrt3 + f);
+        f = guest::LibmFma(kSqrt3, f, -1.0) / (kSqrt3 + f);
         k += 1;
     }
 }

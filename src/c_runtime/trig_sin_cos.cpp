@@ -5,6 +5,7 @@
 #include "c_runtime/math_numeric.h"
 #include "c_runtime/trig_constants.h"
 #include "c_runtime/trig_functions.h"
+#include "guest/libm_fma.h"
 
 namespace c_runtime {
 
@@ -23,22 +24,22 @@ constexpr double kLimit = 0x1.a39de00000000p+27;  // 220000000.0
 
 // f = a - xn (C1 + C2), in two fused steps.
 double Reduce(double a, double xn) {
-    double t = std::fma(kC1, xn, -a);
-    t = std::fma(kC2, xn, t);
+    double t = guest::LibmFma(kC1, xn, -a);
+    t = guest::LibmFma(kC2, xn, t);
     return -t;
 }
 
 // f (1 + s1 g + ... + s8 g^8), g = f^2; its sign flipped for odd n.
 double Polynomial(double f, int64_t n) {
     const double g = f * f;
-    double p = std::fma(kS8, g, kS7);
-    p = std::fma(p, g, kS6);
-    p = std::fma(p, g, kS5);
-    p = std::fma(p, g, kS4);
-    p = std::fma(p, g, kS3);
-    p = std::fma(p, g, kS2);
-    p = std::fma(p, g, kS1);
-    p = std::fma(p, g, 1.0);
+    double p = guest::LibmFma(kS8, g, kS7);
+    p = guest::LibmFma(p, g, kS6);
+    p = guest::LibmFma(p, g, kS5);
+    p = guest::LibmFma(p, g, kS4);
+    p = guest::LibmFma(p, g, kS3);
+    p = guest::LibmFma(p, g, kS2);
+    p = guest::LibmFma(p, g, kS1);
+    p = guest::LibmFma(p, g, 1.0);
     double s = p * f;
     if (n & 1) s = -s;
     return s;

@@ -6,6 +6,7 @@
 #include "c_runtime/math_numeric.h"
 #include "c_runtime/trig_constants.h"
 #include "c_runtime/trig_functions.h"
+#include "guest/libm_fma.h"
 
 namespace c_runtime {
 
@@ -31,8 +32,8 @@ bool Tan(double x, double* out) {
     }
     if (Abs(x) > kLimit) return false;
     const double n = Rint(x * trig::kTwoOverPi);
-    double t = std::fma(kT1, n, -x);
-    t = std::fma(kT2, n, t);
+    double t = guest::LibmFma(kT1, n, -x);
+    t = guest::LibmFma(kT2, n, t);
     const double f = -t;
     const bool even = (ConvertTruncating(Abs(n)) & 1) == 0;
     if (Abs(f) < kSmall) {
@@ -41,14 +42,14 @@ bool Tan(double x, double* out) {
         return true;
     }
     const double g = f * f;
-    double pn = -std::fma(g, kA3, kA2);
-    double q = std::fma(g, kQ4, kQ3);
-    pn = std::fma(pn, g, kP1);
-    q = std::fma(q, g, kQ2);
-    pn = std::fma(pn, g, 1.0);
-    q = std::fma(q, g, kQ1);
+    double pn = -guest::LibmFma(g, kA3, kA2);
+    double q = guest::LibmFma(g, kQ4, kQ3);
+    pn = guest::LibmFma(pn, g, kP1);
+    q = guest::LibmFma(q, g, kQ2);
+    pn = guest::LibmFma(pn, g, 1.0);
+    q = guest::LibmFma(q, g, kQ1);
     const double xnum = f * pn;
-    const double xden = std::fma(q, g, 1.0);
+    const double xden = guest::LibmFma(q, g, 1.0);
     *out = even ? xnum / xden : xden / -xnum;
     return true;
 }

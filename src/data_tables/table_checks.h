@@ -21,10 +21,12 @@ inline uint64_t WalkEnd(uint32_t table, uint32_t size) {
 inline bool EntryFits(uint64_t entry, uint32_t entry_size, uint64_t end) { return entry + entry_size <= end; }
 
 // The end of the 20-byte table for DataTables::Find20: the 40-byte table is
-// placed right after it in the block, so its start bounds the walk; with any
-// other placement the walk is bounded by the top of guest memory.
+// placed right after it in the block, so its start bounds the walk. Both
+// start at one address when the 20-byte resource is empty: that table has no
+// entry at all. With the 40-byte table below it the walk is bounded by the
+// top of guest memory.
 inline uint64_t Find20End(uint32_t table20, uint32_t table40) {
-    return table40 > table20 ? table40 : kWindowTop;
+    return table40 >= table20 ? table40 : kWindowTop;
 }
 
 // True when a word at `address` lies wholly inside guest memory.

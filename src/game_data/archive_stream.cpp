@@ -72,13 +72,22 @@ std::optional<uint64_t> ReadLength(uint8_t* base, uint32_t request, uint64_t ask
     uint64_t own = Word(base, request + kReadBytes);
     if (const auto stored = IndexedStoredSize(base, id); stored && (flags & kArchived) != 0)
         own = std::min<uint64_t>(own, *stored);
-    return std::min(asked, own);
+    const uint64_t length = std::min(asked, own);
+    // qel-fix: a read that would pass the top of guest memory is refused
+    // whole rather than cut at the top.
+    const uint32_t to = Word(base, request + kReadDestination);
+    if (uint64_t{to} + length > kWindowEnd) {
+        base::Log(base::LogLevel::kError,
+                  "archive streaming: refused id {}: {} bytes at {:08X} pass the top of guest memory", id, length, to);
+        return std::nullopt;
+    }
+    return length;
 }
 
+// The length has been checked against the top of guest memory.
 template <class ReadPiece>
 std::optional<uint32_t> ReadPieces(uint8_t* base, uint32_t destination, uint64_t length, ReadPiece read) {
-    return ReadIntoGuest(base, destination, static_cast<uint32_t>(std::min<uint64_t>(length, 0xFFFFFFFFu)), false,
-                         read);
+    return ReadIntoGuest(base, destination, static_cast<uint32_t>(length), false, read);
 }
 
 // State 5: the request's sectors from its archive.

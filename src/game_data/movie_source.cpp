@@ -51,18 +51,20 @@ void ReadSource(PPCContext& ctx, uint8_t* base) {
     }
     const uint32_t handle = load_be<uint32_t>(base, source + kHandle);
     const uint32_t n = game_data::ClampToWindow(destination, static_cast<uint32_t>(std::min<uint64_t>(end - position, length)));
-    bool short_piece = false;
-    const auto total = game_data::ReadIntoGuest(base, destination, n, true,
-                                                [&](uint8_t* host, uint32_t count, uint32_t piece_offset) {
-                                                    auto got = game_data::ReadAt(handle, position + piece_offset, host, count);
-                                                    if (got && *got < count) short_piece = true;
-                                                    return got;
-                                                });
-    const uint32_t done = total.value_or(0);
+    // The pieces' bytes are counted as they land, so that a failed upper piece
+    // still leaves the position and the bytes-read word advanced by the lower.
+    uint32_t done = 0;
+    bool failed = false;
+    game_data::ReadIntoGuest(base, destination, n, true, [&](uint8_t* host, uint32_t count, uint32_t piece_offset) {
+        const auto got = game_data::ReadAt(handle, position + piece_offset, host, count);
+        if (got) done += *got;
+        if (!got || *got < count) failed = true;
+        return got;
+    });
     store_be<uint64_t>(base, source + kReadPosition, position + done);
     store_be<uint32_t>(base, read_word, done);
     if (done < length) store_be<uint32_t>(base, source + kEndOfData, 1);
-    if (!total || short_piece) {
+    if (failed) {
         if (base::LevelEnabled(base::LogLevel::kWarning))
             base::Log(base::LogLevel::kWarning, "movie source {:08X}: read of {} bytes at {} failed", source, n, position);
         ctx.r3 = kReadFault;

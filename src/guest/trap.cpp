@@ -1,7 +1,8 @@
 #include "guest/trap.h"
 
-#include <string_view>
+#include <string>
 
+#include "guest/window_access.h"
 #include "kivo/logging.h"
 
 namespace {
@@ -29,8 +30,11 @@ extern "C" void ppc_trap(PPCContext& ctx, uint8_t* base, uint16_t type) {
         case 26:
             // Service traps: the guest text at r3, its length in the low 16 bits of r4.
             if (auto* logger = CpuLoggerAt(spdlog::level::debug)) {
-                std::string_view text(reinterpret_cast<const char*>(base + static_cast<uint32_t>(ctx.r3)),
-                                      static_cast<uint16_t>(ctx.r4));
+                // qel-fix: a text near the top of guest memory continues at
+                // guest 0, as the guest's addresses wrap; a host view of
+                // base + r3 would read past the 4 GiB window.
+                std::string text(static_cast<uint16_t>(ctx.r4), '\0');
+                guest::CopyFromGuest(base, static_cast<uint32_t>(ctx.r3), text.data(), text.size());
                 logger->debug("(service trap) {}", text);
             }
             return;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "guest/byte_order.h"
+#include "guest/window_access.h"
 
 namespace helpers {
 
@@ -23,7 +24,7 @@ inline std::string ReadGuestText(uint8_t* base, uint32_t address, size_t max_len
 inline std::u16string ReadGuestWideText(uint8_t* base, uint32_t address, size_t max_length) {
     std::u16string text;
     for (uint32_t at = address; text.size() < max_length; at += 2) {
-        const auto c = guest::load_be<uint16_t>(base, at);
+        const auto c = guest::LoadWrapped<uint16_t>(base, at);  // a unit at the last byte ends at guest 0
         if (c == 0) break;
         text.push_back(static_cast<char16_t>(c));
     }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/log.h"
+#include "guest/window_access.h"
 #include "helpers/guest_text.h"
 #include "helpers/object_names.h"
 #include "helpers/overrides.h"
@@ -18,9 +19,11 @@ using helpers::Arg32;
 // Longest text the object-name record reads; its length field keeps 16 bits.
 constexpr size_t kObjectNameMax = 1 << 20;
 
+// qel-fix: a record near the top of guest memory continues at guest 0, as the
+// guest's stores do; host indexes past base + address left the window.
 template <size_t N>
 void WriteImage(uint8_t* base, uint32_t address, const std::array<uint8_t, N>& image) {
-    for (size_t i = 0; i < N; ++i) guest::store_be<uint8_t>(base, address + i, image[i]);
+    guest::CopyToGuest(base, address, image.data(), N);
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ namespace {
 
 // Days from 1 January 1601 to 1 January 1970.
 constexpr uint64_t kDays1601To1970 = 134'774;
+// The last whole millisecond a FILETIME can hold.
+constexpr uint64_t kLastFileTimeMillisecond = UINT64_MAX / kFileTimePerMillisecond;
 
 void CivilFromDays(int64_t days, int& year, int& month, int& day) {
     const int64_t z = days + 719468;
@@ -92,6 +94,9 @@ bool SystemTimeToFileTime(const SystemTime& time, uint64_t* out) {
         static_cast<uint64_t>(DaysFromCivil(time.year, time.month, time.day) + static_cast<int64_t>(kDays1601To1970));
     const uint64_t ms = (((days_1601 * 24 + time.hour) * 60 + time.minute) * 60 + time.second) * 1000 +
                         time.milliseconds;
+    // qel-fix: from 28 May 60056, 05:36:10.956 on the count no longer fits in
+    // 64 bits; it wrapped to a date near 1601 and was answered as valid.
+    if (ms > kLastFileTimeMillisecond) return false;
     *out = ms * kFileTimePerMillisecond;
     return true;
 }

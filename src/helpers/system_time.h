@@ -42,8 +42,8 @@ int DayOfWeek(int year, int month, int day);
 
 // Never fails: every count has a date (the year stays below 60,100).
 SystemTime FileTimeToSystemTime(uint64_t file_time);
-// False for a field out of range (the day of week is not read); otherwise
-// the FILETIME of the fields into out.
+// False for a field out of range (the day of week is not read) or a time
+// past the largest FILETIME; otherwise the FILETIME of the fields into out.
 bool SystemTimeToFileTime(const SystemTime& time, uint64_t* out);
 
 // The moment a time-zone rule takes effect. An absolute rule (year non-zero)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "guest/window_access.h"
 #include "helpers/guest_frame.h"
 #include "helpers/guest_text.h"
 #include "helpers/overrides.h"
@@ -30,12 +31,17 @@ void RunUtf8Converter(PPCContext& ctx, uint8_t* base, uint32_t wrapper, uint32_t
     helpers::RunInFrame(ctx, base, frame, wrapper + 4, converter);
 }
 
+// qel-fix: the texts and buffers of these calls are walked by guest address,
+// wrapping at 2^32 as the guest's own loops do; an address formed with a host
+// size_t index ran past the 4 GiB window for a text near the top.
+
 // The source count with -1 resolved to the text's units and its zero.
 template <class Unit>
 int ResolveSourceCount(uint8_t* base, uint32_t source, int count) {
     if (count != -1) return count;
     int units = 0;
-    while (units < INT_MAX && guest::load_be<Unit>(base, source + units * sizeof(Unit)) != 0) ++units;
+    while (units < INT_MAX && guest::LoadWrapped<Unit>(base, guest::ElementAddress(source, units, sizeof(Unit))) != 0)
+        ++units;
     return units < INT_MAX ? units + 1 : INT_MAX;
 }
 
@@ -62,10 +68,11 @@ extern "C" void sub_82296648(PPCContext& ctx, uint8_t* base) {
     const int source_count = ResolveSourceCount<uint8_t>(base, source, static_cast<int>(Arg32(ctx, 6)));
     ctx.r3 = Plan(ctx, base, source_count, static_cast<int>(Arg32(ctx, 8)), [&](size_t count) {
         std::vector<uint8_t> bytes(count);
-        for (size_t i = 0; i < count; ++i) bytes[i] = guest::load_be<uint8_t>(base, source + i);
+        guest::CopyFromGuest(base, source, bytes.data(), count);
         std::vector<uint16_t> wide(count);
         helpers::Widen(bytes.data(), wide.data(), count);
-        for (size_t i = 0; i < count; ++i) guest::store_be<uint16_t>(base, destination + 2 * i, wide[i]);
+        for (size_t i = 0; i < count; ++i)
+            guest::StoreWrapped<uint16_t>(base, guest::ElementAddress(destination, i, 2), wide[i]);
     });
 }
 
@@ -79,10 +86,11 @@ extern "C" void sub_82296720(PPCContext& ctx, uint8_t* base) {
     const int source_count = ResolveSourceCount<uint16_t>(base, source, static_cast<int>(Arg32(ctx, 6)));
     ctx.r3 = Plan(ctx, base, source_count, static_cast<int>(Arg32(ctx, 8)), [&](size_t count) {
         std::vector<uint16_t> wide(count);
-        for (size_t i = 0; i < count; ++i) wide[i] = guest::load_be<uint16_t>(base, source + 2 * i);
+        for (size_t i = 0; i < count; ++i)
+            wide[i] = guest::LoadWrapped<uint16_t>(base, guest::ElementAddress(source, i, 2));
         std::vector<uint8_t> bytes(count);
         helpers::Narrow(wide.data(), bytes.data(), count);
-        for (size_t i = 0; i < count; ++i) guest::store_be<uint8_t>(base, destination + i, bytes[i]);
+        guest::CopyToGuest(base, destination, bytes.data(), count);
     });
 }
 
@@ -98,7 +106,8 @@ extern "C" void sub_82296870(PPCContext& ctx, uint8_t* base) {
         base::Log(base::LogLevel::kError, "swprintf: format at {:08X} (from {:08X}) has conversions; not written",
                   format_address, static_cast<uint32_t>(ctx.lr));
     }
-    for (size_t i = 0; i < out.size(); ++i) guest::store_be<uint16_t>(base, destination + 2 * i, out[i]);
-    guest::store_be<uint16_t>(base, destination + 2 * out.size(), 0);
+    for (size_t i = 0; i < out.size(); ++i)
+        guest::StoreWrapped<uint16_t>(base, guest::ElementAddress(destination, i, 2), out[i]);
+    guest::StoreWrapped<uint16_t>(base, guest::ElementAddress(destination, out.size(), 2), 0);
     ctx.r3 = static_cast<uint32_t>(out.size());
 }

@@ -1,15 +1,22 @@
 #include "input/input_processor.h"
 
-#include <cmath>
-
 #include "guest/byte_order.h"
+#include "guest/fp_mode.h"
 #include "guest/indirect_call.h"
 #include "guest/once_log.h"
 #include "input/pad_arithmetic.h"
 #include "input/pads.h"
+#include "vector_library/float_rules.h"
 
 namespace input {
 namespace {
+
+using vector_library::AddF;
+using vector_library::DivF;
+using vector_library::FmaF;
+using vector_library::MulF;
+using vector_library::SqrtF;
+using vector_library::SubF;
 
 constexpr float kHeldThreshold = 0.5f;
 constexpr uint32_t kValuesCallReturn = 0x825921B4;
@@ -17,32 +24,33 @@ constexpr uint32_t kValuesCallReturn = 0x825921B4;
 constexpr uint32_t kHalfConstant = 0x82001BE4;
 constexpr uint32_t kOneConstant = 0x82000A30;
 
+// Every operation is one host instruction with its operands in the guest's
+// order, so that of two NaN operands the first one's payload survives, as in
+// the translated update.
 float DeadZone(float value, float zone) {
     if (value > 0.0f) {
-        const float r = (value - zone) / (1.0f - zone);
+        const float r = DivF(SubF(value, zone), SubF(1.0f, zone));
         return r < 0.0f ? 0.0f : r;
     }
-    const float r = (value + zone) / (1.0f - zone);  // v <= 0 and NaN
+    const float r = DivF(AddF(value, zone), SubF(1.0f, zone));  // v <= 0 and NaN
     return r > 0.0f ? 0.0f : r;
 }
 
 void Stick(float x, float y, float* direction, float& length) {
-    const float xx = x * x;
-    length = std::sqrt(std::fmaf(y, y, xx));
-    const float q = y * y + xx;
+    const float xx = MulF(x, x);
+    length = SqrtF(FmaF(y, y, xx));  // one double fma, then rounded
+    const float q = AddF(MulF(y, y), xx);
     if (q == 0.0f) {
         for (int i = 0; i < 4; ++i) direction[i] = 0.0f;
         return;
     }
-    const float r = 1.0f / std::sqrt(q);
-    const float rr = r * r;
-    const float half_q = 0.5f * q;
-    const float step = (rr * half_q - 0.5f) * r;
-    const float refined = r - step;
-    direction[0] = x * refined;
-    direction[1] = y * refined;
-    direction[2] = 0.0f * refined;
-    direction[3] = 0.0f * refined;
+    const float r = DivF(1.0f, SqrtF(q));
+    const float step = MulF(SubF(MulF(MulF(r, r), MulF(0.5f, q)), 0.5f), r);
+    const float refined = SubF(r, step);
+    direction[0] = MulF(x, refined);
+    direction[1] = MulF(y, refined);
+    direction[2] = MulF(0.0f, refined);
+    direction[3] = MulF(0.0f, refined);
 }
 
 uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
@@ -95,6 +103,9 @@ bool UpdateProcessor(PPCContext& ctx, uint8_t* base, uint32_t processor, uint32_
     if (processor % 16 != 0) return false;
     QEL_LOG_ONCE("sub_82592188 InputProcessor::Update");
     const uint32_t block = PadValuesBlock(ctx, base, pad);
+    // Scalar arithmetic runs with the flush bits clear; the caller or a pad's
+    // values call may have left the vector mode set.
+    guest::ClearFlushMode(ctx);
     float values[kPadValues];
     for (int i = 0; i < kPadValues; ++i) values[i] = guest::load_be<float>(base, block + 4 * i);
 

@@ -88,9 +88,10 @@ public:
 
     // The logical size of a physical size at a DPI: ceil(physical x reference / dpi).
     static uint32_t LogicalSize(uint32_t physical, uint32_t reference_dpi, uint32_t dpi);
-    // The host path of a title image path under a game data root.
-    static std::filesystem::path ResolveImagePath(const std::filesystem::path& game_data_root,
-                                                  const std::string& path);
+    // The host path of a title image path under a game data root, or none
+    // when the path is refused; the runtime's resolution of title paths.
+    static std::optional<std::filesystem::path> ResolveImagePath(const std::filesystem::path& game_data_root,
+                                                                 const std::string& path);
 
 protected:
     void SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* drawer);
@@ -114,6 +115,7 @@ protected:
     uint64_t achievement_callback_id_ = 0;
     std::function<ui::FrameStats()> frame_stats_provider_;
     std::filesystem::path config_path_;
+    std::shared_ptr<void> alive_ = std::make_shared<int>(0);  // expires with the application, for callbacks that outlive it
 
 private:
     void ToggleOverlay(std::unique_ptr<ui::ImGuiDialog>& overlay, const std::function<std::unique_ptr<ui::ImGuiDialog>()>& make);

@@ -50,8 +50,12 @@ bool KivoApp::SetupPresentation() {
     window_->AddListener(this);
     window_->AddInputListener(this, 0);
     if (FLAGS_fullscreen_storage_().get()) window_->SetFullscreen(true);
-    cvar::RegisterChangeCallback("fullscreen", [this](std::string_view, std::string_view value) {
-        if (window_) window_->SetFullscreen(cvar::ParseBoolText(value));
+    // qel-fix: the flag registry keeps its callbacks for the whole process, so the
+    // callback holds only a weak token of the application and does nothing once
+    // the application is gone (as it does without a window).
+    cvar::RegisterChangeCallback("fullscreen", [this, alive = std::weak_ptr<void>(alive_)](std::string_view,
+                                                                                          std::string_view value) {
+        if (!alive.expired() && window_) window_->SetFullscreen(cvar::ParseBoolText(value));
     });
     window_->Open();
 

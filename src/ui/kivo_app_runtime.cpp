@@ -1,6 +1,8 @@
 // Runtime construction and the launch of the title's main guest thread.
+#include <optional>
 #include <system_error>
 
+#include "kivo/filesystem.h"
 #include "kivo/runtime_flags.h"
 #include "kivo/ui/message_box.h"
 #include "ui/frame_log.h"
@@ -8,17 +10,11 @@
 
 namespace kivo {
 
-std::filesystem::path KivoApp::ResolveImagePath(const std::filesystem::path& game_data_root,
-                                                const std::string& path) {
-    std::string rest = path;
-    if (rest.size() >= 6 && rest.compare(0, 6, "game:\\") == 0) {
-        rest.erase(0, 6);
-    } else if (rest.size() >= 3 && rest.compare(0, 3, "d:\\") == 0) {
-        rest.erase(0, 3);
-    }
-    for (char& c : rest)
-        if (c == '\\') c = '/';
-    return game_data_root / rest;
+std::optional<std::filesystem::path> KivoApp::ResolveImagePath(const std::filesystem::path& game_data_root,
+                                                               const std::string& path) {
+    // qel-fix: the runtime's own resolution, so that the frame checks the very
+    // file the runtime then loads, and no image path leaves the game data root.
+    return filesystem::ResolveTitlePath(game_data_root, path);
 }
 
 bool KivoApp::ConstructRuntime(const PathConfig& paths) {
@@ -62,9 +58,10 @@ bool KivoApp::ConstructRuntime(const PathConfig& paths) {
 
     std::string image_path = "game:\\default.xex";
     OnLoadXexImage(image_path);
-    const std::filesystem::path host_path = ResolveImagePath(game_data_root_, image_path);
-    if (!std::filesystem::is_regular_file(std::filesystem::status(host_path, error))) {
-        ReportStartupFailure(fmt::format("Entrypoint XEX not found: {}", host_path.string()));
+    const std::optional<std::filesystem::path> host_path = ResolveImagePath(game_data_root_, image_path);
+    if (!host_path || !std::filesystem::is_regular_file(std::filesystem::status(*host_path, error))) {
+        ReportStartupFailure(
+            fmt::format("Entrypoint XEX not found: {}", host_path ? host_path->string() : image_path));
         return false;
     }
     const uint32_t load_status = runtime_->LoadXexImage(image_path);
@@ -124,7 +121,15 @@ void KivoApp::LaunchModule() {
             // out, so the watcher neither reports a completed run nor posts a quit.
             if (shutting_down_) return;
             QEL_FRAME_LOG(spdlog::level::info, "Execution complete");
-            app_context().CallInUIThread([this] { app_context().QuitFromUIThread(); });
+            // qel-fix: a title whose main thread ends with a non-zero code (its
+            // start-up failed) ends the program with a failure code, not 0.
+            const uint32_t title_code = thread->exit_code();
+            if (title_code != 0) {
+                QEL_FRAME_LOG(spdlog::level::err, "The title ended with code {}; the program ends with code 1",
+                              title_code);
+            }
+            const int exit_code = title_code == 0 ? 0 : 1;
+            app_context().CallInUIThread([this, exit_code] { app_context().QuitFromUIThread(exit_code); });
         });
     });
 }

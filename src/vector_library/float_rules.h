@@ -56,7 +56,8 @@ inline float DivScalar(double numerator, double s) {
 using ::guest::LibmFma;
 
 // f32(fma(a, b, c)): libm's double-precision fused multiply-add on the widened
-// operands, then rounded to float.
+// operands, then rounded to float; of NaN operands the first of a, b, c
+// survives, quieted (guest::LibmFma).
 inline float FmaF(float a, float b, float c) {
     return ToFloat(LibmFma(static_cast<double>(a), static_cast<double>(b), static_cast<double>(c)));
 }

@@ -3,6 +3,9 @@
 // the translated forms, and the translated set-up wherever the native one
 // declines.
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
+
+#include <bit>
 
 #include <ostream>
 #include <string>
@@ -299,6 +302,52 @@ TEST(Configure, AnotherNumberOverwritesEveryActionAndLeavesTheCounters) {
     EXPECT_FALSE(am::ConfigureKnown(m.image.base())) << "an empty table entry";
     m.image.Write<uint32_t>(am::MapperEntry(2), mapper2);
     ReleaseBlocks(m.image.base());
+}
+
+// Setters that return with both flush bits set, as vector code leaves them:
+// every value the translated configuration loads afterwards is still the
+// record's single exactly, denormals included.
+TEST(Configure, TranslatedPassesDenormalsExactlyAfterSettersThatSetTheFlushBits) {
+    GuestImage image;
+    FakeCallees fakes(image);
+    constexpr uint32_t kTable = test_support::kScratch + 0x800;
+    constexpr uint32_t kSetThreshold = 0x82FF0A00, kSetRepeat = 0x82FF0B00, kSetCurve = 0x82FF0C00;
+    image.Write<uint32_t>(kTable + 4 * am::kSlotSetThreshold, kSetThreshold);
+    image.Write<uint32_t>(kTable + 4 * am::kSlotSetRepeat, kSetRepeat);
+    image.Write<uint32_t>(kTable + 4 * am::kSlotSetCurve, kSetCurve);
+    for (uint32_t pad = 0; pad < am::kMapperCount; ++pad) {
+        const uint32_t mapper = test_support::kScratch + 0x1000 * (pad + 1);
+        image.Write<uint32_t>(am::MapperEntry(pad), mapper);
+        image.Write<uint32_t>(mapper, kTable);
+    }
+    const auto leave_flush_set = [](PPCContext& ctx, uint8_t*) { guest::SetFlushMode(ctx); };
+    for (uint32_t setter : {kSetThreshold, kSetRepeat, kSetCurve}) fakes.Bind(setter, leave_flush_set);
+    const uint32_t record = am::kConfigTable + am::kConfigSize * 1;
+    const uint32_t words[] = {0x00000001u, 0x807FFFFFu, 0x00400000u, 0x80012345u, 0x00000003u};
+    const uint32_t fields[] = {am::kConfigOn, am::kConfigOff, am::kConfigCentre, am::kConfigDeadZone,
+                               am::kConfigSaturation};
+    for (int k = 0; k < 5; ++k) image.Write<uint32_t>(record + fields[k], words[k]);
+    PPCContext ctx = MakeContext();
+    ctx.r3 = 1;
+    __imp__sub_8209F228(ctx, image.base());
+    _mm_setcsr(test_support::kDefaultFpControl);
+
+    constexpr uint64_t kOn = 0x36A0000000000000ull, kOff = 0xB80FFFFFC0000000ull;
+    constexpr uint64_t kCentre = 0x3800000000000000ull, kDeadZone = 0xB7A2345000000000ull,
+                       kSaturation = 0x36B8000000000000ull;
+    const auto thresholds = fakes.CallsTo(kSetThreshold);
+    const auto curves = fakes.CallsTo(kSetCurve);
+    ASSERT_EQ(thresholds.size(), 120u);
+    ASSERT_EQ(curves.size(), 120u);
+    for (size_t call = 0; call < 120; ++call) {
+        const PPCContext& t = thresholds[call].at_entry;
+        const PPCContext& c = curves[call].at_entry;
+        ASSERT_EQ(std::bit_cast<uint64_t>(t.f1), kOn) << "threshold call " << call;
+        ASSERT_EQ(std::bit_cast<uint64_t>(t.f2), kOff) << "threshold call " << call;
+        ASSERT_EQ(std::bit_cast<uint64_t>(c.f1), kCentre) << "curve call " << call;
+        ASSERT_EQ(std::bit_cast<uint64_t>(c.f2), kDeadZone) << "curve call " << call;
+        ASSERT_EQ(std::bit_cast<uint64_t>(c.f3), kSaturation) << "curve call " << call;
+    }
 }
 
 }  // namespace

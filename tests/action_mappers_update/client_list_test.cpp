@@ -1,5 +1,8 @@
 // The engine's client list (translated operations, native lookups) and the
 // processor's held tests with their input-read reports.
+#include <xmmintrin.h>
+
+#include <bit>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -95,6 +98,30 @@ TEST_F(ClientLists, HeldValueOfANodeNotHeldIsTheZeroConstant) {
     ctx.r3 = Node(0);
     sub_8259C770(ctx, image_.base());
     EXPECT_EQ(ctx.f1, 4.0);
+}
+
+// With both flush bits set, as vector code leaves them, the held value is
+// the constant's single exactly, a denormal included.
+TEST_F(ClientLists, HeldValueKeepsADenormalConstantWhenTheFlushBitsAreSet) {
+    constexpr uint32_t kTable = kScratch + 0x3000;
+    PlaceTableFunctions(image_);
+    image_.Write<uint32_t>(0x82000A34, 0x00000003u);
+    image_.Write<uint32_t>(0x82000A30, 0x807FFFFFu);
+    image_.Write<uint32_t>(Node(0), kTable);
+    image_.Write<uint32_t>(kTable + 32, 0x8210BE70);  // slot 8: ActionMapper::Held
+    PPCContext ctx = test_support::MakeContext();
+    guest::SetFlushMode(ctx);
+    ctx.r3 = Node(0);
+    ctx.r4 = 151;
+    sub_8259C770(ctx, image_.base());
+    const uint64_t not_held = std::bit_cast<uint64_t>(ctx.f1);
+    image_.Write<uint32_t>(Node(0) + 448, 1);
+    ctx.r3 = Node(0);
+    sub_8259C770(ctx, image_.base());
+    const uint64_t held = std::bit_cast<uint64_t>(ctx.f1);
+    _mm_setcsr(test_support::kDefaultFpControl);
+    EXPECT_EQ(not_held, 0x36B8000000000000ull);
+    EXPECT_EQ(held, 0xB80FFFFFC0000000ull);
 }
 
 // The held tests: answers and the reports' order, in both forms.

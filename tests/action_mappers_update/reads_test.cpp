@@ -1,5 +1,8 @@
 // The action reads: id to index, the bit and u16 reads in both forms, the
 // not-mapped answers, and the attach operations.
+#include <xmmintrin.h>
+
+#include <bit>
 #include <string>
 
 #include "action_mappers/mapper_reads.h"
@@ -91,6 +94,27 @@ TEST(TranslatedReads, AnalogOfAnUnmappedIdIsTheTitlesZeroConstant) {
     ctx.r4 = 200;
     sub_8210BA68(ctx, image.base());
     EXPECT_EQ(ctx.f1, -2.5);
+}
+
+// After vector code, with both flush bits set, the analog value read is still
+// the single itself: a denormal mapped value and a denormal zero constant.
+TEST(TranslatedReads, AnalogOfKeepsADenormalWhenTheFlushBitsAreSet) {
+    GuestImage image;
+    image.Write<uint32_t>(MapperAt(0) + kAnalogValues + 4 * 16, 0x00012345u);  // id 167
+    image.Write<uint32_t>(0x82000A34, 0x80000001u);
+    PPCContext ctx = test_support::MakeContext();
+    guest::SetFlushMode(ctx);
+    ctx.r3 = MapperAt(0);
+    ctx.r4 = 167;
+    sub_8210BA68(ctx, image.base());
+    const uint64_t mapped = std::bit_cast<uint64_t>(ctx.f1);
+    ctx.r3 = MapperAt(0);
+    ctx.r4 = 200;
+    sub_8210BA68(ctx, image.base());
+    const uint64_t unmapped = std::bit_cast<uint64_t>(ctx.f1);
+    _mm_setcsr(test_support::kDefaultFpControl);
+    EXPECT_EQ(mapped, 0x37A2345000000000ull);
+    EXPECT_EQ(unmapped, 0xB6A0000000000000ull);
 }
 
 TEST(TranslatedReads, AttachRepeatWithZeroRestoresTheMappersOwnAndResetsIt) {

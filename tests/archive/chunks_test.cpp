@@ -1,5 +1,11 @@
 // Chunk runs of compressed resources and the packed tables' entry accessor.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <ostream>
+
 #include "archive_fixture.h"
+#include "support/log_file_capture.h"
 
 namespace archive_test {
 namespace {
@@ -53,18 +59,29 @@ struct UnpackCase {
 
 class ChunkRuns : public ArchiveTest, public testing::WithParamInterface<UnpackCase> {};
 
-TEST_P(ChunkRuns, UnpackGivesTheResultAndTheBytes) {
+// Each form on the same run: the translated Chunks::Unpack through its
+// registers, and the streaming thread's unpacking bounded by the run's bytes.
+TEST_P(ChunkRuns, BothFormsGiveTheResultAndTheBytes) {
     const UnpackCase& c = GetParam();
     image_.WriteBytes(kSource, c.run);
-    for (uint32_t i = 0; i < c.capacity + 64; ++i) image_.Write<uint8_t>(kTarget + i, kUntouched);
-    ctx_.r3 = kTarget;
-    ctx_.r4 = kSource;
-    ctx_.r5 = c.capacity;
-    sub_82294610(ctx_, image_.base());
-    EXPECT_EQ(static_cast<uint32_t>(ctx_.r3), c.result);
-    for (uint32_t i = 0; i < c.written.size(); ++i) ASSERT_EQ(image_.Read<uint8_t>(kTarget + i), c.written[i]) << i;
-    for (uint32_t i = static_cast<uint32_t>(c.written.size()); i < c.capacity + 64; ++i)
-        ASSERT_EQ(image_.Read<uint8_t>(kTarget + i), kUntouched) << i;
+    for (const bool translated : {true, false}) {
+        SCOPED_TRACE(translated ? "translated" : "native");
+        for (uint32_t i = 0; i < c.capacity + 64; ++i) image_.Write<uint8_t>(kTarget + i, kUntouched);
+        uint32_t result;
+        if (translated) {
+            ctx_.r3 = kTarget;
+            ctx_.r4 = kSource;
+            ctx_.r5 = c.capacity;
+            sub_82294610(ctx_, image_.base());
+            result = static_cast<uint32_t>(ctx_.r3);
+        } else {
+            result = ar::UnpackChunks(ctx_, image_.base(), kTarget, kSource, c.capacity, c.run.size()) ? 1 : 0;
+        }
+        EXPECT_EQ(result, c.result);
+        for (uint32_t i = 0; i < c.written.size(); ++i) ASSERT_EQ(image_.Read<uint8_t>(kTarget + i), c.written[i]) << i;
+        for (uint32_t i = static_cast<uint32_t>(c.written.size()); i < c.capacity + 64; ++i)
+            ASSERT_EQ(image_.Read<uint8_t>(kTarget + i), kUntouched) << i;
+    }
 }
 
 const std::vector<uint8_t> kA = Pattern(100, 1), kB = Pattern(5000, 2), kC = Pattern(33, 3);
@@ -81,8 +98,29 @@ INSTANTIATE_TEST_SUITE_P(
         UnpackCase{"EmptyRunFitsOnlyCapacityZero", ChunkRunOf({}), 0, 1, {}},
         UnpackCase{"EmptyRunWithACapacity", ChunkRunOf({}), 5, 0, {}},
         UnpackCase{"OverflowStopsBeforeTheChunk", ChunkRunOf({Stored(kC), Packed(kB)}), 1000, 0, kC},
-        UnpackCase{"ShortRunLeavesTheRest", ChunkRunOf({Stored(kC)}), 40, 0, kC}),
+        UnpackCase{"ShortRunLeavesTheRest", ChunkRunOf({Stored(kC)}), 40, 0, kC},
+        // A compressed chunk holds at least its first 4-byte control word.
+        UnpackCase{"CompressedChunkOfStoredSizeZeroIsRefused", ChunkRunOf({Chunk{9, 0, {}}}), 9, 0, {}},
+        UnpackCase{"CompressedChunkOfThreeBytesIsRefused", ChunkRunOf({Chunk{9, 3, {0xFF, 0xFF, 0xFF}}}), 9, 0, {}},
+        UnpackCase{"ChunksBeforeAShortCompressedChunkStayWritten", ChunkRunOf({Stored(kC), Chunk{9, 1, {0x80}}}), 42,
+                   0, kC}),
     [](const testing::TestParamInfo<UnpackCase>& info) { return info.param.name; });
+
+TEST_F(ArchiveTest, TranslatedUnpackKeepsTheCallersSavedRegistersStackAndLink) {
+    image_.WriteBytes(kSource, ChunkRunOf({Stored(kC), Packed(kB)}));
+    uint64_t* saved[] = {&ctx_.r25, &ctx_.r26, &ctx_.r27, &ctx_.r28, &ctx_.r29, &ctx_.r30, &ctx_.r31};
+    for (size_t n = 0; n < std::size(saved); ++n) *saved[n] = 0xA5A5000000000000ull + n;
+    const uint64_t r1 = ctx_.r1;
+    ctx_.lr = 0x82123456;
+    ctx_.r3 = kTarget;
+    ctx_.r4 = kSource;
+    ctx_.r5 = 5033;
+    sub_82294610(ctx_, image_.base());
+    EXPECT_EQ(static_cast<uint32_t>(ctx_.r3), 1u);
+    for (size_t n = 0; n < std::size(saved); ++n) EXPECT_EQ(*saved[n], 0xA5A5000000000000ull + n) << "r" << 25 + n;
+    EXPECT_EQ(ctx_.r1, r1);
+    EXPECT_EQ(ctx_.lr, 0x82123456u);
+}
 
 class ChunkBounds : public ArchiveTest {
 protected:
@@ -130,6 +168,84 @@ TEST_F(ChunkBounds, HugeDeclaredSizesDoNotWrap) {
     EXPECT_FALSE(Unpack(kTarget, 0x18, run.size()));
     for (uint32_t i = 16; i < 64; ++i) ASSERT_EQ(image_.Read<uint8_t>(kTarget + i), kUntouched) << i;
 }
+
+// A compressed chunk that ends where reading must stop. Its bytes are damaged
+// so that the decompressor goes looking for a control word after them.
+const Chunk kDamagedAtTheEnd{64, 5, {0x04, 0x00, 0x05, 0x50, 0x91}};
+
+// The host page from `address` on made unreadable while it lives: a read past
+// the bytes before it faults.
+class UnreadablePage {
+public:
+    explicit UnreadablePage(uint8_t* address) : address_(address) {
+        EXPECT_EQ(mprotect(address_, Size(), PROT_NONE), 0);
+    }
+    ~UnreadablePage() { mprotect(address_, Size(), PROT_READ | PROT_WRITE); }
+    static size_t Size() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
+
+private:
+    uint8_t* address_;
+};
+
+struct EndCase {
+    const char* name;
+    bool translated;
+    std::vector<Chunk> chunks;
+    std::vector<uint8_t> written;  // what lands before the unpacking stops
+    uint32_t capacity;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class RunAtItsBound : public ArchiveTest, public testing::WithParamInterface<EndCase> {
+protected:
+    // Writes the run, without its closing word, to end at `end`; unpacks it
+    // in the case's form with `end` as the bound (the end of the bytes read
+    // for the native form, of the staging buffers for the translated one).
+    uint32_t UnpackEndingAt(uint64_t end) {
+        const EndCase& c = GetParam();
+        const auto run = ChunkRunOf(c.chunks, false);
+        const uint32_t source = static_cast<uint32_t>(end - run.size());
+        image_.WriteBytes(source, run);
+        for (uint32_t i = 0; i < c.capacity + 64; ++i) image_.Write<uint8_t>(kTarget + i, kUntouched);
+        if (!c.translated) return ar::UnpackChunks(ctx_, image_.base(), kTarget, source, c.capacity, run.size());
+        Put(ar::kStaging0, static_cast<uint32_t>(end - 2ull * ar::kStagingBytes));
+        ctx_.r3 = kTarget;
+        ctx_.r4 = source;
+        ctx_.r5 = c.capacity;
+        sub_82294610(ctx_, image_.base());
+        return static_cast<uint32_t>(ctx_.r3);
+    }
+    void ExpectWritten() {
+        const EndCase& c = GetParam();
+        for (uint32_t i = 0; i < c.written.size(); ++i) ASSERT_EQ(image_.Read<uint8_t>(kTarget + i), c.written[i]) << i;
+        for (uint32_t i = c.capacity; i < c.capacity + 64; ++i) ASSERT_EQ(image_.Read<uint8_t>(kTarget + i), kUntouched) << i;
+    }
+};
+
+TEST_P(RunAtItsBound, NothingPastTheBoundIsReadBeforeAnUnreadablePage) {
+    constexpr uint32_t kEnd = kScratch + 0x400000;  // page-aligned
+    UnreadablePage guard(image_.base() + kEnd);
+    test_support::LogFileCapture log;
+    EXPECT_EQ(UnpackEndingAt(kEnd), 0u);  // the run has no room for its closing word
+    ExpectWritten();
+    EXPECT_NE(log.Text().find("unpacking stops"), std::string::npos) << log.Text();
+}
+
+TEST_P(RunAtItsBound, NothingPastTheTopOfGuestMemoryIsRead) {
+    EXPECT_EQ(UnpackEndingAt(0x100000000ull), 0u);
+    ExpectWritten();
+}
+
+const std::vector<uint8_t> kD = Pattern(700, 6);
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, RunAtItsBound,
+    testing::Values(EndCase{"CompressedChunkEndsTheBytesRead", false, {Stored(kC), Packed(kD)}, Join({kC, kD}), 733},
+                    EndCase{"CompressedChunkEndsTheStagingBuffers", true, {Stored(kC), Packed(kD)}, Join({kC, kD}), 733},
+                    EndCase{"DamagedChunkEndsTheBytesRead", false, {Stored(kC), kDamagedAtTheEnd}, kC, 97},
+                    EndCase{"DamagedChunkEndsTheStagingBuffers", true, {Stored(kC), kDamagedAtTheEnd}, kC, 97}),
+    [](const testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
 // PackedTable::Entry over a table {count, offsets} in little-endian words.
 struct EntryCase {

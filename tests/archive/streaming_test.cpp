@@ -1,8 +1,12 @@
 // The streaming thread over a synthetic pair of archives: every request is
 // delivered in order, with its bytes in place when its callback runs.
 #include <chrono>
+#include <ostream>
+
+#include <fmt/format.h>
 
 #include "archive_fixture.h"
+#include "support/log_file_capture.h"
 
 namespace archive_test {
 namespace {
@@ -88,12 +92,62 @@ TEST_F(StreamingTest, ReadAcrossTheViewBoundaryLandsInBothPieces) {
     for (uint32_t i = 0; i < 4096; ++i) ASSERT_EQ(image_.Read<uint8_t>(kAt + i), first_[0].data[i]) << i;
 }
 
-TEST_F(StreamingTest, ReadAtTheTopOfGuestMemoryIsCut) {
+struct TopCase {
+    const char* name;
+    uint32_t id, destination;
+    bool refused;
+};
+
+void PrintTo(const TopCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadAtTheTop : public StreamingTest, public testing::WithParamInterface<TopCase> {};
+
+// A read that would pass the top of guest memory is refused whole: its
+// request still completes, with nothing written and the reason on the log.
+TEST_P(ReadAtTheTop, IsRefusedWholeOrReadWhole) {
+    const TopCase& c = GetParam();
+    const uint32_t size = static_cast<uint32_t>(Expected(c.id).size());
+    const uint32_t below = 0x100000000ull - c.destination;
+    for (uint32_t i = 0; i < below; ++i) image_.Write<uint8_t>(c.destination + i, 0x6B);
+    Put(ar::kOverlapped, 0xDEAD0001);
+    Put(ar::kOverlapped + 4, 0xDEAD0002);
+    test_support::LogFileCapture log;
     StartThread();
-    Request(0, 0xFFFFF000);  // 5000 bytes, 4096 of them inside the window
+    const uint32_t ticket = Request(c.id, c.destination, kCallback, 0x55);
     Hold();
-    for (uint32_t i = 0; i < 4096; ++i) ASSERT_EQ(image_.Read<uint8_t>(0xFFFFF000 + i), first_[0].data[i]) << i;
+    const auto calls = Callbacks();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].ticket, ticket);
+    EXPECT_EQ(calls[0].destination, c.destination);
+    EXPECT_EQ(calls[0].size, size);
+    EXPECT_EQ(calls[0].user, 0x55u);
+    const std::string line = fmt::format("archive streaming: refused id {}: {} bytes at {:08X} pass the top of guest memory",
+                                         c.id, size, c.destination);
+    const bool archived = c.id != 5;
+    if (c.refused) {
+        for (uint32_t i = 0; i < below; ++i) ASSERT_EQ(image_.Read<uint8_t>(c.destination + i), 0x6B) << i;
+        EXPECT_NE(log.Text().find(line), std::string::npos) << log.Text();
+        if (archived) {
+            EXPECT_EQ(Get(ar::kOverlapped), 0u);
+            EXPECT_EQ(Get(ar::kOverlapped + 4), 0u);
+        }
+    } else {
+        for (uint32_t i = 0; i < size; ++i) ASSERT_EQ(image_.Read<uint8_t>(c.destination + i), Expected(c.id)[i]) << i;
+        EXPECT_EQ(log.Text().find("refused"), std::string::npos) << log.Text();
+        if (archived) {
+            EXPECT_EQ(Get(ar::kOverlapped), 0u);
+            EXPECT_EQ(Get(ar::kOverlapped + 4), size);
+        }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Streaming, ReadAtTheTop,
+    testing::Values(TopCase{"ArchivedPastTheTopIsRefused", 0, 0xFFFFF000, true},  // 5000 bytes, 4096 inside
+                    TopCase{"ArchivedOneBytePastTheTopIsRefused", 3, 0xFFFFF801, true},
+                    TopCase{"ArchivedEndingAtTheTopIsRead", 3, 0xFFFFF800, false},
+                    TopCase{"LooseFilePastTheTopIsRefused", 5, 0xFFFFE000, true}),
+    [](const testing::TestParamInfo<TopCase>& info) { return info.param.name; });
 
 TEST_F(StreamingTest, CompressedResourceLargerThanItsStagingBufferIsRefused) {
     SetEntry(7, 1, ar::kStagingBytes + 1, 100);

@@ -31,19 +31,20 @@ struct OverrideCase {
     PPCFunc* override_fn;
     PPCFunc* translated;
     bool clears_flush;
+    bool built = false;  // translated: its stack words tell which form ran
 };
 
 const OverrideCase kOverrides[] = {
     {"acos", 0x825A8170, &sub_825A8170, &__imp__sub_825A8170, true},
     {"asin", 0x825A80A8, &sub_825A80A8, &__imp__sub_825A80A8, true},
     {"sin", 0x825A88A0, &sub_825A88A0, &__imp__sub_825A88A0, true},
-    {"cos", 0x825A8978, &sub_825A8978, &__imp__sub_825A8978, true},
-    {"tan", 0x825A8A50, &sub_825A8A50, &__imp__sub_825A8A50, true},
+    {"cos", 0x825A8978, &sub_825A8978, &__imp__sub_825A8978, true, true},
+    {"tan", 0x825A8A50, &sub_825A8A50, &__imp__sub_825A8A50, true, true},
     {"atan", 0x825A8688, &sub_825A8688, &__imp__sub_825A8688, true},
     {"atan2", 0x825A8770, &sub_825A8770, &__imp__sub_825A8770, true},
-    {"log", 0x825A9C00, &sub_825A9C00, &__imp__sub_825A9C00, true},
+    {"log", 0x825A9C00, &sub_825A9C00, &__imp__sub_825A9C00, true, true},
     {"log10", 0x825A9D80, &sub_825A9D80, &__imp__sub_825A9D80, true},
-    {"pow", 0x825A8ED0, &sub_825A8ED0, &__imp__sub_825A8ED0, true},
+    {"pow", 0x825A8ED0, &sub_825A8ED0, &__imp__sub_825A8ED0, true, true},
     {"ldexp", 0x825AAD20, &sub_825AAD20, &__imp__sub_825AAD20, true},
     {"floor", 0x825A8CA0, &sub_825A8CA0, &__imp__sub_825A8CA0, true},
     {"ceil", 0x825AA0B8, &sub_825AA0B8, &__imp__sub_825AA0B8, true},
@@ -51,7 +52,7 @@ const OverrideCase kOverrides[] = {
     {"abs", 0x825AC870, &sub_825AC870, &__imp__sub_825AC870, false},
     {"ultod", 0x825A9DB0, &sub_825A9DB0, &__imp__sub_825A9DB0, true},
     {"fpclass", 0x825AB268, &sub_825AB268, &__imp__sub_825AB268, true},
-    {"ctrlfp", 0x825B0B80, &sub_825B0B80, &__imp__sub_825B0B80, true},
+    {"ctrlfp", 0x825B0B80, &sub_825B0B80, &__imp__sub_825B0B80, true, true},
     {"clearfp", 0x825AB568, &sub_825AB568, &__imp__sub_825AB568, true},
     {"abstract_sw", 0x825AB380, &sub_825AB380, &__imp__sub_825AB380, false},
 };
@@ -74,9 +75,31 @@ uint32_t TranslatedBodyOf(const OverrideCase& c) {
 
 class Overrides : public testing::TestWithParam<OverrideCase> {};
 
+// A translated routine leaves its stack temporaries below r1; no native
+// touches guest memory. The stack is filled with a pattern first.
+constexpr uint32_t kStackWords = 64;
+bool StackBelowTouched(const test_support::GuestImage& image, const PPCContext& ctx) {
+    for (uint32_t k = 1; k <= kStackWords; ++k)
+        if (image.Read<uint32_t>(static_cast<uint32_t>(ctx.r1) - 4 * k) != 0xA5A5A5A5u) return true;
+    return false;
+}
+void FillStackBelow(const test_support::GuestImage& image, const PPCContext& ctx) {
+    for (uint32_t k = 1; k <= kStackWords; ++k)
+        image.Write<uint32_t>(static_cast<uint32_t>(ctx.r1) - 4 * k, 0xA5A5A5A5u);
+}
+
 TEST_P(Overrides, SwitchOffRunsTheTranslatedRoutine) {
     const OverrideCase& c = GetParam();
     ScopedSwitch off(false);
+    if (c.built) {
+        test_support::GuestImage image;
+        PPCContext ctx = Arguments();
+        ScopedRounding mode(ctx, R::kNearest);
+        FillStackBelow(image, ctx);
+        c.override_fn(ctx, image.base());
+        EXPECT_TRUE(StackBelowTouched(image, ctx)) << "the translated routine's stack words";
+        return;
+    }
     test_support::FakeCallees fakes(Image());
     fakes.BindBody(TranslatedBodyOf(c), [](PPCContext& ctx, uint8_t*) { ctx.f1 = kTranslatedMark; });
     PPCContext ctx = Arguments();
@@ -94,6 +117,15 @@ TEST_P(Overrides, SwitchOffRunsTheTranslatedRoutine) {
 TEST_P(Overrides, SwitchOnRunsTheNativeForm) {
     const OverrideCase& c = GetParam();
     ScopedSwitch on(true);
+    if (c.built) {
+        test_support::GuestImage image;
+        PPCContext ctx = Arguments();
+        ScopedRounding mode(ctx, R::kNearest);
+        FillStackBelow(image, ctx);
+        c.override_fn(ctx, image.base());
+        EXPECT_FALSE(StackBelowTouched(image, ctx)) << "no guest memory written";
+        return;
+    }
     test_support::FakeCallees fakes(Image());
     fakes.BindBody(TranslatedBodyOf(c), [](PPCContext& ctx, uint8_t*) { ctx.f1 = kTranslatedMark; });
     PPCContext ctx = Arguments();
@@ -147,25 +179,28 @@ TEST(TanOverride, ANativeResultComesWithTheTitlesControlWords) {
     EXPECT_NEAR(ctx.f1, 0.5463024898437905, 1e-15);
 }
 
+// A declined argument goes to the translated tan from its start, and from
+// there to the library's error handling, which is not built: a body bound at
+// tan's address stands in for it and sees the argument and the caller's frame.
 TEST(TanOverride, ADeclinedArgumentRunsTheTranslatedTanFromItsStart) {
     ScopedSwitch on(true);
     test_support::FakeCallees fakes(Image());
-    Rounding seen = R::kNearest;
-    fakes.BindBody(0x825A8A50, [&](PPCContext& ctx, uint8_t*) {
-        seen = HostRounding();
-        ctx.f1 = kTranslatedMark;
-    });
+    fakes.BindBody(0x825A8A50, [](PPCContext& ctx, uint8_t*) { ctx.f1 = kTranslatedMark; });
     for (double x : {1.0e9, HUGE_VAL, 0x1p-1074}) {
         PPCContext ctx = ContextIn(R::kTowardZero);
         ScopedRounding mode(ctx, R::kTowardZero);
         ctx.f1 = x;
-        ctx.r4 = 0x1234;
+        ctx.lr = 0x82100044;
+        const uint64_t caller_r1 = ctx.r1;
         sub_825A8A50(ctx, Image().base());
         const auto calls = fakes.Calls();
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls.back().at_entry.f1, x) << "f1 still holds the argument";
-        EXPECT_EQ(calls.back().at_entry.r4, 0x1234u);
-        EXPECT_EQ(Name(seen), Name(R::kTowardZero)) << "the caller's mode, restored before it runs";
+        EXPECT_EQ(calls.back().at_entry.r1, caller_r1) << "the translated frame is gone";
+        EXPECT_EQ(calls.back().at_entry.lr, 0x82100044u);
+        // Round toward zero is RN 1: the translated tan's first _ctrlfp found
+        // the caller's mode, which the adapter had restored.
+        EXPECT_EQ(Hex(calls.back().at_entry.r3), Hex(0xF9));
         EXPECT_EQ(ctx.f1, kTranslatedMark);
     }
     EXPECT_EQ(fakes.CallsTo(0x825A8A50).size(), 3u);

@@ -225,6 +225,51 @@ TEST_F(VswprintfTest, DeclinesANullBufferOrFormat) {
     EXPECT_EQ(image_.Read<uint16_t>(kBuffer), 0);
 }
 
+// The format, a %s text and the buffer at the last byte of guest memory: each
+// unit there takes guest 0 as its second byte, as the guest's addresses wrap.
+struct TopCase {
+    const char* name;
+    uint32_t format;
+    uint32_t text;
+    uint32_t buffer;
+};
+
+class SwprintfAtTheTop : public VswprintfTest, public testing::WithParamInterface<TopCase> {
+protected:
+    void WriteUnits(uint32_t address, std::u16string_view units) {
+        for (uint32_t i = 0; i <= units.size(); ++i) {
+            const char16_t unit = i < units.size() ? units[i] : 0;
+            image_.Write<uint8_t>(address + 2 * i, static_cast<uint8_t>(unit >> 8));
+            image_.Write<uint8_t>(address + 2 * i + 1, static_cast<uint8_t>(unit));
+        }
+    }
+    std::u16string ReadUnits(uint32_t address, uint32_t count) {
+        std::u16string units;
+        for (uint32_t i = 0; i < count; ++i)
+            units += static_cast<char16_t>(image_.Read<uint8_t>(address + 2 * i) << 8 |
+                                           image_.Read<uint8_t>(address + 2 * i + 1));
+        return units;
+    }
+};
+
+TEST_P(SwprintfAtTheTop, WrapsToGuestZero) {
+    const TopCase& c = GetParam();
+    WriteUnits(c.format, u"<%s>");
+    WriteUnits(c.text, u"xy");
+    image_.Write<uint32_t>(((kArguments + 7) & ~7u) + 4, c.text);
+    int written = -2;
+    ASSERT_TRUE(c_runtime::Vswprintf(image_.base(), c.buffer, c.format, kArguments, kScratch, written));
+    EXPECT_EQ(written, 4);
+    EXPECT_TRUE(ReadUnits(c.buffer, 5) == std::u16string(u"<xy>\0", 5));
+}
+
+constexpr uint32_t kLastByte = 0xFFFFFFFF;
+INSTANTIATE_TEST_SUITE_P(Addresses, SwprintfAtTheTop,
+                         testing::Values(TopCase{"TheFormat", kLastByte, 0x40004301, kBuffer},
+                                         TopCase{"TheText", kFormat, kLastByte, kBuffer},
+                                         TopCase{"TheBuffer", kFormat, 0x40004301, kLastByte}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(VswprintfTest, AFailureAfterWritingBeganEndsTheProcess) {
     // The output lands on the format's third unit and turns %d into %n on the real run.
     Prepare(u"n%d", {I(1)});

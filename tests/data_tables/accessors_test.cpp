@@ -131,6 +131,16 @@ TEST_P(AccessorTest, FindWithoutAnEndEntryStopsAtTheFortyByteTable) {
     EXPECT_EQ(w_.Call(&sub_821171B0, 99, 3), 0xFFFFFFFFFFFFFFFFull);
 }
 
+TEST_P(AccessorTest, FindOverAnEmptyTableAnswersMinusOneWithoutReadingTheFortyByteTable) {
+    // An empty 20-byte resource places both tables at one address; the
+    // 40-byte table's first entry would match (99, 3) read as a 20-byte one.
+    w_.image.Write<uint32_t>(w_.Object() + kTable20, kTable40At);
+    w_.image.Write<uint32_t>(kTable40At, 3);
+    w_.image.Write<uint32_t>(kTable40At + 8, 99);
+    LogCapture log;
+    EXPECT_EQ(w_.Call(&sub_821171B0, 99, 3), 0xFFFFFFFFFFFFFFFFull);
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, AccessorTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Native" : "Translated"; });
 

@@ -28,6 +28,13 @@ TEST(BothFormsTest, AWholeLoadOfTablesWithoutEndEntriesLeavesTheSameGuestMemory)
     EXPECT_SAME_FORMS(world.image, world.ctx, &CreateAndLoad, FLAGS_native_data_tables_storage_());
 }
 
+TEST(BothFormsTest, AWholeLoadWithAnEmptyTwentyByteTableLeavesTheSameGuestMemory) {
+    TablesWorld world;
+    world.archive[kTable20Id] = std::vector<uint8_t>();  // no bytes at all: both tables at one address
+    EXPECT_SAME_FORMS(world.image, world.ctx, &CreateAndLoad, FLAGS_native_data_tables_storage_());
+    EXPECT_EQ(world.Field(kTable20), world.Field(kTable40));
+}
+
 // Guest addresses of the delivered tables and the object in the call cases.
 constexpr uint32_t kTable20At = test_support::kScratch + 0x2000;
 constexpr uint32_t kTable40At = kTable20At + 100;
@@ -39,6 +46,7 @@ struct CallCase {
     PPCFunc* function;
     uint64_t r3, r4, r5, r6;
     uint32_t fp_control = test_support::kDefaultFpControl;
+    uint32_t table20 = kTable20At;  // where the object places the 20-byte table
 };
 
 void PrintTo(const CallCase& c, std::ostream* os) { *os << c.name; }
@@ -65,6 +73,10 @@ const CallCase kCallCases[] = {
     {"Entry40", &sub_82117228, 0xFFFFFFFF, 0, 0, 0},
     {"Find20Match", &sub_821171B0, 9, 10, 0, 0},
     {"Find20Miss", &sub_821171B0, 9, 11, 0, 0, 0x9FC0},
+    // An empty 20-byte table at the 40-byte table's second entry, whose words
+    // +0 and +8 are the keys.
+    {"Find20OverAnEmptyTable", &sub_821171B0, 0x40000102, 0x40000100, 0, 0, test_support::kDefaultFpControl,
+     kTable40At + 40},
 };
 
 class CallBothFormsTest : public testing::TestWithParam<CallCase> {
@@ -100,6 +112,8 @@ TEST_P(CallBothFormsTest, LeavesTheSameWordsAndR3) {
     ctx.r5 = c.r5;
     ctx.r6 = c.function == &sub_821170D8 ? object_ : c.r6;
     ctx.fp_control = c.fp_control;
+    world_.image.Write<uint32_t>(object_ + kTable20, c.table20);
+    if (c.table20 != kTable20At) world_.image.Write<uint32_t>(object_ + kTable40, c.table20);
     EXPECT_SAME_FORMS(world_.image, ctx, c.function, FLAGS_native_data_tables_storage_());
 }
 

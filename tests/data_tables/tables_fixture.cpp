@@ -106,7 +106,7 @@ TablesWorld::TablesWorld() {
         const uint32_t callback = static_cast<uint32_t>(c.r5);
         const uint32_t user = static_cast<uint32_t>(c.r6);
         const std::vector<uint8_t>& bytes = archive.at(id);
-        std::memcpy(b + destination, bytes.data(), bytes.size());
+        if (!bytes.empty()) std::memcpy(b + destination, bytes.data(), bytes.size());  // an empty one may have no data
         if (callback != 0 && !never_arrive.count(id)) {
             guest::CallGuestInFrame({&c, b}, callback, 112, 0x8209F000,
                                     {TicketFor(id), destination, static_cast<uint32_t>(bytes.size()), user});

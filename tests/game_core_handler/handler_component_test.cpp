@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/flags.h"
+#include "graphics/video_output_stand_ins.h"
 #include "handler_fixture.h"
 
 namespace handler_test {
@@ -140,25 +142,67 @@ INSTANTIATE_TEST_SUITE_P(
                     MessageCase{"OtherMessagesChangeNothing", 2, {}}),
     [](const testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
 
-TEST_F(HandlerTest, PostEffectsAreSetUpWithTheDeviceUnderItsLock) {
-    constexpr uint32_t kVideoOutput = 0x40A01000u, kDevice = 0x40A02000u;
+// The post-effect set-up with the translated video output's lock (whose
+// entries log "lock" and "unlock") or the native one ("native lock", "native unlock").
+class PostEffects : public HandlerTest, public testing::WithParamInterface<bool> {
+protected:
+    static constexpr uint32_t kVideoOutput = 0x40A01000u, kDevice = 0x40A02000u;
+
+    void SetUp() override {
+        FLAGS_native_video_output_storage_().set(GetParam());
+        BindAt(0x8258D8C8u, "", [this](PPCContext& ctx, uint8_t*) {
+            log_.push_back("lock " + Hex(ctx.r3));
+            ctx.r3 = kDevice;
+        });
+        BindAt(0x8258D908u, "", [this](PPCContext& ctx, uint8_t*) {
+            log_.push_back("unlock " + Hex(ctx.r3) + " device word " +
+                           Hex(Read<uint32_t>(static_cast<uint32_t>(ctx.r4))));
+        });
+        graphics::video_output::UseStandIns({
+            .lock_device = [this](uint8_t*, uint32_t video_output) {
+                log_.push_back("native lock " + Hex(video_output));
+                return kDevice;
+            },
+            .unlock_device = [this](uint8_t*, uint32_t video_output, uint32_t device_word) {
+                log_.push_back("native unlock " + Hex(video_output) + " device word " +
+                               Hex(Read<uint32_t>(device_word)));
+            },
+        });
+    }
+    void TearDown() override {
+        graphics::video_output::UseStandIns({});
+        FLAGS_native_video_output_storage_().set(true);
+    }
+};
+
+TEST_P(PostEffects, AreSetUpWithTheDeviceUnderTheVideoOutputsLock) {
     const uint32_t services = Object({0, 0, 0, Fake("video output", [](PPCContext& ctx, uint8_t*) {
                                           ctx.r3 = kVideoOutput;
                                       })});
     const uint32_t owner = Object({0, 0, Fake("services", [&](PPCContext& ctx, uint8_t*) { ctx.r3 = services; })});
     const uint32_t component = Scratch(48);
     Write<uint32_t>(component + 4, owner);
-    BindAt(0x8258D8C8u, "", [&](PPCContext& ctx, uint8_t*) {
-        log_.push_back("lock " + Hex(ctx.r3));
-        ctx.r3 = kDevice;
-    });
     BindAt(0x82138C38u, "", [&](PPCContext& ctx, uint8_t*) { log_.push_back("chain " + Hex(ctx.r3)); });
-    BindAt(0x8258D908u, "", [&](PPCContext& ctx, uint8_t*) {
-        log_.push_back("unlock " + Hex(ctx.r3) + " device word " + Hex(Read<uint32_t>(static_cast<uint32_t>(ctx.r4))));
-    });
     Call(&sub_820962B8, component);
-    EXPECT_EQ(log_, (std::vector<std::string>{"services", "video output", "lock 40A01000", "chain 40A02000",
-                                              "unlock 40A01000 device word 40A02000"}));
+    const std::string side = GetParam() ? "native " : "";
+    EXPECT_EQ(log_, (std::vector<std::string>{"services", "video output", side + "lock 40A01000", "chain 40A02000",
+                                              side + "unlock 40A01000 device word 40A02000"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(VideoOutput, PostEffects, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Native" : "Translated"; });
+
+using HandlerDeathTest = HandlerTest;
+
+TEST_F(HandlerDeathTest, PostEffectsWithTheUnbuiltNativeLockEndTheProcess) {
+    FLAGS_native_video_output_storage_().set(true);
+    const uint32_t services = Object({0, 0, 0, Fake("")});
+    const uint32_t owner = Object({0, 0, Fake("", [&](PPCContext& ctx, uint8_t*) { ctx.r3 = services; })});
+    const uint32_t component = Scratch(48);
+    Write<uint32_t>(component + 4, owner);
+    BindAt(0x8258D8C8u, "lock");
+    EXPECT_DEATH(Call(&sub_820962B8, component),
+                 "\\[FATAL\\] Unbuilt native: graphics::video_output::LockDevice \\(in place of sub_8258D8C8\\)");
 }
 
 TEST_F(HandlerTest, FlipHandsOverToTheEnginesFrameFlipAsATailCall) {

@@ -2,6 +2,8 @@
 // the chunks read back from the list, the one-slot reservations they cost,
 // where the owner's recorders write, the chunk-table adds in call order, and
 // what a full list leaves.
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <memory>
@@ -225,6 +227,25 @@ TEST_F(StateChunks, AddsFiftyEightEntriesInOrderThenThePassAndTheBaseChunk) {
     for (const auto& add : table_->adds()) EXPECT_EQ(std::bit_cast<uint32_t>(add.value), kZeroBits);
     EXPECT_EQ(log_, (std::vector<std::string>{"full-screen pass 4C000000 " + Hex(kListRecord) + " 150 602 121",
                                               "base chunk"}));
+}
+
+// Entered with both flush bits set, as vector code leaves them: every add
+// still passes the zero word's single exactly in f1, a denormal included.
+TEST_F(StateChunks, TheAddsPassTheZeroWordExactlyWhenEnteredWithTheFlushBitsSet) {
+    Write<uint32_t>(0x82000A34u, 0x00000005u);
+    std::vector<uint64_t> passed;
+    const uint32_t table = Read<uint32_t>(table_->object());
+    Write<uint32_t>(table + 4 * ChunkTableRecorder::kSlotAdd, Fake("", [&passed](PPCContext& ctx, uint8_t*) {
+                        passed.push_back(std::bit_cast<uint64_t>(ctx.f1));
+                    }));
+    PPCContext ctx = test_support::MakeContext();
+    ctx.r3 = owner_;
+    ctx.lr = kCallerReturn;
+    guest::SetFlushMode(ctx);
+    sub_82096418(ctx, base());
+    _mm_setcsr(test_support::kDefaultFpControl);
+    ASSERT_EQ(passed.size(), kAdds.size());
+    for (size_t i = 0; i < passed.size(); ++i) EXPECT_EQ(passed[i], 0x36C4000000000000ull) << "add " << i;
 }
 
 TEST_F(StateChunks, SetsTheDrawingWordsAndClosesTheChunk) {

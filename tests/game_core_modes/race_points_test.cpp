@@ -1,7 +1,17 @@
-// The race points award: the walk over the racer records and the factor
-// boundaries of the title's table.
-#include <gtest/gtest.h>
+// The race points award: the walk over the racer records and its bound, the
+// trap of the divide by no records, and the factor boundaries of the title's
+// table.
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include <gtest/gtest.h>
+#include <spdlog/sinks/base_sink.h>
+
+#include "kivo/logging.h"
 #include "modes_fixture.h"
 #include "records/race_points.h"
 
@@ -14,11 +24,47 @@ struct Racer {
     uint32_t measure_a, measure_b, side;
 };
 
+// The lines the "cpu" category logs while it lives, with their levels.
+class CpuLines {
+public:
+    CpuLines() : logger_(kivo::GetLogger(kivo::RegisterLogCategory("cpu"))) {
+        saved_level_ = logger_->level();
+        logger_->set_level(spdlog::level::trace);
+        logger_->sinks().push_back(sink_);
+    }
+    ~CpuLines() {
+        auto& sinks = logger_->sinks();
+        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
+        logger_->set_level(saved_level_);
+    }
+    CpuLines(const CpuLines&) = delete;
+    CpuLines& operator=(const CpuLines&) = delete;
+
+    std::vector<std::pair<spdlog::level::level_enum, std::string>> Lines() const {
+        std::lock_guard lock(sink_->mutex);
+        return sink_->lines;
+    }
+
+private:
+    struct Sink : spdlog::sinks::base_sink<std::mutex> {
+        std::mutex mutex;
+        std::vector<std::pair<spdlog::level::level_enum, std::string>> lines;
+        void sink_it_(const spdlog::details::log_msg& msg) override {
+            std::lock_guard lock(mutex);
+            lines.emplace_back(msg.level, std::string(msg.payload.data(), msg.payload.size()));
+        }
+        void flush_() override {}
+    };
+    std::shared_ptr<spdlog::logger> logger_;
+    spdlog::level::level_enum saved_level_{};
+    std::shared_ptr<Sink> sink_ = std::make_shared<Sink>();
+};
+
 class RacePoints : public ModesTest {
 protected:
     RacePoints() {
         points_ = Scratch(16);
-        records_ = Scratch(racer_record::kArrayCount + 16);
+        records_ = Scratch(racer_record::kArrayCount + racer_record::kSize);
     }
     void Racers(const std::vector<Racer>& racers, int32_t count, bool terminate = true) {
         for (size_t k = 0; k < racers.size(); ++k) {
@@ -129,13 +175,39 @@ TEST_F(RacePoints, ProductsWrapInThirtyTwoBitsAndTheQuotientTruncatesTowardZero)
     const int32_t e = q == 100 ? 150 : q >= 80 ? 130 : q >= 60 ? 110 : 100;
     EXPECT_LT(q, 0);
     EXPECT_EQ(Award(true, 0, 0), e * 100 * 400 / 10000);
+}
 
-    // b x e x (m x 100 + bonus) past 2^31: 200 x 100 x (m x 100) with m large.
-    std::vector<Racer> many(1200, Racer{0, 0, 2});
-    Racers(many, 1200);
-    const uint32_t product = 200u * 100u * (1200u * 100u + 300u);
-    EXPECT_EQ(Award(false, -20000, 0), static_cast<int32_t>(product) / 10000);
-    EXPECT_LT(static_cast<int32_t>(product), 0) << "the case does wrap";
+TEST_F(RacePoints, NoRecordsTrapOnTheAverageDivideAndGoOn) {
+    CpuLines cpu;
+    Racers({}, 4);
+    EXPECT_EQ(Award(false, 0, 0), 300);
+    const std::vector<std::pair<spdlog::level::level_enum, std::string>> expected = {
+        {spdlog::level::warn, "tw/td trap hit (type 0)"}};
+    EXPECT_EQ(cpu.Lines(), expected);
+}
+
+TEST_F(RacePoints, ARecordToDivideByLogsNoTrap) {
+    CpuLines cpu;
+    Racers({{6000, 0, 2}}, 1);
+    Award(false, 0, 0);
+    EXPECT_TRUE(cpu.Lines().empty());
+}
+
+// A count past the array's 77 records, and no record ending the walk within
+// them: the walk ends with the last record of the array.
+TEST_F(RacePoints, TheWalkEndsWithTheArraysLastRecord) {
+    std::vector<Racer> full(racer_record::kCapacity, Racer{12000, 0, 2});
+    Racers(full, 1200, false);
+    // Past the array, where the count word lies, and further on: records that
+    // would count if the walk went on.
+    const uint32_t beyond = records_ + racer_record::kSize * racer_record::kCapacity;
+    Write<uint32_t>(beyond + racer_record::kPresent, 1);
+    Write<uint32_t>(beyond + racer_record::kSide, 2);
+    Write<uint32_t>(beyond + racer_record::kMeasureA, 12000);
+    // Side 2: X = 77 x 12000, q = 77 x 100, avg 100 -> e 150; m = 77, bonus
+    // 300 (0 <= 77); b = 100 at d = 0: 100 x 150 x (7700 + 300) / 10000.
+    EXPECT_EQ(Award(false, 0, 0, 3), 12000);
+    EXPECT_EQ(Counted(), 3u + racer_record::kCapacity);
 }
 
 }  // namespace

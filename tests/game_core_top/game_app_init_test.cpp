@@ -173,17 +173,24 @@ TEST_F(GameAppInit, TheJobPoolsGetTheirProcessorPairs) {
     EXPECT_EQ(pairs, (std::vector<std::vector<uint32_t>>{{2, 2}, {3, 2, 5, 2}}));
 }
 
-class GameAppInitFailure : public GameAppInit, public testing::WithParamInterface<size_t> {};
+class GameAppInitFailure : public GameAppInit, public testing::WithParamInterface<size_t> {
+protected:
+    // The creator of the case answers 0 (its allocation fails where it allocates).
+    void FailTheCreator() {
+        const size_t failing = GetParam();
+        BindCreators(kCreators[failing].name);
+        if (kCreators[failing].new_size != 0) {
+            // The blocks of one size before the failing one are granted.
+            int earlier = 0;
+            for (size_t i = 0; i < failing; ++i) earlier += kCreators[i].new_size == kCreators[failing].new_size;
+            FailAllocationsOf(kCreators[failing].new_size, earlier);
+        }
+    }
+};
 
 TEST_P(GameAppInitFailure, StopsReleasesWhatWasMadeAndAnswersZero) {
     const size_t failing = GetParam();
-    BindCreators(kCreators[failing].name);
-    if (kCreators[failing].new_size != 0) {
-        // The blocks of one size before the failing one are granted.
-        int earlier = 0;
-        for (size_t i = 0; i < failing; ++i) earlier += kCreators[i].new_size == kCreators[failing].new_size;
-        FailAllocationsOf(kCreators[failing].new_size, earlier);
-    }
+    FailTheCreator();
     EXPECT_EQ(Init(), 0u);
 
     std::vector<std::string> creations, releases;
@@ -208,6 +215,14 @@ TEST_P(GameAppInitFailure, StopsReleasesWhatWasMadeAndAnswersZero) {
     const auto queued = Queued(scheduler_);
     EXPECT_TRUE(std::none_of(queued.begin(), queued.end(), [](const Request& r) { return r.key == app::kTickKey; }))
         << "no tick handler is queued";
+}
+
+TEST_P(GameAppInitFailure, EndsTheSchedulersRunWithANonZeroResult) {
+    FailTheCreator();
+    Write<uint32_t>(app::kTables[0].final_table + 4 * app::kSlotInit, 0x82090A08u);
+    image_.PlaceInLookupTable(0x82090A08u, &sub_82090A08);
+    EXPECT_EQ(Call(&sub_8209A760, scheduler_, application_), 1u) << "main returns the run's result";
+    EXPECT_EQ(Read<uint32_t>(application_ + app::kScheduler), scheduler_) << "the application's own Init ran";
 }
 
 INSTANTIATE_TEST_SUITE_P(Creators, GameAppInitFailure, testing::Range<size_t>(0, 12),

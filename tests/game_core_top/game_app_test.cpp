@@ -243,16 +243,16 @@ TEST_F(MainTest, CreatesRunsAndDeletesTheApplicationAndReturnsZero) {
     EXPECT_EQ(deleted_with_, 1u);
 }
 
-TEST_F(MainTest, ReturnsZeroWhenInitialisationFails) {
+TEST_F(MainTest, ReturnsOneWhenInitialisationFails) {
     const uint32_t table = app::kTables[0].final_table;
     Write<uint32_t>(table + 4 * app::kSlotInit, Answering("init", [] { return 0; }));
-    EXPECT_EQ(Call(&sub_82090108), 0u);
+    EXPECT_EQ(Call(&sub_82090108), 1u);
     EXPECT_EQ(log_, (Log{"init", "delete"}));
 }
 
-TEST_F(MainTest, AnApplicationThatCannotBeAllocatedEndsTheTitleWithoutACall) {
+TEST_F(MainTest, AnApplicationThatCannotBeAllocatedEndsTheTitleWithoutACallAndReturnsOne) {
     FailAllocationsOf(app::kSize);
-    EXPECT_EQ(Call(&sub_82090108), 0u);
+    EXPECT_EQ(Call(&sub_82090108), 1u);
     EXPECT_TRUE(log_.empty());
 }
 

@@ -65,9 +65,9 @@ protected:
     std::function<void()> on_init_;
 };
 
-TEST_F(SchedulerRun, AnApplicationThatFailsToInitialiseRunsNoPass) {
+TEST_F(SchedulerRun, AnApplicationThatFailsToInitialiseRunsNoPassAndTheRunAnswersOne) {
     init_answer_ = 0;
-    EXPECT_EQ(Run(), 0u);
+    EXPECT_EQ(Run(), 1u);
     EXPECT_EQ(log_, (Log{"init"}));
 }
 

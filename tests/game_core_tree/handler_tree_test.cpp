@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
+
+#include <spdlog/sinks/base_sink.h>
+
+#include "kivo/logging.h"
 
 #include "records/guest_heap.h"
 #include "records/handler_map.h"
@@ -147,10 +153,55 @@ INSTANTIATE_TEST_SUITE_P(
         OperationCase{"OperationsApplyInTheOrderQueued", 1, {{2, 'B'}, {2, 'C'}, {1, '-'}},
                       {"A.covered", "B.enter", "B.covered", "C.enter", "C.leave", "C.delete", "B.uncovered"}, "BA"},
         OperationCase{"PopOnAnEmptyStackIsSkipped", 0, {{1, '-'}}, {}, ""},
-        OperationCase{"ReplaceOnAnEmptyStackIsSkippedAndTheNewHandlerNotEntered", 0, {{3, 'C'}}, {}, ""},
+        OperationCase{"ReplaceOnAnEmptyStackIsSkippedAndTheNewHandlerDestroyedUnentered", 0, {{3, 'C'}},
+                      {"C.delete"}, ""},
+        OperationCase{"ReplaceWithNoHandlerOnAnEmptyStackDestroysNothing", 0, {{3, '-'}}, {}, ""},
         OperationCase{"PushOntoAnEmptyStackCoversNothing", 0, {{2, 'C'}}, {"C.enter"}, "C"},
         OperationCase{"AnUnknownKindDoesNothing", 2, {{4, 'C'}, {0xFFFFFFFFu, 'C'}}, {}, "BA"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What reaches the "cpu" logger, where the guest library's list check logs its trap.
+class CpuLines : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    std::vector<std::string> lines;
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        lines.emplace_back(msg.payload.data(), msg.payload.size());
+    }
+    void flush_() override {}
+};
+
+class EmptyStackOperation : public TreeTest, public testing::WithParamInterface<uint32_t> {
+protected:
+    void SetUp() override {
+        logger_ = kivo::GetLogger(kivo::RegisterLogCategory("cpu"));
+        ASSERT_TRUE(logger_);
+        saved_level_ = logger_->level();
+        logger_->set_level(spdlog::level::warn);
+        logger_->sinks().push_back(sink_);
+    }
+    void TearDown() override {
+        auto& sinks = logger_->sinks();
+        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
+        logger_->set_level(saved_level_);
+    }
+
+    std::shared_ptr<spdlog::logger> logger_;
+    spdlog::level::level_enum saved_level_{};
+    std::shared_ptr<CpuLines> sink_ = std::make_shared<CpuLines>();
+};
+
+TEST_P(EmptyStackOperation, LogsTheListCheckTrapOnce) {
+    const uint32_t node = NewEmptyNode();
+    const uint32_t handler = NewHandler("C");
+    Call(&sub_820ADC60, node, (uint64_t{GetParam()} << 32) | handler);
+    EXPECT_EQ(sink_->lines, std::vector<std::string>{"tw/td trap hit (type 22)"});
+    EXPECT_TRUE(Stack(node).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(HandlerNode, EmptyStackOperation, testing::Values(handler_node::kPop, handler_node::kReplace),
+                         [](const auto& info) { return info.param == handler_node::kPop ? "Pop" : "Replace"; });
 
 TEST_F(TreeTest, OperationsQueuedWhileTheQueueIsAppliedRunInTheSameApplication) {
     const uint32_t c = NewHandler("C");

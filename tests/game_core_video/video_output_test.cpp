@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "graphics/flags.h"
+#include "graphics/video_output_stand_ins.h"
 #include "video_fixture.h"
 
 namespace game_core_video_test {
@@ -24,7 +26,12 @@ struct Registration {
 
 class VideoOutputTest : public VideoWorld {
 protected:
+    // The translated video output by default; the native one in NativeVideoOutputTest.
+    virtual bool Native() const { return false; }
+
     void SetUp() override {
+        FLAGS_native_video_output_storage_().set(Native());
+        if (Native()) BindNativeVideoOutput();
         StartKernel();
         // The title's tables for the component, and the functions reached through them.
         Write<uint32_t>(0x82000D7Cu, 0x82092268u);
@@ -53,6 +60,30 @@ protected:
     }
     void TearDown() override {
         if (component_ != 0) Destroy();
+        graphics::video_output::UseStandIns({});
+        FLAGS_native_video_output_storage_().set(true);
+    }
+
+    // Stand-ins for the native entries, logging what they are given.
+    void BindNativeVideoOutput() {
+        graphics::video_output::UseStandIns({
+            .construct = [this](uint8_t*, uint32_t video_output) {
+                Log("native construct at +" + std::to_string(video_output - native_component_));
+                return video_output;
+            },
+            .lock_device = [this](uint8_t*, uint32_t video_output) {
+                Log("native lock at +" + std::to_string(video_output - native_component_));
+                return kDevice;
+            },
+            .unlock_device = [this](uint8_t* base, uint32_t video_output, uint32_t device_word) {
+                Log("native unlock at +" + std::to_string(video_output - native_component_) + " of word +" +
+                    std::to_string(device_word - native_component_) + " holding " +
+                    (guest::load_be<uint32_t>(base, device_word) == kDevice ? "the device" : "another device"));
+            },
+            .release_thread_ownership = [this](uint8_t*, uint32_t device) {
+                Log(device == kDevice ? "native release of the device" : "native release of another device");
+            },
+        });
     }
 
     void BindVideoOutput() {
@@ -93,6 +124,7 @@ protected:
 
     uint32_t scheduler_ = 0;
     uint32_t component_ = 0;
+    uint32_t native_component_ = kArena;  // the first block: the component
     uint32_t destroyed_ = 0;
     std::vector<Registration> registrations_;
 };
@@ -199,6 +231,37 @@ TEST_F(VideoOutputTest, DestructionRightAfterConstructionEndsTheThread) {
     TakeLog();
     Destroy();
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"lock", "unlock", "take device back", "release video output"}));
+}
+
+class NativeVideoOutputTest : public VideoOutputTest {
+protected:
+    bool Native() const override { return true; }
+};
+
+TEST_F(NativeVideoOutputTest, ConstructionBuildsTheVideoOutputAndGivesUpTheDeviceNatively) {
+    EXPECT_EQ(component_, native_component_);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"native construct at +64", "create device",
+                                                    "native release of the device"}));
+    EXPECT_EQ(Read<uint32_t>(kDeviceOwnerWord), 0x1234u) << "the owner word is the native's to clear";
+}
+
+TEST_F(NativeVideoOutputTest, EachFrameTakesAndGivesBackTheNativeLock) {
+    Frame();
+    TakeLog();
+    Frame();
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"native lock at +64", "resolve", "device call", "present", "unbind",
+                                                    "native unlock at +64 of word +384 holding the device"}));
+    EXPECT_EQ(Read<uint32_t>(component_ + 384), kDevice);
+}
+
+using VideoOutputDeathTest = VideoWorld;
+
+TEST_F(VideoOutputDeathTest, TheUnbuiltNativeConstructorEndsTheProcess) {
+    FLAGS_native_video_output_storage_().set(true);
+    Body(0x8258DB18, "construct");
+    const uint32_t scheduler = Object({0, Fake(""), Fake(""), Fake(""), Fake("")});
+    EXPECT_DEATH(Call(&sub_820925A0, Words({scheduler, kApplicationInterface})),
+                 "\\[FATAL\\] Unbuilt native: graphics::video_output::Construct \\(in place of sub_8258DB18\\)");
 }
 
 TEST_F(VideoOutputTest, FailedAllocationReturnsZero) {

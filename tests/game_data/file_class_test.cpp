@@ -1,11 +1,13 @@
 // The file class over the game data folder: game paths and game data handles
 // natively, every other file through the translated functions.
+#include <filesystem>
 #include <string>
 
 #include "../helpers/child_log.h"
 #include "folder_fixture.h"
 #include "game_data/file_class.h"
 #include "game_data/handles.h"
+#include "kivo/guest_execution.h"
 #include "qel_pch.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
@@ -253,6 +255,74 @@ TEST_F(FileClassTest, AFailedWritePrintsTwoDiagnosticsAndAnswersZero) {
     EXPECT_EQ(PlatformCalls(kEngineDebugPrint), 2u);
     EXPECT_EQ(DirtyDiscErrors(), 0u) << "writes never show the disc error";
 }
+
+// Failures as the program meets them: the title's damaged-disc error reached
+// through the program's function table ends the program with its line and
+// exit code 1, instead of running on into a function that is not there.
+enum class Failure { kMissingFile, kSeekBeforeTheStart, kReadTheHostRefuses };
+
+class DiscErrorEndsTheProgramTest : public FileClassTest, public testing::WithParamInterface<Failure> {
+protected:
+    void SetUp() override {
+        FileClassTest::SetUp();
+        kivo::runtime::BuildLookupTable(image_.base(), qel::kImageInfo);
+        folder_.Write("a.bin", Pattern(10));
+        // A file the host cannot read: this process's own memory at offset 0.
+        std::filesystem::create_symlink("/proc/self/mem", folder_.path() / "unreadable.bin");
+    }
+
+    // The failing call comes from kCaller; an open before it from elsewhere,
+    // so that the line tells which call ended the program.
+    void Fail() {
+        ctx_.lr = GetParam() == Failure::kMissingFile ? kCaller : kOpenCaller;
+        switch (GetParam()) {
+            case Failure::kMissingFile:
+                OpenRead("game:\\none.bin");
+                break;
+            case Failure::kSeekBeforeTheStart:
+                if (OpenRead("game:\\a.bin") != 1) return;
+                ctx_.lr = kCaller;
+                Seek(-1, 0);
+                break;
+            case Failure::kReadTheHostRefuses:
+                if (OpenRead("game:\\unreadable.bin") != 1) return;
+                ctx_.lr = kCaller;
+                Read(kBuffer, 16);
+                break;
+        }
+    }
+
+    static constexpr uint32_t kCaller = 0x8209D0F4, kOpenCaller = 0x820A6AF0;
+};
+
+TEST_P(DiscErrorEndsTheProgramTest, WithItsLineAndExitCode1) {
+    if (GetParam() == Failure::kReadTheHostRefuses && !SelfMemoryReadable())
+        GTEST_SKIP() << "/proc/self/mem cannot be read here";
+    const std::filesystem::path path = folder_.path() / "end.log";
+    EXPECT_EXIT(
+        {
+            base::StartLogFile(path.string(), "error");
+            Fail();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), "");
+    const std::string log = test_support::ReadAll(path);
+    EXPECT_NE(log.find("disc error: the game data can't be read (from 8209D0F4); ending the program"),
+              std::string::npos)
+        << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, DiscErrorEndsTheProgramTest,
+                         testing::Values(Failure::kMissingFile, Failure::kSeekBeforeTheStart,
+                                         Failure::kReadTheHostRefuses),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Failure::kMissingFile: return "AMissingFile";
+                                 case Failure::kSeekBeforeTheStart: return "ASeekBeforeTheStart";
+                                 case Failure::kReadTheHostRefuses: return "AReadTheHostRefuses";
+                             }
+                             return "Unknown";
+                         });
 
 }  // namespace
 }  // namespace game_data_test

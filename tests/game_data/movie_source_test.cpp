@@ -1,5 +1,11 @@
 // The movie player's file source over the game data folder.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "../helpers/child_log.h"
 #include "folder_fixture.h"
@@ -169,6 +175,57 @@ TEST_F(MovieSourceTest, ReadAcrossTheViewBoundary) {
     EXPECT_EQ(Read(&sub_82488A10, kAcross, 0x80), 0u);
     EXPECT_EQ(image_.Read<uint32_t>(kReadWord), 0x80u);
     for (uint32_t i = 0; i < 0x80; ++i) ASSERT_EQ(image_.Read<uint8_t>(kAcross + i), bytes[0x10 + i]) << i;
+}
+
+// A file whose reads fail on the host past a chosen offset: this process's
+// own memory through /proc/self/mem, with the page after a mapped page taken
+// away, so that a read there fails with an I/O error.
+class FailingFileTest : public MovieSourceTest {
+protected:
+    void SetUp() override {
+        MovieSourceTest::SetUp();
+        if (!SelfMemoryReadable()) GTEST_SKIP() << "/proc/self/mem cannot be read here";
+        page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        void* pages = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(pages, MAP_FAILED);
+        mapped_ = static_cast<uint8_t*>(pages);
+        for (size_t i = 0; i < page_; ++i) mapped_[i] = static_cast<uint8_t>(i * 7 + 3);
+        ASSERT_EQ(munmap(mapped_ + page_, page_), 0);
+        std::filesystem::create_symlink("/proc/self/mem", folder_.path() / "m.wmv");
+    }
+    void TearDown() override {
+        if (mapped_) munmap(mapped_, page_);
+        MovieSourceTest::TearDown();
+    }
+    // The file offset where the reads start failing.
+    uint64_t Hole() const { return reinterpret_cast<uintptr_t>(mapped_) + page_; }
+
+    size_t page_ = 0;
+    uint8_t* mapped_ = nullptr;
+};
+
+TEST_F(FailingFileTest, AFailedUpperPieceStillCountsTheLowerOne) {
+    ASSERT_EQ(Open("game:\\m.wmv"), 0u);
+    image_.Write<uint64_t>(kSource + 56, Hole() + 0x1000);  // the file reports no size of its own
+    image_.Write<uint64_t>(kSource + 88, Hole() - 0x30);
+    constexpr uint32_t kAcross = 0xE0000000u - 0x30;
+    EXPECT_EQ(Read(&sub_82488598, kAcross, 0x80), 0x8007001Eu);
+    // The 0x30 bytes below the boundary were read: the word and the position say so.
+    EXPECT_EQ(image_.Read<uint32_t>(kReadWord), 0x30u);
+    EXPECT_EQ(Wide(88), Hole());
+    EXPECT_EQ(Word(48), 1u);
+    for (uint32_t i = 0; i < 0x30; ++i)
+        ASSERT_EQ(image_.Read<uint8_t>(kAcross + i), mapped_[page_ - 0x30 + i]) << i;
+}
+
+TEST_F(FailingFileTest, AFailedReadLogsWhatWasAsked) {
+    ASSERT_EQ(Open("game:\\m.wmv"), 0u);
+    image_.Write<uint64_t>(kSource + 56, Hole() + 0x1000);
+    image_.Write<uint64_t>(kSource + 88, Hole());
+    const std::string log = test_support::LinesLoggedBy([&] { Read(&sub_82488A10, kBuffer, 0x40); }, "warning");
+    EXPECT_NE(log.find(fmt::format("movie source {:08X}: read of 64 bytes at {} failed", kSource, Hole())),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(MovieSourceTest, CloseClearsTheRecordAndKeepsHandlesItDoesNotOwn) {

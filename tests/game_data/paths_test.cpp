@@ -5,6 +5,7 @@
 #include <string>
 
 #include "folder_fixture.h"
+#include "game_data/handles.h"
 #include "game_data/paths.h"
 
 namespace game_data_test {
@@ -149,6 +150,24 @@ TEST_F(FindTest, GeneratedPathsNeverLeaveTheRoot) {
         EXPECT_TRUE(fs::is_regular_file(*found)) << path;
     }
     EXPECT_GT(resolved, 0);  // the loop reached real files, not only refusals
+}
+
+// Links inside the folder are followed wherever they point, as the host's own
+// file calls follow them: the folder's owner placed them there.
+TEST_F(FindTest, ALinkInsideTheRootIsFollowedOutOfIt) {
+    test_support::TempFolder outside("qel_game_data_outside");
+    outside.Write("Movies/Intro.wmv", Bytes("outside"));
+    fs::create_symlink(outside.path() / "Movies" / "Intro.wmv", folder_.path() / "intro.wmv");
+    fs::create_directory_symlink(outside.path() / "Movies", folder_.path() / "Movies");
+
+    EXPECT_EQ(game_data::Find("INTRO.WMV"), folder_.path() / "intro.wmv");
+    EXPECT_EQ(game_data::Find("movies\\intro.wmv"), folder_.path() / "Movies" / "Intro.wmv");
+    const auto handle = game_data::Open("Movies/Intro.wmv");
+    ASSERT_TRUE(handle);
+    std::string text(7, '\0');
+    EXPECT_EQ(game_data::Read(*handle, text.data(), 7), std::optional<uint32_t>(7));
+    EXPECT_EQ(text, "outside");
+    game_data::Close(*handle);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // The engine stopwatch on a fake performance counter.
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
+
+#include <bit>
 
 #include "qel_pch.h"
 #include "support/fake_callees.h"
@@ -136,6 +139,17 @@ TEST_F(StopwatchTest, DisabledChangesNothingButTheMark) {
     EXPECT_EQ(Seconds(&sub_8258D318), kDisabledDouble);
     EXPECT_EQ(Seconds(&sub_8258D3A8), kDisabledDouble);
     EXPECT_EQ(At(32), 0u);
+}
+
+// Vector code before the call leaves both flush bits set: the loaded single
+// still reaches f1 exactly, a denormal included.
+TEST_F(StopwatchTest, DisabledSecondsKeepADenormalWhenTheFlushBitsAreSet) {
+    image_.Write<uint8_t>(kWatch + 8, 0);
+    image_.Write<uint32_t>(0x82001BE0, 0x807FFFFFu);  // minus the largest denormal
+    guest::SetFlushMode(ctx_);
+    Call(&sub_8258D0D8);
+    _mm_setcsr(test_support::kDefaultFpControl);
+    EXPECT_EQ(std::bit_cast<uint64_t>(ctx_.f1), 0xB80FFFFFC0000000ull);
 }
 
 TEST_F(StopwatchTest, CounterCallKeepsTheStackAndReturnAddress) {

@@ -36,6 +36,23 @@ TEST(GuestWindow, AliasingViewsShareTheirBytes) {
     EXPECT_EQ(image.Read<uint32_t>(0x40000000), 0u);
 }
 
+TEST(GuestWindow, AWordAcrossTheTopOfTheWindowWrapsToAddressZero) {
+    test_support::GuestImage image;
+    uint8_t* base = image.base();
+    const uint8_t low[4] = {0xA1, 0xB2, 0xC3, 0xD4};
+    std::memcpy(base, low, sizeof(low));
+    base[0xFFFFFFFEu] = 0x11;
+    base[0xFFFFFFFFu] = 0x22;
+
+    // As translated code forms the host address of a word at 0xFFFFFFFE.
+    EXPECT_EQ(kivo::load_be<uint32_t>(base, 0xFFFFFFFEull), 0x1122A1B2u);
+    kivo::store_be<uint64_t>(base, 0xFFFFFFFCull, 0x0102030405060708ull);
+    EXPECT_EQ(base[0xFFFFFFFFu], 0x04);
+    EXPECT_EQ(base[0], 0x05);
+    EXPECT_EQ(base[3], 0x08);
+    EXPECT_EQ(image.Clone().base()[2], 0x07) << "a clone wraps over the same bytes";
+}
+
 TEST(GuestWindow, CloneCopiesEveryWrittenByteAndNothingLeaksBack) {
     GuestImage image;
     image.Write<uint32_t>(0x40000000, 1);

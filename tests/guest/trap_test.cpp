@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,23 @@ INSTANTIATE_TEST_SUITE_P(
                     TrapCase{"Type25LogsNothing", 25, spdlog::level::off, nullptr},
                     TrapCase{"Type7IsUnknown", 7, spdlog::level::warn, "Unknown trap type 7"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TrapTest, AServiceTextRunningPastTheTopOfGuestMemoryContinuesAtGuestZero) {
+    const std::string_view top = "top of the text.";  // the last 16 bytes of guest memory
+    image_.WriteBytes(0xFFFFFFF0, {reinterpret_cast<const uint8_t*>(top.data()), top.size()});
+    image_.WriteText(0x00000001, "and the rest");
+    PPCContext ctx = MakeContext();
+    ctx.r3 = 0xFFFFFFF0;
+    ctx.r4 = 0xFFFF;
+    ppc_trap(ctx, image_.base(), 20);
+
+    ASSERT_EQ(sink_->lines.size(), 1u);
+    const std::string& line = sink_->lines[0].second;
+    const std::string prefix = "(service trap) ";
+    ASSERT_EQ(line.size(), prefix.size() + 0xFFFF);
+    EXPECT_EQ(line.substr(prefix.size(), 16), "top of the text.");
+    EXPECT_EQ(line.substr(prefix.size() + 16, 14), std::string("\0and the rest\0", 14));
+}
 
 TEST_F(TrapTest, ALoggerAboveTheLevelGetsNothing) {
     logger_->set_level(spdlog::level::info);

@@ -53,6 +53,27 @@ TEST_F(NameRecordsTest, NoTextGivesAnEmptyCountedText) {
     EXPECT_EQ(image_.Read<uint32_t>(kAttributes + 4), kName);
 }
 
+TEST_F(NameRecordsTest, RecordsAtTheTopOfGuestMemoryContinueAtGuestZero) {
+    image_.WriteText(kText, "ab");
+    // The counted text's address word lands at guest 0.
+    ctx_.r3 = kAttributes;
+    ctx_.r4 = 0xFFFFFFFC;
+    ctx_.r5 = kText;
+    sub_822970A8(ctx_, image_.base());
+    EXPECT_EQ(image_.Read<uint16_t>(0xFFFFFFFC), 2u);
+    EXPECT_EQ(image_.Read<uint16_t>(0xFFFFFFFE), 3u);
+    EXPECT_EQ(image_.Read<uint32_t>(0), kText);
+
+    // The attributes' last word lands at guest 0.
+    ctx_.r3 = 0xFFFFFFF8;
+    ctx_.r4 = kName;
+    ctx_.r5 = kText;
+    sub_822970A8(ctx_, image_.base());
+    EXPECT_EQ(image_.Read<uint32_t>(0xFFFFFFF8), 0xFFFFFFFCu);
+    EXPECT_EQ(image_.Read<uint32_t>(0xFFFFFFFC), kName);
+    EXPECT_EQ(image_.Read<uint32_t>(0), 0x80u);
+}
+
 TEST_F(NameRecordsTest, TheDebugOutputsLeaveTheContextAsItCame) {
     image_.WriteText(kText, "hello");
     ctx_.r3 = kText;

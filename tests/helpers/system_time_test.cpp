@@ -57,7 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectCase{"Hour24", {2000, 1, 0, 1, 24, 0, 0, 0}},
                     RejectCase{"Minute60", {2000, 1, 0, 1, 0, 60, 0, 0}},
                     RejectCase{"Second60", {2000, 1, 0, 1, 0, 0, 60, 0}},
-                    RejectCase{"Milliseconds1000", {2000, 1, 0, 1, 0, 0, 0, 1000}}),
+                    RejectCase{"Milliseconds1000", {2000, 1, 0, 1, 0, 0, 0, 1000}},
+                    // The largest FILETIME is 28 May 60056, 05:36:10.955 and a few units.
+                    RejectCase{"TheMillisecondAfterTheLargestFileTime", {60056, 5, 0, 28, 5, 36, 10, 956}},
+                    RejectCase{"TheDayAfterTheLargestFileTime", {60056, 5, 0, 29, 0, 0, 0, 0}},
+                    RejectCase{"TheFirstDayOf60057", {60057, 1, 0, 1, 0, 0, 0, 0}},
+                    RejectCase{"TheLastDayOfTheLargestYear", {65535, 12, 0, 31, 23, 59, 59, 999}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SystemTimeToFileTime, AcceptsThe29thOfFebruary2000AndIgnoresTheDayOfWeek) {
@@ -70,6 +75,13 @@ TEST(SystemTimeToFileTime, TheFirstDayOf1601IsZero) {
     uint64_t out = 1;
     ASSERT_TRUE(helpers::SystemTimeToFileTime({1601, 1, 0, 1, 0, 0, 0, 0}, &out));
     EXPECT_EQ(out, 0u);
+}
+
+TEST(SystemTimeToFileTime, TheLastMillisecondThatFitsGivesTheLargestWholeMillisecond) {
+    uint64_t out = 0;
+    ASSERT_TRUE(helpers::SystemTimeToFileTime({60056, 5, 0, 28, 5, 36, 10, 955}, &out));
+    EXPECT_EQ(out, 18'446'744'073'709'550'000ull);
+    EXPECT_EQ(helpers::FileTimeToSystemTime(out), (SystemTime{60056, 5, 0, 28, 5, 36, 10, 955}));  // a Sunday
 }
 
 TEST(SystemTimeToFileTime, RoundTripsEveryDayOfAFourHundredYearCycle) {

@@ -100,6 +100,62 @@ TEST_F(TextConversionTest, WideToMultiByteIntoTooSmallADestinationWritesNothing)
     EXPECT_EQ(image_.Read<uint16_t>(kDestination), kUntouched);
 }
 
+// Texts and buffers that run past the top of guest memory continue at guest 0,
+// as the guest's addresses do; nothing outside the window is read or written.
+constexpr uint32_t kTopWord = 0xFFFFFFFC;
+constexpr uint32_t kTopByte = 0xFFFFFFFF;
+
+void WriteWrapping(const GuestImage& image, uint32_t address, const std::vector<uint8_t>& bytes) {
+    for (uint32_t i = 0; i < bytes.size(); ++i) image.Write<uint8_t>(address + i, bytes[i]);
+}
+std::vector<uint8_t> ReadWrapping(const GuestImage& image, uint32_t address, size_t count) {
+    std::vector<uint8_t> bytes;
+    for (uint32_t i = 0; i < count; ++i) bytes.push_back(image.Read<uint8_t>(address + i));
+    return bytes;
+}
+
+struct WrapCase {
+    const char* name;
+    PPCFunc* function;
+    uint32_t source;
+    std::vector<uint8_t> source_bytes;
+    uint32_t destination;
+    std::vector<uint8_t> written;
+    uint32_t result;  // the units converted, the zero with them
+};
+
+class ConversionAtTheTop : public TextConversionTest, public testing::WithParamInterface<WrapCase> {};
+
+TEST_P(ConversionAtTheTop, WrapsToGuestZero) {
+    const auto& c = GetParam();
+    WriteWrapping(image_, c.source, c.source_bytes);
+    ctx_.r3 = 1252;
+    ctx_.r4 = 0;
+    ctx_.r5 = c.source;
+    ctx_.r6 = 0xFFFFFFFFu;  // -1: up to the zero
+    ctx_.r7 = c.destination;
+    ctx_.r8 = 64;
+    c.function(ctx_, image_.base());
+    EXPECT_EQ(ctx_.r3, c.result);
+    EXPECT_EQ(ReadWrapping(image_, c.destination, c.written.size()), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, ConversionAtTheTop,
+    testing::Values(
+        WrapCase{"ANarrowSourceAtTheTop", &sub_82296648, kTopWord, {'a', 'b', 'c', 'd', 'e', 'f', 0}, kDestination,
+                 {0, 'a', 0, 'b', 0, 'c', 0, 'd', 0, 'e', 0, 'f', 0, 0}, 7},
+        WrapCase{"AWideDestinationAtTheTop", &sub_82296648, kSource, {'a', 'b', 'c', 0}, kTopWord,
+                 {0, 'a', 0, 'b', 0, 'c', 0, 0}, 4},
+        WrapCase{"AWideSourceAtTheTop", &sub_82296720, kTopWord, {0, 'a', 0, 'b', 0, 'c', 0, 0}, kDestination,
+                 {'a', 'b', 'c', 0}, 4},
+        WrapCase{"AWideSourceOnTheLastByte", &sub_82296720, kTopByte, {0, 'a', 0, 'b', 0, 0}, kDestination,
+                 {'a', 'b', 0}, 3},
+        WrapCase{"ANarrowDestinationAtTheTop", &sub_82296720, kSource,
+                 {0, 'a', 0, 'b', 0, 'c', 0, 'd', 0, 'e', 0, 'f', 0, 0}, kTopWord, {'a', 'b', 'c', 'd', 'e', 'f', 0},
+                 7}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct Utf8Case {
     const char* name;
     PPCFunc* wrapper;
@@ -160,6 +216,29 @@ INSTANTIATE_TEST_SUITE_P(Formats, WidePrint,
                                          PrintCase{"TheTextBeforeAConversionIsWritten", u"ab%sc", u"ab", 2},
                                          PrintCase{"ALonePercentSignAtTheEndStops", u"ab%", u"ab", 2},
                                          PrintCase{"AnEmptyFormat", u"", u"", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct WidePrintWrapCase {
+    const char* name;
+    uint32_t format;
+    uint32_t destination;
+};
+
+class WidePrintAtTheTop : public TextConversionTest, public testing::WithParamInterface<WidePrintWrapCase> {};
+
+TEST_P(WidePrintAtTheTop, WrapsToGuestZero) {
+    const auto& c = GetParam();
+    WriteWrapping(image_, c.format, {0, 'x', 0, 'y', 0, 'z', 0, 0});
+    ctx_.r3 = c.destination;
+    ctx_.r4 = c.format;
+    sub_82296870(ctx_, image_.base());
+    EXPECT_EQ(ctx_.r3, 3u);
+    EXPECT_EQ(ReadWrapping(image_, c.destination, 8), (std::vector<uint8_t>{0, 'x', 0, 'y', 0, 'z', 0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, WidePrintAtTheTop,
+                         testing::Values(WidePrintWrapCase{"AFormatOnTheLastByte", kTopByte, kDestination},
+                                         WidePrintWrapCase{"ADestinationAtTheTop", kSource, kTopWord}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TextConversionTest, WidePrintWithANullAddressAnswersMinusOne) {

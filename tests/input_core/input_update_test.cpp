@@ -1,9 +1,14 @@
 // The per-pass input update over a manager built by its constructor: the
-// logical pads' sums and clamps, the processors and the active listeners.
+// logical pads' sums and clamps, the processors and the active listeners;
+// and the title's update handler, which runs it on logic passes only.
 #include "input_hooks/input_update.h"
 
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
+#include "debug/pause_menu_log_pass.h"
+#include "guest/fp_mode.h"
+#include "guest/indirect_call.h"
 #include "input/input_manager.h"
 #include "input/input_processor.h"
 #include "input/pads.h"
@@ -138,6 +143,73 @@ TEST_F(InputUpdate, PadsWithoutAGamepadReadDisconnected) {
     Run();
     EXPECT_EQ(input_.Word(input::ManagerPhysicalPad(kManager, 0) + 4), 4u) << "just gone";
     EXPECT_EQ(input_.Float(input::ManagerPhysicalPad(kManager, 0) + 8 + 48), 0.0f);
+}
+
+// The handler the manager registers under id 5, reached at its guest address
+// through the function table, as the task registry calls it each pass.
+class UpdateHandler : public InputUpdate {
+protected:
+    static constexpr uint32_t kUpdateHandler = 0x820990F0;
+
+    UpdateHandler() {
+        for (const PPCFuncMapping* m = qel::kFunctionTable; m->host != nullptr; ++m)
+            if (m->guest == kUpdateHandler) listed_ = m->host;
+        if (listed_ != nullptr) input_.image.PlaceInLookupTable(kUpdateHandler, listed_);
+        // Physical pad 0 was connected; logical pad 1 also takes source A, whose A button is down.
+        input_.image.Write<uint32_t>(input::ManagerPhysicalPad(kManager, 0) + 4, 1);
+        input_.image.Write<float>(input::ManagerPhysicalPad(kManager, 0) + 8 + 48, 1.0f);
+        input_.image.Write<uint32_t>(input::kInputProcessorTable + 4, input::kInputProcessorUpdate);
+        Bind(Logical(1), 1, kSourceA);
+        SetValue(kSourceA, 8 + 4, 1.0f);
+    }
+    ~UpdateHandler() override { debug::SetRenderOnlyPassQuery(nullptr); }
+
+    PPCContext CallHandler(uint32_t fp_control = test_support::kDefaultFpControl) {
+        PPCContext ctx = MakeContext();
+        ctx.r3 = kManager;
+        ctx.lr = 0x82123456;
+        ctx.fp_control = fp_control;
+        const unsigned host_mode = _mm_getcsr();
+        _mm_setcsr(fp_control);
+        guest::CallIndirect(ctx, input_.image.base(), kUpdateHandler);
+        _mm_setcsr(host_mode);
+        return ctx;
+    }
+    uint32_t PadFlags() const { return input_.Word(input::ManagerPhysicalPad(kManager, 0) + 4); }
+    uint32_t Pressed(uint32_t k) const { return input_.Word(input::ManagerProcessor(kManager, k) + 264); }
+
+    PPCFunc* listed_ = nullptr;
+};
+
+TEST_F(UpdateHandler, OnALogicPassItReadsThePadsAndFeedsTheProcessors) {
+    ASSERT_NE(listed_, nullptr) << "the handler is in the function table";
+    const PPCContext ctx = CallHandler();
+    EXPECT_EQ(PadFlags(), 4u) << "the pad read reached physical pad 0: it has just gone";
+    EXPECT_EQ(input_.Float(input::ManagerPhysicalPad(kManager, 0) + 8 + 48), 0.0f);
+    EXPECT_EQ(Pressed(1), 1u << 4) << "logical pad 1 fed processor 1";
+    EXPECT_EQ(ctx.r1, MakeContext().r1);
+    EXPECT_EQ(ctx.lr, 0x82123456u);
+}
+
+TEST_F(UpdateHandler, OnARenderOnlyPassNothingChanges) {
+    ASSERT_NE(listed_, nullptr);
+    debug::SetRenderOnlyPassQuery([] { return true; });
+    CallHandler();
+    EXPECT_EQ(PadFlags(), 1u);
+    EXPECT_EQ(Pressed(1), 0u);
+    EXPECT_EQ(input_.Float(Logical(1) + 36 + 4 * 12), 0.0f) << "the logical pad was not summed";
+    debug::SetRenderOnlyPassQuery([] { return false; });
+    CallHandler();
+    EXPECT_EQ(Pressed(1), 1u << 4) << "the next logic pass updates";
+}
+
+TEST_F(UpdateHandler, RunsAsScalarCodeWhateverModeItIsCalledIn) {
+    ASSERT_NE(listed_, nullptr);
+    constexpr uint32_t kDenormal = 0x000116C2;
+    input_.image.Write<uint32_t>(kSourceA + 16 + 4 * 0, kDenormal);
+    const PPCContext ctx = CallHandler(test_support::kDefaultFpControl | guest::kFlushBits);
+    EXPECT_EQ(input_.Word(Logical(1) + 36), kDenormal) << "the logical pad's sum keeps a denormal";
+    EXPECT_EQ(ctx.fp_control & guest::kFlushBits, 0u);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Transform::Apply and ApplyDirection: the scaled and rotated vectors held
 // below the caller's r1, the translation added, and the w words they end with.
+#include <xmmintrin.h>
+
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -61,6 +63,16 @@ TEST_F(TransformApply, TheDirectionIsOnlyScaledAndRotated) {
     EXPECT_EQ(image_.Read<uint32_t>(kOut + 12), 0x80000000u) << "the rotation writes the zero word into w";
     EXPECT_EQ(ctx_.r3, kOut);
     EXPECT_EQ(image_.Read<float>(r1_ - 48), 3.0f) << "the scaled vector below r1";
+}
+
+// Entered with both flush bits set, as vector code leaves them: a denormal
+// scale is loaded as itself and scales the vector to that denormal.
+TEST_F(TransformApply, ADenormalScaleIsKeptWhenTheFlushBitsAreSet) {
+    image_.Write<uint32_t>(kTransform + 32, 0x00000003u);
+    guest::SetFlushMode(ctx_);
+    sub_82293F68(ctx_, image_.base());
+    _mm_setcsr(kDefaultFpControl);
+    EXPECT_EQ(image_.Read<uint32_t>(r1_ - 64), 0x00000003u) << "the scaled x below r1";
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The record topic picker and its statistics: the seventeen tests in order
 // with the first that holds naming the topic, the full-history guard, the
 // companion hand-over to picker B, and the statistics' single-precision sums.
+#include <xmmintrin.h>
+
+#include <bit>
 #include <functional>
 #include <string>
 
@@ -180,6 +183,18 @@ TEST_F(RecordStatistics, MeansSumInSinglePrecisionFromK0) {
     EXPECT_EQ(F1(&sub_82110678, Table()), float_sum / 4.0f);
     SetField<int32_t>(save::kRecentRaces, 0);
     EXPECT_EQ(F1(&sub_821105A8, Table()), kK0);
+}
+
+// Called with both flush bits set, as vector code leaves them: the float
+// mean is a denormal single, loaded, summed and rounded as such.
+TEST_F(RecordStatistics, MeanFloat8KeepsADenormalWhenTheFlushBitsAreSet) {
+    Write<float>(kZeroFloat, -0.0f);
+    SetField<int32_t>(save::kRecentRaces, 1);
+    Write<uint32_t>(RaceEntry(0) + 8, 0x00000003u);
+    guest::SetFlushMode(ctx_);
+    const double mean = Call(&sub_82110678, Table()).f1;
+    _mm_setcsr(test_support::kDefaultFpControl);
+    EXPECT_EQ(std::bit_cast<uint64_t>(mean), 0x36B8000000000000ull);
 }
 
 TEST_F(RecordStatistics, PercentFlag16TruncatesAndGivesK0ForNoRaces) {

@@ -1,6 +1,8 @@
 // The statistic topic pickers: which condition and level index names the
 // topic, the level loop outside the condition loop, NaN statistics, the
 // percentages, and that each picker writes only its topic's kind and index.
+#include <xmmintrin.h>
+
 #include <limits>
 #include <string>
 #include <vector>
@@ -86,6 +88,22 @@ INSTANTIATE_TEST_SUITE_P(
         PickerCase{"B5", Picker::kB, 2, {SaveFloat(save::kStat5928, 2000.0f)}, 61},
         PickerCase{"B6", Picker::kB, 1, {SaveFloat(save::kTotal6040, 60.0f)}, 75}),
     [](const testing::TestParamInfo<PickerCase>& info) { return info.param.name; });
+
+// Called after vector code, with both flush bits set: a denormal threshold
+// and a smaller denormal statistic still compare as the values they are (the
+// first condition of level index 0 holds), not as two zeros.
+TEST_F(DaysTest, StatPickerComparesDenormalsExactlyWhenTheFlushBitsAreSet) {
+    QuietStatistics();
+    SetField<int16_t>(save::kLevelSource, 100);
+    Write<uint32_t>(kTA1[0], 0x00000002u);
+    SetField<uint32_t>(save::kStat5960, 0x00000001u);
+    SetTopicsAt(kWorking, kEmpty);
+    guest::SetFlushMode(ctx_);
+    const uint32_t found = Pick(&sub_82110CA8, 1);
+    _mm_setcsr(test_support::kDefaultFpControl);
+    EXPECT_EQ(found, 1u);
+    EXPECT_EQ(TopicsAt(kWorking).index_a, 0);
+}
 
 }  // namespace
 }  // namespace save_progress_days_test

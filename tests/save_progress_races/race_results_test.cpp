@@ -1,6 +1,8 @@
 // The race result statistics: which races count, the sums, minima and maxima,
 // the averages folded in with the fused rule, the table of the last 15 races,
 // the stage-type samples, and the hand-over of each item id to the tallies.
+#include <xmmintrin.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -136,6 +138,20 @@ TEST_F(RaceResults, MergingAnEmptyAverageIntoAnEmptyOneChangesNeither) {
     Call(&sub_82111CB0, target, other);
     EXPECT_EQ(Read<float>(target), 4.0f);
     EXPECT_EQ(Read<int32_t>(target + 4), 0);
+}
+
+// Called with both flush bits set, as vector code leaves them: a denormal
+// mean handed over by value is merged as itself.
+TEST_F(RaceResults, MergingADenormalMeanKeepsItWhenTheFlushBitsAreSet) {
+    const uint32_t target = test_support::kScratch + 0x00600000u;
+    Write<float>(target, 4.0f);
+    Write<int32_t>(target + 4, 0);
+    const uint64_t other = (static_cast<uint64_t>(0x00000007u) << 32) | 1u;
+    guest::SetFlushMode(ctx_);
+    Call(&sub_82111CB0, target, other);
+    _mm_setcsr(test_support::kDefaultFpControl);
+    EXPECT_EQ(Read<uint32_t>(target), 0x00000007u);
+    EXPECT_EQ(Read<int32_t>(target + 4), 1);
 }
 
 TEST_F(RaceResults, StageTypeZeroSamplesTheScaledValuesAndKeepsTheirMaxima) {

@@ -90,5 +90,17 @@ TEST_F(StartupTest, ADerivedFloatKeepsItsDenormalsWhenTheCallerRanVectorCode) {
     EXPECT_EQ(std::fpclassify(out), FP_SUBNORMAL);
 }
 
+TEST_F(StartupTest, ADenormalFactorIsLoadedAsItselfWhenTheCallerRanVectorCode) {
+    const DerivedCase& row = kDerived[1];
+    Write<float>(row.in, 0x1p20f);
+    Write<uint32_t>(row.k, 0x00000200u);  // 2^-140
+    ctx_.fp_control |= 0x8040u;
+    _mm_setcsr(ctx_.fp_control);
+    Run(row.initialiser);
+    _mm_setcsr(test_support::kDefaultFpControl);
+    ctx_.fp_control = test_support::kDefaultFpControl;
+    EXPECT_EQ(Read<uint32_t>(row.out), std::bit_cast<uint32_t>(0x1p-100f));
+}
+
 }  // namespace
 }  // namespace static_init_test

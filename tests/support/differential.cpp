@@ -75,6 +75,7 @@ DifferentialOutcome RunBothForms(const GuestImage& image, const PPCContext& ctx,
     function(outcome.translated, translated_image.base());
 
     outcome.native = ctx;
+    _mm_setcsr(host_control);  // each form starts from the same host mode
     flag.set(true);
     function(outcome.native, native_image.base());
     flag.set(saved);

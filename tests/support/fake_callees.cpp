@@ -84,7 +84,7 @@ FakeCallees::~FakeCallees() {
 
 void FakeCallees::Record(uint32_t address, const PPCContext& ctx) {
     std::lock_guard lock(mutex_);
-    calls_.push_back({address, ctx});
+    if (++call_counts_[address] <= kRecordedCallsPerAddress) calls_.push_back({address, ctx});
 }
 
 std::vector<RecordedCall> FakeCallees::Calls() const {
@@ -98,6 +98,12 @@ std::vector<RecordedCall> FakeCallees::CallsTo(uint32_t address) const {
     for (const auto& call : calls_)
         if (call.address == address) out.push_back(call);
     return out;
+}
+
+uint64_t FakeCallees::CallCount(uint32_t address) const {
+    std::lock_guard lock(mutex_);
+    const auto it = call_counts_.find(address);
+    return it == call_counts_.end() ? 0 : it->second;
 }
 
 }  // namespace test_support

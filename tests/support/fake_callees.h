@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "kivo/ppc_context.h"
@@ -37,8 +38,15 @@ public:
     // (support/stand_in.h).
     void BindBody(uint32_t address, Behaviour behaviour = {});
 
+    // The record keeps the first calls of each address, in the order they
+    // came; later calls of a busy address are counted, not kept, so that a
+    // fake called from a loop does not grow without bound.
+    static constexpr size_t kRecordedCallsPerAddress = 1024;
+
     std::vector<RecordedCall> Calls() const;
     std::vector<RecordedCall> CallsTo(uint32_t address) const;
+    // Every call of the address, kept or not.
+    uint64_t CallCount(uint32_t address) const;
 
 private:
     friend struct FakeDispatch;
@@ -48,6 +56,7 @@ private:
     const GuestImage& image_;
     mutable std::mutex mutex_;
     std::vector<RecordedCall> calls_;
+    std::unordered_map<uint32_t, uint64_t> call_counts_;
     std::vector<int> slots_;
 };
 

@@ -107,14 +107,19 @@ TEST_F(TimeOverridesTest, SystemTimeToFileTimeWritesTheHighWordFirst) {
 }
 
 TEST_F(TimeOverridesTest, AnInvalidSystemTimeSetsError87AndWritesNothing) {
-    WriteSystemTime(kRecord, {1900, 2, 0, 29, 0, 0, 0, 0});
-    Fill(kOut, 8, 0xAA);
-    ctx_.r3 = kRecord;
-    ctx_.r4 = kOut;
-    sub_8229B680(ctx_, image_.base());
-    EXPECT_EQ(ctx_.r3, 0u);
-    EXPECT_EQ(blocks_.LastError(), 87u);
-    ExpectBytes(kOut, 8, 0xAA);
+    // A date the calendar lacks, and one past the largest FILETIME.
+    for (const SystemTime& time : {SystemTime{1900, 2, 0, 29, 0, 0, 0, 0}, SystemTime{60057, 1, 0, 1, 0, 0, 0, 0}}) {
+        SCOPED_TRACE(time.year);
+        WriteSystemTime(kRecord, time);
+        Fill(kOut, 8, 0xAA);
+        image_.Write<uint32_t>(ThreadBlocks::kThreadBlock + last_error::thread_block::kLastError, ThreadBlocks::kStale);
+        ctx_.r3 = kRecord;
+        ctx_.r4 = kOut;
+        sub_8229B680(ctx_, image_.base());
+        EXPECT_EQ(ctx_.r3, 0u);
+        EXPECT_EQ(blocks_.LastError(), 87u);
+        ExpectBytes(kOut, 8, 0xAA);
+    }
 }
 
 // The cutover wrapper: r3 rule, r4 out, r5 reference, r6 this-year flag.

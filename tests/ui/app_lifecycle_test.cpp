@@ -37,11 +37,12 @@ void WriteMinimalImage(const fs::path& path) {
 
 // The title functions the entry calls, none of them translated yet.
 std::atomic<bool> g_main_blocks{false};
+std::atomic<uint32_t> g_main_result{0};  // non-zero: a title whose start-up failed
 void Nothing(PPCContext&, uint8_t*) {}
 void HeapCreator(PPCContext& ctx, uint8_t*) { ctx.r3 = 0x00A00000; }
 void TitleMain(PPCContext& ctx, uint8_t*) {
     while (g_main_blocks.load()) usleep(1000);  // a title that runs until the window closes
-    ctx.r3 = 0;
+    ctx.r3 = g_main_result.load();
 }
 void BindTitleFakes() {
     for (uint32_t address : {0x82297B38u, 0x825AA708u, 0x82297AC0u, 0x822979E0u, 0x825AA388u})
@@ -100,6 +101,7 @@ class AppLifecycle : public testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run the tests under xvfb-run";
+        g_main_result = 0;
         folder_ = fs::temp_directory_path() / ("qel-lifecycle-" + std::to_string(getpid()) + "-" +
                                                testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
@@ -149,6 +151,15 @@ TEST_F(AppLifecycle, TheTitleRunsThroughToExecutionCompleteAndTheFrameEndsInOrde
               "OnPreLaunchModule\nOnPostLaunchModule\nOnGuestThreadExit\nOnShutdown\n");
     const std::string log = ReadAll(log_);
     EXPECT_NE(log.find("Execution complete"), std::string::npos) << log;
+}
+
+TEST_F(AppLifecycle, ATitleWhoseStartUpFailedEndsTheProcessWithAFailureCode) {
+    g_main_result = 1;
+    EXPECT_EXIT(std::exit(RunFrame(false)), testing::ExitedWithCode(1), "");
+    const std::string log = ReadAll(log_);
+    EXPECT_NE(log.find("The title ended with code 1; the program ends with code 1"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Title terminated by the guest"), std::string::npos)
+        << "the entry ends its thread with main's result instead\n" << log;
 }
 
 TEST_F(AppLifecycle, ClosingTheWindowEndsTheProcessAtOnceWithZero) {

@@ -1,6 +1,12 @@
 // The frame's small rules, as tables.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "kivo/runtime.h"
+#include "support/temp_folder.h"
 #include "ui/kivo_app.h"
 #include "ui/windowed_app.h"
 
@@ -30,27 +36,60 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionCase{"ARepeatedNameKeepsTheLaterArgument", {"a", "a"}, {"1", "2"}, {{"a", "2"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// "none" for a refused path, else the host path below the root, or the whole
+// host path when it is not below the root.
+std::string Below(const std::filesystem::path& root, const std::optional<std::filesystem::path>& host) {
+    if (!host) return "none";
+    const std::string text = host->lexically_normal().string(), prefix = root.string() + "/";
+    return text.starts_with(prefix) ? text.substr(prefix.size()) : text;
+}
+
 struct ImagePathCase {
     const char* name;
     const char* path;
-    const char* expected;  // relative to the root
+    const char* below_root;  // "none" when refused
 };
 
-class ImagePath : public testing::TestWithParam<ImagePathCase> {};
+// A game folder with default.xex and Sub/File.xex, and outside.xex beside it.
+class ImagePath : public testing::TestWithParam<ImagePathCase> {
+protected:
+    void SetUp() override {
+        folder_.Write("game/default.xex", {1});
+        folder_.Write("game/Sub/File.xex", {2});
+        folder_.Write("outside.xex", {3});
+    }
+    std::filesystem::path Root() const { return folder_.path() / "game"; }
+
+    test_support::TempFolder folder_{"qel_image_path"};
+};
 
 TEST_P(ImagePath, ResolvesUnderTheGameDataRoot) {
-    EXPECT_EQ(kivo::KivoApp::ResolveImagePath("/games/root", GetParam().path),
-              std::filesystem::path("/games/root") / GetParam().expected);
+    EXPECT_EQ(Below(Root(), kivo::KivoApp::ResolveImagePath(Root(), GetParam().path)), GetParam().below_root);
+}
+
+// The frame checks the very file the runtime then opens.
+TEST_P(ImagePath, AgreesWithTheRuntime) {
+    const kivo::Runtime runtime(Root(), "/user", "/update", "/cache", "/metadata");
+    EXPECT_EQ(Below(Root(), kivo::KivoApp::ResolveImagePath(Root(), GetParam().path)),
+              Below(Root(), runtime.ResolveTitlePath(GetParam().path)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImagePath,
     testing::Values(ImagePathCase{"TheGamePrefixIsDropped", "game:\\default.xex", "default.xex"},
-                    ImagePathCase{"TheDiscPrefixIsDroppedAndBackslashesTurn", "d:\\sub\\file.xex", "sub/file.xex"},
-                    ImagePathCase{"NoPrefixIsUsedWhole", "sub\\file.xex", "sub/file.xex"},
-                    ImagePathCase{"GameWithoutABackslashIsNotAPrefix", "game:default.xex", "game:default.xex"},
-                    ImagePathCase{"ThePrefixesAreCaseSensitive", "GAME:\\x.xex", "GAME:/x.xex"},
-                    ImagePathCase{"AShortPathIsUsedWhole", "d:", "d:"}),
+                    ImagePathCase{"TheDiscPrefixIsDroppedAndNamesMatchWithoutCase", "d:\\sub\\file.xex",
+                                  "Sub/File.xex"},
+                    ImagePathCase{"NoPrefixIsBelowTheRoot", "Sub\\File.xex", "Sub/File.xex"},
+                    ImagePathCase{"GameWithoutABackslashIsStillTheDevice", "game:default.xex", "default.xex"},
+                    ImagePathCase{"TheDeviceMatchesWithoutCase", "GAME:\\default.xex", "default.xex"},
+                    ImagePathCase{"TheFileNameMatchesWithoutCase", "game:\\DEFAULT.XEX", "default.xex"},
+                    ImagePathCase{"MixedSeparators", "game:/Sub\\File.xex", "Sub/File.xex"},
+                    ImagePathCase{"ADoubledSeparatorStaysUnderTheRoot", "game:\\\\default.xex", "default.xex"},
+                    ImagePathCase{"AMissingImageKeepsItsName", "game:\\none.xex", "none.xex"},
+                    ImagePathCase{"TheParentOfTheRootIsRefused", "game:\\..\\outside.xex", "none"},
+                    ImagePathCase{"AParentInsideThePathIsRefused", "game:\\Sub\\..\\default.xex", "none"},
+                    ImagePathCase{"AnotherDeviceIsRefused", "cache:\\default.xex", "none"},
+                    ImagePathCase{"AShortPathIsRefused", "d:", "none"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct LogicalCase {

@@ -11,6 +11,7 @@
 #include "guest/fp_mode.h"
 #include "guest/unresolved_call.h"
 #include "kivo/ppc_context.h"
+#include "ppc_float_ops.h"
 
 namespace static_init {
 
@@ -128,8 +129,8 @@ inline void CallUnbuiltOn(PPCContext& ctx, uint8_t* base, uint32_t callee, uint3
 // rounded first, under the scalar float rules.
 inline void DeriveFloat(PPCContext& ctx, uint8_t* base, uint32_t out, uint32_t in, uint32_t k) {
     guest::ClearFlushMode(ctx);
-    ctx.f0 = static_cast<double>(guest::load_be<float>(base, in));
-    ctx.f13 = static_cast<double>(guest::load_be<float>(base, k));
+    ctx.f0 = ppc_ops::Lfs(base, in);
+    ctx.f13 = ppc_ops::Lfs(base, k);
     ctx.f0 = static_cast<double>(static_cast<float>(ctx.f0 * ctx.f0));
     ctx.f0 = static_cast<double>(static_cast<float>(ctx.f0 * ctx.f13));
     guest::store_be<float>(base, out, static_cast<float>(ctx.f0));

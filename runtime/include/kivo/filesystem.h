@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 namespace kivo::filesystem {
 
@@ -8,5 +10,16 @@ namespace kivo::filesystem {
 std::filesystem::path GetExecutableFolder();
 // The user's data folder: $XDG_DATA_HOME, else ~/.local/share.
 std::filesystem::path GetUserFolder();
+
+// The host path of a title path under the game data root, resolved as the
+// title's file system would: the device ("game:" or "d:", or none at all) is
+// compared without case, '\' and '/' both separate, empty and "." components
+// are skipped, and each component names the entry of that exact name, else
+// the first entry of its folder whose name matches without ASCII case, else
+// (nothing matches) the name as written. None for another device, for a path
+// with a ".." component or without any component, and for an empty root, so
+// that a result never leaves the root (links inside it are followed).
+std::optional<std::filesystem::path> ResolveTitlePath(const std::filesystem::path& root,
+                                                      std::string_view title_path);
 
 }  // namespace kivo::filesystem

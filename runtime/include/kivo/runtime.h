@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -88,10 +89,10 @@ public:
     // The image entry the launch starts at (0 until an image is loaded).
     uint32_t entry_point() const { return entry_point_; }
 
-    // The host path of a title path: "game:\" or "d:\" (exact bytes) dropped,
-    // backslashes turned into slashes, the rest under the game data root. A
-    // path with neither prefix is taken whole, as the application frame does.
-    std::filesystem::path ResolveTitlePath(std::string_view path) const;
+    // The host path of a title path under the game data root, or none when
+    // the path is refused (kivo::filesystem::ResolveTitlePath, which the
+    // application frame uses too, so both name the same file).
+    std::optional<std::filesystem::path> ResolveTitlePath(std::string_view path) const;
 
 private:
     std::filesystem::path game_data_root_, user_data_root_, update_data_root_, cache_root_, metadata_root_;

@@ -1,0 +1,215 @@
+// Translated functions: the standard library's cos and tan with the two
+// routines tan calls, _ctrlfp and rint. Scalar code: the flush bits are
+// cleared before the first floating-point operation (tan's first _ctrlfp
+// clears them). The constants are the library's data words, given by their
+// bit patterns.
+#include <xmmintrin.h>
+
+#include "guest/unbuilt_body.h"
+#include "ppc_double_ops.h"
+#include "qel_pch.h"
+
+using namespace ppc_ops;
+
+namespace {
+
+constexpr uint64_t kZeroWord = 0x0000000000000000ull;
+constexpr uint64_t kHalfWord = 0x3FE0000000000000ull;
+constexpr uint64_t kOneWord = 0x3FF0000000000000ull;
+constexpr uint64_t kDefaultNaNWord = 0xFFF8000000000000ull;
+constexpr uint64_t kPiOver2Word = 0x3FF921FB54442D18ull;
+constexpr uint64_t kInvPiWord = 0x3FD45F306DC9C883ull;
+constexpr uint64_t kTwoOverPiWord = 0x3FE45F306DC9C883ull;
+
+// sin and cos: pi in two parts, the odd polynomial's coefficients s8 .. s1,
+// and the argument limit 220000000.0.
+constexpr uint64_t kPiHighWord = 0x400921FB54400000ull;
+constexpr uint64_t kPiLowWord = 0x3DE0B4611A600000ull;
+constexpr uint64_t kSineSeries[8] = {0x3CE880FF6993DF95ull, 0xBD6AE420DC08499Cull, 0x3DE6123C686AD430ull,
+                                     0xBE5AE6454B5DC0ABull, 0x3EC71DE3A524F063ull, 0xBF2A01A01A013E1Aull,
+                                     0x3F811111111110B0ull, 0xBFC5555555555555ull};
+constexpr uint64_t kSineLimitWord = 0x41AA39DE00000000ull;
+
+// tan: the limit 298156826.8647902, pi/2 in two parts, the small bound and
+// the two chains' coefficients.
+constexpr uint64_t kTanLimitWord = 0x41B1C5831ADD62E4ull;
+constexpr uint64_t kHalfPiHighWord = 0x3FF921FB54400000ull;
+constexpr uint64_t kHalfPiLowWord = 0x3DD0B4611A600000ull;
+constexpr uint64_t kTanSmallWord = 0x3E46A09E667F3BCDull;
+constexpr uint64_t kTanA3Word = 0x3EF2BAB72EA2C724ull;
+constexpr uint64_t kTanA2Word = 0xBF6C0E82A63BAADFull;
+constexpr uint64_t kTanP1Word = 0xBFC112B5E54D0900ull;
+constexpr uint64_t kTanQ4Word = 0x3EA0B774F07678E9ull;
+constexpr uint64_t kTanQ3Word = 0xBF346F6499094841ull;
+constexpr uint64_t kTanQ2Word = 0x3F9A479EA17E2159ull;
+constexpr uint64_t kTanQ1Word = 0xBFDDDEB047FBD9D5ull;
+
+constexpr uint64_t kTwoTo52Word = 0x4330000000000000ull;
+
+// The word tan hands _ctrlfp (round to nearest, every exception masked) and
+// the mask of both its calls.
+constexpr uint64_t kTanControl = 0xF8;
+constexpr uint64_t kTanControlMask = 0xFFFFFFFFC007FEFFull;
+
+// The MXCSR rounding bits the guest's RN field maps to, and back.
+constexpr uint32_t kMxcsrFromRn[4] = {0x0000, 0x6000, 0x4000, 0x2000};
+constexpr uint32_t kRnFromMxcsr[4] = {0, 3, 2, 1};
+
+}  // namespace
+
+// sub_825A8978 cos(f1 x): n = the nearest integer to (|x| + pi/2) / pi, the
+// argument reduced by n - 0.5 times pi in two parts, the odd polynomial with
+// its sign flipped for odd n.
+PPC_FUNC_IMPL(__imp__sub_825A8978) {
+    EnterScalar(ctx);
+    ctx.f0 = Fabs(ctx.f1);                       // a
+    ctx.f13 = Fadd(Word(kPiOver2Word), ctx.f0);  // y = pi/2 + a
+    ctx.f12 = Fmul(Word(kInvPiWord), ctx.f13);
+    ctx.f12 = Fctid(ctx.f12);
+    PPC_STORE_F64(ctx.r1 - 16, ctx.f12);
+    ctx.r11 = PPC_LOAD_U64(ctx.r1 - 16);  // n
+    ctx.f11 = PPC_LOAD_F64(ctx.r1 - 16);
+    ctx.f11 = Fcfid(ctx.f11);
+    ctx.f11 = Fsub(ctx.f11, Word(kHalfWord));  // xn = n - 0.5
+    ctx.f10 = Fmsub(Word(kPiHighWord), ctx.f11, ctx.f0);
+    ctx.f10 = Fmadd(Word(kPiLowWord), ctx.f11, ctx.f10);
+    ctx.f10 = Fneg(ctx.f10);          // f
+    ctx.f9 = Fmul(ctx.f10, ctx.f10);  // g
+    ctx.f8 = Fmadd(Word(kSineSeries[0]), ctx.f9, Word(kSineSeries[1]));
+    for (int k = 2; k < 8; ++k) ctx.f8 = Fmadd(ctx.f8, ctx.f9, Word(kSineSeries[k]));
+    ctx.f8 = Fmadd(ctx.f8, ctx.f9, Word(kOneWord));
+    ctx.f8 = Fmul(ctx.f8, ctx.f10);
+    ctx.r11 = ctx.r11 & 1;  // clrldi r11,r11,63
+    if (ctx.r11 != 0) ctx.f8 = Fneg(ctx.f8);
+    ctx.f7 = Fsub(ctx.f13, Word(kSineLimitWord));
+    Fcmpu(ctx.cr6, ctx.f7, Word(kZeroWord));
+    if (!ctx.cr6.lt && !ctx.cr6.so) ctx.f8 = Word(kDefaultNaNWord);
+    Fcmpu(ctx.cr0, ctx.f1, Word(kZeroWord));
+    ctx.f1 = ctx.cr0.eq ? Word(kOneWord) : ctx.f8;
+}
+PPC_FORWARD(sub_825A8978)
+
+// sub_825B0B80 _ctrlfp(r3 new, r4 mask): the FPSCR read (RN from the host's
+// rounding control, every other bit zero), the flush bits cleared, the word
+// (((new ^ old) ^ 0xF8) & mask) ^ old written back; r3 = old ^ 0xF8.
+PPC_FUNC_IMPL(__imp__sub_825B0B80) {
+    // mffs f0; stfd f0,-8(r1); lwz r11,-4(r1)
+    const uint32_t mxcsr = _mm_getcsr();
+    PPC_STORE_U64(ctx.r1 - 8, kRnFromMxcsr[(mxcsr >> 13) & 3]);
+    ctx.r11 = PPC_LOAD_U32(ctx.r1 - 4);
+    if (mxcsr & ::guest::kFlushBits) _mm_setcsr(mxcsr & ~::guest::kFlushBits);
+    ctx.r10 = ctx.r3 ^ ctx.r11;
+    ctx.r10 = ctx.r10 ^ 0xF8;
+    ctx.r10 = ctx.r10 & ctx.r4;
+    ctx.r10 = ctx.r10 ^ ctx.r11;
+    // stw r10,-4(r1); lfd f0,-8(r1); mtfsf 0xFF,f0: only RN reaches the host.
+    PPC_STORE_U32(ctx.r1 - 4, static_cast<uint32_t>(ctx.r10));
+    const uint32_t rn = PPC_LOAD_U32(ctx.r1 - 4) & 3;
+    ctx.fp_control = (_mm_getcsr() & ~(::guest::kFlushBits | 0x6000u)) | kMxcsrFromRn[rn];
+    _mm_setcsr(ctx.fp_control);
+    ctx.r3 = ctx.r11 ^ 0xF8;
+}
+PPC_FORWARD(sub_825B0B80)
+
+// sub_825B0B30 rint(f1 x): zeros, NaNs and |x| >= 2^52 come back as they
+// are; otherwise 2^52 added and taken away (taken away and added for x < 0)
+// in the current rounding mode.
+PPC_FUNC_IMPL(__imp__sub_825B0B30) {
+    EnterScalar(ctx);
+    Fcmpu(ctx.cr0, ctx.f1, Word(kZeroWord));
+    if (ctx.cr0.eq) return;
+    ctx.f0 = Fabs(ctx.f1);
+    Fcmpu(ctx.cr6, ctx.f0, Word(kTwoTo52Word));
+    if (!ctx.cr6.lt) return;  // also unordered
+    if (ctx.cr0.lt) {
+        ctx.f0 = Fsub(ctx.f1, Word(kTwoTo52Word));
+        ctx.f1 = Fadd(ctx.f0, Word(kTwoTo52Word));
+    } else {
+        ctx.f0 = Fadd(ctx.f1, Word(kTwoTo52Word));
+        ctx.f1 = Fsub(ctx.f0, Word(kTwoTo52Word));
+    }
+}
+PPC_FORWARD(sub_825B0B30)
+
+// sub_825A8A50 tan(f1 x): between _ctrlfp(0xF8, mask) and _ctrlfp(saved,
+// mask), n = rint(x * 2/pi), f = x reduced by n times pi/2 in two parts, and
+// f P(g) / Q(g) for even n or its negated reciprocal for odd n. The
+// arguments the library reports on (infinities, NaNs, |x| above the limit, a
+// denormal reduced argument) go to its error handling, which is not built:
+// a body bound for tests at tan's address answers for it, otherwise the
+// unresolved-call line ends the process.
+PPC_FUNC_IMPL(__imp__sub_825A8A50) {
+    // mflr r12; stw r12,-8(r1); stfd f31,-16(r1); std r31,-24(r1); stwu r1,-112(r1)
+    ctx.r12 = ctx.lr;
+    PPC_STORE_U32(ctx.r1 - 8, ctx.r12);
+    PPC_STORE_F64(ctx.r1 - 16, ctx.f31);
+    PPC_STORE_U64(ctx.r1 - 24, ctx.r31);
+    const uint32_t caller_r1 = static_cast<uint32_t>(ctx.r1);
+    ctx.r1 = caller_r1 - 112;
+    PPC_STORE_U32(ctx.r1, caller_r1);
+    ctx.f31 = ctx.f1;
+    ctx.r3 = kTanControl;
+    ctx.r4 = kTanControlMask;
+    ctx.lr = 0x825A8A80u;
+    sub_825B0B80(ctx, base);
+    ctx.r31 = ctx.r3;  // the caller's word
+    // The exponent field, from the stored double.
+    PPC_STORE_F64(ctx.r1 + 48, ctx.f31);
+    ctx.r11 = PPC_LOAD_U64(ctx.r1 + 48);
+    ctx.r10 = (ctx.r11 >> 52) & 0x7FF;
+    const auto library_reports = [&]() {
+        ctx.f1 = ctx.f31;
+        ctx.r1 = caller_r1;
+        ctx.f31 = PPC_LOAD_F64(ctx.r1 - 16);
+        ctx.r31 = PPC_LOAD_U64(ctx.r1 - 24);
+        ctx.r12 = PPC_LOAD_U32(ctx.r1 - 8);
+        ctx.lr = ctx.r12;
+        ::guest::CallUnbuiltBody(ctx, base, 0x825A8A50u);
+    };
+    if (ctx.r10 == 0x7FF) return library_reports();
+    Fcmpu(ctx.cr6, ctx.f31, Word(kZeroWord));
+    if (!ctx.cr6.eq) {
+        ctx.f0 = Fabs(ctx.f31);
+        Fcmpu(ctx.cr6, ctx.f0, Word(kTanLimitWord));
+        if (ctx.cr6.gt) return library_reports();
+        ctx.f1 = Fmul(ctx.f31, Word(kTwoOverPiWord));
+        ctx.lr = 0x825A8AF0u;
+        sub_825B0B30(ctx, base);  // n = rint(x * 2/pi)
+        ctx.f0 = Fmsub(Word(kHalfPiHighWord), ctx.f1, ctx.f31);
+        ctx.f0 = Fmadd(Word(kHalfPiLowWord), ctx.f1, ctx.f0);
+        ctx.f13 = Fneg(ctx.f0);  // f
+        ctx.f12 = Fctidz(Fabs(ctx.f1));
+        PPC_STORE_F64(ctx.r1 + 56, ctx.f12);
+        ctx.r11 = PPC_LOAD_U64(ctx.r1 + 56) & 1;  // n odd
+        ctx.f11 = Fabs(ctx.f13);
+        Fcmpu(ctx.cr6, ctx.f11, Word(kTanSmallWord));
+        if (ctx.cr6.lt) {
+            PPC_STORE_F64(ctx.r1 + 48, ctx.f13);
+            ctx.r10 = PPC_LOAD_U64(ctx.r1 + 48);
+            if (((ctx.r10 >> 52) & 0x7FF) == 0 && (ctx.r10 & 0x000FFFFFFFFFFFFFull) != 0) return library_reports();
+            ctx.f31 = ctx.r11 == 0 ? Fdiv(ctx.f13, Word(kOneWord)) : Fdiv(Word(kOneWord), Fneg(ctx.f13));
+        } else {
+            ctx.f12 = Fmul(ctx.f13, ctx.f13);  // g
+            ctx.f10 = Fnmadd(ctx.f12, Word(kTanA3Word), Word(kTanA2Word));
+            ctx.f9 = Fmadd(ctx.f12, Word(kTanQ4Word), Word(kTanQ3Word));
+            ctx.f10 = Fmadd(ctx.f10, ctx.f12, Word(kTanP1Word));
+            ctx.f9 = Fmadd(ctx.f9, ctx.f12, Word(kTanQ2Word));
+            ctx.f10 = Fmadd(ctx.f10, ctx.f12, Word(kOneWord));
+            ctx.f9 = Fmadd(ctx.f9, ctx.f12, Word(kTanQ1Word));
+            ctx.f8 = Fmul(ctx.f13, ctx.f10);                  // xnum
+            ctx.f7 = Fmadd(ctx.f9, ctx.f12, Word(kOneWord));  // xden
+            ctx.f31 = ctx.r11 == 0 ? Fdiv(ctx.f8, ctx.f7) : Fdiv(ctx.f7, Fneg(ctx.f8));
+        }
+    }
+    ctx.r3 = ctx.r31;
+    ctx.r4 = kTanControlMask;
+    ctx.lr = 0x825A8C48u;
+    sub_825B0B80(ctx, base);
+    ctx.f1 = ctx.f31;
+    ctx.r1 = caller_r1;
+    ctx.f31 = PPC_LOAD_F64(ctx.r1 - 16);
+    ctx.r31 = PPC_LOAD_U64(ctx.r1 - 24);
+    ctx.r12 = PPC_LOAD_U32(ctx.r1 - 8);
+    ctx.lr = ctx.r12;
+}
+PPC_FORWARD(sub_825A8A50)

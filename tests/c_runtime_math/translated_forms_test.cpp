@@ -1,0 +1,305 @@
+// cos, tan and pow with native_math off (the translated routines, with tan's
+// _ctrlfp and rint and pow's log and supporting routines) against the same
+// calls with it on: f1, r3 and r4 where they are results, the control
+// image's rounding and flush bits and every guest byte outside the translated
+// stack frames, under each rounding mode, entered with the flush bits clear
+// and set; the translated frames must give back r1, lr and the callee-saved
+// registers.
+#include <gtest/gtest.h>
+#include <xmmintrin.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "c_runtime/flags.h"
+#include "math_cases.h"
+#include "qel_pch.h"
+#include "support/differential.h"
+#include "support/edge_values.h"
+#include "support/fake_callees.h"
+
+namespace {
+
+using namespace math_test;
+using R = Rounding;
+
+constexpr uint32_t kTanAddress = 0x825A8A50;
+constexpr double kErrorHandlingMark = 4242.0;
+
+// The frames and temporaries the translated routines keep below r1 (pow's
+// frame and its callees' slots are the deepest).
+test_support::ScratchMask StackScratch(const PPCContext& ctx) {
+    const uint32_t sp = static_cast<uint32_t>(ctx.r1);
+    return {{{sp - 512, 512}}};
+}
+
+struct Form {
+    const char* name;
+    PPCFunc* function;
+    bool two_arguments;
+    bool integer_results;  // r3 and r4 are results (tan's control words); else scratch
+};
+const Form kCos{"cos", &sub_825A8978, false, false};
+const Form kTan{"tan", &sub_825A8A50, false, true};
+const Form kPow{"pow", &sub_825A8ED0, true, false};
+const Form kLog{"log", &sub_825A9C00, false, false};
+const Form kCtrlFp{"_ctrlfp", &sub_825B0B80, false, true};  // r3 = new word, r4 = mask
+
+constexpr uint64_t kScratchR4 = 0x5555AAAA5555AAAAull;
+
+// Runs one call both ways from one context and records what differs.
+std::vector<std::string> Differences(const test_support::GuestImage& image, const Form& form, Rounding rounding,
+                                     bool flush, double a, double b, uint64_t r3 = 0, uint64_t r4 = kScratchR4) {
+    PPCContext ctx = ContextIn(rounding);
+    if (flush) ctx.fp_control |= 0x8040u;
+    ctx.f1 = a;
+    ctx.f2 = b;
+    ctx.r3 = r3;
+    ctx.r4 = r4;
+    ctx.r30 = 0x3030303030303030ull;  // the callee-saved registers a translated frame keeps
+    ctx.r31 = 0x3131313131313131ull;
+    for (unsigned k = 14; k < 32; ++k) ctx.fpr(k) = 100.0 + k;
+    const unsigned saved = _mm_getcsr();
+    _mm_setcsr(ctx.fp_control);
+    auto outcome =
+        test_support::RunBothForms(image, ctx, form.function, FLAGS_native_math_storage_(), StackScratch(ctx));
+    _mm_setcsr(saved);
+    if (!form.integer_results) {
+        std::erase_if(outcome.differences, [](const std::string& d) { return d.starts_with("r3:"); });
+    } else if (outcome.translated.r4 != outcome.native.r4) {
+        outcome.differences.push_back("r4: translated " + Hex(outcome.translated.r4) + ", native " +
+                                      Hex(outcome.native.r4));
+    }
+    // The rounding and flush bits; the host's sticky exception flags carry nothing of the guest's.
+    constexpr uint32_t kModeBits = 0xE040u;
+    if ((outcome.translated.fp_control & kModeBits) != (outcome.native.fp_control & kModeBits))
+        outcome.differences.push_back("control image: translated " + Hex(outcome.translated.fp_control) + ", native " +
+                                      Hex(outcome.native.fp_control));
+    if (outcome.translated.r1 != ctx.r1 || outcome.translated.lr != ctx.lr || outcome.translated.r30 != ctx.r30 ||
+        outcome.translated.r31 != ctx.r31)
+        outcome.differences.push_back(
+            "the translated form left r1, lr, r30 or r31 changed: " + Hex(outcome.translated.r1) + " " +
+            Hex(outcome.translated.lr) + " " + Hex(outcome.translated.r30) + " " + Hex(outcome.translated.r31));
+    for (unsigned k = 14; k < 32; ++k)
+        if (Bits(outcome.translated.fpr(k)) != Bits(ctx.fpr(k)))
+            outcome.differences.push_back("the translated form left f" + std::to_string(k) + " changed");
+    return outcome.differences;
+}
+
+std::string Call(const Form& form, double a, double b) {
+    return std::string(form.name) + "(" + Hex(Bits(a)) + (form.two_arguments ? ", " + Hex(Bits(b)) : "") + ")";
+}
+
+// Every rounding mode, with and without the flush bits.
+void ExpectSameForms(const test_support::GuestImage& image, const Form& form, double a, double b = 0.0) {
+    for (Rounding rounding : kAllRoundings)
+        for (bool flush : {false, true})
+            for (const auto& difference : Differences(image, form, rounding, flush, a, b))
+                ADD_FAILURE() << Call(form, a, b) << " under " << Name(rounding) << (flush ? " with" : " without")
+                              << " the flush bits: " << difference;
+}
+
+// tan's declined arguments end in the library's error handling, which is not
+// built: both forms reach the same stand-in for it.
+class TranslatedForms : public testing::Test {
+protected:
+    TranslatedForms() : fakes_(image_) {
+        fakes_.BindBody(kTanAddress, [](PPCContext& ctx, uint8_t*) { ctx.f1 = kErrorHandlingMark; });
+    }
+    test_support::GuestImage image_;
+    test_support::FakeCallees fakes_;
+};
+
+// Arguments where the reduction shows: multiples of pi/2 and their
+// neighbours up to both limits, the limits themselves, huge, tiny, denormal.
+std::vector<double> ReductionEdges() {
+    std::vector<double> out;
+    for (double k : {1.0, 2.0, 3.0, 4.0, 7.0, 1001.0, 65536.0, 1.0e6 + 1, 9.0e7, 1.4e8, 1.8e8})
+        for (double sign : {1.0, -1.0}) {
+            const double x = sign * k * 1.5707963267948966;
+            out.push_back(x);
+            out.push_back(std::nextafter(x, HUGE_VAL));
+            out.push_back(std::nextafter(x, -HUGE_VAL));
+        }
+    for (double x : {219999998.5, 219999998.0, 219999999.0, 220000000.0, 298156826.0, 298156826.8647902,
+                     std::nextafter(298156826.8647902, HUGE_VAL), 1.0e9, 1.0e300, 0x1p1023, 1.0e-10, 1.05e-8,
+                     1.0536712127723509e-08, 1.0e-300, 0x1p-1022, 0.785398, 100.25, -3.0e7})
+        for (double sign : {1.0, -1.0}) out.push_back(sign * x);
+    for (uint64_t bits : {0x0000000000000001ull, 0x800FFFFFFFFFFFFFull, 0x000FFFFFFFFFFFFFull, 0x7FF4000000000001ull,
+                          0xFFF0000000000001ull, 0xFFF8000000ABCDEFull})
+        out.push_back(FromBits(bits));
+    return out;
+}
+
+TEST_F(TranslatedForms, CosAgreesOnTheSharedEdgeValues) {
+    for (const auto& edge : test_support::kEdgeDoubles) ExpectSameForms(image_, kCos, edge.value());
+}
+
+TEST_F(TranslatedForms, CosAgreesOnTheReductionEdges) {
+    for (double x : ReductionEdges()) ExpectSameForms(image_, kCos, x);
+}
+
+TEST_F(TranslatedForms, TanAgreesOnTheSharedEdgeValues) {
+    for (const auto& edge : test_support::kEdgeDoubles) ExpectSameForms(image_, kTan, edge.value());
+}
+
+TEST_F(TranslatedForms, TanAgreesOnTheReductionEdges) {
+    for (double x : ReductionEdges()) ExpectSameForms(image_, kTan, x);
+}
+
+// log, which pow calls for bases near 1, on its own: the special values, the
+// denormals it scales by 2^53, both sides of sqrt(0.5).
+TEST_F(TranslatedForms, LogAgreesOnTheEdgesOfItsReduction) {
+    for (const auto& edge : test_support::kEdgeDoubles) ExpectSameForms(image_, kLog, edge.value());
+    for (double x : {0.7071067811865475, 0.7071067811865476, 0.7071067811865477, 1.0000000000000002, 0.9999999999999999,
+                     2.0, 0.5, 1.0e-310, 0x1p-1074, 0x1p-1022, 1.0e300, -1.0, 1.7976931348623157e308})
+        ExpectSameForms(image_, kLog, x);
+}
+
+// _ctrlfp, which tan brackets its work with, from every mode: the words the
+// library passes and others, masks that keep or change RN.
+TEST_F(TranslatedForms, CtrlFpAgreesOnItsWordsAndMasks) {
+    for (uint64_t word : {0x0ull, 0x1ull, 0x2ull, 0x3ull, 0xF8ull, 0xFBull, 0xFFFFFFFFFFFFFFFFull})
+        for (uint64_t mask : {0x0ull, 0x3ull, 0xF8ull, 0xFFFFFFFFC007FEFFull, 0xFFFFFFFFFFF80700ull})
+            for (Rounding rounding : kAllRoundings)
+                for (bool flush : {false, true})
+                    for (const auto& difference : Differences(image_, kCtrlFp, rounding, flush, 0.0, 0.0, word, mask))
+                        ADD_FAILURE() << "_ctrlfp(" << Hex(word) << ", " << Hex(mask) << ") under " << Name(rounding)
+                                      << (flush ? " with" : " without") << " the flush bits: " << difference;
+}
+
+// The values pow's special cases and paths turn on, crossed.
+constexpr uint64_t kPowBases[] = {B(0.0),
+                                  kMinusZero,
+                                  B(1.0),
+                                  B(-1.0),
+                                  B(2.0),
+                                  B(-2.0),
+                                  B(0.5),
+                                  B(-0.5),
+                                  B(3.0),
+                                  B(-8.0),
+                                  B(10.0),
+                                  B(1.0000001),
+                                  B(0.9999999),
+                                  B(1.0594630943592953),
+                                  B(1.0e300),
+                                  B(1.0e-300),
+                                  B(-1.0e-300),
+                                  0x0000000000000001ull,
+                                  0x800000000000ABCDull,
+                                  kPlusInf,
+                                  kMinusInf,
+                                  0x7FF8000012345678ull,
+                                  0xFFF4000000000001ull};
+constexpr uint64_t kPowExponents[] = {B(0.0),
+                                      kMinusZero,
+                                      B(1.0),
+                                      B(-1.0),
+                                      B(2.0),
+                                      B(3.0),
+                                      B(-3.0),
+                                      B(0.5),
+                                      B(-0.5),
+                                      B(1.0 / 3.0),
+                                      B(20.0),
+                                      B(100.0),
+                                      B(128.0),
+                                      B(129.0),
+                                      B(127.5),
+                                      B(-1022.0),
+                                      B(-1023.0),
+                                      B(-1075.0),
+                                      B(1023.0),
+                                      B(1024.0),
+                                      B(1.0e20),
+                                      B(1.0e21),
+                                      B(-1.0e21),
+                                      B(1.0e30),
+                                      B(0x1p63),
+                                      B(-0x1p63),
+                                      0x0000000000000001ull,
+                                      kPlusInf,
+                                      kMinusInf,
+                                      0x7FF8000000000042ull,
+                                      0xFFF8000000000000ull};
+
+TEST_F(TranslatedForms, PowAgreesOnItsSpecialCasesAndPaths) {
+    for (uint64_t x : kPowBases)
+        for (uint64_t y : kPowExponents) ExpectSameForms(image_, kPow, FromBits(x), FromBits(y));
+}
+
+TEST_F(TranslatedForms, PowAgreesOnTheSharedEdgeValues) {
+    for (const auto& x : test_support::kEdgeDoubles)
+        for (const auto& y : test_support::kEdgeDoubles) ExpectSameForms(image_, kPow, x.value(), y.value());
+}
+
+// Around the exponents where x^y leaves the normal range (an infinity above,
+// a zero below: pow makes no denormals), by the integer path and through log2.
+TEST_F(TranslatedForms, PowAgreesAroundItsOverflowAndUnderflowBounds) {
+    for (double x : {2.0, 0.5, 10.0, 1.5, -2.0, 7.0, 1.0001}) {
+        const double log2x = std::log2(std::fabs(x));
+        for (double bound : {1024.0 / log2x, -1022.0 / log2x, 40960.0 / 16.0 / log2x})
+            for (double step = -2.0; step <= 2.0; step += 0.125) {
+                const double y = std::round(bound) + step;
+                ExpectSameForms(image_, kPow, x, y);
+                ExpectSameForms(image_, kPow, x, std::nextafter(y, HUGE_VAL));
+            }
+    }
+}
+
+// A seeded sweep in the nearest and one directed mode; the ordinary
+// arguments and arbitrary bit patterns.
+TEST_F(TranslatedForms, AgreeOnASeededRandomSweep) {
+    std::mt19937_64 random(0x5EED1234u);
+    std::uniform_real_distribution<double> angle(-1000.0, 1000.0), base(1.0e-3, 1.0e3), exponent(-60.0, 60.0);
+    std::uniform_real_distribution<double> near_one(0.9, 1.1);  // pow through log
+    std::uniform_int_distribution<int> small(-40, 40);
+    for (int i = 0; i < 300; ++i) {
+        ExpectSameForms(image_, kCos, angle(random));
+        ExpectSameForms(image_, kTan, angle(random));
+        ExpectSameForms(image_, kCos, FromBits(random()));
+        ExpectSameForms(image_, kTan, FromBits(random()));
+        ExpectSameForms(image_, kPow, base(random), exponent(random));
+        ExpectSameForms(image_, kPow, near_one(random), exponent(random));
+        ExpectSameForms(image_, kPow, -base(random), static_cast<double>(small(random)));
+        ExpectSameForms(image_, kPow, static_cast<double>(small(random)), static_cast<double>(small(random)));
+        ExpectSameForms(image_, kPow, FromBits(random()), FromBits(random()));
+    }
+}
+
+// The translated tan brackets its work with the two _ctrlfp calls as the
+// adapter does: r3 and r4 as the title leaves them, the caller's mode back.
+TEST_F(TranslatedForms, TranslatedTanLeavesTheTitlesControlWordsAndTheCallersMode) {
+    ScopedSwitch off(false);
+    for (Rounding rounding : kAllRoundings) {
+        PPCContext ctx = ContextIn(rounding);
+        ScopedRounding mode(ctx, rounding);
+        ctx.f1 = 0.5;
+        sub_825A8A50(ctx, image_.base());
+        EXPECT_EQ(Hex(ctx.r3), Hex(0xF8)) << Name(rounding);
+        EXPECT_EQ(Hex(ctx.r4), Hex(0xFFFFFFFFC007FEFFull)) << Name(rounding);
+        EXPECT_EQ(Name(HostRounding()), Name(rounding));
+        EXPECT_EQ(Hex(Bits(ctx.f1)), Hex(Bits(CallFloat(&sub_825A8A50, R::kNearest, 0.5))));
+    }
+}
+
+// Without a stand-in, a declined argument ends the process with the
+// unresolved-call line for tan.
+TEST(TranslatedTanDeathTest, AnArgumentTheLibraryReportsOnEndsWithTheUnresolvedCallLine) {
+    for (double x : {HUGE_VAL, 1.0e9, std::nan("")}) {
+        EXPECT_DEATH(
+            {
+                ScopedSwitch off(false);
+                PPCContext ctx = ContextIn(R::kNearest);
+                ctx.f1 = x;
+                ctx.lr = 0x82100044;
+                sub_825A8A50(ctx, Image().base());
+            },
+            "Unresolved call from 0x82100040 to 0x825A8A50");
+    }
+}
+
+}  // namespace
