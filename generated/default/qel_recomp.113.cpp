@@ -239,16 +239,26 @@ PPC_FUNC_IMPL(__imp__sub_820956F0) {
         const uint32_t head = PPC_LOAD_U32(list + pl::kHead);
         uint32_t node = PPC_LOAD_U32(head + pl::kNext);
         while (node != head && PPC_LOAD_U32(node + pl::kValue) != wanted) node = PPC_LOAD_U32(node + pl::kNext);
+        // qel-fix: the finished event is auto-reset and every waiter waits
+        // on it, so the one signal of a finished job can wake a waiter that
+        // does not want it. A waiter that leaves the lock with jobs still
+        // listed sets the event again, so that their waiters wake too.
         if (node != head) {
             EraseNode(ctx, base, list, node, 0x820957A0);
+            const uint32_t left = PPC_LOAD_U32(list + pl::kSize);
             Leave(ctx, base, object + pool::kFinishedLock, 0x820957A8);
+            if (left != 0) SetEvent(ctx, base, object + pool::kFinishedEvent, 0x820957AC);
             break;
         }
         Leave(ctx, base, object + pool::kFinishedLock, 0x82095784);
+        SetEvent(ctx, base, object + pool::kFinishedEvent, 0x82095788);
         // qel-fix: the list holds other jobs only; rather than re-taking the
-        // lock at once (a spin while the job still runs), wait a millisecond
-        // for the next finished job. The job is looked for again either way.
-        WaitEvent(ctx, base, object + pool::kFinishedEvent, timeout_word, 1, 0x8209578C);
+        // lock at once (a spin while the job still runs), sleep a millisecond
+        // and look again. A sleep, not a wait on the event: the waiter must not
+        // take back the signal it has just passed on.
+        PPC_STORE_U32(timeout_word, 1);
+        ctx.r4 = timeout_word;
+        CallWith(ctx, base, &sub_8258E540, object, 0x8209578C);  // Thread::SleepFor
     }
     PopWholeSaved(ctx, saved);
 }

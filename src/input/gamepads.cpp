@@ -36,6 +36,19 @@ SlotTaking TakeGamepadSlot(GamepadReader& reader, uint32_t id) {
 
 namespace {
 
+// SDL keeps data of its own (its error text) for every thread that calls it
+// and frees it by itself only for the threads it started.
+struct SdlThreadData {
+    ~SdlThreadData() { SDL_CleanupTLS(); }
+};
+
+// qel-fix: the title's threads rumble the pads, and SDL's data for them was
+// left allocated when they ended; each such thread now frees it as it ends.
+void FreeSdlDataAtThreadEnd() {
+    thread_local SdlThreadData data;
+    (void)data;
+}
+
 void RunOpenJob() {
     GamepadReader& reader = TheGamepadReader();
     reader.open_queued.exchange(false);  // an event from now on queues a new job
@@ -184,6 +197,7 @@ bool Gamepads_Rumble(int slot, uint16_t low, uint16_t high) {
     }
     if (id == 0) return false;
     QueueGamepadPump();
+    FreeSdlDataAtThreadEnd();
     // qel-fix: the UI thread's open job or stop may close this gamepad at any
     // moment; SDL's joystick lock around the lookup and the rumble keeps the
     // handle alive between the two.

@@ -165,6 +165,9 @@ TEST_P(JobPoolTest, ARestartMessageRunsSlotTwoThenTheBarrier) {
         // Without the attach the barrier job is not pending: no wait.
         ASSERT_EQ(listener.wait_for(kPrompt), std::future_status::ready);
         gate_.Open();
+        // The destructor's barrier would otherwise begin the same job on the
+        // other worker while this one still runs.
+        ASSERT_TRUE(WaitUntilRan(kEnd, kBarrierJob));
     }
     EXPECT_EQ(fakes_.CallsTo(kJobQueueSlot2).size(), 1u);
     EXPECT_EQ(fakes_.CallsTo(kJobQueueSlot2).at(0).at_entry.r3, kPool + 8);
@@ -173,6 +176,7 @@ TEST_P(JobPoolTest, ARestartMessageRunsSlotTwoThenTheBarrier) {
 
 TEST_P(JobPoolTest, AShutDownMessageAlsoRemovesTheListener) {
     Message(1);
+    if (!ListMode()) ASSERT_TRUE(WaitUntilRan(kEnd, kBarrierJob)) << "the barrier runs before the destructor's";
     const auto removals = fakes_.CallsTo(kRemoveListener);
     ASSERT_EQ(removals.size(), 1u);
     EXPECT_EQ(removals[0].at_entry.r3, kScheduler);

@@ -76,12 +76,20 @@ public:
         }
         changed_.notify_all();
     }
+    // Lets one held job through while the others stay held.
+    void Release(uint32_t job) {
+        {
+            std::lock_guard lock(mutex_);
+            held_.erase(job);
+        }
+        changed_.notify_all();
+    }
     void PassIfOpen(uint32_t job) {
         std::unique_lock lock(mutex_);
         if (!held_.contains(job)) return;
         entered_.insert(job);
         changed_.notify_all();
-        changed_.wait_for(lock, std::chrono::seconds(20), [this] { return open_; });
+        changed_.wait_for(lock, std::chrono::seconds(20), [&] { return open_ || !held_.contains(job); });
     }
     bool WaitUntilEntered(uint32_t job) {
         std::unique_lock lock(mutex_);

@@ -238,6 +238,23 @@ TEST_F(VirtualGamepadsTest, APushedGamepadEventKeepsItsIdThroughWatchAndQueue) {
     SDL_QuitSubSystem(SDL_INIT_GAMEPAD);
 }
 
+// SDL keeps data of its own for every thread that calls it (its error text);
+// a title thread whose rumble SDL refused must leave none of it behind.
+TEST_F(VirtualGamepadsTest, ATitleThreadWhoseRumbleSdlRefusedLeavesNoSdlDataBehind) {
+    pads_.emplace_back(std::make_unique<VirtualPad>("Test Pad", 0x1234, 0x5678, VirtualPad::Motors::kWithout));
+    Start();
+    RunJobs();
+    ASSERT_TRUE(Gamepads_Read(0, nullptr));
+
+    const int allocations_before = SDL_GetNumAllocations();
+    bool accepted = true;
+    std::thread title([&] { accepted = Gamepads_Rumble(0, 100, 200); });
+    title.join();
+
+    EXPECT_FALSE(accepted) << "a pad without motors refuses the rumble";
+    EXPECT_EQ(SDL_GetNumAllocations(), allocations_before) << "SDL's data of the ended thread is still allocated";
+}
+
 // The title's thread reads and rumbles every pad while the UI thread plugs,
 // unplugs and runs the open jobs that close the unplugged pads.
 TEST_F(VirtualGamepadsTest, RumbleFromTheTitleThreadSurvivesPadsClosingOnTheUiThread) {

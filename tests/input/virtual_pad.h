@@ -15,7 +15,10 @@ namespace input::testing_support {
 
 class VirtualPad {
 public:
-    explicit VirtualPad(const char* name = "Test Pad", Uint16 vendor = 0x1234, Uint16 product = 0x5678) {
+    // A pad without motors refuses every rumble inside SDL.
+    enum class Motors { kWith, kWithout };
+    explicit VirtualPad(const char* name = "Test Pad", Uint16 vendor = 0x1234, Uint16 product = 0x5678,
+                        Motors motors = Motors::kWith) {
         SDL_VirtualJoystickDesc desc{};
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
         desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
@@ -25,7 +28,7 @@ public:
         desc.product_id = product;
         desc.name = name;
         desc.userdata = this;
-        desc.Rumble = &VirtualPad::OnRumble;
+        desc.Rumble = motors == Motors::kWith ? &VirtualPad::OnRumble : nullptr;
         const int index = SDL_JoystickAttachVirtualEx(&desc);
         EXPECT_GE(index, 0) << SDL_GetError();
         sdl2_id_ = index >= 0 ? SDL_JoystickGetDeviceInstanceID(index) : -1;

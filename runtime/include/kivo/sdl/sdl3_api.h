@@ -409,6 +409,7 @@ inline bool RumbleGamepad(SDL_Gamepad* gamepad, Uint16 low, Uint16 high, Uint32 
 #define SDL_GetGamepadName(gamepad) SDL_GameControllerName(gamepad)
 #define SDL_GetGamepadVendor(gamepad) SDL_GameControllerGetVendor(gamepad)
 #define SDL_GetGamepadProduct(gamepad) SDL_GameControllerGetProduct(gamepad)
+#define SDL_CleanupTLS() SDL_TLSCleanup()
 
 #endif  // SDL2
 
