@@ -10,9 +10,18 @@
 namespace engine_sync {
 namespace {
 
+// The owner word of the calling thread: its guest thread block, or 1 for a
+// host thread with no guest block. The runtime gives each guest thread a host
+// thread of its own and binds it before the guest's first instruction, so the
+// answer never changes while the thread can reach a critical section: it is
+// looked up once per host thread and kept.
 uint32_t CurrentOwnerWord() {
-    auto* thread = kivo::system::XThread::GetCurrentThread();
-    return thread ? thread->thread_block_address() : 1u;  // 1: a host thread with no guest block
+    constinit thread_local uint32_t owner_word = 0;  // 0: not looked up yet
+    if (owner_word == 0) {
+        auto* thread = kivo::system::XThread::GetCurrentThread();
+        owner_word = thread ? thread->thread_block_address() : 1u;
+    }
+    return owner_word;
 }
 
 }  // namespace

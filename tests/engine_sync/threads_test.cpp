@@ -10,6 +10,7 @@
 #include "engine_sync/primitives.h"
 #include "engine_sync/records.h"
 #include "engine_sync/sync_fixture.h"
+#include "guest/byte_order.h"
 #include "kivo/memory.h"
 #include "kivo/system/kernel_state.h"
 #include "kivo/system/xthread.h"
@@ -38,6 +39,21 @@ void RunEntry(PPCContext& ctx, uint8_t*) {
     while (!may_end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+// A runner whose slot 1 enters the critical section kSection, notes the owner
+// word the record shows and its own thread block, and leaves.
+constexpr uint32_t kSectionRunner = test_support::kScratch + 0xB00;
+constexpr uint32_t kSectionRunnerTable = test_support::kScratch + 0xC00;
+constexpr uint32_t kSectionEntry = 0x82588100u;
+std::atomic<uint32_t> seen_owner_word{0};
+std::atomic<uint32_t> own_thread_block{0};
+
+void EnterSectionEntry(PPCContext&, uint8_t* base) {
+    engine_sync::CriticalSectionEnter(base, kSection);
+    seen_owner_word = guest::load_be<uint32_t>(base, kSection + engine_sync::critical_section::kOwner);
+    own_thread_block = kivo::system::XThread::GetCurrentThread()->thread_block_address();
+    engine_sync::CriticalSectionLeave(base, kSection);
+}
+
 class ThreadTest : public SyncTest {
 protected:
     void SetUp() override {
@@ -52,6 +68,9 @@ protected:
         image_.Write<uint32_t>(kRunnerTable + 4, kRunEntry);
         image_.Write<uint32_t>(kProcessorWord, 3);
         image_.Write<uint32_t>(kPriorityWord, 7);
+        image_.PlaceInLookupTable(kSectionEntry, &EnterSectionEntry);
+        image_.Write<uint32_t>(kSectionRunner, kSectionRunnerTable);
+        image_.Write<uint32_t>(kSectionRunnerTable + 4, kSectionEntry);
         engine_sync::ThreadConstruct(base(), kThread);
     }
     void TearDown() override {
@@ -140,6 +159,36 @@ TEST_F(ThreadTest, TheGuestEntryTakesTheAddressesOfProcessorAndPriority) {
     sub_8258DDE0(ctx, base());  // Thread::Join
     EXPECT_EQ(seen_r3.load(), kRunner);
     EXPECT_EQ(Field(rec::kHandle), kNoHandle);
+}
+
+TEST_F(ThreadTest, AGuestThreadInACriticalSectionShowsItsThreadBlockAsOwner) {
+    engine_sync::CriticalSectionInit(base(), kSection);
+    engine_sync::CriticalSectionEnter(base(), kSection);
+    EXPECT_EQ(image_.Read<uint32_t>(kSection + engine_sync::critical_section::kOwner), 1u) << "a host thread";
+    engine_sync::CriticalSectionLeave(base(), kSection);
+    seen_owner_word = 0;
+    Start(kSectionRunner);
+    Join(kNoTimeOut);
+    EXPECT_NE(own_thread_block.load(), 0u);
+    EXPECT_EQ(seen_owner_word.load(), own_thread_block.load());
+}
+
+TEST_F(ThreadTest, AGuestThreadWaitingForACriticalSectionEndsWhenAskedToStop) {
+    engine_sync::CriticalSectionInit(base(), kSection);
+    engine_sync::CriticalSectionEnter(base(), kSection);
+    seen_owner_word = 0;
+    Start(kSectionRunner);
+    auto joined = RunOnOtherThread([&] { Join(kNoTimeOut); });
+    EXPECT_TRUE(Blocks(joined)) << "the guest thread waits for the held section";
+    kernel_->TerminateTitle();
+    EXPECT_TRUE(EndsPromptly(joined));
+    EXPECT_EQ(seen_owner_word.load(), 0u) << "the stopped thread must not have entered";
+    engine_sync::CriticalSectionLeave(base(), kSection);
+    auto other = RunOnOtherThread([&] {
+        engine_sync::CriticalSectionEnter(base(), kSection);
+        engine_sync::CriticalSectionLeave(base(), kSection);
+    });
+    EXPECT_TRUE(EndsPromptly(other)) << "the section works on after a waiter was stopped";
 }
 
 TEST_F(SyncTest, SleepForSleepsTheWordsMilliseconds) {

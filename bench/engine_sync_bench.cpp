@@ -1,0 +1,109 @@
+// The engine's critical sections beside a host recursive mutex doing the same
+// work in the same run: uncontended enter-and-leave pairs on one thread, and on
+// eight threads each with its own section (and its own mutex on the host side).
+// A third pair, eight threads sharing one section, is there for comparison.
+// Counters: nanoseconds per pair for each side (medians of the rounds) and
+// their ratio; ratio_min compares the fastest rounds.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine_sync/primitives.h"
+#include "engine_sync/records.h"
+#include "support/paired.h"
+
+namespace {
+
+constexpr int kRounds = 5;
+constexpr int64_t kPairsPerThread = 200'000;
+constexpr int kMostThreads = 8;
+// Sections a cache line apart, as separate records of the title would be.
+constexpr uint32_t kFirstSection = 0x1000, kSectionStride = 64;
+
+uint32_t SectionOf(int thread) { return kFirstSection + kSectionStride * static_cast<uint32_t>(thread); }
+
+// A stand-in guest image: the primitives only touch the sections' records.
+uint8_t* GuestBase() {
+    static std::vector<uint8_t> image = [] {
+        std::vector<uint8_t> made(kFirstSection + kSectionStride * kMostThreads + engine_sync::critical_section::kSize);
+        for (int t = 0; t < kMostThreads; ++t) engine_sync::CriticalSectionInit(made.data(), SectionOf(t));
+        return made;
+    }();
+    return image.data();
+}
+
+struct alignas(64) PaddedMutex {
+    std::recursive_mutex mutex;
+};
+
+// Runs pairs(thread index) on `threads` threads at once (on this one when 1)
+// and answers the number of pairs done in all.
+template <class Pairs>
+int64_t OnThreads(int threads, Pairs pairs) {
+    if (threads == 1) {
+        pairs(0);
+    } else {
+        std::vector<std::thread> running;
+        for (int t = 0; t < threads; ++t) running.emplace_back(pairs, t);
+        for (auto& thread : running) thread.join();
+    }
+    return kPairsPerThread * threads;
+}
+
+void BM_EnterLeaveAgainstRecursiveMutex(benchmark::State& state) {
+    const int threads = static_cast<int>(state.range(0));
+    uint8_t* base = GuestBase();
+    std::vector<PaddedMutex> mutexes(kMostThreads);
+    auto native = [&] {
+        return OnThreads(threads, [base](int t) {
+            const uint32_t section = SectionOf(t);
+            for (int64_t i = 0; i < kPairsPerThread; ++i) {
+                engine_sync::CriticalSectionEnter(base, section);
+                engine_sync::CriticalSectionLeave(base, section);
+            }
+        });
+    };
+    auto host = [&] {
+        return OnThreads(threads, [&mutexes](int t) {
+            std::recursive_mutex& mutex = mutexes[static_cast<size_t>(t)].mutex;
+            for (int64_t i = 0; i < kPairsPerThread; ++i) {
+                mutex.lock();
+                benchmark::ClobberMemory();
+                mutex.unlock();
+            }
+        });
+    };
+    bench_support::MeasurePair(state, kRounds, native, host);
+}
+BENCHMARK(BM_EnterLeaveAgainstRecursiveMutex)->ArgName("threads")->Arg(1)->Arg(kMostThreads)->Iterations(1)->UseRealTime();
+
+// For comparison only (no goal): eight threads taking turns on one section,
+// against eight threads on one recursive mutex.
+void BM_SharedSectionAgainstSharedRecursiveMutex(benchmark::State& state) {
+    uint8_t* base = GuestBase();
+    PaddedMutex shared;
+    auto native = [&] {
+        return OnThreads(kMostThreads, [base](int) {
+            for (int64_t i = 0; i < kPairsPerThread; ++i) {
+                engine_sync::CriticalSectionEnter(base, SectionOf(0));
+                engine_sync::CriticalSectionLeave(base, SectionOf(0));
+            }
+        });
+    };
+    auto host = [&] {
+        return OnThreads(kMostThreads, [&shared](int) {
+            for (int64_t i = 0; i < kPairsPerThread; ++i) {
+                shared.mutex.lock();
+                benchmark::ClobberMemory();
+                shared.mutex.unlock();
+            }
+        });
+    };
+    bench_support::MeasurePair(state, kRounds, native, host);
+}
+BENCHMARK(BM_SharedSectionAgainstSharedRecursiveMutex)->Iterations(1)->UseRealTime();
+
+}  // namespace
