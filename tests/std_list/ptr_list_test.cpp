@@ -13,6 +13,7 @@
 #include "input/flags.h"
 #include "memory/flags.h"
 #include "qel_pch.h"
+#include "std_list/list_fixture.h"
 #include "support/differential.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+using namespace std_list_test;
 using std_list::kListCount;
 using std_list::kListHead;
 using std_list::kNodeElement;
@@ -28,44 +30,6 @@ using std_list::kNodePrev;
 using test_support::FakeCallees;
 using test_support::GuestImage;
 using test_support::MakeContext;
-
-constexpr uint32_t kList = test_support::kScratch + 0x100;
-constexpr uint32_t kElementWord = test_support::kScratch + 0x200;
-// The fake operator new hands out 16-byte-aligned blocks from here; its next
-// free address lives in guest memory, so copies of an image allocate alike.
-constexpr uint32_t kArena = test_support::kScratch + 0x10000;
-constexpr uint32_t kArenaNext = test_support::kScratch + 0x0FFF0;
-constexpr uint32_t kHeapHandle = 0x00C0FFEE;
-constexpr uint32_t kCallerReturn = 0x82123454;
-
-// The translated bodies of the three functions (not built): each records that it ran.
-constexpr uint32_t kAllocateNodes = 0x82099C08;
-constexpr uint32_t kConstruct = 0x820AD058;
-constexpr uint32_t kInsert = 0x82095958;
-
-void FakeOperatorNew(PPCContext& ctx, uint8_t* base) {
-    const uint32_t size = static_cast<uint32_t>(ctx.r3);
-    const uint32_t block = guest::load_be<uint32_t>(base, kArenaNext);
-    guest::store_be<uint32_t>(base, kArenaNext, block + ((size + 15) & ~15u) + 16);
-    ctx.r3 = block;
-    ctx.r4 = 0xBAD0BAD0;  // a volatile register the callee may leave changed
-}
-
-class Switches {
-public:
-    Switches(bool input, bool heap)
-        : input_(FLAGS_native_input_storage_().get()), heap_(FLAGS_native_heap_storage_().get()) {
-        FLAGS_native_input_storage_().set(input);
-        FLAGS_native_heap_storage_().set(heap);
-    }
-    ~Switches() {
-        FLAGS_native_input_storage_().set(input_);
-        FLAGS_native_heap_storage_().set(heap_);
-    }
-
-private:
-    bool input_, heap_;
-};
 
 class PtrListTest : public testing::Test {
 protected:
@@ -76,6 +40,7 @@ protected:
         image_.Write<uint32_t>(kList + kListHead, 0x11111111);
         image_.Write<uint32_t>(kList + kListCount, 0x22222222);
         fakes_.Bind(std_list::kOperatorNew, &FakeOperatorNew);
+        // The three translated bodies record that they ran (stand-ins: CMakeLists.txt).
         for (uint32_t body : {kAllocateNodes, kConstruct, kInsert}) fakes_.BindBody(body);
         ctx_.lr = kCallerReturn;
     }
@@ -253,76 +218,86 @@ INSTANTIATE_TEST_SUITE_P(
                     DeclineCase{"NoProcessHeapYet", true, true, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The translated functions as the title's code behaves, for the differential runs.
-void TranslatedAllocateNodes(PPCContext& ctx, uint8_t* base) {
-    const uint64_t lr = ctx.lr;
-    ctx.r3 = guest::CallGuest(guest::GuestEnv{&ctx, base}, std_list::kOperatorNew, static_cast<uint32_t>(ctx.r1),
-                              kCallerReturn, 12 * static_cast<uint32_t>(ctx.r3));
-    ctx.lr = lr;
-}
-uint32_t TranslatedNode(PPCContext& ctx, uint8_t* base) {
-    PPCContext call = ctx;
-    call.r3 = 1;
-    TranslatedAllocateNodes(call, base);
-    return static_cast<uint32_t>(call.r3);
-}
-void TranslatedConstruct(PPCContext& ctx, uint8_t* base) {
-    const uint32_t list = static_cast<uint32_t>(ctx.r3);
-    const uint32_t head = TranslatedNode(ctx, base);
-    guest::store_be<uint32_t>(base, head + kNodeNext, head);
-    guest::store_be<uint32_t>(base, head + kNodePrev, head);
-    guest::store_be<uint32_t>(base, list + kListHead, head);
-    guest::store_be<uint32_t>(base, list + kListCount, 0);
-}
-void TranslatedInsert(PPCContext& ctx, uint8_t* base) {
-    const uint32_t list = static_cast<uint32_t>(ctx.r3);
-    const uint32_t where = static_cast<uint32_t>(ctx.r4);
-    const uint32_t value = guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r5));
-    const uint32_t prev = guest::load_be<uint32_t>(base, where + kNodePrev);
-    const uint32_t node = TranslatedNode(ctx, base);
-    guest::store_be<uint32_t>(base, node + kNodeNext, where);
-    guest::store_be<uint32_t>(base, node + kNodePrev, prev);
-    guest::store_be<uint32_t>(base, node + kNodeElement, value);
-    guest::store_be<uint32_t>(base, list + kListCount, guest::load_be<uint32_t>(base, list + kListCount) + 1);
-    guest::store_be<uint32_t>(base, where + kNodePrev, node);
-    guest::store_be<uint32_t>(base, prev + kNodeNext, node);
+// The two forms from one image, each in its own copy: the natives, and the
+// translations over the title's own node allocation (not built: its body is
+// the arena's). The translations' frames below r1 are their own scratch.
+class PtrListForms : public testing::Test {
+protected:
+    PtrListForms() {
+        image_.Write<uint32_t>(hooks::kProcessHeapHandle, kHeapHandle);
+        image_.Write<uint32_t>(kArenaNext, kArena);
+        image_.Write<uint32_t>(kList, 0xCAFEF00D);
+        fakes_.Bind(std_list::kOperatorNew, &FakeOperatorNew);
+        fakes_.BindBody(kAllocateNodes, &FakeAllocateNodes);
+    }
+
+    // A list of the values, built natively.
+    uint32_t Build(const std::vector<uint32_t>& values) {
+        PPCContext build = MakeContext();
+        build.r3 = kList;
+        sub_820AD058(build, image_.base());
+        const uint32_t head = image_.Read<uint32_t>(kList + kListHead);
+        for (uint32_t value : values) {
+            image_.Write<uint32_t>(kElementWord, value);
+            build.r3 = kList;
+            build.r4 = head;
+            build.r5 = kElementWord;
+            sub_82095958(build, image_.base());
+        }
+        return head;
+    }
+    // The node `steps` on from the head (0: the head itself).
+    uint32_t NodeAt(uint32_t head, int steps) const {
+        uint32_t node = head;
+        for (int i = 0; i < steps; ++i) node = image_.Read<uint32_t>(node + kNodeNext);
+        return node;
+    }
+
+    const test_support::ScratchMask stack_{{{test_support::kStackTop - 0x400, 0x400}}};
+    Switches switches_{true, true};
+    GuestImage image_;
+    FakeCallees fakes_{image_};
+};
+
+TEST_F(PtrListForms, ConstructLeavesTheSameWordsAndR3) {
+    PPCContext ctx = MakeContext();
+    ctx.r3 = kList;
+    ctx.lr = kCallerReturn;
+    EXPECT_SAME_FORMS(image_, ctx, &sub_820AD058, FLAGS_native_input_storage_(), stack_);
 }
 
-TEST(PtrListForms, NativeAndTranslatedLeaveTheSameWords) {
-    GuestImage image;
-    FakeCallees fakes(image);
-    Switches switches(true, true);
-    image.Write<uint32_t>(hooks::kProcessHeapHandle, kHeapHandle);
-    image.Write<uint32_t>(kArenaNext, kArena);
-    fakes.Bind(std_list::kOperatorNew, &FakeOperatorNew);
-    fakes.BindBody(kAllocateNodes, &TranslatedAllocateNodes);
-    fakes.BindBody(kConstruct, &TranslatedConstruct);
-    fakes.BindBody(kInsert, &TranslatedInsert);
-
+TEST_F(PtrListForms, AllocateNodesLeavesTheSameWordsAndR3) {
     PPCContext ctx = MakeContext();
     ctx.r3 = 3;
-    EXPECT_SAME_FORMS(image, ctx, &sub_82099C08, FLAGS_native_input_storage_());
-    ctx.r3 = kList;
-    EXPECT_SAME_FORMS(image, ctx, &sub_820AD058, FLAGS_native_input_storage_());
-
-    // A list of one element to insert before, at its head and at the element.
-    PPCContext build = MakeContext();
-    build.r3 = kList;
-    sub_820AD058(build, image.base());
-    const uint32_t head = image.Read<uint32_t>(kList + kListHead);
-    image.Write<uint32_t>(kElementWord, 0x0E1E0001);
-    build.r3 = kList;
-    build.r4 = head;
-    build.r5 = kElementWord;
-    sub_82095958(build, image.base());
-    image.Write<uint32_t>(kElementWord, 0x0E1E0002);
-    for (uint32_t where : {head, image.Read<uint32_t>(head + kNodeNext)}) {
-        ctx.r3 = kList;
-        ctx.r4 = where;
-        ctx.r5 = kElementWord;
-        EXPECT_SAME_FORMS(image, ctx, &sub_82095958, FLAGS_native_input_storage_());
-    }
+    EXPECT_SAME_FORMS(image_, ctx, &sub_82099C08, FLAGS_native_input_storage_(), stack_);
 }
+
+struct InsertCase {
+    const char* name;
+    std::vector<uint32_t> values;  // the list before the insertion
+    int before;                    // the node to insert before, counted from the head
+};
+
+class InsertForms : public PtrListForms, public testing::WithParamInterface<InsertCase> {};
+
+TEST_P(InsertForms, LeaveTheSameWordsAndR3) {
+    const uint32_t head = Build(GetParam().values);
+    image_.Write<uint32_t>(kElementWord, 0x0E1E0F0F);
+    PPCContext ctx = MakeContext();
+    ctx.r3 = kList;
+    ctx.r4 = NodeAt(head, GetParam().before);
+    ctx.r5 = kElementWord;
+    ctx.lr = kCallerReturn;
+    EXPECT_SAME_FORMS(image_, ctx, &sub_82095958, FLAGS_native_input_storage_(), stack_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, InsertForms,
+    testing::Values(InsertCase{"AtTheEndOfAnEmptyList", {}, 0},
+                    InsertCase{"AtTheEndOfTwo", {0x0E1E0001, 0x0E1E0002}, 0},
+                    InsertCase{"BeforeTheFirstOfTwo", {0x0E1E0001, 0x0E1E0002}, 1},
+                    InsertCase{"BeforeTheMiddleOfThree", {0x0E1E0001, 0x0E1E0002, 0x0E1E0003}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PtrListDeathTest, ANodeRefusedAfterTheChecksEndsTheProcessWithAnErrorLine) {
     const std::string path = testing::TempDir() + "/qel-ptr-list-refusal.log";
