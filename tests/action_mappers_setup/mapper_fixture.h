@@ -22,6 +22,7 @@
 #include "qel_pch.h"
 #include "records/action_mapper.h"
 #include "support/ptr_list_fakes.h"
+#include "support/scoped_switch.h"
 #include "support/differential.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
@@ -56,23 +57,12 @@ constexpr float kDefaultOff = 0.375f;
 class Switches {
 public:
     Switches(bool mappers, bool heap)
-        : mappers_(FLAGS_native_action_mappers_storage_().get()),
-          input_(FLAGS_native_input_storage_().get()),
-          heap_(FLAGS_native_heap_storage_().get()) {
-        FLAGS_native_action_mappers_storage_().set(mappers);
-        FLAGS_native_input_storage_().set(true);
-        FLAGS_native_heap_storage_().set(heap);
-    }
-    ~Switches() {
-        FLAGS_native_action_mappers_storage_().set(mappers_);
-        FLAGS_native_input_storage_().set(input_);
-        FLAGS_native_heap_storage_().set(heap_);
-    }
-    Switches(const Switches&) = delete;
-    Switches& operator=(const Switches&) = delete;
+        : mappers_(FLAGS_native_action_mappers_storage_(), mappers),
+          input_(FLAGS_native_input_storage_(), true),
+          heap_(FLAGS_native_heap_storage_(), heap) {}
 
 private:
-    bool mappers_, input_, heap_;
+    test_support::ScopedSwitch mappers_, input_, heap_;
 };
 
 inline void ArenaNew(PPCContext& ctx, uint8_t* base) {

@@ -17,6 +17,7 @@
 #include "qel_pch.h"
 #include "std_list/ptr_list.h"
 #include "support/ptr_list_fakes.h"
+#include "support/scoped_switch.h"
 #include "support/differential.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
@@ -60,19 +61,10 @@ inline uint32_t NewNode(PPCContext& ctx, uint8_t* base) {
 class Switches {
 public:
     Switches(bool input, bool heap)
-        : input_(FLAGS_native_input_storage_().get()), heap_(FLAGS_native_heap_storage_().get()) {
-        FLAGS_native_input_storage_().set(input);
-        FLAGS_native_heap_storage_().set(heap);
-    }
-    ~Switches() {
-        FLAGS_native_input_storage_().set(input_);
-        FLAGS_native_heap_storage_().set(heap_);
-    }
-    Switches(const Switches&) = delete;
-    Switches& operator=(const Switches&) = delete;
+        : input_(FLAGS_native_input_storage_(), input), heap_(FLAGS_native_heap_storage_(), heap) {}
 
 private:
-    bool input_, heap_;
+    test_support::ScopedSwitch input_, heap_;
 };
 
 // A guest image with the title constants, the process heap's handle, the

@@ -9,6 +9,7 @@
 #include "kivo/ppc_context.h"
 #include "memory/flags.h"
 #include "support/guest_image.h"
+#include "support/scoped_switch.h"
 
 namespace std_list_test {
 
@@ -50,19 +51,10 @@ inline void FakeAllocateNodes(PPCContext& ctx, uint8_t* base) {
 class Switches {
 public:
     Switches(bool input, bool heap)
-        : input_(FLAGS_native_input_storage_().get()), heap_(FLAGS_native_heap_storage_().get()) {
-        FLAGS_native_input_storage_().set(input);
-        FLAGS_native_heap_storage_().set(heap);
-    }
-    ~Switches() {
-        FLAGS_native_input_storage_().set(input_);
-        FLAGS_native_heap_storage_().set(heap_);
-    }
-    Switches(const Switches&) = delete;
-    Switches& operator=(const Switches&) = delete;
+        : input_(FLAGS_native_input_storage_(), input), heap_(FLAGS_native_heap_storage_(), heap) {}
 
 private:
-    bool input_, heap_;
+    test_support::ScopedSwitch input_, heap_;
 };
 
 }  // namespace std_list_test
