@@ -1,21 +1,40 @@
-// The native heap's block allocation against the host's malloc, measured in
-// the same run by the same threads: each iteration allocates a batch of blocks
-// of one size, writes a byte of each, and frees them, first through the native
-// heap, then through malloc and free. Counters: nanoseconds per allocate-and-
-// free pair for each, and their ratio (native over host; below 1.5 is the goal).
+// The native heap beside the host's malloc, both sides doing the same work in
+// the same run (bench_support::RunPaired: rounds taken in turns, the ratio
+// computed from this run's own times).
+//
+// BM_MixedAgainstMalloc is the realistic load: every thread fills its own
+// table of live blocks (sizes 16 B to 64 KiB, most of them small), then frees
+// blocks in random order and allocates new ones in their place, resizes a few,
+// and at the end frees the rest in random order. The script of sizes and slots
+// is made before any timing, so both sides run exactly the same calls. A side's
+// round runs all its threads at once, and each side has its rounds alone.
+//
+// BM_AllocFreeAgainstMalloc keeps the simple case: a batch of blocks of one
+// size allocated and freed again on one thread.
+//
+// Counters: native_ns and host_ns (medians of the rounds) per heap call in the
+// mixed load and per allocate-and-free pair in the simple one; ratio (native
+// over host, of the medians) and ratio_min (of the fastest rounds).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <array>
-#include <chrono>
+#include <barrier>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <random>
+#include <thread>
+#include <vector>
 
 #include "kivo/memory.h"
 #include "memory/native_heap.h"
+#include "support/paired.h"
 
 namespace {
 
-constexpr int kBatch = 32;
+constexpr int kRounds = 5;
 
 uint8_t* GuestBase() {
     static std::unique_ptr<kivo::memory::Memory> memory = [] {
@@ -27,46 +46,181 @@ uint8_t* GuestBase() {
     return memory->virtual_membase();
 }
 
+// The host side keeps what it frees: without these, glibc gives freed memory
+// at the top of its heaps back to the system (and maps the larger blocks on
+// their own), and the cost of taking it back again would be counted as
+// allocation cost. The native heap holds its whole range for good, so this is
+// the like-for-like setting.
+void KeepHostMemory() {
+    static const bool done = [] {
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        return true;
+    }();
+    (void)done;
+}
+
+// ---- the mixed load ----
+
+constexpr uint32_t kLiveBlocks = 4096;     // per thread
+constexpr uint32_t kSteadySteps = 24'576;  // per thread, after the fill
+
+// Sizes from 16 B to 64 KiB, skewed to the small ones as a program's are.
+uint32_t MixedSize(std::mt19937& random) {
+    const uint32_t pick = random() % 100;
+    if (pick < 60) return 16 + random() % 113;     // 16 .. 128
+    if (pick < 85) return 129 + random() % 896;    // .. 1 KiB
+    if (pick < 97) return 1025 + random() % 7168;  // .. 8 KiB
+    return 8193 + random() % 57344;                // .. 64 KiB
+}
+
+struct Step {
+    enum Kind : uint8_t { kAlloc, kFree, kResize } kind;
+    uint32_t slot;
+    uint32_t size;  // for kAlloc and kResize
+};
+
+// One thread's calls: the fill, the steady mix (free a random block and
+// allocate in its slot, or resize one in 1 of 16 steps), then the rest freed
+// in random order.
+std::vector<Step> MixedScript(uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<Step> steps;
+    for (uint32_t slot = 0; slot < kLiveBlocks; ++slot) steps.push_back({Step::kAlloc, slot, MixedSize(random)});
+    for (uint32_t i = 0; i < kSteadySteps; ++i) {
+        const uint32_t slot = random() % kLiveBlocks;
+        if (random() % 16 == 0) {
+            steps.push_back({Step::kResize, slot, MixedSize(random)});
+        } else {
+            steps.push_back({Step::kFree, slot, 0});
+            steps.push_back({Step::kAlloc, slot, MixedSize(random)});
+        }
+    }
+    std::vector<uint32_t> order(kLiveBlocks);
+    for (uint32_t slot = 0; slot < kLiveBlocks; ++slot) order[slot] = slot;
+    std::shuffle(order.begin(), order.end(), random);
+    for (uint32_t slot : order) steps.push_back({Step::kFree, slot, 0});
+    return steps;
+}
+
+// A block is used as a program uses one: its first and last bytes written.
+void Touch(uint8_t* bytes, uint32_t size) {
+    bytes[0] = 1;
+    bytes[size - 1] = 2;
+}
+
+void RunNativeScript(const std::vector<Step>& steps, uint8_t* base) {
+    std::vector<uint32_t> live(kLiveBlocks);
+    for (const Step& step : steps) {
+        switch (step.kind) {
+            case Step::kAlloc:
+                live[step.slot] = memory::Alloc(step.size, 0);
+                Touch(base + live[step.slot], step.size);
+                break;
+            case Step::kFree:
+                memory::Free(live[step.slot]);
+                break;
+            case Step::kResize:
+                live[step.slot] = memory::Realloc(live[step.slot], step.size, 0);
+                Touch(base + live[step.slot], step.size);
+                break;
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+void RunHostScript(const std::vector<Step>& steps) {
+    std::vector<void*> live(kLiveBlocks);
+    for (const Step& step : steps) {
+        switch (step.kind) {
+            case Step::kAlloc:
+                live[step.slot] = std::malloc(step.size);
+                Touch(static_cast<uint8_t*>(live[step.slot]), step.size);
+                break;
+            case Step::kFree:
+                std::free(live[step.slot]);
+                break;
+            case Step::kResize:
+                live[step.slot] = std::realloc(live[step.slot], step.size);
+                Touch(static_cast<uint8_t*>(live[step.slot]), step.size);
+                break;
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+// Runs body(thread) on `threads` threads that start together (on this one
+// when 1).
+template <class Body>
+void OnThreads(int threads, Body body) {
+    if (threads == 1) {
+        body(0);
+        return;
+    }
+    std::barrier start(threads);
+    std::vector<std::thread> running;
+    for (int t = 0; t < threads; ++t) {
+        running.emplace_back([&, t] {
+            start.arrive_and_wait();
+            body(t);
+        });
+    }
+    for (auto& thread : running) thread.join();
+}
+
+void BM_MixedAgainstMalloc(benchmark::State& state) {
+    KeepHostMemory();
+    uint8_t* base = GuestBase();
+    const int threads = static_cast<int>(state.range(0));
+    std::vector<std::vector<Step>> scripts;
+    for (int t = 0; t < threads; ++t) scripts.push_back(MixedScript(0x5EED0000u + static_cast<uint32_t>(t)));
+    const auto operations = static_cast<int64_t>(scripts[0].size()) * threads;
+
+    auto native = [&] {
+        OnThreads(threads, [&](int t) { RunNativeScript(scripts[static_cast<size_t>(t)], base); });
+        return operations;
+    };
+    auto host = [&] {
+        OnThreads(threads, [&](int t) { RunHostScript(scripts[static_cast<size_t>(t)]); });
+        return operations;
+    };
+    bench_support::MeasurePair(state, kRounds, native, host);
+}
+BENCHMARK(BM_MixedAgainstMalloc)->ArgName("threads")->Arg(1)->Arg(4)->Arg(8)->Iterations(1)->UseRealTime();
+
+// ---- one size, one thread ----
+
+constexpr int kBatch = 32;
+constexpr int kBatches = 20'000;
+
 void BM_AllocFreeAgainstMalloc(benchmark::State& state) {
+    KeepHostMemory();
     uint8_t* base = GuestBase();
     const auto size = static_cast<uint32_t>(state.range(0));
-    std::array<uint32_t, kBatch> guest{};
-    std::array<void*, kBatch> host{};
-    std::chrono::nanoseconds native_time{0}, host_time{0};
-    int64_t pairs = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        for (auto& block : guest) {
-            block = memory::Alloc(size, 0);
-            base[block] = 1;
+    auto native = [&] {
+        std::array<uint32_t, kBatch> blocks{};
+        for (int batch = 0; batch < kBatches; ++batch) {
+            for (auto& block : blocks) {
+                block = memory::Alloc(size, 0);
+                base[block] = 1;
+            }
+            for (uint32_t block : blocks) memory::Free(block);
         }
-        for (uint32_t block : guest) memory::Free(block);
-        const auto t1 = std::chrono::steady_clock::now();
-        for (auto& block : host) {
-            block = std::malloc(size);
-            static_cast<volatile uint8_t*>(block)[0] = 1;
+        return int64_t{kBatch} * kBatches;
+    };
+    auto host = [&] {
+        std::array<void*, kBatch> blocks{};
+        for (int batch = 0; batch < kBatches; ++batch) {
+            for (auto& block : blocks) {
+                block = std::malloc(size);
+                static_cast<volatile uint8_t*>(block)[0] = 1;
+            }
+            for (void* block : blocks) std::free(block);
         }
-        for (void* block : host) std::free(block);
-        const auto t2 = std::chrono::steady_clock::now();
-        native_time += t1 - t0;
-        host_time += t2 - t1;
-        pairs += kBatch;
-    }
-    const double native_ns = static_cast<double>(native_time.count()) / static_cast<double>(pairs);
-    const double host_ns = static_cast<double>(host_time.count()) / static_cast<double>(pairs);
-    state.counters["native_ns"] = benchmark::Counter(native_ns, benchmark::Counter::kAvgThreads);
-    state.counters["malloc_ns"] = benchmark::Counter(host_ns, benchmark::Counter::kAvgThreads);
-    state.counters["ratio"] = benchmark::Counter(native_ns / host_ns, benchmark::Counter::kAvgThreads);
+        return int64_t{kBatch} * kBatches;
+    };
+    bench_support::MeasurePair(state, kRounds, native, host);
 }
-BENCHMARK(BM_AllocFreeAgainstMalloc)
-    ->ArgName("bytes")
-    ->Arg(16)
-    ->Arg(256)
-    ->Arg(4096)
-    ->Arg(65536)
-    ->Threads(1)
-    ->Threads(4)
-    ->Threads(8)
-    ->UseRealTime();
+BENCHMARK(BM_AllocFreeAgainstMalloc)->ArgName("bytes")->Arg(16)->Arg(256)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -64,59 +64,18 @@ void ReserveRange(HeapState& state) {
     if (!heap->AllocateRegion(kRangeSize, kRangeAlignment, kAllocationType, kReadWrite, false, &address)) {
         OutOfMemory("reserving the range", kRangeSize);
     }
+    if (!state.ranges.Start(address, kRangeSize)) {
+        base::Log(base::LogLevel::kError, "native heap: no host address space for the bookkeeping of the range");
+        OutOfMemory("reserving the range", kRangeSize);
+    }
     state.guest_base = memory->virtual_membase();
-    state.free_ranges.emplace(address + kRangeSize, address);
     state.range_base.store(address, std::memory_order_release);
     base::Log(base::LogLevel::kInfo, "native heap: {} MiB at {:#x}", kRangeSize >> 20, address);
 }
 
-uint32_t Take(HeapState& state, uint32_t length, uint32_t alignment) {
-    auto& ranges = state.free_ranges;
-    for (auto it = ranges.begin(); it != ranges.end(); ++it) {
-        const uint32_t start = it->second;
-        const uint64_t end = it->first;
-        const uint32_t aligned = (start + alignment - 1) & ~(alignment - 1);
-        if (aligned < start || uint64_t{aligned} + length > end) continue;  // 32-bit wrap or too short
+uint32_t Take(HeapState& state, uint32_t length, uint32_t alignment) { return state.ranges.Take(length, alignment); }
 
-        const bool gap_before = aligned > start;
-        const bool rest_after = uint64_t{aligned} + length < end;
-        if (rest_after) {
-            it->second = aligned + length;
-            if (gap_before) ranges.emplace_hint(it, aligned, start);
-        } else if (gap_before) {
-            auto next = std::next(it);
-            auto node = ranges.extract(it);
-            node.key() = aligned;
-            ranges.insert(next, std::move(node));
-        } else {
-            ranges.erase(it);
-        }
-        return aligned;
-    }
-    return 0;
-}
-
-void Give(HeapState& state, uint32_t address, uint32_t length) {
-    auto& ranges = state.free_ranges;
-    const uint32_t end = address + length;
-    // The first free range ending above the address starts at or above its end.
-    auto after = ranges.upper_bound(address);
-    const bool merge_after = after != ranges.end() && after->second == end;
-    auto before = after == ranges.begin() ? ranges.end() : std::prev(after);
-    const bool merge_before = before != ranges.end() && before->first == address;
-    if (merge_after && merge_before) {
-        after->second = before->second;
-        ranges.erase(before);
-    } else if (merge_after) {
-        after->second = address;
-    } else if (merge_before) {
-        auto node = ranges.extract(before);
-        node.key() = end;
-        ranges.insert(after, std::move(node));
-    } else {
-        ranges.emplace_hint(after, end, address);
-    }
-}
+void Give(HeapState& state, uint32_t address, uint32_t length) { state.ranges.Give(address, length); }
 
 void ReportOnce(HeapState& state, Report kind, uint32_t value) {
     const uint64_t key = (uint64_t{static_cast<uint32_t>(kind)} << 32) | value;
@@ -140,8 +99,7 @@ void ResetHeap() {
         std::lock_guard lock(state.mutex);
         state.range_base.store(0);
         state.guest_base = nullptr;
-        state.free_ranges.clear();
-        state.blocks.Clear();
+        state.ranges.Clear();
         state.reported.clear();
     }
     ResetOnceWarnings();
@@ -150,9 +108,7 @@ void ResetHeap() {
 std::vector<std::pair<uint32_t, uint32_t>> FreeRanges() {
     auto& state = detail::State();
     std::lock_guard lock(state.mutex);
-    std::vector<std::pair<uint32_t, uint32_t>> out;
-    for (const auto& [end, start] : state.free_ranges) out.emplace_back(start, end - start);
-    return out;
+    return state.ranges.List();
 }
 
 uint32_t RangeBase() { return detail::State().range_base.load(); }

@@ -4,11 +4,11 @@
 
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <set>
 
-#include "memory/block_table.h"
+#include "memory/heap_lock.h"
+#include "memory/range_map.h"
 
 namespace memory::detail {
 
@@ -24,15 +24,12 @@ enum class Report : uint32_t {
 };
 
 struct HeapState {
-    std::mutex mutex;
+    HeapLock mutex;
     std::atomic<uint32_t> range_base{0};  // 0 until reserved; changes once
     uint8_t* guest_base = nullptr;
-    // The free ranges, keyed by their end (exclusive) with their start as the
-    // value: in ascending order of start as well, since they never overlap.
-    // Keyed so, taking from the front of a range or growing one downwards
-    // changes no key, and the common calls cost no tree operation.
-    std::map<uint32_t, uint32_t> free_ranges;  // end -> start; never overlapping or adjacent
-    BlockTable blocks;
+    // The blocks (heap blocks and page allocations by start address) and the
+    // free ranges, never overlapping or adjacent.
+    RangeMap ranges;
     std::set<uint64_t> reported;  // kind << 32 | value
 };
 

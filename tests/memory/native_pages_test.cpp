@@ -50,6 +50,32 @@ TEST_F(NativePagesTest, TheAlignmentGapStaysFreeForHeapBlocks) {
     EXPECT_EQ(memory::Alloc(16, 0), block + 16);
 }
 
+struct OddAlignment {
+    const char* name;
+    uint32_t alignment;
+    uint32_t boundary;  // what the pages then start on
+};
+
+class PageAlignmentTest : public HeapTest, public testing::WithParamInterface<OddAlignment> {};
+
+// Placed after a 16-byte block, so that the first free byte is on no boundary.
+TEST_P(PageAlignmentTest, IsRaisedToAPowerOfTwo) {
+    const uint32_t block = memory::Alloc(16, 0);
+    const uint32_t page = memory::AllocPages(0x1000, GetParam().alignment);
+    EXPECT_EQ(page % GetParam().boundary, 0u) << std::hex << page;
+    EXPECT_EQ(page, range() + GetParam().boundary) << "the lowest such boundary after the block";
+    EXPECT_EQ(memory::Alloc(16, 0), block + 16) << "the gap stays free";
+    ASSERT_TRUE(memory::FreePages(page));
+    EXPECT_EQ(memory::AllocPages(0x1000, 0), range() + 0x1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageAlignmentTest,
+                         testing::Values(OddAlignment{"OneAndAHalfPages", 0x1800, 0x2000},
+                                         OddAlignment{"APageAndEightBytes", 0x1008, 0x2000},
+                                         OddAlignment{"ThreePages", 0x3000, 0x4000},
+                                         OddAlignment{"BelowAPage", 0x30, 0x1000}),
+                         [](const testing::TestParamInfo<OddAlignment>& info) { return info.param.name; });
+
 TEST_F(NativePagesTest, ReusedPagesComeBackZeroed) {
     const uint32_t page = memory::AllocPages(0x3000, 0);
     Dirty(page, 0x3000);
