@@ -3,10 +3,18 @@
 # display: without one the tests run under a virtual X server. Under CI (or
 # with QEL_SANITIZE=1) the tests run a second time, built with AddressSanitizer
 # and UndefinedBehaviorSanitizer, and the threaded suites a third time, built
-# with ThreadSanitizer.
+# with ThreadSanitizer. Each stage ends with a line saying how long it took.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+stage_start=$SECONDS
+stage_done() {
+  echo "== $1 took $((SECONDS - stage_start)) s"
+  stage_start=$SECONDS
+}
+
 "$top/scripts/setup.sh"
+stage_done "set-up and build"
 
 with_display=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
@@ -14,19 +22,24 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
 fi
 
 "${with_display[@]}" ctest --test-dir "$top/build" --output-on-failure -j "$(nproc)" "$@"
+stage_done "tests"
 
 if [ "${CI:-}" = "true" ] || [ "${QEL_SANITIZE:-}" = "1" ]; then
   echo "== the tests again, under AddressSanitizer and UndefinedBehaviorSanitizer"
   cmake --preset sanitize -S "$top" >/dev/null
   cmake --build "$top/build-sanitize" -j "$(nproc)"
+  stage_done "sanitizer build"
   ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS="suppressions=$top/tests/sanitizer_suppressions.txt" \
     "${with_display[@]}" ctest --test-dir "$top/build-sanitize" --output-on-failure -j "$(nproc)" "$@"
+  stage_done "sanitizer tests"
 
   echo "== the threaded suites again, under ThreadSanitizer"
   cmake --preset tsan -S "$top" >/dev/null
   cmake --build "$top/build-tsan" -j "$(nproc)"
+  stage_done "ThreadSanitizer build"
   TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$top/tests/tsan_suppressions.txt" \
     "${with_display[@]}" ctest --test-dir "$top/build-tsan" --output-on-failure -j "$(nproc)" --no-tests=ignore "$@"
+  stage_done "ThreadSanitizer tests"
 fi
