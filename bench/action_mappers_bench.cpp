@@ -1,6 +1,12 @@
 // The action mappers' update per pass: the native update of four bound
-// mappers against the translated update of the same four, in one run, over a
-// pad state that changes every pass.
+// mappers against the translated update of the same four, over a pad state
+// that changes every pass, in one run (bench_support::MeasurePair: the two
+// sides take turns round by round and the ratio comes from this run). Each
+// side walks the same sequence of pad states.
+//
+// Counters: native_ns and host_ns (medians) per pass, host being the
+// translated update; ratio (native over translated, of the medians) and
+// ratio_min (of the fastest rounds).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -12,6 +18,7 @@
 #include "kivo/guest_memory.h"
 #include "qel_pch.h"
 #include "records/action_mapper.h"
+#include "support/paired.h"
 
 namespace {
 
@@ -96,14 +103,18 @@ Image& TheImage() {
     return image;
 }
 
-void UpdatePass(benchmark::State& state, bool native) {
+constexpr int kRounds = 5;
+constexpr int kPassesPerRound = 5000;
+
+// kPassesPerRound passes of the update in the chosen form, continuing the
+// side's own sequence of pad states.
+int64_t UpdatePasses(bool native, uint32_t& pass) {
     Image& image = TheImage();
     const bool saved = FLAGS_native_action_mappers_storage_().get();
     FLAGS_native_action_mappers_storage_().set(native);
     PPCContext ctx{};
     ctx.fp_control = 0x1F80;
-    uint32_t pass = 0;
-    for (auto _ : state) {
+    for (int n = 0; n < kPassesPerRound; ++n) {
         image.Step(pass++);
         ctx.r1 = kStackTop - 0x100;
         ctx.r3 = kList;
@@ -111,12 +122,15 @@ void UpdatePass(benchmark::State& state, bool native) {
         benchmark::DoNotOptimize(ctx.r3);
     }
     FLAGS_native_action_mappers_storage_().set(saved);
+    return kPassesPerRound;
 }
 
-void BM_ActionMappersUpdateNative(benchmark::State& state) { UpdatePass(state, true); }
-BENCHMARK(BM_ActionMappersUpdateNative);
-
-void BM_ActionMappersUpdateTranslated(benchmark::State& state) { UpdatePass(state, false); }
-BENCHMARK(BM_ActionMappersUpdateTranslated);
+void BM_ActionMappersUpdate(benchmark::State& state) {
+    uint32_t native_pass = 0, translated_pass = 0;
+    bench_support::MeasurePair(
+        state, kRounds, [&] { return UpdatePasses(true, native_pass); },
+        [&] { return UpdatePasses(false, translated_pass); });
+}
+BENCHMARK(BM_ActionMappersUpdate)->Iterations(1);
 
 }  // namespace

@@ -1,6 +1,11 @@
 // The number conversion and the wide formatted output, each beside the host
-// libc call that does the same work in the same run: atof against strtod,
-// the %f conversion against snprintf, vswprintf against the host's swprintf.
+// libc call that does the same work, in one run (bench_support::MeasurePair:
+// the two sides take turns round by round and the ratio comes from this run):
+// atof against strtod, the %f conversion against snprintf, vswprintf against
+// the host's swprintf.
+//
+// Counters: native_ns and host_ns (medians) per call, ratio (native over
+// host, of the medians), ratio_min (of the fastest rounds).
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -15,6 +20,7 @@
 #include "c_runtime/number_guest_data.h"
 #include "guest/byte_order.h"
 #include "kivo/guest_memory.h"
+#include "support/paired.h"
 
 namespace {
 
@@ -109,63 +115,79 @@ Window& TheWindow() {
     return w;
 }
 
-void BM_AtofNative(benchmark::State& state) {
+constexpr int kRounds = 5;
+constexpr int kCallsPerRound = 20000;
+
+void BM_Atof(benchmark::State& state) {
     Window& w = TheWindow();
     uint64_t bits = 0;
     if (!c_runtime::AtofL(w.base, kText, bits) || std::bit_cast<double>(bits) != -12.345678901) {
         state.SkipWithError("wrong result");
     }
-    for (auto _ : state) {
-        c_runtime::AtofL(w.base, kText, bits);
-        benchmark::DoNotOptimize(bits);
-    }
-}
-BENCHMARK(BM_AtofNative);
-
-void BM_AtofHostStrtodReference(benchmark::State& state) {
     const char* volatile text = kNumberText;
-    for (auto _ : state) benchmark::DoNotOptimize(std::strtod(text, nullptr));
+    bench_support::MeasurePair(
+        state, kRounds,
+        [&] {
+            for (int i = 0; i < kCallsPerRound; ++i) {
+                c_runtime::AtofL(w.base, kText, bits);
+                benchmark::DoNotOptimize(bits);
+            }
+            return int64_t{kCallsPerRound};
+        },
+        [&] {
+            for (int i = 0; i < kCallsPerRound; ++i) benchmark::DoNotOptimize(std::strtod(text, nullptr));
+            return int64_t{kCallsPerRound};
+        });
 }
-BENCHMARK(BM_AtofHostStrtodReference);
+BENCHMARK(BM_Atof)->Iterations(1);
 
-void BM_CftofNative(benchmark::State& state) {
+void BM_Cftof(benchmark::State& state) {
     Window& w = TheWindow();
     const uint64_t bits = std::bit_cast<uint64_t>(kValue);
     if (!c_runtime::Cftof(w.base, bits, kBuffer, 512, 6)) state.SkipWithError("declined");
-    for (auto _ : state) benchmark::DoNotOptimize(c_runtime::Cftof(w.base, bits, kBuffer, 512, 6));
-}
-BENCHMARK(BM_CftofNative);
-
-void BM_CftofHostSnprintfReference(benchmark::State& state) {
     char out[64];
     double value = kValue;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(value);
-        benchmark::DoNotOptimize(std::snprintf(out, sizeof out, "%.6f", value));
-    }
+    bench_support::MeasurePair(
+        state, kRounds,
+        [&] {
+            for (int i = 0; i < kCallsPerRound; ++i)
+                benchmark::DoNotOptimize(c_runtime::Cftof(w.base, bits, kBuffer, 512, 6));
+            return int64_t{kCallsPerRound};
+        },
+        [&] {
+            for (int i = 0; i < kCallsPerRound; ++i) {
+                benchmark::DoNotOptimize(value);
+                benchmark::DoNotOptimize(std::snprintf(out, sizeof out, "%.6f", value));
+            }
+            return int64_t{kCallsPerRound};
+        });
 }
-BENCHMARK(BM_CftofHostSnprintfReference);
+BENCHMARK(BM_Cftof)->Iterations(1);
 
-void BM_VswprintfNative(benchmark::State& state) {
+void BM_Vswprintf(benchmark::State& state) {
     Window& w = TheWindow();
     int written = 0;
     if (!c_runtime::Vswprintf(w.base, kBuffer, kFormat, kArguments, kScratch, written)) state.SkipWithError("declined");
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(c_runtime::Vswprintf(w.base, kBuffer, kFormat, kArguments, kScratch, written));
-        benchmark::DoNotOptimize(written);
-    }
-}
-BENCHMARK(BM_VswprintfNative);
-
-void BM_VswprintfHostSwprintfReference(benchmark::State& state) {
     wchar_t out[128];
     int number = 42;
     double value = kValue;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(value);
-        benchmark::DoNotOptimize(std::swprintf(out, 128, L"%5d|%-8.3f|%ls|%x", number, value, L"wide", 0xBEEFu));
-    }
+    bench_support::MeasurePair(
+        state, kRounds,
+        [&] {
+            for (int i = 0; i < kCallsPerRound; ++i) {
+                benchmark::DoNotOptimize(c_runtime::Vswprintf(w.base, kBuffer, kFormat, kArguments, kScratch, written));
+                benchmark::DoNotOptimize(written);
+            }
+            return int64_t{kCallsPerRound};
+        },
+        [&] {
+            for (int i = 0; i < kCallsPerRound; ++i) {
+                benchmark::DoNotOptimize(value);
+                benchmark::DoNotOptimize(std::swprintf(out, 128, L"%5d|%-8.3f|%ls|%x", number, value, L"wide", 0xBEEFu));
+            }
+            return int64_t{kCallsPerRound};
+        });
 }
-BENCHMARK(BM_VswprintfHostSwprintfReference);
+BENCHMARK(BM_Vswprintf)->Iterations(1);
 
 }  // namespace
