@@ -1,10 +1,13 @@
 // pow: the special arguments, then X^y for |X| = g 2^m either by repeated
 // squaring (small integer powers of integers) or through log2 in sixteenths:
 // y log2 X = (iw + W2) / 16 and 2^W2 by a polynomial, scaled by _set_exp.
+// Written once over the fused step and built twice: with the processor's
+// fused instruction where it has one, and with libm's fma call elsewhere.
 #include <cmath>
 #include <limits>
 
 #include "c_runtime/logpow_functions.h"
+#include "c_runtime/logpow_log_kernel.h"
 #include "c_runtime/math_numeric.h"
 #include "guest/libm_fma.h"
 
@@ -68,6 +71,14 @@ constexpr double kA2[9] = {
 // v rounded to sixteenths in the current mode.
 double Reduce(double v) { return static_cast<double>(ConvertCurrentMode(16.0 * v)) * 0.0625; }
 
+// x + y when at least one is a NaN, as the processor's add gives it: x's NaN
+// when x is one, else y's, quieted. Spelled out so that the compiler, free to
+// commute an add, cannot make it y's NaN when both are NaNs.
+double NaNSum(double x, double y) {
+    constexpr uint64_t kQuietBit = 0x0008000000000000ull;
+    return FromBits((IsNaN(x) ? Bits(x) : Bits(y)) | kQuietBit);
+}
+
 // The special arguments: zeros, infinities and NaNs. True with the result set.
 bool SpecialCase(double x, double y, double* out) {
     if (y == 0.0) {
@@ -88,7 +99,7 @@ bool SpecialCase(double x, double y, double* out) {
     }
     if (!IsInfOrNaN(x) && !IsInfOrNaN(y)) return false;
     if (IsNaN(x) || IsNaN(y)) {
-        *out = x + y;
+        *out = NaNSum(x, y);
         return true;
     }
     const double ax = Abs(x);
@@ -130,7 +141,8 @@ struct Power {
 };
 
 // 2^(y log2 X) with X = g 2^m.
-Power PowerThroughLog2(double X, double y, double g, int m, double s) {
+template <class F>
+[[gnu::always_inline]] inline Power PowerThroughLog2(double X, double y, double g, int m, double s) {
     int p = 1;
     if (g <= kA1[9]) p = 9;
     if (g <= kA1[p + 4]) p = p + 4;
@@ -138,7 +150,7 @@ Power PowerThroughLog2(double X, double y, double g, int m, double s) {
     const int c = 16 * m - p;
     double u1, u2;
     if (c == -1 || c == 1) {
-        u1 = Log(X) * kLog2E;
+        u1 = log_kernel::LogOf<F>(X) * kLog2E;
         u2 = 0.0;
     } else {
         const double a = kA1[p + 1];
@@ -146,17 +158,17 @@ Power PowerThroughLog2(double X, double y, double g, int m, double s) {
         u1 = static_cast<double>(c) * 0.0625;
         z = z * 2.0;
         const double v = z * z;
-        double r = guest::LibmFma(v, kD4, kD3);
-        r = guest::LibmFma(r, v, kD2);
-        r = guest::LibmFma(r, v, kD1);
+        double r = F::Fma(v, kD4, kD3);
+        r = F::Fma(r, v, kD2);
+        r = F::Fma(r, v, kD1);
         r = (r * v) * z;
-        u2 = guest::LibmFma(r, kLog2E, kLog2EMinus1 * z) + z;
+        u2 = F::Fma(r, kLog2E, kLog2EMinus1 * z) + z;
     }
     const double y1 = Reduce(y);
-    const double w = guest::LibmFma(y - y1, u1, u2 * y);
+    const double w = F::Fma(y - y1, u1, u2 * y);
     double w1 = Reduce(w);
     double w2 = w - w1;
-    double big_w = guest::LibmFma(y1, u1, w1);
+    double big_w = F::Fma(y1, u1, w1);
     w1 = Reduce(big_w);
     w2 = (big_w - w1) + w2;
     big_w = Reduce(w2);
@@ -169,21 +181,21 @@ Power PowerThroughLog2(double X, double y, double g, int m, double s) {
         iw = iw + 1;
         w2 = w2 - 0.0625;
     }
-    double z = guest::LibmFma(w2, kQ7, kQ6);
-    z = guest::LibmFma(z, w2, kQ5);
-    z = guest::LibmFma(z, w2, kQ4);
-    z = guest::LibmFma(z, w2, kQ3);
-    z = guest::LibmFma(z, w2, kQ2);
-    z = guest::LibmFma(z, w2, kQ1);
-    z = guest::LibmFma(z, w2, 1.0);
+    double z = F::Fma(w2, kQ7, kQ6);
+    z = F::Fma(z, w2, kQ5);
+    z = F::Fma(z, w2, kQ4);
+    z = F::Fma(z, w2, kQ3);
+    z = F::Fma(z, w2, kQ2);
+    z = F::Fma(z, w2, kQ1);
+    z = F::Fma(z, w2, 1.0);
     const int mp = iw / 16 + (iw >= 0 ? 1 : 0);
     const int pp = 16 * mp - iw;
     z = z * kA1[pp + 1];
     return {z, GetExp(z) + mp, false};
 }
-}  // namespace
 
-double Pow(double x, double y) {
+template <class F>
+[[gnu::always_inline]] inline double PowOf(double x, double y) {
     double special;
     if (SpecialCase(x, y, &special)) return special;
 
@@ -211,12 +223,21 @@ double Pow(double x, double y) {
         power = {product, GetExp(product) + static_cast<int>(static_cast<uint32_t>(m) * static_cast<uint32_t>(n)),
                  false};
     } else {
-        power = PowerThroughLog2(X, y, g, m, s);
+        power = PowerThroughLog2<F>(X, y, g, m, s);
         if (power.final) return power.value;
     }
     if (power.e >= 1025) return s * kInfinity;
     if (power.e <= -1022) return s * 0.0;  // no denormal results
     return s * SetExp(power.value, power.e);
+}
+
+[[gnu::target("fma"), gnu::noinline]] double PowByInstruction(double x, double y) {
+    return PowOf<guest::ThroughInstruction>(x, y);
+}
+}  // namespace
+
+double Pow(double x, double y) {
+    return guest::g_fma_instruction ? PowByInstruction(x, y) : PowOf<guest::ThroughLibm>(x, y);
 }
 
 }  // namespace c_runtime

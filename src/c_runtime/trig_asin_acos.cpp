@@ -1,4 +1,6 @@
-// asin and acos: z = x^2 or (1 - |x|)/2, R(z) = z P(z) / Q(z).
+// asin and acos: z = x^2 or (1 - |x|)/2, R(z) = z P(z) / Q(z). The kernel is
+// written once over the fused step and built twice: with the processor's
+// fused instruction where it has one, and with libm's fma call elsewhere.
 #include <cmath>
 
 #include "c_runtime/math_numeric.h"
@@ -25,7 +27,8 @@ constexpr double kU[2] = {0.0, trig::kPiOver2};
 constexpr double kV[2] = {trig::kPi, trig::kPiOver2};
 
 // The kernel without its once-log line.
-double AsinAcosKernel(double x, bool acos) {
+template <class F>
+[[gnu::always_inline]] inline double KernelOf(double x, bool acos) {
     const double a = Abs(x);
     double z, s;
     int k;
@@ -39,20 +42,28 @@ double AsinAcosKernel(double x, bool acos) {
         if (!acos && x == 0.0) return x;
         k = acos ? 1 : 0;
     }
-    double p = guest::LibmFma(kP5, z, kP4);
-    p = guest::LibmFma(p, z, kP3);
-    p = guest::LibmFma(p, z, kP2);
-    p = guest::LibmFma(p, z, kP1);
+    double p = F::Fma(kP5, z, kP4);
+    p = F::Fma(p, z, kP3);
+    p = F::Fma(p, z, kP2);
+    p = F::Fma(p, z, kP1);
     double q = kQ4 + z;
-    q = guest::LibmFma(q, z, kQ3);
-    q = guest::LibmFma(q, z, kQ2);
-    q = guest::LibmFma(q, z, kQ1);
-    q = guest::LibmFma(q, z, kQ0);
+    q = F::Fma(q, z, kQ3);
+    q = F::Fma(q, z, kQ2);
+    q = F::Fma(q, z, kQ1);
+    q = F::Fma(q, z, kQ0);
     double r = ((p * z) * s) / q + s;
     if (acos) return x >= 0.0 ? kU[k] - r : kV[k] + r;
     r = r + kU[k];
     if (!(x >= 0.0)) r = -r;  // a NaN x too
     return r;
+}
+
+[[gnu::target("fma"), gnu::noinline]] double KernelByInstruction(double x, bool acos) {
+    return KernelOf<guest::ThroughInstruction>(x, acos);
+}
+
+double AsinAcosKernel(double x, bool acos) {
+    return guest::g_fma_instruction ? KernelByInstruction(x, acos) : KernelOf<guest::ThroughLibm>(x, acos);
 }
 }  // namespace
 

@@ -1,5 +1,7 @@
 // atan and atan2: the argument brought to [0, 2 - sqrt(3)] by a reciprocal
-// and the range step, R(f) = f + f g P(g) / Q(g), and the angle table.
+// and the range step, R(f) = f + f g P(g) / Q(g), and the angle table. Each
+// is written once over the fused step and built twice: with the processor's
+// fused instruction where it has one, and with libm's fma call elsewhere.
 #include <cmath>
 
 #include "c_runtime/math_numeric.h"
@@ -24,28 +26,30 @@ constexpr double kQ0 = 0x1.4887cbcc495a9p+5;
 
 constexpr double kAngle[4] = {0.0, trig::kPiOver6, trig::kPiOver2, trig::kPiOver3};
 
-double Rational(double f) {
+template <class F>
+[[gnu::always_inline]] inline double Rational(double f) {
     const double g = f * f;
     double q = kQ3 + g;
-    double p = guest::LibmFma(kP3, g, kP2);
-    q = guest::LibmFma(q, g, kQ2);
-    p = guest::LibmFma(p, g, kP1);
-    q = guest::LibmFma(q, g, kQ1);
-    p = guest::LibmFma(p, g, kP0);
-    q = guest::LibmFma(q, g, kQ0);
+    double p = F::Fma(kP3, g, kP2);
+    q = F::Fma(q, g, kQ2);
+    p = F::Fma(p, g, kP1);
+    q = F::Fma(q, g, kQ1);
+    p = F::Fma(p, g, kP0);
+    q = F::Fma(q, g, kQ0);
     return ((p * g) * f) / q + f;
 }
 
 // For f above 2 - sqrt(3): (sqrt(3) f - 1) / (sqrt(3) + f), one index up.
-void RangeStep(double& f, int& k) {
+template <class F>
+[[gnu::always_inline]] inline void RangeStep(double& f, int& k) {
     if (f > kTwoMinusSqrt3) {
-        f = guest::LibmFma(kSqrt3, f, -1.0) / (kSqrt3 + f);
+        f = F::Fma(kSqrt3, f, -1.0) / (kSqrt3 + f);
         k += 1;
     }
 }
-}  // namespace
 
-double Atan(double x) {
+template <class F>
+[[gnu::always_inline]] inline double AtanOf(double x) {
     const double a = Abs(x);
     double r;
     if (a > 1.0) {
@@ -54,21 +58,22 @@ double Atan(double x) {
         } else {
             double f = 1.0 / a;
             int k = 2;
-            RangeStep(f, k);
-            r = (-Rational(f)) + kAngle[k];
+            RangeStep<F>(f, k);
+            r = (-Rational<F>(f)) + kAngle[k];
         }
     } else {
         double f = a;
         int k = 0;
-        RangeStep(f, k);
-        r = Rational(f) + kAngle[k];
+        RangeStep<F>(f, k);
+        r = Rational<F>(f) + kAngle[k];
     }
     if (!(x >= 0.0)) r = -r;  // a NaN x too
     if (x == 0.0) return x;
     return r;
 }
 
-double Atan2(double y, double x) {
+template <class F>
+[[gnu::always_inline]] inline double Atan2Of(double y, double x) {
     double r;
     if (x == 0.0) {
         if (y == 0.0) return SignBitSet(x) ? FromBits(Bits(trig::kPi) | (Bits(y) & kSignBit)) : y;
@@ -80,19 +85,33 @@ double Atan2(double y, double x) {
         if (ay > ax) {
             double f = ax / ay;
             k = 2;
-            RangeStep(f, k);
-            r = -Rational(f);
+            RangeStep<F>(f, k);
+            r = -Rational<F>(f);
         } else {
             double f = ay / ax;
             k = 0;
-            RangeStep(f, k);
-            r = Rational(f);
+            RangeStep<F>(f, k);
+            r = Rational<F>(f);
         }
         r = r + kAngle[k];
     }
     if (!(x >= 0.0)) r = trig::kPi - r;  // x NaN too; -0 counts as >= 0
     if (SignBitSet(y)) r = -r;
     return r;
+}
+
+[[gnu::target("fma"), gnu::noinline]] double AtanByInstruction(double x) {
+    return AtanOf<guest::ThroughInstruction>(x);
+}
+[[gnu::target("fma"), gnu::noinline]] double Atan2ByInstruction(double y, double x) {
+    return Atan2Of<guest::ThroughInstruction>(y, x);
+}
+}  // namespace
+
+double Atan(double x) { return guest::g_fma_instruction ? AtanByInstruction(x) : AtanOf<guest::ThroughLibm>(x); }
+
+double Atan2(double y, double x) {
+    return guest::g_fma_instruction ? Atan2ByInstruction(y, x) : Atan2Of<guest::ThroughLibm>(y, x);
 }
 
 }  // namespace c_runtime

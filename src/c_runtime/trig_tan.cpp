@@ -1,5 +1,7 @@
 // tan: n = the multiple of pi/2 nearest x, f = x - n (T1 + T2), and the
-// rational f P(g) / Q(g) or its negated reciprocal for odd n.
+// rational f P(g) / Q(g) or its negated reciprocal for odd n. Written once
+// over the fused step and built twice: with the processor's fused instruction
+// where it has one, and with libm's fma call elsewhere.
 #include <cmath>
 
 #include "c_runtime/math_functions.h"
@@ -22,9 +24,9 @@ constexpr double kQ4 = 0x1.0b774f07678e9p-21;
 constexpr double kQ3 = -0x1.46f6499094841p-12;
 constexpr double kQ2 = 0x1.a479ea17e2159p-6;
 constexpr double kQ1 = -0x1.ddeb047fbd9d5p-2;
-}  // namespace
 
-bool Tan(double x, double* out) {
+template <class F>
+[[gnu::always_inline]] inline bool TanOf(double x, double* out) {
     if (IsInfOrNaN(x)) return false;
     if (x == 0.0) {
         *out = x;
@@ -32,8 +34,8 @@ bool Tan(double x, double* out) {
     }
     if (Abs(x) > kLimit) return false;
     const double n = Rint(x * trig::kTwoOverPi);
-    double t = guest::LibmFma(kT1, n, -x);
-    t = guest::LibmFma(kT2, n, t);
+    double t = F::Fma(kT1, n, -x);
+    t = F::Fma(kT2, n, t);
     const double f = -t;
     const bool even = (ConvertTruncating(Abs(n)) & 1) == 0;
     if (Abs(f) < kSmall) {
@@ -42,16 +44,25 @@ bool Tan(double x, double* out) {
         return true;
     }
     const double g = f * f;
-    double pn = -guest::LibmFma(g, kA3, kA2);
-    double q = guest::LibmFma(g, kQ4, kQ3);
-    pn = guest::LibmFma(pn, g, kP1);
-    q = guest::LibmFma(q, g, kQ2);
-    pn = guest::LibmFma(pn, g, 1.0);
-    q = guest::LibmFma(q, g, kQ1);
+    double pn = -F::Fma(g, kA3, kA2);
+    double q = F::Fma(g, kQ4, kQ3);
+    pn = F::Fma(pn, g, kP1);
+    q = F::Fma(q, g, kQ2);
+    pn = F::Fma(pn, g, 1.0);
+    q = F::Fma(q, g, kQ1);
     const double xnum = f * pn;
-    const double xden = guest::LibmFma(q, g, 1.0);
+    const double xden = F::Fma(q, g, 1.0);
     *out = even ? xnum / xden : xden / -xnum;
     return true;
+}
+
+[[gnu::target("fma"), gnu::noinline]] bool TanByInstruction(double x, double* out) {
+    return TanOf<guest::ThroughInstruction>(x, out);
+}
+}  // namespace
+
+bool Tan(double x, double* out) {
+    return guest::g_fma_instruction ? TanByInstruction(x, out) : TanOf<guest::ThroughLibm>(x, out);
 }
 
 }  // namespace c_runtime
