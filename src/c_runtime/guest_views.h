@@ -51,6 +51,31 @@ constexpr ViewTables MakeViewTables() {
 
 inline constexpr ViewTables kViewTables = MakeViewTables();
 
+// What the range tests need of a granule, in one entry so that each address
+// costs one table read: what to add to an address of the granule to get its
+// backing address (modulo 2^64), and the end of the view that holds it.
+struct Granule {
+    uint64_t to_backing;
+    uint64_t view_end;
+};
+
+struct GranuleTable {
+    Granule of_top_byte[256];
+};
+
+constexpr GranuleTable MakeGranuleTable() {
+    GranuleTable table{};
+    for (uint32_t top = 0; top < 256; ++top) {
+        const size_t view = kViewTables.view_of_top_byte[top];
+        table.of_top_byte[top] = {kGuestViews[view].backing - kGuestViews[view].first, kViewTables.end[view]};
+    }
+    return table;
+}
+
+inline constexpr GranuleTable kGranuleTable = MakeGranuleTable();
+
+constexpr const Granule& GranuleOf(uint32_t address) { return kGranuleTable.of_top_byte[address >> 24]; }
+
 }  // namespace detail
 
 // The last view whose first address is not above the address.
@@ -60,25 +85,22 @@ constexpr size_t ViewOf(uint32_t address) { return detail::kViewTables.view_of_t
 constexpr uint64_t ViewEnd(size_t view) { return detail::kViewTables.end[view]; }
 
 // Where a guest address lives in the memory every view maps.
-constexpr uint64_t BackingOf(uint32_t address) {
-    const GuestView& view = kGuestViews[ViewOf(address)];
-    return view.backing + (address - view.first);
-}
+constexpr uint64_t BackingOf(uint32_t address) { return address + detail::GranuleOf(address).to_backing; }
 
 // True when [address, address + length) does not pass the end of its view.
 constexpr bool InOneView(uint32_t address, uint32_t length) {
-    return static_cast<uint64_t>(address) + length <= ViewEnd(ViewOf(address));
+    return static_cast<uint64_t>(address) + length <= detail::GranuleOf(address).view_end;
 }
 
 // True when the two ranges may touch the same memory: either leaves its view,
 // or their backing ranges overlap.
 constexpr bool MayShare(uint32_t a, uint32_t a_length, uint32_t b, uint32_t b_length) {
-    const size_t view_a = ViewOf(a);
-    const size_t view_b = ViewOf(b);
-    if (static_cast<uint64_t>(a) + a_length > ViewEnd(view_a)) return true;
-    if (static_cast<uint64_t>(b) + b_length > ViewEnd(view_b)) return true;
-    const uint64_t backing_a = kGuestViews[view_a].backing + (a - kGuestViews[view_a].first);
-    const uint64_t backing_b = kGuestViews[view_b].backing + (b - kGuestViews[view_b].first);
+    const detail::Granule& granule_a = detail::GranuleOf(a);
+    const detail::Granule& granule_b = detail::GranuleOf(b);
+    if (static_cast<uint64_t>(a) + a_length > granule_a.view_end) return true;
+    if (static_cast<uint64_t>(b) + b_length > granule_b.view_end) return true;
+    const uint64_t backing_a = a + granule_a.to_backing;
+    const uint64_t backing_b = b + granule_b.to_backing;
     return backing_a < backing_b + b_length && backing_b < backing_a + a_length;
 }
 

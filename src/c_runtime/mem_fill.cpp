@@ -11,7 +11,7 @@ namespace c_runtime {
 namespace {
 
 // The first guest address of the last view, where fills are split in two.
-constexpr uint32_t kLastViewFirst = kGuestViews[kViewCount - 1].first;
+constexpr uint32_t kLastViewFirst = detail::kFillSplit;
 
 // A fill that ends inside the window.
 void FillInWindow(uint8_t* base, uint32_t destination, uint8_t value, uint64_t count) {
@@ -32,7 +32,7 @@ void ZeroLine(uint8_t* base, uint32_t address) { std::memset(base + (address & ~
 
 }  // namespace
 
-void Fill(uint8_t* base, uint32_t destination, uint8_t value, uint32_t count) {
+void detail::FillInPieces(uint8_t* base, uint32_t destination, uint8_t value, uint32_t count) {
     if (count == 0) return;
     const uint64_t end = static_cast<uint64_t>(destination) + count;
     if (end <= kAddressSpaceEnd) {

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+#include "c_runtime/guest_views.h"
+#include "c_runtime/mem_host_bytes.h"
+
 namespace c_runtime {
 
 // The title's fill step word, read by XMemSet for fills of 16 bytes or more.
@@ -20,9 +23,32 @@ bool Memcpy(uint8_t* base, uint32_t destination, uint32_t source, uint32_t lengt
 // through two views.
 bool MemmoveDown(uint8_t* base, uint32_t destination, uint32_t source, uint32_t length);
 
+namespace detail {
+
+// The first guest address of the last view, where memset's fills are split.
+inline constexpr uint32_t kFillSplit = kGuestViews[kViewCount - 1].first;
+
+// True when a fill neither crosses the split nor runs past the top of the
+// window, so that it is one host fill.
+constexpr bool FillIsOneRange(uint32_t destination, uint32_t count) {
+    const uint64_t end = static_cast<uint64_t>(destination) + count;
+    return end <= (destination >= kFillSplit ? kAddressSpaceEnd : uint64_t{kFillSplit});
+}
+
+// Any fill, in as many host fills as the split and the wrap at 2^32 need.
+void FillInPieces(uint8_t* base, uint32_t destination, uint8_t value, uint32_t count);
+
+}  // namespace detail
+
 // memset's fill: count bytes of value from destination, wrapping at 2^32, in
 // host fills split where the window's last view begins.
-void Fill(uint8_t* base, uint32_t destination, uint8_t value, uint32_t count);
+inline void Fill(uint8_t* base, uint32_t destination, uint8_t value, uint32_t count) {
+    if (detail::FillIsOneRange(destination, count)) [[likely]] {
+        FillBytes(base + destination, value, count);
+        return;
+    }
+    detail::FillInPieces(base, destination, value, count);
+}
 
 // void XMemSet(void* destination, int value, size_t count) (sub_822962B0):
 // fills with the low byte of value, as the title's vector fill does.

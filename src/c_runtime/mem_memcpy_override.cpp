@@ -1,24 +1,45 @@
 // The override of the title's memcpy (sub_825A7410), switched by native_memcpy.
 #include "c_runtime/flags.h"
-#include "c_runtime/mem_functions.h"
+#include "c_runtime/guest_views.h"
+#include "c_runtime/mem_host_bytes.h"
 #include "c_runtime/mem_overrides.h"
 #include "qel_pch.h"
 
-namespace c_runtime {
+namespace {
 
-// The renderer's memory mirrors have no recorder yet: a copy is noted nowhere.
-void RecordGuestCopy(uint32_t, uint32_t, uint32_t, uint32_t) {}
-
-}  // namespace c_runtime
-
-// void* memcpy(void* destination, const void* source, size_t count)
-extern "C" void sub_825A7410(PPCContext& ctx, uint8_t* base) {
+// Everything but a plain native copy with no recorder installed: the
+// translated routine when the switch is off, the count is zero or the ranges
+// refuse a host copy, and the recording of the copy after either kind.
+[[gnu::noinline, gnu::cold]] void CopyAndRecord(PPCContext& ctx, uint8_t* base, bool native) {
     const auto destination = static_cast<uint32_t>(ctx.r3);
     const auto source = static_cast<uint32_t>(ctx.r4);
     const auto count = static_cast<uint32_t>(ctx.r5);
     const auto return_address = static_cast<uint32_t>(ctx.lr);
-    const bool native = FLAGS_native_memcpy_storage_().get() && count != 0 &&
-                        c_runtime::Memcpy(base, destination, source, count);
-    if (!native) __imp__sub_825A7410(ctx, base);
+    if (native) {
+        c_runtime::CopyDisjoint(base + destination, base + source, count);
+    } else {
+        __imp__sub_825A7410(ctx, base);
+    }
     c_runtime::RecordGuestCopy(destination, source, count, return_address);
+}
+
+}  // namespace
+
+// void* memcpy(void* destination, const void* source, size_t count)
+//
+// One of the title's most called functions, often for a few dozen bytes, so
+// the common case (switch on, ranges that may be copied, no recorder) is one
+// switch read, one table read per range for the view tests, and the copy
+// itself: inline when short, else the host's memcpy as the last call.
+extern "C" void sub_825A7410(PPCContext& ctx, uint8_t* base) {
+    const auto destination = static_cast<uint32_t>(ctx.r3);
+    const auto source = static_cast<uint32_t>(ctx.r4);
+    const auto count = static_cast<uint32_t>(ctx.r5);
+    const bool native = FLAGS_native_memcpy_storage_().get() && count != 0 &&
+                        !c_runtime::MayShare(destination, count, source, count);
+    if (native && c_runtime::InstalledGuestCopyRecorder() == nullptr) [[likely]] {
+        c_runtime::CopyDisjoint(base + destination, base + source, count);
+        return;
+    }
+    CopyAndRecord(ctx, base, native);
 }

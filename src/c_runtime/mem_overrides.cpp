@@ -6,10 +6,15 @@
 #include "qel_pch.h"
 
 namespace c_runtime::adapters {
-// void* memset(void* destination, int value, size_t count); r3 stays the destination.
-void Memset(PPCContext& ctx, uint8_t* base) {
+namespace {
+// memset's work: r3 destination, the low byte of r4, r5 count.
+[[gnu::always_inline]] inline void FillFromRegisters(PPCContext& ctx, uint8_t* base) {
     c_runtime::Fill(base, Low(ctx.r3), static_cast<uint8_t>(ctx.r4), Low(ctx.r5));
 }
+}  // namespace
+
+// void* memset(void* destination, int value, size_t count); r3 stays the destination.
+void Memset(PPCContext& ctx, uint8_t* base) { FillFromRegisters(ctx, base); }
 
 // void XMemSet(void* destination, int value, size_t count); r3 stays the destination.
 void XMemSet(PPCContext& ctx, uint8_t* base) { c_runtime::XMemSet(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5)); }
@@ -59,7 +64,16 @@ void MemcpyS(PPCContext& ctx, uint8_t* base) {
 
 }  // namespace c_runtime::adapters
 
-QEL_OVERRIDE(sub_825A71D0, native_c_runtime, (&c_runtime::adapters::Memset))
+// memset is among the title's most called functions: its override fills
+// short ranges itself rather than through a second jump to the adapter.
+extern "C" void sub_825A71D0(PPCContext& ctx, uint8_t* base) {
+    if (!FLAGS_native_c_runtime_storage_().get()) [[unlikely]] {
+        __imp__sub_825A71D0(ctx, base);
+        return;
+    }
+    c_runtime::adapters::FillFromRegisters(ctx, base);
+}
+
 QEL_OVERRIDE(sub_822962B0, native_c_runtime, (&c_runtime::adapters::XMemSet))
 QEL_OVERRIDE(sub_825A7830, native_c_runtime, (&c_runtime::adapters::CopyForward))
 QEL_OVERRIDE(sub_825AA840, native_c_runtime, (&c_runtime::adapters::Memmove))

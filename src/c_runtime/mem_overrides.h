@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "guest/override.h"
@@ -15,9 +16,30 @@ namespace c_runtime {
 // The title's memcpy return address inside memcpy_s, after its call of memcpy.
 inline constexpr uint32_t kMemcpySReturn = 0x825A72F0;
 
-// Records a copy of the title's memcpy for the renderer's memory mirrors,
-// with the guest return address of the calling code.
-void RecordGuestCopy(uint32_t destination, uint32_t source, uint32_t count, uint32_t return_address);
+// A recorder of the title's memcpy copies for the renderer's memory mirrors:
+// the ranges and the guest return address of the calling code.
+using GuestCopyRecorder = void (*)(uint32_t destination, uint32_t source, uint32_t count, uint32_t return_address);
+
+namespace detail {
+inline std::atomic<GuestCopyRecorder> guest_copy_recorder{nullptr};
+}  // namespace detail
+
+// Installs the recorder that every later copy of the title's memcpy reaches;
+// nullptr removes it. The renderer's memory mirrors have no recorder yet, so
+// until one is installed a copy is noted nowhere and costs no call.
+inline void SetGuestCopyRecorder(GuestCopyRecorder recorder) {
+    detail::guest_copy_recorder.store(recorder, std::memory_order_release);
+}
+inline GuestCopyRecorder InstalledGuestCopyRecorder() {
+    return detail::guest_copy_recorder.load(std::memory_order_acquire);
+}
+
+// Records a copy of the title's memcpy with the installed recorder, if any.
+inline void RecordGuestCopy(uint32_t destination, uint32_t source, uint32_t count, uint32_t return_address) {
+    if (const GuestCopyRecorder recorder = InstalledGuestCopyRecorder()) {
+        recorder(destination, source, count, return_address);
+    }
+}
 
 namespace adapters {
 // A 32-bit guest address or count: the register's low half.

@@ -119,6 +119,55 @@ INSTANTIATE_TEST_SUITE_P(
                     TranslatedMemcpyCase{"SharedThroughAnAlias", true, 0x92000000, 0x82000008, 16}),
     CaseName<TranslatedMemcpyCase>);
 
+// The recording of the title's memcpy copies for the renderer's mirrors.
+struct RecordedCopy {
+    uint32_t destination, source, count, return_address;
+    uint8_t first_destination_byte;  // as it stood when the copy was recorded
+    bool operator==(const RecordedCopy&) const = default;
+};
+
+class CopyRecording : public MemoryTest {
+protected:
+    static inline std::vector<RecordedCopy> recorded_;
+    static inline const uint8_t* base_ = nullptr;
+    static void Recorder(uint32_t destination, uint32_t source, uint32_t count, uint32_t return_address) {
+        recorded_.push_back({destination, source, count, return_address, base_[destination]});
+    }
+
+    CopyRecording() {
+        recorded_.clear();
+        base_ = image_.base();
+        fakes_.BindBody(kMemcpy, [](PPCContext& ctx, uint8_t* base) { base[static_cast<uint32_t>(ctx.r3)] = 0x7D; });
+        c_runtime::SetGuestCopyRecorder(&Recorder);
+        ctx_.lr = 0x82115E40;
+    }
+    ~CopyRecording() override { c_runtime::SetGuestCopyRecorder(nullptr); }
+};
+
+TEST_F(CopyRecording, ANativeCopyIsRecordedAfterItIsDone) {
+    SwitchSetting on(FLAGS_native_memcpy_storage_(), true);
+    Pattern(kB, 48, 0x40);
+    Call(&sub_825A7410, {kA, kB, 48});
+    EXPECT_EQ(recorded_, (std::vector<RecordedCopy>{{kA, kB, 48, 0x82115E40, 0x40}}));
+    EXPECT_TRUE(fakes_.CallsTo(kMemcpy).empty());
+}
+
+TEST_F(CopyRecording, ATranslatedCopyIsRecordedAfterItIsDone) {
+    SwitchSetting on(FLAGS_native_memcpy_storage_(), true);
+    Call(&sub_825A7410, {kA + 4, kA, 16});  // overlapping: the translated routine
+    Call(&sub_825A7410, {kB, kA, 0});       // nothing to copy: the translated routine too
+    EXPECT_EQ(recorded_, (std::vector<RecordedCopy>{{kA + 4, kA, 16, 0x82115E40, 0x7D}, {kB, kA, 0, 0x82115E40, 0x7D}}));
+    EXPECT_EQ(fakes_.CallsTo(kMemcpy).size(), 2u);
+}
+
+TEST_F(CopyRecording, ARemovedRecorderHearsNoMore) {
+    SwitchSetting on(FLAGS_native_memcpy_storage_(), true);
+    c_runtime::SetGuestCopyRecorder(nullptr);
+    Call(&sub_825A7410, {kA, kB, 16});
+    Call(&sub_825A7410, {kA + 4, kA, 16});
+    EXPECT_TRUE(recorded_.empty());
+}
+
 // memmove.
 class MemmoveTest : public MemoryTest {
 protected:

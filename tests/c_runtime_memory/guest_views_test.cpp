@@ -60,4 +60,30 @@ INSTANTIATE_TEST_SUITE_P(
                     ShareCase{"SameOffsetsInViewsThatDoNotAlias", 0x00001000, 16, 0x40001000, 16, false}),
     CaseName<ShareCase>);
 
+// Every 16 MiB granule against the view table walked from the last view down:
+// where an address lives, and where its view ends.
+uint64_t BackingByWalk(uint32_t address) {
+    size_t view = c_runtime::kViewCount - 1;
+    while (c_runtime::kGuestViews[view].first > address) --view;
+    return c_runtime::kGuestViews[view].backing + (address - c_runtime::kGuestViews[view].first);
+}
+
+uint64_t ViewEndByWalk(uint32_t address) {
+    size_t view = c_runtime::kViewCount - 1;
+    while (c_runtime::kGuestViews[view].first > address) --view;
+    return view + 1 < c_runtime::kViewCount ? c_runtime::kGuestViews[view + 1].first : c_runtime::kAddressSpaceEnd;
+}
+
+TEST(GuestViews, EveryGranuleMapsAndEndsAsItsView) {
+    for (uint32_t top = 0; top < 256; ++top) {
+        for (uint32_t offset : {0x000000u, 0x123457u, 0xFFFFFFu}) {
+            const uint32_t address = top << 24 | offset;
+            ASSERT_EQ(c_runtime::BackingOf(address), BackingByWalk(address)) << std::hex << address;
+            const auto to_end = static_cast<uint32_t>(ViewEndByWalk(address) - address);
+            ASSERT_TRUE(c_runtime::InOneView(address, to_end)) << std::hex << address;
+            ASSERT_FALSE(c_runtime::InOneView(address, to_end + 1)) << std::hex << address;
+        }
+    }
+}
+
 }  // namespace

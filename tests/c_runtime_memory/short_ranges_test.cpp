@@ -1,0 +1,71 @@
+// The title's memcpy and memset at every length the short host copies and
+// fills handle in their own way, and a few past them: exactly the bytes asked
+// for, none before or after.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "c_runtime/flags.h"
+#include "c_runtime/mem_overrides.h"
+#include "memory_fixture.h"
+
+namespace {
+
+using memory_tests::kA;
+using memory_tests::kB;
+using memory_tests::MemoryTest;
+using memory_tests::SwitchSetting;
+
+constexpr uint32_t kMemcpy = 0x825A7410;
+constexpr uint32_t kMemset = 0x825A71D0;
+constexpr uint8_t kUntouched = 0xEE;
+
+class ShortRanges : public MemoryTest, public testing::WithParamInterface<uint32_t> {
+protected:
+    SwitchSetting memcpy_{FLAGS_native_memcpy_storage_(), true};
+    SwitchSetting runtime_{FLAGS_native_c_runtime_storage_(), true};
+    // Odd addresses, so that no length lines up with a 16-byte boundary.
+    static constexpr uint32_t kDestination = kA + 3;
+    static constexpr uint32_t kSource = kB + 5;
+
+    ShortRanges() {
+        fakes_.BindBody(kMemcpy);
+        fakes_.BindBody(kMemset);
+        const uint32_t count = GetParam();
+        for (uint32_t i = 0; i < count + 2; ++i) image_.Write<uint8_t>(kDestination - 1 + i, kUntouched);
+    }
+    void ExpectOnlyTheRange(uint32_t count, uint8_t (*expected)(uint32_t)) const {
+        EXPECT_EQ(image_.Read<uint8_t>(kDestination - 1), kUntouched) << "the byte before";
+        for (uint32_t i = 0; i < count; ++i) ASSERT_EQ(image_.Read<uint8_t>(kDestination + i), expected(i)) << i;
+        EXPECT_EQ(image_.Read<uint8_t>(kDestination + count), kUntouched) << "the byte after";
+        EXPECT_TRUE(fakes_.Calls().empty()) << "copied natively";
+    }
+};
+
+uint8_t PatternByte(uint32_t i) { return static_cast<uint8_t>(0x11 + 7 * i); }
+uint8_t FillByte(uint32_t) { return 0x6B; }
+
+TEST_P(ShortRanges, MemcpyCopiesExactlyTheCount) {
+    const uint32_t count = GetParam();
+    for (uint32_t i = 0; i < count; ++i) image_.Write<uint8_t>(kSource + i, PatternByte(i));
+    Call(&sub_825A7410, {kDestination, kSource, count});
+    ExpectOnlyTheRange(count, &PatternByte);
+    EXPECT_EQ(ctx_.r3, kDestination);
+}
+
+TEST_P(ShortRanges, MemsetFillsExactlyTheCount) {
+    const uint32_t count = GetParam();
+    Call(&sub_825A71D0, {kDestination, 0x1006B, count});
+    ExpectOnlyTheRange(count, &FillByte);
+    EXPECT_EQ(ctx_.r3, kDestination);
+}
+
+// Each way of copying a short range meets the next at these lengths.
+INSTANTIATE_TEST_SUITE_P(Lengths, ShortRanges,
+                         testing::Values(1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 47u, 63u,
+                                         64u, 65u, 100u, 257u),
+                         [](const testing::TestParamInfo<uint32_t>& info) {
+                             return "Of" + std::to_string(info.param) + "Bytes";
+                         });
+
+}  // namespace
