@@ -1,8 +1,15 @@
-// The second half of the math library, each routine's native form beside its
-// translated form in the same run: the inverse, the quaternion product and
-// normalisation, the rotations, the set-up from quaternions and matrices, the
-// inverse rotation and the combined sine and cosine.
+// The second half of the math library, each routine's native form against
+// its translated form in one run (bench_support::MeasurePair: rounds taken in
+// turns, the ratio computed in this run; "host" in the counters is the
+// translated form): the inverse, the quaternion product and normalisation,
+// the rotations, the set-up from quaternions and matrices, the inverse
+// rotation and the combined sine and cosine.
+//
+// What is timed: kCallsPerRound calls of the override sub_<X> on the same
+// operands, the native side with native_matrix_math on and the translated
+// side with it off, so both pay the same call and the same switch read.
 #include <benchmark/benchmark.h>
+#include <xmmintrin.h>
 
 #include <bit>
 
@@ -10,6 +17,7 @@
 #include "kivo/guest_memory.h"
 #include "matrix_math/flags.h"
 #include "qel_pch.h"
+#include "support/paired.h"
 
 namespace {
 
@@ -32,66 +40,54 @@ Image& TheImage() {
     return image;
 }
 
-void Run(benchmark::State& state, PPCFunc* fn, bool native, uint64_t r3, uint64_t r4, uint64_t r5, double f1) {
-    uint8_t* base = TheImage().window->base();
-    FLAGS_native_matrix_math_storage_().set(native);
+constexpr int kRounds = 5;
+constexpr int64_t kCallsPerRound = 100000;
+
+// One side: the override called kCallsPerRound times with the switch set to
+// `native`, on a context of its own whose flush mode carries over from call
+// to call.
+struct Side {
+    PPCFunc* fn;
+    bool native;
+    uint64_t r3, r4, r5;
+    double f1;
     PPCContext ctx{};
-    for (auto _ : state) {
-        ctx.r1 = kStackTop;
-        ctx.fp_control = 0x1F80;
-        ctx.r3 = r3, ctx.r4 = r4, ctx.r5 = r5, ctx.f1 = f1;
-        fn(ctx, base);
-        benchmark::DoNotOptimize(ctx.f1);
+
+    int64_t operator()() {
+        uint8_t* base = TheImage().window->base();
+        FLAGS_native_matrix_math_storage_().set(native);
+        _mm_setcsr(ctx.fp_control);  // the host mode is the context's
+        for (int64_t i = 0; i < kCallsPerRound; ++i) {
+            ctx.r1 = kStackTop;
+            ctx.r3 = r3, ctx.r4 = r4, ctx.r5 = r5, ctx.f1 = f1;
+            fn(ctx, base);
+            benchmark::DoNotOptimize(ctx.f1);
+            benchmark::ClobberMemory();
+        }
+        FLAGS_native_matrix_math_storage_().set(true);
+        return kCallsPerRound;
     }
-    FLAGS_native_matrix_math_storage_().set(true);
+};
+
+void RunPair(benchmark::State& state, PPCFunc* fn, uint64_t r3, uint64_t r4, uint64_t r5, double f1) {
+    Side native{fn, true, r3, r4, r5, f1};
+    Side translated{fn, false, r3, r4, r5, f1};
+    native.ctx.fp_control = translated.ctx.fp_control = 0x1F80;
+    bench_support::MeasurePair(state, kRounds, native, translated);
 }
 
-void BM_Inverse(benchmark::State& state, bool native) {
-    Run(state, &sub_820A9988, native, kOperands + 256, kOperands, 0, 0);
-}
-void BM_QuaternionMultiply(benchmark::State& state, bool native) {
-    Run(state, &sub_82293D78, native, kOperands + 256, kOperands + 64, kOperands + 80, 0);
-}
-void BM_QuaternionNormalizeSelf(benchmark::State& state, bool native) {
-    Run(state, &sub_82293F10, native, kOperands + 64, 0, 0, 0);
-}
-void BM_SinCos(benchmark::State& state, bool native) {
-    Run(state, &sub_820B0E10, native, 0, kOperands + 256, kOperands + 260, 1.234);
-}
+#define QEL_PAIR_BENCH(name, fn, r3, r4, r5, f1)                                                      \
+    void BM_##name##_NativeAgainstTranslated(benchmark::State& s) { RunPair(s, fn, r3, r4, r5, f1); } \
+    BENCHMARK(BM_##name##_NativeAgainstTranslated)->Iterations(1);
 
-void BM_RotateX(benchmark::State& state, bool native) {
-    Run(state, &sub_820A65F0, native, kOperands + 256, kOperands, kOperands + 64, 0);
-}
-void BM_FromQuaternion(benchmark::State& state, bool native) {
-    Run(state, &sub_822936F0, native, kOperands + 256, kOperands + 64, 0, 0);
-}
-void BM_QuaternionFromMatrix(benchmark::State& state, bool native) {
-    Run(state, &sub_82293AD8, native, kOperands + 256, kOperands, 0, 0);
-}
-void BM_QuaternionXAxis(benchmark::State& state, bool native) {
-    Run(state, &sub_82293DF0, native, kOperands + 256, kOperands + 64, 0, 0);
-}
-void BM_InverseRotate(benchmark::State& state, bool native) {
-    Run(state, &sub_82293998, native, kOperands + 256, kOperands, kOperands + 64, 0);
-}
-
-BENCHMARK_CAPTURE(BM_RotateX, native, true);
-BENCHMARK_CAPTURE(BM_RotateX, translated, false);
-BENCHMARK_CAPTURE(BM_FromQuaternion, native, true);
-BENCHMARK_CAPTURE(BM_FromQuaternion, translated, false);
-BENCHMARK_CAPTURE(BM_QuaternionFromMatrix, native, true);
-BENCHMARK_CAPTURE(BM_QuaternionFromMatrix, translated, false);
-BENCHMARK_CAPTURE(BM_QuaternionXAxis, native, true);
-BENCHMARK_CAPTURE(BM_QuaternionXAxis, translated, false);
-BENCHMARK_CAPTURE(BM_InverseRotate, native, true);
-BENCHMARK_CAPTURE(BM_InverseRotate, translated, false);
-BENCHMARK_CAPTURE(BM_Inverse, native, true);
-BENCHMARK_CAPTURE(BM_Inverse, translated, false);
-BENCHMARK_CAPTURE(BM_QuaternionMultiply, native, true);
-BENCHMARK_CAPTURE(BM_QuaternionMultiply, translated, false);
-BENCHMARK_CAPTURE(BM_QuaternionNormalizeSelf, native, true);
-BENCHMARK_CAPTURE(BM_QuaternionNormalizeSelf, translated, false);
-BENCHMARK_CAPTURE(BM_SinCos, native, true);
-BENCHMARK_CAPTURE(BM_SinCos, translated, false);
+QEL_PAIR_BENCH(RotateX, &sub_820A65F0, kOperands + 256, kOperands, kOperands + 64, 0)
+QEL_PAIR_BENCH(FromQuaternion, &sub_822936F0, kOperands + 256, kOperands + 64, 0, 0)
+QEL_PAIR_BENCH(QuaternionFromMatrix, &sub_82293AD8, kOperands + 256, kOperands, 0, 0)
+QEL_PAIR_BENCH(QuaternionXAxis, &sub_82293DF0, kOperands + 256, kOperands + 64, 0, 0)
+QEL_PAIR_BENCH(InverseRotate, &sub_82293998, kOperands + 256, kOperands, kOperands + 64, 0)
+QEL_PAIR_BENCH(Inverse, &sub_820A9988, kOperands + 256, kOperands, 0, 0)
+QEL_PAIR_BENCH(QuaternionMultiply, &sub_82293D78, kOperands + 256, kOperands + 64, kOperands + 80, 0)
+QEL_PAIR_BENCH(QuaternionNormalizeSelf, &sub_82293F10, kOperands + 64, 0, 0, 0)
+QEL_PAIR_BENCH(SinCos, &sub_820B0E10, 0, kOperands + 256, kOperands + 260, 1.234)
 
 }  // namespace

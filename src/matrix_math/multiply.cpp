@@ -1,58 +1,69 @@
 // Matrix products: element (i, j) is the vector unit's four-lane dot of row i
 // of A and column j of B, ((p3 + p2) + (p1 + p0)), with denormal operands
 // read as zero and denormal results flushed, in one scoped flush zone.
+//
+// Row i of the product is computed four lanes at once: lane j of
+// a_i3 * B3 is the product a_i3 * b_3j, and the lanes are summed in the same
+// tree, so each element is the same three roundings of the same products as
+// the one-element-at-a-time dot, with A's element first in every product.
 #include "guest/byte_order.h"
 #include "guest/once_log.h"
 #include "matrix_math/products.h"
 #include "vector_library/float_rules.h"
-#include "vector_library/vector_dot.h"
+#include "vector_library/guest_lanes.h"
 
 namespace matrix_math {
 namespace {
 
+using vector_library::AddLanes;
+using vector_library::MulLanes;
 using vector_library::Pin;
 
-struct Matrix {
-    float e[16];  // row-major
+struct Rows {
+    __m128 row[4];  // row i, lane j = element (i, j)
 };
 
-Matrix Load(const uint8_t* base, uint32_t m) {
-    Matrix out;
-    for (uint32_t k = 0; k < 16; ++k) out.e[k] = guest::load_be<float>(base, m + 4 * k);
+Rows Load(const uint8_t* base, uint32_t m) {
+    Rows out;
+    for (uint32_t i = 0; i < 4; ++i) out.row[i] = vector_library::LoadLanes4(base, m + 16 * i);
     return out;
 }
 
-Matrix Product(Matrix a, const Matrix& b) {
-    Matrix out;
+template <int K>
+__m128 Broadcast(__m128 row) {
+    return _mm_shuffle_ps(row, row, _MM_SHUFFLE(K, K, K, K));
+}
+
+Rows Product(Rows a, Rows b) {
+    Rows out;
     vector_library::FlushZone zone;
-    float columns[4][4];
-    for (int k = 0; k < 16; ++k) Pin(a.e[k]);
-    for (int j = 0; j < 4; ++j)
-        for (int k = 0; k < 4; ++k) {
-            columns[j][k] = b.e[4 * k + j];
-            Pin(columns[j][k]);
-        }
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            out.e[4 * i + j] = vector_library::VectorUnitDot4InZone(&a.e[4 * i], columns[j]);
-            Pin(out.e[4 * i + j]);
-        }
+    for (__m128& row : a.row) Pin(row);
+    for (__m128& row : b.row) Pin(row);
+    for (int i = 0; i < 4; ++i) {
+        const __m128 p3 = MulLanes(Broadcast<3>(a.row[i]), b.row[3]);
+        const __m128 p2 = MulLanes(Broadcast<2>(a.row[i]), b.row[2]);
+        const __m128 p1 = MulLanes(Broadcast<1>(a.row[i]), b.row[1]);
+        const __m128 p0 = MulLanes(Broadcast<0>(a.row[i]), b.row[0]);
+        out.row[i] = AddLanes(AddLanes(p3, p2), AddLanes(p1, p0));
+        Pin(out.row[i]);
+    }
     return out;
+}
+
+void Store(uint8_t* base, uint32_t out, const Rows& product) {
+    for (uint32_t i = 0; i < 4; ++i) vector_library::StoreLanes4(base, out + 16 * i, product.row[i]);
 }
 
 }  // namespace
 
 void Multiply(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
     QEL_LOG_ONCE("sub_8209BD50 Matrix::Multiply");
-    const Matrix product = Product(Load(base, a), Load(base, b));
-    const uint32_t rows = out & ~15u;
-    for (uint32_t k = 0; k < 16; ++k) guest::store_be<float>(base, rows + 4 * k, product.e[k]);
+    Store(base, out & ~15u, Product(Load(base, a), Load(base, b)));
 }
 
 void MultiplyUnaligned(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
     QEL_LOG_ONCE("sub_822B8F78 Matrix::MultiplyUnaligned");
-    const Matrix product = Product(Load(base, a), Load(base, b));
-    for (uint32_t k = 0; k < 16; ++k) guest::store_be<float>(base, out + 4 * k, product.e[k]);
+    Store(base, out, Product(Load(base, a), Load(base, b)));
 }
 
 }  // namespace matrix_math

@@ -16,7 +16,8 @@ void Multiply(uint8_t* base, uint32_t out, uint32_t a, uint32_t b);
 void MultiplyUnaligned(uint8_t* base, uint32_t out, uint32_t a, uint32_t b);
 
 // sub_820A0AC0 Matrix::Copy(r3 dst, r4 src): the title's five copy passes,
-// raw words; for ranges that overlap the passes compose.
+// raw words; for ranges that overlap the passes compose, separate ranges take
+// the one copy the passes amount to.
 void Copy(uint8_t* base, uint32_t dst, uint32_t src);
 
 }  // namespace matrix_math

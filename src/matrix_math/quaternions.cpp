@@ -12,7 +12,6 @@ namespace {
 
 using vector_library::DivF;
 using vector_library::FmaF;
-using vector_library::FmsF;
 using vector_library::MulF;
 
 struct Quaternion {
@@ -28,17 +27,39 @@ float Negated(float x) { return std::bit_cast<float>(std::bit_cast<uint32_t>(x) 
 
 }  // namespace
 
-void QuaternionMultiply(uint8_t* base, uint32_t out, uint32_t a_address, uint32_t b_address) {
-    QEL_LOG_ONCE("sub_82293D78 Quaternion::Multiply");
+namespace {
+
+// The product's sixteen steps, the fused ones taken `Way`.
+template <class Way>
+[[gnu::always_inline]] inline void Product(uint8_t* base, uint32_t out, uint32_t a_address, uint32_t b_address) {
+    using vector_library::FmaFBy;
+    using vector_library::FmsFBy;
     const Quaternion a = Load(base, a_address), b = Load(base, b_address);
-    const float x = Negated(FmsF(b.y, a.z, FmaF(b.z, a.y, FmaF(b.x, a.w, MulF(b.w, a.x)))));
-    const float y = Negated(FmsF(a.x, b.z, FmaF(b.w, a.y, FmaF(a.z, b.x, MulF(a.w, b.y)))));
-    const float z = Negated(FmsF(b.x, a.y, FmaF(a.w, b.z, FmaF(b.y, a.x, MulF(a.z, b.w)))));
-    const float w = Negated(FmaF(a.z, b.z, FmsF(b.y, a.y, FmsF(a.w, b.w, MulF(a.x, b.x)))));
+    const float x = Negated(FmsFBy<Way>(b.y, a.z, FmaFBy<Way>(b.z, a.y, FmaFBy<Way>(b.x, a.w, MulF(b.w, a.x)))));
+    const float y = Negated(FmsFBy<Way>(a.x, b.z, FmaFBy<Way>(b.w, a.y, FmaFBy<Way>(a.z, b.x, MulF(a.w, b.y)))));
+    const float z = Negated(FmsFBy<Way>(b.x, a.y, FmaFBy<Way>(a.w, b.z, FmaFBy<Way>(b.y, a.x, MulF(a.z, b.w)))));
+    const float w = Negated(FmaFBy<Way>(a.z, b.z, FmsFBy<Way>(b.y, a.y, FmsFBy<Way>(a.w, b.w, MulF(a.x, b.x)))));
     guest::store_be<float>(base, out + 4, y);
     guest::store_be<float>(base, out + 8, z);
     guest::store_be<float>(base, out + 0, x);
     guest::store_be<float>(base, out + 12, w);
+}
+
+// On a processor with the fused instruction the twelve fused steps run it
+// inline instead of calling libm's fma.
+[[gnu::target("fma"), gnu::noinline]] void ProductByInstruction(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
+    Product<guest::ThroughInstruction>(base, out, a, b);
+}
+
+}  // namespace
+
+void QuaternionMultiply(uint8_t* base, uint32_t out, uint32_t a_address, uint32_t b_address) {
+    QEL_LOG_ONCE("sub_82293D78 Quaternion::Multiply");
+    if (guest::g_fma_instruction) {
+        ProductByInstruction(base, out, a_address, b_address);
+    } else {
+        Product<guest::ThroughLibm>(base, out, a_address, b_address);
+    }
 }
 
 void QuaternionNormalizeSelf(uint8_t* base, uint32_t q_address) {

@@ -10,8 +10,6 @@
 namespace matrix_math {
 namespace {
 
-using vector_library::LibmFma;
-
 constexpr double Bits(uint64_t bits) { return std::bit_cast<double>(bits); }
 
 const double kInvPi = Bits(0x3FD45F306DC9C883ull);
@@ -28,27 +26,38 @@ const double kCoefficients[8] = {
 };
 
 // y (1 + y^2 (C1 + y^2 (C2 + ... + y^2 C8))), eight fused steps.
-double OddPolynomial(double y) {
-    const double y2 = y * y;
-    double p = LibmFma(kCoefficients[7], y2, kCoefficients[6]);
-    for (int k = 5; k >= 0; --k) p = LibmFma(p, y2, kCoefficients[k]);
-    p = LibmFma(p, y2, 1.0);
-    return p * y;
+// The fused steps are taken `Way`: libm's fma, or in a function built for
+// the fused instruction, the instruction; the same doubles either way.
+// p * y as one instruction with y first: of two NaN operands y's survives,
+// as in the title's sine and cosine, whatever the compiler would otherwise
+// commute.
+[[gnu::always_inline]] inline double ProductYFirst(double p, double y) {
+    asm("mulsd %1, %0" : "+x"(y) : "x"(p));
+    return y;
 }
 
-// Round to an integer in the current rounding mode (nearest, ties to even).
+template <class Way>
+[[gnu::always_inline]] inline double OddPolynomial(double y) {
+    const double y2 = y * y;
+    double p = Way::Fma(kCoefficients[7], y2, kCoefficients[6]);
+    for (int k = 5; k >= 0; --k) p = Way::Fma(p, y2, kCoefficients[k]);
+    p = Way::Fma(p, y2, 1.0);
+    return ProductYFirst(p, y);
+}
+
 int64_t RoundToInteger(double x) { return std::llrint(x); }
 
-// a - k pi in two parts: -(fma(PI_LO, k, fma(PI_HI, k, -a))).
-double Reduce(double a, double k) { return -LibmFma(kPiLow, k, LibmFma(kPiHigh, k, -a)); }
+template <class Way>
+[[gnu::always_inline]] inline double Reduce(double a, double k) {
+    return -Way::Fma(kPiLow, k, Way::Fma(kPiHigh, k, -a));
+}
 
-}  // namespace
-
-double SineOf(double x) {
+template <class Way>
+[[gnu::always_inline]] inline double Sine(double x) {
     const double a = std::fabs(x);
     const double sign = x >= 0.0 ? 1.0 : -1.0;
     const int64_t n = RoundToInteger(a * kInvPi);
-    double s = OddPolynomial(Reduce(a, static_cast<double>(n)));
+    double s = OddPolynomial<Way>(Reduce<Way>(a, static_cast<double>(n)));
     if (n & 1) s = -s;
     s = s * sign;
     if (a - kLimit >= 0.0) s = kInvalid;
@@ -56,16 +65,28 @@ double SineOf(double x) {
     return s;
 }
 
-double CosineOf(double x) {
+template <class Way>
+[[gnu::always_inline]] inline double Cosine(double x) {
     const double a = std::fabs(x);
     const double t = a + kHalfPi;
     const int64_t m = RoundToInteger(t * kInvPi);
-    double c = OddPolynomial(Reduce(a, static_cast<double>(m) - 0.5));
+    double c = OddPolynomial<Way>(Reduce<Way>(a, static_cast<double>(m) - 0.5));
     if (m & 1) c = -c;
     if (t - kLimit >= 0.0) c = kInvalid;
     if (a == 0.0) c = 1.0;
     return c;
 }
+
+[[gnu::target("fma"), gnu::noinline]] double SineByInstruction(double x) { return Sine<guest::ThroughInstruction>(x); }
+[[gnu::target("fma"), gnu::noinline]] double CosineByInstruction(double x) {
+    return Cosine<guest::ThroughInstruction>(x);
+}
+
+}  // namespace
+
+double SineOf(double x) { return guest::g_fma_instruction ? SineByInstruction(x) : Sine<guest::ThroughLibm>(x); }
+
+double CosineOf(double x) { return guest::g_fma_instruction ? CosineByInstruction(x) : Cosine<guest::ThroughLibm>(x); }
 
 double SinCos(uint8_t* base, double angle, uint32_t sine_address, uint32_t cosine_address) {
     QEL_LOG_ONCE("sub_820B0E10 SinCos");

@@ -39,16 +39,28 @@ void Vec3Cross(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
 }
 
 // sub_82294170 Vec3::Dot(r3 a, r4 b): f1 = the vector unit's dot of x, y, z.
-float Vec3Dot(uint8_t* base, uint32_t a, uint32_t b) {
-    QEL_LOG_ONCE("sub_82294170 Vec3::Dot");
-    return VectorUnitDot3(LoadLane(base, a + kX), LoadLane(base, a + kY), LoadLane(base, a + kZ),
-                          LoadLane(base, b + kX), LoadLane(base, b + kY), LoadLane(base, b + kZ));
+float Vec3Dot(uint8_t* base, uint32_t a, uint32_t b) { return Vec3DotUnder(base, a, b, _mm_getcsr()); }
+
+namespace {
+// The first-call line out of line, so that the dot keeps a small frame.
+[[gnu::noinline, gnu::cold]] void LogFirstDot(std::atomic<uint8_t>& once) {
+    guest::LogOnce(once, "sub_82294170 Vec3::Dot");
+}
+}  // namespace
+
+float Vec3DotUnder(uint8_t* base, uint32_t a, uint32_t b, uint32_t control) {
+    static constinit std::atomic<uint8_t> once{0};
+    if (once.load(std::memory_order_relaxed) == 0) [[unlikely]]
+        LogFirstDot(once);
+    return VectorUnitDot3Under(LoadLanes4(base, a), LoadLanes4(base, b), control);  // the w words are read and ignored
 }
 
 // sub_82294608 Vec3::DotOf(r3 a, r4 b): the same dot.
-float Vec3DotOf(uint8_t* base, uint32_t a, uint32_t b) {
+float Vec3DotOf(uint8_t* base, uint32_t a, uint32_t b) { return Vec3DotOfUnder(base, a, b, _mm_getcsr()); }
+
+float Vec3DotOfUnder(uint8_t* base, uint32_t a, uint32_t b, uint32_t control) {
     QEL_LOG_ONCE("sub_82294608 Vec3::DotOf");
-    return Vec3Dot(base, a, b);
+    return Vec3DotUnder(base, a, b, control);
 }
 
 }  // namespace vector_library

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include <emmintrin.h>
 #include <xmmintrin.h>
 
 #include "guest/libm_fma.h"
@@ -41,6 +42,18 @@ inline float DivF(float a, float b) {
     return a;
 }
 
+// Four lanes at once, each lane exactly the scalar operation above on it: the
+// same rounding, and of two NaN operands the first one's payload survives in
+// every lane.
+inline __m128 AddLanes(__m128 a, __m128 b) {
+    asm("addps %1, %0" : "+x"(a) : "x"(b));
+    return a;
+}
+inline __m128 MulLanes(__m128 a, __m128 b) {
+    asm("mulps %1, %0" : "+x"(a) : "x"(b));
+    return a;
+}
+
 // A float lane and a double scalar: the operation in double precision, then
 // one rounding to float: f32((double)x * s).
 inline float MulByScalar(float x, double s) {
@@ -69,6 +82,20 @@ inline float FmsF(float a, float b, float c) {
     return ToFloat(LibmFma(static_cast<double>(a), static_cast<double>(b), negated));
 }
 
+// FmaF and FmsF with the fused step taken `Way` (guest::ThroughLibm or, in a
+// function built for the fused instruction, guest::ThroughInstruction): the
+// same words either way.
+template <class Way>
+[[gnu::always_inline]] inline float FmaFBy(float a, float b, float c) {
+    return ToFloat(Way::Fma(static_cast<double>(a), static_cast<double>(b), static_cast<double>(c)));
+}
+template <class Way>
+[[gnu::always_inline]] inline float FmsFBy(float a, float b, float c) {
+    double negated = -static_cast<double>(c);
+    asm("" : "+x"(negated));
+    return ToFloat(Way::Fma(static_cast<double>(a), static_cast<double>(b), negated));
+}
+
 // Single-precision square root of a float; a NaN or a value below zero goes
 // through libm's sqrtf, which returns NaN and may set errno.
 inline float SqrtF(float x) {
@@ -92,7 +119,10 @@ public:
     static constexpr uint32_t kFlushBits = 0x8040u;
     // Loads the control register only when the mode has to change: matrix
     // code called from vector code finds both bits set already.
-    FlushZone() : saved_(_mm_getcsr()) {
+    FlushZone() : FlushZone(_mm_getcsr()) {}
+    // With the control register's current value known to the caller, so that
+    // it is not read (reading it costs more than a short run of arithmetic).
+    explicit FlushZone(uint32_t current) : saved_(current) {
         if ((saved_ & kFlushBits) != kFlushBits) _mm_setcsr(saved_ | kFlushBits);
     }
     ~FlushZone() {

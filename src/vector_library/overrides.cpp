@@ -39,6 +39,17 @@ void AdaptLerp(PPCContext& ctx, uint8_t* base) {
     Vec3Lerp(base, Low(ctx.r3), Low(ctx.r5), Low(ctx.r6), ctx.f1);
 }
 
+// Vec3::Dot and Vec3::DotOf run under the mode the context holds: the
+// control register is set from its image, never read.
+void AdaptDot(PPCContext& ctx, uint8_t* base) {
+    guest::ClearFlushMode(ctx);
+    ctx.f1 = static_cast<double>(Vec3DotUnder(base, Low(ctx.r3), Low(ctx.r4), ctx.fp_control));
+}
+void AdaptDotOf(PPCContext& ctx, uint8_t* base) {
+    guest::ClearFlushMode(ctx);
+    ctx.f1 = static_cast<double>(Vec3DotOfUnder(base, Low(ctx.r3), Low(ctx.r4), ctx.fp_control));
+}
+
 }  // namespace
 
 // One line per override: guest address, the title's name, the adapter.
@@ -50,7 +61,7 @@ void AdaptLerp(PPCContext& ctx, uint8_t* base) {
     X(822940A8, "Vec4::ScaleTo", (&AdaptScalar<&Vec4ScaleTo>)) \
     X(822940E0, "Vec4::Copy", (&AdaptScalar<&Vec4Copy>)) \
     X(82294108, "Vec3::CrossW1", (&AdaptScalar<&Vec3CrossW1>)) \
-    X(82294170, "Vec3::Dot", (&AdaptScalar<&Vec3Dot>)) \
+    X(82294170, "Vec3::Dot", (&AdaptDot)) \
     X(822941B0, "Vec3::Normalize", (&AdaptScalar<&Vec3Normalize>)) \
     X(82294200, "Vec3::Direction", (&AdaptScalar<&Vec3Direction>)) \
     X(82294270, "Vec3::Length", (&AdaptScalar<&Vec3Length>)) \
@@ -66,7 +77,7 @@ void AdaptLerp(PPCContext& ctx, uint8_t* base) {
     X(822944B0, "Vec3::ScaledCopy", (&AdaptScalar<&Vec3ScaledCopy>)) \
     X(82294518, "Vec3::Cross", (&AdaptScalar<&Vec3Cross>)) \
     X(82294568, "Vec3::Lerp", (&AdaptLerp)) \
-    X(82294608, "Vec3::DotOf", (&AdaptScalar<&Vec3DotOf>))
+    X(82294608, "Vec3::DotOf", (&AdaptDotOf))
 
 // The overrides sub_<X>: extern "C", so the same functions the translated
 // callers and the function table name.

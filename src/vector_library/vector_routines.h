@@ -16,6 +16,9 @@ void Vec4ScaleTo(uint8_t* base, uint32_t out, uint32_t v, double s);          //
 void Vec4Copy(uint8_t* base, uint32_t out, uint32_t v);                       // sub_822940E0
 void Vec3CrossW1(uint8_t* base, uint32_t out, uint32_t a, uint32_t b);        // sub_82294108
 float Vec3Dot(uint8_t* base, uint32_t a, uint32_t b);                         // sub_82294170
+// The same dot, called with the control register's current value (the guest
+// context's image of it), which is restored after the flush-mode steps.
+float Vec3DotUnder(uint8_t* base, uint32_t a, uint32_t b, uint32_t control);
 float Vec3Normalize(uint8_t* base, uint32_t out, uint32_t v);                 // sub_822941B0
 float Vec3Direction(uint8_t* base, uint32_t out, uint32_t a, uint32_t b);     // sub_82294200
 float Vec3Length(uint8_t* base, uint32_t v);                                  // sub_82294270
@@ -33,6 +36,7 @@ void Vec3ScaledCopy(uint8_t* base, uint32_t out, uint32_t v, double s);       //
 void Vec3Cross(uint8_t* base, uint32_t out, uint32_t a, uint32_t b);          // sub_82294518
 void Vec3Lerp(uint8_t* base, uint32_t out, uint32_t p, uint32_t q, double t); // sub_82294568 (r5, r6)
 float Vec3DotOf(uint8_t* base, uint32_t a, uint32_t b);                       // sub_82294608
+float Vec3DotOfUnder(uint8_t* base, uint32_t a, uint32_t b, uint32_t control);
 
 // sqrtf (sub_82293590): f32 of the double-precision root of x itself.
 float Sqrtf(double x);

@@ -176,7 +176,9 @@ TEST_P(JobPoolTest, ARestartMessageRunsSlotTwoThenTheBarrier) {
 
 TEST_P(JobPoolTest, AShutDownMessageAlsoRemovesTheListener) {
     Message(1);
-    if (!ListMode()) ASSERT_TRUE(WaitUntilRan(kEnd, kBarrierJob)) << "the barrier runs before the destructor's";
+    if (!ListMode()) {
+        ASSERT_TRUE(WaitUntilRan(kEnd, kBarrierJob)) << "the barrier runs before the destructor's";
+    }
     const auto removals = fakes_.CallsTo(kRemoveListener);
     ASSERT_EQ(removals.size(), 1u);
     EXPECT_EQ(removals[0].at_entry.r3, kScheduler);

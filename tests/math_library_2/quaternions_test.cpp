@@ -2,6 +2,7 @@
 // native over the special values and overlaps, and the zero quaternion.
 #include <gtest/gtest.h>
 
+#include "guest/libm_fma.h"
 #include "matrix_math/flags.h"
 #include "matrix_math/quaternions.h"
 #include "qel_pch.h"
@@ -16,8 +17,7 @@ using namespace test_support;
 enum class Place { kSeparate, kOutIsA, kOutIsB, kMisaligned };
 constexpr const char* kPlaceNames[] = {"Separate", "OutIsA", "OutIsB", "Misaligned"};
 
-TEST(QuaternionMultiply, LeavesTheSameWordsOverTheSpecialValues) {
-    GuestImage image;
+Batch ProductBatch(const GuestImage& image) {
     Batch batch{&sub_82293D78};
     batch.record_f1 = false;  // the translated product leaves scratch in f1
     for (const auto& edge : kEdgeFloats)
@@ -36,8 +36,24 @@ TEST(QuaternionMultiply, LeavesTheSameWordsOverTheSpecialValues) {
                 batch.calls.push_back({fmt::format("{}InLane{}/{}", edge.name, lane, kPlaceNames[p]), out, a, b,
                                        0, 0.0, 0.0, 0.0, lane % 2 == 0});
             }
-    ExpectSameForms(image, batch, FLAGS_native_matrix_math_storage_());
+    return batch;
 }
+
+// On a processor with the fused instruction the native product runs it; the
+// other build calls libm's fma. Both give the translated form's words.
+class QuaternionMultiplyBuilds : public testing::TestWithParam<bool> {};
+
+TEST_P(QuaternionMultiplyBuilds, LeaveTheSameWordsOverTheSpecialValues) {
+    if (GetParam() && __builtin_cpu_supports("fma") == 0) GTEST_SKIP() << "no fused instruction here";
+    const bool saved = guest::g_fma_instruction;
+    guest::g_fma_instruction = GetParam();
+    GuestImage image;
+    ExpectSameForms(image, ProductBatch(image), FLAGS_native_matrix_math_storage_());
+    guest::g_fma_instruction = saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Quaternions, QuaternionMultiplyBuilds, testing::Bool(),
+                         [](const auto& info) { return info.param ? "ByInstruction" : "ThroughLibm"; });
 
 TEST(QuaternionNormalizeSelf, LeavesTheSameWordsOverTheSpecialValues) {
     GuestImage image;

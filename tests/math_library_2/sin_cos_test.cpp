@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "c_runtime/flags.h"
+#include "guest/libm_fma.h"
 #include "matrix_math/flags.h"
 #include "matrix_math/sin_cos.h"
 #include "qel_pch.h"
@@ -44,6 +45,21 @@ TEST(SinCos, LeavesTheSameWordsAndF1OverTheSpecialAngles) {
         batch.calls.push_back({name, 0, block + 3, block + 7, 0, angle, 0.0, 0.0, batch.calls.size() % 2 == 0});
     }
     ExpectSameForms(image, batch, FLAGS_native_matrix_math_storage_(), BelowStackPointer(112));
+}
+
+// On a processor with the fused instruction both forms run it; here both
+// take libm's fma instead, and still agree word for word.
+TEST(SinCos, LeavesTheSameWordsAndF1OverTheSpecialAnglesThroughLibmsFma) {
+    const bool saved = guest::g_fma_instruction;
+    guest::g_fma_instruction = false;
+    FLAGS_native_math_storage_().set(true);
+    GuestImage image;
+    Batch batch{&sub_820B0E10};
+    for (const auto& [name, angle] : Angles())
+        batch.calls.push_back({name, 0, BlockOf(batch.calls.size()) + 3, BlockOf(batch.calls.size()) + 7, 0, angle, 0.0,
+                               0.0, batch.calls.size() % 2 == 0});
+    ExpectSameForms(image, batch, FLAGS_native_matrix_math_storage_(), BelowStackPointer(112));
+    guest::g_fma_instruction = saved;
 }
 
 struct Row {

@@ -64,4 +64,39 @@ INSTANTIATE_TEST_SUITE_P(
                     OverlapCase{"Separate", 64, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Separate ranges take one plain copy, overlapping ones the passes; either
+// way a record running past the top of guest memory wraps to its bottom.
+struct WrapCase {
+    const char* name;
+    uint32_t dst, src;
+    bool separate;  // then dst ends as the source's sixteen words
+};
+
+class CopyAcrossTheTop : public testing::TestWithParam<WrapCase> {};
+
+TEST_P(CopyAcrossTheTop, LeavesTheSameWordsOnBothForms) {
+    GuestImage image;
+    WriteSource(image, GetParam().src);
+    Batch batch{&sub_820A0AC0};
+    batch.calls.push_back({GetParam().name, GetParam().dst, GetParam().src});
+    ExpectSameForms(image, batch, FLAGS_native_matrix_math_storage_());
+    if (!GetParam().separate) return;
+    FLAGS_native_matrix_math_storage_().set(true);
+    PPCContext ctx = MakeContext();
+    ctx.r3 = GetParam().dst, ctx.r4 = GetParam().src;
+    sub_820A0AC0(ctx, image.base());
+    for (uint32_t k = 0; k < 16; ++k)
+        EXPECT_EQ(image.Read<uint32_t>(GetParam().dst + 4 * k), kEdgeFloats[k].bits) << "word " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrices, CopyAcrossTheTop,
+                         testing::Values(WrapCase{"SourceRunsPastTheTop", kSrc, 0xFFFFFFE0u, true},
+                                         WrapCase{"DestinationRunsPastTheTop", 0xFFFFFFF8u, kSrc, true},
+                                         WrapCase{"DestinationIsTheLastWholeRecord", 0xFFFFFFC0u, kSrc, true},
+                                         WrapCase{"SourceIsTheLastWholeRecord", kSrc, 0xFFFFFFC0u, true},
+                                         WrapCase{"RangesTouchAcrossTheTop", 0x00000000u, 0xFFFFFFC0u, true},
+                                         WrapCase{"RangesOverlapOnlyAcrossTheTop", 0x00000010u, 0xFFFFFFF0u, false},
+                                         WrapCase{"RangesOverlapBelowTheTop", 0xFFFFFFE8u, 0x00000008u, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

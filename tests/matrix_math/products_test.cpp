@@ -187,4 +187,35 @@ TEST(MatrixProducts, AnOutEightBytesPastAlignmentIsStoredThereOnlyByTheUnaligned
     });
 }
 
+// Records that run past the top of guest memory wrap to its bottom, word by
+// word. A permutes B's rows, so a lane read from the wrong word shows.
+struct TopCase {
+    const char* name;
+    uint32_t out, a, b;
+};
+
+class ProductsAcrossTheTop : public testing::TestWithParam<TopCase> {};
+
+TEST_P(ProductsAcrossTheTop, WrapEveryWordOfTheOperandsAndTheResult) {
+    const TopCase& c = GetParam();
+    GuestImage image;
+    const Matrix a = {0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0};  // rows 2, 0, 3, 1 of B
+    const Matrix b = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    WriteMatrix(image, c.a, a);
+    WriteMatrix(image, c.b, b);
+    const Matrix expected = {9, 10, 11, 12, 1, 2, 3, 4, 13, 14, 15, 16, 5, 6, 7, 8};
+    OnEveryForm(image, c.out, c.a, c.b, [&](const GuestImage& run, bool aligned) {
+        EXPECT_EQ(ReadMatrixWords(run, aligned ? c.out & ~15u : c.out), WordsOf(expected));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matrices, ProductsAcrossTheTop,
+    testing::Values(TopCase{"AStartsEightBelowTheTop", kOut, 0xFFFFFFF8u, kB},
+                    TopCase{"BStartsTwentyEightBelowTheTop", kOut, kA, 0xFFFFFFE4u},
+                    TopCase{"OutStartsTwelveBelowTheTop", 0xFFFFFFF4u, kA, kB},
+                    TopCase{"OutIsTheLastWholeRecord", 0xFFFFFFC0u, kA, kB},
+                    TopCase{"OutAndBAcrossTheTop", 0xFFFFFFECu, kA, 0xFFFFFFFCu}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -96,6 +96,19 @@ TEST_F(VectorEdges, TheDotSumsZWithPlusZeroFirstThenYAndXTogether) {
     });
 }
 
+TEST_F(VectorEdges, TheDotOfVectorsRunningPastTheTopReadsTheirWrappedLanes) {
+    // a's x and y are the last two words of guest memory, its z the first;
+    // b starts in the last word.
+    constexpr uint32_t kEndA = 0xFFFFFFF8u, kEndB = 0xFFFFFFFCu;
+    for (uint32_t k = 0; k < 4; ++k) image_.Write<float>(kEndA + 4 * k, 1.0f + static_cast<float>(k));
+    image_.Write<float>(kEndB, 0.5f);
+    OnBothForms(image_, Call(kEndA, kEndB), &sub_82294170, [](const GuestImage& run, const PPCContext& c) {
+        // a = (1, 0.5, 3) and b = (0.5, 3, 4), sharing two words: 0.5 + 1.5 + 12.
+        EXPECT_EQ(c.f1, 14.0);
+        EXPECT_EQ(run.Read<float>(0), 3.0f);
+    });
+}
+
 TEST_F(VectorEdges, CrossW1WithOutAsAUsesTheNewXWhereCrossDoesNot) {
     WriteSlot(image_, kA, {1.0f, 2.0f, 3.0f, 0.0f});
     WriteSlot(image_, kB, {4.0f, 5.0f, 6.0f, 0.0f});
