@@ -9,11 +9,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/base_sink.h>
 
 #include "kivo/logging.h"
 #include "modes_fixture.h"
 #include "records/race_points.h"
+#include "support/category_lines.h"
 
 namespace game_core_test {
 namespace {
@@ -24,41 +24,6 @@ struct Racer {
     uint32_t measure_a, measure_b, side;
 };
 
-// The lines the "cpu" category logs while it lives, with their levels.
-class CpuLines {
-public:
-    CpuLines() : logger_(kivo::GetLogger(kivo::RegisterLogCategory("cpu"))) {
-        saved_level_ = logger_->level();
-        logger_->set_level(spdlog::level::trace);
-        logger_->sinks().push_back(sink_);
-    }
-    ~CpuLines() {
-        auto& sinks = logger_->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
-        logger_->set_level(saved_level_);
-    }
-    CpuLines(const CpuLines&) = delete;
-    CpuLines& operator=(const CpuLines&) = delete;
-
-    std::vector<std::pair<spdlog::level::level_enum, std::string>> Lines() const {
-        std::lock_guard lock(sink_->mutex);
-        return sink_->lines;
-    }
-
-private:
-    struct Sink : spdlog::sinks::base_sink<std::mutex> {
-        std::mutex mutex;
-        std::vector<std::pair<spdlog::level::level_enum, std::string>> lines;
-        void sink_it_(const spdlog::details::log_msg& msg) override {
-            std::lock_guard lock(mutex);
-            lines.emplace_back(msg.level, std::string(msg.payload.data(), msg.payload.size()));
-        }
-        void flush_() override {}
-    };
-    std::shared_ptr<spdlog::logger> logger_;
-    spdlog::level::level_enum saved_level_{};
-    std::shared_ptr<Sink> sink_ = std::make_shared<Sink>();
-};
 
 class RacePoints : public ModesTest {
 protected:
@@ -178,7 +143,7 @@ TEST_F(RacePoints, ProductsWrapInThirtyTwoBitsAndTheQuotientTruncatesTowardZero)
 }
 
 TEST_F(RacePoints, NoRecordsTrapOnTheAverageDivideAndGoOn) {
-    CpuLines cpu;
+    test_support::CategoryLines cpu("cpu");
     Racers({}, 4);
     EXPECT_EQ(Award(false, 0, 0), 300);
     const std::vector<std::pair<spdlog::level::level_enum, std::string>> expected = {
@@ -187,7 +152,7 @@ TEST_F(RacePoints, NoRecordsTrapOnTheAverageDivideAndGoOn) {
 }
 
 TEST_F(RacePoints, ARecordToDivideByLogsNoTrap) {
-    CpuLines cpu;
+    test_support::CategoryLines cpu("cpu");
     Racers({{6000, 0, 2}}, 1);
     Award(false, 0, 0);
     EXPECT_TRUE(cpu.Lines().empty());

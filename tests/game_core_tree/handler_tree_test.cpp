@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include <spdlog/sinks/base_sink.h>
 
 #include "kivo/logging.h"
 
 #include "records/guest_heap.h"
 #include "records/handler_map.h"
 #include "records/handler_tree.h"
+#include "support/category_lines.h"
 #include "tree_fixture.h"
 
 namespace game_core_test {
@@ -160,43 +160,17 @@ INSTANTIATE_TEST_SUITE_P(
         OperationCase{"AnUnknownKindDoesNothing", 2, {{4, 'C'}, {0xFFFFFFFFu, 'C'}}, {}, "BA"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// What reaches the "cpu" logger, where the guest library's list check logs its trap.
-class CpuLines : public spdlog::sinks::base_sink<std::mutex> {
-public:
-    std::vector<std::string> lines;
-
-protected:
-    void sink_it_(const spdlog::details::log_msg& msg) override {
-        lines.emplace_back(msg.payload.data(), msg.payload.size());
-    }
-    void flush_() override {}
-};
-
+// The guest library's list check logs its trap on the "cpu" category.
 class EmptyStackOperation : public TreeTest, public testing::WithParamInterface<uint32_t> {
 protected:
-    void SetUp() override {
-        logger_ = kivo::GetLogger(kivo::RegisterLogCategory("cpu"));
-        ASSERT_TRUE(logger_);
-        saved_level_ = logger_->level();
-        logger_->set_level(spdlog::level::warn);
-        logger_->sinks().push_back(sink_);
-    }
-    void TearDown() override {
-        auto& sinks = logger_->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
-        logger_->set_level(saved_level_);
-    }
-
-    std::shared_ptr<spdlog::logger> logger_;
-    spdlog::level::level_enum saved_level_{};
-    std::shared_ptr<CpuLines> sink_ = std::make_shared<CpuLines>();
+    test_support::CategoryLines cpu_{"cpu"};
 };
 
 TEST_P(EmptyStackOperation, LogsTheListCheckTrapOnce) {
     const uint32_t node = NewEmptyNode();
     const uint32_t handler = NewHandler("C");
     Call(&sub_820ADC60, node, (uint64_t{GetParam()} << 32) | handler);
-    EXPECT_EQ(sink_->lines, std::vector<std::string>{"tw/td trap hit (type 22)"});
+    EXPECT_EQ(cpu_.Texts(), std::vector<std::string>{"tw/td trap hit (type 22)"});
     EXPECT_TRUE(Stack(node).empty());
 }
 

@@ -3,7 +3,6 @@
 // out by hand, their nodes at falling addresses, so that a walk that follows
 // anything but the links shows.
 #include <gtest/gtest.h>
-#include <spdlog/sinks/base_sink.h>
 
 #include <algorithm>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "std_list/ptr_list.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
+#include "support/category_lines.h"
 #include "support/log_file_capture.h"
 
 namespace {
@@ -58,41 +58,6 @@ PPCFunc* Listed(uint32_t address) {
     return nullptr;
 }
 
-// The lines of the "cpu" category (the trap lines) while it lives.
-class CpuLines {
-public:
-    CpuLines() : logger_(kivo::GetLogger(kivo::RegisterLogCategory("cpu"))) {
-        saved_level_ = logger_->level();
-        logger_->set_level(spdlog::level::trace);
-        logger_->sinks().push_back(sink_);
-    }
-    ~CpuLines() {
-        auto& sinks = logger_->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
-        logger_->set_level(saved_level_);
-    }
-    CpuLines(const CpuLines&) = delete;
-    CpuLines& operator=(const CpuLines&) = delete;
-
-    std::vector<std::string> Lines() const {
-        std::lock_guard lock(sink_->mutex);
-        return sink_->lines;
-    }
-
-private:
-    struct Sink : spdlog::sinks::base_sink<std::mutex> {
-        std::mutex mutex;
-        std::vector<std::string> lines;
-        void sink_it_(const spdlog::details::log_msg& msg) override {
-            std::lock_guard lock(mutex);
-            lines.emplace_back(msg.payload.data(), msg.payload.size());
-        }
-        void flush_() override {}
-    };
-    std::shared_ptr<spdlog::logger> logger_;
-    spdlog::level::level_enum saved_level_{};
-    std::shared_ptr<Sink> sink_ = std::make_shared<Sink>();
-};
 
 // A node freed through operator delete, with the list's count as it stood then.
 struct Freed {
@@ -270,11 +235,11 @@ TEST_P(InvalidIterator, TrapsAndErasesNothing) {
     Lay(values);
     const InvalidCase& c = GetParam();
     const uint32_t node = c.node == -1 ? kHead : c.node == -2 ? 0 : NodeOf(static_cast<size_t>(c.node));
-    CpuLines cpu;
+    test_support::CategoryLines cpu("cpu");
 
     const PPCContext ctx = Erase(c.iterator_list, node);
 
-    EXPECT_EQ(cpu.Lines(), std::vector<std::string>{"tw/td trap hit (type 22)"});
+    EXPECT_EQ(cpu.Texts(), std::vector<std::string>{"tw/td trap hit (type 22)"});
     EXPECT_EQ(Values(), values);
     EXPECT_EQ(Read(kList + kListCount), 2u);
     EXPECT_TRUE(freed_.empty());
@@ -410,11 +375,11 @@ TEST_F(ListOperations, AListWhoseHeadNodeWasNotHadIsLeftAloneByEveryOperation) {
     EXPECT_EQ(Read(kList + kListCount), 0u);
     EXPECT_NE(log.Text().find("PtrList 0x40000100: no memory for the head node"), std::string::npos) << log.Text();
 
-    CpuLines cpu;
+    test_support::CategoryLines cpu("cpu");
     Insert(0, 0x33);
     Erase(kList, kNodes);
     Clear();
-    EXPECT_EQ(cpu.Lines(), (std::vector<std::string>{"tw/td trap hit (type 22)", "tw/td trap hit (type 22)"}));
+    EXPECT_EQ(cpu.Texts(), (std::vector<std::string>{"tw/td trap hit (type 22)", "tw/td trap hit (type 22)"}));
     EXPECT_TRUE(freed_.empty());
     EXPECT_EQ(Read(0), kNodes);
     EXPECT_EQ(Read(4), 0u);
