@@ -78,28 +78,24 @@ inline constexpr uint64_t kTwoTo63Bits = 0x43E0000000000000ull;
 // fctid (current mode) and fctidz (toward zero): a NaN gives 0x8000000000000000,
 // above 2^63 gives 0x7FFFFFFFFFFFFFFF, the rest as the host conversion gives it
 // (0x8000000000000000 when out of range). The integer's bits in the register.
-inline double Fctid(double x) {
+// The conversion both share, with cvtsd2si (the current mode) or cvttsd2si
+// (toward zero).
+template <bool kTowardZero>
+inline double ConvertToInt64Bits(double x) {
     int64_t n;
     if (!(x == x)) {
         n = INT64_MIN;
     } else if (x > Word(kTwoTo63Bits)) {
         n = INT64_MAX;
+    } else if constexpr (kTowardZero) {
+        asm("cvttsd2si %1, %0" : "=r"(n) : "x"(x));
     } else {
         asm("cvtsd2si %1, %0" : "=r"(n) : "x"(x));
     }
     return std::bit_cast<double>(n);
 }
-inline double Fctidz(double x) {
-    int64_t n;
-    if (!(x == x)) {
-        n = INT64_MIN;
-    } else if (x > Word(kTwoTo63Bits)) {
-        n = INT64_MAX;
-    } else {
-        asm("cvttsd2si %1, %0" : "=r"(n) : "x"(x));
-    }
-    return std::bit_cast<double>(n);
-}
+inline double Fctid(double x) { return ConvertToInt64Bits<false>(x); }
+inline double Fctidz(double x) { return ConvertToInt64Bits<true>(x); }
 // fctiwz: toward zero into the low word, saturating at the 32-bit limits; a
 // NaN gives 0x80000000.
 inline double Fctiwz(double x) {

@@ -140,6 +140,15 @@ protected:
         }
     }
 
+    // Submits the jobs held at their start and answers once both are running.
+    bool RunHeld(uint32_t a, uint32_t b) {
+        gate_.Hold(a);
+        gate_.Hold(b);
+        Submit(a);
+        Submit(b);
+        return gate_.WaitUntilEntered(a) && gate_.WaitUntilEntered(b);
+    }
+
     FinishedEventWatch watch_;
     std::future<void> waiters_[2];
 };
@@ -147,12 +156,7 @@ protected:
 TEST_F(JobPoolWaitersTest, AWaiterWokenForAnotherWaitersJobPassesTheSignalOn) {
     const uint32_t wanted_by_first = Job(0);
     const uint32_t wanted_by_second = Job(1);
-    gate_.Hold(wanted_by_first);
-    gate_.Hold(wanted_by_second);
-    Submit(wanted_by_first);
-    Submit(wanted_by_second);
-    ASSERT_TRUE(gate_.WaitUntilEntered(wanted_by_first));
-    ASSERT_TRUE(gate_.WaitUntilEntered(wanted_by_second));
+    ASSERT_TRUE(RunHeld(wanted_by_first, wanted_by_second));
 
     // Both find the finished list empty; the second is held before its wait.
     watch_.HoldFirstWait(kSecond);
@@ -179,12 +183,7 @@ TEST_F(JobPoolWaitersTest, AWaiterWokenForAnotherWaitersJobPassesTheSignalOn) {
 TEST_F(JobPoolWaitersTest, AWaiterThatLeavesOtherFinishedJobsWakesTheNextWaiter) {
     const uint32_t wanted_by_first = Job(0);
     const uint32_t wanted_by_second = Job(1);
-    gate_.Hold(wanted_by_first);
-    gate_.Hold(wanted_by_second);
-    Submit(wanted_by_first);
-    Submit(wanted_by_second);
-    ASSERT_TRUE(gate_.WaitUntilEntered(wanted_by_first));
-    ASSERT_TRUE(gate_.WaitUntilEntered(wanted_by_second));
+    ASSERT_TRUE(RunHeld(wanted_by_first, wanted_by_second));
 
     // Both waiters are held before their waits while both jobs finish.
     watch_.HoldFirstWait(kFirst);
