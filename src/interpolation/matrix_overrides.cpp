@@ -19,13 +19,14 @@ uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
 // sub_8209BD50 Matrix::Multiply(r3 out, r4 A, r5 B). The translated product
 // is vector code and leaves the flush bits set; the native path sets them
-// after its call so that both leave the context alike.
+// first, so that both leave the context alike and the product's flush zone
+// finds them set without reading the control register.
 extern "C" void sub_8209BD50(PPCContext& ctx, uint8_t* base) {
     const uint32_t out = Low(ctx.r3), a = Low(ctx.r4), b = Low(ctx.r5);
     const uint32_t site = Low(ctx.lr);
     if (FLAGS_native_matrix_math_storage_().get()) {
-        matrix_math::Multiply(base, out, a, b);
         if ((ctx.fp_control & guest::kFlushBits) != guest::kFlushBits) guest::SetFlushMode(ctx);
+        matrix_math::Multiply(base, out, a, b, ctx.fp_control);
     } else {
         __imp__sub_8209BD50(ctx, base);
     }

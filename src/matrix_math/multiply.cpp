@@ -34,9 +34,9 @@ __m128 Broadcast(__m128 row) {
     return _mm_shuffle_ps(row, row, _MM_SHUFFLE(K, K, K, K));
 }
 
-Rows Product(Rows a, Rows b) {
+Rows Product(Rows a, Rows b, uint32_t control) {
     Rows out;
-    vector_library::FlushZone zone;
+    vector_library::FlushZone zone(control);
     for (__m128& row : a.row) Pin(row);
     for (__m128& row : b.row) Pin(row);
     for (int i = 0; i < 4; ++i) {
@@ -57,13 +57,17 @@ void Store(uint8_t* base, uint32_t out, const Rows& product) {
 }  // namespace
 
 void Multiply(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
+    Multiply(base, out, a, b, _mm_getcsr());
+}
+
+void Multiply(uint8_t* base, uint32_t out, uint32_t a, uint32_t b, uint32_t control) {
     QEL_LOG_ONCE("sub_8209BD50 Matrix::Multiply");
-    Store(base, out & ~15u, Product(Load(base, a), Load(base, b)));
+    Store(base, out & ~15u, Product(Load(base, a), Load(base, b), control));
 }
 
 void MultiplyUnaligned(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
     QEL_LOG_ONCE("sub_822B8F78 Matrix::MultiplyUnaligned");
-    Store(base, out, Product(Load(base, a), Load(base, b)));
+    Store(base, out, Product(Load(base, a), Load(base, b), _mm_getcsr()));
 }
 
 }  // namespace matrix_math

@@ -10,6 +10,9 @@ namespace matrix_math {
 // read whole first (out may be either); the four result rows are written at
 // out & ~15, as the vector unit stores them.
 void Multiply(uint8_t* base, uint32_t out, uint32_t a, uint32_t b);
+// The same with the control register's current value given by the caller
+// (the context's image of it), so that it is not read again.
+void Multiply(uint8_t* base, uint32_t out, uint32_t a, uint32_t b, uint32_t control);
 
 // sub_822B8F78 Matrix::MultiplyUnaligned(r3 out, r4 A, r5 B): the same
 // product written word by word at out exactly.
