@@ -1,0 +1,61 @@
+// The PowerPC integer rotate, mask, shift and count instructions, as the
+// 64-bit processor computes them. Bit numbers count from the most
+// significant bit (bit 0), as in the instruction encodings: rlwinm
+// r3,r4,0,16,31 keeps the low half-word.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+namespace ppc_ops {
+
+// MASK(mb, me) over 64 bits: ones from bit mb to bit me, wrapping past bit 63
+// when mb > me.
+constexpr uint64_t Mask64(uint32_t mb, uint32_t me) {
+    const uint64_t from = ~uint64_t{0} >> (mb & 63);
+    const uint64_t to = ~uint64_t{0} << (63 - (me & 63));
+    return (mb & 63) <= (me & 63) ? (from & to) : (from | to);
+}
+
+// The rotated low word of a 32-bit rotate: the word rotated left by sh,
+// doubled into both halves as the 64-bit processor forms it.
+constexpr uint64_t RotatedWord(uint64_t rs, uint32_t sh) {
+    const uint32_t word = std::rotl(static_cast<uint32_t>(rs), static_cast<int>(sh & 31));
+    return (uint64_t{word} << 32) | word;
+}
+
+// rlwinm rA, rS, sh, mb, me: the low word rotated, masked by MASK(mb + 32,
+// me + 32). A wrapping mask (mb > me) keeps the rotated word in the upper half.
+constexpr uint64_t Rlwinm(uint64_t rs, uint32_t sh, uint32_t mb, uint32_t me) {
+    return RotatedWord(rs, sh) & Mask64(mb + 32, me + 32);
+}
+
+// rlwimi rA, rS, sh, mb, me: the rotated word inserted into rA under the mask.
+constexpr uint64_t Rlwimi(uint64_t ra, uint64_t rs, uint32_t sh, uint32_t mb, uint32_t me) {
+    const uint64_t mask = Mask64(mb + 32, me + 32);
+    return (RotatedWord(rs, sh) & mask) | (ra & ~mask);
+}
+
+// rldicr rA, rS, sh, me: rS rotated left by sh, bits me + 1 to 63 cleared.
+constexpr uint64_t Rldicr(uint64_t rs, uint32_t sh, uint32_t me) {
+    return std::rotl(rs, static_cast<int>(sh & 63)) & Mask64(0, me);
+}
+
+// srad rA, rS, rB: the arithmetic right shift by the low seven bits of rB;
+// 64 and above give the sign everywhere. `carry` is set when rS is negative
+// and ones were shifted out.
+inline uint64_t Srad(uint64_t rs, uint64_t rb, uint8_t& carry) {
+    const uint32_t n = static_cast<uint32_t>(rb) & 0x7F;
+    const int64_t value = static_cast<int64_t>(rs);
+    if (n >= 64) {
+        carry = value < 0;
+        return value < 0 ? ~uint64_t{0} : 0;
+    }
+    carry = value < 0 && n != 0 && (rs & ((uint64_t{1} << n) - 1)) != 0;
+    return static_cast<uint64_t>(value >> n);
+}
+
+// cntlzw rA, rS: leading zero bits of the low word, 32 for zero.
+constexpr uint64_t Cntlzw(uint64_t rs) { return static_cast<uint64_t>(std::countl_zero(static_cast<uint32_t>(rs))); }
+
+}  // namespace ppc_ops
