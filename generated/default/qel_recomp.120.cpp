@@ -6,36 +6,17 @@
 #include "command_list/list_record.h"
 #include "command_list/reports.h"
 #include "command_list/slot_diagnostics.h"
+#include "ppc_int_ops.h"
+#include "records/command_list_frames.h"
 
 namespace cl = command_list;
 
-namespace {
-
-uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
-
-PPCCRField CompareUnsigned(const PPCContext& ctx, uint32_t a, uint32_t b) {
-    return PPCCRField{static_cast<uint8_t>(a < b), static_cast<uint8_t>(a > b), static_cast<uint8_t>(a == b),
-                      ctx.xer_so};
-}
-
-// The prologue and epilogue of a function that keeps its link register in r12
-// and its caller's on the stack: mflr r12; stw r12,-8(r1); stwu r1,-size(r1).
-void Enter(PPCContext& ctx, uint8_t* base, uint32_t size) {
-    ctx.r12 = Low(ctx.lr);
-    const uint32_t caller = Low(ctx.r1);
-    PPC_STORE_U32(caller - 8, Low(ctx.r12));
-    PPC_STORE_U32(caller - size, caller);
-    ctx.r1 = caller - size;
-}
-void Leave(PPCContext& ctx, uint8_t* base, uint32_t size) {
-    ctx.r1 = Low(ctx.r1) + size;
-    ctx.r12 = PPC_LOAD_U32(Low(ctx.r1) - 8);
-    ctx.lr = ctx.r12;
-}
-
-constexpr uint32_t kFrame = 96;
-
-}  // namespace
+using command_list_frames::CompareUnsigned;
+using command_list_frames::Enter;
+using command_list_frames::kFrame;
+using command_list_frames::Leave;
+using command_list_frames::Low;
+using ppc_ops::Rlwinm;
 
 // CommandList::OpenChunk (0x8258C9D0): r3 = list. Nothing when this list's
 // chunk is open; otherwise the chunk words take the write base and the chunk
@@ -108,42 +89,52 @@ PPC_FORWARD(sub_8258CAA0)
 // CommandList::AllocateBytes (0x8258CB98): r3 = list, r4 = byte count, r5 =
 // 1 for a header {21, payload slots} in front. The payload's address, rounded
 // up to whole slots; 0 when the list has no room for header and payload, and
-// then nothing changes.
+// then nothing changes. The payload is taken as CommandList::AllocateSlots
+// takes slots, and leaves r9, r10 and r11 as it does.
 PPC_FUNC_IMPL(__imp__sub_8258CB98) {
     const uint32_t list = Low(ctx.r3);
-    const uint32_t bytes = Low(ctx.r4);
     const bool with_header = static_cast<uint8_t>(ctx.r5) != 0;
     Enter(ctx, base, kFrame);
-    const uint32_t payload = (bytes + 15u) >> 4;
-    const uint32_t used = PPC_LOAD_U32(list + cl::kUsed);
-    const uint32_t capacity = PPC_LOAD_U32(list + cl::kCapacity);
-    if (used + payload + (with_header ? 1u : 0u) >= capacity) {
-        cl::ReportFull("CommandList::AllocateBytes", list, used, payload + (with_header ? 1u : 0u), capacity);
+    ctx.r11 = Low(ctx.r4 + 15);
+    ctx.r11 = Rlwinm(ctx.r11, 28, 4, 31);
+    const uint32_t payload = Low(ctx.r11);
+    ctx.r10 = PPC_LOAD_U32(list + cl::kUsed);
+    ctx.r9 = PPC_LOAD_U32(list + cl::kCapacity);
+    const uint32_t used = Low(ctx.r10);
+    if (with_header) ctx.r11 = Low(ctx.r11 + 1);
+    ctx.r10 = Low(ctx.r10 + ctx.r11);
+    ctx.cr6 = CompareUnsigned(ctx, Low(ctx.r10), Low(ctx.r9));
+    if (!ctx.cr6.lt) {
+        cl::ReportFull("CommandList::AllocateBytes", list, used, Low(ctx.r11), Low(ctx.r9));
         ctx.r3 = 0;
         Leave(ctx, base, kFrame);
         return;
     }
     if (with_header) {
-        uint32_t header;
         if (cl::SlotDiagnosticsOn()) {
             // Through the slot allocator, so that the diagnostics see the request.
             ctx.r3 = list;
             ctx.r4 = 1;
             ctx.lr = cl::kBytesHeaderReturn;
             sub_8258CAA0(ctx, base);
-            header = Low(ctx.r3);
         } else {
-            PPC_STORE_U32(list + cl::kUsed, used + 1);
-            header = PPC_LOAD_U32(list + cl::kWritePointer);
-            PPC_STORE_U32(list + cl::kWritePointer, header + cl::kSlotSize);
+            ctx.r10 = PPC_LOAD_U32(list + cl::kUsed) + 1u;
+            PPC_STORE_U32(list + cl::kUsed, Low(ctx.r10));
+            ctx.r3 = PPC_LOAD_U32(list + cl::kWritePointer);
+            ctx.r10 = Low(ctx.r3 + cl::kSlotSize);
+            PPC_STORE_U32(list + cl::kWritePointer, Low(ctx.r10));
         }
-        PPC_STORE_U32(header, cl::kBytesCommand);
-        PPC_STORE_U32(header + 4, payload);
+        ctx.r10 = cl::kBytesCommand;
+        PPC_STORE_U32(Low(ctx.r3), Low(ctx.r10));
+        PPC_STORE_U32(Low(ctx.r3) + 4, payload);
     }
-    PPC_STORE_U32(list + cl::kUsed, PPC_LOAD_U32(list + cl::kUsed) + payload);
+    ctx.r11 = list;
+    ctx.r10 = PPC_LOAD_U32(list + cl::kUsed) + payload;
+    PPC_STORE_U32(list + cl::kUsed, Low(ctx.r10));
     ctx.r3 = PPC_LOAD_U32(list + cl::kWritePointer);
-    ctx.r11 = Low(ctx.r3 + payload * cl::kSlotSize);
-    PPC_STORE_U32(list + cl::kWritePointer, Low(ctx.r11));
+    ctx.r9 = Rlwinm(payload, 4, 0, 27);
+    ctx.r10 = Low(ctx.r3 + ctx.r9);
+    PPC_STORE_U32(list + cl::kWritePointer, Low(ctx.r10));
     Leave(ctx, base, kFrame);
 }
 PPC_FORWARD(sub_8258CB98)

@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "base/log.h"
+#include "command_list/checked_slots.h"
 #include "command_list/chunks.h"
 #include "command_list/flags.h"
 #include "command_list/list_record.h"
@@ -109,14 +110,17 @@ public:
     // a full list had the recorders write their commands at guest address 0;
     // a refused slot is now left unwritten, and the chunk marked incomplete.
     uint32_t Slot() {
-        ctx_.r3 = list_;
-        ctx_.r4 = 1;
         const uint32_t call = NextSite();
-        ctx_.lr = call + 4;
-        sub_8258CAA0(ctx_, base);
-        const uint32_t slot = R3(ctx_);
+        const uint32_t slot = cl::ReserveSlots(ctx_, base, list_, 1, call + 4);
         if (slot == 0) complete_ = false;
         return slot;
+    }
+    // The same for a block of bytes without a header.
+    uint32_t Bytes(uint32_t bytes) {
+        const uint32_t call = NextSite();
+        const uint32_t block = cl::ReserveBytes(ctx_, base, list_, bytes, false, call + 4);
+        if (block == 0) complete_ = false;
+        return block;
     }
     void Words(std::initializer_list<uint32_t> words) {
         const uint32_t slot = Slot();
@@ -305,13 +309,7 @@ PPC_FUNC_IMPL(__imp__sub_82096418) {
     r.Words({0x8F});
     r.Command(kClear, 1);
     {
-        ctx.r3 = list;
-        ctx.r4 = kClearBlockSize;
-        ctx.r5 = 0;
-        const uint32_t call = r.NextSite();
-        ctx.lr = call + 4;
-        sub_8258CB98(ctx, base);
-        if (const uint32_t block = R3(ctx)) {
+        if (const uint32_t block = r.Bytes(kClearBlockSize)) {
             PPC_STORE_U32(block, 0);
             PPC_STORE_U32(block + kClearRectangles, 0);
             PPC_STORE_U32(block + kClearFlags, 49);

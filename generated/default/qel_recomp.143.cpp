@@ -94,7 +94,7 @@ PPC_FUNC_IMPL(__imp__sub_82098A98) {
     ctx.r3 = list;
     ctx.r4 = 512000;
     ctx.lr = 0x82098B28;
-    PPC_CALL_UNBUILT(0x82098B24, 0x8258CD28);
+    sub_8258CD28(ctx, base);
 
     ctx.r4 = device;
     CallSlot(ctx, base, buffers, 0, 0x82098B3C);
@@ -102,7 +102,7 @@ PPC_FUNC_IMPL(__imp__sub_82098A98) {
     ctx.r3 = buffers;
     ctx.r4 = list;
     ctx.lr = 0x82098B4C;
-    PPC_CALL_UNBUILT(0x82098B48, 0x82178B28);
+    sub_82178B28(ctx, base);
 
     ctx.r3 = device;
     ctx.r4 = 0x200000;

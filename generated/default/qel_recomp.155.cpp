@@ -41,9 +41,9 @@ PPC_FUNC_IMPL(__imp__sub_82106548) {
         ctx.r3 = component;
         CallFrom(ctx, base, function, site);
     };
-    with_component(&sub_8209AC50, 0x82106564);  // RenderOwner::Set
+    with_component(&sub_8209AC50, 0x82106564);  // DiscErrorScreen::Init
     with_component(&sub_8209AC30, 0x8210656C);  // TargetOwner::Set
-    with_component(&sub_8209F580, 0x82106574);  // ControlsOwner::Set
+    with_component(&sub_8209F580, 0x82106574);  // RenderOwner::Set
     with_component(&sub_8209B378, 0x8210657C);  // ResolveTargets::Create
 
     // The archives: the owner G's slot 4 gives, with the extra buffer's size.
@@ -87,9 +87,9 @@ PPC_FUNC_IMPL(__imp__sub_82106678) {
     CallFrom(ctx, base, &sub_8209F138, 0x821066AC);  // the controls' release
     CallFrom(ctx, base, &sub_8209D3B0, 0x821066B0);  // Archive::Shutdown
     CallFrom(ctx, base, &sub_8209BCB8, 0x821066B4);  // ResolveTargets::Destroy
-    CallFrom(ctx, base, &sub_8209F590, 0x821066B8);  // ControlsOwner::Clear
+    CallFrom(ctx, base, &sub_8209F590, 0x821066B8);  // RenderOwner::Clear
     CallFrom(ctx, base, &sub_8209AC40, 0x821066BC);  // TargetOwner::Clear
-    CallFrom(ctx, base, &sub_8209AC60, 0x821066C0);  // RenderOwner::Clear
+    CallFrom(ctx, base, &sub_8209AC60, 0x821066C0);  // DiscErrorScreen::Shutdown
     PopSaved(ctx, frame);
 }
 PPC_FORWARD(sub_82106678)
@@ -104,17 +104,17 @@ PPC_FUNC_IMPL(__imp__sub_82106718) {
 }
 PPC_FORWARD(sub_82106718)
 
-// The owner words: the game component's interface, for the render code, the
-// render targets and the controls.
-PPC_FUNC_IMPL(__imp__sub_8209AC50) { PPC_STORE_U32(gs::kRenderOwner, R3(ctx)); }
+// The owner words: the game component's interface, for the disc error screen,
+// the render targets and, as the render owner, the recorders and the controls.
+PPC_FUNC_IMPL(__imp__sub_8209AC50) { PPC_STORE_U32(gs::kDiscErrorScreenComponent, R3(ctx)); }
 PPC_FORWARD(sub_8209AC50)
 PPC_FUNC_IMPL(__imp__sub_8209AC30) { PPC_STORE_U32(gs::kTargetOwner, R3(ctx)); }
 PPC_FORWARD(sub_8209AC30)
-PPC_FUNC_IMPL(__imp__sub_8209F580) { PPC_STORE_U32(gs::kControlsOwner, R3(ctx)); }
+PPC_FUNC_IMPL(__imp__sub_8209F580) { PPC_STORE_U32(gs::kRenderOwner, R3(ctx)); }
 PPC_FORWARD(sub_8209F580)
-PPC_FUNC_IMPL(__imp__sub_8209F590) { PPC_STORE_U32(gs::kControlsOwner, 0); }
+PPC_FUNC_IMPL(__imp__sub_8209F590) { PPC_STORE_U32(gs::kRenderOwner, 0); }
 PPC_FORWARD(sub_8209F590)
 PPC_FUNC_IMPL(__imp__sub_8209AC40) { PPC_STORE_U32(gs::kTargetOwner, 0); }
 PPC_FORWARD(sub_8209AC40)
-PPC_FUNC_IMPL(__imp__sub_8209AC60) { PPC_STORE_U32(gs::kRenderOwner, 0); }
+PPC_FUNC_IMPL(__imp__sub_8209AC60) { PPC_STORE_U32(gs::kDiscErrorScreenComponent, 0); }
 PPC_FORWARD(sub_8209AC60)

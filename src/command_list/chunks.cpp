@@ -28,4 +28,10 @@ void CloseChunk(uint8_t* base, uint32_t list) {
     guest::store_be<uint32_t>(base, kOpenChunkCount, guest::load_be<uint32_t>(base, kOpenChunkCount) - 1);
 }
 
+uint32_t ChunkSlots(uint8_t* base, uint32_t list) {
+    const int32_t bytes = static_cast<int32_t>(guest::load_be<uint32_t>(base, list + kChunkEnd) -
+                                               guest::load_be<uint32_t>(base, list + kChunkStart));
+    return static_cast<uint32_t>(bytes >> 4);
+}
+
 }  // namespace command_list

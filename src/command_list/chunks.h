@@ -1,5 +1,6 @@
-// Opening and closing a list's chunk, natively: the same guest words as the
-// translated CommandList::OpenChunk and CommandList::CloseChunk.
+// Opening and closing a list's chunk and the size of the last closed one,
+// natively: the same guest words as the translated CommandList::OpenChunk,
+// CommandList::CloseChunk and CommandList::ChunkSlots.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +15,9 @@ enum OpenResult : int {
 
 OpenResult OpenChunk(uint8_t* base, uint32_t list);
 void CloseChunk(uint8_t* base, uint32_t list);
+
+// (chunk end - chunk start) / 16 as a signed 32-bit difference: the slots of
+// the last closed chunk, 0 while a chunk is open.
+uint32_t ChunkSlots(uint8_t* base, uint32_t list);
 
 }  // namespace command_list

@@ -1,4 +1,5 @@
-// The overrides of the command-list functions the game core records with.
+// The overrides of the command-list functions: construction, flip and tick,
+// chunks and the slot and payload reservations.
 #pragma once
 
 #include <array>
@@ -7,7 +8,7 @@
 
 namespace command_list {
 
-inline constexpr size_t kOverrideCount = 4;
+inline constexpr size_t kOverrideCount = 10;
 extern const std::array<guest::OverrideRow, kOverrideCount> kOverrides;
 
 }  // namespace command_list

@@ -42,11 +42,19 @@ public:
     std::vector<NotedProduct> TakeProducts();
     std::vector<NotedCopy> TakeCopies();
 
+    // The thread held now: the one that last announced a draw.
+    std::thread::id HeldThread() const { return held_.load(std::memory_order_acquire); }
+
+    // The guest address of the message handler running now (0 between handlers).
+    void SetHandler(uint32_t handler) { handler_.store(handler, std::memory_order_relaxed); }
+    uint32_t Handler() const { return handler_.load(std::memory_order_relaxed); }
+
 private:
     DrawState() = default;
     bool OnHeldThread() const { return held_.load(std::memory_order_acquire) == std::this_thread::get_id(); }
 
     std::atomic<std::thread::id> held_{};
+    std::atomic<uint32_t> handler_{0};
     std::vector<NotedProduct> products_;
     std::vector<NotedCopy> copies_;
 };

@@ -34,6 +34,22 @@ inline void MakeList(const test_support::GuestImage& image, uint32_t list, uint3
     for (uint32_t i = 0; i < filled * cl::kSlotSize; ++i) image.Write<uint8_t>(buffer + i, kUnwritten);
 }
 
+// A list made by the constructor and CreateBuffers: its class table, buffer 0
+// at kBuffer and buffer 1 right behind it, buffer `index` written with `used`
+// slots taken from its base, between chunks; previous used holds `previous`.
+inline void MakeBufferedList(const test_support::GuestImage& image, uint32_t list, uint32_t capacity,
+                             uint32_t used, uint32_t index = 0, uint32_t previous = 0) {
+    namespace cl = command_list;
+    const uint32_t second = kBuffer + capacity * cl::kSlotSize;
+    MakeList(image, list, capacity, used, index == 0 ? kBuffer : second);
+    image.Write<uint32_t>(list + cl::kVtable, cl::kClassTable);
+    image.Write<uint32_t>(list + cl::kBufferIndex, index);
+    image.Write<uint32_t>(list + cl::kPreviousUsed, previous);
+    image.Write<uint32_t>(list + cl::kStorage, kBuffer);
+    image.Write<uint32_t>(list + cl::kBuffer0Base, kBuffer);
+    image.Write<uint32_t>(list + cl::kBuffer1Base, second);
+}
+
 inline ListState ReadList(const test_support::GuestImage& image, uint32_t list) {
     namespace cl = command_list;
     return {image.Read<uint32_t>(list + cl::kCapacity), image.Read<uint32_t>(list + cl::kUsed),

@@ -50,8 +50,8 @@ protected:
         component_ = Object(slots);
 
         Service(svc::kResolveTargetsCreate, "ResolveTargets::Create", [this](PPCContext&, uint8_t*) {
-            owners_at_targets_ = {Read<uint32_t>(gs::kRenderOwner), Read<uint32_t>(gs::kTargetOwner),
-                                  Read<uint32_t>(gs::kControlsOwner)};
+            owners_at_targets_ = {Read<uint32_t>(gs::kDiscErrorScreenComponent), Read<uint32_t>(gs::kTargetOwner),
+                                  Read<uint32_t>(gs::kRenderOwner)};
         });
                 for (const auto& [address, name] : std::vector<std::pair<uint32_t, const char*>>{
                  {svc::kArchiveOpen, "Archive::Open"}, {svc::kActionMappersInit, "ActionMappers::Init"}, {svc::kCameraPassesInit, "CameraPasses::Init"},
@@ -90,9 +90,9 @@ TEST_F(StartUp, InitHandsEachServiceItsArguments) {
     EXPECT_EQ(R3Of(svc::kSaveManagerInit), component_);
     EXPECT_EQ(R3Of(svc::kOnlineInit), component_);
     EXPECT_EQ(Read<uint32_t>(movie_player::kPointer), player_);
-    EXPECT_EQ(Read<uint32_t>(gs::kRenderOwner), component_);
+    EXPECT_EQ(Read<uint32_t>(gs::kDiscErrorScreenComponent), component_);
     EXPECT_EQ(Read<uint32_t>(gs::kTargetOwner), component_);
-    EXPECT_EQ(Read<uint32_t>(gs::kControlsOwner), component_);
+    EXPECT_EQ(Read<uint32_t>(gs::kRenderOwner), component_);
 }
 
 class ShutDown : public SystemsTest {
@@ -111,11 +111,11 @@ protected:
                  {svc::kEventRecordsRelease, "event records release"}}) {
             Service(address, name, [this](PPCContext&, uint8_t*) {
                 player_set_.push_back(Read<uint32_t>(movie_player::kPointer) != 0);
-                owners_set_.push_back(Read<uint32_t>(gs::kRenderOwner) != 0 && Read<uint32_t>(gs::kTargetOwner) != 0 &&
-                                      Read<uint32_t>(gs::kControlsOwner) != 0);
+                owners_set_.push_back(Read<uint32_t>(gs::kDiscErrorScreenComponent) != 0 &&
+                                      Read<uint32_t>(gs::kTargetOwner) != 0 && Read<uint32_t>(gs::kRenderOwner) != 0);
             });
         }
-        for (uint32_t a : {gs::kRenderOwner, gs::kTargetOwner, gs::kControlsOwner, movie_player::kPointer}) {
+        for (uint32_t a : {gs::kDiscErrorScreenComponent, gs::kTargetOwner, gs::kRenderOwner, movie_player::kPointer}) {
             Write<uint32_t>(a, 0x4A000000u);
         }
     }
@@ -133,7 +133,7 @@ TEST_F(ShutDown, ShutdownTakesTheServicesDownInOrder) {
     EXPECT_EQ(player_set_, (std::vector<bool>{true, true, true, true, true, true, false, false, false, false, false}))
         << "the movie player is released between the glow release and the third empty destructor";
     EXPECT_EQ(owners_set_, std::vector<bool>(11, true)) << "the owner words are cleared last";
-    for (uint32_t a : {gs::kRenderOwner, gs::kTargetOwner, gs::kControlsOwner, movie_player::kPointer}) {
+    for (uint32_t a : {gs::kDiscErrorScreenComponent, gs::kTargetOwner, gs::kRenderOwner, movie_player::kPointer}) {
         EXPECT_EQ(Read<uint32_t>(a), 0u) << std::hex << a;
     }
 }

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "input_core/input_fixture.h"
+#include "support/stand_in.h"
+
+QEL_TEST_STAND_IN(8258CD28)  // CommandList::CreateBuffers
+QEL_TEST_STAND_IN(82178B28)  // PrimitiveQuads::SetTargets
 
 namespace input_core_test {
 namespace {
@@ -68,8 +72,14 @@ protected:
         // The video output's lock and unlock are listed functions without a translation yet.
         input_.fakes.BindBody(0x8258D8C8, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kDevice; });
         input_.fakes.BindBody(0x8258D908);
+        // CommandList::CreateBuffers is translated and called directly: its stand-in runs the fake.
+        input_.fakes.BindBody(0x8258CD28);
+        // So is PrimitiveQuads::SetTargets.
+        input_.fakes.BindBody(0x82178B28);
         for (uint32_t address : kLibrary)
-            if (address != 0x825915E0 && address != 0x8258D8C8 && address != 0x8258D908) input_.fakes.Bind(address);
+            if (address != 0x825915E0 && address != 0x8258D8C8 && address != 0x8258D908 && address != 0x8258CD28 &&
+                address != 0x82178B28)
+                input_.fakes.Bind(address);
         input_.image.Write<uint32_t>(kRecord + 4, kGraphics);
         input_.image.Write<uint32_t>(kComponent + 8 + 36, 0x77777777);  // a list word construction leaves alone
     }

@@ -24,9 +24,9 @@ inline constexpr uint32_t kMusicWanted = 0x826C5B98u;
 inline constexpr uint32_t kControlsState = 0x826C5B9Cu;
 inline constexpr uint32_t kCountdown = 0x8260185Cu;  // one down per update
 inline constexpr uint32_t kActionMappers = 0x826BAB7Cu;
-inline constexpr uint32_t kRenderOwner = 0x82600344u;
+inline constexpr uint32_t kDiscErrorScreenComponent = 0x82600344u;  // the error screen object's +4
 inline constexpr uint32_t kTargetOwner = 0x8266D084u;
-inline constexpr uint32_t kControlsOwner = 0x826BABA0u;
+inline constexpr uint32_t kRenderOwner = 0x826BABA0u;  // the graphics interface the recorders draw through
 
 // The controls words the constructor clears: 0x826BAB3C ... 0x826BAB58, and 0x826BAB70.
 inline constexpr uint32_t kControlsWordsFirst = 0x826BAB3Cu;
