@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include "guest/byte_order.h"
 
@@ -71,17 +72,27 @@ struct RegisterPlace {
     uint32_t bit;
 };
 
-// The place of render register `reg`; {0, 0, 0} for a number outside the
-// seven blocks (no register of the record has offset 0).
-constexpr RegisterPlace PlaceOf(uint32_t reg) {
-    for (const RegisterBlock& block : kRegisterBlocks) {
-        if (reg >= block.first && reg - block.first < block.count) {
-            const uint32_t index = reg - block.first;
-            return {block.offset + 4 * index, block.dirty_word, block.first_bit - index};
-        }
-    }
-    return {0, 0, 0};
+// The place of register `reg` within `block`, which holds it.
+constexpr RegisterPlace PlaceIn(const RegisterBlock& block, uint32_t reg) {
+    const uint32_t index = reg - block.first;
+    return {block.offset + 4 * index, block.dirty_word, block.first_bit - index};
 }
+constexpr bool Holds(const RegisterBlock& block, uint32_t reg) { return reg - block.first < block.count; }
+
+// The place of render register `reg`; {0, 0, 0} for a number outside the
+// seven blocks (no register of the record has offset 0). Written out block by
+// block, not as a loop, so that a constant register folds to its place.
+constexpr RegisterPlace PlaceOf(uint32_t reg) {
+    return Holds(kRegisterBlocks[0], reg)   ? PlaceIn(kRegisterBlocks[0], reg)
+           : Holds(kRegisterBlocks[1], reg) ? PlaceIn(kRegisterBlocks[1], reg)
+           : Holds(kRegisterBlocks[2], reg) ? PlaceIn(kRegisterBlocks[2], reg)
+           : Holds(kRegisterBlocks[3], reg) ? PlaceIn(kRegisterBlocks[3], reg)
+           : Holds(kRegisterBlocks[4], reg) ? PlaceIn(kRegisterBlocks[4], reg)
+           : Holds(kRegisterBlocks[5], reg) ? PlaceIn(kRegisterBlocks[5], reg)
+           : Holds(kRegisterBlocks[6], reg) ? PlaceIn(kRegisterBlocks[6], reg)
+                                            : RegisterPlace{0, 0, 0};
+}
+static_assert(std::size(kRegisterBlocks) == 7);
 
 static_assert(PlaceOf(0x2200).offset == 0x28B4);
 static_assert(PlaceOf(0x2294).bit == 39 && PlaceOf(0x2294).dirty_word == kRegistersDirty1);

@@ -1,0 +1,33 @@
+// The device-wide natives' calls back into translated code, bound to one
+// guest register context: each callback sets r3 to the device and its own
+// registers and LR, then runs the guest function on the context at its
+// current r1.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/device_state/default_state_calls.h"
+#include "kivo/ppc_context.h"
+
+namespace hooks {
+
+struct DeviceStateCalls : graphics::device_state::DeviceCalls {
+    // The context and the memory must outlive the record.
+    DeviceStateCalls(PPCContext& ctx, uint8_t* base, uint32_t device);
+    // The callbacks hold the address of the binding below.
+    DeviceStateCalls(const DeviceStateCalls&) = delete;
+    DeviceStateCalls& operator=(const DeviceStateCalls&) = delete;
+
+    // What every callback runs on; one pointer to it is all a callback
+    // captures, so that no callback allocates.
+    struct Binding {
+        PPCContext* ctx;
+        uint8_t* base;
+        uint32_t device;
+    };
+
+private:
+    Binding binding_;
+};
+
+}  // namespace hooks
