@@ -63,18 +63,6 @@ void CompareRecord(const GuestImage& translated, const GuestImage& native, uint3
     }
 }
 
-// Every written range of either window, merged.
-std::map<uint64_t, uint64_t> WrittenRanges(const GuestImage& a, const GuestImage& b) {
-    std::map<uint64_t, uint64_t> ranges;
-    auto add = [&](uint64_t offset, uint64_t length) {
-        auto& end = ranges[offset];
-        end = std::max(end, offset + length);
-    };
-    a.window().ForEachWrittenRange(add);
-    b.window().ForEachWrittenRange(add);
-    return ranges;
-}
-
 void CompareOtherMemory(const GuestImage& before, const GuestImage& translated, const GuestImage& native,
                         uint32_t device, uint32_t entry_sp, const ScratchMask& exempt, Reporter& report) {
     const uint32_t stack_low = kStackTop - kStackSize;

@@ -14,18 +14,6 @@ namespace {
 
 constexpr size_t kMaxReported = 16;
 
-// Every written range of either window, merged.
-std::map<uint64_t, uint64_t> WrittenRanges(const GuestImage& a, const GuestImage& b) {
-    std::map<uint64_t, uint64_t> ranges;
-    auto add = [&](uint64_t offset, uint64_t length) {
-        auto& end = ranges[offset];
-        end = std::max(end, offset + length);
-    };
-    a.window().ForEachWrittenRange(add);
-    b.window().ForEachWrittenRange(add);
-    return ranges;
-}
-
 void CompareMemory(const GuestImage& translated, const GuestImage& native, const ScratchMask& mask,
                    std::vector<std::string>& out) {
     std::vector<uint8_t> left, right;
@@ -60,6 +48,18 @@ bool ScratchMask::Covers(uint32_t address) const {
     return std::any_of(ranges.begin(), ranges.end(), [&](const Range& r) {
         return address - r.address < r.length;
     });
+}
+
+// Every written range of either window, merged.
+std::map<uint64_t, uint64_t> WrittenRanges(const GuestImage& a, const GuestImage& b) {
+    std::map<uint64_t, uint64_t> ranges;
+    auto add = [&](uint64_t offset, uint64_t length) {
+        auto& end = ranges[offset];
+        end = std::max(end, offset + length);
+    };
+    a.window().ForEachWrittenRange(add);
+    b.window().ForEachWrittenRange(add);
+    return ranges;
 }
 
 DifferentialOutcome RunBothForms(const GuestImage& image, const PPCContext& ctx, PPCFunc* function,

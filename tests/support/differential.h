@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct DifferentialOutcome {
     PPCContext translated;                 // the context the switch-off run left
     PPCContext native;                     // the context the switch-on run left
 };
+
+// Every host range that either image's window wrote, merged: offset -> end.
+std::map<uint64_t, uint64_t> WrittenRanges(const GuestImage& a, const GuestImage& b);
 
 // Runs `function` with the switch off on one copy and on on another, each from
 // `ctx`; restores the switch afterwards.
