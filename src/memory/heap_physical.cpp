@@ -82,7 +82,14 @@ void FreePhysical(uint32_t address) {
     // qel-fix: an address that no heap holds (0 among them) is left alone
     // instead of being released through a null heap.
     if (!heap) return;
-    heap->ReleaseRegion(address, nullptr);
+    // qel-fix: memory released before (a block freed twice) is no region of
+    // the heap any more: it is reported once for its address and nothing
+    // else is released.
+    if (!heap->ReleaseRegion(address, nullptr)) {
+        detail::HeapState& state = detail::State();
+        std::lock_guard lock(state.mutex);
+        detail::ReportOnce(state, detail::Report::kFreePhysicalForeign, address);
+    }
 }
 
 }  // namespace memory

@@ -37,6 +37,10 @@ void LogReport(Report kind, uint32_t value) {
         case Report::kFreePagesForeign:
             base::Log(base::LogLevel::kError, "native heap: VirtualFree of {:#x}, not pages of the layer's", value);
             break;
+        case Report::kFreePhysicalForeign:
+            base::Log(base::LogLevel::kError, "native heap: physical release of {:#x}, not memory the layer gave",
+                      value);
+            break;
         case Report::kPhysicalProtection:
             base::Log(base::LogLevel::kError, "native heap: physical memory with protection {:#x}", value);
             break;

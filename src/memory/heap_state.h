@@ -21,6 +21,7 @@ enum class Report : uint32_t {
     kSizeForeign = 5,
     kFreePagesForeign = 6,
     kPhysicalProtection = 7,
+    kFreePhysicalForeign = 8,
 };
 
 struct HeapState {
