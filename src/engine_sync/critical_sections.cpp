@@ -63,8 +63,10 @@ void ScopedLockEnter(uint8_t* base, uint32_t lock, uint32_t section) {
     guest::store_be<uint32_t>(base, lock + scoped_lock::kSection, section);
 }
 
-void ScopedLockLeave(uint8_t* base, uint32_t lock) {
-    CriticalSectionLeave(base, guest::load_be<uint32_t>(base, lock + scoped_lock::kSection));
+uint32_t ScopedLockLeave(uint8_t* base, uint32_t lock) {
+    const uint32_t section = guest::load_be<uint32_t>(base, lock + scoped_lock::kSection);
+    CriticalSectionLeave(base, section);
+    return section;
 }
 
 }  // namespace engine_sync

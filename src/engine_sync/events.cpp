@@ -8,7 +8,7 @@
 
 namespace engine_sync {
 
-void EventConstruct(uint8_t* base, uint32_t event) {
+uint32_t EventConstruct(uint8_t* base, uint32_t event) {
     guest::store_be<uint32_t>(base, event, kNoHandle);
     const auto handle = OpenEvent();
     // qel-fix: an event that cannot be made would leave its waiters spinning
@@ -16,6 +16,7 @@ void EventConstruct(uint8_t* base, uint32_t event) {
     // here with a clear line instead.
     if (!handle) StartupError(fmt::format("no event can be created for the event word at 0x{:08X}", event));
     guest::store_be<uint32_t>(base, event, *handle);
+    return event;
 }
 
 void EventSet(uint8_t* base, uint32_t event) {
@@ -28,12 +29,14 @@ void EventClose(uint8_t* base, uint32_t event) {
     CloseEvent(handle);
 }
 
-void EventWait(uint8_t* base, uint32_t event, uint32_t timeout) {
-    EventWaitMilliseconds(base, event, guest::load_be<uint32_t>(base, timeout));
+uint32_t EventWait(uint8_t* base, uint32_t event, uint32_t timeout) {
+    return EventWaitMilliseconds(base, event, guest::load_be<uint32_t>(base, timeout)) ? 1 : 0;
 }
 
-void EventWaitMilliseconds(uint8_t* base, uint32_t event, uint32_t milliseconds) {
-    if (auto host = FindEvent(guest::load_be<uint32_t>(base, event))) host->Wait(milliseconds);
+bool EventWaitMilliseconds(uint8_t* base, uint32_t event, uint32_t milliseconds) {
+    // A word naming no event (-1 after a failed creation) answers at once.
+    auto host = FindEvent(guest::load_be<uint32_t>(base, event));
+    return host && host->Wait(milliseconds);
 }
 
 }  // namespace engine_sync

@@ -7,6 +7,6 @@
 
 namespace engine_sync {
 
-const std::array<guest::OverrideRow, 19>& Overrides();
+const std::array<guest::OverrideRow, 21>& Overrides();
 
 }  // namespace engine_sync

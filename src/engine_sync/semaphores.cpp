@@ -19,16 +19,17 @@ void WaitForRelease(uint8_t* base, uint32_t semaphore) {
 
 }  // namespace
 
-void SemaphoreConstruct(uint8_t* base, uint32_t semaphore) {
+uint32_t SemaphoreConstruct(uint8_t* base, uint32_t semaphore) {
     EventConstruct(base, semaphore + semaphore::kEvent);
     CriticalSectionInit(base, semaphore + semaphore::kSection);
     SetCount(base, semaphore, 1);
     guest::store_be<uint32_t>(base, semaphore + semaphore::kWord36, 1);
+    return semaphore;
 }
 
 void SemaphoreDestroy(uint8_t* base, uint32_t semaphore) { EventClose(base, semaphore + semaphore::kEvent); }
 
-void SemaphoreAcquire(uint8_t* base, uint32_t semaphore) {
+uint32_t SemaphoreAcquire(uint8_t* base, uint32_t semaphore) {
     const uint32_t section = semaphore + semaphore::kSection;
     CriticalSectionEnter(base, section);
     while (Count(base, semaphore) <= 0) {
@@ -43,6 +44,7 @@ void SemaphoreAcquire(uint8_t* base, uint32_t semaphore) {
     // wakes signal it once and a second waiter would sleep with a unit free;
     // a taker that leaves units behind passes the signal on.
     if (left > 0) EventSet(base, semaphore + semaphore::kEvent);
+    return section;
 }
 
 void SemaphoreRelease(uint8_t* base, uint32_t semaphore) {

@@ -1,19 +1,24 @@
-// Engine threads over the runtime's guest threads: each runs slot 1 of its
-// runner as translated code on a context and guest stack of its own.
-#include <algorithm>
-#include <chrono>
+// Engine threads over the runtime's guest threads: each starts at the thread
+// entry, which runs slot 1 of its runner as translated code, on a context and
+// guest stack of its own.
+#include <iterator>
 #include <mutex>
-#include <thread>
+#include <optional>
 #include <unordered_map>
 
 #include "base/log.h"
+#include "engine_sync/host_event.h"
 #include "engine_sync/host_wait.h"
 #include "engine_sync/kernel_link.h"
+#include "engine_sync/platform_handles.h"
 #include "engine_sync/primitives.h"
 #include "engine_sync/records.h"
 #include "guest/byte_order.h"
 #include "kivo/system/kernel_state.h"
+#include "kivo/system/thread_waits.h"
 #include "kivo/system/xthread.h"
+
+extern "C" void sub_8258DE50(PPCContext& ctx, uint8_t* base);  // the thread entry
 
 namespace engine_sync {
 namespace {
@@ -21,6 +26,8 @@ namespace {
 using kivo::system::object_ref;
 using kivo::system::XThread;
 
+// Every engine thread starts at the thread entry with r3 = its record.
+constexpr uint32_t kThreadEntry = 0x8258DE50u;
 // Guest stack of every engine thread.
 constexpr uint32_t kThreadStackSize = 256 * 1024;
 constexpr uint32_t kThreadHandleTag = 0xD0000000u;
@@ -77,18 +84,75 @@ void ThreadConstruct(uint8_t* base, uint32_t thread) {
     guest::store_be<uint32_t>(base, thread + thread_record::kPriority, thread_record::kDefaultPriority);
 }
 
-void ThreadBaseDestroy(uint8_t* base, uint32_t thread) {
+uint32_t ThreadBaseDestroy(uint8_t* base, uint32_t thread) {
     guest::store_be<uint32_t>(base, thread + thread_record::kTable, thread_record::kBaseTable);
+    return thread;
 }
 
-void ThreadDestroy(uint8_t* base, uint32_t thread) {
-    const uint32_t handle = guest::load_be<uint32_t>(base, thread + thread_record::kHandle);
-    if (handle != kNoHandle) {
-        TakeThread(handle);
-        guest::store_be<uint32_t>(base, thread + thread_record::kHandle, kNoHandle);
-    }
-    ThreadBaseDestroy(base, thread);
+uint32_t ThreadDestroy(uint8_t* base, uint32_t thread) {
+    guest::store_be<uint32_t>(base, thread + thread_record::kTable, thread_record::kThreadTable);
+    return ThreadBaseDestroy(base, thread);
 }
+
+int32_t PriorityOfIndex(uint32_t index) {
+    // qel-fix: the title indexes its five-entry priority table with the word
+    // unchecked, reading past it for any other index; such an index runs the
+    // thread at normal priority and says so.
+    if (index >= std::size(kThreadPriorities)) {
+        base::Log(base::LogLevel::kWarning,
+                  "Engine thread priority index {} is outside 0..4: the thread runs at normal priority", index);
+        index = kNormalPriorityIndex;
+    }
+    return kThreadPriorities[index];
+}
+
+uint32_t CreateThreadHandle(uint32_t entry, uint32_t parameter, PPCFunc* host_entry) {
+    kivo::system::KernelState* kernel = KernelForCaller();
+    if (!kernel) return kNoHandle;
+    XThread* created =
+        XThread::Create(kernel, {entry, kThreadStackSize, parameter, /*suspended=*/true, host_entry});
+    if (!created) return kNoHandle;
+    ThreadTable& threads = Table();
+    std::lock_guard lock(threads.mutex);
+    uint32_t handle;
+    do {
+        handle = kThreadHandleTag | (threads.next++ & 0x0FFFFFFFu);
+    } while (threads.threads.contains(handle));
+    threads.threads.emplace(handle, object_ref<XThread>(created));
+    return handle;
+}
+
+uint32_t SetPriorityOfHandle(uint32_t handle, int32_t priority) {
+    object_ref<XThread> host = FindThread(handle);
+    if (!host) return kStatusInvalidHandle;
+    host->SetBasePriority(priority);
+    return 0;
+}
+
+uint32_t SetAffinityOfHandle(uint32_t handle, uint32_t hardware_thread) {
+    object_ref<XThread> host = FindThread(handle);
+    if (!host) return kStatusInvalidHandle;
+    return host->SetAffinityToHardwareThread(hardware_thread);
+}
+
+uint32_t ResumeHandle(uint32_t handle) {
+    object_ref<XThread> host = FindThread(handle);
+    if (!host) return kNoHandle;
+    uint32_t previous = 0;
+    host->Resume(&previous);
+    return previous;
+}
+
+uint32_t WaitForHandle(uint32_t handle, uint32_t milliseconds) {
+    if (auto event = FindEvent(handle)) {
+        return event->Wait(milliseconds) ? kivo::system::kStatusWaitObject0 : kivo::system::kStatusWaitTimeout;
+    }
+    object_ref<XThread> host = FindThread(handle);
+    if (!host) return kStatusInvalidHandle;
+    return kivo::system::WaitMilliseconds(*host.get(), milliseconds);
+}
+
+bool CloseThreadHandle(uint32_t handle) { return static_cast<bool>(TakeThread(handle)); }
 
 void ThreadStart(uint8_t* base, uint32_t thread, uint32_t runner, uint32_t processor, uint32_t priority) {
     if (runner == 0) runner = thread;
@@ -97,64 +161,52 @@ void ThreadStart(uint8_t* base, uint32_t thread, uint32_t runner, uint32_t proce
     guest::store_be<uint32_t>(base, thread + thread_record::kRunner, runner);
     guest::store_be<uint32_t>(base, thread + thread_record::kProcessor, processor_number);
     guest::store_be<uint32_t>(base, thread + thread_record::kPriority, priority_index);
-    guest::store_be<uint32_t>(base, thread + thread_record::kHandle, kNoHandle);
 
-    const uint32_t table = guest::load_be<uint32_t>(base, runner);
-    const uint32_t entry = guest::load_be<uint32_t>(base, table + 4 * thread_record::kRunSlot);
-    kivo::system::KernelState* kernel = KernelForCaller();
-    XThread* started = nullptr;
-    if (kernel) started = XThread::Create(kernel, {entry, kThreadStackSize, runner, /*suspended=*/true});
+    // The entry is this area's own native (guest_entries.cpp), so it is
+    // named directly rather than looked up.
+    const uint32_t handle = CreateThreadHandle(kThreadEntry, thread, &sub_8258DE50);
     // qel-fix: a worker that cannot be started would leave every submitter
     // waiting for ever; the title cannot run without it, so it stops here with
     // a clear line instead of storing -1.
-    if (!started) {
-        StartupError(fmt::format("the engine thread at 0x{:08X} (runner 0x{:08X}, entry 0x{:08X}) cannot be started{}",
-                                 thread, runner, entry, kernel ? "" : ": no kernel to start it on"));
-    }
-    // The host schedules the thread: the processor and priority stay in the
-    // record for readers and are not applied.
-    uint32_t handle;
-    {
-        ThreadTable& threads = Table();
-        std::lock_guard lock(threads.mutex);
-        do {
-            handle = kThreadHandleTag | (threads.next++ & 0x0FFFFFFFu);
-        } while (threads.threads.contains(handle));
-        threads.threads.emplace(handle, object_ref<XThread>(started));
+    if (handle == kNoHandle) {
+        StartupError(fmt::format("the engine thread at 0x{:08X} (runner 0x{:08X}) cannot be started{}", thread,
+                                 runner, KernelForCaller() ? "" : ": no kernel to start it on"));
     }
     guest::store_be<uint32_t>(base, thread + thread_record::kHandle, handle);
-    started->Resume(nullptr);
+    // Set before the thread runs, results unchecked: a processor above 5 is
+    // refused and leaves the thread where it was created.
+    SetPriorityOfHandle(handle, PriorityOfIndex(priority_index));
+    SetAffinityOfHandle(handle, processor_number);
+    ResumeHandle(handle);
 }
 
-void ThreadJoin(uint8_t* base, uint32_t thread, uint32_t timeout) {
+uint32_t ThreadJoin(uint8_t* base, uint32_t thread, uint32_t timeout) {
     const uint32_t handle = guest::load_be<uint32_t>(base, thread + thread_record::kHandle);
-    if (handle == kNoHandle) return;
-    if (auto host = FindThread(handle)) {
-        const uint32_t milliseconds = guest::load_be<uint32_t>(base, timeout);
-        if (host.get() == XThread::GetCurrentThread()) {
-            base::Log(base::LogLevel::kError, "Engine thread 0x{:08X} asked to join itself", thread);
-        } else if (milliseconds == kNoHandle) {
-            host->Wait(0, 0, 0, nullptr);
-        } else {
-            int64_t relative = -int64_t{milliseconds} * 10'000;
-            host->Wait(0, 0, 0, &relative);
-        }
+    if (handle == kNoHandle) return 1;
+    object_ref<XThread> host = FindThread(handle);
+    // A handle that names no thread fails its wait, as the kernel's would.
+    if (!host) return 0;
+    // qel-fix: a thread joining itself would wait for ever; it is refused.
+    if (host.get() == XThread::GetCurrentThread()) {
+        base::Log(base::LogLevel::kError, "Engine thread 0x{:08X} asked to join itself", thread);
+        return 0;
     }
+    const uint32_t milliseconds = guest::load_be<uint32_t>(base, timeout);
+    if (kivo::system::WaitMilliseconds(*host.get(), milliseconds) != kivo::system::kStatusWaitObject0) return 0;
+    host = {};
     TakeThread(handle);
     guest::store_be<uint32_t>(base, thread + thread_record::kHandle, kNoHandle);
+    return 1;
 }
 
 void ThreadSleepFor(uint8_t* base, uint32_t, uint32_t milliseconds) {
-    const uint32_t wait = guest::load_be<uint32_t>(base, milliseconds);
-    if (wait == 0) {
-        std::this_thread::yield();
-        return;
-    }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
-    for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, std::chrono::milliseconds(50)));
-        StopPointOfGuestThread();
-    }
+    kivo::system::SleepMilliseconds(guest::load_be<uint32_t>(base, milliseconds));
+}
+
+std::optional<ThreadPlacement> PlacementOfThread(uint32_t handle) {
+    object_ref<XThread> host = FindThread(handle);
+    if (!host) return std::nullopt;
+    return ThreadPlacement{host->base_priority(), host->affinity()};
 }
 
 uint32_t OpenThreadCount() {

@@ -88,7 +88,8 @@ TEST_F(SyncTest, TheGuestEntryReadsTheWordFromR3AndTheTimeOutFromR4) {
     const auto start = Clock::now();
     sub_8258DD90(ctx, base());  // Event::Wait
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
-    EXPECT_EQ(ctx.r3, kEvent);
+    EXPECT_EQ(ctx.r3, 1u) << "signalled";
+    ctx.r3 = kEvent;
     sub_8258DD60(ctx, base());  // Event::Close
 }
 

@@ -74,8 +74,11 @@ TEST_F(SemaphoreTest, DestructionClosesTheEvent) {
     ctx.r3 = kSemaphore + 0x40;
     sub_82592670(ctx, base());  // Semaphore::Acquire
     EXPECT_EQ(image_.Read<uint32_t>(kSemaphore + 0x40 + sem::kCount), 0u);
+    EXPECT_EQ(ctx.r3, kSemaphore + 0x40 + sem::kSection) << "r3 as the title leaves it";
+    ctx.r3 = kSemaphore + 0x40;
     sub_825926E8(ctx, base());  // Semaphore::Release
     EXPECT_EQ(image_.Read<uint32_t>(kSemaphore + 0x40 + sem::kCount), 1u);
+    ctx.r3 = kSemaphore + 0x40;
     sub_82592638(ctx, base());  // Semaphore::~Semaphore
     EXPECT_EQ(engine_sync::OpenEventCount(), open);
 }

@@ -75,6 +75,7 @@ protected:
     }
     void TearDown() override {
         may_end = true;
+        Join(kNoTimeOut);
         engine_sync::ThreadDestroy(base(), kThread);
         engine_sync::UseKernelForHostThreads(nullptr);
         kernel_.reset();
@@ -82,9 +83,9 @@ protected:
     void Start(uint32_t runner) {
         engine_sync::ThreadStart(base(), kThread, runner, kProcessorWord, kPriorityWord);
     }
-    void Join(uint32_t milliseconds) {
+    uint32_t Join(uint32_t milliseconds) {
         SetTimeout(milliseconds);
-        engine_sync::ThreadJoin(base(), kThread, kTimeoutWord);
+        return engine_sync::ThreadJoin(base(), kThread, kTimeoutWord);
     }
     uint32_t Field(uint32_t offset) const { return image_.Read<uint32_t>(kThread + offset); }
 
@@ -123,27 +124,42 @@ TEST_F(ThreadTest, ARunnerOfZeroIsTheThreadItself) {
     EXPECT_EQ(seen_r3.load(), kThread);
 }
 
-TEST_F(ThreadTest, AJoinWithATimeOutReturnsWhileTheThreadRuns) {
+TEST_F(ThreadTest, AJoinThatTimesOutAnswersZeroAndKeepsTheHandleForALaterJoin) {
     may_end = false;
     const uint32_t open = engine_sync::OpenThreadCount();
     Start(kRunner);
+    const uint32_t handle = Field(rec::kHandle);
     EXPECT_EQ(engine_sync::OpenThreadCount(), open + 1);
     const auto start = Clock::now();
-    Join(50);
+    EXPECT_EQ(Join(50), 0u);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(Field(rec::kHandle), handle);
+    EXPECT_EQ(engine_sync::OpenThreadCount(), open + 1);
+    may_end = true;
+    EXPECT_EQ(Join(kNoTimeOut), 1u);
     EXPECT_EQ(Field(rec::kHandle), kNoHandle);
     EXPECT_EQ(engine_sync::OpenThreadCount(), open);
-    may_end = true;
 }
 
-TEST_F(ThreadTest, AJoinOfAThreadNeverStartedReturnsAtOnce) {
-    Join(kNoTimeOut);
+TEST_F(ThreadTest, AJoinOfAThreadNeverStartedAnswersOneAtOnce) {
+    EXPECT_EQ(Join(kNoTimeOut), 1u);
     EXPECT_EQ(Field(rec::kHandle), kNoHandle);
 }
 
 TEST_F(ThreadTest, TheBaseDestructorStoresTheBaseTable) {
     engine_sync::ThreadBaseDestroy(base(), kThread);
     EXPECT_EQ(Field(rec::kTable), rec::kBaseTable);
+}
+
+TEST_F(ThreadTest, TheDestructorLeavesTheHandleOfARunningThreadAlone) {
+    may_end = false;
+    Start(kRunner);
+    const uint32_t handle = Field(rec::kHandle);
+    EXPECT_EQ(engine_sync::ThreadDestroy(base(), kThread), kThread);
+    EXPECT_EQ(Field(rec::kTable), rec::kBaseTable);
+    EXPECT_EQ(Field(rec::kHandle), handle) << "neither waited for nor closed";
+    may_end = true;
+    EXPECT_EQ(Join(kNoTimeOut), 1u);
 }
 
 TEST_F(ThreadTest, TheGuestEntryTakesTheAddressesOfProcessorAndPriority) {

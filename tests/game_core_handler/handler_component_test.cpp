@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "graphics/flags.h"
-#include "graphics/video_output_stand_ins.h"
+#include "graphics/video_output.h"
+#include "graphics/video_output/test_access.h"
 #include "handler_fixture.h"
 
 namespace handler_test {
@@ -143,13 +144,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
 
 // The post-effect set-up with the translated video output's lock (whose
-// entries log "lock" and "unlock") or the native one ("native lock", "native unlock").
+// entries log "lock" and "unlock") or the native one, which leaves the lock
+// free, the device unowned and the caller's device word cleared.
 class PostEffects : public HandlerTest, public testing::WithParamInterface<bool> {
 protected:
     static constexpr uint32_t kVideoOutput = 0x40A01000u, kDevice = 0x40A02000u;
+    static constexpr uint32_t kOwnerWord = kDevice + 0x2A08;
 
     void SetUp() override {
         FLAGS_native_video_output_storage_().set(GetParam());
+        graphics::video_output::test_access::ForgetLocks();
         BindAt(0x8258D8C8u, "", [this](PPCContext& ctx, uint8_t*) {
             log_.push_back("lock " + Hex(ctx.r3));
             ctx.r3 = kDevice;
@@ -158,19 +162,14 @@ protected:
             log_.push_back("unlock " + Hex(ctx.r3) + " device word " +
                            Hex(Read<uint32_t>(static_cast<uint32_t>(ctx.r4))));
         });
-        graphics::video_output::UseStandIns({
-            .lock_device = [this](uint8_t*, uint32_t video_output) {
-                log_.push_back("native lock " + Hex(video_output));
-                return kDevice;
-            },
-            .unlock_device = [this](uint8_t*, uint32_t video_output, uint32_t device_word) {
-                log_.push_back("native unlock " + Hex(video_output) + " device word " +
-                               Hex(Read<uint32_t>(device_word)));
-            },
-        });
+        if (GetParam()) {
+            graphics::video_output::Construct(image_.base(), kVideoOutput);
+            Write<uint32_t>(kVideoOutput + 140, kDevice);
+            Write<uint32_t>(kOwnerWord, 0x1234);
+        }
     }
     void TearDown() override {
-        graphics::video_output::UseStandIns({});
+        graphics::video_output::test_access::ForgetLocks();
         FLAGS_native_video_output_storage_().set(true);
     }
 };
@@ -182,28 +181,26 @@ TEST_P(PostEffects, AreSetUpWithTheDeviceUnderTheVideoOutputsLock) {
     const uint32_t owner = Object({0, 0, Fake("services", [&](PPCContext& ctx, uint8_t*) { ctx.r3 = services; })});
     const uint32_t component = Scratch(48);
     Write<uint32_t>(component + 4, owner);
-    BindAt(0x82138C38u, "", [&](PPCContext& ctx, uint8_t*) { log_.push_back("chain " + Hex(ctx.r3)); });
+    std::vector<uint32_t> owners;
+    BindAt(0x82138C38u, "", [&](PPCContext& ctx, uint8_t*) {
+        log_.push_back("chain " + Hex(ctx.r3));
+        owners.push_back(Read<uint32_t>(kOwnerWord));
+    });
     Call(&sub_820962B8, component);
-    const std::string side = GetParam() ? "native " : "";
-    EXPECT_EQ(log_, (std::vector<std::string>{"services", "video output", side + "lock 40A01000", "chain 40A02000",
-                                              side + "unlock 40A01000 device word 40A02000"}));
+    if (GetParam()) {
+        EXPECT_EQ(log_, (std::vector<std::string>{"services", "video output", "chain 40A02000"}));
+        ASSERT_EQ(owners.size(), 1u);
+        EXPECT_NE(owners[0], 0x1234u) << "the chain runs while this thread owns the device";
+        EXPECT_EQ(Read<uint32_t>(kOwnerWord), 0u);
+        EXPECT_EQ(graphics::video_output::test_access::HoldersOf(kVideoOutput), 0);
+    } else {
+        EXPECT_EQ(log_, (std::vector<std::string>{"services", "video output", "lock 40A01000", "chain 40A02000",
+                                                  "unlock 40A01000 device word 40A02000"}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(VideoOutput, PostEffects, testing::Bool(),
                          [](const auto& info) { return info.param ? "Native" : "Translated"; });
-
-using HandlerDeathTest = HandlerTest;
-
-TEST_F(HandlerDeathTest, PostEffectsWithTheUnbuiltNativeLockEndTheProcess) {
-    FLAGS_native_video_output_storage_().set(true);
-    const uint32_t services = Object({0, 0, 0, Fake("")});
-    const uint32_t owner = Object({0, 0, Fake("", [&](PPCContext& ctx, uint8_t*) { ctx.r3 = services; })});
-    const uint32_t component = Scratch(48);
-    Write<uint32_t>(component + 4, owner);
-    BindAt(0x8258D8C8u, "lock");
-    EXPECT_DEATH(Call(&sub_820962B8, component),
-                 "\\[FATAL\\] Unbuilt native: graphics::video_output::LockDevice \\(in place of sub_8258D8C8\\)");
-}
 
 TEST_F(HandlerTest, FlipHandsOverToTheEnginesFrameFlipAsATailCall) {
     std::vector<uint64_t> seen;

@@ -5,7 +5,8 @@
 #include <tuple>
 
 #include "graphics/flags.h"
-#include "graphics/video_output_stand_ins.h"
+#include "graphics/video_output.h"
+#include "graphics/video_output/test_access.h"
 #include "video_fixture.h"
 
 namespace game_core_video_test {
@@ -31,14 +32,15 @@ protected:
 
     void SetUp() override {
         FLAGS_native_video_output_storage_().set(Native());
-        if (Native()) BindNativeVideoOutput();
+        graphics::video_output::test_access::ForgetLocks();
         StartKernel();
         // The title's tables for the component, and the functions reached through them.
         Write<uint32_t>(0x82000D7Cu, 0x82092268u);
         Write<uint32_t>(0x82000D7Cu + 4, 0x82091EF8u);
         for (const auto& [address, host] : {std::pair{0x82091EF8u, &sub_82091EF8}, std::pair{0x82091BC0u, &sub_82091BC0},
                                             std::pair{0x82091A60u, &sub_82091A60}, std::pair{0x82091A58u, &sub_82091A58},
-                                            std::pair{0x820920D8u, &sub_820920D8}, std::pair{0x82091DC0u, &sub_82091DC0}}) {
+                                            std::pair{0x820920D8u, &sub_820920D8}, std::pair{0x82091DC0u, &sub_82091DC0},
+                                            std::pair{0x8258DE50u, &sub_8258DE50}}) {
             image_.PlaceInLookupTable(address, host);
         }
         std::vector<uint32_t> slots = {0};
@@ -60,35 +62,16 @@ protected:
     }
     void TearDown() override {
         if (component_ != 0) Destroy();
-        graphics::video_output::UseStandIns({});
+        graphics::video_output::test_access::ForgetLocks();
         FLAGS_native_video_output_storage_().set(true);
-    }
-
-    // Stand-ins for the native entries, logging what they are given.
-    void BindNativeVideoOutput() {
-        graphics::video_output::UseStandIns({
-            .construct = [this](uint8_t*, uint32_t video_output) {
-                Log("native construct at +" + std::to_string(video_output - native_component_));
-                return video_output;
-            },
-            .lock_device = [this](uint8_t*, uint32_t video_output) {
-                Log("native lock at +" + std::to_string(video_output - native_component_));
-                return kDevice;
-            },
-            .unlock_device = [this](uint8_t* base, uint32_t video_output, uint32_t device_word) {
-                Log("native unlock at +" + std::to_string(video_output - native_component_) + " of word +" +
-                    std::to_string(device_word - native_component_) + " holding " +
-                    (guest::load_be<uint32_t>(base, device_word) == kDevice ? "the device" : "another device"));
-            },
-            .release_thread_ownership = [this](uint8_t*, uint32_t device) {
-                Log(device == kDevice ? "native release of the device" : "native release of another device");
-            },
-        });
     }
 
     void BindVideoOutput() {
         Body(0x8258DB18, "construct");
-        Body(0x8258D568, "create device", [](PPCContext& ctx, uint8_t*) { ctx.r3 = kDevice; });
+        Body(0x8258D568, "create device", [](PPCContext& ctx, uint8_t* base) {
+            guest::store_be<uint32_t>(base, R3(ctx) + 140, kDevice);
+            ctx.r3 = kDevice;
+        });
         Body(0x8258D8C8, "lock", [](PPCContext& ctx, uint8_t*) { ctx.r3 = kDevice; });
         Body(0x8258D908, "unlock", [this](PPCContext& ctx, uint8_t* base) {
             if (guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r4)) != kDevice) Log("unlock of another device");
@@ -240,28 +223,20 @@ protected:
 
 TEST_F(NativeVideoOutputTest, ConstructionBuildsTheVideoOutputAndGivesUpTheDeviceNatively) {
     EXPECT_EQ(component_, native_component_);
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"native construct at +64", "create device",
-                                                    "native release of the device"}));
-    EXPECT_EQ(Read<uint32_t>(kDeviceOwnerWord), 0x1234u) << "the owner word is the native's to clear";
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"create device"}));
+    EXPECT_EQ(Read<uint32_t>(component_ + 64), 0x8206CAF8u) << "the native constructor's table word";
+    EXPECT_EQ(graphics::video_output::test_access::HoldersOf(component_ + 64), 0) << "its lock is registered, free";
+    EXPECT_EQ(Read<uint32_t>(kDeviceOwnerWord), 0u) << "the device's ownership given up natively";
 }
 
 TEST_F(NativeVideoOutputTest, EachFrameTakesAndGivesBackTheNativeLock) {
     Frame();
     TakeLog();
     Frame();
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"native lock at +64", "resolve", "device call", "present", "unbind",
-                                                    "native unlock at +64 of word +384 holding the device"}));
-    EXPECT_EQ(Read<uint32_t>(component_ + 384), kDevice);
-}
-
-using VideoOutputDeathTest = VideoWorld;
-
-TEST_F(VideoOutputDeathTest, TheUnbuiltNativeConstructorEndsTheProcess) {
-    FLAGS_native_video_output_storage_().set(true);
-    Body(0x8258DB18, "construct");
-    const uint32_t scheduler = Object({0, Fake(""), Fake(""), Fake(""), Fake("")});
-    EXPECT_DEATH(Call(&sub_820925A0, Words({scheduler, kApplicationInterface})),
-                 "\\[FATAL\\] Unbuilt native: graphics::video_output::Construct \\(in place of sub_8258DB18\\)");
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"resolve", "device call", "present", "unbind"}));
+    EXPECT_EQ(Read<uint32_t>(component_ + 384), 0u) << "the native unlock clears the render thread's device word";
+    EXPECT_EQ(Read<uint32_t>(kDeviceOwnerWord), 0u);
+    EXPECT_EQ(graphics::video_output::test_access::HoldersOf(component_ + 64), 0);
 }
 
 TEST_F(VideoOutputTest, FailedAllocationReturnsZero) {

@@ -10,6 +10,9 @@
 
 QEL_TEST_STAND_IN(8258CD28)  // CommandList::CreateBuffers
 QEL_TEST_STAND_IN(82178B28)  // PrimitiveQuads::SetTargets
+QEL_TEST_STAND_IN(8258D8C8)  // VideoOutput::LockDevice
+QEL_TEST_STAND_IN(8258D908)  // VideoOutput::UnlockDevice
+QEL_TEST_STAND_IN(8258D958)  // VideoOutput::BeginFrame
 
 namespace input_core_test {
 namespace {

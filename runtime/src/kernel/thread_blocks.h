@@ -15,6 +15,7 @@ inline constexpr uint32_t kAlignment = 0x1000;
 }  // namespace pcr
 
 namespace thread_block {
+inline constexpr uint32_t kThreadId = 0x14C;  // u32: the thread's id, never 0
 inline constexpr uint32_t kLastError = 352;  // u32: the thread's last error
 inline constexpr uint32_t kSize = 0x400;
 inline constexpr uint32_t kAlignment = 0x10;

@@ -1,6 +1,7 @@
 #include "kivo/system/xthread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -27,6 +28,14 @@ constexpr int64_t kFileTimeOf1970 = 116'444'736'000'000'000;
 constexpr auto kSuspendedPoll = std::chrono::milliseconds(10);
 
 thread_local XThread* current_thread = nullptr;
+
+// Thread ids, guest and host threads alike; 0 names no thread.
+std::atomic<uint32_t> next_thread_id{1};
+uint32_t NewThreadId() {
+    uint32_t id = next_thread_id.fetch_add(1, std::memory_order_relaxed);
+    if (id == 0) id = next_thread_id.fetch_add(1, std::memory_order_relaxed);
+    return id;
+}
 
 uint32_t AlignUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) / alignment * alignment; }
 
@@ -79,6 +88,8 @@ XThread* XThread::Create(KernelState* kernel_state, const CreateParams& params) 
     thread->stack_base_ = stack + stack_size;
     thread->pcr_ = pcr;
     thread->thread_block_ = thread_block;
+    thread->thread_id_ = NewThreadId();
+    kernel::store_be<uint32_t>(base, thread_block + kernel::thread_block::kThreadId, thread->thread_id_);
     PPCContext& ctx = thread->context_;
     ctx.r1 = thread->stack_base_ - kernel::kStackRedZone;
     ctx.r3 = params.start_context;
@@ -122,7 +133,9 @@ void XThread::Run() {
         current_thread = this;
         uint8_t* base = kernel_state()->membase();
         try {
-            kernel::FindGuestFunction(context_, base, params_.entry)(context_, base);
+            PPCFunc* entry = params_.host_entry;
+            if (!entry) entry = kernel::FindGuestFunction(context_, base, params_.entry);
+            entry(context_, base);
             exit_code = static_cast<uint32_t>(context_.r3);
         } catch (const GuestThreadExit& exit) {
             exit_code = exit.exit_code;
@@ -166,6 +179,13 @@ uint32_t XThread::Wait(uint32_t, uint32_t, uint32_t, int64_t* timeout) {
 void XThread::Exit(uint32_t exit_code) { throw GuestThreadExit{exit_code}; }
 
 XThread* XThread::GetCurrentThread() { return current_thread; }
+
+uint32_t XThread::GetCurrentThreadId() {
+    if (current_thread) return current_thread->thread_id_;
+    constinit thread_local uint32_t host_thread_id = 0;
+    if (host_thread_id == 0) host_thread_id = NewThreadId();
+    return host_thread_id;
+}
 
 bool XThread::has_ended() const {
     std::lock_guard lock(mutex_);

@@ -1,0 +1,13 @@
+// The engine's video output functions the component reaches, faked by the
+// tests that bind them (CMakeLists.txt lists the same addresses).
+#include "support/stand_in.h"
+
+QEL_TEST_STAND_IN(8258DB18)
+QEL_TEST_STAND_IN(8258D568)
+QEL_TEST_STAND_IN(8258D8C8)
+QEL_TEST_STAND_IN(8258D908)
+QEL_TEST_STAND_IN(8258D998)
+QEL_TEST_STAND_IN(8258DC58)
+QEL_TEST_STAND_IN(8258D9F8)
+QEL_TEST_STAND_IN(8258DBA8)
+QEL_TEST_STAND_IN(8258D490)
