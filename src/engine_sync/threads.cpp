@@ -14,6 +14,7 @@
 #include "engine_sync/primitives.h"
 #include "engine_sync/records.h"
 #include "guest/byte_order.h"
+#include "guest/indirect_call.h"
 #include "kivo/system/kernel_state.h"
 #include "kivo/system/thread_waits.h"
 #include "kivo/system/xthread.h"
@@ -29,7 +30,10 @@ using kivo::system::XThread;
 // Every engine thread starts at the thread entry with r3 = its record.
 constexpr uint32_t kThreadEntry = 0x8258DE50u;
 // Guest stack of every engine thread.
-constexpr uint32_t kThreadStackSize = 256 * 1024;
+// qel-fix: the render thread's bucket sort nests one guest call per entry
+// when a bucket arrives in ascending depth; a full bucket of 4,096 entries
+// takes about 450 KiB of guest stack, past the 256 KiB it had.
+constexpr uint32_t kThreadStackSize = 1024 * 1024;
 constexpr uint32_t kThreadHandleTag = 0xD0000000u;
 
 struct ThreadTable {
@@ -106,6 +110,46 @@ int32_t PriorityOfIndex(uint32_t index) {
     return kThreadPriorities[index];
 }
 
+// The run function of each record the native start launched, read by the
+// starting thread. The title's entry reads the runner's table when the new
+// thread first runs, which on the host races with an owner that rewrites its
+// tables right after the start (a destructor writing its class's tables);
+// reading them before the thread is resumed is one of the orders the title
+// allows, and the one without the race.
+struct StartedRun {
+    uint32_t runner;
+    uint32_t run;
+};
+struct StartedRuns {
+    std::mutex mutex;
+    std::unordered_map<uint32_t, StartedRun> by_record;
+};
+StartedRuns& Started() {
+    static StartedRuns runs;
+    return runs;
+}
+
+// The host entry of a thread the native start launched: slot 1 of its runner
+// as read at the start, with r3 = the runner; the thread ends with code 0.
+void StartedThreadEntry(PPCContext& ctx, uint8_t* base) {
+    const uint32_t record = static_cast<uint32_t>(ctx.r3);
+    StartedRun started{};
+    {
+        StartedRuns& runs = Started();
+        std::lock_guard lock(runs.mutex);
+        auto found = runs.by_record.find(record);
+        if (found == runs.by_record.end()) {
+            sub_8258DE50(ctx, base);  // not started here: the entry reads the record itself
+            return;
+        }
+        started = found->second;
+        runs.by_record.erase(found);
+    }
+    ctx.r3 = started.runner;
+    ::guest::CallIndirect(ctx, base, started.run);
+    ctx.r3 = 0;
+}
+
 uint32_t CreateThreadHandle(uint32_t entry, uint32_t parameter, PPCFunc* host_entry) {
     kivo::system::KernelState* kernel = KernelForCaller();
     if (!kernel) return kNoHandle;
@@ -164,7 +208,14 @@ void ThreadStart(uint8_t* base, uint32_t thread, uint32_t runner, uint32_t proce
 
     // The entry is this area's own native (guest_entries.cpp), so it is
     // named directly rather than looked up.
-    const uint32_t handle = CreateThreadHandle(kThreadEntry, thread, &sub_8258DE50);
+    const uint32_t table = guest::load_be<uint32_t>(base, runner);
+    const uint32_t run = guest::load_be<uint32_t>(base, table + 4 * thread_record::kRunSlot);
+    {
+        StartedRuns& runs = Started();
+        std::lock_guard lock(runs.mutex);
+        runs.by_record[thread] = {runner, run};
+    }
+    const uint32_t handle = CreateThreadHandle(kThreadEntry, thread, &StartedThreadEntry);
     // qel-fix: a worker that cannot be started would leave every submitter
     // waiting for ever; the title cannot run without it, so it stops here with
     // a clear line instead of storing -1.
