@@ -13,6 +13,7 @@
 
 #include "engine_sync/primitives.h"
 #include "engine_sync/records.h"
+#include "support/on_threads.h"
 #include "support/paired.h"
 
 namespace {
@@ -39,26 +40,12 @@ struct alignas(64) PaddedMutex {
     std::recursive_mutex mutex;
 };
 
-// Runs pairs(thread index) on `threads` threads at once (on this one when 1)
-// and answers the number of pairs done in all.
-template <class Pairs>
-int64_t OnThreads(int threads, Pairs pairs) {
-    if (threads == 1) {
-        pairs(0);
-    } else {
-        std::vector<std::thread> running;
-        for (int t = 0; t < threads; ++t) running.emplace_back(pairs, t);
-        for (auto& thread : running) thread.join();
-    }
-    return kPairsPerThread * threads;
-}
-
 void BM_EnterLeaveAgainstRecursiveMutex(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
     uint8_t* base = GuestBase();
     std::vector<PaddedMutex> mutexes(kMostThreads);
     auto native = [&] {
-        return OnThreads(threads, [base](int t) {
+        return bench_support::OnThreads(threads, kPairsPerThread, [base](int t) {
             const uint32_t section = SectionOf(t);
             for (int64_t i = 0; i < kPairsPerThread; ++i) {
                 engine_sync::CriticalSectionEnter(base, section);
@@ -67,7 +54,7 @@ void BM_EnterLeaveAgainstRecursiveMutex(benchmark::State& state) {
         });
     };
     auto host = [&] {
-        return OnThreads(threads, [&mutexes](int t) {
+        return bench_support::OnThreads(threads, kPairsPerThread, [&mutexes](int t) {
             std::recursive_mutex& mutex = mutexes[static_cast<size_t>(t)].mutex;
             for (int64_t i = 0; i < kPairsPerThread; ++i) {
                 mutex.lock();
@@ -86,7 +73,7 @@ void BM_SharedSectionAgainstSharedRecursiveMutex(benchmark::State& state) {
     uint8_t* base = GuestBase();
     PaddedMutex shared;
     auto native = [&] {
-        return OnThreads(kMostThreads, [base](int) {
+        return bench_support::OnThreads(kMostThreads, kPairsPerThread, [base](int) {
             for (int64_t i = 0; i < kPairsPerThread; ++i) {
                 engine_sync::CriticalSectionEnter(base, SectionOf(0));
                 engine_sync::CriticalSectionLeave(base, SectionOf(0));
@@ -94,7 +81,7 @@ void BM_SharedSectionAgainstSharedRecursiveMutex(benchmark::State& state) {
         });
     };
     auto host = [&] {
-        return OnThreads(kMostThreads, [&shared](int) {
+        return bench_support::OnThreads(kMostThreads, kPairsPerThread, [&shared](int) {
             for (int64_t i = 0; i < kPairsPerThread; ++i) {
                 shared.mutex.lock();
                 benchmark::ClobberMemory();

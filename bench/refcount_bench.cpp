@@ -17,6 +17,7 @@
 #include "guest/byte_order.h"
 #include "kivo/guest_memory.h"
 #include "qel_pch.h"
+#include "support/on_threads.h"
 #include "support/paired.h"
 
 namespace {
@@ -66,23 +67,11 @@ PPCContext ContextOn(int thread) {
     return ctx;
 }
 
-template <class Pairs>
-int64_t OnThreads(int threads, Pairs pairs) {
-    if (threads == 1) {
-        pairs(0);
-    } else {
-        std::vector<std::thread> running;
-        for (int t = 0; t < threads; ++t) running.emplace_back(pairs, t);
-        for (auto& thread : running) thread.join();
-    }
-    return kPairsPerThread * threads;
-}
-
 void BM_AddRefReleaseCasAgainstGlobalLock(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
     uint8_t* base = Base();
     auto native = [&] {
-        return OnThreads(threads, [base](int t) {
+        return bench_support::OnThreads(threads, kPairsPerThread, [base](int t) {
             PPCContext ctx = ContextOn(t);
             for (int64_t i = 0; i < kPairsPerThread; ++i) {
                 refcount::AddRef(base, kResource);
@@ -92,7 +81,7 @@ void BM_AddRefReleaseCasAgainstGlobalLock(benchmark::State& state) {
         });
     };
     auto host = [&] {
-        return OnThreads(threads, [base](int t) {
+        return bench_support::OnThreads(threads, kPairsPerThread, [base](int t) {
             PPCContext ctx = ContextOn(t);
             for (int64_t i = 0; i < kPairsPerThread; ++i) {
                 ctx.r3 = kResource;

@@ -16,6 +16,7 @@
 #include "graphics/video_output/record.h"
 #include "guest/byte_order.h"
 #include "kivo/guest_memory.h"
+#include "support/on_threads.h"
 #include "support/paired.h"
 
 namespace {
@@ -37,24 +38,12 @@ uint8_t* GuestBase() {
     return window->base();
 }
 
-template <class Pairs>
-int64_t OnThreads(int threads, Pairs pairs) {
-    if (threads == 1) {
-        pairs(0);
-    } else {
-        std::vector<std::thread> running;
-        for (int t = 0; t < threads; ++t) running.emplace_back(pairs, t);
-        for (auto& thread : running) thread.join();
-    }
-    return kPairsPerThread * threads;
-}
-
 void BM_LockUnlockAgainstBinarySemaphore(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
     uint8_t* base = GuestBase();
     std::binary_semaphore bare{1};
     auto native = [&] {
-        return OnThreads(threads, [base](int t) {
+        return bench_support::OnThreads(threads, kPairsPerThread, [base](int t) {
             const uint32_t word = kCallerWords + 4 * static_cast<uint32_t>(t);
             for (int64_t i = 0; i < kPairsPerThread; ++i) {
                 guest::store_be<uint32_t>(base, word, gvo::LockDevice(base, kVideoOutput));
@@ -63,7 +52,7 @@ void BM_LockUnlockAgainstBinarySemaphore(benchmark::State& state) {
         });
     };
     auto host = [&] {
-        return OnThreads(threads, [&bare](int) {
+        return bench_support::OnThreads(threads, kPairsPerThread, [&bare](int) {
             for (int64_t i = 0; i < kPairsPerThread; ++i) {
                 bare.acquire();
                 bare.release();
