@@ -1,0 +1,127 @@
+// The render buckets' recording side: Add with its submission numbers, the
+// recording start, the queue slots and their swap at frame start (the
+// recording and replay queues never the same), the target capture, and the
+// frame parity.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <vector>
+
+#include "qel_pch.h"
+#include "queue_fixture.h"
+
+namespace render_buckets_test {
+namespace {
+
+namespace rb = render_buckets;
+
+class RenderBucketsTest : public testing::Test, public BucketsImage {
+protected:
+    uint32_t SlotQueue(PPCFunc* slot) { return static_cast<uint32_t>(RunGuest(slot, kSet).r3); }
+    uint32_t Entry(uint32_t pool, uint32_t i) const { return pool + rb::kEntrySize * i; }
+};
+
+TEST_F(RenderBucketsTest, TwoAddsTakeStartAndStartPlusStepInTheRecordingQueue) {
+    image_.Write<uint32_t>(rb::kLargestDepth, std::bit_cast<uint32_t>(100.0f));
+    Add(0x50000010u, 4, 2.5f);
+    Add(0x50000020u, 4, -1.0f);
+    EXPECT_EQ(U32(kQueueA + rb::kQueueUsed), 2u);
+    EXPECT_EQ(U32(kQueueB + rb::kQueueUsed), 0u);
+    EXPECT_EQ(U32(Entry(kPoolA, 0) + rb::kEntryNode), 0x50000010u);
+    EXPECT_EQ(F32(Entry(kPoolA, 0) + rb::kEntryDepth), 2.5f);
+    EXPECT_EQ(F32(Entry(kPoolA, 0) + rb::kEntryNumber), kStart);
+    EXPECT_EQ(F32(Entry(kPoolA, 1) + rb::kEntryDepth), -1.0f);
+    EXPECT_EQ(F32(Entry(kPoolA, 1) + rb::kEntryNumber), kStart + kStep);
+    EXPECT_EQ(F32(kBlock + rb::kBlockCounter), kStart + 2 * kStep);
+    EXPECT_EQ(U32(kBucketsA + 16 * 4 + rb::kBucketFirst), Entry(kPoolA, 0));
+}
+
+TEST_F(RenderBucketsTest, ANodeOfZeroChangesNothing) {
+    Add(0, 4, 1.0f);
+    EXPECT_EQ(U32(kQueueA + rb::kQueueUsed), 0u);
+    EXPECT_EQ(F32(kBlock + rb::kBlockCounter), kStart);
+}
+
+TEST_F(RenderBucketsTest, ARefusedNodeStillAdvancesTheCounter) {
+    Add(0x50000010u, kBucketCount, 1.0f);
+    EXPECT_EQ(U32(kQueueA + rb::kQueueUsed), 0u);
+    EXPECT_EQ(F32(kBlock + rb::kBlockCounter), kStart + kStep);
+}
+
+TEST_F(RenderBucketsTest, TheCounterAddsInSinglePrecision) {
+    // 2^24 + 1 is not a float: an addition in double precision would keep it.
+    image_.Write<uint32_t>(kBlock + rb::kBlockCounter, std::bit_cast<uint32_t>(16777216.0f));
+    image_.Write<uint32_t>(rb::kCounterStep, std::bit_cast<uint32_t>(1.0f));
+    Add(0x50000010u, 0, 1.0f);
+    EXPECT_EQ(F32(kBlock + rb::kBlockCounter), 16777216.0f);
+}
+
+TEST_F(RenderBucketsTest, BeginRecordingEmptiesOnlyTheRecordingQueueAndRestartsTheNumbers) {
+    Add(0x50000010u, 1, 1.0f);
+    RunGuest(&sub_8258ECE0, kSet);  // the recorded queue goes to replay
+    Add(0x50000020u, 1, 1.0f);
+    image_.Write<uint32_t>(rb::kCounterStart, std::bit_cast<uint32_t>(11.0f));
+    RunGuest(&sub_8258ED78, kSet);
+    EXPECT_EQ(U32(kQueueB + rb::kQueueUsed), 0u);
+    EXPECT_EQ(U32(kBucketsB + 16 + rb::kBucketFirst), 0u);
+    EXPECT_EQ(U32(kQueueA + rb::kQueueUsed), 1u);
+    EXPECT_EQ(U32(kBucketsA + 16 + rb::kBucketFirst), Entry(kPoolA, 0));
+    EXPECT_EQ(F32(kBlock + rb::kBlockCounter), 11.0f);
+}
+
+TEST_F(RenderBucketsTest, TheRecordingAndReplayQueuesNeverCoincideOverFrames) {
+    for (int frame = 0; frame < 6; ++frame) {
+        const uint32_t recording = SlotQueue(&sub_8258ECF0);
+        const uint32_t replay = SlotQueue(&sub_8258ECF8);
+        EXPECT_NE(recording, replay) << "frame " << frame;
+        EXPECT_TRUE(recording == kQueueA || recording == kQueueB);
+        EXPECT_TRUE(replay == kQueueA || replay == kQueueB);
+        RunGuest(&sub_8258ECE0, kSet);  // the next frame's start
+        EXPECT_EQ(SlotQueue(&sub_8258ECF8), recording) << "the queue just recorded is replayed next";
+        EXPECT_EQ(SlotQueue(&sub_8258ECF0), replay);
+    }
+}
+
+TEST_F(RenderBucketsTest, CaptureTargetsAsksTheDrawerThenStoresFourTargetsAndTheDepthStencil) {
+    std::vector<uint32_t> order;
+    fakes_.Bind(kDrawerSlot0, [&](PPCContext& ctx, uint8_t*) {
+        order.push_back(0);
+        EXPECT_EQ(static_cast<uint32_t>(ctx.r3), kBlock + rb::kBlockDrawer);
+        EXPECT_EQ(static_cast<uint32_t>(ctx.r4), kDevice);
+    });
+    fakes_.Bind(rb::kGetRenderTarget, [&](PPCContext& ctx, uint8_t*) {
+        order.push_back(1);
+        EXPECT_EQ(static_cast<uint32_t>(ctx.r3), kDevice);
+        ctx.r3 = 0x7100 + static_cast<uint32_t>(ctx.r4);
+    });
+    fakes_.Bind(rb::kGetDepthStencil, [&](PPCContext& ctx, uint8_t*) {
+        order.push_back(2);
+        EXPECT_EQ(static_cast<uint32_t>(ctx.r3), kDevice);
+        ctx.r3 = 0x7200;
+    });
+    RunGuest(&sub_8258ED00, kSet, kDevice);
+    EXPECT_EQ(order, (std::vector<uint32_t>{0, 1, 1, 1, 1, 2}));
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(U32(kBlock + rb::kBlockTargets + 4 * i), 0x7100 + i);
+    EXPECT_EQ(U32(kBlock + rb::kBlockDepthStencil), 0x7200u);
+}
+
+struct ParityCase {
+    const char* name;
+    uint32_t before, after;
+};
+
+class FrameParity : public RenderBucketsTest, public testing::WithParamInterface<ParityCase> {};
+
+TEST_P(FrameParity, Flips) {
+    image_.Write<uint32_t>(rb::kFrameParity, GetParam().before);
+    RunGuest(&sub_82591838, 0);
+    EXPECT_EQ(U32(rb::kFrameParity), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrameParity,
+                         testing::Values(ParityCase{"OneBecomesZero", 1, 0}, ParityCase{"ZeroBecomesOne", 0, 1},
+                                         ParityCase{"AnyOtherValueBecomesOne", 0x100u, 1}),
+                         [](const testing::TestParamInfo<ParityCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace render_buckets_test
