@@ -60,9 +60,7 @@ extern "C" void sub_8258DE50(PPCContext& ctx, uint8_t* base) {
     const uint32_t runner = guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r3) + rec::kRunner);
     const uint32_t table = guest::load_be<uint32_t>(base, runner);
     const uint32_t run = guest::load_be<uint32_t>(base, table + 4 * rec::kRunSlot);
-    ctx.r3 = runner;
-    ::guest::CallIndirect(ctx, base, run);
-    ctx.r3 = 0;
+    engine_sync::RunThreadBody(ctx, base, runner, run);
 }
 
 namespace engine_sync {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "kivo/ppc_context.h"
+
 namespace engine_sync {
 
 // Event::Event(event word) (sub_8258DCC8): -1, then the handle of a new
@@ -44,6 +46,9 @@ uint32_t ThreadBaseDestroy(uint8_t* base, uint32_t thread);
 // then resumed. The entry runs slot 1 of the runner (the thread itself when
 // 0) with r3 = the runner.
 void ThreadStart(uint8_t* base, uint32_t thread, uint32_t runner, uint32_t processor, uint32_t priority);
+// The body of an engine thread: slot 1 of its runner's table (`run`) with
+// r3 = the runner; the thread then ends with code 0 in r3.
+void RunThreadBody(PPCContext& ctx, uint8_t* base, uint32_t runner, uint32_t run);
 // Thread::Join(thread, const u32* milliseconds) (sub_8258DDE0): 1 when no
 // thread runs or it ended within the time (the handle closed, +4 back to -1);
 // 0 when the time ran out (the handle stays open for a later join).

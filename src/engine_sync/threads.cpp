@@ -110,6 +110,8 @@ int32_t PriorityOfIndex(uint32_t index) {
     return kThreadPriorities[index];
 }
 
+namespace {
+
 // The run function of each record the native start launched, read by the
 // starting thread. The title's entry reads the runner's table when the new
 // thread first runs, which on the host races with an owner that rewrites its
@@ -145,10 +147,10 @@ void StartedThreadEntry(PPCContext& ctx, uint8_t* base) {
         started = found->second;
         runs.by_record.erase(found);
     }
-    ctx.r3 = started.runner;
-    ::guest::CallIndirect(ctx, base, started.run);
-    ctx.r3 = 0;
+    RunThreadBody(ctx, base, started.runner, started.run);
 }
+
+}  // namespace
 
 uint32_t CreateThreadHandle(uint32_t entry, uint32_t parameter, PPCFunc* host_entry) {
     kivo::system::KernelState* kernel = KernelForCaller();
@@ -197,6 +199,12 @@ uint32_t WaitForHandle(uint32_t handle, uint32_t milliseconds) {
 }
 
 bool CloseThreadHandle(uint32_t handle) { return static_cast<bool>(TakeThread(handle)); }
+
+void RunThreadBody(PPCContext& ctx, uint8_t* base, uint32_t runner, uint32_t run) {
+    ctx.r3 = runner;
+    ::guest::CallIndirect(ctx, base, run);
+    ctx.r3 = 0;
+}
 
 void ThreadStart(uint8_t* base, uint32_t thread, uint32_t runner, uint32_t processor, uint32_t priority) {
     if (runner == 0) runner = thread;

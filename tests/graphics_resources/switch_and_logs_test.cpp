@@ -11,6 +11,7 @@
 #include "base/log_testing.h"
 #include "graphics_resources/resources_fixture.h"
 #include "support/log_file_capture.h"
+#include "support/once_log_child.h"
 #include "support/temp_folder.h"
 
 namespace resources_test {
@@ -130,34 +131,13 @@ const char* const kLabels[] = {
 // child, which runs this body again and takes the file name from the
 // environment.
 TEST(ResourcesOnceLog, EachNativeLogsItsExactLabelOnceOverTwoRounds) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    constexpr const char* kVariable = "QEL_GRAPHICS_RESOURCES_ONCE_LOG_FILE";
-    if (std::getenv(kVariable) == nullptr) {
-        const auto chosen =
-            std::filesystem::temp_directory_path() / ("qel-resources-once-" + std::to_string(getpid()) + ".log");
-        setenv(kVariable, chosen.c_str(), 1);
-    }
-    const std::filesystem::path path = std::getenv(kVariable);
-    EXPECT_EXIT(
-        {
-            base::StartLogFile(path.string(), "info");
-            GuestImage image;
-            WriteFormatTable(image);
-            FLAGS_native_graphics_resources_storage_().set(true);
-            for (int round = 0; round < 2; ++round) CallEveryNative(image);
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0), "");
-    const std::string text = test_support::ReadAll(path);
-    std::filesystem::remove(path);
-    unsetenv(kVariable);
-    std::map<std::string, int> lines;
-    constexpr std::string_view kPrefix = "native running (game): ";
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        const size_t at = line.find(kPrefix);
-        if (at != std::string::npos) ++lines[line.substr(at + kPrefix.size())];
-    }
+    const std::string text = test_support::LogOfAChild("QEL_GRAPHICS_RESOURCES_ONCE_LOG_FILE", "qel-resources-once", [] {
+        GuestImage image;
+        WriteFormatTable(image);
+        FLAGS_native_graphics_resources_storage_().set(true);
+        for (int round = 0; round < 2; ++round) CallEveryNative(image);
+    });
+    const std::map<std::string, int> lines = test_support::NativeLabelCounts(text);
     for (const char* label : kLabels) {
         const auto found = lines.find(label);
         EXPECT_TRUE(found != lines.end() && found->second == 1) << label << "\n" << text;

@@ -17,6 +17,7 @@
 #include "matrix_math/sin_cos.h"
 #include "matrix_math/transforms.h"
 #include "support/guest_image.h"
+#include "support/once_log_child.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -73,42 +74,15 @@ const char* const kLabels[] = {
     "sub_820AB560 Vec4::Transform",
 };
 
-// The text after "native running (game): " of every such line, with its count.
-std::map<std::string, int> NativeLines(const std::string& text) {
-    constexpr std::string_view kPrefix = "native running (game): ";
-    std::map<std::string, int> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        const size_t at = line.find(kPrefix);
-        if (at != std::string::npos) ++lines[line.substr(at + kPrefix.size())];
-    }
-    return lines;
-}
-
 // The once-flags belong to the process: the calls run in a freshly started
 // child, which runs this body again and takes the parent's file name from the
 // environment.
 TEST(MathSecondHalfOnceLog, EachNativeLogsItsExactLabelOnceOverTwoRounds) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    constexpr const char* kVariable = "QEL_MATH_SECOND_HALF_ONCE_LOG_FILE";
-    if (std::getenv(kVariable) == nullptr) {
-        const auto chosen =
-            std::filesystem::temp_directory_path() / ("qel-math-2-once-" + std::to_string(getpid()) + ".log");
-        setenv(kVariable, chosen.c_str(), 1);
-    }
-    const std::filesystem::path path = std::getenv(kVariable);
-    EXPECT_EXIT(
-        {
-            base::StartLogFile(path.string(), "info");
-            test_support::GuestImage image;
-            for (int round = 0; round < 2; ++round) CallEveryNative(image.base());
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0), "");
-    const std::string text = test_support::ReadAll(path);
-    std::filesystem::remove(path);
-    unsetenv(kVariable);
-    const auto lines = NativeLines(text);
+    const std::string text = test_support::LogOfAChild("QEL_MATH_SECOND_HALF_ONCE_LOG_FILE", "qel-math-2-once", [] {
+        test_support::GuestImage image;
+        for (int round = 0; round < 2; ++round) CallEveryNative(image.base());
+    });
+    const auto lines = test_support::NativeLabelCounts(text);
     for (const char* label : kLabels) {
         const auto found = lines.find(label);
         EXPECT_TRUE(found != lines.end() && found->second == 1) << label << "\n" << text;

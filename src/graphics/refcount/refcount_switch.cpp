@@ -1,31 +1,19 @@
 #include "graphics/refcount/refcount_switch.h"
 
-#include <atomic>
-#include <cstdint>
-
 #include "graphics/flags.h"
+#include "guest/run_switch.h"
 
 namespace refcount {
 namespace {
 
-constexpr int8_t kUnread = -1;
-constinit std::atomic<int8_t> frozen{kUnread};
+constinit guest::RunSwitch run_switch{FLAGS_refcount_global_lock_value_};
 
 }  // namespace
 
-bool GlobalLockChosen() {
-    int8_t value = frozen.load(std::memory_order_acquire);
-    if (value == kUnread) {
-        const int8_t read = FLAGS_refcount_global_lock_storage_().get() ? 1 : 0;
-        // The first reader wins; a racing reader takes its answer.
-        frozen.compare_exchange_strong(value, read, std::memory_order_acq_rel);
-        value = frozen.load(std::memory_order_acquire);
-    }
-    return value == 1;
-}
+bool GlobalLockChosen() { return run_switch.Get(); }
 
 namespace testing {
-void ForgetGlobalLockSwitch() { frozen.store(kUnread, std::memory_order_release); }
+void ForgetGlobalLockSwitch() { run_switch.Forget(); }
 }  // namespace testing
 
 }  // namespace refcount
