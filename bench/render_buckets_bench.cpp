@@ -8,6 +8,11 @@
 //   with the node walk a trivial host function bound at its address.
 // - The worst case beside it: the same 4,096 nodes in one bucket in
 //   ascending depth, where the sort nests one guest call per entry.
+// - The frame with the real executors: 4,096 nodes over 100 buckets written
+//   into a buffer as a recorder writes them (a blend control, a vertex
+//   constant, stream 0 bound to a vertex buffer and unbound) and added, then
+//   replayed through the node walk and the list-form executors onto a device
+//   record written by the native device-state setters.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -19,6 +24,7 @@
 #include "guest/byte_order.h"
 #include "guest/image_layout.h"
 #include "kivo/memory.h"
+#include "command_list/render_commands.h"
 #include "qel_pch.h"
 #include "records/render_buckets.h"
 
@@ -118,7 +124,93 @@ void BM_Frame(benchmark::State& state, bool worst) {
     state.SetItemsProcessed(state.iterations() * kNodes);
 }
 
+// The frame with the real executors.
+constexpr uint32_t kCommands = 0x40100000u;  // the recorded nodes, 10 slots each
+constexpr uint32_t kSlotsPerNode = 10;
+constexpr uint32_t kDevice = 0x40800000u;
+constexpr uint32_t kVertexHeader = 0x40810000u;  // data address at +24, length at +28
+constexpr uint32_t kVertexData = 0x40820000u;
+
+struct Executor {
+    command_list::CommandId id;
+    uint32_t address;
+    PPCFunc* host;
+};
+const Executor kExecutors[] = {
+    {command_list::CommandId::kBlendControl, 0x8258FC90u, &sub_8258FC90},
+    {command_list::CommandId::kShaderConstants, 0x8258FD48u, &sub_8258FD48},
+    {command_list::CommandId::kStreamSource, 0x82590040u, &sub_82590040},
+};
+
+uint8_t* ExecutorBase() {
+    uint8_t* base = Base();
+    static const bool placed = [base] {
+        auto put = [base](uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); };
+        put(kVertexHeader + 24, kVertexData);
+        put(kVertexHeader + 28, 4096);
+        for (const Executor& e : kExecutors) {
+            put(command_list::kListFormExecutors + 4 * static_cast<uint32_t>(e.id), e.address);
+            Place(base, e.address, e.host);
+        }
+        return true;
+    }();
+    (void)placed;
+    return base;
+}
+
+// Node i as a recorder writes it: {kind 5}, the commands, the end slot.
+void WriteNode(uint8_t* base, uint32_t node, uint32_t i) {
+    const uint32_t words[kSlotsPerNode][4] = {
+        {5, 0, 0, 0},
+        {3, 1, 0, 0},
+        {i % 4, 0x01010101u * (i & 0xFF), 0, 0},
+        {7, 1, (1u << 16) | ((i % 16) << 8), 0},
+        {std::bit_cast<uint32_t>(static_cast<float>(i)), 0x3F800000u, 0x40000000u, 0x40400000u},
+        {11, 1, 0, 0},
+        {0, kVertexHeader, 16 * (i % 8), 24},
+        {11, 1, 0, 0},
+        {0, 0, 0, 0},
+        {36, 0, 0, 0},
+    };
+    for (uint32_t s = 0; s < kSlotsPerNode; ++s)
+        for (uint32_t w = 0; w < 4; ++w) guest::store_be<uint32_t>(base, node + 16 * s + 4 * w, words[s][w]);
+}
+
+void ExecutorFrame(uint8_t* base) {
+    PPCContext ctx = Context();
+    ctx.r3 = kSet;
+    sub_8258ED78(ctx, base);  // BeginRecording
+    for (uint32_t i = 0; i < kNodes; ++i) {
+        const uint32_t node = kCommands + 16 * kSlotsPerNode * i;
+        WriteNode(base, node, i);
+        ctx = Context();
+        ctx.r3 = kSet;
+        ctx.r4 = node;
+        ctx.r5 = (i * 37) % kUsedBuckets;
+        ctx.f1 = static_cast<double>((i * 7919u) % 509u);
+        sub_8258EDC8(ctx, base);  // Add
+    }
+    ctx = Context();
+    ctx.r3 = kSet;
+    sub_8258ECE0(ctx, base);
+    ctx = Context();
+    ctx.r3 = kSet;
+    ctx.r4 = kDevice;
+    sub_82591238(ctx, base);  // Replay
+}
+
+void BM_FrameWithExecutors(benchmark::State& state) {
+    uint8_t* base = ExecutorBase();
+    Place(base, rb::kWalk, &sub_8258EE98);
+    for (auto _ : state) ExecutorFrame(base);
+    Place(base, rb::kWalk, &CountWalk);
+    // The last node replayed (bucket 99's deepest) left its constant and stream 0's size.
+    if (guest::load_be<uint32_t>(base, kDevice + 0x6FC) == 0) state.SkipWithError("stream 0 was never bound");
+    state.SetItemsProcessed(state.iterations() * kNodes);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_Frame, Nodes4096Over100Buckets, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, Nodes4096AscendingInOneBucket, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithExecutors)->Name("BM_Frame/Nodes4096Over100BucketsThroughTheExecutors")->Unit(benchmark::kMicrosecond);

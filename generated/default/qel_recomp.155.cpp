@@ -57,7 +57,7 @@ PPC_FUNC_IMPL(__imp__sub_82106548) {
     CallFrom(ctx, base, &sub_8209F9B8, 0x821065AC);  // CameraPasses::Init
     CallFrom(ctx, base, &sub_8209CDE8, 0x821065B0);  // OverlayQuads::Init
     with_component(&sub_820A4360, 0x821065B8);  // MoviePlayer::Acquire
-    CallFrom(ctx, base, &sub_8209BE88, 0x821065BC);  // GlowTargets::Init
+    CallFrom(ctx, base, &sub_8209BE88, 0x821065BC);  // LightBillboards::Init
 
     CallSlot(ctx, base, component, gs::kSlotSoundEngine, 0x821065D0);
     CallFrom(ctx, base, &sub_82110258, 0x821065D4);  // Sounds::Init with the sound engine

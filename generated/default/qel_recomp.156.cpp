@@ -116,7 +116,7 @@ PPC_FUNC_IMPL(__imp__sub_82107910) {
     ctx.r3 = gs::kControlsState;
     ctx.r4 = PPC_LOAD_U32(systems + gs::kMode);
     CallFrom(ctx, base, &sub_8209EEC8, 0x82107A2C);  // the controls' per-tick update
-    CallFrom(ctx, base, &sub_8209BD18, 0x82107A30);  // FrameParity::Flip
+    CallFrom(ctx, base, &sub_8209BD18, 0x82107A30);  // LightBillboards::FlipRing
 
     // The mode's tick: its delegate with r3 = the result, r4 = the delegate.
     // qel-fix: the result starts as {no change, 0}, so a tick that leaves it

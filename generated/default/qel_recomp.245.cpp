@@ -33,7 +33,10 @@ constexpr uint32_t kTargetBits[] = {0x01, 0x02, 0x04, 0x08};
 }  // namespace
 
 namespace command_replay {
-void RestartReplayReports() { g_replay_reports.store(0, std::memory_order_relaxed); }
+void RestartReplayReports() {
+    g_replay_reports.store(0, std::memory_order_relaxed);
+    RestartNodeHandlerReports();
+}
 }  // namespace command_replay
 
 // CommandNodes::Walk (0x8258EE98): r3 = the render buckets, r4 = the first

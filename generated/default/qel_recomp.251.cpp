@@ -2,6 +2,8 @@
 // to the recording queue; the render thread replays the other queue bucket by
 // bucket, each bucket's nodes by depth and then by submission number, and
 // releases the draw objects that command 22 kept once the frame is replayed.
+#include <bit>
+
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
@@ -36,6 +38,7 @@ void RestoreRegs(PPCContext& ctx, uint8_t* base, int first) {
 
 constexpr uint32_t kSmallFrame = 112;
 constexpr uint32_t kValueTemp = 80;  // a stack word that holds a value passed by address
+constexpr uint32_t kDepthKept = 96;  // past the parameter area a callee may store its arguments in
 
 }  // namespace
 
@@ -102,15 +105,38 @@ PPC_FUNC_IMPL(__imp__sub_8258ED78) {
 PPC_FORWARD(sub_8258ED78)
 
 // RenderBuckets::Add (0x8258EDC8, virtual slot 4): r3 = buckets, r4 = node,
-// r5 = bucket, f1 = depth. A node of 0 is not queued; otherwise it is
-// appended to the recording queue with the next submission number, whatever
-// the append answers. The counter moves on by the image's step (f32).
+// r5 = bucket, f1 = depth. A bucket above 2,056 or a depth outside the image's
+// two bounds is reported through the engine's print (node, bucket, depth) and
+// added all the same. A node of 0 is not queued; otherwise it is appended to
+// the recording queue with the next submission number, whatever the append
+// answers. The counter moves on by the image's step (f32).
 PPC_FUNC_IMPL(__imp__sub_8258EDC8) {
-    SaveRegs(ctx, base, 30);
+    SaveRegs(ctx, base, 29);
     const WholeSavedFrame saved = PushWholeSaved(ctx, base, kSmallFrame);
     EnterScalar(ctx);
     ctx.r31 = Low(ctx.r3);
     ctx.r30 = Low(ctx.r5);
+    ctx.r29 = Low(ctx.r4);
+    Stfs(base, Low(ctx.r1) + kDepthKept, ctx.f1);  // the depth, kept over the print
+    bool out_of_range = Low(ctx.r30) > rb::kLargestBucket;
+    if (!out_of_range) {
+        ctx.f0 = Lfs(base, rb::kLargestDepth);
+        out_of_range = ctx.f0 < ctx.f1;
+    }
+    if (!out_of_range) {
+        ctx.f0 = Lfs(base, rb::kSmallestDepth);
+        out_of_range = ctx.f1 < ctx.f0;
+    }
+    if (out_of_range) {
+        // A variadic double travels in a general register as its bits.
+        ctx.r6 = std::bit_cast<uint64_t>(ctx.f1);
+        ctx.r5 = ctx.r30;
+        ctx.r4 = ctx.r29;
+        ctx.r3 = rb::kAddRangeFormat;
+        Call(ctx, base, &sub_825A1318, 0x8258EE08);
+        ctx.f1 = Lfs(base, Low(ctx.r1) + kDepthKept);
+    }
+    ctx.r4 = ctx.r29;
     if (Low(ctx.r4) != 0) {
         ctx.r11 = PPC_LOAD_U32(Low(ctx.r31) + rb::kBucketsBlock);
         // {node, depth} and {number, 0} as 8-byte values, first word high.
@@ -131,7 +157,7 @@ PPC_FUNC_IMPL(__imp__sub_8258EDC8) {
         Stfs(base, Low(ctx.r11) + rb::kBlockCounter, ctx.f0);
     }
     PopWholeSaved(ctx, saved);
-    RestoreRegs(ctx, base, 30);
+    RestoreRegs(ctx, base, 29);
 }
 PPC_FORWARD(sub_8258EDC8)
 
@@ -164,8 +190,7 @@ PPC_FUNC_IMPL(__imp__sub_82591540) {
     ctx.r5 = ctx.r10;
     ctx.r4 = ctx.r3;
     ctx.r3 = Low(ctx.r1) + kValueTemp;
-    ctx.lr = 0x825915B0;
-    PPC_CALL_UNBUILT(0x825915AC, rb::kInsert);
+    Call(ctx, base, &sub_825911C8, 0x825915B0);
     PopWholeSaved(ctx, saved);
 }
 PPC_FORWARD(sub_82591540)

@@ -138,8 +138,7 @@ PPC_FUNC_IMPL(__imp__sub_82591238) {
         ctx.r10 = PPC_LOAD_U32(Low(ctx.r24) + rb::kVectorLast);
         ctx.r9 = static_cast<uint32_t>(static_cast<int32_t>(Low(ctx.r10 - ctx.r11)) >> 2);
         if (Low(ctx.r26) >= Low(ctx.r9)) {
-            ctx.lr = 0x82591444;
-            PPC_CALL_UNBUILT(0x82591440, rb::kThrowSubscript);
+            Call(ctx, base, &sub_825944B0, 0x82591444);
         }
         ctx.r25 = Low(ctx.r11 + Rlwinm(ctx.r26, 2, 0, 29));
         ctx.r3 = PPC_LOAD_U32(Low(ctx.r25));

@@ -46,6 +46,24 @@ uint32_t ReserveBytes(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t by
     return Checked(static_cast<uint32_t>(ctx.r3), "CommandList::AllocateBytes", list, bytes, "byte(s)", caller);
 }
 
+uint32_t ReserveVertices(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t count, bool with_header,
+                         uint32_t caller) {
+    ctx.r3 = list;
+    ctx.r4 = count;
+    ctx.r5 = with_header ? 1 : 0;
+    ctx.lr = caller;
+    sub_8258CB08(ctx, base);
+    return Checked(static_cast<uint32_t>(ctx.r3), "CommandList::AllocateVertices", list, count, "vertices", caller);
+}
+
+uint32_t ReserveResolve(PPCContext& ctx, uint8_t* base, uint32_t list, bool with_header, uint32_t caller) {
+    ctx.r3 = list;
+    ctx.r4 = with_header ? 1 : 0;
+    ctx.lr = caller;
+    sub_8258CC30(ctx, base);
+    return Checked(static_cast<uint32_t>(ctx.r3), "CommandList::AllocateResolve", list, 1, "resolve block(s)", caller);
+}
+
 void ResetRecorderReportsForTest() { g_refusals.store(0, std::memory_order_relaxed); }
 
 }  // namespace command_list

@@ -23,6 +23,19 @@ uint32_t ReserveSlots(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t sl
 // refused.
 uint32_t ReserveBytes(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t bytes, bool with_header, uint32_t caller);
 
+// `count` 24-byte vertices of `list` in whole slots, with a {5, count}
+// header in front when `with_header` is set: r3 = list, r4 = count, r5 =
+// with_header, LR = `caller`, then CommandList::AllocateVertices. The
+// vertices' address, or 0 when refused.
+uint32_t ReserveVertices(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t count, bool with_header,
+                         uint32_t caller);
+
+// One 80-byte resolve block of `list` (five slots), with a {25, 5} header in
+// front when `with_header` is set: r3 = list, r4 = with_header, LR =
+// `caller`, then CommandList::AllocateResolve. The block's address, or 0
+// when refused.
+uint32_t ReserveResolve(PPCContext& ctx, uint8_t* base, uint32_t list, bool with_header, uint32_t caller);
+
 // For tests: the refusal lines are counted from zero again.
 void ResetRecorderReportsForTest();
 

@@ -43,6 +43,13 @@ QEL_TEST_STAND_IN(8209F318)
 QEL_TEST_STAND_IN(8209F138)
 QEL_TEST_STAND_IN(8258CEB0)
 QEL_TEST_STAND_IN(8258CEE0)
+QEL_TEST_STAND_IN(8209B378)  // ResolveTargets::Create
+QEL_TEST_STAND_IN(8209BCB8)  // ResolveTargets::Destroy
+QEL_TEST_STAND_IN(8209CDE8)  // OverlayQuads::Init
+QEL_TEST_STAND_IN(8209D130)  // OverlayQuads::Update
+QEL_TEST_STAND_IN(820A08A0)  // ShaderLibrary::LoadAll
+QEL_TEST_STAND_IN(8209BE88)  // LightBillboards::Init
+QEL_TEST_STAND_IN(8209BD18)  // LightBillboards::FlipRing
 
 namespace game_boot_test {
 

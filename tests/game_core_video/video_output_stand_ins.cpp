@@ -1,5 +1,6 @@
-// The engine's video output functions the component reaches, faked by the
-// tests that bind them (CMakeLists.txt lists the same addresses).
+// The engine's video output functions the component reaches, and the debug
+// text functions the graphics loader reaches, faked by the tests that bind
+// them (CMakeLists.txt lists the same addresses).
 #include "support/stand_in.h"
 
 QEL_TEST_STAND_IN(8258DB18)
@@ -11,3 +12,9 @@ QEL_TEST_STAND_IN(8258DC58)
 QEL_TEST_STAND_IN(8258D9F8)
 QEL_TEST_STAND_IN(8258DBA8)
 QEL_TEST_STAND_IN(8258D490)
+
+QEL_TEST_STAND_IN(8258BD58)
+QEL_TEST_STAND_IN(8258BE48)
+QEL_TEST_STAND_IN(8258C060)
+QEL_TEST_STAND_IN(8258BE08)
+QEL_TEST_STAND_IN(8258C3A8)

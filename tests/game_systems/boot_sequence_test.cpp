@@ -52,7 +52,7 @@ protected:
         BindNamed(kOverlayQuadsSetToColor, "to black");
 
         for (uint32_t address : {svc::kFrontEndModeState, svc::kActionMappersUpdate, svc::kOnlineTick, svc::kControlsUpdate,
-                                 svc::kFrameParityFlip, svc::kOverlayQuadsUpdate, svc::kControlsModeChange,
+                                 svc::kLightBillboardsFlipRing, svc::kOverlayQuadsUpdate, svc::kControlsModeChange,
                                  svc::kPadsSetAllStates}) {
             Service(address, "");
         }

@@ -55,7 +55,7 @@ protected:
         });
                 for (const auto& [address, name] : std::vector<std::pair<uint32_t, const char*>>{
                  {svc::kArchiveOpen, "Archive::Open"}, {svc::kActionMappersInit, "ActionMappers::Init"}, {svc::kCameraPassesInit, "CameraPasses::Init"},
-                 {svc::kOverlayQuadsInit, "OverlayQuads::Init"}, {svc::kGlowTargetsInit, "GlowTargets::Init"},
+                 {svc::kOverlayQuadsInit, "OverlayQuads::Init"}, {svc::kLightBillboardsInit, "LightBillboards::Init"},
                  {svc::kSoundsInit, "Sounds::Init"}, {svc::kSaveManagerInit, "SaveManager::Init"},
                  {svc::kOnlineInit, "Online::Init"}, {svc::kTextInit, "Text::Init"},
                  {svc::kOnlineCoreCreate, "OnlineCore::Create"}, {svc::kControlsResetPadMap, "Controls::ResetPadMap"},
@@ -72,7 +72,7 @@ protected:
 TEST_F(StartUp, InitBringsTheServicesUpInOrder) {
     Call(&sub_82106548, component_);
     EXPECT_EQ(Log(), (Names{"ResolveTargets::Create", "archive owner", "Archive::Open", "ActionMappers::Init",
-                            "CameraPasses::Init", "OverlayQuads::Init", "movie player", "GlowTargets::Init",
+                            "CameraPasses::Init", "OverlayQuads::Init", "movie player", "LightBillboards::Init",
                             "sound engine", "Sounds::Init", "SaveManager::Init", "Online::Init", "Text::Init",
                             "OnlineCore::Create", "Controls::ResetPadMap", "Archive::Hold"}));
     EXPECT_EQ(owners_at_targets_, (std::vector<uint32_t>{component_, component_, component_}))

@@ -21,6 +21,14 @@ QEL_TEST_STAND_IN(8209EEC8)
 QEL_TEST_STAND_IN(8209E7E8)
 QEL_TEST_STAND_IN(8209F318)
 QEL_TEST_STAND_IN(8209F138)
+QEL_TEST_STAND_IN(8209B378)  // ResolveTargets::Create
+QEL_TEST_STAND_IN(8209BCB8)  // ResolveTargets::Destroy
+QEL_TEST_STAND_IN(8209CDE8)  // OverlayQuads::Init
+QEL_TEST_STAND_IN(8209D130)  // OverlayQuads::Update
+QEL_TEST_STAND_IN(820A08A0)  // ShaderLibrary::LoadAll
+QEL_TEST_STAND_IN(8209BE88)  // LightBillboards::Init
+QEL_TEST_STAND_IN(8209BD18)  // LightBillboards::FlipRing
+QEL_TEST_STAND_IN(8209C158)  // LightBillboards::ReleaseShaders
 
 namespace game_systems_test {
 

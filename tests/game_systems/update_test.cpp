@@ -44,7 +44,7 @@ protected:
             countdown_at_online_tick_.push_back(Read<uint32_t>(gs::kCountdown));
         });
         Service(svc::kControlsUpdate, "controls update");
-        Service(svc::kFrameParityFlip, "FrameParity::Flip");
+        Service(svc::kLightBillboardsFlipRing, "LightBillboards::FlipRing");
         Service(svc::kOverlayQuadsUpdate, "OverlayQuads::Update");
         Service(svc::kControlsModeChange, "controls mode change");
         Service(svc::kPadsSetAllStates, "Pads::SetAllStates");
@@ -132,7 +132,7 @@ protected:
 TEST_F(Passes, TheFirstPassCreatesTheBootModeAndStartsItInTheSamePass) {
     Update();
     EXPECT_EQ(Log(), (Names{"create 3", "front end state", "start 3", "context value", "context value",
-                            "ActionMappers::Update", "Online::Tick", "controls update", "FrameParity::Flip", "tick 3",
+                            "ActionMappers::Update", "Online::Tick", "controls update", "LightBillboards::FlipRing", "tick 3",
                             "OverlayQuads::Update"}));
     ASSERT_EQ(modes_.size(), 1u);
     const uint32_t mode = modes_[0];
@@ -183,7 +183,7 @@ TEST_F(Passes, ATickAskingForModeFourStopsAndFreesTheModeInThatPass) {
     const uint32_t boot = CurrentMode();
     ClearLog();
     SwitchTo(4);
-    EXPECT_EQ(Log(), (Names{"ActionMappers::Update", "Online::Tick", "controls update", "FrameParity::Flip", "tick 3",
+    EXPECT_EQ(Log(), (Names{"ActionMappers::Update", "Online::Tick", "controls update", "LightBillboards::FlipRing", "tick 3",
                             "OverlayQuads::Update", "stop 3", "destroy 3", "controls mode change",
                             "Pads::SetAllStates"}));
     const auto destroy = fakes_.CallsTo(Read<uint32_t>(classes_[3].first + 4 * game_mode::kSlotDeletingDestructor));
@@ -223,7 +223,7 @@ TEST_F(Passes, TheMenuMusicStartsWithAMusicModeAndStopsWhenAModeWithoutMusicTake
     ClearLog();
     Update();  // the pass that creates mode 4 starts the music, once the mode runs
     EXPECT_EQ(Log(), (Names{"create 4", "front end state", "start 4", "context value", "context value", "music play",
-                            "ActionMappers::Update", "Online::Tick", "controls update", "FrameParity::Flip", "tick 4",
+                            "ActionMappers::Update", "Online::Tick", "controls update", "LightBillboards::FlipRing", "tick 4",
                             "OverlayQuads::Update"}));
     ASSERT_EQ(Count("music play"), 1u);
     const auto play = fakes_.CallsTo(Read<uint32_t>(Read<uint32_t>(sound_) + 4 * ns::kSlotPlay));

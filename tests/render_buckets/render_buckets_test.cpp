@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <limits>
 #include <vector>
 
 #include "qel_pch.h"
@@ -122,6 +123,76 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrameParity,
                          testing::Values(ParityCase{"OneBecomesZero", 1, 0}, ParityCase{"ZeroBecomesOne", 0, 1},
                                          ParityCase{"AnyOtherValueBecomesOne", 0x100u, 1}),
                          [](const testing::TestParamInfo<ParityCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace render_buckets_test
+
+namespace render_buckets_test {
+namespace {
+
+// Add's diagnostic: a bucket above 2,056 or a depth outside the image's two
+// bounds goes to the engine's print with the node, the bucket and the depth
+// (as a double, the way a variadic call passes it); the node is queued all
+// the same.
+struct RangeCase {
+    const char* name;
+    uint32_t node, bucket;
+    float depth;
+    bool printed;
+    bool queued;  // into bucket 3 of the recording queue (a refused bucket queues nothing)
+};
+
+class AddDiagnostic : public RenderBucketsTest, public testing::WithParamInterface<RangeCase> {
+protected:
+    AddDiagnostic() {
+        image_.Write<uint32_t>(rb::kSmallestDepth, std::bit_cast<uint32_t>(-2.0f));
+        image_.Write<uint32_t>(rb::kLargestDepth, std::bit_cast<uint32_t>(50.0f));
+        fakes_.BindBody(rb::kEnginePrint, [this](PPCContext& ctx, uint8_t*) {
+            prints_.push_back({static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4),
+                               static_cast<uint32_t>(ctx.r5), std::bit_cast<double>(ctx.r6)});
+            ctx.f1 = 1234.0;  // the print may leave anything in the volatile registers
+        });
+    }
+    struct Print {
+        uint32_t format, node, bucket;
+        double depth;
+    };
+    std::vector<Print> prints_;
+};
+
+TEST_P(AddDiagnostic, PrintsOutOfRangeBucketsAndDepthsAndAddsAllTheSame) {
+    const RangeCase& c = GetParam();
+    Add(c.node, c.bucket, c.depth);
+    ASSERT_EQ(prints_.size(), c.printed ? 1u : 0u);
+    if (c.printed) {
+        EXPECT_EQ(prints_[0].format, rb::kAddRangeFormat);
+        EXPECT_EQ(prints_[0].node, c.node);
+        EXPECT_EQ(prints_[0].bucket, c.bucket);
+        EXPECT_EQ(prints_[0].depth, static_cast<double>(c.depth));
+    }
+    EXPECT_EQ(U32(kQueueA + rb::kQueueUsed), c.queued ? 1u : 0u);
+    if (c.queued) {
+        EXPECT_EQ(U32(Entry(kPoolA, 0) + rb::kEntryNode), c.node);
+        EXPECT_EQ(U32(Entry(kPoolA, 0) + rb::kEntryDepth), std::bit_cast<uint32_t>(c.depth))
+            << "the depth is the one given, after the print";
+    }
+    EXPECT_EQ(F32(kBlock + rb::kBlockCounter), c.node != 0 ? kStart + kStep : kStart);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AddDiagnostic,
+    testing::Values(RangeCase{"InRange", 0x51, 3, 1.0f, false, true},
+                    RangeCase{"TheBoundsThemselvesAreInRange", 0x51, 3, 50.0f, false, true},
+                    RangeCase{"TheSmallestBoundIsInRange", 0x51, 3, -2.0f, false, true},
+                    RangeCase{"ADepthAboveTheLargest", 0x51, 3, 50.5f, true, true},
+                    RangeCase{"ADepthBelowTheSmallest", 0x51, 3, -2.5f, true, true},
+                    RangeCase{"ANaNDepthIsNeitherAboveNorBelow", 0x51, 3, std::numeric_limits<float>::quiet_NaN(),
+                              false, true},
+                    RangeCase{"Bucket2056IsNotReportedThoughTheQueueRefusesIt", 0x51, 2056, 1.0f, false, false},
+                    RangeCase{"Bucket2057IsReported", 0x51, 2057, 1.0f, true, false},
+                    RangeCase{"ABucketOfMinusOneIsReported", 0x51, 0xFFFFFFFFu, 1.0f, true, false},
+                    RangeCase{"ANodeOfZeroIsReportedButNotQueued", 0, 5000, 99.0f, true, false}),
+    [](const testing::TestParamInfo<RangeCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace render_buckets_test

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "command_list/render_commands.h"
+#include "memory/flags.h"
 #include "qel_pch.h"
 #include "queue_fixture.h"
 #include "support/render_recording.h"
+#include "support/scoped_switch.h"
 
 namespace render_buckets_test {
 namespace {
@@ -192,18 +194,22 @@ TEST_F(PartDrawTest, TheSlotFormPreparesEveryItem) {
     EXPECT_EQ(Kept(), (std::vector<uint32_t>{Object(1)}));
 }
 
-TEST_F(PartDrawTest, AFullVectorGoesToTheInsertion) {
+TEST_F(PartDrawTest, AFullVectorGrowsThroughTheInsertion) {
+    constexpr uint32_t kGrown = kScratch + 0x68000;
+    test_support::ScopedSwitch heap_off(FLAGS_native_heap_storage_(), false);
     image_.Write<uint32_t>(kBlock + rb::kBlockKept + rb::kVectorEnd, kKeptArray);  // no room
-    uint32_t inserted = 0;
-    fakes_.Bind(rb::kInsert, [&](PPCContext& ctx, uint8_t* base) {
-        EXPECT_EQ(static_cast<uint32_t>(ctx.r4), kBlock + rb::kBlockKept);
-        EXPECT_EQ(static_cast<uint32_t>(ctx.r5), kKeptArray);  // at last
-        inserted = guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r6));
+    std::vector<uint32_t> asked, deleted;
+    fakes_.BindBody(rb::kOperatorNew, [&](PPCContext& ctx, uint8_t*) {
+        asked.push_back(static_cast<uint32_t>(ctx.r3));
+        ctx.r3 = kGrown;
     });
+    fakes_.BindBody(rb::kOperatorDelete, [&](PPCContext& ctx, uint8_t*) { deleted.push_back(static_cast<uint32_t>(ctx.r3)); });
     WriteItem(kItems, 0, 0, 1);
     RunGuest(&sub_82591798, kItems, 1);
-    EXPECT_EQ(inserted, Object(0));
-    EXPECT_EQ(Kept(), (std::vector<uint32_t>{}));
+    EXPECT_EQ(asked, (std::vector<uint32_t>{4}));
+    EXPECT_EQ(deleted, (std::vector<uint32_t>{kKeptArray}));
+    EXPECT_EQ(U32(kBlock + rb::kBlockKept + rb::kVectorFirst), kGrown);
+    EXPECT_EQ(Kept(), (std::vector<uint32_t>{Object(0)}));
 }
 
 TEST_F(PartDrawTest, AfterAReplayEveryKeptObjectIsReleasedOnceAndTheNextReplayEmptiesTheVector) {

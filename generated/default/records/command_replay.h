@@ -50,6 +50,62 @@ inline constexpr uint32_t kItemLoopFrame = 160;
 inline constexpr uint32_t kFrameRecord = 96;
 static_assert(kFrameRecord + kViewportRecordSize <= kItemLoopFrame - 32);
 
+// The argument words past the eighth, in the caller's frame.
+inline constexpr uint32_t kNinthArgument = 0x54;
+inline constexpr uint32_t kTenthArgument = 0x5C;
+static_assert(kTenthArgument + 4 <= kFrameRecord);
+
+// Title constants: the scale of a resolve's colour bytes and the tiling
+// executors' clear depth (f32 words of the image).
+inline constexpr uint32_t kColourScale = 0x82002200u;
+inline constexpr uint32_t kTilingClearDepth = 0x82000A34u;
+
+// A resolve block (68 bytes).
+inline constexpr uint32_t kResolvePresence = 0;  // which of the parts below are passed
+inline constexpr uint32_t kResolveFlags = 4;
+inline constexpr uint32_t kResolveSourceRect = 8;  // 16 bytes, by address
+inline constexpr uint32_t kResolveTexture = 24;
+inline constexpr uint32_t kResolvePoint = 28;  // 8 bytes, by address
+inline constexpr uint32_t kResolveLevel = 36;
+inline constexpr uint32_t kResolveSlice = 40;
+inline constexpr uint32_t kResolveColour = 44;  // 4 bytes
+inline constexpr uint32_t kResolveDepth = 48;   // f32
+inline constexpr uint32_t kResolveStencil = 52;
+inline constexpr uint32_t kResolveParameters = 56;  // 12 bytes, by address
+static_assert(kResolveParameters + 12 == 68);
+
+// A clear block (280 bytes) and the slot form's compact clear (from the
+// header's start).
+inline constexpr uint32_t kClearRectCount = 4;
+inline constexpr uint32_t kClearFlags = 8;
+inline constexpr uint32_t kClearRects = 12;  // 16 rectangles of 16 bytes
+inline constexpr uint32_t kClearColour = 268;
+inline constexpr uint32_t kClearDepth = 272;  // f32
+inline constexpr uint32_t kClearStencil = 276;
+static_assert(kClearRects + 16 * 16 == kClearColour && kClearStencil + 4 == 280);
+inline constexpr uint32_t kSlotClearFlags = 20;
+inline constexpr uint32_t kSlotClearColour = 40;
+inline constexpr uint32_t kSlotClearDepth = 44;  // f32
+inline constexpr uint32_t kSlotClearStencil = 48;
+
+// An inline indexed draw item (32 bytes).
+inline constexpr uint32_t kInlinePrimitive = 0;
+inline constexpr uint32_t kInlineBaseVertex = 4;
+inline constexpr uint32_t kInlineVertexCount = 8;
+inline constexpr uint32_t kInlineIndexCount = 12;
+inline constexpr uint32_t kInlineIndexFormat = 16;  // 1: 16-bit indices, else 32-bit
+inline constexpr uint32_t kInlineStride = 20;
+inline constexpr uint32_t kInlineIndices = 24;
+inline constexpr uint32_t kInlineVertices = 28;
+static_assert(kInlineVertices + 4 == 32);
+
+// The tiling items: {flags, tile count, rectangles} to begin, {flags,
+// destination texture} to end.
+inline constexpr uint32_t kTilingFlags = 0;
+inline constexpr uint32_t kTilingCount = 4;
+inline constexpr uint32_t kTilingRects = 8;
+inline constexpr uint32_t kTilingTexture = 4;
+
 // Saves r28 to r31 below the caller's r1, pushes the frame and sets r31 = r3
 // (the first item), r30 = r29 = the low word of r4 (n).
 game_core::WholeSavedFrame EnterItemLoop(PPCContext& ctx, uint8_t* base);
@@ -80,7 +136,9 @@ void ShaderConstantCall(PPCContext& ctx, uint8_t* base, bool pixel, uint32_t typ
 // registers of a stage).
 inline constexpr uint32_t kExpandedBooleansMost = 128;
 
-// For tests: the replay's error lines are counted from zero again.
+// For tests: the replay's error lines (the walk's and the node handlers')
+// are counted from zero again.
 void RestartReplayReports();
+void RestartNodeHandlerReports();
 
 }  // namespace command_replay

@@ -92,7 +92,7 @@ inline constexpr uint32_t kActionMappersInit = 0x8209F430u;
 inline constexpr uint32_t kCameraPassesInit = 0x8209F9B8u;
 inline constexpr uint32_t kOverlayQuadsInit = 0x8209CDE8u;
 inline constexpr uint32_t kMoviePlayerAcquire = 0x820A4360u;
-inline constexpr uint32_t kGlowTargetsInit = 0x8209BE88u;
+inline constexpr uint32_t kLightBillboardsInit = 0x8209BE88u;
 inline constexpr uint32_t kSoundsInit = 0x82110258u;
 inline constexpr uint32_t kSaveManagerInit = 0x8209FFB8u;
 inline constexpr uint32_t kOnlineInit = 0x8214E190u;
@@ -106,7 +106,7 @@ inline constexpr uint32_t kFrontEndModeState = 0x822934B8u;
 inline constexpr uint32_t kActionMappersUpdate = 0x8210B018u;
 inline constexpr uint32_t kOnlineTick = 0x8214E268u;
 inline constexpr uint32_t kControlsUpdate = 0x8209EEC8u;
-inline constexpr uint32_t kFrameParityFlip = 0x8209BD18u;
+inline constexpr uint32_t kLightBillboardsFlipRing = 0x8209BD18u;
 inline constexpr uint32_t kOverlayQuadsUpdate = 0x8209D130u;
 inline constexpr uint32_t kControlsModeChange = 0x8209E7E8u;
 inline constexpr uint32_t kPadsSetAllStates = 0x8209F318u;
@@ -153,10 +153,10 @@ inline constexpr uint32_t kStringCompare = 0x82296130u;
 // (start-up, a pass with and without a mode switch, shutdown): a headless
 // run binds a body at each.
 inline constexpr uint32_t kUnbuiltOnBoot[] = {
-    kResolveTargetsCreate, kCameraPassesInit, kOverlayQuadsInit, kGlowTargetsInit, kSoundsInit, kSaveManagerInit,
-    kOnlineInit, kTextInit, kOnlineCoreCreate, kFrontEndModeState, kFrameParityFlip, kOverlayQuadsUpdate,
+    kCameraPassesInit, kOverlayQuadsInit, kLightBillboardsInit, kSoundsInit, kSaveManagerInit,
+    kOnlineInit, kTextInit, kOnlineCoreCreate, kFrontEndModeState, kLightBillboardsFlipRing, kOverlayQuadsUpdate,
     kOnlineShutdown, kSaveManagerInstance, kSoundsShutdown, kGlowRelease, kCameraPassesReleaseAll,
-    kResolveTargetsDestroy, kStringCompare,
+    kStringCompare,
 };
 }  // namespace system_services
 

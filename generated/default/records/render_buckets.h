@@ -24,6 +24,7 @@ inline constexpr uint32_t kSlotRecordingQueue = 7;
 inline constexpr uint32_t kSlotReplayQueue = 8;
 
 // Replay block (88 bytes).
+inline constexpr uint32_t kBlockHead = 0;  // 0 from the constructor; not read here
 inline constexpr uint32_t kBlockDrawer = 4;
 inline constexpr uint32_t kBlockDrawRecord = 12;
 inline constexpr uint32_t kBlockVertexAddress = 24;
@@ -33,6 +34,7 @@ inline constexpr uint32_t kBlockIndexCount = 36;
 inline constexpr uint32_t kBlockReplayWord = 44;
 inline constexpr uint32_t kBlockTargets = 48;  // 4 render targets, then depth-stencil
 inline constexpr uint32_t kBlockDepthStencil = 64;
+inline constexpr uint32_t kCapturedSurfaces = 5;
 inline constexpr uint32_t kBlockKept = 68;  // a PtrVector
 inline constexpr uint32_t kBlockCounter = 84;
 inline constexpr uint32_t kBlockSize = 88;
@@ -87,14 +89,36 @@ inline constexpr uint32_t kPublishedTargets = 0x82970BC0u;
 inline constexpr uint32_t kPublishedKept = 0x8296BD8Cu;
 inline constexpr uint32_t kSortArray = 0x8296BD98u;
 inline constexpr uint32_t kFrameParity = 0x82970BC4u;
+inline constexpr uint32_t kReplayElements = 0x8206CBB4u;     // the replay's vertex elements
+inline constexpr uint32_t kReplayDeclaration = 0x82970BC8u;  // the declaration made from them
+inline constexpr uint32_t kReplayDeclarationMade = 0x82970BDCu;
+// The format of Add's out-of-range diagnostic (node, bucket, depth). Its
+// place in the image is this program's choice.
+inline constexpr uint32_t kAddRangeFormat = 0x8206CB50u;
+
+// What the constructor makes: two queues of 4,096 entries over 1,024 buckets.
+inline constexpr uint32_t kQueueEntries = 4096;
+inline constexpr uint32_t kQueueBucketsMade = 1024;
+// Past these counts an array's byte size overflows 32 bits; the request
+// becomes 0xFFFFFFFF, which operator new[] refuses.
+inline constexpr uint32_t kMostEntries = 0x0CCCCCCCu;
+inline constexpr uint32_t kMostBuckets = 0x0FFFFFFFu;
+inline constexpr uint32_t kUnsatisfiable = 0xFFFFFFFFu;
+
+// PtrVector: the most elements it may hold.
+inline constexpr uint32_t kVectorMostElements = 0x3FFFFFFFu;
 
 // Functions reached by address.
 inline constexpr uint32_t kDepthKey = 0x820B6708u;
 inline constexpr uint32_t kNumberKey = 0x8258E5C0u;
 inline constexpr uint32_t kWalk = 0x8258EE98u;
-inline constexpr uint32_t kInsert = 0x825911C8u;
-inline constexpr uint32_t kThrowSubscript = 0x825944B0u;
 inline constexpr uint32_t kGetRenderTarget = 0x822A3998u;
 inline constexpr uint32_t kGetDepthStencil = 0x822A39E0u;
+inline constexpr uint32_t kEnginePrint = 0x825A1318u;
+inline constexpr uint32_t kCreateVertexDeclaration = 0x822A8980u;
+inline constexpr uint32_t kOperatorNew = 0x825A6880u;
+inline constexpr uint32_t kOperatorNewArray = 0x825A6940u;
+inline constexpr uint32_t kOperatorDelete = 0x825A70E8u;
+inline constexpr uint32_t kOperatorDeleteArray = 0x825A71C0u;
 
 }  // namespace render_buckets
