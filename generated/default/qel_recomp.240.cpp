@@ -26,16 +26,8 @@ constexpr uint32_t kFrame = 144;
 constexpr uint32_t kLockAt = 96;
 
 // The non-volatile registers these functions use, kept below the caller's r1.
-void SaveNonVolatile(PPCContext& ctx, uint8_t* base) {
-    PPC_STORE_U64(Low(ctx.r1) - 32, ctx.r29);
-    PPC_STORE_U64(Low(ctx.r1) - 24, ctx.r30);
-    PPC_STORE_U64(Low(ctx.r1) - 16, ctx.r31);
-}
-void RestoreNonVolatile(PPCContext& ctx, uint8_t* base) {
-    ctx.r29 = PPC_LOAD_U64(Low(ctx.r1) - 32);
-    ctx.r30 = PPC_LOAD_U64(Low(ctx.r1) - 24);
-    ctx.r31 = PPC_LOAD_U64(Low(ctx.r1) - 16);
-}
+void SaveNonVolatile(PPCContext& ctx, uint8_t* base) { game_core::SaveGprs(ctx, base, 29, 16); }
+void RestoreNonVolatile(PPCContext& ctx, uint8_t* base) { game_core::RestoreGprs(ctx, base, 29, 16); }
 
 void TakePoolLock(PPCContext& ctx, uint8_t* base, uint32_t return_address) {
     ctx.r3 = Low(ctx.r1) + kLockAt;

@@ -23,18 +23,8 @@ uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
 constexpr uint32_t kFrame = 128;
 
-void SaveNonVolatile(PPCContext& ctx, uint8_t* base) {
-    PPC_STORE_U64(Low(ctx.r1) - 40, ctx.r28);
-    PPC_STORE_U64(Low(ctx.r1) - 32, ctx.r29);
-    PPC_STORE_U64(Low(ctx.r1) - 24, ctx.r30);
-    PPC_STORE_U64(Low(ctx.r1) - 16, ctx.r31);
-}
-void RestoreNonVolatile(PPCContext& ctx, uint8_t* base) {
-    ctx.r28 = PPC_LOAD_U64(Low(ctx.r1) - 40);
-    ctx.r29 = PPC_LOAD_U64(Low(ctx.r1) - 32);
-    ctx.r30 = PPC_LOAD_U64(Low(ctx.r1) - 24);
-    ctx.r31 = PPC_LOAD_U64(Low(ctx.r1) - 16);
-}
+void SaveNonVolatile(PPCContext& ctx, uint8_t* base) { game_core::SaveGprs(ctx, base, 28, 16); }
+void RestoreNonVolatile(PPCContext& ctx, uint8_t* base) { game_core::RestoreGprs(ctx, base, 28, 16); }
 
 // The word of constant c<n> of the title's image.
 uint32_t C(uint8_t* base, int n) { return PPC_LOAD_U32(fm::kConstants[n]); }

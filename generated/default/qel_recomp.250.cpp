@@ -121,15 +121,9 @@ constexpr uint32_t kSortFrame = 112;
 
 // The non-volatile registers from r26 up, saved under the caller's r1 (r31
 // at -8, r30 at -16 and so on).
-constexpr uint64_t PPCContext::*kNonVolatile[] = {&PPCContext::r26, &PPCContext::r27, &PPCContext::r28,
-                                                  &PPCContext::r29, &PPCContext::r30, &PPCContext::r31};
 
-void SaveRegs(PPCContext& ctx, uint8_t* base, int first) {
-    for (int r = first; r <= 31; ++r) PPC_STORE_U64(Low(ctx.r1) - 8 * (32 - r), ctx.*kNonVolatile[r - 26]);
-}
-void RestoreRegs(PPCContext& ctx, uint8_t* base, int first) {
-    for (int r = first; r <= 31; ++r) ctx.*kNonVolatile[r - 26] = PPC_LOAD_U64(Low(ctx.r1) - 8 * (32 - r));
-}
+void SaveRegs(PPCContext& ctx, uint8_t* base, int first) { game_core::SaveGprs(ctx, base, first); }
+void RestoreRegs(PPCContext& ctx, uint8_t* base, int first) { game_core::RestoreGprs(ctx, base, first); }
 
 }  // namespace
 

@@ -23,18 +23,11 @@ namespace {
 
 uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
-constexpr uint64_t PPCContext::*kNonVolatile[] = {&PPCContext::r24, &PPCContext::r25, &PPCContext::r26,
-                                                  &PPCContext::r27, &PPCContext::r28, &PPCContext::r29,
-                                                  &PPCContext::r30, &PPCContext::r31};
 
 // The non-volatile registers from `first` (24 or above) to r31, under the
 // caller's r1 (r31 at -8).
-void SaveRegs(PPCContext& ctx, uint8_t* base, int first) {
-    for (int r = first; r <= 31; ++r) PPC_STORE_U64(Low(ctx.r1) - 8 * (32 - r), ctx.*kNonVolatile[r - 24]);
-}
-void RestoreRegs(PPCContext& ctx, uint8_t* base, int first) {
-    for (int r = first; r <= 31; ++r) ctx.*kNonVolatile[r - 24] = PPC_LOAD_U64(Low(ctx.r1) - 8 * (32 - r));
-}
+void SaveRegs(PPCContext& ctx, uint8_t* base, int first) { game_core::SaveGprs(ctx, base, first); }
+void RestoreRegs(PPCContext& ctx, uint8_t* base, int first) { game_core::RestoreGprs(ctx, base, first); }
 
 constexpr uint32_t kSmallFrame = 112;
 constexpr uint32_t kValueTemp = 80;  // a stack word that holds a value passed by address

@@ -24,20 +24,11 @@ namespace {
 
 uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
-constexpr uint64_t PPCContext::*kNonVolatile[] = {&PPCContext::r23, &PPCContext::r24, &PPCContext::r25,
-                                                  &PPCContext::r26, &PPCContext::r27, &PPCContext::r28,
-                                                  &PPCContext::r29, &PPCContext::r30, &PPCContext::r31};
 constexpr int kFirstSaved = 23;
 constexpr uint32_t kReplayFrame = 176;
 
-void SaveRegs(PPCContext& ctx, uint8_t* base) {
-    for (int r = kFirstSaved; r <= 31; ++r)
-        PPC_STORE_U64(Low(ctx.r1) - 8 * (32 - r), ctx.*kNonVolatile[r - kFirstSaved]);
-}
-void RestoreRegs(PPCContext& ctx, uint8_t* base) {
-    for (int r = kFirstSaved; r <= 31; ++r)
-        ctx.*kNonVolatile[r - kFirstSaved] = PPC_LOAD_U64(Low(ctx.r1) - 8 * (32 - r));
-}
+void SaveRegs(PPCContext& ctx, uint8_t* base) { game_core::SaveGprs(ctx, base, kFirstSaved); }
+void RestoreRegs(PPCContext& ctx, uint8_t* base) { game_core::RestoreGprs(ctx, base, kFirstSaved); }
 
 // Sorts the sort array's elements lo..hi by the key function.
 void Sort(PPCContext& ctx, uint8_t* base, uint32_t lo, uint32_t hi, uint32_t key, uint32_t return_address) {

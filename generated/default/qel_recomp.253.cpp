@@ -21,16 +21,8 @@ uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
 constexpr uint32_t kFrame = 112;
 
-void SaveRegs(PPCContext& ctx, uint8_t* base) {
-    PPC_STORE_U64(Low(ctx.r1) - 24, ctx.r29);
-    PPC_STORE_U64(Low(ctx.r1) - 16, ctx.r30);
-    PPC_STORE_U64(Low(ctx.r1) - 8, ctx.r31);
-}
-void RestoreRegs(PPCContext& ctx, uint8_t* base) {
-    ctx.r29 = PPC_LOAD_U64(Low(ctx.r1) - 24);
-    ctx.r30 = PPC_LOAD_U64(Low(ctx.r1) - 16);
-    ctx.r31 = PPC_LOAD_U64(Low(ctx.r1) - 8);
-}
+void SaveRegs(PPCContext& ctx, uint8_t* base) { game_core::SaveGprs(ctx, base, 29); }
+void RestoreRegs(PPCContext& ctx, uint8_t* base) { game_core::RestoreGprs(ctx, base, 29); }
 
 // A new 36-byte BucketQueue of the set's size, or 0 when operator new gives
 // none; r3 = it.

@@ -29,16 +29,8 @@ constexpr uint32_t kTenthArgument = 0x5C;
 constexpr uint32_t kFirstOutWord = 0x60;
 constexpr uint32_t kSecondOutWord = 0x64;
 
-void SaveNonVolatile(PPCContext& ctx, uint8_t* base) {
-    PPC_STORE_U64(Low(ctx.r1) - 32, ctx.r29);
-    PPC_STORE_U64(Low(ctx.r1) - 24, ctx.r30);
-    PPC_STORE_U64(Low(ctx.r1) - 16, ctx.r31);
-}
-void RestoreNonVolatile(PPCContext& ctx, uint8_t* base) {
-    ctx.r29 = PPC_LOAD_U64(Low(ctx.r1) - 32);
-    ctx.r30 = PPC_LOAD_U64(Low(ctx.r1) - 24);
-    ctx.r31 = PPC_LOAD_U64(Low(ctx.r1) - 16);
-}
+void SaveNonVolatile(PPCContext& ctx, uint8_t* base) { game_core::SaveGprs(ctx, base, 29, 16); }
+void RestoreNonVolatile(PPCContext& ctx, uint8_t* base) { game_core::RestoreGprs(ctx, base, 29, 16); }
 
 // The buffer objects of the shader compiler: slot 2 releases, slot 3 answers
 // the data address.

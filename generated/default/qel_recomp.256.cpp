@@ -18,18 +18,11 @@ namespace {
 
 uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
-constexpr uint64_t PPCContext::*kNonVolatile[] = {&PPCContext::r25, &PPCContext::r26, &PPCContext::r27,
-                                                  &PPCContext::r28, &PPCContext::r29, &PPCContext::r30,
-                                                  &PPCContext::r31};
 constexpr int kFirstSaved = 25;
 constexpr uint32_t kFrame = 144;
 
-void SaveRegs(PPCContext& ctx, uint8_t* base, int first) {
-    for (int r = first; r <= 31; ++r) PPC_STORE_U64(Low(ctx.r1) - 8 * (32 - r), ctx.*kNonVolatile[r - kFirstSaved]);
-}
-void RestoreRegs(PPCContext& ctx, uint8_t* base, int first) {
-    for (int r = first; r <= 31; ++r) ctx.*kNonVolatile[r - kFirstSaved] = PPC_LOAD_U64(Low(ctx.r1) - 8 * (32 - r));
-}
+void SaveRegs(PPCContext& ctx, uint8_t* base, int first) { game_core::SaveGprs(ctx, base, first); }
+void RestoreRegs(PPCContext& ctx, uint8_t* base, int first) { game_core::RestoreGprs(ctx, base, first); }
 
 int32_t Elements(uint32_t from, uint32_t to) { return static_cast<int32_t>(to - from) >> 2; }
 

@@ -33,20 +33,8 @@ constexpr uint32_t kConversionSlot = 80;
 constexpr uint32_t kSaveArea = 40;
 static_assert(kConversionSlot + 8 <= kFrame - kSaveArea);
 
-void SaveNonVolatile(PPCContext& ctx, uint8_t* base) {
-    PPC_STORE_U64(Low(ctx.r1) - 40, ctx.r27);
-    PPC_STORE_U64(Low(ctx.r1) - 32, ctx.r28);
-    PPC_STORE_U64(Low(ctx.r1) - 24, ctx.r29);
-    PPC_STORE_U64(Low(ctx.r1) - 16, ctx.r30);
-    PPC_STORE_U64(Low(ctx.r1) - 8, ctx.r31);
-}
-void RestoreNonVolatile(PPCContext& ctx, uint8_t* base) {
-    ctx.r27 = PPC_LOAD_U64(Low(ctx.r1) - 40);
-    ctx.r28 = PPC_LOAD_U64(Low(ctx.r1) - 32);
-    ctx.r29 = PPC_LOAD_U64(Low(ctx.r1) - 24);
-    ctx.r30 = PPC_LOAD_U64(Low(ctx.r1) - 16);
-    ctx.r31 = PPC_LOAD_U64(Low(ctx.r1) - 8);
-}
+void SaveNonVolatile(PPCContext& ctx, uint8_t* base) { game_core::SaveGprs(ctx, base, 27); }
+void RestoreNonVolatile(PPCContext& ctx, uint8_t* base) { game_core::RestoreGprs(ctx, base, 27); }
 
 // Render states {state, value}.
 struct StateItem {

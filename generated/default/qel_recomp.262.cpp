@@ -29,22 +29,8 @@ uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
 constexpr uint32_t kFrame = 128;
 
-void SaveNonVolatile(PPCContext& ctx, uint8_t* base) {
-    PPC_STORE_U64(Low(ctx.r1) - 48, ctx.r26);
-    PPC_STORE_U64(Low(ctx.r1) - 40, ctx.r27);
-    PPC_STORE_U64(Low(ctx.r1) - 32, ctx.r28);
-    PPC_STORE_U64(Low(ctx.r1) - 24, ctx.r29);
-    PPC_STORE_U64(Low(ctx.r1) - 16, ctx.r30);
-    PPC_STORE_U64(Low(ctx.r1) - 8, ctx.r31);
-}
-void RestoreNonVolatile(PPCContext& ctx, uint8_t* base) {
-    ctx.r26 = PPC_LOAD_U64(Low(ctx.r1) - 48);
-    ctx.r27 = PPC_LOAD_U64(Low(ctx.r1) - 40);
-    ctx.r28 = PPC_LOAD_U64(Low(ctx.r1) - 32);
-    ctx.r29 = PPC_LOAD_U64(Low(ctx.r1) - 24);
-    ctx.r30 = PPC_LOAD_U64(Low(ctx.r1) - 16);
-    ctx.r31 = PPC_LOAD_U64(Low(ctx.r1) - 8);
-}
+void SaveNonVolatile(PPCContext& ctx, uint8_t* base) { game_core::SaveGprs(ctx, base, 26); }
+void RestoreNonVolatile(PPCContext& ctx, uint8_t* base) { game_core::RestoreGprs(ctx, base, 26); }
 
 // The vertices each form draws, by point (and colour) number.
 constexpr std::array<uint32_t, 3> kTriangleVertices = {0, 1, 2};

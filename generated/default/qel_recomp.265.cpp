@@ -37,22 +37,8 @@ static_assert(kBatch + rt::kBatchSize <= kFrame - 48);
 
 constexpr uint32_t kOneWord = 0x3F800000u;  // 1.0f, the identity's diagonal
 
-void SaveNonVolatile(PPCContext& ctx, uint8_t* base) {
-    PPC_STORE_U64(Low(ctx.r1) - 48, ctx.r26);
-    PPC_STORE_U64(Low(ctx.r1) - 40, ctx.r27);
-    PPC_STORE_U64(Low(ctx.r1) - 32, ctx.r28);
-    PPC_STORE_U64(Low(ctx.r1) - 24, ctx.r29);
-    PPC_STORE_U64(Low(ctx.r1) - 16, ctx.r30);
-    PPC_STORE_U64(Low(ctx.r1) - 8, ctx.r31);
-}
-void RestoreNonVolatile(PPCContext& ctx, uint8_t* base) {
-    ctx.r26 = PPC_LOAD_U64(Low(ctx.r1) - 48);
-    ctx.r27 = PPC_LOAD_U64(Low(ctx.r1) - 40);
-    ctx.r28 = PPC_LOAD_U64(Low(ctx.r1) - 32);
-    ctx.r29 = PPC_LOAD_U64(Low(ctx.r1) - 24);
-    ctx.r30 = PPC_LOAD_U64(Low(ctx.r1) - 16);
-    ctx.r31 = PPC_LOAD_U64(Low(ctx.r1) - 8);
-}
+void SaveNonVolatile(PPCContext& ctx, uint8_t* base) { game_core::SaveGprs(ctx, base, 26); }
+void RestoreNonVolatile(PPCContext& ctx, uint8_t* base) { game_core::RestoreGprs(ctx, base, 26); }
 
 // Records one group's slots on the list in r30, every one through the
 // checked reservation, each request returning `kStep` bytes past the one

@@ -25,18 +25,8 @@ uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 constexpr uint32_t kFrame = 128;
 
 // r29..r31 under the caller's r1.
-void SaveNonVolatile(PPCContext& ctx, uint8_t* base) {
-    PPC_STORE_U64(Low(ctx.r1) - 32, ctx.r28);
-    PPC_STORE_U64(Low(ctx.r1) - 24, ctx.r29);
-    PPC_STORE_U64(Low(ctx.r1) - 16, ctx.r30);
-    PPC_STORE_U64(Low(ctx.r1) - 8, ctx.r31);
-}
-void RestoreNonVolatile(PPCContext& ctx, uint8_t* base) {
-    ctx.r28 = PPC_LOAD_U64(Low(ctx.r1) - 32);
-    ctx.r29 = PPC_LOAD_U64(Low(ctx.r1) - 24);
-    ctx.r30 = PPC_LOAD_U64(Low(ctx.r1) - 16);
-    ctx.r31 = PPC_LOAD_U64(Low(ctx.r1) - 8);
-}
+void SaveNonVolatile(PPCContext& ctx, uint8_t* base) { game_core::SaveGprs(ctx, base, 28); }
+void RestoreNonVolatile(PPCContext& ctx, uint8_t* base) { game_core::RestoreGprs(ctx, base, 28); }
 
 // The render queue: slot 8 of the render owner.
 void Queue(PPCContext& ctx, uint8_t* base, uint32_t return_address) {

@@ -32,18 +32,8 @@ constexpr uint32_t kViewProjection = 160;
 constexpr uint32_t kIdentity = 224;
 constexpr uint32_t kOneBits = 0x3F800000u;
 
-void SaveNonVolatile(PPCContext& ctx, uint8_t* base) {
-    PPC_STORE_U64(Low(ctx.r1) - 32, ctx.r28);
-    PPC_STORE_U64(Low(ctx.r1) - 24, ctx.r29);
-    PPC_STORE_U64(Low(ctx.r1) - 16, ctx.r30);
-    PPC_STORE_U64(Low(ctx.r1) - 8, ctx.r31);
-}
-void RestoreNonVolatile(PPCContext& ctx, uint8_t* base) {
-    ctx.r28 = PPC_LOAD_U64(Low(ctx.r1) - 32);
-    ctx.r29 = PPC_LOAD_U64(Low(ctx.r1) - 24);
-    ctx.r30 = PPC_LOAD_U64(Low(ctx.r1) - 16);
-    ctx.r31 = PPC_LOAD_U64(Low(ctx.r1) - 8);
-}
+void SaveNonVolatile(PPCContext& ctx, uint8_t* base) { game_core::SaveGprs(ctx, base, 28); }
+void RestoreNonVolatile(PPCContext& ctx, uint8_t* base) { game_core::RestoreGprs(ctx, base, 28); }
 
 // One header slot {id, count, 0} of the list in r29, returning to `site`;
 // r3 = the slot or 0.

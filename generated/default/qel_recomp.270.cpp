@@ -28,24 +28,8 @@ constexpr uint32_t kFrame = 128;
 constexpr uint32_t kHeaderAt = 0x50;  // CreatePair's shader data header
 
 // r25 to r31 below the caller's r1, as the functions' prologues keep them.
-void SaveNonVolatile(PPCContext& ctx, uint8_t* base) {
-    PPC_STORE_U64(Low(ctx.r1) - 56, ctx.r25);
-    PPC_STORE_U64(Low(ctx.r1) - 48, ctx.r26);
-    PPC_STORE_U64(Low(ctx.r1) - 40, ctx.r27);
-    PPC_STORE_U64(Low(ctx.r1) - 32, ctx.r28);
-    PPC_STORE_U64(Low(ctx.r1) - 24, ctx.r29);
-    PPC_STORE_U64(Low(ctx.r1) - 16, ctx.r30);
-    PPC_STORE_U64(Low(ctx.r1) - 8, ctx.r31);
-}
-void RestoreNonVolatile(PPCContext& ctx, uint8_t* base) {
-    ctx.r25 = PPC_LOAD_U64(Low(ctx.r1) - 56);
-    ctx.r26 = PPC_LOAD_U64(Low(ctx.r1) - 48);
-    ctx.r27 = PPC_LOAD_U64(Low(ctx.r1) - 40);
-    ctx.r28 = PPC_LOAD_U64(Low(ctx.r1) - 32);
-    ctx.r29 = PPC_LOAD_U64(Low(ctx.r1) - 24);
-    ctx.r30 = PPC_LOAD_U64(Low(ctx.r1) - 16);
-    ctx.r31 = PPC_LOAD_U64(Low(ctx.r1) - 8);
-}
+void SaveNonVolatile(PPCContext& ctx, uint8_t* base) { game_core::SaveGprs(ctx, base, 25); }
+void RestoreNonVolatile(PPCContext& ctx, uint8_t* base) { game_core::RestoreGprs(ctx, base, 25); }
 
 // Return addresses of LoadAll's calls, one per run of pairs, and its last.
 constexpr uint32_t kRunCallReturns[] = {0x820A08D4u, 0x820A08FCu, 0x820A0924u};

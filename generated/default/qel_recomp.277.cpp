@@ -20,14 +20,8 @@ uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 constexpr uint32_t kFrame = 112;
 constexpr uint32_t kPackageHolderSize = 24;
 
-void SaveNonVolatile(PPCContext& ctx, uint8_t* base) {
-    PPC_STORE_U64(Low(ctx.r1) - 24, ctx.r30);
-    PPC_STORE_U64(Low(ctx.r1) - 16, ctx.r31);
-}
-void RestoreNonVolatile(PPCContext& ctx, uint8_t* base) {
-    ctx.r30 = PPC_LOAD_U64(Low(ctx.r1) - 24);
-    ctx.r31 = PPC_LOAD_U64(Low(ctx.r1) - 16);
-}
+void SaveNonVolatile(PPCContext& ctx, uint8_t* base) { game_core::SaveGprs(ctx, base, 30, 16); }
+void RestoreNonVolatile(PPCContext& ctx, uint8_t* base) { game_core::RestoreGprs(ctx, base, 30, 16); }
 
 // A base class's deleting destructor: r3 = record, r4 = flags. The table word
 // stored, the record freed with operator delete when bit 0 is set. r3 = record.

@@ -25,18 +25,8 @@ uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
 constexpr uint32_t kFrame = 128;
 
-void SaveNonVolatile(PPCContext& ctx, uint8_t* base) {
-    PPC_STORE_U64(Low(ctx.r1) - 40, ctx.r28);
-    PPC_STORE_U64(Low(ctx.r1) - 32, ctx.r29);
-    PPC_STORE_U64(Low(ctx.r1) - 24, ctx.r30);
-    PPC_STORE_U64(Low(ctx.r1) - 16, ctx.r31);
-}
-void RestoreNonVolatile(PPCContext& ctx, uint8_t* base) {
-    ctx.r28 = PPC_LOAD_U64(Low(ctx.r1) - 40);
-    ctx.r29 = PPC_LOAD_U64(Low(ctx.r1) - 32);
-    ctx.r30 = PPC_LOAD_U64(Low(ctx.r1) - 24);
-    ctx.r31 = PPC_LOAD_U64(Low(ctx.r1) - 16);
-}
+void SaveNonVolatile(PPCContext& ctx, uint8_t* base) { game_core::SaveGprs(ctx, base, 28, 16); }
+void RestoreNonVolatile(PPCContext& ctx, uint8_t* base) { game_core::RestoreGprs(ctx, base, 28, 16); }
 
 // The words of one item or header slot; a word given as kUnwritten is left.
 constexpr uint64_t kUnwritten = ~0ull;

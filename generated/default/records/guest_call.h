@@ -88,4 +88,22 @@ inline void CallFrom(PPCContext& ctx, uint8_t* base, PPCFunc* callee, uint32_t s
 inline uint32_t R3(const PPCContext& ctx) { return static_cast<uint32_t>(ctx.r3); }
 inline uint64_t SignExtended(int32_t value) { return static_cast<uint64_t>(static_cast<int64_t>(value)); }
 
+// The title's register saves: r<first> to r31 as doublewords just below r1,
+// r31 at r1 - top, r30 at r1 - top - 8 and so on down, as a prologue's std
+// instructions (or the save routine it branches to) leave them.
+inline constexpr uint64_t PPCContext::*kSavedGprs[] = {
+    &PPCContext::r14, &PPCContext::r15, &PPCContext::r16, &PPCContext::r17, &PPCContext::r18, &PPCContext::r19,
+    &PPCContext::r20, &PPCContext::r21, &PPCContext::r22, &PPCContext::r23, &PPCContext::r24, &PPCContext::r25,
+    &PPCContext::r26, &PPCContext::r27, &PPCContext::r28, &PPCContext::r29, &PPCContext::r30, &PPCContext::r31};
+
+inline void SaveGprs(PPCContext& ctx, uint8_t* base, int first, uint32_t top = 8) {
+    const uint32_t sp = static_cast<uint32_t>(ctx.r1);
+    for (int r = first; r <= 31; ++r) guest::store_be<uint64_t>(base, sp - top - 8 * (31 - r), ctx.*kSavedGprs[r - 14]);
+}
+
+inline void RestoreGprs(PPCContext& ctx, uint8_t* base, int first, uint32_t top = 8) {
+    const uint32_t sp = static_cast<uint32_t>(ctx.r1);
+    for (int r = first; r <= 31; ++r) ctx.*kSavedGprs[r - 14] = guest::load_be<uint64_t>(base, sp - top - 8 * (31 - r));
+}
+
 }  // namespace game_core
