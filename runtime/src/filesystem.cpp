@@ -98,4 +98,9 @@ std::optional<fs::path> ResolveTitlePath(const fs::path& root, std::string_view 
     return current;
 }
 
+FILE* OpenFile(const fs::path& path, const char* mode) {
+    if (!mode) return nullptr;
+    return std::fopen(path.c_str(), mode);
+}
+
 }  // namespace kivo::filesystem

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -21,5 +22,9 @@ std::filesystem::path GetUserFolder();
 // that a result never leaves the root (links inside it are followed).
 std::optional<std::filesystem::path> ResolveTitlePath(const std::filesystem::path& root,
                                                       std::string_view title_path);
+
+// Opens a host file with an fopen mode string ("wb", "w", "rb"...); null when
+// it cannot be opened. The caller closes it with fclose.
+FILE* OpenFile(const std::filesystem::path& path, const char* mode);
 
 }  // namespace kivo::filesystem
