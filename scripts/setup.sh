@@ -10,6 +10,8 @@ packages=(
   libspdlog-dev libfmt-dev libtomlplusplus-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libucl-dev xvfb xauth
+  libxxhash-dev
+  libvulkan-dev mesa-vulkan-drivers glslang-dev glslang-tools spirv-tools vulkan-validationlayers
 )
 
 missing=()

@@ -119,8 +119,8 @@ PPC_FUNC_IMPL(__imp__sub_8258E9F8) {
     PPC_STORE_U32(Low(ctx.r11) + cr::kStateVertices, Low(ctx.r3));
     PPC_STORE_U32(Low(ctx.r11) + cr::kStateVertexCount, Low(ctx.r4));
     ctx.r10 = Low(ctx.r4) * 24u;  // mulli
-    ctx.r10 = Low(ctx.r10 + 15);
-    ctx.r3 = Low(ctx.r10) >> 4;  // srwi
+    ctx.r11 = Low(ctx.r10 + 15);  // addi r11, r10, 15
+    ctx.r3 = Low(ctx.r11) >> 4;   // srwi
 }
 PPC_FORWARD(sub_8258E9F8)
 
@@ -131,10 +131,15 @@ PPC_FUNC_IMPL(__imp__sub_8258EA20) {
     ctx.r11 = PPC_LOAD_U32(cr::kDrawerState);
     PPC_STORE_U32(Low(ctx.r11) + cr::kStateIndices, Low(ctx.r3));
     PPC_STORE_U32(Low(ctx.r11) + cr::kStateIndexCount, Low(ctx.r4));
+    // cmpwi cr0, r5, 0
+    ctx.cr0.lt = static_cast<int32_t>(Low(ctx.r5)) < 0;
+    ctx.cr0.gt = static_cast<int32_t>(Low(ctx.r5)) > 0;
+    ctx.cr0.eq = Low(ctx.r5) == 0;
+    ctx.cr0.so = ctx.xer_so;
     PPC_STORE_U32(Low(ctx.r11) + cr::kStateIndexWord, Low(ctx.r5));
-    ctx.r10 = Low(ctx.r5) != 0 ? Low(ctx.r4) << 2 : Low(ctx.r4) << 1;
-    ctx.r10 = Low(ctx.r10 + 15);
-    ctx.r3 = Low(ctx.r10) >> 4;
+    ctx.r10 = ctx.cr0.eq ? Low(ctx.r4) << 1 : Low(ctx.r4) << 2;  // slwi
+    ctx.r11 = Low(ctx.r10 + 15);                                 // addi r11, r10, 15
+    ctx.r3 = Low(ctx.r11) >> 4;                                  // srwi
 }
 PPC_FORWARD(sub_8258EA20)
 

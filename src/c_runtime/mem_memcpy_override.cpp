@@ -7,10 +7,10 @@
 
 namespace {
 
-// Everything but a plain native copy with no recorder installed: the
+// Everything but a plain native copy that no recorder hears of: the
 // translated routine when the switch is off, the count is zero or the ranges
 // refuse a host copy, and the recording of the copy after either kind.
-[[gnu::noinline, gnu::cold]] void CopyAndRecord(PPCContext& ctx, uint8_t* base, bool native) {
+[[gnu::noinline]] void CopyAndRecord(PPCContext& ctx, uint8_t* base, bool native) {
     const auto destination = static_cast<uint32_t>(ctx.r3);
     const auto source = static_cast<uint32_t>(ctx.r4);
     const auto count = static_cast<uint32_t>(ctx.r5);
@@ -28,16 +28,18 @@ namespace {
 // void* memcpy(void* destination, const void* source, size_t count)
 //
 // One of the title's most called functions, often for a few dozen bytes, so
-// the common case (switch on, ranges that may be copied, no recorder) is one
-// switch read, one table read per range for the view tests, and the copy
-// itself: inline when short, else the host's memcpy as the last call.
+// the common case (switch on, ranges that may be copied, no recorder or a
+// destination below its floor) is one switch read, one table read per range
+// for the view tests, and the copy itself: inline when short, else the host's
+// memcpy as the last call.
 extern "C" void sub_825A7410(PPCContext& ctx, uint8_t* base) {
     const auto destination = static_cast<uint32_t>(ctx.r3);
     const auto source = static_cast<uint32_t>(ctx.r4);
     const auto count = static_cast<uint32_t>(ctx.r5);
     const bool native = FLAGS_native_memcpy_storage_().get() && count != 0 &&
                         !c_runtime::MayShare(destination, count, source, count);
-    if (native && c_runtime::InstalledGuestCopyRecorder() == nullptr) [[likely]] {
+    if (native && (c_runtime::InstalledGuestCopyRecorder() == nullptr || destination < c_runtime::GuestCopyRecorderFloor()))
+        [[likely]] {
         c_runtime::CopyDisjoint(base + destination, base + source, count);
         return;
     }

@@ -22,22 +22,32 @@ using GuestCopyRecorder = void (*)(uint32_t destination, uint32_t source, uint32
 
 namespace detail {
 inline std::atomic<GuestCopyRecorder> guest_copy_recorder{nullptr};
+inline std::atomic<uint32_t> guest_copy_floor{0};
 }  // namespace detail
 
-// Installs the recorder that every later copy of the title's memcpy reaches;
-// nullptr removes it. The renderer's memory mirrors have no recorder yet, so
-// until one is installed a copy is noted nowhere and costs no call.
-inline void SetGuestCopyRecorder(GuestCopyRecorder recorder) {
+// Installs the recorder that every later copy of the title's memcpy with a
+// destination from lowest_destination up reaches; nullptr removes it. Until
+// one is installed a copy is noted nowhere and costs no call.
+inline void SetGuestCopyRecorder(GuestCopyRecorder recorder, uint32_t lowest_destination = 0) {
+    detail::guest_copy_floor.store(lowest_destination, std::memory_order_relaxed);
     detail::guest_copy_recorder.store(recorder, std::memory_order_release);
 }
 inline GuestCopyRecorder InstalledGuestCopyRecorder() {
     return detail::guest_copy_recorder.load(std::memory_order_acquire);
 }
 
-// Records a copy of the title's memcpy with the installed recorder, if any.
+// Moves the installed recorder's floor: a recorder that only needs copies
+// into high views raises it, so that copies below cost no call.
+inline void SetGuestCopyRecorderFloor(uint32_t lowest_destination) {
+    detail::guest_copy_floor.store(lowest_destination, std::memory_order_relaxed);
+}
+inline uint32_t GuestCopyRecorderFloor() { return detail::guest_copy_floor.load(std::memory_order_relaxed); }
+
+// Records a copy of the title's memcpy with the installed recorder, if any,
+// when its destination is not below the recorder's floor.
 inline void RecordGuestCopy(uint32_t destination, uint32_t source, uint32_t count, uint32_t return_address) {
     if (const GuestCopyRecorder recorder = InstalledGuestCopyRecorder()) {
-        recorder(destination, source, count, return_address);
+        if (destination >= GuestCopyRecorderFloor()) recorder(destination, source, count, return_address);
     }
 }
 

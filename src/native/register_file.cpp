@@ -1,5 +1,7 @@
 #include "native/register_file.h"
 
+#include "native/register_reader.h"
+
 namespace native {
 
 uint32_t RegisterFile::Value(uint32_t reg) const {
@@ -58,6 +60,7 @@ RegisterFile& Registers() {
 }
 
 void MarkRegistersDirty(uint32_t first, uint64_t mask) {
+    AddRegisterMarks(first, mask);  // the draw-time reader's marks
     RegisterFile& file = Registers();
     while (mask) {
         const int from_top = __builtin_clzll(mask);

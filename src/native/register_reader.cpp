@@ -78,3 +78,188 @@ void ReadRegisters(PPCContext& ctx, uint8_t* base, uint32_t device) {
 }
 
 }  // namespace native
+
+// ---- The draw-time reader over the pending marks ----
+
+namespace native {
+namespace {
+
+// What one device dirty bit copies: `words` words from device + offset into
+// registers from `first_register`; words = 0 for a bit that copies nothing.
+struct DeviceBit {
+    uint32_t first_register;
+    uint32_t words;
+    uint32_t offset;
+};
+
+using DeviceBitTable = std::array<std::array<DeviceBit, 64>, 3>;
+
+constexpr DeviceBitTable MakeDeviceBits() {
+    DeviceBitTable table{};
+    for (uint32_t b = 0; b < kRegisterMarkBlockCount; ++b) {
+        const RegisterMarkBlock& block = kRegisterMarkBlocks[b];
+        if (b == kBoolConstantBlock || b == kLoopConstantBlock) continue;
+        for (uint32_t k = 0; k < block.marks; ++k) {
+            const uint32_t bit = block.first_bit + block.width - 1 - k;
+            table[block.word][bit] = {block.first_register + k * block.words_a_mark, block.words_a_mark,
+                                      block.device_offset + 4 * k * block.words_a_mark};
+        }
+    }
+    // Bit 1 of word 1: the 8 boolean and 32 loop constant words in one go.
+    table[1][1] = {0x4900, 40, 0x2700};
+    return table;
+}
+
+constexpr DeviceBitTable kDeviceBits = MakeDeviceBits();
+
+static_assert(kDeviceBits[0][12].first_register == 0x4800 + 6 * 31);
+static_assert(kDeviceBits[0][0].first_register == 0x220B && kDeviceBits[0][48].first_register == 0x2180);
+static_assert(kDeviceBits[2][45].first_register == 0x2380 && kDeviceBits[2][41].words == 0);
+
+constexpr uint32_t TotalShadowedWords() {
+    uint32_t words = 0;
+    for (const RegisterMarkBlock& block : kRegisterMarkBlocks) words += block.marks * block.words_a_mark;
+    return words;
+}
+static_assert(TotalShadowedWords() == kShadowedWords);
+
+constexpr uint32_t kAllBlocks = (1u << kRegisterMarkBlockCount) - 1;
+
+struct PendingMarks {
+    uint64_t device[3] = {};
+    uint64_t blocks[kRegisterMarkBlockCount];
+    uint32_t summary = kAllBlocks;
+
+    PendingMarks() {
+        for (uint64_t& marks : blocks) marks = ~uint64_t{0};
+    }
+};
+
+PendingMarks g_marks;
+
+constexpr uint64_t LowBits(uint32_t count) { return count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1; }
+
+uint64_t ReverseBits(uint64_t value) {
+    value = ((value >> 1) & 0x5555555555555555ull) | ((value & 0x5555555555555555ull) << 1);
+    value = ((value >> 2) & 0x3333333333333333ull) | ((value & 0x3333333333333333ull) << 2);
+    value = ((value >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((value & 0x0F0F0F0F0F0F0F0Full) << 4);
+    return __builtin_bswap64(value);
+}
+
+void CopyWords(const uint8_t* base, uint32_t at, uint32_t first_register, uint32_t words,
+               kivo::graphics::RegisterFile& registers) {
+    for (uint32_t i = 0; i < words; ++i) {
+        registers[first_register + i] = guest::load_be<uint32_t>(base, at + 4 * i);
+    }
+}
+
+// The device dirty field of a block brought to the block's mark order.
+uint64_t DeviceFieldAsMarks(const RegisterMarkBlock& block, const uint64_t device[3]) {
+    const uint64_t field = (device[block.word] >> block.first_bit) & LowBits(block.width);
+    return ReverseBits(field) >> (64 - block.width);  // highest field bit -> mark 0
+}
+
+}  // namespace
+
+void MarkDeviceDirty(uint64_t a, uint64_t b, uint64_t c) {
+    g_marks.device[0] |= a;
+    g_marks.device[1] |= b;
+    g_marks.device[2] |= c;
+}
+
+void AddRegisterMarks(uint32_t first, uint64_t mask) {
+    const uint64_t reversed = ReverseBits(mask);  // bit k: register first + k
+    for (uint32_t b = 0; b < kRegisterMarkBlockCount; ++b) {
+        if (b == kFetchConstantBlock) continue;
+        const RegisterMarkBlock& block = kRegisterMarkBlocks[b];
+        const uint32_t origin = block.first_register;
+        uint64_t marks = 0;
+        if (first > origin) {
+            if (first - origin < 64) marks = reversed << (first - origin);
+        } else if (origin - first < 64) {
+            marks = reversed >> (origin - first);
+        }
+        marks &= LowBits(block.marks);
+        if (marks) {
+            g_marks.blocks[b] |= marks;
+            g_marks.summary |= 1u << b;
+        }
+    }
+}
+
+void MarkFetchConstantsDirty(uint64_t mask) {
+    g_marks.blocks[kFetchConstantBlock] |= ReverseBits(mask);
+    if (mask) g_marks.summary |= 1u << kFetchConstantBlock;
+}
+
+void ReadRegisters(uint8_t* base, uint32_t device, kivo::graphics::RegisterFile& registers) {
+    for (uint32_t word = 0; word < 3; ++word) {
+        uint64_t bits = g_marks.device[word] & kDeviceMarkMasks[word];
+        g_marks.device[word] = 0;
+        while (bits) {
+            const DeviceBit& bit = kDeviceBits[word][__builtin_ctzll(bits)];
+            CopyWords(base, device + bit.offset, bit.first_register, bit.words, registers);
+            bits &= bits - 1;
+        }
+    }
+    uint32_t summary = g_marks.summary;
+    while (summary) {
+        const uint32_t b = static_cast<uint32_t>(__builtin_ctz(summary));
+        summary &= summary - 1;
+        const RegisterMarkBlock& block = kRegisterMarkBlocks[b];
+        uint64_t marks = g_marks.blocks[b] & LowBits(block.marks);
+        g_marks.blocks[b] = 0;
+        while (marks) {
+            const uint32_t j = static_cast<uint32_t>(__builtin_ctzll(marks));
+            marks &= marks - 1;
+            CopyWords(base, device + block.device_offset + 4 * j * block.words_a_mark,
+                      block.first_register + j * block.words_a_mark, block.words_a_mark, registers);
+        }
+    }
+    g_marks.summary = 0;
+}
+
+bool ReadRegisters(uint8_t* base, uint32_t device, kivo::graphics::RegisterFile& registers,
+                   RegisterReadStats& stats) {
+    std::array<uint32_t, kShadowedWords> before;
+    uint32_t at = 0;
+    for (const RegisterMarkBlock& block : kRegisterMarkBlocks) {
+        for (uint32_t i = 0; i < block.marks * block.words_a_mark; ++i) before[at++] = registers[block.first_register + i];
+    }
+    const uint64_t device_marks[3] = {g_marks.device[0] & kDeviceMarkMasks[0], g_marks.device[1] & kDeviceMarkMasks[1],
+                                      g_marks.device[2] & kDeviceMarkMasks[2]};
+    const bool constants_marked = (device_marks[1] >> 1) & 1;
+    for (uint32_t b = 0; b < kRegisterMarkBlockCount; ++b) {
+        const RegisterMarkBlock& block = kRegisterMarkBlocks[b];
+        uint64_t marks = (g_marks.summary >> b) & 1 ? g_marks.blocks[b] & LowBits(block.marks) : 0;
+        if (b == kBoolConstantBlock || b == kLoopConstantBlock) {
+            if (constants_marked) marks = LowBits(block.marks);
+        } else {
+            marks |= DeviceFieldAsMarks(block, device_marks);
+        }
+        stats.words_copied += static_cast<uint64_t>(__builtin_popcountll(marks)) * block.words_a_mark;
+    }
+    ReadRegisters(base, device, registers);
+    stats.reads += 1;
+    stats.words_shadowed += kShadowedWords;
+    bool changed = false;
+    at = 0;
+    for (uint32_t b = 0; b < kRegisterMarkBlockCount; ++b) {
+        const RegisterMarkBlock& block = kRegisterMarkBlocks[b];
+        uint32_t differing = 0;
+        for (uint32_t i = 0; i < block.marks * block.words_a_mark; ++i) {
+            differing += before[at++] != registers[block.first_register + i];
+        }
+        stats.words_changed += differing;
+        if (differing) {
+            stats.block_changed[b] += 1;
+            changed = true;
+        }
+    }
+    if (changed) stats.reads_changed += 1;
+    return changed;
+}
+
+void ResetRegisterMarks() { g_marks = PendingMarks{}; }
+
+}  // namespace native

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kivo/ppc_context.h"
+#include "native/rariv_register_file.h"
 
 namespace native {
 
@@ -28,5 +29,75 @@ struct ReadBlock {
 // Reads the device at `device` for a draw (r3 = the device when the pre-draw
 // update runs; the other registers of `ctx` are the title's to change).
 void ReadRegisters(PPCContext& ctx, uint8_t* base, uint32_t device);
+
+// The renderer's draw-time reader. It copies only what is marked: the device
+// dirty words handed over with MarkDeviceDirty and the per-block register
+// marks that the register writers leave. The marks are process-wide and used
+// on the render thread only; they start with every register marked, so the
+// first read copies the whole shadow.
+
+// One shadowed block as the marks see it. Register first + k of the block
+// owns bit (first_bit + width - 1 - k) of device dirty word `word`; a mark
+// stands for `words_a_mark` words (six for a fetch constant).
+struct RegisterMarkBlock {
+    uint32_t first_register;
+    uint32_t marks;  // register marks the block holds
+    uint32_t words_a_mark;
+    uint32_t device_offset;
+    uint32_t word;
+    uint32_t first_bit;
+    uint32_t width;
+};
+
+inline constexpr uint32_t kRegisterMarkBlockCount = 10;
+inline constexpr uint32_t kFetchConstantBlock = 7;
+inline constexpr uint32_t kBoolConstantBlock = 8;
+inline constexpr uint32_t kLoopConstantBlock = 9;
+inline constexpr uint32_t kShadowedWords = 349;
+
+inline constexpr RegisterMarkBlock kRegisterMarkBlocks[kRegisterMarkBlockCount] = {
+    {0x2000, 16, 1, 0x2800, 1, 23, 16},
+    {0x2100, 21, 1, 0x284C, 1, 2, 21},
+    {0x2180, 5, 1, 0x28A0, 0, 44, 5},
+    {0x2200, 12, 1, 0x28B4, 0, 0, 12},
+    {0x2280, 21, 1, 0x28E4, 1, 39, 21},
+    {0x2300, 38, 1, 0x2938, 2, 0, 38},
+    {0x2380, 4, 1, 0x29D0, 2, 38, 8},  // bits 42-45 only: 0x2380-0x2383
+    {0x4800, 32, 6, 0x400, 0, 12, 32},  // fetch constants
+    {0x4900, 8, 1, 0x2700, 1, 1, 1},    // boolean constants
+    {0x4908, 32, 1, 0x2720, 1, 1, 1},   // loop constants
+};
+
+// The device dirty-word bits the reader copies; the rest (the shader-load
+// bits 49-52 of word 0 among them) are never copied.
+inline constexpr uint64_t kDeviceMarkMasks[3] = {0x1FFFFFFFFFFFFull, 0xFFFFFFFFFFFFFFEull, 0x3C3FFFFFFFFFull};
+
+struct RegisterReadStats {
+    uint64_t reads = 0;
+    uint64_t reads_changed = 0;
+    uint64_t words_shadowed = 0;
+    uint64_t words_copied = 0;
+    uint64_t words_changed = 0;
+    uint64_t block_changed[kRegisterMarkBlockCount] = {};
+};
+
+// ORs device dirty words (in number form) into the pending ones.
+void MarkDeviceDirty(uint64_t a, uint64_t b, uint64_t c);
+// Adds register marks from a guest mask whose most significant bit stands for
+// `first` (MarkRegistersDirty, register_file.h, calls this too); registers
+// outside the shadowed blocks are ignored.
+void AddRegisterMarks(uint32_t first, uint64_t mask);
+// A guest mask whose most significant bit stands for fetch constant 0.
+void MarkFetchConstantsDirty(uint64_t mask);
+
+// Copies every marked register of the device at guest `device` into
+// `registers` and clears every mark.
+void ReadRegisters(uint8_t* base, uint32_t device, kivo::graphics::RegisterFile& registers);
+// The same, adding the read to `stats`; true when any word changed.
+bool ReadRegisters(uint8_t* base, uint32_t device, kivo::graphics::RegisterFile& registers,
+                   RegisterReadStats& stats);
+
+// The marks as the process starts: every register marked, no device word.
+void ResetRegisterMarks();
 
 }  // namespace native

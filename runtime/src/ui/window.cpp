@@ -48,6 +48,14 @@ Window* FindWindowBySdlId(uint32_t id) {
     return it == Registry().by_id.end() ? nullptr : it->second;
 }
 
+bool AddSdlWindowRoute(uint32_t id, Window* window) {
+    if (id == 0 || !window) return false;
+    std::lock_guard lock(Registry().mutex);
+    return Registry().by_id.emplace(id, window).second;
+}
+
+void RemoveSdlWindowRoute(uint32_t id) { Unregister(id); }
+
 int CountSdlWindows() {
     int count = 0;
     SDL_Window** windows = SDL_GetWindows(&count);
@@ -228,7 +236,9 @@ void Window::DispatchKeyDown(VirtualKey key, bool repeat) {
 
 void Window::HandleSdlEvent(const void* sdl_event) {
     if (!sdl_event || !sdl_window_) return;
-    if (sdl::EventWindowId(*static_cast<const SDL_Event*>(sdl_event)) != sdl_window_id_) return;
+    const SDL_WindowID id = sdl::EventWindowId(*static_cast<const SDL_Event*>(sdl_event));
+    // Its own events, and those of a window routed to it.
+    if (id != sdl_window_id_ && FindWindowBySdlId(id) != this) return;
     Dispatch(sdl_event);
 }
 

@@ -176,6 +176,7 @@ inline constexpr uint32_t kDefaultWord0 = 0x30A0;              // 0xFFFFFFFF aft
 inline constexpr uint32_t kDefaultWord1 = 0x30A4;
 inline constexpr uint32_t kDefaultWord2 = 0x30A8;
 inline constexpr uint32_t kTilingTargets = 0x30B4;             // 5 pointers
+inline constexpr uint32_t kTileCount = 0x30C8;                 // tiles of predicated tiling
 inline constexpr uint32_t kTilingDepthWord = 0x3270;
 inline constexpr uint32_t kTilingWidthLimit = 0x3274;
 inline constexpr uint32_t kTilingHeightLimit = 0x3278;

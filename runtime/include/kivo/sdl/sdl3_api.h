@@ -18,6 +18,8 @@
 // helpers in kivo::sdl at the end, which exist in both builds.
 #pragma once
 
+#include <cmath>
+
 #if defined(QEL_HAVE_SDL3)
 
 #include <SDL3/SDL.h>
@@ -27,8 +29,12 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 using SDL_WindowID = Uint32;
@@ -181,7 +187,90 @@ inline void ToSdl2(SDL_Event* event) {
     }
 }
 
-inline bool Init(Uint32 flags) { return (SDL_Init)(flags) == 0; }
+// SDL3 runs a function on the main thread (the one that started the video
+// subsystem) while that thread pumps events; SDL2 has no such call, so the
+// jobs wait here and the event calls below run them on the main thread.
+using MainThreadCallback = void (*)(void* userdata);
+struct MainThreadJobs {
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::thread::id main_thread;
+    bool main_thread_known = false;
+    std::deque<std::pair<MainThreadCallback, void*>> queue;
+    Uint64 queued = 0, run = 0;  // jobs ever queued and ever finished
+};
+inline MainThreadJobs& Jobs() {
+    static MainThreadJobs jobs;
+    return jobs;
+}
+
+inline bool IsMainThread() {
+    std::lock_guard lock(Jobs().mutex);
+    return Jobs().main_thread_known && Jobs().main_thread == std::this_thread::get_id();
+}
+
+// Runs the queued jobs when called on the main thread, in the order queued.
+inline void RunMainThreadJobs() {
+    if (!IsMainThread()) return;
+    while (true) {
+        std::pair<MainThreadCallback, void*> job;
+        {
+            std::lock_guard lock(Jobs().mutex);
+            if (Jobs().queue.empty()) return;
+            job = Jobs().queue.front();
+            Jobs().queue.pop_front();
+        }
+        job.first(job.second);
+        {
+            std::lock_guard lock(Jobs().mutex);
+            ++Jobs().run;
+        }
+        Jobs().finished.notify_all();
+    }
+}
+
+inline bool RunOnMainThread(MainThreadCallback callback, void* userdata, bool wait_complete) {
+    if (!callback) {
+        SDL_SetError("Parameter 'callback' is invalid");
+        return false;
+    }
+    Uint64 ticket = 0;
+    {
+        std::lock_guard lock(Jobs().mutex);
+        if (!Jobs().main_thread_known) {
+            SDL_SetError("The video subsystem has not been initialized");
+            return false;
+        }
+        if (Jobs().main_thread == std::this_thread::get_id()) {
+            ticket = 0;
+        } else {
+            Jobs().queue.emplace_back(callback, userdata);
+            ticket = ++Jobs().queued;
+        }
+    }
+    if (ticket == 0) {
+        callback(userdata);
+        return true;
+    }
+    if (wait_complete) {
+        std::unique_lock lock(Jobs().mutex);
+        Jobs().finished.wait(lock, [&] { return Jobs().run >= ticket; });
+    }
+    return true;
+}
+
+// The thread that starts the video subsystem is the main thread.
+inline bool Init(Uint32 flags) {
+    if ((SDL_Init)(flags) != 0) return false;
+    if (flags & SDL_INIT_VIDEO) {
+        std::lock_guard lock(Jobs().mutex);
+        if (!Jobs().main_thread_known) {
+            Jobs().main_thread = std::this_thread::get_id();
+            Jobs().main_thread_known = true;
+        }
+    }
+    return true;
+}
 inline bool InitSubSystem(Uint32 flags) { return (SDL_InitSubSystem)(flags) == 0; }
 
 // SDL2 cannot list its windows, so the windows made through here are counted here.
@@ -241,6 +330,17 @@ inline float GetWindowDisplayScale(SDL_Window* window) {
     return units > 0 && pixels > 0 ? static_cast<float>(pixels) / static_cast<float>(units) : 1.0f;
 }
 
+// SDL2 knows no pixel density either: the same ratio of pixels to window units.
+inline float GetWindowPixelDensity(SDL_Window* window) { return GetWindowDisplayScale(window); }
+
+// SDL2 changes a window's size and state without a call that waits for the
+// windowing system; pumping its events is the closest.
+inline bool SyncWindow(SDL_Window* window) {
+    if (!window) return false;
+    SDL_PumpEvents();
+    return true;
+}
+
 inline bool SetWindowFullscreen(SDL_Window* window, bool fullscreen) {
     return (SDL_SetWindowFullscreen)(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
@@ -270,18 +370,25 @@ inline Uint32 RegisterEvents(int count) {
 }
 
 inline bool WaitEvent(SDL_Event* event) {
-    if ((SDL_WaitEvent)(event) != 1) return false;
+    RunMainThreadJobs();
+    const bool got = (SDL_WaitEvent)(event) == 1;
+    RunMainThreadJobs();
+    if (!got) return false;
     if (event) ToSdl3(event);
     return true;
 }
 
 inline bool WaitEventTimeout(SDL_Event* event, Sint32 timeout_ms) {
-    if ((SDL_WaitEventTimeout)(event, timeout_ms) != 1) return false;
+    RunMainThreadJobs();
+    const bool got = (SDL_WaitEventTimeout)(event, timeout_ms) == 1;
+    RunMainThreadJobs();
+    if (!got) return false;
     if (event) ToSdl3(event);
     return true;
 }
 
 inline bool PollEvent(SDL_Event* event) {
+    RunMainThreadJobs();
     if ((SDL_PollEvent)(event) != 1) return false;
     if (event) ToSdl3(event);
     return true;
@@ -297,9 +404,11 @@ struct EventWatchList {
     std::mutex mutex;
     std::vector<EventWatch*> watches;
 };
+// Never destroyed: SDL keeps calling the watches it holds until it quits,
+// which may be after static destruction.
 inline EventWatchList& EventWatches() {
-    static EventWatchList list;
-    return list;
+    static EventWatchList* list = new EventWatchList;
+    return *list;
 }
 
 inline int SDLCALL EventWatchTrampoline(void* record, SDL_Event* event) {
@@ -388,6 +497,9 @@ inline bool RumbleGamepad(SDL_Gamepad* gamepad, Uint16 low, Uint16 high, Uint32 
 #define SDL_GetWindows(count) ::kivo::sdl::sdl2::GetWindows(count)
 #define SDL_GetWindowSizeInPixels(window, w, h) ::kivo::sdl::sdl2::GetWindowSizeInPixels(window, w, h)
 #define SDL_GetWindowDisplayScale(window) ::kivo::sdl::sdl2::GetWindowDisplayScale(window)
+#define SDL_GetWindowPixelDensity(window) ::kivo::sdl::sdl2::GetWindowPixelDensity(window)
+#define SDL_SyncWindow(window) ::kivo::sdl::sdl2::SyncWindow(window)
+#define SDL_RunOnMainThread(callback, userdata, wait) ::kivo::sdl::sdl2::RunOnMainThread(callback, userdata, wait)
 #define SDL_SetWindowFullscreen(window, fullscreen) ::kivo::sdl::sdl2::SetWindowFullscreen(window, fullscreen)
 #define SDL_ShowWindow(window) ::kivo::sdl::sdl2::ShowWindow(window)
 #define SDL_HideWindow(window) ::kivo::sdl::sdl2::HideWindow(window)
@@ -470,6 +582,25 @@ inline bool GamepadEventButtonDown(const SDL_Event& event) {
     return event.gbutton.down;
 #else
     return event.cbutton.state == SDL_PRESSED;
+#endif
+}
+
+// The desktop size, in pixels, of the display the window is on; false when
+// SDL knows none.
+inline bool DesktopPixelSize(SDL_Window* window, int* width, int* height) {
+#if defined(QEL_HAVE_SDL3)
+    const SDL_DisplayMode* mode = SDL_GetDesktopDisplayMode(SDL_GetDisplayForWindow(window));
+    if (!mode) return false;
+    *width = static_cast<int>(lroundf(static_cast<float>(mode->w) * mode->pixel_density));
+    *height = static_cast<int>(lroundf(static_cast<float>(mode->h) * mode->pixel_density));
+    return true;
+#else
+    const int display = SDL_GetWindowDisplayIndex(window);
+    SDL_DisplayMode mode{};
+    if (display < 0 || SDL_GetDesktopDisplayMode(display, &mode) != 0) return false;
+    *width = mode.w;  // SDL2's modes are in pixels already
+    *height = mode.h;
+    return true;
 #endif
 }
 

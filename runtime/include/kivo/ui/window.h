@@ -132,5 +132,10 @@ private:
 Window* FindWindowBySdlId(uint32_t id);
 // The number of SDL windows that exist now.
 int CountSdlWindows();
+// Routes the events of another SDL window (by its id) to a window object, as
+// if they were its own; an id already routed keeps its window. Answers whether
+// the route was added.
+bool AddSdlWindowRoute(uint32_t id, Window* window);
+void RemoveSdlWindowRoute(uint32_t id);
 
 }  // namespace kivo::ui

@@ -29,6 +29,11 @@ public:
     // later caller gets false.
     bool EnterBindingsSetup() { return !bindings_setup_entered_.exchange(true, std::memory_order_acq_rel); }
 
+    // The first caller's texture and sampler binding words become the
+    // shader's layout (bits 0-4 of a texture word are its fetch constant);
+    // every later call changes nothing.
+    void PublishBindingLayout(const std::vector<uint32_t>& textures, const std::vector<uint32_t>& samplers);
+
     const std::vector<uint32_t>& texture_binding_layout() const { return texture_binding_layout_; }
     const std::vector<uint32_t>& sampler_binding_layout() const { return sampler_binding_layout_; }
     uint32_t used_texture_bits() const { return used_texture_bits_; }

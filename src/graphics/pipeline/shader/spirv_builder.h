@@ -1,0 +1,106 @@
+// The SPIR-V builder of a translation: glslang's builder with the few
+// emitters it lacks (four-operand instructions, operations that must not be
+// contracted, GLSL.std.450 instructions), and the two structured constructs
+// the translator builds its control flow from.
+#pragma once
+
+#include <glslang/SPIRV/SpvBuilder.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace kivo::graphics {
+
+class SpirvBuilder : public spv::Builder {
+public:
+    SpirvBuilder(unsigned int spirv_version, unsigned int user_number, spv::SpvBuildLogger* logger)
+        : spv::Builder(spirv_version, user_number, logger) {}
+    // Out of line: this file's unit holds the class's virtual table, built
+    // without run-time type information as glslang's own library is.
+    ~SpirvBuilder() override;
+
+    using spv::Builder::createSelectionMerge;
+
+    spv::Id EmitQuaternaryOp(spv::Op op, spv::Id type, spv::Id a, spv::Id b, spv::Id c, spv::Id d);
+    spv::Id EmitExactUnaryOp(spv::Op op, spv::Id type, spv::Id operand);
+    spv::Id EmitExactBinaryOp(spv::Op op, spv::Id type, spv::Id a, spv::Id b);
+    spv::Id EmitExtUnary(spv::Id type, spv::Id set, uint32_t instruction, spv::Id x);
+    spv::Id EmitExtBinary(spv::Id type, spv::Id set, uint32_t instruction, spv::Id x, spv::Id y);
+    spv::Id EmitExtTernary(spv::Id type, spv::Id set, uint32_t instruction, spv::Id x, spv::Id y, spv::Id z);
+
+    // OpAccessChain of base through the indices (struct members by constant
+    // index), with its pointer type worked out from the base alone.
+    spv::Id AccessChain(spv::StorageClass storage, spv::Id base, const std::vector<spv::Id>& indices);
+
+    // Appends a fresh block (with its own label id) to the function, as
+    // makeNewBlock does, or leaves it out for the caller to append later.
+    spv::Block& NewBlock(spv::Function& function, bool append);
+
+    // Drops the decorations of every id defined in a block that the module's
+    // word dump leaves out (blocks that no branch reaches), so that no
+    // decoration names an id the module doesn't define.
+    void StripDecorationsOfUnreachableIds();
+};
+
+// Opcodes that end a block.
+inline bool IsBlockTerminator(spv::Op op) { return op >= spv::OpBranch && op <= spv::OpUnreachable; }
+bool IsTerminated(const spv::Block& block);
+
+// A structured if/else; the merge block joins the function only on Close,
+// after every block of the bodies.
+class ConditionalBlock {
+public:
+    ConditionalBlock(spv::Id condition, uint32_t selection_control, SpirvBuilder& builder, uint32_t then_weight = 0,
+                     uint32_t else_weight = 0);
+    void OpenElse(bool branch_to_merge = true);
+    void Close(bool branch_to_merge = true);
+    // After Close: the Phi of the two values over the two ways into the merge.
+    spv::Id MergeValues(spv::Id then_value, spv::Id else_value);
+
+    spv::Block& header_block() const { return *header_block_; }
+    spv::Block& merge_block() const { return *merge_block_; }
+
+private:
+    SpirvBuilder& builder_;
+    spv::Id condition_;
+    uint32_t selection_control_;
+    uint32_t then_weight_;
+    uint32_t else_weight_;
+    spv::Function& function_;
+    spv::Block* header_block_;
+    spv::Block* then_block_ = nullptr;
+    spv::Block* else_block_ = nullptr;
+    spv::Block* merge_block_ = nullptr;
+    spv::Id then_end_label_;
+    spv::Id else_end_label_;
+};
+
+// A structured switch without fall-through whose default is its merge block.
+class SwitchBlock {
+public:
+    SwitchBlock(spv::Id selector, uint32_t selection_control, SpirvBuilder& builder);
+    void AddCase(uint32_t literal);
+    void AddLiteralToLastCase(uint32_t literal);
+    void Close();
+
+    spv::Block& header_block() const { return *header_block_; }
+    spv::Block& merge_block() const { return *merge_block_; }
+    spv::Id default_end_label() const { return default_end_label_; }
+
+private:
+    void CloseOpenCase();
+
+    SpirvBuilder& builder_;
+    spv::Id selector_;
+    uint32_t selection_control_;
+    spv::Function& function_;
+    spv::Block* header_block_;
+    spv::Block* merge_block_;
+    std::vector<std::pair<uint32_t, spv::Id>> cases_;
+    std::vector<spv::Block*> case_blocks_;
+    spv::Id default_end_label_;
+    uint32_t state_ = 0;  // 0 no case open, 2 a case open, 3 closed
+};
+
+}  // namespace kivo::graphics

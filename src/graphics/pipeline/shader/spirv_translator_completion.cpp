@@ -1,0 +1,136 @@
+// The end of a translation: the control-flow loop closed, the entry point
+// with its execution modes, the sampler bindings numbered, and the module's
+// words; then the first valid translation publishes the binding layout.
+#include <cstring>
+
+#include "graphics/pipeline/shader/spirv_shader.h"
+#include "graphics/pipeline/shader/spirv_shader_translator.h"
+
+namespace kivo::graphics {
+
+std::vector<uint8_t> SpirvShaderTranslator::CompleteTranslation() {
+    SpirvBuilder& b = *builder_;
+    const Shader& shader = current_shader();
+    const uint64_t key = modification();
+    const uint32_t host_type = HostVertexShaderType(key);
+
+    if (!features_.no_shader_body_) {
+        EndExecCondition();
+        if (!IsTerminated(*b.getBuildPoint())) b.createBranch(has_labels() ? main_switch_merge_ : main_loop_merge_);
+        if (has_labels()) {
+            main_loop_body_->addInstruction(std::move(main_switch_op_));
+            function_main_->addBlock(main_switch_merge_);
+            b.setBuildPoint(main_switch_merge_);
+            b.createBranch(main_loop_merge_);
+        }
+        function_main_->addBlock(main_loop_continue_);
+        b.setBuildPoint(main_loop_continue_);
+        if (has_labels()) {
+            if (main_loop_address_next_sources_.empty()) main_loop_address_next_sources_.push_back(IntConst(-1));
+            std::unique_ptr<spv::Instruction> next;
+            if (main_loop_address_next_sources_.size() >= 2) {
+                next = std::make_unique<spv::Instruction>(main_loop_address_next_, type_int_, spv::OpPhi);
+            } else {
+                next = std::make_unique<spv::Instruction>(main_loop_address_next_, type_int_, spv::OpCopyObject);
+            }
+            for (spv::Id operand : main_loop_address_next_sources_) next->addIdOperand(operand);
+            main_loop_continue_->addInstruction(std::move(next));
+        }
+        b.createBranch(main_loop_header_);
+        function_main_->addBlock(main_loop_merge_);
+        b.setBuildPoint(main_loop_merge_);
+        if (main_loop_merge_or_rectangle_ != main_loop_merge_) {
+            // The rectangle expansion runs the vertex epilogue per guest
+            // vertex here once it exists; until then the merge only passes on.
+            if (!IsTerminated(*b.getBuildPoint())) b.createBranch(main_loop_merge_or_rectangle_);
+            function_main_->addBlock(main_loop_merge_or_rectangle_);
+            b.setBuildPoint(main_loop_merge_or_rectangle_);
+        }
+    }
+
+    b.leaveFunction();
+
+    spv::ExecutionModel model = spv::ExecutionModelVertex;
+    if (is_pixel_shader()) {
+        model = spv::ExecutionModelFragment;
+    } else if (host_type == kHostVertexShaderTypeCompute) {
+        model = spv::ExecutionModelGLCompute;
+    } else if (host_type >= 1 && host_type <= 6) {
+        model = spv::ExecutionModelTessellationEvaluation;
+    }
+    // The entry point comes first so that the modes have a function to name.
+    spv::Instruction* entry_point = b.addEntryPoint(model, function_main_, "main");
+    if (is_pixel_shader()) {
+        const uint32_t depth_stencil_mode = DepthStencilMode(key);
+        b.addExecutionMode(function_main_, spv::ExecutionModeOriginUpperLeft);
+        if (output_fragment_depth_) {
+            b.addExecutionMode(function_main_, spv::ExecutionModeDepthReplacing);
+            if (!shader.outputs_depth() && depth_stencil_mode == 2) {
+                b.addExecutionMode(function_main_, spv::ExecutionModeDepthLess);
+            }
+        }
+        if (depth_stencil_mode == 1 && !features_.edram_fsi_ && !shader.discards_pixels() &&
+            !shader.outputs_depth() && !shader.export_data_written()) {
+            b.addExecutionMode(function_main_, spv::ExecutionModeEarlyFragmentTests);
+        }
+        if (features_.edram_fsi_) {
+            if (features_.fsi_sample_interlock_) {
+                b.addCapability(spv::CapabilityFragmentShaderSampleInterlockEXT);
+                b.addExecutionMode(function_main_, spv::ExecutionModeSampleInterlockOrderedEXT);
+            } else {
+                b.addCapability(spv::CapabilityFragmentShaderPixelInterlockEXT);
+                b.addExecutionMode(function_main_, spv::ExecutionModePixelInterlockOrderedEXT);
+            }
+        }
+    } else if (host_type == kHostVertexShaderTypeCompute) {
+        b.addExecutionMode(function_main_, spv::ExecutionModeLocalSize, 1, 1, 1);
+    } else if (host_type >= 1 && host_type <= 6) {
+        b.addExecutionMode(function_main_, host_type <= 2   ? spv::ExecutionModeIsolines
+                                           : host_type <= 4 ? spv::ExecutionModeTriangles
+                                                            : spv::ExecutionModeQuads);
+        b.addExecutionMode(function_main_, ((key >> 36) & 3) == 0 ? spv::ExecutionModeSpacingEqual
+                                                                  : spv::ExecutionModeSpacingFractionalEven);
+        b.addExecutionMode(function_main_, spv::ExecutionModeVertexOrderCw);
+    }
+    if (features_.float32_denorm_flush_to_zero_) {
+        b.addCapability(spv::CapabilityDenormFlushToZero);
+        b.addExecutionMode(function_main_, spv::ExecutionModeDenormFlushToZero, 32);
+    }
+    if (features_.float32_signed_zero_inf_nan_preserve_) {
+        b.addCapability(spv::CapabilitySignedZeroInfNanPreserve);
+        b.addExecutionMode(function_main_, spv::ExecutionModeSignedZeroInfNanPreserve, 32);
+    }
+    if (features_.float32_rounding_mode_rte_) {
+        b.addCapability(spv::CapabilityRoundingModeRTE);
+        b.addExecutionMode(function_main_, spv::ExecutionModeRoundingModeRTE, 32);
+    }
+    for (spv::Id variable : main_interface_) entry_point->addIdOperand(variable);
+
+    if (!features_.no_shader_body_) {
+        for (size_t j = 0; j < sampler_binding_variables_.size(); ++j) {
+            b.addDecoration(sampler_binding_variables_[j], spv::DecorationBinding,
+                            int(texture_bindings_.size() + j));
+        }
+    }
+
+    // qel-fix: code after a terminator lands in blocks that no branch
+    // reaches, which the word dump leaves out; their ids' decorations would
+    // name ids the module never defines.
+    b.StripDecorationsOfUnreachableIds();
+
+    std::vector<unsigned int> words;
+    b.dump(words);
+    std::vector<uint8_t> bytes(words.size() * sizeof(uint32_t));
+    if (!words.empty()) std::memcpy(bytes.data(), words.data(), bytes.size());
+    return bytes;
+}
+
+void SpirvShaderTranslator::PostTranslation() {
+    Shader::Translation* translation = this->translation();
+    if (!translation || !translation->is_valid()) return;
+    auto* shader = dynamic_cast<SpirvShader*>(&translation->shader());
+    if (!shader) return;
+    shader->PublishBindingLayout(texture_bindings_, sampler_bindings_);
+}
+
+}  // namespace kivo::graphics

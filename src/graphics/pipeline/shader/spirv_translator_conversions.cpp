@@ -1,0 +1,197 @@
+// Guest memory words, the guest's byte orders, and the piecewise-linear gamma
+// ramp in both directions.
+#include "graphics/pipeline/shader/spirv_shader_translator.h"
+
+namespace kivo::graphics {
+
+namespace {
+
+// GLSL.std.450 instruction numbers.
+constexpr uint32_t kTrunc = 3;
+constexpr uint32_t kNClamp = 81;
+
+}  // namespace
+
+spv::Id SpirvShaderTranslator::SwapEndian32(spv::Id value, spv::Id endian) {
+    SpirvBuilder& b = *builder_;
+    const spv::Id type = b.getTypeId(value);
+    auto splat = [&](uint32_t constant) { return BroadcastScalar(UintConst(constant), type); };
+    const spv::Id is_8_in_16 = b.createBinOp(spv::OpIEqual, type_bool_, endian, UintConst(1));
+    const spv::Id is_8_in_32 = b.createBinOp(spv::OpIEqual, type_bool_, endian, UintConst(2));
+    const spv::Id is_16_in_32 = b.createBinOp(spv::OpIEqual, type_bool_, endian, UintConst(3));
+
+    spv::Id bytes_swapped;
+    {
+        ConditionalBlock swap_bytes(b.createBinOp(spv::OpLogicalOr, type_bool_, is_8_in_16, is_8_in_32),
+                                    spv::SelectionControlMaskNone, b);
+        const spv::Id swapped = b.createBinOp(
+            spv::OpBitwiseOr, type,
+            b.createBinOp(spv::OpBitwiseAnd, type, b.createBinOp(spv::OpShiftRightLogical, type, value, splat(8)),
+                          splat(0x00FF00FF)),
+            b.createBinOp(spv::OpShiftLeftLogical, type, b.createBinOp(spv::OpBitwiseAnd, type, value, splat(0x00FF00FF)),
+                          splat(8)));
+        swap_bytes.Close();
+        bytes_swapped = swap_bytes.MergeValues(swapped, value);
+    }
+    ConditionalBlock swap_halves(b.createBinOp(spv::OpLogicalOr, type_bool_, is_8_in_32, is_16_in_32),
+                                 spv::SelectionControlMaskNone, b);
+    auto insert = std::make_unique<spv::Instruction>(b.getUniqueId(), type, spv::OpBitFieldInsert);
+    insert->addIdOperand(b.createBinOp(spv::OpShiftRightLogical, type, bytes_swapped, splat(16)));
+    insert->addIdOperand(bytes_swapped);
+    insert->addIdOperand(IntConst(16));
+    insert->addIdOperand(IntConst(16));
+    const spv::Id halves_swapped = insert->getResultId();
+    b.getBuildPoint()->addInstruction(std::move(insert));
+    swap_halves.Close();
+    return swap_halves.MergeValues(halves_swapped, bytes_swapped);
+}
+
+spv::Id SpirvShaderTranslator::SwapEndian128(spv::Id value, spv::Id endian) {
+    SpirvBuilder& b = *builder_;
+    const spv::Id is_64 = b.createBinOp(spv::OpIEqual, type_bool_, endian, UintConst(4));
+    value = b.createTriOp(spv::OpSelect, type_uint4_, is_64,
+                          b.createRvalueSwizzle(spv::NoPrecision, type_uint4_, value, {1, 0, 3, 2}), value);
+    const spv::Id is_128 = b.createBinOp(spv::OpIEqual, type_bool_, endian, UintConst(5));
+    value = b.createTriOp(spv::OpSelect, type_uint4_, is_128,
+                          b.createRvalueSwizzle(spv::NoPrecision, type_uint4_, value, {3, 2, 1, 0}), value);
+    const spv::Id endian_32 =
+        b.createTriOp(spv::OpSelect, type_uint_, b.createBinOp(spv::OpLogicalOr, type_bool_, is_64, is_128),
+                      UintConst(2), endian);
+    return SwapEndian32(value, endian_32);
+}
+
+spv::Id SpirvShaderTranslator::SharedMemoryPointer(spv::Id binding, spv::Id address) {
+    const spv::StorageClass storage =
+        features_.spirv_version_ < 0x10300 ? spv::StorageClassUniform : spv::StorageClassStorageBuffer;
+    if (!binding) return builder_->AccessChain(storage, buffers_shared_memory_, {const_int_0_, address});
+    return builder_->AccessChain(storage, buffers_shared_memory_, {binding, const_int_0_, address});
+}
+
+spv::Id SpirvShaderTranslator::LoadSharedMemoryDword(spv::Id address) {
+    SpirvBuilder& b = *builder_;
+    const uint32_t count = SharedMemoryBindingCount(features_.max_storage_buffer_range_);
+    if (count == 1) return b.createLoad(SharedMemoryPointer(0, address), spv::NoPrecision);
+    const uint32_t shift = SharedMemoryBindingDwordShift(count);
+    const spv::Id index =
+        b.createBinOp(spv::OpShiftRightLogical, type_uint_, b.createUnaryOp(spv::OpBitcast, type_uint_, address),
+                      UintConst(shift));
+    const spv::Id offset = b.createBinOp(spv::OpBitwiseAnd, type_int_, address, IntConst(int32_t((1u << shift) - 1)));
+    auto phi = std::make_unique<spv::Instruction>(b.getUniqueId(), type_uint_, spv::OpPhi);
+    phi->addIdOperand(const_uint_0_);
+    phi->addIdOperand(b.getBuildPoint()->getId());
+    SwitchBlock binding_switch(index, spv::SelectionControlDontFlattenMask, b);
+    for (uint32_t binding = 0; binding < count; ++binding) {
+        binding_switch.AddCase(binding);
+        phi->addIdOperand(b.createLoad(SharedMemoryPointer(IntConst(int32_t(binding)), offset), spv::NoPrecision));
+        phi->addIdOperand(b.getBuildPoint()->getId());
+    }
+    binding_switch.Close();
+    const spv::Id result = phi->getResultId();
+    b.getBuildPoint()->addInstruction(std::move(phi));
+    return result;
+}
+
+void SpirvShaderTranslator::WriteSharedMemoryDword(spv::Id value, spv::Id address, spv::Id mask) {
+    SpirvBuilder& b = *builder_;
+    spv::Id not_mask = 0;
+    if (mask) {
+        not_mask = b.createUnaryOp(spv::OpNot, type_uint_, mask);
+        value = b.createBinOp(spv::OpBitwiseAnd, type_uint_, value, mask);
+    }
+    auto store = [&](spv::Id pointer) {
+        if (!mask) {
+            b.createStore(value, pointer);
+            return;
+        }
+        b.EmitQuaternaryOp(spv::OpAtomicAnd, type_uint_, pointer, UintConst(spv::ScopeDevice), const_uint_0_,
+                           not_mask);
+        b.EmitQuaternaryOp(spv::OpAtomicOr, type_uint_, pointer, UintConst(spv::ScopeDevice), const_uint_0_, value);
+    };
+    const uint32_t count = SharedMemoryBindingCount(features_.max_storage_buffer_range_);
+    if (count == 1) {
+        store(SharedMemoryPointer(0, address));
+        return;
+    }
+    const uint32_t shift = SharedMemoryBindingDwordShift(count);
+    const spv::Id binding =
+        b.createBinOp(spv::OpShiftRightLogical, type_uint_, b.createUnaryOp(spv::OpBitcast, type_uint_, address),
+                      UintConst(shift));
+    const spv::Id inner = b.createBinOp(spv::OpBitwiseAnd, type_int_, address, IntConst(int32_t((1u << shift) - 1)));
+    SwitchBlock binding_switch(binding, spv::SelectionControlDontFlattenMask, b);
+    // qel-fix: one case per binding that exists (0 to count - 1), as the load
+    // does; cases up to 2^count - 1 would index past the binding array.
+    for (uint32_t i = 0; i < count; ++i) {
+        binding_switch.AddCase(i);
+        store(SharedMemoryPointer(IntConst(int32_t(i)), inner));
+    }
+    binding_switch.Close();
+}
+
+spv::Id SpirvShaderTranslator::GammaRampToLinear(spv::Id value, bool clamped) {
+    SpirvBuilder& b = *builder_;
+    const spv::Id type = b.getTypeId(value);
+    const bool vector = b.isVectorType(type);
+    const int width = vector ? b.getNumTypeComponents(type) : 1;
+    const spv::Id bool_type = width == 1 ? type_bool_ : b.makeVectorType(type_bool_, width);
+    auto splat = [&](float constant) { return BroadcastScalar(b.makeFloatConstant(constant), type); };
+    auto at_least = [&](spv::Id x, float edge) {
+        return b.createBinOp(spv::OpFOrdGreaterThanEqual, bool_type, x, splat(edge));
+    };
+    auto select = [&](spv::Id condition, spv::Id a, spv::Id c) {
+        return b.createTriOp(spv::OpSelect, type, condition, a, c);
+    };
+    spv::Id x = value;
+    if (!clamped) x = b.EmitExtTernary(type, glsl_std_450_, kNClamp, x, splat(0.0f), splat(1.0f));
+    const spv::Id hi = at_least(x, 192.0f / 255.0f);
+    const spv::Id scale_hi = select(hi, splat(1.0f / 128.0f), splat(1.0f / 256.0f));
+    const spv::Id offset_hi = select(hi, splat(-1024.0f), splat(-256.0f));
+    const spv::Id lo = at_least(x, 64.0f / 255.0f);
+    const spv::Id scale_lo = select(lo, splat(1.0f / 512.0f), splat(1.0f / 1024.0f));
+    const spv::Id offset_lo = select(lo, splat(-64.0f), splat(0.0f));
+    const spv::Id mid = at_least(x, 96.0f / 255.0f);
+    const spv::Id scale = select(mid, scale_hi, scale_lo);
+    const spv::Id offset = select(mid, offset_hi, offset_lo);
+    auto times_scalar = [&](spv::Id v, float factor) {
+        return b.EmitExactBinaryOp(vector ? spv::OpVectorTimesScalar : spv::OpFMul, type, v,
+                                   b.makeFloatConstant(factor));
+    };
+    spv::Id t = times_scalar(x, 255.0f * 1024.0f);
+    t = b.EmitExactBinaryOp(spv::OpFMul, type, t, scale);
+    t = b.EmitExactBinaryOp(spv::OpFAdd, type, t, offset);
+    const spv::Id e = b.EmitExactBinaryOp(spv::OpFMul, type, t, scale);
+    t = b.EmitExactBinaryOp(spv::OpFAdd, type, t, b.EmitExtUnary(type, glsl_std_450_, kTrunc, e));
+    return times_scalar(t, 1.0f / 1023.0f);
+}
+
+spv::Id SpirvShaderTranslator::LinearToGammaRamp(spv::Id value, bool clamped) {
+    SpirvBuilder& b = *builder_;
+    const spv::Id type = b.getTypeId(value);
+    const bool vector = b.isVectorType(type);
+    const int width = vector ? b.getNumTypeComponents(type) : 1;
+    const spv::Id bool_type = width == 1 ? type_bool_ : b.makeVectorType(type_bool_, width);
+    auto splat = [&](float constant) { return BroadcastScalar(b.makeFloatConstant(constant), type); };
+    auto at_least = [&](spv::Id x, float edge) {
+        return b.createBinOp(spv::OpFOrdGreaterThanEqual, bool_type, x, splat(edge));
+    };
+    auto select = [&](spv::Id condition, spv::Id a, spv::Id c) {
+        return b.createTriOp(spv::OpSelect, type, condition, a, c);
+    };
+    spv::Id x = value;
+    if (!clamped) x = b.EmitExtTernary(type, glsl_std_450_, kNClamp, x, splat(0.0f), splat(1.0f));
+    const spv::Id hi = at_least(x, 512.0f / 1023.0f);
+    const spv::Id scale_hi = select(hi, splat(127.875f), splat(255.75f));
+    const spv::Id offset_hi = select(hi, splat(128.0f / 255.0f), splat(64.0f / 255.0f));
+    const spv::Id lo = at_least(x, 64.0f / 1023.0f);
+    const spv::Id scale_lo = select(lo, splat(511.5f), splat(1023.0f));
+    const spv::Id offset_lo = select(lo, splat(32.0f / 255.0f), splat(0.0f));
+    const spv::Id mid = at_least(x, 128.0f / 1023.0f);
+    const spv::Id scale = select(mid, scale_hi, scale_lo);
+    const spv::Id offset = select(mid, offset_hi, offset_lo);
+    spv::Id t = b.EmitExactBinaryOp(spv::OpFMul, type, x, scale);
+    t = b.EmitExtUnary(type, glsl_std_450_, kTrunc, t);
+    t = b.EmitExactBinaryOp(vector ? spv::OpVectorTimesScalar : spv::OpFMul, type, t,
+                            b.makeFloatConstant(1.0f / 255.0f));
+    return b.EmitExactBinaryOp(spv::OpFAdd, type, t, offset);
+}
+
+}  // namespace kivo::graphics
