@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "graphics/flags.h"
 #include "replay_fixture.h"
+#include "support/scoped_switch.h"
 
 namespace command_replay_test {
 namespace {
@@ -39,6 +41,10 @@ void PrintTo(const DrawCase& c, std::ostream* out) { *out << c.name; }
 
 class DrawExecutor : public ReplayFixture, public testing::WithParamInterface<DrawCase> {
 protected:
+    // The renderer's indexed draw stands in the library's place; with the
+    // library's packets asked for it runs the library routine, faked here.
+    test_support::ScopedSwitch library_packets_{FLAGS_native_renderer_library_packets_storage_(), true};
+
     DrawExecutor() {
         // {a, b} per type: type 2 is c x 2 + 1, type 5 is c + 2.
         image_.Write<uint32_t>(kPrimitiveCounts + 8 * 2, 2);

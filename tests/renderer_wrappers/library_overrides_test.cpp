@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "graphics/device_state/register_shadow.h"
+#include "graphics/flags.h"
 #include "graphics/wrappers/library_overrides.h"
 #include "graphics/wrappers/outside_calls.h"
 #include "graphics/wrappers/renderer_entry.h"
@@ -22,6 +23,7 @@
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/log_file_capture.h"
+#include "support/scoped_switch.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ constexpr uint32_t kBeginVertices = 0x825BD8F0u;
 constexpr uint32_t kEndVertices = 0x825BDDA0u;
 constexpr uint32_t kBeginIndexedVertices = 0x825BDDC0u;
 constexpr uint32_t kDrawVertices = 0x825BE300u;
+constexpr uint32_t kDrawIndexedVertices = 0x825BE708u;
 constexpr uint32_t kSlotFormDraw = 0x8258F5C0u;
 constexpr uint32_t kDevice = test_support::kScratch + 0x10000u;
 constexpr uint32_t kArea = 0x4ABC0000u;
@@ -203,6 +206,26 @@ INSTANTIATE_TEST_SUITE_P(
                     OutsideCase{"InCommand15", 15, true, " in command 15"},
                     OutsideCase{"OutsideTheCommandList", 0, true, " in command 0 (outside the command list)"}),
     [](const testing::TestParamInfo<OutsideCase>& info) { return info.param.name; });
+
+// The executors' indexed draw is the renderer's: outside command 18 it is
+// logged once per call site; with the library's packets asked for, the
+// library routine draws.
+TEST_F(LibraryOverridesTest, AnIndexedDrawIsLoggedOnceOutsideCommand18AndReachesTheLibrarysDraw) {
+    test_support::ScopedSwitch packets(FLAGS_native_renderer_library_packets_storage_(), true);
+    fakes_.BindBody(kDrawIndexedVertices);
+    for (const uint32_t command : {18u, 18u, 15u, 15u}) {
+        native::ScopedCommand current(command);
+        PPCContext ctx = test_support::MakeContext();
+        ctx.r3 = kDevice;
+        ctx.lr = 0x82004100u;
+        sub_825BE708(ctx, image_.base());
+    }
+    const std::string text = log_.Text();
+    EXPECT_EQ(Count(text, "native renderer: DrawIndexedVertices (825BE708) called from 82004100 in command 15\n"), 1u)
+        << text;
+    EXPECT_EQ(Count(text, "native renderer:"), 1u) << text;
+    EXPECT_EQ(fakes_.CallCount(kDrawIndexedVertices), 4u);
+}
 
 TEST_F(LibraryOverridesTest, AResolveOutsideEveryCommandIsLoggedWithTheOutsideSuffix) {
     Resolve(0x82005000u);

@@ -7,6 +7,7 @@
 
 #include "base/log.h"
 #include "graphics/renderer/vulkan_table.h"
+#include "graphics/renderer_layout/display_size.h"
 
 namespace native {
 namespace {
@@ -202,17 +203,12 @@ bool CreateFrameSlots(Renderer& renderer) {
 }
 
 WindowSize DrawingSize(bool fullscreen, int width_flag, int height_flag, VkExtent2D extent) {
-    const bool extent_known = extent.width != 0 && extent.height != 0;
-    const WindowSize from_extent{static_cast<int>(extent.width), static_cast<int>(extent.height)};
-    if (fullscreen) {
-        if (width_flag > 0 || height_flag > 0) return FlagWindowSize(width_flag, height_flag);
-        return extent_known ? from_extent : WindowSize{1280, 720};
-    }
-    return extent_known ? from_extent : FlagWindowSize(width_flag, height_flag);
+    return ToWindowSize(native::DrawingSize(fullscreen, width_flag, height_flag, Extent{extent.width, extent.height}));
 }
 
 float ResolutionScale(WindowSize drawing) {
-    return std::min(static_cast<float>(drawing.height) / 720.0f, static_cast<float>(drawing.width) / 1280.0f);
+    return native::ResolutionScale(
+        Extent{static_cast<uint32_t>(std::max(drawing.width, 0)), static_cast<uint32_t>(std::max(drawing.height, 0))});
 }
 
 }  // namespace native

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -12,18 +13,19 @@
 #include "graphics/renderer/renderer.h"
 #include "graphics/renderer/validation.h"
 #include "graphics/renderer/vulkan_table.h"
+#include "graphics/renderer_layout/display_size.h"
 #include "kivo/runtime_flags.h"
 #include "kivo/sdl/sdl3_vulkan.h"
 #include "native/app_window.h"
 
 namespace native {
 
-WindowSize FlagWindowSize(int width, int height) {
-    if (width > 0 && height > 0) return {width, height};
-    if (width > 0) return {width, (9 * width + 8) / 16};
-    if (height > 0) return {(16 * height + 8) / 9, height};
-    return {1280, 720};
+WindowSize ToWindowSize(Extent extent) {
+    constexpr uint32_t kLargest = std::numeric_limits<int>::max();
+    return {static_cast<int>(std::min(extent.width, kLargest)), static_cast<int>(std::min(extent.height, kLargest))};
 }
+
+WindowSize FlagWindowSize(int width, int height) { return ToWindowSize(SizeFromFlags(width, height)); }
 
 WindowSize FlagWindowSize() {
     return FlagWindowSize(FLAGS_width_storage_().get(), FLAGS_height_storage_().get());
@@ -96,9 +98,11 @@ std::string MakeWindow(WindowSetup& setup) {
 
     // A window of the requested number of pixels, whatever the density.
     const float density = SDL_GetWindowPixelDensity(window);
-    if (density > 0.0f && density != 1.0f && !fullscreen) {
-        SDL_SetWindowSize(window, static_cast<int>(lroundf(static_cast<float>(size.width) / density)),
-                          static_cast<int>(lroundf(static_cast<float>(size.height) / density)));
+    const Extent requested{static_cast<uint32_t>(size.width), static_cast<uint32_t>(size.height)};
+    const Extent in_screen_units = WindowSizeForDensity(requested, density, fullscreen);
+    if (in_screen_units != requested) {
+        const WindowSize resized = ToWindowSize(in_screen_units);
+        SDL_SetWindowSize(window, resized.width, resized.height);
         SDL_SyncWindow(window);
     }
     setup.pixel_density = SDL_GetWindowPixelDensity(window);

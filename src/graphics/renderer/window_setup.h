@@ -2,6 +2,8 @@
 // thread (SDL's windows belong to it) while the render thread waits.
 #pragma once
 
+#include "graphics/renderer_layout/extent.h"
+
 #include <cstdint>
 #include <future>
 #include <string>
@@ -35,6 +37,8 @@ struct WindowSize {
 // The size the flags width and height ask for: 1280 by 720 when neither is
 // above 0, the other side from a 16:9 ratio when one is.
 WindowSize FlagWindowSize(int width, int height);
+// A layout size as a window size, each side at most the largest int.
+WindowSize ToWindowSize(Extent extent);
 WindowSize FlagWindowSize();
 
 // Creates the instance at Vulkan 1.3 (or the loader's version, if lower)

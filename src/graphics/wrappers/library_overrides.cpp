@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "graphics/device_state/register_shadow.h"
+#include "graphics/exclusive/draw_packets.h"
 #include "graphics/wrappers/library_overrides.h"
 #include "graphics/wrappers/outside_calls.h"
 #include "graphics/wrappers/renderer_entry.h"
@@ -54,6 +55,15 @@ void ResetLibraryOverrides() {
 
 using native::CurrentCommand;
 using native::LogOutside;
+
+// Device::DrawIndexedVertices: belongs to command 18. The renderer's indexed
+// draw takes the library's place (it skips the packets unless a switch or a
+// predicated tiling asks for them).
+extern "C" void sub_825BE708(PPCContext& ctx, uint8_t* base) {
+    const uint32_t command = CurrentCommand();
+    if (command != 18) LogOutside("DrawIndexedVertices", 0x825BE708u, native::Low(ctx.lr), command);
+    native::DrawPackets_IndexedDraw(ctx, base);
+}
 
 // Device::DrawVertices: belongs to command 17.
 extern "C" void sub_825BE300(PPCContext& ctx, uint8_t* base) {
