@@ -68,6 +68,19 @@ public:
     spv::Id GammaRampToLinear(spv::Id value, bool clamped);
     spv::Id LinearToGammaRamp(spv::Id value, bool clamped);
 
+    // The piecewise-linear ramp's segment of a value: three edges pick one
+    // of four (scale, offset) pairs, the upper pair of each half above its
+    // edge. The value comes back clamped to 0..1 unless it already is.
+    struct RampSegments {
+        float high_edge, high_scales[2], high_offsets[2];
+        float low_edge, low_scales[2], low_offsets[2];
+        float middle_edge;
+    };
+    struct RampSegment {
+        spv::Id value, scale, offset;
+    };
+    RampSegment SelectRampSegment(spv::Id value, bool clamped, const RampSegments& segments);
+
     // A vector of the type with every component the scalar; constants stay
     // constants.
     spv::Id BroadcastScalar(spv::Id scalar, spv::Id vector_type);

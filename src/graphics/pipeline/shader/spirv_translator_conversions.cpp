@@ -127,38 +127,48 @@ void SpirvShaderTranslator::WriteSharedMemoryDword(spv::Id value, spv::Id addres
     binding_switch.Close();
 }
 
-spv::Id SpirvShaderTranslator::GammaRampToLinear(spv::Id value, bool clamped) {
+SpirvShaderTranslator::RampSegment SpirvShaderTranslator::SelectRampSegment(spv::Id value, bool clamped,
+                                                                             const RampSegments& segments) {
     SpirvBuilder& b = *builder_;
     const spv::Id type = b.getTypeId(value);
-    const bool vector = b.isVectorType(type);
-    const int width = vector ? b.getNumTypeComponents(type) : 1;
+    const int width = b.isVectorType(type) ? b.getNumTypeComponents(type) : 1;
     const spv::Id bool_type = width == 1 ? type_bool_ : b.makeVectorType(type_bool_, width);
     auto splat = [&](float constant) { return BroadcastScalar(b.makeFloatConstant(constant), type); };
     auto at_least = [&](spv::Id x, float edge) {
         return b.createBinOp(spv::OpFOrdGreaterThanEqual, bool_type, x, splat(edge));
     };
-    auto select = [&](spv::Id condition, spv::Id a, spv::Id c) {
-        return b.createTriOp(spv::OpSelect, type, condition, a, c);
+    auto select = [&](spv::Id condition, const float (&pair)[2]) {
+        return b.createTriOp(spv::OpSelect, type, condition, splat(pair[0]), splat(pair[1]));
     };
     spv::Id x = value;
     if (!clamped) x = b.EmitExtTernary(type, glsl_std_450_, kNClamp, x, splat(0.0f), splat(1.0f));
-    const spv::Id hi = at_least(x, 192.0f / 255.0f);
-    const spv::Id scale_hi = select(hi, splat(1.0f / 128.0f), splat(1.0f / 256.0f));
-    const spv::Id offset_hi = select(hi, splat(-1024.0f), splat(-256.0f));
-    const spv::Id lo = at_least(x, 64.0f / 255.0f);
-    const spv::Id scale_lo = select(lo, splat(1.0f / 512.0f), splat(1.0f / 1024.0f));
-    const spv::Id offset_lo = select(lo, splat(-64.0f), splat(0.0f));
-    const spv::Id mid = at_least(x, 96.0f / 255.0f);
-    const spv::Id scale = select(mid, scale_hi, scale_lo);
-    const spv::Id offset = select(mid, offset_hi, offset_lo);
+    const spv::Id high = at_least(x, segments.high_edge);
+    const spv::Id scale_high = select(high, segments.high_scales);
+    const spv::Id offset_high = select(high, segments.high_offsets);
+    const spv::Id low = at_least(x, segments.low_edge);
+    const spv::Id scale_low = select(low, segments.low_scales);
+    const spv::Id offset_low = select(low, segments.low_offsets);
+    const spv::Id middle = at_least(x, segments.middle_edge);
+    return {x, b.createTriOp(spv::OpSelect, type, middle, scale_high, scale_low),
+            b.createTriOp(spv::OpSelect, type, middle, offset_high, offset_low)};
+}
+
+spv::Id SpirvShaderTranslator::GammaRampToLinear(spv::Id value, bool clamped) {
+    SpirvBuilder& b = *builder_;
+    const spv::Id type = b.getTypeId(value);
+    const bool vector = b.isVectorType(type);
+    const RampSegment segment = SelectRampSegment(value, clamped,
+                                                  {192.0f / 255.0f, {1.0f / 128.0f, 1.0f / 256.0f}, {-1024.0f, -256.0f},
+                                                   64.0f / 255.0f, {1.0f / 512.0f, 1.0f / 1024.0f}, {-64.0f, 0.0f},
+                                                   96.0f / 255.0f});
     auto times_scalar = [&](spv::Id v, float factor) {
         return b.EmitExactBinaryOp(vector ? spv::OpVectorTimesScalar : spv::OpFMul, type, v,
                                    b.makeFloatConstant(factor));
     };
-    spv::Id t = times_scalar(x, 255.0f * 1024.0f);
-    t = b.EmitExactBinaryOp(spv::OpFMul, type, t, scale);
-    t = b.EmitExactBinaryOp(spv::OpFAdd, type, t, offset);
-    const spv::Id e = b.EmitExactBinaryOp(spv::OpFMul, type, t, scale);
+    spv::Id t = times_scalar(segment.value, 255.0f * 1024.0f);
+    t = b.EmitExactBinaryOp(spv::OpFMul, type, t, segment.scale);
+    t = b.EmitExactBinaryOp(spv::OpFAdd, type, t, segment.offset);
+    const spv::Id e = b.EmitExactBinaryOp(spv::OpFMul, type, t, segment.scale);
     t = b.EmitExactBinaryOp(spv::OpFAdd, type, t, b.EmitExtUnary(type, glsl_std_450_, kTrunc, e));
     return times_scalar(t, 1.0f / 1023.0f);
 }
@@ -167,31 +177,15 @@ spv::Id SpirvShaderTranslator::LinearToGammaRamp(spv::Id value, bool clamped) {
     SpirvBuilder& b = *builder_;
     const spv::Id type = b.getTypeId(value);
     const bool vector = b.isVectorType(type);
-    const int width = vector ? b.getNumTypeComponents(type) : 1;
-    const spv::Id bool_type = width == 1 ? type_bool_ : b.makeVectorType(type_bool_, width);
-    auto splat = [&](float constant) { return BroadcastScalar(b.makeFloatConstant(constant), type); };
-    auto at_least = [&](spv::Id x, float edge) {
-        return b.createBinOp(spv::OpFOrdGreaterThanEqual, bool_type, x, splat(edge));
-    };
-    auto select = [&](spv::Id condition, spv::Id a, spv::Id c) {
-        return b.createTriOp(spv::OpSelect, type, condition, a, c);
-    };
-    spv::Id x = value;
-    if (!clamped) x = b.EmitExtTernary(type, glsl_std_450_, kNClamp, x, splat(0.0f), splat(1.0f));
-    const spv::Id hi = at_least(x, 512.0f / 1023.0f);
-    const spv::Id scale_hi = select(hi, splat(127.875f), splat(255.75f));
-    const spv::Id offset_hi = select(hi, splat(128.0f / 255.0f), splat(64.0f / 255.0f));
-    const spv::Id lo = at_least(x, 64.0f / 1023.0f);
-    const spv::Id scale_lo = select(lo, splat(511.5f), splat(1023.0f));
-    const spv::Id offset_lo = select(lo, splat(32.0f / 255.0f), splat(0.0f));
-    const spv::Id mid = at_least(x, 128.0f / 1023.0f);
-    const spv::Id scale = select(mid, scale_hi, scale_lo);
-    const spv::Id offset = select(mid, offset_hi, offset_lo);
-    spv::Id t = b.EmitExactBinaryOp(spv::OpFMul, type, x, scale);
+    const RampSegment segment = SelectRampSegment(value, clamped,
+                                                  {512.0f / 1023.0f, {127.875f, 255.75f}, {128.0f / 255.0f, 64.0f / 255.0f},
+                                                   64.0f / 1023.0f, {511.5f, 1023.0f}, {32.0f / 255.0f, 0.0f},
+                                                   128.0f / 1023.0f});
+    spv::Id t = b.EmitExactBinaryOp(spv::OpFMul, type, segment.value, segment.scale);
     t = b.EmitExtUnary(type, glsl_std_450_, kTrunc, t);
     t = b.EmitExactBinaryOp(vector ? spv::OpVectorTimesScalar : spv::OpFMul, type, t,
                             b.makeFloatConstant(1.0f / 255.0f));
-    return b.EmitExactBinaryOp(spv::OpFAdd, type, t, offset);
+    return b.EmitExactBinaryOp(spv::OpFAdd, type, t, segment.offset);
 }
 
 }  // namespace kivo::graphics
