@@ -40,15 +40,15 @@ protected:
             if (at + 8 <= 0xFFFFFFFFu) {
                 for (uint32_t i = 0; i < 8; ++i) image_.Write<uint8_t>(at + i, static_cast<uint8_t>(0xA0 + i));
             }
-            image_.Write<uint32_t>(kObject + 0x30, at);
+            image_.Write<uint32_t>(static_cast<uint32_t>(ctx.r3) + 0x30, at);
             if (ctx.r5) image_.Write<uint32_t>(static_cast<uint32_t>(ctx.r5) + 0x30, 0x22);
         });
     }
     ~VertexShaderLoads() override { native::ResetVertexShaderLoads(); }
 
-    void Load(uint32_t destination, uint32_t declaration) {
+    void Load(uint32_t destination, uint32_t declaration, uint32_t object = kObject) {
         PPCContext ctx = test_support::MakeContext();
-        ctx.r3 = kObject;
+        ctx.r3 = object;
         ctx.r4 = destination;
         ctx.r5 = declaration;
         sub_822AE340(ctx, image_.base());
@@ -113,19 +113,23 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{"TheLargestWord", kNewMicrocode, 0xFFFFFFFFu, false}),
     [](const testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
 
+// Each thread loads its own object into its own memory, so only the records
+// are shared between the threads.
 TEST_F(VertexShaderLoads, LoadsFromSeveralThreadsAreEachCountedAndKeptWhole) {
-    constexpr int kThreads = 4, kLoads = 200;
+    constexpr uint32_t kThreads = 4, kLoads = 200;
+    for (uint32_t t = 0; t < kThreads; ++t) image_.Write<uint32_t>(kObject + 0x10000u * t + 0x258, 8);
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([this] {
-            for (int i = 0; i < kLoads; ++i) {
-                Load(kNewMicrocode + 0x100u * static_cast<uint32_t>(i % 2), 0);
+    for (uint32_t t = 0; t < kThreads; ++t) {
+        threads.emplace_back([this, t] {
+            const uint32_t object = kObject + 0x10000u * t;
+            for (uint32_t i = 0; i < kLoads; ++i) {
+                Load(kNewMicrocode + 0x10000u * t + 0x100u * (i % 2), 0, object);
                 EXPECT_LE(native::LoadedVertexShader().microcode.size(), 8u);
             }
         });
     }
     for (auto& thread : threads) thread.join();
-    EXPECT_EQ(native::VertexShaderLoadCount(), static_cast<uint32_t>(kThreads * kLoads));
+    EXPECT_EQ(native::VertexShaderLoadCount(), kThreads * kLoads);
 }
 
 }  // namespace
