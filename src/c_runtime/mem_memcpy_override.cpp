@@ -28,9 +28,9 @@ namespace {
 // void* memcpy(void* destination, const void* source, size_t count)
 //
 // One of the title's most called functions, often for a few dozen bytes, so
-// the common case (switch on, ranges that may be copied, no recorder or a
-// destination below its floor) is one switch read, one table read per range
-// for the view tests, and the copy itself: inline when short, else the host's
+// the common case (switch on, ranges that may be copied, no recorder to reach
+// at the destination) is one switch read, one table read per range for the
+// view tests, one read of the recorder's reach, and the copy itself: inline when short, else the host's
 // memcpy as the last call.
 extern "C" void sub_825A7410(PPCContext& ctx, uint8_t* base) {
     const auto destination = static_cast<uint32_t>(ctx.r3);
@@ -38,8 +38,7 @@ extern "C" void sub_825A7410(PPCContext& ctx, uint8_t* base) {
     const auto count = static_cast<uint32_t>(ctx.r5);
     const bool native = FLAGS_native_memcpy_storage_().get() && count != 0 &&
                         !c_runtime::MayShare(destination, count, source, count);
-    if (native && (c_runtime::InstalledGuestCopyRecorder() == nullptr || destination < c_runtime::GuestCopyRecorderFloor()))
-        [[likely]] {
+    if (native && !c_runtime::CopyReachesRecorder(destination)) [[likely]] {
         c_runtime::CopyDisjoint(base + destination, base + source, count);
         return;
     }

@@ -23,6 +23,11 @@ using GuestCopyRecorder = void (*)(uint32_t destination, uint32_t source, uint32
 namespace detail {
 inline std::atomic<GuestCopyRecorder> guest_copy_recorder{nullptr};
 inline std::atomic<uint32_t> guest_copy_floor{0};
+// The lowest destination that reaches the recorder: the floor, or past every
+// guest address while none is installed; the copy's fast path reads only this.
+inline constexpr uint64_t kNoRecorderReach = uint64_t{1} << 32;
+inline std::atomic<uint64_t> guest_copy_reach{kNoRecorderReach};
+inline uint64_t ReachOf(GuestCopyRecorder recorder, uint32_t floor) { return recorder ? floor : kNoRecorderReach; }
 }  // namespace detail
 
 // Installs the recorder that every later copy of the title's memcpy with a
@@ -31,6 +36,7 @@ inline std::atomic<uint32_t> guest_copy_floor{0};
 inline void SetGuestCopyRecorder(GuestCopyRecorder recorder, uint32_t lowest_destination = 0) {
     detail::guest_copy_floor.store(lowest_destination, std::memory_order_relaxed);
     detail::guest_copy_recorder.store(recorder, std::memory_order_release);
+    detail::guest_copy_reach.store(detail::ReachOf(recorder, lowest_destination), std::memory_order_release);
 }
 inline GuestCopyRecorder InstalledGuestCopyRecorder() {
     return detail::guest_copy_recorder.load(std::memory_order_acquire);
@@ -40,8 +46,15 @@ inline GuestCopyRecorder InstalledGuestCopyRecorder() {
 // into high views raises it, so that copies below cost no call.
 inline void SetGuestCopyRecorderFloor(uint32_t lowest_destination) {
     detail::guest_copy_floor.store(lowest_destination, std::memory_order_relaxed);
+    detail::guest_copy_reach.store(detail::ReachOf(InstalledGuestCopyRecorder(), lowest_destination),
+                                   std::memory_order_release);
 }
 inline uint32_t GuestCopyRecorderFloor() { return detail::guest_copy_floor.load(std::memory_order_relaxed); }
+
+// Whether a copy to `destination` has a recorder to reach (one load).
+inline bool CopyReachesRecorder(uint32_t destination) {
+    return destination >= detail::guest_copy_reach.load(std::memory_order_acquire);
+}
 
 // Records a copy of the title's memcpy with the installed recorder, if any,
 // when its destination is not below the recorder's floor.

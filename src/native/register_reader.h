@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "graphics/device_state/register_shadow.h"
 #include "kivo/ppc_context.h"
 #include "native/rariv_register_file.h"
 
@@ -55,17 +56,24 @@ inline constexpr uint32_t kBoolConstantBlock = 8;
 inline constexpr uint32_t kLoopConstantBlock = 9;
 inline constexpr uint32_t kShadowedWords = 349;
 
+// The render-register blocks as the device record's layout gives them (their
+// dirty bits run down from the block's first bit), then the constants.
+constexpr RegisterMarkBlock MarkBlockOf(const graphics::device_state::RegisterBlock& block) {
+    return {block.first, block.count, 1, block.offset, (block.dirty_word - graphics::device_state::kRegistersDirty0) / 8,
+            block.first_bit + 1 - block.count, block.count};
+}
+
 inline constexpr RegisterMarkBlock kRegisterMarkBlocks[kRegisterMarkBlockCount] = {
-    {0x2000, 16, 1, 0x2800, 1, 23, 16},
-    {0x2100, 21, 1, 0x284C, 1, 2, 21},
-    {0x2180, 5, 1, 0x28A0, 0, 44, 5},
-    {0x2200, 12, 1, 0x28B4, 0, 0, 12},
-    {0x2280, 21, 1, 0x28E4, 1, 39, 21},
-    {0x2300, 38, 1, 0x2938, 2, 0, 38},
-    {0x2380, 4, 1, 0x29D0, 2, 38, 8},  // bits 42-45 only: 0x2380-0x2383
-    {0x4800, 32, 6, 0x400, 0, 12, 32},  // fetch constants
-    {0x4900, 8, 1, 0x2700, 1, 1, 1},    // boolean constants
-    {0x4908, 32, 1, 0x2720, 1, 1, 1},   // loop constants
+    MarkBlockOf(graphics::device_state::kRegisterBlocks[0]),
+    MarkBlockOf(graphics::device_state::kRegisterBlocks[1]),
+    MarkBlockOf(graphics::device_state::kRegisterBlocks[2]),
+    MarkBlockOf(graphics::device_state::kRegisterBlocks[3]),
+    MarkBlockOf(graphics::device_state::kRegisterBlocks[4]),
+    MarkBlockOf(graphics::device_state::kRegisterBlocks[5]),
+    MarkBlockOf(graphics::device_state::kRegisterBlocks[6]),  // 0x2380-0x2383, bits 42-45
+    {0x4800, graphics::device_state::kFetchConstantCount, 6, graphics::device_state::kFetchConstants, 0, 12, 32},
+    {0x4900, 8, 1, graphics::device_state::kBoolConstants, 1, 1, 1},
+    {0x4908, 32, 1, graphics::device_state::kLoopConstants, 1, 1, 1},
 };
 
 // The device dirty-word bits the reader copies; the rest (the shader-load

@@ -10,6 +10,7 @@
 #include "support/fake_callees.h"
 #include "support/log_file_capture.h"
 #include "support/scoped_switch.h"
+#include "support/text_count.h"
 
 namespace exclusive_test {
 namespace {
@@ -20,11 +21,7 @@ using test_support::ScopedSwitch;
 constexpr uint32_t kBuffer = 0x00100000u;
 constexpr uint32_t kProgress = 0x40070000u;
 
-size_t Count(const std::string& text, const std::string& fragment) {
-    size_t count = 0;
-    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++count;
-    return count;
-}
+size_t Count(const std::string& text, const std::string& fragment) { return test_support::Occurrences(text, fragment); }
 
 class GpuLogTest : public ExclusiveTest {
 protected:

@@ -9,6 +9,7 @@
 #include "graphics/exclusive/pm4_packets.h"
 #include "support/fake_callees.h"
 #include "support/log_file_capture.h"
+#include "support/text_count.h"
 
 namespace exclusive_test {
 namespace {
@@ -82,10 +83,7 @@ TEST_F(InterruptTest, NoCallbackIsLoggedEveryTimeAndAZeroCallbackDoesNothing) {
     Interrupt(0b11);
     Interrupt(0b1);
     std::string text = log.Text();
-    size_t lines = 0;
-    for (size_t at = text.find("interrupt with no callback (0BADF00D)"); at != std::string::npos;
-         at = text.find("interrupt with no callback (0BADF00D)", at + 1))
-        ++lines;
+    const size_t lines = test_support::Occurrences(text, "interrupt with no callback (0BADF00D)");
     EXPECT_EQ(lines, 3u);
     SetCallback(0);
     image_.Write<uint32_t>(kInterruptRecordAt, 0x3F);

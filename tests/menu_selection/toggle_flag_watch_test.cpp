@@ -11,6 +11,7 @@
 #include "qel_pch.h"
 #include "support/guest_image.h"
 #include "support/log_file_capture.h"
+#include "support/text_count.h"
 
 namespace menu_selection_test {
 namespace {
@@ -21,11 +22,7 @@ constexpr uint32_t kRecord = kScratch + 0x100;
 constexpr uint32_t kFlag = kScratch + 0x200;       // the word the record's +4 points at
 constexpr uint32_t kOtherWord = kScratch + 0x300;  // watched, not toggled
 
-size_t Occurrences(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
+using test_support::Occurrences;
 
 class ToggleFlagWatch : public testing::Test {
 protected:

@@ -24,6 +24,7 @@
 #include "support/guest_image.h"
 #include "support/log_file_capture.h"
 #include "support/scoped_switch.h"
+#include "support/text_count.h"
 
 namespace {
 
@@ -52,11 +53,7 @@ struct TiledResolve {
 std::vector<InlineDraw>* g_draws = nullptr;
 std::vector<TiledResolve>* g_resolves = nullptr;
 
-size_t Count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
+size_t Count(const std::string& text, const std::string& part) { return test_support::Occurrences(text, part); }
 
 class LibraryOverridesTest : public testing::Test {
 protected:

@@ -1,23 +1,22 @@
 // The GPU's view of guest memory for the exclusive mode: a GPU address keeps
-// its low 29 bits, and the byte at physical address p is the byte the guest
-// sees at 0xA0000000 + p (the first physical view; every physical view shares
-// these bytes). Words are read and written whole, word aligned, through the
-// four endian modes the GPU's memory writes use.
+// its low 29 bits of physical memory (graphics/physical_memory.h). Words are
+// read and written whole, word aligned, through the four endian modes the
+// GPU's memory writes use.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
+#include "graphics/physical_memory.h"
+
 namespace native::exclusive {
 
-// The mapped physical window: 512 MiB.
-inline constexpr uint32_t kPhysicalSize = 0x20000000u;
-inline constexpr uint32_t kPhysicalMask = 0x1FFFFFFFu;
-inline constexpr uint32_t kWordAddressMask = 0x1FFFFFFCu;
-inline constexpr uint32_t kPhysicalViewBase = 0xA0000000u;
+using native::kPhysicalMask;
+using native::kPhysicalSize;
+using native::kPhysicalViewBase;
+using native::PhysicalByte;
 
-// The host byte of physical address p (p below kPhysicalSize).
-inline uint8_t* PhysicalByte(uint8_t* base, uint32_t p) { return base + kPhysicalViewBase + p; }
+inline constexpr uint32_t kWordAddressMask = 0x1FFFFFFCu;
 
 // Whether `words` words from physical address `p` lie inside the window.
 inline bool FitsWindowAt(uint64_t p, uint64_t words) { return p + 4 * words <= kPhysicalSize; }
@@ -43,7 +42,7 @@ inline void StoreWord(uint8_t* base, uint32_t address, uint32_t mode, uint32_t v
 // The value a word holds under endian mode `mode`: StoreWord read backwards.
 inline uint32_t LoadWord(const uint8_t* base, uint32_t address, uint32_t mode) {
     uint8_t in[4];
-    std::memcpy(in, base + kPhysicalViewBase + (address & kWordAddressMask), 4);
+    std::memcpy(in, PhysicalByte(base, address & kWordAddressMask), 4);
     uint8_t b[4];
     switch (mode & 3) {
         case 2: b[0] = in[0], b[1] = in[1], b[2] = in[2], b[3] = in[3]; break;
@@ -56,7 +55,7 @@ inline uint32_t LoadWord(const uint8_t* base, uint32_t address, uint32_t mode) {
 // A packet word: big-endian, at a word-aligned physical address.
 inline uint32_t PacketWord(const uint8_t* base, uint32_t address) {
     uint8_t in[4];
-    std::memcpy(in, base + kPhysicalViewBase + (address & kWordAddressMask), 4);
+    std::memcpy(in, PhysicalByte(base, address & kWordAddressMask), 4);
     return uint32_t{in[0]} << 24 | uint32_t{in[1]} << 16 | uint32_t{in[2]} << 8 | in[3];
 }
 

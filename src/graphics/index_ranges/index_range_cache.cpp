@@ -40,7 +40,7 @@ std::optional<IndexBounds> IndexRangeCache::DrawIndexRange(uint8_t* base, uint32
         ++outside_window_;
         return std::nullopt;
     }
-    const uint8_t* data = base + kPhysicalViewBase + physical;
+    const uint8_t* data = PhysicalByte(base, physical);
     if (!enabled_) return IndexRange(data, count, is_32bit, endian_mode, reset);
 
     if (uint64_t{used_} * 2 >= slots_.size()) Rebuild();

@@ -10,13 +10,11 @@
 #include <vector>
 
 #include "graphics/index_ranges/index_scan.h"
+#include "graphics/physical_memory.h"
 
 namespace native::index_ranges {
 
-// The mapped physical window: physical address p is the guest's byte at
-// 0xA0000000 + p (every physical view shares these bytes).
-inline constexpr uint64_t kPhysicalWindowSize = 0x20000000u;
-inline constexpr uint32_t kPhysicalViewBase = 0xA0000000u;
+inline constexpr uint64_t kPhysicalWindowSize = kPhysicalSize;
 
 // Whether `count` indices of `index_size` bytes at physical address
 // `physical` lie inside the physical window.

@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "command_list/reports.h"
+#include "graphics/physical_memory.h"
 #include "guest/byte_order.h"
 #include "qel_pch.h"
 
@@ -17,7 +18,6 @@ namespace {
 constexpr uint32_t kMicrocodeAddress = 0x30;  // the object's current microcode
 constexpr uint32_t kMicrocodeSize = 0x258;    // the object's microcode size in bytes
 constexpr uint32_t kDeclarationId = 0x30;
-constexpr uint64_t kPhysicalWindow = 0x20000000;
 constexpr uint64_t kGuestSpace = 0x100000000;
 
 std::mutex g_loads_mutex;
@@ -89,7 +89,7 @@ extern "C" void sub_822AE340(PPCContext& ctx, uint8_t* base) {
     // would run past the guest's 4 GiB or past the physical window's size is
     // not made (the load keeps no microcode and is counted), so no host read
     // leaves the guest window.
-    if (size > native::kPhysicalWindow || uint64_t{destination} + size > native::kGuestSpace) {
+    if (size > native::kPhysicalSize || uint64_t{destination} + size > native::kGuestSpace) {
         ++native::g_refused;
         native::g_loaded.microcode.clear();
         if (command_list::AdmitReport(native::g_refusal_reports, "vertex shader loads past guest memory")) {

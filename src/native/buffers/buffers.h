@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/physical_memory.h"
 #include "native/buffers/write_recording.h"
 #include "native/buffers/written_segments.h"
 
@@ -16,7 +17,7 @@ using buffers::Coverage;
 using buffers::WrittenRange;
 
 // A guest address from here up lies in the physical memory views.
-inline constexpr uint32_t kPhysicalViewsStart = 0xA0000000;
+inline constexpr uint32_t kPhysicalViewsStart = kPhysicalViewBase;
 
 // The physical address of a guest address in the physical views: the 4 KiB
 // page view at 0xE0000000 is one page further on.

@@ -1,5 +1,7 @@
 #include "native/buffers/buffer_objects.h"
 
+#include "native/buffers/buffers.h"
+
 namespace native::buffers {
 
 void HeaderRanges::Enter(uint32_t header) {
@@ -19,7 +21,7 @@ std::optional<uint32_t> HeaderRanges::CountCopy(uint32_t destination, uint32_t s
         ++counts_.into_headers;
         hit = it->first;
     }
-    if (destination >= 0xA0000000) {
+    if (destination >= kPhysicalViewsStart) {
         ++counts_.into_physical_views;
         counts_.physical_bytes += size;
     }
