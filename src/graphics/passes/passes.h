@@ -1,0 +1,86 @@
+// The passes: the part of the renderer that turns the replayed draws, clears,
+// resolves and tiling into Vulkan work and composes each frame. One object,
+// made by the renderer's start and never destroyed; everything it keeps lives
+// in its one State record (graphics/passes/state.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "graphics/renderer/device_context.h"
+#include "graphics/renderer/vulkan.h"
+
+namespace native {
+
+class Passes {
+public:
+    struct State;
+
+    // Allocates the State, value-initialised, with its register file cleared.
+    Passes();
+    Passes(const Passes&) = delete;
+    Passes& operator=(const Passes&) = delete;
+
+    // The one-time set-up, once on the render thread after the device exists;
+    // false after its error line.
+    bool Init(const DeviceContext& context, uint8_t* guest_base, uint32_t frames, float scale);
+
+    // The frame cycle.
+    void BeginFrame(uint32_t frame);
+    VkExtent2D EndFrame(VkCommandBuffer cmd, int show_resolve, bool capture, const std::string& name,
+                        bool capture_resolves);
+    // The texture cache's upload commands of this frame, ended, or null.
+    VkCommandBuffer EndUploads();
+    VkImage shown() const;
+    uint64_t frame_resolve_count() const;
+
+    // The commands the renderer's hook hands on.
+    void AfterDraw(VkCommandBuffer cmd, uint8_t* base, uint32_t command, uint32_t records, uint32_t count);
+    void AfterClear(VkCommandBuffer cmd, uint8_t* base, uint32_t records, uint32_t count);
+    void BeginTiling(VkCommandBuffer cmd, uint8_t* base, uint32_t record);
+    void EndTiling();
+    void AfterResolve(VkCommandBuffer cmd, uint8_t* base, uint32_t records, uint32_t count);
+    void TiledResolve(VkCommandBuffer cmd, uint8_t* base, uint32_t device, uint32_t flags, uint32_t source,
+                      uint32_t texture, uint32_t point, uint32_t colour, float depth, uint32_t index,
+                      uint32_t tiles);
+    void InlineDraw(VkCommandBuffer cmd, uint8_t* base, uint32_t primitive, uint32_t vertices, uint32_t stride,
+                    uint32_t data);
+    void FrontBufferResolve(VkCommandBuffer cmd, uint8_t* base, uint32_t device, uint32_t texture);
+
+    // The per-frame settings, handed over by the renderer at each frame's
+    // start (graphics/passes/settings.cpp); each stores one switch of the
+    // State, whose Part gives its effect.
+    void set_mirror_by_tick(bool on);
+    void set_mirror_to_both(bool on);
+    void set_skip_motion_blur(bool on);
+    void set_record_draws(bool on);
+    void set_check_mirror_frames(bool on);
+    void set_copy_all(bool on);
+    void set_skip_repeated_state(bool on);
+    void set_reuse_constants(bool on);
+    void set_log_constant_changes(bool on);
+    void set_log_register_reads(bool on);
+    void set_log_index_ranges(bool on);
+    void set_cache_index_ranges(bool on);
+    void set_no_index_clamp(bool on);
+    void set_log_texture_bindings(bool on);
+    void set_reuse_texture_sets(bool on);
+    void set_log_shader_lookups(bool on);
+    void set_cache_shader_lookups(bool on);
+    void set_log_glow(bool on);
+    void set_verify_mirror(bool on);
+    void set_check_late_writes(bool on);
+    void set_check_clobbers(bool on);
+    void set_watch_draws(bool on, uint64_t pixel_shader_hash);
+    void set_hide_cubes(bool on);
+    void set_base_level_only(bool on);
+    void set_verify_textures(bool on);
+
+    State& state() { return *state_; }
+    const State& state() const { return *state_; }
+
+private:
+    State* state_;  // never freed: the passes live as long as the process
+};
+
+}  // namespace native
