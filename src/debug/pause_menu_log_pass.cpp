@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "frame_pacing/input_reads.h"
+#include "frame_pacing/pass_facts.h"
 
 namespace debug {
 namespace {
@@ -18,7 +19,7 @@ void SetInputReadNote(InputReadNote note) { g_input_read_note.store(note); }
 
 bool IsRenderOnlyPass() {
     const RenderOnlyPassQuery query = g_render_only_query.load(std::memory_order_relaxed);
-    return query != nullptr && query();
+    return query != nullptr ? query() : frame_pacing::GameMessages_IsRenderOnlyPass();
 }
 
 void NoteInputRead(uint32_t callee, uint32_t caller, uint32_t processor, uint32_t mask, bool result) {

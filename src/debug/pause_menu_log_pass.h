@@ -1,8 +1,8 @@
 // What the pause-menu log and the action mappers ask of frame pacing: whether
-// the running pass is render-only, and the input-read log's counter. Frame
-// pacing's pass tracking is not built: every pass is a logic pass until a
-// query is installed. Input reads go to frame pacing's input-read log unless
-// a test installs a counter of its own.
+// the running pass is render-only, and the input-read log's counter. The
+// pass kind is frame pacing's unless a test installs a query of its own.
+// Input reads go to frame pacing's input-read log unless a test installs a
+// counter of its own.
 #pragma once
 
 #include <cstdint>

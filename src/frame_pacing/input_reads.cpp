@@ -6,6 +6,8 @@
 #include <tuple>
 
 #include "base/log.h"
+#include "frame_pacing/message_delivery.h"
+#include "frame_pacing/pass_facts.h"
 
 namespace frame_pacing {
 namespace {
@@ -13,9 +15,8 @@ namespace {
 constexpr int64_t kLineInterval = 1'000'000'000;  // ns
 constexpr size_t kMostLines = 400;
 
-// The pass state of a read. Frame pacing's own pass tracking (render-only
-// passes, pause, the current message, handler and tick handler) is not built:
-// every read counts as a logic pass outside any message and handler.
+// The pass state of a read: the pass kind, the pause, and the message,
+// handler and tick handler being delivered.
 struct PassState {
     bool render_only = false;
     bool paused = false;
@@ -23,6 +24,15 @@ struct PassState {
     uint32_t handler = 0;
     uint32_t tick = 0;
 };
+
+PassState CurrentPassState() {
+    PassState pass;
+    pass.render_only = GameMessages_IsRenderOnlyPass();
+    pass.paused = GameMessages_Paused();
+    GameMessages_CurrentHandler(pass.handler, pass.message);
+    pass.tick = CurrentTickHandler();
+    return pass;
+}
 
 using Key = std::tuple<bool, bool, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t>;
 
@@ -62,7 +72,7 @@ void WriteLines(Reads& reads) {
 }  // namespace
 
 void GameMessages_NoteInputRead(uint32_t callee, uint32_t caller, uint32_t object, uint32_t mask, uint32_t result) {
-    const PassState pass;
+    const PassState pass = CurrentPassState();
     Reads& reads = TheReads();
     std::lock_guard lock(reads.mutex);
     ++reads.tally[Key{pass.render_only, pass.paused, pass.message, pass.handler, pass.tick, callee, caller, object, mask,

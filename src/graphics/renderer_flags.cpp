@@ -42,6 +42,10 @@ QEL_BOOL_FLAG(log_gpu_memory, false,
     "of views, samplers, descriptor pools and pipelines (to find what grows from race to "
     "race)")
 
+QEL_BOOL_FLAG(native_renderer, false,
+    "Draw the game's replayed render-command lists with the native Vulkan renderer, in a window "
+    "of its own (started by the first replayed command)")
+
 QEL_BOOL_FLAG(native_renderer_validation, false,
     "Enable the Vulkan validation layer for the native renderer, if installed")
 

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "debug/thread_cpu.h"
 #include "game_data/root.h"
+#include "graphics/renderer/entry_points.h"
 #include "input/gamepads.h"
 #include "kivo/filesystem.h"
 #include "native/app_window.h"
@@ -38,6 +39,9 @@ void QelApp::OnPostInitLogging() { base::TakeOverSdkLogFile(); }
 bool QelApp::SetupPresentation() {
     if (!kivo::KivoApp::SetupPresentation()) return false;
     native::AppWindow_SetSdkWindow(window());
+    // The replayed commands reach the renderer from now on; it starts with the
+    // first of them.
+    native::Renderer_InstallWhenSwitchedOn();
     input::Gamepads_Start([this](std::function<void()> work) { app_context().CallInUIThreadDeferred(std::move(work)); });
     return true;
 }

@@ -1,4 +1,4 @@
-// The registry as the program's 178 flag definitions leave it before any input:
+// The registry as the program's 179 flag definitions leave it before any input:
 // the program's own flags and the graphics library's two, each with the name,
 // type, default, category and lifecycle it must have, in link order.
 #include <algorithm>
@@ -62,12 +62,13 @@ const char* TypeName(FlagType type) {
 bool StartsWith(const std::string& text, std::string_view prefix) { return text.starts_with(prefix); }
 
 bool IsAreaSwitch(const std::string& name) {
-    return StartsWith(name, "native_") && !StartsWith(name, "native_renderer_");
+    // native_renderer starts the renderer; it stands in for no guest function.
+    return StartsWith(name, "native_") && name != "native_renderer" && !StartsWith(name, "native_renderer_");
 }
 
 TEST(FlagRegistry, MatchesTheTablesInRegistrationOrder) {
     const std::vector<FlagInfo> flags = ProgramFlags();
-    ASSERT_EQ(std::size(kExpected), 178u);
+    ASSERT_EQ(std::size(kExpected), 179u);
     ASSERT_EQ(flags.size(), std::size(kExpected));
     for (size_t i = 0; i < flags.size(); ++i) {
         const Expected& want = kExpected[i];
@@ -108,11 +109,11 @@ TEST(FlagRegistry, TotalsByTypeAndCategory) {
         ++by_type[TypeName(f.type)];
         ++by_category[f.category];
     }
-    EXPECT_EQ(by_type["bool"], 155);
+    EXPECT_EQ(by_type["bool"], 156);
     EXPECT_EQ(by_type["int"], 7);
     EXPECT_EQ(by_type["text"], 16);
     EXPECT_EQ(by_type.size(), 3u);
-    EXPECT_EQ(by_category["QEL"], 175);
+    EXPECT_EQ(by_category["QEL"], 176);
     EXPECT_EQ(by_category["GPU"], 3);
     EXPECT_EQ(by_category.size(), 2u);
 }
@@ -120,7 +121,7 @@ TEST(FlagRegistry, TotalsByTypeAndCategory) {
 TEST(FlagRegistry, NoDuplicateNames) {
     std::set<std::string> names;
     for (const FlagInfo& f : ProgramFlags()) EXPECT_TRUE(names.insert(f.name).second) << f.name;
-    EXPECT_EQ(names.size(), 178u);
+    EXPECT_EQ(names.size(), 179u);
     // Nor does a program flag take a name of the runtime library's.
     for (const FlagInfo& f : kivo::cvar::ListFlags()) {
         if (f.category == "Runtime") {
@@ -231,7 +232,7 @@ TEST(FlagRegistry, EdgeDefaultsOfParts108To110) {
 // Each area's flags.h reaches the value its flag's registry entry parses into
 // and prints from.
 TEST(FlagAccessors, EveryAccessorReachesItsRegisteredValue) {
-    ASSERT_EQ(std::size(kAccessors), 178u);
+    ASSERT_EQ(std::size(kAccessors), 179u);
     for (const Accessors& a : kAccessors) {
         SCOPED_TRACE(a.name);
         auto before = kivo::cvar::FindFlag(a.name);

@@ -2,11 +2,17 @@
 // the frame hand-off of ticks 2 and 16, render handlers applied only in the
 // frame wait, the shut-down message and destruction while the thread waits.
 #include <algorithm>
+#include <mutex>
 #include <tuple>
 
+#include "frame_pacing/fake_clock.h"
+#include "frame_pacing/frame_pacer.h"
+#include "frame_pacing/pass_facts.h"
 #include "graphics/flags.h"
+#include "graphics/renderer/entry_points.h"
 #include "graphics/video_output.h"
 #include "graphics/video_output/test_access.h"
+#include "hooks/boot_hooks.h"
 #include "video_fixture.h"
 
 namespace game_core_video_test {
@@ -30,7 +36,17 @@ protected:
     // The translated video output by default; the native one in NativeVideoOutputTest.
     virtual bool Native() const { return false; }
 
+    // The frame wait paces the passes: on a clock of the test's, from a
+    // fresh pacer and pass state, with nothing queued for the render thread.
+    static void ResetPacing() {
+        frame_pacing::ResetPassFactsForTesting();
+        frame_pacing::ResetFramePacerForTesting();
+        native::Renderer_ResetPassKindsForTesting();
+        hooks::ResetBootStateForTesting();
+    }
+
     void SetUp() override {
+        ResetPacing();
         FLAGS_native_video_output_storage_().set(Native());
         graphics::video_output::test_access::ForgetLocks();
         StartKernel();
@@ -64,6 +80,7 @@ protected:
         if (component_ != 0) Destroy();
         graphics::video_output::test_access::ForgetLocks();
         FLAGS_native_video_output_storage_().set(true);
+        ResetPacing();
     }
 
     void BindVideoOutput() {
@@ -105,6 +122,7 @@ protected:
     static constexpr const char* kFullFrame[] = {"lock", "resolve", "device call", "present", "unbind", "unlock"};
     static std::vector<std::string> FullFrame() { return {std::begin(kFullFrame), std::end(kFullFrame)}; }
 
+    frame_pacing_test::FakeClock clock_;
     uint32_t scheduler_ = 0;
     uint32_t component_ = 0;
     uint32_t native_component_ = kArena;  // the first block: the component
@@ -192,6 +210,39 @@ TEST_F(VideoOutputTest, OtherMessagesChangeNothing) {
     EXPECT_EQ(Read<uint32_t>(component_ + kMapCount), 2u);
     EXPECT_TRUE(registrations_.empty());
     EXPECT_TRUE(ReleasedFunctions().empty());
+}
+
+struct ListKind {
+    bool logic;
+    uint64_t pass;
+    bool operator==(const ListKind&) const = default;
+};
+
+TEST_F(VideoOutputTest, WithThePacingInForceEachPassReplaysOneListPairedWithItsPassKind) {
+    std::mutex mutex;
+    std::vector<ListKind> replayed;
+    Frame();
+    AddHandler(4, Fake("", [&](PPCContext&, uint8_t*) {
+        std::lock_guard lock(mutex);
+        replayed.push_back({native::Renderer_ReplayingLogicList(), native::Renderer_ReplayingPass()});
+    }));
+    // A race from the second pass on; the tick comes every third pass, the
+    // passes between are render-only.
+    std::vector<ListKind> passes;
+    constexpr int kPasses = 12;
+    for (int i = 0; i <= kPasses; ++i) {
+        passes.push_back({!frame_pacing::GameMessages_IsRenderOnlyPass(), frame_pacing::GameMessages_PassNumber()});
+        if (i % 3 == 1) frame_pacing_test::FakeClock::Advance(frame_pacing::kTickPeriod);
+        frame_pacing::GameMessages_NoteRaceDraw();
+        Frame();
+    }
+    // The destruction's last frame replays the last pass's list; the
+    // handler's records go with this test, so the thread ends here.
+    Destroy();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(replayed, passes);
+    EXPECT_NE(std::count_if(passes.begin(), passes.end(), [](const ListKind& kind) { return !kind.logic; }), 0);
+    EXPECT_EQ(native::Renderer_TakePassKindCounts().kinds_dropped, 0u);
 }
 
 TEST_F(VideoOutputTest, DestructionWhileTheThreadWaitsRunsOneMoreFrameThenJoins) {

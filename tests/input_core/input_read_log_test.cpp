@@ -69,8 +69,9 @@ TEST_P(InputReadLog, ATestReportsItsInnerTestThenItself) {
 TEST_P(InputReadLog, APadReadReportsItsPadWithNoMask) {
     FLAGS_log_input_reads_storage_().set(true);
     Values();
-    EXPECT_NE(Lines().find("input reads: logic paused 0 message 0 handler 00000000 tick 00000000: 82591B30 from "
-                           "82345678 object 40002400 mask 00000000 -> 0 x1"),
+    // Outside any message's delivery the message is FFFFFFFF.
+    EXPECT_NE(Lines().find("input reads: logic paused 0 message FFFFFFFF handler 00000000 tick 00000000: 82591B30 "
+                           "from 82345678 object 40002400 mask 00000000 -> 0 x1"),
               std::string::npos);
 }
 

@@ -95,7 +95,7 @@ TEST_F(VulkanTableTest, TheDeviceLevelFetchesDynamicRenderingUnderItsCoreNames) 
     // A loader that knows only the extension's names would fail the level.
     missing = {"vkCmdBeginRenderingKHR", "vkCmdEndRenderingKHR"};
     ASSERT_TRUE(vk::LoadDevice(renderer_test::FakeHandle<VkDevice>(0x20)));
-    EXPECT_EQ(asked.size(), 71u);
+    EXPECT_EQ(asked.size(), 72u);
     EXPECT_EQ(asked.front(), "vkCreatePipelineCache");
     EXPECT_EQ(asked.back(), "vkCmdUpdateBuffer");
     EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()).size(), asked.size()) << "a name is asked twice";

@@ -40,11 +40,17 @@ constexpr InlineMirrors kPerFrameSlot1 = {false, 2, 0, 1};
 INSTANTIATE_TEST_SUITE_P(
     Draws, InlinePlacementTest,
     testing::Values(
-        PlacementCase{"ByTickTheReadMirrorsPartIsWritten", 0, 4, 24, kByTickReadingMirror1, true, 1, 0x2102BFFC, 96,
-                      96},
-        PlacementCase{"TheStartIsRoundedUpTo16", 100, 3, 12, kByTickReadingMirror0, true, 0, 0x2002BFFC + 112, 36, 148},
+        // Render-only lists read the mirror the last logic list read, and the
+        // bump offset starts again each frame: consecutive frames in flight
+        // must write apart, or a frame overwrites vertices the one before it
+        // may still be drawing.
+        PlacementCase{"ByTickFrameSlot0WritesTheFirstHalfOfTheReadMirror", 0, 4, 24, {true, 2, 1, 0}, true, 1,
+                      0x2002BFFC, 96, 96},
+        PlacementCase{"ByTickFrameSlot1WritesTheSecondHalfOfTheReadMirror", 0, 4, 24, {true, 2, 1, 1}, true, 1,
+                      0x2102BFFC, 96, 96},
+        PlacementCase{"TheStartIsRoundedUpTo16", 100, 3, 12, kByTickReadingMirror0, true, 0, 0x2102BFFC + 112, 36, 148},
         PlacementCase{"ByTickAPartIsFilledExactly", 0x10, 0x1000, 0xFF0, kByTickReadingMirror0, true, 0,
-                      0x2002BFFC + 0x10, 0xFF0000, 0xFF0010},
+                      0x2102BFFC + 0x10, 0xFF0000, 0xFF0010},
         PlacementCase{"ByTickOneBytePastThePartFails", 0x10, 0xFFFFF1, 1, kByTickReadingMirror1, false, 0, 0, 0, 0x10},
         PlacementCase{"PerFrameTheFramesMirrorTakes32MiB", 0, 0x200000, 16, kPerFrameSlot1, true, 1, 0x2002BFFC,
                       0x2000000, 0x2000000},
@@ -53,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"NoStrideFails", 32, 6, 0, kByTickReadingMirror0, false, 0, 0, 0, 32},
         PlacementCase{"ASizePast32BitsFails", 0, 0x10001, 0x10000, kPerFrameSlot1, false, 0, 0, 0, 0},
         PlacementCase{"NoFramesInFlightFail", 0, 4, 24, {true, 0, 0, 0}, false, 0, 0, 0, 0},
-        PlacementCase{"AReadMirrorPastTheFramesFails", 0, 4, 24, {true, 2, 2, 0}, false, 0, 0, 0, 0}),
+        PlacementCase{"AReadMirrorPastTheFramesFails", 0, 4, 24, {true, 2, 2, 0}, false, 0, 0, 0, 0},
+        PlacementCase{"ByTickAFrameSlotPastTheFramesFails", 0, 4, 24, {true, 2, 0, 2}, false, 0, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InlineFetchWords, PointFetchConstant95AtTheVertices) {

@@ -98,7 +98,7 @@ TEST(DeadCode, NoContractionOnCodeAfterAnExeceLeavesNoUndefinedIds) {
         const spv::Id product =
             b.EmitExactBinaryOp(spv::OpFMul, t.type_float(), b.makeFloatConstant(2.0f), b.makeFloatConstant(3.0f));
         Keep(t, product);
-    });
+    }, {}, kivo::graphics::kPixelShader);  // a vertex shader's epilogue has exact arithmetic of its own
     ExpectValid(translated);
     size_t exact = 0;
     for (const Instruction* d : translated.module.All(op::kDecorate)) exact += d->operands[1] == decoration::kNoContraction;
@@ -217,7 +217,7 @@ TEST_P(SharedMemoryAccessTest, LoadsSwitchOverTheBindingsThatExist) {
     const Translated translated = TranslateEmitting(
         OneAlu(),
         [](EmittingTranslator& t) { Keep(t, t.LoadSharedMemoryDword(t.builder()->makeIntConstant(0x2000005))); },
-        WithRange(c.range));
+        WithRange(c.range), kivo::graphics::kPixelShader);  // a vertex shader's index byte swap has Phis of its own
     ExpectValid(translated);
     const auto switches = translated.module.All(op::kSwitch);
     if (c.cases.empty()) {
@@ -245,14 +245,21 @@ TEST_P(SharedMemoryAccessTest, MaskedStoresSwitchOverTheBindingsThatExist) {
         },
         WithRange(c.range, true));
     ExpectValid(translated);
+    // The memory export at the end of the program has switches and atomics
+    // of its own; the store's come first, in the body.
+    const Translated baseline =
+        TranslateEmitting(OneAluExportingMemory(), [](EmittingTranslator&) {}, WithRange(c.range, true));
     const auto switches = translated.module.All(op::kSwitch);
+    const size_t baseline_switches = baseline.module.Count(op::kSwitch);
     if (c.cases.empty()) {
-        EXPECT_TRUE(switches.empty());
+        EXPECT_EQ(switches.size(), baseline_switches);
     } else {
-        ASSERT_EQ(switches.size(), 1u);
+        ASSERT_EQ(switches.size(), baseline_switches + 1);
         EXPECT_EQ(SwitchLiterals(*switches[0]), c.cases);
     }
-    EXPECT_EQ(translated.module.Count(240) + translated.module.Count(241), 2 * std::max<size_t>(1, c.cases.size()))
+    EXPECT_EQ(translated.module.Count(240) + translated.module.Count(241) - baseline.module.Count(240) -
+                  baseline.module.Count(241),
+              2 * std::max<size_t>(1, c.cases.size()))
         << "an AtomicAnd and an AtomicOr per binding";
 }
 
@@ -271,7 +278,7 @@ TEST(Conversions, EndianSwapsOfScalarsAndVectorsValidate) {
         Keep(t, t.SwapEndian32(b.makeUintConstant(0x11223344), endian));
         const spv::Id word = b.makeUintConstant(7);
         Keep(t, t.SwapEndian128(b.makeCompositeConstant(t.type_uint4(), {word, word, word, word}), endian));
-    });
+    }, {}, kivo::graphics::kPixelShader);  // a vertex shader's index byte swap has Phis of its own
     ExpectValid(translated);
     // Two halves of the swap, each a selection with a Phi, per call.
     EXPECT_EQ(translated.module.Count(op::kPhi), 4u);
@@ -287,7 +294,7 @@ TEST(Conversions, GammaRampsOfScalarsAndVectorsValidate) {
         Keep(t, t.LinearToGammaRamp(x, true));
         Keep(t, t.GammaRampToLinear(t.BroadcastScalar(x, t.type_float4()), true));
         Keep(t, t.LinearToGammaRamp(t.BroadcastScalar(x, t.type_float4()), false));
-    });
+    }, {}, kivo::graphics::kPixelShader);  // a vertex shader's epilogue builds vectors of its own
     ExpectValid(translated);
     EXPECT_EQ(translated.module.Count(80), 2u) << "only the two smeared inputs are built in the body";
 }

@@ -146,7 +146,9 @@ const CorpusCase& Program(const std::string& name) {
     throw std::runtime_error("no corpus program " + name);
 }
 
-SpirvModule Module(const std::string& name, uint32_t stage = kVertexShader) {
+// Pixel shaders by default: the vertex prologue and epilogue add selections
+// and Phis of their own to what the control flow makes.
+SpirvModule Module(const std::string& name, uint32_t stage = kPixelShader) {
     const CorpusCase& c = Program(name);
     return Translate(mc::Assemble(c.control_flow, c.instructions), stage).module;
 }

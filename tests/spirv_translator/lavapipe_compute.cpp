@@ -1,7 +1,9 @@
 #include "spirv_translator/lavapipe_compute.h"
+#include "spirv_translator/lavapipe_instance.h"
 
 #include <vulkan/vulkan.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,43 +32,13 @@ struct Device {
 
 Device* MakeDevice() {
     auto* d = new Device;
-#ifdef QEL_LAVAPIPE_ICD
-    setenv("VK_ICD_FILENAMES", QEL_LAVAPIPE_ICD, 1);
-#endif
-    VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
-    app.apiVersion = VK_API_VERSION_1_2;
-    VkInstanceCreateInfo instance_info{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
-    instance_info.pApplicationInfo = &app;
-    if (vkCreateInstance(&instance_info, nullptr, &d->instance) != VK_SUCCESS) {
-        d->error = "no Vulkan instance";
-        return d;
-    }
-    uint32_t count = 0;
-    vkEnumeratePhysicalDevices(d->instance, &count, nullptr);
-    std::vector<VkPhysicalDevice> devices(count);
-    vkEnumeratePhysicalDevices(d->instance, &count, devices.data());
-    for (VkPhysicalDevice candidate : devices) {
-        VkPhysicalDeviceProperties properties;
-        vkGetPhysicalDeviceProperties(candidate, &properties);
-        if (properties.deviceType == VK_PHYSICAL_DEVICE_TYPE_CPU) d->physical = candidate;
-    }
-    if (!d->physical) {
-        d->error = "no software Vulkan device (lavapipe)";
-        return d;
-    }
-    vkGetPhysicalDeviceMemoryProperties(d->physical, &d->memory_properties);
-    uint32_t families = 0;
-    vkGetPhysicalDeviceQueueFamilyProperties(d->physical, &families, nullptr);
-    std::vector<VkQueueFamilyProperties> family_properties(families);
-    vkGetPhysicalDeviceQueueFamilyProperties(d->physical, &families, family_properties.data());
-    for (uint32_t f = 0; f < families; ++f) {
-        if (family_properties[f].queueFlags & VK_QUEUE_COMPUTE_BIT) {
-            d->family = f;
-            break;
-        }
-    }
-    if (d->family == UINT32_MAX) {
-        d->error = "no compute queue";
+    const LavapipeInstance found = FindLavapipe(VK_QUEUE_COMPUTE_BIT, "no compute queue");
+    d->instance = found.instance;
+    d->physical = found.physical;
+    d->memory_properties = found.memory_properties;
+    d->family = found.family;
+    if (!found.error.empty()) {
+        d->error = found.error;
         return d;
     }
     const float priority = 1.0f;
@@ -114,7 +86,8 @@ public:
     }
 
     std::string Run(const std::vector<uint32_t>& module, std::vector<std::vector<uint32_t>>& guest_bindings,
-                    const std::vector<uint32_t>& bool_loop_constants) {
+                    const std::vector<uint32_t>& bool_loop_constants,
+                    const std::vector<uint32_t>& float_constants = {}, const ComputeInputs* inputs = nullptr) {
         Device& shared = SharedDevice();
         if (!shared.error.empty()) return shared.error;
         device_ = shared.device;
@@ -130,23 +103,34 @@ public:
         }
         std::vector<uint32_t> system_constants(504 / 4, 0);
         std::vector<uint32_t> fetch_constants(192, 0);
+        if (inputs) {
+            std::copy_n(inputs->system_constants.begin(),
+                        std::min(inputs->system_constants.size(), system_constants.size()), system_constants.begin());
+            std::copy_n(inputs->fetch_constants.begin(),
+                        std::min(inputs->fetch_constants.size(), fetch_constants.size()), fetch_constants.begin());
+        }
         Buffer& system = NewBuffer(504, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, system_constants.data());
         Buffer& bools = NewBuffer(bool_loop_constants.size() * 4, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT,
                                   bool_loop_constants.data());
         Buffer& fetch = NewBuffer(192 * 4, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, fetch_constants.data());
         if (!system.buffer || !bools.buffer || !fetch.buffer) return "no buffers";
+        const std::vector<uint32_t> no_floats(4, 0);
+        const std::vector<uint32_t>& float_words = float_constants.empty() ? no_floats : float_constants;
+        Buffer& floats = NewBuffer(float_words.size() * 4, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, float_words.data());
+        if (!floats.buffer) return "no buffers";
 
         VkDescriptorSetLayoutBinding set0{0, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, binding_count,
                                           VK_SHADER_STAGE_COMPUTE_BIT, nullptr};
-        VkDescriptorSetLayoutBinding set1[3] = {
+        VkDescriptorSetLayoutBinding set1[4] = {
             {0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_COMPUTE_BIT, nullptr},
             {3, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_COMPUTE_BIT, nullptr},
-            {4, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_COMPUTE_BIT, nullptr}};
+            {4, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_COMPUTE_BIT, nullptr},
+            {1, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_COMPUTE_BIT, nullptr}};
         VkDescriptorSetLayoutCreateInfo set_info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
         set_info.bindingCount = 1;
         set_info.pBindings = &set0;
         vkCreateDescriptorSetLayout(device_, &set_info, nullptr, &set_layouts_[0]);
-        set_info.bindingCount = 3;
+        set_info.bindingCount = 4;
         set_info.pBindings = set1;
         vkCreateDescriptorSetLayout(device_, &set_info, nullptr, &set_layouts_[1]);
         VkPipelineLayoutCreateInfo layout_info{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
@@ -166,7 +150,7 @@ public:
             return "no pipeline";
         }
 
-        VkDescriptorPoolSize sizes[2] = {{VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, binding_count}, {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 3}};
+        VkDescriptorPoolSize sizes[2] = {{VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, binding_count}, {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 4}};
         VkDescriptorPoolCreateInfo pool_info{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
         pool_info.maxSets = 2;
         pool_info.poolSizeCount = 2;
@@ -180,13 +164,14 @@ public:
         if (vkAllocateDescriptorSets(device_, &allocate, sets) != VK_SUCCESS) return "no descriptor sets";
         std::vector<VkDescriptorBufferInfo> memory_infos;
         for (Buffer* b : memory) memory_infos.push_back({b->buffer, 0, VK_WHOLE_SIZE});
-        VkDescriptorBufferInfo infos[4] = {{},
+        VkDescriptorBufferInfo infos[5] = {{},
                                            {system.buffer, 0, VK_WHOLE_SIZE},
                                            {bools.buffer, 0, VK_WHOLE_SIZE},
-                                           {fetch.buffer, 0, VK_WHOLE_SIZE}};
-        VkWriteDescriptorSet writes[4] = {};
-        const uint32_t bindings[4] = {0, 0, 3, 4};
-        for (int i = 0; i < 4; ++i) {
+                                           {fetch.buffer, 0, VK_WHOLE_SIZE},
+                                           {floats.buffer, 0, VK_WHOLE_SIZE}};
+        VkWriteDescriptorSet writes[5] = {};
+        const uint32_t bindings[5] = {0, 0, 3, 4, 1};
+        for (int i = 0; i < 5; ++i) {
             writes[i].sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
             writes[i].dstSet = sets[i == 0 ? 0 : 1];
             writes[i].dstBinding = bindings[i];
@@ -194,7 +179,7 @@ public:
             writes[i].descriptorType = i == 0 ? VK_DESCRIPTOR_TYPE_STORAGE_BUFFER : VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
             writes[i].pBufferInfo = i == 0 ? memory_infos.data() : &infos[i];
         }
-        vkUpdateDescriptorSets(device_, 4, writes, 0, nullptr);
+        vkUpdateDescriptorSets(device_, 5, writes, 0, nullptr);
 
         VkCommandPoolCreateInfo command_pool{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
         command_pool.queueFamilyIndex = family;
@@ -209,7 +194,7 @@ public:
         vkBeginCommandBuffer(commands, &begin);
         vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_COMPUTE, pipeline_);
         vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_COMPUTE, layout_, 0, 2, sets, 0, nullptr);
-        vkCmdDispatch(commands, 1, 1, 1);
+        vkCmdDispatch(commands, inputs ? inputs->invocations : 1, 1, 1);
         VkMemoryBarrier barrier{VK_STRUCTURE_TYPE_MEMORY_BARRIER, nullptr, VK_ACCESS_SHADER_WRITE_BIT,
                                 VK_ACCESS_HOST_READ_BIT};
         vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 1,
@@ -292,6 +277,38 @@ ComputeRun RunComputeOnLavapipe(const std::vector<uint32_t>& module, std::vector
                                 const std::vector<uint32_t>& bool_loop_constants) {
     return RunComputeOnLavapipe(module, std::vector<std::vector<uint32_t>>{std::move(guest_words)},
                                 bool_loop_constants);
+}
+
+ComputeRun RunComputeOnLavapipe(const std::vector<uint32_t>& module, std::vector<uint32_t> guest_words,
+                                const std::vector<uint32_t>& bool_loop_constants,
+                                const std::vector<uint32_t>& float_constants) {
+    ComputeRun run;
+    Runner runner;
+    std::vector<std::vector<uint32_t>> bindings{std::move(guest_words)};
+    run.error = runner.Run(module, bindings, bool_loop_constants, float_constants);
+    run.ran = run.error.empty();
+    run.guest_words = bindings.front();
+    run.bindings = std::move(bindings);
+    return run;
+}
+
+uint32_t LavapipeMaxStorageBufferRange() {
+    Device& device = SharedDevice();
+    if (!device.error.empty()) return 0;
+    VkPhysicalDeviceProperties properties;
+    vkGetPhysicalDeviceProperties(device.physical, &properties);
+    return properties.limits.maxStorageBufferRange;
+}
+
+ComputeRun RunComputeOnLavapipe(const std::vector<uint32_t>& module, std::vector<std::vector<uint32_t>> bindings,
+                                const ComputeInputs& inputs) {
+    ComputeRun run;
+    Runner runner;
+    run.error = runner.Run(module, bindings, inputs.bool_loop_constants, inputs.float_constants, &inputs);
+    run.ran = run.error.empty();
+    run.guest_words = bindings.front();
+    run.bindings = std::move(bindings);
+    return run;
 }
 
 }  // namespace spirv_translator_test

@@ -24,4 +24,22 @@ ComputeRun RunComputeOnLavapipe(const std::vector<uint32_t>& module, std::vector
 ComputeRun RunComputeOnLavapipe(const std::vector<uint32_t>& module, std::vector<std::vector<uint32_t>> bindings,
                                 const std::vector<uint32_t>& bool_loop_constants);
 
+// The constant blocks and the dispatch of a run; empty blocks are zeros.
+struct ComputeInputs {
+    std::vector<uint32_t> system_constants;  // 126 words
+    std::vector<uint32_t> bool_loop_constants = std::vector<uint32_t>(40, 0);
+    std::vector<uint32_t> fetch_constants;   // 192 words
+    uint32_t invocations = 1;                // gl_GlobalInvocationID.x from 0
+    std::vector<uint32_t> float_constants;   // set 1 binding 1; empty: one zero vector
+};
+ComputeRun RunComputeOnLavapipe(const std::vector<uint32_t>& module, std::vector<std::vector<uint32_t>> bindings,
+                                const ComputeInputs& inputs);
+// The device's maximum storage buffer range in bytes, 0 without a device.
+uint32_t LavapipeMaxStorageBufferRange();
+// The same with the float constants block (set 1 binding 1) holding exactly
+// these words.
+ComputeRun RunComputeOnLavapipe(const std::vector<uint32_t>& module, std::vector<uint32_t> guest_words,
+                                const std::vector<uint32_t>& bool_loop_constants,
+                                const std::vector<uint32_t>& float_constants);
+
 }  // namespace spirv_translator_test

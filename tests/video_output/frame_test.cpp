@@ -128,7 +128,8 @@ TEST_P(VerticalBlankWaitTest, WaitsUntilABlankCameAndTheCountReachedTheInterval)
         PPCContext interrupt = Context();
         sub_8258D4D8(interrupt, base);
     });
-    Call(&sub_8258DAA8, {kVideoOutput});
+    // The translated body: the program's override of the address leaves the wait out.
+    Call(&__imp__sub_8258DAA8, {kVideoOutput});
     EXPECT_EQ(blanks, GetParam().blanks_waited);
     EXPECT_EQ(fakes_.CallCount(kDeviceCall), 1u);
 }

@@ -6,11 +6,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "graphics/renderer/device_context.h"
 #include "graphics/renderer/vulkan.h"
 
 namespace native {
+
+struct PassStats;
 
 class Passes {
 public:
@@ -33,6 +36,8 @@ public:
     VkCommandBuffer EndUploads();
     VkImage shown() const;
     uint64_t frame_resolve_count() const;
+    // The pass counters since the last call; the counts start again at 0.
+    PassStats TakeStats();
 
     // The commands the renderer's hook hands on.
     void AfterDraw(VkCommandBuffer cmd, uint8_t* base, uint32_t command, uint32_t records, uint32_t count);
@@ -46,6 +51,33 @@ public:
     void InlineDraw(VkCommandBuffer cmd, uint8_t* base, uint32_t primitive, uint32_t vertices, uint32_t stride,
                     uint32_t data);
     void FrontBufferResolve(VkCommandBuffer cmd, uint8_t* base, uint32_t device, uint32_t texture);
+
+    // One decoded movie picture, 8-bit planar YCbCr 4:2:0 in host memory,
+    // rows tightly packed: Y of width x height bytes, Cb and Cr of
+    // (width / 2) x (height / 2) bytes each.
+    struct MoviePlanes {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        const uint8_t* y = nullptr;
+        const uint8_t* cb = nullptr;
+        const uint8_t* cr = nullptr;
+    };
+    // Uploads the planes and draws them, converted to RGB, into the host
+    // target of the device's render target 0 (graphics/passes/movie.cpp).
+    void DrawMovie(VkCommandBuffer cmd, uint8_t* base, uint32_t device, const MoviePlanes& planes);
+
+    // Writes the images and draws a captured frame recorded into `folder`,
+    // once that frame's commands have completed, then lets them go unless
+    // asked to keep them for another folder (graphics/passes/frame_dump.cpp).
+    void WriteDump(const std::string& folder, bool release = true);
+    // The pixel shader hashes of the last ended frame's main-view draws, each
+    // once, in first-use order.
+    const std::vector<uint64_t>& main_view_pixel_shaders() const;
+    // The dumps' and the pixel-shader cycle's settings: the draws left out (0
+    // none, 1 those without a pixel shader, else the pixel shader of that
+    // hash) and the class of textures hidden, with its argument.
+    void set_skip_pixel_shader(uint64_t value);
+    void set_debug_hide(uint32_t hide, uint32_t argument);
 
     // The per-frame settings, handed over by the renderer at each frame's
     // start (graphics/passes/settings.cpp); each stores one switch of the
@@ -75,6 +107,18 @@ public:
     void set_hide_cubes(bool on);
     void set_base_level_only(bool on);
     void set_verify_textures(bool on);
+
+    // The diagnostics' reports for the renderer's periodic statistics
+    // (mirror_checks.cpp, draw_watch.cpp): each returns its text and starts
+    // what it reports again. The by-tick text is empty with the mode off.
+    std::string TakeIndexRanges();
+    std::string TakeMirrorByTick();
+    std::string TakeMirrorChanges();
+    std::string TakeLateWrites();
+    std::string TakeClobbers();
+    // The changed main-view draws' lines since the last call, with the
+    // changed and watched draw counts.
+    std::vector<std::string> TakeWatchLines(uint64_t& changed, uint64_t& watched);
 
     State& state() { return *state_; }
     const State& state() const { return *state_; }

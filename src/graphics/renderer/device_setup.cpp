@@ -99,6 +99,9 @@ bool CreateDevice(Renderer& renderer) {
     VkPhysicalDeviceVulkan13Features wanted13{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES};
     wanted13.dynamicRendering = VK_TRUE;
     wanted13.shaderDemoteToHelperInvocation = offered13.shaderDemoteToHelperInvocation;
+    // The passes' fixed compute shader is SPIR-V 1.6, whose work group size
+    // is given by constant ids; every 1.3 device offers this.
+    wanted13.maintenance4 = offered13.maintenance4;
     VkPhysicalDeviceVulkan12Features wanted12{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES};
     wanted12.pNext = &wanted13;
     wanted12.samplerMirrorClampToEdge = offered12.samplerMirrorClampToEdge;

@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "graphics/flags.h"
+#include "graphics/passes/passes.h"
 #include "graphics/renderer/device_setup.h"
 #include "graphics/renderer/renderer.h"
 #include "graphics/renderer/start_failed_hook.h"
@@ -26,6 +27,10 @@ std::atomic<uint32_t> renderer_window_id{0};
 namespace {
 
 constexpr auto kWindowWait = std::chrono::seconds(10);
+
+// The passes of a start that failed after making them: kept, as everything
+// else that start made.
+Passes* passes_of_failed_start = nullptr;
 
 uint32_t renderer_wake_event = 0;
 std::once_flag wake_event_registered;
@@ -88,8 +93,14 @@ bool Start(Renderer& renderer) {
     renderer.drawing_width = static_cast<uint32_t>(drawing.width);
     renderer.drawing_height = static_cast<uint32_t>(drawing.height);
     renderer.resolution_scale = ResolutionScale(drawing);
-    // The passes (not built yet) start here from device_context at
-    // resolution_scale, with two frames in flight and the mirror settings.
+
+    renderer.passes = new Passes();
+    if (!renderer.passes->Init(renderer.device_context, renderer_guest_base, kFramesInFlight,
+                               renderer.resolution_scale)) {
+        return false;
+    }
+    renderer.passes->set_mirror_by_tick(FLAGS_native_renderer_mirror_by_tick_storage_().get());
+    renderer.passes->set_mirror_to_both(FLAGS_native_renderer_mirror_to_both_storage_().get());
     return true;
 }
 
@@ -102,6 +113,7 @@ void StartRenderer() {
     const auto now = std::chrono::steady_clock::now();
     renderer->last_report = now;
     renderer->last_present = now;
+    renderer->last_dump = now;
     renderer_instance = renderer;
     if (Start(*renderer)) return;
     // Nothing the start made is released (a window the main thread made
@@ -109,6 +121,7 @@ void StartRenderer() {
     base::Log(base::LogLevel::kError, "native renderer: couldn't start; continuing without it");
     renderer_start_failed = true;
     renderer_instance = nullptr;
+    if (renderer->passes) passes_of_failed_start = renderer->passes;
     delete renderer;
     if (on_renderer_start_failed) on_renderer_start_failed();
 }

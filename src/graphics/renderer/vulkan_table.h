@@ -80,6 +80,7 @@
     X(vkCreateDescriptorSetLayout)  \
     X(vkCreatePipelineLayout)       \
     X(vkCreateDescriptorPool)       \
+    X(vkDestroyDescriptorPool)      \
     X(vkAllocateDescriptorSets)     \
     X(vkUpdateDescriptorSets)       \
     X(vkCreateShaderModule)         \

@@ -6,7 +6,8 @@ InlinePlacement PlaceInlineVertices(uint32_t bump, uint32_t vertices, uint32_t s
     InlinePlacement out;
     out.bump = bump;
     if (vertices == 0 || stride == 0 || mirrors.frames_in_flight == 0) return out;
-    if (mirrors.by_tick && mirrors.read_mirror >= mirrors.frames_in_flight) return out;  // no such share
+    if (mirrors.by_tick && mirrors.read_mirror >= mirrors.frames_in_flight) return out;  // no such mirror
+    if (mirrors.by_tick && mirrors.current_frame >= mirrors.frames_in_flight) return out;  // no such share
     // qel-fix: the size in 64 bits; in 32 bits a vertex count times a stride
     // can wrap to a small size that fits, and the draw would then read past
     // the bytes copied for it.
@@ -20,8 +21,14 @@ InlinePlacement PlaceInlineVertices(uint32_t bump, uint32_t vertices, uint32_t s
     out.size = static_cast<uint32_t>(size);
     out.bump = static_cast<uint32_t>(end);
     if (mirrors.by_tick) {
+        // qel-fix: the share is the frame slot's, not the read mirror's. The
+        // read mirror changes only on logic lists, so the frames that follow
+        // one read the same mirror, and with the bump offset starting again
+        // every frame a share per mirror let frame N+1 overwrite the vertices
+        // of frame N while the GPU may still draw them. A share per frame
+        // slot is free again only once that slot's frame has completed.
         out.mirror = mirrors.read_mirror;
-        out.address = share * mirrors.read_mirror + kInlineVertexArea + static_cast<uint32_t>(start);
+        out.address = share * mirrors.current_frame + kInlineVertexArea + static_cast<uint32_t>(start);
     } else {
         out.mirror = mirrors.current_frame;
         out.address = kInlineVertexArea + static_cast<uint32_t>(start);

@@ -1,7 +1,8 @@
 // Where an inline draw's vertices go: the last 32 MiB of the guest memory
 // mirror, handed out front to back through the frame (a bump offset reset at
 // each frame's start), and the vertex fetch constant words that point the
-// draw at them.
+// draw at them. With the mirror kept by tick, the frames in flight read one
+// mirror, so its area is split into one share per frame slot.
 #pragma once
 
 #include <array>
@@ -18,7 +19,7 @@ struct InlineMirrors {
     bool by_tick = true;  // the mirror draws read is kept by tick
     uint32_t frames_in_flight = 2;
     uint32_t read_mirror = 0;    // the mirror draws read (by tick)
-    uint32_t current_frame = 0;  // the frame's slot (not by tick)
+    uint32_t current_frame = 0;  // the frame's slot: its mirror, or by tick its share of the read mirror
 };
 
 struct InlinePlacement {

@@ -22,6 +22,10 @@ struct RendererEntryHooks {
                           uint32_t point, uint32_t colour, float depth, uint32_t index, uint32_t tiles);
     // The replay statistics' note of a command (log_replay_commands).
     void (*command_logged)(uint8_t* base, uint32_t id, uint32_t a, uint32_t b, uint32_t c);
+    // The video output's front-buffer resolve, before the title's own:
+    // the video output's device and the front-buffer texture about to be
+    // shown.
+    void (*front_buffer_resolve)(uint8_t* base, uint32_t device, uint32_t texture);
 };
 
 // The installed hooks; a hook set to null falls back to doing nothing.

@@ -9,6 +9,7 @@
 #include "guest/byte_order.h"
 #include "native/buffers/buffers.h"
 #include "native/buffers/memcpy_recording.h"
+#include "native/buffers/physical_write_log.h"
 
 namespace native::buffers {
 namespace {
@@ -113,6 +114,8 @@ void SummaryWhenDue() {
               "memcpy into headers {} times, into the physical views {} times ({:.1f} MB)",
               table.objects.size(), index_objects, table.new_objects, table.changed_headers, table.binds,
               copies.into_headers, copies.into_physical_views, static_cast<double>(copies.physical_bytes) / 1048576.0);
+    // The mirrored ranges' two lines follow, and start again with the rest.
+    LogMirroredRanges();
     table.binds = 0;
     table.new_objects = 0;
     table.changed_headers = 0;

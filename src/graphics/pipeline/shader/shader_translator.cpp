@@ -34,7 +34,9 @@ bool ShaderTranslator::TranslateAnalyzedShader(Shader::Translation& translation)
     StartTranslation();
 
     const std::vector<uint32_t>& microcode = shader.microcode();
-    const uint32_t cf_count = shader.cf_pair_count() * 2;
+    // qel-fix: a translation without a shader body made no main loop to
+    // branch into, so walking the instructions crashed on the first exec end.
+    const uint32_t cf_count = WalksMicrocode() ? shader.cf_pair_count() * 2 : 0;
     std::vector<uint64_t> instructions;
     instructions.reserve(cf_count);
     for (uint32_t c = 0; c < cf_count; ++c) instructions.push_back(ControlFlowInstructionAt(microcode, c));

@@ -54,6 +54,9 @@ protected:
     virtual std::vector<uint8_t> CompleteTranslation() { return {}; }
     virtual void PostTranslation() {}
 
+    // Whether the microcode's instructions are walked at all: a back end that
+    // emits only the interface and the render back end walks none.
+    virtual bool WalksMicrocode() const { return true; }
     virtual void ReviewControlFlow(std::vector<uint64_t> instructions) { (void)instructions; }
     virtual void ProcessLabel(uint32_t cf_index) { (void)cf_index; }
     virtual void ProcessNop(uint32_t cf_index) { (void)cf_index; }

@@ -41,6 +41,19 @@ public:
     // word dump leaves out (blocks that no branch reaches), so that no
     // decoration names an id the module doesn't define.
     void StripDecorationsOfUnreachableIds();
+
+    // The low 24 bits of the result: the value (a float, or a uint holding a
+    // float's bits, non-negative and below 2) as a 20e4 float, 20 mantissa
+    // bits under a 4-bit exponent biased by 15; truncated, or rounded to the
+    // nearest with ties to even.
+    spv::Id Float32To20e4(spv::Id value, bool round, spv::Id glsl_std_450);
+
+    // The 10-bit 7e3 float of the render targets' float format (3-bit
+    // exponent biased by 3, 7-bit mantissa, at most 31.875) in the low bits:
+    // from a float clamped to its range (NaN and negatives 0), rounded to the
+    // nearest with ties to even; and back from the low 10 bits of a uint.
+    spv::Id Float32To7e3(spv::Id value, spv::Id glsl_std_450);
+    spv::Id Float7e3ToFloat32(spv::Id value, spv::Id glsl_std_450);
 };
 
 // Opcodes that end a block.

@@ -106,6 +106,7 @@ protected:
     void Reset() override;
     uint32_t ModificationRegisterCount() const override;
     void StartTranslation() override;
+    bool WalksMicrocode() const override { return !features_.no_shader_body_; }
     std::vector<uint8_t> CompleteTranslation() override;
     void PostTranslation() override;
 
@@ -116,6 +117,201 @@ protected:
     void ProcessLoopEnd(const DecodedLoopEnd& loop) override;
     void ProcessJump(const DecodedJump& jump) override;
     void ProcessAlloc(const DecodedAlloc& alloc, uint8_t export_written_before) override;
+
+    // ALU instructions: operand loading, result storing, instruction
+    // predication and the vector and scalar operations.
+    void ProcessAluInstruction(const DecodedAluInstruction& instruction, uint8_t export_data_pending) override;
+    spv::Id EmitStorageIndex(IndexMode mode, uint32_t index, bool is_float_constant);
+    spv::Id LoadOperandVector(const DecodedOperand& operand);
+    spv::Id SwizzleOperandComponents(spv::Id value, const DecodedOperand& operand, uint32_t component_mask);
+    spv::Id ModifyOperandValue(spv::Id value, const DecodedOperand& operand, bool invert_negate,
+                               bool force_absolute);
+    spv::Id LoadOperandComponents(spv::Id value, const DecodedOperand& operand, uint32_t component_mask) {
+        return ModifyOperandValue(SwizzleOperandComponents(value, operand, component_mask), operand, false, false);
+    }
+    void LoadScalarOperandPair(spv::Id value, const DecodedOperand& operand, spv::Id& a, spv::Id& b,
+                               bool invert_negate = false, bool force_absolute = false);
+    spv::Id AbsoluteOperandValue(spv::Id value, const DecodedOperand& operand);
+    spv::Id ZeroWhenFactorZero(spv::Id product, spv::Id absolute_a, spv::Id absolute_b);
+    void WriteResult(const DecodedResult& result, spv::Id value, bool export_address_valid = false);
+    void StoreRegisterComponent(uint32_t register_index, uint32_t component_index, spv::Id value);
+    void SetInstructionPredicate(bool predicated, bool condition);
+    void DiscardPixelIf(spv::Id condition, uint8_t export_data_pending);
+    spv::Id TranslateVectorOperation(const DecodedAluInstruction& instruction, uint8_t export_data_pending,
+                                     bool& wrote_predicate);
+    spv::Id TranslateScalarOperation(const DecodedAluInstruction& instruction, const spv::Id operands[2],
+                                     uint8_t export_data_pending, bool& wrote_predicate);
+    // The function-local register array ("xe_var_registers"), 0 without registers.
+    spv::Id registers_variable() const { return var_main_registers_; }
+    spv::Id FloatConst(float value) const { return builder_->makeFloatConstant(value); }
+    // A float constant of 1 to 4 components, every component the value.
+    spv::Id FloatConstOfWidth(float value, uint32_t width);
+    spv::Id FloatTypeOfWidth(uint32_t width) const;
+    spv::Id BoolTypeOfWidth(uint32_t width) const;
+
+    // Vertex shaders: the prologue (the guest vertex index), the epilogue
+    // (position, clip and cull distances, point size), vertex fetch and the
+    // rectangle list expansion.
+    void ProcessVertexFetchInstruction(const DecodedVertexFetch& fetch) override;
+    void StartVertexShader();
+    void CompleteVertexShader();
+    void CompleteRectangleList();
+    spv::Id LoadSystemConstant(uint32_t member);
+    void StoreRectangleVertexDistances(spv::Id slot, uint32_t member, uint32_t count, const spv::Id* arrays);
+    spv::Id LoadRectanglePositionComponent(spv::Id slot, uint32_t component);
+    spv::Id LoadArrayElement(spv::Id array, spv::Id index);
+    void WriteRectangleDistances(uint32_t member, uint32_t count, const spv::Id* arrays, spv::Id c, spv::Id a,
+                                 spv::Id b, spv::Id e0, spv::Id e1, spv::Id e3);
+    // A guest vertex index read from the index buffer when the condition
+    // holds (16- or 32-bit, byte-swapped), and the index rebased, wrapped to
+    // 24 bits, clamped and made a float.
+    spv::Id LoadGuestVertexIndex(spv::Id index, spv::Id indexed, spv::Id is_32_bit);
+    spv::Id FinishGuestVertexIndex(spv::Id index);
+    // A rectangle corner's value of a per-vertex quantity from the guest
+    // vertices c, a and b: corner 3 is a + b - c.
+    spv::Id RectangleCornerValue(spv::Id type, spv::Id value_c, spv::Id value_a, spv::Id value_b, spv::Id e0,
+                                 spv::Id e1, spv::Id e3);
+    // "gl_VertexIndex", or "gl_GlobalInvocationID" for compute.
+    spv::Id vertex_index_input() const { return input_vertex_index_; }
+
+    // Texture fetch: the image and sampler bindings the fetches need, the
+    // fetch operations with their coordinates and level of detail, and the
+    // sampling of a texture's unsigned and signed views.
+    void ProcessTextureFetchInstruction(const DecodedTextureFetch& fetch) override;
+    struct TextureBinding {
+        uint32_t fetch_constant;
+        uint32_t dimension;  // 1 2D (guest 1D too), 2 3D, 3 cube
+        bool is_signed;      // the view that reads components as signed
+        spv::Id variable;
+    };
+    struct SamplerBinding {
+        uint32_t fetch_constant;
+        uint32_t mag_filter, min_filter, mip_filter;  // 3: as the fetch constant says
+        uint32_t aniso_filter;                        // 7: as the fetch constant says
+        spv::Id variable;
+    };
+    // Positions in the binding lists; equal arguments give the same position.
+    uint32_t FindOrAddTextureBinding(uint32_t fetch_constant, uint32_t dimension, bool is_signed);
+    uint32_t FindOrAddSamplerBinding(uint32_t fetch_constant, uint32_t mag_filter, uint32_t min_filter,
+                                     uint32_t mip_filter, uint32_t aniso_filter);
+    // The words the renderer binds descriptors by.
+    static uint32_t PackTextureBinding(const TextureBinding& binding);
+    static uint32_t PackSamplerBinding(const SamplerBinding& binding);
+    // What a tfetch has prepared for its sampling.
+    struct TextureSampling {
+        uint32_t fetch_constant = 0;
+        uint32_t dimension = 0;  // the fetch's: 0 1D, 1 2D, 2 3D, 3 cube
+        uint32_t needed = 0;     // the fetched components the result reads
+        bool normalized = true;
+        bool gradients_available = false;
+        uint32_t vol_mag_filter = 0, vol_min_filter = 0;
+        spv::Id coordinates[3] = {};  // the cube's direction for cube fetches
+        spv::Id sampler = 0, image_unsigned = 0, image_signed = 0, image_3d_unsigned = 0, image_3d_signed = 0;
+        spv::Id is_3d = 0, depth = 0;  // 3D fetches
+        spv::Id lod = 0, gradient_x = 0, gradient_y = 0;
+        spv::Id word_3 = 0, word_4 = 0;  // of the fetch constant, uint
+    };
+    void SampleTexture(const TextureSampling& sampling, spv::Id values[4]);
+    void SampleBySignedness(const spv::Builder::TextureParameters& parameters, spv::ImageOperandsMask extra_operands,
+                            spv::Id image_unsigned, spv::Id image_signed, spv::Id sampler, spv::Id sample_unsigned,
+                            spv::Id sample_signed, spv::Id& result_unsigned, spv::Id& result_signed,
+                            spv::Id blend_factor = 0, spv::Id previous_unsigned = 0, spv::Id previous_signed = 0);
+    spv::Id QueryLodBySignedness(const spv::Builder::TextureParameters& parameters, spv::Id image_unsigned,
+                                 spv::Id image_signed, spv::Id sampler, spv::Id query_signed);
+    // Word k of fetch constant n, uint.
+    spv::Id LoadFetchConstantWord(uint32_t fetch_constant, uint32_t word);
+    // The uint of the sign modes of fetch constant n, 8 bits per constant.
+    spv::Id LoadTextureSignsWord(uint32_t fetch_constant);
+    // An OpPhi over (value, block label) pairs.
+    spv::Id MergeOverBlocks(spv::Id type, const std::vector<std::pair<spv::Id, spv::Id>>& sources);
+
+    // Pixel shader epilogue with host render targets: the pixel kill, the
+    // alpha test and alpha to coverage of colour target 0, each colour
+    // target's exponent bias and gamma ramp, and depth through 20e4.
+    void CompleteFragmentShader();
+    void CompleteRenderTarget0Coverage();
+    void EmitAlphaTest();
+    void EmitAlphaToCoverage();
+    spv::Id LoadColorTarget0Alpha();
+    void WriteFragmentDepth20e4(bool round);
+    void EmitKill();
+
+    // Memory export: the eA address decoded and checked, the eM values
+    // converted to the run-time format, byte-swapped and written as elements.
+    void ExportToMemory(uint8_t export_mask);
+    std::array<spv::Id, 4> MakeFloatConstantVectors(float value);
+    spv::Id memexport_address_variable() const { return var_main_memexport_address_; }
+    spv::Id memexport_data_variable(uint32_t n) const { return var_main_memexport_data_[n]; }
+    spv::Id memexport_data_written_variable() const { return var_main_memexport_data_written_; }
+
+    // The render back end inside the pixel shader under fragment shader
+    // interlock: the pixel's coverage and EDRAM addresses, the depth and
+    // stencil test, colour packing, blending and the write-back.
+    spv::Id GetMsaaSamplesLog2();
+    void FsiLoadSampleMask(spv::Id msaa);
+    // The host sample mask in the guest's sample order.
+    spv::Id FsiReorderSampleMask(spv::Id host_mask, spv::Id msaa);
+    void FsiComputeEdramAddresses(spv::Id msaa);
+    struct FsiEdramAddresses {
+        spv::Id depth = 0, offset_32bpp = 0, offset_64bpp = 0;
+    };
+    // From the pixel's integer position; the colour offsets only when asked.
+    FsiEdramAddresses FsiEdramAddressesOf(spv::Id pixel_x, spv::Id pixel_y, spv::Id msaa, bool colors);
+    void FsiDepthStencilTest(spv::Id msaa, bool coverage_changed);
+    // The new stencil candidate of a 3-bit stencil operation.
+    spv::Id FsiStencilOperation(spv::Id operation, spv::Id stored, spv::Id reference);
+    // A [0, 1] depth as the EDRAM's 24-bit depth, unorm or 20e4 per the flag.
+    spv::Id FsiEncodeDepth(spv::Id depth, spv::Id is_float24);
+    std::array<spv::Id, 2> FsiPackColor(spv::Id color, spv::Id format_flags);
+    std::array<spv::Id, 4> FsiUnpackColor(spv::Id lo, spv::Id hi, spv::Id format_flags);
+    spv::Id FsiClampIf(spv::Id value, spv::Id condition, spv::Id min, spv::Id max);
+    spv::Id FsiApplyColorFactor(spv::Id term, spv::Id clamp, spv::Id clamp_min, spv::Id clamp_max, spv::Id factor,
+                                spv::Id source_rgb, spv::Id source_alpha, spv::Id destination_rgb,
+                                spv::Id destination_alpha, spv::Id constant_rgb, spv::Id constant_alpha);
+    spv::Id FsiApplyAlphaFactor(spv::Id term, spv::Id clamp, spv::Id clamp_min, spv::Id clamp_max, spv::Id factor,
+                                spv::Id source_alpha, spv::Id destination_alpha, spv::Id constant_alpha);
+    spv::Id FsiBlend(spv::Id clamp, spv::Id clamp_min, spv::Id clamp_max, spv::Id source_rgb, spv::Id source_alpha,
+                     spv::Id destination_rgb, spv::Id destination_alpha, spv::Id constant_rgb,
+                     spv::Id constant_alpha, spv::Id op, spv::Id source_factor, spv::Id destination_factor);
+    // The prologue's early test and quad vote, the epilogue, colour target 0's
+    // coverage steps and one target's write-back.
+    void StartFsiEarlyDepthStencil();
+    void CompleteFragmentShaderFsi();
+    spv::Id FsiRenderTarget0Coverage(spv::Id mask, spv::Id& msaa, bool& coverage_changed);
+    struct FsiWriteBackValues {
+        spv::Id color_written = 0, edram_size = 0;
+        spv::Id covered[4] = {};
+    };
+    void FsiWriteRenderTarget(uint32_t target, spv::Id color, const FsiWriteBackValues& values);
+    spv::Id EdramPointer(spv::Id address);
+    // A structured switch whose default and cases each have their own block;
+    // blocks[0] is the default's, blocks[k] that of case group k. The caller
+    // fills each block, branches to the merge and adds the merge at the end.
+    struct FsiSwitch {
+        spv::Block* merge = nullptr;
+        std::vector<spv::Block*> blocks;
+    };
+    FsiSwitch OpenFsiSwitch(spv::Id selector, const std::vector<std::vector<uint32_t>>& case_literals);
+    // Each block of the switch in turn: its value, taken with the block the
+    // builder ends in; then the merge and the Phi of the values.
+    template <typename Emit>
+    spv::Id FillFsiSwitch(const FsiSwitch& selection, spv::Id type, Emit&& emit) {
+        std::vector<std::pair<spv::Id, spv::Id>> sources;
+        for (size_t k = 0; k < selection.blocks.size(); ++k) {
+            builder_->setBuildPoint(selection.blocks[k]);
+            const spv::Id value = emit(k);
+            sources.emplace_back(value, builder_->getBuildPoint()->getId());
+            builder_->createBranch(selection.merge);
+        }
+        function_main_->addBlock(selection.merge);
+        builder_->setBuildPoint(selection.merge);
+        return MergeOverBlocks(type, sources);
+    }
+    spv::Id main_fsi_sample_mask_ = 0;
+    spv::Id main_fsi_address_depth_ = 0;
+    spv::Id main_fsi_offset_32bpp_ = 0;
+    spv::Id main_fsi_offset_64bpp_ = 0;
+    std::array<spv::Id, 4> main_fsi_late_write_depth_stencil_{};
 
 private:
     bool is_vertex_shader() const { return current_shader().type() == kVertexShader; }
@@ -176,10 +372,9 @@ private:
     spv::Id buffers_shared_memory_ = 0;
     spv::Id buffer_edram_ = 0;
 
-    // Filled by the texture operations; empty until they are built.
-    std::vector<uint32_t> texture_bindings_;
-    std::vector<uint32_t> sampler_bindings_;
-    std::vector<spv::Id> sampler_binding_variables_;
+    // The images and samplers of this translation's texture fetches.
+    std::vector<TextureBinding> texture_bindings_;
+    std::vector<SamplerBinding> sampler_bindings_;
 
     spv::Id input_vertex_index_ = 0;
     spv::Id input_primitive_id_ = 0;
@@ -248,5 +443,9 @@ private:
     spv::Block* instruction_predicate_merge_ = nullptr;
     bool instruction_predicate_value_ = false;
 };
+
+// ALU instructions: bit i set when two operands read the same value in
+// component i (same storage, addressing and modifiers, same swizzle entry).
+uint32_t MatchingOperandComponents(const DecodedOperand& a, const DecodedOperand& b);
 
 }  // namespace kivo::graphics

@@ -24,29 +24,48 @@ std::vector<uint8_t> SpirvShaderTranslator::CompleteTranslation() {
             b.createBranch(main_loop_merge_);
         }
         function_main_->addBlock(main_loop_continue_);
-        b.setBuildPoint(main_loop_continue_);
-        if (has_labels()) {
-            if (main_loop_address_next_sources_.empty()) main_loop_address_next_sources_.push_back(IntConst(-1));
-            std::unique_ptr<spv::Instruction> next;
-            if (main_loop_address_next_sources_.size() >= 2) {
-                next = std::make_unique<spv::Instruction>(main_loop_address_next_, type_int_, spv::OpPhi);
-            } else {
-                next = std::make_unique<spv::Instruction>(main_loop_address_next_, type_int_, spv::OpCopyObject);
+        // The continue block's next address takes every edge into it, so a
+        // rectangle list, whose restart for the next guest vertex is one of
+        // them, fills it after its expansion.
+        auto fill_continue = [&]() {
+            spv::Block* current = b.getBuildPoint();
+            b.setBuildPoint(main_loop_continue_);
+            if (has_labels()) {
+                if (main_loop_address_next_sources_.empty()) main_loop_address_next_sources_.push_back(IntConst(-1));
+                std::unique_ptr<spv::Instruction> next;
+                if (main_loop_address_next_sources_.size() >= 2) {
+                    next = std::make_unique<spv::Instruction>(main_loop_address_next_, type_int_, spv::OpPhi);
+                } else {
+                    next = std::make_unique<spv::Instruction>(main_loop_address_next_, type_int_, spv::OpCopyObject);
+                }
+                for (spv::Id operand : main_loop_address_next_sources_) next->addIdOperand(operand);
+                main_loop_continue_->addInstruction(std::move(next));
             }
-            for (spv::Id operand : main_loop_address_next_sources_) next->addIdOperand(operand);
-            main_loop_continue_->addInstruction(std::move(next));
-        }
-        b.createBranch(main_loop_header_);
+            b.createBranch(main_loop_header_);
+            b.setBuildPoint(current);
+        };
+        const bool rectangle = main_loop_merge_or_rectangle_ != main_loop_merge_;
+        if (!rectangle) fill_continue();
         function_main_->addBlock(main_loop_merge_);
         b.setBuildPoint(main_loop_merge_);
-        if (main_loop_merge_or_rectangle_ != main_loop_merge_) {
-            // The rectangle expansion runs the vertex epilogue per guest
-            // vertex here once it exists; until then the merge only passes on.
+        if (rectangle) {
+            CompleteRectangleList();
+            fill_continue();
             if (!IsTerminated(*b.getBuildPoint())) b.createBranch(main_loop_merge_or_rectangle_);
             function_main_->addBlock(main_loop_merge_or_rectangle_);
             b.setBuildPoint(main_loop_merge_or_rectangle_);
         }
     }
+
+    ExportToMemory(shader.export_data_at_end());
+
+    // The vertex epilogue; rectangle lists ran it per guest vertex, and
+    // compute has no vertex outputs.
+    if (is_vertex_shader() && !features_.no_shader_body_ && host_type != kHostVertexShaderTypeCompute &&
+        host_type != kHostVertexShaderTypeRectangle) {
+        CompleteVertexShader();
+    }
+    if (is_pixel_shader()) CompleteFragmentShader();
 
     b.leaveFunction();
 
@@ -107,8 +126,9 @@ std::vector<uint8_t> SpirvShaderTranslator::CompleteTranslation() {
     for (spv::Id variable : main_interface_) entry_point->addIdOperand(variable);
 
     if (!features_.no_shader_body_) {
-        for (size_t j = 0; j < sampler_binding_variables_.size(); ++j) {
-            b.addDecoration(sampler_binding_variables_[j], spv::DecorationBinding,
+        // The samplers follow every image in the stage's descriptor set.
+        for (size_t j = 0; j < sampler_bindings_.size(); ++j) {
+            b.addDecoration(sampler_bindings_[j].variable, spv::DecorationBinding,
                             int(texture_bindings_.size() + j));
         }
     }
@@ -130,7 +150,12 @@ void SpirvShaderTranslator::PostTranslation() {
     if (!translation || !translation->is_valid()) return;
     auto* shader = dynamic_cast<SpirvShader*>(&translation->shader());
     if (!shader) return;
-    shader->PublishBindingLayout(texture_bindings_, sampler_bindings_);
+    std::vector<uint32_t> texture_words, sampler_words;
+    texture_words.reserve(texture_bindings_.size());
+    for (const TextureBinding& binding : texture_bindings_) texture_words.push_back(PackTextureBinding(binding));
+    sampler_words.reserve(sampler_bindings_.size());
+    for (const SamplerBinding& binding : sampler_bindings_) sampler_words.push_back(PackSamplerBinding(binding));
+    shader->PublishBindingLayout(texture_words, sampler_words);
 }
 
 }  // namespace kivo::graphics

@@ -234,10 +234,11 @@ void SpirvShaderTranslator::ProcessAlloc(const DecodedAlloc& alloc, uint8_t expo
     const bool export_alloc = alloc.kind == 3 && current_shader().export_data_written() != 0;
     if (export_written_before || export_alloc) EndExecCondition();
     SpirvBuilder& b = *builder_;
-    // Memory export itself is not translated yet: the flush of the data
-    // written before is left out, the export state is still cleared.
+    // The export written before this allocation is flushed, then its state
+    // cleared.
     if (export_written_before && var_main_memexport_data_written_) {
         EnsureInsertionBlock();
+        ExportToMemory(export_written_before);
         b.createStore(const_uint_0_, var_main_memexport_data_written_);
         for (uint32_t n = 0; n < 5; ++n) {
             if (((export_written_before >> n) & 1) && var_main_memexport_data_[n]) {

@@ -63,7 +63,14 @@ spv::Id SpirvShaderTranslator::SwapEndian128(spv::Id value, spv::Id endian) {
 spv::Id SpirvShaderTranslator::SharedMemoryPointer(spv::Id binding, spv::Id address) {
     const spv::StorageClass storage =
         features_.spirv_version_ < 0x10300 ? spv::StorageClassUniform : spv::StorageClassStorageBuffer;
-    if (!binding) return builder_->AccessChain(storage, buffers_shared_memory_, {const_int_0_, address});
+    if (!binding) {
+        // qel-fix: an index buffer, vertex or export address past the 512 MiB
+        // of guest memory (or negative) would index past the one binding's
+        // buffer on the device; the address wraps inside guest memory, as the
+        // split bindings already keep each access inside its own binding.
+        address = builder_->createBinOp(spv::OpBitwiseAnd, type_int_, address, IntConst(0x07FFFFFF));
+        return builder_->AccessChain(storage, buffers_shared_memory_, {const_int_0_, address});
+    }
     return builder_->AccessChain(storage, buffers_shared_memory_, {binding, const_int_0_, address});
 }
 

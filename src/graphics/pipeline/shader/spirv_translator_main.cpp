@@ -69,8 +69,7 @@ void SpirvShaderTranslator::StartMain() {
         }
     }
 
-    // The vertex prologue (the guest vertex index, cleared registers) is not
-    // built yet; vertex shaders go straight to the loop.
+    if (is_vertex_shader() && !features_.no_shader_body_) StartVertexShader();
     if (is_pixel_shader()) StartPixelPrologue();
     if (!features_.no_shader_body_) StartMainLoop();
 }
@@ -103,6 +102,7 @@ void SpirvShaderTranslator::StartPixelPrologue() {
                 local(type_float4_, fmt::format("xe_var_fragment_data_{}", target).c_str(), const_float4_0_);
         }
         var_main_fsi_color_written_ = local(type_uint_, "xe_var_fsi_color_written", const_uint_0_);
+        StartFsiEarlyDepthStencil();
     }
     if (features_.no_shader_body_) return;
 

@@ -59,7 +59,6 @@ void SpirvShaderTranslator::Reset() {
     output_fragment_depth_ = output_sample_mask_ = 0;
     texture_bindings_.clear();
     sampler_bindings_.clear();
-    sampler_binding_variables_.clear();
     main_interface_.clear();
     var_main_registers_ = 0;
     var_main_memexport_address_ = 0;

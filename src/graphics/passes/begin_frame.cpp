@@ -1,0 +1,135 @@
+// The passes' frame start: the per-frame state reset, the guest memory
+// mirrors brought up to date once per tick, and this frame's descriptor
+// pools reset.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "graphics/passes/state.h"
+#include "graphics/physical_memory.h"
+#include "graphics/renderer/entry_points.h"
+#include "graphics/renderer/vulkan_table.h"
+#include "native/buffers/buffers.h"
+#include "native/buffers/physical_write_log.h"
+
+namespace native {
+namespace {
+
+// Whether a debugging aid needs every write kept or checked per draw.
+bool MirrorChecksOn(const Passes::State::Switches& s) {
+    return s.check_mirror_frames || s.check_late_writes || s.check_clobbers || s.verify_mirror || s.log_index_ranges;
+}
+
+// Copies a mirror's pending ranges from guest physical memory, each clamped
+// to the physical 512 MiB, and empties the list.
+void CopyPending(Passes::State& s, Passes::State::GuestMirror& mirror) {
+    for (const PhysicalRange& range : mirror.pending) {
+        const uint32_t end = std::min<uint64_t>(range.end, kMirrorPhysicalSize);
+        if (end <= range.begin) continue;
+        std::memcpy(mirror.mapped + range.begin, PhysicalByte(s.guest_base, range.begin), end - range.begin);
+        ++s.mirror_copies;
+        s.mirror_bytes += end - range.begin;
+    }
+    mirror.pending.clear();
+}
+
+}  // namespace
+
+bool Passes::State::MirrorPerDraw() const {
+    if (!mirror_by_tick) return true;
+    if (MirrorChecksOn(switches) || Buffers_Logging()) return true;
+    return Buffers_LogPhysicalWrites();
+}
+
+void Passes::State::UpdateMirrorsByTick(bool logic_list) {
+    // The buffers module keeps its segments for the texture-write log too.
+    Buffers_KeepSegments(MirrorChecksOn(switches) || Buffers_Logging() || Buffers_LogPhysicalWrites());
+
+    ++tick_frames;
+    new_ranges.clear();
+    std::vector<WrittenRange> taken;
+    Buffers_TakeMirrorWrites(taken);
+    for (const WrittenRange& range : taken) new_ranges.push_back({range.start, range.end});
+    for (GuestMirror& mirror : mirrors)
+        mirror.pending.insert(mirror.pending.end(), new_ranges.begin(), new_ranges.end());
+
+    const uint32_t other = read_mirror ^ 1;
+    if (other < mirrors.size() && read_mirror < mirrors.size()) {
+        CopyPending(*this, mirrors[other]);
+        if (mirror_to_both && !mirrors[read_mirror].pending.empty()) {
+            // qel-fix: the frame still in flight on the other slot draws from
+            // the read mirror; writing into it now would change what that
+            // frame reads under it. At a frame start the queue holds only
+            // that frame (this slot's was waited for), so waiting for the
+            // queue waits for it, and only when there is something to copy.
+            vk::vkQueueWaitIdle(context.queue);
+            CopyPending(*this, mirrors[read_mirror]);
+        }
+        if (logic_list) {
+            read_mirror = other;
+            ++mirror_swaps;
+        }
+    }
+
+    ranges_to_verify.clear();
+    longest_range_to_verify = 0;
+    if (switches.verify_mirror && read_mirror < mirrors.size()) {
+        for (const PhysicalRange& range : mirrors[read_mirror].pending) {
+            const uint32_t end = std::min<uint64_t>(range.end, kMirrorPhysicalSize);
+            if (end <= range.begin) continue;
+            ranges_to_verify.push_back({range.begin, end});
+            longest_range_to_verify = std::max(longest_range_to_verify, end - range.begin);
+        }
+        std::sort(ranges_to_verify.begin(), ranges_to_verify.end(), [](const PhysicalRange& a, const PhysicalRange& b) {
+            return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
+        });
+    }
+}
+
+void Passes::BeginFrame(uint32_t frame) {
+    State& s = *state_;
+    s.SavePipelineCacheWhenDue(s.PipelineCount(), std::chrono::steady_clock::now());
+    s.frame = frame;
+    s.ResetConstantPlacement();
+    // The bound-target marks and the last draw's target come here, with the
+    // pipelines and draws. A new command buffer holds none of the last
+    // draw's state.
+    s.rendering_active = false;
+    s.last_draw.valid = false;
+    s.frame_main_view_pixel_shaders.clear();
+    s.front_buffer_target = nullptr;
+    s.frame_resolves.clear();
+    s.mirror_handled.clear();
+    ++s.frames_begun;
+
+    if (s.mirror_by_tick) s.UpdateMirrorsByTick(Renderer_ReplayingLogicList());
+    if (Buffers_LogPhysicalWrites()) {
+        Buffers_OnFrameStart([&s](uint32_t begin, uint32_t end) { return s.texture_cache.Holds(begin, end); });
+    }
+
+    // The texture-binding and shader-lookup logs count their frames here, with
+    // their parts. The index-range cache starts its frame (and, with its log
+    // on, takes the pending writes and counts them).
+    s.index_ranges.BeginFrame(s.switches.log_index_ranges);
+    s.inline_bump = 0;
+    s.BeginDiagnosticsFrame();
+    // The dumps' recorded draws and the texture-set reuse lists are emptied
+    // here, with their parts.
+
+    if (frame < s.rings.size()) {
+        State::Ring& ring = s.rings[frame];
+        for (size_t i = 0; i <= ring.last_texture_pool && i < ring.texture_pools.size(); ++i) {
+            vk::vkResetDescriptorPool(s.context.device, ring.texture_pools[i], 0);
+        }
+        ring.last_texture_pool = 0;
+    }
+    if (frame < s.composition_pools.size()) vk::vkResetDescriptorPool(s.context.device, s.composition_pools[frame], 0);
+    s.texture_cache.BeginFrame(frame);
+}
+
+// The texture cache's upload commands of this frame, ended, or null when it
+// uploaded nothing.
+VkCommandBuffer Passes::EndUploads() { return state_->texture_cache.EndUploads(); }
+
+}  // namespace native

@@ -1,0 +1,114 @@
+// "shaders.bin" on disk: read whole at start, its good records kept and its
+// damaged tail cut off, or replaced by a fresh header when it was written
+// for another device or version; then appended to record by record.
+#include <array>
+#include <cstdio>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "base/log.h"
+#include "graphics/shader_cache/disk_cache_directory.h"
+#include "graphics/shader_cache/shader_cache.h"
+#include "graphics/shader_cache/shader_cache_state.h"
+#include "graphics/shader_cache/shader_disk_format.h"
+
+namespace native {
+namespace {
+
+constexpr size_t kReadChunk = 65536;
+
+std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
+    std::vector<uint8_t> bytes;
+    std::FILE* file = OpenFile(path, "rb");
+    if (!file) return bytes;
+    std::array<uint8_t, kReadChunk> chunk;
+    for (size_t got; (got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;) {
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+    }
+    std::fclose(file);
+    return bytes;
+}
+
+// Whether the path is absent or a plain file of its own (no link).
+bool AbsentOrPlainFile(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) return true;
+    return !error && status.type() == std::filesystem::file_type::regular;
+}
+
+std::FILE* StartFreshFile(const std::filesystem::path& path, const ShaderDiskHeader& header) {
+    std::FILE* file = OpenFile(path, "wb");
+    if (!file) return nullptr;
+    if (std::fwrite(header.data(), header.size(), 1, file) != 1 || std::fflush(file) != 0) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+}  // namespace
+
+void ShaderCache::OpenDiskCache(const std::filesystem::path& path) {
+    State& state = *state_;
+    const ShaderDiskHeader header = MakeShaderDiskHeader(state.features);
+    uint32_t translations_loaded = 0;
+    uint32_t interfaces_loaded = 0;
+    bool replaced = false;
+
+    // qel-fix: the file is cut and rewritten in place; a link or anything
+    // but a plain file at the cache's path is never read, cut or replaced, so
+    // that a file elsewhere is never lost to it. The run goes on without
+    // the disk cache.
+    if (!AbsentOrPlainFile(path)) {
+        state.disk_file = nullptr;
+    } else {
+        const std::vector<uint8_t> bytes = ReadWholeFile(path);
+        ShaderDiskContents contents = ParseShaderDisk(bytes, header);
+        if (contents.header_matched) {
+            translations_loaded = contents.translations_loaded;
+            interfaces_loaded = contents.interfaces_loaded;
+            for (auto& [key, value] : contents.waiting) state.waiting[key] = std::move(value);
+            for (const auto& [key, interface] : contents.interfaces) state.interfaces[key] = interface;
+            bool usable = true;
+            if (contents.valid_length < bytes.size()) {
+                // qel-fix: a damaged tail was cut off without a word; it is
+                // reported once, with where the damage starts.
+                base::Log(base::LogLevel::kWarning,
+                          "native renderer: shader disk cache {}: damaged record at byte {}; {} bytes cut off",
+                          path.string(), contents.valid_length, bytes.size() - contents.valid_length);
+                std::error_code error;
+                std::filesystem::resize_file(path, contents.valid_length, error);
+                usable = !error;
+            }
+            state.disk_file = usable ? OpenFile(path, "ab") : nullptr;
+        } else {
+            replaced = !bytes.empty();
+            state.disk_file = StartFreshFile(path, header);
+        }
+    }
+
+    if (!state.disk_file) {
+        base::Log(base::LogLevel::kWarning, "native renderer: shader disk cache: can't write {}", path.string());
+    }
+    base::Log(base::LogLevel::kInfo, "native renderer: shader disk cache {}: {} translations and {} interfaces loaded{}",
+              path.string(), translations_loaded, interfaces_loaded,
+              replaced ? " (old or other device's file replaced)" : "");
+}
+
+void ShaderCache::State::Append(DiskRecord kind, std::span<const uint8_t> body) {
+    if (!disk_file) return;
+    DiskWriter head;
+    head.U32(static_cast<uint32_t>(kind));
+    head.U32(static_cast<uint32_t>(body.size()));
+    const bool written = std::fwrite(head.bytes().data(), head.bytes().size(), 1, disk_file) == 1 &&
+                         (body.empty() || std::fwrite(body.data(), body.size(), 1, disk_file) == 1) &&
+                         std::fflush(disk_file) == 0;
+    if (written) return;
+    base::Log(base::LogLevel::kWarning, "native renderer: shader disk cache: write failed; not writing more");
+    std::fclose(disk_file);
+    disk_file = nullptr;
+}
+
+}  // namespace native

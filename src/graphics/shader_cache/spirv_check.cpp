@@ -1,0 +1,24 @@
+#include "graphics/shader_cache/spirv_check.h"
+
+namespace native {
+
+bool SpirvLooksSound(std::span<const uint32_t> words) {
+    if (words.size() <= kSpirvHeaderWords) return false;
+    if (words[0] != kSpirvMagic) return false;
+    const uint32_t version = words[1];
+    if ((version & 0xFF0000FF) != 0 || version < 0x00010000 || version > kSpirvNewestVersion) return false;
+    if (words[3] == 0 || words[3] > kSpirvMostIds) return false;
+    if (words[4] != 0) return false;
+    size_t at = kSpirvHeaderWords;
+    uint32_t last_opcode = 0;
+    while (at < words.size()) {
+        const uint32_t count = words[at] >> 16;
+        if (count == 0 || count > words.size() - at) return false;
+        last_opcode = words[at] & 0xFFFF;
+        at += count;
+    }
+    // Function bodies come last, so a whole shader ends with the end of one.
+    return last_opcode == kSpirvOpFunctionEnd;
+}
+
+}  // namespace native

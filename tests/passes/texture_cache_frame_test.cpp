@@ -1,0 +1,80 @@
+// The passes and their texture cache over a made-up device: Init sets the
+// cache up with a staging slot per frame in flight, each frame start starts
+// the cache's frame, and EndUploads hands on the cache's upload commands
+// when the frame uploaded a texture, and nothing otherwise.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "graphics/passes/passes.h"
+#include "graphics/passes/state.h"
+#include "graphics/renderer/entry_points.h"
+#include "graphics/texture_cache/texture_cache_state.h"
+#include "native/buffers/buffers.h"
+#include "passes/fake_init_device.h"
+#include "passes/kept_passes.h"
+#include "support/guest_image.h"
+#include "support/log_file_capture.h"
+
+namespace {
+
+using passes_test::FakeInitDevice;
+
+class TextureCacheFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(passes_.Init(fake_.Context(), guest_.base(), 2, 1.0f)) << log_.Text();
+        std::vector<native::WrittenRange> left;
+        native::Buffers_TakeNewWrites(left);
+        native::Renderer_ResetPassKindsForTesting();
+    }
+    void TearDown() override { native::Renderer_ResetPassKindsForTesting(); }
+
+    native::TextureCache& cache() { return passes_.state().texture_cache; }
+    static native::TextureFetch Rgba8At(uint32_t base) {
+        // 64 x 64, untiled, pitch 64, 2D.
+        return {2u | 2u << 22, 6u | base, 63u | 63u << 13, 0u, 0u, 1u << 9};
+    }
+
+    test_support::LogFileCapture log_{"qel_texture_cache_frame"};
+    test_support::GuestImage guest_;
+    FakeInitDevice fake_;
+    native::Passes& passes_ = passes_test::KeptPasses();
+};
+
+TEST_F(TextureCacheFrameTest, InitGivesTheCacheAStagingSlotPerFrameInFlight) {
+    EXPECT_EQ(cache().state().upload_slots.size(), 2u);
+    for (const native::UploadSlot& slot : cache().state().upload_slots) {
+        EXPECT_NE(slot.mapped, nullptr);
+        EXPECT_EQ(slot.size, native::kStagingBytes);
+    }
+}
+
+TEST_F(TextureCacheFrameTest, AStagingBufferThatCannotBeMadeFailsInit) {
+    // The cache's staging buffers are the last buffers Init makes: the same
+    // Init again is refused its last one.
+    const uint32_t per_init = fake_.Calls("vkCreateBuffer");
+    ASSERT_GE(fake_.buffers.size(), 2u);
+    EXPECT_EQ(fake_.buffers.back().info.size, native::kStagingBytes);
+    fake_.Refuse("vkCreateBuffer", 2 * per_init);
+    EXPECT_FALSE(passes_test::KeptPasses().Init(fake_.Context(), guest_.base(), 2, 1.0f));
+    EXPECT_EQ(fake_.Calls("vkCreateBuffer"), 2 * per_init);
+    EXPECT_NE(log_.Text().find("native renderer: couldn't create the passes' resources"), std::string::npos);
+}
+
+TEST_F(TextureCacheFrameTest, TheFrameStartStartsTheCachesFrameAndEndUploadsHandsOnItsCommands) {
+    const uint64_t frame = cache().state().frame;
+    passes_.BeginFrame(1);
+    EXPECT_EQ(cache().state().frame, frame + 1);
+    EXPECT_EQ(cache().state().current_slot, 1u);
+    EXPECT_EQ(passes_.EndUploads(), VK_NULL_HANDLE) << "nothing uploaded";
+
+    passes_.BeginFrame(0);
+    ASSERT_NE(cache().GetView(guest_.base(), Rgba8At(0x100000), VK_IMAGE_VIEW_TYPE_2D_ARRAY, 0), VK_NULL_HANDLE);
+    const VkCommandBuffer uploads = passes_.EndUploads();
+    EXPECT_NE(uploads, VK_NULL_HANDLE);
+    EXPECT_EQ(uploads, cache().state().upload_slots[0].commands);
+    EXPECT_EQ(passes_.EndUploads(), VK_NULL_HANDLE) << "closed once";
+}
+
+}  // namespace

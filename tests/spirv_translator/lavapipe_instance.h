@@ -1,0 +1,23 @@
+// The software Vulkan driver found for the fixtures: an instance, the CPU
+// device and the first queue family with the wanted kinds of work.
+#pragma once
+
+#include <vulkan/vulkan.h>
+
+#include <cstdint>
+#include <string>
+
+namespace spirv_translator_test {
+
+struct LavapipeInstance {
+    VkInstance instance = VK_NULL_HANDLE;
+    VkPhysicalDevice physical = VK_NULL_HANDLE;
+    VkPhysicalDeviceMemoryProperties memory_properties{};
+    uint32_t family = UINT32_MAX;
+    std::string error;  // why it was not found, empty when it was
+};
+
+// `missing_queue` is the error text when no family has all of `wanted`.
+LavapipeInstance FindLavapipe(VkQueueFlags wanted, const char* missing_queue);
+
+}  // namespace spirv_translator_test

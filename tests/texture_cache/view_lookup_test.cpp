@@ -1,0 +1,303 @@
+// The draws' texture lookups over a made-up device: what is not a texture or
+// not supported gives no view and is counted with its first example; one
+// texture serves every swizzle with a view each; a declared view type that
+// the texture is not gives nothing; remembered answers hold until the
+// generation moves; and a first upload that does not fit waits for a frame
+// with room.
+#include <gtest/gtest.h>
+
+#include "graphics/texture_cache/binding_table.h"
+#include "texture_cache/cache_fixture.h"
+
+namespace {
+
+using native::Hide;
+using texture_test::CacheFixture;
+using texture_test::FetchSpec;
+using texture_test::MakeFetch;
+using texture_test::Rgba8At;
+
+class ViewLookupTest : public CacheFixture {};
+
+struct UnsupportedCase {
+    const char* name;
+    FetchSpec spec;
+    uint32_t example;  // format << 8 | dimension, all ones when none is recorded
+};
+
+class UnsupportedLookupTest : public CacheFixture, public testing::WithParamInterface<UnsupportedCase> {};
+
+TEST_P(UnsupportedLookupTest, GivesNoViewAndCountsIt) {
+    EXPECT_EQ(View(MakeFetch(GetParam().spec)), VK_NULL_HANDLE);
+    const native::TextureCacheStats stats = cache_.TakeStats();
+    EXPECT_EQ(stats.unsupported, 1u);
+    EXPECT_EQ(stats.first_unsupported, GetParam().example);
+    EXPECT_TRUE(fake_.images.empty()) << "nothing is made";
+}
+
+FetchSpec Spec(uint32_t format, uint32_t dimension, uint32_t type = 2) {
+    FetchSpec s;
+    s.format = format;
+    s.width = s.height = 16;
+    s.base = 0x200000;
+    s.dimension = dimension;
+    s.type = type;
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnsupportedLookupTest,
+                         testing::Values(UnsupportedCase{"AConstantThatIsNotATexture", Spec(6, 1, 3), 0xFFFFFFFFu},
+                                         UnsupportedCase{"DimensionZero", Spec(6, 0), 6u << 8 | 0},
+                                         UnsupportedCase{"AThreeDimensionalTexture", Spec(7, 2), 7u << 8 | 2},
+                                         UnsupportedCase{"AFormatWithoutAVulkanForm", Spec(41, 1), 41u << 8 | 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ViewLookupTest, TwoSwizzlesOfOneTextureShareItsImageWithAViewEach) {
+    native::TextureFetch red = Rgba8At(0x100000);
+    native::TextureFetch blue = red;
+    red[3] |= (0u | 0u << 3 | 0u << 6 | 5u << 9) << 1;              // x x x 1
+    blue[3] |= (2u | 4u << 3 | 1u << 6 | 3u << 9) << 1 | 1u << 19;  // z 0 y w, another filter
+    const VkImageView a = View(red);
+    const VkImageView b = View(blue);
+    ASSERT_NE(a, VK_NULL_HANDLE);
+    ASSERT_NE(b, VK_NULL_HANDLE);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(fake_.images.size(), 1u);
+    EXPECT_EQ(state().textures.size(), 1u);
+    ASSERT_EQ(fake_.views.size(), 2u);
+    EXPECT_EQ(fake_.views[0].components.r, VK_COMPONENT_SWIZZLE_R);
+    EXPECT_EQ(fake_.views[0].components.a, VK_COMPONENT_SWIZZLE_ONE);
+    EXPECT_EQ(fake_.views[1].components.r, VK_COMPONENT_SWIZZLE_B);
+    EXPECT_EQ(fake_.views[1].components.g, VK_COMPONENT_SWIZZLE_ZERO);
+    EXPECT_EQ(fake_.views[1].components.b, VK_COMPONENT_SWIZZLE_G);
+    EXPECT_EQ(fake_.views[1].components.a, VK_COMPONENT_SWIZZLE_A);
+    EXPECT_EQ(fake_.views[1].viewType, VK_IMAGE_VIEW_TYPE_2D_ARRAY);
+    EXPECT_EQ(View(red, VK_IMAGE_VIEW_TYPE_2D_ARRAY, 3), a) << "the same swizzle again is the same view";
+    EXPECT_EQ(fake_.views.size(), 2u);
+}
+
+TEST_F(ViewLookupTest, ASelectorPastTheFormatsChannelsReadsItsLastChannel) {
+    FetchSpec spec;
+    spec.format = 10;  // two channels
+    spec.width = spec.height = 8;
+    spec.base = 0x180000;
+    native::TextureFetch fetch = MakeFetch(spec);
+    fetch[3] |= (3u | 2u << 3 | 1u << 6 | 0u << 9) << 1;
+    ASSERT_NE(View(fetch), VK_NULL_HANDLE);
+    ASSERT_EQ(fake_.views.size(), 1u);
+    EXPECT_EQ(fake_.views[0].components.r, VK_COMPONENT_SWIZZLE_G);
+    EXPECT_EQ(fake_.views[0].components.g, VK_COMPONENT_SWIZZLE_G);
+    EXPECT_EQ(fake_.views[0].components.b, VK_COMPONENT_SWIZZLE_G);
+    EXPECT_EQ(fake_.views[0].components.a, VK_COMPONENT_SWIZZLE_R);
+}
+
+TEST_F(ViewLookupTest, ACubeDeclaredForATwoDimensionalTextureGivesNothingAndRecordsTheExample) {
+    EXPECT_EQ(View(Rgba8At(0x100000, 48, 20), VK_IMAGE_VIEW_TYPE_CUBE), VK_NULL_HANDLE);
+    const native::TextureCacheStats stats = cache_.TakeStats();
+    EXPECT_EQ(stats.other_dimension, 1u);
+    EXPECT_EQ(stats.first_other_dimension, 3u << 16 | 6u << 8 | 1u);
+    EXPECT_EQ(stats.other_dimension_width, 48u);
+    EXPECT_EQ(stats.other_dimension_height, 20u);
+    EXPECT_EQ(stats.loaded, 0u) << "a texture not sampled is not uploaded";
+}
+
+TEST_F(ViewLookupTest, ACubeTextureHasACubeView) {
+    FetchSpec spec;
+    spec.format = 6;
+    spec.width = spec.height = 16;
+    spec.base = 0x300000;
+    spec.dimension = 3;
+    ASSERT_NE(View(MakeFetch(spec), VK_IMAGE_VIEW_TYPE_CUBE), VK_NULL_HANDLE);
+    ASSERT_EQ(fake_.views.size(), 1u);
+    EXPECT_EQ(fake_.views[0].viewType, VK_IMAGE_VIEW_TYPE_CUBE);
+    EXPECT_EQ(fake_.views[0].subresourceRange.layerCount, 6u);
+    EXPECT_EQ(fake_.images[0].flags & VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT, VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT);
+}
+
+// A hide mode changed behind the cache's back leaves remembered answers in
+// place; the same change through the setter moves the generation, and the
+// next lookup sees it.
+TEST_F(ViewLookupTest, RememberedAnswersHoldUntilTheGenerationMoves) {
+    const native::TextureFetch fetch = Rgba8At(0x100000);
+    const VkImageView view = View(fetch, VK_IMAGE_VIEW_TYPE_2D_ARRAY, 5);
+    ASSERT_NE(view, VK_NULL_HANDLE);
+    cache_.hide = Hide::kTextures;
+    EXPECT_EQ(View(fetch, VK_IMAGE_VIEW_TYPE_2D_ARRAY, 5), view) << "the slot's last answer";
+    EXPECT_EQ(View(fetch, VK_IMAGE_VIEW_TYPE_2D_ARRAY, 6), view) << "the binding table's answer";
+    EXPECT_EQ(cache_.uncached_lookups, 0u);
+    cache_.hide = Hide::kNothing;
+    cache_.set_hide(Hide::kFormat, 6);
+    EXPECT_EQ(View(fetch, VK_IMAGE_VIEW_TYPE_2D_ARRAY, 5), VK_NULL_HANDLE);
+    EXPECT_EQ(cache_.uncached_lookups, 1u) << "a null answer is not remembered";
+    cache_.set_hide(Hide::kFormat, 7);
+    EXPECT_EQ(View(fetch, VK_IMAGE_VIEW_TYPE_2D_ARRAY, 5), view);
+}
+
+TEST_F(ViewLookupTest, WithVerifyTexturesOnTheBindingTablesAreNeverUsed) {
+    cache_.set_verify_textures(true);
+    const native::TextureFetch fetch = Rgba8At(0x100000);
+    ASSERT_NE(View(fetch), VK_NULL_HANDLE);
+    ASSERT_NE(View(fetch), VK_NULL_HANDLE);
+    EXPECT_EQ(cache_.uncached_lookups, 2u);
+    EXPECT_EQ(state().view_bindings.used(), 0u);
+}
+
+TEST_F(ViewLookupTest, WithCachedBindingsOffEveryLookupIsUncached) {
+    const native::TextureFetch fetch = Rgba8At(0x100000);
+    cache_.cache_bindings = false;
+    ASSERT_NE(View(fetch), VK_NULL_HANDLE);
+    EXPECT_EQ(cache_.uncached_lookups, 1u);
+    EXPECT_EQ(state().view_bindings.used(), 0u);
+}
+
+// Unchanged guest bytes found changed by the verification hash are counted
+// with the texture's address and reloaded.
+TEST_F(ViewLookupTest, VerifyingFindsAChangeNoWriteWasRecordedForAndReloads) {
+    cache_.set_verify_textures(true);
+    const native::TextureFetch fetch = Rgba8At(0x140000);
+    ASSERT_NE(View(fetch), VK_NULL_HANDLE);
+    NextFrame();
+    NextFrame();
+    ASSERT_NE(View(fetch), VK_NULL_HANDLE);
+    EXPECT_EQ(cache_.TakeStats().unrecorded_changes, 0u);
+    guest_.Write<uint32_t>(0xA0140010, 0x12345678);  // not through memcpy
+    NextFrame();
+    ASSERT_NE(View(fetch), VK_NULL_HANDLE);
+    const native::TextureCacheStats stats = cache_.TakeStats();
+    EXPECT_EQ(stats.unrecorded_changes, 1u);
+    EXPECT_EQ(stats.first_unrecorded_address, 0x140000u);
+    EXPECT_EQ(stats.first_unrecorded_frames, 3u);
+    EXPECT_EQ(stats.reloaded, 1u);
+}
+
+TEST_F(ViewLookupTest, AFirstUploadThatDoesNotFitWaitsForAFrameWithRoom) {
+    const native::TextureFetch fetch = Rgba8At(0x100000);
+    state().staging_used = native::kStagingBytes - 256;  // the frame's staging all but full
+    EXPECT_EQ(View(fetch), VK_NULL_HANDLE);
+    EXPECT_EQ(cache_.uncached_lookups, 1u);
+    NextFrame();
+    EXPECT_NE(View(fetch), VK_NULL_HANDLE);
+    const native::TextureCacheStats stats = cache_.TakeStats();
+    EXPECT_EQ(stats.deferred, 1u);
+    EXPECT_EQ(stats.loaded, 1u);
+    EXPECT_EQ(fake_.images.size(), 1u) << "made once";
+}
+
+TEST_F(ViewLookupTest, TakingTheStatisticsKeepsTheTotalsMadeAndResetsTheRest) {
+    ASSERT_NE(View(Rgba8At(0x100000)), VK_NULL_HANDLE);
+    EXPECT_EQ(View(Rgba8At(0x200000), VK_IMAGE_VIEW_TYPE_CUBE), VK_NULL_HANDLE);
+    const native::TextureCacheStats first = cache_.TakeStats();
+    EXPECT_EQ(first.textures_made, 2u);
+    EXPECT_EQ(first.loaded, 1u);
+    const native::TextureCacheStats second = cache_.TakeStats();
+    EXPECT_EQ(second.textures_made, 2u);
+    EXPECT_EQ(second.loaded, 0u);
+    EXPECT_EQ(second.other_dimension, 0u);
+    EXPECT_EQ(second.first_other_dimension, 0xFFFFFFFFu);
+    EXPECT_EQ(cache_.TakeGenerationEvents().made, 2u);
+    EXPECT_EQ(cache_.TakeGenerationEvents().made, 0u);
+}
+
+TEST_F(ViewLookupTest, SamplerAnswersAreRememberedUntilBaseLevelOnlyChanges) {
+    FetchSpec spec;
+    spec.width = spec.height = 64;
+    spec.base = 0x100000;
+    spec.highest = 6;
+    const native::TextureFetch fetch = MakeFetch(spec);
+    native::SamplerOverrides overrides;
+    overrides.slot = 4;
+    const VkSampler first = cache_.GetSampler(fetch, overrides);
+    ASSERT_NE(first, VK_NULL_HANDLE);
+    overrides.slot = 36;  // the same slot cache entry
+    EXPECT_EQ(cache_.GetSampler(fetch, overrides), first);
+    overrides.slot = 9;
+    EXPECT_EQ(cache_.GetSampler(fetch, overrides), first);
+    cache_.set_verify_textures(true);
+    EXPECT_EQ(cache_.GetSampler(fetch, overrides), first) << "verifying textures leaves the sampler table in use";
+    EXPECT_EQ(fake_.samplers.size(), 1u);
+    EXPECT_EQ(cache_.uncached_lookups, 0u);
+
+    cache_.set_base_level_only(true);
+    const VkSampler base_only = cache_.GetSampler(fetch, overrides);
+    EXPECT_NE(base_only, first);
+    ASSERT_EQ(fake_.samplers.size(), 2u);
+    EXPECT_EQ(fake_.samplers[1].maxLod, fake_.samplers[1].minLod);
+    const uint64_t generation = cache_.sampler_generation;
+    cache_.set_base_level_only(true);
+    EXPECT_EQ(cache_.sampler_generation, generation) << "no change, no new generation";
+}
+
+TEST_F(ViewLookupTest, TheShadersFilterOverridesAreNotAnsweredFromAnotherBindingsSampler) {
+    const native::TextureFetch fetch = Rgba8At(0x100000);
+    native::SamplerOverrides point, linear;
+    point.mag_filter = point.min_filter = 0;
+    linear.mag_filter = linear.min_filter = 1;
+    const VkSampler a = cache_.GetSampler(fetch, point);
+    const VkSampler b = cache_.GetSampler(fetch, linear);
+    EXPECT_NE(a, b);
+    ASSERT_EQ(fake_.samplers.size(), 2u);
+    EXPECT_EQ(fake_.samplers[0].magFilter, VK_FILTER_NEAREST);
+    EXPECT_EQ(fake_.samplers[1].magFilter, VK_FILTER_LINEAR);
+    EXPECT_EQ(cache_.GetSampler(fetch, point), a);
+}
+
+TEST_F(ViewLookupTest, ASamplerThatCannotBeMadeIsNotRemembered) {
+    fake_.Refuse("vkCreateSampler");
+    const native::TextureFetch fetch = Rgba8At(0x100000);
+    EXPECT_EQ(cache_.GetSampler(fetch, {}), VK_NULL_HANDLE);
+    EXPECT_EQ(cache_.uncached_lookups, 1u);
+    EXPECT_NE(cache_.GetSampler(fetch, {}), VK_NULL_HANDLE);
+}
+
+struct HoldsCase {
+    const char* name;
+    uint32_t start, end;  // relative to the texture's base range
+    bool holds;
+};
+
+class HoldsTest : public CacheFixture, public testing::WithParamInterface<HoldsCase> {};
+
+TEST_P(HoldsTest, AnswersWhetherAHeldTextureOverlapsTheRange) {
+    ASSERT_NE(View(Rgba8At(0x100000)), VK_NULL_HANDLE);
+    const Texture* t = Held(0x100000);
+    ASSERT_NE(t, nullptr);
+    const uint32_t s = t->base_range.start, e = s + t->base_range.length;
+    const uint32_t start = GetParam().start == 0xFFFFFFFFu ? e : s + GetParam().start;
+    const uint32_t end = GetParam().end == 0xFFFFFFFFu ? e + 1 : s + GetParam().end;
+    EXPECT_EQ(cache_.Holds(start, end), GetParam().holds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HoldsTest,
+                         testing::Values(HoldsCase{"ARangeEndingWhereTheTextureStarts", 0u - 16, 0, false},
+                                         HoldsCase{"ARangeEndingOneByteIntoIt", 0u - 16, 1, true},
+                                         HoldsCase{"ARangeStartingAtItsEnd", 0xFFFFFFFFu, 0xFFFFFFFFu, false},
+                                         HoldsCase{"ARangeInside", 64, 128, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BindingTable, GrowsTo4096OnFirstUseAndDoublesWhenHalfFullKeepingEveryAnswer) {
+    native::BindingTable table;
+    auto key = [](uint32_t i) { return native::BindingTable::Key{i, i * 3, 7, 0, 0, 0, 1, 0}; };
+    table.Find(key(0)).answer = 100;
+    EXPECT_EQ(table.capacity(), 4096u);
+    for (uint32_t i = 1; i < 2048; ++i) table.Find(key(i)).answer = 100 + i;
+    EXPECT_EQ(table.capacity(), 4096u);
+    table.Find(key(2048)).answer = 100 + 2048;
+    EXPECT_EQ(table.capacity(), 8192u);
+    EXPECT_EQ(table.used(), 2049u);
+    for (uint32_t i = 0; i <= 2048; ++i) ASSERT_EQ(table.Find(key(i)).answer, 100u + i) << i;
+    EXPECT_EQ(table.used(), 2049u) << "finding a held key adds nothing";
+}
+
+TEST(BindingTable, ANewEntryIsStaleAndAStaleOneIsRefreshedInPlace) {
+    native::BindingTable table;
+    const native::BindingTable::Key key{1, 2, 3, 4, 5, 6, 7, 0};
+    native::BindingTable::Entry& made = table.Find(key);
+    EXPECT_EQ(made.stamp, native::kStaleStamp);
+    EXPECT_EQ(made.answer, 0u);
+    made.answer = 42;
+    made.stamp = 9;
+    EXPECT_EQ(&table.Find(key), &made);
+    EXPECT_EQ(table.Find(key).stamp, 9u);
+}
+
+}  // namespace
