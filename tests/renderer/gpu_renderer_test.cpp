@@ -33,10 +33,6 @@
 #include "support/guest_image.h"
 #include "support/log_file_capture.h"
 
-// Under AddressSanitizer: stacks of allocations made in the driver and the
-// validation layer (built without frame pointers) are walked in full, so that
-// the leak suppressions by library find them.
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
 namespace {
 
