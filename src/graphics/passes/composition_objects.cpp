@@ -1,6 +1,7 @@
 // The composition's fixed objects: the set layout and pipeline layout of the
 // full-screen copies, their three shader modules, the nearest sampler, and
 // one descriptor pool per frame in flight.
+#include "graphics/passes/layouts.h"
 #include "graphics/passes/fixed_shaders.h"
 #include "graphics/passes/gpu_memory_tally.h"
 #include "graphics/passes/init_steps.h"
@@ -15,23 +16,9 @@ bool CreateLayouts(Passes::State& s) {
     const VkDevice device = s.context.device;
     const VkDescriptorSetLayoutBinding binding{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1,
                                                VK_SHADER_STAGE_FRAGMENT_BIT, nullptr};
-    VkDescriptorSetLayoutCreateInfo set_info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
-    set_info.bindingCount = 1;
-    set_info.pBindings = &binding;
-    VkDescriptorSetLayout set_layout = VK_NULL_HANDLE;
-    if (vk::vkCreateDescriptorSetLayout(device, &set_info, nullptr, &set_layout) != VK_SUCCESS) return false;
-    s.composition_set_layout = set_layout;
-
+    if (!CreateSetLayout(device, &binding, 1, s.composition_set_layout)) return false;
     const VkPushConstantRange push{VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(CopyConstants)};
-    VkPipelineLayoutCreateInfo layout_info{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
-    layout_info.setLayoutCount = 1;
-    layout_info.pSetLayouts = &s.composition_set_layout;
-    layout_info.pushConstantRangeCount = 1;
-    layout_info.pPushConstantRanges = &push;
-    VkPipelineLayout layout = VK_NULL_HANDLE;
-    if (vk::vkCreatePipelineLayout(device, &layout_info, nullptr, &layout) != VK_SUCCESS) return false;
-    s.composition_pipeline_layout = layout;
-    return true;
+    return CreateOneSetPipelineLayout(device, s.composition_set_layout, push, s.composition_pipeline_layout);
 }
 
 bool CreateNearestSampler(Passes::State& s) {

@@ -1,6 +1,7 @@
 // The display gamma pass's fixed objects: the table's buffer, the set that
 // binds it with the output image, and the compute pipeline of the gamma
 // shader. The table itself is uploaded by the frame end.
+#include "graphics/passes/layouts.h"
 #include "graphics/passes/fixed_shaders.h"
 #include "graphics/passes/gpu_memory_tally.h"
 #include "graphics/passes/init_steps.h"
@@ -42,23 +43,9 @@ bool CreateGammaLayouts(Passes::State& s) {
     const VkDescriptorSetLayoutBinding bindings[] = {
         {0, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, 1, VK_SHADER_STAGE_COMPUTE_BIT, nullptr},
         {1, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, 1, VK_SHADER_STAGE_COMPUTE_BIT, nullptr}};
-    VkDescriptorSetLayoutCreateInfo set_info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
-    set_info.bindingCount = 2;
-    set_info.pBindings = bindings;
-    VkDescriptorSetLayout set_layout = VK_NULL_HANDLE;
-    if (vk::vkCreateDescriptorSetLayout(device, &set_info, nullptr, &set_layout) != VK_SUCCESS) return false;
-    s.gamma_set_layout = set_layout;
-
+    if (!CreateSetLayout(device, bindings, 2, s.gamma_set_layout)) return false;
     const VkPushConstantRange push{VK_SHADER_STAGE_COMPUTE_BIT, 0, sizeof(GammaConstants)};
-    VkPipelineLayoutCreateInfo layout_info{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
-    layout_info.setLayoutCount = 1;
-    layout_info.pSetLayouts = &s.gamma_set_layout;
-    layout_info.pushConstantRangeCount = 1;
-    layout_info.pPushConstantRanges = &push;
-    VkPipelineLayout layout = VK_NULL_HANDLE;
-    if (vk::vkCreatePipelineLayout(device, &layout_info, nullptr, &layout) != VK_SUCCESS) return false;
-    s.gamma_pipeline_layout = layout;
-    return true;
+    return CreateOneSetPipelineLayout(device, s.gamma_set_layout, push, s.gamma_pipeline_layout);
 }
 
 bool CreateGammaSet(Passes::State& s) {

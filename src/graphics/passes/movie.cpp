@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "graphics/device_state/register_shadow.h"
+#include "graphics/passes/layouts.h"
 #include "graphics/passes/fixed_shaders.h"
 #include "graphics/passes/fullscreen_pipeline.h"
 #include "graphics/passes/gpu_memory_tally.h"
@@ -48,26 +49,12 @@ bool CreateSetLayout(Passes::State& s) {
     for (uint32_t i = 0; i < kPlanes; ++i) {
         bindings[i] = {i, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT, nullptr};
     }
-    VkDescriptorSetLayoutCreateInfo info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
-    info.bindingCount = kPlanes;
-    info.pBindings = bindings.data();
-    VkDescriptorSetLayout layout = VK_NULL_HANDLE;
-    if (vk::vkCreateDescriptorSetLayout(s.context.device, &info, nullptr, &layout) != VK_SUCCESS) return false;
-    s.movie_set_layout = layout;
-    return true;
+    return native::CreateSetLayout(s.context.device, bindings.data(), kPlanes, s.movie_set_layout);
 }
 
 bool CreatePipelineLayout(Passes::State& s) {
     const VkPushConstantRange push{VK_SHADER_STAGE_FRAGMENT_BIT, 0, kMoviePushBytes};
-    VkPipelineLayoutCreateInfo info{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
-    info.setLayoutCount = 1;
-    info.pSetLayouts = &s.movie_set_layout;
-    info.pushConstantRangeCount = 1;
-    info.pPushConstantRanges = &push;
-    VkPipelineLayout layout = VK_NULL_HANDLE;
-    if (vk::vkCreatePipelineLayout(s.context.device, &info, nullptr, &layout) != VK_SUCCESS) return false;
-    s.movie_pipeline_layout = layout;
-    return true;
+    return CreateOneSetPipelineLayout(s.context.device, s.movie_set_layout, push, s.movie_pipeline_layout);
 }
 
 bool CreateSampler(Passes::State& s) {

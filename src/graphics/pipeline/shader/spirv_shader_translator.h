@@ -231,6 +231,7 @@ protected:
     void CompleteFragmentShader();
     void CompleteRenderTarget0Coverage();
     void EmitAlphaTest();
+    spv::Id AlphaTestPasses(spv::Id function, spv::Id alpha, spv::Id reference);
     void EmitAlphaToCoverage();
     spv::Id LoadColorTarget0Alpha();
     void WriteFragmentDepth20e4(bool round);

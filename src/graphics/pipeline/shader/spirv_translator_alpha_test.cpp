@@ -56,16 +56,11 @@ void SpirvShaderTranslator::CompleteRenderTarget0Coverage() {
     if (output_sample_mask_) EmitAlphaToCoverage();
 }
 
-void SpirvShaderTranslator::EmitAlphaTest() {
+// Whether alpha passes the test `function` (bits 16-18 of the flags) against
+// the reference: not equal passes NaN; the other functions are ordered
+// compares.
+spv::Id SpirvShaderTranslator::AlphaTestPasses(spv::Id function, spv::Id alpha, spv::Id reference) {
     SpirvBuilder& b = *builder_;
-    const spv::Id function =
-        b.createTriOp(spv::OpBitFieldUExtract, type_uint_, main_system_constant_flags_, UintConst(16), UintConst(3));
-    ConditionalBlock tested(b.createBinOp(spv::OpINotEqual, type_bool_, function, UintConst(kAlphaTestAlways)),
-                            spv::SelectionControlDontFlattenMask, b);
-    const spv::Id alpha = LoadColorTarget0Alpha();
-    const spv::Id reference = LoadSystemConstant(kSystemConstantAlphaTestReference);
-
-    // Not equal passes NaN; the other functions are ordered compares.
     ConditionalBlock not_equal(b.createBinOp(spv::OpIEqual, type_bool_, function, UintConst(kAlphaTestNotEqual)),
                                spv::SelectionControlDontFlattenMask, b, 1, 2);
     const spv::Id pass_not_equal = b.createBinOp(spv::OpFUnordNotEqual, type_bool_, alpha, reference);
@@ -85,7 +80,19 @@ void SpirvShaderTranslator::EmitAlphaTest() {
                                        b.createBinOp(spv::OpFOrdGreaterThan, type_bool_, alpha, reference),
                                        function_bit(4)));
     not_equal.Close();
-    const spv::Id passed = not_equal.MergeValues(pass_not_equal, pass);
+    return not_equal.MergeValues(pass_not_equal, pass);
+}
+
+void SpirvShaderTranslator::EmitAlphaTest() {
+    SpirvBuilder& b = *builder_;
+    const spv::Id function =
+        b.createTriOp(spv::OpBitFieldUExtract, type_uint_, main_system_constant_flags_, UintConst(16), UintConst(3));
+    ConditionalBlock tested(b.createBinOp(spv::OpINotEqual, type_bool_, function, UintConst(kAlphaTestAlways)),
+                            spv::SelectionControlDontFlattenMask, b);
+    const spv::Id alpha = LoadColorTarget0Alpha();
+    const spv::Id reference = LoadSystemConstant(kSystemConstantAlphaTestReference);
+
+    const spv::Id passed = AlphaTestPasses(function, alpha, reference);
 
     ConditionalBlock failed(b.createUnaryOp(spv::OpLogicalNot, type_bool_, passed),
                             spv::SelectionControlDontFlattenMask, b);

@@ -62,26 +62,7 @@ spv::Id SpirvShaderTranslator::FsiRenderTarget0Coverage(spv::Id mask, spv::Id& m
                                 spv::SelectionControlDontFlattenMask, b);
         const spv::Id alpha = load_alpha();
         const spv::Id reference = LoadSystemConstant(kSystemConstantAlphaTestReference);
-        ConditionalBlock not_equal(b.createBinOp(spv::OpIEqual, type_bool_, function, UintConst(kAlphaTestNotEqual)),
-                                   spv::SelectionControlDontFlattenMask, b, 1, 2);
-        const spv::Id pass_not_equal = b.createBinOp(spv::OpFUnordNotEqual, type_bool_, alpha, reference);
-        not_equal.OpenElse();
-        auto function_bit = [&](uint32_t bit) {
-            return b.createBinOp(spv::OpINotEqual, type_bool_,
-                                 b.createBinOp(spv::OpBitwiseAnd, type_uint_, function, UintConst(bit)), const_uint_0_);
-        };
-        spv::Id pass = b.createBinOp(spv::OpLogicalAnd, type_bool_,
-                                     b.createBinOp(spv::OpFOrdLessThan, type_bool_, alpha, reference), function_bit(1));
-        pass = b.createBinOp(spv::OpLogicalOr, type_bool_, pass,
-                             b.createBinOp(spv::OpLogicalAnd, type_bool_,
-                                           b.createBinOp(spv::OpFOrdEqual, type_bool_, alpha, reference),
-                                           function_bit(2)));
-        pass = b.createBinOp(spv::OpLogicalOr, type_bool_, pass,
-                             b.createBinOp(spv::OpLogicalAnd, type_bool_,
-                                           b.createBinOp(spv::OpFOrdGreaterThan, type_bool_, alpha, reference),
-                                           function_bit(4)));
-        not_equal.Close();
-        const spv::Id passed = not_equal.MergeValues(pass_not_equal, pass);
+        const spv::Id passed = AlphaTestPasses(function, alpha, reference);
         coverage_changed = true;
         spv::Id tested_mask = mask;
         if (demote) {
