@@ -9,17 +9,21 @@ namespace {
 
 // Everything but a plain native copy that no recorder hears of: the
 // translated routine when the switch is off, the count is zero or the ranges
-// refuse a host copy, and the recording of the copy after either kind.
+// refuse a host copy, the installed look before the copy and after it, and
+// the recording of the copy after either kind.
 [[gnu::noinline]] void CopyAndRecord(PPCContext& ctx, uint8_t* base, bool native) {
     const auto destination = static_cast<uint32_t>(ctx.r3);
     const auto source = static_cast<uint32_t>(ctx.r4);
     const auto count = static_cast<uint32_t>(ctx.r5);
     const auto return_address = static_cast<uint32_t>(ctx.lr);
+    const c_runtime::GuestCopyLook* look = c_runtime::InstalledGuestCopyLook();
+    const int note = look ? look->before(base, destination, source, count) : -1;
     if (native) {
         c_runtime::CopyDisjoint(base + destination, base + source, count);
     } else {
         __imp__sub_825A7410(ctx, base);
     }
+    if (note >= 0) look->after(note, destination, count, return_address);
     c_runtime::RecordGuestCopy(destination, source, count, return_address);
 }
 

@@ -64,6 +64,24 @@ inline void RecordGuestCopy(uint32_t destination, uint32_t source, uint32_t coun
     }
 }
 
+// A look at a copy before its bytes are copied, for a log that needs the
+// destination as it was: `before` returns a note (negative: nothing to do
+// after), which `after` gets once the bytes are in place, before the
+// recorder hears of the copy. Only copies that reach the recorder are looked
+// at, so the fast path pays nothing for it.
+struct GuestCopyLook {
+    int (*before)(const uint8_t* base, uint32_t destination, uint32_t source, uint32_t count);
+    void (*after)(int note, uint32_t destination, uint32_t count, uint32_t return_address);
+};
+namespace detail {
+inline std::atomic<const GuestCopyLook*> guest_copy_look{nullptr};
+}  // namespace detail
+// Installs the look (nullptr removes it); `look` must live as long as it is installed.
+inline void SetGuestCopyLook(const GuestCopyLook* look) {
+    detail::guest_copy_look.store(look, std::memory_order_release);
+}
+inline const GuestCopyLook* InstalledGuestCopyLook() { return detail::guest_copy_look.load(std::memory_order_acquire); }
+
 namespace adapters {
 // A 32-bit guest address or count: the register's low half.
 constexpr uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }

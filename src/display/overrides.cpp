@@ -1,7 +1,7 @@
 #include "display/overrides.h"
 
 #include "display/gamma.h"
-#include "guest/byte_order.h"
+#include "display/guest_ramps.h"
 #include "helpers/registers.h"
 #include "qel_pch.h"
 
@@ -9,23 +9,30 @@ using helpers::Arg32;
 
 namespace {
 
-// r3 = the output ramp, r4 = the input ramp, r5 = the curve's flag.
-void GammaRamp(PPCContext& ctx, uint8_t* base) {
-    const uint32_t out = Arg32(ctx, 3), in = Arg32(ctx, 4);
-    std::array<uint16_t, display::kRampSize> ramp{};
-    for (uint32_t i = 0; i < display::kRampSize; ++i) ramp[i] = guest::load_be<uint16_t>(base, in + 2 * i);
-    const display::GammaCurve curve = display::MakeGammaCurve(display::kDisplayGamma, Arg32(ctx, 5) != 0);
-    for (uint32_t i = 0; i < display::kRampSize; ++i) {
-        const auto entry = static_cast<uint16_t>(curve[ramp[i] >> display::kRampShift] << display::kRampShift);
-        guest::store_be<uint16_t>(base, out + 2 * i, entry);
-    }
+// The platform's conversions of a gamma ramp between sRGB and the display's
+// encoding, for the program's fixed display gamma; the display's own gamma
+// kind is not read. Both read the whole input before writing, so the output
+// may be the input.
+display::GammaCurve DisplayCurve(PPCContext& ctx) {
+    return display::MakeGammaCurve(display::kDisplayGamma, Arg32(ctx, 5) != 0);
 }
 
 }  // namespace
 
-// The gamma ramp for the display (two copies); the display's own gamma type is not read.
-extern "C" void sub_822B0910(PPCContext& ctx, uint8_t* base) { GammaRamp(ctx, base); }
-extern "C" void sub_822B0AB0(PPCContext& ctx, uint8_t* base) { GammaRamp(ctx, base); }
+// void (u16 out[3][256], const u16 in[3][256], BOOL to_srgb): r3, r4, r5.
+extern "C" void sub_822B0910(PPCContext& ctx, uint8_t* base) {
+    const display::GammaRamp in = display::LoadGammaRamp(base, Arg32(ctx, 4));
+    display::StoreGammaRamp(base, Arg32(ctx, 3), display::ApplyGammaCurve(DisplayCurve(ctx), in));
+}
+
+// void (PwlEntry out[3][128], const PwlEntry in[3][128], BOOL to_srgb): r3, r4, r5.
+// qel-fix: this conversion is the piecewise-linear one. Taken as a second
+// copy of the 256-entry form it would pass each segment's rise through the
+// curve as if it were a level, giving a wrong ramp for every segment.
+extern "C" void sub_822B0AB0(PPCContext& ctx, uint8_t* base) {
+    const display::PwlRamp in = display::LoadPwlRamp(base, Arg32(ctx, 4));
+    display::StorePwlRamp(base, Arg32(ctx, 3), display::ApplyGammaCurve(DisplayCurve(ctx), in));
+}
 
 // BOOL the EDRAM retraining: always succeeded.
 extern "C" void sub_822B2388(PPCContext& ctx, uint8_t*) { ctx.r3 = 1; }

@@ -6,6 +6,7 @@
 
 #include "base/log.h"
 #include "frame_pacing/pacing_clock.h"
+#include "interpolation/recording_hooks.h"
 
 namespace frame_pacing {
 namespace {
@@ -16,9 +17,14 @@ constexpr const char* kBucketNames[kFrameTimeBuckets] = {
     "present",
 };
 
-ReplayTimes NoReplayTimes() { return {}; }
+// The constant replay's own totals, taken by exchange.
+ReplayTimes BlendingReplayTimes() {
+    ReplayTimes times;
+    interpolation::BlendState_TakeReplayTimes(times.blending_ns, times.upload_ns);
+    return times;
+}
 
-std::atomic<TakeReplayTimesFunction> replay_times_taker{&NoReplayTimes};
+std::atomic<TakeReplayTimesFunction> replay_times_taker{&BlendingReplayTimes};
 
 }  // namespace
 
@@ -61,7 +67,7 @@ void FrameTimes::WriteLineIfDue(int64_t now) {
 }
 
 void SetReplayTimesTaker(TakeReplayTimesFunction take) {
-    replay_times_taker.store(take ? take : &NoReplayTimes, std::memory_order_relaxed);
+    replay_times_taker.store(take ? take : &BlendingReplayTimes, std::memory_order_relaxed);
 }
 
 void ResetFrameTimesForTesting() {

@@ -49,8 +49,9 @@ struct FrameTimes {
 FrameTimes& GetFrameTimes();
 
 // The two replay-time totals the frame-time line takes: the blending time
-// and the title's own upload time, in nanoseconds. The constant replay
-// installs its taker when it is built; until then both are 0.
+// and the title's own upload time, in nanoseconds, taken from the constant
+// replay's totals unless a test puts its own taker in place (null restores
+// the replay's).
 struct ReplayTimes {
     int64_t blending_ns = 0;
     int64_t upload_ns = 0;

@@ -7,6 +7,7 @@
 #include "base/log.h"
 #include "frame_pacing/flags.h"
 #include "frame_pacing/input_logs.h"
+#include "graphics/texture_cache/texture_cache.h"
 
 namespace frame_pacing {
 namespace {
@@ -60,7 +61,11 @@ void GameMessages_OnPassFinished() {
         if (FLAGS_log_race_changes_storage_().get() && base::LevelEnabled(base::LogLevel::kInfo)) {
             base::Log(base::LogLevel::kInfo, "game messages: {} a race", seen ? "entered" : "left");
         }
-        if (!seen) facts.races_left.fetch_add(1, std::memory_order_relaxed);
+        if (!seen) {
+            facts.races_left.fetch_add(1, std::memory_order_relaxed);
+            // The race's textures go at the render thread's next frame start.
+            native::TextureCache_RaceLeft();
+        }
     }
     facts.in_race.store(seen, std::memory_order_relaxed);
     facts.race_seen.store(false, std::memory_order_relaxed);

@@ -15,7 +15,8 @@ namespace frame_pacing {
 // the paused fact and publishes the packed pass word for other threads.
 void GameMessages_SetRenderOnlyPass(bool render_only);
 // At the end of every pass: at the end of a logic pass, whether the race's
-// draw ran since the previous one decides whether a race runs.
+// draw ran since the previous one decides whether a race runs; leaving one
+// tells the texture cache.
 void GameMessages_OnPassFinished();
 
 bool GameMessages_IsRenderOnlyPass();

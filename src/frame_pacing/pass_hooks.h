@@ -1,23 +1,26 @@
 // The steps of other areas that the frame wait and the render loop run at
 // fixed points of every pass: the blending's tick and replay-frame steps and
-// the debugging aids' pass hooks. Each is a hook its area installs when it is
-// built. Until then the blending steps do nothing, and a debugging hook does
-// nothing while its flag is clear and says once that it is not built when
-// its flag is set.
+// the debugging aids' pass hooks. The logic-pass start and the end of a draw
+// are the draw state's own steps unless a test puts its own in their place;
+// the other blending steps do nothing until their area installs them, and a
+// debugging hook does nothing while its flag is clear and says once that it
+// is not built when its flag is set.
 #pragma once
 
 #include <cstdint>
+
+#include "interpolation/blend_state.h"
 
 namespace frame_pacing {
 
 struct PassHooks {
     // Main thread, before a logic pass: the blending's logic-pass start and
     // replay tick.
-    void (*on_logic_pass_start)() = nullptr;
+    void (*on_logic_pass_start)() = &interpolation::BlendState_OnLogicPassStart;
     void (*on_replay_tick)() = nullptr;
     // Main thread, after every draw message's delivery: the draw state's
     // pairing of the pass's products.
-    void (*after_draw)(uint8_t* base) = nullptr;
+    void (*after_draw)(uint8_t* base) = &interpolation::BlendState_AfterDraw;
     // Render thread, per list, before the renderer takes its pass kind.
     void (*on_replay_frame_start)() = nullptr;
     // Debugging aids: the image dump at the start of every frame wait, the

@@ -1,7 +1,6 @@
 #include "interpolation/blend_state.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "interpolation/draw_state.h"
 #include "interpolation/flags.h"
@@ -11,8 +10,6 @@ namespace interpolation {
 void BlendState_OnLogicPassStart() { DrawState::Get().OnLogicPassStart(); }
 
 void BlendState_SetHandler(uint32_t handler) { DrawState::Get().SetHandler(handler); }
-
-void BlendState_BeforeDraw(uint8_t*, bool) { DrawState::Get().HoldThread(std::this_thread::get_id()); }
 
 void BlendState_SetLivePose(const float* pose) {
     DrawState::Get();

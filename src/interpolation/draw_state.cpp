@@ -2,9 +2,9 @@
 
 #include <bit>
 #include <chrono>
-#include <utility>
 
 #include "guest/byte_order.h"
+#include "guest/window_access.h"
 
 namespace interpolation {
 namespace {
@@ -13,12 +13,12 @@ constexpr std::size_t kInitialPlanSlots = 16;
 
 std::array<uint32_t, 16> ReadWords(const uint8_t* base, uint32_t address) {
     std::array<uint32_t, 16> words;
-    for (uint32_t k = 0; k < 16; ++k) words[k] = guest::load_be<uint32_t>(base, address + 4 * k);
+    for (uint32_t k = 0; k < 16; ++k) words[k] = guest::LoadWrapped<uint32_t>(base, address + 4 * k);
     return words;
 }
 
 void WriteWords(uint8_t* base, uint32_t address, const std::array<uint32_t, 16>& words) {
-    for (uint32_t k = 0; k < 16; ++k) guest::store_be<uint32_t>(base, address + 4 * k, words[k]);
+    for (uint32_t k = 0; k < 16; ++k) guest::StoreWrapped<uint32_t>(base, address + 4 * k, words[k]);
 }
 
 uint64_t SteadyNs() {
@@ -33,6 +33,71 @@ DrawState::DrawState() : planIndexTable(kInitialPlanSlots, PlanSlot{ProductKey{}
 
 void DrawState::SetClockForTesting(SteadyClock clock) { clock_ = clock ? clock : &SteadyNs; }
 
+void DrawState::ResetForTesting() {
+    stickyIds.Clear();
+    stickyClock = 0;
+    billboardLookAts.clear();
+    billboardCameras.clear();
+    billboardCacheValid = false;
+    HoldThread({});
+    SetHandler(0);
+    insideDraw = false;
+    overlayLogBudget = 0;
+    base = nullptr;
+    tickCounter = 0;
+    logicDraw = livePoseProduct = blendWhileDrawing = false;
+    blendAmount = 0.0f;
+    passViews = {};
+    passCameraPairs.clear();
+    passLookAts = {};
+    lookAtPairs.clear();
+    previousObjectTransforms.clear();
+    objectTransforms.clear();
+    objectOccurrences.clear();
+    returnedFrames.clear();
+    recording.clear();
+    notedOrder.clear();
+    previousNotedOrder.clear();
+    currentTick.clear();
+    previousTick.clear();
+    occurrences.Clear();
+    pairing.clear();
+    objectIds.clear();
+    nextObjectId = 1;
+    plans.reset();
+    cameraPairCache.clear();
+    pairIndex.clear();
+    publishByTick = false;
+    planIndexTable.assign(kInitialPlanSlots, PlanSlot{ProductKey{}, -1});
+    planShift = 60;
+    planKeys.clear();
+    planCursor = 0;
+    logicOutputsChanged = true;
+    tickOutputs.clear();
+    spareFrames.clear();
+    logicDrawsSinceMovingLine = productsKeyedByObject = productsSharingOne = 0;
+    lastMovingLine = 0;
+    cameraCopyStats = {};
+    logicOutputs.Clear();
+    renderOnlyOutputs.Clear();
+    renderOnlyLivePoses.clear();
+    logicLivePoses.clear();
+    overlayKeys.clear();
+    previousOverlayKeys.clear();
+    savedPassMatrices.clear();
+    savedLookAts.clear();
+    savedObjectMatrices.clear();
+    billboardSaved.clear();
+    billboardSavedTriples.clear();
+    BlendCounters& c = stats;
+    c.draws = c.lookAts = c.cameras = c.objects = c.unmatched = c.notTransforms = c.cameraCuts = c.objectCuts =
+        c.productsPublished = c.mismatched = c.renderOnlyLivePoseProducts = c.livePosesLeft = c.copies = 0;
+    c.replayedCameraProducts.store(0);
+    lastStatsLine = 0;
+    mismatchWindow = {};
+    clock_ = &SteadyNs;
+}
+
 DrawState& DrawState::Get() {
     static DrawState state;
     return state;
@@ -41,6 +106,11 @@ DrawState& DrawState::Get() {
 LivePoseState& TheLivePose() {
     static LivePoseState pose;
     return pose;
+}
+
+CallerRegs& TheCallerRegs() {
+    static CallerRegs regs{};
+    return regs;
 }
 
 void DrawState::Replace(uint8_t* base, std::vector<Saved>& saved, uint32_t address, const Matrix& value) {
@@ -66,24 +136,5 @@ void DrawState::OnLogicPassStart() {
     logicLivePoses.clear();
     logicOutputsChanged = true;
 }
-
-void DrawState::OnMultiply(uint8_t* base, uint32_t out, uint32_t a, uint32_t b, uint32_t site) {
-    if (!OnRecordingThread()) return;
-    NotedProduct noted{out, a, b, site, {}, {}};
-    for (uint32_t k = 0; k < 16; ++k) {
-        noted.a_words[k] = guest::load_be<float>(base, a + 4 * k);
-        noted.b_words[k] = guest::load_be<float>(base, b + 4 * k);
-    }
-    products_.push_back(noted);
-}
-
-void DrawState::OnCopy(uint8_t*, uint32_t dst, uint32_t src, uint32_t site) {
-    if (!OnRecordingThread()) return;
-    copies_.push_back({dst, src, site});
-}
-
-std::vector<NotedProduct> DrawState::TakeProducts() { return std::exchange(products_, {}); }
-
-std::vector<NotedCopy> DrawState::TakeCopies() { return std::exchange(copies_, {}); }
 
 }  // namespace interpolation

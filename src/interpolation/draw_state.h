@@ -30,6 +30,7 @@ namespace interpolation {
 
 // What the pairing of ticks publishes for the render thread.
 struct TickPlans;
+struct TickProduct;
 struct ReplayFrame;
 
 // The operands of one noted product.
@@ -96,19 +97,15 @@ struct BlendCounters {
     std::atomic<uint32_t> replayedCameraProducts;  // added to by the render thread, taken by exchange
 };
 
-// The products of the interim hooks: a product out = a x b as the title
-// formed it, with its operands' words as they were when it was reported.
-struct NotedProduct {
-    uint32_t out, a, b;
-    uint32_t site;  // the call-site tag: the caller's return address
-    float a_words[16];
-    float b_words[16];
+// A multiply or copy as the hooks were told of it, before the draw state
+// decides whether to note it: what a test observer sees.
+struct MatrixHookCall {
+    bool copy;                // Matrix::Copy (dst = out, src = b); else Matrix::Multiply
+    uint32_t out, a, b;       // a is 0 for a copy
+    uint32_t caller;          // guest return address of the call
+    Matrix aWords, bWords;    // the operands as they were at the call (the copy's source in bWords)
 };
-
-struct NotedCopy {
-    uint32_t dst, src;
-    uint32_t site;
-};
+using MatrixHookObserver = void (*)(const MatrixHookCall&);
 
 class DrawState {
 public:
@@ -161,6 +158,9 @@ public:
     // Puts the saved words back, newest record first, wherever the words are
     // still the ones substituted; then empties saved.
     static void Restore(uint8_t* base, std::vector<Saved>& saved);
+    // The same for three floats (a look-at's eye, target or up; draw_start.cpp).
+    static void ReplaceTriple(uint8_t* base, std::vector<SavedTriple>& saved, uint32_t address, const Vec3& value);
+    static void RestoreTriples(uint8_t* base, std::vector<SavedTriple>& saved);
 
     // Empties the logic pass's outputs and live poses.
     void OnLogicPassStart();
@@ -169,15 +169,42 @@ public:
     // unpaired (at most 40 between summaries) with what the previous tick
     // held under its camera address, and a summary every 2 s.
     void LogCameraCopies();
+
+    // The end of every draw (tick_pairing.cpp): after a logic draw the tick's
+    // products are paired with the previous tick's and planned; after every
+    // draw a replay frame is published for the render thread and the draw's
+    // substitutions are put back.
+    void AfterDraw(uint8_t* base);
+    void MatchTick();
+    void PlanTick(TickPlans& plans);
+    // The key's index in the tick's plan-index table, -1 when not planned.
+    int32_t PlanIndexOf(const ProductKey& key) const;
+    TickProduct TickProductOf(const ProductKey& key, const ProductInputs& inputs) const;
+    void Recycle(std::shared_ptr<const ReplayFrame> frame);
     using SteadyClock = uint64_t (*)();  // nanoseconds
     void SetClockForTesting(SteadyClock clock);
+    // Puts every field back as a new draw state has it (the camera numbers
+    // and their cache excepted), with no held thread, no handler and the
+    // steady clock.
+    void ResetForTesting();
+    // Now on the draw state's steady clock (or the test's).
+    uint64_t Now() const { return clock_(); }
 
-    // Until keyed recording is in place the hooks keep a plain list of what
-    // they saw on the recording thread, and write no guest memory.
-    void OnMultiply(uint8_t* base, uint32_t out, uint32_t a, uint32_t b, uint32_t site);
-    void OnCopy(uint8_t* base, uint32_t dst, uint32_t src, uint32_t site);
-    std::vector<NotedProduct> TakeProducts();
-    std::vector<NotedCopy> TakeCopies();
+    // The hooks run after the title's Matrix::Multiply stored out = a x b, or
+    // its Matrix::Copy copied src to dst, with the call's guest return
+    // address. On the recording thread they note camera products (and the
+    // object recorder's products) under their keys; they write no guest
+    // memory.
+    void OnMultiply(uint8_t* base, uint32_t out, uint32_t a, uint32_t b, uint32_t caller);
+    void OnCopy(uint8_t* base, uint32_t dst, uint32_t src, uint32_t caller);
+    // The common recorder: keys the product, records it on a logic pass or
+    // checks it against the tick on a render-only pass, and notes the output.
+    void Note(uint8_t* base, uint32_t out, uint32_t a, uint32_t b, const ProductInputs& inputs, bool renderOnly);
+    void LogOverlayKey(uint32_t out, uint32_t world, const ProductKey& key, bool renderOnly);
+    void LogMismatch(const ProductKey& key, const ProductInputs* tickInputs, const ProductInputs& inputs);
+    // Sees every hook call on any thread before anything else (tests of the
+    // callers that make the products); null for none.
+    static void SetHookObserverForTesting(MatrixHookObserver observer);
 
     // The thread whose products are noted: the one that began the draw.
     void HoldThread(std::thread::id thread) { recordingThread.store(thread, std::memory_order_release); }
@@ -226,6 +253,20 @@ public:
     std::unordered_map<ProductKey, uint64_t, ProductKeyHash> objectIds;
     uint64_t nextObjectId = 1;
     std::shared_ptr<const TickPlans> plans;
+    // Two camera matrices, the previous tick's then this tick's, by their
+    // bytes: the camera check of a pair of ticks runs once per distinct pair.
+    struct CameraPairKey {
+        std::array<uint32_t, 32> words;
+        bool operator==(const CameraPairKey&) const = default;
+    };
+    struct CameraPairKeyHash {
+        std::size_t operator()(const CameraPairKey& k) const {
+            uint64_t h = 0;
+            for (const uint32_t w : k.words) h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+    };
+    std::unordered_map<CameraPairKey, int32_t, CameraPairKeyHash> cameraPairCache;  // -1 none, -2 cut
     std::unordered_map<ProductKey, uint32_t, ProductKeyHash> pairIndex;
     bool publishByTick = false;
     struct PlanSlot {
@@ -237,6 +278,14 @@ public:
     std::vector<ProductKey> planKeys;
     uint64_t planCursor = 0;
     bool logicOutputsChanged = true;
+    // A logic output whose key is planned: where the title wrote it, what it
+    // wrote, and the plan index, rebuilt when the logic outputs change.
+    struct TickOutput {
+        uint32_t address;
+        Matrix product;
+        int32_t planIndex;
+    };
+    std::vector<TickOutput> tickOutputs;
     std::vector<std::shared_ptr<const ReplayFrame>> spareFrames;
     uint32_t logicDrawsSinceMovingLine = 0, productsKeyedByObject = 0, productsSharingOne = 0;
     uint64_t lastMovingLine = 0;
@@ -261,9 +310,19 @@ private:
     DrawState();
     bool OnRecordingThread() const { return HeldThread() == std::this_thread::get_id(); }
 
+    // The sticky slots of camera address b under the current handler: the
+    // number to use for camera number id with signature s.
+    uint64_t StickyId(uint32_t b, uint64_t id, const Signature& s);
+
     SteadyClock clock_;
-    std::vector<NotedProduct> products_;
-    std::vector<NotedCopy> copies_;
+
+public:
+    // The render-only mismatch lines' window (begun by the first mismatch).
+    struct MismatchWindow {
+        bool begun;
+        uint64_t start;
+        uint32_t count, lines;
+    } mismatchWindow{};
 };
 
 // Beside the draw state: the live pose the title announced (valid while
@@ -273,5 +332,10 @@ struct LivePoseState {
     Matrix livePose{};
 };
 LivePoseState& TheLivePose();
+
+// LR, r24..r31 (low words) of the Model::RecordTransforms call in progress;
+// all zero outside one. The multiplies made from inside it read them.
+using CallerRegs = std::array<uint32_t, 9>;
+CallerRegs& TheCallerRegs();
 
 }  // namespace interpolation

@@ -77,4 +77,10 @@ std::optional<ScaledTransform> BlendSpinning(const ScaledTransform& a, const Sca
 float AngleBetween(const Quaternion& q1, const Quaternion& q2);  // radians
 float Distance(const Vec3& a, const Vec3& b);
 
+// Between two ticks, a move of more than kCutDistance (metres) or a turn of
+// more than kCutAngle (radians) is a cut, never blended; exactly these
+// values still blend.
+inline constexpr float kCutDistance = 8.0f;
+inline constexpr float kCutAngle = 0.5f;
+
 }  // namespace interpolation

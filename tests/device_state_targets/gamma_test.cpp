@@ -29,13 +29,15 @@ uint16_t Stored(const GuestImage& image, uint32_t device, uint32_t i) {
 TEST(SetGammaRamp, StoresEachEntryThroughTheDisplayCurve) {
     GuestImage image;
     SeedDeviceRecord(image, 71);
-    // Red: 0, 0x8000, 0xFFFF, 0x1900 and 0x7F repeated; green and blue the same.
+    // 0, 0x8000, 0xFFFF, 0x0080 and 0x00BF repeated over the three channels,
+    // converted from sRGB for the display's BT.709 curve: codes 0, 512, 1023
+    // and 2 (twice) become 0, 461, 1023 and 1.
     WriteRamp(image, kRamp, [](uint32_t i) -> uint16_t {
-        constexpr uint16_t kValues[] = {0x0000, 0x8000, 0xFFFF, 0x1900, 0x007F};
+        constexpr uint16_t kValues[] = {0x0000, 0x8000, 0xFFFF, 0x0080, 0x00BF};
         return kValues[i % 5];
     });
     EXPECT_TRUE(ds::SetGammaRamp(image.base(), kDevice, kRamp));
-    constexpr uint16_t kExpected[] = {0x0000, 749 << 6, 1023 << 6, 359 << 6, 45 << 6};
+    constexpr uint16_t kExpected[] = {0x0000, 461 << 6, 1023 << 6, 1 << 6, 1 << 6};
     for (uint32_t i = 0; i < ds::kGammaRampEntries; ++i) EXPECT_EQ(Stored(image, kDevice, i), kExpected[i % 5]) << i;
 }
 

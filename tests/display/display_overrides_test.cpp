@@ -1,5 +1,8 @@
-// The gamma ramp through the 10-bit curve, and the fixed display answers.
+// The gamma ramp conversions (256-entry and piecewise-linear) through the
+// display's curve, and the fixed display answers.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "display/gamma.h"
 #include "qel_pch.h"
@@ -13,63 +16,118 @@ using test_support::kScratch;
 constexpr uint32_t kIn = kScratch + 0x1000;
 constexpr uint32_t kOut = kScratch + 0x2000;
 
-TEST(GammaCurve, IsATenBitPowerCurveWithFixedEnds) {
-    for (bool inverse : {false, true}) {
-        const auto curve = display::MakeGammaCurve(display::kDisplayGamma, inverse);
-        EXPECT_EQ(curve[0], 0u);
-        EXPECT_EQ(curve[1023], 1023u);
-        for (uint32_t i = 1; i < 1024; ++i) ASSERT_LE(curve[i - 1], curve[i]) << i;
-    }
-    const auto forward = display::MakeGammaCurve(display::kDisplayGamma, false);
-    const auto inverse = display::MakeGammaCurve(display::kDisplayGamma, true);
-    EXPECT_GT(forward[512], 512u) << "1 / 2.22 lifts the middle";
-    EXPECT_LT(inverse[512], 512u) << "2.22 lowers it";
-}
-
-TEST(GammaCurve, AnotherKindIsTheIdentity) {
-    const auto curve = display::MakeGammaCurve({1, 2.2222223f}, false);
-    for (uint32_t i = 0; i < 1024; ++i) ASSERT_EQ(curve[i], i);
-}
-
-class GammaRampTest : public testing::TestWithParam<PPCFunc*> {
+class GammaRampTest : public testing::Test {
 protected:
+    // r3 the output, r4 the input, r5 the direction, each with garbage in
+    // the upper half that the overrides must ignore.
+    void Convert(PPCFunc* convert, uint32_t out, uint32_t in, uint32_t to_srgb) {
+        ctx_.r3 = 0xABCD000000000000ull | out;
+        ctx_.r4 = 0x1234000000000000ull | in;
+        ctx_.r5 = 0xFFFF000000000000ull | to_srgb;
+        convert(ctx_, image_.base());
+    }
+    uint16_t Out(uint32_t index) const { return image_.Read<uint16_t>(kOut + 2 * index); }
+
     GuestImage image_;
     PPCContext ctx_ = test_support::MakeContext();
 };
 
-TEST_P(GammaRampTest, EachEntryGoesThroughTheCurve) {
-    // Three channels of 256 entries, each channel with its own pattern.
-    for (uint32_t i = 0; i < 768; ++i) image_.Write<uint16_t>(kIn + 2 * i, static_cast<uint16_t>(i * 85 + i / 256 * 7));
-    image_.Write<uint16_t>(kIn + 2 * 767, 0xFFFF);
-    image_.Write<uint16_t>(kOut + 2 * 768, 0xEEEE);
-    for (uint32_t flag : {0u, 1u}) {
-        ctx_.r3 = kOut;
-        ctx_.r4 = kIn;
-        ctx_.r5 = flag;
-        GetParam()(ctx_, image_.base());
-        const auto curve = display::MakeGammaCurve(display::kDisplayGamma, flag != 0);
-        for (uint32_t i = 0; i < 768; ++i) {
-            const uint16_t in = image_.Read<uint16_t>(kIn + 2 * i);
-            ASSERT_EQ(image_.Read<uint16_t>(kOut + 2 * i), static_cast<uint16_t>(curve[in >> 6] << 6)) << i;
-        }
-        EXPECT_EQ(image_.Read<uint16_t>(kOut + 2 * 767), static_cast<uint16_t>(curve[1023] << 6)) << "0xFFFF";
-        EXPECT_EQ(image_.Read<uint16_t>(kOut + 2 * 768), 0xEEEEu) << "nothing past the third channel";
-    }
-}
+// The 256-entry form: red, green and blue, 256 u16 each, one after the other.
+struct RampCase {
+    const char* name;
+    uint32_t to_srgb;
+    uint32_t index;  // of the 768 words
+    uint16_t in;
+    uint16_t out;
+};
 
-TEST_P(GammaRampTest, TheRampMayBeChangedInPlace) {
-    for (uint32_t i = 0; i < 768; ++i) image_.Write<uint16_t>(kIn + 2 * i, static_cast<uint16_t>(i << 6));
-    ctx_.r3 = kIn;
-    ctx_.r4 = kIn;
-    ctx_.r5 = 0;
-    GetParam()(ctx_, image_.base());
-    const auto curve = display::MakeGammaCurve(display::kDisplayGamma, false);
+class GammaRampEntryTest : public GammaRampTest, public testing::WithParamInterface<RampCase> {};
+
+TEST_P(GammaRampEntryTest, GoesThroughTheDisplayCurve) {
+    const RampCase& c = GetParam();
+    for (uint32_t i = 0; i < 768; ++i) image_.Write<uint16_t>(kIn + 2 * i, 0);
+    image_.Write<uint16_t>(kIn + 2 * c.index, c.in);
+    for (uint32_t i = 0; i < 769; ++i) image_.Write<uint16_t>(kOut + 2 * i, 0xEEEE);
+    Convert(&sub_822B0910, kOut, kIn, c.to_srgb);
+    EXPECT_EQ(Out(c.index), c.out);
     for (uint32_t i = 0; i < 768; ++i)
-        ASSERT_EQ(image_.Read<uint16_t>(kIn + 2 * i), static_cast<uint16_t>(curve[(i << 6 & 0xFFFF) >> 6] << 6)) << i;
+        if (i != c.index) {
+            ASSERT_EQ(Out(i), 0u) << i;
+        }
+    EXPECT_EQ(Out(768), 0xEEEEu) << "nothing past the blue channel";
 }
 
-INSTANTIATE_TEST_SUITE_P(BothCopies, GammaRampTest, testing::Values(&sub_822B0910, &sub_822B0AB0),
-                         [](const auto& info) { return info.index == 0 ? "First" : "Second"; });
+// Code 512 is 461 from sRGB and 559 to sRGB on the display's BT.709 curve.
+INSTANTIATE_TEST_SUITE_P(Entries, GammaRampEntryTest,
+                         testing::Values(RampCase{"RedFromSrgb", 0, 3, 0x8000, 461 << 6},
+                                         RampCase{"GreenToSrgb", 1, 256 + 9, 0x8000, 559 << 6},
+                                         RampCase{"AnyNonZeroDirectionIsToSrgb", 0x100, 2, 0x8000, 559 << 6},
+                                         RampCase{"TheLowSixBitsAreDropped", 0, 512 + 200, 0x803F, 461 << 6},
+                                         RampCase{"TheTopOfBlueIsTheTopOfTheCurve", 0, 767, 0xFFFF, 0xFFC0},
+                                         RampCase{"NearBlack", 0, 0, 0x00BF, 1 << 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// In place, the result is the one written elsewhere: the whole input is read
+// before the output is written.
+struct InPlaceCase {
+    const char* name;
+    PPCFunc* convert;
+};
+
+class InPlaceTest : public GammaRampTest, public testing::WithParamInterface<InPlaceCase> {};
+
+TEST_P(InPlaceTest, GivesTheSameRamp) {
+    for (uint32_t i = 0; i < 768; ++i) image_.Write<uint16_t>(kIn + 2 * i, static_cast<uint16_t>(i * 85 + 3));
+    Convert(GetParam().convert, kOut, kIn, 1);
+    Convert(GetParam().convert, kIn, kIn, 1);
+    for (uint32_t i = 0; i < 768; ++i) ASSERT_EQ(image_.Read<uint16_t>(kIn + 2 * i), Out(i)) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, InPlaceTest,
+                         testing::Values(InPlaceCase{"TheRamp", &sub_822B0910},
+                                         InPlaceCase{"ThePwlRamp", &sub_822B0AB0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The piecewise-linear form: per channel 128 segments of {start, rise}.
+uint32_t Segment(uint32_t at, uint32_t channel, uint32_t segment) { return at + 4 * (128 * channel + segment); }
+
+struct PwlCase {
+    const char* name;
+    uint32_t to_srgb;
+    uint32_t channel, segment;
+    display::PwlEntry in;
+    display::PwlEntry out;
+};
+
+class PwlGammaRampTest : public GammaRampTest, public testing::WithParamInterface<PwlCase> {};
+
+TEST_P(PwlGammaRampTest, MapsBothEndsOfTheSegment) {
+    const PwlCase& c = GetParam();
+    for (uint32_t i = 0; i < 768; ++i) image_.Write<uint16_t>(kIn + 2 * i, 0);
+    image_.Write<uint16_t>(Segment(kIn, c.channel, c.segment), c.in.start);
+    image_.Write<uint16_t>(Segment(kIn, c.channel, c.segment) + 2, c.in.rise);
+    for (uint32_t i = 0; i < 769; ++i) image_.Write<uint16_t>(kOut + 2 * i, 0xEEEE);
+    Convert(&sub_822B0AB0, kOut, kIn, c.to_srgb);
+    const uint32_t at = Segment(kOut, c.channel, c.segment);
+    EXPECT_EQ(image_.Read<uint16_t>(at), c.out.start);
+    EXPECT_EQ(image_.Read<uint16_t>(at + 2), c.out.rise);
+    for (uint32_t i = 0; i < 768; ++i)
+        if (kOut + 2 * i != at && kOut + 2 * i != at + 2) {
+            ASSERT_EQ(Out(i), 0u) << i;
+        }
+    EXPECT_EQ(Out(768), 0xEEEEu) << "nothing past the blue channel";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Segments, PwlGammaRampTest,
+    testing::Values(
+        // From code 512 to 1023: 461 rising to 1023. Read as two levels the
+        // rise would have come out as that of code 511.
+        PwlCase{"TheRiseIsTheCurvesRiseOverTheSegment", 0, 0, 7, {0x8000, 0x7FC0}, {461 << 6, (1023 - 461) << 6}},
+        PwlCase{"ARiseReachingPastTheTopEndsThere", 0, 2, 127, {0x8000, 0xFFFF}, {461 << 6, (1023 - 461) << 6}},
+        PwlCase{"ToSrgbAndNoRise", 1, 1, 64, {0x8000, 0x0000}, {559 << 6, 0}},
+        PwlCase{"FromBlackToTheMiddle", 0, 1, 0, {0x0000, 0x8000}, {0, 461 << 6}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DisplayCalls, TheFixedAnswers) {
     PPCContext ctx{};

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fake_clock.h"
+#include "interpolation/recording_hooks.h"
 #include "support/log_file_capture.h"
 #include "support/text_count.h"
 
@@ -55,6 +56,19 @@ TEST_F(FrameTimesTest, TheLineGivesEachBucketAndDividesTheReplayTimesByOneForASi
               "worst (0) | wait for render thread 0.00 avg 0.00 worst (0) | frame cap 0.00 avg 0.00 worst (0) | "
               "render thread draw 4.00 avg 4.00 worst (1) | render thread draw CPU 0.00 avg 0.00 worst (0) | present "
               "0.00 avg 0.00 worst (0) | per frame: blending 3.00, constant uploads 1.00");
+}
+
+TEST_F(FrameTimesTest, WithoutATakerOfItsOwnTheLineTakesTheConstantReplaysTotals) {
+    SetReplayTimesTaker(nullptr);
+    int64_t blending = 0, upload = 0;
+    interpolation::BlendState_TakeReplayTimes(blending, upload);  // whatever earlier runs left
+    interpolation::BlendState_AddReplayTime(5'000'000);
+    interpolation::BlendState_AddUploadTime(2'000'000);
+    times_.Add(kRenderThreadDraw, 1'000'000);
+    times_.WriteLineIfDue(kStart + 2'000'000'000);
+    EXPECT_NE(LastLine().find("per frame: blending 3.00, constant uploads 2.00"), std::string::npos) << LastLine();
+    interpolation::BlendState_TakeReplayTimes(blending, upload);
+    EXPECT_EQ(blending + upload, 0) << "the line took both totals";
 }
 
 TEST_F(FrameTimesTest, WithTwoOrMoreListsTheReplayTimesArePerList) {

@@ -1,6 +1,7 @@
 // The "Testing:" lists of handler targets: tokens read as hexadecimal, empty
 // and unreadable ones dropped, the render-only skip list re-read when its
-// text changes and refusing the pacing's own targets, and the Update filter.
+// text changes and refusing the pacing's own targets, the Update filter, and
+// the target a handler is known by.
 #include "frame_pacing/handler_targets.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "frame_pacing/flags.h"
+#include "support/guest_image.h"
 #include "support/log_file_capture.h"
 #include "support/scoped_switch.h"
 #include "support/text_count.h"
@@ -107,6 +109,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, UpdateFilter,
                                                     "1234ABCD,8215E150,82159948"},
                                          FilterCase{"OnlyTheLogo", "", false, true, "82159948"},
                                          FilterCase{"Nothing", "", false, false, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A functor: its table's first word is the handling function, its word at +8
+// the member a thunk calls.
+struct TargetCase {
+    const char* name;
+    uint32_t function;
+    uint32_t target;
+};
+
+class HandlerTargetOf : public HandlerTargetsTest, public testing::WithParamInterface<TargetCase> {
+protected:
+    static constexpr uint32_t kFunctor = test_support::kScratch + 0x100;
+    static constexpr uint32_t kTable = test_support::kScratch + 0x200;
+    static constexpr uint32_t kMember = 0x82170010;
+    HandlerTargetOf() {
+        image_.Write<uint32_t>(kFunctor, kTable);
+        image_.Write<uint32_t>(kTable, GetParam().function);
+        image_.Write<uint32_t>(kFunctor + 8, kMember);
+    }
+    test_support::GuestImage image_;
+};
+
+TEST_P(HandlerTargetOf, AMessageHandlerIsItsFunctionOrTheMemberItsThunkCalls) {
+    EXPECT_EQ(frame_pacing::MessageHandlerTarget(image_.base(), kFunctor), GetParam().target);
+}
+
+TEST_P(HandlerTargetOf, ATickHandlerIsAlwaysTheWordAtPlus8) {
+    EXPECT_EQ(frame_pacing::TickHandlerTarget(image_.base(), kFunctor), kMember);
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, HandlerTargetOf,
+                         testing::Values(TargetCase{"TheFirstMemberThunk", 0x8223A3F0, 0x82170010},
+                                         TargetCase{"TheSecondMemberThunk", 0x82233460, 0x82170010},
+                                         TargetCase{"ADirectFunction", 0x82170020, 0x82170020},
+                                         TargetCase{"AFunctionJustPastTheSecondThunk", 0x82233464, 0x82233464}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

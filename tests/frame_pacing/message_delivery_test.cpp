@@ -10,6 +10,8 @@
 #include <tuple>
 
 #include "frame_pacing/handler_targets.h"
+#include "interpolation/draw_state.h"
+#include "interpolation/tick_plans.h"
 #include "pacing_world.h"
 #include "records/message_tables.h"
 #include "support/log_file_capture.h"
@@ -111,6 +113,30 @@ TEST_F(MessageDeliveryTest, OnALogicPassEveryMessageReachesEveryModuleInOrder) {
     uint32_t handler = 1, message = 0;
     frame_pacing::GameMessages_CurrentHandler(handler, message);
     EXPECT_EQ(std::tuple(handler, message), std::tuple(0u, 0xFFFFFFFFu)) << "nothing is being delivered after";
+}
+
+// The end of every draw message is the draw state's: it closes the draw and
+// publishes a frame for the render thread; other messages publish nothing.
+TEST_F(MessageDeliveryTest, EachDrawMessageEndsWithTheDrawStatePublishingAFrame) {
+    auto latest = [] {
+        interpolation::FrameHandOver& slot = interpolation::TheFrameHandOver();
+        std::lock_guard<std::mutex> lock(slot.mutex);
+        return slot.latest;
+    };
+    {
+        interpolation::FrameHandOver& slot = interpolation::TheFrameHandOver();
+        std::lock_guard<std::mutex> lock(slot.mutex);
+        slot.latest.reset();
+    }
+    AddTable(kOther);
+    Post(0);
+    Post(7);
+    Pump();
+    EXPECT_EQ(latest(), nullptr) << "no draw, no frame";
+    Post(1);
+    Pump();
+    EXPECT_NE(latest(), nullptr) << "the draw's frame is in the hand-over slot";
+    EXPECT_FALSE(interpolation::DrawState::Get().insideDraw) << "the draw is closed";
 }
 
 TEST_F(MessageDeliveryTest, HandlersGetWhatTheBuiltPumpGivesThem) {

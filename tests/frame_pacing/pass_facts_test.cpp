@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "frame_pacing/flags.h"
+#include "graphics/texture_cache/texture_cache.h"
 #include "support/log_file_capture.h"
 #include "support/scoped_switch.h"
 #include "support/text_count.h"
@@ -43,9 +44,11 @@ TEST_P(RaceJudgement, IsMadeAtTheEndOfLogicPassesOnly) {
     GameMessages_SetInRace(c.in_race_before);
     GameMessages_SetRenderOnlyPass(c.render_only_pass);
     if (c.race_drawn) GameMessages_NoteRaceDraw();
+    const uint64_t texture_race_ends = native::TextureCache_RaceEnds();
     GameMessages_OnPassFinished();
     EXPECT_EQ(GameMessages_InRace(), c.in_race_after);
     EXPECT_EQ(GameMessages_RacesLeft(), c.races_left);
+    EXPECT_EQ(native::TextureCache_RaceEnds() - texture_race_ends, c.races_left) << "the texture cache is told";
     const std::string text = log.Text();
     if (*c.line == 0) {
         EXPECT_EQ(test_support::Occurrences(text, "a race"), 0u) << text;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "guest/window_access.h"
 #include "interpolation/blend_state.h"
 #include "interpolation/draw_state.h"
 #include "interpolation/flags.h"
@@ -118,14 +119,20 @@ TEST(RestoreOrder, NewestFirstSoATwiceSubstitutedAddressGetsItsFirstValueBack) {
 }
 
 TEST(RestoreOrder, AMatrixAtTheTopOfGuestMemoryWrapsToItsBottom) {
-    GuestImage image;
-    const uint32_t top = 0xFFFFFFF8u;  // two words at the top, fourteen from address 0
-    WriteWords(image, top, Pattern(1));
-    std::vector<DrawState::Saved> saved;
-    DrawState::Replace(image.base(), saved, top, AsMatrix(Pattern(9)));
-    EXPECT_EQ(image.Read<uint32_t>(0), Pattern(9)[2]);
-    DrawState::Restore(image.base(), saved);
-    EXPECT_EQ(ReadWords(image, top), Pattern(1));
+    // Aligned, two words at the top; and unaligned, its second word straddling
+    // the top of the window.
+    for (const uint32_t top : {0xFFFFFFF8u, 0xFFFFFFFAu}) {
+        SCOPED_TRACE(top);
+        GuestImage image;
+        auto word = [&](uint32_t k) { return guest::LoadWrapped<uint32_t>(image.base(), top + 4 * k); };
+        for (uint32_t k = 0; k < 16; ++k) guest::StoreWrapped<uint32_t>(image.base(), top + 4 * k, Pattern(1)[k]);
+        std::vector<DrawState::Saved> saved;
+        DrawState::Replace(image.base(), saved, top, AsMatrix(Pattern(9)));
+        for (uint32_t k = 0; k < 16; ++k) EXPECT_EQ(word(k), Pattern(9)[k]) << k;
+        EXPECT_EQ(saved.at(0).saved, Pattern(1)) << "the words read across the top";
+        DrawState::Restore(image.base(), saved);
+        for (uint32_t k = 0; k < 16; ++k) EXPECT_EQ(word(k), Pattern(1)[k]) << k;
+    }
 }
 
 // --- Entry points --------------------------------------------------------

@@ -3,23 +3,21 @@
 // the draw-state report with each rotation's tag, and the series' symmetry.
 #include <bit>
 #include <cmath>
-#include <thread>
 
 #include <gtest/gtest.h>
 
-#include "interpolation/draw_state.h"
 #include "matrix_math/flags.h"
 #include "matrix_math/matrix_fixture.h"
 #include "matrix_math/transforms.h"
 #include "qel_pch.h"
 #include "support/edge_values.h"
+#include "support/matrix_hook_calls.h"
 #include "vector_library/batch.h"
 #include "vector_library/vector_fixture.h"
 
 namespace {
 
 using namespace test_support;
-using interpolation::DrawState;
 
 // Series data close to the title's kind: the Taylor coefficients of sine and
 // cosine, a reduction scale of 1/(2 pi) and a step of 2 pi.
@@ -78,22 +76,20 @@ TEST_P(Rotations, ReportTheProductWithTheRotationsTagOnBothForms) {
     WriteSeriesData(image);
     WriteMatrix(image, kScratch + 64, kIdentityMatrix);
     image.Write<float>(kScratch, 0.75f);
-    DrawState::Get().TakeProducts();
-    DrawState::Get().HoldThread(std::this_thread::get_id());
+    MatrixHookCalls hooks;
     for (bool native : {false, true}) {
         PPCContext ctx = MakeContext();
         ctx.r3 = kScratch + 0x100, ctx.r4 = kScratch + 64, ctx.r5 = kScratch, ctx.lr = 0x82111110u;
         FLAGS_native_matrix_math_storage_().set(native);
         GetParam().fn(ctx, image.base());
         FLAGS_native_matrix_math_storage_().set(true);
-        const auto products = DrawState::Get().TakeProducts();
+        const auto products = hooks.Multiplies();
         ASSERT_EQ(products.size(), 1u) << (native ? "native" : "translated");
-        EXPECT_EQ(products[0].site, GetParam().tag);
+        EXPECT_EQ(products[0].caller, GetParam().tag);
         EXPECT_EQ(products[0].a, kScratch + 64);
         EXPECT_EQ(products[0].b, static_cast<uint32_t>(MakeContext().r1) - 80);
         EXPECT_EQ(ctx.fp_control & guest::kFlushBits, guest::kFlushBits);
     }
-    DrawState::Get().HoldThread({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Axes, Rotations,

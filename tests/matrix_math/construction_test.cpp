@@ -2,10 +2,10 @@
 // TransposeUnaligned, CopyRows and MultiplyTranslation.
 #include <gtest/gtest.h>
 
-#include "interpolation/draw_state.h"
 #include "matrix_math/flags.h"
 #include "matrix_math/matrix_fixture.h"
 #include "qel_pch.h"
+#include "support/matrix_hook_calls.h"
 #include "vector_library/batch.h"
 #include "vector_library/vector_fixture.h"
 #include "vehicle_accessors/flags.h"
@@ -92,8 +92,7 @@ TEST(MultiplyTranslation, MultipliesByTOfVBuiltInItsFrameAndTagsTheProduct) {
     WriteMatrix(image, m, mm);
     image.Write<float>(v, 10), image.Write<float>(v + 4, 20), image.Write<float>(v + 8, 30);
     image.Write<uint32_t>(v + 12, 0xDEADBEEFu);
-    auto& state = interpolation::DrawState::Get();
-    state.HoldThread(std::this_thread::get_id());
+    MatrixHookCalls hooks;
     for (const bool native : {false, true}) {
         FLAGS_native_matrix_math_storage_().set(native);
         GuestImage run = image.Clone();
@@ -109,15 +108,14 @@ TEST(MultiplyTranslation, MultipliesByTOfVBuiltInItsFrameAndTagsTheProduct) {
         EXPECT_EQ(run.Read<float>(out + 48), 11.0f);
         EXPECT_EQ(run.Read<float>(out + 52), 22.0f);
         EXPECT_EQ(run.Read<float>(out + 56), 33.0f);
-        const auto products = state.TakeProducts();
+        const auto products = hooks.Multiplies();
         ASSERT_EQ(products.size(), 1u);
-        EXPECT_EQ(products[0].site, 0x820B0E00u);
+        EXPECT_EQ(products[0].caller, 0x820B0E00u);
         EXPECT_EQ(products[0].b, frame + 112);
-        EXPECT_EQ(std::bit_cast<uint32_t>(products[0].b_words[0]), 0x3F800000u);
-        EXPECT_EQ(products[0].b_words[12], 10.0f);
-        EXPECT_EQ(std::bit_cast<uint32_t>(products[0].b_words[15]), kOddConstants.one);
+        EXPECT_EQ(std::bit_cast<uint32_t>(products[0].bWords[0]), 0x3F800000u);
+        EXPECT_EQ(products[0].bWords[12], 10.0f);
+        EXPECT_EQ(std::bit_cast<uint32_t>(products[0].bWords[15]), kOddConstants.one);
     }
-    state.HoldThread({});
     FLAGS_native_matrix_math_storage_().set(true);
     _mm_setcsr(kDefaultFpControl);
 }

@@ -3,24 +3,31 @@
 // pending writes with their physical ranges and writers.
 #include "native/buffers/memcpy_recording.h"
 
+#include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "c_runtime/flags.h"
 #include "c_runtime/mem_overrides.h"
+#include "frame_pacing/pass_facts.h"
 #include "graphics/flags.h"
 #include "native/buffers/buffers.h"
+#include "native/buffers/physical_write_log.h"
 #include "native/flags.h"
 #include "qel_pch.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
+#include "support/log_file_capture.h"
 #include "support/scoped_switch.h"
 
 namespace {
 
 using native::WrittenRange;
+using test_support::kScratch;
 using test_support::ScopedSwitch;
 using Ranges = std::vector<WrittenRange>;
 
@@ -185,6 +192,105 @@ TEST_F(MemcpyRecording, TheTextureWriteLogKeepsTheSegmentsWhateverTheFrameStartA
 TEST_F(MemcpyRecording, ARecordedRangeNeverWrapsBelowItsStart) {
     native::buffers::InstalledRecorder()(0xE0000100, 0x40000000, 0xFFFFFFF0, kCaller);
     EXPECT_EQ(TakeRecorded(), (Ranges{{0x1100, 0xFFFFFFFF}}));
+}
+
+// ---- The physical-write log's side: each copy into the physical views,
+// while the log is on, is compared with its destination before the copy and
+// logged after it with the buffers frame, the pass and the thread. Seen
+// through the per-write message, which the analysis two frame starts later
+// writes for a changing write into data drawn in its own frame.
+class MemcpyPhysicalWriteLog : public MemcpyRecording {
+protected:
+    MemcpyPhysicalWriteLog() { native::Buffers_OnFrameStart(NoTexture); }
+    static bool NoTexture(uint32_t, uint32_t) { return false; }
+    // The frame's end and the two frame starts that bring the analysis.
+    static void AnalyseThisFrame() {
+        native::Buffers_OnFrameEnd();
+        native::Buffers_OnFrameStart(NoTexture);
+        native::Buffers_OnFrameStart(NoTexture);
+    }
+    static uint32_t Frame() { return static_cast<uint32_t>(native::Buffers_PhaseWord() >> 1); }
+    void CopyFrom(uint32_t writer, uint32_t destination, uint32_t source, uint32_t size) {
+        ctx_.lr = writer;
+        Copy(destination, source, size);
+    }
+
+    test_support::LogFileCapture capture_{"qel_memcpy_physical_writes"};
+    ScopedSwitch log_on_{FLAGS_native_renderer_log_physical_writes_storage_(), true};
+};
+
+TEST_F(MemcpyPhysicalWriteLog, AChangingCopyIsLoggedWithItsFramePassAndThreadAndASameOneIsNot) {
+    frame_pacing::GameMessages_SetRenderOnlyPass(false);  // this thread runs the passes
+    const uint64_t pass = frame_pacing::GameMessages_PassNumber();
+    const uint32_t frame = Frame();
+    native::Buffers_OnDrawnRange(0x10000, 0x100, false);
+    Pattern(kScratch, 64);
+    CopyFrom(0x82115E40, 0xA0010000, kScratch, 64);  // over zeros: a change
+    Pattern(0xA0010040, 64);
+    CopyFrom(0x82115E44, 0xA0010040, kScratch, 64);  // over the same bytes
+    AnalyseThisFrame();
+    const std::string log = capture_.Text();
+    EXPECT_THAT(log, testing::HasSubstr(fmt::format(
+                         "native renderer: physical writes: 00010000-00010040 (64 bytes) from 82115E40 on main, pass "
+                         "{} (logic), frame {} while recorded: changes drawn vertex data, read by the list being "
+                         "replayed; drawn in frames 0",
+                         pass, frame)));
+    EXPECT_THAT(log, testing::Not(testing::HasSubstr("physical writes: 00010040")));
+}
+
+TEST_F(MemcpyPhysicalWriteLog, AnotherThreadsCopyAfterTheFramesEndIsNamedByItsOwnNumber) {
+    frame_pacing::GameMessages_SetRenderOnlyPass(true);
+    const uint64_t pass = frame_pacing::GameMessages_PassNumber();
+    const uint32_t frame = Frame();
+    native::Buffers_OnDrawnRange(0x30000, 0x40, true);
+    native::Buffers_OnFrameEnd();
+    Pattern(kScratch, 16);
+    std::thread other([&] {
+        PPCContext ctx = test_support::MakeContext();
+        ctx.lr = 0x82116000;
+        ctx.r3 = 0xC0030010;
+        ctx.r4 = kScratch;
+        ctx.r5 = 16;
+        sub_825A7410(ctx, image_.base());
+    });
+    other.join();
+    native::Buffers_OnFrameStart(NoTexture);
+    native::Buffers_OnFrameStart(NoTexture);
+    const std::string log = capture_.Text();
+    const std::string head = "native renderer: physical writes: 00030010-00030020 (16 bytes) from 82116000 on thread ";
+    const size_t at = log.find(head);
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string rest = log.substr(at + head.size(), log.find('\n', at) - at - head.size());
+    EXPECT_THAT(
+        rest, testing::MatchesRegex(fmt::format(
+                  "[1-9][0-9]*, pass {} \\(render-only\\), frame {}: changes drawn index data; drawn in frames 0", pass,
+                  frame)));
+}
+
+TEST_F(MemcpyPhysicalWriteLog, NothingIsLoggedWhileTheLogIsOffOrBelowThePhysicalViews) {
+    frame_pacing::GameMessages_SetRenderOnlyPass(true);
+    native::Buffers_OnDrawnRange(0x50000, 0x100, false);
+    Pattern(kScratch, 32);
+    {
+        ScopedSwitch off(FLAGS_native_renderer_log_physical_writes_storage_(), false);
+        CopyFrom(0x82117000, 0xA0050000, kScratch, 32);
+    }
+    CopyFrom(0x82117004, 0x40050000, kScratch, 32);
+    AnalyseThisFrame();
+    EXPECT_THAT(capture_.Text(), testing::Not(testing::HasSubstr("from 8211700")));
+    EXPECT_EQ(TakeRecorded(), (Ranges{{0x50000, 0x50020}}));  // the pending write is there all the same
+}
+
+// A count that runs the destination past the top of the address space is
+// never compared past the guest window: the copy counts as a change.
+TEST_F(MemcpyPhysicalWriteLog, ADestinationRunningPastTheTopIsLoggedAsAChangeWithoutReadingPastTheWindow) {
+    frame_pacing::GameMessages_SetRenderOnlyPass(true);
+    native::Buffers_OnDrawnRange(0x20000FF0, 0x10, false);
+    // Zeros over zeros: a compare that read on past the window would find
+    // the same bytes (or fault) and the write would go unlogged.
+    CopyFrom(0x82118000, 0xFFFFFFF0, kScratch + 0x8000, 0x100);
+    AnalyseThisFrame();
+    EXPECT_THAT(capture_.Text(), testing::HasSubstr("20000FF0-200010F0 (256 bytes) from 82118000 on main"));
 }
 
 // The mend: a failed renderer start is final, and from then on memcpy into

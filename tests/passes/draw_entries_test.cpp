@@ -92,6 +92,34 @@ INSTANTIATE_TEST_SUITE_P(Commands, AfterDrawTest,
                                                          0, 0, true}),
                          [](const testing::TestParamInfo<DrawCommandCase>& info) { return info.param.name; });
 
+struct RegisterReadLogCase {
+    const char* name;
+    bool logged;
+    uint64_t reads;  // counted after an indexed draw, an unsupported one and an inline one
+};
+
+class RegisterReadLogTest : public DrawEntriesTest, public testing::WithParamInterface<RegisterReadLogCase> {};
+
+TEST_P(RegisterReadLogTest, TheDrawEntriesCountTheirReadsOnlyWhenLogged) {
+    const RegisterReadLogCase& c = GetParam();
+    passes_.set_log_register_reads(c.logged);
+    WriteVertices(kVertices, 48, 0x55);
+    passes_.AfterDraw(cmd_, image_.base(), 18, test_support::kScratch, 1);
+    passes_.AfterDraw(cmd_, image_.base(), 16, test_support::kScratch, 1);
+    passes_.InlineDraw(cmd_, image_.base(), 4, 3, 16, kVertices);
+    EXPECT_EQ(state_.registers[kTitleRegister], 0x12345678u) << "read either way";
+    const native::RegisterReadStats& reads = state_.stats.register_reads;
+    EXPECT_EQ(reads.reads, c.reads);
+    EXPECT_EQ(reads.words_shadowed, 349 * c.reads);
+    // The first read copies every marked register and changes the title's.
+    EXPECT_EQ(reads.reads_changed > 0, c.logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, RegisterReadLogTest,
+                         testing::Values(RegisterReadLogCase{"LoggedTheIndexedAndTheInlineDrawCount", true, 2},
+                                         RegisterReadLogCase{"NotLoggedNothingIsCounted", false, 0}),
+                         [](const testing::TestParamInfo<RegisterReadLogCase>& info) { return info.param.name; });
+
 struct PlacementCase {
     const char* name;
     bool by_tick;

@@ -5,8 +5,12 @@
 // translations it used pass spirv-val and the device builds their pipeline.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstring>
+#include <string>
+
+#include <fmt/format.h>
 
 #include "graphics/passes/passes.h"
 #include "graphics/passes/state.h"
@@ -14,20 +18,19 @@
 #include "graphics/shader_cache/shader_cache.h"
 #include "guest/byte_order.h"
 #include "passes/draw_shaders.h"
+#include "passes/gpu_triangle.h"
 #include "passes/headless_device.h"
 #include "spirv_translator/spirv_module.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using passes_test::InitializedPasses;
 using passes_test::PassesGuestBase;
 
-constexpr uint32_t kItems = test_support::kScratch + 0x40000u;
+constexpr uint32_t kItems = passes_test::kTriangleItems;
 
 void Write(uint32_t address, uint32_t value) { guest::store_be<uint32_t>(PassesGuestBase(), address, value); }
-void WritePhysical(uint32_t physical, const std::vector<uint8_t>& bytes) {
-    std::memcpy(PassesGuestBase() + 0xA0000000u + physical, bytes.data(), bytes.size());
-}
 
 class DrawGpuTest : public testing::Test {
 protected:
@@ -35,45 +38,15 @@ protected:
         passes_ = InitializedPasses();
         if (passes_ == nullptr) GTEST_SKIP() << passes_test::LogText();
         using namespace passes_test;
-        Write(native::kTitleDevice, kDrawDevice);
-        // 1280 x 720 of 8_8_8_8 (720 rows of tiles from base 1328).
-        Write(kDrawColorSurface + 24, 1280);
-        Write(kDrawColorSurface + 28, 1328);
-        Write(kDrawDevice + 0x2F98, kDrawColorSurface);
-        Write(kDrawDevice + 0x2FA8, 0);
         vs_ = PositionVertexShader();
         ps_ = ConstantColorPixelShader();
-        WritePhysical(kVertexMicrocode, vs_);
-        WritePhysical(kPixelMicrocode, ps_);
-        Write(kVertexObject + 0x30, kVertexMicrocode);
-        Write(kVertexObject + 0x258, static_cast<uint32_t>(vs_.size()));
-        Write(kPixelObject + 0x18, kPixelMicrocode);
-        Write(kPixelObject + 0x40, static_cast<uint32_t>(ps_.size()));
-        Write(kDrawDevice + 0x3094, kVertexObject);
-        Write(kDrawDevice + 0x3090, kPixelObject);
-        Write(kIndexObject, 0x20000000u);  // 16-bit indices, 8-in-16
-        Write(kIndexObject + 0x18, kIndexData);
-        Write(kDrawDevice + 0x2F94, kIndexObject);
-        for (uint16_t i = 0; i < 3; ++i) {
-            guest::store_be<uint16_t>(PassesGuestBase(), 0xA0000000u + kIndexData + 2 * i, i);
-        }
-        // Clip-space positions: a triangle pointing up in the middle.
-        const float vertices[3][4] = {{-0.5f, -0.5f, 0.0f, 1.0f}, {0.5f, -0.5f, 0.0f, 1.0f}, {0.0f, 0.5f, 0.0f, 1.0f}};
-        for (uint32_t v = 0; v < 3; ++v) {
-            for (uint32_t c = 0; c < 4; ++c) {
-                Write(0xA0000000u + kVertexData + 16 * v + 4 * c, std::bit_cast<uint32_t>(vertices[v][c]));
-            }
-        }
+        WriteTriangleDraw(PassesGuestBase(), vs_, ps_);
         // Pixel float constant 0: the colour.
         const float colour[4] = {1.0f, 0.5f, 0.25f, 1.0f};
         for (uint32_t c = 0; c < 4; ++c) Write(kDrawDevice + 0x1700 + 4 * c, std::bit_cast<uint32_t>(colour[c]));
         kivo::graphics::RegisterFile registers{};
         WriteDrawRegisters(registers);
         WriteShadowRegisters(PassesGuestBase(), kDrawDevice, registers);
-        // One triangle-list item: no start index, one primitive.
-        Write(kItems, 4);
-        Write(kItems + 4, 0);
-        Write(kItems + 8, 1);
     }
 
     native::Passes* passes_ = nullptr;
@@ -140,6 +113,65 @@ TEST_F(DrawGpuTest, TheTranslationsPassValidationAndTheDeviceBuildsTheirPipeline
         if (key.vertex_module == vertex->module && key.pixel_module == pixel->module) built = pipeline != VK_NULL_HANDLE;
     }
     EXPECT_TRUE(built) << passes_test::LogText();
+}
+
+// The draw-ID pass on the device: a recorded frame's draw drawn again into
+// the draw-ID image writes its record's index where it covers and leaves
+// the clear value elsewhere; the dump writes them as that index and -1.0.
+// (The software device has no 2-sample targets, so no draw here is of the
+// main view: the draw's kept record is made from what it bound.)
+TEST_F(DrawGpuTest, TheDrawIdImageHoldsTheDrawsIndexWhereItDrewAndMinusOneElsewhere) {
+    native::Passes::State& s = passes_->state();
+    passes_->BeginFrame(0);
+    passes_->set_record_draws(true);
+    s.recorded_draws.clear();
+    ASSERT_TRUE(passes_test::RunCommands([&](VkCommandBuffer cmd) {
+        passes_->AfterDraw(cmd, PassesGuestBase(), 18, kItems, 1);
+        passes_->AfterDraw(cmd, PassesGuestBase(), 18, kItems, 1);  // record 1, drawn over record 0
+        ASSERT_EQ(s.recorded_draws.size(), 2u) << passes_test::LogText();
+        ASSERT_TRUE(s.last_draw.valid);
+        native::Passes::State::IdDraw again;
+        again.id = 1;
+        again.sets = s.last_draw.sets;
+        again.offsets = s.last_draw.offsets;
+        again.viewport = s.last_draw.viewport;
+        again.scissor = s.last_draw.scissor;
+        again.index_data_offset = passes_test::kIndexData;
+        again.index_count = 3;
+        for (const auto& [key, pipeline] : s.pipelines) {
+            if (pipeline == s.last_draw.pipeline) again.key = key;
+        }
+        s.id_draws = {again};
+        passes_->EndFrame(cmd, -1, true, "shown", false);
+    }));
+    passes_->set_record_draws(false);
+    EXPECT_TRUE(s.id_draws.empty());
+    ASSERT_TRUE(s.draw_ids_drawn) << passes_test::LogText();
+
+    test_support::TempFolder folder{"qel_draw_ids_gpu"};
+    passes_->WriteDump(folder.path().string());
+    const std::string file = test_support::ReadAll(folder.path() / "draw_ids.pfm");
+    const native::Extent extent = s.view_extent;
+    const std::string header = fmt::format("PF\n{} {}\n-1.0\n", extent.width, extent.height);
+    ASSERT_EQ(file.size(), header.size() + size_t{extent.width} * extent.height * 12);
+    ASSERT_EQ(file.compare(0, header.size(), header), 0);
+    auto pixel = [&](uint32_t x, uint32_t y_from_top) {
+        std::array<float, 3> rgb;
+        const size_t row = extent.height - 1 - y_from_top;
+        std::memcpy(rgb.data(), file.data() + header.size() + (row * extent.width + x) * 12, 12);
+        return rgb;
+    };
+    // The triangle spans x 320-960 at y 540 up to (640, 180).
+    for (const auto& [x, y] : {std::pair{640u, 400u}, {400u, 530u}, {640u, 200u}}) {
+        EXPECT_EQ(pixel(x, y), (std::array<float, 3>{1.0f, 1.0f, 1.0f})) << "inside at " << x << "," << y;
+    }
+    for (const auto& [x, y] : {std::pair{100u, 100u}, {640u, 160u}, {300u, 530u}}) {
+        EXPECT_EQ(pixel(x, y), (std::array<float, 3>{-1.0f, -1.0f, -1.0f})) << "outside at " << x << "," << y;
+    }
+    const std::string draws = test_support::ReadAll(folder.path() / "draws.txt");
+    EXPECT_EQ(draws.compare(0, 38, "draw 0: other target pitch 1280 MSAA 0"), 0) << draws;
+    EXPECT_NE(draws.find("\ndraw 1: other target pitch 1280 MSAA 0"), std::string::npos) << draws;
+    EXPECT_NE(draws.find("; vfetch 0: "), std::string::npos) << draws;
 }
 
 }  // namespace

@@ -50,6 +50,13 @@ std::vector<uint8_t> ConstantColorPixelShader() {
                                    {ExportMove(0, mc::C(0))}));
 }
 
+std::vector<uint8_t> TexturedPixelShader(uint32_t fetch_constant) {
+    mc::TextureFetch fetch;
+    fetch.constant = fetch_constant;
+    return GuestBytes(mc::Assemble({mc::Encode(mc::Exec{.opcode = 2, .address = 1, .sequence = "fa"})},
+                                   {mc::Encode(fetch), ExportMove(0, mc::R(0))}));
+}
+
 std::vector<uint8_t> UntranslatableVertexShader() {
     mc::Alu alu;
     alu.vector_op = 31;

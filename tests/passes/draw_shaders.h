@@ -30,6 +30,9 @@ inline constexpr uint32_t kVertexFetchSlot = 0;  // vertex fetch constant 0
 // float constant 0 as colour 0; big-endian words as guest memory holds them.
 std::vector<uint8_t> PositionVertexShader();
 std::vector<uint8_t> ConstantColorPixelShader();
+// A pixel shader that exports, as colour 0, the 2D texture of one fetch
+// constant sampled at its first interpolator.
+std::vector<uint8_t> TexturedPixelShader(uint32_t fetch_constant);
 // A vertex shader whose one ALU instruction has no vector operation the
 // translator knows.
 std::vector<uint8_t> UntranslatableVertexShader();

@@ -512,6 +512,20 @@ TEST_F(GlowSwitchTest, TheGlowHistoryIsFollowedOnlyWhileItsSwitchIsOn) {
     EXPECT_EQ(state().glow_frame.cross_fades, 0u);
 }
 
+TEST_F(EndFrameTest, TheFramesMainViewPixelShadersArePublishedAtItsEnd) {
+    state().frame_main_view_pixel_shaders = {0x5A5A0001, 0x11110002};
+    EXPECT_TRUE(passes_.main_view_pixel_shaders().empty()) << "nothing before the frame ends";
+    End();
+    EXPECT_EQ(passes_.main_view_pixel_shaders(), (std::vector<uint64_t>{0x5A5A0001, 0x11110002}));
+    // The next frame's list replaces it whole, an empty one too.
+    state().frame_main_view_pixel_shaders = {0x33330003};
+    End();
+    EXPECT_EQ(passes_.main_view_pixel_shaders(), (std::vector<uint64_t>{0x33330003}));
+    state().frame_main_view_pixel_shaders.clear();
+    End();
+    EXPECT_TRUE(passes_.main_view_pixel_shaders().empty());
+}
+
 TEST_F(EndFrameTest, TakingTheStatsStartsTheCountsAgainButKeepsTheTargets) {
     state().stats.targets_created = 3;
     state().stats.clears = 5;

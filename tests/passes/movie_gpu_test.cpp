@@ -124,6 +124,15 @@ TEST_F(MovieGpuTest, APictureReadsBackAsTheLimitedRangeRgbOverTheFirst720Rows) {
     }
 }
 
+// The movie binds its own pipeline and state: a draw after it must bind all
+// of its own again, whatever the draw before the movie left.
+TEST_F(MovieGpuTest, AMovieFrameLeavesTheNextDrawNothingToTakeAsAlreadyBound) {
+    const Planes planes(64, 36, 200, 50, 100, 160, 140);
+    state().last_draw.valid = true;
+    ASSERT_TRUE(Draw(planes.View()));
+    EXPECT_FALSE(state().last_draw.valid);
+}
+
 TEST_F(MovieGpuTest, EachTargetFormatAndSampleCountGetsOnePipelineMadeOnce) {
     const Planes planes(64, 36, 120, 120, 128, 128, 128);
     const uint64_t before = native::GpuMemory().pipelines.load();

@@ -6,6 +6,7 @@
 
 #include "graphics/passes/passes.h"
 #include "native/buffers/buffers.h"
+#include "native/buffers/physical_write_log.h"
 
 namespace renderer_test {
 
@@ -103,6 +104,23 @@ void Passes::WriteDump(const std::string& folder, bool release) {
 
 const std::vector<uint64_t>& Passes::main_view_pixel_shaders() const { return Fake().pixel_shaders; }
 
+// The shader reports' takes are not written down as calls: the report's
+// tests look at what reached the log.
+std::string Passes::TakeShaderLookups() { return std::exchange(Fake().shader_lookups, {}); }
+std::string Passes::TakeInterfaces() { return std::exchange(Fake().interfaces, {}); }
+std::vector<std::string> Passes::TakeDeclarationLines() { return std::exchange(Fake().declaration_lines, {}); }
+std::string Passes::TakeMirrorByTick() { return std::exchange(Fake().mirror_by_tick, {}); }
+std::string Passes::TakeClobbers() { return std::exchange(Fake().clobbers, {}); }
+std::string Passes::TakeLateWrites() { return std::exchange(Fake().late_writes, {}); }
+std::string Passes::TakeMirrorChanges() { return std::exchange(Fake().mirror_changes, {}); }
+std::string Passes::TakeIndexRanges() { return std::exchange(Fake().index_ranges, {}); }
+std::string Passes::TakeTextureBindings() { return std::exchange(Fake().texture_bindings, {}); }
+std::vector<std::string> Passes::TakeWatchLines(uint64_t& changed, uint64_t& watched) {
+    changed = std::exchange(Fake().watch_changed, 0);
+    watched = std::exchange(Fake().watch_watched, 0);
+    return std::exchange(Fake().watch_lines, {});
+}
+
 void Passes::set_skip_pixel_shader(uint64_t value) { Record("set_skip_pixel_shader {:#x}", value); }
 
 void Passes::set_debug_hide(uint32_t hide, uint32_t argument) { Record("set_debug_hide {} {}", hide, argument); }
@@ -111,6 +129,8 @@ uint64_t Buffers_NewestWrite(uint32_t, uint32_t) { return 0; }
 uint64_t Buffers_Sequence() { return 0; }
 void Buffers_CollectMirrorWrites() {}
 void Buffers_TakeNewWrites(std::vector<WrittenRange>& out) { out.clear(); }
+Coverage Buffers_CoverageOf(uint32_t, uint32_t) { return {}; }
+std::string buffers::Callers(const std::map<uint32_t, uint64_t>&) { return " none"; }
 
 void Buffers_OnCommand(uint8_t*, uint32_t command_id, uint32_t slots, uint32_t slot_count) {
     Fake().buffer_notes.push_back(fmt::format("{} {:#x} {}", command_id, slots, slot_count));

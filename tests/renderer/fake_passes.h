@@ -23,6 +23,14 @@ struct FakePasses {
     native::PassStats stats{};
     // What main_view_pixel_shaders hands out.
     std::vector<uint64_t> pixel_shaders;
+    // What the shader reports' takes hand out (each emptied by its take).
+    std::string shader_lookups, interfaces;
+    std::vector<std::string> declaration_lines;
+    // What the mirror diagnostics' and the draw watch's takes hand out
+    // (each emptied by its take).
+    std::string mirror_by_tick, clobbers, late_writes, mirror_changes, index_ranges, texture_bindings;
+    std::vector<std::string> watch_lines;
+    uint64_t watch_changed = 0, watch_watched = 0;
     // What the buffers' command note was handed, one line per call.
     std::vector<std::string> buffer_notes;
 };

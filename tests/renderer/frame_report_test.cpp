@@ -568,6 +568,76 @@ TEST_F(FrameReportDueTest, TheFlagsOfTheDebuggingAidsAddTheirLines) {
     EXPECT_THAT(text, HasSubstr("native renderer: between frames, \n"));
 }
 
+TEST_F(FrameReportDueTest, TheDebuggingAidsTextsAreTakenFromThePassesOnlyWhileTheirFlagsAreOn) {
+    renderer_test::FakePasses& fake = renderer_test::Fake();
+    fake.mirror_by_tick = "3 frames, 1 swaps";
+    fake.clobbers = "2 of 9 copies changed bytes";
+    fake.late_writes = "1 of 5 copied ranges changed";
+    fake.mirror_changes = "per frame 0.10 MB";
+    fake.index_ranges = "index ranges: 4.0 scans a frame";
+    fake.texture_bindings = "texture bindings: 2.0 draws a frame";
+    fake.watch_lines = {"vs 00000000000000AA ps 00000000000000BB indices 00010000 x6 #0; pipeline"};
+    fake.watch_changed = 1;
+    fake.watch_watched = 4;
+    test_support::ScopedSwitch clobbers(FLAGS_native_renderer_check_clobbers_storage_(), true);
+    test_support::ScopedSwitch watch(FLAGS_native_renderer_watch_draws_storage_(), true);
+    native::ReportFrameWhenDue(renderer_, start_ + std::chrono::seconds(5));
+
+    const std::string text = log_.Text();
+    EXPECT_THAT(text, HasSubstr("native renderer: mirror by tick: 3 frames, 1 swaps; lists replayed without a "
+                                "hand-over 0, most waiting 0\n"));
+    EXPECT_THAT(text, HasSubstr("native renderer: 2 of 9 copies changed bytes\n"));
+    EXPECT_THAT(text, HasSubstr("native renderer: 1 of 4 main view draws changed inputs since the previous frame\n"));
+    EXPECT_THAT(text, HasSubstr("native renderer: changed: vs 00000000000000AA ps 00000000000000BB indices 00010000 "
+                                "x6 #0; pipeline\n"));
+    EXPECT_THAT(text, Not(HasSubstr("1 of 5 copied ranges")));
+    // The checks that are off keep what they counted for a later report.
+    EXPECT_EQ(fake.late_writes, "1 of 5 copied ranges changed");
+    EXPECT_EQ(fake.mirror_changes, "per frame 0.10 MB");
+    EXPECT_EQ(fake.index_ranges, "index ranges: 4.0 scans a frame");
+    EXPECT_EQ(fake.texture_bindings, "texture bindings: 2.0 draws a frame");
+    EXPECT_TRUE(fake.clobbers.empty());
+    EXPECT_TRUE(fake.watch_lines.empty());
+
+    // Switched on, the next report takes them.
+    test_support::ScopedSwitch late(FLAGS_native_renderer_check_late_writes_storage_(), true);
+    test_support::ScopedSwitch ranges(FLAGS_native_renderer_log_index_ranges_storage_(), true);
+    test_support::ScopedSwitch mirror(FLAGS_native_renderer_check_mirror_storage_(), true);
+    test_support::ScopedSwitch bindings(FLAGS_native_renderer_log_texture_bindings_storage_(), true);
+    renderer_.last_report = start_ + std::chrono::seconds(5);
+    native::ReportFrameWhenDue(renderer_, start_ + std::chrono::seconds(10));
+    const std::string later = log_.Text();
+    EXPECT_THAT(later, HasSubstr("native renderer: 1 of 5 copied ranges changed\n"));
+    EXPECT_THAT(later, HasSubstr("native renderer: between frames, per frame 0.10 MB\n"));
+    EXPECT_THAT(later, HasSubstr("native renderer: index ranges: 4.0 scans a frame\n"));
+    EXPECT_THAT(later, HasSubstr("native renderer: texture bindings: 2.0 draws a frame\n"));
+    EXPECT_EQ(test_support::Occurrences(later, "native renderer: mirror by tick:"), 1u);  // empty the second time
+}
+
+TEST_F(FrameReportDueTest, TheShaderReportsReachTheirLinesAndTheLookupsOnlyWithTheirFlag) {
+    renderer_test::FakePasses& fake = renderer_test::Fake();
+    fake.interfaces = " ps 00000000000000AB interpolators 00000003;";
+    fake.declaration_lines = {"vs object 40001000 patched for 5", "vs object 40002000 patched for 6"};
+    fake.shader_lookups = "shader lookups: 4.0 draws a frame";
+    native::ReportFrameWhenDue(renderer_, start_ + std::chrono::seconds(5));
+    std::string text = log_.Text();
+    EXPECT_THAT(text, HasSubstr("native renderer: 0.0 draws a frame with PsParamGen; ps 00000000000000AB "
+                                "interpolators 00000003;\n"));
+    EXPECT_THAT(text, HasSubstr("native renderer: declaration mismatch: vs object 40001000 patched for 5\n"
+                                ));
+    EXPECT_THAT(text, HasSubstr("native renderer: declaration mismatch: vs object 40002000 patched for 6\n"));
+    EXPECT_THAT(text, Not(HasSubstr("shader lookups")));
+    EXPECT_EQ(fake.shader_lookups, "shader lookups: 4.0 draws a frame") << "not taken while the flag is off";
+    EXPECT_TRUE(fake.declaration_lines.empty());
+
+    test_support::ScopedSwitch lookups(FLAGS_native_renderer_log_shader_lookups_storage_(), true);
+    native::ReportFrameWhenDue(renderer_, start_ + std::chrono::seconds(10));
+    text = log_.Text();
+    EXPECT_THAT(text, HasSubstr("native renderer: shader lookups: 4.0 draws a frame\n"));
+    EXPECT_TRUE(fake.shader_lookups.empty());
+    EXPECT_EQ(test_support::Occurrences(text, "declaration mismatch"), 2u) << "the lines were handed over once";
+}
+
 TEST(FrameReportAtTheFrameEnd, AFrameEndingMoreThan5SecondsAfterTheLastReportMakesOne) {
     renderer_test::ScopedVkTable table;
     renderer_test::PointFrameCycleAt(renderer_test::Gpu());

@@ -7,13 +7,16 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "graphics/device_state/register_shadow.h"
@@ -32,6 +35,7 @@
 #include "kivo/ui/windowed_app_context.h"
 #include "support/guest_image.h"
 #include "support/log_file_capture.h"
+#include "support/temp_folder.h"
 
 
 namespace {
@@ -256,10 +260,9 @@ TEST_F(GpuRendererTest, AnEmptyListPresentsAFrameOfTheNothingShownColour) {
     EXPECT_EQ(TexelsOtherThan(texels, {0.0f, 0.05f, 0.15f, 1.0f}, &first), 0u) << "first other: " << Texel(first);
 }
 
-// Render target 0 cleared by command 26, then the video output's front-buffer
-// resolve of it: the frame shows the clear colour.
-TEST_F(GpuRendererTest, AClearOfRenderTargetZeroAndTheFrontBufferResolveComposeToTheClearColour) {
-    const test_support::GuestImage& guest = *RendererEnvironment::guest;
+// Render target 0 cleared by command 26 to A R G B 0xFF336699, then the
+// video output's front-buffer resolve of it, for one list.
+void ClearAndShowTargetZero(const test_support::GuestImage& guest) {
     constexpr uint32_t kDevice = 0x41230000, kSurface = 0x41240040, kClear = 0x41250080, kTexture = 0x412600C0;
     guest.Write<uint32_t>(native::kTitleDevice, kDevice);
     guest.Write<uint32_t>(kDevice + graphics::device_state::kRenderTargets, kSurface);
@@ -273,11 +276,15 @@ TEST_F(GpuRendererTest, AClearOfRenderTargetZeroAndTheFrontBufferResolveComposeT
     guest.Write<uint32_t>(kClear + native::kClearStencil, 0);
     guest.Write<uint32_t>(kTexture + native::kTextureFetchWord1, 6);
     guest.Write<uint32_t>(kTexture + native::kTextureFetchWord2, 1279u | 719u << 13);
+    native::Renderer_AfterCommand(guest.base(), 26, kClear, 1, 0);
+    native::Renderer_FrontBufferResolve(guest.base(), kDevice, kTexture);
+}
 
-    uint8_t* base = guest.base();
+// Render target 0 cleared, then the video output's front-buffer resolve of
+// it: the frame shows the clear colour.
+TEST_F(GpuRendererTest, AClearOfRenderTargetZeroAndTheFrontBufferResolveComposeToTheClearColour) {
     const uint64_t presented = renderer().presented;
-    native::Renderer_AfterCommand(base, 26, kClear, 1, 0);
-    native::Renderer_FrontBufferResolve(base, kDevice, kTexture);
+    ClearAndShowTargetZero(*RendererEnvironment::guest);
     native::Renderer_EndFrame();
     EXPECT_EQ(renderer().presented, presented + 1) << LogText();
     const std::array<float, 4> clear_color{0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f, 1.0f};
@@ -285,6 +292,42 @@ TEST_F(GpuRendererTest, AClearOfRenderTargetZeroAndTheFrontBufferResolveComposeT
     ASSERT_EQ(texels.size(), size_t{1280} * 720);
     std::array<float, 4> first{};
     EXPECT_EQ(TexelsOtherThan(texels, clear_color, &first), 0u) << "first other: " << Texel(first);
+}
+
+// A file named "now" in the dump folder starts a full dump at the next
+// frame: its picture is written into the folder's first subfolder as
+// shown.pfm, the next two frames hide memory and resolved textures, and then
+// the dump is over. A frame without draws has no draw-ID image or draws.txt.
+TEST_F(GpuRendererTest, ANowFileDumpsTheNextFrameAsShownPfmWithItsPicture) {
+    const test_support::TempFolder folder{"qel_gpu_dump"};
+    FLAGS_native_renderer_dump_storage_().set(folder.path().string());
+    std::FILE* now = std::fopen((folder.path() / "now").c_str(), "w");
+    ASSERT_NE(now, nullptr);
+    std::fclose(now);
+    for (int frame = 0; frame < 3; ++frame) {
+        ClearAndShowTargetZero(*RendererEnvironment::guest);
+        native::Renderer_EndFrame();
+    }
+    FLAGS_native_renderer_dump_storage_().set("");
+    EXPECT_FALSE(renderer().dumping) << LogText();
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "now"));
+    const std::filesystem::path dump = folder.path() / "0";
+    EXPECT_THAT(LogText(), ::testing::HasSubstr("native renderer: dumping into " + dump.string() + "\n"));
+    EXPECT_TRUE(std::filesystem::exists(dump / "hide_memory.pfm"));
+    EXPECT_TRUE(std::filesystem::exists(dump / "hide_resolved.pfm"));
+    EXPECT_FALSE(std::filesystem::exists(dump / "draw_ids.pfm"));
+    EXPECT_FALSE(std::filesystem::exists(dump / "draws.txt"));
+
+    const std::string file = test_support::ReadAll(dump / "shown.pfm");
+    const std::string header = "PF\n1280 720\n-1.0\n";
+    ASSERT_EQ(file.size(), header.size() + size_t{1280} * 720 * 12) << LogText();
+    ASSERT_EQ(file.compare(0, header.size(), header), 0);
+    const float want[3] = {0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f};
+    for (const size_t pixel : {size_t{0}, size_t{1280} * 360 + 640, size_t{1280} * 720 - 1}) {
+        float rgb[3];
+        std::memcpy(rgb, file.data() + header.size() + pixel * 12, 12);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(rgb[c], want[c], 1e-3) << "pixel " << pixel << " channel " << c;
+    }
 }
 
 // Pumps the main thread's events until the window watch marks a resize.

@@ -80,15 +80,20 @@ INSTANTIATE_TEST_SUITE_P(Tables, FrameGammaTableTest,
                                          TableCase{"Power", &native::PowerGammaTable, &EncodePowerLaw}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FrameGammaTable, PowerTakenBackThroughTheDisplayCurveIsTheLinearLevel) {
-    // The display's power curve raised to 2.22 undoes the table's power law,
-    // leaving the sRGB level's linear light (to a few codes of 1,023).
-    const display::GammaCurve back = display::MakeGammaCurve(display::kDisplayGamma, true);
-    const FrameGammaTable& table = native::PowerGammaTable();
-    for (uint32_t k = 0; k < 256; ++k)
-        EXPECT_NEAR(back[table[k]], DecodeSrgb(k / 255.0) * 1023.0, 3.5) << "entry " << k;
+TEST(FrameGammaTable, EachTableTakenBackThroughItsDisplaysCurveIsTheSrgbLevel) {
+    // The display curves to sRGB undo each table's encoding, leaving the
+    // sRGB level k / 255 (to two codes of 1,023); the other display's curve
+    // does not.
+    const display::GammaCurve television = display::MakeGammaCurve(display::kDisplayGamma, true);
+    const display::GammaCurve power = display::MakeGammaCurve({display::kGammaPowerLaw, 2.2222223f}, true);
     const FrameGammaTable& hdtv = native::HdtvGammaTable();
-    EXPECT_GT(std::abs(back[hdtv[128]] - DecodeSrgb(128 / 255.0) * 1023.0), 20.0) << "the other table is not";
+    const FrameGammaTable& power_table = native::PowerGammaTable();
+    for (uint32_t k = 0; k < 256; ++k) {
+        EXPECT_NEAR(television[hdtv[k]], k / 255.0 * 1023.0, 2.0) << "hdtv entry " << k;
+        EXPECT_NEAR(power[power_table[k]], k / 255.0 * 1023.0, 2.0) << "power entry " << k;
+    }
+    EXPECT_GT(std::abs(television[power_table[128]] - 128 / 255.0 * 1023.0), 20.0);
+    EXPECT_GT(std::abs(power[hdtv[128]] - 128 / 255.0 * 1023.0), 20.0);
 }
 
 struct OutputCase {

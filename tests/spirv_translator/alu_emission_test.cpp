@@ -269,9 +269,8 @@ TEST(AluEmission, APointSizeIsBoundedByTheSystemConstantsAsIntegers) {
     };
     const Translated size = TranslateValid(OneExec({write(true)}), kivo::graphics::kVertexShader);
     const Translated other = TranslateValid(OneExec({write(false)}), kivo::graphics::kVertexShader);
-    if (!size.module.IdNamed("xe_var_point_size_edge_flag_kill_vertex")) {
-        GTEST_SKIP() << "the vertex prologue declares no point size variable";
-    }
+    ASSERT_NE(size.module.IdNamed("xe_var_point_size_edge_flag_kill_vertex"), 0u)
+        << "an oPts write declares the point size variable";
     EXPECT_EQ(ExtCount(size.module, kSMax), ExtCount(other.module, kSMax) + 1);
     EXPECT_EQ(ExtCount(size.module, kSMin), ExtCount(other.module, kSMin) + 1);
 }

@@ -376,14 +376,6 @@ TEST(MemoryExport, TheBaseAndTheIndexAddInDwords) {
 // mad eA = c0 * c1 + c2 (c0 zero: eA = c2), then eM0 = c3 and eM1 = c4, and
 // the export at the end of the program.
 TEST(MemoryExport, AnAddressAndDataWrittenByTheAluReachMemoryAtTheEnd) {
-    mc::Alu address;
-    address.vector_op = 11;  // mad
-    address.is_export = true;
-    address.vector_dest = 32;
-    address.vector_mask = "xyzw";
-    address.sources[0] = mc::C(0);
-    address.sources[1] = mc::C(1);
-    address.sources[2] = mc::C(2);
     auto data = [](uint32_t n, uint32_t constant) {
         mc::Alu alu;
         alu.vector_op = 2;  // max of a constant with itself
@@ -394,7 +386,8 @@ TEST(MemoryExport, AnAddressAndDataWrittenByTheAluReachMemoryAtTheEnd) {
         alu.sources[1] = mc::C(constant);
         return mc::Encode(alu);
     };
-    const std::vector<uint32_t> program = Program("aaa", {mc::Encode(address), data(0, 3), data(1, 4)});
+    const std::vector<uint32_t> program =
+        Program("aaa", {ExportAddressMad(mc::C(0), mc::C(1), 2), data(0, 3), data(1, 4)});
     std::vector<uint32_t> floats(4 * 5, 0);
     floats[8] = (1u << 30) | kStreamBase;
     floats[9] = Marked(6);

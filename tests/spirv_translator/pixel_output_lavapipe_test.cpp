@@ -116,52 +116,6 @@ std::string Describe(const Float4& v) {
 
 // ---- Alpha test ----
 
-// Alpha 0.25, 0.5, 0.75 and NaN against a reference of 0.5.
-struct AlphaTestCase {
-    const char* name;
-    uint32_t function;
-    bool passes[4];
-};
-void PrintTo(const AlphaTestCase& c, std::ostream* out) { *out << c.name; }
-
-class AlphaTestTest : public ::testing::TestWithParam<AlphaTestCase> {};
-
-TEST_P(AlphaTestTest, KeepsThePixelsWhoseAlphaPassesAgainstTheReference) {
-    const AlphaTestCase& c = GetParam();
-    const float alphas[4] = {0.25f, 0.5f, 0.75f, kNaN};
-    std::vector<FixtureVertex> vertices;
-    for (uint32_t x = 0; x < 4; ++x) AddRectangle(vertices, 4, 1, x, 0, x + 1, 1, 0.0f, {{0.125f, 2.0f, -3.0f, alphas[x]}});
-    GraphicsDraw draw = DrawOf(vertices, TranslatePixel({Export(0, 0)}, PixelModification(0b1, 1)), 4, 1);
-    draw.system_constants[kFlagsWord] = c.function << 16;
-    draw.system_constants[kAlphaTestReferenceWord] = Bits(0.5f);
-    draw.colors = {ColorTarget::Float(VK_FORMAT_R32G32B32A32_SFLOAT, kCleared)};
-    const GraphicsRun run = RunDrawOnLavapipe(draw);
-    ASSERT_TRUE(run.ran) << run.error;
-    for (uint32_t x = 0; x < 4; ++x) {
-        const Float4 got = run.colors[0].Color(x, 0);
-        if (c.passes[x]) {
-            EXPECT_EQ(got[0], 0.125f) << "alpha " << alphas[x] << " was dropped";
-            EXPECT_EQ(Bits(got[3]), Bits(alphas[x]));
-        } else {
-            EXPECT_EQ(got, kCleared) << "alpha " << alphas[x] << " was kept";
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    EveryFunction, AlphaTestTest,
-    ::testing::Values(AlphaTestCase{"NeverPassesAnything", 0, {false, false, false, false}},
-                      AlphaTestCase{"LessPassesOnlyTheLowerAlpha", 1, {true, false, false, false}},
-                      AlphaTestCase{"EqualPassesOnlyTheReference", 2, {false, true, false, false}},
-                      AlphaTestCase{"LessOrEqualPassesUpToTheReference", 3, {true, true, false, false}},
-                      AlphaTestCase{"GreaterPassesOnlyTheHigherAlpha", 4, {false, false, true, false}},
-                      AlphaTestCase{"NotEqualPassesNaNToo", 5, {true, false, true, true}},
-                      AlphaTestCase{"GreaterOrEqualPassesFromTheReferenceUp", 6, {false, true, true, false}},
-                      AlphaTestCase{"AlwaysPassesNaNToo", 7, {true, true, true, true}}),
-    [](const ::testing::TestParamInfo<AlphaTestCase>& info) { return std::string(info.param.name); });
-
-// ---- Alpha to coverage ----
-
 // The host sample mask alpha to coverage gives a pixel: each guest sample
 // passes when the alpha reaches its threshold lowered by the dither, and
 // sets its host sample's bit. Two guest samples use host samples 0 and 3, or
@@ -184,6 +138,83 @@ uint32_t AlphaToCoverageMask(uint32_t guest_samples, float alpha, uint32_t dithe
     }
     return mask;
 }
+
+// Alpha 0.25, 0.5, 0.75 and NaN against a reference of 0.5, on a target of
+// `samples` samples drawn as that many guest samples. With alpha to coverage
+// (which needs the sample mask output) a passing pixel keeps the samples the
+// dithered alpha reaches; without it, all of them.
+struct AlphaTestCase {
+    const char* name;
+    uint32_t function;
+    bool passes[4];
+    uint32_t samples = 1;
+    uint32_t alpha_to_mask = 0;
+};
+void PrintTo(const AlphaTestCase& c, std::ostream* out) { *out << c.name; }
+
+class AlphaTestTest : public ::testing::TestWithParam<AlphaTestCase> {};
+
+TEST_P(AlphaTestTest, KeepsThePixelsWhoseAlphaPassesAgainstTheReference) {
+    const AlphaTestCase& c = GetParam();
+    const float alphas[4] = {0.25f, 0.5f, 0.75f, kNaN};
+    Features features;
+    features.sample_mask_output_ = c.alpha_to_mask != 0;
+    std::vector<FixtureVertex> vertices;
+    for (uint32_t x = 0; x < 4; ++x) AddRectangle(vertices, 4, 1, x, 0, x + 1, 1, 0.0f, {{0.125f, 2.0f, -3.0f, alphas[x]}});
+    GraphicsDraw draw = DrawOf(vertices, TranslatePixel({Export(0, 0)}, PixelModification(0b1, 1), features), 4, 1);
+    draw.samples = c.samples;
+    draw.system_constants[kFlagsWord] = c.function << 16 | uint32_t(std::countr_zero(c.samples)) << 13;
+    draw.system_constants[kAlphaTestReferenceWord] = Bits(0.5f);
+    draw.system_constants[kAlphaToMaskWord] = c.alpha_to_mask;
+    draw.colors = {ColorTarget::Float(VK_FORMAT_R32G32B32A32_SFLOAT, kCleared)};
+    const GraphicsRun run = RunDrawOnLavapipe(draw);
+    ASSERT_TRUE(run.ran) << run.error;
+    for (uint32_t x = 0; x < 4; ++x) {
+        const uint32_t dither = c.alpha_to_mask >> (2 * (x & 1)) & 3;  // row 0: places 0 and 1 of the quad
+        uint32_t expected = 0;
+        if (c.passes[x]) {
+            expected = c.alpha_to_mask ? AlphaToCoverageMask(c.samples, alphas[x], dither) : (1u << c.samples) - 1;
+        }
+        uint32_t covered = 0;
+        for (uint32_t s = 0; s < c.samples; ++s) {
+            const Float4 got = run.colors[0].Color(x, 0, s);
+            if (got == kCleared) continue;
+            covered |= 1u << s;
+            EXPECT_EQ(got[0], 0.125f) << Describe(got);
+            EXPECT_EQ(Bits(got[3]), Bits(alphas[x]));
+        }
+        EXPECT_EQ(covered, expected) << "alpha " << alphas[x] << ": samples kept";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFunction, AlphaTestTest,
+    ::testing::Values(AlphaTestCase{"NeverPassesAnything", 0, {false, false, false, false}},
+                      AlphaTestCase{"LessPassesOnlyTheLowerAlpha", 1, {true, false, false, false}},
+                      AlphaTestCase{"EqualPassesOnlyTheReference", 2, {false, true, false, false}},
+                      AlphaTestCase{"LessOrEqualPassesUpToTheReference", 3, {true, true, false, false}},
+                      AlphaTestCase{"GreaterPassesOnlyTheHigherAlpha", 4, {false, false, true, false}},
+                      AlphaTestCase{"NotEqualPassesNaNToo", 5, {true, false, true, true}},
+                      AlphaTestCase{"GreaterOrEqualPassesFromTheReferenceUp", 6, {false, true, true, false}},
+                      AlphaTestCase{"AlwaysPassesNaNToo", 7, {true, true, true, true}},
+                      // Four samples: a failing pixel loses every sample.
+                      AlphaTestCase{"NeverPassesAnySampleOfFour", 0, {false, false, false, false}, 4},
+                      AlphaTestCase{"LessOrEqualKeepsAllFourSamplesUpToTheReference", 3, {true, true, false, false},
+                                    4},
+                      AlphaTestCase{"NotEqualKeepsAllFourSamplesOfNaN", 5, {true, false, true, true}, 4},
+                      // Then alpha to coverage on the pixels that passed, every
+                      // dither 0: alpha 0.5 keeps host samples 1 and 2, 0.75
+                      // samples 0 to 2.
+                      AlphaTestCase{"GreaterOrEqualThenAlphaToCoverageOnFourSamples", 6, {false, true, true, false},
+                                    4, 0x100},
+                      // Dither 3 at odd columns would cover alpha 0.5, which
+                      // the test has already dropped; NaN passes the test but
+                      // reaches no threshold.
+                      AlphaTestCase{"NotEqualThenAlphaToCoverageOnFourSamples", 5, {true, false, true, true}, 4,
+                                    0b1100}),
+    [](const ::testing::TestParamInfo<AlphaTestCase>& info) { return std::string(info.param.name); });
+
+// ---- Alpha to coverage ----
 
 TEST(AlphaToCoverage, TheModelGivesTheWorkedMasks) {
     EXPECT_EQ(AlphaToCoverageMask(4, 0.5f, 0), 0b0110u);

@@ -176,6 +176,49 @@ TEST(RectangleListOnLavapipe, TheTranslationKeepsEachGuestVertexsOutputs) {
     }
 }
 
+TEST(RectangleListOnLavapipe, EveryGuestVertexsMemoryExportReachesMemory) {
+    // With the translator's ALU and vertex stores, each guest vertex exports
+    // 100 + its index (r0.x) to element r0.x of a stream of 32-bit floats:
+    // eA = r0.xxxx * c0 + c1, eM0 = r0 + c2. The export of guest vertices 0
+    // and 1 is flushed before the program restarts with cleared export
+    // registers; that of guest vertex 2 at the end. (Host vertex 0 alone
+    // exports for its rectangle.)
+    constexpr uint32_t kStream = 160, kFill = 0xAAAAAAAA;
+    mc::VertexFetch position;
+    position.slot = kSlot, position.format = 38, position.stride = kVertexWords, position.dest = 1;
+    mc::VertexFetch color = position;
+    color.mini = true, color.offset = 4, color.dest = 2;
+    mc::Alu data;
+    data.vector_op = 0;  // add
+    data.is_export = true;
+    data.vector_dest = 33;
+    data.vector_mask = "xyzw";
+    data.sources[0] = mc::R(0);
+    data.sources[1] = mc::C(2);
+    VertexDraw d = RectangleDraw({At(-1, -1), At(0.5f, -1), At(-1, 0.5f)});
+    d.microcode = Program("ffaaaa", {mc::Encode(position), mc::Encode(color), Move(62, 1), Move(0, 2),
+                                     ExportAddressMad(mc::R(0, "xxxx"), mc::C(0), 1), mc::Encode(data)});
+    d.moving_alu = false;
+    d.features.vertex_stores_and_atomics_ = true;
+    // c1: the stream's base, index 2^23 + 0 (r0.x added by c0.y), format 36
+    // and limit 16, the small integers as floats 2^23 + n.
+    auto marked = [](uint32_t n) { return 0x4B000000u | n; };
+    const uint32_t c0[4] = {0, FloatBits(1.0f), 0, 0};
+    const uint32_t c1[4] = {(1u << 30) | kStream, marked(0), marked(36 << 8), marked(16)};
+    const uint32_t c2[4] = {FloatBits(100.0f), 0, 0, 0};
+    for (const uint32_t* c : {c0, c1, c2}) d.float_constants.insert(d.float_constants.end(), c, c + 4);
+    d.memory = VertexBuffer(d.vertices);
+    for (uint32_t i = kStream; i < kStream + 8; ++i) d.memory[i] = kFill;
+    const VertexDrawResult r = DrawTranslated(d);
+    ASSERT_TRUE(r.ran);
+    ExpectRectangle(r.run, 0.5f, 0.5f);
+    const std::vector<uint32_t>& memory = r.run.guest_memory[0];
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(memory[kStream + i], FloatBits(100.0f + float(i))) << "guest vertex " << i;
+    }
+    EXPECT_EQ(memory[kStream + 3], kFill);
+}
+
 // ---- Point sprites ----
 
 std::vector<uint32_t> PointCoordinatesToColor() {

@@ -58,6 +58,20 @@ inline Translated Translate(const std::vector<uint32_t>& words, uint32_t stage, 
     return TranslateWith(translator, *shader, modification);
 }
 
+// mad eA = a * b + c<stream>: an export address written as the analysis
+// recognises a stream's, the addend an absolute float constant.
+inline mc::Triple ExportAddressMad(mc::Source a, mc::Source b, uint32_t stream) {
+    mc::Alu alu;
+    alu.vector_op = 11;  // mad
+    alu.is_export = true;
+    alu.vector_dest = 32;
+    alu.vector_mask = "xyzw";
+    alu.sources[0] = a;
+    alu.sources[1] = b;
+    alu.sources[2] = mc::C(stream);
+    return mc::Encode(alu);
+}
+
 // An ALU instruction that writes r<index>.x.
 inline mc::Triple AluInto(uint32_t index) {
     mc::Alu alu;

@@ -65,6 +65,8 @@ struct VertexDraw {
     VkPrimitiveTopology topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
     std::vector<uint32_t> fragment_module;  // default: Location 0 to target 0
     uint32_t size = 4;
+    bool moving_alu = true;                 // false: the translator's own ALU
+    std::vector<uint32_t> float_constants;  // vertex float constants, packed as the translation reads them
 };
 
 struct VertexDrawResult {
@@ -76,8 +78,9 @@ struct VertexDrawResult {
 inline VertexDrawResult DrawTranslated(const VertexDraw& d) {
     VertexDrawResult result;
     auto shader = AnalyzedShader(d.microcode, kivo::graphics::kVertexShader);
-    MovingTranslator translator(d.features);
-    result.translated = TranslateWith(translator, *shader, d.modification);
+    MovingTranslator moving(d.features);
+    SpirvShaderTranslator full(d.features);
+    result.translated = TranslateWith(d.moving_alu ? moving : full, *shader, d.modification);
     EXPECT_TRUE(result.translated.valid);
     const Validation validation = Validate(result.translated.module.words());
     EXPECT_TRUE(validation.ok) << validation.output;
@@ -92,6 +95,7 @@ inline VertexDrawResult DrawTranslated(const VertexDraw& d) {
     draw.depth = DepthTarget{.clear = 1.0f};
     draw.guest_memory = {d.memory.empty() ? VertexBuffer(d.vertices) : d.memory};
     draw.system_constants = d.system.words;
+    draw.vertex_float_constants = d.float_constants;
     draw.fetch_constants.assign(192, 0);
     SetVertexFetchConstant(draw.fetch_constants, kSlot, kBufferWord * 4, 0);
     result.run = RunDrawOnLavapipe(draw);

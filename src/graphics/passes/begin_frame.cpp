@@ -98,6 +98,7 @@ void Passes::BeginFrame(uint32_t frame) {
     s.rendering_active = false;
     s.last_draw.valid = false;
     s.frame_main_view_pixel_shaders.clear();
+    s.id_draws.clear();  // a frame not captured leaves none for the next
     s.front_buffer_target = nullptr;
     s.frame_resolves.clear();
     s.mirror_handled.clear();
@@ -108,14 +109,17 @@ void Passes::BeginFrame(uint32_t frame) {
         Buffers_OnFrameStart([&s](uint32_t begin, uint32_t end) { return s.texture_cache.Holds(begin, end); });
     }
 
-    // The texture-binding and shader-lookup logs count their frames here, with
-    // their parts. The index-range cache starts its frame (and, with its log
-    // on, takes the pending writes and counts them).
+    // The texture-binding and shader-lookup logs count their frames here.
+    // The index-range cache starts its frame (and, with its log on, takes the
+    // pending writes and counts them).
+    if (s.switches.log_texture_bindings) ++s.texture_binding_stats.frames;
+    if (s.switches.log_shader_lookups) s.lookup_statistics.CountFrame();
     s.index_ranges.BeginFrame(s.switches.log_index_ranges);
     s.inline_bump = 0;
     s.BeginDiagnosticsFrame();
-    // The dumps' recorded draws and the texture-set reuse lists are emptied
-    // here, with their parts.
+    // The dumps' recorded draws are emptied here, with their part. No
+    // texture set of this ring's last frame holds once its pools are reset.
+    s.ResetTextureSets();
 
     if (frame < s.rings.size()) {
         State::Ring& ring = s.rings[frame];

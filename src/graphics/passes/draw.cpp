@@ -9,6 +9,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+
+#include <fmt/format.h>
 
 #include "base/log.h"
 #include "graphics/draw_state/color_mask.h"
@@ -22,6 +25,7 @@
 #include "graphics/renderer/vulkan_table.h"
 #include "graphics/renderer_layout/render_target.h"
 #include "graphics/shader_cache/shader_cache.h"
+#include "graphics/wrappers/vertex_shader_loads.h"
 #include "guest/window_access.h"
 
 namespace native {
@@ -54,6 +58,7 @@ constexpr uint32_t kModeControl = 0x2205, kVteControl = 0x2206;
 
 constexpr uint32_t kPrimitiveRestart = 1u << 21;
 constexpr uint64_t kMotionBlurPixelShader = 0x7EB16456AAD56CBAull;
+constexpr uint32_t kPixelFloatConstants = 0x1700;  // in the device record
 constexpr uint32_t kNoIndexCacheKey = 0xFFFFFFFF;
 
 uint32_t Word(const uint8_t* base, uint32_t address) { return guest::LoadWrapped<uint32_t>(base, address); }
@@ -78,8 +83,10 @@ VkDescriptorSet ConstantSet(const Passes::State& s) {
 }
 
 // The vertex data of each fetch constant the vertex shader reads, as far as
-// its bindings reach for the draw's highest vertex.
-void CopyVertexData(Passes::State& s, uint8_t* base, const TranslatedShader& vertex, uint32_t range_max) {
+// its bindings reach for the draw's highest vertex. With the mirror check,
+// the bytes of the draw's vertices within each copy are counted for it.
+void CopyVertexData(Passes::State& s, uint8_t* base, const TranslatedShader& vertex, uint32_t range_min,
+                    uint32_t range_max) {
     DrawCounters& d = s.stats.draws;
     for (uint32_t j = 0; j < 96; ++j) {
         if (((vertex.vertex_fetch_constants[j / 32] >> (j % 32)) & 1) == 0) continue;
@@ -98,8 +105,75 @@ void CopyVertexData(Passes::State& s, uint8_t* base, const TranslatedShader& ver
                 length = needed;
             }
         }
-        // The mirror check's drawn byte ranges come with the mirror checks.
+        if (s.switches.check_mirror_frames && range_min <= range_max) {
+            for (const auto& [fetch_constant, stride] : vertex.vertex_bindings) {
+                if (fetch_constant != j) continue;
+                const uint64_t first = std::min(length, uint64_t{range_min} * 4 * stride);
+                const uint64_t end = std::min(length, (uint64_t{range_max} + 1) * 4 * stride);
+                if (end > first) s.mirror_changes.drawn_vertex_bytes += end - first;
+            }
+        }
         s.Mirror(base, address, static_cast<uint32_t>(length), false, ~uint64_t{0});
+    }
+}
+
+// The glow pass's draw: counted as a cross-fade of the frame, with the text
+// of its colours and constants rebuilt and the base address of the texture
+// it reads.
+void NoteGlowDraw(Passes::State& s, const uint8_t* base, uint32_t device, const DrawCall& call,
+                  const TranslatedShader& pixel) {
+    Passes::State::GlowFrame& glow = s.glow_frame;
+    ++glow.cross_fades;
+    glow.constants.clear();
+    auto out = std::back_inserter(glow.constants);
+    if (call.inline_draw != 0) {
+        // The first vertex's colour, four big-endian floats at its byte 16, as
+        // the inline draw copied it into the mirror the draws read.
+        const uint32_t mirror = DrawnMirror(s);
+        const uint64_t at = uint64_t{call.inline_data_offset} + 16;
+        if (mirror < s.mirrors.size() && s.mirrors[mirror].mapped != nullptr && at + 16 <= kMirrorSize) {
+            float colour[4];
+            for (uint32_t i = 0; i < 4; ++i) {
+                uint32_t word;
+                std::memcpy(&word, s.mirrors[mirror].mapped + at + 4 * i, 4);
+                colour[i] = std::bit_cast<float>(__builtin_bswap32(word));
+            }
+            fmt::format_to(out, "vertex color {:.4g} {:.4g} {:.4g} {:.4g}; ", colour[0], colour[1], colour[2],
+                           colour[3]);
+        }
+    }
+    for (uint32_t n : FloatRegisters(&pixel)) {
+        const uint32_t at = device + kPixelFloatConstants + 16 * n;
+        fmt::format_to(out, "c{} {:.4g} {:.4g} {:.4g} {:.4g}; ", n, std::bit_cast<float>(Word(base, at)),
+                       std::bit_cast<float>(Word(base, at + 4)), std::bit_cast<float>(Word(base, at + 8)),
+                       std::bit_cast<float>(Word(base, at + 12)));
+    }
+    if (!pixel.textures.empty()) {
+        const uint32_t n = pixel.textures.front().fetch_constant & 31;
+        glow.last_read = s.registers[kFetchRegisters + 6 * n + 1] & 0x1FFFF000;
+    }
+}
+
+// The fetch constants a recorded draw's shaders read: the vertex fetch
+// constants of the vertex shader, then the textures of the vertex shader
+// and of the pixel shader, each with its words from the register file.
+void RecordFetches(const kivo::graphics::RegisterFile& r, const TranslatedShader& vertex, const TranslatedShader* pixel,
+                   Passes::State::RecordedDraw& record) {
+    for (uint32_t j = 0; j < 96; ++j) {
+        if (((vertex.vertex_fetch_constants[j / 32] >> (j % 32)) & 1) == 0) continue;
+        record.vertex_fetches.push_back({j, r[kFetchRegisters + 2 * j], r[kFetchRegisters + 2 * j + 1]});
+    }
+    const TranslatedShader* stages[2] = {&vertex, pixel};
+    for (uint8_t stage = 0; stage < 2; ++stage) {
+        if (stages[stage] == nullptr) continue;
+        for (const ShaderTexture& t : stages[stage]->textures) {
+            Passes::State::RecordedDraw::Texture& texture = record.textures.emplace_back();
+            texture.stage = stage;
+            texture.fetch_constant = t.fetch_constant;
+            texture.view_type = t.view_type;
+            texture.flag = t.binding_flag ? 1 : 0;
+            for (uint32_t i = 0; i < 6; ++i) texture.words[i] = r[kFetchRegisters + 6 * (t.fetch_constant & 31) + i];
+        }
     }
 }
 
@@ -182,16 +256,39 @@ void Passes::State::Draw(VkCommandBuffer cmd, uint8_t* base, uint32_t device, co
     const uint8_t* vs_bytes = PhysicalByte(base, vs.offset);
     const uint8_t* ps_bytes = pixel_object ? PhysicalByte(base, ps.offset) : nullptr;
 
-    // 5. Vertex declaration patches. The library's patched copy of the
-    // microcode comes with the patch record of the command wrappers; until
-    // then a mismatch is only counted.
+    // 5. Vertex declaration patches. The library patches a vertex shader's
+    // microcode for the declaration it is loaded with and keeps the last
+    // patched microcode; a draw whose object was patched for another
+    // declaration than the bound one takes that copy when it is this
+    // object's for the bound declaration, with the microcode's size.
     const uint32_t patched_for = Word(base, vertex_object + kVertexPatchedFor);
     const uint32_t declaration = Word(base, device + kVertexDeclaration);
     const uint32_t bound_id = declaration ? Word(base, declaration + kDeclarationId) : 0;
+    const uint32_t patch_count = VertexShaderLoadCount();
+    const bool this_draw_patched = patch_count != last_patch_count;
+    last_patch_count = patch_count;
+    bool patched_copy = false;
+    uint32_t used_patched_for = patched_for;
+    LoadedVertexShaderRecord loaded;
     if (patched_for != bound_id) {
-        ++d.other_declaration;
-        if (d.declaration_example.declaration == 0 && d.declaration_example.bound == 0) {
-            d.declaration_example = {patched_for, bound_id};
+        loaded = LoadedVertexShader();
+        if (loaded.object == vertex_object && loaded.declaration_id == bound_id && loaded.microcode.size() == vs.size) {
+            vs_bytes = loaded.microcode.data();
+            patched_copy = true;
+            used_patched_for = bound_id;
+            ++d.patched_copy;
+        } else {
+            ++d.other_declaration;
+            if (this_draw_patched) ++d.patched_in_call;
+            if (!declaration_lines.full()) {
+                const VertexShaderLoadNote last = LastVertexShaderLoad();
+                declaration_lines.Add({vertex_object, patched_for, MicrocodeHash(vs_bytes, vs.size), declaration,
+                                       bound_id, this_draw_patched, last.object, last.declaration,
+                                       last.declaration_id});
+            }
+            if (d.declaration_example.declaration == 0 && d.declaration_example.bound == 0) {
+                d.declaration_example = {patched_for, bound_id};
+            }
         }
     }
 
@@ -215,31 +312,34 @@ void Passes::State::Draw(VkCommandBuffer cmd, uint8_t* base, uint32_t device, co
         }
         return lookup;
     };
+    ShaderLookupFields fields;
+    fields.vertex_object = vertex_object;
+    fields.vertex_microcode = Word(base, vertex_object + kVertexMicrocode);
+    fields.vertex_size = Word(base, vertex_object + kVertexMicrocodeSize);
+    fields.patched_for = used_patched_for;
+    fields.bound_declaration = bound_id;
+    fields.pixel_object = pixel_object;
+    fields.pixel_microcode = pixel_object ? Word(base, pixel_object + kPixelMicrocode) : 0;
+    fields.pixel_size = pixel_object ? Word(base, pixel_object + kPixelMicrocodeSize) : 0;
+    fields.program_control = program_control;
+    fields.context_misc = context_misc;
+    fields.primitive_type = call.primitive_type;
     ShaderLookup lookup;
-    if (switches.cache_shader_lookups && !switches.log_shader_lookups) {
-        ShaderLookupFields fields;
-        fields.vertex_object = vertex_object;
-        fields.vertex_microcode = Word(base, vertex_object + kVertexMicrocode);
-        fields.vertex_size = Word(base, vertex_object + kVertexMicrocodeSize);
-        fields.patched_for = patched_for;
-        fields.bound_declaration = bound_id;
-        fields.pixel_object = pixel_object;
-        fields.pixel_microcode = pixel_object ? Word(base, pixel_object + kPixelMicrocode) : 0;
-        fields.pixel_size = pixel_object ? Word(base, pixel_object + kPixelMicrocodeSize) : 0;
-        fields.program_control = program_control;
-        fields.context_misc = context_misc;
-        fields.primitive_type = call.primitive_type;
+    if (switches.cache_shader_lookups && !patched_copy && !switches.log_shader_lookups) {
         lookup = shader_lookups.Lookup(MakeShaderLookupKey(fields), pixel_object != 0, compute);
     } else {
-        // The lookup statistics come with the shader reports.
         lookup = compute();
+        if (switches.log_shader_lookups) {
+            lookup_statistics.CountDraw(fields, patched_copy, lookup.vertex_hash, lookup.pixel_hash, patch_count);
+        }
     }
     const TranslatedShader* vertex = lookup.vertex;
     const TranslatedShader* pixel = lookup.pixel;
 
-    // 7. Parameter generation (its per-shader details come with the
-    // interface report).
+    // 7. Parameter generation, with the interfaces of each pixel shader
+    // kept for the report while the log level shows them.
     if (ps_bytes && lookup.interface.param_gen_interpolator < 16) ++d.ps_param_gen;
+    if (ps_bytes && detailed_draw_records) interface_report.Note(lookup.pixel_hash, lookup.interface, program_control);
 
     // 8. Translation failures.
     if (vertex == nullptr || (pixel_object != 0 && pixel == nullptr)) return Fail(*this, kFailShaderTranslation);
@@ -257,8 +357,7 @@ void Passes::State::Draw(VkCommandBuffer cmd, uint8_t* base, uint32_t device, co
         return;
     }
 
-    // 10. The frame's draw records for a dump (their vertex fetch and
-    // texture lists come with the frame dumps).
+    // 10. The frame's draw records for a dump.
     if (switches.record_draws) {
         RecordedDraw& record = recorded_draws.emplace_back();
         const Target& described = color != nullptr ? *color : *depth;
@@ -281,8 +380,13 @@ void Passes::State::Draw(VkCommandBuffer cmd, uint8_t* base, uint32_t device, co
         record.color_mask = r[0x2104];
         for (uint32_t i = 0; i < 4; ++i) record.blend_constant[i] = r[kBlendRed + i];
         record.alpha_ref = r[kAlphaRef];
+        RecordFetches(r, *vertex, pixel, record);
     }
-    // 11. The glow log's draws come with the glow log's draw side.
+    // 11. The glow pass's cross-fade, for the glow log: its inline colour,
+    // the pixel constants it reads and the texture it reads.
+    if (switches.log_glow && pixel != nullptr && pixel->hash == glow_pixel_shader) {
+        NoteGlowDraw(*this, base, device, call, *pixel);
+    }
 
     // 12. For the mirror checks.
     last_vertex_hash = vertex->hash;
@@ -378,7 +482,18 @@ void Passes::State::Draw(VkCommandBuffer cmd, uint8_t* base, uint32_t device, co
         system.w[31 + i] = FloatBits(viewport.ndc_scale[i]);
         system.w[35 + i] = FloatBits(viewport.ndc_offset[i]);
     }
-    // Words 44-51, the textures' swizzled signs, come with the texture cache.
+    // Words 44-51: per fetch constant a texture binding of either shader
+    // uses, one byte (byte n of the 32 for fetch constant n) of which of the
+    // texture's outputs come out of its swizzle signed.
+    for (const TranslatedShader* shader : {vertex, pixel}) {
+        if (shader == nullptr) continue;
+        for (const ShaderTexture& texture : shader->textures) {
+            const uint32_t n = texture.fetch_constant & 31;
+            TextureFetch fetch;
+            for (uint32_t i = 0; i < 6; ++i) fetch[i] = r[kFetchRegisters + 6 * n + i];
+            system.w[44 + n / 4] |= uint32_t{TextureCache::SwizzledSigns(fetch)} << (8 * (n % 4));
+        }
+    }
     system.w[68] = r[kAlphaRef];
     for (uint32_t i = 0; i < 4; ++i) {
         const int32_t bias = static_cast<int32_t>(r[kColorInfo[i]] << 6) >> 26;  // bits 20-25, signed
@@ -405,11 +520,11 @@ void Passes::State::Draw(VkCommandBuffer cmd, uint8_t* base, uint32_t device, co
         return Fail(*this, kFailConstantsRingFull);
     }
 
-    // 20. Texture sets (placeholders until the texture cache: see
-    // draw_textures.cpp).
+    // 20. Texture sets.
     const VkDescriptorSetLayout vertex_layout = GetTextureLayout(vertex, VK_SHADER_STAGE_VERTEX_BIT);
     const VkDescriptorSetLayout pixel_layout = GetTextureLayout(pixel, VK_SHADER_STAGE_FRAGMENT_BIT);
     if (vertex_layout == VK_NULL_HANDLE || pixel_layout == VK_NULL_HANDLE) return Fail(*this, kFailTextureSetLayout);
+    if (switches.log_texture_bindings) CountDrawBindings(vertex, pixel);
     const VkDescriptorSet vertex_set = GetTextureSet(base, vertex, vertex_layout, 0);
     const VkDescriptorSet pixel_set = vertex_set ? GetTextureSet(base, pixel, pixel_layout, 1) : VK_NULL_HANDLE;
     if (vertex_set == VK_NULL_HANDLE || pixel_set == VK_NULL_HANDLE) return Fail(*this, kFailTextureSet);
@@ -462,7 +577,7 @@ void Passes::State::Draw(VkCommandBuffer cmd, uint8_t* base, uint32_t device, co
         if (index_data_offset <= 0xFFFFFFFF) {
             Mirror(base, static_cast<uint32_t>(index_data_offset), n * index_size, true, newest);
         }
-        CopyVertexData(*this, base, *vertex, range_max);
+        CopyVertexData(*this, base, *vertex, range_min, range_max);
     }
 
     // 24. Rendering.
@@ -575,9 +690,6 @@ void Passes::State::Draw(VkCommandBuffer cmd, uint8_t* base, uint32_t device, co
 
     // 28. Counting.
     ++d.drawn;
-    for (const TranslatedShader* shader : {vertex, pixel}) {
-        if (shader != nullptr) stats.unsampled_textures += shader->textures.size();
-    }
     if (is_inline) {
         switch (call.primitive_type) {
             case kPrimitiveTriangleList: ++d.inline_by_kind[0]; break;
@@ -587,7 +699,21 @@ void Passes::State::Draw(VkCommandBuffer cmd, uint8_t* base, uint32_t device, co
             default: break;
         }
     }
-    // A dumped frame's draw-ID records come with the frame dumps.
+    // The draw again for the draw-ID image of a recorded frame.
+    if (switches.record_draws && main_view && !is_inline) {
+        IdDraw& again = id_draws.emplace_back();
+        again.id = static_cast<uint32_t>(recorded_draws.size() - 1);
+        again.sets = sets;
+        again.offsets = offsets;
+        again.viewport = vp;
+        again.scissor = sc;
+        again.index_data_offset = index_data_offset;
+        again.index_32bit = index_32bit;
+        again.index_count = n;
+        again.key = key;
+        again.depth_bias_constant = bias_constant;
+        again.depth_bias_slope = bias_slope;
+    }
 }
 
 }  // namespace native

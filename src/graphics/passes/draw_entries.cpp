@@ -22,6 +22,18 @@ constexpr uint32_t kInlineFetchGroup = 31;
 constexpr uint32_t kIndexOffsetRegister = 0x2102;  // VGT_INDX_OFFSET
 constexpr uint64_t kFirstMaskBit = uint64_t{1} << 63;
 
+// The device's register shadow into the register file, counted in the
+// statistics when the register reads are logged.
+uint32_t ReadDrawRegisters(Passes::State& s, uint8_t* base) {
+    const uint32_t device = guest::load_be<uint32_t>(base, kTitleDevice);
+    if (s.switches.log_register_reads) {
+        ReadRegisters(base, device, s.registers, s.stats.register_reads);
+    } else {
+        ReadRegisters(base, device, s.registers);
+    }
+    return device;
+}
+
 }  // namespace
 
 void Passes::AfterDraw(VkCommandBuffer cmd, uint8_t* base, uint32_t command, uint32_t records, uint32_t count) {
@@ -30,10 +42,8 @@ void Passes::AfterDraw(VkCommandBuffer cmd, uint8_t* base, uint32_t command, uin
         s.stats.unsupported_draws += count;
         return;
     }
-    // The read with statistics (log_register_reads) comes with the frame
-    // statistics. The registers are read even for no draws.
-    const uint32_t device = guest::load_be<uint32_t>(base, kTitleDevice);
-    ReadRegisters(base, device, s.registers);
+    // The registers are read even for no draws.
+    const uint32_t device = ReadDrawRegisters(s, base);
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t record = guest::ElementAddress(records, i, 12);
         DrawCall call;
@@ -60,8 +70,7 @@ void Passes::InlineDraw(VkCommandBuffer cmd, uint8_t* base, uint32_t primitive, 
     guest::CopyFromGuest(base, data, s.mirrors[place.mirror].mapped + place.address, place.size);
     s.stats.bytes_copied += place.size;
 
-    const uint32_t device = guest::load_be<uint32_t>(base, kTitleDevice);
-    ReadRegisters(base, device, s.registers);
+    const uint32_t device = ReadDrawRegisters(s, base);
     const auto words = InlineFetchWords(place.address, place.size);
     for (uint32_t i = 0; i < words.size(); ++i) s.registers[kInlineFetchRegister + i] = words[i];
     s.registers[kIndexOffsetRegister] = 0;

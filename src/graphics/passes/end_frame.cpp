@@ -42,7 +42,9 @@ VkExtent2D Passes::EndFrame(VkCommandBuffer cmd, int show_resolve, bool capture,
     state.last_frame_resolves = state.frame_resolves.size();
     if (state.switches.log_glow) state.EndGlowFrame(Renderer_ReplayingLogicList(), SteadyNanoseconds());
     if (state.switches.check_late_writes) state.CheckLateWrites();
-    // The main view's pixel shader lists come with the draw translation.
+    // This frame's main-view pixel shaders become the list the dumps and the
+    // pixel-shader cycle walk.
+    state.main_view_pixel_shaders = state.frame_main_view_pixel_shaders;
     LogFrameResolves(state);
 
     const CompositionPlan plan = state.Compose(cmd, show_resolve);

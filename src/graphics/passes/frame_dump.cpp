@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -17,16 +18,21 @@
 #include <vector>
 
 #include "base/log.h"
+#include "graphics/passes/fixed_shaders.h"
 #include "graphics/passes/gpu_memory_tally.h"
 #include "graphics/passes/state.h"
 #include "graphics/renderer/vulkan_table.h"
 #include "graphics/texture_cache/texture_cache.h"
+#include "passes_shaders/draw_id_frag.h"
 
 namespace native {
 namespace {
 
 using Dumped = Passes::State::Dumped;
 using RecordedDraw = Passes::State::RecordedDraw;
+using IdDraw = Passes::State::IdDraw;
+
+constexpr uint32_t kNoDraw = 0xFFFFFFFFu;  // a draw-ID pixel no draw covered
 
 uint32_t BytesPerTexel(VkFormat format) {
     switch (format) {
@@ -90,7 +96,7 @@ void ConvertTexel(VkFormat format, const uint8_t* t, float rgb[3]) {
             break;
         case VK_FORMAT_R32_UINT: {
             const uint32_t id = Load<uint32_t>(t);
-            rgb[0] = rgb[1] = rgb[2] = id == 0xFFFFFFFFu ? -1.0f : static_cast<float>(id);
+            rgb[0] = rgb[1] = rgb[2] = id == kNoDraw ? -1.0f : static_cast<float>(id);
             break;
         }
         case VK_FORMAT_R32_SFLOAT:
@@ -192,10 +198,116 @@ void Passes::State::RecordDump(const std::string& name, VkFormat format, Extent 
     dump_offset += (bytes + 15) & ~uint64_t{15};
 }
 
+VkPipeline Passes::State::GetDrawIdPipeline(const PipelineKey& draw_key) {
+    // No draw's key has a null pixel module with no colour format and no
+    // samples, so the two kinds never share an entry of the map.
+    PipelineKey key = draw_key;
+    key.pixel_module = VK_NULL_HANDLE;
+    key.blend = {};
+    key.color_format = 0;
+    key.samples = 0;
+    auto [entry, inserted] = pipelines.try_emplace(key, VK_NULL_HANDLE);
+    if (!inserted) return entry->second;
+    const auto layout = push_constant_layouts.find(draw_key.layout);
+    if (layout == push_constant_layouts.end()) return VK_NULL_HANDLE;
+    PipelineOutput output;
+    output.fragment = draw_id_shader;
+    output.attachment.colorWriteMask = 0xF;
+    output.color_format = VK_FORMAT_R32_UINT;
+    output.depth_format = VK_FORMAT_D32_SFLOAT_S8_UINT;
+    output.samples = VK_SAMPLE_COUNT_1_BIT;
+    output.blend_constants = false;
+    output.layout = layout->second;
+    entry->second = CreatePipeline(key, output);
+    return entry->second;
+}
+
+void Passes::State::DrawIds(VkCommandBuffer cmd) {
+    draw_ids_drawn = false;
+    if (id_draws.empty()) return;
+    const VkExtent3D extent{view_extent.width, view_extent.height, 1};
+    if (draw_ids.image == VK_NULL_HANDLE) {
+        ImageDescription ids;
+        ids.format = VK_FORMAT_R32_UINT;
+        ids.extent = extent;
+        ids.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+        if (!CreateImage(ids, draw_ids)) return;
+    }
+    if (draw_id_depth.image == VK_NULL_HANDLE) {
+        ImageDescription depth;
+        depth.format = VK_FORMAT_D32_SFLOAT_S8_UINT;
+        depth.extent = extent;
+        depth.usage = VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT;
+        depth.aspect = VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT;
+        if (!CreateImage(depth, draw_id_depth)) return;
+    }
+    if (draw_id_shader == VK_NULL_HANDLE) {
+        if (!CreateShaderModule(context.device, {draw_id_frag_spirv, sizeof(draw_id_frag_spirv)}, draw_id_shader)) {
+            return;
+        }
+    }
+
+    CloseRendering(cmd);
+    // Both images are cleared whole, so what they held before does not matter.
+    TransitionImage(cmd, draw_ids.image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                    VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+    TransitionImage(cmd, draw_id_depth.image, VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT,
+                    VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL);
+    // A frame drawn with reversed depth clears its depth to 0.
+    const bool reversed = std::any_of(id_draws.begin(), id_draws.end(), [](const IdDraw& d) {
+        return d.key.depth_test != 0 &&
+               (d.key.depth_compare == VK_COMPARE_OP_GREATER || d.key.depth_compare == VK_COMPARE_OP_GREATER_OR_EQUAL);
+    });
+    VkRenderingAttachmentInfo color{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+    color.imageView = draw_ids.view;
+    color.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+    color.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+    color.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    color.clearValue.color.uint32[0] = kNoDraw;
+    VkRenderingAttachmentInfo depth{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+    depth.imageView = draw_id_depth.view;
+    depth.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+    depth.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+    depth.storeOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
+    depth.clearValue.depthStencil = {reversed ? 0.0f : 1.0f, 0};
+    VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
+    rendering.renderArea = {{0, 0}, {view_extent.width, view_extent.height}};
+    rendering.layerCount = 1;
+    rendering.colorAttachmentCount = 1;
+    rendering.pColorAttachments = &color;
+    rendering.pDepthAttachment = &depth;
+    rendering.pStencilAttachment = &depth;
+    vk::vkCmdBeginRendering(cmd, &rendering);
+
+    // The index data is in the mirror the draws read.
+    const uint32_t mirror = mirror_by_tick ? read_mirror : frame;
+    const VkBuffer indices = mirror < mirrors.size() ? mirrors[mirror].buffer : VK_NULL_HANDLE;
+    for (const IdDraw& d : id_draws) {
+        const VkPipeline pipeline = GetDrawIdPipeline(d.key);
+        if (pipeline == VK_NULL_HANDLE || indices == VK_NULL_HANDLE) continue;
+        const VkPipelineLayout layout = push_constant_layouts.at(d.key.layout);
+        vk::vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+        vk::vkCmdSetViewport(cmd, 0, 1, &d.viewport);
+        vk::vkCmdSetScissor(cmd, 0, 1, &d.scissor);
+        vk::vkCmdSetDepthBias(cmd, d.depth_bias_constant, 0.0f, d.depth_bias_slope);
+        vk::vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 4, d.sets.data(), 5,
+                                    d.offsets.data());
+        vk::vkCmdPushConstants(cmd, layout, VK_SHADER_STAGE_FRAGMENT_BIT, 0, 4, &d.id);
+        vk::vkCmdBindIndexBuffer(cmd, indices, d.index_data_offset,
+                                 d.index_32bit ? VK_INDEX_TYPE_UINT32 : VK_INDEX_TYPE_UINT16);
+        vk::vkCmdDrawIndexed(cmd, d.index_count, 1, 0, 0, 0);
+    }
+    vk::vkCmdEndRendering(cmd);
+    TransitionImage(cmd, draw_ids.image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                    VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+    draw_ids_drawn = true;
+}
+
 void Passes::State::CaptureFrame(VkCommandBuffer cmd, const std::string& name, bool capture_resolves, Extent region) {
-    // The draw-ID pass (the main view's draws again, each writing its index)
-    // comes here once the draws record their IDs; until then draw_ids_drawn
-    // stays false.
+    // The draw-ID pass: the main view's indexed draws again, each writing
+    // its record's index.
+    DrawIds(cmd);
+    id_draws.clear();
     const VkDevice device = context.device;
     // A capture never written out lets its buffer go here.
     if (dump_buffer != VK_NULL_HANDLE) vk::vkDestroyBuffer(device, dump_buffer, nullptr);

@@ -349,8 +349,9 @@ void Passes::DrawMovie(VkCommandBuffer cmd, uint8_t* base, uint32_t device, cons
     vk::vkCmdPushConstants(cmd, s.movie_pipeline_layout, VK_SHADER_STAGE_FRAGMENT_BIT, 0, kMoviePushBytes, push.data());
     vk::vkCmdDraw(cmd, 3, 1, 0, 0);
     vk::vkCmdEndRendering(cmd);
-    // The draws' record of the last bound state is cleared here once draws
-    // keep one: the movie bound its own pipeline and sets.
+    // The movie bound its own pipeline, sets and dynamic state: the next
+    // draw records all of its own again.
+    s.last_draw.valid = false;
 }
 
 }  // namespace native

@@ -119,6 +119,16 @@ public:
     // The changed main-view draws' lines since the last call, with the
     // changed and watched draw counts.
     std::vector<std::string> TakeWatchLines(uint64_t& changed, uint64_t& watched);
+    // The shader reports (shader_reports.cpp): the lookup statistics' text,
+    // the parameter-generation and interpolator text, and the vertex
+    // declaration mismatch lines collected since the last call.
+    std::string TakeShaderLookups();
+    std::string TakeInterfaces();
+    std::vector<std::string> TakeDeclarationLines();
+    // The texture-binding statistics' text since the last call
+    // (texture_binding_stats.cpp); takes the texture cache's generation
+    // events.
+    std::string TakeTextureBindings();
 
     State& state() { return *state_; }
     const State& state() const { return *state_; }

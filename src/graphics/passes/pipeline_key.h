@@ -39,6 +39,20 @@ struct PipelineKey {
 static_assert(std::has_unique_object_representations_v<PipelineKey>, "the key is hashed as bytes: no gaps");
 static_assert(sizeof(PipelineKey) == 96);
 
+// What a pipeline draws into besides what its key says: its fragment stage
+// (null: none), its one colour attachment (a format of UNDEFINED: none) and
+// depth-stencil format, its samples, whether the blend constants are
+// dynamic, and its layout.
+struct PipelineOutput {
+    VkShaderModule fragment = VK_NULL_HANDLE;
+    VkPipelineColorBlendAttachmentState attachment{};
+    VkFormat color_format = VK_FORMAT_UNDEFINED;
+    VkFormat depth_format = VK_FORMAT_UNDEFINED;
+    VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT;
+    bool blend_constants = true;
+    VkPipelineLayout layout = VK_NULL_HANDLE;
+};
+
 // XXH3 64-bit of the key's bytes.
 struct PipelineKeyHash {
     size_t operator()(const PipelineKey& key) const;

@@ -113,6 +113,26 @@ VkPipelineLayout Passes::State::GetPipelineLayout(VkDescriptorSetLayout vertex, 
 VkPipeline Passes::State::GetPipeline(const PipelineKey& key) {
     auto [entry, inserted] = pipelines.try_emplace(key, VK_NULL_HANDLE);
     if (!inserted) return entry->second;
+    PipelineOutput output;
+    output.fragment = key.pixel_module;
+    output.attachment = {key.blend[0],
+                         static_cast<VkBlendFactor>(key.blend[1]),
+                         static_cast<VkBlendFactor>(key.blend[2]),
+                         static_cast<VkBlendOp>(key.blend[3]),
+                         static_cast<VkBlendFactor>(key.blend[4]),
+                         static_cast<VkBlendFactor>(key.blend[5]),
+                         static_cast<VkBlendOp>(key.blend[6]),
+                         key.blend[7]};
+    output.color_format = static_cast<VkFormat>(key.color_format);
+    output.depth_format = key.depth_present ? VK_FORMAT_D32_SFLOAT_S8_UINT : VK_FORMAT_UNDEFINED;
+    output.samples = static_cast<VkSampleCountFlagBits>(key.samples);
+    output.blend_constants = true;
+    output.layout = key.layout;
+    entry->second = CreatePipeline(key, output);
+    return entry->second;
+}
+
+VkPipeline Passes::State::CreatePipeline(const PipelineKey& key, const PipelineOutput& output) {
     const bool timed = base::LevelEnabled(base::LogLevel::kInfo);
     const auto started = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
 
@@ -123,7 +143,7 @@ VkPipeline Passes::State::GetPipeline(const PipelineKey& key) {
     stages[0].pName = "main";
     stages[1] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO};
     stages[1].stage = VK_SHADER_STAGE_FRAGMENT_BIT;
-    stages[1].module = key.pixel_module;
+    stages[1].module = output.fragment;
     stages[1].pName = "main";
 
     // Vertices are fetched by the shaders from the mirror.
@@ -141,38 +161,29 @@ VkPipeline Passes::State::GetPipeline(const PipelineKey& key) {
     raster.depthBiasEnable = key.depth_present;
     raster.lineWidth = 1.0f;
     VkPipelineMultisampleStateCreateInfo multisample{VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO};
-    multisample.rasterizationSamples = static_cast<VkSampleCountFlagBits>(key.samples);
+    multisample.rasterizationSamples = output.samples;
     VkPipelineDepthStencilStateCreateInfo depth{VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO};
     depth.depthTestEnable = key.depth_test;
     depth.depthWriteEnable = key.depth_write;
     depth.depthCompareOp = static_cast<VkCompareOp>(key.depth_compare);
-    const VkPipelineColorBlendAttachmentState attachment{
-        key.blend[0],
-        static_cast<VkBlendFactor>(key.blend[1]),
-        static_cast<VkBlendFactor>(key.blend[2]),
-        static_cast<VkBlendOp>(key.blend[3]),
-        static_cast<VkBlendFactor>(key.blend[4]),
-        static_cast<VkBlendFactor>(key.blend[5]),
-        static_cast<VkBlendOp>(key.blend[6]),
-        key.blend[7]};
+    const bool has_color = output.color_format != VK_FORMAT_UNDEFINED;
     VkPipelineColorBlendStateCreateInfo blend{VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO};
-    blend.attachmentCount = key.color_format != 0 ? 1 : 0;
-    blend.pAttachments = &attachment;
+    blend.attachmentCount = has_color ? 1 : 0;
+    blend.pAttachments = &output.attachment;
     const VkDynamicState dynamic_states[4] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR,
                                               VK_DYNAMIC_STATE_DEPTH_BIAS, VK_DYNAMIC_STATE_BLEND_CONSTANTS};
     VkPipelineDynamicStateCreateInfo dynamic{VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO};
-    dynamic.dynamicStateCount = 4;
+    dynamic.dynamicStateCount = output.blend_constants ? 4 : 3;
     dynamic.pDynamicStates = dynamic_states;
-    const VkFormat color_format = static_cast<VkFormat>(key.color_format);
     VkPipelineRenderingCreateInfo rendering{VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO};
-    rendering.colorAttachmentCount = key.color_format != 0 ? 1 : 0;
-    rendering.pColorAttachmentFormats = &color_format;
-    rendering.depthAttachmentFormat = key.depth_present ? VK_FORMAT_D32_SFLOAT_S8_UINT : VK_FORMAT_UNDEFINED;
-    rendering.stencilAttachmentFormat = rendering.depthAttachmentFormat;
+    rendering.colorAttachmentCount = has_color ? 1 : 0;
+    rendering.pColorAttachmentFormats = &output.color_format;
+    rendering.depthAttachmentFormat = output.depth_format;
+    rendering.stencilAttachmentFormat = output.depth_format;
 
     VkGraphicsPipelineCreateInfo info{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO};
     info.pNext = &rendering;
-    info.stageCount = key.pixel_module != VK_NULL_HANDLE ? 2 : 1;
+    info.stageCount = output.fragment != VK_NULL_HANDLE ? 2 : 1;
     info.pStages = stages;
     info.pVertexInputState = &vertex_input;
     info.pInputAssemblyState = &assembly;
@@ -182,9 +193,9 @@ VkPipeline Passes::State::GetPipeline(const PipelineKey& key) {
     info.pDepthStencilState = &depth;
     info.pColorBlendState = &blend;
     info.pDynamicState = &dynamic;
-    info.layout = key.layout;
-    const VkResult result =
-        vk::vkCreateGraphicsPipelines(context.device, pipeline_cache, 1, &info, nullptr, &entry->second);
+    info.layout = output.layout;
+    VkPipeline pipeline = VK_NULL_HANDLE;
+    const VkResult result = vk::vkCreateGraphicsPipelines(context.device, pipeline_cache, 1, &info, nullptr, &pipeline);
 
     ++frame_costs.pipelines_created;
     if (timed) {
@@ -192,14 +203,13 @@ VkPipeline Passes::State::GetPipeline(const PipelineKey& key) {
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count();
     }
     if (result != VK_SUCCESS) {
-        entry->second = VK_NULL_HANDLE;
         base::Log(base::LogLevel::kError, "native renderer: vkCreateGraphicsPipelines: {}", static_cast<int>(result));
         return VK_NULL_HANDLE;
     }
     ++pipeline_count;
     stats.pipelines = pipeline_count;  // the report's current total
     GpuMemory().pipelines.fetch_add(1, std::memory_order_relaxed);
-    return entry->second;
+    return pipeline;
 }
 
 }  // namespace native

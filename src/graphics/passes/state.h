@@ -24,6 +24,8 @@
 #include "graphics/passes/passes.h"
 #include "graphics/passes/report_counters.h"
 #include "graphics/passes/target.h"
+#include "graphics/passes/texture_binding_stats.h"
+#include "graphics/passes/texture_set_cache.h"
 #include "graphics/renderer/device_context.h"
 #include "graphics/renderer/vulkan.h"
 #include "graphics/renderer_layout/composition.h"
@@ -31,6 +33,7 @@
 #include "graphics/renderer_layout/frame_gamma.h"
 #include "graphics/renderer_layout/render_target.h"
 #include "graphics/shader_cache/shader_lookup_table.h"
+#include "graphics/shader_cache/shader_reports.h"
 #include "graphics/texture_cache/texture_cache.h"
 #include "native/rariv_register_file.h"
 
@@ -87,7 +90,6 @@ struct PassStats {
     uint64_t untranslated_draws = 0;     // draws dropped while draw translation is not built
     uint64_t dropped_resolves = 0;       // resolves dropped while resolves are not built
     uint64_t bytes_copied = 0;           // inline vertex bytes
-    uint64_t unsampled_textures = 0;     // texture bindings of drawn draws, bound to placeholders until the texture cache
     ConstantStats constants{};           // draw constants
     // The rest of the periodic report's counters (report_counters.h): the
     // draw translation, resolves, draw-time mirror copies (with bytes_copied),
@@ -439,15 +441,37 @@ struct Passes::State {
         };
         std::vector<Texture> textures;  // the vertex shader's first
     };
+    // A main-view indexed draw of a recorded frame, drawn again by the
+    // draw-ID pass with the draw-ID shader: its record's index, what it
+    // bound and set, and its pipeline key (the vertex module and layout in it).
+    struct IdDraw {
+        uint32_t id = 0;  // the index of the draw's RecordedDraw
+        std::array<VkDescriptorSet, 4> sets{};
+        std::array<uint32_t, 5> offsets{};
+        VkViewport viewport{};
+        VkRect2D scissor{};
+        uint64_t index_data_offset = 0;
+        bool index_32bit = false;
+        uint32_t index_count = 0;
+        PipelineKey key{};
+        float depth_bias_constant = 0.0f, depth_bias_slope = 0.0f;
+    };
     std::vector<Dumped> dumped;
     VkBuffer dump_buffer = VK_NULL_HANDLE;  // only between a capture and its WriteDump
     VkDeviceMemory dump_memory = VK_NULL_HANDLE;
     uint64_t dump_offset = 0;               // where the next recorded image goes
     std::vector<RecordedDraw> recorded_draws;
-    // The draw-ID image (R32_UINT over the 3D view) and whether the captured
-    // frame drew it; the draw-ID pass fills it once draws record their IDs.
+    std::vector<IdDraw> id_draws;  // this frame's; emptied at every frame start and by the capture
+    // The draw-ID image (R32_UINT over the 3D view) with its depth image,
+    // made on the first capture that has draws for them, the draw-ID shader,
+    // and whether the captured frame drew the image.
     Image draw_ids{};
+    Image draw_id_depth{};
+    VkShaderModule draw_id_shader = VK_NULL_HANDLE;
     bool draw_ids_drawn = false;
+    // Draws the frame's IdDraws into the draw-ID image (frame_dump.cpp).
+    void DrawIds(VkCommandBuffer cmd);
+    VkPipeline GetDrawIdPipeline(const PipelineKey& draw_key);
 
     // Movies (movie.cpp). One slot per frame in flight for the current plane
     // size, with their descriptor pool; the shared objects made with the
@@ -506,6 +530,18 @@ struct Passes::State {
     LastDrawState last_draw{};
     ShaderCache* shader_cache = nullptr;  // made by Init, never freed
     ShaderLookups shader_lookups{};
+    // The shader reports (shader_reports.h): the lookup statistics while log
+    // shader lookups is on, the interfaces drawn while the log level shows
+    // detailed draw records, the declaration mismatch lines; each taken by
+    // the periodic report. The library's count of vertex shader patches as
+    // the previous draw saw it.
+    ShaderLookupStatistics lookup_statistics{};
+    InterfaceReport interface_report{};
+    DeclarationLines declaration_lines{};
+    uint32_t last_patch_count = 0;
+    // The pixel shader of the glow pass's cross-fade, whose draws the glow
+    // log follows.
+    uint64_t glow_pixel_shader = 0xE0D070FB58A4EA03ull;
     struct LayoutPairHash {
         size_t operator()(const std::pair<VkDescriptorSetLayout, VkDescriptorSetLayout>& pair) const {
             return (reinterpret_cast<uint64_t>(pair.second) * 0x9E3779B97F4A7C15ull) ^
@@ -523,9 +559,27 @@ struct Passes::State {
     // Texture set layouts by translation and by binding signature.
     std::unordered_map<const TranslatedShader*, VkDescriptorSetLayout> texture_layouts;
     std::unordered_map<std::string, VkDescriptorSetLayout> texture_layouts_by_signature;
-    // This frame's texture sets by layout (frames_begun when filled).
-    std::unordered_map<VkDescriptorSetLayout, VkDescriptorSet> frame_texture_sets;
-    uint64_t frame_texture_sets_stamp = ~uint64_t{0};
+    // This frame's texture sets by contents, and per stage (vertex, pixel)
+    // the last set given with what it was made of: its shader and layout,
+    // the texture cache's generations then, and the fetch constants its
+    // bindings read (mask bit n: fetch constant n, its six words at 6n).
+    // Both emptied at each frame start with the ring's pools.
+    TextureSetCache frame_texture_sets;
+    struct TextureSetReuse {
+        const TranslatedShader* shader = nullptr;
+        VkDescriptorSetLayout layout = VK_NULL_HANDLE;
+        uint64_t view_generation = 0, sampler_generation = 0;
+        uint32_t mask = 0;
+        std::array<uint32_t, 32 * 6> fetch{};
+        VkDescriptorSet set = VK_NULL_HANDLE;
+    };
+    std::array<TextureSetReuse, 2> texture_set_reuse{};
+    // The texture cache's dimension mismatches as last read, and the
+    // descriptions logged (at most 20 a run).
+    uint64_t texture_mismatches_read = 0;
+    std::set<std::string> logged_texture_mismatches;
+    // With log texture bindings (texture_binding_stats.cpp).
+    TextureBindingStats texture_binding_stats;
     bool extra_target_logged = false;  // targets 1-3 bound: once per run
     std::vector<uint64_t> frame_main_view_pixel_shaders;  // this frame's, in first-use order
     uint64_t last_vertex_hash = 0, last_pixel_hash = 0;   // the last draw's, for the mirror checks
@@ -624,6 +678,11 @@ struct Passes::State {
     void Draw(VkCommandBuffer cmd, uint8_t* base, uint32_t device, const DrawCall& call);
     // Pipelines (pipelines.cpp): made on first need, null when that failed.
     VkPipeline GetPipeline(const PipelineKey& key);
+    // Makes a pipeline of the key's vertex stage and fixed-function state
+    // drawing into the given output (the draws' own, from the key, or the
+    // draw-ID image's), through the pipeline cache; null when that failed,
+    // with its error line.
+    VkPipeline CreatePipeline(const PipelineKey& key, const PipelineOutput& output);
     VkPipelineLayout GetPipelineLayout(VkDescriptorSetLayout vertex, VkDescriptorSetLayout pixel);
     VkShaderModule GetModule(const TranslatedShader* shader);  // null for no shader
     // Begins dynamic rendering on the targets (either may be null), unless it
@@ -634,6 +693,16 @@ struct Passes::State {
     VkDescriptorSetLayout GetTextureLayout(const TranslatedShader* shader, VkShaderStageFlags stage);
     VkDescriptorSet GetTextureSet(uint8_t* base, const TranslatedShader* shader, VkDescriptorSetLayout layout,
                                   uint32_t stage);
+    // One set of the layout from the ring's pools, adding a pool when all
+    // are full; null when even a new pool gives none.
+    VkDescriptorSet AllocateTextureSet(VkDescriptorSetLayout layout);
+    // The frame start's part: no set of the frame's last use holds.
+    void ResetTextureSets();
+    // The texture-binding statistics: one binding's key against its fetch
+    // slot's last (`extra`: the view type and three zeros, or the sampler's
+    // four filter overrides), and one draw's stages against the last draw's.
+    void CountBinding(bool view, uint32_t fetch, const uint32_t* words, const uint32_t* extra);
+    void CountDrawBindings(const TranslatedShader* vertex, const TranslatedShader* pixel);
 };
 
 // One full barrier moving an image between layouts: all-commands stages,

@@ -1,6 +1,7 @@
 // The pass counters handed to the renderer's periodic report, which starts
 // them again.
 #include "graphics/passes/state.h"
+#include "graphics/shader_cache/shader_cache.h"
 
 namespace native {
 
@@ -16,9 +17,14 @@ PassStats Passes::TakeStats() {
     fresh.textures.samplers = taken.textures.samplers;
     fresh.shaders = taken.shaders;
     state_->stats = fresh;
-    // The texture cache's and the shader cache's counters join these when
-    // those caches exist.
-    return taken;
+    // The shader cache's totals are read as they stand at the take (the
+    // texture cache's counters join these with that cache).
+    PassStats out = taken;
+    if (const ShaderCache* cache = state_->shader_cache) {
+        out.shaders = {cache->translations_made(), cache->translation_failures(), cache->disk_reuses()};
+        state_->stats.shaders = out.shaders;
+    }
+    return out;
 }
 
 }  // namespace native

@@ -183,12 +183,25 @@ void AddDiagnosticLines(const FrameReport& r, const PerFrame& a_frame, std::vect
     }
 }
 
-// The passes' Take operations for the debugging aids' texts (mirror by tick,
-// clobbers, late writes, mirror changes, index ranges, texture bindings,
-// shader lookups, interfaces, declaration mismatches, the draw watch) hand
-// their texts over here once the mirror diagnostics, the draw watch and the
-// shader lookup reports are built; until then every text is empty.
-ReportTexts TakeReportTexts(Passes&) { return {}; }
+// The passes' Take operations for the debugging aids' texts. Each flag's
+// text is taken only while its flag is on (the report shows it then), so a
+// check switched off keeps its counts for the report after it is on again;
+// the by-tick text (empty with the mode off), the interfaces and the
+// declaration lines always.
+ReportTexts TakeReportTexts(Passes& passes, const ReportSwitches& on) {
+    ReportTexts texts;
+    texts.mirror_by_tick = passes.TakeMirrorByTick();
+    if (on.watch_draws) texts.watch_lines = passes.TakeWatchLines(texts.watched_changed, texts.watched_draws);
+    if (on.check_clobbers) texts.clobbers = passes.TakeClobbers();
+    if (on.check_late_writes) texts.late_writes = passes.TakeLateWrites();
+    if (on.check_mirror) texts.mirror_changes = passes.TakeMirrorChanges();
+    if (on.log_index_ranges) texts.index_ranges = passes.TakeIndexRanges();
+    if (on.log_texture_bindings) texts.texture_bindings = passes.TakeTextureBindings();
+    if (on.log_shader_lookups) texts.shader_lookups = passes.TakeShaderLookups();
+    texts.interfaces = passes.TakeInterfaces();
+    texts.declaration_mismatches = passes.TakeDeclarationLines();
+    return texts;
+}
 
 }  // namespace
 
@@ -318,7 +331,7 @@ void ReportFrameWhenDue(Renderer& renderer, std::chrono::steady_clock::time_poin
     report.memory = ReadGpuMemory(GpuMemory());
     report.pass_kinds = Renderer_TakePassKindCounts();
     report.switches = ReportSwitchesFromFlags();
-    report.texts = TakeReportTexts(*renderer.passes);
+    report.texts = TakeReportTexts(*renderer.passes, report.switches);
 
     for (const std::string& line : FrameReportLines(report)) base::WriteLogLine(base::LogLevel::kInfo, "qel", line);
 

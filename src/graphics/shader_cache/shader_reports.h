@@ -97,6 +97,9 @@ struct DeclarationMismatch {
 class DeclarationLines {
 public:
     static constexpr size_t kMostLines = 6;
+    // Whether the lines are complete: a full list takes no more, so the
+    // caller need not gather a line's words.
+    bool full() const { return lines_.size() >= kMostLines; }
     void Add(const DeclarationMismatch& mismatch);
     std::vector<std::string> Take();
 

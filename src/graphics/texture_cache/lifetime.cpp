@@ -31,6 +31,7 @@ bool Overlaps(uint32_t start, uint32_t length, uint32_t a, uint32_t b) {
 }  // namespace
 
 void TextureCache_RaceLeft() { race_ends.fetch_add(1, std::memory_order_relaxed); }
+uint64_t TextureCache_RaceEnds() { return race_ends.load(std::memory_order_relaxed); }
 
 void TextureCache::BeginFrame(uint32_t frame) {
     State& s = *state_;
@@ -38,21 +39,24 @@ void TextureCache::BeginFrame(uint32_t frame) {
 
     cache_bindings = FLAGS_native_renderer_cache_texture_bindings_storage_().get();
     log_writes = FLAGS_native_renderer_log_texture_writes_storage_().get();
-    // The texture-write summary of the write log is written here, with that log.
+    if (log_writes) s.LogWriteSummary(std::chrono::steady_clock::now());
 
     s.DestroyRetired();
 
     s.log_gpu_memory = FLAGS_log_gpu_memory_storage_().get();
     if (s.log_gpu_memory) {
         s.seconds = static_cast<uint32_t>((SteadyNs() - s.made_ns) / 1000000000);
-        // The texture age log is written here every 5 seconds, with that log.
-        if (s.seconds >= s.last_age_log + 5) s.last_age_log = s.seconds;
+        if (s.seconds >= s.last_age_log + 5) {
+            s.last_age_log = s.seconds;
+            s.LogAges();
+        }
     }
 
     const uint64_t ends = race_ends.load(std::memory_order_relaxed);
     if (ends != race_ends_seen) {
         race_ends_seen = ends;
         s.RetireLoaded();
+        s.write_log.copies.clear();
         ++generation;
     }
 

@@ -50,6 +50,8 @@ struct TextureCacheStats;
 // Ends every race: the cache lets go of its ordinary textures at the render
 // thread's next frame start. Any thread.
 void TextureCache_RaceLeft();
+// The race ends told so far. Any thread.
+uint64_t TextureCache_RaceEnds();
 
 class TextureCache {
 public:

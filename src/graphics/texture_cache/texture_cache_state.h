@@ -3,10 +3,12 @@
 // of one cached texture.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -55,6 +57,12 @@ struct TextureCacheStats {
     uint32_t first_unsupported = 0xFFFFFFFFu, first_other_dimension = 0xFFFFFFFFu;
     uint32_t other_dimension_width = 0, other_dimension_height = 0;
 };
+
+// A texture's address in the logs: its base address, or its mip address
+// when it has no base.
+inline uint32_t AddressOf(const Layout& layout) {
+    return layout.base_address != 0 ? layout.base_address : layout.mip_address;
+}
 
 struct TextureCache::State {
     // One cached texture or resolve destination.
@@ -147,6 +155,38 @@ struct TextureCache::State {
     std::unordered_map<uint64_t, VkSampler> samplers;
 
     TextureCacheStats stats{};
+
+    // The texture-writes log (native_renderer_log_texture_writes,
+    // write_diagnostics.cpp): what memcpy had written of each texture at its
+    // first load, by first writer; the changes verification found with no
+    // write recorded, by address, with each address's bytes as last seen
+    // (kept until a race ends); one allowance of lines for both kinds of
+    // per-texture line, never refilled; the time of the last summary.
+    struct WriteLog {
+        uint64_t first_loads = 0, first_load_bytes = 0, wholly = 0, partly = 0, not_at_all = 0,
+                 not_at_all_bytes = 0;
+        std::map<uint32_t, uint64_t> by_first_writer;
+        struct Unrecorded {
+            uint64_t count = 0;
+            std::string description;
+        };
+        std::map<uint32_t, Unrecorded> unrecorded;
+        std::unordered_map<uint32_t, std::vector<uint8_t>> copies;
+        uint32_t lines_left = 200;
+        std::chrono::steady_clock::time_point last_summary = std::chrono::steady_clock::now();
+    };
+    WriteLog write_log{};
+    // Logs a texture's first load with what memcpy had written of it.
+    void LogFirstLoad(const Texture& texture);
+    // Counts a change verification found with no write recorded and logs
+    // which bytes changed since the address's last change (before the reload).
+    void LogUnrecordedChange(const uint8_t* base, const Texture& texture);
+    // The summary, at most every 5 s; its counts start again.
+    void LogWriteSummary(std::chrono::steady_clock::time_point now);
+    // With log_gpu_memory, every 5 s: the held textures by time since drawn
+    // and the overlap counts, which start again.
+    void LogAges();
+
     // Added to the usage of every ordinary texture's image: checks that
     // read images back add VK_IMAGE_USAGE_TRANSFER_SRC_BIT.
     VkImageUsageFlags extra_texture_usage = 0;

@@ -19,8 +19,6 @@ TextureFetch TextureKey(const TextureFetch& f) {
     return {f[0] & 0xFFC00000u, f[1] & 0xFFFFF4FFu, f[2], 0u, f[4] & 0x3FCu, f[5] & 0xFFFFFE00u};
 }
 
-uint32_t AddressOf(const Layout& layout) { return layout.base_address != 0 ? layout.base_address : layout.mip_address; }
-
 template <class Handle>
 Handle AsHandle(uint64_t answer) {
     return reinterpret_cast<Handle>(static_cast<uintptr_t>(answer));
@@ -164,7 +162,7 @@ VkImageView TextureCache::LookUpView(const uint8_t* base, const TextureFetch& fe
         if (!s.Upload(base, texture)) return VK_NULL_HANDLE;  // staging full: a later frame loads it
         texture.written = false;
         texture.first_load_frame = s.frame;
-        // With log writes, the first load is logged here, with the texture-write log.
+        if (log_writes) s.LogFirstLoad(texture);
     } else if (texture.written) {
         const uint64_t hash = verify_textures ? s.Hash(base, texture) : 0;
         if (s.Upload(base, texture)) {
@@ -181,7 +179,7 @@ VkImageView TextureCache::LookUpView(const uint8_t* base, const TextureFetch& fe
                 s.stats.first_unrecorded_address = AddressOf(texture.layout);
                 s.stats.first_unrecorded_frames = static_cast<uint32_t>(s.frame - texture.first_load_frame);
             }
-            // With log writes, the change is logged here, with the texture-write log.
+            if (log_writes) s.LogUnrecordedChange(base, texture);
             if (s.Upload(base, texture)) texture.content_hash = hash;
         }
     }

@@ -7,6 +7,7 @@
 
 #include "base/log.h"
 #include "native/buffers/buffers.h"
+#include "native/buffers/memcpy_recording.h"
 
 namespace native::buffers {
 namespace {
@@ -260,6 +261,7 @@ void LogMirroredRanges() {
 namespace native {
 
 void Buffers_OnFrameStart(const TextureFilter& holds_texture) {
+    buffers::WatchPhysicalWrites();
     buffers::PhysicalWrites().OnFrameStart(holds_texture, std::chrono::steady_clock::now());
 }
 void Buffers_OnFrameEnd() { buffers::PhysicalWrites().OnFrameEnd(); }

@@ -1,0 +1,48 @@
+// Matrices as the interpolation reads them from guest memory, and where the
+// title's 21 camera passes keep theirs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "guest/window_access.h"
+#include "interpolation/interpolation_math.h"
+#include "records/camera_pass.h"
+#include "records/static_init.h"
+
+namespace interpolation {
+
+inline constexpr uint32_t kCameraPassRecords = static_init::kCameraPasses;
+inline constexpr uint32_t kCameraPassRecordSize = camera_pass::kRecordSize;
+inline constexpr uint32_t kCameraPassRecordCount = static_init::kCameraPassCount;
+inline constexpr uint32_t kPassView = camera_pass::kView;
+inline constexpr uint32_t kPassViewProjection = camera_pass::kBatchMatrix;
+
+// The guest address of camera pass `pass`'s record.
+constexpr uint32_t CameraPassRecord(std::size_t pass) {
+    return kCameraPassRecords + kCameraPassRecordSize * static_cast<uint32_t>(pass);
+}
+
+// Whether `address` is one of the camera passes' view-projections.
+constexpr bool IsCameraPassViewProjection(uint32_t address) {
+    const uint32_t offset = address - kCameraPassRecords;
+    return offset < kCameraPassRecordSize * kCameraPassRecordCount &&
+           offset % kCameraPassRecordSize == kPassViewProjection;
+}
+
+// The 16 big-endian floats at `address`, wrapping at the top of guest memory.
+inline Matrix ReadGuestMatrix(const uint8_t* base, uint32_t address) {
+    Matrix m;
+    for (uint32_t k = 0; k < 16; ++k) m[k] = guest::LoadWrapped<float>(base, address + 4 * k);
+    return m;
+}
+
+// Equal as floats in all 16 places: a NaN never is, -0 is +0.
+inline bool SameFloats(const Matrix& a, const Matrix& b) {
+    for (std::size_t k = 0; k < 16; ++k) {
+        if (!(a[k] == b[k])) return false;
+    }
+    return true;
+}
+
+}  // namespace interpolation
