@@ -1,8 +1,8 @@
 // The steps of other areas that the frame wait and the render loop run at
 // fixed points of every pass: the blending's tick and replay-frame steps and
-// the debugging aids' pass hooks. The logic-pass start and the end of a draw
-// are the draw state's own steps unless a test puts its own in their place;
-// the other blending steps do nothing until their area installs them, and a
+// the debugging aids' pass hooks. The logic-pass start, the replay tick, the
+// end of a draw and the replay frame start are the blending's own steps
+// unless a test puts its own in their place; a
 // debugging hook does nothing while its flag is clear and says once that it
 // is not built when its flag is set.
 #pragma once
@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "interpolation/blend_state.h"
+#include "interpolation/replay_frame_start.h"
 
 namespace frame_pacing {
 
@@ -17,12 +18,13 @@ struct PassHooks {
     // Main thread, before a logic pass: the blending's logic-pass start and
     // replay tick.
     void (*on_logic_pass_start)() = &interpolation::BlendState_OnLogicPassStart;
-    void (*on_replay_tick)() = nullptr;
+    void (*on_replay_tick)() = &interpolation::BlendState_OnReplayTick;
     // Main thread, after every draw message's delivery: the draw state's
     // pairing of the pass's products.
     void (*after_draw)(uint8_t* base) = &interpolation::BlendState_AfterDraw;
-    // Render thread, per list, before the renderer takes its pass kind.
-    void (*on_replay_frame_start)() = nullptr;
+    // Render thread, per list, before the renderer takes its pass kind: the
+    // replay frame start.
+    void (*on_replay_frame_start)() = &interpolation::BlendState_OnReplayFrameStart;
     // Debugging aids: the image dump at the start of every frame wait, the
     // per-pass state finders, the state capture after the render thread's
     // wake-up and the replay statistics after each list.

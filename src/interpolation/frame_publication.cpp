@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/log.h"
+#include "frame_pacing/pass_facts.h"
 #include "interpolation/guest_matrices.h"
 #include "interpolation/flags.h"
 #include "interpolation/tick_plans.h"
@@ -160,6 +161,7 @@ void PublishFrame(DrawState& s) {
     }
     frame->amount = FLAGS_interpolate_draw_state_storage_().get() ? s.blendAmount : 1.0f;
     frame->tick = s.tickCounter;
+    frame->pass = frame_pacing::GameMessages_PassNumber();
     frame->plans = s.plans;
     const std::size_t outputs = s.logicOutputs.Size() + s.renderOnlyOutputs.Size();
     frame->table.Size(outputs);
@@ -177,6 +179,10 @@ void PublishFrame(DrawState& s) {
     FrameHandOver& handOver = TheFrameHandOver();
     {
         std::lock_guard lock(handOver.mutex);
+        // A frame of a new pass keeps the last one of the pass before as the
+        // previous frame (displacing the older previous one); a further frame
+        // of the same pass displaces the latest.
+        if (handOver.latest && handOver.latest->pass != displaced->pass) std::swap(handOver.previous, handOver.latest);
         std::swap(handOver.latest, displaced);
         std::swap(handOver.returned, s.returnedFrames);
     }

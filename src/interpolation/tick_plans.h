@@ -106,6 +106,9 @@ struct ReplayFrame {
     std::shared_ptr<const TickPlans> plans;
     float amount = 1.0f;
     uint64_t tick = 0;
+    // The number of the pass whose draw published the frame: the render
+    // thread replays a list with the frame of the pass that recorded it.
+    uint64_t pass = 0;
 
     // The TickProduct a value of the table replays.
     const TickProduct& ProductOf(const ReplayedProduct& value) const {
@@ -114,11 +117,21 @@ struct ReplayFrame {
 };
 
 // The hand-over slot between the main thread (which publishes) and the
-// render thread (which takes the latest frame at the start of each replayed
-// list and gives its previous one back).
+// render thread (which takes the frame of its list's pass at the start of
+// each replayed list and gives its previous one back).
+//
+// qel-fix: frames are published after every draw, so while the render
+// thread is still to start list N the main thread may already have published
+// pass N+1's frame; with one slot list N was replayed with pass N+1's
+// products and amount. The slot keeps the last frame of the newest pass and
+// the last frame of the pass before it, so the render thread can pick the
+// frame of its list's pass.
 struct FrameHandOver {
     std::mutex mutex;
     std::shared_ptr<const ReplayFrame> latest;
+    // The last frame published by a pass before latest's; empty until a
+    // second pass has published.
+    std::shared_ptr<const ReplayFrame> previous;
     std::vector<std::shared_ptr<const ReplayFrame>> returned;
 };
 FrameHandOver& TheFrameHandOver();

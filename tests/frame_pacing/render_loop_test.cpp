@@ -5,7 +5,12 @@
 #include <functional>
 #include <string>
 
+#include "interpolation/recording_hooks.h"
+#include "interpolation/replay_frame_start.h"
+#include "interpolation/tick_plans.h"
 #include "pacing_world.h"
+#include "support/log_file_capture.h"
+#include "support/text_count.h"
 
 namespace frame_pacing_test {
 namespace {
@@ -32,6 +37,7 @@ protected:
                              (native::Renderer_ReplayingLogicList() ? "logic" : "render-only") + " " +
                              std::to_string(native::Renderer_ReplayingPass()));
             FakeClock::Advance(replay_ns_);
+            if (on_replay_) on_replay_();
             if (++replays_ == stop_after_) image_.Write<uint8_t>(kRunning, 0);
         });
         fakes_.BindBody(kEventSet, [this](PPCContext& ctx, uint8_t*) {
@@ -59,6 +65,7 @@ protected:
 
     std::vector<std::string> steps_;
     std::function<void(int)> on_wake_;
+    std::function<void()> on_replay_;
     int wakes_ = 0;
     int replays_ = 0;
     int stop_after_ = 1;
@@ -132,6 +139,68 @@ TEST_F(RenderLoopTest, TheReplayHooksRunInTheirPlaces) {
     Run();
     EXPECT_EQ(steps_, (std::vector<std::string>{"wait", "state capture", "replay frame start", "replay logic 0",
                                                 "replay stats", "done"}));
+}
+
+// With the hooks as installed, the frame start before each list takes the
+// frame published by the list's own pass, though the main thread has already
+// published the next pass's.
+TEST_F(RenderLoopTest, TheInstalledFrameStartReplaysEachListWithItsPassesFrame) {
+    interpolation::ResetReplayCamerasForTesting();
+    const auto frameOf = [](uint64_t pass, float amount) {
+        auto frame = std::make_shared<interpolation::ReplayFrame>();
+        frame->pass = pass;
+        frame->amount = amount;
+        return std::shared_ptr<const interpolation::ReplayFrame>(std::move(frame));
+    };
+    interpolation::FrameHandOver& handOver = interpolation::TheFrameHandOver();
+    {
+        std::lock_guard lock(handOver.mutex);
+        handOver.previous = frameOf(1, 0.25f);
+        handOver.latest = frameOf(2, 0.5f);
+    }
+    std::vector<float> amounts;
+    on_wake_ = [this](int) { MainThreadAt(2); };
+    on_replay_ = [&] {
+        const auto& frame = interpolation::GetReplayCameras().currentFrame;
+        amounts.push_back(frame ? frame->amount : -1.0f);
+    };
+    Run();
+    EXPECT_EQ(steps_, (std::vector<std::string>{"wait", "replay render-only 1", "done"}));
+    EXPECT_EQ(amounts, std::vector<float>{0.25f});
+    {
+        std::lock_guard lock(handOver.mutex);
+        handOver.previous.reset();
+        handOver.latest.reset();
+        handOver.returned.clear();
+    }
+    interpolation::ResetReplayCamerasForTesting();
+}
+
+// The frame-time line from end to end: the render loop times each list into
+// the render thread's buckets, constant replay adds its blending and upload
+// totals while the lists replay, and the line gives both per list.
+TEST_F(RenderLoopTest, TheFrameTimeLineGivesTheRenderThreadsListsAndTheReplayTotalsPerList) {
+    test_support::ScopedSwitch times(FLAGS_log_frame_times_storage_(), true);
+    test_support::LogFileCapture log;
+    frame_pacing::SetReplayTimesTaker(nullptr);
+    int64_t blending = 0, upload = 0;
+    interpolation::BlendState_TakeReplayTimes(blending, upload);
+    frame_pacing::ResetFrameTimesForTesting();
+    stop_after_ = 2;
+    replay_ns_ = 3'000'000;
+    on_replay_ = [] {
+        interpolation::BlendState_AddReplayTime(5'000'000);
+        interpolation::BlendState_AddUploadTime(2'000'000);
+    };
+    Run();
+    FakeClock::Advance(frame_pacing::kFrameTimesLineInterval);
+    frame_pacing::GetFrameTimes().WriteLineIfDue(FakeClock::Now());
+    const std::string text = log.Text();
+    EXPECT_EQ(test_support::Occurrences(text, "| render thread draw 3.00 avg 3.00 worst (2) | render thread draw CPU "
+                                              "1.50 avg 1.50 worst (2) |"),
+              1u)
+        << text;
+    EXPECT_EQ(test_support::Occurrences(text, "| per frame: blending 3.00, constant uploads 2.00\n"), 1u) << text;
 }
 
 }  // namespace

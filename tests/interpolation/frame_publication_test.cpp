@@ -18,6 +18,8 @@
 #include "interpolation/blend_state.h"
 #include "interpolation/flags.h"
 #include "interpolation/recording_hooks.h"
+#include "interpolation/replay_frame_start.h"
+#include "allocation_count.h"
 #include "guest_matrix_io.h"
 #include "pairing_fixture.h"
 #include "support/guest_image.h"
@@ -25,19 +27,6 @@
 #include "support/scoped_switch.h"
 #include "support/text_count.h"
 
-// Heap allocations made on a thread while it counts them.
-namespace {
-thread_local bool t_countAllocations = false;
-thread_local uint64_t t_allocations = 0;
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    if (t_countAllocations) ++t_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace pairing_test {
 namespace {
@@ -374,11 +363,9 @@ TEST_F(Pairing, RenderOnlyPublicationAllocatesNothingOnceSteady) {
                 s.renderOnlyOutputs[kOut + 64 * k] = OutputOf(KeyOf(0, k), Recorded(float(k)), -1, k == 5 ? 0 : -1);
             }
             s.blendAmount = 0.3f * frame;
-            t_allocations = 0;
-            t_countAllocations = counted;
+            interpolation_test::AllocationCount counting(counted);
             RenderOnlyDraw();
-            t_countAllocations = false;
-            allocations += t_allocations;
+            allocations += counting.Stop();
             render.StartList();
         }
         return allocations;
@@ -398,6 +385,34 @@ TEST_F(Pairing, RenderOnlyPublicationAllocatesNothingOnceSteady) {
         }
     }
     EXPECT_EQ(render.current->table.Values().size(), 80u);
+}
+
+// Every draw on a pass of its own, the render thread one pass behind taking
+// its list's frame with the frame start: the hand-over keeps two passes'
+// frames and the render thread holds one, and still the spares go round.
+TEST_F(Pairing, PublicationAllocatesNothingOnceSteadyWhileTheRenderThreadIsAPassBehind) {
+    frame_pacing::ResetPassFactsForTesting();
+    ResetReplayCamerasForTesting();
+    uint64_t allocations = 0;
+    for (int pass = 1; pass <= 24; ++pass) {
+        frame_pacing::GameMessages_SetRenderOnlyPass(true);
+        s.renderOnlyLivePoses = {Translation({1, 2, 3})};
+        for (int k = 0; k < 40; ++k) s.renderOnlyOutputs[kOut + 64 * k] = OutputOf(KeyOf(0, k), Recorded(float(k)));
+        if (pass == 1) LogicDraw({{KeyOf(0, 0), At({0, 0, 0})}});
+        interpolation_test::AllocationCount counting(pass > 12);
+        RenderOnlyDraw();
+        allocations += counting.Stop();
+        BlendState_OnReplayFrameStartForPass(frame_pacing::GameMessages_PassNumber() - 1);
+        ASSERT_NE(GetReplayCameras().currentFrame, nullptr);
+        if (pass > 1) {
+            EXPECT_EQ(GetReplayCameras().currentFrame->pass, frame_pacing::GameMessages_PassNumber() - 1);
+        }
+    }
+    EXPECT_EQ(allocations, 0u);
+    ResetReplayCamerasForTesting();
+    frame_pacing::ResetPassFactsForTesting();
+    std::lock_guard lock(TheFrameHandOver().mutex);
+    TheFrameHandOver().previous.reset();
 }
 
 // The whole road on the main thread: products noted by the multiply hook on

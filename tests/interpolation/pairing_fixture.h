@@ -74,6 +74,7 @@ protected:
             FrameHandOver& handOver = TheFrameHandOver();
             std::lock_guard lock(handOver.mutex);
             handOver.latest.reset();
+            handOver.previous.reset();
             handOver.returned.clear();
         }
         {

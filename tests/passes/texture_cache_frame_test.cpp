@@ -78,3 +78,36 @@ TEST_F(TextureCacheFrameTest, TheFrameStartStartsTheCachesFrameAndEndUploadsHand
 }
 
 }  // namespace
+
+// The report's texture counters are the cache's of the period, taken with the
+// passes' and restarted, the numbers of textures and samplers kept.
+TEST_F(TextureCacheFrameTest, TheStatsCarryTheTextureCachesCountersAndRestartThem) {
+    passes_.TakeStats();
+    native::TextureCacheStats& s = cache().state().stats;
+    s.loaded = 3, s.reloaded = 4, s.bytes_uploaded = 5'000'000, s.unsupported = 6, s.other_dimension = 7;
+    s.deferred = 8, s.resolve_answers = 9, s.resolve_mismatches = 10, s.writes_examined = 11;
+    s.marked_written = 12, s.unrecorded_changes = 13, s.first_unrecorded_address = 0x1F000040u;
+    s.first_unrecorded_frames = 14, s.textures_made = 15, s.samplers_made = 16;
+    s.first_unsupported = 0x1A << 8 | 3, s.first_other_dimension = 2u << 16 | 0x12u << 8 | 1u;
+    s.other_dimension_width = 640, s.other_dimension_height = 360;
+
+    const native::TextureCounters t = passes_.TakeStats().textures;
+    EXPECT_EQ(std::vector<uint64_t>({t.textures, t.samplers, t.loaded, t.reloaded, t.bytes_loaded, t.deferred,
+                                     t.unsupported, t.other_dimension, t.resolve_lookups, t.resolve_other_size,
+                                     t.memcpy_writes, t.marked_written, t.changed_unrecorded, t.changed_example_age}),
+              std::vector<uint64_t>({15, 16, 3, 4, 5'000'000, 8, 6, 7, 9, 10, 11, 12, 13, 14}));
+    EXPECT_EQ(std::pair(t.unsupported_format, t.unsupported_dimension), std::pair(int64_t{0x1A}, int64_t{3}));
+    EXPECT_EQ(t.changed_example_address, 0x1F000040u);
+    ASSERT_TRUE(t.view_example_kept);
+    EXPECT_EQ(std::vector<uint32_t>({t.view_example.view_type, t.view_example.format, t.view_example.dimension,
+                                     t.view_example.width, t.view_example.height}),
+              std::vector<uint32_t>({2, 0x12, 1, 640, 360}));
+
+    const native::TextureCounters next = passes_.TakeStats().textures;
+    EXPECT_EQ(std::vector<uint64_t>({next.textures, next.samplers, next.loaded, next.changed_unrecorded}),
+              std::vector<uint64_t>({15, 16, 0, 0}))
+        << "the counts start again, the numbers of textures and samplers stay";
+    EXPECT_EQ(std::pair(next.unsupported_format, next.unsupported_dimension), std::pair(int64_t{-1}, int64_t{-1}))
+        << "no example";
+    EXPECT_FALSE(next.view_example_kept);
+}
