@@ -54,7 +54,7 @@ uint32_t BytesPerTexel(VkFormat format) {
 }
 
 float HalfToFloat(uint16_t half) {
-    const uint32_t sign = uint32_t{half >> 15} << 31;
+    const uint32_t sign = static_cast<uint32_t>(half >> 15) << 31;
     const uint32_t exponent = (half >> 10) & 0x1F;
     const uint32_t mantissa = half & 0x3FF;
     if (exponent == 0x1F) return std::bit_cast<float>(sign | 0x7F800000u | mantissa << 13);  // infinity, NaN

@@ -1,0 +1,169 @@
+#include "frame_pacing/per_tick_work.h"
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "frame_pacing/flags.h"
+#include "frame_pacing/pass_facts.h"
+#include "guest/indirect_call.h"
+#include "interpolation/blend_state.h"
+#include "interpolation/draw_state.h"
+#include "qel_pch.h"
+
+namespace frame_pacing {
+namespace {
+
+constexpr uint32_t kOverlaySlots = 25;
+constexpr uint32_t kOverlayUpdateSlot = 16, kOverlayRecordSlot = 20;  // virtual table offsets
+constexpr uint32_t kOverlayFrame = 112, kStopNamedFrame = 176;       // guest stack bytes
+
+struct PerTickState {
+    std::vector<uint8_t> camera_passes;  // as the last logic pass's overlay update saw them
+    uint32_t noted_movie = 0;
+    bool noting = false;
+    uint64_t races_left = 0;  // the races-left count the two above belong to
+};
+PerTickState& State() {
+    static PerTickState state;
+    return state;
+}
+
+bool RenderOnlyWith(bool flag) { return GameMessages_IsRenderOnlyPass() && flag; }
+
+// qel-fix: the saved camera passes and the noted movie argument belong to the
+// race that wrote them; a render-only repeat before the next race's first
+// logic update would otherwise copy the old race's cameras into the guest and
+// call the title with a pointer to a movie of the previous race. Both are
+// dropped once the races-left count has grown.
+void ForgetLeftRace() {
+    PerTickState& state = State();
+    const uint64_t left = GameMessages_RacesLeft();
+    if (left == state.races_left) return;
+    state.races_left = left;
+    state.camera_passes.clear();
+    state.noted_movie = 0;
+}
+
+// Calls the overlays' virtual slot for every non-zero slot word, in order.
+void CallOverlays(PPCContext& ctx, uint8_t* base, uint32_t overlays, uint32_t slot) {
+    for (uint32_t i = 0; i < kOverlaySlots; ++i) {
+        const uint32_t object = guest::load_be<uint32_t>(base, overlays + 4 * i);
+        if (object == 0) continue;
+        const uint32_t table = guest::load_be<uint32_t>(base, object);
+        ctx.r3 = object;
+        guest::CallIndirect(ctx, base, guest::load_be<uint32_t>(base, table + slot));
+    }
+}
+
+}  // namespace
+
+uint32_t PerTickWork_NotedMovieArgument() { return State().noted_movie; }
+
+bool PerTickWork_HoldsCameraPasses() { return State().camera_passes.size() == kCameraPassArrayBytes; }
+
+void ResetPerTickWorkForTesting() { State() = PerTickState{}; }
+
+}  // namespace frame_pacing
+
+namespace fp = frame_pacing;
+
+// CarModel::AdvanceBlinkTimers: not at all on render-only passes.
+extern "C" void sub_820DC958(PPCContext& ctx, uint8_t* base) {
+    if (fp::RenderOnlyWith(FLAGS_per_tick_blink_timers_storage_().get())) return;
+    __imp__sub_820DC958(ctx, base);
+}
+
+// TextureAnimations::Advance: not at all on render-only passes.
+extern "C" void sub_820F11A8(PPCContext& ctx, uint8_t* base) {
+    if (fp::RenderOnlyWith(FLAGS_per_tick_texture_animations_storage_().get())) return;
+    // The course scenery's native form is not built yet; the translated body
+    // writes the same words, so it serves under both settings of the switch.
+    __imp__sub_820F11A8(ctx, base);
+}
+
+// Scenery::StepObjects: every effect but the minimap's blink clock on
+// render-only passes.
+extern "C" void sub_820F5740(PPCContext& ctx, uint8_t* base) {
+    if (!fp::RenderOnlyWith(FLAGS_per_tick_minimap_blink_storage_().get())) {
+        __imp__sub_820F5740(ctx, base);
+        return;
+    }
+    const uint32_t first = guest::load_be<uint32_t>(base, fp::kMinimapBlinkClock[0]);
+    const uint32_t second = guest::load_be<uint32_t>(base, fp::kMinimapBlinkClock[1]);
+    __imp__sub_820F5740(ctx, base);
+    guest::store_be<uint32_t>(base, fp::kMinimapBlinkClock[0], first);
+    guest::store_be<uint32_t>(base, fp::kMinimapBlinkClock[1], second);
+}
+
+// GameSystems::Update: its own increment of the play-time count is taken
+// back in advance on render-only passes.
+extern "C" void sub_82107910(PPCContext& ctx, uint8_t* base) {
+    if (fp::RenderOnlyWith(FLAGS_per_tick_play_time_storage_().get())) {
+        guest::store_be<uint32_t>(base, fp::kPlayTime, guest::load_be<uint32_t>(base, fp::kPlayTime) - 1);
+    }
+    __imp__sub_82107910(ctx, base);
+}
+
+// RaceOverlays::UpdateSlots: a logic pass updates and records the overlays
+// and keeps the camera passes they were recorded against; a render-only pass
+// only records them, against those camera passes.
+extern "C" void sub_8215DEA0(PPCContext& ctx, uint8_t* base) {
+    const bool render_only = fp::GameMessages_IsRenderOnlyPass();
+    fp::ForgetLeftRace();
+    fp::PerTickState& state = fp::State();
+    const uint32_t overlays = static_cast<uint32_t>(ctx.r3);
+    uint8_t* const passes = base + fp::kCameraPassArray;
+    interpolation::DrawState& draw = interpolation::DrawState::Get();
+    if (!render_only) {
+        state.camera_passes.assign(passes, passes + fp::kCameraPassArrayBytes);
+        ctx.r1 -= fp::kOverlayFrame;
+        draw.SetHandler(fp::kOverlayUpdateHandler);
+        fp::CallOverlays(ctx, base, overlays, fp::kOverlayUpdateSlot);
+        draw.SetHandler(fp::kOverlayRecordHandler);
+        fp::CallOverlays(ctx, base, overlays, fp::kOverlayRecordSlot);
+        interpolation::BlendState_LogOverlayAllocations(base);
+        ctx.r1 += fp::kOverlayFrame;
+        return;
+    }
+    const auto kept = std::make_unique<uint8_t[]>(fp::kCameraPassArrayBytes);
+    std::memcpy(kept.get(), passes, fp::kCameraPassArrayBytes);
+    if (state.camera_passes.size() == fp::kCameraPassArrayBytes) {
+        std::memcpy(passes, state.camera_passes.data(), fp::kCameraPassArrayBytes);
+    }
+    ctx.r1 -= fp::kOverlayFrame;
+    draw.SetHandler(fp::kOverlayRecordHandler);
+    fp::CallOverlays(ctx, base, overlays, fp::kOverlayRecordSlot);
+    interpolation::BlendState_LogOverlayAllocations(base);
+    std::memcpy(passes, kept.get(), fp::kCameraPassArrayBytes);
+    ctx.r1 += fp::kOverlayFrame;
+}
+
+// RaceMenus::StopNamedInMovie: runs as the title's, noting its argument while
+// a logic pass's RaceCameras::Update runs.
+extern "C" void sub_82211A28(PPCContext& ctx, uint8_t* base) {
+    fp::PerTickState& state = fp::State();
+    if (state.noting) state.noted_movie = static_cast<uint32_t>(ctx.r3);
+    __imp__sub_82211A28(ctx, base);
+}
+
+// RaceCameras::Update: steps the race cameras on logic passes; a render-only
+// pass repeats only the noted movie call, which draws the rival's logo.
+extern "C" void sub_821594B8(PPCContext& ctx, uint8_t* base) {
+    fp::ForgetLeftRace();
+    fp::PerTickState& state = fp::State();
+    if (!fp::GameMessages_IsRenderOnlyPass()) {
+        state.noted_movie = 0;
+        state.noting = true;
+        __imp__sub_821594B8(ctx, base);
+        state.noting = false;
+        return;
+    }
+    if (state.noted_movie == 0) return;
+    ctx.r1 -= fp::kStopNamedFrame;
+    ctx.r3 = state.noted_movie;
+    ctx.lr = fp::kStopNamedReturn;
+    __imp__sub_82211A28(ctx, base);
+    ctx.r1 += fp::kStopNamedFrame;
+}

@@ -1,0 +1,343 @@
+// Per-tick work on render-only passes: the overrides skip, compensate or put
+// back what the title's drawing code advances, record the race overlays
+// against the logic pass's camera passes, and repeat only the rival logo's
+// movie call; on logic passes they behave as the title's functions.
+#include "frame_pacing/per_tick_work.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "interpolation/draw_state.h"
+#include "pacing_world.h"
+
+namespace frame_pacing_test {
+namespace {
+
+using namespace frame_pacing;
+
+constexpr uint32_t kBlinkTimers = 0x820DC958, kTextureAnimations = 0x820F11A8;
+constexpr uint32_t kStepObjects = 0x820F5740, kGameSystemsUpdate = 0x82107910;
+constexpr uint32_t kRaceCameras = 0x821594B8, kStopNamed = 0x82211A28;
+
+extern "C" {
+PPC_FUNC(sub_820DC958);
+PPC_FUNC(sub_820F11A8);
+PPC_FUNC(sub_820F5740);
+PPC_FUNC(sub_82107910);
+PPC_FUNC(sub_8215DEA0);
+PPC_FUNC(sub_821594B8);
+PPC_FUNC(sub_82211A28);
+}
+
+class PerTickWorkTest : public PacingWorld {
+protected:
+    PerTickWorkTest() {
+        ResetPerTickWorkForTesting();
+        GameMessages_SetInRace(true);
+    }
+    ~PerTickWorkTest() override { ResetPerTickWorkForTesting(); }
+
+    static void Pass(bool render_only) { GameMessages_SetRenderOnlyPass(render_only); }
+
+    // Ends the race: a logic pass whose end sees no race draw.
+    static void LeaveRace() {
+        Pass(false);
+        GameMessages_OnPassFinished();
+        ASSERT_FALSE(GameMessages_InRace());
+    }
+};
+
+// The two overrides that do nothing on render-only passes with their flag.
+struct SkipCase {
+    const char* name;
+    uint32_t address;
+    PPCFunc* override_;
+    kivo::cvar::BoolValue& (*flag)();
+};
+
+TEST_F(PerTickWorkTest, SkippedStepsRunOnlyOnLogicPassesOrWithTheirFlagOff) {
+    const SkipCase cases[] = {
+        {"blink timers", kBlinkTimers, &sub_820DC958, &FLAGS_per_tick_blink_timers_storage_},
+        {"texture animations", kTextureAnimations, &sub_820F11A8, &FLAGS_per_tick_texture_animations_storage_},
+    };
+    for (const SkipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::FakeCallees fakes(image_);
+        fakes.BindBody(c.address, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0x5A5A; });
+        struct Row {
+            bool render_only, flag;
+            uint64_t runs;
+        };
+        for (const Row row : {Row{true, true, 0}, Row{false, true, 1}, Row{true, false, 1}, Row{false, false, 1}}) {
+            test_support::ScopedSwitch flag(c.flag(), row.flag);
+            Pass(row.render_only);
+            const uint64_t before = fakes.CallCount(c.address);
+            PPCContext ctx = Context();
+            ctx.r3 = 0x40001234;
+            const PPCContext entry = ctx;
+            c.override_(ctx, image_.base());
+            EXPECT_EQ(fakes.CallCount(c.address) - before, row.runs) << row.render_only << row.flag;
+            if (row.runs == 0) {
+                EXPECT_EQ(std::memcmp(&ctx, &entry, sizeof ctx), 0) << "a skipped step left the registers changed";
+            } else {
+                EXPECT_EQ(fakes.CallsTo(c.address).back().at_entry.r3, 0x40001234u);
+                EXPECT_EQ(ctx.r3, 0x5A5Au);
+            }
+        }
+    }
+}
+
+TEST_F(PerTickWorkTest, PlayTimeCountsOncePerTick) {
+    // The title's own first step: one more on every call.
+    fakes_.BindBody(kGameSystemsUpdate, [](PPCContext&, uint8_t* base) {
+        guest::store_be<uint32_t>(base, kPlayTime, guest::load_be<uint32_t>(base, kPlayTime) + 1);
+    });
+    struct Row {
+        bool render_only, flag;
+        uint32_t start, end;
+    };
+    const Row rows[] = {
+        {true, true, 1234, 1234},        {false, true, 1234, 1235}, {true, false, 1234, 1235},
+        {true, true, 0, 0},  // the compensation wraps and the title's increment brings it back
+        {false, true, 0xFFFFFFFF, 0},
+    };
+    for (const Row& row : rows) {
+        test_support::ScopedSwitch flag(FLAGS_per_tick_play_time_storage_(), row.flag);
+        Pass(row.render_only);
+        image_.Write<uint32_t>(kPlayTime, row.start);
+        PPCContext ctx = Context();
+        sub_82107910(ctx, image_.base());
+        EXPECT_EQ(image_.Read<uint32_t>(kPlayTime), row.end) << row.render_only << row.flag << " " << row.start;
+    }
+    EXPECT_EQ(fakes_.CallCount(kGameSystemsUpdate), std::size(rows)) << "the update runs on every pass";
+}
+
+TEST_F(PerTickWorkTest, MinimapBlinkClockEndsWhereItStartedOnRenderOnlyPasses) {
+    constexpr uint32_t kOther = test_support::kScratch + 0x200;
+    fakes_.BindBody(kStepObjects, [](PPCContext& ctx, uint8_t* base) {
+        for (int step = 1; step <= 3; ++step) {  // the clock moves several times
+            guest::store_be<uint32_t>(base, kMinimapBlinkClock[0], 0x100u * step);
+            guest::store_be<uint32_t>(base, kMinimapBlinkClock[1], 0x7FC00000u + step);
+        }
+        guest::store_be<uint32_t>(base, kOther, guest::load_be<uint32_t>(base, kOther) + 1);
+        ctx.r3 = 77;
+    });
+    struct Row {
+        bool render_only, flag, clock_kept;
+    };
+    for (const Row row : {Row{true, true, true}, Row{false, true, false}, Row{true, false, false}}) {
+        test_support::ScopedSwitch flag(FLAGS_per_tick_minimap_blink_storage_(), row.flag);
+        Pass(row.render_only);
+        image_.Write<uint32_t>(kMinimapBlinkClock[0], 0xDEADBEEF);
+        image_.Write<uint32_t>(kMinimapBlinkClock[1], 0xFFFFFFFF);  // a raw NaN word survives as it is
+        image_.Write<uint32_t>(kOther, 40);
+        PPCContext ctx = Context();
+        sub_820F5740(ctx, image_.base());
+        EXPECT_EQ(image_.Read<uint32_t>(kMinimapBlinkClock[0]), row.clock_kept ? 0xDEADBEEFu : 0x300u);
+        EXPECT_EQ(image_.Read<uint32_t>(kMinimapBlinkClock[1]), row.clock_kept ? 0xFFFFFFFFu : 0x7FC00003u);
+        EXPECT_EQ(image_.Read<uint32_t>(kOther), 41u) << "every other effect stays";
+        EXPECT_EQ(ctx.r3, 77u);
+    }
+}
+
+// The race overlays record with their overlay objects in some slots; each
+// object's virtual table holds a fake update (+16) and a fake recording (+20).
+class RaceOverlaysTest : public PerTickWorkTest {
+protected:
+    static constexpr uint32_t kOverlays = test_support::kScratch + 0x3000;
+    static constexpr uint32_t kObjects = test_support::kScratch + 0x3400;
+    static constexpr uint32_t kTables = test_support::kScratch + 0x3800;
+    static constexpr uint32_t kUpdate = 0x82500010, kRecord = 0x82500020;
+    static constexpr uint32_t kProbe = kCameraPassArray + 592 * 20 + 588;  // last pass's last word
+
+    struct Seen {
+        uint32_t function, object, handler, stack, probe;
+    };
+
+    RaceOverlaysTest() {
+        for (uint32_t slot : {2u, 0u, 24u}) {
+            const uint32_t object = kObjects + 16 * slot, table = kTables + 32 * slot;
+            image_.Write<uint32_t>(kOverlays + 4 * slot, object);
+            image_.Write<uint32_t>(object, table);
+            image_.Write<uint32_t>(table + 16, kUpdate + 0x100 * slot);
+            image_.Write<uint32_t>(table + 20, kRecord + 0x100 * slot);
+            fakes_.Bind(kUpdate + 0x100 * slot, [this](PPCContext& ctx, uint8_t* base) { Note(ctx, base, kUpdate); });
+            fakes_.Bind(kRecord + 0x100 * slot, [this](PPCContext& ctx, uint8_t* base) { Note(ctx, base, kRecord); });
+        }
+    }
+
+    void Note(PPCContext& ctx, uint8_t* base, uint32_t function) {
+        seen_.push_back({function, static_cast<uint32_t>(ctx.r3), interpolation::DrawState::Get().Handler(),
+                         static_cast<uint32_t>(ctx.r1), guest::load_be<uint32_t>(base, kProbe)});
+        // An overlay's recording writes the camera pass it draws with.
+        guest::store_be<uint32_t>(base, kCameraPassArray + 16, 0xABCD0000u + static_cast<uint32_t>(seen_.size()));
+    }
+
+    void FillPasses(uint8_t seed) {
+        std::vector<uint8_t> bytes(kCameraPassArrayBytes);
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7);
+        image_.WriteBytes(kCameraPassArray, bytes);
+    }
+    std::vector<uint8_t> Passes() const {
+        const uint8_t* at = image_.base() + kCameraPassArray;
+        return {at, at + kCameraPassArrayBytes};
+    }
+    void Run() {
+        PPCContext ctx = Context();
+        ctx.r3 = kOverlays;
+        stack_ = static_cast<uint32_t>(ctx.r1);
+        sub_8215DEA0(ctx, image_.base());
+        EXPECT_EQ(static_cast<uint32_t>(ctx.r1), stack_) << "r1 back after the overlays";
+    }
+
+    std::vector<Seen> seen_;
+    uint32_t stack_ = 0;
+};
+
+TEST_F(RaceOverlaysTest, LogicPassUpdatesThenRecordsEachOverlayInSlotOrder) {
+    Pass(false);
+    FillPasses(3);
+    Run();
+    const uint32_t objects[] = {kObjects, kObjects + 32, kObjects + 16 * 24};
+    ASSERT_EQ(seen_.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen_[i].function, i < 3 ? kUpdate : kRecord);
+        EXPECT_EQ(seen_[i].object, objects[i % 3]);
+        EXPECT_EQ(seen_[i].handler, i < 3 ? kOverlayUpdateHandler : kOverlayRecordHandler);
+        EXPECT_EQ(seen_[i].stack, stack_ - 112);
+    }
+    EXPECT_TRUE(PerTickWork_HoldsCameraPasses());
+}
+
+TEST_F(RaceOverlaysTest, RenderOnlyPassRecordsAgainstTheLogicPassCamerasAndLeavesTheArrayByteIdentical) {
+    Pass(false);
+    FillPasses(3);
+    const uint32_t logic_probe = image_.Read<uint32_t>(kProbe);
+    Run();
+    seen_.clear();
+
+    Pass(true);
+    FillPasses(91);  // the cameras moved on since (blending, the next draw)
+    const std::vector<uint8_t> before = Passes();
+    ASSERT_NE(image_.Read<uint32_t>(kProbe), logic_probe);
+    Run();
+    ASSERT_EQ(seen_.size(), 3u) << "the update is not run";
+    for (const Seen& seen : seen_) {
+        EXPECT_EQ(seen.function, kRecord);
+        EXPECT_EQ(seen.handler, kOverlayRecordHandler);
+        EXPECT_EQ(seen.stack, stack_ - 112);
+        EXPECT_EQ(seen.probe, logic_probe) << "recorded against the logic pass's camera passes";
+    }
+    EXPECT_EQ(Passes(), before) << "the camera pass array is put back byte for byte";
+}
+
+TEST_F(RaceOverlaysTest, RenderOnlyPassWithoutSavedCamerasRecordsAgainstTheCurrentOnes) {
+    Pass(true);
+    FillPasses(5);
+    const uint32_t probe = image_.Read<uint32_t>(kProbe);
+    const std::vector<uint8_t> before = Passes();
+    Run();
+    ASSERT_EQ(seen_.size(), 3u);
+    for (const Seen& seen : seen_) EXPECT_EQ(seen.probe, probe);
+    EXPECT_EQ(Passes(), before);
+}
+
+TEST_F(RaceOverlaysTest, EmptySlotsStillSaveTheCameraPasses) {
+    for (uint32_t slot = 0; slot < 25; ++slot) image_.Write<uint32_t>(kOverlays + 4 * slot, 0);
+    Pass(false);
+    Run();
+    EXPECT_TRUE(seen_.empty());
+    EXPECT_TRUE(fakes_.Calls().empty()) << "no guest function is called";
+    EXPECT_TRUE(PerTickWork_HoldsCameraPasses());
+}
+
+TEST_F(RaceOverlaysTest, LeavingTheRaceDropsTheSavedCameraPasses) {
+    Pass(false);
+    FillPasses(3);
+    Run();
+    LeaveRace();
+    GameMessages_SetInRace(true);
+    seen_.clear();
+
+    Pass(true);
+    FillPasses(200);
+    const uint32_t current = image_.Read<uint32_t>(kProbe);
+    Run();
+    ASSERT_EQ(seen_.size(), 3u);
+    for (const Seen& seen : seen_) EXPECT_EQ(seen.probe, current) << "the old race's cameras were copied in";
+    EXPECT_FALSE(PerTickWork_HoldsCameraPasses());
+}
+
+// The rival logo: the translated race cameras' step calls the movie function
+// (through its override, as the title's call does) with the given arguments.
+class RivalLogoTest : public PerTickWorkTest {
+protected:
+    void CamerasCall(std::vector<uint32_t> movies) {
+        fakes_.BindBody(kRaceCameras, [movies](PPCContext& ctx, uint8_t* base) {
+            for (const uint32_t movie : movies) {
+                ctx.r3 = movie;
+                sub_82211A28(ctx, base);
+            }
+        });
+    }
+    void RunCameras(bool render_only) {
+        Pass(render_only);
+        PPCContext ctx = Context();
+        ctx.r3 = 0x40005000;
+        const uint64_t r1 = ctx.r1;
+        sub_821594B8(ctx, image_.base());
+        EXPECT_EQ(ctx.r1, r1);
+    }
+};
+
+TEST_F(RivalLogoTest, RenderOnlyPassRepeatsOnlyTheLastNotedMovieCall) {
+    fakes_.BindBody(kStopNamed);
+    CamerasCall({0x40006000, 0x40007000});
+    RunCameras(false);
+    EXPECT_EQ(PerTickWork_NotedMovieArgument(), 0x40007000u);
+    ASSERT_EQ(fakes_.CallCount(kStopNamed), 2u);
+
+    const PPCContext entry = Context();
+    RunCameras(true);
+    RunCameras(true);
+    EXPECT_EQ(fakes_.CallCount(kRaceCameras), 1u) << "the cameras step once a tick";
+    const std::vector<test_support::RecordedCall> calls = fakes_.CallsTo(kStopNamed);
+    ASSERT_EQ(calls.size(), 4u);
+    for (size_t i = 2; i < 4; ++i) {
+        EXPECT_EQ(static_cast<uint32_t>(calls[i].at_entry.r3), 0x40007000u);
+        EXPECT_EQ(static_cast<uint32_t>(calls[i].at_entry.lr), kStopNamedReturn);
+        EXPECT_EQ(calls[i].at_entry.r1, entry.r1 - 176);
+    }
+}
+
+TEST_F(RivalLogoTest, NothingNotedMeansNothingRepeated) {
+    fakes_.BindBody(kStopNamed);
+    // A call outside the cameras' step (noting off) is never noted.
+    PPCContext outside = Context();
+    outside.r3 = 0x40009000;
+    Pass(false);
+    sub_82211A28(outside, image_.base());
+    EXPECT_EQ(PerTickWork_NotedMovieArgument(), 0u);
+
+    CamerasCall({});
+    RunCameras(false);
+    RunCameras(true);
+    EXPECT_EQ(fakes_.CallCount(kStopNamed), 1u) << "only the call outside ran";
+}
+
+TEST_F(RivalLogoTest, LeavingTheRaceClearsTheNotedMovie) {
+    fakes_.BindBody(kStopNamed);
+    CamerasCall({0x40006000});
+    RunCameras(false);
+    LeaveRace();
+    GameMessages_SetInRace(true);
+    RunCameras(true);
+    EXPECT_EQ(fakes_.CallCount(kStopNamed), 1u) << "the previous race's movie was called again";
+    EXPECT_EQ(PerTickWork_NotedMovieArgument(), 0u);
+}
+
+}  // namespace
+}  // namespace frame_pacing_test
