@@ -23,7 +23,8 @@
 #include "interpolation/interpolation_math.h"
 #include "interpolation/replay_frame_start.h"
 #include "interpolation/tick_plans.h"
-#include "kivo/memory.h"
+#include "interpolation/guest_matrices.h"
+#include "support/guest_memory.h"
 #include "support/paired.h"
 
 namespace {
@@ -52,18 +53,7 @@ constexpr int kRounds = 41;
 ip::Matrix Translation(float x, float z) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, z, 1}; }
 ip::PerspectiveCamera CameraAt(float z) { return {{{0, 0, 0, 1}, {5, 2, z}}, 1.8f, 1.5f, 1, 1, -0.5f}; }
 
-void PutMatrix(uint8_t* base, uint32_t address, const ip::Matrix& m) {
-    for (uint32_t k = 0; k < 16; ++k) guest::store_be<float>(base, address + 4 * k, m[k]);
-}
-
-uint8_t* Base() {
-    static std::unique_ptr<kivo::memory::Memory> memory = [] {
-        auto made = kivo::memory::Memory::Create();
-        if (!made) std::abort();
-        return made;
-    }();
-    return memory->virtual_membase();
-}
+uint8_t* Base() { return bench_support::GuestMemory(); }
 
 // One frame of 2,000 paired products, each moving 0.5 m between the ticks.
 std::shared_ptr<ip::ReplayFrame> MakeFrame(uint8_t* base) {
@@ -86,8 +76,8 @@ std::shared_ptr<ip::ReplayFrame> MakeFrame(uint8_t* base) {
         frame->copies.push_back(product);
         const uint32_t data = kValues + kStride * k;
         const ip::Matrix recorded = ip::Multiply(product.inputs.A, camera);
-        PutMatrix(base, data, recorded);
-        PutMatrix(base, data + 64, product.inputs.A);
+        ip::WriteGuestMatrix(base, data, recorded);
+        ip::WriteGuestMatrix(base, data + 64, product.inputs.A);
         for (uint32_t c = 0; c < 3; ++c) guest::store_be<float>(base, data + 128 + 4 * c, c == 2 ? -31.0f : 5.0f - 3.0f * c);
         guest::store_be<float>(base, data + 140, 1.0f);
         frame->table.Set(data, {recorded, ip::ReplayedProduct::Source::kCopies, k});

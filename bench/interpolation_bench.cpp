@@ -25,7 +25,8 @@
 #include "interpolation/interpolation_math.h"
 #include "interpolation/recording_hooks.h"
 #include "interpolation/tick_plans.h"
-#include "kivo/memory.h"
+#include "interpolation/guest_matrices.h"
+#include "support/guest_memory.h"
 
 namespace {
 
@@ -38,25 +39,21 @@ constexpr uint32_t kOutputs = 0x40100000u;
 constexpr uint32_t kCaller = 0x82160000u;
 constexpr int kRounds = 41;
 
-void PutMatrix(uint8_t* base, uint32_t address, const ip::Matrix& m) {
-    for (uint32_t k = 0; k < 16; ++k) guest::store_be<float>(base, address + 4 * k, m[k]);
-}
-
+// The guest window with the camera, the worlds and the title's products in
+// place, written once.
 uint8_t* Base() {
-    static std::unique_ptr<kivo::memory::Memory> memory = [] {
-        auto made = kivo::memory::Memory::Create();
-        if (!made) std::abort();
-        uint8_t* base = made->virtual_membase();
+    static uint8_t* const base = [] {
+        uint8_t* window = bench_support::GuestMemory();
         const ip::Matrix camera = ip::ViewProjectionFromCamera({{{0, 0, 0, 1}, {5, 2, -30}}, 1.8f, 1.5f, 1, 1, -0.5f});
-        PutMatrix(base, kPassViewProjection, camera);
+        ip::WriteGuestMatrix(window, kPassViewProjection, camera);
         for (uint32_t k = 0; k < kProducts; ++k) {
             const ip::Matrix world{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3.0f * (k % 50), 0, 3.0f * (k / 50), 1};
-            PutMatrix(base, kWorlds + 64 * k, world);
-            PutMatrix(base, kOutputs + 64 * k, ip::Multiply(world, camera));
+            ip::WriteGuestMatrix(window, kWorlds + 64 * k, world);
+            ip::WriteGuestMatrix(window, kOutputs + 64 * k, ip::Multiply(world, camera));
         }
-        return made;
+        return window;
     }();
-    return memory->virtual_membase();
+    return base;
 }
 
 void NoteProducts(uint8_t* base) {

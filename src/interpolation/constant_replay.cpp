@@ -23,9 +23,7 @@ namespace interpolation {
 
 Matrix LoadMatrix(const uint8_t* base, uint32_t address) { return ReadGuestMatrix(base, address); }
 
-void StoreMatrix(uint8_t* base, uint32_t address, const Matrix& matrix) {
-    for (uint32_t k = 0; k < 16; ++k) guest::StoreWrapped<float>(base, guest::ElementAddress(address, k, 4), matrix[k]);
-}
+void StoreMatrix(uint8_t* base, uint32_t address, const Matrix& matrix) { WriteGuestMatrix(base, address, matrix); }
 
 namespace {
 

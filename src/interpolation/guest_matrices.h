@@ -37,6 +37,11 @@ inline Matrix ReadGuestMatrix(const uint8_t* base, uint32_t address) {
     return m;
 }
 
+// Writes the 16 floats big-endian at `address`, wrapping likewise.
+inline void WriteGuestMatrix(uint8_t* base, uint32_t address, const Matrix& m) {
+    for (uint32_t k = 0; k < 16; ++k) guest::StoreWrapped<float>(base, address + 4 * k, m[k]);
+}
+
 // Equal as floats in all 16 places: a NaN never is, -0 is +0.
 inline bool SameFloats(const Matrix& a, const Matrix& b) {
     for (std::size_t k = 0; k < 16; ++k) {

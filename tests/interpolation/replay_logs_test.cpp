@@ -19,6 +19,8 @@ namespace {
 using test_support::ScopedSwitch;
 
 constexpr int64_t kMs = 1'000'000;
+// The judder lines name the eye in the blended object's own frame this way.
+constexpr const char* kEyeInObject = "eye in part";
 
 UploadRecord Upload(uint32_t address, uint32_t firstRegister, uint32_t count, const float* values,
                     uint32_t shader = 0, bool rewritten = false) {
@@ -376,9 +378,10 @@ TEST_F(CockpitJudder, AJerkAsDrawnNeedsTwoEarlierFramesAndIsWritten) {
     Frame(5, 0.25f);
     EXPECT_EQ(GetCockpitJudderLog().jerks, 0);
     Frame(5, 0.5f);
-    EXPECT_EQ(Count(Line("cockpit judder: tick 5 amount 0.500: id 0000000000000C0C jerk 0.1250 m, eye in part 0.5000 "
-                         "0.0000 0.0000 (last 0.2500 0.0000 0.0000, before 0.1250 0.0000 0.0000); camera blended (last "
-                         "blended), world blended (last blended); part at 1.0 2.0 3.0")),
+    EXPECT_EQ(Count(Line(std::string("cockpit judder: tick 5 amount 0.500: id 0000000000000C0C jerk 0.1250 m, ") +
+                         kEyeInObject +
+                         " 0.5000 0.0000 0.0000 (last 0.2500 0.0000 0.0000, before 0.1250 0.0000 0.0000); camera "
+                         "blended (last blended), world blended (last blended); part at 1.0 2.0 3.0")),
               1u)
         << Text();
     // Missing from one frame restarts the count.
@@ -393,11 +396,11 @@ TEST_F(CockpitJudder, AJerkAsDrawnNeedsTwoEarlierFramesAndIsWritten) {
 TEST_F(CockpitJudder, JerkLinesStopAt12AndOwnJerkLinesAt6) {
     for (int i = 0; i < 20; ++i) Frame(100 + i, (i % 2) * 0.1f, (i % 2) * 0.2f);
     EXPECT_EQ(Count("] cockpit judder: tick 1"), 12u + 6u);
-    EXPECT_EQ(Count("the tick's own eye in part"), 6u);
+    EXPECT_EQ(Count(std::string("the tick's own ") + kEyeInObject), 6u);
     EXPECT_EQ(GetCockpitJudderLog().jerks, 18);
     EXPECT_EQ(GetCockpitJudderLog().ownJerks, 18);
-    EXPECT_EQ(Count(Line("cockpit judder: tick 102: id 0000000000000C0C the tick's own eye in part 0.0000 0.0000 0.0000 "
-                         "(ticks before 0.2000 0.0000 0.0000, 0.0000 0.0000 0.0000), jerk 0.4000 m")),
+    EXPECT_EQ(Count(Line(std::string("cockpit judder: tick 102: id 0000000000000C0C the tick's own ") + kEyeInObject +
+                         " 0.0000 0.0000 0.0000 (ticks before 0.2000 0.0000 0.0000, 0.0000 0.0000 0.0000), jerk 0.4000 m")),
               1u)
         << Text();
     g_now += 2'000 * kMs;
