@@ -104,7 +104,7 @@ PPC_FUNC_IMPL(__imp__sub_825D9FC8) {
     }
     ctx.r3 = 0x82953740;
     ctx.lr = 0x825DA03C;
-    PPC_CALL_UNBUILT(0x825DA038, 0x820BFBB8);
+    sub_820BFBB8(ctx, base);  // Matrix::SetRows3
     game_core::PopSaved(ctx, frame);
 }
 PPC_FORWARD(sub_825D9FC8)

@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <map>
 #include <tuple>
 #include <unordered_map>
-#include <utility>
-#include <vector>
 
 #include "base/log.h"
 #include "frame_pacing/flags.h"
 #include "frame_pacing/frame_pacer.h"
+#include "frame_pacing/guest_restore.h"
+#include "frame_pacing/logic_pass_state.h"
 #include "frame_pacing/pacing_clock.h"
 #include "frame_pacing/pass_facts.h"
 #include "guest/byte_order.h"
@@ -118,31 +117,6 @@ GlowLog& GlowLogState() {
 // The tick period in seconds, as the share of a tick divides by it.
 constexpr float kTickSeconds = 0.033333331f;
 
-// The guest words changed for the title's recorder, put back afterwards in
-// reverse order.
-class GuestRestore {
-public:
-    explicit GuestRestore(uint8_t* base, uint32_t object) : base_(base), object_(object) {}
-    ~GuestRestore() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            guest::store_be<uint32_t>(base_, object_ + it->first, it->second);
-        }
-    }
-    GuestRestore(const GuestRestore&) = delete;
-    GuestRestore& operator=(const GuestRestore&) = delete;
-
-    void WriteWord(uint32_t offset, uint32_t value) {
-        saved_.emplace_back(offset, guest::load_be<uint32_t>(base_, object_ + offset));
-        guest::store_be<uint32_t>(base_, object_ + offset, value);
-    }
-    void WriteFloat(uint32_t offset, float value) { WriteWord(offset, std::bit_cast<uint32_t>(value)); }
-
-private:
-    uint8_t* base_;
-    uint32_t object_;
-    std::vector<std::pair<uint32_t, uint32_t>> saved_;
-};
-
 void WriteGlowLine(int64_t now) {
     GlowLog& log = GlowLogState();
     if (now - log.last_line < kRecorderLineInterval) return;
@@ -175,8 +149,7 @@ void RecordGlow(PPCContext& ctx, uint8_t* base) {
     }
     const uint32_t object = Low(ctx.r3);
     const bool render_only = GameMessages_IsRenderOnlyPass();
-    uint64_t logic_passes = 0, render_only_passes = 0;
-    GameMessages_PassCounts(logic_passes, render_only_passes);
+    const uint64_t logic_passes = LogicPassNumber();
     Glow& glow = Glows()[object];
     const int64_t t0 = PacingNow();
 

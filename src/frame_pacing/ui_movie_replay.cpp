@@ -12,6 +12,7 @@
 
 #include "base/log.h"
 #include "frame_pacing/flags.h"
+#include "frame_pacing/logic_pass_state.h"
 #include "frame_pacing/pacing_clock.h"
 #include "frame_pacing/pass_facts.h"
 #include "guest/byte_order.h"
@@ -65,14 +66,12 @@ struct States {
 struct ReplayFromLogicPass {
     const char* name = "UI movies";
     uint32_t size = kUiMovieBlockSize;
-    int64_t pass = -1;
     std::map<std::pair<std::string, int>, int> counts;
     int64_t last_line = 0;
     std::unordered_map<Key, States, KeyHash> states;
-    std::unordered_map<uint32_t, int> occurrences;
+    PassOccurrences<std::unordered_map<uint32_t, int>> occurrences;
     std::vector<uint8_t> scratch;
-    // The logic pass whose end last dropped old states.
-    uint64_t evicted_on = 0;
+    StaleStateEviction eviction;
 };
 ReplayFromLogicPass& Replay() {
     static ReplayFromLogicPass replay;
@@ -94,22 +93,6 @@ struct TrackRecords {
 TrackRecords& Tracks() {
     static TrackRecords tracks;
     return tracks;
-}
-
-uint64_t LogicPasses() {
-    uint64_t logic = 0, render_only = 0;
-    GameMessages_PassCounts(logic, render_only);
-    return logic;
-}
-
-// qel-fix: states no logic pass has written for a few ticks are dropped
-// (movie addresses change as screens load, and each state holds two 40 KB
-// blocks), so the map stays bounded however many movies come and go.
-void EvictOldStates(ReplayFromLogicPass& replay, uint64_t logic) {
-    if (replay.evicted_on == logic) return;
-    replay.evicted_on = logic;
-    std::erase_if(replay.states,
-                  [logic](const auto& entry) { return entry.second.written_on + kUiMovieStateTicks < logic; });
 }
 
 }  // namespace
@@ -135,20 +118,16 @@ void UpdateUiMovie(PPCContext& ctx, uint8_t* base) {
     }
     ReplayFromLogicPass& replay = Replay();
     const uint32_t movie = Low(ctx.r3);
-    const int64_t pass = static_cast<int64_t>(GameMessages_PassNumber());
-    if (pass != replay.pass) {
-        replay.pass = pass;
-        // Counts restart with the pass; a movie the last pass updated keeps
-        // its entry (no heap call for it next pass), one it did not is dropped.
-        std::erase_if(replay.occurrences, [](const auto& entry) { return entry.second == 0; });
-        for (auto& entry : replay.occurrences) entry.second = 0;
-    }
-    const int n = replay.occurrences[movie]++;
+    const int n = replay.occurrences.Next(movie, static_cast<int64_t>(GameMessages_PassNumber()));
     const uint32_t size = replay.size;
-    const uint64_t logic = LogicPasses();
+    const uint64_t logic = LogicPassNumber();
 
     if (!GameMessages_IsRenderOnlyPass()) {
-        EvictOldStates(replay, logic);
+        // qel-fix: states no logic pass has written for a few ticks are
+        // dropped (movie addresses change as screens load, and each state
+        // holds two 40 KB blocks), so the map stays bounded however many
+        // movies come and go.
+        replay.eviction.Run(replay.states, logic, kUiMovieStateTicks);
         States& states = replay.states[{movie, n}];
         states.before.resize(size);
         ReadBlock(base, movie, states.before.data(), size);

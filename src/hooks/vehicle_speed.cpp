@@ -14,7 +14,10 @@ namespace hooks {
 
 float Vehicle_GetSpeedKmh(uint8_t* base, uint32_t vehicle) {
     QEL_LOG_ONCE("sub_820C0128 Vehicle::GetSpeedKmh");
-    return guest::load_be<float>(base, vehicle + kVehicleSpeed) * kKmhPerMetrePerSecond;
+    // qel-fix: the factor is the title's word, not a copy of its usual value,
+    // so an image that holds another factor is followed bit for bit.
+    const float factor = guest::load_be<float>(base, kKmhPerMetrePerSecondWord);
+    return guest::load_be<float>(base, vehicle + kVehicleSpeed) * factor;
 }
 
 }  // namespace hooks

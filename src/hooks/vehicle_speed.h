@@ -13,7 +13,8 @@ void StateCapture_OnVehicleSeen(uint32_t vehicle);
 namespace hooks {
 
 inline constexpr uint32_t kVehicleSpeed = 48;  // f32 metres per second
-inline constexpr float kKmhPerMetrePerSecond = 3.6f;
+// The title's metres-per-second to km/h factor (f32), read on every call.
+inline constexpr uint32_t kKmhPerMetrePerSecondWord = 0x820029E0u;
 
 // float Vehicle::GetSpeedKmh(const Vehicle* vehicle)
 float Vehicle_GetSpeedKmh(uint8_t* base, uint32_t vehicle);

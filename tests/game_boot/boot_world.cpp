@@ -97,17 +97,6 @@ void Unequal(PPCContext& ctx, uint8_t*) { ctx.r3 = 1; }
 // The pad's button tests: nothing is pressed.
 void NothingPressed(PPCContext& ctx, uint8_t*) { ctx.r3 = 0; }
 
-// Matrix::SetRows3 (not built): the four rows r4 to r7 copied to r3.
-void SetRows3(PPCContext& ctx, uint8_t* base) {
-    const uint32_t out = static_cast<uint32_t>(ctx.r3);
-    for (uint32_t row = 0; row < 4; ++row) {
-        const uint32_t from = static_cast<uint32_t>(ctx.gpr(4 + row));
-        for (uint32_t i = 0; i < 16; i += 4) {
-            guest::store_be<uint32_t>(base, out + 16 * row + i, guest::load_be<uint32_t>(base, from + i));
-        }
-    }
-}
-
 }  // namespace
 
 BootWorld::BootWorld() {
@@ -121,7 +110,6 @@ BootWorld::BootWorld() {
     // The runtime library's atexit: a recorder that answers 0.
     fakes_.Bind(si::kAtexit, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
     for (uint32_t address : kQuietStartup) Quiet(address);
-    Quiet(sit::kMatrixSetRows3, &SetRows3);
 
     // The title's heap: the direct calls of the overridden allocators reach
     // the bodies, which hand on to the fixture's heap.

@@ -11,16 +11,28 @@ using test_support::GuestImage;
 using test_support::kScratch;
 
 constexpr uint32_t kVehicle = kScratch + 0x100;
+constexpr uint32_t kFactorWord = 0x820029E0u;
 
 TEST(VehicleSpeed, TenMetresPerSecondIs36Kmh) {
     GuestImage image;
+    image.Write<float>(kFactorWord, 3.6f);
     image.Write<float>(kVehicle + 48, 10.0f);
     EXPECT_EQ(hooks::Vehicle_GetSpeedKmh(image.base(), kVehicle), 36.0f);
+}
+
+TEST(VehicleSpeed, TheFactorIsTheTitlesWordReadOnEveryCall) {
+    GuestImage image;
+    image.Write<float>(kVehicle + 48, 10.0f);
+    image.Write<float>(kFactorWord, 2.5f);
+    EXPECT_EQ(hooks::Vehicle_GetSpeedKmh(image.base(), kVehicle), 25.0f);
+    image.Write<float>(kFactorWord, -0.75f);
+    EXPECT_EQ(hooks::Vehicle_GetSpeedKmh(image.base(), kVehicle), -7.5f);
 }
 
 TEST(VehicleSpeed, TheOverrideRoundsToSinglePrecisionAndClearsFlushMode) {
     GuestImage image;
     const float speed = 1.0f / 3.0f;
+    image.Write<float>(kFactorWord, 3.6f);
     image.Write<float>(kVehicle + 48, speed);
     PPCContext ctx = test_support::MakeContext();
     ctx.fp_control |= 0x8040;

@@ -1,5 +1,5 @@
 // The matrix routines without a native form of their own: FromRows,
-// TransposeUnaligned, CopyRows and MultiplyTranslation.
+// SetRows3, TransposeUnaligned, CopyRows and MultiplyTranslation.
 #include <gtest/gtest.h>
 
 #include "matrix_math/flags.h"
@@ -51,6 +51,41 @@ TEST(FromRows, AnElementPointingAtOutsWReadsTheOneWordWrittenFirst) {
     PPCContext ctx = FromRowsCall(image, pointers);
     sub_82090000(ctx, image.base());
     EXPECT_EQ(image.Read<uint32_t>(kOut), kOddConstants.one);
+}
+
+// SetRows3's four rows: r4 to r7, each copied word by word, NaNs' bits kept.
+TEST(SetRows3, CopiesTheFourRowsWordByWordInArgumentOrder) {
+    GuestImage image;
+    constexpr uint32_t kRows[4] = {kElements, kElements + 0x44, kElements + 0x100, kElements + 0x1F0};
+    for (uint32_t row = 0; row < 4; ++row) {
+        for (uint32_t k = 0; k < 4; ++k) image.Write<uint32_t>(kRows[row] + 4 * k, 0x7F800001u + 0x100 * row + k);
+    }
+    PPCContext ctx = MakeContext();
+    ctx.r3 = kOut;
+    for (uint32_t row = 0; row < 4; ++row) ctx.gpr(4 + row) = 0xBADBAD0000000000ull | kRows[row];
+    sub_820BFBB8(ctx, image.base());
+    for (uint32_t row = 0; row < 4; ++row) {
+        for (uint32_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(image.Read<uint32_t>(kOut + 16 * row + 4 * k), 0x7F800001u + 0x100 * row + k) << row << k;
+        }
+    }
+    EXPECT_EQ(image.Read<uint32_t>(kOut + 64), 0u) << "nothing past the 64 bytes";
+}
+
+// A later row read from the matrix itself sees the words already copied.
+TEST(SetRows3, ALaterRowInsideTheMatrixReadsTheEarlierRowsCopy) {
+    GuestImage image;
+    for (uint32_t k = 0; k < 4; ++k) {
+        image.Write<uint32_t>(kElements + 4 * k, 0x3F800000u + k);
+        image.Write<uint32_t>(kOut + 4 * k, 0xDEAD0000u + k);
+    }
+    PPCContext ctx = MakeContext();
+    ctx.r3 = kOut;
+    ctx.r4 = kElements;
+    ctx.r5 = ctx.r6 = kElements;
+    ctx.r7 = kOut;  // the last row is the matrix's first
+    sub_820BFBB8(ctx, image.base());
+    for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(image.Read<uint32_t>(kOut + 48 + 4 * k), 0x3F800000u + k) << k;
 }
 
 TEST(TransposeUnaligned, TransposesInPlaceAtAnOddMultipleOfFour) {

@@ -4,6 +4,11 @@
 
 #include <fmt/format.h>
 
+#include "support/stand_in.h"
+
+// Stages::SetType, an override with a native form (see CMakeLists.txt).
+QEL_TEST_STAND_IN(820FFA50)
+
 namespace save_progress_races_test {
 
 namespace {

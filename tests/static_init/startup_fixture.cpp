@@ -31,7 +31,7 @@ void PlaceProgramFunctions(const test_support::GuestImage& image) {
 void BindStartupEdges(test_support::FakeCallees& fakes) {
     fakes.Bind(si::kAtexit, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
     // The engine and platform callees, each leaving what the initialisers
-    // rely on: the surface query's answer, the identity rows copied.
+    // rely on: the surface query's answer.
     for (uint32_t callee : {kCameraConstruct, kUiMoviesAllocTable, kOnlineSessionConstruct, kOnlineSessionDelete,
                             kOnlineStateClearNine, kOnlineStateRelease, kOrderedMapConstruct, kOrderedMapDestruct,
                             kSnapshotBlockConstruct, kSnapshotsDestroy, kGarageCarReset, kPtrListClear,
@@ -39,15 +39,6 @@ void BindStartupEdges(test_support::FakeCallees& fakes) {
         fakes.Bind(callee);
     }
     fakes.Bind(kSurfaceEdramTiles, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kEdramTilesAnswer; });
-    fakes.Bind(kMatrixSetRows3, [](PPCContext& ctx, uint8_t* base) {
-        const uint32_t out = static_cast<uint32_t>(ctx.r3);
-        for (uint32_t row = 0; row < 4; ++row) {
-            const uint32_t from = static_cast<uint32_t>(ctx.gpr(4 + row));
-            for (uint32_t i = 0; i < 16; i += 4) {
-                guest::store_be<uint32_t>(base, out + 16 * row + i, guest::load_be<uint32_t>(base, from + i));
-            }
-        }
-    });
     for (uint32_t initialiser : kLibraryInitialisers) fakes.BindBody(initialiser);
 }
 

@@ -40,7 +40,6 @@ inline constexpr uint32_t kOrderedMapDestruct = 0x8214C930u;
 inline constexpr uint32_t kSnapshotBlockConstruct = 0x82104C20u;
 inline constexpr uint32_t kSnapshotsDestroy = 0x82104630u;
 inline constexpr uint32_t kGarageCarReset = 0x82110448u;
-inline constexpr uint32_t kMatrixSetRows3 = 0x820BFBB8u;
 inline constexpr uint32_t kPtrListClear = 0x820ACF88u;
 inline constexpr uint32_t kResetBaseTable = 0x8224FB10u;
 inline constexpr uint32_t kVectorDestruct = 0x820900C0u;

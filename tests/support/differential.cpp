@@ -65,20 +65,35 @@ std::map<uint64_t, uint64_t> WrittenRanges(const GuestImage& a, const GuestImage
 DifferentialOutcome RunBothForms(const GuestImage& image, const PPCContext& ctx, PPCFunc* function,
                                  kivo::cvar::BoolValue& flag, const ScratchMask& mask) {
     const bool saved = flag.get();
+    auto outcome = RunTwoForms(
+        image, ctx,
+        [&](PPCContext& c, uint8_t* base) {
+            flag.set(false);
+            function(c, base);
+        },
+        [&](PPCContext& c, uint8_t* base) {
+            flag.set(true);
+            function(c, base);
+        },
+        mask);
+    flag.set(saved);
+    return outcome;
+}
+
+DifferentialOutcome RunTwoForms(const GuestImage& image, const PPCContext& ctx,
+                                const std::function<void(PPCContext&, uint8_t*)>& translated,
+                                const std::function<void(PPCContext&, uint8_t*)>& native, const ScratchMask& mask) {
     const unsigned host_control = _mm_getcsr();
     DifferentialOutcome outcome;
     GuestImage translated_image = image.Clone();
     GuestImage native_image = image.Clone();
 
     outcome.translated = ctx;
-    flag.set(false);
-    function(outcome.translated, translated_image.base());
+    translated(outcome.translated, translated_image.base());
 
     outcome.native = ctx;
     _mm_setcsr(host_control);  // each form starts from the same host mode
-    flag.set(true);
-    function(outcome.native, native_image.base());
-    flag.set(saved);
+    native(outcome.native, native_image.base());
     _mm_setcsr(host_control);
 
     auto& out = outcome.differences;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,6 +40,13 @@ std::map<uint64_t, uint64_t> WrittenRanges(const GuestImage& a, const GuestImage
 // `ctx`; restores the switch afterwards.
 DifferentialOutcome RunBothForms(const GuestImage& image, const PPCContext& ctx, PPCFunc* function,
                                  kivo::cvar::BoolValue& flag, const ScratchMask& mask = {});
+
+// The same comparison for any two ways of running one function (a native
+// without an override against its translated form): each runs from `ctx` on
+// its own copy of the image.
+DifferentialOutcome RunTwoForms(const GuestImage& image, const PPCContext& ctx,
+                                const std::function<void(PPCContext&, uint8_t*)>& translated,
+                                const std::function<void(PPCContext&, uint8_t*)>& native, const ScratchMask& mask = {});
 
 }  // namespace test_support
 

@@ -1,0 +1,109 @@
+// The collision object's natives behind native_car_physics: AddContact,
+// Translate and AccumulateForce, with their overrides. Translate declines
+// for a shape whose current copy is no box, before it writes anything.
+#include "car_physics/collision_objects.h"
+
+#include <cmath>
+
+#include "car_physics/flags.h"
+#include "car_physics/rigid_body.h"
+#include "collision/collision_shape.h"
+#include "collision/shape_layout.h"
+#include "guest/byte_order.h"
+#include "guest/fp_mode.h"
+#include "guest/once_log.h"
+#include "guest/override.h"
+#include "qel_pch.h"
+#include "vector_library/vector_routines.h"
+#include "vehicle_accessors/collision_members.h"
+
+namespace car_physics {
+namespace {
+
+using namespace collision_object;
+namespace vl = vector_library;
+
+constexpr uint32_t kZero = 0x82000A34u;
+
+uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
+void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
+float Float(uint8_t* base, uint32_t address) { return guest::load_be<float>(base, address); }
+
+}  // namespace
+
+uint32_t CollisionObjectAddContact(uint8_t* base, uint32_t object) {
+    QEL_LOG_ONCE("sub_820B7C50 CollisionObject::AddContact");
+    const uint32_t contact = vehicle_accessors::CollisionWorldNewContact(base);
+    if (contact == 0) return 0;
+    SetWord(base, contact + kContactNext, Word(base, object + kFirstContact));
+    SetWord(base, object + kFirstContact, contact);
+    return contact;
+}
+
+bool CollisionObjectTranslate(uint8_t* base, uint32_t object, uint32_t offset, uint32_t scratch, float& f1_left) {
+    if (Word(base, Word(base, object + kCurrentCopy)) != collision::kBoxVtable) return false;
+    QEL_LOG_ONCE("sub_820B7B60 CollisionObject::Translate");
+    const uint32_t body = Word(base, object + kBody);
+    const uint32_t position = vehicle_accessors::ContactPosition(body);
+    for (uint32_t k = 0; k < 16; k += 4) SetWord(base, scratch + 80 + k, Word(base, position + k));
+    vl::Vec3Add(base, scratch + 80, scratch + 80, offset);
+    RigidBodySetCenterOfMassPosition(base, body, scratch + 80, scratch - rigid_body::kSetCenterOfMassPositionFrame);
+    collision::CollisionShapeTranslate(base, object + 32, offset, scratch - kShapeTranslateFrame, f1_left);
+    vl::Vec3Add(base, object + kTranslation, object + kTranslation, offset);
+    SetWord(base, object + kKeepPlacement, 0);
+    return true;
+}
+
+uint32_t CollisionObjectAccumulateForce(uint8_t* base, uint32_t object, uint32_t point, uint32_t force,
+                                        uint32_t scratch) {
+    QEL_LOG_ONCE("sub_820B7DF8 CollisionObject::AccumulateForce");
+    SetWord(base, scratch + 92, Word(base, kZero));
+    const uint32_t body = Word(base, object + kBody);
+    vl::Vec3Difference(base, scratch + 96, point, body + 16);
+    vl::Vec3Cross(base, scratch + 112, scratch + 96, force);
+    vl::Vec4Copy(base, scratch + 80, scratch + 112);
+    vl::Vec3Add(base, object + kMoment, object + kMoment, scratch + 80);
+    // Per axis the component of larger magnitude, its word copied; a NaN
+    // never compares larger.
+    for (uint32_t k = 0; k < 12; k += 4) {
+        if (std::fabs(Float(base, force + k)) > std::fabs(Float(base, object + kLargestForce + k)))
+            SetWord(base, object + kLargestForce + k, Word(base, force + k));
+    }
+    SetWord(base, object + kKeepPlacement, 0);
+    SetWord(base, object + kForceCount, Word(base, object + kForceCount) + 1);
+    return object + kMoment;
+}
+
+namespace {
+
+uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
+
+void AdaptAddContact(PPCContext& ctx, uint8_t* base) {
+    guest::ClearFlushMode(ctx);
+    ctx.r3 = CollisionObjectAddContact(base, Low(ctx.r3));
+}
+
+void AdaptTranslate(PPCContext& ctx, uint8_t* base) {
+    guest::ClearFlushMode(ctx);
+    const uint32_t object = Low(ctx.r3);
+    float radius = 0.0f;
+    if (!CollisionObjectTranslate(base, object, Low(ctx.r4), Low(ctx.r1) - kTranslateFrame, radius)) {
+        __imp__sub_820B7B60(ctx, base);
+        return;
+    }
+    ctx.r3 = object + kTranslation;
+    ctx.f1 = radius;
+}
+
+void AdaptAccumulateForce(PPCContext& ctx, uint8_t* base) {
+    guest::ClearFlushMode(ctx);
+    ctx.r3 = CollisionObjectAccumulateForce(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5),
+                                            Low(ctx.r1) - kAccumulateForceFrame);
+}
+
+}  // namespace
+}  // namespace car_physics
+
+QEL_OVERRIDE(sub_820B7C50, native_car_physics, (&car_physics::AdaptAddContact))
+QEL_OVERRIDE(sub_820B7B60, native_car_physics, (&car_physics::AdaptTranslate))
+QEL_OVERRIDE(sub_820B7DF8, native_car_physics, (&car_physics::AdaptAccumulateForce))

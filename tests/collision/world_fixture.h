@@ -1,0 +1,108 @@
+// What the collision world's tests share: an image with the title words the
+// world copies (values that catch a copy in the code), the objects' table and
+// the box slots their shape records call, a fresh native heap, and calls of
+// Create with the world's lists read back.
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+#include "car_physics/collision_world.h"
+#include "car_physics/flags.h"
+#include "collision/collision_shape.h"
+#include "shape_fixture.h"
+#include "support/fresh_heap.h"
+
+namespace collision_test {
+
+namespace cw = car_physics::world;
+
+inline constexpr uint32_t kFloat4Bits = 0x41C8F5C3u;
+inline constexpr uint32_t kFillBits = 0xBD000000u;  // the bits of kZero, -0.03125
+
+class WorldTest : public ShapeWorld {
+protected:
+    WorldTest() {
+        image_.Write<uint32_t>(cw::kFloat4Constant, kFloat4Bits);
+        image_.Write<uint32_t>(cw::kObjectVtable, cw::kObjectDeletingDestructor);
+        image_.PlaceInLookupTable(cw::kObjectDeletingDestructor, &sub_820B9110);
+        // The box's slots that the shape record's set-up and teardown call.
+        for (const auto& [slot, function] : {std::pair{0u, 0x820BB140u}, {5u, 0x820BB218u}, {9u, 0x820B9C40u}, {10u, 0x820BA2F0u}}) {
+            image_.Write<uint32_t>(cl::kBoxVtable + 4 * slot, function);
+            image_.Write<uint32_t>(cl::kShapeVtable + 4 * slot, function);
+        }
+        image_.PlaceInLookupTable(0x820BB140, &sub_820BB140);
+        image_.PlaceInLookupTable(0x820BB218, &sub_820BB218);
+        image_.PlaceInLookupTable(0x820B9C40, &sub_820B9C40);
+        image_.PlaceInLookupTable(0x820BA2F0, &sub_820BA2F0);
+        for (uint32_t k = 0; k < 16; ++k) image_.Write<uint32_t>(ph::kIdentity + 4 * k, 0x3F100000u + 0x1000u * k);
+        BuildBox(kSource, {1.5f, 0.75f, -2.25f, 0.0f}, {-1.25f, -0.5f, 2.0f, 0.0f});
+        WriteMatrix(kMatrix, 0.28f, 0.96f, {-4.0f, 0.5f, 9.0f, 1.0f});
+    }
+
+public:
+    static PPCContext CreateCall(uint32_t objects, uint32_t pairs, uint32_t contacts, uint32_t storage = 0) {
+        PPCContext ctx = MakeContext(kEntryR1);
+        ctx.r3 = objects;
+        ctx.r4 = pairs;
+        ctx.r5 = contacts;
+        ctx.r6 = storage;
+        return ctx;
+    }
+
+    // Create on `base` with the switch as given; the context it left.
+    static PPCContext Create(uint8_t* base, uint32_t objects, uint32_t pairs, uint32_t contacts, bool native = true) {
+        ScopedSwitch form{FLAGS_native_car_physics_storage_(), native};
+        PPCContext ctx = CreateCall(objects, pairs, contacts);
+        sub_820B8D30(ctx, base);
+        return ctx;
+    }
+
+    static uint32_t WorldOf(uint8_t* base) { return guest::load_be<uint32_t>(base, cw::kWorldGlobal); }
+
+    // Gives an object's shape record two placed box copies from the heap.
+    static void SetUpRecord(uint8_t* base, uint32_t object) {
+        float f1_left = 0.0f;
+        ASSERT_TRUE(cl::CollisionShapeSetUp(base, object + cw::kObjectShapeRecord, kSource, kMatrix, 0,
+                                            kEntryR1 - 128, f1_left));
+    }
+
+protected:
+    uint32_t World() const { return W(cw::kWorldGlobal); }
+    uint32_t Field(uint32_t offset) const { return W(World() + offset); }
+    uint32_t Object(uint32_t i) const { return Field(cw::kObjects) + i * cw::kObjectSize; }
+
+    // The free list from its head, the active list from its head, each as
+    // object indices, with every back link checked on the way.
+    std::vector<uint32_t> List(uint32_t head_offset) const {
+        std::vector<uint32_t> indices;
+        uint32_t previous = 0;
+        for (uint32_t o = Field(head_offset); o != 0 && indices.size() <= 60; o = W(o + cw::kObjectNext)) {
+            EXPECT_EQ(W(o + cw::kObjectPrevious), previous) << "back link of " << o;
+            indices.push_back((o - Field(cw::kObjects)) / cw::kObjectSize);
+            previous = o;
+        }
+        return indices;
+    }
+
+    // Moves objects to the front of the active list as AddObject does.
+    void Activate(std::initializer_list<uint32_t> indices) {
+        for (uint32_t i : indices) {
+            const uint32_t o = Object(i);
+            const uint32_t prev = W(o + cw::kObjectPrevious), next = W(o + cw::kObjectNext);
+            if (prev != 0) image_.Write<uint32_t>(prev + cw::kObjectNext, next);
+            else image_.Write<uint32_t>(World() + cw::kFreeObjects, next);
+            if (next != 0) image_.Write<uint32_t>(next + cw::kObjectPrevious, prev);
+            const uint32_t old = Field(cw::kActiveObjects);
+            if (old != 0) image_.Write<uint32_t>(old + cw::kObjectPrevious, o);
+            image_.Write<uint32_t>(o + cw::kObjectPrevious, 0);
+            image_.Write<uint32_t>(o + cw::kObjectNext, old);
+            image_.Write<uint32_t>(World() + cw::kActiveObjects, o);
+            image_.Write<uint32_t>(World() + cw::kActiveCount, Field(cw::kActiveCount) + 1);
+        }
+    }
+
+    test_support::FreshHeap heap_{image_};
+};
+
+}  // namespace collision_test
