@@ -14,6 +14,7 @@
 #include "guest/byte_order.h"
 #include "kivo/guest_execution.h"
 #include "qel_pch.h"
+#include "support/box_scene.h"
 #include "support/guest_memory.h"
 #include "support/paired.h"
 
@@ -31,20 +32,12 @@ void BoxKind(PPCContext& ctx, uint8_t*) { ctx.r3 = 2; }
 uint8_t* Base() {
     static uint8_t* base = [] {
         uint8_t* b = bench_support::GuestMemory();
-        const std::pair<uint32_t, float> constants[] = {{0x82000A30u, 1.0f}, {0x82000A34u, 0.0f},
-                                                        {0x82001BE0u, -1.0f}, {0x82001BE4u, 0.5f},
-                                                        {0x820021E8u, 2.0f}};
-        for (const auto& [address, value] : constants) guest::store_be<float>(b, address, value);
+        bench_support::WriteBoxTitleWords(b);
         guest::store_be<uint32_t>(b, 0x82002B30u + 16, kKind);
         kivo::runtime::BindFunction(kKind, &BoxKind);
-        const float a[4] = {-0.9f, -0.7f, -2.2f, 0.0f}, c[4] = {0.9f, 0.7f, 2.2f, 0.0f};
         const float m[16] = {0.8f, 0.0f, -0.6f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
                              0.6f, 0.0f, 0.8f, 0.0f, 120.0f, 3.0f, -40.0f, 1.0f};
-        for (uint32_t k = 0; k < 4; ++k) {
-            guest::store_be<float>(b, kA + 4 * k, a[k]);
-            guest::store_be<float>(b, kB + 4 * k, c[k]);
-            guest::store_be<float>(b, kMove + 4 * k, k == 3 ? 0.0f : 0.0625f);
-        }
+        bench_support::WriteCarBox(b, kA, kB, kMove);
         for (uint32_t k = 0; k < 16; ++k) guest::store_be<float>(b, kMatrix + 4 * k, m[k]);
         PPCContext ctx{};
         ctx.fp_control = 0x1F80;

@@ -18,6 +18,7 @@
 #include "guest/byte_order.h"
 #include "kivo/guest_execution.h"
 #include "qel_pch.h"
+#include "support/box_scene.h"
 #include "support/guest_memory.h"
 #include "support/paired.h"
 
@@ -36,10 +37,7 @@ void BoxKind(PPCContext& ctx, uint8_t*) { ctx.r3 = 2; }
 uint8_t* Base() {
     static uint8_t* base = [] {
         uint8_t* b = bench_support::GuestMemory();
-        const std::pair<uint32_t, float> constants[] = {{0x82000A30u, 1.0f}, {0x82000A34u, 0.0f},
-                                                        {0x82001BE0u, -1.0f}, {0x82001BE4u, 0.5f},
-                                                        {0x820021E8u, 2.0f}};
-        for (const auto& [address, value] : constants) guest::store_be<float>(b, address, value);
+        bench_support::WriteBoxTitleWords(b);
         const std::pair<uint32_t, PPCFunc*> slots[] = {
             {4, &BoxKind}, {9, &sub_820B9C40}, {10, &sub_820BA2F0}, {22, &sub_820BAA50}};
         for (const auto& [slot, fn] : slots) {
@@ -47,12 +45,7 @@ uint8_t* Base() {
             guest::store_be<uint32_t>(b, 0x82002B30u + 4 * slot, address);
             kivo::runtime::BindFunction(address, fn);
         }
-        const float a[4] = {-0.9f, -0.7f, -2.2f, 0.0f}, c[4] = {0.9f, 0.7f, 2.2f, 0.0f};
-        for (uint32_t k = 0; k < 4; ++k) {
-            guest::store_be<float>(b, kA + 4 * k, a[k]);
-            guest::store_be<float>(b, kB + 4 * k, c[k]);
-            guest::store_be<float>(b, kMove + 4 * k, k == 3 ? 0.0f : 0.0625f);
-        }
+        bench_support::WriteCarBox(b, kA, kB, kMove);
         const float m[2][16] = {{0.8f, 0.0f, -0.6f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.6f, 0.0f, 0.8f, 0.0f, 120.0f,
                                  3.0f, -40.0f, 1.0f},
                                 {0.6f, 0.0f, -0.8f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.8f, 0.0f, 0.6f, 0.0f, 121.0f,

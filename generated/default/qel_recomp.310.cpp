@@ -7,12 +7,12 @@
 #include "collision/shapes.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
-#include "shape_frames.h"
+#include "guest_frames.h"
 
 using namespace ppc_ops;
-using shape_frames::CopyVector;
-using shape_frames::Enter;
-using shape_frames::Leave;
+using guest_frames::CopyWords;
+using guest_frames::Open;
+using guest_frames::Close;
 
 namespace {
 
@@ -31,7 +31,7 @@ inline void UnitRows(PPCContext& ctx, uint8_t* base) {
     for (int row = 0; row < 3; ++row) {
         for (int lane = 0; lane < 4; ++lane)
             PPC_STORE_U32(ctx.r1 + 80 + 16 * row + 4 * lane, lane == row ? ctx.r7 : ctx.r6);
-        CopyVector(ctx, base, ctx.r31 + 64 + 16 * row, ctx.r1 + 80 + 16 * row);
+        CopyWords(ctx, base, ctx.r31 + 64 + 16 * row, ctx.r1 + 80 + 16 * row);
     }
 }
 
@@ -39,7 +39,7 @@ inline void UnitRows(PPCContext& ctx, uint8_t* base) {
 
 // sub_820BB020 Shape::Shape(r3 shape), frame 176.
 PPC_FUNC_IMPL(__imp__sub_820BB020) {
-    Enter(ctx, base, 176, 1);
+    Open(ctx, base, 176, 1);
     ctx.r31 = ctx.r3;
     ctx.r11 = kConstants;
     ctx.r10 = 0x82002AA8;  // lis r10,-32256; addi r10,r10,10920
@@ -52,7 +52,7 @@ PPC_FUNC_IMPL(__imp__sub_820BB020) {
         PPC_STORE_U32(ctx.r10, ctx.r9);
         ctx.r10 = ctx.r10 + 16;
     } while (--ctx.ctr != 0);
-    CopyVector(ctx, base, ctx.r31 + 48, 0x82953790);  // lis r4,-32107; addi r4,r4,14224
+    CopyWords(ctx, base, ctx.r31 + 48, 0x82953790);  // lis r4,-32107; addi r4,r4,14224
     ctx.r11 = kConstants;
     ctx.r10 = PPC_LOAD_U32(ctx.r11 + kZero);
     PPC_STORE_U32(ctx.r31 + 32, ctx.r10);
@@ -68,7 +68,7 @@ PPC_FUNC_IMPL(__imp__sub_820BB020) {
     PPC_STORE_U16(ctx.r31 + 112, ctx.r11);
     PPC_STORE_U16(ctx.r31 + 114, ctx.r11);
     ctx.r3 = ctx.r31;
-    Leave(ctx, base, 176, 1);
+    Close(ctx, base, 176, 1);
 }
 PPC_FORWARD(sub_820BB020)
 
@@ -82,7 +82,7 @@ PPC_FUNC_IMPL(__imp__sub_820BAB40) {
 // the five words +16 to +32, the centre's four, the 48 bytes of rows by the
 // title's memcpy and the two halves.
 PPC_FUNC_IMPL(__imp__sub_820BAB48) {
-    Enter(ctx, base, 112, 2);
+    Open(ctx, base, 112, 2);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     ctx.r11 = 0x82002AA8;
@@ -105,14 +105,14 @@ PPC_FUNC_IMPL(__imp__sub_820BAB48) {
     ctx.r10 = PPC_LOAD_U16(ctx.r30 + 114);
     PPC_STORE_U16(ctx.r31 + 114, ctx.r10);
     ctx.r3 = ctx.r31;
-    Leave(ctx, base, 112, 2);
+    Close(ctx, base, 112, 2);
 }
 PPC_FORWARD(sub_820BAB48)
 
 // sub_820BB140 Shape::DeletingDestructor(r3 shape, r4 flags), frame 96:
 // Shape's vtable word, then free when bit 0 of the flags is set.
 PPC_FUNC_IMPL(__imp__sub_820BB140) {
-    Enter(ctx, base, 96, 2);
+    Open(ctx, base, 96, 2);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     ctx.r11 = 0x82002AA8;
@@ -124,7 +124,7 @@ PPC_FUNC_IMPL(__imp__sub_820BB140) {
         sub_825A9B58(ctx, base);
     }
     ctx.r3 = ctx.r31;
-    Leave(ctx, base, 96, 2);
+    Close(ctx, base, 96, 2);
 }
 
 // sub_820B9C30 Shape::~Shape(r3 shape): Shape's vtable word only.
@@ -136,7 +136,7 @@ PPC_FORWARD(sub_820B9C30)
 
 // sub_820B99D0 BoxShape::SetCorners(r3 box, r4 a, r5 b), frame 224.
 PPC_FUNC_IMPL(__imp__sub_820B99D0) {
-    Enter(ctx, base, 224, 3);
+    Open(ctx, base, 224, 3);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     ctx.r29 = ctx.r5;
@@ -150,7 +150,7 @@ PPC_FUNC_IMPL(__imp__sub_820B99D0) {
     ctx.r3 = ctx.r1 + 144;
     ctx.lr = 0x820B9A08;
     sub_82294430(ctx, base);
-    CopyVector(ctx, base, ctx.r31 + 48, ctx.r1 + 144);
+    CopyWords(ctx, base, ctx.r31 + 48, ctx.r1 + 144);
     // Radius: half the diagonal's length.
     ctx.r5 = ctx.r30;
     ctx.r4 = ctx.r29;
@@ -176,7 +176,7 @@ PPC_FUNC_IMPL(__imp__sub_820B99D0) {
     ctx.r3 = ctx.r1 + 128;
     ctx.lr = 0x820B9A70;
     sub_82294430(ctx, base);
-    CopyVector(ctx, base, ctx.r31 + 128, ctx.r1 + 128);
+    CopyWords(ctx, base, ctx.r31 + 128, ctx.r1 + 128);
     // Their inverses.
     ctx.r11 = kConstants;
     ctx.f13 = Lfs(base, ctx.r11 + kOne);
@@ -209,13 +209,13 @@ PPC_FUNC_IMPL(__imp__sub_820B99D0) {
     for (int word = 0; word < 4; ++word) PPC_STORE_U32(ctx.r31 + 160 + 4 * word, ctx.r11);
     UnitRows(ctx, base);
     ctx.r3 = ctx.r31 + 96;
-    Leave(ctx, base, 224, 3);
+    Close(ctx, base, 224, 3);
 }
 PPC_FORWARD(sub_820B99D0)
 
 // sub_820BB188 BoxShape::BoxShape(r3 box, r4 a, r5 b), frame 112.
 PPC_FUNC_IMPL(__imp__sub_820BB188) {
-    Enter(ctx, base, 112, 3);
+    Open(ctx, base, 112, 3);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     ctx.r29 = ctx.r5;
@@ -245,13 +245,13 @@ PPC_FUNC_IMPL(__imp__sub_820BB188) {
     ctx.lr = 0x820BB1F8;
     sub_820B99D0(ctx, base);
     ctx.r3 = ctx.r31;
-    Leave(ctx, base, 112, 3);
+    Close(ctx, base, 112, 3);
 }
 
 // sub_820BB218 BoxShape::Clone(r3 source, r4 memory or 0), frame 96: a box
 // spanning the source's corners 7 and 0.
 PPC_FUNC_IMPL(__imp__sub_820BB218) {
-    Enter(ctx, base, 96, 1);
+    Open(ctx, base, 96, 1);
     ctx.r31 = ctx.r3;
     ctx.r3 = ctx.r4;
     if (static_cast<uint32_t>(ctx.r4) == 0) {
@@ -266,14 +266,14 @@ PPC_FUNC_IMPL(__imp__sub_820BB218) {
     ctx.r4 = ctx.r31 + 288;
     ctx.lr = 0x820BB254;
     sub_820BB188(ctx, base);
-    Leave(ctx, base, 96, 1);
+    Close(ctx, base, 96, 1);
 }
 
 // sub_820BB688 BoxShape::BoxShape(const&)(r3 destination, r4 source), frame
 // 112: the base part, the box's vtable word, the words +128 to +175 one by
 // one, the corners and the faces as blocks by the title's memcpy.
 PPC_FUNC_IMPL(__imp__sub_820BB688) {
-    Enter(ctx, base, 112, 2);
+    Open(ctx, base, 112, 2);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     ctx.lr = 0x820BB6A4;
@@ -295,6 +295,6 @@ PPC_FUNC_IMPL(__imp__sub_820BB688) {
     ctx.lr = 0x820BB74C;
     sub_825A7410(ctx, base);
     ctx.r3 = ctx.r31;
-    Leave(ctx, base, 112, 2);
+    Close(ctx, base, 112, 2);
 }
 PPC_FORWARD(sub_820BB688)

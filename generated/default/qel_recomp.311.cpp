@@ -6,12 +6,12 @@
 
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
-#include "shape_frames.h"
+#include "guest_frames.h"
 
 using namespace ppc_ops;
-using shape_frames::CopyVector;
-using shape_frames::Enter;
-using shape_frames::Leave;
+using guest_frames::CopyWords;
+using guest_frames::Open;
+using guest_frames::Close;
 
 namespace {
 
@@ -37,7 +37,7 @@ inline void MatrixRow(PPCContext& ctx, uint8_t* base, int k, int slot) {
 // sub_820B9C40 BoxShape::Place(r3 destination, r4 matrix, r5 source), frame
 // 288. The source's kind is asked and not used.
 PPC_FUNC_IMPL(__imp__sub_820B9C40) {
-    Enter(ctx, base, 288, 3);
+    Open(ctx, base, 288, 3);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     ctx.r29 = ctx.r5;
@@ -48,26 +48,26 @@ PPC_FUNC_IMPL(__imp__sub_820B9C40) {
     ctx.lr = 0x820B9C68;
     PPC_CALL_INDIRECT_FUNC(ctx.ctr);
     EnterScalar(ctx);
-    CopyVector(ctx, base, ctx.r31 + 128, ctx.r29 + 128);
-    CopyVector(ctx, base, ctx.r31 + 144, ctx.r29 + 144);
+    CopyWords(ctx, base, ctx.r31 + 128, ctx.r29 + 128);
+    CopyWords(ctx, base, ctx.r31 + 144, ctx.r29 + 144);
     ctx.r5 = ctx.r29 + 48;
     ctx.r4 = ctx.r30;
     ctx.r3 = ctx.r1 + 176;
     ctx.lr = 0x820B9CB0;
     sub_822938F0(ctx, base);
-    CopyVector(ctx, base, ctx.r31 + 48, ctx.r1 + 176);
+    CopyWords(ctx, base, ctx.r31 + 48, ctx.r1 + 176);
     for (int corner = 0; corner < 8; ++corner) {
         ctx.r5 = ctx.r29 + 176 + 16 * corner;
         ctx.r4 = ctx.r30;
         ctx.r3 = ctx.r1 + 176;
         ctx.lr = 0x820B9CE0;
         sub_822938F0(ctx, base);
-        CopyVector(ctx, base, ctx.r31 + 176 + 16 * corner, ctx.r1 + 176);
+        CopyWords(ctx, base, ctx.r31 + 176 + 16 * corner, ctx.r1 + 176);
     }
     // Faces 0 to 2: the matrix rows, through corner 0.
     for (int k = 0; k < 3; ++k) {
         MatrixRow(ctx, base, k, 80 + 16 * k);
-        CopyVector(ctx, base, ctx.r31 + 320 + 32 * k, ctx.r1 + 80 + 16 * k);
+        CopyWords(ctx, base, ctx.r31 + 320 + 32 * k, ctx.r1 + 80 + 16 * k);
         ctx.r4 = ctx.r31 + 176;
         ctx.r3 = ctx.r31 + 320 + 32 * k;
         ctx.lr = 0x820B9D40 + 40 * k;
@@ -82,7 +82,7 @@ PPC_FUNC_IMPL(__imp__sub_820B9C40) {
         ctx.r3 = ctx.r1 + 176;
         ctx.lr = 0x820B9DC8 + 44 * k;
         sub_82294430(ctx, base);
-        CopyVector(ctx, base, ctx.r31 + 320 + 32 * (k + 3), ctx.r1 + 176);
+        CopyWords(ctx, base, ctx.r31 + 320 + 32 * (k + 3), ctx.r1 + 176);
         ctx.r11 = kConstants;
         ctx.f0 = Lfs(base, ctx.r31 + 128 + 4 * k);
         ctx.f13 = Lfs(base, ctx.r11 + kSpan);
@@ -92,16 +92,16 @@ PPC_FUNC_IMPL(__imp__sub_820B9C40) {
     }
     // Axis rows.
     for (int k = 0; k < 3; ++k) MatrixRow(ctx, base, k, 128 + 16 * k);
-    CopyVector(ctx, base, ctx.r31 + 64, ctx.r1 + 128);
-    CopyVector(ctx, base, ctx.r31 + 80, ctx.r1 + 144);
+    CopyWords(ctx, base, ctx.r31 + 64, ctx.r1 + 128);
+    CopyWords(ctx, base, ctx.r31 + 80, ctx.r1 + 144);
     ctx.r3 = ctx.r31 + 96;
-    CopyVector(ctx, base, ctx.r3, ctx.r1 + 160);
-    Leave(ctx, base, 288, 3);
+    CopyWords(ctx, base, ctx.r3, ctx.r1 + 160);
+    Close(ctx, base, 288, 3);
 }
 
 // sub_820BA2F0 BoxShape::Translate(r3 box, r4 vector), frame 112.
 PPC_FUNC_IMPL(__imp__sub_820BA2F0) {
-    Enter(ctx, base, 112, 2);
+    Open(ctx, base, 112, 2);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     for (int corner = 0; corner < 8; ++corner) {
@@ -125,7 +125,7 @@ PPC_FUNC_IMPL(__imp__sub_820BA2F0) {
     ctx.r4 = ctx.r3;
     ctx.lr = 0x820BA35C;
     sub_82294028(ctx, base);
-    Leave(ctx, base, 112, 2);
+    Close(ctx, base, 112, 2);
 }
 
 // sub_820B9EC8 BoxShape::CornerCount: li r3,8.
@@ -184,7 +184,7 @@ PPC_FORWARD(sub_820B9FE0)
 // sub_820B9F00 BoxShape::FaceDirection(r3 box, r4 edge), frame 208: row i of
 // the coefficient table times the axis normals, summed into 0x826C2DE0.
 PPC_FUNC_IMPL(__imp__sub_820B9F00) {
-    Enter(ctx, base, 208, 2);
+    Open(ctx, base, 208, 2);
     EnterScalar(ctx);
     ctx.r31 = ctx.r3;
     ctx.r11 = 0x82600DC0;
@@ -208,8 +208,8 @@ PPC_FUNC_IMPL(__imp__sub_820B9F00) {
     ctx.lr = 0x820B9F84;
     sub_822942A0(ctx, base);
     ctx.r3 = 0x826C2DE0;
-    CopyVector(ctx, base, ctx.r3, ctx.r1 + 144);
-    Leave(ctx, base, 208, 2);
+    CopyWords(ctx, base, ctx.r3, ctx.r1 + 144);
+    Close(ctx, base, 208, 2);
 }
 
 // sub_820BA368 BoxShape::LowerCorner(r3 box, r4 i).
@@ -232,7 +232,7 @@ PPC_FUNC_IMPL(__imp__sub_820BA368) {
 
 // sub_820BA3B0 BoxShape::FaceDistance(r3 box, r4 i, r5 point) -> f1, frame 96.
 PPC_FUNC_IMPL(__imp__sub_820BA3B0) {
-    Enter(ctx, base, 96, 1);
+    Open(ctx, base, 96, 1);
     ctx.r11 = (static_cast<uint32_t>(ctx.r4) << 5) & 0xFFFFFFE0u;
     ctx.r31 = ctx.r11 + ctx.r3;
     ctx.r4 = ctx.r5;
@@ -242,7 +242,7 @@ PPC_FUNC_IMPL(__imp__sub_820BA3B0) {
     ctx.f0 = Lfs(base, ctx.r31 + 304);
     ctx.f1 = Fsubs(ctx.f1, ctx.f0);
     ctx.r3 = ctx.r31 + 320;
-    Leave(ctx, base, 96, 1);
+    Close(ctx, base, 96, 1);
 }
 PPC_FORWARD(sub_820BA3B0)
 

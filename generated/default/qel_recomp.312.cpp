@@ -8,11 +8,11 @@
 
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
-#include "shape_frames.h"
+#include "guest_frames.h"
 
 using namespace ppc_ops;
-using shape_frames::Enter;
-using shape_frames::Leave;
+using guest_frames::Open;
+using guest_frames::Close;
 
 namespace {
 
@@ -36,7 +36,7 @@ inline void CallSlot(PPCContext& ctx, uint8_t* base, int slot, uint32_t return_a
 // sub_820B95F8 Shape::Contains(r3 shape, r4 point), frame 112: 1 when the
 // squared distance from the centre is below the squared radius.
 PPC_FUNC_IMPL(__imp__sub_820B95F8) {
-    Enter(ctx, base, 112, 1);
+    Open(ctx, base, 112, 1);
     ctx.r31 = ctx.r3;
     ctx.r5 = ctx.r31 + 48;
     ctx.r3 = ctx.r1 + 80;
@@ -50,7 +50,7 @@ PPC_FUNC_IMPL(__imp__sub_820B95F8) {
     ctx.f0 = Fmuls(ctx.f0, ctx.f0);
     Fcmpu(ctx.cr6, ctx.f1, ctx.f0);
     ctx.r3 = ctx.cr6.lt ? 1 : 0;
-    Leave(ctx, base, 112, 1);
+    Close(ctx, base, 112, 1);
 }
 PPC_FORWARD(sub_820B95F8)
 
@@ -67,7 +67,7 @@ PPC_FORWARD(sub_820B9650)
 // end), frame 160 (f29 to f31 saved below the general registers): the roots
 // of |A + tB|^2 = radius^2 for A = start - centre, B = end - start.
 PPC_FUNC_IMPL(__imp__sub_820B9680) {
-    Enter(ctx, base, 160, 4);
+    Open(ctx, base, 160, 4);
     PPC_STORE_F64(ctx.r1 + 160 - 56, ctx.f29);
     PPC_STORE_F64(ctx.r1 + 160 - 64, ctx.f30);
     PPC_STORE_F64(ctx.r1 + 160 - 72, ctx.f31);
@@ -149,7 +149,7 @@ PPC_FUNC_IMPL(__imp__sub_820B9680) {
     ctx.f29 = PPC_LOAD_F64(ctx.r1 + 160 - 56);
     ctx.f30 = PPC_LOAD_F64(ctx.r1 + 160 - 64);
     ctx.f31 = PPC_LOAD_F64(ctx.r1 + 160 - 72);
-    Leave(ctx, base, 160, 4);
+    Close(ctx, base, 160, 4);
 }
 PPC_FORWARD(sub_820B9680)
 
@@ -177,7 +177,7 @@ PPC_FORWARD(sub_820B97D0)
 // sub_820B97D8 Shape::Place(r3 destination, r4 matrix, r5 source), frame
 // 144: the transformed centre at frame +80, the rows at +96, +112, +128.
 PPC_FUNC_IMPL(__imp__sub_820B97D8) {
-    Enter(ctx, base, 144, 2);
+    Open(ctx, base, 144, 2);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     ctx.r5 = ctx.r5 + 48;
@@ -201,7 +201,7 @@ PPC_FUNC_IMPL(__imp__sub_820B97D8) {
         ctx.lr = 0x820B9840 + 36 * k;
         sub_822940E0(ctx, base);
     }
-    Leave(ctx, base, 144, 2);
+    Close(ctx, base, 144, 2);
 }
 PPC_FORWARD(sub_820B97D8)
 
@@ -209,7 +209,7 @@ PPC_FORWARD(sub_820B97D8)
 // asked and not used, then the source's cache words through slots 21 and 20
 // for this shape's count (slot 19).
 PPC_FUNC_IMPL(__imp__sub_820B98B0) {
-    Enter(ctx, base, 128, 4);
+    Open(ctx, base, 128, 4);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     CallSlot(ctx, base, 4, 0x820B98D4);
@@ -229,7 +229,7 @@ PPC_FUNC_IMPL(__imp__sub_820B98B0) {
         CallSlot(ctx, base, 20, 0x820B992C);
         ctx.r29 = static_cast<uint32_t>(ctx.r29 + 1);
     }
-    Leave(ctx, base, 128, 4);
+    Close(ctx, base, 128, 4);
 }
 PPC_FORWARD(sub_820B98B0)
 
@@ -244,7 +244,7 @@ PPC_FORWARD(sub_820B9960)
 // sub_820B9970 Shape::Transform(r3 shape, r4 transform), frame 112: the
 // centre through Transform::Apply at frame +80, copied back.
 PPC_FUNC_IMPL(__imp__sub_820B9970) {
-    Enter(ctx, base, 112, 1);
+    Open(ctx, base, 112, 1);
     ctx.r31 = ctx.r3;
     ctx.r5 = ctx.r31 + 48;
     ctx.r3 = ctx.r1 + 80;
@@ -254,6 +254,6 @@ PPC_FUNC_IMPL(__imp__sub_820B9970) {
     ctx.r3 = ctx.r31 + 48;
     ctx.lr = 0x820B999C;
     sub_822940E0(ctx, base);
-    Leave(ctx, base, 112, 1);
+    Close(ctx, base, 112, 1);
 }
 PPC_FORWARD(sub_820B9970)

@@ -4,9 +4,13 @@
 // offset). Shapes are called through their virtual slots.
 #include "qel_pch.h"
 
+#include "guest_frames.h"
 #include "ppc_double_ops.h"
 
 using namespace ppc_ops;
+using guest_frames::CallSlot;
+using guest_frames::Close;
+using guest_frames::Open;
 
 namespace {
 
@@ -14,42 +18,15 @@ constexpr uint32_t kU = 0x82000A30;
 constexpr uint32_t kZ = 0x82000A34;
 constexpr uint32_t kShapeVtable = 0x82002AA8;
 
-// Prologue: LR at r1 - 8, r31, r30 ... saved below it (std at -16, -24 ...),
-// then the frame opened with its back chain.
-inline void OpenFrame(PPCContext& ctx, uint8_t* base, uint32_t size, unsigned saved) {
-    ctx.r12 = ctx.lr;
-    PPC_STORE_U32(ctx.r1 - 8, ctx.r12);
-    for (unsigned k = 0; k < saved; ++k) PPC_STORE_U64(ctx.r1 - 16 - 8 * k, ctx.gpr(31 - k));
-    const uint32_t caller_r1 = static_cast<uint32_t>(ctx.r1);
-    ctx.r1 = caller_r1 - size;
-    PPC_STORE_U32(ctx.r1, caller_r1);
-}
-
-inline void CloseFrame(PPCContext& ctx, uint8_t* base, uint32_t size, unsigned saved) {
-    ctx.r1 = ctx.r1 + size;
-    ctx.r12 = PPC_LOAD_U32(ctx.r1 - 8);
-    ctx.lr = ctx.r12;
-    for (unsigned k = 0; k < saved; ++k) ctx.gpr(31 - k) = PPC_LOAD_U64(ctx.r1 - 16 - 8 * k);
-}
-
-// lwz r11, 0(r3); lwz r11, 4 * slot(r11); mtctr; bctrl.
-inline void CallSlot(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t return_address) {
-    ctx.r11 = PPC_LOAD_U32(ctx.r3);
-    ctx.r11 = PPC_LOAD_U32(ctx.r11 + 4 * slot);
-    ctx.ctr = ctx.r11;
-    ctx.lr = return_address;
-    PPC_CALL_INDIRECT_FUNC(ctx.ctr);
-}
-
 // Previous and Current: slot 4 of the shape at +0 in a 96-byte frame, its
 // result dropped, then r3 = the record's word at `word`.
 inline void CopyAfterKind(PPCContext& ctx, uint8_t* base, uint32_t word, uint32_t return_address) {
-    OpenFrame(ctx, base, 96, 1);
+    Open(ctx, base, 96, 1);
     ctx.r31 = ctx.r3;
     ctx.r3 = PPC_LOAD_U32(ctx.r31 + 0);
     CallSlot(ctx, base, 4, return_address);
     ctx.r3 = PPC_LOAD_U32(ctx.r31 + word);
-    CloseFrame(ctx, base, 96, 1);
+    Close(ctx, base, 96, 1);
 }
 
 // The motion's row 3 from the placed copies' centres, in the caller's frame
@@ -136,7 +113,7 @@ PPC_FORWARD(sub_820BAA78)
 // +8: each non-zero copy deleted through its slot 0 with flags 1 and its
 // word cleared, +4 first. The shape at +0 is not touched.
 PPC_FUNC_IMPL(__imp__sub_820BAAA0) {
-    OpenFrame(ctx, base, 112, 2);
+    Open(ctx, base, 112, 2);
     ctx.r31 = ctx.r3;
     ctx.r3 = PPC_LOAD_U32(ctx.r31 + 4);
     if (static_cast<uint32_t>(ctx.r3) != 0) {
@@ -154,7 +131,7 @@ PPC_FUNC_IMPL(__imp__sub_820BAAA0) {
         PPC_STORE_U32(ctx.r31 + 8, ctx.r11);
     }
     ctx.r3 = ctx.r30;
-    CloseFrame(ctx, base, 112, 2);
+    Close(ctx, base, 112, 2);
 }
 PPC_FORWARD(sub_820BAAA0)
 
@@ -177,7 +154,7 @@ PPC_FORWARD(sub_820BAB30)
 // unordered take b low), +16 + 4i = low - R, then +32 + 4i = high + R.
 // Leaves r3 = the shape and f1 = R.
 PPC_FUNC_IMPL(__imp__sub_820BAC00) {
-    OpenFrame(ctx, base, 96, 1);
+    Open(ctx, base, 96, 1);
     ctx.r31 = ctx.r3;
     ctx.r3 = PPC_LOAD_U32(ctx.r31 + 0);
     ctx.lr = 0x820BAC1C;
@@ -201,7 +178,7 @@ PPC_FUNC_IMPL(__imp__sub_820BAC00) {
         ctx.f11 = Fadds(ctx.f11, ctx.f1);
         Stfs(base, ctx.r31 + 32 + 4 * i, ctx.f11);
     }
-    CloseFrame(ctx, base, 96, 1);
+    Close(ctx, base, 96, 1);
 }
 PPC_FORWARD(sub_820BAC00)
 
@@ -219,7 +196,7 @@ PPC_FORWARD(sub_820BACB8)
 // sub_820BACD0 CollisionShape::Translate(r3 record, r4 vector) in a 192-byte
 // frame: slot 10 of the current copy, the motion's row 3, the bounds.
 PPC_FUNC_IMPL(__imp__sub_820BACD0) {
-    OpenFrame(ctx, base, 192, 2);
+    Open(ctx, base, 192, 2);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     ctx.r3 = PPC_LOAD_U32(ctx.r31 + 8);
@@ -229,7 +206,7 @@ PPC_FUNC_IMPL(__imp__sub_820BACD0) {
     ctx.r3 = ctx.r31;
     ctx.lr = 0x820BADD8;
     sub_820BAC00(ctx, base);  // CollisionShape::UpdateBounds
-    CloseFrame(ctx, base, 192, 2);
+    Close(ctx, base, 192, 2);
 }
 PPC_FORWARD(sub_820BACD0)
 
@@ -246,7 +223,7 @@ PPC_FORWARD(sub_820BAE38)
 // the rotation +48 + 16i + 4j = Vec3::Dot(row i of cur, row j of prev), i
 // outer, then the motion's row 3.
 PPC_FUNC_IMPL(__imp__sub_820BAE78) {
-    OpenFrame(ctx, base, 240, 3);
+    Open(ctx, base, 240, 3);
     ctx.r31 = ctx.r3;
     ctx.r30 = PPC_LOAD_U32(ctx.r31 + 4);
     ctx.r29 = PPC_LOAD_U32(ctx.r31 + 8);
@@ -260,7 +237,7 @@ PPC_FUNC_IMPL(__imp__sub_820BAE78) {
         }
     }
     MotionRow(ctx, base, 0x820BAF50);
-    CloseFrame(ctx, base, 240, 3);
+    Close(ctx, base, 240, 3);
 }
 PPC_FORWARD(sub_820BAE78)
 
@@ -269,7 +246,7 @@ PPC_FORWARD(sub_820BAE78)
 // shape placed at the matrix, the shape, the identity motion, the height
 // offset Z and the bounds.
 PPC_FUNC_IMPL(__imp__sub_820BB580) {
-    OpenFrame(ctx, base, 128, 4);
+    Open(ctx, base, 128, 4);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     ctx.r29 = ctx.r5;
@@ -309,7 +286,7 @@ PPC_FUNC_IMPL(__imp__sub_820BB580) {
     ctx.r3 = ctx.r31;
     ctx.lr = 0x820BB6BC;
     sub_820BAC00(ctx, base);  // CollisionShape::UpdateBounds
-    CloseFrame(ctx, base, 128, 4);
+    Close(ctx, base, 128, 4);
 }
 PPC_FORWARD(sub_820BB580)
 
@@ -319,7 +296,7 @@ PPC_FORWARD(sub_820BB580)
 // frame +80 whose corner 7's y is lowered by the offset; its cache words
 // follow the previous copy's; the motion and the bounds follow.
 PPC_FUNC_IMPL(__imp__sub_820BB758) {
-    OpenFrame(ctx, base, 608, 3);
+    Open(ctx, base, 608, 3);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     // 1. Swap.
@@ -377,6 +354,6 @@ PPC_FUNC_IMPL(__imp__sub_820BB758) {
     ctx.r3 = ctx.r31;
     ctx.lr = 0x820BB860;
     sub_820BAC00(ctx, base);  // CollisionShape::UpdateBounds
-    CloseFrame(ctx, base, 608, 3);
+    Close(ctx, base, 608, 3);
 }
 PPC_FORWARD(sub_820BB758)

@@ -7,7 +7,7 @@
 #include "qel_pch.h"
 
 #include "car_physics/collision_world.h"
-#include "shape_frames.h"
+#include "guest_frames.h"
 
 namespace {
 
@@ -15,19 +15,19 @@ namespace cw = car_physics::world;
 
 constexpr uint32_t kGlobalsHigh = 0x826C0000;
 
-using shape_frames::Enter;
-using shape_frames::Leave;
+using guest_frames::Open;
+using guest_frames::Close;
 
 // Create's frame keeps r31 to r26: the four saves of the shape functions'
 // prologue, then std r27,-48(r1) and std r26,-56(r1) before the stwu.
 inline void EnterCreate(PPCContext& ctx, uint8_t* base) {
     PPC_STORE_U64(ctx.r1 - 48, ctx.r27);
     PPC_STORE_U64(ctx.r1 - 56, ctx.r26);
-    Enter(ctx, base, 144, 4);
+    Open(ctx, base, 144, 4);
 }
 
 inline void LeaveCreate(PPCContext& ctx, uint8_t* base) {
-    Leave(ctx, base, 144, 4);
+    Close(ctx, base, 144, 4);
     ctx.r27 = PPC_LOAD_U64(ctx.r1 - 48);
     ctx.r26 = PPC_LOAD_U64(ctx.r1 - 56);
 }
@@ -219,7 +219,7 @@ PPC_FUNC_IMPL(__imp__sub_820B9198) {
         car_physics::ReportNoWorld(cw::NoWorld::kReallocate);
         return;
     }
-    Enter(ctx, base, 112, 2);
+    Open(ctx, base, 112, 2);
     ctx.r31 = ctx.r11;
     ctx.r30 = ctx.r3;
     PPC_STORE_U32(ctx.r31 + cw::kHitRecords, ctx.r30);
@@ -227,7 +227,7 @@ PPC_FUNC_IMPL(__imp__sub_820B9198) {
     ctx.lr = 0x820B91C8;
     sub_825A71C0(ctx, base);  // operator delete[]
     MakeHitBlock(ctx, base, 0x820B91EC);
-    Leave(ctx, base, 112, 2);
+    Close(ctx, base, 112, 2);
 }
 PPC_FORWARD(sub_820B9198)
 
@@ -244,7 +244,7 @@ PPC_FUNC_IMPL(__imp__sub_820B85E8) {
         ctx.r3 = 0;
         return;
     }
-    Enter(ctx, base, 96, 1);
+    Open(ctx, base, 96, 1);
     ctx.r31 = ctx.r11;
     ctx.r10 = 0;
     ctx.r9 = cw::kDefaultHitRecords;
@@ -257,7 +257,7 @@ PPC_FUNC_IMPL(__imp__sub_820B85E8) {
     PPC_STORE_U32(ctx.r31 + cw::kContactCount, ctx.r10);
     ctx.lr = 0x820B8698;
     sub_820BC550(ctx, base);  // CollisionWorld::ResetSurfaces
-    Leave(ctx, base, 96, 1);
+    Close(ctx, base, 96, 1);
 }
 PPC_FORWARD(sub_820B85E8)
 
@@ -274,7 +274,7 @@ PPC_FUNC_IMPL(__imp__sub_820B86B8) {
         car_physics::ReportNoWorld(cw::NoWorld::kDestroy);
         return;
     }
-    Enter(ctx, base, 96, 1);
+    Open(ctx, base, 96, 1);
     ctx.r31 = ctx.r11;
     ctx.r3 = PPC_LOAD_U32(ctx.r31 + cw::kObjects);
     if (static_cast<uint32_t>(ctx.r3) != 0) {
@@ -311,7 +311,7 @@ PPC_FUNC_IMPL(__imp__sub_820B86B8) {
     ctx.r10 = 0;
     ctx.r11 = kGlobalsHigh;
     PPC_STORE_U32(ctx.r11 + (cw::kWorldGlobal & 0xFFFF), ctx.r10);
-    Leave(ctx, base, 96, 1);
+    Close(ctx, base, 96, 1);
 }
 PPC_FORWARD(sub_820B86B8)
 
@@ -337,7 +337,7 @@ PPC_FORWARD(sub_820B8798)
 // object: the table word, the shape record's first words, and the zero's
 // bits in the w words of +160, +176, +208 and +304.
 PPC_FUNC_IMPL(__imp__sub_820B7AE8) {
-    Enter(ctx, base, 96, 1);
+    Open(ctx, base, 96, 1);
     ctx.r31 = ctx.r3;
     ctx.r11 = cw::kObjectVtable;
     PPC_STORE_U32(ctx.r31 + 0, ctx.r11);
@@ -351,7 +351,7 @@ PPC_FUNC_IMPL(__imp__sub_820B7AE8) {
     PPC_STORE_U32(ctx.r31 + 220, ctx.r11);
     PPC_STORE_U32(ctx.r31 + 316, ctx.r11);
     ctx.r3 = ctx.r31;
-    Leave(ctx, base, 96, 1);
+    Close(ctx, base, 96, 1);
 }
 PPC_FORWARD(sub_820B7AE8)
 
@@ -372,7 +372,7 @@ PPC_FORWARD(sub_820B7B40)
 // last element, its block freed with delete[] when bit 0 is set, r3 = the
 // block; otherwise the one object, freed with delete when bit 0 is set.
 PPC_FUNC_IMPL(__imp__sub_820B9110) {
-    Enter(ctx, base, 112, 3);
+    Open(ctx, base, 112, 3);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     if ((static_cast<uint32_t>(ctx.r30) & 2) != 0) {
@@ -400,6 +400,6 @@ PPC_FUNC_IMPL(__imp__sub_820B9110) {
         }
     }
     ctx.r3 = ctx.r31;
-    Leave(ctx, base, 112, 3);
+    Close(ctx, base, 112, 3);
 }
 PPC_FORWARD(sub_820B9110)

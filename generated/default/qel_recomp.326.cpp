@@ -6,18 +6,18 @@
 
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
-#include "shape_frames.h"
+#include "guest_frames.h"
 
 using namespace ppc_ops;
-using shape_frames::CopyVector;
-using shape_frames::Enter;
-using shape_frames::Leave;
+using guest_frames::CopyWords;
+using guest_frames::Open;
+using guest_frames::Close;
 
 // sub_820B7C50 CollisionObject::AddContact(r3 object) -> r3 = a contact of
 // the world's pool put at the front of the object's list (+240, linked
 // through the contact's +68), or 0 when the pool is used up.
 PPC_FUNC_IMPL(__imp__sub_820B7C50) {
-    Enter(ctx, base, 96, 1);
+    Open(ctx, base, 96, 1);
     ctx.r31 = ctx.r3;
     ctx.lr = 0x820B7C64;
     sub_820B8A48(ctx, base);  // CollisionWorld::NewContact
@@ -26,7 +26,7 @@ PPC_FUNC_IMPL(__imp__sub_820B7C50) {
         PPC_STORE_U32(ctx.r3 + 68, ctx.r11);
         PPC_STORE_U32(ctx.r31 + 240, ctx.r3);
     }
-    Leave(ctx, base, 96, 1);
+    Close(ctx, base, 96, 1);
 }
 PPC_FORWARD(sub_820B7C50)
 
@@ -34,13 +34,13 @@ PPC_FORWARD(sub_820B7C50)
 // object + 304: the body's centre of mass moved by the offset (through frame
 // +80), the shape record translated, the offset added to +304, +284 = 0.
 PPC_FUNC_IMPL(__imp__sub_820B7B60) {
-    Enter(ctx, base, 128, 2);
+    Open(ctx, base, 128, 2);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     ctx.r3 = PPC_LOAD_U32(ctx.r31 + 16);
     ctx.lr = 0x820B7B80;
     sub_820B8D00(ctx, base);  // Contact::Position of the body: its centre of mass
-    CopyVector(ctx, base, ctx.r1 + 80, ctx.r3);
+    CopyWords(ctx, base, ctx.r1 + 80, ctx.r3);
     ctx.r5 = ctx.r30;
     ctx.r4 = static_cast<uint32_t>(ctx.r1 + 80);
     ctx.r3 = static_cast<uint32_t>(ctx.r1 + 80);
@@ -61,7 +61,7 @@ PPC_FUNC_IMPL(__imp__sub_820B7B60) {
     sub_82294028(ctx, base);  // Vec3::Add
     ctx.r11 = 0;
     PPC_STORE_U32(ctx.r31 + 284, ctx.r11);
-    Leave(ctx, base, 128, 2);
+    Close(ctx, base, 128, 2);
 }
 PPC_FORWARD(sub_820B7B60)
 
@@ -70,7 +70,7 @@ PPC_FORWARD(sub_820B7B60)
 // centre of mass added to +176, per axis the larger-magnitude component
 // kept in +160, +284 = 0, one more call counted at +192.
 PPC_FUNC_IMPL(__imp__sub_820B7DF8) {
-    Enter(ctx, base, 160, 3);
+    Open(ctx, base, 160, 3);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     ctx.r29 = ctx.r5;
@@ -88,7 +88,7 @@ PPC_FUNC_IMPL(__imp__sub_820B7DF8) {
     ctx.r3 = static_cast<uint32_t>(ctx.r1 + 112);
     ctx.lr = 0x820B7E40;
     sub_82294518(ctx, base);  // Vec3::Cross
-    CopyVector(ctx, base, ctx.r1 + 80, ctx.r1 + 112);
+    CopyWords(ctx, base, ctx.r1 + 80, ctx.r1 + 112);
     ctx.r5 = static_cast<uint32_t>(ctx.r1 + 80);
     ctx.r4 = static_cast<uint32_t>(ctx.r31 + 176);
     ctx.r3 = static_cast<uint32_t>(ctx.r31 + 176);
@@ -112,6 +112,6 @@ PPC_FUNC_IMPL(__imp__sub_820B7DF8) {
     ctx.r11 = static_cast<uint32_t>(ctx.r11 + 1);
     PPC_STORE_U32(ctx.r31 + 192, ctx.r11);
     ctx.r3 = static_cast<uint32_t>(ctx.r31 + 176);
-    Leave(ctx, base, 160, 3);
+    Close(ctx, base, 160, 3);
 }
 PPC_FORWARD(sub_820B7DF8)

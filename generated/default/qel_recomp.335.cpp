@@ -7,13 +7,13 @@
 
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
-#include "box_box_frames.h"
+#include "guest_frames.h"
 
 using namespace ppc_ops;
-using box_box_frames::CallSlot;
-using box_box_frames::Close;
-using box_box_frames::CopyWords;
-using box_box_frames::Open;
+using guest_frames::CallSlot;
+using guest_frames::Close;
+using guest_frames::CopyWords;
+using guest_frames::Open;
 
 namespace {
 

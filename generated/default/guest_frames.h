@@ -1,14 +1,14 @@
-// The frame steps of the translated box-box narrow phase (qel_recomp.335 and
-// 336): the prologue and epilogue with saved general registers from r31 down
-// and saved floating-point registers from f31 down below them, and the four
-// lwz/stw pairs the title carries inline for a vector copy.
+// The frame steps that translated functions share: the prologue and epilogue
+// with saved general registers from r31 down and saved floating-point
+// registers from f31 down below them, the four lwz/stw pairs the title carries
+// inline for a vector copy, and a call through a virtual slot.
 #pragma once
 
 #include <bit>
 
 #include "qel_pch.h"
 
-namespace box_box_frames {
+namespace guest_frames {
 
 // mflr r12; stw r12,-8(r1); std r31,-16(r1) ... for `gprs` registers, stfd
 // f31, f30 ... below them for `fprs`; stwu r1,-size(r1).
@@ -53,4 +53,4 @@ inline void CallSlot(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t ret
     PPC_CALL_INDIRECT_FUNC(ctx.ctr);
 }
 
-}  // namespace box_box_frames
+}  // namespace guest_frames
