@@ -104,3 +104,45 @@ bool BoxBoxFindImpact(uint8_t* base, uint32_t query);
 bool QueryFindImpact(uint8_t* base, uint32_t query, uint32_t* found);
 
 }  // namespace collision
+
+namespace collision {
+
+// Title constants of the push-out search.
+inline constexpr uint32_t kCornerExitStart = 0x82002A90;  // a corner's starting exit distance
+inline constexpr uint32_t kEdgeSeparationStart = 0x82002B94;
+inline constexpr uint32_t kEdgeSeparationLeast = 0x82002B98;  // a double
+inline constexpr uint32_t kQueryPushDirection = 96;
+
+// The push-out dispatch table and its box-box word.
+inline constexpr uint32_t kPushOutTable = 0x82600E90;
+inline constexpr uint32_t kBoxBoxPushOutWord = 0x82600EB0;
+inline constexpr uint32_t kBoxBoxFindPushOut = 0x820BFB28;
+
+// Frames of the translated push-out functions.
+inline constexpr uint32_t kFindPushOutFrame = 96;
+inline constexpr uint32_t kPushOutCornersFrame = 304;
+inline constexpr uint32_t kPushOutEdgesFrame = 544;
+inline constexpr uint32_t kQueryFindPushOutFrame = 112;
+
+// sub_820BE150 BoxBox::PushOutCorners(r3 query), F = the caller's r1 - 304:
+// A's corners inside B pushed out along the push direction. `r3_left`
+// receives what the title leaves in r3.
+void BoxBoxPushOutCorners(uint8_t* base, uint32_t query, uint32_t sp, uint32_t& r3_left);
+// sub_820BEBF0 BoxBox::SwapForPushOut(r3 query) -> query + 64 (r3 left).
+uint32_t BoxBoxSwapForPushOut(uint8_t* base, uint32_t query);
+// sub_820BF080 BoxBox::EdgesCrossing(r3 flags, r4 block) -> 1 when an edge
+// of the seen box crosses the other box's surface.
+uint32_t BoxBoxEdgesCrossing(uint8_t* base, uint32_t flags, uint32_t block);
+// sub_820BF320 BoxBox::PushOutEdges(r3 query), F = the caller's r1 - 544.
+void BoxBoxPushOutEdges(uint8_t* base, uint32_t query, uint32_t sp, uint32_t& r3_left);
+// sub_820BFB28 BoxBox::FindPushOut(r3 query), frame = its own r1 (the
+// caller's r1 - 96) -> handled; false, with nothing written, unless the four
+// shapes are boxes. `r3_left` receives what the title leaves in r3.
+bool BoxBoxFindPushOut(uint8_t* base, uint32_t query, uint32_t frame, uint32_t& r3_left);
+// sub_820BCDD0 Query::FindPushOut(r3 query, r4 direction), frame = its own
+// r1 (the caller's r1 - 112) -> handled, with 1 / 0 in `found`. Declines, writing
+// nothing, unless the shapes are boxes and the table's box-box word still
+// names BoxBox::FindPushOut.
+bool QueryFindPushOut(uint8_t* base, uint32_t query, uint32_t direction, uint32_t frame, uint32_t* found);
+
+}  // namespace collision

@@ -232,14 +232,10 @@ TEST_F(Impacts, EachNativeLogsItsLabelOnce) {
             RunFindImpact();
         }
     });
-    const auto labels = test_support::NativeLabelCounts(text);
-    for (const char* label : {"sub_820BCE80 Query::FindImpact", "sub_820BF038 BoxBox::FindImpact",
-                              "sub_820BECA0 BoxBox::CornerImpacts", "sub_820BE490 BoxBox::SwapForImpact",
-                              "sub_820BC858 Contact::Flip", "sub_820BC908 Contact::Set"}) {
-        const auto found = labels.find(label);
-        ASSERT_NE(found, labels.end()) << label;
-        EXPECT_EQ(found->second, 1) << label;
-    }
+    ExpectEachLabelOnce(test_support::NativeLabelCounts(text),
+                        {"sub_820BCE80 Query::FindImpact", "sub_820BF038 BoxBox::FindImpact",
+                         "sub_820BECA0 BoxBox::CornerImpacts", "sub_820BE490 BoxBox::SwapForImpact",
+                         "sub_820BC858 Contact::Flip", "sub_820BC908 Contact::Set"});
 }
 
 }  // namespace

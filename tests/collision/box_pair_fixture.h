@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,15 @@ inline void NativeQueryAfterMove(PPCContext& c, uint8_t* base) {
     const bool handled =
         cl::QuerySeparatedAfterMove(base, Low(c.r3), Low(c.r1) - cl::kQuerySeparatedAfterMoveFrame, &result);
     c.r3 = handled ? result : 0xDEC1u;
+}
+
+// Each label stands exactly once among the "native running" lines counted.
+inline void ExpectEachLabelOnce(const std::map<std::string, int>& labels, std::initializer_list<const char*> expected) {
+    for (const char* label : expected) {
+        const auto at = labels.find(label);
+        ASSERT_NE(at, labels.end()) << label;
+        EXPECT_EQ(at->second, 1) << label;
+    }
 }
 
 class BoxPairWorld : public ShapeWorld {

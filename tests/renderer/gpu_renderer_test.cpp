@@ -91,6 +91,12 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new Renderer
 
 class GpuRendererTest : public ::testing::Test {
 protected:
+    // The periodic report zeroes the frame counters these tests compare; on a
+    // slow or busy machine a frame can take long enough for it to fall due
+    // between the count before a frame and the count after. Keep it from
+    // falling due here: its own suite tests it.
+    void SetUp() override { renderer().last_report = std::chrono::steady_clock::now() + std::chrono::hours(1); }
+
     native::Renderer& renderer() { return *RendererEnvironment::renderer; }
     std::string LogText() { return RendererEnvironment::log->Text(); }
 };

@@ -1,7 +1,8 @@
 // Built callees of the vehicle functions that the tests replace with
-// recording fakes: operator new and delete, the car data's constructor, the
-// array destructor iterator, the matrix from rows and the rigid body's point
-// velocity and setters.
+// recording fakes: operator new and delete, the vehicle's and the car data's
+// constructors, the array destructor iterator, the matrix from rows and the
+// rigid body's point velocity and setters, the steering correction and the
+// quaternion's x axis.
 #include "support/stand_in.h"
 
 QEL_TEST_STAND_IN(825A6880)
@@ -14,3 +15,15 @@ QEL_TEST_STAND_IN(820B71E8)
 QEL_TEST_STAND_IN(820B7238)
 QEL_TEST_STAND_IN(820B6710)
 QEL_TEST_STAND_IN(820B7500)
+QEL_TEST_STAND_IN(820B9448)
+QEL_TEST_STAND_IN(820B42C8)
+QEL_TEST_STAND_IN(820BFD30)
+QEL_TEST_STAND_IN(82293DF0)
+// The car data's axle fill, unit conversion and chassis set-up, and the
+// set-up values, which the set-up from the specification calls.
+QEL_TEST_STAND_IN(820AEE98)
+QEL_TEST_STAND_IN(820AF018)
+QEL_TEST_STAND_IN(820AF1C0)
+QEL_TEST_STAND_IN(820C05C8)
+// The collision object's placement at its body.
+QEL_TEST_STAND_IN(820B7998)

@@ -27,6 +27,7 @@ inline constexpr uint32_t kWheelContacts = 5328;  // four 96-byte records
 inline constexpr uint32_t kContactSize = 96;
 inline constexpr uint32_t kContactCount = 4;
 inline constexpr uint32_t kCarFlags = 6148;  // copy of the car entry's flags
+inline constexpr uint32_t kRouteState = 6160;  // 108 bytes (route_state below)
 inline constexpr uint32_t kLocalPlayerBits = 0x81u;
 }  // namespace record
 
@@ -46,6 +47,23 @@ namespace track_position {
 inline constexpr uint32_t kFirstW = 28;
 inline constexpr uint32_t kVectorStride = 16;
 }  // namespace track_position
+
+// Offsets inside the route state at kRouteState.
+namespace route_state {
+inline constexpr uint32_t kSpeedKmh = 0;         // f32; u16 +4 and +6 the route position
+inline constexpr uint32_t kWrongWay = 8;         // u32, 1 while facing against the route
+inline constexpr uint32_t kHeading = 16;         // vec4, flattened and normalised
+inline constexpr uint32_t kRouteDirection = 32;  // vec4, unit
+inline constexpr uint32_t kLinePoint = 48;       // vec4, the lane-0 point beside the body
+inline constexpr uint32_t kLateralDistance = 64;
+inline constexpr uint32_t kAlongDistance = 68;
+inline constexpr uint32_t kCounter84 = 84;
+inline constexpr uint32_t kCounter88 = 88;
+inline constexpr uint32_t kLagged92 = 92;
+inline constexpr uint32_t kLagged96 = 96;
+inline constexpr uint32_t kOutput = 100;
+inline constexpr uint32_t kOutputDivisor = 104;
+}  // namespace route_state
 
 // The wheel-slip query's threshold, made on its first call.
 inline constexpr uint32_t kSlipGuardWord = 0x826C2E3Cu;
