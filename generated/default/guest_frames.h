@@ -44,6 +44,14 @@ inline void CopyWords(PPCContext& ctx, uint8_t* base, uint64_t to, uint64_t from
     PPC_STORE_U32(to + 12, ctx.r8);
 }
 
+// The words at r31 + a and r31 + b exchanged.
+inline void SwapAt(PPCContext& ctx, uint8_t* base, int a, int b) {
+    ctx.r11 = PPC_LOAD_U32(ctx.r31 + a);
+    ctx.r10 = PPC_LOAD_U32(ctx.r31 + b);
+    PPC_STORE_U32(ctx.r31 + a, ctx.r10);
+    PPC_STORE_U32(ctx.r31 + b, ctx.r11);
+}
+
 // lwz r11,0(r3); lwz r11,4*slot(r11); mtctr r11; bctrl.
 inline void CallSlot(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t return_address) {
     ctx.r11 = PPC_LOAD_U32(ctx.r3 + 0);

@@ -13,20 +13,13 @@ using guest_frames::CallSlot;
 using guest_frames::Close;
 using guest_frames::CopyWords;
 using guest_frames::Open;
+using guest_frames::SwapAt;
 
 namespace {
 
 constexpr int32_t kFlip = 0x1BE0;       // 0x82001BE0
 constexpr int32_t kStartTime = 0x21E8;  // 0x820021E8
 constexpr int32_t kEndTime = 0x2B90;    // 0x82002B90
-
-// The words at r31 + a and r31 + b exchanged.
-inline void SwapAt(PPCContext& ctx, uint8_t* base, int a, int b) {
-    ctx.r11 = PPC_LOAD_U32(ctx.r31 + a);
-    ctx.r10 = PPC_LOAD_U32(ctx.r31 + b);
-    PPC_STORE_U32(ctx.r31 + a, ctx.r10);
-    PPC_STORE_U32(ctx.r31 + b, ctx.r11);
-}
 
 }  // namespace
 

@@ -15,6 +15,7 @@ using guest_frames::CallSlot;
 using guest_frames::Close;
 using guest_frames::CopyWords;
 using guest_frames::Open;
+using guest_frames::SwapAt;
 
 namespace {
 
@@ -26,14 +27,6 @@ constexpr int32_t kEdgeStart = 0x2B94;      // 0x82002B94
 constexpr int32_t kEdgeLeast = 0x2B98;      // 0x82002B98, a double
 
 inline double Lfd(uint8_t* base, uint64_t ea) { return std::bit_cast<double>(PPC_LOAD_U64(ea)); }
-
-// The words at r31 + a and r31 + b exchanged.
-inline void SwapAt(PPCContext& ctx, uint8_t* base, int a, int b) {
-    ctx.r11 = PPC_LOAD_U32(ctx.r31 + a);
-    ctx.r10 = PPC_LOAD_U32(ctx.r31 + b);
-    PPC_STORE_U32(ctx.r31 + a, ctx.r10);
-    PPC_STORE_U32(ctx.r31 + b, ctx.r11);
-}
 
 // r3 := corner (slot 12) of the box in `box` at the index slot `slot` gives
 // for edge r4.

@@ -10,13 +10,14 @@
 #include "car_physics/car_data_overrides.h"
 #include "car_physics/flags.h"
 #include "guest/fp_mode.h"
+#include "guest/register_words.h"
 #include "guest/override.h"
 #include "qel_pch.h"
 
 namespace car_physics {
 namespace {
 
-uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
+using guest::Low;
 
 // The defaults' scratch is the frame the translated constructor opens.
 void AdaptConstruct(PPCContext& ctx, uint8_t* base) {

@@ -10,6 +10,7 @@
 #include "collision/collision_shape.h"
 #include "collision/shape_layout.h"
 #include "guest/byte_order.h"
+#include "guest/register_words.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
 #include "guest/override.h"
@@ -76,7 +77,7 @@ uint32_t CollisionObjectAccumulateForce(uint8_t* base, uint32_t object, uint32_t
 
 namespace {
 
-uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
+using guest::Low;
 
 void AdaptAddContact(PPCContext& ctx, uint8_t* base) {
     guest::ClearFlushMode(ctx);

@@ -16,6 +16,7 @@
 #include "car_physics/collision_world.h"
 #include "car_physics/flags.h"
 #include "guest/byte_order.h"
+#include "guest/register_words.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
 #include "guest/override.h"
@@ -281,7 +282,7 @@ bool CollisionWorldRemoveObject(uint8_t* base, uint32_t object, uint32_t* r3) {
 
 namespace {
 
-uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
+using guest::Low;
 
 void AdaptAddPairs(PPCContext& ctx, uint8_t* base) {
     guest::ClearFlushMode(ctx);

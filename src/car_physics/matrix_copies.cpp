@@ -2,6 +2,7 @@
 
 #include "car_physics/flags.h"
 #include "guest/byte_order.h"
+#include "guest/register_words.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
 #include "guest/override.h"
@@ -43,7 +44,7 @@ void MatrixMultiplyTranslation(uint8_t* base, uint32_t destination, uint32_t sou
 
 namespace {
 
-uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
+using guest::Low;
 
 void AdaptCopyRows(PPCContext& ctx, uint8_t* base) {
     guest::ClearFlushMode(ctx);

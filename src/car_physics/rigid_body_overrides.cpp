@@ -5,6 +5,7 @@
 #include "car_physics/flags.h"
 #include "car_physics/rigid_body.h"
 #include "guest/fp_mode.h"
+#include "guest/register_words.h"
 #include "guest/override.h"
 #include "qel_pch.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 using namespace rigid_body;
 
-uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
+using guest::Low;
 
 void AdaptConstruct(PPCContext& ctx, uint8_t* base) {
     guest::ClearFlushMode(ctx);

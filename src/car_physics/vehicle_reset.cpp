@@ -10,6 +10,7 @@
 #include "car_physics/flags.h"
 #include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
+#include "guest/register_words.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
 #include "guest/override.h"
@@ -218,7 +219,7 @@ void VehicleReset(uint8_t* base, uint32_t vehicle, uint32_t scratch, double* f1_
 
 namespace {
 
-uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
+using guest::Low;
 
 // The constructor's override leaves r3 as it came; the reset's leaves it at
 // the draw matrix, where the translated reset's last copy left it.

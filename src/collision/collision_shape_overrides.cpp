@@ -6,6 +6,7 @@
 #include "collision/collision_shape.h"
 #include "collision/flags.h"
 #include "guest/byte_order.h"
+#include "guest/register_words.h"
 #include "guest/fp_mode.h"
 #include "guest/override.h"
 #include "memory/override_support.h"
@@ -14,7 +15,7 @@
 namespace collision {
 namespace {
 
-uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
+using guest::Low;
 uint32_t Frame(const PPCContext& ctx, uint32_t size) { return Low(ctx.r1) - size; }
 
 // What the title leaves after the bounds: r3 the record's shape, f1 its radius.

@@ -10,6 +10,7 @@
 #include "collision/shape_layout.h"
 #include "collision/shapes.h"
 #include "guest/fp_mode.h"
+#include "guest/register_words.h"
 #include "guest/override.h"
 #include "memory/override_support.h"
 #include "qel_pch.h"
@@ -19,7 +20,7 @@
 namespace collision {
 namespace {
 
-uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
+using guest::Low;
 
 // A float the title loads into f1 (lfs): its bits widened, a signalling NaN
 // kept signalling.
