@@ -9,12 +9,21 @@
 // translated sub_820BD508). Impact: Query::FindImpact over those blocks
 // (collision::QueryFindImpact against the translated sub_820BCE80 with
 // native_collision off, the table reaching the translated BoxBox::FindImpact).
+// Pair solve: CollisionPair::Solve on two objects holding those boxes, each
+// pushed out of the other and exchanging impulses (collision::
+// CollisionPairSolve against the translated sub_820BBE30 with
+// native_collision off), the objects, bodies, placed boxes and the contact
+// pool restored before every call so that each call solves the same pair.
 // The vector routines are native on both sides.
 #include <benchmark/benchmark.h>
 #include <xmmintrin.h>
 
+#include <cstring>
+#include <vector>
+
 #include "collision/box_box.h"
 #include "collision/flags.h"
+#include "collision/pair_solve.h"
 #include "guest/byte_order.h"
 #include "kivo/guest_execution.h"
 #include "qel_pch.h"
@@ -28,6 +37,9 @@ constexpr uint32_t kPlaced[4] = {0x40000400u, 0x40000600u, 0x40000800u, 0x40000A
 constexpr uint32_t kRecordA = 0x40000C00u, kRecordB = 0x40000C80u, kQuery = 0x40000D00u;
 constexpr uint32_t kBlocks = 0x40001000u, kFaces = 0x40001800u, kMatrices = 0x40001900u;
 constexpr uint32_t kA = 0x40001A00u, kB = 0x40001A10u;
+constexpr uint32_t kObjects[2] = {0x40002000u, 0x40002200u}, kBodies[2] = {0x40002400u, 0x40002800u};
+constexpr uint32_t kWorld = 0x40002C00u, kPool = 0x40002D00u, kPair = 0x40003800u;
+constexpr uint32_t kSolveState = 0x40000400u, kSolveStateEnd = 0x40003900u;  // what one solve changes
 constexpr uint32_t kKind = 0x82FF0010u;
 constexpr uint32_t kStack = 0x7000FF00u;
 constexpr int kRounds = 5;
@@ -87,6 +99,35 @@ uint8_t* Base() {
                                         {kRecordB, kLocalB, kPlaced[2], kPlaced[3]}};
         for (const auto& r : records)
             for (uint32_t k = 0; k < 3; ++k) guest::store_be<uint32_t>(b, r[0] + 4 * k, r[k + 1]);
+        // The pair solve's objects, bodies, world and the push-out search.
+        const std::pair<uint32_t, float> solve_constants[] = {{0x8200222Cu, 0.001f}, {0x82600E84u, 0.5f},
+                                                              {0x82002A90u, 1000.0f}, {0x82002B94u, 4096.0f}};
+        for (const auto& [address, value] : solve_constants) guest::store_be<float>(b, address, value);
+        guest::store_be<double>(b, 0x82002B98u, -0.75);
+        const std::pair<uint32_t, PPCFunc*> push_slots[] = {{16, &sub_820B9F00}, {17, &sub_820B9F98}, {18, &sub_820B9FB0}};
+        for (const auto& [slot, fn] : push_slots) {
+            guest::store_be<uint32_t>(b, 0x82002B30u + 4 * slot, 0x82FF0100u + 16 * slot);
+            kivo::runtime::BindFunction(0x82FF0100u + 16 * slot, fn);
+        }
+        guest::store_be<uint32_t>(b, collision::kBoxBoxPushOutWord, collision::kBoxBoxFindPushOut);
+        kivo::runtime::BindFunction(collision::kBoxBoxFindPushOut, &sub_820BFB28);
+        guest::store_be<uint32_t>(b, 0x826C2D88u, kWorld);
+        guest::store_be<uint32_t>(b, kWorld + 44, 32);
+        guest::store_be<uint32_t>(b, kWorld + 48, kPool);
+        for (uint32_t side = 0; side < 2; ++side) {
+            const uint32_t o = kObjects[side], body = kBodies[side];
+            const uint32_t words[][2] = {{16, body}, {20, side == 0 ? kLocalA : kLocalB},
+                                         {32, side == 0 ? kLocalA : kLocalB}, {36, kPlaced[2 * side]},
+                                         {40, kPlaced[2 * side + 1]}, {244, 1u << side}, {256, 2u >> side},
+                                         {260, 2u >> side}};
+            for (const auto& [offset, value] : words) guest::store_be<uint32_t>(b, o + offset, value);
+            for (uint32_t k = 0; k < 3; ++k) guest::store_be<float>(b, o + 208 + 4 * k, 1.0f);
+            guest::store_be<float>(b, body + 4, side == 0 ? 1250.0f : 1400.0f);
+            guest::store_be<float>(b, body + 8, side == 0 ? 1.0f / 1250.0f : 1.0f / 1400.0f);
+            for (uint32_t k = 0; k < 4; ++k) guest::store_be<float>(b, body + 288 + 20 * k, 1.0f);
+        }
+        guest::store_be<uint32_t>(b, kPair + 16, kObjects[0]);
+        guest::store_be<uint32_t>(b, kPair + 20, kObjects[1]);
         guest::store_be<uint32_t>(b, kQuery + 0, kRecordA);
         guest::store_be<uint32_t>(b, kQuery + 4, kRecordB);
         for (uint32_t n = 0; n < 4; ++n)
@@ -151,6 +192,33 @@ struct ImpactSide {
     }
 };
 
+struct PairSolveSide {
+    bool native;
+    PPCContext ctx = Context();
+
+    int64_t operator()() {
+        uint8_t* base = Base();
+        static const std::vector<uint8_t> saved(base + kSolveState, base + kSolveStateEnd);
+        FLAGS_native_collision_storage_().set(native);
+        _mm_setcsr(ctx.fp_control);
+        for (int64_t i = 0; i < kCallsPerRound / 10; ++i) {
+            std::memcpy(base + kSolveState, saved.data(), saved.size());
+            if (native) {
+                uint32_t result = 0;
+                collision::CollisionPairSolve(base, kPair, kStack - collision::kSolveFrame, &result);
+                benchmark::DoNotOptimize(result);
+            } else {
+                ctx.r1 = kStack, ctx.r3 = kPair;
+                sub_820BBE30(ctx, base);
+                benchmark::DoNotOptimize(ctx.r3);
+            }
+            benchmark::ClobberMemory();
+        }
+        FLAGS_native_collision_storage_().set(true);
+        return kCallsPerRound / 10;
+    }
+};
+
 void BM_BoxBoxSeparation_NativeAgainstTranslated(benchmark::State& state) {
     SeparationSide native{true}, translated{false};
     bench_support::MeasurePair(state, kRounds, native, translated);
@@ -162,5 +230,11 @@ void BM_BoxBoxImpact_NativeAgainstTranslated(benchmark::State& state) {
     bench_support::MeasurePair(state, kRounds, native, translated);
 }
 BENCHMARK(BM_BoxBoxImpact_NativeAgainstTranslated)->Iterations(1);
+
+void BM_PairSolve_NativeAgainstTranslated(benchmark::State& state) {
+    PairSolveSide native{true}, translated{false};
+    bench_support::MeasurePair(state, kRounds, native, translated);
+}
+BENCHMARK(BM_PairSolve_NativeAgainstTranslated)->Iterations(1);
 
 }  // namespace

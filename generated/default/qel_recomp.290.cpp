@@ -3,6 +3,7 @@
 // collision world's counters and globals, the +344 object's fields.
 #include "qel_pch.h"
 
+#include "car_physics/collision_world.h"
 #include "ppc_float_ops.h"
 
 using namespace ppc_ops;
@@ -164,6 +165,13 @@ PPC_FORWARD(sub_820B8788)
 PPC_FUNC_IMPL(__imp__sub_820B8A48) {
     ctx.r11 = 0xFFFFFFFF826C0000ull;
     ctx.r11 = PPC_LOAD_U32(ctx.r11 + 11656);
+    // qel-fix: no world, no contact (the title would read guest page 0),
+    // reported once.
+    if (static_cast<uint32_t>(ctx.r11) == 0) {
+        car_physics::ReportNoWorld(car_physics::world::NoWorld::kNewContact);
+        ctx.r3 = 0;
+        return;
+    }
     ctx.r10 = PPC_LOAD_U32(ctx.r11 + 52);
     ctx.r9 = PPC_LOAD_U32(ctx.r11 + 44);
     if (static_cast<uint32_t>(ctx.r10) >= static_cast<uint32_t>(ctx.r9)) {

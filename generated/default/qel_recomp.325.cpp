@@ -7,6 +7,7 @@
 #include "qel_pch.h"
 
 #include "car_physics/collision_world.h"
+#include "car_physics/ground_query.h"
 #include "guest_frames.h"
 
 namespace {
@@ -321,13 +322,26 @@ PPC_FUNC_IMPL(__imp__sub_820B8798) {
     ctx.r11 = kGlobalsHigh;
     ctx.r11 = PPC_LOAD_U32(ctx.r11 + (cw::kWorldGlobal & 0xFFFF));
     // qel-fix: without a world the title calls the word at guest 8; it
-    // answers "no ground" (r3 = 0) after one line.
+    // answers "no ground" (r3 = 0) after one line, and fills the query
+    // (r3, probe point r4, contact record r5) as the track's callback
+    // answers a point without ground, so the wheels read no stale record.
     if (static_cast<uint32_t>(ctx.r11) == 0) {
-        car_physics::ReportNoWorld(cw::NoWorld::kCallCallback);
+        car_physics::ground_query::AnswerNoGround(base, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4),
+                                                  static_cast<uint32_t>(ctx.r5),
+                                                  car_physics::ground_query::Missing::kWorld);
         ctx.r3 = 0;
         return;
     }
     ctx.r11 = PPC_LOAD_U32(ctx.r11 + cw::kCallback);
+    // qel-fix: a world whose callback word is 0 (no course's collision set
+    // up) would call guest 0; it answers no ground the same way.
+    if (static_cast<uint32_t>(ctx.r11) == 0) {
+        car_physics::ground_query::AnswerNoGround(base, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4),
+                                                  static_cast<uint32_t>(ctx.r5),
+                                                  car_physics::ground_query::Missing::kCallback);
+        ctx.r3 = 0;
+        return;
+    }
     ctx.ctr = ctx.r11;
     PPC_CALL_INDIRECT_FUNC(ctx.ctr);
 }

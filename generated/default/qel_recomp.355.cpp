@@ -133,7 +133,7 @@ PPC_FUNC_IMPL(__imp__sub_820C05C8) {
         }
     }
 
-    // 6: height offsets from the specification's factors for lowering
+    // 6: height offsets from the car entry's factors for lowering
     // (negative steps) and raising (positive steps).
     {
         const double k = K(base, 0x2BE4);

@@ -1,4 +1,4 @@
-// Translated function: a car entry's specification turned into the physics
+// Translated function: a car entry turned into the physics
 // parameters of a car data record (sub_820C27E8): the copies from the entry's
 // resolved record, the two axle fills, the gearbox record, the part upgrades
 // and set-up values, the axle anchors, the duplicates, the unit conversion
@@ -99,7 +99,7 @@ void CheckCarData(uint8_t* base, uint32_t cd, uint32_t car) {
 }
 
 // The z correction of an axle anchor: when the entry's set-up step is
-// non-zero, the change of the sine from the specification's angle to the
+// non-zero, the change of the sine from the car entry's angle to the
 // car data's, times the axle length; else the zero word.
 double AnchorCorrection(PPCContext& ctx, uint8_t* base, uint32_t step, uint32_t spec_angle, uint32_t angle,
                         uint32_t length, uint32_t return1, uint32_t return2) {

@@ -55,6 +55,9 @@ constexpr std::array<const char*, static_cast<size_t>(NoWorld::kCount)> kNoWorld
     "CollisionWorld::Reallocate: there is no collision world; no hit buffers are made",
     "CollisionWorld::Destroy: there is no collision world; nothing is freed",
     "CollisionWorld::CallCallback: there is no collision world; answering no ground",
+    "CollisionWorld::NewContact: there is no collision world; no contact is handed out",
+    "CollisionWorld::AddObject: there is no collision world; no object is added",
+    "CollisionWorld::Step: there is no collision world; nothing is stepped",
 };
 
 }  // namespace
@@ -135,15 +138,28 @@ void CollisionObjectConstruct(uint8_t* base, uint32_t object) {
     for (uint32_t offset : {172u, 188u, 220u, 316u}) SetWord(base, object + offset, zero);
 }
 
-void FailWorldAllocation(const char* what, uint32_t size) {
-    const std::string line = fmt::format(
-        "CollisionWorld: the title's allocator gave no memory for the {} ({} bytes asked); ending the title", what,
-        size);
+namespace {
+
+[[noreturn]] void EndTheTitle(const std::string& line) {
     base::Log(base::LogLevel::kError, "{}", line);
     kivo::FlushLogging();
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
     std::abort();
+}
+
+}  // namespace
+
+void FailWorldAllocation(const char* what, uint32_t size) {
+    EndTheTitle(fmt::format(
+        "CollisionWorld: the title's allocator gave no memory for the {} ({} bytes asked); ending the title", what,
+        size));
+}
+
+void FailNoFreeObject(uint32_t object_count) {
+    EndTheTitle(fmt::format(
+        "CollisionWorld::AddObject: all {} collision objects of the world are in use; ending the title",
+        object_count));
 }
 
 void RefuseWorldStorage(uint32_t storage) {

@@ -55,8 +55,20 @@ inline constexpr uint32_t kObjectNext = 228;
 inline constexpr uint32_t kObjectPrevious = 232;
 inline constexpr uint32_t kObjectOwner = 268;
 
+// The frame the translated AddObject opens (the set-up runs below it).
+inline constexpr uint32_t kAddObjectFrame = 128;
+
 // Operations that find no world and refuse to run (each reports once).
-enum class NoWorld : uint8_t { kReset, kReallocate, kDestroy, kCallCallback, kCount };
+enum class NoWorld : uint8_t {
+    kReset,
+    kReallocate,
+    kDestroy,
+    kCallCallback,
+    kNewContact,
+    kAddObject,
+    kStep,
+    kCount
+};
 
 }  // namespace car_physics::world
 
@@ -79,5 +91,8 @@ void RefuseWorldStorage(uint32_t storage);
 // Both forms: an operation that needs the world found none (one line per
 // operation and process).
 void ReportNoWorld(world::NoWorld operation);
+// Both forms: AddObject found every object of the world's array in use (or
+// an array of none); ends the title with a line.
+[[noreturn]] void FailNoFreeObject(uint32_t object_count);
 
 }  // namespace car_physics

@@ -1,6 +1,7 @@
 // The collision records' accessor members.
 #include "vehicle_accessors/collision_members.h"
 
+#include "car_physics/collision_world.h"
 #include "guest/byte_order.h"
 #include "vehicle_accessors/member_table.h"
 
@@ -125,6 +126,12 @@ void CollisionWorldSetCallback(uint8_t* base, uint32_t value) {
 uint32_t CollisionWorldNewContact(uint8_t* base) {
     VA_FIRST_CALL("sub_820B8A48 CollisionWorld::NewContact");
     const uint32_t world = World(base);
+    if (world == 0) {
+        // qel-fix: without a world the title reads the counts of guest page 0
+        // and may hand out a contact there; no contact, reported once.
+        car_physics::ReportNoWorld(car_physics::world::NoWorld::kNewContact);
+        return 0;
+    }
     const uint32_t in_use = Word(base, world + collision_world::kInUse);
     if (in_use >= Word(base, world + collision_world::kCapacity)) return 0;
     const uint32_t handed_out = Word(base, world + collision_world::kContacts) + contact::kSize * in_use;

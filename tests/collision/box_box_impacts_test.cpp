@@ -19,17 +19,6 @@ constexpr uint32_t kContact = kQuery + cl::kQueryContact;
 constexpr uint32_t kPointVector = kScratch + 0x6C00u;
 constexpr uint32_t kNormalVector = kScratch + 0x6C10u;
 
-// Query::FindImpact's frames at kEntryR1 and its callees' (the kept ones:
-// none of them keeps a temporary).
-ScratchMask FindImpactFrames() {
-    return ph::FrameWords(kEntryR1, {{0, 112, 16},
-                                     {112, 96, 8},          // BoxBox::FindImpact
-                                     {208, 176, 80},        // BoxBox::CornerImpacts
-                                     {208, 96, 8},          // BoxBox::SwapForImpact
-                                     {304, 96, 8},          // Contact::Flip
-                                     {384, 96, 8}});        // FaceDistance, CollisionShape::Current
-}
-
 void TranslatedFindImpact(PPCContext& c, uint8_t* base) {
     ScopedSwitch translated{FLAGS_native_collision_storage_(), false};
     __imp__sub_820BCE80(c, base);
@@ -53,7 +42,7 @@ protected:
         PPCContext ctx = MakeContext(kEntryR1);
         ctx.r3 = kQuery;
         auto outcome =
-            test_support::RunTwoForms(image_, ctx, &TranslatedFindImpact, &NativeFindImpact, FindImpactFrames());
+            test_support::RunTwoForms(image_, ctx, &TranslatedFindImpact, &NativeFindImpact, FindImpactFrames(0));
         Report(outcome, true);
         return outcome.native.r3;
     }

@@ -23,26 +23,6 @@ constexpr uint32_t kDirection = kScratch + 0x6C00u;
 constexpr uint32_t kFlags = kScratch + 0x6D00u;
 constexpr uint32_t kSlabT = kScratch + 0x6E00u;
 constexpr uint32_t kSlabFace = kScratch + 0x6E04u;
-constexpr uint32_t kFaceDirectionSlot = 0x820B9F00u;  // slot 16
-constexpr uint32_t kEdgeStartSlot = 0x820B9F98u;      // slot 17
-constexpr uint32_t kEdgeEndSlot = 0x820B9FB0u;        // slot 18
-constexpr float kExitStart = 1000.0f;
-
-// Query::FindPushOut's frames at kEntryR1 and its callees'.
-ScratchMask FindPushOutFrames() {
-    return ph::FrameWords(kEntryR1, {{0, 112, 16},     // Query::FindPushOut
-                                     {112, 96, 8},     // CollisionShape::Kind
-                                     {112, 96, 8},     // BoxBox::FindPushOut
-                                     {208, 304, 72},   // BoxBox::PushOutCorners
-                                     {512, 96, 8},     // CollisionShape::Current
-                                     {208, 96, 8},     // BoxBox::SwapForPushOut
-                                     {304, 96, 8},     // Contact::Flip
-                                     {208, 544, 96},   // BoxBox::PushOutEdges
-                                     {752, 96, 8},     // CollisionShape::Current
-                                     {752, 128, 48},   // BoxBox::EdgesCrossing
-                                     {752, 208, 16}}); // BoxShape::FaceDirection
-}
-
 void TranslatedFindPushOut(PPCContext& c, uint8_t* base) {
     ScopedSwitch translated{FLAGS_native_collision_storage_(), false};
     __imp__sub_820BCDD0(c, base);
@@ -57,20 +37,7 @@ void NativeFindPushOut(PPCContext& c, uint8_t* base) {
 
 class PushOuts : public BoxPairWorld {
 protected:
-    PushOuts() {
-        const std::pair<uint32_t, PPCFunc*> slots[] = {{kFaceDirectionSlot, &sub_820B9F00},
-                                                        {kEdgeStartSlot, &sub_820B9F98},
-                                                        {kEdgeEndSlot, &sub_820B9FB0}};
-        for (uint32_t k = 0; k < 3; ++k) {
-            image_.Write<uint32_t>(cl::kBoxVtable + 4 * (16 + k), slots[k].first);
-            image_.PlaceInLookupTable(slots[k].first, slots[k].second);
-        }
-        image_.Write<uint32_t>(cl::kBoxBoxPushOutWord, cl::kBoxBoxFindPushOut);
-        image_.PlaceInLookupTable(cl::kBoxBoxFindPushOut, &sub_820BFB28);
-        ph::WriteK(image_, cl::kCornerExitStart, kExitStart);
-        ph::WriteK(image_, cl::kEdgeSeparationStart, 4096.0f);
-        image_.Write<uint64_t>(cl::kEdgeSeparationLeast, std::bit_cast<uint64_t>(-0.75));
-    }
+    PushOuts() { WritePushOutSearch(image_); }
 
     // Two boxes at rest that the separation test leaves overlapping, with the
     // contact and the push direction's slot filled with a pattern.
@@ -88,7 +55,7 @@ protected:
     }
     uint64_t ExpectSameFindPushOut(const Vec4& direction) {
         auto outcome = test_support::RunTwoForms(image_, PushContext(direction), &TranslatedFindPushOut,
-                                                 &NativeFindPushOut, FindPushOutFrames());
+                                                 &NativeFindPushOut, FindPushOutFrames(0));
         Report(outcome, true);
         return outcome.native.r3;
     }
@@ -104,15 +71,7 @@ protected:
     // along k), every edge direction B's +z axis; A long along x, B long along
     // y, B's bottom 0.125 below A's top: no corner of either inside the other.
     void CrossBars() {
-        for (uint32_t k = 0, e = 0; k < 3; ++k) {
-            for (uint32_t i = 0; i < 8; ++i) {
-                if (i & (1u << k)) continue;
-                image_.Write<uint32_t>(cl::kEdgeStartTable + 4 * e, i);
-                image_.Write<uint32_t>(cl::kEdgeEndTable + 4 * e, i | (1u << k));
-                ph::WriteVec4(image_, cl::kEdgeDirectionTable + 16 * e, {0, 0, 1, 0});
-                ++e;
-            }
-        }
+        WriteBoxEdgeTables(image_);
         Overlap(At(0, 0, 0), At(0, 0, 0.375f), {3, 0.25f, 0.25f, 0}, {0.25f, 3, 0.25f, 0});
         for (int n : {2, 4}) {
             for (uint32_t i = 0; i < 8; ++i) ASSERT_NE(W(BlockAt(n) + 96 + 32 * i), 0u) << n << " " << i;

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "collision/box_box.h"
@@ -78,6 +80,66 @@ inline ScratchMask QueryAfterMoveFrames() {
     ScratchMask mask = ph::FrameWords(kEntryR1, {{0, cl::kQuerySeparatedAfterMoveFrame, 8}});
     AddAfterMoveFrames(mask, cl::kQuerySeparatedAfterMoveFrame);
     return mask;
+}
+
+// Query::FindImpact's frames when its caller's r1 lies `depth` below the
+// entry r1, and its callees' (the kept ones: none of them keeps a temporary).
+inline ScratchMask FindImpactFrames(uint32_t depth) {
+    return ph::FrameWords(kEntryR1, {{depth, 112, 16},
+                                     {depth + 112, 96, 8},   // BoxBox::FindImpact
+                                     {depth + 208, 176, 80}, // BoxBox::CornerImpacts
+                                     {depth + 208, 96, 8},   // BoxBox::SwapForImpact
+                                     {depth + 304, 96, 8},   // Contact::Flip
+                                     {depth + 384, 96, 8}}); // FaceDistance, CollisionShape::Current
+}
+// Query::FindPushOut's frames likewise.
+inline ScratchMask FindPushOutFrames(uint32_t depth) {
+    return ph::FrameWords(kEntryR1, {{depth, 112, 16},        // Query::FindPushOut
+                                     {depth + 112, 96, 8},    // CollisionShape::Kind
+                                     {depth + 112, 96, 8},    // BoxBox::FindPushOut
+                                     {depth + 208, 304, 72},  // BoxBox::PushOutCorners
+                                     {depth + 512, 96, 8},    // CollisionShape::Current
+                                     {depth + 208, 96, 8},    // BoxBox::SwapForPushOut
+                                     {depth + 304, 96, 8},    // Contact::Flip
+                                     {depth + 208, 544, 96},  // BoxBox::PushOutEdges
+                                     {depth + 752, 96, 8},    // CollisionShape::Current
+                                     {depth + 752, 128, 48},  // BoxBox::EdgesCrossing
+                                     {depth + 752, 208, 16}}); // BoxShape::FaceDirection
+}
+
+// What the push-out search reads beyond the separation test and the impact
+// search: the box's face-direction and edge slots, the table's box-box word
+// and the search's starting values.
+constexpr uint32_t kFaceDirectionSlot = 0x820B9F00u;  // slot 16
+constexpr uint32_t kEdgeStartSlot = 0x820B9F98u;      // slot 17
+constexpr uint32_t kEdgeEndSlot = 0x820B9FB0u;        // slot 18
+constexpr float kExitStart = 1000.0f;
+inline void WritePushOutSearch(GuestImage& image) {
+    const std::pair<uint32_t, PPCFunc*> slots[] = {
+        {kFaceDirectionSlot, &sub_820B9F00}, {kEdgeStartSlot, &sub_820B9F98}, {kEdgeEndSlot, &sub_820B9FB0}};
+    for (uint32_t k = 0; k < 3; ++k) {
+        image.Write<uint32_t>(cl::kBoxVtable + 4 * (16 + k), slots[k].first);
+        image.PlaceInLookupTable(slots[k].first, slots[k].second);
+    }
+    image.Write<uint32_t>(cl::kBoxBoxPushOutWord, cl::kBoxBoxFindPushOut);
+    image.PlaceInLookupTable(cl::kBoxBoxFindPushOut, &sub_820BFB28);
+    ph::WriteK(image, cl::kCornerExitStart, kExitStart);
+    ph::WriteK(image, cl::kEdgeSeparationStart, 4096.0f);
+    image.Write<uint64_t>(cl::kEdgeSeparationLeast, std::bit_cast<uint64_t>(-0.75));
+}
+
+// The box's own twelve edges, corner i to corner i + 2^k for each corner
+// without bit k, every edge direction (0, 0, 1).
+inline void WriteBoxEdgeTables(GuestImage& image) {
+    for (uint32_t k = 0, e = 0; k < 3; ++k) {
+        for (uint32_t i = 0; i < 8; ++i) {
+            if (i & (1u << k)) continue;
+            image.Write<uint32_t>(cl::kEdgeStartTable + 4 * e, i);
+            image.Write<uint32_t>(cl::kEdgeEndTable + 4 * e, i | (1u << k));
+            ph::WriteVec4(image, cl::kEdgeDirectionTable + 16 * e, {0, 0, 1, 0});
+            ++e;
+        }
+    }
 }
 
 inline uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }

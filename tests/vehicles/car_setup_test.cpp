@@ -1,5 +1,5 @@
 // A car entry's set-up values applied to its car data, and the car data
-// filled from the entry's specification: each checked word for word against
+// filled from the car entry: each checked word for word against
 // an in-test reference worked from the same fixture on a copy of the image,
 // with the out-of-table levels, the gearbox index and the torque curve's
 // second-pass count bounded and logged.
@@ -16,6 +16,7 @@
 #include "c_runtime/flags.h"
 #include "c_runtime/logpow_functions.h"
 #include "c_runtime/trig_functions.h"
+#include "car_words.h"
 #include "qel_pch.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
@@ -26,11 +27,8 @@
 namespace {
 
 using namespace test_support;
+using namespace vehicle_tests;
 
-constexpr uint32_t kCarData = kScratch + 0x10000u;
-constexpr uint32_t kCar = kScratch + 0x20000u;
-constexpr uint32_t kResolved = kCar + 1888;
-constexpr uint32_t kCarDataBytes = 1856;
 // The words behind the car data that an unbounded curve pass would reach.
 constexpr uint32_t kBehind = 4096;
 
@@ -42,11 +40,6 @@ constexpr uint32_t kApplySetup = 0x820C05C8u;
 constexpr uint32_t kApplyParts = 0x820C0D28u;
 constexpr uint32_t kGearboxTable = 0x8260181Cu;
 constexpr uint32_t kGearboxes = kScratch + 0x30000u;
-
-float Kv(const GuestImage& image, uint32_t low) { return image.Read<float>(0x82000000u | low); }
-float Fma(float a, float c, float b) {
-    return static_cast<float>(std::fma(static_cast<double>(a), static_cast<double>(c), static_cast<double>(b)));
-}
 
 // The title's constants the two functions read, with values no hard-coded
 // copy would have: the one word 1.25 and the zero word 0.0625.
@@ -60,19 +53,6 @@ void WriteConstants(const GuestImage& image) {
     image.Write<float>(0x82000A30u, 1.25f);
     image.Write<float>(0x82000A34u, 0.0625f);
     image.Write<double>(0x82002BE8u, 1.0625);
-}
-
-// Every word of a region given a float that tells its offset apart.
-void FillRegion(const GuestImage& image, uint32_t at, uint32_t bytes, float scale) {
-    for (uint32_t o = 0; o < bytes; o += 4) image.Write<float>(at + o, 0.5f + scale * static_cast<float>(o % 509));
-}
-
-std::string FirstDifference(const GuestImage& a, const GuestImage& b, uint32_t at, uint32_t bytes) {
-    for (uint32_t o = 0; o < bytes; o += 4) {
-        const uint32_t x = a.Read<uint32_t>(at + o), y = b.Read<uint32_t>(at + o);
-        if (x != y) return fmt::format("+{}: 0x{:08X} against 0x{:08X}", o, x, y);
-    }
-    return "";
 }
 
 // ---- CarData::ApplySetup ----
@@ -318,7 +298,7 @@ void FakeSetup(const GuestImage& image) {
     image.Write<float>(kCarData + 816, image.Read<float>(kCarData + 816) - 0.5f);
 }
 
-// The specification's fill worked out from its description on the copy `r`,
+// The car entry's fill worked out by hand on the copy `r`,
 // up to the unit conversion.
 void ReferenceSpec(const GuestImage& r) {
     const uint32_t cd = kCarData, car = kCar, res = kResolved;
@@ -414,7 +394,7 @@ struct SpecWorld {
         FillRegion(image, kCar, 3936, 1.0f / 256.0f);
         for (uint32_t i = 0; i < 9; i += 2) image.Write<float>(kResolved + 736 + 4 * i, -1.5f - i);  // made positive
         image.Write<uint32_t>(kResolved + 736 + 4 * 1, kNaN);                                      // kept as it is
-        image.Write<float>(kResolved + 448, 0.3f);  // the specification's angles
+        image.Write<float>(kResolved + 448, 0.3f);  // the car entry's angles
         image.Write<float>(kResolved + 512, -0.2f);
         image.Write<uint32_t>(kResolved + 1164, 0);
         image.Write<uint32_t>(kResolved + 1184, 9);

@@ -20,10 +20,25 @@ QEL_TEST_STAND_IN(820B42C8)
 QEL_TEST_STAND_IN(820BFD30)
 QEL_TEST_STAND_IN(82293DF0)
 // The car data's axle fill, unit conversion and chassis set-up, and the
-// set-up values, which the set-up from the specification calls.
+// set-up values, which the set-up from the car entry calls.
 QEL_TEST_STAND_IN(820AEE98)
 QEL_TEST_STAND_IN(820AF018)
 QEL_TEST_STAND_IN(820AF1C0)
 QEL_TEST_STAND_IN(820C05C8)
 // The collision object's placement at its body.
 QEL_TEST_STAND_IN(820B7998)
+// The vehicle's state from its body.
+QEL_TEST_STAND_IN(820B13C8)
+// The part upgrades, which the set-up from the car entry calls; the
+// set-up from the car entry, the route response and the collision
+// shape's current shape, which the vehicle build calls.
+QEL_TEST_STAND_IN(820C0D28)
+QEL_TEST_STAND_IN(820C27E8)
+QEL_TEST_STAND_IN(820BFC48)
+QEL_TEST_STAND_IN(820BAE38)
+// The vehicle step, which the per-tick update calls.
+QEL_TEST_STAND_IN(820B6498)
+// The body's removal, which the records' destructor calls.
+QEL_TEST_STAND_IN(820B0E70)
+// The engine's torque curve, which the route-heading update asks.
+QEL_TEST_STAND_IN(820B00C8)

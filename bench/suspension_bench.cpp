@@ -1,0 +1,115 @@
+// One car's suspension and wheel axes per tick, native form against
+// translated form in one run (bench_support::MeasurePair: rounds taken in
+// turns, the ratio computed in this run; "host" in the counters is the
+// translated form).
+//
+// What is timed: kTicksPerRound ticks of Vehicle::UpdateSuspension then
+// Vehicle::UpdateWheelAxes through their overrides on a car whose body moves
+// and turns, with native_car_physics on for the native side and off for the
+// translated side; the vector, trigonometric and accessor routines native on
+// both. Each tick restores the wheels' travel, so every tick does the same
+// work (ten sub-steps per wheel).
+#include <benchmark/benchmark.h>
+#include <xmmintrin.h>
+
+#include <cstring>
+
+#include "car_physics/flags.h"
+#include "guest/byte_order.h"
+#include "qel_pch.h"
+#include "support/guest_memory.h"
+#include "support/paired.h"
+
+namespace {
+
+constexpr uint32_t kVehicle = 0x40004000u, kBody = 0x40001000u, kCarData = 0x40002000u;
+constexpr uint32_t kStack = 0x7000FF00u;
+constexpr int kRounds = 5;
+constexpr int64_t kTicksPerRound = 20000;
+
+void Store(uint8_t* b, uint32_t address, float value) { guest::store_be<float>(b, address, value); }
+void Store4(uint8_t* b, uint32_t address, float x, float y, float z, float w) {
+    const float v[4] = {x, y, z, w};
+    for (uint32_t k = 0; k < 4; ++k) Store(b, address + 4 * k, v[k]);
+}
+
+// A plausible car: the title's words, a moving body (velocity, angular
+// velocity, centre), both axles' suspension and geometry, four wheels near
+// the ground.
+uint8_t* Base() {
+    static uint8_t* base = [] {
+        uint8_t* b = bench_support::GuestMemory();
+        const std::pair<uint32_t, float> constants[] = {
+            {0x82000A30u, 1.0f},   {0x82000A34u, 0.0f},  {0x82001BE4u, 0.5f},   {0x82002980u, 9.81f},
+            {0x82001070u, 0.9f},   {0x82002568u, 4.0f},  {0x82001BE0u, 1.0f},   {0x820029F8u, 0.02f},
+            {0x82001FBCu, -0.02f}, {0x820029FCu, 1e-5f}, {0x820029F4u, 2e-5f}};
+        for (const auto& [address, value] : constants) Store(b, address, value);
+        Store4(b, 0x82638270u, 1.0f, 0.0f, 0.0f, 0.0f);
+        Store4(b, kBody + 16, 12.0f, 0.5f, -30.0f, 1.0f);   // centre of mass
+        Store4(b, kBody + 32, 20.0f, -0.3f, 5.0f, 0.0f);    // velocity
+        Store4(b, kBody + 96, 0.04f, 0.3f, -0.02f, 0.0f);   // angular velocity
+        std::memset(b + kVehicle, 0, 3376);
+        guest::store_be<uint32_t>(b, kVehicle + 336, kBody);
+        guest::store_be<uint32_t>(b, kVehicle + 272, kCarData);
+        Store4(b, kVehicle + 96, 0.02f, 0.999f, -0.03f, 0.0f);
+        Store4(b, kVehicle + 112, 0.7071f, 0.01f, 0.7071f, 0.0f);
+        Store4(b, kVehicle + 128, -0.7071f, 0.02f, 0.7071f, 0.0f);
+        Store4(b, kVehicle + 160, 0.0f, 1.0f, 0.0f, 0.0f);
+        Store(b, kVehicle + 304, 0.11f);
+        Store(b, kVehicle + 308, 0.1f);
+        Store(b, kVehicle + 312, 0.12f);
+        Store(b, kVehicle + 2352, 1.0f / 60.0f);
+        Store(b, kVehicle + 2364, 1.0f / 600.0f);
+        guest::store_be<uint32_t>(b, kVehicle + 2368, 10);
+        for (uint32_t axle : {kCarData + 336, kCarData + 608}) {
+            const float values[] = {40.0f, 1.0f / 40.0f, 0.0f, 35000.0f, 2500.0f, 3500.0f, 0.12f, -0.05f, 3062.5f, 8000.0f};
+            for (uint32_t k = 0; k < 10; ++k) Store(b, axle + 96 + 4 * k, values[k]);
+            Store(b, axle + 48, 0.3f);
+            Store(b, axle + 204, 0.01f);
+            Store(b, axle + 208, 0.015f);
+        }
+        for (uint32_t w = 0; w < 4; ++w) {
+            const uint32_t wheel = kVehicle + 416 + 368 * w;
+            guest::store_be<uint32_t>(b, kVehicle + 2160 + 4 * w, w < 2 ? kCarData + 336 : kCarData + 608);
+            const float x = w < 2 ? 1.35f : -1.25f, z = (w & 1u) ? -0.8f : 0.8f;
+            Store4(b, wheel + 64, 12.0f + x, 0.2f, -30.0f + z, 1.0f);
+            Store4(b, wheel + 160, 12.0f + x, 0.0f, -30.0f + z, 1.0f);
+            Store(b, wheel + 24, z);
+            Store(b, wheel + 96, 0.002f * static_cast<float>(w) - 0.003f);
+            Store(b, wheel + 280, 3000.0f + 100.0f * static_cast<float>(w));
+        }
+        return b;
+    }();
+    return base;
+}
+
+struct Side {
+    bool native;
+    PPCContext ctx{};
+
+    int64_t operator()() {
+        uint8_t* base = Base();
+        FLAGS_native_car_physics_storage_().set(native);
+        _mm_setcsr(ctx.fp_control);
+        for (int64_t i = 0; i < kTicksPerRound; ++i) {
+            for (uint32_t w = 0; w < 4; ++w) Store(base, kVehicle + 416 + 368 * w, 0.05f);
+            ctx.r1 = kStack, ctx.r3 = kVehicle;
+            sub_820B6328(ctx, base);
+            ctx.r1 = kStack, ctx.r3 = kVehicle;
+            sub_820B1B00(ctx, base);
+            benchmark::DoNotOptimize(ctx.f1);
+            benchmark::ClobberMemory();
+        }
+        FLAGS_native_car_physics_storage_().set(true);
+        return kTicksPerRound;
+    }
+};
+
+void BM_SuspensionAndWheelAxes_NativeAgainstTranslated(benchmark::State& state) {
+    Side native{true}, translated{false};
+    native.ctx.fp_control = translated.ctx.fp_control = 0x1F80;
+    bench_support::MeasurePair(state, kRounds, native, translated);
+}
+BENCHMARK(BM_SuspensionAndWheelAxes_NativeAgainstTranslated)->Iterations(1);
+
+}  // namespace
