@@ -11,6 +11,7 @@
 
 #include "base/log.h"
 #include "car_physics/flags.h"
+#include "car_physics/surface_values.h"
 #include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
@@ -69,13 +70,7 @@ bool SurfaceTableSlot(uint32_t wheel, uint32_t kind, uint32_t* slot) {
 
 double VehicleSurfaceValue16(uint8_t* base, uint32_t vehicle, uint32_t wheel) {
     QEL_LOG_ONCE("sub_820B0610 Vehicle::SurfaceValue16");
-    uint32_t source = Word(base, kOneWord);
-    uint32_t slot = 0;
-    if (Byte(base, vehicle + v::kSurfacesReady) != 0 &&
-        SurfaceTableSlot(wheel, Word(base, vehicle + v::Wheel(wheel) + tw::kSurfaceKind), &slot)) {
-        const uint32_t record = Word(base, vehicle + v::kSurfaceTable + 4 * slot);
-        if (record != 0) source = Word(base, record + tw::kSurfaceWearFactor);
-    }
+    const uint32_t source = Word(base, SurfaceWordAddress(base, vehicle, wheel, tw::kSurfaceWearFactor, kOneWord));
     PutWord(base, vehicle + v::Wheel(wheel) + tw::kSurfaceWear, source);
     return ppc_ops::SingleBitsToDouble(source);
 }
