@@ -135,7 +135,7 @@ PPC_FUNC_IMPL(__imp__sub_822A5578) {
     constexpr uint32_t kRowPitch = 0x80, kSlice = 0x84, kLevelSize = 0x88, kTail = 0x8C;
     constexpr uint32_t kWidth = 0x90, kHeight = 0x94, kDepth = 0x98, kAddress = 0x9C;
     constexpr uint32_t kBlock = 0x70;                // block width, height
-    Enter(ctx, base, kFrame, 26);
+    Enter(ctx, base, kFrame, 25);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r5;
     ctx.r29 = ctx.r6;
@@ -191,7 +191,7 @@ PPC_FUNC_IMPL(__imp__sub_822A5578) {
     }
     PPC_STORE_U32(Low(ctx.r29) + 0, Low(ctx.r25));
     PPC_STORE_U32(Low(ctx.r29) + 4, Low(ctx.r3));
-    Leave(ctx, base, kFrame, 26);
+    Leave(ctx, base, kFrame, 25);
 }
 PPC_FORWARD(sub_822A5578)
 

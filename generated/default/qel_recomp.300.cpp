@@ -38,7 +38,7 @@ void Damp(PPCContext& ctx, uint8_t* base, int32_t rate, int32_t momentum, uint32
 PPC_FUNC_IMPL(__imp__sub_820B7658) {
     ctx.r11 = PPC_LOAD_U8(ctx.r3 + 0);
     if (static_cast<uint32_t>(ctx.r11) != 0) return;  // cmplwi cr6,r11,0; bnelr cr6
-    const uint32_t caller_r1 = rigid_body_frame::Open(ctx, base, 208);
+    const uint32_t caller_r1 = rigid_body_frame::Open(ctx, base, 208, {2, 2});
     ctx.r31 = ctx.r3;
     ctx.f31 = ctx.f1;
     // The torque over dt into the angular momentum, damped.
@@ -130,7 +130,7 @@ PPC_FUNC_IMPL(__imp__sub_820B7658) {
     ctx.lr = 0x820B77D4;
     sub_820B6E70(ctx, base);
     ctx.r3 = ctx.r31 + 336;
-    rigid_body_frame::Close(ctx, base, caller_r1);
+    rigid_body_frame::Close(ctx, base, caller_r1, {2, 2});
 }
 PPC_FORWARD(sub_820B7658)
 
@@ -141,7 +141,7 @@ PPC_FORWARD(sub_820B7658)
 PPC_FUNC_IMPL(__imp__sub_820B75B8) {
     ctx.r11 = PPC_LOAD_U8(ctx.r3 + 0);
     if (static_cast<uint32_t>(ctx.r11) != 0) return;  // cmplwi cr6,r11,0; bnelr cr6
-    const uint32_t caller_r1 = rigid_body_frame::Open(ctx, base, 144);
+    const uint32_t caller_r1 = rigid_body_frame::Open(ctx, base, 144, {2, 1});
     ctx.r31 = ctx.r3;
     ctx.f31 = ctx.f1;
     ctx.r30 = kZeroVector;
@@ -176,6 +176,6 @@ PPC_FUNC_IMPL(__imp__sub_820B75B8) {
     ctx.r3 = ctx.r31;
     ctx.lr = 0x820B763C;
     sub_820B70C8(ctx, base);
-    rigid_body_frame::Close(ctx, base, caller_r1);
+    rigid_body_frame::Close(ctx, base, caller_r1, {2, 1});
 }
 PPC_FORWARD(sub_820B75B8)

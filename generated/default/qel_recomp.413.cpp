@@ -70,12 +70,12 @@ PPC_FUNC_IMPL(__imp__sub_820B39C8) {
     EnterScalar(ctx);
     ctx.r12 = ctx.lr;
     PPC_STORE_U32(ctx.r1 - 8, ctx.r12);
-    PPC_STORE_U64(ctx.r1 - 56, std::bit_cast<uint64_t>(ctx.f30));
-    PPC_STORE_U64(ctx.r1 - 48, std::bit_cast<uint64_t>(ctx.f31));
-    PPC_STORE_U64(ctx.r1 - 40, ctx.r28);
-    PPC_STORE_U64(ctx.r1 - 32, ctx.r29);
-    PPC_STORE_U64(ctx.r1 - 24, ctx.r30);
     PPC_STORE_U64(ctx.r1 - 16, ctx.r31);
+    // The 112-byte frame holds the four rates at +80 and room for one saved
+    // register above them: the others the function works in are kept for
+    // the caller outside guest memory.
+    const uint64_t saved_r29 = ctx.r29, saved_r30 = ctx.r30;
+    const double saved_f30 = ctx.f30, saved_f31 = ctx.f31;
     const uint32_t caller_r1 = Low(ctx.r1);
     ctx.r1 = caller_r1 - 112;
     PPC_STORE_U32(ctx.r1, caller_r1);
@@ -214,11 +214,8 @@ PPC_FUNC_IMPL(__imp__sub_820B39C8) {
     ctx.r1 = caller_r1;
     ctx.r12 = PPC_LOAD_U32(ctx.r1 - 8);
     ctx.lr = ctx.r12;
-    ctx.f30 = std::bit_cast<double>(PPC_LOAD_U64(ctx.r1 - 56));
-    ctx.f31 = std::bit_cast<double>(PPC_LOAD_U64(ctx.r1 - 48));
-    ctx.r28 = PPC_LOAD_U64(ctx.r1 - 40);
-    ctx.r29 = PPC_LOAD_U64(ctx.r1 - 32);
-    ctx.r30 = PPC_LOAD_U64(ctx.r1 - 24);
+    ctx.f30 = saved_f30, ctx.f31 = saved_f31;
+    ctx.r29 = saved_r29, ctx.r30 = saved_r30;
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
 PPC_FORWARD(sub_820B39C8)

@@ -35,7 +35,7 @@ ScratchMask ImpulseFrames(uint32_t entry_r1, uint32_t own_size, uint32_t own_sav
                                     {0, own_size, own_saves},
                                     {own_size, 144, 0, GuestFrame::Kind::kUntracked},
                                     // FrictionImpulse's ContactImpulse and its PointVelocity.
-                                    {own_size, 208, 48},
+                                    {own_size, 208, 32},
                                     {own_size + 208, 144, 0, GuestFrame::Kind::kUntracked},
                                 });
 }
@@ -116,11 +116,11 @@ protected:
 };
 
 TEST_P(ImpulseForms, EffectiveMassAtLeavesTheSameWords) {
-    ExpectSame(&sub_820B6A38, {kBodyA, kOut, kPoint, 0}, 272, 48);
+    ExpectSame(&sub_820B6A38, {kBodyA, kOut, kPoint, 0}, 272, 24);
 }
 
 TEST_P(ImpulseForms, ContactImpulseLeavesTheSameWords) {
-    ExpectSame(&sub_820B6C78, {kBodyA, kPoint, kNormal, 0}, 208, 48);
+    ExpectSame(&sub_820B6C78, {kBodyA, kPoint, kNormal, 0}, 208, 32);
 }
 
 TEST_P(ImpulseForms, FrictionImpulseLeavesTheSameWords) {
@@ -133,7 +133,7 @@ TEST_P(ImpulseForms, FrictionImpulseLeavesTheSameWords) {
 }
 
 TEST_P(ImpulseForms, ContactImpulseWithLeavesTheSameWords) {
-    ExpectSame(&sub_820B72C8, {kBodyA, kPoint, kNormal, kBodyB}, 272, 64);
+    ExpectSame(&sub_820B72C8, {kBodyA, kPoint, kNormal, kBodyB}, 272, 56);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contacts, ImpulseForms, ::testing::ValuesIn(ImpulseCases()),

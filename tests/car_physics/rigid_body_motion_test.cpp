@@ -112,7 +112,7 @@ TEST_P(StepForms, IntegrateLeavesTheSameWords) {
     Prepare(image, GetParam());
     const PPCContext ctx = StepCall(GetParam().dt);
     EXPECT_SAME_FORMS(image, ctx, &sub_820B7658, FLAGS_native_car_physics_storage_(),
-                      StepFrames(static_cast<uint32_t>(ctx.r1), 208, 48));
+                      StepFrames(static_cast<uint32_t>(ctx.r1), 208, 32));
 }
 
 TEST_P(StepForms, ApplyImpulsesLeavesTheSameWords) {
@@ -120,7 +120,7 @@ TEST_P(StepForms, ApplyImpulsesLeavesTheSameWords) {
     Prepare(image, GetParam());
     const PPCContext ctx = StepCall(GetParam().dt);
     EXPECT_SAME_FORMS(image, ctx, &sub_820B75B8, FLAGS_native_car_physics_storage_(),
-                      StepFrames(static_cast<uint32_t>(ctx.r1), 144, 48));
+                      StepFrames(static_cast<uint32_t>(ctx.r1), 144, 24));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, StepForms, ::testing::ValuesIn(StepCases()),

@@ -155,7 +155,7 @@ TEST_P(TireWearForms, NativeWritesTheSameWordsAsTheTranslation) {
         ctx.f1 = -9.0;
         const uint32_t r1 = static_cast<uint32_t>(ctx.r1);
         EXPECT_SAME_FORMS(image, ctx, &sub_820B39C8, FLAGS_native_car_physics_storage_(),
-                          FrameWords(r1, {{0, tw::kFrame, 48}}));
+                          FrameWords(r1, {{0, tw::kFrame, 8}}));
     }
 }
 

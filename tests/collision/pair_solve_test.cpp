@@ -170,7 +170,7 @@ protected:
         ph::AddBodyCallFrames(mask, kEntryR1, d + 128, ph::BodyCall::kSetCenterOfMassPosition);
         ph::AddFrameWords(mask, kEntryR1, {d, 160, 24});  // CollisionObject::AccumulateForce
         ph::AddFrameWords(mask, kEntryR1, {d, 96, 8});    // CollisionObject::AddContact
-        ph::AddFrameWords(mask, kEntryR1, {d, 272, 64});  // RigidBody::ContactImpulseWith
+        ph::AddFrameWords(mask, kEntryR1, {d, 272, 56});  // RigidBody::ContactImpulseWith
         ph::AddFrameWords(mask, kEntryR1, {d + 272, 144, 0, GuestFrame::Kind::kUntracked});  // PointVelocity
         const auto translated = [](PPCContext& c, uint8_t* base) {
             ScopedSwitch collision{FLAGS_native_collision_storage_(), false};

@@ -109,6 +109,19 @@ DifferentialOutcome RunTwoForms(const GuestImage& image, const PPCContext& ctx,
     if (flush_t != flush_n) {
         out.push_back(fmt::format("flush bits: translated 0x{:04X}, native 0x{:04X}", flush_t, flush_n));
     }
+    // The registers a called function keeps for its caller: the stack
+    // pointer, r14 to r31 and f14 to f31 come back as they went in.
+    for (unsigned n : {1u, 14u, 15u, 16u, 17u, 18u, 19u, 20u, 21u, 22u, 23u, 24u, 25u, 26u, 27u, 28u, 29u, 30u, 31u}) {
+        if (outcome.translated.gpr(n) != outcome.native.gpr(n)) {
+            out.push_back(fmt::format("r{}: translated 0x{:016X}, native 0x{:016X}", n, outcome.translated.gpr(n),
+                                      outcome.native.gpr(n)));
+        }
+    }
+    for (unsigned n = 14; n < 32; ++n) {
+        const uint64_t t = std::bit_cast<uint64_t>(outcome.translated.fpr(n));
+        const uint64_t v = std::bit_cast<uint64_t>(outcome.native.fpr(n));
+        if (t != v) out.push_back(fmt::format("f{}: translated 0x{:016X}, native 0x{:016X}", n, t, v));
+    }
     CompareMemory(translated_image, native_image, mask, out);
     return outcome;
 }

@@ -1,6 +1,7 @@
 // Runs a function behind its switch twice, off and on, on two copies of one
 // guest image, and compares what each left: every byte of guest memory, r3,
-// f1 and the flush bits. That is what lets a switch flip between any two calls.
+// f1, the flush bits and the registers a callee keeps for its caller (r1, r14
+// to r31, f14 to f31). That is what lets a switch flip between any two calls.
 #pragma once
 
 #include <cstdint>
