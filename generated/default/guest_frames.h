@@ -61,4 +61,14 @@ inline void CallSlot(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t ret
     PPC_CALL_INDIRECT_FUNC(ctx.ctr);
 }
 
+// r3 := the corner (slot 12) of `shape` that slot `slot` (17 start, 18 end)
+// names for edge r4: the edge's corner number, then its corner.
+inline void EdgeCorner(PPCContext& ctx, uint8_t* base, uint64_t shape, uint32_t slot, uint32_t return_address) {
+    ctx.r3 = shape;
+    CallSlot(ctx, base, slot, return_address);
+    ctx.r4 = ctx.r3;
+    ctx.r3 = shape;
+    CallSlot(ctx, base, 12, return_address + 16);
+}
+
 }  // namespace guest_frames

@@ -79,12 +79,19 @@ void BuildAxleInput(uint8_t* base, uint32_t input, uint32_t block) {
 // qel-fix: the title fills the car data from the game's car files without a
 // look at what it fills; a gear count outside 1 to 8, an idle speed not below
 // the maximum engine speed or a torque curve that ends above 0 make the car
-// physics misbehave without a word. Each is warned about, naming the car
-// entry, once per entry; the values are left as they are.
+// physics misbehave without a word. Each is reported, naming the car entry,
+// once per entry. The gear count is rejected (the gearbox's tables hold eight
+// forward gears): an error line, and the car takes the nearest count, 1 or 8.
+// The other values are warned about and left as they are.
 void CheckCarData(uint8_t* base, uint32_t cd, uint32_t car) {
     std::string problems;
     const uint32_t gears = PPC_LOAD_U32(cd + 1268);
-    if (gears < 1 || gears > 8) problems += fmt::format("; gear count {} is outside 1 to 8", gears);
+    const bool rejected = gears < 1 || gears > 8;
+    if (rejected) {
+        const uint32_t used = gears < 1 ? 1 : 8;
+        PPC_STORE_U32(cd + 1268, used);
+        problems += fmt::format("; gear count {} is outside 1 to 8 and is rejected ({} used)", gears, used);
+    }
     const float idle = PPC_LOAD_F32(cd + 1628);
     const float top = PPC_LOAD_F32(cd + 1272);
     if (!(idle < top)) problems += fmt::format("; idle engine speed {} is not below the maximum engine speed {}", idle, top);
@@ -95,7 +102,8 @@ void CheckCarData(uint8_t* base, uint32_t cd, uint32_t car) {
         std::lock_guard lock(g_checked_mutex);
         if (g_checked.size() >= kCheckedCars || !g_checked.insert(car).second) return;
     }
-    base::Log(base::LogLevel::kWarning, "Vehicle::SetUpFromSpec: car entry 0x{:08X}{}", car, problems);
+    base::Log(rejected ? base::LogLevel::kError : base::LogLevel::kWarning, "Vehicle::SetUpFromSpec: car entry 0x{:08X}{}",
+              car, problems);
 }
 
 // The z correction of an axle anchor: when the entry's set-up step is

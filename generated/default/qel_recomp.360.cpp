@@ -12,6 +12,7 @@
 
 using namespace ppc_ops;
 using guest_frames::CallSlot;
+using guest_frames::EdgeCorner;
 using guest_frames::Close;
 using guest_frames::CopyWords;
 using guest_frames::Open;
@@ -28,15 +29,6 @@ constexpr int32_t kEdgeLeast = 0x2B98;      // 0x82002B98, a double
 
 inline double Lfd(uint8_t* base, uint64_t ea) { return std::bit_cast<double>(PPC_LOAD_U64(ea)); }
 
-// r3 := corner (slot 12) of the box in `box` at the index slot `slot` gives
-// for edge r4.
-inline void EdgeCorner(PPCContext& ctx, uint8_t* base, uint64_t box, uint32_t slot, uint32_t return_address) {
-    ctx.r3 = box;
-    CallSlot(ctx, base, slot, return_address);
-    ctx.r4 = ctx.r3;
-    ctx.r3 = box;
-    CallSlot(ctx, base, 12, return_address + 16);
-}
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "guest_frames.h"
+#include "hull_push.h"
 
 using namespace ppc_ops;
 using guest_frames::CallSlot;
@@ -24,11 +25,6 @@ constexpr int32_t kMid = 0x1BE4;        // 0x82001BE4
 constexpr int32_t kSlop = 0x222C;       // 0x8200222C
 constexpr int32_t kTiny = 0x29D8;       // 0x820029D8
 constexpr int32_t kBestStart = 0x2B94;  // 0x82002B94
-
-// Passes of the corner repeat after which it is ended; a pass that moves a
-// corner moves it at least the slop beyond a face, so a closed hull needs
-// far fewer.
-constexpr uint32_t kCornerPassCap = 256;
 
 std::atomic<bool> g_corner_repeat_logged{false};
 
@@ -119,36 +115,21 @@ PPC_FORWARD(sub_820BD8F8)
 PPC_FUNC_IMPL(__imp__sub_820BDE40) {
     Open(ctx, base, 256, 9, 4);
     EnterScalar(ctx);
-    ctx.r31 = ctx.r3;
-    ctx.r3 = PPC_LOAD_U32(ctx.r31 + 0);
-    ctx.lr = 0x820BDE5C;
-    sub_822BE2C8(ctx, base);
-    ctx.r30 = ctx.r3;
-    ctx.r3 = PPC_LOAD_U32(ctx.r31 + 4);
-    ctx.lr = 0x820BDE68;
-    sub_822BE2C8(ctx, base);
-    ctx.r29 = ctx.r3;
-    // P := the contact's direction times its depth.
-    ctx.f1 = Lfs(base, ctx.r31 + 80);
-    ctx.r4 = ctx.r31 + 64;
-    ctx.r3 = ctx.r1 + 80;
-    ctx.lr = 0x820BDE7C;
-    sub_82294430(ctx, base);
+    hull_push::OpenPush(ctx, base, 0x820BDE5C);
     ctx.r26 = 0;
     ctx.r25 = 0xFFFFFFFFu;
     // qel-fix: the title repeats until a pass finds no corner inside B. A
     // pass in which a corner tests inside but no face of B faces the push
     // direction (or the corner is a NaN, which no face's travel beats) moves
     // nothing and repeats forever. The repeat now ends when a pass leaves the
-    // push unchanged, and after kCornerPassCap passes, with one error line.
-    uint32_t passes = 0;
+    // push unchanged, and after hull_push::kPassCap passes, with one error line.
+    hull_push::PassRepeat repeat(g_corner_repeat_logged, "HullHull::PushOutCorners", "corner");
     for (;;) {
         ctx.r24 = 0;
         ctx.r3 = ctx.r30;
         CallSlot(ctx, base, 11, 0x820BDE90);
         if (static_cast<uint32_t>(ctx.r3) == 0) break;
-        const uint32_t before[4] = {PPC_LOAD_U32(ctx.r1 + 80), PPC_LOAD_U32(ctx.r1 + 84), PPC_LOAD_U32(ctx.r1 + 88),
-                                    PPC_LOAD_U32(ctx.r1 + 92)};
+        repeat.BeforePass(base, ctx.r1 + 80);
         for (ctx.r28 = 0;;) {
             ctx.r4 = ctx.r28;
             ctx.r3 = ctx.r30;
@@ -227,34 +208,13 @@ PPC_FUNC_IMPL(__imp__sub_820BDE40) {
             if (static_cast<uint32_t>(ctx.r28) >= static_cast<uint32_t>(ctx.r3)) break;
         }
         if (static_cast<uint32_t>(ctx.r24) == 0) break;
-        ++passes;
-        const bool unchanged = before[0] == PPC_LOAD_U32(ctx.r1 + 80) && before[1] == PPC_LOAD_U32(ctx.r1 + 84) &&
-                               before[2] == PPC_LOAD_U32(ctx.r1 + 88) && before[3] == PPC_LOAD_U32(ctx.r1 + 92);
-        if (unchanged || passes >= kCornerPassCap) {
-            if (!g_corner_repeat_logged.exchange(true)) {
-                base::Log(base::LogLevel::kError,
-                          "HullHull::PushOutCorners: the corner repeat ended after {} passes ({}); query 0x{:08X}",
-                          passes, unchanged ? "a pass left the push unchanged" : "pass limit reached",
-                          static_cast<uint32_t>(ctx.r31));
-            }
-            break;
-        }
+        if (repeat.EndsAfterPass(base, ctx.r1 + 80, ctx.r31)) break;
     }
     if (static_cast<uint32_t>(ctx.r26) == 0) {
         Close(ctx, base, 256, 9, 4);
         return;
     }
-    ctx.r3 = ctx.r1 + 80;
-    ctx.lr = 0x820BDFE4;
-    sub_82294270(ctx, base);
-    ctx.f31 = ctx.f1;
-    ctx.r11 = kConstantsHigh;
-    ctx.f0 = Lfs(base, ctx.r11 + kOne);
-    ctx.f1 = Fdivs(ctx.f0, ctx.f31);
-    ctx.r4 = ctx.r1 + 80;
-    ctx.r3 = ctx.r1 + 128;
-    ctx.lr = 0x820BDFFC;
-    sub_82294430(ctx, base);
+    hull_push::PushNormal(ctx, base, 128, 0x820BDFE4);
     ctx.r4 = ctx.r25;
     ctx.r3 = ctx.r29;
     CallSlot(ctx, base, 12, 0x820BE00C);

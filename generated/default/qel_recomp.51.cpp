@@ -5,8 +5,10 @@
 // bit patterns.
 #include <xmmintrin.h>
 
-#include "guest/unbuilt_body.h"
+#include <cmath>
+
 #include "ppc_double_ops.h"
+#include "ppc_sine_series.h"
 #include "qel_pch.h"
 
 using namespace ppc_ops;
@@ -20,15 +22,6 @@ constexpr uint64_t kDefaultNaNWord = 0xFFF8000000000000ull;
 constexpr uint64_t kPiOver2Word = 0x3FF921FB54442D18ull;
 constexpr uint64_t kInvPiWord = 0x3FD45F306DC9C883ull;
 constexpr uint64_t kTwoOverPiWord = 0x3FE45F306DC9C883ull;
-
-// sin and cos: pi in two parts, the odd polynomial's coefficients s8 .. s1,
-// and the argument limit 220000000.0.
-constexpr uint64_t kPiHighWord = 0x400921FB54400000ull;
-constexpr uint64_t kPiLowWord = 0x3DE0B4611A600000ull;
-constexpr uint64_t kSineSeries[8] = {0x3CE880FF6993DF95ull, 0xBD6AE420DC08499Cull, 0x3DE6123C686AD430ull,
-                                     0xBE5AE6454B5DC0ABull, 0x3EC71DE3A524F063ull, 0xBF2A01A01A013E1Aull,
-                                     0x3F811111111110B0ull, 0xBFC5555555555555ull};
-constexpr uint64_t kSineLimitWord = 0x41AA39DE00000000ull;
 
 // tan: the limit 298156826.8647902, pi/2 in two parts, the small bound and
 // the two chains' coefficients.
@@ -65,23 +58,10 @@ PPC_FUNC_IMPL(__imp__sub_825A8978) {
     ctx.f0 = Fabs(ctx.f1);                       // a
     ctx.f13 = Fadd(Word(kPiOver2Word), ctx.f0);  // y = pi/2 + a
     ctx.f12 = Fmul(Word(kInvPiWord), ctx.f13);
-    ctx.f12 = Fctid(ctx.f12);
-    PPC_STORE_F64(ctx.r1 - 16, ctx.f12);
-    ctx.r11 = PPC_LOAD_U64(ctx.r1 - 16);  // n
-    ctx.f11 = PPC_LOAD_F64(ctx.r1 - 16);
-    ctx.f11 = Fcfid(ctx.f11);
+    ppc_sine::ConvertMultiple(ctx, base);      // n in r11
     ctx.f11 = Fsub(ctx.f11, Word(kHalfWord));  // xn = n - 0.5
-    ctx.f10 = Fmsub(Word(kPiHighWord), ctx.f11, ctx.f0);
-    ctx.f10 = Fmadd(Word(kPiLowWord), ctx.f11, ctx.f10);
-    ctx.f10 = Fneg(ctx.f10);          // f
-    ctx.f9 = Fmul(ctx.f10, ctx.f10);  // g
-    ctx.f8 = Fmadd(Word(kSineSeries[0]), ctx.f9, Word(kSineSeries[1]));
-    for (int k = 2; k < 8; ++k) ctx.f8 = Fmadd(ctx.f8, ctx.f9, Word(kSineSeries[k]));
-    ctx.f8 = Fmadd(ctx.f8, ctx.f9, Word(kOneWord));
-    ctx.f8 = Fmul(ctx.f8, ctx.f10);
-    ctx.r11 = ctx.r11 & 1;  // clrldi r11,r11,63
-    if (ctx.r11 != 0) ctx.f8 = Fneg(ctx.f8);
-    ctx.f7 = Fsub(ctx.f13, Word(kSineLimitWord));
+    ppc_sine::SineSeries(ctx);
+    ctx.f7 = Fsub(ctx.f13, Word(ppc_sine::kSineLimitWord));
     Fcmpu(ctx.cr6, ctx.f7, Word(kZeroWord));
     if (!ctx.cr6.lt && !ctx.cr6.so) ctx.f8 = Word(kDefaultNaNWord);
     Fcmpu(ctx.cr0, ctx.f1, Word(kZeroWord));
@@ -134,10 +114,11 @@ PPC_FORWARD(sub_825B0B30)
 // sub_825A8A50 tan(f1 x): between _ctrlfp(0xF8, mask) and _ctrlfp(saved,
 // mask), n = rint(x * 2/pi), f = x reduced by n times pi/2 in two parts, and
 // f P(g) / Q(g) for even n or its negated reciprocal for odd n. The
-// arguments the library reports on (infinities, NaNs, |x| above the limit, a
-// denormal reduced argument) go to its error handling, which is not built:
-// a body bound for tests at tan's address answers for it, otherwise the
-// unresolved-call line ends the process.
+// arguments the library hands to its own handling (infinities, NaNs, |x|
+// above the limit, a denormal reduced argument) take the host C library's
+// tangent of x, computed under the round-to-nearest mode the first _ctrlfp
+// set; they then leave through the second _ctrlfp like every other argument,
+// so the caller's mode comes back and r3 and r4 are the title's words.
 PPC_FUNC_IMPL(__imp__sub_825A8A50) {
     // mflr r12; stw r12,-8(r1); stfd f31,-16(r1); std r31,-24(r1); stwu r1,-112(r1)
     ctx.r12 = ctx.lr;
@@ -157,21 +138,19 @@ PPC_FUNC_IMPL(__imp__sub_825A8A50) {
     PPC_STORE_F64(ctx.r1 + 48, ctx.f31);
     ctx.r11 = PPC_LOAD_U64(ctx.r1 + 48);
     ctx.r10 = (ctx.r11 >> 52) & 0x7FF;
-    const auto library_reports = [&]() {
-        ctx.f1 = ctx.f31;
-        ctx.r1 = caller_r1;
-        ctx.f31 = PPC_LOAD_F64(ctx.r1 - 16);
-        ctx.r31 = PPC_LOAD_U64(ctx.r1 - 24);
-        ctx.r12 = PPC_LOAD_U32(ctx.r1 - 8);
-        ctx.lr = ctx.r12;
-        ::guest::CallUnbuiltBody(ctx, base, 0x825A8A50u);
-    };
-    if (ctx.r10 == 0x7FF) return library_reports();
+    const auto library_tan = [&]() { ctx.f31 = std::tan(ctx.f31); };
+    if (ctx.r10 == 0x7FF) {
+        library_tan();
+        goto leave;
+    }
     Fcmpu(ctx.cr6, ctx.f31, Word(kZeroWord));
     if (!ctx.cr6.eq) {
         ctx.f0 = Fabs(ctx.f31);
         Fcmpu(ctx.cr6, ctx.f0, Word(kTanLimitWord));
-        if (ctx.cr6.gt) return library_reports();
+        if (ctx.cr6.gt) {
+            library_tan();
+            goto leave;
+        }
         ctx.f1 = Fmul(ctx.f31, Word(kTwoOverPiWord));
         ctx.lr = 0x825A8AF0u;
         sub_825B0B30(ctx, base);  // n = rint(x * 2/pi)
@@ -186,8 +165,10 @@ PPC_FUNC_IMPL(__imp__sub_825A8A50) {
         if (ctx.cr6.lt) {
             PPC_STORE_F64(ctx.r1 + 48, ctx.f13);
             ctx.r10 = PPC_LOAD_U64(ctx.r1 + 48);
-            if (((ctx.r10 >> 52) & 0x7FF) == 0 && (ctx.r10 & 0x000FFFFFFFFFFFFFull) != 0) return library_reports();
-            ctx.f31 = ctx.r11 == 0 ? Fdiv(ctx.f13, Word(kOneWord)) : Fdiv(Word(kOneWord), Fneg(ctx.f13));
+            if (((ctx.r10 >> 52) & 0x7FF) == 0 && (ctx.r10 & 0x000FFFFFFFFFFFFFull) != 0)
+                library_tan();
+            else
+                ctx.f31 = ctx.r11 == 0 ? Fdiv(ctx.f13, Word(kOneWord)) : Fdiv(Word(kOneWord), Fneg(ctx.f13));
         } else {
             ctx.f12 = Fmul(ctx.f13, ctx.f13);  // g
             ctx.f10 = Fnmadd(ctx.f12, Word(kTanA3Word), Word(kTanA2Word));
@@ -201,6 +182,7 @@ PPC_FUNC_IMPL(__imp__sub_825A8A50) {
             ctx.f31 = ctx.r11 == 0 ? Fdiv(ctx.f8, ctx.f7) : Fdiv(ctx.f7, Fneg(ctx.f8));
         }
     }
+leave:
     ctx.r3 = ctx.r31;
     ctx.r4 = kTanControlMask;
     ctx.lr = 0x825A8C48u;

@@ -4,6 +4,7 @@
 #include "car_physics/at_rest.h"
 
 #include "car_physics/flags.h"
+#include "car_physics/guest_singles.h"
 #include "car_physics/rigid_body.h"
 #include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
@@ -28,9 +29,9 @@ namespace va = vehicle_accessors;
 
 constexpr uint32_t kOneWord = 0x82000A30u, kZeroWord = 0x82000A34u;
 
-uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void PutWord(uint8_t* base, uint32_t address, uint32_t word) { guest::store_be<uint32_t>(base, address, word); }
-double Single(uint8_t* base, uint32_t address) { return ppc_ops::SingleBitsToDouble(Word(base, address)); }
+using guest_singles::Word;
+using guest_singles::Single;
+using guest_singles::PutWord;
 
 }  // namespace
 

@@ -4,10 +4,10 @@
 // operand first, so a NaN operand's payload survives as it does in the title.
 #include "car_physics/car_data.h"
 
-#include <bit>
 #include <initializer_list>
 
 #include "c_runtime/mem_functions.h"
+#include "car_physics/guest_singles.h"
 #include "guest/byte_order.h"
 #include "guest/once_log.h"
 #include "vector_library/float_rules.h"
@@ -23,12 +23,11 @@ using vector_library::AddF;
 using vector_library::DivF;
 using vector_library::MulF;
 
-uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void SetWord(uint8_t* base, uint32_t address, uint32_t word) { guest::store_be<uint32_t>(base, address, word); }
-void MoveWord(uint8_t* base, uint32_t to, uint32_t from) { SetWord(base, to, Word(base, from)); }
-// A float read through its bits, so that loading it changes nothing.
-float Float(uint8_t* base, uint32_t address) { return std::bit_cast<float>(Word(base, address)); }
-void SetFloat(uint8_t* base, uint32_t address, float value) { SetWord(base, address, std::bit_cast<uint32_t>(value)); }
+using guest_singles::Word;
+using guest_singles::PutWord;
+using guest_singles::MoveWord;
+using guest_singles::Float;
+using guest_singles::PutFloat;
 
 // The w lanes the constructor sets before the defaults: those of the main
 // record's vectors, of the axle blocks' vectors and of vector_1760/_1776.
@@ -59,9 +58,9 @@ constexpr uint32_t kInertiaCurveEntries = 32;
 void CarDataConstruct(uint8_t* base, uint32_t record, uint32_t scratch) {
     QEL_LOG_ONCE("sub_820AEF80 CarData::CarData");
     const uint32_t zero = Word(base, k::kZero);
-    for (uint32_t lane : kConstructedWLanes) SetWord(base, record + lane, zero);
+    for (uint32_t lane : kConstructedWLanes) PutWord(base, record + lane, zero);
     for (uint32_t w = 0; w < wheel_geometry::kCount; ++w)
-        for (uint32_t lane : kWheelWLanes) SetWord(base, record + cd::kWheels + wheel_geometry::kSize * w + lane, zero);
+        for (uint32_t lane : kWheelWLanes) PutWord(base, record + cd::kWheels + wheel_geometry::kSize * w + lane, zero);
     CarDataSetDefaults(base, record, scratch);
 }
 
@@ -75,14 +74,14 @@ void CarDataSetDefaults(uint8_t* base, uint32_t record, uint32_t scratch) {
 
     // 1 and 2: the unit masses and lengths, inertia factors and body inertia.
     uint32_t one = Word(base, k::kOne);
-    for (uint32_t field : {cd::kBodyMass, cd::kAckermannBase, cd::kAckermannTrack}) SetWord(base, record + field, one);
-    for (uint32_t lane : {0u, 4u, 8u}) SetWord(base, inertia_factors + lane, one);
-    SetWord(base, record + cd::kValue12, one);
-    SetWord(base, inertia_factors + 12, Word(base, k::kZero));
+    for (uint32_t field : {cd::kBodyMass, cd::kAckermannBase, cd::kAckermannTrack}) PutWord(base, record + field, one);
+    for (uint32_t lane : {0u, 4u, 8u}) PutWord(base, inertia_factors + lane, one);
+    PutWord(base, record + cd::kValue12, one);
+    PutWord(base, inertia_factors + 12, Word(base, k::kZero));
     vector_library::Vec4Copy(base, record + cd::kInertiaFactors, inertia_factors);
     one = Word(base, k::kOne);
-    for (uint32_t lane : {0u, 4u, 8u}) SetWord(base, body_inertia + lane, one);
-    SetWord(base, body_inertia + 12, Word(base, k::kZero));
+    for (uint32_t lane : {0u, 4u, 8u}) PutWord(base, body_inertia + lane, one);
+    PutWord(base, body_inertia + 12, Word(base, k::kZero));
     vector_library::Vec4Copy(base, record + cd::kBodyInertia, body_inertia);
 
     // 3: the centre-of-mass offsets start as the title's null vector.
@@ -93,13 +92,13 @@ void CarDataSetDefaults(uint8_t* base, uint32_t record, uint32_t scratch) {
     uint32_t zero = Word(base, k::kZero);
     for (uint32_t field : {cd::kBrakeRiseRate, cd::kFrontBrakeScale, cd::kRearBrakeScale, cd::kFrontBrakeFactor,
                            cd::kRearBrakeFactor})
-        SetWord(base, record + field, zero);
+        PutWord(base, record + field, zero);
     c_runtime::Fill(base, record + cd::kReserved276, 0, cd::kReserved276Size);
     one = Word(base, k::kOne);
     zero = Word(base, k::kZero);
-    SetWord(base, record + cd::kSteerSpeed316, one);
-    SetWord(base, record + cd::kSteerLock, zero);
-    SetWord(base, record + cd::kSteerValue332, zero);
+    PutWord(base, record + cd::kSteerSpeed316, one);
+    PutWord(base, record + cd::kSteerLock, zero);
+    PutWord(base, record + cd::kSteerValue332, zero);
     MoveWord(base, record + cd::kSteerSpeed320, k::kSteerSpeedDefault);
 
     // 7: both axle blocks, the wheel blocks and the engine block are zero.
@@ -109,28 +108,28 @@ void CarDataSetDefaults(uint8_t* base, uint32_t record, uint32_t scratch) {
 
     // 8 to 11: aerodynamics, springs and dampers, the two shape vectors.
     zero = Word(base, k::kZero);
-    for (uint32_t field : kZeroedFields) SetWord(base, record + field, zero);
+    for (uint32_t field : kZeroedFields) PutWord(base, record + field, zero);
     const uint32_t lane_1760 = Word(base, k::kVector1760Lane);
-    SetWord(base, vector_1760 + 0, lane_1760);
-    SetWord(base, record + cd::kValue1756, zero);
-    SetWord(base, vector_1760 + 4, lane_1760);
-    SetWord(base, record + cd::kRearRebound, zero);
-    SetWord(base, vector_1760 + 8, lane_1760);
-    SetWord(base, vector_1760 + 12, zero);
+    PutWord(base, vector_1760 + 0, lane_1760);
+    PutWord(base, record + cd::kValue1756, zero);
+    PutWord(base, vector_1760 + 4, lane_1760);
+    PutWord(base, record + cd::kRearRebound, zero);
+    PutWord(base, vector_1760 + 8, lane_1760);
+    PutWord(base, vector_1760 + 12, zero);
     vector_library::Vec4Copy(base, record + cd::kVector1760, vector_1760);
     zero = Word(base, k::kZero);
     const uint32_t lane_1776 = Word(base, k::kVector1776Lane);
-    SetWord(base, vector_1776 + 12, zero);
-    for (uint32_t lane : {0u, 4u, 8u}) SetWord(base, vector_1776 + lane, lane_1776);
+    PutWord(base, vector_1776 + 12, zero);
+    for (uint32_t lane : {0u, 4u, 8u}) PutWord(base, vector_1776 + lane, lane_1776);
     vector_library::Vec4Copy(base, record + cd::kVector1776, vector_1776);
     zero = Word(base, k::kZero);
-    SetWord(base, record + cd::kValue1792, zero);
-    SetWord(base, record + cd::kValue1796, zero);
+    PutWord(base, record + cd::kValue1792, zero);
+    PutWord(base, record + cd::kValue1796, zero);
 
     // 12: axle_160, axle_164 and axle_152 of both axles.
     one = Word(base, k::kOne);
     for (uint32_t axle : {cd::kFrontAxle, cd::kRearAxle})
-        for (uint32_t field : {ax::kAxle160, ax::kAxle164, ax::kAxle152}) SetWord(base, record + axle + field, one);
+        for (uint32_t field : {ax::kAxle160, ax::kAxle164, ax::kAxle152}) PutWord(base, record + axle + field, one);
 }
 
 void CarDataFillAxle(uint8_t* base, uint32_t record, uint32_t spec, uint32_t selector) {
@@ -143,27 +142,27 @@ void CarDataFillAxle(uint8_t* base, uint32_t record, uint32_t spec, uint32_t sel
     // The spring: s0 over the ratio s1, and over its square.
     const float s0 = Float(base, s(0));
     const float t = DivF(one, Float(base, s(1)));
-    SetFloat(base, a + ax::kSpringForceTerm, MulF(MulF(t, s0), force_scale));
-    SetFloat(base, a + ax::kSpringWheelRate, MulF(MulF(t, t), s0));
+    PutFloat(base, a + ax::kSpringForceTerm, MulF(MulF(t, s0), force_scale));
+    PutFloat(base, a + ax::kSpringWheelRate, MulF(MulF(t, t), s0));
     MoveWord(base, a + ax::kSpringValue24, s(2));
     MoveWord(base, a + ax::kSpringRatio, s(1));
 
     // The damper: s4 over the ratio s5, and over its square.
     const float s4 = Float(base, s(4));
     const float u = DivF(one, Float(base, s(5)));
-    SetFloat(base, a + ax::kDamperForceTerm, MulF(MulF(u, s4), force_scale));
-    SetFloat(base, a + ax::kDamperWheelRate, MulF(MulF(u, u), s4));
+    PutFloat(base, a + ax::kDamperForceTerm, MulF(MulF(u, s4), force_scale));
+    PutFloat(base, a + ax::kDamperWheelRate, MulF(MulF(u, u), s4));
     MoveWord(base, a + ax::kDamperRatio, s(5));
     MoveWord(base, a + ax::kDamperValue40, s(6));
 
     // The wheel: radius s8, width s9, mass s10, the tyre values s11 to s14.
     const float radius = Float(base, s(8));
     MoveWord(base, a + ax::kWheelRadius, s(8));
-    SetFloat(base, a + ax::kInverseWheelRadius, DivF(one, radius));
+    PutFloat(base, a + ax::kInverseWheelRadius, DivF(one, radius));
     MoveWord(base, a + ax::kTireWidth, s(9));
     MoveWord(base, a + ax::kWheelMass, s(10));
     for (uint32_t i = 0; i < 4; ++i) MoveWord(base, a + ax::kTireValues + 4 * i, s(11 + i));
-    SetFloat(base, a + ax::kWheelInertia, MulF(MulF(Float(base, s(10)), radius), radius));
+    PutFloat(base, a + ax::kWheelInertia, MulF(MulF(Float(base, s(10)), radius), radius));
 
     MoveWord(base, a + ax::kTireLoadFactor, s(15));
     MoveWord(base, a + ax::kTireLoadScale, s(16));
@@ -172,7 +171,7 @@ void CarDataFillAxle(uint8_t* base, uint32_t record, uint32_t spec, uint32_t sel
 double CarDataConvertUnits(uint8_t* base, uint32_t record) {
     QEL_LOG_ONCE("sub_820AF018 CarData::ConvertUnits");
     auto field = [&](uint32_t offset) { return Float(base, record + offset); };
-    auto set = [&](uint32_t offset, float value) { SetFloat(base, record + offset, value); };
+    auto set = [&](uint32_t offset, float value) { PutFloat(base, record + offset, value); };
     const float one = Float(base, k::kOne);
     const float per_max_speed = DivF(one, field(cd::kMaxEngineSpeed));
 

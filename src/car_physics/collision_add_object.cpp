@@ -7,6 +7,7 @@
 #include "car_physics/collision_pairs.h"
 #include "car_physics/collision_world.h"
 #include "car_physics/flags.h"
+#include "car_physics/guest_singles.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
@@ -21,7 +22,7 @@ namespace {
 using namespace world;
 namespace va = vehicle_accessors;
 
-uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
+using guest_singles::Word;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "car_physics/flags.h"
+#include "car_physics/guest_singles.h"
 #include "car_physics/rigid_body.h"
 #include "collision/collision_shape.h"
 #include "collision/shape_layout.h"
@@ -26,9 +27,9 @@ namespace vl = vector_library;
 
 constexpr uint32_t kZero = 0x82000A34u;
 
-uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
-float Float(uint8_t* base, uint32_t address) { return guest::load_be<float>(base, address); }
+using guest_singles::Word;
+using guest_singles::PutWord;
+using guest_singles::Float;
 
 }  // namespace
 
@@ -36,8 +37,8 @@ uint32_t CollisionObjectAddContact(uint8_t* base, uint32_t object) {
     QEL_LOG_ONCE("sub_820B7C50 CollisionObject::AddContact");
     const uint32_t contact = vehicle_accessors::CollisionWorldNewContact(base);
     if (contact == 0) return 0;
-    SetWord(base, contact + kContactNext, Word(base, object + kFirstContact));
-    SetWord(base, object + kFirstContact, contact);
+    PutWord(base, contact + kContactNext, Word(base, object + kFirstContact));
+    PutWord(base, object + kFirstContact, contact);
     return contact;
 }
 
@@ -46,19 +47,19 @@ bool CollisionObjectTranslate(uint8_t* base, uint32_t object, uint32_t offset, u
     QEL_LOG_ONCE("sub_820B7B60 CollisionObject::Translate");
     const uint32_t body = Word(base, object + kBody);
     const uint32_t position = vehicle_accessors::ContactPosition(body);
-    for (uint32_t k = 0; k < 16; k += 4) SetWord(base, scratch + 80 + k, Word(base, position + k));
+    for (uint32_t k = 0; k < 16; k += 4) PutWord(base, scratch + 80 + k, Word(base, position + k));
     vl::Vec3Add(base, scratch + 80, scratch + 80, offset);
     RigidBodySetCenterOfMassPosition(base, body, scratch + 80, scratch - rigid_body::kSetCenterOfMassPositionFrame);
     collision::CollisionShapeTranslate(base, object + 32, offset, scratch - kShapeTranslateFrame, f1_left);
     vl::Vec3Add(base, object + kTranslation, object + kTranslation, offset);
-    SetWord(base, object + kKeepPlacement, 0);
+    PutWord(base, object + kKeepPlacement, 0);
     return true;
 }
 
 uint32_t CollisionObjectAccumulateForce(uint8_t* base, uint32_t object, uint32_t point, uint32_t force,
                                         uint32_t scratch) {
     QEL_LOG_ONCE("sub_820B7DF8 CollisionObject::AccumulateForce");
-    SetWord(base, scratch + 92, Word(base, kZero));
+    PutWord(base, scratch + 92, Word(base, kZero));
     const uint32_t body = Word(base, object + kBody);
     vl::Vec3Difference(base, scratch + 96, point, body + 16);
     vl::Vec3Cross(base, scratch + 112, scratch + 96, force);
@@ -68,10 +69,10 @@ uint32_t CollisionObjectAccumulateForce(uint8_t* base, uint32_t object, uint32_t
     // never compares larger.
     for (uint32_t k = 0; k < 12; k += 4) {
         if (std::fabs(Float(base, force + k)) > std::fabs(Float(base, object + kLargestForce + k)))
-            SetWord(base, object + kLargestForce + k, Word(base, force + k));
+            PutWord(base, object + kLargestForce + k, Word(base, force + k));
     }
-    SetWord(base, object + kKeepPlacement, 0);
-    SetWord(base, object + kForceCount, Word(base, object + kForceCount) + 1);
+    PutWord(base, object + kKeepPlacement, 0);
+    PutWord(base, object + kForceCount, Word(base, object + kForceCount) + 1);
     return object + kMoment;
 }
 

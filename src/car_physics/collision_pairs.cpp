@@ -15,6 +15,7 @@
 #include "c_runtime/guest_views.h"
 #include "car_physics/collision_world.h"
 #include "car_physics/flags.h"
+#include "car_physics/guest_singles.h"
 #include "guest/byte_order.h"
 #include "guest/register_words.h"
 #include "guest/fp_mode.h"
@@ -32,8 +33,8 @@ namespace va = vehicle_accessors;
 constexpr uint32_t kZero = 0x82000A34u;
 constexpr uint32_t kPhysicalStart = 0xA0000000u;
 
-uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
+using guest_singles::Word;
+using guest_singles::PutWord;
 uint32_t World(uint8_t* base) { return Word(base, world::kWorldGlobal); }
 uint32_t PairAt(uint8_t* base, uint32_t w, uint32_t index) { return Word(base, w + world::kPairs) + index * world::kPairSize; }
 
@@ -57,19 +58,19 @@ bool HasPair(uint8_t* base, uint32_t w, uint32_t a, uint32_t b) {
 void AppendToList(uint8_t* base, uint32_t p, uint32_t x, uint32_t previous_offset) {
     uint32_t last = 0;
     for (uint32_t q = Word(base, x + kPairHead); q != 0; q = Word(base, q + NextLink(base, q, x))) last = q;
-    SetWord(base, p + previous_offset, last);
+    PutWord(base, p + previous_offset, last);
     if (last == 0) va::CollisionObjectSetWord264(base, x, p);
-    else SetWord(base, last + NextLink(base, last, x), p);
+    else PutWord(base, last + NextLink(base, last, x), p);
 }
 
 void LinkPair(uint8_t* base, uint32_t p, uint32_t a, uint32_t b) {
     QEL_LOG_ONCE("sub_820BC068 CollisionWorld::LinkPair");
-    SetWord(base, p + kNextCheck, Word(base, kZero));
-    SetWord(base, p + kObjectB, b);
-    SetWord(base, p + kObjectA, a);
-    SetWord(base, p + kNextA, 0);
-    SetWord(base, p + kNextB, 0);
-    SetWord(base, p + kSeparatingFaces, 0);
+    PutWord(base, p + kNextCheck, Word(base, kZero));
+    PutWord(base, p + kObjectB, b);
+    PutWord(base, p + kObjectA, a);
+    PutWord(base, p + kNextA, 0);
+    PutWord(base, p + kNextB, 0);
+    PutWord(base, p + kSeparatingFaces, 0);
     AppendToList(base, p, a, kPreviousA);
     AppendToList(base, p, b, kPreviousB);
 }
@@ -79,12 +80,12 @@ void UnlinkPair(uint8_t* base, uint32_t p) {
     const uint32_t a = Word(base, p + kObjectA), b = Word(base, p + kObjectB);
     const auto skip = [&](uint32_t x, uint32_t previous, uint32_t next) {
         const uint32_t q = Word(base, p + previous);
-        if (q != 0) SetWord(base, q + NextLink(base, q, x), Word(base, p + next));
-        else SetWord(base, x + kPairHead, Word(base, p + next));
+        if (q != 0) PutWord(base, q + NextLink(base, q, x), Word(base, p + next));
+        else PutWord(base, x + kPairHead, Word(base, p + next));
     };
     const auto back = [&](uint32_t x, uint32_t previous, uint32_t next) {
         const uint32_t q = Word(base, p + next);
-        if (q != 0) SetWord(base, q + PreviousLink(base, q, x), Word(base, p + previous));
+        if (q != 0) PutWord(base, q + PreviousLink(base, q, x), Word(base, p + previous));
     };
     skip(a, kPreviousA, kNextA);
     skip(b, kPreviousB, kNextB);
@@ -105,12 +106,12 @@ void MovePair(uint8_t* base, uint32_t s, uint32_t d) {
     const uint32_t a = Word(base, s + kObjectA), b = Word(base, s + kObjectB);
     const auto redirect_next = [&](uint32_t x, uint32_t previous) {
         const uint32_t q = Word(base, s + previous);
-        if (q != 0) SetWord(base, q + NextLink(base, q, x), d);
-        else SetWord(base, x + kPairHead, d);
+        if (q != 0) PutWord(base, q + NextLink(base, q, x), d);
+        else PutWord(base, x + kPairHead, d);
     };
     const auto redirect_previous = [&](uint32_t x, uint32_t next) {
         const uint32_t q = Word(base, s + next);
-        if (q != 0) SetWord(base, q + PreviousLink(base, q, x), d);
+        if (q != 0) PutWord(base, q + PreviousLink(base, q, x), d);
     };
     redirect_next(a, kPreviousA);
     redirect_next(b, kPreviousB);
@@ -196,8 +197,8 @@ uint32_t CollisionWorldAddPairs(uint8_t* base, uint32_t object, uint32_t groups)
             continue;
         }
         const uint32_t p = Word(base, w + world::kPairs) + n * world::kPairSize;
-        SetWord(base, p + kNextCheck, Word(base, kZero));
-        SetWord(base, w + world::kPairCount, n + 1);
+        PutWord(base, p + kNextCheck, Word(base, kZero));
+        PutWord(base, w + world::kPairCount, n + 1);
         LinkPair(base, p, object, y);
         r3 = y;
     }
@@ -209,7 +210,7 @@ uint32_t CollisionObjectAddGroups(uint8_t* base, uint32_t object, uint32_t bits)
     const uint32_t mask = Word(base, object + kCollideMask);
     const uint32_t added = bits & ~mask;
     if (added == 0) return object;
-    SetWord(base, object + kCollideMask, mask | bits);
+    PutWord(base, object + kCollideMask, mask | bits);
     if ((added & kPairingBits) == 0) return object;
     return CollisionWorldAddPairs(base, object, added);
 }
@@ -223,7 +224,7 @@ bool CollisionWorldRemovePair(uint8_t* base, uint32_t index, uint32_t* r3) {
     if (move && !PlainMove(PairAt(base, w, last), hole)) return false;
     UnlinkPair(base, hole);
     if (move) MovePair(base, PairAt(base, w, last), hole);
-    SetWord(base, w + world::kPairCount, Word(base, w + world::kPairCount) - 1);
+    PutWord(base, w + world::kPairCount, Word(base, w + world::kPairCount) - 1);
     *r3 = hole;
     return true;
 }
@@ -261,7 +262,7 @@ bool CollisionObjectRemoveGroups(uint8_t* base, uint32_t object, uint32_t bits, 
     const uint32_t mask = Word(base, object + kCollideMask);
     const uint32_t lost = mask & bits;
     if (lost == 0) return true;
-    SetWord(base, object + kCollideMask, mask & ~bits);
+    PutWord(base, object + kCollideMask, mask & ~bits);
     if ((lost & kPairingBits) == 0) return true;
     *r4 = lost;
     return CollisionWorldRemovePairsByGroups(base, object, lost, r3);
@@ -276,7 +277,7 @@ bool CollisionWorldRemoveObject(uint8_t* base, uint32_t object, uint32_t* r3) {
     const uint32_t w = World(base);
     va::CollisionObjectUnlink(base, object, w + world::kActiveObjects);
     va::CollisionObjectLink(base, object, w + world::kFreeObjects);
-    SetWord(base, w + world::kActiveCount, Word(base, w + world::kActiveCount) - 1);
+    PutWord(base, w + world::kActiveCount, Word(base, w + world::kActiveCount) - 1);
     return CollisionWorldRemovePairsOf(base, object, r3);
 }
 

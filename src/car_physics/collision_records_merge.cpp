@@ -6,6 +6,7 @@
 #include "car_physics/collision_step.h"
 #include "car_physics/collision_world.h"
 #include "car_physics/flags.h"
+#include "car_physics/guest_singles.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
@@ -25,23 +26,23 @@ namespace va = vehicle_accessors;
 constexpr uint32_t kOne = 0x82000A30u;
 constexpr uint32_t kZero = 0x82000A34u;
 
-uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
-float Float(uint8_t* base, uint32_t address) { return guest::load_be<float>(base, address); }
-void SetFloat(uint8_t* base, uint32_t address, float value) { guest::store_be<float>(base, address, value); }
+using guest_singles::Word;
+using guest_singles::PutWord;
+using guest_singles::Float;
+using guest_singles::PutFloat;
 uint32_t Record(uint32_t array, uint32_t index) { return array + index * world::kRecordSize; }
 
 // x, y, z of `to` = the record's push direction times its depth.
 void ScaledPush(uint8_t* base, uint32_t to, uint32_t record) {
     const float depth = Float(base, record + kDepth);
-    for (uint32_t k = 0; k < 12; k += 4) SetFloat(base, to + k, Float(base, record + kDirection + k) * depth);
+    for (uint32_t k = 0; k < 12; k += 4) PutFloat(base, to + k, Float(base, record + kDirection + k) * depth);
 }
 
 // One over the count, through the frame's +80 doubleword as the title
 // converts it.
 float OneOver(uint8_t* base, uint32_t frame, uint32_t count) {
-    SetWord(base, frame + 80, 0);
-    SetWord(base, frame + 84, count);
+    PutWord(base, frame + 80, 0);
+    PutWord(base, frame + 84, count);
     return Float(base, kOne) / static_cast<float>(count);
 }
 
@@ -50,13 +51,13 @@ void SplitPush(uint8_t* base, uint32_t record, double* f1) {
     *f1 = s;
     const float zero = Float(base, kZero);
     if (s == zero) {
-        SetFloat(base, record + kDepth, zero);
+        PutFloat(base, record + kDepth, zero);
         return;
     }
     const float depth = static_cast<float>(std::sqrt(static_cast<double>(s)));
-    SetFloat(base, record + kDepth, depth);
+    PutFloat(base, record + kDepth, depth);
     for (uint32_t k = 0; k < 16; k += 4)
-        SetFloat(base, record + kDirection + k, Float(base, record + kDirection + k) / depth);
+        PutFloat(base, record + kDirection + k, Float(base, record + kDirection + k) / depth);
 }
 
 }  // namespace
@@ -89,11 +90,11 @@ uint32_t CollisionRecordsMerge(uint8_t* base, uint32_t destination, uint32_t sum
                 vl::Vec3Sum(base, frame + 144, frame + 128, frame + 112);
                 vl::Vec4Copy(base, r + kDirection, frame + 144);
             } else {
-                SetWord(base, frame + 108, Word(base, kZero));
+                PutWord(base, frame + 108, Word(base, kZero));
                 ScaledPush(base, frame + 96, q);
                 vl::Vec3Add(base, r + kDirection, r + kDirection, frame + 96);
             }
-            SetWord(base, q + kKey, kMerged);
+            PutWord(base, q + kKey, kMerged);
             ++c;
         }
         if (c != 0) {
@@ -108,7 +109,7 @@ uint32_t CollisionRecordsMerge(uint8_t* base, uint32_t destination, uint32_t sum
         va::CollisionRecordCopy(base, summary, destination);
         return m;
     }
-    for (uint32_t k = 0; k < world::kRecordSize; k += 4) SetWord(base, summary + k, 0);
+    for (uint32_t k = 0; k < world::kRecordSize; k += 4) PutWord(base, summary + k, 0);
     for (uint32_t k = 0; k < m; ++k) {
         const uint32_t r = Record(destination, k);
         if ((Word(base, r + kKind) & kGroupBits) == 0) continue;
@@ -116,8 +117,8 @@ uint32_t CollisionRecordsMerge(uint8_t* base, uint32_t destination, uint32_t sum
         vl::Vec3AddTo(base, summary + kNormal, r + kNormal);
         ScaledPush(base, frame + 144, r);
         vl::Vec3AddTo(base, summary + kDirection, frame + 144);
-        SetWord(base, summary + kKind, Word(base, r + kKind));
-        SetWord(base, summary + kKey, Word(base, r + kKey));
+        PutWord(base, summary + kKind, Word(base, r + kKind));
+        PutWord(base, summary + kKey, Word(base, r + kKey));
     }
     vl::Vec4ScaleTo(base, summary, summary, OneOver(base, frame, m));
     vl::Vec3NormalizeSelf(base, summary + kNormal);

@@ -16,6 +16,7 @@
 #include "car_physics/collision_shape_init.h"
 #include "car_physics/collision_surfaces.h"
 #include "car_physics/flags.h"
+#include "car_physics/guest_singles.h"
 #include "collision/collision_shape.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
@@ -32,19 +33,19 @@ namespace {
 
 using namespace world;
 
-uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
+using guest_singles::Word;
+using guest_singles::PutWord;
 
 // Every object of the array into the free list in array order; the count and
 // the array base are read again for every object, as the title does.
 void RelinkFreeList(uint8_t* base, uint32_t w) {
-    SetWord(base, w + kActiveObjects, 0);
-    SetWord(base, w + kFreeObjects, Word(base, w + kObjects));
+    PutWord(base, w + kActiveObjects, 0);
+    PutWord(base, w + kFreeObjects, Word(base, w + kObjects));
     for (uint32_t i = 0; i < Word(base, w + kObjectCount); ++i) {
         const uint32_t object = Word(base, w + kObjects) + i * kObjectSize;
         const uint32_t count = Word(base, w + kObjectCount);
-        SetWord(base, object + kObjectNext, i + 1 < count ? object + kObjectSize : 0);
-        SetWord(base, object + kObjectPrevious, i != 0 ? object - kObjectSize : 0);
+        PutWord(base, object + kObjectNext, i + 1 < count ? object + kObjectSize : 0);
+        PutWord(base, object + kObjectPrevious, i != 0 ? object - kObjectSize : 0);
     }
 }
 
@@ -71,12 +72,12 @@ uint32_t CollisionWorldReset(uint8_t* base) {
         ReportNoWorld(NoWorld::kReset);
         return 0;
     }
-    SetWord(base, w + kStepping, 0);
-    SetWord(base, w + kHitRecords, kDefaultHitRecords);
+    PutWord(base, w + kStepping, 0);
+    PutWord(base, w + kHitRecords, kDefaultHitRecords);
     RelinkFreeList(base, w);
-    SetWord(base, w + kActiveCount, 0);
-    SetWord(base, w + kPairCount, 0);
-    SetWord(base, w + kContactCount, 0);
+    PutWord(base, w + kActiveCount, 0);
+    PutWord(base, w + kPairCount, 0);
+    PutWord(base, w + kContactCount, 0);
     CollisionWorldResetSurfaces(base);
     return kSurfacesObject;
 }
@@ -111,31 +112,31 @@ void CollisionWorldDestroy(uint8_t* base) {
             for (uint32_t i = count; i-- > 0;) {
                 QEL_LOG_ONCE("sub_820B7B40 CollisionObject::~CollisionObject");
                 const uint32_t object = objects + i * kObjectSize;
-                SetWord(base, object, kObjectVtable);
-                SetWord(base, object + kObjectOwner, 0);
+                PutWord(base, object, kObjectVtable);
+                PutWord(base, object + kObjectOwner, 0);
                 uint32_t left = 0;
                 collision::CollisionShapeDestroy(base, object + kObjectShapeRecord, left);
             }
         }
         memory::crt::OperatorDeleteArray(header);
     }
-    SetWord(base, w + kObjects, 0);
+    PutWord(base, w + kObjects, 0);
     memory::crt::OperatorDeleteArray(Word(base, w + kPairs));
-    SetWord(base, w + kPairs, 0);
+    PutWord(base, w + kPairs, 0);
     memory::crt::OperatorDeleteArray(Word(base, w + kContacts));
-    SetWord(base, w + kContacts, 0);
+    PutWord(base, w + kContacts, 0);
     // The hit block at +64 stays allocated, as in the title: it leaks once
     // per course unload.
     memory::crt::OperatorDelete(w);
-    SetWord(base, kWorldGlobal, 0);
+    PutWord(base, kWorldGlobal, 0);
 }
 
 void CollisionObjectConstruct(uint8_t* base, uint32_t object) {
     QEL_LOG_ONCE("sub_820B7AE8 CollisionObject::CollisionObject");
-    SetWord(base, object, kObjectVtable);
+    PutWord(base, object, kObjectVtable);
     CollisionShapeInit(base, object + kObjectShapeRecord);
     const uint32_t zero = Word(base, kRecordFill);
-    for (uint32_t offset : {172u, 188u, 220u, 316u}) SetWord(base, object + offset, zero);
+    for (uint32_t offset : {172u, 188u, 220u, 316u}) PutWord(base, object + offset, zero);
 }
 
 namespace {

@@ -4,10 +4,12 @@
 #include "car_physics/contact_impulses.h"
 
 #include "car_physics/flags.h"
+#include "car_physics/guest_singles.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
 #include "guest/override.h"
+#include "guest/register_words.h"
 #include "qel_pch.h"
 #include "vector_library/float_rules.h"
 #include "vector_library/vector_routines.h"
@@ -24,10 +26,10 @@ constexpr uint32_t kSlidingFloor = 0x8200222Cu;  // the least sliding measure th
 constexpr uint32_t kFixed = 0, kInverseMass = 8, kCenterOfMassPosition = 16, kInverseInertia = 368;
 constexpr uint32_t kInverseInertiaWorld = 416, kContactMass = 512;
 
-float LoadF(uint8_t* base, uint32_t address) { return guest::load_be<float>(base, address); }
-void StoreF(uint8_t* base, uint32_t address, float value) { guest::store_be<float>(base, address, value); }
-uint32_t LoadW(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void StoreW(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
+using guest_singles::Word;
+using guest_singles::PutWord;
+using guest_singles::Float;
+using guest_singles::PutFloat;
 // r(a * b) of two doubles as the guest's fmuls forms it: one double product,
 // a's NaN first, rounded to single.
 double MulRounded(double a, double b) {
@@ -54,11 +56,11 @@ void AngularTerm(uint8_t* base, uint32_t body, uint32_t point, uint32_t n, uint3
 double RigidBodyEffectiveMassAt(uint8_t* base, uint32_t body, uint32_t out, uint32_t point, uint32_t scratch) {
     QEL_LOG_ONCE("sub_820B6A38 RigidBody::EffectiveMassAt");
     const uint32_t s = scratch;
-    const uint32_t one = LoadW(base, kOneWord), zero = LoadW(base, kZeroWord);
-    StoreW(base, s + 176, one);
-    StoreW(base, s + 132, one);
-    StoreW(base, s + 152, one);
-    for (const uint32_t slot : {180u, 184u, 188u, 128u, 136u, 140u, 144u, 148u, 156u}) StoreW(base, s + slot, zero);
+    const uint32_t one = Word(base, kOneWord), zero = Word(base, kZeroWord);
+    PutWord(base, s + 176, one);
+    PutWord(base, s + 132, one);
+    PutWord(base, s + 152, one);
+    for (const uint32_t slot : {180u, 184u, 188u, 128u, 136u, 140u, 144u, 148u, 156u}) PutWord(base, s + slot, zero);
     vl::Vec3Difference(base, s + 160, point, body + kCenterOfMassPosition);
     struct Axis {
         uint32_t e, l, c, k, out;
@@ -66,17 +68,17 @@ double RigidBodyEffectiveMassAt(uint8_t* base, uint32_t body, uint32_t out, uint
     static constexpr Axis kAxes[3] = {{176, 192, 96, 208, 0}, {128, 208, 80, 192, 4}, {144, 208, 112, 192, 8}};
     float q = 0.0f;
     for (const Axis& axis : kAxes) {
-        vl::Vec4Scaled(base, s + axis.l, s + axis.e, LoadF(base, body + kInverseMass));
+        vl::Vec4Scaled(base, s + axis.l, s + axis.e, Float(base, body + kInverseMass));
         vl::Vec3Cross(base, s + axis.c, s + 160, s + axis.e);
         for (uint32_t lane = 0; lane < 12; lane += 4) {
             const uint32_t slot = s + axis.c + lane;
-            StoreF(base, slot, vl::MulF(LoadF(base, slot), LoadF(base, body + kInverseInertia + lane)));
+            PutFloat(base, slot, vl::MulF(Float(base, slot), Float(base, body + kInverseInertia + lane)));
         }
         vl::Vec3Cross(base, s + 224, s + axis.c, s + 160);
         vl::Vec4Copy(base, s + axis.c, s + 224);
         vl::Vec3Sum(base, s + axis.k, s + axis.l, s + axis.c);
         q = vl::Vec3DotOf(base, s + axis.k, s + axis.e);
-        StoreF(base, out + axis.out, vl::DivF(LoadF(base, kOneWord), q));
+        PutFloat(base, out + axis.out, vl::DivF(Float(base, kOneWord), q));
     }
     return q;
 }
@@ -87,7 +89,7 @@ double RigidBodyContactImpulse(uint8_t* base, uint32_t body, uint32_t point, uin
     const uint32_t s = scratch;
     vehicle_accessors::RigidBodyPointVelocity(base, s + 112, body, point);
     const float approach = Negated(vl::Vec3DotOf(base, s + 112, n));
-    const float zero = LoadF(base, kZeroWord);
+    const float zero = Float(base, kZeroWord);
     if (zero > approach) {
         if (r3_out) *r3_out = s + 112;
         return zero;
@@ -98,8 +100,8 @@ double RigidBodyContactImpulse(uint8_t* base, uint32_t body, uint32_t point, uin
     vl::Vec4Copy(base, s + 80, s + 144);
     vl::Vec3Cross(base, s + 128, s + 80, s + 96);
     const float q = vl::Vec3DotOf(base, s + 128, n);
-    const float mass = vl::DivF(LoadF(base, kOneWord), vl::AddF(LoadF(base, body + kInverseMass), q));
-    StoreF(base, body + kContactMass, mass);
+    const float mass = vl::DivF(Float(base, kOneWord), vl::AddF(Float(base, body + kInverseMass), q));
+    PutFloat(base, body + kContactMass, mass);
     if (r3_out) *r3_out = s + 128;
     return vl::MulF(approach, mass);
 }
@@ -110,7 +112,7 @@ double RigidBodyFrictionImpulse(uint8_t* base, uint32_t out, uint32_t body, uint
     const uint32_t s = scratch;
     vehicle_accessors::RigidBodyPointVelocity(base, s + 96, body, point);
     const float moving = vl::Vec3Dot(base, s + 96, s + 96);
-    if (moving == LoadF(base, kZeroWord)) {
+    if (moving == Float(base, kZeroWord)) {
         vl::Vec4Copy(base, out, kNullVector);
         return moving;
     }
@@ -119,7 +121,7 @@ double RigidBodyFrictionImpulse(uint8_t* base, uint32_t out, uint32_t body, uint
     vl::Vec3Cross(base, s + 112, n, s + 80);
     vl::Vec4Copy(base, s + 80, s + 112);
     const float sliding = vl::Vec3Dot(base, s + 80, s + 80);
-    if (!(sliding > LoadF(base, kSlidingFloor))) {
+    if (!(sliding > Float(base, kSlidingFloor))) {
         vl::Vec4Copy(base, out, kNullVector);
         return sliding;
     }
@@ -143,21 +145,21 @@ bool RigidBodyContactImpulseWith(uint8_t* base, uint32_t a, uint32_t point, uint
     vehicle_accessors::RigidBodyPointVelocity(base, s + 128, b, point);
     vl::Vec3Difference(base, s + 160, s + 144, s + 128);
     const float approach = Negated(vl::Vec3DotOf(base, s + 160, n));
-    const float zero = LoadF(base, kZeroWord);
+    const float zero = Float(base, kZeroWord);
     if (!(approach > zero)) {
         *f1_out = zero;
         *r3_out = s + 160;
         return true;
     }
-    StoreW(base, s + 92, LoadW(base, kZeroWord));
+    PutWord(base, s + 92, Word(base, kZeroWord));
     AngularTerm(base, a, point, n, s, 80, 192);
-    StoreW(base, s + 108, LoadW(base, kZeroWord));
+    PutWord(base, s + 108, Word(base, kZeroWord));
     AngularTerm(base, b, point, n, s, 96, 176);
     vl::Vec3AddTo(base, s + 80, s + 96);
     const float q = vl::Vec3DotOf(base, s + 80, n);
-    const float inverse_masses = vl::AddF(LoadF(base, a + kInverseMass), LoadF(base, b + kInverseMass));
-    const float mass = vl::DivF(LoadF(base, kOneWord), vl::AddF(inverse_masses, q));
-    StoreF(base, a + kContactMass, mass);
+    const float inverse_masses = vl::AddF(Float(base, a + kInverseMass), Float(base, b + kInverseMass));
+    const float mass = vl::DivF(Float(base, kOneWord), vl::AddF(inverse_masses, q));
+    PutFloat(base, a + kContactMass, mass);
     *f1_out = vl::MulF(approach, mass);
     *r3_out = s + 80;
     return true;
@@ -165,20 +167,20 @@ bool RigidBodyContactImpulseWith(uint8_t* base, uint32_t a, uint32_t point, uint
 
 namespace {
 
-uint32_t Word(uint64_t reg) { return static_cast<uint32_t>(reg); }
+using guest::Low;
 
 // r3 = body, r4 = out, r5 = point; f1 = the z dot, r3 = r1 - 80.
 void AdaptEffectiveMassAt(PPCContext& ctx, uint8_t* base) {
     guest::ClearFlushMode(ctx);
-    const uint32_t r1 = Word(ctx.r1);
-    ctx.f1 = RigidBodyEffectiveMassAt(base, Word(ctx.r3), Word(ctx.r4), Word(ctx.r5), r1 - 272);
+    const uint32_t r1 = Low(ctx.r1);
+    ctx.f1 = RigidBodyEffectiveMassAt(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5), r1 - 272);
     ctx.r3 = r1 - 80;
 }
 
 void AdaptContactImpulse(PPCContext& ctx, uint8_t* base) {
     guest::ClearFlushMode(ctx);
     uint32_t r3 = 0;
-    ctx.f1 = RigidBodyContactImpulse(base, Word(ctx.r3), Word(ctx.r4), Word(ctx.r5), Word(ctx.r1) - 208, &r3);
+    ctx.f1 = RigidBodyContactImpulse(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5), Low(ctx.r1) - 208, &r3);
     ctx.r3 = r3;
 }
 
@@ -186,15 +188,15 @@ void AdaptContactImpulse(PPCContext& ctx, uint8_t* base) {
 // stays out and f1 takes the translated form's last value.
 void AdaptFrictionImpulse(PPCContext& ctx, uint8_t* base) {
     guest::ClearFlushMode(ctx);
-    ctx.f1 = RigidBodyFrictionImpulse(base, Word(ctx.r3), Word(ctx.r4), Word(ctx.r5), Word(ctx.r6), ctx.f1, ctx.f2,
-                                      Word(ctx.r1) - 192);
+    ctx.f1 = RigidBodyFrictionImpulse(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5), Low(ctx.r6), ctx.f1, ctx.f2,
+                                      Low(ctx.r1) - 192);
 }
 
 void AdaptContactImpulseWith(PPCContext& ctx, uint8_t* base) {
     guest::ClearFlushMode(ctx);
     double f1 = 0.0;
     uint32_t r3 = 0;
-    if (!RigidBodyContactImpulseWith(base, Word(ctx.r3), Word(ctx.r4), Word(ctx.r5), Word(ctx.r6), Word(ctx.r1) - 272,
+    if (!RigidBodyContactImpulseWith(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5), Low(ctx.r6), Low(ctx.r1) - 272,
                                      &f1, &r3)) {
         __imp__sub_820B72C8(ctx, base);
         return;

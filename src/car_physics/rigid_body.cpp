@@ -2,6 +2,7 @@
 // Every step is the translated function's step in its order, through the
 // math library's natives; the temporaries go where the translated function
 // keeps them in its frame (S + offset).
+#include "car_physics/guest_singles.h"
 #include "car_physics/rigid_body.h"
 
 #include "guest/byte_order.h"
@@ -23,19 +24,19 @@ using vector_library::kZeroWord;
 constexpr uint32_t kZeroVector = 0x82953790u;    // V0
 constexpr uint32_t kQuaternionScale = 0x820021E8u;  // Matrix::FromQuaternion's numerator
 
-uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void SetWord(uint8_t* base, uint32_t address, uint32_t word) { guest::store_be<uint32_t>(base, address, word); }
-float Float(uint8_t* base, uint32_t address) { return guest::load_be<float>(base, address); }
+using guest_singles::Word;
+using guest_singles::PutWord;
+using guest_singles::Float;
 double Wide(uint8_t* base, uint32_t address) { return static_cast<double>(Float(base, address)); }
 
 void Copy(uint8_t* base, uint32_t dst, uint32_t src) { vector_library::Vec4Copy(base, dst, src); }
 
 // The x, y and z words of a vector followed by a given w word.
 void CopyXyzWith(uint8_t* base, uint32_t dst, uint32_t src, uint32_t w) {
-    SetWord(base, dst + 0, Word(base, src + 0));
-    SetWord(base, dst + 4, Word(base, src + 4));
-    SetWord(base, dst + 8, Word(base, src + 8));
-    SetWord(base, dst + 12, w);
+    PutWord(base, dst + 0, Word(base, src + 0));
+    PutWord(base, dst + 4, Word(base, src + 4));
+    PutWord(base, dst + 8, Word(base, src + 8));
+    PutWord(base, dst + 12, w);
 }
 
 // The value the translated Matrix::FromQuaternion leaves in f1: y times s
@@ -55,7 +56,7 @@ void RigidBodyConstruct(uint8_t* base, uint32_t body, uint32_t scratch, double* 
     QEL_LOG_ONCE("sub_820B7928 RigidBody::RigidBody");
     static constexpr uint32_t kWs[] = {28, 44, 76, 108, 140, 156, 188, 204, 220, 364, 380, 412, 492, 508};
     const uint32_t zero = Word(base, kZeroWord);
-    for (uint32_t offset : kWs) SetWord(base, body + offset, zero);
+    for (uint32_t offset : kWs) PutWord(base, body + offset, zero);
     RigidBodyReset(base, body, scratch - kResetFrame, f1);
 }
 
@@ -67,31 +68,31 @@ uint32_t RigidBodyReset(uint8_t* base, uint32_t body, uint32_t scratch, double* 
     for (uint32_t k = 0; k < kSize; ++k) guest::store_be<uint8_t>(base, body + k, 0);
     guest::store_be<uint8_t>(base, body + kFixed, 0);
 
-    SetWord(base, body + kMaxSpeed, Word(base, kInitialSpeedLimit));
+    PutWord(base, body + kMaxSpeed, Word(base, kInitialSpeedLimit));
     Copy(base, body + kForce, kZeroVector);
-    SetWord(base, body + kLinearDamping, Word(base, kZeroWord));
-    SetWord(base, body + kSpeed, Word(base, kZeroWord));
+    PutWord(base, body + kLinearDamping, Word(base, kZeroWord));
+    PutWord(base, body + kSpeed, Word(base, kZeroWord));
     Copy(base, body + kMomentum, kZeroVector);
     vehicle_accessors::RigidBodySetMass(base, body, Wide(base, kOneWord));
 
-    SetWord(base, S + 80, Word(base, kZeroWord));
-    SetWord(base, S + 88, Word(base, kZeroWord));
-    SetWord(base, S + 92, Word(base, kZeroWord));
-    SetWord(base, S + 84, Word(base, kInitialGravityY));
+    PutWord(base, S + 80, Word(base, kZeroWord));
+    PutWord(base, S + 88, Word(base, kZeroWord));
+    PutWord(base, S + 92, Word(base, kZeroWord));
+    PutWord(base, S + 84, Word(base, kInitialGravityY));
     vehicle_accessors::RigidBodySetGravity(base, body, S + 80);
     RigidBodySetVelocity(base, body, kZeroVector, S - kSetVelocityFrame);
 
-    SetWord(base, body + kMaxAngularSpeed, Word(base, kInitialSpeedLimit));
+    PutWord(base, body + kMaxAngularSpeed, Word(base, kInitialSpeedLimit));
     Copy(base, body + kTorque, kZeroVector);
-    SetWord(base, body + kAngularDamping, Word(base, kZeroWord));
+    PutWord(base, body + kAngularDamping, Word(base, kZeroWord));
     Copy(base, body + kCenterOfMassOffset, kZeroVector);
     Copy(base, body + kAngularMomentum, kZeroVector);
     matrix_math::SetIdentity(base, body + kOrientation);
 
-    SetWord(base, S + 108, Word(base, kZeroWord));
-    SetWord(base, S + 96, Word(base, kInitialInertia));
-    SetWord(base, S + 100, Word(base, kInitialInertia));
-    SetWord(base, S + 104, Word(base, kInitialInertia));
+    PutWord(base, S + 108, Word(base, kZeroWord));
+    PutWord(base, S + 96, Word(base, kInitialInertia));
+    PutWord(base, S + 100, Word(base, kInitialInertia));
+    PutWord(base, S + 104, Word(base, kInitialInertia));
     RigidBodySetInertia(base, body, S + 96, S - kUpdateOrientationFrame);
     RigidBodySetOrientation(base, body, kInitialQuaternion, S - kSetOrientationFrame);
     vehicle_accessors::RigidBodySetCenterOfMass(base, body, kZeroVector);
@@ -100,8 +101,8 @@ uint32_t RigidBodyReset(uint8_t* base, uint32_t body, uint32_t scratch, double* 
     const double result = RigidBodySetAngularVelocity(base, body, kZeroVector, S - kSetAngularVelocityFrame);
     if (f1) *f1 = result;
 
-    SetWord(base, body + kDrawMatrixAddress, 0);
-    SetWord(base, body + kVehicleFlags, 0);
+    PutWord(base, body + kDrawMatrixAddress, 0);
+    PutWord(base, body + kVehicleFlags, 0);
     return body + kAngularVelocity;
 }
 
@@ -123,7 +124,7 @@ uint32_t RigidBodySetPosition(uint8_t* base, uint32_t body, uint32_t point, uint
     QEL_LOG_ONCE("sub_820B6710 RigidBody::SetPosition");
     const uint32_t S = scratch;
     const uint32_t zero = Word(base, kZeroWord);
-    SetWord(base, S + 124, zero);
+    PutWord(base, S + 124, zero);
     vector_library::MatrixSetTranslation(base, body + kMatrix, point);
     CopyXyzWith(base, S + 80, body + kMatrix + 48, zero);
     Copy(base, body + kPosition, S + 80);
@@ -148,8 +149,8 @@ uint32_t RigidBodySetVelocity(uint8_t* base, uint32_t body, uint32_t velocity, u
 double RigidBodySetAngularVelocity(uint8_t* base, uint32_t body, uint32_t angular_velocity, uint32_t scratch) {
     QEL_LOG_ONCE("sub_820B7500 RigidBody::SetAngularVelocity");
     const uint32_t S = scratch;
-    SetWord(base, S + 92, Word(base, kZeroWord));
-    SetWord(base, S + 108, Word(base, kZeroWord));
+    PutWord(base, S + 92, Word(base, kZeroWord));
+    PutWord(base, S + 108, Word(base, kZeroWord));
     matrix_math::InverseRotate(base, S + 112, body + kOrientation, angular_velocity);
     Copy(base, S + 80, S + 112);
     for (uint32_t lane = 0; lane < 12; lane += 4) {
@@ -164,7 +165,7 @@ double RigidBodySetAngularVelocity(uint8_t* base, uint32_t body, uint32_t angula
 
 uint32_t RigidBodySetInertia(uint8_t* base, uint32_t body, uint32_t moments, uint32_t scratch, double* f1) {
     QEL_LOG_ONCE("sub_820B7280 RigidBody::SetInertia");
-    for (uint32_t lane = 0; lane < 12; lane += 4) SetWord(base, body + kInertia + lane, Word(base, moments + lane));
+    for (uint32_t lane = 0; lane < 12; lane += 4) PutWord(base, body + kInertia + lane, Word(base, moments + lane));
     const double one = Wide(base, kOneWord);
     for (uint32_t lane = 0; lane < 12; lane += 4) {
         const float inverse = vector_library::DivScalar(one, Wide(base, body + kInertia + lane));
@@ -204,9 +205,9 @@ uint32_t RigidBodyUpdateOrientation(uint8_t* base, uint32_t body, uint32_t scrat
             const uint32_t at = 16 * i + 4 * j;
             const bool corner = i == 3 && j == 3;
             const bool inside = i < 3 && j < 3;
-            SetWord(base, a + at, corner ? one : inside ? r(i, j) : zero);
-            SetWord(base, b + at, corner ? one : inside ? r(j, i) : zero);
-            SetWord(base, d + at, corner ? one : i == j ? Word(base, body + kInverseInertia + 4 * i) : zero);
+            PutWord(base, a + at, corner ? one : inside ? r(i, j) : zero);
+            PutWord(base, b + at, corner ? one : inside ? r(j, i) : zero);
+            PutWord(base, d + at, corner ? one : i == j ? Word(base, body + kInverseInertia + 4 * i) : zero);
         }
     }
     matrix_math::MultiplyReversed(base, body + kInverseInertiaWorld, a, d);
@@ -226,10 +227,10 @@ uint32_t RigidBodyUpdateVelocity(uint8_t* base, uint32_t body, uint32_t scratch,
     uint32_t source;
     if (static_cast<double>(speed) == Wide(base, kZeroWord)) {
         const uint32_t zero = Word(base, kZeroWord);
-        SetWord(base, S + 80, Word(base, kOneWord));
-        SetWord(base, S + 84, zero);
-        SetWord(base, S + 88, zero);
-        SetWord(base, S + 92, zero);
+        PutWord(base, S + 80, Word(base, kOneWord));
+        PutWord(base, S + 84, zero);
+        PutWord(base, S + 88, zero);
+        PutWord(base, S + 92, zero);
         source = S + 80;
     } else {
         last_scalar = static_cast<double>(vector_library::DivScalar(Wide(base, kOneWord), static_cast<double>(speed)));
@@ -244,7 +245,7 @@ uint32_t RigidBodyUpdateVelocity(uint8_t* base, uint32_t body, uint32_t scratch,
         last_scalar = Wide(base, body + kMass);
         vector_library::Vec4Scaled(base, S + 96, body + kVelocity, last_scalar);
         Copy(base, body + kMomentum, S + 96);
-        SetWord(base, body + kSpeed, Word(base, body + kMaxSpeed));
+        PutWord(base, body + kSpeed, Word(base, body + kMaxSpeed));
         result = body + kMomentum;
     }
     if (f1) *f1 = last_scalar;

@@ -2,6 +2,7 @@
 // forces, natively, with their overrides. The vector routines, the quaternion
 // routines and the body's derivation steps run as their natives, called
 // directly, each with the frame the translated callee would open below ours.
+#include "car_physics/guest_singles.h"
 #include "car_physics/rigid_body_motion.h"
 
 #include <array>
@@ -34,14 +35,14 @@ constexpr uint32_t kFixed = 0, kVelocity = 32, kForce = 64, kOrientationQuaterni
 constexpr uint32_t kTorque = 128, kLinearDamping = 164, kMomentum = 176, kCenterOfMass = 272, kMatrixRow3 = 336;
 constexpr uint32_t kAngularDamping = 384, kAngularMomentum = 400, kWeight = 496;
 
-float LoadF(uint8_t* base, uint32_t address) { return guest::load_be<float>(base, address); }
+using guest_singles::Float;
 
 // The momentum at `momentum` scaled by k = -(rate * dt - one), rounded once,
 // when the rate at `rate` is above the zero word.
 void Damp(uint8_t* base, uint32_t body, uint32_t rate, uint32_t momentum, double dt) {
-    const double value = LoadF(base, body + rate);
-    if (!(value > static_cast<double>(LoadF(base, kZeroWord)))) return;
-    const double k = vl::ToFloat(guest::NegatedFusedSub(value, dt, LoadF(base, kOneWord)));
+    const double value = Float(base, body + rate);
+    if (!(value > static_cast<double>(Float(base, kZeroWord)))) return;
+    const double k = vl::ToFloat(guest::NegatedFusedSub(value, dt, Float(base, kOneWord)));
     vl::Vec4ScaleBy(base, body + momentum, k);
 }
 
@@ -61,8 +62,8 @@ uint32_t RigidBodyIntegrate(uint8_t* base, uint32_t body, double dt, uint32_t sc
     // The rotation by that angular velocity over dt, applied after the
     // current orientation, about the unchanged centre of mass.
     const float omega = vl::Vec3Length(base, body + kAngularVelocity);
-    if (static_cast<double>(omega) > static_cast<double>(LoadF(base, kZeroWord))) {
-        const double inverse = vl::DivScalar(LoadF(base, kOneWord), omega);
+    if (static_cast<double>(omega) > static_cast<double>(Float(base, kZeroWord))) {
+        const double inverse = vl::DivScalar(Float(base, kOneWord), omega);
         vl::Vec4Scaled(base, s + 80, body + kAngularVelocity, inverse);
         const double angle = vl::MulByScalar(omega, dt);
         matrix_math::QuaternionFromAxisAngle(base, s + 96, s + 80, angle, s - 32);
@@ -124,7 +125,7 @@ bool StateIsFinite(uint8_t* base, uint32_t body) {
     for (const uint32_t field : {kMomentum, kAngularMomentum, kOrientationQuaternion, kCenterOfMass}) {
         const uint32_t lanes = field == kOrientationQuaternion ? 4 : 3;
         for (uint32_t lane = 0; lane < lanes; ++lane)
-            if (!std::isfinite(LoadF(base, body + field + 4 * lane))) return false;
+            if (!std::isfinite(Float(base, body + field + 4 * lane))) return false;
     }
     return true;
 }

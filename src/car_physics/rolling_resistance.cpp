@@ -1,6 +1,7 @@
 // The rolling resistance, natively, with its override. Values are held as
 // the guest's floating-point registers hold them and every operation is one
 // guest instruction's rounding.
+#include "car_physics/guest_singles.h"
 #include "car_physics/rolling_resistance.h"
 
 #include "car_physics/flags.h"
@@ -26,9 +27,9 @@ using ppc_ops::Fsubs;
 
 constexpr uint32_t kZeroWord = 0x82000A34u;
 
-uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-double Single(uint8_t* base, uint32_t address) { return ppc_ops::SingleBitsToDouble(Word(base, address)); }
-void PutSingle(uint8_t* base, uint32_t address, double value) { ppc_ops::Stfs(base, address, value); }
+using guest_singles::Word;
+using guest_singles::Single;
+using guest_singles::PutSingle;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "car_physics/car_data_layout.h"
 #include "car_physics/flags.h"
+#include "car_physics/guest_singles.h"
 #include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
@@ -31,12 +32,7 @@ using ppc_ops::Fsubs;
 constexpr uint32_t kOneWord = 0x82000A30u;
 constexpr uint32_t kZeroWord = 0x82000A34u;
 
-uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-uint8_t Byte(uint8_t* base, uint32_t address) { return guest::load_be<uint8_t>(base, address); }
-double Single(uint8_t* base, uint32_t address) { return ppc_ops::SingleBitsToDouble(Word(base, address)); }
-void PutSingle(uint8_t* base, uint32_t address, double value) { ppc_ops::Stfs(base, address, value); }
-void PutWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
-void PutByte(uint8_t* base, uint32_t address, uint8_t value) { guest::store_be<uint8_t>(base, address, value); }
+using namespace guest_singles;
 
 // A signed word as the title converts it: its 64-bit image (sign word, then
 // the word) stored at `at`, loaded back and converted, rounded to single.

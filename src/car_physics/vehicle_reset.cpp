@@ -8,6 +8,7 @@
 
 #include "c_runtime/mem_functions.h"
 #include "car_physics/flags.h"
+#include "car_physics/guest_singles.h"
 #include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
 #include "guest/register_words.h"
@@ -27,10 +28,10 @@ namespace v = vehicle_record;
 namespace vw = vehicle_record::wheel;
 namespace k = vehicle_constants;
 
-uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void SetWord(uint8_t* base, uint32_t address, uint32_t word) { guest::store_be<uint32_t>(base, address, word); }
-void SetByte(uint8_t* base, uint32_t address, uint8_t value) { guest::store_be<uint8_t>(base, address, value); }
-void MoveWord(uint8_t* base, uint32_t to, uint32_t from) { SetWord(base, to, Word(base, from)); }
+using guest_singles::Word;
+using guest_singles::PutWord;
+using guest_singles::PutByte;
+using guest_singles::MoveWord;
 
 // The constructor's w lanes that get K34, in the title's order: the
 // record's direction vectors, the wheels', the axle blocks', the saved
@@ -43,17 +44,17 @@ constexpr uint32_t kLateWLanes[] = {1900, 1916, 1932, 1948, 1964, 1980, 2028, 20
 constexpr uint32_t kMatrixWLanes[] = {3260, 3276, 3292, 3308, 3324, 3340, 3356, 3372};
 
 void SetWords(uint8_t* base, uint32_t record, std::initializer_list<uint32_t> fields, uint32_t word) {
-    for (uint32_t field : fields) SetWord(base, record + field, word);
+    for (uint32_t field : fields) PutWord(base, record + field, word);
 }
 void SetBytes(uint8_t* base, uint32_t record, std::initializer_list<uint32_t> fields, uint8_t value) {
-    for (uint32_t field : fields) SetByte(base, record + field, value);
+    for (uint32_t field : fields) PutByte(base, record + field, value);
 }
 void ZeroRange(uint8_t* base, uint32_t address, uint32_t count) { c_runtime::Fill(base, address, 0, count); }
 
 // The 4 x 4 identity built in the frame, then copied word by word.
 void BuildAndCopyIdentity(uint8_t* base, uint32_t built, uint32_t to) {
     for (uint32_t row = 0; row < 4; ++row)
-        for (uint32_t col = 0; col < 4; ++col) SetWord(base, built + 16 * row + 4 * col, row == col ? 0x3F800000u : 0);
+        for (uint32_t col = 0; col < 4; ++col) PutWord(base, built + 16 * row + 4 * col, row == col ? 0x3F800000u : 0);
     for (uint32_t i = 0; i < 64; i += 4) MoveWord(base, to + i, built + i);
 }
 
@@ -62,15 +63,15 @@ void BuildAndCopyIdentity(uint8_t* base, uint32_t built, uint32_t to) {
 void VehicleConstruct(uint8_t* base, uint32_t vehicle, uint32_t scratch, double* f1_out) {
     QEL_LOG_ONCE("sub_820B42C8 Vehicle::Vehicle");
     const uint32_t zero = Word(base, k::kZero);
-    for (uint32_t lane : kRecordWLanes) SetWord(base, vehicle + lane, zero);
+    for (uint32_t lane : kRecordWLanes) PutWord(base, vehicle + lane, zero);
     for (uint32_t w = 0; w < v::kWheelCount; ++w)
-        for (uint32_t lane : kWheelWLanes) SetWord(base, vehicle + v::Wheel(w) + lane, zero);
-    for (uint32_t lane : kLateWLanes) SetWord(base, vehicle + lane, zero);
+        for (uint32_t lane : kWheelWLanes) PutWord(base, vehicle + v::Wheel(w) + lane, zero);
+    for (uint32_t lane : kLateWLanes) PutWord(base, vehicle + lane, zero);
     const uint32_t one = Word(base, k::kOne);
-    for (uint32_t lane : kMatrixWLanes) SetWord(base, vehicle + lane, one);
+    for (uint32_t lane : kMatrixWLanes) PutWord(base, vehicle + lane, one);
     SetWords(base, vehicle, {v::kBody, v::kCollisionObject, v::kShape}, 0);
     VehicleReset(base, vehicle, scratch - kVehicleResetFrame, f1_out);
-    SetByte(base, vehicle + v::kResetMark, 0);
+    PutByte(base, vehicle + v::kResetMark, 0);
 }
 
 void VehicleReset(uint8_t* base, uint32_t vehicle, uint32_t scratch, double* f1_out) {
@@ -88,18 +89,18 @@ void VehicleReset(uint8_t* base, uint32_t vehicle, uint32_t scratch, double* f1_
     SetWords(base, vehicle, {v::kSpeed, v::kTotalMass}, zero);
     copy_v0({v::kAngularVelocity});
     SetWords(base, vehicle, {v::kSideForceTerm, v::kForwardForceTerm, v::kGroundRoll, v::kDriftTerm}, zero);
-    SetWord(base, vehicle + v::kGroundNormal + 0, zero);
-    SetWord(base, vehicle + v::kGroundNormal + 4, one);
-    SetWord(base, vehicle + v::kGroundNormal + 8, zero);
+    PutWord(base, vehicle + v::kGroundNormal + 0, zero);
+    PutWord(base, vehicle + v::kGroundNormal + 4, one);
+    PutWord(base, vehicle + v::kGroundNormal + 8, zero);
     copy_v0({v::kGroundForwardAxis, v::kGroundSideAxis});
     matrix_math::SetIdentity(base, vehicle + v::kGroundFrame);
     matrix_math::SetIdentity(base, vehicle + v::kBodyMatrix);
 
     // 2: controls and pointers.
-    SetWord(base, vehicle + v::kCarData, 0);
-    SetByte(base, vehicle + v::kSteeringSet, 0);
-    SetWord(base, vehicle + v::kWheelsOnGround, 0);
-    for (uint32_t field = v::kSteering; field <= v::kSteering332; field += 4) SetWord(base, vehicle + field, zero);
+    PutWord(base, vehicle + v::kCarData, 0);
+    PutByte(base, vehicle + v::kSteeringSet, 0);
+    PutWord(base, vehicle + v::kWheelsOnGround, 0);
+    for (uint32_t field = v::kSteering; field <= v::kSteering332; field += 4) PutWord(base, vehicle + field, zero);
     copy_v0({v::kVector352, v::kGroundFrameForce, v::kGroundVelocity, v::kVector400});
 
     // 3: the wheel blocks, then the axle blocks.
@@ -110,76 +111,76 @@ void VehicleReset(uint8_t* base, uint32_t vehicle, uint32_t scratch, double* f1_
     // 4: the links and each wheel's orientation about V1 by the angle K30.
     double f1 = 0.0;
     for (uint32_t w = 0; w < v::kWheelCount; ++w) {
-        SetWord(base, vehicle + v::kWheelAxle + 4 * w, 0);
-        SetWord(base, vehicle + v::kWheelAxleData + 4 * w, 0);
-        SetWord(base, vehicle + v::kWheelOrder + 4 * w, 0);
+        PutWord(base, vehicle + v::kWheelAxle + 4 * w, 0);
+        PutWord(base, vehicle + v::kWheelAxleData + 4 * w, 0);
+        PutWord(base, vehicle + v::kWheelOrder + 4 * w, 0);
         const double angle = ppc_ops::SingleBitsToDouble(Word(base, k::kOne));
         f1 = matrix_math::QuaternionFromAxisAngle(base, vehicle + v::Wheel(w) + vw::kOrientation, k::kAxisVector,
                                                   angle, scratch - 32);
     }
 
     // 5 and 6.
-    for (uint32_t w = 0; w < v::kWheelCount; ++w) SetWord(base, vehicle + v::kWheelOrder + 4 * w, 0);
+    for (uint32_t w = 0; w < v::kWheelCount; ++w) PutWord(base, vehicle + v::kWheelOrder + 4 * w, 0);
     SetWords(base, vehicle, {v::kDrivenWheelSpeed, v::kDrivetrain2196, v::kDrivetrain2200}, zero);
     ZeroRange(base, vehicle + v::kDrivetrain2204, 144);
 
     // 7: drivetrain, gearbox and options.
-    SetByte(base, vehicle + v::kAutomaticGearbox, 1);
-    SetByte(base, vehicle + v::kGearboxFlag2280, 0);
-    SetWord(base, vehicle + v::kDriveDirection, one);
+    PutByte(base, vehicle + v::kAutomaticGearbox, 1);
+    PutByte(base, vehicle + v::kGearboxFlag2280, 0);
+    PutWord(base, vehicle + v::kDriveDirection, one);
     MoveWord(base, vehicle + v::kDt, k::kDtStart);
     MoveWord(base, vehicle + v::kInvDt, k::kRateStart);
     MoveWord(base, vehicle + v::kTime2360, k::kRateStart);
     MoveWord(base, vehicle + v::kSubstepTime, k::kSubstepStart);
-    SetWord(base, vehicle + v::kSubstepCount, kResetSubstepCount);
-    SetWord(base, vehicle + v::kBuildFlags, kResetBuildFlags);
-    SetWord(base, vehicle + v::kDriveLayout, 0);
-    SetByte(base, vehicle + v::kOption2380, 1);
-    for (uint32_t b = v::kOption2380 + 1; b <= v::kOption2380 + 7; ++b) SetByte(base, vehicle + b, 0);
-    SetWord(base, vehicle + v::kTractionCount, 0);
-    SetWord(base, vehicle + v::kTractionThreshold, one);
+    PutWord(base, vehicle + v::kSubstepCount, kResetSubstepCount);
+    PutWord(base, vehicle + v::kBuildFlags, kResetBuildFlags);
+    PutWord(base, vehicle + v::kDriveLayout, 0);
+    PutByte(base, vehicle + v::kOption2380, 1);
+    for (uint32_t b = v::kOption2380 + 1; b <= v::kOption2380 + 7; ++b) PutByte(base, vehicle + b, 0);
+    PutWord(base, vehicle + v::kTractionCount, 0);
+    PutWord(base, vehicle + v::kTractionThreshold, one);
     SetBytes(base, vehicle, {v::kTractionActive, v::kAntilockActive}, 0);
     SetWords(base, vehicle, {v::kDragFactor, v::kGripScale, v::kEngineTorqueScale, v::kPowerBoostFactor}, one);
-    SetWord(base, vehicle + v::kPowerBoostLeft, zero);
-    SetByte(base, vehicle + v::kPowerBoostOn, 0);
+    PutWord(base, vehicle + v::kPowerBoostLeft, zero);
+    PutByte(base, vehicle + v::kPowerBoostOn, 0);
     SetWords(base, vehicle, {v::kEngineOutputScale, v::kBrakeFactor, v::kWearScale}, one);
-    SetWord(base, vehicle + v::kSpeedSquared, zero);
+    PutWord(base, vehicle + v::kSpeedSquared, zero);
     SetBytes(base, vehicle, {v::kStepEvent2444, v::kStepEvent2445}, 0);
     SetWords(base, vehicle, {v::kStep2448, v::kStep2452}, zero);
-    SetByte(base, vehicle + v::kStepped, 0);
+    PutByte(base, vehicle + v::kStepped, 0);
 
     // 8: forces and backfire.
     copy_v0({v::kSavedBodyForce, v::kSavedBodyTorque});
-    SetWord(base, vehicle + v::kWearMode, 0);
+    PutWord(base, vehicle + v::kWearMode, 0);
     SetWords(base, vehicle, {v::kBackfireHeat, v::kBackfireStrength, v::kEffectiveThrottle, v::kPreviousThrottle},
              zero);
     SetBytes(base, vehicle, {v::kBackfire, v::kBackfireEnabled}, 0);
-    SetWord(base, vehicle + v::kBackfireFactor, 0);
+    PutWord(base, vehicle + v::kBackfireFactor, 0);
     Vec4Copy(base, vehicle + v::kVector2528, k::kAxisVector);
 
     // 9: wheel_force and force_total.
     ZeroRange(base, vehicle + v::kWheelForce, 80);
 
     // 10: bookkeeping.
-    SetByte(base, vehicle + v::kResetMark, 1);
-    SetByte(base, vehicle + v::kWearKeepsGrip, 0);
-    SetWord(base, vehicle + v::kTireBlend, zero);
-    for (uint32_t i = 0; i < 8; ++i) SetWord(base, vehicle + v::kUpshiftSpeed + 4 * i, 0);
-    SetByte(base, vehicle + v::kSurfacesReady, 0);
-    for (uint32_t i = 0; i < 64; ++i) SetWord(base, vehicle + v::kSurfaceTable + 4 * i, 0);
+    PutByte(base, vehicle + v::kResetMark, 1);
+    PutByte(base, vehicle + v::kWearKeepsGrip, 0);
+    PutWord(base, vehicle + v::kTireBlend, zero);
+    for (uint32_t i = 0; i < 8; ++i) PutWord(base, vehicle + v::kUpshiftSpeed + 4 * i, 0);
+    PutByte(base, vehicle + v::kSurfacesReady, 0);
+    for (uint32_t i = 0; i < 64; ++i) PutWord(base, vehicle + v::kSurfaceTable + 4 * i, 0);
     MoveWord(base, vehicle + v::kValue2924, vehicle + v::kInvDt);
-    SetByte(base, vehicle + v::kAtRest, 0);
-    SetWord(base, vehicle + v::kValue2932, zero);
+    PutByte(base, vehicle + v::kAtRest, 0);
+    PutWord(base, vehicle + v::kValue2932, zero);
     SetWords(base, vehicle, {v::kValue2936, v::kValue2940}, one);
     SetWords(base, vehicle, {v::kTurboBoost, v::kBlowOffStrength, v::kAntiLagCharge}, zero);
     SetBytes(base, vehicle, {v::kBlowOff, v::kAntiLagSurge}, 0);
-    SetWord(base, vehicle + v::kTurboTorqueFactor, one);
+    PutWord(base, vehicle + v::kTurboTorqueFactor, one);
     SetWords(base, vehicle, {v::kValue2968, v::kValue2972}, zero);
     SetWords(base, vehicle, {v::kDrag2976, v::kDrag2980}, one);
-    SetWord(base, vehicle + v::kIdentityRecord, 0);
-    for (uint32_t field = v::kSteerOutput; field <= 3128; field += 4) SetWord(base, vehicle + field, zero);
-    SetByte(base, vehicle + v::kAirborneCentreOfMass, 1);
-    for (uint32_t field = 3136; field <= v::kStepCount; field += 4) SetWord(base, vehicle + field, 0);
+    PutWord(base, vehicle + v::kIdentityRecord, 0);
+    for (uint32_t field = v::kSteerOutput; field <= 3128; field += 4) PutWord(base, vehicle + field, zero);
+    PutByte(base, vehicle + v::kAirborneCentreOfMass, 1);
+    for (uint32_t field = 3136; field <= v::kStepCount; field += 4) PutWord(base, vehicle + field, 0);
     for (uint32_t i = 0; i < 4; ++i) Vec4Copy(base, vehicle + v::kVectors3168 + 16 * i, k::kAxisVector);
     SetWords(base, vehicle, {v::kBrakeFade, v::kBrakeFadeCopy}, zero);
     SetBytes(base, vehicle, {v::kBackfireRequest, v::kAirborneUpright}, 0);
@@ -188,14 +189,14 @@ void VehicleReset(uint8_t* base, uint32_t vehicle, uint32_t scratch, double* f1_
     // lane is stored back as it is.
     for (uint32_t w = 0; w < v::kWheelCount; ++w) {
         const uint32_t b = vehicle + v::Wheel(w);
-        SetWord(base, b + vw::kTireWear, zero);
-        SetWord(base, b + vw::kWheel228, one);
-        SetWord(base, b + vw::kContactNormal + 0, zero);
-        SetWord(base, b + vw::kContactNormal + 4, one);
-        SetWord(base, b + vw::kContactNormal + 8, zero);
+        PutWord(base, b + vw::kTireWear, zero);
+        PutWord(base, b + vw::kWheel228, one);
+        PutWord(base, b + vw::kContactNormal + 0, zero);
+        PutWord(base, b + vw::kContactNormal + 4, one);
+        PutWord(base, b + vw::kContactNormal + 8, zero);
         for (uint32_t field : {vw::kBrakeTemperature, vw::kToeAngle, vw::kLongitudinalForceSum, vw::kLateralForceSum,
                                vw::kLoad})
-            SetWord(base, b + field, zero);
+            PutWord(base, b + field, zero);
     }
 
     // 12.
@@ -210,8 +211,8 @@ void VehicleReset(uint8_t* base, uint32_t vehicle, uint32_t scratch, double* f1_
     BuildAndCopyIdentity(base, scratch + kResetIdentityScratch, vehicle + v::kDrawMatrix);
 
     // 14 and 15.
-    SetWord(base, vehicle + v::kPulsePhase, zero);
-    SetWord(base, vehicle + v::kPulseCount, 0);
+    PutWord(base, vehicle + v::kPulsePhase, zero);
+    PutWord(base, vehicle + v::kPulseCount, 0);
     *f1_out = f1;
 }
 

@@ -3,6 +3,7 @@
 // track widths are single operations as the title's scalar code does them
 // (the first track width under the flush mode the draw matrix's products
 // leave); vectors and matrices go through the shared math natives.
+#include "car_physics/guest_singles.h"
 #include "car_physics/vehicle_sync.h"
 
 #include "car_physics/flags.h"
@@ -50,10 +51,10 @@ constexpr uint32_t kBodyAngularVelocity = 96;
 constexpr uint32_t kBodyPosition = 208;
 constexpr uint32_t kBodyMatrix = 288;
 
-uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void SetWord(uint8_t* base, uint32_t address, uint32_t word) { guest::store_be<uint32_t>(base, address, word); }
+using guest_singles::Word;
+using guest_singles::PutWord;
 void CopyFourWords(uint8_t* base, uint32_t to, uint32_t from) {
-    for (uint32_t lane = 0; lane < 16; lane += 4) SetWord(base, to + lane, Word(base, from + lane));
+    for (uint32_t lane = 0; lane < 16; lane += 4) PutWord(base, to + lane, Word(base, from + lane));
 }
 
 // Local wheel points (raised by the suspension travel when `travel`), their
@@ -68,8 +69,8 @@ void WheelPass(uint8_t* base, uint32_t vehicle, uint32_t data, uint32_t scratch,
                           ppc_ops::Fadds(ppc_ops::Lfs(base, point + 4),
                                          ppc_ops::Lfs(base, wheel + v::wheel::kSuspensionTravel)));
         const uint32_t half_track = Word(base, data + HalfTrack(w));
-        SetWord(base, wheel + kMountZ, half_track);
-        SetWord(base, point + 8, half_track);
+        PutWord(base, wheel + kMountZ, half_track);
+        PutWord(base, point + 8, half_track);
     }
     for (uint32_t w = 0; w < v::kWheelCount; ++w)
         vector_library::MatrixTransformPoint(base, scratch + kWorldPoints + 16 * w, vehicle + v::kBodyMatrix,
@@ -108,11 +109,11 @@ double VehicleSyncFromBody(uint8_t* base, uint32_t vehicle, uint32_t scratch) {
     const uint32_t axis = scratch + kAxisTemporary;
     for (uint32_t row = 0; row < 3; ++row) {
         for (uint32_t lane = 0; lane < 12; lane += 4)
-            SetWord(base, axis + lane, Word(base, body + kBodyMatrix + 16 * row + lane));
-        SetWord(base, axis + 12, Word(base, vector_library::kZeroWord));
+            PutWord(base, axis + lane, Word(base, body + kBodyMatrix + 16 * row + lane));
+        PutWord(base, axis + 12, Word(base, vector_library::kZeroWord));
         CopyFourWords(base, vehicle + v::kBodyAxisX + 16 * row, axis);
     }
-    SetWord(base, vehicle + v::kSpeed, Word(base, body + kBodySpeed));
+    PutWord(base, vehicle + v::kSpeed, Word(base, body + kBodySpeed));
     CopyFourWords(base, vehicle + v::kAngularVelocity, body + kBodyAngularVelocity);
     MatrixCopyRows(base, vehicle + v::kBodyMatrix, body + kBodyMatrix);
 
@@ -122,14 +123,14 @@ double VehicleSyncFromBody(uint8_t* base, uint32_t vehicle, uint32_t scratch) {
     const uint32_t position = scratch + kPosition, negated = scratch + kNegatedPosition;
     CopyFourWords(base, position, body + kBodyPosition);
     for (uint32_t lane = 0; lane < 16; lane += 4)
-        SetWord(base, negated + lane, Word(base, position + lane) ^ 0x80000000u);
+        PutWord(base, negated + lane, Word(base, position + lane) ^ 0x80000000u);
     const uint32_t draw = vehicle + v::kDrawMatrix;
     MatrixMultiplyTranslation(base, draw, vehicle + v::kBodyMatrix, negated, scratch - kMultiplyTranslationFrame);
     matrix_math::Multiply(base, draw, draw, vehicle + v::kOffsetMatrix);
     interpolation::DrawState::Get().OnMultiply(base, draw, draw, vehicle + v::kOffsetMatrix,
                                                kSyncFromBodyMultiplySite);
     MatrixMultiplyTranslation(base, draw, draw, position, scratch - kMultiplyTranslationFrame);
-    SetWord(base, body + kBodyDrawMatrixAddress, draw);
+    PutWord(base, body + kBodyDrawMatrixAddress, draw);
 
     // The products leave the flush mode set for the first track width; the
     // vector sum after it clears it again for the second.

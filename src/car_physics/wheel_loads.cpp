@@ -4,6 +4,7 @@
 // accessors' natives; values are held as the guest's floating-point
 // registers hold them and every operation is one guest instruction's
 // rounding.
+#include "car_physics/guest_singles.h"
 #include "car_physics/wheel_loads.h"
 
 #include <bit>
@@ -36,10 +37,10 @@ using ppc_ops::Fsubs;
 
 constexpr uint32_t kOneWord = 0x82000A30u, kZeroWord = 0x82000A34u;
 
-uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void PutWord(uint8_t* base, uint32_t address, uint32_t word) { guest::store_be<uint32_t>(base, address, word); }
-double Single(uint8_t* base, uint32_t address) { return ppc_ops::SingleBitsToDouble(Word(base, address)); }
-void PutSingle(uint8_t* base, uint32_t address, double value) { ppc_ops::Stfs(base, address, value); }
+using guest_singles::Word;
+using guest_singles::Single;
+using guest_singles::PutSingle;
+using guest_singles::PutWord;
 bool OnGround(uint8_t* base, uint32_t wheel) { return guest::load_be<uint8_t>(base, wheel + wl::kOnGround) != 0; }
 
 // The guest's saturating conversion toward zero into a signed word: NaN and

@@ -16,6 +16,9 @@
 #include "math_cases.h"
 #include "qel_pch.h"
 #include "support/fake_callees.h"
+#include "support/stand_in.h"
+
+QEL_TEST_STAND_IN(825A7FB0)
 
 namespace {
 
@@ -179,9 +182,10 @@ TEST(TanOverride, ANativeResultComesWithTheTitlesControlWords) {
     EXPECT_NEAR(ctx.f1, 0.5463024898437905, 1e-15);
 }
 
-// A declined argument goes to the translated tan from its start, and from
-// there to the library's error handling, which is not built: a body bound at
-// tan's address stands in for it and sees the argument and the caller's frame.
+// A declined argument goes to the translated tan from its start: a body bound
+// at tan's address (the suite's stand-in for the translated body) sees the
+// argument, the caller's frame and the caller's mode, which the adapter's
+// second _ctrlfp has put back.
 TEST(TanOverride, ADeclinedArgumentRunsTheTranslatedTanFromItsStart) {
     ScopedSwitch on(true);
     test_support::FakeCallees fakes(Image());
@@ -198,9 +202,7 @@ TEST(TanOverride, ADeclinedArgumentRunsTheTranslatedTanFromItsStart) {
         EXPECT_EQ(calls.back().at_entry.f1, x) << "f1 still holds the argument";
         EXPECT_EQ(calls.back().at_entry.r1, caller_r1) << "the translated frame is gone";
         EXPECT_EQ(calls.back().at_entry.lr, 0x82100044u);
-        // Round toward zero is RN 1: the translated tan's first _ctrlfp found
-        // the caller's mode, which the adapter had restored.
-        EXPECT_EQ(Hex(calls.back().at_entry.r3), Hex(0xF9));
+        EXPECT_EQ(calls.back().at_entry.fp_control & 0x6000u, static_cast<uint32_t>(R::kTowardZero));
         EXPECT_EQ(ctx.f1, kTranslatedMark);
     }
     EXPECT_EQ(fakes.CallsTo(0x825A8A50).size(), 3u);

@@ -1,5 +1,6 @@
-// cos, tan and pow with native_math off (the translated routines, with tan's
-// _ctrlfp and rint and pow's log and supporting routines) against the same
+// cos, sin, tan, atan, atan2 and pow with native_math off (the translated
+// routines, with tan's _ctrlfp and rint and pow's log and supporting
+// routines) against the same
 // calls with it on: f1, r3 and r4 where they are results, the control
 // image's rounding and flush bits and every guest byte outside the translated
 // stack frames, under each rounding mode, entered with the flush bits clear
@@ -14,19 +15,16 @@
 #include <vector>
 
 #include "c_runtime/flags.h"
+#include "c_runtime/trig_functions.h"
 #include "math_cases.h"
 #include "qel_pch.h"
 #include "support/differential.h"
 #include "support/edge_values.h"
-#include "support/fake_callees.h"
 
 namespace {
 
 using namespace math_test;
 using R = Rounding;
-
-constexpr uint32_t kTanAddress = 0x825A8A50;
-constexpr double kErrorHandlingMark = 4242.0;
 
 // The frames and temporaries the translated routines keep below r1 (pow's
 // frame and its callees' slots are the deepest).
@@ -40,8 +38,25 @@ struct Form {
     PPCFunc* function;
     bool two_arguments;
     bool integer_results;  // r3 and r4 are results (tan's control words); else scratch
+    // A native reached without an override: run against `function` as it
+    // stands; otherwise `function` is the override, run with the switch off and on.
+    PPCFunc* native = nullptr;
 };
+
+// The asin and acos kernel as native code calls it: the flush mode off, f1 = x
+// and r4 nonzero for acos, the result in f1.
+void NativeKernel(PPCContext& ctx, uint8_t*) {
+    guest::ClearFlushMode(ctx);
+    ctx.f1 = c_runtime::AsinAcos(ctx.f1, static_cast<uint32_t>(ctx.r4) != 0);
+}
+
 const Form kCos{"cos", &sub_825A8978, false, false};
+const Form kSin{"sin", &sub_825A88A0, false, false};
+const Form kAtan{"atan", &sub_825A8688, false, false};
+const Form kAtan2{"atan2", &sub_825A8770, true, false};  // f1 = y, f2 = x
+const Form kAsin{"asin", &sub_825A80A8, false, false};
+const Form kAcos{"acos", &sub_825A8170, false, false};  // off: r4 = 1 and the kernel
+const Form kKernel{"the asin and acos kernel", &sub_825A7FB0, false, false, &NativeKernel};
 const Form kTan{"tan", &sub_825A8A50, false, true};
 const Form kPow{"pow", &sub_825A8ED0, true, false};
 const Form kLog{"log", &sub_825A9C00, false, false};
@@ -64,7 +79,9 @@ std::vector<std::string> Differences(const test_support::GuestImage& image, cons
     const unsigned saved = _mm_getcsr();
     _mm_setcsr(ctx.fp_control);
     auto outcome =
-        test_support::RunBothForms(image, ctx, form.function, FLAGS_native_math_storage_(), StackScratch(ctx));
+        form.native != nullptr
+            ? test_support::RunTwoForms(image, ctx, form.function, form.native, StackScratch(ctx))
+            : test_support::RunBothForms(image, ctx, form.function, FLAGS_native_math_storage_(), StackScratch(ctx));
     _mm_setcsr(saved);
     if (!form.integer_results) {
         std::erase_if(outcome.differences, [](const std::string& d) { return d.starts_with("r3:"); });
@@ -101,15 +118,9 @@ void ExpectSameForms(const test_support::GuestImage& image, const Form& form, do
                               << " the flush bits: " << difference;
 }
 
-// tan's declined arguments end in the library's error handling, which is not
-// built: both forms reach the same stand-in for it.
 class TranslatedForms : public testing::Test {
 protected:
-    TranslatedForms() : fakes_(image_) {
-        fakes_.BindBody(kTanAddress, [](PPCContext& ctx, uint8_t*) { ctx.f1 = kErrorHandlingMark; });
-    }
     test_support::GuestImage image_;
-    test_support::FakeCallees fakes_;
 };
 
 // Arguments where the reduction shows: multiples of pi/2 and their
@@ -147,6 +158,113 @@ TEST_F(TranslatedForms, TanAgreesOnTheSharedEdgeValues) {
 
 TEST_F(TranslatedForms, TanAgreesOnTheReductionEdges) {
     for (double x : ReductionEdges()) ExpectSameForms(image_, kTan, x);
+}
+
+// sin's reduction by pi: multiples of pi and their neighbours up to the
+// limit, the limit itself and the double below it; the subnormals and the
+// zeros it returns as they are.
+std::vector<double> SineEdges() {
+    std::vector<double> out;
+    for (double k : {1.0, 2.0, 3.0, 10.0, 1001.0, 65536.0, 1.0e6 + 1, 7.0e7 - 1})
+        for (double sign : {1.0, -1.0}) {
+            const double x = sign * k * 3.141592653589793;
+            out.push_back(x);
+            out.push_back(std::nextafter(x, HUGE_VAL));
+            out.push_back(std::nextafter(x, -HUGE_VAL));
+            out.push_back(x + sign * 1.5707963267948966);  // the odd and even halves between
+        }
+    for (double x : {219999999.0, std::nextafter(220000000.0, 0.0), 220000000.0, 220000000.5, 1.0e9, 1.0e300, 0x1p1023,
+                     1.0e-10, 1.0e-300, 0x1p-1022, 0.5235987755982989})
+        for (double sign : {1.0, -1.0}) out.push_back(sign * x);
+    for (uint64_t bits : {0x0000000000000001ull, 0x800FFFFFFFFFFFFFull, 0x7FF4000000000001ull, 0xFFF0000000000001ull,
+                          0xFFF8000000ABCDEFull, 0x7FEFFFFFFFFFFFFFull})
+        out.push_back(FromBits(bits));
+    return out;
+}
+
+// atan's paths: both sides of 1 (the reciprocal), of 2 - sqrt(3) (the range
+// step) and of its reciprocal 2 + sqrt(3), of 2^1022 (pi/2 without computing),
+// the largest double, the subnormals and the NaNs of either sign.
+std::vector<double> ArcTangentEdges() {
+    std::vector<double> out;
+    for (double x : {1.0, 0.2679491924311227, 3.7320508075688772, 0x1p1022, 0.5, 2.0, 1.0e-8, 1.0e8, 1.0e-300})
+        for (double sign : {1.0, -1.0}) {
+            out.push_back(sign * x);
+            out.push_back(std::nextafter(sign * x, HUGE_VAL));
+            out.push_back(std::nextafter(sign * x, -HUGE_VAL));
+        }
+    for (uint64_t bits : {0x0000000000000001ull, 0x800FFFFFFFFFFFFFull, 0x7FEFFFFFFFFFFFFFull, 0xFFEFFFFFFFFFFFFFull,
+                          0x7FF4000000000001ull, 0xFFF8000000ABCDEFull, 0x7FF8000000000000ull})
+        out.push_back(FromBits(bits));
+    return out;
+}
+
+TEST_F(TranslatedForms, SinAgreesOnTheSharedEdgeValues) {
+    for (const auto& edge : test_support::kEdgeDoubles) ExpectSameForms(image_, kSin, edge.value());
+}
+
+TEST_F(TranslatedForms, SinAgreesOnTheReductionEdges) {
+    for (double x : SineEdges()) ExpectSameForms(image_, kSin, x);
+    for (double x : ReductionEdges()) ExpectSameForms(image_, kSin, x);
+}
+
+TEST_F(TranslatedForms, AtanAgreesOnTheSharedEdgeValues) {
+    for (const auto& edge : test_support::kEdgeDoubles) ExpectSameForms(image_, kAtan, edge.value());
+}
+
+TEST_F(TranslatedForms, AtanAgreesOnEachPathsBounds) {
+    for (double x : ArcTangentEdges()) ExpectSameForms(image_, kAtan, x);
+}
+
+// atan2 over the zeros of both signs crossed with everything (the results by
+// the sign bits alone), both orders of |y| and |x|, ratios on both sides of
+// the range step and of 1, overflowing and underflowing quotients,
+// infinities and NaNs on either side.
+TEST_F(TranslatedForms, Atan2AgreesOnItsSignAndRatioCases) {
+    std::vector<double> values;
+    for (const auto& edge : test_support::kEdgeDoubles) values.push_back(edge.value());
+    for (double x : {0.2679491924311227, std::nextafter(0.2679491924311227, 1.0), -3.0, 1.0e-300, 0x1p1023, -1.0e300,
+                     std::nextafter(1.0, 0.0)})
+        values.push_back(x);
+    values.push_back(FromBits(0x7FF4000000000001ull));
+    values.push_back(FromBits(0x800FFFFFFFFFFFFFull));
+    for (double y : values)
+        for (double x : values) ExpectSameForms(image_, kAtan2, y, x);
+}
+
+// asin and acos's paths: both sides of one half (the square root), of one
+// (the domain), the zeros asin returns as they are, the subnormals, the
+// infinities and the NaNs of either sign.
+std::vector<double> ArcSineEdges() {
+    std::vector<double> out;
+    for (double x : {0.5, 1.0, 0.25, 0.75, 0.9999999999999999, 1.5, 2.0, 1.0e-8, 1.0e-300})
+        for (double sign : {1.0, -1.0}) {
+            out.push_back(sign * x);
+            out.push_back(std::nextafter(sign * x, HUGE_VAL));
+            out.push_back(std::nextafter(sign * x, -HUGE_VAL));
+        }
+    for (uint64_t bits : {0x0000000000000001ull, 0x800FFFFFFFFFFFFFull, 0x7FEFFFFFFFFFFFFFull, 0x7FF4000000000001ull,
+                          0xFFF8000000ABCDEFull})
+        out.push_back(FromBits(bits));
+    return out;
+}
+
+// asin and acos through their overrides, and the kernel with either selector
+// against its native as native code calls it.
+TEST_F(TranslatedForms, AsinAcosAndTheirKernelAgreeOnEachPathsBounds) {
+    std::vector<double> values = ArcSineEdges();
+    for (const auto& edge : test_support::kEdgeDoubles) values.push_back(edge.value());
+    for (double x : values) {
+        ExpectSameForms(image_, kAsin, x);
+        ExpectSameForms(image_, kAcos, x);
+        for (uint64_t selector : {0ull, 1ull})
+            for (Rounding rounding : kAllRoundings)
+                for (bool flush : {false, true})
+                    for (const auto& difference : Differences(image_, kKernel, rounding, flush, x, 0.0, 0, selector))
+                        ADD_FAILURE() << "the kernel(" << Hex(Bits(x)) << ", r4 = " << selector << ") under "
+                                      << Name(rounding) << (flush ? " with" : " without")
+                                      << " the flush bits: " << difference;
+    }
 }
 
 // log, which pow calls for bases near 1, on its own: the special values, the
@@ -259,8 +377,16 @@ TEST_F(TranslatedForms, AgreeOnASeededRandomSweep) {
     std::uniform_int_distribution<int> small(-40, 40);
     for (int i = 0; i < 300; ++i) {
         ExpectSameForms(image_, kCos, angle(random));
+        ExpectSameForms(image_, kSin, angle(random));
+        ExpectSameForms(image_, kAtan, angle(random));
+        ExpectSameForms(image_, kAtan2, angle(random), angle(random));
+        ExpectSameForms(image_, kAsin, angle(random) / 1000.0);
+        ExpectSameForms(image_, kAcos, angle(random) / 1000.0);
         ExpectSameForms(image_, kTan, angle(random));
         ExpectSameForms(image_, kCos, FromBits(random()));
+        ExpectSameForms(image_, kSin, FromBits(random()));
+        ExpectSameForms(image_, kAtan, FromBits(random()));
+        ExpectSameForms(image_, kAtan2, FromBits(random()), FromBits(random()));
         ExpectSameForms(image_, kTan, FromBits(random()));
         ExpectSameForms(image_, kPow, base(random), exponent(random));
         ExpectSameForms(image_, kPow, near_one(random), exponent(random));
@@ -286,19 +412,67 @@ TEST_F(TranslatedForms, TranslatedTanLeavesTheTitlesControlWordsAndTheCallersMod
     }
 }
 
-// Without a stand-in, a declined argument ends the process with the
-// unresolved-call line for tan.
-TEST(TranslatedTanDeathTest, AnArgumentTheLibraryReportsOnEndsWithTheUnresolvedCallLine) {
-    for (double x : {HUGE_VAL, 1.0e9, std::nan("")}) {
-        EXPECT_DEATH(
-            {
-                ScopedSwitch off(false);
-                PPCContext ctx = ContextIn(R::kNearest);
-                ctx.f1 = x;
-                ctx.lr = 0x82100044;
-                sub_825A8A50(ctx, Image().base());
-            },
-            "Unresolved call from 0x82100040 to 0x825A8A50");
+// The host C library's tangent of x under round-to-nearest, out of the
+// compiler's reach (it would fold a constant argument with its own, correctly
+// rounded, arithmetic).
+double HostTan(double x) {
+    ScopedRounding nearest(R::kNearest);
+    volatile double argument = x;
+    return std::tan(argument);
+}
+
+// The arguments the title's tan hands to its own handling: infinities, NaNs
+// (quiet, signalling, either sign), |x| above 298156826.8647902, and denormals
+// (n = 0 leaves the argument as the reduced argument).
+constexpr uint64_t kLibraryTanArguments[] = {
+    kPlusInf,
+    kMinusInf,
+    kQuietNaN,
+    kDefaultNaN,
+    0x7FF8000012345678ull,
+    0x7FF4000000000001ull,  // signalling
+    B(1.0e9),
+    B(-1.0e9),
+    0x41B1C5831ADD62E5ull,  // just above the limit
+    B(1.0e300),
+    0x7FEFFFFFFFFFFFFFull,
+    0x0000000000000001ull,
+    0x800FFFFFFFFFFFFFull,
+};
+
+// Through the translated tan (switch off) and through the override (the
+// native declines, the translated tan runs from its start): the host
+// tangent, the title's control words in r3 and r4, the caller's rounding mode
+// back in the host and the image, and the caller's frame and saved registers.
+TEST(TranslatedTan, TheLibrarysCasesTakeTheHostTangentAndReturn) {
+    test_support::GuestImage image;
+    for (bool native : {false, true}) {
+        ScopedSwitch on(native);
+        for (uint64_t bits : kLibraryTanArguments)
+            for (Rounding rounding : kAllRoundings)
+                for (bool flush : {false, true}) {
+                    const double x = FromBits(bits);
+                    PPCContext ctx = ContextIn(rounding);
+                    if (flush) ctx.fp_control |= 0x8040u;
+                    ScopedRounding mode(ctx, rounding);
+                    ctx.f1 = x;
+                    ctx.f31 = 131.0;
+                    ctx.r31 = 0x3131313131313131ull;
+                    ctx.lr = 0x82100044;
+                    const PPCContext before = ctx;
+                    sub_825A8A50(ctx, image.base());
+                    const std::string where = Hex(bits) + (native ? " through the override" : " translated") +
+                                              " under " + Name(rounding) + (flush ? " with the flush bits" : "");
+                    EXPECT_EQ(Hex(Bits(ctx.f1)), Hex(Bits(HostTan(x)))) << where;
+                    EXPECT_EQ(Hex(ctx.r3), Hex(0xF8)) << where;
+                    EXPECT_EQ(Hex(ctx.r4), Hex(0xFFFFFFFFC007FEFFull)) << where;
+                    EXPECT_EQ(Name(HostRounding()), Name(rounding)) << where;
+                    EXPECT_EQ(ctx.fp_control & 0xE040u, static_cast<uint32_t>(rounding)) << where;
+                    EXPECT_EQ(ctx.r1, before.r1) << where;
+                    EXPECT_EQ(ctx.lr, before.lr) << where;
+                    EXPECT_EQ(ctx.r31, before.r31) << where;
+                    EXPECT_EQ(Bits(ctx.f31), Bits(before.f31)) << where;
+                }
     }
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "car_physics/body_lifetime.h"
+#include "car_physics/flags.h"
 #include "car_physics/car_data_layout.h"
 #include "car_physics/rigid_body.h"
 #include "car_physics/vehicle_record.h"
@@ -26,12 +27,14 @@
 #include "support/physics_fixture.h"
 #include "support/scoped_switch.h"
 #include "support/stand_in.h"
+#include "gearbox_fixture.h"
 #include "test_cars.h"
 #include "vehicle_accessors/flags.h"
 
 // Callees the tests replace: operator new and free, the box shape's
 // constructor, the world's AddObject and RemoveObject, the object's group
-// changes, the vehicle's first body sample and the body's empty destructor.
+// changes, the vehicle's first body sample, the gearing set-up and the body's
+// empty destructor.
 QEL_TEST_STAND_IN(825A6880)
 QEL_TEST_STAND_IN(825A9B58)
 QEL_TEST_STAND_IN(820BB188)
@@ -41,6 +44,7 @@ QEL_TEST_STAND_IN(820B7CC8)
 QEL_TEST_STAND_IN(820B7CF0)
 QEL_TEST_STAND_IN(820B13C8)
 QEL_TEST_STAND_IN(82106540)
+QEL_TEST_STAND_IN(820B4AA8)
 
 namespace {
 
@@ -129,7 +133,11 @@ protected:
             image_.Write<uint32_t>(static_cast<uint32_t>(ctx.r3) + 48,
                                    image_.Read<uint32_t>(static_cast<uint32_t>(ctx.r4)));
         });
-        fakes_.BindBody(kSetUpGearing, [this](PPCContext&, uint8_t*) {
+        fakes_.BindBody(kSetUpGearing, [this](PPCContext& ctx, uint8_t* base) {
+            if (real_gearing_) {
+                __real_sub_820B4AA8(ctx, base);
+                return;
+            }
             at_gearing_.clear();
             for (uint32_t offset = v::kWheels; offset < 2348; offset += 4)
                 at_gearing_.push_back(image_.Read<uint32_t>(kVehicle + offset));
@@ -189,6 +197,7 @@ protected:
     bool no_free_object_ = false;
     bool bound_ = false;
     std::vector<uint32_t> at_gearing_;  // +416 to +2347 as the gearing found them
+    bool real_gearing_ = false;          // the gearing set-up itself instead of its fake
 };
 
 // ---------------------------------------------------------------------------
@@ -420,6 +429,41 @@ TEST_F(BodyLifetime, TheBlocksAreZeroedBeforeTheGearingSampleAndProbes) {
             expected = 0x00010000u;  // automatic_gearbox (+2249) = the mode's low byte, set just before
         }
         EXPECT_EQ(found, expected) << "+" << offset;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// An eight-gear car's body with the gearing set-up itself: the same words
+// with the set-up native or translated, its top shift point written over
+// +2664 (the surface tables' ready byte) in both.
+
+TEST_F(BodyLifetime, AnEightGearCarsBodyIsTheSameWithTheGearingInEitherForm) {
+    constexpr uint32_t kCreateBodyFrame = 144;  // the translated set-up's frame
+    constexpr uint32_t kGearingScratch = kEntryR1 - kCreateBodyFrame - car_physics::gearbox::kSetUpGearingFrame;
+    for (const ConstantSet set : {ConstantSet::kPlausible, ConstantSet::kScrambled}) {
+        SCOPED_TRACE(set == ConstantSet::kPlausible ? "plausible" : "scrambled");
+        std::vector<uint32_t> words[2];
+        for (const bool native : {false, true}) {
+            Prepare(test_cars::kSaloon, set);
+            gearbox_fixture::WriteGearboxConstants(image_, set);
+            gearbox_fixture::WriteGearTables(image_, kCarData, 8);
+            blocks_given_ = objects_given_ = 0;
+            real_gearing_ = true;
+            ScopedSwitch physics_switch{FLAGS_native_car_physics_storage_(), native};
+            Create(/*mode=*/0, /*value=*/7);
+            real_gearing_ = false;
+            std::vector<uint32_t>& seen = words[native ? 1 : 0];
+            for (uint32_t k = 0; k < v::kPhysicsSize + 1856; k += 4) seen.push_back(VW(k));
+            for (uint32_t k = 0; k < 0x2000; k += 4) seen.push_back(W(kBlocks + k));
+            for (uint32_t k = 0; k < 0x400; k += 4) seen.push_back(W(kObjects + k));
+            // The set-up's conversion words and the torque lookup's below them.
+            for (uint32_t k : {80u, 84u}) seen.push_back(W(kGearingScratch + k));
+            for (uint32_t k : {16u, 12u}) seen.push_back(W(kGearingScratch - k));
+            const float inv = image_.Read<float>(kOneWord) / VF(car_physics::gearbox::kDrivenWheelRadius);
+            EXPECT_EQ(VW(2664), std::bit_cast<uint32_t>(K(image_, bl::kSpeedLimit) * inv));
+        }
+        ASSERT_EQ(words[0].size(), words[1].size());
+        for (size_t k = 0; k < words[0].size(); ++k) EXPECT_EQ(words[0][k], words[1][k]) << "word " << k;
     }
 }
 

@@ -393,6 +393,33 @@ TEST(StepStandIns, AnUnboundSubStepEndsTheProgramNamingTheCall) {
         "Unresolved call from 0x820B6518 to 0x820B1790");
 }
 
+// The steering sub-step behind the switch: with a NaN input its native
+// declines and the translation, the title's tangent included, computes the
+// call inside the step; the step's call log and the steering words are those
+// of the switch-off run.
+TEST_F(StepWorld, TheSteeringSubStepDeclinesToItsTranslationWithinTheStep) {
+    BindStepSubSteps(fakes_, {}, {kUpdateSteering});
+    image_.PlaceInLookupTable(kUpdateSteering, &sub_820B18B8);  // as the loaded title has it
+    constexpr uint32_t kFirst = v::kSteerAngle, kLast = v::kSteerAnglePrevious + 4;
+    std::vector<uint32_t> words[2];
+    for (bool native : {false, true}) {
+        WriteVehicle(image_, kVehicle, vehicle_);
+        image_.Write<float>(kVehicle + v::kSteering, std::numeric_limits<float>::quiet_NaN());
+        image_.Write<uint8_t>(kVehicle + v::kSteeringSet, 1);
+        const size_t calls_before = SubStepCalls(fakes_).size();
+        Step(native);
+        const std::vector<uint32_t> calls = SubStepCalls(fakes_);
+        std::vector<uint32_t> expected = StepSubStepOrder(vehicle_.substep_count);
+        std::erase(expected, kUpdateSteering);
+        EXPECT_EQ(Names({calls.begin() + calls_before, calls.end()}), Names(expected)) << native;
+        for (uint32_t o = kFirst; o < kLast; o += 4) words[native].push_back(Word(o));
+        words[native].push_back(Word(v::kSteerTurnRate));
+    }
+    EXPECT_EQ(words[0], words[1]);
+    EXPECT_TRUE(std::isnan(image_.Read<float>(kVehicle + v::kSteerAngle)));
+    ExpectLowMemoryUntouched(image_);
+}
+
 // ---------------------------------------------------------------- guards
 
 TEST_F(StepWorld, WithoutACollisionObjectStepsFullyAndStoresNoClearance) {

@@ -10,143 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "shape_fixture.h"
+#include "hull_push_fixture.h"
 #include "support/once_log_child.h"
+#include "support/stand_in.h"
+
+QEL_TEST_STAND_IN(820BF690)
 
 namespace collision_test {
 namespace {
 
-constexpr uint32_t kQuery = kScratch + 0x4000u;
-constexpr uint32_t kContact = kQuery + 32;
-constexpr uint32_t kPushDirection = kQuery + 96;
-constexpr uint32_t kRecordA = kScratch + 0x4100u;
-constexpr uint32_t kRecordB = kScratch + 0x4200u;
-constexpr uint32_t kShapeA = kScratch + 0x5000u;
-constexpr uint32_t kShapeB = kScratch + 0x5800u;
-constexpr uint32_t kHullVtable = kScratch + 0x6000u;
-
-// Title words this code reads beyond the shape fixture's.
-constexpr uint32_t kTinyWord = 0x820029D8u;
-constexpr uint32_t kSlopWord = 0x8200222Cu;
-constexpr uint32_t kBestStartWord = 0x82002B94u;
-constexpr float kTiny = 0.0625f;
-constexpr float kSlop = 0.09375f;
-constexpr float kBestStart = 1000.0f;
-
-// The fake hull: corner and face counts at +4 and +8, corners at +64 + 16i,
-// faces (d, then the normal at +16) at +512 + 32j.
-constexpr uint32_t kCornerCountFake = 0x82FF0110u;
-constexpr uint32_t kCornerFake = 0x82FF0120u;
-constexpr uint32_t kFaceCountFake = 0x82FF0130u;
-constexpr uint32_t kFaceFake = 0x82FF0140u;
-constexpr uint32_t kPointTestFake = 0x82FF0150u;
-inline uint32_t CornerAt(uint32_t hull, uint32_t i) { return hull + 64 + 16 * i; }
-inline uint32_t FaceAt(uint32_t hull, uint32_t j) { return hull + 512 + 32 * j; }
-
-float Sum(float a, float b) { return a + b; }
-float Product(float a, float b) { return a * b; }
-float Quotient(float a, float b) { return a / b; }
-
-class SphereHullPushOuts : public ShapeWorld {
-protected:
-    SphereHullPushOuts() {
-        ph::WriteK(image_, kTinyWord, kTiny);
-        ph::WriteK(image_, kSlopWord, kSlop);
-        ph::WriteK(image_, kBestStartWord, kBestStart);
-        for (uint32_t w = kQuery; w < kQuery + 128; w += 4) image_.Write<uint32_t>(w, 0xC0DE0000u ^ w);
-        image_.Write<uint32_t>(kQuery + 0, kRecordA);
-        image_.Write<uint32_t>(kQuery + 4, kRecordB);
-        image_.Write<uint32_t>(kRecordA + 8, kShapeA);
-        image_.Write<uint32_t>(kRecordB + 8, kShapeB);
-    }
-
-    void Sphere(uint32_t shape, Vec4 center, float radius) {
-        ph::WriteVec4(image_, shape + 48, center);
-        image_.Write<float>(shape + 32, radius);
-    }
-
-    // Hull slots: counts and addresses read from the hull; the point test
-    // is "no face has the point beyond its plane", so a NaN point is inside,
-    // unless a test replaces it.
-    void BindHullSlots() {
-        const std::pair<uint32_t, uint32_t> slots[] = {{8, kPointTestFake},
-                                                       {11, kCornerCountFake},
-                                                       {12, kCornerFake},
-                                                       {13, kFaceCountFake},
-                                                       {14, kFaceFake}};
-        for (const auto& [slot, fake] : slots) image_.Write<uint32_t>(kHullVtable + 4 * slot, fake);
-        const GuestImage* image = &image_;
-        fakes_.Bind(kCornerCountFake, [image](PPCContext& c, uint8_t*) { c.r3 = image->Read<uint32_t>(c.r3 + 4); });
-        fakes_.Bind(kFaceCountFake, [image](PPCContext& c, uint8_t*) { c.r3 = image->Read<uint32_t>(c.r3 + 8); });
-        fakes_.Bind(kCornerFake, [](PPCContext& c, uint8_t*) { c.r3 = CornerAt(static_cast<uint32_t>(c.r3), c.r4); });
-        fakes_.Bind(kFaceFake, [](PPCContext& c, uint8_t*) { c.r3 = FaceAt(static_cast<uint32_t>(c.r3), c.r4); });
-        PointTest([image](uint32_t hull, uint32_t point) {
-            const uint32_t faces = image->Read<uint32_t>(hull + 8);
-            for (uint32_t j = 0; j < faces; ++j) {
-                float dot = 0.0f;
-                for (uint32_t k = 0; k < 3; ++k)
-                    dot += image->Read<float>(FaceAt(hull, j) + 16 + 4 * k) * image->Read<float>(point + 4 * k);
-                if (dot - image->Read<float>(FaceAt(hull, j)) > 0.0f) return false;
-            }
-            return true;
-        });
-    }
-    // Replaces the point test; after 100,000 calls it answers "outside" and
-    // records that the repeat ran away, so a repeat without end fails the
-    // test instead of hanging it.
-    void PointTest(std::function<bool(uint32_t hull, uint32_t point)> inside) {
-        fakes_.Bind(kPointTestFake, [this, inside](PPCContext& c, uint8_t*) {
-            if (++point_tests_ > 100000) {
-                ran_away_ = true;
-                c.r3 = 0;
-                return;
-            }
-            c.r3 = inside(static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4)) ? 1 : 0;
-        });
-    }
-    void Hull(uint32_t hull, const std::vector<Vec4>& corners, const std::vector<std::pair<float, Vec4>>& faces) {
-        image_.Write<uint32_t>(hull, kHullVtable);
-        image_.Write<uint32_t>(hull + 4, static_cast<uint32_t>(corners.size()));
-        image_.Write<uint32_t>(hull + 8, static_cast<uint32_t>(faces.size()));
-        for (uint32_t i = 0; i < corners.size(); ++i) ph::WriteVec4(image_, CornerAt(hull, i), corners[i]);
-        for (uint32_t j = 0; j < faces.size(); ++j) {
-            image_.Write<float>(FaceAt(hull, j), faces[j].first);
-            ph::WriteVec4(image_, FaceAt(hull, j) + 16, faces[j].second);
-        }
-    }
-    // B: the cube of half width 1 about the origin, its corners numbered
-    // so that no corner of B shares its coordinates with A's of that index.
-    void UnitCubeB() {
-        std::vector<Vec4> corners;
-        for (uint32_t i = 0; i < 8; ++i)
-            corners.push_back({i & 1 ? -1.0f : 1.0f, i & 2 ? -1.0f : 1.0f, i & 4 ? -1.0f : 1.0f, 1.0f});
-        Hull(kShapeB, corners,
-             {{1, {1, 0, 0, 0}}, {1, {0, 1, 0, 0}}, {1, {0, 0, 1, 0}},
-              {1, {-1, 0, 0, 0}}, {1, {0, -1, 0, 0}}, {1, {0, 0, -1, 0}}});
-    }
-    // The push carried in (the contact's direction and depth) and the
-    // query's push direction.
-    void CarryIn(Vec4 direction, float depth, Vec4 push_direction) {
-        ph::WriteVec4(image_, kContact + 32, direction);
-        image_.Write<float>(kContact + 48, depth);
-        ph::WriteVec4(image_, kPushDirection, push_direction);
-    }
-
-    void Run(PPCFunc* function) {
-        PPCContext ctx = MakeContext(kEntryR1);
-        ctx.r3 = kQuery;
-        function(ctx, image_.base());
-        EXPECT_EQ(static_cast<uint32_t>(ctx.r1), kEntryR1);
-    }
-    std::vector<uint32_t> ContactWords() const {
-        std::vector<uint32_t> words;
-        for (uint32_t w = kContact; w < kContact + 56; w += 4) words.push_back(W(w));
-        return words;
-    }
-
-    uint64_t point_tests_ = 0;
-    bool ran_away_ = false;
-};
+class SphereHullPushOuts : public HullPushWorld {};
 
 // --- two spheres ---
 

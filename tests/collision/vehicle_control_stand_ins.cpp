@@ -1,4 +1,4 @@
-// The vehicle's controls and its body re-read, which the car input step and
+// The vehicle's controls, its steering entries and its body re-read, which the car input step and
 // the body refresh call and the car input test replaces with recording fakes.
 #include "support/stand_in.h"
 
@@ -8,3 +8,11 @@ QEL_TEST_STAND_IN(820B00B8)
 QEL_TEST_STAND_IN(820B03E0)
 QEL_TEST_STAND_IN(820B0428)
 QEL_TEST_STAND_IN(820B62E8)
+QEL_TEST_STAND_IN(820B0478)
+QEL_TEST_STAND_IN(820B04C0)
+QEL_TEST_STAND_IN(820B3D10)
+QEL_TEST_STAND_IN(820B3E08)
+QEL_TEST_STAND_IN(820B3E38)
+QEL_TEST_STAND_IN(820B3E68)
+QEL_TEST_STAND_IN(820B5FD8)
+QEL_TEST_STAND_IN(820B6170)

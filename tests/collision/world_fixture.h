@@ -4,12 +4,15 @@
 // Create with the world's lists read back.
 #pragma once
 
+#include <bit>
 #include <initializer_list>
+#include <tuple>
 #include <vector>
 
 #include "car_physics/collision_world.h"
 #include "car_physics/flags.h"
 #include "collision/collision_shape.h"
+#include "collision/pair_solve.h"
 #include "shape_fixture.h"
 #include "support/fresh_heap.h"
 
@@ -68,6 +71,34 @@ public:
     }
 
 protected:
+    // The box's slots 11 to 22 (corners, faces, edges, cache words) that the
+    // translated shape record, ground and narrow phase call through.
+    void WriteBoxSlots() {
+        const std::tuple<uint32_t, uint32_t, PPCFunc*> slots[] = {
+            {11, 0x820B9EC8u, &sub_820B9EC8}, {12, 0x820B9ED0u, &sub_820B9ED0}, {13, 0x820B9EE0u, &sub_820B9EE0},
+            {14, 0x820B9EE8u, &sub_820B9EE8}, {15, 0x820B9EF8u, &sub_820B9EF8}, {16, 0x820B9F00u, &sub_820B9F00},
+            {17, 0x820B9F98u, &sub_820B9F98}, {18, 0x820B9FB0u, &sub_820B9FB0}, {19, 0x820BAA48u, &sub_820BAA48},
+            {20, 0x820BA668u, &sub_820BA668}, {21, 0x820BA678u, &sub_820BA678}, {22, 0x820BAA50u, &sub_820BAA50}};
+        for (const auto& [slot, address, function] : slots) {
+            image_.Write<uint32_t>(cl::kBoxVtable + 4 * slot, address);
+            image_.PlaceInLookupTable(address, function);
+        }
+    }
+
+    // The title's words at values a course would have (U = 1, Z = 0, MID =
+    // 0.5 ...), so that boxes moved by the world move as boxes do.
+    void WritePlausibleWorldConstants() {
+        ph::WriteTitleConstants(image_, ph::ConstantSet::kPlausible);
+        ph::WriteK(image_, cl::kMinusOneConstant, -1.0f);
+        ph::WriteK(image_, cl::kHalfConstant, 0.5f);  // MID as well
+        ph::WriteK(image_, cl::kSpanConstant, 2.0f);
+        ph::WriteK(image_, cl::kFrictionConstant, 0.0f);
+        ph::WriteK(image_, cl::kImpulseScale, 1.0f);
+        ph::WriteK(image_, 0x820021F8u, 1.0f);                               // SPINMAX
+        ph::WriteK(image_, 0x82001FBCu, 0.25f);                              // EBIAS
+        image_.Write<uint64_t>(0x82002A98u, std::bit_cast<uint64_t>(0.5));  // PBASE
+    }
+
     uint32_t World() const { return W(cw::kWorldGlobal); }
     uint32_t Field(uint32_t offset) const { return W(World() + offset); }
     uint32_t Object(uint32_t i) const { return Field(cw::kObjects) + i * cw::kObjectSize; }

@@ -378,6 +378,9 @@ void ReferenceSpec(const GuestImage& r) {
     for (uint32_t i = 0; i < 9; ++i) word(cd + 1564 + 4 * i, cd + 1428 + 4 * i);
     word(cd + 1424, cd + 1420);
     word(cd + 1600, cd + 1536);
+    // A gear count outside 1 to 8 is rejected: the nearest count is used.
+    const uint32_t gears = r.Read<uint32_t>(cd + 1268);
+    if (gears < 1 || gears > 8) r.Write<uint32_t>(cd + 1268, gears < 1 ? 1u : 8u);
 }
 
 struct SpecWorld {
@@ -554,9 +557,32 @@ TEST(SetUpFromSpecChecks, WarnsOnceAboutCarDataOutsideWhatThePhysicsTakes) {
         }
     });
     EXPECT_EQ(Occurrences(log, "Vehicle::SetUpFromSpec: car entry"), 1u) << log;
-    EXPECT_NE(log.find("gear count 9 is outside 1 to 8"), std::string::npos) << log;
+    EXPECT_NE(log.find("gear count 9 is outside 1 to 8 and is rejected (8 used)"), std::string::npos) << log;
     EXPECT_NE(log.find("idle engine speed 7000 is not below the maximum engine speed 7000"), std::string::npos) << log;
     EXPECT_NE(log.find("the torque curve ends in 0.5, not 0"), std::string::npos) << log;
+}
+
+
+// A gear count outside 1 to 8 is rejected with an error line: the car data
+// takes the nearest count, whether the line is logged or not.
+TEST(SetUpFromSpecChecks, RejectsAGearCountOutsideOneToEight) {
+    struct Row {
+        uint32_t given, used;
+    };
+    for (const Row row : {Row{0, 1}, Row{9, 8}, Row{0xFFFFFFFFu, 8}, Row{1, 1}, Row{8, 8}}) {
+        SCOPED_TRACE(row.given);
+        SpecWorld world(kSpecCases[0]);
+        world.image.Write<uint32_t>(kResolved + 720, row.given);
+        world.Run();
+        EXPECT_EQ(guest::load_be<uint32_t>(world.at_conversion.data(), 1268), row.used);
+    }
+    const std::string log = LogOfAChild("QEL_VEHICLE_GEARS_LOG", "qel-vehicle-gears", [] {
+        SpecWorld bad(kSpecCases[0]);
+        bad.image.Write<uint32_t>(kResolved + 720, 0);
+        bad.Run();
+    });
+    EXPECT_NE(log.find("gear count 0 is outside 1 to 8 and is rejected (1 used)"), std::string::npos) << log;
+    EXPECT_NE(log.find("error"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -42,3 +42,6 @@ QEL_TEST_STAND_IN(820B6498)
 QEL_TEST_STAND_IN(820B0E70)
 // The engine's torque curve, which the route-heading update asks.
 QEL_TEST_STAND_IN(820B00C8)
+// The traction control's level, which the vehicle build hands the car
+// entry's byte +76.
+QEL_TEST_STAND_IN(820B3C20)

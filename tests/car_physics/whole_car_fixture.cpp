@@ -1,0 +1,307 @@
+#include "whole_car_fixture.h"
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <utility>
+
+#include "car_physics/car_data_layout.h"
+#include "car_physics/collision_world.h"
+#include "car_physics/flags.h"
+#include "car_physics/ground_query.h"
+#include "car_physics/tires.h"
+#include "car_physics/steering.h"
+#include "car_physics/vehicle_record.h"
+#include "gearbox_fixture.h"
+#include "guest/byte_order.h"
+#include "qel_pch.h"
+
+namespace whole_car {
+namespace {
+
+namespace v = car_physics::vehicle_record;
+namespace gq = car_physics::ground_query;
+using test_support::FakeCallees;
+
+constexpr uint32_t kCarData = kVehicle + v::kPhysicsSize;
+constexpr uint32_t kBlocks = test_support::kScratch + 0x20000;   // the fake allocator's blocks, 0x1000 apart
+constexpr uint32_t kObjects = test_support::kScratch + 0x30000;  // the fake world's objects, 0x400 apart
+constexpr uint32_t kShapeVtable = test_support::kScratch + 0x38000;
+constexpr uint32_t kWorld = test_support::kScratch + 0x3C000;
+constexpr uint32_t kVehicleTable = 0x826C2E34u;  // where the seven vehicle records are found
+// An address past the title's code that the function table still covers:
+// the ground callback's entry.
+constexpr uint32_t kGroundCallback = 0x825FC2B8u;
+
+constexpr uint32_t kOperatorNew = 0x825A6880u;
+constexpr uint32_t kFree = 0x825A9B58u;
+constexpr uint32_t kBoxShape = 0x820BB188u;
+constexpr uint32_t kAddObject = 0x820B9570u;
+constexpr uint32_t kRemoveObject = 0x820B9448u;
+constexpr uint32_t kAddGroups = 0x820B7CC8u;
+constexpr uint32_t kRemoveGroups = 0x820B7CF0u;
+constexpr uint32_t kEmptyDestructor = 0x82106540u;
+constexpr uint32_t kSetWord48 = 0x8259D5A8u;
+constexpr uint32_t kShapeDestructor = 0x820B5B04u;
+
+// The ground: a plane rising gently along x, y = kSlope * x.
+constexpr float kSlope = 0.03125f;
+
+// ---------------------------------------------------------------- the switch
+
+std::mt19937 schedule;
+Form form = Form::kTranslated;
+uint64_t runs = 0, native_runs = 0;
+std::vector<uint32_t> entered;
+
+template <uint32_t Address, PPCFunc* Entry>
+void SwitchedEntry(PPCContext& ctx, uint8_t* base) {
+    entered.push_back(Address);
+    bool native = form == Form::kNative;
+    if (form == Form::kSeeded) native = (schedule() & 1) != 0;
+    ++runs;
+    native_runs += native ? 1 : 0;
+    if (form != Form::kAsFound) FLAGS_native_car_physics_storage_().set(native);
+    Entry(ctx, base);
+}
+
+struct Placed {
+    uint32_t address;
+    PPCFunc* entry;
+};
+
+#define QEL_SUB_STEP(X) Placed{0x##X##u, &SwitchedEntry<0x##X##u, &sub_##X>}
+// Every sub-step the step calls after its opening. All are built: none
+// is answered by a fake.
+const Placed kPlaced[] = {
+    QEL_SUB_STEP(820B13C8),  // Vehicle::SyncFromBody
+    QEL_SUB_STEP(820B4420),  // Vehicle::UpdateWheelContacts
+    QEL_SUB_STEP(820B6328),  // Vehicle::UpdateSuspension
+    QEL_SUB_STEP(820B1790),  // Vehicle::TractionControl
+    QEL_SUB_STEP(820B6430),  // Vehicle::ShiftGears
+    QEL_SUB_STEP(820B18B8),  // Vehicle::UpdateSteering
+    QEL_SUB_STEP(820B1B00),  // Vehicle::UpdateWheelAxes
+    QEL_SUB_STEP(820AFBD8),  // Vehicle::SuspensionTorques
+    QEL_SUB_STEP(820AFD30),  // Vehicle::WheelLoads
+    QEL_SUB_STEP(820B1FB8),  // Vehicle::UpdateTireGrip
+    QEL_SUB_STEP(820B2100),  // Vehicle::UpdateTorqueSplit
+    QEL_SUB_STEP(820B22D8),  // Vehicle::UpdateEngineTorque
+    QEL_SUB_STEP(820B24A8),  // Vehicle::UpdateTurbo
+    QEL_SUB_STEP(820B2808),  // Vehicle::UpdateAtRest
+    QEL_SUB_STEP(820B0718),  // Vehicle::AntiLock
+    QEL_SUB_STEP(820B0838),  // Vehicle::BrakeTorques
+    QEL_SUB_STEP(820B3F80),  // Vehicle::UpdateTireForces
+    QEL_SUB_STEP(820B0908),  // Vehicle::AccumulateTireForces
+    QEL_SUB_STEP(820B2748),  // Vehicle::RollingResistance
+    QEL_SUB_STEP(820B4778),  // Vehicle::UpdateDrivetrain
+    QEL_SUB_STEP(820B2A48),  // Vehicle::UpdateAero
+    QEL_SUB_STEP(820B2CC0),  // Vehicle::ApplyForces
+    QEL_SUB_STEP(820B35C8),  // Vehicle::UpdateBrakeHeat
+    QEL_SUB_STEP(820B3788),  // Vehicle::UpdateBackfire
+    QEL_SUB_STEP(820B39C8),  // Vehicle::UpdateTireWear
+    QEL_SUB_STEP(820AFDA8),  // Vehicle::TurnWheels
+    QEL_SUB_STEP(820AFE90),  // Vehicle::UprightIfOverturned
+};
+#undef QEL_SUB_STEP
+
+// ---------------------------------------------------------------- the ground
+
+float LoadF(uint8_t* base, uint32_t at) { return guest::load_be<float>(base, at); }
+void StoreF(uint8_t* base, uint32_t at, float value) { guest::store_be<float>(base, at, value); }
+
+// The world's ground callback (r3 query, r4 point, r5 contact record): the
+// point's height above the plane, the plane's normal in both copies, surface
+// kind 0 and the record given; r3 = 1, a hit.
+void FlatGround(PPCContext& ctx, uint8_t* base) {
+    const uint32_t query = static_cast<uint32_t>(ctx.r3), point = static_cast<uint32_t>(ctx.r4);
+    const float x = LoadF(base, point), y = LoadF(base, point + 4);
+    const float length = std::sqrt(1.0f + kSlope * kSlope);
+    const float normal[4] = {-kSlope / length, 1.0f / length, 0.0f, 0.0f};
+    StoreF(base, query + gq::kClearance, (y - kSlope * x) / length);
+    for (uint32_t lane = 0; lane < 4; ++lane) {
+        StoreF(base, query + gq::kNormal + 4 * lane, normal[lane]);
+        StoreF(base, query + gq::kNormalCopy + 4 * lane, normal[lane]);
+    }
+    guest::store_be<uint32_t>(base, query + gq::kSurfaceKind, 0);
+    guest::store_be<uint32_t>(base, query + gq::kRecord, static_cast<uint32_t>(ctx.r5));
+    ctx.r3 = 1;
+}
+
+// The collision world's and the allocator's side of the body set-up.
+void BindOutsideTheCar(const GuestImage& image, FakeCallees& fakes) {
+    auto blocks = std::make_shared<uint32_t>(0), objects = std::make_shared<uint32_t>(0);
+    fakes.BindBody(kOperatorNew, [blocks](PPCContext& ctx, uint8_t*) { ctx.r3 = kBlocks + 0x1000 * (*blocks)++; });
+    fakes.BindBody(kBoxShape, [](PPCContext& ctx, uint8_t* base) {
+        guest::store_be<uint32_t>(base, static_cast<uint32_t>(ctx.r3), kShapeVtable);
+    });
+    fakes.BindBody(kAddObject, [objects](PPCContext& ctx, uint8_t* base) {
+        const uint32_t object = kObjects + 0x400 * (*objects)++;
+        guest::store_be<uint32_t>(base, object + 16, static_cast<uint32_t>(ctx.r3));
+        guest::store_be<uint32_t>(base, object + 20, static_cast<uint32_t>(ctx.r4));
+        guest::store_be<uint32_t>(base, object + 244, static_cast<uint32_t>(ctx.r5));
+        ctx.r3 = object;
+    });
+    fakes.BindBody(kAddGroups, [](PPCContext& ctx, uint8_t* base) {
+        const uint32_t at = static_cast<uint32_t>(ctx.r3) + 248;
+        guest::store_be<uint32_t>(base, at, guest::load_be<uint32_t>(base, at) | static_cast<uint32_t>(ctx.r4));
+    });
+    fakes.BindBody(kRemoveGroups, [](PPCContext& ctx, uint8_t* base) {
+        const uint32_t at = static_cast<uint32_t>(ctx.r3) + 248;
+        guest::store_be<uint32_t>(base, at, guest::load_be<uint32_t>(base, at) & ~static_cast<uint32_t>(ctx.r4));
+    });
+    fakes.BindBody(kRemoveObject);
+    fakes.BindBody(kFree);
+    fakes.BindBody(kEmptyDestructor);
+    fakes.BindBody(kSetWord48, [](PPCContext& ctx, uint8_t* base) {
+        guest::store_be<uint32_t>(base, static_cast<uint32_t>(ctx.r3) + 48,
+                                  guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r4)));
+    });
+    fakes.Bind(kShapeDestructor);
+    image.Write<uint32_t>(kShapeVtable, kShapeDestructor);
+}
+
+// The tyres' title words and curves and the tyre blocks' load and friction
+// words, which the test cars leave as the car data's constructor does.
+void WriteTyres(const GuestImage& image, ConstantSet set) {
+    namespace t = car_physics::tires;
+    using test_support::physics::WriteK;
+    const bool plausible = set == ConstantSet::kPlausible;
+    WriteK(image, t::kLoadRatioFloor, plausible ? 0.1f : 0.3125f);
+    WriteK(image, t::kLoadRatioScale, plausible ? 1.5f : 1.25f);
+    WriteK(image, t::kCamberFactor, plausible ? 0.5f : 0.75f);
+    WriteK(image, t::kEngineInertiaFactor, plausible ? 0.5f : 0.375f);
+    WriteK(image, t::kSlipFloor, plausible ? -1.0f : -0.875f);
+    WriteK(image, t::kMinimumSpeedFactor, plausible ? 0.002f : 0.0035f);
+    const float curves[3][4] = {{10.5f, 1.65f, 1.0f, 0.97f}, {8.25f, 1.3f, 1.1f, -1.5f}, {0.75f, 1.05f, 1.4f, 0.25f}};
+    const uint32_t at[3] = {t::kLongitudinalCurve, t::kLateralCurve, t::kLoadCurve};
+    for (int c = 0; c < 3; ++c)
+        for (uint32_t k = 0; k < 4; ++k) image.Write<float>(at[c] + 4 * k, curves[c][k]);
+    for (const uint32_t tire : {kCarData + 336, kCarData + 608}) {
+        image.Write<float>(tire + t::kTireLoadFactor, tire == kCarData + 336 ? 3200.0f : 3600.0f);
+        image.Write<float>(tire + t::kTireLoadScale, tire == kCarData + 336 ? 1.1f : 0.95f);
+        image.Write<float>(tire + t::kPeakFriction, tire == kCarData + 336 ? 1.15f : 1.05f);
+    }
+}
+
+// The steering's title words and the car data's steering, Ackermann and
+// ramp words.
+void WriteSteering(const GuestImage& image, ConstantSet set) {
+    namespace st = car_physics::steering;
+    using test_support::physics::WriteK;
+    const bool plausible = set == ConstantSet::kPlausible;
+    WriteK(image, st::kLowInput, plausible ? -1.0f : -0.9375f);
+    WriteK(image, st::kHalf, plausible ? 0.5f : 0.4375f);
+    WriteK(image, st::kSlipHigh, plausible ? 1.5707964f : 1.40625f);
+    WriteK(image, st::kSlipLow, plausible ? -1.5707964f : -1.21875f);
+    WriteK(image, st::kWheel1Weight, plausible ? 0.5f : 0.3125f);
+    WriteK(image, st::kLockSpeed, plausible ? 5.0f : 3.75f);
+    WriteK(image, st::kLoadFactor, plausible ? 0.9f : 0.8125f);
+    WriteK(image, st::kNormalising, plausible ? 1.2f : 1.375f);
+    WriteK(image, st::kKneeSlope, plausible ? 0.3f : 0.1875f);
+    WriteK(image, st::kFrictionFloor, plausible ? 0.05f : 0.0625f);
+    WriteK(image, st::kCurveA, plausible ? 1.6f : 1.4375f);
+    WriteK(image, st::kCurveB, plausible ? 0.5f : 0.59375f);
+    WriteK(image, st::kCurveC, plausible ? 0.1f : 0.15625f);
+    WriteK(image, st::kYawWeight, plausible ? 0.02f : 0.046875f);
+    WriteK(image, st::kDriftWeight, plausible ? 0.5f : 0.28125f);
+    const std::pair<uint32_t, float> words[] = {{4, 2.6f},    {8, 1.5f},    {128, 4.0f},  {316, 2.5f},
+                                                {320, 3.5f},  {324, 0.6f},  {328, 20.0f}, {1264, 2.0f}};
+    for (const auto& [offset, value] : words) image.Write<float>(kCarData + offset, value);
+    const uint32_t front = kCarData + 336;
+    image.Write<float>(front + st::kFrictionBase, 1.8f);
+    image.Write<float>(front + st::kFrictionSlope, 5.0e-5f);
+    image.Write<float>(front + st::kLoadKnee, 4000.0f);
+    image.Write<float>(front + st::kMomentArm, 0.05f);
+}
+
+}  // namespace
+
+void UseForm(Form chosen, uint32_t seed) {
+    form = chosen;
+    schedule.seed(seed);
+    runs = native_runs = 0;
+    entered.clear();
+}
+const std::vector<uint32_t>& EnteredSubSteps() { return entered; }
+void NoteEntered(uint32_t word) { entered.push_back(word); }
+uint64_t SubStepRuns() { return runs; }
+uint64_t NativeSubStepRuns() { return native_runs; }
+
+std::vector<uint32_t> PlacedSubSteps() {
+    std::vector<uint32_t> out;
+    for (const Placed& placed : kPlaced) out.push_back(placed.address);
+    return out;
+}
+
+void BuildWholeCar(const GuestImage& image, FakeCallees& fakes, const test_cars::Car& car, ConstantSet set,
+                   uint32_t substep_count) {
+    test_cars::WriteCarConstants(image, set);
+    BindOutsideTheCar(image, fakes);
+    image.Write<uint32_t>(car_physics::world::kWorldGlobal, kWorld);
+    image.Write<uint32_t>(kWorld + car_physics::world::kCallback, kGroundCallback);
+    image.PlaceInLookupTable(kGroundCallback, &FlatGround);
+    image.Write<uint32_t>(kVehicleTable, kVehicle);
+    for (const Placed& placed : kPlaced) image.PlaceInLookupTable(placed.address, placed.entry);
+
+    double f1 = 0;
+    car_physics::VehicleConstruct(image.base(), kVehicle, kEntryR1 - car_physics::kVehicleConstructFrame, &f1);
+    test_cars::BuildCarData(image, kCarData, car);
+    // The engine, its torque curve and the gearbox, which the test cars
+    // leave as the car data's constructor does.
+    gearbox_fixture::WriteGearboxConstants(image, set);
+    gearbox_fixture::WriteGearTables(image, kCarData, car.gear_count);
+    WriteTyres(image, set);
+    WriteSteering(image, set);
+    // The body set-up, translated, as the vehicle build calls it.
+    UseForm(Form::kTranslated);
+    PPCContext ctx = test_support::MakeContext(kEntryR1);
+    ctx.r3 = kVehicle;
+    ctx.r4 = kCarData;
+    ctx.r5 = 1;
+    ctx.r6 = 7;
+    sub_820B5670(ctx, image.base());
+    image.Write<uint32_t>(kVehicle + v::kSubstepCount, substep_count);
+}
+
+void StepCar(uint8_t* base, const Controls& controls, double dt) {
+    StoreF(base, kVehicle + v::kThrottle, controls.throttle);
+    StoreF(base, kVehicle + v::kBrake, controls.brake);
+    StoreF(base, kVehicle + v::kHandbrake, controls.handbrake);
+    StoreF(base, kVehicle + v::kSteering, controls.steering);
+    guest::store_be<uint8_t>(base, kVehicle + v::kSteeringSet, 1);
+    if (controls.shift_up) guest::store_be<uint8_t>(base, kVehicle + v::kShiftUpRequest, 1);
+    if (controls.shift_down) guest::store_be<uint8_t>(base, kVehicle + v::kShiftDownRequest, 1);
+    PPCContext ctx = test_support::MakeContext(kEntryR1);
+    ctx.r3 = kVehicle;
+    ctx.f1 = dt;
+    sub_820B6498(ctx, base);
+}
+
+std::vector<Controls> ScriptedDrive(int steps) {
+    std::vector<Controls> out;
+    for (int i = 0; i < steps; ++i) {
+        Controls c{};
+        const int phase = i % 300;
+        if (phase < 90) {  // pulling away, shifting up twice
+            c.throttle = phase < 10 ? 0.1f * static_cast<float>(phase) : 1.0f;
+            c.shift_up = phase == 30 || phase == 60;
+        } else if (phase < 150) {  // a steering sweep on part throttle
+            c.throttle = 0.6f;
+            c.steering = std::sin(static_cast<float>(phase - 90) * 0.2f);
+        } else if (phase < 200) {  // braking hard, the handbrake at the end
+            c.brake = 0.9f;
+            c.handbrake = phase >= 185 ? 1.0f : 0.0f;
+            c.steering = 0.25f;
+            c.shift_down = phase == 160 || phase == 175;
+        } else {  // a turn from standstill, then into reverse
+            c.throttle = phase < 250 ? 0.5f : 0.0f;
+            c.brake = phase >= 250 ? 0.7f : 0.0f;
+            c.steering = -0.6f;
+            c.shift_down = phase == 255;
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace whole_car

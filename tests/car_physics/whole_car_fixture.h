@@ -1,0 +1,69 @@
+// A whole car in a guest image, stepped by the title's vehicle step with
+// every sub-step reaching its own entry (the override that reads
+// `native_car_physics` on each call) through the function table: the test
+// cars' data, the vehicle record, its rigid body and box shape set up by the
+// body set-up, a collision object, and a gently sloping ground answered
+// through the collision world's ground callback. What lies outside the car
+// (the title's allocator, the box shape's constructor, the collision world's
+// object and group bookkeeping, the ground itself) is answered by fakes, as
+// the body lifetime suite answers them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "support/fake_callees.h"
+#include "support/guest_image.h"
+#include "support/physics_fixture.h"
+#include "test_cars.h"
+
+namespace whole_car {
+
+using test_support::GuestImage;
+using test_support::physics::ConstantSet;
+
+inline constexpr uint32_t kVehicle = test_support::kScratch + 0x10000;
+inline constexpr uint32_t kEntryR1 = test_support::kStackTop - 0x100;
+// The stack below the step's entry r1: frames and their saved words, which
+// the two forms need not leave alike.
+inline constexpr uint32_t kStackBelowEntry = 0x8000;
+
+// One step's controls, written into the record before the step.
+struct Controls {
+    float throttle, brake, handbrake, steering;
+    bool shift_up, shift_down;
+};
+
+// How each sub-step entry sets the switch before it runs (kAsFound: not at
+// all, the override reads it as it stands).
+enum class Form { kTranslated, kNative, kSeeded, kAsFound };
+
+// Sets the form every sub-step entry in the function table uses from now on
+// (kSeeded: drawn from a schedule seeded with `seed`, one draw per call).
+void UseForm(Form form, uint32_t seed = 0);
+// How many sub-step entries ran, and how many of them ran natively, since
+// the last UseForm.
+uint64_t SubStepRuns();
+uint64_t NativeSubStepRuns();
+// The sub-step entries that ran since the last UseForm, in order.
+const std::vector<uint32_t>& EnteredSubSteps();
+// Adds a word to that log (a test's own marker).
+void NoteEntered(uint32_t word);
+
+// Sets up a car in `image`: constants, car data, record, body, world and
+// ground, and every sub-step entry placed in the function table. `fakes`
+// answers what lies outside the car; it must outlive the runs.
+void BuildWholeCar(const GuestImage& image, test_support::FakeCallees& fakes, const test_cars::Car& car,
+                   ConstantSet set, uint32_t substep_count = 4);
+
+// One vehicle step on `base` with `controls` written first.
+void StepCar(uint8_t* base, const Controls& controls, double dt = 1.0 / 30.0);
+
+// A scripted drive of `steps` steps: pulling away, shifting up, a steering
+// sweep, braking hard with the handbrake, shifting down and a reverse turn.
+std::vector<Controls> ScriptedDrive(int steps);
+
+// The sub-steps whose entries the table holds, by guest address.
+std::vector<uint32_t> PlacedSubSteps();
+
+}  // namespace whole_car
