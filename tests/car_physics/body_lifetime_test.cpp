@@ -33,8 +33,9 @@
 
 // Callees the tests replace: operator new and free, the box shape's
 // constructor, the world's AddObject and RemoveObject, the object's group
-// changes, the vehicle's first body sample, the gearing set-up and the body's
-// empty destructor.
+// changes, the vehicle's first body sample, the gearing set-up, the body's
+// empty destructor and the listener's word setter (recorded for the call
+// order; the last test runs the setter itself).
 QEL_TEST_STAND_IN(825A6880)
 QEL_TEST_STAND_IN(825A9B58)
 QEL_TEST_STAND_IN(820BB188)
@@ -45,6 +46,7 @@ QEL_TEST_STAND_IN(820B7CF0)
 QEL_TEST_STAND_IN(820B13C8)
 QEL_TEST_STAND_IN(82106540)
 QEL_TEST_STAND_IN(820B4AA8)
+QEL_TEST_STAND_IN(8259D5A8)
 
 namespace {
 
@@ -611,6 +613,22 @@ TEST_F(BodyLifetime, DestroyBodyOnAConstructedRecordCallsNothing) {
     Prepare(test_cars::kSaloon, ConstantSet::kPlausible);
     Destroy();
     EXPECT_TRUE(fakes_.Calls().empty());
+}
+
+// The setter the body's creation borrows: the word r4 points at lands at
+// +48 of r3's record, and nothing around it changes.
+TEST(ListenerSetWord48, StoresThePointedWordAtPlus48) {
+    GuestImage image;
+    constexpr uint32_t kRecord = kScratch + 0x100u, kWord = kScratch + 0x40u;
+    for (uint32_t k = 0; k < 64; k += 4) image.Write<uint32_t>(kRecord + 32 + k, 0xA5000000u + k);
+    image.Write<uint32_t>(kWord, 0x42B40000u);
+    PPCContext ctx = MakeContext();
+    ctx.r3 = kRecord, ctx.r4 = kWord;
+    sub_8259D5A8(ctx, image.base());
+    EXPECT_EQ(image.Read<uint32_t>(kRecord + 48), 0x42B40000u);
+    for (uint32_t k = 0; k < 64; k += 4)
+        if (k != 16) EXPECT_EQ(image.Read<uint32_t>(kRecord + 32 + k), 0xA5000000u + k) << k;
+    EXPECT_EQ(ctx.r3, kRecord);
 }
 
 }  // namespace
