@@ -19,6 +19,7 @@
 #include "qel_pch.h"
 #include "support/guest_memory.h"
 #include "support/paired.h"
+#include "support/suspension_car.h"
 
 namespace {
 
@@ -51,33 +52,14 @@ uint8_t* Base() {
         std::memset(b + kVehicle, 0, 3376);
         guest::store_be<uint32_t>(b, kVehicle + 336, kBody);
         guest::store_be<uint32_t>(b, kVehicle + 272, kCarData);
-        Store4(b, kVehicle + 96, 0.02f, 0.999f, -0.03f, 0.0f);
-        Store4(b, kVehicle + 112, 0.7071f, 0.01f, 0.7071f, 0.0f);
-        Store4(b, kVehicle + 128, -0.7071f, 0.02f, 0.7071f, 0.0f);
-        Store4(b, kVehicle + 160, 0.0f, 1.0f, 0.0f, 0.0f);
-        Store(b, kVehicle + 304, 0.11f);
-        Store(b, kVehicle + 308, 0.1f);
-        Store(b, kVehicle + 312, 0.12f);
         Store(b, kVehicle + 2352, 1.0f / 60.0f);
         Store(b, kVehicle + 2364, 1.0f / 600.0f);
-        guest::store_be<uint32_t>(b, kVehicle + 2368, 10);
-        for (uint32_t axle : {kCarData + 336, kCarData + 608}) {
-            const float values[] = {40.0f, 1.0f / 40.0f, 0.0f, 35000.0f, 2500.0f, 3500.0f, 0.12f, -0.05f, 3062.5f, 8000.0f};
-            for (uint32_t k = 0; k < 10; ++k) Store(b, axle + 96 + 4 * k, values[k]);
-            Store(b, axle + 48, 0.3f);
-            Store(b, axle + 204, 0.01f);
-            Store(b, axle + 208, 0.015f);
-        }
         for (uint32_t w = 0; w < 4; ++w) {
             const uint32_t wheel = kVehicle + 416 + 368 * w;
             guest::store_be<uint32_t>(b, kVehicle + 2160 + 4 * w, w < 2 ? kCarData + 336 : kCarData + 608);
-            const float x = w < 2 ? 1.35f : -1.25f, z = (w & 1u) ? -0.8f : 0.8f;
-            Store4(b, wheel + 64, 12.0f + x, 0.2f, -30.0f + z, 1.0f);
-            Store4(b, wheel + 160, 12.0f + x, 0.0f, -30.0f + z, 1.0f);
-            Store(b, wheel + 24, z);
-            Store(b, wheel + 96, 0.002f * static_cast<float>(w) - 0.003f);
             Store(b, wheel + 280, 3000.0f + 100.0f * static_cast<float>(w));
         }
+        bench_support::WriteSuspensionCar(b, kVehicle, kCarData);
         return b;
     }();
     return base;

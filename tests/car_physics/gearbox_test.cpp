@@ -419,8 +419,8 @@ TEST_P(GearboxTransitions, EachStateMakesItsTransition) {
     sub_820B6430(ctx, image.base());
     EXPECT_EQ(image.Read<int32_t>(kVehicle + g::kGear), s.want_gear);
     EXPECT_EQ(image.Read<int32_t>(kVehicle + g::kPreviousGear), s.want_previous);
-    if (!std::isnan(s.want_clutch)) EXPECT_EQ(image.Read<float>(kVehicle + g::kClutch), s.want_clutch);
-    if (!std::isnan(s.want_timer)) EXPECT_EQ(image.Read<float>(kVehicle + g::kShiftTimer), s.want_timer);
+    if (!std::isnan(s.want_clutch)) { EXPECT_EQ(image.Read<float>(kVehicle + g::kClutch), s.want_clutch); }
+    if (!std::isnan(s.want_timer)) { EXPECT_EQ(image.Read<float>(kVehicle + g::kShiftTimer), s.want_timer); }
     // A change sets both change bytes; the requests are cleared on every path.
     const bool changed = s.want_gear != s.gear;
     const bool timed_change = changed && !(s.timer > 0.0f) && s.hold == 0;

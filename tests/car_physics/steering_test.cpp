@@ -518,7 +518,7 @@ TEST_P(SteeringMeaning, TheCounterSteerWidensOneSideAndNeverPastTheFullLock) {
         const float lower = F(image, kVehicle + v::kSteerLowerLimit), upper = F(image, kVehicle + v::kSteerUpperLimit);
         const float speed_lock = (20.0f / 35.0f) * 0.6f;
         EXPECT_EQ(lower == -0.6f, row.lower_is_lock);
-        if (!row.lower_is_lock) EXPECT_FLOAT_EQ(lower, -speed_lock);
+        if (!row.lower_is_lock) { EXPECT_FLOAT_EQ(lower, -speed_lock); }
         EXPECT_EQ(upper == 0.6f, row.upper_is_lock);
         if (row.upper_is_counter) {
             EXPECT_GT(upper, speed_lock);

@@ -574,8 +574,8 @@ TEST_P(Ramps, DropRiseOrStopAtOne) {
     const uint32_t want = c.result == RampCase::kZero  ? image.Read<uint32_t>(kZeroWord)
                           : c.result == RampCase::kOne ? image.Read<uint32_t>(kOneWord)
                                                        : Bits(ramped);
-    if (c.result == RampCase::kRamped) EXPECT_LE(ramped, 1.0625f);
-    if (c.result == RampCase::kOne) EXPECT_GT(ramped, 1.0625f);
+    if (c.result == RampCase::kRamped) { EXPECT_LE(ramped, 1.0625f); }
+    if (c.result == RampCase::kOne) { EXPECT_GT(ramped, 1.0625f); }
     EXPECT_EQ(image.Read<uint32_t>(kVehicle + field), want);
     EXPECT_EQ(image.Read<uint32_t>(kVehicle + other), before.Read<uint32_t>(kVehicle + other));
 }

@@ -44,8 +44,9 @@ constexpr uint32_t kEmptyDestructor = 0x82106540u;
 constexpr uint32_t kSetWord48 = 0x8259D5A8u;
 constexpr uint32_t kShapeDestructor = 0x820B5B04u;
 
-// The ground: a plane rising gently along x, y = kSlope * x.
+// The ground: a plane rising gently along x, y = slope * x, or level.
 constexpr float kSlope = 0.03125f;
+float slope = kSlope;
 
 // ---------------------------------------------------------------- the switch
 
@@ -115,9 +116,9 @@ void StoreF(uint8_t* base, uint32_t at, float value) { guest::store_be<float>(ba
 void FlatGround(PPCContext& ctx, uint8_t* base) {
     const uint32_t query = static_cast<uint32_t>(ctx.r3), point = static_cast<uint32_t>(ctx.r4);
     const float x = LoadF(base, point), y = LoadF(base, point + 4);
-    const float length = std::sqrt(1.0f + kSlope * kSlope);
-    const float normal[4] = {-kSlope / length, 1.0f / length, 0.0f, 0.0f};
-    StoreF(base, query + gq::kClearance, (y - kSlope * x) / length);
+    const float length = std::sqrt(1.0f + slope * slope);
+    const float normal[4] = {-slope / length, 1.0f / length, 0.0f, 0.0f};
+    StoreF(base, query + gq::kClearance, (y - slope * x) / length);
     for (uint32_t lane = 0; lane < 4; ++lane) {
         StoreF(base, query + gq::kNormal + 4 * lane, normal[lane]);
         StoreF(base, query + gq::kNormalCopy + 4 * lane, normal[lane]);
@@ -214,6 +215,16 @@ void WriteSteering(const GuestImage& image, ConstantSet set) {
     image.Write<float>(front + st::kMomentArm, 0.05f);
 }
 
+// The brakes' hottest temperature and the temperature the fade starts
+// from, which the test cars leave at 0: the brake heat divides by the
+// hottest less the ambient temperature (the title word 0x82002568), so a 0
+// against an ambient of 0 turns the brakes' temperatures NaN.
+void WriteBrakeHeat(const GuestImage& image, ConstantSet set) {
+    const bool plausible = set == ConstantSet::kPlausible;
+    image.Write<float>(kCarData + car_physics::car_data::kBrakeHeat164, plausible ? 650.0f : 587.5f);
+    image.Write<float>(kCarData + car_physics::car_data::kBrakeHeat168, plausible ? 400.0f : 362.5f);
+}
+
 }  // namespace
 
 void UseForm(Form chosen, uint32_t seed) {
@@ -234,7 +245,8 @@ std::vector<uint32_t> PlacedSubSteps() {
 }
 
 void BuildWholeCar(const GuestImage& image, FakeCallees& fakes, const test_cars::Car& car, ConstantSet set,
-                   uint32_t substep_count) {
+                   uint32_t substep_count, Ground ground) {
+    slope = ground == Ground::kFlat ? 0.0f : kSlope;
     test_cars::WriteCarConstants(image, set);
     BindOutsideTheCar(image, fakes);
     image.Write<uint32_t>(car_physics::world::kWorldGlobal, kWorld);
@@ -252,6 +264,7 @@ void BuildWholeCar(const GuestImage& image, FakeCallees& fakes, const test_cars:
     gearbox_fixture::WriteGearTables(image, kCarData, car.gear_count);
     WriteTyres(image, set);
     WriteSteering(image, set);
+    WriteBrakeHeat(image, set);
     // The body set-up, translated, as the vehicle build calls it.
     UseForm(Form::kTranslated);
     PPCContext ctx = test_support::MakeContext(kEntryR1);

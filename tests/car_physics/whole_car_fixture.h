@@ -50,11 +50,16 @@ const std::vector<uint32_t>& EnteredSubSteps();
 // Adds a word to that log (a test's own marker).
 void NoteEntered(uint32_t word);
 
+// The ground the car stands on: the gentle slope y = x / 32, or the plane
+// y = 0.
+enum class Ground { kSlope, kFlat };
+
 // Sets up a car in `image`: constants, car data, record, body, world and
 // ground, and every sub-step entry placed in the function table. `fakes`
-// answers what lies outside the car; it must outlive the runs.
+// answers what lies outside the car; it must outlive the runs. The ground
+// is one for all cars built in the process: the last build's.
 void BuildWholeCar(const GuestImage& image, test_support::FakeCallees& fakes, const test_cars::Car& car,
-                   ConstantSet set, uint32_t substep_count = 4);
+                   ConstantSet set, uint32_t substep_count = 4, Ground ground = Ground::kSlope);
 
 // One vehicle step on `base` with `controls` written first.
 void StepCar(uint8_t* base, const Controls& controls, double dt = 1.0 / 30.0);

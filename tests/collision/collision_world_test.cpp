@@ -163,7 +163,7 @@ TEST_P(Resetting, ReturnsEveryObjectToTheFreeListInArrayOrderOnBothForms) {
 
     sub_820B85E8(ctx, image_.base());
     EXPECT_EQ(Field(cw::kFreeObjects), Field(cw::kObjects));
-    if (c.objects != 0) EXPECT_EQ(List(cw::kFreeObjects), Iota(c.objects));
+    if (c.objects != 0) { EXPECT_EQ(List(cw::kFreeObjects), Iota(c.objects)); }
     EXPECT_EQ(Field(cw::kActiveObjects), 0u);
     for (uint32_t offset : {cw::kActiveCount, cw::kPairCount, cw::kContactCount, cw::kStepping})
         EXPECT_EQ(Field(offset), 0u) << "+" << offset;

@@ -1,0 +1,73 @@
+// Whole cars standing on a level plane with the brake held and no throttle:
+// both forms leave the same words, and the car stays where it stood, its
+// body finite.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "car_physics/flags.h"
+#include "car_physics/rigid_body.h"
+#include "car_physics/vehicle_record.h"
+#include "guest/byte_order.h"
+#include "support/differential.h"
+#include "support/scoped_switch.h"
+#include "test_cars.h"
+#include "whole_car_fixture.h"
+
+namespace {
+
+using namespace whole_car;
+namespace v = car_physics::vehicle_record;
+namespace rb = car_physics::rigid_body;
+
+constexpr int kSteps = 300;
+constexpr Controls kBrakeHeld{0.0f, 1.0f, 0.0f, 0.0f, false, false};
+// How far the body may wander across the plane over the steps.
+constexpr float kWander = 0.1f;
+
+class WholeCarLevel : public testing::TestWithParam<const test_cars::Car*> {
+protected:
+    WholeCarLevel() { BuildWholeCar(image_, fakes_, *GetParam(), ConstantSet::kPlausible, 4, Ground::kFlat); }
+
+    float F(uint32_t at) const { return guest::load_be<float>(image_.base(), at); }
+    uint32_t Body() const { return guest::load_be<uint32_t>(image_.base(), kVehicle + v::kBody); }
+
+    test_support::ScopedSwitch keep_{FLAGS_native_car_physics_storage_(), FLAGS_native_car_physics_storage_().get()};
+    test_support::GuestImage image_;
+    test_support::FakeCallees fakes_{image_};
+};
+
+TEST_P(WholeCarLevel, BothFormsLeaveTheSameWords) {
+    const auto hold = [](Form form) {
+        return [form](PPCContext&, uint8_t* base) {
+            UseForm(form);
+            for (int i = 0; i < kSteps; ++i) StepCar(base, kBrakeHeld);
+        };
+    };
+    const test_support::ScratchMask below_entry{{{kEntryR1 - kStackBelowEntry, kStackBelowEntry}}};
+    const auto outcome = test_support::RunTwoForms(image_, test_support::MakeContext(kEntryR1),
+                                                   hold(Form::kTranslated), hold(Form::kNative), below_entry);
+    for (size_t i = 0; i < outcome.differences.size() && i < 20; ++i) ADD_FAILURE() << outcome.differences[i];
+    EXPECT_TRUE(outcome.differences.empty()) << outcome.differences.size() << " differences";
+}
+
+TEST_P(WholeCarLevel, StaysWhereItStood) {
+    const uint32_t body = Body();
+    const float x0 = F(body + rb::kPosition), z0 = F(body + rb::kPosition + 8);
+    UseForm(Form::kNative);
+    for (int i = 0; i < kSteps; ++i) {
+        StepCar(image_.base(), kBrakeHeld);
+        for (uint32_t lane = 0; lane < 3; ++lane) ASSERT_TRUE(std::isfinite(F(body + rb::kPosition + 4 * lane))) << i;
+    }
+    EXPECT_LT(std::hypot(F(body + rb::kPosition) - x0, F(body + rb::kPosition + 8) - z0), kWander);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cars, WholeCarLevel, testing::Values(&test_cars::kSaloon, &test_cars::kKart),
+                         [](const testing::TestParamInfo<const test_cars::Car*>& info) {
+                             return std::string(info.param->name);
+                         });
+
+}  // namespace
