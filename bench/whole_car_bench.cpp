@@ -31,21 +31,7 @@
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/paired.h"
-#include "support/stand_in.h"
 #include "whole_car_fixture.h"
-
-// What the body set-up calls outside the car (the allocator, the box
-// shape's constructor, the collision world's object and group
-// bookkeeping), answered by the fixture's fakes.
-QEL_TEST_STAND_IN(825A6880)
-QEL_TEST_STAND_IN(825A9B58)
-QEL_TEST_STAND_IN(820BB188)
-QEL_TEST_STAND_IN(820B9570)
-QEL_TEST_STAND_IN(820B9448)
-QEL_TEST_STAND_IN(820B7CC8)
-QEL_TEST_STAND_IN(820B7CF0)
-QEL_TEST_STAND_IN(82106540)
-QEL_TEST_STAND_IN(8259D5A8)
 
 namespace {
 

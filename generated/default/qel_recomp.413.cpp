@@ -9,6 +9,7 @@
 #include "qel_pch.h"
 
 #include "car_physics/tire_wear.h"
+#include "surface_record_word.h"
 #include "guest/negated_fma.h"
 #include "ppc_float_ops.h"
 
@@ -38,23 +39,7 @@ PPC_FUNC_IMPL(__imp__sub_820B0610) {
     EnterScalar(ctx);
     ctx.r11 = kConstantsHigh;
     ctx.r10 = ctx.r11 + kOne;
-    ctx.r8 = Low(ctx.r4) * 368;  // mulli r8,r4,368
-    ctx.r8 = Low(ctx.r3 + ctx.r8);
-    ctx.r9 = PPC_LOAD_U8(ctx.r3 + 2664);
-    if (Low(ctx.r9) != 0) {  // cmplwi cr6,r9,0; beq cr6
-        ctx.r7 = PPC_LOAD_U32(ctx.r8 + 592);
-        // qel-fix: a kind whose slot 32 x axle + kind lies past the 64-entry
-        // table counts as no record (with a warning) instead of reading a
-        // wild pointer.
-        uint32_t slot = 0;
-        if (car_physics::SurfaceTableSlot(Low(ctx.r4), Low(ctx.r7), &slot)) {
-            ctx.r6 = slot;
-            ctx.r6 = Low(ctx.r6 << 2);  // rlwinm r6,r6,2,0,29
-            ctx.r6 = Low(ctx.r3 + ctx.r6);
-            ctx.r5 = PPC_LOAD_U32(ctx.r6 + 2668);
-            if (Low(ctx.r5) != 0) ctx.r10 = ctx.r5 + 16;  // cmplwi cr6,r5,0; beq cr6
-        }
-    }
+    surface_record::FieldAddress(ctx, base, 16);
     ctx.r10 = PPC_LOAD_U32(ctx.r10);
     PPC_STORE_U32(ctx.r8 + 604, ctx.r10);
     ctx.f1 = Lfs(base, ctx.r8 + 604);

@@ -6,6 +6,7 @@
 
 #include "car_physics/engine_torque.h"
 #include "car_physics/flags.h"
+#include "car_physics/guest_singles.h"
 #include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
@@ -28,10 +29,10 @@ using ppc_ops::Fmuls;
 
 constexpr uint32_t kOneWord = 0x82000A30u, kZeroWord = 0x82000A34u;
 
-uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void PutWord(uint8_t* base, uint32_t address, uint32_t word) { guest::store_be<uint32_t>(base, address, word); }
-double Single(uint8_t* base, uint32_t address) { return ppc_ops::SingleBitsToDouble(Word(base, address)); }
-void PutSingle(uint8_t* base, uint32_t address, double value) { ppc_ops::Stfs(base, address, value); }
+using guest_singles::Word;
+using guest_singles::PutWord;
+using guest_singles::Single;
+using guest_singles::PutSingle;
 
 // ((coefficient x (speed x speed)) x area) x scale, and the forward factor
 // on top while the speed is positive.

@@ -6,6 +6,7 @@
 #include "car_physics/apply_forces.h"
 
 #include "car_physics/flags.h"
+#include "car_physics/guest_singles.h"
 #include "car_physics/rigid_body.h"
 #include "car_physics/rigid_body_motion.h"
 #include "car_physics/vehicle_record.h"
@@ -31,12 +32,12 @@ using ppc_ops::Fmuls;
 
 constexpr uint32_t kZeroWord = 0x82000A34u, kZeroVector = 0x82953790u;
 
-uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void PutWord(uint8_t* base, uint32_t address, uint32_t word) { guest::store_be<uint32_t>(base, address, word); }
-uint8_t Byte(uint8_t* base, uint32_t address) { return guest::load_be<uint8_t>(base, address); }
-void PutByte(uint8_t* base, uint32_t address, uint8_t value) { guest::store_be<uint8_t>(base, address, value); }
-double Single(uint8_t* base, uint32_t address) { return ppc_ops::SingleBitsToDouble(Word(base, address)); }
-void PutSingle(uint8_t* base, uint32_t address, double value) { ppc_ops::Stfs(base, address, value); }
+using guest_singles::Word;
+using guest_singles::PutWord;
+using guest_singles::Byte;
+using guest_singles::PutByte;
+using guest_singles::Single;
+using guest_singles::PutSingle;
 void CopyVector(uint8_t* base, uint32_t to, uint32_t from) {
     for (uint32_t k = 0; k < 16; k += 4) PutWord(base, to + k, Word(base, from + k));
 }

@@ -7,6 +7,7 @@
 #include <bit>
 
 #include "car_physics/flags.h"
+#include "car_physics/guest_singles.h"
 #include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
@@ -33,10 +34,10 @@ using ppc_ops::Fsubs;
 constexpr uint32_t kOneWord = 0x82000A30u;
 constexpr uint32_t kZeroWord = 0x82000A34u;
 
-uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-double Single(uint8_t* base, uint32_t address) { return ppc_ops::SingleBitsToDouble(Word(base, address)); }
-void PutSingle(uint8_t* base, uint32_t address, double value) { ppc_ops::Stfs(base, address, value); }
-void PutWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
+using guest_singles::Word;
+using guest_singles::Single;
+using guest_singles::PutSingle;
+using guest_singles::PutWord;
 
 // fnmsubs: r(-fma(a, c, -b)), the sign of whatever it gives flipped.
 double Fnmsubs(double a, double c, double b) {

@@ -10,6 +10,7 @@
 #include "base/log.h"
 #include "car_physics/engine_torque.h"
 #include "car_physics/flags.h"
+#include "car_physics/guest_singles.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
@@ -33,12 +34,12 @@ using ppc_ops::Fneg;
 
 constexpr uint32_t kOneWord = 0x82000A30u, kZeroWord = 0x82000A34u;
 
-uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void PutWord(uint8_t* base, uint32_t address, uint32_t word) { guest::store_be<uint32_t>(base, address, word); }
-double Single(uint8_t* base, uint32_t address) { return ppc_ops::SingleBitsToDouble(Word(base, address)); }
-void PutSingle(uint8_t* base, uint32_t address, double value) { ppc_ops::Stfs(base, address, value); }
-uint8_t Byte(uint8_t* base, uint32_t address) { return guest::load_be<uint8_t>(base, address); }
-void PutByte(uint8_t* base, uint32_t address, uint8_t value) { guest::store_be<uint8_t>(base, address, value); }
+using guest_singles::Word;
+using guest_singles::PutWord;
+using guest_singles::Single;
+using guest_singles::PutSingle;
+using guest_singles::Byte;
+using guest_singles::PutByte;
 int32_t Signed(uint8_t* base, uint32_t address) { return static_cast<int32_t>(Word(base, address)); }
 
 // min(a, b) as the title takes it: a < b ? a : b.

@@ -5,6 +5,7 @@
 #include "car_physics/surface_values.h"
 
 #include "car_physics/flags.h"
+#include "car_physics/guest_singles.h"
 #include "car_physics/tire_wear.h"
 #include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
@@ -21,7 +22,7 @@ namespace {
 namespace v = vehicle_record;
 namespace sv = surface_values;
 
-uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
+using guest_singles::Word;
 
 // The word at the source address copied into the wheel block's field.
 double KeepCopy(uint8_t* base, uint32_t vehicle, uint32_t wheel, uint32_t source, uint32_t copy_field) {

@@ -6,6 +6,7 @@
 #include "car_physics/tire_forces.h"
 
 #include "car_physics/flags.h"
+#include "car_physics/guest_singles.h"
 #include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
@@ -25,10 +26,8 @@ namespace vl = vector_library;
 using ppc_ops::Fdivs;
 using ppc_ops::Fmadds;
 
-double Single(uint8_t* base, uint32_t address) {
-    return ppc_ops::SingleBitsToDouble(guest::load_be<uint32_t>(base, address));
-}
-void PutSingle(uint8_t* base, uint32_t address, double value) { ppc_ops::Stfs(base, address, value); }
+using guest_singles::Single;
+using guest_singles::PutSingle;
 
 // The sub-step's share of the tick, read afresh each time as the title does.
 double Share(uint8_t* base, uint32_t vehicle) {

@@ -11,6 +11,7 @@
 
 #include "base/log.h"
 #include "car_physics/flags.h"
+#include "car_physics/guest_singles.h"
 #include "car_physics/surface_values.h"
 #include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
@@ -36,11 +37,11 @@ constexpr uint32_t kOneWord = 0x82000A30u, kZeroWord = 0x82000A34u;
 // Lines about kinds past the table before they are no longer logged.
 constexpr uint32_t kReportedKinds = 8;
 
-uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void PutWord(uint8_t* base, uint32_t address, uint32_t word) { guest::store_be<uint32_t>(base, address, word); }
-double Single(uint8_t* base, uint32_t address) { return ppc_ops::SingleBitsToDouble(Word(base, address)); }
-void PutSingle(uint8_t* base, uint32_t address, double value) { ppc_ops::Stfs(base, address, value); }
-uint8_t Byte(uint8_t* base, uint32_t address) { return guest::load_be<uint8_t>(base, address); }
+using guest_singles::Word;
+using guest_singles::PutWord;
+using guest_singles::Single;
+using guest_singles::PutSingle;
+using guest_singles::Byte;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "c_runtime/trig_functions.h"
 #include "car_physics/flags.h"
+#include "car_physics/guest_singles.h"
 #include "car_physics/surface_values.h"
 #include "car_physics/tire_forces.h"
 #include "car_physics/vehicle_record.h"
@@ -36,12 +37,10 @@ using ppc_ops::Fmuls;
 using ppc_ops::Frsp;
 using ppc_ops::Fsubs;
 
-double Single(uint8_t* base, uint32_t address) {
-    return ppc_ops::SingleBitsToDouble(guest::load_be<uint32_t>(base, address));
-}
-uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void PutSingle(uint8_t* base, uint32_t address, double value) { ppc_ops::Stfs(base, address, value); }
-void PutWord(uint8_t* base, uint32_t address, uint32_t word) { guest::store_be<uint32_t>(base, address, word); }
+using guest_singles::Single;
+using guest_singles::Word;
+using guest_singles::PutSingle;
+using guest_singles::PutWord;
 
 // The tyre's reference load: its load scale times its load factor.
 double ReferenceLoad(uint8_t* base, uint32_t tire) {

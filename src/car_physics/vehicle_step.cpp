@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "car_physics/flags.h"
+#include "car_physics/guest_singles.h"
 #include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
@@ -25,7 +26,7 @@ namespace v = vehicle_record;
 namespace k = vehicle_constants;
 namespace s = vehicle_step;
 
-uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
+using guest_singles::Word;
 void SetWord(uint8_t* base, uint32_t address, uint32_t word) { guest::store_be<uint32_t>(base, address, word); }
 
 }  // namespace

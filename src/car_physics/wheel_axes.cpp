@@ -32,16 +32,16 @@ using namespace suspension_words;
 // second wheel of an axle.
 float ArmAngle(uint8_t* base, uint32_t vehicle, uint32_t w) {
     const uint32_t wheel = WheelAt(vehicle, w);
-    const float z = F(base, wheel + s::kMountZ);
-    return vl::ToFloat(c_runtime::Atan2(F(base, wheel + s::kTravel), (w & 1u) ? Neg(z) : z));
+    const float z = Float(base, wheel + s::kMountZ);
+    return vl::ToFloat(c_runtime::Atan2(Float(base, wheel + s::kTravel), (w & 1u) ? Neg(z) : z));
 }
 
 // One wheel's longitudinal and lateral axes: the ground frame's forward and
 // side axes turned by the angle about the ground normal.
 void TurnedAxes(uint8_t* base, uint32_t vehicle, uint32_t wheel, double angle, uint32_t scratch) {
     matrix_math::SinCos(base, angle, scratch + s::kSine, scratch + s::kCosine);
-    const float sine = F(base, scratch + s::kSine);
-    const float cosine = F(base, scratch + s::kCosine);
+    const float sine = Float(base, scratch + s::kSine);
+    const float cosine = Float(base, scratch + s::kCosine);
     const uint32_t forward = vehicle + v::kGroundForwardAxis, side = vehicle + v::kGroundSideAxis;
     vl::Vec4Scaled(base, scratch + s::kScaledForward, forward, cosine);
     vl::Vec4Scaled(base, scratch + s::kScaledSide, side, Neg(sine));
@@ -58,36 +58,36 @@ uint32_t VehicleUpdateWheelAxes(uint8_t* base, uint32_t vehicle, uint32_t scratc
     QEL_LOG_ONCE("sub_820B1B00 Vehicle::UpdateWheelAxes");
     const uint32_t car_data = Word(base, vehicle + v::kCarData);
     const uint32_t w0 = WheelAt(vehicle, 0), w1 = WheelAt(vehicle, 1), w2 = WheelAt(vehicle, 2), w3 = WheelAt(vehicle, 3);
-    auto lateral = [&](uint32_t wheel) { return F(base, wheel + v::wheel::kLateralForceSum); };
+    auto lateral = [&](uint32_t wheel) { return Float(base, wheel + v::wheel::kLateralForceSum); };
 
     // The front axle: toe from the arm angle plus the lateral force, the
     // static toe added on wheel 0 and taken off on wheel 1.
     const float a0 = ArmAngle(base, vehicle, 0);
     const float a1 = ArmAngle(base, vehicle, 1);
-    const float front_weight = F(base, s::kToeFront);
-    SetF(base, w0 + v::wheel::kToeAngle,
-         vl::AddF(vl::FmaF(lateral(w0), front_weight, vl::MulF(a0, F(base, s::kToeArmA))), F(base, car_data + s::kFrontToe)));
-    SetF(base, w1 + v::wheel::kToeAngle,
-         vl::SubF(vl::FmaF(lateral(w1), front_weight, vl::MulF(a1, F(base, s::kToeArmB))), F(base, car_data + s::kFrontToe)));
-    TurnedAxes(base, vehicle, w0, vl::AddF(F(base, vehicle + v::kSteerAngleWheel0), F(base, w0 + v::wheel::kToeAngle)),
+    const float front_weight = Float(base, s::kToeFront);
+    PutFloat(base, w0 + v::wheel::kToeAngle,
+         vl::AddF(vl::FmaF(lateral(w0), front_weight, vl::MulF(a0, Float(base, s::kToeArmA))), Float(base, car_data + s::kFrontToe)));
+    PutFloat(base, w1 + v::wheel::kToeAngle,
+         vl::SubF(vl::FmaF(lateral(w1), front_weight, vl::MulF(a1, Float(base, s::kToeArmB))), Float(base, car_data + s::kFrontToe)));
+    TurnedAxes(base, vehicle, w0, vl::AddF(Float(base, vehicle + v::kSteerAngleWheel0), Float(base, w0 + v::wheel::kToeAngle)),
                scratch);
-    TurnedAxes(base, vehicle, w1, vl::AddF(F(base, vehicle + v::kSteerAngleWheel1), F(base, w1 + v::wheel::kToeAngle)),
+    TurnedAxes(base, vehicle, w1, vl::AddF(Float(base, vehicle + v::kSteerAngleWheel1), Float(base, w1 + v::wheel::kToeAngle)),
                scratch);
 
     // The rear axle steers by steer_angle times the zero word; its block
     // keeps copies of the two ground axes.
-    const float rear = vl::MulF(F(base, k::kZero), F(base, vehicle + v::kSteerAngle));
+    const float rear = vl::MulF(Float(base, k::kZero), Float(base, vehicle + v::kSteerAngle));
     vl::Vec4Copy(base, vehicle + v::Axle(1) + 64, vehicle + v::kGroundForwardAxis);
     vl::Vec4Copy(base, vehicle + v::Axle(1) + 48, vehicle + v::kGroundSideAxis);
     const float a2 = ArmAngle(base, vehicle, 2);
     const float a3 = ArmAngle(base, vehicle, 3);
-    const float rear_weight = F(base, s::kToeRear);
-    SetF(base, w2 + v::wheel::kToeAngle,
-         vl::AddF(vl::FmsF(a2, F(base, s::kToeArmB), vl::MulF(lateral(w2), rear_weight)), F(base, car_data + s::kRearToe)));
-    SetF(base, w3 + v::wheel::kToeAngle,
-         vl::SubF(vl::FmsF(a3, F(base, s::kToeArmA), vl::MulF(lateral(w3), rear_weight)), F(base, car_data + s::kRearToe)));
-    TurnedAxes(base, vehicle, w2, vl::AddF(F(base, w2 + v::wheel::kToeAngle), rear), scratch);
-    TurnedAxes(base, vehicle, w3, vl::AddF(F(base, w3 + v::wheel::kToeAngle), rear), scratch);
+    const float rear_weight = Float(base, s::kToeRear);
+    PutFloat(base, w2 + v::wheel::kToeAngle,
+         vl::AddF(vl::FmsF(a2, Float(base, s::kToeArmB), vl::MulF(lateral(w2), rear_weight)), Float(base, car_data + s::kRearToe)));
+    PutFloat(base, w3 + v::wheel::kToeAngle,
+         vl::SubF(vl::FmsF(a3, Float(base, s::kToeArmA), vl::MulF(lateral(w3), rear_weight)), Float(base, car_data + s::kRearToe)));
+    TurnedAxes(base, vehicle, w2, vl::AddF(Float(base, w2 + v::wheel::kToeAngle), rear), scratch);
+    TurnedAxes(base, vehicle, w3, vl::AddF(Float(base, w3 + v::wheel::kToeAngle), rear), scratch);
 
     // Each wheel's contact velocity and its components, camber and
     // orientation about the tilt axis.
@@ -96,17 +96,17 @@ uint32_t VehicleUpdateWheelAxes(uint8_t* base, uint32_t vehicle, uint32_t scratc
     for (uint32_t w = 0; w < v::kWheelCount; ++w) {
         const uint32_t wheel = WheelAt(vehicle, w);
         const uint32_t axle = Word(base, vehicle + v::kWheelAxleData + 4 * w);
-        SetWord(base, wheel + s::kPreviousLongitudinalSpeed, Word(base, wheel + s::kLongitudinalSpeed));
+        PutWord(base, wheel + s::kPreviousLongitudinalSpeed, Word(base, wheel + s::kLongitudinalSpeed));
         vehicle_accessors::RigidBodyPointVelocity(base, scratch + s::kScaledSide, body, wheel + s::kContactPoint);
         vl::Vec4Copy(base, wheel + s::kContactVelocity, scratch + s::kScaledSide);
-        SetF(base, wheel + s::kLongitudinalSpeed,
+        PutFloat(base, wheel + s::kLongitudinalSpeed,
              vl::Vec3DotOf(base, wheel + s::kContactVelocity, wheel + s::kLongitudinalAxis));
-        SetF(base, wheel + s::kLateralSpeed, vl::Vec3DotOf(base, wheel + s::kContactVelocity, wheel + s::kLateralAxis));
+        PutFloat(base, wheel + s::kLateralSpeed, vl::Vec3DotOf(base, wheel + s::kContactVelocity, wheel + s::kLateralAxis));
         const float x = ArmAngle(base, vehicle, w);
-        const float gain = F(base, axle + s::kCamberGain);
-        const float g = vl::FmsF(x, gain, F(base, axle + s::kCamber));
-        SetF(base, wheel + s::kCamberAngle, (w & 1u) ? g : Neg(g));
-        const float t = vl::FmsF(x, gain, F(base, axle + s::kTilt));
+        const float gain = Float(base, axle + s::kCamberGain);
+        const float g = vl::FmsF(x, gain, Float(base, axle + s::kCamber));
+        PutFloat(base, wheel + s::kCamberAngle, (w & 1u) ? g : Neg(g));
+        const float t = vl::FmsF(x, gain, Float(base, axle + s::kTilt));
         f1 = matrix_math::QuaternionFromAxisAngle(base, wheel + v::wheel::kOrientation, k::kAxisVector,
                                                   (w & 1u) ? t : Neg(t), scratch - 32);
     }

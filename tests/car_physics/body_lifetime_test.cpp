@@ -31,22 +31,10 @@
 #include "test_cars.h"
 #include "vehicle_accessors/flags.h"
 
-// Callees the tests replace: operator new and free, the box shape's
-// constructor, the world's AddObject and RemoveObject, the object's group
-// changes, the vehicle's first body sample, the gearing set-up, the body's
-// empty destructor and the listener's word setter (recorded for the call
-// order; the last test runs the setter itself).
-QEL_TEST_STAND_IN(825A6880)
-QEL_TEST_STAND_IN(825A9B58)
-QEL_TEST_STAND_IN(820BB188)
-QEL_TEST_STAND_IN(820B9570)
-QEL_TEST_STAND_IN(820B9448)
-QEL_TEST_STAND_IN(820B7CC8)
-QEL_TEST_STAND_IN(820B7CF0)
+// Callees the tests replace beside those of body_stand_ins.cpp: the
+// vehicle's first body sample and the gearing set-up.
 QEL_TEST_STAND_IN(820B13C8)
-QEL_TEST_STAND_IN(82106540)
 QEL_TEST_STAND_IN(820B4AA8)
-QEL_TEST_STAND_IN(8259D5A8)
 
 namespace {
 

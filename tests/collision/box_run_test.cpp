@@ -35,7 +35,6 @@ constexpr uint32_t kBodies = kScratch + 0x10000u;
 constexpr uint32_t kBodyStride = 0x400u;
 constexpr uint32_t kGroundKind = 0x05000011u;  // groups 24 and 26: the point at the centre's height, no rolling
 constexpr uint32_t kWallKind = 0x06000022u;    // groups 25 and 26: friction taken away, no rolling
-constexpr uint32_t kStackBytes = 0x8000u;      // the frames the run opens below the entry r1
 
 uint32_t Body(uint32_t i) { return kBodies + i * kBodyStride; }
 
@@ -207,8 +206,6 @@ protected:
         for (uint32_t tick = 0; tick < kTicks; ++tick) Tick(base, schedule, call);
     }
 
-    static test_support::ScratchMask Stack() { return {{{kEntryR1 - kStackBytes, kStackBytes}}}; }
-
     std::vector<uint32_t> objects_;
 };
 
@@ -216,7 +213,7 @@ TEST_P(BoxRun, LeavesTheWordsOfTheAllTranslatedRun) {
     const Schedule schedule = GetParam().schedule;
     auto outcome = test_support::RunTwoForms(
         image_, MakeContext(kEntryR1), [](PPCContext&, uint8_t* base) { Run(base, &AllOff); },
-        [schedule](PPCContext&, uint8_t* base) { Run(base, schedule); }, Stack());
+        [schedule](PPCContext&, uint8_t* base) { Run(base, schedule); }, StackBelowEntry());
     for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
 }
 

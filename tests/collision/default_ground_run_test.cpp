@@ -29,7 +29,6 @@ constexpr float kHalfHeight = 0.5f;
 constexpr uint32_t kFlat = 0x04000000u;            // the default ground's surface word
 constexpr uint32_t kMarginConstant = 0x8200222Cu;  // added to the ground's depths
 constexpr uint32_t kGroundNormal = 0x82638280u;
-constexpr uint32_t kStackBytes = 0x8000u;
 constexpr uint32_t kVertical[4] = {5, 0, 4, 1};  // the lower corners' table
 // The bit 26 entries of the surface table: A, B, C, D.
 constexpr uint32_t kFlatEntries[4] = {0x826C2E18u, 0x826C2E1Cu, 0x826C2E00u, 0x826C2E2Cu};
@@ -177,7 +176,7 @@ TEST_F(DefaultGroundRun, BothSwitchSettingsLeaveTheSameWords) {
     UpwardPushInTheHitRecord();
     auto outcome = test_support::RunTwoForms(
         image_, MakeContext(kEntryR1), [](PPCContext&, uint8_t* base) { Run(base, false); },
-        [](PPCContext&, uint8_t* base) { Run(base, true); }, {{{kEntryR1 - kStackBytes, kStackBytes}}});
+        [](PPCContext&, uint8_t* base) { Run(base, true); }, StackBelowEntry());
     size_t shown = 0;
     for (const auto& difference : outcome.differences) {
         if (++shown > 20) break;

@@ -22,6 +22,7 @@ namespace cw = car_physics::world;
 
 inline constexpr uint32_t kFloat4Bits = 0x41C8F5C3u;
 inline constexpr uint32_t kFillBits = 0xBD000000u;  // the bits of kZero, -0.03125
+inline constexpr uint32_t kRunStackBytes = 0x8000u;
 
 class WorldTest : public ShapeWorld {
 protected:
@@ -98,6 +99,10 @@ protected:
         ph::WriteK(image_, 0x82001FBCu, 0.25f);                              // EBIAS
         image_.Write<uint64_t>(0x82002A98u, std::bit_cast<uint64_t>(0.5));  // PBASE
     }
+
+    // The frames a run of world steps opens below the entry r1: scratch the
+    // two forms need not leave alike.
+    static test_support::ScratchMask StackBelowEntry() { return {{{kEntryR1 - kRunStackBytes, kRunStackBytes}}}; }
 
     uint32_t World() const { return W(cw::kWorldGlobal); }
     uint32_t Field(uint32_t offset) const { return W(World() + offset); }
