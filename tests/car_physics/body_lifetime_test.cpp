@@ -615,7 +615,9 @@ TEST(ListenerSetWord48, StoresThePointedWordAtPlus48) {
     sub_8259D5A8(ctx, image.base());
     EXPECT_EQ(image.Read<uint32_t>(kRecord + 48), 0x42B40000u);
     for (uint32_t k = 0; k < 64; k += 4)
-        if (k != 16) EXPECT_EQ(image.Read<uint32_t>(kRecord + 32 + k), 0xA5000000u + k) << k;
+        if (k != 16) {
+            EXPECT_EQ(image.Read<uint32_t>(kRecord + 32 + k), 0xA5000000u + k) << k;
+        }
     EXPECT_EQ(ctx.r3, kRecord);
 }
 

@@ -427,7 +427,7 @@ TEST_F(ShapeRecordWorld, InitWritesTheSameFiveWordsOnBothForms) {
     PPCContext ctx = MakeContext(kEntryR1);
     ctx.r3 = kRecord;
     EXPECT_SAME_PHYSICS_FORMS(image_, ctx, &sub_820BAA78,
-                              [](PPCContext& c, uint8_t* base) { car_physics::CollisionShapeInit(base, kRecord); });
+                              [](PPCContext&, uint8_t* base) { car_physics::CollisionShapeInit(base, kRecord); });
     car_physics::CollisionShapeInit(image_.base(), kRecord);
     EXPECT_EQ(W(kRecord + 28), Bits(kZero));
     EXPECT_EQ(W(kRecord + 44), Bits(kZero));

@@ -180,7 +180,9 @@ TEST_P(EdgePushOutLeavesTheContact, AndEnds) {
     Run(&sub_820BDA48);
     EXPECT_FALSE(ran_away_);
     EXPECT_EQ(ContactWords(), before);
-    if (what == Untouched::kNoEdgesInA) EXPECT_EQ(segment_tests_, 0u);
+    if (what == Untouched::kNoEdgesInA) {
+        EXPECT_EQ(segment_tests_, 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

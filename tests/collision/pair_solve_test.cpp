@@ -257,7 +257,9 @@ class SolveScenarios : public PairSolve, public testing::WithParamInterface<Scen
 TEST_P(SolveScenarios, BothFormsLeaveTheSameWords) {
     Lay(GetParam());
     const uint32_t result = ExpectSameSolve();
-    if (GetParam().result >= 0) EXPECT_EQ(result, static_cast<uint32_t>(GetParam().result));
+    if (GetParam().result >= 0) {
+        EXPECT_EQ(result, static_cast<uint32_t>(GetParam().result));
+    }
     EXPECT_EQ(RunSolve(), result);
 }
 
@@ -532,7 +534,9 @@ TEST_P(NextCheckTime, BothFormsGiveTheTimeTheSpheresCouldTouch) {
     for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
     const uint32_t r3s[] = {kPair, kBodyB, kLocalB};
     EXPECT_EQ(Low(outcome.native.r3), r3s[c.r3]);
-    if (!std::isnan(c.expected)) EXPECT_FLOAT_EQ(static_cast<float>(outcome.native.f1), c.expected);
+    if (!std::isnan(c.expected)) {
+        EXPECT_FLOAT_EQ(static_cast<float>(outcome.native.f1), c.expected);
+    }
 }
 
 // Unit boxes: radius sqrt(3) each.

@@ -27,7 +27,9 @@ TEST_P(ResolversAgreeTest, OnTheFileAndOnRefusals) {
     const auto found = relative ? game_data::Find(*relative) : std::nullopt;
     const auto resolved = kivo::filesystem::ResolveTitlePath(folder_.path(), GetParam().path);
     EXPECT_EQ(resolved.has_value(), found.has_value());
-    if (found && resolved) EXPECT_EQ(*resolved, *found);
+    if (found && resolved) {
+        EXPECT_EQ(*resolved, *found);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ResolversAgreeTest,

@@ -62,6 +62,8 @@ protected:
         return true;
     }
 
+    // Disk caches off: a test must not read what an earlier run left.
+    test_support::ScopedSwitch no_disk_cache_{FLAGS_native_renderer_disk_cache_storage_(), false};
     test_support::LogFileCapture log_{"qel_begin_frame"};
     test_support::GuestImage guest_;
     FakeInitDevice fake_;

@@ -15,6 +15,7 @@
 #include "graphics/renderer/vulkan_table.h"
 #include "support/guest_image.h"
 #include "support/log_file_capture.h"
+#include "support/scoped_switch.h"
 
 // Under AddressSanitizer the allocation stacks are walked the fast way here:
 // the full walk stalls the software driver's shader runs for good (its fences
@@ -325,6 +326,10 @@ native::Passes* InitializedPasses() {
         auto* made = new native::Passes;  // never destroyed, as in the program
         const std::string gamma = FLAGS_xbox_gamma_storage_().get();
         FLAGS_xbox_gamma_storage_().set("power");
+        // Disk caches off: the folder beside the executable is shared with
+        // the suite's other runs and with the fake-device suite, whose
+        // processes rewrite its files while this one runs.
+        const test_support::ScopedSwitch no_disk_cache(FLAGS_native_renderer_disk_cache_storage_(), false);
         const bool ok = made->Init(h.context, PassesGuestBase(), 2, 1.0f);
         FLAGS_xbox_gamma_storage_().set(gamma);
         return ok ? made : nullptr;

@@ -19,6 +19,7 @@
 #include "passes/fake_init_device.h"
 #include "passes/kept_passes.h"
 #include "support/log_file_capture.h"
+#include "support/scoped_switch.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ protected:
     native::Passes::State& state() { return passes_.state(); }
     std::string Log() { return log_.Text(); }
 
+    // Disk caches off: a test must not read what an earlier run left.
+    test_support::ScopedSwitch no_disk_cache_{FLAGS_native_renderer_disk_cache_storage_(), false};
     test_support::LogFileCapture log_{"qel_passes_init"};
     FakeInitDevice fake_;
     native::Passes& passes_ = passes_test::KeptPasses();

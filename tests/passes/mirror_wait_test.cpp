@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/flags.h"
 #include "graphics/passes/passes.h"
 #include "graphics/passes/state.h"
 #include "graphics/physical_memory.h"
@@ -17,6 +18,7 @@
 #include "passes/kept_passes.h"
 #include "support/guest_image.h"
 #include "support/log_file_capture.h"
+#include "support/scoped_switch.h"
 
 namespace {
 
@@ -57,6 +59,8 @@ protected:
         native::Renderer_OnReplayStart();
     }
 
+    // Disk caches off: a test must not read what an earlier run left.
+    test_support::ScopedSwitch no_disk_cache_{FLAGS_native_renderer_disk_cache_storage_(), false};
     test_support::LogFileCapture log_{"qel_mirror_wait"};
     test_support::GuestImage guest_;
     FakeInitDevice fake_;

@@ -133,7 +133,9 @@ TEST_P(PipelineFileTest, LoadsOnlyThisDevicesDataAndSaysWhatItFound) {
     const std::string line = "native renderer: pipeline disk cache " + File().string() + ": " + c.outcome() + "\n";
     EXPECT_EQ(Occurrences(log.Text(), line), 1) << log.Text();
     EXPECT_EQ(Occurrences(log.Text(), "pipeline disk cache"), 1) << "one line: " << log.Text();
-    if (c.present) EXPECT_EQ(ReadFile(File()), c.bytes()) << "opening never changes the file";
+    if (c.present) {
+        EXPECT_EQ(ReadFile(File()), c.bytes()) << "opening never changes the file";
+    }
 }
 
 Bytes Header() { return Bytes(DriverData().begin(), DriverData().begin() + native::kPipelineCacheHeaderSize); }

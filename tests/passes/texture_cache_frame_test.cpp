@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "graphics/flags.h"
 #include "graphics/passes/passes.h"
 #include "graphics/passes/state.h"
 #include "graphics/renderer/entry_points.h"
@@ -15,6 +16,7 @@
 #include "passes/kept_passes.h"
 #include "support/guest_image.h"
 #include "support/log_file_capture.h"
+#include "support/scoped_switch.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ protected:
         return {2u | 2u << 22, 6u | base, 63u | 63u << 13, 0u, 0u, 1u << 9};
     }
 
+    // Disk caches off: a test must not read what an earlier run left.
+    test_support::ScopedSwitch no_disk_cache_{FLAGS_native_renderer_disk_cache_storage_(), false};
     test_support::LogFileCapture log_{"qel_texture_cache_frame"};
     test_support::GuestImage guest_;
     FakeInitDevice fake_;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/flags.h"
 #include "graphics/passes/passes.h"
 #include "graphics/passes/state.h"
 #include "graphics/passes/texture_set_cache.h"
@@ -20,6 +21,7 @@
 #include "support/guest_image.h"
 #include "support/log_file_capture.h"
 #include "support/text_count.h"
+#include "support/scoped_switch.h"
 
 namespace {
 
@@ -76,6 +78,8 @@ protected:
     }
     VkImageView Placeholder(uint32_t i) { return state().placeholders[i].view; }
 
+    // Disk caches off: a test must not read what an earlier run left.
+    test_support::ScopedSwitch no_disk_cache_{FLAGS_native_renderer_disk_cache_storage_(), false};
     test_support::LogFileCapture log_{"qel_texture_sets"};
     test_support::GuestImage guest_;
     FakeInitDevice fake_;

@@ -2,26 +2,32 @@
 // removed with its contents when the test ends, and whole-file reading.
 #pragma once
 
-#include <unistd.h>
-
-#include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace test_support {
 
 class TempFolder {
 public:
+    // A folder no other process or earlier run holds: a name made of the
+    // process id alone could be one a finished process left behind (a kept
+    // log capture never removes its folder), and its files would be read
+    // as this run's.
     explicit TempFolder(std::string_view prefix = "qel_test") {
-        static std::atomic<int> serial{0};
-        path_ = std::filesystem::temp_directory_path() /
-                (std::string(prefix) + "_" + std::to_string(getpid()) + "_" + std::to_string(serial.fetch_add(1)));
-        std::filesystem::create_directories(path_);
+        std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "_XXXXXX")).string();
+        if (!mkdtemp(pattern.data())) {
+            throw std::filesystem::filesystem_error("can't make a temporary folder", pattern,
+                                                    std::error_code(errno, std::generic_category()));
+        }
+        path_ = pattern;
     }
     ~TempFolder() {
         std::error_code ignored;

@@ -247,7 +247,9 @@ TEST_P(DestroyDeviceTest, EndsHoldingTheLockAndTearsTheDeviceDown) {
     teardown.get();
     EXPECT_NE(Read<uint32_t>(kOwnerWord), 0u);
     EXPECT_EQ(Read<uint32_t>(kVideoOutput + rec::kDevice), kDevice) << "the device word stays";
-    if (GetParam() == Form::kNative) EXPECT_EQ(gvo::test_access::HoldersOf(kVideoOutput), 1);
+    if (GetParam() == Form::kNative) {
+        EXPECT_EQ(gvo::test_access::HoldersOf(kVideoOutput), 1);
+    }
     const auto releases = fakes_.CallsTo(0x822A67B0);
     ASSERT_EQ(releases.size(), 2u);
     EXPECT_EQ(Low(releases[0].at_entry.r3), kFrontBuffer0);
