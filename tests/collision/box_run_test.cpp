@@ -12,12 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "box_pair_fixture.h"
-#include "car_physics/collision_step.h"
-#include "car_physics/collision_surfaces.h"
 #include "collision/pair_solve.h"
-#include "track_collision/flags.h"
-#include "world_fixture.h"
+#include "world_run.h"
 
 namespace collision_test {
 namespace {
@@ -33,16 +29,9 @@ constexpr uint32_t kWallQuery = 0x82FF0100u;
 constexpr uint32_t kGroundQuery = 0x82FF0110u;
 constexpr uint32_t kBodies = kScratch + 0x10000u;
 constexpr uint32_t kBodyStride = 0x400u;
-constexpr uint32_t kGroundKind = 0x05000011u;  // groups 24 and 26: the point at the centre's height, no rolling
-constexpr uint32_t kWallKind = 0x06000022u;    // groups 25 and 26: friction taken away, no rolling
 
 uint32_t Body(uint32_t i) { return kBodies + i * kBodyStride; }
 
-// Which switches are on for one call: collision shapes and pair solve,
-// world and rigid bodies, the course.
-struct Switches {
-    bool collision, car_physics, course;
-};
 using Schedule = std::function<Switches(uint32_t call)>;
 
 struct RunCase {
@@ -53,19 +42,10 @@ struct RunCase {
 
 Switches AllOff(uint32_t) { return {false, false, false}; }
 
-class BoxRun : public WorldTest, public testing::WithParamInterface<RunCase> {
+class BoxRun : public WorldRun, public testing::WithParamInterface<RunCase> {
 protected:
     BoxRun() {
-        WritePlausibleConstants();
-        WriteNarrowPhase();
-        for (const auto& [kind, a, b, c, d] : {std::tuple{0x01000000u, 0.015625f, 0.5f, 0.25f, 0.0f},
-                                               {0x02000000u, 0.03125f, 0.75f, 0.5f, 0.0f},
-                                               {0x04000000u, 0.0078125f, 0.25f, 0.125f, 0.0f}}) {
-            car_physics::CollisionSurfaceSetA(image_.base(), kind, a);
-            car_physics::CollisionSurfaceSetB(image_.base(), kind, b);
-            car_physics::CollisionSurfaceSetC(image_.base(), kind, c);
-            car_physics::CollisionSurfaceSetD(image_.base(), kind, d);
-        }
+        WriteRunWords(kWrap);
         Create(image_.base(), kBoxCount + 1, 32, 48);
         image_.Write<uint32_t>(cw::kWallQueryGlobal, kWallQuery);
         image_.Write<uint32_t>(cw::kGroundQueryGlobal, kGroundQuery);
@@ -107,26 +87,6 @@ protected:
 
     static constexpr float kWrap = 8.0f;
 
-    // The plausible words and the pair solve's and narrow phase's own.
-    void WritePlausibleConstants() {
-        WritePlausibleWorldConstants();
-        ph::WriteK(image_, cl::kImpactEndConstant, 1.0f);
-        ph::WriteK(image_, cl::kPushSlopConstant, 0.0078125f);
-        ph::WriteK(image_, cs::kWrapConstant, kWrap);
-    }
-
-    // The box's slots and the box-box rows of the narrow phase's tables.
-    void WriteNarrowPhase() {
-        WriteBoxSlots();
-        image_.Write<uint32_t>(cl::kBoxBoxImpactWord, cl::kBoxBoxFindImpact);
-        image_.PlaceInLookupTable(cl::kBoxBoxFindImpact, &sub_820BF038);
-        WritePushOutSearch(image_);
-        ph::WriteK(image_, cl::kCornerExitStart, 1000.0f);
-        ph::WriteK(image_, cl::kEdgeSeparationStart, 1000.0f);
-        image_.Write<uint64_t>(cl::kEdgeSeparationLeast, std::bit_cast<uint64_t>(-1000.0));
-        WriteBoxEdgeTables(image_);
-    }
-
     // The object whose placed copy (or shape record) the course is asked about.
     uint32_t ObjectOf(uint32_t copy_or_record, uint8_t* base) const {
         for (uint32_t i = 0; i < objects_.size(); ++i) {
@@ -160,14 +120,7 @@ protected:
                         const float dz = 0.25f * static_cast<float>(n);
                         const Vec4 point = wall ? Vec4{kWallX, y, z + dz, 1.0f} : Vec4{x, 0.0f, z + dz, 1.0f};
                         const Vec4 normal = wall ? Vec4{-1.0f, 0.0f, 0.0f, 0.0f} : Vec4{0.0f, 1.0f, 0.0f, 0.0f};
-                        for (uint32_t k = 0; k < 4; ++k) {
-                            guest::store_be<float>(base, r + cs::kPoint + 4 * k, point[k]);
-                            guest::store_be<float>(base, r + cs::kNormal + 4 * k, normal[k]);
-                            guest::store_be<float>(base, r + cs::kDirection + 4 * k, normal[k]);
-                        }
-                        guest::store_be<float>(base, r + cs::kDepth, depth);
-                        guest::store_be<uint32_t>(base, r + cs::kKind, wall ? kWallKind : kGroundKind);
-                        guest::store_be<uint32_t>(base, r + cs::kKey, wall ? 7u : 3u);
+                        WriteCourseHit(base, r, point, normal, depth, wall);
                     }
                 }
                 ctx.r3 = n;
@@ -175,14 +128,6 @@ protected:
         };
         fakes_.Bind(kWallQuery, hits(true));
         fakes_.Bind(kGroundQuery, hits(false));
-    }
-
-    // One call with the schedule's switches.
-    static void With(const Switches& s, const std::function<void()>& call) {
-        ScopedSwitch collision{FLAGS_native_collision_storage_(), s.collision};
-        ScopedSwitch physics{FLAGS_native_car_physics_storage_(), s.car_physics};
-        ScopedSwitch course{FLAGS_native_collision_world_storage_(), s.course};
-        call();
     }
 
     // One tick: the bodies integrated one by one, then the world stepped.

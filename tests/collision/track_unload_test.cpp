@@ -1,8 +1,8 @@
 // The course's unload: the world's teardown first, then the mesh's and the
-// route's records freed, then the course's collision object deleted; its
-// native, behind native_collision_world, declines and leaves the whole
-// unload to the translated function while the mesh's and route's frees have
-// no native form.
+// route's records freed, then the course's collision object deleted. Here the
+// route has no file, so the native, behind native_collision_world, declines
+// and leaves the whole unload to the translated function; the native unload
+// that does the work is in track_frees_test.cpp.
 #include <gtest/gtest.h>
 
 #include "car_physics/collision_world.h"
@@ -16,6 +16,8 @@
 
 QEL_TEST_STAND_IN(820B86B8)
 QEL_TEST_STAND_IN(825A70E8)
+QEL_TEST_STAND_IN(820F6940)
+QEL_TEST_STAND_IN(820F8618)
 
 namespace collision_test {
 namespace {
@@ -31,7 +33,7 @@ constexpr uint32_t kUnloadFrame = 96;
 class UnloadWorld : public WorldTest {
 protected:
     UnloadWorld() {
-        fakes_.BindBody(kMeshFree);  // not built: a bound body answers
+        fakes_.BindBody(kMeshFree);  // the suite's stand-ins answer with these
         fakes_.BindBody(kRouteFree);
     }
 
@@ -60,7 +62,7 @@ class TrackUnload : public UnloadWorld, public testing::WithParamInterface<bool>
 // record, the route's on its own, then operator delete on the object the
 // course's global names, each called from the unload's frame; nothing else,
 // and the global is left as it was. The same with the switch on, where the
-// native declines.
+// native declines (the route has no file).
 TEST_P(TrackUnload, TearsDownTheWorldThenFreesTheMeshTheRouteAndTheCourseObject) {
     constexpr uint32_t kCourseObject = 0x40123450u;
     image_.Write<uint32_t>(tc::kCourseCollisionGlobal, kCourseObject);
@@ -108,8 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, TrackUnload, testing::Values(false, true),
 
 // The native declines, changing nothing and calling nothing: without a
 // world, with a world the native heap does not serve, and with a world whose
-// teardown would pass its check (the mesh's and the route's frees have no
-// native form yet).
+// teardown would pass its check but a route without a file.
 struct DeclineCase {
     const char* name;
     bool world;
@@ -143,7 +144,7 @@ TEST_P(TrackUnloadDeclines, ChangingNothing) {
 INSTANTIATE_TEST_SUITE_P(Cases, TrackUnloadDeclines,
                          testing::Values(DeclineCase{"NoWorld", false, true, false},
                                          DeclineCase{"GameHeap", true, false, false},
-                                         DeclineCase{"DestroyableWorld", true, true, true}),
+                                         DeclineCase{"RouteWithoutFile", true, true, true}),
                          [](const testing::TestParamInfo<DeclineCase>& info) { return info.param.name; });
 
 }  // namespace
