@@ -41,7 +41,9 @@ inline void WriteGearboxConstants(const GuestImage& image, ConstantSet set) {
     WriteK(image, g::kQuarter, plausible ? 0.25f : 0.265625f);
     WriteK(image, g::kSlipLimit, plausible ? 0.15f : 0.140625f);
     WriteK(image, g::kClutchStep, plausible ? 0.125f : 0.1171875f);
-    WriteK(image, g::kReleaseIdle, plausible ? 1.2f : 1.25f);
+    // The same word as the quaternion matrix's 2 and the two wheels of an
+    // axle in the car's total mass.
+    WriteK(image, g::kReleaseIdle, plausible ? 2.0f : 1.25f);
     test_support::physics::WriteKWord(image, g::kShiftWordSource, plausible ? kShiftWord : 0xBEEF0001u);
     WriteK(image, g::kStallIdle, plausible ? 0.8f : 0.78125f);
     WriteK(image, g::kLaunchDuration, plausible ? 0.6f : 0.5625f);

@@ -1,9 +1,16 @@
 #include "test_cars.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "car_physics/body_lifetime.h"
 #include "car_physics/car_data.h"
 #include "car_physics/car_data_layout.h"
+#include "car_physics/drivetrain.h"
+#include "car_physics/gearbox.h"
 #include "car_physics/rigid_body.h"
+#include "car_physics/suspension.h"
+#include "car_physics/vehicle_record.h"
 #include "qel_pch.h"
 
 namespace test_cars {
@@ -21,16 +28,27 @@ struct Words {
     float spring_scale, load_scale, size_y, radius_default, speed_limit, mass_scale, drag_load_scale, gravity_y;
     float angle_scale, steer_default, aero_scale, steer_b, steer_a, engine_inertia_scale;
     float body_speed_limit, body_inertia;
+    float step_time, bump_stop_stiffness;
 };
-constexpr Words kPlausible{-1.0f, 0.5f,  -0.5f,  2.0f,   4.0f,   0.5f,  1.0f / 12.0f, 0.001f,
-                           1000.0f, 9.81f, 0.25f, 0.3f, 90.0f, 0.001f, 4.0f, -9.8f,
+// The word at 0x82001070 is also the gearbox's downshift fraction and the
+// bump stop's scale; 0x82002964 gives each wheel half its axle's share of the
+// weight (the two wheels of the axle carry it); 0x82002980 is the gravity of
+// the suspension's weight term and of the body set-up's two weight values.
+// The step time, over the sub-step count, gives the sub-step time the reset
+// copies: two steps of 1/60 s make the title's 30 Hz tick; 0x82002568 is the
+// bump stop's stiffness over the spring's and the brakes' ambient
+// temperature.
+constexpr Words kPlausible{-1.0f, 0.5f,  -0.5f,  2.0f,   4.0f,   0.5f,  0.75f, 0.001f,
+                           1000.0f, 4.905f, 0.25f, 0.3f, 90.0f, 9.81f, 4.0f, -9.81f,
                            0.0174532924f, 2.5f, 0.5f, 0.75f, 1.25f, 0.01f,
-                           95.0f, 1.0f};
+                           95.0f, 1.0f,
+                           1.0f / 60.0f, 20.0f};
 // Near the plausible ones but never what a literal in the code would be.
-constexpr Words kScrambled{-1.03125f, 0.53125f, -0.46875f, 1.96875f, 3.875f, 0.46875f, 0.0859375f, 0.00146484375f,
-                           1031.0f, 9.625f, 0.2421875f, 0.28125f, 87.5f, 0.00146484375f, 3.9375f, -9.6875f,
+constexpr Words kScrambled{-1.03125f, 0.53125f, -0.46875f, 1.96875f, 3.875f, 0.46875f, 0.71875f, 0.00146484375f,
+                           1031.0f, 4.8125f, 0.2421875f, 0.28125f, 87.5f, 9.5625f, 3.9375f, -9.6875f,
                            0.017578125f, 2.4375f, 0.53125f, 0.71875f, 1.28125f, 0.0107421875f,
-                           93.5f, 1.03125f};
+                           93.5f, 1.03125f,
+                           0.01708984375f, 19.375f};
 
 void Set(const GuestImage& image, uint32_t record, uint32_t offset, float value) {
     image.Write<float>(record + offset, value);
@@ -42,25 +60,39 @@ const Car kSaloon{
     "Saloon", 1210.0f, {0.125f, 0.4375f, 0.015625f, 2.0f}, {0.875f, 1.125f, 0.8125f, 3.0f},
     {4.25f, 1.375f, 1.8125f, 5.0f}, 0.59375f, 3100.0f, 2050.0f, 1525.0f, 0.21875f, 0.34375f,
     /*drive_layout=*/1, 0.0f,
-    {{1.3125f, 0.3125f, 0.78125f, 1.0f}, 0.0546875f, 0.3203125f, 0.2265625f, 19.5f, 0.09375f, 0.5f, 0.625f},
-    {{-1.40625f, 0.328125f, 0.765625f, 1.0f}, -0.0390625f, 0.3359375f, 0.2421875f, 22.25f, 0.15625f, -100.0f, 0.6875f},
+    {{1.3125f, 0.3125f, 0.78125f, 1.0f}, 0.0546875f, 0.3203125f, 0.2265625f, 19.5f, 0.09375f, -0.08f, 3200.0f, 0.625f, 0.1f, {0.5f, 0.25f, 1.0f, 0.96875f}},
+    {{-1.40625f, 0.328125f, 0.765625f, 1.0f}, -0.0390625f, 0.3359375f, 0.2421875f, 22.25f, 0.15625f, -100.0f, 3600.0f, 0.6875f, 0.125f, {0.5625f, 0.3125f, 1.0f, 0.953125f}},
     35.5f, 0.296875f, 0.5078125f, 12.25f, 30.75f, 0.28125f, 0.4453125f, 9.125f, 0.859375f, 1.09375f,
-    /*gear_count=*/5, 3.25f, 3.875f, 0.96875f, 0.9375f,
+    /*gear_count=*/5,
+    {{-3.375f, 3.25f, 2.0625f, 1.4375f, 1.09375f, 0.875f, 0.75f, 0.6875f, 0.625f},
+     {0.875f, 0.9375f, 0.9375f, 0.9453125f, 0.953125f, 0.9609375f, 0.9609375f, 0.9609375f, 0.9609375f},
+     {0.5f, 0.4375f, 0.375f, 0.3125f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f},
+     3.875f, 0.96875f, 0.015625f},
     {-2.125f, -0.25f, -0.9375f, 1.0f}, {2.375f, 1.1875f, 0.9375f, 1.0f},
-    0.4375f, 0.5625f, 0.3125f, 2400.0f, -1900.0f};
+    0.4375f, 0.5625f, 0.3125f, 2400.0f, -1900.0f,
+    // 7,200 rpm at most, the limiter at 6,800, idling at 900; 240 N m at
+    // 4,300 rpm.
+    {7200.0f, 6800.0f, 900.0f, 150.0f, 240.0f, 195.0f, 0.6f, 1.0f, 0.25f, 0.15f, 0.0625f, 0.03125f}};
 
 const Car kKart{
     "Kart", 160.0f, {0.0f, 0.1875f, -0.0078125f, 0.0f}, {0.5f, 0.625f, 0.75f, 0.0f},
     {1.75f, 0.625f, 1.25f, 0.0f}, 0.40625f, 900.0f, 1300.0f, 400.0f, 0.09375f, 0.125f,
     /*drive_layout=*/2, 0.6875f,
-    {{0.5f, 0.125f, 0.5625f, 1.0f}, 0.0f, 0.140625f, 0.1875f, 3.5f, 0.03125f, -0.0009765625f, 0.25f},
-    {{-0.5f, 0.1328125f, 0.578125f, 1.0f}, 0.0f, 0.15625f, 0.203125f, 4.25f, 0.046875f, -0.001953125f, 0.3f},
+    {{0.5f, 0.125f, 0.5625f, 1.0f}, 0.0f, 0.140625f, 0.1875f, 3.5f, 0.03125f, -0.015625f, 400.0f, 0.25f, 0.04f, {0.75f, 0.375f, 0.9375f, 1.0f}},
+    {{-0.5f, 0.1328125f, 0.578125f, 1.0f}, 0.0f, 0.15625f, 0.203125f, 4.25f, 0.046875f, -0.01953125f, 500.0f, 0.3f, 0.05f, {0.8125f, 0.4375f, 0.9375f, 0.984375f}},
     60.0f, 0.25f, 0.375f, 5.0f, 48.0f, 0.21875f, 0.34375f, 4.0f, 0.0f, 0.6875f,
-    /*gear_count=*/1, 2.75f, 4.5f, 0.90625f, 0.84375f,
+    /*gear_count=*/1,
+    {{-2.5f, 2.75f, 2.5f, 2.25f, 2.0f, 1.75f, 1.5f, 1.25f, 1.0f},
+     {0.8125f, 0.84375f, 0.84375f, 0.84375f, 0.84375f, 0.84375f, 0.84375f, 0.84375f, 0.84375f},
+     {0.375f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f},
+     4.5f, 0.90625f, 0.0078125f},
     {-0.875f, -0.0625f, -0.625f, 1.0f}, {0.875f, 0.5f, 0.625f, 1.0f},
-    0.1875f, 0.21875f, 0.8125f, 500.0f, -45.0f};
+    0.1875f, 0.21875f, 0.8125f, 500.0f, -45.0f,
+    // A small single-cylinder engine: 10,000 rpm at most, the limiter at
+    // 9,500, idling at 2,000; 16 N m at 7,000 rpm.
+    {10000.0f, 9500.0f, 2000.0f, 10.0f, 16.0f, 13.0f, 0.7f, 0.875f, 0.125f, 0.015625f, 0.0078125f, 0.00390625f}};
 
-void WriteCarConstants(const GuestImage& image, ConstantSet set) {
+void WriteCarConstants(const GuestImage& image, ConstantSet set, uint32_t substep_count) {
     test_support::physics::WriteTitleConstants(image, set);
     const Words& w = set == ConstantSet::kPlausible ? kPlausible : kScrambled;
     WriteK(image, cdk::kMirror, w.mirror);
@@ -88,6 +120,37 @@ void WriteCarConstants(const GuestImage& image, ConstantSet set) {
     WriteK(image, car_physics::rigid_body::kInitialSpeedLimit, w.body_speed_limit);
     WriteK(image, car_physics::rigid_body::kInitialInertia, w.body_inertia);
     WriteVec4(image, car_physics::rigid_body::kInitialQuaternion, {0.0f, 0.0f, 0.0f, 1.0f});
+    WriteK(image, car_physics::vehicle_constants::kSubstepStart, w.step_time / static_cast<float>(substep_count));
+    WriteK(image, car_physics::suspension::kBumpStopStiffness, w.bump_stop_stiffness);
+}
+
+void WriteEngineConstants(const GuestImage& image, ConstantSet set) {
+    namespace d = car_physics::drivetrain;
+    const bool plausible = set == ConstantSet::kPlausible;
+    // Radians a second to rpm and back.
+    WriteK(image, d::kSpeedFraction, plausible ? 9.549296f : 9.4375f);
+    WriteK(image, d::kRpmToAngular, plausible ? 0.10471976f : 0.103515625f);
+    // The variable ratio's idle floor and top rule take rpm over a wheel
+    // speed in radians a second: their factors carry the conversion (the
+    // floor keeps the engine at 1.1 times idle, the top rule at 0.85 times
+    // the top rpm).
+    WriteK(image, car_physics::gearbox::kCvtIdleFloor, plausible ? 0.11519173f : 0.109375f);
+    WriteK(image, car_physics::gearbox::kCvtTopRpm, plausible ? 0.08901179f : 0.0859375f);
+    // The smoothed rpm: r(D * fma(rpm, K(0x820021F8), old)); with that word
+    // at 4 (the body's angular limit), a D of 1/5 keeps a steady rpm.
+    image.Write<uint64_t>(d::kRpmSmoothing, std::bit_cast<uint64_t>(plausible ? 0.2 : 0.1875));
+}
+
+float TorquePoint(const Engine& engine, uint32_t k) {
+    // The last point stands for the torque scale, which the car's build
+    // copies from it: one, the curve is in newton metres. It lies past the
+    // top speed, where the limiter holds the engine.
+    if (k + 1 == cd::kTorqueCurveCount) return 1.0f;
+    const float at = static_cast<float>(k + 1) / 34.0f;
+    const float idle = engine.idle_rpm / engine.max_rpm, top = engine.top_rpm / engine.max_rpm;
+    if (at <= engine.peak_at)
+        return engine.curve_low + (engine.curve_peak - engine.curve_low) * (at - idle) / (engine.peak_at - idle);
+    return engine.curve_peak + (engine.curve_high - engine.curve_peak) * (at - engine.peak_at) / (top - engine.peak_at);
 }
 
 void BuildCarData(const GuestImage& image, uint32_t record, const Car& car, uint32_t stack_r1) {
@@ -112,7 +175,13 @@ void BuildCarData(const GuestImage& image, uint32_t record, const Car& car, uint
         Set(image, record, axle + ax::kWheelMass, in.wheel_mass);
         Set(image, record, axle + ax::kRollCenterHeight, in.roll_center_height);
         Set(image, record, axle + ax::kDroopLimit, in.droop_limit);
+        Set(image, record, axle + ax::kTireLoadFactor, in.tire_load_factor);
         Set(image, record, axle + ax::kTireLoadScale, in.tire_load_scale);
+        Set(image, record, axle + ax::kBumpStopStart, in.bump_stop_start);
+        for (uint32_t k = 0; k < 4; ++k) Set(image, record, axle + ax::kTireValues + 4 * k, in.tire_values[k]);
+        // What the axle fill derives from the wheel's mass and radius: the
+        // wheel's spin inertia, which the drivetrain divides by.
+        Set(image, record, axle + ax::kWheelInertia, (in.wheel_mass * in.radius) * in.radius);
     }
     Set(image, record, cd::kFrontSpring, car.front_spring);
     Set(image, record, cd::kFrontBump, car.front_bump);
@@ -125,10 +194,32 @@ void BuildCarData(const GuestImage& image, uint32_t record, const Car& car, uint
     Set(image, record, cd::kFrontDragArea, car.front_drag_area);
     Set(image, record, cd::kSideDragArea, car.side_drag_area);
     image.Write<uint32_t>(record + cd::kGearCount, car.gear_count);
-    Set(image, record, cd::kGearRatios + 4, car.gear_ratio_1);
-    Set(image, record, cd::kFinalDrive, car.final_drive);
-    Set(image, record, cd::kEfficiencyScale, car.efficiency_scale);
-    Set(image, record, cd::kGearEfficiencies + 4, car.gear_efficiency_1);
+    const Gearing& gearing = car.gearing;
+    for (uint32_t k = 0; k < 9; ++k) {
+        Set(image, record, cd::kGearRatios + 4 * k, gearing.ratios[k]);
+        Set(image, record, cd::kGearEfficiencies + 4 * k, gearing.efficiencies[k]);
+        // The chassis set-up takes their reciprocals.
+        Set(image, record, cd::kShiftDurations + 4 * k, gearing.shift_durations[k]);
+    }
+    // The final drive as the car's build copies it from its source word.
+    Set(image, record, cd::kFinalDriveSource, gearing.final_drive);
+    Set(image, record, cd::kFinalDrive, gearing.final_drive);
+    Set(image, record, cd::kEfficiencyScale, gearing.efficiency_scale);
+    Set(image, record, cd::kShaftInertiaFactor, gearing.shaft_inertia_factor);
+    // The engine, its speeds as the unit conversion leaves them: fractions of
+    // the maximum, the top one within [0, 1].
+    const Engine& engine = car.engine;
+    Set(image, record, cd::kMaxEngineSpeed, engine.max_rpm);
+    Set(image, record, cd::kTopEngineRpm, engine.top_rpm);
+    Set(image, record, cd::kTopEngineSpeed, std::min(1.0f, engine.top_rpm / engine.max_rpm));
+    Set(image, record, cd::kIdleEngineSpeed, engine.idle_rpm / engine.max_rpm);
+    for (uint32_t k = 0; k < cd::kTorqueCurveCount; ++k) Set(image, record, cd::kTorqueCurve + 4 * k, TorquePoint(engine, k));
+    Set(image, record, cd::kTorqueScale, TorquePoint(engine, cd::kTorqueCurveCount - 1));
+    Set(image, record, cd::kTorqueFactor, engine.torque_factor);
+    Set(image, record, cd::kEngineBraking, engine.engine_braking);
+    Set(image, record, cd::kEngineInertia, engine.engine_inertia);
+    Set(image, record, cd::kEngineInertia2, engine.engine_inertia_2);
+    Set(image, record, cd::kExtraRotatingInertia, engine.extra_rotating_inertia);
     WriteVec4(image, record + cd::kVector1760, car.vector_1760);
     WriteVec4(image, record + cd::kVector1776, car.vector_1776);
     Set(image, record, cd::kValue1792, car.value_1792);

@@ -3,7 +3,10 @@
 // entry gives, then the chassis set-up (translated, each callee
 // behind its own switch). The body set-up and the physics steps read the
 // record this leaves; every title word they read comes from
-// WriteCarConstants, in a plausible and a scrambled set.
+// WriteCarConstants (and, for the engine, WriteEngineConstants), in a
+// plausible and a scrambled set. The record holds what the unit
+// conversion would leave (engine speeds as fractions of the maximum); the
+// conversion itself is not run.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +23,35 @@ using test_support::physics::Vec4;
 struct Axle {
     Vec4 wheel_center;
     float camber, radius, tire_width, wheel_mass, roll_center_height, droop_limit;
-    float tire_load_scale;
+    // The tyre's reference load is their product: about a wheel's share of
+    // the car's weight.
+    float tire_load_factor, tire_load_scale;
+    // Where the bump stop begins, in the unit the title word 0x82001070
+    // turns into travel.
+    float bump_stop_start;
+    // The tyre's wear values: the wear rate factor, the grip lost by a fully
+    // worn axle, and the grip levels at blend 0 and 1 (the wear turns them
+    // into the grip factor every tick; at 0 a tyre has no grip).
+    float tire_values[4];
+};
+
+// The gearbox: reverse (index 0) and eight forward gears, whatever the
+// count; a single-gear car's variable ratio runs from entry 1 (at full
+// throttle) to entry 8.
+struct Gearing {
+    float ratios[9], efficiencies[9], shift_durations[9];
+    float final_drive, efficiency_scale, shaft_inertia_factor;
+};
+
+// The engine as the set-up leaves it: speeds as fractions of the maximum
+// (in rpm), the torque curve in newton metres at the curve's 33 points
+// (point k at k + 1 34ths of the maximum), its last point copied to the
+// torque scale as the car's build copies it, the inertias in kg m^2.
+struct Engine {
+    float max_rpm, top_rpm, idle_rpm;
+    float curve_low, curve_peak, curve_high;  // at idle, at the peak and at the top speed
+    float peak_at;                            // the peak's speed, a fraction of the maximum
+    float torque_factor, engine_braking, engine_inertia, engine_inertia_2, extra_rotating_inertia;
 };
 
 struct Car {
@@ -36,20 +67,37 @@ struct Car {
     float rear_spring, rear_bump, rear_rebound, rear_anti_roll;
     float front_drag_area, side_drag_area;
     uint32_t gear_count;
-    float gear_ratio_1, final_drive, efficiency_scale, gear_efficiency_1;
+    Gearing gearing;
     Vec4 vector_1760, vector_1776;
     float value_1792, value_1796, value_1832, mass_factor_1836, mass_factor_1840;
+    Engine engine;
 };
 
 // A rear-driven saloon with a five-speed gearbox and cambered wheels.
 extern const Car kSaloon;
-// A light kart with one fixed ratio, level wheels, a front-biased torque
+// A light kart with a single, variable ratio, level wheels, a front-biased torque
 // split and mass factors that push its drag terms past the one word.
 extern const Car kKart;
 
+// The sub-step count the record's reset gives.
+inline constexpr uint32_t kResetSubSteps = 10;
+
 // The title words the car data's constructor, the chassis set-up, the
-// temporary and the real rigid body and the body set-up read.
-void WriteCarConstants(const GuestImage& image, ConstantSet set);
+// temporary and the real rigid body and the body set-up read (the reset's
+// sub-step time among them), and the suspension's bump-stop stiffness.
+// The sub-step time is the word the reset copies into the record: a 60th of
+// a second (the step, half the title's 30 Hz tick) over `substep_count`, the
+// count the step will be given.
+void WriteCarConstants(const GuestImage& image, ConstantSet set, uint32_t substep_count = kResetSubSteps);
+
+// The title words the engine and the drivetrain read besides those of the
+// gearbox: the conversions between engine speeds in radians a second and in
+// rpm, and the engine speed's smoothing (a double). Written after the
+// gearbox's words, whose engine scale is the same word.
+void WriteEngineConstants(const GuestImage& image, ConstantSet set);
+
+// The car's torque curve point k, and the sum of its first 32 points.
+float TorquePoint(const Engine& engine, uint32_t k);
 
 // The car's data at `record` (1,856 bytes): constructed, its fields written,
 // the chassis set up on a guest stack at `stack_r1`.

@@ -23,7 +23,6 @@ namespace v = car_physics::vehicle_record;
 namespace gq = car_physics::ground_query;
 using test_support::FakeCallees;
 
-constexpr uint32_t kCarData = kVehicle + v::kPhysicsSize;
 constexpr uint32_t kBlocks = test_support::kScratch + 0x20000;   // the fake allocator's blocks, 0x1000 apart
 constexpr uint32_t kObjects = test_support::kScratch + 0x30000;  // the fake world's objects, 0x400 apart
 constexpr uint32_t kShapeVtable = test_support::kScratch + 0x38000;
@@ -54,6 +53,7 @@ std::mt19937 schedule;
 Form form = Form::kTranslated;
 uint64_t runs = 0, native_runs = 0;
 std::vector<uint32_t> entered;
+void (*hook)() = nullptr;
 
 template <uint32_t Address, PPCFunc* Entry>
 void SwitchedEntry(PPCContext& ctx, uint8_t* base) {
@@ -63,6 +63,7 @@ void SwitchedEntry(PPCContext& ctx, uint8_t* base) {
     ++runs;
     native_runs += native ? 1 : 0;
     if (form != Form::kAsFound) FLAGS_native_car_physics_storage_().set(native);
+    if (hook != nullptr) hook();
     Entry(ctx, base);
 }
 
@@ -161,9 +162,9 @@ void BindOutsideTheCar(const GuestImage& image, FakeCallees& fakes) {
     image.Write<uint32_t>(kShapeVtable, kShapeDestructor);
 }
 
-// The tyres' title words and curves and the tyre blocks' load and friction
-// words, which the test cars leave as the car data's constructor does.
-void WriteTyres(const GuestImage& image, ConstantSet set) {
+// The tyres' title words and curves and the tyre blocks' load scale and
+// friction words.
+void WriteTyres(const GuestImage& image, ConstantSet set, uint32_t car_data) {
     namespace t = car_physics::tires;
     using test_support::physics::WriteK;
     const bool plausible = set == ConstantSet::kPlausible;
@@ -177,16 +178,18 @@ void WriteTyres(const GuestImage& image, ConstantSet set) {
     const uint32_t at[3] = {t::kLongitudinalCurve, t::kLateralCurve, t::kLoadCurve};
     for (int c = 0; c < 3; ++c)
         for (uint32_t k = 0; k < 4; ++k) image.Write<float>(at[c] + 4 * k, curves[c][k]);
-    for (const uint32_t tire : {kCarData + 336, kCarData + 608}) {
-        image.Write<float>(tire + t::kTireLoadFactor, tire == kCarData + 336 ? 3200.0f : 3600.0f);
-        image.Write<float>(tire + t::kTireLoadScale, tire == kCarData + 336 ? 1.1f : 0.95f);
-        image.Write<float>(tire + t::kPeakFriction, tire == kCarData + 336 ? 1.15f : 1.05f);
+    // The load factor is the test car's own (a kart's wheel carries an
+    // eighth of a saloon's load); the scale, which the steering also
+    // divides by, is this fixture's.
+    for (const uint32_t tire : {car_data + 336, car_data + 608}) {
+        image.Write<float>(tire + t::kTireLoadScale, tire == car_data + 336 ? 1.1f : 0.95f);
+        image.Write<float>(tire + t::kPeakFriction, tire == car_data + 336 ? 1.15f : 1.05f);
     }
 }
 
 // The steering's title words and the car data's steering, Ackermann and
 // ramp words.
-void WriteSteering(const GuestImage& image, ConstantSet set) {
+void WriteSteering(const GuestImage& image, ConstantSet set, uint32_t car_data) {
     namespace st = car_physics::steering;
     using test_support::physics::WriteK;
     const bool plausible = set == ConstantSet::kPlausible;
@@ -207,22 +210,24 @@ void WriteSteering(const GuestImage& image, ConstantSet set) {
     WriteK(image, st::kDriftWeight, plausible ? 0.5f : 0.28125f);
     const std::pair<uint32_t, float> words[] = {{4, 2.6f},    {8, 1.5f},    {128, 4.0f},  {316, 2.5f},
                                                 {320, 3.5f},  {324, 0.6f},  {328, 20.0f}, {1264, 2.0f}};
-    for (const auto& [offset, value] : words) image.Write<float>(kCarData + offset, value);
-    const uint32_t front = kCarData + 336;
+    for (const auto& [offset, value] : words) image.Write<float>(car_data + offset, value);
+    const uint32_t front = car_data + 336;
     image.Write<float>(front + st::kFrictionBase, 1.8f);
     image.Write<float>(front + st::kFrictionSlope, 5.0e-5f);
     image.Write<float>(front + st::kLoadKnee, 4000.0f);
-    image.Write<float>(front + st::kMomentArm, 0.05f);
+    // The steering's moment arm is the front tyres' peak friction word,
+    // which WriteTyres gives: a smaller arm here would take the front
+    // tyres' grip with it.
 }
 
 // The brakes' hottest temperature and the temperature the fade starts
 // from, which the test cars leave at 0: the brake heat divides by the
 // hottest less the ambient temperature (the title word 0x82002568), so a 0
 // against an ambient of 0 turns the brakes' temperatures NaN.
-void WriteBrakeHeat(const GuestImage& image, ConstantSet set) {
+void WriteBrakeHeat(const GuestImage& image, ConstantSet set, uint32_t car_data) {
     const bool plausible = set == ConstantSet::kPlausible;
-    image.Write<float>(kCarData + car_physics::car_data::kBrakeHeat164, plausible ? 650.0f : 587.5f);
-    image.Write<float>(kCarData + car_physics::car_data::kBrakeHeat168, plausible ? 400.0f : 362.5f);
+    image.Write<float>(car_data + car_physics::car_data::kBrakeHeat164, plausible ? 650.0f : 587.5f);
+    image.Write<float>(car_data + car_physics::car_data::kBrakeHeat168, plausible ? 400.0f : 362.5f);
 }
 
 }  // namespace
@@ -233,6 +238,7 @@ void UseForm(Form chosen, uint32_t seed) {
     runs = native_runs = 0;
     entered.clear();
 }
+void SetSubStepHook(void (*chosen)()) { hook = chosen; }
 const std::vector<uint32_t>& EnteredSubSteps() { return entered; }
 void NoteEntered(uint32_t word) { entered.push_back(word); }
 uint64_t SubStepRuns() { return runs; }
@@ -244,51 +250,66 @@ std::vector<uint32_t> PlacedSubSteps() {
     return out;
 }
 
-void BuildWholeCar(const GuestImage& image, FakeCallees& fakes, const test_cars::Car& car, ConstantSet set,
-                   uint32_t substep_count, Ground ground) {
+void InstallGround(const GuestImage& image, uint32_t world, Ground ground) {
     slope = ground == Ground::kFlat ? 0.0f : kSlope;
-    test_cars::WriteCarConstants(image, set);
-    BindOutsideTheCar(image, fakes);
-    image.Write<uint32_t>(car_physics::world::kWorldGlobal, kWorld);
-    image.Write<uint32_t>(kWorld + car_physics::world::kCallback, kGroundCallback);
+    image.Write<uint32_t>(world + car_physics::world::kCallback, kGroundCallback);
     image.PlaceInLookupTable(kGroundCallback, &FlatGround);
-    image.Write<uint32_t>(kVehicleTable, kVehicle);
-    for (const Placed& placed : kPlaced) image.PlaceInLookupTable(placed.address, placed.entry);
+}
 
+void PlaceSubSteps(const GuestImage& image) {
+    for (const Placed& placed : kPlaced) image.PlaceInLookupTable(placed.address, placed.entry);
+}
+
+void BuildCarAt(const GuestImage& image, uint32_t vehicle, const test_cars::Car& car, ConstantSet set,
+                uint32_t substep_count, uint32_t stack_r1) {
+    const uint32_t car_data = vehicle + v::kPhysicsSize;
     double f1 = 0;
-    car_physics::VehicleConstruct(image.base(), kVehicle, kEntryR1 - car_physics::kVehicleConstructFrame, &f1);
-    test_cars::BuildCarData(image, kCarData, car);
-    // The engine, its torque curve and the gearbox, which the test cars
-    // leave as the car data's constructor does.
+    car_physics::VehicleConstruct(image.base(), vehicle, stack_r1 - car_physics::kVehicleConstructFrame, &f1);
+    test_cars::BuildCarData(image, car_data, car, stack_r1);
+    // The title words of the gearbox, then those of the engine and the
+    // drivetrain (one word is both's).
     gearbox_fixture::WriteGearboxConstants(image, set);
-    gearbox_fixture::WriteGearTables(image, kCarData, car.gear_count);
-    WriteTyres(image, set);
-    WriteSteering(image, set);
-    WriteBrakeHeat(image, set);
+    test_cars::WriteEngineConstants(image, set);
+    WriteTyres(image, set, car_data);
+    WriteSteering(image, set, car_data);
+    WriteBrakeHeat(image, set, car_data);
     // The body set-up, translated, as the vehicle build calls it.
     UseForm(Form::kTranslated);
-    PPCContext ctx = test_support::MakeContext(kEntryR1);
-    ctx.r3 = kVehicle;
-    ctx.r4 = kCarData;
+    PPCContext ctx = test_support::MakeContext(stack_r1);
+    ctx.r3 = vehicle;
+    ctx.r4 = car_data;
     ctx.r5 = 1;
     ctx.r6 = 7;
     sub_820B5670(ctx, image.base());
-    image.Write<uint32_t>(kVehicle + v::kSubstepCount, substep_count);
+    image.Write<uint32_t>(vehicle + v::kSubstepCount, substep_count);
 }
 
-void StepCar(uint8_t* base, const Controls& controls, double dt) {
-    StoreF(base, kVehicle + v::kThrottle, controls.throttle);
-    StoreF(base, kVehicle + v::kBrake, controls.brake);
-    StoreF(base, kVehicle + v::kHandbrake, controls.handbrake);
-    StoreF(base, kVehicle + v::kSteering, controls.steering);
-    guest::store_be<uint8_t>(base, kVehicle + v::kSteeringSet, 1);
-    if (controls.shift_up) guest::store_be<uint8_t>(base, kVehicle + v::kShiftUpRequest, 1);
-    if (controls.shift_down) guest::store_be<uint8_t>(base, kVehicle + v::kShiftDownRequest, 1);
+void BuildWholeCar(const GuestImage& image, FakeCallees& fakes, const test_cars::Car& car, ConstantSet set,
+                   uint32_t substep_count, Ground ground) {
+    test_cars::WriteCarConstants(image, set, substep_count);
+    BindOutsideTheCar(image, fakes);
+    image.Write<uint32_t>(car_physics::world::kWorldGlobal, kWorld);
+    InstallGround(image, kWorld, ground);
+    image.Write<uint32_t>(kVehicleTable, kVehicle);
+    PlaceSubSteps(image);
+    BuildCarAt(image, kVehicle, car, set, substep_count, kEntryR1);
+}
+
+void StepCarAt(uint8_t* base, uint32_t vehicle, const Controls& controls, double dt) {
+    StoreF(base, vehicle + v::kThrottle, controls.throttle);
+    StoreF(base, vehicle + v::kBrake, controls.brake);
+    StoreF(base, vehicle + v::kHandbrake, controls.handbrake);
+    StoreF(base, vehicle + v::kSteering, controls.steering);
+    guest::store_be<uint8_t>(base, vehicle + v::kSteeringSet, 1);
+    if (controls.shift_up) guest::store_be<uint8_t>(base, vehicle + v::kShiftUpRequest, 1);
+    if (controls.shift_down) guest::store_be<uint8_t>(base, vehicle + v::kShiftDownRequest, 1);
     PPCContext ctx = test_support::MakeContext(kEntryR1);
-    ctx.r3 = kVehicle;
+    ctx.r3 = vehicle;
     ctx.f1 = dt;
     sub_820B6498(ctx, base);
 }
+
+void StepCar(uint8_t* base, const Controls& controls, double dt) { StepCarAt(base, kVehicle, controls, dt); }
 
 std::vector<Controls> ScriptedDrive(int steps) {
     std::vector<Controls> out;

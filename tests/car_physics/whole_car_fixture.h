@@ -49,20 +49,44 @@ uint64_t NativeSubStepRuns();
 const std::vector<uint32_t>& EnteredSubSteps();
 // Adds a word to that log (a test's own marker).
 void NoteEntered(uint32_t word);
+// A function every sub-step entry calls after its form has set the switch
+// and before the sub-step runs (a test that sets other switches between
+// sub-steps); nullptr for none.
+void SetSubStepHook(void (*hook)());
 
 // The ground the car stands on: the gentle slope y = x / 32, or the plane
 // y = 0.
 enum class Ground { kSlope, kFlat };
 
-// Sets up a car in `image`: constants, car data, record, body, world and
-// ground, and every sub-step entry placed in the function table. `fakes`
+// Sets up a car in `image`: constants (the sub-step time for
+// `substep_count`), car data, record, body, world and ground, and every
+// sub-step entry placed in the function table. `fakes`
 // answers what lies outside the car; it must outlive the runs. The ground
 // is one for all cars built in the process: the last build's.
 void BuildWholeCar(const GuestImage& image, test_support::FakeCallees& fakes, const test_cars::Car& car,
                    ConstantSet set, uint32_t substep_count = 4, Ground ground = Ground::kSlope);
 
+// The pieces of BuildWholeCar, for a test that builds several cars into a
+// world of its own (the title words of WriteCarConstants written first, for
+// the same sub-step count):
+// the ground callback installed in `world`, every sub-step entry placed in
+// the function table, and one car at `vehicle` with its data at vehicle +
+// 3376, constructed, its data built and its body set up (translated) with
+// whatever answers the body set-up's callees in `image`, on a stack at
+// `stack_r1`.
+void InstallGround(const GuestImage& image, uint32_t world, Ground ground);
+void PlaceSubSteps(const GuestImage& image);
+void BuildCarAt(const GuestImage& image, uint32_t vehicle, const test_cars::Car& car, ConstantSet set,
+                uint32_t substep_count, uint32_t stack_r1 = kEntryR1);
+
+// The step time of the title's vehicle update: two steps per 30 Hz tick. The
+// sub-step time the build leaves spans it over the count given.
+inline constexpr double kStepTime = 1.0 / 60.0;
+
 // One vehicle step on `base` with `controls` written first.
-void StepCar(uint8_t* base, const Controls& controls, double dt = 1.0 / 30.0);
+void StepCar(uint8_t* base, const Controls& controls, double dt = kStepTime);
+// The same for the car at `vehicle`.
+void StepCarAt(uint8_t* base, uint32_t vehicle, const Controls& controls, double dt = kStepTime);
 
 // A scripted drive of `steps` steps: pulling away, shifting up, a steering
 // sweep, braking hard with the handbrake, shifting down and a reverse turn.
