@@ -43,17 +43,29 @@ double TimeRound(Side& side) {
 }  // namespace detail
 
 // Runs `rounds` rounds of each side, interleaved, after one untimed warm-up
-// round of each.
-template <class Native, class Host>
-PairedTimes RunPaired(int rounds, Native&& native, Host&& host) {
+// round of each, with `prepare()` called before every round of either side
+// (the warm-up rounds too) outside the timing: sides that run one stretch of
+// a simulation from a saved state are set back there before each round.
+template <class Native, class Host, class Prepare>
+PairedTimes RunPaired(int rounds, Native&& native, Host&& host, Prepare&& prepare) {
+    prepare();
     native();
+    prepare();
     host();
     std::vector<double> native_ns, host_ns;
     for (int round = 0; round < rounds; ++round) {
+        prepare();
         native_ns.push_back(detail::TimeRound(native));
+        prepare();
         host_ns.push_back(detail::TimeRound(host));
     }
     return {detail::Summarise(std::move(native_ns)), detail::Summarise(std::move(host_ns))};
+}
+
+// The same with nothing to set back between rounds.
+template <class Native, class Host>
+PairedTimes RunPaired(int rounds, Native&& native, Host&& host) {
+    return RunPaired(rounds, native, host, [] {});
 }
 
 // Puts the pair's figures on a benchmark's counters: native_ns and host_ns
