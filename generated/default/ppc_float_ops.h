@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "guest/libm_fma.h"
+#include "guest/negated_fma.h"
 #include "qel_pch.h"
 
 #define QEL_FP_FENCE() asm volatile("" ::: "memory")
@@ -87,6 +88,10 @@ inline double Fmsubs(double a, double c, double b) {
     asm("" : "+x"(negated));
     return Frsp(LibmFma(a, c, negated));
 }
+// fnmsubs frD = -(frA * frC - frB), one fused step rounded to single: a
+// numeric result negated, a NaN result as the guest leaves it (see
+// guest::NegatedFusedSub).
+inline double Fnmsubs(double a, double c, double b) { return Frsp(::guest::NegatedFusedSub(a, c, b)); }
 // fsqrts: the root of the double held in the register, rounded to single.
 // Below zero, however small, or a NaN goes through libm's sqrt on the double
 // itself (NaN, and errno may be set); rounding first would make a negative

@@ -32,12 +32,6 @@ constexpr int32_t kStep = 0x2D84;      // 0x826C2D84
 
 inline uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
-// fnmsubs frD = -(frA * frC - frB): a NaN result keeps its sign.
-inline double Fnmsubs(double a, double c, double b) {
-    const double d = Fmsubs(a, c, b);
-    return std::isnan(d) ? d : Fneg(d);
-}
-
 // Object r11's word +mask against object r10's groups: cr0.eq when none.
 inline bool MaskMeets(PPCContext& ctx, uint8_t* base, uint64_t a, int32_t mask, uint64_t b) {
     ctx.r11 = PPC_LOAD_U32(a + mask);

@@ -33,8 +33,6 @@ constexpr int32_t kRpmSmoothing = 10840;     // 0x82002A58, a double
 
 constexpr uint32_t kFrame = 176;
 
-// fnmsubs frD = -(frA * frC - frB), one fused step rounded to single.
-double Fnmsubs(double a, double c, double b) { return Frsp(Fneg(LibmFma(a, c, Fneg(b)))); }
 
 }  // namespace
 

@@ -35,12 +35,6 @@ constexpr int32_t kCurveA = 0x2958;
 constexpr int32_t kCurveB = 0x2A4C;
 constexpr int32_t kCurveC = 0x2A48;
 
-// fnmsubs frD = -(frA * frC - frB): a NaN result keeps its sign.
-double Fnmsubs(double a, double c, double b) {
-    const double d = Fmsubs(a, c, b);
-    return std::isnan(d) ? d : Fneg(d);
-}
-
 // A control setter: f1 held in [K34, K30] (a NaN passes) and stored at
 // r3 + field; f1 keeps the value.
 void SetBounded(PPCContext& ctx, uint8_t* base, int32_t field) {

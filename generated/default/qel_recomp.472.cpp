@@ -9,7 +9,6 @@
 // clears the flush bits on entry.
 #include "qel_pch.h"
 
-#include "guest/negated_fma.h"
 #include "guest_frames.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
@@ -29,9 +28,6 @@ constexpr int32_t kMinimumSpeedFactor = 0x2A54;
 constexpr uint64_t kCurvesHigh = 0xFFFFFFFF82600000ull;
 constexpr int32_t kLongitudinalCurveLow = 3328;
 constexpr int32_t kLateralCurveLow = 3344;
-
-// fnmsubs: -(a c - b), one fused step rounded to single.
-double Fnmsubs(double a, double c, double b) { return Frsp(::guest::NegatedFusedSub(a, c, b)); }
 
 // r3 = r1 + offset; bl Vec3::Length (f1).
 void LengthAt(PPCContext& ctx, uint8_t* base, uint32_t offset, uint32_t return_address) {

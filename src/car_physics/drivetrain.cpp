@@ -29,6 +29,7 @@ using ppc_ops::Fdivs;
 using ppc_ops::Fmadds;
 using ppc_ops::Fmsubs;
 using ppc_ops::Fmuls;
+using ppc_ops::Fnmsubs;
 using ppc_ops::Fsubs;
 
 constexpr uint32_t kOneWord = 0x82000A30u;
@@ -38,11 +39,6 @@ using guest_singles::Word;
 using guest_singles::Single;
 using guest_singles::PutSingle;
 using guest_singles::PutWord;
-
-// fnmsubs: r(-fma(a, c, -b)), the sign of whatever it gives flipped.
-double Fnmsubs(double a, double c, double b) {
-    return ppc_ops::Frsp(ppc_ops::Fneg(ppc_ops::LibmFma(a, c, ppc_ops::Fneg(b))));
-}
 
 // The share of the front axle, then the rest for the rear one.
 void StoreShares(uint8_t* base, uint32_t vehicle, double one, double front) {

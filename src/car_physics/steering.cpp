@@ -36,6 +36,7 @@ using ppc_ops::Fdivs;
 using ppc_ops::Fmadds;
 using ppc_ops::Fmsubs;
 using ppc_ops::Fmuls;
+using ppc_ops::Fnmsubs;
 using ppc_ops::Fneg;
 using ppc_ops::Frsp;
 using ppc_ops::Fsubs;
@@ -44,13 +45,6 @@ constexpr uint32_t kOneWord = 0x82000A30u;
 constexpr uint32_t kZeroWord = 0x82000A34u;
 
 using namespace guest_singles;
-
-// s(-(a * c - b)): the fused multiply-subtract rounded once and negated; a
-// NaN keeps its sign, as the guest's negated fused steps leave it.
-double Fnmsubs(double a, double c, double b) {
-    const double d = Fmsubs(a, c, b);
-    return std::isnan(d) ? d : Fneg(d);
-}
 
 // The pair mean of a wheel field: the two front wheels' values added, scaled
 // by the half word.

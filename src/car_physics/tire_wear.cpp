@@ -16,7 +16,6 @@
 #include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
-#include "guest/negated_fma.h"
 #include "guest/once_log.h"
 #include "guest/override.h"
 #include "guest/register_words.h"
@@ -140,7 +139,7 @@ void VehicleUpdateTireWear(uint8_t* base, uint32_t vehicle, uint32_t scratch, do
             wear_grip = Fmuls(grip, Single(base, tw::kBrakeGripFactor));
             PutSingle(base, axle + tw::kWearGrip, wear_grip);
         }
-        const double kept = Frsp(guest::NegatedFusedSub(Single(base, tire + tw::kWornGripLoss), fourth, one));
+        const double kept = ppc_ops::Fnmsubs(Single(base, tire + tw::kWornGripLoss), fourth, one);
         PutSingle(base, axle + tw::kWearGrip, Fmuls(wear_grip, kept));
     }
 }

@@ -12,7 +12,6 @@
 #include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
-#include "guest/negated_fma.h"
 #include "guest/once_log.h"
 #include "guest/override.h"
 #include "guest/register_words.h"
@@ -113,9 +112,6 @@ double ClampSlip(double ratio, double floor, double one) {
     return one < ratio ? one : ratio;
 }
 
-// -(a c - b) in one fused step, rounded to single.
-double NegatedFusedSubs(double a, double c, double b) { return Frsp(guest::NegatedFusedSub(a, c, b)); }
-
 // The axles' rotating inertias: a driven axle's wheels carry its share of
 // the engine side's inertia as well; an undriven axle's is the car data's
 // word as it stands.
@@ -212,17 +208,17 @@ uint32_t VehicleUpdateTireForces(uint8_t* base, uint32_t vehicle, uint32_t scrat
             force_across = Fmuls(force_across, inverse_length);
         }
         const double friction =
-            Fmuls(Single(base, wheel + t::kGripForce), NegatedFusedSubs(Single(base, wheel + v::wheel::kLoad), zero, one));
+            Fmuls(Single(base, wheel + t::kGripForce), ppc_ops::Fnmsubs(Single(base, wheel + v::wheel::kLoad), zero, one));
         force_along = Fmuls(force_along, friction);
         force_across = Fmuls(force_across, friction);
 
         // Less the surface drag on the square of the ground speed.
         double drag = VehicleSurfaceValue20(base, vehicle, w);
         PutSingle(base, wheel + tire_axes::kLongitudinalForce,
-                  NegatedFusedSubs(Fmuls(Fmuls(Single(base, wheel + t::kGripForce), drag), along), along, force_along));
+                  ppc_ops::Fnmsubs(Fmuls(Fmuls(Single(base, wheel + t::kGripForce), drag), along), along, force_along));
         drag = VehicleSurfaceValue20(base, vehicle, w);
         PutSingle(base, wheel + tire_axes::kLateralForce,
-                  NegatedFusedSubs(Fmuls(Fmuls(Single(base, wheel + t::kGripForce), drag), across), across, force_across));
+                  ppc_ops::Fnmsubs(Fmuls(Fmuls(Single(base, wheel + t::kGripForce), drag), across), across, force_across));
         PutWord(base, wheel + t::kLongitudinalForceCopy, Word(base, wheel + tire_axes::kLongitudinalForce));
         r3 = vehicle;
         *f1_out = drag;

@@ -13,7 +13,6 @@
 #include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
-#include "guest/negated_fma.h"
 #include "guest/once_log.h"
 #include "guest/override.h"
 #include "guest/register_words.h"
@@ -126,7 +125,7 @@ void VehicleTurnWheels(uint8_t* base, uint32_t vehicle, uint32_t r1) {
         double step = Fneg(Fmuls(Single(base, wheel + wl::kWheelSpeed), dt));
         const double limit = Single(base, wl::kStepLimit);
         if (step > limit)
-            step = Frsp(guest::NegatedFusedSub(step, Single(base, wl::kStepAboveSlope), limit));
+            step = ppc_ops::Fnmsubs(step, Single(base, wl::kStepAboveSlope), limit);
         else if (Single(base, wl::kStepFloor) > step)
             step = Fmsubs(step, Single(base, wl::kStepBelowSlope), limit);
         double angle = Fadds(Single(base, wheel + wl::kRotation), step);
@@ -137,7 +136,7 @@ void VehicleTurnWheels(uint8_t* base, uint32_t vehicle, uint32_t r1) {
         PutWord(base, r1 - wl::kTurnCountWord, static_cast<uint32_t>(turns));
         guest::store_be<uint64_t>(base, r1 - wl::kTurnCountDouble, static_cast<uint64_t>(static_cast<int64_t>(turns)));
         const double full_turn = Single(base, wl::kFullTurn);
-        angle = Frsp(guest::NegatedFusedSub(Frsp(static_cast<double>(turns)), full_turn, angle));
+        angle = ppc_ops::Fnmsubs(Frsp(static_cast<double>(turns)), full_turn, angle);
         PutSingle(base, wheel + wl::kRotation, angle);
         if (angle > Single(base, wl::kWrapAbove))
             PutSingle(base, wheel + wl::kRotation, Fsubs(angle, full_turn));
