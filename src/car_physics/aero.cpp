@@ -27,7 +27,8 @@ namespace vl = vector_library;
 using ppc_ops::Fmadds;
 using ppc_ops::Fmuls;
 
-constexpr uint32_t kOneWord = 0x82000A30u, kZeroWord = 0x82000A34u;
+using vehicle_constants::kOne;
+using vehicle_constants::kZero;
 
 using guest_singles::Word;
 using guest_singles::PutWord;
@@ -38,7 +39,7 @@ using guest_singles::PutSingle;
 // on top while the speed is positive.
 double Drag(uint8_t* base, double speed, double coefficient, double area) {
     double drag = Fmuls(Fmuls(Fmuls(coefficient, Fmuls(speed, speed)), area), Single(base, a::kDragScale));
-    if (speed > Single(base, kZeroWord)) drag = Fmuls(drag, Single(base, a::kForwardDragFactor));
+    if (speed > Single(base, kZero)) drag = Fmuls(drag, Single(base, a::kForwardDragFactor));
     return drag;
 }
 
@@ -62,10 +63,10 @@ uint32_t VehicleUpdateAero(uint8_t* base, uint32_t vehicle, uint32_t scratch, do
 
     // The downforce, against the ground normal, while moving forward.
     const double f = Single(base, vehicle + v::kGroundVelocity);
-    if (f > Single(base, kZeroWord)) {
+    if (f > Single(base, kZero)) {
         for (uint32_t k = 0; k < 12; k += 4)
             PutSingle(base, s + a::kFlippedNormal + k, ppc_ops::Fneg(Single(base, vehicle + v::kGroundNormal + k)));
-        PutWord(base, s + a::kFlippedNormal + 12, Word(base, kZeroWord));
+        PutWord(base, s + a::kFlippedNormal + 12, Word(base, kZero));
         vl::Vec4Scaled(base, s + a::kDownforce, s + a::kFlippedNormal, Fmuls(Fmuls(f, f), Single(base, a::kDownforceScale)));
         vl::Vec4Scaled(base, s + a::kFrontDownforce, s + a::kDownforce, Single(base, cd + a::kFrontDownforceShare));
         vl::Vec4Scaled(base, s + a::kRearDownforce, s + a::kDownforce, Single(base, cd + a::kRearDownforceShare));
@@ -79,7 +80,7 @@ uint32_t VehicleUpdateAero(uint8_t* base, uint32_t vehicle, uint32_t scratch, do
     const double torque = VehicleEngineTorque(base, vehicle, engine_speed, s);
     *f1 = torque;
     const double t = ppc_ops::Frsp(ppc_ops::Fdiv(torque, Single(base, cd + a::kTorqueDivisor)));
-    const double one = Single(base, kOneWord);
+    const double one = Single(base, kOne);
     const double rate = Single(base, a::kPulseRate);
     const double m = Fmadds(ppc_ops::Fsubs(one, Single(base, cd + a::kPulseOffset)), rate, Single(base, a::kPulseBase));
     const double phase = Fmadds(Single(base, vehicle + a::kEngineSpeed), rate, Single(base, vehicle + v::kPulsePhase));
@@ -92,7 +93,7 @@ uint32_t VehicleUpdateAero(uint8_t* base, uint32_t vehicle, uint32_t scratch, do
     const int32_t remainder = count % 4;  // with the sign of the count
     if (remainder == 0 || remainder == 2) {
         const double factor = Single(base, remainder == 0 ? a::kPulseFirst : a::kPulseRate);
-        const uint32_t zero = Word(base, kZeroWord);
+        const uint32_t zero = Word(base, kZero);
         PutWord(base, s + a::kPulseKick, zero);
         PutSingle(base, s + a::kPulseKick + 4, Fmuls(q, factor));
         PutWord(base, s + a::kPulseKick + 8, zero);
@@ -101,7 +102,7 @@ uint32_t VehicleUpdateAero(uint8_t* base, uint32_t vehicle, uint32_t scratch, do
         r3 = vehicle + v::kWheelForce + 16;
         vl::Vec3AddTo(base, r3, s + a::kPulseKick);
     }
-    PutWord(base, vehicle + v::kPulsePhase, Word(base, kZeroWord));
+    PutWord(base, vehicle + v::kPulsePhase, Word(base, kZero));
     PutWord(base, vehicle + v::kPulseCount, count >= 5 ? 0u : static_cast<uint32_t>(count) + 1u);
     return r3;
 }

@@ -30,7 +30,8 @@ namespace vl = vector_library;
 namespace va = vehicle_accessors;
 using ppc_ops::Fmuls;
 
-constexpr uint32_t kZeroWord = 0x82000A34u, kZeroVector = 0x82953790u;
+using vehicle_constants::kZero;
+using vehicle_constants::kZeroVector;
 
 using guest_singles::Word;
 using guest_singles::PutWord;
@@ -67,7 +68,7 @@ uint32_t VehicleApplyForces(uint8_t* base, uint32_t vehicle, uint32_t scratch, d
         PutByte(base, vehicle + v::kAirborneCentreOfMass, 1);
         va::RigidBodySetCenterOfMass(base, body, Word(base, vehicle + v::kCarData) + af::kAirborneCentreOfMass);
     }
-    const uint32_t zero = Word(base, kZeroWord);
+    const uint32_t zero = Word(base, kZero);
     for (uint32_t k = 0; k < 16; k += 4) PutWord(base, vehicle + v::kGroundFrameForce + k, zero);
 
     for (uint32_t w = 0; w < v::kWheelCount; ++w) {
@@ -111,8 +112,8 @@ uint32_t VehicleApplyForces(uint8_t* base, uint32_t vehicle, uint32_t scratch, d
         PutSingle(base, s + af::kCancelling + 8, ppc_ops::Fneg(Single(base, body + af::kBodyForce + 8)));
         PutWord(base, s + af::kCancelling + 12, zero);
         va::RigidBodyAddForce(base, body, s + af::kCancelling);
-        PutWord(base, vehicle + v::kSavedBodyForce, Word(base, kZeroWord));
-        PutWord(base, vehicle + v::kSavedBodyForce + 8, Word(base, kZeroWord));
+        PutWord(base, vehicle + v::kSavedBodyForce, Word(base, kZero));
+        PutWord(base, vehicle + v::kSavedBodyForce + 8, Word(base, kZero));
     }
     CopyVector(base, vehicle + v::kSavedBodyTorque, body + af::kBodyTorque);
     const double dt = Single(base, vehicle + v::kDt);

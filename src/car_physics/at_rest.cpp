@@ -27,7 +27,8 @@ namespace ar = at_rest;
 namespace vl = vector_library;
 namespace va = vehicle_accessors;
 
-constexpr uint32_t kOneWord = 0x82000A30u, kZeroWord = 0x82000A34u;
+using vehicle_constants::kOne;
+using vehicle_constants::kZero;
 
 using guest_singles::Word;
 using guest_singles::Single;
@@ -45,8 +46,8 @@ uint32_t VehicleUpdateAtRest(uint8_t* base, uint32_t vehicle, uint32_t scratch, 
         const uint32_t object = Word(base, vehicle + v::kCollisionObject);
         r3 = object;
         if (object == 0) return r3;
-        const double zero = Single(base, kZeroWord);
-        if (Single(base, vehicle + v::kSpeed) < Single(base, kOneWord) &&
+        const double zero = Single(base, kZero);
+        if (Single(base, vehicle + v::kSpeed) < Single(base, kOne) &&
             Single(base, vehicle + v::kThrottle) == zero && Single(base, vehicle + v::kReverseThrottle) == zero) {
             const uint32_t contact = va::CollisionObjectFirstContact(base, object, ar::kContactMask);
             r3 = contact;
@@ -60,13 +61,13 @@ uint32_t VehicleUpdateAtRest(uint8_t* base, uint32_t vehicle, uint32_t scratch, 
                     PutWord(base, s + ar::kCentre, Word(base, row3));
                     PutWord(base, s + ar::kCentre + 4, Word(base, row3 + 4));
                     PutWord(base, s + ar::kCentre + 8, Word(base, row3 + 8));
-                    PutWord(base, s + ar::kCentre + 12, Word(base, kZeroWord));
+                    PutWord(base, s + ar::kCentre + 12, Word(base, kZero));
                     vl::Vec3Difference(base, s + ar::kOffset, va::ContactPosition(contact), s + ar::kCentre);
-                    PutWord(base, s + ar::kOffset + 4, Word(base, kZeroWord));
+                    PutWord(base, s + ar::kOffset + 4, Word(base, kZero));
                     const double along = vl::Vec3DotOf(base, s + ar::kOffset, vehicle + v::kGroundNormal);
                     *f1 = along;
                     r3 = s + ar::kOffset;
-                    guest::store_be<uint8_t>(base, vehicle + ar::kAtRest, Single(base, kZeroWord) > along ? 0 : 1);
+                    guest::store_be<uint8_t>(base, vehicle + ar::kAtRest, Single(base, kZero) > along ? 0 : 1);
                 }
             }
         } else {
@@ -75,7 +76,7 @@ uint32_t VehicleUpdateAtRest(uint8_t* base, uint32_t vehicle, uint32_t scratch, 
     }
 
     // Standing still: no throttle either way, or neutral, on the ground.
-    const double zero = Single(base, kZeroWord);
+    const double zero = Single(base, kZero);
     const int32_t gear = static_cast<int32_t>(Word(base, vehicle + ar::kGear));
     const bool idle = (Single(base, vehicle + v::kReverseThrottle) == zero && Single(base, vehicle + v::kThrottle) == zero);
     if ((idle || gear == 0) && Word(base, vehicle + v::kWheelsOnGround) != 0 &&
@@ -86,7 +87,7 @@ uint32_t VehicleUpdateAtRest(uint8_t* base, uint32_t vehicle, uint32_t scratch, 
     // The hold.
     PutWord(base, vehicle + ar::kPreviousGear, static_cast<uint32_t>(gear));
     PutWord(base, vehicle + ar::kGear, 0);
-    const uint32_t zero_word = Word(base, kZeroWord);
+    const uint32_t zero_word = Word(base, kZero);
     for (uint32_t w = 0; w < v::kWheelCount; ++w)
         for (const uint32_t field : ar::kStoppedWheelWords) PutWord(base, vehicle + v::Wheel(w) + field, zero_word);
     const uint32_t body = Word(base, vehicle + v::kBody);

@@ -33,8 +33,8 @@ using ppc_ops::Fmuls;
 using ppc_ops::Fsubs;
 using namespace guest_singles;
 
-constexpr uint32_t kOneWord = 0x82000A30u;
-constexpr uint32_t kZeroWord = 0x82000A34u;
+using vehicle_constants::kOne;
+using vehicle_constants::kZero;
 
 // r(one - a x k) with one rounding: the negated fused multiply-subtract.
 double OneLess(double a, double k, double one) {
@@ -61,8 +61,8 @@ double ConvertCount(uint8_t* base, uint32_t at, uint32_t count) {
 
 void VehicleSetValue2388(uint8_t* base, uint32_t vehicle, double level, uint8_t on) {
     QEL_LOG_ONCE("sub_820B3C20 Vehicle::SetValue2388");
-    const double one = Single(base, kOneWord);
-    const double zero = Single(base, kZeroWord);
+    const double one = Single(base, kOne);
+    const double zero = Single(base, kZero);
     PutSingle(base, vehicle + b::kTractionControlLevel, Clamp(level, zero, one));
     PutByte(base, vehicle + b::kTractionControlOn, on);
     const double threshold = OneLess(level, Single(base, b::kThresholdCut), one);
@@ -98,9 +98,9 @@ void VehicleTractionControl(uint8_t* base, uint32_t vehicle, uint32_t scratch) {
         if (static_cast<int32_t>(count) < 0) count = 0;
         PutWord(base, count_at, count);
     }
-    const double one = Single(base, kOneWord);
+    const double one = Single(base, kOne);
     const double cut = OneLess(ConvertCount(base, image_at, count), Single(base, b::kThrottleCut), one);
-    const double scaled = Fmuls(Clamp(cut, Single(base, kZeroWord), one), throttle);
+    const double scaled = Fmuls(Clamp(cut, Single(base, kZero), one), throttle);
     PutSingle(base, vehicle + v::kThrottle, scaled);
     if (!(scaled == throttle)) PutByte(base, vehicle + v::kTractionActive, 1);
 }
@@ -112,11 +112,11 @@ void VehicleAntiLock(uint8_t* base, uint32_t vehicle, double* f1) {
     for (uint32_t w = 0; w < v::kWheelCount; ++w) PutWord(base, vehicle + v::Wheel(w) + b::kWheelBrake, brake_word);
     if (Byte(base, vehicle + b::kAntilockOn) == 0) return;
     const double brake = ppc_ops::SingleBitsToDouble(brake_word);
-    const double zero = Single(base, kZeroWord);
+    const double zero = Single(base, kZero);
     const double reach = Fmuls(Single(base, b::kAntiLockScale), Single(base, vehicle + v::kSpeed));
     if (Single(base, b::kAntiLockSpeed) > reach) return;
     if (!(brake > zero)) return;
-    const double one = Single(base, kOneWord);
+    const double one = Single(base, kOne);
     for (uint32_t w = 0; w < v::kWheelCount; ++w) {
         const uint32_t wheel = vehicle + v::Wheel(w);
         if (Byte(base, wheel + b::kOnGround) == 0) continue;
@@ -139,7 +139,7 @@ void VehicleAntiLock(uint8_t* base, uint32_t vehicle, double* f1) {
 
 void VehicleBrakeTorques(uint8_t* base, uint32_t vehicle) {
     QEL_LOG_ONCE("sub_820B0838 Vehicle::BrakeTorques");
-    const uint32_t zero_word = Word(base, kZeroWord);
+    const uint32_t zero_word = Word(base, kZero);
     for (uint32_t w = 0; w < v::kWheelCount; ++w) {
         const uint32_t wheel = vehicle + v::Wheel(w);
         PutWord(base, wheel + b::kBrakeForceUsed, zero_word);
@@ -155,7 +155,7 @@ void VehicleBrakeTorques(uint8_t* base, uint32_t vehicle) {
     };
     const double front = Fmuls(Single(base, car + cd::kFrontBrakeFactor),
                                Single(base, car + cd::kFrontAxle + ax::kStaticLoad));
-    const uint32_t one_word = Word(base, kOneWord);
+    const uint32_t one_word = Word(base, kOne);
     for (uint32_t w = 0; w < 2; ++w) {
         const uint32_t wheel = vehicle + v::Wheel(w);
         PutWord(base, wheel + b::kBrakeShare, one_word);
@@ -178,7 +178,7 @@ void VehicleBrakeTorques(uint8_t* base, uint32_t vehicle) {
 void VehicleUpdateBrakeHeat(uint8_t* base, uint32_t vehicle) {
     QEL_LOG_ONCE("sub_820B35C8 Vehicle::UpdateBrakeHeat");
     const uint32_t car = Word(base, vehicle + v::kCarData);
-    const double zero = Single(base, kZeroWord);
+    const double zero = Single(base, kZero);
     const double speed = Single(base, vehicle + v::kSpeed);
     const double dt = Single(base, vehicle + v::kDt);
     const double cooling =

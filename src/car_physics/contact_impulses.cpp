@@ -5,6 +5,7 @@
 
 #include "car_physics/flags.h"
 #include "car_physics/guest_singles.h"
+#include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
@@ -20,7 +21,9 @@ namespace {
 
 namespace vl = vector_library;
 
-constexpr uint32_t kOneWord = 0x82000A30u, kZeroWord = 0x82000A34u, kNullVector = 0x82953790u;
+using vehicle_constants::kOne;
+using vehicle_constants::kZero;
+using vehicle_constants::kZeroVector;
 constexpr uint32_t kSlidingFloor = 0x8200222Cu;  // the least sliding measure that makes friction
 
 constexpr uint32_t kFixed = 0, kInverseMass = 8, kCenterOfMassPosition = 16, kInverseInertia = 368;
@@ -56,7 +59,7 @@ void AngularTerm(uint8_t* base, uint32_t body, uint32_t point, uint32_t n, uint3
 double RigidBodyEffectiveMassAt(uint8_t* base, uint32_t body, uint32_t out, uint32_t point, uint32_t scratch) {
     QEL_LOG_ONCE("sub_820B6A38 RigidBody::EffectiveMassAt");
     const uint32_t s = scratch;
-    const uint32_t one = Word(base, kOneWord), zero = Word(base, kZeroWord);
+    const uint32_t one = Word(base, kOne), zero = Word(base, kZero);
     PutWord(base, s + 176, one);
     PutWord(base, s + 132, one);
     PutWord(base, s + 152, one);
@@ -78,7 +81,7 @@ double RigidBodyEffectiveMassAt(uint8_t* base, uint32_t body, uint32_t out, uint
         vl::Vec4Copy(base, s + axis.c, s + 224);
         vl::Vec3Sum(base, s + axis.k, s + axis.l, s + axis.c);
         q = vl::Vec3DotOf(base, s + axis.k, s + axis.e);
-        PutFloat(base, out + axis.out, vl::DivF(Float(base, kOneWord), q));
+        PutFloat(base, out + axis.out, vl::DivF(Float(base, kOne), q));
     }
     return q;
 }
@@ -89,7 +92,7 @@ double RigidBodyContactImpulse(uint8_t* base, uint32_t body, uint32_t point, uin
     const uint32_t s = scratch;
     vehicle_accessors::RigidBodyPointVelocity(base, s + 112, body, point);
     const float approach = Negated(vl::Vec3DotOf(base, s + 112, n));
-    const float zero = Float(base, kZeroWord);
+    const float zero = Float(base, kZero);
     if (zero > approach) {
         if (r3_out) *r3_out = s + 112;
         return zero;
@@ -100,7 +103,7 @@ double RigidBodyContactImpulse(uint8_t* base, uint32_t body, uint32_t point, uin
     vl::Vec4Copy(base, s + 80, s + 144);
     vl::Vec3Cross(base, s + 128, s + 80, s + 96);
     const float q = vl::Vec3DotOf(base, s + 128, n);
-    const float mass = vl::DivF(Float(base, kOneWord), vl::AddF(Float(base, body + kInverseMass), q));
+    const float mass = vl::DivF(Float(base, kOne), vl::AddF(Float(base, body + kInverseMass), q));
     PutFloat(base, body + kContactMass, mass);
     if (r3_out) *r3_out = s + 128;
     return vl::MulF(approach, mass);
@@ -112,8 +115,8 @@ double RigidBodyFrictionImpulse(uint8_t* base, uint32_t out, uint32_t body, uint
     const uint32_t s = scratch;
     vehicle_accessors::RigidBodyPointVelocity(base, s + 96, body, point);
     const float moving = vl::Vec3Dot(base, s + 96, s + 96);
-    if (moving == Float(base, kZeroWord)) {
-        vl::Vec4Copy(base, out, kNullVector);
+    if (moving == Float(base, kZero)) {
+        vl::Vec4Copy(base, out, kZeroVector);
         return moving;
     }
     // t = n x (n x v): the sliding velocity reversed, for a unit n.
@@ -122,7 +125,7 @@ double RigidBodyFrictionImpulse(uint8_t* base, uint32_t out, uint32_t body, uint
     vl::Vec4Copy(base, s + 80, s + 112);
     const float sliding = vl::Vec3Dot(base, s + 80, s + 80);
     if (!(sliding > Float(base, kSlidingFloor))) {
-        vl::Vec4Copy(base, out, kNullVector);
+        vl::Vec4Copy(base, out, kZeroVector);
         return sliding;
     }
     vl::Vec3NormalizeSelf(base, s + 80);
@@ -145,20 +148,20 @@ bool RigidBodyContactImpulseWith(uint8_t* base, uint32_t a, uint32_t point, uint
     vehicle_accessors::RigidBodyPointVelocity(base, s + 128, b, point);
     vl::Vec3Difference(base, s + 160, s + 144, s + 128);
     const float approach = Negated(vl::Vec3DotOf(base, s + 160, n));
-    const float zero = Float(base, kZeroWord);
+    const float zero = Float(base, kZero);
     if (!(approach > zero)) {
         *f1_out = zero;
         *r3_out = s + 160;
         return true;
     }
-    PutWord(base, s + 92, Word(base, kZeroWord));
+    PutWord(base, s + 92, Word(base, kZero));
     AngularTerm(base, a, point, n, s, 80, 192);
-    PutWord(base, s + 108, Word(base, kZeroWord));
+    PutWord(base, s + 108, Word(base, kZero));
     AngularTerm(base, b, point, n, s, 96, 176);
     vl::Vec3AddTo(base, s + 80, s + 96);
     const float q = vl::Vec3DotOf(base, s + 80, n);
     const float inverse_masses = vl::AddF(Float(base, a + kInverseMass), Float(base, b + kInverseMass));
-    const float mass = vl::DivF(Float(base, kOneWord), vl::AddF(inverse_masses, q));
+    const float mass = vl::DivF(Float(base, kOne), vl::AddF(inverse_masses, q));
     PutFloat(base, a + kContactMass, mass);
     *f1_out = vl::MulF(approach, mass);
     *r3_out = s + 80;

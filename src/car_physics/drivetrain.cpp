@@ -32,8 +32,8 @@ using ppc_ops::Fmuls;
 using ppc_ops::Fnmsubs;
 using ppc_ops::Fsubs;
 
-constexpr uint32_t kOneWord = 0x82000A30u;
-constexpr uint32_t kZeroWord = 0x82000A34u;
+using vehicle_constants::kOne;
+using vehicle_constants::kZero;
 
 using guest_singles::Word;
 using guest_singles::Single;
@@ -64,8 +64,8 @@ bool VehicleUpdateTorqueSplit(uint8_t* base, uint32_t vehicle) {
     const uint32_t car = Word(base, vehicle + v::kCarData);
     const uint32_t share_word = Word(base, car + d::kFrontTorqueShare);
     const double s = ppc_ops::SingleBitsToDouble(share_word);
-    const double one = Single(base, kOneWord);
-    const double zero = Single(base, kZeroWord);
+    const double one = Single(base, kOne);
+    const double zero = Single(base, kZero);
     const double rest = Fsubs(one, s);
     const bool fixed = s == zero || rest == zero;
     const uint32_t layout = Word(base, vehicle + v::kDriveLayout);
@@ -117,7 +117,7 @@ bool VehicleUpdateTorqueSplit(uint8_t* base, uint32_t vehicle) {
 
 double VehicleAxleReactionTorque(uint8_t* base, uint32_t vehicle, uint32_t axle) {
     QEL_LOG_ONCE("sub_820B3130 Vehicle::AxleReactionTorque");
-    double sum = Single(base, kZeroWord);
+    double sum = Single(base, kZero);
     if (axle > 0xFFFFFFFDu) return sum;
     const double zero = sum;
     const double radius = Single(base, Word(base, vehicle + v::kWheelAxleData + 4 * axle) + d::kWheelRadius);
@@ -125,7 +125,7 @@ double VehicleAxleReactionTorque(uint8_t* base, uint32_t vehicle, uint32_t axle)
         const uint32_t wheel = WheelAt(vehicle, w);
         const double spin = Single(base, wheel + d::kWheelSpeed);
         const double direction =
-            spin == zero ? zero : (spin > zero ? Single(base, d::kReverseDirection) : Single(base, kOneWord));
+            spin == zero ? zero : (spin > zero ? Single(base, d::kReverseDirection) : Single(base, kOne));
         const double t = Fmsubs(direction, Fabs(Single(base, wheel + d::kBrakeRequest)),
                                 Single(base, wheel + d::kLongitudinalForce));
         const double q = Fmuls(radius, t);
@@ -139,11 +139,11 @@ void VehicleUpdateFreeAxle(uint8_t* base, uint32_t vehicle, uint32_t axle) {
     QEL_LOG_ONCE("sub_820B3010 Vehicle::UpdateFreeAxle");
     const uint32_t record = Word(base, vehicle + v::kWheelAxle + 4 * axle);
     const double inertia = Fmuls(Single(base, record + d::kAxleInertia), Single(base, d::kHalf));
-    const double inverse = Fdivs(Single(base, kOneWord), inertia);
+    const double inverse = Fdivs(Single(base, kOne), inertia);
     const double radius = Single(base, Word(base, vehicle + v::kWheelAxleData + 4 * axle) + d::kWheelRadius);
     const double dt = Single(base, vehicle + v::kSubstepTime);
     if (axle > 0xFFFFFFFDu) return;
-    const double zero = Single(base, kZeroWord);
+    const double zero = Single(base, kZero);
     for (uint32_t w = axle; w != axle + 2; ++w) {
         const uint32_t wheel = WheelAt(vehicle, w);
         const double alpha = Fmuls(ppc_ops::Fneg(Fmuls(Single(base, wheel + d::kLongitudinalForce), radius)), inverse);
@@ -172,7 +172,7 @@ void VehicleUpdateDrivenAxle(uint8_t* base, uint32_t vehicle, uint32_t axle, dou
     const uint32_t record = Word(base, vehicle + v::kWheelAxle + 4 * axle);
     const uint32_t params = Word(base, vehicle + v::kWheelAxleData + 4 * axle);
     const double half = Single(base, d::kHalf);
-    const double zero = Single(base, kZeroWord);
+    const double zero = Single(base, kZero);
     const double inertia = Fmuls(Single(base, record + d::kAxleInertia), half);
     const uint32_t acc_at = scratch - d::kAccelerationWords;
     const uint32_t wheel_at = scratch - d::kWheelAddressWords;
@@ -238,7 +238,7 @@ void VehicleUpdateDrivenAxle(uint8_t* base, uint32_t vehicle, uint32_t axle, dou
             dl2 = Fadds(dl, h);
             dr2 = Fsubs(dr, h);
         }
-        const double inverse = Fdivs(Single(base, kOneWord), inertia);
+        const double inverse = Fdivs(Single(base, kOne), inertia);
         acc[0] = Fmuls(Fadds(tl, dl2), inverse);
         acc[1] = Fmuls(Fadds(tr, dr2), inverse);
     }
@@ -294,8 +294,8 @@ void VehicleUpdateDrivenAxle(uint8_t* base, uint32_t vehicle, uint32_t axle, dou
 double VehicleUpdateDrivetrain(uint8_t* base, uint32_t vehicle, uint32_t scratch) {
     QEL_LOG_ONCE("sub_820B4778 Vehicle::UpdateDrivetrain");
     const uint32_t car = Word(base, vehicle + v::kCarData);
-    const double one = Single(base, kOneWord);
-    const double zero = Single(base, kZeroWord);
+    const double one = Single(base, kOne);
+    const double zero = Single(base, kZero);
     PutWord(base, vehicle + v::kDrivetrain2200, Word(base, vehicle + v::kDrivetrain2196));
 
     const int32_t gear = static_cast<int32_t>(Word(base, vehicle + d::kGear));

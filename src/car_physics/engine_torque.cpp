@@ -28,7 +28,8 @@ using ppc_ops::Fmadds;
 using ppc_ops::Fmuls;
 using ppc_ops::Fsubs;
 
-constexpr uint32_t kOneWord = 0x82000A30u, kZeroWord = 0x82000A34u;
+using vehicle_constants::kOne;
+using vehicle_constants::kZero;
 
 using guest_singles::Word;
 using guest_singles::Single;
@@ -40,8 +41,8 @@ using guest_singles::PutByte;
 
 double VehicleEngineTorque(uint8_t* base, uint32_t vehicle, double x, uint32_t r1) {
     QEL_LOG_ONCE("sub_820B00C8 Vehicle::EngineTorque");
-    const double one = Single(base, kOneWord);
-    if (!(one > x)) return Single(base, kZeroWord);
+    const double one = Single(base, kOne);
+    if (!(one > x)) return Single(base, kZero);
     const uint32_t cd = Word(base, vehicle + v::kCarData);
     const double idle = Single(base, cd + e::kIdleEngineSpeed);
     if (!(x > idle)) x = idle;
@@ -53,7 +54,7 @@ double VehicleEngineTorque(uint8_t* base, uint32_t vehicle, double x, uint32_t r
     if (below == e::kTorqueCurvePoints - 1) {
         t = Single(base, cd + e::kTorqueCurve + 4 * (e::kTorqueCurvePoints - 1));
     } else {
-        const double zero = Single(base, kZeroWord);
+        const double zero = Single(base, kZero);
         double along = Fsubs(p, one);
         if (zero > along) along = zero;
         PutWord(base, r1 - e::kIndexWord, 0);
@@ -73,7 +74,7 @@ double VehicleEngineTorque(uint8_t* base, uint32_t vehicle, double x, uint32_t r
 double VehicleUpdateEngineTorque(uint8_t* base, uint32_t vehicle, uint32_t scratch) {
     QEL_LOG_ONCE("sub_820B22D8 Vehicle::UpdateEngineTorque");
     const uint32_t cd = Word(base, vehicle + v::kCarData);
-    const double one = Single(base, kOneWord), zero = Single(base, kZeroWord);
+    const double one = Single(base, kOne), zero = Single(base, kZero);
     const double top = Single(base, cd + e::kTopEngineSpeed);
     const double speed = Single(base, vehicle + e::kEngineSpeed);
     const int32_t gear = static_cast<int32_t>(Word(base, vehicle + e::kGear));
@@ -88,7 +89,7 @@ double VehicleUpdateEngineTorque(uint8_t* base, uint32_t vehicle, uint32_t scrat
         throttle = zero;
         if (zero > timer) PutByte(base, vehicle + e::kLimiterActive, 0);
     } else if (top > speed) {
-        PutWord(base, vehicle + e::kLimiterTimer, Word(base, kZeroWord));
+        PutWord(base, vehicle + e::kLimiterTimer, Word(base, kZero));
         PutByte(base, vehicle + e::kLimiterActive, 0);
     } else {
         PutWord(base, vehicle + e::kLimiterTimer, Word(base, e::kLimiterCutTime));
@@ -117,7 +118,7 @@ double VehicleUpdateEngineTorque(uint8_t* base, uint32_t vehicle, uint32_t scrat
                 PutSingle(base, vehicle + v::kPowerBoostLeft, rest);
                 torque = Fmuls(Fmuls(Single(base, vehicle + v::kPowerBoostFactor), throttle), torque);
                 if (!(rest > zero)) {
-                    PutWord(base, vehicle + v::kPowerBoostLeft, Word(base, kZeroWord));
+                    PutWord(base, vehicle + v::kPowerBoostLeft, Word(base, kZero));
                     PutByte(base, vehicle + v::kPowerBoostOn, 0);
                 }
             }

@@ -11,6 +11,7 @@
 #include "car_physics/engine_torque.h"
 #include "car_physics/flags.h"
 #include "car_physics/guest_singles.h"
+#include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
@@ -32,7 +33,8 @@ using ppc_ops::Fmsubs;
 using ppc_ops::Fmuls;
 using ppc_ops::Fneg;
 
-constexpr uint32_t kOneWord = 0x82000A30u, kZeroWord = 0x82000A34u;
+using vehicle_constants::kOne;
+using vehicle_constants::kZero;
 
 using guest_singles::Word;
 using guest_singles::PutWord;
@@ -66,9 +68,9 @@ void StartChange(uint8_t* base, uint32_t vehicle, uint32_t cd, double one) {
         PutSingle(base, vehicle + g::kShiftTimer, t);
         PutSingle(base, cd + g::kShiftDurationsInverse, Fdivs(one, t));
     } else {
-        PutWord(base, vehicle + g::kClutch, Word(base, kZeroWord));
+        PutWord(base, vehicle + g::kClutch, Word(base, kZero));
         if (Signed(base, vehicle + g::kGear) == 0) {
-            PutWord(base, vehicle + g::kShiftTimer, Word(base, kZeroWord));
+            PutWord(base, vehicle + g::kShiftTimer, Word(base, kZero));
         } else {
             const uint32_t at = 4 * static_cast<uint32_t>(previous);
             const uint32_t duration = Word(base, cd + g::kShiftDurations + at);
@@ -86,7 +88,7 @@ void StartChange(uint8_t* base, uint32_t vehicle, uint32_t cd, double one) {
 void ChangeTo(uint8_t* base, uint32_t vehicle, uint32_t cd, double one, int32_t from, int32_t to) {
     PutWord(base, vehicle + g::kGear, static_cast<uint32_t>(to));
     PutWord(base, vehicle + g::kPreviousGear, static_cast<uint32_t>(from));
-    PutWord(base, vehicle + g::kChange2260, Word(base, kZeroWord));
+    PutWord(base, vehicle + g::kChange2260, Word(base, kZero));
     StartChange(base, vehicle, cd, one);
 }
 
@@ -95,7 +97,7 @@ void Shift(uint8_t* base, uint32_t vehicle, uint32_t cd, double one, int32_t fro
     PutWord(base, vehicle + g::kGear, static_cast<uint32_t>(from + by));
     PutWord(base, vehicle + g::kShiftWord2272, Word(base, g::kShiftWordSource));
     PutWord(base, vehicle + g::kPreviousGear, static_cast<uint32_t>(from));
-    PutWord(base, vehicle + g::kChange2260, Word(base, kZeroWord));
+    PutWord(base, vehicle + g::kChange2260, Word(base, kZero));
     StartChange(base, vehicle, cd, one);
 }
 
@@ -137,7 +139,7 @@ void UpdateVariableRatio(uint8_t* base, uint32_t vehicle, uint32_t cd, uint32_t 
     PutWord(base, vehicle + g::kGear2324, Word(base, vehicle + g::kShaftInertia));
     PutSingle(base, vehicle + g::kDrivelineInertia,
               Fadds(Single(base, vehicle + g::kShaftInertia), Single(base, vehicle + g::kDrivenAxleInertia)));
-    PutWord(base, vehicle + g::kGear2320, Word(base, kZeroWord));
+    PutWord(base, vehicle + g::kGear2320, Word(base, kZero));
     PutSingle(base, vehicle + g::kTotalRatio, Fabs(Fmuls(final_drive, ratio)));
     PutSingle(base, vehicle + g::kGearEfficiency,
               Fmuls(Single(base, cd + g::kGearEfficiencies + 4), Single(base, cd + g::kEfficiencyScale)));
@@ -167,7 +169,7 @@ void VehicleSetGearValues(uint8_t* base, uint32_t vehicle) {
     const int32_t k = gear == -1 ? 0 : gear == 0 ? 1 : gear;
     const uint32_t at = 4 * static_cast<uint32_t>(k);
     PutWord(base, vehicle + g::kGear2324, Word(base, vehicle + g::kShaftInertia));
-    PutWord(base, vehicle + g::kGear2320, Word(base, kZeroWord));
+    PutWord(base, vehicle + g::kGear2320, Word(base, kZero));
     PutSingle(base, vehicle + g::kDrivelineInertia,
               Fadds(Single(base, vehicle + g::kDrivenAxleInertia), Single(base, vehicle + g::kShaftInertia)));
     PutSingle(base, vehicle + g::kTotalRatio,
@@ -196,16 +198,16 @@ double VehicleSetUpGearing(uint8_t* base, uint32_t vehicle, uint32_t scratch) {
               Fmuls(Fmuls(Single(base, cd + g::kShaftInertiaFactor), final_drive), final_drive));
     VehicleSetGearValues(base, vehicle);
 
-    const double one = Single(base, kOneWord);
+    const double one = Single(base, kOne);
     const double inv = Fdivs(one, Single(base, vehicle + g::kDrivenWheelRadius));
     const uint32_t gears = GearboxGearCount(Word(base, cd + g::kGearCount));
-    PutWord(base, vehicle + g::kUpshiftSpeed, Word(base, kZeroWord));
+    PutWord(base, vehicle + g::kUpshiftSpeed, Word(base, kZero));
     PutSingle(base, vehicle + g::kUpshiftSpeed + 4 * gears, Fmuls(Single(base, g::kScanTop), inv));
     for (uint32_t gear = 1; gear < gears; ++gear) {
         const double efficiency_scale = Single(base, cd + g::kEfficiencyScale);
         const double ratio = Single(base, cd + g::kGearRatios + 4 * gear);
         const double next_ratio = Single(base, cd + g::kGearRatios + 4 * (gear + 1));
-        for (double v = Single(base, kZeroWord); v < Single(base, g::kScanTop);
+        for (double v = Single(base, kZero); v < Single(base, g::kScanTop);
              v = Fadds(v, Single(base, g::kScanStep))) {
             const double w = Fmuls(v, inv);
             const double n = Fmuls(Fmuls(Fdivs(one, Single(base, cd + g::kMaxEngineSpeed)), w),
@@ -235,7 +237,7 @@ double VehicleSetUpGearing(uint8_t* base, uint32_t vehicle, uint32_t scratch) {
     PutSingle(base, vehicle + g::kRotatingInertia,
               Fadds(Single(base, cd + g::kExtraRotatingInertia),
                     Fadds(Single(base, cd + g::kEngineInertia), Single(base, cd + g::kEngineInertia2))));
-    double best = Single(base, kZeroWord);
+    double best = Single(base, kZero);
     uint32_t peak = 0;
     for (uint32_t i = 0; i < g::kTorquePeakPoints; ++i) {
         const double point = Single(base, cd + g::kTorqueCurve + 4 * i);
@@ -257,8 +259,8 @@ double VehicleSetUpGearing(uint8_t* base, uint32_t vehicle, uint32_t scratch) {
 void VehicleUpdateGearbox(uint8_t* base, uint32_t vehicle, bool manual, uint32_t scratch) {
     QEL_LOG_ONCE("sub_820B4CF0 Vehicle::UpdateGearbox");
     const uint32_t cd = Word(base, vehicle + 272);
-    const double one = Single(base, kOneWord), zero = Single(base, kZeroWord);
-    const uint32_t zero_word = Word(base, kZeroWord), one_word = Word(base, kOneWord);
+    const double one = Single(base, kOne), zero = Single(base, kZero);
+    const uint32_t zero_word = Word(base, kZero), one_word = Word(base, kOne);
     PutByte(base, vehicle + g::kGearChanged, 0);
     PutByte(base, vehicle + g::kGearChangedTwin, 0);
     const uint32_t gears = GearboxGearCount(Word(base, cd + g::kGearCount));
@@ -442,7 +444,7 @@ void VehicleShiftGears(uint8_t* base, uint32_t vehicle, uint32_t scratch) {
     const bool manual = Word(base, cd + g::kGearCount) != 1 && Byte(base, vehicle + g::kAutomaticGearbox) == 0;
     VehicleUpdateGearbox(base, vehicle, manual, scratch - g::kUpdateGearboxFrame);
     const bool reversing = Signed(base, vehicle + g::kGear) == -1;
-    PutSingle(base, vehicle + g::kDriveDirection, Single(base, reversing ? g::kReverseFactor : kOneWord));
+    PutSingle(base, vehicle + g::kDriveDirection, Single(base, reversing ? g::kReverseFactor : kOne));
 }
 
 namespace {

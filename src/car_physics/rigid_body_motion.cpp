@@ -12,6 +12,7 @@
 #include "base/log.h"
 #include "car_physics/flags.h"
 #include "car_physics/rigid_body.h"
+#include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "guest/negated_fma.h"
@@ -28,7 +29,9 @@ namespace {
 
 namespace vl = vector_library;
 
-constexpr uint32_t kOneWord = 0x82000A30u, kZeroWord = 0x82000A34u, kZeroVector = 0x82953790u;
+using vehicle_constants::kOne;
+using vehicle_constants::kZero;
+using vehicle_constants::kZeroVector;
 
 // Field offsets of the rigid body that the step touches.
 constexpr uint32_t kFixed = 0, kVelocity = 32, kForce = 64, kOrientationQuaternion = 80, kAngularVelocity = 96;
@@ -41,8 +44,8 @@ using guest_singles::Float;
 // when the rate at `rate` is above the zero word.
 void Damp(uint8_t* base, uint32_t body, uint32_t rate, uint32_t momentum, double dt) {
     const double value = Float(base, body + rate);
-    if (!(value > static_cast<double>(Float(base, kZeroWord)))) return;
-    const double k = vl::ToFloat(guest::NegatedFusedSub(value, dt, Float(base, kOneWord)));
+    if (!(value > static_cast<double>(Float(base, kZero)))) return;
+    const double k = vl::ToFloat(guest::NegatedFusedSub(value, dt, Float(base, kOne)));
     vl::Vec4ScaleBy(base, body + momentum, k);
 }
 
@@ -62,8 +65,8 @@ uint32_t RigidBodyIntegrate(uint8_t* base, uint32_t body, double dt, uint32_t sc
     // The rotation by that angular velocity over dt, applied after the
     // current orientation, about the unchanged centre of mass.
     const float omega = vl::Vec3Length(base, body + kAngularVelocity);
-    if (static_cast<double>(omega) > static_cast<double>(Float(base, kZeroWord))) {
-        const double inverse = vl::DivScalar(Float(base, kOneWord), omega);
+    if (static_cast<double>(omega) > static_cast<double>(Float(base, kZero))) {
+        const double inverse = vl::DivScalar(Float(base, kOne), omega);
         vl::Vec4Scaled(base, s + 80, body + kAngularVelocity, inverse);
         const double angle = vl::MulByScalar(omega, dt);
         matrix_math::QuaternionFromAxisAngle(base, s + 96, s + 80, angle, s - 32);

@@ -25,7 +25,7 @@ using ppc_ops::Fdivs;
 using ppc_ops::Fmuls;
 using ppc_ops::Fsubs;
 
-constexpr uint32_t kZeroWord = 0x82000A34u;
+using vehicle_constants::kZero;
 
 using guest_singles::Word;
 using guest_singles::Single;
@@ -36,7 +36,7 @@ using guest_singles::PutSingle;
 void VehicleRollingResistance(uint8_t* base, uint32_t vehicle) {
     QEL_LOG_ONCE("sub_820B2748 Vehicle::RollingResistance");
     if (Word(base, vehicle + v::kWheelsOnGround) == 0) return;
-    const double zero = Single(base, kZeroWord);
+    const double zero = Single(base, kZero);
     const double inertia_scale = Single(base, rr::kInertiaScale);
     const double coefficient = Single(base, rr::kCoefficient);
     for (uint32_t w = 0; w < v::kWheelCount; ++w) {

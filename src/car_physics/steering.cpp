@@ -41,8 +41,8 @@ using ppc_ops::Fneg;
 using ppc_ops::Frsp;
 using ppc_ops::Fsubs;
 
-constexpr uint32_t kOneWord = 0x82000A30u;
-constexpr uint32_t kZeroWord = 0x82000A34u;
+using vehicle_constants::kOne;
+using vehicle_constants::kZero;
 
 using namespace guest_singles;
 
@@ -55,8 +55,8 @@ double FrontMean(uint8_t* base, uint32_t vehicle, uint32_t field) {
 
 // A control held in [K34, K30], a NaN passing through.
 double Bounded(uint8_t* base, uint32_t vehicle, uint32_t field, double x) {
-    const double zero = Single(base, kZeroWord);
-    const double one = Single(base, kOneWord);
+    const double zero = Single(base, kZero);
+    const double one = Single(base, kOne);
     const double value = zero > x ? zero : (one < x ? one : x);
     PutSingle(base, vehicle + field, value);
     return value;
@@ -64,13 +64,13 @@ double Bounded(uint8_t* base, uint32_t vehicle, uint32_t field, double x) {
 
 void Ramp(uint8_t* base, uint32_t vehicle, uint32_t field, uint32_t rate, uint8_t pressed, double time) {
     if (pressed == 0) {
-        PutWord(base, vehicle + field, Word(base, kZeroWord));
+        PutWord(base, vehicle + field, Word(base, kZero));
         return;
     }
     const uint32_t car = Word(base, vehicle + v::kCarData);
     const double value = Fmadds(Single(base, car + rate), time, Single(base, vehicle + field));
     PutSingle(base, vehicle + field, value);
-    const double one = Single(base, kOneWord);
+    const double one = Single(base, kOne);
     if (value > one) PutSingle(base, vehicle + field, one);
 }
 
@@ -96,7 +96,7 @@ void FillRecord(uint8_t* base, uint32_t record, uint32_t axle, double mean_load,
     double x = mean_load;
     if (x > knee) x = Fmadds(Fsubs(x, knee), Single(base, st::kKneeSlope), knee);
     double friction = Fnmsubs(Single(base, axle + st::kFrictionSlope), x, Single(base, axle + st::kFrictionBase));
-    if (!(friction > Single(base, kZeroWord))) friction = Single(base, st::kFrictionFloor);
+    if (!(friction > Single(base, kZero))) friction = Single(base, st::kFrictionFloor);
     const double peak = Fmuls(friction, x);
     PutSingle(base, record + st::kRecordPeak, peak);
     const double moment = Fmuls(arm, peak);
@@ -126,7 +126,7 @@ double CurveOutput(uint8_t* base, uint32_t record, double tangent) {
     const double sigma4 = Fmuls(sigma, sigma3);
     p = Fmadds(sigma3, Single(base, st::kCurveB), p);
     double y = Fnmsubs(sigma4, Single(base, st::kCurveC), p);
-    if (Single(base, kZeroWord) > t) y = Fmuls(y, Single(base, st::kLowInput));
+    if (Single(base, kZero) > t) y = Fmuls(y, Single(base, st::kLowInput));
     return y;
 }
 
@@ -161,7 +161,7 @@ double VehicleSetSteering(uint8_t* base, uint32_t vehicle, double input) {
     QEL_LOG_ONCE("sub_820B3D10 Vehicle::SetSteering");
     PutByte(base, vehicle + v::kSteeringSet, 1);
     const double low = Single(base, st::kLowInput);
-    const double one = Single(base, kOneWord);
+    const double one = Single(base, kOne);
     const double in = low > input ? low : (one < input ? one : input);
     const uint32_t w0 = vehicle + v::Wheel(0), w1 = vehicle + v::Wheel(1);
     const double w = Fmadds(Fabs(Single(base, w1 + st::kWheelSpeed)), Single(base, st::kWheel1Weight),
@@ -191,8 +191,8 @@ bool VehicleSteerTowards(uint8_t* base, uint32_t vehicle, double target, double 
     QEL_LOG_ONCE("sub_820B5FD8 Vehicle::SteerTowards");
 
     PutByte(base, vehicle + v::kSteeringSet, 1);
-    const double zero = Single(base, kZeroWord);
-    const double one = Single(base, kOneWord);
+    const double zero = Single(base, kZero);
+    const double one = Single(base, kOne);
     const double low = Single(base, st::kLowInput);
     double goal = target;
     if (low_lock != 0) goal = low;
@@ -237,7 +237,7 @@ bool VehicleSteerTowards(uint8_t* base, uint32_t vehicle, double target, double 
 
 bool VehicleUpdateSteering(uint8_t* base, uint32_t vehicle, uint32_t scratch, SteeringResidue* residue) {
     const uint32_t car = Word(base, vehicle + v::kCarData);
-    const double zero = Single(base, kZeroWord);
+    const double zero = Single(base, kZero);
     const double lock = Single(base, car + cd::kSteerLock);
     double speed = Fsubs(Fabs(Single(base, vehicle + v::kSpeed)), Single(base, st::kLockSpeed));
     if (zero > speed) speed = zero;
@@ -253,7 +253,7 @@ bool VehicleUpdateSteering(uint8_t* base, uint32_t vehicle, uint32_t scratch, St
     const uint32_t body = Word(base, vehicle + v::kBody);
     const uint32_t axis = scratch + st::kYAxisSlot;
     for (uint32_t k = 0; k < 12; k += 4) PutWord(base, axis + k, Word(base, body + 304 + k));
-    PutWord(base, axis + 12, Word(base, kZeroWord));
+    PutWord(base, axis + 12, Word(base, kZero));
     const float yaw = vector_library::Vec3DotOf(base, axis, body + 96);
     const double counter =
         Fmsubs(Single(base, vehicle + v::kDriftTerm), Single(base, st::kDriftWeight),

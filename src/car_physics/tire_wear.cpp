@@ -32,7 +32,8 @@ using ppc_ops::Fmadds;
 using ppc_ops::Fmuls;
 using ppc_ops::Frsp;
 
-constexpr uint32_t kOneWord = 0x82000A30u, kZeroWord = 0x82000A34u;
+using vehicle_constants::kOne;
+using vehicle_constants::kZero;
 // Lines about kinds past the table before they are no longer logged.
 constexpr uint32_t kReportedKinds = 8;
 
@@ -70,14 +71,14 @@ bool SurfaceTableSlot(uint32_t wheel, uint32_t kind, uint32_t* slot) {
 
 double VehicleSurfaceValue16(uint8_t* base, uint32_t vehicle, uint32_t wheel) {
     QEL_LOG_ONCE("sub_820B0610 Vehicle::SurfaceValue16");
-    const uint32_t source = Word(base, SurfaceWordAddress(base, vehicle, wheel, tw::kSurfaceWearFactor, kOneWord));
+    const uint32_t source = Word(base, SurfaceWordAddress(base, vehicle, wheel, tw::kSurfaceWearFactor, kOne));
     PutWord(base, vehicle + v::Wheel(wheel) + tw::kSurfaceWear, source);
     return ppc_ops::SingleBitsToDouble(source);
 }
 
 void VehicleUpdateTireWear(uint8_t* base, uint32_t vehicle, uint32_t scratch, double* f1_out) {
     QEL_LOG_ONCE("sub_820B39C8 Vehicle::UpdateTireWear");
-    const double one = Single(base, kOneWord), zero = Single(base, kZeroWord);
+    const double one = Single(base, kOne), zero = Single(base, kZero);
     const uint32_t rates = scratch + tw::kRates;
     if (Word(base, vehicle + v::kWearMode) != 0) {
         for (uint32_t w = 0; w < v::kWheelCount; ++w) PutWord(base, rates + 4 * w, 0);

@@ -29,8 +29,8 @@ using ppc_ops::Fmsubs;
 using ppc_ops::Fmuls;
 using ppc_ops::Fsubs;
 
-constexpr uint32_t kOneWord = 0x82000A30u;
-constexpr uint32_t kZeroWord = 0x82000A34u;
+using vehicle_constants::kOne;
+using vehicle_constants::kZero;
 
 using namespace guest_singles;
 
@@ -51,8 +51,8 @@ double Relax(double x, double toward, double rate) { return Fmadds(Fsubs(toward,
 void VehicleUpdateTurbo(uint8_t* base, uint32_t vehicle) {
     QEL_LOG_ONCE("sub_820B24A8 Vehicle::UpdateTurbo");
     const uint32_t car = Word(base, vehicle + v::kCarData);
-    const double one = Single(base, kOneWord);
-    const double zero = Single(base, kZeroWord);
+    const double one = Single(base, kOne);
+    const double zero = Single(base, kZero);
     const bool has_turbo = Byte(base, car + cd::kHasTurbo) != 0;
     const double b0 = Single(base, vehicle + v::kTurboBoost);
     const double speed = Single(base, vehicle + t::kEngineSpeed);
@@ -144,7 +144,7 @@ void VehicleUpdateTurbo(uint8_t* base, uint32_t vehicle) {
 void VehicleUpdateBackfire(uint8_t* base, uint32_t vehicle, uint32_t r1) {
     QEL_LOG_ONCE("sub_820B3788 Vehicle::UpdateBackfire");
     const uint32_t car = Word(base, vehicle + v::kCarData);
-    const double zero = Single(base, kZeroWord);
+    const double zero = Single(base, kZero);
     const uint32_t heat_at = vehicle + v::kBackfireHeat;
     if (Byte(base, vehicle + v::kBackfireEnabled) == 0) {
         PutSingle(base, vehicle + v::kBackfireStrength, zero);

@@ -34,7 +34,8 @@ using ppc_ops::Fneg;
 using ppc_ops::Frsp;
 using ppc_ops::Fsubs;
 
-constexpr uint32_t kOneWord = 0x82000A30u, kZeroWord = 0x82000A34u;
+using vehicle_constants::kOne;
+using vehicle_constants::kZero;
 
 using guest_singles::Word;
 using guest_singles::Single;
@@ -68,7 +69,7 @@ uint32_t VehicleSuspensionTorques(uint8_t* base, uint32_t vehicle, uint32_t scra
         if (w < 2) {
             const double heading = vl::Vec3DotOf(base, vehicle + v::kGroundForwardAxis, wheel + wl::kLongitudinalAxis);
             reaction = Fneg(Fmuls(Single(base, cd + wl::kFrontAntiDive), Fmuls(heading, along)));
-        } else if (along < Single(base, kZeroWord)) {
+        } else if (along < Single(base, kZero)) {
             reaction = Fmuls(Single(base, cd + wl::kRearAntiSquatLow), along);
         } else {
             reaction = Fmuls(Single(base, cd + wl::kRearAntiSquatHigh), along);
@@ -80,9 +81,9 @@ uint32_t VehicleSuspensionTorques(uint8_t* base, uint32_t vehicle, uint32_t scra
 
         // The wheel's force straight up, less its part along the contact
         // normal, turns the body about the contact point.
-        const uint32_t zero = Word(base, kZeroWord);
+        const uint32_t zero = Word(base, kZero);
         PutWord(base, s + 80, zero);
-        PutWord(base, s + 84, Word(base, kOneWord));
+        PutWord(base, s + 84, Word(base, kOne));
         PutWord(base, s + 88, zero);
         PutWord(base, s + 92, zero);
         vl::Vec4Scaled(base, s + 128, s + 80, force);
@@ -101,11 +102,11 @@ uint32_t VehicleSuspensionTorques(uint8_t* base, uint32_t vehicle, uint32_t scra
 void VehicleWheelLoads(uint8_t* base, uint32_t vehicle) {
     QEL_LOG_ONCE("sub_820AFD30 Vehicle::WheelLoads");
     if (Word(base, vehicle + v::kWheelsOnGround) == 0) {
-        const uint32_t zero = Word(base, kZeroWord);
+        const uint32_t zero = Word(base, kZero);
         for (uint32_t w = 0; w < v::kWheelCount; ++w) PutWord(base, vehicle + v::Wheel(w) + v::wheel::kLoad, zero);
         return;
     }
-    const double zero = Single(base, kZeroWord);
+    const double zero = Single(base, kZero);
     for (uint32_t w = 0; w < v::kWheelCount; ++w) {
         const uint32_t wheel = vehicle + v::Wheel(w);
         double load = zero;
