@@ -27,6 +27,7 @@
 #include "support/physics_fixture.h"
 #include "support/scoped_switch.h"
 #include "support/stand_in.h"
+#include "body_callees.h"
 #include "gearbox_fixture.h"
 #include "test_cars.h"
 #include "vehicle_accessors/flags.h"
@@ -48,19 +49,10 @@ namespace bl = car_physics::body_lifetime;
 namespace rb = car_physics::rigid_body;
 using test_cars::Car;
 
-constexpr uint32_t kOperatorNew = 0x825A6880u;
-constexpr uint32_t kFree = 0x825A9B58u;
-constexpr uint32_t kBoxShape = 0x820BB188u;
-constexpr uint32_t kAddObject = 0x820B9570u;
-constexpr uint32_t kRemoveObject = 0x820B9448u;
-constexpr uint32_t kAddGroups = 0x820B7CC8u;
-constexpr uint32_t kRemoveGroups = 0x820B7CF0u;
+using namespace body_callees;
 constexpr uint32_t kSyncFromBody = 0x820B13C8u;
-constexpr uint32_t kEmptyDestructor = 0x82106540u;
 constexpr uint32_t kSetUpGearing = 0x820B4AA8u;
 constexpr uint32_t kUpdateWheelContacts = 0x820B4420u;
-constexpr uint32_t kSetWord48 = 0x8259D5A8u;
-constexpr uint32_t kShapeDestructor = 0x820B5B04u;  // the fake shape's slot 0
 
 constexpr uint32_t kVehicle = kScratch + 0x10000;
 constexpr uint32_t kCarData = kVehicle + v::kPhysicsSize;

@@ -12,6 +12,7 @@
 #include "car_physics/tires.h"
 #include "car_physics/steering.h"
 #include "car_physics/vehicle_record.h"
+#include "body_callees.h"
 #include "gearbox_fixture.h"
 #include "guest/byte_order.h"
 #include "qel_pch.h"
@@ -32,16 +33,7 @@ constexpr uint32_t kVehicleTable = 0x826C2E34u;  // where the seven vehicle reco
 // the ground callback's entry.
 constexpr uint32_t kGroundCallback = 0x825FC2B8u;
 
-constexpr uint32_t kOperatorNew = 0x825A6880u;
-constexpr uint32_t kFree = 0x825A9B58u;
-constexpr uint32_t kBoxShape = 0x820BB188u;
-constexpr uint32_t kAddObject = 0x820B9570u;
-constexpr uint32_t kRemoveObject = 0x820B9448u;
-constexpr uint32_t kAddGroups = 0x820B7CC8u;
-constexpr uint32_t kRemoveGroups = 0x820B7CF0u;
-constexpr uint32_t kEmptyDestructor = 0x82106540u;
-constexpr uint32_t kSetWord48 = 0x8259D5A8u;
-constexpr uint32_t kShapeDestructor = 0x820B5B04u;
+using namespace body_callees;
 
 // The ground: a plane rising gently along x, y = slope * x, or level.
 constexpr float kSlope = 0.03125f;
