@@ -4,6 +4,9 @@
 # with QEL_SANITIZE=1) the tests run a second time, built with AddressSanitizer
 # and UndefinedBehaviorSanitizer, and the threaded suites a third time, built
 # with ThreadSanitizer. Each stage ends with a line saying how long it took.
+# Under CI each build folder is removed once its tests have passed: every test
+# binary links the whole program, so the three builds together take some fifty
+# gigabytes, and only one of them at a time needs to be on the disk.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
@@ -11,6 +14,12 @@ stage_start=$SECONDS
 stage_done() {
   echo "== $1 took $((SECONDS - stage_start)) s"
   stage_start=$SECONDS
+}
+finished_with() {
+  if [ "${CI:-}" = "true" ]; then
+    echo "== removing $1 ($(du -sh "$1" | cut -f1)), its tests done"
+    rm -rf "$1"
+  fi
 }
 
 "$top/scripts/setup.sh"
@@ -23,6 +32,7 @@ fi
 
 "${with_display[@]}" ctest --test-dir "$top/build" --output-on-failure -j "$(nproc)" "$@"
 stage_done "tests"
+finished_with "$top/build"
 
 if [ "${CI:-}" = "true" ] || [ "${QEL_SANITIZE:-}" = "1" ]; then
   echo "== the tests again, under AddressSanitizer and UndefinedBehaviorSanitizer"
@@ -34,6 +44,7 @@ if [ "${CI:-}" = "true" ] || [ "${QEL_SANITIZE:-}" = "1" ]; then
   LSAN_OPTIONS="suppressions=$top/tests/sanitizer_suppressions.txt" \
     "${with_display[@]}" ctest --test-dir "$top/build-sanitize" --output-on-failure -j "$(nproc)" "$@"
   stage_done "sanitizer tests"
+  finished_with "$top/build-sanitize"
 
   echo "== the threaded suites again, under ThreadSanitizer"
   cmake --preset tsan -S "$top" >/dev/null
@@ -42,4 +53,5 @@ if [ "${CI:-}" = "true" ] || [ "${QEL_SANITIZE:-}" = "1" ]; then
   TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$top/tests/tsan_suppressions.txt" \
     "${with_display[@]}" ctest --test-dir "$top/build-tsan" --output-on-failure -j "$(nproc)" --no-tests=ignore "$@"
   stage_done "ThreadSanitizer tests"
+  finished_with "$top/build-tsan"
 fi
