@@ -144,8 +144,9 @@ BENCHMARK(BM_PairWalk50_NativeAgainstTranslated)->Iterations(1);
 // no wall, and flat ground at y = 0 answering one hit for a box whose centre
 // lies below its half height. The boxes start in rows 1.45 m apart (their
 // neighbours overlapping by 5 cm) just inside the ground and settle under
-// gravity; the two sides take turns on the one world, so they step the same
-// simulation on. Native side: native_collision and native_car_physics on;
+// gravity; every round, of either side, starts from a world made anew
+// (outside the timing), so both sides time the same ticks of the same
+// simulation. Native side: native_collision and native_car_physics on;
 // translated side: both off. The world is made by Create and AddObject on the
 // native heap. N = 7 (a race's cars) and N = 50 (the course's world).
 namespace step_bench {
@@ -263,16 +264,15 @@ void WriteBody(uint8_t* base, uint32_t b, const float at[3]) {
     PutF(base, b + rb::kWeight + 4, -9.8f * mass);
 }
 
-// A world of `objects` boxes, made once per size.
-uint8_t* World(uint32_t objects) {
-    static uint32_t made = 0;
+// A world of `objects` boxes made anew, the last one destroyed.
+void MakeWorld(uint32_t objects) {
+    static bool made = false;
     uint8_t* base = bench_support::GuestMemory();
-    if (made == objects) return base;
     FLAGS_native_heap_storage_().set(true);
     FLAGS_native_c_runtime_heap_storage_().set(true);
     if (guest::load_be<uint32_t>(base, memory::kProcessHeapHandle) == 0)
         guest::store_be<uint32_t>(base, memory::kProcessHeapHandle, 0x0000A11Cu);
-    if (made == 0) {
+    if (!made) {
         WriteTitleWords(base);
         guest::store_be<uint32_t>(base, cw::kWorldGlobal, 0);  // the pair walk's world is laid out by hand
     }
@@ -302,8 +302,7 @@ uint8_t* World(uint32_t objects) {
         PutF(base, o + cs::kMomentScale, 0.25f);
         for (uint32_t offset : {248u, 256u, 260u}) guest::store_be<uint32_t>(base, o + offset, 0x07000001u);
     }
-    made = objects;
-    return base;
+    made = true;
 }
 
 struct StepSide {
@@ -311,7 +310,7 @@ struct StepSide {
     uint32_t objects;
 
     int64_t operator()() {
-        uint8_t* base = World(objects);
+        uint8_t* base = bench_support::GuestMemory();
         FLAGS_native_collision_storage_().set(native);
         FLAGS_native_car_physics_storage_().set(native);
         _mm_setcsr(0x1F80);
@@ -344,7 +343,9 @@ struct StepSide {
 void RunStep(benchmark::State& state, uint32_t objects) {
     StepSide native{true, objects};
     StepSide translated{false, objects};
-    bench_support::MeasurePair(state, kRounds, native, translated);
+    bench_support::PairedTimes times;
+    for (auto _ : state) times = bench_support::RunPaired(kRounds, native, translated, [objects] { MakeWorld(objects); });
+    bench_support::Report(state, times);
     state.counters["objects"] = objects;
 }
 

@@ -1,7 +1,7 @@
 // Whole cars stepped by the title's vehicle step, native form against
-// translated form in one run (bench_support::MeasurePair: rounds taken in
-// turns, the ratio computed in this run; "host" in the counters is the
-// translated form).
+// translated form in one run (bench_support::RunPaired: rounds taken in
+// turns, each from the same saved cars, the ratio computed in this run;
+// "host" in the counters is the translated form).
 //
 // The car is the car physics tests' whole car (tests/car_physics/
 // whole_car_fixture): the saloon on the plausible constants, its record,
@@ -11,8 +11,8 @@
 // fixture's entries set `native_car_physics` before each sub-step (on for
 // the native side, off for the translated side); the vector and matrix
 // routines are native on both. The car drives the fixture's scripted course
-// of 300 steps over and over (pulling away, shifting, a steering sweep, hard
-// braking, a reverse turn), so every path of a race is in the figure.
+// of 300 steps (pulling away, shifting, a steering sweep, hard braking, a
+// reverse turn) twice a round, so every path of a race is in the figure.
 //
 // Seven cars per logic tick: seven images, each a copy of the built car,
 // each driving the course from its own place in it, stepped one after the
@@ -66,16 +66,22 @@ Garage& TheGarage() {
     return garage;
 }
 
-// Cars driving the course, each from its own place in it; a round runs one
-// form over every car and keeps the course going from where the last round
-// of either form left it (the two forms leave the same words, so the cars
-// drive one course whichever side ran).
+// Cars driving the course, each a copy of the built car from its own place
+// in it. Every round, of either form, starts from fresh copies at those
+// places (set back outside the timing), so both forms time the same steps of
+// the same drives: a round of seven cars covers half the course, and two
+// forms running on from each other would each time their own half.
 struct Cars {
+    int count;
     std::vector<GuestImage> images;
     std::vector<int> at;
 
-    explicit Cars(int count) {
+    explicit Cars(int cars) : count(cars) { SetBack(); }
+
+    void SetBack() {
         Garage& garage = TheGarage();
+        images.clear();
+        at.clear();
         for (int i = 0; i < count; ++i) {
             images.push_back(garage.image.Clone());
             at.push_back(45 + 43 * i);
@@ -125,7 +131,7 @@ void RunCars(benchmark::State& state, int count, int ticks) {
     Side native{&cars, Form::kNative, ticks};
     Side translated{&cars, Form::kTranslated, ticks};
     bench_support::PairedTimes times;
-    for (auto _ : state) times = bench_support::RunPaired(kRounds, native, translated);
+    for (auto _ : state) times = bench_support::RunPaired(kRounds, native, translated, [&cars] { cars.SetBack(); });
     bench_support::Report(state, times);
     state.counters["cars"] = count;
     // 1 when the cars came through the run with finite bodies: the figures

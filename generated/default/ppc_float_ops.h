@@ -58,6 +58,8 @@ inline double SingleBitsToDouble(uint32_t bits) {
 // lfs / stfs: a single loaded into a double register and stored back.
 inline double Lfs(uint8_t* base, uint64_t ea) { return SingleBitsToDouble(PPC_LOAD_U32(ea)); }
 inline void Stfs(uint8_t* base, uint64_t ea, double value) { PPC_STORE_F32(ea, static_cast<float>(value)); }
+// lfd: a double's bits loaded into a register as they stand.
+inline double Lfd(uint8_t* base, uint64_t ea) { return std::bit_cast<double>(PPC_LOAD_U64(ea)); }
 
 // The single-precision arithmetic instructions: the double operation with
 // frA first (its NaN wins), rounded to single precision.

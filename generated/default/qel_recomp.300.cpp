@@ -1,17 +1,18 @@
 // Translated functions: the rigid body's time step and the application of
 // the collision world's accumulated contact forces. Scalar code calling the
 // vector library, the quaternion routines and the body's derivation steps.
+// Each frame keeps only the registers its function works in, so that no
+// temporary (from r1 + 80 up) lands on a save.
 #include "qel_pch.h"
 
-#include "guest/negated_fma.h"
 #include "ppc_float_ops.h"
-#include "rigid_body_frame.h"
+#include "guest_frames.h"
 
 using namespace ppc_ops;
 
 namespace {
 
-constexpr uint32_t kZeroVector = 0x82953790u;  // lis r11,-32106; addi r11,r11,14224
+constexpr uint32_t kZeroVector = 0x82953790u;  // lis r11,-32107; addi r11,r11,14224
 
 // The damping of a momentum at r31 + momentum by rate (r31 + rate) over f31:
 // fnmsubs k = -(rate * dt - one), then Vec4::ScaleBy, when the rate is above
@@ -23,7 +24,7 @@ void Damp(PPCContext& ctx, uint8_t* base, int32_t rate, int32_t momentum, uint32
     ctx.f13 = Lfs(base, ctx.r30 + kZero);
     if (!(ctx.f0 > ctx.f13)) return;  // fcmpu cr6; ble cr6
     ctx.f12 = Lfs(base, ctx.r30 + kOne);
-    ctx.f1 = Frsp(::guest::NegatedFusedSub(ctx.f0, ctx.f31, ctx.f12));
+    ctx.f1 = Fnmsubs(ctx.f0, ctx.f31, ctx.f12);
     ctx.r3 = ctx.r31 + momentum;
     ctx.lr = return_address;
     sub_82294340(ctx, base);
@@ -38,7 +39,7 @@ void Damp(PPCContext& ctx, uint8_t* base, int32_t rate, int32_t momentum, uint32
 PPC_FUNC_IMPL(__imp__sub_820B7658) {
     ctx.r11 = PPC_LOAD_U8(ctx.r3 + 0);
     if (static_cast<uint32_t>(ctx.r11) != 0) return;  // cmplwi cr6,r11,0; bnelr cr6
-    const uint32_t caller_r1 = rigid_body_frame::Open(ctx, base, 208, {2, 2});
+    guest_frames::Open(ctx, base, 208, 2, 2);
     ctx.r31 = ctx.r3;
     ctx.f31 = ctx.f1;
     // The torque over dt into the angular momentum, damped.
@@ -130,7 +131,7 @@ PPC_FUNC_IMPL(__imp__sub_820B7658) {
     ctx.lr = 0x820B77D4;
     sub_820B6E70(ctx, base);
     ctx.r3 = ctx.r31 + 336;
-    rigid_body_frame::Close(ctx, base, caller_r1, {2, 2});
+    guest_frames::Close(ctx, base, 208, 2, 2);
 }
 PPC_FORWARD(sub_820B7658)
 
@@ -141,7 +142,7 @@ PPC_FORWARD(sub_820B7658)
 PPC_FUNC_IMPL(__imp__sub_820B75B8) {
     ctx.r11 = PPC_LOAD_U8(ctx.r3 + 0);
     if (static_cast<uint32_t>(ctx.r11) != 0) return;  // cmplwi cr6,r11,0; bnelr cr6
-    const uint32_t caller_r1 = rigid_body_frame::Open(ctx, base, 144, {2, 1});
+    guest_frames::Open(ctx, base, 144, 2, 1);
     ctx.r31 = ctx.r3;
     ctx.f31 = ctx.f1;
     ctx.r30 = kZeroVector;
@@ -176,6 +177,6 @@ PPC_FUNC_IMPL(__imp__sub_820B75B8) {
     ctx.r3 = ctx.r31;
     ctx.lr = 0x820B763C;
     sub_820B70C8(ctx, base);
-    rigid_body_frame::Close(ctx, base, caller_r1, {2, 1});
+    guest_frames::Close(ctx, base, 144, 2, 1);
 }
 PPC_FORWARD(sub_820B75B8)

@@ -1,10 +1,12 @@
 // Translated functions: the rigid body's effective masses at a point and the
 // impulses of the collision response (along a direction, the friction at a
 // contact, between two bodies). Scalar code calling the vector library.
+// Each frame keeps only the registers its function works in, so that no
+// temporary (from r1 + 80 up) lands on a save.
 #include "qel_pch.h"
 
 #include "ppc_float_ops.h"
-#include "rigid_body_frame.h"
+#include "guest_frames.h"
 
 using namespace ppc_ops;
 
@@ -51,7 +53,7 @@ void AngularTerm(PPCContext& ctx, uint8_t* base, int32_t term, int32_t temp, uin
 // each unit axis e, K30 / ((e * inverse mass + ((r x e) * inverse inertia) x
 // r) . e) into out + 0, 4, 8; f1 = the z axis's dot, r3 = r1 - 80.
 PPC_FUNC_IMPL(__imp__sub_820B6A38) {
-    const uint32_t caller_r1 = rigid_body_frame::Open(ctx, base, 272, {3, 0});
+    guest_frames::Open(ctx, base, 272, 3, 0);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     ctx.r29 = ctx.r5;
@@ -116,7 +118,7 @@ PPC_FUNC_IMPL(__imp__sub_820B6A38) {
         Stfs(base, ctx.r30 + axis.out, ctx.f0);
         return_address += 108;
     }
-    rigid_body_frame::Close(ctx, base, caller_r1, {3, 0});
+    guest_frames::Close(ctx, base, 272, 3, 0);
 }
 PPC_FORWARD(sub_820B6A38)
 
@@ -125,7 +127,7 @@ PPC_FORWARD(sub_820B6A38)
 // contact_mass = K30 / (inverse mass + ((I^-1 (r x n)) x r) . n) and f1 =
 // -(v . n) times it, r3 = r1 + 128.
 PPC_FUNC_IMPL(__imp__sub_820B6C78) {
-    const uint32_t caller_r1 = rigid_body_frame::Open(ctx, base, 208, {3, 1});
+    guest_frames::Open(ctx, base, 208, 3, 1);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     ctx.r29 = ctx.r5;
@@ -144,7 +146,7 @@ PPC_FUNC_IMPL(__imp__sub_820B6C78) {
     ctx.f31 = Fneg(ctx.f1);
     if (ctx.f0 > ctx.f31) {  // fcmpu cr6,f0,f31; bgt cr6
         ctx.f1 = ctx.f0;
-        rigid_body_frame::Close(ctx, base, caller_r1, {3, 1});
+        guest_frames::Close(ctx, base, 208, 3, 1);
         return;
     }
     ctx.r5 = ctx.r31 + 16;
@@ -183,7 +185,7 @@ PPC_FUNC_IMPL(__imp__sub_820B6C78) {
     ctx.f0 = Fdivs(ctx.f13, ctx.f0);
     Stfs(base, ctx.r31 + 512, ctx.f0);
     ctx.f1 = Fmuls(ctx.f31, ctx.f0);
-    rigid_body_frame::Close(ctx, base, caller_r1, {3, 1});
+    guest_frames::Close(ctx, base, 208, 3, 1);
 }
 PPC_FORWARD(sub_820B6C78)
 
@@ -192,7 +194,7 @@ PPC_FORWARD(sub_820B6C78)
 // otherwise the unit t = n x (n x v) times the contact impulse along t,
 // limited to f1 * f2. r3 is left at out, f1 at the last value it took.
 PPC_FUNC_IMPL(__imp__sub_820B6D48) {
-    const uint32_t caller_r1 = rigid_body_frame::Open(ctx, base, 192, {4, 2});
+    guest_frames::Open(ctx, base, 192, 4, 2);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     ctx.r29 = ctx.r5;
@@ -216,7 +218,7 @@ PPC_FUNC_IMPL(__imp__sub_820B6D48) {
         ctx.r3 = ctx.r31;
         ctx.lr = 0x820B6DB0;
         sub_822940E0(ctx, base);
-        rigid_body_frame::Close(ctx, base, caller_r1, {4, 2});
+        guest_frames::Close(ctx, base, 192, 4, 2);
         return;
     }
     ctx.r5 = ctx.r1 + 96;
@@ -245,7 +247,7 @@ PPC_FUNC_IMPL(__imp__sub_820B6D48) {
         ctx.r3 = ctx.r31;
         ctx.lr = 0x820B6E58;
         sub_822940E0(ctx, base);
-        rigid_body_frame::Close(ctx, base, caller_r1, {4, 2});
+        guest_frames::Close(ctx, base, 192, 4, 2);
         return;
     }
     ctx.r3 = ctx.r1 + 80;
@@ -264,7 +266,7 @@ PPC_FUNC_IMPL(__imp__sub_820B6D48) {
     ctx.r3 = ctx.r31;
     ctx.lr = 0x820B6E38;
     sub_82294430(ctx, base);
-    rigid_body_frame::Close(ctx, base, caller_r1, {4, 2});
+    guest_frames::Close(ctx, base, 192, 4, 2);
 }
 PPC_FORWARD(sub_820B6D48)
 
@@ -274,7 +276,7 @@ PPC_FORWARD(sub_820B6D48)
 // (kA + kB) . n), a body whose fixed byte is 1 adding no angular term, and
 // f1 = -d times it, r3 = r1 + 80.
 PPC_FUNC_IMPL(__imp__sub_820B72C8) {
-    const uint32_t caller_r1 = rigid_body_frame::Open(ctx, base, 272, {6, 1});
+    guest_frames::Open(ctx, base, 272, 6, 1);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     ctx.r29 = ctx.r5;
@@ -304,7 +306,7 @@ PPC_FUNC_IMPL(__imp__sub_820B72C8) {
     ctx.f31 = Fneg(ctx.f1);
     if (!(ctx.f31 > ctx.f0)) {  // fcmpu cr6,f31,f0; ble cr6
         ctx.f1 = ctx.f0;
-        rigid_body_frame::Close(ctx, base, caller_r1, {6, 1});
+        guest_frames::Close(ctx, base, 272, 6, 1);
         return;
     }
     ctx.r9 = PPC_LOAD_U32(ctx.r26 + kZero);
@@ -347,6 +349,6 @@ PPC_FUNC_IMPL(__imp__sub_820B72C8) {
     Stfs(base, ctx.r31 + 512, ctx.f0);
     ctx.f1 = Fmuls(ctx.f31, ctx.f0);
     ctx.r3 = ctx.r1 + 80;
-    rigid_body_frame::Close(ctx, base, caller_r1, {6, 1});
+    guest_frames::Close(ctx, base, 272, 6, 1);
 }
 PPC_FORWARD(sub_820B72C8)

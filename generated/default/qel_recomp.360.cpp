@@ -27,9 +27,6 @@ constexpr int32_t kExitStart = 0x2A90;      // 0x82002A90
 constexpr int32_t kEdgeStart = 0x2B94;      // 0x82002B94
 constexpr int32_t kEdgeLeast = 0x2B98;      // 0x82002B98, a double
 
-inline double Lfd(uint8_t* base, uint64_t ea) { return std::bit_cast<double>(PPC_LOAD_U64(ea)); }
-
-
 }  // namespace
 
 // sub_820BC8A8 Contact::SetWithDirection(r3 contact, r4 point, r5 normal, r6

@@ -5,8 +5,6 @@
 // shared getter of the word at +4.
 #include "qel_pch.h"
 
-#include <cmath>
-
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "guest_frames.h"

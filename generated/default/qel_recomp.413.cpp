@@ -3,15 +3,13 @@
 // holding the four rates at +80 to +95, the vehicle in r31, the wheel block
 // in r30, the wheel index in r29, one and zero in f31 and f30). Scalar code:
 // each clears the flush bits on entry.
-#include <bit>
 #include <cstdint>
 
 #include "qel_pch.h"
 
-#include "car_physics/tire_wear.h"
-#include "surface_record_word.h"
-#include "guest/negated_fma.h"
+#include "guest_frames.h"
 #include "ppc_float_ops.h"
+#include "surface_record_word.h"
 
 using namespace ppc_ops;
 
@@ -53,17 +51,12 @@ PPC_FORWARD(sub_820B0610)
 // the blended grip level, the brake option and the axle's worn fourth power.
 PPC_FUNC_IMPL(__imp__sub_820B39C8) {
     EnterScalar(ctx);
-    ctx.r12 = ctx.lr;
-    PPC_STORE_U32(ctx.r1 - 8, ctx.r12);
-    PPC_STORE_U64(ctx.r1 - 16, ctx.r31);
     // The 112-byte frame holds the four rates at +80 and room for one saved
     // register above them: the others the function works in are kept for
     // the caller outside guest memory.
     const uint64_t saved_r29 = ctx.r29, saved_r30 = ctx.r30;
     const double saved_f30 = ctx.f30, saved_f31 = ctx.f31;
-    const uint32_t caller_r1 = Low(ctx.r1);
-    ctx.r1 = caller_r1 - 112;
-    PPC_STORE_U32(ctx.r1, caller_r1);
+    guest_frames::Open(ctx, base, 112, 1);
     ctx.r31 = ctx.r3;
     ctx.r11 = kConstantsHigh;
     ctx.f31 = Lfs(base, ctx.r11 + kOne);
@@ -190,17 +183,14 @@ PPC_FUNC_IMPL(__imp__sub_820B39C8) {
             }
         }
         ctx.f10 = Lfs(base, ctx.r10 + 184);
-        ctx.f10 = Frsp(::guest::NegatedFusedSub(ctx.f10, ctx.f11, ctx.f31));  // fnmsubs
+        ctx.f10 = Fnmsubs(ctx.f10, ctx.f11, ctx.f31);
         ctx.f12 = Fmuls(ctx.f12, ctx.f10);
         Stfs(base, ctx.r8 + 96, ctx.f12);
         ctx.r29 = Low(ctx.r29) + 2;
     } while (Low(ctx.r29) < 4);  // cmplwi cr6,r29,4; blt cr6
 
-    ctx.r1 = caller_r1;
-    ctx.r12 = PPC_LOAD_U32(ctx.r1 - 8);
-    ctx.lr = ctx.r12;
     ctx.f30 = saved_f30, ctx.f31 = saved_f31;
     ctx.r29 = saved_r29, ctx.r30 = saved_r30;
-    ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
+    guest_frames::Close(ctx, base, 112, 1);
 }
 PPC_FORWARD(sub_820B39C8)

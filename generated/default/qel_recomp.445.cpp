@@ -2,10 +2,8 @@
 // out of another hull (sub_820BD8F8, sub_820BDE40). Neither has a native
 // form; they run only for queries that hold a plain Shape or another hull.
 #include <atomic>
-#include <bit>
 #include <cstdint>
 
-#include "base/log.h"
 #include "qel_pch.h"
 
 #include "ppc_double_ops.h"

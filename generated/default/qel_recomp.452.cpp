@@ -2,8 +2,6 @@
 // and acos share. Scalar code: the flush bits are cleared before the first
 // floating-point operation. The constants are the library's data words, given
 // by their bit patterns.
-#include <emmintrin.h>
-
 #include "ppc_double_ops.h"
 #include "qel_pch.h"
 

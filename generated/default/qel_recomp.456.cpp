@@ -5,7 +5,6 @@
 // (sub_820B3010) and the driven axle with its differential (sub_820B31D0,
 // whose wheel addresses, lock flags and accelerations live in the words
 // r1 - 64 to r1 - 44). Scalar code: each clears the flush bits on entry.
-#include <bit>
 #include <cstdint>
 
 #include "qel_pch.h"
@@ -32,7 +31,6 @@ constexpr int32_t kRpmToAngular = 10664;     // 0x820029A8
 constexpr int32_t kRpmSmoothing = 10840;     // 0x82002A58, a double
 
 constexpr uint32_t kFrame = 176;
-
 
 }  // namespace
 
@@ -535,7 +533,7 @@ PPC_FUNC_IMPL(__imp__sub_820B4778) {
     ctx.f6 = Lfs(base, ctx.r11 + kEngineScale);
     ctx.f5 = Lfs(base, ctx.r31 + 2224);
     ctx.f6 = Fmadds(ctx.f7, ctx.f6, ctx.f5);
-    ctx.f5 = std::bit_cast<double>(PPC_LOAD_U64(ctx.r11 + kRpmSmoothing));  // lfd
+    ctx.f5 = Lfd(base, ctx.r11 + kRpmSmoothing);
     ctx.f6 = Fmul(ctx.f5, ctx.f6);
     ctx.f6 = Frsp(ctx.f6);
     Stfs(base, ctx.r31 + 2224, ctx.f6);

@@ -7,7 +7,6 @@
 // the step's one call) and the step's entry (sub_820B6430, 96 bytes). The
 // integer-to-float conversions go through the frames' words +80 and +84.
 // Scalar code: each clears the flush bits on entry.
-#include <bit>
 #include <cstdint>
 
 #include "qel_pch.h"
@@ -59,7 +58,7 @@ void Call(PPCContext& ctx, uint8_t* base, PPCFunc* function, uint32_t return_add
 
 // lfd f,80(r1) after the two words were stored.
 double ConvertedWord(PPCContext& ctx, uint8_t* base) {
-    return Fcfid(std::bit_cast<double>(PPC_LOAD_U64(ctx.r1 + 80)));
+    return Fcfid(Lfd(base, ctx.r1 + 80));
 }
 
 }  // namespace

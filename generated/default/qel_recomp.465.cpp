@@ -5,7 +5,6 @@
 // steering (sub_820B3D10), the two rate-limited entries (sub_820B5FD8,
 // sub_820B6170) and the steering record they fill and read (sub_820B0668,
 // sub_820B3E98). Scalar code.
-#include <cmath>
 #include <cstdint>
 
 #include "qel_pch.h"

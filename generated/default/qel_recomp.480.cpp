@@ -5,7 +5,6 @@
 // brake, zero, one and the axle's allowance in f31 to f28 across the square
 // root), the brake forces (sub_820B0838) and the brake heat (sub_820B35C8).
 // Scalar code: each clears the flush bits on entry.
-#include <bit>
 #include <cstdint>
 
 #include "qel_pch.h"
@@ -105,7 +104,7 @@ PPC_FUNC_IMPL(__imp__sub_820B1790) {
         PPC_STORE_U32(ctx.r3 + 2392, ctx.r9);
         ctx.r8 = Extsw(ctx.r9);
         PPC_STORE_U64(ctx.r1 - 16, ctx.r8);  // std r8,-16(r1)
-        ctx.f8 = std::bit_cast<double>(PPC_LOAD_U64(ctx.r1 - 16));
+        ctx.f8 = Lfd(base, ctx.r1 - 16);
         ctx.f8 = Frsp(Fcfid(ctx.f8));
         if (ctx.f8 > ctx.f10) {  // fcmpu cr6,f8,f10; ble cr6
             ctx.r9 = 30;
@@ -118,7 +117,7 @@ PPC_FUNC_IMPL(__imp__sub_820B1790) {
     }
     ctx.r8 = Extsw(ctx.r9);
     PPC_STORE_U64(ctx.r1 - 16, ctx.r8);  // std r8,-16(r1)
-    ctx.f8 = std::bit_cast<double>(PPC_LOAD_U64(ctx.r1 - 16));
+    ctx.f8 = Lfd(base, ctx.r1 - 16);
     ctx.f8 = Frsp(Fcfid(ctx.f8));
     ctx.f7 = Lfs(base, ctx.r11 + kThrottleCut);
     ctx.f6 = Lfs(base, ctx.r11 + kOne);

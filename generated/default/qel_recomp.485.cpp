@@ -1,9 +1,8 @@
-// Translated functions: the edge push-out of one hull out of another
-// (sub_820BDA48) and the hull pair's whole push-out search (sub_820BEC50).
-// Neither has a native form; they run only for queries that hold a hull
-// other than two boxes.
+// Translated function: the edge push-out of one hull out of another
+// (sub_820BDA48; the hull pair's whole push-out search that calls it is in
+// qel_recomp.486.cpp). It has no native form; it runs only for queries that
+// hold a hull other than two boxes.
 #include <atomic>
-#include <bit>
 #include <cstdint>
 
 #include "qel_pch.h"
@@ -27,10 +26,7 @@ constexpr int32_t kMid = 0x1BE4;        // 0x82001BE4
 constexpr int32_t kBestStart = 0x2B94;  // 0x82002B94
 constexpr int32_t kEdgeLeast = 0x2B98;  // 0x82002B98, a double
 
-inline double Lfd(uint8_t* base, uint64_t ea) { return std::bit_cast<double>(PPC_LOAD_U64(ea)); }
-
 std::atomic<bool> g_edge_repeat_logged{false};
-
 
 }  // namespace
 

@@ -10,7 +10,6 @@
 #include "car_physics/rigid_body.h"
 #include "car_physics/rigid_body_motion.h"
 #include "car_physics/vehicle_record.h"
-#include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
 #include "guest/override.h"
@@ -39,9 +38,7 @@ using guest_singles::Byte;
 using guest_singles::PutByte;
 using guest_singles::Single;
 using guest_singles::PutSingle;
-void CopyVector(uint8_t* base, uint32_t to, uint32_t from) {
-    for (uint32_t k = 0; k < 16; k += 4) PutWord(base, to + k, Word(base, from + k));
-}
+using guest_singles::MoveVector;
 
 // The body's angular velocity <- body_axis_y x ground_normal.
 void Right(uint8_t* base, uint32_t vehicle, uint32_t body, uint32_t s) {
@@ -77,7 +74,7 @@ uint32_t VehicleApplyForces(uint8_t* base, uint32_t vehicle, uint32_t scratch, d
         for (uint32_t k = 0; k < 12; k += 4)
             PutSingle(base, vehicle + v::kGroundFrameForce + k,
                       ppc_ops::Fadds(Single(base, vehicle + v::kGroundFrameForce + k), Single(base, s + af::kTurnedForce + k)));
-        CopyVector(base, s + af::kContactPoint, vehicle + v::Wheel(w) + af::kContactPointOfWheel);
+        MoveVector(base, s + af::kContactPoint, vehicle + v::Wheel(w) + af::kContactPointOfWheel);
         va::RigidBodyAddForceAt(base, body, force, s + af::kContactPoint);
 
         // The spin check: a car tilted from the no-ground normal is turned
@@ -104,7 +101,7 @@ uint32_t VehicleApplyForces(uint8_t* base, uint32_t vehicle, uint32_t scratch, d
               Fmuls(Single(base, vehicle + v::kDrag2980), Single(base, vehicle + v::kGroundFrameForce)));
 
     // The total force; while held at rest only its vertical part stays.
-    CopyVector(base, vehicle + v::kSavedBodyForce, body + af::kBodyForce);
+    MoveVector(base, vehicle + v::kSavedBodyForce, body + af::kBodyForce);
     va::RigidBodyAddForce(base, body, vehicle + v::kForceTotal);
     if (Byte(base, vehicle + v::kAtRest) != 0) {
         PutSingle(base, s + af::kCancelling, ppc_ops::Fneg(Single(base, body + af::kBodyForce)));
@@ -115,7 +112,7 @@ uint32_t VehicleApplyForces(uint8_t* base, uint32_t vehicle, uint32_t scratch, d
         PutWord(base, vehicle + v::kSavedBodyForce, Word(base, kZero));
         PutWord(base, vehicle + v::kSavedBodyForce + 8, Word(base, kZero));
     }
-    CopyVector(base, vehicle + v::kSavedBodyTorque, body + af::kBodyTorque);
+    MoveVector(base, vehicle + v::kSavedBodyTorque, body + af::kBodyTorque);
     const double dt = Single(base, vehicle + v::kDt);
     *f1 = dt;
     const uint32_t r3 = RigidBodyIntegrate(base, body, dt, s - 208);

@@ -3,13 +3,10 @@
 // is one guest instruction's rounding.
 #include "car_physics/brakes.h"
 
-#include <bit>
-
 #include "car_physics/car_data_layout.h"
 #include "car_physics/flags.h"
 #include "car_physics/guest_singles.h"
 #include "car_physics/vehicle_record.h"
-#include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
 #include "guest/override.h"
@@ -48,15 +45,6 @@ double Clamp(double x, double low, double high) {
     return x;
 }
 
-// A signed count as the title converts it: its 64-bit image at `at`, then
-// the integer rounded to single.
-double ConvertCount(uint8_t* base, uint32_t at, uint32_t count) {
-    const int32_t n = static_cast<int32_t>(count);
-    PutWord(base, at, n < 0 ? 0xFFFFFFFFu : 0u);
-    PutWord(base, at + 4, count);
-    return ppc_ops::Frsp(ppc_ops::Fcfid(std::bit_cast<double>(static_cast<int64_t>(n))));
-}
-
 }  // namespace
 
 void VehicleSetValue2388(uint8_t* base, uint32_t vehicle, double level, uint8_t on) {
@@ -89,7 +77,7 @@ void VehicleTractionControl(uint8_t* base, uint32_t vehicle, uint32_t scratch) {
     if (slip > Single(base, vehicle + v::kTractionThreshold) && spin > least) {
         count += 1;
         PutWord(base, count_at, count);
-        if (ConvertCount(base, image_at, count) > least) {
+        if (ConvertSigned(base, image_at, count) > least) {
             count = 30;
             PutWord(base, count_at, count);
         }
@@ -99,7 +87,7 @@ void VehicleTractionControl(uint8_t* base, uint32_t vehicle, uint32_t scratch) {
         PutWord(base, count_at, count);
     }
     const double one = Single(base, kOne);
-    const double cut = OneLess(ConvertCount(base, image_at, count), Single(base, b::kThrottleCut), one);
+    const double cut = OneLess(ConvertSigned(base, image_at, count), Single(base, b::kThrottleCut), one);
     const double scaled = Fmuls(Clamp(cut, Single(base, kZero), one), throttle);
     PutSingle(base, vehicle + v::kThrottle, scaled);
     if (!(scaled == throttle)) PutByte(base, vehicle + v::kTractionActive, 1);

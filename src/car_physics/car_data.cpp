@@ -8,7 +8,6 @@
 
 #include "c_runtime/mem_functions.h"
 #include "car_physics/guest_singles.h"
-#include "guest/byte_order.h"
 #include "guest/once_log.h"
 #include "vector_library/float_rules.h"
 #include "vector_library/vector_routines.h"

@@ -8,7 +8,6 @@
 #include "car_physics/collision_world.h"
 #include "car_physics/flags.h"
 #include "car_physics/guest_singles.h"
-#include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
 #include "guest/override.h"
@@ -22,6 +21,7 @@ namespace {
 using namespace world;
 namespace va = vehicle_accessors;
 
+using guest_singles::PutWord;
 using guest_singles::Word;
 
 }  // namespace
@@ -41,7 +41,7 @@ uint32_t CollisionWorldTakeFreeObject(uint8_t* base) {
         FailNoFreeObject(Word(base, w + kObjectCount));
     va::CollisionObjectUnlink(base, object, w + kFreeObjects);
     va::CollisionObjectLink(base, object, w + kActiveObjects);
-    guest::store_be<uint32_t>(base, w + kActiveCount, Word(base, w + kActiveCount) + 1);
+    PutWord(base, w + kActiveCount, Word(base, w + kActiveCount) + 1);
     return object;
 }
 

@@ -10,7 +10,6 @@
 #include "car_physics/rigid_body.h"
 #include "collision/collision_shape.h"
 #include "collision/shape_layout.h"
-#include "guest/byte_order.h"
 #include "guest/register_words.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"

@@ -16,7 +16,6 @@
 #include "car_physics/collision_world.h"
 #include "car_physics/flags.h"
 #include "car_physics/guest_singles.h"
-#include "guest/byte_order.h"
 #include "guest/register_words.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"

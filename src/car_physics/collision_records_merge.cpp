@@ -7,7 +7,6 @@
 #include "car_physics/collision_world.h"
 #include "car_physics/flags.h"
 #include "car_physics/guest_singles.h"
-#include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
 #include "guest/override.h"

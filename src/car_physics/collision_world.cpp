@@ -18,7 +18,6 @@
 #include "car_physics/flags.h"
 #include "car_physics/guest_singles.h"
 #include "collision/collision_shape.h"
-#include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
 #include "guest/override.h"

@@ -6,6 +6,7 @@
 
 #include <bit>
 
+#include "car_physics/car_data_layout.h"
 #include "car_physics/flags.h"
 #include "car_physics/guest_singles.h"
 #include "car_physics/vehicle_record.h"
@@ -23,6 +24,8 @@ namespace {
 
 namespace v = vehicle_record;
 namespace d = drivetrain;
+namespace cd = car_data;
+namespace ax = axle_params;
 using ppc_ops::Fabs;
 using ppc_ops::Fadds;
 using ppc_ops::Fdivs;
@@ -49,8 +52,9 @@ void StoreShares(uint8_t* base, uint32_t vehicle, double one, double front) {
 // The load sums of the front and the rear wheels; both one when there is no
 // load to share.
 void LoadSums(uint8_t* base, uint32_t vehicle, double one, double zero, double* front, double* rear) {
-    double lf = Fadds(Single(base, vehicle + v::Wheel(0) + d::kLoad), Single(base, vehicle + v::Wheel(1) + d::kLoad));
-    double lr = Fadds(Single(base, vehicle + v::Wheel(2) + d::kLoad), Single(base, vehicle + v::Wheel(3) + d::kLoad));
+    const auto load = [&](uint32_t w) { return Single(base, vehicle + v::Wheel(w) + v::wheel::kLoad); };
+    double lf = Fadds(load(0), load(1));
+    double lr = Fadds(load(2), load(3));
     if ((lf == zero && lr == zero) || Fadds(lr, lf) == zero) lf = lr = one;
     *front = lf;
     *rear = lr;
@@ -62,7 +66,7 @@ uint32_t WheelAt(uint32_t vehicle, uint32_t w) { return vehicle + v::Wheel(w); }
 
 bool VehicleUpdateTorqueSplit(uint8_t* base, uint32_t vehicle) {
     const uint32_t car = Word(base, vehicle + v::kCarData);
-    const uint32_t share_word = Word(base, car + d::kFrontTorqueShare);
+    const uint32_t share_word = Word(base, car + cd::kFrontTorqueShare);
     const double s = ppc_ops::SingleBitsToDouble(share_word);
     const double one = Single(base, kOne);
     const double zero = Single(base, kZero);
@@ -120,7 +124,7 @@ double VehicleAxleReactionTorque(uint8_t* base, uint32_t vehicle, uint32_t axle)
     double sum = Single(base, kZero);
     if (axle > 0xFFFFFFFDu) return sum;
     const double zero = sum;
-    const double radius = Single(base, Word(base, vehicle + v::kWheelAxleData + 4 * axle) + d::kWheelRadius);
+    const double radius = Single(base, Word(base, vehicle + v::kWheelAxleData + 4 * axle) + ax::kWheelRadius);
     for (uint32_t w = axle; w != axle + 2; ++w) {
         const uint32_t wheel = WheelAt(vehicle, w);
         const double spin = Single(base, wheel + d::kWheelSpeed);
@@ -140,7 +144,7 @@ void VehicleUpdateFreeAxle(uint8_t* base, uint32_t vehicle, uint32_t axle) {
     const uint32_t record = Word(base, vehicle + v::kWheelAxle + 4 * axle);
     const double inertia = Fmuls(Single(base, record + d::kAxleInertia), Single(base, d::kHalf));
     const double inverse = Fdivs(Single(base, kOne), inertia);
-    const double radius = Single(base, Word(base, vehicle + v::kWheelAxleData + 4 * axle) + d::kWheelRadius);
+    const double radius = Single(base, Word(base, vehicle + v::kWheelAxleData + 4 * axle) + ax::kWheelRadius);
     const double dt = Single(base, vehicle + v::kSubstepTime);
     if (axle > 0xFFFFFFFDu) return;
     const double zero = Single(base, kZero);
@@ -182,7 +186,7 @@ void VehicleUpdateDrivenAxle(uint8_t* base, uint32_t vehicle, uint32_t axle, dou
     PutWord(base, lock_at + 4, 0);
     PutWord(base, wheel_at, wheels[0]);
     PutWord(base, wheel_at + 4, wheels[1]);
-    const double radius = Single(base, params + d::kWheelRadius);
+    const double radius = Single(base, params + ax::kWheelRadius);
     const uint32_t mean_at = vehicle + v::kDrivenWheelSpeed;
 
     if (!(Fabs(acceleration) > Single(base, d::kNoDrive))) {
@@ -197,9 +201,10 @@ void VehicleUpdateDrivenAxle(uint8_t* base, uint32_t vehicle, uint32_t axle, dou
         return;
     }
 
-    const double ramp = Single(base, vehicle + v::kThrottle) > zero ? Single(base, params + d::kLockRampOn)
-                                                                    : Single(base, params + d::kLockRampOff);
-    const double lock_torque = Fmadds(Fabs(Fmuls(inertia, acceleration)), ramp, Single(base, params + d::kLockPreload));
+    const double ramp = Single(base, vehicle + v::kThrottle) > zero ? Single(base, params + ax::kLockRampOn)
+                                                                    : Single(base, params + ax::kLockRampOff);
+    const double lock_torque =
+        Fmadds(Fabs(Fmuls(inertia, acceleration)), ramp, Single(base, params + ax::kLockPreload));
     const double kl = Fabs(Single(base, wheels[0] + d::kOpenWeight));
     const double kr = Fabs(Single(base, wheels[1] + d::kOpenWeight));
     const double tl = Single(base, wheels[0] + d::kReactionTorque);
@@ -329,7 +334,7 @@ double VehicleUpdateDrivetrain(uint8_t* base, uint32_t vehicle, uint32_t scratch
         inertia = Fmuls(Single(base, vehicle + d::kFrontInertia), half);
     }
 
-    const double ie = Fadds(Single(base, car + d::kEngineInertia), Single(base, car + d::kEngineInertia2));
+    const double ie = Fadds(Single(base, car + cd::kEngineInertia), Single(base, car + cd::kEngineInertia2));
     const double scale = Single(base, d::kSubstepScale);
     const double mean = Fmuls(Single(base, vehicle + v::kDrivenWheelSpeed), scale);
     PutSingle(base, vehicle + v::kDrivenWheelSpeed, zero);  // the driven axles fill it again
@@ -371,15 +376,15 @@ double VehicleUpdateDrivetrain(uint8_t* base, uint32_t vehicle, uint32_t scratch
     const double we1 = Fmadds(ae, dt, we);
     PutSingle(base, vehicle + v::kEngineMomentum, Fmuls(ie, we1));
 
-    const double max_speed = Single(base, car + d::kMaxEngineSpeed);
-    const double idle = Single(base, car + d::kIdleEngineSpeed);
+    const double max_speed = Single(base, car + cd::kMaxEngineSpeed);
+    const double idle = Single(base, car + cd::kIdleEngineSpeed);
     const double to_angular = Single(base, d::kRpmToAngular);
     const double lo = Fmuls(Fmuls(idle, max_speed), to_angular);
     const double hi = Fmuls(max_speed, to_angular);
     const double held = lo > we1 ? lo : (hi < we1 ? hi : we1);
     double n = Fmuls(Single(base, d::kSpeedFraction), Fdivs(held, max_speed));
     PutSingle(base, vehicle + d::kEngineSpeed, n);
-    const double top = Single(base, car + d::kTopEngineSpeed);
+    const double top = Single(base, car + cd::kTopEngineSpeed);
     if (idle > n) {
         n = idle;
     } else if (top < n) {

@@ -24,7 +24,8 @@ inline constexpr uint32_t kLockWords = 48;          // S - 48, S - 44
 // The frame the translated torque split opens around the transfer factor.
 inline constexpr uint32_t kSplitFrame = 112;
 
-// Vehicle fields beyond vehicle_record.h's.
+// Vehicle fields beyond vehicle_record.h's (the car data's and its axle
+// blocks' are car_data_layout.h's).
 inline constexpr uint32_t kFrontShare = 1988;    // axle 0 +100
 inline constexpr uint32_t kFrontInertia = 1996;  // axle 0 +108
 inline constexpr uint32_t kRearShare = 2116;     // axle 1 +100
@@ -44,28 +45,10 @@ inline constexpr uint32_t kBrakeForceUsed = 212;
 inline constexpr uint32_t kBrakeShare = 216;
 inline constexpr uint32_t kWheelSpeed = 248;
 inline constexpr uint32_t kWheelMomentum = 252;
-inline constexpr uint32_t kLoad = 280;
 inline constexpr uint32_t kBrakeRequest = 300;
 inline constexpr uint32_t kLongitudinalForce = 308;
 inline constexpr uint32_t kOpenWeight = 332;  // the tyre's force copy
 inline constexpr uint32_t kReactionTorque = 352;
-
-// Axle parameter fields (in the car data's axle blocks).
-inline constexpr uint32_t kWheelRadius = 52;
-inline constexpr uint32_t kLockRampOn = 260;
-inline constexpr uint32_t kLockRampOff = 264;
-inline constexpr uint32_t kLockPreload = 268;
-
-// Car data fields.
-inline constexpr uint32_t kFrontTorqueShare = 180;
-inline constexpr uint32_t kTransferSpeedScale = 184;
-inline constexpr uint32_t kTransferGain = 188;
-inline constexpr uint32_t kTransferCurve = 192;  // f32[16]
-inline constexpr uint32_t kMaxEngineSpeed = 1272;
-inline constexpr uint32_t kTopEngineSpeed = 1284;
-inline constexpr uint32_t kEngineInertia = 1548;
-inline constexpr uint32_t kEngineInertia2 = 1560;
-inline constexpr uint32_t kIdleEngineSpeed = 1628;
 
 // Title words.
 inline constexpr uint32_t kReverseDirection = 0x82001BE0u;  // a turning-forward wheel's brake sign

@@ -9,7 +9,6 @@
 #include "car_physics/flags.h"
 #include "car_physics/guest_singles.h"
 #include "car_physics/vehicle_record.h"
-#include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
 #include "guest/override.h"
@@ -31,6 +30,7 @@ using ppc_ops::Fsubs;
 using vehicle_constants::kOne;
 using vehicle_constants::kZero;
 
+using guest_singles::Byte;
 using guest_singles::Word;
 using guest_singles::Single;
 using guest_singles::PutSingle;
@@ -110,7 +110,7 @@ double VehicleUpdateEngineTorque(uint8_t* base, uint32_t vehicle, uint32_t scrat
     double torque = Fmuls(Fmuls(Single(base, vehicle + v::kEngineTorqueScale), full), throttle);
 
     const double idle = Single(base, cd + e::kIdleEngineSpeed);
-    if (guest::load_be<uint8_t>(base, vehicle + v::kPowerBoostOn) != 0) {
+    if (Byte(base, vehicle + v::kPowerBoostOn) != 0) {
         if (speed > Fmuls(Single(base, e::kBoostIdleRatio), idle)) {
             const double left = Single(base, vehicle + v::kPowerBoostLeft);
             if (left != zero && throttle > Single(base, e::kBoostThrottleFloor)) {

@@ -23,30 +23,20 @@ inline constexpr uint32_t kConvertLow = 84;
 // The per-gear tables hold reverse and eight forward gears.
 inline constexpr uint32_t kMaxGears = 8;
 
-// Vehicle fields.
-inline constexpr uint32_t kThrottle = 284;
-inline constexpr uint32_t kReverseThrottle = 288;
-inline constexpr uint32_t kBrake = 292;
-inline constexpr uint32_t kHandbrake = 296;
-inline constexpr uint32_t kGroundSpeed = 384;  // x of ground_velocity
-inline constexpr uint32_t kDrivenWheelSpeed = 2192;
+// Vehicle fields beyond vehicle_record.h's (the car data's and its axle
+// blocks' are car_data_layout.h's).
 inline constexpr uint32_t kEngineAngularSpeed = 2212;
 inline constexpr uint32_t kEngineRpm = 2220;
 inline constexpr uint32_t kEngineSpeed = 2228;
-inline constexpr uint32_t kAutomaticGearbox = 2249;  // u8
 inline constexpr uint32_t kGear = 2252;              // s32
 inline constexpr uint32_t kPreviousGear = 2256;      // s32
 inline constexpr uint32_t kChange2260 = 2260;
 inline constexpr uint32_t kClutch = 2264;
 inline constexpr uint32_t kShiftTimer = 2268;
-inline constexpr uint32_t kShiftWord2272 = 2272;
 inline constexpr uint32_t kLaunchLowRevs = 2276;   // u8
 inline constexpr uint32_t kLaunchHighRevs = 2277;  // u8
 inline constexpr uint32_t kGearChanged = 2281;     // u8, its twin at +2282
 inline constexpr uint32_t kGearChangedTwin = 2282;
-inline constexpr uint32_t kShiftUpRequest = 2284;      // u8
-inline constexpr uint32_t kShiftDownRequest = 2285;    // u8
-inline constexpr uint32_t kAutoShiftSuppressed = 2286; // u8
 inline constexpr uint32_t kCvtRatio = 2288;
 inline constexpr uint32_t kLaunchSpeed2292 = 2292;
 inline constexpr uint32_t kPeakTorqueSpeed = 2296;
@@ -54,45 +44,17 @@ inline constexpr uint32_t kRotatingInertia = 2300;
 inline constexpr uint32_t kTotalRatio = 2304;
 inline constexpr uint32_t kGearEfficiency = 2308;
 inline constexpr uint32_t kDrivelineInertia = 2312;
-inline constexpr uint32_t kGear2320 = 2320;
-inline constexpr uint32_t kGear2324 = 2324;
 inline constexpr uint32_t kShaftInertia = 2328;
 inline constexpr uint32_t kDrivenWheelRadius = 2332;
 inline constexpr uint32_t kDrivenAxleInertia = 2336;
-inline constexpr uint32_t kDriveDirection = 2348;
-inline constexpr uint32_t kDt = 2352;
-inline constexpr uint32_t kDriveLayout = 2376;  // u32
 inline constexpr uint32_t kHoldAtRest = 2384;   // u8
-// upshift_speed[g], g = 0 ... gear_count. An eight-gear car's [8] lands on
-// +2664, the surface tables' ready byte and the three bytes after it, as
-// the title has it; the top gear's word is never read as a shift point.
-inline constexpr uint32_t kUpshiftSpeed = 2632;
-inline constexpr uint32_t kWheels = 416, kWheelSize = 368;
+// Wheel block fields.
 inline constexpr uint32_t kWheelSpeed = 248;
 inline constexpr uint32_t kLongitudinalSlip = 268;
 
-// Car data fields.
-inline constexpr uint32_t kGearCount = 1268;  // u32
-inline constexpr uint32_t kMaxEngineSpeed = 1272;
-inline constexpr uint32_t kTopEngineRpm = 1280;
-inline constexpr uint32_t kTopEngineSpeed = 1284;
-inline constexpr uint32_t kTorqueCurve = 1292;
+// The torque curve's first points, among which the peak is sought (the
+// curve has one more).
 inline constexpr uint32_t kTorquePeakPoints = 32;
-inline constexpr uint32_t kExtraRotatingInertia = 1468;
-inline constexpr uint32_t kGearEfficiencies = 1500;  // f32[9]
-inline constexpr uint32_t kShaftInertiaFactor = 1540;
-inline constexpr uint32_t kEfficiencyScale = 1544;
-inline constexpr uint32_t kEngineInertia = 1548;
-inline constexpr uint32_t kEngineInertia2 = 1560;
-inline constexpr uint32_t kGearRatios = 1564;  // f32[9]
-inline constexpr uint32_t kFinalDrive = 1600;
-inline constexpr uint32_t kIdleEngineSpeed = 1628;
-inline constexpr uint32_t kShiftDurations = 1632;         // f32[9]
-// Their reciprocals: rewritten in the car data at every gear change, so the
-// car data changes during a race, as the title has it.
-inline constexpr uint32_t kShiftDurationsInverse = 1668;  // f32[9]
-inline constexpr uint32_t kFrontAxle = 336, kRearAxle = 608;
-inline constexpr uint32_t kWheelRadius = 52, kWheelInertia = 200;
 
 // Title words.
 inline constexpr uint32_t kHalf = 0x82001BE4u;

@@ -2,9 +2,9 @@
 // Every step is the translated function's step in its order, through the
 // math library's natives; the temporaries go where the translated function
 // keeps them in its frame (S + offset).
-#include "car_physics/guest_singles.h"
 #include "car_physics/rigid_body.h"
 
+#include "car_physics/guest_singles.h"
 #include "guest/byte_order.h"
 #include "guest/once_log.h"
 #include "matrix_math/quaternions.h"

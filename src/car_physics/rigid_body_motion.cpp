@@ -2,7 +2,6 @@
 // forces, natively, with their overrides. The vector routines, the quaternion
 // routines and the body's derivation steps run as their natives, called
 // directly, each with the frame the translated callee would open below ours.
-#include "car_physics/guest_singles.h"
 #include "car_physics/rigid_body_motion.h"
 
 #include <array>
@@ -11,6 +10,7 @@
 
 #include "base/log.h"
 #include "car_physics/flags.h"
+#include "car_physics/guest_singles.h"
 #include "car_physics/rigid_body.h"
 #include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
@@ -39,6 +39,7 @@ constexpr uint32_t kTorque = 128, kLinearDamping = 164, kMomentum = 176, kCenter
 constexpr uint32_t kAngularDamping = 384, kAngularMomentum = 400, kWeight = 496;
 
 using guest_singles::Float;
+using guest_singles::Word;
 
 // The momentum at `momentum` scaled by k = -(rate * dt - one), rounded once,
 // when the rate at `rate` is above the zero word.
@@ -120,7 +121,7 @@ void AdaptIntegrate(PPCContext& ctx, uint8_t* base) {
 }
 
 constexpr uint32_t kVehicleTable = 0x826C2E34u;  // the seven vehicle records
-constexpr uint32_t kVehicleSize = 6272, kVehicleBody = 336, kVehicleCount = 7;
+constexpr uint32_t kVehicleCount = 7;
 
 // The words of a body's state that a NaN or an infinity never leaves once
 // it has reached them: the momenta, the quaternion and the centre of mass.
@@ -143,10 +144,10 @@ bool StateIsFinite(uint8_t* base, uint32_t body) {
 void CheckBodyAfterStep(uint8_t* base, uint32_t body) {
     static std::array<std::atomic<uint64_t>, kVehicleCount> steps{};
     static std::array<std::atomic<bool>, kVehicleCount> reported{};
-    const uint32_t table = guest::load_be<uint32_t>(base, kVehicleTable);
+    const uint32_t table = Word(base, kVehicleTable);
     if (table == 0) return;
     for (uint32_t index = 0; index < kVehicleCount; ++index) {
-        if (guest::load_be<uint32_t>(base, table + kVehicleSize * index + kVehicleBody) != body) continue;
+        if (Word(base, table + vehicle_record::kRecordSize * index + vehicle_record::kBody) != body) continue;
         const uint64_t step = steps[index].fetch_add(1, std::memory_order_relaxed) + 1;
         if (reported[index].load(std::memory_order_relaxed) || StateIsFinite(base, body)) return;
         if (reported[index].exchange(true)) return;

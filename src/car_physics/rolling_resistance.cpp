@@ -1,10 +1,10 @@
 // The rolling resistance, natively, with its override. Values are held as
 // the guest's floating-point registers hold them and every operation is one
 // guest instruction's rounding.
-#include "car_physics/guest_singles.h"
 #include "car_physics/rolling_resistance.h"
 
 #include "car_physics/flags.h"
+#include "car_physics/guest_singles.h"
 #include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"

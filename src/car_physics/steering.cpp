@@ -6,15 +6,13 @@
 // decline before writing anything and the override runs the translation.
 #include "car_physics/steering.h"
 
-#include <cmath>
-
 #include "c_runtime/math_fp_control.h"
 #include "c_runtime/trig_functions.h"
 #include "car_physics/car_data_layout.h"
 #include "car_physics/flags.h"
 #include "car_physics/guest_singles.h"
+#include "car_physics/rigid_body.h"
 #include "car_physics/vehicle_record.h"
-#include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
 #include "guest/override.h"
@@ -30,6 +28,7 @@ namespace {
 namespace v = vehicle_record;
 namespace st = steering;
 namespace cd = car_data;
+namespace ax = axle_params;
 using ppc_ops::Fabs;
 using ppc_ops::Fadds;
 using ppc_ops::Fdivs;
@@ -167,7 +166,7 @@ double VehicleSetSteering(uint8_t* base, uint32_t vehicle, double input) {
     const double w = Fmadds(Fabs(Single(base, w1 + st::kWheelSpeed)), Single(base, st::kWheel1Weight),
                             Fabs(Single(base, w0 + st::kWheelSpeed)));
     const uint32_t car = Word(base, vehicle + v::kCarData);
-    const double k = Fdivs(one, Single(base, car + cd::kFrontAxle + st::kTireLoadScale));
+    const double k = Fdivs(one, Single(base, car + cd::kFrontAxle + ax::kTireLoadScale));
     const double a = Fmuls(Single(base, w0 + st::kLateralForce), k);
     const double b = Fmuls(Single(base, w1 + st::kLateralForce), k);
     const double lock = Single(base, car + cd::kSteerLock);
@@ -208,7 +207,7 @@ bool VehicleSteerTowards(uint8_t* base, uint32_t vehicle, double target, double 
     const double rate_b = Fmuls(r2, u);
 
     const uint32_t record = vehicle + v::kSteerRecord;
-    FillRecord(base, record, car + cd::kFrontAxle, FrontMean(base, vehicle, st::kLoad), one,
+    FillRecord(base, record, car + cd::kFrontAxle, FrontMean(base, vehicle, v::wheel::kLoad), one,
                Single(base, car + cd::kFrontAxle + st::kMomentArm));
     const double y = CurveOutput(base, record, tangent);
 
@@ -252,9 +251,9 @@ bool VehicleUpdateSteering(uint8_t* base, uint32_t vehicle, uint32_t scratch, St
     // the frame, dotted with the angular velocity.
     const uint32_t body = Word(base, vehicle + v::kBody);
     const uint32_t axis = scratch + st::kYAxisSlot;
-    for (uint32_t k = 0; k < 12; k += 4) PutWord(base, axis + k, Word(base, body + 304 + k));
-    PutWord(base, axis + 12, Word(base, kZero));
-    const float yaw = vector_library::Vec3DotOf(base, axis, body + 96);
+    for (uint32_t k = 0; k < 12; k += 4) MoveWord(base, axis + k, body + rigid_body::kMatrix + 16 + k);
+    MoveWord(base, axis + 12, kZero);
+    const float yaw = vector_library::Vec3DotOf(base, axis, body + rigid_body::kAngularVelocity);
     const double counter =
         Fmsubs(Single(base, vehicle + v::kDriftTerm), Single(base, st::kDriftWeight),
                Fmuls(Single(base, st::kYawWeight), static_cast<double>(yaw)));

@@ -32,16 +32,15 @@ inline constexpr uint32_t kDriftWeight = 0x82600D38u;
 // Wheel block fields.
 inline constexpr uint32_t kWheelSpeed = 248;
 inline constexpr uint32_t kLateralSlip = 264;
-inline constexpr uint32_t kLoad = 280;
 inline constexpr uint32_t kLateralForce = 304;
 
-// The front axle block (car data +336): its friction words and the two the
-// direct entry reads.
+// The front axle block (car data +336) as the steering reads it: its
+// friction words, the word the steering record points at and the moment arm
+// (its tyre load scale is car_data_layout.h's).
 inline constexpr uint32_t kFrictionBase = 16;
 inline constexpr uint32_t kFrictionSlope = 20;
 inline constexpr uint32_t kLoadKnee = 28;
 inline constexpr uint32_t kAxleWord32 = 32;
-inline constexpr uint32_t kTireLoadScale = 144;
 inline constexpr uint32_t kMomentArm = 148;
 
 // The steering record at vehicle +2988.

@@ -10,7 +10,6 @@
 #include "car_physics/surface_values.h"
 #include "car_physics/tire_forces.h"
 #include "car_physics/vehicle_record.h"
-#include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
 #include "guest/override.h"
@@ -36,6 +35,7 @@ using ppc_ops::Fmuls;
 using ppc_ops::Frsp;
 using ppc_ops::Fsubs;
 
+using guest_singles::Byte;
 using guest_singles::Single;
 using guest_singles::Word;
 using guest_singles::PutSingle;
@@ -71,7 +71,7 @@ bool VehicleUpdateTireGrip(uint8_t* base, uint32_t vehicle, double* f1_out) {
     bool grounded = false;
     for (uint32_t w = 0; w < v::kWheelCount; ++w) {
         const uint32_t wheel = vehicle + v::Wheel(w);
-        if (guest::load_be<uint8_t>(base, wheel + t::kOnGround) == 0) {
+        if (Byte(base, wheel + t::kOnGround) == 0) {
             PutSingle(base, wheel + t::kTireGrip, zero);
             PutSingle(base, wheel + t::kGripForce, zero);
             continue;
@@ -163,15 +163,15 @@ uint32_t VehicleUpdateTireForces(uint8_t* base, uint32_t vehicle, uint32_t scrat
         PutSingle(base, ground + 8, across);
         const double rolling_length = vl::Vec3Length(base, rolling);
         const double ground_length = vl::Vec3Length(base, ground);
-        const double reference = ground_length > rolling_length ? vl::Vec3Length(base, ground) : vl::Vec3Length(base, rolling);
+        const double reference = ground_length > rolling_length ? ground_length : rolling_length;
         vl::Vec3Difference(base, slip, rolling, ground);
         const double slip_speed = vl::Vec3Length(base, slip);
         PutSingle(base, wheel + t::kSlipSpeed, slip_speed);
 
         if (slip_speed == zero) {
             // No slip: no force and no slip ratios; the slip angle is kept.
-            for (const uint32_t field : {tire_axes::kLateralForce, t::kLongitudinalSlip, t::kLateralSlip,
-                                         t::kLongitudinalForceCopy, tire_axes::kLongitudinalForce})
+            for (const uint32_t field :
+                 {tire_axes::kLateralForce, t::kLongitudinalSlip, t::kLateralSlip, tire_axes::kLongitudinalForce})
                 PutSingle(base, wheel + field, zero);
             PutWord(base, wheel + t::kLongitudinalForceCopy, Word(base, wheel + tire_axes::kLongitudinalForce));
             r3 = slip;

@@ -7,7 +7,6 @@
 #include "car_physics/flags.h"
 #include "car_physics/guest_singles.h"
 #include "car_physics/vehicle_record.h"
-#include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
 #include "guest/override.h"
@@ -33,15 +32,6 @@ using vehicle_constants::kOne;
 using vehicle_constants::kZero;
 
 using namespace guest_singles;
-
-// A signed word as the title converts it: its 64-bit image (sign word, then
-// the word) stored at `at`, loaded back and converted, rounded to single.
-double ConvertSigned(uint8_t* base, uint32_t at, uint32_t word) {
-    const int32_t n = static_cast<int32_t>(word);
-    PutWord(base, at, n < 0 ? 0xFFFFFFFFu : 0u);
-    PutWord(base, at + 4, word);
-    return ppc_ops::Frsp(static_cast<double>(n));
-}
 
 // r(x) moved toward `toward` at `rate`: r(fma(r(toward - x), rate, x)).
 double Relax(double x, double toward, double rate) { return Fmadds(Fsubs(toward, x), rate, x); }

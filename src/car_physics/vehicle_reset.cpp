@@ -10,7 +10,6 @@
 #include "car_physics/flags.h"
 #include "car_physics/guest_singles.h"
 #include "car_physics/vehicle_record.h"
-#include "guest/byte_order.h"
 #include "guest/register_words.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"

@@ -10,7 +10,6 @@
 #include "car_physics/flags.h"
 #include "car_physics/guest_singles.h"
 #include "car_physics/vehicle_record.h"
-#include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
 #include "guest/override.h"
@@ -26,29 +25,30 @@ namespace v = vehicle_record;
 namespace k = vehicle_constants;
 namespace s = vehicle_step;
 
+using guest_singles::PutFloat;
+using guest_singles::PutWord;
 using guest_singles::Word;
-void SetWord(uint8_t* base, uint32_t address, uint32_t word) { guest::store_be<uint32_t>(base, address, word); }
 
 }  // namespace
 
 uint32_t VehicleBeginStep(uint8_t* base, uint32_t vehicle, double dt) {
     QEL_LOG_ONCE("sub_820AFAE8 Vehicle::BeginStep");
-    guest::store_be<float>(base, vehicle + v::kDt, static_cast<float>(dt));
+    PutFloat(base, vehicle + v::kDt, static_cast<float>(dt));
     const double one = ppc_ops::SingleBitsToDouble(Word(base, k::kOne));
-    guest::store_be<float>(base, vehicle + v::kInvDt, static_cast<float>(one / dt));
+    PutFloat(base, vehicle + v::kInvDt, static_cast<float>(one / dt));
     for (uint32_t i = 0; i < 5; ++i) vector_library::Vec4Copy(base, vehicle + v::kWheelForce + 16 * i, k::kZeroVector);
     const uint32_t zero = Word(base, k::kZero);
-    SetWord(base, vehicle + v::kStep2448, zero);
-    SetWord(base, vehicle + v::kStep2452, zero);
+    PutWord(base, vehicle + v::kStep2448, zero);
+    PutWord(base, vehicle + v::kStep2452, zero);
     for (uint32_t w = 0; w < v::kWheelCount; ++w) {
         const uint32_t axle = Word(base, vehicle + v::kWheelAxle + 4 * w);
         // qel-fix: the reset zeroes the axle links and the title writes
         // through them all the same (into guest page 0); an unlinked wheel's
         // store is skipped.
         if (axle == 0) continue;
-        SetWord(base, axle + s::kAxleStepWord, 0);
+        PutWord(base, axle + s::kAxleStepWord, 0);
     }
-    SetWord(base, vehicle + v::kStepCount, Word(base, vehicle + v::kStepCount) + 1);
+    PutWord(base, vehicle + v::kStepCount, Word(base, vehicle + v::kStepCount) + 1);
     return vehicle + v::kForceTotal;
 }
 

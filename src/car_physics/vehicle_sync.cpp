@@ -3,13 +3,12 @@
 // track widths are single operations as the title's scalar code does them
 // (the first track width under the flush mode the draw matrix's products
 // leave); vectors and matrices go through the shared math natives.
-#include "car_physics/guest_singles.h"
 #include "car_physics/vehicle_sync.h"
 
 #include "car_physics/flags.h"
+#include "car_physics/guest_singles.h"
 #include "car_physics/matrix_copies.h"
 #include "car_physics/vehicle_record.h"
-#include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
 #include "guest/override.h"

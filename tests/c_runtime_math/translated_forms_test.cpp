@@ -1,11 +1,11 @@
-// cos, sin, tan, atan, atan2 and pow with native_math off (the translated
-// routines, with tan's _ctrlfp and rint and pow's log and supporting
-// routines) against the same
-// calls with it on: f1, r3 and r4 where they are results, the control
-// image's rounding and flush bits and every guest byte outside the translated
-// stack frames, under each rounding mode, entered with the flush bits clear
-// and set; the translated frames must give back r1, lr and the callee-saved
-// registers.
+// cos, sin, tan, atan, atan2, asin, acos and pow with native_math off (the
+// translated routines, with tan's _ctrlfp and rint, the asin and acos kernel
+// and pow's log and supporting routines) against the same calls with it on
+// (the kernel against its native): f1, r3 and r4 where they are results,
+// the control image's rounding and flush bits and every guest byte outside
+// the translated stack frames, under each rounding mode, entered with the
+// flush bits clear and set; the translated frames must give back r1, lr and
+// the callee-saved registers.
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 

@@ -14,6 +14,7 @@
 
 #include "car_physics/aero.h"
 #include "car_physics/apply_forces.h"
+#include "car_physics/engine_torque.h"
 #include "car_physics/flags.h"
 #include "car_physics/vehicle_record.h"
 #include "qel_pch.h"
@@ -28,6 +29,7 @@ using namespace test_support;
 using namespace test_support::physics;
 namespace v = car_physics::vehicle_record;
 namespace af = car_physics::apply_forces;
+namespace e = car_physics::engine_torque;
 
 using step_pass_fixture::kCarData;
 using step_pass_fixture::kVehicle;
@@ -378,9 +380,7 @@ TEST(ApplyForcesNaN, AZeroTorqueScaleTurnsTheBodyNaNAtTheFirstPulseAndIsReported
         GuestImage image;
         constexpr uint32_t kTable = kScratch + 0x40000;
         WriteCar(image, {"ZeroTorqueScale", 4, 0});
-        const uint32_t cd = kVehicle + 3376;
-        image.Write<uint32_t>(kVehicle + v::kCarData, cd);
-        image.Write<float>(cd + car_physics::aero::kTorqueDivisor, 0.0f);
+        image.Write<float>(kCarData + car_physics::aero::kTorqueDivisor, 0.0f);
         WriteK(image, car_physics::aero::kPulseRate, 1.0f);
         image.Write<float>(kVehicle + car_physics::aero::kEngineSpeed, 0.5f);  // a pulse every second step
         image.Write<float>(kVehicle + v::kPulsePhase, 0.0f);
@@ -411,16 +411,13 @@ TEST(AeroAndForcesRun, AllNativeAllTranslatedAndARandomSwitchAgree) {
     GuestImage images[3];
     for (GuestImage& image : images) {
         WriteCar(image, {"Run", 4, 1});
-        image.Write<uint32_t>(kVehicle + v::kCarData, kVehicle + 3376);
-        const uint32_t cd = kVehicle + 3376;
-        for (uint32_t k = 0; k < 33; ++k) image.Write<float>(cd + 1292 + 4 * k, 150.0f + 2.0f * static_cast<float>(k));
-        image.Write<float>(cd + 1628, 0.2f);
-        image.Write<float>(cd + car_physics::aero::kTorqueDivisor, 1.5f);
-        image.Write<float>(cd + car_physics::aero::kDragArea, 2.0f);
-        WriteVec4(image, cd + af::kGroundCentreOfMass, {0.1f, -0.2f, 0.05f, 0.0f});
-        WriteVec4(image, cd + af::kAirborneCentreOfMass, {0.1f, -0.35f, 0.05f, 0.0f});
+        for (uint32_t k = 0; k < e::kTorqueCurvePoints; ++k)
+            image.Write<float>(kCarData + e::kTorqueCurve + 4 * k, 150.0f + 2.0f * static_cast<float>(k));
+        image.Write<float>(kCarData + e::kIdleEngineSpeed, 0.2f);
+        image.Write<float>(kCarData + car_physics::aero::kTorqueDivisor, 1.5f);
+        image.Write<float>(kCarData + car_physics::aero::kDragArea, 2.0f);
         WriteK(image, car_physics::aero::kPulseRate, 0.375f);
-        WriteK(image, 0x820029CCu, 34.0f);
+        WriteK(image, e::kCurvePositionScale, 34.0f);
         image.Write<uint32_t>(kVehicle + v::kPulseCount, 0);
         image.Write<float>(kVehicle + v::kPulsePhase, 0.0f);
     }

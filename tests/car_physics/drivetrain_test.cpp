@@ -15,6 +15,7 @@
 #include <limits>
 #include <ostream>
 
+#include "car_physics/car_data_layout.h"
 #include "car_physics/flags.h"
 #include "car_physics/vehicle_record.h"
 #include "guest/fp_mode.h"
@@ -29,6 +30,8 @@ using namespace test_support;
 using namespace test_support::physics;
 namespace v = car_physics::vehicle_record;
 namespace d = car_physics::drivetrain;
+namespace cd = car_physics::car_data;
+namespace ax = car_physics::axle_params;
 
 using step_pass_fixture::kCarData;
 using step_pass_fixture::kVehicle;
@@ -66,20 +69,20 @@ void WriteCar(const GuestImage& image, ConstantSet set = ConstantSet::kPlausible
                               w < 2 ? step_pass_fixture::kFrontTire : step_pass_fixture::kRearTire);
     }
     for (const uint32_t params : {step_pass_fixture::kFrontTire, step_pass_fixture::kRearTire}) {
-        image.Write<float>(params + d::kWheelRadius, kRadius);
-        image.Write<float>(params + d::kLockRampOn, 0.25f);
-        image.Write<float>(params + d::kLockRampOff, 0.125f);
-        image.Write<float>(params + d::kLockPreload, 40.0f);
+        image.Write<float>(params + ax::kWheelRadius, kRadius);
+        image.Write<float>(params + ax::kLockRampOn, 0.25f);
+        image.Write<float>(params + ax::kLockRampOff, 0.125f);
+        image.Write<float>(params + ax::kLockPreload, 40.0f);
     }
-    image.Write<float>(kCarData + d::kFrontTorqueShare, 0.4f);
-    image.Write<float>(kCarData + d::kTransferSpeedScale, 600.0f);
-    image.Write<float>(kCarData + d::kTransferGain, 0.75f);
-    for (uint32_t i = 0; i < 16; ++i) image.Write<float>(kCarData + d::kTransferCurve + 4 * i, 0.05f * i + 0.1f);
-    image.Write<float>(kCarData + d::kMaxEngineSpeed, kMaxRpm);
-    image.Write<float>(kCarData + d::kTopEngineSpeed, kTop);
-    image.Write<float>(kCarData + d::kEngineInertia, 0.15f);
-    image.Write<float>(kCarData + d::kEngineInertia2, 0.05f);
-    image.Write<float>(kCarData + d::kIdleEngineSpeed, kIdle);
+    image.Write<float>(kCarData + cd::kFrontTorqueShare, 0.4f);
+    image.Write<float>(kCarData + cd::kTransferSpeedScale, 600.0f);
+    image.Write<float>(kCarData + cd::kTransferGain, 0.75f);
+    for (uint32_t i = 0; i < 16; ++i) image.Write<float>(kCarData + cd::kTransferCurve + 4 * i, 0.05f * i + 0.1f);
+    image.Write<float>(kCarData + cd::kMaxEngineSpeed, kMaxRpm);
+    image.Write<float>(kCarData + cd::kTopEngineSpeed, kTop);
+    image.Write<float>(kCarData + cd::kEngineInertia, 0.15f);
+    image.Write<float>(kCarData + cd::kEngineInertia2, 0.05f);
+    image.Write<float>(kCarData + cd::kIdleEngineSpeed, kIdle);
     image.Write<float>(kVehicle + v::kTotalMass, 1200.0f);
     image.Write<float>(kVehicle + v::kSideForceTerm, -3.5f);
     image.Write<float>(kVehicle + v::kSubstepTime, 1.0f / 600.0f);
@@ -135,9 +138,9 @@ void ApplyDrive(const GuestImage& image, const DriveCase& c) {
         image.Write<float>(wheel + d::kBrakeShare, 0.7f);
     }
     for (const uint32_t params : {step_pass_fixture::kFrontTire, step_pass_fixture::kRearTire}) {
-        image.Write<float>(params + d::kLockPreload, c.preload);
-        image.Write<float>(params + d::kLockRampOn, c.ramp_on);
-        image.Write<float>(params + d::kLockRampOff, c.ramp_off);
+        image.Write<float>(params + ax::kLockPreload, c.preload);
+        image.Write<float>(params + ax::kLockRampOn, c.ramp_on);
+        image.Write<float>(params + ax::kLockRampOff, c.ramp_off);
     }
     WriteK(image, d::kNoDrive, c.no_drive);
 }
@@ -331,10 +334,10 @@ void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 void ApplySplit(const GuestImage& image, const SplitCase& c) {
     image.Write<uint32_t>(kVehicle + v::kDriveLayout, c.layout);
     image.Write<int32_t>(kVehicle + d::kGear, c.gear);
-    image.Write<float>(kCarData + d::kFrontTorqueShare, c.share);
+    image.Write<float>(kCarData + cd::kFrontTorqueShare, c.share);
     image.Write<float>(kVehicle + v::kSideForceTerm, c.side_force);
     for (uint32_t w = 0; w < 4; ++w) {
-        image.Write<float>(WheelAt(w) + d::kLoad, c.load[w]);
+        image.Write<float>(WheelAt(w) + v::wheel::kLoad, c.load[w]);
         image.Write<float>(WheelAt(w) + d::kWheelSpeed, c.spin[w]);
     }
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "car_physics/car_data_layout.h"
 #include "car_physics/engine_torque.h"
 #include "car_physics/gearbox.h"
 #include "support/physics_fixture.h"
@@ -15,6 +16,7 @@ using test_support::GuestImage;
 using test_support::physics::ConstantSet;
 using test_support::physics::WriteK;
 namespace g = car_physics::gearbox;
+namespace cd = car_physics::car_data;
 
 inline constexpr uint32_t kShiftWord = 0x3E4CCCCDu;  // what +2272 receives at a shift
 
@@ -59,28 +61,28 @@ inline float Curve(uint32_t k) { return 100.0f + 7.0f * static_cast<float>(k) - 
 
 // The car data's gear, engine and curve fields of a car with `gears` forward
 // gears (the tables are full whatever the count).
-inline void WriteGearTables(const GuestImage& image, uint32_t cd, uint32_t gears) {
-    image.Write<uint32_t>(cd + g::kGearCount, gears);
+inline void WriteGearTables(const GuestImage& image, uint32_t car_data, uint32_t gears) {
+    image.Write<uint32_t>(car_data + cd::kGearCount, gears);
     for (uint32_t k = 0; k < 9; ++k) {
-        image.Write<float>(cd + g::kGearRatios + 4 * k, kRatios[k]);
-        image.Write<float>(cd + g::kGearEfficiencies + 4 * k, kEfficiencies[k]);
-        image.Write<float>(cd + g::kShiftDurations + 4 * k, kDurations[k]);
-        image.Write<float>(cd + g::kShiftDurationsInverse + 4 * k, 1.0f / kDurations[k]);
+        image.Write<float>(car_data + cd::kGearRatios + 4 * k, kRatios[k]);
+        image.Write<float>(car_data + cd::kGearEfficiencies + 4 * k, kEfficiencies[k]);
+        image.Write<float>(car_data + cd::kShiftDurations + 4 * k, kDurations[k]);
+        image.Write<float>(car_data + cd::kShiftDurationsInverse + 4 * k, 1.0f / kDurations[k]);
     }
-    image.Write<float>(cd + g::kFinalDrive, 3.875f);
-    image.Write<float>(cd + g::kMaxEngineSpeed, 700.0f);
-    image.Write<float>(cd + g::kTopEngineRpm, 600.0f);
-    image.Write<float>(cd + g::kTopEngineSpeed, 0.9f);
-    image.Write<float>(cd + g::kIdleEngineSpeed, 0.2f);
-    image.Write<float>(cd + car_physics::engine_torque::kCurveWordBefore, 55.5f);
+    image.Write<float>(car_data + cd::kFinalDrive, 3.875f);
+    image.Write<float>(car_data + cd::kMaxEngineSpeed, 700.0f);
+    image.Write<float>(car_data + cd::kTopEngineRpm, 600.0f);
+    image.Write<float>(car_data + cd::kTopEngineSpeed, 0.9f);
+    image.Write<float>(car_data + cd::kIdleEngineSpeed, 0.2f);
+    image.Write<float>(car_data + car_physics::engine_torque::kCurveWordBefore, 55.5f);
     for (uint32_t k = 0; k < car_physics::engine_torque::kTorqueCurvePoints; ++k)
-        image.Write<float>(cd + g::kTorqueCurve + 4 * k, k == 32 ? 0.0f : Curve(k));
-    image.Write<float>(cd + car_physics::engine_torque::kTorqueScale, 1.5f);
-    image.Write<float>(cd + g::kExtraRotatingInertia, 0.0625f);
-    image.Write<float>(cd + g::kShaftInertiaFactor, 0.015625f);
-    image.Write<float>(cd + g::kEfficiencyScale, 0.96875f);
-    image.Write<float>(cd + g::kEngineInertia, 0.25f);
-    image.Write<float>(cd + g::kEngineInertia2, 0.1875f);
+        image.Write<float>(car_data + cd::kTorqueCurve + 4 * k, k == 32 ? 0.0f : Curve(k));
+    image.Write<float>(car_data + car_physics::engine_torque::kTorqueScale, 1.5f);
+    image.Write<float>(car_data + cd::kExtraRotatingInertia, 0.0625f);
+    image.Write<float>(car_data + cd::kShaftInertiaFactor, 0.015625f);
+    image.Write<float>(car_data + cd::kEfficiencyScale, 0.96875f);
+    image.Write<float>(car_data + cd::kEngineInertia, 0.25f);
+    image.Write<float>(car_data + cd::kEngineInertia2, 0.1875f);
 }
 
 }  // namespace gearbox_fixture

@@ -14,8 +14,10 @@
 #include <tuple>
 #include <vector>
 
+#include "car_physics/car_data_layout.h"
 #include "car_physics/flags.h"
 #include "car_physics/gearbox.h"
+#include "car_physics/vehicle_record.h"
 #include "gearbox_fixture.h"
 #include "qel_pch.h"
 #include "step_pass_fixture.h"
@@ -29,11 +31,13 @@ using namespace test_support;
 using namespace test_support::physics;
 namespace g = car_physics::gearbox;
 namespace gf = gearbox_fixture;
+namespace v = car_physics::vehicle_record;
+namespace cd = car_physics::car_data;
+namespace ax = car_physics::axle_params;
 
 using step_pass_fixture::kCarData;
 using step_pass_fixture::kVehicle;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr uint32_t kTurboTorqueFactor = 2956;
 constexpr float kRearRadius = 0.328125f;
 
 uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
@@ -43,15 +47,15 @@ uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 void WriteGearboxCar(const GuestImage& image, ConstantSet set, uint32_t gears = 5, uint32_t layout = 1) {
     WriteTitleConstants(image, set);
     gf::WriteGearboxConstants(image, set);
-    for (uint32_t k = 0; k < 3376; k += 4) image.Write<uint32_t>(kVehicle + k, 0);
-    image.Write<uint32_t>(kVehicle + 272, kCarData);
-    image.Write<float>(kVehicle + kTurboTorqueFactor, 1.25f);
-    image.Write<uint32_t>(kVehicle + g::kDriveLayout, layout);
+    for (uint32_t k = 0; k < v::kPhysicsSize; k += 4) image.Write<uint32_t>(kVehicle + k, 0);
+    image.Write<uint32_t>(kVehicle + v::kCarData, kCarData);
+    image.Write<float>(kVehicle + v::kTurboTorqueFactor, 1.25f);
+    image.Write<uint32_t>(kVehicle + v::kDriveLayout, layout);
     gf::WriteGearTables(image, kCarData, gears);
-    image.Write<float>(kCarData + g::kFrontAxle + g::kWheelRadius, 0.3125f);
-    image.Write<float>(kCarData + g::kFrontAxle + g::kWheelInertia, 1.25f);
-    image.Write<float>(kCarData + g::kRearAxle + g::kWheelRadius, kRearRadius);
-    image.Write<float>(kCarData + g::kRearAxle + g::kWheelInertia, 1.5f);
+    image.Write<float>(kCarData + cd::kFrontAxle + ax::kWheelRadius, 0.3125f);
+    image.Write<float>(kCarData + cd::kFrontAxle + ax::kWheelInertia, 1.25f);
+    image.Write<float>(kCarData + cd::kRearAxle + ax::kWheelRadius, kRearRadius);
+    image.Write<float>(kCarData + cd::kRearAxle + ax::kWheelInertia, 1.5f);
 }
 
 PPCContext EntryContext(const GuestImage& image) {
@@ -76,7 +80,7 @@ struct GearingCase {
 void PrintTo(const GearingCase& c, std::ostream* os) { *os << c.name; }
 
 void FallingCurve(const GuestImage& image) {
-    for (uint32_t k = 0; k < 33; ++k) image.Write<float>(kCarData + g::kTorqueCurve + 4 * k, 300.0f - 8.0f * k);
+    for (uint32_t k = 0; k < 33; ++k) image.Write<float>(kCarData + cd::kTorqueCurve + 4 * k, 300.0f - 8.0f * k);
 }
 
 const GearingCase kGearingCases[] = {
@@ -92,15 +96,15 @@ const GearingCase kGearingCases[] = {
     {.name = "NoGears", .gears = 0},
     {.name = "FallingCurve", .patch = FallingCurve},
     {.name = "ZeroRadius",
-     .patch = [](const GuestImage& image) { image.Write<float>(kCarData + g::kRearAxle + g::kWheelRadius, 0.0f); }},
+     .patch = [](const GuestImage& image) { image.Write<float>(kCarData + cd::kRearAxle + ax::kWheelRadius, 0.0f); }},
     {.name = "NaNRatio",
-     .patch = [](const GuestImage& image) { image.Write<float>(kCarData + g::kGearRatios + 12, kNaN); }},
+     .patch = [](const GuestImage& image) { image.Write<float>(kCarData + cd::kGearRatios + 12, kNaN); }},
     {.name = "NaNCurvePoint",
-     .patch = [](const GuestImage& image) { image.Write<float>(kCarData + g::kTorqueCurve + 40, kNaN); }},
+     .patch = [](const GuestImage& image) { image.Write<float>(kCarData + cd::kTorqueCurve + 40, kNaN); }},
     {.name = "NegativeCurve",
      .patch =
          [](const GuestImage& image) {
-             for (uint32_t k = 0; k < 32; ++k) image.Write<float>(kCarData + g::kTorqueCurve + 4 * k, -1.0f);
+             for (uint32_t k = 0; k < 32; ++k) image.Write<float>(kCarData + cd::kTorqueCurve + 4 * k, -1.0f);
          }},
 };
 
@@ -140,7 +144,7 @@ protected:
         return ctx.f1;
     }
     float F(uint32_t offset) const { return image.Read<float>(kVehicle + offset); }
-    float Upshift(uint32_t gear) const { return F(g::kUpshiftSpeed + 4 * gear); }
+    float Upshift(uint32_t gear) const { return F(v::kUpshiftSpeed + 4 * gear); }
 
     GuestImage image;
     uint32_t r1 = 0;
@@ -155,7 +159,7 @@ TEST_P(SetUpGearing, TheDrivenWheelsFollowTheLayout) {
                         {7, kRearRadius, 0.5f * (1.5f + 1.25f)}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
-        image.Write<uint32_t>(kVehicle + g::kDriveLayout, row.layout);
+        image.Write<uint32_t>(kVehicle + v::kDriveLayout, row.layout);
         Run();
         EXPECT_EQ(F(g::kDrivenWheelRadius), row.radius);
         EXPECT_EQ(F(g::kDrivenAxleInertia), row.inertia);
@@ -194,10 +198,10 @@ TEST_P(SetUpGearing, AFallingCurveShiftsBeforeTheShiftRevs) {
 }
 
 TEST_P(SetUpGearing, TheTorquePeakTakesTheEarliestOfEqualPointsAndSetsTheLaunchWords) {
-    for (uint32_t k = 0; k < 32; ++k) image.Write<float>(kCarData + g::kTorqueCurve + 4 * k, 50.0f);
-    image.Write<float>(kCarData + g::kTorqueCurve + 40, 90.0f);  // 10
-    image.Write<float>(kCarData + g::kTorqueCurve + 80, 90.0f);  // 20, a tie
-    image.Write<float>(kCarData + g::kTorqueCurve + 128, 95.0f);  // 32: past the searched points
+    for (uint32_t k = 0; k < 32; ++k) image.Write<float>(kCarData + cd::kTorqueCurve + 4 * k, 50.0f);
+    image.Write<float>(kCarData + cd::kTorqueCurve + 40, 90.0f);  // 10
+    image.Write<float>(kCarData + cd::kTorqueCurve + 80, 90.0f);  // 20, a tie
+    image.Write<float>(kCarData + cd::kTorqueCurve + 128, 95.0f);  // 32: past the searched points
     const double f1 = Run();
     EXPECT_EQ(image.Read<uint32_t>(r1 - g::kSetUpGearingFrame + g::kConvertHigh), 0u);
     EXPECT_EQ(image.Read<uint32_t>(r1 - g::kSetUpGearingFrame + g::kConvertLow), 10u);
@@ -213,22 +217,22 @@ TEST_P(SetUpGearing, TheTorquePeakTakesTheEarliestOfEqualPointsAndSetsTheLaunchW
 // tables' ready byte, as the title has it; a count above eight writes what
 // eight writes and nothing past it.
 TEST_P(SetUpGearing, AnEightGearCarsTopShiftPointLandsOnTheReadyByte) {
-    image.Write<uint32_t>(kCarData + g::kGearCount, 8);
+    image.Write<uint32_t>(kCarData + cd::kGearCount, 8);
     image.Write<uint32_t>(kVehicle + 2664, 0x01A5A5A5u);
     image.Write<uint32_t>(kVehicle + 2668, 0xC0FFEE00u);
     Run();
     EXPECT_EQ(image.Read<uint32_t>(kVehicle + 2664), Bits(60.0f * (1.0f / kRearRadius)));
     EXPECT_EQ(image.Read<uint32_t>(kVehicle + 2668), 0xC0FFEE00u);
     std::string eight;
-    for (uint32_t k = 0; k < 3376; ++k) eight.push_back(static_cast<char>(image.Read<uint8_t>(kVehicle + k)));
+    for (uint32_t k = 0; k < v::kPhysicsSize; ++k) eight.push_back(static_cast<char>(image.Read<uint8_t>(kVehicle + k)));
 
-    image.Write<uint32_t>(kCarData + g::kGearCount, 0x7FFFFFFFu);
-    for (uint32_t k = 0; k < 9; ++k) image.Write<uint32_t>(kVehicle + g::kUpshiftSpeed + 4 * k, 0);
+    image.Write<uint32_t>(kCarData + cd::kGearCount, 0x7FFFFFFFu);
+    for (uint32_t k = 0; k < 9; ++k) image.Write<uint32_t>(kVehicle + v::kUpshiftSpeed + 4 * k, 0);
     image.Write<uint32_t>(kVehicle + 2664, 0x01A5A5A5u);
     image.Write<uint32_t>(kVehicle + 2668, 0xC0FFEE00u);
     Run();
     std::string huge;
-    for (uint32_t k = 0; k < 3376; ++k) huge.push_back(static_cast<char>(image.Read<uint8_t>(kVehicle + k)));
+    for (uint32_t k = 0; k < v::kPhysicsSize; ++k) huge.push_back(static_cast<char>(image.Read<uint8_t>(kVehicle + k)));
     EXPECT_EQ(huge, eight);
 }
 
@@ -263,40 +267,40 @@ void PrintTo(const GearboxState& s, std::ostream* os) { *os << s.name; }
 
 void WriteState(const GuestImage& image, const GearboxState& s) {
     auto f = [&](uint32_t offset, float value) { image.Write<float>(kVehicle + offset, value); };
-    image.Write<uint32_t>(kCarData + g::kGearCount, s.gears);
-    image.Write<uint32_t>(kVehicle + g::kDriveLayout, s.layout);
+    image.Write<uint32_t>(kCarData + cd::kGearCount, s.gears);
+    image.Write<uint32_t>(kVehicle + v::kDriveLayout, s.layout);
     image.Write<int32_t>(kVehicle + g::kGear, s.gear);
     image.Write<int32_t>(kVehicle + g::kPreviousGear, s.previous);
     f(g::kClutch, s.clutch);
     f(g::kShiftTimer, s.timer);
-    f(g::kThrottle, s.throttle);
-    f(g::kReverseThrottle, s.reverse);
-    f(g::kBrake, s.brake);
-    f(g::kHandbrake, s.handbrake);
+    f(v::kThrottle, s.throttle);
+    f(v::kReverseThrottle, s.reverse);
+    f(v::kBrake, s.brake);
+    f(v::kHandbrake, s.handbrake);
     f(g::kEngineSpeed, s.engine_speed);
     f(g::kEngineRpm, s.engine_rpm);
     f(g::kEngineAngularSpeed, s.engine_angular);
-    f(g::kGroundSpeed, s.ground);
-    f(g::kDrivenWheelSpeed, s.driven_wheel_speed);
-    f(g::kDt, 0.1f);
+    f(v::kGroundVelocity, s.ground);
+    f(v::kDrivenWheelSpeed, s.driven_wheel_speed);
+    f(v::kDt, 0.1f);
     f(g::kCvtRatio, s.cvt);
     for (uint32_t w = 0; w < 4; ++w) {
-        const uint32_t wheel = kVehicle + g::kWheels + g::kWheelSize * w;
+        const uint32_t wheel = kVehicle + v::Wheel(w);
         image.Write<float>(wheel + g::kWheelSpeed, s.spin);
         const bool first_driven = w == (s.layout == 1 ? 2u : 0u);
         image.Write<float>(wheel + g::kLongitudinalSlip,
                            s.clamp_first_slip && first_driven ? image.Read<float>(g::kReverseFactor) : s.slip);
     }
-    image.Write<uint8_t>(kVehicle + g::kAutomaticGearbox, s.automatic);
-    image.Write<uint8_t>(kVehicle + g::kShiftUpRequest, s.up);
-    image.Write<uint8_t>(kVehicle + g::kShiftDownRequest, s.down);
-    image.Write<uint8_t>(kVehicle + g::kAutoShiftSuppressed, s.suppressed);
+    image.Write<uint8_t>(kVehicle + v::kAutomaticGearbox, s.automatic);
+    image.Write<uint8_t>(kVehicle + v::kShiftUpRequest, s.up);
+    image.Write<uint8_t>(kVehicle + v::kShiftDownRequest, s.down);
+    image.Write<uint8_t>(kVehicle + v::kAutoShiftSuppressed, s.suppressed);
     image.Write<uint8_t>(kVehicle + g::kHoldAtRest, s.hold);
     image.Write<uint8_t>(kVehicle + g::kGearChanged, 0x5A);
     image.Write<uint8_t>(kVehicle + g::kGearChangedTwin, 0x5A);
-    for (uint32_t k = 0; k < 9; ++k) f(g::kUpshiftSpeed + 4 * k, 20.0f * static_cast<float>(k));
-    for (uint32_t offset : {g::kTotalRatio, g::kGearEfficiency, g::kDrivelineInertia, g::kGear2320, g::kGear2324,
-                            g::kChange2260, g::kShiftWord2272, g::kDriveDirection})
+    for (uint32_t k = 0; k < 9; ++k) f(v::kUpshiftSpeed + 4 * k, 20.0f * static_cast<float>(k));
+    for (uint32_t offset : {g::kTotalRatio, g::kGearEfficiency, g::kDrivelineInertia, v::kGearValue2320,
+                            v::kGearValue2324, g::kChange2260, v::kGearbox2272, v::kDriveDirection})
         image.Write<uint32_t>(kVehicle + offset, 0xDEADBEEFu);
     f(g::kShaftInertia, 0.25f);
     f(g::kDrivenAxleInertia, 3.0f);
@@ -396,8 +400,9 @@ TEST_P(GearboxStepForms, NativeWritesTheSameWordsAsTheTranslation) {
         WriteState(image, GetParam());
         PPCContext ctx = EntryContext(image);
         const uint32_t r1 = static_cast<uint32_t>(ctx.r1);
-        EXPECT_SAME_FORMS(image, ctx, &sub_820B6430, FLAGS_native_car_physics_storage_(),
-                          FrameWords(r1, {{0, g::kShiftGearsFrame, 8}, {g::kShiftGearsFrame, g::kUpdateGearboxFrame, 16}}));
+        EXPECT_SAME_FORMS(
+            image, ctx, &sub_820B6430, FLAGS_native_car_physics_storage_(),
+            FrameWords(r1, {{0, g::kShiftGearsFrame, 8}, {g::kShiftGearsFrame, g::kUpdateGearboxFrame, 16}}));
     }
 }
 
@@ -426,10 +431,10 @@ TEST_P(GearboxTransitions, EachStateMakesItsTransition) {
     const bool timed_change = changed && !(s.timer > 0.0f) && s.hold == 0;
     EXPECT_EQ(image.Read<uint8_t>(kVehicle + g::kGearChanged), timed_change ? 1 : 0);
     EXPECT_EQ(image.Read<uint8_t>(kVehicle + g::kGearChangedTwin), timed_change ? 1 : 0);
-    EXPECT_EQ(image.Read<uint8_t>(kVehicle + g::kShiftUpRequest), 0);
-    EXPECT_EQ(image.Read<uint8_t>(kVehicle + g::kShiftDownRequest), 0);
-    EXPECT_EQ(image.Read<uint8_t>(kVehicle + g::kAutoShiftSuppressed), 0);
-    EXPECT_EQ(image.Read<float>(kVehicle + g::kDriveDirection), s.want_gear == -1 ? -1.0f : 1.0f);
+    EXPECT_EQ(image.Read<uint8_t>(kVehicle + v::kShiftUpRequest), 0);
+    EXPECT_EQ(image.Read<uint8_t>(kVehicle + v::kShiftDownRequest), 0);
+    EXPECT_EQ(image.Read<uint8_t>(kVehicle + v::kAutoShiftSuppressed), 0);
+    EXPECT_EQ(image.Read<float>(kVehicle + v::kDriveDirection), s.want_gear == -1 ? -1.0f : 1.0f);
 }
 
 // The states with a transition to check (the NaN states are compared across
@@ -441,7 +446,8 @@ std::vector<GearboxState> CheckedStates() {
     return checked;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, GearboxTransitions, testing::Combine(testing::ValuesIn(CheckedStates()), testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Table, GearboxTransitions,
+                         testing::Combine(testing::ValuesIn(CheckedStates()), testing::Bool()),
                          [](const testing::TestParamInfo<TransitionCase>& info) {
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) ? "Native" : "Translated");
@@ -473,17 +479,17 @@ protected:
 // reciprocal in the car data; the shift word and the new gear's values
 // come with it.
 TEST_P(GearChange, AnUpshiftTimesItselfByTheGearLeftAndSetsTheNewGearsValues) {
-    image.Write<float>(kCarData + g::kShiftDurationsInverse + 12, 99.0f);
+    image.Write<float>(kCarData + cd::kShiftDurationsInverse + 12, 99.0f);
     Step({.name = "", .spin = 65.0f});
     EXPECT_EQ(F(g::kShiftTimer), gf::kDurations[3]);
-    EXPECT_EQ(CD(g::kShiftDurationsInverse + 12), 1.0f / gf::kDurations[3]);
-    EXPECT_EQ(image.Read<uint32_t>(kVehicle + g::kShiftWord2272), gf::kShiftWord);
+    EXPECT_EQ(CD(cd::kShiftDurationsInverse + 12), 1.0f / gf::kDurations[3]);
+    EXPECT_EQ(image.Read<uint32_t>(kVehicle + v::kGearbox2272), gf::kShiftWord);
     EXPECT_EQ(F(g::kChange2260), 0.0f);
     EXPECT_EQ(F(g::kTotalRatio), std::fabs(gf::kRatios[4] * 3.875f));
     EXPECT_EQ(F(g::kGearEfficiency), 0.96875f * gf::kEfficiencies[4]);
     EXPECT_EQ(F(g::kDrivelineInertia), 3.0f + 0.25f);
-    EXPECT_EQ(F(g::kGear2320), 0.0f);
-    EXPECT_EQ(F(g::kGear2324), 0.25f);
+    EXPECT_EQ(F(v::kGearValue2320), 0.0f);
+    EXPECT_EQ(F(v::kGearValue2324), 0.25f);
 }
 
 TEST_P(GearChange, ReverseAndNeutralTakeTheirTablesRows) {
@@ -502,7 +508,7 @@ TEST_P(GearChange, PullingAwayClosesTheClutchOverTheLaunchDuration) {
     EXPECT_EQ(image.Read<uint8_t>(kVehicle + g::kLaunchLowRevs), 1);
     EXPECT_EQ(image.Read<uint8_t>(kVehicle + g::kLaunchHighRevs), 0);
     EXPECT_EQ(F(g::kShiftTimer), 0.6f);
-    EXPECT_EQ(CD(g::kShiftDurationsInverse), 1.0f / 0.6f);
+    EXPECT_EQ(CD(cd::kShiftDurationsInverse), 1.0f / 0.6f);
     float timer = 0.6f, previous_clutch = -1.0f;
     bool ended = false;
     for (int tick = 0; tick < 8 && !ended; ++tick) {
@@ -550,12 +556,12 @@ TEST(GearboxDrive, BothFormsAgreeTickByTickOverAScriptedDrive) {
                                                           : std::min(0.5f * t, 95.0f);
             for (const GuestImage* image : {&native, &translated}) {
                 auto f = [&](uint32_t offset, float value) { image->Write<float>(kVehicle + offset, value); };
-                f(g::kThrottle, braking || reversing ? 0.0f : 0.75f);
-                f(g::kBrake, braking ? 0.5f : 0.0f);
-                f(g::kReverseThrottle, reversing ? 0.5f : 0.0f);
-                f(g::kGroundSpeed, spin * kRearRadius);
-                f(g::kDrivenWheelSpeed, spin);
-                for (uint32_t w = 0; w < 4; ++w) f(g::kWheels + g::kWheelSize * w + g::kWheelSpeed, spin);
+                f(v::kThrottle, braking || reversing ? 0.0f : 0.75f);
+                f(v::kBrake, braking ? 0.5f : 0.0f);
+                f(v::kReverseThrottle, reversing ? 0.5f : 0.0f);
+                f(v::kGroundVelocity, spin * kRearRadius);
+                f(v::kDrivenWheelSpeed, spin);
+                for (uint32_t w = 0; w < 4; ++w) f(v::Wheel(w) + g::kWheelSpeed, spin);
                 const float ratio = image->Read<float>(kVehicle + g::kTotalRatio);
                 const float speed = std::clamp(spin * (std::isnan(ratio) ? 0.0f : ratio) / 700.0f, 0.2f, 1.0f);
                 f(g::kEngineSpeed, speed);
@@ -568,7 +574,7 @@ TEST(GearboxDrive, BothFormsAgreeTickByTickOverAScriptedDrive) {
                 PPCContext ctx = EntryContext(image);
                 sub_820B6430(ctx, image.base());
             }
-            for (uint32_t k = 0; k < 3376 + 1856; k += 4)
+            for (uint32_t k = 0; k < v::kPhysicsSize + cd::kSize; k += 4)
                 ASSERT_EQ(native.Read<uint32_t>(kVehicle + k), translated.Read<uint32_t>(kVehicle + k))
                     << "tick " << tick << " +" << k;
             highest = std::max(highest, native.Read<int32_t>(kVehicle + g::kGear));
@@ -612,8 +618,8 @@ TEST_P(VariableRatio, TheRatioFollowsTheThrottleWithinItsLimitsAndItsRate) {
     Set(g::kEngineRpm, 400.0f);
     for (int round = 0; round < 6; ++round) {
         for (float throttle : throttles) {
-            Set(g::kThrottle, throttle);
-            Set(g::kDrivenWheelSpeed, 20.0f + 10.0f * static_cast<float>(round));
+            Set(v::kThrottle, throttle);
+            Set(v::kDrivenWheelSpeed, 20.0f + 10.0f * static_cast<float>(round));
             const float before = Ratio();
             const float after = Step();
             SCOPED_TRACE(testing::Message() << "round " << round << " throttle " << throttle);
@@ -628,8 +634,8 @@ TEST_P(VariableRatio, TheRatioFollowsTheThrottleWithinItsLimitsAndItsRate) {
 }
 
 TEST_P(VariableRatio, FullThrottleClimbsToTheFirstRatioAndStaysThere) {
-    Set(g::kThrottle, 1.0f);
-    Set(g::kDrivenWheelSpeed, 20.0f);
+    Set(v::kThrottle, 1.0f);
+    Set(v::kDrivenWheelSpeed, 20.0f);
     for (int tick = 0; tick < 60; ++tick) Step();
     EXPECT_EQ(Ratio(), 3.5f);
     Step();
@@ -642,9 +648,9 @@ TEST_P(VariableRatio, AnIdleFloorAboveTheRatioMakesTheTargetOne) {
     // Every slip at its clamp: no slip count is converted after the idle
     // comparison, so the frame's pair keeps the comparison's 0 or 1.
     for (uint32_t w = 0; w < 4; ++w)
-        image.Write<float>(kVehicle + g::kWheels + g::kWheelSize * w + g::kLongitudinalSlip, -1.0f);
-    Set(g::kThrottle, 0.5f);
-    Set(g::kDrivenWheelSpeed, 0.5f);
+        image.Write<float>(kVehicle + v::Wheel(w) + g::kLongitudinalSlip, -1.0f);
+    Set(v::kThrottle, 0.5f);
+    Set(v::kDrivenWheelSpeed, 0.5f);
     Set(g::kCvtRatio, 1.0f);
     EXPECT_EQ(Step(), 1.0f);
     EXPECT_EQ(ConversionWord(), 1u);
@@ -653,14 +659,14 @@ TEST_P(VariableRatio, AnIdleFloorAboveTheRatioMakesTheTargetOne) {
     Set(g::kCvtRatio, 0.5f);
     EXPECT_EQ(Step(), 0.5f * 1.03125f);
     // Rolling: the floor is far below and the comparison's word is 0.
-    Set(g::kDrivenWheelSpeed, 40.0f);
+    Set(v::kDrivenWheelSpeed, 40.0f);
     Step();
     EXPECT_EQ(ConversionWord(), 0u);
 }
 
 TEST_P(VariableRatio, InNeutralTheRatioIsTheFirstGears) {
     image.Write<int32_t>(kVehicle + g::kGear, 0);
-    Set(g::kThrottle, 0.0f);
+    Set(v::kThrottle, 0.0f);
     Set(g::kCvtRatio, 1.25f);
     EXPECT_EQ(Step(), 3.5f);
     EXPECT_EQ(image.Read<float>(kVehicle + g::kGearEfficiency), gf::kEfficiencies[1] * 0.96875f);

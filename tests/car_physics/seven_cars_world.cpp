@@ -78,7 +78,7 @@ SevenCarsWorld::SevenCarsWorld() {
     image_.Write<uint32_t>(cw::kGroundQueryGlobal, kGroundQuery);
     whole_car::InstallGround(image_, World(), whole_car::Ground::kFlat);
     whole_car::PlaceSubSteps(image_);
-    image_.Write<uint32_t>(kVehicleTableWord, kVehicles);
+    image_.Write<uint32_t>(whole_car::kVehicleTable, kVehicles);
     for (uint32_t i = 0; i < kCarCount; ++i)
         whole_car::BuildCarAt(image_, Vehicle(i), CarOf(i), ph::ConstantSet::kPlausible, kSubSteps);
     for (uint32_t i = 0; i < kCarCount; ++i) Place(i);

@@ -29,13 +29,12 @@ using collision_test::Vec4;
 
 inline constexpr uint32_t kCarCount = 7;
 inline constexpr uint32_t kStepsPerTick = 2;  // the vehicle update steps each car twice per logic tick
-inline constexpr double kStepTime = 1.0 / 60.0;
+inline constexpr double kStepTime = whole_car::kStepTime;
 inline constexpr double kTick = 1.0 / 30.0;
 inline constexpr uint32_t kSubSteps = 4;  // the sub-step group's passes in each step
 inline constexpr float kWrap = 8.0f;  // the collision clock's period, crossed during a run
 // The seven records, one after the other as the title's vehicle table holds them.
 inline constexpr uint32_t kVehicles = collision_test::kScratch + 0x100000u;
-inline constexpr uint32_t kVehicleTableWord = 0x826C2E34u;
 // A position and a quaternion handed to the setters.
 inline constexpr uint32_t kPlacement = collision_test::kScratch + 0xF000u;
 inline constexpr uint32_t kWallQuery = 0x82FF0100u;

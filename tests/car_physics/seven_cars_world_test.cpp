@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "car_physics/car_data_layout.h"
+#include "car_physics/drivetrain.h"
 #include "car_physics/flags.h"
 #include "car_physics/rigid_body.h"
 #include "car_physics/vehicle_record.h"
@@ -36,8 +38,8 @@ constexpr uint32_t kTicks = 300;
 constexpr uint32_t kOneSecond = 30;  // ticks
 // The vehicle's engine speed and its car data's idle speed, fractions of the
 // engine's maximum.
-constexpr uint32_t kEngineSpeed = 2228;
-constexpr uint32_t kIdleEngineSpeed = 1628;
+using car_physics::car_data::kIdleEngineSpeed;
+using car_physics::drivetrain::kEngineSpeed;
 
 // The seeded draws of the switches: one per call of a tick, and one before
 // every sub-step of every vehicle step.
@@ -95,9 +97,7 @@ protected:
                 Run(base, {Form::kTranslated, 0});
             },
             [form](PPCContext&, uint8_t* base) { Run(base, form); }, StackBelowEntry());
-        for (size_t i = 0; i < outcome.differences.size() && i < 20; ++i)
-            ADD_FAILURE() << what << ": " << outcome.differences[i];
-        EXPECT_TRUE(outcome.differences.empty()) << what << ": " << outcome.differences.size() << " differences";
+        whole_car::ExpectNoDifferences(outcome, what);
     }
 
     // Every switch the run sets is given back as the test found it.
@@ -125,14 +125,7 @@ TEST_F(SevenCars, SeededSwitchesBetweenSubStepsAndCallsLeaveTheSameWords) {
 // into the course, they run into each other (contacts between two cars'
 // objects) and away, some of
 // them against the wall, which holds them, and every body word the rigid
-// body's check watches stays finite.
-bool BodyIsFinite(uint8_t* base, uint32_t body) {
-    for (const uint32_t field : {rb::kCenterOfMassPosition, rb::kVelocity, rb::kMomentum, rb::kAngularMomentum,
-                                 rb::kOrientationQuaternion, rb::kPosition})
-        for (uint32_t lane = 0; lane < 4; ++lane)
-            if (!std::isfinite(LoadF(base, body + field + 4 * lane))) return false;
-    return true;
-}
+// body's check watches stays finite (in all four lanes).
 
 TEST_F(SevenCars, TheCarsDriveOffStandOnTheGroundRunIntoEachOtherAndStayFinite) {
     uint8_t* base = image_.base();
@@ -154,7 +147,7 @@ TEST_F(SevenCars, TheCarsDriveOffStandOnTheGroundRunIntoEachOtherAndStayFinite) 
     Run(base, {Form::kNative, 0}, kTicks, [&](uint32_t tick) {
         for (uint32_t i = 0; i < kCarCount; ++i) {
             const uint32_t body = BodyOf(base, i);
-            ASSERT_TRUE(BodyIsFinite(base, body)) << "car " << i << " after tick " << tick;
+            ASSERT_TRUE(whole_car::BodyIsFinite(base, body, 4)) << "car " << i << " after tick " << tick;
             if (tick == kOneSecond) after_a_second[i] = LoadF(base, Vehicle(i) + v::kGroundVelocity);
             if (tick < kThrottleTicks)
                 revs[i] = std::max(revs[i], LoadF(base, Vehicle(i) + kEngineSpeed) /

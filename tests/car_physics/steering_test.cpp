@@ -17,6 +17,7 @@
 
 #include "c_runtime/flags.h"
 #include "c_runtime/trig_functions.h"
+#include "car_physics/car_data_layout.h"
 #include "car_physics/flags.h"
 #include "car_physics/steering.h"
 #include "car_physics/vehicle_record.h"
@@ -33,11 +34,13 @@ using namespace test_support;
 using namespace test_support::physics;
 namespace v = car_physics::vehicle_record;
 namespace st = car_physics::steering;
+namespace cd = car_physics::car_data;
+namespace ax = car_physics::axle_params;
 using step_pass_fixture::kCarData;
 using step_pass_fixture::kVehicle;
 
 constexpr uint32_t kBody = kScratch + 0x1000;
-constexpr uint32_t kFrontAxle = kCarData + 336;
+constexpr uint32_t kFrontAxle = kCarData + cd::kFrontAxle;
 constexpr uint32_t kEntryR1 = kStackTop - 0x100;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -88,18 +91,18 @@ void WriteState(const GuestImage& image, ConstantSet set) {
     WriteBody(image, kBody);
     image.Write<uint32_t>(kVehicle + v::kBody, kBody);
     image.Write<uint32_t>(kVehicle + v::kCarData, kCarData);
-    image.Write<float>(kCarData + 4, 2.6f);     // ackermann_base
-    image.Write<float>(kCarData + 8, 1.5f);     // ackermann_track
-    image.Write<float>(kCarData + 128, 4.0f);   // brake_rise_rate
-    image.Write<float>(kCarData + 316, 2.5f);   // steer_speed_316
-    image.Write<float>(kCarData + 320, 3.5f);   // steer_speed_320
-    image.Write<float>(kCarData + 324, 0.6f);   // steer_lock
-    image.Write<float>(kCarData + 328, 20.0f);  // steer_value_328
-    image.Write<float>(kCarData + 1264, 2.0f);  // throttle_rise_rate
+    image.Write<float>(kCarData + cd::kAckermannBase, 2.6f);
+    image.Write<float>(kCarData + cd::kAckermannTrack, 1.5f);
+    image.Write<float>(kCarData + cd::kBrakeRiseRate, 4.0f);
+    image.Write<float>(kCarData + cd::kSteerSpeed316, 2.5f);
+    image.Write<float>(kCarData + cd::kSteerSpeed320, 3.5f);
+    image.Write<float>(kCarData + cd::kSteerLock, 0.6f);
+    image.Write<float>(kCarData + cd::kSteerValue328, 20.0f);
+    image.Write<float>(kCarData + cd::kThrottleRiseRate, 2.0f);
     image.Write<float>(kFrontAxle + st::kFrictionBase, 1.8f);
     image.Write<float>(kFrontAxle + st::kFrictionSlope, 5.0e-5f);
     image.Write<float>(kFrontAxle + st::kLoadKnee, 4000.0f);
-    image.Write<float>(kFrontAxle + st::kTireLoadScale, 3000.0f);
+    image.Write<float>(kFrontAxle + ax::kTireLoadScale, 3000.0f);
     image.Write<float>(kFrontAxle + st::kMomentArm, 0.05f);
     image.Write<float>(kVehicle + v::kSpeed, 20.0f);
     image.Write<float>(kVehicle + v::kDriftTerm, 0.05f);
@@ -115,7 +118,7 @@ void WriteState(const GuestImage& image, ConstantSet set) {
     for (uint32_t w = 0; w < 2; ++w) {
         image.Write<float>(W(w) + st::kWheelSpeed, speed[w]);
         image.Write<float>(W(w) + st::kLateralSlip, slip[w]);
-        image.Write<float>(W(w) + st::kLoad, load[w]);
+        image.Write<float>(W(w) + v::wheel::kLoad, load[w]);
         image.Write<float>(W(w) + st::kLateralForce, force[w]);
     }
     step_pass_fixture::FillStack(image, kEntryR1);
@@ -196,7 +199,9 @@ Tweak Both(Tweak a, Tweak b) {
     };
 }
 Tweak FrontSlips(float s0, float s1) { return Both(SetFloat(W(0) + st::kLateralSlip, s0), SetFloat(W(1) + st::kLateralSlip, s1)); }
-Tweak FrontLoads(float l0, float l1) { return Both(SetFloat(W(0) + st::kLoad, l0), SetFloat(W(1) + st::kLoad, l1)); }
+Tweak FrontLoads(float l0, float l1) {
+    return Both(SetFloat(W(0) + v::wheel::kLoad, l0), SetFloat(W(1) + v::wheel::kLoad, l1));
+}
 
 std::vector<Case> Cases() {
     std::vector<Case> list;
@@ -227,8 +232,8 @@ std::vector<Case> Cases() {
     add(kSetSteering, "NaN", {.f1 = std::numeric_limits<double>::quiet_NaN()});
     add(kSetSteering, "SlowWheels", {.f1 = -0.2},
         Both(SetFloat(W(0) + st::kWheelSpeed, -0.25f), SetFloat(W(1) + st::kWheelSpeed, 0.5f)));
-    add(kSetSteering, "ZeroLoadScale", {.f1 = 0.2}, SetFloat(kFrontAxle + st::kTireLoadScale, 0.0f));
-    add(kSetSteering, "ZeroLock", {.f1 = 0.2}, SetFloat(kCarData + 324, 0.0f));
+    add(kSetSteering, "ZeroLoadScale", {.f1 = 0.2}, SetFloat(kFrontAxle + ax::kTireLoadScale, 0.0f));
+    add(kSetSteering, "ZeroLock", {.f1 = 0.2}, SetFloat(kCarData + cd::kSteerLock, 0.0f));
 
     const Call towards{.f1 = 0.8, .f2 = 0.016, .f3 = 1.25};
     add(kSteerTowards, "Target", towards);
@@ -263,8 +268,8 @@ std::vector<Case> Cases() {
     add(kUpdateSteering, "SlowCar", {}, SetFloat(kVehicle + v::kSpeed, 1.0f));
     add(kUpdateSteering, "CounterSteerRight", {}, SetFloat(kVehicle + v::kDriftTerm, 3.0f));
     add(kUpdateSteering, "CounterSteerLeft", {}, SetFloat(kVehicle + v::kDriftTerm, -3.0f));
-    add(kUpdateSteering, "TightTurn", {}, SetFloat(kCarData + 8, 40.0f));  // no positive inner radius
-    add(kUpdateSteering, "ZeroBase", {}, SetFloat(kCarData + 4, 0.0f));
+    add(kUpdateSteering, "TightTurn", {}, SetFloat(kCarData + cd::kAckermannTrack, 40.0f));  // no positive inner radius
+    add(kUpdateSteering, "ZeroBase", {}, SetFloat(kCarData + cd::kAckermannBase, 0.0f));
     add(kUpdateSteering, "SubnormalSteering", {}, SetFloat(kVehicle + v::kSteering, 1.0e-40f));
     add(kUpdateSteering, "DeclinesOnNaNSteering", {}, SetFloat(kVehicle + v::kSteering, kNaN), true);
     add(kUpdateSteering, "DeclinesOnInfiniteSteering", {}, SetFloat(kVehicle + v::kSteering, -kInf), true);
@@ -487,7 +492,7 @@ TEST_P(SteeringMeaning, TheAckermannAngleGoesToTheInnerWheelWithTheAnglesSign) {
     // angle's sign; a zero angle is copied to both wheels.
     GuestImage image;
     WriteState(image, ConstantSet::kScrambled);
-    image.Write<float>(kCarData + 8, 40.0f);
+    image.Write<float>(kCarData + cd::kAckermannTrack, 40.0f);
     RunForm(image, &sub_820B18B8, {}, GetParam());
     EXPECT_EQ(F(image, kVehicle + v::kSteerAngleWheel0), -kScrambledWords.slip_high);
     WriteState(image, ConstantSet::kPlausible);
@@ -541,8 +546,8 @@ TEST_P(SteeringMeaning, TheSteeringRecordKeepsTheAxleAddressesTheKneeAndTheFrict
         SCOPED_TRACE(row.load0);
         GuestImage image;
         WriteState(image, ConstantSet::kPlausible);
-        image.Write<float>(W(0) + st::kLoad, row.load0);
-        image.Write<float>(W(1) + st::kLoad, row.load1);
+        image.Write<float>(W(0) + v::wheel::kLoad, row.load0);
+        image.Write<float>(W(1) + v::wheel::kLoad, row.load1);
         RunForm(image, &sub_820B5FD8, {.f1 = 0.8, .f2 = 0.016, .f3 = 1.25}, GetParam());
         const uint32_t record = kVehicle + v::kSteerRecord;
         EXPECT_EQ(U(image, record + st::kRecordFriction), kFrontAxle + 16);
@@ -573,7 +578,7 @@ TEST(SteeringBounds, FiniteInputsKeepTheSteeringWithinItsBounds) {
         image.Write<float>(kVehicle + v::kSteerAngle, wide());
         for (uint32_t w = 0; w < 2; ++w) {
             image.Write<float>(W(w) + st::kLateralSlip, wide());
-            image.Write<float>(W(w) + st::kLoad, 8000.0f * (0.5f + 0.5f * unit(rng)));
+            image.Write<float>(W(w) + v::wheel::kLoad, 8000.0f * (0.5f + 0.5f * unit(rng)));
         }
         const Call call{.r4 = rng() % 3 == 0 ? 1u : 0u, .r5 = rng() % 3 == 0 ? 1u : 0u, .f1 = wide(),
                         .f2 = std::fabs(wide()), .f3 = std::fabs(wide())};

@@ -54,6 +54,19 @@ void Set(const GuestImage& image, uint32_t record, uint32_t offset, float value)
     image.Write<float>(record + offset, value);
 }
 
+// The car's torque curve point k.
+float TorquePoint(const Engine& engine, uint32_t k) {
+    // The last point stands for the torque scale, which the car's build
+    // copies from it: one, the curve is in newton metres. It lies past the
+    // top speed, where the limiter holds the engine.
+    if (k + 1 == cd::kTorqueCurveCount) return 1.0f;
+    const float at = static_cast<float>(k + 1) / 34.0f;
+    const float idle = engine.idle_rpm / engine.max_rpm, top = engine.top_rpm / engine.max_rpm;
+    if (at <= engine.peak_at)
+        return engine.curve_low + (engine.curve_peak - engine.curve_low) * (at - idle) / (engine.peak_at - idle);
+    return engine.curve_peak + (engine.curve_high - engine.curve_peak) * (at - engine.peak_at) / (top - engine.peak_at);
+}
+
 }  // namespace
 
 const Car kSaloon{
@@ -139,18 +152,6 @@ void WriteEngineConstants(const GuestImage& image, ConstantSet set) {
     // The smoothed rpm: r(D * fma(rpm, K(0x820021F8), old)); with that word
     // at 4 (the body's angular limit), a D of 1/5 keeps a steady rpm.
     image.Write<uint64_t>(d::kRpmSmoothing, std::bit_cast<uint64_t>(plausible ? 0.2 : 0.1875));
-}
-
-float TorquePoint(const Engine& engine, uint32_t k) {
-    // The last point stands for the torque scale, which the car's build
-    // copies from it: one, the curve is in newton metres. It lies past the
-    // top speed, where the limiter holds the engine.
-    if (k + 1 == cd::kTorqueCurveCount) return 1.0f;
-    const float at = static_cast<float>(k + 1) / 34.0f;
-    const float idle = engine.idle_rpm / engine.max_rpm, top = engine.top_rpm / engine.max_rpm;
-    if (at <= engine.peak_at)
-        return engine.curve_low + (engine.curve_peak - engine.curve_low) * (at - idle) / (engine.peak_at - idle);
-    return engine.curve_peak + (engine.curve_high - engine.curve_peak) * (at - engine.peak_at) / (top - engine.peak_at);
 }
 
 void BuildCarData(const GuestImage& image, uint32_t record, const Car& car, uint32_t stack_r1) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "car_physics/vehicle_record.h"
 #include "support/guest_image.h"
 #include "support/physics_fixture.h"
 
@@ -80,7 +81,7 @@ extern const Car kSaloon;
 extern const Car kKart;
 
 // The sub-step count the record's reset gives.
-inline constexpr uint32_t kResetSubSteps = 10;
+inline constexpr uint32_t kResetSubSteps = car_physics::kResetSubstepCount;
 
 // The title words the car data's constructor, the chassis set-up, the
 // temporary and the real rigid body and the body set-up read (the reset's
@@ -95,9 +96,6 @@ void WriteCarConstants(const GuestImage& image, ConstantSet set, uint32_t subste
 // rpm, and the engine speed's smoothing (a double). Written after the
 // gearbox's words, whose engine scale is the same word.
 void WriteEngineConstants(const GuestImage& image, ConstantSet set);
-
-// The car's torque curve point k, and the sum of its first 32 points.
-float TorquePoint(const Engine& engine, uint32_t k);
 
 // The car's data at `record` (1,856 bytes): constructed, its fields written,
 // the chassis set up on a guest stack at `stack_r1`.

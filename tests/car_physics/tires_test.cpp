@@ -169,15 +169,24 @@ constexpr uint32_t kLongitudinalAxis = 144, kLateralAxis = 128;  // wheel block
 constexpr uint32_t kLateralForce = 304, kLongitudinalForce = 308;
 constexpr uint32_t kSurfaceGripCopy = 184;
 
-const Curve kLongitudinalCurve{"Longitudinal", 10.5f, 1.65f, 1.0f, 0.97f};
-const Curve kLateralCurve{"Lateral", 8.25f, 1.3f, 1.1f, -1.5f};
-const Curve kLoadCurve{"LoadSensitivity", 0.75f, 1.05f, 1.4f, 0.25f};
+// The title's three curves: the first three of the curve cases.
+const Curve& kLongitudinalCurve = kCurves[0];
+const Curve& kLateralCurve = kCurves[1];
+const Curve& kLoadCurve = kCurves[2];
 
 struct TyreWords {
     float ratio_floor, ratio_scale, camber_factor, engine_factor, slip_floor, minimum_speed;
 };
 const TyreWords kPlausibleWords{0.1f, 1.5f, 0.5f, 0.5f, -1.0f, 0.002f};
 const TyreWords kScrambledWords{0.3125f, 1.25f, 0.75f, 0.375f, -0.875f, 0.0035f};
+
+void SetBodyMotion(const GuestImage& image, const Vec4& momentum, const Vec4& angular_momentum) {
+    BodyValues body;
+    body.quaternion = {0.0f, 0.0f, 0.0f, 1.0f};
+    body.momentum = momentum;
+    body.angular_momentum = angular_momentum;
+    WriteBody(image, kBody, body);
+}
 
 void WriteCar(const GuestImage& image, ConstantSet set) {
     WriteTitleConstants(image, set);
@@ -227,11 +236,7 @@ void WriteCar(const GuestImage& image, ConstantSet set) {
         image.Write<uint32_t>(kVehicle + v::kSurfaceTable + 128 * a + 8, record);
     }
 
-    BodyValues body;
-    body.quaternion = {0.0f, 0.0f, 0.0f, 1.0f};
-    body.momentum = {18750.0f, -125.0f, 1500.0f, 0.0f};  // 15 m/s ahead, drifting
-    body.angular_momentum = {10.0f, 240.0f, -20.0f, 0.0f};
-    WriteBody(image, kBody, body);
+    SetBodyMotion(image, {18750.0f, -125.0f, 1500.0f, 0.0f}, {10.0f, 240.0f, -20.0f, 0.0f});  // 15 m/s ahead, drifting
     for (uint32_t w = 0; w < 4; ++w) {
         const uint32_t wheel = WheelAt(w);
         const float x = w < 2 ? 1.3f : -1.2f, z = (w & 1) ? -0.75f : 0.75f;
@@ -252,13 +257,6 @@ void WriteCar(const GuestImage& image, ConstantSet set) {
 
 void SetAllWheels(const GuestImage& image, uint32_t field, float value) {
     for (uint32_t w = 0; w < 4; ++w) image.Write<float>(WheelAt(w) + field, value);
-}
-void SetBodyMotion(const GuestImage& image, const Vec4& momentum, const Vec4& angular_momentum) {
-    BodyValues body;
-    body.quaternion = {0.0f, 0.0f, 0.0f, 1.0f};
-    body.momentum = momentum;
-    body.angular_momentum = angular_momentum;
-    WriteBody(image, kBody, body);
 }
 
 using Edit = void (*)(const GuestImage&);

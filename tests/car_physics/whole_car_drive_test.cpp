@@ -7,17 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "car_physics/car_data_layout.h"
 #include "car_physics/drivetrain.h"
-#include "car_physics/flags.h"
 #include "car_physics/rigid_body.h"
 #include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
-#include "support/differential.h"
-#include "support/scoped_switch.h"
 #include "test_cars.h"
 #include "whole_car_fixture.h"
 
@@ -29,7 +25,7 @@ namespace rb = car_physics::rigid_body;
 namespace cd = car_physics::car_data;
 namespace d = car_physics::drivetrain;
 
-constexpr double kStep = 1.0 / 60.0;
+constexpr double kStep = kStepTime;
 // Half a second on the brake for the suspension to take the weight, then two
 // and a half seconds of full throttle (the clutch takes one and a half to
 // close).
@@ -55,7 +51,7 @@ float F(uint8_t* base, uint32_t at) { return guest::load_be<float>(base, at); }
 // The float words of the vehicle's physics part, its car data and its body
 // that must stay finite (the record's pointers and flags are not floats).
 void CollectNonFinite(uint8_t* base, std::vector<uint32_t>& out) {
-    const uint32_t body = guest::load_be<uint32_t>(base, kVehicle + v::kBody);
+    const uint32_t body = BodyOf(base);
     for (const uint32_t offset : {v::kGroundVelocity, v::kGroundVelocity + 4, v::kGroundVelocity + 8,
                                   v::kDrivenWheelSpeed, v::kEngineMomentum, d::kEngineAngularSpeed, d::kEngineRpm,
                                   v::kSmoothedEngineRpm, d::kEngineSpeed, d::kEngineTorque, d::kClutch,
@@ -73,7 +69,7 @@ void CollectNonFinite(uint8_t* base, std::vector<uint32_t>& out) {
             if (!std::isfinite(F(base, body + field + 4 * lane))) out.push_back(0x10000u + field + 4 * lane);
 }
 
-class WholeCarPullsAway : public testing::TestWithParam<const test_cars::Car*> {
+class WholeCarPullsAway : public testing::TestWithParam<const test_cars::Car*>, KeepSwitch {
 protected:
     static void Build(const test_support::GuestImage& image, test_support::FakeCallees& fakes) {
         BuildWholeCar(image, fakes, *GetParam(), ConstantSet::kPlausible, test_cars::kResetSubSteps, Ground::kFlat);
@@ -110,8 +106,6 @@ protected:
         }
         return out;
     }
-
-    test_support::ScopedSwitch keep_{FLAGS_native_car_physics_storage_(), FLAGS_native_car_physics_storage_().get()};
 };
 
 TEST_P(WholeCarPullsAway, PullsAwayInFirstGearWithTheEngineBetweenIdleAndTheLimiter) {
@@ -142,22 +136,9 @@ TEST_P(WholeCarPullsAway, BothFormsLeaveTheSameWords) {
     test_support::GuestImage image;
     test_support::FakeCallees fakes{image};
     Build(image, fakes);
-    const auto drive = [](Form form) {
-        return [form](PPCContext&, uint8_t* base) {
-            UseForm(form);
-            Run(base);
-        };
-    };
-    const test_support::ScratchMask below_entry{{{kEntryR1 - kStackBelowEntry, kStackBelowEntry}}};
-    const auto outcome = test_support::RunTwoForms(image, test_support::MakeContext(kEntryR1),
-                                                   drive(Form::kTranslated), drive(Form::kNative), below_entry);
-    for (size_t i = 0; i < outcome.differences.size() && i < 20; ++i) ADD_FAILURE() << outcome.differences[i];
-    EXPECT_TRUE(outcome.differences.empty()) << outcome.differences.size() << " differences";
+    ExpectFormsAgree(image, &Run);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cars, WholeCarPullsAway, testing::Values(&test_cars::kSaloon, &test_cars::kKart),
-                         [](const testing::TestParamInfo<const test_cars::Car*>& info) {
-                             return std::string(info.param->name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cars, WholeCarPullsAway, testing::Values(&test_cars::kSaloon, &test_cars::kKart), CarName);
 
 }  // namespace

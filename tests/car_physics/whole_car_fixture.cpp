@@ -9,6 +9,7 @@
 #include "car_physics/collision_world.h"
 #include "car_physics/flags.h"
 #include "car_physics/ground_query.h"
+#include "car_physics/rigid_body.h"
 #include "car_physics/tires.h"
 #include "car_physics/steering.h"
 #include "car_physics/vehicle_record.h"
@@ -28,7 +29,6 @@ constexpr uint32_t kBlocks = test_support::kScratch + 0x20000;   // the fake all
 constexpr uint32_t kObjects = test_support::kScratch + 0x30000;  // the fake world's objects, 0x400 apart
 constexpr uint32_t kShapeVtable = test_support::kScratch + 0x38000;
 constexpr uint32_t kWorld = test_support::kScratch + 0x3C000;
-constexpr uint32_t kVehicleTable = 0x826C2E34u;  // where the seven vehicle records are found
 // An address past the title's code that the function table still covers:
 // the ground callback's entry.
 constexpr uint32_t kGroundCallback = 0x825FC2B8u;
@@ -236,6 +236,37 @@ void NoteEntered(uint32_t word) { entered.push_back(word); }
 uint64_t SubStepRuns() { return runs; }
 uint64_t NativeSubStepRuns() { return native_runs; }
 
+uint32_t BodyOf(uint8_t* base, uint32_t vehicle) { return guest::load_be<uint32_t>(base, vehicle + v::kBody); }
+
+bool BodyIsFinite(uint8_t* base, uint32_t body, uint32_t lanes) {
+    namespace rb = car_physics::rigid_body;
+    for (const uint32_t field : {rb::kCenterOfMassPosition, rb::kVelocity, rb::kMomentum, rb::kAngularMomentum,
+                                 rb::kOrientationQuaternion, rb::kPosition})
+        for (uint32_t lane = 0; lane < lanes; ++lane)
+            if (!std::isfinite(LoadF(base, body + field + 4 * lane))) return false;
+    return true;
+}
+
+void ExpectNoDifferences(const test_support::DifferentialOutcome& outcome, const std::string& what) {
+    const std::string prefix = what.empty() ? "" : what + ": ";
+    for (size_t i = 0; i < outcome.differences.size() && i < 20; ++i) ADD_FAILURE() << prefix << outcome.differences[i];
+    EXPECT_TRUE(outcome.differences.empty()) << prefix << outcome.differences.size() << " differences";
+}
+
+void ExpectFormsAgree(const GuestImage& image, const std::function<void(uint8_t*)>& drive, Form other, uint32_t seed,
+                      const std::string& what) {
+    const auto in = [&drive](Form chosen, uint32_t chosen_seed) {
+        return [&drive, chosen, chosen_seed](PPCContext&, uint8_t* base) {
+            UseForm(chosen, chosen_seed);
+            drive(base);
+        };
+    };
+    const test_support::ScratchMask below_entry{{{kEntryR1 - kStackBelowEntry, kStackBelowEntry}}};
+    ExpectNoDifferences(test_support::RunTwoForms(image, test_support::MakeContext(kEntryR1), in(Form::kTranslated, 0),
+                                                  in(other, seed), below_entry),
+                        what);
+}
+
 std::vector<uint32_t> PlacedSubSteps() {
     std::vector<uint32_t> out;
     for (const Placed& placed : kPlaced) out.push_back(placed.address);
@@ -259,7 +290,12 @@ void BuildCarAt(const GuestImage& image, uint32_t vehicle, const test_cars::Car&
     car_physics::VehicleConstruct(image.base(), vehicle, stack_r1 - car_physics::kVehicleConstructFrame, &f1);
     test_cars::BuildCarData(image, car_data, car, stack_r1);
     // The title words of the gearbox, then those of the engine and the
-    // drivetrain (one word is both's).
+    // drivetrain, the tyres, the steering and the brakes. The title reads
+    // some of its pooled words under more than one meaning (0x82001FBC is the
+    // gearbox's slip limit and the steering's wheel-1 weight, 0x82002208 the
+    // shift word and the knee slope, 0x82002A7C and 0x82002A80 the gear
+    // box's CVT words and the engine's): each suite's set gives such a word
+    // its own value, and here the last write stands, the same for every form.
     gearbox_fixture::WriteGearboxConstants(image, set);
     test_cars::WriteEngineConstants(image, set);
     WriteTyres(image, set, car_data);

@@ -9,12 +9,19 @@
 // the body lifetime suite answers them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "car_physics/flags.h"
+#include "support/differential.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/physics_fixture.h"
+#include "support/scoped_switch.h"
 #include "test_cars.h"
 
 namespace whole_car {
@@ -24,6 +31,8 @@ using test_support::physics::ConstantSet;
 
 inline constexpr uint32_t kVehicle = test_support::kScratch + 0x10000;
 inline constexpr uint32_t kEntryR1 = test_support::kStackTop - 0x100;
+// The title's word that says where the seven vehicle records are.
+inline constexpr uint32_t kVehicleTable = 0x826C2E34u;
 // The stack below the step's entry r1: frames and their saved words, which
 // the two forms need not leave alike.
 inline constexpr uint32_t kStackBelowEntry = 0x8000;
@@ -94,5 +103,32 @@ std::vector<Controls> ScriptedDrive(int steps);
 
 // The sub-steps whose entries the table holds, by guest address.
 std::vector<uint32_t> PlacedSubSteps();
+
+// The rigid body of the car at `vehicle`.
+uint32_t BodyOf(uint8_t* base, uint32_t vehicle = kVehicle);
+// Whether the first `lanes` lanes of the body's centre of mass, velocity,
+// momenta, quaternion and position are finite: the state the rigid body's
+// check watches, and what it is made from.
+bool BodyIsFinite(uint8_t* base, uint32_t body, uint32_t lanes);
+
+// The entries set the switch before every sub-step: a test fixture that
+// holds one of these gives it back as it found it.
+struct KeepSwitch {
+    test_support::ScopedSwitch keep{FLAGS_native_car_physics_storage_(), FLAGS_native_car_physics_storage_().get()};
+};
+
+// Fails the test with the first 20 of the outcome's differences, each after
+// `what`, and with their count.
+void ExpectNoDifferences(const test_support::DifferentialOutcome& outcome, const std::string& what = "");
+
+// Runs `drive` on two copies of `image` from the step's entry r1, once with
+// every sub-step translated and once in `other` (kSeeded: drawn from
+// `seed`), and expects the same words of both but for the stack below the
+// entry.
+void ExpectFormsAgree(const GuestImage& image, const std::function<void(uint8_t*)>& drive, Form other = Form::kNative,
+                      uint32_t seed = 0, const std::string& what = "");
+
+// A test name for a car parameter: the car's name.
+inline std::string CarName(const testing::TestParamInfo<const test_cars::Car*>& info) { return info.param->name; }
 
 }  // namespace whole_car

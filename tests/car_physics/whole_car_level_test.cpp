@@ -5,22 +5,15 @@
 
 #include <cmath>
 #include <cstdint>
-#include <functional>
-#include <string>
 
-#include "car_physics/flags.h"
 #include "car_physics/rigid_body.h"
-#include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
-#include "support/differential.h"
-#include "support/scoped_switch.h"
 #include "test_cars.h"
 #include "whole_car_fixture.h"
 
 namespace {
 
 using namespace whole_car;
-namespace v = car_physics::vehicle_record;
 namespace rb = car_physics::rigid_body;
 
 constexpr int kSteps = 300;
@@ -28,34 +21,24 @@ constexpr Controls kBrakeHeld{0.0f, 1.0f, 0.0f, 0.0f, false, false};
 // How far the body may wander across the plane over the steps.
 constexpr float kWander = 0.1f;
 
-class WholeCarLevel : public testing::TestWithParam<const test_cars::Car*> {
+class WholeCarLevel : public testing::TestWithParam<const test_cars::Car*>, KeepSwitch {
 protected:
     WholeCarLevel() { BuildWholeCar(image_, fakes_, *GetParam(), ConstantSet::kPlausible, 4, Ground::kFlat); }
 
     float F(uint32_t at) const { return guest::load_be<float>(image_.base(), at); }
-    uint32_t Body() const { return guest::load_be<uint32_t>(image_.base(), kVehicle + v::kBody); }
 
-    test_support::ScopedSwitch keep_{FLAGS_native_car_physics_storage_(), FLAGS_native_car_physics_storage_().get()};
     test_support::GuestImage image_;
     test_support::FakeCallees fakes_{image_};
 };
 
 TEST_P(WholeCarLevel, BothFormsLeaveTheSameWords) {
-    const auto hold = [](Form form) {
-        return [form](PPCContext&, uint8_t* base) {
-            UseForm(form);
-            for (int i = 0; i < kSteps; ++i) StepCar(base, kBrakeHeld);
-        };
-    };
-    const test_support::ScratchMask below_entry{{{kEntryR1 - kStackBelowEntry, kStackBelowEntry}}};
-    const auto outcome = test_support::RunTwoForms(image_, test_support::MakeContext(kEntryR1),
-                                                   hold(Form::kTranslated), hold(Form::kNative), below_entry);
-    for (size_t i = 0; i < outcome.differences.size() && i < 20; ++i) ADD_FAILURE() << outcome.differences[i];
-    EXPECT_TRUE(outcome.differences.empty()) << outcome.differences.size() << " differences";
+    ExpectFormsAgree(image_, [](uint8_t* base) {
+        for (int i = 0; i < kSteps; ++i) StepCar(base, kBrakeHeld);
+    });
 }
 
 TEST_P(WholeCarLevel, StaysWhereItStood) {
-    const uint32_t body = Body();
+    const uint32_t body = BodyOf(image_.base());
     const float x0 = F(body + rb::kPosition), z0 = F(body + rb::kPosition + 8);
     UseForm(Form::kNative);
     for (int i = 0; i < kSteps; ++i) {
@@ -65,9 +48,6 @@ TEST_P(WholeCarLevel, StaysWhereItStood) {
     EXPECT_LT(std::hypot(F(body + rb::kPosition) - x0, F(body + rb::kPosition + 8) - z0), kWander);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cars, WholeCarLevel, testing::Values(&test_cars::kSaloon, &test_cars::kKart),
-                         [](const testing::TestParamInfo<const test_cars::Car*>& info) {
-                             return std::string(info.param->name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cars, WholeCarLevel, testing::Values(&test_cars::kSaloon, &test_cars::kKart), CarName);
 
 }  // namespace

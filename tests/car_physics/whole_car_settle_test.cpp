@@ -18,7 +18,6 @@
 #include "car_physics/suspension.h"
 #include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
-#include "support/differential.h"
 #include "support/scoped_switch.h"
 #include "test_cars.h"
 #include "whole_car_fixture.h"
@@ -32,7 +31,7 @@ namespace s = car_physics::suspension;
 using car_physics::brakes::kBrakeForceUsed;
 
 // The reset's sub-step count.
-constexpr uint32_t kSubSteps = 10;
+constexpr uint32_t kSubSteps = test_cars::kResetSubSteps;
 // How long the car is given to settle, and the closing stretch over which it
 // must be still.
 constexpr double kSettleSeconds = 4.0;
@@ -72,7 +71,7 @@ struct Stretch {
 float F(const test_support::GuestImage& image, uint32_t at) { return image.Read<float>(at); }
 float Load(const test_support::GuestImage& image, uint32_t w) { return F(image, kVehicle + v::Wheel(w) + v::wheel::kLoad); }
 
-class WholeCarSettles : public testing::TestWithParam<Case> {
+class WholeCarSettles : public testing::TestWithParam<Case>, KeepSwitch {
 protected:
     void Build(const test_support::GuestImage& image, test_support::FakeCallees& fakes) {
         BuildWholeCar(image, fakes, *GetParam().car, ConstantSet::kPlausible, kSubSteps, Ground::kFlat);
@@ -87,7 +86,7 @@ protected:
         const Controls controls{0.0f, c.braked ? 1.0f : 0.0f, 0.0f, 0.0f, false, false};
         const int steps = static_cast<int>(kSettleSeconds * c.hertz);
         const int still_from = steps - static_cast<int>(kStillSeconds * c.hertz);
-        const uint32_t body = image.Read<uint32_t>(kVehicle + v::kBody);
+        const uint32_t body = BodyOf(image.base());
         Stretch out;
         // The weight as the body has it: its mass times its gravity.
         out.weight = -(F(image, body + rb::kMass) * F(image, body + rb::kGravity + 4));
@@ -110,8 +109,6 @@ protected:
         for (uint32_t w = 0; w < 4; ++w) out.last_loads.push_back(Load(image, w));
         return out;
     }
-
-    test_support::ScopedSwitch keep_{FLAGS_native_car_physics_storage_(), FLAGS_native_car_physics_storage_().get()};
 };
 
 TEST_P(WholeCarSettles, ComesToRestWithLoadsSummingToItsWeight) {
@@ -133,21 +130,13 @@ TEST_P(WholeCarSettles, ComesToRestWithLoadsSummingToItsWeight) {
 
 TEST_P(WholeCarSettles, BothFormsLeaveTheSameWords) {
     const Case c = GetParam();
-    const auto settle = [c](Form form) {
-        return [form, c](PPCContext&, uint8_t* base) {
-            UseForm(form);
-            const Controls controls{0.0f, c.braked ? 1.0f : 0.0f, 0.0f, 0.0f, false, false};
-            for (int i = 0; i < static_cast<int>(kSettleSeconds * c.hertz); ++i) StepCar(base, controls, 1.0 / c.hertz);
-        };
-    };
     test_support::GuestImage image;
     test_support::FakeCallees fakes{image};
     Build(image, fakes);
-    const test_support::ScratchMask below_entry{{{kEntryR1 - kStackBelowEntry, kStackBelowEntry}}};
-    const auto outcome = test_support::RunTwoForms(image, test_support::MakeContext(kEntryR1),
-                                                   settle(Form::kTranslated), settle(Form::kNative), below_entry);
-    for (size_t i = 0; i < outcome.differences.size() && i < 20; ++i) ADD_FAILURE() << outcome.differences[i];
-    EXPECT_TRUE(outcome.differences.empty()) << outcome.differences.size() << " differences";
+    ExpectFormsAgree(image, [c](uint8_t* base) {
+        const Controls controls{0.0f, c.braked ? 1.0f : 0.0f, 0.0f, 0.0f, false, false};
+        for (int i = 0; i < static_cast<int>(kSettleSeconds * c.hertz); ++i) StepCar(base, controls, 1.0 / c.hertz);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, WholeCarSettles,

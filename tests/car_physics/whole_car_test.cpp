@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -16,12 +15,9 @@
 
 #include "car_physics/flags.h"
 #include "car_physics/rigid_body.h"
-#include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
 #include "qel_pch.h"
-#include "support/differential.h"
 #include "support/once_log_child.h"
-#include "support/scoped_switch.h"
 #include "support/sub_step_fakes.h"
 #include "support/text_count.h"
 #include "test_cars.h"
@@ -35,11 +31,8 @@ extern "C" void __real___imp__sub_820B18B8(PPCContext& __restrict ctx, uint8_t* 
 namespace {
 
 using namespace whole_car;
-using test_support::DifferentialOutcome;
 using test_support::FakeCallees;
 using test_support::GuestImage;
-using test_support::ScratchMask;
-namespace v = car_physics::vehicle_record;
 namespace rb = car_physics::rigid_body;
 
 using CarCase = std::tuple<const test_cars::Car*, ConstantSet>;
@@ -49,33 +42,13 @@ std::string CaseName(const testing::TestParamInfo<CarCase>& info) {
            (std::get<1>(info.param) == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
 }
 
-// The entries set the switch before every sub-step; each test gives it back
-// as it found it.
-struct KeepSwitch {
-    test_support::ScopedSwitch keep{FLAGS_native_car_physics_storage_(), FLAGS_native_car_physics_storage_().get()};
-};
-
-const ScratchMask kBelowEntry{{{kEntryR1 - kStackBelowEntry, kStackBelowEntry}}};
-
-uint32_t BodyOf(uint8_t* base) { return guest::load_be<uint32_t>(base, kVehicle + v::kBody); }
-
 class WholeCar : public testing::TestWithParam<CarCase>, KeepSwitch {
 protected:
     WholeCar() { BuildWholeCar(image_, fakes_, *std::get<0>(GetParam()), std::get<1>(GetParam())); }
 
-    // The scripted drive in one form, from the image as it stands.
-    static std::function<void(PPCContext&, uint8_t*)> Drive(Form form, uint32_t seed = 0) {
-        return [form, seed](PPCContext&, uint8_t* base) {
-            UseForm(form, seed);
-            for (const Controls& controls : ScriptedDrive(300)) StepCar(base, controls);
-        };
-    }
-
-    void ExpectAgreement(const DifferentialOutcome& outcome, const char* what) {
-        size_t shown = 0;
-        for (const std::string& difference : outcome.differences)
-            if (shown++ < 20) ADD_FAILURE() << what << ": " << difference;
-        EXPECT_TRUE(outcome.differences.empty()) << what << ": " << outcome.differences.size() << " differences";
+    // The scripted drive, from the image as it stands.
+    static void Drive(uint8_t* base) {
+        for (const Controls& controls : ScriptedDrive(300)) StepCar(base, controls);
     }
 
     GuestImage image_;
@@ -83,18 +56,13 @@ protected:
 };
 
 TEST_P(WholeCar, AllNativeAndAllTranslatedDrivesLeaveTheSameWords) {
-    const PPCContext ctx = test_support::MakeContext(kEntryR1);
-    ExpectAgreement(test_support::RunTwoForms(image_, ctx, Drive(Form::kTranslated), Drive(Form::kNative), kBelowEntry),
-                    "all native");
+    ExpectFormsAgree(image_, &Drive, Form::kNative, 0, "all native");
 }
 
 TEST_P(WholeCar, ASeededSwitchBeforeEverySubStepLeavesTheSameWords) {
-    const PPCContext ctx = test_support::MakeContext(kEntryR1);
     for (const uint32_t seed : {51u, 46u}) {
         SCOPED_TRACE(seed);
-        ExpectAgreement(
-            test_support::RunTwoForms(image_, ctx, Drive(Form::kTranslated), Drive(Form::kSeeded, seed), kBelowEntry),
-            "seeded switch");
+        ExpectFormsAgree(image_, &Drive, Form::kSeeded, seed, "seeded switch");
         // The schedule took both forms often.
         EXPECT_GT(NativeSubStepRuns(), SubStepRuns() / 3);
         EXPECT_LT(NativeSubStepRuns(), SubStepRuns() * 2 / 3);
@@ -106,15 +74,21 @@ INSTANTIATE_TEST_SUITE_P(Cars, WholeCar,
                                           testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)),
                          CaseName);
 
+// One car on the plausible words.
+class PlausibleCar : public testing::TestWithParam<const test_cars::Car*>, KeepSwitch {
+protected:
+    PlausibleCar() { BuildWholeCar(image_, fakes_, *GetParam(), ConstantSet::kPlausible); }
+
+    GuestImage image_;
+    FakeCallees fakes_{image_};
+};
+
 // On the plausible words the drive moves the car: agreement of two forms
 // that did nothing would prove little.
-class WholeCarDrive : public testing::TestWithParam<const test_cars::Car*>, KeepSwitch {};
+class WholeCarDrive : public PlausibleCar {};
 
 TEST_P(WholeCarDrive, PullsAwayAndEverySubStepRunsThroughItsEntry) {
-    GuestImage image;
-    FakeCallees fakes(image);
-    BuildWholeCar(image, fakes, *GetParam(), ConstantSet::kPlausible);
-    uint8_t* base = image.base();
+    uint8_t* base = image_.base();
     const uint32_t body = BodyOf(base);
     const float x0 = guest::load_be<float>(base, body + rb::kPosition);
     const float z0 = guest::load_be<float>(base, body + rb::kPosition + 8);
@@ -127,8 +101,6 @@ TEST_P(WholeCarDrive, PullsAwayAndEverySubStepRunsThroughItsEntry) {
     // group, 6 in each of its 4 passes, 10 after it.
     EXPECT_EQ(SubStepRuns(), 120u * (14 + 6 * 4 + 10));
 }
-
-std::string CarName(const testing::TestParamInfo<const test_cars::Car*>& info) { return info.param->name; }
 
 INSTANTIATE_TEST_SUITE_P(Cars, WholeCarDrive, testing::Values(&test_cars::kSaloon, &test_cars::kKart), CarName);
 
@@ -245,21 +217,10 @@ INSTANTIATE_TEST_SUITE_P(Forms, WholeCarSwitch, testing::Bool(),
 
 // ---------------------------------------------------------------- the soak
 
-bool BodyIsFinite(uint8_t* base, uint32_t body) {
-    for (const uint32_t field : {rb::kCenterOfMassPosition, rb::kVelocity, rb::kMomentum, rb::kAngularMomentum,
-                                 rb::kOrientationQuaternion, rb::kPosition})
-        for (uint32_t lane = 0; lane < 3; ++lane)
-            if (!std::isfinite(guest::load_be<float>(base, body + field + 4 * lane))) return false;
-    return true;
-}
-
-class WholeCarSoak : public testing::TestWithParam<const test_cars::Car*>, KeepSwitch {};
+class WholeCarSoak : public PlausibleCar {};
 
 TEST_P(WholeCarSoak, TenThousandStepsOnRandomControlsStayFinite) {
-    GuestImage image;
-    FakeCallees fakes(image);
-    BuildWholeCar(image, fakes, *GetParam(), ConstantSet::kPlausible);
-    uint8_t* base = image.base();
+    uint8_t* base = image_.base();
     const uint32_t body = BodyOf(base);
     std::mt19937 controls(10000);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f), signed_unit(-1.0f, 1.0f);
@@ -269,7 +230,7 @@ TEST_P(WholeCarSoak, TenThousandStepsOnRandomControlsStayFinite) {
                    unit(controls) < 0.05f ? 1.0f : 0.0f, signed_unit(controls),
                    unit(controls) < 0.02f, unit(controls) < 0.02f};
         StepCar(base, c);
-        if (!BodyIsFinite(base, body)) {
+        if (!BodyIsFinite(base, body, 3)) {
             ADD_FAILURE() << "the body is not finite after step " << step;
             return;
         }
@@ -277,7 +238,7 @@ TEST_P(WholeCarSoak, TenThousandStepsOnRandomControlsStayFinite) {
     // What stays finite is the body's state, which the rigid body's check
     // watches. On these cars' data some words of the record do not: the
     // wheels' +212 and +220 and the drivetrain's +2208 to +2240.
-    EXPECT_TRUE(BodyIsFinite(base, body));
+    EXPECT_TRUE(BodyIsFinite(base, body, 3));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, WholeCarSoak, testing::Values(&test_cars::kSaloon, &test_cars::kKart), CarName);

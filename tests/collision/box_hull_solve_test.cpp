@@ -11,10 +11,13 @@
 #include <bit>
 
 #include "box_pair_fixture.h"
+#include "car_physics/collision_world.h"
 #include "collision/pair_solve.h"
 
 namespace collision_test {
 namespace {
+
+namespace cw = car_physics::world;
 
 constexpr uint32_t kWorld = kScratch + 0x7000u;
 constexpr uint32_t kPool = kScratch + 0x7100u;
@@ -59,9 +62,9 @@ protected:
         ph::WriteK(image_, cl::kImpulseScale, 0.375f);
         ph::WriteK(image_, cl::kCollisionClock, 3.5f);
         ph::WriteK(image_, cl::kStepTime, 0.0625f);
-        image_.Write<uint32_t>(cw_global, kWorld);
-        image_.Write<uint32_t>(kWorld + 44, 8);
-        image_.Write<uint32_t>(kWorld + 48, kPool);
+        image_.Write<uint32_t>(cw::kWorldGlobal, kWorld);
+        image_.Write<uint32_t>(kWorld + cw::kContactCapacity, 8);
+        image_.Write<uint32_t>(kWorld + cw::kContacts, kPool);
         // The kind-1 hull's table: the box's, but for the kind.
         for (uint32_t slot = 0; slot < 23; ++slot)
             image_.Write<uint32_t>(kHullVtable + 4 * slot, W(cl::kBoxVtable + 4 * slot));
@@ -73,8 +76,6 @@ protected:
         // A pair that is not two boxes asks the swept spheres first: they meet.
         fakes_.BindBody(kSphereTest, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
     }
-
-    static constexpr uint32_t cw_global = 0x826C2D88u;
 
     // A (half extents 1, 0.5, 0.5) from x = -3 to x = 1 through the still
     // unit box B: its corners at x = +1 reach B's face x = -1 at a quarter of
@@ -103,7 +104,7 @@ protected:
         image_.Write<uint32_t>(kPair + 16, kObjectA);
         image_.Write<uint32_t>(kPair + 20, kObjectB);
         image_.Write<uint32_t>(kPair + 24, 0);
-        image_.Write<uint32_t>(kWorld + 52, 0);
+        image_.Write<uint32_t>(kWorld + cw::kContactCount, 0);
     }
 
     Hit Solve(bool b_as_hull) {
@@ -114,7 +115,8 @@ protected:
         sub_820BBE30(ctx, image_.base());  // CollisionPair::Solve
         EXPECT_EQ(ctx.r1, kEntryR1);
         return {Words(kContact + cl::kContactPoint), Words(kContact + cl::kContactNormal),
-                F(kContact + cl::kContactDepth), F(kContact + cl::kContactTime), Low(ctx.r3), W(kWorld + 52)};
+                F(kContact + cl::kContactDepth), F(kContact + cl::kContactTime), Low(ctx.r3),
+                W(kWorld + cw::kContactCount)};
     }
 };
 

@@ -68,17 +68,9 @@ protected:
             values.max_speed = 60.0f;
             values.max_angular_speed = 8.0f;
             ph::WriteBody(image_, Body(i), values);
-            PPCContext add = MakeContext(kEntryR1);
-            add.r3 = Body(i), add.r4 = kSource, add.r5 = 0x1;
-            sub_820B9570(add, image_.base());
-            const uint32_t object = static_cast<uint32_t>(add.r3);
+            const uint32_t object = AddRunObject(Body(i));
             EXPECT_NE(object, 0u);
             objects_.push_back(object);
-            for (uint32_t axis = 0; axis < 3; ++axis) image_.Write<float>(object + cs::kWeights + 4 * axis, 0.5f);
-            image_.Write<float>(object + cs::kMomentScale, 0.25f);
-            image_.Write<uint32_t>(object + 248, 0x07000000u);  // asks the course for every group
-            image_.Write<uint32_t>(object + 256, 0x07000000u);  // impulses from every group
-            image_.Write<uint32_t>(object + 260, 0x07000000u);  // pushed out by every group
         }
         // The clock starts just before its wrap, so the run crosses it.
         image_.Write<float>(cs::kClockGlobal, kWrap - 1.0f);

@@ -60,15 +60,7 @@ protected:
         values.max_speed = 60.0f;
         values.max_angular_speed = 8.0f;
         ph::WriteBody(image_, kBody, values);
-        PPCContext add = MakeContext(kEntryR1);
-        add.r3 = kBody, add.r4 = kSource, add.r5 = 0x1;
-        sub_820B9570(add, image_.base());
-        object_ = static_cast<uint32_t>(add.r3);
-        for (uint32_t axis = 0; axis < 3; ++axis) image_.Write<float>(object_ + cs::kWeights + 4 * axis, 0.5f);
-        image_.Write<float>(object_ + cs::kMomentScale, 0.25f);
-        image_.Write<uint32_t>(object_ + 248, 0x07000000u);
-        image_.Write<uint32_t>(object_ + 256, 0x07000000u);
-        image_.Write<uint32_t>(object_ + 260, 0x07000000u);
+        object_ = AddRunObject(kBody);
     }
 
     static void Tick(uint8_t* base) {
@@ -93,8 +85,6 @@ protected:
     void UpwardPushInTheHitRecord() {
         ph::WriteVec4(image_, Field(cw::kHitBuffer) + cs::kDirection, {0.0f, 1.0f, 0.0f, 0.0f});
     }
-
-    Vec4 V(uint32_t address) const { return {F(address), F(address + 4), F(address + 8), F(address + 12)}; }
 
     uint32_t object_ = 0;
 };

@@ -12,6 +12,7 @@
 
 #include "hull_push_fixture.h"
 #include "support/once_log_child.h"
+#include "support/text_count.h"
 
 namespace collision_test {
 namespace {
@@ -196,12 +197,6 @@ INSTANTIATE_TEST_SUITE_P(
                     UntouchedCase{"NaNCornerInB", Untouched::kNaNCornerInB}),
     [](const testing::TestParamInfo<UntouchedCase>& info) { return std::string(info.param.name); });
 
-size_t Count(const std::string& text, const std::string& part) {
-    size_t lines = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++lines;
-    return lines;
-}
-
 TEST_F(HullEdgePushOuts, APassThatLeavesThePushUnchangedEndsTheRepeatWithOneErrorLine) {
     const std::string text = test_support::LogOfAChild("QEL_HULLEDGE_LOG", "hulledge", [&] {
         // A least separation below zero (and above Z) makes touching edges a
@@ -220,7 +215,7 @@ TEST_F(HullEdgePushOuts, APassThatLeavesThePushUnchangedEndsTheRepeatWithOneErro
         if (segment_tests_ != 2 * 2 * 2) std::exit(4);
         if (F(kContact + 48) != std::sqrt(Product(0.125f, 0.125f))) std::exit(5);
     });
-    EXPECT_EQ(Count(text, "the edge repeat ended"), 1u) << text;
+    EXPECT_EQ(test_support::Occurrences(text, "the edge repeat ended"), 1u) << text;
     EXPECT_NE(text.find("HullHull::PushOutEdges: the edge repeat ended after 2 passes (a pass left the push unchanged)"),
               std::string::npos)
         << text;
@@ -249,7 +244,7 @@ TEST_F(HullEdgePushOuts, ARepeatThatKeepsMovingEndsAtThePassLimit) {
         if (segment_tests_ != 2 * 256) std::exit(4);
         if (!(F(kContact + 48) > 256.0f)) std::exit(5);
     });
-    EXPECT_EQ(Count(text, "the edge repeat ended"), 1u) << text;
+    EXPECT_EQ(test_support::Occurrences(text, "the edge repeat ended"), 1u) << text;
     EXPECT_NE(text.find("the edge repeat ended after 256 passes (pass limit reached)"), std::string::npos) << text;
 }
 

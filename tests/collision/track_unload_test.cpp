@@ -132,9 +132,10 @@ TEST_P(TrackUnloadDeclines, ChangingNothing) {
     EXPECT_FALSE(tc::TrackCollisionUnload(image_.base()));
 
     EXPECT_EQ(World(), world);
-    if (c.world)
+    if (c.world) {
         for (uint32_t block : {world, Field(cw::kObjects) - cw::kArrayHeader, Field(cw::kPairs), Field(cw::kContacts)})
             EXPECT_TRUE(memory::IsHeapBlock(block)) << block;
+    }
     EXPECT_TRUE(memory::IsHeapBlock(course_object));
     EXPECT_EQ(std::vector<uint8_t>(image_.base() + tc::kRouteRecord, image_.base() + tc::kCourseCollisionGlobal + 4),
               before);

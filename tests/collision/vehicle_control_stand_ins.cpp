@@ -1,5 +1,6 @@
-// The vehicle's controls, its steering entries and its body re-read, which the car input step and
-// the body refresh call and the car input test replaces with recording fakes.
+// The vehicle's controls, its steering entries and its body re-read, which
+// the car input step and the body refresh call and the car input test
+// replaces with recording fakes.
 #include "support/stand_in.h"
 
 QEL_TEST_STAND_IN(820B0098)

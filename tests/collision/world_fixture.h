@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "car_physics/collision_step.h"
 #include "car_physics/collision_world.h"
 #include "car_physics/flags.h"
 #include "collision/collision_shape.h"
@@ -98,6 +99,23 @@ protected:
         ph::WriteK(image_, 0x820021F8u, 1.0f);                               // SPINMAX
         ph::WriteK(image_, 0x82001FBCu, 0.25f);                              // EBIAS
         image_.Write<uint64_t>(0x82002A98u, std::bit_cast<uint64_t>(0.5));  // PBASE
+    }
+
+    // The body's object for the source box (AddObject with flag 0x1), with
+    // the weights and moment scale of a run's boxes and every group asked of
+    // the course, giving impulses and pushing the box out; its address.
+    uint32_t AddRunObject(uint32_t body) {
+        namespace cs = car_physics::step;
+        PPCContext add = MakeContext(kEntryR1);
+        add.r3 = body, add.r4 = kSource, add.r5 = 0x1;
+        sub_820B9570(add, image_.base());
+        const uint32_t object = static_cast<uint32_t>(add.r3);
+        for (uint32_t axis = 0; axis < 3; ++axis) image_.Write<float>(object + cs::kWeights + 4 * axis, 0.5f);
+        image_.Write<float>(object + cs::kMomentScale, 0.25f);
+        image_.Write<uint32_t>(object + 248, 0x07000000u);  // asks the course for every group
+        image_.Write<uint32_t>(object + 256, 0x07000000u);  // impulses from every group
+        image_.Write<uint32_t>(object + 260, 0x07000000u);  // pushed out by every group
+        return object;
     }
 
     // The frames a run of world steps opens below the entry r1: scratch the

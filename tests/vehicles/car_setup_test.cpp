@@ -562,7 +562,6 @@ TEST(SetUpFromSpecChecks, WarnsOnceAboutCarDataOutsideWhatThePhysicsTakes) {
     EXPECT_NE(log.find("the torque curve ends in 0.5, not 0"), std::string::npos) << log;
 }
 
-
 // A gear count outside 1 to 8 is rejected with an error line: the car data
 // takes the nearest count, whether the line is logged or not.
 TEST(SetUpFromSpecChecks, RejectsAGearCountOutsideOneToEight) {
