@@ -440,7 +440,7 @@ PPC_FUNC_IMPL(__imp__sub_820B4CF0) {
         if (Low(ctx.r11) == 0) {  // pulling away: the clutch closes as one - t/T
             ctx.f12 = Lfs(base, ctx.r30 + 1668);
             ctx.f11 = Lfs(base, ctx.r5 + kOne);
-            ctx.f12 = Fneg(Fmsubs(ctx.f12, ctx.f0, ctx.f11));  // fnmsubs f12,f12,f0,f11
+            ctx.f12 = Fnmsubs(ctx.f12, ctx.f0, ctx.f11);
             Stfs(base, ctx.r31 + 2264, ctx.f12);
             goto end;
         }

@@ -63,7 +63,7 @@ PPC_FUNC_IMPL(__imp__sub_820B3C20) {
     Stfs(base, ctx.r3 + 2388, ctx.f12);
     PPC_STORE_U8(ctx.r3 + 2385, static_cast<uint8_t>(ctx.r4));
     ctx.f12 = Lfs(base, ctx.r11 + kThresholdCut);
-    ctx.f12 = Frsp(Fneg(Fmsub(ctx.f1, ctx.f12, ctx.f0)));  // fnmsubs f12,f1,f12,f0
+    ctx.f12 = Fnmsubs(ctx.f1, ctx.f12, ctx.f0);
     if (ctx.f13 > ctx.f12) {  // fcmpu cr6,f13,f12; ble cr6
         ctx.f12 = ctx.f13;
     } else if (ctx.f0 < ctx.f12) {  // fcmpu cr6,f0,f12; bge cr6
@@ -121,7 +121,7 @@ PPC_FUNC_IMPL(__imp__sub_820B1790) {
     ctx.f8 = Frsp(Fcfid(ctx.f8));
     ctx.f7 = Lfs(base, ctx.r11 + kThrottleCut);
     ctx.f6 = Lfs(base, ctx.r11 + kOne);
-    ctx.f8 = Frsp(Fneg(Fmsub(ctx.f8, ctx.f7, ctx.f6)));  // fnmsubs f8,f8,f7,f6
+    ctx.f8 = Fnmsubs(ctx.f8, ctx.f7, ctx.f6);
     ctx.f5 = Lfs(base, ctx.r11 + kZero);
     if (ctx.f5 > ctx.f8) {  // fcmpu cr6,f5,f8; ble cr6
         ctx.f8 = ctx.f5;
@@ -309,7 +309,7 @@ PPC_FUNC_IMPL(__imp__sub_820B35C8) {
     }
     ctx.f4 = Lfs(base, ctx.r3 + 3232);
     ctx.f5 = Lfs(base, ctx.r11 + kHalf);
-    ctx.f4 = Frsp(Fneg(Fmsub(ctx.f13, ctx.f5, ctx.f4)));  // fnmsubs f4,f13,f5,f4
+    ctx.f4 = Fnmsubs(ctx.f13, ctx.f5, ctx.f4);
     Stfs(base, ctx.r3 + 3232, ctx.f4);
     ctx.f3 = Lfs(base, ctx.r11 + kFadeMax);
     if (ctx.f11 > ctx.f4) {  // fcmpu cr6,f11,f4; ble cr6

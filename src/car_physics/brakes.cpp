@@ -33,10 +33,9 @@ using namespace guest_singles;
 using vehicle_constants::kOne;
 using vehicle_constants::kZero;
 
-// r(one - a x k) with one rounding: the negated fused multiply-subtract.
-double OneLess(double a, double k, double one) {
-    return ppc_ops::Frsp(ppc_ops::Fneg(ppc_ops::Fmsub(a, k, one)));
-}
+// r(one - a x k) with one rounding: the negated fused multiply-subtract,
+// which leaves a NaN's sign as it is.
+double OneLess(double a, double k, double one) { return ppc_ops::Fnmsubs(a, k, one); }
 
 // x held in [low, high]; a NaN passes.
 double Clamp(double x, double low, double high) {

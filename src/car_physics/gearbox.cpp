@@ -32,7 +32,7 @@ using ppc_ops::Fdivs;
 using ppc_ops::Fmadds;
 using ppc_ops::Fmsubs;
 using ppc_ops::Fmuls;
-using ppc_ops::Fneg;
+using ppc_ops::Fnmsubs;
 
 using vehicle_constants::kOne;
 using vehicle_constants::kZero;
@@ -314,7 +314,7 @@ void VehicleUpdateGearbox(uint8_t* base, uint32_t vehicle, bool manual, uint32_t
             PutByte(base, vehicle + g::kLaunchHighRevs, 0);
         } else if (previous == 0) {
             PutSingle(base, vehicle + g::kClutch,
-                      Fneg(Fmsubs(Single(base, cd + car_data::kShiftDurationsInverse), t, one)));
+                      Fnmsubs(Single(base, cd + car_data::kShiftDurationsInverse), t, one));
             return end();
         } else if (previous > gear) {
             if (Single(base, vehicle + g::kEngineAngularSpeed) >

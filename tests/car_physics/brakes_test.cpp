@@ -358,6 +358,20 @@ protected:
     GuestImage image;
 };
 
+// The threshold (1 - level x cut) and the fade's cooling (fade - dt x half)
+// are each one negated multiply-subtract, which passes a NaN on with its sign
+// as it came.
+TEST_P(Brakes, ANaNLevelOrFadeKeepsItsSignThroughTheNegatedMultiplySubtract) {
+    for (const uint32_t nan : {0x7FC00000u, 0xFFC00000u, 0x7FC0BEEFu}) {
+        SCOPED_TRACE(nan);
+        const double level = static_cast<double>(std::bit_cast<float>(nan));
+        Run(Function::kSetValue, {}, level);
+        EXPECT_EQ(image.Read<uint32_t>(kVehicle + v::kTractionThreshold), nan);
+        Run(Function::kBrakeHeat, {{-1, v::kBrakeFade, 0.0f, Field::kWord, nan}});
+        EXPECT_EQ(image.Read<uint32_t>(kVehicle + v::kBrakeFade), nan);
+    }
+}
+
 TEST_P(Brakes, TheLevelIsClampedButTheThresholdComesFromTheUnclampedLevel) {
     struct Row {
         double level;
