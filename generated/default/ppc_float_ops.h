@@ -60,6 +60,10 @@ inline double Lfs(uint8_t* base, uint64_t ea) { return SingleBitsToDouble(PPC_LO
 inline void Stfs(uint8_t* base, uint64_t ea, double value) { PPC_STORE_F32(ea, static_cast<float>(value)); }
 // lfd: a double's bits loaded into a register as they stand.
 inline double Lfd(uint8_t* base, uint64_t ea) { return std::bit_cast<double>(PPC_LOAD_U64(ea)); }
+// stfiwx: the low word of a register's bits.
+inline void Stfiwx(uint8_t* base, uint64_t ea, double f) {
+    PPC_STORE_U32(ea, static_cast<uint32_t>(std::bit_cast<uint64_t>(f)));
+}
 
 // The single-precision arithmetic instructions: the double operation with
 // frA first (its NaN wins), rounded to single precision.

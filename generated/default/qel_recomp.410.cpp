@@ -28,10 +28,6 @@ constexpr int32_t kReverseDriveFactor = 7136;   // 0x82001BE0
 // fctidz as the physics takes it (2^63 and above saturate, guest/truncate_to_integer.h):
 // the integer's bits in the register.
 double FctidzSaturating(double x) { return std::bit_cast<double>(::guest::TruncateToInt64(x)); }
-// stfiwx: the low word of a register's bits.
-void Stfiwx(uint8_t* base, uint64_t ea, double f) {
-    PPC_STORE_U32(ea, static_cast<uint32_t>(std::bit_cast<uint64_t>(f)));
-}
 
 }  // namespace
 

@@ -29,10 +29,6 @@ constexpr int32_t kFullTurn = 8104;         // 0x82001FA8
 constexpr int32_t kWrapAbove = 8768;        // 0x82002240
 constexpr int32_t kWrapBelow = 10692;       // 0x820029C4
 
-void Stfiwx(uint8_t* base, uint64_t ea, double f) {
-    PPC_STORE_U32(ea, static_cast<uint32_t>(std::bit_cast<uint64_t>(f)));
-}
-
 }  // namespace
 
 // sub_820AFBD8 Vehicle::SuspensionTorques(r3 vehicle): for each wheel on the

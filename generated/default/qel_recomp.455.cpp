@@ -24,11 +24,6 @@ constexpr int32_t kCurvePoints = 10704;  // 0x820029D0
 
 constexpr uint32_t kSplitFrame = 112;
 
-// stfiwx: the low word of a register's bits.
-void Stfiwx(uint8_t* base, uint64_t ea, double f) {
-    PPC_STORE_U32(ea, static_cast<uint32_t>(std::bit_cast<uint64_t>(f)));
-}
-
 }  // namespace
 
 // sub_820B0340 Vehicle::TransferFactor(r3 vehicle, f1 v) -> f1: the transfer
