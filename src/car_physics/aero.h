@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "car_physics/vehicle_record.h"
+
 namespace car_physics {
 
 namespace aero {
@@ -28,8 +30,8 @@ inline constexpr uint32_t kTorqueDivisor = 1424;
 inline constexpr uint32_t kPulseOffset = 1552;
 inline constexpr uint32_t kForwardDragCoefficient = 1800, kSideDragCoefficient = 1804, kDragArea = 1808;
 inline constexpr uint32_t kFrontDownforceShare = 1812, kRearDownforceShare = 1816;
-// Vehicle fields beyond vehicle_record.h's.
-inline constexpr uint32_t kEngineSpeed = 2228;
+// Vehicle fields (vehicle_record.h's).
+using vehicle_record::kEngineSpeed;
 }  // namespace aero
 
 // sub_820B2A48 Vehicle::UpdateAero(r3 vehicle), scratch = r1 - 240. Returns

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "car_physics/vehicle_record.h"
+
 namespace car_physics {
 
 namespace apply_forces {
@@ -22,9 +24,9 @@ inline constexpr uint32_t kThrottleFloor = 0x82001BE4u;
 inline constexpr uint32_t kNoGroundNormal = 0x82638280u;  // the ground query's normal without ground
 // Car data fields (from the car data's start).
 inline constexpr uint32_t kGroundCentreOfMass = 96, kAirborneCentreOfMass = 112;
-// Vehicle fields beyond vehicle_record.h's.
-inline constexpr uint32_t kGear = 2252;  // s32
-inline constexpr uint32_t kContactPointOfWheel = 160;  // in the wheel block
+// Vehicle and wheel block fields (vehicle_record.h's).
+using vehicle_record::kGear;
+inline constexpr uint32_t kContactPointOfWheel = vehicle_record::wheel::kContactPoint;  // in the wheel block
 // Rigid body fields and the status bits.
 inline constexpr uint32_t kBodyForce = 64, kBodyAngularVelocity = 96, kBodyTorque = 128, kBodyFlags = 516;
 inline constexpr uint32_t kDrivingBit = 1, kGroundBit = 2;

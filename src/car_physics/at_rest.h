@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "car_physics/vehicle_record.h"
+
 namespace car_physics {
 
 namespace at_rest {
@@ -16,13 +18,15 @@ inline constexpr uint32_t kVelocity = 80, kSpin = 96, kCentre = 112, kOffset = 1
 // Title words.
 inline constexpr uint32_t kStrengthLimit = 0x82002A20u;  // a contact weaker than this may hold the car
 inline constexpr uint32_t kStandstillSpeed = 0x82002A1Cu;
-// Vehicle fields beyond vehicle_record.h's.
-inline constexpr uint32_t kGear = 2252;          // s32
-inline constexpr uint32_t kPreviousGear = 2256;  // s32
-inline constexpr uint32_t kHoldAtRest = 2384;    // u8
-inline constexpr uint32_t kAtRest = 2928;        // u8
+// Vehicle fields (vehicle_record.h's).
+using vehicle_record::kGear;
+using vehicle_record::kPreviousGear;
+using vehicle_record::kHoldAtRest;
+using vehicle_record::kAtRest;
 // Wheel block words stopped by the hold, in the order they are written.
-inline constexpr uint32_t kStoppedWheelWords[] = {248, 252, 308, 304};
+inline constexpr uint32_t kStoppedWheelWords[] = {
+    vehicle_record::wheel::kWheelSpeed, vehicle_record::wheel::kWheelMomentum,
+    vehicle_record::wheel::kLongitudinalForce, vehicle_record::wheel::kLateralForce};
 // Rigid body fields.
 inline constexpr uint32_t kBodyVelocity = 32, kBodyAngularVelocity = 96, kBodyAngularMomentum = 400;
 inline constexpr uint32_t kContactMask = 3;  // contacts whose word +4 has bit 0 or bit 1

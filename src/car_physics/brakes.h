@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "car_physics/vehicle_record.h"
+
 namespace car_physics {
 
 namespace brakes {
@@ -30,17 +32,17 @@ inline constexpr uint32_t kTractionControlOn = 2385;    // u8
 inline constexpr uint32_t kAntilockOn = 2386;           // u8
 inline constexpr uint32_t kTractionControlLevel = 2388;
 inline constexpr uint32_t kAxleAllowance = 112;         // axle block word
-// Wheel block fields.
-inline constexpr uint32_t kOnGround = 17;               // u8
+// Wheel block fields, the shared ones named from vehicle_record::wheel.
+using vehicle_record::wheel::kOnGround;
 inline constexpr uint32_t kWheelBrake = 200;
-inline constexpr uint32_t kAntilockReleases = 204;      // u32
-inline constexpr uint32_t kBrakeForceUsed = 212;
-inline constexpr uint32_t kBrakeShare = 216;
-inline constexpr uint32_t kBrakeTemperature = 220;
-inline constexpr uint32_t kWheelSpeed = 248;
-inline constexpr uint32_t kLateralSlip = 264;
-inline constexpr uint32_t kLongitudinalSlip = 268;
-inline constexpr uint32_t kBrakeForceRequest = 300;
+using vehicle_record::wheel::kAntilockReleases;
+using vehicle_record::wheel::kBrakeForceUsed;
+using vehicle_record::wheel::kBrakeShare;
+using vehicle_record::wheel::kBrakeTemperature;
+using vehicle_record::wheel::kWheelSpeed;
+using vehicle_record::wheel::kLateralSlip;
+using vehicle_record::wheel::kLongitudinalSlip;
+using vehicle_record::wheel::kBrakeForceRequest;
 // The translated anti-lock's frame: r30, r31 and f28 to f31 saved.
 inline constexpr uint32_t kAntiLockFrame = 128;
 inline constexpr uint32_t kAntiLockSavedBytes = 48;

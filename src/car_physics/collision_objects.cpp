@@ -46,7 +46,7 @@ bool CollisionObjectTranslate(uint8_t* base, uint32_t object, uint32_t offset, u
     QEL_LOG_ONCE("sub_820B7B60 CollisionObject::Translate");
     const uint32_t body = Word(base, object + kBody);
     const uint32_t position = vehicle_accessors::ContactPosition(body);
-    for (uint32_t k = 0; k < 16; k += 4) PutWord(base, scratch + 80 + k, Word(base, position + k));
+    guest_singles::MoveVector(base, scratch + 80, position);
     vl::Vec3Add(base, scratch + 80, scratch + 80, offset);
     RigidBodySetCenterOfMassPosition(base, body, scratch + 80, scratch - rigid_body::kSetCenterOfMassPositionFrame);
     collision::CollisionShapeTranslate(base, object + 32, offset, scratch - kShapeTranslateFrame, f1_left);

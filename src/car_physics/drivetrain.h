@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "car_physics/vehicle_record.h"
+
 namespace car_physics {
 
 namespace drivetrain {
@@ -24,30 +26,30 @@ inline constexpr uint32_t kLockWords = 48;          // S - 48, S - 44
 // The frame the translated torque split opens around the transfer factor.
 inline constexpr uint32_t kSplitFrame = 112;
 
-// Vehicle fields beyond vehicle_record.h's (the car data's and its axle
-// blocks' are car_data_layout.h's).
+// Vehicle fields, the engine's and the gearbox's named from vehicle_record.h
+// (the car data's and its axle blocks' are car_data_layout.h's).
 inline constexpr uint32_t kFrontShare = 1988;    // axle 0 +100
 inline constexpr uint32_t kFrontInertia = 1996;  // axle 0 +108
 inline constexpr uint32_t kRearShare = 2116;     // axle 1 +100
 inline constexpr uint32_t kRearInertia = 2124;   // axle 1 +108
 inline constexpr uint32_t kAxleInertia = 108;    // in an axle record
 inline constexpr uint32_t kAxleLocked = 116;     // u32, in an axle record
-inline constexpr uint32_t kEngineAngularSpeed = 2212;
-inline constexpr uint32_t kEngineRpm = 2220;
-inline constexpr uint32_t kEngineSpeed = 2228;
-inline constexpr uint32_t kEngineTorque = 2240;
-inline constexpr uint32_t kGear = 2252;  // s32
-inline constexpr uint32_t kClutch = 2264;
-inline constexpr uint32_t kTotalRatio = 2304;
+using vehicle_record::kEngineAngularSpeed;
+using vehicle_record::kEngineRpm;
+using vehicle_record::kEngineSpeed;
+using vehicle_record::kEngineTorque;
+using vehicle_record::kGear;
+using vehicle_record::kClutch;
+using vehicle_record::kTotalRatio;
 
-// Wheel block fields.
-inline constexpr uint32_t kBrakeForceUsed = 212;
-inline constexpr uint32_t kBrakeShare = 216;
-inline constexpr uint32_t kWheelSpeed = 248;
-inline constexpr uint32_t kWheelMomentum = 252;
-inline constexpr uint32_t kBrakeRequest = 300;
-inline constexpr uint32_t kLongitudinalForce = 308;
-inline constexpr uint32_t kOpenWeight = 332;  // the tyre's force copy
+// Wheel block fields, the shared ones named from vehicle_record::wheel.
+using vehicle_record::wheel::kBrakeForceUsed;
+using vehicle_record::wheel::kBrakeShare;
+using vehicle_record::wheel::kWheelSpeed;
+using vehicle_record::wheel::kWheelMomentum;
+inline constexpr uint32_t kBrakeRequest = vehicle_record::wheel::kBrakeForceRequest;
+using vehicle_record::wheel::kLongitudinalForce;
+inline constexpr uint32_t kOpenWeight = vehicle_record::wheel::kLongitudinalForceCopy;  // the tyre's force copy
 inline constexpr uint32_t kReactionTorque = 352;
 
 // Title words.

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "car_physics/vehicle_record.h"
+
 namespace car_physics {
 
 namespace engine_torque {
@@ -25,15 +27,16 @@ inline constexpr uint32_t kTorqueFactor = 1552;
 inline constexpr uint32_t kEngineBraking = 1556;
 inline constexpr uint32_t kIdleEngineSpeed = 1628;
 
-// Vehicle fields this step reads or writes beyond vehicle_record.h's.
-inline constexpr uint32_t kEngineSpeed = 2228;
+// Vehicle fields this step reads or writes, the shared ones named from
+// vehicle_record.h.
+using vehicle_record::kEngineSpeed;
 inline constexpr uint32_t kDriveTorque = 2236;
-inline constexpr uint32_t kEngineTorque = 2240;
+using vehicle_record::kEngineTorque;
 inline constexpr uint32_t kLimiterTimer = 2244;
 inline constexpr uint32_t kLimiterActive = 2248;  // u8
-inline constexpr uint32_t kGear = 2252;           // s32
-inline constexpr uint32_t kPreviousGear = 2256;   // s32
-inline constexpr uint32_t kClutch = 2264;
+using vehicle_record::kGear;
+using vehicle_record::kPreviousGear;
+using vehicle_record::kClutch;
 
 // Title words.
 inline constexpr uint32_t kCurvePositionScale = 0x820029CCu;  // engine speed -> curve position

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "car_physics/vehicle_record.h"
+
 namespace car_physics {
 
 namespace gearbox {
@@ -23,34 +25,34 @@ inline constexpr uint32_t kConvertLow = 84;
 // The per-gear tables hold reverse and eight forward gears.
 inline constexpr uint32_t kMaxGears = 8;
 
-// Vehicle fields beyond vehicle_record.h's (the car data's and its axle
-// blocks' are car_data_layout.h's).
-inline constexpr uint32_t kEngineAngularSpeed = 2212;
-inline constexpr uint32_t kEngineRpm = 2220;
-inline constexpr uint32_t kEngineSpeed = 2228;
-inline constexpr uint32_t kGear = 2252;              // s32
-inline constexpr uint32_t kPreviousGear = 2256;      // s32
+// Vehicle fields, the shared ones named from vehicle_record.h (the car
+// data's and its axle blocks' are car_data_layout.h's).
+using vehicle_record::kEngineAngularSpeed;
+using vehicle_record::kEngineRpm;
+using vehicle_record::kEngineSpeed;
+using vehicle_record::kGear;
+using vehicle_record::kPreviousGear;
 inline constexpr uint32_t kChange2260 = 2260;
-inline constexpr uint32_t kClutch = 2264;
-inline constexpr uint32_t kShiftTimer = 2268;
+using vehicle_record::kClutch;
+using vehicle_record::kShiftTimer;
 inline constexpr uint32_t kLaunchLowRevs = 2276;   // u8
 inline constexpr uint32_t kLaunchHighRevs = 2277;  // u8
-inline constexpr uint32_t kGearChanged = 2281;     // u8, its twin at +2282
+using vehicle_record::kGearChanged;
 inline constexpr uint32_t kGearChangedTwin = 2282;
 inline constexpr uint32_t kCvtRatio = 2288;
 inline constexpr uint32_t kLaunchSpeed2292 = 2292;
 inline constexpr uint32_t kPeakTorqueSpeed = 2296;
 inline constexpr uint32_t kRotatingInertia = 2300;
-inline constexpr uint32_t kTotalRatio = 2304;
+using vehicle_record::kTotalRatio;
 inline constexpr uint32_t kGearEfficiency = 2308;
 inline constexpr uint32_t kDrivelineInertia = 2312;
 inline constexpr uint32_t kShaftInertia = 2328;
 inline constexpr uint32_t kDrivenWheelRadius = 2332;
 inline constexpr uint32_t kDrivenAxleInertia = 2336;
-inline constexpr uint32_t kHoldAtRest = 2384;   // u8
-// Wheel block fields.
-inline constexpr uint32_t kWheelSpeed = 248;
-inline constexpr uint32_t kLongitudinalSlip = 268;
+using vehicle_record::kHoldAtRest;
+// Wheel block fields (vehicle_record::wheel's).
+using vehicle_record::wheel::kWheelSpeed;
+using vehicle_record::wheel::kLongitudinalSlip;
 
 // The torque curve's first points, among which the peak is sought (the
 // curve has one more).

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "car_physics/vehicle_record.h"
+
 namespace car_physics {
 
 namespace rolling_resistance {
@@ -14,9 +16,9 @@ inline constexpr uint32_t kCoefficient = 0x82002A18u;  // rolling resistance per
 // Tyre data (the car data's axle block) and axle record fields.
 inline constexpr uint32_t kWheelRadius = 52;
 inline constexpr uint32_t kEffectiveInertia = 108;
-// Wheel block fields beyond vehicle_record.h's.
-inline constexpr uint32_t kOnGround = 17;  // u8
-inline constexpr uint32_t kWheelSpeed = 248;
+// Wheel block fields (vehicle_record::wheel's).
+using vehicle_record::wheel::kOnGround;
+using vehicle_record::wheel::kWheelSpeed;
 }  // namespace rolling_resistance
 
 // sub_820B2748 Vehicle::RollingResistance(r3 vehicle): nothing with no wheel

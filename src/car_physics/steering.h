@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "car_physics/vehicle_record.h"
+
 namespace car_physics {
 
 namespace steering {
@@ -29,10 +31,10 @@ inline constexpr uint32_t kCurveC = 0x82002A48u;
 inline constexpr uint32_t kYawWeight = 0x82600D34u;
 inline constexpr uint32_t kDriftWeight = 0x82600D38u;
 
-// Wheel block fields.
-inline constexpr uint32_t kWheelSpeed = 248;
-inline constexpr uint32_t kLateralSlip = 264;
-inline constexpr uint32_t kLateralForce = 304;
+// Wheel block fields (vehicle_record::wheel's).
+using vehicle_record::wheel::kWheelSpeed;
+using vehicle_record::wheel::kLateralSlip;
+using vehicle_record::wheel::kLateralForce;
 
 // The front axle block (car data +336) as the steering reads it: its
 // friction words, the word the steering record points at and the moment arm

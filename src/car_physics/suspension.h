@@ -7,25 +7,27 @@
 
 #include <cstdint>
 
+#include "car_physics/vehicle_record.h"
+
 namespace car_physics {
 
 namespace suspension {
 
-// Wheel block fields (from the block's start) besides those of
+// Wheel block fields (from the block's start), the shared ones named from
 // vehicle_record::wheel.
-inline constexpr uint32_t kTravel = 0;
+inline constexpr uint32_t kTravel = vehicle_record::wheel::kSuspensionTravel;
 inline constexpr uint32_t kSpeed = 4;
-inline constexpr uint32_t kForce = 8;
+inline constexpr uint32_t kForce = vehicle_record::wheel::kSuspensionForce;
 inline constexpr uint32_t kPreviousTravel = 12;
 inline constexpr uint32_t kFlag16 = 16;  // u8
-inline constexpr uint32_t kOnGround = 17;  // u8
+using vehicle_record::wheel::kOnGround;
 inline constexpr uint32_t kMountZ = 24;
-inline constexpr uint32_t kCamberAngle = 32;
+using vehicle_record::wheel::kCamberAngle;
 inline constexpr uint32_t kMountPosition = 64;      // vec4
 inline constexpr uint32_t kGroundDistance = 96;
-inline constexpr uint32_t kLateralAxis = 128;       // vec4
-inline constexpr uint32_t kLongitudinalAxis = 144;  // vec4
-inline constexpr uint32_t kContactPoint = 160;      // vec4
+using vehicle_record::wheel::kLateralAxis;
+using vehicle_record::wheel::kLongitudinalAxis;
+using vehicle_record::wheel::kContactPoint;
 inline constexpr uint32_t kLongitudinalSpeed = 320;
 inline constexpr uint32_t kPreviousLongitudinalSpeed = 324;
 inline constexpr uint32_t kLateralSpeed = 328;

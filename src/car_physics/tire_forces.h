@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "car_physics/vehicle_record.h"
+
 namespace car_physics {
 
 namespace tire_forces {
@@ -18,11 +20,11 @@ inline constexpr uint32_t kLateralPart = 96;
 inline constexpr uint32_t kLongitudinalPart = 112;
 inline constexpr uint32_t kForceSum = 128;
 
-// Wheel block fields beyond vehicle_record.h's.
-inline constexpr uint32_t kLateralAxis = 128;
-inline constexpr uint32_t kLongitudinalAxis = 144;
-inline constexpr uint32_t kLateralForce = 304;
-inline constexpr uint32_t kLongitudinalForce = 308;
+// Wheel block fields (vehicle_record::wheel's).
+using vehicle_record::wheel::kLateralAxis;
+using vehicle_record::wheel::kLongitudinalAxis;
+using vehicle_record::wheel::kLateralForce;
+using vehicle_record::wheel::kLongitudinalForce;
 }  // namespace tire_forces
 
 // sub_820B0908 Vehicle::AccumulateTireForces(r3 vehicle): returns r3 as the

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "car_physics/vehicle_record.h"
+
 namespace car_physics {
 
 namespace tire_wear {
@@ -15,10 +17,10 @@ inline constexpr uint32_t kRates = 80;
 
 // Vehicle fields beyond vehicle_record.h's.
 inline constexpr uint32_t kBrakeGripOption = 2383;  // u8
-// Wheel block fields.
+// Wheel block fields, the shared ones named from vehicle_record::wheel.
 inline constexpr uint32_t kSurfaceKind = 176;  // u32
 inline constexpr uint32_t kSurfaceWear = 188;
-inline constexpr uint32_t kSlipSpeed = 356;
+using vehicle_record::wheel::kSlipSpeed;
 // Tyre data (the car data's axle block) fields.
 inline constexpr uint32_t kWearRate = 180;
 inline constexpr uint32_t kWornGripLoss = 184;

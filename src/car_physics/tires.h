@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "car_physics/vehicle_record.h"
+
 namespace car_physics {
 
 namespace tires {
@@ -28,21 +30,21 @@ inline constexpr uint32_t kEngineInertiaFactor = 0x82001BE4u;
 inline constexpr uint32_t kSlipFloor = 0x82001BE0u;
 inline constexpr uint32_t kMinimumSpeedFactor = 0x82002A54u;
 
-// Wheel block fields.
-inline constexpr uint32_t kOnGround = 17;  // u8
-inline constexpr uint32_t kCamberAngle = 32;
+// Wheel block fields, the shared ones named from vehicle_record::wheel.
+using vehicle_record::wheel::kOnGround;
+using vehicle_record::wheel::kCamberAngle;
 inline constexpr uint32_t kHubPosition = 80;  // vec4
 inline constexpr uint32_t kTireGrip = 236;
-inline constexpr uint32_t kWheelSpeed = 248;
+using vehicle_record::wheel::kWheelSpeed;
 inline constexpr uint32_t kSlipAngle = 260;
-inline constexpr uint32_t kLateralSlip = 264;
-inline constexpr uint32_t kLongitudinalSlip = 268;
+using vehicle_record::wheel::kLateralSlip;
+using vehicle_record::wheel::kLongitudinalSlip;
 inline constexpr uint32_t kGripForce = 316;
-inline constexpr uint32_t kLongitudinalForceCopy = 332;
-inline constexpr uint32_t kSlipSpeed = 356;
+using vehicle_record::wheel::kLongitudinalForceCopy;
+using vehicle_record::wheel::kSlipSpeed;
 
-// Vehicle fields beyond vehicle_record.h's.
-inline constexpr uint32_t kClutch = 2264;
+// Vehicle fields (vehicle_record.h's).
+using vehicle_record::kClutch;
 // Axle record fields.
 inline constexpr uint32_t kWearGrip = 96;
 inline constexpr uint32_t kTorqueShare = 100;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "car_physics/vehicle_record.h"
+
 namespace car_physics {
 
 namespace turbo {
@@ -26,13 +28,13 @@ inline constexpr uint32_t kHeatRate = 0x82002A38u;
 inline constexpr uint32_t kHeatCapRate = 0x820021F8u;
 inline constexpr uint32_t kHeatThreshold = 0x820021F4u;
 inline constexpr uint32_t kLiftOff = 0x82002208u;         // throttle drop that triggers
-// Vehicle fields beyond vehicle_record.h's.
-inline constexpr uint32_t kEngineRpm = 2220;
-inline constexpr uint32_t kEngineSpeed = 2228;
-inline constexpr uint32_t kGear = 2252;          // s32
-inline constexpr uint32_t kPreviousGear = 2256;  // s32
-inline constexpr uint32_t kShiftTimer = 2268;
-inline constexpr uint32_t kGearChanged = 2281;   // u8
+// Vehicle fields (vehicle_record.h's).
+using vehicle_record::kEngineRpm;
+using vehicle_record::kEngineSpeed;
+using vehicle_record::kGear;
+using vehicle_record::kPreviousGear;
+using vehicle_record::kShiftTimer;
+using vehicle_record::kGearChanged;
 // The backfire's integer conversions: two 64-bit images below r1.
 inline constexpr uint32_t kLowImage = 16;   // r1 - 16
 inline constexpr uint32_t kHighImage = 8;   // r1 - 8

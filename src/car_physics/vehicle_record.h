@@ -76,14 +76,24 @@ inline constexpr uint32_t kDrivetrain2196 = 2196;
 inline constexpr uint32_t kDrivetrain2200 = 2200;
 inline constexpr uint32_t kDrivetrain2204 = 2204;
 inline constexpr uint32_t kEngineMomentum = 2208;
+inline constexpr uint32_t kEngineAngularSpeed = 2212;  // engine angular speed
 inline constexpr uint32_t kDrivetrain2216 = 2216;
+inline constexpr uint32_t kEngineRpm = 2220;           // engine speed in revolutions per minute
 inline constexpr uint32_t kSmoothedEngineRpm = 2224;
+inline constexpr uint32_t kEngineSpeed = 2228;         // the engine speed the torque curve, turbo and aero read
+inline constexpr uint32_t kEngineTorque = 2240;        // engine torque of the step
 inline constexpr uint32_t kAutomaticGearbox = 2249;  // u8
+inline constexpr uint32_t kGear = 2252;              // s32: current gear, 0 neutral, negative reverse
+inline constexpr uint32_t kPreviousGear = 2256;      // s32: the gear before the last change
+inline constexpr uint32_t kClutch = 2264;            // clutch engagement
+inline constexpr uint32_t kShiftTimer = 2268;        // time left of the current gear change
 inline constexpr uint32_t kGearbox2272 = 2272;
 inline constexpr uint32_t kGearboxFlag2280 = 2280;     // u8
+inline constexpr uint32_t kGearChanged = 2281;         // u8: 1 when the gear changed in this step; twin at +2282
 inline constexpr uint32_t kShiftUpRequest = 2284;      // u8
 inline constexpr uint32_t kShiftDownRequest = 2285;    // u8
 inline constexpr uint32_t kAutoShiftSuppressed = 2286; // u8
+inline constexpr uint32_t kTotalRatio = 2304;          // gear ratio times final drive of the current gear
 inline constexpr uint32_t kGearValue2320 = 2320;
 inline constexpr uint32_t kGearValue2324 = 2324;
 inline constexpr uint32_t kPulsePhase = 2340;
@@ -97,6 +107,7 @@ inline constexpr uint32_t kSubstepCount = 2368;  // u32
 inline constexpr uint32_t kBuildFlags = 2372;    // u32
 inline constexpr uint32_t kDriveLayout = 2376;   // u32
 inline constexpr uint32_t kOption2380 = 2380;    // u8; +2381 to +2387 further option bytes
+inline constexpr uint32_t kHoldAtRest = 2384;    // u8: set, the car counts as at rest
 inline constexpr uint32_t kTractionCount = 2392;      // s32
 inline constexpr uint32_t kTractionThreshold = 2396;
 inline constexpr uint32_t kTractionActive = 2400;     // u8
@@ -167,17 +178,35 @@ inline constexpr uint32_t kDrawMatrix = 3312;         // mat4
 
 // Fields of a wheel block, from the block's start.
 namespace wheel {
-inline constexpr uint32_t kSuspensionTravel = 0;
-inline constexpr uint32_t kContact = 20;         // ptr
+inline constexpr uint32_t kSuspensionTravel = 0;     // larger = more compressed
+inline constexpr uint32_t kSuspensionForce = 8;      // the spring's force
+inline constexpr uint32_t kOnGround = 17;            // u8: nonzero while the wheel touches the ground
+inline constexpr uint32_t kContact = 20;             // ptr
+inline constexpr uint32_t kCamberAngle = 32;
 inline constexpr uint32_t kToeAngle = 36;
-inline constexpr uint32_t kOrientation = 48;     // quat
-inline constexpr uint32_t kContactNormal = 112;  // vec3
+inline constexpr uint32_t kOrientation = 48;         // quat
+inline constexpr uint32_t kContactNormal = 112;      // vec3
+inline constexpr uint32_t kLateralAxis = 128;        // vec4
+inline constexpr uint32_t kLongitudinalAxis = 144;   // vec4: the rolling direction
+inline constexpr uint32_t kContactPoint = 160;       // vec4: the world contact point
+inline constexpr uint32_t kAntilockReleases = 204;   // u32: sub-steps of the step the anti-lock released the wheel
+inline constexpr uint32_t kBrakeForceUsed = 212;     // brake force spent in the sub-step
+inline constexpr uint32_t kBrakeShare = 216;         // the foot brake's share of the brake force request
 inline constexpr uint32_t kBrakeTemperature = 220;
 inline constexpr uint32_t kWheel228 = 228;
+inline constexpr uint32_t kWheelSpeed = 248;         // angular speed of the wheel
+inline constexpr uint32_t kWheelMomentum = 252;      // wheel spin times the wheel's inertia
+inline constexpr uint32_t kLateralSlip = 264;        // clamped lateral slip ratio
+inline constexpr uint32_t kLongitudinalSlip = 268;   // clamped longitudinal slip ratio
 inline constexpr uint32_t kLoad = 280;
 inline constexpr uint32_t kLongitudinalForceSum = 284;
 inline constexpr uint32_t kLateralForceSum = 288;
 inline constexpr uint32_t kTireWear = 292;
+inline constexpr uint32_t kBrakeForceRequest = 300;  // requested brake force at the contact patch
+inline constexpr uint32_t kLateralForce = 304;       // lateral tyre force of the sub-step
+inline constexpr uint32_t kLongitudinalForce = 308;  // longitudinal tyre force of the sub-step
+inline constexpr uint32_t kLongitudinalForceCopy = 332;  // the copy of the longitudinal force the driven axle reads
+inline constexpr uint32_t kSlipSpeed = 356;          // length of the slip velocity
 }  // namespace wheel
 
 }  // namespace vehicle_record

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "car_physics/vehicle_record.h"
+
 namespace car_physics {
 
 namespace vehicle_step {
@@ -24,7 +26,7 @@ inline constexpr uint32_t kCarDataRearValue = 144;
 // The collision object's field that gets minus the smallest suspension travel.
 inline constexpr uint32_t kObjectClearance = 144;
 // A wheel block's anti-lock release count, zeroed before the sub-step group.
-inline constexpr uint32_t kAntilockReleases = 204;
+using vehicle_record::wheel::kAntilockReleases;
 // The title's starting value of the smallest-travel search.
 inline constexpr uint32_t kTravelStart = 0x82001BDCu;
 }  // namespace vehicle_step

@@ -52,17 +52,14 @@ constexpr uint32_t kBodyMatrix = 288;
 
 using guest_singles::Word;
 using guest_singles::PutWord;
-void CopyFourWords(uint8_t* base, uint32_t to, uint32_t from) {
-    for (uint32_t lane = 0; lane < 16; lane += 4) PutWord(base, to + lane, Word(base, from + lane));
-}
-
+using guest_singles::MoveVector;
 // Local wheel points (raised by the suspension travel when `travel`), their
 // world images, then copied into the wheels' `field`, after all four.
 void WheelPass(uint8_t* base, uint32_t vehicle, uint32_t data, uint32_t scratch, bool travel, uint32_t field) {
     for (uint32_t w = 0; w < v::kWheelCount; ++w) {
         const uint32_t point = scratch + kLocalPoints + 16 * w;
         const uint32_t wheel = vehicle + v::Wheel(w);
-        CopyFourWords(base, point, data + WheelContactPoint(w));
+        MoveVector(base, point, data + WheelContactPoint(w));
         if (travel)
             ppc_ops::Stfs(base, point + 4,
                           ppc_ops::Fadds(ppc_ops::Lfs(base, point + 4),
@@ -75,7 +72,7 @@ void WheelPass(uint8_t* base, uint32_t vehicle, uint32_t data, uint32_t scratch,
         vector_library::MatrixTransformPoint(base, scratch + kWorldPoints + 16 * w, vehicle + v::kBodyMatrix,
                                              scratch + kLocalPoints + 16 * w);
     for (uint32_t w = 0; w < v::kWheelCount; ++w)
-        CopyFourWords(base, vehicle + v::Wheel(w) + field, scratch + kWorldPoints + 16 * w);
+        MoveVector(base, vehicle + v::Wheel(w) + field, scratch + kWorldPoints + 16 * w);
 }
 
 // mount_z of the axle's first wheel less its second's; under the flush mode
@@ -110,17 +107,17 @@ double VehicleSyncFromBody(uint8_t* base, uint32_t vehicle, uint32_t scratch) {
         for (uint32_t lane = 0; lane < 12; lane += 4)
             PutWord(base, axis + lane, Word(base, body + kBodyMatrix + 16 * row + lane));
         PutWord(base, axis + 12, Word(base, vector_library::kZeroWord));
-        CopyFourWords(base, vehicle + v::kBodyAxisX + 16 * row, axis);
+        MoveVector(base, vehicle + v::kBodyAxisX + 16 * row, axis);
     }
     PutWord(base, vehicle + v::kSpeed, Word(base, body + kBodySpeed));
-    CopyFourWords(base, vehicle + v::kAngularVelocity, body + kBodyAngularVelocity);
+    MoveVector(base, vehicle + v::kAngularVelocity, body + kBodyAngularVelocity);
     MatrixCopyRows(base, vehicle + v::kBodyMatrix, body + kBodyMatrix);
 
     WheelPass(base, vehicle, data, scratch, true, kHubPosition);
     WheelPass(base, vehicle, data, scratch, false, kMountPosition);
 
     const uint32_t position = scratch + kPosition, negated = scratch + kNegatedPosition;
-    CopyFourWords(base, position, body + kBodyPosition);
+    MoveVector(base, position, body + kBodyPosition);
     for (uint32_t lane = 0; lane < 16; lane += 4)
         PutWord(base, negated + lane, Word(base, position + lane) ^ 0x80000000u);
     const uint32_t draw = vehicle + v::kDrawMatrix;

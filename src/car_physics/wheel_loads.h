@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "car_physics/vehicle_record.h"
+
 namespace car_physics {
 
 namespace wheel_loads {
@@ -19,13 +21,13 @@ inline constexpr uint32_t kSuspensionTorquesFrame = 256;
 inline constexpr uint32_t kTurnCountWord = 32;
 inline constexpr uint32_t kTurnCountDouble = 24;
 
-// Wheel block fields beyond vehicle_record.h's.
-inline constexpr uint32_t kSuspensionForce = 8;
-inline constexpr uint32_t kOnGround = 17;  // u8
+// Wheel block fields, the shared ones named from vehicle_record::wheel.
+using vehicle_record::wheel::kSuspensionForce;
+using vehicle_record::wheel::kOnGround;
 inline constexpr uint32_t kRotation = 28;
-inline constexpr uint32_t kLongitudinalAxis = 144;
-inline constexpr uint32_t kContactPoint = 160;
-inline constexpr uint32_t kWheelSpeed = 248;
+using vehicle_record::wheel::kLongitudinalAxis;
+using vehicle_record::wheel::kContactPoint;
+using vehicle_record::wheel::kWheelSpeed;
 
 // Car data fields.
 inline constexpr uint32_t kFrontAntiDive = 1820;
