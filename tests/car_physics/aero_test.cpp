@@ -132,10 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AeroForms, testing::ValuesIn(kCases),
 
 // What each form adds, against the arithmetic worked on the host in single
 // precision (every product rounded, as the guest rounds it).
-class Aero : public testing::TestWithParam<bool> {
+class Aero : public step_pass_fixture::EachForm {
 protected:
-    void SetUp() override { FLAGS_native_car_physics_storage_().set(GetParam()); }
-    void TearDown() override { FLAGS_native_car_physics_storage_().set(true); }
     PPCContext Run(const AeroCase& c) {
         WriteCar(image, c);
         before = image.Clone();

@@ -183,10 +183,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ForcesForms, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<ForcesCase>& info) { return info.param.name; });
 
 // What each form does.
-class ApplyForces : public testing::TestWithParam<bool> {
+class ApplyForces : public step_pass_fixture::EachForm {
 protected:
-    void SetUp() override { FLAGS_native_car_physics_storage_().set(GetParam()); }
-    void TearDown() override { FLAGS_native_car_physics_storage_().set(true); }
     PPCContext Run(const ForcesCase& c) {
         WriteCar(image, c);
         before = image.Clone();

@@ -131,10 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RestForms, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<RestCase>& info) { return info.param.name; });
 
 // Which cars each form holds, and what the hold does.
-class AtRest : public testing::TestWithParam<bool> {
+class AtRest : public step_pass_fixture::EachForm {
 protected:
-    void SetUp() override { FLAGS_native_car_physics_storage_().set(GetParam()); }
-    void TearDown() override { FLAGS_native_car_physics_storage_().set(true); }
     PPCContext Run() {
         PPCContext ctx = MakeContext();
         ctx.r3 = kVehicle;

@@ -22,6 +22,7 @@
 #include "qel_pch.h"
 #include "step_pass_fixture.h"
 #include "support/fake_callees.h"
+#include "support/first_difference.h"
 #include "support/physics_fixture.h"
 #include "support/scoped_switch.h"
 #include "support/sub_step_fakes.h"
@@ -122,14 +123,6 @@ PPCContext Call() {
 
 float F(const GuestImage& image, uint32_t at) { return image.Read<float>(at); }
 
-// The first word of `size` bytes from `at` in which two images differ, or "".
-std::string FirstDifference(const GuestImage& a, const GuestImage& b, uint32_t at, uint32_t size) {
-    for (uint32_t k = 0; k < size; k += 4)
-        if (a.Read<uint32_t>(at + k) != b.Read<uint32_t>(at + k))
-            return "+" + std::to_string(k) + ": " + std::to_string(a.Read<uint32_t>(at + k)) + " against " +
-                   std::to_string(b.Read<uint32_t>(at + k));
-    return "";
-}
 uint32_t U(const GuestImage& image, uint32_t at) { return image.Read<uint32_t>(at); }
 
 // A vehicle field or a field of every wheel, with a value, written before a
@@ -337,13 +330,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrakeHeatForms, testing::ValuesIn(kBrakeHeatCase
 
 // ---- each behaviour by its meaning, run once per form ----
 
-class Brakes : public testing::TestWithParam<bool> {
+class Brakes : public step_pass_fixture::EachForm {
 protected:
     void SetUp() override {
-        FLAGS_native_car_physics_storage_().set(GetParam());
         WriteCar(image);
     }
-    void TearDown() override { FLAGS_native_car_physics_storage_().set(true); }
     PPCContext Run(Function f, const std::vector<Field>& fields = {}, double level = 0.5) {
         Apply(image, fields);
         PPCContext ctx = Call();

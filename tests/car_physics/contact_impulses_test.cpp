@@ -18,6 +18,7 @@
 #include "qel_pch.h"
 #include "support/once_log_child.h"
 #include "support/physics_fixture.h"
+#include "step_pass_fixture.h"
 
 namespace {
 
@@ -140,16 +141,10 @@ INSTANTIATE_TEST_SUITE_P(Contacts, ImpulseForms, ::testing::ValuesIn(ImpulseCase
                          [](const auto& info) { return info.param.name; });
 
 // Plausible constants: what the impulses mean.
-class ImpulseMeaning : public ::testing::TestWithParam<bool> {
+class ImpulseMeaning : public step_pass_fixture::EachForm {
 protected:
-    void SetUp() override {
-        saved_ = FLAGS_native_car_physics_storage_().get();
-        FLAGS_native_car_physics_storage_().set(GetParam());
-        Prepare(image, {"Approaching"});
-    }
-    void TearDown() override { FLAGS_native_car_physics_storage_().set(saved_); }
+    void SetUp() override { Prepare(image, {"Approaching"}); }
     GuestImage image;
-    bool saved_ = true;
 };
 
 TEST_P(ImpulseMeaning, EffectiveMassAtTheCentreOfMassIsTheMass) {

@@ -410,13 +410,11 @@ TEST(TorqueSplit, TheNativeDeclinesTheTransferBeforeAnyStore) {
 }
 
 // Each split by its meaning, in each form.
-class TorqueSplit : public testing::TestWithParam<bool> {
+class TorqueSplit : public step_pass_fixture::EachForm {
 protected:
     void SetUp() override {
-        FLAGS_native_car_physics_storage_().set(GetParam());
         WriteCar(image);
     }
-    void TearDown() override { FLAGS_native_car_physics_storage_().set(true); }
     void Run(const SplitCase& c) {
         ApplySplit(image, c);
         PPCContext ctx = Call();
@@ -488,13 +486,11 @@ INSTANTIATE_TEST_SUITE_P(Forms, TorqueSplit, testing::Bool(), step_pass_fixture:
 
 // ---- the drivetrain by its meaning ----
 
-class Drivetrain : public testing::TestWithParam<bool> {
+class Drivetrain : public step_pass_fixture::EachForm {
 protected:
     void SetUp() override {
-        FLAGS_native_car_physics_storage_().set(GetParam());
         WriteCar(image);
     }
-    void TearDown() override { FLAGS_native_car_physics_storage_().set(true); }
     void Run(const DriveCase& c) {
         ApplyDrive(image, c);
         PPCContext ctx = Call();

@@ -115,15 +115,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, CurveForms, testing::ValuesIn(kCurveCases),
                          [](const testing::TestParamInfo<CurveCase>& info) { return info.param.name; });
 
 // What the lookup gives, in each form.
-class CurveLookup : public testing::TestWithParam<bool> {
+class CurveLookup : public step_pass_fixture::EachForm {
 protected:
     void SetUp() override {
-        FLAGS_native_car_physics_storage_().set(GetParam());
         WriteEngineCar(image);
         r1 = static_cast<uint32_t>(MakeContext().r1);
         step_pass_fixture::FillStack(image, r1);
     }
-    void TearDown() override { FLAGS_native_car_physics_storage_().set(true); }
     uint32_t Word(uint32_t below) const { return image.Read<uint32_t>(r1 - below); }
     float Scaled(float t) const { return (1.5f * 1.25f) * t; }
 
@@ -271,13 +269,11 @@ INSTANTIATE_TEST_SUITE_P(States, EngineStepForms, testing::ValuesIn(kStepStates)
                          [](const testing::TestParamInfo<StepState>& info) { return info.param.name; });
 
 // What the step does, in each form.
-class EngineStep : public testing::TestWithParam<bool> {
+class EngineStep : public step_pass_fixture::EachForm {
 protected:
     void SetUp() override {
-        FLAGS_native_car_physics_storage_().set(GetParam());
         WriteEngineCar(image);
     }
-    void TearDown() override { FLAGS_native_car_physics_storage_().set(true); }
     void Step(const StepState& s) {
         WriteStepState(image, s);
         StepAgain();

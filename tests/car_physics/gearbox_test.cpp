@@ -128,13 +128,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, SetUpGearingForms, testing::ValuesIn(kGearingCas
                          [](const testing::TestParamInfo<GearingCase>& info) { return info.param.name; });
 
 // What the set-up gives, in each form.
-class SetUpGearing : public testing::TestWithParam<bool> {
+class SetUpGearing : public step_pass_fixture::EachForm {
 protected:
     void SetUp() override {
-        FLAGS_native_car_physics_storage_().set(GetParam());
         WriteGearboxCar(image, ConstantSet::kPlausible);
     }
-    void TearDown() override { FLAGS_native_car_physics_storage_().set(true); }
     double Run() {
         PPCContext ctx = EntryContext(image);
         r1 = static_cast<uint32_t>(ctx.r1);
@@ -454,13 +452,11 @@ INSTANTIATE_TEST_SUITE_P(Table, GearboxTransitions,
                          });
 
 // What a change does beside the gear, in each form.
-class GearChange : public testing::TestWithParam<bool> {
+class GearChange : public step_pass_fixture::EachForm {
 protected:
     void SetUp() override {
-        FLAGS_native_car_physics_storage_().set(GetParam());
         WriteGearboxCar(image, ConstantSet::kPlausible);
     }
-    void TearDown() override { FLAGS_native_car_physics_storage_().set(true); }
     void Step(const GearboxState& s) {
         WriteState(image, s);
         StepAgain();
@@ -589,14 +585,12 @@ TEST(GearboxDrive, BothFormsAgreeTickByTickOverAScriptedDrive) {
 // [8] (0.625), never changing by more than the factors 0.96875 and 1.03125
 // in one step.
 
-class VariableRatio : public testing::TestWithParam<bool> {
+class VariableRatio : public step_pass_fixture::EachForm {
 protected:
     void SetUp() override {
-        FLAGS_native_car_physics_storage_().set(GetParam());
         WriteGearboxCar(image, ConstantSet::kPlausible, 1);
         WriteState(image, {.name = "", .gear = 1, .previous = 1, .gears = 1});
     }
-    void TearDown() override { FLAGS_native_car_physics_storage_().set(true); }
     float Step() {
         PPCContext ctx = EntryContext(image);
         r1 = static_cast<uint32_t>(ctx.r1);

@@ -104,13 +104,11 @@ TEST_P(RollingResistanceForms, NativeWritesTheSameWordsAsTheTranslation) {
 INSTANTIATE_TEST_SUITE_P(Cases, RollingResistanceForms, testing::ValuesIn(kSpinCases),
                          [](const testing::TestParamInfo<SpinCase>& info) { return info.param.name; });
 
-class RollingResistance : public testing::TestWithParam<bool> {
+class RollingResistance : public step_pass_fixture::EachForm {
 protected:
     void SetUp() override {
-        FLAGS_native_car_physics_storage_().set(GetParam());
         WriteCar(image);
     }
-    void TearDown() override { FLAGS_native_car_physics_storage_().set(true); }
     void Run() {
         PPCContext ctx = MakeContext();
         ctx.r3 = kVehicle;

@@ -24,6 +24,7 @@
 #include "guest/fp_mode.h"
 #include "qel_pch.h"
 #include "step_pass_fixture.h"
+#include "steering_fixture.h"
 #include "support/once_log_child.h"
 #include "support/physics_fixture.h"
 #include "support/scoped_switch.h"
@@ -55,53 +56,21 @@ uint32_t Bits(float x) { return std::bit_cast<uint32_t>(x); }
 uint64_t Bits(double x) { return std::bit_cast<uint64_t>(x); }
 uint32_t Mix(uint32_t k, uint32_t salt) { return 0x9E3779B1u * (k + salt) ^ 0x5BD1E995u; }
 
-struct TitleWords {
-    float low, half, slip_high, slip_low, wheel1, lock_speed, load_factor, normalising, knee_slope, floor, a, b, c,
-        yaw_weight, drift_weight;
-};
-constexpr TitleWords kPlausibleWords{-1.0f, 0.5f,  1.5707964f, -1.5707964f, 0.5f,  5.0f,   0.9f, 1.2f,
-                                     0.3f,  0.05f, 1.6f,       0.5f,        0.1f, 0.02f, 0.5f};
-constexpr TitleWords kScrambledWords{-0.9375f, 0.4375f,  1.40625f, -1.21875f, 0.3125f, 3.75f,     0.8125f, 1.375f,
-                                     0.1875f,  0.0625f, 1.4375f,  0.59375f,  0.15625f, 0.046875f, 0.28125f};
-
-const TitleWords& WordsOf(ConstantSet set) { return set == ConstantSet::kPlausible ? kPlausibleWords : kScrambledWords; }
+using steering_fixture::kScrambledWords;
+using steering_fixture::TitleWords;
+using steering_fixture::WordsOf;
 
 // A car turning gently at speed: every other word of the vehicle and the car
 // data a seeded pattern.
 void WriteState(const GuestImage& image, ConstantSet set) {
     WriteTitleConstants(image, set);
-    const TitleWords& k = WordsOf(set);
-    WriteK(image, st::kLowInput, k.low);
-    WriteK(image, st::kHalf, k.half);
-    WriteK(image, st::kSlipHigh, k.slip_high);
-    WriteK(image, st::kSlipLow, k.slip_low);
-    WriteK(image, st::kWheel1Weight, k.wheel1);
-    WriteK(image, st::kLockSpeed, k.lock_speed);
-    WriteK(image, st::kLoadFactor, k.load_factor);
-    WriteK(image, st::kNormalising, k.normalising);
-    WriteK(image, st::kKneeSlope, k.knee_slope);
-    WriteK(image, st::kFrictionFloor, k.floor);
-    WriteK(image, st::kCurveA, k.a);
-    WriteK(image, st::kCurveB, k.b);
-    WriteK(image, st::kCurveC, k.c);
-    WriteK(image, st::kYawWeight, k.yaw_weight);
-    WriteK(image, st::kDriftWeight, k.drift_weight);
+    steering_fixture::WriteTitleWords(image, set);
     for (uint32_t o = 0; o < v::kPhysicsSize; o += 4) image.Write<uint32_t>(kVehicle + o, Mix(o, 41));
     for (uint32_t o = 0; o < 1856; o += 4) image.Write<uint32_t>(kCarData + o, Mix(o, 43));
     WriteBody(image, kBody);
     image.Write<uint32_t>(kVehicle + v::kBody, kBody);
     image.Write<uint32_t>(kVehicle + v::kCarData, kCarData);
-    image.Write<float>(kCarData + cd::kAckermannBase, 2.6f);
-    image.Write<float>(kCarData + cd::kAckermannTrack, 1.5f);
-    image.Write<float>(kCarData + cd::kBrakeRiseRate, 4.0f);
-    image.Write<float>(kCarData + cd::kSteerSpeed316, 2.5f);
-    image.Write<float>(kCarData + cd::kSteerSpeed320, 3.5f);
-    image.Write<float>(kCarData + cd::kSteerLock, 0.6f);
-    image.Write<float>(kCarData + cd::kSteerValue328, 20.0f);
-    image.Write<float>(kCarData + cd::kThrottleRiseRate, 2.0f);
-    image.Write<float>(kFrontAxle + st::kFrictionBase, 1.8f);
-    image.Write<float>(kFrontAxle + st::kFrictionSlope, 5.0e-5f);
-    image.Write<float>(kFrontAxle + st::kLoadKnee, 4000.0f);
+    steering_fixture::WriteCarDataWords(image, kCarData);
     image.Write<float>(kFrontAxle + ax::kTireLoadScale, 3000.0f);
     image.Write<float>(kFrontAxle + st::kMomentArm, 0.05f);
     image.Write<float>(kVehicle + v::kSpeed, 20.0f);

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <string>
 
+#include "car_physics/flags.h"
 #include "car_physics/vehicle_record.h"
 #include "support/physics_fixture.h"
+#include "support/scoped_switch.h"
 
 namespace step_pass_fixture {
 
@@ -34,5 +36,16 @@ inline void FillStack(const test_support::GuestImage& image, uint32_t r1) {
 
 // For suites run once per form (true: the native).
 inline std::string FormName(const testing::TestParamInfo<bool>& info) { return info.param ? "Native" : "Translated"; }
+
+// The base of a suite run once per form: the physics switch is set to the
+// parameter before the fixture's own members are built and its SetUp runs,
+// and given back its earlier value when the test is done.
+class EachForm : public testing::TestWithParam<bool> {
+protected:
+    EachForm() : form_(FLAGS_native_car_physics_storage_(), GetParam()) {}
+
+private:
+    test_support::ScopedSwitch form_;
+};
 
 }  // namespace step_pass_fixture

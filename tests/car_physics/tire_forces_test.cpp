@@ -101,13 +101,11 @@ TEST_P(AccumulateTireForceForms, NativeWritesTheSameWordsAsTheTranslation) {
 INSTANTIATE_TEST_SUITE_P(Cases, AccumulateTireForceForms, testing::ValuesIn(kAccumulateCases),
                          [](const testing::TestParamInfo<AccumulateCase>& info) { return info.param.name; });
 
-class AccumulateTireForces : public testing::TestWithParam<bool> {
+class AccumulateTireForces : public step_pass_fixture::EachForm {
 protected:
     void SetUp() override {
-        FLAGS_native_car_physics_storage_().set(GetParam());
         WriteCar(image);
     }
-    void TearDown() override { FLAGS_native_car_physics_storage_().set(true); }
     PPCContext Run() {
         PPCContext ctx = MakeContext();
         ctx.r3 = kVehicle;

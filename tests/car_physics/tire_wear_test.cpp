@@ -162,14 +162,12 @@ TEST_P(TireWearForms, NativeWritesTheSameWordsAsTheTranslation) {
 INSTANTIATE_TEST_SUITE_P(Cases, TireWearForms, testing::ValuesIn(kWearCases),
                          [](const testing::TestParamInfo<WearCase>& info) { return info.param.name; });
 
-class TireWear : public testing::TestWithParam<bool> {
+class TireWear : public step_pass_fixture::EachForm {
 protected:
     void SetUp() override {
-        FLAGS_native_car_physics_storage_().set(GetParam());
         WriteCar(image);
         r1 = static_cast<uint32_t>(MakeContext().r1);
     }
-    void TearDown() override { FLAGS_native_car_physics_storage_().set(true); }
     void Run(const WearCase& c) {
         ApplyCase(image, c);
         PPCContext ctx = MakeContext();

@@ -334,13 +334,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, GripForms, testing::ValuesIn(kGripCases),
                          [](const testing::TestParamInfo<StateCase>& info) { return info.param.name; });
 
 // What the grip computes, worked on the host from the formula.
-class TireGrip : public testing::TestWithParam<bool> {
+class TireGrip : public step_pass_fixture::EachForm {
 protected:
     void SetUp() override {
-        FLAGS_native_car_physics_storage_().set(GetParam());
         WriteCar(image, ConstantSet::kPlausible);
     }
-    void TearDown() override { FLAGS_native_car_physics_storage_().set(true); }
     PPCContext Run() {
         PPCContext ctx = MakeContext();
         ctx.r3 = kVehicle;
@@ -486,10 +484,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TireForceForms, testing::ValuesIn(kForceCases),
 
 // What the forces compute, on a car with level axes and no drag unless a
 // test gives it some.
-class TireForces : public testing::TestWithParam<bool> {
+class TireForces : public step_pass_fixture::EachForm {
 protected:
     void SetUp() override {
-        FLAGS_native_car_physics_storage_().set(GetParam());
         WriteCar(image, ConstantSet::kPlausible);
         for (uint32_t w = 0; w < 4; ++w) {
             WriteVec4(image, WheelAt(w) + kLongitudinalAxis, {1.0f, 0.0f, 0.0f, 0.0f});
@@ -497,7 +494,6 @@ protected:
         }
         image.Write<uint8_t>(kVehicle + v::kSurfacesReady, 0);  // drag factor zero
     }
-    void TearDown() override { FLAGS_native_car_physics_storage_().set(true); }
     PPCContext Run() {
         PPCContext ctx = MakeContext();
         ctx.r3 = kVehicle;

@@ -161,13 +161,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, TurboForms, testing::ValuesIn(kTurboCases),
                          [](const testing::TestParamInfo<TurboCase>& info) { return info.param.name; });
 
 // Each behaviour by its meaning, run once per form.
-class Turbo : public testing::TestWithParam<bool> {
+class Turbo : public step_pass_fixture::EachForm {
 protected:
     void SetUp() override {
-        FLAGS_native_car_physics_storage_().set(GetParam());
         WriteCar(image);
     }
-    void TearDown() override { FLAGS_native_car_physics_storage_().set(true); }
     void Run(const TurboCase& c) {
         ApplyTurbo(image, c);
         PPCContext ctx = Call();
@@ -340,13 +338,11 @@ TEST_P(BackfireForms, NativeWritesTheSameWordsAsTheTranslationWithTheStackWords)
 INSTANTIATE_TEST_SUITE_P(Cases, BackfireForms, testing::ValuesIn(kBackfireCases),
                          [](const testing::TestParamInfo<BackfireCase>& info) { return info.param.name; });
 
-class Backfire : public testing::TestWithParam<bool> {
+class Backfire : public step_pass_fixture::EachForm {
 protected:
     void SetUp() override {
-        FLAGS_native_car_physics_storage_().set(GetParam());
         WriteCar(image);
     }
-    void TearDown() override { FLAGS_native_car_physics_storage_().set(true); }
     void Run(const BackfireCase& c) {
         ApplyBackfire(image, c);
         PPCContext ctx = Call();

@@ -111,10 +111,8 @@ TEST_P(SuspensionTorqueForms, NativeWritesTheSameWordsAsTheTranslation) {
 INSTANTIATE_TEST_SUITE_P(Cases, SuspensionTorqueForms, testing::ValuesIn(kTorqueCases),
                          [](const testing::TestParamInfo<WheelsCase>& info) { return info.param.name; });
 
-class FormsTest : public testing::TestWithParam<bool> {
+class FormsTest : public step_pass_fixture::EachForm {
 protected:
-    void SetUp() override { FLAGS_native_car_physics_storage_().set(GetParam()); }
-    void TearDown() override { FLAGS_native_car_physics_storage_().set(true); }
     PPCContext Run(PPCFunc* function, uint64_t r3 = kVehicle) {
         PPCContext ctx = MakeContext();
         ctx.r3 = r3;

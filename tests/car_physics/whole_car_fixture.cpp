@@ -15,6 +15,7 @@
 #include "car_physics/vehicle_record.h"
 #include "body_callees.h"
 #include "gearbox_fixture.h"
+#include "steering_fixture.h"
 #include "guest/byte_order.h"
 #include "qel_pch.h"
 
@@ -179,39 +180,6 @@ void WriteTyres(const GuestImage& image, ConstantSet set, uint32_t car_data) {
     }
 }
 
-// The steering's title words and the car data's steering, Ackermann and
-// ramp words.
-void WriteSteering(const GuestImage& image, ConstantSet set, uint32_t car_data) {
-    namespace st = car_physics::steering;
-    using test_support::physics::WriteK;
-    const bool plausible = set == ConstantSet::kPlausible;
-    WriteK(image, st::kLowInput, plausible ? -1.0f : -0.9375f);
-    WriteK(image, st::kHalf, plausible ? 0.5f : 0.4375f);
-    WriteK(image, st::kSlipHigh, plausible ? 1.5707964f : 1.40625f);
-    WriteK(image, st::kSlipLow, plausible ? -1.5707964f : -1.21875f);
-    WriteK(image, st::kWheel1Weight, plausible ? 0.5f : 0.3125f);
-    WriteK(image, st::kLockSpeed, plausible ? 5.0f : 3.75f);
-    WriteK(image, st::kLoadFactor, plausible ? 0.9f : 0.8125f);
-    WriteK(image, st::kNormalising, plausible ? 1.2f : 1.375f);
-    WriteK(image, st::kKneeSlope, plausible ? 0.3f : 0.1875f);
-    WriteK(image, st::kFrictionFloor, plausible ? 0.05f : 0.0625f);
-    WriteK(image, st::kCurveA, plausible ? 1.6f : 1.4375f);
-    WriteK(image, st::kCurveB, plausible ? 0.5f : 0.59375f);
-    WriteK(image, st::kCurveC, plausible ? 0.1f : 0.15625f);
-    WriteK(image, st::kYawWeight, plausible ? 0.02f : 0.046875f);
-    WriteK(image, st::kDriftWeight, plausible ? 0.5f : 0.28125f);
-    const std::pair<uint32_t, float> words[] = {{4, 2.6f},    {8, 1.5f},    {128, 4.0f},  {316, 2.5f},
-                                                {320, 3.5f},  {324, 0.6f},  {328, 20.0f}, {1264, 2.0f}};
-    for (const auto& [offset, value] : words) image.Write<float>(car_data + offset, value);
-    const uint32_t front = car_data + 336;
-    image.Write<float>(front + st::kFrictionBase, 1.8f);
-    image.Write<float>(front + st::kFrictionSlope, 5.0e-5f);
-    image.Write<float>(front + st::kLoadKnee, 4000.0f);
-    // The steering's moment arm is the front tyres' peak friction word,
-    // which WriteTyres gives: a smaller arm here would take the front
-    // tyres' grip with it.
-}
-
 // The brakes' hottest temperature and the temperature the fade starts
 // from, which the test cars leave at 0: the brake heat divides by the
 // hottest less the ambient temperature (the title word 0x82002568), so a 0
@@ -299,7 +267,10 @@ void BuildCarAt(const GuestImage& image, uint32_t vehicle, const test_cars::Car&
     gearbox_fixture::WriteGearboxConstants(image, set);
     test_cars::WriteEngineConstants(image, set);
     WriteTyres(image, set, car_data);
-    WriteSteering(image, set, car_data);
+    // The steering's moment arm is the front tyres' peak friction word,
+    // which WriteTyres gives: the steering's words leave it as it is, since
+    // a smaller arm would take the front tyres' grip with it.
+    steering_fixture::WriteSteering(image, set, car_data);
     WriteBrakeHeat(image, set, car_data);
     // The body set-up, translated, as the vehicle build calls it.
     UseForm(Form::kTranslated);

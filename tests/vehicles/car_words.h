@@ -5,12 +5,11 @@
 // offsets apart, and the first word in which two images differ.
 #pragma once
 
-#include <fmt/format.h>
-
 #include <cmath>
 #include <cstdint>
 #include <string>
 
+#include "support/first_difference.h"
 #include "support/guest_image.h"
 
 namespace vehicle_tests {
@@ -32,14 +31,6 @@ inline void FillRegion(const test_support::GuestImage& image, uint32_t at, uint3
     for (uint32_t o = 0; o < bytes; o += 4) image.Write<float>(at + o, 0.5f + scale * static_cast<float>(o % 509));
 }
 
-// "" when the images agree over [at, at + bytes), else the first word apart.
-inline std::string FirstDifference(const test_support::GuestImage& a, const test_support::GuestImage& b, uint32_t at,
-                                   uint32_t bytes) {
-    for (uint32_t o = 0; o < bytes; o += 4) {
-        const uint32_t x = a.Read<uint32_t>(at + o), y = b.Read<uint32_t>(at + o);
-        if (x != y) return fmt::format("+{}: 0x{:08X} against 0x{:08X}", o, x, y);
-    }
-    return "";
-}
+using test_support::FirstDifference;
 
 }  // namespace vehicle_tests
