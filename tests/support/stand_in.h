@@ -1,7 +1,7 @@
 // A test binary's stand-in for a guest function that its tests fake, whether
 // it is translated or overridden: the suite links with
 // qel_test_stand_ins(<suite> <address> ...) in its CMakeLists.txt, which
-// redirects the program's calls of sub_<address> to the stand-in, and one
+// makes every call of sub_<address> reach the stand-in, and one
 // source of the suite says QEL_TEST_STAND_IN(<address>) at namespace scope.
 // The stand-in runs the body a test bound at the address with
 // FakeCallees::BindBody, and the real function when none is bound, so the
