@@ -4,26 +4,30 @@
 # with QEL_SANITIZE=1) the tests run a second time, built with AddressSanitizer
 # and UndefinedBehaviorSanitizer, and the threaded suites a third time, built
 # with ThreadSanitizer. Each stage ends with a line saying how long it took.
-# Under CI each build folder is removed once its tests have passed: every test
-# binary links the whole program, so the three builds together take some fifty
-# gigabytes, and only one of them at a time needs to be on the disk.
+# Each build stage's line also gives its build folder's size. Under CI each
+# build folder is removed once its tests have passed: only one of them at a
+# time needs to be on the disk.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 stage_start=$SECONDS
 stage_done() {
-  echo "== $1 took $((SECONDS - stage_start)) s"
+  if [ -n "${2:-}" ]; then
+    echo "== $1 took $((SECONDS - stage_start)) s; $2 holds $(du -sh "$2" | cut -f1)"
+  else
+    echo "== $1 took $((SECONDS - stage_start)) s"
+  fi
   stage_start=$SECONDS
 }
 finished_with() {
   if [ "${CI:-}" = "true" ]; then
-    echo "== removing $1 ($(du -sh "$1" | cut -f1)), its tests done"
+    echo "== removing $1, its tests done"
     rm -rf "$1"
   fi
 }
 
 "$top/scripts/setup.sh"
-stage_done "set-up and build"
+stage_done "set-up and build" "$top/build"
 
 with_display=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
@@ -38,7 +42,7 @@ if [ "${CI:-}" = "true" ] || [ "${QEL_SANITIZE:-}" = "1" ]; then
   echo "== the tests again, under AddressSanitizer and UndefinedBehaviorSanitizer"
   cmake --preset sanitize -S "$top" >/dev/null
   cmake --build "$top/build-sanitize" -j "$(nproc)"
-  stage_done "sanitizer build"
+  stage_done "sanitizer build" "$top/build-sanitize"
   ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS="suppressions=$top/tests/sanitizer_suppressions.txt" \
@@ -49,7 +53,7 @@ if [ "${CI:-}" = "true" ] || [ "${QEL_SANITIZE:-}" = "1" ]; then
   echo "== the threaded suites again, under ThreadSanitizer"
   cmake --preset tsan -S "$top" >/dev/null
   cmake --build "$top/build-tsan" -j "$(nproc)"
-  stage_done "ThreadSanitizer build"
+  stage_done "ThreadSanitizer build" "$top/build-tsan"
   TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$top/tests/tsan_suppressions.txt" \
     "${with_display[@]}" ctest --test-dir "$top/build-tsan" --output-on-failure -j "$(nproc)" --no-tests=ignore "$@"
   stage_done "ThreadSanitizer tests"
