@@ -41,8 +41,7 @@ extern "C" void sub_825A7410(PPCContext& ctx, uint8_t* base) {
     const auto destination = static_cast<uint32_t>(ctx.r3);
     const auto source = static_cast<uint32_t>(ctx.r4);
     const auto count = static_cast<uint32_t>(ctx.r5);
-    const bool native =
-        FLAGS_native_memcpy_storage_().get() && !c_runtime::MayShare(destination, count, source, count);
+    const bool native = FLAGS_native_memcpy_storage_().get() && !c_runtime::MayShare(destination, count, source, count);
     if (native && !c_runtime::CopyReachesRecorder(destination)) [[likely]] {
         c_runtime::CopyDisjoint(base + destination, base + source, count);
         return;

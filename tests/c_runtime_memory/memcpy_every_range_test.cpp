@@ -47,7 +47,7 @@ const Placement kPlacements[] = {
     {"OverlappingBackwards", kA, kA + 5, 0},
     {"ForwardsThroughTheAlias", 0x92000005, 0x82000000, 5},
     {"BackwardsThroughTheAlias", 0x82000000, 0x92000005, 0},
-    {"CrossingAViewBoundary", 0x7FFFFFF8, kA, 0},   // from the device registers into 0x80000000
+    {"CrossingAViewBoundary", 0x7FFFFFF8, kA, 0},    // from the device registers into 0x80000000
     {"AtTheTopOfGuestMemory", 0xFFFFFFF0, kA, 0},    // past 16 bytes it runs on at guest 0
     {"FromTheTopOfGuestMemory", kB, 0xFFFFFFF8, 0},  // past 8 bytes it reads on at guest 0
 };
