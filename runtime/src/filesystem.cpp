@@ -32,7 +32,9 @@ std::optional<std::string_view> BelowTheDevice(std::string_view path) {
     return path.substr(colon + 1);
 }
 
-// The components in their own case, empty ones and "." dropped; none for "..".
+// The components in their own case, empty ones and "." dropped; none for ".."
+// or for a component with a NUL byte anywhere in it. A host path ends at its
+// first NUL, so "..\0" would name the parent folder and "a\0b" the file a.
 std::optional<std::vector<std::string>> Components(std::string_view rest) {
     std::vector<std::string> parts;
     size_t at = 0;
@@ -40,7 +42,7 @@ std::optional<std::vector<std::string>> Components(std::string_view rest) {
         size_t end = at;
         while (end < rest.size() && !IsSeparator(rest[end])) ++end;
         const std::string_view part = rest.substr(at, end - at);
-        if (part == "..") return std::nullopt;
+        if (part == ".." || part.find('\0') != std::string_view::npos) return std::nullopt;
         if (!part.empty() && part != ".") parts.emplace_back(part);
         at = end + 1;
     }

@@ -8,9 +8,9 @@
 namespace {
 
 // Everything but a plain native copy that no recorder hears of: the
-// translated routine when the switch is off, the count is zero or the ranges
-// refuse a host copy, the installed look before the copy and after it, and
-// the recording of the copy after either kind.
+// translated routine when the switch is off or the ranges refuse a host copy,
+// the installed look before the copy and after it, and the recording of the
+// copy after either kind.
 [[gnu::noinline]] void CopyAndRecord(PPCContext& ctx, uint8_t* base, bool native) {
     const auto destination = static_cast<uint32_t>(ctx.r3);
     const auto source = static_cast<uint32_t>(ctx.r4);
@@ -34,14 +34,14 @@ namespace {
 // One of the title's most called functions, often for a few dozen bytes, so
 // the common case (switch on, ranges that may be copied, no recorder to reach
 // at the destination) is one switch read, one table read per range for the
-// view tests, one read of the recorder's reach, and the copy itself: inline when short, else the host's
-// memcpy as the last call.
+// view tests, one read of the recorder's reach, and the copy itself: inline
+// when short, else the host's memcpy as the last call. A count of 0 is such a
+// copy of nothing (two empty ranges never share), whatever the addresses.
 extern "C" void sub_825A7410(PPCContext& ctx, uint8_t* base) {
     const auto destination = static_cast<uint32_t>(ctx.r3);
     const auto source = static_cast<uint32_t>(ctx.r4);
     const auto count = static_cast<uint32_t>(ctx.r5);
-    const bool native = FLAGS_native_memcpy_storage_().get() && count != 0 &&
-                        !c_runtime::MayShare(destination, count, source, count);
+    const bool native = FLAGS_native_memcpy_storage_().get() && !c_runtime::MayShare(destination, count, source, count);
     if (native && !c_runtime::CopyReachesRecorder(destination)) [[likely]] {
         c_runtime::CopyDisjoint(base + destination, base + source, count);
         return;

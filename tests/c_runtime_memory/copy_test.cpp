@@ -76,6 +76,18 @@ TEST_F(MemoryTest, MoveDownRefusesRangesSharedThroughTwoViews) {
 }
 
 // The title's memcpy.
+TEST_F(MemoryTest, MemcpyOfNothingSucceedsNativelyWhereverItPoints) {
+    SwitchSetting on(FLAGS_native_memcpy_storage_(), true);
+    fakes_.BindBody(kMemcpy);
+    image_.Write<uint32_t>(kA, 0x01020304);
+    Call(&sub_825A7410, {kA, kA, 0});
+    Call(&sub_825A7410, {0x92000000 + kA, 0x82000000 + kA, 0});  // one byte through two views
+    Call(&sub_825A7410, {kA, 0xFFFFFFFF, 0});
+    EXPECT_EQ(image_.Read<uint32_t>(kA), 0x01020304u);
+    EXPECT_EQ(ctx_.r3, kA);
+    EXPECT_TRUE(fakes_.CallsTo(kMemcpy).empty());
+}
+
 TEST_F(MemoryTest, MemcpyCopiesNativelyAndKeepsTheDestinationInR3) {
     SwitchSetting on(FLAGS_native_memcpy_storage_(), true);
     fakes_.BindBody(kMemcpy);
@@ -114,7 +126,6 @@ TEST_P(MemcpyRunsTranslated, WithTheContextAsItCame) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MemcpyRunsTranslated,
     testing::Values(TranslatedMemcpyCase{"SwitchOff", false, kA, kB, 16},
-                    TranslatedMemcpyCase{"CountZero", true, kA, kB, 0},
                     TranslatedMemcpyCase{"Overlapping", true, kA + 4, kA, 16},
                     TranslatedMemcpyCase{"SharedThroughAnAlias", true, 0x92000000, 0x82000008, 16}),
     CaseName<TranslatedMemcpyCase>);
@@ -155,9 +166,16 @@ TEST_F(CopyRecording, ANativeCopyIsRecordedAfterItIsDone) {
 TEST_F(CopyRecording, ATranslatedCopyIsRecordedAfterItIsDone) {
     SwitchSetting on(FLAGS_native_memcpy_storage_(), true);
     Call(&sub_825A7410, {kA + 4, kA, 16});  // overlapping: the translated routine
-    Call(&sub_825A7410, {kB, kA, 0});       // nothing to copy: the translated routine too
-    EXPECT_EQ(recorded_, (std::vector<RecordedCopy>{{kA + 4, kA, 16, 0x82115E40, 0x7D}, {kB, kA, 0, 0x82115E40, 0x7D}}));
-    EXPECT_EQ(fakes_.CallsTo(kMemcpy).size(), 2u);
+    EXPECT_EQ(recorded_, (std::vector<RecordedCopy>{{kA + 4, kA, 16, 0x82115E40, 0x7D}}));
+    EXPECT_EQ(fakes_.CallsTo(kMemcpy).size(), 1u);
+}
+
+TEST_F(CopyRecording, ACopyOfNothingIsRecordedToo) {
+    SwitchSetting on(FLAGS_native_memcpy_storage_(), true);
+    image_.Write<uint8_t>(kB, 0x5A);
+    Call(&sub_825A7410, {kB, kA, 0});  // natively: the translated routine would leave its mark
+    EXPECT_EQ(recorded_, (std::vector<RecordedCopy>{{kB, kA, 0, 0x82115E40, 0x5A}}));
+    EXPECT_TRUE(fakes_.CallsTo(kMemcpy).empty());
 }
 
 TEST_F(CopyRecording, ARemovedRecorderHearsNoMore) {

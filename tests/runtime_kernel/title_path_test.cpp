@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "kivo/runtime.h"
 #include "runtime_kernel/core_log_capture.h"
@@ -17,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace runtime_kernel_test;
+using namespace std::string_view_literals;
 
 // "none" for a refused path, else the host path below the root ("." for the
 // root itself), or the whole host path when it is not below the root.
@@ -28,7 +30,7 @@ std::string Below(const fs::path& root, const std::optional<fs::path>& host) {
 
 struct TitlePathCase {
     const char* name;
-    const char* title_path;
+    std::string_view title_path;  // may hold NUL bytes
     const char* below_root;  // the host path below the root, or "none" when refused
 };
 
@@ -73,7 +75,16 @@ INSTANTIATE_TEST_SUITE_P(
         TitlePathCase{"AParentWithoutDeviceIsRefused", "..\\outside.xex", "none"},
         TitlePathCase{"AnotherDeviceIsRefused", "cache:\\default.xex", "none"},
         TitlePathCase{"ADeviceAloneIsRefused", "game:\\", "none"},
-        TitlePathCase{"ShorterThanAnyPrefixIsRefused", "d:", "none"}),
+        TitlePathCase{"ShorterThanAnyPrefixIsRefused", "d:", "none"},
+        // A host path ends at its first NUL byte, so a component with one
+        // would name another entry than it says: the whole path is refused.
+        TitlePathCase{"AParentWithANulAfterItIsRefused", "game:\\..\0\\outside.xex"sv, "none"},
+        TitlePathCase{"AParentWithANulAfterItAndNoDeviceIsRefused", "..\0\\outside.xex"sv, "none"},
+        TitlePathCase{"ANulInsideANameIsRefused", "game:\\default.xex\0b"sv, "none"},
+        TitlePathCase{"ANulInsideAFolderNameIsRefused", "game:\\Movies\0b\\Intro.WMV"sv, "none"},
+        TitlePathCase{"ANulAloneAsAComponentIsRefused", "game:\\\0\\default.xex"sv, "none"},
+        TitlePathCase{"ANulAsTheLastComponentIsRefused", "game:\\Movies\\\0"sv, "none"},
+        TitlePathCase{"ANameWithDotsInsideIsStillAName", "game:\\Movies\\..Intro..WMV", "Movies/..Intro..WMV"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The image load opens what the resolution names: never a file outside the

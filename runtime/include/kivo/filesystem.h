@@ -18,8 +18,9 @@ std::filesystem::path GetUserFolder();
 // are skipped, and each component names the entry of that exact name, else
 // the first entry of its folder whose name matches without ASCII case, else
 // (nothing matches) the name as written. None for another device, for a path
-// with a ".." component or without any component, and for an empty root, so
-// that a result never leaves the root (links inside it are followed).
+// with a ".." component, a NUL byte in a component or no component at all,
+// and for an empty root, so that a result never leaves the root (links inside
+// it are followed).
 std::optional<std::filesystem::path> ResolveTitlePath(const std::filesystem::path& root,
                                                       std::string_view title_path);
 
