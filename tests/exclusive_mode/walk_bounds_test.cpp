@@ -124,7 +124,9 @@ TEST_F(ExclusiveTest, AKickOfTheBoundsWordsIsWalkedWhole) {
     constexpr uint32_t kWords = native::exclusive::kMaxBufferWords;
     const uint32_t sizes[4] = {kWords, kWords, kWords, kWords - 8};
     ASSERT_EQ(8 + uint64_t{sizes[0]} + sizes[1] + sizes[2] + sizes[3], kMaxKickWords);
-    for (uint32_t b = 0; b < 4; ++b) PlaceBuffer(kBuffer + 4 * kWords * b + 4 * (sizes[b] - 2), {Type0(0xA7 + b, 1), 1});
+    for (uint32_t b = 0; b < 4; ++b) {
+        PlaceBuffer(kBuffer + 4 * kWords * b + 4 * (sizes[b] - 2), {Type0(0xA7 + b, 1), 1});
+    }
     test_support::LogFileCapture log;
     Kick({{sizes[0], kBuffer}, {sizes[1], kBuffer + 4 * kWords}, {sizes[2], kBuffer + 8 * kWords},
           {sizes[3], kBuffer + 12 * kWords}});
