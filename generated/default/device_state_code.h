@@ -1,5 +1,5 @@
-// Pieces the translated device-state bodies share: the shifts the rotate
-// helpers do not cover, the frame of a body that calls out (saving r28 to
+// Pieces the translated device-state bodies share: the doubleword shift the
+// integer helpers do not cover, the frame of a body that calls out (saving r28 to
 // r31), and the predicated-tiling rule the title carries inline.
 #pragma once
 
@@ -17,16 +17,6 @@ inline uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 inline uint64_t Srd(uint64_t rs, uint64_t rb) {
     const uint32_t n = static_cast<uint32_t>(rb) & 0x7F;
     return n >= 64 ? 0 : rs >> n;
-}
-// slw rA, rS, rB: the low word shifted left by the low six bits of rB.
-inline uint64_t Slw(uint64_t rs, uint64_t rb) {
-    const uint32_t n = static_cast<uint32_t>(rb) & 0x3F;
-    return n >= 32 ? 0 : Low(static_cast<uint32_t>(rs) << n);
-}
-// srw rA, rS, rB.
-inline uint64_t Srw(uint64_t rs, uint64_t rb) {
-    const uint32_t n = static_cast<uint32_t>(rb) & 0x3F;
-    return n >= 32 ? 0 : (static_cast<uint32_t>(rs) >> n);
 }
 
 // mflr r12; stw r12,-8(r1); std r28-r31,-40(r1)...; stwu r1,-frame(r1).

@@ -55,6 +55,20 @@ inline uint64_t Srad(uint64_t rs, uint64_t rb, uint8_t& carry) {
     return static_cast<uint64_t>(value >> n);
 }
 
+// slw rA, rS, rB: the low word shifted left by the low six bits of rB; 32 to
+// 63 give 0 (a count of 64 and more wraps to its low six bits).
+constexpr uint64_t Slw(uint64_t rs, uint64_t rb) {
+    const uint32_t n = static_cast<uint32_t>(rb) & 0x3F;
+    return n >= 32 ? 0 : static_cast<uint32_t>(static_cast<uint32_t>(rs) << n);
+}
+
+// srw rA, rS, rB: the low word shifted right by the low six bits of rB, as
+// slw counts.
+constexpr uint64_t Srw(uint64_t rs, uint64_t rb) {
+    const uint32_t n = static_cast<uint32_t>(rb) & 0x3F;
+    return n >= 32 ? 0 : static_cast<uint32_t>(rs) >> n;
+}
+
 // cntlzw rA, rS: leading zero bits of the low word, 32 for zero.
 constexpr uint64_t Cntlzw(uint64_t rs) { return static_cast<uint64_t>(std::countl_zero(static_cast<uint32_t>(rs))); }
 

@@ -14,8 +14,6 @@ using resource_frames::kArg9;
 using resource_frames::Leave;
 using resource_frames::Low;
 using resource_frames::Mullw;
-using resource_frames::Slw;
-using resource_frames::Srw;
 
 namespace {
 

@@ -8,7 +8,6 @@ using namespace ppc_ops;
 using resource_frames::Enter;
 using resource_frames::Leave;
 using resource_frames::Low;
-using resource_frames::Srw;
 
 // Texture::LevelLayout (0x822A4B98): r3 = texture, r4 = level, r5 and r6 =
 // where the level's width and height go: max((base - 2b) >> level, 1) + 2b,

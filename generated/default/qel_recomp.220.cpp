@@ -34,18 +34,6 @@ constexpr uint32_t kFreeLeaveReturn = 0x822B5EF4u;
 
 inline uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
-// srw rA, rS, rB: the low word shifted right by the low six bits of rB.
-inline uint64_t Srw(uint64_t rs, uint64_t rb) {
-    const uint32_t n = static_cast<uint32_t>(rb) & 0x3F;
-    return n >= 32 ? 0 : (static_cast<uint32_t>(rs) >> n);
-}
-
-// slw rA, rS, rB: the low word shifted left by the low six bits of rB.
-inline uint64_t Slw(uint64_t rs, uint64_t rb) {
-    const uint32_t n = static_cast<uint32_t>(rb) & 0x3F;
-    return n >= 32 ? 0 : Low(static_cast<uint32_t>(rs) << n);
-}
-
 // mflr r12; stw r12,-8(r1); std r25-r31 below it; stwu r1,-frame(r1).
 constexpr uint32_t kFrame = 0xB0;  // the saves, then the locals from +0x50
 void Enter(PPCContext& ctx, uint8_t* base) {

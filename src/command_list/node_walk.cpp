@@ -41,8 +41,8 @@ public:
 
     WalkEnd Run() {
         uint32_t node = first_node_;
-        for (uint32_t nodes = 0; node != 0; ++nodes) {
-            if (nodes == kWalkBound) return TooLong("nodes");
+        while (node != 0) {
+            if (!Step()) return TooLong();
             const int16_t kind = LoadHalf(base_, node + kNodeKind);
             // qel-fix: the title's walk calls through whatever its handler
             // table holds past kind 6; a value that is no kind ends the walk.
@@ -71,13 +71,13 @@ public:
 private:
     // Commands from `p` up to an end slot, whose address is left in end_slot.
     WalkEnd ListRun(uint32_t node, uint32_t p, uint32_t& end_slot) {
-        for (uint32_t commands = 0;; ++commands) {
+        for (;;) {
             const uint32_t id = LoadWord(base_, p + kWord0);
             if (id == kEndCommand) {
                 end_slot = p;
                 return WalkEnd::kDone;
             }
-            if (commands == kWalkBound) return TooLong("commands in one run");
+            if (!Step()) return TooLong();
             // qel-fix: the title indexes its executor table by any id and
             // calls what it finds; an id that is no render command, or one
             // past the table, ends the walk.
@@ -101,9 +101,8 @@ private:
     // counted node ends the walk.
     WalkEnd CountedRun(uint32_t node) {
         const uint32_t count = LoadWord(base_, node + kNodeSlotCount);
-        uint32_t commands = 0;
-        for (uint32_t i = 0; i < count; ++commands) {
-            if (commands == kWalkBound) return TooLong("commands in one run");
+        for (uint32_t i = 0; i < count;) {
+            if (!Step()) return TooLong();
             const uint32_t p = node + kSlot + kSlot * i;
             const uint32_t id = LoadWord(base_, p + kWord0);
             // qel-fix: as in the list form, an id past the table ends the walk.
@@ -126,13 +125,21 @@ private:
 
     // qel-fix: a link that points back, or a count that does not move the
     // walk on, kept the title's walk going for ever; the walk is bounded by
-    // what one buffer of the list can hold.
-    WalkEnd TooLong(const char* what) {
+    // what one buffer of the list can hold. The bound is the whole walk's:
+    // one per node or per run would still let a node linked to itself go
+    // round kWalkBound times over all of its commands.
+    bool Step() {
+        if (steps_ == kWalkBound) return false;
+        ++steps_;
+        return true;
+    }
+
+    WalkEnd TooLong() {
         if (AdmitReport(g_walk_reports, kWalkReports)) {
             base::Log(base::LogLevel::kError,
-                      "command nodes: the walk from node 0x{:08X} passed {} {} without ending (a link or count "
-                      "that goes round?); it stops there",
-                      first_node_, kWalkBound, what);
+                      "command nodes: the walk from node 0x{:08X} passed {} nodes and commands without ending (a "
+                      "link or count that goes round?); it stops there",
+                      first_node_, kWalkBound);
         }
         return WalkEnd::kTooLong;
     }
@@ -141,6 +148,7 @@ private:
     uint32_t first_node_;
     ExecutorTableSizes tables_;
     const CommandVisitor& visit_;
+    uint32_t steps_ = 0;  // nodes and commands passed
 };
 
 }  // namespace

@@ -7,7 +7,7 @@
 // Malformed input ends the walk with one error line (rate-limited) instead of
 // dispatching garbage or looping: a list-form id outside 1..35, an id past
 // the executor table's entries, a node kind outside 0..6, and a walk longer
-// than one buffer of the list can hold (kWalkBound).
+// than one buffer of the list can hold (kWalkBound nodes and commands in all).
 #pragma once
 
 #include <cstdint>
@@ -43,13 +43,13 @@ enum class WalkEnd {
     kUnknownCommand,  // a list-form id outside 1..35
     kPastTable,       // an id past its executor table
     kUnknownKind,     // a node kind outside 0..6
-    kTooLong,         // more than kWalkBound nodes, or commands in one run
+    kTooLong,         // more than kWalkBound nodes and commands in all
 };
 
-// The most nodes of one walk, and the most commands of one run. A buffer of
-// the list holds 256,000 slots and every node and every command takes one at
-// least, so a longer walk or run is going round in circles (a link that
-// points back, or a count that does not move the walk on).
+// The most nodes and commands of one walk, counted together. A buffer of the
+// list holds 256,000 slots and every node and every command takes one at
+// least, so a longer walk is going round in circles (a link that points back,
+// or a count that does not move the walk on).
 inline constexpr uint32_t kWalkBound = 256000;
 
 WalkEnd WalkNodes(const uint8_t* base, uint32_t first_node, ExecutorTableSizes tables, const CommandVisitor& visit);

@@ -1,5 +1,6 @@
 #include "command_list/slot_tables.h"
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -37,13 +38,20 @@ std::vector<OverlayAllocation>& TheOverlayAllocations() {
     return *list;
 }
 
+// qel-fix: a request that the used count's 32-bit wrap granted names up to
+// 2^32 slots, one map entry each; no request notes more of its slots (the
+// first ones) than its table holds before it is emptied.
+uint32_t NotedSlots(uint32_t n, size_t limit) { return static_cast<uint32_t>(std::min<size_t>(n, limit)); }
+
 }  // namespace
 
 void StampOverlaySlots(uint32_t first, uint32_t n, std::optional<OverlaySlot> stamp) {
     OverlaySlots& table = TheOverlaySlots();
     std::lock_guard lock(table.mutex);
     if (table.stamps.size() >= kOverlaySlotLimit) table.stamps.clear();
-    for (uint32_t i = 0; i < n; ++i) table.stamps[first + kSlotSize * i] = stamp;
+    for (uint32_t i = 0, noted = NotedSlots(n, kOverlaySlotLimit); i < noted; ++i) {
+        table.stamps[first + kSlotSize * i] = stamp;
+    }
 }
 
 std::optional<OverlaySlot> LookUpOverlaySlot(uint32_t address) {
@@ -57,7 +65,9 @@ void SetSlotOwners(uint32_t first, uint32_t n, uint32_t caller) {
     SlotOwners& table = TheSlotOwners();
     std::lock_guard lock(table.mutex);
     if (table.callers.size() >= kSlotOwnerLimit) table.callers.clear();
-    for (uint32_t i = 0; i < n; ++i) table.callers[first + kSlotSize * i] = caller;
+    for (uint32_t i = 0, noted = NotedSlots(n, kSlotOwnerLimit); i < noted; ++i) {
+        table.callers[first + kSlotSize * i] = caller;
+    }
 }
 
 uint32_t LookUpSlotOwner(uint32_t address) {

@@ -14,7 +14,8 @@
 
 namespace command_list {
 
-// Past these sizes a table is emptied before its next request is noted.
+// Past these sizes a table is emptied before its next request is noted; a
+// request notes no more of its slots than these (the first ones).
 inline constexpr size_t kOverlaySlotLimit = 400'001;
 inline constexpr size_t kSlotOwnerLimit = 200'001;
 // The allocation list takes no more entries than this until it is emptied.

@@ -70,7 +70,11 @@ std::array<float, 2> SlerpWeights(float d, float t) {
     return {std::sin((1.0f - t) * theta) / s, std::sin(t * theta) / s};
 }
 
+// qel-fix (here and in Lerp): the formulas round at the ends, so t = 0 and
+// t = 1 take a and b themselves, bit for bit, as every Blend promises.
 Quaternion Slerp(const Quaternion& a, Quaternion b, float t) {
+    if (t == 0.0f) return a;
+    if (t == 1.0f) return b;
     float d = Dot(a, b);
     if (d < 0.0f) {
         b = {-b.x, -b.y, -b.z, -b.w};
@@ -80,7 +84,7 @@ Quaternion Slerp(const Quaternion& a, Quaternion b, float t) {
     return Normalised({wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w});
 }
 
-float Lerp(float a, float b, float t) { return a + t * (b - a); }
+float Lerp(float a, float b, float t) { return t == 0.0f ? a : t == 1.0f ? b : a + t * (b - a); }
 
 Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
     return {Lerp(a[0], b[0], t), Lerp(a[1], b[1], t), Lerp(a[2], b[2], t)};

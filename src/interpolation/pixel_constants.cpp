@@ -262,8 +262,13 @@ bool PixelConstantBlender::Blend(uint8_t* base, uint64_t object, uint32_t data, 
     blended.resize(n);
     for (uint32_t k = 0; k < n; ++k) {
         const float a = previous[k], b = recorded[k];
-        if (a == b || takeCurrent[k]) {
+        // qel-fix: (b - a) x t + a rounds at the ends (0.2 to 1e-10 at 1 gives
+        // 0, a signed zero loses its sign); amount 1 takes the recorded value
+        // and amount 0 the previous tick's, bit for bit.
+        if (a == b || takeCurrent[k] || amount == 1.0f) {
             blended[k] = b;
+        } else if (amount == 0.0f) {
+            blended[k] = a;
         } else {
             const float difference = b - a;
             const float scaled = difference * amount;

@@ -201,6 +201,28 @@ TEST_F(SlotDiagnostics, TheOwnerTableIsEmptiedOnlyOncePastItsLimit) {
     EXPECT_EQ(cl::LookUpSlotOwner(kSlots + 32), kCallerB);
 }
 
+// A request the used count's 32-bit wrap granted can name billions of slots:
+// each table notes no more of them than it holds.
+class HugeRequests : public SlotDiagnostics, public testing::WithParamInterface<uint32_t> {};
+
+TEST_P(HugeRequests, NoteNoMoreSlotsThanATableHolds) {
+    ScopedSwitch callers(FLAGS_log_slot_callers_storage_(), true);
+    ScopedSwitch overlays(FLAGS_log_overlay_uploads_storage_(), true);
+    Request(kSlots, GetParam(), kCallerA);
+    EXPECT_EQ(cl::SlotOwnerEntries(), cl::kSlotOwnerLimit);
+    EXPECT_EQ(cl::OverlaySlotEntries(), cl::kOverlaySlotLimit);
+    EXPECT_EQ(cl::LookUpSlotOwner(kSlots), kCallerA);
+    EXPECT_EQ(cl::LookUpSlotOwner(kSlots + 16 * (cl::kSlotOwnerLimit - 1)), kCallerA);
+    EXPECT_EQ(cl::LookUpSlotOwner(kSlots + 16 * cl::kSlotOwnerLimit), 0u);
+    // The next request empties the full tables first, as any other.
+    Request(kSlots, 2, kCallerB);
+    EXPECT_EQ(cl::SlotOwnerEntries(), 2u);
+    EXPECT_EQ(cl::OverlaySlotEntries(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HugeRequests, testing::Values(1'000'000u, 0xFFFFFFF0u),
+                         [](const auto& info) { return info.param == 1'000'000u ? "AMillion" : "AlmostTwoTo32"; });
+
 // Recording by pass (log_recording_by_pass), in races.
 
 class RecordingByPass : public SlotDiagnostics {

@@ -91,6 +91,20 @@ TEST_F(GpuLogClockTest, TheReportCountsKicksBuffersPacketsAndRegisterWritesEvery
               std::string::npos);
 }
 
+TEST_F(GpuLogClockTest, TheGatheringWalkStopsAtTheKicksBoundAsTheAppliedWalkDoes) {
+    using native::exclusive::kMaxKickWords;
+    // 40 indirect packets that each name their own buffer of 120 words.
+    for (uint32_t k = 0; k < 40; ++k) PlaceBuffer(kBuffer + 12 * k, {Type3(kIndirectBuffer, 2), kBuffer, 120});
+    test_support::LogFileCapture log;
+    Kick({{120, kBuffer}});
+    g_now += std::chrono::seconds(5);
+    Kick({{0, kBuffer}});
+    // The packets that fit after the first entry's two list words.
+    const uint64_t packets = (kMaxKickWords - 2) / 3;
+    EXPECT_NE(log.Text().find(fmt::format("type-3 packets: INDIRECT_BUFFER(3F)={}\n", packets)), std::string::npos)
+        << log.Text().substr(0, 4000);
+}
+
 TEST_F(GpuLogTest, TheProgressBlockLineNamesTheLibrarysCounters) {
     image_.Write<uint32_t>(kDevice + native::exclusive::kProgressBlock, kProgress);
     image_.Write<uint32_t>(kProgress, 0xA);

@@ -7,6 +7,7 @@
 #include "exclusive_fixture.h"
 #include "graphics/exclusive/pm4_packets.h"
 #include "support/log_file_capture.h"
+#include "support/text_count.h"
 
 namespace exclusive_test {
 namespace {
@@ -89,6 +90,61 @@ TEST_F(ExclusiveTest, AnIndirectBufferOutOfMemoryIsSkippedAndItsCallerGoesOn) {
     KickBuffer(kBuffer, {Type3(kIndirectBuffer, 2), kPhysicalSize - 4, 2, Type0(0xA5, 1), 1});
     EXPECT_EQ(Mirror(0xA5), 1u);
     EXPECT_NE(log.Text().find("native renderer: gpu: buffer 1FFFFFFC of 2 words out of memory"), std::string::npos);
+}
+
+// A 120-word buffer of 40 indirect packets that each name the buffer itself:
+// the four levels of nesting below it would walk about 40^4 x 120 words.
+TEST_F(ExclusiveTest, SelfReferencingIndirectBuffersStopAtTheKicksBoundWithOneLine) {
+    using native::exclusive::kMaxKickWords;
+    constexpr uint32_t kPackets = 40;
+    for (uint32_t k = 0; k < kPackets; ++k)
+        PlaceBuffer(kBuffer + 12 * k, {Type3(kIndirectBuffer, 2), kBuffer, 3 * kPackets});
+    PlaceBuffer(kTarget, {Type0(0xA6, 1), 1});
+    test_support::LogFileCapture log;
+    Kick({{3 * kPackets, kBuffer}, {2, kTarget}});
+    // The first entry's two list words, then three-word packets while they fit.
+    const uint64_t walked = 2 + (kMaxKickWords - 2) / 3 * 3;
+    EXPECT_EQ(test_support::Occurrences(
+                  log.Text(), fmt::format("native renderer: gpu: kick cut after {} words walked (a kick walks at "
+                                          "most {}); the rest is not applied",
+                                          walked, kMaxKickWords)),
+              1u);
+    EXPECT_EQ(Mirror(0xA6), 0u) << "the cut ends the whole kick";
+    EXPECT_EQ(Counters().stopped_walks, 1u);
+
+    // The next kick has a bound of its own.
+    Kick({{2, kTarget}});
+    EXPECT_EQ(Mirror(0xA6), 1u);
+}
+
+TEST_F(ExclusiveTest, AKickOfTheBoundsWordsIsWalkedWhole) {
+    using native::exclusive::kMaxKickWords;
+    // Four entries (eight list words) and buffers of 1,048,576 words but the
+    // last, eight shorter: each buffer's last packet writes a register.
+    constexpr uint32_t kWords = native::exclusive::kMaxBufferWords;
+    const uint32_t sizes[4] = {kWords, kWords, kWords, kWords - 8};
+    ASSERT_EQ(8 + uint64_t{sizes[0]} + sizes[1] + sizes[2] + sizes[3], kMaxKickWords);
+    for (uint32_t b = 0; b < 4; ++b) {
+        PlaceBuffer(kBuffer + 4 * kWords * b + 4 * (sizes[b] - 2), {Type0(0xA7 + b, 1), 1});
+    }
+    test_support::LogFileCapture log;
+    Kick({{sizes[0], kBuffer}, {sizes[1], kBuffer + 4 * kWords}, {sizes[2], kBuffer + 8 * kWords},
+          {sizes[3], kBuffer + 12 * kWords}});
+    for (uint32_t b = 0; b < 4; ++b) EXPECT_EQ(Mirror(0xA7 + b), 1u) << "buffer " << b;
+    EXPECT_EQ(log.Text().find("kick cut"), std::string::npos);
+    EXPECT_EQ(Counters().stopped_walks, 0u);
+}
+
+TEST_F(ExclusiveTest, AListOfCountlessEmptyEntriesStopsAtTheKicksBound) {
+    // r5 of 0xFFFFFFFF entries over zeroed guest memory: every entry is an
+    // empty buffer at address 0, and only the list's words are walked.
+    test_support::LogFileCapture log;
+    ctx_.r3 = kDevice;
+    ctx_.r4 = kKickList;
+    ctx_.r5 = 0xFFFFFFFFu;
+    sub_8229E3F0(ctx_, image_.base());
+    EXPECT_EQ(test_support::Occurrences(log.Text(), "native renderer: gpu: kick cut after"), 1u);
+    EXPECT_EQ(Counters().stopped_walks, 1u);
 }
 
 }  // namespace

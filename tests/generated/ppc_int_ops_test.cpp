@@ -70,6 +70,29 @@ INSTANTIATE_TEST_SUITE_P(
                       SradCase{"OnlyTheLowSevenBitsOfTheCountCount", 0x100ull, 0x84, 0x10ull, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct WordShiftCase {
+    const char* name;
+    uint64_t rs, rb, left, right;
+};
+
+class WordShifts : public ::testing::TestWithParam<WordShiftCase> {};
+
+TEST_P(WordShifts, SlwAndSrwTakeTheCountsLowSixBits) {
+    const WordShiftCase& c = GetParam();
+    EXPECT_EQ(Slw(c.rs, c.rb), c.left);
+    EXPECT_EQ(Srw(c.rs, c.rb), c.right);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WordShifts,
+    ::testing::Values(WordShiftCase{"TheUpperHalfIsNeitherShiftedInNorKept", 0xFFFFFFFF80000001ull, 1, 2, 0x40000000},
+                      WordShiftCase{"ThirtyOneIsTheLastPlace", 0x80000001ull, 31, 0x80000000ull, 1},
+                      WordShiftCase{"ThirtyTwoToSixtyThreeGiveZero", 0xFFFFFFFFull, 63, 0, 0},
+                      WordShiftCase{"SixtyFourShiftsByNothing", 0x12345678ull, 64, 0x12345678ull, 0x12345678ull},
+                      WordShiftCase{"SixtySixShiftsByTwo", 0x40ull, 66, 0x100ull, 0x10ull},
+                      WordShiftCase{"TheCountsUpperBitsAreIgnored", 0x40ull, 0xFFFFFF01ull, 0x80ull, 0x20ull}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Cntlzw, CountsTheLowWordsLeadingZeros) {
     EXPECT_EQ(Cntlzw(0), 32u);
     EXPECT_EQ(Cntlzw(0xFFFFFFFF00000001ull), 31u);

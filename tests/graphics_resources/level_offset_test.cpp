@@ -73,6 +73,15 @@ const OffsetCase kOffsets[] = {
      {kBaseData + 16, 256, 16384, 16384, 4, 16, 1, 16}},
     {"APackedChainReachesItsTailAtSixteen", {.width = 64, .height = 64, .tiled = true, .packed = true}, 0, 3,
      {kMipData + 4096 + 32, 128, 4096, 4096, 8, 8, 1, 32}},
+    // Far below a packed tail the shift of the tail's extent takes the low
+    // six bits of n - 2, as srw does: 63 shifts everything out, 64 nothing
+    // (y = 64 rows of 256 bytes), 65 one place.
+    {"SixtyFiveBelowThePackedTailShiftsEverythingOut", {.width = 16, .height = 64, .packed = true}, 0, 65,
+     {kNotChecked, 256, 16384, 16384, 1, 1, 1, kNotChecked}},
+    {"SixtySixBelowThePackedTailShiftsByNothing", {.width = 16, .height = 64, .packed = true}, 0, 66,
+     {kBaseData + 64 * 256, 256, 16384, 16384, 1, 1, 1, 64 * 256}},
+    {"SixtySevenBelowThePackedTailShiftsByOne", {.width = 16, .height = 64, .packed = true}, 0, 67,
+     {kBaseData + 32 * 256, 256, 16384, 16384, 1, 1, 1, 32 * 256}},
     // A 4 x 4 x 64 volume is its own tail; six levels down the x and y
     // offsets run out and the level steps four slices of 32 rows instead.
     {"ADeepLevelOfAVolumeTailStepsFourSlices", {.dimension = 2, .width = 4, .height = 4, .depth = 64, .packed = true},

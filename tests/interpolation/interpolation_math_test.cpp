@@ -2,6 +2,7 @@
 // cases where a matrix must not decompose, and sweeps over random rotations,
 // positions, scales and cameras that rebuild and blend them.
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <ostream>
@@ -250,6 +251,29 @@ TEST(Blend, EndsAreTheInputsAndTheRotationTurnsAtAnEvenRate) {
             }
         }
     }
+}
+
+// t = 1 gives b and t = 0 gives a bit for bit, where a + t x (b - a) and a
+// normalised slerp round: tiny values and signed zeros are kept.
+template <class T>
+bool SameBits(const T& x, const T& y) {
+    return std::memcmp(&x, &y, sizeof(T)) == 0;
+}
+
+TEST(Blend, TheEndsAreTheInputsBitForBit) {
+    const ScaledTransform a{AxisAngle({1, -2, 0.5f}, 1.2f), {0.2f, -0.0f, 1e-10f}, {0.2f, 1.0f, 3.0f}};
+    const ScaledTransform b{Negated(AxisAngle({0, 1, 0}, 0.3f)), {1e-10f, 0.2f, -0.0f}, {-0.0f, 1e-10f, 3.0f}};
+    EXPECT_TRUE(SameBits(Blend(a, b, 1.0f), b));
+    EXPECT_TRUE(SameBits(Blend(a, b, 0.0f), a));
+    const Transform ta{a.rotation, a.position}, tb{b.rotation, b.position};
+    EXPECT_TRUE(SameBits(Blend(ta, tb, 1.0f), tb));
+    EXPECT_TRUE(SameBits(Blend(ta, tb, 0.0f), ta));
+    Random random(31);
+    PerspectiveCamera ca = RandomCamera(random, false), cb = RandomCamera(random, true);
+    ca.depthOffset = 0.2f;
+    cb.depthOffset = 1e-10f;
+    EXPECT_TRUE(SameBits(Blend(ca, cb, 1.0f), cb));
+    EXPECT_TRUE(SameBits(Blend(ca, cb, 0.0f), ca));
 }
 
 TEST(Blend, AQuaternionAndItsNegationBlendWithoutATurn) {

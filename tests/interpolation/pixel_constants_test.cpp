@@ -127,6 +127,30 @@ TEST_F(PixelConstants, AmountZeroGivesThePreviousTickAndOneTheRecordedValues) {
     EXPECT_EQ(Read(before.size()), Plus(now, 0.5f));
 }
 
+// The ends bit for bit, where (b - a) x t + a rounds: a tiny recorded value
+// would come out as 0, a recorded -0 and a previous -0 as +0.
+struct BlendEndCase {
+    const char* name;
+    float previous, recorded, amount, expected;
+};
+void PrintTo(const BlendEndCase& c, std::ostream* out) { *out << c.name; }
+
+class BlendEnds : public PixelConstants, public testing::WithParamInterface<BlendEndCase> {};
+
+TEST_P(BlendEnds, AreTheValuesThemselves) {
+    const BlendEndCase& c = GetParam();
+    ASSERT_TRUE(Pair({c.previous, 1, 2, 3}, {c.recorded, 1, 2, 3}, c.amount));
+    EXPECT_EQ(std::bit_cast<uint32_t>(Read(1)[0]), std::bit_cast<uint32_t>(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PixelConstants, BlendEnds,
+    testing::Values(BlendEndCase{"AtOneATinyRecordedValue", 0.2f, 1e-10f, 1.0f, 1e-10f},
+                    BlendEndCase{"AtOneARecordedNegativeZero", 0.2f, -0.0f, 1.0f, -0.0f},
+                    BlendEndCase{"AtZeroAPreviousNegativeZero", -0.0f, 0.1f, 0.0f, -0.0f},
+                    BlendEndCase{"AtZeroAPreviousTinyValue", 1e-10f, 0.2f, 0.0f, 1e-10f}),
+    [](const testing::TestParamInfo<BlendEndCase>& info) { return std::string(info.param.name); });
+
 TEST_F(PixelConstants, AnObjectMissingFromTheTickBeforeIsUnpaired) {
     const Values v = {1, 2, 3, 4};
     EXPECT_FALSE(TickUpload(1, v));

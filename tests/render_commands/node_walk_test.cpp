@@ -184,6 +184,9 @@ void LinkedWithOneCommand(test_support::SlotWriter& w, uint32_t link) {
 }
 
 const std::string kStops = "; the walk from node 0x40800000 stops there";
+const std::string kGoesRound =
+    "command nodes: the walk from node 0x40800000 passed 256000 nodes and commands without ending (a link or count "
+    "that goes round?); it stops there";
 
 const GuardCase kGuards[] = {
     {"IdZeroInAListRun", StatesThen(0), kWholeTables, WalkEnd::kUnknownCommand, 1,
@@ -219,36 +222,30 @@ const GuardCase kGuards[] = {
      "command nodes: node 0x40800040 has kind 7, which is no node kind" + kStops},
     {"KindMinusOne", [](test_support::SlotWriter& w) { w.Node(-1); }, kWholeTables, WalkEnd::kUnknownKind, 0,
      "command nodes: node 0x40800000 has kind -1, which is no node kind" + kStops},
+    // One node and one command a round: half the bound in commands.
     {"ALinkedChainThatLoopsBack",
      [](test_support::SlotWriter& w) {
          LinkedWithOneCommand(w, S(4));
          LinkedWithOneCommand(w, S(0));
      },
-     kWholeTables, WalkEnd::kTooLong, cl::kWalkBound,
-     "command nodes: the walk from node 0x40800000 passed 256000 nodes without ending (a link or count that goes "
-     "round?); it stops there"},
+     kWholeTables, WalkEnd::kTooLong, cl::kWalkBound / 2, kGoesRound},
     {"ALinkedNodeThatLinksToItself", [](test_support::SlotWriter& w) { LinkedWithOneCommand(w, S(0)); }, kWholeTables,
-     WalkEnd::kTooLong, cl::kWalkBound,
-     "command nodes: the walk from node 0x40800000 passed 256000 nodes without ending (a link or count that goes "
-     "round?); it stops there"},
-    // w1 = 0xFFFFFFFF slots: 16 + 16 x that brings the walk back to the same header.
+     WalkEnd::kTooLong, cl::kWalkBound / 2, kGoesRound},
+    // w1 = 0xFFFFFFFF slots: 16 + 16 x that brings the walk back to the same
+    // header; the node is one of the walk's 256,000 steps.
     {"AListCommandWhoseCountBringsTheWalkBack",
      [](test_support::SlotWriter& w) {
          w.Node(NodeKind::kInlineLast);
          w.ListCommand(CommandId::kRenderStates, 0xFFFFFFFFu, 0);
          w.End();
      },
-     kWholeTables, WalkEnd::kTooLong, cl::kWalkBound,
-     "command nodes: the walk from node 0x40800000 passed 256000 commands in one run without ending (a link or "
-     "count that goes round?); it stops there"},
+     kWholeTables, WalkEnd::kTooLong, cl::kWalkBound - 1, kGoesRound},
     {"ASlotCommandWhoseCountBringsTheWalkBack",
      [](test_support::SlotWriter& w) {
          w.Node(NodeKind::kCounted, 0, 2);
          w.SlotCommand(1, 0xFFFFFFFFu);
      },
-     kWholeTables, WalkEnd::kTooLong, cl::kWalkBound,
-     "command nodes: the walk from node 0x40800000 passed 256000 commands in one run without ending (a link or "
-     "count that goes round?); it stops there"},
+     kWholeTables, WalkEnd::kTooLong, cl::kWalkBound - 1, kGoesRound},
 };
 
 void PrintTo(const GuardCase& c, std::ostream* out) { *out << c.name; }
@@ -267,6 +264,27 @@ TEST_P(MalformedWalk, EndsWithOneErrorLineAndNoFurtherVisit) {
 
 INSTANTIATE_TEST_SUITE_P(Guards, MalformedWalk, testing::ValuesIn(kGuards),
                          [](const testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.name); });
+
+// A node linked to itself, of 1,000 one-slot commands: each round is within
+// the bounds of a node and of a run, and only the walk's own bound ends it.
+TEST_F(WalkTest, ASelfLinkedNodeOfManyCommandsStopsAtTheWalksBound) {
+    constexpr uint32_t kCommands = 1000;
+    const uint32_t node = writer_.Node(NodeKind::kInlineLinked, kListStorage);
+    for (uint32_t k = 0; k < kCommands; ++k) writer_.ListCommand(CommandId::kRenderStates, 1, 0, {{40, 1, 0, 0}});
+    writer_.End();
+    uint64_t commands = 0;
+    const auto end = cl::WalkNodes(image_.base(), node, kWholeTables, [&commands](const cl::VisitedCommand& c) {
+        ++commands;
+        return c.slots.value_or(0);
+    });
+    EXPECT_EQ(end, WalkEnd::kTooLong);
+    // Rounds of one node and 1,000 commands until 256,000 of them are passed.
+    constexpr uint32_t kRounds = cl::kWalkBound / (kCommands + 1);
+    EXPECT_EQ(commands, uint64_t{kRounds} * kCommands + (cl::kWalkBound - kRounds * (kCommands + 1) - 1));
+    EXPECT_EQ(Occurrences(log_.Text(), "command nodes: the walk from node 0x40800000 passed 256000 nodes and "
+                                       "commands without ending (a link or count that goes round?); it stops there"),
+              1u);
+}
 
 TEST_F(WalkTest, MalformedWalksAreReportedEightTimesThenOnceMoreThatNoMoreAre) {
     writer_.Node(-1);

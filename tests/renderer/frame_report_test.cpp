@@ -525,16 +525,33 @@ TEST_F(FrameReportDueTest, AtWarningLevelNothingIsTakenAndTheCountersGoOnGrowing
     EXPECT_EQ(native::Renderer_TakePassKindCounts().lists_without_hand_over, 1u);
 }
 
-TEST_F(FrameReportDueTest, TheHandOverCountersAreReadAndZeroed) {
+TEST_F(FrameReportDueTest, TheHandOverCountersAreReadAndZeroedByTheLineThatShowsThem) {
+    renderer_test::Fake().mirror_by_tick = "12 swaps";
     native::Renderer_OnListHandedOver(true);
     native::Renderer_OnListHandedOver(false);
     native::Renderer_OnReplayStart();
     native::Renderer_OnReplayStart();
     native::Renderer_OnReplayStart();  // finds the queue empty
     native::ReportFrameWhenDue(renderer_, start_ + std::chrono::seconds(5));
+    EXPECT_THAT(log_.Text(), HasSubstr("native renderer: mirror by tick: 12 swaps; lists replayed without a "
+                                       "hand-over 1, most waiting 2\n"));
     const native::PassKindCounts left = native::Renderer_TakePassKindCounts();
     EXPECT_EQ(left.lists_without_hand_over, 0u);
     EXPECT_EQ(left.most_waiting, 0u);
+}
+
+// A report without the mirror-by-tick line leaves the hand-over counters
+// for the first report that writes it.
+TEST_F(FrameReportDueTest, AReportWithoutTheirLineKeepsTheHandOverCounters) {
+    native::Renderer_OnListHandedOver(true);
+    native::Renderer_OnReplayStart();
+    native::Renderer_OnReplayStart();  // finds the queue empty
+    native::ReportFrameWhenDue(renderer_, start_ + std::chrono::seconds(5));
+    EXPECT_THAT(log_.Text(), Not(HasSubstr("mirror by tick")));
+    renderer_test::Fake().mirror_by_tick = "3 swaps";
+    native::ReportFrameWhenDue(renderer_, start_ + std::chrono::seconds(10));
+    EXPECT_THAT(log_.Text(), HasSubstr("native renderer: mirror by tick: 3 swaps; lists replayed without a "
+                                       "hand-over 1, most waiting 1\n"));
 }
 
 TEST_F(FrameReportDueTest, TheGpuMemoryTallyIsReportedAndNeverReset) {

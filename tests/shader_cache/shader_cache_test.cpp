@@ -346,6 +346,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecordCase{"NoSpirvAtAll", [](TranslatedShader& s) { s.spirv.clear(); }}),
     [](const testing::TestParamInfo<BadRecordCase>& info) { return std::string(info.param.name); });
 
+TEST_F(ShaderCacheDiskTest, AFetchFromTheSlotPastTheLastIsStoredAsTheNextRunReadsIt) {
+    pair_.vs = VertexShader(96, 12, {0});
+    pair_.vs_hash = native::MicrocodeHash(pair_.vs.data(), pair_.vs.size());
+    {
+        auto first = Run();
+        const TranslatedShader* vertex = pair_.Vertex(*first, {});
+        ExpectValidSpirv(vertex);
+        EXPECT_TRUE(vertex->vertex_bindings.empty()) << "slot 96 is no vertex fetch constant";
+    }
+    const auto file_size = std::filesystem::file_size(path());
+    test_support::LogFileCapture log;
+    auto second = Run();
+    ExpectValidSpirv(pair_.Vertex(*second, {}));
+    EXPECT_EQ(second->disk_reuses(), 1u);
+    EXPECT_EQ(second->translations_made(), 0u);
+    EXPECT_EQ(Occurrences(log.Text(), "bad record"), 0u);
+    EXPECT_EQ(std::filesystem::file_size(path()), file_size) << "nothing is appended again";
+}
+
 TEST_F(ShaderCacheDiskTest, TheMicrocodeLogNamesItsShaderOnceEvenWhenTheDiskAnswers) {
     {
         auto first = Run();

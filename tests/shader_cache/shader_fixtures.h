@@ -50,7 +50,13 @@ inline std::vector<uint8_t> VertexShader(uint32_t slot, uint32_t constant, const
     scaled.vector_mask = "xyzw";
     scaled.sources[0] = mc::R(1);
     scaled.sources[1] = mc::C(constant);
-    std::vector<mc::Triple> instructions{mc::Encode(fetch), mc::Encode(scaled), Move(62, 2)};
+    mc::Triple fetched = mc::Encode(fetch);
+    if (slot > 95) {
+        // Past the builder's slots: group 31 with sub-slot `slot` - 93 (slot
+        // 96 is the furthest the slot bits reach).
+        fetched[0] = (fetched[0] & ~(0x7Fu << 20)) | (31u << 20) | ((slot - 93) << 25);
+    }
+    std::vector<mc::Triple> instructions{fetched, mc::Encode(scaled), Move(62, 2)};
     std::string sequence = "faa";
     for (uint32_t interpolator : interpolators) instructions.push_back(Move(interpolator, 1)), sequence += 'a';
     return GuestBytes(mc::Assemble({mc::Encode(mc::Exec{.opcode = 2, .address = 1, .sequence = sequence})},

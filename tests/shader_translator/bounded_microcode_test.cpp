@@ -100,14 +100,17 @@ TEST(BoundedMicrocode, BranchTargetsBeyondTheProgramAreLabelsThatNoWalkFollows) 
     EXPECT_TRUE(translator.TranslateAnalyzedShader(*shader->TranslationFor(0)));
 }
 
-TEST(BoundedMicrocode, AFetchSlotPastTheLastMarksNoFetchConstant) {
+TEST(BoundedMicrocode, AFetchSlotPastTheLastMarksNoFetchConstantAndMakesNoBinding) {
     // Group 31 with sub-slot 3 names slot 96, one past the 96 slots.
     const mc::Triple fetch = {(31u << 20) | (3u << 25) | (1u << 12), 0, 0};
+    test_support::CategoryLines gpu("gpu");
     auto shader = Analyzed(mc::Assemble({mc::Encode(mc::Exec{.opcode = 2, .address = 1, .sequence = "f"})}, {fetch}));
     const auto& used = shader->used_constants();
     EXPECT_EQ(used.fetch_used[0] | used.fetch_used[1] | used.fetch_used[2], 0u);
-    ASSERT_EQ(shader->vertex_bindings().size(), 1u);
-    EXPECT_EQ(shader->vertex_bindings()[0].fetch_constant, 96u);
+    EXPECT_TRUE(shader->vertex_bindings().empty());
+    ASSERT_EQ(gpu.Texts().size(), 1u);
+    EXPECT_EQ(gpu.Texts()[0],
+              "Shader::AnalyzeExec: vertex fetch from slot 96, past the 96 fetch constants; no binding");
 }
 
 TEST(BoundedMicrocode, ATextureFetchWithAnOpcodeTheUnitLacksBindsNoTexture) {

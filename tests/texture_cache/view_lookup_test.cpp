@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "graphics/texture_cache/binding_table.h"
+#include "support/log_file_capture.h"
+#include "support/text_count.h"
 #include "texture_cache/cache_fixture.h"
 
 namespace {
@@ -45,11 +47,20 @@ FetchSpec Spec(uint32_t format, uint32_t dimension, uint32_t type = 2) {
     return s;
 }
 
+FetchSpec Sides(FetchSpec s, uint32_t width, uint32_t height) {
+    s.width = width;
+    s.height = height;
+    return s;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, UnsupportedLookupTest,
                          testing::Values(UnsupportedCase{"AConstantThatIsNotATexture", Spec(6, 1, 3), 0xFFFFFFFFu},
                                          UnsupportedCase{"DimensionZero", Spec(6, 0), 6u << 8 | 0},
                                          UnsupportedCase{"AThreeDimensionalTexture", Spec(7, 2), 7u << 8 | 2},
-                                         UnsupportedCase{"AFormatWithoutAVulkanForm", Spec(41, 1), 41u << 8 | 1}),
+                                         UnsupportedCase{"AFormatWithoutAVulkanForm", Spec(41, 1), 41u << 8 | 1},
+                                         UnsupportedCase{"ACubeOfUnequalSides", Sides(Spec(6, 3), 16, 8), 6u << 8 | 3},
+                                         UnsupportedCase{"ACubeTallerThanWide", Sides(Spec(6, 3), 4, 32),
+                                                         6u << 8 | 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ViewLookupTest, TwoSwizzlesOfOneTextureShareItsImageWithAViewEach) {
@@ -112,6 +123,30 @@ TEST_F(ViewLookupTest, ACubeTextureHasACubeView) {
     EXPECT_EQ(fake_.views[0].viewType, VK_IMAGE_VIEW_TYPE_CUBE);
     EXPECT_EQ(fake_.views[0].subresourceRange.layerCount, 6u);
     EXPECT_EQ(fake_.images[0].flags & VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT, VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT);
+}
+
+// A cube-compatible image must be square: a cube fetch constant of 16 x 8 is
+// refused with a line (for the first few such lookups) instead of making an
+// image the device does not allow.
+TEST_F(ViewLookupTest, ACubeOfUnequalSidesIsRefusedWithALine) {
+    FetchSpec spec;
+    spec.format = 6;
+    spec.width = 16;
+    spec.height = 8;
+    spec.base = 0x300000;
+    spec.dimension = 3;
+    test_support::LogFileCapture log;
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(View(MakeFetch(spec), VK_IMAGE_VIEW_TYPE_CUBE), VK_NULL_HANDLE);
+    EXPECT_TRUE(fake_.images.empty());
+    EXPECT_EQ(cache_.TakeStats().unsupported, 10u);
+    const std::string text = log.Text();
+    EXPECT_EQ(test_support::Occurrences(text, "native renderer: cube texture at 00300000 is 16x8; a cube's faces "
+                                              "must be square, so it is not drawn"),
+              8u)
+        << text;
+    EXPECT_EQ(test_support::Occurrences(text, "native renderer: further cube textures of unequal sides are counted "
+                                              "as unsupported without a line"),
+              1u);
 }
 
 // A hide mode changed behind the cache's back leaves remembered answers in

@@ -1,7 +1,7 @@
 // What the graphics library's translated resource functions share: the low
-// word of a register, the shifts whose counts reach 32, the frame of a
-// function that calls (link register kept at -8, saved registers below it),
-// and the byte offsets of the argument slots past the eighth.
+// word of a register, the frame of a function that calls (link register kept
+// at -8, saved registers below it), and the byte offsets of the argument
+// slots past the eighth. Their shifts are ppc_ops::Slw and ppc_ops::Srw.
 #pragma once
 
 #include <cstdint>
@@ -11,16 +11,6 @@
 namespace resource_frames {
 
 inline uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
-
-// slw and srw: the low six bits of the count; 32 to 63 give 0.
-inline uint64_t Slw(uint64_t rs, uint64_t rb) {
-    const uint32_t n = static_cast<uint32_t>(rb) & 0x3F;
-    return n >= 32 ? 0 : static_cast<uint32_t>(static_cast<uint32_t>(rs) << n);
-}
-inline uint64_t Srw(uint64_t rs, uint64_t rb) {
-    const uint32_t n = static_cast<uint32_t>(rb) & 0x3F;
-    return n >= 32 ? 0 : static_cast<uint32_t>(rs) >> n;
-}
 
 // divwu: the unsigned quotient of the low words (0 for a zero divisor, the
 // processor's undefined result taken as 0).

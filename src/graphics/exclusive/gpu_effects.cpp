@@ -127,6 +127,25 @@ void ApplyType3(KickState& kick, GpuEffects& effects, uint32_t code, uint32_t da
     }
 }
 
+// qel-fix: the nesting rule alone lets a few self-referencing indirect
+// packets walk hundreds of millions of words on the render thread under the
+// effects lock; the whole kick, nested buffers and the kick list included,
+// walks at most kMaxKickWords words, and the packet or entry past that ends
+// the kick's walk with one line.
+bool TakeWalk(KickState& kick, GpuEffects& effects, uint64_t words) {
+    const uint64_t walked = kick.budget.walked();
+    const bool already_cut = kick.budget.cut();
+    if (kick.budget.Take(words)) return true;
+    if (!already_cut) {
+        ++effects.counters.stopped_walks;
+        base::Log(LogLevel::kError,
+                  "native renderer: gpu: kick cut after {} words walked (a kick walks at most {}); the rest is not "
+                  "applied",
+                  walked, kMaxKickWords);
+    }
+    return false;
+}
+
 void CallCallback(KickState& kick, uint32_t processor, uint32_t callback, uint32_t argument) {
     const PPCContext saved = kick.ctx;
     const uint32_t processor_byte = static_cast<uint32_t>(kick.ctx.r13) + kProcessorNumber;
@@ -193,6 +212,7 @@ void ApplyBuffer(KickState& kick, uint32_t address, uint32_t words, uint32_t dep
             ++effects.counters.stopped_walks;
             return;
         }
+        if (!TakeWalk(kick, effects, uint64_t{data_words} + 1)) return;
         switch (type) {
             case 0: {
                 const uint32_t first = Type0Base(header);
@@ -249,7 +269,9 @@ void ApplyKick(PPCContext& ctx, uint8_t* base, uint32_t device, uint32_t list, u
     ++effects.counters.kicks;
     LogKickOnOtherProcessor(ctx, base, list, entries);
     KickState kick{ctx, base, device, lock};
-    for (uint32_t k = 0; k < entries; ++k) {
+    // An entry's own two words count towards the kick's walk too, so that a
+    // list of countless empty entries is bounded as well.
+    for (uint32_t k = 0; k < entries && TakeWalk(kick, effects, 2); ++k) {
         const uint32_t entry = list + 8 * k;
         ApplyBuffer(kick, load_be<uint32_t>(base, entry + 4), load_be<uint32_t>(base, entry), 0);
     }

@@ -22,6 +22,31 @@ inline constexpr uint32_t kScratchEnable = 0x1DC;       // bit i: write scratch 
 inline constexpr uint32_t kScratchAddress = 0x1DD;      // where; bit 0 exchanges the halves
 inline constexpr uint32_t kMaxBufferWords = 0x100000;
 inline constexpr uint32_t kMaxIndirectDepth = 3;        // indirect buffers nest below this depth
+// The words one kick's walk may cover, nested buffers included: four buffers
+// of the most words each. Nesting alone does not bound the walk: a buffer of
+// indirect packets that name itself is walked again under each of them.
+inline constexpr uint64_t kMaxKickWords = 4 * uint64_t{kMaxBufferWords};
+
+// What is left of one kick's walk.
+class WalkBudget {
+public:
+    // Takes a packet's words; false, and nothing left, when they do not fit.
+    bool Take(uint64_t words) {
+        if (words > left_) {
+            left_ = 0;
+            cut_ = true;
+            return false;
+        }
+        left_ -= words;
+        return true;
+    }
+    bool cut() const { return cut_; }
+    uint64_t walked() const { return kMaxKickWords - left_; }
+
+private:
+    uint64_t left_ = kMaxKickWords;
+    bool cut_ = false;
+};
 
 // The device record's words the kicks read (big-endian, from the device).
 inline constexpr uint32_t kProgressBlock = 0x2A10;
@@ -68,13 +93,14 @@ struct GpuEffects {
 
 GpuEffects& Effects();
 
-// One kick being applied: the kicking thread's context and the held lock,
-// which interrupt callbacks run without.
+// One kick being applied: the kicking thread's context, the held lock, which
+// interrupt callbacks run without, and what is left of the kick's walk.
 struct KickState {
     PPCContext& ctx;
     uint8_t* base;
     uint32_t device;
     std::unique_lock<std::mutex>& lock;
+    WalkBudget budget{};
 };
 
 // The processor number (0 to 5) of the thread whose context this is.

@@ -81,7 +81,8 @@ void CountRegister(GpuStatistics& s, uint32_t reg, uint32_t value) {
     writes.last = value;
 }
 
-void WalkBuffer(GpuStatistics& s, const uint8_t* base, uint32_t address, uint32_t words, uint32_t depth) {
+void WalkBuffer(GpuStatistics& s, WalkBudget& budget, const uint8_t* base, uint32_t address, uint32_t words,
+                uint32_t depth) {
     ++s.buffers;
     s.words += words;
     const uint32_t start = address & kPhysicalMask;
@@ -95,6 +96,9 @@ void WalkBuffer(GpuStatistics& s, const uint8_t* base, uint32_t address, uint32_
         const uint32_t type = PacketType(header);
         const uint32_t data_words = type == 1 ? 2 : type == 2 ? 0 : PacketCount(header);
         if (!FitsWindowAt(uint64_t{at} + 4, data_words)) return;  // as the walk that applies it stops
+        // qel-fix: within the bound of the kick's walk, where the walk that
+        // applies the kick stops too (and says so).
+        if (!budget.Take(uint64_t{data_words} + 1)) return;
         if (type == 0) {
             const uint32_t first = Type0Base(header);
             for (uint32_t j = 0; j < data_words; ++j)
@@ -106,7 +110,8 @@ void WalkBuffer(GpuStatistics& s, const uint8_t* base, uint32_t address, uint32_
             const uint32_t code = Type3Opcode(header);
             ++s.packets[code];
             if ((code == opcode::kIndirectBuffer || code == opcode::kIndirectBufferPfd) && depth <= kMaxIndirectDepth)
-                WalkBuffer(s, base, PacketWord(base, at + 4), PacketWord(base, at + 8) & 0xFFFFF, depth + 1);
+                WalkBuffer(s, budget, base, PacketWord(base, at + 4), PacketWord(base, at + 8) & 0xFFFFF,
+                           depth + 1);
             if (KeptAsExample(code)) {
                 std::string words_text;
                 const uint32_t shown = std::min(data_words + 1, kExampleWords);
@@ -207,8 +212,10 @@ void GatherKick(const PPCContext& ctx, const uint8_t* base, uint32_t device, uin
         s.last_refill = now;
     }
     s.notable = false;
-    for (uint32_t k = 0; k < entries; ++k)
-        WalkBuffer(s, base, load_be<uint32_t>(base, list + 8 * k + 4), load_be<uint32_t>(base, list + 8 * k), 0);
+    WalkBudget budget;
+    for (uint32_t k = 0; k < entries && budget.Take(2); ++k)
+        WalkBuffer(s, budget, base, load_be<uint32_t>(base, list + 8 * k + 4), load_be<uint32_t>(base, list + 8 * k),
+                   0);
     bool notable_line = false;
     if (s.notable && s.notable_lines > 0) {
         --s.notable_lines;

@@ -329,9 +329,11 @@ void ReportFrameWhenDue(Renderer& renderer, std::chrono::steady_clock::time_poin
     report.mark_written_ns = renderer.mark_written_ns;
     report.stats = renderer.passes->TakeStats();
     report.memory = ReadGpuMemory(GpuMemory());
-    report.pass_kinds = Renderer_TakePassKindCounts();
     report.switches = ReportSwitchesFromFlags();
     report.texts = TakeReportTexts(*renderer.passes, report.switches);
+    // The hand-over counters are taken (and so zeroed) only by a report that
+    // writes their line, the mirror-by-tick one; another leaves them counting.
+    if (!report.texts.mirror_by_tick.empty()) report.pass_kinds = Renderer_TakePassKindCounts();
 
     for (const std::string& line : FrameReportLines(report)) base::WriteLogLine(base::LogLevel::kInfo, "qel", line);
 

@@ -1,5 +1,6 @@
 // The texture layout rules. All arithmetic is unsigned 32-bit and wraps, as
-// the title's own; shifts by 32 or more give 0.
+// the title's own; a shift by a variable count is the title's slw or srw,
+// which takes the count's low six bits (32 to 63 give 0, 64 shifts by 0).
 #include "graphics/resources/layout.h"
 
 #include <bit>
@@ -7,6 +8,7 @@
 #include "base/log.h"
 #include "graphics/resources/resource_header.h"
 #include "guest/once_log.h"
+#include "ppc_int_ops.h"
 
 namespace graphics {
 namespace {
@@ -14,8 +16,8 @@ namespace {
 using guest::load_be;
 using guest::store_be;
 
-constexpr uint32_t Shl(uint32_t value, uint32_t by) { return by >= 32 ? 0 : value << by; }
-constexpr uint32_t Shr(uint32_t value, uint32_t by) { return by >= 32 ? 0 : value >> by; }
+constexpr uint32_t Shl(uint32_t value, uint32_t by) { return static_cast<uint32_t>(ppc_ops::Slw(value, by)); }
+constexpr uint32_t Shr(uint32_t value, uint32_t by) { return static_cast<uint32_t>(ppc_ops::Srw(value, by)); }
 constexpr uint32_t Clz(uint32_t value) { return static_cast<uint32_t>(std::countl_zero(value)); }
 constexpr uint32_t Pow2(uint32_t value) { return Shl(1, 32 - Clz(value - 1)); }
 constexpr uint32_t Page(uint32_t value) { return (value + 0xFFF) & ~0xFFFu; }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "graphics/pipeline/shader/decoded_instructions.h"
 #include "graphics/shader_cache/spirv_check.h"
 
 namespace native {
@@ -11,7 +12,7 @@ constexpr uint8_t kMagic[4] = {'Q', 'E', 'L', 'S'};
 
 // Field limits of what the translator and the draw path can produce.
 constexpr uint32_t kMostTextureFetchConstant = 31;
-constexpr uint32_t kMostVertexFetchConstant = 95;
+constexpr uint32_t kMostVertexFetchConstant = kivo::graphics::kVertexFetchConstantSlots - 1;
 constexpr uint32_t kMostVertexStride = 0xFF;  // the fetch instruction's stride field
 constexpr uint32_t kMostFilter = 3;
 constexpr uint32_t kMostAnisoFilter = 7;

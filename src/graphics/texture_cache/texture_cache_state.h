@@ -155,6 +155,11 @@ struct TextureCache::State {
     std::unordered_map<uint64_t, VkSampler> samplers;
 
     TextureCacheStats stats{};
+    // Lines written about cube textures of unequal sides: the first few.
+    static constexpr uint32_t kCubeSideLines = 8;
+    uint32_t cube_side_lines = 0;
+    // Whether a cube's layout has square faces; a line when it has not.
+    bool AdmitCubeSides(const Layout& layout);
 
     // The texture-writes log (native_renderer_log_texture_writes,
     // write_diagnostics.cpp): what memcpy had written of each texture at its

@@ -75,6 +75,25 @@ VkSampler TextureCache::GetSampler(const TextureFetch& fetch, const SamplerOverr
     return AsHandle<VkSampler>(entry.answer);
 }
 
+// qel-fix: a cube-compatible image must have equal width and height; a cube
+// fetch constant of unequal sides is refused (and counted as unsupported)
+// instead of creating an image the device does not allow.
+bool TextureCache::State::AdmitCubeSides(const Layout& layout) {
+    if (layout.width == layout.height) return true;
+    if (cube_side_lines < kCubeSideLines) {
+        base::Log(base::LogLevel::kWarning,
+                  "native renderer: cube texture at {:08X} is {}x{}; a cube's faces must be square, so it is not "
+                  "drawn",
+                  AddressOf(layout), layout.width, layout.height);
+    } else if (cube_side_lines == kCubeSideLines) {
+        base::Log(base::LogLevel::kWarning,
+                  "native renderer: further cube textures of unequal sides are counted as unsupported without a "
+                  "line");
+    }
+    if (cube_side_lines <= kCubeSideLines) ++cube_side_lines;
+    return false;
+}
+
 VkImageView TextureCache::LookUpView(const uint8_t* base, const TextureFetch& fetch, VkImageViewType declared,
                                      bool& cacheable) {
     State& s = *state_;
@@ -113,7 +132,8 @@ VkImageView TextureCache::LookUpView(const uint8_t* base, const TextureFetch& fe
     auto found = s.textures.find(key);
     if (found == s.textures.end()) {
         auto made = std::make_unique<Texture>();
-        if (!GetLayout(fetch, made->layout) || !GetFormat(fetch::Format(fetch), made->format)) {
+        const bool supported = GetLayout(fetch, made->layout) && GetFormat(fetch::Format(fetch), made->format);
+        if (!supported || (made->layout.cube && !s.AdmitCubeSides(made->layout))) {
             ++s.stats.unsupported;
             if (s.stats.first_unsupported == 0xFFFFFFFFu) {
                 s.stats.first_unsupported = fetch::Format(fetch) << 8 | fetch::Dimension(fetch);

@@ -26,6 +26,10 @@ enum class OperandSource : uint32_t {
     kTextureFetchConstant = 3,
 };
 
+// Vertex fetch constant slots 0-95. A fetch's slot bits ((bits 20-24) x 3 +
+// bits 25-26) can name one more, 96, which is no fetch constant.
+inline constexpr uint32_t kVertexFetchConstantSlots = 96;
+
 enum class IndexMode : uint32_t {
     kAbsolute = 0,
     kAddressRegister = 1,  // relative to a0

@@ -24,8 +24,6 @@ struct Shader::AnalysisState {
 
 namespace {
 
-constexpr uint32_t kFetchConstantSlots = 96;
-
 bool IsTextureStateFetch(uint32_t op) { return op == 24 || op == 25 || op == 26; }
 
 }  // namespace
@@ -176,11 +174,21 @@ void Shader::AnalyzeExec(const DecodedExec& exec, AnalysisState& state) {
             if (!fetch.mini) {
                 for (uint32_t k = 0; k < fetch.operand_count; ++k) NoteOperandRead(fetch.operands[k]);
             }
-            if (fetch.result.UsedSourceComponents()) {
+            const uint32_t slot = fetch.operands[1].index;
+            if (fetch.result.UsedSourceComponents() && slot >= kVertexFetchConstantSlots) {
+                // qel-fix: slot 96 is no fetch constant; a binding for it
+                // would be one the draw path never feeds (its fetch-used bit
+                // is not set either) and one the shader disk cache refuses to
+                // read back, so the shader would be translated and appended
+                // again on every run.
+                LogGpuError(
+                    "Shader::AnalyzeExec: vertex fetch from slot {}, past the {} fetch constants; "
+                    "no binding",
+                    slot, kVertexFetchConstantSlots);
+            } else if (fetch.result.UsedSourceComponents()) {
                 // qel-fix: a mini fetch reads the slot of the last full fetch
                 // (as its decoding and translation do), so it is filed under
                 // the decoded slot, not under the bits of its own w0.
-                const uint32_t slot = fetch.operands[1].index;
                 auto binding = std::find_if(vertex_bindings_.begin(), vertex_bindings_.end(),
                                             [slot](const VertexBinding& b) { return b.fetch_constant == slot; });
                 if (binding == vertex_bindings_.end()) {
@@ -271,7 +279,7 @@ void Shader::NoteOperandRead(const DecodedOperand& operand) {
         case OperandSource::kVertexFetchConstant:
             // qel-fix: the slot bits can name slot 96 ((31 x 3) + 3), one past
             // the 96 slots; it marks nothing rather than a bit past the mask.
-            if (operand.index < kFetchConstantSlots) {
+            if (operand.index < kVertexFetchConstantSlots) {
                 used_constants_.fetch_used[operand.index / 32] |= 1u << (operand.index % 32);
             }
             break;
