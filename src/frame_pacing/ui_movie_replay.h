@@ -2,7 +2,8 @@
 // they are drawn on every pass: UiMovie::UpdateAndDraw (sub_8211D2F8) replays
 // a render-only update from the state the logic pass left, and
 // UiMovie::ApplyTrack (sub_825A0548) keeps additive tracks from creeping on
-// render-only passes. Main guest thread only.
+// render-only passes. Both report to the pause-movie log while
+// log_pause_movie is set. Main guest thread only.
 #pragma once
 
 #include <cstddef>
