@@ -19,7 +19,6 @@
 // | sleeps | the waits that slept (a frame whose slot had passed doesn't) |
 // | late_median_us, late_p99_us | how late each wake-up is against the deadline it aimed at |
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <algorithm>
@@ -38,8 +37,8 @@ namespace {
 namespace fp = frame_pacing;
 
 constexpr int kFrames = 90;
-constexpr int kTicks = 60;                     // 2 s a case
-constexpr int64_t kFrameWork = 1'000'000;      // ns of work in every frame
+constexpr int kTicks = 60;                 // 2 s a case
+constexpr int64_t kFrameWork = 1'000'000;  // ns of work in every frame
 constexpr int64_t kPeriod = fp::kTickPeriod;
 
 int64_t At(std::vector<int64_t> values, double share) {
@@ -58,9 +57,9 @@ void ReportLateness(benchmark::State& state, const std::vector<int64_t>& late_ns
 
 // What one run of a race measured.
 struct RaceRun {
-    std::vector<int64_t> releases;     // ns of each tick release
-    std::vector<int64_t> frames;       // frames started in each tick
-    std::vector<int64_t> late;         // ns each wake-up came after its aim
+    std::vector<int64_t> releases;  // ns of each tick release
+    std::vector<int64_t> frames;    // frames started in each tick
+    std::vector<int64_t> late;      // ns each wake-up came after its aim
 };
 
 void Report(benchmark::State& state, const RaceRun& run) {
@@ -78,8 +77,10 @@ void Report(benchmark::State& state, const RaceRun& run) {
     state.counters["spacing_max_ms"] = static_cast<double>(*std::max_element(spacing.begin(), spacing.end())) / 1e6;
     state.counters["spacing_p99_dev_us"] = static_cast<double>(At(deviation, 0.99)) / 1000.0;
     state.counters["frames_per_tick_mean"] = mean(run.frames);
-    state.counters["frames_per_tick_min"] = static_cast<double>(*std::min_element(run.frames.begin(), run.frames.end()));
-    state.counters["frames_per_tick_max"] = static_cast<double>(*std::max_element(run.frames.begin(), run.frames.end()));
+    state.counters["frames_per_tick_min"] =
+        static_cast<double>(*std::min_element(run.frames.begin(), run.frames.end()));
+    state.counters["frames_per_tick_max"] =
+        static_cast<double>(*std::max_element(run.frames.begin(), run.frames.end()));
     ReportLateness(state, run.late);
 }
 

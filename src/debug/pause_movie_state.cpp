@@ -17,8 +17,7 @@ Pass CurrentPass() {
 }
 
 bool InsideCallWindow() {
-    return frame_pacing::GameMessages_Paused() &&
-           frame_pacing::GameMessages_PassNumber() <= Shared().window_last_pass;
+    return frame_pacing::GameMessages_Paused() && frame_pacing::GameMessages_PassNumber() <= Shared().window_last_pass;
 }
 
 }  // namespace debug::pause_movie

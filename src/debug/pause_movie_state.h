@@ -11,8 +11,8 @@ namespace debug::pause_movie {
 
 inline constexpr std::size_t kMostMovingTargets = 16;
 inline constexpr int64_t kBudgetWindow = 2'000'000'000;  // ns
-inline constexpr uint32_t kCallLines = 400;             // update lines (and the call logger's)
-inline constexpr uint32_t kTrackLines = 2000;           // targets, track and target-written lines
+inline constexpr uint32_t kCallLines = 400;              // update lines (and the call logger's)
+inline constexpr uint32_t kTrackLines = 2000;            // targets, track and target-written lines
 inline constexpr uint32_t kPutBackLines = 400;
 
 // A budget of lines per 2-second window: the first line due 2 s or more

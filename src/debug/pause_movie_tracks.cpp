@@ -82,8 +82,9 @@ void PauseMovieLog_Skipped(uint32_t movie, uint32_t property, uint32_t target) {
     const uint64_t tick = pause_movie::CurrentPass().tick;
     for (const auto& [key, count] : tracks.skipped) {
         const auto& [m, p, t] = key;
-        base::Log(base::LogLevel::kInfo, "pause movie skipped tracks: tick {} movie {:08X} property {} target {:08X}: {}",
-                  tick, m, p, t, count);
+        base::Log(base::LogLevel::kInfo,
+                  "pause movie skipped tracks: tick {} movie {:08X} property {} target {:08X}: {}", tick, m, p, t,
+                  count);
     }
     tracks.skipped.clear();
 }

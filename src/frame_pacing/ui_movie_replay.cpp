@@ -125,10 +125,6 @@ private:
     int number_;
 };
 
-}  // namespace
-
-namespace {
-
 // After a logic-pass update: a target that holds again what it held before
 // its adding track is put back by the update and joins the set; one that
 // doesn't leaves it. Walked from the last track applied to the first, so a
@@ -256,7 +252,6 @@ void UpdateAndDrawUiMovie(PPCContext& ctx, uint8_t* base) {
         const Status status = CurrentStatus();
         debug::PauseMovieLog_After(base, movie, caller, status.text, status.number);
     } else {
-        CurrentStatus() = Status{};
         UpdateUiMovie(ctx, base);
     }
     if (record) {
@@ -296,7 +291,8 @@ void ApplyUiMovieTrack(PPCContext& ctx, uint8_t* base) {
     }
     uint32_t target = node + offset;
     if (per_node) {
-        target += guest::load_be<uint32_t>(base, node + 112) * 16 + guest::load_be<uint32_t>(base, track + 12) * 32 + 128;
+        target += guest::load_be<uint32_t>(base, node + kNodeCount) * 16 +
+                  guest::load_be<uint32_t>(base, track + kTrackIndex) * 32 + 128;
     }
     const uint32_t before = guest::load_be<uint32_t>(base, target);
     if (filtered && GameMessages_IsRenderOnlyPass()) {
@@ -304,7 +300,9 @@ void ApplyUiMovieTrack(PPCContext& ctx, uint8_t* base) {
             // Skipped: the update doesn't put this target back, so applying
             // the track again would move it further on every render-only pass.
             if (LoggingPauseMovie()) debug::PauseMovieLog_Skipped(tracks.movie, type, target);
-            if (wanted) debug::PauseMovieLog_Track(tracks.movie, node, type, kind, additive, target, before, before, true);
+            if (wanted) {
+                debug::PauseMovieLog_Track(tracks.movie, node, type, kind, additive, target, before, before, true);
+            }
             return;
         }
     } else if (filtered) {

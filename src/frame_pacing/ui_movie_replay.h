@@ -20,6 +20,9 @@ inline constexpr uint64_t kUiMovieStateTicks = 4;
 // The UI movie library's track type table and its ready byte.
 inline constexpr uint32_t kTrackTypeTable = 0x82970C28;
 inline constexpr uint32_t kTrackTypeTableReady = 0x82970C20;
+// The node's count and the track's index that place a per-node target.
+inline constexpr uint32_t kNodeCount = 112;
+inline constexpr uint32_t kTrackIndex = 12;
 
 // The replay decision around the translated UiMovie::UpdateAndDraw
 // (r3 = the movie, r4 = hold).

@@ -46,29 +46,30 @@ class PauseMovieTrackValues : public PauseMovieTracksTest, public testing::WithP
 TEST_P(PauseMovieTrackValues, PrintTheWordsByKindWithASignedDifference) {
     const ValueCase& c = GetParam();
     Track(true, kNode + 0x44, c.before, c.now, c.kind);
-    const std::string expected =
-        fmt::format("pause movie track: tick 1 pass 1 logic movie {:08X} adds property 5 type {} node {:08X} target "
-                    "{:08X} (+44) {}\n",
-                    kMovie, c.kind, kNode, kNode + 0x44, c.text);
+    const std::string expected = fmt::format(
+        "pause movie track: tick 1 pass 1 logic movie {:08X} adds property 5 type {} node {:08X} target "
+        "{:08X} (+44) {}\n",
+        kMovie, c.kind, kNode, kNode + 0x44, c.text);
     EXPECT_NE(log_.Text().find(expected), std::string::npos) << expected << log_.Text();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, PauseMovieTrackValues,
-    testing::Values(ValueCase{"AFloatFallingByAHalf", 0, Bits(1.5f), Bits(1.0f), "1.5 -> 1 (-0.5)"},
-                    ValueCase{"AFloatUnchanged", 0, Bits(2.0f), Bits(2.0f), "2 -> 2 (+0)"},
-                    ValueCase{"AnIntegerFallingByTwo", 1, 3, 1, "3 -> 1 (-2)"},
-                    ValueCase{"ANegativeIntegerRising", 2, 0xFFFFFFFE, 5, "-2 -> 5 (+7)"},
-                    ValueCase{"AnIntegerDifferenceWrapping", 1, 0x7FFFFFFF, 0x80000000, "2147483647 -> -2147483648 "
-                                                                                       "(+1)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, PauseMovieTrackValues,
+                         testing::Values(ValueCase{"AFloatFallingByAHalf", 0, Bits(1.5f), Bits(1.0f),
+                                                   "1.5 -> 1 (-0.5)"},
+                                         ValueCase{"AFloatUnchanged", 0, Bits(2.0f), Bits(2.0f), "2 -> 2 (+0)"},
+                                         ValueCase{"AnIntegerFallingByTwo", 1, 3, 1, "3 -> 1 (-2)"},
+                                         ValueCase{"ANegativeIntegerRising", 2, 0xFFFFFFFE, 5, "-2 -> 5 (+7)"},
+                                         ValueCase{"AnIntegerDifferenceWrapping", 1, 0x7FFFFFFF, 0x80000000,
+                                                   "2147483647 -> -2147483648 "
+                                                   "(+1)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PauseMovieTracksTest, AddingTracksThatMoveTheirTargetMakeItMovingUpToSixteen) {
     Track(true, kNode + 0x10, 1, 1);  // written, but doesn't move its target
     Track(false, kNode + 0x10, 1, 2);
     EXPECT_EQ(test_support::Occurrences(log_.Text(), "sets property"), 0u) << log_.Text();
     for (uint32_t k = 0; k < 17; ++k) Track(true, kNode + 0x100 + 4 * k, 0, 1);
-    Track(false, kNode + 0x100, 1, 2);             // the first moving target
+    Track(false, kNode + 0x100, 1, 2);           // the first moving target
     Track(false, kNode + 0x100 + 4 * 16, 1, 2);  // the 17th: never added
     const std::string text = log_.Text();
     EXPECT_EQ(test_support::Occurrences(text, "adds property"), 18u) << text;
