@@ -50,6 +50,13 @@ protected:
                 sub_825A0548(inner, base);
             }
             if (put_back_) put_back_();
+            if (nested_ != 0 && movie != nested_) {
+                PPCContext inner = Context();
+                inner.r3 = nested_;
+                inner.r4 = 1;  // drawn without advancing
+                inner.lr = kCaller + 4;
+                sub_8211D2F8(inner, base);
+            }
         });
         // The title's track: adds 5 to its target (the test's table gives it).
         fakes_.BindBody(kApplyTrack, [this](PPCContext&, uint8_t*) {
@@ -92,6 +99,7 @@ protected:
     uint32_t target_ = kNode + 0x40;
     int applied_ = 0;
     bool paused_ = false;
+    uint32_t nested_ = 0;  // a movie every other movie's update updates too
     static constexpr uint32_t kCaller = 0x82123456;
 };
 
@@ -369,6 +377,25 @@ TEST_F(PauseMovieReportsTest, EachUpdateReportsItsReplayStatusAndOccurrence) {
     EXPECT_TRUE(Logged(fmt::format("pause movie updates: tick 1 movie {:08X} r4 0 from {:08X} paused logic: 1", kMovie,
                                    kCaller)))
         << "the first update writes the counts at once\n" << log_.Text();
+}
+
+// A movie updated from inside another's update reports its own status, and
+// the outer one still reports how it ran.
+TEST_F(PauseMovieReportsTest, AMovieUpdatedInsideAnotherLeavesTheOuterStatusAlone) {
+    nested_ = test_support::kScratch + 0x40000;
+    Pass(false);
+    OpenWindow();
+    Update();
+    Pass(true);
+    Update();
+    EXPECT_TRUE(Logged(fmt::format("pass 1 logic movie {:08X} from {:08X} occurrence -1 not replayed:", nested_,
+                                   kCaller + 4)))
+        << log_.Text();
+    EXPECT_TRUE(Logged(fmt::format("pass 1 logic movie {:08X} from {:08X} occurrence 0 logic pass:", kMovie, kCaller)))
+        << log_.Text();
+    EXPECT_TRUE(Logged(fmt::format("pass 2 render-only movie {:08X} from {:08X} occurrence 0 replayed:", kMovie,
+                                   kCaller)))
+        << log_.Text();
 }
 
 TEST_F(PauseMovieReportsTest, OutsideTheCallWindowOnlyTheCountsAreWritten) {
