@@ -25,7 +25,10 @@ inline constexpr uint32_t kSideForceTerm = 80;       // f32
 inline constexpr uint32_t kForwardForceTerm = 84;    // f32
 inline constexpr uint32_t kGroundRoll = 88;          // f32
 inline constexpr uint32_t kDriftTerm = 92;           // f32
-inline constexpr uint32_t kGroundNormal = 96;        // vec3 (its w keeps the constructor's K34)
+// vec4: the reset writes x, y, z only, so after construction w holds the
+// constructor's K34; the wheel contacts' sums and normalisation then leave
+// w at K30 (1.0) from the first step on.
+inline constexpr uint32_t kGroundNormal = 96;
 inline constexpr uint32_t kGroundForwardAxis = 112;  // vec4
 inline constexpr uint32_t kGroundSideAxis = 128;     // vec4
 inline constexpr uint32_t kGroundFrame = 144;        // mat4

@@ -86,10 +86,14 @@ struct Glow {
     uint32_t history = 0;
     int64_t last_call = 0;
     // The logic pass (by the count of logic passes) whose parameters current holds.
-    uint64_t captured_on = 0;
+    uint64_t written_on = 0;
 };
-std::unordered_map<uint32_t, Glow>& Glows() {
-    static std::unordered_map<uint32_t, Glow> glows;
+struct GlowStates {
+    std::unordered_map<uint32_t, Glow> by_object;
+    StaleStateEviction eviction;
+};
+GlowStates& TheGlows() {
+    static GlowStates glows;
     return glows;
 }
 
@@ -150,7 +154,12 @@ void RecordGlow(PPCContext& ctx, uint8_t* base) {
     const uint32_t object = Low(ctx.r3);
     const bool render_only = GameMessages_IsRenderOnlyPass();
     const uint64_t logic_passes = LogicPassNumber();
-    Glow& glow = Glows()[object];
+    GlowStates& glows = TheGlows();
+    // qel-fix: glows no logic pass has recorded for a few ticks are dropped
+    // (their objects go with the race's scenery), so the map stays bounded
+    // over a session; such a glow has no previous capture to blend from.
+    if (!render_only) glows.eviction.Run(glows.by_object, logic_passes, kGlowStateTicks);
+    Glow& glow = glows.by_object[object];
     const int64_t t0 = PacingNow();
 
     if (!render_only) {
@@ -158,10 +167,10 @@ void RecordGlow(PPCContext& ctx, uint8_t* base) {
         // qel-fix: the previous capture counts only when it was made on the
         // directly preceding logic pass; a glow not recorded for a tick would
         // otherwise blend from parameters several ticks old.
-        glow.has_previous = glow.last_call != 0 && glow.captured_on + 1 == logic_passes;
+        glow.has_previous = glow.last_call != 0 && glow.written_on + 1 == logic_passes;
         for (int k = 0; k < 6; ++k) glow.current[k] = guest::load_be<float>(base, object + kGlowParameters[k]);
         glow.history = guest::load_be<uint32_t>(base, object + kGlowHistoryFlag);
-        glow.captured_on = logic_passes;
+        glow.written_on = logic_passes;
     }
 
     const uint32_t reset = guest::load_be<uint32_t>(base, object + kGlowReset);
@@ -171,7 +180,7 @@ void RecordGlow(PPCContext& ctx, uint8_t* base) {
     // qel-fix: a render-only pass blends only towards the parameters of the
     // latest logic pass; a glow that logic pass did not record is left as
     // the title has it.
-    const bool current_is_latest = glow.captured_on == logic_passes;
+    const bool current_is_latest = glow.written_on == logic_passes;
     if (FLAGS_blend_glow_storage_().get() && reset == 0 && glow.has_previous && current_is_latest) {
         const float amount = GetFramePacer().TickProgress();
         for (int k = 0; k < 6; ++k) {
@@ -224,9 +233,11 @@ void RecordGlow(PPCContext& ctx, uint8_t* base) {
     __imp__sub_821379D8(ctx, base);
 }
 
+size_t GlowStatesForTesting() { return TheGlows().by_object.size(); }
+
 void ResetRecordersForTesting() {
     Records() = {};
-    Glows().clear();
+    TheGlows() = GlowStates{};
     GlowLogState() = {};
     SetCameraPassUpdate(nullptr);
 }

@@ -6,6 +6,7 @@
 // share of a tick. Main guest thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "kivo/ppc_context.h"
@@ -22,6 +23,8 @@ inline constexpr uint32_t kGlowParameters[6] = {8436, 8440, 8452, 8456, 8476, kG
 inline constexpr uint32_t kCameraPassType = 584;
 // Between two lines of the diagnostic records.
 inline constexpr int64_t kRecorderLineInterval = 2'000'000'000;
+// Logic passes after which a glow no logic pass recorded is dropped.
+inline constexpr uint64_t kGlowStateTicks = 4;
 
 // The native camera pass update: true when it updated the pass, false to have
 // the translated function run. None is installed until the native camera
@@ -34,7 +37,9 @@ void UpdateCameraPass(PPCContext& ctx, uint8_t* base);
 // r3 = the glow object.
 void RecordGlow(PPCContext& ctx, uint8_t* base);
 
-// For tests: the camera pass records, the glows and the statistics as at start.
+// For tests: the glows kept, and the camera pass records, the glows and the
+// statistics as at start.
+size_t GlowStatesForTesting();
 void ResetRecordersForTesting();
 
 }  // namespace frame_pacing

@@ -1,12 +1,12 @@
 #include "frame_pacing/input_reads.h"
 
-#include <chrono>
 #include <map>
 #include <mutex>
 #include <tuple>
 
 #include "base/log.h"
 #include "frame_pacing/message_delivery.h"
+#include "frame_pacing/pacing_clock.h"
 #include "frame_pacing/pass_facts.h"
 
 namespace frame_pacing {
@@ -47,11 +47,6 @@ Reads& TheReads() {
     return reads;
 }
 
-int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // Writes at most kMostLines entries in key order, then empties the tally.
 void WriteLines(Reads& reads) {
     size_t written = 0;
@@ -77,7 +72,7 @@ void GameMessages_NoteInputRead(uint32_t callee, uint32_t caller, uint32_t objec
     std::lock_guard lock(reads.mutex);
     ++reads.tally[Key{pass.render_only, pass.paused, pass.message, pass.handler, pass.tick, callee, caller, object, mask,
                       result}];
-    const int64_t now = NowNs();
+    const int64_t now = PacingNow();
     if (now - reads.line_time >= kLineInterval) {
         reads.line_time = now;
         WriteLines(reads);
@@ -87,7 +82,7 @@ void GameMessages_NoteInputRead(uint32_t callee, uint32_t caller, uint32_t objec
 void FlushInputReadsForTesting() {
     Reads& reads = TheReads();
     std::lock_guard lock(reads.mutex);
-    reads.line_time = NowNs();
+    reads.line_time = PacingNow();
     WriteLines(reads);
 }
 

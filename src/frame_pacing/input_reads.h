@@ -1,6 +1,7 @@
 // The input-read log behind log_input_reads: every button test and pad read
-// the input code reports is counted under its key, and once a second the
-// tally is written out and emptied.
+// the input code reports is counted under its key, and once a second of the
+// pacing clock (so a test clock drives it too) the tally is written out and
+// emptied.
 #pragma once
 
 #include <cstdint>

@@ -6,11 +6,12 @@
 #include <map>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "base/log.h"
+#include "debug/flags.h"
+#include "debug/pause_movie_log.h"
 #include "frame_pacing/flags.h"
 #include "frame_pacing/logic_pass_state.h"
 #include "frame_pacing/pacing_clock.h"
@@ -83,16 +84,71 @@ struct AddedTarget {
     uint32_t before;
     uint32_t type;
 };
+// A target in the put-back set, stamped with the logic pass that last saw an
+// update put it back.
+struct PutBack {
+    uint64_t written_on = 0;
+};
 struct TrackRecords {
     std::deque<std::vector<AddedTarget>> stack;
     uint64_t depth = 0;
     std::vector<AddedTarget>* current = nullptr;
-    std::unordered_set<uint32_t> put_back;
+    std::unordered_map<uint32_t, PutBack> put_back;
+    StaleStateEviction put_back_eviction;
     uint32_t movie = 0;
 };
 TrackRecords& Tracks() {
     static TrackRecords tracks;
     return tracks;
+}
+
+bool LoggingPauseMovie() { return FLAGS_log_pause_movie_storage_().get(); }
+
+// How the per-tick handling ran the update, for the pause-movie log.
+struct Status {
+    const char* text = "not replayed";
+    int number = -1;
+};
+Status& CurrentStatus() {
+    static Status status;
+    return status;
+}
+// Sets the status when the update returns, so that a movie updated from
+// inside the update (which writes its own) leaves this one's in place.
+class StatusOnReturn {
+public:
+    explicit StatusOnReturn(int number) : number_(number) {}
+    ~StatusOnReturn() { CurrentStatus() = Status{text, number_}; }
+    const char* text = "not replayed";
+
+private:
+    int number_;
+};
+
+// After a logic-pass update: a target that holds again what it held before
+// its adding track is put back by the update and joins the set; one that
+// doesn't leaves it. Walked from the last track applied to the first, so a
+// target met twice is judged by its first track's value.
+void NotePutBackTargets(const uint8_t* base, uint32_t movie, const std::vector<AddedTarget>& added) {
+    TrackRecords& tracks = Tracks();
+    const uint64_t logic = LogicPassNumber();
+    // qel-fix: targets no logic-pass update has put back for a few ticks are
+    // dropped (they lie in movie records that come and go as screens load),
+    // so the set stays bounded over a session; a target still in use is
+    // seen again on the next logic pass before any render-only pass asks.
+    tracks.put_back_eviction.Run(tracks.put_back, logic, kUiMovieStateTicks);
+    for (auto it = added.rbegin(); it != added.rend(); ++it) {
+        const bool put_back = guest::load_be<uint32_t>(base, it->target) == it->before;
+        bool changed = false;
+        if (put_back) {
+            const auto [entry, inserted] = tracks.put_back.try_emplace(it->target);
+            entry->second.written_on = logic;
+            changed = inserted;
+        } else {
+            changed = tracks.put_back.erase(it->target) != 0;
+        }
+        if (changed && LoggingPauseMovie()) debug::PauseMovieLog_PutBack(movie, it->type, it->target, put_back);
+    }
 }
 
 }  // namespace
@@ -113,6 +169,7 @@ void CountReplay(const char* text, int number) {
 
 void UpdateUiMovie(PPCContext& ctx, uint8_t* base) {
     if (Low(ctx.r4) != 0 || !FLAGS_per_tick_ui_movies_storage_().get()) {
+        StatusOnReturn untaken(-1);
         __imp__sub_8211D2F8(ctx, base);
         return;
     }
@@ -121,8 +178,10 @@ void UpdateUiMovie(PPCContext& ctx, uint8_t* base) {
     const int n = replay.occurrences.Next(movie, static_cast<int64_t>(GameMessages_PassNumber()));
     const uint32_t size = replay.size;
     const uint64_t logic = LogicPassNumber();
+    StatusOnReturn status(n);
 
     if (!GameMessages_IsRenderOnlyPass()) {
+        status.text = "logic pass";
         // qel-fix: states no logic pass has written for a few ticks are
         // dropped (movie addresses change as screens load, and each state
         // holds two 40 KB blocks), so the map stays bounded however many
@@ -143,10 +202,12 @@ void UpdateUiMovie(PPCContext& ctx, uint8_t* base) {
     // one whose block happens to match would put the movie back several ticks.
     if (found == replay.states.end() || found->second.after.size() != size || found->second.written_on != logic) {
         CountReplay("no logic pass state", -1);
+        status.text = "no logic pass state";
     } else {
         const int differs = FirstDifference(base, movie, found->second.after);
         if (differs < 0) {
             CountReplay("replayed", -1);
+            status.text = "replayed";
             WriteBlock(base, movie, found->second.before.data(), size);
             __imp__sub_8211D2F8(ctx, base);
             // The update may have reached the map (a nested movie); look again.
@@ -155,6 +216,7 @@ void UpdateUiMovie(PPCContext& ctx, uint8_t* base) {
             return;
         }
         CountReplay("changed since the logic pass", differs);
+        status.text = "changed since the logic pass";
     }
     if (!FLAGS_per_tick_changed_ui_movies_storage_().get()) {
         __imp__sub_8211D2F8(ctx, base);
@@ -182,19 +244,18 @@ void UpdateAndDrawUiMovie(PPCContext& ctx, uint8_t* base) {
         ++tracks.depth;
     }
     tracks.movie = movie;
-    UpdateUiMovie(ctx, base);
+    if (LoggingPauseMovie()) {
+        const uint32_t caller = Low(ctx.lr);
+        debug::PauseMovieLog_Before(base, movie, Low(ctx.r4), caller);
+        CurrentStatus() = Status{};
+        UpdateUiMovie(ctx, base);
+        const Status status = CurrentStatus();
+        debug::PauseMovieLog_After(base, movie, caller, status.text, status.number);
+    } else {
+        UpdateUiMovie(ctx, base);
+    }
     if (record) {
-        if (!GameMessages_IsRenderOnlyPass()) {
-            // deque elements keep their addresses as nested calls append.
-            const std::vector<AddedTarget>& added = tracks.stack[tracks.depth - 1];
-            for (auto it = added.rbegin(); it != added.rend(); ++it) {
-                if (guest::load_be<uint32_t>(base, it->target) == it->before) {
-                    tracks.put_back.insert(it->target);
-                } else {
-                    tracks.put_back.erase(it->target);
-                }
-            }
-        }
+        if (!GameMessages_IsRenderOnlyPass()) NotePutBackTargets(base, movie, tracks.stack[tracks.depth - 1]);
         --tracks.depth;
     }
     tracks.current = noted_current;
@@ -222,21 +283,36 @@ void ApplyUiMovieTrack(PPCContext& ctx, uint8_t* base) {
     }
     TrackRecords& tracks = Tracks();
     const bool recording = tracks.current != nullptr;
-    if (kind > 2 || !(recording && additive)) {
+    const bool filtered = recording && additive;
+    const bool wanted = debug::PauseMovieLog_TracksWanted();
+    if (kind > 2 || !(filtered || wanted)) {
         __imp__sub_825A0548(ctx, base);
         return;
     }
     uint32_t target = node + offset;
     if (per_node) {
-        target += guest::load_be<uint32_t>(base, node + 112) * 16 + guest::load_be<uint32_t>(base, track + 12) * 32 + 128;
+        target += guest::load_be<uint32_t>(base, node + kNodeCount) * 16 +
+                  guest::load_be<uint32_t>(base, track + kTrackIndex) * 32 + 128;
     }
     const uint32_t before = guest::load_be<uint32_t>(base, target);
-    if (GameMessages_IsRenderOnlyPass()) {
-        if (tracks.put_back.contains(target)) __imp__sub_825A0548(ctx, base);
-        return;
+    if (filtered && GameMessages_IsRenderOnlyPass()) {
+        if (!tracks.put_back.contains(target)) {
+            // Skipped: the update doesn't put this target back, so applying
+            // the track again would move it further on every render-only pass.
+            if (LoggingPauseMovie()) debug::PauseMovieLog_Skipped(tracks.movie, type, target);
+            if (wanted) {
+                debug::PauseMovieLog_Track(tracks.movie, node, type, kind, additive, target, before, before, true);
+            }
+            return;
+        }
+    } else if (filtered) {
+        tracks.current->push_back({target, before, type});
     }
-    tracks.current->push_back({target, before, type});
     __imp__sub_825A0548(ctx, base);
+    if (wanted) {
+        debug::PauseMovieLog_Track(tracks.movie, node, type, kind, additive, target, before,
+                                   guest::load_be<uint32_t>(base, target), false);
+    }
 }
 
 size_t UiMovieStatesForTesting() { return Replay().states.size(); }
@@ -244,6 +320,7 @@ size_t UiMoviePutBackForTesting() { return Tracks().put_back.size(); }
 void ResetUiMovieReplayForTesting() {
     Replay() = ReplayFromLogicPass{};
     Tracks() = TrackRecords{};
+    CurrentStatus() = Status{};
 }
 
 }  // namespace frame_pacing

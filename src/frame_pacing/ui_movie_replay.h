@@ -2,7 +2,8 @@
 // they are drawn on every pass: UiMovie::UpdateAndDraw (sub_8211D2F8) replays
 // a render-only update from the state the logic pass left, and
 // UiMovie::ApplyTrack (sub_825A0548) keeps additive tracks from creeping on
-// render-only passes. Main guest thread only.
+// render-only passes. Both report to the pause-movie log while
+// log_pause_movie is set. Main guest thread only.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,9 @@ inline constexpr uint64_t kUiMovieStateTicks = 4;
 // The UI movie library's track type table and its ready byte.
 inline constexpr uint32_t kTrackTypeTable = 0x82970C28;
 inline constexpr uint32_t kTrackTypeTableReady = 0x82970C20;
+// The node's count and the track's index that place a per-node target.
+inline constexpr uint32_t kNodeCount = 112;
+inline constexpr uint32_t kTrackIndex = 12;
 
 // The replay decision around the translated UiMovie::UpdateAndDraw
 // (r3 = the movie, r4 = hold).

@@ -68,16 +68,19 @@ uint64_t CameraIds::Of(const Matrix& m, Signature* signature) {
         if (signature) *signature = s;
         return id;
     }
-    const CameraIdCacheEntry* entry = lastCameraIdEntry_;
+    CameraIdCacheEntry* entry = lastCameraIdEntry_;
     if (!entry || !SameBytes(entry->matrix, m)) {
         CameraIdCacheEntry& slot = cameraIdCache_[CacheIndex(m)];
         if (!slot.valid || !SameBytes(slot.matrix, m)) {
             slot.matrix = m;
-            slot.id = Compute(m, slot.signature);
+            slot.valid = false;  // a shape forgotten by Compute drops it
+            const uint64_t id = Compute(m, slot.signature);
+            slot.id = id;
             slot.valid = true;
         }
         entry = lastCameraIdEntry_ = &slot;
     }
+    entry->lastUse = ++uses_;
     if (signature) *signature = entry->signature;
     return entry->id;
 }
@@ -101,16 +104,60 @@ uint64_t CameraIds::Compute(const Matrix& m, Signature& signature) {
             for (int d2 = -1; d2 <= 1; ++d2) {
                 const auto cell = cameraSignatures_.find(CellKey(q[0] + d0, q[1] + d1, q[2] + d2));
                 if (cell == cameraSignatures_.end()) continue;
-                for (const Numbered& e : cell->second) {
-                    if (SignaturesMatch(e.signature, s)) return e.id;
+                for (Numbered& e : cell->second) {
+                    if (!SignaturesMatch(e.signature, s)) continue;
+                    e.lastUse = ++uses_;
+                    return e.id;
                 }
             }
         }
     }
     const uint64_t id = ++lastCameraNumber_;
-    cameraSignatures_[CellKey(q[0], q[1], q[2])].push_back({s, id});
+    cameraSignatures_[CellKey(q[0], q[1], q[2])].push_back({s, id, ++uses_});
+    // qel-fix: the shapes are bounded: a projection whose depth terms change
+    // every frame would otherwise add a shape per frame for the whole run.
+    if (++shapes_ > kMostShapes) ForgetLeastRecentlyUsed();
     if (FLAGS_log_camera_copies_storage_().get()) LogNewId(id, s, *cam);
     return id;
+}
+
+void CameraIds::ForgetLeastRecentlyUsed() {
+    // Hits answered by the cache count as uses of their shape.
+    std::unordered_map<uint64_t, uint64_t> cachedUse;
+    for (const CameraIdCacheEntry& entry : cameraIdCache_) {
+        if (!entry.valid || entry.id == 0) continue;
+        uint64_t& use = cachedUse[entry.id];
+        use = std::max(use, entry.lastUse);
+    }
+    const auto lastUse = [&](const Numbered& e) {
+        const auto cached = cachedUse.find(e.id);
+        return cached == cachedUse.end() ? e.lastUse : std::max(e.lastUse, cached->second);
+    };
+    std::vector<uint64_t> uses;
+    uses.reserve(shapes_);
+    for (const auto& [cell, numbered] : cameraSignatures_)
+        for (const Numbered& e : numbered) uses.push_back(lastUse(e));
+    // Keep the kKeptShapes most recent uses (uses are distinct).
+    std::nth_element(uses.begin(), uses.end() - kKeptShapes, uses.end());
+    const uint64_t oldestKept = *(uses.end() - kKeptShapes);
+    std::unordered_map<uint64_t, bool> forgotten;
+    for (auto cell = cameraSignatures_.begin(); cell != cameraSignatures_.end();) {
+        std::vector<Numbered>& numbered = cell->second;
+        for (auto e = numbered.begin(); e != numbered.end();) {
+            if (lastUse(*e) >= oldestKept) {
+                ++e;
+                continue;
+            }
+            forgotten[e->id] = true;
+            e = numbered.erase(e);
+        }
+        cell = numbered.empty() ? cameraSignatures_.erase(cell) : std::next(cell);
+    }
+    shapes_ = kKeptShapes;
+    for (CameraIdCacheEntry& entry : cameraIdCache_) {
+        if (entry.valid && forgotten.contains(entry.id)) entry.valid = false;
+    }
+    if (lastCameraIdEntry_ && !lastCameraIdEntry_->valid) lastCameraIdEntry_ = nullptr;
 }
 
 void CameraIds::LogNewId(uint64_t id, const Signature& s, const PerspectiveCamera& cam) {

@@ -1,8 +1,9 @@
 // Camera numbers: a name for a camera that survives the title copying its
 // view-projection around and reusing buffers. Cameras are told apart by the
 // shape of their projection (aspect ratio and depth terms), which stays put
-// while the camera moves; every distinct shape seen gets a number for the
-// rest of the run. Numbers are memoised by the matrix's bytes.
+// while the camera moves; every distinct shape seen gets a number, kept while
+// the shape is among the most recently used. Numbers are memoised by the
+// matrix's bytes.
 #pragma once
 
 #include <array>
@@ -21,6 +22,7 @@ struct CameraIdCacheEntry {
     uint64_t id;
     Signature signature;
     bool valid;
+    uint64_t lastUse;  // the use count at the entry's latest hit
 };
 
 class CameraIds {
@@ -41,18 +43,27 @@ public:
     void SetClockForTesting(SteadyClock clock);
 
     static constexpr std::size_t kCacheEntries = 1024;
+    // The shapes numbered at most; past it the least recently used are
+    // forgotten down to kKeptShapes.
+    static constexpr std::size_t kMostShapes = 1024;
+    static constexpr std::size_t kKeptShapes = 768;
+    std::size_t ShapesForTesting() const { return shapes_; }
 
 private:
     struct Numbered {
         Signature signature;
         uint64_t id;
+        uint64_t lastUse;
     };
+    void ForgetLeastRecentlyUsed();
 
-    // Camera numbers by quantised signature cell; cells only grow.
+    // Camera numbers by quantised signature cell.
     std::unordered_map<uint64_t, std::vector<Numbered>> cameraSignatures_;
+    std::size_t shapes_ = 0;
+    uint64_t uses_ = 0;
     uint64_t lastCameraNumber_ = 0;
     std::vector<CameraIdCacheEntry> cameraIdCache_;  // direct-mapped
-    const CameraIdCacheEntry* lastCameraIdEntry_ = nullptr;
+    CameraIdCacheEntry* lastCameraIdEntry_ = nullptr;
     uint64_t newIdWindowStart_ = 0;
     uint32_t newIdLines_ = 0;
     SteadyClock clock_;

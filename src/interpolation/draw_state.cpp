@@ -36,6 +36,7 @@ void DrawState::SetClockForTesting(SteadyClock clock) { clock_ = clock ? clock :
 void DrawState::ResetForTesting() {
     stickyIds.Clear();
     stickyClock = 0;
+    stickyTick = 0;
     billboardLookAts.clear();
     billboardCameras.clear();
     billboardCacheValid = false;
@@ -135,6 +136,12 @@ void DrawState::OnLogicPassStart() {
     logicOutputs.Clear();
     logicLivePoses.clear();
     logicOutputsChanged = true;
+    // qel-fix: the sticky numbers of camera buffers no pass has used for a
+    // few seconds are dropped (the buffers are freed and reused as screens
+    // change), so the map stays bounded over a session; a buffer that comes
+    // back starts with fresh slots.
+    stickyTick += 1;
+    stickyIds.RemoveIf([this](const auto& entry) { return entry.value.lastTick + kStickyCameraTicks < stickyTick; });
 }
 
 }  // namespace interpolation

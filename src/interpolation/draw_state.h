@@ -89,6 +89,15 @@ struct StickySlot {
     Signature signature;
     uint64_t lastUse;
 };
+// The sticky slots of one camera buffer under one handler, and the logic
+// pass (by the draw state's count) that last used them.
+struct StickyCamera {
+    std::array<StickySlot, 16> slots;
+    uint64_t lastTick;
+};
+// Logic passes after which the slots of a camera buffer no pass used are
+// dropped.
+inline constexpr uint64_t kStickyCameraTicks = 90;
 
 // The blend-state counters.
 struct BlendCounters {
@@ -214,8 +223,9 @@ public:
     uint32_t Handler() const { return currentHandler.load(std::memory_order_relaxed); }
 
     // The record, in the order its users rely on.
-    FlatMap<uint64_t, std::array<StickySlot, 16>, StickyHash> stickyIds;  // (camera << 32 | handler)
+    FlatMap<uint64_t, StickyCamera, StickyHash> stickyIds;  // (camera << 32 | handler)
     uint64_t stickyClock = 0;
+    uint64_t stickyTick = 0;  // logic passes begun
     struct BillboardLookAt {
         uint32_t pass;
         std::array<float, 9> lookAt;

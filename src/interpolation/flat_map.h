@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace interpolation {
@@ -47,6 +48,30 @@ public:
         for (const int32_t slot : backIndex) slots[slot] = -1;
         entries.clear();
         backIndex.clear();
+    }
+
+    // Drops the entries for which pred(entry) holds, keeping the others in
+    // their order and the slot table's size; makes no heap call. Returns how
+    // many were dropped.
+    template <class Pred>
+    std::size_t RemoveIf(Pred pred) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (pred(static_cast<const Entry&>(entries[i]))) continue;
+            if (kept != i) entries[kept] = std::move(entries[i]);
+            ++kept;
+        }
+        const std::size_t dropped = entries.size() - kept;
+        if (dropped == 0) return 0;
+        for (const int32_t slot : backIndex) slots[slot] = -1;
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
+        backIndex.resize(kept);
+        for (std::size_t i = 0; i < kept; ++i) {
+            const int32_t slot = SlotOf(entries[i].key);
+            slots[slot] = static_cast<int32_t>(i);
+            backIndex[i] = slot;
+        }
+        return dropped;
     }
 
     std::size_t Size() const { return entries.size(); }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "base/log.h"
+#include "frame_pacing/logic_pass_state.h"
 #include "frame_pacing/pass_facts.h"
 #include "guest/window_access.h"
 #include "interpolation/blend_state.h"
@@ -25,13 +26,19 @@ constexpr int64_t kRestNs = 5'000'000'000;
 // The view record's two words shown with every copy.
 constexpr uint32_t kViewWordA = 44, kViewWordB = 48;
 
-// What the logic pass copied out of each view, by the view's address.
+// What the logic pass copied out of each view, by the view's address, and
+// the logic pass (by the count of logic passes) that copied it.
 struct Copied {
     uint32_t source;
     Matrix matrix;
+    uint64_t written_on;
 };
-std::unordered_map<uint32_t, Copied>& NotedSources() {
-    static std::unordered_map<uint32_t, Copied> sources;
+struct NotedSources {
+    std::unordered_map<uint32_t, Copied> by_view;
+    frame_pacing::StaleStateEviction eviction;
+};
+NotedSources& TheNotedSources() {
+    static NotedSources sources;
     return sources;
 }
 
@@ -60,15 +67,22 @@ uint32_t BlendState_MotionBlurNotedSource(uint8_t* base, uint32_t view, uint32_t
     if (!FLAGS_interpolate_draw_state_storage_().get() || !FLAGS_motion_blur_by_tick_storage_().get()) return source;
     if (!OnRecordingThread()) return source;
     const Matrix matrix = ReadGuestMatrix(base, source);
-    auto& sources = NotedSources();
+    NotedSources& sources = TheNotedSources();
     if (!frame_pacing::GameMessages_IsRenderOnlyPass()) {
-        sources[view] = Copied{source, matrix};
+        const uint64_t logic = frame_pacing::LogicPassNumber();
+        // qel-fix: views no logic pass has copied from for a few ticks are
+        // dropped (view records come and go with the screens), so the map
+        // stays bounded over a session.
+        sources.eviction.Run(sources.by_view, logic, kMotionBlurSourceTicks);
+        sources.by_view[view] = Copied{source, matrix, logic};
         return source;
     }
-    const auto found = sources.find(view);
-    if (found != sources.end() && SameFloats(found->second.matrix, matrix)) return found->second.source;
+    const auto found = sources.by_view.find(view);
+    if (found != sources.by_view.end() && SameFloats(found->second.matrix, matrix)) return found->second.source;
     return source;
 }
+
+size_t MotionBlurNotedSourcesForTesting() { return TheNotedSources().by_view.size(); }
 
 void BlendState_LogMotionBlurCopy(uint8_t* base, uint32_t view, uint32_t source) {
     if (!OnRecordingThread()) return;

@@ -11,6 +11,7 @@
 // each, written as one line per set, then 5 s of rest.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -28,6 +29,10 @@ inline constexpr uint32_t kMotionBlurLaterSource = 8144;
 // `source`). A logic pass remembers what it copied per view; a render-only
 // pass copying the same 16 floats gets the logic pass's source back.
 uint32_t BlendState_MotionBlurNotedSource(uint8_t* base, uint32_t view, uint32_t source);
+// Logic passes after which a view no logic pass copied from is forgotten.
+inline constexpr uint64_t kMotionBlurSourceTicks = 4;
+// The views remembered (tests).
+size_t MotionBlurNotedSourcesForTesting();
 
 // Samples the copy into the log, on the draw state's recording thread only.
 // The caller tests log_motion_blur_velocity first.

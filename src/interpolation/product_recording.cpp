@@ -105,7 +105,9 @@ void DrawState::OnCopy(uint8_t* base, uint32_t dst, uint32_t src, uint32_t calle
 }
 
 uint64_t DrawState::StickyId(uint32_t b, uint64_t id, const Signature& s) {
-    std::array<StickySlot, 16>& slots = stickyIds[(uint64_t{b} << 32) | Handler()];
+    StickyCamera& camera = stickyIds[(uint64_t{b} << 32) | Handler()];
+    camera.lastTick = stickyTick;
+    std::array<StickySlot, 16>& slots = camera.slots;
     stickyClock += 1;
     const auto matches = [&](const StickySlot& slot) {
         if (slot.id == 0) return false;

@@ -244,6 +244,24 @@ TEST_F(GlowRecorderTest, RenderOnlyPassAfterALogicPassThatDidNotRecordTheGlowDoe
     EXPECT_EQ(Record(true, 0.5f).parameters, third);
 }
 
+// A glow object per tick (the scenery's come and go): the glows kept stay a
+// few, and one recorded on every tick still blends.
+TEST_F(GlowRecorderTest, GlowsOfObjectsThatAreGoneAreDropped) {
+    for (uint32_t k = 0; k < 200; ++k) {
+        GameMessages_SetRenderOnlyPass(false);
+        PPCContext ctx = Context();
+        ctx.r3 = test_support::kScratch + 0x100000 + k * 0x3000;
+        sub_821379D8(ctx, image_.base());
+        Put(k % 2 == 0 ? kFirst : kSecond, 0);
+        ctx = Context();
+        ctx.r3 = kGlow;
+        sub_821379D8(ctx, image_.base());
+        EXPECT_LE(GlowStatesForTesting(), kGlowStateTicks + 2) << k;
+    }
+    const Seen seen = Record(true, 0.5f);
+    EXPECT_FLOAT_EQ(seen.parameters[0], (kFirst[0] + kSecond[0]) / 2) << "the live glow blends";
+}
+
 TEST_F(GlowRecorderTest, LogLineCountsThePassesAndTheWeightsUsed) {
     test_support::ScopedSwitch log_on(FLAGS_log_glow_recorder_storage_(), true);
     test_support::ScopedSwitch no_blend(FLAGS_blend_glow_storage_(), false);

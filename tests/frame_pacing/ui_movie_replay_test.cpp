@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "../interpolation/allocation_count.h"
+#include "debug/flags.h"
+#include "debug/pause_movie_log.h"
 #include "pacing_world.h"
 #include "support/log_file_capture.h"
+#include "support/text_count.h"
 
 namespace frame_pacing_test {
 namespace {
@@ -31,6 +34,7 @@ class UiMovieReplayTest : public PacingWorld {
 protected:
     UiMovieReplayTest() {
         ResetUiMovieReplayForTesting();
+        debug::PauseMovieLog_Reset();
         // The title's update: notes the frame it starts from, advances it,
         // and applies the movie's tracks when some are set.
         fakes_.BindBody(kUpdateAndDraw, [this](PPCContext& ctx, uint8_t* base) {
@@ -46,6 +50,13 @@ protected:
                 sub_825A0548(inner, base);
             }
             if (put_back_) put_back_();
+            if (nested_ != 0 && movie != nested_) {
+                PPCContext inner = Context();
+                inner.r3 = nested_;
+                inner.r4 = 1;  // drawn without advancing
+                inner.lr = kCaller + 4;
+                sub_8211D2F8(inner, base);
+            }
         });
         // The title's track: adds 5 to its target (the test's table gives it).
         fakes_.BindBody(kApplyTrack, [this](PPCContext&, uint8_t*) {
@@ -53,15 +64,24 @@ protected:
             image_.Write<uint32_t>(target_, image_.Read<uint32_t>(target_) + 5);
         });
     }
-    ~UiMovieReplayTest() override { ResetUiMovieReplayForTesting(); }
+    ~UiMovieReplayTest() override {
+        ResetUiMovieReplayForTesting();
+        debug::PauseMovieLog_Reset();
+    }
 
     void Update(uint32_t movie = kMovie, uint32_t hold = 0) {
         PPCContext ctx = Context();
         ctx.r3 = movie;
         ctx.r4 = hold;
+        ctx.lr = kCaller;
         sub_8211D2F8(ctx, image_.base());
     }
-    void Pass(bool render_only) { GameMessages_SetRenderOnlyPass(render_only); }
+    // A pass of the kind; while paused_ is set the pause handler ran during
+    // the one before, so the pass is paused.
+    void Pass(bool render_only) {
+        if (paused_) GameMessages_LatchPause();
+        GameMessages_SetRenderOnlyPass(render_only);
+    }
     uint32_t Frame(uint32_t movie = kMovie) { return image_.Read<uint32_t>(movie + kFrame); }
 
     // Type table entry t: target offset, kind, absolute, per node.
@@ -78,6 +98,9 @@ protected:
     std::function<void()> put_back_;
     uint32_t target_ = kNode + 0x40;
     int applied_ = 0;
+    bool paused_ = false;
+    uint32_t nested_ = 0;  // a movie every other movie's update updates too
+    static constexpr uint32_t kCaller = 0x82123456;
 };
 
 TEST_F(UiMovieReplayTest, RenderOnlyUpdatesReplayEachOccurrenceFromItsLogicPassState) {
@@ -299,6 +322,184 @@ TEST_F(UiMovieReplayTest, TracksTheFilterLeavesAloneAreAlwaysApplied) {
         EXPECT_EQ(applied_, 2) << c.what;
         EXPECT_EQ(UiMoviePutBackForTesting(), 0u) << c.what << ": never recorded";
     }
+}
+
+// --- The pause-movie log --------------------------------------------------
+
+class PauseMovieReportsTest : public UiMovieReplayTest {
+protected:
+    PauseMovieReportsTest() { paused_ = true; }
+    // Inside the call window from the current pass on.
+    void OpenWindow() { debug::PauseMovieLog_OpenCallWindow(GameMessages_PassNumber() + 12); }
+    bool Logged(const std::string& line) const { return log_.Text().find(line) != std::string::npos; }
+
+    test_support::LogFileCapture log_;
+    test_support::ScopedSwitch logging_{FLAGS_log_pause_movie_storage_(), true};
+};
+
+// Each update reports how the per-tick handling ran it, with its occurrence
+// in the pass (-1 when the handling did not take it).
+TEST_F(PauseMovieReportsTest, EachUpdateReportsItsReplayStatusAndOccurrence) {
+    constexpr uint32_t kTwice = test_support::kScratch + 0x40000, kHeld = test_support::kScratch + 0x50000,
+                       kNew = test_support::kScratch + 0x60000;
+    Pass(false);
+    OpenWindow();
+    Update();
+    Update(kTwice);
+    Update(kTwice);
+    Update(kHeld, 1);
+    Pass(true);
+    Update();
+    Pass(true);
+    image_.Write<uint8_t>(kMovie + 0x123, 0x5A);
+    Update();
+    {
+        test_support::ScopedSwitch off(FLAGS_per_tick_ui_movies_storage_(), false);
+        Update();
+    }
+    Pass(true);
+    Update(kNew);
+    const auto line = [](uint32_t pass, const char* kind, uint32_t movie, const char* rest) {
+        return fmt::format("pause movie update: tick 1 pass {} {} movie {:08X} from {:08X} occurrence {}:", pass, kind,
+                           movie, kCaller, rest);
+    };
+    const std::string lines[] = {
+        line(1, "logic", kMovie, "0 logic pass"),
+        line(1, "logic", kTwice, "0 logic pass"),
+        line(1, "logic", kTwice, "1 logic pass"),
+        line(1, "logic", kHeld, "-1 not replayed"),
+        line(2, "render-only", kMovie, "0 replayed"),
+        line(3, "render-only", kMovie, "0 changed since the logic pass"),
+        line(3, "render-only", kMovie, "-1 not replayed"),
+        line(4, "render-only", kNew, "0 no logic pass state"),
+    };
+    for (const std::string& expected : lines) EXPECT_TRUE(Logged(expected)) << expected << "\n" << log_.Text();
+    EXPECT_TRUE(Logged(fmt::format("pause movie updates: tick 1 movie {:08X} r4 0 from {:08X} paused logic: 1", kMovie,
+                                   kCaller)))
+        << "the first update writes the counts at once\n" << log_.Text();
+}
+
+// A movie updated from inside another's update reports its own status, and
+// the outer one still reports how it ran.
+TEST_F(PauseMovieReportsTest, AMovieUpdatedInsideAnotherLeavesTheOuterStatusAlone) {
+    nested_ = test_support::kScratch + 0x40000;
+    Pass(false);
+    OpenWindow();
+    Update();
+    Pass(true);
+    Update();
+    EXPECT_TRUE(Logged(fmt::format("pass 1 logic movie {:08X} from {:08X} occurrence -1 not replayed:", nested_,
+                                   kCaller + 4)))
+        << log_.Text();
+    EXPECT_TRUE(Logged(fmt::format("pass 1 logic movie {:08X} from {:08X} occurrence 0 logic pass:", kMovie, kCaller)))
+        << log_.Text();
+    EXPECT_TRUE(Logged(fmt::format("pass 2 render-only movie {:08X} from {:08X} occurrence 0 replayed:", kMovie,
+                                   kCaller)))
+        << log_.Text();
+}
+
+TEST_F(PauseMovieReportsTest, OutsideTheCallWindowOnlyTheCountsAreWritten) {
+    Pass(false);
+    Update();
+    Pass(true);
+    Update();
+    EXPECT_FALSE(Logged("pause movie update:")) << log_.Text();
+    EXPECT_TRUE(Logged("pause movie updates:")) << log_.Text();
+}
+
+// An adding track is reported with its values while paused; it becomes a
+// moving target, whose value the update's start and end lines print; the
+// update that puts it back is reported, and so is every skip.
+TEST_F(PauseMovieReportsTest, AddingTracksAreReportedAppliedSkippedAndPutBack) {
+    TrackType(7, 0x40, 1, /*absolute=*/0, 0);
+    image_.Write<uint32_t>(kTrack, 7);
+    image_.Write<uint32_t>(target_, 3);
+    tracks_ = {kTrack};
+    Pass(false);
+    OpenWindow();
+    Update();
+    Pass(true);
+    Update();
+    EXPECT_EQ(applied_, 1) << "skipped on the render-only pass";
+    const std::string track = fmt::format("movie {:08X} adds property 7 type 1 node {:08X} target {:08X} (+40)", kMovie,
+                                          kNode, target_);
+    EXPECT_TRUE(Logged("pause movie track: tick 1 pass 1 logic " + track + " 3 -> 8 (+5)\n")) << log_.Text();
+    EXPECT_TRUE(Logged("pause movie track: tick 1 pass 2 render-only " + track + " 8 -> 8 (+0) skipped\n"))
+        << log_.Text();
+    EXPECT_TRUE(Logged(fmt::format("pause movie skipped tracks: tick 1 movie {:08X} property 7 target {:08X}: 1",
+                                   kMovie, target_)))
+        << log_.Text();
+    EXPECT_TRUE(Logged(fmt::format("pause movie targets: tick 1 pass 2 render-only movie {:08X} update start: {:08X}=",
+                                   kMovie, target_)))
+        << log_.Text();
+
+    put_back_ = [this] { image_.Write<uint32_t>(target_, image_.Read<uint32_t>(target_) - 5); };
+    Pass(false);
+    Update();
+    EXPECT_TRUE(Logged(fmt::format("pause movie track target: tick 2 movie {:08X} property 7 target {:08X} put back "
+                                   "by the update",
+                                   kMovie, target_)))
+        << log_.Text();
+    put_back_ = nullptr;
+    Pass(false);
+    Update();
+    EXPECT_TRUE(Logged(fmt::format("pause movie track target: tick 3 movie {:08X} property 7 target {:08X} not put "
+                                   "back by the update",
+                                   kMovie, target_)))
+        << log_.Text();
+    EXPECT_EQ(test_support::Occurrences(log_.Text(), "pause movie track target:"), 2u) << "only changes are reported";
+}
+
+// A setting track the filter leaves alone still goes through the log while
+// tracks are wanted, once an adding track has moved its target.
+TEST_F(PauseMovieReportsTest, SettingTracksAreReportedOnMovingTargetsOnly) {
+    constexpr uint32_t kSetting = kTrack + 0x100;
+    TrackType(7, 0x40, 1, /*absolute=*/0, 0);
+    TrackType(8, 0x40, 1, /*absolute=*/1, 0);
+    image_.Write<uint32_t>(kTrack, 7);
+    image_.Write<uint32_t>(kSetting, 8);
+    tracks_ = {kSetting};
+    Pass(false);
+    OpenWindow();
+    Update();
+    EXPECT_FALSE(Logged("sets property 8")) << "the target has not moved yet\n" << log_.Text();
+    tracks_ = {kTrack, kSetting};
+    Update();
+    EXPECT_TRUE(Logged("adds property 7")) << log_.Text();
+    EXPECT_TRUE(Logged("sets property 8")) << log_.Text();
+    EXPECT_EQ(applied_, 3) << "every setting track applied";
+}
+
+TEST_F(PauseMovieReportsTest, WhileRunningTracksAreAppliedAsByTheTitleAndNotReported) {
+    paused_ = false;
+    TrackType(8, 0x40, 1, /*absolute=*/1, 0);
+    image_.Write<uint32_t>(kTrack, 8);
+    tracks_ = {kTrack};
+    Pass(false);
+    OpenWindow();
+    Update();
+    Pass(true);
+    Update();
+    EXPECT_EQ(applied_, 2);
+    EXPECT_FALSE(Logged("pause movie track")) << log_.Text();
+    EXPECT_FALSE(Logged("pause movie update:")) << log_.Text();
+}
+
+TEST_F(UiMovieReplayTest, PutBackTargetsOfMoviesThatAreGoneAreDropped) {
+    TrackType(7, 0x40, 1, /*absolute=*/0, 0);
+    image_.Write<uint32_t>(kTrack, 7);
+    tracks_ = {kTrack};
+    put_back_ = [this] { image_.Write<uint32_t>(target_, image_.Read<uint32_t>(target_) - 5); };
+    for (uint32_t k = 0; k < 200; ++k) {
+        target_ = kNode + 0x40 + 4 * k;  // a node of a new movie every tick
+        TrackType(7, 0x40 + 4 * k, 1, 0, 0);
+        Pass(false);
+        Update();
+        Pass(true);
+        Update();
+        EXPECT_LE(UiMoviePutBackForTesting(), kUiMovieStateTicks + 1) << k;
+    }
+    EXPECT_EQ(applied_, 400) << "each put back on its own tick and applied on its render-only pass";
 }
 
 }  // namespace

@@ -237,4 +237,29 @@ TEST(CameraIdLines, NothingIsLoggedWithoutTheFlag) {
     EXPECT_EQ(test_support::Occurrences(log.Text(), "camera ids"), 0u);
 }
 
+// --- Bounded shapes ----------------------------------------------------------
+
+// A projection whose depth term changes every frame adds a shape per frame:
+// the shapes stay bounded, and the cameras in use, answered from the cache or
+// computed, keep their numbers.
+class CameraShapes : public testing::TestWithParam<bool> {};
+
+TEST_P(CameraShapes, StayBoundedAndTheShapesInUseKeepTheirNumbers) {
+    ScopedSwitch cache(FLAGS_cache_camera_ids_storage_(), GetParam());
+    CameraIds ids;
+    const uint64_t live = ids.Of(CameraMatrix(kWide), nullptr);
+    for (int frame = 0; frame < 3000; ++frame) {
+        // 3,000 shapes 2% apart in aspect or depth scale.
+        const Shape drifting{0.5f * std::pow(1.02f, static_cast<float>(frame % 60)),
+                             1.0005f * std::pow(1.02f, static_cast<float>(frame / 60)), -0.5f};
+        ids.Of(CameraMatrix(drifting), nullptr);
+        ASSERT_EQ(ids.Of(CameraMatrix(kWide), nullptr), live) << frame;
+        EXPECT_LE(ids.ShapesForTesting(), CameraIds::kMostShapes) << frame;
+    }
+    EXPECT_EQ(ids.Of(CameraMatrix(kWide, kElsewhere), nullptr), live) << "computed afresh from another pose";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, CameraShapes, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Cached" : "Computed"; });
+
 }  // namespace

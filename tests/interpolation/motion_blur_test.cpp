@@ -87,6 +87,24 @@ TEST_F(MotionBlurSource, ANaNNeverMatchesWhileSignedZerosDo) {
     EXPECT_EQ(Noted(zeroView, zeroView + kLater), zeroView + kLogic);
 }
 
+// A view record per tick (screens that come and go): the views remembered
+// stay a few, and the view copied on every tick is still matched.
+TEST_F(MotionBlurSource, ViewsThatAreGoneAreForgotten) {
+    const uint32_t live = kScratch + 0x80000;
+    WriteMatrix(live + kLogic, CameraAt({4, 5, 6}));
+    WriteMatrix(live + kLater, CameraAt({4, 5, 6}));
+    for (uint32_t k = 0; k < 200; ++k) {
+        RenderOnly(false);
+        const uint32_t view = kScratch + 0x100000 + k * 0x4000;
+        WriteMatrix(view + kLogic, CameraAt({1, 2, 3}));
+        Noted(view, view + kLogic);
+        Noted(live, live + kLogic);
+    }
+    EXPECT_LE(MotionBlurNotedSourcesForTesting(), kMotionBlurSourceTicks + 2);
+    RenderOnly(true);
+    EXPECT_EQ(Noted(live, live + kLater), live + kLogic);
+}
+
 struct QuietCase {
     std::string name;
     bool interpolate, byTick, otherThread;

@@ -442,6 +442,24 @@ TEST_F(ProductRecording, TheSeventeenthSignatureAtAnAddressPushesTheLeastRecentl
     EXPECT_EQ(s_.cameraCopyStats.pushedOut, 1u);
 }
 
+// A camera buffer per tick (freed and reused as screens change): the sticky
+// slots kept stay bounded, and the buffer used on every tick keeps its number.
+TEST_F(ProductRecording, StickySlotsOfCameraBuffersNoLongerUsedAreDropped) {
+    ScopedSwitch flag(FLAGS_sticky_camera_ids_storage_(), true);
+    uint64_t live = 0;
+    for (uint32_t tick = 0; tick < 3 * interpolation::kStickyCameraTicks; ++tick) {
+        LogicPass();
+        const uint32_t buffer = test_support::kScratch + 0x200000 + tick * 0x100;
+        Write(buffer, Camera(2.0f));
+        Multiply(kOut, kWorld, buffer);
+        Write(kCamera2, Camera(7.3f));
+        Multiply(kOut, kWorld, kCamera2);
+        if (tick == 0) live = s_.notedOrder.back().id;
+        EXPECT_EQ(s_.notedOrder.back().id, live) << tick;
+    }
+    EXPECT_LE(s_.stickyIds.Size(), interpolation::kStickyCameraTicks + 2);
+}
+
 TEST_F(ProductRecording, ASignatureDriftingBelowOnePercentATickKeepsItsStickyNumber) {
     const auto numbers = [&](bool sticky) {
         ScopedSwitch flag(FLAGS_sticky_camera_ids_storage_(), sticky);
