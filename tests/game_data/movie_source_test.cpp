@@ -1,9 +1,11 @@
 // The movie player's file source over the game data folder.
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -178,23 +180,30 @@ TEST_F(MovieSourceTest, ReadAcrossTheViewBoundary) {
 }
 
 // A file whose reads fail on the host past a chosen offset: this process's
-// own memory through /proc/self/mem, with the page after a mapped page taken
-// away, so that a read there fails with an I/O error.
+// own memory through /proc/self/mem, over a file of one page mapped as two, so
+// that a read of the second page, past the file's end, fails with an I/O
+// error. The second page stays mapped, so no other mapping of the process can
+// be placed there (a page merely unmapped was soon reused by other mappings
+// under the sanitizers, and then read as ordinary memory).
 class FailingFileTest : public MovieSourceTest {
 protected:
     void SetUp() override {
         MovieSourceTest::SetUp();
         if (!SelfMemoryReadable()) GTEST_SKIP() << "/proc/self/mem cannot be read here";
         page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        void* pages = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        const std::filesystem::path backing = folder_.path() / "one_page";
+        folder_.Write("one_page", std::vector<uint8_t>(page_));
+        const int fd = open(backing.c_str(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        void* pages = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        close(fd);
         ASSERT_NE(pages, MAP_FAILED);
         mapped_ = static_cast<uint8_t*>(pages);
         for (size_t i = 0; i < page_; ++i) mapped_[i] = static_cast<uint8_t>(i * 7 + 3);
-        ASSERT_EQ(munmap(mapped_ + page_, page_), 0);
         std::filesystem::create_symlink("/proc/self/mem", folder_.path() / "m.wmv");
     }
     void TearDown() override {
-        if (mapped_) munmap(mapped_, page_);
+        if (mapped_) munmap(mapped_, 2 * page_);
         MovieSourceTest::TearDown();
     }
     // The file offset where the reads start failing.
