@@ -29,7 +29,7 @@ std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
 }
 
 std::vector<uint8_t> HeaderBytes(const native::ShaderFeatures& features = SmallDevice(),
-                                 uint64_t translator = native::kTranslatorIdentity) {
+                                 uint64_t translator = native::TranslatorIdentity()) {
     const native::ShaderDiskHeader header = native::MakeShaderDiskHeader(features, translator);
     return std::vector<uint8_t>(header.begin(), header.end());
 }
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                          .cull_distance = false})),
                                  true},
                     ReplacedCase{"AnotherTranslator",
-                                 WithRecord(HeaderBytes(SmallDevice(), native::kTranslatorIdentity + 1)), true},
+                                 WithRecord(HeaderBytes(SmallDevice(), native::TranslatorIdentity() + 1)), true},
                     ReplacedCase{"AVersionOneFile", WithRecord(VersionOneHeader()), true},
                     ReplacedCase{"NotAShaderCache", std::vector<uint8_t>(100, 'x'), true}),
     [](const testing::TestParamInfo<ReplacedCase>& info) { return std::string(info.param.name); });

@@ -102,8 +102,8 @@ TEST(ShaderDiskFormat, TheHeaderNamesTheVersionTheFeaturesAndTheTranslator) {
 
 TEST(ShaderDiskFormat, TheProgramsOwnTranslatorIsNamedByDefault) {
     const native::ShaderDiskHeader own = native::MakeShaderDiskHeader(SmallDevice());
-    EXPECT_EQ(own, native::MakeShaderDiskHeader(SmallDevice(), native::kTranslatorIdentity));
-    EXPECT_NE(own, native::MakeShaderDiskHeader(SmallDevice(), native::kTranslatorIdentity ^ 1));
+    EXPECT_EQ(own, native::MakeShaderDiskHeader(SmallDevice(), native::TranslatorIdentity()));
+    EXPECT_NE(own, native::MakeShaderDiskHeader(SmallDevice(), native::TranslatorIdentity() ^ 1));
 }
 
 TEST(ShaderDiskFormat, ALaterRecordOfTheSameKeyReplacesTheEarlier) {

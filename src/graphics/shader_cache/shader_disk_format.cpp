@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "graphics/shader_cache/spirv_check.h"
+#include "translator_identity/translator_identity.h"
 
 namespace native {
 namespace {
@@ -104,6 +105,8 @@ bool ReadTranslationKey(DiskReader& reader, TranslationKey& key) {
 }
 
 }  // namespace
+
+uint64_t TranslatorIdentity() { return kTranslatorIdentity; }
 
 ShaderDiskHeader MakeShaderDiskHeader(const ShaderFeatures& features, uint64_t translator) {
     ShaderDiskHeader header{};

@@ -28,7 +28,6 @@
 
 #include "graphics/shader_cache/shader_cache.h"
 #include "graphics/shader_cache/shader_keys.h"
-#include "translator_identity/translator_identity.h"
 
 namespace native {
 
@@ -44,9 +43,13 @@ inline constexpr size_t kTranslationKeySize = 32;
 inline constexpr size_t kInterfaceRecordSize = 32;
 
 using ShaderDiskHeader = std::array<uint8_t, kShaderDiskHeaderSize>;
+// The identity of the translator built into the program: a digest of its
+// sources made at build time.
+uint64_t TranslatorIdentity();
+
 // The header for the device's features and a translator (by default the one
 // built into the program).
-ShaderDiskHeader MakeShaderDiskHeader(const ShaderFeatures& features, uint64_t translator = kTranslatorIdentity);
+ShaderDiskHeader MakeShaderDiskHeader(const ShaderFeatures& features, uint64_t translator = TranslatorIdentity());
 
 // A record body assembled field by field.
 class DiskWriter {
