@@ -1,8 +1,8 @@
 // The passes' one Vulkan pipeline cache and its copy on disk,
 // "pipelines.bin": read once at the end of the set-up, written back from
 // frame starts at most every 10 seconds when new pipelines were made. The
-// file is replaced only by renaming a complete ".tmp" copy over it, so an
-// interrupted save leaves the old one whole.
+// file is replaced only by renaming a complete ".tmp" copy, synced to the
+// disk, over it, so an interrupted save leaves the old one whole.
 #include "graphics/passes/pipeline_disk_cache.h"
 
 #include <fmt/format.h>

@@ -1,6 +1,7 @@
-// "shaders.bin" on disk: read whole at start, its good records kept and its
-// damaged tail cut off, or replaced by a fresh header when it was written
-// for another device or version; then appended to record by record.
+// "shaders.bin" on disk: read whole at start (up to a limit), its good
+// records kept and its damaged tail cut off, or replaced by a fresh header
+// when it was written for another device, translator or version, or is past
+// the limit; then appended to record by record.
 #include <cstdio>
 #include <string>
 #include <system_error>
