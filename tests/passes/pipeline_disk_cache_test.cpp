@@ -17,6 +17,8 @@
 #include "graphics/passes/pipeline_disk_cache.h"
 #include "graphics/passes/state.h"
 #include "graphics/renderer/vulkan_table.h"
+#include "graphics/shader_cache/disk_cache_read.h"
+#include "passes/file_sync_watch.h"
 #include "passes/headless_device.h"
 #include "passes/kept_passes.h"
 #include "renderer/vk_fakes.h"
@@ -187,6 +189,44 @@ INSTANTIATE_TEST_SUITE_P(
                  StartingOver},
         FileCase{"JunkAfterTheHeaderIsTheDriversToCheck", true, WithJunk, [] { return Loaded(WithJunk().size()); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PipelineDiskCacheTest, AFilePastTheReadLimitIsNotReadAndTheCacheStartsEmpty) {
+    // This device's data, grown one byte past what is read (the rest a hole,
+    // so it costs no disk).
+    WriteFile(DriverData());
+    fs::resize_file(File(), native::kMostDiskCacheFileBytes + 1);
+    const LogSince log;
+    const native::Passes::State& s = Open(File());
+    EXPECT_NE(s.pipeline_cache, VK_NULL_HANDLE);
+    EXPECT_EQ(Occurrences(log.Text(), "native renderer: pipeline disk cache " + File().string() +
+                                          ": more than 256 MiB; starting over\n"),
+              1)
+        << log.Text();
+    EXPECT_EQ(fs::file_size(File()), native::kMostDiskCacheFileBytes + 1) << "opening never changes the file";
+}
+
+TEST_F(PipelineDiskCacheTest, ASaveSyncsItsBytesBeforeTheRenameAndTheFolderAfter) {
+    WriteFile(DriverData());
+    native::Passes::State& s = Open(File());
+    const fs::path folder = fs::canonical(folder_.path());
+    const std::string tmp = (folder / "pipelines.bin.tmp").string();
+    std::vector<std::string> events;
+    {
+        const passes_test::FileSyncWatch watch;
+        s.SavePipelineCacheWhenDue(1, s.last_pipeline_save + std::chrono::seconds(10));
+        events = watch.Events();
+    }
+    // Only what touched the cache's folder: the driver may sync files of its own.
+    std::vector<std::string> ours;
+    for (const std::string& event : events) {
+        if (event.find(folder.string()) != std::string::npos) ours.push_back(event);
+    }
+    EXPECT_EQ(ours, (std::vector<std::string>{"fsync " + tmp, "rename " + (folder / "pipelines.bin.tmp").string() +
+                                                                  " " + (folder / "pipelines.bin").string(),
+                                              "fsync " + folder.string()}))
+        << "rename paths as given: " << File().string();
+    EXPECT_TRUE(native::PipelineCacheDataUsable(ReadFile(File()), Device()));
+}
 
 TEST_F(PipelineDiskCacheTest, WithoutAFolderTheCacheIsMadeEmptyAndNeverWritten) {
     const LogSince log;

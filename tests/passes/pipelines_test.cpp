@@ -10,6 +10,8 @@
 #include "graphics/passes/pipeline_key.h"
 #include "graphics/shader_cache/shader_cache.h"
 #include "passes/draw_fixture.h"
+#include "support/log_file_capture.h"
+#include "support/text_count.h"
 
 namespace {
 
@@ -142,6 +144,55 @@ TEST_F(DrawFixture, AShaderModuleIsMadeOnceAndKeptInTheTranslation) {
     EXPECT_EQ(shader.module, module);
     EXPECT_EQ(state().GetModule(&shader), module);
     EXPECT_EQ(fake_.Calls("vkCreateShaderModule"), calls + 1);
+}
+
+TEST_F(DrawFixture, AShaderModuleThatFailsIsLoggedOnceAndNotAskedForAgain) {
+    native::TranslatedShader shader;
+    shader.stage = native::ShaderStage::kPixel;
+    shader.hash = 0xABCDEF0123456789ull;
+    shader.spirv = {0x07230203, 0x00010500, 0, 8, 0};
+    const uint32_t calls = fake_.Calls("vkCreateShaderModule");
+    fake_.Refuse("vkCreateShaderModule", calls + 1, VK_ERROR_OUT_OF_HOST_MEMORY);
+    test_support::LogFileCapture log;
+    EXPECT_EQ(state().GetModule(&shader), VK_NULL_HANDLE);
+    EXPECT_EQ(state().GetModule(&shader), VK_NULL_HANDLE);
+    EXPECT_EQ(shader.module, VK_NULL_HANDLE) << "the handle a refusing driver wrote is not kept";
+    EXPECT_EQ(fake_.Calls("vkCreateShaderModule"), calls + 1) << "not tried at every draw";
+    EXPECT_EQ(test_support::Occurrences(log.Text(),
+                                        "native renderer: vkCreateShaderModule for pixel shader ABCDEF0123456789: -1\n"),
+              1u);
+}
+
+TEST_F(DrawFixture, APipelineLayoutThatFailsIsLoggedOnceAndThePairKeepsNoLayout) {
+    const auto v = renderer_test::FakeHandle<VkDescriptorSetLayout>(0x601);
+    const auto p = renderer_test::FakeHandle<VkDescriptorSetLayout>(0x602);
+    const uint32_t calls = fake_.Calls("vkCreatePipelineLayout");
+    fake_.Refuse("vkCreatePipelineLayout", calls + 1);
+    test_support::LogFileCapture log;
+    EXPECT_EQ(state().GetPipelineLayout(v, p), VK_NULL_HANDLE);
+    EXPECT_EQ(state().GetPipelineLayout(v, p), VK_NULL_HANDLE);
+    EXPECT_EQ(fake_.Calls("vkCreatePipelineLayout"), calls + 1) << "neither layout is tried again";
+    EXPECT_EQ(test_support::Occurrences(log.Text(), "native renderer: vkCreatePipelineLayout: -2\n"), 1u);
+    EXPECT_EQ(state().push_constant_layouts.count(VK_NULL_HANDLE), 0u);
+}
+
+TEST_F(DrawFixture, APushConstantVariantThatFailsLeavesThePlainLayoutAndNoDrawIdPipeline) {
+    const auto v = renderer_test::FakeHandle<VkDescriptorSetLayout>(0x701);
+    const auto p = renderer_test::FakeHandle<VkDescriptorSetLayout>(0x702);
+    const uint32_t calls = fake_.Calls("vkCreatePipelineLayout");
+    fake_.Refuse("vkCreatePipelineLayout", calls + 2);
+    test_support::LogFileCapture log;
+    const VkPipelineLayout layout = state().GetPipelineLayout(v, p);
+    EXPECT_NE(layout, VK_NULL_HANDLE);
+    EXPECT_EQ(state().push_constant_layouts.at(layout), VK_NULL_HANDLE)
+        << "the handle a refusing driver wrote is not kept";
+    EXPECT_EQ(test_support::Occurrences(log.Text(), "native renderer: vkCreatePipelineLayout with a push constant: -2\n"),
+              1u);
+    native::PipelineKey key{};
+    key.layout = layout;
+    const uint32_t pipelines = fake_.Calls("vkCreateGraphicsPipelines");
+    EXPECT_EQ(state().GetDrawIdPipeline(key), VK_NULL_HANDLE);
+    EXPECT_EQ(fake_.Calls("vkCreateGraphicsPipelines"), pipelines);
 }
 
 TEST_F(DrawFixture, RenderingBegunTwiceOnTheSameTargetsRecordsNothingTheSecondTime) {

@@ -224,4 +224,51 @@ INSTANTIATE_TEST_SUITE_P(Steps, GetTargetFailureTest,
                                                      true}),
                          [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
+// Targets against the device's largest 2D image.
+struct SizeCase {
+    const char* name;
+    uint32_t pitch;
+    float scale;
+    uint32_t most;         // the device's maxImageDimension2D
+    const char* refused;   // the size in the line, or null when the target is made
+};
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.name; }
+
+class GetTargetSizeTest : public TargetFixture, public testing::WithParamInterface<SizeCase> {};
+
+TEST_P(GetTargetSizeTest, IsRefusedOnceLoggedWhenTheDeviceCannotMakeIt) {
+    const SizeCase& c = GetParam();
+    state_.context.max_image_dimension_2d = c.most;
+    state_.resolution_scale = c.scale;
+    WriteSurface(image_, kColorSurface, c.pitch, 0, 0, 0);
+    const native::Target* first = state_.GetTarget(cmd_, image_.base(), kColorSurface, false);
+    const native::Target* again = state_.GetTarget(cmd_, image_.base(), kColorSurface, false);
+    if (c.refused == nullptr) {
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(again, first);
+        EXPECT_EQ(vk_.image_infos().size(), 1u);
+        EXPECT_EQ(Lines("couldn't create"), 0u);
+        return;
+    }
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(again, nullptr);
+    EXPECT_TRUE(vk_.image_infos().empty()) << "the device is never asked for it";
+    EXPECT_EQ(Lines("native renderer: couldn't create a " + std::string(c.refused) +
+                    " target: the device's images are at most " + std::to_string(c.most) + "x" +
+                    std::to_string(c.most) + "\n"),
+              1u);
+    EXPECT_EQ(state_.stats.targets_created, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, GetTargetSizeTest,
+    testing::Values(
+        // 205 tiles a row leave 9 rows of tiles: 24575 x 216 texels.
+        SizeCase{"TheLargestPitchAtOneAndAHalf", 16383, 1.5f, 16384, "24575x216"},
+        SizeCase{"TheLargestPitchAtOne", 16383, 1.0f, 16384, nullptr},
+        // 1280 x 2048 guest pixels.
+        SizeCase{"AHeightExactlyAtTheLimit", 1280, 2.0f, 4096, nullptr},
+        SizeCase{"AHeightPastTheLimit", 1280, 2.5f, 4096, "3200x5120"}),
+    [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

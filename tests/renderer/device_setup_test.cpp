@@ -172,6 +172,9 @@ TEST_F(DeviceSetupTest, TheDeviceContextHoldsWhatTheDeviceReports) {
     EXPECT_EQ(context.physical_device, GpuHandle(0));
     EXPECT_EQ(context.max_storage_buffer_range, 0x7FFFFFFu);
     EXPECT_EQ(context.min_uniform_buffer_offset_alignment, 0x40u);
+    EXPECT_EQ(context.max_image_dimension_2d, 8192u);
+    EXPECT_EQ(context.max_image_dimension_cube, 2048u);
+    EXPECT_EQ(context.max_image_array_layers, 512u);
     EXPECT_EQ(context.color_sample_counts, static_cast<VkSampleCountFlags>(VK_SAMPLE_COUNT_1_BIT | VK_SAMPLE_COUNT_4_BIT));
     EXPECT_FALSE(context.scalar_block_layout) << "a device without it can't have it enabled";
     EXPECT_TRUE(context.sampler_anisotropy);

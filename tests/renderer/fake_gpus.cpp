@@ -33,6 +33,9 @@ VKAPI_ATTR void VKAPI_CALL GetProperties(VkPhysicalDevice gpu, VkPhysicalDeviceP
     properties->limits.maxStorageBufferRange = fake.max_storage_buffer_range;
     properties->limits.minUniformBufferOffsetAlignment = 0x40;
     properties->limits.maxSamplerAnisotropy = 16.0f;
+    properties->limits.maxImageDimension2D = 8192;
+    properties->limits.maxImageDimensionCube = 2048;
+    properties->limits.maxImageArrayLayers = 512;
     properties->limits.framebufferColorSampleCounts = fake.sample_counts;
     properties->limits.framebufferDepthSampleCounts = fake.sample_counts;
     for (uint8_t i = 0; i < VK_UUID_SIZE; ++i) properties->pipelineCacheUUID[i] = static_cast<uint8_t>(0xA0 + i);

@@ -145,6 +145,9 @@ TEST_F(GpuRendererTest, TheDeviceContextHoldsWhatTheDeviceReports) {
     vk::vkGetPhysicalDeviceProperties(context.physical_device, &properties);
     EXPECT_EQ(context.max_storage_buffer_range, properties.limits.maxStorageBufferRange);
     EXPECT_EQ(context.color_sample_counts, properties.limits.framebufferColorSampleCounts);
+    EXPECT_EQ(context.max_image_dimension_2d, properties.limits.maxImageDimension2D);
+    EXPECT_EQ(context.max_image_dimension_cube, properties.limits.maxImageDimensionCube);
+    EXPECT_EQ(context.max_image_array_layers, properties.limits.maxImageArrayLayers);
     // What this driver offers: at most 128 MiB a storage buffer, 1 and 4
     // samples, packed uniform blocks, no interlock.
     EXPECT_LE(context.max_storage_buffer_range, 128u << 20);

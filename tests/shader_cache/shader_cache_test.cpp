@@ -189,7 +189,7 @@ TEST(ShaderCache, AnInterfaceIsWorkedOutOnceAndAppendedOnce) {
     EXPECT_EQ(first, again);
     EXPECT_EQ(first.interpolator_mask, 0x1u);
     EXPECT_EQ(first.param_gen_interpolator, 1u);
-    EXPECT_EQ(std::filesystem::file_size(folder.path() / "shaders.bin"), 16u + 8 + 32);
+    EXPECT_EQ(std::filesystem::file_size(folder.path() / "shaders.bin"), native::kShaderDiskHeaderSize + 8 + 32);
 }
 
 TEST(ShaderCache, AMicrocodeSizeOfPartWordsAnalysesTheWholeWordsOnly) {
@@ -336,6 +336,30 @@ TEST_P(ShaderCacheBadRecordTest, IsTranslatedAnewAndTheNextRunTakesTheFreshRecor
     EXPECT_EQ(next->translations_made(), 0u);
 }
 
+// The word index of the first instruction with `opcode` in a module, or 0.
+size_t FirstInstruction(const std::vector<uint32_t>& words, uint32_t opcode) {
+    for (size_t at = native::kSpirvHeaderWords; at < words.size() && (words[at] >> 16) != 0; at += words[at] >> 16) {
+        if ((words[at] & 0xFFFF) == opcode) return at;
+    }
+    return 0;
+}
+constexpr uint32_t kOpTypePointer = 32, kOpLabel = 248;
+
+// Damages that keep every instruction whole and the module's outline: the
+// words still look like a module, but the module is not one.
+void PointToAnIdPastTheBound(TranslatedShader& s) {
+    const size_t at = FirstInstruction(s.spirv, kOpTypePointer);
+    s.spirv[at + 3] = s.spirv[3] + 5;  // the pointee type
+}
+void PointToItself(TranslatedShader& s) {
+    const size_t at = FirstInstruction(s.spirv, kOpTypePointer);
+    s.spirv[at + 3] = s.spirv[at + 1];
+}
+void LabelAsAnUndefinedOpcode(TranslatedShader& s) {
+    const size_t at = FirstInstruction(s.spirv, kOpLabel);
+    s.spirv[at] = (s.spirv[at] & 0xFFFF0000u) | 0x7FFF;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Records, ShaderCacheBadRecordTest,
     testing::Values(
@@ -343,7 +367,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecordCase{"SpirvWithoutItsMagicNumber", [](TranslatedShader& s) { s.spirv[0] = 0; }},
         BadRecordCase{"SpirvCutShort", [](TranslatedShader& s) { s.spirv.resize(s.spirv.size() - 1); }},
         BadRecordCase{"SpirvOfAnIdBoundOfZero", [](TranslatedShader& s) { s.spirv[3] = 0; }},
-        BadRecordCase{"NoSpirvAtAll", [](TranslatedShader& s) { s.spirv.clear(); }}),
+        BadRecordCase{"NoSpirvAtAll", [](TranslatedShader& s) { s.spirv.clear(); }},
+        BadRecordCase{"SpirvNamingAnIdPastItsBound", PointToAnIdPastTheBound},
+        BadRecordCase{"SpirvWithAPointerToItself", PointToItself},
+        BadRecordCase{"SpirvWithAnOpcodeNoVersionDefines", LabelAsAnUndefinedOpcode}),
     [](const testing::TestParamInfo<BadRecordCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ShaderCacheDiskTest, AFetchFromTheSlotPastTheLastIsStoredAsTheNextRunReadsIt) {
@@ -363,6 +390,62 @@ TEST_F(ShaderCacheDiskTest, AFetchFromTheSlotPastTheLastIsStoredAsTheNextRunRead
     EXPECT_EQ(second->translations_made(), 0u);
     EXPECT_EQ(Occurrences(log.Text(), "bad record"), 0u);
     EXPECT_EQ(std::filesystem::file_size(path()), file_size) << "nothing is appended again";
+}
+
+TEST(ShaderCacheBadRecordShape, TheDamagesAboveKeepTheOutlineOfAModule) {
+    ShaderCache cache(SmallDevice());
+    const Pair pair;
+    const TranslatedShader& good = *pair.Vertex(cache, {});
+    for (void (*damage)(TranslatedShader&) : {PointToAnIdPastTheBound, PointToItself, LabelAsAnUndefinedOpcode}) {
+        TranslatedShader damaged = good;
+        damage(damaged);
+        EXPECT_NE(damaged.spirv, good.spirv);
+        EXPECT_TRUE(native::SpirvLooksSound(damaged.spirv)) << "a damage the outline alone would let through";
+        EXPECT_FALSE(spirv_translator_test::Validate(damaged.spirv).ok);
+    }
+}
+
+// Words of a real translation damaged in turn (every fifth word, so that the
+// stride falls on every position within the instructions; one bit, a
+// different one for each word) and handed to the cache as a record read from
+// disk: what the cache then gives the draws is always a module spirv-val
+// takes, whether it came from the record or was translated again.
+TEST(ShaderCacheDiskSweep, EveryOneWordDamageOfARealTranslationGivesTheDrawsAValidModule) {
+    const Pair pair;
+    TranslatedShader good;
+    {
+        ShaderCache cache(SmallDevice());
+        good = *pair.Vertex(cache, {});
+    }
+    const native::TranslationKey key = native::MakeTranslationKey(ShaderStage::kVertex, pair.vs_hash, 3, {});
+    const std::vector<uint8_t> body = native::EncodeTranslationRecord(key, good);
+    constexpr size_t kWordsAt = native::kTranslationKeySize + 4;  // after the key and the word count
+    // One cache for every damage: each round forgets the translation it gave
+    // and finds the damaged record waiting, as a new run would.
+    ShaderCache cache(SmallDevice());
+    test_support::LogFileCapture log;
+    size_t reused = 0, refused = 0;
+    for (size_t word = 0; word < good.spirv.size(); word += 5) {
+        std::vector<uint8_t> value(body.begin() + native::kTranslationKeySize, body.end());
+        value[kWordsAt - native::kTranslationKeySize + 4 * word + (word * 7 % 32) / 8] ^=
+            static_cast<uint8_t>(1u << (word * 7 % 8));
+        cache.state().translations.erase(key);
+        cache.state().waiting[key] = value;
+        const uint32_t reuses = cache.disk_reuses();
+        const TranslatedShader* shader = pair.Vertex(cache, {});
+        ASSERT_NE(shader, nullptr) << "word " << word;
+        if (cache.disk_reuses() == reuses) {
+            ++refused;
+            continue;
+        }
+        ++reused;
+        const spirv_translator_test::Validation validation = spirv_translator_test::Validate(shader->spirv);
+        ASSERT_TRUE(validation.ok) << "word " << word << " taken from the disk: " << validation.output;
+    }
+    // Both outcomes occur: some damage leaves a valid module (a name's
+    // letters, a constant's value), most does not.
+    EXPECT_GT(reused, 0u);
+    EXPECT_GT(refused, 0u) << good.spirv.size() << " words";
 }
 
 TEST_F(ShaderCacheDiskTest, TheMicrocodeLogNamesItsShaderOnceEvenWhenTheDiskAnswers) {
@@ -415,14 +498,16 @@ TEST_F(ShaderCacheDiskTest, RandomDamageToTheFileNeverCrashesAndTheDrawsStillGet
         const native::ShaderDiskContents contents = native::ParseShaderDisk(bytes, header);
         auto cache = Run();
         // The file keeps its whole records, or starts again from a header.
-        EXPECT_EQ(std::filesystem::file_size(path()), contents.header_matched ? contents.valid_length : 16u) << run;
-        // Each draw has its shaders, from the disk or translated again. (A bit
-        // flipped inside an instruction's operands is beyond what the file
-        // can tell; the words still have the shape of a module.)
+        EXPECT_EQ(std::filesystem::file_size(path()), contents.header_matched ? contents.valid_length : native::kShaderDiskHeaderSize)
+            << run;
+        // Each draw has its shaders, from the disk or translated again, and
+        // each is a valid module: a bit flipped inside an instruction's
+        // operands is caught by the validation of what is read back.
         const ShaderCache::Interface interface = pair_.Interface(*cache);
         for (const TranslatedShader* shader : {pair_.Vertex(*cache, interface), pair_.Pixel(*cache, interface)}) {
             ASSERT_NE(shader, nullptr) << run;
-            EXPECT_TRUE(native::SpirvLooksSound(shader->spirv)) << run;
+            const spirv_translator_test::Validation validation = spirv_translator_test::Validate(shader->spirv);
+            EXPECT_TRUE(validation.ok) << run << ": " << validation.output;
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/shader_cache/disk_cache_read.h"
 #include "graphics/shader_cache/shader_cache.h"
 #include "graphics/shader_cache/shader_cache_state.h"
 #include "shader_cache/disk_image.h"
@@ -27,8 +28,9 @@ std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-std::vector<uint8_t> HeaderBytes(const native::ShaderFeatures& features = SmallDevice()) {
-    const native::ShaderDiskHeader header = native::MakeShaderDiskHeader(features);
+std::vector<uint8_t> HeaderBytes(const native::ShaderFeatures& features = SmallDevice(),
+                                 uint64_t translator = native::TranslatorIdentity()) {
+    const native::ShaderDiskHeader header = native::MakeShaderDiskHeader(features, translator);
     return std::vector<uint8_t>(header.begin(), header.end());
 }
 
@@ -87,10 +89,17 @@ std::vector<uint8_t> FirstBytesOfTheHeader(size_t count) {
     return bytes;
 }
 
+// The 16-byte header the program wrote before it named the translator.
+std::vector<uint8_t> VersionOneHeader() {
+    std::vector<uint8_t> bytes = FirstBytesOfTheHeader(16);
+    PutLe32(bytes, 4, 1);
+    return bytes;
+}
+
 std::vector<uint8_t> WithRecord(std::vector<uint8_t> header) {
     DiskImage image;
     image.Record(2, InterfaceBody());
-    header.insert(header.end(), image.bytes().begin() + 16, image.bytes().end());
+    header.insert(header.end(), image.bytes().begin() + native::kShaderDiskHeaderSize, image.bytes().end());
     return header;
 }
 
@@ -108,6 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                                                          .clip_distance = true,
                                                          .cull_distance = false})),
                                  true},
+                    ReplacedCase{"AnotherTranslator",
+                                 WithRecord(HeaderBytes(SmallDevice(), native::TranslatorIdentity() + 1)), true},
+                    ReplacedCase{"AVersionOneFile", WithRecord(VersionOneHeader()), true},
                     ReplacedCase{"NotAShaderCache", std::vector<uint8_t>(100, 'x'), true}),
     [](const testing::TestParamInfo<ReplacedCase>& info) { return std::string(info.param.name); });
 
@@ -132,6 +144,21 @@ TEST_F(ShaderDiskFileTest, ADamagedTailIsCutOffWithOneLineAndTheRecordsBeforeItS
     // The next append follows the last good record.
     cache_->state().Append(native::DiskRecord::kInterface, InterfaceBody());
     EXPECT_EQ(std::filesystem::file_size(path_), good + 8 + 32);
+}
+
+TEST_F(ShaderDiskFileTest, AFilePastTheReadLimitIsNotReadButStartedAgain) {
+    // A file of this device's header with a good record, grown one byte past
+    // what is read (the rest a hole, so it costs no disk).
+    folder_.Write("shaders.bin", WithRecord(HeaderBytes()));
+    std::filesystem::resize_file(path_, native::kMostDiskCacheFileBytes + 1);
+    const std::string log = Open(path_);
+    EXPECT_EQ(Occurrences(log, "native renderer: shader disk cache " + path_.string() +
+                                   ": more than 256 MiB; starting over\n"),
+              1u);
+    EXPECT_EQ(Occurrences(log, "0 translations and 0 interfaces loaded (old or other device's file replaced)\n"), 1u);
+    EXPECT_EQ(FileBytes(path_), HeaderBytes());
+    EXPECT_TRUE(cache_->state().interfaces.empty());
+    EXPECT_NE(cache_->state().disk_file, nullptr);
 }
 
 TEST_F(ShaderDiskFileTest, AGoodFileIsKeptAsItIs) {
@@ -200,6 +227,43 @@ TEST_F(ShaderDiskFileTest, AnAppendedRecordIsOnDiskAtOnce) {
     DiskImage expected;
     expected.Record(2, body);
     EXPECT_EQ(FileBytes(path_), expected.bytes());  // flushed while the cache still holds the file
+}
+
+}  // namespace
+}  // namespace shader_cache_test
+
+namespace shader_cache_test {
+namespace {
+
+// ---- Reading a cache file whole, up to a limit ----
+
+TEST(DiskCacheRead, AFileOfExactlyTheLimitIsReadWhole) {
+    test_support::TempFolder folder("qel_disk_read");
+    folder.Write("cache.bin", std::vector<uint8_t>(1000, 7));
+    const native::DiskCacheRead read = native::ReadDiskCacheFile(folder.path() / "cache.bin", 1000);
+    EXPECT_FALSE(read.too_large);
+    EXPECT_EQ(read.bytes, std::vector<uint8_t>(1000, 7));
+}
+
+TEST(DiskCacheRead, OneBytePastTheLimitKeepsNothing) {
+    test_support::TempFolder folder("qel_disk_read");
+    folder.Write("cache.bin", std::vector<uint8_t>(1001, 7));
+    const native::DiskCacheRead read = native::ReadDiskCacheFile(folder.path() / "cache.bin", 1000);
+    EXPECT_TRUE(read.too_large);
+    EXPECT_TRUE(read.bytes.empty());
+}
+
+TEST(DiskCacheRead, AFileWithoutASizeThatNeverEndsIsReadOnlyToTheLimit) {
+    // A character device reports no size; the reading itself stops.
+    const native::DiskCacheRead read = native::ReadDiskCacheFile("/dev/zero", 200000);
+    EXPECT_TRUE(read.too_large);
+    EXPECT_TRUE(read.bytes.empty());
+}
+
+TEST(DiskCacheRead, AMissingFileIsNoBytesAndNotTooLarge) {
+    const native::DiskCacheRead read = native::ReadDiskCacheFile("/nonexistent/qel/cache.bin");
+    EXPECT_FALSE(read.too_large);
+    EXPECT_TRUE(read.bytes.empty());
 }
 
 }  // namespace

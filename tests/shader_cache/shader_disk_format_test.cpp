@@ -85,15 +85,25 @@ TEST(ShaderDiskFormat, TheBodyIsLaidOutAsTheFileTableSays) {
     EXPECT_EQ(GetLe32(interface, 28), 2u);
 }
 
-TEST(ShaderDiskFormat, TheHeaderNamesTheVersionAndTheFeatures) {
+TEST(ShaderDiskFormat, TheHeaderNamesTheVersionTheFeaturesAndTheTranslator) {
     const native::ShaderDiskHeader header = native::MakeShaderDiskHeader(
         {.max_storage_buffer_range = 0x12345678, .clip_distance = false, .cull_distance = true,
-         .demote_to_helper_invocation = true});
+         .demote_to_helper_invocation = true},
+        0x0102030405060708ull);
     const std::vector<uint8_t> bytes(header.begin(), header.end());
+    ASSERT_EQ(bytes.size(), 24u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "QELS");
-    EXPECT_EQ(GetLe32(bytes, 4), 1u);
+    EXPECT_EQ(GetLe32(bytes, 4), 2u);
     EXPECT_EQ(GetLe32(bytes, 8), 0x12345678u);
     EXPECT_EQ(GetLe32(bytes, 12), 6u);
+    EXPECT_EQ(GetLe32(bytes, 16), 0x05060708u);  // low half first
+    EXPECT_EQ(GetLe32(bytes, 20), 0x01020304u);
+}
+
+TEST(ShaderDiskFormat, TheProgramsOwnTranslatorIsNamedByDefault) {
+    const native::ShaderDiskHeader own = native::MakeShaderDiskHeader(SmallDevice());
+    EXPECT_EQ(own, native::MakeShaderDiskHeader(SmallDevice(), native::TranslatorIdentity()));
+    EXPECT_NE(own, native::MakeShaderDiskHeader(SmallDevice(), native::TranslatorIdentity() ^ 1));
 }
 
 TEST(ShaderDiskFormat, ALaterRecordOfTheSameKeyReplacesTheEarlier) {
@@ -156,9 +166,20 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"NoDamage", [](DiskImage&) {}, true, 1, 0, false},
         FileCase{"EmptyFile", [](DiskImage& i) { Truncate(i, 0); }, false, 0, 0, false},
         FileCase{"FifteenBytes", [](DiskImage& i) { Truncate(i, 15); }, false, 0, 0, false},
-        FileCase{"HeaderOnly", [](DiskImage& i) { Truncate(i, 16); }, true, 0, 0, false},
+        FileCase{"HeaderOnly", [](DiskImage& i) { Truncate(i, native::kShaderDiskHeaderSize); }, true, 0, 0, false},
+        FileCase{"OneByteShortOfTheHeader", [](DiskImage& i) { Truncate(i, native::kShaderDiskHeaderSize - 1); }, false,
+                 0, 0, false},
+        FileCase{"AVersionOneHeaderOfSixteenBytes",
+                 [](DiskImage& i) {
+                     // What the program wrote before the header named the
+                     // translator: the record starts where the identity is now.
+                     PutLe32(i.bytes(), 4, 1);
+                     i.bytes().erase(i.bytes().begin() + 16, i.bytes().begin() + 24);
+                 },
+                 false, 0, 0, false},
+        FileCase{"AnotherTranslator", [](DiskImage& i) { i.bytes()[20] ^= 0x01; }, false, 0, 0, false},
         FileCase{"BadMagic", [](DiskImage& i) { i.bytes()[0] = 'X'; }, false, 0, 0, false},
-        FileCase{"OtherVersion", [](DiskImage& i) { PutLe32(i.bytes(), 4, 2); }, false, 0, 0, false},
+        FileCase{"OtherVersion", [](DiskImage& i) { PutLe32(i.bytes(), 4, 1); }, false, 0, 0, false},
         FileCase{"OtherStorageBufferRange", [](DiskImage& i) { PutLe32(i.bytes(), 8, 0x10000000); }, false, 0, 0,
                  false},
         FileCase{"OtherFeatureBits", [](DiskImage& i) { PutLe32(i.bytes(), 12, 7); }, false, 0, 0, false},
@@ -298,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"SpirvBoundPastTheIdLimit", Set(value_at::kSpirvBound, 0x400000)},
         ValueCase{"SpirvSchemaNonZero", Set(value_at::kSpirvSchema, 1)},
         ValueCase{"SpirvInstructionOfNoWords", Set(value_at::kSpirvInstruction, 17)},
-        ValueCase{"SpirvInstructionPastTheLastWord", Set(value_at::kSpirvInstruction, (4u << 16) | 17)},
+        ValueCase{"SpirvInstructionPastTheLastWord", Set(value_at::kSpirvInstruction, (0xFFFFu << 16) | 17)},
         ValueCase{"SpirvEndingOutsideAFunction", Set(value_at::kSpirvLastInstruction, (1u << 16) | 253)}),
     [](const testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
 
@@ -311,6 +332,32 @@ TEST(SpirvCheck, AHeaderWithoutInstructionsIsNoModule) {
     last_instruction_lost.pop_back();
     EXPECT_FALSE(native::SpirvLooksSound(last_instruction_lost));
     EXPECT_FALSE(native::SpirvLooksSound({}));
+}
+
+// The smallest fragment shader: its entry point, which returns at once.
+const std::vector<uint32_t> kEmptyFragmentShader = {
+    0x07230203, 0x00010500, 0x00070000, 0x00000005, 0x00000000, 0x00020011, 0x00000001, 0x0003000e,
+    0x00000000, 0x00000001, 0x0005000f, 0x00000004, 0x00000001, 0x6e69616d, 0x00000000, 0x00030010,
+    0x00000001, 0x00000007, 0x00020013, 0x00000002, 0x00030021, 0x00000003, 0x00000002, 0x00050036,
+    0x00000002, 0x00000001, 0x00000000, 0x00000003, 0x000200f8, 0x00000004, 0x000100fd, 0x00010038};
+
+TEST(SpirvCheck, TheValidatorTakesAWholeModuleAndRefusesAnOutline) {
+    std::string problem;
+    EXPECT_TRUE(native::SpirvValid(kEmptyFragmentShader, &problem)) << problem;
+    // The outline alone (a capability and a function's end) passes the quick
+    // look but is no module.
+    ASSERT_TRUE(native::SpirvLooksSound(SmallModule()));
+    EXPECT_FALSE(native::SpirvValid(SmallModule(), &problem));
+    EXPECT_FALSE(problem.empty());
+}
+
+TEST(SpirvCheck, AnIdUsedButNeverDefinedIsRefused) {
+    std::vector<uint32_t> words = kEmptyFragmentShader;
+    words[22] = 6;  // OpTypeFunction's return type: an id below the bound that nothing defines
+    ASSERT_TRUE(native::SpirvLooksSound(words));
+    std::string problem;
+    EXPECT_FALSE(native::SpirvValid(words, &problem));
+    EXPECT_NE(problem.find('6'), std::string::npos) << problem;
 }
 
 // ---- Random damage ----

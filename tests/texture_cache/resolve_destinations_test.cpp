@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/log_file_capture.h"
+#include "support/text_count.h"
 #include "texture_cache/cache_fixture.h"
 
 namespace {
@@ -98,6 +99,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResolveFormatTest,
                                          FormatCase{"AWidenedFormat", 15, false, VK_FORMAT_UNDEFINED},
                                          FormatCase{"AnUnlistedFormat", 41, false, VK_FORMAT_UNDEFINED}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ResolveDestinationTest, AHostSizePastTheDevicesLargestImageIsRefusedWithALine) {
+    state().context.max_image_dimension_2d = 4096;
+    test_support::LogFileCapture log;
+    Destination out;
+    // 4096 guest texels fit; at scale 1.5 the host image would be 6144 wide.
+    EXPECT_FALSE(cache_.GetResolveDestination(Rgba8At(0x400000, 4096, 64), 1.5f, out));
+    EXPECT_TRUE(fake_.images.empty()) << "the device is never asked for it";
+    EXPECT_TRUE(state().resolve_destinations.empty());
+    EXPECT_EQ(test_support::Occurrences(log.Text(), "native renderer: texture 6144x96, 1 layers, format 37: the "
+                                                    "device's 2D images are at most 4096x4096"),
+              1u)
+        << log.Text();
+    EXPECT_TRUE(cache_.GetResolveDestination(Rgba8At(0x400000, 4096, 64), 1.0f, out));
+    EXPECT_EQ(out.host_width, 4096u);
+}
 
 TEST_F(ResolveDestinationTest, ASecondResolveGetsTheSameImageNotFreshAndLeavesTheGeneration) {
     const Destination first = Resolve(Rgba8At(0x400000, 128, 64));

@@ -149,6 +149,62 @@ TEST_F(ViewLookupTest, ACubeOfUnequalSidesIsRefusedWithALine) {
               1u);
 }
 
+// Textures against the device's largest images.
+struct TextureSizeCase {
+    const char* name;
+    uint32_t width, height, dimension;  // dimension 3: a cube
+    uint32_t most_2d, most_cube;
+    const char* refused;  // the line's start after "texture ", or null when made
+};
+void PrintTo(const TextureSizeCase& c, std::ostream* out) { *out << c.name; }
+
+class TextureSizeTest : public CacheFixture, public testing::WithParamInterface<TextureSizeCase> {};
+
+TEST_P(TextureSizeTest, IsRefusedWithALineWhenTheDeviceCannotMakeIt) {
+    const TextureSizeCase& c = GetParam();
+    state().context.max_image_dimension_2d = c.most_2d;
+    state().context.max_image_dimension_cube = c.most_cube;
+    FetchSpec spec;
+    spec.format = 6;
+    spec.width = c.width;
+    spec.height = c.height;
+    spec.base = 0x300000;
+    spec.dimension = c.dimension;
+    const VkImageViewType type = c.dimension == 3 ? VK_IMAGE_VIEW_TYPE_CUBE : VK_IMAGE_VIEW_TYPE_2D_ARRAY;
+    test_support::LogFileCapture log;
+    const VkImageView view = View(MakeFetch(spec), type);
+    if (c.refused == nullptr) {
+        EXPECT_NE(view, VK_NULL_HANDLE);
+        EXPECT_EQ(fake_.images.size(), 1u);
+        return;
+    }
+    EXPECT_EQ(view, VK_NULL_HANDLE);
+    EXPECT_TRUE(fake_.images.empty()) << "the device is never asked for it";
+    EXPECT_EQ(test_support::Occurrences(log.Text(), std::string("native renderer: texture ") + c.refused), 1u)
+        << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, TextureSizeTest,
+    testing::Values(
+        TextureSizeCase{"AWidthPastTheLimit", 8192, 64, 1, 4096, 4096,
+                        "8192x64, 1 layers, format 37: the device's 2D images are at most 4096x4096, 256 layers\n"},
+        TextureSizeCase{"AHeightPastTheLimit", 64, 8192, 1, 4096, 4096, "64x8192, 1 layers"},
+        TextureSizeCase{"BothSidesAtTheLimit", 4096, 4096, 1, 4096, 4096, nullptr},
+        TextureSizeCase{"ACubePastTheCubeLimit", 16, 16, 3, 4096, 8,
+                        "16x16, 6 layers, format 37: the device's cube images are at most 8x8"},
+        TextureSizeCase{"ACubeAtTheCubeLimit", 16, 16, 3, 8, 16, nullptr}),
+    [](const testing::TestParamInfo<TextureSizeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ViewLookupTest, RefusedSizesAreLoggedFromAnAllowance) {
+    state().context.max_image_dimension_2d = 32;
+    state().oversize_lines_left = 2;
+    test_support::LogFileCapture log;
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(View(Rgba8At(0x300000 + i * 0x10000, 64, 64)), VK_NULL_HANDLE);
+    EXPECT_EQ(test_support::Occurrences(log.Text(), "the device's 2D images are at most 32x32"), 2u);
+    EXPECT_EQ(state().oversize_lines_left, 0u);
+}
+
 // A hide mode changed behind the cache's back leaves remembered answers in
 // place; the same change through the setter moves the generation, and the
 // next lookup sees it.

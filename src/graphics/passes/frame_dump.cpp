@@ -209,7 +209,7 @@ VkPipeline Passes::State::GetDrawIdPipeline(const PipelineKey& draw_key) {
     auto [entry, inserted] = pipelines.try_emplace(key, VK_NULL_HANDLE);
     if (!inserted) return entry->second;
     const auto layout = push_constant_layouts.find(draw_key.layout);
-    if (layout == push_constant_layouts.end()) return VK_NULL_HANDLE;
+    if (layout == push_constant_layouts.end() || layout->second == VK_NULL_HANDLE) return VK_NULL_HANDLE;
     PipelineOutput output;
     output.fragment = draw_id_shader;
     output.attachment.colorWriteMask = 0xF;

@@ -1,8 +1,8 @@
 // The passes' one Vulkan pipeline cache and its copy on disk,
 // "pipelines.bin": read once at the end of the set-up, written back from
 // frame starts at most every 10 seconds when new pipelines were made. The
-// file is replaced only by renaming a complete ".tmp" copy over it, so an
-// interrupted save leaves the old one whole.
+// file is replaced only by renaming a complete ".tmp" copy, synced to the
+// disk, over it, so an interrupted save leaves the old one whole.
 #include "graphics/passes/pipeline_disk_cache.h"
 
 #include <fmt/format.h>
@@ -13,36 +13,21 @@
 #include <string>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "base/log.h"
 #include "graphics/passes/state.h"
 #include "graphics/renderer/vulkan_table.h"
+#include "graphics/shader_cache/disk_cache_read.h"
 
 namespace native {
 namespace {
-
-constexpr size_t kReadChunk = 65536;
 
 uint32_t HeaderWord(const std::vector<uint8_t>& data, size_t offset) {
     uint32_t word;
     std::memcpy(&word, data.data() + offset, 4);
     return word;
-}
-
-// The whole file, or nothing when it is missing or can't be read.
-std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
-    std::vector<uint8_t> data;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return data;
-    for (;;) {
-        const size_t had = data.size();
-        data.resize(had + kReadChunk);
-        const size_t got = std::fread(data.data() + had, 1, kReadChunk, file);
-        data.resize(had + got);
-        if (got < kReadChunk) break;
-    }
-    if (std::ferror(file)) data.clear();
-    std::fclose(file);
-    return data;
 }
 
 VkResult CreateCache(VkDevice device, const std::vector<uint8_t>* initial, VkPipelineCache& cache) {
@@ -70,11 +55,26 @@ bool ReplaceFile(const std::filesystem::path& path, const std::vector<uint8_t>& 
     std::FILE* file = std::fopen(temporary.c_str(), "wbx");
     if (file == nullptr) return false;
     bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+    // qel-fix: the bytes reach the disk before the rename makes them the
+    // cache; otherwise a crash of the system soon after a save could leave a
+    // "pipelines.bin" of the right name and none of its data.
+    written = written && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
     written = std::fclose(file) == 0 && written;
-    if (!written) return false;
+    if (!written) {
+        std::filesystem::remove(temporary, ignored);
+        return false;
+    }
     std::error_code error;
     std::filesystem::rename(temporary, path, error);
-    return !error;
+    if (error) return false;
+    // The rename itself is made durable by syncing the folder; a folder that
+    // can't be opened or synced leaves the save done all the same.
+    const int folder = open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+    return true;
 }
 
 }  // namespace
@@ -91,8 +91,8 @@ bool PipelineCacheDataUsable(const std::vector<uint8_t>& data, const DeviceConte
 }
 
 void Passes::State::OpenPipelineCache() {
-    const std::vector<uint8_t> data =
-        pipeline_cache_path.empty() ? std::vector<uint8_t>{} : ReadWholeFile(pipeline_cache_path);
+    const DiskCacheRead read = pipeline_cache_path.empty() ? DiskCacheRead{} : ReadDiskCacheFile(pipeline_cache_path);
+    const std::vector<uint8_t>& data = read.bytes;
     bool usable = PipelineCacheDataUsable(data, context);
     VkResult result = CreateCache(context.device, usable ? &data : nullptr, pipeline_cache);
     if (usable && result != VK_SUCCESS) {
@@ -103,9 +103,13 @@ void Passes::State::OpenPipelineCache() {
     }
     last_pipeline_save = std::chrono::steady_clock::now();
     if (pipeline_cache_path.empty()) return;
-    const std::string state = usable          ? fmt::format("{} KB loaded", data.size() / 1024)
-                              : data.empty() ? std::string("new")
-                                             : std::string("another device's or driver's; starting over");
+    // qel-fix: a file past the size that is read whole is not read at all
+    // and is said to be so.
+    const std::string state = usable           ? fmt::format("{} KB loaded", data.size() / 1024)
+                              : read.too_large ? fmt::format("more than {} MiB; starting over",
+                                                             kMostDiskCacheFileBytes >> 20)
+                              : data.empty()   ? std::string("new")
+                                               : std::string("another device's or driver's; starting over");
     base::Log(base::LogLevel::kInfo, "native renderer: pipeline disk cache {}: {}", pipeline_cache_path.string(),
               state);
 }
@@ -127,6 +131,13 @@ void Passes::State::SavePipelineCacheWhenDue(uint64_t pipelines, std::chrono::st
     std::vector<uint8_t> data(size, 0);
     if (vk::vkGetPipelineCacheData(context.device, pipeline_cache, &size, data.data()) != VK_SUCCESS) return;
     data.resize(size);
+    if (data.size() > kMostDiskCacheFileBytes) {
+        // A file that the next run would not read is not written.
+        base::Log(base::LogLevel::kWarning,
+                  "native renderer: pipeline disk cache: {} bytes, more than {} MiB; not written", data.size(),
+                  kMostDiskCacheFileBytes >> 20);
+        return;
+    }
     if (!ReplaceFile(pipeline_cache_path, data)) {
         base::Log(base::LogLevel::kWarning, "native renderer: pipeline disk cache: couldn't write {}",
                   pipeline_cache_path.string());

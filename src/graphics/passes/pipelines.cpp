@@ -79,11 +79,20 @@ PrimitiveInfo DescribePrimitive(uint32_t type) {
 VkShaderModule Passes::State::GetModule(const TranslatedShader* shader) {
     if (shader == nullptr) return VK_NULL_HANDLE;
     if (shader->module != VK_NULL_HANDLE) return shader->module;
+    // qel-fix: a module that failed to be made is not asked for again at
+    // every draw of its shader; its one line says which shader it was.
+    if (failed_modules.contains(shader)) return VK_NULL_HANDLE;
     VkShaderModuleCreateInfo info{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
     info.codeSize = 4 * shader->spirv.size();
     info.pCode = shader->spirv.data();
     VkShaderModule module = VK_NULL_HANDLE;
-    vk::vkCreateShaderModule(context.device, &info, nullptr, &module);
+    const VkResult result = vk::vkCreateShaderModule(context.device, &info, nullptr, &module);
+    if (result != VK_SUCCESS || module == VK_NULL_HANDLE) {
+        base::Log(base::LogLevel::kError, "native renderer: vkCreateShaderModule for {} shader {:016X}: {}",
+                  StageName(shader->stage), shader->hash, static_cast<int>(result));
+        failed_modules.insert(shader);
+        return VK_NULL_HANDLE;
+    }
     // The cache hands out its translations read-only; the module is the one
     // field the draws own, made once here.
     const_cast<TranslatedShader*>(shader)->module = module;
@@ -97,14 +106,26 @@ VkPipelineLayout Passes::State::GetPipelineLayout(VkDescriptorSetLayout vertex, 
     VkPipelineLayoutCreateInfo info{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
     info.setLayoutCount = 4;
     info.pSetLayouts = sets;
+    // qel-fix: a failed creation is logged once; the pair keeps its null
+    // layout (so every draw with it fails at once) and is not tried again.
     VkPipelineLayout layout = VK_NULL_HANDLE;
-    vk::vkCreatePipelineLayout(context.device, &info, nullptr, &layout);
+    VkResult result = vk::vkCreatePipelineLayout(context.device, &info, nullptr, &layout);
+    if (result != VK_SUCCESS) {
+        base::Log(base::LogLevel::kError, "native renderer: vkCreatePipelineLayout: {}", static_cast<int>(result));
+        pipeline_layouts.emplace(key, VK_NULL_HANDLE);
+        return VK_NULL_HANDLE;
+    }
     // The draw-ID image's pixel shader takes its ID as a push constant.
     const VkPushConstantRange push{VK_SHADER_STAGE_FRAGMENT_BIT, 0, 4};
     info.pushConstantRangeCount = 1;
     info.pPushConstantRanges = &push;
     VkPipelineLayout with_push = VK_NULL_HANDLE;
-    vk::vkCreatePipelineLayout(context.device, &info, nullptr, &with_push);
+    result = vk::vkCreatePipelineLayout(context.device, &info, nullptr, &with_push);
+    if (result != VK_SUCCESS) {
+        base::Log(base::LogLevel::kError, "native renderer: vkCreatePipelineLayout with a push constant: {}",
+                  static_cast<int>(result));
+        with_push = VK_NULL_HANDLE;
+    }
     pipeline_layouts.emplace(key, layout);
     push_constant_layouts[layout] = with_push;
     return layout;

@@ -552,6 +552,9 @@ struct Passes::State {
     std::unordered_map<std::pair<VkDescriptorSetLayout, VkDescriptorSetLayout>, VkPipelineLayout, LayoutPairHash>
         pipeline_layouts;
     std::unordered_map<VkPipelineLayout, VkPipelineLayout> push_constant_layouts;  // with the draw-ID push constant
+    // Translations whose shader module could not be made: logged once, not
+    // tried again.
+    std::unordered_set<const TranslatedShader*> failed_modules;
     uint64_t pipeline_count = 0;  // pipelines made
     Target* rendering_color = nullptr;  // what the open rendering was begun with
     Target* rendering_depth = nullptr;

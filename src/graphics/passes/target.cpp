@@ -72,6 +72,18 @@ Target* Passes::State::GetTarget(VkCommandBuffer cmd, uint8_t* base, uint32_t su
     target.host_height = layout->host.height;
     target.scale = layout->scale;
 
+    // qel-fix: a target's host size follows the guest's pitch and the scale
+    // (pitch 16383 at scale 1.5 asks for 24575 texels); one past the device's
+    // largest 2D image is refused with its line, as a failed creation is,
+    // instead of being asked of the device.
+    const uint32_t most = context.max_image_dimension_2d;
+    if (target.host_width > most || target.host_height > most) {
+        base::Log(base::LogLevel::kError,
+                  "native renderer: couldn't create a {}x{} target: the device's images are at most {}x{}",
+                  target.host_width, target.host_height, most, most);
+        return nullptr;
+    }
+
     ImageDescription description;
     description.format = target.format;
     description.extent = {target.host_width, target.host_height, 1};

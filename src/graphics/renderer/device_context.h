@@ -27,6 +27,12 @@ struct DeviceContext {
     uint32_t vendor_id = 0;
     uint32_t device_id = 0;
     std::array<uint8_t, VK_UUID_SIZE> pipeline_cache_uuid{};
+    // The largest images the device makes: the side of a 2D image, the side
+    // of a cube, the array layers. The defaults are what every Vulkan device
+    // offers; the start sets the device's own.
+    uint32_t max_image_dimension_2d = 4096;
+    uint32_t max_image_dimension_cube = 4096;
+    uint32_t max_image_array_layers = 256;
     // The sample counts a colour and a depth-stencil target may have.
     VkSampleCountFlags color_sample_counts = 0;
     VkSampleCountFlags depth_sample_counts = 0;

@@ -156,6 +156,9 @@ bool CreateDevice(Renderer& renderer) {
     context.device_id = properties.deviceID;
     std::copy(std::begin(properties.pipelineCacheUUID), std::end(properties.pipelineCacheUUID),
               context.pipeline_cache_uuid.begin());
+    context.max_image_dimension_2d = limits.maxImageDimension2D;
+    context.max_image_dimension_cube = limits.maxImageDimensionCube;
+    context.max_image_array_layers = limits.maxImageArrayLayers;
     context.color_sample_counts = limits.framebufferColorSampleCounts;
     context.depth_sample_counts = limits.framebufferDepthSampleCounts;
     context.scalar_block_layout = wanted12.scalarBlockLayout;

@@ -16,6 +16,7 @@
 #include "graphics/renderer/frame_costs.h"
 #include "graphics/shader_cache/shader_cache_state.h"
 #include "graphics/shader_cache/shader_keys.h"
+#include "graphics/shader_cache/spirv_check.h"
 
 namespace native {
 namespace {
@@ -168,7 +169,11 @@ const TranslatedShader* ShaderCache::Get(ShaderStage stage, const uint8_t* micro
         auto shader = std::make_unique<TranslatedShader>();
         shader->stage = stage;
         shader->hash = hash;
-        const bool decoded = DecodeTranslationValue(waiting->second, *shader);
+        // qel-fix: a module read back goes to the driver only when the
+        // validator takes it; words of the right shape can still be a module
+        // that a driver's compiler fails on, or crashes in.
+        std::string problem;
+        const bool decoded = DecodeTranslationValue(waiting->second, *shader) && SpirvValid(shader->spirv, &problem);
         state.waiting.erase(waiting);
         if (decoded) {
             ++disk_reuses_;
@@ -176,6 +181,9 @@ const TranslatedShader* ShaderCache::Get(ShaderStage stage, const uint8_t* micro
         }
         base::Log(base::LogLevel::kWarning, "native renderer: shader disk cache: bad record for {:016X}; translating",
                   hash);
+        if (!problem.empty()) {
+            base::Log(base::LogLevel::kDebug, "native renderer: shader disk cache: {:016X}'s module: {}", hash, problem);
+        }
     }
 
     const bool timed = base::LevelEnabled(base::LogLevel::kInfo);

@@ -1,7 +1,7 @@
-// "shaders.bin" on disk: read whole at start, its good records kept and its
-// damaged tail cut off, or replaced by a fresh header when it was written
-// for another device or version; then appended to record by record.
-#include <array>
+// "shaders.bin" on disk: read whole at start (up to a limit), its good
+// records kept and its damaged tail cut off, or replaced by a fresh header
+// when it was written for another device, translator or version, or is past
+// the limit; then appended to record by record.
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -9,26 +9,13 @@
 
 #include "base/log.h"
 #include "graphics/shader_cache/disk_cache_directory.h"
+#include "graphics/shader_cache/disk_cache_read.h"
 #include "graphics/shader_cache/shader_cache.h"
 #include "graphics/shader_cache/shader_cache_state.h"
 #include "graphics/shader_cache/shader_disk_format.h"
 
 namespace native {
 namespace {
-
-constexpr size_t kReadChunk = 65536;
-
-std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
-    std::vector<uint8_t> bytes;
-    std::FILE* file = OpenFile(path, "rb");
-    if (!file) return bytes;
-    std::array<uint8_t, kReadChunk> chunk;
-    for (size_t got; (got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;) {
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
-    }
-    std::fclose(file);
-    return bytes;
-}
 
 // Whether the path is absent or a plain file of its own (no link).
 bool AbsentOrPlainFile(const std::filesystem::path& path) {
@@ -64,7 +51,15 @@ void ShaderCache::OpenDiskCache(const std::filesystem::path& path) {
     if (!AbsentOrPlainFile(path)) {
         state.disk_file = nullptr;
     } else {
-        const std::vector<uint8_t> bytes = ReadWholeFile(path);
+        const DiskCacheRead read = ReadDiskCacheFile(path);
+        const std::vector<uint8_t>& bytes = read.bytes;
+        if (read.too_large) {
+            // qel-fix: the file is read whole into memory; one past the
+            // limit is not read at all but started again like another
+            // device's.
+            base::Log(base::LogLevel::kWarning, "native renderer: shader disk cache {}: more than {} MiB; starting over",
+                      path.string(), kMostDiskCacheFileBytes >> 20);
+        }
         ShaderDiskContents contents = ParseShaderDisk(bytes, header);
         if (contents.header_matched) {
             translations_loaded = contents.translations_loaded;
@@ -84,7 +79,7 @@ void ShaderCache::OpenDiskCache(const std::filesystem::path& path) {
             }
             state.disk_file = usable ? OpenFile(path, "ab") : nullptr;
         } else {
-            replaced = !bytes.empty();
+            replaced = !bytes.empty() || read.too_large;
             state.disk_file = StartFreshFile(path, header);
         }
     }

@@ -4,6 +4,7 @@
 
 #include "graphics/pipeline/shader/decoded_instructions.h"
 #include "graphics/shader_cache/spirv_check.h"
+#include "translator_identity/translator_identity.h"
 
 namespace native {
 namespace {
@@ -106,13 +107,17 @@ bool ReadTranslationKey(DiskReader& reader, TranslationKey& key) {
 
 }  // namespace
 
-ShaderDiskHeader MakeShaderDiskHeader(const ShaderFeatures& features) {
+uint64_t TranslatorIdentity() { return kTranslatorIdentity; }
+
+ShaderDiskHeader MakeShaderDiskHeader(const ShaderFeatures& features, uint64_t translator) {
     ShaderDiskHeader header{};
     std::memcpy(header.data(), kMagic, 4);
     PutU32(header.data() + 4, kShaderDiskVersion);
     PutU32(header.data() + 8, features.max_storage_buffer_range);
     PutU32(header.data() + 12, uint32_t{features.clip_distance} | uint32_t{features.cull_distance} << 1 |
                                    uint32_t{features.demote_to_helper_invocation} << 2);
+    PutU32(header.data() + 16, static_cast<uint32_t>(translator));
+    PutU32(header.data() + 20, static_cast<uint32_t>(translator >> 32));
     return header;
 }
 

@@ -1,9 +1,11 @@
-// The layout of "shaders.bin": a 16-byte header naming the file version and
-// the device's shader features, then records back to back, each a kind, a
-// body length and the body. All integers little-endian, unaligned.
+// The layout of "shaders.bin": a 24-byte header naming the file version, the
+// device's shader features and the translator that made the modules, then
+// records back to back, each a kind, a body length and the body. All
+// integers little-endian, unaligned.
 //
-//   header       "QELS", u32 version 1, u32 max storage buffer range,
-//                u32 feature bits (clip 1, cull 2, demote 4)
+//   header       "QELS", u32 version 2, u32 max storage buffer range,
+//                u32 feature bits (clip 1, cull 2, demote 4),
+//                u64 translator identity
 //   record       u32 kind, u32 length L, L bytes of body
 //   translation  (kind 1) the 32-byte key: stage, u64 hash, register count,
 //                interpolator mask, parameter-generation interpolator,
@@ -31,14 +33,23 @@ namespace native {
 
 enum class DiskRecord : uint32_t { kTranslation = 1, kInterface = 2 };
 
-inline constexpr uint32_t kShaderDiskVersion = 1;
-inline constexpr size_t kShaderDiskHeaderSize = 16;
+// qel-fix: version 2 adds the translator's identity to the header, so that a
+// changed translator never takes the modules an older one wrote; files of
+// version 1 are replaced like another device's.
+inline constexpr uint32_t kShaderDiskVersion = 2;
+inline constexpr size_t kShaderDiskHeaderSize = 24;
 inline constexpr size_t kRecordHeadSize = 8;
 inline constexpr size_t kTranslationKeySize = 32;
 inline constexpr size_t kInterfaceRecordSize = 32;
 
 using ShaderDiskHeader = std::array<uint8_t, kShaderDiskHeaderSize>;
-ShaderDiskHeader MakeShaderDiskHeader(const ShaderFeatures& features);
+// The identity of the translator built into the program: a digest of its
+// sources made at build time.
+uint64_t TranslatorIdentity();
+
+// The header for the device's features and a translator (by default the one
+// built into the program).
+ShaderDiskHeader MakeShaderDiskHeader(const ShaderFeatures& features, uint64_t translator = TranslatorIdentity());
 
 // A record body assembled field by field.
 class DiskWriter {
@@ -56,7 +67,7 @@ private:
 std::vector<uint8_t> EncodeTranslationRecord(const TranslationKey& key, const TranslatedShader& shader);
 std::vector<uint8_t> EncodeInterfaceRecord(const InterfaceKey& key, const ShaderCache::Interface& interface);
 
-// What a file's bytes hold. Parsing takes records from offset 16 while each
+// What a file's bytes hold. Parsing takes records from the header's end while each
 // is whole and well formed and stops at the first that is not;
 // valid_length is the end of the last record taken.
 struct ShaderDiskContents {

@@ -1,5 +1,7 @@
 #include "graphics/shader_cache/spirv_check.h"
 
+#include <spirv-tools/libspirv.hpp>
+
 namespace native {
 
 bool SpirvLooksSound(std::span<const uint32_t> words) {
@@ -19,6 +21,23 @@ bool SpirvLooksSound(std::span<const uint32_t> words) {
     }
     // Function bodies come last, so a whole shader ends with the end of one.
     return last_opcode == kSpirvOpFunctionEnd;
+}
+
+bool SpirvValid(std::span<const uint32_t> words, std::string* problem) {
+    if (!SpirvLooksSound(words)) {
+        if (problem != nullptr) *problem = "not the outline of a module";
+        return false;
+    }
+    spvtools::SpirvTools tools(SPV_ENV_VULKAN_1_3);
+    std::string first;
+    tools.SetMessageConsumer([&first](spv_message_level_t, const char*, const spv_position_t&, const char* message) {
+        if (first.empty() && message != nullptr) first = message;
+    });
+    spvtools::ValidatorOptions options;
+    options.SetScalarBlockLayout(true);
+    const bool valid = tools.Validate(words.data(), words.size(), options);
+    if (!valid && problem != nullptr) *problem = first.empty() ? "refused by the validator" : first;
+    return valid;
 }
 
 }  // namespace native

@@ -23,6 +23,24 @@ bool TextureCache::State::CreateTexture(Texture& texture) {
     const uint32_t height = texture.resolve_destination ? texture.host_height : layout.height;
     texture.level_count = texture.resolve_destination ? 1u : layout.last_level + 1;
 
+    // qel-fix: the image's size comes from a guest fetch constant, and for a
+    // resolve destination from the resolution scale as well; one past the
+    // device's limits is refused with a line (from an allowance, as the same
+    // texture is asked for at every draw) instead of being asked of the
+    // device.
+    const uint32_t most_side = layout.cube ? context.max_image_dimension_cube : context.max_image_dimension_2d;
+    if (width > most_side || height > most_side || layout.layers > context.max_image_array_layers) {
+        if (oversize_lines_left > 0) {
+            --oversize_lines_left;
+            base::Log(base::LogLevel::kError,
+                      "native renderer: texture {}x{}, {} layers, format {}: the device's {} images are at most "
+                      "{}x{}, {} layers",
+                      width, height, layout.layers, texture.format.vk_format, layout.cube ? "cube" : "2D", most_side,
+                      most_side, context.max_image_array_layers);
+        }
+        return false;
+    }
+
     VkImageCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
     info.flags = layout.cube ? VkImageCreateFlags{VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT} : VkImageCreateFlags{0};
     info.imageType = VK_IMAGE_TYPE_2D;

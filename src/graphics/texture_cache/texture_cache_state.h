@@ -118,6 +118,9 @@ struct TextureCache::State {
 
     DeviceContext context{};
     VkPhysicalDeviceMemoryProperties memory_properties{};
+    // Lines left for images refused as larger than the device makes, for the
+    // life of the cache.
+    uint32_t oversize_lines_left = 100;
 
     // The textures by key, and their base and mip ranges by start, the
     // walk of [a, b) starting a longest length before a.
