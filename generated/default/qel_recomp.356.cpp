@@ -272,7 +272,7 @@ PPC_FUNC_IMPL(__imp__sub_820C27E8) {
         const double h = K(base, 0x2BC0);
         Stfs(base, frame + kAnchor + 0, Fmuls(Lfs(base, cd + 4), h));
         PPC_STORE_U32(frame + kAnchor + 4, PPC_LOAD_U32(cd + 1736));
-        ctx.f0 = Fneg(Fmsubs(Lfs(base, cd + 8), h, Lfs(base, car + 3876)));
+        ctx.f0 = Fnmsubs(Lfs(base, cd + 8), h, Lfs(base, car + 3876));
         Stfs(base, frame + kAnchor + 8, Fadds(d1, ctx.f0));
         PPC_STORE_U32(frame + kAnchor + 12, PPC_LOAD_U32(0x82000A34u));
         ctx.r3 = cd + 336;
@@ -286,7 +286,7 @@ PPC_FUNC_IMPL(__imp__sub_820C27E8) {
         const double h = K(base, 0x2BC0);
         Stfs(base, frame + kAnchor + 0, Fmuls(K(base, 0x1BE8), Lfs(base, cd + 4)));
         PPC_STORE_U32(frame + kAnchor + 4, PPC_LOAD_U32(cd + 1756));
-        ctx.f0 = Fneg(Fmsubs(Lfs(base, cd + 12), h, Lfs(base, car + 3880)));
+        ctx.f0 = Fnmsubs(Lfs(base, cd + 12), h, Lfs(base, car + 3880));
         Stfs(base, frame + kAnchor + 8, Fadds(d2, ctx.f0));
         PPC_STORE_U32(frame + kAnchor + 12, PPC_LOAD_U32(0x82000A34u));
         ctx.r3 = cd + 608;

@@ -72,7 +72,7 @@ void SeriesSinCos(PPCContext& ctx, uint8_t* base, uint64_t angle, float& sine, f
     ctx.f13 = Fmuls(ctx.f13, Lfs(base, kReductionScale));
     const int32_t n = Fctiwz(ctx.f13);
     ctx.f12 = Frsp(static_cast<double>(n));
-    ctx.f11 = Frsp(Fneg(LibmFma(ctx.f12, Lfs(base, kReductionStep), Fneg(ctx.f0))));  // r
+    ctx.f11 = LibraryFnmsubs(ctx.f12, Lfs(base, kReductionStep), ctx.f0);                // r
     ctx.f10 = Fmuls(ctx.f11, ctx.f11);                                                // r^2
     ctx.f9 = Fmuls(ctx.f10, ctx.f11);                                                 // r^3
     VSetWord(ctx.v[0], 0, PPC_LOAD_U32(kConstantsHigh + kOne));

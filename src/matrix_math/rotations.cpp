@@ -43,10 +43,7 @@ SinCosPair SeriesSinCos(const uint8_t* base, uint32_t angle) {
     const float pi = std::bit_cast<float>(kPiBits | (std::bit_cast<uint32_t>(x) & 0x80000000u));
     const float u = MulF(AddF(x, pi), guest::load_be<float>(base, kReductionScale));
     const float nf = static_cast<float>(TruncateSaturating(u));
-    const double d = vector_library::LibmFma(static_cast<double>(nf),
-                                             static_cast<double>(guest::load_be<float>(base, kReductionStep)),
-                                             -static_cast<double>(x));
-    const float r = vector_library::ToFloat(-d);
+    const float r = vector_library::FnmsF(nf, guest::load_be<float>(base, kReductionStep), x);  // x - nf * step
     const float r2 = MulF(r, r);
     const float r3 = MulF(r2, r);
     float p[4] = {guest::load_be<float>(base, kOneConstant), r, r2, r3};
