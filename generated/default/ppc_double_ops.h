@@ -118,17 +118,7 @@ inline double HostFctidz(double x) { return std::bit_cast<double>(::guest::HostT
 // fctiwz: toward zero into the low word, saturating at the 32-bit limits; a
 // NaN gives 0x80000000.
 inline double Fctiwz(double x) {
-    int32_t n;
-    if (!(x == x)) {
-        n = INT32_MIN;
-    } else if (x >= 2147483647.0) {
-        n = INT32_MAX;
-    } else if (x <= -2147483648.0) {
-        n = INT32_MIN;
-    } else {
-        asm("cvttsd2si %1, %0" : "=r"(n) : "x"(x));
-    }
-    return std::bit_cast<double>(static_cast<uint64_t>(static_cast<uint32_t>(n)));
+    return std::bit_cast<double>(static_cast<uint64_t>(static_cast<uint32_t>(::guest::TruncateToInt32(x))));
 }
 // fcfid: the register's 64-bit integer as a double, in the current mode.
 inline double Fcfid(double bits) {

@@ -5,6 +5,7 @@
 // and the chassis set-up. Scalar floating-point code: the flush bits are
 // cleared on entry.
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <mutex>
 #include <set>
@@ -13,6 +14,7 @@
 #include "base/log.h"
 #include "qel_pch.h"
 
+#include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 
 using namespace ppc_ops;
@@ -177,17 +179,7 @@ PPC_FUNC_IMPL(__imp__sub_820C27E8) {
     Stfs(base, cd + 1288, Frsp(static_cast<double>(PPC_LOAD_U32(resolved + 8))));
     {
         ctx.f0 = Fmuls(Lfs(base, cd + 1280), K(base, 0x2CE8));
-        // fctiwz: toward zero, saturating; a NaN gives the lowest word.
-        int32_t n;
-        if (ctx.f0 != ctx.f0) {
-            n = INT32_MIN;
-        } else if (ctx.f0 >= 2147483647.0) {
-            n = INT32_MAX;
-        } else if (ctx.f0 <= -2147483648.0) {
-            n = INT32_MIN;
-        } else {
-            n = static_cast<int32_t>(ctx.f0);
-        }
+        int32_t n = static_cast<int32_t>(std::bit_cast<uint64_t>(Fctiwz(ctx.f0)));  // fctiwz
         // qel-fix: N comes from the car files and reaches 2^31; the title
         // copies on past the 32 samples over the rest of the car data and the
         // guest memory behind it. The pass stops at the curve's end, logged

@@ -20,7 +20,17 @@ inline int64_t TruncateToInt64(double x) {
     return static_cast<int64_t>(x);
 }
 
-// The low word of that integer, which is what the physics uses of it.
+// The guest's fctiwz: toward zero into a signed word, a NaN and -2^31 or less
+// giving the most negative word, 2^31 - 1 or more the largest.
+inline int32_t TruncateToInt32(double x) {
+    if (x != x || x <= -2147483648.0)
+        return std::numeric_limits<int32_t>::min();
+    if (x >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(x);
+}
+
+// The low word of the 64-bit integer, which is what the physics uses of it.
 inline uint32_t TruncateToLowWord(double x) { return static_cast<uint32_t>(TruncateToInt64(x)); }
 
 // The host's conversion toward zero, which some of the title's routines are

@@ -7,6 +7,7 @@
 
 #include "guest/byte_order.h"
 #include "guest/once_log.h"
+#include "guest/truncate_to_integer.h"
 #include "interpolation/draw_state.h"
 #include "matrix_math/products.h"
 #include "matrix_math/set_ws_to_one.h"
@@ -26,13 +27,8 @@ constexpr uint32_t kSineTable = 0x820009C0u, kCosineTable = 0x820009F0u;
 constexpr uint32_t kReductionScale = 0x82001FA4u, kReductionStep = 0x82001FA8u;
 constexpr uint32_t kPiBits = 0x40490FDBu, kLiteralOne = 0x3F800000u;
 
-// Truncation toward zero, saturating at the int32 range; a NaN gives INT32_MIN.
-int32_t TruncateSaturating(float u) {
-    if (u != u) return INT32_MIN;
-    if (u >= 2147483647.0f) return INT32_MAX;
-    if (u <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(u);
-}
+// fctiwz (guest/truncate_to_integer.h).
+int32_t TruncateSaturating(float u) { return guest::TruncateToInt32(u); }
 
 struct SinCosPair {
     float sine, cosine;

@@ -337,3 +337,22 @@ TEST(HostConversions, GiveTheMostNegativeIntegerForTwoTo63) {
 }
 
 }  // namespace
+
+namespace {
+
+// fctiwz: toward zero into the low word, saturating at the 32-bit limits.
+TEST(WordConversions, SaturateAtTheWordLimitsAndANaNGivesTheLowest) {
+    const auto word = [](double x) { return static_cast<uint32_t>(std::bit_cast<uint64_t>(ppc_ops::Fctiwz(x))); };
+    EXPECT_EQ(word(Double(kNegQuietA)), 0x80000000u);
+    EXPECT_EQ(word(Double(kSigA)), 0x80000000u);
+    EXPECT_EQ(word(2147483647.5), 0x7FFFFFFFu);
+    EXPECT_EQ(word(0x1p31), 0x7FFFFFFFu);
+    EXPECT_EQ(word(Double(kInf)), 0x7FFFFFFFu);
+    EXPECT_EQ(word(-0x1p31), 0x80000000u);
+    EXPECT_EQ(word(-2147483649.0), 0x80000000u);
+    EXPECT_EQ(word(-2.75), 0xFFFFFFFEu);
+    EXPECT_EQ(word(2.75), 2u);
+    EXPECT_EQ(std::bit_cast<uint64_t>(ppc_ops::Fctiwz(-1.0)) >> 32, 0u) << "the high word stays clear";
+}
+
+}  // namespace
