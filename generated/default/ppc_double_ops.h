@@ -1,8 +1,11 @@
 // The PowerPC double-precision instructions the translated standard library
-// uses: each arithmetic step one host instruction with frA as the first
-// operand (of two NaN operands frA's survives), the fused steps through
-// guest::LibmFma, fcmpu into a condition field, and the conversions between
-// doubles and integers as fctid, fctidz, fctiwz and fcfid give them. A
+// uses, and the double forms of the fused steps and conversions for all
+// translated code: each arithmetic step one host instruction with frA as the
+// first operand (of two NaN operands frA's survives), fcmpu into a condition
+// field, and the conversions between doubles and integers as fctid, fctidz,
+// fctiwz and fcfid give them. The standard library's math routines keep the
+// host's rules for their fused steps and conversions (the Library forms
+// below), which their native forms follow too. A
 // converted integer lives in a floating-point register as its bit pattern,
 // and reaches a general register through a stack word, as on the guest.
 #pragma once
@@ -10,6 +13,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "c_runtime/math_numeric.h"
+#include "guest/truncate_to_integer.h"
 #include "ppc_float_ops.h"
 
 namespace ppc_ops {
@@ -32,11 +37,22 @@ inline double Fdiv(double a, double b) {
     return a;
 }
 
-// fmadd frD = frA * frC + frB, fmsub frD = frA * frC - frB and fnmadd, the
-// negated fmadd (its sign flipped whatever it holds, NaNs included).
-inline double Fmadd(double a, double c, double b) { return LibmFma(a, c, b); }
-inline double Fmsub(double a, double c, double b) { return LibmFma(a, c, Fneg(b)); }
-inline double Fnmadd(double a, double c, double b) { return Fneg(LibmFma(a, c, b)); }
+// fmadd frD = frA * frC + frB, fmsub frD = frA * frC - frB, fnmadd
+// frD = -(frA * frC + frB) and fnmsub frD = -(frA * frC - frB), a NaN result
+// as the processor gives it (guest/fused_steps.h).
+inline double Fmadd(double a, double c, double b) { return ::guest::FusedMultiplyAdd(a, c, b); }
+inline double Fmsub(double a, double c, double b) { return ::guest::FusedMultiplySub(a, c, b); }
+inline double Fnmadd(double a, double c, double b) { return ::guest::NegatedFusedAdd(a, c, b); }
+inline double Fnmsub(double a, double c, double b) { return ::guest::NegatedFusedSub(a, c, b); }
+
+// The standard library's fmadd, fmsub and fnmadd, as its math routines are
+// defined in both forms: libm's fma on (frA, frC, frB) with libm's NaN (the
+// first NaN in that order, or the host's default NaN 0xFFF8000000000000),
+// fmsub's addend negated first and fnmadd's fused result negated, NaNs'
+// signs included.
+inline double LibraryFmadd(double a, double c, double b) { return LibmFma(a, c, b); }
+inline double LibraryFmsub(double a, double c, double b) { return LibmFma(a, c, Fneg(b)); }
+inline double LibraryFnmadd(double a, double c, double b) { return Fneg(LibmFma(a, c, b)); }
 
 // fabs: the sign bit cleared, NaN payloads kept.
 inline double Fabs(double a) { return std::bit_cast<double>(std::bit_cast<uint64_t>(a) & 0x7FFFFFFFFFFFFFFFull); }
@@ -75,41 +91,34 @@ inline void Cmplw(PPCCRField& cr, uint32_t a, uint32_t b) {
 // 2^63, the double that 9223372036854775807 converts to.
 inline constexpr uint64_t kTwoTo63Bits = 0x43E0000000000000ull;
 
-// fctid (current mode) and fctidz (toward zero): a NaN gives 0x8000000000000000,
-// above 2^63 gives 0x7FFFFFFFFFFFFFFF, the rest as the host conversion gives it
-// (0x8000000000000000 when out of range). The integer's bits in the register.
-// The conversion both share, with cvtsd2si (the current mode) or cvttsd2si
-// (toward zero).
-template <bool kTowardZero>
-inline double ConvertToInt64Bits(double x) {
+// fctid (current mode) and fctidz (toward zero) as the processor gives them:
+// a NaN gives 0x8000000000000000, 2^63 and above 0x7FFFFFFFFFFFFFFF, -2^63 and
+// below 0x8000000000000000, the rest converted in the current rounding mode
+// (cvtsd2si) or toward zero (guest::TruncateToInt64, which native code
+// shares). The integer's bits in the register.
+inline double Fctid(double x) {
     int64_t n;
     if (!(x == x)) {
         n = INT64_MIN;
-    } else if (x > Word(kTwoTo63Bits)) {
+    } else if (x >= Word(kTwoTo63Bits)) {
         n = INT64_MAX;
-    } else if constexpr (kTowardZero) {
-        asm("cvttsd2si %1, %0" : "=r"(n) : "x"(x));
     } else {
-        asm("cvtsd2si %1, %0" : "=r"(n) : "x"(x));
+        asm("cvtsd2si %1, %0" : "=r"(n) : "x"(x));  // below -2^63: 0x8000000000000000
     }
     return std::bit_cast<double>(n);
 }
-inline double Fctid(double x) { return ConvertToInt64Bits<false>(x); }
-inline double Fctidz(double x) { return ConvertToInt64Bits<true>(x); }
+inline double Fctidz(double x) { return std::bit_cast<double>(::guest::TruncateToInt64(x)); }
+// fctid and fctidz by the host's rule, for the routines defined on it in both
+// forms (the standard library's math, the billboards' colour words, the
+// action mappers' 16-bit fields): as above but 2^63 itself gives
+// 0x8000000000000000, as the host's conversion does; pow's integer test calls
+// 2^63 a non-integer by it.
+inline double HostFctid(double x) { return std::bit_cast<double>(::c_runtime::ConvertCurrentMode(x)); }
+inline double HostFctidz(double x) { return std::bit_cast<double>(::guest::HostTruncateToInt64(x)); }
 // fctiwz: toward zero into the low word, saturating at the 32-bit limits; a
 // NaN gives 0x80000000.
 inline double Fctiwz(double x) {
-    int32_t n;
-    if (!(x == x)) {
-        n = INT32_MIN;
-    } else if (x >= 2147483647.0) {
-        n = INT32_MAX;
-    } else if (x <= -2147483648.0) {
-        n = INT32_MIN;
-    } else {
-        asm("cvttsd2si %1, %0" : "=r"(n) : "x"(x));
-    }
-    return std::bit_cast<double>(static_cast<uint64_t>(static_cast<uint32_t>(n)));
+    return std::bit_cast<double>(static_cast<uint64_t>(static_cast<uint32_t>(::guest::TruncateToInt32(x))));
 }
 // fcfid: the register's 64-bit integer as a double, in the current mode.
 inline double Fcfid(double bits) {

@@ -2,7 +2,7 @@
 // routines use, each as the one host instruction (or fixed sequence) that
 // gives the guest's result: the compiler may neither drop a rounding nor
 // reorder operands (of two NaN operands the first must survive; the fused
-// steps pick theirs in the fixed order of guest::LibmFma).
+// steps follow the processor's NaN rules of guest/fused_steps.h).
 #pragma once
 
 #include <bit>
@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "guest/libm_fma.h"
-#include "guest/negated_fma.h"
+#include "guest/fused_steps.h"
 #include "qel_pch.h"
 
 #define QEL_FP_FENCE() asm volatile("" ::: "memory")
@@ -55,9 +55,21 @@ inline double SingleBitsToDouble(uint32_t bits) {
     return std::bit_cast<double>(sign | static_cast<uint64_t>(874 + top) << 52 | mantissa);
 }
 
+// The single word stfs stores for a register: a NaN or an infinity by its
+// bits (sign, exponent, the top 23 fraction bits), so that a signalling NaN
+// stays signalling where a conversion would quiet it; any other value rounded
+// to single as the conversion gives it.
+inline uint32_t DoubleToSingleBits(double value) {
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    if ((bits & 0x7FF0000000000000ull) == 0x7FF0000000000000ull)
+        return static_cast<uint32_t>(bits >> 32 & 0x80000000u) | 0x7F800000u |
+               static_cast<uint32_t>(bits >> 29 & 0x007FFFFFu);
+    return std::bit_cast<uint32_t>(static_cast<float>(value));
+}
+
 // lfs / stfs: a single loaded into a double register and stored back.
 inline double Lfs(uint8_t* base, uint64_t ea) { return SingleBitsToDouble(PPC_LOAD_U32(ea)); }
-inline void Stfs(uint8_t* base, uint64_t ea, double value) { PPC_STORE_F32(ea, static_cast<float>(value)); }
+inline void Stfs(uint8_t* base, uint64_t ea, double value) { PPC_STORE_U32(ea, DoubleToSingleBits(value)); }
 // lfd: a double's bits loaded into a register as they stand.
 inline double Lfd(uint8_t* base, uint64_t ea) { return std::bit_cast<double>(PPC_LOAD_U64(ea)); }
 // stfiwx: the low word of a register's bits.
@@ -83,21 +95,33 @@ inline double Fdivs(double a, double b) {
     asm("divsd %1, %0" : "+x"(a) : "x"(b));
     return Frsp(a);
 }
-// libm's fma in frA, frC, frB order; of NaN operands the first in that order
-// survives, quieted.
+// fneg on a double register.
+inline double Fneg(double a) { return std::bit_cast<double>(std::bit_cast<uint64_t>(a) ^ 0x8000000000000000ull); }
+
+// libm's fma, the standard library's fused step (guest/libm_fma.h).
 using ::guest::LibmFma;
-// fmadds frD = frA * frC + frB and fmsubs frD = frA * frC - frB, one fused
-// step rounded to single precision.
-inline double Fmadds(double a, double c, double b) { return Frsp(LibmFma(a, c, b)); }
-inline double Fmsubs(double a, double c, double b) {
+// fmadds frD = frA * frC + frB, fmsubs frD = frA * frC - frB, fnmadds
+// frD = -(frA * frC + frB) and fnmsubs frD = -(frA * frC - frB): one fused
+// step rounded to single precision, the negated forms negating the rounded
+// number, a NaN result as the processor gives it (guest/fused_steps.h:
+// frA, frB, frC's first NaN with its sign, or the positive default NaN).
+inline double Fmadds(double a, double c, double b) { return Frsp(::guest::FusedMultiplyAdd(a, c, b)); }
+inline double Fmsubs(double a, double c, double b) { return Frsp(::guest::FusedMultiplySub(a, c, b)); }
+inline double Fnmadds(double a, double c, double b) { return ::guest::NegatedNumber(Fmadds(a, c, b)); }
+inline double Fnmsubs(double a, double c, double b) { return ::guest::NegatedNumber(Fmsubs(a, c, b)); }
+// The math library's fmadds, fmsubs, fnmadds and fnmsubs, as its routines are
+// defined in both forms (vector_library::FmaF and its relatives are the
+// native side): libm's fma and its NaN (the first of frA, frC, frB, quieted,
+// or the host's default NaN), fmsubs's addend negated first and the negated
+// forms' rounded result negated, a NaN's sign included.
+inline double LibraryFmadds(double a, double c, double b) { return Frsp(LibmFma(a, c, b)); }
+inline double LibraryFmsubs(double a, double c, double b) {
     double negated = -b;
     asm("" : "+x"(negated));
     return Frsp(LibmFma(a, c, negated));
 }
-// fnmsubs frD = -(frA * frC - frB), one fused step rounded to single: a
-// numeric result negated, a NaN result as the guest leaves it (see
-// guest::NegatedFusedSub).
-inline double Fnmsubs(double a, double c, double b) { return Frsp(::guest::NegatedFusedSub(a, c, b)); }
+inline double LibraryFnmadds(double a, double c, double b) { return Fneg(LibraryFmadds(a, c, b)); }
+inline double LibraryFnmsubs(double a, double c, double b) { return Fneg(LibraryFmsubs(a, c, b)); }
 // fsqrts: the root of the double held in the register, rounded to single.
 // Below zero, however small, or a NaN goes through libm's sqrt on the double
 // itself (NaN, and errno may be set); rounding first would make a negative
@@ -144,8 +168,6 @@ inline float VDiv(float a, float b) {
 }
 // vxor with the sign mask: flips the sign bit only, NaNs and zeros included.
 inline float VNeg(float a) { return std::bit_cast<float>(std::bit_cast<uint32_t>(a) ^ 0x80000000u); }
-// fneg on a double register.
-inline double Fneg(double a) { return std::bit_cast<double>(std::bit_cast<uint64_t>(a) ^ 0x8000000000000000ull); }
 
 // lvsl + vperm over two aligned loads: the 16 memory bytes from `ea` within
 // the two blocks at ea & ~15 and (ea + 11) & ~15.

@@ -20,7 +20,7 @@ inline constexpr uint64_t kSineLimitWord = 0x41AA39DE00000000ull;
 // f11,f11: the multiple n in r11 and as a double in f11.
 inline void ConvertMultiple(PPCContext& ctx, uint8_t* base) {
     using namespace ppc_ops;
-    ctx.f12 = Fctid(ctx.f12);
+    ctx.f12 = HostFctid(ctx.f12);
     PPC_STORE_F64(ctx.r1 - 16, ctx.f12);
     ctx.r11 = PPC_LOAD_U64(ctx.r1 - 16);
     ctx.f11 = PPC_LOAD_F64(ctx.r1 - 16);
@@ -31,13 +31,13 @@ inline void ConvertMultiple(PPCContext& ctx, uint8_t* base) {
 // f8 = f (1 + s1 g + ... + s8 g^8), its sign flipped when r11 (n) is odd.
 inline void SineSeries(PPCContext& ctx) {
     using namespace ppc_ops;
-    ctx.f10 = Fmsub(Word(kPiHighWord), ctx.f11, ctx.f0);
-    ctx.f10 = Fmadd(Word(kPiLowWord), ctx.f11, ctx.f10);
+    ctx.f10 = LibraryFmsub(Word(kPiHighWord), ctx.f11, ctx.f0);
+    ctx.f10 = LibraryFmadd(Word(kPiLowWord), ctx.f11, ctx.f10);
     ctx.f10 = Fneg(ctx.f10);
     ctx.f9 = Fmul(ctx.f10, ctx.f10);
-    ctx.f8 = Fmadd(Word(kSineSeries[0]), ctx.f9, Word(kSineSeries[1]));
-    for (int k = 2; k < 8; ++k) ctx.f8 = Fmadd(ctx.f8, ctx.f9, Word(kSineSeries[k]));
-    ctx.f8 = Fmadd(ctx.f8, ctx.f9, Word(0x3FF0000000000000ull));
+    ctx.f8 = LibraryFmadd(Word(kSineSeries[0]), ctx.f9, Word(kSineSeries[1]));
+    for (int k = 2; k < 8; ++k) ctx.f8 = LibraryFmadd(ctx.f8, ctx.f9, Word(kSineSeries[k]));
+    ctx.f8 = LibraryFmadd(ctx.f8, ctx.f9, Word(0x3FF0000000000000ull));
     ctx.f8 = Fmul(ctx.f8, ctx.f10);
     ctx.r11 = ctx.r11 & 1;  // clrldi r11,r11,63
     if (ctx.r11 != 0) ctx.f8 = Fneg(ctx.f8);

@@ -2,6 +2,7 @@
 // mappers down to the per-action repeat and curve operations.
 #include <cmath>
 
+#include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "records/guest_call.h"
@@ -16,6 +17,7 @@ using ppc_ops::Fmadds;
 using ppc_ops::Fmsubs;
 using ppc_ops::Fmuls;
 using ppc_ops::Fneg;
+using ppc_ops::Fnmsubs;
 using ppc_ops::Frsp;
 using ppc_ops::Fsubs;
 using ppc_ops::Lfs;
@@ -33,14 +35,9 @@ constexpr uint32_t kCentredScale = 0x82007F60;
 constexpr uint32_t kMapperUpdateReturn = 0x8210B058;  // the mapper update's call in the list update
 constexpr uint32_t kHeldTestReturn = 0x8210C624;      // the held test's call in the mapper update
 
-// fctidz as the host conversion gives it, keeping the low 16 bits (sth).
-uint16_t Fctidz16(double value) {
-    if (std::isnan(value)) return 0;
-    if (value > 9223372036854775808.0) return 0xFFFF;  // saturates to the largest integer
-    int64_t integer;
-    asm("cvttsd2si %1, %0" : "=r"(integer) : "x"(value));
-    return static_cast<uint16_t>(integer);
-}
+// fctidz by the host's rule (2^63 itself gives 0x8000000000000000), then the
+// low 16 bits of the integer stored by sth.
+uint16_t Fctidz16(double value) { return static_cast<uint16_t>(std::bit_cast<uint64_t>(ppc_ops::HostFctidz(value))); }
 
 double Fabs(double value) { return std::bit_cast<double>(std::bit_cast<uint64_t>(value) & ~(1ull << 63)); }
 
@@ -138,7 +135,7 @@ PPC_FUNC_IMPL(__imp__sub_8210C370) {
     for (const auto& pair : kPair) {
         const double a = static_cast<double>(PPC_LOAD_U16(raw + 2 * pair[1]));
         const double b = static_cast<double>(PPC_LOAD_U16(raw + 2 * pair[0]));
-        const double t1 = Fneg(Fmsubs(a, pair_scale, pair_bias));
+        const double t1 = Fnmsubs(a, pair_scale, pair_bias);
         const double u = Fmadds(b, pair_scale, t1);
         PPC_STORE_U16(raw + 2 * pair[2], Fctidz16(Fmuls(u, scale)));
     }

@@ -85,7 +85,7 @@ void Normalise(PPCVRegister& v) {
 
 // fctidz of f0 through the stack word at r1 + `temp`; r11 = its low word.
 void ConvertColour(PPCContext& ctx, uint8_t* base, uint32_t temp) {
-    ctx.f0 = Fctidz(ctx.f0);
+    ctx.f0 = HostFctidz(ctx.f0);
     PPC_STORE_U64(Low(ctx.r1) + temp, std::bit_cast<uint64_t>(ctx.f0));
     ctx.r11 = PPC_LOAD_U64(Low(ctx.r1) + temp);
 }

@@ -102,9 +102,7 @@ PPC_FUNC_IMPL(__imp__sub_820B9680) {
     ctx.lr = 0x820B96FC;
     sub_82294170(ctx, base);  // AA in f1
     ctx.f0 = Lfs(base, ctx.r31 + 32);
-    // fnmsubs f0,f0,f0,f1: the fused r*r - AA, negated unless a NaN.
-    ctx.f0 = Fmsubs(ctx.f0, ctx.f0, ctx.f1);
-    if (!std::isnan(ctx.f0)) ctx.f0 = Fneg(ctx.f0);
+    ctx.f0 = Fnmsubs(ctx.f0, ctx.f0, ctx.f1);  // fnmsubs f0,f0,f0,f1: AA - r*r
     ctx.f0 = Fmuls(ctx.f0, ctx.f31);  // q
     ctx.r11 = kConstants;
     ctx.f13 = Lfs(base, ctx.r11 + kConstantFactor);

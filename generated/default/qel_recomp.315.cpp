@@ -148,7 +148,7 @@ PPC_FUNC_IMPL(__imp__sub_820BFD30) {
             ctx.f0 = Frsp(ctx.f0);
             ctx.f13 = Lfs(base, kK2204);
             ctx.f12 = Lfs(base, kU);
-            ctx.f0 = Fneg(Fmsubs(ctx.f0, ctx.f13, ctx.f12));  // fnmsubs
+            ctx.f0 = Fnmsubs(ctx.f0, ctx.f13, ctx.f12);  // fnmsubs
             ctx.f11 = Lfs(base, kK27A8);
             ctx.f10 = Lfs(base, kK2BC0);
             ctx.f3 = Fmadds(ctx.f0, ctx.f11, ctx.f10);

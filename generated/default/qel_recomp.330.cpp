@@ -93,7 +93,7 @@ void ContactPoint(PPCContext& ctx, uint8_t* base, int32_t axle, bool rear, uint3
     ctx.f1 = Frsp(ctx.f1);
     ctx.f13 = Lfs(base, ctx.r31 + axle + 52);
     ctx.f12 = Lfs(base, ctx.r31 + axle + 88);
-    ctx.f0 = Fneg(Fmsubs(ctx.f1, ctx.f13, ctx.f12));  // fnmsubs f0,f1,f13,f12
+    ctx.f0 = Fnmsubs(ctx.f1, ctx.f13, ctx.f12);  // fnmsubs f0,f1,f13,f12
     Stfs(base, ctx.r31 + axle + 88, ctx.f0);
 }
 

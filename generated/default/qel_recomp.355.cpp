@@ -65,7 +65,7 @@ PPC_FUNC_IMPL(__imp__sub_820C05C8) {
     // 1: the body-kit height step, when the entry's word +1756 is above 0.
     if (static_cast<int32_t>(PPC_LOAD_U32(car + 1756)) > 0) {
         ctx.f0 = Step(base, car, 94);
-        ctx.f13 = Fneg(Fmsubs(ctx.f0, K(base, 0x2BF4), Lfs(base, cd + 1716)));
+        ctx.f13 = Fnmsubs(ctx.f0, K(base, 0x2BF4), Lfs(base, cd + 1716));
         Stfs(base, cd + 1716, ctx.f13);
         ctx.f12 = Fmadds(ctx.f0, K(base, 0x2BF0), one);
         Stfs(base, cd + 1800, Fmuls(ctx.f12, Lfs(base, cd + 1800)));
@@ -169,7 +169,7 @@ PPC_FUNC_IMPL(__imp__sub_820C05C8) {
     ctx.r11 = PPC_LOAD_U32(cd + 172);
     if (Low(ctx.r11) != 0 && Low(ctx.r11) != 1 && PPC_LOAD_U8(car + 92) != 0) {
         ctx.f13 = Step(base, car, 93);
-        Stfs(base, cd + 180, Fneg(Fmsubs(ctx.f13, K(base, 0x2204), one)));
+        Stfs(base, cd + 180, Fnmsubs(ctx.f13, K(base, 0x2204), one));
         if (PPC_LOAD_U32(cd + 176) == 1) {
             ctx.f12 = ctx.f13 < zero ? K(base, 0x29F8) : K(base, 0x2BBC);
             Stfs(base, cd + 260, Fmadds(ctx.f13, ctx.f12, one));

@@ -5,6 +5,7 @@
 // and the chassis set-up. Scalar floating-point code: the flush bits are
 // cleared on entry.
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <mutex>
 #include <set>
@@ -13,6 +14,7 @@
 #include "base/log.h"
 #include "qel_pch.h"
 
+#include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 
 using namespace ppc_ops;
@@ -177,17 +179,7 @@ PPC_FUNC_IMPL(__imp__sub_820C27E8) {
     Stfs(base, cd + 1288, Frsp(static_cast<double>(PPC_LOAD_U32(resolved + 8))));
     {
         ctx.f0 = Fmuls(Lfs(base, cd + 1280), K(base, 0x2CE8));
-        // fctiwz: toward zero, saturating; a NaN gives the lowest word.
-        int32_t n;
-        if (ctx.f0 != ctx.f0) {
-            n = INT32_MIN;
-        } else if (ctx.f0 >= 2147483647.0) {
-            n = INT32_MAX;
-        } else if (ctx.f0 <= -2147483648.0) {
-            n = INT32_MIN;
-        } else {
-            n = static_cast<int32_t>(ctx.f0);
-        }
+        int32_t n = static_cast<int32_t>(std::bit_cast<uint64_t>(Fctiwz(ctx.f0)));  // fctiwz
         // qel-fix: N comes from the car files and reaches 2^31; the title
         // copies on past the 32 samples over the rest of the car data and the
         // guest memory behind it. The pass stops at the curve's end, logged
@@ -272,7 +264,7 @@ PPC_FUNC_IMPL(__imp__sub_820C27E8) {
         const double h = K(base, 0x2BC0);
         Stfs(base, frame + kAnchor + 0, Fmuls(Lfs(base, cd + 4), h));
         PPC_STORE_U32(frame + kAnchor + 4, PPC_LOAD_U32(cd + 1736));
-        ctx.f0 = Fneg(Fmsubs(Lfs(base, cd + 8), h, Lfs(base, car + 3876)));
+        ctx.f0 = Fnmsubs(Lfs(base, cd + 8), h, Lfs(base, car + 3876));
         Stfs(base, frame + kAnchor + 8, Fadds(d1, ctx.f0));
         PPC_STORE_U32(frame + kAnchor + 12, PPC_LOAD_U32(0x82000A34u));
         ctx.r3 = cd + 336;
@@ -286,7 +278,7 @@ PPC_FUNC_IMPL(__imp__sub_820C27E8) {
         const double h = K(base, 0x2BC0);
         Stfs(base, frame + kAnchor + 0, Fmuls(K(base, 0x1BE8), Lfs(base, cd + 4)));
         PPC_STORE_U32(frame + kAnchor + 4, PPC_LOAD_U32(cd + 1756));
-        ctx.f0 = Fneg(Fmsubs(Lfs(base, cd + 12), h, Lfs(base, car + 3880)));
+        ctx.f0 = Fnmsubs(Lfs(base, cd + 12), h, Lfs(base, car + 3880));
         Stfs(base, frame + kAnchor + 8, Fadds(d2, ctx.f0));
         PPC_STORE_U32(frame + kAnchor + 12, PPC_LOAD_U32(0x82000A34u));
         ctx.r3 = cd + 608;

@@ -108,8 +108,8 @@ void ApplyBlock(PPCContext& ctx, uint8_t* base, uint32_t cd, uint32_t b, bool fi
     const double s = K(base, 0x2BD0);
     ctx.f31 = Fadds(ctx.f31, Lfs(base, b + 0));
     ctx.f30 = Fadds(ctx.f30, Lfs(base, b + 4));
-    Stfs(base, cd + 1712, Fneg(Fmsubs(Lfs(base, b + 8), s, Lfs(base, cd + 1712))));
-    Stfs(base, cd + 1716, Fneg(Fmsubs(Lfs(base, b + 12), s, Lfs(base, cd + 1716))));
+    Stfs(base, cd + 1712, Fnmsubs(Lfs(base, b + 8), s, Lfs(base, cd + 1712)));
+    Stfs(base, cd + 1716, Fnmsubs(Lfs(base, b + 12), s, Lfs(base, cd + 1716)));
     if (first) {
         PPC_STORE_U32(cd + 1800, PPC_LOAD_U32(b + 16));
         PPC_STORE_U32(cd + 1804, PPC_LOAD_U32(b + 20));

@@ -318,7 +318,7 @@ void Finish(PPCContext& ctx, uint8_t* base, uint32_t return_base) {
     ctx.f13 = Fsubs(ctx.f0, ctx.f13);  // d
     ctx.f12 = Fmadds(ctx.f13, ctx.f12, ctx.f0);
     Stfs(base, ctx.r31 + 2936, ctx.f12);
-    ctx.f11 = Fneg(Fmsubs(ctx.f13, ctx.f11, ctx.f0));  // fnmsubs f11,f13,f11,f0
+    ctx.f11 = Fnmsubs(ctx.f13, ctx.f11, ctx.f0);  // fnmsubs f11,f13,f11,f0
     Stfs(base, ctx.r31 + 2940, ctx.f11);
 
     ctx.r10 = 0;

@@ -115,8 +115,7 @@ PPC_FUNC_IMPL(__imp__sub_820B0198) {
             ctx.f12 = Lfs(base, Low(ctx.r10) + 112);
         else
             ctx.f12 = Lfs(base, Low(ctx.r10) + 116);
-        ctx.f9 = Fmadds(ctx.f8, ctx.f12, ctx.f9);
-        ctx.f9 = Fneg(ctx.f9);
+        ctx.f9 = Fnmadds(ctx.f8, ctx.f12, ctx.f9);
         ctx.f13 = Fmadds(ctx.f9, ctx.f10, ctx.f13);
         ctx.f8 = Lfs(base, Low(ctx.r10) + 100);
         ctx.f8 = Fmuls(ctx.f8, ctx.f13);

@@ -8,7 +8,6 @@
 
 #include "qel_pch.h"
 
-#include "guest/truncate_to_integer.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 
@@ -24,10 +23,6 @@ constexpr int32_t kLimiterCutTime = 8708;       // 0x82002204
 constexpr int32_t kBoostIdleRatio = 10708;      // 0x820029D4
 constexpr int32_t kBoostThrottleFloor = 7140;   // 0x82001BE4
 constexpr int32_t kReverseDriveFactor = 7136;   // 0x82001BE0
-
-// fctidz as the physics takes it (2^63 and above saturate, guest/truncate_to_integer.h):
-// the integer's bits in the register.
-double FctidzSaturating(double x) { return std::bit_cast<double>(::guest::TruncateToInt64(x)); }
 
 }  // namespace
 
@@ -47,7 +42,7 @@ PPC_FUNC_IMPL(__imp__sub_820B00C8) {
     if (!(ctx.f1 > ctx.f13)) ctx.f1 = ctx.f13;  // fcmpu cr6,f1,f13; bgt cr6; fmr f1,f13
     ctx.f12 = Lfs(base, ctx.r11 + kCurvePositionScale);
     ctx.f12 = Fmuls(ctx.f12, ctx.f1);
-    ctx.f11 = FctidzSaturating(ctx.f12);
+    ctx.f11 = Fctidz(ctx.f12);
     Stfiwx(base, ctx.r1 - 16, ctx.f11);
     ctx.r9 = PPC_LOAD_U32(ctx.r1 - 16);
     ctx.r8 = Low(ctx.r9 - 1);

@@ -9,7 +9,7 @@
 
 #include "qel_pch.h"
 
-#include "guest/negated_fma.h"
+#include "guest/fused_steps.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 
@@ -189,7 +189,7 @@ PPC_FUNC_IMPL(__imp__sub_820AFDA8) {
         ctx.f12 = Lfs(base, ctx.r11 + kStepLimit);
         if (ctx.f13 > ctx.f12) {  // fcmpu cr6,f13,f12; ble cr6
             ctx.f11 = Lfs(base, ctx.r11 + kStepAboveSlope);
-            ctx.f13 = Frsp(::guest::NegatedFusedSub(ctx.f13, ctx.f11, ctx.f12));  // fnmsubs
+            ctx.f13 = Fnmsubs(ctx.f13, ctx.f11, ctx.f12);  // fnmsubs
         } else {
             ctx.f11 = Lfs(base, ctx.r11 + kStepFloor);
             if (ctx.f11 > ctx.f13) {  // fcmpu cr6,f11,f13; ble cr6
@@ -210,7 +210,7 @@ PPC_FUNC_IMPL(__imp__sub_820AFDA8) {
         ctx.f10 = Fcfid(ctx.f10);
         ctx.f10 = Frsp(ctx.f10);
         ctx.f9 = Lfs(base, ctx.r11 + kFullTurn);
-        ctx.f12 = Frsp(::guest::NegatedFusedSub(ctx.f10, ctx.f9, ctx.f12));  // fnmsubs
+        ctx.f12 = Fnmsubs(ctx.f10, ctx.f9, ctx.f12);  // fnmsubs
         Stfs(base, ctx.r10 + 28, ctx.f12);
         ctx.f8 = Lfs(base, ctx.r11 + kWrapAbove);
         if (ctx.f12 > ctx.f8) {  // fcmpu cr6,f12,f8; ble cr6

@@ -175,7 +175,7 @@ torque:
     ctx.f11 = Fsubs(ctx.f10, ctx.f11);
     ctx.f5 = Fdivs(ctx.f5, ctx.f11);
     ctx.f11 = Lfs(base, ctx.r10 + 1612);
-    ctx.f5 = Frsp(Fneg(Fmsub(ctx.f5, ctx.f11, ctx.f0)));  // fnmsubs f5,f5,f11,f0
+    ctx.f5 = Fnmsubs(ctx.f5, ctx.f11, ctx.f0);  // fnmsubs f5,f5,f11,f0
     if (ctx.f5 > ctx.f0) ctx.f5 = ctx.f0;  // fcmpu cr6,f5,f0; ble cr6
     Stfs(base, ctx.r3 + 2956, ctx.f5);
 }

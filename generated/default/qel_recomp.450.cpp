@@ -40,7 +40,7 @@ constexpr uint64_t kAngleWords[4] = {0x0000000000000000ull, 0x3FE0C152382D7366ul
 void RangeStep(PPCContext& ctx) {
     Fcmpu(ctx.cr6, ctx.f13, Word(kTwoMinusSqrt3Word));
     if (!ctx.cr6.gt) return;  // also unordered
-    ctx.f12 = Fmsub(Word(kSqrt3Word), ctx.f13, Word(kOneWord));
+    ctx.f12 = LibraryFmsub(Word(kSqrt3Word), ctx.f13, Word(kOneWord));
     ctx.f11 = Fadd(Word(kSqrt3Word), ctx.f13);
     ctx.f13 = Fdiv(ctx.f12, ctx.f11);
     ctx.r11 = ctx.r11 + 1;
@@ -51,12 +51,12 @@ void RangeStep(PPCContext& ctx) {
 void Rational(PPCContext& ctx) {
     ctx.f11 = Fmul(ctx.f13, ctx.f13);
     ctx.f10 = Fadd(Word(kQ3Word), ctx.f11);
-    ctx.f9 = Fmadd(Word(kP3Word), ctx.f11, Word(kP2Word));
-    ctx.f10 = Fmadd(ctx.f10, ctx.f11, Word(kQ2Word));
-    ctx.f9 = Fmadd(ctx.f9, ctx.f11, Word(kP1Word));
-    ctx.f10 = Fmadd(ctx.f10, ctx.f11, Word(kQ1Word));
-    ctx.f9 = Fmadd(ctx.f9, ctx.f11, Word(kP0Word));
-    ctx.f10 = Fmadd(ctx.f10, ctx.f11, Word(kQ0Word));
+    ctx.f9 = LibraryFmadd(Word(kP3Word), ctx.f11, Word(kP2Word));
+    ctx.f10 = LibraryFmadd(ctx.f10, ctx.f11, Word(kQ2Word));
+    ctx.f9 = LibraryFmadd(ctx.f9, ctx.f11, Word(kP1Word));
+    ctx.f10 = LibraryFmadd(ctx.f10, ctx.f11, Word(kQ1Word));
+    ctx.f9 = LibraryFmadd(ctx.f9, ctx.f11, Word(kP0Word));
+    ctx.f10 = LibraryFmadd(ctx.f10, ctx.f11, Word(kQ0Word));
     ctx.f9 = Fmul(ctx.f9, ctx.f11);
     ctx.f9 = Fmul(ctx.f9, ctx.f13);
     ctx.f9 = Fdiv(ctx.f9, ctx.f10);

@@ -59,15 +59,15 @@ bool Reduce(PPCContext& ctx) {
 
 // f11 = ((P(z) z) s) / Q(z) + s, the chains in f10 (P) and f9 (Q).
 void Rational(PPCContext& ctx) {
-    ctx.f10 = Fmadd(Word(kP5Word), ctx.f13, Word(kP4Word));
-    ctx.f10 = Fmadd(ctx.f10, ctx.f13, Word(kP3Word));
-    ctx.f10 = Fmadd(ctx.f10, ctx.f13, Word(kP2Word));
-    ctx.f10 = Fmadd(ctx.f10, ctx.f13, Word(kP1Word));
+    ctx.f10 = LibraryFmadd(Word(kP5Word), ctx.f13, Word(kP4Word));
+    ctx.f10 = LibraryFmadd(ctx.f10, ctx.f13, Word(kP3Word));
+    ctx.f10 = LibraryFmadd(ctx.f10, ctx.f13, Word(kP2Word));
+    ctx.f10 = LibraryFmadd(ctx.f10, ctx.f13, Word(kP1Word));
     ctx.f9 = Fadd(Word(kQ4Word), ctx.f13);
-    ctx.f9 = Fmadd(ctx.f9, ctx.f13, Word(kQ3Word));
-    ctx.f9 = Fmadd(ctx.f9, ctx.f13, Word(kQ2Word));
-    ctx.f9 = Fmadd(ctx.f9, ctx.f13, Word(kQ1Word));
-    ctx.f9 = Fmadd(ctx.f9, ctx.f13, Word(kQ0Word));
+    ctx.f9 = LibraryFmadd(ctx.f9, ctx.f13, Word(kQ3Word));
+    ctx.f9 = LibraryFmadd(ctx.f9, ctx.f13, Word(kQ2Word));
+    ctx.f9 = LibraryFmadd(ctx.f9, ctx.f13, Word(kQ1Word));
+    ctx.f9 = LibraryFmadd(ctx.f9, ctx.f13, Word(kQ0Word));
     ctx.f11 = Fmul(ctx.f10, ctx.f13);
     ctx.f11 = Fmul(ctx.f11, ctx.f12);
     ctx.f11 = Fdiv(ctx.f11, ctx.f9);

@@ -154,10 +154,10 @@ PPC_FUNC_IMPL(__imp__sub_825A8A50) {
         ctx.f1 = Fmul(ctx.f31, Word(kTwoOverPiWord));
         ctx.lr = 0x825A8AF0u;
         sub_825B0B30(ctx, base);  // n = rint(x * 2/pi)
-        ctx.f0 = Fmsub(Word(kHalfPiHighWord), ctx.f1, ctx.f31);
-        ctx.f0 = Fmadd(Word(kHalfPiLowWord), ctx.f1, ctx.f0);
+        ctx.f0 = LibraryFmsub(Word(kHalfPiHighWord), ctx.f1, ctx.f31);
+        ctx.f0 = LibraryFmadd(Word(kHalfPiLowWord), ctx.f1, ctx.f0);
         ctx.f13 = Fneg(ctx.f0);  // f
-        ctx.f12 = Fctidz(Fabs(ctx.f1));
+        ctx.f12 = HostFctidz(Fabs(ctx.f1));
         PPC_STORE_F64(ctx.r1 + 56, ctx.f12);
         ctx.r11 = PPC_LOAD_U64(ctx.r1 + 56) & 1;  // n odd
         ctx.f11 = Fabs(ctx.f13);
@@ -171,14 +171,14 @@ PPC_FUNC_IMPL(__imp__sub_825A8A50) {
                 ctx.f31 = ctx.r11 == 0 ? Fdiv(ctx.f13, Word(kOneWord)) : Fdiv(Word(kOneWord), Fneg(ctx.f13));
         } else {
             ctx.f12 = Fmul(ctx.f13, ctx.f13);  // g
-            ctx.f10 = Fnmadd(ctx.f12, Word(kTanA3Word), Word(kTanA2Word));
-            ctx.f9 = Fmadd(ctx.f12, Word(kTanQ4Word), Word(kTanQ3Word));
-            ctx.f10 = Fmadd(ctx.f10, ctx.f12, Word(kTanP1Word));
-            ctx.f9 = Fmadd(ctx.f9, ctx.f12, Word(kTanQ2Word));
-            ctx.f10 = Fmadd(ctx.f10, ctx.f12, Word(kOneWord));
-            ctx.f9 = Fmadd(ctx.f9, ctx.f12, Word(kTanQ1Word));
+            ctx.f10 = LibraryFnmadd(ctx.f12, Word(kTanA3Word), Word(kTanA2Word));
+            ctx.f9 = LibraryFmadd(ctx.f12, Word(kTanQ4Word), Word(kTanQ3Word));
+            ctx.f10 = LibraryFmadd(ctx.f10, ctx.f12, Word(kTanP1Word));
+            ctx.f9 = LibraryFmadd(ctx.f9, ctx.f12, Word(kTanQ2Word));
+            ctx.f10 = LibraryFmadd(ctx.f10, ctx.f12, Word(kOneWord));
+            ctx.f9 = LibraryFmadd(ctx.f9, ctx.f12, Word(kTanQ1Word));
             ctx.f8 = Fmul(ctx.f13, ctx.f10);                  // xnum
-            ctx.f7 = Fmadd(ctx.f9, ctx.f12, Word(kOneWord));  // xden
+            ctx.f7 = LibraryFmadd(ctx.f9, ctx.f12, Word(kOneWord));  // xden
             ctx.f31 = ctx.r11 == 0 ? Fdiv(ctx.f8, ctx.f7) : Fdiv(ctx.f7, Fneg(ctx.f8));
         }
     }

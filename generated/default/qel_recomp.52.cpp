@@ -90,7 +90,7 @@ PPC_FUNC_IMPL(__imp__sub_825A8CE0) {
         ctx.r3 = 0;
         return;
     }
-    ctx.f0 = Fctid(ctx.f1);
+    ctx.f0 = HostFctid(ctx.f1);
     PPC_STORE_F64(ctx.r1 - 8, ctx.f0);
     ctx.f0 = Fcfid(PPC_LOAD_F64(ctx.r1 - 8));
     Fcmpu(ctx.cr6, ctx.f0, ctx.f1);
@@ -99,7 +99,7 @@ PPC_FUNC_IMPL(__imp__sub_825A8CE0) {
         return;
     }
     ctx.f13 = Fmul(ctx.f1, Word(kHalfWord));
-    ctx.f0 = Fctid(ctx.f13);
+    ctx.f0 = HostFctid(ctx.f13);
     PPC_STORE_F64(ctx.r1 - 8, ctx.f0);
     ctx.f0 = Fcfid(PPC_LOAD_F64(ctx.r1 - 8));
     Fcmpu(ctx.cr6, ctx.f0, ctx.f13);
@@ -204,15 +204,15 @@ PPC_FUNC_IMPL(__imp__sub_825A9C00) {
     ctx.f9 = Fmul(ctx.f11, ctx.f11);                              // w
     ctx.f8 = Fsub(ctx.f9, Word(kLogM2Word));                      // D
     ctx.f7 = Fmul(Word(kLn2LowWord), ctx.f10);                    // c
-    ctx.f6 = Fnmadd(ctx.f9, Word(kLogL2Word), Word(kLogL1Word));  // N
-    ctx.f8 = Fmadd(ctx.f8, ctx.f9, Word(kLogM1Word));
-    ctx.f6 = Fmadd(ctx.f6, ctx.f9, Word(kLogL0Word));
-    ctx.f8 = Fmadd(ctx.f8, ctx.f9, Word(kLogM0Word));
+    ctx.f6 = LibraryFnmadd(ctx.f9, Word(kLogL2Word), Word(kLogL1Word));  // N
+    ctx.f8 = LibraryFmadd(ctx.f8, ctx.f9, Word(kLogM1Word));
+    ctx.f6 = LibraryFmadd(ctx.f6, ctx.f9, Word(kLogL0Word));
+    ctx.f8 = LibraryFmadd(ctx.f8, ctx.f9, Word(kLogM0Word));
     ctx.f5 = Fmul(ctx.f6, ctx.f9);
     ctx.f5 = Fdiv(ctx.f5, ctx.f8);
     ctx.f5 = Fadd(ctx.f5, Word(kOneWord));  // R
-    ctx.f4 = Fmsub(ctx.f5, ctx.f11, ctx.f7);
-    ctx.f1 = Fmadd(ctx.f10, Word(kLn2HighWord), ctx.f4);
+    ctx.f4 = LibraryFmsub(ctx.f5, ctx.f11, ctx.f7);
+    ctx.f1 = LibraryFmadd(ctx.f10, Word(kLn2HighWord), ctx.f4);
 }
 PPC_FORWARD(sub_825A9C00)
 
@@ -245,7 +245,7 @@ PPC_FUNC_IMPL(__imp__sub_825A8ED0) {
     };
     // 16.0 v converted in the current mode and back, times 0.0625.
     const auto reduce = [&](double v) {
-        double t = Fctid(Fmul(Word(kSixteenWord), v));
+        double t = HostFctid(Fmul(Word(kSixteenWord), v));
         PPC_STORE_F64(ctx.r1 + 88, t);
         t = Fcfid(PPC_LOAD_F64(ctx.r1 + 88));
         return Fmul(t, Word(kSixteenthWord));
@@ -396,21 +396,21 @@ PPC_FUNC_IMPL(__imp__sub_825A8ED0) {
             ctx.f12 = Fmul(ctx.f12, Word(kSixteenthWord));  // u1
             ctx.f13 = Fmul(ctx.f13, Word(kTwoWord));
             ctx.f9 = Fmul(ctx.f13, ctx.f13);  // v
-            ctx.f8 = Fmadd(ctx.f9, Word(kLog2Series[0]), Word(kLog2Series[1]));
-            ctx.f8 = Fmadd(ctx.f8, ctx.f9, Word(kLog2Series[2]));
-            ctx.f8 = Fmadd(ctx.f8, ctx.f9, Word(kLog2Series[3]));
+            ctx.f8 = LibraryFmadd(ctx.f9, Word(kLog2Series[0]), Word(kLog2Series[1]));
+            ctx.f8 = LibraryFmadd(ctx.f8, ctx.f9, Word(kLog2Series[2]));
+            ctx.f8 = LibraryFmadd(ctx.f8, ctx.f9, Word(kLog2Series[3]));
             ctx.f8 = Fmul(ctx.f8, ctx.f9);
             ctx.f8 = Fmul(ctx.f8, ctx.f13);
             ctx.f7 = Fmul(Word(kLog2EMinus1Word), ctx.f13);
-            ctx.f11 = Fmadd(ctx.f8, Word(kLog2EWord), ctx.f7);
+            ctx.f11 = LibraryFmadd(ctx.f8, Word(kLog2EWord), ctx.f7);
             ctx.f11 = Fadd(ctx.f11, ctx.f13);  // u2
         }
         // y log2 X = (iw + W2) / 16, each part kept in sixteenths.
         ctx.f10 = reduce(ctx.f30);                                                // y1
-        ctx.f9 = Fmadd(Fsub(ctx.f30, ctx.f10), ctx.f12, Fmul(ctx.f11, ctx.f30));  // w
+        ctx.f9 = LibraryFmadd(Fsub(ctx.f30, ctx.f10), ctx.f12, Fmul(ctx.f11, ctx.f30));  // w
         ctx.f8 = reduce(ctx.f9);                                                  // W1
         ctx.f7 = Fsub(ctx.f9, ctx.f8);                                            // W2
-        ctx.f6 = Fmadd(ctx.f10, ctx.f12, ctx.f8);                                 // W
+        ctx.f6 = LibraryFmadd(ctx.f10, ctx.f12, ctx.f8);                                 // W
         ctx.f8 = reduce(ctx.f6);
         ctx.f7 = Fadd(Fsub(ctx.f6, ctx.f8), ctx.f7);
         ctx.f6 = reduce(ctx.f7);
@@ -433,9 +433,9 @@ PPC_FUNC_IMPL(__imp__sub_825A8ED0) {
             ctx.r10 = SignExtended(Low32(ctx.r10) + 1);
             ctx.f7 = Fsub(ctx.f7, Word(kSixteenthWord));
         }
-        ctx.f0 = Fmadd(ctx.f7, Word(kExp2Series[0]), Word(kExp2Series[1]));
-        for (int k = 2; k < 7; ++k) ctx.f0 = Fmadd(ctx.f0, ctx.f7, Word(kExp2Series[k]));
-        ctx.f0 = Fmadd(ctx.f0, ctx.f7, Word(kOneWord));  // Z
+        ctx.f0 = LibraryFmadd(ctx.f7, Word(kExp2Series[0]), Word(kExp2Series[1]));
+        for (int k = 2; k < 7; ++k) ctx.f0 = LibraryFmadd(ctx.f0, ctx.f7, Word(kExp2Series[k]));
+        ctx.f0 = LibraryFmadd(ctx.f0, ctx.f7, Word(kOneWord));  // Z
         // mp = iw / 16 (divw), plus 1 for iw >= 0; pp = 16 mp - iw.
         ctx.r9 = SignExtended(Low32(ctx.r10) / 16);
         Cmpw(ctx.cr6, Low32(ctx.r10), 0);

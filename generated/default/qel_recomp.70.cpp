@@ -83,7 +83,7 @@ PPC_FUNC_IMPL(__imp__sub_82294108) {
     ctx.f0 = Fmuls(ctx.f0, ctx.f13);
     ctx.f12 = Lfs(base, ctx.r4 + 4);
     ctx.f11 = Lfs(base, ctx.r5 + 8);
-    ctx.f0 = Fmsubs(ctx.f12, ctx.f11, ctx.f0);
+    ctx.f0 = LibraryFmsubs(ctx.f12, ctx.f11, ctx.f0);
     Stfs(base, ctx.r3 + 0, ctx.f0);
     // y = a.z * b.x - a.x * b.z
     ctx.f13 = Lfs(base, ctx.r4 + 0);
@@ -91,7 +91,7 @@ PPC_FUNC_IMPL(__imp__sub_82294108) {
     ctx.f13 = Fmuls(ctx.f13, ctx.f12);
     ctx.f11 = Lfs(base, ctx.r4 + 8);
     ctx.f10 = Lfs(base, ctx.r5 + 0);
-    ctx.f13 = Fmsubs(ctx.f11, ctx.f10, ctx.f13);
+    ctx.f13 = LibraryFmsubs(ctx.f11, ctx.f10, ctx.f13);
     Stfs(base, ctx.r3 + 4, ctx.f13);
     // z = a.x * b.y - a.y * b.x
     ctx.f12 = Lfs(base, ctx.r4 + 4);
@@ -99,7 +99,7 @@ PPC_FUNC_IMPL(__imp__sub_82294108) {
     ctx.f12 = Fmuls(ctx.f12, ctx.f11);
     ctx.f10 = Lfs(base, ctx.r4 + 0);
     ctx.f9 = Lfs(base, ctx.r5 + 4);
-    ctx.f12 = Fmsubs(ctx.f10, ctx.f9, ctx.f12);
+    ctx.f12 = LibraryFmsubs(ctx.f10, ctx.f9, ctx.f12);
     ctx.r11 = kConstantsHigh;
     ctx.r10 = PPC_LOAD_U32(ctx.r11 + kOne);
     PPC_STORE_U32(ctx.r3 + 12, ctx.r10);
@@ -130,8 +130,8 @@ PPC_FUNC_IMPL(__imp__sub_822941B0) {
     ctx.f13 = Lfs(base, ctx.r4 + 0);
     ctx.f12 = Lfs(base, ctx.r4 + 8);
     ctx.f11 = Fmuls(ctx.f0, ctx.f0);
-    ctx.f11 = Fmadds(ctx.f13, ctx.f13, ctx.f11);
-    ctx.f11 = Fmadds(ctx.f12, ctx.f12, ctx.f11);
+    ctx.f11 = LibraryFmadds(ctx.f13, ctx.f13, ctx.f11);
+    ctx.f11 = LibraryFmadds(ctx.f12, ctx.f12, ctx.f11);
     ctx.f1 = Fsqrts(ctx.f11);
     ctx.r11 = kConstantsHigh;
     ctx.f10 = Lfs(base, ctx.r11 + kOne);
@@ -170,8 +170,8 @@ PPC_FUNC_IMPL(__imp__sub_82294200) {
     PPC_STORE_U32(ctx.r3 + 12, ctx.r10);
     Stfs(base, ctx.r3 + 8, ctx.f10);
     ctx.f8 = Fmuls(ctx.f12, ctx.f12);
-    ctx.f8 = Fmadds(ctx.f0, ctx.f0, ctx.f8);
-    ctx.f8 = Fmadds(ctx.f10, ctx.f10, ctx.f8);
+    ctx.f8 = LibraryFmadds(ctx.f0, ctx.f0, ctx.f8);
+    ctx.f8 = LibraryFmadds(ctx.f10, ctx.f10, ctx.f8);
     ctx.f1 = Fsqrts(ctx.f8);
     ctx.f7 = Lfs(base, ctx.r11 + kOne);
     ctx.f7 = Fdivs(ctx.f7, ctx.f1);
@@ -360,11 +360,11 @@ PPC_FUNC_IMPL(__imp__sub_82294518) {
     ctx.f10 = Lfs(base, ctx.r5 + 4);
     ctx.f9 = Lfs(base, ctx.r5 + 8);
     ctx.f8 = Fmuls(ctx.f12, ctx.f10);
-    ctx.f8 = Fmsubs(ctx.f13, ctx.f9, ctx.f8);
+    ctx.f8 = LibraryFmsubs(ctx.f13, ctx.f9, ctx.f8);
     ctx.f7 = Fmuls(ctx.f0, ctx.f9);
-    ctx.f7 = Fmsubs(ctx.f12, ctx.f11, ctx.f7);
+    ctx.f7 = LibraryFmsubs(ctx.f12, ctx.f11, ctx.f7);
     ctx.f6 = Fmuls(ctx.f13, ctx.f11);
-    ctx.f6 = Fmsubs(ctx.f0, ctx.f10, ctx.f6);
+    ctx.f6 = LibraryFmsubs(ctx.f0, ctx.f10, ctx.f6);
     Stfs(base, ctx.r3 + 0, ctx.f8);
     Stfs(base, ctx.r3 + 4, ctx.f7);
     Stfs(base, ctx.r3 + 8, ctx.f6);
@@ -415,7 +415,7 @@ PPC_FORWARD(sub_82294568)
 PPC_FUNC_IMPL(__imp__sub_822945F8) {
     EnterScalar(ctx);
     ctx.f0 = Fsubs(ctx.f2, ctx.f3);
-    ctx.f1 = -Fmsubs(ctx.f0, ctx.f1, ctx.f2);
+    ctx.f1 = -LibraryFmsubs(ctx.f0, ctx.f1, ctx.f2);
 }
 PPC_FORWARD(sub_822945F8)
 

@@ -30,14 +30,14 @@ inline void TurnByUpperLeft(PPCContext& ctx, uint8_t* base) {
     ctx.f4 = Lfs(base, ctx.r4 + 36);   // m21
     ctx.f3 = Lfs(base, ctx.r4 + 40);   // m22
     ctx.f13 = Fmuls(ctx.f13, ctx.f0);            // m20 * v.z
-    ctx.f13 = Fmadds(ctx.f9, ctx.f12, ctx.f13);  // + m10 * v.y
-    ctx.f13 = Fmadds(ctx.f8, ctx.f5, ctx.f13);   // + v.x * m00
+    ctx.f13 = LibraryFmadds(ctx.f9, ctx.f12, ctx.f13);  // + m10 * v.y
+    ctx.f13 = LibraryFmadds(ctx.f8, ctx.f5, ctx.f13);   // + v.x * m00
     ctx.f11 = Fmuls(ctx.f11, ctx.f12);           // m11 * v.y
-    ctx.f11 = Fmadds(ctx.f7, ctx.f8, ctx.f11);   // + m01 * v.x
-    ctx.f9 = Fmadds(ctx.f4, ctx.f0, ctx.f11);    // + m21 * v.z
+    ctx.f11 = LibraryFmadds(ctx.f7, ctx.f8, ctx.f11);   // + m01 * v.x
+    ctx.f9 = LibraryFmadds(ctx.f4, ctx.f0, ctx.f11);    // + m21 * v.z
     ctx.f10 = Fmuls(ctx.f10, ctx.f12);           // m12 * v.y
-    ctx.f10 = Fmadds(ctx.f6, ctx.f8, ctx.f10);   // + m02 * v.x
-    ctx.f11 = Fmadds(ctx.f3, ctx.f0, ctx.f10);   // + m22 * v.z
+    ctx.f10 = LibraryFmadds(ctx.f6, ctx.f8, ctx.f10);   // + m02 * v.x
+    ctx.f11 = LibraryFmadds(ctx.f3, ctx.f0, ctx.f10);   // + m22 * v.z
     ctx.f12 = ctx.f9;
 }
 

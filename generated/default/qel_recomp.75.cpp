@@ -7,6 +7,7 @@
 
 #include "qel_pch.h"
 
+#include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 
 using namespace ppc_ops;
@@ -56,13 +57,8 @@ constexpr uint32_t kSineTable = 0x820009C0u, kCosineTable = 0x820009F0u;
 constexpr uint32_t kReductionScale = 0x82001FA4u, kReductionStep = 0x82001FA8u;
 constexpr uint32_t kPiBits = 0x40490FDBu;
 
-// fctiwz: truncation toward zero, saturating; a NaN gives 0x80000000.
-int32_t Fctiwz(double u) {
-    if (u != u) return INT32_MIN;
-    if (u >= 2147483647.0) return INT32_MAX;
-    if (u <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(u);
-}
+// fctiwz, the word as a signed integer.
+int32_t FctiwzWord(double u) { return static_cast<int32_t>(std::bit_cast<uint64_t>(ppc_ops::Fctiwz(u))); }
 
 void SeriesSinCos(PPCContext& ctx, uint8_t* base, uint64_t angle, float& sine, float& cosine) {
     EnterScalar(ctx);
@@ -70,9 +66,9 @@ void SeriesSinCos(PPCContext& ctx, uint8_t* base, uint64_t angle, float& sine, f
     const uint32_t pi_bits = kPiBits | (std::bit_cast<uint64_t>(ctx.f0) >> 63 << 31);
     ctx.f13 = Fadds(ctx.f0, static_cast<double>(std::bit_cast<float>(pi_bits)));
     ctx.f13 = Fmuls(ctx.f13, Lfs(base, kReductionScale));
-    const int32_t n = Fctiwz(ctx.f13);
+    const int32_t n = FctiwzWord(ctx.f13);
     ctx.f12 = Frsp(static_cast<double>(n));
-    ctx.f11 = Frsp(Fneg(LibmFma(ctx.f12, Lfs(base, kReductionStep), Fneg(ctx.f0))));  // r
+    ctx.f11 = LibraryFnmsubs(ctx.f12, Lfs(base, kReductionStep), ctx.f0);                // r
     ctx.f10 = Fmuls(ctx.f11, ctx.f11);                                                // r^2
     ctx.f9 = Fmuls(ctx.f10, ctx.f11);                                                 // r^3
     VSetWord(ctx.v[0], 0, PPC_LOAD_U32(kConstantsHigh + kOne));

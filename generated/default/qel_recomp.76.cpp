@@ -20,24 +20,24 @@ PPC_FUNC_IMPL(__imp__sub_82293D78) {
     ctx.f7 = Lfs(base, ctx.r5 + 12);  // b.w
     // y
     ctx.f6 = Fmuls(ctx.f11, ctx.f9);
-    ctx.f6 = Fmadds(ctx.f12, ctx.f10, ctx.f6);
-    ctx.f6 = Fmadds(ctx.f7, ctx.f13, ctx.f6);
-    ctx.f6 = Fneg(Fmsubs(ctx.f0, ctx.f8, ctx.f6));
+    ctx.f6 = LibraryFmadds(ctx.f12, ctx.f10, ctx.f6);
+    ctx.f6 = LibraryFmadds(ctx.f7, ctx.f13, ctx.f6);
+    ctx.f6 = LibraryFnmsubs(ctx.f0, ctx.f8, ctx.f6);
     // z
     ctx.f5 = Fmuls(ctx.f12, ctx.f7);
-    ctx.f5 = Fmadds(ctx.f9, ctx.f0, ctx.f5);
-    ctx.f5 = Fmadds(ctx.f11, ctx.f8, ctx.f5);
-    ctx.f5 = Fneg(Fmsubs(ctx.f10, ctx.f13, ctx.f5));
+    ctx.f5 = LibraryFmadds(ctx.f9, ctx.f0, ctx.f5);
+    ctx.f5 = LibraryFmadds(ctx.f11, ctx.f8, ctx.f5);
+    ctx.f5 = LibraryFnmsubs(ctx.f10, ctx.f13, ctx.f5);
     // x
     ctx.f4 = Fmuls(ctx.f7, ctx.f0);
-    ctx.f4 = Fmadds(ctx.f10, ctx.f11, ctx.f4);
-    ctx.f4 = Fmadds(ctx.f8, ctx.f13, ctx.f4);
-    ctx.f4 = Fneg(Fmsubs(ctx.f9, ctx.f12, ctx.f4));
+    ctx.f4 = LibraryFmadds(ctx.f10, ctx.f11, ctx.f4);
+    ctx.f4 = LibraryFmadds(ctx.f8, ctx.f13, ctx.f4);
+    ctx.f4 = LibraryFnmsubs(ctx.f9, ctx.f12, ctx.f4);
     // w
     ctx.f3 = Fmuls(ctx.f0, ctx.f10);
-    ctx.f3 = Fmsubs(ctx.f11, ctx.f7, ctx.f3);
-    ctx.f3 = Fmsubs(ctx.f9, ctx.f13, ctx.f3);
-    ctx.f3 = Fneg(Fmadds(ctx.f12, ctx.f8, ctx.f3));
+    ctx.f3 = LibraryFmsubs(ctx.f11, ctx.f7, ctx.f3);
+    ctx.f3 = LibraryFmsubs(ctx.f9, ctx.f13, ctx.f3);
+    ctx.f3 = LibraryFnmadds(ctx.f12, ctx.f8, ctx.f3);
     Stfs(base, ctx.r3 + 4, ctx.f6);
     Stfs(base, ctx.r3 + 8, ctx.f5);
     Stfs(base, ctx.r3 + 0, ctx.f4);
@@ -54,9 +54,9 @@ PPC_FUNC_IMPL(__imp__sub_82293F10) {
     ctx.f12 = Lfs(base, ctx.r3 + 8);
     ctx.f11 = Lfs(base, ctx.r3 + 12);
     ctx.f10 = Fmuls(ctx.f0, ctx.f0);
-    ctx.f10 = Fmadds(ctx.f13, ctx.f13, ctx.f10);
-    ctx.f10 = Fmadds(ctx.f12, ctx.f12, ctx.f10);
-    ctx.f10 = Fmadds(ctx.f11, ctx.f11, ctx.f10);
+    ctx.f10 = LibraryFmadds(ctx.f13, ctx.f13, ctx.f10);
+    ctx.f10 = LibraryFmadds(ctx.f12, ctx.f12, ctx.f10);
+    ctx.f10 = LibraryFmadds(ctx.f11, ctx.f11, ctx.f10);
     ctx.f10 = Fsqrts(ctx.f10);
     ctx.r11 = kConstantsHigh;
     ctx.f9 = Lfs(base, ctx.r11 + kOne);

@@ -76,9 +76,9 @@ PPC_FUNC_IMPL(__imp__sub_82293CB0) {
     ctx.f12 = Lfs(base, ctx.r3 + 8);
     ctx.f11 = Lfs(base, ctx.r3 + 12);
     ctx.f0 = Fmuls(ctx.f0, ctx.f0);
-    ctx.f0 = Fmadds(ctx.f13, ctx.f13, ctx.f0);
-    ctx.f0 = Fmadds(ctx.f12, ctx.f12, ctx.f0);
-    ctx.f1 = Fmadds(ctx.f11, ctx.f11, ctx.f0);
+    ctx.f0 = LibraryFmadds(ctx.f13, ctx.f13, ctx.f0);
+    ctx.f0 = LibraryFmadds(ctx.f12, ctx.f12, ctx.f0);
+    ctx.f1 = LibraryFmadds(ctx.f11, ctx.f11, ctx.f0);
 }
 PPC_FORWARD(sub_82293CB0)
 
@@ -149,8 +149,8 @@ PPC_FUNC_IMPL(__imp__sub_82293600) {
     double column[4];
     for (int c = 0; c < 4; ++c) {
         double t = Fmuls(Lfs(base, ctx.r4 + 16 + 4 * c), ctx.f13);
-        t = Fmadds(Lfs(base, ctx.r4 + 4 * c), ctx.f0, t);
-        t = Fmadds(Lfs(base, ctx.r4 + 32 + 4 * c), ctx.f12, t);
+        t = LibraryFmadds(Lfs(base, ctx.r4 + 4 * c), ctx.f0, t);
+        t = LibraryFmadds(Lfs(base, ctx.r4 + 32 + 4 * c), ctx.f12, t);
         column[c] = Fadds(t, Lfs(base, ctx.r4 + 48 + 4 * c));
     }
     ctx.r11 = kConstantsHigh;
@@ -190,9 +190,9 @@ PPC_FUNC_IMPL(__imp__sub_82293998) {
     ctx.f0 = Lfs(base, ctx.r30 + 0);
     ctx.f13 = Lfs(base, ctx.r30 + 4);
     ctx.f12 = Lfs(base, ctx.r30 + 8);
-    const double x = Fmadds(ctx.f13, T(1, 0), Fmadds(ctx.f0, T(0, 0), Fmuls(T(2, 0), ctx.f12)));
-    const double y = Fmadds(ctx.f0, T(0, 1), Fmadds(ctx.f12, T(2, 1), Fmuls(T(1, 1), ctx.f13)));
-    const double z = Fmadds(ctx.f13, T(1, 2), Fmadds(ctx.f0, T(0, 2), Fmuls(T(2, 2), ctx.f12)));
+    const double x = LibraryFmadds(ctx.f13, T(1, 0), LibraryFmadds(ctx.f0, T(0, 0), Fmuls(T(2, 0), ctx.f12)));
+    const double y = LibraryFmadds(ctx.f0, T(0, 1), LibraryFmadds(ctx.f12, T(2, 1), Fmuls(T(1, 1), ctx.f13)));
+    const double z = LibraryFmadds(ctx.f13, T(1, 2), LibraryFmadds(ctx.f0, T(0, 2), Fmuls(T(2, 2), ctx.f12)));
     ctx.r11 = kConstantsHigh;
     ctx.r10 = PPC_LOAD_U32(ctx.r11 + kZero);
     PPC_STORE_U32(ctx.r31 + 12, ctx.r10);
@@ -215,17 +215,17 @@ PPC_FUNC_IMPL(__imp__sub_82293A48) {
     const double t = ctx.f1;
     const double tt = Fmuls(t, t);
     const double ttt = Fmuls(t, tt);
-    const double h00 = Fadds(w1, Fmsubs(ttt, w2, Fmuls(w3, tt)));
-    const double h10 = Fsubs(t, Fmsubs(tt, w2, ttt));
-    const double h01 = Fmuls(Fmuls(Fneg(Fmsubs(t, w2, w3)), t), t);
+    const double h00 = Fadds(w1, LibraryFmsubs(ttt, w2, Fmuls(w3, tt)));
+    const double h10 = Fsubs(t, LibraryFmsubs(tt, w2, ttt));
+    const double h01 = Fmuls(Fmuls(LibraryFnmsubs(t, w2, w3), t), t);
     const double h11 = Fsubs(ttt, tt);
     double u = Fmuls(Lfs(base, ctx.r4 + 8), h10);
-    u = Fmadds(Lfs(base, ctx.r5 + 8), h11, u);
-    u = Fmadds(Lfs(base, ctx.r4 + 0), h00, u);
-    Stfs(base, ctx.r3 + 0, Fmadds(Lfs(base, ctx.r5 + 0), h01, u));
+    u = LibraryFmadds(Lfs(base, ctx.r5 + 8), h11, u);
+    u = LibraryFmadds(Lfs(base, ctx.r4 + 0), h00, u);
+    Stfs(base, ctx.r3 + 0, LibraryFmadds(Lfs(base, ctx.r5 + 0), h01, u));
     u = Fmuls(Lfs(base, ctx.r5 + 12), h11);
-    u = Fmadds(Lfs(base, ctx.r5 + 4), h01, u);
-    u = Fmadds(Lfs(base, ctx.r4 + 12), h10, u);
-    Stfs(base, ctx.r3 + 4, Fmadds(Lfs(base, ctx.r4 + 4), h00, u));
+    u = LibraryFmadds(Lfs(base, ctx.r5 + 4), h01, u);
+    u = LibraryFmadds(Lfs(base, ctx.r4 + 12), h10, u);
+    Stfs(base, ctx.r3 + 4, LibraryFmadds(Lfs(base, ctx.r4 + 4), h00, u));
 }
 PPC_FORWARD(sub_82293A48)

@@ -166,17 +166,17 @@ PPC_FUNC_IMPL(__imp__sub_82293CD8) {
     const double qx = Lfs(base, ctx.r4 + 0), qy = Lfs(base, ctx.r4 + 4), qz = Lfs(base, ctx.r4 + 8),
                  qw = Lfs(base, ctx.r4 + 12);
     const double vx = Lfs(base, ctx.r5 + 0), vy = Lfs(base, ctx.r5 + 4), vz = Lfs(base, ctx.r5 + 8);
-    const double d = Fmadds(vx, qx, Fmadds(vz, qz, Fmuls(qy, vy)));
+    const double d = LibraryFmadds(vx, qx, LibraryFmadds(vz, qz, Fmuls(qy, vy)));
     const double kd = Fmuls(two, d);
     const double kw = Fmuls(qw, two);
-    const double e = Fmadds(qz, qz, Fmadds(qy, qy, Fneg(Fmsubs(qw, qw, Fmuls(qx, qx)))));
+    const double e = LibraryFmadds(qz, qz, LibraryFmadds(qy, qy, LibraryFnmsubs(qw, qw, Fmuls(qx, qx))));
     const double s = Fneg(e);
-    const double cx = Fmsubs(vz, qy, Fmuls(qz, vy));
-    const double cy = Fmsubs(vx, qz, Fmuls(qx, vz));
-    const double cz = Fmsubs(vy, qx, Fmuls(qy, vx));
-    const double ox = Fmadds(qx, kd, Fmadds(cx, kw, Fmuls(vx, s)));
-    const double oy = Fmadds(qy, kd, Fmadds(cy, kw, Fmuls(vy, s)));
-    const double oz = Fmadds(qz, kd, Fmadds(cz, kw, Fmuls(s, vz)));
+    const double cx = LibraryFmsubs(vz, qy, Fmuls(qz, vy));
+    const double cy = LibraryFmsubs(vx, qz, Fmuls(qx, vz));
+    const double cz = LibraryFmsubs(vy, qx, Fmuls(qy, vx));
+    const double ox = LibraryFmadds(qx, kd, LibraryFmadds(cx, kw, Fmuls(vx, s)));
+    const double oy = LibraryFmadds(qy, kd, LibraryFmadds(cy, kw, Fmuls(vy, s)));
+    const double oz = LibraryFmadds(qz, kd, LibraryFmadds(cz, kw, Fmuls(s, vz)));
     Stfs(base, ctx.r3 + 0, ox);
     Stfs(base, ctx.r3 + 4, oy);
     Stfs(base, ctx.r3 + 8, oz);

@@ -13,8 +13,9 @@
 #include "debug/pause_menu_log_pass.h"
 #include "frame_pacing/flags.h"
 #include "guest/byte_order.h"
-#include "guest/libm_fma.h"
+#include "guest/fused_steps.h"
 #include "guest/once_log.h"
+#include "guest/truncate_to_integer.h"
 
 namespace action_mappers {
 namespace {
@@ -43,18 +44,10 @@ constexpr std::array<AxisPair, 6> kPairs = {
 uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
 float F32(uint8_t* base, uint32_t address) { return guest::load_be<float>(base, address); }
 
-// A single value into a 16-bit field, as the 64-bit truncating conversion
-// gives it: NaN 0, above 2^63 all ones, 2^63 and below -2^63 the most negative
-// integer, otherwise the low 16 bits of the truncated integer.
-uint16_t Trunc16(float value) {
-    if (std::isnan(value)) return 0;
-    const double wide = value;
-    if (wide > 0x1p63) return 0xFFFF;
-    if (wide >= 0x1p63 || wide < -0x1p63) return 0;
-    return static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(wide)));
-}
+// A single value into a 16-bit field: the low 16 bits of the truncating
+// conversion by the host's rule (NaN and 2^63 itself 0, above 2^63 all ones).
+uint16_t Trunc16(float value) { return static_cast<uint16_t>(guest::HostTruncateToInt64(value)); }
 
-float Fused(float a, float c, float b) { return static_cast<float>(guest::LibmFma(a, c, b)); }
 
 // The constants of one update, read once at its start.
 struct Constants {
@@ -98,8 +91,8 @@ void ReadInputs(uint8_t* base, uint32_t m, const Constants& k, std::array<uint16
     for (const AxisPair& pair : kPairs) {
         const float a = raw[pair.minus];
         const float b = raw[pair.plus];
-        const float t1 = -Fused(a, k.pair_scale, -k.pair_bias);
-        const float u = Fused(b, k.pair_scale, t1);
+        const float t1 = guest::Fnmsubs(a, k.pair_scale, k.pair_bias);
+        const float u = guest::Fmadds(b, k.pair_scale, t1);
         raw[pair.target] = Trunc16(u * k.raw_scale);
     }
 }

@@ -1,12 +1,14 @@
 // The numeric building blocks that the title's math routines share: double
-// bit fields, the guest's float-to-integer conversions as translated code
-// performs them, and the processor's square root.
+// bit fields, the library's float-to-integer conversions (the translated
+// routines' fctid and fctidz take them too), and the processor's square root.
 #pragma once
 
 #include <emmintrin.h>
 
 #include <bit>
 #include <cstdint>
+
+#include "guest/truncate_to_integer.h"
 
 namespace c_runtime {
 
@@ -43,21 +45,30 @@ inline double WithExponentField(double x, int field) {
 // 9223372036854775807 as a double, which is 2^63.
 inline constexpr double kInt64MaxAsDouble = 0x1p63;
 
-// The guest's fctid: a NaN gives -2^63, anything above 2^63 gives 2^63 - 1,
-// and the rest converts in the current rounding mode, where every value outside
-// the signed range (2^63 itself included) gives -2^63.
+// cvtsd2si as one instruction: out of range gives 0x8000000000000000. The
+// compiler would fold an intrinsic on a constant by its own rule, which
+// saturates 2^63 the other way.
+inline int64_t HostConversion(double x) {
+    int64_t n;
+    asm("cvtsd2si %1, %0" : "=r"(n) : "x"(x));
+    return n;
+}
+
+// The library's current-mode conversion: a NaN gives -2^63, anything above
+// 2^63 gives 2^63 - 1, and the rest converts in the current rounding mode,
+// where every value outside the signed range (2^63 itself included) gives
+// -2^63, as the host's conversion does. The library's routines are defined on
+// this rule (pow's integer test calls 2^63 a non-integer by it), so it stays
+// here where the processor's fctid, and ppc_ops::Fctid, saturate 2^63 to
+// 2^63 - 1.
 inline int64_t ConvertCurrentMode(double x) {
     if (x != x) return INT64_MIN;
     if (x > kInt64MaxAsDouble) return INT64_MAX;
-    return _mm_cvtsd_si64(_mm_set_sd(x));  // out of range: 0x8000000000000000
+    return HostConversion(x);
 }
 
-// The guest's fctidz: as ConvertCurrentMode, truncating toward zero.
-inline int64_t ConvertTruncating(double x) {
-    if (x != x) return INT64_MIN;
-    if (x > kInt64MaxAsDouble) return INT64_MAX;
-    return _mm_cvttsd_si64(_mm_set_sd(x));
-}
+// The library's truncating conversion: as ConvertCurrentMode, toward zero.
+inline int64_t ConvertTruncating(double x) { return ::guest::HostTruncateToInt64(x); }
 
 // The processor's IEEE square root; a negative operand gives the default NaN.
 inline double ProcessorSqrt(double x) {

@@ -11,6 +11,7 @@
 #include "guest/once_log.h"
 #include "guest/override.h"
 #include "guest/register_words.h"
+#include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "vector_library/float_rules.h"
 #include "vector_library/vector_routines.h"
@@ -33,14 +34,6 @@ using guest_singles::Word;
 using guest_singles::PutWord;
 using guest_singles::Float;
 using guest_singles::PutFloat;
-// r(a * b) of two doubles as the guest's fmuls forms it: one double product,
-// a's NaN first, rounded to single.
-double MulRounded(double a, double b) {
-    asm("mulsd %1, %0" : "+x"(a) : "x"(b));
-    return vl::ToFloat(a);
-}
-// The sign bit flipped, as fneg does (a NaN's too).
-float Negated(float x) { return std::bit_cast<float>(std::bit_cast<uint32_t>(x) ^ 0x80000000u); }
 
 // The angular term ((I^-1 (r x n)) x r) of a body for the point and the
 // normal: r at s + 112, r x n at s + 192, turned into s + term, crossed
@@ -91,7 +84,7 @@ double RigidBodyContactImpulse(uint8_t* base, uint32_t body, uint32_t point, uin
     QEL_LOG_ONCE("sub_820B6C78 RigidBody::ContactImpulse");
     const uint32_t s = scratch;
     vehicle_accessors::RigidBodyPointVelocity(base, s + 112, body, point);
-    const float approach = Negated(vl::Vec3DotOf(base, s + 112, n));
+    const float approach = vl::NegF(vl::Vec3DotOf(base, s + 112, n));
     const float zero = Float(base, kZero);
     if (zero > approach) {
         if (r3_out) *r3_out = s + 112;
@@ -129,7 +122,7 @@ double RigidBodyFrictionImpulse(uint8_t* base, uint32_t out, uint32_t body, uint
         return sliding;
     }
     vl::Vec3NormalizeSelf(base, s + 80);
-    const double limit = MulRounded(factor, scale);
+    const double limit = ppc_ops::Fmuls(factor, scale);
     const double impulse = RigidBodyContactImpulse(base, body, point, s + 80, s - 208);
     const double magnitude = impulse < limit ? impulse : limit;
     vl::Vec4Scaled(base, out, s + 80, magnitude);
@@ -147,7 +140,7 @@ bool RigidBodyContactImpulseWith(uint8_t* base, uint32_t a, uint32_t point, uint
     vehicle_accessors::RigidBodyPointVelocity(base, s + 144, a, point);
     vehicle_accessors::RigidBodyPointVelocity(base, s + 128, b, point);
     vl::Vec3Difference(base, s + 160, s + 144, s + 128);
-    const float approach = Negated(vl::Vec3DotOf(base, s + 160, n));
+    const float approach = vl::NegF(vl::Vec3DotOf(base, s + 160, n));
     const float zero = Float(base, kZero);
     if (!(approach > zero)) {
         *f1_out = zero;

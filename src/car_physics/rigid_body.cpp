@@ -10,6 +10,7 @@
 #include "matrix_math/quaternions.h"
 #include "matrix_math/setup.h"
 #include "vector_library/constants.h"
+#include "guest/fused_steps.h"
 #include "vector_library/float_rules.h"
 #include "vector_library/vector_routines.h"
 #include "vehicle_accessors/vehicle_members.h"
@@ -42,10 +43,10 @@ void CopyXyzWith(uint8_t* base, uint32_t dst, uint32_t src, uint32_t w) {
 // The value the translated Matrix::FromQuaternion leaves in f1: y times s
 // times y, s its scale over the quaternion's squared length.
 double FromQuaternionResidue(uint8_t* base, uint32_t q) {
-    using vector_library::FmaF;
+    using guest::Fmadds;
     using vector_library::MulF;
     const float x = Float(base, q + 0), y = Float(base, q + 4), z = Float(base, q + 8), w = Float(base, q + 12);
-    const float length_squared = FmaF(w, w, FmaF(z, z, FmaF(x, x, MulF(y, y))));
+    const float length_squared = Fmadds(w, w, Fmadds(z, z, Fmadds(x, x, MulF(y, y))));
     const float s = vector_library::DivF(Float(base, kQuaternionScale), length_squared);
     return static_cast<double>(MulF(MulF(y, s), y));
 }

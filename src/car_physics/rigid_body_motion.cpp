@@ -15,11 +15,11 @@
 #include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
-#include "guest/negated_fma.h"
 #include "guest/once_log.h"
 #include "guest/override.h"
 #include "matrix_math/quaternions.h"
 #include "matrix_math/sin_cos.h"
+#include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "vector_library/float_rules.h"
 #include "vector_library/vector_routines.h"
@@ -46,7 +46,7 @@ using guest_singles::Word;
 void Damp(uint8_t* base, uint32_t body, uint32_t rate, uint32_t momentum, double dt) {
     const double value = Float(base, body + rate);
     if (!(value > static_cast<double>(Float(base, kZero)))) return;
-    const double k = vl::ToFloat(guest::NegatedFusedSub(value, dt, Float(base, kOne)));
+    const double k = ppc_ops::Fnmsubs(value, dt, Float(base, kOne));  // fnmsubs
     vl::Vec4ScaleBy(base, body + momentum, k);
 }
 

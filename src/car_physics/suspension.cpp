@@ -12,6 +12,7 @@
 #include "guest/once_log.h"
 #include "guest/override.h"
 #include "qel_pch.h"
+#include "guest/fused_steps.h"
 #include "vector_library/float_rules.h"
 #include "vector_library/vector_routines.h"
 #include "vehicle_accessors/vehicle_members.h"
@@ -47,22 +48,22 @@ float SuspensionSpring(uint8_t* base, uint32_t vehicle, uint32_t w, uint32_t spe
     const float other = Float(base, WheelAt(vehicle, w ^ 1u) + s::kPreviousTravel);
     const float difference = vl::SubF(other, Float(base, wheel + s::kPreviousTravel));
     const float roll = vl::MulF(vl::MulF(difference, Float(base, s::kAntiRollScale)), Float(base, axle + s::kAntiRollStiffness));
-    const float reach = vl::FmaF(vl::DivF(m, spring), Float(base, s::kWeightFactor), x0);
-    const float pull = vl::FmsF(reach, spring, roll);
+    const float reach = guest::Fmadds(vl::DivF(m, spring), Float(base, s::kWeightFactor), x0);
+    const float pull = guest::Fmsubs(reach, spring, roll);
     const float extension = vl::MulF(vl::DivF(pull, rebound), dt);
 
     float damping;
     if (e > zero) {
         damping = Float(base, axle + s::kBumpDamping);
-    } else if (extension > zero && Neg(extension) > e) {
+    } else if (extension > zero && NegF(extension) > e) {
         // Airborne: the wheel only extends, by what the damper lets it.
         PutFloat(base, wheel + s::kTravel, vl::SubF(x0, extension));
-        return Neg(Float(base, axle + s::kStaticLoad));
+        return NegF(Float(base, axle + s::kStaticLoad));
     } else {
         damping = rebound;
     }
 
-    float momentum = vl::FmsF(u, m, vl::MulF(damping, e));
+    float momentum = guest::Fmsubs(u, m, vl::MulF(damping, e));
     float x = taken_up;
     const float h = Float(base, vehicle + v::kSubstepTime);
     for (uint32_t i = 0; i < Word(base, vehicle + v::kSubstepCount); ++i) {
@@ -71,15 +72,15 @@ float SuspensionSpring(uint8_t* base, uint32_t vehicle, uint32_t w, uint32_t spe
         if (start > x)
             force = vl::MulF(spring, x);
         else
-            force = vl::FmaF(vl::MulF(vl::SubF(x, start), spring), Float(base, s::kBumpStopStiffness),
+            force = guest::Fmadds(vl::MulF(vl::SubF(x, start), spring), Float(base, s::kBumpStopStiffness),
                              vl::MulF(spring, x));
         const float r = Float(base, speed_at);
         const float coefficient = r > zero ? Float(base, axle + s::kBumpDamping) : Float(base, axle + s::kReboundDamping);
-        const float total = Neg(vl::FmaF(r, coefficient, force));
-        momentum = vl::FmaF(total, h, momentum);
+        const float total = guest::Fnmadds(r, coefficient, force);
+        momentum = guest::Fmadds(total, h, momentum);
         const float speed = vl::MulF(Float(base, axle + s::kInverseSuspensionMass), momentum);
         PutFloat(base, speed_at, speed);
-        x = vl::FmaF(speed, h, x);
+        x = guest::Fmadds(speed, h, x);
     }
     PutFloat(base, wheel + s::kTravel, x);
     const float rate = vl::DivF(Float(base, s::kRateNumerator), dt);
@@ -96,9 +97,9 @@ void VehicleUpdateWheelSuspension(uint8_t* base, uint32_t vehicle, uint32_t w, u
     PutByte(base, wheel + s::kFlag16, 0);
     vehicle_accessors::RigidBodyPointVelocity(base, scratch + s::kMountVelocity, Word(base, vehicle + v::kBody),
                                               wheel + s::kMountPosition);
-    PutFloat(base, speed_at, Neg(vl::Vec3DotOf(base, scratch + s::kMountVelocity, vehicle + v::kGroundFrame + 16)));
-    const float dynamic = SuspensionSpring(base, vehicle, w, speed_at, Neg(Float(base, wheel + s::kGroundDistance)));
-    PutFloat(base, wheel + s::kSpeed, Neg(Float(base, speed_at)));
+    PutFloat(base, speed_at, NegF(vl::Vec3DotOf(base, scratch + s::kMountVelocity, vehicle + v::kGroundFrame + 16)));
+    const float dynamic = SuspensionSpring(base, vehicle, w, speed_at, NegF(Float(base, wheel + s::kGroundDistance)));
+    PutFloat(base, wheel + s::kSpeed, NegF(Float(base, speed_at)));
     const float load = vl::AddF(Float(base, axle + s::kStaticLoad), dynamic);
     const float zero = Float(base, k::kZero);
     if (Float(base, wheel + s::kTravel) > Float(base, axle + s::kDroopLimit)) {

@@ -12,6 +12,7 @@
 #include "guest/fp_mode.h"
 #include "guest/register_words.h"
 #include "kivo/ppc_context.h"
+#include "vector_library/float_rules.h"
 
 namespace car_physics::suspension_words {
 
@@ -22,7 +23,7 @@ using guest_singles::PutWord;
 using guest_singles::Word;
 
 // fneg: the sign bit flipped, NaNs included.
-inline float Neg(float x) { return std::bit_cast<float>(std::bit_cast<uint32_t>(x) ^ 0x80000000u); }
+using vector_library::NegF;
 inline uint32_t WheelAt(uint32_t vehicle, uint32_t w) { return vehicle + vehicle_record::Wheel(w); }
 
 // The override's adapter: flush bits cleared, the native run on r3 with the

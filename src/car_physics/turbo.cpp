@@ -126,7 +126,7 @@ void VehicleUpdateTurbo(uint8_t* base, uint32_t vehicle) {
 
     // One at full boost, one - loss at the base boost.
     const double ratio = Fdivs(Fsubs(max_boost, boost), Fsubs(max_boost, Single(base, t::kBaseBoost)));
-    double factor = ppc_ops::Frsp(ppc_ops::Fneg(ppc_ops::LibmFma(ratio, Single(base, car + cd::kBoostResponse), ppc_ops::Fneg(one))));
+    double factor = ppc_ops::Fnmsubs(ratio, Single(base, car + cd::kBoostResponse), one);
     if (factor > one) factor = one;
     PutSingle(base, vehicle + v::kTurboTorqueFactor, factor);
 }

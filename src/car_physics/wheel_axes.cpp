@@ -14,6 +14,7 @@
 #include "matrix_math/quaternions.h"
 #include "matrix_math/sin_cos.h"
 #include "qel_pch.h"
+#include "guest/fused_steps.h"
 #include "vector_library/float_rules.h"
 #include "vector_library/vector_routines.h"
 #include "vehicle_accessors/vehicle_members.h"
@@ -33,7 +34,7 @@ using namespace suspension_words;
 float ArmAngle(uint8_t* base, uint32_t vehicle, uint32_t w) {
     const uint32_t wheel = WheelAt(vehicle, w);
     const float z = Float(base, wheel + s::kMountZ);
-    return vl::ToFloat(c_runtime::Atan2(Float(base, wheel + s::kTravel), (w & 1u) ? Neg(z) : z));
+    return vl::ToFloat(c_runtime::Atan2(Float(base, wheel + s::kTravel), (w & 1u) ? NegF(z) : z));
 }
 
 // One wheel's longitudinal and lateral axes: the ground frame's forward and
@@ -44,7 +45,7 @@ void TurnedAxes(uint8_t* base, uint32_t vehicle, uint32_t wheel, double angle, u
     const float cosine = Float(base, scratch + s::kCosine);
     const uint32_t forward = vehicle + v::kGroundForwardAxis, side = vehicle + v::kGroundSideAxis;
     vl::Vec4Scaled(base, scratch + s::kScaledForward, forward, cosine);
-    vl::Vec4Scaled(base, scratch + s::kScaledSide, side, Neg(sine));
+    vl::Vec4Scaled(base, scratch + s::kScaledSide, side, NegF(sine));
     vl::Vec3Sum(base, wheel + s::kLongitudinalAxis, scratch + s::kScaledForward, scratch + s::kScaledSide);
     vl::Vec4Scaled(base, scratch + s::kScaledForward, forward, sine);
     vl::Vec4Scaled(base, scratch + s::kScaledSide, side, cosine);
@@ -66,9 +67,9 @@ uint32_t VehicleUpdateWheelAxes(uint8_t* base, uint32_t vehicle, uint32_t scratc
     const float a1 = ArmAngle(base, vehicle, 1);
     const float front_weight = Float(base, s::kToeFront);
     PutFloat(base, w0 + v::wheel::kToeAngle,
-         vl::AddF(vl::FmaF(lateral(w0), front_weight, vl::MulF(a0, Float(base, s::kToeArmA))), Float(base, car_data + s::kFrontToe)));
+         vl::AddF(guest::Fmadds(lateral(w0), front_weight, vl::MulF(a0, Float(base, s::kToeArmA))), Float(base, car_data + s::kFrontToe)));
     PutFloat(base, w1 + v::wheel::kToeAngle,
-         vl::SubF(vl::FmaF(lateral(w1), front_weight, vl::MulF(a1, Float(base, s::kToeArmB))), Float(base, car_data + s::kFrontToe)));
+         vl::SubF(guest::Fmadds(lateral(w1), front_weight, vl::MulF(a1, Float(base, s::kToeArmB))), Float(base, car_data + s::kFrontToe)));
     TurnedAxes(base, vehicle, w0, vl::AddF(Float(base, vehicle + v::kSteerAngleWheel0), Float(base, w0 + v::wheel::kToeAngle)),
                scratch);
     TurnedAxes(base, vehicle, w1, vl::AddF(Float(base, vehicle + v::kSteerAngleWheel1), Float(base, w1 + v::wheel::kToeAngle)),
@@ -83,9 +84,9 @@ uint32_t VehicleUpdateWheelAxes(uint8_t* base, uint32_t vehicle, uint32_t scratc
     const float a3 = ArmAngle(base, vehicle, 3);
     const float rear_weight = Float(base, s::kToeRear);
     PutFloat(base, w2 + v::wheel::kToeAngle,
-         vl::AddF(vl::FmsF(a2, Float(base, s::kToeArmB), vl::MulF(lateral(w2), rear_weight)), Float(base, car_data + s::kRearToe)));
+         vl::AddF(guest::Fmsubs(a2, Float(base, s::kToeArmB), vl::MulF(lateral(w2), rear_weight)), Float(base, car_data + s::kRearToe)));
     PutFloat(base, w3 + v::wheel::kToeAngle,
-         vl::SubF(vl::FmsF(a3, Float(base, s::kToeArmA), vl::MulF(lateral(w3), rear_weight)), Float(base, car_data + s::kRearToe)));
+         vl::SubF(guest::Fmsubs(a3, Float(base, s::kToeArmA), vl::MulF(lateral(w3), rear_weight)), Float(base, car_data + s::kRearToe)));
     TurnedAxes(base, vehicle, w2, vl::AddF(Float(base, w2 + v::wheel::kToeAngle), rear), scratch);
     TurnedAxes(base, vehicle, w3, vl::AddF(Float(base, w3 + v::wheel::kToeAngle), rear), scratch);
 
@@ -104,11 +105,11 @@ uint32_t VehicleUpdateWheelAxes(uint8_t* base, uint32_t vehicle, uint32_t scratc
         PutFloat(base, wheel + s::kLateralSpeed, vl::Vec3DotOf(base, wheel + s::kContactVelocity, wheel + s::kLateralAxis));
         const float x = ArmAngle(base, vehicle, w);
         const float gain = Float(base, axle + s::kCamberGain);
-        const float g = vl::FmsF(x, gain, Float(base, axle + s::kCamber));
-        PutFloat(base, wheel + s::kCamberAngle, (w & 1u) ? g : Neg(g));
-        const float t = vl::FmsF(x, gain, Float(base, axle + s::kTilt));
+        const float g = guest::Fmsubs(x, gain, Float(base, axle + s::kCamber));
+        PutFloat(base, wheel + s::kCamberAngle, (w & 1u) ? g : NegF(g));
+        const float t = guest::Fmsubs(x, gain, Float(base, axle + s::kTilt));
         f1 = matrix_math::QuaternionFromAxisAngle(base, wheel + v::wheel::kOrientation, k::kAxisVector,
-                                                  (w & 1u) ? t : Neg(t), scratch - 32);
+                                                  (w & 1u) ? t : NegF(t), scratch - 32);
     }
     *f1_out = f1;
     return vehicle + v::Wheel(3) + v::wheel::kOrientation;

@@ -14,6 +14,7 @@
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
+#include "guest/truncate_to_integer.h"
 #include "guest/override.h"
 #include "guest/register_words.h"
 #include "ppc_float_ops.h"
@@ -43,14 +44,8 @@ using guest_singles::PutSingle;
 using guest_singles::PutWord;
 bool OnGround(uint8_t* base, uint32_t wheel) { return guest::load_be<uint8_t>(base, wheel + wl::kOnGround) != 0; }
 
-// The guest's saturating conversion toward zero into a signed word: NaN and
-// everything at or below -2^31 give the most negative word, 2^31 - 1 and
-// above the largest.
-int32_t TruncateToWord(double x) {
-    if (!(x == x) || x <= -2147483648.0) return INT32_MIN;
-    if (x >= 2147483647.0) return INT32_MAX;
-    return static_cast<int32_t>(x);
-}
+// fctiwz (guest/truncate_to_integer.h).
+int32_t TruncateToWord(double x) { return guest::TruncateToInt32(x); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "collision/shapes.h"
 #include "guest/byte_order.h"
 #include "guest/once_log.h"
+#include "guest/fused_steps.h"
 #include "vector_library/float_rules.h"
 #include "vector_library/vector_routines.h"
 
@@ -54,7 +55,7 @@ void Crossings(const uint8_t* base, uint32_t bits, uint32_t a, uint32_t b, float
         for (uint32_t m = 0; m < 3; ++m) {
             if (m == k) continue;
             const float am = Float(base, a + 4 * m), bm = Float(base, b + 4 * m);
-            other[n++] = vl::FmaF(vl::SubF(bm, am), t, am);
+            other[n++] = guest::Fmadds(vl::SubF(bm, am), t, am);
         }
         if (one > std::fabs(other[0]) && one > std::fabs(other[1])) {
             best = t;

@@ -12,6 +12,7 @@
 #include "collision/shapes.h"
 #include "guest/byte_order.h"
 #include "guest/once_log.h"
+#include "guest/fused_steps.h"
 #include "vector_library/float_rules.h"
 #include "vector_library/vector_routines.h"
 
@@ -51,7 +52,7 @@ bool CrossesFace(const uint8_t* base, uint32_t a, uint32_t b, uint32_t axis, boo
     for (uint32_t m = 0; m < 3; ++m) {
         if (m == axis) continue;
         const float am = Float(base, a + 4 * m), bm = Float(base, b + 4 * m);
-        if (std::fabs(vl::FmaF(vl::SubF(bm, am), t, am)) > one) return false;
+        if (std::fabs(guest::Fmadds(vl::SubF(bm, am), t, am)) > one) return false;
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "collision/shapes.h"
 #include "guest/byte_order.h"
 #include "guest/once_log.h"
+#include "guest/fused_steps.h"
 #include "vector_library/float_rules.h"
 #include "vector_library/vector_routines.h"
 
@@ -76,7 +77,7 @@ void Center(uint8_t* base, uint32_t a, uint32_t block, uint32_t b) {
         const float along = vl::Vec3DotOf(base, b + kShapeCenter, FaceNormal(a, j));
         const float offset = vl::SubF(along, Float(base, Face(a, j)));
         SetFloat(base, block + kBlockCenter + 4 * j,
-                 vl::FmaF(offset, Float(base, a + kBoxInverseHalfExtents + 4 * j), one));
+                 guest::Fmadds(offset, Float(base, a + kBoxInverseHalfExtents + 4 * j), one));
     }
 }
 
@@ -183,7 +184,7 @@ uint32_t BoxBoxFaceSeparates(uint8_t* base, uint32_t face_previous, uint32_t fac
         const float h0 = Float(base, box + kBoxHalfExtents);
         const float h1 = Float(base, box + kBoxHalfExtents + 4);
         const float h2 = Float(base, box + kBoxHalfExtents + 8);
-        radius = vl::FmaF(h0, along[0], vl::FmaF(h2, along[2], vl::MulF(h1, along[1])));
+        radius = guest::Fmadds(h0, along[0], guest::Fmadds(h2, along[2], vl::MulF(h1, along[1])));
         distance = vl::SubF(vl::Vec3DotOf(base, box + kShapeCenter, normal), Float(base, face));
     };
     float radius = 0.0f, distance = 0.0f;

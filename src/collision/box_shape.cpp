@@ -11,6 +11,7 @@
 #include "guest/byte_order.h"
 #include "guest/once_log.h"
 #include "memory/crt_allocators.h"
+#include "guest/fused_steps.h"
 #include "vector_library/float_rules.h"
 #include "vector_library/vector_routines.h"
 
@@ -164,7 +165,7 @@ bool BoxPlace(uint8_t* base, uint32_t destination, uint32_t matrix, uint32_t sou
         vl::Vec4Copy(base, FaceNormal(destination, k + 3), point);
         const float extent = Float(base, destination + kBoxHalfExtents + 4 * k);
         SetFloat(base, Face(destination, k + 3),
-                 vl::FmsF(extent, Float(base, kSpanConstant), Float(base, Face(destination, k))));
+                 guest::Fmsubs(extent, Float(base, kSpanConstant), Float(base, Face(destination, k))));
     }
     MatrixRows(base, scratch + 128, matrix, destination + kShapeRow0);
     f1_left = reversed;

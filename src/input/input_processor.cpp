@@ -6,6 +6,7 @@
 #include "guest/once_log.h"
 #include "input/pad_arithmetic.h"
 #include "input/pads.h"
+#include "guest/fused_steps.h"
 #include "vector_library/float_rules.h"
 
 namespace input {
@@ -13,7 +14,7 @@ namespace {
 
 using vector_library::AddF;
 using vector_library::DivF;
-using vector_library::FmaF;
+using guest::Fmadds;
 using vector_library::MulF;
 using vector_library::SqrtF;
 using vector_library::SubF;
@@ -38,7 +39,7 @@ float DeadZone(float value, float zone) {
 
 void Stick(float x, float y, float* direction, float& length) {
     const float xx = MulF(x, x);
-    length = SqrtF(FmaF(y, y, xx));  // one double fma, then rounded
+    length = SqrtF(Fmadds(y, y, xx));  // one double fma, then rounded
     const float q = AddF(MulF(y, y), xx);
     if (q == 0.0f) {
         for (int i = 0; i < 4; ++i) direction[i] = 0.0f;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "guest/truncate_to_integer.h"
 #include "input/gamepads.h"
 
 namespace input {
@@ -93,17 +94,7 @@ void LogicalPad_Clamp(float* values) {
 
 uint16_t MotorSpeed(float level) {
     const double product = static_cast<double>(level * 65535.0f);
-    int64_t whole;
-    if (std::isnan(product)) {
-        whole = std::numeric_limits<int64_t>::min();
-    } else if (product >= 9223372036854775808.0) {
-        whole = std::numeric_limits<int64_t>::max();
-    } else if (product < -9223372036854775808.0) {
-        whole = std::numeric_limits<int64_t>::min();
-    } else {
-        whole = static_cast<int64_t>(product);
-    }
-    return static_cast<uint16_t>(static_cast<uint64_t>(whole) & 0xFFFF);
+    return static_cast<uint16_t>(guest::TruncateToInt64(product));  // fctidz, its low 16 bits
 }
 
 const PadSource& XInputPadSource() {

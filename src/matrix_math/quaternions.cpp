@@ -23,8 +23,6 @@ Quaternion Load(const uint8_t* base, uint32_t q) {
             guest::load_be<float>(base, q + 12)};
 }
 
-float Negated(float x) { return std::bit_cast<float>(std::bit_cast<uint32_t>(x) ^ 0x80000000u); }
-
 }  // namespace
 
 namespace {
@@ -34,11 +32,13 @@ template <class Way>
 [[gnu::always_inline]] inline void Product(uint8_t* base, uint32_t out, uint32_t a_address, uint32_t b_address) {
     using vector_library::FmaFBy;
     using vector_library::FmsFBy;
+    using vector_library::FnmaFBy;
+    using vector_library::FnmsFBy;
     const Quaternion a = Load(base, a_address), b = Load(base, b_address);
-    const float x = Negated(FmsFBy<Way>(b.y, a.z, FmaFBy<Way>(b.z, a.y, FmaFBy<Way>(b.x, a.w, MulF(b.w, a.x)))));
-    const float y = Negated(FmsFBy<Way>(a.x, b.z, FmaFBy<Way>(b.w, a.y, FmaFBy<Way>(a.z, b.x, MulF(a.w, b.y)))));
-    const float z = Negated(FmsFBy<Way>(b.x, a.y, FmaFBy<Way>(a.w, b.z, FmaFBy<Way>(b.y, a.x, MulF(a.z, b.w)))));
-    const float w = Negated(FmaFBy<Way>(a.z, b.z, FmsFBy<Way>(b.y, a.y, FmsFBy<Way>(a.w, b.w, MulF(a.x, b.x)))));
+    const float x = FnmsFBy<Way>(b.y, a.z, FmaFBy<Way>(b.z, a.y, FmaFBy<Way>(b.x, a.w, MulF(b.w, a.x))));
+    const float y = FnmsFBy<Way>(a.x, b.z, FmaFBy<Way>(b.w, a.y, FmaFBy<Way>(a.z, b.x, MulF(a.w, b.y))));
+    const float z = FnmsFBy<Way>(b.x, a.y, FmaFBy<Way>(a.w, b.z, FmaFBy<Way>(b.y, a.x, MulF(a.z, b.w))));
+    const float w = FnmaFBy<Way>(a.z, b.z, FmsFBy<Way>(b.y, a.y, FmsFBy<Way>(a.w, b.w, MulF(a.x, b.x))));
     guest::store_be<float>(base, out + 4, y);
     guest::store_be<float>(base, out + 8, z);
     guest::store_be<float>(base, out + 0, x);

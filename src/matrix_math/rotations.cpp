@@ -7,6 +7,7 @@
 
 #include "guest/byte_order.h"
 #include "guest/once_log.h"
+#include "guest/truncate_to_integer.h"
 #include "interpolation/draw_state.h"
 #include "matrix_math/products.h"
 #include "matrix_math/set_ws_to_one.h"
@@ -26,13 +27,8 @@ constexpr uint32_t kSineTable = 0x820009C0u, kCosineTable = 0x820009F0u;
 constexpr uint32_t kReductionScale = 0x82001FA4u, kReductionStep = 0x82001FA8u;
 constexpr uint32_t kPiBits = 0x40490FDBu, kLiteralOne = 0x3F800000u;
 
-// Truncation toward zero, saturating at the int32 range; a NaN gives INT32_MIN.
-int32_t TruncateSaturating(float u) {
-    if (u != u) return INT32_MIN;
-    if (u >= 2147483647.0f) return INT32_MAX;
-    if (u <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(u);
-}
+// fctiwz (guest/truncate_to_integer.h).
+int32_t TruncateSaturating(float u) { return guest::TruncateToInt32(u); }
 
 struct SinCosPair {
     float sine, cosine;
@@ -43,10 +39,7 @@ SinCosPair SeriesSinCos(const uint8_t* base, uint32_t angle) {
     const float pi = std::bit_cast<float>(kPiBits | (std::bit_cast<uint32_t>(x) & 0x80000000u));
     const float u = MulF(AddF(x, pi), guest::load_be<float>(base, kReductionScale));
     const float nf = static_cast<float>(TruncateSaturating(u));
-    const double d = vector_library::LibmFma(static_cast<double>(nf),
-                                             static_cast<double>(guest::load_be<float>(base, kReductionStep)),
-                                             -static_cast<double>(x));
-    const float r = vector_library::ToFloat(-d);
+    const float r = vector_library::FnmsF(nf, guest::load_be<float>(base, kReductionStep), x);  // x - nf * step
     const float r2 = MulF(r, r);
     const float r3 = MulF(r2, r);
     float p[4] = {guest::load_be<float>(base, kOneConstant), r, r2, r3};

@@ -4,6 +4,7 @@
 #include <xmmintrin.h>
 
 #include "guest/byte_order.h"
+#include "guest/truncate_to_integer.h"
 #include "records/light_billboards.h"
 #include "vector_library/float_rules.h"
 
@@ -92,16 +93,10 @@ struct DistanceAndFacing {
     return out;
 }
 
-// The guest's fctidz as far as its low word goes: NaN, 2^63 and values below
-// -2^63 give 0x8000000000000000, values above 2^63 0x7FFFFFFFFFFFFFFF.
-uint32_t LowWordTowardZero(float value) {
-    const double x = value;
-    constexpr double kTwoTo63 = 9223372036854775808.0;
-    if (x != x) return 0;
-    if (x > kTwoTo63) return 0xFFFFFFFFu;
-    if (x >= kTwoTo63 || x < -kTwoTo63) return 0;
-    return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(x)));
-}
+// fctidz by the host's rule, as far as its low word goes: NaN, 2^63 and
+// values below -2^63 give 0x8000000000000000, values above 2^63
+// 0x7FFFFFFFFFFFFFFF.
+uint32_t LowWordTowardZero(float value) { return static_cast<uint32_t>(guest::HostTruncateToInt64(value)); }
 
 // One light's quad at `at`: vertex k at ((L ± r) ± u) + f, the light's
 // position read again for every vertex (the writes may land on it).

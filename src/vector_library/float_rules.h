@@ -6,6 +6,7 @@
 // of the vector unit's arithmetic.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -42,6 +43,9 @@ inline float DivF(float a, float b) {
     return a;
 }
 
+// fneg on a single: the sign bit flipped, NaNs and zeros included.
+inline float NegF(float x) { return std::bit_cast<float>(std::bit_cast<uint32_t>(x) ^ 0x80000000u); }
+
 // Four lanes at once, each lane exactly the scalar operation above on it: the
 // same rounding, and of two NaN operands the first one's payload survives in
 // every lane.
@@ -68,23 +72,19 @@ inline float DivScalar(double numerator, double s) {
 
 using ::guest::LibmFma;
 
-// f32(fma(a, b, c)): libm's double-precision fused multiply-add on the widened
-// operands, then rounded to float; of NaN operands the first of a, b, c
-// survives, quieted (guest::LibmFma).
-inline float FmaF(float a, float b, float c) {
-    return ToFloat(LibmFma(static_cast<double>(a), static_cast<double>(b), static_cast<double>(c)));
-}
-
-// f32(fma(a, b, -c)) with the negation flipping a NaN's sign too.
-inline float FmsF(float a, float b, float c) {
-    double negated = -static_cast<double>(c);
-    asm("" : "+x"(negated));  // the negated addend as a value of its own
-    return ToFloat(LibmFma(static_cast<double>(a), static_cast<double>(b), negated));
-}
-
-// FmaF and FmsF with the fused step taken `Way` (guest::ThroughLibm or, in a
-// function built for the fused instruction, guest::ThroughInstruction): the
-// same words either way.
+// The math library's fused steps, as its routines are defined in both forms
+// (ppc_ops::LibraryFmadds and its relatives are the translated side): libm's
+// double-precision fma on the widened operands, then rounded to float. Of NaN
+// operands the first of a, b, c survives, quieted (guest::LibmFma); an
+// invalid operation gives the host's default NaN. A multiply-subtract negates
+// its addend first and a negated step negates the rounded result, a NaN's
+// sign included. Code outside the math library takes the processor's rules
+// instead (guest::Fmadds and its relatives, guest/fused_steps.h).
+//   FmaF = f32(a * b + c)     FmsF = f32(a * b - c)
+//   FnmaF = -f32(a * b + c)   FnmsF = -f32(a * b - c)
+// The By forms take the fused step `Way` (guest::ThroughLibm or, in a function
+// built for the fused instruction, guest::ThroughInstruction): the same words
+// either way.
 template <class Way>
 [[gnu::always_inline]] inline float FmaFBy(float a, float b, float c) {
     return ToFloat(Way::Fma(static_cast<double>(a), static_cast<double>(b), static_cast<double>(c)));
@@ -92,9 +92,21 @@ template <class Way>
 template <class Way>
 [[gnu::always_inline]] inline float FmsFBy(float a, float b, float c) {
     double negated = -static_cast<double>(c);
-    asm("" : "+x"(negated));
+    asm("" : "+x"(negated));  // the negated addend as a value of its own
     return ToFloat(Way::Fma(static_cast<double>(a), static_cast<double>(b), negated));
 }
+template <class Way>
+[[gnu::always_inline]] inline float FnmaFBy(float a, float b, float c) {
+    return NegF(FmaFBy<Way>(a, b, c));
+}
+template <class Way>
+[[gnu::always_inline]] inline float FnmsFBy(float a, float b, float c) {
+    return NegF(FmsFBy<Way>(a, b, c));
+}
+inline float FmaF(float a, float b, float c) { return FmaFBy<::guest::ThroughLibm>(a, b, c); }
+inline float FmsF(float a, float b, float c) { return FmsFBy<::guest::ThroughLibm>(a, b, c); }
+inline float FnmaF(float a, float b, float c) { return FnmaFBy<::guest::ThroughLibm>(a, b, c); }
+inline float FnmsF(float a, float b, float c) { return FnmsFBy<::guest::ThroughLibm>(a, b, c); }
 
 // Single-precision square root of a float; a NaN or a value below zero goes
 // through libm's sqrtf, which returns NaN and may set errno.

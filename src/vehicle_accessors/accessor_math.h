@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "guest/byte_order.h"
+#include "guest/fused_steps.h"
 #include "vector_library/float_rules.h"
 #include "vector_library/vector_dot.h"
 
@@ -14,8 +15,8 @@ namespace vehicle_accessors {
 
 using vector_library::AddF;
 using vector_library::DivF;
-using vector_library::FmaF;
-using vector_library::FmsF;
+using guest::Fmadds;
+using guest::Fmsubs;
 using vector_library::MulF;
 using vector_library::SqrtF;
 using vector_library::SubF;
@@ -68,7 +69,7 @@ inline Vec3f ArmOf(uint8_t* base, uint32_t body, uint32_t point) {
 inline Vec3f SpinAt(uint8_t* base, uint32_t body, uint32_t point) {
     const Vec3f r = ArmOf(base, body, point);
     const Vec3f w = LoadVec3(base, body + kAngularVelocity);
-    return {FmsF(r.z, w.y, MulF(r.y, w.z)), FmsF(r.x, w.z, MulF(r.z, w.x)), FmsF(w.x, r.y, MulF(r.x, w.y))};
+    return {Fmsubs(r.z, w.y, MulF(r.y, w.z)), Fmsubs(r.x, w.z, MulF(r.z, w.x)), Fmsubs(w.x, r.y, MulF(r.x, w.y))};
 }
 
 }  // namespace vehicle_accessors

@@ -25,9 +25,9 @@ void AddInto(uint8_t* base, uint32_t sum, uint32_t v) {
 void AddMoment(uint8_t* base, uint32_t body, uint32_t force, uint32_t point) {
     const Vec3f r = ArmOf(base, body, point);
     const Vec3f f = LoadVec3(base, force);
-    const float tx = FmsF(f.z, r.y, MulF(r.z, f.y));
-    const float ty = FmsF(f.x, r.z, MulF(r.x, f.z));
-    const float tz = FmsF(r.x, f.y, MulF(r.y, f.x));
+    const float tx = Fmsubs(f.z, r.y, MulF(r.z, f.y));
+    const float ty = Fmsubs(f.x, r.z, MulF(r.x, f.z));
+    const float tz = Fmsubs(r.x, f.y, MulF(r.y, f.x));
     const uint32_t t = body + kTorque;
     StoreF(base, t, AddF(LoadF(base, t), tx));
     StoreF(base, t + 4, AddF(LoadF(base, t + 4), ty));
@@ -73,9 +73,9 @@ void RigidBodySetCenterOfMass(uint8_t* base, uint32_t body, uint32_t offset) {
     const Vec3f o = LoadVec3(base, body + kOffset);
     auto m = [&](uint32_t i, uint32_t j) { return LoadF(base, body + kRows + 16 * i + 4 * j); };
     const Vec3f origin = LoadVec3(base, body + kOrigin);
-    const float x = AddF(origin.x, FmaF(o.x, m(0, 0), FmaF(m(1, 0), o.y, MulF(m(2, 0), o.z))));
-    const float y = AddF(origin.y, FmaF(m(2, 1), o.z, FmaF(m(0, 1), o.x, MulF(m(1, 1), o.y))));
-    const float z = AddF(origin.z, FmaF(m(2, 2), o.z, FmaF(m(0, 2), o.x, MulF(m(1, 2), o.y))));
+    const float x = AddF(origin.x, Fmadds(o.x, m(0, 0), Fmadds(m(1, 0), o.y, MulF(m(2, 0), o.z))));
+    const float y = AddF(origin.y, Fmadds(m(2, 1), o.z, Fmadds(m(0, 1), o.x, MulF(m(1, 1), o.y))));
+    const float z = AddF(origin.z, Fmadds(m(2, 2), o.z, Fmadds(m(0, 2), o.x, MulF(m(1, 2), o.y))));
     StoreF(base, body + kCentrePosition, x);
     StoreF(base, body + kCentrePosition + 4, y);
     StoreF(base, body + kCentrePosition + 8, z);

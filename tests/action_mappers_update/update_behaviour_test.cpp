@@ -113,6 +113,17 @@ TEST_P(MapperForms, StickUpWritesOnlyItsSlotAndANegativeTriggerItsMagnitude) {
     EXPECT_EQ(image_.Read<uint16_t>(m_ + kRawInputs + 2 * 12), 8000);
 }
 
+// The 16-bit fields convert by the host's rule: a trigger whose word times
+// the raw scale (32000) is exactly 2^63 gives 0 (the most negative integer's
+// low bits), the next float up saturates to all ones.
+TEST_P(MapperForms, ATriggerAtTwoTo63GivesZeroAndOneAboveAllOnes) {
+    image_.Write<uint32_t>(ValuesOf(0) + 8, 0x5783126Fu);   // f32(x * 32000) = 2^63
+    image_.Write<uint32_t>(ValuesOf(0) + 24, 0x57831270u);  // the next float: above 2^63
+    Update();
+    EXPECT_EQ(image_.Read<uint16_t>(m_ + kRawInputs + 2 * 12), 0);
+    EXPECT_EQ(image_.Read<uint16_t>(m_ + kRawInputs + 2 * 13), 0xFFFF);
+}
+
 TEST_P(MapperForms, ExtraPressShowsOnceAsPressedFiredAndReleased) {
     image_.Write<uint32_t>(m_ + kExtraPresses, 1u << 5);
     Update();

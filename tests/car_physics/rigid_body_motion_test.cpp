@@ -13,7 +13,7 @@
 
 #include "car_physics/flags.h"
 #include "car_physics/rigid_body_motion.h"
-#include "guest/negated_fma.h"
+#include "guest/fused_steps.h"
 #include "qel_pch.h"
 #include "support/log_file_capture.h"
 #include "support/physics_fixture.h"

@@ -132,10 +132,14 @@ const SamplerCase kCases[] = {
      {F(5, 4), 0x003FF000, 0x003FF000}, {}, true},
     {"HugeNegativeLodBiasClearsTheField", 0x822A2F90, 5, 0xF149F2CAu /* -1e30 */, Nothing,
      {F(5, 4), 0x003FF000, 0}, {}, true},
+    {"ALodBiasOfExactlyTwoTo63SaturatesTheField", 0x822A2F90, 5, 0x5C800000u /* 2^58, times 32 */, Nothing,
+     {F(5, 4), 0x003FF000, 0x003FF000}, {}, true},
     {"AnisotropyBiasTimesFourInBits5To8", 0x822A2EE8, 5, 0x3FC00000u /* 1.5 */, Nothing,
      {F(5, 5), 0x1E0, 6u << 5}, {}, true},
     {"NegativeAnisotropyBiasInTwosComplement", 0x822A2EE8, 5, 0xBF800000u /* -1.0 */, Nothing,
      {F(5, 5), 0x1E0, 0xCu << 5}, {}, true},
+    {"AnAnisotropyBiasOfExactlyTwoTo63SaturatesTheField", 0x822A2EE8, 5, 0x5E000000u /* 2^61, times 4 */, Nothing,
+     {F(5, 5), 0x1E0, 0x1E0}, {}, true},
     {"Sampler25IsBit18", 0x822A31A0, 25, 1, Nothing, {F(25, 0), 0x1C00, 0x400}, {}, true},
 };
 

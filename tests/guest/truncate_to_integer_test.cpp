@@ -44,3 +44,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TruncateCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The host's rule differs from the processor's at 2^63 itself only.
+TEST(HostTruncation, GivesTheMostNegativeValueForTwoTo63AndSaturatesAbove) {
+    EXPECT_EQ(static_cast<uint64_t>(guest::HostTruncateToInt64(kTwoTo63)), 0x8000000000000000ull);
+    EXPECT_EQ(static_cast<uint64_t>(guest::HostTruncateToInt64(std::nextafter(kTwoTo63, 1e300))),
+              0x7FFFFFFFFFFFFFFFull);
+    EXPECT_EQ(static_cast<uint64_t>(guest::HostTruncateToInt64(std::numeric_limits<double>::infinity())),
+              0x7FFFFFFFFFFFFFFFull);
+    EXPECT_EQ(static_cast<uint64_t>(guest::HostTruncateToInt64(-std::numeric_limits<double>::quiet_NaN())),
+              0x8000000000000000ull);
+    EXPECT_EQ(static_cast<uint64_t>(guest::HostTruncateToInt64(-1.0e30)), 0x8000000000000000ull);
+    EXPECT_EQ(guest::HostTruncateToInt64(std::nextafter(kTwoTo63, 0.0)), 0x7FFFFFFFFFFFFC00ll);
+    EXPECT_EQ(guest::HostTruncateToInt64(-2.75), -2);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
-// The float steps that translated and native math share: the fused
-// multiply-add's choice among NaN operands, the single-precision root of a
+// The float steps that translated and native math share: the math library's
+// fused multiply-add's choice among NaN operands (libm's rule, which its
+// routines are defined on), the single-precision root of a
 // double register, and the single loaded into a double register. Each result
 // is a fixed word, the same on every host processor and in both forms.
 #include <gtest/gtest.h>
@@ -55,8 +56,8 @@ TEST_P(FusedNaNs, TakeTheFirstNaNOperandQuietedInBothForms) {
     const FusedCase& c = GetParam();
     const uint32_t native_sum = Bits(vector_library::FmaF(Float(c.a), Float(c.b), Float(c.c)));
     const uint32_t native_difference = Bits(vector_library::FmsF(Float(c.a), Float(c.b), Float(c.c)));
-    const double translated_sum = ppc_ops::Fmadds(Widened(c.a), Widened(c.b), Widened(c.c));
-    const double translated_difference = ppc_ops::Fmsubs(Widened(c.a), Widened(c.b), Widened(c.c));
+    const double translated_sum = ppc_ops::LibraryFmadds(Widened(c.a), Widened(c.b), Widened(c.c));
+    const double translated_difference = ppc_ops::LibraryFmsubs(Widened(c.a), Widened(c.b), Widened(c.c));
     EXPECT_EQ(native_sum, c.sum);
     EXPECT_EQ(native_difference, c.difference);
     EXPECT_EQ(Bits(translated_sum), Bits(Widened(c.sum)));

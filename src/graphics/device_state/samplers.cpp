@@ -9,6 +9,7 @@
 
 #include "graphics/device_state/register_shadow.h"
 #include "guest/once_log.h"
+#include "guest/truncate_to_integer.h"
 
 namespace graphics::device_state {
 namespace {
@@ -85,17 +86,10 @@ void SetPlainField(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t n,
 
 uint32_t BiasField(const uint8_t* base, uint32_t value, uint32_t scale) {
     const float product = std::bit_cast<float>(value) * std::bit_cast<float>(load_be<uint32_t>(base, scale));
-    return static_cast<uint32_t>(TruncateToInt64(product));
+    return guest::TruncateToLowWord(product);  // fctidz, its low word
 }
 
 }  // namespace
-
-int64_t TruncateToInt64(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 9223372036854775808.0) return INT64_MAX;
-    if (value < -9223372036854775808.0) return INT64_MIN;
-    return static_cast<int64_t>(value);
-}
 
 void SetAddressU(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value) {
     QEL_LOG_ONCE("sub_822A31A0 Device::SetSamplerState_AddressU");

@@ -42,8 +42,4 @@ inline constexpr uint32_t kAnisotropyTable = 0x82013628u;  // u32 per MaxAnisotr
 inline constexpr uint32_t kLodBiasScale = 0x820029CCu;     // float
 inline constexpr uint32_t kAnisotropyBiasScale = 0x82000F18u;  // float
 
-// The PowerPC's conversion of a double to a 64-bit integer toward zero, as
-// the bias setters use it: NaN 0, past either end the nearest end.
-int64_t TruncateToInt64(double value);
-
 }  // namespace graphics::device_state
