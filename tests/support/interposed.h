@@ -6,7 +6,9 @@
 // __real_<symbol>; qel_interpose(<suite> <symbol> ...) in tests/CMakeLists.txt
 // makes a source that says QEL_INTERPOSE(<symbol>) for each, which defines
 // <symbol> as a jump to __wrap_<symbol> and __real_<symbol> as a jump to the
-// next definition in load order, looked up when the binary starts.
+// next definition in load order, looked up when the binary starts. The jumps
+// go in the text section and the assembler is handed back the section it was
+// in, where the compiler may go on placing data (the variable, for one).
 #pragma once
 
 namespace test_support {
@@ -20,8 +22,9 @@ void* NextDefinition(const char* symbol);
 #define QEL_INTERPOSE(symbol)                                                                 \
     extern "C" __attribute__((visibility("hidden"))) void* qel_real_##symbol;                 \
     void* qel_real_##symbol = ::test_support::NextDefinition(#symbol);                        \
-    asm(".text\n"                                                                             \
+    asm(".pushsection .text\n"                                                                \
         ".globl " #symbol "\n.type " #symbol ", @function\n" #symbol ":\n"                    \
         "\tjmp __wrap_" #symbol "@PLT\n"                                                      \
         ".globl __real_" #symbol "\n.type __real_" #symbol ", @function\n__real_" #symbol ":\n" \
-        "\tjmp *qel_real_" #symbol "(%rip)\n");
+        "\tjmp *qel_real_" #symbol "(%rip)\n"                                                 \
+        ".popsection\n");
