@@ -94,18 +94,12 @@ inline constexpr uint64_t kTwoTo63Bits = 0x43E0000000000000ull;
 // fctid (current mode) and fctidz (toward zero) as the processor gives them:
 // a NaN gives 0x8000000000000000, 2^63 and above 0x7FFFFFFFFFFFFFFF, -2^63 and
 // below 0x8000000000000000, the rest converted in the current rounding mode
-// (cvtsd2si) or toward zero (guest::TruncateToInt64, which native code
-// shares). The integer's bits in the register.
+// (the host rule's conversion below, which differs only at 2^63 itself) or
+// toward zero (guest::TruncateToInt64, which native code shares). The
+// integer's bits in the register.
 inline double Fctid(double x) {
-    int64_t n;
-    if (!(x == x)) {
-        n = INT64_MIN;
-    } else if (x >= Word(kTwoTo63Bits)) {
-        n = INT64_MAX;
-    } else {
-        asm("cvtsd2si %1, %0" : "=r"(n) : "x"(x));  // below -2^63: 0x8000000000000000
-    }
-    return std::bit_cast<double>(n);
+    if (x >= Word(kTwoTo63Bits)) return std::bit_cast<double>(INT64_MAX);
+    return std::bit_cast<double>(::c_runtime::ConvertCurrentMode(x));
 }
 inline double Fctidz(double x) { return std::bit_cast<double>(::guest::TruncateToInt64(x)); }
 // fctid and fctidz by the host's rule, for the routines defined on it in both
