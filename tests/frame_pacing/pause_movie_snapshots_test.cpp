@@ -219,6 +219,8 @@ TEST_F(PauseMovieSnapshotsTest, AWordThatChangesAllTheTimeIsReportedBusyAndKeptQ
     EXPECT_EQ(Count("pause movie busy:"), 1u) << log_.Text();
 }
 
+// 45 words changed in each of 60 updates: 800 change lines, then 40 busy
+// lines and the count of the rest.
 TEST_F(PauseMovieSnapshotsTest, BeyondFortyBusyWordsTheRestAreCounted) {
     Pass(false);
     for (int i = 0; i < 60; ++i) {
@@ -226,6 +228,7 @@ TEST_F(PauseMovieSnapshotsTest, BeyondFortyBusyWordsTheRestAreCounted) {
             for (uint32_t w = 0; w < 45; ++w) Add(kMovie + 0x200 + 4 * w, 1);
         });
     }
+    EXPECT_EQ(Count("pause movie change:"), 800u) << "the movie's budget for 2 s";
     FakeClock::Advance(kSecond);
     Update();
     EXPECT_EQ(Count("pause movie busy: movie"), 40u) << log_.Text();
