@@ -1,7 +1,7 @@
 // The update side of the pause-movie log: the update counts by caller and
-// pass kind, once a second; the moving targets at each update's start and
-// end; and, inside the call window, the movie's three animation clocks after
-// each update.
+// pass kind, once a second; the snapshots around each paused update; the
+// moving targets at each update's start and end; and, inside the call
+// window, the movie's three animation clocks after each update.
 #include "debug/pause_movie_log.h"
 
 #include <map>
@@ -10,6 +10,7 @@
 
 #include "base/log.h"
 #include "debug/flags.h"
+#include "debug/pause_movie_snapshots.h"
 #include "debug/pause_movie_state.h"
 #include "frame_pacing/pacing_clock.h"
 #include "guest/byte_order.h"
@@ -66,11 +67,14 @@ void LogMovingTargets(uint8_t* base, uint32_t movie, const char* label) {
 }  // namespace
 
 void PauseMovieLog_Before(uint8_t* base, uint32_t movie, uint32_t hold, uint32_t from) {
-    CountUpdate(movie, hold, from, pause_movie::CurrentPass());
+    const pause_movie::Pass pass = pause_movie::CurrentPass();
+    CountUpdate(movie, hold, from, pass);
+    pause_movie::SnapshotBefore(base, movie, hold, pass);
     LogMovingTargets(base, movie, "update start");
 }
 
 void PauseMovieLog_After(uint8_t* base, uint32_t movie, uint32_t from, const char* status, int occurrence) {
+    pause_movie::SnapshotAfter(base, movie, pause_movie::CurrentPass());
     LogMovingTargets(base, movie, "update end");
     if (!pause_movie::InsideCallWindow()) return;
     if (!Shared().call_lines.Admit(frame_pacing::PacingNow(), pause_movie::kCallLines)) return;
@@ -89,6 +93,7 @@ void PauseMovieLog_Reset() {
     Shared() = pause_movie::State{};
     TheUpdates() = Updates{};
     pause_movie::ResetTracks();
+    pause_movie::ResetSnapshots();
 }
 
 }  // namespace debug

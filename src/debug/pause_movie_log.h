@@ -1,6 +1,8 @@
 // The pause-movie log (log_pause_movie): what the UI movie update and track
 // overrides report while the game is paused. Around each movie update it
-// counts the update by caller and pass kind, writes the movie's three
+// counts the update by caller and pass kind, snapshots the movie and the
+// objects it points to and writes the words that change (in the update and
+// between updates) and the busy ones, writes the movie's three
 // animation clocks, and prints the moving targets (the words that adding
 // tracks changed) at the update's start and end; inside the update it writes
 // each track applied or skipped, the targets the update puts back or stops
@@ -38,7 +40,8 @@ void PauseMovieLog_PutBack(uint32_t movie, uint32_t property, uint32_t target, b
 // including this pass. The call logger opens it 12 passes past a paused call.
 void PauseMovieLog_OpenCallWindow(uint64_t last_pass);
 
-// Forgets the counts, budgets, moving targets and the call window (tests).
+// Forgets the counts, budgets, snapshots, moving targets and the call window
+// (tests).
 void PauseMovieLog_Reset();
 
 }  // namespace debug
