@@ -37,31 +37,40 @@ void Drive(uint8_t* base, const Controls& controls, double seconds) {
     for (int i = 0; i < static_cast<int>(seconds * kHertz); ++i) StepCar(base, controls);
 }
 
-class WholeCarBehaviour : public KeepSwitch {
-protected:
-    void Build(const test_cars::Car& car, uint32_t substep_count = test_cars::kResetSubSteps) {
-        BuildWholeCar(image_, fakes_, car, ConstantSet::kPlausible, substep_count, Ground::kFlat);
-        UseForm(Form::kNative);
-    }
-    uint8_t* base() const { return image_.base(); }
-    uint32_t body() const { return BodyOf(image_.base()); }
+// Each behaviour is seen in both forms, every sub-step native or every one
+// translated.
+constexpr Form kForms[] = {Form::kNative, Form::kTranslated};
+const char* FormName(Form form) { return form == Form::kNative ? "native" : "translated"; }
 
-    test_support::GuestImage image_;
-    test_support::FakeCallees fakes_{image_};
+// A car built on the level plane, its sub-steps in one form.
+struct LevelCar {
+    LevelCar(const test_cars::Car& car, Form form, uint32_t substep_count = test_cars::kResetSubSteps) {
+        BuildWholeCar(image, fakes, car, ConstantSet::kPlausible, substep_count, Ground::kFlat);
+        UseForm(form);
+    }
+    uint8_t* base() const { return image.base(); }
+    uint32_t body() const { return BodyOf(image.base()); }
+
+    test_support::GuestImage image;
+    test_support::FakeCallees fakes{image};
 };
 
 // Parked: once settled, 95 seconds with no controls move the body less than
 // a millimetre, across the plane or up and down.
-class WholeCarParked : public WholeCarBehaviour, public testing::TestWithParam<const test_cars::Car*> {};
+class WholeCarParked : public testing::TestWithParam<const test_cars::Car*>, KeepSwitch {};
 
 TEST_P(WholeCarParked, StaysWithinAMillimetreOverNinetyFiveSeconds) {
-    Build(*GetParam());
-    Drive(base(), kParked, 2.0);
-    const test_support::physics::Vec4 start = test_support::physics::ReadVec4(image_, body() + rb::kPosition);
-    Drive(base(), kParked, 95.0);
-    const test_support::physics::Vec4 end = test_support::physics::ReadVec4(image_, body() + rb::kPosition);
-    EXPECT_LT(std::hypot(end[0] - start[0], end[1] - start[1], end[2] - start[2]), 1.0e-3f);
-    EXPECT_EQ(guest::load_be<uint8_t>(base(), kVehicle + v::kAtRest), 1u) << "held at rest";
+    for (const Form form : kForms) {
+        SCOPED_TRACE(FormName(form));
+        const LevelCar car(*GetParam(), form);
+        Drive(car.base(), kParked, 2.0);
+        const test_support::physics::Vec4 start =
+            test_support::physics::ReadVec4(car.image, car.body() + rb::kPosition);
+        Drive(car.base(), kParked, 95.0);
+        const test_support::physics::Vec4 end = test_support::physics::ReadVec4(car.image, car.body() + rb::kPosition);
+        EXPECT_LT(std::hypot(end[0] - start[0], end[1] - start[1], end[2] - start[2]), 1.0e-3f);
+        EXPECT_EQ(guest::load_be<uint8_t>(car.base(), kVehicle + v::kAtRest), 1u) << "held at rest";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, WholeCarParked, testing::Values(&test_cars::kSaloon, &test_cars::kKart), CarName);
@@ -76,48 +85,54 @@ struct Drop {
 };
 void PrintTo(const Drop& d, std::ostream* os) { *os << d.car->name << " with " << d.substep_count << " sub-steps"; }
 
-class WholeCarDropped : public WholeCarBehaviour, public testing::TestWithParam<Drop> {};
+class WholeCarDropped : public testing::TestWithParam<Drop>, KeepSwitch {};
 
 constexpr float kDropHeight = 2.0f;
 
 TEST_P(WholeCarDropped, BouncesLowerEachTimeAndComesToRest) {
-    Build(*GetParam().car, GetParam().substep_count);
-    Drive(base(), kParked, 4.0);
-    const float rest = Height(base(), body());
-    const uint32_t point = test_support::kScratch + 0x100;
-    test_support::physics::Vec4 lifted = test_support::physics::ReadVec4(image_, body() + rb::kCenterOfMassPosition);
-    lifted[1] = rest + kDropHeight;
-    test_support::physics::WriteVec4(image_, point, lifted);
-    car_physics::RigidBodySetCenterOfMassPosition(base(), body(), point, kEntryR1 - rb::kSetCenterOfMassPositionFrame);
-    // The heights above rest at which the body turns from rising to falling,
-    // while it turns more than a millimetre above its rest.
-    std::vector<float> peaks;
-    float rising = 0.0f, highest = 0.0f;
-    for (int i = 0; i < 8 * kHertz; ++i) {
-        StepCar(base(), kParked);
-        const float above = Height(base(), body()) - rest, speed = F(base(), body() + rb::kVelocity + 4);
-        highest = std::max(highest, i == 0 ? 0.0f : above);
-        if (rising > 0.0f && !(speed > 0.0f) && above > 1.0e-3f) peaks.push_back(above);
-        rising = speed;
+    for (const Form form : kForms) {
+        SCOPED_TRACE(FormName(form));
+        const LevelCar car(*GetParam().car, form, GetParam().substep_count);
+        uint8_t* base = car.base();
+        const uint32_t body = car.body();
+        Drive(base, kParked, 4.0);
+        const float rest = Height(base, body);
+        const uint32_t point = test_support::kScratch + 0x100;
+        test_support::physics::Vec4 lifted =
+            test_support::physics::ReadVec4(car.image, body + rb::kCenterOfMassPosition);
+        lifted[1] = rest + kDropHeight;
+        test_support::physics::WriteVec4(car.image, point, lifted);
+        car_physics::RigidBodySetCenterOfMassPosition(base, body, point, kEntryR1 - rb::kSetCenterOfMassPositionFrame);
+        // The heights above rest at which the body turns from rising to
+        // falling, while it turns more than a millimetre above its rest.
+        std::vector<float> peaks;
+        float rising = 0.0f, highest = 0.0f;
+        for (int i = 0; i < 8 * kHertz; ++i) {
+            StepCar(base, kParked);
+            const float above = Height(base, body) - rest, speed = F(base, body + rb::kVelocity + 4);
+            highest = std::max(highest, i == 0 ? 0.0f : above);
+            if (rising > 0.0f && !(speed > 0.0f) && above > 1.0e-3f) peaks.push_back(above);
+            rising = speed;
+        }
+        ASSERT_FALSE(peaks.empty());
+        EXPECT_LT(highest, kDropHeight);
+        EXPECT_LT(peaks[0], 0.25f * kDropHeight);
+        for (size_t k = 1; k < peaks.size(); ++k) EXPECT_LT(peaks[k], peaks[k - 1]) << "bounce " << k;
+        EXPECT_NEAR(Height(base, body), rest, 1.0e-3f);
     }
-    ASSERT_FALSE(peaks.empty());
-    EXPECT_LT(highest, kDropHeight);
-    EXPECT_LT(peaks[0], 0.25f * kDropHeight);
-    for (size_t k = 1; k < peaks.size(); ++k) EXPECT_LT(peaks[k], peaks[k - 1]) << "bounce " << k;
-    EXPECT_NEAR(Height(base(), body()), rest, 1.0e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cars, WholeCarDropped,
-                         testing::Values(Drop{&test_cars::kSaloon, test_cars::kResetSubSteps}, Drop{&test_cars::kSaloon, 4},
-                                         Drop{&test_cars::kKart, test_cars::kResetSubSteps}, Drop{&test_cars::kKart, 4}),
-                         [](const testing::TestParamInfo<Drop>& info) {
-                             return std::string(info.param.car->name) + std::to_string(info.param.substep_count) +
-                                    "SubSteps";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cars, WholeCarDropped,
+    testing::Values(Drop{&test_cars::kSaloon, test_cars::kResetSubSteps}, Drop{&test_cars::kSaloon, 4},
+                    Drop{&test_cars::kKart, test_cars::kResetSubSteps}, Drop{&test_cars::kKart, 4}),
+    [](const testing::TestParamInfo<Drop>& info) {
+        return std::string(info.param.car->name) + std::to_string(info.param.substep_count) + "SubSteps";
+    });
 
-// Full throttle from standstill, a shift up whenever the engine passes 85%
-// of its top speed, for 150 seconds: what the last 10 seconds saw, with the
-// car's speed limit and engine limiter.
+// Full throttle from standstill in one form, a shift up whenever the engine
+// passes 85% of its top speed, for 150 seconds: what the last 10 seconds
+// saw, with the car's speed limit and engine limiter.
 struct TopSpeed {
     float slowest = INFINITY, fastest = 0.0f;
     float engine = 0.0f;  // the highest engine speed, a fraction of the maximum
@@ -125,16 +140,13 @@ struct TopSpeed {
     float limit = 0.0f, limiter = 0.0f;
 };
 
-TopSpeed FlatOut(const test_cars::Car& car) {
-    test_support::GuestImage image;
-    test_support::FakeCallees fakes{image};
-    BuildWholeCar(image, fakes, car, ConstantSet::kPlausible, test_cars::kResetSubSteps, Ground::kFlat);
-    UseForm(Form::kNative);
-    uint8_t* base = image.base();
+TopSpeed FlatOut(const test_cars::Car& car, Form form) {
+    const LevelCar level(car, form);
+    uint8_t* base = level.base();
     const uint32_t car_data = kVehicle + v::kPhysicsSize;
     TopSpeed seen;
     seen.gears = guest::load_be<uint32_t>(base, car_data + cd::kGearCount);
-    seen.limit = F(base, BodyOf(base) + rb::kMaxSpeed);
+    seen.limit = F(base, level.body() + rb::kMaxSpeed);
     seen.limiter = F(base, car_data + cd::kTopEngineSpeed);
     const int steps = 150 * kHertz, closing = steps - 10 * kHertz;
     for (int i = 0; i < steps; ++i) {
@@ -155,16 +167,19 @@ TopSpeed FlatOut(const test_cars::Car& car) {
 class WholeCarFlatOut : public testing::TestWithParam<const test_cars::Car*>, KeepSwitch {};
 
 TEST_P(WholeCarFlatOut, ReachesASteadyTopSpeedSetByDragAndPower) {
-    const TopSpeed seen = FlatOut(*GetParam());
-    EXPECT_EQ(seen.gear, seen.gears) << "in its top gear";
-    EXPECT_LT(seen.fastest - seen.slowest, 0.005f * seen.fastest) << "steady over the last 10 seconds";
-    EXPECT_GT(seen.slowest, 0.25f * seen.limit) << "a top speed, not a crawl";
-    EXPECT_LT(seen.fastest, 0.9f * seen.limit) << "below the body's speed limit";
-    EXPECT_LT(seen.engine, 0.97f * seen.limiter) << "short of the engine's limiter";
-    // Twice the drag: the same engine holds a lower speed.
-    test_cars::Car draggier = *GetParam();
-    draggier.drag_factor *= 2.0f;
-    EXPECT_LT(FlatOut(draggier).fastest, 0.9f * seen.slowest);
+    for (const Form form : kForms) {
+        SCOPED_TRACE(FormName(form));
+        const TopSpeed seen = FlatOut(*GetParam(), form);
+        EXPECT_EQ(seen.gear, seen.gears) << "in its top gear";
+        EXPECT_LT(seen.fastest - seen.slowest, 0.005f * seen.fastest) << "steady over the last 10 seconds";
+        EXPECT_GT(seen.slowest, 0.25f * seen.limit) << "a top speed, not a crawl";
+        EXPECT_LT(seen.fastest, 0.9f * seen.limit) << "below the body's speed limit";
+        EXPECT_LT(seen.engine, 0.97f * seen.limiter) << "short of the engine's limiter";
+        // Twice the drag: the same engine holds a lower speed.
+        test_cars::Car draggier = *GetParam();
+        draggier.drag_factor *= 2.0f;
+        EXPECT_LT(FlatOut(draggier, form).fastest, 0.9f * seen.slowest);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, WholeCarFlatOut, testing::Values(&test_cars::kSaloon, &test_cars::kKart), CarName);
