@@ -55,6 +55,11 @@ bool SurfaceTableSlot(uint32_t wheel, uint32_t kind, uint32_t* slot) {
         *slot = static_cast<uint32_t>(index);
         return true;
     }
+    ReportSurfaceKindPastTable(wheel, kind);
+    return false;
+}
+
+void ReportSurfaceKindPastTable(uint32_t wheel, uint32_t kind) {
     static std::atomic<uint32_t> reported{0};
     const uint32_t count = reported.fetch_add(1, std::memory_order_relaxed);
     if (count < kReportedKinds)
@@ -65,7 +70,6 @@ bool SurfaceTableSlot(uint32_t wheel, uint32_t kind, uint32_t* slot) {
     else if (count == kReportedKinds)
         base::WriteLogLine(base::LogLevel::kWarning, "qel",
                            "car physics: further surface kinds past the surface table are not logged");
-    return false;
 }
 
 double VehicleSurfaceValue16(uint8_t* base, uint32_t vehicle, uint32_t wheel) {

@@ -52,6 +52,9 @@ double VehicleSurfaceValue16(uint8_t* base, uint32_t vehicle, uint32_t wheel);
 // The surface table's slot for a wheel's kind, or false (with a rate-limited
 // warning naming the kind) when 32 x axle + kind is 64 or more.
 bool SurfaceTableSlot(uint32_t wheel, uint32_t kind, uint32_t* slot);
+// The rate-limited warning of a wheel's kind past the table, which the
+// translated look-up writes too.
+void ReportSurfaceKindPastTable(uint32_t wheel, uint32_t kind);
 
 // sub_820B39C8 Vehicle::UpdateTireWear(r3 vehicle): tire_wear of the four
 // wheels and wear_grip of the two axles. f1_out receives what the translated

@@ -26,8 +26,8 @@ inline constexpr uint32_t kForwardForceTerm = 84;    // f32
 inline constexpr uint32_t kGroundRoll = 88;          // f32
 inline constexpr uint32_t kDriftTerm = 92;           // f32
 // vec4: the reset writes x, y, z only, so after construction w holds the
-// constructor's K34; the wheel contacts' sums and normalisation then leave
-// w at K30 (1.0) from the first step on.
+// constructor's K34; from the first step on w is K30 (the one), whose word
+// the wheel contacts' normalisation stores there.
 inline constexpr uint32_t kGroundNormal = 96;
 inline constexpr uint32_t kGroundForwardAxis = 112;  // vec4
 inline constexpr uint32_t kGroundSideAxis = 128;     // vec4

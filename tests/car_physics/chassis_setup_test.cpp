@@ -469,6 +469,21 @@ TEST_F(ChassisMeaning, LevelWheelsSitOneRadiusBelowTheirCentre) {
     EXPECT_EQ(r.F(kRear + ax::kDroopLimit), kKart.rear.droop_limit);
 }
 
+// The contact z is z - s * r in one fused step: with each wheel centre's z
+// at the single nearest s * r, the fused step leaves the product's rounding
+// error, where a rounded product and a subtraction would leave 0.
+TEST_F(ChassisMeaning, TheContactZIsOneFusedStepFromTheCentre) {
+    CarInput car = kSaloon;
+    for (AxleInput* axle : {&car.front, &car.rear}) axle->wheel_center[2] = Sin(axle->camber) * axle->radius;
+    const Record r = Run(car);
+    for (const auto& [axle, in] : {std::pair{kFront, car.front}, std::pair{kRear, car.rear}}) {
+        const float s = Sin(in.camber), z = in.wheel_center[2];
+        const float fused = -Fma(s, in.radius, -z);
+        ASSERT_NE(fused, z - s * in.radius);
+        EXPECT_EQ(r.F(axle + ax::kContactPoint + 8), fused) << axle;
+    }
+}
+
 // The temporary body lives in the set-up's own frame: nothing of it lands
 // outside the guest stack below the caller's r1.
 TEST_F(ChassisMeaning, KeepsTheTemporaryBodyInItsFrame) {

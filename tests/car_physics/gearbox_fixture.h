@@ -24,6 +24,8 @@ inline void WriteGearboxConstants(const GuestImage& image, ConstantSet set) {
     const bool plausible = set == ConstantSet::kPlausible;
     WriteK(image, g::kHalf, plausible ? 0.5f : 0.53125f);
     WriteK(image, g::kReverseFactor, plausible ? -1.0f : -0.96875f);
+    // The shift-point scan's top, which is the body's speed limit as well:
+    // a whole car writes its own limit over it (test_cars::WriteSpeedLimit).
     WriteK(image, g::kScanTop, plausible ? 60.0f : 52.5f);
     WriteK(image, g::kScanStep, plausible ? 0.5f : 0.625f);
     WriteK(image, g::kEngineScale, plausible ? 1.0f : 1.0625f);

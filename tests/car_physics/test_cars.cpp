@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "car_physics/at_rest.h"
 #include "car_physics/body_lifetime.h"
 #include "car_physics/car_data.h"
 #include "car_physics/car_data_layout.h"
@@ -28,27 +29,31 @@ struct Words {
     float spring_scale, load_scale, size_y, radius_default, speed_limit, mass_scale, drag_load_scale, gravity_y;
     float angle_scale, steer_default, aero_scale, steer_b, steer_a, engine_inertia_scale;
     float body_speed_limit, body_inertia;
-    float step_time, bump_stop_stiffness;
+    float step_time, bump_stop_stiffness, standstill_speed;
 };
 // The word at 0x82001070 is also the gearbox's downshift fraction and the
 // bump stop's scale; 0x82002964 gives each wheel half its axle's share of the
 // weight (the two wheels of the axle carry it); 0x82002980 is the gravity of
 // the suspension's weight term and of the body set-up's two weight values.
 // The step time, over the sub-step count, gives the sub-step time the reset
-// copies: two steps of 1/60 s make the title's 30 Hz tick; 0x82002568 is the
-// bump stop's stiffness over the spring's and the brakes' ambient
-// temperature.
+// copies: two steps of 1/60 s make the title's 30 Hz tick. 0x82002568 is
+// both the bump stop's stiffness over the spring's and the brakes' ambient
+// temperature: ten, a bump stop ten times the spring and a cool day (at
+// twenty the stop is too stiff for the sub-step, and a dropped kart
+// bounced back higher than it fell). 0x82002A1C is the speed below which a
+// car on its wheels with no throttle is held at rest: a quarter of a metre
+// a second (left at zero, a parked car crept millimetres a minute).
 constexpr Words kPlausible{-1.0f, 0.5f,  -0.5f,  2.0f,   4.0f,   0.5f,  0.75f, 0.001f,
                            1000.0f, 4.905f, 0.25f, 0.3f, 90.0f, 9.81f, 4.0f, -9.81f,
                            0.0174532924f, 2.5f, 0.5f, 0.75f, 1.25f, 0.01f,
                            95.0f, 1.0f,
-                           1.0f / 60.0f, 20.0f};
+                           1.0f / 60.0f, 10.0f, 0.25f};
 // Near the plausible ones but never what a literal in the code would be.
 constexpr Words kScrambled{-1.03125f, 0.53125f, -0.46875f, 1.96875f, 3.875f, 0.46875f, 0.71875f, 0.00146484375f,
                            1031.0f, 4.8125f, 0.2421875f, 0.28125f, 87.5f, 9.5625f, 3.9375f, -9.6875f,
                            0.017578125f, 2.4375f, 0.53125f, 0.71875f, 1.28125f, 0.0107421875f,
                            93.5f, 1.03125f,
-                           0.01708984375f, 19.375f};
+                           0.01708984375f, 9.6875f, 0.2421875f};
 
 void Set(const GuestImage& image, uint32_t record, uint32_t offset, float value) {
     image.Write<float>(record + offset, value);
@@ -77,7 +82,7 @@ const Car kSaloon{
     {{-1.40625f, 0.328125f, 0.765625f, 1.0f}, -0.0390625f, 0.3359375f, 0.2421875f, 22.25f, 0.15625f, -100.0f, 3600.0f, 0.6875f, 0.125f, {0.5625f, 0.3125f, 1.0f, 0.953125f}},
     35.5f, 0.296875f, 0.5078125f, 12.25f, 30.75f, 0.28125f, 0.4453125f, 9.125f, 0.859375f, 1.09375f,
     /*gear_count=*/5,
-    {{-3.375f, 3.25f, 2.0625f, 1.4375f, 1.09375f, 0.875f, 0.75f, 0.6875f, 0.625f},
+    {{-3.375f, 3.25f, 2.0625f, 1.4375f, 1.09375f, 0.75f, 0.6875f, 0.625f, 0.5625f},
      {0.875f, 0.9375f, 0.9375f, 0.9453125f, 0.953125f, 0.9609375f, 0.9609375f, 0.9609375f, 0.9609375f},
      {0.5f, 0.4375f, 0.375f, 0.3125f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f},
      3.875f, 0.96875f, 0.015625f},
@@ -85,7 +90,8 @@ const Car kSaloon{
     0.4375f, 0.5625f, 0.3125f, 2400.0f, -1900.0f,
     // 7,200 rpm at most, the limiter at 6,800, idling at 900; 240 N m at
     // 4,300 rpm.
-    {7200.0f, 6800.0f, 900.0f, 150.0f, 240.0f, 195.0f, 0.6f, 1.0f, 0.25f, 0.15f, 0.0625f, 0.03125f}};
+    {7200.0f, 6800.0f, 900.0f, 150.0f, 240.0f, 195.0f, 0.6f, 1.0f, 0.25f, 0.15f, 0.0625f, 0.03125f},
+    /*drag_factor=*/0.38f};
 
 const Car kKart{
     "Kart", 160.0f, {0.0f, 0.1875f, -0.0078125f, 0.0f}, {0.5f, 0.625f, 0.75f, 0.0f},
@@ -95,7 +101,7 @@ const Car kKart{
     {{-0.5f, 0.1328125f, 0.578125f, 1.0f}, 0.0f, 0.15625f, 0.203125f, 4.25f, 0.046875f, -0.01953125f, 500.0f, 0.3f, 0.05f, {0.8125f, 0.4375f, 0.9375f, 0.984375f}},
     60.0f, 0.25f, 0.375f, 5.0f, 48.0f, 0.21875f, 0.34375f, 4.0f, 0.0f, 0.6875f,
     /*gear_count=*/1,
-    {{-2.5f, 2.75f, 2.5f, 2.25f, 2.0f, 1.75f, 1.5f, 1.25f, 1.0f},
+    {{-2.5f, 2.75f, 2.375f, 2.0f, 1.625f, 1.375f, 1.125f, 0.875f, 0.75f},
      {0.8125f, 0.84375f, 0.84375f, 0.84375f, 0.84375f, 0.84375f, 0.84375f, 0.84375f, 0.84375f},
      {0.375f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f},
      4.5f, 0.90625f, 0.0078125f},
@@ -103,7 +109,8 @@ const Car kKart{
     0.1875f, 0.21875f, 0.8125f, 500.0f, -45.0f,
     // A small single-cylinder engine: 10,000 rpm at most, the limiter at
     // 9,500, idling at 2,000; 16 N m at 7,000 rpm.
-    {10000.0f, 9500.0f, 2000.0f, 10.0f, 16.0f, 13.0f, 0.7f, 0.875f, 0.125f, 0.015625f, 0.0078125f, 0.00390625f}};
+    {10000.0f, 9500.0f, 2000.0f, 10.0f, 16.0f, 13.0f, 0.7f, 0.875f, 0.125f, 0.015625f, 0.0078125f, 0.00390625f},
+    /*drag_factor=*/0.8f};
 
 void WriteCarConstants(const GuestImage& image, ConstantSet set, uint32_t substep_count) {
     test_support::physics::WriteTitleConstants(image, set);
@@ -135,6 +142,11 @@ void WriteCarConstants(const GuestImage& image, ConstantSet set, uint32_t subste
     WriteVec4(image, car_physics::rigid_body::kInitialQuaternion, {0.0f, 0.0f, 0.0f, 1.0f});
     WriteK(image, car_physics::vehicle_constants::kSubstepStart, w.step_time / static_cast<float>(substep_count));
     WriteK(image, car_physics::suspension::kBumpStopStiffness, w.bump_stop_stiffness);
+    WriteK(image, car_physics::at_rest::kStandstillSpeed, w.standstill_speed);
+}
+
+void WriteSpeedLimit(const GuestImage& image, ConstantSet set) {
+    WriteK(image, bl::kSpeedLimit, (set == ConstantSet::kPlausible ? kPlausible : kScrambled).speed_limit);
 }
 
 void WriteEngineConstants(const GuestImage& image, ConstantSet set) {
@@ -228,6 +240,8 @@ void BuildCarData(const GuestImage& image, uint32_t record, const Car& car, uint
     Set(image, record, cd::kValue1832, car.value_1832);
     Set(image, record, cd::kMassFactor1836, car.mass_factor_1836);
     Set(image, record, cd::kMassFactor1840, car.mass_factor_1840);
+    Set(image, record, cd::kAero1704, car.drag_factor);
+    Set(image, record, cd::kAero1808, car.drag_factor);
 
     PPCContext ctx = test_support::MakeContext(stack_r1);
     ctx.r3 = record;

@@ -72,6 +72,10 @@ struct Car {
     Vec4 vector_1760, vector_1776;
     float value_1792, value_1796, value_1832, mass_factor_1836, mass_factor_1840;
     Engine engine;
+    // The drag's area factor (car data +1808, the copy of +1704 the car's
+    // fill makes): with the title word 0x82002A14 (half the air's density)
+    // and the frontal area, the drag coefficient.
+    float drag_factor;
 };
 
 // A rear-driven saloon with a five-speed gearbox and cambered wheels.
@@ -90,6 +94,11 @@ inline constexpr uint32_t kResetSubSteps = car_physics::kResetSubstepCount;
 // a second (the step, half the title's 30 Hz tick) over `substep_count`, the
 // count the step will be given.
 void WriteCarConstants(const GuestImage& image, ConstantSet set, uint32_t substep_count = kResetSubSteps);
+
+// The body's speed limit, which the gearing's shift-point scan also runs up
+// to: the car set's, written again after the gearbox suite's words, whose
+// scan top is chosen for the scan alone.
+void WriteSpeedLimit(const GuestImage& image, ConstantSet set);
 
 // The title words the engine and the drivetrain read besides those of the
 // gearbox: the conversions between engine speeds in radians a second and in

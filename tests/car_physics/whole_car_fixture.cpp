@@ -265,6 +265,7 @@ void BuildCarAt(const GuestImage& image, uint32_t vehicle, const test_cars::Car&
     // box's CVT words and the engine's): each suite's set gives such a word
     // its own value, and here the last write stands, the same for every form.
     gearbox_fixture::WriteGearboxConstants(image, set);
+    test_cars::WriteSpeedLimit(image, set);
     test_cars::WriteEngineConstants(image, set);
     WriteTyres(image, set, car_data);
     // The steering's moment arm is the front tyres' peak friction word,

@@ -212,6 +212,26 @@ TEST_F(PushOuts, WithoutACandidateEdgePairTheContactIsLeftAsItWas) {
     }
 }
 
+// The least separation is a double compared with the single separation: a
+// least separation a little above 0.125, which rounds to 0.125 as a single,
+// leaves out the pair the bars cross at 0.125; 0.125 itself keeps it.
+TEST_F(PushOuts, TheLeastSeparationIsComparedAsADouble) {
+    struct Case {
+        double least;
+        bool taken;
+    };
+    for (const Case& c : {Case{0.125, true}, Case{0.125 + 0x1p-30, false}}) {
+        SCOPED_TRACE(c.least);
+        ASSERT_EQ(static_cast<float>(c.least), 0.125f);
+        Plausible();
+        image_.Write<uint64_t>(cl::kEdgeSeparationLeast, std::bit_cast<uint64_t>(c.least));
+        CrossBars();
+        ExpectSameFindPushOut({0, 0, -1, 0});
+        RunFindPushOut({0, 0, -1, 0});
+        EXPECT_EQ(F(kContact + cl::kContactDepth) == 0.125f, c.taken) << F(kContact + cl::kContactDepth);
+    }
+}
+
 TEST_F(PushOuts, TheNativeDeclinesForAPatchedTableWordOrAShapeThatIsNoBox) {
     Plausible();
     Overlap(At(1.5f, 0, 0), At(0, 0, 0), {1, 0.5f, 0.5f, 0});

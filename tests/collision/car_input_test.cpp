@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,29 @@ INSTANTIATE_TEST_SUITE_P(
         SteeringCase{"Mode3SteersNothing", 3, 0, 8192, 0, 0, 0.0f, 0, 0},
         SteeringCase{"Mode200SteersNothing", 200, 0x02000000u, 32767, 0, 0, 0.0f, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The steering coefficient is two fused steps, each rounded once: with
+// words that are not dyadic (0.1, 0.3) and a byte of 7, an unfused product
+// and sum would give another k and another g.
+TEST_F(CarInput, TheSteeringCoefficientIsTwoFusedSteps) {
+    const float k2204 = 0.1f, k27a8 = 0.3f;
+    ph::WriteK(image_, 0x82002204, k2204);
+    ph::WriteK(image_, 0x820027A8, k27a8);
+    const auto fused = [](float a, float c, float b) { return F(std::fma(double{a}, double{c}, double{b})); };
+    const float r = 17.0f;  // the byte 7 plus 10
+    const float k = -fused(r, k2204, -kU);
+    const float g = fused(k, k27a8, kK2BC0);
+    const float unfused_k = -(r * k2204 - kU);
+    ASSERT_NE(unfused_k, k);
+    ASSERT_NE(k * k27a8 + kK2BC0, g);
+    for (const uint8_t mode : {uint8_t{0}, uint8_t{1}}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Step({.steering = 8192, .steering_byte = 7, .mode = mode});
+        const auto calls = fakes_.CallsTo(mode == 0 ? kSteerTowards : kSteerTowardsValue);
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(F(calls[0].at_entry.f3), g);
+    }
+}
 
 // Analog pedals: value = fma(u, y, q) with x the scaled value, q = x * x,
 // u = (x - q + x) - q and y = (byte + 10) * [2204].

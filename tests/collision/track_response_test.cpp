@@ -1,11 +1,16 @@
 // An object's answer to a course query's hits (translated): the contact a
 // hit leaves with the record's words, the hits the impulse mask or a
 // non-positive impulse leave out, a full pool that drops the contact but
-// keeps the impulses, and a climbed wall whose hits give nothing but the
-// summary's push. The body's contact and friction impulses are fakes.
+// keeps the impulses, a climbed wall whose hits give nothing but the
+// summary's push, the restitution's bias and bounds, and the rolling power
+// rounded to single. The body's contact and friction impulses are fakes.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <ostream>
+
 #include "car_physics/collision_step.h"
+#include "car_physics/collision_surfaces.h"
 #include "support/stand_in.h"
 #include "world_fixture.h"
 
@@ -22,6 +27,15 @@ constexpr uint32_t kFrictionImpulse = 0x820B6D48u;
 constexpr uint32_t kBody = kScratch + 0x3000u;
 constexpr uint32_t kWallWord = kScratch + 0x3800u;
 constexpr uint32_t kKind = 0x81000033u;  // group 24 (the point's y taken from the body), bit 31 kept
+constexpr uint32_t kGroup24 = 0x01000000u;
+// The restitution's bias, added to the surface's C value, and the rolling
+// term's power base (a double): 1 + 2^-24, a power of 1 that lies halfway
+// between two singles, so that the power rounded to single (1) and the power
+// itself part the turning factor.
+constexpr float kEBias = 0.375f;
+constexpr double kPowerBase = 1.0 + 0x1p-24;
+constexpr float kSpin = 1.0f;  // the body's +160 value, the power's exponent
+constexpr uint32_t kFrame = kEntryR1 - cs::kRespondFrame;
 
 class TrackResponse : public WorldTest {
 protected:
@@ -41,6 +55,9 @@ protected:
         image_.Write<float>(r + cs::kDepth, 0.25f);
         image_.Write<uint32_t>(r + cs::kKind, kKind);
         image_.Write<uint32_t>(r + cs::kKey, 9);
+        ph::WriteK(image_, 0x82001FBCu, kEBias);
+        image_.Write<uint64_t>(0x82002A98u, std::bit_cast<uint64_t>(kPowerBase));
+        image_.Write<float>(kBody + 160, kSpin);
         Impulse(2.0);
         fakes_.BindBody(kFrictionImpulse, [](PPCContext& ctx, uint8_t* base) {
             const float friction[4] = {0.125f, 0.0f, -0.25f, 0.0f};
@@ -120,6 +137,48 @@ TEST_F(TrackResponse, AClimbedWallGivesOnlyThePush) {
     EXPECT_NE(Words(object_ + cs::kTranslation), before) << "pushed by the summary";
     Respond(0);
     EXPECT_EQ(fakes_.CallCount(kContactImpulse), 1u) << "a ground hit is not skipped";
+}
+
+// The restitution e = float(float(C + EBIAS) * MID), held in [Z, U], makes
+// the impulse J = float(float(e + U) * j) that friction is handed (U, Z
+// and MID the fixture's scrambled words: 1.0625, -0.03125, 0.46875).
+struct Restitution {
+    const char* name;
+    float c;  // the surface's C value for group 24
+    float e;  // the restitution it gives
+};
+void PrintTo(const Restitution& r, std::ostream* os) { *os << r.name; }
+
+class TrackRestitution : public TrackResponse, public testing::WithParamInterface<Restitution> {};
+
+TEST_P(TrackRestitution, AddsItsBiasAndIsHeldBetweenZAndU) {
+    const Restitution& r = GetParam();
+    car_physics::CollisionSurfaceSetC(image_.base(), kGroup24, r.c);
+    Respond(0);
+    const auto calls = fakes_.CallsTo(kFrictionImpulse);
+    ASSERT_EQ(calls.size(), 1u);
+    const float j = 2.0f;
+    EXPECT_EQ(static_cast<float>(calls[0].at_entry.f1), (r.e + kOne) * j);
+    EXPECT_EQ(F(W(object_ + cs::kFirstContact) + 64), j) << "the contact keeps the impulse before restitution";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrackRestitution,
+                         testing::Values(Restitution{"Between", 0.5f, (0.5f + kEBias) * kHalf},
+                                         Restitution{"BelowZIsZ", -2.0f, kZero},
+                                         Restitution{"AboveUIsU", 4.0f, kOne}),
+                         [](const testing::TestParamInfo<Restitution>& info) { return info.param.name; });
+
+// The turning impulse is the linear one scaled by float(float(p) * D), p the
+// power pow(PBASE, v) rounded to single first: with p = 1 + 2^-24 the factor
+// is D itself, where the unrounded power would give the single above 3.
+TEST_F(TrackResponse, TheRollingPowerIsRoundedToSingleBeforeItScalesTheTurningImpulse) {
+    car_physics::CollisionSurfaceSetD(image_.base(), kGroup24, 3.0f);
+    Respond(0);
+    const uint32_t linear = kFrame + 208, turning = kFrame + 256;
+    for (uint32_t lane = 0; lane < 12; lane += 4)
+        EXPECT_EQ(F(turning + lane), F(linear + lane) * 3.0f) << lane;
+    EXPECT_NE(F(turning + 4), F(linear + 4) * std::bit_cast<float>(std::bit_cast<uint32_t>(3.0f) + 1))
+        << "the fixture tells the two factors apart";
 }
 
 }  // namespace

@@ -1,0 +1,187 @@
+// Whole cars behaving as cars do, on a level plane: parked with no controls
+// a car stays where it stands, dropped onto its wheels it bounces lower each
+// time and comes to rest, and on full throttle, shifting up, it gathers speed
+// until its drag takes all its engine gives: a steady top speed below the
+// body's speed limit with the engine short of its limiter, which more drag
+// lowers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "car_physics/car_data_layout.h"
+#include "car_physics/rigid_body.h"
+#include "car_physics/vehicle_record.h"
+#include "guest/byte_order.h"
+#include "support/physics_fixture.h"
+#include "test_cars.h"
+#include "whole_car_fixture.h"
+
+namespace {
+
+using namespace whole_car;
+namespace v = car_physics::vehicle_record;
+namespace rb = car_physics::rigid_body;
+namespace cd = car_physics::car_data;
+
+constexpr int kHertz = 60;  // two steps per 30 Hz tick
+constexpr Controls kParked{0.0f, 0.0f, 0.0f, 0.0f, false, false};
+
+float F(uint8_t* base, uint32_t at) { return guest::load_be<float>(base, at); }
+float Height(uint8_t* base, uint32_t body) { return F(base, body + rb::kCenterOfMassPosition + 4); }
+void Drive(uint8_t* base, const Controls& controls, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * kHertz); ++i) StepCar(base, controls);
+}
+
+// Each behaviour is seen in both forms, every sub-step native or every one
+// translated.
+constexpr Form kForms[] = {Form::kNative, Form::kTranslated};
+const char* FormName(Form form) { return form == Form::kNative ? "native" : "translated"; }
+
+// A car built on the level plane, its sub-steps in one form.
+struct LevelCar {
+    LevelCar(const test_cars::Car& car, Form form, uint32_t substep_count = test_cars::kResetSubSteps) {
+        BuildWholeCar(image, fakes, car, ConstantSet::kPlausible, substep_count, Ground::kFlat);
+        UseForm(form);
+    }
+    uint8_t* base() const { return image.base(); }
+    uint32_t body() const { return BodyOf(image.base()); }
+
+    test_support::GuestImage image;
+    test_support::FakeCallees fakes{image};
+};
+
+// Parked: once settled, 95 seconds with no controls move the body less than
+// a millimetre, across the plane or up and down.
+class WholeCarParked : public testing::TestWithParam<const test_cars::Car*>, KeepSwitch {};
+
+TEST_P(WholeCarParked, StaysWithinAMillimetreOverNinetyFiveSeconds) {
+    for (const Form form : kForms) {
+        SCOPED_TRACE(FormName(form));
+        const LevelCar car(*GetParam(), form);
+        Drive(car.base(), kParked, 2.0);
+        const test_support::physics::Vec4 start =
+            test_support::physics::ReadVec4(car.image, car.body() + rb::kPosition);
+        Drive(car.base(), kParked, 95.0);
+        const test_support::physics::Vec4 end = test_support::physics::ReadVec4(car.image, car.body() + rb::kPosition);
+        EXPECT_LT(std::hypot(end[0] - start[0], end[1] - start[1], end[2] - start[2]), 1.0e-3f);
+        EXPECT_EQ(guest::load_be<uint8_t>(car.base(), kVehicle + v::kAtRest), 1u) << "held at rest";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cars, WholeCarParked, testing::Values(&test_cars::kSaloon, &test_cars::kKart), CarName);
+
+// Dropped: settled, lifted 2 m and let go, the car's first bounce rises
+// less than a quarter of the drop (its dampers take the rest), every later
+// one lower than the one before, and after 8 seconds it stands where it
+// stood before the drop.
+struct Drop {
+    const test_cars::Car* car;
+    uint32_t substep_count;
+};
+void PrintTo(const Drop& d, std::ostream* os) { *os << d.car->name << " with " << d.substep_count << " sub-steps"; }
+
+class WholeCarDropped : public testing::TestWithParam<Drop>, KeepSwitch {};
+
+constexpr float kDropHeight = 2.0f;
+
+TEST_P(WholeCarDropped, BouncesLowerEachTimeAndComesToRest) {
+    for (const Form form : kForms) {
+        SCOPED_TRACE(FormName(form));
+        const LevelCar car(*GetParam().car, form, GetParam().substep_count);
+        uint8_t* base = car.base();
+        const uint32_t body = car.body();
+        Drive(base, kParked, 4.0);
+        const float rest = Height(base, body);
+        const uint32_t point = test_support::kScratch + 0x100;
+        test_support::physics::Vec4 lifted =
+            test_support::physics::ReadVec4(car.image, body + rb::kCenterOfMassPosition);
+        lifted[1] = rest + kDropHeight;
+        test_support::physics::WriteVec4(car.image, point, lifted);
+        car_physics::RigidBodySetCenterOfMassPosition(base, body, point, kEntryR1 - rb::kSetCenterOfMassPositionFrame);
+        // The heights above rest at which the body turns from rising to
+        // falling, while it turns more than a millimetre above its rest.
+        std::vector<float> peaks;
+        float rising = 0.0f, highest = 0.0f;
+        for (int i = 0; i < 8 * kHertz; ++i) {
+            StepCar(base, kParked);
+            const float above = Height(base, body) - rest, speed = F(base, body + rb::kVelocity + 4);
+            highest = std::max(highest, i == 0 ? 0.0f : above);
+            if (rising > 0.0f && !(speed > 0.0f) && above > 1.0e-3f) peaks.push_back(above);
+            rising = speed;
+        }
+        ASSERT_FALSE(peaks.empty());
+        EXPECT_LT(highest, kDropHeight);
+        EXPECT_LT(peaks[0], 0.25f * kDropHeight);
+        for (size_t k = 1; k < peaks.size(); ++k) EXPECT_LT(peaks[k], peaks[k - 1]) << "bounce " << k;
+        EXPECT_NEAR(Height(base, body), rest, 1.0e-3f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cars, WholeCarDropped,
+    testing::Values(Drop{&test_cars::kSaloon, test_cars::kResetSubSteps}, Drop{&test_cars::kSaloon, 4},
+                    Drop{&test_cars::kKart, test_cars::kResetSubSteps}, Drop{&test_cars::kKart, 4}),
+    [](const testing::TestParamInfo<Drop>& info) {
+        return std::string(info.param.car->name) + std::to_string(info.param.substep_count) + "SubSteps";
+    });
+
+// Full throttle from standstill in one form, a shift up whenever the engine
+// passes 85% of its top speed, for 150 seconds: what the last 10 seconds
+// saw, with the car's speed limit and engine limiter.
+struct TopSpeed {
+    float slowest = INFINITY, fastest = 0.0f;
+    float engine = 0.0f;  // the highest engine speed, a fraction of the maximum
+    uint32_t gear = 0, gears = 0;
+    float limit = 0.0f, limiter = 0.0f;
+};
+
+TopSpeed FlatOut(const test_cars::Car& car, Form form) {
+    const LevelCar level(car, form);
+    uint8_t* base = level.base();
+    const uint32_t car_data = kVehicle + v::kPhysicsSize;
+    TopSpeed seen;
+    seen.gears = guest::load_be<uint32_t>(base, car_data + cd::kGearCount);
+    seen.limit = F(base, level.body() + rb::kMaxSpeed);
+    seen.limiter = F(base, car_data + cd::kTopEngineSpeed);
+    const int steps = 150 * kHertz, closing = steps - 10 * kHertz;
+    for (int i = 0; i < steps; ++i) {
+        const int32_t gear = guest::load_be<int32_t>(base, kVehicle + v::kGear);
+        const bool up = i % 30 == 29 && F(base, kVehicle + v::kEngineSpeed) > 0.85f * seen.limiter &&
+                        gear < static_cast<int32_t>(seen.gears);
+        StepCar(base, Controls{1.0f, 0.0f, 0.0f, 0.0f, up, false});
+        if (i < closing) continue;
+        const float speed = F(base, kVehicle + v::kGroundVelocity);
+        seen.slowest = std::min(seen.slowest, speed);
+        seen.fastest = std::max(seen.fastest, speed);
+        seen.engine = std::max(seen.engine, F(base, kVehicle + v::kEngineSpeed));
+        seen.gear = static_cast<uint32_t>(guest::load_be<int32_t>(base, kVehicle + v::kGear));
+    }
+    return seen;
+}
+
+class WholeCarFlatOut : public testing::TestWithParam<const test_cars::Car*>, KeepSwitch {};
+
+TEST_P(WholeCarFlatOut, ReachesASteadyTopSpeedSetByDragAndPower) {
+    for (const Form form : kForms) {
+        SCOPED_TRACE(FormName(form));
+        const TopSpeed seen = FlatOut(*GetParam(), form);
+        EXPECT_EQ(seen.gear, seen.gears) << "in its top gear";
+        EXPECT_LT(seen.fastest - seen.slowest, 0.005f * seen.fastest) << "steady over the last 10 seconds";
+        EXPECT_GT(seen.slowest, 0.25f * seen.limit) << "a top speed, not a crawl";
+        EXPECT_LT(seen.fastest, 0.9f * seen.limit) << "below the body's speed limit";
+        EXPECT_LT(seen.engine, 0.97f * seen.limiter) << "short of the engine's limiter";
+        // Twice the drag: the same engine holds a lower speed.
+        test_cars::Car draggier = *GetParam();
+        draggier.drag_factor *= 2.0f;
+        EXPECT_LT(FlatOut(draggier, form).fastest, 0.9f * seen.slowest);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cars, WholeCarFlatOut, testing::Values(&test_cars::kSaloon, &test_cars::kKart), CarName);
+
+}  // namespace
