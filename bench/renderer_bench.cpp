@@ -10,7 +10,14 @@
 // target 0 (the counter acquire_us: how much of it the swapchain image's
 // acquire waited for the window system). The present-to-present interval: a run of empty frames back to
 // back, the time between successive presents as a distribution (counters in
-// milliseconds).
+// milliseconds). Frame overlap: frames whose list wrote guest memory (as the
+// title's do), each with GPU work (clears) and CPU work standing for the
+// list's replay, render-only but for a logic tick every fourth: the share of
+// frames whose previous frame was still running on the GPU once the frame
+// had started (overlap), and the mean frame time. The frames are submitted
+// but not presented (the acquire answers that no image is ready): the
+// software driver's present waits for the frame's work on the CPU, which
+// would keep any two frames from overlapping whatever the passes do.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,6 +37,8 @@
 #include "guest/byte_order.h"
 #include "kivo/guest_memory.h"
 #include "kivo/ui/windowed_app_context.h"
+#include "native/buffers/buffers.h"
+#include "native/buffers/write_recording.h"
 
 namespace {
 
@@ -166,8 +175,59 @@ void BM_PresentToPresentInterval(benchmark::State& state) {
     state.counters["skipped"] = static_cast<double>(renderer->skipped);
 }
 
+constexpr int kOverlapFrames = 200;
+constexpr int kOverlapClears = 4;
+constexpr auto kListReplay = std::chrono::milliseconds(5);
+
+VKAPI_ATTR VkResult VKAPI_CALL NoImageReady(VkDevice, VkSwapchainKHR, uint64_t, VkSemaphore, VkFence, uint32_t*) {
+    return VK_NOT_READY;
+}
+
+void BM_FrameOverlapWithGuestWrites(benchmark::State& state) {
+    native::Renderer* renderer = RunningRenderer();
+    if (!renderer) {
+        state.SkipWithError("no renderer: run under xvfb-run with a Vulkan driver");
+        return;
+    }
+    uint8_t* base = native::renderer_guest_base;
+    native::Buffers_CollectMirrorWrites();
+    real_acquire = vk::vkAcquireNextImageKHR;
+    vk::vkAcquireNextImageKHR = NoImageReady;
+    uint64_t frames = 0, overlapped = 0;
+    Clock::duration total{};
+    for (auto _ : state) {
+        vk::vkQueueWaitIdle(renderer->queue);
+        const Clock::time_point start = Clock::now();
+        for (int frame = 0; frame < kOverlapFrames; ++frame) {
+            // What the title's memcpy records for a write of one page.
+            native::buffers::Recording().Append({0x10000, 0x11000, 0x82000000});
+            native::Renderer_OnListHandedOver(frame % 4 == 0);
+            native::Renderer_OnReplayStart();
+            renderer->BeginFrame();
+            const VkFence previous = renderer->frames[renderer->frame_index ^ 1].fence;
+            if (previous != VK_NULL_HANDLE &&
+                vk::vkWaitForFences(renderer->device, 1, &previous, VK_TRUE, 0) == VK_TIMEOUT) {
+                ++overlapped;
+            }
+            for (int i = 0; i < kOverlapClears; ++i) native::Renderer_AfterCommand(base, 26, kClear, 1, 0);
+            const Clock::time_point replayed = Clock::now() + kListReplay;
+            while (Clock::now() < replayed) {
+            }
+            native::Renderer_EndFrame();
+            ++frames;
+        }
+        vk::vkQueueWaitIdle(renderer->queue);
+        total += Clock::now() - start;
+    }
+    vk::vkAcquireNextImageKHR = real_acquire;
+    state.counters["overlap"] = static_cast<double>(overlapped) / static_cast<double>(std::max<uint64_t>(frames, 1));
+    state.counters["frame_ms"] =
+        std::chrono::duration<double, std::milli>(total).count() / static_cast<double>(std::max<uint64_t>(frames, 1));
+}
+
 BENCHMARK(BM_EmptyListFrameToSubmit)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
 BENCHMARK(BM_ClearOnlyFrameToSubmit)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
 BENCHMARK(BM_PresentToPresentInterval)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FrameOverlapWithGuestWrites)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

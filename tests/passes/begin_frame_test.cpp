@@ -142,6 +142,8 @@ TEST_F(BeginFrameTest, MirroringToBothAlsoBringsTheReadMirrorUpToDate) {
     NextList(false);
     passes_.BeginFrame(0);
     EXPECT_EQ(state().read_mirror, 0u);
+    // The read mirror's copies come just before the submission.
+    passes_.EndUploads();
     EXPECT_TRUE(Holds(0, 0x3000, 0x3004, 0x33));
     EXPECT_TRUE(Holds(1, 0x3000, 0x3004, 0x33));
     EXPECT_TRUE(state().mirrors[0].pending.empty());

@@ -112,9 +112,32 @@ TEST_F(ClearFixture, EachRecordOfTheCommandIsDoneInOrder) {
     WriteClear(image_, kRecords + kClearRecordSize, {.rectangles = 1, .flags = 0x1, .argb = 0x00FFFFFFu});
     passes_.AfterClear(cmd_, image_.base(), kRecords, 2);
     EXPECT_EQ(vk_.Texts(), (Strings{"barrier 1 SHADER_READ->TRANSFER_DST color", "clear color 1 (0,0,0,1)",
-                                    "clear color 1 (1,1,1,0)"}));
+                                    "barrier 1 TRANSFER_DST->TRANSFER_DST color", "clear color 1 (1,1,1,0)"}));
     EXPECT_EQ(state_.stats.clears, 2u);
     EXPECT_EQ(state_.stats.clears_with_rectangles, 1u);
+}
+
+// Two clears of one image are two transfer writes: the second waits for the
+// first's, by a barrier from transfer writes to transfer writes, for each
+// aspect the target has.
+TEST_F(ClearFixture, AClearAfterAClearOfTheSameTargetWaitsForTheFirstWrite) {
+    WriteClear(image_, kRecords, {.flags = 0x31});
+    passes_.AfterClear(cmd_, image_.base(), kRecords, 1);
+    vk_.ClearCommands();
+    passes_.AfterClear(cmd_, image_.base(), kRecords, 1);
+    ASSERT_EQ(vk_.Texts(), (Strings{"barrier 1 TRANSFER_DST->TRANSFER_DST color", "clear color 1 (0.2,0.4,0.6,1)",
+                                    "barrier 2 TRANSFER_DST->TRANSFER_DST depth+stencil",
+                                    "clear depth+stencil 2 (0.5,52)"}));
+    for (size_t i : {size_t{0}, size_t{2}}) {
+        const passes_test::RecordedCommand& barrier = vk_.commands()[i];
+        EXPECT_EQ(barrier.src_stage, VkPipelineStageFlags{VK_PIPELINE_STAGE_TRANSFER_BIT});
+        EXPECT_EQ(barrier.dst_stage, VkPipelineStageFlags{VK_PIPELINE_STAGE_TRANSFER_BIT});
+        EXPECT_EQ(barrier.src_access, VkAccessFlags{VK_ACCESS_TRANSFER_WRITE_BIT});
+        EXPECT_EQ(barrier.dst_access, VkAccessFlags{VK_ACCESS_TRANSFER_WRITE_BIT});
+        EXPECT_EQ(barrier.queue_src, VK_QUEUE_FAMILY_IGNORED);
+        EXPECT_EQ(barrier.queue_dst, VK_QUEUE_FAMILY_IGNORED);
+    }
+    EXPECT_EQ(color_->layout, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
 }
 
 TEST_F(ClearFixture, AClearEndsAnOpenRenderingFirst) {
@@ -200,9 +223,10 @@ TEST_F(TilingTest, ATilingStartClearsTiledTargetsApartFromTheUntiledOnes) {
     EXPECT_EQ(vk_.Texts(), (Strings{"end rendering",
                                     // the tiled colour target, made and cleared, then the title's clear
                                     "barrier 2 UNDEFINED->TRANSFER_DST color", "clear color 2 (0,0,0,0)",
-                                    "clear color 2 (0.75,0.75,0.75,0.75)",
+                                    "barrier 2 TRANSFER_DST->TRANSFER_DST color", "clear color 2 (0.75,0.75,0.75,0.75)",
                                     // the tiled depth target
                                     "barrier 3 UNDEFINED->TRANSFER_DST depth+stencil", "clear depth+stencil 3 (1,0)",
+                                    "barrier 3 TRANSFER_DST->TRANSFER_DST depth+stencil",
                                     "clear depth+stencil 3 (0.75,0)"}));
 
     native::Target* tiled = state_.GetTarget(cmd_, image_.base(), kColorSurface, false);
@@ -252,9 +276,9 @@ TEST_F(TilingTest, AClearValueAboveOneClearsColourWithItAndDepthToOne) {
     image_.Write<uint32_t>(native::kTilingClearValue, 0x40000000u);  // 2.0
     WriteTiling(0, 0, 0);
     passes_.BeginTiling(cmd_, image_.base(), kTilingRecord);
-    ASSERT_EQ(vk_.commands().size(), 6u);
-    EXPECT_EQ(vk_.Texts()[2], "clear color 1 (2,2,2,2)");
-    EXPECT_EQ(vk_.commands()[5].depth_stencil.depth, 1.0f);
+    ASSERT_EQ(vk_.commands().size(), 8u);
+    EXPECT_EQ(vk_.Texts()[3], "clear color 1 (2,2,2,2)");
+    EXPECT_EQ(vk_.commands()[7].depth_stencil.depth, 1.0f);
 }
 
 TEST_F(TilingTest, WithoutTilesTheExtentIsEmptyAndTheSurfacesAreStillCleared) {
@@ -262,7 +286,7 @@ TEST_F(TilingTest, WithoutTilesTheExtentIsEmptyAndTheSurfacesAreStillCleared) {
     passes_.BeginTiling(cmd_, image_.base(), kTilingRecord);
     EXPECT_TRUE(state_.tiling_active);
     EXPECT_EQ(state_.tiling_extent, (native::Extent{0, 0}));
-    EXPECT_EQ(vk_.Texts().size(), 6u);
+    EXPECT_EQ(vk_.Texts().size(), 8u);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ protected:
         EXPECT_TRUE(passes_test::RunCommands([&](VkCommandBuffer cmd) {
             target = state().GetTarget(cmd, passes_test::PassesGuestBase(), surface, false);
             if (!target) return;
-            target->Transition(cmd, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+            target->ReadyForClear(cmd);
             const VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
             vk::vkCmdClearColorImage(cmd, target->image.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &color, 1, &range);
         }));

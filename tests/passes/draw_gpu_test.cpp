@@ -15,6 +15,7 @@
 #include "graphics/passes/passes.h"
 #include "graphics/passes/state.h"
 #include "graphics/renderer_layout/bound_surfaces.h"
+#include "graphics/renderer_layout/render_target.h"
 #include "graphics/shader_cache/shader_cache.h"
 #include "guest/byte_order.h"
 #include "passes/draw_shaders.h"
@@ -115,11 +116,53 @@ TEST_F(DrawGpuTest, TheTranslationsPassValidationAndTheDeviceBuildsTheirPipeline
     EXPECT_TRUE(built) << passes_test::LogText();
 }
 
+// The main view is the title's two-sample 3D view target (pitch 1040,
+// multisample mode 1, 16:16:16:16 float), whatever count the device makes
+// that target with: a device without two samples (the software one has 1
+// and 4) gives it the next count it offers, and its draws are still the main
+// view's: their pixel shaders are listed, the target is the one the frame
+// end composes from, and a recorded frame keeps them for the draw-ID pass.
+TEST_F(DrawGpuTest, DrawsIntoTheTwoSampleModeViewTargetAreTheMainViewsAtTheCountTheDeviceOffers) {
+    native::Passes::State& s = passes_->state();
+    uint8_t* base = PassesGuestBase();
+    constexpr uint32_t kViewSurface = passes_test::kDrawColorSurface + 0x200u;
+    Write(kViewSurface + native::kSurfaceInfo, native::kMainViewPitch | native::kMainViewMsaa << 16);
+    Write(kViewSurface + native::kSurfaceFormat, 7u << 16);  // 16:16:16:16 float at EDRAM base 0
+    Write(passes_test::kDrawDevice + 0x2F98, kViewSurface);
+    const VkSampleCountFlags offered = s.context.color_sample_counts & s.context.depth_sample_counts;
+    const VkSampleCountFlagBits expected = native::OfferedSamples(VK_SAMPLE_COUNT_2_BIT, offered);
+
+    passes_->BeginFrame(0);
+    passes_->set_record_draws(true);
+    s.recorded_draws.clear();
+    native::Target* view = nullptr;
+    ASSERT_TRUE(passes_test::RunCommands([&](VkCommandBuffer cmd) {
+        passes_->AfterDraw(cmd, base, 18, kItems, 1);
+        s.CloseRendering(cmd);
+        view = s.GetTarget(cmd, base, kViewSurface, false);
+    }));
+    passes_->set_record_draws(false);
+    Write(passes_test::kDrawDevice + 0x2F98, passes_test::kDrawColorSurface);
+
+    ASSERT_NE(view, nullptr) << passes_test::LogText();
+    EXPECT_EQ(view->samples, expected) << "the device offers sample counts " << offered;
+    EXPECT_EQ(view->format, VK_FORMAT_R16G16B16A16_SFLOAT);
+    const uint64_t ps_hash = native::MicrocodeHash(ps_.data(), ps_.size());
+    EXPECT_EQ(s.frame_main_view_pixel_shaders, std::vector<uint64_t>{ps_hash}) << passes_test::LogText();
+    EXPECT_EQ(s.main_view_target, view);
+    ASSERT_EQ(s.recorded_draws.size(), 1u);
+    EXPECT_TRUE(s.recorded_draws[0].main_view);
+    EXPECT_EQ(s.id_draws.size(), 1u) << "the draw is kept for the draw-ID pass";
+    s.id_draws.clear();
+    s.recorded_draws.clear();
+    s.main_view_target = nullptr;
+}
+
 // The draw-ID pass on the device: a recorded frame's draw drawn again into
 // the draw-ID image writes its record's index where it covers and leaves
 // the clear value elsewhere; the dump writes them as that index and -1.0.
-// (The software device has no 2-sample targets, so no draw here is of the
-// main view: the draw's kept record is made from what it bound.)
+// (The draw is into a one-sample target, not the main view: the draw's kept
+// record is made from what it bound.)
 TEST_F(DrawGpuTest, TheDrawIdImageHoldsTheDrawsIndexWhereItDrewAndMinusOneElsewhere) {
     native::Passes::State& s = passes_->state();
     passes_->BeginFrame(0);

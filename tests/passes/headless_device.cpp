@@ -29,7 +29,7 @@ namespace passes_test {
 
 namespace vk = native::vk;
 
-std::atomic<uint64_t> provoked_validation_errors{0};
+std::atomic<uint64_t> provoked_validation_messages{0};
 
 bool Validating() {
     const char* value = std::getenv("QEL_TEST_VULKAN_VALIDATION");
@@ -187,14 +187,15 @@ bool CopyOut(VkImage image, VkImageLayout layout, VkExtent2D extent, uint32_t la
     return ran;
 }
 
-// Fails the run on any validation error beyond the provoked ones.
+// Fails the run on any validation message, error or warning, beyond the
+// provoked ones.
 class ValidationCheck : public ::testing::Environment {
 public:
     void TearDown() override {
         if (!Validating()) return;
         EXPECT_TRUE(native::ValidationMessengerInstalled()) << "the validation layer isn't running";
-        EXPECT_EQ(native::ValidationErrorCount(), provoked_validation_errors.load())
-            << "the validation layer reported errors:\n"
+        EXPECT_EQ(native::ValidationMessageCount(), provoked_validation_messages.load())
+            << "the validation layer reported errors or warnings:\n"
             << LogText();
     }
 };

@@ -2,7 +2,7 @@
 // surface: the renderer's entry-point table loaded on it and a device context
 // filled from what the device reports, as the renderer's start fills it. With
 // QEL_TEST_VULKAN_VALIDATION set the instance runs the validation layer and
-// the run fails on any error it reports beyond those a test provokes.
+// the run fails on any message it reports beyond those a test provokes.
 //
 // Run under the lavapipe driver (ctest selects it; see tests/CMakeLists.txt).
 #pragma once
@@ -34,9 +34,9 @@ const Headless& HeadlessDevice();
 // Whether this run checks with the validation layer.
 bool Validating();
 
-// Errors a test causes on purpose, to show that the check sees them: add to
-// this for each, so the run's final check allows them.
-extern std::atomic<uint64_t> provoked_validation_errors;
+// Messages a test causes on purpose, to show that the check sees them: add
+// to this for each, so the run's final check allows them.
+extern std::atomic<uint64_t> provoked_validation_messages;
 
 // Records `record` into a one-time primary command buffer, submits it to the
 // device's queue and waits for it; false when any step fails.

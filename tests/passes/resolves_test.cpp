@@ -376,8 +376,9 @@ TEST_F(ResolveFixture, EveryRecordOfTheCommandIsOneResolve) {
     passes_.AfterResolve(cmd_, image_.base(), kRecords, 3);
     EXPECT_EQ(counters().skipped, 3u);
     // The first record gives no colour: it clears to zero.
+    // The second clear waits for the first's write.
     EXPECT_EQ(vk_.Texts(), (Strings{"barrier 1 SHADER_READ->TRANSFER_DST color", "clear color 1 (0,0,0,0)",
-                                    "clear color 1 (0,1,0,1)"}));
+                                    "barrier 1 TRANSFER_DST->TRANSFER_DST color", "clear color 1 (0,1,0,1)"}));
 }
 
 // ---- Tiled resolves -------------------------------------------------------

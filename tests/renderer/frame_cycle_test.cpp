@@ -71,6 +71,19 @@ TEST_F(FrameCycleTest, AListThatForwardedNothingStillPresentsAFrame) {
     EXPECT_EQ(renderer_.frame_index, 1u);
 }
 
+// The passes' writes into what the other slot's frame reads wait for that
+// frame's fence: each frame start hands it over.
+TEST_F(FrameCycleTest, EachFrameStartHandsThePassesTheOtherSlotsFence) {
+    native::Passes::State& passes = renderer_.passes->state();
+    for (uint32_t frame = 0; frame < 3; ++frame) {
+        passes.in_flight_fence = VK_NULL_HANDLE;
+        renderer_.BeginFrame();
+        EXPECT_EQ(passes.in_flight_fence, renderer_.frames[(frame + 1) % 2].fence) << "frame " << frame;
+        renderer_.EndFrame();
+    }
+    EXPECT_NE(renderer_.frames[0].fence, renderer_.frames[1].fence);
+}
+
 TEST_F(FrameCycleTest, TheSlotsAlternateAndEachWaitsOnlyForItsOwnFence) {
     for (int frame = 0; frame < 4; ++frame) renderer_.EndFrame();
     EXPECT_THAT(Gpu().CallsOf("vkWaitForFences"), ElementsAre("vkWaitForFences 0x51", "vkWaitForFences 0x52",

@@ -47,8 +47,8 @@ bool Validating() {
     return value && *value && std::string(value) != "0";
 }
 
-// Errors the tests cause on purpose, to show that the check sees them.
-std::atomic<uint64_t> provoked_errors{0};
+// Messages the tests cause on purpose, to show that the check sees them.
+std::atomic<uint64_t> provoked_messages{0};
 
 class RendererEnvironment : public ::testing::Environment {
 public:
@@ -80,8 +80,8 @@ public:
     void TearDown() override {
         if (Validating()) {
             EXPECT_TRUE(native::ValidationMessengerInstalled()) << "the validation layer isn't running";
-            EXPECT_EQ(native::ValidationErrorCount(), provoked_errors.load())
-                << "the validation layer reported errors:\n"
+            EXPECT_EQ(native::ValidationMessageCount(), provoked_messages.load())
+                << "the validation layer reported errors or warnings:\n"
                 << log->Text();
         }
     }
@@ -379,16 +379,16 @@ TEST_F(GpuRendererTest, AResizeRecreatesTheSwapchain) {
 TEST_F(GpuRendererTest, TheValidationLayerReportsABrokenRule) {
     if (!Validating()) GTEST_SKIP() << "the validation layer is off in this run";
     const uint64_t before = native::ValidationErrorCount();
+    const uint64_t messages_before = native::ValidationMessageCount();
     VkSemaphoreCreateInfo wrong{};
     wrong.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;  // the wrong structure type
     VkSemaphore semaphore = VK_NULL_HANDLE;
-    provoked_errors.fetch_add(1);
-    vk::vkCreateSemaphore(renderer().device, &wrong, nullptr,
-                          &semaphore);
+    vk::vkCreateSemaphore(renderer().device, &wrong, nullptr, &semaphore);
     if (semaphore != VK_NULL_HANDLE) vk::vkDestroySemaphore(renderer().device, semaphore, nullptr);
     const uint64_t reported = native::ValidationErrorCount() - before;
     EXPECT_GE(reported, 1u);
-    provoked_errors.fetch_add(reported - 1);  // one rule may be reported more than once
+    // One rule may be reported more than once.
+    provoked_messages.fetch_add(native::ValidationMessageCount() - messages_before);
 }
 
 }  // namespace

@@ -34,6 +34,16 @@ void CopyPending(Passes::State& s, Passes::State::GuestMirror& mirror) {
     mirror.pending.clear();
 }
 
+// Waits until the frame in flight on the other slot, which reads the read
+// mirror, is done: by its fence, or, without one, by the whole queue.
+void WaitForFrameInFlight(const Passes::State& s) {
+    if (s.in_flight_fence != VK_NULL_HANDLE) {
+        vk::vkWaitForFences(s.context.device, 1, &s.in_flight_fence, VK_TRUE, UINT64_MAX);
+    } else {
+        vk::vkQueueWaitIdle(s.context.queue);
+    }
+}
+
 }  // namespace
 
 bool Passes::State::MirrorPerDraw() const {
@@ -55,16 +65,27 @@ void Passes::State::UpdateMirrorsByTick(bool logic_list) {
         mirror.pending.insert(mirror.pending.end(), new_ranges.begin(), new_ranges.end());
 
     const uint32_t other = read_mirror ^ 1;
+    read_mirror_copy_due = false;
     if (other < mirrors.size() && read_mirror < mirrors.size()) {
         CopyPending(*this, mirrors[other]);
-        if (mirror_to_both && !mirrors[read_mirror].pending.empty()) {
-            // qel-fix: the frame still in flight on the other slot draws from
-            // the read mirror; writing into it now would change what that
-            // frame reads under it. At a frame start the queue holds only
-            // that frame (this slot's was waited for), so waiting for the
-            // queue waits for it, and only when there is something to copy.
-            vk::vkQueueWaitIdle(context.queue);
-            CopyPending(*this, mirrors[read_mirror]);
+        // qel-fix: the frame still in flight on the other slot draws from
+        // the read mirror; writing into it now would change what that frame
+        // reads under it, and waiting for it here kept the two frames from
+        // ever overlapping. A logic pass's list stops reading this mirror:
+        // its ranges stay pending until the next frame start, when it is the
+        // other mirror and the frame that read it is done. A render-only
+        // list reads it: its ranges are copied at the frame's end, before
+        // the submission, once the frame in flight is done (by its fence),
+        // so this frame is recorded while that one runs. The mirror checks
+        // compare this mirror with guest memory as the frame is recorded, so
+        // with them on the copy is made here, after the same wait.
+        if (mirror_to_both && !logic_list && !mirrors[read_mirror].pending.empty()) {
+            if (MirrorChecksOn(switches)) {
+                WaitForFrameInFlight(*this);
+                CopyPending(*this, mirrors[read_mirror]);
+            } else {
+                read_mirror_copy_due = true;
+            }
         }
         if (logic_list) {
             read_mirror = other;
@@ -132,8 +153,19 @@ void Passes::BeginFrame(uint32_t frame) {
     s.texture_cache.BeginFrame(frame);
 }
 
-// The texture cache's upload commands of this frame, ended, or null when it
-// uploaded nothing.
-VkCommandBuffer Passes::EndUploads() { return state_->texture_cache.EndUploads(); }
+// Just before the frame's submission: the read mirror's copies left by the
+// frame start, once the frame in flight is done, then the texture cache's
+// upload commands of this frame, ended, or null when it uploaded nothing.
+VkCommandBuffer Passes::EndUploads() {
+    State& s = *state_;
+    if (s.read_mirror_copy_due) {
+        s.read_mirror_copy_due = false;
+        if (s.read_mirror < s.mirrors.size()) {
+            WaitForFrameInFlight(s);
+            CopyPending(s, s.mirrors[s.read_mirror]);
+        }
+    }
+    return s.texture_cache.EndUploads();
+}
 
 }  // namespace native

@@ -22,7 +22,7 @@ void Passes::AfterClear(VkCommandBuffer cmd, uint8_t* base, uint32_t records, ui
         if (plan.clear_target_0 && surfaces.color0 != 0) {
             if (Target* target = s.GetTarget(cmd, base, surfaces.color0, false)) {
                 s.CloseRendering(cmd);
-                target->Transition(cmd, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+                target->ReadyForClear(cmd);
                 const VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
                 vk::vkCmdClearColorImage(cmd, target->image.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &plan.color, 1,
                                          &range);
@@ -31,7 +31,7 @@ void Passes::AfterClear(VkCommandBuffer cmd, uint8_t* base, uint32_t records, ui
         if (plan.depth_aspects != 0 && surfaces.depth_stencil != 0) {
             if (Target* target = s.GetTarget(cmd, base, surfaces.depth_stencil, true)) {
                 s.CloseRendering(cmd);
-                target->Transition(cmd, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+                target->ReadyForClear(cmd);
                 const VkClearDepthStencilValue value{DeviceClearDepth(plan.depth_stencil.depth),
                                                      plan.depth_stencil.stencil};
                 const VkImageSubresourceRange range{plan.depth_aspects, 0, 1, 0, 1};

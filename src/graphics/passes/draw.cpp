@@ -345,7 +345,10 @@ void Passes::State::Draw(VkCommandBuffer cmd, uint8_t* base, uint32_t device, co
     if (vertex == nullptr || (pixel_object != 0 && pixel == nullptr)) return Fail(*this, kFailShaderTranslation);
 
     // 9. Main view and skipped pixel shaders.
-    const bool main_view = color != nullptr && color->pitch == kMainViewPitch && color->samples == VK_SAMPLE_COUNT_2_BIT;
+    // The main view is known by the guest's multisample mode, not by the
+    // count the device made the target with: a device without two samples
+    // gives that target another count.
+    const bool main_view = color != nullptr && color->pitch == kMainViewPitch && color->msaa == kMainViewMsaa;
     if (pixel != nullptr) {
         if (main_view && std::find(frame_main_view_pixel_shaders.begin(), frame_main_view_pixel_shaders.end(),
                                    pixel->hash) == frame_main_view_pixel_shaders.end()) {

@@ -102,6 +102,24 @@ void Target::Transition(VkCommandBuffer cmd, VkImageLayout wanted) {
     layout = wanted;
 }
 
+void Target::ReadyForClear(VkCommandBuffer cmd) {
+    if (layout != VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL) {
+        Transition(cmd, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+        return;
+    }
+    VkImageMemoryBarrier barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+    barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+    barrier.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+    barrier.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+    barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.image = image.image;
+    barrier.subresourceRange = {aspect(), 0, VK_REMAINING_MIP_LEVELS, 0, VK_REMAINING_ARRAY_LAYERS};
+    vk::vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 0,
+                             nullptr, 1, &barrier);
+}
+
 void Passes::State::CloseRendering(VkCommandBuffer cmd) {
     if (!rendering_active) return;
     vk::vkCmdEndRendering(cmd);

@@ -32,7 +32,9 @@ public:
     void BeginFrame(uint32_t frame);
     VkExtent2D EndFrame(VkCommandBuffer cmd, int show_resolve, bool capture, const std::string& name,
                         bool capture_resolves);
-    // The texture cache's upload commands of this frame, ended, or null.
+    // Just before the frame's submission: the host writes the frame start
+    // left for it (the read mirror's copies, after the frame in flight),
+    // then the texture cache's upload commands of this frame, ended, or null.
     VkCommandBuffer EndUploads();
     VkImage shown() const;
     uint64_t frame_resolve_count() const;
@@ -78,6 +80,11 @@ public:
     // hash) and the class of textures hidden, with its argument.
     void set_skip_pixel_shader(uint64_t value);
     void set_debug_hide(uint32_t hide, uint32_t argument);
+
+    // The fence of the frame in flight on the other slot, handed over by the
+    // renderer before each frame start: writes into what that frame reads
+    // wait for it alone.
+    void set_in_flight_fence(VkFence fence);
 
     // The per-frame settings, handed over by the renderer at each frame's
     // start (graphics/passes/settings.cpp); each stores one switch of the

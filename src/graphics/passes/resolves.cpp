@@ -224,7 +224,7 @@ void Passes::State::Resolve(VkCommandBuffer cmd, uint8_t* base, uint32_t device,
     if ((flags & kResolveClearColor) && color_surface != 0) {
         if (Target* target = GetTarget(cmd, base, color_surface, false)) {
             CloseRendering(cmd);
-            target->Transition(cmd, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+            target->ReadyForClear(cmd);
             VkClearColorValue value{};
             if (colour) std::copy(colour, colour + 4, value.float32);
             const VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
@@ -234,7 +234,7 @@ void Passes::State::Resolve(VkCommandBuffer cmd, uint8_t* base, uint32_t device,
     if ((flags & kResolveClearDepth) && depth_surface != 0) {
         if (Target* target = GetTarget(cmd, base, depth_surface, true)) {
             CloseRendering(cmd);
-            target->Transition(cmd, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+            target->ReadyForClear(cmd);
             // qel-fix: the clear depth is the guest's (a record's word, a
             // tiled resolve's float), and the device takes only [0, 1].
             const VkClearDepthStencilValue value{DeviceClearDepth(clear_depth), clear_stencil & 0xFFu};

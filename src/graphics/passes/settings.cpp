@@ -20,6 +20,7 @@ void Passes::set_mirror_by_tick(bool on) {
     if (on) Buffers_CollectMirrorWrites();
 }
 void Passes::set_mirror_to_both(bool on) { state_->mirror_to_both = on; }
+void Passes::set_in_flight_fence(VkFence fence) { state_->in_flight_fence = fence; }
 void Passes::set_skip_motion_blur(bool on) { state_->switches.skip_motion_blur = on; }
 void Passes::set_record_draws(bool on) { state_->switches.record_draws = on; }
 void Passes::set_check_mirror_frames(bool on) { state_->switches.check_mirror_frames = on; }

@@ -133,6 +133,13 @@ struct Passes::State {
     bool mirror_by_tick = false;
     bool mirror_to_both = false;
     uint32_t read_mirror = 0;
+    // The fence of the frame in flight on the other slot, which reads the
+    // read mirror (handed over by the renderer before each frame start; null
+    // when there is none, and then the queue is waited for instead).
+    VkFence in_flight_fence = VK_NULL_HANDLE;
+    // The read mirror's pending ranges are copied just before this frame's
+    // submission (EndUploads), once the frame in flight is done.
+    bool read_mirror_copy_due = false;
     std::vector<PhysicalRange> new_ranges;  // taken at this frame's start
     std::vector<PhysicalRange> ranges_to_verify;
     uint32_t longest_range_to_verify = 0;

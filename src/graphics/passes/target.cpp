@@ -121,7 +121,7 @@ Target* Passes::State::GetTarget(VkCommandBuffer cmd, uint8_t* base, uint32_t su
 
     // A new target never shows uninitialised memory.
     CloseRendering(cmd);
-    target.Transition(cmd, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+    target.ReadyForClear(cmd);
     if (depth) {
         const VkClearDepthStencilValue value{1.0f, 0};
         const VkImageSubresourceRange range{target.aspect(), 0, 1, 0, 1};

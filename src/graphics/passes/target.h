@@ -31,6 +31,11 @@ struct Target {
     // Brings the image to `wanted` with one full barrier; nothing when it is
     // there already.
     void Transition(VkCommandBuffer cmd, VkImageLayout wanted);
+    // Readies the image for a clear: brought to VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+    // or, when it is there already (its last use was a clear), ordered after
+    // that clear by a transfer-write to transfer-write barrier, since two
+    // clears of one image are two writes the device may otherwise overlap.
+    void ReadyForClear(VkCommandBuffer cmd);
 };
 
 }  // namespace native

@@ -28,7 +28,7 @@ void Passes::BeginTiling(VkCommandBuffer cmd, uint8_t* base, uint32_t record) {
     const BoundSurfaces surfaces = ReadBoundSurfaces(base);
     if (surfaces.color0 != 0) {
         if (Target* target = s.GetTarget(cmd, base, surfaces.color0, false)) {
-            target->Transition(cmd, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+            target->ReadyForClear(cmd);
             VkClearColorValue colour{};
             for (float& channel : colour.float32) channel = start.clear_value;
             const VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
@@ -38,7 +38,7 @@ void Passes::BeginTiling(VkCommandBuffer cmd, uint8_t* base, uint32_t record) {
     }
     if (surfaces.depth_stencil != 0) {
         if (Target* target = s.GetTarget(cmd, base, surfaces.depth_stencil, true)) {
-            target->Transition(cmd, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+            target->ReadyForClear(cmd);
             const VkClearDepthStencilValue value{DeviceClearDepth(start.clear_value), 0};
             const VkImageSubresourceRange range{target->aspect(), 0, 1, 0, 1};
             vk::vkCmdClearDepthStencilImage(cmd, target->image.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &value, 1,

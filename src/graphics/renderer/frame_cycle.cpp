@@ -156,6 +156,9 @@ VkCommandBuffer Renderer::BeginFrame() {
     VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
     begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     vk::vkBeginCommandBuffer(slot.command_buffer, &begin);
+    // The other slot's frame may still run: what the passes write into the
+    // memory it reads waits for its fence alone.
+    passes->set_in_flight_fence(frames[frame_index ^ 1].fence);
     passes->BeginFrame(frame_index);
     RunDumpTriggers(dump_clock());
     HandSettings(*passes, *this);

@@ -10,12 +10,14 @@ namespace {
 
 std::atomic<bool> g_installed{false};
 std::atomic<uint64_t> g_errors{0};
+std::atomic<uint64_t> g_messages{0};
 VkDebugUtilsMessengerEXT g_messenger = VK_NULL_HANDLE;
 
 VKAPI_ATTR VkBool32 VKAPI_CALL OnValidationMessage(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
                                                   VkDebugUtilsMessageTypeFlagsEXT,
                                                   const VkDebugUtilsMessengerCallbackDataEXT* data, void*) {
     const char* text = data && data->pMessage ? data->pMessage : "";
+    g_messages.fetch_add(1);
     if (severity & VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT) {
         g_errors.fetch_add(1);
         base::Log(base::LogLevel::kError, "native renderer: validation: {}", text);
@@ -51,5 +53,6 @@ bool InstallValidationMessenger(VkInstance instance) {
 
 bool ValidationMessengerInstalled() { return g_installed.load(); }
 uint64_t ValidationErrorCount() { return g_errors.load(); }
+uint64_t ValidationMessageCount() { return g_messages.load(); }
 
 }  // namespace native

@@ -1,5 +1,6 @@
 // With the validation layer on, its messages reach the log through a debug
-// messenger, and its errors are counted, so that a run can be failed on any.
+// messenger, and its errors and all its messages are counted, so that a run
+// can be failed on any.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,10 @@ namespace native {
 // VK_EXT_debug_utils; false (after a warning) when it cannot.
 bool InstallValidationMessenger(VkInstance instance);
 
-// Whether a messenger is installed; the validation errors reported so far.
+// Whether a messenger is installed; the validation errors reported so far,
+// and the messages of every severity it receives (errors and warnings).
 bool ValidationMessengerInstalled();
 uint64_t ValidationErrorCount();
+uint64_t ValidationMessageCount();
 
 }  // namespace native
