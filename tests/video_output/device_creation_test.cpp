@@ -75,6 +75,10 @@ protected:
         Write<uint32_t>(memory::kPhysicalProtectionSwitch, 0);
         // A bump allocator: 16-byte granules, zero-filled when asked.
         fakes_.BindBody(kXMemAlloc, [this](PPCContext& ctx, uint8_t* base) {
+            if (failing_ == kXMemAlloc && Low(ctx.r3) == 0x60) {
+                ctx.r3 = 0;
+                return;
+            }
             const uint32_t size = (Low(ctx.r3) + 15) & ~15u;
             const uint32_t block = next_block_;
             next_block_ += size;
@@ -92,11 +96,21 @@ protected:
         fakes_.Bind(kCreateTexture, [this](PPCContext& ctx, uint8_t*) {
             ctx.r3 = textures_made_++ == 0 ? kFrontBuffer0 : kFrontBuffer1;
         });
-        fakes_.Bind(kCreateSurface, [](PPCContext& ctx, uint8_t*) {
+        fakes_.Bind(kCreateSurface, [this](PPCContext& ctx, uint8_t*) {
+            if (failing_ == kCreateSurface) {
+                ctx.r3 = 0;
+                return;
+            }
             ctx.r3 = Low(ctx.r5) == pp::kDepthStencilFormatValue ? kDepthBuffer : kBackBuffer;
         });
         for (const StandIn& stand_in : kStandIns) {
-            fakes_.BindBody(stand_in.address, [real = stand_in.real](PPCContext& ctx, uint8_t* base) { real(ctx, base); });
+            fakes_.BindBody(stand_in.address, [this, stand_in](PPCContext& ctx, uint8_t* base) {
+                if (failing_ == stand_in.address) {
+                    ctx.r3 = 0;
+                    return;
+                }
+                stand_in.real(ctx, base);
+            });
         }
         for (uint32_t i = 0; i < setup::kFrontBufferHeaderSize; i += 4) Write<uint32_t>(kFrontBuffer0 + i, 0x3000 + i);
     }
@@ -115,6 +129,7 @@ protected:
 
     test_support::ScopedSwitch heap_{FLAGS_native_heap_storage_(), false};
     test_support::ScopedSwitch state_{FLAGS_native_device_state_storage_(), GetParam()};
+    uint32_t failing_ = 0;  // the callee that answers 0
     uint32_t next_block_ = kHeap;
     int textures_made_ = 0;
     uint32_t device_ = 0;
@@ -207,6 +222,47 @@ TEST_P(DeviceCreationTest, TheDebugSwitchPrintsTheSetUpText) {
     CreateDevice();
     ASSERT_EQ(Calls(kDebugPrint), 1u);
     EXPECT_EQ(FirstArgument(kDebugPrint), 0x820141C8u);
+}
+
+TEST_P(DeviceCreationTest, AFailedLastCheckPrintsItsTextAndTheDeviceStands) {
+    failing_ = kLastCheck;
+    EXPECT_EQ(CreateDevice(), kHeap);
+    ASSERT_EQ(Calls(kDebugPrint), 1u);
+    EXPECT_EQ(FirstArgument(kDebugPrint), 0x82014180u);
+}
+
+// A failed step ends the initialisation there: the platform's creation
+// answers out of memory, the caller's word stays and no later step runs.
+struct FailedStep {
+    const char* name;
+    uint32_t failing;
+    uint32_t next_step;  // the step that must not run
+};
+
+constexpr FailedStep kFailedSteps[] = {
+    {"TheFirstStep", kFirstStep, kCopySetUp},
+    {"TheRingsBookkeeping", kXMemAlloc, kWorkerStart},
+    {"TheWorkerStart", kWorkerStart, kAfterRings},
+    {"AFrameBuffer", kCreateSurface, kAfterDefaults},
+};
+
+TEST_P(DeviceCreationTest, AFailedStepEndsTheInitialisation) {
+    for (const FailedStep& step : kFailedSteps) {
+        SCOPED_TRACE(step.name);
+        failing_ = step.failing;
+        const uint64_t next_before = Calls(step.next_step);
+        Write<uint32_t>(kCallerWord, kUntouched);
+        PPCContext ctx = Context();
+        ctx.r3 = 0, ctx.r4 = 1, ctx.r5 = 0, ctx.r6 = 0, ctx.r7 = kVideoOutput + rec::kPresentation, ctx.r8 = kCallerWord;
+        for (uint32_t i = 0; i < rec::kPresentationSize; i += 4) Write<uint32_t>(ctx.r7 + i, 0);
+        Write<uint32_t>(ctx.r7 + pp::kWidth, 1280);
+        Write<uint32_t>(ctx.r7 + pp::kHeight, 720);
+        Write<uint32_t>(ctx.r7 + pp::kAutoDepthStencil, 1);
+        sub_8229DB38(ctx, image_.base());
+        EXPECT_EQ(Low(ctx.r3), 0x8007000Eu);
+        EXPECT_EQ(Read<uint32_t>(kCallerWord), kUntouched);
+        EXPECT_EQ(Calls(step.next_step), next_before);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(StateSwitch, DeviceCreationTest, testing::Bool(),
