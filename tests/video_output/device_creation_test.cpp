@@ -12,6 +12,7 @@
 #include "display/gamma.h"
 #include "graphics/device_state/gamma.h"
 #include "graphics/video_output/device_setup.h"
+#include "guest/fp_mode.h"
 #include "memory/flags.h"
 #include "memory/override_support.h"
 #include "support/device_set_up_words.h"
@@ -222,6 +223,19 @@ TEST_P(DeviceCreationTest, TheDebugSwitchPrintsTheSetUpText) {
     CreateDevice();
     ASSERT_EQ(Calls(kDebugPrint), 1u);
     EXPECT_EQ(FirstArgument(kDebugPrint), 0x820141C8u);
+}
+
+// The native default state is entered in scalar mode, as the state adapters
+// enter their natives; the title's form leaves the mode to its own code.
+TEST_P(DeviceCreationTest, TheNativeDefaultStateIsEnteredWithTheFlushBitsClear) {
+    if (!GetParam()) return;
+    for (uint32_t i = 0; i < rec::kSize; i += 4) Write<uint32_t>(kVideoOutput + i, 0);
+    PPCContext ctx = Context();
+    ctx.r3 = kVideoOutput, ctx.r4 = 1, ctx.r5 = 0, ctx.r6 = 2;
+    ctx.fp_control |= guest::kFlushBits;
+    sub_8258D568(ctx, image_.base());
+    EXPECT_EQ(Low(ctx.r3), kHeap);
+    EXPECT_EQ(ctx.fp_control & guest::kFlushBits, 0u);
 }
 
 TEST_P(DeviceCreationTest, AFailedLastCheckPrintsItsTextAndTheDeviceStands) {

@@ -8,6 +8,7 @@
 #include "graphics/video_output/device_setup.h"
 #include "graphics/video_output/guest_calls.h"
 #include "guest/byte_order.h"
+#include "guest/fp_mode.h"
 #include "hooks/device_state_calls.h"
 #include "qel_pch.h"
 
@@ -47,6 +48,8 @@ uint32_t Initialize(PPCContext& ctx, uint8_t* base, uint32_t device, uint32_t pa
     if (CreateFrameBuffers(ctx, base, device, params) == 0) return 0;
 
     if (FLAGS_native_device_state_storage_().get()) {
+        // Entered in scalar mode, as every state adapter enters its native.
+        guest::ClearFlushMode(ctx);
         const hooks::DeviceStateCalls calls(ctx, base, device);
         device_state::SetDefaultState(base, device, calls);
     } else {
