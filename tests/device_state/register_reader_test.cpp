@@ -207,11 +207,25 @@ TEST_F(RegisterReaderTest, TheWriterOf2203MarksItAndAnswersTheWritersBits) {
     EXPECT_EQ(FakeRing::Entries(image_).at(0).r5, 0xC0FFEEu);
 }
 
-TEST_F(RegisterReaderTest, TheWritersUnbuiltEndLoudly) {
+// Unfaked, the writers' own bodies run: their packets reach no GPU, so the
+// device record is left as it was, and the writer of 0x2203 answers no
+// further dirty bits; the registers are marked all the same.
+TEST_F(RegisterReaderTest, TheWritersOwnBodiesLeaveTheRecordAndAnswerNoFurtherBits) {
+    const GuestImage before = image_.Clone();
     PPCContext ctx = DeviceContext();
     ctx.lr = 0x822ACC10u;
-    EXPECT_DEATH(sub_822ADE30(ctx, image_.base()), "Unresolved call from 0x822ACC0C to 0x822ADE30");
-    EXPECT_DEATH(sub_822ADC08(ctx, image_.base()), "Unresolved call from 0x822ACC0C to 0x822ADC08");
+    ctx.r4 = 0xA000000000000001ull, ctx.r5 = 0x2200, ctx.r6 = kDevice + 0x28B4;
+    sub_822ADE30(ctx, image_.base());
+    ctx = DeviceContext();
+    ctx.r4 = 0x10, ctx.r5 = 0xC0FFEEu, ctx.r6 = 0;
+    ctx.r3 = kDevice;
+    sub_822ADC08(ctx, image_.base());
+    EXPECT_EQ(ctx.r3, 0u);
+    EXPECT_TRUE(Registers().IsDirty(0x2200));
+    EXPECT_TRUE(Registers().IsDirty(0x2203));
+    for (uint32_t offset = 0; offset < graphics::device_state::kDeviceRecordSize; offset += 4) {
+        ASSERT_EQ(image_.Read<uint32_t>(kDevice + offset), before.Read<uint32_t>(kDevice + offset)) << std::hex << offset;
+    }
 }
 
 }  // namespace

@@ -268,12 +268,14 @@ TEST(SetScreenScissor, IsDroppedUnderTheSwitchAndRunsItsBodyWithout) {
     EXPECT_EQ(fakes.CallCount(0x822A0F80u), 1u);
 }
 
-TEST(SetScreenScissorDeathTest, WithTheSwitchOffItsUnbuiltBodyEndsLoudly) {
+// With the switch off the screen scissor's own body runs, and it leaves what
+// the dropped form leaves: the record, r3 and every other guest byte.
+TEST(SetScreenScissor, ItsBodyWithTheSwitchOffLeavesWhatTheDroppedFormLeaves) {
     GuestImage image;
+    PrepareDevice(image, 50);
     PPCContext ctx = DeviceContext();
     ctx.lr = 0x82105678u;
-    ScopedSwitch off(FLAGS_native_device_state_storage_(), false);
-    EXPECT_DEATH(sub_822A0F80(ctx, image.base()), "Unresolved call from 0x82105674 to 0x822A0F80");
+    EXPECT_SAME_DEVICE_FORMS(image, ctx, 0x822A0F80u);
 }
 
 }  // namespace

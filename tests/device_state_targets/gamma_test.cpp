@@ -1,7 +1,7 @@
 // The native gamma ramp: each entry through the display's gamma curve, no
 // write when nothing changes, and no write at all (with a false answer, so
 // that the caller runs the title's body) when the device's ramp is not a
-// plain guest range.
+// plain guest range; and the translated body against it.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -9,7 +9,10 @@
 
 #include "graphics/device_state/gamma.h"
 #include "graphics/device_state/register_shadow.h"
+#include "qel_pch.h"
 #include "support/device_forms.h"
+#include "support/differential.h"
+#include "support/fake_callees.h"
 
 namespace device_state_targets {
 namespace {
@@ -102,6 +105,59 @@ INSTANTIATE_TEST_SUITE_P(
                     PlainCase{"ARampInThePhysicalViewsIsNot", 0xA0000000u, false},
                     PlainCase{"ARampWrappingPastTheTopIsNot", 0xFFFFFC00u - 0x3528u, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The translated body against the native: the same words written, the same
+// r3 (the device), on copies of one image; the translated body's converted
+// entries in its frame are its own.
+struct FormsCase {
+    const char* name;
+    uint32_t ramp;                       // where the caller's ramp lies
+    uint16_t (*entry)(uint32_t i);       // its entries
+    bool stored_first;                   // the device holds this ramp already
+    uint64_t packet_writes;              // calls of the ramp's packet writer
+};
+
+void PrintTo(const FormsCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr uint32_t kRampPackets = 0x822B0C38u;
+
+const FormsCase kFormsCases[] = {
+    {"ANewRampIsStoredAndItsPacketsWritten", kRamp, [](uint32_t i) -> uint16_t { return static_cast<uint16_t>(i * 85u); },
+     false, 1},
+    {"TheStoredRampWritesNothing", kRamp, [](uint32_t i) -> uint16_t { return static_cast<uint16_t>(i * 77u); }, true, 0},
+    {"ARampOverlappingTheStoredOneIsReadBeforeItIsWritten", kDevice + ds::kGammaRamp + 0x100,
+     [](uint32_t i) -> uint16_t { return static_cast<uint16_t>(0xFFFF - i * 61u); }, false, 1},
+    {"ARampWrappingPastTheTopOfMemory", 0xFFFFFE00u,
+     [](uint32_t i) -> uint16_t { return static_cast<uint16_t>(i << 6 | 0x2A); }, false, 1},
+};
+
+class GammaFormsTest : public testing::TestWithParam<FormsCase> {};
+
+TEST_P(GammaFormsTest, BothFormsWriteTheSameWords) {
+    const FormsCase& c = GetParam();
+    GuestImage image;
+    SeedDeviceRecord(image, 74);
+    WriteRamp(image, c.ramp, c.entry);
+    if (c.stored_first) ASSERT_TRUE(ds::SetGammaRamp(image.base(), kDevice, c.ramp));
+    FakeCallees fakes(image);
+    fakes.BindBody(kRampPackets);
+    PPCContext ctx = DeviceContext();
+    ctx.r4 = 0;
+    ctx.r5 = c.ramp;
+    const ScratchMask frame{{{static_cast<uint32_t>(ctx.r1) - 0x1000, 0x1000}}};
+    const auto outcome = RunTwoForms(
+        image, ctx, [](PPCContext& context, uint8_t* base) { __imp__sub_822A3A20(context, base); },
+        [](PPCContext& context, uint8_t* base) {
+            ASSERT_TRUE(ds::SetGammaRamp(base, static_cast<uint32_t>(context.r3), static_cast<uint32_t>(context.r5)));
+        },
+        frame);
+    for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+    EXPECT_EQ(static_cast<uint32_t>(outcome.translated.r3), kDevice);
+    EXPECT_EQ(fakes.CallCount(kRampPackets), c.packet_writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ramps, GammaFormsTest, testing::ValuesIn(kFormsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace device_state_targets

@@ -207,5 +207,32 @@ TEST_F(CreateDeviceTest, DepthAndColourWriteRegistersDoNotDependOnTheStateSwitch
     EXPECT_EQ(std::get<5>(with_native), 0u);
 }
 
+// With the state switch off the z-function and the colour writes of targets
+// 1 to 3 go through the title's setters, each once with its value; with it on
+// none of them is called.
+TEST_F(CreateDeviceTest, DepthAndColourWritesRunTheTranslatedSettersOnlyWithTheStateSwitchOff) {
+    constexpr uint32_t kZFunc = 0x822A1950;
+    constexpr uint32_t kColourWrites[] = {0x822A1EE8, 0x822A1F20, 0x822A1F58};
+    Record({kZFunc, kColourWrites[0], kColourWrites[1], kColourWrites[2]});
+    {
+        test_support::ScopedSwitch state(FLAGS_native_device_state_storage_(), true);
+        CreateDevice();
+        EXPECT_TRUE(CallOrder({kZFunc, kColourWrites[0], kColourWrites[1], kColourWrites[2]}).empty())
+            << "the switch on runs the native setters";
+    }
+    test_support::ScopedSwitch state(FLAGS_native_device_state_storage_(), false);
+    CreateDevice();
+    EXPECT_EQ(CallOrder({kZFunc, kColourWrites[0], kColourWrites[1], kColourWrites[2]}),
+              (std::vector<uint32_t>{kZFunc, kColourWrites[0], kColourWrites[1], kColourWrites[2]}));
+    const auto zfunc = fakes_.CallsTo(kZFunc);
+    ASSERT_EQ(zfunc.size(), 1u);
+    EXPECT_EQ(std::tuple(Low(zfunc[0].at_entry.r3), Low(zfunc[0].at_entry.r4)), std::tuple(kDevice, 6u));
+    for (const uint32_t setter : kColourWrites) {
+        const auto calls = fakes_.CallsTo(setter);
+        ASSERT_EQ(calls.size(), 1u) << std::hex << setter;
+        EXPECT_EQ(std::tuple(Low(calls[0].at_entry.r3), Low(calls[0].at_entry.r4)), std::tuple(kDevice, 0u));
+    }
+}
+
 }  // namespace
 }  // namespace video_output_test

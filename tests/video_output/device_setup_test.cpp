@@ -29,12 +29,7 @@ protected:
         fakes_.Bind(kCreateSurface, [](PPCContext& ctx, uint8_t*) {
             ctx.r3 = Low(ctx.r5) == 0x1A220197u ? kDepthBuffer : kBackBuffer;
         });
-        fakes_.Bind(kCopySetUp);
-        fakes_.Bind(kBuildRamp);
-        fakes_.Bind(kBuildPiecewiseRamp);
-        fakes_.Bind(kSetPiecewiseRamp);
-        fakes_.Bind(kKick);
-        fakes_.Bind(kAdvance);
+        Record({kCopySetUp, kBuildRamp, kBuildPiecewiseRamp, kSetPiecewiseRamp, kKick, kAdvance});
         Record({kSetRenderTarget, kSetDepthStencil});
         Write<uint32_t>(kParams + pp::kWidth, 1280);
         Write<uint32_t>(kParams + pp::kHeight, 720);

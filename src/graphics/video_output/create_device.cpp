@@ -1,7 +1,7 @@
 // VideoOutput::CreateDevice on the host: the title's steps in its order with
 // its values, without asking the kernel for the video mode (the record's
 // video mode stays zero), with the native heap, resource and state functions
-// where their switches allow.
+// where their switches allow and the title's otherwise.
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -123,9 +123,14 @@ uint32_t CreateDevice(PPCContext& ctx, uint8_t* base, uint32_t video_output, uin
     }
 
     const uint32_t device = load_be<uint32_t>(base, video_output + record::kDevice);
-    // The z-function and the colour writes of targets 1 to 3 are written as
-    // their setters write them, whichever side the state switch picks.
-    device_state::SetZFunc(base, device, kZFuncGreaterEqual);
+    // The z-function and the colour writes of targets 1 to 3: the native
+    // setters under the state switch, the title's setters without it.
+    const bool native_state = FLAGS_native_device_state_storage_().get();
+    if (native_state) {
+        device_state::SetZFunc(base, device, kZFuncGreaterEqual);
+    } else {
+        CallGuest(ctx, base, &sub_822A1950, 0x8258D718, {device, kZFuncGreaterEqual});
+    }
     const uint32_t viewport = frame.at(kViewportRecord);
     store_be<uint32_t>(base, viewport, 0);
     store_be<uint32_t>(base, viewport + 4, 0);
@@ -138,9 +143,15 @@ uint32_t CreateDevice(PPCContext& ctx, uint8_t* base, uint32_t video_output, uin
     CallGuest(ctx, base, &sub_822A2530, 0x8258D76C, {device, 1});
     CallGuest(ctx, base, &sub_822A25E0, 0x8258D77C, {device, 1});
     CallGuest(ctx, base, &sub_822A2690, 0x8258D78C, {device, 1});
-    device_state::SetColorWriteEnable1(base, device, 0);
-    device_state::SetColorWriteEnable2(base, device, 0);
-    device_state::SetColorWriteEnable3(base, device, 0);
+    if (native_state) {
+        device_state::SetColorWriteEnable1(base, device, 0);
+        device_state::SetColorWriteEnable2(base, device, 0);
+        device_state::SetColorWriteEnable3(base, device, 0);
+    } else {
+        CallGuest(ctx, base, &sub_822A1EE8, 0x8258D798, {device, 0});
+        CallGuest(ctx, base, &sub_822A1F20, 0x8258D7A4, {device, 0});
+        CallGuest(ctx, base, &sub_822A1F58, 0x8258D7B0, {device, 0});
+    }
 
     CallGuest(ctx, base, &sub_8229DA20, 0x8258D7C4, {device, kOnVerticalBlank});
 

@@ -19,10 +19,6 @@ namespace pp = presentation;
 
 constexpr uint32_t kCreateTexture = 0x822A5D08u;
 constexpr uint32_t kCreateSurface = 0x822A5E28u;
-constexpr uint32_t kPresentationCopySetUp = 0x822B42D0u;
-constexpr uint32_t kBuildPiecewiseRamp = 0x822B0E60u;
-constexpr uint32_t kSetPiecewiseRamp = 0x822A3AA8u;
-constexpr uint32_t kBuildRamp = 0x822B0E08u;
 
 // Front-buffer formats: the two that name the default take it, a wide one
 // its 8-bit partner.
@@ -95,7 +91,7 @@ uint32_t CreateFrameBuffers(PPCContext& ctx, uint8_t* base, uint32_t device, uin
     if (copied_format == kTiledDefaultFormat) copied_format = kDefaultFrontFormat;
     store_be<uint32_t>(base, device + setup::kFrontBufferFormat, copied_format);
 
-    CallByAddress(ctx, base, kPresentationCopySetUp, 0x822ACF90, {device, params + kRingParameters});
+    CallGuest(ctx, base, &sub_822B42D0, 0x822ACF90, {device, params + kRingParameters});
     const uint32_t flags = device + setup::kFlags39;
     store_be<uint8_t>(base, flags, load_be<uint8_t>(base, flags) | setup::kApplyModeBit);
     return 1;
@@ -107,10 +103,10 @@ void ApplyDisplayMode(PPCContext& ctx, uint8_t* base, uint32_t device, uint32_t 
         const uint32_t ramp = frame.at(kRampInFrame);
         const uint32_t kind = load_be<uint32_t>(base, params + pp::kFrontBufferFormat) & kGammaKindMask;
         if (kind == kPiecewiseKindA || kind == kPiecewiseKindB) {
-            CallByAddress(ctx, base, kBuildPiecewiseRamp, 0x822AD0F0, {ramp});
-            CallByAddress(ctx, base, kSetPiecewiseRamp, 0x822AD100, {device, 0, ramp});
+            CallGuest(ctx, base, &sub_822B0E60, 0x822AD0F0, {ramp});
+            CallGuest(ctx, base, &sub_822A3AA8, 0x822AD100, {device, 0, ramp});
         } else {
-            CallByAddress(ctx, base, kBuildRamp, 0x822AD110, {ramp});
+            CallGuest(ctx, base, &sub_822B0E08, 0x822AD110, {ramp});
             const bool native = FLAGS_native_device_state_storage_().get() &&
                                 device_state::SetGammaRamp(base, device, ramp);
             if (!native) CallGuest(ctx, base, &__imp__sub_822A3A20, 0x822AD120, {device, 0, ramp});

@@ -34,3 +34,13 @@ extern "C" void sub_82482B18(PPCContext& ctx, uint8_t* base) {
     QEL_LOG_ONCE("sub_82482B18 MovieRenderer::Create");
     ctx.r3 = gvo::CreateMovieRenderer(ctx, base, Low(ctx.r3));
 }
+
+extern "C" void sub_822AD298(PPCContext& ctx, uint8_t* base) {
+    QEL_LOG_ONCE("sub_822AD298 Device::Initialize");
+    ctx.r3 = gvo::Initialize(ctx, base, Low(ctx.r3), Low(ctx.r4));
+}
+
+extern "C" void sub_8229F280(PPCContext& ctx, uint8_t* base) {
+    QEL_LOG_ONCE("sub_8229F280 Device::CreateRingBuffers");
+    ctx.r3 = gvo::CreateRingBuffers(ctx, base, Low(ctx.r3), Low(ctx.r4));
+}

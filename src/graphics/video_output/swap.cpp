@@ -14,9 +14,6 @@ namespace {
 using guest::load_be;
 using guest::store_be;
 
-constexpr uint32_t kCommandBufferKick = 0x8229EF48u;
-constexpr uint32_t kCommandBufferAdvance = 0x8229EC00u;
-
 void ClearBit(uint8_t* base, uint32_t at, uint8_t bit) { store_be<uint8_t>(base, at, load_be<uint8_t>(base, at) & ~bit); }
 
 }  // namespace
@@ -35,9 +32,8 @@ void Swap(PPCContext& ctx, uint8_t* base, uint32_t device, uint32_t front_buffer
     }
     ClearBit(base, device + setup::kFlags3B, setup::kFlags3BBit);
     const uint32_t fence = load_be<uint32_t>(base, device + device_state::kCurrentFence);
-    CallByAddress(ctx, base, kCommandBufferKick, 0x822A0980, {device});
-    CallByAddress(ctx, base, kCommandBufferAdvance, 0x822A0994,
-                  {device, load_be<uint32_t>(base, device + setup::kRingWord) >> 2});
+    CallGuest(ctx, base, &sub_8229EF48, 0x822A0980, {device});
+    CallGuest(ctx, base, &sub_8229EC00, 0x822A0994, {device, load_be<uint32_t>(base, device + setup::kRingWord) >> 2});
     ClearBit(base, device + setup::kFlags39, setup::kSwapBusyBit);
     store_be<uint32_t>(base, device + setup::kFenceBeforeSwap, load_be<uint32_t>(base, device + setup::kFenceAtSwap));
     store_be<uint32_t>(base, device + setup::kFenceAtSwap, fence);
