@@ -89,15 +89,21 @@ spv::Block& SpirvBuilder::NewBlock(spv::Function& function, bool append) {
     return *block;
 }
 
+std::unordered_set<spv::Id> SpirvBuilder::DumpedBlockIds(spv::Function& function) {
+    std::unordered_set<spv::Id> dumped;
+    if (function.getBlocks().empty()) return dumped;
+    spv::inReadableOrder(function.getEntryBlock(),
+                         [&dumped](spv::Block* block, spv::ReachReason, spv::Block*) { dumped.insert(block->getId()); });
+    return dumped;
+}
+
 void SpirvBuilder::StripDecorationsOfUnreachableIds() {
     std::unordered_set<spv::Id> unreachable_ids;
     for (spv::Function* function : module.getFunctions()) {
         if (function->getBlocks().empty()) continue;
-        std::unordered_set<const spv::Block*> dumped;
-        spv::inReadableOrder(function->getEntryBlock(),
-                             [&dumped](spv::Block* block, spv::ReachReason, spv::Block*) { dumped.insert(block); });
-        for (const spv::Block* block : function->getBlocks()) {
-            if (dumped.count(block)) continue;
+        const std::unordered_set<spv::Id> dumped = DumpedBlockIds(*function);
+        for (spv::Block* block : function->getBlocks()) {
+            if (dumped.count(block->getId())) continue;
             for (const auto& instruction : block->getInstructions()) {
                 if (instruction->getResultId()) unreachable_ids.insert(instruction->getResultId());
             }

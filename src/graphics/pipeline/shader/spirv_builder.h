@@ -7,6 +7,7 @@
 #include <glslang/SPIRV/SpvBuilder.h>
 
 #include <cstdint>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,12 @@ public:
     // Appends a fresh block (with its own label id) to the function, as
     // makeNewBlock does, or leaves it out for the caller to append later.
     spv::Block& NewBlock(spv::Function& function, bool append);
+
+    // The label ids of the blocks of the function that the module's word
+    // dump writes: those reached from its entry by branches, and the merge
+    // and continue blocks of the constructs those open. Any other block is
+    // left out, with every id it defines.
+    static std::unordered_set<spv::Id> DumpedBlockIds(spv::Function& function);
 
     // Drops the decorations of every id defined in a block that the module's
     // word dump leaves out (blocks that no branch reaches), so that no
