@@ -12,6 +12,14 @@
 #include "graphics/pipeline/shader/shader.h"
 #include "graphics/pipeline/shader/shader_translator.h"
 #include "graphics/shader_cache/spirv_check.h"
+#include "spirv_translator/validated_translations.h"
+
+namespace spirv_translator_test {
+namespace {
+std::string last_refusal;
+}
+const std::string& LastRefusal() { return last_refusal; }
+}  // namespace spirv_translator_test
 
 using kivo::graphics::Shader;
 using kivo::graphics::ShaderTranslator;
@@ -27,12 +35,14 @@ extern "C" bool QEL_REAL(QEL_TRANSLATE_ANALYZED_SHADER)(ShaderTranslator* transl
 extern "C" bool QEL_WRAP(QEL_TRANSLATE_ANALYZED_SHADER)(ShaderTranslator* translator,
                                                         Shader::Translation& translation) {
     const bool valid = QEL_REAL(QEL_TRANSLATE_ANALYZED_SHADER)(translator, translation);
+    spirv_translator_test::last_refusal.clear();
     if (!valid) return valid;
     const std::vector<uint8_t>& bytes = translation.binary();
     std::vector<uint32_t> words(bytes.size() / 4);
     if (!words.empty()) std::memcpy(words.data(), bytes.data(), words.size() * 4);
     std::string problem;
     if (!native::SpirvValid(words, &problem)) {
+        spirv_translator_test::last_refusal = problem.empty() ? "refused" : problem;
         ADD_FAILURE() << "a translation marked valid (modification " << std::hex << translation.modification()
                       << ") that the validator refuses: " << problem;
     }

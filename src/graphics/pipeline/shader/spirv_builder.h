@@ -23,6 +23,12 @@ public:
 
     using spv::Builder::createSelectionMerge;
 
+    // glslang's createTriOp, except that an OpSelect of a vector by a scalar
+    // condition, which SPIR-V takes only from version 1.4 on, selects by the
+    // condition smeared to a vector in an older module. It hides the base's,
+    // so that every selection emitted through this builder follows the rule.
+    spv::Id createTriOp(spv::Op op, spv::Id type, spv::Id operand1, spv::Id operand2, spv::Id operand3);
+
     spv::Id EmitQuaternaryOp(spv::Op op, spv::Id type, spv::Id a, spv::Id b, spv::Id c, spv::Id d);
     spv::Id EmitExactUnaryOp(spv::Op op, spv::Id type, spv::Id operand);
     spv::Id EmitExactBinaryOp(spv::Op op, spv::Id type, spv::Id a, spv::Id b);
