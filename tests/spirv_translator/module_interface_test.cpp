@@ -357,11 +357,18 @@ TEST(MainFunction, OnlyTheMiddleHostPixelOfAScaledAxisMayExportMemory) {
 TEST(TranslatorFeatures, TheSingleFlagFormTakesEveryFeatureOrNone) {
     using Features = SpirvShaderTranslator::Features;
     auto flags = [](const Features& f) {
-        return std::vector<bool>{f.vertex_stores_and_atomics_, f.fragment_stores_and_atomics_,
-                                 f.host_feature_4_, f.host_feature_5_, f.host_texture_swizzle_,
-                                 f.float32_signed_zero_inf_nan_preserve_, f.float32_denorm_flush_to_zero_,
-                                 f.float32_rounding_mode_rte_, f.fsi_sample_interlock_,
-                                 f.demote_to_helper_invocation_, f.sample_mask_output_, f.native_2x_msaa_};
+        return std::vector<bool>{f.vertex_stores_and_atomics_,
+                                 f.fragment_stores_and_atomics_,
+                                 f.host_feature_4_,
+                                 f.host_feature_5_,
+                                 f.host_texture_swizzle_,
+                                 f.float32_signed_zero_inf_nan_preserve_,
+                                 f.float32_denorm_flush_to_zero_,
+                                 f.float32_rounding_mode_rte_,
+                                 f.fsi_sample_interlock_,
+                                 f.demote_to_helper_invocation_,
+                                 f.sample_mask_output_,
+                                 f.native_2x_msaa_};
     };
     const Features all(true), none(false);
     EXPECT_EQ(all.spirv_version_, 0x10500u);

@@ -35,9 +35,7 @@ private:
 uint64_t Field(uint64_t value, uint32_t shift, uint32_t width) {
     return (value & ((uint64_t(1) << width) - 1)) << shift;
 }
-uint64_t Clear(uint64_t value, uint32_t shift, uint32_t width) {
-    return value & ~Field(~uint64_t(0), shift, width);
-}
+uint64_t Clear(uint64_t value, uint32_t shift, uint32_t width) { return value & ~Field(~uint64_t(0), shift, width); }
 
 // One control-flow instruction of a random opcode; targets mostly inside the
 // program of `cf_count` control-flow and `instruction_count` instructions

@@ -2,6 +2,8 @@
 // through the validator as soon as it is made: a translation marked valid
 // whose module the validator refuses fails the test that made it, with the
 // validator's message. A driver is not required to survive such a module.
+#include "spirv_translator/validated_translations.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,7 +14,6 @@
 #include "graphics/pipeline/shader/shader.h"
 #include "graphics/pipeline/shader/shader_translator.h"
 #include "graphics/shader_cache/spirv_check.h"
-#include "spirv_translator/validated_translations.h"
 
 namespace spirv_translator_test {
 namespace {
@@ -24,7 +25,8 @@ const std::string& LastRefusal() { return last_refusal; }
 using kivo::graphics::Shader;
 using kivo::graphics::ShaderTranslator;
 
-#define QEL_TRANSLATE_ANALYZED_SHADER _ZN4kivo8graphics16ShaderTranslator23TranslateAnalyzedShaderERNS0_6Shader11TranslationE
+#define QEL_TRANSLATE_ANALYZED_SHADER \
+    _ZN4kivo8graphics16ShaderTranslator23TranslateAnalyzedShaderERNS0_6Shader11TranslationE
 #define QEL_WRAP(symbol) QEL_WRAP_(__wrap_, symbol)
 #define QEL_REAL(symbol) QEL_WRAP_(__real_, symbol)
 #define QEL_WRAP_(prefix, symbol) QEL_PASTE(prefix, symbol)

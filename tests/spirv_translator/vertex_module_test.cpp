@@ -190,8 +190,7 @@ TEST(VertexEpilogue, APlaneCountOf7UsesTheSixPlanesThereAre) {
     auto shader = AnalyzedShader(microcode, kivo::graphics::kVertexShader);
     // Clip distances, cull distances, and a point sprite's corner planes.
     for (const uint64_t modification :
-         {Planes(7), Planes(7) | kPlanesCull | kKillCull, Planes(7) | Type(9) | kCornerPlanes,
-          Planes(7) | Type(10)}) {
+         {Planes(7), Planes(7) | kPlanesCull | kKillCull, Planes(7) | Type(9) | kCornerPlanes, Planes(7) | Type(10)}) {
         SpirvShaderTranslator translator(SpirvShaderTranslator::Features{});
         const Translated t = TranslateWith(translator, *shader, modification);
         const Validation validation = Validate(t.module.words());

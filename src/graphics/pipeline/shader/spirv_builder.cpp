@@ -102,8 +102,9 @@ spv::Block& SpirvBuilder::NewBlock(spv::Function& function, bool append) {
 std::unordered_set<spv::Id> SpirvBuilder::DumpedBlockIds(spv::Function& function) {
     std::unordered_set<spv::Id> dumped;
     if (function.getBlocks().empty()) return dumped;
-    spv::inReadableOrder(function.getEntryBlock(),
-                         [&dumped](spv::Block* block, spv::ReachReason, spv::Block*) { dumped.insert(block->getId()); });
+    spv::inReadableOrder(function.getEntryBlock(), [&dumped](spv::Block* block, spv::ReachReason, spv::Block*) {
+        dumped.insert(block->getId());
+    });
     return dumped;
 }
 

@@ -59,13 +59,15 @@ std::vector<uint8_t> SpirvShaderTranslator::CompleteTranslation() {
                 for (spv::Id operand : main_loop_address_next_sources_) next->addIdOperand(operand);
                 main_loop_continue_->addInstruction(std::move(next));
             }
-            // The back edge, while the passes stay within the bound.
+            // qel-fix: the back edge only while the passes stay within
+            // kMainLoopPassBound; past it the loop is left to its merge, so
+            // that microcode that never ends cannot hang the device.
             const spv::Id passes = b.createBinOp(spv::OpIAdd, type_uint_,
                                                  b.createLoad(var_main_loop_passes_, spv::NoPrecision), UintConst(1));
             b.createStore(passes, var_main_loop_passes_);
             b.createConditionalBranch(
-                b.createBinOp(spv::OpULessThan, type_bool_, passes, UintConst(kMainLoopPassBound)),
-                main_loop_header_, main_loop_merge_or_rectangle_);
+                b.createBinOp(spv::OpULessThan, type_bool_, passes, UintConst(kMainLoopPassBound)), main_loop_header_,
+                main_loop_merge_or_rectangle_);
             b.setBuildPoint(current);
         };
         const bool rectangle = main_loop_merge_or_rectangle_ != main_loop_merge_;
