@@ -272,16 +272,21 @@ INSTANTIATE_TEST_SUITE_P(Ranges, SharedMemoryAccessTest,
 // ---- Byte orders and gamma ----
 
 TEST(Conversions, EndianSwapsOfScalarsAndVectorsValidate) {
-    const Translated translated = TranslateEmitting(OneAlu(), [](EmittingTranslator& t) {
-        SpirvBuilder& b = *t.builder();
-        const spv::Id endian = b.createUnaryOp(spv::OpBitcast, t.type_uint(), b.makeIntConstant(2));
-        Keep(t, t.SwapEndian32(b.makeUintConstant(0x11223344), endian));
-        const spv::Id word = b.makeUintConstant(7);
-        Keep(t, t.SwapEndian128(b.makeCompositeConstant(t.type_uint4(), {word, word, word, word}), endian));
-    }, {}, kivo::graphics::kPixelShader);  // a vertex shader's index byte swap has Phis of its own
-    ExpectValid(translated);
-    // Two halves of the swap, each a selection with a Phi, per call.
-    EXPECT_EQ(translated.module.Count(op::kPhi), 4u);
+    // SPIR-V 1.5, and 1.0, where a selection between vectors needs a vector
+    // condition.
+    for (const SpirvShaderTranslator::Features& features :
+         {SpirvShaderTranslator::Features{}, SpirvShaderTranslator::Features(false)}) {
+        const Translated translated = TranslateEmitting(OneAlu(), [](EmittingTranslator& t) {
+            SpirvBuilder& b = *t.builder();
+            const spv::Id endian = b.createUnaryOp(spv::OpBitcast, t.type_uint(), b.makeIntConstant(2));
+            Keep(t, t.SwapEndian32(b.makeUintConstant(0x11223344), endian));
+            const spv::Id word = b.makeUintConstant(7);
+            Keep(t, t.SwapEndian128(b.makeCompositeConstant(t.type_uint4(), {word, word, word, word}), endian));
+        }, features, kivo::graphics::kPixelShader);  // a vertex shader's index byte swap has Phis of its own
+        ExpectValid(translated);
+        // Two halves of the swap, each a selection with a Phi, per call.
+        EXPECT_EQ(translated.module.Count(op::kPhi), 4u);
+    }
 }
 
 TEST(Conversions, GammaRampsOfScalarsAndVectorsValidate) {

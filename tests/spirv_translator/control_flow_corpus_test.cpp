@@ -90,6 +90,23 @@ const std::vector<CorpusCase>& Corpus() {
         {"AJumpRightAfterAnExece",
          {mc::Encode(E(2, 2, "a")), mc::Jump({.target = 2}), CondExec(4, 3, "a", 1, true), mc::Nop()},
          {AluInto(1), AluInto(2)}},
+        // Control flow met right after an unconditional exece, with no label
+        // between, is unreachable: it must feed no address from a block the
+        // module leaves out.
+        {"ABoolJumpRightAfterAnExece",
+         {mc::Encode(E(2, 2, "a")), mc::Jump({.target = 2, .kind = mc::BranchKind::kBool, .bool_index = 4}),
+          mc::Encode(E(2, 3, "a")), mc::Nop()},
+         {AluInto(1), AluInto(2)}},
+        {"APredicatedJumpRightAfterAnExece",
+         {mc::Encode(E(2, 2, "a")), mc::Jump({.target = 2, .kind = mc::BranchKind::kPredicate, .condition = true}),
+          mc::Encode(E(2, 3, "a")), mc::Nop()},
+         {AluInto(1), AluInto(2)}},
+        {"ALoopStartRightAfterAnExece",
+         {mc::Encode(E(2, 2, "a")), mc::LoopStart(1, 3), mc::Encode(E(2, 3, "a")), mc::LoopEnd(1, 2)},
+         {AluInto(1), AluInto(2)}},
+        {"ALoopEndRightAfterAnExece",
+         {mc::Encode(E(2, 2, "a")), mc::LoopEnd(1, 3), mc::Encode(E(2, 3, "a")), mc::Nop()},
+         {AluInto(1), AluInto(2)}},
         {"AJumpRightAfterAConditionalExece",
          {CondExec(4, 2, "a", 1, true), mc::Jump({.target = 2}), mc::Encode(E(2, 3, "a")), mc::Nop()},
          {AluInto(1), AluInto(2)}},
@@ -106,17 +123,24 @@ const std::vector<CorpusCase>& Corpus() {
     return corpus;
 }
 
+// A rectangle list's vertex shader runs the program once per guest vertex
+// inside the control-flow loop, so the program's end is not the loop's exit.
+constexpr uint64_t kRectangleList = uint64_t(10) << 32;
+
 struct StagedCase {
     CorpusCase program;
     uint32_t stage;
+    uint64_t host_type = 0;
+    const char* stage_name() const { return host_type ? "Rectangle" : stage ? "Pixel" : "Vertex"; }
 };
-void PrintTo(const StagedCase& c, std::ostream* out) { *out << c.program.name << (c.stage ? " pixel" : " vertex"); }
+void PrintTo(const StagedCase& c, std::ostream* out) { *out << c.program.name << " " << c.stage_name(); }
 
 std::vector<StagedCase> StagedCorpus() {
     std::vector<StagedCase> cases;
     for (uint32_t stage : {kVertexShader, kPixelShader}) {
         for (const CorpusCase& program : Corpus()) cases.push_back({program, stage});
     }
+    for (const CorpusCase& program : Corpus()) cases.push_back({program, kVertexShader, kRectangleList});
     return cases;
 }
 
@@ -125,7 +149,7 @@ class ControlFlowCorpusTest : public testing::TestWithParam<StagedCase> {};
 TEST_P(ControlFlowCorpusTest, TranslatesToAModuleThatSpirvValAccepts) {
     const StagedCase& c = GetParam();
     // Two interpolators for either stage, so both have an interface.
-    const uint64_t modification = 0x3;
+    const uint64_t modification = 0x3 | c.host_type;
     const Translated translated =
         Translate(mc::Assemble(c.program.control_flow, c.program.instructions), c.stage, modification);
     EXPECT_TRUE(translated.valid);
@@ -136,7 +160,7 @@ TEST_P(ControlFlowCorpusTest, TranslatesToAModuleThatSpirvValAccepts) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, ControlFlowCorpusTest, testing::ValuesIn(StagedCorpus()),
                          [](const testing::TestParamInfo<StagedCase>& info) {
-                             return std::string(info.param.program.name) + (info.param.stage ? "Pixel" : "Vertex");
+                             return std::string(info.param.program.name) + info.param.stage_name();
                          });
 
 const CorpusCase& Program(const std::string& name) {
@@ -252,6 +276,34 @@ TEST(ControlFlowShape, LoopConstant6IsTheSecondVectorsZ) {
     auto chains = BoolLoopConstantChains(module);
     std::sort(chains.begin(), chains.end());
     EXPECT_EQ(chains, (std::vector<std::vector<uint32_t>>{{1, 0, 0}, {1, 0, 0}, {1, 1, 2}, {1, 1, 2}}));
+}
+
+TEST(ControlFlowShape, TheLoopsBackEdgeLeavesAfter65536Passes) {
+    for (const char* name : {"AJumpBackwardsToTheStart", "OneExece"}) {
+        const SpirvModule module = Module(name);
+        // The loop's continue target ends with the back edge: a conditional
+        // branch to the header or to the loop's merge.
+        const auto merges = module.All(op::kLoopMerge);
+        ASSERT_EQ(merges.size(), 1u);
+        const uint32_t merge = merges[0]->operands[0], continue_target = merges[0]->operands[1];
+        bool bounded = false;
+        const auto& instructions = module.instructions();
+        for (size_t i = 0; i < instructions.size(); ++i) {
+            if (instructions[i].opcode != 248 /* OpLabel */ || instructions[i].operands[0] != continue_target) continue;
+            for (size_t j = i + 1; j < instructions.size() && instructions[j].opcode != 248; ++j) {
+                if (instructions[j].opcode != op::kBranchConditional) continue;
+                const auto tests = module.All(176 /* OpULessThan */);
+                const auto test = std::find_if(tests.begin(), tests.end(), [&](const Instruction* t) {
+                    return t->operands[1] == instructions[j].operands[0];
+                });
+                ASSERT_NE(test, tests.end()) << "the back edge's condition is a comparison";
+                EXPECT_EQ(module.ConstantValue((*test)->operands[3]), 65536u);
+                EXPECT_EQ(instructions[j].operands[2], merge) << name;
+                bounded = true;
+            }
+        }
+        EXPECT_TRUE(bounded) << name;
+    }
 }
 
 }  // namespace

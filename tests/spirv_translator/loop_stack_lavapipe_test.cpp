@@ -18,10 +18,12 @@ constexpr uint32_t kRunawayLimit = 64;
 
 // Each ALU instruction adds 1 to guest word 0 and to word 1 + its eM number
 // (eMn is export register 33 + n),
-// and returns once word 0 reaches the limit, so a runaway loop still ends.
+// and returns once word 0 reaches the limit, so a runaway loop still ends;
+// with no limit, only the translation's own bound ends one.
 class CountingTranslator : public SpirvShaderTranslator {
 public:
-    using SpirvShaderTranslator::SpirvShaderTranslator;
+    explicit CountingTranslator(const Features& features, bool limited = true)
+        : SpirvShaderTranslator(features), limited_(limited) {}
 
 protected:
     void ProcessAluInstruction(const DecodedAluInstruction& alu, uint8_t) override {
@@ -37,12 +39,16 @@ protected:
         };
         const spv::Id before = add_one(0);
         add_one(1 + int(alu.vector_result.index));
+        if (!limited_) return;
         ConditionalBlock guard(b.createBinOp(spv::OpUGreaterThanEqual, b.makeBoolType(), before,
                                              b.makeUintConstant(kRunawayLimit - 1)),
                                spv::SelectionControlDontFlattenMask, b);
         b.getBuildPoint()->addInstruction(std::make_unique<spv::Instruction>(spv::OpReturn));
         guard.Close();
     }
+
+private:
+    bool limited_;
 };
 
 mc::Triple CountAs(uint32_t export_register) {
@@ -53,9 +59,10 @@ mc::Triple CountAs(uint32_t export_register) {
     return mc::Encode(alu);
 }
 
-std::vector<uint32_t> RunCounting(const std::vector<uint32_t>& microcode, const std::vector<uint32_t>& loop_counts) {
+std::vector<uint32_t> RunCounting(const std::vector<uint32_t>& microcode, const std::vector<uint32_t>& loop_counts,
+                                  bool limited = true) {
     auto shader = AnalyzedShader(microcode, kivo::graphics::kVertexShader);
-    CountingTranslator translator(SpirvShaderTranslator::Features{});
+    CountingTranslator translator(SpirvShaderTranslator::Features{}, limited);
     // Host type 8: a compute shader that may write guest memory.
     const Translated translated = TranslateWith(translator, *shader, uint64_t(8) << 32);
     EXPECT_TRUE(translated.valid);
@@ -94,6 +101,38 @@ TEST(LoopsOnLavapipe, ASkippedInnerLoopLeavesTheOuterLoopsCountAlone) {
     EXPECT_LT(words[0], kRunawayLimit) << "the outer loop ran away";
     EXPECT_EQ(words[1], 2u);
     EXPECT_EQ(words[2], 2u);
+}
+
+// Hostile programs that never end on their own: the translation leaves its
+// control-flow loop after 65,536 passes, so the device is not hung. (Mesa's
+// software driver ends any loop itself after 65,535 iterations, so here the
+// runs show that such programs finish and leave the program, and the
+// translation's own bound is checked in the module's shape.)
+constexpr uint32_t kMainLoopBound = 65536;
+
+TEST(LoopsOnLavapipe, ABackwardJumpForEverStopsAtTheBound) {
+    // eM0, then an unconditional jump back to it.
+    const auto words = RunCounting(
+        mc::Assemble({mc::Encode(mc::Exec{.opcode = 1, .address = 1, .sequence = "a"}), mc::Jump({.target = 0})},
+                     {CountAs(0)}),
+        {}, false);
+    ASSERT_GE(words.size(), 2u);
+    EXPECT_GE(words[1], kMainLoopBound - 1);
+    EXPECT_LE(words[1], kMainLoopBound);
+}
+
+TEST(LoopsOnLavapipe, AnEndloopWithoutItsLoopStopsAtTheBound) {
+    // No loop start: the end pops an empty count stack, whose count 0 less
+    // one would repeat the body 2^32 times.
+    const auto words = RunCounting(
+        mc::Assemble({mc::Encode(mc::Exec{.opcode = 1, .address = 2, .sequence = "a"}), mc::LoopEnd(0, 0),
+                      mc::Encode(mc::Exec{.opcode = 2, .address = 3, .sequence = "a"}), mc::Nop()},
+                     {CountAs(0), CountAs(1)}),
+        {}, false);
+    ASSERT_GE(words.size(), 3u);
+    EXPECT_GE(words[1], kMainLoopBound - 1);
+    EXPECT_LE(words[1], kMainLoopBound);
+    EXPECT_EQ(words[2], 0u) << "the bound leaves the program, not only the guest loop";
 }
 
 }  // namespace

@@ -354,5 +354,55 @@ TEST(MainFunction, OnlyTheMiddleHostPixelOfAScaledAxisMayExportMemory) {
     EXPECT_EQ(Translate(OneExece({mc::Encode(export_data)}), kPixelShader).module.IdNamed("gl_FragCoord"), 0u);
 }
 
+TEST(TranslatorFeatures, TheSingleFlagFormTakesEveryFeatureOrNone) {
+    using Features = SpirvShaderTranslator::Features;
+    auto flags = [](const Features& f) {
+        return std::vector<bool>{f.vertex_stores_and_atomics_,
+                                 f.fragment_stores_and_atomics_,
+                                 f.host_feature_4_,
+                                 f.host_feature_5_,
+                                 f.host_texture_swizzle_,
+                                 f.float32_signed_zero_inf_nan_preserve_,
+                                 f.float32_denorm_flush_to_zero_,
+                                 f.float32_rounding_mode_rte_,
+                                 f.fsi_sample_interlock_,
+                                 f.demote_to_helper_invocation_,
+                                 f.sample_mask_output_,
+                                 f.native_2x_msaa_};
+    };
+    const Features all(true), none(false);
+    EXPECT_EQ(all.spirv_version_, 0x10500u);
+    EXPECT_EQ(all.max_storage_buffer_range_, 0xFFFFFFFFu);
+    EXPECT_EQ(flags(all), std::vector<bool>(12, true));
+    EXPECT_EQ(none.spirv_version_, 0x10000u);
+    EXPECT_EQ(none.max_storage_buffer_range_, 0x8000000u);
+    EXPECT_EQ(flags(none), std::vector<bool>(12, false));
+    // Neither form chooses a way of translating: no render back end in the
+    // pixel shader, no bodiless translation, vertex indices as the driver
+    // gives them, one host pixel per guest pixel.
+    for (const Features* f : {&all, &none}) {
+        EXPECT_FALSE(f->edram_fsi_);
+        EXPECT_FALSE(f->no_shader_body_);
+        EXPECT_FALSE(f->no_vertex_index_load_);
+        EXPECT_FALSE(f->native_2x_msaa_positions_);
+        EXPECT_EQ(f->draw_resolution_scale_x_, 1u);
+        EXPECT_EQ(f->draw_resolution_scale_y_, 1u);
+    }
+    // Either record translates: SPIR-V 1.0 with guest memory over four
+    // bindings, or 1.5 with one, the float controls and stores from both
+    // stages.
+    const auto program = mc::Assemble({mc::Encode(mc::Exec{.opcode = 2, .address = 1, .sequence = "a"})},
+                                      {AluInto(1)});
+    for (const Features* f : {&all, &none}) {
+        for (uint32_t stage : {kVertexShader, kPixelShader}) {
+            const Translated t = Translate(program, stage, 0x1, *f);
+            EXPECT_TRUE(t.valid);
+            EXPECT_EQ(t.module.words().at(1), f->spirv_version_);
+            const Validation validation = Validate(t.module.words());
+            EXPECT_TRUE(validation.ok) << validation.output;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace spirv_translator_test

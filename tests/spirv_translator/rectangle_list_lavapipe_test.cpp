@@ -143,6 +143,23 @@ TEST(RectangleListOnLavapipe, AProgramWithLabelsRestartsAtItsFirstInstruction) {
     ExpectRectangle(r.run, 0.5f, 0.5f);
 }
 
+TEST(RectangleListOnLavapipe, AProgramEndingInAConditionalExeceIsDrawn) {
+    // No labels; the program ends inside the selection of an exece on
+    // boolean constant 3 being clear (the constants are all clear), so each
+    // guest vertex's run leaves the selection at the program's end.
+    mc::VertexFetch position;
+    position.slot = kSlot, position.format = 38, position.stride = kVertexWords, position.dest = 1;
+    mc::VertexFetch color = position;
+    color.mini = true, color.offset = 4, color.dest = 2;
+    VertexDraw d = RectangleDraw({At(-1, -1), At(0.5f, -1), At(-1, 0.5f)});
+    d.microcode = mc::Assemble(
+        {mc::Encode(mc::Exec{.opcode = 4, .address = 1, .sequence = "ffaa", .bool_index = 3, .condition = false})},
+        {mc::Encode(position), mc::Encode(color), Move(62, 1), Move(0, 2)});
+    const VertexDrawResult r = DrawTranslated(d);
+    ASSERT_TRUE(r.ran);
+    ExpectRectangle(r.run, 0.5f, 0.5f);
+}
+
 TEST(RectangleListOnLavapipe, TheFourthCornersClipDistanceIsCompletedToo) {
     // Plane x + 0.1 >= 0: the rectangle is clipped at x = -0.1 by the
     // distances of its four corners (corner 3's from a + b - c).

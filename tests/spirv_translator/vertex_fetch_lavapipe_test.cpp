@@ -296,5 +296,47 @@ TEST(VertexFetchWords, OnlyTheWordsTheResultNeedsAreRead) {
     }
 }
 
+// The constant indices of every access chain into the fetch constants.
+std::vector<std::vector<uint32_t>> FetchConstantChains(const SpirvModule& module) {
+    const uint32_t constants = module.IdNamed("xe_uniform_fetch_constants");
+    std::vector<std::vector<uint32_t>> chains;
+    for (const Instruction* chain : module.All(65 /* OpAccessChain */)) {
+        if (chain->operands[2] != constants) continue;
+        std::vector<uint32_t> indices;
+        for (size_t i = 3; i < chain->operands.size(); ++i) indices.push_back(module.ConstantValue(chain->operands[i]));
+        chains.push_back(indices);
+    }
+    return chains;
+}
+
+TEST(VertexFetchSlots, SlotBitsPastTheLastConstantReadNeitherConstantsNorMemory) {
+    // Group 31, sub-slot 3: the bits name slot 96 of 96. A full fetch from
+    // it and a mini fetch after it (which takes the full fetch's slot).
+    mc::VertexFetch full;
+    full.format = 38, full.stride = 4, full.dest = 1, full.slot = 95;
+    mc::Triple full_words = mc::Encode(full);
+    full_words[0] |= 3u << 25;
+    mc::VertexFetch mini = full;
+    mini.mini = true, mini.dest = 2;
+    auto shader = AnalyzedShader(Program("ff", {full_words, mc::Encode(mini)}), kivo::graphics::kVertexShader);
+    SpirvShaderTranslator translator(SpirvShaderTranslator::Features{});
+    const Translated translated = TranslateWith(translator, *shader, 0);
+    EXPECT_TRUE(translated.valid) << "the rest of the shader still draws";
+    const Validation validation = Validate(translated.module.words());
+    EXPECT_TRUE(validation.ok) << validation.output;
+    for (const auto& chain : FetchConstantChains(translated.module)) {
+        ASSERT_EQ(chain.size(), 3u);
+        EXPECT_LT(chain[1], 48u) << "an element past the 48 of the fetch constants";
+    }
+    EXPECT_EQ(GuestMemoryAccesses(translated.module), 0u);
+    // Slot 95 itself is read: word 190 is element 47, component 2.
+    mc::VertexFetch last = full;
+    auto in_range = AnalyzedShader(Program("f", {mc::Encode(last)}), kivo::graphics::kVertexShader);
+    const Translated read = TranslateWith(translator, *in_range, 0);
+    const auto chains = FetchConstantChains(read.module);
+    ASSERT_FALSE(chains.empty());
+    EXPECT_EQ(chains[0], (std::vector<uint32_t>{0, 47, 2}));
+}
+
 }  // namespace
 }  // namespace spirv_translator_test

@@ -3,6 +3,7 @@
 // prologue and epilogue leave what they should in the module.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -168,6 +169,37 @@ TEST(VertexPrologue, ThePointSizeVariableExistsOnlyWhenItsComponentsAreWritten) 
         SpirvShaderTranslator translator(SpirvShaderTranslator::Features{});
         const Translated t = TranslateWith(translator, *shader, 0);
         EXPECT_EQ(t.module.IdNamed("xe_var_point_size_edge_flag_kill_vertex") != 0, c.exists) << c.mask;
+    }
+}
+
+// The constant element indices of every access chain into the system
+// constants' "user_clip_planes" (member 7).
+std::vector<uint32_t> ClipPlaneElements(const SpirvModule& module) {
+    const uint32_t constants = module.IdNamed("xe_uniform_system_constants");
+    std::vector<uint32_t> elements;
+    for (const Instruction* chain : module.All(65 /* OpAccessChain */)) {
+        if (chain->operands[2] != constants || chain->operands.size() != 5) continue;
+        if (module.ConstantValue(chain->operands[3]) != 7) continue;
+        elements.push_back(module.ConstantValue(chain->operands[4]));
+    }
+    return elements;
+}
+
+TEST(VertexEpilogue, APlaneCountOf7UsesTheSixPlanesThereAre) {
+    const auto microcode = Program("a", {Move(62, 0, true)});
+    auto shader = AnalyzedShader(microcode, kivo::graphics::kVertexShader);
+    // Clip distances, cull distances, and a point sprite's corner planes.
+    for (const uint64_t modification :
+         {Planes(7), Planes(7) | kPlanesCull | kKillCull, Planes(7) | Type(9) | kCornerPlanes, Planes(7) | Type(10)}) {
+        SpirvShaderTranslator translator(SpirvShaderTranslator::Features{});
+        const Translated t = TranslateWith(translator, *shader, modification);
+        const Validation validation = Validate(t.module.words());
+        EXPECT_TRUE(validation.ok) << validation.output;
+        const std::vector<uint32_t> elements = ClipPlaneElements(t.module);
+        EXPECT_FALSE(elements.empty());
+        for (uint32_t element : elements) EXPECT_LT(element, 6u) << std::hex << modification;
+        EXPECT_EQ(std::count(elements.begin(), elements.end(), 5u), (modification >> 32) == 9 ? 2 : 1)
+            << "the sixth plane is used";
     }
 }
 

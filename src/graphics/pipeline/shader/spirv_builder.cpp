@@ -83,21 +83,38 @@ spv::Id SpirvBuilder::AccessChain(spv::StorageClass storage, spv::Id base, const
     return Append(*getBuildPoint(), std::move(chain));
 }
 
+spv::Id SpirvBuilder::createTriOp(spv::Op op, spv::Id type, spv::Id operand1, spv::Id operand2, spv::Id operand3) {
+    // qel-fix: the selections of vectors by one condition (the 64- and
+    // 128-bit byte swaps, the export's red and blue swap and others) were
+    // refused by the validator in SPIR-V 1.0 to 1.3 modules.
+    if (op == spv::OpSelect && getSpvVersion() < 0x10400 && isVectorType(type) && isScalar(operand1)) {
+        operand1 = smearScalar(spv::NoPrecision, operand1, makeVectorType(makeBoolType(), getNumTypeComponents(type)));
+    }
+    return spv::Builder::createTriOp(op, type, operand1, operand2, operand3);
+}
+
 spv::Block& SpirvBuilder::NewBlock(spv::Function& function, bool append) {
     auto* block = new spv::Block(getUniqueId(), function);
     if (append) function.addBlock(block);
     return *block;
 }
 
+std::unordered_set<spv::Id> SpirvBuilder::DumpedBlockIds(spv::Function& function) {
+    std::unordered_set<spv::Id> dumped;
+    if (function.getBlocks().empty()) return dumped;
+    spv::inReadableOrder(function.getEntryBlock(), [&dumped](spv::Block* block, spv::ReachReason, spv::Block*) {
+        dumped.insert(block->getId());
+    });
+    return dumped;
+}
+
 void SpirvBuilder::StripDecorationsOfUnreachableIds() {
     std::unordered_set<spv::Id> unreachable_ids;
     for (spv::Function* function : module.getFunctions()) {
         if (function->getBlocks().empty()) continue;
-        std::unordered_set<const spv::Block*> dumped;
-        spv::inReadableOrder(function->getEntryBlock(),
-                             [&dumped](spv::Block* block, spv::ReachReason, spv::Block*) { dumped.insert(block); });
-        for (const spv::Block* block : function->getBlocks()) {
-            if (dumped.count(block)) continue;
+        const std::unordered_set<spv::Id> dumped = DumpedBlockIds(*function);
+        for (spv::Block* block : function->getBlocks()) {
+            if (dumped.count(block->getId())) continue;
             for (const auto& instruction : block->getInstructions()) {
                 if (instruction->getResultId()) unreachable_ids.insert(instruction->getResultId());
             }

@@ -7,6 +7,7 @@
 #include <glslang/SPIRV/SpvBuilder.h>
 
 #include <cstdint>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,12 @@ public:
 
     using spv::Builder::createSelectionMerge;
 
+    // glslang's createTriOp, except that an OpSelect of a vector by a scalar
+    // condition, which SPIR-V takes only from version 1.4 on, selects by the
+    // condition smeared to a vector in an older module. It hides the base's,
+    // so that every selection emitted through this builder follows the rule.
+    spv::Id createTriOp(spv::Op op, spv::Id type, spv::Id operand1, spv::Id operand2, spv::Id operand3);
+
     spv::Id EmitQuaternaryOp(spv::Op op, spv::Id type, spv::Id a, spv::Id b, spv::Id c, spv::Id d);
     spv::Id EmitExactUnaryOp(spv::Op op, spv::Id type, spv::Id operand);
     spv::Id EmitExactBinaryOp(spv::Op op, spv::Id type, spv::Id a, spv::Id b);
@@ -36,6 +43,12 @@ public:
     // Appends a fresh block (with its own label id) to the function, as
     // makeNewBlock does, or leaves it out for the caller to append later.
     spv::Block& NewBlock(spv::Function& function, bool append);
+
+    // The label ids of the blocks of the function that the module's word
+    // dump writes: those reached from its entry by branches, and the merge
+    // and continue blocks of the constructs those open. Any other block is
+    // left out, with every id it defines.
+    static std::unordered_set<spv::Id> DumpedBlockIds(spv::Function& function);
 
     // Drops the decorations of every id defined in a block that the module's
     // word dump leaves out (blocks that no branch reaches), so that no

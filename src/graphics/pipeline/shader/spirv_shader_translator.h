@@ -38,6 +38,18 @@ public:
         uint32_t draw_resolution_scale_y_ = 1;
         bool no_shader_body_ = false;
 
+        Features() = default;
+        // Every host feature or none: SPIR-V 1.5 with any storage buffer
+        // range and the twelve feature flags set (the stores and atomics of
+        // both stages, the two host flags, the host texture swizzle, the
+        // three float controls, sample interlock, demotion, the sample mask
+        // output and native 2x multisampling), or SPIR-V 1.0 with 128 MiB and
+        // none. The settings that choose a way of translating, rather than
+        // say what the host can do, stay off either way: vertex indices come
+        // from the driver, no render back end in the pixel shader, a shader
+        // body, one host pixel per guest pixel.
+        explicit Features(bool all);
+
         // What the shader cache sets from the host's shader capabilities.
         static Features FromHost(uint32_t max_storage_buffer_range, bool feature_4, bool feature_5,
                                  bool demote_to_helper_invocation);
@@ -318,10 +330,29 @@ private:
     bool is_vertex_shader() const { return current_shader().type() == kVertexShader; }
     bool is_pixel_shader() const { return current_shader().type() == kPixelShader; }
     bool has_labels() const { return !current_shader().label_indices().empty(); }
+    // The loop body is a switch: one case per label, or, for a rectangle
+    // list without labels, its one case 0, so that every end of the program,
+    // from inside selections too, leaves it by a break to its merge.
+    bool has_address_switch() const {
+        return has_labels() ||
+               (is_vertex_shader() && HostVertexShaderType(modification()) == kHostVertexShaderTypeRectangle);
+    }
     bool MemoryExportAllowedForStage() const;
+    // The modification's user clip plane count, at most the planes the
+    // system constants hold.
+    static constexpr uint32_t kUserClipPlaneCount = 6;
+    uint32_t UserClipPlaneCount() const;
     uint32_t ClipDistanceCount() const;
     uint32_t CullDistanceCount() const;
     bool PixelParametersUsed() const;
+
+    // The control-flow loop is left after this many passes through its
+    // continue block (every jump, loop repeat and skip), so that microcode
+    // that never ends (a backward jump, a loop end without its start, whose
+    // count of 0 less one would repeat it 2^32 times) cannot hang the
+    // device. A well-formed loop repeats at most 255 times (its count has 8
+    // bits), so only nested loops of nearly full counts come near it.
+    static constexpr uint32_t kMainLoopPassBound = 65536;
 
     // Module set-up, stage interface, main.
     void StartModule();
@@ -425,6 +456,8 @@ private:
     spv::Id var_main_kill_pixel_ = 0;
     spv::Id var_main_fsi_fragment_depth_ = 0;
     spv::Id var_main_fsi_color_written_ = 0;
+    // Passes through the control-flow loop's continue block so far.
+    spv::Id var_main_loop_passes_ = 0;
 
     spv::Block* block_fsi_early_merge_ = nullptr;
     spv::Block* main_loop_header_ = nullptr;

@@ -2,6 +2,8 @@
 // with its execution modes, the sampler bindings numbered, and the module's
 // words; then the first valid translation publishes the binding layout.
 #include <cstring>
+#include <unordered_set>
+#include <utility>
 
 #include "graphics/pipeline/shader/spirv_shader.h"
 #include "graphics/pipeline/shader/spirv_shader_translator.h"
@@ -16,8 +18,10 @@ std::vector<uint8_t> SpirvShaderTranslator::CompleteTranslation() {
 
     if (!features_.no_shader_body_) {
         EndExecCondition();
-        if (!IsTerminated(*b.getBuildPoint())) b.createBranch(has_labels() ? main_switch_merge_ : main_loop_merge_);
-        if (has_labels()) {
+        if (!IsTerminated(*b.getBuildPoint())) {
+            b.createBranch(has_address_switch() ? main_switch_merge_ : main_loop_merge_);
+        }
+        if (has_address_switch()) {
             main_loop_body_->addInstruction(std::move(main_switch_op_));
             function_main_->addBlock(main_switch_merge_);
             b.setBuildPoint(main_switch_merge_);
@@ -31,6 +35,20 @@ std::vector<uint8_t> SpirvShaderTranslator::CompleteTranslation() {
             spv::Block* current = b.getBuildPoint();
             b.setBuildPoint(main_loop_continue_);
             if (has_labels()) {
+                // qel-fix: control flow right after an unconditional exece
+                // (a conditional jump, a loop start or end with no label
+                // between) is emitted in blocks that no branch reaches, which
+                // the word dump leaves out; an edge from one of them is no
+                // edge, and naming its block would name an id the module never
+                // defines.
+                const std::unordered_set<spv::Id> dumped = SpirvBuilder::DumpedBlockIds(*function_main_);
+                std::vector<spv::Id> reached;
+                for (size_t i = 0; i + 1 < main_loop_address_next_sources_.size(); i += 2) {
+                    if (!dumped.count(main_loop_address_next_sources_[i + 1])) continue;
+                    reached.push_back(main_loop_address_next_sources_[i]);
+                    reached.push_back(main_loop_address_next_sources_[i + 1]);
+                }
+                main_loop_address_next_sources_ = std::move(reached);
                 if (main_loop_address_next_sources_.empty()) main_loop_address_next_sources_.push_back(IntConst(-1));
                 std::unique_ptr<spv::Instruction> next;
                 if (main_loop_address_next_sources_.size() >= 2) {
@@ -41,7 +59,15 @@ std::vector<uint8_t> SpirvShaderTranslator::CompleteTranslation() {
                 for (spv::Id operand : main_loop_address_next_sources_) next->addIdOperand(operand);
                 main_loop_continue_->addInstruction(std::move(next));
             }
-            b.createBranch(main_loop_header_);
+            // qel-fix: the back edge only while the passes stay within
+            // kMainLoopPassBound; past it the loop is left to its merge, so
+            // that microcode that never ends cannot hang the device.
+            const spv::Id passes = b.createBinOp(spv::OpIAdd, type_uint_,
+                                                 b.createLoad(var_main_loop_passes_, spv::NoPrecision), UintConst(1));
+            b.createStore(passes, var_main_loop_passes_);
+            b.createConditionalBranch(
+                b.createBinOp(spv::OpULessThan, type_bool_, passes, UintConst(kMainLoopPassBound)), main_loop_header_,
+                main_loop_merge_or_rectangle_);
             b.setBuildPoint(current);
         };
         const bool rectangle = main_loop_merge_or_rectangle_ != main_loop_merge_;

@@ -109,7 +109,10 @@ void SpirvShaderTranslator::ProcessExecEnd(const DecodedExec& exec) {
     if (exec.is_end) {
         EndInstructionPredicate();
         if (!IsTerminated(*builder_->getBuildPoint())) {
-            builder_->createBranch(has_labels() ? main_switch_merge_ : main_loop_merge_);
+            // qel-fix: a rectangle list's main_loop_merge_ lies inside the
+            // loop, where a branch from inside an exec's selection is no
+            // structured exit; its body is always a switch, whose merge is.
+            builder_->createBranch(has_address_switch() ? main_switch_merge_ : main_loop_merge_);
         }
     }
     BeginExecCondition(exec.kind, exec.bool_index, exec.condition);

@@ -4,6 +4,7 @@
 // locations.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <bit>
 
 #include "graphics/pipeline/shader/spirv_shader_translator.h"
@@ -11,14 +12,19 @@
 
 namespace kivo::graphics {
 
+uint32_t SpirvShaderTranslator::UserClipPlaneCount() const {
+    // qel-fix: the key's three bits can say 7, but the system constants
+    // hold 6 planes; a seventh would be read past "user_clip_planes".
+    return std::min(uint32_t(modification() >> 25) & 7, kUserClipPlaneCount);
+}
+
 uint32_t SpirvShaderTranslator::ClipDistanceCount() const {
-    const uint64_t key = modification();
-    return (key >> 28) & 1 ? 0 : uint32_t(key >> 25) & 7;
+    return (modification() >> 28) & 1 ? 0 : UserClipPlaneCount();
 }
 
 uint32_t SpirvShaderTranslator::CullDistanceCount() const {
     const uint64_t key = modification();
-    return ((key >> 28) & 1 ? uint32_t(key >> 25) & 7 : 0) + uint32_t((key >> 29) & 1);
+    return ((key >> 28) & 1 ? UserClipPlaneCount() : 0) + uint32_t((key >> 29) & 1);
 }
 
 bool SpirvShaderTranslator::PixelParametersUsed() const {

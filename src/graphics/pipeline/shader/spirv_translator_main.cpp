@@ -223,6 +223,7 @@ void SpirvShaderTranslator::StartMainLoop() {
         main_loop_merge_or_rectangle_ = &b.NewBlock(function, false);
     }
 
+    var_main_loop_passes_ = NewVariable(spv::StorageClassFunction, type_uint_, "xe_var_loop_passes", const_uint_0_);
     spv::Block* entry = b.getBuildPoint();
     b.createBranch(main_loop_header_);
     b.setBuildPoint(main_loop_header_);
@@ -237,12 +238,12 @@ void SpirvShaderTranslator::StartMainLoop() {
     b.createBranch(&body);
     b.setBuildPoint(&body);
 
-    if (has_labels()) {
+    if (has_address_switch()) {
         main_loop_body_ = &body;
         main_switch_merge_ = &b.NewBlock(function, false);
         b.createSelectionMerge(main_switch_merge_, spv::SelectionControlDontFlattenMask);
         main_switch_op_ = std::make_unique<spv::Instruction>(spv::OpSwitch);
-        main_switch_op_->addIdOperand(next_address);
+        main_switch_op_->addIdOperand(has_labels() ? next_address : const_int_0_);
         main_switch_op_->addIdOperand(main_switch_merge_->getId());
         main_switch_merge_->addPredecessor(&body);
         spv::Block& case_0 = b.NewBlock(function, true);

@@ -20,6 +20,23 @@ SpirvShaderTranslator::Features SpirvShaderTranslator::Features::FromHost(uint32
     return features;
 }
 
+SpirvShaderTranslator::Features::Features(bool all)
+    : spirv_version_(all ? 0x10500 : 0x10000),
+      max_storage_buffer_range_(all ? 0xFFFFFFFF : 0x8000000),
+      no_vertex_index_load_(false),
+      vertex_stores_and_atomics_(all),
+      fragment_stores_and_atomics_(all),
+      host_feature_4_(all),
+      host_feature_5_(all),
+      host_texture_swizzle_(all),
+      float32_signed_zero_inf_nan_preserve_(all),
+      float32_denorm_flush_to_zero_(all),
+      float32_rounding_mode_rte_(all),
+      fsi_sample_interlock_(all),
+      demote_to_helper_invocation_(all),
+      sample_mask_output_(all),
+      native_2x_msaa_(all) {}
+
 SpirvShaderTranslator::SpirvShaderTranslator(const Features& features) : features_(features) {}
 
 SpirvShaderTranslator::~SpirvShaderTranslator() = default;
@@ -61,6 +78,7 @@ void SpirvShaderTranslator::Reset() {
     sampler_bindings_.clear();
     main_interface_.clear();
     var_main_registers_ = 0;
+    var_main_loop_passes_ = 0;
     var_main_memexport_address_ = 0;
     var_main_memexport_data_.fill(0);
     var_main_memexport_data_written_ = 0;

@@ -29,7 +29,7 @@ void SpirvShaderTranslator::CompleteVertexShader() {
     const Shader& shader = current_shader();
     const uint64_t key = modification();
     const uint32_t host_type = HostVertexShaderType(key);
-    const uint32_t plane_count = uint32_t(key >> 25) & 7;
+    const uint32_t plane_count = UserClipPlaneCount();
     const bool planes_cull = (key >> 28) & 1;
     const bool kill_as_cull = (key >> 29) & 1;
     const spv::Id flags = main_system_constant_flags_;

@@ -2,6 +2,8 @@
 // fetch constant, the words the result needs read from guest memory in the
 // buffer's byte order, and the guest vertex formats decoded bit for bit into
 // floats. A mini fetch reads relative to the address of the last full fetch.
+#include <fmt/format.h>
+
 #include <bit>
 #include <cmath>
 
@@ -127,6 +129,21 @@ void SpirvShaderTranslator::ProcessVertexFetchInstruction(const DecodedVertexFet
     SpirvBuilder& b = *builder_;
     SetInstructionPredicate(fetch.predicated, fetch.predicate_sense);
 
+    // qel-fix: the slot bits can name slot 96 ((31 x 3) + 3), one past the
+    // fetch constants, whose words would be read past the end of
+    // "fetch_constants". As in the analysis, which gives it no binding, the
+    // fetch reads nothing: its result is that of a format without components.
+    const uint32_t slot = fetch.operands[1].index;
+    if (slot >= kVertexFetchConstantSlots) {
+        EmitTranslationError(fmt::format("ProcessVertexFetchInstruction: vertex fetch from slot {}, past the {} fetch "
+                                         "constants; nothing is read",
+                                         slot, kVertexFetchConstantSlots)
+                                 .c_str(),
+                             false);
+        WriteResult(fetch.result, 0);
+        return;
+    }
+
     const uint32_t used = fetch.result.UsedSourceComponents();
     const uint32_t format_components = FormatComponentCount(fetch.format);
     const uint32_t words = WordsNeeded(fetch.format, used);
@@ -149,7 +166,6 @@ void SpirvShaderTranslator::ProcessVertexFetchInstruction(const DecodedVertexFet
         for (uint32_t i = 0; i < count; ++i) components.push_back(b.makeFloatConstant(values[i]));
         return b.makeCompositeConstant(FloatTypeOfWidth(count), components);
     };
-    const uint32_t slot = fetch.operands[1].index;
     auto fetch_constant_word = [&](uint32_t word) {
         return b.createLoad(
             b.AccessChain(spv::StorageClassUniform, uniform_fetch_constants_,
