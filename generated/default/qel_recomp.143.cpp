@@ -96,9 +96,6 @@ PPC_FUNC_IMPL(__imp__sub_82098A98) {
     ctx.lr = 0x82098B28;
     sub_8258CD28(ctx, base);
 
-    ctx.r4 = device;
-    CallSlot(ctx, base, buffers, 0, 0x82098B3C);
-
     ctx.r3 = buffers;
     ctx.r4 = list;
     ctx.lr = 0x82098B4C;
@@ -134,18 +131,28 @@ PPC_FUNC_IMPL(__imp__sub_82098A98) {
 }
 PPC_FORWARD(sub_82098A98)
 
-// RenderList::OnFrame (0x82098940): r3 = the component, r4 = the sender, r5 = &value.
+// RenderQueue::RenderFrame (0x82098940), the render thread's frame: r3 = the
+// component, r4 = the sender, whose slot 3 answers the video output, r5 = the
+// device. The video output begins its frame, the buckets capture the targets
+// (slot 5) and then replay the frame's buckets onto the device, keeping the
+// video output in their replay block. The buckets' table slot of the replay
+// is not known, so the replay is called by its address.
 PPC_FUNC_IMPL(__imp__sub_82098940) {
     const WholeSavedFrame saved = PushWholeSaved(ctx, base, 112);
     const uint32_t component = Low(ctx.r3);
-    const uint32_t value = Low(ctx.r5);
-    const uint32_t device = CallSlot(ctx, base, Low(ctx.r4), 3, 0x82098964);
-    ctx.r3 = device;
+    const uint32_t device = Low(ctx.r5);
+    const uint32_t output = CallSlot(ctx, base, Low(ctx.r4), 3, 0x82098964);
+    ctx.r3 = output;
     ctx.lr = 0x82098970;
     PPC_CALL_UNBUILT(0x8209896C, 0x8258D958);
-    ctx.r4 = value;
-    ctx.r5 = device;
+    ctx.r4 = device;
+    ctx.r5 = output;
     CallSlot(ctx, base, component + kBuffers, 5, 0x82098994);
+    ctx.r3 = component + kBuffers;
+    ctx.r4 = device;
+    ctx.r5 = output;
+    ctx.lr = 0x820989A0;
+    sub_82591238(ctx, base);
     PopWholeSaved(ctx, saved);
 }
 PPC_FORWARD(sub_82098940)

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "base/log.h"
 #include "engine_sync/host_wait.h"
 #include "engine_sync/primitives.h"
 #include "engine_sync/records.h"
@@ -31,6 +32,10 @@ constexpr uint32_t kFailedFormat = 0x8206CAFCu;
 // Thread creation: created suspended, at the thread entry.
 constexpr uint32_t kCreateSuspended = 4;
 constexpr uint32_t kThreadEntry = 0x8258DE50u;
+// The priority table, by priority index: highest, above normal, normal,
+// below normal, lowest.
+constexpr int32_t kPriorityTable[] = {2, 1, 0, -1, -2};
+constexpr uint32_t kNormalPriorityIndex = 2;
 
 }  // namespace
 
@@ -132,7 +137,13 @@ PPC_FUNC_IMPL(__imp__sub_8258DF18) {
         ctx.r11 = PPC_LOAD_U32(ctx.r31 + rec::kPriority);
         // qel-fix: the title reads its five-entry priority table at the index
         // unchecked; an index outside 0..4 is taken as normal, with a line.
-        ctx.r4 = static_cast<uint32_t>(engine_sync::PriorityOfIndex(Low(ctx.r11)));
+        if (Low(ctx.r11) >= std::size(kPriorityTable)) {
+            base::Log(base::LogLevel::kWarning,
+                      "Engine thread priority index {} is outside 0..4: the thread runs at normal priority",
+                      Low(ctx.r11));
+            ctx.r11 = kNormalPriorityIndex;
+        }
+        ctx.r4 = static_cast<uint32_t>(kPriorityTable[Low(ctx.r11)]);
         ctx.lr = 0x8258DF7C;
         sub_822977B0(ctx, base);  // thread priority
         ctx.r3 = PPC_LOAD_U32(ctx.r31 + rec::kHandle);

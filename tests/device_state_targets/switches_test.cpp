@@ -1,6 +1,7 @@
 // The overrides of the render-target, depth-stencil, dirty-all and GPR-split
 // functions: with the switch off each runs its translated body, with it on
-// its native; only the two that compute the viewport clear the flush bits.
+// its native; only those that compute the viewport clear the flush bits
+// (SetRenderTarget only for target 0).
 #include <xmmintrin.h>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ void PrintTo(const OverrideCase& c, std::ostream* os) { *os << c.name; }
 
 const OverrideCase kOverrides[] = {
     {"SetRenderTargetExternal", 0x822A4340u, &sub_822A4340, true},
+    {"SetRenderTargetOfTarget1", 0x822A3D30u, &sub_822A3D30, false},
     {"SetDepthStencilSurface", 0x822A4060u, &sub_822A4060, true},
     {"DirtyAllState", 0x822A3B90u, &sub_822A3B90, false},
     {"SetShaderGprAllocation", 0x822A8A60u, &sub_822A8A60, false},

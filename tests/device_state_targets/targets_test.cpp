@@ -18,6 +18,7 @@ namespace ds = graphics::device_state;
 
 constexpr uint32_t kSetRenderTargetExternal = 0x822A4340u;
 constexpr uint32_t kSetDepthStencilSurface = 0x822A4060u;
+constexpr uint32_t kSetRenderTarget = 0x822A3D30u;  // reached by address from the set-up and teardown
 
 uint32_t Reg(const GuestImage& image, uint32_t reg) { return image.Read<uint32_t>(kDevice + ds::PlaceOf(reg).offset); }
 uint32_t Field(const GuestImage& image, uint32_t offset) { return image.Read<uint32_t>(kDevice + offset); }
@@ -172,6 +173,44 @@ const TargetCase kCases[] = {
      [](const GuestImage&, const GuestImage& after) {
          EXPECT_EQ(Field(after, 0x2804 + 4 * 41), 0x00050000u);
          EXPECT_EQ(ReadDirtyWords(after), DirtyWords{}) << "a shift of 67 leaves nothing";
+     }},
+    // SetRenderTarget itself is integer code: the caller's flush bits stay
+    // unless target 0's surface registers reach the viewport.
+    {"TheInnerSetterBindingTarget0DerivesTheSurfaceRegisters", kSetRenderTarget,
+     [](const GuestImage& image, PPCContext& ctx) {
+         WriteSurface(image, kSurfaceB, 0x00011111u, 0x00050000u, 0x10u, 300, 100);
+         Bind(0, kSurfaceB)(ctx);
+     },
+     [](const GuestImage&, const GuestImage& after) {
+         EXPECT_EQ(Field(after, ds::kRenderTargets), kSurfaceB);
+         EXPECT_EQ(Reg(after, 0x2000), 0x00011111u);
+     }},
+    {"TheInnerSetterUnbindingTarget0FallsBackOnTheDepthSurface", kSetRenderTarget,
+     [](const GuestImage& image, PPCContext& ctx) {
+         WriteSurface(image, kDepthSurface, 0x00022222u, 0x42u, 0x10u, 200, 50);
+         SetField(image, ds::kRenderTargets, kSurfaceA);
+         SetField(image, ds::kDepthStencilSurface, kDepthSurface);
+         Bind(0, 0)(ctx);
+     },
+     [](const GuestImage&, const GuestImage& after) {
+         EXPECT_EQ(Field(after, ds::kRenderTargets), 0u);
+         EXPECT_EQ(Reg(after, 0x2000), 0x00022222u);
+     }},
+    {"TheInnerSetterUnbindingTarget0WithNoDepthSurfaceKeepsTheFlushBits", kSetRenderTarget,
+     [](const GuestImage& image, PPCContext& ctx) {
+         SetField(image, ds::kRenderTargets, kSurfaceA);
+         SetField(image, ds::kDepthStencilSurface, 0);
+         Bind(0, 0)(ctx);
+     },
+     [](const GuestImage&, const GuestImage& after) { EXPECT_EQ(Field(after, ds::kRenderTargets), 0u); }},
+    {"TheInnerSetterBindingTarget2KeepsTheFlushBits", kSetRenderTarget,
+     [](const GuestImage& image, PPCContext& ctx) {
+         WriteSurface(image, kSurfaceB, 0x10u, 0x00050000u);
+         Bind(2, kSurfaceB)(ctx);
+     },
+     [](const GuestImage&, const GuestImage& after) {
+         EXPECT_EQ(Field(after, ds::kRenderTargets + 8), kSurfaceB);
+         EXPECT_EQ(Reg(after, 0x2004), 0x00050000u);
      }},
     {"ADepthSurfaceUnderTarget0SetsTheDepthRegistersAndEnables", kSetDepthStencilSurface,
      [](const GuestImage& image, PPCContext& ctx) {

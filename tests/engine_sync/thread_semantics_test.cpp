@@ -48,6 +48,20 @@ struct RunnerRecord {
 };
 RunnerRecord* runner_record = nullptr;
 
+// The native table read, counted: the translated start reads its own table
+// and must never reach it.
+std::atomic<int> native_priority_reads{0};
+
+}  // namespace
+
+extern "C" int32_t __real__ZN11engine_sync15PriorityOfIndexEj(uint32_t index);
+extern "C" int32_t __wrap__ZN11engine_sync15PriorityOfIndexEj(uint32_t index) {
+    native_priority_reads.fetch_add(1);
+    return __real__ZN11engine_sync15PriorityOfIndexEj(index);
+}
+
+namespace {
+
 void RunEntry(PPCContext& ctx, uint8_t*) {
     auto* self = kivo::system::XThread::GetCurrentThread();
     runner_record->r3 = static_cast<uint32_t>(ctx.r3);
@@ -229,7 +243,10 @@ TEST_P(StartPriority, TheIndexPicksThePriorityBeforeTheThreadRuns) {
     constexpr uint32_t kRunner = test_support::kScratch + 0x800;
     MakeRunner(kRunner);
     test_support::LogFileCapture log;
+    const int native_reads = native_priority_reads.load();
     Start(kRunner, 1, row.index);
+    if (form_->thread_start == kTranslatedForm.thread_start)
+        EXPECT_EQ(native_priority_reads.load(), native_reads) << "the translated start reads its own table";
     EXPECT_EQ(Field(rec::kPriority), row.index) << "the record keeps the index as given";
     const auto placement = engine_sync::PlacementOfThread(Field(rec::kHandle));
     ASSERT_TRUE(placement.has_value());

@@ -13,6 +13,7 @@ QEL_TEST_STAND_IN(82178B28)  // PrimitiveQuads::SetTargets
 QEL_TEST_STAND_IN(8258D8C8)  // VideoOutput::LockDevice
 QEL_TEST_STAND_IN(8258D908)  // VideoOutput::UnlockDevice
 QEL_TEST_STAND_IN(8258D958)  // VideoOutput::BeginFrame
+QEL_TEST_STAND_IN(82591238)  // RenderBuckets::Replay
 
 namespace input_core_test {
 namespace {
@@ -35,7 +36,9 @@ constexpr uint32_t kBuffersSlot0 = 0x82FE0200;
 constexpr uint32_t kBuffersSlot2 = 0x82FE0208;
 constexpr uint32_t kBuffersSlot5 = 0x82FE0214;
 constexpr uint32_t kBuffersSlot6 = 0x82FE0218;  // the per-update handler's
-constexpr uint32_t kSenderDevice = 0x82FE030C;    // V slot 3 -> D
+constexpr uint32_t kSenderOutput = 0x82FE030C;    // the sender's slot 3 -> its video output
+constexpr uint32_t kSenderVideoOutput = test_support::kScratch + 0x8600;
+constexpr uint32_t kReplay = 0x82591238;
 constexpr uint32_t kWithdrawUpdate = 0x82FF0410;  // R slot 4
 constexpr uint32_t kWithdrawMessage = 0x82FF030C; // R slot 3
 
@@ -52,7 +55,7 @@ protected:
         };
         table(kGraphics, 0, {{1, kGraphicsVideo}});
         table(kVideo, 1, {{1, kVideoRegister}, {2, kVideoWithdraw}, {3, kVideoOutput}});
-        table(kSender, 3, {{3, kSenderDevice}});
+        table(kSender, 3, {{3, kSenderOutput}});
         input_.image.Write<uint32_t>(kRegistryTable + 16, kWithdrawUpdate);
         input_.image.Write<uint32_t>(kRegistryTable + 12, kWithdrawMessage);
         input_.fakes.Bind(kWithdrawUpdate);
@@ -61,7 +64,7 @@ protected:
         input_.fakes.Bind(kVideoWithdraw);
         input_.fakes.Bind(kGraphicsVideo, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kVideo; });
         input_.fakes.Bind(kVideoOutput, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kOutput; });
-        input_.fakes.Bind(kSenderDevice, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kDevice; });
+        input_.fakes.Bind(kSenderOutput, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kSenderVideoOutput; });
         for (uint32_t fake : {kBuffersSlot0, kBuffersSlot2, kBuffersSlot5, kBuffersSlot6}) input_.fakes.Bind(fake);
         // The command-buffer constructor gives B its table.
         input_.fakes.Bind(0x825915E0, [](PPCContext& ctx, uint8_t* base) {
@@ -79,6 +82,8 @@ protected:
         input_.fakes.BindBody(0x8258CD28);
         // So is PrimitiveQuads::SetTargets.
         input_.fakes.BindBody(0x82178B28);
+        // And RenderBuckets::Replay, which the frame calls.
+        input_.fakes.BindBody(kReplay);
         for (uint32_t address : kLibrary)
             if (address != 0x825915E0 && address != 0x8258D8C8 && address != 0x8258D908 && address != 0x8258CD28 &&
                 address != 0x82178B28)
@@ -107,8 +112,9 @@ protected:
 
 TEST_F(RenderList, TheConstructorCallsInItsOrder) {
     Construct();
+    // Nothing calls the buckets' slot 0, their deleting destructor.
     const std::vector<uint32_t> expected = {
-        0x825915E0, kGraphicsVideo, kVideoOutput, 0x8258D8C8, 0x8258CD28, kBuffersSlot0, 0x82178B28,
+        0x825915E0, kGraphicsVideo, kVideoOutput, 0x8258D8C8, 0x8258CD28, 0x82178B28,
         0x82589E78, 0x82591858, 0x8258D908, kGraphicsVideo, kVideoRegister, kRegisterUpdate, kRegisterMessage};
     EXPECT_EQ(Order(), expected);
     EXPECT_EQ(Word(kComponent), 0x82000F3Cu);
@@ -177,21 +183,32 @@ TEST_F(RenderList, BeginUpdateFlipsTheListThenStepsTheBuffers) {
     EXPECT_EQ(input_.fakes.CallsTo(kBuffersSlot6).back().at_entry.r3, kComponent + 64);
 }
 
-TEST_F(RenderList, OnFramePassesTheDeviceAndTheValue) {
+// The render thread's frame: the sender's video output begins its frame, the
+// buckets capture the targets and then replay the frame onto the device with
+// the video output, in that order.
+TEST_F(RenderList, RenderFrameBeginsCapturesAndReplays) {
     Construct();
+    const size_t before = input_.fakes.Calls().size();
     PPCContext ctx = MakeContext();
     ctx.r3 = kComponent;
     ctx.r4 = kSender;
-    ctx.r5 = kValueWord;
+    ctx.r5 = kDevice;
     sub_82098940(ctx, input_.image.base());
+    const std::vector<uint32_t> order = Order();
+    EXPECT_EQ(std::vector<uint32_t>(order.begin() + static_cast<long>(before), order.end()),
+              (std::vector<uint32_t>{kSenderOutput, 0x8258D958, kBuffersSlot5, kReplay}));
     const auto step = input_.fakes.CallsTo(0x8258D958);
     ASSERT_EQ(step.size(), 1u);
-    EXPECT_EQ(step[0].at_entry.r3, kDevice);
+    EXPECT_EQ(step[0].at_entry.r3, kSenderVideoOutput);
     const auto slot5 = input_.fakes.CallsTo(kBuffersSlot5);
     ASSERT_EQ(slot5.size(), 1u);
     EXPECT_EQ(slot5[0].at_entry.r3, kComponent + 64);
-    EXPECT_EQ(slot5[0].at_entry.r4, kValueWord);
-    EXPECT_EQ(slot5[0].at_entry.r5, kDevice);
+    EXPECT_EQ(slot5[0].at_entry.r4, kDevice);
+    const auto replay = input_.fakes.CallsTo(kReplay);
+    ASSERT_EQ(replay.size(), 1u);
+    EXPECT_EQ(replay[0].at_entry.r3, kComponent + 64);
+    EXPECT_EQ(replay[0].at_entry.r4, kDevice);
+    EXPECT_EQ(replay[0].at_entry.r5, kSenderVideoOutput);
 }
 
 TEST_F(RenderList, UnregisterWithdrawsOnlyForTheValueOne) {

@@ -1,0 +1,266 @@
+// The resource package over a recorded engine memory: Load copies the two
+// parts into the blocks it is given, relocates names and the address words
+// of every "TX" texture (the mip word only with more than one level), and
+// refuses a wrong magic, a refused block and a directory past the header
+// part; Find matches names ignoring ASCII case, the first of equals winning;
+// Release and the destructor give both blocks back once.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "qel_pch.h"
+#include "records/resource_package.h"
+#include "support/fake_callees.h"
+#include "support/guest_image.h"
+#include "support/log_file_capture.h"
+#include "support/package_file.h"
+
+namespace resource_package_test {
+namespace {
+
+namespace rp = resource_package;
+using test_support::kScratch;
+using test_support::PackageEntry;
+using test_support::TextureDescriptor;
+
+constexpr uint32_t kAllocVirtual = 0x8258DFF0u, kAllocHeap = 0x8258E138u;
+constexpr uint32_t kFree = 0x8258E410u, kFreeHeap = 0x8258E498u, kPrint = 0x825A1318u;
+constexpr uint32_t kHolder = kScratch + 0x100;
+constexpr uint32_t kFile = kScratch + 0x1000;
+constexpr uint32_t kHeaderArena = kScratch + 0x20000;
+constexpr uint32_t kDataArena = kScratch + 0x43000;  // page-aligned, with bits above 12 set
+constexpr uint32_t kName = kScratch + 0x800;
+
+uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
+
+class PackageTest : public testing::Test {
+protected:
+    PackageTest() {
+        fakes_.BindBody(kAllocVirtual, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = refuse_header_ ? 0 : kHeaderArena; });
+        fakes_.BindBody(kAllocHeap, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = refuse_data_ ? 0 : kDataArena; });
+        fakes_.BindBody(kFree);
+        fakes_.BindBody(kFreeHeap);
+        fakes_.BindBody(kPrint);
+        for (uint32_t offset = 0; offset < 28; offset += 4) image_.Write<uint32_t>(kHolder + offset, 0xC0C0C0C0u);
+        Run(&sub_82596E68, kHolder);
+    }
+
+    uint32_t Run(PPCFunc* function, uint32_t r3, uint32_t r4 = 0) {
+        PPCContext ctx = test_support::MakeContext();
+        const uint64_t r1 = ctx.r1;
+        ctx.r3 = r3;
+        ctx.r4 = r4;
+        ctx.r31 = 0x31313131u;
+        function(ctx, image_.base());
+        EXPECT_EQ(ctx.r1, r1);
+        EXPECT_EQ(ctx.r31, 0x31313131u) << "a non-volatile register came back changed";
+        return Low(ctx.r3);
+    }
+    uint32_t Load() { return Run(&sub_82596F68, kHolder, kFile); }
+    uint32_t Find(const std::string& name) {
+        image_.WriteText(kName, name);
+        return Run(&sub_82596E88, kHolder, kName);
+    }
+    uint32_t Holder(uint32_t field) const { return image_.Read<uint32_t>(kHolder + field); }
+    std::vector<uint32_t> HolderWords() const {
+        std::vector<uint32_t> words;
+        for (uint32_t offset = 0; offset < rp::kHolderSize; offset += 4) words.push_back(Holder(offset));
+        return words;
+    }
+    uint32_t Word(uint32_t address) const { return image_.Read<uint32_t>(address); }
+    std::string Text(uint32_t address) const {
+        std::string text;
+        for (char c; (c = static_cast<char>(image_.Read<uint8_t>(address))) != 0; ++address) text += c;
+        return text;
+    }
+
+    test_support::GuestImage image_;
+    test_support::FakeCallees fakes_{image_};
+    bool refuse_header_ = false;
+    bool refuse_data_ = false;
+};
+
+TEST_F(PackageTest, TheConstructorZeroesTheSixWordsAndAnswersTheHolder) {
+    EXPECT_EQ(HolderWords(), std::vector<uint32_t>(6, 0u));
+    EXPECT_EQ(Word(kHolder + 24), 0xC0C0C0C0u) << "the word after the holder";
+    image_.Write<uint32_t>(kHolder + 8, 5);
+    EXPECT_EQ(Run(&sub_82596E68, kHolder), kHolder);
+}
+
+TEST_F(PackageTest, LoadCopiesBothPartsIntoTheirBlocksAndFillsTheHolder) {
+    const auto file = test_support::WritePackageFile(image_, kFile, {{"VBUF", "one", {1, 2, 3}}}, 300);
+    EXPECT_EQ(Load(), 0u);
+    EXPECT_EQ(HolderWords(), (std::vector<uint32_t>{kHeaderArena, file.header_bytes, kDataArena, 300u,
+                                                     kHeaderArena + 4, 1u}));
+    ASSERT_EQ(fakes_.CallsTo(kAllocVirtual).size(), 1u);
+    EXPECT_EQ(Low(fakes_.CallsTo(kAllocVirtual)[0].at_entry.r3), file.header_bytes);
+    ASSERT_EQ(fakes_.CallsTo(kAllocHeap).size(), 1u);
+    EXPECT_EQ(Low(fakes_.CallsTo(kAllocHeap)[0].at_entry.r3), 300u);
+    EXPECT_EQ(Low(fakes_.CallsTo(kAllocHeap)[0].at_entry.r4), 0xBC7F0000u);
+    for (uint32_t i = 0; i < 300; ++i) ASSERT_EQ(image_.Read<uint8_t>(kDataArena + i), test_support::DataByte(i)) << i;
+    EXPECT_EQ(Word(kHeaderArena + file.descriptor_offsets[0] + 8), 3u);
+    EXPECT_EQ(Word(kHeaderArena + 4 + 8), 0x3E3E3E3Eu) << "the entry's third word is copied as it is";
+    EXPECT_EQ(Text(Word(kHeaderArena + 4 + 12)), "one") << "the name's offset became its address";
+    EXPECT_EQ(Word(kFile + 12 + 4 + 12), file.name_offsets[0]) << "the caller's file is only read";
+    EXPECT_TRUE(fakes_.CallsTo(kPrint).empty());
+}
+
+// Which address words of an entry's descriptor the load relocates.
+struct RelocationCase {
+    const char* name;
+    const char* type;
+    uint32_t levels;
+    bool base_moved, mip_moved;
+};
+
+class Relocation : public PackageTest, public testing::WithParamInterface<RelocationCase> {};
+
+TEST_P(Relocation, TexturesGetTheDataBlockAddedToTheirAddressFields) {
+    const RelocationCase& c = GetParam();
+    constexpr uint32_t kBaseWord = 0x00002ABCu, kMipWord = 0x00015FFFu;
+    const auto file = test_support::WritePackageFile(
+        image_, kFile, {{"VBUF", "first", {9}}, {c.type, "tex", TextureDescriptor(kBaseWord, c.levels, kMipWord)}},
+        0x20000);
+    ASSERT_EQ(Load(), 0u);
+    const uint32_t descriptor = kHeaderArena + file.descriptor_offsets[1];
+    EXPECT_EQ(Word(descriptor + 32), c.base_moved ? ((0x2000u + kDataArena) | 0xABCu) : kBaseWord);
+    EXPECT_EQ(Word(descriptor + 48), c.mip_moved ? ((0x15000u + kDataArena) | 0xFFFu) : kMipWord);
+    EXPECT_EQ(Word(descriptor + 44), TextureDescriptor(kBaseWord, c.levels, kMipWord)[11]) << "the level word stays";
+    EXPECT_EQ(Word(descriptor), 0x11110000u) << "the other descriptor words stay";
+    EXPECT_EQ(Word(kHeaderArena + file.descriptor_offsets[0]), 9u) << "another type's descriptor is opaque";
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, Relocation,
+                         testing::Values(RelocationCase{"OneLevelMovesOnlyTheBase", "TX2D", 1, true, false},
+                                         RelocationCase{"TwoLevelsMoveTheMipsToo", "TX2D", 2, true, true},
+                                         RelocationCase{"SixteenLevels", "TXCM", 16, true, true},
+                                         RelocationCase{"AnyTypeBeginningTX", "TX??", 3, true, true},
+                                         RelocationCase{"TYIsNoTexture", "TY2D", 3, false, false},
+                                         RelocationCase{"LowerCaseTxIsNoTexture", "tx2d", 3, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PackageTest, AWrongMagicLeavesTheHolderAndTakesNoMemory) {
+    test_support::WritePackageFile(image_, kFile, {{"VBUF", "one", {1}}}, 16, 0x58505233u);
+    EXPECT_EQ(Load(), 0x80004005u);
+    EXPECT_EQ(HolderWords(), std::vector<uint32_t>(6, 0u));
+    EXPECT_EQ(fakes_.CallCount(kAllocVirtual) + fakes_.CallCount(kAllocHeap), 0u);
+    ASSERT_EQ(fakes_.CallsTo(kPrint).size(), 1u);
+    EXPECT_EQ(Low(fakes_.CallsTo(kPrint)[0].at_entry.r3), 0x8206CE20u);
+}
+
+TEST_F(PackageTest, AnEmptyPackageHasItsBlocksAndNoEntries) {
+    const auto file = test_support::WritePackageFile(image_, kFile, {}, 64);
+    EXPECT_EQ(Load(), 0u);
+    EXPECT_EQ(HolderWords(), (std::vector<uint32_t>{kHeaderArena, file.header_bytes, kDataArena, 64u,
+                                                     kHeaderArena + 4, 0u}));
+    EXPECT_EQ(Find("anything"), 0u);
+}
+
+// qel-fix: a block the engine memory refused: the title copied into and
+// relocated against guest address 0.
+struct RefusalCase {
+    const char* name;
+    bool header, data;
+    const char* line;
+    bool diagnostic;  // the title's own print of a refused data block
+};
+
+class Refusal : public PackageTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusal, ARefusedBlockReleasesThePackageAndWritesNothingAtZero) {
+    const RefusalCase& c = GetParam();
+    refuse_header_ = c.header;
+    refuse_data_ = c.data;
+    for (uint32_t a = 0; a < 0x400; a += 4) image_.Write<uint32_t>(a, 0x0A0A0A0Au);
+    test_support::WritePackageFile(image_, kFile, {{"TX2D", "tex", TextureDescriptor(0x1000, 2, 0x2000)}}, 0x200);
+    test_support::LogFileCapture log;
+    EXPECT_EQ(Load(), 0x80004005u);
+    for (uint32_t a = 0; a < 0x400; a += 4) ASSERT_EQ(Word(a), 0x0A0A0A0Au) << "guest word " << a;
+    EXPECT_EQ(HolderWords(), std::vector<uint32_t>(6, 0u));
+    EXPECT_NE(log.Text().find(c.line), std::string::npos) << log.Text();
+    EXPECT_EQ(fakes_.CallCount(kPrint), c.diagnostic ? 1u : 0u);
+    if (c.diagnostic) EXPECT_EQ(Low(fakes_.CallsTo(kPrint)[0].at_entry.r3), 0x8206CDFCu);
+    // What was had goes back.
+    EXPECT_EQ(fakes_.CallCount(kFree), c.header ? 0u : 1u);
+    EXPECT_EQ(fakes_.CallCount(kFreeHeap), c.data ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, Refusal,
+    testing::Values(RefusalCase{"TheData", false, true, "no memory for the package's data (512 bytes)", true},
+                    RefusalCase{"TheHeader", true, false, "no memory for the package's header", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PackageTest, ADirectoryPastTheHeaderPartIsRefused) {
+    test_support::WritePackageFile(image_, kFile, {{"VBUF", "one", {1}}}, 16);
+    image_.Write<uint32_t>(kFile + 12, 0x10000000u);  // the count
+    test_support::LogFileCapture log;
+    EXPECT_EQ(Load(), 0x80004005u);
+    EXPECT_EQ(HolderWords(), std::vector<uint32_t>(6, 0u));
+    EXPECT_NE(log.Text().find("ResourcePackage::Load: the directory of 268435456 entries does not fit"),
+              std::string::npos)
+        << log.Text();
+}
+
+TEST_F(PackageTest, ATextureDescriptorPastTheHeaderPartIsRefused) {
+    const auto file =
+        test_support::WritePackageFile(image_, kFile, {{"TX2D", "tex", TextureDescriptor(0x1000, 2, 0x2000)}}, 16);
+    image_.Write<uint32_t>(kFile + 12 + 4 + 4, file.header_bytes - 8);  // the descriptor's offset
+    test_support::LogFileCapture log;
+    EXPECT_EQ(Load(), 0x80004005u);
+    EXPECT_EQ(HolderWords(), std::vector<uint32_t>(6, 0u));
+    EXPECT_NE(log.Text().find("texture 0 has its descriptor at"), std::string::npos) << log.Text();
+}
+
+TEST_F(PackageTest, FindMatchesIgnoringCaseAndTheFirstOfEqualNamesWins) {
+    const auto file = test_support::WritePackageFile(
+        image_, kFile,
+        {{"VBUF", "Wheel_Front", {1}}, {"TX2D", "dbgFont", TextureDescriptor(0, 1, 0)}, {"VBUF", "DBGFONT", {2}}}, 16);
+    ASSERT_EQ(Load(), 0u);
+    EXPECT_EQ(Find("DbGfOnT"), kHeaderArena + file.descriptor_offsets[1]);
+    EXPECT_EQ(Find("wheel_front"), kHeaderArena + file.descriptor_offsets[0]);
+    EXPECT_EQ(Find("wheel_fron"), 0u);
+    EXPECT_EQ(Find(""), 0u);
+    EXPECT_EQ(Run(&sub_82596E88, kHolder, 0), 0u) << "no name";
+}
+
+TEST_F(PackageTest, FindInAPackageNeverLoadedIsZero) { EXPECT_EQ(Find("x"), 0u); }
+
+TEST_F(PackageTest, ReleaseGivesBothBlocksBackOnceAndZeroesTheHolder) {
+    test_support::WritePackageFile(image_, kFile, {{"VBUF", "one", {1}}}, 16);
+    ASSERT_EQ(Load(), 0u);
+    for (int i = 0; i < 2; ++i) {
+        Run(&sub_825970A8, kHolder);
+        EXPECT_EQ(HolderWords(), std::vector<uint32_t>(6, 0u));
+    }
+    ASSERT_EQ(fakes_.CallsTo(kFree).size(), 1u) << "the second release frees nothing";
+    EXPECT_EQ(Low(fakes_.CallsTo(kFree)[0].at_entry.r3), kHeaderArena);
+    ASSERT_EQ(fakes_.CallsTo(kFreeHeap).size(), 1u);
+    EXPECT_EQ(Low(fakes_.CallsTo(kFreeHeap)[0].at_entry.r3), kDataArena);
+    EXPECT_EQ(Low(fakes_.CallsTo(kFreeHeap)[0].at_entry.r4), 0x807F0000u);
+}
+
+TEST_F(PackageTest, TheDestructorReleases) {
+    test_support::WritePackageFile(image_, kFile, {{"VBUF", "one", {1}}}, 16);
+    ASSERT_EQ(Load(), 0u);
+    Run(&sub_82597148, kHolder);
+    EXPECT_EQ(HolderWords(), std::vector<uint32_t>(6, 0u));
+    EXPECT_EQ(fakes_.CallCount(kFree), 1u);
+    EXPECT_EQ(fakes_.CallCount(kFreeHeap), 1u);
+}
+
+using SubscriptErrorDeathTest = PackageTest;
+
+TEST_F(SubscriptErrorDeathTest, TheVectorSubscriptErrorEndsTheTitleNamingTheCall) {
+    EXPECT_DEATH(
+        {
+            PPCContext ctx = test_support::MakeContext();
+            ctx.lr = 0x82591444u;
+            sub_825944B0(ctx, image_.base());
+        },
+        "ModelVector: vector subscript out of range \\(raised from 0x82591440\\); ending the title");
+}
+
+}  // namespace
+}  // namespace resource_package_test

@@ -1,0 +1,81 @@
+// An "XPR2" resource package file written into guest memory for the tests of
+// the package and its users: the header part holds the count, the
+// directory, each entry's descriptor words and then the names; the data part
+// is a byte pattern of the size asked.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/guest_image.h"
+
+namespace test_support {
+
+struct PackageEntry {
+    std::string type;  // four characters
+    std::string name;
+    std::vector<uint32_t> descriptor;  // the descriptor's words
+};
+
+struct PackageFile {
+    uint32_t header_bytes = 0;
+    uint32_t data_bytes = 0;
+    std::vector<uint32_t> descriptor_offsets;  // from the header part's start
+    std::vector<uint32_t> name_offsets;
+};
+
+inline uint32_t TypeWord(const std::string& type) {
+    uint32_t word = 0;
+    for (size_t i = 0; i < 4; ++i) word = word << 8 | static_cast<uint8_t>(i < type.size() ? type[i] : ' ');
+    return word;
+}
+
+// The byte the data part holds at offset i.
+inline uint8_t DataByte(uint32_t i) { return static_cast<uint8_t>(i * 7 + 3); }
+
+inline PackageFile WritePackageFile(const GuestImage& image, uint32_t address, const std::vector<PackageEntry>& entries,
+                                    uint32_t data_bytes, uint32_t magic = 0x58505232u) {
+    PackageFile file;
+    const uint32_t part = address + 12;
+    uint32_t at = 4 + 16 * static_cast<uint32_t>(entries.size());
+    for (const PackageEntry& e : entries) {
+        file.descriptor_offsets.push_back(at);
+        for (uint32_t word : e.descriptor) {
+            image.Write<uint32_t>(part + at, word);
+            at += 4;
+        }
+    }
+    for (const PackageEntry& e : entries) {
+        file.name_offsets.push_back(at);
+        image.WriteText(part + at, e.name);
+        at += static_cast<uint32_t>(e.name.size()) + 1;
+    }
+    file.header_bytes = (at + 3) & ~3u;
+    file.data_bytes = data_bytes;
+    image.Write<uint32_t>(part, static_cast<uint32_t>(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const uint32_t entry = part + 4 + 16 * static_cast<uint32_t>(i);
+        image.Write<uint32_t>(entry, TypeWord(entries[i].type));
+        image.Write<uint32_t>(entry + 4, file.descriptor_offsets[i]);
+        image.Write<uint32_t>(entry + 8, 0x3E3E3E3Eu);
+        image.Write<uint32_t>(entry + 12, file.name_offsets[i]);
+    }
+    for (uint32_t i = 0; i < data_bytes; ++i) image.Write<uint8_t>(part + file.header_bytes + i, DataByte(i));
+    image.Write<uint32_t>(address, magic);
+    image.Write<uint32_t>(address + 4, file.header_bytes);
+    image.Write<uint32_t>(address + 8, data_bytes);
+    return file;
+}
+
+// A texture descriptor of 13 words: the base address word at +32, the level
+// word at +44 (levels - 1 in bits 6 to 9), the mip address word at +48.
+inline std::vector<uint32_t> TextureDescriptor(uint32_t base_word, uint32_t levels, uint32_t mip_word) {
+    std::vector<uint32_t> words(13, 0x11110000u);
+    words[8] = base_word;
+    words[11] = 0xFFFFFC3Fu | ((levels - 1) & 0xFu) << 6;
+    words[12] = mip_word;
+    return words;
+}
+
+}  // namespace test_support
