@@ -1,5 +1,6 @@
-// The first-call line of a native function: "native running (game): <label>",
-// logged once per process, never later when the level suppressed it then.
+// First-call lines, each logged once per process at info under "qel", never
+// later when the level suppressed it then: a native function's "native
+// running (game): <label>", and any other "<what><label>".
 #pragma once
 
 #include <atomic>
@@ -9,11 +10,15 @@
 
 namespace guest {
 
-inline void LogOnce(std::atomic<uint8_t>& once_flag, const char* label) {
+inline void LogOnceAs(std::atomic<uint8_t>& once_flag, const char* what, const char* label) {
     if (once_flag.load(std::memory_order_relaxed) != 0) return;
     if (once_flag.exchange(1, std::memory_order_acq_rel) != 0) return;  // another thread won
     if (!base::LevelEnabled(base::LogLevel::kInfo)) return;
-    base::WriteLogLine(base::LogLevel::kInfo, "qel", fmt::format("native running ({}): {}", "game", label));
+    base::WriteLogLine(base::LogLevel::kInfo, "qel", fmt::format("{}{}", what, label));
+}
+
+inline void LogOnce(std::atomic<uint8_t>& once_flag, const char* label) {
+    LogOnceAs(once_flag, "native running (game): ", label);
 }
 
 }  // namespace guest
