@@ -31,7 +31,9 @@
 
 // Host allocations are counted while a test asks for it: the draw path must
 // make none. (Replaces the program's global operator new in this binary; it
-// only counts and hands on to malloc.)
+// only counts and hands on to malloc. The non-throwing new is replaced too:
+// its memory comes back through the plain delete here, so it must come from
+// malloc, not from another allocator such as the sanitizer's.)
 namespace {
 std::atomic<bool> g_counting_allocations{false};
 std::atomic<uint64_t> g_allocations{0};
@@ -42,7 +44,12 @@ std::atomic<uint64_t> g_allocations{0};
     if (void* bytes = std::malloc(size == 0 ? 1 : size)) return bytes;
     throw std::bad_alloc();
 }
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (g_counting_allocations.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
 [[gnu::noinline]] void operator delete(void* bytes) noexcept { std::free(bytes); }
+[[gnu::noinline]] void operator delete(void* bytes, const std::nothrow_t&) noexcept { std::free(bytes); }
 [[gnu::noinline]] void operator delete(void* bytes, std::size_t) noexcept { std::free(bytes); }
 
 namespace {
