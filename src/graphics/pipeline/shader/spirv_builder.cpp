@@ -2,8 +2,8 @@
 #include "graphics/pipeline/shader/spirv_builder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
-#include <unordered_set>
 
 namespace kivo::graphics {
 
@@ -60,8 +60,7 @@ spv::Id SpirvBuilder::EmitExtBinary(spv::Id type, spv::Id set, uint32_t instruct
     return Append(*getBuildPoint(), std::move(op));
 }
 
-spv::Id SpirvBuilder::EmitExtTernary(spv::Id type, spv::Id set, uint32_t instruction, spv::Id x, spv::Id y,
-                                     spv::Id z) {
+spv::Id SpirvBuilder::EmitExtTernary(spv::Id type, spv::Id set, uint32_t instruction, spv::Id x, spv::Id y, spv::Id z) {
     auto op = std::make_unique<spv::Instruction>(getUniqueId(), type, spv::OpExtInst);
     op->addIdOperand(set);
     op->addImmediateOperand(instruction);
@@ -74,8 +73,7 @@ spv::Id SpirvBuilder::EmitExtTernary(spv::Id type, spv::Id set, uint32_t instruc
 spv::Id SpirvBuilder::AccessChain(spv::StorageClass storage, spv::Id base, const std::vector<spv::Id>& indices) {
     spv::Id type = getContainedTypeId(getTypeId(base));
     for (spv::Id index : indices) {
-        type = isStructType(type) ? getContainedTypeId(type, int(getConstantScalar(index)))
-                                  : getContainedTypeId(type);
+        type = isStructType(type) ? getContainedTypeId(type, int(getConstantScalar(index))) : getContainedTypeId(type);
     }
     auto chain = std::make_unique<spv::Instruction>(getUniqueId(), makePointer(storage, type), spv::OpAccessChain);
     chain->addIdOperand(base);
@@ -99,31 +97,165 @@ spv::Block& SpirvBuilder::NewBlock(spv::Function& function, bool append) {
     return *block;
 }
 
-std::unordered_set<spv::Id> SpirvBuilder::DumpedBlockIds(spv::Function& function) {
-    std::unordered_set<spv::Id> dumped;
+// ---- Constants and pointer types by hash ----
+
+namespace {
+
+size_t SlotOf(uint64_t key, size_t mask) { return size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask; }
+
+}  // namespace
+
+spv::Id SpirvBuilder::IdTable::Find(uint64_t key) const {
+    if (slots_.empty()) return 0;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = SlotOf(key, mask);; i = (i + 1) & mask) {
+        if (!slots_[i].id) return 0;
+        if (slots_[i].key == key) return slots_[i].id;
+    }
+}
+
+void SpirvBuilder::IdTable::Insert(uint64_t key, spv::Id id) {
+    if ((count_ + 1) * 2 > slots_.size()) {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{0, 0});
+        count_ = 0;
+        for (const Slot& slot : old) {
+            if (slot.id) Insert(slot.key, slot.id);
+        }
+    }
+    const size_t mask = slots_.size() - 1;
+    size_t i = SlotOf(key, mask);
+    while (slots_[i].id) {
+        if (slots_[i].key == key) return;  // the first one made stays the one found
+        i = (i + 1) & mask;
+    }
+    slots_[i] = Slot{key, id};
+    ++count_;
+}
+
+void SpirvBuilder::IndexNewConstants(spv::Op type_class) {
+    const auto grouped = groupedConstants.find(type_class);
+    if (grouped == groupedConstants.end()) return;
+    size_t& indexed = type_class == spv::OpTypeFloat ? indexed_float_constants_ : indexed_int_constants_;
+    const std::vector<spv::Instruction*>& made = grouped->second;
+    for (; indexed < made.size(); ++indexed) {
+        const spv::Instruction& constant = *made[indexed];
+        if (constant.getOpCode() != spv::OpConstant || constant.getNumOperands() != 1) continue;
+        constants_.Insert(uint64_t(constant.getTypeId()) << 32 | constant.getImmediateOperand(0),
+                          constant.getResultId());
+    }
+}
+
+spv::Id SpirvBuilder::ScalarConstant(spv::Op type_class, spv::Id type, uint32_t bits) {
+    IndexNewConstants(type_class);
+    const uint64_t key = uint64_t(type) << 32 | bits;
+    if (const spv::Id found = constants_.Find(key)) return found;
+    // Made as the base makes a constant it has not found.
+    auto* constant = new spv::Instruction(getUniqueId(), type, spv::OpConstant);
+    constant->addImmediateOperand(bits);
+    constantsTypesGlobals.push_back(std::unique_ptr<spv::Instruction>(constant));
+    groupedConstants[type_class].push_back(constant);
+    module.mapInstruction(constant);
+    IndexNewConstants(type_class);
+    return constant->getResultId();
+}
+
+spv::Id SpirvBuilder::makeFloatConstant(float value, bool spec_constant) {
+    if (spec_constant) return spv::Builder::makeFloatConstant(value, true);
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return ScalarConstant(spv::OpTypeFloat, makeFloatType(32), bits);
+}
+
+spv::Id SpirvBuilder::makePointer(spv::StorageClass storage, spv::Id pointee) {
+    const uint64_t key = uint64_t(storage) << 32 | pointee;
+    if (const spv::Id found = pointers_.Find(key)) return found;
+    const spv::Id pointer = spv::Builder::makePointer(storage, pointee);
+    pointers_.Insert(key, pointer);
+    return pointer;
+}
+
+// ---- The blocks the word dump writes ----
+
+namespace {
+
+// The dump's block-order walk over flat per-label state: successors first,
+// then the continue block, then the merge block of a construct; a merge or
+// continue block is held back while its construct is walked, and a block
+// first met as such without a branch into it adds none of its successors.
+class ReadableOrderWalk {
+public:
+    ReadableOrderWalk(const spv::Module& module, std::vector<uint8_t>& state, size_t& count)
+        : module_(module), state_(state), count_(count) {}
+
+    void Visit(spv::Block* block, bool via_control_flow) {
+        uint8_t& state = state_[block->getId()];
+        if (via_control_flow) state |= kReached;
+        if (state & (kVisited | kDelayed)) return;
+        state |= kVisited;
+        ++count_;
+        spv::Block* merge = nullptr;
+        spv::Block* continue_block = nullptr;
+        if (const spv::Instruction* merge_instruction = block->getMergeInstruction()) {
+            merge = module_.getInstruction(merge_instruction->getIdOperand(0))->getBlock();
+            state_[merge->getId()] |= kDelayed;
+            if (merge_instruction->getOpCode() == spv::OpLoopMerge) {
+                continue_block = module_.getInstruction(merge_instruction->getIdOperand(1))->getBlock();
+                state_[continue_block->getId()] |= kDelayed;
+            }
+        }
+        if (via_control_flow) {
+            for (spv::Block* successor : block->getSuccessors()) Visit(successor, true);
+        }
+        for (spv::Block* held : {continue_block, merge}) {
+            if (!held) continue;
+            uint8_t& held_state = state_[held->getId()];
+            held_state &= uint8_t(~kDelayed);
+            Visit(held, (held_state & kReached) != 0);
+        }
+    }
+
+    static constexpr uint8_t kVisited = 1, kDelayed = 2, kReached = 4;
+
+private:
+    const spv::Module& module_;
+    std::vector<uint8_t>& state_;
+    size_t& count_;
+};
+
+}  // namespace
+
+SpirvBuilder::DumpedBlocks SpirvBuilder::DumpedBlockIds(spv::Function& function) const {
+    DumpedBlocks dumped;
     if (function.getBlocks().empty()) return dumped;
-    spv::inReadableOrder(function.getEntryBlock(), [&dumped](spv::Block* block, spv::ReachReason, spv::Block*) {
-        dumped.insert(block->getId());
-    });
+    dumped.dumped_.assign(size_t(uniqueId) + 1, 0);
+    ReadableOrderWalk(module, dumped.dumped_, dumped.count_).Visit(function.getEntryBlock(), true);
+    for (uint8_t& state : dumped.dumped_) state &= ReadableOrderWalk::kVisited;
     return dumped;
 }
 
 void SpirvBuilder::StripDecorationsOfUnreachableIds() {
-    std::unordered_set<spv::Id> unreachable_ids;
+    std::vector<uint8_t> unreachable;  // by id
+    bool any = false;
     for (spv::Function* function : module.getFunctions()) {
         if (function->getBlocks().empty()) continue;
-        const std::unordered_set<spv::Id> dumped = DumpedBlockIds(*function);
+        const DumpedBlocks dumped = DumpedBlockIds(*function);
         for (spv::Block* block : function->getBlocks()) {
-            if (dumped.count(block->getId())) continue;
+            if (dumped.contains(block->getId())) continue;
             for (const auto& instruction : block->getInstructions()) {
-                if (instruction->getResultId()) unreachable_ids.insert(instruction->getResultId());
+                const spv::Id id = instruction->getResultId();
+                if (!id) continue;
+                if (unreachable.empty()) unreachable.assign(size_t(uniqueId) + 1, 0);
+                unreachable[id] = 1;
+                any = true;
             }
         }
     }
-    if (unreachable_ids.empty()) return;
+    if (!any) return;
     decorations.erase(std::remove_if(decorations.begin(), decorations.end(),
-                                     [&unreachable_ids](const std::unique_ptr<spv::Instruction>& decoration) {
-                                         return unreachable_ids.count(decoration->getIdOperand(0)) != 0;
+                                     [&unreachable](const std::unique_ptr<spv::Instruction>& decoration) {
+                                         const spv::Id target = decoration->getIdOperand(0);
+                                         return target < unreachable.size() && unreachable[target];
                                      }),
                       decorations.end());
 }

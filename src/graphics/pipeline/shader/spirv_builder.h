@@ -7,7 +7,6 @@
 #include <glslang/SPIRV/SpvBuilder.h>
 
 #include <cstdint>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -22,6 +21,22 @@ public:
     ~SpirvBuilder() override;
 
     using spv::Builder::createSelectionMerge;
+
+    // The scalar constants and pointer types the translator asks for, found
+    // by a hash where glslang walks every constant or pointer type made so
+    // far (a long shader makes hundreds of address constants). They hide the
+    // base's, and return the ids the base would: a constant or type made
+    // elsewhere (inside glslang) is taken into the hash before the lookup.
+    spv::Id makeIntConstant(int value, bool spec_constant = false) {
+        return spec_constant ? spv::Builder::makeIntConstant(value, true)
+                             : ScalarConstant(spv::OpTypeInt, makeIntType(32), uint32_t(value));
+    }
+    spv::Id makeUintConstant(unsigned value, bool spec_constant = false) {
+        return spec_constant ? spv::Builder::makeUintConstant(value, true)
+                             : ScalarConstant(spv::OpTypeInt, makeUintType(32), value);
+    }
+    spv::Id makeFloatConstant(float value, bool spec_constant = false);
+    spv::Id makePointer(spv::StorageClass storage, spv::Id pointee);
 
     // glslang's createTriOp, except that an OpSelect of a vector by a scalar
     // condition, which SPIR-V takes only from version 1.4 on, selects by the
@@ -44,11 +59,23 @@ public:
     // makeNewBlock does, or leaves it out for the caller to append later.
     spv::Block& NewBlock(spv::Function& function, bool append);
 
-    // The label ids of the blocks of the function that the module's word
-    // dump writes: those reached from its entry by branches, and the merge
-    // and continue blocks of the constructs those open. Any other block is
-    // left out, with every id it defines.
-    static std::unordered_set<spv::Id> DumpedBlockIds(spv::Function& function);
+    // The blocks of the function that the module's word dump writes: those
+    // reached from its entry by branches, and the merge and continue blocks
+    // of the constructs those open, found by the same walk as the dump's (a
+    // block first met as a dead merge or continue adds none of its
+    // successors). Any other block is left out, with every id it defines.
+    // Indexed by label id; flat, so the walk is linear in the blocks.
+    class DumpedBlocks {
+    public:
+        bool contains(spv::Id label) const { return label < dumped_.size() && dumped_[label]; }
+        size_t size() const { return count_; }
+
+    private:
+        friend class SpirvBuilder;
+        std::vector<uint8_t> dumped_;
+        size_t count_ = 0;
+    };
+    DumpedBlocks DumpedBlockIds(spv::Function& function) const;
 
     // Drops the decorations of every id defined in a block that the module's
     // word dump leaves out (blocks that no branch reaches), so that no
@@ -67,6 +94,32 @@ public:
     // nearest with ties to even; and back from the low 10 bits of a uint.
     spv::Id Float32To7e3(spv::Id value, spv::Id glsl_std_450);
     spv::Id Float7e3ToFloat32(spv::Id value, spv::Id glsl_std_450);
+
+private:
+    // An open-addressed table from a 64-bit key to an id; 0 is no id.
+    class IdTable {
+    public:
+        spv::Id Find(uint64_t key) const;
+        void Insert(uint64_t key, spv::Id id);
+
+    private:
+        struct Slot {
+            uint64_t key;
+            spv::Id id;
+        };
+        std::vector<Slot> slots_;
+        size_t count_ = 0;
+    };
+
+    spv::Id ScalarConstant(spv::Op type_class, spv::Id type, uint32_t bits);
+    // Takes the constants of a type class that the base made since the last
+    // look into the hash.
+    void IndexNewConstants(spv::Op type_class);
+
+    IdTable constants_;  // (type id, value bits) to an OpConstant
+    size_t indexed_int_constants_ = 0;
+    size_t indexed_float_constants_ = 0;
+    IdTable pointers_;  // (storage class, pointee) to an OpTypePointer
 };
 
 // Opcodes that end a block.
