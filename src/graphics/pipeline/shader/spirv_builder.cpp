@@ -19,16 +19,122 @@ spv::Id Append(spv::Block& block, std::unique_ptr<spv::Instruction> instruction)
 
 SpirvBuilder::~SpirvBuilder() = default;
 
+void* InstructionArena::Allocate(size_t size) {
+    size = (size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+    if (size > left_) {
+        blocks_.push_back(std::make_unique<std::byte[]>(std::max(size, kBlockBytes)));
+        next_ = blocks_.back().get();
+        left_ = std::max(size, kBlockBytes);
+    }
+    void* memory = next_;
+    next_ += size;
+    left_ -= size;
+    return memory;
+}
+
 bool IsTerminated(const spv::Block& block) {
     const auto& instructions = block.getInstructions();
     return !instructions.empty() && IsBlockTerminator(instructions.back()->getOpCode());
 }
 
+// ---- glslang's emitters in the arena ----
+
+void SpirvBuilder::addDecoration(spv::Id id, spv::Decoration decoration, int number) {
+    if (decoration == spv::DecorationMax) return;
+    ArenaInstruction* instruction = NewInstruction(0, 0, spv::OpDecorate, number >= 0 ? 3 : 2);
+    instruction->addIdOperand(id);
+    instruction->addImmediateOperand(decoration);
+    if (number >= 0) instruction->addImmediateOperand(unsigned(number));
+    decorations.push_back(std::unique_ptr<spv::Instruction>(instruction));
+}
+
+spv::Id SpirvBuilder::createUnaryOp(spv::Op op, spv::Id type, spv::Id operand) {
+    if (isInSpecConstCodeGenMode()) return spv::Builder::createUnaryOp(op, type, operand);
+    ArenaInstruction* instruction = NewInstruction(getUniqueId(), type, op, 1);
+    instruction->addIdOperand(operand);
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(instruction));
+}
+
+spv::Id SpirvBuilder::createBinOp(spv::Op op, spv::Id type, spv::Id a, spv::Id b) {
+    if (isInSpecConstCodeGenMode()) return spv::Builder::createBinOp(op, type, a, b);
+    ArenaInstruction* instruction = NewInstruction(getUniqueId(), type, op, 2);
+    instruction->addIdOperand(a);
+    instruction->addIdOperand(b);
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(instruction));
+}
+
+spv::Id SpirvBuilder::createLoad(spv::Id pointer, spv::Decoration precision, spv::MemoryAccessMask memory_access,
+                                 spv::Scope scope, unsigned int alignment) {
+    if (precision != spv::NoPrecision || memory_access != spv::MemoryAccessMaskNone) {
+        return spv::Builder::createLoad(pointer, precision, memory_access, scope, alignment);
+    }
+    ArenaInstruction* instruction = NewInstruction(getUniqueId(), getDerefTypeId(pointer), spv::OpLoad, 1);
+    instruction->addIdOperand(pointer);
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(instruction));
+}
+
+void SpirvBuilder::createStore(spv::Id value, spv::Id pointer, spv::MemoryAccessMask memory_access, spv::Scope scope,
+                               unsigned int alignment) {
+    if (memory_access != spv::MemoryAccessMaskNone) {
+        spv::Builder::createStore(value, pointer, memory_access, scope, alignment);
+        return;
+    }
+    ArenaInstruction* instruction = NewInstruction(0, 0, spv::OpStore, 2);
+    instruction->addIdOperand(pointer);
+    instruction->addIdOperand(value);
+    getBuildPoint()->addInstruction(std::unique_ptr<spv::Instruction>(instruction));
+}
+
+spv::Id SpirvBuilder::createCompositeExtract(spv::Id composite, spv::Id type, unsigned index) {
+    if (isInSpecConstCodeGenMode()) return spv::Builder::createCompositeExtract(composite, type, index);
+    ArenaInstruction* instruction = NewInstruction(getUniqueId(), type, spv::OpCompositeExtract, 2);
+    instruction->addIdOperand(composite);
+    instruction->addImmediateOperand(index);
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(instruction));
+}
+
+spv::Id SpirvBuilder::createCompositeInsert(spv::Id object, spv::Id composite, spv::Id type, unsigned index) {
+    if (isInSpecConstCodeGenMode()) return spv::Builder::createCompositeInsert(object, composite, type, index);
+    ArenaInstruction* instruction = NewInstruction(getUniqueId(), type, spv::OpCompositeInsert, 3);
+    instruction->addIdOperand(object);
+    instruction->addIdOperand(composite);
+    instruction->addImmediateOperand(index);
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(instruction));
+}
+
+spv::Id SpirvBuilder::createCompositeConstruct(spv::Id type, const std::vector<spv::Id>& constituents) {
+    if (isInSpecConstCodeGenMode()) return spv::Builder::createCompositeConstruct(type, constituents);
+    ArenaInstruction* instruction = NewInstruction(getUniqueId(), type, spv::OpCompositeConstruct, constituents.size());
+    for (spv::Id constituent : constituents) instruction->addIdOperand(constituent);
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(instruction));
+}
+
+void SpirvBuilder::createBranch(spv::Block* target) {
+    ArenaInstruction* instruction = NewInstruction(0, 0, spv::OpBranch, 1);
+    instruction->addIdOperand(target->getId());
+    spv::Block& current = *getBuildPoint();
+    current.addInstruction(std::unique_ptr<spv::Instruction>(instruction));
+    target->addPredecessor(&current);
+}
+
+void SpirvBuilder::createConditionalBranch(spv::Id condition, spv::Block* then_block, spv::Block* else_block) {
+    ArenaInstruction* instruction = NewInstruction(0, 0, spv::OpBranchConditional, 3);
+    instruction->addIdOperand(condition);
+    instruction->addIdOperand(then_block->getId());
+    instruction->addIdOperand(else_block->getId());
+    spv::Block& current = *getBuildPoint();
+    current.addInstruction(std::unique_ptr<spv::Instruction>(instruction));
+    then_block->addPredecessor(&current);
+    else_block->addPredecessor(&current);
+}
+
+// ---- The builder's own emitters ----
+
 spv::Id SpirvBuilder::EmitQuaternaryOp(spv::Op op, spv::Id type, spv::Id a, spv::Id b, spv::Id c, spv::Id d) {
     if (isInSpecConstCodeGenMode()) return createSpecConstantOp(op, type, {a, b, c, d}, {});
-    auto instruction = std::make_unique<spv::Instruction>(getUniqueId(), type, op);
+    ArenaInstruction* instruction = NewInstruction(getUniqueId(), type, op, 4);
     for (spv::Id operand : {a, b, c, d}) instruction->addIdOperand(operand);
-    return Append(*getBuildPoint(), std::move(instruction));
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(instruction));
 }
 
 spv::Id SpirvBuilder::EmitExactUnaryOp(spv::Op op, spv::Id type, spv::Id operand) {
@@ -44,41 +150,43 @@ spv::Id SpirvBuilder::EmitExactBinaryOp(spv::Op op, spv::Id type, spv::Id a, spv
 }
 
 spv::Id SpirvBuilder::EmitExtUnary(spv::Id type, spv::Id set, uint32_t instruction, spv::Id x) {
-    auto op = std::make_unique<spv::Instruction>(getUniqueId(), type, spv::OpExtInst);
+    ArenaInstruction* op = NewInstruction(getUniqueId(), type, spv::OpExtInst, 3);
     op->addIdOperand(set);
     op->addImmediateOperand(instruction);
     op->addIdOperand(x);
-    return Append(*getBuildPoint(), std::move(op));
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(op));
 }
 
 spv::Id SpirvBuilder::EmitExtBinary(spv::Id type, spv::Id set, uint32_t instruction, spv::Id x, spv::Id y) {
-    auto op = std::make_unique<spv::Instruction>(getUniqueId(), type, spv::OpExtInst);
+    ArenaInstruction* op = NewInstruction(getUniqueId(), type, spv::OpExtInst, 4);
     op->addIdOperand(set);
     op->addImmediateOperand(instruction);
     op->addIdOperand(x);
     op->addIdOperand(y);
-    return Append(*getBuildPoint(), std::move(op));
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(op));
 }
 
 spv::Id SpirvBuilder::EmitExtTernary(spv::Id type, spv::Id set, uint32_t instruction, spv::Id x, spv::Id y, spv::Id z) {
-    auto op = std::make_unique<spv::Instruction>(getUniqueId(), type, spv::OpExtInst);
+    ArenaInstruction* op = NewInstruction(getUniqueId(), type, spv::OpExtInst, 5);
     op->addIdOperand(set);
     op->addImmediateOperand(instruction);
     op->addIdOperand(x);
     op->addIdOperand(y);
     op->addIdOperand(z);
-    return Append(*getBuildPoint(), std::move(op));
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(op));
 }
 
-spv::Id SpirvBuilder::AccessChain(spv::StorageClass storage, spv::Id base, const std::vector<spv::Id>& indices) {
+spv::Id SpirvBuilder::AccessChain(spv::StorageClass storage, spv::Id base, const spv::Id* indices, size_t count) {
     spv::Id type = getContainedTypeId(getTypeId(base));
-    for (spv::Id index : indices) {
-        type = isStructType(type) ? getContainedTypeId(type, int(getConstantScalar(index))) : getContainedTypeId(type);
+    for (size_t i = 0; i < count; ++i) {
+        type = isStructType(type) ? getContainedTypeId(type, int(getConstantScalar(indices[i])))
+                                  : getContainedTypeId(type);
     }
-    auto chain = std::make_unique<spv::Instruction>(getUniqueId(), makePointer(storage, type), spv::OpAccessChain);
+    const spv::Id pointer = makePointer(storage, type);
+    ArenaInstruction* chain = NewInstruction(getUniqueId(), pointer, spv::OpAccessChain, count + 1);
     chain->addIdOperand(base);
-    for (spv::Id index : indices) chain->addIdOperand(index);
-    return Append(*getBuildPoint(), std::move(chain));
+    for (size_t i = 0; i < count; ++i) chain->addIdOperand(indices[i]);
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(chain));
 }
 
 spv::Id SpirvBuilder::createTriOp(spv::Op op, spv::Id type, spv::Id operand1, spv::Id operand2, spv::Id operand3) {
@@ -296,7 +404,8 @@ void ConditionalBlock::Close(bool branch_to_merge) {
     builder_.setBuildPoint(header_block_);
     builder_.createSelectionMerge(merge_block_, selection_control_);
     spv::Block* false_target = else_block_ ? else_block_ : merge_block_;
-    auto branch = std::make_unique<spv::Instruction>(spv::OpBranchConditional);
+    std::unique_ptr<spv::Instruction> branch(
+        builder_.NewInstruction(0, 0, spv::OpBranchConditional, (then_weight_ || else_weight_) ? 5 : 3));
     branch->addIdOperand(condition_);
     branch->addIdOperand(then_block_->getId());
     branch->addIdOperand(false_target->getId());

@@ -6,13 +6,51 @@
 
 #include <glslang/SPIRV/SpvBuilder.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace kivo::graphics {
 
-class SpirvBuilder : public spv::Builder {
+// The memory of the instructions one builder makes itself: carved from large
+// blocks and given back all at once when the builder goes, after glslang's
+// destructor has run every instruction's.
+class InstructionArena {
+public:
+    InstructionArena() = default;
+    InstructionArena(const InstructionArena&) = delete;
+    InstructionArena& operator=(const InstructionArena&) = delete;
+
+    void* Allocate(size_t size);
+
+private:
+    static constexpr size_t kBlockBytes = size_t(1) << 16;
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::byte* next_ = nullptr;
+    size_t left_ = 0;
+};
+
+// An instruction in an arena, its operand lists reserved to their final
+// size: one allocation for each list instead of one per growth and one for
+// the object. Deleting it (through glslang's virtual destructor) leaves its
+// memory to the arena.
+class ArenaInstruction : public spv::Instruction {
+public:
+    ArenaInstruction(spv::Id result, spv::Id type, spv::Op op, size_t operands) : spv::Instruction(result, type, op) {
+        this->operands.reserve(operands);
+        idOperand.reserve(operands);
+    }
+    static void* operator new(size_t size, InstructionArena& arena) { return arena.Allocate(size); }
+    static void operator delete(void*, InstructionArena&) noexcept {}
+    static void operator delete(void*) noexcept {}
+};
+
+// The arena is a base ahead of glslang's builder, so it outlives every
+// instruction the builder's destructor deletes.
+class SpirvBuilder : private InstructionArena, public spv::Builder {
 public:
     SpirvBuilder(unsigned int spirv_version, unsigned int user_number, spv::SpvBuildLogger* logger)
         : spv::Builder(spirv_version, user_number, logger) {}
@@ -21,6 +59,32 @@ public:
     ~SpirvBuilder() override;
 
     using spv::Builder::createSelectionMerge;
+
+    // glslang's emitters the translator calls most, making the same
+    // instructions in the arena (each hides the base's of its signature; in
+    // glslang's spec-constant mode, or with memory access operands, the base
+    // makes the instruction).
+    using spv::Builder::addDecoration;
+    using spv::Builder::createCompositeExtract;
+    using spv::Builder::createCompositeInsert;
+    void addDecoration(spv::Id id, spv::Decoration decoration, int number = -1);
+    spv::Id createUnaryOp(spv::Op op, spv::Id type, spv::Id operand);
+    spv::Id createBinOp(spv::Op op, spv::Id type, spv::Id a, spv::Id b);
+    spv::Id createLoad(spv::Id pointer, spv::Decoration precision,
+                       spv::MemoryAccessMask memory_access = spv::MemoryAccessMaskNone,
+                       spv::Scope scope = spv::ScopeMax, unsigned int alignment = 0);
+    void createStore(spv::Id value, spv::Id pointer, spv::MemoryAccessMask memory_access = spv::MemoryAccessMaskNone,
+                     spv::Scope scope = spv::ScopeMax, unsigned int alignment = 0);
+    spv::Id createCompositeExtract(spv::Id composite, spv::Id type, unsigned index);
+    spv::Id createCompositeInsert(spv::Id object, spv::Id composite, spv::Id type, unsigned index);
+    spv::Id createCompositeConstruct(spv::Id type, const std::vector<spv::Id>& constituents);
+    void createBranch(spv::Block* target);
+    void createConditionalBranch(spv::Id condition, spv::Block* then_block, spv::Block* else_block);
+
+    // A new instruction in the arena with room for `operands` operands.
+    ArenaInstruction* NewInstruction(spv::Id result, spv::Id type, spv::Op op, size_t operands) {
+        return new (static_cast<InstructionArena&>(*this)) ArenaInstruction(result, type, op, operands);
+    }
 
     // The scalar constants and pointer types the translator asks for, found
     // by a hash where glslang walks every constant or pointer type made so
@@ -53,7 +117,13 @@ public:
 
     // OpAccessChain of base through the indices (struct members by constant
     // index), with its pointer type worked out from the base alone.
-    spv::Id AccessChain(spv::StorageClass storage, spv::Id base, const std::vector<spv::Id>& indices);
+    spv::Id AccessChain(spv::StorageClass storage, spv::Id base, std::initializer_list<spv::Id> indices) {
+        return AccessChain(storage, base, indices.begin(), indices.size());
+    }
+    spv::Id AccessChain(spv::StorageClass storage, spv::Id base, const std::vector<spv::Id>& indices) {
+        return AccessChain(storage, base, indices.data(), indices.size());
+    }
+    spv::Id AccessChain(spv::StorageClass storage, spv::Id base, const spv::Id* indices, size_t count);
 
     // Appends a fresh block (with its own label id) to the function, as
     // makeNewBlock does, or leaves it out for the caller to append later.

@@ -384,6 +384,8 @@ private:
     std::vector<spv::Id> scratch_ids_2_;
     std::vector<unsigned int> scratch_literals_;
     std::vector<unsigned int> scratch_literals_2_;
+    // The module's words, dumped into the capacity the last translation left.
+    std::vector<unsigned int> module_words_;
 
     spv::Id glsl_std_450_ = 0;
     spv::Id type_void_ = 0;

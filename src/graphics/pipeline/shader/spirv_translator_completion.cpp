@@ -163,10 +163,10 @@ std::vector<uint8_t> SpirvShaderTranslator::CompleteTranslation() {
     // name ids the module never defines.
     b.StripDecorationsOfUnreachableIds();
 
-    std::vector<unsigned int> words;
-    b.dump(words);
-    std::vector<uint8_t> bytes(words.size() * sizeof(uint32_t));
-    if (!words.empty()) std::memcpy(bytes.data(), words.data(), bytes.size());
+    module_words_.clear();
+    b.dump(module_words_);
+    std::vector<uint8_t> bytes(module_words_.size() * sizeof(uint32_t));
+    if (!module_words_.empty()) std::memcpy(bytes.data(), module_words_.data(), bytes.size());
     return bytes;
 }
 
