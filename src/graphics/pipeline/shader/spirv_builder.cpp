@@ -21,15 +21,53 @@ SpirvBuilder::~SpirvBuilder() = default;
 
 void* InstructionArena::Allocate(size_t size) {
     size = (size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
-    if (size > left_) {
-        blocks_.push_back(std::make_unique<std::byte[]>(std::max(size, kBlockBytes)));
-        next_ = blocks_.back().get();
-        left_ = std::max(size, kBlockBytes);
+    while (size > left_) {
+        if (current_ == blocks_.size()) {
+            const size_t bytes = std::max(size, kBlockBytes);
+            blocks_.push_back(Block{std::make_unique<std::byte[]>(bytes), bytes});
+        }
+        Block& block = blocks_[current_++];
+        next_ = block.memory.get();
+        left_ = block.size;
     }
     void* memory = next_;
     next_ += size;
     left_ -= size;
     return memory;
+}
+
+void InstructionArena::TakeOperandLists(std::vector<spv::Id>& ids, std::vector<bool>& kinds, size_t count) {
+    if (count <= kPooledOperands && !id_lists_[count].empty()) {
+        ids = std::move(id_lists_[count].back());
+        id_lists_[count].pop_back();
+    } else {
+        ids.reserve(count);
+    }
+    if (!kind_lists_.empty() && count <= kind_lists_.back().capacity()) {
+        kinds = std::move(kind_lists_.back());
+        kind_lists_.pop_back();
+    } else {
+        kinds.reserve(count);
+    }
+}
+
+void InstructionArena::GiveBackOperandLists(std::vector<spv::Id>& ids, std::vector<bool>& kinds) {
+    const size_t capacity = ids.capacity();
+    if (capacity && capacity <= kPooledOperands) {
+        ids.clear();
+        id_lists_[capacity].push_back(std::move(ids));
+    }
+    if (kinds.capacity()) {
+        kinds.clear();
+        kind_lists_.push_back(std::move(kinds));
+    }
+}
+
+void InstructionArena::Rewind() {
+    if (blocks_.size() > kKeptBlocks) blocks_.resize(kKeptBlocks);
+    current_ = 0;
+    next_ = nullptr;
+    left_ = 0;
 }
 
 bool IsTerminated(const spv::Block& block) {

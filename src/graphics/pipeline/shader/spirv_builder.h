@@ -15,9 +15,10 @@
 
 namespace kivo::graphics {
 
-// The memory of the instructions one builder makes itself: carved from large
-// blocks and given back all at once when the builder goes, after glslang's
-// destructor has run every instruction's.
+// The memory of the instructions a builder makes itself: carved from large
+// blocks, and taken back all at once after glslang's destructor has run every
+// instruction's. A translator keeps one over its translations, so that a
+// translation reuses the blocks the last one left.
 class InstructionArena {
 public:
     InstructionArena() = default;
@@ -25,35 +26,66 @@ public:
     InstructionArena& operator=(const InstructionArena&) = delete;
 
     void* Allocate(size_t size);
+    // The operand lists of an instruction with room for `count` operands:
+    // lists a deleted instruction gave back when there are, else reserved.
+    void TakeOperandLists(std::vector<spv::Id>& ids, std::vector<bool>& kinds, size_t count);
+    void GiveBackOperandLists(std::vector<spv::Id>& ids, std::vector<bool>& kinds);
+    // Every block free again (the first kKeptBlocks kept, the rest given
+    // back); only while no builder uses the arena.
+    void Rewind();
 
 private:
     static constexpr size_t kBlockBytes = size_t(1) << 16;
-    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    static constexpr size_t kKeptBlocks = 256;
+    static constexpr size_t kPooledOperands = 8;  // lists up to this capacity are given back
+    struct Block {
+        std::unique_ptr<std::byte[]> memory;
+        size_t size;
+    };
+    std::vector<Block> blocks_;
+    size_t current_ = 0;  // blocks_[current_ - 1] is being carved
     std::byte* next_ = nullptr;
     size_t left_ = 0;
+    std::vector<std::vector<spv::Id>> id_lists_[kPooledOperands + 1];  // by capacity
+    std::vector<std::vector<bool>> kind_lists_;
+};
+
+// The arena of a builder: the one it is given, or one of its own.
+class BuilderArena {
+protected:
+    explicit BuilderArena(InstructionArena* shared)
+        : own_(shared ? nullptr : std::make_unique<InstructionArena>()), arena_(shared ? *shared : *own_) {}
+    std::unique_ptr<InstructionArena> own_;
+    InstructionArena& arena_;
 };
 
 // An instruction in an arena, its operand lists reserved to their final
-// size: one allocation for each list instead of one per growth and one for
-// the object. Deleting it (through glslang's virtual destructor) leaves its
-// memory to the arena.
+// size (taken from those deleted instructions gave back): no allocation in
+// the steady state where glslang's makes one for the object and one for each
+// growth of each list. Deleting it (through glslang's virtual destructor)
+// gives its lists back and leaves its memory to the arena.
 class ArenaInstruction : public spv::Instruction {
 public:
-    ArenaInstruction(spv::Id result, spv::Id type, spv::Op op, size_t operands) : spv::Instruction(result, type, op) {
-        this->operands.reserve(operands);
-        idOperand.reserve(operands);
+    ArenaInstruction(InstructionArena& arena, spv::Id result, spv::Id type, spv::Op op, size_t operand_count)
+        : spv::Instruction(result, type, op), arena_(arena) {
+        arena.TakeOperandLists(operands, idOperand, operand_count);
     }
+    ~ArenaInstruction() override { arena_.GiveBackOperandLists(operands, idOperand); }
     static void* operator new(size_t size, InstructionArena& arena) { return arena.Allocate(size); }
     static void operator delete(void*, InstructionArena&) noexcept {}
     static void operator delete(void*) noexcept {}
+
+private:
+    InstructionArena& arena_;
 };
 
 // The arena is a base ahead of glslang's builder, so it outlives every
 // instruction the builder's destructor deletes.
-class SpirvBuilder : private InstructionArena, public spv::Builder {
+class SpirvBuilder : private BuilderArena, public spv::Builder {
 public:
-    SpirvBuilder(unsigned int spirv_version, unsigned int user_number, spv::SpvBuildLogger* logger)
-        : spv::Builder(spirv_version, user_number, logger) {}
+    SpirvBuilder(unsigned int spirv_version, unsigned int user_number, spv::SpvBuildLogger* logger,
+                 InstructionArena* arena = nullptr)
+        : BuilderArena(arena), spv::Builder(spirv_version, user_number, logger) {}
     // Out of line: this file's unit holds the class's virtual table, built
     // without run-time type information as glslang's own library is.
     ~SpirvBuilder() override;
@@ -83,7 +115,7 @@ public:
 
     // A new instruction in the arena with room for `operands` operands.
     ArenaInstruction* NewInstruction(spv::Id result, spv::Id type, spv::Op op, size_t operands) {
-        return new (static_cast<InstructionArena&>(*this)) ArenaInstruction(result, type, op, operands);
+        return new (arena_) ArenaInstruction(arena_, result, type, op, operands);
     }
 
     // The scalar constants and pointer types the translator asks for, found

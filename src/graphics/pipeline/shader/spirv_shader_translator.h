@@ -379,6 +379,9 @@ private:
     spv::Id SharedMemoryPointer(spv::Id binding, spv::Id address);
 
     Features features_;
+    // The memory of the builder's instructions, kept over translations;
+    // declared ahead of the builder, which it outlives.
+    std::unique_ptr<InstructionArena> instruction_arena_ = std::make_unique<InstructionArena>();
     std::unique_ptr<SpirvBuilder> builder_;
     std::vector<spv::Id> scratch_ids_;
     std::vector<spv::Id> scratch_ids_2_;

@@ -19,10 +19,10 @@ void SpirvShaderTranslator::PushNextAddress(uint32_t address) {
 
 spv::Id SpirvShaderTranslator::BoolConstantTest(uint32_t index) {
     SpirvBuilder& b = *builder_;
-    const spv::Id word =
-        b.createLoad(b.AccessChain(spv::StorageClassUniform, uniform_bool_loop_constants_,
-                                   {const_int_0_, IntConst(int32_t(index >> 7)), IntConst(int32_t((index >> 5) & 3))}),
-                     spv::NoPrecision);
+    const spv::Id word = b.createLoad(
+        b.AccessChain(spv::StorageClassUniform, uniform_bool_loop_constants_,
+                            {const_int_0_, IntConst(int32_t(index >> 7)), IntConst(int32_t((index >> 5) & 3))}),
+        spv::NoPrecision);
     return b.createBinOp(spv::OpINotEqual, type_bool_,
                          b.createBinOp(spv::OpBitwiseAnd, type_uint_, word, UintConst(1u << (index & 31))),
                          const_uint_0_);
@@ -30,9 +30,10 @@ spv::Id SpirvShaderTranslator::BoolConstantTest(uint32_t index) {
 
 spv::Id SpirvShaderTranslator::LoopConstant(uint32_t index) {
     SpirvBuilder& b = *builder_;
-    return b.createLoad(b.AccessChain(spv::StorageClassUniform, uniform_bool_loop_constants_,
-                                      {IntConst(1), IntConst(int32_t(index >> 2)), IntConst(int32_t(index & 3))}),
-                        spv::NoPrecision);
+    return b.createLoad(
+        b.AccessChain(spv::StorageClassUniform, uniform_bool_loop_constants_,
+                            {IntConst(1), IntConst(int32_t(index >> 2)), IntConst(int32_t(index & 3))}),
+        spv::NoPrecision);
 }
 
 void SpirvShaderTranslator::BranchWithWeights(spv::Id condition, spv::Block& true_block, spv::Block& false_block,
@@ -144,22 +145,23 @@ void SpirvShaderTranslator::ProcessLoopStart(const DecodedLoopStart& loop) {
     const spv::Id count = b.createTriOp(spv::OpBitFieldUExtract, type_uint_, constant, const_int_0_, IntConst(8));
 
     const spv::Id old_counts = b.createLoad(var_main_loop_count_, spv::NoPrecision);
-    b.createStore(b.createCompositeConstruct(type_uint4_, {count, b.createCompositeExtract(old_counts, type_uint_, 0),
-                                                           b.createCompositeExtract(old_counts, type_uint_, 1),
-                                                           b.createCompositeExtract(old_counts, type_uint_, 2)}),
+    b.createStore(b.createCompositeConstruct(type_uint4_,
+                                             {count, b.createCompositeExtract(old_counts, type_uint_, 0),
+                                              b.createCompositeExtract(old_counts, type_uint_, 1),
+                                              b.createCompositeExtract(old_counts, type_uint_, 2)}),
                   var_main_loop_count_);
 
     const spv::Id old_addresses = b.createLoad(var_main_loop_address_, spv::NoPrecision);
     const spv::Id old_x = b.createCompositeExtract(old_addresses, type_int_, 0);
     const spv::Id new_x =
-        loop.repeat
-            ? old_x
-            : b.createUnaryOp(spv::OpBitcast, type_int_,
-                              b.createTriOp(spv::OpBitFieldUExtract, type_uint_, constant, IntConst(8), IntConst(8)));
-    b.createStore(
-        b.createCompositeConstruct(type_int4_, {new_x, old_x, b.createCompositeExtract(old_addresses, type_int_, 1),
-                                                b.createCompositeExtract(old_addresses, type_int_, 2)}),
-        var_main_loop_address_);
+        loop.repeat ? old_x
+                    : b.createUnaryOp(spv::OpBitcast, type_int_,
+                                      b.createTriOp(spv::OpBitFieldUExtract, type_uint_, constant, IntConst(8),
+                                                    IntConst(8)));
+    b.createStore(b.createCompositeConstruct(type_int4_, {new_x, old_x,
+                                                          b.createCompositeExtract(old_addresses, type_int_, 1),
+                                                          b.createCompositeExtract(old_addresses, type_int_, 2)}),
+                  var_main_loop_address_);
 
     const spv::Id skip = b.createBinOp(spv::OpIEqual, type_bool_, count, const_uint_0_);
     spv::Block& skip_block = b.makeNewBlock();
@@ -189,8 +191,8 @@ void SpirvShaderTranslator::ProcessLoopEnd(const DecodedLoopEnd& end) {
     const spv::Id addresses = b.createLoad(var_main_loop_address_, spv::NoPrecision);
 
     const bool break_on_true = end.condition && end.predicated_break;
-    spv::Id test =
-        b.createBinOp(break_on_true ? spv::OpIEqual : spv::OpINotEqual, type_bool_, remaining, const_uint_0_);
+    spv::Id test = b.createBinOp(break_on_true ? spv::OpIEqual : spv::OpINotEqual, type_bool_, remaining,
+                                 const_uint_0_);
     if (end.predicated_break) {
         const spv::Id predicate = b.createLoad(var_main_predicate_, spv::NoPrecision);
         test = b.createBinOp(end.condition ? spv::OpLogicalOr : spv::OpLogicalAnd, type_bool_, test, predicate);
@@ -210,24 +212,25 @@ void SpirvShaderTranslator::ProcessLoopEnd(const DecodedLoopEnd& end) {
     const spv::Id step = b.createTriOp(spv::OpBitFieldSExtract, type_int_,
                                        b.createUnaryOp(spv::OpBitcast, type_int_, LoopConstant(end.loop_constant)),
                                        IntConst(16), IntConst(8));
-    b.createStore(b.createCompositeInsert(
-                      b.createBinOp(spv::OpIAdd, type_int_, b.createCompositeExtract(addresses, type_int_, 0), step),
-                      addresses, type_int4_, 0),
-                  var_main_loop_address_);
+    b.createStore(
+        b.createCompositeInsert(
+            b.createBinOp(spv::OpIAdd, type_int_, b.createCompositeExtract(addresses, type_int_, 0), step), addresses,
+            type_int4_, 0),
+        var_main_loop_address_);
     PushNextAddress(end.body_address);
     b.createBranch(main_loop_continue_);
 
     b.setBuildPoint(&exit_block);
-    b.createStore(
-        b.createCompositeConstruct(type_uint4_, {b.createCompositeExtract(counts, type_uint_, 1),
-                                                 b.createCompositeExtract(counts, type_uint_, 2),
-                                                 b.createCompositeExtract(counts, type_uint_, 3), const_uint_0_}),
-        var_main_loop_count_);
-    b.createStore(
-        b.createCompositeConstruct(type_int4_, {b.createCompositeExtract(addresses, type_int_, 1),
-                                                b.createCompositeExtract(addresses, type_int_, 2),
-                                                b.createCompositeExtract(addresses, type_int_, 3), const_int_0_}),
-        var_main_loop_address_);
+    b.createStore(b.createCompositeConstruct(type_uint4_, {b.createCompositeExtract(counts, type_uint_, 1),
+                                                           b.createCompositeExtract(counts, type_uint_, 2),
+                                                           b.createCompositeExtract(counts, type_uint_, 3),
+                                                           const_uint_0_}),
+                  var_main_loop_count_);
+    b.createStore(b.createCompositeConstruct(type_int4_, {b.createCompositeExtract(addresses, type_int_, 1),
+                                                          b.createCompositeExtract(addresses, type_int_, 2),
+                                                          b.createCompositeExtract(addresses, type_int_, 3),
+                                                          const_int_0_}),
+                  var_main_loop_address_);
 }
 
 void SpirvShaderTranslator::ProcessAlloc(const DecodedAlloc& alloc, uint8_t export_written_before) {
