@@ -2,8 +2,8 @@
 #include "graphics/pipeline/shader/spirv_builder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
-#include <unordered_set>
 
 namespace kivo::graphics {
 
@@ -19,16 +19,160 @@ spv::Id Append(spv::Block& block, std::unique_ptr<spv::Instruction> instruction)
 
 SpirvBuilder::~SpirvBuilder() = default;
 
+void* InstructionArena::Allocate(size_t size) {
+    size = (size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+    while (size > left_) {
+        if (current_ == blocks_.size()) {
+            const size_t bytes = std::max(size, kBlockBytes);
+            blocks_.push_back(Block{std::make_unique<std::byte[]>(bytes), bytes});
+        }
+        Block& block = blocks_[current_++];
+        next_ = block.memory.get();
+        left_ = block.size;
+    }
+    void* memory = next_;
+    next_ += size;
+    left_ -= size;
+    return memory;
+}
+
+void InstructionArena::TakeOperandLists(std::vector<spv::Id>& ids, std::vector<bool>& kinds, size_t count) {
+    if (count <= kPooledOperands && !id_lists_[count].empty()) {
+        ids = std::move(id_lists_[count].back());
+        id_lists_[count].pop_back();
+    } else {
+        ids.reserve(count);
+    }
+    if (!kind_lists_.empty() && count <= kind_lists_.back().capacity()) {
+        kinds = std::move(kind_lists_.back());
+        kind_lists_.pop_back();
+    } else {
+        kinds.reserve(count);
+    }
+}
+
+void InstructionArena::GiveBackOperandLists(std::vector<spv::Id>& ids, std::vector<bool>& kinds) {
+    const size_t capacity = ids.capacity();
+    if (capacity && capacity <= kPooledOperands) {
+        ids.clear();
+        id_lists_[capacity].push_back(std::move(ids));
+    }
+    if (kinds.capacity()) {
+        kinds.clear();
+        kind_lists_.push_back(std::move(kinds));
+    }
+}
+
+void InstructionArena::Rewind() {
+    if (blocks_.size() > kKeptBlocks) blocks_.resize(kKeptBlocks);
+    current_ = 0;
+    next_ = nullptr;
+    left_ = 0;
+}
+
 bool IsTerminated(const spv::Block& block) {
     const auto& instructions = block.getInstructions();
     return !instructions.empty() && IsBlockTerminator(instructions.back()->getOpCode());
 }
 
+// ---- glslang's emitters in the arena ----
+
+void SpirvBuilder::addDecoration(spv::Id id, spv::Decoration decoration, int number) {
+    if (decoration == spv::DecorationMax) return;
+    ArenaInstruction* instruction = NewInstruction(0, 0, spv::OpDecorate, number >= 0 ? 3 : 2);
+    instruction->addIdOperand(id);
+    instruction->addImmediateOperand(decoration);
+    if (number >= 0) instruction->addImmediateOperand(unsigned(number));
+    decorations.push_back(std::unique_ptr<spv::Instruction>(instruction));
+}
+
+spv::Id SpirvBuilder::createUnaryOp(spv::Op op, spv::Id type, spv::Id operand) {
+    if (isInSpecConstCodeGenMode()) return spv::Builder::createUnaryOp(op, type, operand);
+    ArenaInstruction* instruction = NewInstruction(getUniqueId(), type, op, 1);
+    instruction->addIdOperand(operand);
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(instruction));
+}
+
+spv::Id SpirvBuilder::createBinOp(spv::Op op, spv::Id type, spv::Id a, spv::Id b) {
+    if (isInSpecConstCodeGenMode()) return spv::Builder::createBinOp(op, type, a, b);
+    ArenaInstruction* instruction = NewInstruction(getUniqueId(), type, op, 2);
+    instruction->addIdOperand(a);
+    instruction->addIdOperand(b);
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(instruction));
+}
+
+spv::Id SpirvBuilder::createLoad(spv::Id pointer, spv::Decoration precision, spv::MemoryAccessMask memory_access,
+                                 spv::Scope scope, unsigned int alignment) {
+    if (precision != spv::NoPrecision || memory_access != spv::MemoryAccessMaskNone) {
+        return spv::Builder::createLoad(pointer, precision, memory_access, scope, alignment);
+    }
+    ArenaInstruction* instruction = NewInstruction(getUniqueId(), getDerefTypeId(pointer), spv::OpLoad, 1);
+    instruction->addIdOperand(pointer);
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(instruction));
+}
+
+void SpirvBuilder::createStore(spv::Id value, spv::Id pointer, spv::MemoryAccessMask memory_access, spv::Scope scope,
+                               unsigned int alignment) {
+    if (memory_access != spv::MemoryAccessMaskNone) {
+        spv::Builder::createStore(value, pointer, memory_access, scope, alignment);
+        return;
+    }
+    ArenaInstruction* instruction = NewInstruction(0, 0, spv::OpStore, 2);
+    instruction->addIdOperand(pointer);
+    instruction->addIdOperand(value);
+    getBuildPoint()->addInstruction(std::unique_ptr<spv::Instruction>(instruction));
+}
+
+spv::Id SpirvBuilder::createCompositeExtract(spv::Id composite, spv::Id type, unsigned index) {
+    if (isInSpecConstCodeGenMode()) return spv::Builder::createCompositeExtract(composite, type, index);
+    ArenaInstruction* instruction = NewInstruction(getUniqueId(), type, spv::OpCompositeExtract, 2);
+    instruction->addIdOperand(composite);
+    instruction->addImmediateOperand(index);
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(instruction));
+}
+
+spv::Id SpirvBuilder::createCompositeInsert(spv::Id object, spv::Id composite, spv::Id type, unsigned index) {
+    if (isInSpecConstCodeGenMode()) return spv::Builder::createCompositeInsert(object, composite, type, index);
+    ArenaInstruction* instruction = NewInstruction(getUniqueId(), type, spv::OpCompositeInsert, 3);
+    instruction->addIdOperand(object);
+    instruction->addIdOperand(composite);
+    instruction->addImmediateOperand(index);
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(instruction));
+}
+
+spv::Id SpirvBuilder::createCompositeConstruct(spv::Id type, const std::vector<spv::Id>& constituents) {
+    if (isInSpecConstCodeGenMode()) return spv::Builder::createCompositeConstruct(type, constituents);
+    ArenaInstruction* instruction = NewInstruction(getUniqueId(), type, spv::OpCompositeConstruct, constituents.size());
+    for (spv::Id constituent : constituents) instruction->addIdOperand(constituent);
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(instruction));
+}
+
+void SpirvBuilder::createBranch(spv::Block* target) {
+    ArenaInstruction* instruction = NewInstruction(0, 0, spv::OpBranch, 1);
+    instruction->addIdOperand(target->getId());
+    spv::Block& current = *getBuildPoint();
+    current.addInstruction(std::unique_ptr<spv::Instruction>(instruction));
+    target->addPredecessor(&current);
+}
+
+void SpirvBuilder::createConditionalBranch(spv::Id condition, spv::Block* then_block, spv::Block* else_block) {
+    ArenaInstruction* instruction = NewInstruction(0, 0, spv::OpBranchConditional, 3);
+    instruction->addIdOperand(condition);
+    instruction->addIdOperand(then_block->getId());
+    instruction->addIdOperand(else_block->getId());
+    spv::Block& current = *getBuildPoint();
+    current.addInstruction(std::unique_ptr<spv::Instruction>(instruction));
+    then_block->addPredecessor(&current);
+    else_block->addPredecessor(&current);
+}
+
+// ---- The builder's own emitters ----
+
 spv::Id SpirvBuilder::EmitQuaternaryOp(spv::Op op, spv::Id type, spv::Id a, spv::Id b, spv::Id c, spv::Id d) {
     if (isInSpecConstCodeGenMode()) return createSpecConstantOp(op, type, {a, b, c, d}, {});
-    auto instruction = std::make_unique<spv::Instruction>(getUniqueId(), type, op);
+    ArenaInstruction* instruction = NewInstruction(getUniqueId(), type, op, 4);
     for (spv::Id operand : {a, b, c, d}) instruction->addIdOperand(operand);
-    return Append(*getBuildPoint(), std::move(instruction));
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(instruction));
 }
 
 spv::Id SpirvBuilder::EmitExactUnaryOp(spv::Op op, spv::Id type, spv::Id operand) {
@@ -44,43 +188,43 @@ spv::Id SpirvBuilder::EmitExactBinaryOp(spv::Op op, spv::Id type, spv::Id a, spv
 }
 
 spv::Id SpirvBuilder::EmitExtUnary(spv::Id type, spv::Id set, uint32_t instruction, spv::Id x) {
-    auto op = std::make_unique<spv::Instruction>(getUniqueId(), type, spv::OpExtInst);
+    ArenaInstruction* op = NewInstruction(getUniqueId(), type, spv::OpExtInst, 3);
     op->addIdOperand(set);
     op->addImmediateOperand(instruction);
     op->addIdOperand(x);
-    return Append(*getBuildPoint(), std::move(op));
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(op));
 }
 
 spv::Id SpirvBuilder::EmitExtBinary(spv::Id type, spv::Id set, uint32_t instruction, spv::Id x, spv::Id y) {
-    auto op = std::make_unique<spv::Instruction>(getUniqueId(), type, spv::OpExtInst);
+    ArenaInstruction* op = NewInstruction(getUniqueId(), type, spv::OpExtInst, 4);
     op->addIdOperand(set);
     op->addImmediateOperand(instruction);
     op->addIdOperand(x);
     op->addIdOperand(y);
-    return Append(*getBuildPoint(), std::move(op));
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(op));
 }
 
-spv::Id SpirvBuilder::EmitExtTernary(spv::Id type, spv::Id set, uint32_t instruction, spv::Id x, spv::Id y,
-                                     spv::Id z) {
-    auto op = std::make_unique<spv::Instruction>(getUniqueId(), type, spv::OpExtInst);
+spv::Id SpirvBuilder::EmitExtTernary(spv::Id type, spv::Id set, uint32_t instruction, spv::Id x, spv::Id y, spv::Id z) {
+    ArenaInstruction* op = NewInstruction(getUniqueId(), type, spv::OpExtInst, 5);
     op->addIdOperand(set);
     op->addImmediateOperand(instruction);
     op->addIdOperand(x);
     op->addIdOperand(y);
     op->addIdOperand(z);
-    return Append(*getBuildPoint(), std::move(op));
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(op));
 }
 
-spv::Id SpirvBuilder::AccessChain(spv::StorageClass storage, spv::Id base, const std::vector<spv::Id>& indices) {
+spv::Id SpirvBuilder::AccessChain(spv::StorageClass storage, spv::Id base, const spv::Id* indices, size_t count) {
     spv::Id type = getContainedTypeId(getTypeId(base));
-    for (spv::Id index : indices) {
-        type = isStructType(type) ? getContainedTypeId(type, int(getConstantScalar(index)))
+    for (size_t i = 0; i < count; ++i) {
+        type = isStructType(type) ? getContainedTypeId(type, int(getConstantScalar(indices[i])))
                                   : getContainedTypeId(type);
     }
-    auto chain = std::make_unique<spv::Instruction>(getUniqueId(), makePointer(storage, type), spv::OpAccessChain);
+    const spv::Id pointer = makePointer(storage, type);
+    ArenaInstruction* chain = NewInstruction(getUniqueId(), pointer, spv::OpAccessChain, count + 1);
     chain->addIdOperand(base);
-    for (spv::Id index : indices) chain->addIdOperand(index);
-    return Append(*getBuildPoint(), std::move(chain));
+    for (size_t i = 0; i < count; ++i) chain->addIdOperand(indices[i]);
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(chain));
 }
 
 spv::Id SpirvBuilder::createTriOp(spv::Op op, spv::Id type, spv::Id operand1, spv::Id operand2, spv::Id operand3) {
@@ -99,31 +243,165 @@ spv::Block& SpirvBuilder::NewBlock(spv::Function& function, bool append) {
     return *block;
 }
 
-std::unordered_set<spv::Id> SpirvBuilder::DumpedBlockIds(spv::Function& function) {
-    std::unordered_set<spv::Id> dumped;
+// ---- Constants and pointer types by hash ----
+
+namespace {
+
+size_t SlotOf(uint64_t key, size_t mask) { return size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask; }
+
+}  // namespace
+
+spv::Id SpirvBuilder::IdTable::Find(uint64_t key) const {
+    if (slots_.empty()) return 0;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = SlotOf(key, mask);; i = (i + 1) & mask) {
+        if (!slots_[i].id) return 0;
+        if (slots_[i].key == key) return slots_[i].id;
+    }
+}
+
+void SpirvBuilder::IdTable::Insert(uint64_t key, spv::Id id) {
+    if ((count_ + 1) * 2 > slots_.size()) {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{0, 0});
+        count_ = 0;
+        for (const Slot& slot : old) {
+            if (slot.id) Insert(slot.key, slot.id);
+        }
+    }
+    const size_t mask = slots_.size() - 1;
+    size_t i = SlotOf(key, mask);
+    while (slots_[i].id) {
+        if (slots_[i].key == key) return;  // the first one made stays the one found
+        i = (i + 1) & mask;
+    }
+    slots_[i] = Slot{key, id};
+    ++count_;
+}
+
+void SpirvBuilder::IndexNewConstants(spv::Op type_class) {
+    const auto grouped = groupedConstants.find(type_class);
+    if (grouped == groupedConstants.end()) return;
+    size_t& indexed = type_class == spv::OpTypeFloat ? indexed_float_constants_ : indexed_int_constants_;
+    const std::vector<spv::Instruction*>& made = grouped->second;
+    for (; indexed < made.size(); ++indexed) {
+        const spv::Instruction& constant = *made[indexed];
+        if (constant.getOpCode() != spv::OpConstant || constant.getNumOperands() != 1) continue;
+        constants_.Insert(uint64_t(constant.getTypeId()) << 32 | constant.getImmediateOperand(0),
+                          constant.getResultId());
+    }
+}
+
+spv::Id SpirvBuilder::ScalarConstant(spv::Op type_class, spv::Id type, uint32_t bits) {
+    IndexNewConstants(type_class);
+    const uint64_t key = uint64_t(type) << 32 | bits;
+    if (const spv::Id found = constants_.Find(key)) return found;
+    // Made as the base makes a constant it has not found.
+    auto* constant = new spv::Instruction(getUniqueId(), type, spv::OpConstant);
+    constant->addImmediateOperand(bits);
+    constantsTypesGlobals.push_back(std::unique_ptr<spv::Instruction>(constant));
+    groupedConstants[type_class].push_back(constant);
+    module.mapInstruction(constant);
+    IndexNewConstants(type_class);
+    return constant->getResultId();
+}
+
+spv::Id SpirvBuilder::makeFloatConstant(float value, bool spec_constant) {
+    if (spec_constant) return spv::Builder::makeFloatConstant(value, true);
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return ScalarConstant(spv::OpTypeFloat, makeFloatType(32), bits);
+}
+
+spv::Id SpirvBuilder::makePointer(spv::StorageClass storage, spv::Id pointee) {
+    const uint64_t key = uint64_t(storage) << 32 | pointee;
+    if (const spv::Id found = pointers_.Find(key)) return found;
+    const spv::Id pointer = spv::Builder::makePointer(storage, pointee);
+    pointers_.Insert(key, pointer);
+    return pointer;
+}
+
+// ---- The blocks the word dump writes ----
+
+namespace {
+
+// The dump's block-order walk over flat per-label state: successors first,
+// then the continue block, then the merge block of a construct; a merge or
+// continue block is held back while its construct is walked, and a block
+// first met as such without a branch into it adds none of its successors.
+class ReadableOrderWalk {
+public:
+    ReadableOrderWalk(const spv::Module& module, std::vector<uint8_t>& state, size_t& count)
+        : module_(module), state_(state), count_(count) {}
+
+    void Visit(spv::Block* block, bool via_control_flow) {
+        uint8_t& state = state_[block->getId()];
+        if (via_control_flow) state |= kReached;
+        if (state & (kVisited | kDelayed)) return;
+        state |= kVisited;
+        ++count_;
+        spv::Block* merge = nullptr;
+        spv::Block* continue_block = nullptr;
+        if (const spv::Instruction* merge_instruction = block->getMergeInstruction()) {
+            merge = module_.getInstruction(merge_instruction->getIdOperand(0))->getBlock();
+            state_[merge->getId()] |= kDelayed;
+            if (merge_instruction->getOpCode() == spv::OpLoopMerge) {
+                continue_block = module_.getInstruction(merge_instruction->getIdOperand(1))->getBlock();
+                state_[continue_block->getId()] |= kDelayed;
+            }
+        }
+        if (via_control_flow) {
+            for (spv::Block* successor : block->getSuccessors()) Visit(successor, true);
+        }
+        for (spv::Block* held : {continue_block, merge}) {
+            if (!held) continue;
+            uint8_t& held_state = state_[held->getId()];
+            held_state &= uint8_t(~kDelayed);
+            Visit(held, (held_state & kReached) != 0);
+        }
+    }
+
+    static constexpr uint8_t kVisited = 1, kDelayed = 2, kReached = 4;
+
+private:
+    const spv::Module& module_;
+    std::vector<uint8_t>& state_;
+    size_t& count_;
+};
+
+}  // namespace
+
+SpirvBuilder::DumpedBlocks SpirvBuilder::DumpedBlockIds(spv::Function& function) const {
+    DumpedBlocks dumped;
     if (function.getBlocks().empty()) return dumped;
-    spv::inReadableOrder(function.getEntryBlock(), [&dumped](spv::Block* block, spv::ReachReason, spv::Block*) {
-        dumped.insert(block->getId());
-    });
+    dumped.dumped_.assign(size_t(uniqueId) + 1, 0);
+    ReadableOrderWalk(module, dumped.dumped_, dumped.count_).Visit(function.getEntryBlock(), true);
+    for (uint8_t& state : dumped.dumped_) state &= ReadableOrderWalk::kVisited;
     return dumped;
 }
 
 void SpirvBuilder::StripDecorationsOfUnreachableIds() {
-    std::unordered_set<spv::Id> unreachable_ids;
+    std::vector<uint8_t> unreachable;  // by id
+    bool any = false;
     for (spv::Function* function : module.getFunctions()) {
         if (function->getBlocks().empty()) continue;
-        const std::unordered_set<spv::Id> dumped = DumpedBlockIds(*function);
+        const DumpedBlocks dumped = DumpedBlockIds(*function);
         for (spv::Block* block : function->getBlocks()) {
-            if (dumped.count(block->getId())) continue;
+            if (dumped.contains(block->getId())) continue;
             for (const auto& instruction : block->getInstructions()) {
-                if (instruction->getResultId()) unreachable_ids.insert(instruction->getResultId());
+                const spv::Id id = instruction->getResultId();
+                if (!id) continue;
+                if (unreachable.empty()) unreachable.assign(size_t(uniqueId) + 1, 0);
+                unreachable[id] = 1;
+                any = true;
             }
         }
     }
-    if (unreachable_ids.empty()) return;
+    if (!any) return;
     decorations.erase(std::remove_if(decorations.begin(), decorations.end(),
-                                     [&unreachable_ids](const std::unique_ptr<spv::Instruction>& decoration) {
-                                         return unreachable_ids.count(decoration->getIdOperand(0)) != 0;
+                                     [&unreachable](const std::unique_ptr<spv::Instruction>& decoration) {
+                                         const spv::Id target = decoration->getIdOperand(0);
+                                         return target < unreachable.size() && unreachable[target];
                                      }),
                       decorations.end());
 }
@@ -164,7 +442,8 @@ void ConditionalBlock::Close(bool branch_to_merge) {
     builder_.setBuildPoint(header_block_);
     builder_.createSelectionMerge(merge_block_, selection_control_);
     spv::Block* false_target = else_block_ ? else_block_ : merge_block_;
-    auto branch = std::make_unique<spv::Instruction>(spv::OpBranchConditional);
+    std::unique_ptr<spv::Instruction> branch(
+        builder_.NewInstruction(0, 0, spv::OpBranchConditional, (then_weight_ || else_weight_) ? 5 : 3));
     branch->addIdOperand(condition_);
     branch->addIdOperand(then_block_->getId());
     branch->addIdOperand(false_target->getId());

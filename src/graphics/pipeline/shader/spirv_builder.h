@@ -6,22 +6,133 @@
 
 #include <glslang/SPIRV/SpvBuilder.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <unordered_set>
+#include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace kivo::graphics {
 
-class SpirvBuilder : public spv::Builder {
+// The memory of the instructions a builder makes itself: carved from large
+// blocks, and taken back all at once after glslang's destructor has run every
+// instruction's. A translator keeps one over its translations, so that a
+// translation reuses the blocks the last one left.
+class InstructionArena {
 public:
-    SpirvBuilder(unsigned int spirv_version, unsigned int user_number, spv::SpvBuildLogger* logger)
-        : spv::Builder(spirv_version, user_number, logger) {}
+    InstructionArena() = default;
+    InstructionArena(const InstructionArena&) = delete;
+    InstructionArena& operator=(const InstructionArena&) = delete;
+
+    void* Allocate(size_t size);
+    // The operand lists of an instruction with room for `count` operands:
+    // lists a deleted instruction gave back when there are, else reserved.
+    void TakeOperandLists(std::vector<spv::Id>& ids, std::vector<bool>& kinds, size_t count);
+    void GiveBackOperandLists(std::vector<spv::Id>& ids, std::vector<bool>& kinds);
+    // Every block free again (the first kKeptBlocks kept, the rest given
+    // back); only while no builder uses the arena.
+    void Rewind();
+
+private:
+    static constexpr size_t kBlockBytes = size_t(1) << 16;
+    static constexpr size_t kKeptBlocks = 256;
+    static constexpr size_t kPooledOperands = 8;  // lists up to this capacity are given back
+    struct Block {
+        std::unique_ptr<std::byte[]> memory;
+        size_t size;
+    };
+    std::vector<Block> blocks_;
+    size_t current_ = 0;  // blocks_[current_ - 1] is being carved
+    std::byte* next_ = nullptr;
+    size_t left_ = 0;
+    std::vector<std::vector<spv::Id>> id_lists_[kPooledOperands + 1];  // by capacity
+    std::vector<std::vector<bool>> kind_lists_;
+};
+
+// The arena of a builder: the one it is given, or one of its own.
+class BuilderArena {
+protected:
+    explicit BuilderArena(InstructionArena* shared)
+        : own_(shared ? nullptr : std::make_unique<InstructionArena>()), arena_(shared ? *shared : *own_) {}
+    std::unique_ptr<InstructionArena> own_;
+    InstructionArena& arena_;
+};
+
+// An instruction in an arena, its operand lists reserved to their final
+// size (taken from those deleted instructions gave back): no allocation in
+// the steady state where glslang's makes one for the object and one for each
+// growth of each list. Deleting it (through glslang's virtual destructor)
+// gives its lists back and leaves its memory to the arena.
+class ArenaInstruction : public spv::Instruction {
+public:
+    ArenaInstruction(InstructionArena& arena, spv::Id result, spv::Id type, spv::Op op, size_t operand_count)
+        : spv::Instruction(result, type, op), arena_(arena) {
+        arena.TakeOperandLists(operands, idOperand, operand_count);
+    }
+    ~ArenaInstruction() override { arena_.GiveBackOperandLists(operands, idOperand); }
+    static void* operator new(size_t size, InstructionArena& arena) { return arena.Allocate(size); }
+    static void operator delete(void*, InstructionArena&) noexcept {}
+    static void operator delete(void*) noexcept {}
+
+private:
+    InstructionArena& arena_;
+};
+
+// The arena is a base ahead of glslang's builder, so it outlives every
+// instruction the builder's destructor deletes.
+class SpirvBuilder : private BuilderArena, public spv::Builder {
+public:
+    SpirvBuilder(unsigned int spirv_version, unsigned int user_number, spv::SpvBuildLogger* logger,
+                 InstructionArena* arena = nullptr)
+        : BuilderArena(arena), spv::Builder(spirv_version, user_number, logger) {}
     // Out of line: this file's unit holds the class's virtual table, built
     // without run-time type information as glslang's own library is.
     ~SpirvBuilder() override;
 
     using spv::Builder::createSelectionMerge;
+
+    // glslang's emitters the translator calls most, making the same
+    // instructions in the arena (each hides the base's of its signature; in
+    // glslang's spec-constant mode, or with memory access operands, the base
+    // makes the instruction).
+    using spv::Builder::addDecoration;
+    using spv::Builder::createCompositeExtract;
+    using spv::Builder::createCompositeInsert;
+    void addDecoration(spv::Id id, spv::Decoration decoration, int number = -1);
+    spv::Id createUnaryOp(spv::Op op, spv::Id type, spv::Id operand);
+    spv::Id createBinOp(spv::Op op, spv::Id type, spv::Id a, spv::Id b);
+    spv::Id createLoad(spv::Id pointer, spv::Decoration precision,
+                       spv::MemoryAccessMask memory_access = spv::MemoryAccessMaskNone,
+                       spv::Scope scope = spv::ScopeMax, unsigned int alignment = 0);
+    void createStore(spv::Id value, spv::Id pointer, spv::MemoryAccessMask memory_access = spv::MemoryAccessMaskNone,
+                     spv::Scope scope = spv::ScopeMax, unsigned int alignment = 0);
+    spv::Id createCompositeExtract(spv::Id composite, spv::Id type, unsigned index);
+    spv::Id createCompositeInsert(spv::Id object, spv::Id composite, spv::Id type, unsigned index);
+    spv::Id createCompositeConstruct(spv::Id type, const std::vector<spv::Id>& constituents);
+    void createBranch(spv::Block* target);
+    void createConditionalBranch(spv::Id condition, spv::Block* then_block, spv::Block* else_block);
+
+    // A new instruction in the arena with room for `operands` operands.
+    ArenaInstruction* NewInstruction(spv::Id result, spv::Id type, spv::Op op, size_t operands) {
+        return new (arena_) ArenaInstruction(arena_, result, type, op, operands);
+    }
+
+    // The scalar constants and pointer types the translator asks for, found
+    // by a hash where glslang walks every constant or pointer type made so
+    // far (a long shader makes hundreds of address constants). They hide the
+    // base's, and return the ids the base would: a constant or type made
+    // elsewhere (inside glslang) is taken into the hash before the lookup.
+    spv::Id makeIntConstant(int value, bool spec_constant = false) {
+        return spec_constant ? spv::Builder::makeIntConstant(value, true)
+                             : ScalarConstant(spv::OpTypeInt, makeIntType(32), uint32_t(value));
+    }
+    spv::Id makeUintConstant(unsigned value, bool spec_constant = false) {
+        return spec_constant ? spv::Builder::makeUintConstant(value, true)
+                             : ScalarConstant(spv::OpTypeInt, makeUintType(32), value);
+    }
+    spv::Id makeFloatConstant(float value, bool spec_constant = false);
+    spv::Id makePointer(spv::StorageClass storage, spv::Id pointee);
 
     // glslang's createTriOp, except that an OpSelect of a vector by a scalar
     // condition, which SPIR-V takes only from version 1.4 on, selects by the
@@ -38,17 +149,35 @@ public:
 
     // OpAccessChain of base through the indices (struct members by constant
     // index), with its pointer type worked out from the base alone.
-    spv::Id AccessChain(spv::StorageClass storage, spv::Id base, const std::vector<spv::Id>& indices);
+    spv::Id AccessChain(spv::StorageClass storage, spv::Id base, std::initializer_list<spv::Id> indices) {
+        return AccessChain(storage, base, indices.begin(), indices.size());
+    }
+    spv::Id AccessChain(spv::StorageClass storage, spv::Id base, const std::vector<spv::Id>& indices) {
+        return AccessChain(storage, base, indices.data(), indices.size());
+    }
+    spv::Id AccessChain(spv::StorageClass storage, spv::Id base, const spv::Id* indices, size_t count);
 
     // Appends a fresh block (with its own label id) to the function, as
     // makeNewBlock does, or leaves it out for the caller to append later.
     spv::Block& NewBlock(spv::Function& function, bool append);
 
-    // The label ids of the blocks of the function that the module's word
-    // dump writes: those reached from its entry by branches, and the merge
-    // and continue blocks of the constructs those open. Any other block is
-    // left out, with every id it defines.
-    static std::unordered_set<spv::Id> DumpedBlockIds(spv::Function& function);
+    // The blocks of the function that the module's word dump writes: those
+    // reached from its entry by branches, and the merge and continue blocks
+    // of the constructs those open, found by the same walk as the dump's (a
+    // block first met as a dead merge or continue adds none of its
+    // successors). Any other block is left out, with every id it defines.
+    // Indexed by label id; flat, so the walk is linear in the blocks.
+    class DumpedBlocks {
+    public:
+        bool contains(spv::Id label) const { return label < dumped_.size() && dumped_[label]; }
+        size_t size() const { return count_; }
+
+    private:
+        friend class SpirvBuilder;
+        std::vector<uint8_t> dumped_;
+        size_t count_ = 0;
+    };
+    DumpedBlocks DumpedBlockIds(spv::Function& function) const;
 
     // Drops the decorations of every id defined in a block that the module's
     // word dump leaves out (blocks that no branch reaches), so that no
@@ -67,6 +196,32 @@ public:
     // nearest with ties to even; and back from the low 10 bits of a uint.
     spv::Id Float32To7e3(spv::Id value, spv::Id glsl_std_450);
     spv::Id Float7e3ToFloat32(spv::Id value, spv::Id glsl_std_450);
+
+private:
+    // An open-addressed table from a 64-bit key to an id; 0 is no id.
+    class IdTable {
+    public:
+        spv::Id Find(uint64_t key) const;
+        void Insert(uint64_t key, spv::Id id);
+
+    private:
+        struct Slot {
+            uint64_t key;
+            spv::Id id;
+        };
+        std::vector<Slot> slots_;
+        size_t count_ = 0;
+    };
+
+    spv::Id ScalarConstant(spv::Op type_class, spv::Id type, uint32_t bits);
+    // Takes the constants of a type class that the base made since the last
+    // look into the hash.
+    void IndexNewConstants(spv::Op type_class);
+
+    IdTable constants_;  // (type id, value bits) to an OpConstant
+    size_t indexed_int_constants_ = 0;
+    size_t indexed_float_constants_ = 0;
+    IdTable pointers_;  // (storage class, pointee) to an OpTypePointer
 };
 
 // Opcodes that end a block.

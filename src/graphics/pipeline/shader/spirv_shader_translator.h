@@ -379,11 +379,16 @@ private:
     spv::Id SharedMemoryPointer(spv::Id binding, spv::Id address);
 
     Features features_;
+    // The memory of the builder's instructions, kept over translations;
+    // declared ahead of the builder, which it outlives.
+    std::unique_ptr<InstructionArena> instruction_arena_ = std::make_unique<InstructionArena>();
     std::unique_ptr<SpirvBuilder> builder_;
     std::vector<spv::Id> scratch_ids_;
     std::vector<spv::Id> scratch_ids_2_;
     std::vector<unsigned int> scratch_literals_;
     std::vector<unsigned int> scratch_literals_2_;
+    // The module's words, dumped into the capacity the last translation left.
+    std::vector<unsigned int> module_words_;
 
     spv::Id glsl_std_450_ = 0;
     spv::Id type_void_ = 0;

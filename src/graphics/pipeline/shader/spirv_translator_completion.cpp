@@ -2,7 +2,6 @@
 // with its execution modes, the sampler bindings numbered, and the module's
 // words; then the first valid translation publishes the binding layout.
 #include <cstring>
-#include <unordered_set>
 #include <utility>
 
 #include "graphics/pipeline/shader/spirv_shader.h"
@@ -41,14 +40,15 @@ std::vector<uint8_t> SpirvShaderTranslator::CompleteTranslation() {
                 // the word dump leaves out; an edge from one of them is no
                 // edge, and naming its block would name an id the module never
                 // defines.
-                const std::unordered_set<spv::Id> dumped = SpirvBuilder::DumpedBlockIds(*function_main_);
-                std::vector<spv::Id> reached;
-                for (size_t i = 0; i + 1 < main_loop_address_next_sources_.size(); i += 2) {
-                    if (!dumped.count(main_loop_address_next_sources_[i + 1])) continue;
-                    reached.push_back(main_loop_address_next_sources_[i]);
-                    reached.push_back(main_loop_address_next_sources_[i + 1]);
+                const SpirvBuilder::DumpedBlocks dumped = b.DumpedBlockIds(*function_main_);
+                std::vector<spv::Id>& sources = main_loop_address_next_sources_;
+                size_t kept = 0;
+                for (size_t i = 0; i + 1 < sources.size(); i += 2) {
+                    if (!dumped.contains(sources[i + 1])) continue;
+                    sources[kept++] = sources[i];
+                    sources[kept++] = sources[i + 1];
                 }
-                main_loop_address_next_sources_ = std::move(reached);
+                sources.resize(kept);
                 if (main_loop_address_next_sources_.empty()) main_loop_address_next_sources_.push_back(IntConst(-1));
                 std::unique_ptr<spv::Instruction> next;
                 if (main_loop_address_next_sources_.size() >= 2) {
@@ -114,8 +114,8 @@ std::vector<uint8_t> SpirvShaderTranslator::CompleteTranslation() {
                 b.addExecutionMode(function_main_, spv::ExecutionModeDepthLess);
             }
         }
-        if (depth_stencil_mode == 1 && !features_.edram_fsi_ && !shader.discards_pixels() &&
-            !shader.outputs_depth() && !shader.export_data_written()) {
+        if (depth_stencil_mode == 1 && !features_.edram_fsi_ && !shader.discards_pixels() && !shader.outputs_depth() &&
+            !shader.export_data_written()) {
             b.addExecutionMode(function_main_, spv::ExecutionModeEarlyFragmentTests);
         }
         if (features_.edram_fsi_) {
@@ -154,8 +154,7 @@ std::vector<uint8_t> SpirvShaderTranslator::CompleteTranslation() {
     if (!features_.no_shader_body_) {
         // The samplers follow every image in the stage's descriptor set.
         for (size_t j = 0; j < sampler_bindings_.size(); ++j) {
-            b.addDecoration(sampler_bindings_[j].variable, spv::DecorationBinding,
-                            int(texture_bindings_.size() + j));
+            b.addDecoration(sampler_bindings_[j].variable, spv::DecorationBinding, int(texture_bindings_.size() + j));
         }
     }
 
@@ -164,10 +163,10 @@ std::vector<uint8_t> SpirvShaderTranslator::CompleteTranslation() {
     // name ids the module never defines.
     b.StripDecorationsOfUnreachableIds();
 
-    std::vector<unsigned int> words;
-    b.dump(words);
-    std::vector<uint8_t> bytes(words.size() * sizeof(uint32_t));
-    if (!words.empty()) std::memcpy(bytes.data(), words.data(), bytes.size());
+    module_words_.clear();
+    b.dump(module_words_);
+    std::vector<uint8_t> bytes(module_words_.size() * sizeof(uint32_t));
+    if (!module_words_.empty()) std::memcpy(bytes.data(), module_words_.data(), bytes.size());
     return bytes;
 }
 

@@ -39,7 +39,7 @@ spv::Id SpirvShaderTranslator::LoopConstant(uint32_t index) {
 void SpirvShaderTranslator::BranchWithWeights(spv::Id condition, spv::Block& true_block, spv::Block& false_block,
                                               uint32_t true_weight, uint32_t false_weight) {
     spv::Block& current = *builder_->getBuildPoint();
-    auto branch = std::make_unique<spv::Instruction>(spv::OpBranchConditional);
+    std::unique_ptr<spv::Instruction> branch(builder_->NewInstruction(0, 0, spv::OpBranchConditional, 5));
     branch->addIdOperand(condition);
     branch->addIdOperand(true_block.getId());
     branch->addIdOperand(false_block.getId());

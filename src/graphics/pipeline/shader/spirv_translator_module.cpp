@@ -73,7 +73,10 @@ bool SpirvShaderTranslator::MemoryExportAllowedForStage() const {
 }
 
 void SpirvShaderTranslator::StartModule() {
-    builder_ = std::make_unique<SpirvBuilder>(features_.spirv_version_, 0x1A0001, nullptr);
+    // The last translation's builder goes before its arena is reused.
+    builder_.reset();
+    instruction_arena_->Rewind();
+    builder_ = std::make_unique<SpirvBuilder>(features_.spirv_version_, 0x1A0001, nullptr, instruction_arena_.get());
     SpirvBuilder& b = *builder_;
     const uint32_t host_type = HostVertexShaderType(modification());
     const bool domain = is_vertex_shader() && host_type >= 1 && host_type <= 6;
