@@ -1,0 +1,155 @@
+#include "graphics/texture_cache/tiled_rows.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "graphics/physical_memory.h"
+#include "graphics/texture_cache/texel_conversion.h"
+#include "graphics/texture_cache/texel_lanes.h"
+#include "graphics/texture_cache/texture_staging.h"
+#include "graphics/texture_cache/tiled_address.h"
+
+namespace native {
+namespace {
+
+// One contiguous run of a row: read, swapped and widened in registers.
+template <uint32_t kBpb, uint32_t kEndian, bool kWiden>
+struct Run {
+    static constexpr uint32_t kBlocks = TiledRunBlocks(kBpb);
+    static constexpr uint32_t kBytes = kBlocks * kBpb;  // 8 for one-byte blocks, else 16
+    static constexpr uint32_t kOutBlockBytes = kWiden ? 2 * kBpb : kBpb;
+    static constexpr uint32_t kOutBytes = kBlocks * kOutBlockBytes;
+
+    static void Whole(const uint8_t* from, uint8_t* to) {
+        if constexpr (kBytes == 16) {
+            const __m128i v = lanes::Swap<kEndian>(lanes::Load(from));
+            if constexpr (kWiden) {
+                lanes::Widen4444(v, to);
+            } else {
+                lanes::Store(to, v);
+            }
+        } else {
+            lanes::Store8(to, lanes::Swap<kEndian>(lanes::Load8(from)));
+        }
+    }
+
+    // The first or last run of a row, cut short by the row's ends.
+    static void Part(const uint8_t* from, uint32_t count, uint8_t* to) {
+        uint8_t run[16];
+        const uint32_t bytes = count * kBpb;
+        std::memcpy(run, from, bytes);
+        SwapEndian(run, bytes, kEndian);
+        if constexpr (kWiden) {
+            Expand4444(run, count, to);
+        } else {
+            std::memcpy(to, run, bytes);
+        }
+    }
+};
+
+// A row whose every run lies below 512 MiB, from the level's host bytes.
+// The run addresses are worked out once per row (their places inside a
+// macro tile) and once per macro tile (its base); only the runs at the
+// row's ends, outside whole tiles, are addressed one by one.
+template <uint32_t kBpb, uint32_t kEndian, bool kWiden>
+void CopyRow(const uint8_t* level, uint32_t row_pitch, uint32_t x, uint32_t y, uint32_t blocks, uint8_t* out) {
+    using R = Run<kBpb, kEndian, kWiden>;
+    constexpr uint32_t kLog2 = Log2BytesPerBlock(kBpb);
+    constexpr uint32_t kRunsPerTile = 32 / R::kBlocks;
+    uint32_t bx = x;
+    const uint32_t end = x + blocks;
+    const auto runs_to = [&](uint32_t stop) {
+        while (bx < stop) {
+            const uint32_t count = std::min(R::kBlocks - (bx & (R::kBlocks - 1)), stop - bx);
+            const uint8_t* from = level + TiledOffset(bx, y, row_pitch, kLog2);
+            if (count == R::kBlocks) {
+                R::Whole(from, out);
+            } else {
+                R::Part(from, count, out);
+            }
+            out += count * R::kOutBlockBytes;
+            bx += count;
+        }
+    };
+    runs_to(std::min(end, (x + 31) & ~31u));
+    if (end - bx >= 32) {
+        uint32_t inside[kRunsPerTile];
+        for (uint32_t k = 0; k < kRunsPerTile; ++k) inside[k] = TiledOffset(k * R::kBlocks, y & 31, row_pitch, kLog2);
+        for (; end - bx >= 32; bx += 32) {
+            const uint8_t* tile = level + TiledTileBase(bx >> 5, y, row_pitch, kLog2);
+            for (uint32_t k = 0; k < kRunsPerTile; ++k) R::Whole(tile + inside[k], out + k * R::kOutBytes);
+            out += kRunsPerTile * R::kOutBytes;
+        }
+    }
+    runs_to(end);
+}
+
+using RowCopy = void (*)(const uint8_t*, uint32_t, uint32_t, uint32_t, uint32_t, uint8_t*);
+
+template <uint32_t kBpb, bool kWiden>
+constexpr std::array<RowCopy, 4> kByEndian = {CopyRow<kBpb, 0, kWiden>, CopyRow<kBpb, 1, kWiden>,
+                                              CopyRow<kBpb, 2, kWiden>, CopyRow<kBpb, 3, kWiden>};
+
+// The copy of a block size in an endian mode; null for a size the tiled
+// layout has no runs for, or a widening of texels that are not 16-bit.
+RowCopy CopyFor(uint32_t bytes_per_block, uint32_t endian, bool widen) {
+    if (widen) return bytes_per_block == 2 ? kByEndian<2, true>[endian] : nullptr;
+    switch (bytes_per_block) {
+        case 1:
+            return kByEndian<1, false>[endian];
+        case 2:
+            return kByEndian<2, false>[endian];
+        case 4:
+            return kByEndian<4, false>[endian];
+        case 8:
+            return kByEndian<8, false>[endian];
+        case 16:
+            return kByEndian<16, false>[endian];
+        default:
+            return nullptr;
+    }
+}
+
+// The bytes of one unit of an endian mode's swap.
+constexpr uint32_t SwapUnitBytes(uint32_t endian) { return endian == 0 ? 1u : endian == 1 ? 2u : 4u; }
+
+}  // namespace
+
+void StageTiledRow(const uint8_t* base, uint64_t level_address, uint32_t row_pitch, uint32_t bytes_per_block,
+                   uint32_t x, uint32_t y, uint32_t blocks, uint32_t endian, bool widen, uint8_t* scratch,
+                   uint8_t* out) {
+    if (blocks == 0) return;
+    endian &= 3;
+    const uint32_t log2 = Log2BytesPerBlock(bytes_per_block);
+    // The row's last macro tile is its highest; past the end of its span
+    // nothing of the row lies.
+    const uint64_t last_page = level_address + (TiledTileBase((x + blocks - 1) >> 5, y, row_pitch, log2) & ~0xFFFu);
+    const bool below_end = last_page + TiledTileSpan(log2) <= kPhysicalSize;
+    const uint64_t row_bytes = uint64_t{blocks} * bytes_per_block;
+    // The row swaps in units counted from block x; run by run the swap is
+    // the same when the row's first block starts a unit, since every run
+    // boundary (a multiple of 8 or 16 bytes from a multiple of the run) then
+    // does too.
+    const bool swap_by_runs = (uint64_t{x} * bytes_per_block) % SwapUnitBytes(endian) == 0;
+    const RowCopy converting = CopyFor(bytes_per_block, swap_by_runs ? endian : 0, swap_by_runs && widen);
+    if (!below_end || converting == nullptr) {
+        // A row reaching past 512 MiB is read run by run, each checked.
+        uint8_t* row = widen ? scratch : out;
+        ReadTiledRow(base, level_address, row_pitch, bytes_per_block, x, y, blocks, row);
+        SwapEndian(row, row_bytes, endian);
+        if (widen) Expand4444(row, blocks, out);
+        return;
+    }
+    const uint8_t* level = PhysicalByte(base, static_cast<uint32_t>(level_address));
+    if (swap_by_runs) {
+        converting(level, row_pitch, x, y, blocks, out);
+        return;
+    }
+    uint8_t* row = widen ? scratch : out;
+    converting(level, row_pitch, x, y, blocks, row);
+    SwapEndian(row, row_bytes, endian);
+    if (widen) Expand4444(row, blocks, out);
+}
+
+}  // namespace native
