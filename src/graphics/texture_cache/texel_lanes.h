@@ -31,18 +31,26 @@ inline void Store(uint8_t* to, __m128i v) { _mm_storeu_si128(reinterpret_cast<__
 inline __m128i Load8(const uint8_t* from) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from)); }
 inline void Store8(uint8_t* to, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(to), v); }
 
+// A constant the compiler may not fold into shifts: the multiplies below run
+// beside the shuffles instead of queuing with them.
+inline __m128i Opaque(__m128i v) {
+    __asm__("" : "+x"(v));
+    return v;
+}
+
 // Eight 16-bit little-endian 4-4-4-4 texels widened into the 32 bytes at
 // `to`: nibble n of each texel becomes its byte n, times 17.
 inline void Widen4444(__m128i v, uint8_t* to) {
-    const __m128i nibble = _mm_set1_epi8(0x0F);
-    const __m128i low = _mm_and_si128(v, nibble);
-    const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), nibble);
+    // The low nibbles times 17, both bytes of a 16-bit lane at once (17 x 15
+    // < 256, so no product carries into the next byte).
+    const __m128i low = _mm_mullo_epi16(_mm_and_si128(v, _mm_set1_epi8(0x0F)), Opaque(_mm_set1_epi16(17)));
+    // A high nibble h in place is 16h; 17h is 16h + h, h being 16h moved
+    // down by 4 (a multiply by 2^12 keeping the high half of each lane).
+    const __m128i in_place = _mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0)));
+    const __m128i high = _mm_or_si128(in_place, _mm_mulhi_epu16(in_place, Opaque(_mm_set1_epi16(0x1000))));
     // Each byte's low nibble, then its high one: bytes 0-7, then 8-15.
-    const __m128i first = _mm_unpacklo_epi8(low, high);
-    const __m128i second = _mm_unpackhi_epi8(low, high);
-    // n x 17 is n in both halves of the byte (n < 16, so nothing crosses a byte).
-    Store(to, _mm_or_si128(first, _mm_slli_epi16(first, 4)));
-    Store(to + 16, _mm_or_si128(second, _mm_slli_epi16(second, 4)));
+    Store(to, _mm_unpacklo_epi8(low, high));
+    Store(to + 16, _mm_unpackhi_epi8(low, high));
 }
 
 }  // namespace native::lanes

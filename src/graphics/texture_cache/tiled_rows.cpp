@@ -48,21 +48,41 @@ struct Run {
     }
 };
 
-// A row whose every run lies below 512 MiB, from the level's host bytes.
-// The run addresses are worked out once per row (their places inside a
-// macro tile) and once per macro tile (its base); only the runs at the
-// row's ends, outside whole tiles, are addressed one by one.
+// Where each run starts inside a macro tile, by the row's place in the tile
+// (y AND 31): the same for every tile and every level of a block size.
+template <uint32_t kBpb>
+struct RunPlaces {
+    static constexpr uint32_t kRunBlocks = TiledRunBlocks(kBpb);
+    static constexpr uint32_t kRunsPerTile = 32 / kRunBlocks;
+    using Row = std::array<uint32_t, kRunsPerTile>;
+    static constexpr std::array<Row, 32> kByRow = [] {
+        std::array<Row, 32> rows{};
+        for (uint32_t y = 0; y < 32; ++y) {
+            for (uint32_t k = 0; k < kRunsPerTile; ++k) {
+                rows[y][k] = TiledOffset(k * kRunBlocks, y, 32, Log2BytesPerBlock(kBpb));
+            }
+        }
+        return rows;
+    }();
+};
+
+// A row whose every run lies below 512 MiB, from the level's host bytes:
+// each run at its macro tile's base (worked out once per tile) plus its
+// place inside the tile.
 template <uint32_t kBpb, uint32_t kEndian, bool kWiden>
 void CopyRow(const uint8_t* level, uint32_t row_pitch, uint32_t x, uint32_t y, uint32_t blocks, uint8_t* out) {
     using R = Run<kBpb, kEndian, kWiden>;
+    using Places = RunPlaces<kBpb>;
     constexpr uint32_t kLog2 = Log2BytesPerBlock(kBpb);
-    constexpr uint32_t kRunsPerTile = 32 / R::kBlocks;
+    const typename Places::Row& inside = Places::kByRow[y & 31];
     uint32_t bx = x;
     const uint32_t end = x + blocks;
+    // The runs of a partial macro tile at either end, one by one.
     const auto runs_to = [&](uint32_t stop) {
         while (bx < stop) {
             const uint32_t count = std::min(R::kBlocks - (bx & (R::kBlocks - 1)), stop - bx);
-            const uint8_t* from = level + TiledOffset(bx, y, row_pitch, kLog2);
+            const uint8_t* from = level + TiledTileBase(bx >> 5, y, row_pitch, kLog2) +
+                                  inside[(bx & 31) / R::kBlocks] + (bx & (R::kBlocks - 1)) * kBpb;
             if (count == R::kBlocks) {
                 R::Whole(from, out);
             } else {
@@ -73,14 +93,11 @@ void CopyRow(const uint8_t* level, uint32_t row_pitch, uint32_t x, uint32_t y, u
         }
     };
     runs_to(std::min(end, (x + 31) & ~31u));
-    if (end - bx >= 32) {
-        uint32_t inside[kRunsPerTile];
-        for (uint32_t k = 0; k < kRunsPerTile; ++k) inside[k] = TiledOffset(k * R::kBlocks, y & 31, row_pitch, kLog2);
-        for (; end - bx >= 32; bx += 32) {
-            const uint8_t* tile = level + TiledTileBase(bx >> 5, y, row_pitch, kLog2);
-            for (uint32_t k = 0; k < kRunsPerTile; ++k) R::Whole(tile + inside[k], out + k * R::kOutBytes);
-            out += kRunsPerTile * R::kOutBytes;
-        }
+    for (; end - bx >= 32; bx += 32) {
+        const uint8_t* tile = level + TiledTileBase(bx >> 5, y, row_pitch, kLog2);
+#pragma GCC unroll 32
+        for (uint32_t k = 0; k < Places::kRunsPerTile; ++k) R::Whole(tile + inside[k], out + k * R::kOutBytes);
+        out += Places::kRunsPerTile * R::kOutBytes;
     }
     runs_to(end);
 }
@@ -131,7 +148,7 @@ void StageTiledRow(const uint8_t* base, uint64_t level_address, uint32_t row_pit
     // the same when the row's first block starts a unit, since every run
     // boundary (a multiple of 8 or 16 bytes from a multiple of the run) then
     // does too.
-    const bool swap_by_runs = (uint64_t{x} * bytes_per_block) % SwapUnitBytes(endian) == 0;
+    const bool swap_by_runs = ((uint64_t{x} * bytes_per_block) & (SwapUnitBytes(endian) - 1)) == 0;
     const RowCopy converting = CopyFor(bytes_per_block, swap_by_runs ? endian : 0, swap_by_runs && widen);
     if (!below_end || converting == nullptr) {
         // A row reaching past 512 MiB is read run by run, each checked.
