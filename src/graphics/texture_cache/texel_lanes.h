@@ -53,4 +53,16 @@ inline void Widen4444(__m128i v, uint8_t* to) {
     Store(to + 16, _mm_unpackhi_epi8(low, high));
 }
 
+// The 16 bytes at `from` swapped in mode `kEndian` and, with `kWiden`, each
+// 16-bit texel widened: 16 bytes at `to`, or 32 widened.
+template <uint32_t kEndian, bool kWiden>
+inline void ConvertGroup(const uint8_t* from, uint8_t* to) {
+    const __m128i v = Swap<kEndian>(Load(from));
+    if constexpr (kWiden) {
+        Widen4444(v, to);
+    } else {
+        Store(to, v);
+    }
+}
+
 }  // namespace native::lanes

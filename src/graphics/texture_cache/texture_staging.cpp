@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphics/physical_memory.h"
+#include "graphics/texture_cache/linear_rows.h"
 #include "graphics/texture_cache/texel_conversion.h"
 #include "graphics/texture_cache/tiled_address.h"
 #include "graphics/texture_cache/tiled_rows.h"
@@ -34,14 +35,6 @@ void ReadTiledRow(const uint8_t* base, uint64_t level_address, uint32_t row_pitc
     }
 }
 
-void ReadLinearRow(const uint8_t* base, uint64_t row_address, uint64_t bytes, uint8_t* out) {
-    if (row_address + bytes <= kPhysicalSize) {
-        std::memcpy(out, PhysicalByte(base, static_cast<uint32_t>(row_address)), bytes);
-    } else {
-        std::memset(out, 0, bytes);
-    }
-}
-
 bool StageTexture(const uint8_t* base, const Layout& layout, const Format& format, uint32_t endian, StagingArea& area,
                   StagingScratch& scratch) {
     scratch.regions.clear();
@@ -69,12 +62,8 @@ bool StageTexture(const uint8_t* base, const Layout& layout, const Format& forma
                                   scratch.row.data(), row_out);
                     continue;
                 }
-                // Rows that are not widened are read straight into the staging buffer.
-                uint8_t* row = expand ? scratch.row.data() : row_out;
-                ReadLinearRow(base, layer_address + (uint64_t{p.tail_y} + r) * p.row_bytes + uint64_t{p.tail_x} * bpb,
-                              row_bytes, row);
-                SwapEndian(row, row_bytes, endian);
-                if (expand) Expand4444(row, wb, row_out);
+                StageLinearRow(base, layer_address + (uint64_t{p.tail_y} + r) * p.row_bytes + uint64_t{p.tail_x} * bpb,
+                               row_bytes, endian, expand, row_out);
             }
             VkBufferImageCopy region{};
             region.bufferOffset = area.used;

@@ -23,15 +23,19 @@ struct Run {
 
     static void Whole(const uint8_t* from, uint8_t* to) {
         if constexpr (kBytes == 16) {
-            const __m128i v = lanes::Swap<kEndian>(lanes::Load(from));
-            if constexpr (kWiden) {
-                lanes::Widen4444(v, to);
-            } else {
-                lanes::Store(to, v);
-            }
+            lanes::ConvertGroup<kEndian, kWiden>(from, to);
         } else {
             lanes::Store8(to, lanes::Swap<kEndian>(lanes::Load8(from)));
         }
+    }
+
+    // Two whole runs of 8 bytes that follow each other in the row, written
+    // with one 16-byte store.
+    static void Pair(const uint8_t* first, const uint8_t* second, uint8_t* to) {
+        static_assert(kBytes == 8 && !kWiden);
+        const __m128i both = _mm_castpd_si128(
+            _mm_loadh_pd(_mm_castsi128_pd(lanes::Load8(first)), reinterpret_cast<const double*>(second)));
+        lanes::Store(to, lanes::Swap<kEndian>(both));
     }
 
     // The first or last run of a row, cut short by the row's ends.
@@ -95,8 +99,14 @@ void CopyRow(const uint8_t* level, uint32_t row_pitch, uint32_t x, uint32_t y, u
     runs_to(std::min(end, (x + 31) & ~31u));
     for (; end - bx >= 32; bx += 32) {
         const uint8_t* tile = level + TiledTileBase(bx >> 5, y, row_pitch, kLog2);
+        if constexpr (R::kBytes == 8) {
+            for (uint32_t k = 0; k < Places::kRunsPerTile; k += 2) {
+                R::Pair(tile + inside[k], tile + inside[k + 1], out + k * R::kOutBytes);
+            }
+        } else {
 #pragma GCC unroll 32
-        for (uint32_t k = 0; k < Places::kRunsPerTile; ++k) R::Whole(tile + inside[k], out + k * R::kOutBytes);
+            for (uint32_t k = 0; k < Places::kRunsPerTile; ++k) R::Whole(tile + inside[k], out + k * R::kOutBytes);
+        }
         out += Places::kRunsPerTile * R::kOutBytes;
     }
     runs_to(end);
