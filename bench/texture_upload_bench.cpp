@@ -5,8 +5,9 @@
 // What is timed: the host side of an upload, StageTexture (guest memory
 // read, untiled, byte-swapped, converted, written into a staging buffer),
 // for tiled textures of every block size (RGBA8, BC1, BC3, 4-4-4-4, R8,
-// 16-bit RGBA, 32-bit float RGBA), a BC1 texture with its whole mip chain
-// down to the packed tail, and untiled RGBA8 in endian mode 2; the memcpy
+// 16-bit RGBA, 32-bit float RGBA), small ones that stay in the caches, a
+// BC1 texture with its whole mip chain down to the packed tail, and untiled
+// 4-4-4-4 and RGBA8 in endian mode 2; the memcpy
 // copies as many guest bytes of the same texture (every uploaded level)
 // into the same staging buffer. MB/s are of guest bytes read. The device's
 // copy (vkCmdCopyBufferToImage) is not timed here.
@@ -99,6 +100,8 @@ void Upload(benchmark::State& state, Case c) {
 BENCHMARK_CAPTURE(Upload, TiledRgba8_1024, Case{6, 1024, 1024, 0, true})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Upload, TiledBc1_2048, Case{18, 2048, 2048, 1, true})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Upload, Tiled4444_1024, Case{15, 1024, 1024, 1, true})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Upload, Tiled4444_128, Case{15, 128, 128, 1, true})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Upload, TiledRgba8_128, Case{6, 128, 128, 0, true})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Upload, TiledRgba8Endian2_1024, Case{6, 1024, 1024, 2, true})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
@@ -113,6 +116,7 @@ BENCHMARK_CAPTURE(Upload, TiledRgba32fEndian2_512, Case{38, 512, 512, 2, true})
 BENCHMARK_CAPTURE(Upload, TiledBc1MipChain_512, Case{18, 512, 512, 1, true, 9})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Upload, Untiled4444_1024, Case{15, 1024, 1024, 1, false})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Upload, UntiledRgba8Endian2_1024, Case{6, 1024, 1024, 2, false})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
