@@ -55,15 +55,15 @@ bool StageTexture(const uint8_t* base, const Layout& layout, const Format& forma
         for (uint32_t layer = 0; layer < layout.layers; ++layer) {
             const uint64_t layer_address = p.address + uint64_t{layer} * p.level_size;
             uint8_t* out = area.mapped + area.used;
-            for (uint32_t r = 0; r < hb; ++r) {
-                uint8_t* row_out = out + r * host_row_bytes;
-                if (layout.tiled) {
-                    StageTiledRow(base, layer_address, p.row_pitch, bpb, p.tail_x, p.tail_y + r, wb, endian, expand,
-                                  scratch.row.data(), row_out);
-                    continue;
+            if (layout.tiled) {
+                StageTiledRows(base, layer_address, p.row_pitch, bpb, p.tail_x, p.tail_y, hb, wb, endian, expand,
+                               scratch.row.data(), out, host_row_bytes);
+            } else {
+                for (uint32_t r = 0; r < hb; ++r) {
+                    StageLinearRow(base,
+                                   layer_address + (uint64_t{p.tail_y} + r) * p.row_bytes + uint64_t{p.tail_x} * bpb,
+                                   row_bytes, endian, expand, out + r * host_row_bytes);
                 }
-                StageLinearRow(base, layer_address + (uint64_t{p.tail_y} + r) * p.row_bytes + uint64_t{p.tail_x} * bpb,
-                               row_bytes, endian, expand, row_out);
             }
             VkBufferImageCopy region{};
             region.bufferOffset = area.used;

@@ -112,11 +112,18 @@ void CopyRow(const uint8_t* level, uint32_t row_pitch, uint32_t x, uint32_t y, u
     runs_to(end);
 }
 
-using RowCopy = void (*)(const uint8_t*, uint32_t, uint32_t, uint32_t, uint32_t, uint8_t*);
+// Rows y .. y + rows - 1, row r at out + r x out_stride.
+template <uint32_t kBpb, uint32_t kEndian, bool kWiden>
+void CopyRows(const uint8_t* level, uint32_t row_pitch, uint32_t x, uint32_t y, uint32_t rows, uint32_t blocks,
+              uint8_t* out, uint64_t out_stride) {
+    for (uint32_t r = 0; r < rows; ++r) CopyRow<kBpb, kEndian, kWiden>(level, row_pitch, x, y + r, blocks, out + r * out_stride);
+}
+
+using RowCopy = void (*)(const uint8_t*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint8_t*, uint64_t);
 
 template <uint32_t kBpb, bool kWiden>
-constexpr std::array<RowCopy, 4> kByEndian = {CopyRow<kBpb, 0, kWiden>, CopyRow<kBpb, 1, kWiden>,
-                                              CopyRow<kBpb, 2, kWiden>, CopyRow<kBpb, 3, kWiden>};
+constexpr std::array<RowCopy, 4> kByEndian = {CopyRows<kBpb, 0, kWiden>, CopyRows<kBpb, 1, kWiden>,
+                                              CopyRows<kBpb, 2, kWiden>, CopyRows<kBpb, 3, kWiden>};
 
 // The copy of a block size in an endian mode; null for a size the tiled
 // layout has no runs for, or a widening of texels that are not 16-bit.
@@ -141,42 +148,53 @@ RowCopy CopyFor(uint32_t bytes_per_block, uint32_t endian, bool widen) {
 // The bytes of one unit of an endian mode's swap.
 constexpr uint32_t SwapUnitBytes(uint32_t endian) { return endian == 0 ? 1u : endian == 1 ? 2u : 4u; }
 
+// Whether every run of rows .. y_last of blocks x .. x + blocks - 1 lies
+// below 512 MiB: the last row's last macro tile is the highest of them, and
+// past the end of its span nothing of the rows lies.
+bool BelowEnd(uint64_t level_address, uint32_t row_pitch, uint32_t log2, uint32_t x, uint32_t y_last,
+              uint32_t blocks) {
+    const uint64_t last_page =
+        level_address + (TiledTileBase((x + blocks - 1) >> 5, y_last, row_pitch, log2) & ~0xFFFu);
+    return last_page + TiledTileSpan(log2) <= kPhysicalSize;
+}
+
 }  // namespace
 
-void StageTiledRow(const uint8_t* base, uint64_t level_address, uint32_t row_pitch, uint32_t bytes_per_block,
-                   uint32_t x, uint32_t y, uint32_t blocks, uint32_t endian, bool widen, uint8_t* scratch,
-                   uint8_t* out) {
-    if (blocks == 0) return;
+void StageTiledRows(const uint8_t* base, uint64_t level_address, uint32_t row_pitch, uint32_t bytes_per_block,
+                    uint32_t x, uint32_t y, uint32_t rows, uint32_t blocks, uint32_t endian, bool widen,
+                    uint8_t* scratch, uint8_t* out, uint64_t out_stride) {
+    if (blocks == 0 || rows == 0) return;
     endian &= 3;
     const uint32_t log2 = Log2BytesPerBlock(bytes_per_block);
-    // The row's last macro tile is its highest; past the end of its span
-    // nothing of the row lies.
-    const uint64_t last_page = level_address + (TiledTileBase((x + blocks - 1) >> 5, y, row_pitch, log2) & ~0xFFFu);
-    const bool below_end = last_page + TiledTileSpan(log2) <= kPhysicalSize;
     const uint64_t row_bytes = uint64_t{blocks} * bytes_per_block;
-    // The row swaps in units counted from block x; run by run the swap is
-    // the same when the row's first block starts a unit, since every run
-    // boundary (a multiple of 8 or 16 bytes from a multiple of the run) then
-    // does too.
+    // A row swaps in units counted from block x; run by run the swap is the
+    // same when the row's first block starts a unit, since every run
+    // boundary (a multiple of 8 or 16 bytes from a multiple of the run)
+    // then does too.
     const bool swap_by_runs = ((uint64_t{x} * bytes_per_block) & (SwapUnitBytes(endian) - 1)) == 0;
     const RowCopy converting = CopyFor(bytes_per_block, swap_by_runs ? endian : 0, swap_by_runs && widen);
-    if (!below_end || converting == nullptr) {
-        // A row reaching past 512 MiB is read run by run, each checked.
-        uint8_t* row = widen ? scratch : out;
-        ReadTiledRow(base, level_address, row_pitch, bytes_per_block, x, y, blocks, row);
-        SwapEndian(row, row_bytes, endian);
-        if (widen) Expand4444(row, blocks, out);
-        return;
-    }
     const uint8_t* level = PhysicalByte(base, static_cast<uint32_t>(level_address));
-    if (swap_by_runs) {
-        converting(level, row_pitch, x, y, blocks, out);
+    if (converting != nullptr && swap_by_runs && BelowEnd(level_address, row_pitch, log2, x, y + rows - 1, blocks)) {
+        converting(level, row_pitch, x, y, rows, blocks, out, out_stride);
         return;
     }
-    uint8_t* row = widen ? scratch : out;
-    converting(level, row_pitch, x, y, blocks, row);
-    SwapEndian(row, row_bytes, endian);
-    if (widen) Expand4444(row, blocks, out);
+    for (uint32_t r = 0; r < rows; ++r) {
+        uint8_t* row_out = out + r * out_stride;
+        const bool row_below_end = converting != nullptr && BelowEnd(level_address, row_pitch, log2, x, y + r, blocks);
+        if (row_below_end && swap_by_runs) {
+            converting(level, row_pitch, x, y + r, 1, blocks, row_out, 0);
+            continue;
+        }
+        uint8_t* row = widen ? scratch : row_out;
+        if (row_below_end) {
+            converting(level, row_pitch, x, y + r, 1, blocks, row, 0);
+        } else {
+            // A row reaching past 512 MiB is read run by run, each checked.
+            ReadTiledRow(base, level_address, row_pitch, bytes_per_block, x, y + r, blocks, row);
+        }
+        SwapEndian(row, row_bytes, endian);
+        if (widen) Expand4444(row, blocks, row_out);
+    }
 }
 
 }  // namespace native
