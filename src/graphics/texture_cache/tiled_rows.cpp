@@ -70,53 +70,75 @@ struct RunPlaces {
     }();
 };
 
-// A row whose every run lies below 512 MiB, from the level's host bytes:
-// each run at its macro tile's base (worked out once per tile) plus its
-// place inside the tile.
+// How many rows, from a multiple of that count, are copied together tile by
+// tile: one-byte blocks, whose 8-byte runs of 8 rows (y AND NOT 7 .. + 7)
+// share each cache line of a tile, are taken 8 rows at a time, so that each
+// line is read by all of them one after the other; larger blocks (a line
+// shared by 2 or 4 rows) go row by row, which writes one staging row at a
+// time and measures faster for them.
+constexpr uint32_t BandRows(uint32_t bytes_per_block) { return bytes_per_block == 1 ? 8u : 1u; }
+
+// Rows y .. y + rows - 1 below 512 MiB and inside one band, row r at
+// out + r x out_stride, from the level's host bytes: each run at its macro
+// tile's base (worked out once per tile for the whole band) plus its place
+// inside the tile.
 template <uint32_t kBpb, uint32_t kEndian, bool kWiden>
-void CopyRow(const uint8_t* level, uint32_t row_pitch, uint32_t x, uint32_t y, uint32_t blocks, uint8_t* out) {
+void CopyBand(const uint8_t* level, uint32_t row_pitch, uint32_t x, uint32_t y, uint32_t rows, uint32_t blocks,
+              uint8_t* out, uint64_t out_stride) {
     using R = Run<kBpb, kEndian, kWiden>;
     using Places = RunPlaces<kBpb>;
     constexpr uint32_t kLog2 = Log2BytesPerBlock(kBpb);
-    const typename Places::Row& inside = Places::kByRow[y & 31];
-    uint32_t bx = x;
     const uint32_t end = x + blocks;
-    // The runs of a partial macro tile at either end, one by one.
-    const auto runs_to = [&](uint32_t stop) {
-        while (bx < stop) {
-            const uint32_t count = std::min(R::kBlocks - (bx & (R::kBlocks - 1)), stop - bx);
-            const uint8_t* from = level + TiledTileBase(bx >> 5, y, row_pitch, kLog2) +
-                                  inside[(bx & 31) / R::kBlocks] + (bx & (R::kBlocks - 1)) * kBpb;
+    const uint32_t first_tile = std::min(end, (x + 31) & ~31u);  // where whole tiles start
+    const uint32_t last_tile = std::max(first_tile, end & ~31u);  // and end
+    // The runs of row r from block `from` to block `to`, one by one: those of
+    // the partial macro tiles at either end.
+    const auto runs = [&](uint32_t r, uint32_t from, uint32_t to) {
+        const typename Places::Row& inside = Places::kByRow[(y + r) & 31];
+        uint8_t* o = out + r * out_stride + uint64_t{from - x} * R::kOutBlockBytes;
+        for (uint32_t bx = from; bx < to;) {
+            const uint32_t count = std::min(R::kBlocks - (bx & (R::kBlocks - 1)), to - bx);
+            const uint8_t* run = level + TiledTileBase(bx >> 5, y, row_pitch, kLog2) +
+                                 inside[(bx & 31) / R::kBlocks] + (bx & (R::kBlocks - 1)) * kBpb;
             if (count == R::kBlocks) {
-                R::Whole(from, out);
+                R::Whole(run, o);
             } else {
-                R::Part(from, count, out);
+                R::Part(run, count, o);
             }
-            out += count * R::kOutBlockBytes;
+            o += count * R::kOutBlockBytes;
             bx += count;
         }
     };
-    runs_to(std::min(end, (x + 31) & ~31u));
-    for (; end - bx >= 32; bx += 32) {
+    for (uint32_t r = 0; r < rows; ++r) runs(r, x, first_tile);
+    for (uint32_t bx = first_tile; bx < last_tile; bx += 32) {
         const uint8_t* tile = level + TiledTileBase(bx >> 5, y, row_pitch, kLog2);
-        if constexpr (R::kBytes == 8) {
-            for (uint32_t k = 0; k < Places::kRunsPerTile; k += 2) {
-                R::Pair(tile + inside[k], tile + inside[k + 1], out + k * R::kOutBytes);
-            }
-        } else {
+        for (uint32_t r = 0; r < rows; ++r) {
+            const typename Places::Row& inside = Places::kByRow[(y + r) & 31];
+            uint8_t* o = out + r * out_stride + uint64_t{bx - x} * R::kOutBlockBytes;
+            if constexpr (R::kBytes == 8) {
 #pragma GCC unroll 32
-            for (uint32_t k = 0; k < Places::kRunsPerTile; ++k) R::Whole(tile + inside[k], out + k * R::kOutBytes);
+                for (uint32_t k = 0; k < Places::kRunsPerTile; k += 2) {
+                    R::Pair(tile + inside[k], tile + inside[k + 1], o + k * R::kOutBytes);
+                }
+            } else {
+#pragma GCC unroll 32
+                for (uint32_t k = 0; k < Places::kRunsPerTile; ++k) R::Whole(tile + inside[k], o + k * R::kOutBytes);
+            }
         }
-        out += Places::kRunsPerTile * R::kOutBytes;
     }
-    runs_to(end);
+    for (uint32_t r = 0; r < rows; ++r) runs(r, last_tile, end);
 }
 
 // Rows y .. y + rows - 1, row r at out + r x out_stride.
 template <uint32_t kBpb, uint32_t kEndian, bool kWiden>
 void CopyRows(const uint8_t* level, uint32_t row_pitch, uint32_t x, uint32_t y, uint32_t rows, uint32_t blocks,
               uint8_t* out, uint64_t out_stride) {
-    for (uint32_t r = 0; r < rows; ++r) CopyRow<kBpb, kEndian, kWiden>(level, row_pitch, x, y + r, blocks, out + r * out_stride);
+    constexpr uint32_t kBand = BandRows(kBpb);
+    for (uint32_t r = 0; r < rows;) {
+        const uint32_t n = std::min(rows - r, kBand - ((y + r) & (kBand - 1)));
+        CopyBand<kBpb, kEndian, kWiden>(level, row_pitch, x, y + r, n, blocks, out + r * out_stride, out_stride);
+        r += n;
+    }
 }
 
 using RowCopy = void (*)(const uint8_t*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint8_t*, uint64_t);
