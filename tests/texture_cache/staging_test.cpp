@@ -3,6 +3,7 @@
 // fit is refused whole, and one that can never fit is said so once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -62,9 +63,10 @@ TEST_P(UntileTest, StagesTheLinearSource) {
     const uint32_t wide = (spec.width + t.format.block_width - 1) / t.format.block_width;
     const uint32_t high = (spec.height + t.format.block_height - 1) / t.format.block_height;
     const std::vector<uint8_t> linear = Pattern(size_t{wide} * high * bpb, spec.format + spec.width);
-    // The guest holds the blocks in its byte order (each swap undoes itself).
+    // The guest holds the blocks in its byte order: each row swapped (each
+    // swap undoes itself, a row's trailing partial unit left).
     std::vector<uint8_t> guest = linear;
-    native::SwapEndian(guest.data(), guest.size(), spec.endian);
+    for (uint32_t r = 0; r < high; ++r) native::SwapEndian(guest.data() + size_t{r} * wide * bpb, wide * bpb, spec.endian);
     const auto level = native::Place(t.layout, t.format, 0);
     if (spec.tiled) {
         texture_test::WriteTiled(image.base(), spec.base, level.row_pitch, bpb, wide, high, guest);
@@ -99,6 +101,26 @@ INSTANTIATE_TEST_SUITE_P(
                                {.format = 2, .width = 100, .height = 9, .base = 0x100000, .tiled = true}},
                     UntileCase{"TiledSixteenByteTexels",
                                {.format = 38, .width = 40, .height = 40, .base = 0x100000, .tiled = true, .endian = 2}},
+                    UntileCase{"TiledRgba8SwappedOverSeveralTilesWithPartialOnesRightAndBelow",
+                               {.format = 6, .width = 200, .height = 70, .base = 0x100000, .tiled = true, .endian = 2}},
+                    UntileCase{"TiledBc1EndingInsideARunInAWiderPitch",
+                               {.format = 18, .width = 204, .height = 76, .base = 0x100000, .pitch = 256, .tiled = true,
+                                .endian = 1}},
+                    UntileCase{"TiledBc3OfPartialTiles",
+                               {.format = 20, .width = 136, .height = 132, .base = 0x100000, .tiled = true, .endian = 1}},
+                    UntileCase{"Tiled4444EndingInsideARunInAWiderPitch",
+                               {.format = 15, .width = 70, .height = 33, .base = 0x100000, .pitch = 128, .tiled = true,
+                                .endian = 1}},
+                    UntileCase{"Tiled4444OfAnOddWidthSwappedIn32BitUnits",
+                               {.format = 15, .width = 45, .height = 19, .base = 0x100000, .tiled = true, .endian = 2}},
+                    UntileCase{"TiledOneByteTexelsOfAnOddWidthSwappedIn16BitUnits",
+                               {.format = 2, .width = 99, .height = 40, .base = 0x100000, .tiled = true, .endian = 1}},
+                    UntileCase{"TiledEightByteTexelsWithPartialTiles",
+                               {.format = 26, .width = 33, .height = 31, .base = 0x100000, .tiled = true, .endian = 2}},
+                    UntileCase{"TiledSixteenByteTexelsHalvesSwappedInAWiderPitch",
+                               {.format = 38, .width = 45, .height = 35, .base = 0x100000, .pitch = 64, .tiled = true,
+                                .endian = 3}},
+                    UntileCase{"TiledRgba8OfOneTexel", {.format = 6, .width = 1, .height = 1, .base = 0x100000, .tiled = true}},
                     UntileCase{"UntiledRgba8SwappedIn32BitUnits",
                                {.format = 6, .width = 50, .height = 20, .base = 0x100000, .pitch = 64, .endian = 2}},
                     UntileCase{"UntiledBc3", {.format = 20, .width = 24, .height = 16, .base = 0x100000}}),
@@ -138,6 +160,42 @@ TEST_F(StagingTest, GivesEachLevelAndLayerARegion) {
         EXPECT_EQ(r.bufferRowLength, expected[i].width) << i;
     }
     EXPECT_EQ(area.used, 2688u);
+}
+
+TEST_F(StagingTest, StagesEveryLevelOfAPackedTiledMipChain) {
+    // 64 x 64 with levels 1 to 6: levels 2 to 6 share the packed tail, each
+    // at its own place in it, the smallest a single texel.
+    const FetchSpec spec{.format = 6,
+                         .width = 64,
+                         .height = 64,
+                         .base = 0x100000,
+                         .mip = 0x200000,
+                         .tiled = true,
+                         .packed = true,
+                         .highest = 6,
+                         .endian = 2};
+    const Texture t = Describe(spec);
+    ASSERT_EQ(t.layout.last_level, 6u);
+    std::vector<std::vector<uint8_t>> linear;
+    for (uint32_t level = 0; level <= 6; ++level) {
+        const uint32_t size = std::max(64u >> level, 1u);
+        linear.push_back(Pattern(size_t{size} * size * 4, 40 + level));
+        std::vector<uint8_t> guest = linear.back();
+        native::SwapEndian(guest.data(), guest.size(), 2);
+        const auto p = native::Place(t.layout, t.format, level);
+        texture_test::WriteTiled(image.base(), static_cast<uint32_t>(p.address), p.row_pitch, 4, size, size, guest,
+                                 p.tail_x, p.tail_y);
+    }
+    std::vector<uint8_t> staging(native::UploadSize(t.layout, t.format), 0xCC);
+    native::StagingArea area{staging.data(), staging.size(), 0};
+    ASSERT_TRUE(native::StageTexture(image.base(), t.layout, t.format, 2, area, scratch));
+    ASSERT_EQ(scratch.regions.size(), 7u);
+    for (uint32_t level = 0; level <= 6; ++level) {
+        const auto& r = scratch.regions[level];
+        const auto at = staging.begin() + static_cast<std::ptrdiff_t>(r.bufferOffset);
+        EXPECT_EQ(std::vector<uint8_t>(at, at + static_cast<std::ptrdiff_t>(linear[level].size())), linear[level])
+            << "level " << level;
+    }
 }
 
 TEST_F(StagingTest, ReadsLevel1AtTheMipAddressAndStartsThereWithoutABase) {

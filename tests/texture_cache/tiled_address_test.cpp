@@ -1,6 +1,7 @@
 // The tiled 2D layout: where blocks land, that every block of a macro tile
-// row has a place of its own, and that the runs the upload copies at once
-// are contiguous.
+// row has a place of its own, that the runs the upload copies at once are
+// contiguous, and that a block's place is its macro tile's base plus its
+// place inside the tile.
 #include "graphics/texture_cache/tiled_address.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,22 @@ TEST_P(TiledRowTest, KeepsEachRunContiguous) {
         for (uint32_t x = 0; x < 128; ++x) {
             if (x % run == 0) continue;
             EXPECT_EQ(TiledOffset(x, y, 128, log2), TiledOffset(x - 1, y, 128, log2) + bpb) << x << "," << y;
+        }
+    }
+}
+
+TEST_P(TiledRowTest, SplitsIntoTheTileBaseAndThePlaceInsideTheTile) {
+    const uint32_t log2 = GetParam();
+    const uint32_t pitch = 160;
+    for (uint32_t y = 0; y < 96; ++y) {
+        for (uint32_t x = 0; x < pitch; ++x) {
+            const uint32_t tile = native::TiledTileBase(x >> 5, y, pitch, log2);
+            const uint32_t inside = TiledOffset(x & 31, y & 31, pitch, log2);
+            EXPECT_EQ(tile & inside, 0u) << x << "," << y;
+            EXPECT_EQ(tile + inside, TiledOffset(x, y, pitch, log2)) << x << "," << y;
+            const uint32_t page = tile & ~0xFFFu;
+            EXPECT_GE(TiledOffset(x, y, pitch, log2), page) << x << "," << y;
+            EXPECT_LT(TiledOffset(x, y, pitch, log2), page + native::TiledTileSpan(log2)) << x << "," << y;
         }
     }
 }

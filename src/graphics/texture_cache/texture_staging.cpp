@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "graphics/physical_memory.h"
+#include "graphics/texture_cache/linear_rows.h"
 #include "graphics/texture_cache/texel_conversion.h"
 #include "graphics/texture_cache/tiled_address.h"
+#include "graphics/texture_cache/tiled_rows.h"
 
 namespace native {
 
@@ -33,14 +35,6 @@ void ReadTiledRow(const uint8_t* base, uint64_t level_address, uint32_t row_pitc
     }
 }
 
-void ReadLinearRow(const uint8_t* base, uint64_t row_address, uint64_t bytes, uint8_t* out) {
-    if (row_address + bytes <= kPhysicalSize) {
-        std::memcpy(out, PhysicalByte(base, static_cast<uint32_t>(row_address)), bytes);
-    } else {
-        std::memset(out, 0, bytes);
-    }
-}
-
 bool StageTexture(const uint8_t* base, const Layout& layout, const Format& format, uint32_t endian, StagingArea& area,
                   StagingScratch& scratch) {
     scratch.regions.clear();
@@ -56,24 +50,20 @@ bool StageTexture(const uint8_t* base, const Layout& layout, const Format& forma
         const uint32_t hb = LevelBlocksHigh(layout, format, level);
         const uint64_t row_bytes = uint64_t{wb} * bpb;
         const uint64_t host_row_bytes = uint64_t{wb} * host_bpb;
-        if (expand) scratch.row.resize(row_bytes);
+        if (scratch.row.size() < row_bytes) scratch.row.resize(row_bytes);
         const Placement p = Place(layout, format, level);
         for (uint32_t layer = 0; layer < layout.layers; ++layer) {
             const uint64_t layer_address = p.address + uint64_t{layer} * p.level_size;
             uint8_t* out = area.mapped + area.used;
-            for (uint32_t r = 0; r < hb; ++r) {
-                uint8_t* row_out = out + r * host_row_bytes;
-                // Rows that are not widened are read straight into the staging buffer.
-                uint8_t* row = expand ? scratch.row.data() : row_out;
-                if (layout.tiled) {
-                    ReadTiledRow(base, layer_address, p.row_pitch, bpb, p.tail_x, p.tail_y + r, wb, row);
-                } else {
-                    ReadLinearRow(base,
-                                  layer_address + (uint64_t{p.tail_y} + r) * p.row_bytes + uint64_t{p.tail_x} * bpb,
-                                  row_bytes, row);
+            if (layout.tiled) {
+                StageTiledRows(base, layer_address, p.row_pitch, bpb, p.tail_x, p.tail_y, hb, wb, endian, expand,
+                               scratch.row.data(), out, host_row_bytes);
+            } else {
+                for (uint32_t r = 0; r < hb; ++r) {
+                    StageLinearRow(base,
+                                   layer_address + (uint64_t{p.tail_y} + r) * p.row_bytes + uint64_t{p.tail_x} * bpb,
+                                   row_bytes, endian, expand, out + r * host_row_bytes);
                 }
-                SwapEndian(row, row_bytes, endian);
-                if (expand) Expand4444(row, wb, row_out);
             }
             VkBufferImageCopy region{};
             region.bufferOffset = area.used;

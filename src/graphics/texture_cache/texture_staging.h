@@ -31,11 +31,11 @@ struct StagingScratch {
 bool StageTexture(const uint8_t* base, const Layout& layout, const Format& format, uint32_t endian, StagingArea& area,
                   StagingScratch& scratch);
 
-// Reads `blocks` blocks of one row of a level into `out`: tiled, the blocks
-// (x, y) .. (x + blocks - 1, y) of a level at `level_address`; untiled, the
-// bytes from `row_address`. What lies past 512 MiB reads as zeros.
+// Reads the blocks (x, y) .. (x + blocks - 1, y) of a tiled level at
+// `level_address` into `out`, run by run, each run checked: a run that would
+// end past 512 MiB reads as zeros. The staging reads rows reaching past
+// 512 MiB this way (StageTiledRows reads the others).
 void ReadTiledRow(const uint8_t* base, uint64_t level_address, uint32_t row_pitch, uint32_t bytes_per_block, uint32_t x,
                   uint32_t y, uint32_t blocks, uint8_t* out);
-void ReadLinearRow(const uint8_t* base, uint64_t row_address, uint64_t bytes, uint8_t* out);
 
 }  // namespace native

@@ -18,6 +18,18 @@ inline constexpr uint32_t TiledOffset(uint32_t x, uint32_t y, uint32_t row_pitch
            (((((y & 8) >> 2) + (x >> 3)) & 3) << 6);
 }
 
+// The part of TiledOffset that macro tile `tile_x` (blocks 32 x tile_x ..
+// 32 x tile_x + 31) of row y adds: TiledOffset(x, y) is
+// TiledTileBase(x >> 5, y) + TiledOffset(x & 31, y & 31), their bits apart.
+// Every block of the tile row lies in the TiledTileSpan bytes from the
+// tile base rounded down to 4 KiB.
+inline constexpr uint32_t TiledTileBase(uint32_t tile_x, uint32_t y, uint32_t row_pitch, uint32_t log2_bpb) {
+    const uint32_t macro = ((y >> 5) * (row_pitch >> 5) + tile_x) << (log2_bpb + 7);
+    return ((macro & ~0x1FFu) << 3) + ((macro & 0x1C0) << 2);
+}
+
+inline constexpr uint32_t TiledTileSpan(uint32_t log2_bpb) { return log2_bpb < 2 ? 4096u : 1024u << log2_bpb; }
+
 // How many consecutive blocks, starting at a multiple of this count, lie
 // next to each other in memory.
 inline constexpr uint32_t TiledRunBlocks(uint32_t bytes_per_block) {
