@@ -253,7 +253,7 @@ void StateExecutorWithSetters::Check(uint32_t executor, uint32_t r3, uint32_t r4
         EXPECT_EQ(outcome.native_image.Read<uint32_t>(kDevice + e.offset) & e.mask, e.bits)
             << "device +0x" << std::hex << e.offset;
     }
-    if (row.dirty) EXPECT_EQ(test_support::ReadDirtyWords(outcome.native_image), *row.dirty);
+    if (row.dirty) { EXPECT_EQ(test_support::ReadDirtyWords(outcome.native_image), *row.dirty); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, StateExecutorWithSetters, testing::ValuesIn(kRows),

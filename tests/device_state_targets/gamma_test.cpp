@@ -138,7 +138,7 @@ TEST_P(GammaFormsTest, BothFormsWriteTheSameWords) {
     GuestImage image;
     SeedDeviceRecord(image, 74);
     WriteRamp(image, c.ramp, c.entry);
-    if (c.stored_first) ASSERT_TRUE(ds::SetGammaRamp(image.base(), kDevice, c.ramp));
+    if (c.stored_first) { ASSERT_TRUE(ds::SetGammaRamp(image.base(), kDevice, c.ramp)); }
     FakeCallees fakes(image);
     fakes.BindBody(kRampPackets);
     PPCContext ctx = DeviceContext();

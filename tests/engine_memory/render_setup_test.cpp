@@ -175,7 +175,7 @@ TEST_F(DefaultStates, RecordOneNodeOfFiveSlotsForBucketZeroAtDepthCZero) {
         const uint32_t slot = start + 16 * (s + 1);
         EXPECT_EQ(image_.Read<uint32_t>(slot + 0), expected[s][0]) << s;
         EXPECT_EQ(image_.Read<uint32_t>(slot + 4), expected[s][1]) << s;
-        if (s != 1 && s != 2) EXPECT_EQ(image_.Read<uint32_t>(slot + 8), expected[s][2]) << s;
+        if (s != 1 && s != 2) { EXPECT_EQ(image_.Read<uint32_t>(slot + 8), expected[s][2]) << s; }
     }
     EXPECT_EQ(image_.Read<uint32_t>(list_ + cl::kUsed), 5u);
     EXPECT_EQ(image_.Read<uint8_t>(list_ + cl::kOpenFlag), 0u);

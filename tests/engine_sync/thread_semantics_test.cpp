@@ -245,8 +245,9 @@ TEST_P(StartPriority, TheIndexPicksThePriorityBeforeTheThreadRuns) {
     test_support::LogFileCapture log;
     const int native_reads = native_priority_reads.load();
     Start(kRunner, 1, row.index);
-    if (form_->thread_start == kTranslatedForm.thread_start)
+    if (form_->thread_start == kTranslatedForm.thread_start) {
         EXPECT_EQ(native_priority_reads.load(), native_reads) << "the translated start reads its own table";
+    }
     EXPECT_EQ(Field(rec::kPriority), row.index) << "the record keeps the index as given";
     const auto placement = engine_sync::PlacementOfThread(Field(rec::kHandle));
     ASSERT_TRUE(placement.has_value());
