@@ -27,8 +27,7 @@ struct PlaceBlock {
         HeapState& state = State();
         ReserveRange(state);
         if (rounded == 0) return;
-        address = Take(state, rounded, alignment);
-        if (address != 0) state.ranges.MarkBlock(address, size, pages);
+        address = state.ranges.TakeBlock(rounded, alignment, size, pages);
     }
 };
 
@@ -39,14 +38,7 @@ struct FreeBlock {
     bool pages;
     bool freed = false;
 
-    void operator()() {
-        HeapState& state = State();
-        Block block{};
-        if (!state.ranges.FindBlock(address, block) || (block.pages != 0) != pages) return;
-        state.ranges.UnmarkBlock(address);
-        Give(state, address, block.rounded);
-        freed = true;
-    }
+    void operator()() { freed = State().ranges.GiveBlock(address, pages); }
 };
 
 // Looks up the block that begins at address.
