@@ -25,7 +25,7 @@ uint32_t Alloc(uint32_t size, uint32_t flags) {
     HeapState& state = detail::State();
     if ((flags & ~kHeapZeroMemory) != 0) detail::ReportOnce(state, Report::kAllocFlags, flags);
     if (IsNegative(size)) return 0;
-    detail::PlaceBlock place{size, HeapGranule(size), kHeapGranule, false};
+    detail::PlaceBlock place{state, size, HeapGranule(size), kHeapGranule, false};
     state.lock.Run(place);
     if (place.address == 0) detail::OutOfMemory("HeapAlloc", size);
     // The block is the caller's alone from here on: it is cleared without
@@ -38,7 +38,7 @@ bool Free(uint32_t address) {
     QEL_LOG_ONCE("sub_8229A648 HeapFree");
     if (address == 0) return true;
     HeapState& state = detail::State();
-    detail::FreeBlock free{address, false};
+    detail::FreeBlock free{state, address, false};
     state.lock.Run(free);
     if (!free.freed) detail::ReportOnce(state, Report::kFreeForeign, address);
     return free.freed;
@@ -49,7 +49,7 @@ uint32_t Realloc(uint32_t address, uint32_t size, uint32_t flags) {
     if (address == 0 || IsNegative(size)) return 0;
     HeapState& state = detail::State();
     if ((flags & ~kHeapZeroMemory) != 0) detail::ReportOnce(state, Report::kReallocFlags, flags);
-    detail::ResizeBlock resize{address, size, HeapGranule(size)};
+    detail::ResizeBlock resize{state, address, size, HeapGranule(size)};
     state.lock.Run(resize);
     if (resize.old_rounded == 0) {
         detail::ReportOnce(state, Report::kReallocForeign, address);
@@ -59,7 +59,7 @@ uint32_t Realloc(uint32_t address, uint32_t size, uint32_t flags) {
     uint8_t* const guest_base = state.guest_base;
     if (resize.result != address) {
         std::memmove(guest_base + resize.result, guest_base + address, std::min(size, resize.old_size));
-        detail::GiveBack give{address, resize.old_rounded};
+        detail::GiveBack give{state, address, resize.old_rounded};
         state.lock.Run(give);
     }
     if ((flags & kHeapZeroMemory) && size > resize.old_size) {
@@ -71,7 +71,7 @@ uint32_t Realloc(uint32_t address, uint32_t size, uint32_t flags) {
 uint32_t Size(uint32_t address) {
     QEL_LOG_ONCE("sub_82298FF8 HeapSize");
     HeapState& state = detail::State();
-    detail::FindBlockAt find{address};
+    detail::FindBlockAt find{state, address};
     state.lock.Run(find);
     if (!find.found || find.block.pages != 0) {
         detail::ReportOnce(state, Report::kSizeForeign, address);
@@ -81,8 +81,9 @@ uint32_t Size(uint32_t address) {
 }
 
 bool IsHeapBlock(uint32_t address) {
-    detail::FindBlockAt find{address};
-    detail::State().lock.Run(find);
+    detail::HeapState& state = detail::State();
+    detail::FindBlockAt find{state, address};
+    state.lock.Run(find);
     return find.found && find.block.pages == 0;
 }
 

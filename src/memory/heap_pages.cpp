@@ -30,7 +30,7 @@ uint32_t AllocPages(uint32_t size, uint32_t alignment) {
     if (size == 0) return 0;
     HeapState& state = detail::State();
     // A size above 0xFFFFF000 rounds to 0, which nothing can place.
-    detail::PlaceBlock place{size, (size + kPageGranule - 1) & ~(kPageGranule - 1), PageAlignment(alignment), true};
+    detail::PlaceBlock place{state, size, (size + kPageGranule - 1) & ~(kPageGranule - 1), PageAlignment(alignment), true};
     state.lock.Run(place);
     if (place.address == 0) detail::OutOfMemory("VirtualAlloc", size);
     // Reused pages too; the pages are the caller's alone by now.
@@ -41,15 +41,16 @@ uint32_t AllocPages(uint32_t size, uint32_t alignment) {
 bool FreePages(uint32_t address) {
     QEL_LOG_ONCE("sub_82295330 VirtualFree");
     HeapState& state = detail::State();
-    detail::FreeBlock free{address, true};
+    detail::FreeBlock free{state, address, true};
     state.lock.Run(free);
     if (!free.freed) detail::ReportOnce(state, detail::Report::kFreePagesForeign, address);
     return free.freed;
 }
 
 bool IsPages(uint32_t address) {
-    detail::FindBlockAt find{address};
-    detail::State().lock.Run(find);
+    detail::HeapState& state = detail::State();
+    detail::FindBlockAt find{state, address};
+    state.lock.Run(find);
     return find.found && find.block.pages == 1;
 }
 

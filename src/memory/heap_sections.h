@@ -17,6 +17,7 @@ namespace memory::detail {
 // use, then `rounded` bytes are taken at `alignment`. address stays 0 when
 // nothing fits, or when rounded is 0 (a size that wrapped).
 struct PlaceBlock {
+    HeapState& state;
     uint32_t size;
     uint32_t rounded;
     uint32_t alignment;
@@ -24,7 +25,6 @@ struct PlaceBlock {
     uint32_t address = 0;
 
     void operator()() {
-        HeapState& state = State();
         ReserveRange(state);
         if (rounded == 0) return;
         address = state.ranges.TakeBlock(rounded, alignment, size, pages);
@@ -34,20 +34,22 @@ struct PlaceBlock {
 // Gives back the heap block (or page allocation, by `pages`) that begins at
 // address; freed stays false for anything else.
 struct FreeBlock {
+    HeapState& state;
     uint32_t address;
     bool pages;
     bool freed = false;
 
-    void operator()() { freed = State().ranges.GiveBlock(address, pages); }
+    void operator()() { freed = state.ranges.GiveBlock(address, pages); }
 };
 
 // Looks up the block that begins at address.
 struct FindBlockAt {
+    HeapState& state;
     uint32_t address;
     bool found = false;
     Block block{};
 
-    void operator()() { found = State().ranges.FindBlock(address, block); }
+    void operator()() { found = state.ranges.FindBlock(address, block); }
 };
 
 // Resizes the heap block at address to `size` (new_rounded bytes): in place
@@ -57,6 +59,7 @@ struct FindBlockAt {
 // given them back (GiveBack). old_rounded stays 0 when address is no heap
 // block; result is 0 when no place is found.
 struct ResizeBlock {
+    HeapState& state;
     uint32_t address;
     uint32_t size;
     uint32_t new_rounded;
@@ -65,7 +68,6 @@ struct ResizeBlock {
     uint32_t old_rounded = 0;
 
     void operator()() {
-        HeapState& state = State();
         Block block{};
         if (!state.ranges.FindBlock(address, block) || block.pages != 0) return;
         old_rounded = block.rounded;
@@ -94,10 +96,11 @@ struct ResizeBlock {
 
 // Returns [address, address + length) to the free ranges.
 struct GiveBack {
+    HeapState& state;
     uint32_t address;
     uint32_t length;
 
-    void operator()() { Give(State(), address, length); }
+    void operator()() { Give(state, address, length); }
 };
 
 }  // namespace memory::detail
