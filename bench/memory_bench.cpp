@@ -12,9 +12,16 @@
 // BM_AllocFreeAgainstMalloc keeps the simple case: a batch of blocks of one
 // size allocated and freed again on one thread.
 //
+// BM_ThreadsAgainstOneThread runs those batches (16 bytes) on several threads
+// at once against one thread alone, both on the native heap: whether the
+// threads together make more calls per second than one thread does.
+//
 // Counters: native_ns and host_ns (medians of the rounds) per heap call in the
 // mixed load and per allocate-and-free pair in the simple one; ratio (native
-// over host, of the medians) and ratio_min (of the fastest rounds).
+// over host, of the medians) and ratio_min (of the fastest rounds). For the
+// threads against one thread: threads_ns and one_thread_ns per pair (all
+// pairs of a round over its wall time), and their ratio (below 1: the
+// threads together are faster).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -222,5 +229,37 @@ void BM_AllocFreeAgainstMalloc(benchmark::State& state) {
     bench_support::MeasurePair(state, kRounds, native, host);
 }
 BENCHMARK(BM_AllocFreeAgainstMalloc)->ArgName("bytes")->Arg(16)->Arg(256)->Iterations(1)->UseRealTime();
+
+// ---- several threads against one ----
+
+void BM_ThreadsAgainstOneThread(benchmark::State& state) {
+    uint8_t* base = GuestBase();
+    const int threads = static_cast<int>(state.range(0));
+    auto batches = [base](int) {
+        std::array<uint32_t, kBatch> blocks{};
+        for (int batch = 0; batch < kBatches; ++batch) {
+            for (auto& block : blocks) {
+                block = memory::Alloc(16, 0);
+                base[block] = 1;
+            }
+            for (uint32_t block : blocks) memory::Free(block);
+        }
+    };
+    auto together = [&] {
+        OnThreads(threads, batches);
+        return int64_t{kBatch} * kBatches * threads;
+    };
+    auto alone = [&] {
+        batches(0);
+        return int64_t{kBatch} * kBatches;
+    };
+    bench_support::PairedTimes times;
+    for (auto _ : state) times = bench_support::RunPaired(kRounds, together, alone);
+    state.counters["threads_ns"] = times.native.median_ns;
+    state.counters["one_thread_ns"] = times.host.median_ns;
+    state.counters["ratio"] = times.RatioOfMedians();
+    state.counters["ratio_min"] = times.RatioOfMinima();
+}
+BENCHMARK(BM_ThreadsAgainstOneThread)->ArgName("threads")->Arg(4)->Arg(8)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -1,63 +1,49 @@
-// The native heap's one lock: a plain, non-recursive mutex for critical
-// sections of a few hundred nanoseconds. A thread that finds it held spins
-// briefly, since the holder is about to leave; only then does it sleep on the
-// lock word (a futex), and a leaving holder wakes a sleeper only when there
-// is one. Many threads allocating at once so hand the lock on without a
-// round trip through the kernel each time.
+// The native heap's one lock: a spin lock for sections of well under a
+// microsecond that hold only the heap's bookkeeping (HeapLock::Run).
+//
+// Taking it is one compare-and-swap, leaving it one plain store. A thread
+// that finds it held waits without writing to it, and backs off
+// exponentially between tries, so that waiting threads do not keep taking
+// the lock's cache line from the holder, and the holder is not held up by a
+// hand-over to a particular thread that may not be running: on a busy machine
+// whichever thread is running takes the lock next. A thread that has waited
+// long (the holder was descheduled) yields its core between tries, which may
+// be what lets the holder run. Nobody sleeps, so leaving never has to wake
+// anyone.
+//
+// Sections run one at a time: the heap sees one sequence of calls, and a
+// thread alone sees its calls in its own order. A section must not call the
+// heap itself.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 namespace memory::detail {
 
 class HeapLock {
 public:
-    void lock() {
-        uint32_t seen = kFree;
-        if (word_.compare_exchange_strong(seen, kHeld, std::memory_order_acquire, std::memory_order_relaxed)) return;
-        LockSlowly();
-    }
-    bool try_lock() {
-        uint32_t seen = kFree;
-        return word_.compare_exchange_strong(seen, kHeld, std::memory_order_acquire, std::memory_order_relaxed);
-    }
-    void unlock() {
-        if (word_.exchange(kFree, std::memory_order_release) == kHeldWithSleepers) word_.notify_one();
+    HeapLock() = default;
+    HeapLock(const HeapLock&) = delete;
+    HeapLock& operator=(const HeapLock&) = delete;
+
+    // Runs section() with the heap to itself.
+    template <class Section>
+    void Run(Section&& section) {
+        if (!TryTake()) TakeWaiting();
+        section();
+        held_.store(0, std::memory_order_release);
     }
 
 private:
-    static constexpr uint32_t kFree = 0, kHeld = 1, kHeldWithSleepers = 2;
-    static constexpr int kSpins = 256;
-
-    static void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-        _mm_pause();
-#endif
+    bool TryTake() {
+        uint32_t free = 0;
+        return held_.load(std::memory_order_relaxed) == 0 &&
+               held_.compare_exchange_strong(free, 1, std::memory_order_acquire, std::memory_order_relaxed);
     }
+    void TakeWaiting();
 
-    void LockSlowly() {
-        for (int spin = 0; spin < kSpins; ++spin) {
-            Pause();
-            uint32_t seen = word_.load(std::memory_order_relaxed);
-            if (seen == kFree &&
-                word_.compare_exchange_weak(seen, kHeld, std::memory_order_acquire, std::memory_order_relaxed)) {
-                return;
-            }
-        }
-        // Sleep until it is free. Taken so, the lock is marked as having
-        // sleepers, which may make one leave wake a thread needlessly: never
-        // leave one asleep while the lock is free.
-        while (word_.exchange(kHeldWithSleepers, std::memory_order_acquire) != kFree) {
-            word_.wait(kHeldWithSleepers, std::memory_order_relaxed);
-        }
-    }
-
-    std::atomic<uint32_t> word_{kFree};
+    alignas(64) std::atomic<uint32_t> held_{0};
 };
 
 }  // namespace memory::detail

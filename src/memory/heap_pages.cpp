@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "guest/once_log.h"
+#include "memory/heap_sections.h"
 #include "memory/heap_state.h"
 #include "memory/native_heap.h"
 
 namespace memory {
 
-using detail::Block;
 using detail::HeapState;
 
 namespace {
@@ -29,42 +29,29 @@ uint32_t AllocPages(uint32_t size, uint32_t alignment) {
     QEL_LOG_ONCE("sub_82295398 VirtualAlloc");
     if (size == 0) return 0;
     HeapState& state = detail::State();
-    const uint32_t rounded = (size + kPageGranule - 1) & ~(kPageGranule - 1);
-    uint32_t address = 0;
-    uint8_t* guest_base = nullptr;
-    {
-        std::lock_guard lock(state.mutex);
-        detail::ReserveRange(state);
-        if (rounded == 0) detail::OutOfMemory("VirtualAlloc", size);  // above 0xFFFFF000
-        address = detail::Take(state, rounded, PageAlignment(alignment));
-        if (address == 0) detail::OutOfMemory("VirtualAlloc", size);
-        state.ranges.MarkBlock(address, size, true);
-        guest_base = state.guest_base;
-    }
+    // A size above 0xFFFFF000 rounds to 0, which nothing can place.
+    detail::PlaceBlock place{state, size, (size + kPageGranule - 1) & ~(kPageGranule - 1), PageAlignment(alignment), true};
+    state.lock.Run(place);
+    if (place.address == 0) detail::OutOfMemory("VirtualAlloc", size);
     // Reused pages too; the pages are the caller's alone by now.
-    std::memset(guest_base + address, 0, rounded);
-    return address;
+    std::memset(state.guest_base + place.address, 0, place.rounded);
+    return place.address;
 }
 
 bool FreePages(uint32_t address) {
     QEL_LOG_ONCE("sub_82295330 VirtualFree");
     HeapState& state = detail::State();
-    std::lock_guard lock(state.mutex);
-    Block block{};
-    if (!state.ranges.FindBlock(address, block) || block.pages != 1) {
-        detail::ReportOnce(state, detail::Report::kFreePagesForeign, address);
-        return false;
-    }
-    state.ranges.UnmarkBlock(address);
-    detail::Give(state, address, block.rounded);
-    return true;
+    detail::FreeBlock free{state, address, true};
+    state.lock.Run(free);
+    if (!free.freed) detail::ReportOnce(state, detail::Report::kFreePagesForeign, address);
+    return free.freed;
 }
 
 bool IsPages(uint32_t address) {
-    HeapState& state = detail::State();
-    std::lock_guard lock(state.mutex);
-    Block block{};
-    return state.ranges.FindBlock(address, block) && block.pages == 1;
+    detail::HeapState& state = detail::State();
+    detail::FindBlockAt find{state, address};
+    state.lock.Run(find);
+    return find.found && find.block.pages == 1;
 }
 
 bool InRange(uint32_t address) {

@@ -47,9 +47,7 @@ uint32_t GuestBound(uint32_t bound, uint32_t heap_base, uint32_t heap_size, uint
 uint32_t AllocPhysical(uint32_t size, uint32_t low, uint32_t high, uint32_t alignment, uint32_t protection) {
     QEL_LOG_ONCE("sub_82296550 XPhysicalAllocEx");
     if ((protection & (kProtectReadOnly | kProtectReadWrite)) == 0) {
-        detail::HeapState& state = detail::State();
-        std::lock_guard lock(state.mutex);
-        detail::ReportOnce(state, detail::Report::kPhysicalProtection, protection);
+        detail::ReportOnce(detail::State(), detail::Report::kPhysicalProtection, protection);
         return 0;
     }
     const uint32_t page = PhysicalPageSize(protection);
@@ -86,9 +84,7 @@ void FreePhysical(uint32_t address) {
     // the heap any more: it is reported once for its address and nothing
     // else is released.
     if (!heap->ReleaseRegion(address, nullptr)) {
-        detail::HeapState& state = detail::State();
-        std::lock_guard lock(state.mutex);
-        detail::ReportOnce(state, detail::Report::kFreePhysicalForeign, address);
+        detail::ReportOnce(detail::State(), detail::Report::kFreePhysicalForeign, address);
     }
 }
 

@@ -83,8 +83,9 @@ void Give(HeapState& state, uint32_t address, uint32_t length) { state.ranges.Gi
 
 void ReportOnce(HeapState& state, Report kind, uint32_t value) {
     const uint64_t key = (uint64_t{static_cast<uint32_t>(kind)} << 32) | value;
-    if (!state.reported.insert(key).second) return;
-    LogReport(kind, value);
+    bool fresh = false;
+    state.lock.Run([&] { fresh = state.reported.insert(key).second; });
+    if (fresh) LogReport(kind, value);
 }
 
 void OutOfMemory(const char* what, uint32_t size) {
@@ -99,20 +100,20 @@ namespace memory::testing {
 
 void ResetHeap() {
     auto& state = detail::State();
-    {
-        std::lock_guard lock(state.mutex);
+    state.lock.Run([&] {
         state.range_base.store(0);
         state.guest_base = nullptr;
         state.ranges.Clear();
         state.reported.clear();
-    }
+    });
     ResetOnceWarnings();
 }
 
 std::vector<std::pair<uint32_t, uint32_t>> FreeRanges() {
     auto& state = detail::State();
-    std::lock_guard lock(state.mutex);
-    return state.ranges.List();
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    state.lock.Run([&] { ranges = state.ranges.List(); });
+    return ranges;
 }
 
 uint32_t RangeBase() { return detail::State().range_base.load(); }

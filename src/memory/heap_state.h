@@ -1,10 +1,10 @@
 // The native heap's process-wide state and the steps the operations share.
-// Everything here but RangeBase() runs with the state's mutex held.
+// ReserveRange, Take and Give run inside a section of the state's lock;
+// ReportOnce and OutOfMemory outside of one.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <set>
 
 #include "memory/heap_lock.h"
@@ -25,7 +25,7 @@ enum class Report : uint32_t {
 };
 
 struct HeapState {
-    HeapLock mutex;
+    HeapLock lock;  // every section that reads or changes what follows
     std::atomic<uint32_t> range_base{0};  // 0 until reserved; changes once
     uint8_t* guest_base = nullptr;
     // The blocks (heap blocks and page allocations by start address) and the
@@ -42,7 +42,8 @@ void ReserveRange(HeapState& state);
 uint32_t Take(HeapState& state, uint32_t length, uint32_t alignment);
 // Returns [address, address + length) to the free ranges, merging with both neighbours.
 void Give(HeapState& state, uint32_t address, uint32_t length);
-// Logs the diagnostic of that kind when its value was not reported before.
+// Logs the diagnostic of that kind when its value was not reported before
+// (the value is entered in a section of its own, the line written after it).
 void ReportOnce(HeapState& state, Report kind, uint32_t value);
 // "native heap: out of memory: <what> of <size> bytes", then the process ends.
 [[noreturn]] void OutOfMemory(const char* what, uint32_t size);

@@ -327,6 +327,20 @@ void RangeMap::MarkBlock(uint32_t address, uint32_t size, bool pages) {
 
 void RangeMap::UnmarkBlock(uint32_t address) { marks_[(address - base_) / kHeapGranule] = 0; }
 
+uint32_t RangeMap::TakeBlock(uint32_t length, uint32_t alignment, uint32_t size, bool pages) {
+    const uint32_t address = Take(length, alignment);
+    if (address != 0) MarkBlock(address, size, pages);
+    return address;
+}
+
+bool RangeMap::GiveBlock(uint32_t address, bool pages) {
+    Block block{};
+    if (!FindBlock(address, block) || (block.pages != 0) != pages) return false;
+    UnmarkBlock(address);
+    Give(address, block.rounded);
+    return true;
+}
+
 std::vector<std::pair<uint32_t, uint32_t>> RangeMap::List() const {
     std::vector<std::pair<uint32_t, uint32_t>> out;
     if (granules_ == 0) return out;

@@ -67,6 +67,11 @@ public:
     void MarkBlock(uint32_t address, uint32_t size, bool pages);
     // Forgets the block at address; to be done before its bytes are given back.
     void UnmarkBlock(uint32_t address);
+    // Take followed by MarkBlock at the answer (when not 0), in one call.
+    uint32_t TakeBlock(uint32_t length, uint32_t alignment, uint32_t size, bool pages);
+    // When a block of that kind (pages or not) begins at address: forgets it
+    // and gives its bytes back. False, with nothing changed, otherwise.
+    bool GiveBlock(uint32_t address, bool pages);
 
     // Every free range as {start, length}, ascending.
     std::vector<std::pair<uint32_t, uint32_t>> List() const;
