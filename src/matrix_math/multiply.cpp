@@ -61,13 +61,13 @@ void Multiply(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
 }
 
 void Multiply(uint8_t* base, uint32_t out, uint32_t a, uint32_t b, uint32_t control) {
-    QEL_LOG_ONCE("sub_8209BD50 Matrix::Multiply");
     Store(base, out & ~15u, Product(Load(base, a), Load(base, b), control));
+    QEL_LOG_ONCE("sub_8209BD50 Matrix::Multiply");
 }
 
 void MultiplyUnaligned(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
-    QEL_LOG_ONCE("sub_822B8F78 Matrix::MultiplyUnaligned");
     Store(base, out, Product(Load(base, a), Load(base, b), _mm_getcsr()));
+    QEL_LOG_ONCE("sub_822B8F78 Matrix::MultiplyUnaligned");
 }
 
 }  // namespace matrix_math

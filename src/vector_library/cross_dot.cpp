@@ -29,13 +29,13 @@ void Vec3CrossW1(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
 
 // sub_82294518 Vec3::Cross(r3 out, r4 a, r5 b): all six operands read first.
 void Vec3Cross(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
-    QEL_LOG_ONCE("sub_82294518 Vec3::Cross");
     const float ax = LoadLane(base, a + kX), ay = LoadLane(base, a + kY), az = LoadLane(base, a + kZ);
     const float bx = LoadLane(base, b + kX), by = LoadLane(base, b + kY), bz = LoadLane(base, b + kZ);
     StoreLane(base, out + kX, CrossLane(ay, bz, az, by));
     StoreLane(base, out + kY, CrossLane(az, bx, ax, bz));
     StoreLane(base, out + kZ, CrossLane(ax, by, ay, bx));
     MoveWord(base, out + kW, kZeroWord);
+    QEL_LOG_ONCE("sub_82294518 Vec3::Cross");
 }
 
 // sub_82294170 Vec3::Dot(r3 a, r4 b): f1 = the vector unit's dot of x, y, z.

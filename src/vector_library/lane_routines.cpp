@@ -34,26 +34,34 @@ void ThroughTemporary3(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
 
 // sub_82294028 Vec3::Add(r3 out, r4 a, r5 b)
 void Vec3Add(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
-    QEL_LOG_ONCE("sub_82294028 Vec3::Add");
     LaneWise3<&AddF>(base, out, a, b);
+    QEL_LOG_ONCE("sub_82294028 Vec3::Add");
 }
 
 // sub_82294068 Vec3::Sub(r3 out, r4 a, r5 b)
 void Vec3Sub(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
-    QEL_LOG_ONCE("sub_82294068 Vec3::Sub");
     LaneWise3<&SubF>(base, out, a, b);
+    QEL_LOG_ONCE("sub_82294068 Vec3::Sub");
 }
 
 // sub_822940A8 Vec4::ScaleTo(r3 out, r4 v, f1 s)
 void Vec4ScaleTo(uint8_t* base, uint32_t out, uint32_t v, double s) {
+    // Lane by lane in straight-line code (a loop over a list of lanes is
+    // kept as a loop over a table on the stack).
+    StoreLane(base, out + kX, MulByScalar(LoadLane(base, v + kX), s));
+    StoreLane(base, out + kY, MulByScalar(LoadLane(base, v + kY), s));
+    StoreLane(base, out + kZ, MulByScalar(LoadLane(base, v + kZ), s));
+    StoreLane(base, out + kW, MulByScalar(LoadLane(base, v + kW), s));
     QEL_LOG_ONCE("sub_822940A8 Vec4::ScaleTo");
-    for (uint32_t lane : {kX, kY, kZ, kW}) StoreLane(base, out + lane, MulByScalar(LoadLane(base, v + lane), s));
 }
 
 // sub_822940E0 Vec4::Copy(r3 out, r4 v)
 void Vec4Copy(uint8_t* base, uint32_t out, uint32_t v) {
+    MoveWord(base, out + kX, v + kX);
+    MoveWord(base, out + kY, v + kY);
+    MoveWord(base, out + kZ, v + kZ);
+    MoveWord(base, out + kW, v + kW);
     QEL_LOG_ONCE("sub_822940E0 Vec4::Copy");
-    for (uint32_t lane : {kX, kY, kZ, kW}) MoveWord(base, out + lane, v + lane);
 }
 
 // sub_822942A0 Vec3::Sum(r3 out, r4 a, r5 b)
@@ -92,14 +100,14 @@ float Vec4DivideBy(uint8_t* base, uint32_t v, double s) {
 
 // sub_82294360 Vec3::SubCopy(r3 out, r4 a, r5 b)
 void Vec3SubCopy(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
-    QEL_LOG_ONCE("sub_82294360 Vec3::SubCopy");
     ThroughTemporary3<&SubF>(base, out, a, b);
+    QEL_LOG_ONCE("sub_82294360 Vec3::SubCopy");
 }
 
 // sub_822943C8 Vec3::AddCopy(r3 out, r4 a, r5 b)
 void Vec3AddCopy(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
-    QEL_LOG_ONCE("sub_822943C8 Vec3::AddCopy");
     ThroughTemporary3<&AddF>(base, out, a, b);
+    QEL_LOG_ONCE("sub_822943C8 Vec3::AddCopy");
 }
 
 // sub_82294430 Vec4::Scaled(r3 out, r4 v, f1 s). With out = v the w scaled is
@@ -119,7 +127,6 @@ void Vec4ScaledFrom(uint8_t* base, uint32_t out, uint32_t v, double s) {
 
 // sub_822944B0 Vec3::ScaledCopy(r3 out, r4 v, f1 s)
 void Vec3ScaledCopy(uint8_t* base, uint32_t out, uint32_t v, double s) {
-    QEL_LOG_ONCE("sub_822944B0 Vec3::ScaledCopy");
     const float x = MulByScalar(LoadLane(base, v + kX), s);
     const float y = MulByScalar(LoadLane(base, v + kY), s);
     const float z = MulByScalar(LoadLane(base, v + kZ), s);
@@ -127,12 +134,12 @@ void Vec3ScaledCopy(uint8_t* base, uint32_t out, uint32_t v, double s) {
     StoreLane(base, out + kY, y);
     StoreLane(base, out + kZ, z);
     MoveWord(base, out + kW, kOneWord);
+    QEL_LOG_ONCE("sub_822944B0 Vec3::ScaledCopy");
 }
 
 // sub_82294568 Vec3::Lerp(r3 out, r5 p, r6 q, f1 t); r4 is not read.
 // out.i = f32(p.i - f32(f32(p.i - q.i) * t)), p read again for the result.
 void Vec3Lerp(uint8_t* base, uint32_t out, uint32_t p, uint32_t q, double t) {
-    QEL_LOG_ONCE("sub_82294568 Vec3::Lerp");
     float m[3];
     for (uint32_t i = 0; i < 3; ++i) m[i] = MulByScalar(SubF(LoadLane(base, p + 4 * i), LoadLane(base, q + 4 * i)), t);
     MoveWord(base, out + kW, kZeroWord);
@@ -140,6 +147,7 @@ void Vec3Lerp(uint8_t* base, uint32_t out, uint32_t p, uint32_t q, double t) {
     StoreLane(base, out + kY, SubF(LoadLane(base, p + kY), m[1]));
     MoveWord(base, out + kW, kOneWord);
     StoreLane(base, out + kZ, SubF(LoadLane(base, p + kZ), m[2]));
+    QEL_LOG_ONCE("sub_82294568 Vec3::Lerp");
 }
 
 }  // namespace vector_library

@@ -49,7 +49,6 @@ Turned Turn(uint8_t* base, uint32_t out, uint32_t m, uint32_t v, float translati
 // sub_82293818 Matrix::SetTranslation(r3 m, r4 v): row 3 = (v.x, v.y, v.z,
 // one) as raw words; v is read whole before m is written.
 void MatrixSetTranslation(uint8_t* base, uint32_t m, uint32_t v) {
-    QEL_LOG_ONCE("sub_82293818 Matrix::SetTranslation");
     const uint32_t x = guest::load_be<uint32_t>(base, v + kX);
     const uint32_t y = guest::load_be<uint32_t>(base, v + kY);
     const uint32_t z = guest::load_be<uint32_t>(base, v + kZ);
@@ -58,26 +57,27 @@ void MatrixSetTranslation(uint8_t* base, uint32_t m, uint32_t v) {
     guest::store_be<uint32_t>(base, m + 52, y);
     guest::store_be<uint32_t>(base, m + 56, z);
     guest::store_be<uint32_t>(base, m + 60, one);
+    QEL_LOG_ONCE("sub_82293818 Matrix::SetTranslation");
 }
 
 // sub_82293880 Matrix::Rotate(r3 out, r4 m, r5 v): out = (v x M3, zero).
 void MatrixRotate(uint8_t* base, uint32_t out, uint32_t m, uint32_t v) {
-    QEL_LOG_ONCE("sub_82293880 Matrix::Rotate");
     const Turned t = Turn(base, out, m, v, nullptr);
     StoreLane(base, out + kX, t.x);
     StoreLane(base, out + kY, t.y);
     StoreLane(base, out + kZ, t.z);
+    QEL_LOG_ONCE("sub_82293880 Matrix::Rotate");
 }
 
 // sub_822938F0 Matrix::TransformPoint(r3 out, r4 m, r5 v): out = (v x M3 +
 // row 3, zero).
 void MatrixTransformPoint(uint8_t* base, uint32_t out, uint32_t m, uint32_t v) {
-    QEL_LOG_ONCE("sub_822938F0 Matrix::TransformPoint");
     float row3[3];
     const Turned t = Turn(base, out, m, v, row3);
     StoreLane(base, out + kX, AddF(t.x, row3[0]));
     StoreLane(base, out + kY, AddF(t.y, row3[1]));
     StoreLane(base, out + kZ, AddF(t.z, row3[2]));
+    QEL_LOG_ONCE("sub_822938F0 Matrix::TransformPoint");
 }
 
 }  // namespace vector_library
