@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "graphics/device_state/library_calls.h"
+#include "guest/own_calls.h"
 
 #include "guest/override.h"
 
@@ -87,7 +87,7 @@ namespace graphics::device_state {
     X(822A2A50, PresentImmediateThreshold, Integer)
 
 #define QEL_DECLARE_STATE_SETTER(address, name, kind) \
-    QEL_DEVICE_STATE_OWN_CALL void Set##name(uint8_t* base, uint32_t device, uint32_t value);
+    QEL_OWN_CALL void Set##name(uint8_t* base, uint32_t device, uint32_t value);
 QEL_RENDER_STATE_SETTERS(QEL_DECLARE_STATE_SETTER)
 
 // The overrides of the setters above, in the list's order.

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "graphics/device_state/library_calls.h"
+#include "guest/own_calls.h"
 
 namespace graphics::device_state {
 
@@ -35,7 +35,7 @@ namespace graphics::device_state {
     X(822A33F0, PointBorderEnable, Integer)
 
 #define QEL_DECLARE_SAMPLER_SETTER(address, name, kind) \
-    QEL_DEVICE_STATE_OWN_CALL void Set##name(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value);
+    QEL_OWN_CALL void Set##name(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value);
 QEL_SAMPLER_STATE_SETTERS(QEL_DECLARE_SAMPLER_SETTER)
 #undef QEL_DECLARE_SAMPLER_SETTER
 
