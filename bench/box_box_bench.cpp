@@ -18,6 +18,8 @@
 #include <benchmark/benchmark.h>
 #include <xmmintrin.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -172,7 +174,12 @@ struct ImpactSide {
         uint32_t separated = 1;
         guest::store_be<uint32_t>(base, kFaces, 0);
         collision::QuerySeparated(base, kQuery, kFaces, kStack - collision::kQuerySeparatedFrame, &separated);
-        if (separated != 0) return 0;  // the layout must leave the blocks
+        if (separated != 0) {
+            // A layout that leaves the boxes apart builds no blocks, and the
+            // search would time a walk over nothing.
+            std::fprintf(stderr, "box-box benchmark: the boxes are separated, so the impact search has no blocks\n");
+            std::abort();
+        }
         FLAGS_native_collision_storage_().set(native);
         _mm_setcsr(ctx.fp_control);
         for (int64_t i = 0; i < kCallsPerRound; ++i) {

@@ -3,15 +3,28 @@
 // taken in turns, the ratio computed in this run; "host" in the counters is
 // the translated form).
 //
-// What is timed: kCallsPerRound calls of the override sub_<X> on a car-sized
-// body that moves and turns, with native_car_physics on for the native side
-// and off for the translated side, the vector and matrix routines native on
-// both. The step takes 1/60 s with both dampings on, so the body stays
-// bounded; the impulse is taken between two such bodies approaching.
+// What is timed: calls of the override sub_<X> on a car-sized body that
+// moves and turns, with native_car_physics on for the native side and off
+// for the translated side, the vector and matrix routines native on both.
+// The impulse is taken between two such bodies approaching (kCallsPerRound
+// calls a round; it writes nothing the next call reads but the contact
+// mass). The step takes 1/60 s with both dampings on and gravity: left to
+// run, the body would fall for good and its spin decay into subnormals, so
+// each of its rounds is kStepsPerStretch steps (two seconds of motion) from
+// the built body, which both bodies are set back to, outside the timing,
+// before every round; every round ends with a check that the body still
+// moves and turns.
 #include <benchmark/benchmark.h>
 #include <xmmintrin.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
 #include "car_physics/flags.h"
+#include "car_physics/rigid_body.h"
 #include "guest/byte_order.h"
 #include "qel_pch.h"
 #include "support/guest_memory.h"
@@ -24,6 +37,9 @@ constexpr uint32_t kVector = 0x40000800u, kPoint = 0x40000810u, kNormal = 0x4000
 constexpr uint32_t kStack = 0x7000FF00u;
 constexpr int kRounds = 5;
 constexpr int64_t kCallsPerRound = 100000;
+constexpr int kStretchRounds = 500;
+constexpr int64_t kStepsPerStretch = 120;
+constexpr uint32_t kBodiesEnd = kBodyB + 0x400u;
 
 void Store4(uint8_t* b, uint32_t address, float x, float y, float z, float w) {
     const float v[4] = {x, y, z, w};
@@ -83,22 +99,45 @@ struct Side {
     bool native;
     uint32_t r3, r4, r5, r6;
     double f1;
+    int64_t calls = kCallsPerRound;
     PPCContext ctx{};
 
     int64_t operator()() {
         uint8_t* base = Base();
         FLAGS_native_car_physics_storage_().set(native);
         _mm_setcsr(ctx.fp_control);
-        for (int64_t i = 0; i < kCallsPerRound; ++i) {
+        for (int64_t i = 0; i < calls; ++i) {
             ctx.r1 = kStack, ctx.r3 = r3, ctx.r4 = r4, ctx.r5 = r5, ctx.r6 = r6, ctx.f1 = f1;
             fn(ctx, base);
             benchmark::DoNotOptimize(ctx.f1);
             benchmark::ClobberMemory();
         }
         FLAGS_native_car_physics_storage_().set(true);
-        return kCallsPerRound;
+        return calls;
     }
 };
+
+float Length3(uint8_t* b, uint32_t address) {
+    double sum = 0;
+    for (uint32_t k = 0; k < 3; ++k) {
+        const double v = guest::load_be<float>(b, address + 4 * k);
+        sum += v * v;
+    }
+    return static_cast<float>(std::sqrt(sum));
+}
+
+// A stretch ends with the body still a moving, turning car near where it
+// was built: the figures are of a body in motion, not of one that has
+// fallen away with its spin decayed into subnormals.
+void RequireMovingAndTurning(uint8_t* b, uint32_t body) {
+    namespace rb = car_physics::rigid_body;
+    const float speed = Length3(b, body + rb::kVelocity), spin = Length3(b, body + rb::kAngularVelocity);
+    const float height = std::fabs(guest::load_be<float>(b, body + rb::kCenterOfMassPosition + 4));
+    if (std::isnormal(speed) && speed > 1.0f && std::isnormal(spin) && spin > 0.05f && height < 1000.0f) return;
+    std::fprintf(stderr, "car physics benchmark: the stepped body has stopped moving or turning (speed %g, spin %g, height %g)\n",
+                 static_cast<double>(speed), static_cast<double>(spin), static_cast<double>(height));
+    std::abort();
+}
 
 void RunPair(benchmark::State& state, PPCFunc* fn, uint32_t r3, uint32_t r4, uint32_t r5, uint32_t r6, double f1) {
     Side native{fn, true, r3, r4, r5, r6, f1};
@@ -107,8 +146,24 @@ void RunPair(benchmark::State& state, PPCFunc* fn, uint32_t r3, uint32_t r4, uin
     bench_support::MeasurePair(state, kRounds, native, translated);
 }
 
-void BM_Integrate_NativeAgainstTranslated(benchmark::State& s) {
-    RunPair(s, &sub_820B7658, kBodyA, 0, 0, 0, 1.0 / 60.0);
+void BM_Integrate_NativeAgainstTranslated(benchmark::State& state) {
+    uint8_t* base = Base();
+    static const std::vector<uint8_t> built(base + kBodyA, base + kBodiesEnd);  // as Base() built them
+    auto stretch = [base](bool native) {
+        return [base, side = Side{&sub_820B7658, native, kBodyA, 0, 0, 0, 1.0 / 60.0, kStepsPerStretch}]() mutable {
+            side.ctx.fp_control = 0x1F80;
+            const int64_t steps = side();
+            RequireMovingAndTurning(base, kBodyA);
+            return steps;
+        };
+    };
+    auto native = stretch(true), translated = stretch(false);
+    bench_support::PairedTimes times;
+    for (auto _ : state) {
+        times = bench_support::RunPaired(kStretchRounds, native, translated,
+                                         [&] { std::memcpy(base + kBodyA, built.data(), built.size()); });
+    }
+    bench_support::Report(state, times);
 }
 BENCHMARK(BM_Integrate_NativeAgainstTranslated)->Iterations(1);
 

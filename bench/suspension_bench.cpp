@@ -3,18 +3,27 @@
 // turns, the ratio computed in this run; "host" in the counters is the
 // translated form).
 //
-// What is timed: kTicksPerRound ticks of Vehicle::UpdateSuspension then
+// What is timed: one tick a round of Vehicle::UpdateSuspension then
 // Vehicle::UpdateWheelAxes through their overrides on a car whose body moves
 // and turns, with native_car_physics on for the native side and off for the
 // translated side; the vector, trigonometric and accessor routines native on
-// both. Each tick restores the wheels' travel, so every tick does the same
-// work (ten sub-steps per wheel).
+// both. Before every round, outside the timing, the whole car (record, body
+// and car data) is set back to the built car, so every round does the same
+// work (ten sub-steps per wheel) from the same words: the wheels' force sums
+// start from the built car's each tick instead of growing round by round.
+// Every round ends with a check that those sums are the first round's. A
+// round is one tick (a few microseconds), so the clock's own cost, the same
+// on both sides, is in both figures.
 #include <benchmark/benchmark.h>
 #include <xmmintrin.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "car_physics/flags.h"
+#include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
 #include "qel_pch.h"
 #include "support/guest_memory.h"
@@ -25,8 +34,9 @@ namespace {
 
 constexpr uint32_t kVehicle = 0x40004000u, kBody = 0x40001000u, kCarData = 0x40002000u;
 constexpr uint32_t kStack = 0x7000FF00u;
-constexpr int kRounds = 5;
-constexpr int64_t kTicksPerRound = 20000;
+constexpr int kRounds = 20000;
+constexpr uint32_t kCarStart = kBody, kCarEnd = kVehicle + 3376;
+constexpr uint32_t kForceSums = kVehicle + car_physics::vehicle_record::kWheelForce, kForceSumsSize = 64;
 
 void Store(uint8_t* b, uint32_t address, float value) { guest::store_be<float>(b, address, value); }
 void Store4(uint8_t* b, uint32_t address, float x, float y, float z, float w) {
@@ -65,6 +75,25 @@ uint8_t* Base() {
     return base;
 }
 
+// The built car, with the wheels' travel of a car on its springs.
+const std::vector<uint8_t>& BuiltCar() {
+    static const std::vector<uint8_t> built = [] {
+        uint8_t* base = Base();
+        for (uint32_t w = 0; w < 4; ++w) Store(base, kVehicle + 416 + 368 * w, 0.05f);
+        return std::vector<uint8_t>(base + kCarStart, base + kCarEnd);
+    }();
+    return built;
+}
+
+// Every tick from the built car ends with the same force sums; sums that
+// differ from the first round's mean the car was not set back.
+void RequireSameForceSums(const uint8_t* base) {
+    static const std::vector<uint8_t> first(base + kForceSums, base + kForceSums + kForceSumsSize);
+    if (std::memcmp(first.data(), base + kForceSums, kForceSumsSize) == 0) return;
+    std::fprintf(stderr, "suspension benchmark: the wheels' force sums differ from the first round's\n");
+    std::abort();
+}
+
 struct Side {
     bool native;
     PPCContext ctx{};
@@ -73,24 +102,29 @@ struct Side {
         uint8_t* base = Base();
         FLAGS_native_car_physics_storage_().set(native);
         _mm_setcsr(ctx.fp_control);
-        for (int64_t i = 0; i < kTicksPerRound; ++i) {
-            for (uint32_t w = 0; w < 4; ++w) Store(base, kVehicle + 416 + 368 * w, 0.05f);
-            ctx.r1 = kStack, ctx.r3 = kVehicle;
-            sub_820B6328(ctx, base);
-            ctx.r1 = kStack, ctx.r3 = kVehicle;
-            sub_820B1B00(ctx, base);
-            benchmark::DoNotOptimize(ctx.f1);
-            benchmark::ClobberMemory();
-        }
+        ctx.r1 = kStack, ctx.r3 = kVehicle;
+        sub_820B6328(ctx, base);
+        ctx.r1 = kStack, ctx.r3 = kVehicle;
+        sub_820B1B00(ctx, base);
+        benchmark::DoNotOptimize(ctx.f1);
+        benchmark::ClobberMemory();
         FLAGS_native_car_physics_storage_().set(true);
-        return kTicksPerRound;
+        RequireSameForceSums(base);
+        return 1;
     }
 };
 
 void BM_SuspensionAndWheelAxes_NativeAgainstTranslated(benchmark::State& state) {
     Side native{true}, translated{false};
     native.ctx.fp_control = translated.ctx.fp_control = 0x1F80;
-    bench_support::MeasurePair(state, kRounds, native, translated);
+    uint8_t* base = Base();
+    const std::vector<uint8_t>& built = BuiltCar();
+    bench_support::PairedTimes times;
+    for (auto _ : state) {
+        times = bench_support::RunPaired(kRounds, native, translated,
+                                         [&] { std::memcpy(base + kCarStart, built.data(), built.size()); });
+    }
+    bench_support::Report(state, times);
 }
 BENCHMARK(BM_SuspensionAndWheelAxes_NativeAgainstTranslated)->Iterations(1);
 

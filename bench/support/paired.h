@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -32,13 +34,24 @@ inline SideTimes Summarise(std::vector<double> per_op) {
     return {per_op.front(), per_op[per_op.size() / 2]};
 }
 
+// A side that answers no operations did no work: its time per operation
+// would be the whole round's, so the benchmark stops here with a line
+// instead of reporting a ratio of nothing.
+inline void RequireWork(int64_t operations) {
+    if (operations > 0) return;
+    std::fprintf(stderr, "paired benchmark: a side did no work in a round (%lld operations)\n",
+                 static_cast<long long>(operations));
+    std::abort();
+}
+
 template <class Side>
 double TimeRound(Side& side) {
     const auto start = std::chrono::steady_clock::now();
     const int64_t operations = side();
     const auto end = std::chrono::steady_clock::now();
+    RequireWork(operations);
     return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()) /
-           static_cast<double>(operations > 0 ? operations : 1);
+           static_cast<double>(operations);
 }
 }  // namespace detail
 
@@ -49,9 +62,9 @@ double TimeRound(Side& side) {
 template <class Native, class Host, class Prepare>
 PairedTimes RunPaired(int rounds, Native&& native, Host&& host, Prepare&& prepare) {
     prepare();
-    native();
+    detail::RequireWork(native());
     prepare();
-    host();
+    detail::RequireWork(host());
     std::vector<double> native_ns, host_ns;
     for (int round = 0; round < rounds; ++round) {
         prepare();

@@ -14,13 +14,14 @@
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "vector_library/float_rules.h"
+#include "vector_library/routines_inline.h"
 #include "vector_library/vector_routines.h"
 #include "vehicle_accessors/vehicle_members.h"
 
 namespace car_physics {
 namespace {
 
-namespace vl = vector_library;
+namespace vl = vector_library::inlined;
 
 using vehicle_constants::kOne;
 using vehicle_constants::kZero;

@@ -7,11 +7,13 @@
 #include "car_physics/guest_singles.h"
 #include "guest/byte_order.h"
 #include "guest/once_log.h"
+#include "matrix_math/products.h"
 #include "matrix_math/quaternions.h"
 #include "matrix_math/setup.h"
 #include "vector_library/constants.h"
 #include "guest/fused_steps.h"
 #include "vector_library/float_rules.h"
+#include "vector_library/guest_lanes.h"
 #include "vector_library/vector_routines.h"
 #include "vehicle_accessors/vehicle_members.h"
 
@@ -38,6 +40,22 @@ void CopyXyzWith(uint8_t* base, uint32_t dst, uint32_t src, uint32_t w) {
     PutWord(base, dst + 4, Word(base, src + 4));
     PutWord(base, dst + 8, Word(base, src + 8));
     PutWord(base, dst + 12, w);
+}
+
+// Four guest words as a row held in a register, every bit kept.
+__m128 Row(uint32_t x, uint32_t y, uint32_t z, uint32_t w) {
+    return _mm_castsi128_ps(_mm_setr_epi32(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z),
+                                           static_cast<int>(w)));
+}
+
+// True when UpdateOrientation's three scratch matrices (192 bytes from
+// `matrices`) lie apart from the body and nothing wraps at the top of guest
+// memory: then the matrices read back from the frame are the ones built, and
+// the products may start from the registers.
+bool ScratchMatricesApart(uint32_t body, uint32_t matrices) {
+    constexpr uint32_t kMatricesSize = 192;
+    if (body > 0xFFFFFFFFu - kSize || matrices > 0xFFFFFFFFu - kMatricesSize) return false;
+    return matrices + kMatricesSize <= body || matrices >= body + kSize;
 }
 
 // The value the translated Matrix::FromQuaternion leaves in f1: y times s
@@ -201,6 +219,26 @@ uint32_t RigidBodyUpdateOrientation(uint8_t* base, uint32_t body, uint32_t scrat
     const uint32_t zero = Word(base, kZeroWord), one = Word(base, kOneWord);
     const uint32_t a = S + 80, d = S + 144, b = S + 208;
     auto r = [&](uint32_t i, uint32_t j) { return Word(base, body + kOrientation + 16 * i + 4 * j); };
+    if (ScratchMatricesApart(body, a)) {
+        // The three matrices built in registers, stored row by row and
+        // multiplied as they stand, both products in one flush zone.
+        const uint32_t inertia[3] = {Word(base, body + kInverseInertia), Word(base, body + kInverseInertia + 4),
+                                     Word(base, body + kInverseInertia + 8)};
+        matrix_math::MatrixRows ra, rd, rb;
+        for (uint32_t i = 0; i < 3; ++i) {
+            ra.row[i] = Row(r(i, 0), r(i, 1), r(i, 2), zero);
+            rb.row[i] = Row(r(0, i), r(1, i), r(2, i), zero);
+            rd.row[i] = Row(i == 0 ? inertia[0] : zero, i == 1 ? inertia[1] : zero, i == 2 ? inertia[2] : zero, zero);
+        }
+        ra.row[3] = rb.row[3] = rd.row[3] = Row(zero, zero, zero, one);
+        for (uint32_t i = 0; i < 4; ++i) {
+            vector_library::StoreLanes4(base, a + 16 * i, ra.row[i]);
+            vector_library::StoreLanes4(base, d + 16 * i, rd.row[i]);
+            vector_library::StoreLanes4(base, b + 16 * i, rb.row[i]);
+        }
+        matrix_math::MultiplyTwiceUnaligned(base, body + kInverseInertiaWorld, rd, ra, rb);
+        return body + kInverseInertiaWorld;
+    }
     for (uint32_t i = 0; i < 4; ++i) {
         for (uint32_t j = 0; j < 4; ++j) {
             const uint32_t at = 16 * i + 4 * j;

@@ -14,6 +14,7 @@
 #include "qel_pch.h"
 #include "guest/fused_steps.h"
 #include "vector_library/float_rules.h"
+#include "vector_library/routines_inline.h"
 #include "vector_library/vector_routines.h"
 #include "vehicle_accessors/vehicle_members.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 namespace s = suspension;
 namespace v = vehicle_record;
-namespace vl = vector_library;
+namespace vl = vector_library::inlined;
 namespace k = vehicle_constants;
 
 using namespace suspension_words;

@@ -13,6 +13,8 @@
 #include "memory/crt_allocators.h"
 #include "guest/fused_steps.h"
 #include "vector_library/float_rules.h"
+#include "vector_library/guest_lanes.h"
+#include "vector_library/vector_dot.h"
 #include "vector_library/vector_routines.h"
 
 namespace collision {
@@ -172,9 +174,55 @@ bool BoxPlace(uint8_t* base, uint32_t destination, uint32_t matrix, uint32_t sou
     return true;
 }
 
+namespace {
+
+// True when the vector's 16 bytes lie outside the box and below the top of
+// guest memory: then no store of the translation reaches a word it reads
+// later, and the vector, the normals and the distances may be read in any
+// order.
+bool TranslationIsApart(uint32_t box, uint32_t vector) {
+    if (vector > 0xFFFFFFF0u || box > 0xFFFFFFFFu - kBoxSize) return false;
+    return vector + 16 <= box || vector >= box + kBoxSize;
+}
+
+// Vec3::AddTo of a slot and a vector held in lanes: x, y, the one word into
+// w, then z, as the vector routine stores them.
+void AddLanesTo(uint8_t* base, uint32_t slot, float x, float y, float z) {
+    SetFloat(base, slot + 0, vl::AddF(Float(base, slot + 0), x));
+    SetFloat(base, slot + 4, vl::AddF(Float(base, slot + 4), y));
+    CopyWord(base, slot + 12, kOneConstant);
+    SetFloat(base, slot + 8, vl::AddF(Float(base, slot + 8), z));
+}
+
+// The translation with the vector read once: the corners and the centre
+// moved lane by lane, the six dots taken in one flush zone (the vector
+// unit's dot, as Vec3::DotOf takes it), each distance moved by its dot after
+// the zone. The same words as the routine-by-routine form.
+float TranslateApart(uint8_t* base, uint32_t box, uint32_t vector) {
+    const float x = Float(base, vector + 0), y = Float(base, vector + 4), z = Float(base, vector + 8);
+    for (uint32_t i = 0; i < kCornerCount; ++i) AddLanesTo(base, Corner(box, i), x, y, z);
+    const __m128 v = vl::LoadLanes4(base, vector);
+    float dots[kFaceCount];
+    {
+        vl::FlushZone zone;
+        for (uint32_t f = 0; f < kFaceCount; ++f) {
+            __m128 normal = vl::LoadLanes4(base, FaceNormal(box, f));
+            vl::Pin(normal);
+            dots[f] = vl::detail::Dot3InZone(normal, v);
+            vl::Pin(dots[f]);
+        }
+    }
+    for (uint32_t f = 0; f < kFaceCount; ++f) SetFloat(base, Face(box, f), vl::AddF(Float(base, Face(box, f)), dots[f]));
+    AddLanesTo(base, box + kShapeCenter, x, y, z);
+    return dots[kFaceCount - 1];
+}
+
+}  // namespace
+
 // BoxShape::Translate(r3 box, r4 vector).
 float BoxTranslate(uint8_t* base, uint32_t box, uint32_t vector) {
     QEL_LOG_ONCE("sub_820BA2F0 BoxShape::Translate");
+    if (TranslationIsApart(box, vector)) return TranslateApart(base, box, vector);
     for (uint32_t i = 0; i < kCornerCount; ++i) vl::Vec3AddTo(base, Corner(box, i), vector);
     float dot = 0.0f;
     for (uint32_t f = 0; f < kFaceCount; ++f) {

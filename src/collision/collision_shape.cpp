@@ -12,12 +12,13 @@
 #include "matrix_math/setup.h"
 #include "memory/crt_allocators.h"
 #include "vector_library/float_rules.h"
+#include "vector_library/routines_inline.h"
 #include "vector_library/vector_routines.h"
 
 namespace collision {
 namespace {
 
-namespace vl = vector_library;
+namespace vl = vector_library::inlined;
 
 uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
 void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }

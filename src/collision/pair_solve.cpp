@@ -22,13 +22,14 @@
 #include "guest/override.h"
 #include "qel_pch.h"
 #include "vector_library/float_rules.h"
+#include "vector_library/routines_inline.h"
 #include "vector_library/vector_routines.h"
 #include "vehicle_accessors/vehicle_members.h"
 
 namespace collision {
 namespace {
 
-namespace vl = vector_library;
+namespace vl = vector_library::inlined;
 namespace va = vehicle_accessors;
 
 uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }

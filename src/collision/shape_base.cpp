@@ -14,6 +14,7 @@
 #include "memory/crt_allocators.h"
 #include "memory/native_heap.h"
 #include "vector_library/float_rules.h"
+#include "vector_library/routines_inline.h"
 #include "vector_library/vector_routines.h"
 
 namespace collision {
@@ -89,7 +90,7 @@ uint32_t BoxEdgesEnd(uint8_t* base, uint32_t i) {
 // BoxShape::FaceDirection(r3 box, r4 edge), frame 208: the three scaled
 // normals, their sum, copied into the one shared result vector.
 uint32_t BoxFaceDirection(uint8_t* base, uint32_t box, uint32_t i, uint32_t scratch, float& f1_left) {
-    namespace vl = vector_library;
+    namespace vl = vector_library::inlined;
     QEL_LOG_ONCE("sub_820B9F00 BoxShape::FaceDirection");
     const uint32_t row = kEdgeDirectionTable + 16 * i;
     vl::Vec4Scaled(base, scratch + 80, FaceNormal(box, 2), guest::load_be<float>(base, row + 8));

@@ -7,26 +7,34 @@ namespace hooks {
 
 namespace ds = graphics::device_state;
 
+uint64_t DeviceRegisterWriters::write_register_2203(uint64_t word, uint32_t value) const {
+    PPCContext& c = *ctx;
+    c.r3 = device;
+    c.r4 = word;
+    c.r5 = value;
+    c.r6 = 0;
+    c.lr = ds::kWriteRegister2203Return;
+    sub_822ADC08(c, base);
+    return c.r3;
+}
+
+void DeviceRegisterWriters::write_register_block(uint64_t mask, uint32_t first_register, uint32_t address) const {
+    PPCContext& c = *ctx;
+    c.r3 = device;
+    c.r4 = mask;
+    c.r5 = first_register;
+    c.r6 = address;
+    c.lr = ds::kWriteRegisterBlockReturn;
+    sub_822ADE30(c, base);
+}
+
 DeviceStateCalls::DeviceStateCalls(PPCContext& ctx, uint8_t* base, uint32_t device) : binding_{&ctx, base, device} {
     const Binding* b = &binding_;
     write_register_2203 = [b](uint64_t word, uint32_t value) -> uint64_t {
-        PPCContext& c = *b->ctx;
-        c.r3 = b->device;
-        c.r4 = word;
-        c.r5 = value;
-        c.r6 = 0;
-        c.lr = ds::kWriteRegister2203Return;
-        sub_822ADC08(c, b->base);
-        return c.r3;
+        return DeviceRegisterWriters{b->ctx, b->base, b->device}.write_register_2203(word, value);
     };
     write_register_block = [b](uint64_t mask, uint32_t first_register, uint32_t address) {
-        PPCContext& c = *b->ctx;
-        c.r3 = b->device;
-        c.r4 = mask;
-        c.r5 = first_register;
-        c.r6 = address;
-        c.lr = ds::kWriteRegisterBlockReturn;
-        sub_822ADE30(c, b->base);
+        DeviceRegisterWriters{b->ctx, b->base, b->device}.write_register_block(mask, first_register, address);
     };
     call_guest_setter = [b](uint32_t function, uint32_t a, uint32_t arg_b) {
         PPCContext& c = *b->ctx;

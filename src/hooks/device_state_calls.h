@@ -11,6 +11,19 @@
 
 namespace hooks {
 
+// The title's two register writers called directly on one guest register
+// context, for the GPR split's flush (graphics/device_state/gpr_flush.h):
+// the same registers and LR as the DeviceStateCalls callbacks, without
+// building four callbacks per call.
+struct DeviceRegisterWriters {
+    PPCContext* ctx;
+    uint8_t* base;
+    uint32_t device;
+
+    uint64_t write_register_2203(uint64_t word, uint32_t value) const;
+    void write_register_block(uint64_t mask, uint32_t first_register, uint32_t address) const;
+};
+
 struct DeviceStateCalls : graphics::device_state::DeviceCalls {
     // The context and the memory must outlive the record.
     DeviceStateCalls(PPCContext& ctx, uint8_t* base, uint32_t device);

@@ -34,9 +34,9 @@ __m128 Broadcast(__m128 row) {
     return _mm_shuffle_ps(row, row, _MM_SHUFFLE(K, K, K, K));
 }
 
-Rows Product(Rows a, Rows b, uint32_t control) {
+// The product's rows, inside a flush zone the caller holds.
+Rows ProductInZone(Rows a, Rows b) {
     Rows out;
-    vector_library::FlushZone zone(control);
     for (__m128& row : a.row) Pin(row);
     for (__m128& row : b.row) Pin(row);
     for (int i = 0; i < 4; ++i) {
@@ -50,6 +50,17 @@ Rows Product(Rows a, Rows b, uint32_t control) {
     return out;
 }
 
+Rows Product(Rows a, Rows b, uint32_t control) {
+    vector_library::FlushZone zone(control);
+    return ProductInZone(a, b);
+}
+
+Rows FromMatrixRows(const MatrixRows& m) {
+    Rows rows;
+    for (int i = 0; i < 4; ++i) rows.row[i] = m.row[i];
+    return rows;
+}
+
 void Store(uint8_t* base, uint32_t out, const Rows& product) {
     for (uint32_t i = 0; i < 4; ++i) vector_library::StoreLanes4(base, out + 16 * i, product.row[i]);
 }
@@ -61,13 +72,24 @@ void Multiply(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
 }
 
 void Multiply(uint8_t* base, uint32_t out, uint32_t a, uint32_t b, uint32_t control) {
-    QEL_LOG_ONCE("sub_8209BD50 Matrix::Multiply");
     Store(base, out & ~15u, Product(Load(base, a), Load(base, b), control));
+    QEL_LOG_ONCE("sub_8209BD50 Matrix::Multiply");
 }
 
 void MultiplyUnaligned(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
-    QEL_LOG_ONCE("sub_822B8F78 Matrix::MultiplyUnaligned");
     Store(base, out, Product(Load(base, a), Load(base, b), _mm_getcsr()));
+    QEL_LOG_ONCE("sub_822B8F78 Matrix::MultiplyUnaligned");
+}
+
+void MultiplyTwiceUnaligned(uint8_t* base, uint32_t out, const MatrixRows& a, const MatrixRows& b,
+                            const MatrixRows& c) {
+    Rows second;
+    {
+        vector_library::FlushZone zone;
+        const Rows first = ProductInZone(FromMatrixRows(a), FromMatrixRows(b));
+        second = ProductInZone(FromMatrixRows(c), first);
+    }
+    Store(base, out, second);
 }
 
 }  // namespace matrix_math

@@ -54,16 +54,15 @@ template <class Way>
 }  // namespace
 
 void QuaternionMultiply(uint8_t* base, uint32_t out, uint32_t a_address, uint32_t b_address) {
-    QEL_LOG_ONCE("sub_82293D78 Quaternion::Multiply");
     if (guest::g_fma_instruction) {
         ProductByInstruction(base, out, a_address, b_address);
     } else {
         Product<guest::ThroughLibm>(base, out, a_address, b_address);
     }
+    QEL_LOG_ONCE("sub_82293D78 Quaternion::Multiply");
 }
 
 void QuaternionNormalizeSelf(uint8_t* base, uint32_t q_address) {
-    QEL_LOG_ONCE("sub_82293F10 Quaternion::NormalizeSelf");
     const Quaternion q = Load(base, q_address);
     const float n = FmaF(q.w, q.w, FmaF(q.z, q.z, FmaF(q.x, q.x, MulF(q.y, q.y))));
     const float length = vector_library::SqrtF(n);
@@ -72,6 +71,7 @@ void QuaternionNormalizeSelf(uint8_t* base, uint32_t q_address) {
     guest::store_be<float>(base, q_address + 12, MulF(q.w, inverse));
     guest::store_be<float>(base, q_address + 4, MulF(q.y, inverse));
     guest::store_be<float>(base, q_address + 8, MulF(q.z, inverse));
+    QEL_LOG_ONCE("sub_82293F10 Quaternion::NormalizeSelf");
 }
 
 }  // namespace matrix_math

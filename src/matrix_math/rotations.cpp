@@ -114,16 +114,16 @@ void Rotate(uint8_t* base, Axis axis, uint32_t out, uint32_t in, uint32_t angle,
 }  // namespace
 
 void RotateX(uint8_t* base, uint32_t out, uint32_t in, uint32_t angle, uint32_t scratch) {
-    QEL_LOG_ONCE("sub_820A65F0 Matrix::RotateX");
     Rotate(base, Axis::kX, out, in, angle, scratch, kRotateXTag);
+    QEL_LOG_ONCE("sub_820A65F0 Matrix::RotateX");
 }
 void RotateY(uint8_t* base, uint32_t out, uint32_t in, uint32_t angle, uint32_t scratch) {
-    QEL_LOG_ONCE("sub_820A67F8 Matrix::RotateY");
     Rotate(base, Axis::kY, out, in, angle, scratch, kRotateYTag);
+    QEL_LOG_ONCE("sub_820A67F8 Matrix::RotateY");
 }
 void RotateZ(uint8_t* base, uint32_t out, uint32_t in, uint32_t angle, uint32_t scratch) {
-    QEL_LOG_ONCE("sub_820A2D30 Matrix::RotateZ");
     Rotate(base, Axis::kZ, out, in, angle, scratch, kRotateZTag);
+    QEL_LOG_ONCE("sub_820A2D30 Matrix::RotateZ");
 }
 
 }  // namespace matrix_math

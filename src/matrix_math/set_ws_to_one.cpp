@@ -6,9 +6,9 @@
 namespace matrix_math {
 
 void SetWsToOne(uint8_t* base, uint32_t element) {
-    QEL_LOG_ONCE("sub_8209B038 SetWsToOne");
     const uint32_t one = guest::load_be<uint32_t>(base, kOneConstant);
     for (uint32_t row = 0; row < 4; ++row) guest::store_be<uint32_t>(base, element + 16 * row + 0xC, one);
+    QEL_LOG_ONCE("sub_8209B038 SetWsToOne");
 }
 
 }  // namespace matrix_math

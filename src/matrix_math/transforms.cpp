@@ -29,11 +29,11 @@ void Vec4Transform(uint8_t* base, uint32_t out, uint32_t matrix, uint32_t v) {
 }
 
 void Vec3SwapXZ(uint8_t* base, uint32_t v) {
-    QEL_LOG_ONCE("sub_820AB688 Vec3::SwapXZ");
     const uint32_t x = guest::load_be<uint32_t>(base, v);
     const uint32_t z = guest::load_be<uint32_t>(base, v + 8);
     guest::store_be<uint32_t>(base, v + 8, x);
     guest::store_be<uint32_t>(base, v, z);
+    QEL_LOG_ONCE("sub_820AB688 Vec3::SwapXZ");
 }
 
 }  // namespace matrix_math

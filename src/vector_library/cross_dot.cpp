@@ -3,6 +3,7 @@
 #include "guest/once_log.h"
 #include "vector_library/float_rules.h"
 #include "vector_library/guest_lanes.h"
+#include "vector_library/routines_inline.h"
 #include "vector_library/vector_dot.h"
 #include "vector_library/vector_routines.h"
 
@@ -27,40 +28,14 @@ void Vec3CrossW1(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
     StoreLane(base, out + kZ, z);
 }
 
-// sub_82294518 Vec3::Cross(r3 out, r4 a, r5 b): all six operands read first.
-void Vec3Cross(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
-    QEL_LOG_ONCE("sub_82294518 Vec3::Cross");
-    const float ax = LoadLane(base, a + kX), ay = LoadLane(base, a + kY), az = LoadLane(base, a + kZ);
-    const float bx = LoadLane(base, b + kX), by = LoadLane(base, b + kY), bz = LoadLane(base, b + kZ);
-    StoreLane(base, out + kX, CrossLane(ay, bz, az, by));
-    StoreLane(base, out + kY, CrossLane(az, bx, ax, bz));
-    StoreLane(base, out + kZ, CrossLane(ax, by, ay, bx));
-    MoveWord(base, out + kW, kZeroWord);
-}
-
-// sub_82294170 Vec3::Dot(r3 a, r4 b): f1 = the vector unit's dot of x, y, z.
-float Vec3Dot(uint8_t* base, uint32_t a, uint32_t b) { return Vec3DotUnder(base, a, b, _mm_getcsr()); }
-
-namespace {
-// The first-call line out of line, so that the dot keeps a small frame.
-[[gnu::noinline, gnu::cold]] void LogFirstDot(std::atomic<uint8_t>& once) {
-    guest::LogOnce(once, "sub_82294170 Vec3::Dot");
-}
-}  // namespace
-
+void Vec3Cross(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) { inlined::Vec3Cross(base, out, a, b); }
+float Vec3Dot(uint8_t* base, uint32_t a, uint32_t b) { return inlined::Vec3Dot(base, a, b); }
 float Vec3DotUnder(uint8_t* base, uint32_t a, uint32_t b, uint32_t control) {
-    static constinit std::atomic<uint8_t> once{0};
-    if (once.load(std::memory_order_relaxed) == 0) [[unlikely]]
-        LogFirstDot(once);
-    return VectorUnitDot3Under(LoadLanes4(base, a), LoadLanes4(base, b), control);  // the w words are read and ignored
+    return inlined::Vec3DotUnder(base, a, b, control);
 }
-
-// sub_82294608 Vec3::DotOf(r3 a, r4 b): the same dot.
-float Vec3DotOf(uint8_t* base, uint32_t a, uint32_t b) { return Vec3DotOfUnder(base, a, b, _mm_getcsr()); }
-
+float Vec3DotOf(uint8_t* base, uint32_t a, uint32_t b) { return inlined::Vec3DotOf(base, a, b); }
 float Vec3DotOfUnder(uint8_t* base, uint32_t a, uint32_t b, uint32_t control) {
-    QEL_LOG_ONCE("sub_82294608 Vec3::DotOf");
-    return Vec3DotUnder(base, a, b, control);
+    return inlined::Vec3DotOfUnder(base, a, b, control);
 }
 
 }  // namespace vector_library

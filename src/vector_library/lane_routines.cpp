@@ -1,86 +1,29 @@
 // The lane-wise routines and the routines built on them: each lane is read,
 // computed and stored before the next lane is read, so any operand may be the
-// output slot; constant lanes are the title's words, copied raw.
+// output slot; constant lanes are the title's words, copied raw. The small
+// routines' bodies are the inline ones (routines_inline.h), which the natives
+// that call them often take directly.
 #include "guest/once_log.h"
 #include "vector_library/float_rules.h"
 #include "vector_library/guest_lanes.h"
+#include "vector_library/routines_inline.h"
 #include "vector_library/vector_routines.h"
 
 namespace vector_library {
-namespace {
 
-// Vec3::Add and Vec3::Sub: x, y, the one word into w, then z.
-template <float (*Op)(float, float)>
-void LaneWise3(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
-    StoreLane(base, out + kX, Op(LoadLane(base, a + kX), LoadLane(base, b + kX)));
-    StoreLane(base, out + kY, Op(LoadLane(base, a + kY), LoadLane(base, b + kY)));
-    MoveWord(base, out + kW, kOneWord);
-    StoreLane(base, out + kZ, Op(LoadLane(base, a + kZ), LoadLane(base, b + kZ)));
-}
-
-// Vec3::SubCopy and Vec3::AddCopy: the three lanes first, then x, y, z, w.
-template <float (*Op)(float, float)>
-void ThroughTemporary3(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
-    const float x = Op(LoadLane(base, a + kX), LoadLane(base, b + kX));
-    const float y = Op(LoadLane(base, a + kY), LoadLane(base, b + kY));
-    const float z = Op(LoadLane(base, a + kZ), LoadLane(base, b + kZ));
-    StoreLane(base, out + kX, x);
-    StoreLane(base, out + kY, y);
-    StoreLane(base, out + kZ, z);
-    MoveWord(base, out + kW, kOneWord);
-}
-
-}  // namespace
-
-// sub_82294028 Vec3::Add(r3 out, r4 a, r5 b)
-void Vec3Add(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
-    QEL_LOG_ONCE("sub_82294028 Vec3::Add");
-    LaneWise3<&AddF>(base, out, a, b);
-}
-
-// sub_82294068 Vec3::Sub(r3 out, r4 a, r5 b)
-void Vec3Sub(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
-    QEL_LOG_ONCE("sub_82294068 Vec3::Sub");
-    LaneWise3<&SubF>(base, out, a, b);
-}
-
-// sub_822940A8 Vec4::ScaleTo(r3 out, r4 v, f1 s)
-void Vec4ScaleTo(uint8_t* base, uint32_t out, uint32_t v, double s) {
-    QEL_LOG_ONCE("sub_822940A8 Vec4::ScaleTo");
-    for (uint32_t lane : {kX, kY, kZ, kW}) StoreLane(base, out + lane, MulByScalar(LoadLane(base, v + lane), s));
-}
-
-// sub_822940E0 Vec4::Copy(r3 out, r4 v)
-void Vec4Copy(uint8_t* base, uint32_t out, uint32_t v) {
-    QEL_LOG_ONCE("sub_822940E0 Vec4::Copy");
-    for (uint32_t lane : {kX, kY, kZ, kW}) MoveWord(base, out + lane, v + lane);
-}
-
-// sub_822942A0 Vec3::Sum(r3 out, r4 a, r5 b)
-void Vec3Sum(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
-    QEL_LOG_ONCE("sub_822942A0 Vec3::Sum");
-    MoveWord(base, out + kW, kZeroWord);
-    Vec3Add(base, out, a, b);
-}
-
-// sub_822942E0 Vec3::Difference(r3 out, r4 a, r5 b)
-void Vec3Difference(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
-    QEL_LOG_ONCE("sub_822942E0 Vec3::Difference");
-    MoveWord(base, out + kW, kZeroWord);
-    Vec3Sub(base, out, a, b);
-}
-
-// sub_82294320 Vec3::AddTo(r3 a, r4 b)
-void Vec3AddTo(uint8_t* base, uint32_t a, uint32_t b) {
-    QEL_LOG_ONCE("sub_82294320 Vec3::AddTo");
-    Vec3Add(base, a, a, b);
-}
-
-// sub_82294340 Vec4::ScaleBy(r3 v, f1 s)
-void Vec4ScaleBy(uint8_t* base, uint32_t v, double s) {
-    QEL_LOG_ONCE("sub_82294340 Vec4::ScaleBy");
-    Vec4ScaleTo(base, v, v, s);
-}
+void Vec3Add(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) { inlined::Vec3Add(base, out, a, b); }
+void Vec3Sub(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) { inlined::Vec3Sub(base, out, a, b); }
+void Vec4ScaleTo(uint8_t* base, uint32_t out, uint32_t v, double s) { inlined::Vec4ScaleTo(base, out, v, s); }
+void Vec4Copy(uint8_t* base, uint32_t out, uint32_t v) { inlined::Vec4Copy(base, out, v); }
+void Vec3Sum(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) { inlined::Vec3Sum(base, out, a, b); }
+void Vec3Difference(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) { inlined::Vec3Difference(base, out, a, b); }
+void Vec3AddTo(uint8_t* base, uint32_t a, uint32_t b) { inlined::Vec3AddTo(base, a, b); }
+void Vec4ScaleBy(uint8_t* base, uint32_t v, double s) { inlined::Vec4ScaleBy(base, v, s); }
+void Vec3SubCopy(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) { inlined::Vec3SubCopy(base, out, a, b); }
+void Vec3AddCopy(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) { inlined::Vec3AddCopy(base, out, a, b); }
+void Vec4Scaled(uint8_t* base, uint32_t out, uint32_t v, double s) { inlined::Vec4Scaled(base, out, v, s); }
+void Vec4ScaledFrom(uint8_t* base, uint32_t out, uint32_t v, double s) { inlined::Vec4ScaledFrom(base, out, v, s); }
+void Vec3ScaledCopy(uint8_t* base, uint32_t out, uint32_t v, double s) { inlined::Vec3ScaledCopy(base, out, v, s); }
 
 // sub_82294348 Vec4::DivideBy(r3 v, f1 s): returns k = f32(one / s), the factor.
 float Vec4DivideBy(uint8_t* base, uint32_t v, double s) {
@@ -90,49 +33,9 @@ float Vec4DivideBy(uint8_t* base, uint32_t v, double s) {
     return k;
 }
 
-// sub_82294360 Vec3::SubCopy(r3 out, r4 a, r5 b)
-void Vec3SubCopy(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
-    QEL_LOG_ONCE("sub_82294360 Vec3::SubCopy");
-    ThroughTemporary3<&SubF>(base, out, a, b);
-}
-
-// sub_822943C8 Vec3::AddCopy(r3 out, r4 a, r5 b)
-void Vec3AddCopy(uint8_t* base, uint32_t out, uint32_t a, uint32_t b) {
-    QEL_LOG_ONCE("sub_822943C8 Vec3::AddCopy");
-    ThroughTemporary3<&AddF>(base, out, a, b);
-}
-
-// sub_82294430 Vec4::Scaled(r3 out, r4 v, f1 s). With out = v the w scaled is
-// the zero just stored.
-void Vec4Scaled(uint8_t* base, uint32_t out, uint32_t v, double s) {
-    QEL_LOG_ONCE("sub_82294430 Vec4::Scaled");
-    MoveWord(base, out + kW, kZeroWord);
-    Vec4ScaleTo(base, out, v, s);
-}
-
-// sub_82294470 Vec4::ScaledFrom(r3 out, r5 v, f1 s); r4 is not read.
-void Vec4ScaledFrom(uint8_t* base, uint32_t out, uint32_t v, double s) {
-    QEL_LOG_ONCE("sub_82294470 Vec4::ScaledFrom");
-    MoveWord(base, out + kW, kZeroWord);
-    Vec4ScaleTo(base, out, v, s);
-}
-
-// sub_822944B0 Vec3::ScaledCopy(r3 out, r4 v, f1 s)
-void Vec3ScaledCopy(uint8_t* base, uint32_t out, uint32_t v, double s) {
-    QEL_LOG_ONCE("sub_822944B0 Vec3::ScaledCopy");
-    const float x = MulByScalar(LoadLane(base, v + kX), s);
-    const float y = MulByScalar(LoadLane(base, v + kY), s);
-    const float z = MulByScalar(LoadLane(base, v + kZ), s);
-    StoreLane(base, out + kX, x);
-    StoreLane(base, out + kY, y);
-    StoreLane(base, out + kZ, z);
-    MoveWord(base, out + kW, kOneWord);
-}
-
 // sub_82294568 Vec3::Lerp(r3 out, r5 p, r6 q, f1 t); r4 is not read.
 // out.i = f32(p.i - f32(f32(p.i - q.i) * t)), p read again for the result.
 void Vec3Lerp(uint8_t* base, uint32_t out, uint32_t p, uint32_t q, double t) {
-    QEL_LOG_ONCE("sub_82294568 Vec3::Lerp");
     float m[3];
     for (uint32_t i = 0; i < 3; ++i) m[i] = MulByScalar(SubF(LoadLane(base, p + 4 * i), LoadLane(base, q + 4 * i)), t);
     MoveWord(base, out + kW, kZeroWord);
@@ -140,6 +43,7 @@ void Vec3Lerp(uint8_t* base, uint32_t out, uint32_t p, uint32_t q, double t) {
     StoreLane(base, out + kY, SubF(LoadLane(base, p + kY), m[1]));
     MoveWord(base, out + kW, kOneWord);
     StoreLane(base, out + kZ, SubF(LoadLane(base, p + kZ), m[2]));
+    QEL_LOG_ONCE("sub_82294568 Vec3::Lerp");
 }
 
 }  // namespace vector_library

@@ -221,6 +221,34 @@ TEST(RigidBodyStateForms, DerivationsAgreeWithTheirTranslatedForms) {
     }
 }
 
+// The orientation's three scratch matrices wrapping over the top of guest
+// memory, and a body wrapping there: both forms write the same words.
+TEST(RigidBodyStateForms, UpdateOrientationAgreesWhereItsWordsWrapAtTheTopOfMemory) {
+    const TranslatedMath math;
+    const Derivation orientation = Derivations()[1];
+    ASSERT_STREQ(orientation.name, "UpdateOrientation");
+    struct Case {
+        const char* name;
+        uint32_t body, r1;  // r1 0 for the situation's own
+    };
+    const Case kCases[] = {{"matrices wrapping", 0, 0x00000060u}, {"body wrapping", 0xFFFFFF00u, 0}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Situation s = kSituations[0];
+        if (c.body != 0) s.body = c.body;
+        GuestImage image;
+        Prepare(image, s);
+        PPCContext ctx = Call(s.body);
+        if (c.r1 != 0) ctx.r1 = c.r1;
+        ctx.fp_control &= ~guest::kFlushBits;
+        const uint32_t r1 = static_cast<uint32_t>(ctx.r1);
+        ExpectSame(RunTwoForms(
+            image, ctx, [&](PPCContext& t, uint8_t* base) { orientation.translated(t, base); },
+            [&](PPCContext& n, uint8_t* base) { orientation.native(n, base, r1 - orientation.frame_size); },
+            BodyCallFrames(r1, orientation.frames)));
+    }
+}
+
 // Runs one form of a function on the image itself.
 PPCContext RunForm(const GuestImage& image, PPCFunc* function, PPCContext ctx, bool native) {
     const bool before = FLAGS_native_car_physics_storage_().get();

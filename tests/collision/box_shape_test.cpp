@@ -235,6 +235,33 @@ TEST_F(BoxPlacement, TranslationMovesEveryDistanceByItsNormalsDotAndLeavesNormal
     }
 }
 
+// A vector that the translation itself moves (a corner, a normal, the
+// centre, words just below the box) is read again after each move, and one
+// at the top of guest memory wraps lane by lane: both forms alike.
+TEST_F(BoxPlacement, TranslationByAVectorItMovesOrAtTheTopOfMemoryMatches) {
+    Place();
+    const struct {
+        const char* name;
+        uint32_t vector;
+    } kCases[] = {
+        {"a corner", cl::Corner(kBox, 2)},      {"a face normal", cl::FaceNormal(kBox, 1)},
+        {"the centre", kBox + cl::kShapeCenter}, {"overlapping the box's start", kBox - 8},
+        {"the last word of the box", kBox + cl::kBoxSize - 4}, {"the top of guest memory", 0xFFFFFFF8u},
+    };
+    image_.Write<float>(0xFFFFFFF8u, 0.25f);
+    image_.Write<float>(0xFFFFFFFCu, -0.5f);
+    image_.Write<float>(0x00000000u, 1.75f);
+    image_.Write<float>(kBox - 8, 0.125f);
+    image_.Write<float>(kBox - 4, -2.5f);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        PPCContext ctx = MakeContext(kEntryR1);
+        ctx.r3 = kBox;
+        ctx.r4 = c.vector;
+        EXPECT_SAME_FORMS(image_, ctx, &sub_820BA2F0, FLAGS_native_collision_storage_(), TranslateFrames());
+    }
+}
+
 // Of two NaNs the distance's payload survives the sum, and of a NaN normal
 // and a NaN vector the normal's survives the dot: the operand order shows.
 TEST_F(BoxPlacement, TranslationKeepsTheOperandOrderOfTwoNaNs) {

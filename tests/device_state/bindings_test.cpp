@@ -155,6 +155,21 @@ TEST(SetTexture, MergesTheTexturesFetchConstantIntoTheSamplers) {
     EXPECT_EQ(FetchWord(after, 3, 5), 0x1FFu | (0x0FFFFC00u + 0x1000u));
 }
 
+// A texture whose own fetch constant starts one word before the sampler's:
+// each of its words is read after the word before it was written, as the
+// translated body reads them, so the merge sees the words already merged.
+TEST(SetTexture, AnOwnConstantOverlappingTheSamplersIsMergedWordByWord) {
+    GuestImage image;
+    PrepareDevice(image, 23);
+    const uint32_t texture = kDevice + ds::FetchConstantOffset(3) - 0x1C - 4;
+    image.Write<uint32_t>(kDevice + ds::kSamplerTextures + 12, 0);
+    for (uint32_t n = 0; n < 6; ++n) {
+        image.Write<uint32_t>(kDevice + ds::FetchConstantOffset(3) + 4 * n, 0x9E3779B9u * (n + 1));
+    }
+    const auto outcome = CallBoth(image, kSetTexture, {3, texture, kMask});
+    EXPECT_EQ(outcome.native_image.Read<uint32_t>(kDevice + ds::kSamplerTextures + 12), texture);
+}
+
 TEST(SetStreamSource, Stream0WritesTheLastEightBytesOfFetchConstant31) {
     GuestImage image;
     PrepareDevice(image, 25);

@@ -27,13 +27,13 @@ constexpr uint32_t kVertexBufferSize = 28;
 constexpr uint32_t kStreamFetchConstant = 0x6F8;
 constexpr uint32_t kPendingFenceEntryEnd = 0xFFFFFFFFu;
 
-bool FenceListFull(const uint8_t* base, uint32_t device, uint32_t old) {
+[[gnu::always_inline]] inline bool FenceListFull(const uint8_t* base, uint32_t device, uint32_t old) {
     if (old == 0 || load_be<uint32_t>(base, device + kCurrentFence) != 0) return false;
     if ((load_be<uint32_t>(base, old) & load_be<uint32_t>(base, device + kFenceMask)) == 0) return false;
     return load_be<uint32_t>(base, device + kPendingFenceWrite) >= load_be<uint32_t>(base, device + kPendingFenceEnd);
 }
 
-void HandOff(uint8_t* base, uint32_t device, uint32_t old) {
+[[gnu::always_inline]] inline void HandOff(uint8_t* base, uint32_t device, uint32_t old) {
     if (old == 0) return;
     const uint32_t fence = load_be<uint32_t>(base, device + kCurrentFence);
     if (fence != 0) {
@@ -58,26 +58,26 @@ bool SetTexture(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t textu
         HandOff(base, device, old);
         return true;
     }
+    // Word by word, each read and written before the next is read (the
+    // translated body's order), in straight-line code: no word arrays.
     const uint32_t fetch = device + FetchConstantOffset(sampler);
     const uint32_t own = texture + kTextureFetchConstant;
-    uint32_t s[6], t[6];
-    for (uint32_t n = 0; n < 6; ++n) {
-        s[n] = load_be<uint32_t>(base, fetch + 4 * n);
-        t[n] = load_be<uint32_t>(base, own + 4 * n);
-    }
+    const auto fetch_word = [base, fetch](uint32_t n) { return load_be<uint32_t>(base, fetch + 4 * n); };
+    const auto own_word = [base, own](uint32_t n) { return load_be<uint32_t>(base, own + 4 * n); };
+    const auto put = [base, fetch](uint32_t n, uint32_t value) { store_be<uint32_t>(base, fetch + 4 * n, value); };
+    // The sampler's addressing modes stay.
+    put(0, (fetch_word(0) & 0x003FFC00u) | (own_word(0) & 0xFFC003FFu));
+    put(1, (Physical(own_word(1)) & 0x3FFFF7FFu) | (fetch_word(1) & 0x00000800u));
+    put(2, own_word(2));
+    // The filters and anisotropy stay.
+    put(3, (fetch_word(3) & 0x7FF80000u) | (own_word(3) & 0x8007FFFFu));
+    const uint32_t t4 = own_word(4);
     const uint32_t max_mip = load_be<uint8_t>(base, device + kSamplerMaxMipLevel + sampler);
     const uint32_t min_mip = load_be<uint8_t>(base, device + kSamplerMinMipLevel + sampler);
-    const uint32_t f4 = (s[4] & 0xFFFFFC03u) | ((std::max(max_mip, (t[4] >> 2) & 0xFu) & 0xFu) << 2) |
-                        (std::min((t[4] >> 6) & 0xFu, min_mip) << 6);
-    const uint32_t words[6] = {
-        (s[0] & 0x003FFC00u) | (t[0] & 0xFFC003FFu),  // the sampler's addressing modes stay
-        (Physical(t[1]) & 0x3FFFF7FFu) | (s[1] & 0x00000800u),
-        t[2],
-        (s[3] & 0x7FF80000u) | (t[3] & 0x8007FFFFu),  // the filters and anisotropy stay
-        f4,
-        (s[5] & 0x000001FFu) | ((t[5] & 0x1FFFFE00u) + (((t[5] >> 20) + 0x200u) & 0x1000u)),
-    };
-    for (uint32_t n = 0; n < 6; ++n) store_be<uint32_t>(base, fetch + 4 * n, words[n]);
+    put(4, (fetch_word(4) & 0xFFFFFC03u) | ((std::max(max_mip, (t4 >> 2) & 0xFu) & 0xFu) << 2) |
+               (std::min((t4 >> 6) & 0xFu, min_mip) << 6));
+    const uint32_t t5 = own_word(5);
+    put(5, (fetch_word(5) & 0x000001FFu) | ((t5 & 0x1FFFFE00u) + (((t5 >> 20) + 0x200u) & 0x1000u)));
     MarkDirty(base, device, kRegistersDirty0, mask);
     store_be<uint32_t>(base, slot, texture);
     HandOff(base, device, old);

@@ -98,59 +98,59 @@ void SetHighPrecisionBlend(uint8_t* base, uint32_t device, uint32_t k, uint32_t 
 }  // namespace
 
 void SetAlphaBlendEnable(uint8_t* base, uint32_t device, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A1300 Device::SetRenderState_AlphaBlendEnable");
     const uint32_t flags = SetFlag(base, device, kAlphaBlendOnBit, value);
     const uint32_t word = Composed(base, device, !(flags & kSeparateAlphaOnBit));
     WriteBlendControl(base, device, value != 0 ? word : kBlendingOff);
+    QEL_LOG_ONCE("sub_822A1300 Device::SetRenderState_AlphaBlendEnable");
 }
 
 void SetSeparateAlphaBlendEnable(uint8_t* base, uint32_t device, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A1690 Device::SetRenderState_SeparateAlphaBlendEnable");
     const uint32_t flags = SetFlag(base, device, kSeparateAlphaOnBit, value);
     const uint32_t word = Composed(base, device, value == 0);
     WriteBlendControl(base, device, (flags & kAlphaBlendOnBit) ? word : kBlendingOff);
+    QEL_LOG_ONCE("sub_822A1690 Device::SetRenderState_SeparateAlphaBlendEnable");
 }
 
 void SetSrcBlend(uint8_t* base, uint32_t device, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A1420 Device::SetRenderState_SrcBlend");
     SetColorField(base, device, 0, 5, value);
+    QEL_LOG_ONCE("sub_822A1420 Device::SetRenderState_SrcBlend");
 }
 
 void SetDestBlend(uint8_t* base, uint32_t device, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A14B0 Device::SetRenderState_DestBlend");
     SetColorField(base, device, 8, 5, value);
+    QEL_LOG_ONCE("sub_822A14B0 Device::SetRenderState_DestBlend");
 }
 
 void SetBlendOp(uint8_t* base, uint32_t device, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A1390 Device::SetRenderState_BlendOp");
     SetColorField(base, device, 5, 3, value);
+    QEL_LOG_ONCE("sub_822A1390 Device::SetRenderState_BlendOp");
 }
 
 void SetSrcBlendAlpha(uint8_t* base, uint32_t device, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A15B0 Device::SetRenderState_SrcBlendAlpha");
     SetAlphaField(base, device, 16, 5, value);
+    QEL_LOG_ONCE("sub_822A15B0 Device::SetRenderState_SrcBlendAlpha");
 }
 
 void SetDestBlendAlpha(uint8_t* base, uint32_t device, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A1620 Device::SetRenderState_DestBlendAlpha");
     SetAlphaField(base, device, 24, 5, value);
+    QEL_LOG_ONCE("sub_822A1620 Device::SetRenderState_DestBlendAlpha");
 }
 
 void SetBlendOpAlpha(uint8_t* base, uint32_t device, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A1540 Device::SetRenderState_BlendOpAlpha");
     SetAlphaField(base, device, 21, 3, value);
+    QEL_LOG_ONCE("sub_822A1540 Device::SetRenderState_BlendOpAlpha");
 }
 
 // A colour of four 8-bit channels (alpha in the top byte, then red, green,
 // blue), each scaled into the blend constant registers.
 void SetBlendFactor(uint8_t* base, uint32_t device, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A17C0 Device::SetRenderState_BlendFactor");
     const float scale = LoadFloat(base, kColorScaleConstant);
     const uint32_t shifts[] = {16, 8, 0, 24};  // red, green, blue, alpha
     for (uint32_t i = 0; i < 4; ++i) {
         const float channel = UnsignedToFloat((value >> shifts[i]) & 0xFFu);
         StoreRegister(base, device, kBlendConstantRed + i, FloatBits(MulF(channel, scale)));
     }
+    QEL_LOG_ONCE("sub_822A17C0 Device::SetRenderState_BlendFactor");
 }
 
 #define QEL_TARGET_SETTER(name, address, k, apply)                      \

@@ -40,16 +40,16 @@ void CopyConstants(uint8_t* base, uint32_t destination, uint32_t source, uint32_
 
 void SetVertexShaderConstantF(uint8_t* base, uint32_t device, uint32_t start, uint32_t source, uint32_t count,
                               uint64_t mask) {
-    QEL_LOG_ONCE("sub_822A81F8 Device::SetVertexShaderConstantF");
     CopyConstants(base, device + kVertexFloatConstants + kConstant * start, source, count);
     MarkDirty(base, device, kVertexConstantsDirty, mask);
+    QEL_LOG_ONCE("sub_822A81F8 Device::SetVertexShaderConstantF");
 }
 
 void SetPixelShaderConstantF(uint8_t* base, uint32_t device, uint32_t start, uint32_t source, uint32_t count,
                              uint64_t mask) {
-    QEL_LOG_ONCE("sub_822A8308 Device::SetPixelShaderConstantF");
     CopyConstants(base, device + kPixelFloatConstants + kConstant * start, source, count);
     MarkDirty(base, device, kPixelConstantsDirty, mask);
+    QEL_LOG_ONCE("sub_822A8308 Device::SetPixelShaderConstantF");
 }
 
 // A count of 0 sets no boolean and still marks the constants dirty.

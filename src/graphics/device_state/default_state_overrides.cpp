@@ -2,11 +2,12 @@
 // each reads native_device_state on every call and runs the native or the
 // translated body. The GPR split's native calls back into the title's
 // register writers, so its adapter gives them the frame and the return
-// address the translated body would.
+// address the translated body would, called directly.
 #include <array>
 
 #include "graphics/device_state/default_state.h"
 #include "graphics/device_state/gpr.h"
+#include "graphics/device_state/gpr_flush.h"
 #include "graphics/flags.h"
 #include "guest/override.h"
 #include "hooks/device_state_calls.h"
@@ -33,10 +34,7 @@ void AdaptSetShaderGprAllocation(PPCContext& ctx, uint8_t* base) {
     guest::store_be<uint32_t>(base, frame, caller_r1);
     ctx.r1 = frame;
     ctx.lr = kGprFlushReturn;
-    {
-        const hooks::DeviceStateCalls calls(ctx, base, device);
-        SetShaderGprAllocation(base, device, vertex_count, pixel_count, calls);
-    }
+    SetShaderGprAllocationWith(base, device, vertex_count, pixel_count, hooks::DeviceRegisterWriters{&ctx, base, device});
     ctx.r1 = caller_r1;
 }
 

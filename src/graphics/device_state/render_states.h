@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "guest/own_calls.h"
+
 #include "guest/override.h"
 
 namespace graphics::device_state {
@@ -84,7 +86,8 @@ namespace graphics::device_state {
     X(822A2A40, PresentInterval, Integer)      \
     X(822A2A50, PresentImmediateThreshold, Integer)
 
-#define QEL_DECLARE_STATE_SETTER(address, name, kind) void Set##name(uint8_t* base, uint32_t device, uint32_t value);
+#define QEL_DECLARE_STATE_SETTER(address, name, kind) \
+    QEL_OWN_CALL void Set##name(uint8_t* base, uint32_t device, uint32_t value);
 QEL_RENDER_STATE_SETTERS(QEL_DECLARE_STATE_SETTER)
 
 // The overrides of the setters above, in the list's order.

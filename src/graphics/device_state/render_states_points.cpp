@@ -43,41 +43,41 @@ void SetWrap(uint8_t* base, uint32_t device, uint32_t k, uint32_t value) {
 }  // namespace
 
 void SetPointSize(uint8_t* base, uint32_t device, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A1FA0 Device::SetRenderState_PointSize");
     const uint32_t size = PointSizeOf(base, device, kPointSizeValue, kPointSizeScaleConstant, value);
     StoreRegister(base, device, kPointSizeRegister, size << 16 | size);
+    QEL_LOG_ONCE("sub_822A1FA0 Device::SetRenderState_PointSize");
 }
 
 void SetPointSizeMin(uint8_t* base, uint32_t device, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A2000 Device::SetRenderState_PointSizeMin");
     const uint32_t size = PointSizeOf(base, device, kPointSizeMinValue, kPointLimitScaleConstant, value);
     SetRegisterBits(base, device, kPointLimitsRegister, 0, 16, size);
+    QEL_LOG_ONCE("sub_822A2000 Device::SetRenderState_PointSizeMin");
 }
 
 void SetPointSizeMax(uint8_t* base, uint32_t device, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A2058 Device::SetRenderState_PointSizeMax");
     const uint32_t size = PointSizeOf(base, device, kPointSizeMaxValue, kPointLimitScaleConstant, value);
     SetRegisterBits(base, device, kPointLimitsRegister, 16, 16, size);
+    QEL_LOG_ONCE("sub_822A2058 Device::SetRenderState_PointSizeMax");
 }
 
 void SetPointSpriteEnable(uint8_t* base, uint32_t device, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A1F90 Device::SetRenderState_PointSpriteEnable");
     guest::store_be<uint32_t>(base, device + kPointSpriteEnableValue, value);
+    QEL_LOG_ONCE("sub_822A1F90 Device::SetRenderState_PointSpriteEnable");
 }
 
 void SetTessellationMode(uint8_t* base, uint32_t device, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A27B0 Device::SetRenderState_TessellationMode");
     SetRegisterBits(base, device, 0x2285, 0, 2, value);
+    QEL_LOG_ONCE("sub_822A27B0 Device::SetRenderState_TessellationMode");
 }
 
 void SetMaxTessellationLevel(uint8_t* base, uint32_t device, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A2778 Device::SetRenderState_MaxTessellationLevel");
     StoreRegister(base, device, 0x2286, value);
+    QEL_LOG_ONCE("sub_822A2778 Device::SetRenderState_MaxTessellationLevel");
 }
 
 void SetMinTessellationLevel(uint8_t* base, uint32_t device, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A2740 Device::SetRenderState_MinTessellationLevel");
     StoreRegister(base, device, 0x2287, value);
+    QEL_LOG_ONCE("sub_822A2740 Device::SetRenderState_MinTessellationLevel");
 }
 
 #define QEL_WRAP_SETTER(k, address)                                      \
@@ -104,16 +104,16 @@ QEL_WRAP_SETTER(15, 822A2368)
 #undef QEL_WRAP_SETTER
 
 void SetPresentInterval(uint8_t* base, uint32_t device, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A2A40 Device::SetRenderState_PresentInterval");
     guest::store_be<uint32_t>(base, device + kPresentIntervalValue, value);
+    QEL_LOG_ONCE("sub_822A2A40 Device::SetRenderState_PresentInterval");
 }
 
 // Bits 23-29 of the blend-flags word; its blend bits 30 and 31 stay.
 void SetPresentImmediateThreshold(uint8_t* base, uint32_t device, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A2A50 Device::SetRenderState_PresentImmediateThreshold");
     const uint32_t word = guest::load_be<uint32_t>(base, device + kBlendFlags);
     guest::store_be<uint32_t>(base, device + kBlendFlags,
                               (word & ~kThresholdMask) | ((value << kThresholdShift) & kThresholdMask));
+    QEL_LOG_ONCE("sub_822A2A50 Device::SetRenderState_PresentImmediateThreshold");
 }
 
 }  // namespace graphics::device_state

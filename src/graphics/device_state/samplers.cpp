@@ -92,43 +92,43 @@ uint32_t BiasField(const uint8_t* base, uint32_t value, uint32_t scale) {
 }  // namespace
 
 void SetAddressU(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A31A0 Device::SetSamplerState_AddressU");
     SetPlainField(base, device, sampler, 0, 0x7u << 10, value << 10);
+    QEL_LOG_ONCE("sub_822A31A0 Device::SetSamplerState_AddressU");
 }
 
 void SetAddressV(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A31F0 Device::SetSamplerState_AddressV");
     SetPlainField(base, device, sampler, 0, 0x7u << 13, value << 13);
+    QEL_LOG_ONCE("sub_822A31F0 Device::SetSamplerState_AddressV");
 }
 
 void SetAddressW(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A3240 Device::SetSamplerState_AddressW");
     SetPlainField(base, device, sampler, 0, 0x7u << 16, value << 16);
+    QEL_LOG_ONCE("sub_822A3240 Device::SetSamplerState_AddressW");
 }
 
 void SetBorderColor(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A3130 Device::SetSamplerState_BorderColor");
     SetPlainField(base, device, sampler, 5, 0x3, value != 0 ? 1 : 0);
+    QEL_LOG_ONCE("sub_822A3130 Device::SetSamplerState_BorderColor");
 }
 
 void SetMagFilter(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A2BF8 Device::SetSamplerState_MagFilter");
     SetFilter(base, device, sampler, value, true);
+    QEL_LOG_ONCE("sub_822A2BF8 Device::SetSamplerState_MagFilter");
 }
 
 void SetMinFilter(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A2A70 Device::SetSamplerState_MinFilter");
     SetFilter(base, device, sampler, value, false);
+    QEL_LOG_ONCE("sub_822A2A70 Device::SetSamplerState_MinFilter");
 }
 
 void SetMipFilter(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A2D80 Device::SetSamplerState_MipFilter");
     SetPlainField(base, device, sampler, 3, 0x3u << 23, value << 23);
+    QEL_LOG_ONCE("sub_822A2D80 Device::SetSamplerState_MipFilter");
 }
 
 void SetMipMapLodBias(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A2F90 Device::SetSamplerState_MipMapLodBias");
     SetPlainField(base, device, sampler, 4, 0x3FFu << 12, BiasField(base, value, kLodBiasScale) << 12);
+    QEL_LOG_ONCE("sub_822A2F90 Device::SetSamplerState_MipMapLodBias");
 }
 
 void SetMaxMipLevel(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value) {
@@ -149,18 +149,18 @@ void SetMaxAnisotropy(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t
 }
 
 void SetMagFilterZ(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A2CE8 Device::SetSamplerState_MagFilterZ");
     SetZBits(base, device, sampler, 0xFE, value);
+    QEL_LOG_ONCE("sub_822A2CE8 Device::SetSamplerState_MagFilterZ");
 }
 
 void SetMinFilterZ(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A2B60 Device::SetSamplerState_MinFilterZ");
     SetZBits(base, device, sampler, 0xFD, value << 1);
+    QEL_LOG_ONCE("sub_822A2B60 Device::SetSamplerState_MinFilterZ");
 }
 
 void SetSeparateZFilterEnable(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A2DD8 Device::SetSamplerState_SeparateZFilterEnable");
     SetZBits(base, device, sampler, 0xFB, value << 2);
+    QEL_LOG_ONCE("sub_822A2DD8 Device::SetSamplerState_SeparateZFilterEnable");
 }
 
 void SetMinMipLevel(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value) {
@@ -173,33 +173,33 @@ void SetMinMipLevel(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t v
 }
 
 void SetTrilinearThreshold(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A3290 Device::SetSamplerState_TrilinearThreshold");
     SetPlainField(base, device, sampler, 5, 0x3u << 3, value << 3);
+    QEL_LOG_ONCE("sub_822A3290 Device::SetSamplerState_TrilinearThreshold");
 }
 
 void SetAnisotropyBias(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A2EE8 Device::SetSamplerState_AnisotropyBias");
     SetPlainField(base, device, sampler, 5, 0xFu << 5, BiasField(base, value, kAnisotropyBiasScale) << 5);
+    QEL_LOG_ONCE("sub_822A2EE8 Device::SetSamplerState_AnisotropyBias");
 }
 
 void SetHGradientExpBias(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A32E8 Device::SetSamplerState_HGradientExpBias");
     SetPlainField(base, device, sampler, 4, 0x1Fu << 22, value << 22);
+    QEL_LOG_ONCE("sub_822A32E8 Device::SetSamplerState_HGradientExpBias");
 }
 
 void SetVGradientExpBias(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A3340 Device::SetSamplerState_VGradientExpBias");
     SetPlainField(base, device, sampler, 4, 0x1Fu << 27, value << 27);
+    QEL_LOG_ONCE("sub_822A3340 Device::SetSamplerState_VGradientExpBias");
 }
 
 void SetWhiteBorderColorW(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A3398 Device::SetSamplerState_WhiteBorderColorW");
     SetPlainField(base, device, sampler, 5, 0x1u << 2, value << 2);
+    QEL_LOG_ONCE("sub_822A3398 Device::SetSamplerState_WhiteBorderColorW");
 }
 
 void SetPointBorderEnable(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value) {
-    QEL_LOG_ONCE("sub_822A33F0 Device::SetSamplerState_PointBorderEnable");
     SetPlainField(base, device, sampler, 1, kPointBorder, value == 0 ? kPointBorder : 0);
+    QEL_LOG_ONCE("sub_822A33F0 Device::SetSamplerState_PointBorderEnable");
 }
 
 }  // namespace graphics::device_state

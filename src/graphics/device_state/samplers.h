@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "guest/own_calls.h"
+
 namespace graphics::device_state {
 
 // X(guest address, native name, adapter kind): the twenty setters. The bias
@@ -33,7 +35,7 @@ namespace graphics::device_state {
     X(822A33F0, PointBorderEnable, Integer)
 
 #define QEL_DECLARE_SAMPLER_SETTER(address, name, kind) \
-    void Set##name(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value);
+    QEL_OWN_CALL void Set##name(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value);
 QEL_SAMPLER_STATE_SETTERS(QEL_DECLARE_SAMPLER_SETTER)
 #undef QEL_DECLARE_SAMPLER_SETTER
 

@@ -65,9 +65,9 @@ void UpdatePredicatedTiling(uint8_t* base, uint32_t device) {
 }
 
 void SetRegisterF01Bits(uint8_t* base, uint32_t device, uint32_t value) {
-    QEL_LOG_ONCE("sub_8229B7D8");
     const uint32_t at = device + kRegisterF01;
     store_be<uint32_t>(base, at, (Word(base, at) & ~0x3000u) | ((value & 3u) << 12));
+    QEL_LOG_ONCE("sub_8229B7D8");
 }
 
 void SetSurfaceInfo(uint8_t* base, uint32_t device, uint32_t surface) {
