@@ -4,6 +4,7 @@
 #pragma once
 
 #include <emmintrin.h>
+#include <smmintrin.h>
 
 #include <cstdint>
 
@@ -27,6 +28,32 @@ inline float Dot3InZone(__m128 a, __m128 b) {
     return AddF(AddF(0.0f, Lane<2>(products)), yx);
 }
 
+// Per lane, twice the magnitude's bits less one, as an unsigned number: below
+// 0x01000000 exactly when 0 < |v| <= the smallest normal, that is for
+// denormals and for the results that a flushed step might have made zero
+// (tininess is judged before the denormal rounding that gives them); zeros
+// wrap to the top, and normals above it, infinities and NaNs lie above.
+inline __m128i NearDenormalKey(__m128 v) {
+    return _mm_sub_epi32(_mm_slli_epi32(_mm_castps_si128(v), 1), _mm_set1_epi32(1));
+}
+
+// The dot as Dot3InZone takes it, in whatever flush mode is in force: true
+// with `dot` set when no operand lane, product or sum lies at or below the
+// smallest normal, where the flush mode changes nothing; false otherwise.
+inline bool Dot3WithoutFlushing(__m128 a, __m128 b, float& dot) {
+    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    const __m128 a3 = _mm_and_ps(a, xyz), b3 = _mm_and_ps(b, xyz);
+    const __m128 products = MulLanes(a3, b3);
+    const float yx = AddF(Lane<1>(products), Lane<0>(products));
+    const float z = AddF(0.0f, Lane<2>(products));
+    dot = AddF(z, yx);
+    const __m128 sums = _mm_setr_ps(yx, dot, 0.0f, 0.0f);
+    const __m128i least = _mm_min_epu32(_mm_min_epu32(NearDenormalKey(a3), NearDenormalKey(b3)),
+                                        _mm_min_epu32(NearDenormalKey(products), NearDenormalKey(sums)));
+    const __m128i below = _mm_cmpeq_epi32(_mm_min_epu32(least, _mm_set1_epi32(0x00FFFFFF)), least);
+    return _mm_movemask_epi8(below) == 0;
+}
+
 }  // namespace detail
 
 // The three-lane dot of lanes x, y and z of a and b, the control register
@@ -40,13 +67,21 @@ inline float VectorUnitDot3(__m128 a, __m128 b) {
 }
 
 // The same dot when the caller knows the control register's value (a guest
-// context holds its image): the flush mode is set around the steps and the
-// register put back to `control` without being read, which costs more here
-// than the dot itself.
+// context holds its image). Writing the control register is a serialising
+// step, twice per dot: it waits for every instruction before it, so its cost
+// is whatever happens to be in flight there, several times the dot itself in
+// some code layouts. Flush-to-zero and denormals-are-zero change a step only
+// when an operand or a result lies at or below the smallest normal, so the
+// dot is first taken in the caller's mode and kept when none does; otherwise
+// (and under a rounding mode other than to nearest) it is taken again with the
+// flush mode set, and the register put back to `control` without being read.
 inline float VectorUnitDot3Under(__m128 a, __m128 b, uint32_t control) {
+    float dot;
+    if ((control & kRoundingBits) == 0 && detail::Dot3WithoutFlushing(a, b, dot)) [[likely]]
+        return dot;
     FlushZone zone(control);
     Pin(a), Pin(b);
-    float dot = detail::Dot3InZone(a, b);
+    dot = detail::Dot3InZone(a, b);
     Pin(dot);
     return dot;
 }
