@@ -68,8 +68,14 @@ constexpr double kA2[9] = {
     0x1.8a80000000000p-55,
 };
 
+// a when `take_a`, else b, by masks on their bits (no branch).
+inline double Select(bool take_a, double a, double b) {
+    const uint64_t mask = 0 - static_cast<uint64_t>(take_a);
+    return FromBits((Bits(a) & mask) | (Bits(b) & ~mask));
+}
+
 // v rounded to sixteenths in the current mode.
-double Reduce(double v) { return static_cast<double>(ConvertCurrentMode(16.0 * v)) * 0.0625; }
+double Reduce(double v) { return ConvertCurrentModeToDouble(16.0 * v) * 0.0625; }
 
 // x + y when at least one is a NaN, as the processor's add gives it: x's NaN
 // when x is one, else y's, quieted. Spelled out so that the compiler, free to
@@ -143,10 +149,16 @@ struct Power {
 // 2^(y log2 X) with X = g 2^m.
 template <class F>
 [[gnu::always_inline]] inline Power PowerThroughLog2(double X, double y, double g, int m, double s) {
-    int p = 1;
-    if (g <= kA1[9]) p = 9;
-    if (g <= kA1[p + 4]) p = p + 4;
-    if (g <= kA1[p + 2]) p = p + 2;
+    // The title's search (p = 1; 9 when g <= A1[9]; then + 4 when g <=
+    // A1[p + 4]; then + 2 when g <= A1[p + 2]) is a binary search over the
+    // falling A1[3], A1[5] ... A1[15], so p is 1 plus twice the number of
+    // those that g does not exceed: seven comparisons side by side instead of
+    // three table reads in a row, each waiting for the one before.
+    const int below = static_cast<int>(g <= kA1[3]) + static_cast<int>(g <= kA1[5]) +
+                      static_cast<int>(g <= kA1[7]) + static_cast<int>(g <= kA1[9]) +
+                      static_cast<int>(g <= kA1[11]) + static_cast<int>(g <= kA1[13]) +
+                      static_cast<int>(g <= kA1[15]);
+    const int p = 1 + 2 * below;
     const int c = 16 * m - p;
     double u1, u2;
     if (c == -1 || c == 1) {
@@ -176,11 +188,11 @@ template <class F>
     w2 = w2 - big_w;
     if (iw_double > kOverflowBound) return {s * kInfinity, 0, true};
     if (iw_double < kUnderflowBound) return {s * 0.0, 0, true};
-    int iw = static_cast<int>(iw_double);  // integral here
-    if (w2 > 0.0) {
-        iw = iw + 1;
-        w2 = w2 - 0.0625;
-    }
+    // Integral here. A positive remainder moves up a sixteenth, taken as a
+    // selection rather than a branch: its sign is as often one as the other.
+    const bool up = w2 > 0.0;
+    const int iw = static_cast<int>(iw_double) + static_cast<int>(up);
+    w2 = Select(up, w2 - 0.0625, w2);
     double z = F::Fma(w2, kQ7, kQ6);
     z = F::Fma(z, w2, kQ5);
     z = F::Fma(z, w2, kQ4);
@@ -196,8 +208,10 @@ template <class F>
 
 template <class F>
 [[gnu::always_inline]] inline double PowOf(double x, double y) {
+    // Zeros, infinities and NaNs are rare: finite non-zero arguments skip the
+    // special cases' tests.
     double special;
-    if (SpecialCase(x, y, &special)) return special;
+    if ((x == 0.0 || y == 0.0 || IsInfOrNaN(x) || IsInfOrNaN(y)) && SpecialCase(x, y, &special)) return special;
 
     double s = 1.0;
     double X = x;
@@ -234,10 +248,10 @@ template <class F>
 [[gnu::target("fma"), gnu::noinline]] double PowByInstruction(double x, double y) {
     return PowOf<guest::ThroughInstruction>(x, y);
 }
+[[gnu::noinline]] double PowByLibm(double x, double y) { return PowOf<guest::ThroughLibm>(x, y); }
 }  // namespace
 
-double Pow(double x, double y) {
-    return guest::g_fma_instruction ? PowByInstruction(x, y) : PowOf<guest::ThroughLibm>(x, y);
-}
+// Both forms out of line, so that this is one test and a jump.
+double Pow(double x, double y) { return guest::g_fma_instruction ? PowByInstruction(x, y) : PowByLibm(x, y); }
 
 }  // namespace c_runtime
