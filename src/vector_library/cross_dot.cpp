@@ -46,12 +46,21 @@ namespace {
 [[gnu::noinline, gnu::cold]] void LogFirstDot(std::atomic<uint8_t>& once) {
     guest::LogOnce(once, "sub_82294170 Vec3::Dot");
 }
+
+constinit std::atomic<uint8_t> dot_once{0};
+
+// The first call, and vectors running past the top of guest memory, out of
+// line, so that the common dot needs no frame.
+[[gnu::noinline]] float Vec3DotRarely(uint8_t* base, uint32_t a, uint32_t b, uint32_t control) {
+    if (dot_once.load(std::memory_order_relaxed) == 0) LogFirstDot(dot_once);
+    return VectorUnitDot3Under(LoadLanes4(base, a), LoadLanes4(base, b), control);
+}
 }  // namespace
 
 float Vec3DotUnder(uint8_t* base, uint32_t a, uint32_t b, uint32_t control) {
-    static constinit std::atomic<uint8_t> once{0};
-    if (once.load(std::memory_order_relaxed) == 0) [[unlikely]]
-        LogFirstDot(once);
+    if (dot_once.load(std::memory_order_relaxed) == 0 || a > detail::kLastWholeQuad || b > detail::kLastWholeQuad)
+        [[unlikely]]
+        return Vec3DotRarely(base, a, b, control);
     return VectorUnitDot3Under(LoadLanes4(base, a), LoadLanes4(base, b), control);  // the w words are read and ignored
 }
 

@@ -97,9 +97,10 @@ TEST_F(VectorEdges, TheDotSumsZWithPlusZeroFirstThenYAndXTogether) {
     });
 }
 
-// Steps whose plain result is a denormal or the smallest normal itself: with
-// flush-to-zero in force each of them comes out as zero, and an exact
-// smallest normal stays. (m = 2^-126, the smallest normal.)
+// Dots within the flush mode's reach: steps whose plain result is a denormal
+// or just rounds up to the smallest normal come out as zero, an exact
+// smallest normal stays; and operands of 2^-51, the least whose steps it
+// cannot reach. (m = 2^-126, the smallest normal.)
 struct FlushCase {
     const char* name;
     std::array<float, 4> a, b;
@@ -116,6 +117,12 @@ const FlushCase kFlushCases[] = {
     {"a last sum that is a denormal", {0, -0x1p-100f, 0x1.8p-100f, 0}, {0, 0x1p-26f, 0x1p-26f, 0}, 0},
     // A denormal lane of b is read as zero, however large its partner.
     {"a denormal lane of b", {0x1p100f, 0, 0, 0}, {1e-39f, 0, 0, 0}, 0},
+    // Normal operands far above m whose product is m - 2^-150, flushed.
+    {"operands near 2^-63 with a product just below the smallest normal", {0x1.fffffep-64f, 0, 0, 0},
+     {0x1p-63f, 0, 0, 0}, 0},
+    // Operands of 2^-51 and more keep every step normal: (+0 + 0) + (-2^-102 + 1.5 2^-102) = 2^-103.
+    {"operands of 2^-51 whose products cancel", {0x1.8p-51f, -0x1p-51f, 0, 0}, {0x1p-51f, 0x1p-51f, 0, 0},
+     0x3980000000000000ull},
 };
 
 TEST_F(VectorEdges, TheDotFlushesEveryStepAtOrBelowTheSmallestNormal) {
