@@ -3,6 +3,8 @@
 // y log2 X = (iw + W2) / 16 and 2^W2 by a polynomial, scaled by _set_exp.
 // Written once over the fused step and built twice: with the processor's
 // fused instruction where it has one, and with libm's fma call elsewhere.
+#include <smmintrin.h>
+
 #include <cmath>
 #include <limits>
 
@@ -67,12 +69,6 @@ constexpr double kA2[9] = {
     0x1.9b00000000000p-55,
     0x1.8a80000000000p-55,
 };
-
-// a when `take_a`, else b, by masks on their bits (no branch).
-inline double Select(bool take_a, double a, double b) {
-    const uint64_t mask = 0 - static_cast<uint64_t>(take_a);
-    return FromBits((Bits(a) & mask) | (Bits(b) & ~mask));
-}
 
 // v rounded to sixteenths in the current mode.
 double Reduce(double v) { return ConvertCurrentModeToDouble(16.0 * v) * 0.0625; }
@@ -144,6 +140,7 @@ struct Power {
     double value;
     int e;
     bool final;
+    int shift;  // e - GetExp(value): SetExp(value, e) is value 2^shift when both are normal
 };
 
 // 2^(y log2 X) with X = g 2^m.
@@ -186,13 +183,14 @@ template <class F>
     big_w = Reduce(w2);
     const double iw_double = (w1 + big_w) * 16.0;
     w2 = w2 - big_w;
-    if (iw_double > kOverflowBound) return {s * kInfinity, 0, true};
-    if (iw_double < kUnderflowBound) return {s * 0.0, 0, true};
+    if (iw_double > kOverflowBound) return {s * kInfinity, 0, true, 0};
+    if (iw_double < kUnderflowBound) return {s * 0.0, 0, true, 0};
     // Integral here. A positive remainder moves up a sixteenth, taken as a
     // selection rather than a branch: its sign is as often one as the other.
-    const bool up = w2 > 0.0;
-    const int iw = static_cast<int>(iw_double) + static_cast<int>(up);
-    w2 = Select(up, w2 - 0.0625, w2);
+    const __m128d remainder = _mm_set_sd(w2);
+    const __m128d up = _mm_cmpgt_sd(remainder, _mm_setzero_pd());  // all ones when w2 > 0
+    const int iw = static_cast<int>(iw_double) + (_mm_movemask_pd(up) & 1);
+    w2 = _mm_cvtsd_f64(_mm_blendv_pd(remainder, _mm_sub_sd(remainder, _mm_set_sd(0.0625)), up));
     double z = F::Fma(w2, kQ7, kQ6);
     z = F::Fma(z, w2, kQ5);
     z = F::Fma(z, w2, kQ4);
@@ -203,7 +201,7 @@ template <class F>
     const int mp = iw / 16 + (iw >= 0 ? 1 : 0);
     const int pp = 16 * mp - iw;
     z = z * kA1[pp + 1];
-    return {z, GetExp(z) + mp, false};
+    return {z, GetExp(z) + mp, false, mp};
 }
 
 template <class F>
@@ -234,14 +232,23 @@ template <class F>
         const int n = static_cast<int>(y);
         const double product = IntegerPower(g, n);
         // m n as the guest's 32-bit product.
-        power = {product, GetExp(product) + static_cast<int>(static_cast<uint32_t>(m) * static_cast<uint32_t>(n)),
-                 false};
+        const int shift = static_cast<int>(static_cast<uint32_t>(m) * static_cast<uint32_t>(n));
+        power = {product, GetExp(product) + shift, false, shift};
     } else {
         power = PowerThroughLog2<F>(X, y, g, m, s);
         if (power.final) return power.value;
     }
     if (power.e >= 1025) return s * kInfinity;
     if (power.e <= -1022) return s * 0.0;  // no denormal results
+    // The value and the result are normal here, so moving the value to
+    // exponent e is the exact product with 2^shift, and with s folded into
+    // that power of two the result is one product, whose factor is ready
+    // long before the value is. _set_exp still runs for its first-call line.
+    if (power.shift >= -1022 && power.shift <= 1023) {
+        static_cast<void>(SetExp(power.value, power.e));
+        const uint64_t scale_bits = (static_cast<uint64_t>(power.shift + 1023) << 52) | (Bits(s) & kSignBit);
+        return power.value * FromBits(scale_bits);
+    }
     return s * SetExp(power.value, power.e);
 }
 
