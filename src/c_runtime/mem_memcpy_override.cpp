@@ -27,10 +27,18 @@ namespace {
     c_runtime::RecordGuestCopy(destination, source, count, return_address);
 }
 
-// The whole override for the cases the fast path below leaves: ranges that
-// start in different 16 MiB granules, and everything that is not a plain
-// host copy.
-[[gnu::noinline]] void CopyInGeneral(PPCContext& ctx, uint8_t* base) {
+}  // namespace
+
+// void* memcpy(void* destination, const void* source, size_t count)
+//
+// One of the title's most called functions, often for a few dozen bytes, so
+// the common case (switch on, ranges that may be copied, no recorder to reach
+// at the destination) is one switch read, one table read per range for the
+// view tests, one read of the recorder's reach, and the copy itself as the
+// last call: inline up to 64 bytes, CopyMedium up to 256, else the host's
+// memcpy. A count of 0 is such a copy of nothing (two empty ranges never
+// share), whatever the addresses.
+extern "C" void sub_825A7410(PPCContext& ctx, uint8_t* base) {
     const auto destination = static_cast<uint32_t>(ctx.r3);
     const auto source = static_cast<uint32_t>(ctx.r4);
     const auto count = static_cast<uint32_t>(ctx.r5);
@@ -40,37 +48,4 @@ namespace {
         return;
     }
     CopyAndRecord(ctx, base, native);
-}
-
-}  // namespace
-
-// void* memcpy(void* destination, const void* source, size_t count)
-//
-// One of the title's most called functions, often for a few dozen bytes, so
-// the common case (switch on, ranges that start in one 16 MiB granule and may
-// be copied, no recorder to reach at the destination) is one switch read, one
-// table read for the view tests, one read of the recorder's reach, and the
-// copy itself: inline up to 64 bytes, CopyMedium up to 256, else the host's
-// memcpy, as the last call. A count of 0 is such a copy of nothing (two empty
-// ranges never share), whatever the addresses.
-extern "C" void sub_825A7410(PPCContext& ctx, uint8_t* base) {
-    const auto destination = static_cast<uint32_t>(ctx.r3);
-    const auto source = static_cast<uint32_t>(ctx.r4);
-    const auto count = static_cast<uint32_t>(ctx.r5);
-    // Two ranges that start in one granule start in one view, which maps them
-    // alike: they do not share memory when neither runs past that view's end
-    // and they do not overlap as guest ranges (MayShare's answer, in fewer
-    // steps).
-    if (FLAGS_native_memcpy_storage_().get() && ((destination ^ source) >> 24) == 0) [[likely]] {
-        const uint64_t destination_end = static_cast<uint64_t>(destination) + count;
-        const uint64_t source_end = static_cast<uint64_t>(source) + count;
-        const uint64_t view_end = c_runtime::detail::GranuleOf(destination).view_end;
-        const uint64_t last_end = destination_end > source_end ? destination_end : source_end;
-        if (last_end <= view_end && (destination_end <= source || source_end <= destination) &&
-            !c_runtime::CopyReachesRecorder(destination)) [[likely]] {
-            c_runtime::CopyDisjoint(base + destination, base + source, count);
-            return;
-        }
-    }
-    CopyInGeneral(ctx, base);
 }
