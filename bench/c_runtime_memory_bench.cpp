@@ -48,31 +48,44 @@ auto Side(uint32_t size, Body body) {
     };
 }
 
+// The second argument places the two ranges: 0 both 16-byte aligned, 1 the
+// source one byte in, 2 the destination three bytes in, 3 both at odd
+// offsets (the source 5, the destination 11 bytes in).
+struct Placement {
+    uint32_t source, destination;
+};
+constexpr Placement kPlacements[] = {{0, 0}, {1, 0}, {0, 3}, {5, 11}};
+
 void BM_MemcpyOverrideAgainstHostMemcpy(benchmark::State& state) {
     uint8_t* base = Base();
     FLAGS_native_memcpy_storage_().set(true);
     const auto size = static_cast<uint32_t>(state.range(0));
+    const Placement placement = kPlacements[state.range(1)];
+    const uint32_t source = kSource + placement.source, destination = kDestination + placement.destination;
     PPCContext ctx{};
     bench_support::MeasurePair(
         state, kRounds,
         Side(size,
-             [&ctx, base](uint32_t count) {
-                 ctx.r3 = kDestination;
-                 ctx.r4 = kSource;
+             [&ctx, base, source, destination](uint32_t count) {
+                 ctx.r3 = destination;
+                 ctx.r4 = source;
                  ctx.r5 = count;
                  ctx.lr = kReturnSite;
                  sub_825A7410(ctx, base);
              }),
-        Side(size, [base](uint32_t count) {
-            uint8_t* destination = base + kDestination;
-            const uint8_t* source = base + kSource;
-            benchmark::DoNotOptimize(destination);
-            benchmark::DoNotOptimize(source);
-            std::memcpy(destination, source, count);
+        Side(size, [base, source, destination](uint32_t count) {
+            uint8_t* host_destination = base + destination;
+            const uint8_t* host_source = base + source;
+            benchmark::DoNotOptimize(host_destination);
+            benchmark::DoNotOptimize(host_source);
+            std::memcpy(host_destination, host_source, count);
         }));
 }
 BENCHMARK(BM_MemcpyOverrideAgainstHostMemcpy)
-    ->Arg(16)->Arg(32)->Arg(64)->Arg(128)->Arg(256)->Arg(4096)->Arg(kLargest)->Iterations(1);
+    ->ArgsProduct({{16, 24, 32, 48, 64, 96, 128, 200, 256}, {0, 1, 2, 3}})
+    ->Args({4096, 0})
+    ->Args({kLargest, 0})
+    ->Iterations(1);
 
 void BM_MemsetOverrideAgainstHostMemset(benchmark::State& state) {
     uint8_t* base = Base();

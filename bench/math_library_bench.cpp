@@ -91,7 +91,10 @@ QEL_PAIR_BENCH(Vec3Cross, &sub_82294518, VectorSwitch, kOut, kA, kB)
 QEL_PAIR_BENCH(MatrixTransformPoint, &sub_822938F0, VectorSwitch, kOut, kA, kB)
 QEL_PAIR_BENCH(MatrixMultiply, &sub_8209BD50, MatrixSwitch, kOut, kA, kB)
 QEL_PAIR_BENCH(MatrixCopy, &sub_820A0AC0, MatrixSwitch, kOut, kA, 0)
-// Overlapping ranges keep the title's passes on both forms.
+// Overlapping ranges keep the title's passes on both forms: the destination
+// two words above the source, two words below it, and six bytes above it.
 QEL_PAIR_BENCH(MatrixCopyOverlapping, &sub_820A0AC0, MatrixSwitch, kA + 8, kA, 0)
+QEL_PAIR_BENCH(MatrixCopyOverlappingBelow, &sub_820A0AC0, MatrixSwitch, kA, kA + 8, 0)
+QEL_PAIR_BENCH(MatrixCopyOverlappingByBytes, &sub_820A0AC0, MatrixSwitch, kA + 6, kA, 0)
 
 }  // namespace

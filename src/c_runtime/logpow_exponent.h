@@ -16,7 +16,7 @@ inline constexpr int kOddInteger = 1;
 inline constexpr int kEvenInteger = 2;
 
 // pow's integer test (sub_825A8CE0): 0 not an integer, 1 odd, 2 even.
-inline int IntType(double y) {
+[[gnu::always_inline]] inline int IntType(double y) {
     QEL_LOG_ONCE("sub_825A8CE0 pow's integer test");
     if (IsDenormal(y)) return kNotInteger;
     // The conversion saturates, so every |y| >= 2^63 but -2^63 fails here.
@@ -26,7 +26,7 @@ inline int IntType(double y) {
 }
 
 // double _decomp(double x, int* e) (sub_825AFF80): m in [0.5, 1) with x's sign, x = m 2^e.
-inline double Decomp(double x, int* e) {
+[[gnu::always_inline]] inline double Decomp(double x, int* e) {
     QEL_LOG_ONCE("sub_825AFF80 _decomp");
     if (x == 0.0) {
         *e = 0;
@@ -49,13 +49,13 @@ inline double Decomp(double x, int* e) {
 }
 
 // int _get_exp(double) (sub_825AFEA8): the exponent of Decomp from the field alone.
-inline int GetExp(double x) {
+[[gnu::always_inline]] inline int GetExp(double x) {
     QEL_LOG_ONCE("sub_825AFEA8 _get_exp");
     return ExponentField(x) - 1022;
 }
 
 // double _set_exp(double x, int e) (sub_825AFE80): x moved into [2^(e-1), 2^e).
-inline double SetExp(double x, int e) {
+[[gnu::always_inline]] inline double SetExp(double x, int e) {
     QEL_LOG_ONCE("sub_825AFE80 _set_exp");
     const uint32_t top = static_cast<uint32_t>(Bits(x) >> 48);
     const uint16_t new_top = static_cast<uint16_t>((top & 0x800F) | (16u * static_cast<uint32_t>(e) + 0x3FE0u));

@@ -3,6 +3,8 @@
 // y log2 X = (iw + W2) / 16 and 2^W2 by a polynomial, scaled by _set_exp.
 // Written once over the fused step and built twice: with the processor's
 // fused instruction where it has one, and with libm's fma call elsewhere.
+#include <smmintrin.h>
+
 #include <cmath>
 #include <limits>
 
@@ -69,7 +71,7 @@ constexpr double kA2[9] = {
 };
 
 // v rounded to sixteenths in the current mode.
-double Reduce(double v) { return static_cast<double>(ConvertCurrentMode(16.0 * v)) * 0.0625; }
+double Reduce(double v) { return ConvertCurrentModeToDouble(16.0 * v) * 0.0625; }
 
 // x + y when at least one is a NaN, as the processor's add gives it: x's NaN
 // when x is one, else y's, quieted. Spelled out so that the compiler, free to
@@ -138,15 +140,22 @@ struct Power {
     double value;
     int e;
     bool final;
+    int shift;  // e - GetExp(value): SetExp(value, e) is value 2^shift when both are normal
 };
 
 // 2^(y log2 X) with X = g 2^m.
 template <class F>
 [[gnu::always_inline]] inline Power PowerThroughLog2(double X, double y, double g, int m, double s) {
-    int p = 1;
-    if (g <= kA1[9]) p = 9;
-    if (g <= kA1[p + 4]) p = p + 4;
-    if (g <= kA1[p + 2]) p = p + 2;
+    // The title's search (p = 1; 9 when g <= A1[9]; then + 4 when g <=
+    // A1[p + 4]; then + 2 when g <= A1[p + 2]) is a binary search over the
+    // falling A1[3], A1[5] ... A1[15], so p is 1 plus twice the number of
+    // those that g does not exceed: seven comparisons side by side instead of
+    // three table reads in a row, each waiting for the one before.
+    const int below = static_cast<int>(g <= kA1[3]) + static_cast<int>(g <= kA1[5]) +
+                      static_cast<int>(g <= kA1[7]) + static_cast<int>(g <= kA1[9]) +
+                      static_cast<int>(g <= kA1[11]) + static_cast<int>(g <= kA1[13]) +
+                      static_cast<int>(g <= kA1[15]);
+    const int p = 1 + 2 * below;
     const int c = 16 * m - p;
     double u1, u2;
     if (c == -1 || c == 1) {
@@ -174,13 +183,14 @@ template <class F>
     big_w = Reduce(w2);
     const double iw_double = (w1 + big_w) * 16.0;
     w2 = w2 - big_w;
-    if (iw_double > kOverflowBound) return {s * kInfinity, 0, true};
-    if (iw_double < kUnderflowBound) return {s * 0.0, 0, true};
-    int iw = static_cast<int>(iw_double);  // integral here
-    if (w2 > 0.0) {
-        iw = iw + 1;
-        w2 = w2 - 0.0625;
-    }
+    if (iw_double > kOverflowBound) return {s * kInfinity, 0, true, 0};
+    if (iw_double < kUnderflowBound) return {s * 0.0, 0, true, 0};
+    // Integral here. A positive remainder moves up a sixteenth, taken as a
+    // selection rather than a branch: its sign is as often one as the other.
+    const __m128d remainder = _mm_set_sd(w2);
+    const __m128d up = _mm_cmpgt_sd(remainder, _mm_setzero_pd());  // all ones when w2 > 0
+    const int iw = static_cast<int>(iw_double) + (_mm_movemask_pd(up) & 1);
+    w2 = _mm_cvtsd_f64(_mm_blendv_pd(remainder, _mm_sub_sd(remainder, _mm_set_sd(0.0625)), up));
     double z = F::Fma(w2, kQ7, kQ6);
     z = F::Fma(z, w2, kQ5);
     z = F::Fma(z, w2, kQ4);
@@ -191,13 +201,15 @@ template <class F>
     const int mp = iw / 16 + (iw >= 0 ? 1 : 0);
     const int pp = 16 * mp - iw;
     z = z * kA1[pp + 1];
-    return {z, GetExp(z) + mp, false};
+    return {z, GetExp(z) + mp, false, mp};
 }
 
 template <class F>
 [[gnu::always_inline]] inline double PowOf(double x, double y) {
+    // Zeros, infinities and NaNs are rare: finite non-zero arguments skip the
+    // special cases' tests.
     double special;
-    if (SpecialCase(x, y, &special)) return special;
+    if ((x == 0.0 || y == 0.0 || IsInfOrNaN(x) || IsInfOrNaN(y)) && SpecialCase(x, y, &special)) return special;
 
     double s = 1.0;
     double X = x;
@@ -220,24 +232,33 @@ template <class F>
         const int n = static_cast<int>(y);
         const double product = IntegerPower(g, n);
         // m n as the guest's 32-bit product.
-        power = {product, GetExp(product) + static_cast<int>(static_cast<uint32_t>(m) * static_cast<uint32_t>(n)),
-                 false};
+        const int shift = static_cast<int>(static_cast<uint32_t>(m) * static_cast<uint32_t>(n));
+        power = {product, GetExp(product) + shift, false, shift};
     } else {
         power = PowerThroughLog2<F>(X, y, g, m, s);
         if (power.final) return power.value;
     }
     if (power.e >= 1025) return s * kInfinity;
     if (power.e <= -1022) return s * 0.0;  // no denormal results
+    // The value and the result are normal here, so moving the value to
+    // exponent e is the exact product with 2^shift, and with s folded into
+    // that power of two the result is one product, whose factor is ready
+    // long before the value is. _set_exp still runs for its first-call line.
+    if (power.shift >= -1022 && power.shift <= 1023) {
+        static_cast<void>(SetExp(power.value, power.e));
+        const uint64_t scale_bits = (static_cast<uint64_t>(power.shift + 1023) << 52) | (Bits(s) & kSignBit);
+        return power.value * FromBits(scale_bits);
+    }
     return s * SetExp(power.value, power.e);
 }
 
 [[gnu::target("fma"), gnu::noinline]] double PowByInstruction(double x, double y) {
     return PowOf<guest::ThroughInstruction>(x, y);
 }
+[[gnu::noinline]] double PowByLibm(double x, double y) { return PowOf<guest::ThroughLibm>(x, y); }
 }  // namespace
 
-double Pow(double x, double y) {
-    return guest::g_fma_instruction ? PowByInstruction(x, y) : PowOf<guest::ThroughLibm>(x, y);
-}
+// Both forms out of line, so that this is one test and a jump.
+double Pow(double x, double y) { return guest::g_fma_instruction ? PowByInstruction(x, y) : PowByLibm(x, y); }
 
 }  // namespace c_runtime

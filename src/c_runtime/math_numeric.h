@@ -67,6 +67,19 @@ inline int64_t ConvertCurrentMode(double x) {
     return HostConversion(x);
 }
 
+// ConvertCurrentMode(x) as a double, in one rounding to an integral double
+// where the conversion is exact both ways (|x| < 2^63: an integer-valued
+// double converts and converts back unchanged), and through the conversion
+// elsewhere (NaNs and the saturated values). The round trip through an
+// integer gives +0 for every zero result, so a zero's sign is cleared.
+inline double ConvertCurrentModeToDouble(double x) {
+    if (!(x < kInt64MaxAsDouble && x > -kInt64MaxAsDouble)) [[unlikely]]
+        return static_cast<double>(ConvertCurrentMode(x));
+    double rounded;
+    asm("roundsd $4, %1, %0" : "=x"(rounded) : "x"(x));  // 4: the current rounding mode
+    return rounded == 0.0 ? 0.0 : rounded;
+}
+
 // The library's truncating conversion: as ConvertCurrentMode, toward zero.
 inline int64_t ConvertTruncating(double x) { return ::guest::HostTruncateToInt64(x); }
 

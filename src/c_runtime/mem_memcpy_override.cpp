@@ -34,9 +34,10 @@ namespace {
 // One of the title's most called functions, often for a few dozen bytes, so
 // the common case (switch on, ranges that may be copied, no recorder to reach
 // at the destination) is one switch read, one table read per range for the
-// view tests, one read of the recorder's reach, and the copy itself: inline
-// when short, else the host's memcpy as the last call. A count of 0 is such a
-// copy of nothing (two empty ranges never share), whatever the addresses.
+// view tests, one read of the recorder's reach, and the copy itself as the
+// last call: inline up to 64 bytes, CopyMedium up to 256, else the host's
+// memcpy. A count of 0 is such a copy of nothing (two empty ranges never
+// share), whatever the addresses.
 extern "C" void sub_825A7410(PPCContext& ctx, uint8_t* base) {
     const auto destination = static_cast<uint32_t>(ctx.r3);
     const auto source = static_cast<uint32_t>(ctx.r4);

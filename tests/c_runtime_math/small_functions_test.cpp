@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "c_runtime/math_functions.h"
+#include "c_runtime/math_numeric.h"
 #include "math_cases.h"
 #include "qel_pch.h"
 
@@ -183,5 +184,28 @@ INSTANTIATE_TEST_SUITE_P(
                     ClassCase{"PositiveNormal", 0x0010000000000000, 0x100},
                     ClassCase{"PlusInfinity", kPlusInf, 0x200}),
     [](const testing::TestParamInfo<ClassCase>& info) { return std::string(info.param.name); });
+
+// pow's sixteenths take the current-mode conversion as a double by one
+// rounding instruction where that is exact; it must give the conversion's
+// double for every argument: +0 for every zero result (the round trip through
+// an integer has no -0), the saturated values at and beyond 2^63, and -2^63
+// for NaNs.
+TEST(ConversionAsDouble, GivesTheConversionsDoubleInEveryRoundingMode) {
+    const uint64_t arguments[] = {B(-0.3),         B(0.3),          kMinusZero,      0x0,
+                                  B(-0.5),         B(0.5),          B(1.5),          B(2.5),
+                                  B(-2.5),         B(-1.5),         B(0x1p52 - 0.5), B(-0x1p52 + 0.5),
+                                  B(0x1p53),       B(0x1p62),       B(0x1p63),       B(-0x1p63),
+                                  B(0x1.8p63),     B(-0x1.8p63),    0x7FF8000000000000, 0xFFF8000000001234,
+                                  kPlusInf,        kMinusInf,       kSmallestDenormal, 0x8000000000000001};
+    for (Rounding r : kAllRoundings) {
+        ScopedRounding mode(r);
+        for (const uint64_t bits : arguments) {
+            const double x = std::bit_cast<double>(bits);
+            EXPECT_EQ(Bits(c_runtime::ConvertCurrentModeToDouble(x)),
+                      Bits(static_cast<double>(c_runtime::ConvertCurrentMode(x))))
+                << std::hex << bits << " under " << Name(r);
+        }
+    }
+}
 
 }  // namespace

@@ -127,7 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MemcpyRunsTranslated,
     testing::Values(TranslatedMemcpyCase{"SwitchOff", false, kA, kB, 16},
                     TranslatedMemcpyCase{"Overlapping", true, kA + 4, kA, 16},
-                    TranslatedMemcpyCase{"SharedThroughAnAlias", true, 0x92000000, 0x82000008, 16}),
+                    TranslatedMemcpyCase{"SharedThroughAnAlias", true, 0x92000000, 0x82000008, 16},
+                    // Both starting in one 16 MiB granule, the destination leaving its view.
+                    TranslatedMemcpyCase{"PastTheTopFromOneGranule", true, 0xFFFFFFF0, 0xFFFF0000, 32},
+                    TranslatedMemcpyCase{"IntoTheNextViewFromOneGranule", true, 0x7EFFFFF8, 0x7EFF0000, 16}),
     CaseName<TranslatedMemcpyCase>);
 
 // The recording of the title's memcpy copies for the renderer's mirrors.

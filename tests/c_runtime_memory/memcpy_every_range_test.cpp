@@ -50,10 +50,14 @@ const Placement kPlacements[] = {
     {"CrossingAViewBoundary", 0x7FFFFFF8, kA, 0},    // from the device registers into 0x80000000
     {"AtTheTopOfGuestMemory", 0xFFFFFFF0, kA, 0},    // past 16 bytes it runs on at guest 0
     {"FromTheTopOfGuestMemory", kB, 0xFFFFFFF8, 0},  // past 8 bytes it reads on at guest 0
+    // Both starting in one 16 MiB granule, the destination running on past it.
+    {"FromOneGranuleIntoTheNextView", 0x7EFFFFF8, 0x7EFF0000, 0},  // into the device registers
+    {"FromOneGranulePastTheTop", 0xFFFFFFF0, 0xFFFF0000, 0},
 };
 
-// Nothing, one byte, both sides of the short host copies' 16-byte step, and a page.
-const uint32_t kCounts[] = {0, 1, 15, 16, 4096};
+// Nothing, one byte, both sides of the short host copies' 16-byte step, a
+// medium copy from both ends, and a page.
+const uint32_t kCounts[] = {0, 1, 15, 16, 200, 4096};
 
 struct RecordedCopy {
     uint32_t destination, source, count, return_address;

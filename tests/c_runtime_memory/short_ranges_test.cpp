@@ -63,7 +63,7 @@ TEST_P(ShortRanges, MemsetFillsExactlyTheCount) {
 // Each way of copying a short range meets the next at these lengths.
 INSTANTIATE_TEST_SUITE_P(Lengths, ShortRanges,
                          testing::Values(1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 47u, 63u,
-                                         64u, 65u, 100u, 257u),
+                                         64u, 65u, 100u, 128u, 129u, 200u, 256u, 257u),
                          [](const testing::TestParamInfo<uint32_t>& info) {
                              return "Of" + std::to_string(info.param) + "Bytes";
                          });

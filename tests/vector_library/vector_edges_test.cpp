@@ -8,6 +8,7 @@
 #include "qel_pch.h"
 #include "vector_library/overrides.h"
 #include "vector_library/vector_fixture.h"
+#include "vector_library/vector_routines.h"
 #include "vehicle_accessors/flags.h"
 
 namespace {
@@ -94,6 +95,49 @@ TEST_F(VectorEdges, TheDotSumsZWithPlusZeroFirstThenYAndXTogether) {
     OnBothForms(image_, Call(kA, kB), &sub_82294170, [](const GuestImage&, const PPCContext& c) {
         EXPECT_EQ(c.f1, static_cast<double>(std::bit_cast<float>(0x3F800001u)));
     });
+}
+
+// Dots within the flush mode's reach: steps whose plain result is a denormal
+// or just rounds up to the smallest normal come out as zero, an exact
+// smallest normal stays; and operands of 2^-51, the least whose steps it
+// cannot reach. (m = 2^-126, the smallest normal.)
+struct FlushCase {
+    const char* name;
+    std::array<float, 4> a, b;
+    uint64_t f1_bits;
+};
+constexpr float kMin = 0x1p-126f;
+const FlushCase kFlushCases[] = {
+    // y*y' + x*x' = -m + 1.5 m = m / 2, flushed; the dot is +0.
+    {"products that cancel into a denormal", {0x1.8p-100f, -0x1p-100f, 0, 0}, {0x1p-26f, 0x1p-26f, 0, 0}, 0},
+    // (1 - 2^-24) m = m - 2^-150: rounds up to m without flushing, to zero with it.
+    {"a product just below the smallest normal", {0x1.fffffep-1f, 0, 0, 0}, {kMin, 0, 0, 0}, 0},
+    {"a product exactly the smallest normal", {0x1p-63f, 0, 0, 0}, {0x1p-63f, 0, 0, 0}, 0x3810000000000000ull},
+    // (+0 + 1.5 m) + (-m) = m / 2, flushed.
+    {"a last sum that is a denormal", {0, -0x1p-100f, 0x1.8p-100f, 0}, {0, 0x1p-26f, 0x1p-26f, 0}, 0},
+    // A denormal lane of b is read as zero, however large its partner.
+    {"a denormal lane of b", {0x1p100f, 0, 0, 0}, {1e-39f, 0, 0, 0}, 0},
+    // Normal operands far above m whose product is m - 2^-150, flushed.
+    {"operands near 2^-63 with a product just below the smallest normal", {0x1.fffffep-64f, 0, 0, 0},
+     {0x1p-63f, 0, 0, 0}, 0},
+    // Operands of 2^-51 and more keep every step normal: (+0 + 0) + (-2^-102 + 1.5 2^-102) = 2^-103.
+    {"operands of 2^-51 whose products cancel", {0x1.8p-51f, -0x1p-51f, 0, 0}, {0x1p-51f, 0x1p-51f, 0, 0},
+     0x3980000000000000ull},
+};
+
+TEST_F(VectorEdges, TheDotFlushesEveryStepAtOrBelowTheSmallestNormal) {
+    for (const FlushCase& c : kFlushCases) {
+        SCOPED_TRACE(c.name);
+        WriteSlot(image_, kA, c.a);
+        WriteSlot(image_, kB, c.b);
+        for (PPCFunc* dot : {&sub_82294170, &sub_82294608}) {
+            OnBothForms(image_, Call(kA, kB), dot, [&](const GuestImage&, const PPCContext& ctx) {
+                EXPECT_EQ(std::bit_cast<uint64_t>(ctx.f1), c.f1_bits);
+            });
+        }
+        EXPECT_EQ(std::bit_cast<uint64_t>(static_cast<double>(vector_library::Vec3Dot(image_.base(), kA, kB))),
+                  c.f1_bits);
+    }
 }
 
 TEST_F(VectorEdges, TheDotOfVectorsRunningPastTheTopReadsTheirWrappedLanes) {
