@@ -62,9 +62,17 @@ extern "C" void sub_82295398(PPCContext& ctx, uint8_t* base) {
 }
 
 extern "C" void sub_82295330(PPCContext& ctx, uint8_t* base) {
+    const uint32_t address = memory::Arg(ctx, &PPCContext::r3);
+    // Address 0 is no allocation of anyone's: the release fails, as the
+    // title's own function fails it. Callers ask for it, for example a course
+    // route freed before any file was read.
+    if (address == 0) {
+        ctx.r3 = 0;
+        return;
+    }
     // Pages in the native range are the native heap's whatever the switches
     // (see OwnedByNativeHeap); no other page ever is.
-    if (memory::OwnedByNativeHeap(memory::Arg(ctx, &PPCContext::r3))) {
+    if (memory::OwnedByNativeHeap(address)) {
         memory::AdaptVirtualFree(ctx, base);
     } else {
         __imp__sub_82295330(ctx, base);

@@ -281,9 +281,10 @@ TEST_F(TrackFrees, RouteFreeFormsLeaveTheSameWordsAndFreeTheFile) {
 }
 
 // Right after Prepare the file is 0: the native declines in both settings,
-// and the translated form still asks the title's release for address 0 and
-// leaves {0, unchanged slice total, 0} with its answer in r3.
-TEST_F(TrackFrees, RouteFreeAfterPrepareAsksTheReleaseForZeroAndLeavesZeroUnchangedTotalZero) {
+// and the translated form's release of address 0 fails in the release
+// override, before the title's function, leaving {0, unchanged slice total,
+// 0} and r3 = 0.
+TEST_F(TrackFrees, RouteFreeAfterPrepareReleasesNothingAndLeavesZeroUnchangedTotalZero) {
     FakeTheTitlesRelease();
     const auto run = [&](bool native) {
         return [&, native](PPCContext& ctx, uint8_t* base) {
@@ -296,20 +297,12 @@ TEST_F(TrackFrees, RouteFreeAfterPrepareAsksTheReleaseForZeroAndLeavesZeroUnchan
             EXPECT_EQ(guest::load_be<uint32_t>(base, kRoute + 0), 0u);
             EXPECT_EQ(guest::load_be<uint32_t>(base, kRoute + 4), kSliceTotal);
             EXPECT_EQ(guest::load_be<uint32_t>(base, kRoute + 8), 0u);
-            EXPECT_EQ(static_cast<uint32_t>(ctx.r3), kFakeRelease);
+            EXPECT_EQ(static_cast<uint32_t>(ctx.r3), 0u) << "the release of address 0 fails";
         };
     };
     const auto outcome = test_support::RunTwoForms(image_, FreeCall(kRoute), run(false), run(true), FreeFrame());
     for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
-    const auto calls = fakes_.CallsTo(kVirtualFree);
-    ASSERT_EQ(calls.size(), 2u);
-    for (const auto& call : calls) {
-        EXPECT_EQ(static_cast<uint32_t>(call.at_entry.r3), 0u);
-        EXPECT_EQ(static_cast<uint32_t>(call.at_entry.r4), 0u);
-        EXPECT_EQ(static_cast<uint32_t>(call.at_entry.r5), kMemRelease);
-        EXPECT_EQ(static_cast<uint32_t>(call.at_entry.lr), 0x820F8648u);
-        EXPECT_EQ(static_cast<uint32_t>(call.at_entry.r1), kEntryR1 - kFreeFrame);
-    }
+    EXPECT_TRUE(fakes_.CallsTo(kVirtualFree).empty()) << "address 0 never reaches the title's release";
 }
 
 // The native route free declines, changing nothing, for a file that is no

@@ -159,6 +159,21 @@ TEST_F(OverridesTest, VirtualFreeOutsideTheRangeIsTheTitlesWhateverTheSwitches) 
     EXPECT_EQ(Translated(kVirtualFree), 2u);
 }
 
+// A release of address 0 (a route freed before any file was read asks for
+// one) fails as the title's own function fails it, without reaching it.
+TEST_F(OverridesTest, VirtualFreeOfAddressZeroAnswersZeroWithoutTheTitlesFunction) {
+    for (bool native : {true, false}) {
+        SCOPED_TRACE(native);
+        FLAGS_native_heap_storage_().set(native);
+        ctx_.r3 = 0x5A5A;
+        Call(&sub_82295330, {0, 0, 0x8000});
+        EXPECT_EQ(R3(), 0u);
+        Call(&sub_82295330, {0xFFFFFFFF00000000ull, 0, 0x4000});
+        EXPECT_EQ(R3(), 0u) << "only the low word is the address";
+    }
+    EXPECT_EQ(Translated(kVirtualFree), 0u);
+}
+
 TEST_F(OverridesTest, XPhysicalAllocAnywhereKeepsTheAlignment) {
     Call(&sub_822964C8, {0x1000, 0xFFFFFFFF, 0x10000, 4});
     EXPECT_EQ(R3(), 0xFFCF0000u) << "the highest 64 KiB boundary of the 4 KiB heap";
