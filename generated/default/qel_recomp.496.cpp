@@ -5,6 +5,8 @@
 
 #include "device_state_code.h"
 #include "display/gamma.h"
+#include "graphics/device_state/gamma.h"
+#include "graphics/device_state/register_shadow.h"
 
 using namespace ppc_ops;
 
@@ -13,17 +15,10 @@ namespace {
 using namespace device_state_code;
 
 constexpr uint32_t kRampPacketsReturn = 0x822A3A94u;
-constexpr uint32_t kStoredRamp = 0x3528;        // 768 big-endian u16 in the device
-constexpr uint32_t kRampBytes = 1536;
-constexpr uint32_t kConverted = 0x60;           // the frame's 768 converted entries
+constexpr uint32_t kStoredRamp = graphics::device_state::kGammaRamp;  // 768 big-endian u16 in the device
+constexpr uint32_t kRampBytes = graphics::device_state::kGammaRampBytes;
+constexpr uint32_t kConverted = 0x60;  // the frame's 768 converted entries
 constexpr uint32_t kFrame = kConverted + kRampBytes + 0x30;
-
-// The display's gamma curve (sRGB to the display), the table the title's
-// conversion indexes by an entry's top ten bits.
-const display::GammaCurve& Curve() {
-    static const display::GammaCurve curve = display::MakeGammaCurve(display::kDisplayGamma, false);
-    return curve;
-}
 
 }  // namespace
 
@@ -37,7 +32,7 @@ PPC_FUNC_IMPL(__imp__sub_822A3A20) {
     ctx.r31 = Low(ctx.r3);
     ctx.r30 = Low(ctx.r5);
     ctx.r29 = 0;                                        // set when an entry differs
-    const display::GammaCurve& curve = Curve();
+    const display::GammaCurve& curve = display::DisplayGammaCurve();  // indexed by an entry's top ten bits
     for (ctx.r10 = 0; Low(ctx.r10) < kRampBytes; ctx.r10 = Low(ctx.r10 + 2)) {
         ctx.r9 = PPC_LOAD_U16(Low(ctx.r30 + ctx.r10));
         ctx.r9 = Rlwinm(ctx.r9, 26, 22, 31);            // the top ten bits

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "guest/fp_mode.h"
 #include "kivo/ppc_context.h"
 
 namespace c_runtime {
@@ -16,8 +17,8 @@ inline constexpr unsigned long kEnableBits = 0xF8;
 inline constexpr unsigned long kTanLdexpMask = 0xFFFFFFFFC007FEFFul;
 inline constexpr unsigned long kClearFpMask = 0xFFFFFFFFFFF80700ul;
 
-inline constexpr uint32_t kMxcsrRoundingBits = 0x6000;
-inline constexpr uint32_t kMxcsrFlushBits = 0x8040;
+inline constexpr uint32_t kMxcsrRoundingBits = guest::kRoundingBits;
+inline constexpr uint32_t kMxcsrFlushBits = guest::kFlushBits;
 
 // The guest control word read from the host: RN, all other bits zero.
 unsigned long ReadControlWord();

@@ -7,6 +7,7 @@
 #include "car_physics/guest_singles.h"
 #include "guest/byte_order.h"
 #include "guest/once_log.h"
+#include "guest/window_access.h"
 #include "matrix_math/products.h"
 #include "matrix_math/quaternions.h"
 #include "matrix_math/setup.h"
@@ -54,8 +55,7 @@ __m128 Row(uint32_t x, uint32_t y, uint32_t z, uint32_t w) {
 // the products may start from the registers.
 bool ScratchMatricesApart(uint32_t body, uint32_t matrices) {
     constexpr uint32_t kMatricesSize = 192;
-    if (body > 0xFFFFFFFFu - kSize || matrices > 0xFFFFFFFFu - kMatricesSize) return false;
-    return matrices + kMatricesSize <= body || matrices >= body + kSize;
+    return guest::RangesApart(matrices, kMatricesSize, body, kSize);
 }
 
 // The value the translated Matrix::FromQuaternion leaves in f1: y times s

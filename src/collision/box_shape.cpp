@@ -10,6 +10,7 @@
 #include "collision/shapes.h"
 #include "guest/byte_order.h"
 #include "guest/once_log.h"
+#include "guest/window_access.h"
 #include "memory/crt_allocators.h"
 #include "guest/fused_steps.h"
 #include "vector_library/float_rules.h"
@@ -180,10 +181,7 @@ namespace {
 // guest memory: then no store of the translation reaches a word it reads
 // later, and the vector, the normals and the distances may be read in any
 // order.
-bool TranslationIsApart(uint32_t box, uint32_t vector) {
-    if (vector > 0xFFFFFFF0u || box > 0xFFFFFFFFu - kBoxSize) return false;
-    return vector + 16 <= box || vector >= box + kBoxSize;
-}
+bool TranslationIsApart(uint32_t box, uint32_t vector) { return guest::RangesApart(vector, 16, box, kBoxSize); }
 
 // Vec3::AddTo of a slot and a vector held in lanes: x, y, the one word into
 // w, then z, as the vector routine stores them.

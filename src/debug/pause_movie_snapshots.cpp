@@ -184,10 +184,10 @@ bool Snapshot(const uint8_t* base, const MovieRecord& record, std::vector<uint8_
     return true;
 }
 
-void Compare(MovieRecord& record, const std::vector<uint8_t>& old, const std::vector<uint8_t>& now, const char* label,
+void Compare(MovieRecord& record, const std::vector<uint8_t>& old, const std::vector<uint8_t>& now, bool between,
              const Pass& pass) {
     if (old.size() != record.bytes || now.size() != record.bytes) return;
-    const bool between = label[0] == 'b';
+    const char* label = between ? "between" : "in update";
     std::size_t offset = 0;
     for (const Object& object : record.objects) {
         const std::size_t at = offset;
@@ -259,17 +259,19 @@ void SnapshotBefore(uint8_t* base, uint32_t movie, uint32_t r4, const Pass& pass
         return;
     }
     if (record.last_after.size() == record.before.size())
-        Compare(record, record.last_after, record.before, "between", pass);
+        Compare(record, record.last_after, record.before, true, pass);
 }
 
 void SnapshotAfter(uint8_t* base, uint32_t movie, const Pass& pass) {
     MovieRecord& record = TheRecords().by_movie[movie];
-    if (!record.paused) return;
+    // A stale record (its snapshot before the update failed) has nothing to
+    // compare with; its objects are found afresh at the next update.
+    if (!record.paused || record.stale) return;
     if (!Snapshot(base, record, record.after)) {
         record.after.clear();
         record.stale = true;
     }
-    Compare(record, record.before, record.after, "in update", pass);
+    Compare(record, record.before, record.after, false, pass);
     record.last_after.swap(record.after);
 }
 

@@ -67,6 +67,11 @@ GammaCurve MakeGammaCurve(const Gamma& gamma, bool to_srgb) {
     return curve;
 }
 
+const GammaCurve& DisplayGammaCurve() {
+    static const GammaCurve curve = MakeGammaCurve(kDisplayGamma, false);
+    return curve;
+}
+
 GammaRamp ApplyGammaCurve(const GammaCurve& curve, const GammaRamp& ramp) {
     GammaRamp out{};
     for (uint32_t c = 0; c < kRampChannels; ++c)

@@ -48,6 +48,10 @@ using PwlRamp = std::array<std::array<PwlEntry, kPwlSegments>, kRampChannels>;
 // encoding; with `to_srgb` true the display's encoding to sRGB.
 GammaCurve MakeGammaCurve(const Gamma& gamma, bool to_srgb);
 
+// The curve from sRGB to the fixed display gamma, made once: the one the
+// device's gamma ramp is stored through.
+const GammaCurve& DisplayGammaCurve();
+
 // Each value becomes curve[value >> 6] << 6 (its low 6 bits 0).
 GammaRamp ApplyGammaCurve(const GammaCurve& curve, const GammaRamp& ramp);
 // Each segment's ends go through the curve, the end clamped to code 1023:

@@ -9,7 +9,8 @@
 
 namespace guest {
 
-inline constexpr uint32_t kFlushBits = 0x8040u;  // MXCSR flush-to-zero | denormals-are-zero
+inline constexpr uint32_t kFlushBits = 0x8040u;     // MXCSR flush-to-zero | denormals-are-zero
+inline constexpr uint32_t kRoundingBits = 0x6000u;  // MXCSR rounding mode; 0 is to nearest
 
 // Entering scalar code: clear the flush bits when either is set.
 inline void ClearFlushMode(PPCContext& ctx) {

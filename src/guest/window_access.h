@@ -21,6 +21,15 @@ constexpr uint32_t ElementAddress(uint32_t first, uint64_t index, uint32_t eleme
     return static_cast<uint32_t>(first + index * element_size);
 }
 
+// True when [a, a + a_length) and [b, b + b_length) both end below the last
+// guest address, so that neither wraps, and share no byte: a fast path may
+// then read one and write the other directly.
+constexpr bool RangesApart(uint32_t a, uint32_t a_length, uint32_t b, uint32_t b_length) {
+    const uint64_t a_end = uint64_t{a} + a_length, b_end = uint64_t{b} + b_length;
+    if (a_end >= kWindowEnd || b_end >= kWindowEnd) return false;
+    return a_end <= b || a >= b_end;
+}
+
 // Copies length guest bytes at address into out (length at most 2^32).
 inline void CopyFromGuest(const uint8_t* base, uint32_t address, void* out, uint64_t length) {
     if (length == 0) return;

@@ -31,10 +31,10 @@ void DeviceRegisterWriters::write_register_block(uint64_t mask, uint32_t first_r
 DeviceStateCalls::DeviceStateCalls(PPCContext& ctx, uint8_t* base, uint32_t device) : binding_{&ctx, base, device} {
     const Binding* b = &binding_;
     write_register_2203 = [b](uint64_t word, uint32_t value) -> uint64_t {
-        return DeviceRegisterWriters{b->ctx, b->base, b->device}.write_register_2203(word, value);
+        return b->write_register_2203(word, value);
     };
     write_register_block = [b](uint64_t mask, uint32_t first_register, uint32_t address) {
-        DeviceRegisterWriters{b->ctx, b->base, b->device}.write_register_block(mask, first_register, address);
+        b->write_register_block(mask, first_register, address);
     };
     call_guest_setter = [b](uint32_t function, uint32_t a, uint32_t arg_b) {
         PPCContext& c = *b->ctx;

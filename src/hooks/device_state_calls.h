@@ -33,11 +33,7 @@ struct DeviceStateCalls : graphics::device_state::DeviceCalls {
 
     // What every callback runs on; one pointer to it is all a callback
     // captures, so that no callback allocates.
-    struct Binding {
-        PPCContext* ctx;
-        uint8_t* base;
-        uint32_t device;
-    };
+    using Binding = DeviceRegisterWriters;
 
 private:
     Binding binding_;

@@ -19,9 +19,7 @@ using vector_library::AddLanes;
 using vector_library::MulLanes;
 using vector_library::Pin;
 
-struct Rows {
-    __m128 row[4];  // row i, lane j = element (i, j)
-};
+using Rows = MatrixRows;
 
 Rows Load(const uint8_t* base, uint32_t m) {
     Rows out;
@@ -55,12 +53,6 @@ Rows Product(Rows a, Rows b, uint32_t control) {
     return ProductInZone(a, b);
 }
 
-Rows FromMatrixRows(const MatrixRows& m) {
-    Rows rows;
-    for (int i = 0; i < 4; ++i) rows.row[i] = m.row[i];
-    return rows;
-}
-
 void Store(uint8_t* base, uint32_t out, const Rows& product) {
     for (uint32_t i = 0; i < 4; ++i) vector_library::StoreLanes4(base, out + 16 * i, product.row[i]);
 }
@@ -86,8 +78,8 @@ void MultiplyTwiceUnaligned(uint8_t* base, uint32_t out, const MatrixRows& a, co
     Rows second;
     {
         vector_library::FlushZone zone;
-        const Rows first = ProductInZone(FromMatrixRows(a), FromMatrixRows(b));
-        second = ProductInZone(FromMatrixRows(c), first);
+        const Rows first = ProductInZone(a, b);
+        second = ProductInZone(c, first);
     }
     Store(base, out, second);
 }

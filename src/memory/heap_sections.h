@@ -80,16 +80,15 @@ struct ResizeBlock {
                 state.ranges.MarkBlock(address, size, false);
                 return;
             }
-            result = Take(state, new_rounded, kHeapGranule);
+            result = state.ranges.TakeBlock(new_rounded, kHeapGranule, size, false);
             if (result == 0) return;
             // The old block is no block any more but stays taken until its
             // bytes are copied: a Free or Realloc of it meanwhile is refused,
             // and nobody is handed its place.
             state.ranges.UnmarkBlock(address);
-            state.ranges.MarkBlock(result, size, false);
             return;
         }
-        if (new_rounded < old_rounded) Give(state, address + new_rounded, old_rounded - new_rounded);
+        if (new_rounded < old_rounded) state.ranges.Give(address + new_rounded, old_rounded - new_rounded);
         state.ranges.MarkBlock(address, size, false);
     }
 };
@@ -100,7 +99,7 @@ struct GiveBack {
     uint32_t address;
     uint32_t length;
 
-    void operator()() { Give(state, address, length); }
+    void operator()() { state.ranges.Give(address, length); }
 };
 
 }  // namespace memory::detail

@@ -77,10 +77,6 @@ void ReserveRange(HeapState& state) {
     base::Log(base::LogLevel::kInfo, "native heap: {} MiB at {:#x}", kRangeSize >> 20, address);
 }
 
-uint32_t Take(HeapState& state, uint32_t length, uint32_t alignment) { return state.ranges.Take(length, alignment); }
-
-void Give(HeapState& state, uint32_t address, uint32_t length) { state.ranges.Give(address, length); }
-
 void ReportOnce(HeapState& state, Report kind, uint32_t value) {
     const uint64_t key = (uint64_t{static_cast<uint32_t>(kind)} << 32) | value;
     bool fresh = false;

@@ -1,6 +1,6 @@
 // The native heap's process-wide state and the steps the operations share.
-// ReserveRange, Take and Give run inside a section of the state's lock;
-// ReportOnce and OutOfMemory outside of one.
+// ReserveRange runs inside a section of the state's lock (as every use of
+// the state's ranges does); ReportOnce and OutOfMemory outside of one.
 #pragma once
 
 #include <atomic>
@@ -38,10 +38,6 @@ HeapState& State();
 
 // Reserves the range on first use; ends the process when the runtime refuses.
 void ReserveRange(HeapState& state);
-// First fit from the lowest address; answers 0 when nothing fits.
-uint32_t Take(HeapState& state, uint32_t length, uint32_t alignment);
-// Returns [address, address + length) to the free ranges, merging with both neighbours.
-void Give(HeapState& state, uint32_t address, uint32_t length);
 // Logs the diagnostic of that kind when its value was not reported before
 // (the value is entered in a section of its own, the line written after it).
 void ReportOnce(HeapState& state, Report kind, uint32_t value);

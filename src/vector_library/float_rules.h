@@ -126,8 +126,6 @@ inline void Pin(T& value) {
 // Sets flush-to-zero and denormals-are-zero for its lifetime and restores the
 // host control register as it found it. Operands are pinned after entry and
 // results before exit, so that the arithmetic stays inside the zone.
-inline constexpr uint32_t kRoundingBits = 0x6000u;  // the control register's rounding mode; 0 is to nearest
-
 class FlushZone {
 public:
     static constexpr uint32_t kFlushBits = 0x8040u;

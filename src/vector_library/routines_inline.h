@@ -85,13 +85,6 @@ QEL_VECTOR_INLINE Turned Turn(uint8_t* base, uint32_t out, uint32_t m, uint32_t 
     };
 }
 
-// The first-call line of the dot out of line, so that the dot keeps a small
-// frame.
-[[gnu::noinline, gnu::cold]] inline void LogFirstDot(std::atomic<uint8_t>& once) {
-    guest::LogOnce(once, "sub_82294170 Vec3::Dot");
-}
-inline constinit std::atomic<uint8_t> g_dot_once{0};
-
 }  // namespace lanes_detail
 
 // sub_82294028 Vec3::Add(r3 out, r4 a, r5 b)
@@ -203,8 +196,7 @@ QEL_VECTOR_INLINE void Vec3Cross(uint8_t* base, uint32_t out, uint32_t a, uint32
 // The dot of sub_82294170 Vec3::Dot with the control register's value given
 // (the guest context's image of it), restored after the flush-mode steps.
 QEL_VECTOR_INLINE float Vec3DotUnder(uint8_t* base, uint32_t a, uint32_t b, uint32_t control) {
-    if (lanes_detail::g_dot_once.load(std::memory_order_relaxed) == 0) [[unlikely]]
-        lanes_detail::LogFirstDot(lanes_detail::g_dot_once);
+    QEL_LOG_ONCE("sub_82294170 Vec3::Dot");
     return VectorUnitDot3Under(LoadLanes4(base, a), LoadLanes4(base, b), control);  // the w words are read and ignored
 }
 

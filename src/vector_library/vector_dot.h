@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "guest/fp_mode.h"
 #include "vector_library/float_rules.h"
 
 namespace vector_library {
@@ -52,9 +53,7 @@ inline bool Dot3WithoutFlushing(__m128 a, __m128 b, float& dot) {
     const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
     const __m128 a3 = _mm_and_ps(a, xyz), b3 = _mm_and_ps(b, xyz);
     if (!ClearOfDenormals(a3, b3)) return false;
-    const __m128 products = MulLanes(a3, b3);
-    const float yx = AddF(Lane<1>(products), Lane<0>(products));
-    dot = AddF(AddF(0.0f, Lane<2>(products)), yx);
+    dot = Dot3InZone(a, b);
     return true;
 }
 
@@ -93,7 +92,7 @@ namespace detail {
 
 inline float VectorUnitDot3Under(__m128 a, __m128 b, uint32_t control) {
     float dot;
-    if ((control & kRoundingBits) == 0 && detail::Dot3WithoutFlushing(a, b, dot)) [[likely]]
+    if ((control & guest::kRoundingBits) == 0 && detail::Dot3WithoutFlushing(a, b, dot)) [[likely]]
         return dot;
     return detail::Dot3UnderFlushMode(a, b, control);
 }

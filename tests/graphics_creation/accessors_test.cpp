@@ -50,7 +50,7 @@ TEST_P(StreamSourceTest, AnswersBufferOffsetAndStride) {
     EXPECT_EQ(static_cast<uint32_t>(runs.native.r3), c.buffer);
     EXPECT_EQ(runs.native_image.Read<uint32_t>(kOut), c.offset);
     EXPECT_EQ(runs.native_image.Read<uint32_t>(kOut + 4), c.stride_words * 4u);
-    if (c.buffer != 0) EXPECT_EQ(runs.native_image.Read<uint32_t>(c.buffer + 4), 2u);
+    if (c.buffer != 0) { EXPECT_EQ(runs.native_image.Read<uint32_t>(c.buffer + 4), 2u); }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -180,7 +180,7 @@ TEST_P(Refusal, ARefusedBlockReleasesThePackageAndWritesNothingAtZero) {
     EXPECT_EQ(HolderWords(), std::vector<uint32_t>(6, 0u));
     EXPECT_NE(log.Text().find(c.line), std::string::npos) << log.Text();
     EXPECT_EQ(fakes_.CallCount(kPrint), c.diagnostic ? 1u : 0u);
-    if (c.diagnostic) EXPECT_EQ(Low(fakes_.CallsTo(kPrint)[0].at_entry.r3), 0x8206CDFCu);
+    if (c.diagnostic) { EXPECT_EQ(Low(fakes_.CallsTo(kPrint)[0].at_entry.r3), 0x8206CDFCu); }
     // What was had goes back.
     EXPECT_EQ(fakes_.CallCount(kFree), c.header ? 0u : 1u);
     EXPECT_EQ(fakes_.CallCount(kFreeHeap), c.data ? 0u : 1u);

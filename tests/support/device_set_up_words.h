@@ -7,28 +7,31 @@
 
 #include <cstdint>
 
+#include "c_runtime/setup_functions.h"
+#include "graphics/device_state/default_state.h"
+#include "graphics/video_output/device_setup.h"
 #include "support/guest_image.h"
 
 namespace test_support {
 
-inline constexpr uint32_t kCurrentDeviceWordAddress = 0x820007B0u;  // u32: the address of the word
-inline constexpr uint32_t kDebugPrintSwitch = 0x829537BCu;          // u32: non-zero prints the set-up text
-inline constexpr uint32_t kDefaultRenderStateTable = 0x826388F8u;   // 96 entries of 12 bytes
-inline constexpr uint32_t kDefaultSamplerStateTable = 0x82638D78u;  // 20 entries of 12 bytes
-inline constexpr uint32_t kEmptyFunction = 0x82106540u;
+using graphics::video_output::kCurrentDeviceWordAddress;  // u32: the address of the word
+using graphics::video_output::kDebugPrintSwitch;          // u32: non-zero prints the set-up text
 
 inline void WriteDeviceSetUpWords(const GuestImage& image, uint32_t current_device_word, uint32_t debug_print) {
+    namespace ds = graphics::device_state;
     image.Write<uint32_t>(kCurrentDeviceWordAddress, current_device_word);
     image.Write<uint32_t>(kDebugPrintSwitch, debug_print);
-    for (uint32_t i = 0; i < 96; ++i) {
-        image.Write<uint32_t>(kDefaultRenderStateTable + 12 * i, 0x100 + i);
-        image.Write<uint32_t>(kDefaultRenderStateTable + 12 * i + 4, kEmptyFunction);
-        image.Write<uint32_t>(kDefaultRenderStateTable + 12 * i + 8, 0);
+    for (uint32_t i = 0; i < ds::kRenderStateCount; ++i) {
+        const uint32_t entry = ds::kDefaultRenderStates + ds::kDefaultEntrySize * i;
+        image.Write<uint32_t>(entry, 0x100 + i);
+        image.Write<uint32_t>(entry + 4, c_runtime::kEmptyDestructor);
+        image.Write<uint32_t>(entry + 8, 0);
     }
-    for (uint32_t j = 0; j < 20; ++j) {
-        image.Write<uint32_t>(kDefaultSamplerStateTable + 12 * j, 0x200 + j);
-        image.Write<uint32_t>(kDefaultSamplerStateTable + 12 * j + 4, kEmptyFunction);
-        image.Write<uint32_t>(kDefaultSamplerStateTable + 12 * j + 8, 0);
+    for (uint32_t j = 0; j < ds::kSamplerStateCount; ++j) {
+        const uint32_t entry = ds::kDefaultSamplerStates + ds::kDefaultEntrySize * j;
+        image.Write<uint32_t>(entry, 0x200 + j);
+        image.Write<uint32_t>(entry + 4, c_runtime::kEmptyDestructor);
+        image.Write<uint32_t>(entry + 8, 0);
     }
 }
 

@@ -15,7 +15,7 @@ bool SetGammaRamp(uint8_t* base, uint32_t device, uint32_t ramp) {
     const uint32_t stored = device + kGammaRamp;
     if (!Plain(stored, kGammaRampBytes).plain) return false;
     // The ramp is converted from sRGB for the fixed display gamma.
-    static const display::GammaCurve curve = display::MakeGammaCurve(display::kDisplayGamma, false);
+    const display::GammaCurve& curve = display::DisplayGammaCurve();
     // The source is the caller's and may lie anywhere: it is read wrapping.
     const display::GammaRamp out = display::ApplyGammaCurve(curve, display::LoadGammaRamp(base, ramp));
     if (display::LoadGammaRamp(base, stored) == out) return true;

@@ -5,6 +5,7 @@
 #include "engine_sync/primitives.h"
 #include "graphics/device_state/default_state.h"
 #include "graphics/flags.h"
+#include "graphics/resource_creation/creation.h"
 #include "graphics/video_output/device_setup.h"
 #include "graphics/video_output/guest_calls.h"
 #include "guest/byte_order.h"
@@ -19,7 +20,6 @@ using guest::load_be;
 using guest::store_be;
 
 constexpr uint32_t kRingParameters = 72;         // in the presentation parameters
-constexpr uint32_t kFreeNothingAttributes = 0xB1800000u;
 constexpr uint32_t kVideoWordsUnset = 0xFFFFFFFFu;
 constexpr uint32_t kDebugTextAtStart = 0x820141C8u;
 constexpr uint32_t kDebugTextFailedCheck = 0x82014180u;
@@ -56,7 +56,7 @@ uint32_t Initialize(PPCContext& ctx, uint8_t* base, uint32_t device, uint32_t pa
         CallGuest(ctx, base, &sub_822ACB90, 0x822AD374, {device});
     }
 
-    CallGuest(ctx, base, &sub_82297790, 0x822AD384, {0, kFreeNothingAttributes});
+    CallGuest(ctx, base, &sub_82297790, 0x822AD384, {0, graphics::kDataFreeAttributes});
     CallGuest(ctx, base, &sub_8229EF48, 0x822AD38C, {device});
     store_be<uint32_t>(base, device + setup::kTimerFrequency, setup::kTimerFrequencyBits);
     store_be<uint32_t>(base, device + setup::kTimerPeriod, setup::kTimerPeriodBits);

@@ -15,7 +15,6 @@ using guest::load_be;
 using guest::store_be;
 
 constexpr uint32_t kOutOfMemory = 0x8007000Eu;
-constexpr uint32_t kFreeAttributes = 0xB1800000u;
 constexpr uint32_t kPrimaryAttributes = 0xB5800000u;
 constexpr uint32_t kSmallSecondaryAttributes = 0xB7800000u;
 constexpr uint32_t kLargeSecondaryAttributes = 0x87800000u;
@@ -39,7 +38,7 @@ uint32_t Allocate(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t attrib
 }
 
 void Free(PPCContext& ctx, uint8_t* base, uint32_t device, uint32_t word, uint32_t site) {
-    CallGuest(ctx, base, &sub_82297790, site, {load_be<uint32_t>(base, device + word), kFreeAttributes});
+    CallGuest(ctx, base, &sub_82297790, site, {load_be<uint32_t>(base, device + word), graphics::kDataFreeAttributes});
 }
 
 void Clear(uint8_t* base, uint32_t address, uint32_t size) {

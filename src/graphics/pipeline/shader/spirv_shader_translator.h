@@ -337,6 +337,9 @@ private:
         return has_labels() ||
                (is_vertex_shader() && HostVertexShaderType(modification()) == kHostVertexShaderTypeRectangle);
     }
+    // Where an end of the program branches: the switch's merge when there is
+    // a switch, else the loop's merge.
+    spv::Block* ProgramExitBlock() const { return has_address_switch() ? main_switch_merge_ : main_loop_merge_; }
     bool MemoryExportAllowedForStage() const;
     // The modification's user clip plane count, at most the planes the
     // system constants hold.

@@ -18,7 +18,7 @@ std::vector<uint8_t> SpirvShaderTranslator::CompleteTranslation() {
     if (!features_.no_shader_body_) {
         EndExecCondition();
         if (!IsTerminated(*b.getBuildPoint())) {
-            b.createBranch(has_address_switch() ? main_switch_merge_ : main_loop_merge_);
+            b.createBranch(ProgramExitBlock());
         }
         if (has_address_switch()) {
             main_loop_body_->addInstruction(std::move(main_switch_op_));

@@ -112,7 +112,7 @@ void SpirvShaderTranslator::ProcessExecEnd(const DecodedExec& exec) {
             // qel-fix: a rectangle list's main_loop_merge_ lies inside the
             // loop, where a branch from inside an exec's selection is no
             // structured exit; its body is always a switch, whose merge is.
-            builder_->createBranch(has_address_switch() ? main_switch_merge_ : main_loop_merge_);
+            builder_->createBranch(ProgramExitBlock());
         }
     }
     BeginExecCondition(exec.kind, exec.bool_index, exec.condition);

@@ -41,16 +41,13 @@ spv::Id SpirvShaderTranslator::LoadArrayElement(spv::Id array, spv::Id index) {
 spv::Id SpirvShaderTranslator::RectangleCornerValue(spv::Id type, spv::Id value_c, spv::Id value_a, spv::Id value_b,
                                                     spv::Id e0, spv::Id e1, spv::Id e3) {
     SpirvBuilder& b = *builder_;
-    // Before SPIR-V 1.4 a selection between vectors takes a vector condition.
-    auto condition = [&](spv::Id e) {
-        if (!b.isVectorType(type) || features_.spirv_version_ >= 0x10400) return e;
-        return b.smearScalar(spv::NoPrecision, e, BoolTypeOfWidth(uint32_t(b.getNumTypeComponents(type))));
-    };
+    // The builder widens the scalar conditions where SPIR-V before 1.4 needs
+    // vector ones.
     const spv::Id fourth =
         b.EmitExactBinaryOp(spv::OpFAdd, type, b.EmitExactBinaryOp(spv::OpFSub, type, value_a, value_c), value_b);
-    const spv::Id guest = b.createTriOp(spv::OpSelect, type, condition(e0), value_c,
-                                        b.createTriOp(spv::OpSelect, type, condition(e1), value_a, value_b));
-    return b.createTriOp(spv::OpSelect, type, condition(e3), fourth, guest);
+    const spv::Id guest =
+        b.createTriOp(spv::OpSelect, type, e0, value_c, b.createTriOp(spv::OpSelect, type, e1, value_a, value_b));
+    return b.createTriOp(spv::OpSelect, type, e3, fourth, guest);
 }
 
 void SpirvShaderTranslator::WriteRectangleDistances(uint32_t member, uint32_t count, const spv::Id* arrays, spv::Id c,
