@@ -1,0 +1,70 @@
+#include "track_collision/course_reads.h"
+
+#include <deque>
+#include <unordered_map>
+
+namespace track_collision {
+namespace {
+
+struct OutstandingRead {
+    uint32_t buffer;
+    uint32_t size;
+    bool release_at_completion;
+};
+
+struct ReadTable {
+    std::mutex mutex;
+    std::unordered_map<uint32_t, std::deque<OutstandingRead>> reads;  // by record
+};
+
+ReadTable& Table() {
+    static ReadTable table;
+    return table;
+}
+
+}  // namespace
+
+void NoteCourseRead(uint32_t record, uint32_t buffer, uint32_t size) {
+    ReadTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    table.reads[record].push_back({buffer, size, false});
+}
+
+bool DeferCourseRelease(uint32_t record, uint32_t buffer) {
+    ReadTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    auto found = table.reads.find(record);
+    if (found == table.reads.end()) return false;
+    for (OutstandingRead& read : found->second) {
+        if (read.buffer == buffer && !read.release_at_completion) {
+            read.release_at_completion = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+CourseCompletion::CourseCompletion(uint32_t record) : lock_(Table().mutex), record_(record) {
+    auto found = Table().reads.find(record);
+    if (found == Table().reads.end() || found->second.empty()) return;
+    const OutstandingRead read = found->second.front();
+    found->second.pop_front();
+    noted_ = true;
+    stale_ = read.release_at_completion;
+    buffer_ = read.buffer;
+    size_ = read.size;
+}
+
+void CourseCompletion::PutBack() {
+    if (!noted_) return;
+    Table().reads[record_].push_front({buffer_, size_, stale_});
+    noted_ = false;
+}
+
+void ForgetCourseReads() {
+    ReadTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    table.reads.clear();
+}
+
+}  // namespace track_collision

@@ -1,0 +1,60 @@
+// The course files' reads that a load asked the archive for and whose
+// completion has not run yet, per record (the mesh's, the route's), oldest
+// first: the buffer and its size. Both forms of the loads note their request
+// here and both forms of the completions take it back, so that a completion
+// knows the size its checks hold the file to, and whether a free has thrown
+// the record's buffer away since (a stale completion, which releases that
+// buffer and leaves the record alone).
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+namespace track_collision {
+
+// The loads, right after the buffer is stored in the record's file word.
+void NoteCourseRead(uint32_t record, uint32_t buffer, uint32_t size);
+
+// The frees, for a record whose file word is `buffer` (not 0): true when
+// that buffer is a read still outstanding for the record; its release is
+// then left to its completion, and the caller clears the word without
+// releasing it. A free waits while a completion of the record runs, and then
+// finds that read no longer outstanding.
+bool DeferCourseRelease(uint32_t record, uint32_t buffer);
+
+// One completion, held for the whole of it: it takes the record's oldest
+// read off the list and keeps the table locked until it goes, so that no free
+// releases the buffer under it.
+class CourseCompletion {
+public:
+    explicit CourseCompletion(uint32_t record);
+    ~CourseCompletion() = default;
+    CourseCompletion(const CourseCompletion&) = delete;
+    CourseCompletion& operator=(const CourseCompletion&) = delete;
+
+    // False when no load noted a read for the record: the completion is
+    // answered by nothing it can check, and must leave the record alone.
+    bool noted() const { return noted_; }
+    // A free deferred this buffer's release to the completion: release it
+    // and leave the record alone.
+    bool stale() const { return stale_; }
+    uint32_t buffer() const { return buffer_; }
+    uint32_t size() const { return size_; }
+
+    // A native that declines after looking puts the read back at the front,
+    // so that the translated completion which runs instead finds it.
+    void PutBack();
+
+private:
+    std::unique_lock<std::mutex> lock_;
+    uint32_t record_;
+    bool noted_ = false;
+    bool stale_ = false;
+    uint32_t buffer_ = 0;
+    uint32_t size_ = 0;
+};
+
+// Tests: forgets every outstanding read.
+void ForgetCourseReads();
+
+}  // namespace track_collision
