@@ -1,5 +1,6 @@
 #include "track_collision/course_reads.h"
 
+#include <atomic>
 #include <deque>
 #include <unordered_map>
 
@@ -9,6 +10,8 @@ namespace {
 struct OutstandingRead {
     uint32_t buffer;
     uint32_t size;
+    uint32_t resource;
+    uint32_t course;
     bool release_at_completion;
 };
 
@@ -22,12 +25,18 @@ ReadTable& Table() {
     return table;
 }
 
+std::atomic<uint32_t> g_loading_course{0};
+
 }  // namespace
 
-void NoteCourseRead(uint32_t record, uint32_t buffer, uint32_t size) {
+void NoteLoadingCourse(uint32_t course) { g_loading_course.store(course, std::memory_order_relaxed); }
+
+uint32_t LoadingCourse() { return g_loading_course.load(std::memory_order_relaxed); }
+
+void NoteCourseRead(uint32_t record, uint32_t buffer, uint32_t size, uint32_t resource) {
     ReadTable& table = Table();
     std::lock_guard lock(table.mutex);
-    table.reads[record].push_back({buffer, size, false});
+    table.reads[record].push_back({buffer, size, resource, LoadingCourse(), false});
 }
 
 bool DeferCourseRelease(uint32_t record, uint32_t buffer) {
@@ -53,11 +62,13 @@ CourseCompletion::CourseCompletion(uint32_t record) : lock_(Table().mutex), reco
     stale_ = read.release_at_completion;
     buffer_ = read.buffer;
     size_ = read.size;
+    resource_ = read.resource;
+    course_ = read.course;
 }
 
 void CourseCompletion::PutBack() {
     if (!noted_) return;
-    Table().reads[record_].push_front({buffer_, size_, stale_});
+    Table().reads[record_].push_front({buffer_, size_, resource_, course_, stale_});
     noted_ = false;
 }
 

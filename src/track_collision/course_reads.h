@@ -12,8 +12,14 @@
 
 namespace track_collision {
 
-// The loads, right after the buffer is stored in the record's file word.
-void NoteCourseRead(uint32_t record, uint32_t buffer, uint32_t size);
+// The course load, before it asks for the files: the course index that the
+// lines of a refused file or a failed allocation name.
+void NoteLoadingCourse(uint32_t course);
+uint32_t LoadingCourse();
+
+// The loads, right after the buffer is stored in the record's file word:
+// the buffer, its size and the resource id read into it.
+void NoteCourseRead(uint32_t record, uint32_t buffer, uint32_t size, uint32_t resource);
 
 // The frees, for a record whose file word is `buffer` (not 0): true when
 // that buffer is a read still outstanding for the record; its release is
@@ -40,6 +46,8 @@ public:
     bool stale() const { return stale_; }
     uint32_t buffer() const { return buffer_; }
     uint32_t size() const { return size_; }
+    uint32_t resource() const { return resource_; }
+    uint32_t course() const { return course_; }
 
     // A native that declines after looking puts the read back at the front,
     // so that the translated completion which runs instead finds it.
@@ -52,6 +60,8 @@ private:
     bool stale_ = false;
     uint32_t buffer_ = 0;
     uint32_t size_ = 0;
+    uint32_t resource_ = 0;
+    uint32_t course_ = 0;
 };
 
 // Tests: forgets every outstanding read.
