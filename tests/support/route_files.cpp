@@ -7,33 +7,10 @@
 #include "guest/byte_order.h"
 
 namespace test_support::course {
+
+using namespace route_file;
+
 namespace {
-
-// The route file's records, as offsets within each.
-namespace header {
-constexpr uint32_t kSectionCount = 0, kExtraCount = 4, kSliceLength = 8, kSections = 12, kExtras = 16,
-                   kAdjustments = 20;
-constexpr uint32_t kSize = 24;
-}  // namespace header
-namespace section {
-constexpr uint32_t kSliceCount = 0, kKind = 2, kGroup = 3, kMin = 4, kMax = 16, kLinks = 28, kLaneMaps = 76;
-constexpr uint32_t kHeaderSize = 124;
-constexpr uint32_t kLinkSize = 4, kLaneMapSize = 8;
-}  // namespace section
-namespace slice {
-constexpr uint32_t kCentre = 0, kWidth = 12, kShoulderNeg = 16, kShoulderPos = 20, kLimitLow = 24, kLimitHigh = 28,
-                   kMeshSection = 32, kMeshSlice = 34, kSideX = 36, kSideZ = 40, kAheadX = 44, kAheadZ = 48,
-                   kLanes = 56, kSliceKind = 57;
-constexpr uint32_t kSize = 84;
-}  // namespace slice
-constexpr uint32_t kPointSize = 12;
-constexpr uint32_t kAdjustmentHeader = 4, kAdjustmentEntry = 8;
-constexpr int kAdjustmentTables = 12;
-
-uint32_t SectionSize(const RouteSection& s) {
-    const int n = s.SliceCount();
-    return section::kHeaderSize + (n > 0 ? static_cast<uint32_t>(n) * (slice::kSize + 2 * kPointSize) : 0u);
-}
 
 uint32_t Padded(size_t bytes) { return static_cast<uint32_t>((bytes + 3) & ~size_t{3}); }
 
@@ -56,48 +33,45 @@ private:
 };
 
 void WriteSlice(FileWriter& out, uint32_t at, const RouteSlice& s) {
-    out.PutPoint(at + slice::kCentre, s.centre);
-    out.Put<float>(at + slice::kWidth, s.width);
-    out.Put<float>(at + slice::kShoulderNeg, s.shoulder_neg);
-    out.Put<float>(at + slice::kShoulderPos, s.shoulder_pos);
-    out.Put<float>(at + slice::kLimitLow, s.limit_low);
-    out.Put<float>(at + slice::kLimitHigh, s.limit_high);
-    out.Put<uint16_t>(at + slice::kMeshSection, s.mesh_section);
-    out.Put<uint16_t>(at + slice::kMeshSlice, s.mesh_slice);
-    out.Put<float>(at + slice::kSideX, s.side_x);
-    out.Put<float>(at + slice::kSideZ, s.side_z);
-    out.Put<float>(at + slice::kAheadX, s.ahead_x);
-    out.Put<float>(at + slice::kAheadZ, s.ahead_z);
-    out.Put<uint8_t>(at + slice::kLanes, s.lanes);
-    out.Put<uint8_t>(at + slice::kSliceKind, s.slice_kind);
+    out.PutPoint(at + kCentre, s.centre);
+    out.Put<float>(at + kWidth, s.width);
+    out.Put<float>(at + kShoulderNeg, s.shoulder_neg);
+    out.Put<float>(at + kShoulderPos, s.shoulder_pos);
+    out.Put<float>(at + kLimitLow, s.limit_low);
+    out.Put<float>(at + kLimitHigh, s.limit_high);
+    out.Put<uint16_t>(at + kMeshSection, s.mesh_section);
+    out.Put<uint16_t>(at + kMeshSlice, s.mesh_slice);
+    out.Put<float>(at + kSideX, s.side_x);
+    out.Put<float>(at + kSideZ, s.side_z);
+    out.Put<float>(at + kAheadX, s.ahead_x);
+    out.Put<float>(at + kAheadZ, s.ahead_z);
+    out.Put<uint8_t>(at + kLanes, s.lanes);
+    out.Put<uint8_t>(at + kSliceKind, s.slice_kind);
 }
 
 void WriteSection(FileWriter& out, uint32_t at, const RouteSection& s) {
     const int n = s.SliceCount();
-    out.Put<int16_t>(at + section::kSliceCount, static_cast<int16_t>(n));
-    out.Put<uint8_t>(at + section::kKind, s.kind);
-    out.Put<uint8_t>(at + section::kGroup, s.group);
-    out.PutPoint(at + section::kMin, s.min);
-    out.PutPoint(at + section::kMax, s.max);
-    for (uint32_t i = 0; i < s.links.size(); ++i) {
-        out.Put<int16_t>(at + section::kLinks + section::kLinkSize * i, s.links[i].section);
-        out.Put<int16_t>(at + section::kLinks + section::kLinkSize * i + 2, s.links[i].slice);
+    out.Put<int16_t>(at + kSliceCount, static_cast<int16_t>(n));
+    out.Put<uint8_t>(at + kKind, s.kind);
+    out.Put<uint8_t>(at + kGroup, s.group);
+    out.PutPoint(at + kMin, s.min);
+    out.PutPoint(at + kMax, s.max);
+    for (uint32_t i = 0; i < kLinkCount; ++i) {
+        out.Put<int16_t>(at + kLinks + kLinkSize * i, s.links[i].section);
+        out.Put<int16_t>(at + kLinks + kLinkSize * i + 2, s.links[i].slice);
     }
     for (uint32_t map = 0; map < s.lane_maps.size(); ++map) {
-        for (uint32_t lane = 0; lane < 8; ++lane) {
-            out.Put<int8_t>(at + section::kLaneMaps + section::kLaneMapSize * map + lane, s.lane_maps[map][lane]);
+        for (uint32_t lane = 0; lane < kLaneMapSize; ++lane) {
+            out.Put<int8_t>(at + kLaneMaps + kLaneMapSize * map + lane, s.lane_maps[map][lane]);
         }
     }
     if (n <= 0) return;
     const uint32_t count = static_cast<uint32_t>(n);
-    const uint32_t slices = at + section::kHeaderSize;
-    const uint32_t edge_a = slices + slice::kSize * count;
-    const uint32_t edge_b = edge_a + kPointSize * count;
     for (uint32_t k = 0; k < count; ++k) {
         const RouteSlice record = k < s.slices.size() ? s.slices[k] : RouteSlice{};
-        WriteSlice(out, slices + slice::kSize * k, record);
-        out.PutPoint(edge_a + kPointSize * k, k < s.edge_a.size() ? s.edge_a[k] : DerivedEdgeA(record));
-        out.PutPoint(edge_b + kPointSize * k, k < s.edge_b.size() ? s.edge_b[k] : DerivedEdgeB(record));
+        WriteSlice(out, at + SliceAt(k), record);
+        out.PutPoint(at + EdgeAAt(count, k), k < s.edge_a.size() ? s.edge_a[k] : DerivedEdgeA(record));
+        out.PutPoint(at + EdgeBAt(count, k), k < s.edge_b.size() ? s.edge_b[k] : DerivedEdgeB(record));
     }
 }
 
@@ -107,7 +81,7 @@ RouteSection& RouteBuilder::Add() { return sections.emplace_back(); }
 
 CourseFile RouteBuilder::Build(RouteLayout* layout_out) const {
     RouteLayout layout;
-    uint32_t at = header::kSize;
+    uint32_t at = kHeaderSize;
     layout.sections_table = at;
     at += 4 * static_cast<uint32_t>(sections.size());
     layout.extras_table = at;
@@ -116,11 +90,11 @@ CourseFile RouteBuilder::Build(RouteLayout* layout_out) const {
     at += 4 * kAdjustmentTables;
     for (const RouteSection& s : sections) {
         layout.sections.push_back(at);
-        at += SectionSize(s);
+        at += SectionSpan(s.SliceCount());
     }
-    for (int i = 0; i < kAdjustmentTables; ++i) {
+    for (uint32_t i = 0; i < kAdjustmentTables; ++i) {
         layout.adjustments[i] = at;
-        at += kAdjustmentHeader + kAdjustmentEntry * static_cast<uint32_t>(adjustments[i].entries.size());
+        at += kAdjustmentEntries + kEntrySize * static_cast<uint32_t>(adjustments[i].entries.size());
     }
     for (const std::vector<uint8_t>& record : extras) {
         layout.extras.push_back(at);
@@ -131,28 +105,28 @@ CourseFile RouteBuilder::Build(RouteLayout* layout_out) const {
     CourseFile file;
     file.bytes.assign(layout.size, 0);
     FileWriter out(file.bytes);
-    out.Put<int32_t>(header::kSectionCount,
+    out.Put<int32_t>(kSectionCount,
                      section_count ? *section_count : static_cast<int32_t>(sections.size()));
-    out.Put<uint32_t>(header::kExtraCount, static_cast<uint32_t>(extras.size()));
-    out.Put<float>(header::kSliceLength, slice_length);
-    out.Put<uint32_t>(header::kSections, layout.sections_table);
-    out.Put<uint32_t>(header::kExtras, layout.extras_table);
-    out.Put<uint32_t>(header::kAdjustments, layout.adjustments_list);
+    out.Put<uint32_t>(kExtraCount, static_cast<uint32_t>(extras.size()));
+    out.Put<float>(kSliceLength, slice_length);
+    out.Put<uint32_t>(kSectionTable, layout.sections_table);
+    out.Put<uint32_t>(kExtrasTable, layout.extras_table);
+    out.Put<uint32_t>(kAdjustmentList, layout.adjustments_list);
     for (size_t i = 0; i < sections.size(); ++i) {
         out.Put<uint32_t>(layout.sections_table + 4 * static_cast<uint32_t>(i), layout.sections[i]);
         WriteSection(out, layout.sections[i], sections[i]);
     }
-    for (int i = 0; i < kAdjustmentTables; ++i) {
+    for (uint32_t i = 0; i < kAdjustmentTables; ++i) {
         const AdjustmentTable& table = adjustments[i];
         const uint32_t t = layout.adjustments[i];
-        out.Put<uint32_t>(layout.adjustments_list + 4 * static_cast<uint32_t>(i), t);
-        out.Put<uint16_t>(t, static_cast<uint16_t>(table.entries.size()));
-        out.Put<uint16_t>(t + 2, table.mode);
+        out.Put<uint32_t>(layout.adjustments_list + 4 * i, t);
+        out.Put<uint16_t>(t + kAdjustmentCount, static_cast<uint16_t>(table.entries.size()));
+        out.Put<uint16_t>(t + kAdjustmentMode, table.mode);
         for (uint32_t j = 0; j < table.entries.size(); ++j) {
-            const uint32_t e = t + kAdjustmentHeader + kAdjustmentEntry * j;
-            out.Put<int16_t>(e, table.entries[j].section);
-            out.Put<int16_t>(e + 2, table.entries[j].slice);
-            out.Put<float>(e + 4, table.entries[j].value);
+            const uint32_t e = t + kAdjustmentEntries + kEntrySize * j;
+            out.Put<int16_t>(e + kEntrySection, table.entries[j].section);
+            out.Put<int16_t>(e + kEntrySlice, table.entries[j].slice);
+            out.Put<float>(e + kEntryValue, table.entries[j].value);
         }
     }
     for (size_t i = 0; i < extras.size(); ++i) {
@@ -213,7 +187,7 @@ void KeepLaneMaps(RouteSection& s) {
 
 namespace {
 
-constexpr float kSliceLength = 2.0f;
+constexpr float kStep = 2.0f;  // the shapes' slice length
 
 // A slice at `centre` heading along the unit vector (ahead_x, ahead_z); its
 // side axis is the heading turned back a quarter turn.
@@ -235,7 +209,7 @@ RouteSection& AddStraight(RouteBuilder& route, int count, float x, float z0) {
     const int number = static_cast<int>(route.sections.size());
     RouteSection& s = route.Add();
     for (int k = 0; k < count; ++k) {
-        s.slices.push_back(SliceAt({x, 0, z0 + kSliceLength * static_cast<float>(k)}, 0, 1, number, k));
+        s.slices.push_back(SliceAt({x, 0, z0 + kStep * static_cast<float>(k)}, 0, 1, number, k));
     }
     return s;
 }
@@ -252,11 +226,11 @@ void Finish(RouteBuilder& route) {
 // ahead to the next.
 RouteBuilder Chain(const std::vector<int>& counts) {
     RouteBuilder route;
-    route.slice_length = kSliceLength;
+    route.slice_length = kStep;
     float z = 0;
     for (int count : counts) {
         AddStraight(route, count, 0, z);
-        z += kSliceLength * static_cast<float>(count);
+        z += kStep * static_cast<float>(count);
     }
     for (int i = 0; i + 1 < static_cast<int>(counts.size()); ++i) LinkAhead(route, i, i + 1);
     Finish(route);
@@ -271,10 +245,10 @@ RouteBuilder StraightChain(int sections, int slices_per_section) {
 
 RouteBuilder Ring(int sections, int slices_per_section) {
     RouteBuilder route;
-    route.slice_length = kSliceLength;
+    route.slice_length = kStep;
     const int total = sections * slices_per_section;
     // The radius at which consecutive centres lie one slice length apart.
-    const double radius = kSliceLength / (2 * std::sin(std::numbers::pi / total));
+    const double radius = kStep / (2 * std::sin(std::numbers::pi / total));
     for (int i = 0; i < sections; ++i) {
         RouteSection& s = route.Add();
         for (int k = 0; k < slices_per_section; ++k) {
@@ -291,29 +265,31 @@ RouteBuilder Ring(int sections, int slices_per_section) {
 }
 
 RouteBuilder ThreeWayFork() {
-    constexpr int kSlices = 6;
-    constexpr float kBow[3] = {0.0f, -12.0f, 12.0f};
+    constexpr int kTrunkSlices = 6, kBranchSlices = 10;
+    constexpr float kBow[3] = {0.0f, -8.0f, 8.0f};
     RouteBuilder route;
-    route.slice_length = kSliceLength;
-    AddStraight(route, kSlices, 0, 0);
-    const float branch_z0 = kSliceLength * kSlices;
+    route.slice_length = kStep;
+    AddStraight(route, kTrunkSlices, 0, 0);
+    const float branch_z0 = kStep * kTrunkSlices;
     for (int b = 0; b < 3; ++b) {
         const int number = static_cast<int>(route.sections.size());
         RouteSection& s = route.Add();
-        for (int k = 0; k < kSlices; ++k) {
-            // x = bow * sin(pi * (k + 1) / (kSlices + 1)): 0 one slice before
-            // the branch and one slice after it; the heading follows the curve.
-            const double phase = std::numbers::pi * (k + 1) / (kSlices + 1);
-            const double x = kBow[b] * std::sin(phase);
-            const double dx_dz = kBow[b] * std::cos(phase) * std::numbers::pi / (kSlices + 1) / kSliceLength;
+        for (int k = 0; k < kBranchSlices; ++k) {
+            // x = bow * (1 - cos(2 pi t)) / 2 with t = (k + 1) / (slices + 1):
+            // level with the trunk one slice before the branch and one after
+            // it, heading along +z there; the heading follows the curve.
+            const double t = static_cast<double>(k + 1) / (kBranchSlices + 1);
+            const double x = kBow[b] * (1 - std::cos(2 * std::numbers::pi * t)) / 2;
+            const double dx_dz =
+                kBow[b] * std::numbers::pi * std::sin(2 * std::numbers::pi * t) / ((kBranchSlices + 1) * kStep);
             const double length = std::sqrt(1 + dx_dz * dx_dz);
-            const float z = branch_z0 + kSliceLength * static_cast<float>(k);
+            const float z = branch_z0 + kStep * static_cast<float>(k);
             s.slices.push_back(SliceAt({static_cast<float>(x), 0, z}, static_cast<float>(dx_dz / length),
                                        static_cast<float>(1 / length), number, k));
         }
         for (RouteSlice& slice : s.slices) slice.lanes = 1;
     }
-    AddStraight(route, kSlices, 0, branch_z0 + kSliceLength * kSlices);
+    AddStraight(route, kTrunkSlices, 0, branch_z0 + kStep * kBranchSlices);
     for (int k : {0, 4}) {
         for (RouteSlice& slice : route.sections[k].slices) slice.lanes = 3;
     }
@@ -333,7 +309,7 @@ RouteBuilder ThreeWayFork() {
 
 RouteBuilder SideSections(int slices_per_section) {
     RouteBuilder route = StraightChain(3, slices_per_section);
-    const float z0 = kSliceLength * static_cast<float>(slices_per_section);
+    const float z0 = kStep * static_cast<float>(slices_per_section);
     AddStraight(route, slices_per_section, -8, z0);
     AddStraight(route, slices_per_section, 8, z0);
     route.sections[1].links[kLinkSideNegative] = {3, 0};
@@ -348,8 +324,8 @@ RouteBuilder EmptySections() {
     RouteBuilder route = Chain({4, 0, 4, 0, 4});
     route.sections[3].slice_count = -3;
     // The empty sections' boxes sit where the section before them ends.
-    FitBounds(route.sections[1], {0, 0, kSliceLength * 4});
-    FitBounds(route.sections[3], {0, 0, kSliceLength * 8});
+    FitBounds(route.sections[1], {0, 0, kStep * 4});
+    FitBounds(route.sections[3], {0, 0, kStep * 8});
     for (int i : {1, 3}) {
         for (auto& map : route.sections[i].lane_maps) map.fill(-1);
     }

@@ -22,6 +22,70 @@
 
 namespace test_support::course {
 
+// The route file's records, as offsets within each (big-endian).
+namespace route_file {
+// Header, 24 bytes; the three table words are offsets from the file's start.
+inline constexpr uint32_t kSectionCount = 0;    // s32
+inline constexpr uint32_t kExtraCount = 4;      // u32
+inline constexpr uint32_t kSliceLength = 8;     // f32
+inline constexpr uint32_t kSectionTable = 12;   // u32: section_count offsets of sections
+inline constexpr uint32_t kExtrasTable = 16;    // u32: extra_count offsets of records
+inline constexpr uint32_t kAdjustmentList = 20; // u32: 12 offsets of adjustment tables
+inline constexpr uint32_t kHeaderSize = 24;
+
+// RouteSection header, 124 bytes; its arrays follow (sizes below).
+inline constexpr uint32_t kSliceCount = 0;  // s16
+inline constexpr uint32_t kKind = 2;        // u8
+inline constexpr uint32_t kGroup = 3;       // u8
+inline constexpr uint32_t kMin = 4;         // f32 x 3
+inline constexpr uint32_t kMax = 16;        // f32 x 3
+inline constexpr uint32_t kLinks = 28;      // 12 x RouteLink {s16 section, s16 slice}
+inline constexpr uint32_t kLinkSize = 4;
+inline constexpr uint32_t kLinkCount = 12;
+inline constexpr uint32_t kLaneMaps = 76;   // 6 x 8 s8
+inline constexpr uint32_t kLaneMapSize = 8;
+inline constexpr uint32_t kSectionHeaderSize = 124;
+
+// RouteSlice, 84 bytes.
+inline constexpr uint32_t kCentre = 0;  // f32 x, y, z
+inline constexpr uint32_t kWidth = 12;
+inline constexpr uint32_t kShoulderNeg = 16;
+inline constexpr uint32_t kShoulderPos = 20;
+inline constexpr uint32_t kLimitLow = 24;
+inline constexpr uint32_t kLimitHigh = 28;
+inline constexpr uint32_t kMeshSection = 32;  // u16
+inline constexpr uint32_t kMeshSlice = 34;    // u16
+inline constexpr uint32_t kSideX = 36;
+inline constexpr uint32_t kSideZ = 40;
+inline constexpr uint32_t kAheadX = 44;
+inline constexpr uint32_t kAheadZ = 48;
+inline constexpr uint32_t kLanes = 56;      // u8, low four bits
+inline constexpr uint32_t kSliceKind = 57;  // u8
+inline constexpr uint32_t kSliceSize = 84;
+inline constexpr uint32_t kPointSize = 12;  // an edge point, f32 x, y, z
+
+// RouteAdjustment table: u16 count, u16 mode, then count entries.
+inline constexpr uint32_t kAdjustmentCount = 0;
+inline constexpr uint32_t kAdjustmentMode = 2;
+inline constexpr uint32_t kAdjustmentEntries = 4;
+inline constexpr uint32_t kEntrySection = 0;  // s16
+inline constexpr uint32_t kEntrySlice = 2;    // s16
+inline constexpr uint32_t kEntryValue = 4;    // f32
+inline constexpr uint32_t kEntrySize = 8;
+inline constexpr uint32_t kAdjustmentTables = 12;
+
+// Within a section of n slices (n > 0): slice k, and slice k's edge points.
+constexpr uint32_t SliceAt(uint32_t k) { return kSectionHeaderSize + kSliceSize * k; }
+constexpr uint32_t EdgeAAt(uint32_t n, uint32_t k) { return kSectionHeaderSize + kSliceSize * n + kPointSize * k; }
+constexpr uint32_t EdgeBAt(uint32_t n, uint32_t k) {
+    return kSectionHeaderSize + (kSliceSize + kPointSize) * n + kPointSize * k;
+}
+// The bytes a section of slice count n spans: its header alone for n <= 0.
+constexpr uint32_t SectionSpan(int n) {
+    return kSectionHeaderSize + (n > 0 ? static_cast<uint32_t>(n) * (kSliceSize + 2 * kPointSize) : 0u);
+}
+}  // namespace route_file
+
 struct Point3 {
     float x = 0, y = 0, z = 0;
 };
@@ -136,12 +200,12 @@ RouteBuilder StraightChain(int sections, int slices_per_section);
 // back to the last; no dead end.
 RouteBuilder Ring(int sections, int slices_per_section);
 
-// A three-way fork and its merge, 6 slices per section. Section 0 (the
-// trunk, from the origin along +z, kind 0, group 0, 3 lanes) links ahead
-// with links 0, 1 and 2 to sections 1, 2 and 3; these branches bow out to
-// x = 0, -12 and +12 and come back to run into section 4 (the merge, kind 0,
-// group 0, 3 lanes), whose back links 3, 4 and 5 lead to sections 1, 2 and 3.
-// Branches have 1 lane each:
+// A three-way fork and its merge. Section 0 (the trunk: 6 slices from the
+// origin along +z, kind 0, group 0, 3 lanes) links ahead with links 0, 1 and
+// 2 to sections 1, 2 and 3 (10 slices each); these branches bow out to
+// x = 0, -8 and +8 and come back level to run into section 4 (the merge: 6
+// slices, kind 0, group 0, 3 lanes), whose back links 3, 4 and 5 lead to
+// sections 1, 2 and 3. Branches have 1 lane each:
 //   section 1 (link 0): kind byte 0x30 (48: kind 0, searched by the
 //                       whole-route search), group 1
 //   section 2 (link 1): kind byte 0x01 (kind 1), group 7
