@@ -120,6 +120,7 @@ PPC_FORWARD(sub_820F6A38)
 // sub_820F6BE8 TrackMesh::FindSlice(r3 section, r4 hint or -1, r5 point):
 // r3 = the first slice of the window that holds the point, -1 when none.
 PPC_FUNC_IMPL(__imp__sub_820F6BE8) {
+    EnterScalar(ctx);
     Open(ctx, base, 128, 6);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r5;
@@ -161,6 +162,7 @@ PPC_FORWARD(sub_820F6BE8)
 // which follows each nearer slice; a slice that holds the point ends the
 // walk with the title's zero at r5. -1 when none was nearer.
 PPC_FUNC_IMPL(__imp__sub_820F6C88) {
+    EnterScalar(ctx);
     Open(ctx, base, 160, 7, 1);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;

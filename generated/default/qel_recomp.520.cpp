@@ -145,6 +145,7 @@ inline bool TryOffsets(PPCContext& ctx, uint8_t* base, uint32_t return_address) 
 // the point, -1 when none does. The section searched goes to the word at r4
 // (the cell's section once the cell counts); the polygon found to r5.
 PPC_FUNC_IMPL(__imp__sub_820F7818) {
+    EnterScalar(ctx);
     Open(ctx, base, 176, 14);
     ctx.r31 = ctx.r4;
     ctx.r30 = ctx.r5;

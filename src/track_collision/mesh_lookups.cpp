@@ -3,6 +3,8 @@
 // instruction's rounding (the shared helpers of ppc_float_ops.h).
 #include "track_collision/mesh_lookups.h"
 
+#include <algorithm>
+
 #include "guest/byte_order.h"
 #include "guest/once_log.h"
 #include "ppc_double_ops.h"
@@ -80,15 +82,16 @@ int32_t TrackMeshSliceContains(uint8_t* base, uint32_t slice, uint32_t points, u
 
 int32_t TrackMeshFindSlice(uint8_t* base, uint32_t section, int32_t hint, uint32_t point) {
     QEL_LOG_ONCE("sub_820F6BE8 TrackMesh::FindSlice");
-    const int32_t count = mesh::SliceCount(base, section);
-    int32_t first = 0, end = count;
-    if (hint != -1) {  // four slices below the hint and three above it
-        first = hint - 4 > 0 ? hint - 4 : 0;
-        end = hint + 4 < count ? hint + 4 : count;
+    const int64_t count = mesh::SliceCount(base, section);
+    int64_t first = 0, end = count;
+    if (hint != -1) {  // four slices below the hint and three above it, in 64 bits as the guest's registers
+        first = std::max<int64_t>(int64_t{hint} - 4, 0);
+        end = std::min<int64_t>(int64_t{hint} + 4, count);
     }
     const uint32_t points = mesh::Points(base, section);
-    for (int32_t i = first; i < end; ++i)
-        if (TrackMeshSliceContains(base, mesh::Slice(base, section, i), points, point) != 0) return i;
+    for (int64_t i = first; i < end; ++i)
+        if (TrackMeshSliceContains(base, mesh::Slice(base, section, static_cast<int32_t>(i)), points, point) != 0)
+            return static_cast<int32_t>(i);
     return -1;
 }
 
