@@ -69,6 +69,7 @@ class LookupForms : public MeshWorld, public testing::WithParamInterface<ph::Con
 protected:
     void SetUp() override {
         ph::WriteTitleConstants(image_, GetParam());
+        WriteLookupWords(image_, GetParam());
         Load(FormsMesh());
         for (uint32_t w = kEntryR1 - 0x400; w < kEntryR1; w += 4) image_.Write<uint32_t>(w, 0xDEAD0000u + w);
     }
@@ -238,12 +239,20 @@ TEST_F(MeshWorld, TheFusedAndTheRoundedCentroidOffsetsDiffer) {
         EXPECT_EQ(NearestSlice(form, Section(0)), 0) << FormName(form);
         EXPECT_EQ(image_.Read<float>(kBest), rounded_dx * rounded_dx) << FormName(form);
     }
+    // With the per-axis limit at the fused offset, the slice test passes;
+    // the rounded offset lies beyond it.
+    ASSERT_GT(std::fabs(rounded_dx), std::fabs(fused_dx));
+    ph::WriteK(image_, 0x820029D8u, 0.001f);
+    ph::WriteK(image_, 0x82002A28u, std::fabs(fused_dx));
+    for (Form form : {Form::kTranslated, Form::kNative})
+        EXPECT_EQ(SliceContains(form, Slice(0, 0), Points(0)), 1) << FormName(form);
 
     ph::WriteTitleConstants(image_, ph::ConstantSet::kScrambled);
+    WriteLookupWords(image_, ph::ConstantSet::kScrambled);
     ph::WriteK(image_, 0x82000A30u, 1);
     ph::WriteK(image_, 0x82000A34u, 0);
     ph::WriteK(image_, 0x82001BDCu, 2);
-    ph::WriteK(image_, 0x82002A28u, 64);
+    ph::WriteK(image_, 0x82002A28u, std::fabs(fused_dx));
     ph::WriteK(image_, 0x8200681Cu, 4096);
     for (uint32_t tolerance : {0xF149F2CAu, 0x3A83126Fu}) {  // -1e30 and 0.001
         ph::WriteKWord(image_, 0x820029D8u, tolerance);
