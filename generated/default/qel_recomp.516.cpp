@@ -6,9 +6,8 @@
 // its argument. A size of 0 (no such resource) or a buffer of 0 ends the
 // title, and the read is noted for the completion's checks: host
 // bookkeeping around the title's steps.
-#include "qel_pch.h"
-
 #include "guest_frames.h"
+#include "qel_pch.h"
 #include "track_collision/course_reads.h"
 #include "track_collision/route_file.h"
 

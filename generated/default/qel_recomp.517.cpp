@@ -13,11 +13,10 @@
 // anything of it is written (a refusal ends the title), and each adjustment
 // entry's slice is checked just before it is applied (an invalid one is
 // skipped and counted). r3 = 12 on every path.
-#include "qel_pch.h"
-
 #include "guest_frames.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
+#include "qel_pch.h"
 #include "track_collision/course_reads.h"
 #include "track_collision/route_file.h"
 

@@ -102,8 +102,8 @@ RouteFileCheck CheckRouteFile(const uint8_t* base, uint32_t file, uint32_t size)
         }
         const uint64_t count = guest::load_be<uint16_t>(base, file + static_cast<uint32_t>(offset));
         if (offset + rf::kAdjustmentEntries + rf::kAdjustmentEntry * count > size) {
-            check.refusal = fmt::format("adjustment table {} at {:#x} with {} entries ends past the file's {} bytes",
-                                        t, offset, count, size);
+            check.refusal = fmt::format("adjustment table {} at {:#x} with {} entries ends past the file's {} bytes", t,
+                                        offset, count, size);
             return check;
         }
     }
@@ -139,21 +139,21 @@ bool AdjustmentTargetValid(const uint8_t* base, uint32_t file, uint32_t size, in
 
 void ReportSkippedAdjustments(const CourseCompletion& completion, uint32_t skipped) {
     if (skipped == 0) return;
-    base::WriteLogLine(base::LogLevel::kError, "qel",
-                       fmt::format("{}: {} adjustment entries name no slice of the route; skipped",
-                                   RouteName(completion), skipped));
+    base::WriteLogLine(
+        base::LogLevel::kError, "qel",
+        fmt::format("{}: {} adjustment entries name no slice of the route; skipped", RouteName(completion), skipped));
 }
 
 void ReportUnnotedRouteCompletion(uint32_t route) {
-    base::WriteLogLine(base::LogLevel::kError, "qel",
-                       fmt::format("course route record {:#010x}: a completion that no load asked for; left alone",
-                                   route));
+    base::WriteLogLine(
+        base::LogLevel::kError, "qel",
+        fmt::format("course route record {:#010x}: a completion that no load asked for; left alone", route));
 }
 
 void CheckRouteReadSize(uint32_t resource, uint32_t size) {
     if (size != 0) return;
-    base::EndTitle(1, fmt::format("course {}: route resource {:#010x} has size 0 (no such resource)",
-                                  LoadingCourse(), resource));
+    base::EndTitle(
+        1, fmt::format("course {}: route resource {:#010x} has size 0 (no such resource)", LoadingCourse(), resource));
 }
 
 void CheckRouteReadBuffer(uint32_t resource, uint32_t size, uint32_t buffer) {

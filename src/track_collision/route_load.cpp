@@ -94,7 +94,8 @@ bool TrackRouteOnLoaded(uint8_t* base, uint32_t route) {
     for (uint32_t i = 0; i < Word(base, file + rf::kExtraCount); ++i)
         Relocate(base, Word(base, file + rf::kExtras) + 4u * i, file);
     Relocate(base, file + rf::kAdjustments, file);
-    for (uint32_t i = 0; i < rf::kAdjustmentTables; ++i) Relocate(base, Word(base, file + rf::kAdjustments) + 4u * i, file);
+    for (uint32_t i = 0; i < rf::kAdjustmentTables; ++i)
+        Relocate(base, Word(base, file + rf::kAdjustments) + 4u * i, file);
 
     const uint32_t options = Word(base, Word(base, kRaceDataGlobal) + kRaceRouteOptions);
     ReportSkippedAdjustments(completion, ApplyAdjustments(base, file, completion.size(), options));

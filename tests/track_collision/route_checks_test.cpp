@@ -136,10 +136,15 @@ std::string Hex(uint32_t v) { return fmt::format("{:#x}", v); }
 INSTANTIATE_TEST_SUITE_P(
     Checks, RouteRefusals,
     testing::Values(
-        RefusalCase{"SectionTableInTheHeader", [](CourseFile& f, const RouteLayout&) { Put32(f, rf::kSectionTable, 8); },
-                    [](const CourseFile&, const RouteLayout&) { return std::string("section table at 0x8 lies in the header"); }},
+        RefusalCase{"SectionTableInTheHeader",
+                    [](CourseFile& f, const RouteLayout&) { Put32(f, rf::kSectionTable, 8); },
+                    [](const CourseFile&, const RouteLayout&) {
+                        return std::string("section table at 0x8 lies in the header");
+                    }},
         RefusalCase{"AdjustmentListAtZero", [](CourseFile& f, const RouteLayout&) { Put32(f, rf::kAdjustmentList, 0); },
-                    [](const CourseFile&, const RouteLayout&) { return std::string("adjustment list at 0x0 lies in the header"); }},
+                    [](const CourseFile&, const RouteLayout&) {
+                        return std::string("adjustment list at 0x0 lies in the header");
+                    }},
         RefusalCase{"SectionTableEndsPastTheFile",
                     [](CourseFile& f, const RouteLayout&) { Put32(f, rf::kSectionCount, 0x7FFFFFFF); },
                     [](const CourseFile& f, const RouteLayout& l) {
@@ -188,12 +193,13 @@ INSTANTIATE_TEST_SUITE_P(
                         return fmt::format("adjustment table 7 at {} ends past the file's {} bytes", Hex(f.size() - 3),
                                            f.size());
                     }},
-        RefusalCase{"AdjustmentEntriesPastTheFile",
-                    [](CourseFile& f, const RouteLayout& l) { Put16(f, l.adjustments[5] + rf::kAdjustmentCount, 0xFFFF); },
-                    [](const CourseFile& f, const RouteLayout& l) {
-                        return fmt::format("adjustment table 5 at {} with 65535 entries ends past the file's {} bytes",
-                                           Hex(l.adjustments[5]), f.size());
-                    }}),
+        RefusalCase{
+            "AdjustmentEntriesPastTheFile",
+            [](CourseFile& f, const RouteLayout& l) { Put16(f, l.adjustments[5] + rf::kAdjustmentCount, 0xFFFF); },
+            [](const CourseFile& f, const RouteLayout& l) {
+                return fmt::format("adjustment table 5 at {} with 65535 entries ends past the file's {} bytes",
+                                   Hex(l.adjustments[5]), f.size());
+            }}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
 TEST_F(RouteChecks, ARecordWhoseFileIsNotTheBufferReadIsRefused) {
@@ -254,7 +260,8 @@ TEST_F(RouteChecks, AdjustmentEntriesThatNameNoSliceAreSkippedAndCounted) {
         const std::vector<uint8_t> before = file.bytes;
         test_support::course::LoadRoute(image_, file, form, 0b1001);
         const std::string text = log.Text();
-        const std::string line = "course 4: route resource 0x0000b7e5: 7 adjustment entries name no slice of the route; skipped";
+        const std::string line =
+            "course 4: route resource 0x0000b7e5: 7 adjustment entries name no slice of the route; skipped";
         EXPECT_NE(text.find(line), std::string::npos) << text;
         EXPECT_EQ(text.find("adjustment entries"), text.rfind("adjustment entries")) << "one line per file";
         const auto slice = [&](int s, int k) { return kRouteBuffer + layout.sections[s] + rf::SliceAt(k); };
@@ -280,16 +287,18 @@ struct Spot {
 };
 
 std::vector<Spot> Spots(const RouteLayout& l) {
-    std::vector<Spot> spots = {{"section_count", rf::kSectionCount, false}, {"extra_count", rf::kExtraCount, false},
-                               {"slice_length", rf::kSliceLength, false},   {"sections", rf::kSectionTable, false},
-                               {"extras", rf::kExtrasTable, false},         {"adjustments", rf::kAdjustmentList, false}};
+    std::vector<Spot> spots = {
+        {"section_count", rf::kSectionCount, false}, {"extra_count", rf::kExtraCount, false},
+        {"slice_length", rf::kSliceLength, false},   {"sections", rf::kSectionTable, false},
+        {"extras", rf::kExtrasTable, false},         {"adjustments", rf::kAdjustmentList, false}};
     for (size_t i = 0; i < l.sections.size(); ++i) {
         spots.push_back({fmt::format("section_table[{}]", i), l.sections_table + 4 * static_cast<uint32_t>(i), false});
         spots.push_back({fmt::format("section[{}].slice_count", i), l.sections[i] + rf::kSliceCount, true});
         spots.push_back({fmt::format("section[{}].link0", i), l.sections[i] + rf::kLinks, true});
     }
     spots.push_back({"extras_table[0]", l.extras_table, false});
-    for (uint32_t t = 0; t < 12; ++t) spots.push_back({fmt::format("adjustment_list[{}]", t), l.adjustments_list + 4 * t, false});
+    for (uint32_t t = 0; t < 12; ++t)
+        spots.push_back({fmt::format("adjustment_list[{}]", t), l.adjustments_list + 4 * t, false});
     for (uint32_t t : {0u, 5u, 6u}) spots.push_back({fmt::format("table[{}].count", t), l.adjustments[t], true});
     spots.push_back({"table[0].entry0.section", l.adjustments[0] + rf::kAdjustmentEntries, true});
     spots.push_back({"table[0].entry0.slice", l.adjustments[0] + rf::kAdjustmentEntries + 2, true});
@@ -340,8 +349,8 @@ TEST_F(RouteChecks, HostileFilesAreRefusedOrAnsweredAlikeWithoutAWriteOutsideThe
                 for (const auto& d : memory_only(outcome.differences))
                     ADD_FAILURE() << (form == Form::kNative ? "native" : "translated") << " wrote outside: " << d;
             }
-            const auto outcome =
-                test_support::RunTwoForms(image_, entry, form_run(Form::kTranslated), form_run(Form::kNative), CompletionFrame());
+            const auto outcome = test_support::RunTwoForms(image_, entry, form_run(Form::kTranslated),
+                                                           form_run(Form::kNative), CompletionFrame());
             EXPECT_EQ(refused[0], refused[1]);
             const auto differences = refused[0] ? memory_only(outcome.differences) : outcome.differences;
             for (const auto& d : differences) ADD_FAILURE() << d;

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include <xmmintrin.h>
+
 #include "memory/native_heap.h"
 #include "route_fixture.h"
 #include "support/fresh_heap.h"
@@ -59,8 +61,8 @@ CourseFile HandBuiltRoute() {
     for (uint32_t t = 1; t < 12; ++t) w.U32(36 + 4 * t, 668);
     w.U16(84, 2).U16(424, 1);
     for (uint32_t link = 0; link < 12; ++link) w.U16(84 + 28 + 4 * link, 0xFFFF).U16(424 + 28 + 4 * link, 0xFFFF);
-    w.U16(84 + 28, 1);           // section 0's link 0 leads to section 1
-    w.U16(424 + 28 + 12, 0);     // section 1's link 3 back to section 0
+    w.U16(84 + 28, 1);        // section 0's link 0 leads to section 1
+    w.U16(424 + 28 + 12, 0);  // section 1's link 3 back to section 0
     for (uint32_t slice : {84u + 124, 84u + 208, 424u + 124}) w.F32(slice + 24, -4.0f).F32(slice + 28, 4.0f);
     w.U16(656, 1).U16(658, 0).U16(660, 1).U16(662, 0).F32(664, 2.5f);
     w.U16(668, 0).U16(670, 1);
@@ -150,44 +152,81 @@ INSTANTIATE_TEST_SUITE_P(
     Routes, AdjustmentEdges,
     testing::Values(
         AdjustCase{"OptionsZeroChangeNothing",
-                   {{0, Table(0, {{kSection, kSlice, 3.0f}})}, {1, Table(1, {{kSection, kSlice, 1.0f}})}}, 0,
-                   Bits(-4.0f), Bits(4.0f)},
+                   {{0, Table(0, {{kSection, kSlice, 3.0f}})}, {1, Table(1, {{kSection, kSlice, 1.0f}})}},
+                   0,
+                   Bits(-4.0f),
+                   Bits(4.0f)},
         AdjustCase{"BitsTwelveAndUpChangeNothing",
                    {{0, Table(0, {{kSection, kSlice, 3.0f}})}, {11, Table(1, {{kSection, kSlice, 1.0f}})}},
-                   0xFFFFF000u, Bits(-4.0f), Bits(4.0f)},
-        AdjustCase{"BitElevenSelectsTableEleven", {{11, Table(1, {{kSection, kSlice, 1.0f}})}}, 1u << 11,
-                   Bits(-4.0f), Bits(1.0f)},
+                   0xFFFFF000u,
+                   Bits(-4.0f),
+                   Bits(4.0f)},
+        AdjustCase{"BitElevenSelectsTableEleven",
+                   {{11, Table(1, {{kSection, kSlice, 1.0f}})}},
+                   1u << 11,
+                   Bits(-4.0f),
+                   Bits(1.0f)},
         AdjustCase{"OnlyTheSelectedTableApplies",
-                   {{0, Table(0, {{kSection, kSlice, 3.0f}})}, {1, Table(0, {{kSection, kSlice, 2.0f}})}}, 2,
-                   Bits(2.0f), Bits(4.0f)},
+                   {{0, Table(0, {{kSection, kSlice, 3.0f}})}, {1, Table(0, {{kSection, kSlice, 2.0f}})}},
+                   2,
+                   Bits(2.0f),
+                   Bits(4.0f)},
         AdjustCase{"MinusOneSectionOrSliceSkipped",
-                   {{0, Table(0, {{-1, kSlice, 3.0f}, {kSection, -1, 3.0f}, {-1, -1, 3.0f}})}}, 1, Bits(-4.0f),
+                   {{0, Table(0, {{-1, kSlice, 3.0f}, {kSection, -1, 3.0f}, {-1, -1, 3.0f}})}},
+                   1,
+                   Bits(-4.0f),
                    Bits(4.0f)},
-        AdjustCase{"RaiseBelowTheLimitStoresNothing", {{0, Table(0, {{kSection, kSlice, -5.0f}})}}, 1, Bits(-4.0f),
+        AdjustCase{"RaiseBelowTheLimitStoresNothing",
+                   {{0, Table(0, {{kSection, kSlice, -5.0f}})}},
+                   1,
+                   Bits(-4.0f),
                    Bits(4.0f)},
-        AdjustCase{"EqualValueStoresNothing", {{0, Table(0, {{kSection, kSlice, -0.0f}})}}, 1, Bits(0.0f),
-                   Bits(4.0f), Bits(0.0f)},
-        AdjustCase{"EqualLoweringStoresNothing", {{0, Table(1, {{kSection, kSlice, 0.0f}})}}, 1, Bits(-4.0f),
-                   Bits(-0.0f), Bits(-4.0f), Bits(-0.0f)},
+        AdjustCase{"EqualValueStoresNothing",
+                   {{0, Table(0, {{kSection, kSlice, -0.0f}})}},
+                   1,
+                   Bits(0.0f),
+                   Bits(4.0f),
+                   Bits(0.0f)},
+        AdjustCase{"EqualLoweringStoresNothing",
+                   {{0, Table(1, {{kSection, kSlice, 0.0f}})}},
+                   1,
+                   Bits(-4.0f),
+                   Bits(-0.0f),
+                   Bits(-4.0f),
+                   Bits(-0.0f)},
         AdjustCase{"NaNValueStoresNothing",
                    {{0, Table(0, {{kSection, kSlice, std::bit_cast<float>(kNaN)}})},
                     {1, Table(1, {{kSection, kSlice, std::bit_cast<float>(kNaN)}})}},
-                   3, Bits(-4.0f), Bits(4.0f)},
+                   3,
+                   Bits(-4.0f),
+                   Bits(4.0f)},
         AdjustCase{"NaNLimitTakesNothing",
-                   {{0, Table(0, {{kSection, kSlice, 3.0f}})}, {1, Table(1, {{kSection, kSlice, 1.0f}})}}, 3, kNaN,
-                   kNaN, kNaN, kNaN},
+                   {{0, Table(0, {{kSection, kSlice, 3.0f}})}, {1, Table(1, {{kSection, kSlice, 1.0f}})}},
+                   3,
+                   kNaN,
+                   kNaN,
+                   kNaN,
+                   kNaN},
         AdjustCase{"ModeOneLowers", {{0, Table(1, {{kSection, kSlice, 1.5f}})}}, 1, Bits(-4.0f), Bits(1.5f)},
         AdjustCase{"ModeTwoLowersLikeOne", {{0, Table(2, {{kSection, kSlice, 1.5f}})}}, 1, Bits(-4.0f), Bits(1.5f)},
-        AdjustCase{"ModeFFFFLowers", {{0, Table(0xFFFF, {{kSection, kSlice, -1.0f}})}}, 1, Bits(-4.0f),
-                   Bits(-1.0f)},
+        AdjustCase{"ModeFFFFLowers", {{0, Table(0xFFFF, {{kSection, kSlice, -1.0f}})}}, 1, Bits(-4.0f), Bits(-1.0f)},
         AdjustCase{"RaiseToFiveThenThreeLeavesFive",
-                   {{0, Table(0, {{kSection, kSlice, 5.0f}})}, {1, Table(0, {{kSection, kSlice, 3.0f}})}}, 3,
-                   Bits(5.0f), Bits(4.0f)},
+                   {{0, Table(0, {{kSection, kSlice, 5.0f}})}, {1, Table(0, {{kSection, kSlice, 3.0f}})}},
+                   3,
+                   Bits(5.0f),
+                   Bits(4.0f)},
         AdjustCase{"LowerToThreeThenFiveLeavesThree",
-                   {{0, Table(1, {{kSection, kSlice, 3.0f}})}, {1, Table(1, {{kSection, kSlice, 5.0f}})}}, 3,
-                   Bits(-4.0f), Bits(3.0f), Bits(-4.0f), Bits(6.0f)},
-        AdjustCase{"LaterEntriesSeeEarlierOnes", {{0, Table(0, {{kSection, kSlice, 2.0f}, {kSection, kSlice, 1.0f}})}},
-                   1, Bits(2.0f), Bits(4.0f)}),
+                   {{0, Table(1, {{kSection, kSlice, 3.0f}})}, {1, Table(1, {{kSection, kSlice, 5.0f}})}},
+                   3,
+                   Bits(-4.0f),
+                   Bits(3.0f),
+                   Bits(-4.0f),
+                   Bits(6.0f)},
+        AdjustCase{"LaterEntriesSeeEarlierOnes",
+                   {{0, Table(0, {{kSection, kSlice, 2.0f}, {kSection, kSlice, 1.0f}})}},
+                   1,
+                   Bits(2.0f),
+                   Bits(4.0f)}),
     [](const testing::TestParamInfo<AdjustCase>& info) { return info.param.name; });
 
 // Every ready route shape loads word-identically in both forms, and its slice
@@ -228,9 +267,33 @@ INSTANTIATE_TEST_SUITE_P(
                     ShapeCase{"EmptySections", &test_support::course::EmptySections, 0},
                     ShapeCase{"AdjustedChainAllTables", &test_support::course::AdjustedChain, 0xFFF},
                     ShapeCase{"AdjustedChainSomeTables", &test_support::course::AdjustedChain, 0x5A5},
-                    ShapeCase{"LargeRoute", &test_support::course::LargeRoute, 0},
-                    ShapeCase{"Extras", &WithExtras, 0}),
+                    ShapeCase{"LargeRoute", &test_support::course::LargeRoute, 0}, ShapeCase{"Extras", &WithExtras, 0}),
     [](const testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
+
+// Entered with the flush bits set, both forms clear them before the
+// adjustments' float steps: a denormal value raises a limit as it stands.
+TEST_F(RouteTest, ADenormalValueIsStoredAsItStandsWhateverTheFlushBitsOnEntry) {
+    constexpr uint32_t kDenormal = 0x00012345u;
+    RouteLayout layout;
+    RouteBuilder route = test_support::course::StraightChain(2, 4);
+    route.sections[1].slices[2].limit_low = 0.0f;
+    route.adjustments[0] = AdjustmentTable{0, {{1, 2, std::bit_cast<float>(kDenormal)}}};
+    const CourseFile file = route.Build(&layout);
+    ExpectSameForms(file, 1, 0x9FC0u);
+    for (Form form : {Form::kTranslated, Form::kNative}) {
+        SCOPED_TRACE(form == Form::kNative ? "native" : "translated");
+        track_collision::ForgetCourseReads();
+        test_support::course::StageRoute(image_.base(), file, 1);
+        PPCContext ctx = test_support::MakeContext(kEntryR1);
+        ctx.fp_control = 0x9FC0u;
+        const unsigned host = _mm_getcsr();
+        _mm_setcsr(ctx.fp_control);  // the host mode the context says
+        test_support::course::RunRouteCompletion(ctx, image_.base(), form);
+        _mm_setcsr(host);
+        EXPECT_EQ(ctx.fp_control & 0x8040u, 0u);
+        EXPECT_EQ(W(kRouteBuffer + layout.sections[1] + rf::SliceAt(2) + rf::kLimitLow), kDenormal);
+    }
+}
 
 TEST_F(RouteTest, NegativeSliceCountsAreSummedWithTheirSign) {
     LoadRoute(image_, test_support::course::EmptySections().Build(), Form::kTranslated);

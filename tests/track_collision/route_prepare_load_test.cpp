@@ -40,7 +40,8 @@ TEST_F(RouteTest, PrepareClearsTheFileSetsStateOneAndKeepsTheTotalInBothForms) {
     image_.Write<uint32_t>(kRecord + 12, 0xC0C0C0C0u);  // past the record
     PPCContext ctx = test_support::MakeContext(kEntryR1);
     ctx.r3 = kRecord;
-    const auto outcome = test_support::RunBothForms(image_, ctx, &sub_820F8600, FLAGS_native_collision_world_storage_());
+    const auto outcome =
+        test_support::RunBothForms(image_, ctx, &sub_820F8600, FLAGS_native_collision_world_storage_());
     for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
     for (const PPCContext* after : {&outcome.translated, &outcome.native}) EXPECT_EQ(after->r3, kRecord);
 
@@ -57,7 +58,8 @@ protected:
     void SetUp() override {
         RouteTest::SetUp();
         track_collision::NoteLoadingCourse(kCourse);
-        fakes_.BindBody(kResourceSize, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = Low(ctx.r3) == kResource ? size_ : 0; });
+        fakes_.BindBody(kResourceSize,
+                        [this](PPCContext& ctx, uint8_t*) { ctx.r3 = Low(ctx.r3) == kResource ? size_ : 0; });
         fakes_.BindBody(kVirtualAlloc, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = buffer_; });
         fakes_.BindBody(kResourceById, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0x5555u; });
     }
