@@ -73,7 +73,7 @@ protected:
             test_support::LogFileCapture log;
             PPCContext ctx = test_support::MakeContext(kEntryR1);
             EXPECT_THROW(test_support::course::RunRouteCompletion(ctx, image_.base(), form), test_support::TitleEnded);
-            const std::string line = "course 4: route resource 0x0000b7e5 refused: " + check;
+            const std::string line = "course 4: the route file (resource 47077) is refused: " + check;
             EXPECT_NE(log.Text().find(line), std::string::npos) << log.Text();
             EXPECT_EQ(Record().file, record.file);
             EXPECT_EQ(Record().slice_total, record.slice_total);
@@ -225,7 +225,7 @@ TEST_F(RouteChecks, LinksOutsideTheRouteAreCountedAndLeftAsTheyAre) {
         test_support::course::LoadRoute(image_, file, form);
         const std::string text = log.Text();
         const std::string line =
-            "course 4: route resource 0x0000b7e5: 3 links lead outside sections 0..2; they are taken as no link";
+            "course 4: the route file (resource 47077): 3 links lead outside sections 0..2; they are taken as no link";
         EXPECT_NE(text.find(line), std::string::npos) << text;
         EXPECT_EQ(text.find(line), text.rfind(line)) << "one line";
         EXPECT_EQ(H(kRouteBuffer + layout.sections[0] + rf::kLinks + 4), 7);
@@ -261,7 +261,7 @@ TEST_F(RouteChecks, AdjustmentEntriesThatNameNoSliceAreSkippedAndCounted) {
         test_support::course::LoadRoute(image_, file, form, 0b1001);
         const std::string text = log.Text();
         const std::string line =
-            "course 4: route resource 0x0000b7e5: 7 adjustment entries name no slice of the route; skipped";
+            "course 4: the route file (resource 47077): 7 adjustment entries name no slice of the route; skipped";
         EXPECT_NE(text.find(line), std::string::npos) << text;
         EXPECT_EQ(text.find("adjustment entries"), text.rfind("adjustment entries")) << "one line per file";
         const auto slice = [&](int s, int k) { return kRouteBuffer + layout.sections[s] + rf::SliceAt(k); };

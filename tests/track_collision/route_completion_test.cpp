@@ -3,10 +3,9 @@
 // forms; the edge cases of the adjustments and the slice total; the forms
 // word-identical over every ready route shape; r3 = 12 on every path.
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <cstring>
-
-#include <xmmintrin.h>
 
 #include "memory/native_heap.h"
 #include "route_fixture.h"
@@ -314,7 +313,10 @@ TEST_F(RouteTest, ACompletionNoLoadAskedForLeavesEverythingAlone) {
         EXPECT_EQ(ctx.r3, 12u);
         EXPECT_EQ(W(kRouteBuffer + rf::kSectionTable), GuestWord(file, rf::kSectionTable)) << "nothing relocated";
         EXPECT_EQ(Record().state, 1u);
-        EXPECT_NE(log.Text().find("a completion that no load asked for"), std::string::npos);
+        EXPECT_NE(
+            log.Text().find(
+                "TrackRoute::OnLoaded: no read is outstanding for the record 0x826C5B10; the record is left alone"),
+            std::string::npos);
     }
 }
 

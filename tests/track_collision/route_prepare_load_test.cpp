@@ -147,9 +147,10 @@ TEST_P(RouteLoadEndings, EndTheTitleWithTheirLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, RouteLoadEndings,
-    testing::Values(EndingCase{"SizeZero", 0, kBuffer, "course 11: route resource 0x0001d2c4 has size 0", false},
-                    EndingCase{"NoMemory", kFileSize, 0,
-                               "course 11: route resource 0x0001d2c4: no memory for its 9320 bytes", true}),
+    testing::Values(
+        EndingCase{"SizeZero", 0, kBuffer, "course 11: the route resource 119492 has size 0 (no such resource)", false},
+        EndingCase{"NoMemory", kFileSize, 0,
+                   "course 11: the 9320-byte buffer of the route resource 119492 could not be allocated", true}),
     [](const testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 
 // Each native logs its label once.
