@@ -158,9 +158,7 @@ PPC_FUNC_IMPL(__imp__sub_820F6E18) {
         ctx.f5 = Fsubs(ctx.f9, ctx.f7);
         ctx.f5 = Fmuls(ctx.f5, ctx.f11);
         ctx.f6 = Fsubs(ctx.f6, ctx.f5);
-        // qel-fix: q2 less the weighted differences, the colour at the point;
-        // the title subtracted the other way round and gave its negative.
-        ctx.f6 = Fsubs(ctx.f7, ctx.f6);
+        ctx.f6 = Fsubs(ctx.f6, ctx.f7);
         ctx.f6 = Fmuls(ctx.f6, ctx.f10);
         Stfs(base, ctx.r3 + 4 * lane, ctx.f6);
     }

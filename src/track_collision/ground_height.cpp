@@ -215,11 +215,11 @@ void ColorAt(uint8_t* base, uint32_t colour, uint32_t point, uint32_t polygon, u
     const float inv = vl::DivF(Float(base, kColourWeightWord), det);
     const float s = vl::MulF(guest::Fmsubs(e3, u, vl::MulF(e2, v)), inv);
     const float t = vl::MulF(guest::Fmsubs(e1, u, vl::MulF(e4, v)), inv);
-    // qel-fix: the title subtracted the weighted differences' sum and q2
-    // the other way round, giving every channel's negative (a uniform colour
-    // came out as minus itself); q2 less that sum is the colour at the point.
+    // The weighted differences less the third vertex's channel: the negative
+    // of the colour at the point, as the title computes it; the sign of the
+    // colour scale (title data) decides the sign of what is stored.
     auto channel = [&](float a0, float a1, float a2) {
-        return vl::SubF(a2, vl::SubF(vl::MulF(vl::SubF(a0, a1), s), vl::MulF(vl::SubF(a0, a2), t)));
+        return vl::SubF(vl::SubF(vl::MulF(vl::SubF(a0, a1), s), vl::MulF(vl::SubF(a0, a2), t)), a2);
     };
     const float scale = Float(base, kColourScaleWord);
     SetFloat(base, colour + 0, vl::MulF(channel(q0.red, q1.red, q2.red), scale));

@@ -77,17 +77,20 @@ TEST_P(GroundHeight, ABentQuadAveragesTheHeightsAndNormalsOfItsTwoTriangles) {
     EXPECT_EQ(F(kPoint + 4), 0.5f + F(kLiftWord));
 }
 
-TEST_P(GroundHeight, OneVertexColourGivesItsChannelsTimesTheColourScale) {
+// The interpolation ends with the third vertex's channel subtracted from the
+// weighted differences, so a colour comes out as minus its channels times the
+// colour scale: the scale's sign, title data, decides what is stored.
+TEST_P(GroundHeight, OneVertexColourGivesMinusItsChannelsTimesTheColourScale) {
     Constants(phys::ConstantSet::kPlausible);
     const uint16_t c = Colour(10, 20, 30);
     Load(FlatSquare(0.0f, 0, {c, c, c, c}));
     Place(3.0f, 0.0f, 1.0f);
     ASSERT_EQ(Run(form()), 0);
     const float scale = F(kColourScaleWord);
-    EXPECT_EQ(Vec(kColour), (phys::Vec4{80.0f * scale, 160.0f * scale, 240.0f * scale, 1.0f}));
+    EXPECT_EQ(Vec(kColour), (phys::Vec4{-80.0f * scale, -160.0f * scale, -240.0f * scale, 1.0f}));
 }
 
-TEST_P(GroundHeight, TheColourAtAVertexIsThatVertexsColour) {
+TEST_P(GroundHeight, TheColourAtAVertexIsMinusThatVertexsColour) {
     Constants(phys::ConstantSet::kPlausible);
     Load(FlatSquare(0.0f, 0, {Colour(1, 2, 3), Colour(4, 5, 6), Colour(7, 8, 9), Colour(10, 11, 12)}));
     const float scale = F(kColourScaleWord);
@@ -96,7 +99,7 @@ TEST_P(GroundHeight, TheColourAtAVertexIsThatVertexsColour) {
     for (const Case& k : cases) {
         Place(k.x, 0.0f, k.z);
         ASSERT_EQ(Run(form()), 0);
-        EXPECT_EQ(Vec(kColour), (phys::Vec4{k.red * scale, k.green * scale, k.blue * scale, 1.0f}))
+        EXPECT_EQ(Vec(kColour), (phys::Vec4{-k.red * scale, -k.green * scale, -k.blue * scale, 1.0f}))
             << "at " << k.x << ", " << k.z;
     }
 }
@@ -171,7 +174,7 @@ TEST_P(GroundHeight, AKindFourPolygonTakesTheGroundOfTheKindOnePolygonUnderItBut
         Place(1.0f, 2.5f, 1.0f);
         EXPECT_EQ(Run(form()), 4) << "kind " << int(kind);
         EXPECT_EQ(F(kPoint + 4), 2.0f + F(kLiftWord));
-        EXPECT_EQ(Vec(kColour)[1], 248.0f * F(kColourScaleWord));
+        EXPECT_EQ(Vec(kColour)[1], -248.0f * F(kColourScaleWord));
         EXPECT_EQ(Vec(kColour)[0], 0.0f);
         // The polygon word keeps the first polygon found.
         const uint32_t section = W(kFrame + track_collision::kGroundSection);
