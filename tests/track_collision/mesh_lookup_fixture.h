@@ -12,6 +12,7 @@
 #include "kivo/ppc_context.h"
 #include "support/course_files.h"
 #include "support/guest_image.h"
+#include "support/mesh_load.h"
 #include "support/physics_fixture.h"
 #include "track_collision/mesh_format.h"
 #include "track_collision/mesh_lookups.h"
@@ -45,18 +46,7 @@ inline constexpr uint32_t kPolygonWord = test_support::kScratch + 0x404;
 inline constexpr uint32_t kEntryR1 = test_support::kStackTop - 0x100;
 inline constexpr uint32_t kCanary = 0xC0DECAFEu;
 
-// Until the shared loader and the shared title sets carry them: the mesh
-// placed as its completion leaves it, and the lookups' words of each set.
-inline constexpr uint32_t kMeshBuffer = 0x41000000u;
-inline void PlaceMesh(const GuestImage& image, const course::CourseFile& file) {
-    image.WriteBytes(kMeshBuffer, file.bytes);
-    image.Write<uint32_t>(mesh::kRecord + mesh::kRecordFile, kMeshBuffer);
-    image.Write<uint32_t>(mesh::kRecord + mesh::kRecordState, 2);
-    const uint32_t table = kMeshBuffer + image.Read<uint32_t>(kMeshBuffer + 4);
-    image.Write<uint32_t>(kMeshBuffer + 4, table);
-    for (uint32_t i = 0; i < image.Read<uint32_t>(kMeshBuffer); ++i)
-        image.Write<uint32_t>(table + 4 * i, kMeshBuffer + image.Read<uint32_t>(table + 4 * i));
-}
+// Until the shared title sets carry them: the lookups' words of each set.
 inline void WriteLookupWords(const GuestImage& image, ph::ConstantSet set) {
     const bool plausible = set == ph::ConstantSet::kPlausible;
     ph::WriteK(image, 0x82001BDCu, plausible ? 2.0f : 1.8125f);
@@ -86,7 +76,7 @@ protected:
         WriteLookupWords(image_, ph::ConstantSet::kPlausible);
     }
 
-    void Load(const course::MeshBuilder& builder) { PlaceMesh(image_, builder.Build()); }
+    void Load(const course::MeshBuilder& builder) { course::LoadMesh(image_, builder.Build(), Form::kNative); }
     uint32_t File() const { return image_.Read<uint32_t>(mesh::kRecord + mesh::kRecordFile); }
     uint32_t Section(int32_t i) const { return mesh::Section(image_.base(), File(), i); }
     uint32_t Slice(int32_t section, int32_t slice) const {

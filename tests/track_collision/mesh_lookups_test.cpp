@@ -295,8 +295,10 @@ course::MeshBuilder KindMesh() {
     course::MeshBuilder builder;
     course::MeshSection& first = builder.Add();
     first.slice_count = 2;
+    AddSquarePoints(first, 0, 0, 4);
     first.slices = {{.kind = 7}, {.kind = 9}, {.kind = 11}};
     course::MeshSection& second = builder.Add();
+    AddSquarePoints(second, 0, 0, 4);
     second.slices = {{.kind = 13}};
     return builder;
 }
