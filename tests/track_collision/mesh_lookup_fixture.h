@@ -33,6 +33,7 @@ namespace mesh_lookup_test {
 namespace course = test_support::course;
 namespace ph = test_support::physics;
 namespace mesh = track_collision::mesh;
+namespace words = test_support::physics::course_words;
 using course::Form;
 using test_support::GuestImage;
 
@@ -45,18 +46,6 @@ inline constexpr uint32_t kSectionWord = test_support::kScratch + 0x400;
 inline constexpr uint32_t kPolygonWord = test_support::kScratch + 0x404;
 inline constexpr uint32_t kEntryR1 = test_support::kStackTop - 0x100;
 inline constexpr uint32_t kCanary = 0xC0DECAFEu;
-
-// Until the shared title sets carry them: the lookups' words of each set.
-inline void WriteLookupWords(const GuestImage& image, ph::ConstantSet set) {
-    const bool plausible = set == ph::ConstantSet::kPlausible;
-    ph::WriteK(image, 0x82001BDCu, plausible ? 2.0f : 1.8125f);
-    ph::WriteK(image, 0x82001FD8u, plausible ? 0.5f : 0.4375f);
-    ph::WriteK(image, 0x820029D8u, plausible ? 0.001f : 0.0078125f);
-    ph::WriteK(image, 0x82002A28u, plausible ? 64.0f : 48.5f);
-    ph::WriteK(image, 0x8200681Cu, plausible ? 4096.0f : 2500.25f);
-    const int32_t offsets[2][4] = {{-1, 1, -2, 2}, {1, -1, 3, -3}};
-    for (int k = 0; k < 4; ++k) ph::WriteKWord(image, 0x8200680Cu + 4 * k, static_cast<uint32_t>(offsets[plausible ? 0 : 1][k]));
-}
 
 inline const char* FormName(Form form) { return form == Form::kNative ? "Native" : "Translated"; }
 
@@ -73,7 +62,6 @@ class MeshWorld : public testing::Test {
 protected:
     void SetUp() override {
         ph::WriteTitleConstants(image_, ph::ConstantSet::kPlausible);
-        WriteLookupWords(image_, ph::ConstantSet::kPlausible);
     }
 
     void Load(const course::MeshBuilder& builder) { course::LoadMesh(image_, builder.Build(), Form::kNative); }

@@ -87,7 +87,6 @@ class LookupForms : public MeshWorld, public testing::WithParamInterface<ph::Con
 protected:
     void SetUp() override {
         ph::WriteTitleConstants(image_, GetParam());
-        WriteLookupWords(image_, GetParam());
         Load(FormsMesh());
         for (uint32_t w = kEntryR1 - 0x400; w < kEntryR1; w += 4) image_.Write<uint32_t>(w, 0xDEAD0000u + w);
     }
@@ -238,7 +237,7 @@ TEST_F(MeshWorld, TheFusedAndTheRoundedCentroidOffsetsDiffer) {
     section.slices = {{.corners = {0, 1, 2, 0xFFFF}}};
     Load(builder);
     // No outline holds the point, so the distance word keeps the distance.
-    ph::WriteK(image_, 0x820029D8u, -1e30f);
+    ph::WriteK(image_, words::kEdgeTolerance, -1e30f);
     const float px = std::bit_cast<float>(0x40155555u);  // just below fl(7 / 3)
     PutPoint(px, 0, 1);
 
@@ -255,20 +254,19 @@ TEST_F(MeshWorld, TheFusedAndTheRoundedCentroidOffsetsDiffer) {
     // With the per-axis limit at the fused offset, the slice test passes;
     // the rounded offset lies beyond it.
     ASSERT_GT(std::fabs(rounded_dx), std::fabs(fused_dx));
-    ph::WriteK(image_, 0x820029D8u, 0.001f);
-    ph::WriteK(image_, 0x82002A28u, std::fabs(fused_dx));
+    ph::WriteK(image_, words::kEdgeTolerance, 0.001f);
+    ph::WriteK(image_, words::kCentroidLimit, std::fabs(fused_dx));
     for (Form form : {Form::kTranslated, Form::kNative})
         EXPECT_EQ(SliceContains(form, Slice(0, 0), Points(0)), 1) << FormName(form);
 
     ph::WriteTitleConstants(image_, ph::ConstantSet::kScrambled);
-    WriteLookupWords(image_, ph::ConstantSet::kScrambled);
-    ph::WriteK(image_, 0x82000A30u, 1);
-    ph::WriteK(image_, 0x82000A34u, 0);
-    ph::WriteK(image_, 0x82001BDCu, 2);
-    ph::WriteK(image_, 0x82002A28u, std::fabs(fused_dx));
-    ph::WriteK(image_, 0x8200681Cu, 4096);
+    ph::WriteK(image_, ph::kOneWord, 1);
+    ph::WriteK(image_, ph::kZeroWord, 0);
+    ph::WriteK(image_, words::kHeightTolerance, 2);
+    ph::WriteK(image_, words::kCentroidLimit, std::fabs(fused_dx));
+    ph::WriteK(image_, words::kCentroidLimitSquared, 4096);
     for (uint32_t tolerance : {0xF149F2CAu, 0x3A83126Fu}) {  // -1e30 and 0.001
-        ph::WriteKWord(image_, 0x820029D8u, tolerance);
+        ph::WriteKWord(image_, words::kEdgeTolerance, tolerance);
         image_.Write<float>(kBest, 10);
         PPCContext ctx = Entry();
         ctx.fp_control = kEnteredFromVectorCode;
