@@ -5,6 +5,7 @@
 #include "track_collision/ground_height.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "guest/byte_order.h"
 #include "guest/fused_steps.h"

@@ -18,7 +18,7 @@
 #include "support/guest_image.h"
 #include "support/mesh_load.h"
 #include "support/physics_fixture.h"
-#include "mesh_lookup_fixture.h"
+#include "support/title_constants.h"
 #include "track_collision/ground_height.h"
 
 namespace track_collision_test {
@@ -36,26 +36,13 @@ inline constexpr uint32_t kFrame = kEntryR1 - track_collision::kGroundHeightFram
 inline constexpr uint32_t kQuadFrame = kFrame - track_collision::kQuadHeightFrame;
 
 // The title words the ground height reads, beside the shared one and zero.
-inline constexpr uint32_t kLiftWord = 0x82002A08u;
-inline constexpr uint32_t kWindowWord = 0x82002A0Cu;
-inline constexpr uint32_t kLoweringWord = 0x82002FB0u;
-inline constexpr uint32_t kAverageWord = 0x82001BE4u;
-inline constexpr uint32_t kColourScaleWord = 0x82006820u;
+inline constexpr uint32_t kLiftWord = phys::course_words::kHeightLift;
+inline constexpr uint32_t kWindowWord = phys::course_words::kVerticalWindow;
+inline constexpr uint32_t kLoweringWord = phys::course_words::kKindFourDrop;
+inline constexpr uint32_t kAverageWord = phys::course_words::kAveraging;
+inline constexpr uint32_t kColourScaleWord = phys::course_words::kColourScale;
 
 inline uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
-
-// Until the shared title sets carry them: the polygon search's words and the
-// ground height's, plausible (as the meaning checks read them) or scrambled.
-inline void WriteGroundWords(const test_support::GuestImage& image, phys::ConstantSet set) {
-    mesh_lookup_test::WriteLookupWords(image, set);
-    const bool plausible = set == phys::ConstantSet::kPlausible;
-    phys::WriteK(image, 0x82001BE0u, plausible ? 1.0f : 1.125f);    // the colour weights' numerator
-    phys::WriteK(image, kAverageWord, plausible ? 0.5f : 0.46875f);
-    phys::WriteK(image, kLiftWord, plausible ? 0.0625f : 0.0703125f);
-    phys::WriteK(image, kWindowWord, plausible ? 3.0f : 2.75f);
-    phys::WriteK(image, kLoweringWord, plausible ? 0.25f : 0.3125f);
-    phys::WriteK(image, kColourScaleWord, plausible ? 1.0f / 256 : 7.0f / 2048);
-}
 
 // Which frame words a case's comparison keeps: the ground height's always,
 // a bent quad's only when the case reaches it (below the ground height's
@@ -96,10 +83,7 @@ inline void NativeGroundHeight(PPCContext& c, uint8_t* base) {
 
 class GroundWorld : public ::testing::Test {
 protected:
-    void Constants(phys::ConstantSet set) {
-        phys::WriteTitleConstants(image_, set);
-        WriteGroundWords(image_, set);
-    }
+    void Constants(phys::ConstantSet set) { phys::WriteTitleConstants(image_, set); }
     void Load(const tc::MeshBuilder& mesh, tc::Form form = tc::Form::kNative) {
         tc::LoadMesh(image_, mesh.Build(), form);
     }

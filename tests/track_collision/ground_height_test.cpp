@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ground_fixture.h"
+#include "support/once_log_child.h"
 
 namespace track_collision_test {
 namespace {
@@ -240,6 +241,29 @@ TEST_P(GroundHeight, WithoutOutputsOnlyThePointMoves) {
     EXPECT_EQ(F(kPoint + 4), 3.0f + F(kLiftWord));
     EXPECT_EQ(W(kColour), 0xC0C0C000u);
     EXPECT_EQ(W(kNormal), 0xA0A0A000u);
+}
+
+// Each native logs its label once, the search, the bent quad's height and
+// the colour too though they stand inside the ground height; the
+// normalisation has no line of its own.
+TEST_F(GroundWorld, EachNativeLogsItsLabelOnce) {
+    const std::string text = test_support::LogOfAChild("QEL_GROUND_HEIGHT_ONCE_LOG", "ground-height-once", [this] {
+        Constants(phys::ConstantSet::kPlausible);
+        Load(OneSlice({{0, 0, 0}, {4, 0, 0}, {4, 4, 4}, {0, 0, 4}}, {{.vertex = {0, 1, 2, 3}, .flags = 1}}));
+        for (int twice = 0; twice < 2; ++twice) {
+            Place(3.0f, 1.0f, 0.5f);
+            Run(tc::Form::kNative);
+        }
+    });
+    const auto labels = test_support::NativeLabelCounts(text);
+    for (const char* label : {"sub_820F7AA0 TrackMesh::GroundHeight", "sub_820F7818 TrackMesh::FindTriangle",
+                              "sub_820F7590 TrackMesh::QuadHeight", "sub_820F6E18 TrackMesh::ColorAt",
+                              "sub_820F7468 TrackMesh::TriangleNormal", "sub_820F72F8 TrackMesh::TriangleInSlice"}) {
+        const auto found = labels.find(label);
+        ASSERT_NE(found, labels.end()) << label;
+        EXPECT_EQ(found->second, 1) << label;
+    }
+    for (const auto& [label, count] : labels) EXPECT_EQ(label.find("Normalize"), std::string::npos) << label;
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, GroundHeight, ::testing::Values(tc::Form::kTranslated, tc::Form::kNative),
