@@ -104,10 +104,10 @@ inline bool TrySlice(PPCContext& ctx, uint8_t* base, uint32_t return_address) {
     return Signed(ctx.r3) != -1;
 }
 
-// qel-fix: the title follows a cell as it finds it (step 5's links take no
-// section test at all, step 6's only that the section is not negative), so
-// a cell beyond the file's counts reads the section table and slice array
-// out of bounds. A cell counts only when 0 <= section < the file's count and
+// qel-fix: the title follows a cell as it finds it (a link that leaves at
+// the cell's slice with no test at all, one that leaves near it with only
+// the test that its section is not negative), so a cell beyond the file's
+// counts reads the section table and slice array out of bounds. A cell counts only when 0 <= section < the file's count and
 // 0 <= slice < that section's count: true when it does, with r9 the
 // section. Section in r11, slice in r10.
 inline bool CellCounts(PPCContext& ctx, uint8_t* base) {

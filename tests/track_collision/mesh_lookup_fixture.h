@@ -12,6 +12,7 @@
 #include "kivo/ppc_context.h"
 #include "support/course_files.h"
 #include "support/guest_image.h"
+#include "support/mesh_load.h"
 #include "support/physics_fixture.h"
 #include "track_collision/mesh_format.h"
 #include "track_collision/mesh_lookups.h"
@@ -32,6 +33,7 @@ namespace mesh_lookup_test {
 namespace course = test_support::course;
 namespace ph = test_support::physics;
 namespace mesh = track_collision::mesh;
+namespace words = test_support::physics::course_words;
 using course::Form;
 using test_support::GuestImage;
 
@@ -45,28 +47,9 @@ inline constexpr uint32_t kPolygonWord = test_support::kScratch + 0x404;
 inline constexpr uint32_t kEntryR1 = test_support::kStackTop - 0x100;
 inline constexpr uint32_t kCanary = 0xC0DECAFEu;
 
-// Until the shared loader and the shared title sets carry them: the mesh
-// placed as its completion leaves it, and the lookups' words of each set.
-inline constexpr uint32_t kMeshBuffer = 0x41000000u;
-inline void PlaceMesh(const GuestImage& image, const course::CourseFile& file) {
-    image.WriteBytes(kMeshBuffer, file.bytes);
-    image.Write<uint32_t>(mesh::kRecord + mesh::kRecordFile, kMeshBuffer);
-    image.Write<uint32_t>(mesh::kRecord + mesh::kRecordState, 2);
-    const uint32_t table = kMeshBuffer + image.Read<uint32_t>(kMeshBuffer + 4);
-    image.Write<uint32_t>(kMeshBuffer + 4, table);
-    for (uint32_t i = 0; i < image.Read<uint32_t>(kMeshBuffer); ++i)
-        image.Write<uint32_t>(table + 4 * i, kMeshBuffer + image.Read<uint32_t>(table + 4 * i));
-}
-inline void WriteLookupWords(const GuestImage& image, ph::ConstantSet set) {
-    const bool plausible = set == ph::ConstantSet::kPlausible;
-    ph::WriteK(image, 0x82001BDCu, plausible ? 2.0f : 1.8125f);
-    ph::WriteK(image, 0x82001FD8u, plausible ? 0.5f : 0.4375f);
-    ph::WriteK(image, 0x820029D8u, plausible ? 0.001f : 0.0078125f);
-    ph::WriteK(image, 0x82002A28u, plausible ? 64.0f : 48.5f);
-    ph::WriteK(image, 0x8200681Cu, plausible ? 4096.0f : 2500.25f);
-    const int32_t offsets[2][4] = {{-1, 1, -2, 2}, {1, -1, 3, -3}};
-    for (int k = 0; k < 4; ++k) ph::WriteKWord(image, 0x8200680Cu + 4 * k, static_cast<uint32_t>(offsets[plausible ? 0 : 1][k]));
-}
+// The lookups' words now come with every set that WriteTitleConstants
+// writes; kept for the fixtures that still call it, writing nothing of its own.
+inline void WriteLookupWords(const GuestImage&, ph::ConstantSet) {}
 
 inline const char* FormName(Form form) { return form == Form::kNative ? "Native" : "Translated"; }
 
@@ -83,10 +66,9 @@ class MeshWorld : public testing::Test {
 protected:
     void SetUp() override {
         ph::WriteTitleConstants(image_, ph::ConstantSet::kPlausible);
-        WriteLookupWords(image_, ph::ConstantSet::kPlausible);
     }
 
-    void Load(const course::MeshBuilder& builder) { PlaceMesh(image_, builder.Build()); }
+    void Load(const course::MeshBuilder& builder) { course::LoadMesh(image_, builder.Build(), Form::kNative); }
     uint32_t File() const { return image_.Read<uint32_t>(mesh::kRecord + mesh::kRecordFile); }
     uint32_t Section(int32_t i) const { return mesh::Section(image_.base(), File(), i); }
     uint32_t Slice(int32_t section, int32_t slice) const {

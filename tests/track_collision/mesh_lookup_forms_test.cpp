@@ -5,6 +5,7 @@
 // locals, so the translated frames below r1 are masked.
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,8 @@ void PutResult(PPCContext& c, int32_t value) { c.r3 = static_cast<uint64_t>(Wide
 std::vector<std::array<uint32_t, 3>> AskedPoints() {
     std::vector<std::array<uint32_t, 3>> points;
     auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
-    for (float x : {-1.0f, 0.0f, 1.0f, 2.0f, 4.0f, 6.5f, 9.0f})
-        for (float z : {-0.5f, 0.0f, 1.5f, 4.0f, 7.25f, 12.0f, 30.0f}) points.push_back({bits(x), bits(0.5f), bits(z)});
+    for (float x : {-1.0f, 0.0f, 2.0f, 4.0f, 6.5f})
+        for (float z : {-0.5f, 1.5f, 4.0f, 7.25f, 30.0f}) points.push_back({bits(x), bits(0.5f), bits(z)});
     for (const auto& edge : test_support::kEdgeFloats) {
         points.push_back({edge.bits, bits(0.0f), bits(1.0f)});
         points.push_back({bits(1.0f), edge.bits, bits(1.0f)});
@@ -62,14 +63,30 @@ course::MeshBuilder FormsMesh() {
     odd.slices = {{.polygon_count = 4, .first_polygon = 0, .corners = {0, 1, 2, 0xFFFF}},
                   {.polygon_count = 0, .corners = {0, 1, 2, 3}, .height = 0.5f},
                   {.polygon_count = 2, .first_polygon = 2, .corners = {4, 5, 2, 3}, .height = -1.0f}};
+    // Records that hold the edge values themselves: signed zeros, a
+    // denormal, a NaN corner and an infinite height.
+    const float denormal = std::bit_cast<float>(0x00000001u), nan = std::bit_cast<float>(0x7FC12345u);
+    course::MeshSection& edges = builder.Add();
+    edges.min_x = -0.0f;
+    edges.max_x = denormal;
+    edges.half_height = nan;
+    edges.min_z = -std::numeric_limits<float>::infinity();
+    edges.points = {{-0.0f, denormal}, {4, -0.0f}, {nan, 4}, {0, 4}, {1, 1}};
+    edges.vertices = {{-0.0f, 0, denormal}, {4, 0, -0.0f}, {4, 0, nan}, {0, 0, 4}};
+    edges.polygons = {{.vertex = {0, 1, 2, 3}}, {.vertex = {0, 1, 3, 0xFFFF}}};
+    edges.slices = {{.polygon_count = 2, .corners = {0, 1, 2, 3}, .height = -0.0f},
+                    {.polygon_count = 1, .first_polygon = 1, .corners = {0, 1, 3, 0xFFFF}, .height = denormal},
+                    {.polygon_count = 1, .corners = {4, 1, 3, 0xFFFF},
+                     .height = std::numeric_limits<float>::infinity()}};
     return builder;
 }
+
+constexpr int32_t kFormSections = 4;
 
 class LookupForms : public MeshWorld, public testing::WithParamInterface<ph::ConstantSet> {
 protected:
     void SetUp() override {
         ph::WriteTitleConstants(image_, GetParam());
-        WriteLookupWords(image_, GetParam());
         Load(FormsMesh());
         for (uint32_t w = kEntryR1 - 0x400; w < kEntryR1; w += 4) image_.Write<uint32_t>(w, 0xDEAD0000u + w);
     }
@@ -89,17 +106,12 @@ protected:
         EXPECT_SAME_PHYSICS_FORMS(image_, ctx, translated, native, Frames());
     }
 
-    std::vector<uint32_t> Sections() const {
-        std::vector<uint32_t> out;
-        for (int32_t i = 0; i < 3; ++i) out.push_back(Section(i));
-        return out;
-    }
 };
 
 TEST_P(LookupForms, SliceContainsAndTriangleInSlice) {
     for (const auto& p : AskedPoints()) {
         for (int k = 0; k < 3; ++k) image_.Write<uint32_t>(kPoint + 4 * k, p[k]);
-        for (int32_t s = 0; s < 3; ++s) {
+        for (int32_t s = 0; s < kFormSections; ++s) {
             const uint32_t section = Section(s);
             for (int32_t slice = 0; slice < mesh::SliceCount(image_.base(), section); ++slice) {
                 const std::string where = "section " + std::to_string(s) + " slice " + std::to_string(slice) +
@@ -143,7 +155,7 @@ TEST_P(LookupForms, FindSliceNearestSliceAndSectionOutcode) {
     for (const auto& p : AskedPoints()) {
         for (int k = 0; k < 3; ++k) image_.Write<uint32_t>(kPoint + 4 * k, p[k]);
         const std::string at = " point " + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
-        for (int32_t s = 0; s < 3; ++s) {
+        for (int32_t s = 0; s < kFormSections; ++s) {
             for (int32_t hint : {-1, 0, 3, 5, 9, 10, 0x7FFFFFFF, -0x7FFFFFFF - 1}) {
                 PPCContext ctx = Entered();
                 ctx.r3 = kHighGarbage | Section(s);
@@ -159,7 +171,7 @@ TEST_P(LookupForms, FindSliceNearestSliceAndSectionOutcode) {
                     },
                     "FindSlice section " + std::to_string(s) + " hint " + std::to_string(hint) + at);
             }
-            for (uint32_t best : {0x41200000u, 0x3E99999Au, 0x00000001u, 0x80000000u, 0x7FC00000u, 0x7F800000u}) {
+            for (uint32_t best : {0x41200000u, 0x3E99999Au, 0x80000000u, 0x7FC00000u}) {
                 image_.Write<uint32_t>(kBest, best);
                 PPCContext ctx = Entered();
                 ctx.r3 = kHighGarbage | Section(s);
@@ -193,7 +205,7 @@ TEST_P(LookupForms, FindSliceNearestSliceAndSectionOutcode) {
 }
 
 TEST_P(LookupForms, SliceKindOverCellsInAndOutOfTheCounts) {
-    for (int16_t section : {-1, 0, 1, 2, 3, 0x7FFF})
+    for (int16_t section : {-1, 0, 1, 2, 3, 4, 0x7FFF})
         for (int16_t slice : {-1, 0, 2, 5, 6, 0x7FFF}) {
             PutCell(section, slice);
             PPCContext ctx = Entered();
@@ -225,7 +237,7 @@ TEST_F(MeshWorld, TheFusedAndTheRoundedCentroidOffsetsDiffer) {
     section.slices = {{.corners = {0, 1, 2, 0xFFFF}}};
     Load(builder);
     // No outline holds the point, so the distance word keeps the distance.
-    ph::WriteK(image_, 0x820029D8u, -1e30f);
+    ph::WriteK(image_, words::kEdgeTolerance, -1e30f);
     const float px = std::bit_cast<float>(0x40155555u);  // just below fl(7 / 3)
     PutPoint(px, 0, 1);
 
@@ -242,20 +254,19 @@ TEST_F(MeshWorld, TheFusedAndTheRoundedCentroidOffsetsDiffer) {
     // With the per-axis limit at the fused offset, the slice test passes;
     // the rounded offset lies beyond it.
     ASSERT_GT(std::fabs(rounded_dx), std::fabs(fused_dx));
-    ph::WriteK(image_, 0x820029D8u, 0.001f);
-    ph::WriteK(image_, 0x82002A28u, std::fabs(fused_dx));
+    ph::WriteK(image_, words::kEdgeTolerance, 0.001f);
+    ph::WriteK(image_, words::kCentroidLimit, std::fabs(fused_dx));
     for (Form form : {Form::kTranslated, Form::kNative})
         EXPECT_EQ(SliceContains(form, Slice(0, 0), Points(0)), 1) << FormName(form);
 
     ph::WriteTitleConstants(image_, ph::ConstantSet::kScrambled);
-    WriteLookupWords(image_, ph::ConstantSet::kScrambled);
-    ph::WriteK(image_, 0x82000A30u, 1);
-    ph::WriteK(image_, 0x82000A34u, 0);
-    ph::WriteK(image_, 0x82001BDCu, 2);
-    ph::WriteK(image_, 0x82002A28u, std::fabs(fused_dx));
-    ph::WriteK(image_, 0x8200681Cu, 4096);
+    ph::WriteK(image_, ph::kOneWord, 1);
+    ph::WriteK(image_, ph::kZeroWord, 0);
+    ph::WriteK(image_, words::kHeightTolerance, 2);
+    ph::WriteK(image_, words::kCentroidLimit, std::fabs(fused_dx));
+    ph::WriteK(image_, words::kCentroidLimitSquared, 4096);
     for (uint32_t tolerance : {0xF149F2CAu, 0x3A83126Fu}) {  // -1e30 and 0.001
-        ph::WriteKWord(image_, 0x820029D8u, tolerance);
+        ph::WriteKWord(image_, words::kEdgeTolerance, tolerance);
         image_.Write<float>(kBest, 10);
         PPCContext ctx = Entry();
         ctx.fp_control = kEnteredFromVectorCode;

@@ -143,21 +143,21 @@ INSTANTIATE_TEST_SUITE_P(Table, FindSliceWindows,
 // The point is the origin. A square from (-1, -1) to (3, 3) holds it (its
 // centroid 2 away, squared); a strip from x = -2 to 2, z = 0.5 to 0.6 does
 // not, though its centroid lies nearer (0.55 away).
-enum class Piece { kHoldingSquare, kNearStrip, kFarStrip, kHighStrip };
+enum class Shape { kHoldingSquare, kNearStrip, kFarStrip, kHighStrip };
 
-course::MeshBuilder NearestMesh(const std::vector<Piece>& pieces, std::optional<int16_t> count = std::nullopt) {
+course::MeshBuilder NearestMesh(const std::vector<Shape>& shapes, std::optional<int16_t> count = std::nullopt) {
     course::MeshBuilder builder;
     course::MeshSection& section = builder.Add();
     section.slice_count = count;
     AddSquarePoints(section, -1, -1, 4);
     section.points.insert(section.points.end(), {{-2, 0.5f}, {2, 0.5f}, {2, 0.6f}, {-2, 0.6f}});
     section.points.insert(section.points.end(), {{-2, 2.5f}, {2, 2.5f}, {2, 2.6f}, {-2, 2.6f}});
-    for (Piece piece : pieces) {
-        switch (piece) {
-            case Piece::kHoldingSquare: section.slices.push_back({.corners = {0, 1, 2, 3}}); break;
-            case Piece::kNearStrip: section.slices.push_back({.corners = {4, 5, 6, 7}}); break;
-            case Piece::kFarStrip: section.slices.push_back({.corners = {8, 9, 10, 11}}); break;
-            case Piece::kHighStrip: section.slices.push_back({.corners = {4, 5, 6, 7}, .height = 100}); break;
+    for (Shape shape : shapes) {
+        switch (shape) {
+            case Shape::kHoldingSquare: section.slices.push_back({.corners = {0, 1, 2, 3}}); break;
+            case Shape::kNearStrip: section.slices.push_back({.corners = {4, 5, 6, 7}}); break;
+            case Shape::kFarStrip: section.slices.push_back({.corners = {8, 9, 10, 11}}); break;
+            case Shape::kHighStrip: section.slices.push_back({.corners = {4, 5, 6, 7}, .height = 100}); break;
         }
     }
     return builder;
@@ -173,7 +173,7 @@ float NearStripDistance() {
 
 struct NearestCase {
     const char* name;
-    std::vector<Piece> pieces;
+    std::vector<Shape> shapes;
     std::optional<int16_t> count;
     float best_in;
     int32_t found;
@@ -181,22 +181,22 @@ struct NearestCase {
 };
 
 const NearestCase kNearestCases[] = {
-    {"AHoldingSliceEndsTheSearchBeforeANearerOne", {Piece::kHoldingSquare, Piece::kNearStrip}, {}, 10, 0,
+    {"AHoldingSliceEndsTheSearchBeforeANearerOne", {Shape::kHoldingSquare, Shape::kNearStrip}, {}, 10, 0,
      [] { return 0.0f; }},
-    {"ANearerSliceLowersTheBest", {Piece::kNearStrip}, {}, 10, 0, NearStripDistance},
-    {"TheNearestOfSeveral", {Piece::kFarStrip, Piece::kNearStrip}, {}, 10, 1, NearStripDistance},
-    {"AHoldingSliceAfterANearerOne", {Piece::kNearStrip, Piece::kHoldingSquare}, {}, 10, 1, [] { return 0.0f; }},
-    {"NoNearerSliceLeavesTheBest", {Piece::kNearStrip}, {}, 0.1f, -1, [] { return 0.1f; }},
-    {"ASliceOutsideTheBandIsSkipped", {Piece::kHighStrip}, {}, 10, -1, [] { return 10.0f; }},
+    {"ANearerSliceLowersTheBest", {Shape::kNearStrip}, {}, 10, 0, NearStripDistance},
+    {"TheNearestOfSeveral", {Shape::kFarStrip, Shape::kNearStrip}, {}, 10, 1, NearStripDistance},
+    {"AHoldingSliceAfterANearerOne", {Shape::kNearStrip, Shape::kHoldingSquare}, {}, 10, 1, [] { return 0.0f; }},
+    {"NoNearerSliceLeavesTheBest", {Shape::kNearStrip}, {}, 0.1f, -1, [] { return 0.1f; }},
+    {"ASliceOutsideTheBandIsSkipped", {Shape::kHighStrip}, {}, 10, -1, [] { return 10.0f; }},
     {"NoSlices", {}, {}, 10, -1, [] { return 10.0f; }},
-    {"ANegativeCount", {Piece::kHoldingSquare}, int16_t{-2}, 10, -1, [] { return 10.0f; }},
+    {"ANegativeCount", {Shape::kHoldingSquare}, int16_t{-2}, 10, -1, [] { return 10.0f; }},
 };
 
 class NearestSliceCases : public MeshWorld, public testing::WithParamInterface<std::tuple<NearestCase, Form>> {};
 
 TEST_P(NearestSliceCases, AnswerAndBest) {
     const auto& [c, form] = GetParam();
-    Load(NearestMesh(c.pieces, c.count));
+    Load(NearestMesh(c.shapes, c.count));
     PutPoint(0, 0, 0);
     image_.Write<float>(kBest, c.best_in);
     EXPECT_EQ(NearestSlice(form, Section(0)), c.found);
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Table, NearestSliceCases,
 
 // A holding slice writes the title's zero word, whatever it holds.
 TEST_F(MeshWorld, AHoldingSliceWritesTheTitlesZeroWord) {
-    Load(NearestMesh({Piece::kHoldingSquare}));
+    Load(NearestMesh({Shape::kHoldingSquare}));
     ph::WriteK(image_, ph::kZeroWord, -0.0f);
     PutPoint(0, 0, 0);
     for (Form form : {Form::kTranslated, Form::kNative}) {
@@ -295,8 +295,10 @@ course::MeshBuilder KindMesh() {
     course::MeshBuilder builder;
     course::MeshSection& first = builder.Add();
     first.slice_count = 2;
+    AddSquarePoints(first, 0, 0, 4);
     first.slices = {{.kind = 7}, {.kind = 9}, {.kind = 11}};
     course::MeshSection& second = builder.Add();
+    AddSquarePoints(second, 0, 0, 4);
     second.slices = {{.kind = 13}};
     return builder;
 }

@@ -21,6 +21,7 @@ constexpr uint16_t kNone = 0xFFFF;
 course::MeshBuilder PolygonMesh() {
     course::MeshBuilder builder;
     course::MeshSection& section = builder.Add();
+    AddSquarePoints(section, 0, 0, 4);
     section.vertices = {{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}};
     section.polygons = {
         {.vertex = {0, 1, 2, kNone}, .kind = 4},
@@ -95,6 +96,7 @@ course::MeshBuilder LinkMesh(const course::SectionLink& link) {
     course::MeshBuilder builder;
     course::MeshSection& first = builder.Add();
     first.slice_count = 10;
+    AddSquarePoints(first, 0, 0, 4);
     first.vertices = {{-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2},
                       {100, 0, 100}, {104, 0, 100}, {104, 0, 104}, {100, 0, 104}};
     first.polygons = {{.vertex = {4, 5, 6, 7}}, {.vertex = {0, 1, 2, 3}}};
@@ -103,6 +105,7 @@ course::MeshBuilder LinkMesh(const course::SectionLink& link) {
     first.slices[10] = {.polygon_count = 1, .first_polygon = 1};
     first.links[0] = link;
     course::MeshSection& second = builder.Add();
+    AddSquarePoints(second, 0, 0, 4);
     second.vertices = {{-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}};
     second.polygons = {{.kind = 9}, {.vertex = {0, 1, 2, 3}}};
     second.slices.resize(10);
