@@ -42,7 +42,7 @@ PPC_FUNC_IMPL(__imp__sub_820FF368) {
     sub_825A6880(ctx, base);  // operator new
     // qel-fix: an owner of 0 would take the world set-up's 4 at guest 0; the
     // load ends the title instead.
-    track_collision::CheckCourseAllocation(Low(ctx.r3), "the course's 4-byte collision owner");
+    track_collision::CheckLoadAllocation(Low(ctx.r3), "the course's 4-byte collision owner");
     if (Low(ctx.r3) != 0) {
         ctx.r11 = 0;
         PPC_STORE_U32(ctx.r3 + 0, ctx.r11);
