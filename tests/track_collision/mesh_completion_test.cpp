@@ -8,6 +8,7 @@
 
 #include "course_fixture.h"
 #include "small_mesh.h"
+#include "support/course_files.h"
 #include "support/mesh_load.h"
 #include "track_collision/course_reads.h"
 
@@ -83,6 +84,24 @@ TEST_F(MeshCompletion, RelocatesTheTableWordAndEachSectionEntryAndSetsTheStateIn
     for (const auto& change :
          ChangedOutside(loaded, after, {{kMeshBuffer + 4, 12}, {kMeshRecord + 8, 4}, {test_support::kStackTop - 0x10000, 0x10000}}))
         ADD_FAILURE() << change;
+}
+
+// Builder meshes of 0, 1 and 40 sections: word for word the same in both
+// forms, every entry relocated.
+TEST_F(MeshCompletion, BuilderMeshesOfNoneOneAndFortySectionsCompleteAlike) {
+    for (int sections : {0, 1, 40}) {
+        SCOPED_TRACE(sections);
+        const CourseFile file = test_support::course::FlatMeshChain(sections, 3).Build();
+        FormRun native;
+        ASSERT_FALSE(RunBoth(file, &native));
+        const uint32_t table = native.image.Read<uint32_t>(kMeshBuffer + 4);
+        EXPECT_EQ(table, kMeshBuffer + guest::load_be<uint32_t>(file.bytes.data(), 4));
+        for (int i = 0; i < sections; ++i) {
+            EXPECT_EQ(native.image.Read<uint32_t>(table + 4 * i),
+                      kMeshBuffer + guest::load_be<uint32_t>(file.bytes.data(), table - kMeshBuffer + 4 * i));
+        }
+        EXPECT_EQ(native.image.Read<uint32_t>(kMeshRecord + 8), 2u);
+    }
 }
 
 // A mesh of no sections: the table word is still relocated and the state set,
