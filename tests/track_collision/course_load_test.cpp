@@ -125,6 +125,61 @@ TEST_F(CourseLoad, CallsInOrderWithTheCoursesIdsAndLoadsTheMesh) {
     EXPECT_EQ(W(requests[0].buffer + 4), requests[0].buffer + 8);
 }
 
+// A second load while the first one's mesh read is outstanding, in both
+// forms: the free leaves the old buffer to its completion (one error line),
+// the old completion releases it and leaves the record (the new load's)
+// alone, and the new completion relocates the new file.
+class SecondLoad : public CourseLoad, public testing::WithParamInterface<bool> {};
+
+TEST_P(SecondLoad, WhileTheMeshReadIsOutstanding) {
+    course::CourseArchive& archive = NewArchive(course::CourseArchive::Delivery::kOnDemand);
+    ScopedSwitch form{FLAGS_native_collision_world_storage_(), GetParam()};
+    Race(0, 1);
+    Load();
+    const uint32_t old_buffer = W(kMeshRecord + 4);
+    Race(0, 4);
+    Load();
+    const uint32_t new_buffer = W(kMeshRecord + 4);
+    ASSERT_EQ(archive.Held(), 2u);
+    EXPECT_NE(new_buffer, old_buffer);
+    EXPECT_TRUE(memory::IsPages(old_buffer)) << "the archive may still write it";
+    EXPECT_EQ(LogCount("TrackMesh::Free: the mesh file's buffer 0x"), 1u) << Log();
+
+    const std::vector<uint8_t> record_before(image_.base() + kMeshRecord, image_.base() + kMeshRecord + 12);
+    ASSERT_TRUE(archive.DeliverNext(image_));
+    EXPECT_FALSE(memory::IsPages(old_buffer)) << "the stale completion released it";
+    EXPECT_EQ(std::vector<uint8_t>(image_.base() + kMeshRecord, image_.base() + kMeshRecord + 12), record_before);
+    EXPECT_EQ(W(kMeshRecord + 8), 1u);
+
+    ASSERT_TRUE(archive.DeliverNext(image_));
+    EXPECT_EQ(W(kMeshRecord + 4), new_buffer);
+    EXPECT_EQ(W(kMeshRecord + 8), 2u);
+    EXPECT_EQ(W(new_buffer + 4), new_buffer + 8) << "the new file relocated";
+    EXPECT_EQ(archive.Requests()[1].id, kCourses[4].mesh_id);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, SecondLoad, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Native" : "Translated"; });
+
+// An unload after a load deletes the owner; after the next load, whose new
+// owner has the same address, the next unload deletes that one too, with no
+// line of a skipped delete.
+TEST_F(CourseLoad, LoadThenUnloadDeletesANewOwnerAtTheSameAddress) {
+    Race(0, 1);
+    Load();
+    const uint32_t first = W(kOwnerGlobal);
+    PPCContext ctx = MakeContext(kEntryR1);
+    sub_820FEFB0(ctx, image_.base());
+    EXPECT_FALSE(memory::IsHeapBlock(first));
+    Load();
+    ASSERT_EQ(W(kOwnerGlobal), first) << "the heap hands the freed block out again";
+    ASSERT_TRUE(memory::IsHeapBlock(first));
+    ctx = MakeContext(kEntryR1);
+    sub_820FEFB0(ctx, image_.base());
+    EXPECT_FALSE(memory::IsHeapBlock(first));
+    EXPECT_EQ(LogCount("was deleted by an earlier unload"), 0u) << Log();
+}
+
 // The edge cases of the load as one table: the set-up keys that choose
 // course 3, the course index otherwise, a mesh of no sections, and the
 // native heap off (the preparation translated, the completion still native).
