@@ -1,8 +1,8 @@
-// The course load with recording fakes for the world's set-up and the
-// route's preparation and load, the archive faked with built files: the order
-// of its calls, the course chosen from the race data, the ids from the course
-// table, the mesh's request (r5 the mesh's completion, r6 its record, r7 = r8
-// = 0), the owner stored and set to 4; each failed allocation, unknown id and
+// The course load with a recording fake for the world's set-up and the
+// archive faked with built files: the order of its calls, the course chosen
+// from the race data, the ids from the course table, the mesh's and the
+// route's requests (r5 the file's completion, r6 its record, r7 = r8 = 0),
+// the owner stored and set to 4; each failed allocation, unknown id and
 // course record outside guest memory ending the title with its line.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "memory/native_heap.h"
 #include "support/course_archive.h"
 #include "support/course_files.h"
+#include "support/route_files.h"
 
 extern "C" void __real___imp__sub_820F68E8(PPCContext& ctx, uint8_t* base);
 extern "C" void __real___imp__sub_820F69B0(PPCContext& ctx, uint8_t* base);
@@ -23,9 +24,8 @@ namespace {
 namespace course = test_support::course;
 
 constexpr uint32_t kSetUpWorld = 0x820FF250u;
-constexpr uint32_t kRoutePrepare = 0x820F8600u;
-constexpr uint32_t kRouteLoad = 0x820F9E28u;
 constexpr uint32_t kMeshOnLoaded = 0x820F69B0u;
+constexpr uint32_t kRouteOnLoaded = 0x820F9050u;
 constexpr uint32_t kMeshPrepare = 0x820F68E8u;
 constexpr uint32_t kRaceData = 0x43000000u;
 constexpr uint32_t kSetUpKey = 4;
@@ -39,19 +39,22 @@ class CourseLoad : public CourseTest {
 protected:
     explicit CourseLoad(course::CourseArchive::Delivery delivery = course::CourseArchive::Delivery::kAtOnce) {
         NewArchive(delivery);
-        image_.PlaceInLookupTable(kMeshOnLoaded, &sub_820F69B0);  // the completion the archive calls
+        // The completions the archive calls.
+        image_.PlaceInLookupTable(kMeshOnLoaded, &sub_820F69B0);
+        image_.PlaceInLookupTable(kRouteOnLoaded, &sub_820F9050);
         image_.Write<uint32_t>(kRaceDataGlobal, kRaceData);
         course::WriteCourseTable(image_, kCourses);
         fakes_.BindBody(kSetUpWorld);
-        fakes_.Bind(kRoutePrepare);
-        fakes_.Bind(kRouteLoad);
     }
 
     // A fresh archive holding each course's mesh.
     course::CourseArchive& NewArchive(course::CourseArchive::Delivery delivery = course::CourseArchive::Delivery::kAtOnce) {
         archive_.reset();
         archive_.emplace(fakes_, image_, delivery);
-        for (const course::CourseIds& ids : kCourses) archive_->Add(ids.mesh_id, course::FlatMeshChain(2, 3).Build());
+        for (const course::CourseIds& ids : kCourses) {
+            archive_->Add(ids.mesh_id, course::FlatMeshChain(2, 3).Build());
+            archive_->Add(ids.route_id, course::StraightChain(2, 3).Build());
+        }
         return *archive_;
     }
 
@@ -96,22 +99,27 @@ TEST_F(CourseLoad, CallsInOrderWithTheCoursesIdsAndLoadsTheMesh) {
     Load();
     std::vector<uint32_t> order;
     for (const auto& call : fakes_.Calls()) order.push_back(call.address);
-    EXPECT_EQ(order, (std::vector<uint32_t>{kSetUpWorld, kRoutePrepare, course::kResourceSize, course::kResourceById,
-                                            kRouteLoad}));
+    EXPECT_EQ(order, (std::vector<uint32_t>{kSetUpWorld, course::kResourceSize, course::kResourceById,
+                                            course::kResourceSize, course::kResourceById}));
     const auto calls = fakes_.Calls();
-    EXPECT_EQ(static_cast<uint32_t>(calls[1].at_entry.r3), kRouteRecord);
-    EXPECT_EQ(static_cast<uint32_t>(calls[2].at_entry.r3), kCourses[2].mesh_id);
-    EXPECT_EQ(static_cast<uint32_t>(calls[4].at_entry.r3), kRouteRecord);
-    EXPECT_EQ(static_cast<uint32_t>(calls[4].at_entry.r4), kCourses[2].route_id);
+    EXPECT_EQ(static_cast<uint32_t>(calls[1].at_entry.r3), kCourses[2].mesh_id);
+    EXPECT_EQ(static_cast<uint32_t>(calls[3].at_entry.r3), kCourses[2].route_id);
     const auto requests = archive_->Requests();
-    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].id, kCourses[2].mesh_id);
     EXPECT_EQ(requests[0].callback, kMeshOnLoaded);
     EXPECT_EQ(requests[0].argument, kMeshRecord);
-    EXPECT_EQ(requests[0].r7, 0u);
-    EXPECT_EQ(requests[0].r8, 0u);
+    EXPECT_EQ(requests[1].id, kCourses[2].route_id);
+    EXPECT_EQ(requests[1].callback, kRouteOnLoaded);
+    EXPECT_EQ(requests[1].argument, kRouteRecord);
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.r7, 0u);
+        EXPECT_EQ(request.r8, 0u);
+        EXPECT_TRUE(memory::IsPages(request.buffer));
+    }
     EXPECT_EQ(requests[0].buffer, W(kMeshRecord + 4));
-    EXPECT_TRUE(memory::IsPages(requests[0].buffer));
+    EXPECT_EQ(requests[1].buffer, W(kRouteRecord + 0));
+    EXPECT_EQ(W(kRouteRecord + 8), 2u) << "the route delivered and completed";
     // The owner: a heap block holding 4 once the world is set up.
     const uint32_t owner = W(kOwnerGlobal);
     EXPECT_TRUE(memory::IsHeapBlock(owner));
@@ -125,37 +133,47 @@ TEST_F(CourseLoad, CallsInOrderWithTheCoursesIdsAndLoadsTheMesh) {
     EXPECT_EQ(W(requests[0].buffer + 4), requests[0].buffer + 8);
 }
 
-// A second load while the first one's mesh read is outstanding, in both
-// forms: the free leaves the old buffer to its completion (one error line),
-// the old completion releases it and leaves the record (the new load's)
-// alone, and the new completion relocates the new file.
+// A second load while both of the first one's reads are outstanding, in both
+// forms: the frees leave the old buffers to their completions (one error line
+// each), the old completions release them and leave the records (the new
+// load's) alone, and the new completions relocate the new files.
 class SecondLoad : public CourseLoad, public testing::WithParamInterface<bool> {};
 
-TEST_P(SecondLoad, WhileTheMeshReadIsOutstanding) {
+TEST_P(SecondLoad, WhileBothReadsAreOutstanding) {
     course::CourseArchive& archive = NewArchive(course::CourseArchive::Delivery::kOnDemand);
     ScopedSwitch form{FLAGS_native_collision_world_storage_(), GetParam()};
     Race(0, 1);
     Load();
-    const uint32_t old_buffer = W(kMeshRecord + 4);
+    const uint32_t old_mesh = W(kMeshRecord + 4), old_route = W(kRouteRecord + 0);
     Race(0, 4);
     Load();
-    const uint32_t new_buffer = W(kMeshRecord + 4);
-    ASSERT_EQ(archive.Held(), 2u);
-    EXPECT_NE(new_buffer, old_buffer);
-    EXPECT_TRUE(memory::IsPages(old_buffer)) << "the archive may still write it";
+    const uint32_t new_mesh = W(kMeshRecord + 4), new_route = W(kRouteRecord + 0);
+    ASSERT_EQ(archive.Held(), 4u);
+    for (uint32_t old_buffer : {old_mesh, old_route}) EXPECT_TRUE(memory::IsPages(old_buffer)) << "the archive may still write it";
     EXPECT_EQ(LogCount("TrackMesh::Free: the mesh file's buffer 0x"), 1u) << Log();
+    EXPECT_EQ(LogCount("TrackRoute::Free: the route file's buffer 0x"), 1u) << Log();
 
-    const std::vector<uint8_t> record_before(image_.base() + kMeshRecord, image_.base() + kMeshRecord + 12);
-    ASSERT_TRUE(archive.DeliverNext(image_));
-    EXPECT_FALSE(memory::IsPages(old_buffer)) << "the stale completion released it";
-    EXPECT_EQ(std::vector<uint8_t>(image_.base() + kMeshRecord, image_.base() + kMeshRecord + 12), record_before);
+    const auto records = [&] { return std::vector<uint8_t>(image_.base() + kRouteRecord, image_.base() + kMeshRecord + 12); };
+    const std::vector<uint8_t> before = records();
+    ASSERT_TRUE(archive.DeliverNext(image_));  // the old mesh
+    ASSERT_TRUE(archive.DeliverNext(image_));  // the old route
+    EXPECT_FALSE(memory::IsPages(old_mesh)) << "the stale completion released it";
+    EXPECT_FALSE(memory::IsPages(old_route)) << "the stale completion released it";
+    EXPECT_EQ(records(), before) << "the stale completions left the records alone";
     EXPECT_EQ(W(kMeshRecord + 8), 1u);
+    EXPECT_EQ(W(kRouteRecord + 8), 1u);
 
     ASSERT_TRUE(archive.DeliverNext(image_));
-    EXPECT_EQ(W(kMeshRecord + 4), new_buffer);
+    ASSERT_TRUE(archive.DeliverNext(image_));
+    EXPECT_EQ(W(kMeshRecord + 4), new_mesh);
+    EXPECT_EQ(W(kRouteRecord + 0), new_route);
     EXPECT_EQ(W(kMeshRecord + 8), 2u);
-    EXPECT_EQ(W(new_buffer + 4), new_buffer + 8) << "the new file relocated";
-    EXPECT_EQ(archive.Requests()[1].id, kCourses[4].mesh_id);
+    EXPECT_EQ(W(kRouteRecord + 8), 2u);
+    EXPECT_EQ(W(new_mesh + 4), new_mesh + 8) << "the new mesh relocated";
+    EXPECT_EQ(W(new_route + 12), new_route + guest::load_be<uint32_t>(course::StraightChain(2, 3).Build().bytes.data(), 12))
+        << "the new route's section table relocated";
+    EXPECT_EQ(archive.Requests()[2].id, kCourses[4].mesh_id);
+    EXPECT_EQ(archive.Requests()[3].id, kCourses[4].route_id);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, SecondLoad, testing::Values(false, true),
@@ -203,6 +221,7 @@ TEST_P(CourseLoadEdges, LoadTheCourseTheRaceNames) {
         course::CourseArchive& archive = NewArchive();
         course::MeshBuilder empty;
         archive.Add(kCourses[c.course].mesh_id, c.no_sections ? empty.Build() : course::FlatMeshChain(1, 2).Build());
+        fakes_.BindBody(0x82295330u, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 1; });  // the title's release
         Race(c.key, c.index);
         WatchTheTranslatedForms();
         std::optional<ScopedSwitch> heap;
@@ -215,15 +234,14 @@ TEST_P(CourseLoadEdges, LoadTheCourseTheRaceNames) {
                 next += (static_cast<uint32_t>(ctx.r4) + 0xFFFu) & ~0xFFFu;
             });
             fakes_.BindBody(0x825A6880u, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0x4B000000u; });
-            fakes_.BindBody(0x82295330u, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 1; });
         }
         ScopedSwitch form{FLAGS_native_collision_world_storage_(), native};
         const uint64_t prepares = fakes_.CallCount(kMeshPrepare), completions = fakes_.CallCount(kMeshOnLoaded);
         Load();
         const auto requests = archive.Requests();
-        ASSERT_EQ(requests.size(), 1u);
+        ASSERT_EQ(requests.size(), 2u);
         EXPECT_EQ(requests[0].id, kCourses[c.course].mesh_id);
-        EXPECT_EQ(static_cast<uint32_t>(fakes_.CallsTo(kRouteLoad).back().at_entry.r4), kCourses[c.course].route_id);
+        EXPECT_EQ(requests[1].id, kCourses[c.course].route_id);
         EXPECT_EQ(W(kMeshRecord + 8), 2u);
         EXPECT_EQ(W(requests[0].buffer + 4), requests[0].buffer + 8);
         EXPECT_EQ(fakes_.CallCount(kMeshPrepare) - prepares, !native || !c.native_heap ? 1u : 0u)
