@@ -17,6 +17,7 @@
 #include "support/text_count.h"
 #include "track_collision/course_frees.h"
 #include "track_collision/course_owner.h"
+#include "track_collision/course_reads.h"
 #include "track_collision/flags.h"
 #include "track_collision/unload.h"
 #include "world_fixture.h"
@@ -475,7 +476,8 @@ TEST_F(TrackFrees, NativeUnloadLeavesTheRecordsFreedAndTheWorldGlobalCleared) {
     EXPECT_TRUE(fakes_.Calls().empty());
 }
 
-// Each native logs its label once, the frees also when the unload runs them.
+// Each native logs its label once, the frees also when the unload runs them;
+// the mesh's preparation with its scratch set-up, and its completion.
 TEST_F(TrackFrees, EachNativeLogsItsLabelOnce) {
     const std::string text = test_support::LogOfAChild("QEL_TRACK_FREES_ONCE_LOG", "track-frees-once", [this] {
         for (int twice = 0; twice < 2; ++twice) {
@@ -489,11 +491,21 @@ TEST_F(TrackFrees, EachNativeLogsItsLabelOnce) {
             sub_820F6940(ctx, image_.base());
             ctx = FreeCall(kRoute);
             sub_820F8618(ctx, image_.base());
+            ctx = FreeCall(kMesh);
+            sub_820F68E8(ctx, image_.base());  // TrackMesh::Prepare
+            const uint32_t file = memory::AllocPages(8, 0x1000);
+            guest::store_be<uint32_t>(image_.base(), file + 4, 8);  // a mesh of no sections
+            guest::store_be<uint32_t>(image_.base(), kMesh + 4, file);
+            tc::NoteCourseRead(kMesh, file, 8, 1);
+            ctx = MakeContext(kEntryR1);
+            ctx.r6 = kMesh;
+            sub_820F69B0(ctx, image_.base());  // TrackMesh::OnLoaded
         }
     });
     const auto labels = test_support::NativeLabelCounts(text);
     for (const char* label : {"sub_820FEFB0 TrackCollision::Unload", "sub_820F6940 TrackMesh::Free",
-                              "sub_820F8618 TrackRoute::Free"}) {
+                              "sub_820F8618 TrackRoute::Free", "sub_820F68E8 TrackMesh::Prepare",
+                              "sub_820F6898 TrackMesh::InitScratch", "sub_820F69B0 TrackMesh::OnLoaded"}) {
         const auto found = labels.find(label);
         ASSERT_NE(found, labels.end()) << label;
         EXPECT_EQ(found->second, 1) << label;

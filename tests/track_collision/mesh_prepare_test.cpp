@@ -6,7 +6,6 @@
 #include "course_fixture.h"
 #include "guest/thread_switch.h"
 #include "memory/native_heap.h"
-#include "support/once_log_child.h"
 #include "track_collision/mesh_load.h"
 
 extern "C" void __real___imp__sub_820F68E8(PPCContext& ctx, uint8_t* base);
@@ -88,39 +87,6 @@ TEST_F(CourseTest, PrepareFormsTakeTheSamePagesOnFreshHeaps) {
     const auto outcome = test_support::RunTwoForms(image_, ctx, run(false), run(true), frames);
     for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
     for (int k = 0; k < 3; ++k) EXPECT_EQ(pages[0][k], pages[1][k]) << k;
-}
-
-// Each of the load's natives logs its label once; the child process logs to
-// its own file, so this fixture captures no log.
-class MeshLoadOnceLines : public testing::Test {
-protected:
-    GuestImage image_;
-    FreshHeap heap_{image_};
-};
-
-TEST_F(MeshLoadOnceLines, EachNativeLogsItsLabelOnce) {
-    const std::string text = test_support::LogOfAChild("QEL_MESH_LOAD_ONCE_LOG", "mesh-load-once", [this] {
-        for (int twice = 0; twice < 2; ++twice) {
-            heap_.Over(image_);
-            track_collision::ForgetCourseReads();
-            PPCContext ctx = MakeContext(kEntryR1);
-            ctx.r3 = kMeshRecord;
-            sub_820F68E8(ctx, image_.base());
-            image_.Write<uint32_t>(kMeshRecord + 4, 0x41000000u);
-            image_.Write<uint32_t>(0x41000004u, 8);
-            track_collision::NoteCourseRead(kMeshRecord, 0x41000000u, 8, 1);
-            ctx = MakeContext(kEntryR1);
-            ctx.r6 = kMeshRecord;
-            sub_820F69B0(ctx, image_.base());
-        }
-    });
-    const auto labels = test_support::NativeLabelCounts(text);
-    for (const char* label :
-         {"sub_820F68E8 TrackMesh::Prepare", "sub_820F6898 TrackMesh::InitScratch", "sub_820F69B0 TrackMesh::OnLoaded"}) {
-        const auto found = labels.find(label);
-        ASSERT_NE(found, labels.end()) << label;
-        EXPECT_EQ(found->second, 1) << label;
-    }
 }
 
 }  // namespace
