@@ -2,10 +2,12 @@
 // then the course mesh's record (0x826C5B1C) and the route's record
 // (0x826C5B10) are freed through their overrides, and last the course's
 // collision object, whose pointer is at 0x826C5B28, goes back through the
-// title's operator delete (0x825A70E8).
+// title's operator delete (0x825A70E8), unless an earlier unload deleted
+// that same owner and no load has stored one since.
 #include "qel_pch.h"
 
 #include "guest_frames.h"
+#include "track_collision/course_owner.h"
 
 namespace {
 
@@ -35,8 +37,13 @@ PPC_FUNC_IMPL(__imp__sub_820FEFB0) {
     sub_820F8618(ctx, base);  // TrackRoute::Free
     ctx.r11 = kGlobalsHigh;
     ctx.r3 = PPC_LOAD_U32(ctx.r11 + kCourseCollisionLow);
-    ctx.lr = 0x820FEFE8;
-    sub_825A70E8(ctx, base);  // operator delete
+    // qel-fix: the global still names the owner an earlier unload deleted
+    // when no load stored one since; that owner is not deleted again.
+    if (!track_collision::SkipOwnerDelete(static_cast<uint32_t>(ctx.r3))) {
+        track_collision::NoteOwnerDeleted(static_cast<uint32_t>(ctx.r3));
+        ctx.lr = 0x820FEFE8;
+        sub_825A70E8(ctx, base);  // operator delete
+    }
     Close(ctx, base, 96, 0);
 }
 PPC_FORWARD(sub_820FEFB0)

@@ -1,10 +1,12 @@
 // Translated functions: the course mesh's free. The record at r3 holds the
 // scratch block (+0) and the mesh file's buffer (+4); each is released with
 // VirtualFree (0x82295330), size 0 and type 0x8000, and its word cleared.
-// The record's state word (+8) is left as it was.
+// The record's state word (+8) is left as it was. A file still being read
+// (state 1 and a read outstanding) is left to its read's completion.
 #include "qel_pch.h"
 
 #include "guest_frames.h"
+#include "track_collision/deferred_release.h"
 
 namespace {
 
@@ -40,11 +42,18 @@ PPC_FUNC_IMPL(__imp__sub_820F6940) {
     }
     ctx.r3 = PPC_LOAD_U32(ctx.r31 + 4);
     if (static_cast<uint32_t>(ctx.r3) != 0) {
-        ctx.r4 = 0;
-        ctx.r5 = 0;
-        ctx.r5 = ctx.r5 | kMemRelease;
-        ctx.lr = 0x820F69A4;
-        sub_82295330(ctx, base);  // VirtualFree(the file)
+        // qel-fix: a prepared record's buffer that the archive may still be
+        // writing is released by its read's completion instead.
+        if (track_collision::LeaveReleaseToCompletion("TrackMesh::Free", "mesh", static_cast<uint32_t>(ctx.r31),
+                                                      PPC_LOAD_U32(ctx.r31 + 8), static_cast<uint32_t>(ctx.r3))) {
+            ctx.r3 = 0;
+        } else {
+            ctx.r4 = 0;
+            ctx.r5 = 0;
+            ctx.r5 = ctx.r5 | kMemRelease;
+            ctx.lr = 0x820F69A4;
+            sub_82295330(ctx, base);  // VirtualFree(the file)
+        }
         ctx.r11 = 0;
         PPC_STORE_U32(ctx.r31 + 4, ctx.r11);
     }  // without a file r3 is left at the file word, 0

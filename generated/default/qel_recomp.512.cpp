@@ -42,7 +42,7 @@ PPC_FUNC_IMPL(__imp__sub_820FF368) {
     sub_825A6880(ctx, base);  // operator new
     // qel-fix: an owner of 0 would take the world set-up's 4 at guest 0; the
     // load ends the title instead.
-    track_collision::CheckCourseAllocation(Low(ctx.r3), "the course's 4-byte collision owner");
+    track_collision::CheckLoadAllocation(Low(ctx.r3), "the course's 4-byte collision owner");
     if (Low(ctx.r3) != 0) {
         ctx.r11 = 0;
         PPC_STORE_U32(ctx.r3 + 0, ctx.r11);
@@ -91,7 +91,7 @@ PPC_FUNC_IMPL(__imp__sub_820FF368) {
     ctx.r11 = kGlobalsHigh;
     ctx.r3 = Low(ctx.r11 + kRouteLow);
     ctx.lr = 0x820FF414;
-    PPC_CALL_UNBUILT(0x820FF410, 0x820F8600);  // TrackRoute::Prepare
+    sub_820F8600(ctx, base);  // TrackRoute::Prepare
     ctx.r11 = kCourseTable;
     ctx.r10 = Low(ctx.r31 << 3);
     ctx.r30 = PPC_LOAD_U32(ctx.r11 + ctx.r10);
@@ -106,7 +106,7 @@ PPC_FUNC_IMPL(__imp__sub_820FF368) {
     ctx.r11 = kGlobalsHigh;
     ctx.r3 = Low(ctx.r11 + kRouteLow);
     ctx.lr = 0x820FF440;
-    PPC_CALL_UNBUILT(0x820FF43C, 0x820F9E28);  // TrackRoute::Load
+    sub_820F9E28(ctx, base);  // TrackRoute::Load
     Close(ctx, base, 112, 2);
 }
 PPC_FORWARD(sub_820FF368)

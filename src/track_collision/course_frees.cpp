@@ -9,6 +9,7 @@
 #include "memory/native_heap.h"
 #include "memory/override_support.h"
 #include "qel_pch.h"
+#include "track_collision/deferred_release.h"
 #include "track_collision/flags.h"
 
 namespace track_collision {
@@ -18,6 +19,7 @@ namespace {
 // page, and the mesh file's buffer.
 constexpr uint32_t kMeshScratch = 0;
 constexpr uint32_t kMeshFile = 4;
+constexpr uint32_t kMeshState = 8;
 constexpr uint32_t kScratchPage = 4;
 // The route record: the file's buffer, the slice total (kept) and the state.
 constexpr uint32_t kRouteFile = 0;
@@ -56,7 +58,11 @@ bool TrackMeshFree(uint8_t* base, uint32_t mesh, uint32_t* result) {
     uint32_t released = 0;
     const uint32_t file = Load(base, mesh + kMeshFile);
     if (file != 0) {
-        released = memory::FreePages(file) ? 1 : 0;
+        // A buffer the archive may still be writing is released by its
+        // read's completion instead.
+        if (!LeaveReleaseToCompletion("TrackMesh::Free", "mesh", mesh, Load(base, mesh + kMeshState), file)) {
+            released = memory::FreePages(file) ? 1 : 0;
+        }
         guest::store_be<uint32_t>(base, mesh + kMeshFile, 0);
     }
     *result = released;
@@ -66,8 +72,11 @@ bool TrackMeshFree(uint8_t* base, uint32_t mesh, uint32_t* result) {
 bool TrackRouteFree(uint8_t* base, uint32_t route, uint32_t* result) {
     QEL_LOG_ONCE("sub_820F8618 TrackRoute::Free");
     if (!RouteFreeable(base, route)) return false;
+    const uint32_t file = Load(base, route + kRouteFile);
+    const bool deferred =
+        LeaveReleaseToCompletion("TrackRoute::Free", "route", route, Load(base, route + kRouteState), file);
     guest::store_be<uint32_t>(base, route + kRouteState, 0);
-    *result = memory::FreePages(Load(base, route + kRouteFile)) ? 1 : 0;
+    *result = !deferred && memory::FreePages(file) ? 1 : 0;
     guest::store_be<uint32_t>(base, route + kRouteFile, 0);
     return true;
 }

@@ -20,9 +20,11 @@ uint32_t CheckCourseAllocation(uint32_t address, std::string_view what) {
     return address;
 }
 
-}  // namespace track_collision
+uint32_t CheckLoadAllocation(uint32_t address, std::string_view what) {
+    if (address == 0) base::EndTitle(1, fmt::format("the course load: {} could not be allocated", what));
+    return address;
+}
 
-namespace track_collision {
 
 uint32_t CheckCourseRecord(uint32_t course, uint32_t record) {
     constexpr uint64_t kIdsBytes = 8;

@@ -22,6 +22,10 @@ class CourseCompletion;
 // be allocated" when the address is 0, answers it otherwise.
 uint32_t CheckCourseAllocation(uint32_t address, std::string_view what);
 
+// The same before the load has chosen its course: the line begins "the
+// course load: ".
+uint32_t CheckLoadAllocation(uint32_t address, std::string_view what);
+
 }  // namespace track_collision
 
 namespace track_collision {

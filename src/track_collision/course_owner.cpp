@@ -13,12 +13,16 @@ constexpr uint64_t kNoted = uint64_t{1} << 32;
 
 }  // namespace
 
-void NoteOwnerDeleted(uint32_t owner) { g_deleted_owner.store(kNoted | owner, std::memory_order_relaxed); }
+void NoteOwnerDeleted(uint32_t owner) {
+    if (owner != 0) g_deleted_owner.store(kNoted | owner, std::memory_order_relaxed);
+}
+
+bool OwnerWasDeleted(uint32_t owner) { return g_deleted_owner.load(std::memory_order_relaxed) == (kNoted | owner); }
 
 void NoteOwnerStored() { g_deleted_owner.store(0, std::memory_order_relaxed); }
 
 bool SkipOwnerDelete(uint32_t owner) {
-    if (g_deleted_owner.load(std::memory_order_relaxed) != (kNoted | owner)) return false;
+    if (!OwnerWasDeleted(owner)) return false;
     base::Log(base::LogLevel::kError,
               "TrackCollision::Unload: the course collision owner 0x{:08X} was deleted by an earlier unload and no "
               "load has replaced it; it is not deleted again",

@@ -10,12 +10,15 @@
 
 namespace track_collision {
 
-// The unload, right before it deletes the owner.
+// The unload, right before it deletes the owner (0 is no owner: nothing is
+// noted).
 void NoteOwnerDeleted(uint32_t owner);
 // The load, right after it stores a new owner.
 void NoteOwnerStored();
 // True when `owner` is the one an unload deleted and no load has stored an
 // owner since: the unload writes its error line and skips the delete.
 bool SkipOwnerDelete(uint32_t owner);
+// The same question without the line, for the native unload's checks.
+bool OwnerWasDeleted(uint32_t owner);
 
 }  // namespace track_collision

@@ -8,11 +8,18 @@
 #include "guest/byte_order.h"
 #include "track_collision/course_load_end.h"
 #include "track_collision/course_reads.h"
+#include "track_collision/mesh_format.h"
 
 namespace track_collision {
 namespace {
 
-namespace mf = mesh_file;
+namespace mf = mesh;
+
+// What the relocated mesh's records do not need named: the header's size,
+// a wall's and a colour's.
+constexpr uint32_t kHeaderSize = 8;
+constexpr uint32_t kWallSize = 8;
+constexpr uint32_t kColourSize = 2;
 
 // Reads of the file by offset; every caller has checked that the bytes lie
 // inside it.
@@ -35,15 +42,15 @@ struct SectionArrays {
 };
 
 SectionArrays ArraysOf(const MeshBytes& f, uint64_t section) {
-    return {section + f.U16(section + mf::kPoints),   section + f.U32(section + mf::kVertices),
-            section + f.U32(section + mf::kColours),  section + f.U32(section + mf::kSlices),
-            section + f.U32(section + mf::kPolygons), section + f.U32(section + mf::kWalls)};
+    return {section + f.U16(section + mf::kSectionPoints),   section + f.U32(section + mf::kSectionVertices),
+            section + f.U32(section + mf::kSectionColours),  section + f.U32(section + mf::kSectionSlices),
+            section + f.U32(section + mf::kSectionPolygons), section + f.U32(section + mf::kSectionWalls)};
 }
 
 // A vertex with its colour.
 bool VertexFits(const MeshBytes& f, const SectionArrays& a, uint32_t vertex) {
     return f.Fits(a.vertices + uint64_t{mf::kVertexSize} * vertex, mf::kVertexSize) &&
-           f.Fits(a.colours + uint64_t{mf::kColourSize} * vertex, mf::kColourSize);
+           f.Fits(a.colours + uint64_t{kColourSize} * vertex, kColourSize);
 }
 
 // The slices of section i with everything they name; empty when they fit.
@@ -54,7 +61,7 @@ std::string CheckSlices(const MeshBytes& f, uint32_t i, uint64_t section, int16_
     for (int j = 0; j < slice_count; ++j) {
         const uint64_t slice = a.slices + uint64_t{mf::kSliceSize} * static_cast<uint32_t>(j);
         if (!f.Fits(slice, mf::kSliceSize)) return fmt::format("section {} slice {} ends past the file", i, j);
-        const int corners = f.U16(slice + mf::kSliceCorners + 6) == mf::kNoFourth ? 3 : 4;
+        const int corners = f.U16(slice + mf::kSliceCorners + 6) == mf::kNoCorner ? 3 : 4;
         for (int k = 0; k < corners; ++k) {
             const uint16_t point = f.U16(slice + mf::kSliceCorners + 2 * k);
             if (!f.Fits(a.points + uint64_t{mf::kPointSize} * point, mf::kPointSize))
@@ -67,7 +74,7 @@ std::string CheckSlices(const MeshBytes& f, uint32_t i, uint64_t section, int16_
             const uint64_t polygon = a.polygons + uint64_t{mf::kPolygonSize} * p;
             if (!f.Fits(polygon, mf::kPolygonSize))
                 return fmt::format("section {} slice {} polygon {} lies past the file", i, j, p);
-            const int vertices = f.U16(polygon + 6) == mf::kNoFourth ? 3 : 4;
+            const int vertices = f.U16(polygon + 6) == mf::kNoCorner ? 3 : 4;
             for (int k = 0; k < vertices; ++k) {
                 const uint16_t vertex = f.U16(polygon + 2 * k);
                 if (!VertexFits(f, a, vertex))
@@ -80,8 +87,8 @@ std::string CheckSlices(const MeshBytes& f, uint32_t i, uint64_t section, int16_
         const uint32_t wall_total = f.U16(slice + mf::kSliceWallTotal);
         for (uint32_t w = wall_first; w < wall_first + wall_total; ++w) {
             if (wall_done[w]) continue;
-            const uint64_t wall = a.walls + uint64_t{mf::kWallSize} * w;
-            if (!f.Fits(wall, mf::kWallSize))
+            const uint64_t wall = a.walls + uint64_t{kWallSize} * w;
+            if (!f.Fits(wall, kWallSize))
                 return fmt::format("section {} slice {} wall {} lies past the file", i, j, w);
             for (int k = 0; k < 2; ++k) {
                 const uint16_t vertex = f.U16(wall + 2 * k);
@@ -103,15 +110,15 @@ MeshFileCheck CheckMeshFile(const uint8_t* base, uint32_t buffer, uint32_t size)
         check.refusal = fmt::format("the buffer at 0x{:08X} of {} bytes runs past guest memory", buffer, size);
         return check;
     }
-    if (size < mf::kHeaderSize) {
-        check.refusal = fmt::format("the file of {} bytes is shorter than its {}-byte header", size, mf::kHeaderSize);
+    if (size < kHeaderSize) {
+        check.refusal = fmt::format("the file of {} bytes is shorter than its {}-byte header", size, kHeaderSize);
         return check;
     }
-    const uint32_t count = f.U32(mf::kSectionCount);
-    const uint32_t table = f.U32(mf::kSectionTable);
+    const uint32_t count = f.U32(mf::kFileSectionCount);
+    const uint32_t table = f.U32(mf::kFileSections);
     check.sections = count;
     const uint64_t table_bytes = uint64_t{4} * count;
-    if (table < mf::kHeaderSize) {
+    if (table < kHeaderSize) {
         check.refusal = fmt::format("the section table at {} overlaps the header", table);
         return check;
     }
@@ -125,7 +132,7 @@ MeshFileCheck CheckMeshFile(const uint8_t* base, uint32_t buffer, uint32_t size)
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t section = f.U32(table + 4ull * i);
         sections[i] = section;
-        if (section < mf::kHeaderSize) {
+        if (section < kHeaderSize) {
             check.refusal = fmt::format("section {} at {} overlaps the header", i, section);
             return check;
         }
@@ -139,19 +146,19 @@ MeshFileCheck CheckMeshFile(const uint8_t* base, uint32_t buffer, uint32_t size)
         }
     }
     for (uint32_t i = 0; i < count; ++i) {
-        const int16_t slice_count = f.S16(sections[i] + mf::kSliceCount);
+        const int16_t slice_count = f.S16(sections[i] + mf::kSectionSliceCount);
         if (slice_count <= 0) continue;
         check.refusal = CheckSlices(f, i, sections[i], slice_count);
         if (!check.refusal.empty()) return check;
     }
     for (uint32_t i = 0; i < count; ++i) {
         for (uint32_t k = 0; k < mf::kLinkCount; ++k) {
-            const uint64_t link = sections[i] + mf::kLinks + uint64_t{mf::kLinkSize} * k;
+            const uint64_t link = sections[i] + mf::kSectionLinks + uint64_t{mf::kLinkSize} * k;
             if (f.S16(link) == -1) continue;
             const int16_t to_section = f.S16(link + 2);
             const int16_t to_slice = f.S16(link + 4);
             const bool known = to_section >= 0 && static_cast<uint32_t>(to_section) < count;
-            if (!known || to_slice < 0 || to_slice >= f.S16(sections[to_section] + mf::kSliceCount)) {
+            if (!known || to_slice < 0 || to_slice >= f.S16(sections[to_section] + mf::kSectionSliceCount)) {
                 ++check.broken_links;
             }
         }

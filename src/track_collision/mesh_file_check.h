@@ -11,36 +11,6 @@ namespace track_collision {
 
 class CourseCompletion;
 
-// The mesh file's header and section header, as offsets.
-namespace mesh_file {
-inline constexpr uint32_t kHeaderSize = 8;
-inline constexpr uint32_t kSectionCount = 0;
-inline constexpr uint32_t kSectionTable = 4;
-inline constexpr uint32_t kSectionHeaderSize = 84;
-inline constexpr uint32_t kSliceCount = 0;   // s16
-inline constexpr uint32_t kPoints = 2;       // u16 offset
-inline constexpr uint32_t kLinks = 4;        // six {from_slice, section, slice} s16 triples
-inline constexpr uint32_t kLinkCount = 6;
-inline constexpr uint32_t kLinkSize = 6;
-inline constexpr uint32_t kVertices = 64;
-inline constexpr uint32_t kColours = 68;
-inline constexpr uint32_t kSlices = 72;
-inline constexpr uint32_t kPolygons = 76;
-inline constexpr uint32_t kWalls = 80;
-inline constexpr uint32_t kSliceSize = 28;
-inline constexpr uint32_t kSlicePolygonCount = 0;
-inline constexpr uint32_t kSliceFirstPolygon = 2;
-inline constexpr uint32_t kSliceWallTotal = 4;
-inline constexpr uint32_t kSliceWallFirst = 6;
-inline constexpr uint32_t kSliceCorners = 12;  // four u16, the last 0xFFFF for three
-inline constexpr uint32_t kPolygonSize = 12;   // four u16 vertices, the last 0xFFFF for a triangle
-inline constexpr uint32_t kWallSize = 8;       // two u16 vertices first
-inline constexpr uint32_t kPointSize = 8;
-inline constexpr uint32_t kVertexSize = 12;
-inline constexpr uint32_t kColourSize = 2;
-inline constexpr uint16_t kNoFourth = 0xFFFF;
-}  // namespace mesh_file
-
 struct MeshFileCheck {
     std::string refusal;         // the first failed check; empty when the file is accepted
     uint32_t sections = 0;       // the file's section count

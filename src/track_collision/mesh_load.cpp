@@ -14,14 +14,20 @@
 #include "track_collision/course_reads.h"
 #include "track_collision/flags.h"
 #include "track_collision/mesh_file_check.h"
+#include "track_collision/mesh_format.h"
 
 namespace track_collision {
 namespace {
 
-namespace mr = mesh_record;
-namespace mf = mesh_file;
+namespace mf = mesh;
 
+// The scratch block: word +4 its 8,192-byte page.
+constexpr uint32_t kScratchPage = 4;
+constexpr uint32_t kScratchSize = 8;
+constexpr uint32_t kScratchPageSize = 8192;
 constexpr uint32_t kPageAlignment = 4096;
+constexpr uint32_t kPrepared = 1;
+constexpr uint32_t kLoaded = 2;
 
 uint32_t Load(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
 void Store(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
@@ -29,7 +35,7 @@ void Store(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<ui
 // The state word is what a reader on another thread waits for: the relocated
 // words before it become visible to a reader that loads it with acquire.
 void StoreStateReleased(uint8_t* base, uint32_t mesh, uint32_t state) {
-    std::atomic_ref<uint32_t> word(*reinterpret_cast<uint32_t*>(base + static_cast<uint32_t>(mesh + mr::kState)));
+    std::atomic_ref<uint32_t> word(*reinterpret_cast<uint32_t*>(base + static_cast<uint32_t>(mesh + mf::kRecordState)));
     word.store(__builtin_bswap32(state), std::memory_order_release);
 }
 
@@ -38,19 +44,19 @@ void StoreStateReleased(uint8_t* base, uint32_t mesh, uint32_t state) {
 uint32_t TrackMeshInitScratch(uint8_t* base, uint32_t scratch) {
     QEL_LOG_ONCE("sub_820F6898 TrackMesh::InitScratch");
     Store(base, scratch + 0, 0);
-    const uint32_t page = CheckCourseAllocation(memory::AllocPages(mr::kScratchPageSize, kPageAlignment),
+    const uint32_t page = CheckCourseAllocation(memory::AllocPages(kScratchPageSize, kPageAlignment),
                                                 "the mesh's 8,192-byte scratch page");
-    Store(base, scratch + mr::kScratchPage, page);
+    Store(base, scratch + kScratchPage, page);
     return page;
 }
 
 uint32_t TrackMeshPrepare(uint8_t* base, uint32_t mesh) {
     QEL_LOG_ONCE("sub_820F68E8 TrackMesh::Prepare");
-    Store(base, mesh + mr::kState, mr::kPrepared);
-    Store(base, mesh + mr::kFile, 0);
+    Store(base, mesh + mf::kRecordState, kPrepared);
+    Store(base, mesh + mf::kRecordFile, 0);
     const uint32_t scratch =
-        CheckCourseAllocation(memory::AllocPages(mr::kScratchSize, kPageAlignment), "the mesh's scratch block");
-    Store(base, mesh + mr::kScratch, scratch);
+        CheckCourseAllocation(memory::AllocPages(kScratchSize, kPageAlignment), "the mesh's scratch block");
+    Store(base, mesh + mf::kRecordScratch, scratch);
     return TrackMeshInitScratch(base, scratch);
 }
 
@@ -69,13 +75,13 @@ bool TrackMeshOnLoaded(uint8_t* base, uint32_t mesh) {
         memory::FreePages(completion.buffer());
         return true;
     }
-    const uint32_t file = Load(base, mesh + mr::kFile);
+    const uint32_t file = Load(base, mesh + mf::kRecordFile);
     AcceptMeshFile(base, completion, file);
-    Store(base, file + mf::kSectionTable, Load(base, file + mf::kSectionTable) + file);
-    const uint32_t count = Load(base, file + mf::kSectionCount);
-    const uint32_t table = Load(base, file + mf::kSectionTable);
+    Store(base, file + mf::kFileSections, Load(base, file + mf::kFileSections) + file);
+    const uint32_t count = Load(base, file + mf::kFileSectionCount);
+    const uint32_t table = Load(base, file + mf::kFileSections);
     for (uint32_t i = 0; i < count; ++i) Store(base, table + 4 * i, Load(base, table + 4 * i) + file);
-    StoreStateReleased(base, mesh, mr::kLoaded);
+    StoreStateReleased(base, mesh, kLoaded);
     return true;
 }
 

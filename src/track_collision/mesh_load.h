@@ -7,18 +7,6 @@
 
 namespace track_collision {
 
-// The mesh record's words and the scratch block's.
-namespace mesh_record {
-inline constexpr uint32_t kScratch = 0;
-inline constexpr uint32_t kFile = 4;
-inline constexpr uint32_t kState = 8;
-inline constexpr uint32_t kScratchPage = 4;
-inline constexpr uint32_t kScratchSize = 8;
-inline constexpr uint32_t kScratchPageSize = 8192;
-inline constexpr uint32_t kPrepared = 1;
-inline constexpr uint32_t kLoaded = 2;
-}  // namespace mesh_record
-
 // sub_820F68E8 TrackMesh::Prepare(mesh record): state 1, file 0, an 8-byte
 // scratch block of pages in the scratch word, then TrackMeshInitScratch on
 // it, whose result it answers. An allocation that fails ends the title.

@@ -11,6 +11,7 @@
 #include "memory/override_support.h"
 #include "qel_pch.h"
 #include "track_collision/course_frees.h"
+#include "track_collision/course_owner.h"
 #include "track_collision/flags.h"
 
 namespace track_collision {
@@ -24,14 +25,19 @@ bool TrackCollisionUnload(uint8_t* base) {
     if (!MeshFreeable(base, kMeshRecord)) return false;
     if (!RouteFreeable(base, kRouteRecord)) return false;
     const uint32_t course = guest::load_be<uint32_t>(base, kCourseCollisionGlobal);
-    if (course != 0 && !memory::IsHeapBlock(course)) return false;
+    // An owner an earlier unload deleted is not deleted again, so it need
+    // not be a block.
+    if (course != 0 && !OwnerWasDeleted(course) && !memory::IsHeapBlock(course)) return false;
 
     car_physics::CollisionWorldDestroy(base);
     uint32_t released = 0;
     TrackMeshFree(base, kMeshRecord, &released);
     TrackRouteFree(base, kRouteRecord, &released);
     // The global keeps the freed address, as the title leaves it.
-    memory::crt::OperatorDelete(course);
+    if (!SkipOwnerDelete(course)) {
+        NoteOwnerDeleted(course);
+        memory::crt::OperatorDelete(course);
+    }
     return true;
 }
 

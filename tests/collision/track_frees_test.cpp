@@ -12,8 +12,12 @@
 #include "memory/crt_allocators.h"
 #include "memory/flags.h"
 #include "memory/native_heap.h"
+#include "support/log_file_capture.h"
 #include "support/once_log_child.h"
+#include "support/text_count.h"
 #include "track_collision/course_frees.h"
+#include "track_collision/course_owner.h"
+#include "track_collision/course_reads.h"
 #include "track_collision/flags.h"
 #include "track_collision/unload.h"
 #include "world_fixture.h"
@@ -108,6 +112,9 @@ PagesView ViewOf(const std::vector<uint32_t>& blocks) {
 
 class TrackFrees : public WorldTest {
 protected:
+    // Each test's course owner is a new one, as after a load.
+    TrackFrees() { tc::NoteOwnerStored(); }
+
     static PPCContext FreeCall(uint32_t record) {
         PPCContext ctx = MakeContext(kEntryR1);
         ctx.r3 = record;
@@ -382,6 +389,7 @@ CourseBlocks BuildCourse(uint8_t* base) {
     b.course = memory::crt::OperatorNew(base, 4).value_or(0);
     guest::store_be<uint32_t>(base, b.course, 4);
     guest::store_be<uint32_t>(base, tc::kCourseCollisionGlobal, b.course);
+    tc::NoteOwnerStored();  // a new owner, as a load stores one
     b.heap = {w, word(w + cw::kObjects) - cw::kArrayHeader, word(w + cw::kPairs), word(w + cw::kContacts), b.course};
     b.hits = word(w + cw::kHitBuffer);
     const uint32_t scratch = memory::AllocPages(8, 0x1000);
@@ -468,7 +476,8 @@ TEST_F(TrackFrees, NativeUnloadLeavesTheRecordsFreedAndTheWorldGlobalCleared) {
     EXPECT_TRUE(fakes_.Calls().empty());
 }
 
-// Each native logs its label once, the frees also when the unload runs them.
+// Each native logs its label once, the frees also when the unload runs them;
+// the mesh's preparation with its scratch set-up, and its completion.
 TEST_F(TrackFrees, EachNativeLogsItsLabelOnce) {
     const std::string text = test_support::LogOfAChild("QEL_TRACK_FREES_ONCE_LOG", "track-frees-once", [this] {
         for (int twice = 0; twice < 2; ++twice) {
@@ -482,16 +491,63 @@ TEST_F(TrackFrees, EachNativeLogsItsLabelOnce) {
             sub_820F6940(ctx, image_.base());
             ctx = FreeCall(kRoute);
             sub_820F8618(ctx, image_.base());
+            ctx = FreeCall(kMesh);
+            sub_820F68E8(ctx, image_.base());  // TrackMesh::Prepare
+            const uint32_t file = memory::AllocPages(8, 0x1000);
+            guest::store_be<uint32_t>(image_.base(), file + 4, 8);  // a mesh of no sections
+            guest::store_be<uint32_t>(image_.base(), kMesh + 4, file);
+            tc::NoteCourseRead(kMesh, file, 8, 1);
+            ctx = MakeContext(kEntryR1);
+            ctx.r6 = kMesh;
+            sub_820F69B0(ctx, image_.base());  // TrackMesh::OnLoaded
         }
     });
     const auto labels = test_support::NativeLabelCounts(text);
     for (const char* label : {"sub_820FEFB0 TrackCollision::Unload", "sub_820F6940 TrackMesh::Free",
-                              "sub_820F8618 TrackRoute::Free"}) {
+                              "sub_820F8618 TrackRoute::Free", "sub_820F68E8 TrackMesh::Prepare",
+                              "sub_820F6898 TrackMesh::InitScratch", "sub_820F69B0 TrackMesh::OnLoaded"}) {
         const auto found = labels.find(label);
         ASSERT_NE(found, labels.end()) << label;
         EXPECT_EQ(found->second, 1) << label;
     }
 }
+
+// A second unload with no load in between: the owner's global still names
+// the object the first unload deleted. Both forms skip its delete with an
+// error line (the title's operator delete is never asked), and free what
+// else there is as before.
+class SecondUnload : public TrackFrees, public testing::WithParamInterface<bool> {};
+
+TEST_P(SecondUnload, SkipsTheDeleteOfTheOwnerTheFirstDeletedWithALine) {
+    test_support::LogFileCapture log{"qel_second_unload"};
+    const bool native = GetParam();
+    const CourseBlocks blocks = BuildCourse(image_.base());
+    PPCContext ctx = MakeContext(kEntryR1);
+    sub_820FEFB0(ctx, image_.base());
+    ASSERT_FALSE(memory::IsHeapBlock(blocks.course));
+    ASSERT_EQ(W(tc::kCourseCollisionGlobal), blocks.course);
+    if (native) {
+        // What the native needs to run: a world it can tear down and a route file.
+        Create(image_.base(), 1, 2, 2);
+        image_.Write<uint32_t>(tc::kRouteRecord + 0, memory::AllocPages(0x1000, 0x1000));
+    }
+    fakes_.BindBody(0x825A70E8u);  // the title's operator delete, which nothing may ask
+    ScopedSwitch form{FLAGS_native_collision_world_storage_(), native};
+    ScopedSwitch physics{FLAGS_native_car_physics_storage_(), native};
+    guest::store_be<uint32_t>(image_.base(), kBackChain, kSentinel);
+    ctx = MakeContext(kEntryR1);
+    sub_820FEFB0(ctx, image_.base());
+    EXPECT_EQ(W(kBackChain) == kSentinel, native) << "which form ran";
+    EXPECT_TRUE(fakes_.CallsTo(0x825A70E8u).empty());
+    EXPECT_EQ(W(tc::kCourseCollisionGlobal), blocks.course);
+    EXPECT_EQ(World(), 0u);
+    EXPECT_EQ(W(tc::kRouteRecord + 0), 0u);
+    EXPECT_EQ(test_support::Occurrences(log.Text(), "TrackCollision::Unload: the course collision owner 0x"), 1u);
+    EXPECT_EQ(test_support::Occurrences(log.Text(), "was deleted by an earlier unload"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, SecondUnload, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Native" : "Translated"; });
 
 // Each check of the native unload fails on its own, before anything is
 // changed: the world, the mesh's blocks, the route's file and the course

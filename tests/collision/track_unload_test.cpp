@@ -10,6 +10,7 @@
 #include "memory/flags.h"
 #include "memory/native_heap.h"
 #include "support/stand_in.h"
+#include "track_collision/course_owner.h"
 #include "track_collision/flags.h"
 #include "track_collision/unload.h"
 #include "world_fixture.h"
@@ -33,6 +34,7 @@ constexpr uint32_t kUnloadFrame = 96;
 class UnloadWorld : public WorldTest {
 protected:
     UnloadWorld() {
+        tc::NoteOwnerStored();  // each test's course owner is a new one, as after a load
         fakes_.BindBody(kMeshFree);  // the suite's stand-ins answer with these
         fakes_.BindBody(kRouteFree);
     }

@@ -19,6 +19,7 @@
 #include "support/log_file_capture.h"
 #include "support/text_count.h"
 #include "support/title_end_catcher.h"
+#include "track_collision/course_owner.h"
 #include "track_collision/course_reads.h"
 #include "track_collision/flags.h"
 
@@ -39,7 +40,10 @@ inline constexpr uint32_t kEntryR1 = test_support::kStackTop - 0x400u;
 
 class CourseTest : public testing::Test {
 protected:
-    CourseTest() { track_collision::ForgetCourseReads(); }
+    CourseTest() {
+        track_collision::ForgetCourseReads();
+        track_collision::NoteOwnerStored();
+    }
     ~CourseTest() override { track_collision::ForgetCourseReads(); }
 
     uint32_t W(uint32_t address) const { return image_.Read<uint32_t>(address); }

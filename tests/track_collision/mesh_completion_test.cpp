@@ -6,8 +6,11 @@
 // range, and a completion that no load noted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "course_fixture.h"
 #include "small_mesh.h"
+#include "support/course_files.h"
 #include "support/mesh_load.h"
 #include "track_collision/course_reads.h"
 
@@ -85,6 +88,24 @@ TEST_F(MeshCompletion, RelocatesTheTableWordAndEachSectionEntryAndSetsTheStateIn
         ADD_FAILURE() << change;
 }
 
+// Builder meshes of 0, 1 and 40 sections: word for word the same in both
+// forms, every entry relocated.
+TEST_F(MeshCompletion, BuilderMeshesOfNoneOneAndFortySectionsCompleteAlike) {
+    for (int sections : {0, 1, 40}) {
+        SCOPED_TRACE(sections);
+        const CourseFile file = test_support::course::FlatMeshChain(sections, 3).Build();
+        FormRun native;
+        ASSERT_FALSE(RunBoth(file, &native));
+        const uint32_t table = native.image.Read<uint32_t>(kMeshBuffer + 4);
+        EXPECT_EQ(table, kMeshBuffer + guest::load_be<uint32_t>(file.bytes.data(), 4));
+        for (int i = 0; i < sections; ++i) {
+            EXPECT_EQ(native.image.Read<uint32_t>(table + 4 * i),
+                      kMeshBuffer + guest::load_be<uint32_t>(file.bytes.data(), table - kMeshBuffer + 4 * i));
+        }
+        EXPECT_EQ(native.image.Read<uint32_t>(kMeshRecord + 8), 2u);
+    }
+}
+
 // A mesh of no sections: the table word is still relocated and the state set,
 // with one error line.
 TEST_F(MeshCompletion, AcceptsAMeshOfNoSectionsWithItsLine) {
@@ -147,9 +168,40 @@ TEST_F(MeshCompletion, ARefusalEndsTheTitleWithOneLineNamingTheCourseTheResource
         << Log();
 }
 
+// A fixed script of mesh queries over a completed mesh: the kind of each
+// cell from -1 to past the counts, the slice search over each section with
+// no hint and where each section lies against a point: each must answer.
+void RunQueries(const GuestImage& image) {
+    constexpr uint32_t kPoint = 0x44000000u;
+    image.Write<float>(kPoint + 0, 2.0f);
+    image.Write<float>(kPoint + 4, 1.0f);
+    image.Write<float>(kPoint + 8, 2.0f);
+    const auto call = [&](PPCFunc* function, uint64_t r3, uint64_t r4, uint64_t r5) {
+        PPCContext ctx = MakeContext();
+        ctx.r3 = r3;
+        ctx.r4 = r4;
+        ctx.r5 = r5;
+        function(ctx, image.base());
+    };
+    for (int section = -1; section <= 2; ++section) {
+        for (int slice = -1; slice <= 1; ++slice) {
+            const uint32_t cell = (static_cast<uint32_t>(static_cast<uint16_t>(section)) << 16) | static_cast<uint16_t>(slice);
+            call(&sub_820F6A08, kMeshRecord, cell, 0);  // TrackMesh::SliceKind
+        }
+    }
+    const uint32_t file = image.Read<uint32_t>(kMeshRecord + 4);
+    const uint32_t count = image.Read<uint32_t>(file);
+    const uint32_t table = image.Read<uint32_t>(file + 4);
+    for (uint32_t i = 0; i < std::min<uint32_t>(count, 4); ++i) {
+        call(&sub_820F6BE8, image.Read<uint32_t>(table + 4 * i), 0xFFFFFFFFFFFFFFFFull, kPoint);  // FindSlice
+        call(&sub_820F7D70, kMeshRecord, kPoint, i);  // SectionOutcode
+    }
+}
+
 // Each header word, count, offset and index of the small file set in turn to
 // each hostile value: refused or answered alike in both forms, and nothing
-// written outside the file's buffer and the record.
+// written outside the file's buffer and the record, by the completion or by
+// the query script that follows an answered one.
 TEST_F(MeshCompletion, HostileFieldsAreRefusedOrAnsweredAndNeverWriteOutsideTheBuffer) {
     const SmallMesh mesh = BuildSmallMesh();
     const uint32_t size = mesh.file.size();
@@ -178,6 +230,12 @@ TEST_F(MeshCompletion, HostileFieldsAreRefusedOrAnsweredAndNeverWriteOutsideTheB
             if (was_refused) {
                 for (const auto& change : ChangedOutside(loaded, native.image, {{test_support::kStackTop - 0x10000, 0x10000}}))
                     ADD_FAILURE() << "a refused file changed " << change;
+            } else {
+                RunQueries(native.image);
+                for (const auto& change : ChangedOutside(loaded, native.image,
+                                                         {{kMeshBuffer, size}, {kMeshRecord + 8, 4}, {0x44000000u, 12},
+                                                          {test_support::kStackTop - 0x10000, 0x10000}}))
+                    ADD_FAILURE() << "the queries changed " << change;
             }
         }
     }
