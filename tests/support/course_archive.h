@@ -1,0 +1,56 @@
+// The archive as a course load meets it, faked: Archive::ResourceSize answers
+// the size of a course file a test added, and Archive::ResourceById copies
+// that file's bytes into the buffer and calls the request's completion with
+// its argument in r6, either at once or when the test delivers it. Both are
+// bound as stand-ins' bodies (FakeCallees::BindBody), so the suite lists
+// 820A0678 and 8209DE48 in its qel_test_stand_ins line.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "support/course_files.h"
+#include "support/fake_callees.h"
+#include "support/guest_image.h"
+
+namespace test_support::course {
+
+inline constexpr uint32_t kResourceSize = 0x820A0678u;  // Archive::ResourceSize: r3 id -> r3 size
+inline constexpr uint32_t kResourceById = 0x8209DE48u;  // Archive::ResourceById: r3 id, r4 buffer, r5 callback, r6 argument, r7, r8
+
+// Where a completion delivered at once runs its stack: this far below the
+// r1 of the ResourceById call, so that it leaves the requester's frames alone.
+inline constexpr uint32_t kCompletionStackGap = 0x1000u;
+
+class CourseArchive {
+public:
+    enum class Delivery { kAtOnce, kOnDemand };
+    CourseArchive(FakeCallees& fakes, const GuestImage& image, Delivery delivery = Delivery::kAtOnce);
+    CourseArchive(const CourseArchive&) = delete;
+    CourseArchive& operator=(const CourseArchive&) = delete;
+
+    void Add(uint32_t id, CourseFile file);  // ResourceSize(id) answers its size, 0 for an unknown id
+    struct Request { uint32_t id, buffer, callback, argument, r7, r8; };
+    std::vector<Request> Requests() const;  // every ResourceById call, in order
+    size_t Held() const;                     // requests not yet delivered (kOnDemand)
+    // Delivers the oldest held request: copies the file's bytes into its buffer and calls the
+    // completion (the guest function at its callback address) with r6 = its argument. False
+    // when none is held. A request for an unknown id copies nothing (a read the archive
+    // refused: the buffer keeps what it held) and still calls the completion; a callback of 0
+    // is not called. The copy wraps at 2^32 as guest addresses do.
+    bool DeliverNext(const GuestImage& image);
+
+private:
+    void Deliver(const Request& request, uint8_t* base, uint32_t stack);
+
+    const Delivery delivery_;
+    mutable std::mutex mutex_;
+    std::map<uint32_t, CourseFile> files_;
+    std::vector<Request> requests_;
+    std::deque<Request> held_;
+};
+
+}  // namespace test_support::course
