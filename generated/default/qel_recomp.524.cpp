@@ -36,8 +36,8 @@ constexpr int32_t kDirections = 128;
 // The title's words below 0x82000000 + 0x8000: K4, D1 to D6.
 constexpr int32_t kK4 = 7140;  // 0x82001BE4
 constexpr int32_t kD1 = 8676;  // 0x820021E4
-constexpr int32_t kD2 = 10152; // 0x820027A8
-constexpr int32_t kD3 = 10708; // 0x820029D4
+constexpr int32_t kD2 = 10152;  // 0x820027A8
+constexpr int32_t kD3 = 10708;  // 0x820029D4
 constexpr int32_t kD4 = 8680;  // 0x820021E8
 constexpr int32_t kD5 = 9844;  // 0x82002674
 constexpr int32_t kD6 = 8692;  // 0x820021F4

@@ -29,9 +29,7 @@ inline constexpr uint32_t kSliceSize = 84;
 inline constexpr uint32_t kPointSize = 12;
 
 // Each address in 32-bit arithmetic, wrapping as the guest's does.
-constexpr uint32_t Slice(uint32_t section, uint32_t slice) {
-    return section + kHeaderSize + kSliceSize * slice;
-}
+constexpr uint32_t Slice(uint32_t section, uint32_t slice) { return section + kHeaderSize + kSliceSize * slice; }
 constexpr uint32_t EdgeA(uint32_t section, int32_t n, uint32_t slice) {
     return section + kHeaderSize + kSliceSize * static_cast<uint32_t>(n) + kPointSize * slice;
 }

@@ -64,21 +64,21 @@ bool SlicePoint(uint8_t* base, uint32_t out, uint32_t type, uint32_t section, ui
     const Point p1 = ReadPoint(base, section_layout::EdgeA(at, n, slice));
     const Point p2 = ReadPoint(base, section_layout::EdgeB(at, n, slice));
     switch (type) {
-    case kEdgeA:
-        WritePoint(base, out, p1);
-        break;
-    case kEdgeB:
-        WritePoint(base, out, p2);
-        break;
-    case kScaledCentre: {
-        const double k4 = Single(base, kAveragingFactor);
-        WritePoint(base, out, {Fmuls(Fadds(p0.x, p0.x), k4), Fmuls(Fadds(p0.y, p0.y), k4),
-                               Fmuls(Fadds(p0.z, p0.z), k4)});
-        break;
-    }
-    default:  // kCentreCopy, kCentre
-        WritePoint(base, out, p0);
-        break;
+        case kEdgeA:
+            WritePoint(base, out, p1);
+            break;
+        case kEdgeB:
+            WritePoint(base, out, p2);
+            break;
+        case kScaledCentre: {
+            const double k4 = Single(base, kAveragingFactor);
+            WritePoint(base, out,
+                       {Fmuls(Fadds(p0.x, p0.x), k4), Fmuls(Fadds(p0.y, p0.y), k4), Fmuls(Fadds(p0.z, p0.z), k4)});
+            break;
+        }
+        default:  // kCentreCopy, kCentre
+            WritePoint(base, out, p0);
+            break;
     }
     return true;
 }
