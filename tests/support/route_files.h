@@ -223,9 +223,11 @@ RouteBuilder SideSections(int slices_per_section);
 
 // Five sections in a row with slice counts 4, 0, 4, -3, 4, each linked ahead
 // to the next and back to the one before. Sections 1 and 3 have no slices in
-// the file (their header alone); the links into them arrive at slice 0, the
-// one exception to "arrives inside the route" (their own links leave from
-// where section 0 and section 2 end). slice_total sums to 9.
+// the file (their header alone), a box of no size where the route passes and
+// lane maps of -1; every link into them, ahead or back, arrives at slice 0,
+// the one exception to "arrives inside the route". The slices of sections 0,
+// 2 and 4 run on along +z as if the empty ones were not there. slice_total
+// sums to 9.
 RouteBuilder EmptySections();
 
 // StraightChain(2, 12) with all 12 adjustment tables filled. Table i has

@@ -1,0 +1,84 @@
+// The course load's tests: a guest image with the native heap fresh over it,
+// recording fakes, the title's ending caught (a refusal throws TitleEnded),
+// no outstanding reads from an earlier test, and the log read back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "kivo/guest_memory.h"
+#include "memory/flags.h"
+#include "qel_pch.h"
+#include "support/fake_callees.h"
+#include "support/fresh_heap.h"
+#include "support/guest_image.h"
+#include "support/log_file_capture.h"
+#include "support/text_count.h"
+#include "support/title_end_catcher.h"
+#include "track_collision/course_reads.h"
+#include "track_collision/flags.h"
+
+namespace track_collision_test {
+
+using test_support::FakeCallees;
+using test_support::FreshHeap;
+using test_support::GuestImage;
+using test_support::MakeContext;
+using test_support::ScopedSwitch;
+using test_support::TitleEnded;
+
+inline constexpr uint32_t kRouteRecord = 0x826C5B10u;
+inline constexpr uint32_t kMeshRecord = 0x826C5B1Cu;
+inline constexpr uint32_t kOwnerGlobal = 0x826C5B28u;
+inline constexpr uint32_t kRaceDataGlobal = 0x826C5B2Cu;
+inline constexpr uint32_t kEntryR1 = test_support::kStackTop - 0x400u;
+
+class CourseTest : public testing::Test {
+protected:
+    CourseTest() { track_collision::ForgetCourseReads(); }
+    ~CourseTest() override { track_collision::ForgetCourseReads(); }
+
+    uint32_t W(uint32_t address) const { return image_.Read<uint32_t>(address); }
+    std::string Log() const { return log_.Text(); }
+    size_t LogCount(std::string_view part) const { return test_support::Occurrences(log_.Text(), part); }
+
+    test_support::LogFileCapture log_{"qel_course"};
+    GuestImage image_;
+    FakeCallees fakes_{image_};
+    FreshHeap heap_{image_};
+    test_support::TitleEndCatcher ending_;
+};
+
+// A guest range a run may change.
+struct Allowed {
+    uint32_t address;
+    uint32_t length;
+};
+
+// The guest bytes `after` holds that differ from `before` outside the
+// allowed ranges, as "address: before -> after" lines (at most 8).
+inline std::vector<std::string> ChangedOutside(const GuestImage& before, const GuestImage& after,
+                                               std::initializer_list<Allowed> allowed) {
+    std::vector<std::string> out;
+    std::vector<uint8_t> left, right;
+    for (const auto& [start, end] : test_support::WrittenRanges(before, after)) {
+        left.resize(end - start);
+        right.resize(end - start);
+        before.window().ReadBacking(start, left.data(), end - start);
+        after.window().ReadBacking(start, right.data(), end - start);
+        for (uint64_t i = 0; i < end - start; ++i) {
+            if (left[i] == right[i]) continue;
+            const uint32_t address = kivo::memory::GuestWindow::GuestAddressOfBacking(start + i);
+            if (std::any_of(allowed.begin(), allowed.end(), [&](const Allowed& a) { return address - a.address < a.length; }))
+                continue;
+            if (out.size() < 8) out.push_back(fmt::format("0x{:08X}: 0x{:02X} -> 0x{:02X}", address, left[i], right[i]));
+        }
+    }
+    return out;
+}
+
+}  // namespace track_collision_test
