@@ -12,18 +12,34 @@
 #include "guest/register_words.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
+#include "track_collision/route_file.h"
+#include "track_collision/unload.h"
 #include "track_route/flags.h"
-#include "track_route/route_file.h"
 
 namespace track_route {
 namespace {
 
-namespace section_layout = route_section;
+namespace route_file = track_collision::route_file;
+namespace route_record = track_collision::route_record;
 using ppc_ops::Fadds;
 using ppc_ops::Fmuls;
 
 // The title's averaging factor K4 (the scaled centre is (P + P) K4).
 constexpr uint32_t kAveragingFactor = 0x82001BE4u;
+
+// Within a section of n slices (n sign-extended, every sum wrapping at 2^32
+// as the guest's): slice j's centre, then its edge_a and edge_b points after
+// the n slices and the n edge_a points.
+constexpr uint32_t kEdgePoint = 12;  // f32 x, y, z
+constexpr uint32_t SliceCentre(uint32_t section, uint32_t j) {
+    return section + route_file::kSectionHeader + route_file::kSliceSize * j;
+}
+constexpr uint32_t EdgeA(uint32_t section, uint32_t n, uint32_t j) {
+    return section + route_file::kSectionHeader + route_file::kSliceSize * n + kEdgePoint * j;
+}
+constexpr uint32_t EdgeB(uint32_t section, uint32_t n, uint32_t j) {
+    return section + route_file::kSectionHeader + (route_file::kSliceSize + kEdgePoint) * n + kEdgePoint * j;
+}
 
 enum SliceType : uint32_t {
     kCentreCopy = 0,  // P0, stored by the title's separate case
@@ -56,13 +72,14 @@ bool SlicePoint(uint8_t* base, uint32_t out, uint32_t type, uint32_t section, ui
     QEL_LOG_ONCE("sub_820F9768 TrackRoute::SlicePoint");
     if (type > kLastDirection) return true;  // writes nothing
     if (type >= kFirstDirection) return false;
-    const uint32_t file = Word(base, kRouteRecord + route_record::kFile);
+    const uint32_t file = Word(base, track_collision::kRouteRecord + route_record::kFile);
     const uint32_t table = Word(base, file + route_file::kSections);
     const uint32_t at = Word(base, table + 4 * (section & 0xFFFFu));
-    const int32_t n = static_cast<int16_t>(guest::load_be<uint16_t>(base, at + section_layout::kSliceCount));
-    const Point p0 = ReadPoint(base, section_layout::Slice(at, slice) + route_slice::kCentre);
-    const Point p1 = ReadPoint(base, section_layout::EdgeA(at, n, slice));
-    const Point p2 = ReadPoint(base, section_layout::EdgeB(at, n, slice));
+    const auto n = static_cast<uint32_t>(
+        static_cast<int32_t>(static_cast<int16_t>(guest::load_be<uint16_t>(base, at + route_file::kSliceCount))));
+    const Point p0 = ReadPoint(base, SliceCentre(at, slice));
+    const Point p1 = ReadPoint(base, EdgeA(at, n, slice));
+    const Point p2 = ReadPoint(base, EdgeB(at, n, slice));
     switch (type) {
         case kEdgeA:
             WritePoint(base, out, p1);
