@@ -166,6 +166,13 @@ inline float VDiv(float a, float b) {
     asm("divss %1, %0" : "+x"(a) : "x"(b));
     return a;
 }
+// The vector unit's square root of one lane, rounded to single; a NaN or a
+// value below zero goes through libm's sqrtf, as vector_library::SqrtF does.
+inline float VSqrt(float a) {
+    if (!(a >= 0.0f)) return ::sqrtf(a);
+    asm("sqrtss %0, %0" : "+x"(a));
+    return a;
+}
 // vxor with the sign mask: flips the sign bit only, NaNs and zeros included.
 inline float VNeg(float a) { return std::bit_cast<float>(std::bit_cast<uint32_t>(a) ^ 0x80000000u); }
 inline float VSqrt(float a) {

@@ -6,11 +6,12 @@
 // its argument. A size of 0 (no such resource) or a buffer of 0 ends the
 // title, and the read is noted for the completion's checks: host
 // bookkeeping around the title's steps.
-#include "qel_pch.h"
+#include <fmt/format.h>
 
 #include "guest_frames.h"
+#include "qel_pch.h"
+#include "track_collision/course_load_end.h"
 #include "track_collision/course_reads.h"
-#include "track_collision/route_file.h"
 
 namespace {
 
@@ -37,7 +38,9 @@ PPC_FUNC_IMPL(__imp__sub_820F9E28) {
     ctx.lr = 0x820F9E44;
     sub_820A0678(ctx, base);  // Archive::ResourceSize(id)
     ctx.r29 = ctx.r3;
-    track_collision::CheckRouteReadSize(Low(ctx.r30), Low(ctx.r29));
+    // qel-fix: an unknown id (size 0) would have the archive read nothing
+    // into a buffer of nothing; the load ends the title instead.
+    track_collision::CheckCourseResourceSize("route", Low(ctx.r30), Low(ctx.r29));
     ctx.r4 = ctx.r29;
     ctx.r3 = 0;
     ctx.r5 = kCommitTypeHigh << 16;
@@ -45,8 +48,11 @@ PPC_FUNC_IMPL(__imp__sub_820F9E28) {
     ctx.r6 = kPageReadWrite;
     ctx.lr = 0x820F9E60;
     sub_82295398(ctx, base);  // VirtualAlloc(0, size, 0x801000, 4)
-    track_collision::CheckRouteReadBuffer(Low(ctx.r30), Low(ctx.r29), Low(ctx.r3));
+    // qel-fix: a buffer of 0 would have the archive write the file at guest 0.
+    track_collision::CheckCourseAllocation(
+        Low(ctx.r3), fmt::format("the {}-byte buffer of the route resource {}", Low(ctx.r29), Low(ctx.r30)));
     PPC_STORE_U32(ctx.r31 + 0, ctx.r3);
+    // The completion finds the read's size and resource here.
     track_collision::NoteCourseRead(Low(ctx.r31), Low(ctx.r3), Low(ctx.r29), Low(ctx.r30));
     ctx.r4 = ctx.r3;
     ctx.r3 = ctx.r30;

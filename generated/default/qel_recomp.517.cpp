@@ -13,11 +13,11 @@
 // anything of it is written (a refusal ends the title), and each adjustment
 // entry's slice is checked just before it is applied (an invalid one is
 // skipped and counted). r3 = 12 on every path.
-#include "qel_pch.h"
-
 #include "guest_frames.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
+#include "qel_pch.h"
+#include "track_collision/course_load_end.h"
 #include "track_collision/course_reads.h"
 #include "track_collision/route_file.h"
 
@@ -52,8 +52,10 @@ PPC_FUNC_IMPL(__imp__sub_820F9050) {
     ctx.r31 = ctx.r6;
     {
         const track_collision::CourseCompletion completion(Low(ctx.r31));
+        // qel-fix: a completion checks the file against the read its load
+        // noted, and one whose buffer a free gave up touches no record.
         if (!completion.noted()) {
-            track_collision::ReportUnnotedRouteCompletion(Low(ctx.r31));
+            track_collision::ReportUnnotedCompletion("TrackRoute::OnLoaded", Low(ctx.r31));
             goto done;
         }
         if (completion.stale()) {
@@ -65,6 +67,8 @@ PPC_FUNC_IMPL(__imp__sub_820F9050) {
             sub_82295330(ctx, base);  // VirtualFree(the buffer a free gave up)
             goto done;
         }
+        // qel-fix: the file's counts and offsets drive every write below;
+        // they are checked first, and a refusal ends the title.
         track_collision::AcceptRouteFile(base, Low(ctx.r31), completion);
         ctx.r30 = PPC_LOAD_U32(ctx.r31 + 0);
         // The section table and its section_count entries, the count read
@@ -128,6 +132,7 @@ PPC_FUNC_IMPL(__imp__sub_820F9050) {
                     Cmpw(ctx.cr6, static_cast<int32_t>(Low(ctx.r10)), 0);
                     Cmpw(ctx.cr7, static_cast<int32_t>(Low(ctx.r9)), 0);
                     if (!ctx.cr6.lt && !ctx.cr7.lt) {
+                        // qel-fix: the entry's slice checked as it is applied.
                         if (!track_collision::AdjustmentTargetValid(base, Low(ctx.r30), completion.size(),
                                                                     static_cast<int32_t>(Low(ctx.r10)),
                                                                     static_cast<int32_t>(Low(ctx.r9)))) {

@@ -5,8 +5,8 @@
 #include <array>
 
 #include "base/log.h"
-#include "base/title_end.h"
 #include "guest/byte_order.h"
+#include "track_collision/course_load_end.h"
 
 namespace track_collision {
 namespace {
@@ -31,7 +31,7 @@ bool Overlap(const Table& a, const Table& b) {
 }
 
 std::string RouteName(const CourseCompletion& completion) {
-    return fmt::format("course {}: route resource {:#010x}", completion.course(), completion.resource());
+    return fmt::format("course {}: the route file (resource {})", completion.course(), completion.resource());
 }
 
 }  // namespace
@@ -102,8 +102,8 @@ RouteFileCheck CheckRouteFile(const uint8_t* base, uint32_t file, uint32_t size)
         }
         const uint64_t count = guest::load_be<uint16_t>(base, file + static_cast<uint32_t>(offset));
         if (offset + rf::kAdjustmentEntries + rf::kAdjustmentEntry * count > size) {
-            check.refusal = fmt::format("adjustment table {} at {:#x} with {} entries ends past the file's {} bytes",
-                                        t, offset, count, size);
+            check.refusal = fmt::format("adjustment table {} at {:#x} with {} entries ends past the file's {} bytes", t,
+                                        offset, count, size);
             return check;
         }
     }
@@ -113,11 +113,12 @@ RouteFileCheck CheckRouteFile(const uint8_t* base, uint32_t file, uint32_t size)
 void AcceptRouteFile(const uint8_t* base, uint32_t route, const CourseCompletion& completion) {
     const uint32_t file = Word(base, route + route_record::kFile);
     if (file != completion.buffer()) {
-        base::EndTitle(1, fmt::format("{} refused: the record's file {:#010x} is not the buffer read, {:#010x}",
-                                      RouteName(completion), file, completion.buffer()));
+        RefuseCourseFile(
+            completion, "route",
+            fmt::format("the record's file 0x{:08X} is not the buffer read, 0x{:08X}", file, completion.buffer()));
     }
     const RouteFileCheck check = CheckRouteFile(base, file, completion.size());
-    if (!check.refusal.empty()) base::EndTitle(1, fmt::format("{} refused: {}", RouteName(completion), check.refusal));
+    if (!check.refusal.empty()) RefuseCourseFile(completion, "route", check.refusal);
     if (check.outside_links != 0) {
         const int32_t sections = static_cast<int32_t>(Word(base, file + route_file::kSectionCount));
         base::WriteLogLine(base::LogLevel::kError, "qel",
@@ -139,27 +140,9 @@ bool AdjustmentTargetValid(const uint8_t* base, uint32_t file, uint32_t size, in
 
 void ReportSkippedAdjustments(const CourseCompletion& completion, uint32_t skipped) {
     if (skipped == 0) return;
-    base::WriteLogLine(base::LogLevel::kError, "qel",
-                       fmt::format("{}: {} adjustment entries name no slice of the route; skipped",
-                                   RouteName(completion), skipped));
-}
-
-void ReportUnnotedRouteCompletion(uint32_t route) {
-    base::WriteLogLine(base::LogLevel::kError, "qel",
-                       fmt::format("course route record {:#010x}: a completion that no load asked for; left alone",
-                                   route));
-}
-
-void CheckRouteReadSize(uint32_t resource, uint32_t size) {
-    if (size != 0) return;
-    base::EndTitle(1, fmt::format("course {}: route resource {:#010x} has size 0 (no such resource)",
-                                  LoadingCourse(), resource));
-}
-
-void CheckRouteReadBuffer(uint32_t resource, uint32_t size, uint32_t buffer) {
-    if (buffer != 0) return;
-    base::EndTitle(1, fmt::format("course {}: route resource {:#010x}: no memory for its {} bytes", LoadingCourse(),
-                                  resource, size));
+    base::WriteLogLine(
+        base::LogLevel::kError, "qel",
+        fmt::format("{}: {} adjustment entries name no slice of the route; skipped", RouteName(completion), skipped));
 }
 
 }  // namespace track_collision

@@ -90,12 +90,4 @@ bool AdjustmentTargetValid(const uint8_t* base, uint32_t file, uint32_t size, in
 // One error line for a file whose adjustments named slices outside it.
 void ReportSkippedAdjustments(const CourseCompletion& completion, uint32_t skipped);
 
-// One error line for a completion that no load asked for.
-void ReportUnnotedRouteCompletion(uint32_t route);
-
-// The load's answers: a size of 0 (no such resource) or a buffer of 0 (no
-// memory) ends the title naming the course and the resource.
-void CheckRouteReadSize(uint32_t resource, uint32_t size);
-void CheckRouteReadBuffer(uint32_t resource, uint32_t size, uint32_t buffer);
-
 }  // namespace track_collision

@@ -15,6 +15,7 @@
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
+#include "track_collision/course_load_end.h"
 #include "track_collision/course_reads.h"
 #include "track_collision/flags.h"
 #include "track_collision/route_file.h"
@@ -45,6 +46,7 @@ uint32_t ApplyAdjustments(uint8_t* base, uint32_t file, uint32_t size, uint32_t 
             const int16_t section = Half(base, entry + 0);
             const int16_t slice = Half(base, entry + 2);
             if (section < 0 || slice < 0) continue;
+            // qel-fix: the entry's slice checked as it is applied.
             if (!AdjustmentTargetValid(base, file, size, section, slice)) {
                 ++skipped;
                 continue;
@@ -72,8 +74,10 @@ void TrackRoutePrepare(uint8_t* base, uint32_t route) {
 bool TrackRouteOnLoaded(uint8_t* base, uint32_t route) {
     QEL_LOG_ONCE("sub_820F9050 TrackRoute::OnLoaded");
     CourseCompletion completion(route);
+    // qel-fix: the file checked against the read its load noted before
+    // anything is written; a stale completion touches no record.
     if (!completion.noted()) {
-        ReportUnnotedRouteCompletion(route);
+        ReportUnnotedCompletion("TrackRoute::OnLoaded", route);
         return true;
     }
     if (completion.stale()) {
@@ -94,7 +98,8 @@ bool TrackRouteOnLoaded(uint8_t* base, uint32_t route) {
     for (uint32_t i = 0; i < Word(base, file + rf::kExtraCount); ++i)
         Relocate(base, Word(base, file + rf::kExtras) + 4u * i, file);
     Relocate(base, file + rf::kAdjustments, file);
-    for (uint32_t i = 0; i < rf::kAdjustmentTables; ++i) Relocate(base, Word(base, file + rf::kAdjustments) + 4u * i, file);
+    for (uint32_t i = 0; i < rf::kAdjustmentTables; ++i)
+        Relocate(base, Word(base, file + rf::kAdjustments) + 4u * i, file);
 
     const uint32_t options = Word(base, Word(base, kRaceDataGlobal) + kRaceRouteOptions);
     ReportSkippedAdjustments(completion, ApplyAdjustments(base, file, completion.size(), options));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "car_physics/aero.h"
 #include "car_physics/at_rest.h"
 #include "car_physics/body_lifetime.h"
 #include "car_physics/car_data.h"
@@ -143,6 +144,9 @@ void WriteCarConstants(const GuestImage& image, ConstantSet set, uint32_t subste
     WriteK(image, car_physics::vehicle_constants::kSubstepStart, w.step_time / static_cast<float>(substep_count));
     WriteK(image, car_physics::suspension::kBumpStopStiffness, w.bump_stop_stiffness);
     WriteK(image, car_physics::at_rest::kStandstillSpeed, w.standstill_speed);
+    // The test cars drive without the aero's pulses: their strength is a word
+    // the course's centroid limit shares, which the shared sets now fill.
+    WriteK(image, car_physics::aero::kPulseStrength, 0.0f);
 }
 
 void WriteSpeedLimit(const GuestImage& image, ConstantSet set) {

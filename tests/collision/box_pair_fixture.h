@@ -184,22 +184,25 @@ protected:
     }
 
     // U = 1, Z = 0, L = -1, S = 2 (and boxes built with a half of 0.5): the
-    // normalised cube is [-1, 1].
+    // normalised cube is [-1, 1]. U, Z and the half come from the shared
+    // plausible set; L and S are the box's own, where the shared set holds
+    // the course's values of those words.
     void Plausible() {
-        ph::WriteK(image_, cl::kOneConstant, 1.0f);
-        ph::WriteK(image_, cl::kZeroConstant, 0.0f);
+        for (const uint32_t word : {cl::kOneConstant, cl::kZeroConstant, cl::kHalfConstant})
+            ph::WriteTitleWord(image_, word, ph::ConstantSet::kPlausible);
         ph::WriteK(image_, cl::kLowerBoundConstant, -1.0f);
         ph::WriteK(image_, cl::kSpanConstant, 2.0f);
-        ph::WriteK(image_, cl::kHalfConstant, 0.5f);
         ph::WriteK(image_, cl::kImpactEndConstant, 1.0f);
     }
-    // The fixture's own values again.
+    // The shared scrambled set's values of the five words, which the tests'
+    // expectations know as kOne, kZero, kMinusOne, kSpan and kHalf.
     void Scrambled() {
-        ph::WriteK(image_, cl::kOneConstant, kOne);
-        ph::WriteK(image_, cl::kZeroConstant, kZero);
-        ph::WriteK(image_, cl::kLowerBoundConstant, kMinusOne);
-        ph::WriteK(image_, cl::kSpanConstant, kSpan);
-        ph::WriteK(image_, cl::kHalfConstant, kHalf);
+        for (const auto& [word, expected] : {std::pair{cl::kOneConstant, kOne}, {cl::kZeroConstant, kZero},
+                                             {cl::kLowerBoundConstant, kMinusOne}, {cl::kSpanConstant, kSpan},
+                                             {cl::kHalfConstant, kHalf}}) {
+            ph::WriteTitleWord(image_, word, ph::ConstantSet::kScrambled);
+            EXPECT_EQ(ph::TitleK(word, ph::ConstantSet::kScrambled), expected) << std::hex << word;
+        }
     }
 
     void WritePose(uint32_t m, const Pose& pose) {

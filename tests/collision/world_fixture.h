@@ -89,15 +89,16 @@ protected:
 
     // The title's words at values a course would have (U = 1, Z = 0, MID =
     // 0.5 ...), so that boxes moved by the world move as boxes do.
+    // The shared set holds MID (0.5, the half constant) and EBIAS (0.25 at
+    // 0x82001FBC); the reversed normals' factor and the span have the
+    // collision's own values here, where the shared set holds the course's.
     void WritePlausibleWorldConstants() {
         ph::WriteTitleConstants(image_, ph::ConstantSet::kPlausible);
         ph::WriteK(image_, cl::kMinusOneConstant, -1.0f);
-        ph::WriteK(image_, cl::kHalfConstant, 0.5f);  // MID as well
         ph::WriteK(image_, cl::kSpanConstant, 2.0f);
         ph::WriteK(image_, cl::kFrictionConstant, 0.0f);
         ph::WriteK(image_, cl::kImpulseScale, 1.0f);
         ph::WriteK(image_, 0x820021F8u, 1.0f);                               // SPINMAX
-        ph::WriteK(image_, 0x82001FBCu, 0.25f);                              // EBIAS
         image_.Write<uint64_t>(0x82002A98u, std::bit_cast<uint64_t>(0.5));  // PBASE
     }
 

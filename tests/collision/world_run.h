@@ -59,9 +59,8 @@ protected:
     // collision clock's wrap at `wrap`, the narrow phase's slots and tables
     // and the surface values of the kinds 0x01, 0x02 and 0x04 (top byte).
     void WriteRunWords(float wrap) {
-        WritePlausibleWorldConstants();
+        WritePlausibleWorldConstants();  // the push slop (0.0078125) among them
         ph::WriteK(image_, cl::kImpactEndConstant, 1.0f);
-        ph::WriteK(image_, cl::kPushSlopConstant, 0.0078125f);
         ph::WriteK(image_, car_physics::step::kWrapConstant, wrap);
         WriteNarrowPhase();
         for (const auto& [kind, a, b, c, d] : {std::tuple{0x01000000u, 0.015625f, 0.5f, 0.25f, 0.0f},

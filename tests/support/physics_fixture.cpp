@@ -26,23 +26,6 @@ uint32_t Next(uint32_t& state) {
 
 }  // namespace
 
-void WriteTitleConstants(const GuestImage& image, ConstantSet set) {
-    if (set == ConstantSet::kPlausible) {
-        WriteK(image, kOneWord, 1.0f);
-        WriteK(image, kZeroWord, 0.0f);
-        WriteVec4(image, kZeroVector, {0.0f, 0.0f, 0.0f, 0.0f});
-        WriteVec4(image, kAxisVector, {1.0f, 0.0f, 0.0f, 0.0f});
-        for (uint32_t k = 0; k < 16; ++k) WriteK(image, kIdentity + 4 * k, k % 5 == 0 ? 1.0f : 0.0f);
-        return;
-    }
-    // Values no code would hold as literals: a copied constant gives other words.
-    WriteK(image, kOneWord, 1.0625f);
-    WriteK(image, kZeroWord, -0.03125f);
-    WriteWords4(image, kZeroVector, {0x3E000000u, 0xBD800000u, 0x3C800000u, 0x7F800001u});
-    WriteVec4(image, kAxisVector, {0.6f, 0.0f, -0.8f, 0.25f});
-    for (uint32_t k = 0; k < 16; ++k) WriteK(image, kIdentity + 4 * k, k % 5 == 0 ? 0.96875f : 0.0078125f * (k + 1));
-}
-
 void WriteK(const GuestImage& image, uint32_t address, float value) { image.Write<float>(address, value); }
 void WriteKWord(const GuestImage& image, uint32_t address, uint32_t word) { image.Write<uint32_t>(address, word); }
 

@@ -1,6 +1,5 @@
 // What the physics suites build on: the title's constants written into a
-// guest image (a plausible set for checks of meaning, a scrambled set that
-// catches a constant copied into the code), rigid bodies laid out in guest
+// guest image (the shared sets of support/title_constants.h), rigid bodies laid out in guest
 // memory, and the comparison of a translated form with its native form that
 // also compares the guest stack below r1, masking only the words of a frame
 // that the native does not keep (back chain, saved LR, saved registers).
@@ -15,26 +14,14 @@
 #include "kivo/ppc_context.h"
 #include "support/differential.h"
 #include "support/guest_image.h"
+#include "support/title_constants.h"
 
 namespace test_support::physics {
-
-// The title words the physics reads on every use.
-inline constexpr uint32_t kOneWord = 0x82000A30u;     // K30, the one
-inline constexpr uint32_t kZeroWord = 0x82000A34u;    // K34, the zero
-inline constexpr uint32_t kZeroVector = 0x82953790u;  // V0
-inline constexpr uint32_t kAxisVector = 0x82638270u;  // V1
-inline constexpr uint32_t kIdentity = 0x82953740u;    // M0
 
 using Vec4 = std::array<float, 4>;
 using Words4 = std::array<uint32_t, 4>;
 
-enum class ConstantSet {
-    kPlausible,  // K30 = 1, K34 = 0, V0 = 0, V1 = (1, 0, 0, 0), M0 = identity
-    kScrambled,  // none of them what its name says, V0's w a signalling NaN
-};
-
-// Writes K30, K34, V0, V1 and M0 of the set.
-void WriteTitleConstants(const GuestImage& image, ConstantSet set);
+// ConstantSet, the shared title words and WriteTitleConstants: support/title_constants.h.
 // K(a): one title float (or its raw word) at a guest address.
 void WriteK(const GuestImage& image, uint32_t address, float value);
 void WriteKWord(const GuestImage& image, uint32_t address, uint32_t word);

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "support/course_files.h"
 #include "kivo/ppc_context.h"
+#include "support/course_files.h"
 #include "support/guest_image.h"
 
 namespace test_support::course {
@@ -15,7 +15,7 @@ namespace test_support::course {
 inline constexpr uint32_t kRouteRecord = 0x826C5B10u;
 inline constexpr uint32_t kRaceDataGlobal = 0x826C5B2Cu;
 inline constexpr uint32_t kRouteBuffer = 0x42000000u;
-inline constexpr uint32_t kRaceData = 0x43000000u;  // a race data record LoadRoute lays out when 0x826C5B2C is 0
+inline constexpr uint32_t kRaceData = 0x43000000u;       // a race data record LoadRoute lays out when 0x826C5B2C is 0
 inline constexpr uint32_t kRouteResource = 0x0000B7E5u;  // the resource id LoadRoute notes
 
 // The same as LoadMesh for the route record 0x826C5B10 and TrackRoute::OnLoaded

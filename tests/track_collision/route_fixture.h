@@ -55,14 +55,17 @@ protected:
 
     // The file loaded through the completion in each form, each on its own
     // copy of the image as it stands: every difference, r3 12 in both.
-    void ExpectSameForms(const CourseFile& file, uint32_t options = 0) {
+    void ExpectSameForms(const CourseFile& file, uint32_t options = 0,
+                         uint32_t fp_control = test_support::kDefaultFpControl) {
         const auto run = [&](Form form) {
             return [&, form](PPCContext& ctx, uint8_t* base) {
                 track_collision::ForgetCourseReads();
                 test_support::course::LoadRouteInto(ctx, base, file, form, options);
             };
         };
-        const auto outcome = test_support::RunTwoForms(image_, test_support::MakeContext(kEntryR1),
+        PPCContext entry = test_support::MakeContext(kEntryR1);
+        entry.fp_control = fp_control;
+        const auto outcome = test_support::RunTwoForms(image_, entry,
                                                        run(Form::kTranslated), run(Form::kNative), CompletionFrame());
         for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
         EXPECT_EQ(outcome.translated.r3, 12u);

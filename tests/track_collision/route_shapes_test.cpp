@@ -92,12 +92,11 @@ ReadRoute ReadBack(const CourseFile& file) {
         const uint32_t n = s.count > 0 ? static_cast<uint32_t>(s.count) : 0;
         for (uint32_t k = 0; k < n; ++k) {
             const uint32_t e = at + rf::SliceAt(k);
-            s.slices.push_back({r.PointAt(e + rf::kCentre), r.PointAt(at + rf::EdgeAAt(n, k)),
-                                r.PointAt(at + rf::EdgeBAt(n, k)), r.At<float>(e + rf::kWidth),
-                                r.At<float>(e + rf::kSideX), r.At<float>(e + rf::kSideZ),
-                                r.At<float>(e + rf::kAheadX), r.At<float>(e + rf::kAheadZ),
-                                r.At<uint16_t>(e + rf::kMeshSection), r.At<uint16_t>(e + rf::kMeshSlice),
-                                r.At<uint8_t>(e + rf::kLanes), r.At<uint8_t>(e + rf::kSliceKind)});
+            s.slices.push_back(
+                {r.PointAt(e + rf::kCentre), r.PointAt(at + rf::EdgeAAt(n, k)), r.PointAt(at + rf::EdgeBAt(n, k)),
+                 r.At<float>(e + rf::kWidth), r.At<float>(e + rf::kSideX), r.At<float>(e + rf::kSideZ),
+                 r.At<float>(e + rf::kAheadX), r.At<float>(e + rf::kAheadZ), r.At<uint16_t>(e + rf::kMeshSection),
+                 r.At<uint16_t>(e + rf::kMeshSlice), r.At<uint8_t>(e + rf::kLanes), r.At<uint8_t>(e + rf::kSliceKind)});
         }
         route.slice_total += s.count;
         route.sections.push_back(std::move(s));
