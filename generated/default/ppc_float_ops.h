@@ -175,12 +175,6 @@ inline float VSqrt(float a) {
 }
 // vxor with the sign mask: flips the sign bit only, NaNs and zeros included.
 inline float VNeg(float a) { return std::bit_cast<float>(std::bit_cast<uint32_t>(a) ^ 0x80000000u); }
-inline float VSqrt(float a) {
-    float root;
-    asm("sqrtss %1, %0" : "=x"(root) : "x"(a));
-    return root;
-}
-
 // vmulfp / vsubfp: lane by lane, the first operand's NaN kept.
 inline void Vmulfp(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b) {
     for (int k = 0; k < 4; ++k) VSetLane(d, k, VMul(VLane(a, k), VLane(b, k)));

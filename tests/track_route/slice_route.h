@@ -12,6 +12,7 @@
 #include "support/differential.h"
 #include "support/guest_image.h"
 #include "support/physics_fixture.h"
+#include "support/title_constants.h"
 #include "support/route_files.h"
 
 namespace track_route_test {
@@ -28,15 +29,16 @@ inline constexpr uint32_t kEntryR1 = test_support::kStackTop - 0x100;
 inline constexpr uint32_t kOut = test_support::kScratch + 0x1000;  // the 12 output bytes
 inline constexpr uint32_t kCanary = 0xA5C3E10Fu;
 
-// The title words the slice points read: the averaging factor and the six
-// distances along a direction.
-inline constexpr uint32_t kK4 = 0x82001BE4u;
-inline constexpr uint32_t kD1 = 0x820021E4u;
-inline constexpr uint32_t kD2 = 0x820027A8u;
-inline constexpr uint32_t kD3 = 0x820029D4u;
-inline constexpr uint32_t kD4 = 0x820021E8u;
-inline constexpr uint32_t kD5 = 0x82002674u;
-inline constexpr uint32_t kD6 = 0x820021F4u;
+// The title words the slice points read (tests/support/title_constants.h):
+// the averaging factor and the six distances along a direction.
+namespace words = test_support::physics::course_words;
+inline constexpr uint32_t kK4 = words::kAveraging;
+inline constexpr uint32_t kD1 = words::kSlicePointD1;
+inline constexpr uint32_t kD2 = words::kSlicePointD2;
+inline constexpr uint32_t kD3 = words::kSlicePointD3;
+inline constexpr uint32_t kD4 = words::kSlicePointD4;
+inline constexpr uint32_t kD5 = words::kSlicePointD5;
+inline constexpr uint32_t kD6 = words::kSlicePointD6;
 
 // One slice's three stored points: the centre P0 and the cross-section's
 // ends P1 (edge_a) and P2 (edge_b).
