@@ -175,6 +175,49 @@ inline float VSqrt(float a) {
 }
 // vxor with the sign mask: flips the sign bit only, NaNs and zeros included.
 inline float VNeg(float a) { return std::bit_cast<float>(std::bit_cast<uint32_t>(a) ^ 0x80000000u); }
+// vmulfp / vsubfp: lane by lane, the first operand's NaN kept.
+inline void Vmulfp(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b) {
+    for (int k = 0; k < 4; ++k) VSetLane(d, k, VMul(VLane(a, k), VLane(b, k)));
+}
+inline void Vsubfp(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b) {
+    for (int k = 0; k < 4; ++k) VSetLane(d, k, VSub(VLane(a, k), VLane(b, k)));
+}
+// vrsqrtefp, as the title's results have it: each lane's square root rounded
+// to single, then 1 divided by it, rounded (0 gives +infinity, -0 gives
+// -infinity, a negative lane a NaN).
+inline void Vrsqrtefp(PPCVRegister& d, const PPCVRegister& a) {
+    for (int k = 0; k < 4; ++k) VSetLane(d, k, VDiv(1.0f, VSqrt(VLane(a, k))));
+}
+// vcmpeqfp: all ones in a lane where a equals b (a NaN equals nothing; with
+// denormals-are-zero set a denormal equals zero), zero elsewhere.
+inline void Vcmpeqfp(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b) {
+    for (int k = 0; k < 4; ++k) {
+        float lane = VLane(a, k);
+        asm("cmpeqss %1, %0" : "+x"(lane) : "x"(VLane(b, k)));
+        VSetWord(d, k, std::bit_cast<uint32_t>(lane));
+    }
+}
+// vsel d, a, b, mask: the bits of b where the mask's bits are set, of a elsewhere.
+inline void Vsel(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b, const PPCVRegister& mask) {
+    for (int k = 0; k < 4; ++k) {
+        const uint32_t m = VWord(mask, k);
+        VSetWord(d, k, (VWord(a, k) & ~m) | (VWord(b, k) & m));
+    }
+}
+// vspltw d, a, k: lane k of a in every lane.
+inline void Vspltw(PPCVRegister& d, const PPCVRegister& a, int k) {
+    const uint32_t word = VWord(a, k);
+    for (int lane = 0; lane < 4; ++lane) VSetWord(d, lane, word);
+}
+// vspltisw d, value: the sign-extended 5-bit value in every lane.
+inline void Vspltisw(PPCVRegister& d, int32_t value) {
+    for (int lane = 0; lane < 4; ++lane) VSetWord(d, lane, static_cast<uint32_t>(value));
+}
+// vcfsx d, a, scale: each lane's signed word converted to single, divided by 2^scale.
+inline void Vcfsx(PPCVRegister& d, const PPCVRegister& a, int scale) {
+    for (int lane = 0; lane < 4; ++lane)
+        VSetLane(d, lane, static_cast<float>(static_cast<int32_t>(VWord(a, lane))) / static_cast<float>(1u << scale));
+}
 
 // lvsl + vperm over two aligned loads: the 16 memory bytes from `ea` within
 // the two blocks at ea & ~15 and (ea + 11) & ~15.

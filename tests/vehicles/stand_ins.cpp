@@ -45,3 +45,6 @@ QEL_TEST_STAND_IN(820B00C8)
 // The traction control's level, which the vehicle build hands the car
 // entry's byte +76.
 QEL_TEST_STAND_IN(820B3C20)
+// The route's slice point, which the placement on the route and the
+// route-heading update ask.
+QEL_TEST_STAND_IN(820F9768)
