@@ -41,14 +41,37 @@ inline constexpr uint32_t kAdjustmentTables = 12;
 // A section: a 124-byte header, then n slices of 84 bytes and two edge
 // points of 12 bytes per slice.
 inline constexpr uint32_t kSliceCount = 0;  // s16
+inline constexpr uint32_t kKind = 2;        // u8: the low four bits the section kind
+inline constexpr uint32_t kGroup = 3;       // u8: the road group
+inline constexpr uint32_t kBoxMin = 4;      // f32 x, y, z: the bounding box's low corner
+inline constexpr uint32_t kBoxMax = 16;     // f32 x, y, z: its high corner
 inline constexpr uint32_t kLinks = 28;      // 12 links {s16 section, s16 slice}
 inline constexpr uint32_t kLinkCount = 12;
 inline constexpr uint32_t kLinkSize = 4;
+inline constexpr uint32_t kLinkSection = 0;  // s16 of a link: -1 no link
+inline constexpr uint32_t kLinkSlice = 2;    // s16 of a link: the slice it arrives at
+inline constexpr uint32_t kLaneMaps = 76;    // 6 maps of 8 s8 lanes, one per link 0 to 5
+inline constexpr uint32_t kLaneMapSize = 8;
 inline constexpr uint32_t kSectionHeader = 124;
 inline constexpr uint32_t kSliceSize = 84;
 inline constexpr uint32_t kPerSlice = 84 + 12 + 12;
+// A slice's fields.
+inline constexpr uint32_t kCentreX = 0;  // f32 x, y, z: the slice's centre
+inline constexpr uint32_t kCentreY = 4;
+inline constexpr uint32_t kCentreZ = 8;
+inline constexpr uint32_t kWidth = 12;        // f32: the road across all lanes
+inline constexpr uint32_t kShoulderNeg = 16;  // f32
+inline constexpr uint32_t kShoulderPos = 20;  // f32
 inline constexpr uint32_t kLimitLow = 24;   // of a slice
 inline constexpr uint32_t kLimitHigh = 28;  // of a slice
+inline constexpr uint32_t kMeshSection = 32;  // u16
+inline constexpr uint32_t kMeshSlice = 34;    // u16
+inline constexpr uint32_t kSideX = 36;        // f32 x, z: the side axis
+inline constexpr uint32_t kSideZ = 40;
+inline constexpr uint32_t kAheadX = 44;       // f32 x, z: the way along the route
+inline constexpr uint32_t kAheadZ = 48;
+inline constexpr uint32_t kLanes = 56;        // u8: the low four bits the lane count
+inline constexpr uint32_t kSliceKind = 57;    // u8
 
 // An adjustment table: u16 count, u16 mode (0 raises limit_low, any other
 // lowers limit_high), then count entries {s16 section, s16 slice, f32 value}.
