@@ -127,6 +127,13 @@ void AcceptRouteFile(const uint8_t* base, uint32_t route, const CourseCompletion
     }
 }
 
+bool AdjustmentTableValid(const uint8_t* base, uint32_t file, uint32_t size, uint32_t table) {
+    const uint64_t offset = static_cast<uint32_t>(table - file);
+    if (offset < rf::kHeaderSize || offset + rf::kAdjustmentEntries > size) return false;
+    const uint64_t count = guest::load_be<uint16_t>(base, table + rf::kAdjustmentCount);
+    return offset + rf::kAdjustmentEntries + uint64_t{rf::kAdjustmentEntry} * count <= size;
+}
+
 bool AdjustmentTargetValid(const uint8_t* base, uint32_t file, uint32_t size, int32_t section, int32_t slice) {
     const int32_t sections = static_cast<int32_t>(Word(base, file + rf::kSectionCount));
     if (section < 0 || slice < 0 || section >= sections) return false;

@@ -80,6 +80,13 @@ RouteFileCheck CheckRouteFile(const uint8_t* base, uint32_t file, uint32_t size)
 // counted and logged in one line; the users take them as no link.
 void AcceptRouteFile(const uint8_t* base, uint32_t route, const CourseCompletion& completion);
 
+// An adjustment table, checked just before its entries are read (the
+// relocation or an earlier entry may have rewritten its pointer or its
+// count): its offset in the file (the pointer less `file`, as 32 bits) at or
+// past the header and its 4 + 8 x count bytes inside the file's `size`, in
+// 64 bits. The relocated file at `file`; `table` the list's pointer.
+bool AdjustmentTableValid(const uint8_t* base, uint32_t file, uint32_t size, uint32_t table);
+
 // An adjustment entry's slice, checked just before the entry is applied (an
 // earlier entry may have rewritten the tables it goes through): section <
 // section_count, the section's header inside the file, slice < that

@@ -276,6 +276,40 @@ TEST_F(RouteChecks, AdjustmentEntriesThatNameNoSliceAreSkippedAndCounted) {
     }
 }
 
+// An adjustment table whose own words the relocation rewrote: the list's
+// first entry aimed at the extras table, whose count (the high half of an
+// extra's offset) reads 0 while the file is checked and 0x4200 once the
+// extras are relocated. The table is skipped as a whole and counted with the
+// skipped entries: the file ends as it would with no table selected.
+TEST_F(RouteChecks, AnAdjustmentTableTheRelocationRewroteIsSkipped) {
+    RouteBuilder route = SmallRoute();
+    RouteLayout layout;
+    CourseFile file = route.Build(&layout);
+    Put32(file, layout.adjustments_list, layout.extras_table);
+    const GuestImage unselected = image_.Clone();
+    track_collision::ForgetCourseReads();
+    track_collision::NoteLoadingCourse(kCourse);
+    test_support::course::LoadRoute(unselected, file, Form::kTranslated, 0);
+    const auto end_of = [&](const GuestImage& image) {
+        return std::vector<uint8_t>(image.base() + kRouteBuffer, image.base() + kRouteBuffer + file.size());
+    };
+    for (Form form : {Form::kTranslated, Form::kNative}) {
+        SCOPED_TRACE(form == Form::kNative ? "native" : "translated");
+        const GuestImage image = image_.Clone();
+        track_collision::ForgetCourseReads();
+        track_collision::NoteLoadingCourse(kCourse);
+        test_support::LogFileCapture log;
+        test_support::course::LoadRoute(image, file, form, 0b1);
+        const std::string text = log.Text();
+        const std::string line =
+            "course 4: the route file (resource 47077): 1 adjustment entries name no slice of the route; skipped";
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+        EXPECT_EQ(text.find("adjustment entries"), text.rfind("adjustment entries")) << "one line per file";
+        EXPECT_TRUE(end_of(image) == end_of(unselected)) << "the table changed the file";
+        EXPECT_EQ(image.Read<uint32_t>(kRouteRecord + 8), 2u);
+    }
+}
+
 // The hostile files: each header word, count, offset and index of the small
 // file set in turn to each edge value. In a canary-filled image each form
 // refuses the file or answers it; neither changes a byte outside the buffer,
