@@ -69,8 +69,10 @@ struct RouteFileCheck {
 // The route file at `file`, `size` bytes as the load noted them, checked
 // before anything of it is written: the header inside the file, at least one
 // section, each table after the header and inside the file and no two tables
-// overlapping, each section's header, slices and edge points inside the file,
-// each adjustment table inside the file. All sums in 64 bits.
+// overlapping, each section's header, slices and edge points inside the file
+// and over neither the header, a table nor another section, each adjustment
+// table inside the file and over neither the header, a table nor a section
+// (adjustment tables may share bytes with each other). All sums in 64 bits.
 RouteFileCheck CheckRouteFile(const uint8_t* base, uint32_t file, uint32_t size);
 
 // The completion's gate, both forms, for a record whose read was noted and
