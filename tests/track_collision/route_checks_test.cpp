@@ -504,7 +504,9 @@ TEST_F(RouteChecks, HostileFilesAreRefusedOrAnsweredAlikeWithoutAWriteOutsideThe
             const auto outcome = test_support::RunTwoForms(image_, entry, form_run(Form::kTranslated),
                                                            form_run(Form::kNative), CompletionFrame());
             EXPECT_EQ(refused[0], refused[1]);
-            if (c.must_refuse) EXPECT_TRUE(refused[0]) << "answered";
+            if (c.must_refuse) {
+                EXPECT_TRUE(refused[0]) << "answered";
+            }
             if (!refused[0]) {
                 EXPECT_EQ(slice_total[0], staged_total(file));
                 EXPECT_EQ(slice_total[1], staged_total(file));
