@@ -92,8 +92,10 @@ struct RouteFileCheck {
 // The route file at `file`, `size` bytes as the load noted them, checked
 // before anything of it is written: the header inside the file, at least one
 // section, each table after the header and inside the file and no two tables
-// overlapping, each section's header, slices and edge points inside the file,
-// each adjustment table inside the file. All sums in 64 bits.
+// overlapping, each section's header, slices and edge points inside the file
+// and over neither the header, a table nor another section, each adjustment
+// table inside the file and over neither the header, a table nor a section
+// (adjustment tables may share bytes with each other). All sums in 64 bits.
 RouteFileCheck CheckRouteFile(const uint8_t* base, uint32_t file, uint32_t size);
 
 // The completion's gate, both forms, for a record whose read was noted and
@@ -102,6 +104,13 @@ RouteFileCheck CheckRouteFile(const uint8_t* base, uint32_t file, uint32_t size)
 // the resource and the first failed check. Links outside the route are
 // counted and logged in one line; the users take them as no link.
 void AcceptRouteFile(const uint8_t* base, uint32_t route, const CourseCompletion& completion);
+
+// An adjustment table, checked just before its entries are read (the
+// relocation or an earlier entry may have rewritten its pointer or its
+// count): its offset in the file (the pointer less `file`, as 32 bits) at or
+// past the header and its 4 + 8 x count bytes inside the file's `size`, in
+// 64 bits. The relocated file at `file`; `table` the list's pointer.
+bool AdjustmentTableValid(const uint8_t* base, uint32_t file, uint32_t size, uint32_t table);
 
 // An adjustment entry's slice, checked just before the entry is applied (an
 // earlier entry may have rewritten the tables it goes through): section <
