@@ -109,13 +109,13 @@ int FindTriangle(uint8_t* base, uint32_t mesh_record, uint32_t section_out, uint
         int32_t from, to_section, to_slice;
         link(k, from, to_section, to_slice);
         if (from == -1 || std::abs(from - slice) > 2 || to_section < 0) continue;
-        // qel-fix: a section past the file's count is no section either, and
-        // the entry slice is tested only when it lies in its section; its
-        // neighbours are tried as the offsets find them.
-        if (static_cast<uint32_t>(to_section) >= Word(base, file + mesh::kFileSectionCount)) continue;
+        // qel-fix: a link whose cell lies outside the mesh (a section past the
+        // file's count, or a slice outside its section) is no link, as the
+        // load reported it: neither its entry slice nor that slice's
+        // neighbours are searched.
+        if (!mesh::CellInMesh(base, file, to_section, to_slice)) continue;
         const uint32_t there = mesh::Section(base, file, to_section);
-        if (from != slice && to_slice >= 0 && to_slice < SliceCount(base, there) && test(there, to_slice))
-            return to_slice;
+        if (from != slice && test(there, to_slice)) return to_slice;
         if (const int at = neighbours(there, to_slice); at != -1) return at;
     }
     return -1;

@@ -131,6 +131,30 @@ TEST_P(GroundHeight, CellsOutsideTheMeshFindNothing) {
     }
 }
 
+// A link that leaves section 0's only slice for section 1, whose three slices
+// hold a flat square at y = 3 in slice 2 alone. A link to slice 1 finds the
+// square at the offset +1; a link to slice 3 (the section's count) is no link,
+// although its neighbour at the offset -1 holds the square.
+TEST_P(GroundHeight, ALinkPastItsSectionsSlicesIsNotFollowedToItsNeighbours) {
+    Constants(phys::ConstantSet::kPlausible);
+    struct LinkCase {
+        int16_t to_slice;
+        int result;
+    };
+    for (const LinkCase c : {LinkCase{1, 0}, LinkCase{3, -1}}) {
+        tc::MeshBuilder mesh = OneSlice({}, {});
+        mesh.sections[0].links[0] = {.from_slice = 0, .section = 1, .slice = c.to_slice};
+        tc::MeshSection& linked = mesh.Add();
+        linked.points = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+        linked.vertices = {{0, 3, 0}, {4, 3, 0}, {4, 3, 4}, {0, 3, 4}};
+        linked.polygons = {{.vertex = {0, 1, 2, 3}}};
+        linked.slices = {{}, {}, {.polygon_count = 1, .first_polygon = 0}};
+        Load(mesh);
+        Place(1.0f, 3.0f, 1.0f);
+        EXPECT_EQ(Run(form()), c.result) << "link to slice " << c.to_slice;
+    }
+}
+
 TEST_P(GroundHeight, APointOutsideTheWindowKeepsItsHeightAndTheStartingOutputs) {
     Constants(phys::ConstantSet::kPlausible);
     Load(FlatSquare(3.0f));
