@@ -84,7 +84,9 @@ int FindTriangle(uint8_t* base, uint32_t mesh_record, uint32_t section_out, uint
     // The slice and its neighbours at the title's offsets, inside the section.
     auto neighbours = [&](uint32_t in, int32_t around) {
         for (uint32_t k = 0; k < kSliceOffsetCount; ++k) {
-            const int32_t at = static_cast<int16_t>(around + static_cast<int32_t>(Word(base, kSliceOffsets + 4 * k)));
+            // The title's offset word is added in 32 bits (wrapping), then
+            // taken as a signed 16-bit slice.
+            const int32_t at = static_cast<int16_t>(static_cast<uint32_t>(around) + Word(base, kSliceOffsets + 4 * k));
             if (at >= 0 && at < SliceCount(base, in) && test(in, at)) return at;
         }
         return -1;
@@ -263,7 +265,8 @@ int TrackMeshGroundHeight(uint8_t* base, uint32_t mesh_record, uint32_t point, u
         int found = TrackMeshTriangleInSlice(base, section, slice, point, 1);
         int at = slice;
         for (uint32_t k = 0; found == -1 && k < kSliceOffsetCount; ++k) {
-            at = slice + static_cast<int32_t>(Word(base, kSliceOffsets + 4 * k));
+            // Added in 32 bits (wrapping), then taken as a signed slice.
+            at = static_cast<int32_t>(static_cast<uint32_t>(slice) + Word(base, kSliceOffsets + 4 * k));
             if (at >= 0 && at < SliceCount(base, section)) found = TrackMeshTriangleInSlice(base, section, at, point, 1);
         }
         if (found != -1) {

@@ -155,6 +155,38 @@ TEST_P(GroundHeight, ALinkPastItsSectionsSlicesIsNotFollowedToItsNeighbours) {
     }
 }
 
+// The title's first slice offset set to 0x7FFFFFFF: added to slice 1 it wraps
+// (in 32 bits, with no overflow in the host's arithmetic) to 0x80000000. The
+// polygon search takes the sum as a 16-bit slice, 0, and finds the square
+// there; the kind-4 replacement takes it as a plain integer, negative, and
+// tries no slice, so a lone kind-4 square is lowered.
+TEST_P(GroundHeight, ASliceOffsetOfTheLargestWordWrapsWithoutOverflow) {
+    Constants(phys::ConstantSet::kPlausible);
+    phys::WriteKWord(image_, phys::course_words::kSliceOffsets, 0x7FFFFFFFu);
+    struct OffsetCase {
+        const char* name;
+        int holding;  // the slice that holds the square
+        uint8_t kind;
+        int result;
+        float lowering;  // how many lowerings below 3 + the lift
+    };
+    const OffsetCase cases[] = {
+        {"the search wraps to slice 0", 0, 0, 0, 0.0f},
+        {"the kind-4 replacement skips the wrapped slice", 1, 4, 4, 1.0f},
+    };
+    for (const OffsetCase& c : cases) {
+        tc::MeshBuilder mesh = OneSlice({{0, 3, 0}, {4, 3, 0}, {4, 3, 4}, {0, 3, 4}},
+                                        {{.vertex = {0, 1, 2, 3}, .kind = c.kind}});
+        auto& slices = mesh.sections[0].slices;
+        slices.push_back(slices[0]);
+        slices[1 - c.holding].polygon_count = 0;
+        Load(mesh);
+        Place(1.0f, 3.0f, 1.0f, 0, 1);
+        EXPECT_EQ(Run(form()), c.result) << c.name;
+        EXPECT_EQ(F(kPoint + 4), 3.0f + F(kLiftWord) - c.lowering * F(kLoweringWord)) << c.name;
+    }
+}
+
 TEST_P(GroundHeight, APointOutsideTheWindowKeepsItsHeightAndTheStartingOutputs) {
     Constants(phys::ConstantSet::kPlausible);
     Load(FlatSquare(3.0f));
