@@ -5,6 +5,7 @@
 // the preparation (file 0) a free writes no line.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "course_fixture.h"
@@ -157,15 +158,15 @@ TEST_F(CourseTest, AStaleForeignBufferGoesToTheTitlesRelease) {
 namespace track_collision_test {
 namespace {
 
-// A free on the game's thread while the record's completion runs on another,
-// as a second course load can meet the streaming thread: whichever comes
-// first, the buffer is released once (by the free, or by the completion it
-// left it to) and the file word ends 0. The free reads the record's state in
-// step with the completion's store; the thread-checking build shows a read
-// that is not.
+// A free on the game's thread just after the record's completion ran on
+// another, as a second course load can meet the streaming thread, seen
+// through a relaxed flag that orders nothing: the free must read the state
+// the completion stored (2: the read is no longer outstanding) in step with
+// that store, and release the buffer itself. The thread-checking build shows
+// a read that is not in step.
 class FreeDuringCompletion : public CourseTest, public testing::WithParamInterface<FreeCase> {};
 
-TEST_P(FreeDuringCompletion, ReleasesTheBufferOnceWhicheverRunsFirst) {
+TEST_P(FreeDuringCompletion, AFreeJustAfterTheCompletionReleasesTheBuffer) {
     const bool mesh = GetParam().mesh;
     const test_support::course::CourseFile file =
         mesh ? BuildSmallMesh().file : test_support::course::StraightChain(1, 2).Build();
@@ -178,6 +179,7 @@ TEST_P(FreeDuringCompletion, ReleasesTheBufferOnceWhicheverRunsFirst) {
     track_collision::NoteCourseRead(record, buffer, file.size(), kResource);
 
     ScopedSwitch form{FLAGS_native_collision_world_storage_(), GetParam().native};
+    std::atomic<bool> completed{false};
     std::thread completion([&] {
         PPCContext ctx = MakeContext(kEntryR1 - 0x8000);
         ctx.r6 = record;
@@ -186,7 +188,9 @@ TEST_P(FreeDuringCompletion, ReleasesTheBufferOnceWhicheverRunsFirst) {
         } else {
             sub_820F9050(ctx, image_.base());
         }
+        completed.store(true, std::memory_order_relaxed);
     });
+    while (!completed.load(std::memory_order_relaxed)) std::this_thread::yield();
     PPCContext ctx = MakeContext(kEntryR1);
     ctx.r3 = record;
     if (mesh) {
@@ -196,8 +200,8 @@ TEST_P(FreeDuringCompletion, ReleasesTheBufferOnceWhicheverRunsFirst) {
     }
     completion.join();
     EXPECT_EQ(W(record + (mesh ? 4 : 0)), 0u);
-    EXPECT_FALSE(memory::IsPages(buffer)) << "released by the free or by the completion";
-    EXPECT_FALSE(track_collision::CourseCompletion(record).noted());
+    EXPECT_FALSE(memory::IsPages(buffer)) << "the free released it";
+    EXPECT_EQ(LogCount("is still being read"), 0u) << "the read had completed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, FreeDuringCompletion,
