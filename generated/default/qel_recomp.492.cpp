@@ -44,8 +44,8 @@ PPC_FUNC_IMPL(__imp__sub_820F6940) {
     if (static_cast<uint32_t>(ctx.r3) != 0) {
         // qel-fix: a prepared record's buffer that the archive may still be
         // writing is released by its read's completion instead.
-        if (track_collision::LeaveReleaseToCompletion("TrackMesh::Free", "mesh", static_cast<uint32_t>(ctx.r31),
-                                                      PPC_LOAD_U32(ctx.r31 + 8), static_cast<uint32_t>(ctx.r3))) {
+        if (track_collision::LeaveReleaseToCompletion("TrackMesh::Free", "mesh", base, static_cast<uint32_t>(ctx.r31),
+                                                      static_cast<uint32_t>(ctx.r31 + 8), static_cast<uint32_t>(ctx.r3))) {
             ctx.r3 = 0;
         } else {
             ctx.r4 = 0;

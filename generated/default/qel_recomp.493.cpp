@@ -25,7 +25,8 @@ PPC_FUNC_IMPL(__imp__sub_820F8618) {
     // qel-fix: a prepared record's buffer that the archive may still be
     // writing is released by its read's completion instead.
     const bool deferred = track_collision::LeaveReleaseToCompletion(
-        "TrackRoute::Free", "route", static_cast<uint32_t>(ctx.r31), PPC_LOAD_U32(ctx.r31 + 8), PPC_LOAD_U32(ctx.r31 + 0));
+        "TrackRoute::Free", "route", base, static_cast<uint32_t>(ctx.r31), static_cast<uint32_t>(ctx.r31 + 8),
+        PPC_LOAD_U32(ctx.r31 + 0));
     ctx.r11 = 0;
     PPC_STORE_U32(ctx.r31 + 8, ctx.r11);
     ctx.r3 = PPC_LOAD_U32(ctx.r31 + 0);

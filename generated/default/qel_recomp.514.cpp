@@ -66,6 +66,7 @@ PPC_FUNC_IMPL(__imp__sub_820F68E8) {
     sub_820F6898(ctx, base);  // TrackMesh::InitScratch
     Close(ctx, base, 96, 1);
 }
+PPC_FORWARD(sub_820F68E8)
 
 // sub_820F69B0 TrackMesh::OnLoaded(r6 record): the header's table word and
 // each of the file's section entries get the file's address added, the count
@@ -112,3 +113,4 @@ PPC_FUNC_IMPL(__imp__sub_820F69B0) {
     ctx.r10 = 2;
     PPC_STORE_U32(ctx.r6 + 8, ctx.r10);
 }
+PPC_FORWARD(sub_820F69B0)

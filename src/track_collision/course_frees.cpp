@@ -60,7 +60,7 @@ bool TrackMeshFree(uint8_t* base, uint32_t mesh, uint32_t* result) {
     if (file != 0) {
         // A buffer the archive may still be writing is released by its
         // read's completion instead.
-        if (!LeaveReleaseToCompletion("TrackMesh::Free", "mesh", mesh, Load(base, mesh + kMeshState), file)) {
+        if (!LeaveReleaseToCompletion("TrackMesh::Free", "mesh", base, mesh, mesh + kMeshState, file)) {
             released = memory::FreePages(file) ? 1 : 0;
         }
         guest::store_be<uint32_t>(base, mesh + kMeshFile, 0);
@@ -74,7 +74,7 @@ bool TrackRouteFree(uint8_t* base, uint32_t route, uint32_t* result) {
     if (!RouteFreeable(base, route)) return false;
     const uint32_t file = Load(base, route + kRouteFile);
     const bool deferred =
-        LeaveReleaseToCompletion("TrackRoute::Free", "route", route, Load(base, route + kRouteState), file);
+        LeaveReleaseToCompletion("TrackRoute::Free", "route", base, route, route + kRouteState, file);
     guest::store_be<uint32_t>(base, route + kRouteState, 0);
     *result = !deferred && memory::FreePages(file) ? 1 : 0;
     guest::store_be<uint32_t>(base, route + kRouteFile, 0);

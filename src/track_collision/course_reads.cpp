@@ -4,6 +4,10 @@
 #include <deque>
 #include <unordered_map>
 
+#include "guest/byte_order.h"
+#include "memory/native_heap.h"
+#include "track_collision/course_load_end.h"
+
 namespace track_collision {
 namespace {
 
@@ -39,9 +43,10 @@ void NoteCourseRead(uint32_t record, uint32_t buffer, uint32_t size, uint32_t re
     table.reads[record].push_back({buffer, size, resource, LoadingCourse(), false});
 }
 
-bool DeferCourseRelease(uint32_t record, uint32_t buffer) {
-    ReadTable& table = Table();
-    std::lock_guard lock(table.mutex);
+namespace {
+
+// With the table locked.
+bool DeferLocked(ReadTable& table, uint32_t record, uint32_t buffer) {
     auto found = table.reads.find(record);
     if (found == table.reads.end()) return false;
     for (OutstandingRead& read : found->second) {
@@ -51,6 +56,32 @@ bool DeferCourseRelease(uint32_t record, uint32_t buffer) {
         }
     }
     return false;
+}
+
+}  // namespace
+
+bool DeferCourseRelease(uint32_t record, uint32_t buffer) {
+    ReadTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    return DeferLocked(table, record, buffer);
+}
+
+bool DeferCourseReleaseInState(const uint8_t* base, uint32_t record, uint32_t state, uint32_t requested,
+                               uint32_t buffer) {
+    ReadTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    // A completion stores the state while it holds the table (the native one
+    // with release order, which this load pairs with); a word that is not
+    // on a 4-byte boundary is no completion's and is read as it lies.
+    uint32_t word = 0;
+    if (state % 4 == 0) {
+        word = __builtin_bswap32(std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(base) + state))
+                                     .load(std::memory_order_acquire));
+    } else {
+        word = guest::load_be<uint32_t>(base, state);
+    }
+    if (word != requested) return false;
+    return DeferLocked(table, record, buffer);
 }
 
 CourseCompletion::CourseCompletion(uint32_t record) : lock_(Table().mutex), record_(record) {
@@ -70,6 +101,20 @@ void CourseCompletion::PutBack() {
     if (!noted_) return;
     Table().reads[record_].push_front({buffer_, size_, resource_, course_, stale_});
     noted_ = false;
+}
+
+CompletionStart StartNativeCompletion(CourseCompletion& completion, std::string_view function, uint32_t record) {
+    if (!completion.noted()) {
+        ReportUnnotedCompletion(function, record);
+        return CompletionStart::kDone;
+    }
+    if (!completion.stale()) return CompletionStart::kRelocate;
+    if (!memory::IsPages(completion.buffer())) {
+        completion.PutBack();
+        return CompletionStart::kDecline;
+    }
+    memory::FreePages(completion.buffer());
+    return CompletionStart::kDone;
 }
 
 void ForgetCourseReads() {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string_view>
 
 namespace track_collision {
 
@@ -27,6 +28,13 @@ void NoteCourseRead(uint32_t record, uint32_t buffer, uint32_t size, uint32_t re
 // releasing it. A free waits while a completion of the record runs, and then
 // finds that read no longer outstanding.
 bool DeferCourseRelease(uint32_t record, uint32_t buffer);
+
+// The same for a free that has not yet looked at the record's state: the
+// state word (big-endian, at `state` in guest memory) is read inside the
+// table's lock, after any completion of the record has stored it, and only a
+// record in state `requested` has its release deferred.
+bool DeferCourseReleaseInState(const uint8_t* base, uint32_t record, uint32_t state, uint32_t requested,
+                               uint32_t buffer);
 
 // One completion, held for the whole of it: it takes the record's oldest
 // read off the list and keeps the table locked until it goes, so that no free
@@ -63,6 +71,19 @@ private:
     uint32_t resource_ = 0;
     uint32_t course_ = 0;
 };
+
+// What a native completion does after its first steps.
+enum class CompletionStart {
+    kRelocate,  // the record's read: check and relocate the file
+    kDone,      // nothing more to do: no read was noted (its line is written)
+                // or the read was stale (its buffer is released)
+    kDecline,   // a stale buffer the native layer does not own: the read is
+                // put back and the translated completion must run
+};
+
+// The native completions' first steps, the same for the mesh and the route:
+// `function` names the completion in the line of a read no load noted.
+CompletionStart StartNativeCompletion(CourseCompletion& completion, std::string_view function, uint32_t record);
 
 // Tests: forgets every outstanding read.
 void ForgetCourseReads();

@@ -53,14 +53,29 @@ bool VertexFits(const MeshBytes& f, const SectionArrays& a, uint32_t vertex) {
            f.Fits(a.colours + uint64_t{kColourSize} * vertex, kColourSize);
 }
 
+// The words the relocation rewrites: the header's table word and the table.
+struct Relocated {
+    uint64_t table, table_bytes;
+
+    bool Hit(uint64_t at, uint64_t bytes) const {
+        return Overlap(at, bytes, mf::kFileSections, 4) || Overlap(at, bytes, table, table_bytes);
+    }
+};
+
 // The slices of section i with everything they name; empty when they fit.
-// Polygons and walls that several slices share are checked once.
-std::string CheckSlices(const MeshBytes& f, uint32_t i, uint64_t section, int16_t slice_count) {
+// A slice, polygon or wall lying on a word the relocation rewrites would be
+// read changed (its counts and indices raised by the buffer's address), so
+// it is refused as well. Polygons and walls that several slices share are
+// checked once.
+std::string CheckSlices(const MeshBytes& f, const Relocated& relocated, uint32_t i, uint64_t section,
+                        int16_t slice_count) {
     const SectionArrays a = ArraysOf(f, section);
     std::vector<bool> polygon_done(0x20000, false), wall_done(0x20000, false);
     for (int j = 0; j < slice_count; ++j) {
         const uint64_t slice = a.slices + uint64_t{mf::kSliceSize} * static_cast<uint32_t>(j);
         if (!f.Fits(slice, mf::kSliceSize)) return fmt::format("section {} slice {} ends past the file", i, j);
+        if (relocated.Hit(slice, mf::kSliceSize))
+            return fmt::format("section {} slice {} overlaps the section table", i, j);
         const int corners = f.U16(slice + mf::kSliceCorners + 6) == mf::kNoCorner ? 3 : 4;
         for (int k = 0; k < corners; ++k) {
             const uint16_t point = f.U16(slice + mf::kSliceCorners + 2 * k);
@@ -74,6 +89,8 @@ std::string CheckSlices(const MeshBytes& f, uint32_t i, uint64_t section, int16_
             const uint64_t polygon = a.polygons + uint64_t{mf::kPolygonSize} * p;
             if (!f.Fits(polygon, mf::kPolygonSize))
                 return fmt::format("section {} slice {} polygon {} lies past the file", i, j, p);
+            if (relocated.Hit(polygon, mf::kPolygonSize))
+                return fmt::format("section {} slice {} polygon {} overlaps the section table", i, j, p);
             const int vertices = f.U16(polygon + 6) == mf::kNoCorner ? 3 : 4;
             for (int k = 0; k < vertices; ++k) {
                 const uint16_t vertex = f.U16(polygon + 2 * k);
@@ -90,6 +107,8 @@ std::string CheckSlices(const MeshBytes& f, uint32_t i, uint64_t section, int16_
             const uint64_t wall = a.walls + uint64_t{kWallSize} * w;
             if (!f.Fits(wall, kWallSize))
                 return fmt::format("section {} slice {} wall {} lies past the file", i, j, w);
+            if (relocated.Hit(wall, kWallSize))
+                return fmt::format("section {} slice {} wall {} overlaps the section table", i, j, w);
             for (int k = 0; k < 2; ++k) {
                 const uint16_t vertex = f.U16(wall + 2 * k);
                 if (!f.Fits(a.vertices + uint64_t{mf::kVertexSize} * vertex, mf::kVertexSize))
@@ -148,7 +167,7 @@ MeshFileCheck CheckMeshFile(const uint8_t* base, uint32_t buffer, uint32_t size)
     for (uint32_t i = 0; i < count; ++i) {
         const int16_t slice_count = f.S16(sections[i] + mf::kSectionSliceCount);
         if (slice_count <= 0) continue;
-        check.refusal = CheckSlices(f, i, sections[i], slice_count);
+        check.refusal = CheckSlices(f, Relocated{table, table_bytes}, i, sections[i], slice_count);
         if (!check.refusal.empty()) return check;
     }
     for (uint32_t i = 0; i < count; ++i) {

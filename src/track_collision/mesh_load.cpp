@@ -63,18 +63,8 @@ uint32_t TrackMeshPrepare(uint8_t* base, uint32_t mesh) {
 bool TrackMeshOnLoaded(uint8_t* base, uint32_t mesh) {
     QEL_LOG_ONCE("sub_820F69B0 TrackMesh::OnLoaded");
     CourseCompletion completion(mesh);
-    if (!completion.noted()) {
-        ReportUnnotedCompletion("TrackMesh::OnLoaded", mesh);
-        return true;
-    }
-    if (completion.stale()) {
-        if (!memory::IsPages(completion.buffer())) {
-            completion.PutBack();
-            return false;
-        }
-        memory::FreePages(completion.buffer());
-        return true;
-    }
+    const CompletionStart start = StartNativeCompletion(completion, "TrackMesh::OnLoaded", mesh);
+    if (start != CompletionStart::kRelocate) return start == CompletionStart::kDone;
     const uint32_t file = Load(base, mesh + mf::kRecordFile);
     AcceptMeshFile(base, completion, file);
     Store(base, file + mf::kFileSections, Load(base, file + mf::kFileSections) + file);

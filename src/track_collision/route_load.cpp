@@ -83,18 +83,8 @@ bool TrackRouteOnLoaded(uint8_t* base, uint32_t route) {
     CourseCompletion completion(route);
     // qel-fix: the file checked against the read its load noted before
     // anything is written; a stale completion touches no record.
-    if (!completion.noted()) {
-        ReportUnnotedCompletion("TrackRoute::OnLoaded", route);
-        return true;
-    }
-    if (completion.stale()) {
-        if (!memory::IsPages(completion.buffer())) {
-            completion.PutBack();
-            return false;
-        }
-        memory::FreePages(completion.buffer());
-        return true;
-    }
+    const CompletionStart start = StartNativeCompletion(completion, "TrackRoute::OnLoaded", route);
+    if (start != CompletionStart::kRelocate) return start == CompletionStart::kDone;
     AcceptRouteFile(base, route, completion);
     const uint32_t file = Word(base, route + rr::kFile);
 

@@ -5,8 +5,13 @@
 // the preparation (file 0) a free writes no line.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "course_fixture.h"
 #include "memory/native_heap.h"
+#include "small_mesh.h"
+#include "support/route_files.h"
 #include "track_collision/course_reads.h"
 
 namespace track_collision_test {
@@ -146,6 +151,64 @@ TEST_F(CourseTest, AStaleForeignBufferGoesToTheTitlesRelease) {
     EXPECT_EQ(static_cast<uint32_t>(calls[0].at_entry.r5), 0x8000u);
     EXPECT_FALSE(track_collision::CourseCompletion(kMeshRecord).noted()) << "the translated completion took the read";
 }
+
+}  // namespace
+}  // namespace track_collision_test
+
+namespace track_collision_test {
+namespace {
+
+// A free on the game's thread just after the record's completion ran on
+// another, as a second course load can meet the streaming thread, seen
+// through a relaxed flag that orders nothing: the free must read the state
+// the completion stored (2: the read is no longer outstanding) in step with
+// that store, and release the buffer itself. The thread-checking build shows
+// a read that is not in step.
+class FreeDuringCompletion : public CourseTest, public testing::WithParamInterface<FreeCase> {};
+
+TEST_P(FreeDuringCompletion, AFreeJustAfterTheCompletionReleasesTheBuffer) {
+    const bool mesh = GetParam().mesh;
+    const test_support::course::CourseFile file =
+        mesh ? BuildSmallMesh().file : test_support::course::StraightChain(1, 2).Build();
+    const uint32_t record = mesh ? kMeshRecord : kRouteRecord;
+    const uint32_t buffer = memory::AllocPages(file.size(), 0x1000);
+    image_.WriteBytes(buffer, file.bytes);
+    image_.Write<uint32_t>(record + (mesh ? 4 : 0), buffer);
+    image_.Write<uint32_t>(record + 8, 1);
+    image_.Write<uint32_t>(kRaceDataGlobal, 0x43000000u);  // route options 0
+    track_collision::NoteCourseRead(record, buffer, file.size(), kResource);
+
+    ScopedSwitch form{FLAGS_native_collision_world_storage_(), GetParam().native};
+    std::atomic<bool> completed{false};
+    std::thread completion([&] {
+        PPCContext ctx = MakeContext(kEntryR1 - 0x8000);
+        ctx.r6 = record;
+        if (mesh) {
+            sub_820F69B0(ctx, image_.base());
+        } else {
+            sub_820F9050(ctx, image_.base());
+        }
+        completed.store(true, std::memory_order_relaxed);
+    });
+    while (!completed.load(std::memory_order_relaxed)) std::this_thread::yield();
+    PPCContext ctx = MakeContext(kEntryR1);
+    ctx.r3 = record;
+    if (mesh) {
+        sub_820F6940(ctx, image_.base());
+    } else {
+        sub_820F8618(ctx, image_.base());
+    }
+    completion.join();
+    EXPECT_EQ(W(record + (mesh ? 4 : 0)), 0u);
+    EXPECT_FALSE(memory::IsPages(buffer)) << "the free released it";
+    EXPECT_EQ(LogCount("is still being read"), 0u) << "the read had completed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, FreeDuringCompletion,
+                         testing::Values(FreeCase{"MeshTranslated", true, false}, FreeCase{"MeshNative", true, true},
+                                         FreeCase{"RouteTranslated", false, false},
+                                         FreeCase{"RouteNative", false, true}),
+                         [](const testing::TestParamInfo<FreeCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace track_collision_test
