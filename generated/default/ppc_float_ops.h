@@ -204,11 +204,6 @@ inline void Vsel(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b, 
         VSetWord(d, k, (VWord(a, k) & ~m) | (VWord(b, k) & m));
     }
 }
-// vspltw d, a, k: lane k of a in every lane.
-inline void Vspltw(PPCVRegister& d, const PPCVRegister& a, int k) {
-    const uint32_t word = VWord(a, k);
-    for (int lane = 0; lane < 4; ++lane) VSetWord(d, lane, word);
-}
 // vspltisw d, value: the sign-extended 5-bit value in every lane.
 inline void Vspltisw(PPCVRegister& d, int32_t value) {
     for (int lane = 0; lane < 4; ++lane) VSetWord(d, lane, static_cast<uint32_t>(value));
