@@ -94,6 +94,22 @@ TEST(RouteLanePoint, SliceWithoutLanesDividesByZeroIntoANaNPoint) {
     }
 }
 
+// b = l - a CH is one fused step: with CH = 1/3 rounded to single (11184811
+// / 2^25), a = 3 and l = 1 it is -2^-25, where a product rounded first gives
+// exactly 0; the point then lies 2^-24 off the centre instead of on it.
+TEST(RouteLanePoint, RoundsTheLaneStepOnce) {
+    GuestImage image;
+    LoadLaneRoute(image, ConstantSet::kPlausible, RouteWithSlice(LaneSlice(4, {0, 2, 20})));
+    test_support::physics::WriteK(image, lane_words::kCH, 1.0f / 3.0f);
+    WritePosition(image, 1, 2);
+    for (bool native : {false, true}) {
+        SCOPED_TRACE(native ? "native" : "translated");
+        FillOut(image);
+        RunForm(image, Call(kOutAt, kPositionAt, 1), kLanePoint, native);
+        EXPECT_EQ(image.Read<float>(kOutAt + 0), -std::ldexp(1.0f, -24));
+    }
+}
+
 struct LaneAtCase {
     const char* name;
     uint8_t lanes;
