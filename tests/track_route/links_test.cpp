@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lane_route.h"
+#include "support/once_log_child.h"
 #include "support/route_load.h"
 
 namespace track_route_test {
@@ -173,6 +174,49 @@ TEST(RouteSpecialSection, AnswersTheSixPlacesOnKindFour) {
             EXPECT_EQ(RunForm(image, Call(kPositionAt), kSpecialSection, native).r3,
                       static_cast<uint64_t>(static_cast<int64_t>(c.answer)));
         }
+    }
+}
+
+}  // namespace
+}  // namespace track_route_test
+
+namespace track_route_test {
+namespace {
+
+// r4 of each function: the output, the point, a section number or the position.
+uint64_t FirstArgument(uint32_t address) {
+    switch (address) {
+        case kLanePoint: return kOutAt;
+        case kLaneAt:
+        case kSectionOutcode: return kPointAt;
+        case kLink: return 1;
+        default: return kPositionAt;
+    }
+}
+
+// Each native's label, once however often it runs.
+TEST(RouteLaneLinkNatives, LogTheirLabelsOnce) {
+    const std::string text = test_support::LogOfAChild("QEL_LANE_LINK_ONCE_LOG", "lane-link-once", [] {
+        GuestImage image;
+        LoadLaneRoute(image, ConstantSet::kPlausible, LaneMapRoute());
+        WritePosition(image, 1, 1);
+        image.Write<int16_t>(kLinkIndexAt, 2);
+        image.Write<int16_t>(kLaneAtAddress, 1);
+        for (int pass = 0; pass < 3; ++pass)
+            for (uint32_t address :
+                 {kLanePoint, kLaneAt, kLink, kLinkLane, kSpecialSection, kSliceTest, kIsMainRoad, kSectionOutcode})
+                RunForm(image, Call(FirstArgument(address), address == kLinkLane ? kLinkIndexAt : address == kSectionOutcode ? 1 : kPositionAt, kLaneAtAddress),
+                        address, true);
+    });
+    const auto labels = test_support::NativeLabelCounts(text);
+    for (const char* label :
+         {"sub_820F8668 TrackRoute::LanePoint", "sub_820F8920 TrackRoute::LaneAt", "sub_820F89F0 TrackRoute::Link",
+          "sub_820F8CE8 TrackRoute::LinkLane", "sub_820F8D38 TrackRoute::SpecialSection",
+          "sub_820F8DE8 TrackRoute::SliceTest", "sub_820F8E98 TrackRoute::IsMainRoad",
+          "sub_820F8EF0 TrackRoute::SectionOutcode"}) {
+        const auto found = labels.find(label);
+        ASSERT_NE(found, labels.end()) << label << "\n" << text;
+        EXPECT_EQ(found->second, 1) << label;
     }
 }
 
