@@ -48,3 +48,5 @@ QEL_TEST_STAND_IN(820B3C20)
 // The route's slice point, which the placement on the route and the
 // route-heading update ask.
 QEL_TEST_STAND_IN(820F9768)
+// The route's lane point, where the placement puts a car on its lane.
+QEL_TEST_STAND_IN(820F8668)
