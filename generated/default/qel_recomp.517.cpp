@@ -11,8 +11,8 @@
 // for, or one whose buffer a free gave up (released here with VirtualFree,
 // 0x82295330), leaves the record alone; the file passes its checks before
 // anything of it is written (a refusal ends the title), and each adjustment
-// entry's slice is checked just before it is applied (an invalid one is
-// skipped and counted). r3 = 12 on every path.
+// table and each entry's slice are checked just before they are read (an
+// invalid one is skipped and counted). r3 = 12 on every path.
 #include "guest_frames.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
@@ -122,8 +122,16 @@ PPC_FUNC_IMPL(__imp__sub_820F9050) {
                 ctx.r11 = PPC_LOAD_U32(ctx.r30 + 20);
                 ctx.r10 = Low(ctx.r29) << 2;
                 ctx.r27 = PPC_LOAD_U32(ctx.r11 + ctx.r10);
-                ctx.r26 = PPC_LOAD_U16(ctx.r27 + 0);
-                ctx.r25 = PPC_LOAD_U16(ctx.r27 + 2);
+                // qel-fix: the table's own pointer and count checked before
+                // its entries are read; a table outside the file is skipped
+                // and counted.
+                if (!track_collision::AdjustmentTableValid(base, Low(ctx.r30), completion.size(), Low(ctx.r27))) {
+                    ++skipped;
+                    ctx.r26 = 0;
+                } else {
+                    ctx.r26 = PPC_LOAD_U16(ctx.r27 + 0);
+                    ctx.r25 = PPC_LOAD_U16(ctx.r27 + 2);
+                }
                 ctx.r24 = 0;
                 while (Low(ctx.r24) < Low(ctx.r26)) {
                     ctx.r11 = (Low(ctx.r24) << 3) + ctx.r27;

@@ -107,9 +107,12 @@ inline bool TrySlice(PPCContext& ctx, uint8_t* base, uint32_t return_address) {
 // qel-fix: the title follows a cell as it finds it (a link that leaves at
 // the cell's slice with no test at all, one that leaves near it with only
 // the test that its section is not negative), so a cell beyond the file's
-// counts reads the section table and slice array out of bounds. A cell counts only when 0 <= section < the file's count and
-// 0 <= slice < that section's count: true when it does, with r9 the
-// section. Section in r11, slice in r10.
+// counts reads the section table and slice array out of bounds. A cell
+// counts only when 0 <= section < the file's count and 0 <= slice < that
+// section's count: true when it does, with r9 the section. Section in r11,
+// slice in r10. A link whose cell does not count (the load logged it as
+// taken as no link) is followed by neither pass, its entry slice's
+// neighbours included.
 inline bool CellCounts(PPCContext& ctx, uint8_t* base) {
     if (Signed(ctx.r11) < 0) return false;
     ctx.r9 = PPC_LOAD_U32(ctx.r25 + 0);  // section_count
@@ -191,21 +194,17 @@ PPC_FUNC_IMPL(__imp__sub_820F7818) {
         if (Signed(ctx.r11) > 2 || Signed(ctx.r11) < -2) continue;
         ctx.r11 = Extsh(PPC_LOAD_U16(ctx.r24 + 2));
         if (Signed(ctx.r11) < 0) continue;
-        // qel-fix: a section past the file's count is no section either.
-        ctx.r9 = PPC_LOAD_U32(ctx.r25 + 0);
-        if (Low(ctx.r11) >= Low(ctx.r9)) continue;
-        ctx.r9 = PPC_LOAD_U32(ctx.r25 + 4);
-        ctx.r8 = Mulli(ctx.r11, 4);
-        ctx.r21 = PPC_LOAD_U32(ctx.r9 + ctx.r8);  // T
         ctx.r19 = Extsh(PPC_LOAD_U16(ctx.r24 + 4));
+        // qel-fix: a link whose cell lies outside the mesh (a section past
+        // the file's count, or a slice outside its section) is no link, as
+        // the load reported it: neither its entry slice nor that slice's
+        // neighbours are searched.
+        ctx.r10 = ctx.r19;
+        if (!CellCounts(ctx, base)) continue;
+        ctx.r21 = ctx.r9;  // T
         if (Signed(ctx.r18) != Signed(ctx.r27)) {
-            ctx.r10 = ctx.r19;
-            // qel-fix: the entry slice is tested only when it lies in T.
-            ctx.r8 = Extsh(PPC_LOAD_U16(ctx.r21 + 0));
-            if (Signed(ctx.r10) >= 0 && Signed(ctx.r10) < Signed(ctx.r8)) {
-                ctx.r20 = ctx.r19;
-                if (TrySlice(ctx, base, 0x820F7A18)) goto found;
-            }
+            ctx.r20 = ctx.r19;
+            if (TrySlice(ctx, base, 0x820F7A18)) goto found;
         }
         if (TryOffsets(ctx, base, 0x820F7A70)) goto found;
     }

@@ -2,7 +2,6 @@
 // colour between a polygon's vertices (sub_820F6E18). Scalar floating-point
 // code: both clear the flush bits on entry; the normal's normalisation sets
 // them for its vector steps only.
-#include <bit>
 
 #include "qel_pch.h"
 
@@ -143,10 +142,12 @@ PPC_FUNC_IMPL(__imp__sub_820F6E18) {
     ctx.r10 = PPC_LOAD_U16(ctx.r7 + (ctx.r11 << 1));
     ctx.r11 = PPC_LOAD_U16(ctx.r5 + 4);
     ctx.r11 = PPC_LOAD_U16(ctx.r7 + (ctx.r11 << 1));
-    // Channel `shift`: (c >> 7), (c >> 2) or (c << 3), masked to 0xF8, as a float.
+    // Channel `shift`: (c >> 7), (c >> 2) or (c << 3), masked to 0xF8, as a
+    // float, converted through the doubleword below r1 (a leaf: no frame).
     auto channel = [&](uint64_t c, int shift) {
         const uint32_t bits = shift >= 0 ? Low(c) >> shift : Low(c) << -shift;
-        return Frsp(Fcfid(std::bit_cast<double>(static_cast<uint64_t>(bits & 0xF8u))));  // std, lfd, fcfid, frsp
+        PPC_STORE_U64(ctx.r1 - 16, bits & 0xF8u);  // std; lfd; fcfid; frsp
+        return Frsp(Fcfid(Lfd(base, ctx.r1 - 16)));
     };
     const int shifts[3] = {7, 2, -3};
     for (int lane = 0; lane < 3; ++lane) {

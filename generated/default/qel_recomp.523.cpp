@@ -109,7 +109,7 @@ PPC_FUNC_IMPL(__imp__sub_820F7AA0) {
         for (ctx.r23 = 0; Signed(ctx.r3) == -1 && Low(ctx.r23) < 4; ctx.r23 = ctx.r23 + 1) {
             ctx.r11 = kConstantsHigh;
             ctx.r11 = PPC_LOAD_U32(ctx.r11 + kSliceOffsets + 4 * Low(ctx.r23));
-            ctx.r4 = static_cast<int64_t>(Signed(ctx.r25) + Signed(ctx.r11));
+            ctx.r4 = static_cast<int64_t>(static_cast<int32_t>(Low(ctx.r25) + Low(ctx.r11)));  // add, in 32 bits
             ctx.r10 = PPC_LOAD_U32(ctx.r1 + kSection);
             ctx.r10 = static_cast<int64_t>(static_cast<int16_t>(PPC_LOAD_U16(ctx.r10 + 0)));
             if (Signed(ctx.r4) < 0 || Signed(ctx.r4) >= Signed(ctx.r10)) {

@@ -84,7 +84,9 @@ int FindTriangle(uint8_t* base, uint32_t mesh_record, uint32_t section_out, uint
     // The slice and its neighbours at the title's offsets, inside the section.
     auto neighbours = [&](uint32_t in, int32_t around) {
         for (uint32_t k = 0; k < kSliceOffsetCount; ++k) {
-            const int32_t at = static_cast<int16_t>(around + static_cast<int32_t>(Word(base, kSliceOffsets + 4 * k)));
+            // The title's offset word is added in 32 bits (wrapping), then
+            // taken as a signed 16-bit slice.
+            const int32_t at = static_cast<int16_t>(static_cast<uint32_t>(around) + Word(base, kSliceOffsets + 4 * k));
             if (at >= 0 && at < SliceCount(base, in) && test(in, at)) return at;
         }
         return -1;
@@ -109,13 +111,13 @@ int FindTriangle(uint8_t* base, uint32_t mesh_record, uint32_t section_out, uint
         int32_t from, to_section, to_slice;
         link(k, from, to_section, to_slice);
         if (from == -1 || std::abs(from - slice) > 2 || to_section < 0) continue;
-        // qel-fix: a section past the file's count is no section either, and
-        // the entry slice is tested only when it lies in its section; its
-        // neighbours are tried as the offsets find them.
-        if (static_cast<uint32_t>(to_section) >= Word(base, file + mesh::kFileSectionCount)) continue;
+        // qel-fix: a link whose cell lies outside the mesh (a section past the
+        // file's count, or a slice outside its section) is no link, as the
+        // load reported it: neither its entry slice nor that slice's
+        // neighbours are searched.
+        if (!mesh::CellInMesh(base, file, to_section, to_slice)) continue;
         const uint32_t there = mesh::Section(base, file, to_section);
-        if (from != slice && to_slice >= 0 && to_slice < SliceCount(base, there) && test(there, to_slice))
-            return to_slice;
+        if (from != slice && test(there, to_slice)) return to_slice;
         if (const int at = neighbours(there, to_slice); at != -1) return at;
     }
     return -1;
@@ -263,7 +265,8 @@ int TrackMeshGroundHeight(uint8_t* base, uint32_t mesh_record, uint32_t point, u
         int found = TrackMeshTriangleInSlice(base, section, slice, point, 1);
         int at = slice;
         for (uint32_t k = 0; found == -1 && k < kSliceOffsetCount; ++k) {
-            at = slice + static_cast<int32_t>(Word(base, kSliceOffsets + 4 * k));
+            // Added in 32 bits (wrapping), then taken as a signed slice.
+            at = static_cast<int32_t>(static_cast<uint32_t>(slice) + Word(base, kSliceOffsets + 4 * k));
             if (at >= 0 && at < SliceCount(base, section)) found = TrackMeshTriangleInSlice(base, section, at, point, 1);
         }
         if (found != -1) {

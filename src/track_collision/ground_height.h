@@ -2,6 +2,10 @@
 // cell, the height of the polygon's plane or of a bent quad's two triangles,
 // the colour between its vertices and its unit normal. No adapters: the
 // callers' switch decides.
+//
+// Precondition: the caller clears the flush bits of the context's
+// floating-point image (guest::ClearFlushMode) before calling, as the
+// translated entry does; an override that reaches these natives must do it.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,10 @@
 // override: only native callers reach them, and their callers' switch
 // decides. Each reads the mesh and the title's words and writes nothing but
 // NearestSlice's distance word.
+//
+// Precondition: the caller clears the flush bits of the context's
+// floating-point image (guest::ClearFlushMode) before calling, as the
+// translated entry does; an override that reaches these natives must do it.
 #pragma once
 
 #include <cstdint>

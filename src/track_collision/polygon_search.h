@@ -3,6 +3,10 @@
 // switch decides. The search over a cell's neighbours and links (the title's
 // TrackMesh::FindTriangle) has no native of its own: the native ground height
 // runs its steps inline over this test and mesh::CellInMesh.
+//
+// Precondition: the caller clears the flush bits of the context's
+// floating-point image (guest::ClearFlushMode) before calling, as the
+// translated entry does; an override that reaches these natives must do it.
 #pragma once
 
 #include <cstdint>

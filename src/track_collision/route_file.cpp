@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "base/log.h"
 #include "guest/byte_order.h"
@@ -73,6 +75,27 @@ RouteFileCheck CheckRouteFile(const uint8_t* base, uint32_t file, uint32_t size)
             }
         }
     }
+    // qel-fix: what the relocation rewrites (the header's pointers and the
+    // three tables) and what the adjustments rewrite (the sections' slice
+    // limits) lie under no section and no adjustment table, so no count the
+    // checks read can change before it is used.
+    const Table header{"header", 0, rf::kHeaderSize};
+    const auto overlaps_fixed = [&](const Table& span) -> const Table* {
+        if (Overlap(span, header)) return &header;
+        for (const Table& t : tables)
+            if (Overlap(span, t)) return &t;
+        return nullptr;
+    };
+    const auto overlap_line = [&header](const std::string& what, const Table& span, const Table& under) {
+        if (&under == &header) return fmt::format("{} at {:#x} overlaps the header", what, span.offset);
+        return fmt::format("{} at {:#x} overlaps the {} at {:#x}", what, span.offset, under.name, under.offset);
+    };
+    struct Span {
+        Table table;
+        int32_t section;
+    };
+    std::vector<Span> spans;
+    spans.reserve(static_cast<size_t>(sections));
     const uint32_t table = file + static_cast<uint32_t>(tables[0].offset);
     for (int32_t i = 0; i < sections; ++i) {
         const uint64_t offset = Word(base, table + 4u * static_cast<uint32_t>(i));
@@ -88,9 +111,26 @@ RouteFileCheck CheckRouteFile(const uint8_t* base, uint32_t file, uint32_t size)
                                         slices, size);
             return check;
         }
+        const Table section_span{"section", offset, span};
+        if (const Table* under = overlaps_fixed(section_span)) {
+            check.refusal = overlap_line(fmt::format("section {}", i), section_span, *under);
+            return check;
+        }
+        spans.push_back({section_span, i});
         for (uint32_t link = 0; link < rf::kLinkCount; ++link) {
             const int16_t to = Half(base, section + rf::kLinks + rf::kLinkSize * link);
             if (to != -1 && (to < 0 || to >= sections)) ++check.outside_links;
+        }
+    }
+    // Sorted by their start, two spans overlap only if two neighbours do.
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+        return a.table.offset != b.table.offset ? a.table.offset < b.table.offset : a.section < b.section;
+    });
+    for (size_t k = 1; k < spans.size(); ++k) {
+        if (Overlap(spans[k - 1].table, spans[k].table)) {
+            check.refusal = fmt::format("sections {} at {:#x} and {} at {:#x} overlap", spans[k - 1].section,
+                                        spans[k - 1].table.offset, spans[k].section, spans[k].table.offset);
+            return check;
         }
     }
     const uint32_t list = file + static_cast<uint32_t>(tables[2].offset);
@@ -105,6 +145,21 @@ RouteFileCheck CheckRouteFile(const uint8_t* base, uint32_t file, uint32_t size)
             check.refusal = fmt::format("adjustment table {} at {:#x} with {} entries ends past the file's {} bytes", t,
                                         offset, count, size);
             return check;
+        }
+        // Adjustment tables are only read: they may share bytes with each
+        // other, not with what the relocation or the adjustments rewrite.
+        const Table adjustment{"adjustment table", offset, rf::kAdjustmentEntries + rf::kAdjustmentEntry * count};
+        const std::string what = fmt::format("adjustment table {}", t);
+        if (const Table* under = overlaps_fixed(adjustment)) {
+            check.refusal = overlap_line(what, adjustment, *under);
+            return check;
+        }
+        for (const Span& section : spans) {
+            if (Overlap(adjustment, section.table)) {
+                check.refusal = fmt::format("{} at {:#x} overlaps section {} at {:#x}", what, offset, section.section,
+                                            section.table.offset);
+                return check;
+            }
         }
     }
     return check;
@@ -125,6 +180,13 @@ void AcceptRouteFile(const uint8_t* base, uint32_t route, const CourseCompletion
                            fmt::format("{}: {} links lead outside sections 0..{}; they are taken as no link",
                                        RouteName(completion), check.outside_links, sections - 1));
     }
+}
+
+bool AdjustmentTableValid(const uint8_t* base, uint32_t file, uint32_t size, uint32_t table) {
+    const uint64_t offset = static_cast<uint32_t>(table - file);
+    if (offset < rf::kHeaderSize || offset + rf::kAdjustmentEntries > size) return false;
+    const uint64_t count = guest::load_be<uint16_t>(base, table + rf::kAdjustmentCount);
+    return offset + rf::kAdjustmentEntries + uint64_t{rf::kAdjustmentEntry} * count <= size;
 }
 
 bool AdjustmentTargetValid(const uint8_t* base, uint32_t file, uint32_t size, int32_t section, int32_t slice) {

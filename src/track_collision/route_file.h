@@ -41,14 +41,37 @@ inline constexpr uint32_t kAdjustmentTables = 12;
 // A section: a 124-byte header, then n slices of 84 bytes and two edge
 // points of 12 bytes per slice.
 inline constexpr uint32_t kSliceCount = 0;  // s16
+inline constexpr uint32_t kKind = 2;        // u8: the low four bits the section kind
+inline constexpr uint32_t kGroup = 3;       // u8: the road group
+inline constexpr uint32_t kBoxMin = 4;      // f32 x, y, z: the bounding box's low corner
+inline constexpr uint32_t kBoxMax = 16;     // f32 x, y, z: its high corner
 inline constexpr uint32_t kLinks = 28;      // 12 links {s16 section, s16 slice}
 inline constexpr uint32_t kLinkCount = 12;
 inline constexpr uint32_t kLinkSize = 4;
+inline constexpr uint32_t kLinkSection = 0;  // s16 of a link: -1 no link
+inline constexpr uint32_t kLinkSlice = 2;    // s16 of a link: the slice it arrives at
+inline constexpr uint32_t kLaneMaps = 76;    // 6 maps of 8 s8 lanes, one per link 0 to 5
+inline constexpr uint32_t kLaneMapSize = 8;
 inline constexpr uint32_t kSectionHeader = 124;
 inline constexpr uint32_t kSliceSize = 84;
 inline constexpr uint32_t kPerSlice = 84 + 12 + 12;
+// A slice's fields.
+inline constexpr uint32_t kCentreX = 0;  // f32 x, y, z: the slice's centre
+inline constexpr uint32_t kCentreY = 4;
+inline constexpr uint32_t kCentreZ = 8;
+inline constexpr uint32_t kWidth = 12;        // f32: the road across all lanes
+inline constexpr uint32_t kShoulderNeg = 16;  // f32
+inline constexpr uint32_t kShoulderPos = 20;  // f32
 inline constexpr uint32_t kLimitLow = 24;   // of a slice
 inline constexpr uint32_t kLimitHigh = 28;  // of a slice
+inline constexpr uint32_t kMeshSection = 32;  // u16
+inline constexpr uint32_t kMeshSlice = 34;    // u16
+inline constexpr uint32_t kSideX = 36;        // f32 x, z: the side axis
+inline constexpr uint32_t kSideZ = 40;
+inline constexpr uint32_t kAheadX = 44;       // f32 x, z: the way along the route
+inline constexpr uint32_t kAheadZ = 48;
+inline constexpr uint32_t kLanes = 56;        // u8: the low four bits the lane count
+inline constexpr uint32_t kSliceKind = 57;    // u8
 
 // An adjustment table: u16 count, u16 mode (0 raises limit_low, any other
 // lowers limit_high), then count entries {s16 section, s16 slice, f32 value}.
@@ -69,8 +92,10 @@ struct RouteFileCheck {
 // The route file at `file`, `size` bytes as the load noted them, checked
 // before anything of it is written: the header inside the file, at least one
 // section, each table after the header and inside the file and no two tables
-// overlapping, each section's header, slices and edge points inside the file,
-// each adjustment table inside the file. All sums in 64 bits.
+// overlapping, each section's header, slices and edge points inside the file
+// and over neither the header, a table nor another section, each adjustment
+// table inside the file and over neither the header, a table nor a section
+// (adjustment tables may share bytes with each other). All sums in 64 bits.
 RouteFileCheck CheckRouteFile(const uint8_t* base, uint32_t file, uint32_t size);
 
 // The completion's gate, both forms, for a record whose read was noted and
@@ -79,6 +104,13 @@ RouteFileCheck CheckRouteFile(const uint8_t* base, uint32_t file, uint32_t size)
 // the resource and the first failed check. Links outside the route are
 // counted and logged in one line; the users take them as no link.
 void AcceptRouteFile(const uint8_t* base, uint32_t route, const CourseCompletion& completion);
+
+// An adjustment table, checked just before its entries are read (the
+// relocation or an earlier entry may have rewritten its pointer or its
+// count): its offset in the file (the pointer less `file`, as 32 bits) at or
+// past the header and its 4 + 8 x count bytes inside the file's `size`, in
+// 64 bits. The relocated file at `file`; `table` the list's pointer.
+bool AdjustmentTableValid(const uint8_t* base, uint32_t file, uint32_t size, uint32_t table);
 
 // An adjustment entry's slice, checked just before the entry is applied (an
 // earlier entry may have rewritten the tables it goes through): section <

@@ -32,13 +32,20 @@ int16_t Half(const uint8_t* base, uint32_t address) { return guest::load_be<int1
 
 void Relocate(uint8_t* base, uint32_t address, uint32_t file) { SetWord(base, address, Word(base, address) + file); }
 
-// The selected tables applied in order; each entry's slice checked just
-// before it is applied. Answers the entries skipped for naming no slice.
+// The selected tables applied in order; each table and each entry's slice
+// checked just before it is read. Answers the tables and entries skipped for
+// lying outside the file or naming no slice.
 uint32_t ApplyAdjustments(uint8_t* base, uint32_t file, uint32_t size, uint32_t options) {
     uint32_t skipped = 0;
     for (uint32_t t = 0; t < rf::kAdjustmentTables; ++t) {
         if (((options >> t) & 1u) == 0) continue;
         const uint32_t table = Word(base, Word(base, file + rf::kAdjustments) + 4u * t);
+        // qel-fix: the table's own pointer and count checked before its
+        // entries are read; a table outside the file is skipped and counted.
+        if (!AdjustmentTableValid(base, file, size, table)) {
+            ++skipped;
+            continue;
+        }
         const uint32_t count = guest::load_be<uint16_t>(base, table + rf::kAdjustmentCount);
         const bool raises = guest::load_be<uint16_t>(base, table + rf::kAdjustmentMode) == 0;
         for (uint32_t j = 0; j < count; ++j) {

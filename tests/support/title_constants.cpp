@@ -55,7 +55,7 @@ std::vector<TitleWord> BuildTitleWords() {
     k(w::kWallDepthFactor, 1.0f, 0.90625f);
     k(w::kHeightLift, 0.0625f, 0.08203125f);
     k(w::kVerticalWindow, 3.0f, 2.75f);
-    k(w::kCentroidLimit, 64.0f, 56.0f);
+    k(w::kCentroidAxisLimit, 64.0f, 56.0f);
     k(w::kPreviousCorner, 1.5f, 1.375f);
     k(w::kKindFourDrop, 0.25f, 0.3125f);
     // The neighbour slices tried: the one before, after, two before, two after.

@@ -1,8 +1,13 @@
 // The course load through the archive's real request queue and streaming
 // thread: both completions run on the streaming thread, relocate their files
-// and store their states with release order, while the main thread waits for
-// the states with acquire loads and, once it sees 2, reads only relocated
-// words.
+// and store their states, while the main thread waits for the states with
+// acquire loads and, once it sees 2, reads only relocated words.
+//
+// Only the native completions store the state with release order; the
+// translated ones keep the title's plain store. So the release/acquire
+// pairing is proven, here and under the thread checker, for the native form
+// alone: the translated run shows the same words arrive, not that the order
+// guarantees them.
 #include <gtest/gtest.h>
 
 #include <atomic>

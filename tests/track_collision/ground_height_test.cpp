@@ -131,6 +131,62 @@ TEST_P(GroundHeight, CellsOutsideTheMeshFindNothing) {
     }
 }
 
+// A link that leaves section 0's only slice for section 1, whose three slices
+// hold a flat square at y = 3 in slice 2 alone. A link to slice 1 finds the
+// square at the offset +1; a link to slice 3 (the section's count) is no link,
+// although its neighbour at the offset -1 holds the square.
+TEST_P(GroundHeight, ALinkPastItsSectionsSlicesIsNotFollowedToItsNeighbours) {
+    Constants(phys::ConstantSet::kPlausible);
+    struct LinkCase {
+        int16_t to_slice;
+        int result;
+    };
+    for (const LinkCase c : {LinkCase{1, 0}, LinkCase{3, -1}}) {
+        tc::MeshBuilder mesh = OneSlice({}, {});
+        mesh.sections[0].links[0] = {.from_slice = 0, .section = 1, .slice = c.to_slice};
+        tc::MeshSection& linked = mesh.Add();
+        linked.points = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+        linked.vertices = {{0, 3, 0}, {4, 3, 0}, {4, 3, 4}, {0, 3, 4}};
+        linked.polygons = {{.vertex = {0, 1, 2, 3}}};
+        linked.slices = {{}, {}, {.polygon_count = 1, .first_polygon = 0}};
+        Load(mesh);
+        Place(1.0f, 3.0f, 1.0f);
+        EXPECT_EQ(Run(form()), c.result) << "link to slice " << c.to_slice;
+    }
+}
+
+// The title's first slice offset set to 0x7FFFFFFF: added to slice 1 it wraps
+// (in 32 bits, with no overflow in the host's arithmetic) to 0x80000000. The
+// polygon search takes the sum as a 16-bit slice, 0, and finds the square
+// there; the kind-4 replacement takes it as a plain integer, negative, and
+// tries no slice, so a lone kind-4 square is lowered.
+TEST_P(GroundHeight, ASliceOffsetOfTheLargestWordWrapsWithoutOverflow) {
+    Constants(phys::ConstantSet::kPlausible);
+    phys::WriteKWord(image_, phys::course_words::kSliceOffsets, 0x7FFFFFFFu);
+    struct OffsetCase {
+        const char* name;
+        int holding;  // the slice that holds the square
+        uint8_t kind;
+        int result;
+        float lowering;  // how many lowerings below 3 + the lift
+    };
+    const OffsetCase cases[] = {
+        {"the search wraps to slice 0", 0, 0, 0, 0.0f},
+        {"the kind-4 replacement skips the wrapped slice", 1, 4, 4, 1.0f},
+    };
+    for (const OffsetCase& c : cases) {
+        tc::MeshBuilder mesh = OneSlice({{0, 3, 0}, {4, 3, 0}, {4, 3, 4}, {0, 3, 4}},
+                                        {{.vertex = {0, 1, 2, 3}, .kind = c.kind}});
+        auto& slices = mesh.sections[0].slices;
+        slices.push_back(slices[0]);
+        slices[1 - c.holding].polygon_count = 0;
+        Load(mesh);
+        Place(1.0f, 3.0f, 1.0f, 0, 1);
+        EXPECT_EQ(Run(form()), c.result) << c.name;
+        EXPECT_EQ(F(kPoint + 4), 3.0f + F(kLiftWord) - c.lowering * F(kLoweringWord)) << c.name;
+    }
+}
+
 TEST_P(GroundHeight, APointOutsideTheWindowKeepsItsHeightAndTheStartingOutputs) {
     Constants(phys::ConstantSet::kPlausible);
     Load(FlatSquare(3.0f));

@@ -47,10 +47,6 @@ inline constexpr uint32_t kPolygonWord = test_support::kScratch + 0x404;
 inline constexpr uint32_t kEntryR1 = test_support::kStackTop - 0x100;
 inline constexpr uint32_t kCanary = 0xC0DECAFEu;
 
-// The lookups' words now come with every set that WriteTitleConstants
-// writes; kept for the fixtures that still call it, writing nothing of its own.
-inline void WriteLookupWords(const GuestImage&, ph::ConstantSet) {}
-
 inline const char* FormName(Form form) { return form == Form::kNative ? "Native" : "Translated"; }
 
 // The four corners of a square slice of side `side` from (x, z), as points

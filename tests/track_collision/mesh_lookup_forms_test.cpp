@@ -255,7 +255,7 @@ TEST_F(MeshWorld, TheFusedAndTheRoundedCentroidOffsetsDiffer) {
     // the rounded offset lies beyond it.
     ASSERT_GT(std::fabs(rounded_dx), std::fabs(fused_dx));
     ph::WriteK(image_, words::kEdgeTolerance, 0.001f);
-    ph::WriteK(image_, words::kCentroidLimit, std::fabs(fused_dx));
+    ph::WriteK(image_, words::kCentroidAxisLimit, std::fabs(fused_dx));
     for (Form form : {Form::kTranslated, Form::kNative})
         EXPECT_EQ(SliceContains(form, Slice(0, 0), Points(0)), 1) << FormName(form);
 
@@ -263,7 +263,7 @@ TEST_F(MeshWorld, TheFusedAndTheRoundedCentroidOffsetsDiffer) {
     ph::WriteK(image_, ph::kOneWord, 1);
     ph::WriteK(image_, ph::kZeroWord, 0);
     ph::WriteK(image_, words::kHeightTolerance, 2);
-    ph::WriteK(image_, words::kCentroidLimit, std::fabs(fused_dx));
+    ph::WriteK(image_, words::kCentroidAxisLimit, std::fabs(fused_dx));
     ph::WriteK(image_, words::kCentroidLimitSquared, 4096);
     for (uint32_t tolerance : {0xF149F2CAu, 0x3A83126Fu}) {  // -1e30 and 0.001
         ph::WriteKWord(image_, words::kEdgeTolerance, tolerance);

@@ -17,6 +17,7 @@
 #include "route_fixture.h"
 #include "support/log_file_capture.h"
 #include "support/route_files.h"
+#include "track_collision/route_file.h"
 
 namespace route_test {
 namespace {
@@ -193,6 +194,70 @@ INSTANTIATE_TEST_SUITE_P(
                         return fmt::format("adjustment table 7 at {} ends past the file's {} bytes", Hex(f.size() - 3),
                                            f.size());
                     }},
+        // What the relocation and the adjustments rewrite may not lie under a
+        // section or an adjustment table: the header's words, the three
+        // tables, another section's slice limits.
+        RefusalCase{"SectionOverTheHeader",
+                    [](CourseFile& f, const RouteLayout& l) { Put32(f, l.sections_table, 12); },
+                    [](const CourseFile&, const RouteLayout&) {
+                        return std::string("section 0 at 0xc overlaps the header");
+                    }},
+        RefusalCase{"SectionOverTheSectionTable",
+                    [](CourseFile& f, const RouteLayout& l) { Put32(f, l.sections_table + 4, l.sections_table); },
+                    [](const CourseFile&, const RouteLayout& l) {
+                        return fmt::format("section 1 at {} overlaps the section table at {}", Hex(l.sections_table),
+                                           Hex(l.sections_table));
+                    }},
+        RefusalCase{"SectionOverTheAdjustmentList",
+                    [](CourseFile& f, const RouteLayout& l) { Put32(f, l.sections_table, l.adjustments_list + 8); },
+                    [](const CourseFile&, const RouteLayout& l) {
+                        return fmt::format("section 0 at {} overlaps the adjustment list at {}",
+                                           Hex(l.adjustments_list + 8), Hex(l.adjustments_list));
+                    }},
+        RefusalCase{"SectionsOverlap",
+                    [](CourseFile& f, const RouteLayout& l) {
+                        Put32(f, l.sections_table + 4, l.sections[0] + 4);
+                        Put16(f, l.sections[0] + 4, 0);  // the slice count section 1 would read
+                    },
+                    [](const CourseFile&, const RouteLayout& l) {
+                        return fmt::format("sections 0 at {} and 1 at {} overlap", Hex(l.sections[0]),
+                                           Hex(l.sections[0] + 4));
+                    }},
+        RefusalCase{"SectionOverAnotherSectionsSlices",
+                    [](CourseFile& f, const RouteLayout& l) {
+                        Put32(f, l.sections_table, l.sections[1] + 124 + 84);  // over section 1's slice 1
+                        Put16(f, l.sections[1] + 124 + 84, 0);
+                    },
+                    [](const CourseFile&, const RouteLayout& l) {
+                        return fmt::format("sections 1 at {} and 0 at {} overlap", Hex(l.sections[1]),
+                                           Hex(l.sections[1] + 124 + 84));
+                    }},
+        RefusalCase{"AdjustmentTableOverTheHeader",
+                    [](CourseFile& f, const RouteLayout& l) { Put32(f, l.adjustments_list + 4 * 3, 20); },
+                    [](const CourseFile&, const RouteLayout&) {
+                        return std::string("adjustment table 3 at 0x14 overlaps the header");
+                    }},
+        RefusalCase{"AdjustmentTableOverTheExtras",
+                    [](CourseFile& f, const RouteLayout& l) { Put32(f, l.adjustments_list, l.extras_table); },
+                    [](const CourseFile&, const RouteLayout& l) {
+                        return fmt::format("adjustment table 0 at {} overlaps the extras table at {}",
+                                           Hex(l.extras_table), Hex(l.extras_table));
+                    }},
+        RefusalCase{"AdjustmentTableOverTheSectionTable",
+                    [](CourseFile& f, const RouteLayout& l) { Put32(f, l.adjustments_list, l.sections_table); },
+                    [](const CourseFile&, const RouteLayout& l) {
+                        return fmt::format("adjustment table 0 at {} overlaps the section table at {}",
+                                           Hex(l.sections_table), Hex(l.sections_table));
+                    }},
+        RefusalCase{"AdjustmentTableOverASection",
+                    [](CourseFile& f, const RouteLayout& l) {
+                        Put32(f, l.adjustments_list + 4 * 2, l.sections[1] + 124 + 84 + 20);  // slice 1's limits
+                        Put16(f, l.sections[1] + 124 + 84 + 20, 1);
+                    },
+                    [](const CourseFile&, const RouteLayout& l) {
+                        return fmt::format("adjustment table 2 at {} overlaps section 1 at {}",
+                                           Hex(l.sections[1] + 124 + 84 + 20), Hex(l.sections[1]));
+                    }},
         RefusalCase{
             "AdjustmentEntriesPastTheFile",
             [](CourseFile& f, const RouteLayout& l) { Put16(f, l.adjustments[5] + rf::kAdjustmentCount, 0xFFFF); },
@@ -201,6 +266,21 @@ INSTANTIATE_TEST_SUITE_P(
                                    Hex(l.adjustments[5]), f.size());
             }}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+// Adjustment tables are only read: two list entries naming one table, or
+// tables overlapping each other, are accepted and applied alike.
+TEST_F(RouteChecks, AdjustmentTablesMayShareTheirBytes) {
+    RouteLayout layout;
+    CourseFile file = SmallRoute().Build(&layout);
+    Put32(file, layout.adjustments_list + 4 * 1, layout.adjustments[5]);
+    Put32(file, layout.adjustments_list + 4 * 2, layout.adjustments[5] + 4);  // entry 0 as count and mode
+    ExpectSameForms(file, 0b100111);
+    track_collision::ForgetCourseReads();
+    track_collision::NoteLoadingCourse(kCourse);
+    test_support::course::LoadRoute(image_, file, Form::kNative, 0b100111);
+    EXPECT_EQ(Record().state, 2u);
+    EXPECT_EQ(F(kRouteBuffer + layout.sections[1] + rf::SliceAt(0) + rf::kLimitLow), 3.0f);
+}
 
 TEST_F(RouteChecks, ARecordWhoseFileIsNotTheBufferReadIsRefused) {
     ExpectRefused(SmallRoute().Build(), "the record's file 0x42000010 is not the buffer read, 0x42000000",
@@ -276,6 +356,46 @@ TEST_F(RouteChecks, AdjustmentEntriesThatNameNoSliceAreSkippedAndCounted) {
     }
 }
 
+// The check each selected adjustment table passes just before its entries
+// are read, both forms, over a relocated file: its offset (pointer less the
+// file, as 32 bits) at or past the header, its 4 + 8 x count bytes inside the
+// file. The file's checks already refuse a table over words the relocation
+// rewrites, so these pointers and counts are set by hand: the extras table's
+// entry is what a list entry aimed at the extras table would find (the count
+// 0 at the checks, 0x4200 once relocated).
+TEST_F(RouteChecks, AnAdjustmentTableIsCheckedBeforeItsEntriesAreRead) {
+    RouteLayout layout;
+    const CourseFile file = SmallRoute().Build(&layout);
+    const uint32_t size = file.size();
+    track_collision::ForgetCourseReads();
+    track_collision::NoteLoadingCourse(kCourse);
+    test_support::course::LoadRoute(image_, file, Form::kNative);
+    ASSERT_EQ(Record().state, 2u);
+    const uint32_t last = kRouteBuffer + size - 12;  // room for one entry
+    image_.Write<uint16_t>(last, 1);
+    image_.Write<uint16_t>(kRouteBuffer + size - 4, 0);
+    struct Case {
+        const char* name;
+        uint32_t table;
+        bool valid;
+    } cases[] = {
+        {"a table of the file", kRouteBuffer + layout.adjustments[5], true},
+        {"one entry ending at the file's end", last, true},
+        {"an empty table in the last 4 bytes", kRouteBuffer + size - 4, true},
+        {"the relocated extras table, count 0x4200", kRouteBuffer + layout.extras_table, false},
+        {"in the header", kRouteBuffer + 20, false},
+        {"below the file", kRouteBuffer - 4, false},
+        {"an offset left unrelocated", layout.adjustments[5], false},
+        {"its count past the end", kRouteBuffer + size - 8, false},
+        {"at the window's last word", 0xFFFFFFFCu, false},
+    };
+    image_.Write<uint16_t>(kRouteBuffer + size - 8, 1);
+    for (const Case& c : cases) {
+        EXPECT_EQ(track_collision::AdjustmentTableValid(image_.base(), kRouteBuffer, size, c.table), c.valid)
+            << c.name;
+    }
+}
+
 // The hostile files: each header word, count, offset and index of the small
 // file set in turn to each edge value. In a canary-filled image each form
 // refuses the file or answers it; neither changes a byte outside the buffer,
@@ -323,9 +443,39 @@ TEST_F(RouteChecks, HostileFilesAreRefusedOrAnsweredAlikeWithoutAWriteOutsideThe
         return kept;
     };
     const uint32_t options = 0xFFFFFFFFu;
+    // Each spot at each edge value, then the aliasing values: a section or an
+    // adjustment table over words the relocation rewrites, which must be
+    // refused.
+    struct Case {
+        Spot spot;
+        uint32_t value;
+        bool must_refuse;
+    };
+    std::vector<Case> cases;
+    for (const Spot& spot : Spots(layout))
+        for (uint32_t value : {0u, 0xFFFFFFFFu, 0x7FFFu, 0xFFFFu, size - 1, size, 0x7FFFFFFFu})
+            cases.push_back({spot, value, false});
+    cases.push_back({{"section_table[0]", layout.sections_table, false}, 12, true});
+    cases.push_back({{"section_table[1]", layout.sections_table + 4, false}, layout.sections[0] + 4, true});
+    cases.push_back({{"adjustment_list[0]", layout.adjustments_list, false}, layout.extras_table, true});
+    cases.push_back({{"adjustment_list[0]", layout.adjustments_list, false}, layout.sections_table, true});
+    // The slice total an answered file must give: its sections' counts as the
+    // staged (unrelocated) bytes hold them.
+    const auto staged_total = [](const CourseFile& file) {
+        const auto word = [&](uint32_t at) { return guest::load_be<uint32_t>(file.bytes.data(), at); };
+        const int32_t sections = static_cast<int32_t>(word(rf::kSectionCount));
+        int32_t total = 0;
+        for (int32_t i = 0; i < sections; ++i) {
+            const uint32_t section = word(word(rf::kSectionTable) + 4 * static_cast<uint32_t>(i));
+            total += guest::load_be<int16_t>(file.bytes.data(), section + rf::kSliceCount);
+        }
+        return total;
+    };
     size_t refusals = 0, answers = 0;
-    for (const Spot& spot : Spots(layout)) {
-        for (uint32_t value : {0u, 0xFFFFFFFFu, 0x7FFFu, 0xFFFFu, size - 1, size, 0x7FFFFFFFu}) {
+    for (const Case& c : cases) {
+        const Spot& spot = c.spot;
+        const uint32_t value = c.value;
+        {
             SCOPED_TRACE(fmt::format("{} = {:#x}", spot.name, value));
             CourseFile file = small;
             if (spot.half) {
@@ -334,9 +484,11 @@ TEST_F(RouteChecks, HostileFilesAreRefusedOrAnsweredAlikeWithoutAWriteOutsideThe
                 Put32(file, spot.offset, value);
             }
             bool refused[2] = {false, false};
+            int32_t slice_total[2] = {0, 0};
             const auto form_run = [&](Form form) {
                 return [&, form](PPCContext& ctx, uint8_t* base) {
                     refused[form == Form::kNative] = Complete(ctx, base, file, form, options);
+                    slice_total[form == Form::kNative] = guest::load_be<int32_t>(base, kRouteRecord + 4);
                 };
             };
             const auto stage_only = [&](PPCContext&, uint8_t* base) {
@@ -352,6 +504,13 @@ TEST_F(RouteChecks, HostileFilesAreRefusedOrAnsweredAlikeWithoutAWriteOutsideThe
             const auto outcome = test_support::RunTwoForms(image_, entry, form_run(Form::kTranslated),
                                                            form_run(Form::kNative), CompletionFrame());
             EXPECT_EQ(refused[0], refused[1]);
+            if (c.must_refuse) {
+                EXPECT_TRUE(refused[0]) << "answered";
+            }
+            if (!refused[0]) {
+                EXPECT_EQ(slice_total[0], staged_total(file));
+                EXPECT_EQ(slice_total[1], staged_total(file));
+            }
             const auto differences = refused[0] ? memory_only(outcome.differences) : outcome.differences;
             for (const auto& d : differences) ADD_FAILURE() << d;
             (refused[0] ? refusals : answers) += 1;

@@ -58,7 +58,7 @@ TEST(TitleConstants, ThePlausibleCourseWordsAreTheOnesTheCourseTestsKnow) {
     ph::WriteTitleConstants(image, ConstantSet::kPlausible);
     const std::pair<uint32_t, float> known[] = {
         {w::kHeightTolerance, 2.0f}, {w::kOutcodeMargin, 0.5f}, {w::kEdgeTolerance, 0.001f},
-        {w::kCentroidLimit, 64.0f}, {w::kCentroidLimitSquared, 4096.0f}, {w::kColourWeight, 1.0f},
+        {w::kCentroidAxisLimit, 64.0f}, {w::kCentroidLimitSquared, 4096.0f}, {w::kColourWeight, 1.0f},
         {w::kAveraging, 0.5f}, {w::kHeightLift, 0.0625f}, {w::kVerticalWindow, 3.0f},
         {w::kKindFourDrop, 0.25f}, {w::kColourScale, 1.0f / 256}, {w::kSlicePointD1, 0.5f},
         {w::kSlicePointD2, 1.5f}, {w::kSlicePointD3, 0.75f}, {w::kSlicePointD4, 2.5f},
