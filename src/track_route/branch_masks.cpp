@@ -4,19 +4,19 @@
 
 #include "guest/once_log.h"
 #include "track_route/route_links.h"
-#include "track_route/section_fields.h"
+#include "track_route/route_position.h"
 
 namespace track_route {
 
 BranchMatch FirstBranchMatching(uint8_t* base, uint32_t route, uint32_t section_record, uint32_t mask) {
     BranchMatch match;
     for (uint32_t link = 0; link < 3; ++link) {
-        const int16_t to = section::Half(base, section::LinkAt(section_record, link));
+        const int16_t to = LinkSection(base, section_record, link);
         if (!LinkInRoute(base, route, to)) continue;
-        const uint32_t ahead = section::Record(base, route, static_cast<uint16_t>(to));
-        const uint32_t kind = base[ahead + section::kKind] & section::kKindBits;
+        const uint32_t ahead = SectionRecord(base, route, static_cast<uint16_t>(to));
+        const uint32_t kind = KindOf(base, ahead) & 15u;
         if (kind == 2 || kind == 4) continue;
-        if (!MaskSelectsGroup(base[ahead + section::kGroup], mask)) continue;
+        if (!MaskSelectsGroup(GroupOf(base, ahead), mask)) continue;
         if (match.count == 0) {
             match.section = static_cast<uint16_t>(to);
             match.link = link;

@@ -10,7 +10,7 @@
 #include "qel_pch.h"
 #include "track_collision/unload.h"
 #include "track_route/flags.h"
-#include "track_route/section_fields.h"
+#include "track_route/route_position.h"
 
 namespace track_route {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 constexpr uint32_t kRoute = track_collision::kRouteRecord;
 
 int32_t SliceCount(const uint8_t* base, int32_t number) {
-    return section::Half(base, section::Record(base, kRoute, static_cast<uint32_t>(number)) + section::kSliceCount);
+    return SliceCountOf(base, SectionRecord(base, kRoute, static_cast<uint32_t>(number)));
 }
 
 int32_t Add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
@@ -27,9 +27,10 @@ int32_t Sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint
 }  // namespace
 
 int32_t ToIndex(uint8_t* base, uint32_t packed) {
-    const int32_t sections = section::Count(base, kRoute);
-    const int32_t number = static_cast<int16_t>(packed >> 16);
-    int32_t index = static_cast<int16_t>(packed & 0xFFFFu);
+    const int32_t sections = SectionCountOf(base, kRoute);
+    const RoutePosition position = FromRouteWord(packed);
+    const int32_t number = position.section;
+    int32_t index = position.offset;
     int32_t below = number;
     if (number < 0) {
         below = 0;
@@ -43,7 +44,7 @@ int32_t ToIndex(uint8_t* base, uint32_t packed) {
 }
 
 uint32_t FromIndex(uint8_t* base, uint32_t index) {
-    const int32_t sections = section::Count(base, kRoute);
+    const int32_t sections = SectionCountOf(base, kRoute);
     auto v = static_cast<int32_t>(index);
     int32_t i = 0;
     while (i < sections && v >= SliceCount(base, i)) {
@@ -57,14 +58,16 @@ uint32_t FromIndex(uint8_t* base, uint32_t index) {
     const int32_t last = SliceCount(base, i) - 1;
     const int32_t offset = v < 0 ? 0 : (v < last ? v : last);
     QEL_LOG_ONCE("sub_820AB498 TrackRoute::FromIndex");
-    return (static_cast<uint32_t>(i) << 16) | (static_cast<uint32_t>(offset) & 0xFFFFu);
+    return RouteWord({static_cast<int16_t>(i), static_cast<int16_t>(offset)});
 }
 
 void ClampPosition(uint8_t* base, uint32_t out, uint32_t packed) {
     QEL_LOG_ONCE("sub_820F8420 TrackRoute::ClampPosition");
-    const uint32_t clamped = FromIndex(base, static_cast<uint32_t>(ToIndex(base, packed)));
-    guest::store_be<uint16_t>(base, out, static_cast<uint16_t>(clamped >> 16));
-    guest::store_be<uint16_t>(base, out + 2, static_cast<uint16_t>(clamped));
+    // The two halves apart, as the guest stores them: an output at the top of
+    // guest memory wraps instead of leaving it.
+    const RoutePosition clamped = FromRouteWord(FromIndex(base, static_cast<uint32_t>(ToIndex(base, packed))));
+    guest::store_be<uint16_t>(base, out, static_cast<uint16_t>(clamped.section));
+    guest::store_be<uint16_t>(base, out + 2, static_cast<uint16_t>(clamped.offset));
 }
 
 }  // namespace track_route

@@ -7,14 +7,14 @@
 
 #include <cstdint>
 
-#include "track_route/section_fields.h"
+#include "track_route/route_position.h"
 
 namespace track_route {
 
 // True when `linked` (a link's s16 section) names a section of the route at
 // `route`: 0 <= linked < section_count.
 inline bool LinkInRoute(const uint8_t* base, uint32_t route, int32_t linked) {
-    return linked >= 0 && linked < section::Count(base, route);
+    return linked >= 0 && linked < SectionCountOf(base, route);
 }
 
 }  // namespace track_route

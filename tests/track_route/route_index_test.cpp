@@ -116,3 +116,30 @@ INSTANTIATE_TEST_SUITE_P(FourSectionsOfFive, ClampPositionCases, testing::Values
 
 }  // namespace
 }  // namespace track_route_test
+
+namespace track_route_test {
+namespace {
+
+// An output or a position whose second half lies past the top of guest
+// memory: both halves are stored apart, the second at address 0.
+TEST(PositionAtTheTop, HalvesWrapToAddressZero) {
+    GuestImage image;
+    LoadStepRoute(image, StraightChain(4, 5));
+    image.Write<uint16_t>(0xFFFFFFFEu, 0x7777);
+    image.Write<uint16_t>(0, 0x6666);
+    PPCContext ctx = StepCall();
+    ctx.r3 = 0xFFFFFFFEu;
+    ctx.r4 = Packed(2, 7);
+    const test_support::ScratchMask frame{{{kStepEntryR1 - 112, 112}}};
+    auto outcome = test_support::RunBothForms(image, ctx, sub_820F8420, FLAGS_native_track_route_storage_(), frame);
+    for (const auto& d : outcome.differences) ADD_FAILURE() << d;
+
+    image.Write<int16_t>(0xFFFFFFFEu, 0);
+    image.Write<int16_t>(0, 7);
+    image.Write<int32_t>(kCountWord, 5);
+    ExpectSameForms(image, StepCall(0xFFFFFFFEu), StepForwardForms());
+    ExpectSameForms(image, StepCall(0xFFFFFFFEu), StepBackForms());
+}
+
+}  // namespace
+}  // namespace track_route_test
