@@ -17,8 +17,11 @@ namespace {
 
 constexpr uint32_t kRoute = track_collision::kRouteRecord;
 
+// Section `number`'s slice count, the table indexed by the whole count (the
+// walks run up to section_count, which is not bounded to 16 bits).
 int32_t SliceCount(const uint8_t* base, int32_t number) {
-    return SliceCountOf(base, SectionRecord(base, kRoute, static_cast<uint32_t>(number)));
+    const uint32_t table = guest::load_be<uint32_t>(base, RouteFileOf(base, kRoute) + route_file::kSections);
+    return SliceCountOf(base, guest::load_be<uint32_t>(base, table + 4u * static_cast<uint32_t>(number)));
 }
 
 int32_t Add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
