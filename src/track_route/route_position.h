@@ -39,7 +39,8 @@ constexpr RoutePosition FromRouteWord(uint32_t word) {
     return {static_cast<int16_t>(static_cast<uint16_t>(word >> 16)), static_cast<int16_t>(static_cast<uint16_t>(word))};
 }
 
-// The zones' packing: section in the low half.
+// The packing the zones take a position in by value (their Position): the
+// section in the low half.
 constexpr uint32_t ZoneWord(RoutePosition p) {
     return (static_cast<uint32_t>(static_cast<uint16_t>(p.offset)) << 16) | static_cast<uint16_t>(p.section);
 }
@@ -99,9 +100,3 @@ inline uint32_t PositionSlice(const uint8_t* base, uint32_t route, uint32_t posi
 }
 
 }  // namespace track_route
-
-namespace track_zones {
-// The zones' by-value route position: the section in the low half, the
-// offset in the high half (track_route::ZoneWord and FromZoneWord).
-using Position = uint32_t;
-}  // namespace track_zones

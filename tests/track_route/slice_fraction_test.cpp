@@ -11,7 +11,6 @@
 #include "guest/register_words.h"
 #include "qel_pch.h"
 #include "step_route.h"
-#include "support/fake_callees.h"
 #include "support/physics_fixture.h"
 #include "support/route_load.h"
 
@@ -21,7 +20,6 @@ namespace {
 using test_support::GuestImage;
 using test_support::course::RouteSection;
 
-constexpr uint32_t kLink = 0x820F89F0u;
 constexpr uint32_t kPoint = test_support::kScratch + 0x2100;
 
 // Section s slice k's cross-section runs from (x0, 0, z) to (x0 + 8, 0, z):
@@ -56,15 +54,6 @@ TEST(SliceFraction, ZeroOnTheSliceOneOnTheNextAndTheLastSliceGoesOverLink0) {
     GuestImage image;
     test_support::physics::WriteTitleConstants(image, test_support::physics::ConstantSet::kPlausible);
     test_support::course::LoadRoute(image, FractionRoute().Build(), test_support::course::Form::kNative);
-    test_support::FakeCallees fakes(image);
-    // The main way on, as TrackRoute::Link answers it for link 0 present.
-    fakes.BindBody(kLink, [](PPCContext& ctx, uint8_t* base) {
-        const uint32_t file = guest::load_be<uint32_t>(base, guest::Low(ctx.r3));
-        const uint32_t table = guest::load_be<uint32_t>(base, file + 12);
-        const uint32_t section = guest::load_be<uint32_t>(base, table + 4 * (ctx.r4 & 0xFFFF));
-        ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(
-            static_cast<int16_t>(guest::load_be<uint16_t>(base, section + 28 + 4 * (ctx.r5 & 0xFFFF)))));
-    });
     const FractionCase cases[] = {
         {0, 0, 1.0f, 0.0f, 10.0f, 0.0f},   {0, 0, 1.0f, 0.0f, 12.0f, 1.0f},  {0, 0, -2.0f, 5.0f, 11.0f, 0.5f},
         {0, 1, 3.0f, 0.0f, 12.5f, 0.25f},  {0, 2, 0.0f, 0.0f, 14.0f, 0.0f},  {0, 3, 2.0f, 0.0f, 16.0f, 0.0f},
