@@ -11,6 +11,7 @@
 #include "qel_pch.h"
 #include "track_collision/deferred_release.h"
 #include "track_collision/flags.h"
+#include "track_collision/guest_words.h"
 
 namespace track_collision {
 namespace {
@@ -25,38 +26,37 @@ constexpr uint32_t kScratchPage = 4;
 constexpr uint32_t kRouteFile = 0;
 constexpr uint32_t kRouteState = 8;
 
-uint32_t Load(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
 
 }  // namespace
 
 bool MeshFreeable(const uint8_t* base, uint32_t mesh) {
-    const uint32_t scratch = Load(base, mesh + kMeshScratch);
+    const uint32_t scratch = Word(base, mesh + kMeshScratch);
     if (scratch != 0) {
         // The block is tested before its word +4 is read: only then is the
         // word known to lie in the layer's pages.
         if (!memory::IsPages(scratch)) return false;
-        if (!memory::IsPages(Load(base, scratch + kScratchPage))) return false;
+        if (!memory::IsPages(Word(base, scratch + kScratchPage))) return false;
     }
-    const uint32_t file = Load(base, mesh + kMeshFile);
+    const uint32_t file = Word(base, mesh + kMeshFile);
     return file == 0 || memory::IsPages(file);
 }
 
 bool RouteFreeable(const uint8_t* base, uint32_t route) {
     // A record without a file fails too: its release is the title's to answer.
-    return memory::IsPages(Load(base, route + kRouteFile));
+    return memory::IsPages(Word(base, route + kRouteFile));
 }
 
 bool TrackMeshFree(uint8_t* base, uint32_t mesh, uint32_t* result) {
     QEL_LOG_ONCE("sub_820F6940 TrackMesh::Free");
     if (!MeshFreeable(base, mesh)) return false;
-    const uint32_t scratch = Load(base, mesh + kMeshScratch);
+    const uint32_t scratch = Word(base, mesh + kMeshScratch);
     if (scratch != 0) {
-        memory::FreePages(Load(base, scratch + kScratchPage));
+        memory::FreePages(Word(base, scratch + kScratchPage));
         memory::FreePages(scratch);
         guest::store_be<uint32_t>(base, mesh + kMeshScratch, 0);
     }
     uint32_t released = 0;
-    const uint32_t file = Load(base, mesh + kMeshFile);
+    const uint32_t file = Word(base, mesh + kMeshFile);
     if (file != 0) {
         // A buffer the archive may still be writing is released by its
         // read's completion instead.
@@ -72,7 +72,7 @@ bool TrackMeshFree(uint8_t* base, uint32_t mesh, uint32_t* result) {
 bool TrackRouteFree(uint8_t* base, uint32_t route, uint32_t* result) {
     QEL_LOG_ONCE("sub_820F8618 TrackRoute::Free");
     if (!RouteFreeable(base, route)) return false;
-    const uint32_t file = Load(base, route + kRouteFile);
+    const uint32_t file = Word(base, route + kRouteFile);
     const bool deferred =
         LeaveReleaseToCompletion("TrackRoute::Free", "route", base, route, route + kRouteState, file);
     guest::store_be<uint32_t>(base, route + kRouteState, 0);

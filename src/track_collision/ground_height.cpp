@@ -10,6 +10,7 @@
 #include "guest/byte_order.h"
 #include "guest/fused_steps.h"
 #include "guest/once_log.h"
+#include "track_collision/guest_words.h"
 #include "track_collision/mesh_constants.h"
 #include "track_collision/mesh_format.h"
 #include "track_collision/normalize_vector.h"
@@ -39,8 +40,6 @@ constexpr uint8_t kFirstPlainKind = 9;
 constexpr uint16_t kBentQuad = 1;       // a polygon's flags: its height from two triangles
 constexpr uint32_t kColourSize = 2;     // one u16 per vertex
 
-uint32_t Word(const uint8_t* base, uint32_t a) { return guest::load_be<uint32_t>(base, a); }
-void SetWord(uint8_t* base, uint32_t a, uint32_t v) { guest::store_be<uint32_t>(base, a, v); }
 float Float(const uint8_t* base, uint32_t a) { return guest::load_be<float>(base, a); }
 void SetFloat(uint8_t* base, uint32_t a, float v) { guest::store_be<float>(base, a, v); }
 int32_t Short(const uint8_t* base, uint32_t a) { return static_cast<int16_t>(guest::load_be<uint16_t>(base, a)); }

@@ -13,6 +13,7 @@
 #include "track_collision/course_load_end.h"
 #include "track_collision/course_reads.h"
 #include "track_collision/flags.h"
+#include "track_collision/guest_words.h"
 #include "track_collision/mesh_file_check.h"
 #include "track_collision/mesh_format.h"
 
@@ -29,8 +30,6 @@ constexpr uint32_t kPageAlignment = 4096;
 constexpr uint32_t kPrepared = 1;
 constexpr uint32_t kLoaded = 2;
 
-uint32_t Load(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void Store(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
 
 // The state word is what a reader on another thread waits for: the relocated
 // words before it become visible to a reader that loads it with acquire.
@@ -43,20 +42,20 @@ void StoreStateReleased(uint8_t* base, uint32_t mesh, uint32_t state) {
 
 uint32_t TrackMeshInitScratch(uint8_t* base, uint32_t scratch) {
     QEL_LOG_ONCE("sub_820F6898 TrackMesh::InitScratch");
-    Store(base, scratch + 0, 0);
+    SetWord(base, scratch + 0, 0);
     const uint32_t page = CheckCourseAllocation(memory::AllocPages(kScratchPageSize, kPageAlignment),
                                                 "the mesh's 8,192-byte scratch page");
-    Store(base, scratch + kScratchPage, page);
+    SetWord(base, scratch + kScratchPage, page);
     return page;
 }
 
 uint32_t TrackMeshPrepare(uint8_t* base, uint32_t mesh) {
     QEL_LOG_ONCE("sub_820F68E8 TrackMesh::Prepare");
-    Store(base, mesh + mf::kRecordState, kPrepared);
-    Store(base, mesh + mf::kRecordFile, 0);
+    SetWord(base, mesh + mf::kRecordState, kPrepared);
+    SetWord(base, mesh + mf::kRecordFile, 0);
     const uint32_t scratch =
         CheckCourseAllocation(memory::AllocPages(kScratchSize, kPageAlignment), "the mesh's scratch block");
-    Store(base, mesh + mf::kRecordScratch, scratch);
+    SetWord(base, mesh + mf::kRecordScratch, scratch);
     return TrackMeshInitScratch(base, scratch);
 }
 
@@ -65,12 +64,12 @@ bool TrackMeshOnLoaded(uint8_t* base, uint32_t mesh) {
     CourseCompletion completion(mesh);
     const CompletionStart start = StartNativeCompletion(completion, "TrackMesh::OnLoaded", mesh);
     if (start != CompletionStart::kRelocate) return start == CompletionStart::kDone;
-    const uint32_t file = Load(base, mesh + mf::kRecordFile);
+    const uint32_t file = Word(base, mesh + mf::kRecordFile);
     AcceptMeshFile(base, completion, file);
-    Store(base, file + mf::kFileSections, Load(base, file + mf::kFileSections) + file);
-    const uint32_t count = Load(base, file + mf::kFileSectionCount);
-    const uint32_t table = Load(base, file + mf::kFileSections);
-    for (uint32_t i = 0; i < count; ++i) Store(base, table + 4 * i, Load(base, table + 4 * i) + file);
+    SetWord(base, file + mf::kFileSections, Word(base, file + mf::kFileSections) + file);
+    const uint32_t count = Word(base, file + mf::kFileSectionCount);
+    const uint32_t table = Word(base, file + mf::kFileSections);
+    for (uint32_t i = 0; i < count; ++i) SetWord(base, table + 4 * i, Word(base, table + 4 * i) + file);
     StoreStateReleased(base, mesh, kLoaded);
     return true;
 }

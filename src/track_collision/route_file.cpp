@@ -9,13 +9,13 @@
 #include "base/log.h"
 #include "guest/byte_order.h"
 #include "track_collision/course_load_end.h"
+#include "track_collision/guest_words.h"
 
 namespace track_collision {
 namespace {
 
 namespace rf = route_file;
 
-uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
 int16_t Half(const uint8_t* base, uint32_t address) { return guest::load_be<int16_t>(base, address); }
 
 // A table of the header: where it starts in the file and how many bytes it

@@ -18,6 +18,7 @@
 #include "track_collision/course_load_end.h"
 #include "track_collision/course_reads.h"
 #include "track_collision/flags.h"
+#include "track_collision/guest_words.h"
 #include "track_collision/route_file.h"
 
 namespace track_collision {
@@ -26,8 +27,6 @@ namespace {
 namespace rf = route_file;
 namespace rr = route_record;
 
-uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
 int16_t Half(const uint8_t* base, uint32_t address) { return guest::load_be<int16_t>(base, address); }
 
 void Relocate(uint8_t* base, uint32_t address, uint32_t file) { SetWord(base, address, Word(base, address) + file); }
