@@ -183,6 +183,16 @@ void Step(PPCContext& ctx, uint8_t* base, uint32_t request) {
     if (index && state == kReadArchive) Release(ctx, base, kInFlight, kAfterRelease);
 }
 
+// Whether a hold may be let go, under the archive lock. qel-fix: the title
+// let it go whenever the thread found no request, but requests queued (and a
+// hold asked for) between that search and this test are not done yet; the
+// work they released brings the thread round again, and the hold waits for
+// that pass. Without a unit of work nothing would wake the thread, so the
+// hold goes as the title let it go.
+bool RanOut(PPCContext& ctx, uint8_t* base) {
+    return Word(base, kQueue + kListCount) == 0 || WorkCount(ctx, base, kAfterHoldRelease) == 0;
+}
+
 }  // namespace
 
 void RunStreaming(PPCContext& ctx, uint8_t* base, const std::atomic<bool>* stop) {
@@ -199,7 +209,7 @@ void RunStreaming(PPCContext& ctx, uint8_t* base, const std::atomic<bool>* stop)
                 // The hold flag changes under the archive lock, as the queue's
                 // functions change it.
                 Acquire(ctx, base, kLock, kAfterHoldRelease);
-                if (Word(base, kHoldFlag) != 0) {
+                if (Word(base, kHoldFlag) != 0 && RanOut(ctx, base)) {
                     SetWord(base, kHoldFlag, 0);
                     Release(ctx, base, kHoldSemaphore, kAfterHoldRelease);
                 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <condition_variable>
@@ -208,15 +209,22 @@ protected:
 
     void StartThread() {
         stop_ = false;
+        stopped_ = false;
         thread_ = std::thread([this] {
             PPCContext ctx = test_support::MakeContext(kStreamStack);
             ar::RunStreaming(ctx, image_.base(), &stop_);
+            stopped_ = true;
         });
     }
+    // A thread still busy may take the wake-up as the unit of work a request
+    // left, so the wake-up is given again until the thread has seen the stop.
     void StopThread() {
         if (!thread_.joinable()) return;
         stop_ = true;
-        engine_sync::SemaphoreRelease(image_.base(), ar::kWork);
+        while (!stopped_) {
+            engine_sync::SemaphoreRelease(image_.base(), ar::kWork);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         thread_.join();
     }
 
@@ -244,6 +252,7 @@ protected:
     PPCContext ctx_ = test_support::MakeContext();
     test_support::TempFolder folder_{"qel_archive"};
     std::atomic<bool> stop_{false};
+    std::atomic<bool> stopped_{false};
     std::thread thread_;
     std::mutex callbacks_mutex_;
     std::vector<CallbackCall> callbacks_;

@@ -233,5 +233,23 @@ TEST_F(StreamingTest, IdleThreadStaysBlockedUntilARequestArrives) {
     EXPECT_EQ(Callbacks().size(), 1u);
 }
 
+// The thread may have run out of requests just before a burst of new ones and
+// a hold arrive: the hold still waits for the burst.
+TEST_F(StreamingTest, HoldWaitsForRequestsQueuedAsTheThreadRunsOut) {
+    std::atomic<int> seen{0};
+    on_callback_ = [&](const CallbackCall&) { seen.fetch_add(1); };
+    StartThread();
+    int expected = 0;
+    for (uint32_t round = 0; round < 200; ++round) {
+        Request(ar::kSplitId + 1, kDestinations, kCallback, round);
+        ++expected;
+        while (seen.load() < expected) std::this_thread::yield();
+        for (uint32_t i = 0; i < 3; ++i) Request(ar::kSplitId + 1, kDestinations + (i + 1) * 0x1000, kCallback, round);
+        expected += 3;
+        Hold();
+        ASSERT_EQ(seen.load(), expected) << "round " << round;
+    }
+}
+
 }  // namespace
 }  // namespace archive_test
