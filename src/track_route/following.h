@@ -1,0 +1,23 @@
+// Following a point along the route and the point of a route position,
+// natively. Neither has an override: the native track position calls them
+// directly, whatever the route's switch says.
+#pragma once
+
+#include <cstdint>
+
+namespace track_route {
+
+// sub_820FB680 TrackRoute::Follow: moves the route position at `position` to
+// one whose slice holds the point at `point`, from where it was; `previous`
+// is the position record whose section the full search starts from.
+// `scratch` is its frame (the caller's r1 - 176): the working words at +80 to
+// +95. It carries sub_820FB100 TrackRoute::NoteShoulder.
+void Follow(uint8_t* base, uint32_t route, uint32_t position, uint32_t point, uint32_t previous, uint32_t scratch);
+
+// sub_820FA860 TrackRoute::Point: the slice point of the normalised position
+// (x, y, z and the title's w) at `out`, unless it cannot be normalised; the
+// position word itself is not changed. The copy is normalised at scratch +
+// 80 (the caller's r1 - 112).
+void Point(uint8_t* base, uint32_t route, uint32_t out, uint32_t position, uint32_t scratch);
+
+}  // namespace track_route
