@@ -73,16 +73,27 @@ TEST(Distance, OneSectionIsTheOffsetsDifferenceAndKeepsR3) {
 
 // A (section 0, 20 slices) at offset 5 leads ahead into B's section 1 with
 // link 0 (arriving at slice 0); B at offset 3 names section 0 with its link
-// 3, arriving at slice 19: spacing x (3 + 1 + 19 - 0 - 5).
+// 3, arriving at slice 19: spacing x (3 + 1 + 19 - 0 - 5). The crossing is
+// one fused step on spacing x 3: with a spacing of 1 + 3 ulp it is rounded
+// once (18 + 3 ulp of 18), where a product rounded first would give 18 + 4.
 TEST(Distance, DirectLinkCountsTheCrossingAndBothArrivals) {
-    RouteBuilder route = Unlinked(2, 20, 1.5f);
-    Link(route, 0, 0, 1, 0);
-    Link(route, 1, 3, 0, 19);
-    GuestImage image;
-    LoadDistanceRoute(image, route, ConstantSet::kScrambled);
-    const Measured got = Measure(image, {0, 5}, {1, 3});
-    EXPECT_EQ(got.r3, 1u);
-    EXPECT_EQ(got.distance, 18 * 1.5f);
+    struct Row {
+        uint32_t spacing, distance;
+    } const rows[] = {
+        {std::bit_cast<uint32_t>(1.5f), std::bit_cast<uint32_t>(27.0f)},
+        {0x3F800003u, 0x41900003u},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.spacing);
+        RouteBuilder route = Unlinked(2, 20, std::bit_cast<float>(row.spacing));
+        Link(route, 0, 0, 1, 0);
+        Link(route, 1, 3, 0, 19);
+        GuestImage image;
+        LoadDistanceRoute(image, route, ConstantSet::kScrambled);
+        const Measured got = Measure(image, {0, 5}, {1, 3});
+        EXPECT_EQ(got.r3, 1u);
+        EXPECT_EQ(std::bit_cast<uint32_t>(got.distance), row.distance);
+    }
 }
 
 // The crossing step is A's link group: ahead +1, back -1, side 0.
@@ -165,7 +176,6 @@ TEST(Distance, NoChainGivesTheFarDistanceAndR3Zero) {
         {"B names A but A not B, though a chain through M exists",
          {{1, 3, 0, 0}, {1, 4, 2, 0}, {2, 0, 1, 0}, {2, 3, 0, 0}, {0, 0, 2, 0}}, {0, 1}, {1, 1}},
         {"no links at all", {}, {0, 1}, {3, 1}},
-        {"A outside the route never matches B's empty links", {}, {-1, 1}, {3, 1}},
         {"a link outside the route is no link", {{1, 0, 9, 2}, {1, 1, 7, 0}}, {9, 1}, {1, 1}},
     };
     for (const Row& row : rows) {
@@ -178,6 +188,22 @@ TEST(Distance, NoChainGivesTheFarDistanceAndR3Zero) {
         EXPECT_EQ(got.r3, 0u);
         EXPECT_EQ(std::bit_cast<uint32_t>(got.distance), std::bit_cast<uint32_t>(far));
     }
+}
+
+// A position's section -1 (a car not yet placed) is no section: B's empty
+// links (-1) do not name it, though the table entry the title would read for
+// it (0xFFFF) holds section 0, which links ahead to B.
+TEST(Distance, SectionMinusOneMatchesNoEmptyLink) {
+    RouteBuilder route = Unlinked(3, 8, 2.0f);
+    Link(route, 0, 0, 1, 0);
+    GuestImage image;
+    LoadDistanceRoute(image, route, ConstantSet::kScrambled);
+    const uint32_t table = image.Read<uint32_t>(image.Read<uint32_t>(kRoute) + 12);
+    image.Write<uint32_t>(table + 4 * 0xFFFFu, SectionRecord(image, 0));
+    const Measured got = Measure(image, {-1, 1}, {1, 1});
+    EXPECT_EQ(got.r3, 0u);
+    EXPECT_EQ(std::bit_cast<uint32_t>(got.distance),
+              test_support::physics::TitleWordValue(words::kFarDistance, ConstantSet::kScrambled));
 }
 
 // Entering with the flush bits set, a denormal spacing keeps its denormal
