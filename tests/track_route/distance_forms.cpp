@@ -46,7 +46,7 @@ void LoadDistanceRoute(const GuestImage& image, const RouteBuilder& route, test_
 
 PPCContext DistanceCall(uint32_t fp_control) {
     PPCContext ctx = test_support::MakeContext(kStepEntryR1);
-    ctx.r3 = kRoute;
+    ctx.r3 = kRouteR3;
     ctx.r4 = kPositionA;
     ctx.r5 = kPositionB;
     ctx.fp_control = fp_control;
@@ -58,7 +58,7 @@ PPCContext PathCall(Position a, Position b, int32_t count, uint32_t fp_control) 
     const auto word = [](Position p) {
         return (static_cast<uint32_t>(static_cast<uint16_t>(p.section)) << 16) | static_cast<uint16_t>(p.offset);
     };
-    ctx.r3 = kRoute;
+    ctx.r3 = kRouteR3;
     ctx.r4 = word(a);
     ctx.r5 = word(b);
     ctx.r6 = kPath;

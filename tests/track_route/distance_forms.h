@@ -28,10 +28,14 @@ inline constexpr uint32_t kFlushBits = 0x8040u;
 void LoadDistanceRoute(const test_support::GuestImage& image, const RouteBuilder& route,
                        test_support::physics::ConstantSet set);
 
-// r3 the route, r4 kPositionA, r5 kPositionB, r1 kStepEntryR1, the flush
+// The route's address in r3 with garbage above its low word, which the
+// functions that keep r3 keep.
+inline constexpr uint64_t kRouteR3 = 0xABCD123400000000ull | kRoute;
+
+// r3 kRouteR3, r4 kPositionA, r5 kPositionB, r1 kStepEntryR1, the flush
 // bits set.
 PPCContext DistanceCall(uint32_t fp_control = test_support::kDefaultFpControl | kFlushBits);
-// r3 the route, r4 and r5 the position words, r6 kPath, r7 the entry count.
+// r3 kRouteR3, r4 and r5 the position words, r6 kPath, r7 the entry count.
 PPCContext PathCall(Position a, Position b, int32_t count, uint32_t fp_control = test_support::kDefaultFpControl | kFlushBits);
 // r3 kWalkOut, r4 the point kind, f1 the distance.
 PPCContext WalkCall(uint32_t kind, float distance);

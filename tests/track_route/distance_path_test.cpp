@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "distance_forms.h"
-#include "guest/register_words.h"
 #include "qel_pch.h"
 #include "support/once_log_child.h"
 #include "support/route_files.h"
@@ -42,7 +41,7 @@ void ExpectRows(const RouteBuilder& route, const std::vector<Row>& rows) {
         const auto outcome =
             PathBothWays(image, PathCall(row.a, row.b, static_cast<int32_t>(row.path.size())));
         EXPECT_EQ(F1(outcome.translated), row.length);
-        EXPECT_EQ(guest::Low(outcome.translated.r3), kRoute);
+        EXPECT_EQ(outcome.translated.r3, kRouteR3);
         EXPECT_EQ(outcome.translated.fp_control & kFlushBits, 0u);
     }
 }

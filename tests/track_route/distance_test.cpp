@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "distance_forms.h"
-#include "guest/register_words.h"
 #include "qel_pch.h"
 #include "track_route/distances.h"
 
@@ -38,7 +37,7 @@ void Link(RouteBuilder& route, int from, int link, int16_t to, int16_t slice) {
 }
 
 struct Measured {
-    uint32_t r3;
+    uint64_t r3;
     float distance;
 };
 
@@ -47,7 +46,7 @@ Measured Measure(const GuestImage& image, Position a, Position b, uint32_t fp_co
     WritePosition(image, a.section, a.offset, kPositionA);
     WritePosition(image, b.section, b.offset, kPositionB);
     const auto outcome = DistanceBothWays(image, DistanceCall(fp_control));
-    return {guest::Low(outcome.translated.r3), F1(outcome.translated)};
+    return {outcome.translated.r3, F1(outcome.translated)};
 }
 
 TEST(Distance, OneSectionIsTheOffsetsDifferenceAndKeepsR3) {
@@ -66,7 +65,7 @@ TEST(Distance, OneSectionIsTheOffsetsDifferenceAndKeepsR3) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const Measured got = Measure(image, row.a, row.b);
-        EXPECT_EQ(got.r3, kRoute);
+        EXPECT_EQ(got.r3, kRouteR3);  // r3 as it came, high word included
         EXPECT_EQ(got.distance, row.distance);
     }
 }
