@@ -140,9 +140,8 @@ TEST(Distance, FirstChainInLinkOrderWinsOverAShorterOne) {
     RouteBuilder route = Unlinked(5, 12, 2.0f);
     Link(route, 1, 0, 2, 5);  // B -> M1
     Link(route, 1, 1, 4, 8);  // B -> M3
-    Link(route, 2, 3, 1, 0);  // M1 names B
+    Link(route, 2, 3, 1, 1);  // M1 names B
     Link(route, 2, 0, 3, 6);  // M1 -> M2
-    Link(route, 2, 3, 1, 1);
     Link(route, 3, 3, 2, 1);  // M2 names M1
     Link(route, 3, 0, 0, 7);  // M2 names A
     Link(route, 0, 3, 3, 3);  // A names M2
