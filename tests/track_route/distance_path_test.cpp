@@ -58,6 +58,7 @@ TEST(PathDistance, WalksAlongThePath) {
                    {"B's section first only: the loop runs through every entry", {0, 2, 1}, {0, 1}, {0, 2}, 10},
                    {"next without a link to the current section is skipped whole", {0, 2}, {0, 1}, {0, 3}, 4},
                    {"the final walk compares offsets only", {0}, {0, 2}, {2, 3}, 2},
+                   {"a position on section -1 is named by no empty link", {0, 1}, {-1, 3}, {1, 2}, 2},
                });
 }
 
