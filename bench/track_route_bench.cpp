@@ -18,6 +18,7 @@
 #include "support/route_files.h"
 #include "support/route_load.h"
 #include "support/title_constants.h"
+#include "track_route/locating.h"
 #include "track_route/normalising.h"
 #include "track_route/route_index.h"
 
@@ -113,7 +114,40 @@ void ClampPastTheEnd(benchmark::State& state) {
         });
 }
 
+// The point on slice 2 of a straight chain's section 0, a little off centre:
+// LocateAt's shoulder tests and OnSlice's box, locate and score.
+void PlacePoint(const GuestImage& image) {
+    WriteWord(image, kPosition, 0, 2);
+    image.Write<float>(kPoint, 0.25f);
+    image.Write<float>(kPoint + 4, 0.5f);
+    image.Write<float>(kPoint + 8, 2.2f);
+}
+
+void LocateAt(benchmark::State& state) {
+    Paired(
+        state, tc::StraightChain(4, 8), PlacePoint,
+        [](PPCContext& ctx, uint8_t* b) { ctx.r3 = track_route::LocateAt(b, kRoute, kPoint, kPosition, kStack - 112); },
+        [](PPCContext& ctx, uint8_t* b) {
+            ctx.r3 = kRoute, ctx.r4 = kPoint, ctx.r5 = kPosition;
+            __imp__sub_820FB888(ctx, b);
+        });
+}
+
+void OnSlice(benchmark::State& state) {
+    Paired(
+        state, tc::StraightChain(4, 8), PlacePoint,
+        [](PPCContext& ctx, uint8_t* b) {
+            ctx.r3 = track_route::OnSlice(b, kRoute, kPoint, kPosition, kOut, kStack - 128);
+        },
+        [](PPCContext& ctx, uint8_t* b) {
+            ctx.r3 = kRoute, ctx.r4 = kPoint, ctx.r5 = kPosition, ctx.r6 = kOut;
+            __imp__sub_820FB1B8(ctx, b);
+        });
+}
+
 }  // namespace
 
 BENCHMARK(NormalizeAcross)->Arg(1)->Arg(8)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ClampPastTheEnd)->Arg(16)->Arg(128)->Arg(1024)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LocateAt)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(OnSlice)->Iterations(1)->Unit(benchmark::kMillisecond);
