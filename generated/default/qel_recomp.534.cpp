@@ -214,7 +214,7 @@ PPC_FUNC_IMPL(__imp__sub_820F9600) {
     ctx.r28 = ctx.r6;
     ctx.r27 = ctx.r7;
     AheadShares(ctx, base, ctx.r26, ctx.r25, ctx.r24);
-    const uint32_t masks = static_cast<uint32_t>(ctx.r7);
+    const uint32_t masks = static_cast<uint32_t>(ctx.r27);
     const uint32_t allowed = track_route::ListEntriesAllowed(masks, 4);
     ctx.r3 = 0;
     for (uint32_t scanned = 0;; ++scanned) {

@@ -182,6 +182,25 @@ TEST(NormalizeLaneMasked, MasksPickTheLinkFirst) {
                {Group(3), 0});
 }
 
+// A mask list with no zero word before the top of guest memory: the scan
+// stops there with one line, and the lane decides.
+TEST(NormalizeLaneMasked, MaskListAtTheTopEndsThere) {
+    GuestImage image;
+    LoadStepRoute(image, LaneFork({Branch{.group = 1}, Branch{.group = 2}, Branch{.group = 3}}));
+    for (uint32_t at = 0xFFFFFFF0u; at != 0; at += 4) image.Write<uint32_t>(at, Group(30));
+    EXPECT_EQ(LaneBothWays(image, sub_820FA350, kPastTrunk, 1, 0xFFFFFFF0u), (LaneOutcome{1, {1, 1}, 1}));
+    for (bool native : {false, true}) {
+        SCOPED_TRACE(native ? "native" : "translated");
+        WritePosition(image, kPastTrunk.section, kPastTrunk.offset);
+        test_support::LogFileCapture log;
+        test_support::ScopedSwitch on(FLAGS_native_track_route_storage_(), native);
+        PPCContext ctx = LaneCall(0xFFFFFFF0u);
+        sub_820FA350(ctx, image.base());
+        EXPECT_EQ(test_support::Occurrences(log.Text(), "a branch mask list at 0xFFFFFFF0 has no end within 4 entries"),
+                  1u);
+    }
+}
+
 // Three sections of 0 slices linked ahead in a ring.
 RouteBuilder EmptyRing() {
     RouteBuilder route;
