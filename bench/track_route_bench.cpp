@@ -19,7 +19,6 @@
 #include "support/route_load.h"
 #include "support/title_constants.h"
 #include "track_route/distances.h"
-#include "track_route/flags.h"
 #include "track_route/locating.h"
 #include "track_route/normalising.h"
 #include "track_route/route_index.h"
@@ -147,16 +146,15 @@ void OnSlice(benchmark::State& state) {
         });
 }
 
-// Distance from slice 1 of section 0 to slice 3 of section `sections` - 1
-// of a chain: on one section, over 1 link and over 3 (back through the two
-// sections between).
+// Distance from (0, 1) to (`links`, 2) of a chain: on one section, or across
+// a chain of one to three links (depth-first through the links behind B).
 void DistanceOver(benchmark::State& state) {
-    const int sections = static_cast<int>(state.range(0));
+    const auto links = static_cast<int16_t>(state.range(0));
     Paired(
-        state, tc::StraightChain(sections, 4),
+        state, tc::StraightChain(6, 4),
         [=](const GuestImage& image) {
             WriteWord(image, kPosition, 0, 1);
-            WriteWord(image, kOther, static_cast<int16_t>(sections - 1), 3);
+            WriteWord(image, kOther, links, 2);
         },
         [](PPCContext& ctx, uint8_t* b) {
             bool linked = false;
@@ -169,25 +167,21 @@ void DistanceOver(benchmark::State& state) {
         });
 }
 
-// PathDistance along a chain of `sections` sections of 4 slices, the path
-// naming each, from its first slice to its last. The translated side runs
-// with the switch off, so that its Normalize calls are translated too.
-void PathDistanceAlong(benchmark::State& state) {
+// PathDistance from (0, 0) to (n - 1, 2) along the path 0, 1, ..., n - 1.
+void PathDistanceOver(benchmark::State& state) {
     const int sections = static_cast<int>(state.range(0));
-    const uint32_t a = 0, b_word = (static_cast<uint32_t>(sections - 1) << 16) | 3u;
+    const uint32_t a = 0, b_word = (static_cast<uint32_t>(sections - 1) << 16) | 2u;
     Paired(
         state, tc::StraightChain(sections, 4),
         [=](const GuestImage& image) {
-            for (int k = 0; k < sections; ++k) image.Write<int16_t>(kPath + 2 * static_cast<uint32_t>(k), static_cast<int16_t>(k));
+            for (int k = 0; k < sections; ++k) image.Write<int16_t>(kPath + 2 * k, static_cast<int16_t>(k));
         },
         [=](PPCContext& ctx, uint8_t* b) {
             ctx.f1 = track_route::PathDistance(b, kRoute, a, b_word, kPath, sections, kStack - 288);
         },
         [=](PPCContext& ctx, uint8_t* b) {
             ctx.r3 = kRoute, ctx.r4 = a, ctx.r5 = b_word, ctx.r6 = kPath, ctx.r7 = static_cast<uint32_t>(sections);
-            FLAGS_native_track_route_storage_().set(false);
             __imp__sub_820FA9D0(ctx, b);
-            FLAGS_native_track_route_storage_().set(true);
         });
 }
 
@@ -197,5 +191,5 @@ BENCHMARK(NormalizeAcross)->Arg(1)->Arg(8)->Arg(64)->Iterations(1)->Unit(benchma
 BENCHMARK(ClampPastTheEnd)->Arg(16)->Arg(128)->Arg(1024)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(LocateAt)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OnSlice)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(DistanceOver)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(PathDistanceAlong)->Arg(1)->Arg(8)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(DistanceOver)->Arg(0)->Arg(1)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PathDistanceOver)->Arg(1)->Arg(8)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond);
