@@ -33,7 +33,7 @@ test_support::ScratchMask ToMainRoadFrames() {
 struct Row {
     const char* what;
     Position from;
-    uint32_t keep;
+    uint64_t keep;  // r5 whole: only its low word is the flag
     Position to;
     uint32_t result;
 };
@@ -44,7 +44,8 @@ void ExpectRows(const RouteBuilder& route, const std::vector<Row>& rows) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         WritePosition(image, row.from.section, row.from.offset);
-        PPCContext ctx = NormaliseCall(row.keep);
+        PPCContext ctx = NormaliseCall(0);
+        ctx.r5 = row.keep;
         const auto outcome = test_support::RunBothForms(image, ctx, sub_820FA728,
                                                         FLAGS_native_track_route_storage_(), ToMainRoadFrames());
         for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
@@ -100,6 +101,7 @@ TEST(ToMainRoad, JunctionRowsInBothForms) {
                                {"on the main road past its end: the masks decide", {0, 42}, 1, {3, 2}, 1},
                                {"25 slices before the junction", {3, 5}, 0, {1, 0}, 1},
                                {"25 slices before, kept: 25 behind it", {3, 5}, 1, {2, 5}, 1},
+                               {"keep in r5's high word alone is not set", {3, 5}, 0xFFFFFFFF00000000ull, {1, 0}, 1},
                                {"past the branch's end, kept: one slice on", {3, 31}, 1, {1, 1}, 1},
                            });
 }
