@@ -13,6 +13,7 @@
 #include "qel_pch.h"
 
 #include "guest_frames.h"
+#include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "route_normalise_steps.h"
 #include "track_route/route_links.h"
@@ -33,6 +34,17 @@ constexpr uint32_t kToMainRoadFrame = 144;
 constexpr int32_t kWorking = 80;  // ToMainRoad's working position
 constexpr uint32_t kMainRoadMasks = 0x82008A00u;
 constexpr int kWalkSteps = 10;
+
+constexpr uint32_t kFullSearchFrame = 192;
+constexpr unsigned kFullSearchSaves = 8;  // r31 to r24, and f31 for the best distance
+constexpr int32_t kCandidate = 80;        // the position OnSlice tests
+constexpr int32_t kBest = 84;             // the best position so far
+constexpr int32_t kDistance = 88;         // OnSlice's distance for the candidate
+// The title's words below 0x82000000 + 0x8000: the first best distance
+// (0x82006824) and the local stages' limit (0x8200681C).
+constexpr int32_t kFirstBest = 26660;
+constexpr int32_t kLocalLimit = 26652;
+constexpr uint64_t kSearchedKinds = 48;  // the whole-route stage's least kind byte
 
 // The mended "cmpwi rX,-1; beq": true when the link's section in `linked`
 // names no section of the route in r31.
@@ -247,3 +259,128 @@ PPC_FUNC_IMPL(__imp__sub_820FA728) {
     Close(ctx, base, kToMainRoadFrame, 5);
 }
 PPC_FORWARD(sub_820FA728)
+
+namespace {
+
+// FullSearch keeps the route in r31, the position in r30, the point in r29,
+// the first and second sections (s16) in r28 and r27, the best distance in
+// f31; r26 is the section searched, r25 its slice, r24 the record whose
+// links a stage walks.
+
+// Searches section r26: when its box holds the point, each slice is the
+// candidate at +80 for OnSlice, and one on which the point lies nearer than
+// f31 becomes the best at +84. True when the box held the point.
+bool SearchSection(PPCContext& ctx, uint8_t* base) {
+    ctx.r3 = ctx.r31;
+    ctx.r4 = ctx.r29;
+    ctx.r5 = ctx.r26;
+    ctx.lr = 0x820FB32C;
+    sub_820F8EF0(ctx, base);  // TrackRoute::SectionOutcode
+    if (static_cast<uint32_t>(ctx.r3) != 0) return false;
+    for (ctx.r25 = 0;; ctx.r25 = ctx.r25 + 1) {
+        SectionOf(ctx, base, ctx.r26);
+        ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r7 + kSliceCount));
+        if (!(S32(ctx.r25) < S32(ctx.r11))) break;
+        PPC_STORE_U16(ctx.r1 + kCandidate + 0, static_cast<uint16_t>(ctx.r26));
+        PPC_STORE_U16(ctx.r1 + kCandidate + 2, static_cast<uint16_t>(ctx.r25));
+        ctx.r3 = ctx.r31;
+        ctx.r4 = ctx.r29;
+        ctx.r5 = static_cast<uint32_t>(ctx.r1 + kCandidate);
+        ctx.r6 = static_cast<uint32_t>(ctx.r1 + kDistance);
+        ctx.lr = 0x820FB370;
+        sub_820FB1B8(ctx, base);  // TrackRoute::OnSlice
+        if (static_cast<uint32_t>(ctx.r3) != 1) continue;
+        ctx.f0 = ppc_ops::Lfs(base, ctx.r1 + kDistance);
+        ppc_ops::Fcmpu(ctx.cr6, ctx.f0, ctx.f31);
+        if (!ctx.cr6.lt) continue;
+        ctx.f31 = ctx.f0;
+        PPC_STORE_U16(ctx.r1 + kBest + 0, static_cast<uint16_t>(ctx.r26));
+        PPC_STORE_U16(ctx.r1 + kBest + 2, static_cast<uint16_t>(ctx.r25));
+    }
+    return true;
+}
+
+// Links 0 to 11 of the record in r24, each linked section searched; with
+// `advance` a section whose box held the point becomes the record whose
+// later links are read.
+void WalkLinks(PPCContext& ctx, uint8_t* base, bool advance) {
+    for (int32_t link = 0; link < 12; ++link) {
+        ctx.r26 = SignHalf(PPC_LOAD_U16(ctx.r24 + kLinks + 4 * link));
+        if (NoLink(ctx, base, ctx.r26)) continue;
+        if (SearchSection(ctx, base) && advance) ctx.r24 = SectionOf(ctx, base, ctx.r26);
+    }
+}
+
+// The local stages' end: the limit above the best distance, with a best.
+bool NearEnough(PPCContext& ctx, uint8_t* base) {
+    ctx.r11 = ppc_ops::kConstantsHigh;
+    ctx.f0 = ppc_ops::Lfs(base, ctx.r11 + kLocalLimit);
+    ppc_ops::Fcmpu(ctx.cr6, ctx.f0, ctx.f31);
+    if (!ctx.cr6.gt) return false;
+    ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r1 + kBest + 0));
+    return S32(ctx.r11) != -1;
+}
+
+}  // namespace
+
+// sub_820FB2B0 TrackRoute::FullSearch(r3 route, r4 position, r5 point, r6
+// first section, r7 second section, each s16 or -1): the position receives
+// the nearest slice the point lies on, or a fallback.
+PPC_FUNC_IMPL(__imp__sub_820FB2B0) {
+    ppc_ops::EnterScalar(ctx);
+    Open(ctx, base, kFullSearchFrame, kFullSearchSaves, 1);
+    ctx.r31 = ctx.r3;
+    ctx.r30 = ctx.r4;
+    ctx.r29 = ctx.r5;
+    ctx.r28 = SignHalf(ctx.r6);  // extsh
+    ctx.r27 = SignHalf(ctx.r7);
+    ctx.r11 = ppc_ops::kConstantsHigh;
+    ctx.f31 = ppc_ops::Lfs(base, ctx.r11 + kFirstBest);
+    ctx.r10 = static_cast<uint64_t>(int64_t{-1});
+    PPC_STORE_U16(ctx.r1 + kBest + 0, static_cast<uint16_t>(ctx.r10));
+    ctx.r10 = 0;
+    PPC_STORE_U16(ctx.r1 + kBest + 2, static_cast<uint16_t>(ctx.r10));
+    bool done = false;
+    if (S32(ctx.r28) != -1) {  // stage 1: the first section's links
+        ctx.r24 = SectionOf(ctx, base, ctx.r28);
+        WalkLinks(ctx, base, false);
+        done = NearEnough(ctx, base);
+    }
+    if (!done && S32(ctx.r27) != -1 && S32(ctx.r27) != S32(ctx.r28)) {  // stage 2: the second and on
+        ctx.r26 = ctx.r27;
+        SearchSection(ctx, base);
+        ctx.r24 = SectionOf(ctx, base, ctx.r27);
+        WalkLinks(ctx, base, true);
+        done = NearEnough(ctx, base);
+    }
+    if (!done) {  // stage 3: every section of kind byte 48 or more
+        for (ctx.r26 = 0;; ctx.r26 = ctx.r26 + 1) {
+            ctx.r11 = PPC_LOAD_U32(ctx.r31 + 0);
+            ctx.r10 = PPC_LOAD_U32(ctx.r11 + 0);  // section_count
+            if (!(S32(ctx.r26) < S32(ctx.r10))) break;
+            SectionOf(ctx, base, ctx.r26);
+            ctx.r6 = PPC_LOAD_U8(ctx.r7 + kKind);
+            if (static_cast<uint32_t>(ctx.r6) < kSearchedKinds) continue;
+            SearchSection(ctx, base);
+        }
+    }
+    // Nothing found: the incoming position when neither half is -1; else
+    // the second section at the incoming offset; else {0, 0}. The frame's
+    // best word keeps {-1, 0}.
+    ctx.r11 = PPC_LOAD_U32(ctx.r1 + kBest);
+    ctx.r10 = SignHalf(ctx.r11 >> 16);
+    if (S32(ctx.r10) == -1) {
+        ctx.r10 = SignHalf(PPC_LOAD_U16(ctx.r30 + 0));
+        ctx.r9 = SignHalf(PPC_LOAD_U16(ctx.r30 + 2));
+        if (S32(ctx.r10) != -1 && S32(ctx.r9) != -1) {
+            ctx.r11 = PPC_LOAD_U32(ctx.r30 + 0);
+        } else if (S32(ctx.r27) != -1 && S32(ctx.r9) != -1) {
+            ctx.r11 = ppc_ops::Rlwinm(ctx.r27, 16, 0, 15) | (ctx.r9 & 0xFFFF);  // rlwimi
+        } else {
+            ctx.r11 = 0;
+        }
+    }
+    PPC_STORE_U32(ctx.r30 + 0, static_cast<uint32_t>(ctx.r11));
+    Close(ctx, base, kFullSearchFrame, kFullSearchSaves, 1);
+}
+PPC_FORWARD(sub_820FB2B0)
