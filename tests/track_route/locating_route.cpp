@@ -125,17 +125,24 @@ test_support::ScratchMask CalleeFrames(Locator locator) {
 namespace {
 
 // A native caller's call: the flush bits clear, the frame its own less the
-// callee's.
+// callee's. The translated side runs with the route's switch off, so that
+// the Normalize an ahead neighbour needs is the translated one too.
 TwoForms NativeOnlyForms(Locator locator) {
     if (locator == Locator::kAlongSlice) {
-        return {[](PPCContext& ctx, uint8_t* base) { sub_820FAE78(ctx, base); },
+        return {[](PPCContext& ctx, uint8_t* base) {
+                    test_support::ScopedSwitch translated(FLAGS_native_track_route_storage_(), false);
+                    sub_820FAE78(ctx, base);
+                },
                 [](PPCContext& ctx, uint8_t* base) {
                     guest::ClearFlushMode(ctx);
                     ctx.r3 = track_route::AlongSlice(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5), Low(ctx.r6),
                                                      Low(ctx.r1) - kAlongFrame);
                 }};
     }
-    return {[](PPCContext& ctx, uint8_t* base) { sub_820FB030(ctx, base); },
+    return {[](PPCContext& ctx, uint8_t* base) {
+                test_support::ScopedSwitch translated(FLAGS_native_track_route_storage_(), false);
+                sub_820FB030(ctx, base);
+            },
             [](PPCContext& ctx, uint8_t* base) {
                 guest::ClearFlushMode(ctx);
                 ctx.r3 = track_route::LocateShoulder(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5), Low(ctx.r6),

@@ -6,6 +6,7 @@
 // is 3.75, the road band D = K + CH is 4.21875, and the shoulder bounds are
 // -5.25 and 6 (shoulders 1.5 and 2.25) or -4 and 4.1875 (0.25 and 0.4375).
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <bit>
 #include <cmath>
@@ -313,7 +314,11 @@ TEST_F(Locating, EnteringWithTheFlushBitsSetKeepsDenormals) {
     WritePosition(image_, 3, 0);
     WritePoint(image_, kApartX, kRoadY, std::ldexp(1.0f, -70));
     const PPCContext ctx = LocateCall(image_, Locator::kOnSlice, kScore, test_support::kDefaultFpControl | 0x8040u);
+    // The host runs in the mode the context says, as a guest caller leaves it.
+    const unsigned saved = _mm_getcsr();
+    _mm_setcsr(ctx.fp_control);
     const Located got = LocateBothForms(image_, Locator::kOnSlice, ctx);
+    _mm_setcsr(saved);
     EXPECT_EQ(got.r3, 1u);
     EXPECT_EQ(got.score, 0x00000200u);  // 2^-140
 }
