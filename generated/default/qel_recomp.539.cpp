@@ -8,12 +8,17 @@
 // 112-byte frame at +80 and copies that slice's centre out. Follow's
 // callees open their frames below its own: NoteShoulder's at r1 - 128,
 // FullSearch's at r1 - 192.
+//
+// Mended alike in the native: a side link whose section lies outside the
+// route ends the passes as a side without a link does
+// (track_route::LinkInRoute).
 #include "qel_pch.h"
 
 #include "guest_frames.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
+#include "track_route/route_links.h"
 
 using namespace ppc_ops;
 
@@ -207,7 +212,9 @@ PPC_FUNC_IMPL(__imp__sub_820FB680) {
                 SectionOf(ctx, base, ctx.r31, ctx.r1 + kCurrent);
                 const bool negative = static_cast<uint32_t>(ctx.r3) == 3 || static_cast<uint32_t>(ctx.r3) == 5;
                 ctx.r9 = SignHalf(PPC_LOAD_U16(ctx.r11 + (negative ? kLinkNegativeSide : kLinkPositiveSide)));
-                if (S32(ctx.r9) == -1) break;
+                // Mended: a link outside the route is no link (the title would
+                // normalise it, and Normalize resets it to {0, 0}).
+                if (!track_route::LinkInRoute(base, static_cast<uint32_t>(ctx.r31), S32(ctx.r9))) break;
                 PPC_STORE_U16(ctx.r1 + kCurrent + 0, static_cast<uint16_t>(ctx.r9));
                 ctx.r3 = ctx.r31;
                 ctx.r4 = static_cast<uint32_t>(ctx.r1 + kCurrent);
