@@ -18,6 +18,7 @@
 #include "support/route_files.h"
 #include "support/route_load.h"
 #include "support/title_constants.h"
+#include "track_route/distances.h"
 #include "track_route/locating.h"
 #include "track_route/normalising.h"
 #include "track_route/route_index.h"
@@ -145,9 +146,50 @@ void OnSlice(benchmark::State& state) {
         });
 }
 
+// Distance from (0, 1) to (`links`, 2) of a chain: on one section, or across
+// a chain of one to three links (depth-first through the links behind B).
+void DistanceOver(benchmark::State& state) {
+    const auto links = static_cast<int16_t>(state.range(0));
+    Paired(
+        state, tc::StraightChain(6, 4),
+        [=](const GuestImage& image) {
+            WriteWord(image, kPosition, 0, 1);
+            WriteWord(image, kOther, links, 2);
+        },
+        [](PPCContext& ctx, uint8_t* b) {
+            bool linked = false;
+            ctx.f1 = track_route::Distance(b, kRoute, kPosition, kOther, &linked);
+            ctx.r3 = linked;
+        },
+        [](PPCContext& ctx, uint8_t* b) {
+            ctx.r3 = kRoute, ctx.r4 = kPosition, ctx.r5 = kOther;
+            __imp__sub_820F9278(ctx, b);
+        });
+}
+
+// PathDistance from (0, 0) to (n - 1, 2) along the path 0, 1, ..., n - 1.
+void PathDistanceOver(benchmark::State& state) {
+    const int sections = static_cast<int>(state.range(0));
+    const uint32_t a = 0, b_word = (static_cast<uint32_t>(sections - 1) << 16) | 2u;
+    Paired(
+        state, tc::StraightChain(sections, 4),
+        [=](const GuestImage& image) {
+            for (int k = 0; k < sections; ++k) image.Write<int16_t>(kPath + 2 * k, static_cast<int16_t>(k));
+        },
+        [=](PPCContext& ctx, uint8_t* b) {
+            ctx.f1 = track_route::PathDistance(b, kRoute, a, b_word, kPath, sections, kStack - 288);
+        },
+        [=](PPCContext& ctx, uint8_t* b) {
+            ctx.r3 = kRoute, ctx.r4 = a, ctx.r5 = b_word, ctx.r6 = kPath, ctx.r7 = static_cast<uint32_t>(sections);
+            __imp__sub_820FA9D0(ctx, b);
+        });
+}
+
 }  // namespace
 
 BENCHMARK(NormalizeAcross)->Arg(1)->Arg(8)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ClampPastTheEnd)->Arg(16)->Arg(128)->Arg(1024)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(LocateAt)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OnSlice)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(DistanceOver)->Arg(0)->Arg(1)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PathDistanceOver)->Arg(1)->Arg(8)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond);

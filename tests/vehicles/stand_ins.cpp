@@ -50,3 +50,6 @@ QEL_TEST_STAND_IN(820B3C20)
 QEL_TEST_STAND_IN(820F9768)
 // The route's lane point, where the placement puts a car on its lane.
 QEL_TEST_STAND_IN(820F8668)
+// The route's walk to a distance back from its last index, where the
+// placement puts a car behind the start.
+QEL_TEST_STAND_IN(820FA8F8)
