@@ -8,7 +8,9 @@
 // since it reach the next power of two), and the loop then ends as it does
 // where no next section exists, with one error line. A loop that ends by
 // itself never repeats a position, so the guard changes nothing for it. Both
-// forms of every normaliser test their loops here.
+// forms of every normaliser test their loops here. A loop whose next step
+// also reads a lane (the lane stepping) hands the guard its whole state, the
+// position word and the lane in one 64-bit value.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +20,10 @@ namespace track_route {
 
 class LoopGuard {
 public:
-    // True when the position word `position` (section high, offset low) is
-    // one the loop held before; call it once per pass, before each step.
-    bool Repeats(uint32_t position) {
+    // True when the state `position` (the position word, section high and
+    // offset low, alone or with more state above it) is one the loop held
+    // before; call it once per pass, before each step.
+    bool Repeats(uint64_t position) {
         if (!started_) {
             started_ = true;
             saved_ = position;
@@ -38,7 +41,7 @@ public:
 
 private:
     bool started_ = false;
-    uint32_t saved_ = 0;
+    uint64_t saved_ = 0;
     uint64_t power_ = 1;
     uint64_t steps_ = 0;
 };
