@@ -44,6 +44,24 @@ TwoForms PointForms() {
             }};
 }
 
+TwoForms FollowForms() {
+    // Follow answers nothing either: r3 and f1 hold whatever its callees left.
+    return {[](PPCContext& ctx, uint8_t* base) {
+                sub_820FB680(ctx, base);
+                ctx.r3 = 0;
+                ctx.f1 = 0;
+            },
+            [](PPCContext& ctx, uint8_t* base) {
+                // The native track position runs as scalar code does: the
+                // flush bits clear.
+                guest::ClearFlushMode(ctx);
+                track_route::Follow(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5), Low(ctx.r6),
+                                    Low(ctx.r1) - kFollowFrame);
+                ctx.r3 = 0;
+                ctx.f1 = 0;
+            }};
+}
+
 ScratchMask FramesExcept(uint32_t r1, const std::vector<ScratchMask::Range>& holes) {
     std::vector<ScratchMask::Range> sorted = holes;
     std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.address < b.address; });
@@ -65,10 +83,8 @@ ScratchMask FollowFrames(uint32_t r1) {
     const uint32_t shoulder_along = frame - w::kLocateShoulderBelow - w::kAlongBelowLocating;
     const uint32_t search = frame - w::kFullSearchBelow;
     const uint32_t search_along = search - w::kOnSliceBelowSearch - w::kAlongBelowOnSlice;
-    return FramesExcept(r1, {{frame + w::kCurrent, 16},
-                             {shoulder_along + 80, 4},
-                             {search + 80, 12},
-                             {search_along + 80, 4}});
+    return FramesExcept(
+        r1, {{frame + w::kCurrent, 16}, {shoulder_along + 80, 4}, {search + 80, 12}, {search_along + 80, 4}});
 }
 
 void FillPointOut(const GuestImage& image) {

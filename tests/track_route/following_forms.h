@@ -12,9 +12,9 @@
 
 namespace track_route_test {
 
-inline constexpr uint32_t kPointOut = test_support::kScratch + 0x2200;  // 16 bytes, canary around
+inline constexpr uint32_t kPointOut = test_support::kScratch + 0x2200;     // 16 bytes, canary around
 inline constexpr uint32_t kFollowPoint = test_support::kScratch + 0x2300;  // three f32
-inline constexpr uint32_t kPrevious = test_support::kScratch + 0x2310;  // a route position
+inline constexpr uint32_t kPrevious = test_support::kScratch + 0x2310;     // a route position
 inline constexpr uint32_t kOutCanary = 0x5AC3E1F0u;
 
 inline constexpr uint32_t kPointFrame = 112;
@@ -39,6 +39,7 @@ PPCContext PointCall(uint32_t position = kPosition, uint32_t out = kPointOut);
 PPCContext FollowCall(uint32_t position = kPosition, uint32_t point = kFollowPoint, uint32_t previous = kPrevious);
 
 TwoForms PointForms();
+TwoForms FollowForms();
 
 // Every byte of the 4 KiB below the entry r1 but the given holes (address,
 // length): the callee frames, whose back chains, saved registers and

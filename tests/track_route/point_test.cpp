@@ -22,8 +22,8 @@ using test_support::physics::ConstantSet;
 struct PointCase {
     const char* name;
     Position given;
-    bool written;      // Normalize answered 1
-    Position slice;    // the slice whose centre is written (or the copy left)
+    bool written;    // Normalize answered 1
+    Position slice;  // the slice whose centre is written (or the copy left)
 };
 
 void PrintTo(const PointCase& c, std::ostream* os) { *os << c.name; }
@@ -56,16 +56,15 @@ TEST_P(PointOfPosition, WritesTheNormalisedSlicesCentre) {
     EXPECT_EQ(PointOutWords(image), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Positions, PointOfPosition,
-    testing::Values(PointCase{"normal", {2, 3}, true, {2, 3}},
-                    PointCase{"past_the_end_over_an_empty_section", {0, 5}, true, {2, 1}},
-                    PointCase{"before_the_start_over_a_negative_section", {4, -2}, true, {0, 3}},
-                    PointCase{"past_the_routes_end_clamped", {4, 9}, false, {4, 3}},
-                    PointCase{"before_the_routes_start_clamped", {0, -1}, false, {0, 0}},
-                    PointCase{"section_outside_the_route_reset", {7, 1}, false, {0, 0}},
-                    PointCase{"section_minus_one_reset", {-1, 2}, false, {0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Positions, PointOfPosition,
+                         testing::Values(PointCase{"normal", {2, 3}, true, {2, 3}},
+                                         PointCase{"past_the_end_over_an_empty_section", {0, 5}, true, {2, 1}},
+                                         PointCase{"before_the_start_over_a_negative_section", {4, -2}, true, {0, 3}},
+                                         PointCase{"past_the_routes_end_clamped", {4, 9}, false, {4, 3}},
+                                         PointCase{"before_the_routes_start_clamped", {0, -1}, false, {0, 0}},
+                                         PointCase{"section_outside_the_route_reset", {7, 1}, false, {0, 0}},
+                                         PointCase{"section_minus_one_reset", {-1, 2}, false, {0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The output laid over the position itself: both forms read the slice
 // before they write, so the words agree.
