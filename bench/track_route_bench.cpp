@@ -7,11 +7,14 @@
 #include <benchmark/benchmark.h>
 #include <xmmintrin.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "guest/byte_order.h"
 #include "qel_pch.h"
 #include "support/guest_image.h"
 #include "support/paired.h"
@@ -19,6 +22,7 @@
 #include "support/route_load.h"
 #include "support/title_constants.h"
 #include "track_route/distances.h"
+#include "track_route/following.h"
 #include "track_route/locating.h"
 #include "track_route/normalising.h"
 #include "track_route/route_index.h"
@@ -59,27 +63,28 @@ struct Side {
     const GuestImage* image;
     std::function<void(const GuestImage&)> reset;
     Call call;
+    int64_t calls = kCallsPerRound;
     PPCContext ctx{};
 
     int64_t operator()() {
         uint8_t* b = image->base();
         ctx.fp_control = 0x1F80;
         _mm_setcsr(ctx.fp_control);
-        for (int64_t i = 0; i < kCallsPerRound; ++i) {
+        for (int64_t i = 0; i < calls; ++i) {
             reset(*image);
             ctx.r1 = kStack;
             call(ctx, b);
             benchmark::DoNotOptimize(ctx.r3);
             benchmark::ClobberMemory();
         }
-        return kCallsPerRound;
+        return calls;
     }
 };
 
 void Paired(benchmark::State& state, const tc::RouteBuilder& route, std::function<void(const GuestImage&)> reset,
-            Call native, Call translated) {
+            Call native, Call translated, int64_t calls = kCallsPerRound) {
     const auto image = LoadedRoute(route);
-    Side n{image.get(), reset, std::move(native)}, t{image.get(), reset, std::move(translated)};
+    Side n{image.get(), reset, std::move(native), calls}, t{image.get(), reset, std::move(translated), calls};
     bench_support::PairedTimes times;
     for (auto _ : state) times = bench_support::RunPaired(kRounds, n, t);
     state.counters["native_ns"] = times.native.median_ns;
@@ -185,6 +190,57 @@ void PathDistanceOver(benchmark::State& state) {
         });
 }
 
+// A case that does not do what it says is no measure of it.
+void RequirePosition(uint8_t* b, uint32_t expected, const char* what) {
+    const uint32_t got = guest::load_be<uint32_t>(b, kPosition);
+    if (got == expected) return;
+    std::fprintf(stderr, "route benchmark: %s left %08X, the case expects %08X\n", what, got, expected);
+    std::abort();
+}
+
+// Follow from (0, 2) of a chain whose slices lie 2 apart along +z, with
+// `previous` at kOther. The case stops with a line unless both forms move the
+// position to `expected` (section, offset).
+void FollowCase(benchmark::State& state, const tc::RouteBuilder& route, float point_z, uint32_t expected,
+                int64_t calls = kCallsPerRound) {
+    Paired(
+        state, route,
+        [=](const GuestImage& image) {
+            WriteWord(image, kPosition, 0, 2);
+            WriteWord(image, kOther, 0, 2);
+            image.Write<float>(kPoint, 0.25f);
+            image.Write<float>(kPoint + 4, 0.0f);
+            image.Write<float>(kPoint + 8, point_z);
+        },
+        [=](PPCContext&, uint8_t* b) {
+            track_route::Follow(b, kRoute, kPosition, kPoint, kOther, kStack - 176);
+            RequirePosition(b, expected, "native Follow");
+        },
+        [=](PPCContext& ctx, uint8_t* b) {
+            ctx.r3 = kRoute, ctx.r4 = kPosition, ctx.r5 = kPoint, ctx.r6 = kOther;
+            __imp__sub_820FB680(ctx, b);
+            RequirePosition(b, expected, "translated Follow");
+        },
+        calls);
+}
+
+// The point on the current slice: one shoulder test.
+void FollowOnTheSlice(benchmark::State& state) { FollowCase(state, tc::StraightChain(4, 8), 4.2f, 0x00000002u); }
+// The point on the next slice: one step, then the hit.
+void FollowOneStep(benchmark::State& state) { FollowCase(state, tc::StraightChain(4, 8), 6.3f, 0x00000003u); }
+
+// The point on the last section of a chain of `sections` whose kind bytes
+// the whole-route search takes (48 and above): six steps ahead find nothing,
+// stage 1 tests section 1's box, stage 3 every section's box and the last
+// section's slices.
+void FollowSixPassesAndFullSearch(benchmark::State& state) {
+    const int sections = static_cast<int>(state.range(0));
+    tc::RouteBuilder route = tc::StraightChain(sections, 8);
+    for (tc::RouteSection& section : route.sections) section.kind = 0x30;
+    FollowCase(state, route, 2.0f * static_cast<float>(8 * (sections - 1) + 4),
+               (static_cast<uint32_t>(sections - 1) << 16) | 4u, 1000);
+}
+
 }  // namespace
 
 BENCHMARK(NormalizeAcross)->Arg(1)->Arg(8)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -193,3 +249,6 @@ BENCHMARK(LocateAt)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OnSlice)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(DistanceOver)->Arg(0)->Arg(1)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PathDistanceOver)->Arg(1)->Arg(8)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(FollowOnTheSlice)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(FollowOneStep)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(FollowSixPassesAndFullSearch)->Arg(16)->Arg(128)->Arg(1024)->Iterations(1)->Unit(benchmark::kMillisecond);
