@@ -188,48 +188,48 @@ uint32_t NormalizeLaneBack(uint8_t* base, uint32_t route, uint32_t position) {
     return 0;
 }
 
+// The two lane normalisers' shared walk: a normal position answers 1; a
+// section outside the route is reset and answers 0 (qel-fix: the title's
+// NormalizeLane would index the section table with it, as NormalizeLaneMasked
+// does not); a negative offset goes back; otherwise `step` carries the
+// position ahead until its offset lies in its section, and where it finds no
+// section `finish` answers.
+template <class Step, class Finish>
+uint32_t NormalizeLaneWith(uint8_t* base, uint32_t route, uint32_t position, uint32_t lane, const char* what,
+                           Step step, Finish finish) {
+    if (IsNormal(base, route, position)) return 1;
+    if (!SectionInRoute(base, route, position)) {
+        Reset(base, position);
+        return 0;
+    }
+    if (OffsetAt(base, position) < 0) return NormalizeLaneBack(base, route, position);
+    LoopGuard guard;
+    for (;;) {
+        const int32_t count = CountAt(base, route, position);
+        if (OffsetAt(base, position) < count) return 1;
+        // qel-fix: a ring of sections that never holds the offset ends here.
+        if (guard.Repeats(LaneState(base, position, lane))) return EndRing(base, route, position, what);
+        if (!step(count)) break;
+    }
+    return finish();
+}
+
 }  // namespace
 
 uint32_t NormalizeLane(uint8_t* base, uint32_t route, uint32_t position, uint32_t lane) {
     QEL_LOG_ONCE("sub_820FA210 TrackRoute::NormalizeLane");
-    if (IsNormal(base, route, position)) return 1;
-    // qel-fix: a section outside the route is reset and answers 0, as in
-    // NormalizeLaneMasked; the title would index the section table with it.
-    if (!SectionInRoute(base, route, position)) {
-        Reset(base, position);
-        return 0;
-    }
-    if (OffsetAt(base, position) < 0) return NormalizeLaneBack(base, route, position);
-    LoopGuard guard;
-    for (;;) {
-        const int32_t count = CountAt(base, route, position);
-        if (OffsetAt(base, position) < count) return 1;
-        // qel-fix: a ring of sections that never holds the offset ends here.
-        if (guard.Repeats(LaneState(base, position, lane)))
-            return EndRing(base, route, position, "TrackRoute::NormalizeLane");
-        if (!StepForwardLane(base, route, position, lane, count)) break;
-    }
-    return Normalize(base, route, position, 0);
+    return NormalizeLaneWith(
+        base, route, position, lane, "TrackRoute::NormalizeLane",
+        [&](int32_t count) { return StepForwardLane(base, route, position, lane, count); },
+        [&] { return Normalize(base, route, position, 0); });
 }
 
 uint32_t NormalizeLaneMasked(uint8_t* base, uint32_t route, uint32_t position, uint32_t lane, uint32_t masks) {
     QEL_LOG_ONCE("sub_820FA350 TrackRoute::NormalizeLaneMasked");
-    if (IsNormal(base, route, position)) return 1;
-    if (!SectionInRoute(base, route, position)) {
-        Reset(base, position);
-        return 0;
-    }
-    if (OffsetAt(base, position) < 0) return NormalizeLaneBack(base, route, position);
-    LoopGuard guard;
-    for (;;) {
-        const int32_t count = CountAt(base, route, position);
-        if (OffsetAt(base, position) < count) return 1;
-        // qel-fix: a ring of sections that never holds the offset ends here.
-        if (guard.Repeats(LaneState(base, position, lane)))
-            return EndRing(base, route, position, "TrackRoute::NormalizeLaneMasked");
-        if (!StepForwardLaneMasked(base, route, position, lane, count, masks)) break;
-    }
-    return NormalizeLane(base, route, position, lane);
+    return NormalizeLaneWith(
+        base, route, position, lane, "TrackRoute::NormalizeLaneMasked",
+        [&](int32_t count) { return StepForwardLaneMasked(base, route, position, lane, count, masks); },
+        [&] { return NormalizeLane(base, route, position, lane); });
 }
 
 }  // namespace track_route
