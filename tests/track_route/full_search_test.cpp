@@ -123,7 +123,8 @@ void ExpectCases(const RouteBuilder& route, const std::vector<Case>& cases) {
     }
 }
 
-constexpr Point3 kOnThreeOne{0, 0, 26};       // on slice 1 of section 3
+constexpr Point3 kOnThreeOne{0, 0, 26};      // on slice 1 of section 3
+constexpr Point3 kOnFourOne{0, 0, 34};       // on slice 1 of section 4, in no other box
 constexpr Point3 kHighOverThree{0, 70, 31};  // over section 3's last slice and section 4's first
 constexpr Point3 kNowhere{500, 0, 500};
 
@@ -135,19 +136,46 @@ TEST(FullSearch, StagesInBothForms) {
                            {"stage 3 alone: kind byte 0x41 is searched", kOnThreeOne, -1, -1, {0, 0}, {3, 1}},
                            {"stage 3 alone: kind byte 0x01 is not", {0, 0, 18}, -1, -1, {0, 1}, {0, 1}},
                            {"stage 3 alone: kind byte 0x30 (48) is searched", {0, 0, 10}, -1, -1, {0, 1}, {1, 1}},
-                           {"stage 3 alone: kind byte 0x2F (47) is not", {0, 0, 34}, -1, -1, {0, 1}, {0, 1}},
+                           {"stage 3 alone: kind byte 0x2F (47) is not", kOnFourOne, -1, -1, {0, 1}, {0, 1}},
+                           // Section 4 (kind byte 0x2F) only the local stages reach.
+                           {"stage 1 reaches section 4 by link 0", kOnFourOne, 3, -1, {0, 1}, {4, 1}},
+                           {"stage 1 reaches section 4 by a back link", kOnFourOne, 5, -1, {0, 1}, {4, 1}},
+                           {"stage 2 reaches section 4 by a back link", kOnFourOne, -1, 5, {0, 1}, {4, 1}},
+                           {"stage 2 searches the second itself", kOnFourOne, -1, 4, {0, 1}, {4, 1}},
+                           // Stage 1 walks section 4's links only; a stage 2 that ran would search it.
+                           {"equal sections skip stage 2", kOnFourOne, 4, 4, {0, 1}, {0, 1}},
                            {"a tie keeps the lower slice", {0, 0, 27}, 2, -1, {0, 0}, {3, 1}},
                        });
 }
 
-// The first stage stops at a best below the limit: its last candidate is
-// the last slice of the section it searched, not one of a later stage's.
+// Section 5 (kind byte 0x30: kind 0, searched by stage 3, reached from
+// section 4's link 0 in stage 2) with its slice 0 moved onto the point on
+// section 3's slice 1: there it scores -0.03125, section 3's slice (kind 1)
+// 0.40625. A search that went on after stage 1 would take section 5's.
+RouteBuilder NearerInFive() {
+    RouteBuilder route = Row();
+    auto& five = route.sections[5];
+    five.kind = 0x30;
+    five.slices[0].centre = kOnThreeOne;
+    five.edge_a.clear();
+    five.edge_b.clear();
+    test_support::course::FitBounds(five);
+    return route;
+}
+
+// The first stage stops at a best below the limit: the nearer slice of a
+// later stage is not taken, and its last candidate is the last slice of the
+// section it searched.
 TEST(FullSearch, StageOneBelowTheLimitEndsTheSearch) {
     GuestImage image;
-    LoadStepRoute(image, Row());
+    LoadStepRoute(image, NearerInFive());
     EXPECT_EQ(Search(image, {"", kOnThreeOne, 2, 4, {0, 0}, {}}), (Position{3, 1}));
     EXPECT_EQ(ReadPosition(image, kCandidateWord), (Position{3, 3}));
     EXPECT_EQ(ReadPosition(image, kBestWord), (Position{3, 1}));
+    ExpectCases(NearerInFive(), {
+                                    {"stage 2 takes the nearer", kOnThreeOne, -1, 4, {0, 0}, {5, 0}},
+                                    {"stage 3 alone takes the nearer", kOnThreeOne, -1, -1, {0, 0}, {5, 0}},
+                                });
 }
 
 // A point 70 above section 3's last slice scores 4900 and more there, not
@@ -157,7 +185,6 @@ TEST(FullSearch, StageOneBelowTheLimitEndsTheSearch) {
 TEST(FullSearch, BestNotBelowTheLimitIsCarriedOn) {
     ExpectCases(RaisedFour(), {
                                   {"no later stage finds better", kHighOverThree, 2, -1, {0, 0}, {3, 3}},
-                                  {"equal sections skip stage 2", kHighOverThree, 2, 2, {0, 0}, {3, 3}},
                                   {"stage 2 finds better", kHighOverThree, 2, 4, {0, 0}, {4, 0}},
                               });
     ExpectCases(RaisedFour(0x34), {
