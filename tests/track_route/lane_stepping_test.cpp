@@ -78,7 +78,7 @@ TEST(NormalizeLane, LaneCarriedByTheEnteredSectionsMap) {
                    {"a map lane above the count: the last lane",
                     {Branch{.lanes = 3, .map = 7}, kUnlinked, kUnlinked}, kPastTrunk, 0, {1, {1, 1}, 2}},
                    {"a map lane below the count is taken",
-                    {Branch{.lanes = 3, .map = 2}, kUnlinked, kUnlinked}, kPastTrunk, 0, {1, {1, 1}, 2}},
+                    {Branch{.lanes = 3, .map = 1}, kUnlinked, kUnlinked}, kPastTrunk, 0, {1, {1, 1}, 1}},
                });
 }
 
@@ -166,7 +166,10 @@ TEST(NormalizeLaneMasked, MasksPickTheLinkFirst) {
                {Group(1), 0});
     ExpectRows(sub_820FA350,
                {
-                   {"no mask takes a link: the lane decides", fork, kPastTrunk, 2, {1, {2, 1}, 0}},
+                   // The first mask lists links 1 and 2 and lane 4 is not below e1: passed
+                   // over; group 9 lists none. The lane takes link 2 (4 < e2 = 5), whose
+                   // map keeps 4, past its 2 lanes: lane 1.
+                   {"no mask takes a link: the lane decides", fork, kPastTrunk, 4, {1, {3, 1}, 1}},
                    {"and falls back past the shares", fork, kPastTrunk, 5, {1, {3, 1}, 1}},
                },
                {Group(2) | Group(3), Group(9), 0});
