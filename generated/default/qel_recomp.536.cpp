@@ -297,7 +297,7 @@ PPC_FUNC_IMPL(__imp__sub_820FA8F8) {
     ctx.f0 = Lfs(base, ctx.r11 + kIndexStep);
     const int64_t limit = track_route::WalkStepLimit(S32(ctx.r10));  // mend: the step bound
     for (int64_t steps = 0; ctx.f31 > ctx.f0; ++steps) {
-        if (steps == limit) {
+        if (steps >= limit) {  // mend: >=, so that a limit of 0 or below stops the walk before its first step
             track_route::ReportOverlongWalk(ctx.f0, ctx.f31, steps, S32(ctx.r29));
             break;
         }

@@ -12,7 +12,8 @@
 // - WalkDistance's loop takes the step constant off the distance while the
 //   distance is above it: it stops when a subtraction does not lower the
 //   distance (+inf, a step below half an ulp, a step of 0 or below) and after
-//   slice_total + 1 steps.
+//   slice_total + 1 steps: a route whose slice_total is -1 or below has no
+//   step to take, and the walk stops before its first.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,9 @@ void ReportUnmetWalk(uint32_t address, uint32_t position, int32_t target);
 // read as its first <n>".
 int32_t PathEntriesRead(uint32_t path, int32_t count);
 
-// The steps WalkDistance may take on a route of `slice_total` indices.
+// The steps WalkDistance may take on a route of `slice_total` indices; the
+// loop stops once it has taken at least this many, so a limit of 0 or below
+// lets it take none.
 constexpr int64_t WalkStepLimit(int32_t slice_total) { return int64_t{slice_total} + 1; }
 
 // "TrackRoute::WalkDistance: taking <step> off the distance <distance> does

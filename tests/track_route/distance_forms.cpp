@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 
 #include "ppc_float_ops.h"
@@ -42,6 +43,17 @@ test_support::DifferentialOutcome BothWays(const GuestImage& image, const PPCCon
 void LoadDistanceRoute(const GuestImage& image, const RouteBuilder& route, test_support::physics::ConstantSet set) {
     test_support::physics::WriteTitleConstants(image, set);
     test_support::course::LoadRoute(image, route.Build(), test_support::course::Form::kNative);
+    // The load relocates the table entries of the counted sections only; the
+    // records past the count are made readable, so that a link to one finds
+    // a real record whose links would join up if it were taken.
+    const uint32_t file = image.Read<uint32_t>(kRoute);
+    const uint32_t table = image.Read<uint32_t>(file + test_support::course::route_file::kSectionTable);
+    const auto counted =
+        static_cast<size_t>(std::max(0, image.Read<int32_t>(file + test_support::course::route_file::kSectionCount)));
+    for (size_t k = counted; k < route.sections.size(); ++k) {
+        const uint32_t entry = table + 4 * static_cast<uint32_t>(k);
+        image.Write<uint32_t>(entry, image.Read<uint32_t>(entry) + file);
+    }
 }
 
 PPCContext DistanceCall(uint32_t fp_control) {

@@ -5,6 +5,7 @@
 // f1 and the flush bits compared. Last, the natives' labels, once.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -85,15 +86,46 @@ TEST(PathDistance, ScrambledWordsInBothForms) {
               test_support::physics::TitleWordValue(test_support::physics::kZeroWord, ConstantSet::kScrambled));
 }
 
-// Denormal differences: the squared length is the vector unit's, with the
-// flush bits, and the rest scalar.
+// Denormal differences: each step's previous - new is (-2^-130, 0, -1e-20),
+// kept unflushed by the scalar subtraction at +96; the vector unit's square
+// flushes the denormal z^2 (1e-40) and x^2, so the last square at +176 to
+// +188 is 0 and so is every length: from the plausible starting total 0 the
+// length is 0, where unflushed squares would give about 3e-20. The same
+// whether the flush bits are set on entry or not.
 TEST(PathDistance, DenormalStepsAreFlushedOnlyInTheDot) {
     RouteBuilder route = test_support::course::StraightChain(1, 4);
     for (int k = 0; k < 4; ++k) route.sections[0].slices[static_cast<size_t>(k)].centre = {0x1p-130f * k, 0, 1e-20f * k};
-    GuestImage image;
-    LoadDistanceRoute(image, route, ConstantSet::kScrambled);
-    PathBothWays(image, PathCall({0, 0}, {0, 3}, 0));
-    PathBothWays(image, PathCall({0, 0}, {0, 3}, 0, test_support::kDefaultFpControl));
+    for (ConstantSet set : {ConstantSet::kScrambled, ConstantSet::kPlausible}) {
+        GuestImage image;
+        LoadDistanceRoute(image, route, set);
+        for (uint32_t fp_control : {test_support::kDefaultFpControl | kFlushBits, test_support::kDefaultFpControl}) {
+            const PPCContext ctx = PathCall({0, 0}, {0, 3}, 0, fp_control);
+            const auto outcome = PathBothWays(image, ctx);
+            if (set == ConstantSet::kPlausible) EXPECT_EQ(F1Word(outcome.native), 0u);
+            for (bool native : {false, true}) {
+                SCOPED_TRACE(native ? "native" : "translated");
+                for (uint32_t k = 0; k < 4; ++k) image.Write<uint32_t>(kPathScratch + 176 + 4 * k, kPlaceCanary);
+                test_support::ScopedSwitch on(FLAGS_native_track_route_storage_(), native);
+                PPCContext run = ctx;
+                sub_820FA9D0(run, image.base());
+                EXPECT_EQ(image.Read<uint32_t>(kPathScratch + 96), std::bit_cast<uint32_t>(-0x1p-130f));
+                EXPECT_EQ(image.Read<uint32_t>(kPathScratch + 100), 0u);
+                EXPECT_EQ(image.Read<uint32_t>(kPathScratch + 104), std::bit_cast<uint32_t>(-1e-20f));
+                for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(image.Read<uint32_t>(kPathScratch + 176 + 4 * k), 0u) << k;
+            }
+        }
+    }
+}
+
+// Five section records of which the header counts 0 to 4 or only 0 to 2:
+// from (2, 1) along {2, 3} to (3, 3). Section 3 joins section 2 at slice 3
+// (its link 3); section 2's link 0 into section 3 crosses only while
+// section 3 lies in the route; outside it the walk stops at the junction.
+TEST(PathDistance, ALinkOutsideTheRouteIsNoLink) {
+    RouteBuilder route = test_support::course::StraightChain(5, 4);
+    ExpectRows(route, {{"section 3 in the route: to the junction, across, on to B", {2, 3}, {2, 1}, {3, 3}, 12}});
+    route.section_count = 3;
+    ExpectRows(route, {{"section 3 outside: to the junction, no crossing", {2, 3}, {2, 1}, {3, 3}, 4}});
 }
 
 struct UnmetRow {

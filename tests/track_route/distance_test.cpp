@@ -95,12 +95,18 @@ TEST(Distance, DirectLinkCountsTheCrossingAndBothArrivals) {
     }
 }
 
-// The crossing step is A's link group: ahead +1, back -1, side 0.
+// The crossing step is the group of A's link to B: ahead (0 to 2) +1, back
+// (3 to 5) -1, side (6 to 11) 0. A (0, 5) names B with link k arriving at 4,
+// B (1, 3) names A with link 7 arriving at 19: 2 x (3 + d + 19 - 4 - 5).
 TEST(Distance, CrossingStepFollowsTheGroupOfALink) {
     struct Row {
         int a_link;
-        float slices;  // B.offset + d + B.link.slice - A.link.slice - A.offset
-    } const rows[] = {{2, 3 + 1 + 19 - 4 - 5}, {4, 3 - 1 + 19 - 4 - 5}, {11, 3 + 0 + 19 - 4 - 5}};
+        float distance;
+    } const rows[] = {
+        {0, 28}, {1, 28}, {2, 28},                                // ahead: d = +1
+        {3, 24}, {4, 24}, {5, 24},                                // back: d = -1
+        {6, 26}, {7, 26}, {8, 26}, {9, 26}, {10, 26}, {11, 26},   // side: d = 0
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.a_link);
         RouteBuilder route = Unlinked(2, 20, 2.0f);
@@ -110,7 +116,7 @@ TEST(Distance, CrossingStepFollowsTheGroupOfALink) {
         LoadDistanceRoute(image, route, ConstantSet::kPlausible);
         const Measured got = Measure(image, {0, 5}, {1, 3});
         EXPECT_EQ(got.r3, 1u);
-        EXPECT_EQ(got.distance, 2.0f * row.slices);
+        EXPECT_EQ(got.distance, row.distance);
     }
 }
 
@@ -174,7 +180,6 @@ TEST(Distance, NoChainGivesTheFarDistanceAndR3Zero) {
         {"B names A but A not B, though a chain through M exists",
          {{1, 3, 0, 0}, {1, 4, 2, 0}, {2, 0, 1, 0}, {2, 3, 0, 0}, {0, 0, 2, 0}}, {0, 1}, {1, 1}},
         {"no links at all", {}, {0, 1}, {3, 1}},
-        {"a link outside the route is no link", {{1, 0, 9, 2}, {1, 1, 7, 0}}, {9, 1}, {1, 1}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -185,6 +190,38 @@ TEST(Distance, NoChainGivesTheFarDistanceAndR3Zero) {
         const Measured got = Measure(image, row.a, row.b);
         EXPECT_EQ(got.r3, 0u);
         EXPECT_EQ(std::bit_cast<uint32_t>(got.distance), std::bit_cast<uint32_t>(far));
+    }
+}
+
+// Five section records of which the header counts only 0 to 2: B (1) leads
+// through link 0 into section 3 (arriving at 2), which names B (link 3, back:
+// e = -1) and A (link 4, arriving at 6), and A names section 3 (link 0,
+// arriving at 1: d = +1). Counted in the route, the chain gives
+// 2 x (4 + (-1 + 2 - 0) + (1 + 6 - 1 - 1)); outside it, section 3 is no link.
+TEST(Distance, ALinkOutsideTheRouteIsNoLink) {
+    RouteBuilder route = Unlinked(5, 8, 2.0f);
+    Link(route, 1, 0, 3, 2);
+    Link(route, 3, 3, 1, 5);
+    Link(route, 3, 4, 0, 6);
+    Link(route, 0, 0, 3, 1);
+    const float far = test_support::physics::TitleK(words::kFarDistance, ConstantSet::kScrambled);
+    struct Row {
+        const char* what;
+        int32_t section_count;
+        uint64_t r3;
+        float distance;
+    } const rows[] = {
+        {"section 3 in the route: the chain through it", 5, 1, 20.0f},
+        {"section 3 past the header's count: no chain", 3, 0, far},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        route.section_count = row.section_count;
+        GuestImage image;
+        LoadDistanceRoute(image, route, ConstantSet::kScrambled);
+        const Measured got = Measure(image, {0, 1}, {1, 4});
+        EXPECT_EQ(got.r3, row.r3);
+        EXPECT_EQ(std::bit_cast<uint32_t>(got.distance), std::bit_cast<uint32_t>(row.distance));
     }
 }
 
@@ -236,9 +273,9 @@ TEST(Distance, LinkedFlagOnlyAcrossSections) {
     bool linked = true;
     EXPECT_EQ(track_route::Distance(image.base(), kRoute, kPositionA, kPositionB, &linked), 3.0f);
     EXPECT_TRUE(linked);
-    linked = false;
+    linked = true;  // one section: not written, whatever a search would answer
     EXPECT_EQ(track_route::Distance(image.base(), kRoute, kPositionA, kPositionA, &linked), 0.0f);
-    EXPECT_FALSE(linked);
+    EXPECT_TRUE(linked);
     WritePosition(image, 1, 3, kPositionB);
     EXPECT_EQ(track_route::Distance(image.base(), kRoute, kPositionA, kPositionB, &linked), 18.0f);
     EXPECT_TRUE(linked);

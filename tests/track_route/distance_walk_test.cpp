@@ -68,14 +68,29 @@ TEST(WalkDistance, PointsBackFromTheLastIndex) {
     }
 }
 
-// A NaN distance takes no step; the point's coordinates along the direction
-// are NaN.
+// A NaN distance takes no step: P0 at frame +80 and P1 at +112 are the
+// points of the last two indices (11 at z = 22, 10 at z = 20, w the C1
+// word); the point's coordinates along the direction are NaN.
 TEST(WalkDistance, NanDistanceTakesNoStep) {
     GuestImage image;
     LoadChain(image);
     const PPCContext ctx = WalkCall(kCentreKind, std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(CountLines(image, ctx, sub_820FA8F8, "TrackRoute::WalkDistance").translated, 0u);
+    const uint32_t frame = kStepEntryR1 - 176;
+    for (uint32_t at = frame + 80; at < frame + 128; at += 4) image.Write<uint32_t>(at, kPlaceCanary);
     EXPECT_TRUE(std::isnan(Walk(image, kCentreKind, std::numeric_limits<float>::quiet_NaN()).z));
+    const uint32_t w = test_support::physics::TitleWordValue(test_support::physics::kOneWord, ConstantSet::kPlausible);
+    struct Expected {
+        uint32_t at;
+        float z;
+    } const points[] = {{frame + 80, 22.0f}, {frame + 112, 20.0f}};
+    for (const Expected& point : points) {
+        SCOPED_TRACE(point.at - frame);
+        EXPECT_EQ(image.Read<float>(point.at), 0.0f);
+        EXPECT_EQ(image.Read<float>(point.at + 4), 0.0f);
+        EXPECT_EQ(image.Read<float>(point.at + 8), point.z);
+        EXPECT_EQ(image.Read<uint32_t>(point.at + 12), w);
+    }
 }
 
 // The walks the title would not end: each stops with one line.
@@ -105,6 +120,22 @@ TEST(WalkDistance, UnendingWalksStopWithOneLine) {
         EXPECT_EQ(lines.native, 1u);
         EXPECT_EQ(CountLines(image, ctx, sub_820FA8F8, "TrackRoute::WalkDistance").translated, 1u);
     }
+}
+
+// A route record whose slice_total reads -3 (no indices): the step bound
+// slice_total + 1 is below zero, so the walk stops before its first step
+// with the one line, where D = 7 would otherwise take three steps.
+TEST(WalkDistance, NegativeSliceTotalStopsBeforeAnyStep) {
+    GuestImage image;
+    LoadChain(image);
+    image.Write<int32_t>(kRoute + 4, -3);
+    const PPCContext ctx = WalkCall(kCentreKind, 7.0f);
+    WalkBothWays(image, ctx);
+    const LineCounts lines = CountLines(
+        image, ctx, sub_820FA8F8, "the distance 7 is still above 2 after 0 steps; the walk stops at index -4");
+    EXPECT_EQ(lines.translated, 1u);
+    EXPECT_EQ(lines.native, 1u);
+    EXPECT_EQ(CountLines(image, ctx, sub_820FA8F8, "TrackRoute::WalkDistance").translated, 1u);
 }
 
 // A distance longer than the route: FromIndex gives the first slice for both
