@@ -26,7 +26,8 @@ using namespace test_support;
 namespace rec = vehicles::record;
 namespace wh = vehicles::wheel;
 
-constexpr uint32_t kRacerCount = 0x821705F8u;
+constexpr uint32_t kRaceObjectWord = 0x826D82F4u;
+constexpr uint32_t kActiveRacerCount = 2364;
 constexpr uint32_t kVehicleOfRacer = 0x82170578u;
 constexpr uint32_t kPointVelocity = 0x820B68C0u;
 constexpr uint32_t kOneWordAddress = 0x82000A30u;
@@ -35,6 +36,7 @@ constexpr uint32_t kSlipScaleAddress = 0x82002BD8u;
 
 constexpr uint32_t kVehicles = kScratch + 0x100000u;
 constexpr uint32_t kBodies = kScratch + 0x200000u;
+constexpr uint32_t kRace = kScratch + 0x380000u;
 constexpr uint32_t kBodySize = 0x400u;
 constexpr uint32_t kPoint = kScratch + 0x300000u;
 constexpr uint32_t kBodyPosition = 208;
@@ -76,10 +78,9 @@ struct RankWorld {
         }
         for (uint32_t k = 0; k < 3; ++k) image.Write<float>(kPoint + 4 * k, c.point[k]);
         image.Write<uint32_t>(kPoint + 12, 0x7FC00000u);  // the point's w is not read
-        const int32_t racers = c.racers;
-        fakes.BindBody(kRacerCount, [racers](PPCContext& ctx, uint8_t*) {
-            ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(racers));
-        });
+        // The race object the racer count is read from.
+        image.Write<uint32_t>(kRaceObjectWord, kRace);
+        image.Write<int32_t>(kRace + kActiveRacerCount, c.racers);
         fakes.BindBody(kVehicleOfRacer, [this](PPCContext& ctx, uint8_t*) {
             const uint32_t slot = static_cast<uint32_t>(ctx.r3);
             slots_asked.push_back(slot);
