@@ -337,6 +337,7 @@ TEST_F(CarInput, RefreshFromBodyHandsTheStepTimeToTheBodyUpdate) {
 struct TimesCase {
     const char* name;
     uint64_t a, b;
+    uint32_t low;  // the low word of a * 3 + b
 };
 
 class TimesThreePlus : public testing::TestWithParam<TimesCase> {};
@@ -355,6 +356,7 @@ TEST_P(TimesThreePlus, FormsAgreeOnTheLowWordAndTheNativeZeroExtends) {
     EXPECT_EQ(outcome.translated.r3, full);
     EXPECT_EQ(outcome.native.r3, full & 0xFFFFFFFFull);
     EXPECT_EQ(static_cast<uint32_t>(outcome.native.r3), static_cast<uint32_t>(outcome.translated.r3));
+    EXPECT_EQ(static_cast<uint32_t>(outcome.native.r3), GetParam().low);
     EXPECT_EQ(outcome.native.fp_control & 0x8040u, 0u);
     EXPECT_EQ(outcome.translated.fp_control & 0x8040u, 0x8040u);
     for (const auto& difference : outcome.differences) {
@@ -364,8 +366,10 @@ TEST_P(TimesThreePlus, FormsAgreeOnTheLowWordAndTheNativeZeroExtends) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, TimesThreePlus,
-    testing::Values(TimesCase{"Small", 7, 5}, TimesCase{"WrapsPast32Bits", 0x60000000u, 0x40000000u},
-                    TimesCase{"HighHalvesOfTheRegisters", 0xFFFFFFFF80000001ull, 0x0000000100000005ull}),
+    testing::Values(TimesCase{"Small", 7, 5, 26}, TimesCase{"One", 1, 0, 3},
+                    TimesCase{"WrapsPast32Bits", 0x60000000u, 0x40000000u, 0x60000000u},
+                    TimesCase{"WrapsToTheQuarter", 0x60000000u, 0, 0x20000000u},
+                    TimesCase{"HighHalvesOfTheRegisters", 0xFFFFFFFF80000001ull, 0x0000000100000005ull, 0x80000008u}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TimesThreePlusOnceLine, LogsItsLabelOnce) {
