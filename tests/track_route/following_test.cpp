@@ -116,6 +116,37 @@ INSTANTIATE_TEST_SUITE_P(
                     FollowCase{"negative_offset", {1, -1}, {0, 3}, 0.0f, 0.0f, {1, 0}, {0, 3}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// On the shoulder of section 1, which has a section on either side: 4.5
+// across is beyond the road band (4.21875) and within the shoulder (4.75),
+// outcode 3 on the negative side and 4 on the positive. The first pass
+// keeps (1, 2) as the best shoulder slice (squared distance 4.5^2) and
+// crosses by link 6 or 8 to the section beside, where the point lies 3.5
+// from the centre, on the road band: a hit there.
+struct ShoulderCrossing {
+    const char* name;
+    float across;
+    Position expected;
+};
+
+void PrintTo(const ShoulderCrossing& c, std::ostream* os) { *os << c.name; }
+
+class FollowShoulderCrossing : public testing::TestWithParam<ShoulderCrossing> {};
+
+TEST_P(FollowShoulderCrossing, CrossesToTheSectionBesideAndHitsThere) {
+    const ShoulderCrossing& c = GetParam();
+    GuestImage image;
+    LoadStepRoute(image, test_support::course::SideSections(4));
+    Prepare(image, {1, 2}, Near(image, 1, 2, c.across, 0.0f), {1, 2});
+    EXPECT_EQ(FollowBothForms(image), c.expected);
+    EXPECT_EQ(ReadPosition(image, kFrame + follow_words::kBest), (Position{1, 2}));
+    EXPECT_EQ(image.Read<float>(kFrame + follow_words::kBestDistance), 20.25f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, FollowShoulderCrossing,
+                         testing::Values(ShoulderCrossing{"negative_shoulder_to_section_3", -4.5f, {3, 2}},
+                                         ShoulderCrossing{"positive_shoulder_to_section_4", 4.5f, {4, 2}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(FollowNaN, APointWithANaNCoordinateKeepsThePosition) {
     GuestImage image;
     LoadStepRoute(image, test_support::course::SideSections(4));
