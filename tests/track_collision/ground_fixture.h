@@ -31,8 +31,8 @@ inline constexpr uint32_t kPoint = test_support::kScratch + 0x1000u;
 inline constexpr uint32_t kCell = test_support::kScratch + 0x1040u;
 inline constexpr uint32_t kColour = test_support::kScratch + 0x1080u;
 inline constexpr uint32_t kNormal = test_support::kScratch + 0x10C0u;
-inline constexpr uint32_t kEntryR1 = test_support::kStackTop - 0x100u;
-inline constexpr uint32_t kFrame = kEntryR1 - track_collision::kGroundHeightFrame;
+inline constexpr uint32_t kGroundEntryR1 = test_support::kStackTop - 0x100u;
+inline constexpr uint32_t kFrame = kGroundEntryR1 - track_collision::kGroundHeightFrame;
 inline constexpr uint32_t kQuadFrame = kFrame - track_collision::kQuadHeightFrame;
 
 // The title words the ground height reads, beside the shared one and zero.
@@ -63,7 +63,7 @@ inline test_support::ScratchMask GroundFrames(Reaches reaches) {
     }
     keep(kFrame + track_collision::kGroundSection, 8);
     keep(kFrame + track_collision::kGroundNormal, 16);
-    mask.ranges.push_back({from, kEntryR1 - from});
+    mask.ranges.push_back({from, kGroundEntryR1 - from});
     return mask;
 }
 
@@ -108,7 +108,7 @@ protected:
         }
     }
     PPCContext Call(bool colour = true, bool normal = true) const {
-        PPCContext ctx = test_support::MakeContext(kEntryR1);
+        PPCContext ctx = test_support::MakeContext(kGroundEntryR1);
         ctx.r3 = kMeshRecord;
         ctx.r4 = kPoint;
         ctx.r5 = kCell;

@@ -103,7 +103,7 @@ protected:
     void TranslatedAndNative(uint32_t out) {
         const uint32_t section = W(W(W(kMeshRecord + 4) + 4));
         const uint32_t polygon = section + W(section + 76);
-        PPCContext ctx = test_support::MakeContext(kEntryR1);
+        PPCContext ctx = test_support::MakeContext(kGroundEntryR1);
         ctx.fp_control = kFlushOnEntry;
         ctx.r3 = out, ctx.r4 = section, ctx.r5 = polygon, ctx.r6 = 0, ctx.r7 = 1, ctx.r8 = 2;
         const auto outcome = test_support::RunTwoForms(

@@ -77,18 +77,22 @@ ScratchMask FramesExcept(uint32_t r1, const std::vector<ScratchMask::Range>& hol
 
 ScratchMask PointFrames(uint32_t r1) { return FramesExcept(r1, {{r1 - kPointFrame + 80, 4}}); }
 
-ScratchMask FollowFrames(uint32_t r1) {
+ScratchMask FollowFrames(uint32_t r1, bool full_search_ran) {
     namespace w = follow_words;
     const uint32_t frame = r1 - kFollowFrame;
     const uint32_t shoulder_along = frame - w::kLocateShoulderBelow - w::kAlongBelowLocating;
     const uint32_t search = frame - w::kFullSearchBelow;
     const uint32_t search_along = search - w::kOnSliceBelowSearch - w::kAlongBelowOnSlice;
-    return FramesExcept(
-        r1, {{frame + w::kCurrent, 16}, {shoulder_along + 80, 4}, {search + 80, 12}, {search_along + 80, 4}});
+    std::vector<ScratchMask::Range> compared = {{frame + w::kCurrent, 16}, {shoulder_along + 80, 4}};
+    if (full_search_ran) {
+        compared.push_back({search + 80, 12});
+        compared.push_back({search_along + 80, 4});
+    }
+    return FramesExcept(r1, compared);
 }
 
 void FillPointOut(const GuestImage& image) {
-    for (uint32_t at = kPointOut - 4; at < kPointOut + 20; at += 4) image.Write<uint32_t>(at, kOutCanary);
+    for (uint32_t at = kPointOut - 4; at < kPointOut + 20; at += 4) image.Write<uint32_t>(at, kPointOutCanary);
 }
 
 std::vector<uint32_t> PointOutWords(const GuestImage& image) {

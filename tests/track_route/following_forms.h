@@ -15,7 +15,7 @@ namespace track_route_test {
 inline constexpr uint32_t kPointOut = test_support::kScratch + 0x2200;     // 16 bytes, canary around
 inline constexpr uint32_t kFollowPoint = test_support::kScratch + 0x2300;  // three f32
 inline constexpr uint32_t kPrevious = test_support::kScratch + 0x2310;     // a route position
-inline constexpr uint32_t kOutCanary = 0x5AC3E1F0u;
+inline constexpr uint32_t kPointOutCanary = 0x5AC3E1F0u;
 
 inline constexpr uint32_t kPointFrame = 112;
 inline constexpr uint32_t kFollowFrame = 176;
@@ -50,8 +50,11 @@ test_support::ScratchMask FramesExcept(uint32_t r1, const std::vector<test_suppo
 test_support::ScratchMask PointFrames(uint32_t r1 = kStepEntryR1);
 // Follow's mask: its working words, AlongSlice's words under NoteShoulder's
 // LocateShoulder, FullSearch's candidate, best and distance, and the
-// AlongSlice words under FullSearch's OnSlice compared.
-test_support::ScratchMask FollowFrames(uint32_t r1 = kStepEntryR1);
+// AlongSlice words under FullSearch's OnSlice compared. FullSearch's words
+// are compared only for a call that reaches the full search: its candidate
+// word is also where a TakeBranch frame's back chain lies (Follow's frame -
+// 112), which the translated form alone writes.
+test_support::ScratchMask FollowFrames(uint32_t r1 = kStepEntryR1, bool full_search_ran = true);
 
 void FillPointOut(const test_support::GuestImage& image);
 std::vector<uint32_t> PointOutWords(const test_support::GuestImage& image);  // 24 bytes from kPointOut - 4

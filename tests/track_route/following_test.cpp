@@ -64,9 +64,9 @@ void Prepare(const GuestImage& image, Position start, Point3 q, Position previou
 
 // Both forms from the image as it stands, then the native on the image
 // itself: the position it leaves.
-Position FollowBothForms(const GuestImage& image) {
+Position FollowBothForms(const GuestImage& image, bool full_search_ran = true) {
     const PPCContext ctx = FollowCall();
-    ExpectSameForms(image, ctx, FollowForms(), FollowFrames());
+    ExpectSameForms(image, ctx, FollowForms(), FollowFrames(kStepEntryR1, full_search_ran));
     PPCContext run = ctx;
     FollowForms().native(run, image.base());
     return ReadPosition(image);
@@ -115,6 +115,37 @@ INSTANTIATE_TEST_SUITE_P(
                     FollowCase{"section_minus_one", {-1, 3}, {1, 2}, 0.0f, 0.0f, {1, 0}, {1, 2}},
                     FollowCase{"negative_offset", {1, -1}, {0, 3}, 0.0f, 0.0f, {1, 0}, {0, 3}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// On the shoulder of section 1, which has a section on either side: 4.5
+// across is beyond the road band (4.21875) and within the shoulder (4.75),
+// outcode 3 on the negative side and 4 on the positive. The first pass
+// keeps (1, 2) as the best shoulder slice (squared distance 4.5^2) and
+// crosses by link 6 or 8 to the section beside, where the point lies 3.5
+// from the centre, on the road band: a hit there.
+struct ShoulderCrossing {
+    const char* name;
+    float across;
+    Position expected;
+};
+
+void PrintTo(const ShoulderCrossing& c, std::ostream* os) { *os << c.name; }
+
+class FollowShoulderCrossing : public testing::TestWithParam<ShoulderCrossing> {};
+
+TEST_P(FollowShoulderCrossing, CrossesToTheSectionBesideAndHitsThere) {
+    const ShoulderCrossing& c = GetParam();
+    GuestImage image;
+    LoadStepRoute(image, test_support::course::SideSections(4));
+    Prepare(image, {1, 2}, Near(image, 1, 2, c.across, 0.0f), {1, 2});
+    EXPECT_EQ(FollowBothForms(image), c.expected);
+    EXPECT_EQ(ReadPosition(image, kFrame + follow_words::kBest), (Position{1, 2}));
+    EXPECT_EQ(image.Read<float>(kFrame + follow_words::kBestDistance), 20.25f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, FollowShoulderCrossing,
+                         testing::Values(ShoulderCrossing{"negative_shoulder_to_section_3", -4.5f, {3, 2}},
+                                         ShoulderCrossing{"positive_shoulder_to_section_4", 4.5f, {4, 2}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FollowNaN, APointWithANaNCoordinateKeepsThePosition) {
     GuestImage image;
@@ -190,17 +221,54 @@ TEST(FollowSideLink, OutsideTheRouteEndsThePasses) {
     EXPECT_EQ(FrameWord(image, follow_words::kBranchCounter), kFrameFillWord);
 }
 
-// Past the trunk's end normalising takes the left branch (section 2); a
-// point on the right branch (section 3) lies beside it, off the starting
-// section, so the passes go back to the trunk at the net offset walked and
-// out through TakeBranch's next branch, counter 1 first.
-TEST(FollowBranch, LeavesTheStartingSectionThroughTheNextBranch) {
+// Off the starting section with the point still beside the road, the passes
+// go back to the trunk at the net offset walked and out through the branch
+// that the counter selects; the counter grows by one at each choice, 1 at the
+// first. Past the trunk's end the admissible branches come in the order
+// section 2 (kind 1), 1 (link 0), 3 (kind 2), so choice 1 takes section 1 and
+// choice 2 section 3. The point lies on the centre of a slice of the right
+// branch (section 3).
+//  - from (0, 5) to (3, 2): ahead into (2, 0) (Normalize takes the first
+//    branch); beyond its positive shoulder: choice 1 from (0, 6) gives (1, 0);
+//    ahead to (1, 1), on its positive shoulder (kept as the best): choice 2
+//    from (0, 7) gives (3, 1); ahead to (3, 2), a hit at the sixth pass.
+//  - from (0, 4) to (3, 3): ahead twice into (2, 0); choice 1 from (0, 6)
+//    gives (1, 0); ahead twice to (1, 2), beyond its positive shoulder at the
+//    sixth pass: choice 2 from (0, 8). No hit, no shoulder slice: the full
+//    search finds (3, 3).
+//  - from (0, 5) to (3, 3): choice 1 as above, ahead twice to (1, 2), choice 2
+//    from (0, 8) gives (3, 2), ahead to (3, 3) at the sixth pass. The full
+//    search finds (3, 3).
+struct BranchCase {
+    const char* name;
+    Position start;
+    Position target;
+    Position expected;
+    uint32_t counter;  // the last choice asked for
+    Position best;
+    bool searched;  // the full search ran
+};
+
+void PrintTo(const BranchCase& c, std::ostream* os) { *os << c.name; }
+
+class FollowBranch : public testing::TestWithParam<BranchCase> {};
+
+TEST_P(FollowBranch, LeavesTheStartingSectionThroughTheNextBranch) {
+    const BranchCase& c = GetParam();
     GuestImage image;
     LoadStepRoute(image, test_support::course::ThreeWayFork());
-    Prepare(image, {0, 5}, Near(image, 3, 3, 0.0f, 0.0f), {0, 5});
-    EXPECT_EQ(FollowBothForms(image), (Position{3, 3}));
-    EXPECT_NE(FrameWord(image, follow_words::kBranchCounter), kFrameFillWord);
+    Prepare(image, c.start, Near(image, c.target.section, c.target.offset, 0.0f, 0.0f), c.start);
+    EXPECT_EQ(FollowBothForms(image, c.searched), c.expected);
+    EXPECT_EQ(FrameWord(image, follow_words::kBranchCounter), c.counter);
+    EXPECT_EQ(ReadPosition(image, kFrame + follow_words::kBest), c.best);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Fork, FollowBranch,
+    testing::Values(BranchCase{"hit_after_two_choices", {0, 5}, {3, 2}, {3, 2}, 2, {1, 1}, false},
+                    BranchCase{"second_choice_at_the_last_pass", {0, 4}, {3, 3}, {3, 3}, 2, {-1, -1}, true},
+                    BranchCase{"passes_run_out_on_the_branch", {0, 5}, {3, 3}, {3, 3}, 2, {-1, -1}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- a point driven along the fork's right branch: trunk (section 0), the
 // branch bowing to x = +8 (section 3), the merge (section 4), weaving across

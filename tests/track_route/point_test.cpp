@@ -45,7 +45,7 @@ TEST_P(PointOfPosition, WritesTheNormalisedSlicesCentre) {
     EXPECT_EQ(ReadPosition(image), c.given) << "the position word itself is not normalised";
     const uint32_t copy = kStepEntryR1 - kPointFrame + 80;
     EXPECT_EQ(ReadPosition(image, copy), c.slice);
-    std::vector<uint32_t> expected(6, kOutCanary);
+    std::vector<uint32_t> expected(6, kPointOutCanary);
     if (c.written) {
         const uint32_t slice = SectionRecord(image, c.slice.section) + 124 + 84 * c.slice.offset;
         expected[1] = image.Read<uint32_t>(slice + 0);
@@ -66,13 +66,30 @@ INSTANTIATE_TEST_SUITE_P(Positions, PointOfPosition,
                                          PointCase{"section_minus_one_reset", {-1, 2}, false, {0, 0}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The output laid over the position itself: both forms read the slice
-// before they write, so the words agree.
-TEST(PointOverItsPosition, GivesTheSameWords) {
+// The output laid 4 bytes into the slice it copies, (0, 5) normalising to
+// (2, 1): the translated body loads x, y, z and the one word before its
+// first store, so the slice from +0 reads x, x, y, z, one. A form that
+// stored x before loading y would copy x over y and write x, x, x, x. The
+// centre words are set unequal for the purpose.
+TEST(PointOverItsSlice, ReadsTheCentreBeforeWritingIt) {
     GuestImage image;
     LoadStepRoute(image, test_support::course::EmptySections());
-    WritePosition(image, 0, 6);
-    ExpectSameForms(image, PointCall(kPosition, kPosition), PointForms(), PointFrames());
+    const uint32_t slice = SectionRecord(image, 2) + 124 + 84 * 1;
+    constexpr uint32_t kX = 0x3FA00000u, kY = 0xC0600000u, kZ = 0x41300000u;  // 1.25, -3.5, 11
+    image.Write<uint32_t>(slice + 0, kX);
+    image.Write<uint32_t>(slice + 4, kY);
+    image.Write<uint32_t>(slice + 8, kZ);
+    WritePosition(image, 0, 5);
+    const PPCContext ctx = PointCall(kPosition, slice + 4);
+    ExpectSameForms(image, ctx, PointForms(), PointFrames());
+
+    PPCContext run = ctx;
+    PointForms().native(run, image.base());
+    ASSERT_EQ(ReadPosition(image, kStepEntryR1 - kPointFrame + 80), (Position{2, 1}));
+    const uint32_t one = test_support::physics::TitleWordValue(test_support::physics::kOneWord, ConstantSet::kScrambled);
+    std::vector<uint32_t> words;
+    for (uint32_t at = slice; at < slice + 20; at += 4) words.push_back(image.Read<uint32_t>(at));
+    EXPECT_EQ(words, (std::vector<uint32_t>{kX, kX, kY, kZ, one}));
 }
 
 }  // namespace
