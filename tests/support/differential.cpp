@@ -88,11 +88,14 @@ DifferentialOutcome RunTwoForms(const GuestImage& image, const PPCContext& ctx,
     GuestImage translated_image = image.Clone();
     GuestImage native_image = image.Clone();
 
+    // Each form starts with the host in the mode the context gives, as a
+    // guest caller leaves it (fp_control is the host image of that mode).
     outcome.translated = ctx;
+    _mm_setcsr(ctx.fp_control);
     translated(outcome.translated, translated_image.base());
 
     outcome.native = ctx;
-    _mm_setcsr(host_control);  // each form starts from the same host mode
+    _mm_setcsr(ctx.fp_control);
     native(outcome.native, native_image.base());
     _mm_setcsr(host_control);
 
