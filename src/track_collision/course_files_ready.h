@@ -1,0 +1,28 @@
+// Whether the course's mesh and route files are both relocated, for the
+// per-tick entry points that read them: a defence for a caller outside the
+// race's order (a query after the course's unload, which leaves the route's
+// state at 0 while the mesh's stays 2 with its file 0).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace track_collision {
+
+// The state words of the mesh record (0x826C5B1C +8) and the route record
+// (0x826C5B10 +8); 2 once the file is loaded and relocated.
+inline constexpr uint32_t kMeshStateWord = 0x826C5B24u;
+inline constexpr uint32_t kRouteStateWord = 0x826C5B18u;
+inline constexpr uint32_t kFileReady = 2;
+
+// Both states 2. Reads only the two state words.
+bool CourseFilesReady(const uint8_t* base);
+
+// The warning that `entry` ran with the files not both ready, logged at most
+// once a second (the states read again for the line).
+void WarnCourseFilesNotReady(const uint8_t* base, std::string_view entry);
+
+// For tests: the next warning is logged whenever it comes.
+void ResetCourseFilesWarningForTest();
+
+}  // namespace track_collision
