@@ -4,8 +4,8 @@
 // words; the rest of the callee frames masked), r3 and the flush bits. Then
 // what the answers mean on the plausible constants, and the course files'
 // state test of the callback.
-#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <ostream>
 #include <string>
