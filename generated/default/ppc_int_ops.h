@@ -41,6 +41,19 @@ constexpr uint64_t Rldicr(uint64_t rs, uint32_t sh, uint32_t me) {
     return std::rotl(rs, static_cast<int>(sh & 63)) & Mask64(0, me);
 }
 
+// extsh rA, rS (and the value lha loads): the low half-word sign-extended.
+constexpr uint64_t SignHalf(uint64_t rs) {
+    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(static_cast<uint16_t>(rs))));
+}
+
+// extsw rA, rS: the low word sign-extended.
+constexpr uint64_t SignWord(uint64_t rs) {
+    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(rs))));
+}
+
+// The low word of a register as cmpw compares it: signed.
+constexpr int32_t S32(uint64_t reg) { return static_cast<int32_t>(static_cast<uint32_t>(reg)); }
+
 // srad rA, rS, rB: the arithmetic right shift by the low seven bits of rB;
 // 64 and above give the sign everywhere. `carry` is set when rS is negative
 // and ones were shifted out.

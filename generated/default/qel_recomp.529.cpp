@@ -26,7 +26,6 @@ constexpr int32_t kKind = 2;
 constexpr int32_t kGroup = 3;
 constexpr int32_t kLinks = 28;  // link i's section at +28 + 4 i
 
-uint64_t SignHalf(uint16_t half) { return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(half))); }
 
 // The mended "cmpwi rX,-1; beq": true when the link's section in `linked`
 // names no section of the route whose record r3 holds.

@@ -7,8 +7,13 @@
 // the high half) through both, keeping the result in its 112-byte frame at
 // +80 on the way, and returns with r3 at its output again.
 #include "qel_pch.h"
+#include "ppc_int_ops.h"
 
 #include "guest_frames.h"
+
+using ppc_ops::S32;
+using ppc_ops::SignHalf;
+using ppc_ops::SignWord;
 
 namespace {
 
@@ -21,13 +26,6 @@ constexpr int32_t kFileSections = 12;
 constexpr uint32_t kClampFrame = 112;
 constexpr int32_t kClampResult = 80;
 
-uint64_t SignHalf(uint64_t half) {
-    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(static_cast<uint16_t>(half))));
-}
-uint64_t SignWord(uint64_t word) {
-    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(word))));
-}
-int32_t S32(uint64_t reg) { return static_cast<int32_t>(static_cast<uint32_t>(reg)); }
 
 // lis r11; lwz r11,23312(r11); lwz r10,0(r11); lwz r11,12(r11): the file's
 // section count in r10 and its section table in r11.

@@ -9,6 +9,7 @@
 // k + 1 of the same section, or past its last slice slice 0 of the section
 // TrackRoute::Link answers for link 0.
 #include "qel_pch.h"
+#include "ppc_int_ops.h"
 
 #include "guest_frames.h"
 #include "ppc_float_ops.h"
@@ -31,9 +32,6 @@ constexpr int32_t kFoot0 = 112;  // Q0
 constexpr int32_t kFoot1 = 128;  // Q1
 constexpr int32_t kDot = 144;    // a dot product's lane 0
 
-uint64_t SignHalf(uint64_t half) {
-    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(static_cast<uint16_t>(half))));
-}
 
 // stfs x, y, z at r1 + at and the C1 word in r12 at +12.
 void StoreVector(PPCContext& ctx, uint8_t* base, int32_t at, double x, double y, double z) {

@@ -40,10 +40,6 @@ constexpr uint64_t kNoChainHigh = 0xFFFFFFFF82000000ull;  // lis r11,-32256
 constexpr int32_t kNoChain = 10260;                       // 0x82002814, the distance without a chain
 constexpr uint32_t kLinkDepth = 2;
 
-uint64_t SignHalf(uint64_t half) {
-    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(static_cast<uint16_t>(half))));
-}
-int32_t S32(uint64_t reg) { return static_cast<int32_t>(static_cast<uint32_t>(reg)); }
 
 // extsw; std; lfd; fcfid; frsp: a 32-bit integer as a single.
 double ToSingle(uint64_t value) {

@@ -70,10 +70,6 @@ constexpr uint64_t kRouteHigh = 0xFFFFFFFF826C0000ull;  // lis r11,-32148
 constexpr int32_t kSliceTotal = 23316;                  // 0x826C5B14, the route's slice total
 constexpr int32_t kIndexStep = 8128;                    // 0x82001FC0 off kConstantsHigh
 
-uint64_t SignHalf(uint64_t half) {
-    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(static_cast<uint16_t>(half))));
-}
-int32_t S32(uint64_t reg) { return static_cast<int32_t>(static_cast<uint32_t>(reg)); }
 
 // lwz r11,0(r31); lwz r11,12(r11); rlwinm r10,rN,2,14,29; lwzx: the record
 // of section `number` (u16) in r10.

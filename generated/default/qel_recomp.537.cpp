@@ -42,9 +42,6 @@ constexpr int32_t kBandFactor = 7140;     // 0x82001BE4, CH
 constexpr int32_t kKindTerm = 8152;       // 0x82001FD8
 constexpr int32_t kHeightFloor = 26692;   // 0x82006844
 
-uint64_t SignHalf(uint64_t half) {
-    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(static_cast<uint16_t>(half))));
-}
 
 // lwz r11,0(rRoute); lhz r10,0(rPos); lwz r11,12(r11); rlwinm r10,r10,2,14,29;
 // lwzx r11,r11,r10: the position's section record in r11.

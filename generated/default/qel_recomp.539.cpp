@@ -50,10 +50,6 @@ constexpr int32_t kPointCopy = 80;
 
 constexpr int kPasses = 6;
 
-uint64_t SignHalf(uint64_t half) {
-    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(static_cast<uint16_t>(half))));
-}
-int32_t S32(uint64_t reg) { return static_cast<int32_t>(static_cast<uint32_t>(reg)); }
 
 // lwz r11,0(route); lwz r11,12(r11); lhz r10,0(pos); rlwinm r10,r10,2,14,29;
 // lwzx r11,r11,r10: the section record of the position at `position`, in r11.

@@ -13,10 +13,8 @@ namespace route_normalise {
 inline constexpr int32_t kFileSections = 12;  // the file's section table
 inline constexpr int32_t kStepAmount = 80;    // the s32 amount handed to a step
 
-inline uint64_t SignHalf(uint64_t half) {
-    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(static_cast<uint16_t>(half))));
-}
-inline int32_t S32(uint64_t reg) { return static_cast<int32_t>(static_cast<uint32_t>(reg)); }
+using ppc_ops::S32;
+using ppc_ops::SignHalf;
 
 // lwz r11,0(r31); lwz r11,12(r11); lhz r10,0(r30); rlwinm r10,r10,2,14,29;
 // lwzx r11,r11,r10; lha r11,0(r11): the slice count of the position's
