@@ -13,14 +13,31 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "guest/byte_order.h"
+#include "guest/fp_mode.h"
 #include "qel_pch.h"
 #include "support/course_files.h"
+#include "support/guest_image.h"
 #include "support/guest_memory.h"
+#include "support/mesh_load.h"
 #include "support/paired.h"
+#include "support/route_files.h"
+#include "support/route_load.h"
+#include "support/title_constants.h"
+#include "track_collision/course_files_ready.h"
+#include "track_collision/flags.h"
 #include "track_collision/ground_height.h"
+#include "track_collision/ground_query.h"
+#include "track_collision/race_racer_count.h"
+#include "track_route/flags.h"
 
 namespace {
 
@@ -192,8 +209,261 @@ void KindFourReplacement(benchmark::State& state) {
     GroundHeight(state, {1.0f, 2.0f, 9.0f, 2}, {4, 5, 7, 7}, false);
 }
 
+// ---- The course's collision: native against translated ----
+//
+// Each case below builds a course with the tests' builders (a FlatMeshChain
+// mesh of side-2 slices and a StraightChain route of as many sections of 20
+// slices, route slice k naming mesh slice k), loads both files through their
+// completions (both states 2) on the plausible title words, and times
+// kCourseCalls calls of one entry point: the native called as its override's
+// adapter calls it, against the translated body, with native_collision_world
+// and native_track_route off during the translated rounds (so that the
+// translated body's callees, the route's Follow among them, are translated
+// too; the other areas' switches stay as they are on both sides). Every word
+// a call moves is put back before every call, on both sides alike; after the
+// run the case stops with a line unless both sides left the same result
+// words, and unless the result is the one the case is named for.
+namespace course_cases {
+
+namespace tc = test_support::course;
+namespace phys = test_support::physics;
+namespace tp = track_collision::track_position;  // TEMP until the track position lands
+namespace tpx { inline constexpr uint32_t kSection = 0, kSlice = 2, kRoute = 4, kColour = 32, kSurfaceFlags = 82, kSize = 84; }
+using test_support::GuestImage;
+
+constexpr int kSlices = 20;        // slices per section
+constexpr float kSide = 2.0f;      // a slice's length and the road's width
+constexpr uint32_t kEntryR1 = test_support::kStackTop - 0x100u;
+constexpr int kCourseRounds = 5;
+constexpr int64_t kCourseCalls = 20000;
+
+// The records the cases lay out.
+constexpr uint32_t kPosition = test_support::kScratch + 0x1000u;  // one track position
+constexpr uint32_t kHit = test_support::kScratch + 0x1100u;       // a GroundHit
+constexpr uint32_t kProbe = test_support::kScratch + 0x1180u;     // a probe point
+constexpr uint32_t kRaceObject = test_support::kScratch + 0x2000u;
+
+// A guest range whose bytes a case compares between the two sides.
+struct Range {
+    uint32_t address, length;
+};
+
+// z of the start of slice `slice` of section `section`.
+float SliceZ(int section, int slice) { return static_cast<float>(section * kSlices + slice) * kSide; }
+
+// One course in an image of its own. `edit` changes the mesh before it is
+// built (walls).
+std::unique_ptr<GuestImage> CourseImage(int sections, const std::function<void(tc::MeshBuilder&)>& edit = {}) {
+    auto image = std::make_unique<GuestImage>();
+    phys::WriteTitleConstants(*image, phys::ConstantSet::kPlausible);
+    tc::MeshBuilder mesh = tc::FlatMeshChain(sections, kSlices, kSide, 0.0f);
+    if (edit) edit(mesh);
+    tc::LoadMesh(*image, mesh.Build(), tc::Form::kNative);
+    tc::LoadRoute(*image, tc::StraightChain(sections, kSlices).Build(), tc::Form::kNative);
+    return image;
+}
+
+// native_collision_world and native_track_route for one side's rounds.
+class SideSwitches {
+public:
+    explicit SideSwitches(bool native)
+        : world_(FLAGS_native_collision_world_storage_().get()), route_(FLAGS_native_track_route_storage_().get()) {
+        FLAGS_native_collision_world_storage_().set(native);
+        FLAGS_native_track_route_storage_().set(native);
+    }
+    ~SideSwitches() {
+        FLAGS_native_collision_world_storage_().set(world_);
+        FLAGS_native_track_route_storage_().set(route_);
+    }
+
+private:
+    bool world_, route_;
+};
+
+using Reset = std::function<void(const GuestImage&)>;
+using Call = std::function<void(PPCContext&, uint8_t*)>;
+
+struct CourseSide {
+    const GuestImage* image;
+    bool native;
+    Reset reset;
+    Call call;
+    std::vector<Range> result;
+    int64_t calls;
+    std::vector<uint8_t> left;  // the result words and r3 after the side's last call
+    PPCContext ctx{};
+
+    int64_t operator()() {
+        uint8_t* b = image->base();
+        SideSwitches switches(native);
+        ctx.fp_control = test_support::kDefaultFpControl;
+        _mm_setcsr(ctx.fp_control);
+        for (int64_t i = 0; i < calls; ++i) {
+            reset(*image);
+            ctx.r1 = kEntryR1;
+            call(ctx, b);
+            benchmark::DoNotOptimize(ctx.r3);
+            benchmark::ClobberMemory();
+        }
+        left.clear();
+        for (const Range& range : result)
+            for (uint32_t k = 0; k < range.length; ++k) left.push_back(b[range.address + k]);
+        for (int k = 0; k < 4; ++k) left.push_back(static_cast<uint8_t>(ctx.r3 >> (8 * k)));
+        return calls;
+    }
+};
+
+[[noreturn]] void Stop(const std::string& what) {
+    std::fprintf(stderr, "track collision benchmark: %s\n", what.c_str());
+    std::abort();
+}
+
+// Both sides' results equal, byte for byte.
+void RequireSameResult(const std::string& name, const CourseSide& native, const CourseSide& translated) {
+    if (native.left == translated.left) return;
+    size_t at = 0;
+    while (at < native.left.size() && native.left[at] == translated.left[at]) ++at;
+    Stop(name + ": the native and translated forms left different result words (byte " + std::to_string(at) + ")");
+}
+
+struct CourseCase {
+    std::string name;
+    const GuestImage* image;
+    Reset reset;
+    Call native, translated;
+    std::vector<Range> result;
+    std::function<std::string(const GuestImage&)> check;  // "" when the result is the one the case expects
+    int64_t calls = kCourseCalls;
+};
+
+// The pair's figures: native_ns, translated_ns (medians per call), ratio (of
+// the medians) and ratio_min (of the fastest rounds).
+bench_support::PairedTimes Measure(benchmark::State& state, const CourseCase& c) {
+    CourseSide n{c.image, true, c.reset, c.native, c.result, c.calls};
+    CourseSide t{c.image, false, c.reset, c.translated, c.result, c.calls};
+    bench_support::PairedTimes times;
+    for (auto _ : state) times = bench_support::RunPaired(kCourseRounds, n, t);
+    RequireSameResult(c.name, n, t);
+    if (c.check) {
+        const std::string wrong = c.check(*c.image);
+        if (!wrong.empty()) Stop(c.name + ": " + wrong);
+    }
+    state.counters["native_ns"] = times.native.median_ns;
+    state.counters["translated_ns"] = times.host.median_ns;
+    state.counters["ratio"] = times.RatioOfMedians();
+    state.counters["ratio_min"] = times.RatioOfMinima();
+    return times;
+}
+
+// ---- Race::RacerCount ----
+
+// Through the override as a caller reaches it, with the switch on (the
+// adapter and the native) and off (the translated body).
+void RacerCount(benchmark::State& state) {
+    const auto image = std::make_unique<GuestImage>();
+    image->Write<uint32_t>(track_collision::kRaceObjectWord, kRaceObject);
+    image->Write<uint32_t>(kRaceObject + track_collision::kRaceActiveRacerCount, 7);
+    const Call call = [](PPCContext& ctx, uint8_t* b) { sub_821705F8(ctx, b); };
+    Measure(state, {.name = "RacerCount",
+                    .image = image.get(),
+                    .reset = [](const GuestImage&) {},
+                    .native = call,
+                    .translated = call,
+                    .check = [](const GuestImage&) { return std::string(); },
+                    .calls = 200000});
+}
+
+// ---- TrackCollision::GroundCallback ----
+
+// A track position on `cell` whose point, normal and ground kind are as the
+// last Update left them: the point at (x, 0, z) on the flat ground.
+void WritePosition(const GuestImage& image, uint32_t at, int16_t section, int16_t slice, float x, float y, float z) {
+    image.Write<int16_t>(at + tpx::kSection, section);
+    image.Write<int16_t>(at + tpx::kSlice, slice);
+    image.Write<int16_t>(at + tpx::kRoute, section);
+    image.Write<int16_t>(at + tpx::kRoute + 2, slice);
+    const float point[4] = {x, y, z, 1.0f}, normal[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+    for (uint32_t k = 0; k < 4; ++k) {
+        image.Write<float>(at + tp::kPoint + 4 * k, point[k]);
+        image.Write<float>(at + tpx::kColour + 4 * k, 0.5f);
+        image.Write<float>(at + tp::kNormal + 4 * k, normal[k]);
+    }
+    image.Write<uint16_t>(at + tp::kGroundKind, 0);
+    image.Write<uint16_t>(at + tpx::kSurfaceFlags, 0);
+}
+
+// The answer record as the wheel probe hands it over: its two w lanes the
+// title's zero.
+void PrepareHit(const GuestImage& image, uint32_t hit) {
+    image.Write<uint32_t>(hit + track_collision::ground_hit::kNormal + 12, image.Read<uint32_t>(phys::kZeroWord));
+    image.Write<uint32_t>(hit + track_collision::ground_hit::kVector + 12, image.Read<uint32_t>(phys::kZeroWord));
+}
+
+void WritePoint(const GuestImage& image, uint32_t at, float x, float y, float z) {
+    const float p[4] = {x, y, z, 1.0f};
+    for (uint32_t k = 0; k < 4; ++k) image.Write<float>(at + 4 * k, p[k]);
+}
+
+const Call kNativeGroundCallback = [](PPCContext& ctx, uint8_t* b) {
+    guest::ClearFlushMode(ctx);
+    ctx.r3 = track_collision::TrackCollisionGroundCallback(b, static_cast<uint32_t>(ctx.r3),
+                                                           static_cast<uint32_t>(ctx.r4), static_cast<uint32_t>(ctx.r5),
+                                                           static_cast<uint32_t>(ctx.r1) -
+                                                               track_collision::kGroundCallbackFrame);
+};
+const Call kTranslatedGroundCallback = [](PPCContext& ctx, uint8_t* b) { __imp__sub_820FEAB0(ctx, b); };
+
+// A wheel's probe on section 8 of 16, slice 10, 0.3 above the ground: at
+// the position's x and z (the position's stored ground, no ground height),
+// or 0.4 beside it in x and z (the ground height from the position's cell).
+void GroundProbe(benchmark::State& state, bool cached) {
+    const auto image = CourseImage(16);
+    const float x = 0.25f, z = SliceZ(8, 10) + 1.0f;
+    const float px = cached ? x : x - 0.4f, pz = cached ? z : z + 0.4f;
+    Measure(state,
+            {.name = cached ? "GroundCallbackCached" : "GroundCallbackFresh",
+             .image = image.get(),
+             .reset =
+                 [=](const GuestImage& im) {
+                     WritePosition(im, kPosition, 8, 10, x, 0.0f, z);
+                     WritePoint(im, kProbe, px, 0.3f, pz);
+                     PrepareHit(im, kHit);
+                 },
+             .native =
+                 [](PPCContext& ctx, uint8_t* b) {
+                     ctx.r3 = kHit, ctx.r4 = kProbe, ctx.r5 = kPosition;
+                     kNativeGroundCallback(ctx, b);
+                 },
+             .translated =
+                 [](PPCContext& ctx, uint8_t* b) {
+                     ctx.r3 = kHit, ctx.r4 = kProbe, ctx.r5 = kPosition;
+                     kTranslatedGroundCallback(ctx, b);
+                 },
+             .result = {{kHit, 56}, {kPosition, tpx::kSize}},
+             .check =
+                 [cached](const GuestImage& im) {
+                     // 0.3 above the position's stored ground point, or above
+                     // the flat ground lifted by the title's height lift.
+                     const float expected = cached ? 0.3f : 0.3f - im.Read<float>(phys::course_words::kHeightLift);
+                     const float clearance = im.Read<float>(kHit + track_collision::ground_hit::kClearance);
+                     if (clearance != expected)
+                         return "the clearance is " + std::to_string(clearance) + ", not " + std::to_string(expected);
+                     if (im.Read<uint32_t>(kHit + track_collision::ground_hit::kPosition) != kPosition)
+                         return std::string("the answer names no track position");
+                     return std::string();
+                 }});
+}
+void GroundCallbackCached(benchmark::State& state) { GroundProbe(state, true); }
+void GroundCallbackFresh(benchmark::State& state) { GroundProbe(state, false); }
+
+}  // namespace course_cases
+
 }  // namespace
 
 BENCHMARK(Triangle)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BentQuad)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(KindFourReplacement)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(course_cases::RacerCount)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(course_cases::GroundCallbackCached)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(course_cases::GroundCallbackFresh)->Iterations(1)->Unit(benchmark::kMillisecond);
