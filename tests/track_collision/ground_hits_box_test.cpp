@@ -117,7 +117,9 @@ TEST_P(GroundHitsBox, NativeMatchesTranslated) {
     if (c.winner < 0) {
         EXPECT_EQ(W(kHits + hit::kDepth), phys::TitleWordValue(phys::kZeroWord, phys::ConstantSet::kScrambled));
         for (uint32_t k = 0; k < 2 * hit::kSize; k += 4)
-            if (k != hit::kDepth) EXPECT_EQ(W(kHits + k), before.Read<uint32_t>(kHits + k)) << "hit +" << k;
+            if (k != hit::kDepth) {
+                EXPECT_EQ(W(kHits + k), before.Read<uint32_t>(kHits + k)) << "hit +" << k;
+            }
     } else {
         EXPECT_EQ(Words(kHits + hit::kPoint), Words(LowerCornerOf(static_cast<uint32_t>(c.winner))));
         EXPECT_EQ(W(kHits + hit::kWall), 0u);

@@ -151,7 +151,9 @@ TEST_F(GroundHitsShapes, NoPointsWritesOnlyTheDepth) {
     EXPECT_EQ(RunShape(), 0u);
     EXPECT_EQ(F(kHits + hit::kDepth), 0.0f);
     for (uint32_t k = 0; k < hit::kSize; k += 4)
-        if (k != hit::kDepth) EXPECT_EQ(W(kHits + k), 0xB0B00000u + k);
+        if (k != hit::kDepth) {
+            EXPECT_EQ(W(kHits + k), 0xB0B00000u + k);
+        }
     EXPECT_EQ(fakes_.CallCount(kPointFake), 0u);
 }
 
@@ -207,7 +209,9 @@ TEST_P(GroundHitsSphere, LowersTheThirdCoordinate) {
     if (!c.written) {
         EXPECT_EQ(F(kHits + hit::kDepth), 0.0f);
         for (uint32_t k = 0; k < hit::kSize; k += 4)
-            if (k != hit::kDepth) EXPECT_EQ(W(kHits + k), 0xB0B00000u + k) << "hit +" << k;
+            if (k != hit::kDepth) {
+                EXPECT_EQ(W(kHits + k), 0xB0B00000u + k) << "hit +" << k;
+            }
         return;
     }
     EXPECT_EQ(Vec(kHits + hit::kPoint), (phys::Vec4{1.5f, c.centre_y, -2.0f - c.radius, 0.375f}));
