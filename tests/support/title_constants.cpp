@@ -78,6 +78,13 @@ std::vector<TitleWord> BuildTitleWords() {
     k(w::kWorldStep, 1.0f / 60, 0.01953125f);
     vec4(w::kNoGroundNormal, {0.0f, 1.0f, 0.0f, 0.0f}, {-0.375f, 0.921875f, 0.15625f, 0.046875f}, true);
     vec4(w::kUpVector, {0.0f, 1.0f, 0.0f, 0.0f}, {0.28f, 0.96f, -0.125f, 0.75f}, true);
+    // The box's bottom corner pairs: a corner of each vertical edge, its
+    // partner the number xor 2; scrambled, each edge named by its other
+    // corner or out of place. Corner numbers are too few to differ from every
+    // other word (the slice offsets hold 1 and 3).
+    const uint32_t lower_corners[2][4] = {{0, 1, 4, 5}, {6, 3, 0, 7}};
+    for (uint32_t i = 0; i < 4; ++i)
+        word(w::kLowerCorners + 4 * i, lower_corners[0][i], lower_corners[1][i], false);
     return words;
 }
 

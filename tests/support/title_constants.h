@@ -65,6 +65,7 @@ inline constexpr uint32_t kMainRoadMasks = 0x82008A00u;     // u32 masks ended b
 inline constexpr uint32_t kWorldStep = 0x8260327Cu;         // 1/60: the course world's step
 inline constexpr uint32_t kNoGroundNormal = 0x82638280u;    // vec4 (0, 1, 0, 0): the normal where there is no ground
 inline constexpr uint32_t kUpVector = 0x826382B0u;          // vec4 (0, 1, 0, 0): a wall's normal is direction x up
+inline constexpr uint32_t kLowerCorners = 0x82002B0Cu;      // four u32 0, 1, 4, 5: one corner of each vertical box edge (the other is it xor 2)
 }  // namespace course_words
 
 // One 32-bit word of the sets (a vector or a table is several).
