@@ -104,7 +104,8 @@ TEST_P(Cells, FindsTheCell) {
 INSTANTIATE_TEST_SUITE_P(Update, Cells, ::testing::ValuesIn(kCells),
                          [](const ::testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
 
-// The lift and the ground: on ground the point's y is the surface's (0);
+// The lift and the ground: on ground the point's y is the surface's (0,
+// and the ground height's own lift);
 // without ground the lifted y is undone, bit for bit.
 TEST_F(TrackPositionWorld, TheLiftIsUndoneWithoutGround) {
     Course(phys::ConstantSet::kPlausible);
@@ -117,7 +118,8 @@ TEST_F(TrackPositionWorld, TheLiftIsUndoneWithoutGround) {
         if (x == kOff)
             EXPECT_EQ(W(kPosition + tp::kPoint + 4), 0x3F400001u);
         else
-            EXPECT_EQ(image_.Read<float>(kPosition + tp::kPoint + 4), 0.0f);
+            EXPECT_EQ(image_.Read<float>(kPosition + tp::kPoint + 4),
+                      phys::TitleK(phys::course_words::kHeightLift, phys::ConstantSet::kPlausible));
     }
 }
 
