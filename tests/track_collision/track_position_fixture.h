@@ -159,9 +159,11 @@ inline ScratchMask FramesExcept(uint32_t r1, std::vector<ScratchMask::Range> hol
 
 // Update's kept words for a caller's r1: its route copy, FindCell's status
 // (where the ground height then keeps its section), the ground height's
-// polygon and normal, and Follow's working words. SearchAll's best lies
-// where a translated callee of Follow saves a register, so it is compared
-// in the searches' own tests.
+// polygon and normal, and Follow's current and best positions and best
+// distance. Follow's branch counter (+92) is written only when it asks for a
+// branch, and otherwise holds a register the translated ground height saved
+// there; SearchAll's best lies where a translated callee of Follow saves a
+// register. Both are compared in their own functions' tests.
 inline std::vector<ScratchMask::Range> UpdateWords(uint32_t r1) {
     namespace t = track_collision;
     const uint32_t frame = r1 - t::kUpdateFrame;
@@ -170,7 +172,7 @@ inline std::vector<ScratchMask::Range> UpdateWords(uint32_t r1) {
             {below + t::kFindCellStatus, 4},
             {below + t::kGroundPolygon, 4},
             {below + t::kGroundNormal, 16},
-            {frame - t::kFollowFrame + 80, 16}};
+            {frame - t::kFollowFrame + 80, 12}};
 }
 inline ScratchMask UpdateFrames(uint32_t r1 = kEntryR1) { return FramesExcept(r1, UpdateWords(r1)); }
 // Init's: Point's copy of the route position, then Update's below it.
