@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <utility>
 
 #include "base/log.h"
 #include "track_collision/guest_words.h"
@@ -17,12 +18,13 @@ namespace {
 std::mutex g_warning_mutex;
 bool g_warned = false;
 std::chrono::steady_clock::time_point g_last_warning;
+CourseFilesWarningClock g_clock;  // empty: the steady clock
 }  // namespace
 
 void WarnCourseFilesNotReady(const uint8_t* base, std::string_view entry) {
     {
         std::lock_guard lock{g_warning_mutex};
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = g_clock ? g_clock() : std::chrono::steady_clock::now();
         if (g_warned && now - g_last_warning < std::chrono::seconds(1)) return;
         g_warned = true;
         g_last_warning = now;
@@ -34,6 +36,12 @@ void WarnCourseFilesNotReady(const uint8_t* base, std::string_view entry) {
 void ResetCourseFilesWarningForTest() {
     std::lock_guard lock{g_warning_mutex};
     g_warned = false;
+    g_clock = nullptr;
+}
+
+void SetCourseFilesWarningClockForTest(CourseFilesWarningClock clock) {
+    std::lock_guard lock{g_warning_mutex};
+    g_clock = std::move(clock);
 }
 
 }  // namespace track_collision

@@ -4,7 +4,9 @@
 // state at 0 while the mesh's stays 2 with its file 0).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace track_collision {
@@ -22,7 +24,14 @@ bool CourseFilesReady(const uint8_t* base);
 // once a second (the states read again for the line).
 void WarnCourseFilesNotReady(const uint8_t* base, std::string_view entry);
 
-// For tests: the next warning is logged whenever it comes.
+// For tests: the next warning is logged whenever it comes, and the limiter
+// reads the steady clock again.
 void ResetCourseFilesWarningForTest();
+
+// For tests: the limiter reads `clock` instead of the steady clock until the
+// next ResetCourseFilesWarningForTest (an empty function is the steady clock),
+// so that a count of warnings does not hang on how long the calls took.
+using CourseFilesWarningClock = std::function<std::chrono::steady_clock::time_point()>;
+void SetCourseFilesWarningClockForTest(CourseFilesWarningClock clock);
 
 }  // namespace track_collision

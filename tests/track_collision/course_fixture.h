@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "image_changes.h"
 #include "kivo/guest_memory.h"
 #include "memory/flags.h"
 #include "qel_pch.h"
@@ -64,25 +65,12 @@ struct Allowed {
 };
 
 // The guest bytes `after` holds that differ from `before` outside the
-// allowed ranges, as "address: before -> after" lines (at most 8).
+// allowed ranges (at most 8 lines).
 inline std::vector<std::string> ChangedOutside(const GuestImage& before, const GuestImage& after,
                                                std::initializer_list<Allowed> allowed) {
-    std::vector<std::string> out;
-    std::vector<uint8_t> left, right;
-    for (const auto& [start, end] : test_support::WrittenRanges(before, after)) {
-        left.resize(end - start);
-        right.resize(end - start);
-        before.window().ReadBacking(start, left.data(), end - start);
-        after.window().ReadBacking(start, right.data(), end - start);
-        for (uint64_t i = 0; i < end - start; ++i) {
-            if (left[i] == right[i]) continue;
-            const uint32_t address = kivo::memory::GuestWindow::GuestAddressOfBacking(start + i);
-            if (std::any_of(allowed.begin(), allowed.end(), [&](const Allowed& a) { return address - a.address < a.length; }))
-                continue;
-            if (out.size() < 8) out.push_back(fmt::format("0x{:08X}: 0x{:02X} -> 0x{:02X}", address, left[i], right[i]));
-        }
-    }
-    return out;
+    test_support::ScratchMask mask;
+    for (const Allowed& a : allowed) mask.ranges.push_back({a.address, a.length});
+    return ChangedOutside(before, after, mask);
 }
 
 }  // namespace track_collision_test

@@ -2,18 +2,22 @@
 // override on the scrambled constants, entered with the flush bits set: every
 // word written (the hook's kept frame words, Ground's and the ground
 // height's; the rest of the callee frames masked), r3 and the flush bits.
-// Each corner wins in turn, ties keep the earlier corner, a NaN height never
-// wins, a corner without a track position takes no part, a full buffer still
-// gets its record. Then what the hit holds on the plausible constants (the
-// polygon's class as its kind), the course files' state test and the
-// once-line.
+// Each corner wins in turn, ties keep the earlier corner, a later NaN height
+// never wins while a NaN first corner blocks every hit, a corner without a
+// track position takes no part, the ground's answer sinks only strictly past
+// the zero word and never with a NaN clearance, a full buffer still gets its
+// record. Then what the hit holds on the plausible constants (the polygon's
+// class as its kind), the course files' state test and the once-line.
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "course_files_clock.h"
 #include "ground_hits_fixture.h"
+#include "image_changes.h"
 #include "support/log_file_capture.h"
 #include "support/once_log_child.h"
 #include "support/text_count.h"
@@ -25,13 +29,18 @@ namespace {
 namespace gh = track_collision::ground_hit;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kScrambledZero = -0.03125f;  // the zero word of the scrambled set: the threshold
+float K(uint32_t word) { return phys::TitleK(word, phys::ConstantSet::kScrambled); }
+const float kScrambledZero = K(phys::kZeroWord);  // the threshold of both tests, below 0
+const float kGround = 1.0f + K(phys::course_words::kHeightLift);  // the flat slice's y = 1, lifted
 
 struct BoxCase {
     std::string name;
     std::array<CornerSetUp, 4> corners;
     int winner;  // the wheel whose corner the hit carries; -1 for no hit
     int32_t capacity = 32;
+    // The word that raises the ground of kinds 4 and 20 (and lifts every
+    // searched height), written in place of the set's.
+    std::optional<uint32_t> raise_bits = std::nullopt;
 };
 
 void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
@@ -66,6 +75,26 @@ std::vector<BoxCase> BoxCases() {
         corners[1].wheel_y = 2.5f;
         cases.push_back({"AStaleWheelPointPicksACornerAboveTheGround", corners, -1});
     }
+    // The chosen corner over the ground by exactly -zero (its wheel's stored
+    // point above it, so that it is chosen): the ground's test is strict, no
+    // hit; a step lower it sinks.
+    {
+        const float at = kGround - kScrambledZero;
+        auto corners = Heights(0.5f, 0.25f, at, 0.75f);
+        corners[2].wheel_y = at + 0.5f;
+        cases.push_back({"TheChosenCornerExactlyAtTheGroundsThreshold", corners, -1});
+        corners[2].corner_y = std::nextafter(at, 0.0f);
+        cases.push_back({"TheChosenCornerJustInsideTheGroundsThreshold", corners, 2});
+    }
+    // A NaN clearance: the chosen corner at its wheel on stored ground of kind
+    // 4, raised by a NaN: no hit.
+    {
+        auto corners = Heights(0.5f, -0.75f, 0.25f, 0.75f);
+        corners[1].at_wheel = true;
+        corners[1].stored_kind = 4;
+        cases.push_back({"ANaNClearanceNeverSinks", corners, -1, 32, 0xFFC0BEEFu});
+        cases.push_back({"ARaisedStoredGroundSinks", corners, 1});
+    }
     // The corner at its wheel's x and z: the stored point and kind stand. A
     // stored kind read as negative is no ground, whose clearance is the zero
     // word itself: on the scrambled set it sinks.
@@ -99,6 +128,7 @@ class GroundHitsBox : public GroundHitsWorld, public ::testing::WithParamInterfa
 protected:
     void SetUp() override {
         Course(phys::ConstantSet::kScrambled, 3, GetParam().capacity);
+        if (GetParam().raise_bits) image_.Write<uint32_t>(phys::course_words::kHeightLift, *GetParam().raise_bits);
         Box(GetParam().corners);
     }
 };
@@ -192,12 +222,17 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GroundHitsMeaning, ::testing::Values(0, 1, 2, 3,
 
 // The course files' state test: unless the mesh's and the route's states are
 // both 2 the hook writes nothing (not even the depth), reads no wheel and
-// answers 0, in both forms, with one warning for calls within a second.
+// answers 0, in both forms, with one warning for calls within a second (on a
+// still clock). Nothing of the image changes but, in the translated form, the
+// hook's own frame words: its saved link register and r25..r31 below the
+// entry r1, and its back chain.
 struct NotReady {
     const char* name;
     uint32_t mesh_state, route_state;
     bool mesh_file;  // the mesh record still names its file
 };
+
+void PrintTo(const NotReady& c, std::ostream* os) { *os << c.name; }
 
 constexpr NotReady kNotReady[] = {
     {"PreparedCourse", 1, 1, true},
@@ -210,13 +245,17 @@ class GroundHitsNotReady : public GroundHitsWorld, public ::testing::WithParamIn
 
 TEST_P(GroundHitsNotReady, WritesNothingAndCountsNoHit) {
     const NotReady& c = GetParam();
+    test_support::ScratchMask own_frame;
+    own_frame.ranges.push_back({kHooksEntryR1 - 16 - 8 * 6, 8 * 7 + 4});  // r25..r31, then the link register
+    own_frame.ranges.push_back({kHitsFrame, 4});                          // the back chain
     for (const bool native : {false, true}) {
         SCOPED_TRACE(native ? "native" : "translated");
         Course(phys::ConstantSet::kScrambled, 3, 32, c.mesh_state, c.route_state);
         if (!c.mesh_file) image_.Write<uint32_t>(kMeshFileWord, 0);
         Box(Heights(-0.25f, -0.75f, -0.5f, -0.25f));
+        CanaryStack();
         const test_support::GuestImage before = image_.Clone();
-        track_collision::ResetCourseFilesWarningForTest();
+        StillWarningClock clock;
         test_support::LogFileCapture log;
         for (int call = 0; call < 3; ++call) {
             PPCContext ctx = Entry();
@@ -227,16 +266,9 @@ TEST_P(GroundHitsNotReady, WritesNothingAndCountsNoHit) {
             EXPECT_EQ(ctx.r3, 0u);
             EXPECT_EQ(ctx.fp_control & guest::kFlushBits, 0u);
         }
-        for (uint32_t k = 0; k < 2 * hit::kSize; k += 4)
-            EXPECT_EQ(W(kHits + k), before.Read<uint32_t>(kHits + k)) << "hit +" << k;
-        for (uint32_t k = 0; k < 4 * kWheelStride; k += 4)
-            EXPECT_EQ(W(kWheels + k), before.Read<uint32_t>(kWheels + k)) << "wheels +" << k;
-        for (uint32_t k = 0; k < 16; k += 4)
-            EXPECT_EQ(W(kHitsFrame + track_collision::kGroundHitsOrder + k),
-                      before.Read<uint32_t>(kHitsFrame + track_collision::kGroundHitsOrder + k));
-        for (uint32_t k = 0; k < 56; k += 4)
-            EXPECT_EQ(W(kHitsFrame + track_collision::kGroundHitsAnswer + k),
-                      before.Read<uint32_t>(kHitsFrame + track_collision::kGroundHitsAnswer + k));
+        // The native keeps no frame: not even those words change.
+        for (const auto& change : ChangedOutside(before, image_, native ? test_support::ScratchMask{} : own_frame))
+            ADD_FAILURE() << change;
         EXPECT_EQ(test_support::Occurrences(log.Text(), "TrackCollision::GroundHits: the course's mesh"), 1u)
             << log.Text();
     }

@@ -110,6 +110,14 @@ protected:
         image_.Write<uint32_t>(collision::kBoxVtable + 4 * kCacheSlot, kCacheWordFunction);
     }
 
+    // A canary in every stack word below the hook's entry: a signalling NaN
+    // with the word's address in its payload, so that a frame word a form
+    // fails to write, or writes with the value it held, shows.
+    void CanaryStack() {
+        for (uint32_t a = test_support::kStackTop - test_support::kStackSize; a < kHooksEntryR1; a += 4)
+            image_.Write<uint32_t>(a, 0x7FA5C000u | (a & 0xFFCu));
+    }
+
     // Corner pair order[k] of the box (the order table 0, 2, 1, 3) gets
     // wheel k's set-up: its lower corner at corner_y, its partner 2 higher,
     // at x, z inside the slice; wheel k's track position below it.

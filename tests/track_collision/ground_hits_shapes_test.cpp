@@ -3,7 +3,11 @@
 // the override runs the body): a set of probe points with a track position
 // each, asked through the shape's slots with recording fakes, and a sphere
 // over the plane y = 0 whose hit point keeps the title's lowering of the
-// third coordinate by the radius.
+// third coordinate by the radius. On the scrambled constants, the stack below
+// the hook's entry filled with a canary first, so that a word the body fails
+// to write or a title word it keeps as a literal shows.
+#include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "ground_hits_fixture.h"
@@ -19,6 +23,12 @@ constexpr uint32_t kPoints = test_support::kScratch + 0x6800u;  // 16 bytes each
 constexpr uint32_t kKindFake = 0x82FF2010u, kCountFake = 0x82FF2020u, kPointFake = 0x82FF2030u;
 constexpr uint32_t kSetCacheFake = 0x82FF2040u, kCacheFake = 0x82FF2050u;
 constexpr uint32_t kShapeRadius = 32, kShapeCenter = 48;
+
+// The scrambled set's words the answers are made of.
+float K(uint32_t word) { return phys::TitleK(word, phys::ConstantSet::kScrambled); }
+const float kZero = K(phys::kZeroWord);  // the threshold, below 0: a point or sphere just clear of the ground sinks
+const float kDepthBase = K(phys::course_words::kDepthBase);
+const float kGround = 1.0f + K(phys::course_words::kHeightLift);  // the flat slice's y = 1, lifted
 
 class GroundHitsShapes : public GroundHitsWorld {
 protected:
@@ -60,9 +70,11 @@ protected:
     void Records() {
         for (uint32_t k = 0; k < 3 * hit::kSize; k += 4) image_.Write<uint32_t>(kHits + k, 0xB0B00000u + k);
     }
-    // On the plausible constants: zero 0, depth base 0.0078125, the ground
-    // at 1.0625 (y = 1 raised by 0.0625), the probe lifted by 0.5.
-    void PlausibleCourse(int32_t capacity) { Course(phys::ConstantSet::kPlausible, 3, capacity); }
+    // The scrambled course, and a canary in every stack word below the entry.
+    void ScrambledCourse(int32_t capacity) {
+        Course(phys::ConstantSet::kScrambled, 3, capacity);
+        CanaryStack();
+    }
 
     uint32_t RunShape() {
         PPCContext ctx = Entry(kShape);
@@ -70,14 +82,17 @@ protected:
         EXPECT_EQ(ctx.fp_control & guest::kFlushBits, 0u);
         return static_cast<uint32_t>(ctx.r3);
     }
-    // A hit record of point i sunk at y into the flat ground of kind 3.
+    // A hit record of point i sunk at y into the flat ground of kind 3: the
+    // depth base less the clearance; the ground's normal with the zero word
+    // as its w lane (the body writes it before the query), in both vectors.
     void ExpectPointHit(uint32_t record, uint32_t i, float y, uint32_t wall) {
         SCOPED_TRACE(testing::Message() << "record at +" << record - kHits << ", point " << i);
         EXPECT_EQ(Words(record + hit::kPoint), Words(kPoints + 16 * i));
         EXPECT_EQ(W(record + hit::kWall), wall);
         EXPECT_EQ(W(record + hit::kKind), 3u);
-        EXPECT_EQ(F(record + hit::kDepth), 0.0078125f - (y - 1.0625f));
-        EXPECT_EQ(Vec(record + hit::kNormal), (phys::Vec4{0.0f, 1.0f, 0.0f, 0.0f}));
+        EXPECT_EQ(F(record + hit::kDepth), kDepthBase - (y - kGround));
+        EXPECT_EQ(Vec(record + hit::kNormal), (phys::Vec4{0.0f, 1.0f, 0.0f, kZero}));
+        EXPECT_EQ(Words(record + hit::kVector), Words(record + hit::kNormal));
     }
     // The positions handed back, in order.
     std::vector<std::pair<uint32_t, uint32_t>> HandedBack() const {
@@ -94,7 +109,7 @@ protected:
 // Points 0 and 2 sink, point 1 stands above the ground: two records, the
 // second numbered 1, and each point's position handed back after its query.
 TEST_F(GroundHitsShapes, ProbePointsFillOneRecordEachThatSinks) {
-    PlausibleCourse(32);
+    ScrambledCourse(32);
     Shape(1, {3});
     Point(0, -0.5f), Point(1, 1.5f), Point(2, -0.25f);
     Records();
@@ -104,13 +119,28 @@ TEST_F(GroundHitsShapes, ProbePointsFillOneRecordEachThatSinks) {
     EXPECT_EQ(W(kHits + 2 * hit::kSize), 0xB0B00000u + 2 * hit::kSize);  // the third record untouched
     EXPECT_EQ(HandedBack(), (std::vector<std::pair<uint32_t, uint32_t>>{{0, Wheel(0)}, {1, Wheel(1)}, {2, Wheel(2)}}));
     EXPECT_EQ(fakes_.CallCount(kCountFake), 4u);  // before the first point and after each
-    EXPECT_EQ(F(Wheel(1) + tpos::kPoint + 4), 1.0625f);  // every queried position moves onto the ground
+    EXPECT_EQ(F(Wheel(1) + tpos::kPoint + 4), kGround);  // every queried position moves onto the ground
+}
+
+// The strict threshold: a point less than the zero word's distance clear of
+// the ground sinks (the scrambled zero is below 0), one exactly that far
+// does not.
+TEST_F(GroundHitsShapes, APointSinksWhileItsClearanceIsBelowMinusTheZeroWord) {
+    ScrambledCourse(32);
+    Shape(1, {3});
+    const float at = kGround - kZero;
+    Point(0, std::nextafter(at, 0.0f)), Point(1, at), Point(2, kGround);
+    Records();
+    EXPECT_EQ(RunShape(), 2u);
+    ExpectPointHit(kHits, 0, std::nextafter(at, 0.0f), 0);
+    ExpectPointHit(kHits + hit::kSize, 2, kGround, 1);
+    EXPECT_EQ(W(kHits + 2 * hit::kSize), 0xB0B00000u + 2 * hit::kSize);
 }
 
 // With the buffer full the record stops moving: later hits overwrite the
 // last one, numbered as it was, and the count stays at the capacity.
 TEST_F(GroundHitsShapes, AFullBufferKeepsRewritingItsLastRecord) {
-    PlausibleCourse(1);
+    ScrambledCourse(1);
     Shape(1, {3});
     Point(0, -0.5f), Point(1, -0.375f), Point(2, -0.25f);
     Records();
@@ -121,7 +151,7 @@ TEST_F(GroundHitsShapes, AFullBufferKeepsRewritingItsLastRecord) {
 
 // With no room at all the first record is rewritten by every sinking point.
 TEST_F(GroundHitsShapes, CapacityZeroCountsNothingYetWritesTheRecord) {
-    PlausibleCourse(0);
+    ScrambledCourse(0);
     Shape(1, {2});
     Point(0, -0.5f), Point(1, -0.25f);
     Records();
@@ -133,7 +163,7 @@ TEST_F(GroundHitsShapes, CapacityZeroCountsNothingYetWritesTheRecord) {
 // The count is asked again after each point: a shape that shrinks to one
 // point after the first stops there.
 TEST_F(GroundHitsShapes, TheCountIsAskedAfterEveryPoint) {
-    PlausibleCourse(32);
+    ScrambledCourse(32);
     Shape(1, {3, 1});
     Point(0, -0.5f), Point(1, -0.25f), Point(2, -0.25f);
     Records();
@@ -143,13 +173,14 @@ TEST_F(GroundHitsShapes, TheCountIsAskedAfterEveryPoint) {
     EXPECT_EQ(fakes_.CallCount(kPointFake), 1u);
 }
 
-// No points: no query, only the depth word of the record written.
+// No points: no query, only the depth word of the record written, with the
+// zero word.
 TEST_F(GroundHitsShapes, NoPointsWritesOnlyTheDepth) {
-    PlausibleCourse(32);
+    ScrambledCourse(32);
     Shape(1, {0});
     Records();
     EXPECT_EQ(RunShape(), 0u);
-    EXPECT_EQ(F(kHits + hit::kDepth), 0.0f);
+    EXPECT_EQ(F(kHits + hit::kDepth), kZero);
     for (uint32_t k = 0; k < hit::kSize; k += 4)
         if (k != hit::kDepth) {
             EXPECT_EQ(W(kHits + k), 0xB0B00000u + k);
@@ -158,24 +189,25 @@ TEST_F(GroundHitsShapes, NoPointsWritesOnlyTheDepth) {
 }
 
 // A point without a track position is answered as over no ground: its
-// clearance is its own y, so below y = 0 it sinks with the missing ground's
-// kind and normal, and 0 goes back to the shape.
+// clearance is its own y, so below y = -zero it sinks with the missing
+// ground's kind and normal, and 0 goes back to the shape.
 TEST_F(GroundHitsShapes, APointWithoutPositionSinksBelowZero) {
-    PlausibleCourse(32);
+    ScrambledCourse(32);
     Shape(1, {1}, {false});
     Point(0, -0.25f);
     Records();
     EXPECT_EQ(RunShape(), 1u);
     EXPECT_EQ(W(kHits + hit::kKind), gh::kNoGroundKind);
-    EXPECT_EQ(F(kHits + hit::kDepth), 0.0078125f + 0.25f);
+    EXPECT_EQ(F(kHits + hit::kDepth), kDepthBase - -0.25f);
     EXPECT_EQ(Words(kHits + hit::kNormal), Words(phys::course_words::kNoGroundNormal));
     EXPECT_EQ(HandedBack(), (std::vector<std::pair<uint32_t, uint32_t>>{{0, 0}}));
 }
 
-// The sphere: centre (1.5, 0.25, -2), radius 0.75 on the plausible
-// constants; it reaches 0.5 below y = 0. The hit's point is the centre with
-// its third coordinate (z) lowered by the radius, y left as it is: the title
-// lowers R + 8 although its plane is y = 0.
+// The sphere: centre (1.5, y, -2), radius r; it sinks while r - y exceeds the
+// zero word (strictly; the scrambled zero is below 0, so touching the plane
+// sinks). The hit's point is the centre with its third coordinate (z)
+// lowered by the radius, y left as it is: the title lowers R + 8 although its
+// plane is y = 0.
 struct SphereCase {
     const char* name;
     float centre_y, radius;
@@ -184,10 +216,14 @@ struct SphereCase {
     bool written;   // the record beyond its depth
 };
 
-constexpr SphereCase kSpheres[] = {
+void PrintTo(const SphereCase& c, std::ostream* os) { *os << c.name; }
+
+const SphereCase kSpheres[] = {
     {"ReachingBelowThePlane", 0.25f, 0.75f, 32, 1, true},
     {"ReachingBelowWithNoRoom", 0.25f, 0.75f, 0, 0, true},
-    {"TouchingThePlane", 0.75f, 0.75f, 32, 0, false},
+    {"TouchingThePlane", 0.75f, 0.75f, 32, 1, true},
+    {"JustLessThanTheZeroWordAbove", std::nextafter(0.75f - kZero, 0.0f), 0.75f, 32, 1, true},
+    {"ExactlyTheZeroWordAbove", 0.75f - kZero, 0.75f, 32, 0, false},
     {"AboveThePlane", 1.0f, 0.5f, 32, 0, false},
 };
 
@@ -195,7 +231,7 @@ class GroundHitsSphere : public GroundHitsShapes, public ::testing::WithParamInt
 protected:
     void SetUp() override {
         const SphereCase& c = GetParam();
-        PlausibleCourse(c.capacity);
+        ScrambledCourse(c.capacity);
         Shape(5);
         phys::WriteVec4(image_, kShape + kShapeCenter, {1.5f, c.centre_y, -2.0f, 0.375f});
         image_.Write<float>(kShape + kShapeRadius, c.radius);
@@ -207,7 +243,7 @@ TEST_P(GroundHitsSphere, LowersTheThirdCoordinate) {
     const SphereCase& c = GetParam();
     EXPECT_EQ(RunShape(), c.hits);
     if (!c.written) {
-        EXPECT_EQ(F(kHits + hit::kDepth), 0.0f);
+        EXPECT_EQ(F(kHits + hit::kDepth), kZero);
         for (uint32_t k = 0; k < hit::kSize; k += 4)
             if (k != hit::kDepth) {
                 EXPECT_EQ(W(kHits + k), 0xB0B00000u + k) << "hit +" << k;
@@ -215,7 +251,7 @@ TEST_P(GroundHitsSphere, LowersTheThirdCoordinate) {
         return;
     }
     EXPECT_EQ(Vec(kHits + hit::kPoint), (phys::Vec4{1.5f, c.centre_y, -2.0f - c.radius, 0.375f}));
-    EXPECT_EQ(F(kHits + hit::kDepth), 0.0078125f + (c.radius - c.centre_y));
+    EXPECT_EQ(F(kHits + hit::kDepth), kDepthBase + (c.radius - c.centre_y));
     EXPECT_EQ(W(kHits + hit::kKind), gh::kNoGroundKind);
     EXPECT_EQ(W(kHits + hit::kWall), 0u);
     EXPECT_EQ(Words(kHits + hit::kNormal), Words(phys::course_words::kNoGroundNormal));

@@ -6,11 +6,12 @@
 // state test of the callback.
 #include <chrono>
 #include <functional>
-#include <thread>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "course_files_clock.h"
 #include "ground_fixture.h"
 #include "support/log_file_capture.h"
 #include "support/once_log_child.h"
@@ -301,7 +302,7 @@ TEST_P(CourseNotReady, CallbackAnswersWithoutPosition) {
         if (!c.mesh_file) image_.Write<uint32_t>(kMeshFileWord, 0);
         Put(probe);
         const test_support::GuestImage before = image_.Clone();
-        track_collision::ResetCourseFilesWarningForTest();
+        StillWarningClock clock;
         test_support::LogFileCapture log;
         for (int call = 0; call < 3; ++call) {
             PPCContext ctx = Entry(probe);
@@ -328,18 +329,31 @@ TEST_P(CourseNotReady, CallbackAnswersWithoutPosition) {
 INSTANTIATE_TEST_SUITE_P(States, CourseNotReady, ::testing::ValuesIn(kNotReady),
                          [](const ::testing::TestParamInfo<NotReady>& info) { return info.param.name; });
 
-// Calls more than a second apart warn again.
-TEST(CourseFilesWarning, AgainAfterASecond) {
+// The limiter on a still clock: the warning comes again a second after the
+// line last logged, not before, and a call it held back does not move the
+// second on.
+TEST(CourseFilesWarning, AgainASecondAfterTheLastLine) {
     test_support::GuestImage image;
     image.Write<uint32_t>(kMeshStateWord, 2);
-    track_collision::ResetCourseFilesWarningForTest();
+    StillWarningClock clock;
     test_support::LogFileCapture log;
-    track_collision::WarnCourseFilesNotReady(image.base(), "Entry");
-    track_collision::WarnCourseFilesNotReady(image.base(), "Entry");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    track_collision::WarnCourseFilesNotReady(image.base(), "Entry");
-    const std::string text = log.Text();
-    EXPECT_EQ(test_support::Occurrences(text, "Entry: the course's mesh (state 2) and route (state 0)"), 2u) << text;
+    const auto lines = [&log] {
+        return test_support::Occurrences(log.Text(), "Entry: the course's mesh (state 2) and route (state 0)");
+    };
+    using std::chrono::milliseconds;
+    const std::pair<milliseconds, size_t> steps[] = {
+        {milliseconds(0), 1},    // the first call logs
+        {milliseconds(600), 1},  // 0.6 s on: held back
+        {milliseconds(399), 1},  // 0.999 s after the line
+        {milliseconds(1), 2},    // a second after it, 0.4 s after the held-back call: again
+        {milliseconds(999), 2},  // 0.999 s after the second line
+        {milliseconds(1), 3},    // a second after it
+    };
+    for (const auto& [advance, expected] : steps) {
+        clock.Advance(advance);
+        track_collision::WarnCourseFilesNotReady(image.base(), "Entry");
+        EXPECT_EQ(lines(), expected) << "after " << advance.count() << " ms more\n" << log.Text();
+    }
 }
 
 TEST(GroundQueryNative, LogsEachLabelOnce) {

@@ -53,3 +53,7 @@ QEL_TEST_STAND_IN(820F8668)
 // The route's walk to a distance back from its last index, where the
 // placement puts a car behind the start.
 QEL_TEST_STAND_IN(820FA8F8)
+// The track position's update and placement, which the per-tick update and
+// the placement on the route call.
+QEL_TEST_STAND_IN(820F8470)
+QEL_TEST_STAND_IN(820F8578)
