@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -23,7 +24,10 @@
 
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
+#include "guest/image_layout.h"
+#include "kivo/guest_execution.h"
 #include "qel_pch.h"
+#include "support/box_scene.h"
 #include "support/course_files.h"
 #include "support/guest_image.h"
 #include "support/guest_memory.h"
@@ -32,11 +36,18 @@
 #include "support/route_files.h"
 #include "support/route_load.h"
 #include "support/title_constants.h"
+#include "collision/collision_shape.h"
+#include "collision/shape_layout.h"
+#include "collision/shapes.h"
 #include "track_collision/course_files_ready.h"
 #include "track_collision/flags.h"
 #include "track_collision/ground_height.h"
+#include "track_collision/ground_hits.h"
 #include "track_collision/ground_query.h"
+#include "track_collision/mesh_format.h"
 #include "track_collision/race_racer_count.h"
+#include "track_collision/track_position.h"
+#include "track_collision/wall_query.h"
 #include "track_route/flags.h"
 
 namespace {
@@ -227,8 +238,7 @@ namespace course_cases {
 
 namespace tc = test_support::course;
 namespace phys = test_support::physics;
-namespace tp = track_collision::track_position;  // TEMP until the track position lands
-namespace tpx { inline constexpr uint32_t kSection = 0, kSlice = 2, kRoute = 4, kColour = 32, kSurfaceFlags = 82, kSize = 84; }
+namespace tp = track_collision::track_position_record;
 using test_support::GuestImage;
 
 constexpr int kSlices = 20;        // slices per section
@@ -289,8 +299,9 @@ struct CourseSide {
     Reset reset;
     Call call;
     std::vector<Range> result;
+    bool r3_is_result;
     int64_t calls;
-    std::vector<uint8_t> left;  // the result words and r3 after the side's last call
+    std::vector<uint8_t> left;  // the result words (and r3) after the side's last call
     PPCContext ctx{};
 
     int64_t operator()() {
@@ -308,7 +319,8 @@ struct CourseSide {
         left.clear();
         for (const Range& range : result)
             for (uint32_t k = 0; k < range.length; ++k) left.push_back(b[range.address + k]);
-        for (int k = 0; k < 4; ++k) left.push_back(static_cast<uint8_t>(ctx.r3 >> (8 * k)));
+        if (r3_is_result)
+            for (int k = 0; k < 8; ++k) left.push_back(static_cast<uint8_t>(ctx.r3 >> (8 * k)));
         return calls;
     }
 };
@@ -334,13 +346,14 @@ struct CourseCase {
     std::vector<Range> result;
     std::function<std::string(const GuestImage&)> check;  // "" when the result is the one the case expects
     int64_t calls = kCourseCalls;
+    bool r3_is_result = true;  // false for a function without a result, whose r3 is what it leaves
 };
 
 // The pair's figures: native_ns, translated_ns (medians per call), ratio (of
 // the medians) and ratio_min (of the fastest rounds).
 bench_support::PairedTimes Measure(benchmark::State& state, const CourseCase& c) {
-    CourseSide n{c.image, true, c.reset, c.native, c.result, c.calls};
-    CourseSide t{c.image, false, c.reset, c.translated, c.result, c.calls};
+    CourseSide n{c.image, true, c.reset, c.native, c.result, c.r3_is_result, c.calls};
+    CourseSide t{c.image, false, c.reset, c.translated, c.result, c.r3_is_result, c.calls};
     bench_support::PairedTimes times;
     for (auto _ : state) times = bench_support::RunPaired(kCourseRounds, n, t);
     RequireSameResult(c.name, n, t);
@@ -378,18 +391,18 @@ void RacerCount(benchmark::State& state) {
 // A track position on `cell` whose point, normal and ground kind are as the
 // last Update left them: the point at (x, 0, z) on the flat ground.
 void WritePosition(const GuestImage& image, uint32_t at, int16_t section, int16_t slice, float x, float y, float z) {
-    image.Write<int16_t>(at + tpx::kSection, section);
-    image.Write<int16_t>(at + tpx::kSlice, slice);
-    image.Write<int16_t>(at + tpx::kRoute, section);
-    image.Write<int16_t>(at + tpx::kRoute + 2, slice);
+    image.Write<int16_t>(at + tp::kSection, section);
+    image.Write<int16_t>(at + tp::kSlice, slice);
+    image.Write<int16_t>(at + tp::kRoute, section);
+    image.Write<int16_t>(at + tp::kRoute + 2, slice);
     const float point[4] = {x, y, z, 1.0f}, normal[4] = {0.0f, 1.0f, 0.0f, 0.0f};
     for (uint32_t k = 0; k < 4; ++k) {
         image.Write<float>(at + tp::kPoint + 4 * k, point[k]);
-        image.Write<float>(at + tpx::kColour + 4 * k, 0.5f);
+        image.Write<float>(at + tp::kColour + 4 * k, 0.5f);
         image.Write<float>(at + tp::kNormal + 4 * k, normal[k]);
     }
     image.Write<uint16_t>(at + tp::kGroundKind, 0);
-    image.Write<uint16_t>(at + tpx::kSurfaceFlags, 0);
+    image.Write<uint16_t>(at + tp::kSurfaceFlags, 0);
 }
 
 // The answer record as the wheel probe hands it over: its two w lanes the
@@ -439,7 +452,7 @@ void GroundProbe(benchmark::State& state, bool cached) {
                      ctx.r3 = kHit, ctx.r4 = kProbe, ctx.r5 = kPosition;
                      kTranslatedGroundCallback(ctx, b);
                  },
-             .result = {{kHit, 56}, {kPosition, tpx::kSize}},
+             .result = {{kHit, 56}, {kPosition, tp::kSize}},
              .check =
                  [cached](const GuestImage& im) {
                      // 0.3 above the position's stored ground point, or above
@@ -456,6 +469,263 @@ void GroundProbe(benchmark::State& state, bool cached) {
 void GroundCallbackCached(benchmark::State& state) { GroundProbe(state, true); }
 void GroundCallbackFresh(benchmark::State& state) { GroundProbe(state, false); }
 
+
+// ---- TrackPosition::Update and SearchAll ----
+
+const Call kNativeUpdate = [](PPCContext& ctx, uint8_t* b) {
+    guest::ClearFlushMode(ctx);
+    track_collision::TrackPositionUpdate(b, static_cast<uint32_t>(ctx.r3),
+                                         static_cast<uint32_t>(ctx.r1) - track_collision::kUpdateFrame);
+};
+const Call kTranslatedUpdate = [](PPCContext& ctx, uint8_t* b) { __imp__sub_820F8470(ctx, b); };
+
+std::string CellCheck(const GuestImage& image, uint32_t position, int16_t section, int16_t slice) {
+    const int16_t s = image.Read<int16_t>(position + tp::kSection), j = image.Read<int16_t>(position + tp::kSlice);
+    if (s == section && j == slice) return "";
+    return "the cell is (" + std::to_string(s) + ", " + std::to_string(j) + "), not (" + std::to_string(section) +
+           ", " + std::to_string(slice) + ")";
+}
+
+// One Update of a position whose cell is `from` (section -1: lost) and whose
+// point lies 0.25 beside the road's centre line in slice `to`, its route
+// position on the point's slice; the case expects the cell `to`.
+void UpdateCase(benchmark::State& state, const std::string& name, int16_t from_section, int16_t from_slice,
+                int16_t to_section, int16_t to_slice, int64_t calls = kCourseCalls) {
+    const int sections = static_cast<int>(state.range(0));
+    const auto image = CourseImage(sections);
+    const float x = 0.25f, z = SliceZ(to_section, to_slice) + 1.0f;
+    Measure(state, {.name = name + "/" + std::to_string(sections),
+                    .image = image.get(),
+                    .reset =
+                        [=](const GuestImage& im) {
+                            WritePosition(im, kPosition, from_section, from_slice, x, 0.0f, z);
+                            im.Write<int16_t>(kPosition + tp::kRoute, to_section);
+                            im.Write<int16_t>(kPosition + tp::kRoute + 2, to_slice);
+                        },
+                    .native = [](PPCContext& ctx, uint8_t* b) { ctx.r3 = kPosition, kNativeUpdate(ctx, b); },
+                    .translated = [](PPCContext& ctx, uint8_t* b) { ctx.r3 = kPosition, kTranslatedUpdate(ctx, b); },
+                    .result = {{kPosition, tp::kSize}, {track_collision::kTriedSections, 12}},
+                    .check = [=](const GuestImage& im) { return CellCheck(im, kPosition, to_section, to_slice); },
+                    .calls = calls,
+                    .r3_is_result = false});
+}
+
+int16_t Middle(benchmark::State& state) { return static_cast<int16_t>(state.range(0) / 2); }
+
+// The point still in the position's slice: one slice test.
+void UpdateSameSlice(benchmark::State& state) {
+    UpdateCase(state, "UpdateSameSlice", Middle(state), 10, Middle(state), 10);
+}
+// Two slices ahead: the neighbour steps +1, -1, +2.
+void UpdateTwoAhead(benchmark::State& state) {
+    UpdateCase(state, "UpdateTwoAhead", Middle(state), 10, Middle(state), 12);
+}
+// From the section's last slice into the next section's first: the
+// candidate past the end leads the cross-section search into link 0.
+void UpdateAcrossALink(benchmark::State& state) {
+    UpdateCase(state, "UpdateAcrossALink", Middle(state), kSlices - 1, static_cast<int16_t>(Middle(state) + 1), 0);
+}
+// A lost position (section -1) whose point lies in the last section: the
+// linked search scans every section's box.
+void UpdateLost(benchmark::State& state) {
+    const auto last = static_cast<int16_t>(state.range(0) - 1);
+    UpdateCase(state, "UpdateLost", -1, 0, last, 10, 2000);
+}
+
+// SearchAll, as FindCell calls it, for a point 1.25 from the centre line
+// (off the road, inside the last section's widened box): every section's
+// box tested, the nearest slice of the last section taken and the search
+// run to its end.
+void SearchAll(benchmark::State& state) {
+    const int sections = static_cast<int>(state.range(0));
+    const auto last = static_cast<int16_t>(sections - 1);
+    const auto image = CourseImage(sections);
+    const float z = SliceZ(last, 10) + 1.0f;
+    constexpr uint32_t kFrame = kEntryR1 - track_collision::kSearchAllFrame;
+    Measure(state,
+            {.name = "SearchAll/" + std::to_string(sections),
+             .image = image.get(),
+             .reset = [=](const GuestImage& im) { WritePosition(im, kPosition, 0, 0, 1.25f, 0.0f, z); },
+             .native =
+                 [](PPCContext& ctx, uint8_t* b) {
+                     ctx.r3 = static_cast<uint32_t>(
+                         track_collision::TrackPositionSearchAll(b, kPosition, kPosition + tp::kPoint, kFrame, 0));
+                 },
+             .translated =
+                 [](PPCContext& ctx, uint8_t* b) {
+                     ctx.r3 = kPosition, ctx.r4 = kPosition + tp::kPoint, ctx.r5 = track_collision::mesh::kRecord;
+                     __imp__sub_820F7E30(ctx, b);
+                 },
+             .result = {{kPosition, tp::kSize}, {kFrame + track_collision::kSearchAllBest, 4}},
+             .check = [=](const GuestImage& im) { return CellCheck(im, kPosition, last, 10); },
+             .calls = 2000});
+}
+
+// ---- A car's box: the wall hook and the ground hook ----
+
+constexpr uint32_t kBoxKindFake = 0x82FF0010u;
+void BoxKind(PPCContext& ctx, uint8_t*) { ctx.r3 = 2; }
+
+constexpr uint32_t kWorldGlobal = 0x826C2D88u;
+constexpr uint32_t kWorld = test_support::kScratch + 0x3000u;
+constexpr uint32_t kHits = test_support::kScratch + 0x4000u;  // 32 records
+constexpr uint32_t kHitPlaces = 32;
+constexpr uint32_t kCars = test_support::kScratch + 0x10000u;  // car c's records at kCars + kCarStride * c
+constexpr uint32_t kCarStride = 0x2000u;
+constexpr uint32_t kCorners = test_support::kScratch + 0x8000u;
+
+// One car's records: its collision shape record, its own box and its two
+// placements, and five track positions in 96-byte slots (the body's, then
+// wheel k's from slot 1).
+struct Car {
+    uint32_t at;
+    uint32_t Shape() const { return at; }
+    uint32_t OwnBox() const { return at + 0x200u; }
+    uint32_t Previous() const { return at + 0x400u; }
+    uint32_t Current() const { return at + 0x600u; }
+    uint32_t Position(uint32_t slot) const { return at + 0x800u + 96 * slot; }
+};
+
+// The box's virtual table with the title's functions, its edge tables, the
+// box title words (the reversed normals' factor -1 and the far faces' 2,
+// which the box functions read where the course's plausible set has its
+// own), the world's hit buffer of 32 records.
+void WriteBoxWorld(const GuestImage& image) {
+    bench_support::WriteBoxTitleWords(image.base());
+    const std::pair<uint32_t, PPCFunc*> slots[] = {
+        {0x820BB140u, &sub_820BB140}, {0, nullptr},                 {0, nullptr},                 {0, nullptr},
+        {kBoxKindFake, &BoxKind},     {0x820BB218u, &sub_820BB218}, {0, nullptr},                 {0, nullptr},
+        {0, nullptr},                 {0x820B9C40u, &sub_820B9C40}, {0x820BA2F0u, &sub_820BA2F0}, {0x820B9EC8u, &sub_820B9EC8},
+        {0x820B9ED0u, &sub_820B9ED0}, {0x820B9EE0u, &sub_820B9EE0}, {0x820B9EE8u, &sub_820B9EE8}, {0x820B9EF8u, &sub_820B9EF8},
+        {0x820B9F00u, &sub_820B9F00}, {0x820B9F98u, &sub_820B9F98}, {0x820B9FB0u, &sub_820B9FB0}, {0x820BAA48u, &sub_820BAA48},
+        {0x820BA668u, &sub_820BA668}, {0x820BA678u, &sub_820BA678}, {0x820BAA50u, &sub_820BAA50}};
+    for (uint32_t slot = 0; slot < std::size(slots); ++slot) {
+        if (slots[slot].second == nullptr) continue;
+        const uint32_t address = slots[slot].first;
+        image.Write<uint32_t>(collision::kBoxVtable + 4 * slot, address);
+        if (address - guest::kCodeBase <= guest::kLookupLastOffset) image.PlaceInLookupTable(address, slots[slot].second);
+        kivo::runtime::BindFunction(address, slots[slot].second);
+    }
+    for (uint32_t k = 0, e = 0; k < 3; ++k) {
+        for (uint32_t i = 0; i < 8; ++i) {
+            if (i & (1u << k)) continue;
+            image.Write<uint32_t>(collision::kEdgeStartTable + 4 * e, i);
+            image.Write<uint32_t>(collision::kEdgeEndTable + 4 * e, i | (1u << k));
+            for (uint32_t c = 0; c < 4; ++c)
+                image.Write<float>(collision::kEdgeDirectionTable + 16 * e + 4 * c, c == k ? 1.0f : 0.0f);
+            ++e;
+        }
+    }
+    image.Write<uint32_t>(kWorldGlobal, kWorld);
+    image.Write<uint32_t>(kWorld + 60, kHitPlaces);
+    image.Write<uint32_t>(kWorld + 64, kHits);
+}
+
+// A car-sized box (half extents 0.9, 0.7, 2.2) with its centre at `c`.
+void BuildBox(const GuestImage& image, uint32_t box, const float (&c)[3]) {
+    const float half[3] = {0.9f, 0.7f, 2.2f};
+    for (uint32_t k = 0; k < 3; ++k) {
+        image.Write<float>(kCorners + 4 * k, c[k] - half[k]);
+        image.Write<float>(kCorners + 16 + 4 * k, c[k] + half[k]);
+    }
+    image.Write<float>(kCorners + 12, 0.0f);
+    image.Write<float>(kCorners + 28, 0.0f);
+    collision::BoxConstruct(image.base(), box, kCorners, kCorners + 16, kEntryR1 - collision::kBoxConstructFrame);
+}
+
+// Wheel k's place beside the box's centre: under the bottom corner the
+// ground hook pairs with it (the corner pairs' table 0, 1, 4, 5 in the
+// hook's order 0, 2, 1, 3, on a box whose corner 0 is its upper one in
+// every axis): wheels 0 and 1 on the right, 0 and 2 at the front.
+constexpr float kWheelX[4] = {0.75f, 0.75f, -0.75f, -0.75f};
+constexpr float kWheelZ[4] = {1.4f, -1.4f, 1.4f, -1.4f};
+
+// The car with its rear wheels 1.8 into slice `rear` of `section` and its
+// front wheels 0.6 into slice rear + 2 (2.8 apart), its current placement's
+// centre at (x, y) between them, its previous one 0.15 behind in x and z;
+// its wheels' and its body's track positions on their cells at the ground.
+// The wall hook gathers the front wheels' slice and the two on either side
+// of it, then the rear wheels' slice and the one behind (the one ahead is
+// in already), so five cells, and four where the front slice is its
+// section's last one and the course ends there.
+struct CarPlace {
+    int16_t section, rear;
+    float x = 0.05f, y = 0.6f;
+};
+
+float CarZ(const CarPlace& p) { return SliceZ(p.section, p.rear) + 3.2f; }
+
+void BuildCar(const GuestImage& image, const Car& car, const CarPlace& p) {
+    const float z = CarZ(p);
+    BuildBox(image, car.OwnBox(), {0.0f, 0.0f, 0.0f});
+    BuildBox(image, car.Previous(), {p.x - 0.15f, p.y, z - 0.15f});
+    BuildBox(image, car.Current(), {p.x, p.y, z});
+    image.Write<uint32_t>(car.Shape() + collision::kRecordShape, car.OwnBox());
+    image.Write<uint32_t>(car.Shape() + collision::kRecordPrevious, car.Previous());
+    image.Write<uint32_t>(car.Shape() + collision::kRecordCurrent, car.Current());
+    for (uint32_t k = 0; k < 4; ++k) {
+        image.Write<uint32_t>(car.Previous() + collision::kBoxCacheWords + 4 * k, car.Position(1 + k));
+        image.Write<uint32_t>(car.Current() + collision::kBoxCacheWords + 4 * k, car.Position(1 + k));
+    }
+}
+
+// The car's five track positions as the last tick left them, their points
+// where this tick's vehicle step puts them: the wheels' in their cells, the
+// body's at the box's centre, one slice on from its cell (the rear slice).
+void PlaceCarPositions(const GuestImage& image, const Car& car, const CarPlace& p) {
+    const float z = CarZ(p);
+    WritePosition(image, car.Position(0), p.section, p.rear, p.x, 0.0f, z);
+    for (uint32_t k = 0; k < 4; ++k)
+        WritePosition(image, car.Position(1 + k), p.section, static_cast<int16_t>(kWheelZ[k] < 0 ? p.rear : p.rear + 2),
+                      p.x + kWheelX[k], 0.0f, z + kWheelZ[k]);
+}
+
+// The car at the end of a course of 16 sections, its wheels in slices 17
+// and 19 of the last section.
+constexpr CarPlace kCourseEndCar{15, 17};
+
+const Call kNativeGroundHits = [](PPCContext& ctx, uint8_t* b) {
+    guest::ClearFlushMode(ctx);
+    uint32_t count = 0;
+    if (!track_collision::TrackCollisionGroundHits(b, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4),
+                                                   static_cast<uint32_t>(ctx.r1) - track_collision::kGroundHitsFrame,
+                                                   &count))
+        Stop("the native ground hook declined a box");
+    ctx.r3 = count;
+};
+const Call kTranslatedGroundHits = [](PPCContext& ctx, uint8_t* b) { __imp__sub_820FEBD0(ctx, b); };
+
+// GroundHits for the car's current box, its bottom 0.1 into the ground (one
+// hit, through a fresh ground query at the first of four equal corners, from
+// wheel 0's cell) or 0.5 above it (no ground query, no hit).
+void GroundHitsCase(benchmark::State& state, bool sinking) {
+    const auto image = CourseImage(16);
+    WriteBoxWorld(*image);
+    const Car car{kCars};
+    const CarPlace place{kCourseEndCar.section, kCourseEndCar.rear, 0.0f, sinking ? 0.6f : 1.2f};
+    BuildCar(*image, car, place);
+    std::vector<Range> result{{kHits, 80}};
+    for (uint32_t k = 1; k <= 4; ++k) result.push_back({car.Position(k), tp::kSize});
+    Measure(state,
+            {.name = sinking ? "GroundHitsSinking" : "GroundHitsAbove",
+             .image = image.get(),
+             .reset = [=](const GuestImage& im) { PlaceCarPositions(im, car, place); },
+             .native = [=](PPCContext& ctx, uint8_t* b) { ctx.r3 = kHits, ctx.r4 = car.Current(), kNativeGroundHits(ctx, b); },
+             .translated =
+                 [=](PPCContext& ctx, uint8_t* b) { ctx.r3 = kHits, ctx.r4 = car.Current(), kTranslatedGroundHits(ctx, b); },
+             .result = result,
+             .check =
+                 [=](const GuestImage& im) {
+                     const float depth = im.Read<float>(kHits + track_collision::collision_hit::kDepth);
+                     const bool hit = depth != im.Read<float>(phys::kZeroWord);
+                     if (hit != sinking) return std::string(sinking ? "the sinking box has no hit" : "the box above the ground has a hit");
+                     return std::string();
+                 }});
+}
+void GroundHitsSinking(benchmark::State& state) { GroundHitsCase(state, true); }
+void GroundHitsAbove(benchmark::State& state) { GroundHitsCase(state, false); }
+
+
 }  // namespace course_cases
 
 }  // namespace
@@ -467,3 +737,13 @@ BENCHMARK(KindFourReplacement)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(course_cases::RacerCount)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(course_cases::GroundCallbackCached)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(course_cases::GroundCallbackFresh)->Iterations(1)->Unit(benchmark::kMillisecond);
+#define QEL_COURSE_BENCH(name) BENCHMARK(course_cases::name)->Iterations(1)->Unit(benchmark::kMillisecond)
+QEL_COURSE_BENCH(UpdateSameSlice)->Arg(16)->Arg(128)->Arg(1024);
+QEL_COURSE_BENCH(UpdateTwoAhead)->Arg(16)->Arg(128)->Arg(1024);
+QEL_COURSE_BENCH(UpdateAcrossALink)->Arg(16)->Arg(128)->Arg(1024);
+QEL_COURSE_BENCH(UpdateLost)->Arg(16)->Arg(128)->Arg(1024);
+QEL_COURSE_BENCH(SearchAll)->Arg(16)->Arg(128)->Arg(1024);
+QEL_COURSE_BENCH(GroundHitsSinking);
+QEL_COURSE_BENCH(GroundHitsAbove);
+
+
