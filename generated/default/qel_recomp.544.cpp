@@ -381,10 +381,11 @@ PPC_FORWARD(sub_820FC870)
 
 namespace {
 
-// IgnoresWall's steps on its registers (r30 m's address, r29 h's): ModeSkips
-// for m through the word at r1 + 80, answering r3.
+// IgnoresWall's steps on its registers (r4 m's address, r5 h's; no callee
+// but ModeSkips, which keeps them): ModeSkips for m through the word at r1 +
+// 80, answering r3.
 void ModeSkipsForM(PPCContext& ctx, uint8_t* base) {
-    ctx.r11 = PPC_LOAD_U16(ctx.r30 + 0);
+    ctx.r11 = PPC_LOAD_U16(ctx.r4 + 0);
     PPC_STORE_U32(ctx.r1 + kModeCopy, ctx.r11);
     ctx.r3 = Low(ctx.r1 + kModeCopy);
     ctx.lr = 0x820FD71C;
@@ -418,27 +419,25 @@ void SkipsOrVariantNot(PPCContext& ctx, uint8_t* base, const int32_t (&want)[N])
 
 // sub_820FD6D8 WallQuery::IgnoresWall(r3 wall kind's u16, r4 m's u16, r5 h's
 // u16): r3 = 1 when the wall is left out. The title's jump table over the
-// kind, 0 to 61; 62 and up are left out.
+// kind, 0 to 61; 62 and up are left out. Its frame keeps only the return
+// address: m's copy at +80 lies where a saved register would.
 PPC_FUNC_IMPL(__imp__sub_820FD6D8) {
-    guest_frames::Open(ctx, base, kIgnoresFrame, 3);
-    ctx.r31 = ctx.r3;  // the kind's address
-    ctx.r30 = ctx.r4;  // m's
-    ctx.r29 = ctx.r5;  // h's
-    ctx.r11 = PPC_LOAD_U16(ctx.r31 + 0);
+    guest_frames::Open(ctx, base, kIgnoresFrame, 0);
+    ctx.r11 = PPC_LOAD_U16(ctx.r3 + 0);  // the kind
     if (Low(ctx.r11) > 61) {
         ctx.r3 = 1;
-        guest_frames::Close(ctx, base, kIgnoresFrame, 3);
+        guest_frames::Close(ctx, base, kIgnoresFrame, 0);
         return;
     }
     const uint32_t kind = Low(ctx.r11);
     switch (kind) {
     case 2:
-        ctx.r11 = PPC_LOAD_U16(ctx.r30 + 0);
+        ctx.r11 = PPC_LOAD_U16(ctx.r4 + 0);
         ctx.r3 = Low(ctx.r11) == 2 ? 1 : 0;
         break;
     case 3:
         ctx.r3 = 0;
-        ctx.r11 = PPC_LOAD_U16(ctx.r30 + 0);
+        ctx.r11 = PPC_LOAD_U16(ctx.r4 + 0);
         if (Low(ctx.r11) != 0) break;
         ModeNotTwo(ctx, base);
         if (Low(ctx.r3) != 0) {
@@ -447,13 +446,13 @@ PPC_FUNC_IMPL(__imp__sub_820FD6D8) {
         }
         NoRuleBits(ctx, base);
         if (Low(ctx.r3) == 0) break;
-        ctx.r11 = PPC_LOAD_U16(ctx.r29 + 0);
+        ctx.r11 = PPC_LOAD_U16(ctx.r5 + 0);
         ctx.r3 = Low(ctx.r11) == 0 ? 1 : 0;
         break;
     case 8:
     case 9:
     case 10: {
-        ctx.r11 = PPC_LOAD_U16(ctx.r30 + 0);
+        ctx.r11 = PPC_LOAD_U16(ctx.r4 + 0);
         if (Low(ctx.r11) == 2) {
             ctx.r3 = 1;
             break;
@@ -504,6 +503,6 @@ PPC_FUNC_IMPL(__imp__sub_820FD6D8) {
         ctx.r3 = 1;
         break;
     }
-    guest_frames::Close(ctx, base, kIgnoresFrame, 3);
+    guest_frames::Close(ctx, base, kIgnoresFrame, 0);
 }
 PPC_FORWARD(sub_820FD6D8)
