@@ -40,7 +40,6 @@ namespace phys = test_support::physics;
 namespace wq = track_collision::wall_query;
 namespace cl = collision;
 
-inline constexpr uint32_t kMeshRecord = 0x826C5B1Cu;
 inline constexpr uint32_t kWorldGlobal = 0x826C2D88u;
 inline constexpr uint32_t kRaceDataGlobal = 0x826C5B2Cu;
 
@@ -238,7 +237,7 @@ public:
         PPCContext ctx = test_support::MakeContext(kCallerR1);
         ctx.fp_control = 0x9FC0u;
         ctx.r3 = kQuery | 0x5A5A000000000000ull;  // the upper halves are not read
-        ctx.r4 = kMeshRecord;
+        ctx.r4 = tc::kMeshRecord;
         ctx.r5 = cell;
         ctx.r6 = 0x77;  // not read
         return ctx;

@@ -6,8 +6,10 @@
 // corner stage's frame words they leave unwritten. Both forms agree on each
 // (wall_cell_test_forms_test.cpp runs them on the scrambled constants).
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "support/once_log_child.h"
 #include "wall_cell_test_fixture.h"
 
 namespace track_collision_test::wall_cell {
@@ -179,6 +181,41 @@ TEST_F(WallCellMeaning, AShapeWhosePlacementIsNoBoxWritesNothing) {
     EXPECT_EQ(TestedCount(), 0u);
     EXPECT_EQ(track_collision::WallQueryCornersThroughWall(image_.base(), kQuery, kK), 0u);
     EXPECT_TRUE(Untouched(kK + 92));
+}
+
+// The cell test's line on its first call; its steps' lines the first time
+// each is reached, and not before.
+TEST_F(WallCellMeaning, LogsNoLineForAStepNotReached) {
+    const std::string text = test_support::LogOfAChild("QEL_WALL_CELL_ONCE_LOG", "wall-cell-unreached", [&] {
+        // Corner hits only: no ignore test, no edge stage.
+        Prepare({{1.5f, 0.5f, 4.0f}}, {{2.6f, 0.5f, 4.0f}});
+        RunNative({Cell(0, 0)});
+    });
+    const auto labels = test_support::NativeLabelCounts(text);
+    EXPECT_EQ(labels.count("sub_820FDC18 WallQuery::TestCell"), 1u) << text;
+    EXPECT_EQ(labels.count("sub_820FC3C8 WallQuery::CornersThroughWall"), 1u) << text;
+    EXPECT_EQ(labels.count("sub_820FD6D8 WallQuery::IgnoresWall"), 0u) << text;
+    EXPECT_EQ(labels.count("sub_820FC900 WallQuery::EdgesAcrossWall"), 0u) << text;
+}
+
+TEST_F(WallCellMeaning, LogsEachStepsLabelOnce) {
+    const std::string text = test_support::LogOfAChild("QEL_WALL_CELL_ONCE_LOG", "wall-cell-once", [&] {
+        // A left-out wall, then a wall no corner goes through, three times.
+        CourseWalls course = RightWallOfSliceZero(1);
+        course.walls[0][0].push_back({{3.0f, 0.0f, 8.0f}, {3.0f, 0.0f, 0.0f}});
+        Course(course);
+        for (int k = 0; k < 3; ++k) {
+            Prepare({{2.6f, 0.5f, 4.0f}}, {{1.5f, 0.5f, 4.0f}});
+            RunNative({Cell(0, 0)});
+        }
+    });
+    const auto labels = test_support::NativeLabelCounts(text);
+    for (const char* label : {"sub_820FDC18 WallQuery::TestCell", "sub_820FD6D8 WallQuery::IgnoresWall",
+                              "sub_820FC3C8 WallQuery::CornersThroughWall", "sub_820FC900 WallQuery::EdgesAcrossWall"}) {
+        const auto found = labels.find(label);
+        ASSERT_NE(found, labels.end()) << label << "\n" << text;
+        EXPECT_EQ(found->second, 1) << label;
+    }
 }
 
 TEST(WallCellDotTo, ClearsTheLowBitsOfEveryAddressAndSplats) {
