@@ -158,7 +158,7 @@ PPC_FUNC_IMPL(__imp__sub_820FDF38) {
         ctx.r4 = ctx.r30;
         ctx.r3 = ctx.r31;
         ctx.lr = 0x820FDF88;
-        PPC_CALL_UNBUILT(0x820FDF84, 0x820FDC18);  // WallQuery::TestCell
+        sub_820FDC18(ctx, base);  // WallQuery::TestCell
         ctx.r29 = Low(ctx.r29 + 1);
     }
     guest_frames::Close(ctx, base, kLoopFrame, 3);
