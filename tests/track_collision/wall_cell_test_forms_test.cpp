@@ -7,9 +7,11 @@
 // tested walls, coinciding ends) and runs of several cells.
 #include <functional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "support/edge_values.h"
 #include "wall_cell_test_fixture.h"
 
 namespace track_collision_test::wall_cell {
@@ -198,6 +200,70 @@ TEST_P(WallCellForms, NativeMatchesTranslated) {
 
 INSTANTIATE_TEST_SUITE_P(WallCellTest, WallCellForms, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// Whether the edge stage ran last is not known in the cases below: the
+// corner stage's words its frame covers are masked, and its own words are
+// not compared (its suite compares them).
+constexpr WallCellWorld::Kept kEitherStageLast{.edges_ran = true};
+
+// An edge value in one lane of a corner on its way through the wall, of a
+// wall's end, or of the up vector: signed zeros, denormals (flushed in the
+// dot products and the normal, kept in the scalar steps), infinities, NaNs.
+struct EdgeLane {
+    const char* name;
+    uint32_t address;
+};
+constexpr EdgeLane kEdgeLanes[] = {
+    {"CurrentCornerX", kCurBox + 176 + 16 * 3 + 0},
+    {"CurrentCornerZ", kCurBox + 176 + 16 * 5 + 8},
+    {"PreviousCornerY", kPrevBox + 176 + 16 * 7 + 4},
+    {"UpVectorZ", phys::course_words::kUpVector + 8},
+};
+
+class WallCellEdgeValues
+    : public WallCellWorld,
+      public testing::WithParamInterface<std::tuple<EdgeLane, test_support::EdgeFloat>> {};
+
+TEST_P(WallCellEdgeValues, NativeMatchesTranslated) {
+    const auto& [lane, value] = GetParam();
+    Constants(phys::ConstantSet::kScrambled);
+    Course(Walls({RightWall(0, 8), {{2.5f, 0.25f, 1.0f}, {3.5f, -0.5f, 7.0f}}}));
+    Boxes(At(1.5f, 4.0f), At(2.6f, 4.0f));
+    Query();
+    MarkStack();
+    image_.Write<uint32_t>(lane.address, value.bits);
+    ExpectSameForms({Cell(0, 0)}, kEitherStageLast);
+}
+
+INSTANTIATE_TEST_SUITE_P(WallCellTest, WallCellEdgeValues,
+                         testing::Combine(testing::ValuesIn(kEdgeLanes), testing::ValuesIn(test_support::kEdgeFloats)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + std::string(std::get<1>(info.param).name);
+                         });
+
+// Seeded walls and box motions around the road's right edge: walls through
+// or beside the box's path at any slant, boxes of any size moving any way.
+TEST_F(WallCellWorld, SeededMotionsMatch) {
+    Constants(phys::ConstantSet::kScrambled);
+    std::mt19937 random(0x5A11u);
+    std::uniform_real_distribution<float> across(1.0f, 5.0f), along(0.0f, 8.0f), height(-1.0f, 1.5f),
+        step(-1.5f, 1.5f), size(0.25f, 2.5f);
+    for (int seed = 0; seed < 150; ++seed) {
+        SCOPED_TRACE(seed);
+        std::vector<Wall> walls;
+        const int count = 1 + seed % 3;
+        for (int k = 0; k < count; ++k)
+            walls.push_back({{across(random), height(random), along(random)}, {across(random), height(random), along(random)}});
+        Course(Walls(walls));
+        const Box from{{across(random) - 1.0f, height(random), along(random)}, {size(random), size(random), size(random)}};
+        Box to = from;
+        to.centre = {from.centre.x + step(random), from.centre.y + step(random) / 4, from.centre.z + step(random)};
+        Boxes(from, to);
+        Query(static_cast<uint32_t>(seed % 5));
+        MarkStack();
+        ExpectSameForms({Cell(0, 0)}, kEitherStageLast);
+    }
+}
 
 }  // namespace
 }  // namespace track_collision_test::wall_cell
