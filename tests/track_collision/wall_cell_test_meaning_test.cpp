@@ -118,6 +118,27 @@ TEST_F(WallCellMeaning, ACornerBehindTheWallBeforeIsNotPushedOut) {
     EXPECT_TRUE(Untouched(kK + 80));         // no corner pushed out
 }
 
+// limit = fused(dn x 1.5 + off) with the wall at x = 2^-22: one corner from
+// x = 2.2500007 to 3.7500010 moves 1.5000002, whose product with 1.5 is a
+// tie at its rounding. The fused step gives -2.2500005, above the previous
+// corner's -2.2500007, so the corner is not pushed out; the product rounded
+// first would give -2.2500007 and push it out.
+TEST_F(WallCellMeaning, ThePreviousCornersLimitIsOneFusedStep) {
+    const float wall_x = std::bit_cast<float>(0x34800000u);
+    CourseWalls course;
+    course.walls[0][0] = {{{wall_x, 0.0f, 8.0f}, {wall_x, 0.0f, 0.0f}}};
+    Course(course);
+    const Box still{{-5.0f, 0.5f, 4.0f}};
+    Prepare(still, still);
+    MoveCorner(kPrevBox, 1, {std::bit_cast<float>(0x40100003u), 0.0f, 4.0f});
+    MoveCorner(kCurBox, 1, {std::bit_cast<float>(0x40700004u), 0.0f, 4.0f});
+    ExpectSameForms({Cell(0, 0)}, {.edges_ran = true, .edges_last = true});
+    RunNative({Cell(0, 0)});
+    EXPECT_EQ(W(kK + 128), 0xBFC00002u);  // the motion along the normal
+    EXPECT_EQ(W(kK + 160), 0xC0100003u);  // the previous corner's dot
+    EXPECT_TRUE(Untouched(kK + 80));      // not pushed out
+}
+
 TEST_F(WallCellMeaning, AWallSharedByTwoCellsIsTestedOnce) {
     tc::MeshBuilder mesh = BuildCourse(RightWallOfSliceZero());
     mesh.sections[0].slices[1].wall_first = 0;
