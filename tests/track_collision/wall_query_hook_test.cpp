@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "course_fixture.h"
+#include "course_files_clock.h"
 #include "support/log_file_capture.h"
 #include "support/mesh_load.h"
 #include "support/once_log_child.h"
@@ -115,7 +116,9 @@ TEST_F(WallQueryHook, SeededMotionsPastSideWallsInBothForms) {
             ExpectSameHooks();
             hits += static_cast<int>(NativeHits());
         }
-        if (set == phys::ConstantSet::kPlausible) EXPECT_GT(hits, 0);
+        if (set == phys::ConstantSet::kPlausible) {
+            EXPECT_GT(hits, 0);
+        }
     }
 }
 
@@ -131,7 +134,9 @@ TEST_F(WallQueryHook, SeededMotionsPastPostsInBothForms) {
             ExpectSameHooks();
             hits += static_cast<int>(NativeHits());
         }
-        if (set == phys::ConstantSet::kPlausible) EXPECT_GT(hits, 0);
+        if (set == phys::ConstantSet::kPlausible) {
+            EXPECT_GT(hits, 0);
+        }
     }
 }
 
@@ -257,7 +262,7 @@ TEST_P(WallQueryNotReady, HookWritesNothing) {
         image_.Write<uint32_t>(kRouteStateWord, c.route_state);
         if (!c.mesh_file) image_.Write<uint32_t>(kMeshRecord + 4, 0);
         const test_support::GuestImage before = image_.Clone();
-        track_collision::ResetCourseFilesWarningForTest();
+        track_collision_test::StillWarningClock clock;
         test_support::LogFileCapture log;
         for (int call = 0; call < 3; ++call) {
             PPCContext ctx = HookEntry();
