@@ -68,6 +68,17 @@ inline uint64_t Srad(uint64_t rs, uint64_t rb, uint8_t& carry) {
     return static_cast<uint64_t>(value >> n);
 }
 
+// srawi rA, rS, sh: the low word shifted right arithmetically by sh (0 to
+// 31) and sign-extended; `carry` (XER[CA]) is set when the word is negative
+// and ones were shifted out, so that addze after it divides by 2^sh
+// truncating towards zero.
+constexpr uint64_t Srawi(uint64_t rs, uint32_t sh, uint8_t& carry) {
+    const auto word = static_cast<int32_t>(static_cast<uint32_t>(rs));
+    const uint32_t n = sh & 31;
+    carry = word < 0 && n != 0 && (static_cast<uint32_t>(word) & ((uint32_t{1} << n) - 1)) != 0;
+    return static_cast<uint64_t>(static_cast<int64_t>(word >> n));
+}
+
 // slw rA, rS, rB: the low word shifted left by the low six bits of rB; 32 to
 // 63 give 0 (a count of 64 and more wraps to its low six bits).
 constexpr uint64_t Slw(uint64_t rs, uint64_t rb) {

@@ -12,6 +12,7 @@
 #include "support/once_log_child.h"
 #include "support/text_count.h"
 #include "course_fixture.h"
+#include "course_files_clock.h"
 #include "track_collision/course_files_ready.h"
 #include "track_position_fixture.h"
 
@@ -197,7 +198,7 @@ TEST_P(PositionCourseNotReady, UpdateAndInitDoNothing) {
         if (!c.mesh_file) image_.Write<uint32_t>(kMeshFileWord, 0);
         Place(1, 3, 1.0f, 0.5f, SliceZ(1, 4), 1, 3);
         const test_support::GuestImage before = image_.Clone();
-        t::ResetCourseFilesWarningForTest();
+        track_collision_test::StillWarningClock clock;
         test_support::LogFileCapture log;
         for (int call = 0; call < 3; ++call) {
             PPCContext ctx = Call();

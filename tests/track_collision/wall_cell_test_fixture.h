@@ -1,0 +1,332 @@
+// What the wall cell test's suites share: a course of two sections of three
+// slices along +z with walls beside the road, a collision shape whose two
+// placements are boxes with their corners, faces and edges, the query record
+// as the wall hook leaves it, the world's hit buffer, both forms of
+// WallQuery::TestCell run from one context, and the stack mask of their
+// comparison: every callee frame below the caller's r1 but the words both
+// forms keep (the cell test's, the ignore test's copy of m, the corner
+// stage's and the edge stage's), less the register saves of the frames that
+// run after them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "collision/collision_shape.h"
+#include "collision/shape_layout.h"
+#include "guest/fp_mode.h"
+#include "kivo/ppc_context.h"
+#include "qel_pch.h"
+#include "support/course_files.h"
+#include "support/differential.h"
+#include "support/fake_callees.h"
+#include "support/guest_image.h"
+#include "support/mesh_load.h"
+#include "support/physics_fixture.h"
+#include "support/title_constants.h"
+#include "track_collision/wall_query.h"
+#include "track_collision/mesh_format.h"
+
+namespace track_collision_test::wall_cell {
+
+namespace tc = test_support::course;
+namespace phys = test_support::physics;
+namespace wq = track_collision::wall_query;
+namespace cl = collision;
+
+inline constexpr uint32_t kWorldGlobal = 0x826C2D88u;
+inline constexpr uint32_t kRaceDataGlobal = 0x826C5B2Cu;
+
+// The stack: the cell test's caller (the wall loop) at kCallerR1; the cell
+// test's frame T, and below it the ignore test's, the corner stage's K and
+// the edge stage's E.
+inline constexpr uint32_t kCallerR1 = test_support::kStackTop - 0x800u;
+inline constexpr uint32_t kTestCellSize = track_collision::kTestCellFrame - track_collision::kQueryWallsFrame;
+inline constexpr uint32_t kT = kCallerR1 - kTestCellSize;
+inline constexpr uint32_t kIgnoreFrame = kT - track_collision::kIgnoresWallBelowTestCell;
+inline constexpr uint32_t kK = kT - track_collision::kCornersBelowTestCell;
+inline constexpr uint32_t kE = kT - track_collision::kEdgesBelowTestCell;
+
+// The records.
+inline constexpr uint32_t kQuery = test_support::kScratch + 0x10000u;
+inline constexpr uint32_t kHits = test_support::kScratch + 0x11000u;
+inline constexpr uint32_t kHitPlaces = 64;
+inline constexpr uint32_t kWorld = test_support::kScratch + 0x13000u;
+inline constexpr uint32_t kShape = test_support::kScratch + 0x14000u;
+inline constexpr uint32_t kOwnBox = test_support::kScratch + 0x14100u;
+inline constexpr uint32_t kPrevBox = test_support::kScratch + 0x14400u;
+inline constexpr uint32_t kCurBox = test_support::kScratch + 0x14800u;
+inline constexpr uint32_t kRaceData = 0x48000000u;
+inline constexpr uint32_t kBoxKindFake = 0x82FF0010u;  // the box's kind slot, which the placements' getters call
+
+// The course's words the cell test reads, beside the one and the zero.
+namespace cw = phys::course_words;
+
+inline uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+inline uint32_t Cell(int16_t section, int16_t slice) {
+    return static_cast<uint32_t>(static_cast<uint16_t>(section)) << 16 | static_cast<uint16_t>(slice);
+}
+
+struct Point {
+    float x, y, z;
+};
+
+// A wall between two points of a section, by the vertices it adds.
+struct Wall {
+    Point a, b;
+    uint16_t kind = 0;
+};
+
+// The course: FlatMeshChain(2, 3) of side 8 (x in [-4, 4], slice j of section
+// i over z in [(3i + j) 8, (3i + j + 1) 8]) with the walls each slice is
+// given appended to its section's vertices and walls. `shared` lists, per
+// section, walls given to several slices by the same wall index.
+struct CourseWalls {
+    // walls[section][slice]: the walls of that slice, in order.
+    std::array<std::array<std::vector<Wall>, 3>, 2> walls;
+};
+
+inline tc::MeshBuilder BuildCourse(const CourseWalls& course) {
+    tc::MeshBuilder mesh = tc::FlatMeshChain(2, 3, 8.0f, 0.0f);
+    for (size_t i = 0; i < 2; ++i) {
+        tc::MeshSection& section = mesh.sections[i];
+        for (size_t j = 0; j < 3; ++j) {
+            tc::MeshSlice& slice = section.slices[j];
+            slice.wall_first = static_cast<uint16_t>(section.walls.size());
+            slice.wall_total = static_cast<uint16_t>(course.walls[i][j].size());
+            for (const Wall& wall : course.walls[i][j]) {
+                const auto first = static_cast<uint16_t>(section.vertices.size());
+                section.vertices.push_back({wall.a.x, wall.a.y, wall.a.z});
+                section.vertices.push_back({wall.b.x, wall.b.y, wall.b.z});
+                section.colours.push_back(0);
+                section.colours.push_back(0);
+                section.walls.push_back({.vertex = {first, static_cast<uint16_t>(first + 1)}, .kind = wall.kind});
+            }
+        }
+    }
+    return mesh;
+}
+
+// Eight corners of a box, corner k at centre + (k & 1 ? +x : -x, k & 2 ? +y :
+// -y, k & 4 ? +z : -z) halves; the w lanes hold a mark no step reads.
+struct Box {
+    Point centre;
+    Point half{1.0f, 0.5f, 2.0f};
+};
+
+class WallCellWorld : public testing::Test {
+public:
+    WallCellWorld() {
+        // The box's virtual table: the kind slot the placements' getters
+        // call, and the corner, face and edge slots.
+        image_.Write<uint32_t>(cl::kBoxVtable + 4 * cl::kKindSlot, kBoxKindFake);
+        fakes_.Bind(kBoxKindFake, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 2; });
+        const std::tuple<uint32_t, uint32_t, PPCFunc*> slots[] = {
+            {11, 0x820B9EC8u, &sub_820B9EC8}, {12, 0x820B9ED0u, &sub_820B9ED0}, {13, 0x820B9EE0u, &sub_820B9EE0},
+            {14, 0x820B9EE8u, &sub_820B9EE8}, {15, 0x820B9EF8u, &sub_820B9EF8}, {17, 0x820B9F98u, &sub_820B9F98},
+            {18, 0x820B9FB0u, &sub_820B9FB0}};
+        for (const auto& [slot, address, function] : slots) {
+            image_.Write<uint32_t>(cl::kBoxVtable + 4 * slot, address);
+            image_.PlaceInLookupTable(address, function);
+        }
+        // The box's twelve edges, corner i to corner i + 2^k for each corner
+        // without bit k (box shape data, as the collision suites write it).
+        for (uint32_t k = 0, e = 0; k < 3; ++k) {
+            for (uint32_t i = 0; i < 8; ++i) {
+                if (i & (1u << k)) continue;
+                image_.Write<uint32_t>(cl::kEdgeStartTable + 4 * e, i);
+                image_.Write<uint32_t>(cl::kEdgeEndTable + 4 * e, i | (1u << k));
+                ++e;
+            }
+        }
+        // The collision world's hit buffer capacity, and the race data the
+        // ignore test reads (all zero).
+        image_.Write<uint32_t>(kWorldGlobal, kWorld);
+        image_.Write<uint32_t>(kWorld + 60, 32);
+        image_.Write<uint32_t>(kWorld + 64, kHits);
+        image_.Write<uint32_t>(kRaceDataGlobal, kRaceData);
+        // The shape record: its own box record and the two placements.
+        image_.Write<uint32_t>(kShape + cl::kRecordShape, kOwnBox);
+        image_.Write<uint32_t>(kShape + cl::kRecordPrevious, kPrevBox);
+        image_.Write<uint32_t>(kShape + cl::kRecordCurrent, kCurBox);
+        for (const uint32_t box : {kOwnBox, kPrevBox, kCurBox}) image_.Write<uint32_t>(box, cl::kBoxVtable);
+        SetHalves(0, 0);
+    }
+
+    void Constants(phys::ConstantSet set) {
+        set_ = set;
+        phys::WriteTitleConstants(image_, set);
+    }
+    float K(uint32_t address) const { return phys::TitleK(address, set_); }
+
+    void Course(const tc::MeshBuilder& mesh) { tc::LoadMesh(image_, mesh.Build(), tc::Form::kNative); }
+    void Course(const CourseWalls& course) { Course(BuildCourse(course)); }
+
+    // m and h, the own box record's words at +112 and +114.
+    void SetHalves(uint16_t m, uint16_t h) {
+        image_.Write<uint16_t>(kOwnBox + cl::kShapeHalf112, m);
+        image_.Write<uint16_t>(kOwnBox + cl::kShapeHalf114, h);
+    }
+
+    void WriteBox(uint32_t address, const Box& box) {
+        for (uint32_t k = 0; k < 8; ++k) {
+            const uint32_t corner = cl::Corner(address, k);
+            image_.Write<float>(corner + 0, box.centre.x + ((k & 1) ? box.half.x : -box.half.x));
+            image_.Write<float>(corner + 4, box.centre.y + ((k & 2) ? box.half.y : -box.half.y));
+            image_.Write<float>(corner + 8, box.centre.z + ((k & 4) ? box.half.z : -box.half.z));
+            image_.Write<uint32_t>(corner + 12, 0x3E000000u + k);
+        }
+        // Faces 0 to 5: +x, +y, +z, -x, -y, -z, each {distance, normal}.
+        const float n[6][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}};
+        const float c[3] = {box.centre.x, box.centre.y, box.centre.z};
+        const float h[3] = {box.half.x, box.half.y, box.half.z};
+        for (uint32_t f = 0; f < 6; ++f) {
+            const uint32_t face = cl::Face(address, f);
+            const uint32_t axis = f % 3;
+            image_.Write<float>(face + 0, n[f][axis] * c[axis] + h[axis]);
+            for (uint32_t lane = 0; lane < 3; ++lane) image_.Write<float>(face + cl::kFaceNormal + 4 * lane, n[f][lane]);
+            image_.Write<float>(face + cl::kFaceNormal + 12, 0.0f);
+        }
+    }
+    void Boxes(const Box& previous, const Box& current) {
+        WriteBox(kPrevBox, previous);
+        WriteBox(kCurBox, current);
+    }
+    // One corner of a placement moved on its own.
+    void MoveCorner(uint32_t box, uint32_t k, Point at) {
+        image_.Write<float>(cl::Corner(box, k) + 0, at.x);
+        image_.Write<float>(cl::Corner(box, k) + 4, at.y);
+        image_.Write<float>(cl::Corner(box, k) + 8, at.z);
+    }
+
+    // The query as the wall hook leaves it before the cells: marks in every
+    // word, the hook's w lanes, the shape, the buffer, the hit param, no hit
+    // and `tested` walls recorded (the first of them listed by key).
+    void Query(uint32_t tested = 0, std::initializer_list<std::array<uint16_t, 3>> keys = {}) {
+        for (uint32_t k = 0; k < wq::kSize; k += 4) image_.Write<uint32_t>(kQuery + k, 0x5EED0000u + k);
+        const uint32_t zero = phys::TitleWordValue(phys::kZeroWord, set_), one = phys::TitleWordValue(phys::kOneWord, set_);
+        for (const uint32_t lane : {28u, 44u}) image_.Write<uint32_t>(kQuery + lane, zero);
+        for (const uint32_t lane : {60u, 76u, 92u, 1420u, 1436u, 1452u}) image_.Write<uint32_t>(kQuery + lane, one);
+        image_.Write<uint32_t>(kQuery + wq::kHitCount, 0);
+        image_.Write<float>(kQuery + wq::kHitParam, 2.625f);
+        image_.Write<uint32_t>(kQuery + wq::kHits, kHits);
+        image_.Write<uint32_t>(kQuery + wq::kShape, kShape);
+        image_.Write<uint32_t>(kQuery + wq::kTestedCount, tested);
+        uint32_t at = kQuery + wq::kTested;
+        for (const auto& key : keys) {
+            for (uint32_t h = 0; h < 3; ++h) image_.Write<uint16_t>(at + 2 * h, key[h]);
+            at += 6;
+        }
+        for (uint32_t k = 0; k < kHitPlaces * 80; k += 4) image_.Write<uint32_t>(kHits + k, 0xB0B00000u + k);
+    }
+    // Marks in the cell test's and its stages' frames, so that a word a form
+    // leaves unwritten shows.
+    void MarkStack() {
+        for (uint32_t a = kE; a < kCallerR1 + 64; a += 4) image_.Write<uint32_t>(a, 0xC0DE0000u + (a & 0xFFFFu));
+    }
+
+    // One call of TestCell per cell, in order, from the caller's r1, entered
+    // with the flush bits set.
+    static PPCContext Entry(uint32_t cell) {
+        PPCContext ctx = test_support::MakeContext(kCallerR1);
+        ctx.fp_control = 0x9FC0u;
+        ctx.r3 = kQuery | 0x5A5A000000000000ull;  // the upper halves are not read
+        ctx.r4 = tc::kMeshRecord;
+        ctx.r5 = cell;
+        ctx.r6 = 0x77;  // not read
+        return ctx;
+    }
+    static void Translated(PPCContext& c, uint8_t* base, const std::vector<uint32_t>& cells) {
+        const PPCContext entry = c;
+        for (const uint32_t cell : cells) {
+            c.r3 = entry.r3, c.r4 = entry.r4, c.r5 = cell;
+            __imp__sub_820FDC18(c, base);
+        }
+        c.r3 = 0, c.f1 = 0;  // no result
+    }
+    static void Native(PPCContext& c, uint8_t* base, const std::vector<uint32_t>& cells) {
+        // As the wall loop's native calls it, its adapter having cleared the flush bits.
+        guest::ClearFlushMode(c);
+        for (const uint32_t cell : cells)
+            track_collision::WallQueryTestCell(base, static_cast<uint32_t>(c.r3), cell, static_cast<uint32_t>(c.r1) - kTestCellSize,
+                                               0xDEADu);
+        c.r3 = 0, c.f1 = 0;
+    }
+
+    // Which stages a case runs, for the words the mask keeps. The corner
+    // stage's words are kept but for those the edge stage's register saves
+    // cover when it ran after them; the edge stage's words only when it ran
+    // for the last wall (a later corner stage's frames and its callees'
+    // overlap them); the ignore test's copy of m only when the ignore test
+    // was the last step (it lies among the stages' register saves).
+    struct Kept {
+        bool edges_ran = false;
+        bool edges_last = false;
+        bool ignore_last = false;
+    };
+    static test_support::ScratchMask Frames(Kept kept) {
+        const uint32_t stack_low = test_support::kStackTop - test_support::kStackSize;
+        std::vector<bool> keep(kCallerR1 - stack_low, false);
+        auto mark = [&](uint32_t address, uint32_t length, bool value) {
+            for (uint32_t a = address; a < address + length; ++a) keep[a - stack_low] = value;
+        };
+        mark(kT + 80, 10, true);  // h, m, the wall's key
+        mark(kT + 96, 48, true);  // the three splats
+        mark(kK + 80, 96, true);  // the corner stage's pushed corner, motion and splats
+        if (kept.edges_last) {
+            mark(kE + 80, 576, true);
+            // The corner stage of the same wall ran first: its back chain at
+            // K, and its callees' (the placements' getters, 96 bytes, and the
+            // hit's record, 112) back chains and register saves below K.
+            mark(kK - 112, 4, false);
+            mark(kK - 96, 4, false);
+            mark(kK - 32, 36, false);
+        }
+        mark(kT - 96, 96, false);  // the corner stage's and the ignore test's register saves
+        if (kept.edges_ran) mark(kT - kEdgeSaves, kEdgeSaves, false);
+        if (kept.ignore_last) mark(kIgnoreFrame + 80, 4, true);
+        test_support::ScratchMask mask;
+        uint32_t from = stack_low;
+        bool in = false;
+        for (uint32_t a = stack_low; a <= kCallerR1; ++a) {
+            const bool masked = a < kCallerR1 && !keep[a - stack_low];
+            if (masked && !in) from = a, in = true;
+            if (!masked && in) mask.ranges.push_back({from, a - from}), in = false;
+        }
+        return mask;
+    }
+    // The edge stage's translated frame keeps 13 general and 11
+    // floating-point registers below its LR word.
+    static constexpr uint32_t kEdgeSaves = 16 + 8 * 24;
+
+    void ExpectSameForms(const std::vector<uint32_t>& cells, Kept kept) {
+        const auto outcome = test_support::RunTwoForms(
+            image_, Entry(cells.front()), [&](PPCContext& c, uint8_t* b) { Translated(c, b, cells); },
+            [&](PPCContext& c, uint8_t* b) { Native(c, b, cells); }, Frames(kept));
+        for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+    }
+    // The native form on the fixture's own image, for checks of meaning.
+    void RunNative(const std::vector<uint32_t>& cells) {
+        PPCContext ctx = Entry(cells.front());
+        Native(ctx, image_.base(), cells);
+    }
+
+    uint32_t W(uint32_t address) const { return image_.Read<uint32_t>(address); }
+    float F(uint32_t address) const { return image_.Read<float>(address); }
+    uint16_t H(uint32_t address) const { return image_.Read<uint16_t>(address); }
+    uint32_t HitCount() const { return W(kQuery + wq::kHitCount); }
+    uint32_t TestedCount() const { return W(kQuery + wq::kTestedCount); }
+    uint32_t Hit(uint32_t n) const { return kHits + 80 * n; }
+
+    test_support::GuestImage image_;
+    test_support::FakeCallees fakes_{image_};
+    phys::ConstantSet set_ = phys::ConstantSet::kScrambled;
+};
+
+}  // namespace track_collision_test::wall_cell

@@ -1,0 +1,152 @@
+// The wall query's cells: the four wheels' cells with their slices on either
+// side and the cells their section's links lead to, each once, in both
+// forms (the query's cells and count, AddCell's copy and the gathering's
+// frame words) and in the order the table below gives; a wheel off the mesh
+// and a cache word of 0 add no cell.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "course_fixture.h"
+#include "wall_query_fixture.h"
+
+namespace track_collision_test::wall_query_test {
+namespace {
+
+// Three sections of four slices; section i's link 0 leaves slice 3 for
+// section i + 1's slice 0, its link 1 leaves slice 0 for section i - 1's
+// slice 3.
+struct LinkEdit {
+    int section, link;
+    tc::SectionLink value;
+};
+
+struct GatherCase {
+    std::string name;
+    std::array<uint32_t, 4> wheels;
+    std::vector<uint32_t> cells;  // gathered, in order
+    std::vector<LinkEdit> links;
+    int zero_cache_word = -1;     // a cache word set to 0
+};
+
+void PrintTo(const GatherCase& c, std::ostream* os) { *os << c.name; }
+
+const uint32_t kNoCell = Cell(-1, -1);
+
+std::vector<GatherCase> GatherCases() {
+    return {
+        // The repeats add nothing and their neighbours are not walked again.
+        {"FourWheelsInOneCell", {Cell(1, 1), Cell(1, 1), Cell(1, 1), Cell(1, 1)},
+         {Cell(1, 1), Cell(1, 2), Cell(1, 0), Cell(0, 3)}},
+        {"SliceZeroAddsNoSliceMinusOne", {Cell(1, 0), Cell(1, 0), Cell(1, 0), Cell(1, 0)},
+         {Cell(1, 0), Cell(1, 1), Cell(0, 3)}},
+        {"LastSliceAddsNoSliceCount", {Cell(1, 3), Cell(1, 3), Cell(1, 3), Cell(1, 3)},
+         {Cell(1, 3), Cell(1, 2), Cell(2, 0)}},
+        // A link's from_slice of -1 equals slice - 1 at slice 0 and is still no link.
+        {"LinkFromMinusOneIsNoLink", {Cell(0, 0), Cell(0, 0), Cell(0, 0), Cell(0, 0)},
+         {Cell(0, 0), Cell(0, 1)}, {{0, 2, {-1, 2, 1}}}},
+        {"LinkTwoSlicesAwayIsSkippedOneAwayIsTaken", {Cell(1, 1), Cell(1, 1), Cell(1, 1), Cell(1, 1)},
+         {Cell(1, 1), Cell(1, 2), Cell(1, 0), Cell(0, 3), Cell(0, 1)}, {{1, 2, {3, 2, 2}}, {1, 3, {2, 0, 1}}}},
+        {"LinkIntoAGatheredCellAddsNothing", {Cell(1, 1), Cell(1, 1), Cell(1, 1), Cell(1, 1)},
+         {Cell(1, 1), Cell(1, 2), Cell(1, 0), Cell(0, 3)}, {{1, 5, {1, 1, 2}}}},
+        // (0, 2) is in already as (0, 1)'s neighbour: its own neighbour (0, 3) never comes.
+        {"AGatheredNeighbourIsNotWalked", {Cell(0, 1), Cell(0, 2), Cell(2, 3), Cell(0, 1)},
+         {Cell(0, 1), Cell(0, 2), Cell(0, 0), Cell(2, 3), Cell(2, 2)}},
+        {"WheelsOffTheMeshAddNoCell", {kNoCell, Cell(3, 0), Cell(1, 4), Cell(1, 1)},
+         {Cell(1, 1), Cell(1, 2), Cell(1, 0), Cell(0, 3)}},
+        {"NegativeSectionOrSliceAddsNoCell", {Cell(-1, 1), Cell(2, -1), Cell(-32768, 0), Cell(2, 0x7FFF)}, {}},
+        {"ACacheWordOfZeroAddsNoCell", {Cell(0, 0), Cell(2, 1), Cell(2, 1), Cell(2, 1)},
+         {Cell(2, 1), Cell(2, 2), Cell(2, 0), Cell(1, 3)}, {}, 0},
+    };
+}
+
+class WallQueryGather : public WallQueryWorld, public testing::WithParamInterface<GatherCase> {
+protected:
+    void SetUpCase(const GatherCase& c) {
+        Constants(phys::ConstantSet::kScrambled);
+        tc::MeshBuilder mesh = tc::FlatMeshChain(3, 4, 8.0f);
+        for (const LinkEdit& edit : c.links) mesh.sections[edit.section].links[edit.link] = edit.value;
+        Load(mesh);
+        Query();
+        Wheels(c.wheels);
+        if (c.zero_cache_word >= 0) CacheWord(static_cast<uint32_t>(c.zero_cache_word), 0);
+        for (uint32_t a = kGatherFrame; a < kLoopFrame; a += 4) image_.Write<uint32_t>(a, 0xC0DE0000u + (a & 0xFFFFu));
+    }
+};
+
+TEST_P(WallQueryGather, CellsInOrderInBothForms) {
+    const GatherCase& c = GetParam();
+    SetUpCase(c);
+    const auto outcome = test_support::RunTwoForms(image_, GatherEntry(), &TranslatedGather, &NativeGather, GatherFrames());
+    for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+    EXPECT_EQ(outcome.native.r3, c.cells.size());
+
+    PPCContext ctx = GatherEntry();
+    NativeGather(ctx, image_.base());
+    EXPECT_EQ(GatheredCells(), c.cells);
+    // Slots past the count keep their marks.
+    EXPECT_EQ(W(kQuery + wq::kCells + 4 * c.cells.size()), 0x5EED0000u + wq::kCells + 4 * c.cells.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(WallQuery, WallQueryGather, testing::ValuesIn(GatherCases()),
+                         [](const testing::TestParamInfo<GatherCase>& info) { return info.param.name; });
+
+// AddCell on its own: the cell kept at +28 of the caller's frame, compared
+// half by half; a count of 0 or below finds nothing and adds at cells[count].
+struct AddCellCase {
+    const char* name;
+    int32_t count;
+    uint32_t cell;
+    uint32_t added;
+};
+
+constexpr AddCellCase kAddCellCases[] = {
+    {"IntoAnEmptyQuery", 0, 0x00010002u, 1},
+    {"AlreadyFirst", 3, 0x00000001u, 0},
+    {"AlreadyLast", 3, 0xFFFF7FFFu, 0},
+    {"SameSectionOtherSlice", 3, 0x00000003u, 1},
+    {"SameSliceOtherSection", 3, 0x00020001u, 1},
+};
+
+class WallQueryAddCell : public WallQueryWorld, public testing::WithParamInterface<AddCellCase> {};
+
+TEST_P(WallQueryAddCell, BothForms) {
+    const AddCellCase& c = GetParam();
+    Query();
+    const uint32_t held[] = {0x00000001u, 0x00010001u, 0xFFFF7FFFu};
+    for (uint32_t i = 0; i < 3; ++i) image_.Write<uint32_t>(kQuery + wq::kCells + 4 * i, held[i]);
+    image_.Write<int32_t>(kQuery + wq::kCellCount, c.count);
+    PPCContext entry = test_support::MakeContext(kGatherFrame);
+    entry.r3 = kQuery;
+    entry.r4 = c.cell;
+    const auto outcome = test_support::RunTwoForms(
+        image_, entry, [](PPCContext& ctx, uint8_t* base) { __imp__sub_820FC110(ctx, base); },
+        [](PPCContext& ctx, uint8_t* base) {
+            ctx.r3 = track_collision::WallQueryAddCell(base, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4),
+                                                       static_cast<uint32_t>(ctx.r1));
+        });
+    for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+    EXPECT_EQ(outcome.native.r3, c.added);
+    EXPECT_EQ(outcome.translated.r3, c.added);
+}
+
+INSTANTIATE_TEST_SUITE_P(WallQuery, WallQueryAddCell, testing::ValuesIn(kAddCellCases),
+                         [](const testing::TestParamInfo<AddCellCase>& info) { return info.param.name; });
+
+// The native gathering declines, writing nothing, for a current copy that is
+// not a box.
+TEST_F(WallQueryWorld, GatheringDeclinesANonBox) {
+    Load(tc::FlatMeshChain(3, 4, 8.0f));
+    Query();
+    Wheels({Cell(1, 1), Cell(1, 1), Cell(1, 1), Cell(1, 1)});
+    image_.Write<uint32_t>(kCurBox, cl::kShapeVtable);
+    const test_support::GuestImage before = image_.Clone();
+    uint32_t count = 0xFFFFu;
+    EXPECT_FALSE(track_collision::WallQueryGatherCells(image_.base(), kQuery, kMeshRecord, kGatherFrame, &count));
+    EXPECT_EQ(count, 0xFFFFu);
+    const auto changed = ChangedOutside(before, image_, {});
+    EXPECT_TRUE(changed.empty()) << changed.front();
+}
+
+}  // namespace
+}  // namespace track_collision_test::wall_query_test
