@@ -684,6 +684,107 @@ void PlaceCarPositions(const GuestImage& image, const Car& car, const CarPlace& 
 // and 19 of the last section.
 constexpr CarPlace kCourseEndCar{15, 17};
 
+// `count` walls in each slice from `first` to `last` of `section`, all of
+// kind 0: a kerb along the road at x = 0.9 in `count` pieces (the car's
+// right corners, from 0.8 to 0.95, go through it), or `count` posts across
+// the road's middle (x from -0.3 to 0.3) spaced along the slice, the first
+// 1.3 into it: no corner goes through a post, but a front wheels' slice's
+// first post lies between the box's front faces (1.25 and 1.4 into it), so
+// the box's front edge runs into it.
+enum class WallShape { kKerb, kPosts };
+
+void AddWalls(tc::MeshBuilder& mesh, int section, int first, int last, WallShape shape, int count) {
+    tc::MeshSection& s = mesh.sections[static_cast<size_t>(section)];
+    for (int j = first; j <= last; ++j) {
+        tc::MeshSlice& slice = s.slices[static_cast<size_t>(j)];
+        slice.wall_first = static_cast<uint16_t>(s.walls.size());
+        slice.wall_total = static_cast<uint16_t>(count);
+        const float z0 = SliceZ(section, j);
+        const float step = kSide / static_cast<float>(count);
+        for (int w = 0; w < count; ++w) {
+            const auto v = static_cast<uint16_t>(s.vertices.size());
+            if (shape == WallShape::kKerb) {
+                s.vertices.push_back({0.9f, 0.5f, z0 + step * static_cast<float>(w + 1)});
+                s.vertices.push_back({0.9f, 0.5f, z0 + step * static_cast<float>(w)});
+            } else {
+                const float z = z0 + std::fmod(1.3f + step * static_cast<float>(w), kSide);
+                s.vertices.push_back({-0.3f, 0.5f, z});
+                s.vertices.push_back({0.3f, 0.5f, z});
+            }
+            s.colours.push_back(0);
+            s.colours.push_back(0);
+            s.walls.push_back({.vertex = {v, static_cast<uint16_t>(v + 1)}, .kind = 0});
+        }
+    }
+}
+
+const Call kNativeWallHits = [](PPCContext& ctx, uint8_t* b) {
+    guest::ClearFlushMode(ctx);
+    uint32_t count = 0;
+    if (!track_collision::TrackCollisionWallHits(b, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4),
+                                                 static_cast<uint32_t>(ctx.r1) - track_collision::kWallHitsFrame, &count))
+        Stop("the native wall hook declined a box");
+    ctx.r3 = count;
+};
+const Call kTranslatedWallHits = [](PPCContext& ctx, uint8_t* b) { __imp__sub_820FF1B0(ctx, b); };
+
+// The query record both forms leave in the hook's frame.
+constexpr uint32_t kWallQuery = kEntryR1 - track_collision::kWallHitsFrame + track_collision::kWallQueryInFrame;
+
+std::string HitCheck(const GuestImage& image, bool posts, uint32_t expected_tested) {
+    namespace wq = track_collision::wall_query;
+    const int32_t count = image.Read<int32_t>(kWallQuery + wq::kHitCount);
+    if (count <= 0) return "the query found no hit";
+    for (int32_t k = 0; k < count && k < static_cast<int32_t>(kHitPlaces); ++k) {
+        const uint32_t hit = kHits + 80 * static_cast<uint32_t>(k);
+        if (image.Read<uint32_t>(hit + track_collision::collision_hit::kKind) != track_collision::collision_hit::kWallKind)
+            return "hit " + std::to_string(k) + " is no wall hit";
+        // A post's hits lie on it, away from the box's corners at x -0.85
+        // and 0.95.
+        const float x = image.Read<float>(hit + track_collision::collision_hit::kPoint);
+        if (posts && !(x > -0.5f && x < 0.5f)) return "hit " + std::to_string(k) + " is no post's (x " + std::to_string(x) + ")";
+    }
+    const uint32_t tested = image.Read<uint32_t>(kWallQuery + wq::kTestedCount);
+    if (tested != expected_tested)
+        return "the query tested " + std::to_string(tested) + " walls, not " + std::to_string(expected_tested);
+    return "";
+}
+
+// WallHits for the car at the end of the course: four cells (slices 16 to
+// 19 of the last section) of `count` walls each.
+void WallCase(benchmark::State& state, const std::string& name, WallShape shape, int count) {
+    const auto image = CourseImage(16, [&](tc::MeshBuilder& mesh) { AddWalls(mesh, 15, 16, 19, shape, count); });
+    WriteBoxWorld(*image);
+    const Car car{kCars};
+    const CarPlace place = kCourseEndCar;
+    BuildCar(*image, car, place);
+    PlaceCarPositions(*image, car, place);
+    const auto tested = static_cast<uint32_t>(std::min(4 * count, 128));
+    Measure(state, {.name = name,
+                    .image = image.get(),
+                    .reset = [](const GuestImage&) {},
+                    .native = [](PPCContext& ctx, uint8_t* b) { ctx.r3 = kHits, ctx.r4 = kCars, kNativeWallHits(ctx, b); },
+                    .translated =
+                        [](PPCContext& ctx, uint8_t* b) { ctx.r3 = kHits, ctx.r4 = kCars, kTranslatedWallHits(ctx, b); },
+                    .result = {{kHits, 80 * kHitPlaces}, {kCars + collision::kRecordLowerBounds, 32}},
+                    .check = [=](const GuestImage& im) { return HitCheck(im, shape == WallShape::kPosts, tested); },
+                    .calls = std::max<int64_t>(100, 2000 / count)});
+}
+
+void WallsThroughCorners(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    WallCase(state, "WallsThroughCorners/" + std::to_string(count), WallShape::kKerb, count);
+}
+void WallsOnlyAcrossEdges(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    WallCase(state, "WallsOnlyAcrossEdges/" + std::to_string(count), WallShape::kPosts, count);
+}
+// 40 walls a cell: 160 walls, the tested list full after 128 of them (each
+// later wall is compared with all 128 and tested unrecorded).
+void WallsPastAFullTestedList(benchmark::State& state) {
+    WallCase(state, "WallsPastAFullTestedList", WallShape::kKerb, 40);
+}
+
 const Call kNativeGroundHits = [](PPCContext& ctx, uint8_t* b) {
     guest::ClearFlushMode(ctx);
     uint32_t count = 0;
@@ -725,6 +826,85 @@ void GroundHitsCase(benchmark::State& state, bool sinking) {
 void GroundHitsSinking(benchmark::State& state) { GroundHitsCase(state, true); }
 void GroundHitsAbove(benchmark::State& state) { GroundHitsCase(state, false); }
 
+// ---- One tick of seven cars ----
+//
+// Seven cars on a course of 16 sections, car c with its wheels in slices 9
+// and 11 of section 1 + 2c, each against a kerb of 4 pieces a slice (slices
+// 8 to 12, the five cells its wall hook gathers) and 0.1 into the ground.
+// One call is one tick of all seven: each car's five track positions
+// updated (their points where the vehicle step puts them: the body's one
+// slice on, the wheels' in their slices), its four wheels probed 0.3 over
+// their updated ground points (the callback's cached path), then its wall
+// hook and its ground hook (into the record after its wall hits). tick_share is the native median as a share
+// of a 33.3 ms tick, translated_share the translated one's.
+constexpr int kTickCars = 7;
+
+CarPlace TickCar(int c) { return {static_cast<int16_t>(1 + 2 * c), 9}; }
+
+void OneTick(PPCContext& ctx, uint8_t* b, bool native) {
+    for (int c = 0; c < kTickCars; ++c) {
+        const Car car{kCars + kCarStride * static_cast<uint32_t>(c)};
+        for (uint32_t slot = 0; slot < 5; ++slot) {
+            ctx.r1 = kEntryR1, ctx.r3 = car.Position(slot);
+            (native ? kNativeUpdate : kTranslatedUpdate)(ctx, b);
+        }
+        for (uint32_t k = 1; k <= 4; ++k) {
+            // The probe 0.3 over the wheel's updated ground point.
+            for (uint32_t lane = 0; lane < 12; lane += 4)
+                guest::store_be<uint32_t>(b, kProbe + lane, guest::load_be<uint32_t>(b, car.Position(k) + tp::kPoint + lane));
+            guest::store_be<float>(b, kProbe + 4, guest::load_be<float>(b, car.Position(k) + tp::kPoint + 4) + 0.3f);
+            guest::store_be<uint32_t>(b, kHit + track_collision::ground_hit::kNormal + 12, guest::load_be<uint32_t>(b, phys::kZeroWord));
+            guest::store_be<uint32_t>(b, kHit + track_collision::ground_hit::kVector + 12, guest::load_be<uint32_t>(b, phys::kZeroWord));
+            ctx.r1 = kEntryR1, ctx.r3 = kHit, ctx.r4 = kProbe, ctx.r5 = car.Position(k);
+            (native ? kNativeGroundCallback : kTranslatedGroundCallback)(ctx, b);
+        }
+        ctx.r1 = kEntryR1, ctx.r3 = kHits, ctx.r4 = car.Shape();
+        (native ? kNativeWallHits : kTranslatedWallHits)(ctx, b);
+        const uint32_t walls = static_cast<uint32_t>(ctx.r3);
+        ctx.r1 = kEntryR1, ctx.r3 = kHits + 80 * std::min(walls, kHitPlaces - 1), ctx.r4 = car.Current();
+        (native ? kNativeGroundHits : kTranslatedGroundHits)(ctx, b);
+    }
+}
+
+void SevenCarsTick(benchmark::State& state) {
+    const auto image = CourseImage(16, [](tc::MeshBuilder& mesh) {
+        for (int c = 0; c < kTickCars; ++c) AddWalls(mesh, TickCar(c).section, 8, 12, WallShape::kKerb, 4);
+    });
+    WriteBoxWorld(*image);
+    std::vector<Range> result{{kHits, 80 * kHitPlaces}};
+    for (int c = 0; c < kTickCars; ++c) {
+        const Car car{kCars + kCarStride * static_cast<uint32_t>(c)};
+        BuildCar(*image, car, TickCar(c));
+        result.push_back({car.Position(0), 5 * 96});
+    }
+    const auto times = Measure(
+        state, {.name = "SevenCarsTick",
+                .image = image.get(),
+                .reset =
+                    [](const GuestImage& im) {
+                        for (int c = 0; c < kTickCars; ++c)
+                            PlaceCarPositions(im, Car{kCars + kCarStride * static_cast<uint32_t>(c)}, TickCar(c));
+                    },
+                .native = [](PPCContext& ctx, uint8_t* b) { OneTick(ctx, b, true); },
+                .translated = [](PPCContext& ctx, uint8_t* b) { OneTick(ctx, b, false); },
+                .result = result,
+                .check =
+                    [](const GuestImage& im) {
+                        // Every car's body one slice on, and the last car's
+                        // ground hit written after its wall hits.
+                        for (int c = 0; c < kTickCars; ++c) {
+                            const Car car{kCars + kCarStride * static_cast<uint32_t>(c)};
+                            const std::string wrong = CellCheck(im, car.Position(0), TickCar(c).section, 10);
+                            if (!wrong.empty()) return "car " + std::to_string(c) + "'s body: " + wrong;
+                        }
+                        return std::string();
+                    },
+                .calls = 100,
+                .r3_is_result = false});
+    constexpr double kTickNs = 1.0e9 / 30.0;
+    state.counters["tick_share"] = times.native.median_ns / kTickNs;
+    state.counters["translated_share"] = times.host.median_ns / kTickNs;
+}
 
 }  // namespace course_cases
 
@@ -745,5 +925,7 @@ QEL_COURSE_BENCH(UpdateLost)->Arg(16)->Arg(128)->Arg(1024);
 QEL_COURSE_BENCH(SearchAll)->Arg(16)->Arg(128)->Arg(1024);
 QEL_COURSE_BENCH(GroundHitsSinking);
 QEL_COURSE_BENCH(GroundHitsAbove);
-
-
+QEL_COURSE_BENCH(WallsThroughCorners)->Arg(1)->Arg(4)->Arg(16);
+QEL_COURSE_BENCH(WallsOnlyAcrossEdges)->Arg(1)->Arg(4)->Arg(16);
+QEL_COURSE_BENCH(WallsPastAFullTestedList);
+QEL_COURSE_BENCH(SevenCarsTick);
