@@ -35,7 +35,7 @@ constexpr int32_t kNoGroundSurface = 10600;  // 0x82002968
 constexpr uint64_t kDataHigh = 0xFFFFFFFF82600000ull;
 constexpr int32_t kStep = 12924;
 
-// lis r11,-32660: the course's globals (RaceData 0x826C5B2C, the mesh's state
+// lis r11,-32148: the course's globals (RaceData 0x826C5B2C, the mesh's state
 // 0x826C5B24, the route's 0x826C5B18).
 constexpr uint64_t kGlobalsHigh = 0xFFFFFFFF826C0000ull;
 constexpr int32_t kRaceData = 23340;

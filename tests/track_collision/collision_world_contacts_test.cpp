@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "qel_pch.h"
@@ -189,6 +190,21 @@ protected:
             EXPECT_EQ(Word(Vehicle(n) + offset), Original(n, offset)) << "vehicle " << n << " +" << offset;
     }
 
+    // The record Vehicle::Get(-1) answers, one below the table: canaries in
+    // the words the step writes, and a collision object of 0 so that a step
+    // that reached it would write them.
+    static constexpr uint32_t kBelowTheTable = kVehicles - kVehicleSize;
+    void WriteBelowTheTable() {
+        for (const uint32_t offset : {vc::kFlags, vc::kLastRun, vc::kStrength, vc::kCounter})
+            image_.Write<uint32_t>(kBelowTheTable + offset, 0x0BE10000u + offset);
+        image_.Write<uint32_t>(kBelowTheTable + vc::kCollisionObject, 0);
+        image_.Write<uint32_t>(kBelowTheTable + vc::kStill, 1);
+    }
+    void ExpectBelowTheTableUntouched() const {
+        for (const uint32_t offset : {vc::kFlags, vc::kLastRun, vc::kStrength, vc::kCounter})
+            EXPECT_EQ(Word(kBelowTheTable + offset), 0x0BE10000u + offset) << "below the table +" << offset;
+    }
+
     // The f1 of each step, as the bits of a single.
     std::vector<uint32_t> StepValues() const {
         std::vector<uint32_t> values;
@@ -210,22 +226,84 @@ struct StepCase {
     uint32_t value_word;            // the word the step's f1 carries
 };
 
-class CarContactsStep : public CarContacts, public testing::WithParamInterface<StepCase> {};
+// Each case both ways of native_collision_world: the step reaches the cars'
+// push test (and the racer count) through their overrides, which run the
+// natives or the translated bodies.
+class CarContactsStep : public CarContacts, public testing::WithParamInterface<std::tuple<StepCase, bool>> {
+protected:
+    const StepCase& Case() const { return std::get<0>(GetParam()); }
+    ScopedSwitch form_{FLAGS_native_collision_world_storage_(), std::get<1>(GetParam())};
+};
 
 TEST_P(CarContactsStep, StepsWithTheCoursesStepOrTheZero) {
-    image_.Write<uint32_t>(kEntries + ce::kCount, GetParam().count);
-    for (const uint32_t k : GetParam().flagged) image_.Write<uint32_t>(EntryFlags(k), 0x80000008u);
+    image_.Write<uint32_t>(kEntries + ce::kCount, Case().count);
+    for (const uint32_t k : Case().flagged) image_.Write<uint32_t>(EntryFlags(k), 0x80000008u);
     RacerCount(0);
     Tick();
-    EXPECT_EQ(StepValues(), std::vector<uint32_t>{K(GetParam().value_word)});
+    EXPECT_EQ(StepValues(), std::vector<uint32_t>{K(Case().value_word)});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CarContactsStep,
-                         testing::Values(StepCase{"OneEntryStepsWithTheZero", 1, {}, phys::kZeroWord},
-                                         StepCase{"NoEntriesStepWithTheCoursesStep", 0, {}, phys::course_words::kWorldStep},
-                                         StepCase{"ThreeEntriesPush", 3, {}, phys::course_words::kWorldStep},
-                                         StepCase{"Bit3OnOneEntryStepsWithTheZero", 3, {1}, phys::kZeroWord}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CarContactsStep,
+    testing::Combine(testing::Values(StepCase{"OneEntryStepsWithTheZero", 1, {}, phys::kZeroWord},
+                                     StepCase{"NoEntriesStepWithTheCoursesStep", 0, {}, phys::course_words::kWorldStep},
+                                     StepCase{"ThreeEntriesPush", 3, {}, phys::course_words::kWorldStep},
+                                     StepCase{"Bit3OnOneEntryStepsWithTheZero", 3, {1}, phys::kZeroWord}),
+                     testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Native" : "Translated");
+    });
+
+// The racer count is asked again after each racer: a count that changes in
+// the middle of a tick (here from the first racer's first contact) decides
+// how many racers that tick reaches, both ways of the switch.
+struct RecountCase {
+    const char* name;
+    uint32_t count_before;
+    uint32_t count_after;
+    uint32_t reached;  // racers 0 .. reached - 1 take their words
+};
+
+class CarContactsRecount : public CarContacts, public testing::WithParamInterface<std::tuple<RecountCase, bool>> {
+protected:
+    const RecountCase& Case() const { return std::get<0>(GetParam()); }
+    ScopedSwitch form_{FLAGS_native_collision_world_storage_(), std::get<1>(GetParam())};
+};
+
+TEST_P(CarContactsRecount, TheCountIsAskedAfterEachRacer) {
+    for (uint32_t slot = 0; slot < tc::racer_slots::kVehicles; ++slot) {
+        Racer(slot, 0x40, slot);
+        if (slot != 0) Contacts(slot, {});
+    }
+    Contacts(0, {{0x1111, 0, 0}});
+    RacerCount(Case().count_before);
+    const uint32_t count_after = Case().count_after;
+    fakes_.BindBody(0x820B8CC0u, [this, count_after](PPCContext& ctx, uint8_t*) {
+        RacerCount(count_after);
+        ctx.r3 = 0x1111;  // the contact's object
+    });
+    Tick();
+
+    EXPECT_EQ(fakes_.CallCount(0x820B8CC0u), 1u);
+    for (uint32_t n = 0; n < tc::racer_slots::kVehicles; ++n) {
+        if (n < Case().reached) {
+            EXPECT_EQ(Word(Vehicle(n) + vc::kFlags), n == 0 ? vc::kWithObject : 0u) << "vehicle " << n;
+            EXPECT_EQ(Word(Vehicle(n) + vc::kCounter), 0u) << "vehicle " << n;
+        } else {
+            ExpectUntouched(n);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CarContactsRecount,
+    testing::Combine(testing::Values(RecountCase{"AGrownCountReachesTheNewRacers", 2, 4, 4},
+                                     RecountCase{"AShrunkCountStopsAfterTheFirst", 5, 1, 1},
+                                     RecountCase{"ACountOfZeroStopsAfterTheFirst", 7, 0, 1}),
+                     testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Native" : "Translated");
+    });
 
 // Unless both course files are loaded nothing is stepped and no vehicle word
 // is written.
@@ -288,12 +366,14 @@ TEST_F(CarContacts, RacersWithoutAVehicleAreSkippedWithOneLineForEachKind) {
     image_.Write<uint32_t>(240, 0x40000000u);  // what the title would walk from guest 240
     Contacts(0, {{0x1111, 0, 0}});
     RacerCount(6);
+    WriteBelowTheTable();
     const uint32_t counter = Word(Vehicle(6) + vc::kCounter);
     Tick();
     Tick();
 
     EXPECT_EQ(Word(Vehicle(0) + vc::kFlags), vc::kWithObject);
     for (const uint32_t n : {1u, 2u, 3u, 4u, 5u, 7u}) ExpectUntouched(n);
+    ExpectBelowTheTableUntouched();
     EXPECT_EQ(Word(Vehicle(6) + vc::kFlags), 0u);
     EXPECT_EQ(Word(Vehicle(6) + vc::kCounter), counter + 2);
     const std::string text = log.Text();
@@ -305,6 +385,24 @@ TEST_F(CarContacts, RacersWithoutAVehicleAreSkippedWithOneLineForEachKind) {
          })
         EXPECT_EQ(test_support::Occurrences(text, line), 1u) << line << "\n" << text;
     EXPECT_EQ(test_support::Occurrences(text, "past the 7 vehicles"), 1u) << "one line for the kind";
+}
+
+// Vehicle number 0xFFFFFFFF is past the table as an unsigned number; taken
+// as -1 it would pass a signed test, and Vehicle::Get would answer the record
+// one below the table, whose words hold canaries here.
+TEST_F(CarContacts, ANegativeVehicleNumberIsPastTheTable) {
+    test_support::LogFileCapture log;
+    Racer(0, 0x40, 0xFFFFFFFFu);
+    RacerCount(1);
+    WriteBelowTheTable();
+    Tick();
+    ExpectBelowTheTableUntouched();
+    for (uint32_t n = 0; n < tc::racer_slots::kVehicles; ++n) ExpectUntouched(n);
+    EXPECT_EQ(test_support::Occurrences(
+                  log.Text(), "Racers::UpdateCarContacts: racer slot 0 names vehicle 4294967295, past the 7 vehicles; "
+                              "it is skipped"),
+              1u)
+        << log.Text();
 }
 
 TEST_F(CarContacts, WithoutAVehicleTableNothingIsWrittenAtGuestZero) {

@@ -11,3 +11,4 @@ QEL_TEST_STAND_IN(820BC318)  // CollisionSurface::SetA
 QEL_TEST_STAND_IN(820BC360)  // CollisionSurface::SetB
 QEL_TEST_STAND_IN(820BC3A8)  // CollisionSurface::SetC
 QEL_TEST_STAND_IN(820BC3F0)  // CollisionSurface::SetD
+QEL_TEST_STAND_IN(820B8CC0)  // Contact::Object
