@@ -301,10 +301,14 @@ bool InsideContact(uint8_t* base, uint32_t query, uint32_t cur, uint32_t frame, 
 
 // sub_820FC900 WallQuery::EdgesAcrossWall(r3 query): 1 when it added a hit.
 // Reads the query's shape, wall ends, direction, normal, along range and
-// plane offset; the cell test has checked that both boxes are box shapes.
+// plane offset.
 uint32_t WallQueryEdgesAcrossWall(uint8_t* base, uint32_t query, uint32_t frame) {
     const uint32_t shape = Word(base, query + wq::kShape);
     uint32_t prev = 0, cur = 0;
+    // A guard only: the cell test, the one caller, declines a shape whose
+    // placements are not both boxes before any wall, so this stage always
+    // sees two boxes (the translated form does not look again). It keeps a
+    // direct call from reading box corners out of another shape's record.
     if (!collision::CollisionShapePrevious(base, shape, prev) || !collision::CollisionShapeCurrent(base, shape, cur) ||
         Word(base, prev) != kBoxMark || Word(base, cur) != kBoxMark)
         return 0;

@@ -1,11 +1,13 @@
 // The wall's edge stage, native against translated: every case runs on the
 // scrambled and on the plausible constants, entered with the flush bits set,
 // and compares r3, the query, the hit buffer and the edge stage's frame words
-// (E +80 to +655; the rest of the callee frames masked). Then what each case
-// means on the plausible constants: eight hits for one wall, the skip of an
-// edge whose start is in front, the least approach, a wall end poking
-// through a face, the probes back along the box's motion, the side test
-// stopping early, two probes of one length, and seeded box motions.
+// (E +80 up to the translated form's register saves; the callee frames below
+// masked). Then what each case means on the plausible constants: eight hits
+// for one wall, the skips of an edge in front or moving out, the least
+// approach, the along-range test and the choice of the deeper end, a wall end
+// poking through a face and the face probes' drops, the probes back along the
+// box's motion and the motion's rules, the side test stopping early, two
+// probes of one length, and seeded box motions that reach every path.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -109,12 +111,18 @@ protected:
                                                          static_cast<uint32_t>(c.r1) -
                                                              track_collision::kEdgesBelowTestCell);
     }
-    // Every stack word below the cell test's frame masked but E +80 .. +655.
+    // The translated frame's register saves: the LR word at T - 8, r31 down
+    // to r19 from T - 16 and f31 down to f21 below them, the lowest at T -
+    // 200.
+    static constexpr uint32_t kSaves = 8 + 8 * (13 + 11);
+    // Every stack word below E +80 masked (the callees' frames) and the
+    // register saves; the rest of the edge stage's frame, E +80 up to the
+    // saves, compared: what neither form writes keeps its mark on both.
     static test_support::ScratchMask Frames() {
         const uint32_t stack_low = test_support::kStackTop - test_support::kStackSize;
         test_support::ScratchMask mask;
         mask.ranges.push_back({stack_low, kE + 80 - stack_low});
-        mask.ranges.push_back({kE + 656, kT - (kE + 656)});
+        mask.ranges.push_back({kT - kSaves, kSaves});
         return mask;
     }
 
@@ -137,6 +145,9 @@ protected:
         Native(ctx, image_.base());
         return static_cast<uint32_t>(ctx.r3);
     }
+
+    // Whether the stage left the stack word at `address` as MarkStack wrote it.
+    bool Marked(uint32_t address) const { return W(address) == 0xC0DE0000u + (address & 0xFFFFu); }
 
     Point HitPoint(uint32_t n) const { return {F(Hit(n) + 0), F(Hit(n) + 4), F(Hit(n) + 8)}; }
     Point HitVector(uint32_t n) const { return {F(Hit(n) + 32), F(Hit(n) + 36), F(Hit(n) + 40)}; }
@@ -193,18 +204,24 @@ struct SkipCase {
     const char* name;
     Point prev0, prev1, cur0, cur1;
     uint32_t hits;
+    float hit_x = 0, hit_z = 0, depth = 0;  // the one hit's point and depth
+    Point a{8, 0, 0}, b{-8, 0, 0};          // the wall's ends
+    float off = 0;                          // the plane's offset along the normal (0, 0, 1)
 };
 
 // Edge 8 alone, from corner 0 to corner 1, across the wall z = 0 (its front
-// +z): skipped while both previous ends and the current start are in front,
-// whatever the current end does; an end that approached by less than the
-// least approach counts as having approached by it.
+// +z; along it from -8 to 8): skipped while both previous ends and the
+// current start are in front, whatever the current end does, and while both
+// ends move towards the front; an end that approached by less than the
+// least approach counts as having approached by it; an end passes only
+// between the wall's ends, and of two ends that passed the deeper is taken.
 class EdgeSkips : public EdgeStage, public ::testing::WithParamInterface<SkipCase> {};
 
 TEST_P(EdgeSkips, HitsOnThePlausibleConstants) {
     const SkipCase& c = GetParam();
     Run([&] {
-        Wall({8, 0, 0}, {-8, 0, 0});
+        Wall(c.a, c.b);
+        if (c.off != 0) image_.Write<float>(kQuery + wq::kPlaneOffset, c.off);
         OnlyEdge(8, 0, 1);
         MoveCorner(kPrevBox, 0, c.prev0);
         MoveCorner(kPrevBox, 1, c.prev1);
@@ -214,22 +231,47 @@ TEST_P(EdgeSkips, HitsOnThePlausibleConstants) {
     ASSERT_EQ(HitCount(), c.hits);
     ExpectWallHits();
     if (c.hits == 1) {
-        EXPECT_EQ(HitPoint(0).x, c.cur0.x);
-        EXPECT_FLOAT_EQ(Depth(0), -c.cur0.z);
+        EXPECT_FLOAT_EQ(HitPoint(0).x, c.hit_x);
+        EXPECT_FLOAT_EQ(HitPoint(0).z, c.hit_z);
+        EXPECT_FLOAT_EQ(Depth(0), c.depth);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeStage, EdgeSkips,
-    ::testing::Values(SkipCase{"EndBehindStartInFront", {-1, 0, 1}, {1, 0, 1}, {-1, 0, 0.5f}, {1, 0, -0.5f}, 0},
-                      SkipCase{"StartBehind", {-1, 0, 1}, {1, 0, 1}, {-1, 0, -0.5f}, {1, 0, 0.5f}, 1},
-                      // a = -0.007, c = -0.012: us = -0.005 counts as -0.01 <= a.
-                      SkipCase{"ApproachBelowTheLeast", {-1, 0, -0.007f}, {1, 0, 0.5f}, {-1, 0, -0.012f},
-                               {1, 0, 0.5f}, 1},
-                      // a = -0.012, c = -0.015: -0.01 > a, no hit.
-                      SkipCase{"ApproachBelowTheLeastFromFurtherBehind", {-1, 0, -0.012f}, {1, 0, 0.5f},
-                               {-1, 0, -0.015f}, {1, 0, 0.5f}, 0},
-                      SkipCase{"BothEndsMovingOut", {-1, 0, -1}, {1, 0, -1}, {-1, 0, -0.5f}, {1, 0, 0.5f}, 0}),
+    ::testing::Values(
+        SkipCase{"EndBehindStartInFront", {-1, 0, 1}, {1, 0, 1}, {-1, 0, 0.5f}, {1, 0, -0.5f}, 0},
+        SkipCase{"StartBehind", {-1, 0, 1}, {1, 0, 1}, {-1, 0, -0.5f}, {1, 0, 0.5f}, 1, -1, -0.5f, 0.5f},
+        // a = -0.007, c = -0.012: us = -0.005 counts as -0.01 <= a.
+        SkipCase{"ApproachBelowTheLeast", {-1, 0, -0.007f}, {1, 0, 0.5f}, {-1, 0, -0.012f}, {1, 0, 0.5f}, 1, -1,
+                 -0.012f, 0.012f},
+        // a = -0.012, c = -0.015: -0.01 > a, no hit.
+        SkipCase{"ApproachBelowTheLeastFromFurtherBehind", {-1, 0, -0.012f}, {1, 0, 0.5f}, {-1, 0, -0.015f},
+                 {1, 0, 0.5f}, 0},
+        // a = -0.02, c = -0.07: us = -0.05 lies beyond the least approach
+        // and stays, -0.05 <= a; taken as -0.01 it would not be.
+        SkipCase{"ApproachBeyondTheLeastStays", {-1, 0, -0.02f}, {1, 0, 0.5f}, {-1, 0, -0.07f}, {1, 0, 0.5f}, 1, -1,
+                 -0.07f, 0.07f},
+        // A short wall inside the box (the inside steps), the edge behind it
+        // and both ends come 0.5 towards the front: skipped. With one end
+        // at rest the same edge gives its hit, 0.5 deep at wall_a's probe.
+        SkipCase{"BothEndsMovingOut", {-1, 0, -1}, {1, 0, -1}, {-1, 0, -0.5f}, {1, 0, -0.5f}, 0, 0, 0, 0,
+                 {0.5f, 0, 0}, {-0.5f, 0, 0}},
+        SkipCase{"OneEndMovingOut", {-1, 0, -1}, {1, 0, -0.5f}, {-1, 0, -0.5f}, {1, 0, -0.5f}, 1, 0.5f, -0.5f, 0.5f,
+                 {0.5f, 0, 0}, {-0.5f, 0, 0}},
+        // Both ends behind the plane z = 1 and come from in front of it: the
+        // deeper end is the contact, the start when ds > dt, the end when
+        // ds < dt.
+        SkipCase{"BothPassedStartDeeper", {-1, 0, 2}, {1, 0, 2}, {-1, 0, -0.5f}, {1, 0, 0.5f}, 1, -1, -0.5f, 1.5f,
+                 {8, 0, 0}, {-8, 0, 0}, 1.0f},
+        SkipCase{"BothPassedEndDeeper", {-1, 0, 2}, {1, 0, 2}, {-1, 0, 0.5f}, {1, 0, -0.5f}, 1, 1, -0.5f, 1.5f,
+                 {8, 0, 0}, {-8, 0, 0}, 1.0f},
+        // The end that came through the plane lies beyond the wall's end
+        // along it (9 > 8, -9 < -8): no hit; exactly at the wall's end it
+        // passes.
+        SkipCase{"StartBeyondTheWallsEnd", {9, 0, 1}, {5, 0, 1}, {9, 0, -1}, {5, 0, 1}, 0},
+        SkipCase{"EndBeyondTheWallsOtherEnd", {-5, 0, -1}, {-9, 0, 1}, {-5, 0, 1}, {-9, 0, -1}, 0},
+        SkipCase{"StartAtTheWallsEnd", {8, 0, 1}, {4, 0, 1}, {8, 0, -1}, {4, 0, 1}, 1, 8, -1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A wall end inside the box, the wall leaving it through the -z face that
@@ -252,6 +294,57 @@ TEST_F(EdgeStage, WallEndPokingThroughAFace) {
     const Point v = HitVector(0);  // from the crossing towards the wall end
     EXPECT_FLOAT_EQ(v.x, 0.0f);
     EXPECT_FLOAT_EQ(v.z, 1.0f);
+}
+
+// The face probes' drops, each with the box at rest and edge 8 on the -z face
+// (normal (0, 0, -1)) crossing the wall, neither end having passed; without
+// the drop each case adds a hit.
+class FaceProbe : public EdgeStage {
+protected:
+    void Case(float half_x, Point a, Point b) {
+        Run([&] {
+            const Box box{{0, 0, 0}, {half_x, 0.5f, 1.0f}};
+            Boxes(box, box);
+            OnlyEdge(8, 0, 1);
+            Wall(a, b);
+        });
+    }
+};
+
+// The wall of WallEndPokingThroughAFace the other way round: its normal
+// (r, 0, -r) points along the face's, so the face is not tested, nor are the
+// wall's ends against the sides; wall_b's probe would meet the edge 1.5 away.
+TEST_F(FaceProbe, WallFacingAlongTheFaceIsNotProbed) {
+    Case(1.5f, {-3.5f, 0, -3.5f}, {0.5f, 0, 0.5f});
+    EXPECT_EQ(HitCount(), 0u);
+    EXPECT_GT(F(kE + 528), 0.0f);  // the normal . the face's normal
+    EXPECT_TRUE(Marked(kE + 432));
+    EXPECT_TRUE(Marked(kE + 592));
+}
+
+// wall_a on the edge (0, -1): its probe crosses the edge at the wall's end
+// itself (the crossing (0, -1) exactly, length 0) and is dropped before a
+// contact is built: the contact's vector and point words keep their marks.
+// wall_b lies outside the box.
+TEST_F(FaceProbe, ProbeCrossingAtTheWallsEndIsDropped) {
+    Case(1.5f, {0, 0, -1}, {-3, 0, -4});
+    EXPECT_EQ(HitCount(), 0u);
+    EXPECT_EQ(F(kE + 176), 0.0f);  // the probe's crossing
+    EXPECT_EQ(F(kE + 184), -1.0f);
+    for (const uint32_t at : {80u, 84u, 88u, 148u}) EXPECT_TRUE(Marked(kE + at)) << at;
+}
+
+// The same with the box 1.75 wide: the crossing rounds to z = -0.99999994,
+// just past wall_a into the box, so the direction towards wall_a is the
+// face's normal (its dot with it > 0) and points into the wall's back (its dot
+// with the wall's normal < 0): dropped, where a hit 6e-8 deep would follow.
+TEST_F(FaceProbe, ProbeCrossingPastTheWallsEndIsDropped) {
+    Case(1.75f, {0, 0, -1}, {-3, 0, -4});
+    EXPECT_EQ(HitCount(), 0u);
+    EXPECT_GT(F(kE + 184), -1.0f);
+    EXPECT_FLOAT_EQ(F(kE + 464), 1.0f);  // towards wall_a . the face's normal
+    EXPECT_LT(F(kE + 560), 0.0f);        // towards wall_a . the wall's normal
+    for (const uint32_t at : {80u, 84u, 88u}) EXPECT_TRUE(Marked(kE + at)) << at;
 }
 
 // The box came down onto a short wall along -z: edge 8 does not cross it,
@@ -299,6 +392,53 @@ INSTANTIATE_TEST_SUITE_P(EdgeStage, EdgeInside,
                                            InsideCase{"OnlyB", {0.5f, 0, 0.25f}, {-0.5f, 0, 0}, -1.5f, 0.0f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The box came down onto the short wall in y alone: the motion in x and z is
+// zero and the edge is left (its square 0, the motion's dot with the normal
+// not formed); a vector normalised from it would have taken the wall's
+// normal and hit 0.5 deep.
+TEST_F(EdgeStage, InsideStepsSkipABoxAtRestInXAndZ) {
+    Run([&] {
+        Boxes(Box{{0, 1, 0.5f}, {1.5f, 0.5f, 1.0f}}, Box{{0, 0, 0.5f}, {1.5f, 0.5f, 1.0f}});
+        OnlyEdge(8, 0, 1);
+        MoveCorner(kPrevBox, 0, {-1.5f, 0.5f, -0.5f});
+        MoveCorner(kPrevBox, 1, {1.5f, 0.5f, -0.5f});
+        MoveCorner(kCurBox, 0, {-1.5f, -0.5f, -0.5f});
+        MoveCorner(kCurBox, 1, {1.5f, -0.5f, -0.5f});
+        Wall({0.5f, 0, 0}, {-0.5f, 0, 0});
+    });
+    EXPECT_EQ(HitCount(), 0u);
+    EXPECT_EQ(F(kE + 480), 0.0f);
+    EXPECT_TRUE(Marked(kE + 512));
+}
+
+// The edge turned as it moved, its start 0.5 towards the front and its end
+// 0.25 towards the back, both 0.25 along +x: the motion (0.5, 0, 0.25) has a
+// positive dot with the normal and is kept, normalised, as the probes'
+// direction and the hit's vector; the probes meet the edge at x = -0.5
+// (wall_a's) and -1.5, both sqrt(1.25) along it from their ends.
+TEST_F(EdgeStage, InsideStepsKeepAMotionTowardsTheFront) {
+    Run([&] {
+        Boxes(Box{{0, 0, 0.5f}, {1.5f, 0.5f, 1.0f}}, Box{{0, 0, 0.5f}, {1.5f, 0.5f, 1.0f}});
+        OnlyEdge(8, 0, 1);
+        MoveCorner(kPrevBox, 0, {-2.75f, -0.5f, -1.0f});
+        MoveCorner(kPrevBox, 1, {2.25f, -0.5f, -0.25f});
+        MoveCorner(kCurBox, 0, {-2.5f, -0.5f, -0.5f});
+        MoveCorner(kCurBox, 1, {2.5f, -0.5f, -0.5f});
+        Wall({0.5f, 0, 0}, {-0.5f, 0, 0});
+    });
+    ASSERT_EQ(HitCount(), 1u);
+    ExpectWallHits();
+    const Point v = HitVector(0);
+    EXPECT_FLOAT_EQ(v.x, 2.0f / std::sqrt(5.0f));
+    EXPECT_EQ(v.y, 0.0f);
+    EXPECT_FLOAT_EQ(v.z, 1.0f / std::sqrt(5.0f));
+    const Point p = HitPoint(0);
+    EXPECT_NEAR(p.x, -0.5f, 1e-5f);
+    EXPECT_EQ(p.y, -0.5f);
+    EXPECT_NEAR(p.z, -0.5f, 1e-5f);
+    EXPECT_NEAR(Depth(0), std::sqrt(1.25f), 1e-5f);
+}
+
 // The side test stops as soon as both ends are outside some side: wall_a is
 // outside face 0 (+x), wall_b outside face 2 (+z), the next tested: the
 // splats keep face 0's dot for a and face 2's for b, and no hit is added.
@@ -339,7 +479,9 @@ TEST_F(EdgeStage, ProbesOfOneLengthAverage) {
 TEST_F(EdgeStage, SeededMotionsAgree) {
     std::mt19937 random(0x5EED52u);
     std::uniform_real_distribution<float> place(-2.0f, 2.0f), step(-1.0f, 1.0f);
-    uint32_t hits = 0;
+    // The rounds reach the face probes (their face test's splat at E +528)
+    // and the inside steps past the side test (E +448), and add hits.
+    uint32_t hits = 0, face_probes = 0, inside_steps = 0;
     for (int round = 0; round < 150; ++round) {
         Run([&] {
             const Box box{{place(random) * 0.25f, 0, place(random) * 0.25f}, {1.5f, 0.5f, 1.0f}};
@@ -353,8 +495,12 @@ TEST_F(EdgeStage, SeededMotionsAgree) {
             Wall(a, {place(random) * 2, place(random) * 0.25f, place(random) * 2});
         });
         hits += HitCount();
+        face_probes += Marked(kE + 528) ? 0 : 1;
+        inside_steps += Marked(kE + 448) ? 0 : 1;
     }
-    EXPECT_GT(hits, 0u);  // the rounds reach the contact steps
+    EXPECT_GT(hits, 0u);
+    EXPECT_GT(face_probes, 0u);
+    EXPECT_GT(inside_steps, 0u);
 }
 
 }  // namespace
