@@ -182,6 +182,19 @@ inline void Vmulfp(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b
 inline void Vsubfp(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b) {
     for (int k = 0; k < 4; ++k) VSetLane(d, k, VSub(VLane(a, k), VLane(b, k)));
 }
+// vpermwi128 d, a, imm: lane k of d is lane (imm >> (6 - 2k)) & 3 of a.
+inline void Vpermwi(PPCVRegister& d, const PPCVRegister& a, uint32_t imm) {
+    const PPCVRegister source = a;
+    for (int k = 0; k < 4; ++k) VSetWord(d, k, VWord(source, static_cast<int>((imm >> (6 - 2 * k)) & 3u)));
+}
+// vslw d, a, b: each word of a shifted left by the low five bits of b's.
+inline void Vslw(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b) {
+    for (int k = 0; k < 4; ++k) VSetWord(d, k, VWord(a, k) << (VWord(b, k) & 31u));
+}
+// vxor d, a, b.
+inline void Vxor(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b) {
+    for (int k = 0; k < 4; ++k) VSetWord(d, k, VWord(a, k) ^ VWord(b, k));
+}
 // vrsqrtefp, as the title's results have it: each lane's square root rounded
 // to single, then 1 divided by it, rounded (0 gives +infinity, -0 gives
 // -infinity, a negative lane a NaN).

@@ -333,19 +333,23 @@ PPC_FUNC_IMPL(__imp__sub_820FDC18) {
             Stfs(base, ctx.r31 + kScaledDirection + lane, ctx.f12);
         }
 
-        // The normal, direction x up, each lane a negated difference.
+        // The normal, direction x up, each lane a negated difference:
+        // d.zxy * U.yzx - d.yzx * U.zxy, its sign bits flipped.
         PPC_LOAD_V128(ctx.v[0], ctx.r31 + kDirection);
         ctx.r10 = kUpVectorHigh;
         ctx.r10 = ctx.r10 + kUpVector;
         PPC_LOAD_V128(ctx.v[13], ctx.r10);
         EnterVector(ctx);
-        {
-            const PPCVRegister& d = ctx.v[0];
-            const PPCVRegister& u = ctx.v[13];
-            VSetLane(ctx.v[12], 0, VNeg(VSub(VMul(VLane(d, 2), VLane(u, 1)), VMul(VLane(d, 1), VLane(u, 2)))));
-            VSetLane(ctx.v[12], 1, VNeg(VSub(VMul(VLane(d, 0), VLane(u, 2)), VMul(VLane(d, 2), VLane(u, 0)))));
-            VSetLane(ctx.v[12], 2, VNeg(VSub(VMul(VLane(d, 1), VLane(u, 0)), VMul(VLane(d, 0), VLane(u, 1)))));
-        }
+        Vpermwi(ctx.v[11], ctx.v[0], 0x87);   // d.zxyw
+        Vpermwi(ctx.v[10], ctx.v[13], 0x63);  // U.yzxw
+        Vpermwi(ctx.v[9], ctx.v[0], 0x63);    // d.yzxw
+        Vpermwi(ctx.v[8], ctx.v[13], 0x87);   // U.zxyw
+        Vmulfp(ctx.v[11], ctx.v[11], ctx.v[10]);
+        Vmulfp(ctx.v[9], ctx.v[9], ctx.v[8]);
+        Vsubfp(ctx.v[12], ctx.v[11], ctx.v[9]);
+        Vspltisw(ctx.v[7], -1);
+        Vslw(ctx.v[7], ctx.v[7], ctx.v[7]);  // 0x80000000 in every lane
+        Vxor(ctx.v[12], ctx.v[12], ctx.v[7]);
         EnterScalar(ctx);
         for (int k = 0; k < 3; ++k) PPC_STORE_U32(ctx.r31 + kNormal + 4 * k, VWord(ctx.v[12], k));
         ctx.r10 = PPC_LOAD_U32(ctx.r11 + kOne);

@@ -2,17 +2,18 @@
 // slices along +z with walls beside the road, a collision shape whose two
 // placements are boxes with their corners, faces and edges, the query record
 // as the wall hook leaves it, the world's hit buffer, both forms of
-// WallQuery::TestCell run from one context, and the stack mask of their
-// comparison: every callee frame below the caller's r1 but the words both
-// forms keep (the cell test's, the ignore test's copy of m, the corner
-// stage's and the edge stage's), less the register saves of the frames that
-// run after them.
+// WallQuery::TestCell run from one context, both forms of the corner stage
+// alone, and the stack masks of their comparisons: the cell test's and the
+// corner stage's frames kept whole but for the back chains, register saves
+// and return addresses only the translated form writes, the edge stage's
+// words when it ran last, every other callee frame scratch.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -259,38 +260,59 @@ public:
         c.r3 = 0, c.f1 = 0;
     }
 
-    // Which stages a case runs, for the words the mask keeps. The corner
-    // stage's words are kept but for those the edge stage's register saves
-    // cover when it ran after them; the edge stage's words only when it ran
-    // for the last wall (a later corner stage's frames and its callees'
-    // overlap them); the ignore test's copy of m only when the ignore test
-    // was the last step (it lies among the stages' register saves).
+    // Which stages a case runs, for the words the mask keeps. The cell
+    // test's frame T and the corner stage's K are kept whole (the ignore
+    // test's lies inside K's), but for what only the translated form writes:
+    // the back chains and each frame's register saves and return address.
+    // The edge stage's register saves cover the top 200 bytes of K (most of
+    // the corner stage's words) when it ran; its own words below K are kept
+    // only when it ran for the last wall (a later corner stage's callees'
+    // frames overlap them); the ignore test's copy of m lies in the corner
+    // stage's saves and is kept only when the ignore test was the last step.
     struct Kept {
         bool edges_ran = false;
         bool edges_last = false;
         bool ignore_last = false;
     };
+    // The bytes guest_frames::Open writes below a caller's r1 for `saved`
+    // registers: the saves from r1 - 8 - 8 saved up, and the LR word at r1 - 8.
+    static test_support::ScratchMask::Range SaveArea(uint32_t caller_r1, uint32_t saved) {
+        return {caller_r1 - 8 - 8 * saved, 8 * saved + 4};
+    }
+    static constexpr uint32_t kTestCellSaves = 10;  // r22..r31
+    static constexpr uint32_t kCornerSaves = 8;     // r24..r31
+    static constexpr uint32_t kEdgeSaves = 24;      // r19..r31 and f21..f31
+    static constexpr uint32_t kAddHitSize = 112, kAddHitSaves = 2;  // the corner stage's callees' frames
+    static constexpr uint32_t kGetterSize = 96, kGetterSaves = 1;
     static test_support::ScratchMask Frames(Kept kept) {
         const uint32_t stack_low = test_support::kStackTop - test_support::kStackSize;
         std::vector<bool> keep(kCallerR1 - stack_low, false);
         auto mark = [&](uint32_t address, uint32_t length, bool value) {
             for (uint32_t a = address; a < address + length; ++a) keep[a - stack_low] = value;
         };
-        mark(kT + 80, 10, true);  // h, m, the wall's key
-        mark(kT + 96, 48, true);  // the three splats
-        mark(kK + 80, 96, true);  // the corner stage's pushed corner, motion and splats
+        auto unmark = [&](test_support::ScratchMask::Range range) { mark(range.address, range.length, false); };
+        mark(kK, kCallerR1 - kK, true);  // the corner stage's frame and the cell test's, whole
         if (kept.edges_last) {
-            mark(kE + 80, 576, true);
-            // The corner stage of the same wall ran first: its back chain at
-            // K, and its callees' (the placements' getters, 96 bytes, and the
-            // hit's record, 112) back chains and register saves below K.
-            mark(kK - 112, 4, false);
-            mark(kK - 96, 4, false);
-            mark(kK - 32, 36, false);
+            mark(kE + 80, 576, true);  // the edge stage's words
+            // The corner stage of the same wall ran first: its callees' (the
+            // placements' getters and the hit's record) back chains and
+            // register saves below K.
+            mark(kK - kAddHitSize, 4, false);
+            mark(kK - kGetterSize, 4, false);
+            unmark(SaveArea(kK, kAddHitSaves));
+            unmark(SaveArea(kK, kGetterSaves));
         }
-        mark(kT - 96, 96, false);  // the corner stage's and the ignore test's register saves
-        if (kept.edges_ran) mark(kT - kEdgeSaves, kEdgeSaves, false);
+        mark(kT, 4, false);            // back chains: the cell test's,
+        mark(kK, 4, false);            // the corner stage's,
+        mark(kIgnoreFrame, 4, false);  // the ignore test's
+        unmark(SaveArea(kCallerR1, kTestCellSaves));
+        unmark(SaveArea(kT, kCornerSaves));  // the ignore test's LR word too
+        if (kept.edges_ran) unmark(SaveArea(kT, kEdgeSaves));
         if (kept.ignore_last) mark(kIgnoreFrame + 80, 4, true);
+        return Masked(keep, stack_low);
+    }
+    // The mask of every stack byte below the caller's r1 that `keep` leaves out.
+    static test_support::ScratchMask Masked(const std::vector<bool>& keep, uint32_t stack_low) {
         test_support::ScratchMask mask;
         uint32_t from = stack_low;
         bool in = false;
@@ -301,9 +323,6 @@ public:
         }
         return mask;
     }
-    // The edge stage's translated frame keeps 13 general and 11
-    // floating-point registers below its LR word.
-    static constexpr uint32_t kEdgeSaves = 16 + 8 * 24;
 
     void ExpectSameForms(const std::vector<uint32_t>& cells, Kept kept) {
         const auto outcome = test_support::RunTwoForms(
@@ -311,6 +330,75 @@ public:
             [&](PPCContext& c, uint8_t* b) { Native(c, b, cells); }, Frames(kept));
         for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
     }
+    // The corner stage alone, called as the cell test calls it (r1 = T) on
+    // the wall frame the query holds; r3 its answer, f1 left as scratch.
+    static PPCContext CornerEntry() {
+        PPCContext ctx = test_support::MakeContext(kT);
+        ctx.fp_control = 0x9FC0u;
+        ctx.r3 = kQuery | 0x5A5A000000000000ull;  // the upper half is not read
+        return ctx;
+    }
+    static void TranslatedCorners(PPCContext& c, uint8_t* base) {
+        __imp__sub_820FC3C8(c, base);
+        c.f1 = 0;
+    }
+    static void NativeCorners(PPCContext& c, uint8_t* base) {
+        guest::ClearFlushMode(c);
+        c.r3 = track_collision::WallQueryCornersThroughWall(base, static_cast<uint32_t>(c.r3),
+                                                            static_cast<uint32_t>(c.r1) - track_collision::kCornersBelowTestCell);
+        c.f1 = 0;
+    }
+    // The corner stage's frame kept whole but for its back chain, register
+    // saves and LR word; its callees' frames below K are scratch.
+    static test_support::ScratchMask CornerFrames() {
+        const uint32_t stack_low = test_support::kStackTop - test_support::kStackSize;
+        std::vector<bool> keep(kCallerR1 - stack_low, false);
+        for (uint32_t a = kK + 4; a < kCallerR1; ++a) keep[a - stack_low] = true;
+        const auto saves = SaveArea(kT, kCornerSaves);
+        for (uint32_t a = saves.address; a < saves.address + saves.length; ++a) keep[a - stack_low] = false;
+        return Masked(keep, stack_low);
+    }
+    void ExpectSameCornerStage() {
+        const auto outcome = test_support::RunTwoForms(image_, CornerEntry(), &TranslatedCorners, &NativeCorners,
+                                                       CornerFrames());
+        for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+    }
+
+    // The wall frame the cell test builds for the wall from a to b, in the
+    // query, computed plainly from the up vector in the image (both forms of
+    // the corner stage read the same words, so only its shape matters).
+    void WallFrame(Point a, Point b) {
+        const float ends[2][3] = {{a.x, a.y, a.z}, {b.x, b.y, b.z}};
+        for (uint32_t lane = 0; lane < 3; ++lane) {
+            image_.Write<float>(kQuery + wq::kWallA + 4 * lane, ends[0][lane]);
+            image_.Write<float>(kQuery + wq::kWallB + 4 * lane, ends[1][lane]);
+        }
+        const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+        const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+        const float d[3] = {dx / length, dy / length, dz / length};
+        const uint32_t up = phys::course_words::kUpVector;
+        const float u[3] = {F(up), F(up + 4), F(up + 8)};
+        const float n[3] = {-(d[2] * u[1] - d[1] * u[2]), -(d[0] * u[2] - d[2] * u[0]), -(d[1] * u[0] - d[0] * u[1])};
+        const uint32_t one = phys::TitleWordValue(phys::kOneWord, set_);
+        for (uint32_t lane = 0; lane < 3; ++lane) {
+            image_.Write<float>(kQuery + wq::kDirection + 4 * lane, d[lane]);
+            image_.Write<float>(kQuery + wq::kNormal + 4 * lane, n[lane]);
+        }
+        image_.Write<uint32_t>(kQuery + wq::kDirection + 12, one);
+        image_.Write<uint32_t>(kQuery + wq::kNormal + 12, one);
+        auto dot = [](const float* x, const float (&y)[3]) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
+        image_.Write<float>(kQuery + wq::kStartAlong, dot(d, ends[0]));
+        image_.Write<float>(kQuery + wq::kEndAlong, dot(d, ends[1]));
+        image_.Write<float>(kQuery + wq::kPlaneOffset, dot(n, ends[1]));
+    }
+
+    // Where vertex `vertex` of section `section` of the loaded course lies.
+    uint32_t VertexAddress(uint32_t section, uint32_t vertex) const {
+        const uint32_t file = W(tc::kMeshRecord + track_collision::mesh::kRecordFile);
+        const uint32_t record = W(W(file + track_collision::mesh::kFileSections) + 4 * section);
+        return record + W(record + track_collision::mesh::kSectionVertices) + track_collision::mesh::kVertexSize * vertex;
+    }
+
     // The native form on the fixture's own image, for checks of meaning.
     void RunNative(const std::vector<uint32_t>& cells) {
         PPCContext ctx = Entry(cells.front());

@@ -4,7 +4,9 @@
 // leaves out, walls tested before, corners that move in the zero word's x
 // and z only, that were behind the wall already, that pass beyond the wall's
 // ends or exactly at them, several corners through one wall, a full list of
-// tested walls, coinciding ends) and runs of several cells.
+// tested walls, coinciding ends with the zero word as scrambled and as +0)
+// and runs of several cells; the corner stage alone against its native over
+// the same box pairs and the edge values, its whole frame compared.
 #include <functional>
 #include <ostream>
 #include <random>
@@ -156,9 +158,20 @@ std::vector<Case> Cases() {
     cases.push_back({.name = "CountAboveTheListCompares128",
                      .course = [] { return Walls({RightWall(0, 8)}); },
                      .previous = through_from, .current = through_to, .tested = 200, .kept = kCornersLast});
+    // In this set the zero word is -0.03125, which a length of 0 never
+    // equals: the wall goes on with a direction of NaNs.
     cases.push_back({.name = "CoincidingEnds",
                      .course = [] { return Walls({{{3.0f, 0.0f, 4.0f}, {3.0f, 0.0f, 4.0f}}}); },
                      .previous = through_from, .current = through_to, .kept = kEdgesLast});
+    // With the zero word +0 the length equals it: the wall is recorded and
+    // left there, and the cell goes on to its next wall.
+    const auto plus_zero = [](WallCellWorld& w) { w.image_.Write<uint32_t>(phys::kZeroWord, 0); };
+    cases.push_back({.name = "CoincidingEndsWhenTheZeroWordIsPlusZero",
+                     .course = [] { return Walls({{{3.0f, 0.0f, 4.0f}, {3.0f, 0.0f, 4.0f}}}); },
+                     .previous = through_from, .current = through_to, .kept = kCornersLast, .tweak = plus_zero});
+    cases.push_back({.name = "CoincidingEndsOfPlusZeroLengthThenAWall",
+                     .course = [] { return Walls({{{3.0f, 0.0f, 4.0f}, {3.0f, 0.0f, 4.0f}}, RightWall(0, 8)}); },
+                     .previous = through_from, .current = through_to, .kept = kCornersLast, .tweak = plus_zero});
     cases.push_back({.name = "EmptySlice",
                      .course = [] { return Walls({RightWall(0, 8)}); },
                      .previous = through_from, .current = through_to, .cells = {Cell(0, 2)},
@@ -201,38 +214,85 @@ TEST_P(WallCellForms, NativeMatchesTranslated) {
 INSTANTIATE_TEST_SUITE_P(WallCellTest, WallCellForms, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
+// The corner stage alone on each case's box pair, the query holding the
+// frame of the first wall of the case's first cell: its answer, its whole
+// frame (the words the cell test's comparison loses under the edge stage's
+// register saves) and the query and hits.
+class CornerStageForms : public WallCellForms {};
+
+TEST_P(CornerStageForms, NativeMatchesTranslated) {
+    const Case& c = GetParam();
+    SetUpCase(c);
+    const tc::MeshBuilder mesh = c.course();
+    const tc::MeshSection& section = mesh.sections[c.cells.front() >> 16];
+    const tc::MeshSlice& slice = section.slices[c.cells.front() & 0xFFFFu];
+    Wall wall = RightWall(0, 8);
+    if (slice.wall_total != 0) {
+        const tc::MeshWall& first = section.walls[slice.wall_first];
+        const tc::MeshVertex a = section.vertices[first.vertex[0]], b = section.vertices[first.vertex[1]];
+        wall = {{a.x, a.y, a.z}, {b.x, b.y, b.z}};
+    }
+    WallFrame(wall.a, wall.b);
+    ExpectSameCornerStage();
+}
+
+INSTANTIATE_TEST_SUITE_P(WallCellTest, CornerStageForms, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
 // Whether the edge stage ran last is not known in the cases below: the
-// corner stage's words its frame covers are masked, and its own words are
-// not compared (its suite compares them).
+// corner stage's words its frame covers are masked in the cell test's
+// comparison (the corner stage's own comparison below keeps them).
 constexpr WallCellWorld::Kept kEitherStageLast{.edges_ran = true};
 
-// An edge value in one lane of a corner on its way through the wall, of a
-// wall's end, or of the up vector: signed zeros, denormals (flushed in the
-// dot products and the normal, kept in the scalar steps), infinities, NaNs.
+// An edge value (signed zeros, denormals, infinities, NaNs) in one lane of a
+// corner on its way through the wall, of the last wall's end, or of the up
+// vector. Besides the dot products and the normal, which flush them, the
+// denormals reach the steps that keep them: corner 4's y lane the motion
+// (corner 4 is the last in this corner order, so its motion is what the
+// frame keeps); corner 5's z lane the pushed-out corner (the right wall's
+// normal has a z lane of -0); the right wall's end's y lane its direction
+// (for the larger denormals and the smallest normal), which scaled_direction
+// keeps and the normal's z lane, -(d.y x U.x - d.x x U.y), flushes.
 struct EdgeLane {
     const char* name;
-    uint32_t address;
+    uint32_t (*address)(const WallCellWorld&);
 };
+void PrintTo(const EdgeLane& lane, std::ostream* os) { *os << lane.name; }
+// The course: a sloped wall, then the right wall (vertices 10 and 11, after
+// the chain's eight and the sloped wall's two), whose frame the query keeps.
+constexpr uint32_t kRightWallEnd = 10;
 constexpr EdgeLane kEdgeLanes[] = {
-    {"CurrentCornerX", kCurBox + 176 + 16 * 3 + 0},
-    {"CurrentCornerZ", kCurBox + 176 + 16 * 5 + 8},
-    {"PreviousCornerY", kPrevBox + 176 + 16 * 7 + 4},
-    {"UpVectorZ", phys::course_words::kUpVector + 8},
+    {"CurrentCornerX", [](const WallCellWorld&) { return kCurBox + 176 + 16 * 3 + 0; }},
+    {"CurrentCornerZ", [](const WallCellWorld&) { return kCurBox + 176 + 16 * 5 + 8; }},
+    {"PreviousCornerY", [](const WallCellWorld&) { return kPrevBox + 176 + 16 * 7 + 4; }},
+    {"PreviousLastCornerY", [](const WallCellWorld&) { return kPrevBox + 176 + 16 * 4 + 4; }},
+    {"WallEndY", [](const WallCellWorld& w) { return w.VertexAddress(0, kRightWallEnd) + 4; }},
+    {"UpVectorZ", [](const WallCellWorld&) { return phys::course_words::kUpVector + 8; }},
 };
 
 class WallCellEdgeValues
     : public WallCellWorld,
-      public testing::WithParamInterface<std::tuple<EdgeLane, test_support::EdgeFloat>> {};
+      public testing::WithParamInterface<std::tuple<EdgeLane, test_support::EdgeFloat>> {
+protected:
+    void SetUp() override {
+        const auto& [lane, value] = GetParam();
+        Constants(phys::ConstantSet::kScrambled);
+        Course(Walls({{{2.5f, 0.25f, 1.0f}, {3.5f, -0.5f, 7.0f}}, RightWall(0, 8)}));
+        Boxes(At(1.5f, 4.0f), At(2.6f, 4.0f));
+        Query();
+        MarkStack();
+        image_.Write<uint32_t>(lane.address(*this), value.bits);
+    }
+};
 
-TEST_P(WallCellEdgeValues, NativeMatchesTranslated) {
-    const auto& [lane, value] = GetParam();
-    Constants(phys::ConstantSet::kScrambled);
-    Course(Walls({RightWall(0, 8), {{2.5f, 0.25f, 1.0f}, {3.5f, -0.5f, 7.0f}}}));
-    Boxes(At(1.5f, 4.0f), At(2.6f, 4.0f));
-    Query();
-    MarkStack();
-    image_.Write<uint32_t>(lane.address, value.bits);
-    ExpectSameForms({Cell(0, 0)}, kEitherStageLast);
+TEST_P(WallCellEdgeValues, NativeMatchesTranslated) { ExpectSameForms({Cell(0, 0)}, kEitherStageLast); }
+
+// The corner stage alone on the right wall's frame, built from its ends as
+// they now are in the course.
+TEST_P(WallCellEdgeValues, CornerStageNativeMatchesTranslated) {
+    auto at = [&](uint32_t address) { return Point{F(address), F(address + 4), F(address + 8)}; };
+    WallFrame(at(VertexAddress(0, kRightWallEnd)), at(VertexAddress(0, kRightWallEnd + 1)));
+    ExpectSameCornerStage();
 }
 
 INSTANTIATE_TEST_SUITE_P(WallCellTest, WallCellEdgeValues,

@@ -6,6 +6,7 @@
 // corner stage's frame words they leave unwritten. Both forms agree on each
 // (wall_cell_test_forms_test.cpp runs them on the scrambled constants).
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,49 @@ TEST_F(WallCellMeaning, ThePreviousCornersLimitIsOneFusedStep) {
     EXPECT_EQ(W(kK + 160), 0xC0100003u);  // the previous corner's dot
     EXPECT_TRUE(Untouched(kK + 80));      // not pushed out
 }
+
+// The corner stage's three tests at their boundaries, against the wall at
+// x = 3 whose normal is (-1, -0, -0): a dot with it is minus the x lane
+// exactly, so each equality is built exactly. The motion's dot equal to the
+// zero word and the distance equal to it both skip the corner; a limit equal
+// to the previous corner's dot adds the hit. Each row's last word is the
+// first one the skip leaves unwritten (or, for the hit, the pushed corner).
+struct CornerBoundary {
+    const char* name;
+    Box previous, current;
+    uint32_t hits;
+    uint32_t formed;    // K + this: the last splat formed
+    uint32_t unformed;  // K + this: unwritten when the corner is skipped there
+};
+
+void PrintTo(const CornerBoundary& row, std::ostream* os) { *os << row.name; }
+
+class WallCellBoundaries : public WallCellMeaning, public testing::WithParamInterface<CornerBoundary> {};
+
+TEST_P(WallCellBoundaries, SkipOrAddAtTheBoundary) {
+    const CornerBoundary& row = GetParam();
+    Prepare(row.previous, row.current);
+    ExpectSameForms({Cell(0, 0)}, row.hits ? WallCellWorld::Kept{}
+                                            : WallCellWorld::Kept{.edges_ran = true, .edges_last = true});
+    RunNative({Cell(0, 0)});
+    EXPECT_EQ(HitCount(), row.hits);
+    EXPECT_FALSE(Untouched(kK + row.formed));
+    if (row.hits == 0) EXPECT_TRUE(Untouched(kK + row.unformed));
+    if (row.hits != 0) EXPECT_EQ(F(Hit(0) + 0), 2.75f);  // pushed out by the depth of 1.5
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WallCellTest, WallCellBoundaries,
+    testing::Values(
+        // The +x corners at x = 2.9 move 0.5 in z only: dn = +0, the zero
+        // word; were it tried, dist = -0.15 and limit -3 <= dp -2.9 would add it.
+        CornerBoundary{"MotionAlongTheNormalEqualToZeroSkips", {{1.9f, 0.5f, 4.0f}}, {{1.9f, 0.5f, 4.5f}}, 0, 128, 144},
+        // From x = 2.5 to 2.75: dist = (-2.75 + 3) - 0.25 = 0 exactly; were
+        // it tried, limit -3.375 <= dp -2.5 would add it.
+        CornerBoundary{"DistanceEqualToZeroSkips", {{1.5f, 0.5f, 4.0f}}, {{1.75f, 0.5f, 4.0f}}, 0, 144, 160},
+        // From x = 3.75 to 4.25: limit = fused(-0.5 x 1.5 + -3) = -3.75 = dp.
+        CornerBoundary{"LimitEqualToThePreviousDotAdds", {{2.75f, 0.5f, 4.0f}}, {{3.25f, 0.5f, 4.0f}}, 4, 160, 80}),
+    [](const testing::TestParamInfo<CornerBoundary>& info) { return std::string(info.param.name); });
 
 TEST_F(WallCellMeaning, AWallSharedByTwoCellsIsTestedOnce) {
     tc::MeshBuilder mesh = BuildCourse(RightWallOfSliceZero());
