@@ -166,8 +166,11 @@ TEST_P(WallCellBoundaries, SkipOrAddAtTheBoundary) {
     RunNative({Cell(0, 0)});
     EXPECT_EQ(HitCount(), row.hits);
     EXPECT_FALSE(Untouched(kK + row.formed));
-    if (row.hits == 0) EXPECT_TRUE(Untouched(kK + row.unformed));
-    if (row.hits != 0) EXPECT_EQ(F(Hit(0) + 0), 2.75f);  // pushed out by the depth of 1.5
+    if (row.hits == 0) {
+        EXPECT_TRUE(Untouched(kK + row.unformed));
+    } else {
+        EXPECT_EQ(F(Hit(0) + 0), 2.75f);  // pushed out by the depth of 1.5
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
