@@ -33,6 +33,7 @@
 #include "memory/override_support.h"
 #include "guest/byte_order.h"
 #include "qel_pch.h"
+#include "support/box_scene.h"
 #include "support/guest_memory.h"
 #include "support/paired.h"
 
@@ -163,7 +164,6 @@ void PutF(uint8_t* base, uint32_t address, float value) { guest::store_be<float>
 float GetF(uint8_t* base, uint32_t address) { return guest::load_be<float>(base, address); }
 uint32_t Body(uint32_t i) { return kBodies + i * kBodyStride; }
 
-void BoxKind(PPCContext& ctx, uint8_t*) { ctx.r3 = 2; }
 void NoWall(PPCContext& ctx, uint8_t*) { ctx.r3 = 0; }
 // r3 hit buffer, r4 the current placed box: one hit at the box's centre on
 // the ground when it reaches below it.
@@ -203,13 +203,7 @@ void WriteTitleWords(uint8_t* base) {
     for (uint32_t k = 0; k < 4; ++k) PutF(base, 0x82638270u + 4 * k, k == 0 ? 1.0f : 0.0f);
     for (uint32_t k = 0; k < 16; ++k) PutF(base, 0x82953740u + 4 * k, k % 5 == 0 ? 1.0f : 0.0f);
     // The box's slots, the collision object's destructor, the narrow phase.
-    const std::pair<uint32_t, PPCFunc*> slots[] = {
-        {0x820BB140u, &sub_820BB140}, {0, nullptr},               {0, nullptr},                 {0, nullptr},
-        {kBoxKind, &BoxKind},         {0x820BB218u, &sub_820BB218}, {0, nullptr},               {0, nullptr},
-        {0, nullptr},                 {0x820B9C40u, &sub_820B9C40}, {0x820BA2F0u, &sub_820BA2F0}, {0x820B9EC8u, &sub_820B9EC8},
-        {0x820B9ED0u, &sub_820B9ED0}, {0x820B9EE0u, &sub_820B9EE0}, {0x820B9EE8u, &sub_820B9EE8}, {0x820B9EF8u, &sub_820B9EF8},
-        {0x820B9F00u, &sub_820B9F00}, {0x820B9F98u, &sub_820B9F98}, {0x820B9FB0u, &sub_820B9FB0}, {0x820BAA48u, &sub_820BAA48},
-        {0x820BA668u, &sub_820BA668}, {0x820BA678u, &sub_820BA678}, {0x820BAA50u, &sub_820BAA50}};
+    const auto slots = bench_support::BoxSlots(kBoxKind);
     for (uint32_t slot = 0; slot < std::size(slots); ++slot) {
         if (slots[slot].second == nullptr) continue;
         guest::store_be<uint32_t>(base, 0x82002B30u + 4 * slot, slots[slot].first);

@@ -564,7 +564,6 @@ void SearchAll(benchmark::State& state) {
 // ---- A car's box: the wall hook and the ground hook ----
 
 constexpr uint32_t kBoxKindFake = 0x82FF0010u;
-void BoxKind(PPCContext& ctx, uint8_t*) { ctx.r3 = 2; }
 
 constexpr uint32_t kWorldGlobal = 0x826C2D88u;
 constexpr uint32_t kWorld = test_support::kScratch + 0x3000u;
@@ -592,13 +591,7 @@ struct Car {
 // own), the world's hit buffer of 32 records.
 void WriteBoxWorld(const GuestImage& image) {
     bench_support::WriteBoxTitleWords(image.base());
-    const std::pair<uint32_t, PPCFunc*> slots[] = {
-        {0x820BB140u, &sub_820BB140}, {0, nullptr},                 {0, nullptr},                 {0, nullptr},
-        {kBoxKindFake, &BoxKind},     {0x820BB218u, &sub_820BB218}, {0, nullptr},                 {0, nullptr},
-        {0, nullptr},                 {0x820B9C40u, &sub_820B9C40}, {0x820BA2F0u, &sub_820BA2F0}, {0x820B9EC8u, &sub_820B9EC8},
-        {0x820B9ED0u, &sub_820B9ED0}, {0x820B9EE0u, &sub_820B9EE0}, {0x820B9EE8u, &sub_820B9EE8}, {0x820B9EF8u, &sub_820B9EF8},
-        {0x820B9F00u, &sub_820B9F00}, {0x820B9F98u, &sub_820B9F98}, {0x820B9FB0u, &sub_820B9FB0}, {0x820BAA48u, &sub_820BAA48},
-        {0x820BA668u, &sub_820BA668}, {0x820BA678u, &sub_820BA678}, {0x820BAA50u, &sub_820BAA50}};
+    const auto slots = bench_support::BoxSlots(kBoxKindFake);
     for (uint32_t slot = 0; slot < std::size(slots); ++slot) {
         if (slots[slot].second == nullptr) continue;
         const uint32_t address = slots[slot].first;
