@@ -230,8 +230,13 @@ int32_t TrackPositionSearchAll(uint8_t* base, uint32_t position, uint32_t point,
     return result;
 }
 
+namespace {
+// One flag for Update's line, whether its entry or Init runs its body.
+void LogUpdateOnce() { QEL_LOG_ONCE("sub_820F8470 TrackPosition::Update"); }
+}  // namespace
+
 void TrackPositionUpdate(uint8_t* base, uint32_t position, uint32_t frame) {
-    QEL_LOG_ONCE("sub_820F8470 TrackPosition::Update");
+    LogUpdateOnce();
     // qel-fix: the title reads the mesh and the route whatever their states;
     // unless both files are relocated the update does nothing.
     if (!CourseFilesReady(base)) {
@@ -288,7 +293,9 @@ void TrackPositionInitBody(uint8_t* base, uint32_t position, uint32_t frame) {
     }
     guest::store_be<uint16_t>(base, position + tp::kGroundKind, 0);
     guest::store_be<uint16_t>(base, position + tp::kSurfaceFlags, 0);
-    TrackPositionUpdate(base, position, frame - kUpdateFrame);
+    // Update's body: the course files' test belongs to the two entries.
+    LogUpdateOnce();
+    TrackPositionUpdateBody(base, position, frame - kUpdateFrame);
 }
 
 namespace {

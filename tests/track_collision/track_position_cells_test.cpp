@@ -5,6 +5,7 @@
 // native against translated on both constant sets, entered with the flush
 // bits set and clear (every word written, the kept frame words), then the
 // cell it finds on the plausible set.
+#include <bit>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -62,6 +63,15 @@ const CellCase kCells[] = {
     {"SliceKind30", MeshShape::kCourse, 1, 7, 1.0f, SliceZ(1, 7), 1, 7, 2},
     {"SliceKind31", MeshShape::kCourse, 1, 8, 1.0f, SliceZ(1, 8), 1, 8, 4},
     {"SliceKind32", MeshShape::kCourse, 1, 9, 1.0f, SliceZ(1, 9), 1, 9, 8},
+    // Both kinds at once: the ground's bit and the slice kind's together.
+    {"GroundKindFourOnSliceKind30", MeshShape::kMixedKinds, 2, 4, 1.0f, SliceZ(2, 4), 2, 4, 3},
+    {"GroundKindTwentyOnSliceKind31", MeshShape::kMixedKinds, 2, 9, 1.0f, SliceZ(2, 9), 2, 9, 5},
+    // Sections 3 and 4 hold the same ground and section 1 links to both, 3
+    // first: each link step takes the first link that finds the point.
+    {"MiddleTheFirstOfTwoLinksEntrySlices", MeshShape::kTwinSide, 1, 5, kSideX, SliceZ(1, 5), 3, 5},
+    {"MiddleTheFirstOfTwoLinksWindows", MeshShape::kTwinSide, 1, 5, kSideX, SliceZ(1, 8), 3, 8},
+    {"MiddleTheFirstOfTwoLinkedSections", MeshShape::kTwinSide, 1, 5, kSideX, SliceZ(1, 9), 3, 9},
+    {"LastSliceAcrossTheFirstOfTwoLinks", MeshShape::kTwinSide, 1, 9, kSideX, SliceZ(1, 8), 3, 8},
     // No ground: the flags are the slice kind's alone.
     {"NoGroundKeepsTheSliceKindsFlag", MeshShape::kCourse, 1, 8, kOff, SliceZ(1, 8), 1, 8, 4},
 };
@@ -103,6 +113,70 @@ TEST_P(Cells, FindsTheCell) {
 
 INSTANTIATE_TEST_SUITE_P(Update, Cells, ::testing::ValuesIn(kCells),
                          [](const ::testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
+
+// The lift before the ground height, at the edges of the ground height's
+// vertical window: the ground (0 under slice 3 of section 1) is found when
+// |fl(y0 + lift) - (0 + the ground's own lift)| < the window, and then the
+// point's y is the ground's; otherwise the kind is -2 and y0 comes back bit
+// for bit. Plausible: lift 0.5, ground lift 0.0625, window 3; scrambled:
+// 0.46875, 0.08203125, 2.75. Each row's answer flips without the lift, and
+// the scrambled set's first two also with a lift of 0.5 in its place.
+struct LiftCase {
+    const char* name;
+    phys::ConstantSet set;
+    float y0;
+    bool ground;
+};
+void PrintTo(const LiftCase& c, std::ostream* os) { *os << c.name; }
+
+const LiftCase kLifts[] = {
+    // |-2.7 - 0.0625| = 2.7625 inside; unlifted 3.2625 outside.
+    {"PlausibleLiftedIntoTheWindowFromBelow", phys::ConstantSet::kPlausible, -3.2f, true},
+    // |3.1 - 0.0625| = 3.0375 outside; unlifted 2.5375 inside.
+    {"PlausibleLiftedOutOfTheWindowAbove", phys::ConstantSet::kPlausible, 2.6f, false},
+    // |-2.68125 - 0.08203125| = 2.763 outside; with 0.5, 2.732 inside.
+    {"ScrambledLiftFallsShortBelow", phys::ConstantSet::kScrambled, -3.15f, false},
+    // |2.81875 - 0.08203125| = 2.737 inside; with 0.5, 2.768 outside.
+    {"ScrambledLiftStaysInsideAbove", phys::ConstantSet::kScrambled, 2.35f, true},
+    // |-2.63125 - 0.08203125| = 2.713 inside; unlifted 3.182 outside.
+    {"ScrambledLiftedIntoTheWindowFromBelow", phys::ConstantSet::kScrambled, -3.1f, true},
+    // |2.86875 - 0.08203125| = 2.787 outside; unlifted 2.318 inside.
+    {"ScrambledLiftedOutOfTheWindowAbove", phys::ConstantSet::kScrambled, 2.4f, false},
+};
+
+class Lift : public TrackPositionWorld, public ::testing::WithParamInterface<LiftCase> {
+protected:
+    void Start() {
+        Course(GetParam().set);
+        Place(1, 3, 1.0f, GetParam().y0, SliceZ(1, 3), 1, 3);
+    }
+};
+
+TEST_P(Lift, NativeMatchesTranslated) {
+    for (const uint32_t fp : {kFlushOnEntry, test_support::kDefaultFpControl}) {
+        SCOPED_TRACE(testing::Message() << "fp 0x" << std::hex << fp);
+        Start();
+        ExpectSame(Call(fp), &TranslatedUpdate, &NativeUpdate, UpdateFrames());
+    }
+}
+
+TEST_P(Lift, FindsTheGroundOrRestoresTheHeight) {
+    const LiftCase& c = GetParam();
+    Start();
+    PPCContext ctx = Call();
+    NativeUpdate(ctx, image_.base());
+    EXPECT_EQ(Section(), 1);
+    EXPECT_EQ(Slice(), 3);
+    const uint32_t y = W(kPosition + tp::kPoint + 4);
+    if (c.ground)
+        EXPECT_EQ(y, std::bit_cast<uint32_t>(phys::TitleK(phys::course_words::kHeightLift, c.set)));
+    else
+        EXPECT_EQ(y, std::bit_cast<uint32_t>(c.y0));
+    EXPECT_EQ(Flags(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Update, Lift, ::testing::ValuesIn(kLifts),
+                         [](const ::testing::TestParamInfo<LiftCase>& info) { return std::string(info.param.name); });
 
 // The lift and the ground: on ground the point's y is the surface's (0,
 // and the ground height's own lift);

@@ -57,6 +57,8 @@ inline constexpr float SliceZ(int section, int slice) { return kSliceLength * st
 enum class MeshShape {
     kCourse,   // sections 0-2 along +z, 3 beside 1 (x = -8), linked as below
     kOverlap,  // kCourse with slice 6 of section 0 laid over slice 2
+    kMixedKinds,  // kCourse with section 2's slices 4 and 9 (ground kinds 4, 20) of slice kinds 30, 31
+    kTwinSide,    // kCourse with section 4 a copy of section 3, linked from section 1 after it
 };
 
 // One strip section of `count` slices at `x`, first slice centred at z0,
@@ -113,6 +115,18 @@ inline tc::MeshBuilder CourseMesh(MeshShape shape = MeshShape::kCourse) {
     }
     for (int j = 6; j < kSlices; ++j) s[1].slices[j].kind = static_cast<uint16_t>(23 + j);
     if (shape == MeshShape::kOverlap) s[0].slices[6].corners = s[0].slices[2].corners;
+    if (shape == MeshShape::kMixedKinds) {
+        s[2].slices[4].kind = 30;
+        s[2].slices[9].kind = 31;
+    }
+    if (shape == MeshShape::kTwinSide) {
+        // Two links into the same ground: section 1's link 2 leads to
+        // section 3 and its link 3 to section 4, a copy of section 3 (linked
+        // back the same way), so only the links' order picks one.
+        AddStrip(mesh, kSideX, SliceZ(1, 0), kSlices);
+        s[4].links[0] = {5, 1, 5};
+        s[1].links[3] = {5, 4, 5};
+    }
     return mesh;
 }
 

@@ -104,6 +104,23 @@ tc::MeshBuilder SixLinks(float last_height) {
     return mesh;
 }
 
+// Every section of SixLinks(0) holds the point at height 0: a slice that
+// holds it ends the search in section 0, though each later section's
+// NearestSlice would find its slice again at the containing distance.
+TEST_F(Searches, SearchAllStopsAtTheFirstSectionHoldingThePoint) {
+    const ScratchMask mask = FramesExcept(kEntryR1, {{kSearchAllBest, 4}});
+    for (const auto set : {phys::ConstantSet::kScrambled, phys::ConstantSet::kPlausible}) {
+        SCOPED_TRACE(set == phys::ConstantSet::kPlausible ? "plausible" : "scrambled");
+        phys::WriteTitleConstants(image_, set);
+        mesh_file_ = tc::LoadMesh(image_, SixLinks(0.0f).Build(&layout_), tc::Form::kNative);
+        Place(5, 2, 0.5f, 0.0f, 2.0f);  // slice 1 of every section
+        EXPECT_EQ(Both(&TranslatedSearchAll, &NativeSearchAll, mask), 1u);
+        EXPECT_EQ(Section(), 0);
+        EXPECT_EQ(Slice(), 1);
+        EXPECT_EQ(W(kSearchAllBest), phys::TitleWordValue(t::kContainedWord, set));
+    }
+}
+
 constexpr uint32_t kCanary = 0x5EED5EEDu;
 
 class Linked : public Searches {
@@ -161,6 +178,21 @@ TEST_F(Linked, NoSectionScansEverySection) {
         if (set != phys::ConstantSet::kPlausible) continue;
         EXPECT_EQ(found, 1u);
         EXPECT_EQ(Section(), 7);
+        EXPECT_EQ(Tried(), (std::vector<int16_t>(6, -1)));
+        ExpectOnlyTheSlotsWritten();
+    }
+}
+
+// Every linked section holds the point at height 0: the first link's wins,
+// and the slots stay empty.
+TEST_F(Linked, TheFirstLinkHoldingThePointWins) {
+    for (const auto set : {phys::ConstantSet::kScrambled, phys::ConstantSet::kPlausible}) {
+        SCOPED_TRACE(set == phys::ConstantSet::kPlausible ? "plausible" : "scrambled");
+        Start(set, 0.0f, 0);
+        MovePoint(0.5f, 0.0f, 2.0f);
+        EXPECT_EQ(Both(&TranslatedSearchLinked, &NativeSearchLinked, FramesExcept(kEntryR1, {})), 1u);
+        EXPECT_EQ(Section(), 1);
+        EXPECT_EQ(Slice(), 1);
         EXPECT_EQ(Tried(), (std::vector<int16_t>(6, -1)));
         ExpectOnlyTheSlotsWritten();
     }
