@@ -270,36 +270,50 @@ public:
         bool edges_last = false;
         bool ignore_last = false;
     };
-    static test_support::ScratchMask Frames(Kept kept) {
-        const uint32_t stack_low = test_support::kStackTop - test_support::kStackSize;
-        std::vector<bool> keep(kCallerR1 - stack_low, false);
+    // Marks in `keep` (one flag a byte from `low`) the words below and in the
+    // cell test's frame `t` that both forms leave alike after the calls
+    // `kept` describes; what it clears is a translated register save or back
+    // chain that the native never writes.
+    static void KeepStageWords(std::vector<bool>& keep, uint32_t low, uint32_t t, Kept kept) {
+        const uint32_t k = t - track_collision::kCornersBelowTestCell;
+        const uint32_t e = t - track_collision::kEdgesBelowTestCell;
+        const uint32_t ignore = t - track_collision::kIgnoresWallBelowTestCell;
         auto mark = [&](uint32_t address, uint32_t length, bool value) {
-            for (uint32_t a = address; a < address + length; ++a) keep[a - stack_low] = value;
+            for (uint32_t a = address; a < address + length; ++a) keep[a - low] = value;
         };
-        mark(kT + 80, 10, true);  // h, m, the wall's key
-        mark(kT + 96, 48, true);  // the three splats
-        mark(kK + 80, 96, true);  // the corner stage's pushed corner, motion and splats
+        mark(t + 80, 10, true);  // h, m, the wall's key
+        mark(t + 96, 48, true);  // the three splats
+        mark(k + 80, 96, true);  // the corner stage's pushed corner, motion and splats
         if (kept.edges_last) {
-            mark(kE + 80, 576, true);
+            mark(e + 80, 576, true);
             // The corner stage of the same wall ran first: its back chain at
             // K, and its callees' (the placements' getters, 96 bytes, and the
             // hit's record, 112) back chains and register saves below K.
-            mark(kK - 112, 4, false);
-            mark(kK - 96, 4, false);
-            mark(kK - 32, 36, false);
+            mark(k - 112, 4, false);
+            mark(k - 96, 4, false);
+            mark(k - 32, 36, false);
         }
-        mark(kT - 96, 96, false);  // the corner stage's and the ignore test's register saves
-        if (kept.edges_ran) mark(kT - kEdgeSaves, kEdgeSaves, false);
-        if (kept.ignore_last) mark(kIgnoreFrame + 80, 4, true);
+        mark(t - 96, 96, false);  // the corner stage's and the ignore test's register saves
+        if (kept.edges_ran) mark(t - kEdgeSaves, kEdgeSaves, false);
+        if (kept.ignore_last) mark(ignore + 80, 4, true);
+    }
+    // The mask of every byte below `top` that `keep` does not keep.
+    static test_support::ScratchMask MaskAllBut(const std::vector<bool>& keep, uint32_t low, uint32_t top) {
         test_support::ScratchMask mask;
-        uint32_t from = stack_low;
+        uint32_t from = low;
         bool in = false;
-        for (uint32_t a = stack_low; a <= kCallerR1; ++a) {
-            const bool masked = a < kCallerR1 && !keep[a - stack_low];
+        for (uint32_t a = low; a <= top; ++a) {
+            const bool masked = a < top && !keep[a - low];
             if (masked && !in) from = a, in = true;
             if (!masked && in) mask.ranges.push_back({from, a - from}), in = false;
         }
         return mask;
+    }
+    static test_support::ScratchMask Frames(Kept kept) {
+        const uint32_t stack_low = test_support::kStackTop - test_support::kStackSize;
+        std::vector<bool> keep(kCallerR1 - stack_low, false);
+        KeepStageWords(keep, stack_low, kT, kept);
+        return MaskAllBut(keep, stack_low, kCallerR1);
     }
     // The edge stage's translated frame keeps 13 general and 11
     // floating-point registers below its LR word.
