@@ -85,7 +85,7 @@ PPC_FUNC_IMPL(__imp__sub_820F6A08) {
     ctx.r3 = 0;
     if (Signed(ctx.r10) < 0) return;
     ctx.r8 = PPC_LOAD_U32(ctx.r11 + 0);
-    if (Low(ctx.r10) >= Low(ctx.r8)) return;
+    if (Signed(ctx.r10) >= Signed(ctx.r8)) return;  // the s32 count, signed
     ctx.r8 = PPC_LOAD_U32(ctx.r11 + 4);
     ctx.r7 = ctx.r10 << 2;
     ctx.r8 = PPC_LOAD_U32(ctx.r8 + ctx.r7);  // the section

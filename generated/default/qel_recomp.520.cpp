@@ -116,7 +116,7 @@ inline bool TrySlice(PPCContext& ctx, uint8_t* base, uint32_t return_address) {
 inline bool CellCounts(PPCContext& ctx, uint8_t* base) {
     if (Signed(ctx.r11) < 0) return false;
     ctx.r9 = PPC_LOAD_U32(ctx.r25 + 0);  // section_count
-    if (Low(ctx.r11) >= Low(ctx.r9)) return false;
+    if (Signed(ctx.r11) >= Signed(ctx.r9)) return false;  // the s32 count, signed
     ctx.r9 = PPC_LOAD_U32(ctx.r25 + 4);
     ctx.r8 = Mulli(ctx.r11, 4);
     ctx.r9 = PPC_LOAD_U32(ctx.r9 + ctx.r8);  // the section

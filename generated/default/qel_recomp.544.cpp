@@ -192,12 +192,12 @@ PPC_FUNC_IMPL(__imp__sub_820FC188) {
         // qel-fix: the title reads the section of whatever cell the wheel's
         // track position holds (-1 for a wheel off the mesh), and its walls
         // then come from the wrong record: a cell outside the mesh adds no
-        // cell and so no walls.
+        // cell and so no walls. The s32 section count is compared signed.
         ctx.r10 = PPC_LOAD_U32(ctx.r30 + 4);  // the mesh file
         ctx.r9 = PPC_LOAD_U32(ctx.r10 + 0);   // its section count
         uint8_t unused_carry = 0;
         ctx.r8 = Srawi(ctx.r26, 16, unused_carry);  // the section
-        if (S32(ctx.r8) < 0 || Low(ctx.r8) >= Low(ctx.r9)) continue;
+        if (S32(ctx.r8) < 0 || S32(ctx.r8) >= S32(ctx.r9)) continue;
         ctx.r11 = PPC_LOAD_U32(ctx.r10 + 4);  // the section table
         ctx.r8 = Rlwinm(ctx.r8, 2, 0, 29);
         ctx.r11 = PPC_LOAD_U32(ctx.r11 + ctx.r8);  // lwzx: the section

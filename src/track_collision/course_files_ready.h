@@ -4,10 +4,10 @@
 // state at 0 while the mesh's stays 2 with its file 0).
 #pragma once
 
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string_view>
+
+#include "track_collision/once_a_second.h"
 
 namespace track_collision {
 
@@ -30,8 +30,9 @@ void ResetCourseFilesWarningForTest();
 
 // For tests: the limiter reads `clock` instead of the steady clock until the
 // next ResetCourseFilesWarningForTest (an empty function is the steady clock),
-// so that a count of warnings does not hang on how long the calls took.
-using CourseFilesWarningClock = std::function<std::chrono::steady_clock::time_point()>;
+// so that a count of warnings does not hang on how long the calls took. The
+// clock is the one every once-a-second limiter reads (SetLimiterClockForTest).
+using CourseFilesWarningClock = LimiterClock;
 void SetCourseFilesWarningClockForTest(CourseFilesWarningClock clock);
 
 }  // namespace track_collision

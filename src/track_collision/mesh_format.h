@@ -100,10 +100,11 @@ inline uint32_t Link(uint32_t section, uint32_t l) { return section + kSectionLi
 // qel-fix: the title indexes the section table and the slice array with
 // whatever cell it is handed (-1 included, and a link's cell beyond the
 // file's counts). A cell counts only when 0 <= section < the file's section
-// count and 0 <= slice < that section's slice count.
+// count and 0 <= slice < that section's slice count, both compared signed as
+// the counts are s32 and s16 (a count word with its top bit set holds no
+// section).
 inline bool CellInMesh(const uint8_t* base, uint32_t file, int32_t section, int32_t slice) {
-    if (section < 0 || static_cast<uint32_t>(section) >= guest::load_be<uint32_t>(base, file + kFileSectionCount))
-        return false;
+    if (section < 0 || section >= guest::load_be<int32_t>(base, file + kFileSectionCount)) return false;
     return slice >= 0 && slice < SliceCount(base, Section(base, file, section));
 }
 

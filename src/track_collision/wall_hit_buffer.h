@@ -9,10 +9,8 @@ namespace track_collision {
 // qel-fix: the title's AddHit writes record capacity - 1 whatever the
 // capacity, so a buffer of 0 or fewer records takes a hit before its start.
 // True when the buffer has at least one record; otherwise an error line (at
-// most once a second) and no hit is written or counted.
+// most once a second, track_collision/once_a_second.h) and no hit is written
+// or counted.
 bool WallHitBufferHasRoom(int32_t capacity);
-
-// For tests: the next error line is logged whenever it comes.
-void ResetWallHitBufferErrorForTest();
 
 }  // namespace track_collision

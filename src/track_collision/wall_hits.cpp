@@ -1,9 +1,6 @@
 // The wall hook natively: the query record in the hook's frame, the loop over
 // the gathered cells, and the hit records appended to the world's buffer;
 // the hook's override behind native_collision_world.
-#include <chrono>
-#include <mutex>
-
 #include "base/log.h"
 #include "collision/collision_shape.h"
 #include "collision/shapes.h"
@@ -16,6 +13,7 @@
 #include "track_collision/flags.h"
 #include "track_collision/guest_words.h"
 #include "track_collision/mesh_format.h"
+#include "track_collision/once_a_second.h"
 #include "track_collision/wall_hit_buffer.h"
 #include "track_collision/wall_query.h"
 #include "vector_library/float_rules.h"
@@ -69,29 +67,16 @@ void QueryWalls(uint8_t* base, uint32_t query, uint32_t mesh, uint32_t frame) {
                           frame - kTestCellBelowQueryWalls, mesh);
 }
 
-std::mutex g_buffer_error_mutex;
-bool g_buffer_error_logged = false;
-std::chrono::steady_clock::time_point g_last_buffer_error;
+OnceASecond g_buffer_error;
 
 }  // namespace
 
 bool WallHitBufferHasRoom(int32_t capacity) {
     if (capacity > 0) return true;
-    {
-        std::lock_guard lock{g_buffer_error_mutex};
-        const auto now = std::chrono::steady_clock::now();
-        if (g_buffer_error_logged && now - g_last_buffer_error < std::chrono::seconds(1)) return false;
-        g_buffer_error_logged = true;
-        g_last_buffer_error = now;
-    }
+    if (!g_buffer_error.Allow()) return false;
     base::Log(base::LogLevel::kError, "WallQuery::AddHit: the collision world's hit buffer holds {} records; the hit is dropped",
               capacity);
     return false;
-}
-
-void ResetWallHitBufferErrorForTest() {
-    std::lock_guard lock{g_buffer_error_mutex};
-    g_buffer_error_logged = false;
 }
 
 bool TrackCollisionWallHits(uint8_t* base, uint32_t hits, uint32_t shape, uint32_t frame, uint32_t* count) {

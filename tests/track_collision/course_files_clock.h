@@ -1,23 +1,25 @@
-// A still clock for the course files' warning: while one lives, the limiter
-// reads its time, which moves only by Advance, so a count of warnings holds
-// however slowly the calls run (a sanitizer build on a loaded machine). Made
-// and gone, it leaves the limiter as ResetCourseFilesWarningForTest does: the
-// next warning logged whenever it comes, on the steady clock.
+// A still clock for the once-a-second limiters (the course files' warning,
+// the wall query's hit-buffer error): while one lives, every limiter reads
+// its time, which moves only by Advance, so a count of lines holds however
+// slowly the calls run (a sanitizer build on a loaded machine). Made and
+// gone, it leaves the limiters as ResetLimitersForTest does: each one's next
+// line logged whenever it comes, on the steady clock.
 #pragma once
 
 #include <chrono>
 
 #include "track_collision/course_files_ready.h"
+#include "track_collision/once_a_second.h"
 
 namespace track_collision_test {
 
 class StillWarningClock {
 public:
     StillWarningClock() {
-        track_collision::ResetCourseFilesWarningForTest();
-        track_collision::SetCourseFilesWarningClockForTest([this] { return now_; });
+        track_collision::ResetLimitersForTest();
+        track_collision::SetLimiterClockForTest([this] { return now_; });
     }
-    ~StillWarningClock() { track_collision::ResetCourseFilesWarningForTest(); }
+    ~StillWarningClock() { track_collision::ResetLimitersForTest(); }
     StillWarningClock(const StillWarningClock&) = delete;
     StillWarningClock& operator=(const StillWarningClock&) = delete;
 

@@ -204,21 +204,31 @@ TEST_P(LookupForms, FindSliceNearestSliceAndSectionOutcode) {
     }
 }
 
+// Then once more with the file's section count word's top bit set: the count
+// is an s32, so no section lies below it and every cell answers 0.
 TEST_P(LookupForms, SliceKindOverCellsInAndOutOfTheCounts) {
-    for (int16_t section : {-1, 0, 1, 2, 3, 4, 0x7FFF})
-        for (int16_t slice : {-1, 0, 2, 5, 6, 0x7FFF}) {
-            PutCell(section, slice);
-            PPCContext ctx = Entered();
-            ctx.r3 = kHighGarbage | mesh::kRecord;
-            ctx.r4 = kHighGarbage | kCell;
-            Compare(
-                ctx, [](PPCContext& c, uint8_t* base) { __imp__sub_820F6A08(c, base); },
-                [](PPCContext& c, uint8_t* base) {
-                    PutResult(c, track_collision::TrackMeshSliceKind(base, static_cast<uint32_t>(c.r3),
-                                                                     static_cast<uint32_t>(c.r4)));
-                },
-                "SliceKind " + std::to_string(section) + "," + std::to_string(slice));
-        }
+    for (const bool negative_count : {false, true}) {
+        if (negative_count) image_.Write<uint32_t>(File() + mesh::kFileSectionCount, 0x80000003u);
+        for (int16_t section : {-1, 0, 1, 2, 3, 4, 0x7FFF})
+            for (int16_t slice : {-1, 0, 2, 5, 6, 0x7FFF}) {
+                PutCell(section, slice);
+                PPCContext ctx = Entered();
+                ctx.r3 = kHighGarbage | mesh::kRecord;
+                ctx.r4 = kHighGarbage | kCell;
+                Compare(
+                    ctx, [](PPCContext& c, uint8_t* base) { __imp__sub_820F6A08(c, base); },
+                    [](PPCContext& c, uint8_t* base) {
+                        PutResult(c, track_collision::TrackMeshSliceKind(base, static_cast<uint32_t>(c.r3),
+                                                                         static_cast<uint32_t>(c.r4)));
+                    },
+                    "SliceKind " + std::to_string(section) + "," + std::to_string(slice) +
+                        (negative_count ? " count 0x80000003" : ""));
+                if (negative_count) {
+                    EXPECT_EQ(track_collision::TrackMeshSliceKind(image_.base(), mesh::kRecord, kCell), 0)
+                        << section << "," << slice;
+                }
+            }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, LookupForms, testing::Values(ph::ConstantSet::kPlausible, ph::ConstantSet::kScrambled),

@@ -284,44 +284,64 @@ public:
     static constexpr uint32_t kEdgeSaves = 24;      // r19..r31 and f21..f31
     static constexpr uint32_t kAddHitSize = 112, kAddHitSaves = 2;  // the corner stage's callees' frames
     static constexpr uint32_t kGetterSize = 96, kGetterSaves = 1;
-    static test_support::ScratchMask Frames(Kept kept) {
-        const uint32_t stack_low = test_support::kStackTop - test_support::kStackSize;
-        std::vector<bool> keep(kCallerR1 - stack_low, false);
+    // Marks in `keep` (one flag a byte from `low`) the words below and in the
+    // cell test's frame `t` that both forms leave alike after the calls
+    // `kept` describes: the cell test's own words, and below it the corner
+    // stage's frame whole (the ignore test's within it) and the edge stage's
+    // words when it ran last; what it leaves out is a translated register
+    // save or back chain that the native never writes.
+    static void KeepStageWords(std::vector<bool>& keep, uint32_t low, uint32_t t, Kept kept) {
+        const uint32_t k = t - track_collision::kCornersBelowTestCell;
+        const uint32_t e = t - track_collision::kEdgesBelowTestCell;
+        const uint32_t ignore = t - track_collision::kIgnoresWallBelowTestCell;
         auto mark = [&](uint32_t address, uint32_t length, bool value) {
-            for (uint32_t a = address; a < address + length; ++a) keep[a - stack_low] = value;
+            for (uint32_t a = address; a < address + length; ++a) keep[a - low] = value;
         };
         auto unmark = [&](test_support::ScratchMask::Range range) { mark(range.address, range.length, false); };
-        mark(kK, kCallerR1 - kK, true);  // the corner stage's frame and the cell test's, whole
+        mark(t + 80, 10, true);  // h, m, the wall's key
+        mark(t + 96, 48, true);  // the three splats
+        mark(k, t - k, true);    // the corner stage's frame, whole
         if (kept.edges_last) {
-            mark(kE + 80, 576, true);  // the edge stage's words
+            mark(e + 80, 576, true);  // the edge stage's words
             // The corner stage of the same wall ran first: its callees' (the
             // placements' getters and the hit's record) back chains and
             // register saves below K.
-            mark(kK - kAddHitSize, 4, false);
-            mark(kK - kGetterSize, 4, false);
-            unmark(SaveArea(kK, kAddHitSaves));
-            unmark(SaveArea(kK, kGetterSaves));
+            mark(k - kAddHitSize, 4, false);
+            mark(k - kGetterSize, 4, false);
+            unmark(SaveArea(k, kAddHitSaves));
+            unmark(SaveArea(k, kGetterSaves));
         }
-        mark(kT, 4, false);            // back chains: the cell test's,
-        mark(kK, 4, false);            // the corner stage's,
-        mark(kIgnoreFrame, 4, false);  // the ignore test's
-        unmark(SaveArea(kCallerR1, kTestCellSaves));
-        unmark(SaveArea(kT, kCornerSaves));  // the ignore test's LR word too
-        if (kept.edges_ran) unmark(SaveArea(kT, kEdgeSaves));
-        if (kept.ignore_last) mark(kIgnoreFrame + 80, 4, true);
-        return Masked(keep, stack_low);
+        mark(k, 4, false);       // back chains: the corner stage's,
+        mark(ignore, 4, false);  // the ignore test's
+        unmark(SaveArea(t, kCornerSaves));  // the ignore test's LR word too
+        if (kept.edges_ran) unmark(SaveArea(t, kEdgeSaves));
+        if (kept.ignore_last) mark(ignore + 80, 4, true);
     }
-    // The mask of every stack byte below the caller's r1 that `keep` leaves out.
-    static test_support::ScratchMask Masked(const std::vector<bool>& keep, uint32_t stack_low) {
+    // The mask of every byte from `low` below `top` that `keep` does not keep.
+    static test_support::ScratchMask MaskAllBut(const std::vector<bool>& keep, uint32_t low, uint32_t top) {
         test_support::ScratchMask mask;
-        uint32_t from = stack_low;
+        uint32_t from = low;
         bool in = false;
-        for (uint32_t a = stack_low; a <= kCallerR1; ++a) {
-            const bool masked = a < kCallerR1 && !keep[a - stack_low];
+        for (uint32_t a = low; a <= top; ++a) {
+            const bool masked = a < top && !keep[a - low];
             if (masked && !in) from = a, in = true;
             if (!masked && in) mask.ranges.push_back({from, a - from}), in = false;
         }
         return mask;
+    }
+    // The cell test alone: its frame whole but for its back chain and
+    // register saves, and the stage words below it.
+    static test_support::ScratchMask Frames(Kept kept) {
+        const uint32_t stack_low = test_support::kStackTop - test_support::kStackSize;
+        std::vector<bool> keep(kCallerR1 - stack_low, false);
+        for (uint32_t a = kT + 4; a < kCallerR1; ++a) keep[a - stack_low] = true;
+        const auto saves = SaveArea(kCallerR1, kTestCellSaves);
+        for (uint32_t a = saves.address; a < saves.address + saves.length; ++a) keep[a - stack_low] = false;
+        KeepStageWords(keep, stack_low, kT, kept);
+        return MaskAllBut(keep, stack_low, kCallerR1);
+    }
+    static test_support::ScratchMask Masked(const std::vector<bool>& keep, uint32_t stack_low) {
+        return MaskAllBut(keep, stack_low, kCallerR1);
     }
 
     void ExpectSameForms(const std::vector<uint32_t>& cells, Kept kept) {

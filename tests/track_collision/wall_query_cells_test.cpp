@@ -27,6 +27,7 @@ struct GatherCase {
     std::vector<uint32_t> cells;  // gathered, in order
     std::vector<LinkEdit> links;
     int zero_cache_word = -1;     // a cache word set to 0
+    uint32_t section_count = 0;   // the file's section count word, when not 0
 };
 
 void PrintTo(const GatherCase& c, std::ostream* os) { *os << c.name; }
@@ -57,6 +58,10 @@ std::vector<GatherCase> GatherCases() {
         {"NegativeSectionOrSliceAddsNoCell", {Cell(-1, 1), Cell(2, -1), Cell(-32768, 0), Cell(2, 0x7FFF)}, {}},
         {"ACacheWordOfZeroAddsNoCell", {Cell(0, 0), Cell(2, 1), Cell(2, 1), Cell(2, 1)},
          {Cell(2, 1), Cell(2, 2), Cell(2, 0), Cell(1, 3)}, {}, 0},
+        // The section count is an s32: a word with its top bit set holds no
+        // section (compared unsigned, every section below 0x8000 would pass).
+        {"ASectionCountWithTheTopBitSetHoldsNoSection", {Cell(0, 1), Cell(1, 1), Cell(2, 2), Cell(1, 0)}, {}, {}, -1,
+         0x80000003u},
     };
 }
 
@@ -67,6 +72,7 @@ protected:
         tc::MeshBuilder mesh = tc::FlatMeshChain(3, 4, 8.0f);
         for (const LinkEdit& edit : c.links) mesh.sections[edit.section].links[edit.link] = edit.value;
         Load(mesh);
+        if (c.section_count != 0) image_.Write<uint32_t>(W(kMeshRecord + 4), c.section_count);
         Query();
         Wheels(c.wheels);
         if (c.zero_cache_word >= 0) CacheWord(static_cast<uint32_t>(c.zero_cache_word), 0);
@@ -92,20 +98,25 @@ INSTANTIATE_TEST_SUITE_P(WallQuery, WallQueryGather, testing::ValuesIn(GatherCas
                          [](const testing::TestParamInfo<GatherCase>& info) { return info.param.name; });
 
 // AddCell on its own: the cell kept at +28 of the caller's frame, compared
-// half by half; a count of 0 or below finds nothing and adds at cells[count].
+// half by half. A count of 0 or below finds nothing and adds at
+// cells[count]: for -1 that is the word before the cells, the count itself,
+// which then takes -1 + 1: the cell is "added", the count is 0 and no cell
+// slot changes (the title's behaviour, kept in both forms).
 struct AddCellCase {
     const char* name;
     int32_t count;
     uint32_t cell;
     uint32_t added;
+    int32_t count_after;
 };
 
 constexpr AddCellCase kAddCellCases[] = {
-    {"IntoAnEmptyQuery", 0, 0x00010002u, 1},
-    {"AlreadyFirst", 3, 0x00000001u, 0},
-    {"AlreadyLast", 3, 0xFFFF7FFFu, 0},
-    {"SameSectionOtherSlice", 3, 0x00000003u, 1},
-    {"SameSliceOtherSection", 3, 0x00020001u, 1},
+    {"IntoAnEmptyQuery", 0, 0x00010002u, 1, 1},
+    {"AlreadyFirst", 3, 0x00000001u, 0, 3},
+    {"AlreadyLast", 3, 0xFFFF7FFFu, 0, 3},
+    {"SameSectionOtherSlice", 3, 0x00000003u, 1, 4},
+    {"SameSliceOtherSection", 3, 0x00020001u, 1, 4},
+    {"CountMinusOneAddsOverTheCount", -1, 0x00000001u, 1, 0},
 };
 
 class WallQueryAddCell : public WallQueryWorld, public testing::WithParamInterface<AddCellCase> {};
@@ -128,6 +139,17 @@ TEST_P(WallQueryAddCell, BothForms) {
     for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
     EXPECT_EQ(outcome.native.r3, c.added);
     EXPECT_EQ(outcome.translated.r3, c.added);
+
+    track_collision::WallQueryAddCell(image_.base(), kQuery, c.cell, kGatherFrame);
+    EXPECT_EQ(static_cast<int32_t>(W(kQuery + wq::kCellCount)), c.count_after);
+    EXPECT_EQ(W(kGatherFrame + 28), c.cell);
+    // The cell lands in slot count (for a count of 0 or more); every other
+    // slot keeps what it held (the fixture's mark past the three cells).
+    for (uint32_t i = 0; i < 4; ++i) {
+        uint32_t expected = i < 3 ? held[i] : 0x5EED0000u + wq::kCells + 4 * i;
+        if (c.added != 0 && c.count >= 0 && i == static_cast<uint32_t>(c.count)) expected = c.cell;
+        EXPECT_EQ(W(kQuery + wq::kCells + 4 * i), expected) << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WallQuery, WallQueryAddCell, testing::ValuesIn(kAddCellCases),

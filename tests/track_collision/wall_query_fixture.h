@@ -98,28 +98,29 @@ protected:
     }
 
     // The stack words a whole query keeps in both forms: the query record,
-    // the gathering's cells and AddCell's copy, and the cell test's words
-    // (its h, m and wall key, its splats, the cell). The stages' words below
-    // the cell test's frame are compared wall by wall in the cell test's and
-    // the edge stage's suites; over a whole query the last wall decides which
-    // of them outlive the translated frames' register saves.
-    static test_support::ScratchMask HookFrames() {
+    // the gathering's cells and AddCell's copy, the cell test's words (its
+    // h, m and wall key, its splats, the cell), and below the cell test's
+    // frame the ignore test's copy of m, the corner stage's words and the
+    // edge stage's, as the cell test's suites keep them. Below the cell test
+    // the stages reuse one another's frames: a word is kept unless the
+    // calls that came after its last write (`kept`, from the translated run)
+    // put a translated register save or back chain over it, which the
+    // native never writes. Every other stack word is a callee frame the
+    // query does not list.
+    static test_support::ScratchMask HookFrames(Kept kept) {
         const uint32_t stack_low = test_support::kStackTop - test_support::kStackSize;
-        const std::pair<uint32_t, uint32_t> kept[] = {
-            {kCellFrame + 80, 10},  {kGatherFrame + 28, 4}, {kCellFrame + 96, 48},
-            {kGatherFrame + 80, 12}, {kCellFrame + 292, 4},
-            {kHookQuery, track_collision::wall_query::kSize}};
-        test_support::ScratchMask mask;
-        uint32_t from = stack_low;
-        for (const auto& [address, length] : kept) {
-            mask.ranges.push_back({from, address - from});
-            from = address + length;
-        }
-        mask.ranges.push_back({from, kHookR1 - from});
-        return mask;
+        std::vector<bool> keep(kHookR1 - stack_low, false);
+        const std::pair<uint32_t, uint32_t> words[] = {
+            {kCellFrame + 80, 10},   {kGatherFrame + 28, 4}, {kCellFrame + 96, 48},
+            {kGatherFrame + 80, 12}, {kCellFrame + 292, 4},  {kHookQuery, track_collision::wall_query::kSize}};
+        for (const auto& [address, length] : words)
+            for (uint32_t a = address; a < address + length; ++a) keep[a - stack_low] = true;
+        KeepStageWords(keep, stack_low, kCellFrame, kept);
+        return MaskAllBut(keep, stack_low, kHookR1);
     }
-    void ExpectSameHooks() {
-        const auto outcome = test_support::RunTwoForms(image_, HookEntry(), &TranslatedHook, &NativeHook, HookFrames());
+    void ExpectSameHooks(Kept kept) {
+        const auto outcome =
+            test_support::RunTwoForms(image_, HookEntry(), &TranslatedHook, &NativeHook, HookFrames(kept));
         for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
     }
 

@@ -3,12 +3,13 @@
 // when the buffer has no records; both forms, on the scrambled constants
 // (the depth factor's product rounded once, a NaN's payload kept).
 #include <bit>
+#include <chrono>
 #include <string>
 
+#include "course_files_clock.h"
 #include "course_fixture.h"
 #include "support/log_file_capture.h"
 #include "support/text_count.h"
-#include "track_collision/wall_hit_buffer.h"
 #include "wall_query_fixture.h"
 
 namespace track_collision_test::wall_query_test {
@@ -58,6 +59,13 @@ protected:
     void ExpectSameForms(uint32_t kind = hit::kWallKind) {
         const auto outcome = test_support::RunTwoForms(image_, Entry(kind), &Translated, &Native, Frame());
         for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+    }
+    void Call(bool native) {
+        PPCContext ctx = Entry(hit::kWallKind);
+        if (native)
+            Native(ctx, image_.base());
+        else
+            Translated(ctx, image_.base());
     }
     void Run(uint32_t kind = hit::kWallKind) {
         PPCContext ctx = Entry(kind);
@@ -131,7 +139,8 @@ TEST_F(WallQueryAddHit, OneRecordIsOverwritten) {
 
 // A buffer of no records, or a negative capacity: nothing is written or
 // counted (the title wrote record capacity - 1, before the buffer), and an
-// error line says so, at most once a second.
+// error line says so, once for calls within a second (on a still clock, so
+// that a slow run cannot let a second line through).
 TEST_F(WallQueryAddHit, NoRecordsWritesNothing) {
     for (const int32_t capacity : {0, -1, INT32_MIN}) {
         for (const bool native : {false, true}) {
@@ -139,21 +148,40 @@ TEST_F(WallQueryAddHit, NoRecordsWritesNothing) {
             Capacity(capacity);
             image_.Write<uint32_t>(kQuery + wq::kHitCount, 0);
             Stage(1);
-            track_collision::ResetWallHitBufferErrorForTest();
+            StillWarningClock clock;
             test_support::LogFileCapture log;
             const test_support::GuestImage before = image_.Clone();
-            for (int call = 0; call < 3; ++call) {
-                PPCContext ctx = Entry(hit::kWallKind);
-                if (native)
-                    Native(ctx, image_.base());
-                else
-                    Translated(ctx, image_.base());
-            }
+            for (int call = 0; call < 3; ++call) Call(native);
             const auto changed = ChangedOutside(before, image_, {{kCallerR1 - 0x200, 0x200}});
             EXPECT_TRUE(changed.empty()) << changed.front();
             EXPECT_EQ(test_support::Occurrences(log.Text(), "hit buffer holds"), 1u) << log.Text();
         }
     }
+}
+
+// The error line comes back once a second has passed since the last one, and
+// not a moment before, from either form (one limiter serves both).
+TEST_F(WallQueryAddHit, NoRecordsLineComesBackAfterASecond) {
+    using std::chrono::milliseconds;
+    Capacity(0);
+    Stage(1);
+    StillWarningClock clock;
+    test_support::LogFileCapture log;
+    const auto lines = [&] { return test_support::Occurrences(log.Text(), "hit buffer holds"); };
+    Call(false);
+    EXPECT_EQ(lines(), 1u);
+    clock.Advance(milliseconds(999));
+    Call(true);
+    EXPECT_EQ(lines(), 1u);
+    clock.Advance(milliseconds(1));
+    Call(true);
+    EXPECT_EQ(lines(), 2u);
+    clock.Advance(milliseconds(500));
+    Call(false);
+    EXPECT_EQ(lines(), 2u);
+    clock.Advance(milliseconds(500));
+    Call(false);
+    EXPECT_EQ(lines(), 3u) << log.Text();
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // The collision world's wall hook, native against translated through its
-// override, on the scrambled constants and entered with the flush bits set:
-// the whole query record in the hook's frame, the gathering's and the cell
-// test's frame words, the hit buffer, the shape's bounds, r3 and the flush
-// bits, over seeded box motions past the road's side walls (hits of the
-// corner stage) and past short walls across the road that a barely moving
-// box meets with its edges (hits of the edge stage). Then a
-// full list of tested walls retesting a shared wall, wheels off the mesh on
-// a canary image, the course files' state test, the decline for a shape
-// that is not two boxes, and the once-lines.
+// override, on both constant sets and entered with the flush bits set: the
+// whole query record in the hook's frame, the gathering's and the cell
+// test's frame words, the stages' words below it where no later translated
+// register save covers them, the hit buffer, the shape's bounds, r3 and the
+// flush bits, over seeded box motions past the road's side walls (hits of
+// the corner stage) and onto short posts inside the box (hits of the edge
+// stage only), each stage's hits counted in the translated run. Then a full
+// list of tested walls retesting a shared wall, wheels off the mesh on a
+// canary image, the course files' state test, a placement that is no box
+// (the translated body answers with the switch on), and the once-lines.
 #include <cmath>
 #include <random>
 #include <string>
@@ -15,12 +16,21 @@
 
 #include "course_fixture.h"
 #include "course_files_clock.h"
+#include "support/fake_callees.h"
 #include "support/log_file_capture.h"
 #include "support/mesh_load.h"
 #include "support/once_log_child.h"
+#include "support/stand_in.h"
 #include "support/text_count.h"
 #include "track_collision/course_files_ready.h"
 #include "wall_query_fixture.h"
+
+// Both wall stages begin with CollisionShape::Previous, and the cell test
+// asks IgnoresWall before them: standing in for the two tells the suite which
+// stage of the translated run added which hit (qel_test_stand_ins in
+// CMakeLists.txt; unbound, they run the real functions).
+QEL_TEST_STAND_IN(820BADF8)  // CollisionShape::Previous
+QEL_TEST_STAND_IN(820FD6D8)  // WallQuery::IgnoresWall
 
 namespace track_collision_test::wall_query_test {
 namespace {
@@ -40,17 +50,21 @@ CourseWalls SideWalls() {
     return course;
 }
 
-// Short walls across the road, three per slice, placed and turned by the
-// seed: a box that barely moves sends no corner through one, while its edges
-// cross it or its ends lie inside the box (the edge stage's hits).
-CourseWalls Posts(std::mt19937& random) {
-    std::uniform_real_distribution<float> x(-2.5f, 2.5f), dz(0.5f, 7.5f), len(0.8f, 3.0f), turn(0.0f, 6.2831853f);
+// Short posts, three listed by every slice, all within the current box's
+// footprint near its centre, placed and turned by the seed. Every corner of
+// the box is then either far from a post's line (farther than a small step
+// and the wall's skin) or beyond the post's ends along it, so no corner goes
+// through one: the hits come from the box's edges meeting the posts inside
+// it (the edge stage's).
+CourseWalls Posts(std::mt19937& random, const Point& centre) {
+    std::uniform_real_distribution<float> off(-0.25f, 0.25f), len(0.1f, 0.4f), turn(0.0f, 6.2831853f);
     CourseWalls course;
     for (int i = 0; i < 2; ++i) {
         for (int j = 0; j < 3; ++j) {
-            const float z0 = 8.0f * static_cast<float>(3 * i + j);
             for (int p = 0; p < 3; ++p) {
-                const float px = x(random), pz = z0 + dz(random), l = len(random), a = turn(random);
+                const float l = len(random), a = turn(random);
+                const float px = centre.x + off(random) - 0.5f * l * std::cos(a);
+                const float pz = centre.z + off(random) - 0.5f * l * std::sin(a);
                 course.walls[i][j].push_back({{px, 0.0f, pz}, {px + l * std::cos(a), 0.0f, pz + l * std::sin(a)}});
             }
         }
@@ -64,6 +78,60 @@ uint32_t CellAt(float z) {
     if (z < 0.0f || index >= 6) return Cell(-1, -1);
     return Cell(static_cast<int16_t>(index / 3), static_cast<int16_t>(index % 3));
 }
+
+// What the translated run of one hook call did below the cell test: the hits
+// each stage added, and which stage ran last (the words that outlive the
+// translated frames' register saves, WallCellWorld::Kept).
+struct Stages {
+    uint32_t corner_hits = 0, edge_hits = 0;
+    int corner_runs = 0, edge_runs = 0;
+    WallCellWorld::Kept kept;
+};
+
+// The return addresses of Previous in the corner stage and in the edge stage.
+constexpr uint64_t kCornerStagePrevious = 0x820FC3E8u;
+constexpr uint64_t kEdgeStagePrevious = 0x820FC92Cu;
+
+class StageRecorder {
+public:
+    explicit StageRecorder(const test_support::GuestImage& image) : fakes_(image) {
+        fakes_.BindBody(0x820BADF8u, [this](PPCContext& ctx, uint8_t* base) {
+            if (ctx.lr == kCornerStagePrevious) Begin(kCorners, base);
+            if (ctx.lr == kEdgeStagePrevious) Begin(kEdges, base);
+            __real_sub_820BADF8(ctx, base);
+        });
+        fakes_.BindBody(0x820FD6D8u, [this](PPCContext& ctx, uint8_t* base) {
+            Begin(kIgnore, base);
+            __real_sub_820FD6D8(ctx, base);
+        });
+    }
+    Stages Finish(const uint8_t* base) {
+        Close(base);
+        stages_.kept.ignore_last = current_ == kIgnore;
+        return stages_;
+    }
+
+private:
+    enum Step { kNone, kCorners, kEdges, kIgnore };
+    // The hits since the last step began go to that step's stage.
+    void Close(const uint8_t* base) {
+        const uint32_t count = guest::load_be<uint32_t>(base, kHookQuery + wq::kHitCount);
+        if (current_ == kCorners) stages_.corner_hits += count - at_;
+        if (current_ == kEdges) stages_.edge_hits += count - at_;
+        at_ = count;
+    }
+    void Begin(Step step, const uint8_t* base) {
+        Close(base);
+        current_ = step;
+        if (step == kCorners) ++stages_.corner_runs, stages_.kept.edges_last = false;
+        if (step == kEdges) ++stages_.edge_runs, stages_.kept.edges_ran = stages_.kept.edges_last = true;
+    }
+
+    test_support::FakeCallees fakes_;
+    Stages stages_;
+    Step current_ = kNone;
+    uint32_t at_ = 0;
+};
 
 class WallQueryHook : public WallQueryWorld {
 protected:
@@ -81,15 +149,28 @@ protected:
             wheels[k] = CellAt(current.centre.z + ((k & 2) ? current.half.z : -current.half.z));
         Wheels(wheels);
     }
+    // The translated hook once on a copy of the image, its stages recorded.
+    Stages TranslatedStages(PPCFunc* form = &TranslatedHook) {
+        test_support::GuestImage copy = image_.Clone();
+        StageRecorder recorder{copy};
+        PPCContext ctx = HookEntry();
+        form(ctx, copy.base());
+        Stages stages = recorder.Finish(copy.base());
+        EXPECT_EQ(stages.corner_hits + stages.edge_hits, static_cast<uint32_t>(ctx.r3));
+        return stages;
+    }
+    // Both forms of the hook, compared over the words the translated run's
+    // stages leave as the native's; what the stages did.
+    Stages CompareHooks() {
+        const Stages stages = TranslatedStages();
+        ExpectSameHooks(stages.kept);
+        return stages;
+    }
     uint32_t NativeHits() {
         const uint32_t count = RunHook(true);
         EXPECT_EQ(count, W(kHookQuery + wq::kHitCount));
         return count;
     }
-};
-
-struct Motions {
-    int corner_hits = 0, edge_only_hits = 0;
 };
 
 // A seeded box's motion: from a centre on the road by a step of up to
@@ -104,39 +185,46 @@ std::pair<Box, Box> SeededMotion(std::mt19937& random, float step = 1.6f) {
     return {previous, current};
 }
 
+// Past the side walls the corner stage finds the hits, on both constant sets.
 TEST_F(WallQueryHook, SeededMotionsPastSideWallsInBothForms) {
     for (const auto set : {phys::ConstantSet::kScrambled, phys::ConstantSet::kPlausible}) {
+        SCOPED_TRACE(set == phys::ConstantSet::kPlausible ? "plausible" : "scrambled");
         std::mt19937 random(0x5EED);
-        int hits = 0;
+        uint32_t corner_hits = 0;
         for (int seed = 0; seed < 40; ++seed) {
-            SCOPED_TRACE(testing::Message() << "seed " << seed << (set == phys::ConstantSet::kPlausible ? " plausible" : ""));
+            SCOPED_TRACE(testing::Message() << "seed " << seed);
             SetUpCourse(SideWalls(), set);
             const auto [previous, current] = SeededMotion(random);
             Motion(previous, current);
-            ExpectSameHooks();
-            hits += static_cast<int>(NativeHits());
+            const Stages stages = CompareHooks();
+            EXPECT_EQ(NativeHits(), stages.corner_hits + stages.edge_hits);
+            corner_hits += stages.corner_hits;
         }
-        if (set == phys::ConstantSet::kPlausible) {
-            EXPECT_GT(hits, 0);
-        }
+        EXPECT_GT(corner_hits, 0u);
     }
 }
 
+// Past the posts a barely moving box sends no corner through a wall: every
+// hit comes from the edge stage, on both constant sets.
 TEST_F(WallQueryHook, SeededMotionsPastPostsInBothForms) {
     for (const auto set : {phys::ConstantSet::kScrambled, phys::ConstantSet::kPlausible}) {
+        SCOPED_TRACE(set == phys::ConstantSet::kPlausible ? "plausible" : "scrambled");
         std::mt19937 random(0xB057);
-        int hits = 0;
+        uint32_t edge_hits = 0;
+        int edge_runs = 0;
         for (int seed = 0; seed < 40; ++seed) {
-            SCOPED_TRACE(testing::Message() << "seed " << seed << (set == phys::ConstantSet::kPlausible ? " plausible" : ""));
-            SetUpCourse(Posts(random), set);
-            const auto [previous, current] = SeededMotion(random, 0.05f);
+            SCOPED_TRACE(testing::Message() << "seed " << seed);
+            const auto [previous, current] = SeededMotion(random, 0.3f);
+            SetUpCourse(Posts(random, current.centre), set);
             Motion(previous, current);
-            ExpectSameHooks();
-            hits += static_cast<int>(NativeHits());
+            const Stages stages = CompareHooks();
+            EXPECT_EQ(NativeHits(), stages.edge_hits);
+            EXPECT_EQ(stages.corner_hits, 0u);
+            edge_hits += stages.edge_hits;
+            edge_runs += stages.edge_runs;
         }
-        if (set == phys::ConstantSet::kPlausible) {
-            EXPECT_GT(hits, 0);
-        }
+        EXPECT_GT(edge_hits, 0u);
+        EXPECT_GT(edge_runs, 0);
     }
 }
 
@@ -146,7 +234,8 @@ TEST_F(WallQueryHook, SeededMotionsPastPostsInBothForms) {
 TEST_F(WallQueryHook, CornersThroughTheRightWall) {
     SetUpCourse(SideWalls(), phys::ConstantSet::kPlausible);
     Motion({{1.5f, 0.5f, 12.0f}}, {{2.6f, 0.5f, 12.0f}});
-    ExpectSameHooks();
+    const Stages stages = CompareHooks();
+    EXPECT_EQ(stages.corner_hits, 4u);
     const uint32_t count = NativeHits();
     EXPECT_EQ(count, 4u);
     const uint32_t param = phys::TitleWordValue(phys::course_words::kSlicePointD4, set_);
@@ -181,7 +270,7 @@ TEST_F(WallQueryHook, FullTestedListRetestsASharedWall) {
         // Gathered: (0, 1), (0, 2), (0, 0), (1, 0).
         Placements({{1.5f, 0.5f, 12.0f}}, {{2.6f, 0.5f, 12.0f}});
         Wheels({Cell(0, 1), Cell(0, 1), Cell(0, 1), Cell(0, 1)});
-        ExpectSameHooks();
+        CompareHooks();
         const uint32_t count = NativeHits();
         EXPECT_EQ(count, far_walls == 128 ? 8u : 4u);
         EXPECT_EQ(W(kHookQuery + wq::kTestedCount), far_walls == 128 ? 128u : far_walls + 1);
@@ -222,7 +311,7 @@ TEST_F(WallQueryHook, WheelsOffTheMeshGiveNoHits) {
         Motion({{1.5f, 0.5f, 12.0f}}, {{2.6f, 0.5f, 12.0f}});
         Wheels(wheels);
         CacheWord(3, 0);
-        ExpectSameHooks();
+        CompareHooks();
         const test_support::GuestImage before = image_.Clone();
         EXPECT_EQ(NativeHits(), 0u);
         EXPECT_EQ(W(kHookQuery + wq::kCellCount), 0u);
@@ -313,29 +402,44 @@ TEST_F(WallQueryHook, ReadyCourseHookEqualsItsBody) {
     std::mt19937 random(0x2EAD);
     for (int seed = 0; seed < 8; ++seed) {
         SCOPED_TRACE(seed);
-        SetUpCourse(seed % 2 ? SideWalls() : Posts(random));
-        const auto [previous, current] = SeededMotion(random);
+        const auto [previous, current] = SeededMotion(random, seed % 2 ? 1.6f : 0.3f);
+        SetUpCourse(seed % 2 ? SideWalls() : Posts(random, current.centre));
         Motion(previous, current);
+        const Stages stages = TranslatedStages(&UnguardedHook);
         for (const auto form : {&TranslatedHook, &NativeHook}) {
-            const auto outcome = test_support::RunTwoForms(image_, HookEntry(), form, &UnguardedHook, HookFrames());
+            const auto outcome =
+                test_support::RunTwoForms(image_, HookEntry(), form, &UnguardedHook, HookFrames(stages.kept));
             for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
         }
     }
     EXPECT_EQ(log.Text().find("not both loaded"), std::string::npos) << log.Text();
 }
 
-// A shape whose previous copy is not a box: the native declines having
-// written nothing, and the override runs the translated body.
-TEST_F(WallQueryHook, NativeDeclinesAPreviousCopyThatIsNoBox) {
-    SetUpCourse(SideWalls());
-    Motion({{1.5f, 0.5f, 12.0f}}, {{2.6f, 0.5f, 12.0f}});
-    image_.Write<uint32_t>(kPrevBox, cl::kShapeVtable);
-    const test_support::GuestImage before = image_.Clone();
-    uint32_t count = 0x77;
-    EXPECT_FALSE(track_collision::TrackCollisionWallHits(image_.base(), kHits, kShape, kHookFrame, &count));
-    EXPECT_EQ(count, 0x77u);
-    const auto changed = ChangedOutside(before, image_, {});
-    EXPECT_TRUE(changed.empty()) << changed.front();
+// A shape whose previous or current copy is not a box: the native declines
+// having written nothing and the override runs the translated body, so the
+// hook with the switch on leaves every word and register as with it off.
+// The copy's table is another one holding the box's functions, so that the
+// translated body runs its whole query through it (and finds the hits).
+TEST_F(WallQueryHook, APlacementThatIsNoBoxRunsTheTranslatedBody) {
+    constexpr uint32_t kOtherVtable = test_support::kScratch + 0x17000u;
+    for (const uint32_t box : {kPrevBox, kCurBox}) {
+        SCOPED_TRACE(box == kPrevBox ? "previous" : "current");
+        SetUpCourse(SideWalls(), phys::ConstantSet::kPlausible);
+        Motion({{1.5f, 0.5f, 12.0f}}, {{2.6f, 0.5f, 12.0f}});
+        for (uint32_t slot = 0; slot < 64; ++slot)
+            image_.Write<uint32_t>(kOtherVtable + 4 * slot, W(cl::kBoxVtable + 4 * slot));
+        image_.Write<uint32_t>(box, kOtherVtable);
+        const auto outcome = test_support::RunTwoForms(image_, HookEntry(), &TranslatedHook, &NativeHook, {});
+        for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+        EXPECT_EQ(outcome.native.r3, 4u);  // the translated body's hits
+
+        const test_support::GuestImage before = image_.Clone();
+        uint32_t count = 0x77;
+        EXPECT_FALSE(track_collision::TrackCollisionWallHits(image_.base(), kHits, kShape, kHookFrame, &count));
+        EXPECT_EQ(count, 0x77u);
+        const auto changed = ChangedOutside(before, image_, {});
+        EXPECT_TRUE(changed.empty()) << changed.front();
+    }
 }
 
 TEST_F(WallQueryHook, NativesLogEachLabelOnce) {
