@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "course_files_clock.h"
+#include "course_states.h"
 #include "ground_hits_fixture.h"
 #include "image_changes.h"
 #include "support/log_file_capture.h"
@@ -226,20 +227,6 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GroundHitsMeaning, ::testing::Values(0, 1, 2, 3,
 // still clock). Nothing of the image changes but, in the translated form, the
 // hook's own frame words: its saved link register and r25..r31 below the
 // entry r1, and its back chain.
-struct NotReady {
-    const char* name;
-    uint32_t mesh_state, route_state;
-    bool mesh_file;  // the mesh record still names its file
-};
-
-void PrintTo(const NotReady& c, std::ostream* os) { *os << c.name; }
-
-constexpr NotReady kNotReady[] = {
-    {"PreparedCourse", 1, 1, true},
-    {"MeshOnly", 2, 1, true},
-    {"RouteOnly", 1, 2, true},
-    {"AfterUnload", 2, 0, false},
-};
 
 class GroundHitsNotReady : public GroundHitsWorld, public ::testing::WithParamInterface<NotReady> {};
 

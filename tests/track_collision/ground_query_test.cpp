@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "course_files_clock.h"
+#include "course_states.h"
 #include "ground_fixture.h"
 #include "support/log_file_capture.h"
 #include "support/once_log_child.h"
@@ -277,18 +278,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, GroundQueryMeaning, ::testing::ValuesIn(kMeaning
 // both 2 the callback answers as without a track position (kind 0 after its
 // mask), reads no mesh and leaves the position as it was, in both forms, with
 // one warning for calls within a second.
-struct NotReady {
-    const char* name;
-    uint32_t mesh_state, route_state;
-    bool mesh_file;  // the mesh record still names its file
-};
-
-constexpr NotReady kNotReady[] = {
-    {"PreparedCourse", 1, 1, true},
-    {"MeshOnly", 2, 1, true},
-    {"RouteOnly", 1, 2, true},
-    {"AfterUnload", 2, 0, false},
-};
 
 class CourseNotReady : public GroundQuery, public ::testing::WithParamInterface<NotReady> {};
 

@@ -13,6 +13,7 @@
 #include "support/text_count.h"
 #include "course_fixture.h"
 #include "course_files_clock.h"
+#include "course_states.h"
 #include "track_collision/course_files_ready.h"
 #include "track_position_fixture.h"
 
@@ -20,6 +21,8 @@ namespace track_position_test {
 namespace {
 
 namespace t = track_collision;
+using track_collision_test::NotReady;
+using track_collision_test::kNotReady;
 
 // Where a section or slice index past the mesh file reaches: filled with
 // section 2's address (the section table read there would name it) over
@@ -167,19 +170,6 @@ INSTANTIATE_TEST_SUITE_P(Init, InitPositions, ::testing::ValuesIn(kInits),
 // both 2 Update and Init write nothing but their translated frames, with one
 // warning for calls within a second; with both 2 they leave the words their
 // bodies leave and log nothing.
-struct NotReady {
-    const char* name;
-    uint32_t mesh_state, route_state;
-    bool mesh_file;  // the mesh record still names its file
-};
-void PrintTo(const NotReady& c, std::ostream* os) { *os << c.name; }
-
-constexpr NotReady kNotReady[] = {
-    {"PreparedCourse", 1, 1, true},
-    {"MeshOnly", 2, 1, true},
-    {"RouteOnly", 1, 2, true},
-    {"AfterUnload", 2, 0, false},
-};
 
 class PositionCourseNotReady : public TrackPositionWorld, public ::testing::WithParamInterface<NotReady> {};
 

@@ -16,6 +16,7 @@
 
 #include "course_fixture.h"
 #include "course_files_clock.h"
+#include "course_states.h"
 #include "support/fake_callees.h"
 #include "support/log_file_capture.h"
 #include "support/mesh_load.h"
@@ -326,18 +327,6 @@ TEST_F(WallQueryHook, WheelsOffTheMeshGiveNoHits) {
 // The course files' state test: unless the mesh's and the route's states
 // are both 2 the hook answers 0 and writes nothing, in both forms, with one
 // warning for calls within a second.
-struct NotReady {
-    const char* name;
-    uint32_t mesh_state, route_state;
-    bool mesh_file;
-};
-
-constexpr NotReady kNotReady[] = {
-    {"PreparedCourse", 1, 1, true},
-    {"MeshOnly", 2, 1, true},
-    {"RouteOnly", 1, 2, true},
-    {"AfterUnload", 2, 0, false},
-};
 
 class WallQueryNotReady : public WallQueryHook, public testing::WithParamInterface<NotReady> {};
 
