@@ -40,8 +40,6 @@ constexpr uint8_t kFirstPlainKind = 9;
 constexpr uint16_t kBentQuad = 1;       // a polygon's flags: its height from two triangles
 constexpr uint32_t kColourSize = 2;     // one u16 per vertex
 
-float Float(const uint8_t* base, uint32_t a) { return guest::load_be<float>(base, a); }
-void SetFloat(uint8_t* base, uint32_t a, float v) { guest::store_be<float>(base, a, v); }
 int32_t Short(const uint8_t* base, uint32_t a) { return static_cast<int16_t>(guest::load_be<uint16_t>(base, a)); }
 uint32_t Half(const uint8_t* base, uint32_t a) { return guest::load_be<uint16_t>(base, a); }
 void CopyWord(uint8_t* base, uint32_t to, uint32_t from) { SetWord(base, to, Word(base, from)); }

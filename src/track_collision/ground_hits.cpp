@@ -26,8 +26,6 @@ namespace vl = vector_library;
 namespace gh = ground_hit;
 namespace hit = collision_hit;
 
-float Float(const uint8_t* base, uint32_t a) { return guest::load_be<float>(base, a); }
-void SetFloat(uint8_t* base, uint32_t a, float v) { guest::store_be<float>(base, a, v); }
 void Copy16(uint8_t* base, uint32_t to, uint32_t from) {
     for (uint32_t lane = 0; lane < 16; lane += 4) SetWord(base, to + lane, Word(base, from + lane));
 }

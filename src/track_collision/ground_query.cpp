@@ -22,8 +22,6 @@ namespace vl = vector_library;
 namespace gh = ground_hit;
 namespace tp = track_position;
 
-float Float(const uint8_t* base, uint32_t a) { return guest::load_be<float>(base, a); }
-void SetFloat(uint8_t* base, uint32_t a, float v) { guest::store_be<float>(base, a, v); }
 void CopyWord(uint8_t* base, uint32_t to, uint32_t from) { SetWord(base, to, Word(base, from)); }
 void CopyXyz(uint8_t* base, uint32_t to, uint32_t from) {
     for (uint32_t lane = 0; lane < 12; lane += 4) CopyWord(base, to + lane, from + lane);

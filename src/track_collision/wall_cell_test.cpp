@@ -55,8 +55,6 @@ constexpr uint32_t kCornerThen = 160;    // splat: the previous corner along the
 
 constexpr uint32_t kTestedPlaces = wq::kTestedPlaces;
 
-float Float(const uint8_t* base, uint32_t address) { return guest::load_be<float>(base, address); }
-void SetFloat(uint8_t* base, uint32_t address, float value) { guest::store_be<float>(base, address, value); }
 uint16_t Half(const uint8_t* base, uint32_t address) { return guest::load_be<uint16_t>(base, address); }
 void SetHalf(uint8_t* base, uint32_t address, uint16_t value) { guest::store_be<uint16_t>(base, address, value); }
 void CopyWord(uint8_t* base, uint32_t to, uint32_t from) { SetWord(base, to, Word(base, from)); }

@@ -57,8 +57,6 @@ namespace ef = edge_frame;
 // The face tested with each edge; -1: the edge is not tested.
 constexpr int kEdgeFace[12] = {2, -1, 0, -1, 3, 2, 0, 3, 5, -1, -1, 5};
 
-float Float(const uint8_t* base, uint32_t address) { return guest::load_be<float>(base, address); }
-void SetFloat(uint8_t* base, uint32_t address, float value) { guest::store_be<float>(base, address, value); }
 void CopyWord(uint8_t* base, uint32_t to, uint32_t from) { SetWord(base, to, Word(base, from)); }
 void CopyVector(uint8_t* base, uint32_t to, uint32_t from) {
     for (uint32_t lane = 0; lane < 16; lane += 4) CopyWord(base, to + lane, from + lane);

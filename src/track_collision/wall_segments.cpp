@@ -17,7 +17,6 @@ constexpr uint32_t kOneWord = 0x82000A30u;       // the reciprocal's numerator
 constexpr uint32_t kZeroWord = 0x82000A34u;      // every sign test's bound
 constexpr uint32_t kCentroidWord = 0x82002968u;  // the centroid's factor (a quarter)
 
-float Float(const uint8_t* base, uint32_t address) { return guest::load_be<float>(base, address); }
 
 struct Ground {
     float x, z;

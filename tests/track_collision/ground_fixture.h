@@ -44,27 +44,39 @@ inline constexpr uint32_t kColourScaleWord = phys::course_words::kColourScale;
 
 inline uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 
+// A mask of every stack byte below a frame's top but the ranges kept, in
+// ascending order.
+class StackKeeping {
+public:
+    void Keep(uint32_t address, uint32_t length) {
+        mask_.ranges.push_back({from_, address - from_});
+        from_ = address + length;
+    }
+    test_support::ScratchMask Below(uint32_t top) {
+        mask_.ranges.push_back({from_, top - from_});
+        return mask_;
+    }
+
+private:
+    test_support::ScratchMask mask_;
+    uint32_t from_ = test_support::kStackTop - test_support::kStackSize;
+};
+
 // Which frame words a case's comparison keeps: the ground height's always,
 // a bent quad's only when the case reaches it (below the ground height's
 // frame the polygon search's saved registers lie where the quad's words go).
 enum class Reaches { kGroundOnly, kBentQuad };
 
 inline test_support::ScratchMask GroundFrames(Reaches reaches) {
-    const uint32_t stack_low = test_support::kStackTop - test_support::kStackSize;
-    test_support::ScratchMask mask;
-    uint32_t from = stack_low;
-    auto keep = [&](uint32_t address, uint32_t length) {
-        mask.ranges.push_back({from, address - from});
-        from = address + length;
-    };
+    StackKeeping keep;
     if (reaches == Reaches::kBentQuad) {
-        keep(kQuadFrame + track_collision::kQuadFirstNormal, 32);
-        for (uint32_t corner = 0; corner < 4; ++corner) keep(kQuadFrame + track_collision::kQuadCorners + 16 * corner, 8);
+        keep.Keep(kQuadFrame + track_collision::kQuadFirstNormal, 32);
+        for (uint32_t corner = 0; corner < 4; ++corner)
+            keep.Keep(kQuadFrame + track_collision::kQuadCorners + 16 * corner, 8);
     }
-    keep(kFrame + track_collision::kGroundSection, 8);
-    keep(kFrame + track_collision::kGroundNormal, 16);
-    mask.ranges.push_back({from, kGroundEntryR1 - from});
-    return mask;
+    keep.Keep(kFrame + track_collision::kGroundSection, 8);
+    keep.Keep(kFrame + track_collision::kGroundNormal, 16);
+    return keep.Below(kGroundEntryR1);
 }
 
 // The ground height of one point in either form, on the context `ctx`.

@@ -64,19 +64,13 @@ inline void NativeHits(PPCContext& c, uint8_t* base) {
 // always costs nothing.
 inline test_support::ScratchMask HitsFrames() {
     const uint32_t height = kGroundBelowHits - track_collision::kGroundHeightFrame;
-    test_support::ScratchMask mask;
-    uint32_t from = test_support::kStackTop - test_support::kStackSize;
-    auto keep = [&](uint32_t address, uint32_t length) {
-        mask.ranges.push_back({from, address - from});
-        from = address + length;
-    };
-    keep(height + track_collision::kGroundSection, 8);
-    keep(height + track_collision::kGroundNormal, 16);
-    keep(kGroundBelowHits + track_collision::kGroundProbe, 16);
-    keep(kHitsFrame + track_collision::kGroundHitsOrder, 16);
-    keep(kHitsFrame + track_collision::kGroundHitsAnswer, 56);
-    mask.ranges.push_back({from, kHooksEntryR1 - from});
-    return mask;
+    StackKeeping keep;
+    keep.Keep(height + track_collision::kGroundSection, 8);
+    keep.Keep(height + track_collision::kGroundNormal, 16);
+    keep.Keep(kGroundBelowHits + track_collision::kGroundProbe, 16);
+    keep.Keep(kHitsFrame + track_collision::kGroundHitsOrder, 16);
+    keep.Keep(kHitsFrame + track_collision::kGroundHitsAnswer, 56);
+    return keep.Below(kHooksEntryR1);
 }
 
 // One wheel's corner: its bottom corner's height, where its track position's

@@ -90,17 +90,11 @@ std::vector<Query> Queries() {
 // in the frame below it.
 test_support::ScratchMask QueryFrames(uint32_t ground) {
     const uint32_t height = ground - track_collision::kGroundHeightFrame;
-    test_support::ScratchMask mask;
-    uint32_t from = test_support::kStackTop - test_support::kStackSize;
-    auto keep = [&](uint32_t address, uint32_t length) {
-        mask.ranges.push_back({from, address - from});
-        from = address + length;
-    };
-    keep(height + track_collision::kGroundSection, 8);
-    keep(height + track_collision::kGroundNormal, 16);
-    keep(ground + track_collision::kGroundProbe, 16);
-    mask.ranges.push_back({from, kQueryEntryR1 - from});
-    return mask;
+    StackKeeping keep;
+    keep.Keep(height + track_collision::kGroundSection, 8);
+    keep.Keep(height + track_collision::kGroundNormal, 16);
+    keep.Keep(ground + track_collision::kGroundProbe, 16);
+    return keep.Below(kQueryEntryR1);
 }
 constexpr uint32_t kGroundAlone = kQueryEntryR1 - track_collision::kGroundFrame;
 constexpr uint32_t kGroundBelowCallback =
