@@ -32,11 +32,11 @@ constexpr int32_t kUsedHead = 260, kCount = 264, kItems = 268;
 // A RouteSection's: its slice count and links (4 bytes each, section first).
 constexpr int32_t kSliceCount = 0, kLinks = 28;
 
-// Frames: OnPath 144 bytes with r24..r31 saved; Test 128 with r27..r31 and
-// the carried position at +80; Update 112 with r30, r31; DistanceOf 112 with
-// r29..r31; PositionOf 128 with r25..r31.
+// Frames: OnPath 144 bytes with r24..r31 saved; Test 144 with r27..r31 and
+// the carried position at +80, below the saves; Update 112 with r30, r31;
+// DistanceOf 112 with r29..r31; PositionOf 128 with r25..r31.
 constexpr uint32_t kOnPathFrame = 144;
-constexpr uint32_t kTestFrame = 128;
+constexpr uint32_t kTestFrame = 144;
 constexpr int32_t kCarried = 80;
 constexpr uint32_t kUpdateFrame = 112;
 constexpr uint32_t kDistanceFrame = 112;
