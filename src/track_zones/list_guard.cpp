@@ -48,9 +48,9 @@ void ReportRefusedLink(const uint8_t* base, ListCall call, ListRefusal why, uint
     const char* outcome = name.inserts ? "no item written" : "nothing linked";
     const uint16_t count = guest::load_be<uint16_t>(base, list + link_list::Count(capacity));
     if (why == ListRefusal::kFull) {
-        base::WriteLogLine(base::LogLevel::kError, "qel",
-                           fmt::format("{}: the list at 0x{:08X} is full (count {}); {}", name.label, list, count,
-                                       outcome));
+        base::WriteLogLine(
+            base::LogLevel::kError, "qel",
+            fmt::format("{}: the list at 0x{:08X} is full (count {}); {}", name.label, list, count, outcome));
     } else {
         base::WriteLogLine(base::LogLevel::kError, "qel",
                            fmt::format("{}: position {} is outside 0 to the list's count {} (list at 0x{:08X}); {}",

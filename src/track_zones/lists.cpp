@@ -118,9 +118,7 @@ namespace {
 uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
 // r3 stays the list, as the guest function leaves it.
-void AdaptList16Link(PPCContext& ctx, uint8_t* base) {
-    List16Link(base, Low(ctx.r3), static_cast<int16_t>(ctx.r4));
-}
+void AdaptList16Link(PPCContext& ctx, uint8_t* base) { List16Link(base, Low(ctx.r3), static_cast<int16_t>(ctx.r4)); }
 
 // The value is read through r4 before the list changes, as the guest
 // function reads it; r3 stays the list.

@@ -125,14 +125,14 @@ uint32_t RangeWithinEnds(uint8_t* base, uint32_t range, Position position) {
             };
             Position carried = 0;
             if (ns.section != -1) {
-                const uint32_t ok = RangeToNeighbor(base, &carried, static_cast<uint16_t>(ns.section),
-                                                    track_route::ZoneWord(start));
+                const uint32_t ok =
+                    RangeToNeighbor(base, &carried, static_cast<uint16_t>(ns.section), track_route::ZoneWord(start));
                 ns = track_route::FromZoneWord(carried);
                 if (ok == 1) check();
             }
             if (ne.section != -1) {
-                const uint32_t ok = RangeToNeighbor(base, &carried, static_cast<uint16_t>(ne.section),
-                                                    track_route::ZoneWord(end));
+                const uint32_t ok =
+                    RangeToNeighbor(base, &carried, static_cast<uint16_t>(ne.section), track_route::ZoneWord(end));
                 ne = track_route::FromZoneWord(carried);
                 if (ok == 1) check();
             }

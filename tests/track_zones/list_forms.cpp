@@ -122,17 +122,23 @@ void List128InsertAdapter(PPCContext& ctx, uint8_t* base) {
 
 FormCall TranslatedLink(const ListShape& shape) {
     switch (shape.capacity) {
-        case 16: return &__imp__sub_821531C0;
-        case 64: return &__imp__sub_820FE2C8;
-        default: return &__imp__sub_8228B5A0;
+        case 16:
+            return &__imp__sub_821531C0;
+        case 64:
+            return &__imp__sub_820FE2C8;
+        default:
+            return &__imp__sub_8228B5A0;
     }
 }
 
 FormCall NativeLink(const ListShape& shape) {
     switch (shape.capacity) {
-        case 16: return SwitchedOn(&sub_821531C0);
-        case 64: return &List64LinkAdapter;
-        default: return {};
+        case 16:
+            return SwitchedOn(&sub_821531C0);
+        case 64:
+            return &List64LinkAdapter;
+        default:
+            return {};
     }
 }
 

@@ -71,8 +71,8 @@ TEST_P(ListEdges, LinkAndInsertFollowTheModelInBothForms) {
             RunListForm(image, LinkCall(at), TranslatedLink(shape));
         }
         const int64_t position = c.position == kAtCount ? model.count() : c.position;
-        const bool accepted = c.op == Op::kLink ? model.Link(position)
-                                                : model.Insert(kValue, static_cast<uint32_t>(position));
+        const bool accepted =
+            c.op == Op::kLink ? model.Link(position) : model.Insert(kValue, static_cast<uint32_t>(position));
         EXPECT_EQ(accepted, c.accepted);
         const PPCContext ctx = c.op == Op::kLink ? LinkCall(position) : InsertCall(static_cast<uint32_t>(position));
         const FormCall translated = c.op == Op::kLink ? TranslatedLink(shape) : TranslatedInsert(shape);
@@ -153,6 +153,14 @@ TEST_P(ListSequences, ResetsLinksAndInsertsMatchTheModel) {
         ExpectGuardsIntact(native_image, shape);
         if (testing::Test::HasFailure()) break;
     }
+    // The images' lists agree word for word; one more call in each form
+    // from the state the sequence reached.
+    const PPCContext last = shape.inserts ? InsertCall(model.count()) : LinkCall(model.count());
+    if (shape.inserts) {
+        ExpectSameListForms(translated_image, last, TranslatedInsert(shape), NativeInsert(shape));
+    } else {
+        ExpectSameListForms(translated_image, last, TranslatedLink(shape), NativeLink(shape));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Capacities, ListSequences, testing::Values(kList16, kList64, kList128),
@@ -220,8 +228,9 @@ TEST(ListRefusals, LogOneErrorLineEach) {
             RunListForm(full, InsertCall(64), NativeInsert(kList64));
         }
     });
-    EXPECT_EQ(test_support::Occurrences(text, "sub_821531C0 List16::Link: position 4 is outside 0 to the "
-                                                   "list's count 3 (list at 0x40010000); nothing linked"),
+    EXPECT_EQ(test_support::Occurrences(text,
+                                        "sub_821531C0 List16::Link: position 4 is outside 0 to the "
+                                        "list's count 3 (list at 0x40010000); nothing linked"),
               size_t{1})
         << text;
     EXPECT_EQ(test_support::Occurrences(

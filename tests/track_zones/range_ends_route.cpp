@@ -39,8 +39,8 @@ FormCall SwitchedOn(PPCFunc* override_call) {
 // where the guest function writes it, so that the two can be compared.
 void ToNeighborAdapter(PPCContext& ctx, uint8_t* base) {
     track_zones::Position result = 0;
-    const uint32_t answer = track_zones::RangeToNeighbor(base, &result, static_cast<uint16_t>(ctx.r4),
-                                                         PositionAt(base, Low(ctx.r5)));
+    const uint32_t answer =
+        track_zones::RangeToNeighbor(base, &result, static_cast<uint16_t>(ctx.r4), PositionAt(base, Low(ctx.r5)));
     track_route::WritePosition(base, Low(ctx.r3), track_route::FromZoneWord(result));
     ctx.r3 = answer;
 }
@@ -112,19 +112,27 @@ void LayOutRange(const GuestImage& image, int16_t s0, int16_t o0, int16_t s1, in
 
 FormCall TranslatedRange(RangeCall call) {
     switch (call) {
-        case RangeCall::kInit: return &__imp__sub_820FE058;
-        case RangeCall::kAddBranch: return &__imp__sub_820FE8C8;
-        case RangeCall::kToNeighbor: return &__imp__sub_820FDF98;
-        default: return &__imp__sub_820FE120;
+        case RangeCall::kInit:
+            return &__imp__sub_820FE058;
+        case RangeCall::kAddBranch:
+            return &__imp__sub_820FE8C8;
+        case RangeCall::kToNeighbor:
+            return &__imp__sub_820FDF98;
+        default:
+            return &__imp__sub_820FE120;
     }
 }
 
 FormCall NativeRange(RangeCall call) {
     switch (call) {
-        case RangeCall::kInit: return SwitchedOn(&sub_820FE058);
-        case RangeCall::kAddBranch: return SwitchedOn(&sub_820FE8C8);
-        case RangeCall::kToNeighbor: return &ToNeighborAdapter;
-        default: return &WithinEndsAdapter;
+        case RangeCall::kInit:
+            return SwitchedOn(&sub_820FE058);
+        case RangeCall::kAddBranch:
+            return SwitchedOn(&sub_820FE8C8);
+        case RangeCall::kToNeighbor:
+            return &ToNeighborAdapter;
+        default:
+            return &WithinEndsAdapter;
     }
 }
 

@@ -31,9 +31,9 @@ namespace track_zones_test {
 
 inline constexpr uint32_t kRangeAt = test_support::kScratch + 0x20000;  // a guard word on each side
 inline constexpr uint32_t kRangeBytes = 1064;
-inline constexpr uint32_t kEndsAt = test_support::kScratch + 0x300;      // Init's start and end records
+inline constexpr uint32_t kEndsAt = test_support::kScratch + 0x300;  // Init's start and end records
 inline constexpr uint32_t kPositionAt = test_support::kScratch + 0x400;
-inline constexpr uint32_t kResultAt = test_support::kScratch + 0x500;    // a canary on each side
+inline constexpr uint32_t kResultAt = test_support::kScratch + 0x500;  // a canary on each side
 inline constexpr uint32_t kRangeCallR1 = test_support::kStackTop - 0x800;
 inline constexpr uint32_t kCanary = 0x3C0FFEE3u;
 

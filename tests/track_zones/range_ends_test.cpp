@@ -259,9 +259,9 @@ TEST(RangeOnceLines, EachNativeLogsItsLabelOnce) {
         }
     });
     const auto labels = test_support::NativeLabelCounts(text);
-    for (const char* label : {"sub_820FE058 RouteRange::Init", "sub_820FE8C8 RouteRange::AddBranch",
-                              "sub_820FE330 List64::Insert", "sub_820FE2C8 List64::Link",
-                              "sub_820FDF98 RouteRange::ToNeighbor", "sub_820FE120 RouteRange::WithinEnds"}) {
+    for (const char* label :
+         {"sub_820FE058 RouteRange::Init", "sub_820FE8C8 RouteRange::AddBranch", "sub_820FE330 List64::Insert",
+          "sub_820FE2C8 List64::Link", "sub_820FDF98 RouteRange::ToNeighbor", "sub_820FE120 RouteRange::WithinEnds"}) {
         const auto found = labels.find(label);
         ASSERT_NE(found, labels.end()) << label << "\n" << text;
         EXPECT_EQ(found->second, 1) << label;
