@@ -85,8 +85,9 @@ uint32_t RangeOnPath(uint8_t* base, uint32_t range, Position position) {
     for (uint32_t steps = 0;;) {
         const uint32_t record = Section(base, current);
         const uint32_t answer = p.section == current ? Inside(base, range, position) : 1;
-        SetWord(base, kRangeDistanceWord,
-                Word(base, kRangeDistanceWord) + static_cast<uint32_t>(int32_t{track_route::SliceCountOf(base, record)}));
+        SetWord(
+            base, kRangeDistanceWord,
+            Word(base, kRangeDistanceWord) + static_cast<uint32_t>(int32_t{track_route::SliceCountOf(base, record)}));
 
         // The position on a section straight ahead is answered here; the
         // walk then goes on only from the links in use before that one.
@@ -157,7 +158,8 @@ uint32_t RangeTest(uint8_t* base, uint32_t range, Position position) {
 // state is 2.
 uint32_t RangeUpdate(uint8_t* base, uint32_t range, Position position) {
     QEL_LOG_ONCE("sub_820FE878 RouteRange::Update");
-    if (track_route::FromZoneWord(position).section >= 0) SetWord(base, range + rr::kState, RangeTest(base, range, position));
+    if (track_route::FromZoneWord(position).section >= 0)
+        SetWord(base, range + rr::kState, RangeTest(base, range, position));
     return Word(base, range + rr::kState) == rr::kStateInside ? 1 : 0;
 }
 
@@ -171,9 +173,7 @@ Position PositionAt(const uint8_t* base, uint64_t reg) {
 }
 
 void AdaptTest(PPCContext& ctx, uint8_t* base) { ctx.r3 = RangeTest(base, Low(ctx.r3), PositionAt(base, ctx.r4)); }
-void AdaptUpdate(PPCContext& ctx, uint8_t* base) {
-    ctx.r3 = RangeUpdate(base, Low(ctx.r3), PositionAt(base, ctx.r4));
-}
+void AdaptUpdate(PPCContext& ctx, uint8_t* base) { ctx.r3 = RangeUpdate(base, Low(ctx.r3), PositionAt(base, ctx.r4)); }
 
 }  // namespace
 }  // namespace track_zones

@@ -43,11 +43,16 @@ void OnPathAdapter(PPCContext& ctx, uint8_t* base) {
 
 FormCall Translated(PathCall call) {
     switch (call) {
-        case PathCall::kOnPath: return &__imp__sub_820FE398;
-        case PathCall::kTest: return &__imp__sub_820FE6F8;
-        case PathCall::kUpdate: return &__imp__sub_820FE878;
-        case PathCall::kDistanceOf: return &__imp__sub_820FE830;
-        default: return &__imp__sub_820FE598;
+        case PathCall::kOnPath:
+            return &__imp__sub_820FE398;
+        case PathCall::kTest:
+            return &__imp__sub_820FE6F8;
+        case PathCall::kUpdate:
+            return &__imp__sub_820FE878;
+        case PathCall::kDistanceOf:
+            return &__imp__sub_820FE830;
+        default:
+            return &__imp__sub_820FE598;
     }
 }
 
@@ -111,10 +116,14 @@ FormCall TranslatedPath(PathCall call) { return SwitchedTo(false, Translated(cal
 
 FormCall NativePath(PathCall call) {
     switch (call) {
-        case PathCall::kOnPath: return &OnPathAdapter;
-        case PathCall::kTest: return SwitchedTo(true, &sub_820FE6F8);
-        case PathCall::kUpdate: return SwitchedTo(true, &sub_820FE878);
-        default: return SwitchedTo(true, Translated(call));
+        case PathCall::kOnPath:
+            return &OnPathAdapter;
+        case PathCall::kTest:
+            return SwitchedTo(true, &sub_820FE6F8);
+        case PathCall::kUpdate:
+            return SwitchedTo(true, &sub_820FE878);
+        default:
+            return SwitchedTo(true, Translated(call));
     }
 }
 

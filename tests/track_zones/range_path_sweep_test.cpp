@@ -30,8 +30,8 @@ void SweepBothForms(const GuestImage& image, int sections) {
             WritePosition(image, kPositionAt, section, offset);
             const PPCContext ctx = RangeContext(kRangeAt, kPositionAt);
             for (PathCall call : {PathCall::kOnPath, PathCall::kTest, PathCall::kUpdate}) {
-                SCOPED_TRACE(testing::Message() << "section " << section << " offset " << offset << " call "
-                                                << static_cast<int>(call));
+                SCOPED_TRACE(testing::Message()
+                             << "section " << section << " offset " << offset << " call " << static_cast<int>(call));
                 ExpectSamePathForms(image, ctx, call);
             }
         }
@@ -67,12 +67,8 @@ TEST(RangePathSweep, BothFormsAgreeEverywhereOnTheForkedRoute) {
 // across, shifted or not.
 TEST(RangePathSweep, BothFormsAgreeEverywhereOnTheSideRoute) {
     const RangeSpec ranges[] = {
-        {0, 3, 2, 5, {}, {}, 1, 1},
-        {0, 0, 1, 9, {}, {}, 1, 1},
-        {1, 2, 1, 8, {}, {}, 2, 1},
-        {6, 1, 8, 2, {8}, {}, 1, 1},
-        {12, 0, 2, 4, {2}, {13}, 1, 1},
-        {0, 3, 2, 5, {}, {}, 1, 0},
+        {0, 3, 2, 5, {}, {}, 1, 1},  {0, 0, 1, 9, {}, {}, 1, 1},     {1, 2, 1, 8, {}, {}, 2, 1},
+        {6, 1, 8, 2, {8}, {}, 1, 1}, {12, 0, 2, 4, {2}, {13}, 1, 1}, {0, 3, 2, 5, {}, {}, 1, 0},
     };
     for (const RangeSpec& range : ranges) {
         SCOPED_TRACE(testing::Message() << "range " << range.s0 << ":" << range.o0 << " to " << range.s1 << ":"

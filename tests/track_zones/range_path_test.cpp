@@ -199,9 +199,7 @@ TEST_P(RangeDistanceOf, AnswersAndPutsTheStateBackWithTestEitherWay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RangeDistanceOf, testing::ValuesIn(kDistanceCases),
-                         [](const testing::TestParamInfo<DistanceCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<DistanceCase>& info) { return std::string(info.param.name); });
 
 // ---- PositionOf ----
 
@@ -264,9 +262,7 @@ TEST_P(RangePositionOf, FindsThePositionTheDistanceAlong) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RangePositionOf, testing::ValuesIn(kPositionCases),
-                         [](const testing::TestParamInfo<PositionCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<PositionCase>& info) { return std::string(info.param.name); });
 
 // ---- the walk's bound ----
 
@@ -287,8 +283,9 @@ TEST(RangeOnPathBound, AnUnreachableEndStopsAfterTheRoutesSectionCountWithOneLin
             const PPCContext left = RunPath(run, ctx, call, native);
             EXPECT_EQ(left.r3, call == PathCall::kUpdate ? 0u : 1u);
             EXPECT_EQ(run.Read<int32_t>(kRangeDistanceAt), 1 + 5 * (4 + 6 + 5) + 4);
-            EXPECT_EQ(Count(log.Text(), "RouteRange::OnPath: the walk of the range at 0x40020000 from section 9 took 16 "
-                                        "steps without reaching section 0; taken as not on it"),
+            EXPECT_EQ(Count(log.Text(),
+                            "RouteRange::OnPath: the walk of the range at 0x40020000 from section 9 took 16 "
+                            "steps without reaching section 0; taken as not on it"),
                       1)
                 << log.Text();
         }
