@@ -1,0 +1,170 @@
+// A route range's set-up (Init, AddBranch) and its ends (ToNeighbor,
+// WithinEnds) natively.
+#include <cstdint>
+
+#include "guest/byte_order.h"
+#include "guest/once_log.h"
+#include "guest/override.h"
+#include "qel_pch.h"
+#include "track_route/route_position.h"
+#include "track_zones/flags.h"
+#include "track_zones/route_ranges.h"
+
+namespace track_zones {
+namespace {
+
+namespace rr = route_range;
+namespace ll = link_list;
+using track_route::RoutePosition;
+
+constexpr uint32_t kRouteRecord = 0x826C5B10u;
+constexpr uint32_t kBranchCapacity = 64;
+// The side links the ranges take across: 6 to 9.
+constexpr uint32_t kFirstSideLink = 6, kLastSideLink = 9;
+
+uint32_t Word(const uint8_t* base, uint32_t a) { return guest::load_be<uint32_t>(base, a); }
+void SetWord(uint8_t* base, uint32_t a, uint32_t v) { guest::store_be<uint32_t>(base, a, v); }
+void SetHalf(uint8_t* base, uint32_t a, uint16_t v) { guest::store_be<uint16_t>(base, a, v); }
+
+uint32_t Section(const uint8_t* base, int16_t number) {
+    return track_route::SectionRecord(base, kRouteRecord, static_cast<uint16_t>(number));
+}
+
+// The owner's reset of a 64-slot list: slots chained 0, 1, ... 63 with
+// items 0 to 63, all free, none used, count 0. The pad and the item area
+// keep what they held.
+void ResetList64(uint8_t* base, uint32_t list) {
+    for (uint32_t i = 0; i < kBranchCapacity; ++i) {
+        const uint16_t next = i + 1 < kBranchCapacity ? static_cast<uint16_t>(i + 1) : uint16_t{0xFFFF};
+        SetHalf(base, list + 4 * i + ll::kSlotNext, next);
+        SetHalf(base, list + 4 * i + ll::kSlotItem, static_cast<uint16_t>(i));
+    }
+    SetHalf(base, list + ll::FreeHead(kBranchCapacity), 0);
+    SetHalf(base, list + ll::FreeHead(kBranchCapacity) + 2, 0xFFFF);
+    SetHalf(base, list + ll::UsedHead(kBranchCapacity), 0xFFFF);
+    SetHalf(base, list + ll::UsedHead(kBranchCapacity) + 2, 0xFFFF);
+    SetHalf(base, list + ll::Count(kBranchCapacity), 0);
+}
+
+// ToNeighbor's work on records already read.
+uint32_t ToNeighbor(const uint8_t* base, Position* result, uint16_t target, RoutePosition position) {
+    const uint32_t a = Section(base, position.section);
+    const uint32_t b = Section(base, static_cast<int16_t>(target));
+    bool linked = false;
+    for (uint32_t i = 0; i < 2; ++i) {
+        const int16_t ahead = track_route::LinkSection(base, a, i);
+        if (ahead == -1) continue;
+        for (uint32_t j = 0; j < 2; ++j) linked = linked || ahead == track_route::LinkSection(base, b, j);
+    }
+    const int16_t count_a = track_route::SliceCountOf(base, a);
+    const int16_t count_b = track_route::SliceCountOf(base, b);
+    if (count_a == count_b || !linked) {
+        *result = track_route::ZoneWord({static_cast<int16_t>(target), position.offset});
+        return 1;
+    }
+    // The shared end lies the same distance on: the offset shifts by the
+    // difference of the two lengths.
+    const int32_t shifted = int32_t{position.offset} - count_a + count_b;
+    *result = track_route::ZoneWord({static_cast<int16_t>(target), static_cast<int16_t>(shifted)});
+    return shifted >= 0 ? 1 : 0;
+}
+
+}  // namespace
+
+// sub_820FE058 RouteRange::Init(r3 range, r4 start and end records): no
+// result, r3 unchanged.
+void RangeInit(uint8_t* base, uint32_t range, Position start, Position end) {
+    track_route::WritePosition(base, range + rr::kStart, track_route::FromZoneWord(start));
+    track_route::WritePosition(base, range + rr::kEnd, track_route::FromZoneWord(end));
+    ResetList64(base, range + rr::kBranches);
+    ResetList64(base, range + rr::kExcluded);
+    SetWord(base, range + rr::kState, rr::kStateOutside);
+    SetWord(base, range + rr::kNeighbours, 1);
+    QEL_LOG_ONCE("sub_820FE058 RouteRange::Init");
+}
+
+// sub_820FE8C8 RouteRange::AddBranch(r3 range, r4 section): r3 = range + 12.
+// The section is appended to `branches` through List64::Insert.
+void RangeAddBranch(uint8_t* base, uint32_t range, uint32_t section) {
+    QEL_LOG_ONCE("sub_820FE8C8 RouteRange::AddBranch");
+    const uint32_t branches = range + rr::kBranches;
+    List64Insert(base, branches, section, guest::load_be<uint16_t>(base, branches + ll::Count(kBranchCapacity)));
+}
+
+// sub_820FDF98 RouteRange::ToNeighbor(r3 result, r4 target section, r5
+// position): 1, or 0 when the shifted offset is negative (written all the
+// same).
+uint32_t RangeToNeighbor(uint8_t* base, Position* result, uint16_t section, Position position) {
+    QEL_LOG_ONCE("sub_820FDF98 RouteRange::ToNeighbor");
+    return ToNeighbor(base, result, section, track_route::FromZoneWord(position));
+}
+
+// sub_820FE120 RouteRange::WithinEnds(r3 range, r4 position): 1 when the
+// position lies after the start and before the end, ends included, also as
+// the ends are taken across the side links.
+uint32_t RangeWithinEnds(uint8_t* base, uint32_t range, Position position) {
+    QEL_LOG_ONCE("sub_820FE120 RouteRange::WithinEnds");
+    const RoutePosition p = track_route::FromZoneWord(position);
+    const RoutePosition start = track_route::ReadPosition(base, range + rr::kStart);
+    const RoutePosition end = track_route::ReadPosition(base, range + rr::kEnd);
+    bool after = !(p.section == start.section && p.offset < start.offset);
+    bool before = !(p.section == end.section && p.offset > end.offset);
+    if (Word(base, range + rr::kNeighbours) != 0) {
+        const uint32_t s = Section(base, start.section);
+        const uint32_t e = Section(base, end.section);
+        for (uint32_t k = kFirstSideLink; k <= kLastSideLink; ++k) {
+            // Both working positions start with offset -1, and each check
+            // looks at both as they stand: during the start's check the
+            // end's still holds -1, and during the end's the start's holds
+            // what its conversion wrote, also when that answered 0.
+            RoutePosition ns{track_route::LinkSection(base, s, k), -1};
+            RoutePosition ne{track_route::LinkSection(base, e, k), -1};
+            auto check = [&] {
+                if (p.section == ns.section && p.offset < ns.offset) after = false;
+                if (p.section == ne.section && p.offset > ne.offset) before = false;
+            };
+            Position carried = 0;
+            if (ns.section != -1) {
+                const uint32_t ok =
+                    RangeToNeighbor(base, &carried, static_cast<uint16_t>(ns.section), track_route::ZoneWord(start));
+                ns = track_route::FromZoneWord(carried);
+                if (ok == 1) check();
+            }
+            if (ne.section != -1) {
+                const uint32_t ok =
+                    RangeToNeighbor(base, &carried, static_cast<uint16_t>(ne.section), track_route::ZoneWord(end));
+                ne = track_route::FromZoneWord(carried);
+                if (ok == 1) check();
+            }
+        }
+    }
+    return after && before ? 1 : 0;
+}
+
+namespace {
+
+uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
+
+// The position record at a guest address as a Position.
+Position PositionAt(const uint8_t* base, uint32_t address) {
+    return track_route::ZoneWord(track_route::ReadPosition(base, address));
+}
+
+// r4 names the start record, the end record follows it; r3 stays the range.
+void AdaptRangeInit(PPCContext& ctx, uint8_t* base) {
+    const uint32_t records = Low(ctx.r4);
+    RangeInit(base, Low(ctx.r3), PositionAt(base, records), PositionAt(base, records + 4));
+}
+
+// The guest function leaves the branch list's address in r3: its addi of 12
+// to the range register, upper half and all.
+void AdaptRangeAddBranch(PPCContext& ctx, uint8_t* base) {
+    RangeAddBranch(base, Low(ctx.r3), Low(ctx.r4));
+    ctx.r3 = ctx.r3 + rr::kBranches;
+}
+
+}  // namespace
+}  // namespace track_zones
+
+QEL_OVERRIDE(sub_820FE058, native_track_zones, (&track_zones::AdaptRangeInit))
+QEL_OVERRIDE(sub_820FE8C8, native_track_zones, (&track_zones::AdaptRangeAddBranch))

@@ -1,0 +1,317 @@
+// A route range's walk in both forms: OnPath along the ahead links and into
+// the listed branch at a fork, its answers at the ends and the distance it
+// leaves in RangeDistance; Test with excluded sections and side links;
+// Update keeping the answer as the state; DistanceOf (through Test's
+// override, either form) and PositionOf; and the bounds that end a walk
+// round a ring that misses the end section.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "range_ends_route.h"
+#include "range_path_route.h"
+#include "support/log_file_capture.h"
+#include "track_zones/route_ranges.h"
+
+namespace track_zones_test {
+namespace {
+
+using test_support::GuestImage;
+namespace rr = track_zones::route_range;
+
+// No RangeDistance written (Test answered before its walk).
+constexpr int32_t kUntouched = static_cast<int32_t>(kDistanceCanary);
+
+struct PathCase {
+    const char* name;
+    RangeSpec range;
+    int16_t section, offset;  // the position (halves unequal)
+    uint32_t on_path;         // OnPath's answer
+    int32_t distance;         // RangeDistance after OnPath
+    uint32_t test;            // Test's answer
+};
+
+// Range A runs from (0, 2) to (6, 3) through the branch 3 at the fork of
+// section 2. Distances count the position's offset plus the slice counts of
+// the sections walked (0: 5, 1: 7, 2: 6, 3: 8, 4: 9, 5: 4, 6: 10).
+constexpr RangeSpec kA{0, 2, 6, 3, {3}};
+constexpr RangeSpec kWhole{0, 0, 6, 9};
+constexpr RangeSpec kWholeByFour{0, 0, 6, 9, {4}};
+constexpr RangeSpec kToFour{0, 0, 4, 2};
+constexpr RangeSpec kOnOne{1, 1, 1, 5, {}, {}, 1, 1};
+constexpr RangeSpec kOnOneAlone{1, 1, 1, 5, {}, {}, 1, 0};
+constexpr RangeSpec kWholeExcludingFive{0, 0, 6, 9, {3}, {5}};
+constexpr RangeSpec kOff{0, 2, 6, 3, {3}, {}, 0};
+constexpr RangeSpec kFromLinkTwo{15, 0, 5, 3};
+constexpr RangeSpec kFromSelfFork{8, 0, 6, 0};
+
+const PathCase kPathCases[] = {
+    {"BeforeTheStartOffsetIsOutside", kA, 0, 1, 1, 1, 1},
+    {"AtTheStartOffsetIsInside", kA, 0, 2, 2, 2, 2},
+    {"OneSectionOnIsAnsweredByTheStartSection", kA, 1, 4, 2, 4 + 5, 2},
+    {"AtTheEndOffsetIsInside", kA, 6, 3, 2, 3 + 5 + 7 + 6 + 8 + 4, 2},
+    {"PastTheEndOffsetIsOutside", kA, 6, 4, 1, 4 + 5 + 7 + 6 + 8 + 4, 1},
+    {"TheBranchAfterTheForkIsWalked", kA, 5, 2, 2, 2 + 5 + 7 + 6 + 8, 2},
+    {"TheUnlistedSectionRightAfterTheForkIsStillAnsweredByTheEnds", kA, 4, 1, 2, 1 + 5 + 7 + 6, 2},
+    {"ForkWithoutListedBranchesEndsTheWalk", kWhole, 5, 2, 1, 2 + 5 + 7 + 6, 1},
+    {"ForkWithoutListedBranchesStillAnswersTheSectionsRightAfterIt", kWhole, 3, 2, 2, 2 + 5 + 7 + 6, 2},
+    {"ForkIntoTheListedSecondLink", kWholeByFour, 5, 2, 2, 2 + 5 + 7 + 6 + 9, 2},
+    // The position on link 1 past the end: the walk goes on along link 0
+    // (3, 5, 6) to the dead end, not into 4.
+    {"PastTheEndOnLinkOneWalksOnAlongLinkZero", kToFour, 4, 5, 1, 5 + 5 + 7 + 6 + 8 + 4 + 10, 1},
+    {"TheOneLinkInUseMayBeLinkTwo", kFromLinkTwo, 5, 1, 2, 1 + 2 + 8, 2},
+    {"AForkBackToItselfEndsTheWalk", kFromSelfFork, 10, 1, 1, 1 + 3, 1},
+    {"OneSectionRangeInside", kOnOne, 1, 3, 2, 3, 2},
+    {"OneSectionRangeOtherSection", kOnOne, 2, 3, 1, 3, 1},
+    {"OneSectionRangeSideSectionInsideThroughItsSideLink", kOnOne, 7, 3, 1, 3, 2},
+    {"OneSectionRangeSideSectionPastTheEnd", kOnOne, 7, 6, 1, 6, 1},
+    {"OneSectionRangeWithoutNeighboursIgnoresTheSideSection", kOnOneAlone, 7, 3, 1, 3, 1},
+    {"ExcludedSectionIsOutsideBetweenTheEnds", kWholeExcludingFive, 5, 2, 2, 2 + 5 + 7 + 6 + 8, 1},
+    {"SectionNotExcludedIsInside", kWholeExcludingFive, 3, 2, 2, 2 + 5 + 7 + 6, 2},
+    {"RangeOffAnswersZero", kOff, 1, 4, 0, kUntouched, 0},
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
+class RangePath : public testing::TestWithParam<PathCase> {};
+
+TEST_P(RangePath, OnPathAnswersAndLeavesTheDistanceInBothForms) {
+    const PathCase& c = GetParam();
+    GuestImage image;
+    LoadPathRoute(image);
+    SetUpRange(image, c.range);
+    WritePosition(image, kPositionAt, c.section, c.offset);
+    const PPCContext ctx = RangeContext(kRangeAt, kPositionAt);
+    for (bool native : {false, true}) {
+        SCOPED_TRACE(native ? "native" : "translated");
+        GuestImage run = image.Clone();
+        EXPECT_EQ(RunPath(run, ctx, PathCall::kOnPath, native).r3, c.on_path);
+        EXPECT_EQ(run.Read<int32_t>(kRangeDistanceAt), c.distance);
+    }
+    ExpectSamePathForms(image, ctx, PathCall::kOnPath);
+}
+
+TEST_P(RangePath, TestAnswersInBothForms) {
+    const PathCase& c = GetParam();
+    GuestImage image;
+    LoadPathRoute(image);
+    SetUpRange(image, c.range);
+    WritePosition(image, kPositionAt, c.section, c.offset);
+    const PPCContext ctx = RangeContext(kRangeAt, kPositionAt);
+    for (bool native : {false, true}) {
+        SCOPED_TRACE(native ? "native" : "translated");
+        GuestImage run = image.Clone();
+        EXPECT_EQ(RunPath(run, ctx, PathCall::kTest, native).r3, c.test);
+        EXPECT_EQ(run.Read<uint32_t>(kRangeAt + rr::kState), c.range.state) << "Test leaves the state";
+    }
+    ExpectSamePathForms(image, ctx, PathCall::kTest);
+}
+
+TEST_P(RangePath, UpdateKeepsTheAnswerAsTheStateInBothForms) {
+    const PathCase& c = GetParam();
+    for (uint32_t before : {1u, 2u}) {
+        SCOPED_TRACE(before);
+        GuestImage image;
+        LoadPathRoute(image);
+        SetUpRange(image, c.range);
+        const bool off = c.range.state == 0;
+        if (!off) image.Write<uint32_t>(kRangeAt + rr::kState, before);
+        WritePosition(image, kPositionAt, c.section, c.offset);
+        const PPCContext ctx = RangeContext(kRangeAt, kPositionAt);
+        for (bool native : {false, true}) {
+            SCOPED_TRACE(native ? "native" : "translated");
+            GuestImage run = image.Clone();
+            EXPECT_EQ(RunPath(run, ctx, PathCall::kUpdate, native).r3, c.test == 2 ? 1u : 0u);
+            EXPECT_EQ(run.Read<uint32_t>(kRangeAt + rr::kState), off ? 0u : c.test) << "off stays off";
+        }
+        ExpectSamePathForms(image, ctx, PathCall::kUpdate);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RangePath, testing::ValuesIn(kPathCases),
+                         [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+
+// A position whose section is negative: Update tests nothing, keeps the
+// state and answers whether it already was 2.
+TEST(RangeUpdate, NegativeSectionKeepsTheStateAndAnswersFromIt) {
+    for (uint32_t state : {1u, 2u}) {
+        SCOPED_TRACE(state);
+        GuestImage image;
+        LoadPathRoute(image);
+        SetUpRange(image, {kA.s0, kA.o0, kA.s1, kA.o1, {3}, {}, state});
+        WritePosition(image, kPositionAt, -1, 3);
+        const PPCContext ctx = RangeContext(kRangeAt, kPositionAt);
+        for (bool native : {false, true}) {
+            SCOPED_TRACE(native ? "native" : "translated");
+            GuestImage run = image.Clone();
+            EXPECT_EQ(RunPath(run, ctx, PathCall::kUpdate, native).r3, state == 2 ? 1u : 0u);
+            EXPECT_EQ(run.Read<uint32_t>(kRangeAt + rr::kState), state);
+            EXPECT_EQ(run.Read<uint32_t>(kRangeDistanceAt), kDistanceCanary) << "no walk";
+        }
+        ExpectSamePathForms(image, ctx, PathCall::kUpdate);
+    }
+}
+
+// ---- DistanceOf ----
+
+struct DistanceCase {
+    const char* name;
+    uint32_t state;
+    int16_t section, offset;
+    int32_t distance;
+};
+
+const DistanceCase kDistanceCases[] = {
+    {"OnTheStartSectionItIsTheOffset", 1, 0, 3, 3},
+    {"OneSectionOnItIsTheStartCountPlusTheOffset", 1, 1, 4, 5 + 4},
+    {"PastTheForkAlongTheBranch", 2, 5, 2, 2 + 5 + 7 + 6 + 8},
+    {"OutsideItIsMinusOne", 1, 0, 1, -1},
+    {"PastTheEndItIsMinusOne", 2, 6, 4, -1},
+    {"ARangeThatIsOffIsStillTestedAsOn", 0, 1, 4, 5 + 4},
+    {"ARangeThatIsOffOutsideIsMinusOne", 0, 0, 1, -1},
+};
+
+void PrintTo(const DistanceCase& c, std::ostream* os) { *os << c.name; }
+
+class RangeDistanceOf : public testing::TestWithParam<DistanceCase> {};
+
+// The translated DistanceOf reaches Test through its override: the answer,
+// the state it puts back and every word are the same with the switch either
+// way.
+TEST_P(RangeDistanceOf, AnswersAndPutsTheStateBackWithTestEitherWay) {
+    const DistanceCase& c = GetParam();
+    GuestImage image;
+    LoadPathRoute(image);
+    SetUpRange(image, {kA.s0, kA.o0, kA.s1, kA.o1, {3}, {}, c.state});
+    WritePosition(image, kPositionAt, c.section, c.offset);
+    const PPCContext ctx = RangeContext(kRangeAt, kPositionAt);
+    for (bool native : {false, true}) {
+        SCOPED_TRACE(native ? "Test native" : "Test translated");
+        GuestImage run = image.Clone();
+        EXPECT_EQ(RunPath(run, ctx, PathCall::kDistanceOf, native).r3,
+                  static_cast<uint64_t>(static_cast<uint32_t>(c.distance)) | (c.distance < 0 ? ~0ull << 32 : 0))
+            << "a distance zero-extended, -1 as li r3,-1 leaves it";
+        EXPECT_EQ(run.Read<uint32_t>(kRangeAt + rr::kState), c.state);
+    }
+    ExpectSamePathForms(image, ctx, PathCall::kDistanceOf);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RangeDistanceOf, testing::ValuesIn(kDistanceCases),
+                         [](const testing::TestParamInfo<DistanceCase>& info) { return std::string(info.param.name); });
+
+// ---- PositionOf ----
+
+struct PositionCase {
+    const char* name;
+    RangeSpec range;
+    int32_t distance;
+    int16_t section, offset;  // the result
+    bool cycle = false;       // the walk comes back without a lower rest
+};
+
+constexpr RangeSpec kRingNoEnd{9, 0, 0, 0};
+constexpr RangeSpec kZeroRing{12, 0, 0, 0};
+constexpr RangeSpec kZeroDeadEnd{14, 0, 0, 0};
+constexpr RangeSpec kSameSection{1, 0, 1, 0};
+
+const PositionCase kPositionCases[] = {
+    {"BelowTheStartCountStaysOnTheStart", kA, 3, 0, 3},
+    {"NegativeDistanceStaysOnTheStart", kA, -3, 0, -3},
+    {"TheStartCountIsTheNextSectionsBeginning", kA, 5, 1, 0},
+    {"ThroughTheForkAlongTheBranch", kA, 20, 3, 2},
+    {"ReachingTheEndKeepsTheRestPastItsCount", kA, 100, 6, 70},
+    {"OneSectionRangeTakesTheLowHalfOfAnyDistance", kSameSection, 70000, 1, static_cast<int16_t>(70000 & 0xFFFF)},
+    {"AForkWithoutListedBranchesKeepsTheWalkBeforeIt", kWhole, 40, 2, 4},
+    {"AForkBackToItselfKeepsTheWalkThere", kFromSelfFork, 10, 8, 1},
+    {"ARingOfSlicesEndsWhenTheRestRunsOut", kRingNoEnd, 33, 9, 3},
+    {"ARingOfNoSlicesStopsWhereItCameBack", kZeroRing, 5, 12, 5, true},
+    {"ADeadEndOfNoSlicesStopsThere", kZeroDeadEnd, 3, 14, 3, true},
+};
+
+void PrintTo(const PositionCase& c, std::ostream* os) { *os << c.name; }
+
+class RangePositionOf : public testing::TestWithParam<PositionCase> {};
+
+int Count(std::string_view text, std::string_view needle) {
+    int n = 0;
+    for (size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+}
+
+// PositionOf has its translated form only and calls nothing.
+TEST_P(RangePositionOf, FindsThePositionTheDistanceAlong) {
+    const PositionCase& c = GetParam();
+    GuestImage image;
+    LoadPathRoute(image);
+    SetUpRange(image, c.range);
+    for (uint32_t at = kResultAt - 4; at < kResultAt + 8; at += 4) image.Write<uint32_t>(at, kCanary);
+    const PPCContext ctx = RangeContext(kResultAt, kRangeAt, static_cast<uint32_t>(c.distance));
+    test_support::LogFileCapture log("qel_position_of");
+    PPCContext left = RunPath(image, ctx, PathCall::kPositionOf, false);
+    PPCContext given = ctx;
+    EXPECT_EQ(image.Read<int16_t>(kResultAt), c.section);
+    EXPECT_EQ(image.Read<int16_t>(kResultAt + 2), c.offset);
+    EXPECT_EQ(image.Read<uint32_t>(kResultAt - 4), kCanary);
+    EXPECT_EQ(image.Read<uint32_t>(kResultAt + 4), kCanary);
+    for (unsigned r = 25; r < 32; ++r) EXPECT_EQ(left.gpr(r), given.gpr(r)) << "r" << r << " given back";
+    EXPECT_EQ(Count(log.Text(), "RouteRange::PositionOf: the walk of the range at 0x40020000 came back to section"),
+              c.cycle ? 1 : 0)
+        << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RangePositionOf, testing::ValuesIn(kPositionCases),
+                         [](const testing::TestParamInfo<PositionCase>& info) { return std::string(info.param.name); });
+
+// ---- the walk's bound ----
+
+// From section 9 the walk goes round the ring 9, 10, 11 and never meets the
+// end section 0: it stops after 16 steps (the route's sections) with 1,
+// having added 5 rounds of 4 + 6 + 5 and one more 4.
+TEST(RangeOnPathBound, AnUnreachableEndStopsAfterTheRoutesSectionCountWithOneLine) {
+    GuestImage image;
+    LoadPathRoute(image);
+    SetUpRange(image, {9, 0, 0, 0});
+    WritePosition(image, kPositionAt, 6, 1);
+    const PPCContext ctx = RangeContext(kRangeAt, kPositionAt);
+    for (PathCall call : {PathCall::kOnPath, PathCall::kTest, PathCall::kUpdate}) {
+        for (bool native : {false, true}) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(call) << (native ? " native" : " translated"));
+            GuestImage run = image.Clone();
+            test_support::LogFileCapture log("qel_on_path_bound");
+            const PPCContext left = RunPath(run, ctx, call, native);
+            EXPECT_EQ(left.r3, call == PathCall::kUpdate ? 0u : 1u);
+            EXPECT_EQ(run.Read<int32_t>(kRangeDistanceAt), 1 + 5 * (4 + 6 + 5) + 4);
+            EXPECT_EQ(Count(log.Text(),
+                            "RouteRange::OnPath: the walk of the range at 0x40020000 from section 9 took 16 "
+                            "steps without reaching section 0; taken as not on it"),
+                      1)
+                << log.Text();
+        }
+        ExpectSamePathForms(image, ctx, call);
+    }
+}
+
+// The same ring reached past a fork's branch: the bound counts every step
+// from the start section.
+TEST(RangeOnPathBound, ARingBehindABranchIsBoundToo) {
+    GuestImage image;
+    LoadPathRoute(image);
+    SetUpRange(image, {8, 0, 0, 0, {9}});
+    WritePosition(image, kPositionAt, 6, 2);
+    const PPCContext ctx = RangeContext(kRangeAt, kPositionAt);
+    for (bool native : {false, true}) {
+        SCOPED_TRACE(native ? "native" : "translated");
+        GuestImage run = image.Clone();
+        test_support::LogFileCapture log("qel_on_path_bound");
+        EXPECT_EQ(RunPath(run, ctx, PathCall::kOnPath, native).r3, 1u);
+        // 8, then 15 more steps round 9, 10, 11.
+        EXPECT_EQ(run.Read<int32_t>(kRangeDistanceAt), 2 + 3 + 5 * (4 + 6 + 5));
+        EXPECT_EQ(Count(log.Text(), "took 16 steps without reaching section 0"), 1) << log.Text();
+    }
+    ExpectSamePathForms(image, ctx, PathCall::kOnPath);
+}
+
+}  // namespace
+}  // namespace track_zones_test
