@@ -46,7 +46,7 @@ TEST_P(PrepareSwitches, ChooseTheForm) {
     guest::t_native_switch = saved;
 
     EXPECT_EQ(fakes_.CallCount(kMeshPrepare), c.native ? 0u : 1u) << "which form ran";
-    EXPECT_EQ(fakes_.CallCount(0x82295398u), c.native || c.native_heap && !c.keeps_own_heap ? 0u : 2u);
+    EXPECT_EQ(fakes_.CallCount(0x82295398u), c.native || (c.native_heap && !c.keeps_own_heap) ? 0u : 2u);
     const uint32_t scratch = W(kMeshRecord + 0);
     EXPECT_EQ(W(kMeshRecord + 4), 0u);
     EXPECT_EQ(W(kMeshRecord + 8), 1u);

@@ -101,7 +101,9 @@ TEST(PathDistance, DenormalStepsAreFlushedOnlyInTheDot) {
         for (uint32_t fp_control : {test_support::kDefaultFpControl | kFlushBits, test_support::kDefaultFpControl}) {
             const PPCContext ctx = PathCall({0, 0}, {0, 3}, 0, fp_control);
             const auto outcome = PathBothWays(image, ctx);
-            if (set == ConstantSet::kPlausible) EXPECT_EQ(F1Word(outcome.native), 0u);
+            if (set == ConstantSet::kPlausible) {
+                EXPECT_EQ(F1Word(outcome.native), 0u);
+            }
             for (bool native : {false, true}) {
                 SCOPED_TRACE(native ? "native" : "translated");
                 for (uint32_t k = 0; k < 4; ++k) image.Write<uint32_t>(kPathScratch + 176 + 4 * k, kPlaceCanary);

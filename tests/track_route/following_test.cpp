@@ -307,7 +307,9 @@ TEST(FollowTrajectory, BothFormsAgreeAtEveryTickAlongAFork) {
         WriteFollowPoint(image, q.x, q.y, q.z);
         FillStack(image);
         const Position after = FollowBothForms(image);
-        if (tick == kLostTick || tick == kNaNTick) EXPECT_EQ(after, before);
+        if (tick == kLostTick || tick == kNaNTick) {
+            EXPECT_EQ(after, before);
+        }
         if (after.section == 3) reached_branch = true;
     }
     EXPECT_TRUE(reached_branch);
