@@ -54,6 +54,10 @@ constexpr uint64_t SignWord(uint64_t rs) {
 // The low word of a register as cmpw compares it: signed.
 constexpr int32_t S32(uint64_t reg) { return static_cast<int32_t>(static_cast<uint32_t>(reg)); }
 
+// The low word of a register as cmplw compares it (and clrldi rA,rS,32
+// leaves it): unsigned.
+constexpr uint32_t U32(uint64_t reg) { return static_cast<uint32_t>(reg); }
+
 // srad rA, rS, rB: the arithmetic right shift by the low seven bits of rB;
 // 64 and above give the sign everywhere. `carry` is set when rS is negative
 // and ones were shifted out.

@@ -9,12 +9,12 @@
 #include "qel_pch.h"
 
 #include "guest_frames.h"
+#include "ppc_int_ops.h"
+
+using namespace ppc_ops;
 
 namespace {
 
-uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
-int32_t Signed(uint64_t reg) { return static_cast<int32_t>(static_cast<uint32_t>(reg)); }
-uint64_t Extsh(uint64_t value) { return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(value))); }
 
 // The range's words.
 constexpr int32_t kState = 0, kStartSection = 4, kStartOffset = 6, kEndSection = 8, kEndOffset = 10;
@@ -44,7 +44,7 @@ uint64_t SectionNumbered(PPCContext& ctx, uint8_t* base, uint64_t number) {
     ctx.r11 = kRouteHigh;
     ctx.r11 = PPC_LOAD_U32(ctx.r11 + kRouteFile);
     ctx.r11 = PPC_LOAD_U32(ctx.r11 + kFileSections);
-    ctx.r10 = (number << 2) & 0x3FFFC;
+    ctx.r10 = Rlwinm(number, 2, 14, 29);
     return PPC_LOAD_U32(ctx.r11 + ctx.r10);
 }
 
@@ -60,7 +60,7 @@ void ResetList(PPCContext& ctx, uint8_t* base, int32_t list) {
         PPC_STORE_U16(ctx.r11 + 2, ctx.r10);        // sth r10,2(r11)
         ctx.r11 = ctx.r11 + 4;
         ctx.r10 = ctx.r9;
-    } while (Signed(ctx.r10) < 63);                 // cmpwi cr6,r10,63; blt cr6
+    } while (S32(ctx.r10) < 63);                    // cmpwi cr6,r10,63; blt cr6
     ctx.r9 = ~0ull;                                 // li r9,-1
     PPC_STORE_U16(ctx.r11 + 0, ctx.r9);
     PPC_STORE_U16(ctx.r11 + 2, ctx.r10);
@@ -77,15 +77,15 @@ void ResetList(PPCContext& ctx, uint8_t* base, int32_t list) {
 // section before it; the end's (+84) moves `before` (r27) to 0 when the
 // position lies on its section after it.
 void CheckNear(PPCContext& ctx, uint8_t* base) {
-    ctx.r11 = Extsh(PPC_LOAD_U16(ctx.r1 + kNearStart));      // lha r11,80(r1)
-    if (Signed(ctx.r30) == Signed(ctx.r11)) {
-        ctx.r10 = Extsh(PPC_LOAD_U16(ctx.r1 + kNearStart + 2));
-        if (Signed(ctx.r29) < Signed(ctx.r10)) ctx.r28 = 0;
+    ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r1 + kNearStart));   // lha r11,80(r1)
+    if (S32(ctx.r30) == S32(ctx.r11)) {
+        ctx.r10 = SignHalf(PPC_LOAD_U16(ctx.r1 + kNearStart + 2));
+        if (S32(ctx.r29) < S32(ctx.r10)) ctx.r28 = 0;
     }
-    ctx.r11 = Extsh(PPC_LOAD_U16(ctx.r1 + kNearEnd));        // lha r11,84(r1)
-    if (Signed(ctx.r30) == Signed(ctx.r11)) {
-        ctx.r10 = Extsh(PPC_LOAD_U16(ctx.r1 + kNearEnd + 2));
-        if (Signed(ctx.r29) > Signed(ctx.r10)) ctx.r27 = 0;
+    ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r1 + kNearEnd));     // lha r11,84(r1)
+    if (S32(ctx.r30) == S32(ctx.r11)) {
+        ctx.r10 = SignHalf(PPC_LOAD_U16(ctx.r1 + kNearEnd + 2));
+        if (S32(ctx.r29) > S32(ctx.r10)) ctx.r27 = 0;
     }
 }
 
@@ -129,25 +129,25 @@ PPC_FUNC_IMPL(__imp__sub_820FE8C8) {
 PPC_FUNC_IMPL(__imp__sub_820FDF98) {
     ctx.r9 = SectionNumbered(ctx, base, PPC_LOAD_U16(ctx.r5 + 0));  // A
     ctx.r8 = SectionNumbered(ctx, base, ctx.r4);                    // B
-    ctx.r7 = Extsh(PPC_LOAD_U16(ctx.r9 + kAhead0));                 // lha r7,28(r9)
-    ctx.r6 = Extsh(PPC_LOAD_U16(ctx.r9 + kAhead1));                 // lha r6,32(r9)
-    ctx.r11 = Extsh(PPC_LOAD_U16(ctx.r8 + kAhead0));                // lha r11,28(r8)
-    ctx.r10 = Extsh(PPC_LOAD_U16(ctx.r8 + kAhead1));                // lha r10,32(r8)
+    ctx.r7 = SignHalf(PPC_LOAD_U16(ctx.r9 + kAhead0));              // lha r7,28(r9)
+    ctx.r6 = SignHalf(PPC_LOAD_U16(ctx.r9 + kAhead1));              // lha r6,32(r9)
+    ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r8 + kAhead0));             // lha r11,28(r8)
+    ctx.r10 = SignHalf(PPC_LOAD_U16(ctx.r8 + kAhead1));             // lha r10,32(r8)
     // r12: A and B share an ahead link 0 or 1 (A's -1 never matches).
     ctx.r12 = 0;
-    if (Signed(ctx.r7) != -1) {
-        if (Signed(ctx.r7) == Signed(ctx.r11)) ctx.r12 = 1;
-        if (Signed(ctx.r7) == Signed(ctx.r10)) ctx.r12 = 1;
+    if (S32(ctx.r7) != -1) {
+        if (S32(ctx.r7) == S32(ctx.r11)) ctx.r12 = 1;
+        if (S32(ctx.r7) == S32(ctx.r10)) ctx.r12 = 1;
     }
-    if (Signed(ctx.r6) != -1) {
-        if (Signed(ctx.r6) == Signed(ctx.r11)) ctx.r12 = 1;
-        if (Signed(ctx.r6) == Signed(ctx.r10)) ctx.r12 = 1;
+    if (S32(ctx.r6) != -1) {
+        if (S32(ctx.r6) == S32(ctx.r11)) ctx.r12 = 1;
+        if (S32(ctx.r6) == S32(ctx.r10)) ctx.r12 = 1;
     }
-    ctx.r11 = Extsh(PPC_LOAD_U16(ctx.r5 + 2));                      // lha r11,2(r5): the offset
+    ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r5 + 2));                   // lha r11,2(r5): the offset
     PPC_STORE_U16(ctx.r3 + 0, ctx.r4);                              // sth r4,0(r3)
-    ctx.r7 = Extsh(PPC_LOAD_U16(ctx.r9 + kSliceCount));             // lha r7,0(r9)
-    ctx.r6 = Extsh(PPC_LOAD_U16(ctx.r8 + kSliceCount));             // lha r6,0(r8)
-    if (Signed(ctx.r7) == Signed(ctx.r6) || Low(ctx.r12) == 0) {
+    ctx.r7 = SignHalf(PPC_LOAD_U16(ctx.r9 + kSliceCount));          // lha r7,0(r9)
+    ctx.r6 = SignHalf(PPC_LOAD_U16(ctx.r8 + kSliceCount));          // lha r6,0(r8)
+    if (S32(ctx.r7) == S32(ctx.r6) || U32(ctx.r12) == 0) {
         PPC_STORE_U16(ctx.r3 + 2, ctx.r11);                         // sth r11,2(r3)
         ctx.r3 = 1;
         return;
@@ -155,7 +155,7 @@ PPC_FUNC_IMPL(__imp__sub_820FDF98) {
     ctx.r11 = ctx.r11 - ctx.r7;                                     // subf r11,r7,r11
     ctx.r11 = ctx.r11 + ctx.r6;                                     // add r11,r11,r6
     PPC_STORE_U16(ctx.r3 + 2, ctx.r11);
-    ctx.r3 = (Low(ctx.r11) >> 31) ^ 1;                              // rlwinm r3,r11,1,31,31; xori r3,r3,1
+    ctx.r3 = Rlwinm(ctx.r11, 1, 31, 31) ^ 1;                        // rlwinm r3,r11,1,31,31; xori r3,r3,1
 }
 PPC_FORWARD(sub_820FDF98)
 
@@ -164,57 +164,57 @@ PPC_FORWARD(sub_820FDF98)
 PPC_FUNC_IMPL(__imp__sub_820FE120) {
     guest_frames::Open(ctx, base, kWithinFrame, 8);
     ctx.r31 = ctx.r3;                                               // the range
-    ctx.r30 = Extsh(PPC_LOAD_U16(ctx.r4 + 0));                      // P's section
-    ctx.r29 = Extsh(PPC_LOAD_U16(ctx.r4 + 2));                      // P's offset
+    ctx.r30 = SignHalf(PPC_LOAD_U16(ctx.r4 + 0));                   // P's section
+    ctx.r29 = SignHalf(PPC_LOAD_U16(ctx.r4 + 2));                   // P's offset
     // after (r28): not on the start's section before its offset.
     ctx.r28 = 1;
-    ctx.r11 = Extsh(PPC_LOAD_U16(ctx.r31 + kStartSection));
-    if (Signed(ctx.r30) == Signed(ctx.r11)) {
-        ctx.r10 = Extsh(PPC_LOAD_U16(ctx.r31 + kStartOffset));
-        if (Signed(ctx.r29) < Signed(ctx.r10)) ctx.r28 = 0;
+    ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r31 + kStartSection));
+    if (S32(ctx.r30) == S32(ctx.r11)) {
+        ctx.r10 = SignHalf(PPC_LOAD_U16(ctx.r31 + kStartOffset));
+        if (S32(ctx.r29) < S32(ctx.r10)) ctx.r28 = 0;
     }
     // before (r27): not on the end's section after its offset.
     ctx.r27 = 1;
-    ctx.r11 = Extsh(PPC_LOAD_U16(ctx.r31 + kEndSection));
-    if (Signed(ctx.r30) == Signed(ctx.r11)) {
-        ctx.r10 = Extsh(PPC_LOAD_U16(ctx.r31 + kEndOffset));
-        if (Signed(ctx.r29) > Signed(ctx.r10)) ctx.r27 = 0;
+    ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r31 + kEndSection));
+    if (S32(ctx.r30) == S32(ctx.r11)) {
+        ctx.r10 = SignHalf(PPC_LOAD_U16(ctx.r31 + kEndOffset));
+        if (S32(ctx.r29) > S32(ctx.r10)) ctx.r27 = 0;
     }
     ctx.r11 = PPC_LOAD_U32(ctx.r31 + kNeighbours);
-    if (Low(ctx.r11) != 0) {
+    if (U32(ctx.r11) != 0) {
         ctx.r26 = SectionNumbered(ctx, base, PPC_LOAD_U16(ctx.r31 + kStartSection));  // S
         ctx.r25 = SectionNumbered(ctx, base, PPC_LOAD_U16(ctx.r31 + kEndSection));    // E
         ctx.r24 = 0;                                                // 4 x (k - 6)
         do {
             // Both working positions: the side link's section, offset -1.
             ctx.r11 = ctx.r26 + ctx.r24;
-            ctx.r11 = Extsh(PPC_LOAD_U16(ctx.r11 + kSide6));
+            ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r11 + kSide6));
             ctx.r10 = ~0ull;                                        // li r10,-1
             PPC_STORE_U16(ctx.r1 + kNearStart, ctx.r11);
             PPC_STORE_U16(ctx.r1 + kNearStart + 2, ctx.r10);
             ctx.r9 = ctx.r25 + ctx.r24;
-            ctx.r9 = Extsh(PPC_LOAD_U16(ctx.r9 + kSide6));
+            ctx.r9 = SignHalf(PPC_LOAD_U16(ctx.r9 + kSide6));
             PPC_STORE_U16(ctx.r1 + kNearEnd, ctx.r9);
             PPC_STORE_U16(ctx.r1 + kNearEnd + 2, ctx.r10);
-            if (Signed(ctx.r11) != -1) {
+            if (S32(ctx.r11) != -1) {
                 ctx.r5 = ctx.r31 + kStartSection;                   // addi r5,r31,4
                 ctx.r4 = ctx.r11;
                 ctx.r3 = ctx.r1 + kNearStart;                       // addi r3,r1,80
                 ctx.lr = 0x820FE1F0;
                 sub_820FDF98(ctx, base);                            // ToNeighbor
-                if (Low(ctx.r3) == 1) CheckNear(ctx, base);
+                if (U32(ctx.r3) == 1) CheckNear(ctx, base);
             }
-            ctx.r11 = Extsh(PPC_LOAD_U16(ctx.r1 + kNearEnd));       // lha r11,84(r1)
-            if (Signed(ctx.r11) != -1) {
+            ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r1 + kNearEnd));    // lha r11,84(r1)
+            if (S32(ctx.r11) != -1) {
                 ctx.r5 = ctx.r31 + kEndSection;                     // addi r5,r31,8
                 ctx.r4 = ctx.r11;
                 ctx.r3 = ctx.r1 + kNearEnd;                         // addi r3,r1,84
                 ctx.lr = 0x820FE218;
                 sub_820FDF98(ctx, base);
-                if (Low(ctx.r3) == 1) CheckNear(ctx, base);
+                if (U32(ctx.r3) == 1) CheckNear(ctx, base);
             }
             ctx.r24 = ctx.r24 + 4;
-        } while (Low(ctx.r24) < 16);                                // cmplwi cr6,r24,16; blt cr6
+        } while (U32(ctx.r24) < 16);                                // cmplwi cr6,r24,16; blt cr6
     }
     ctx.r3 = ctx.r28 & ctx.r27;                                     // and r3,r28,r27
     guest_frames::Close(ctx, base, kWithinFrame, 8);

@@ -13,8 +13,6 @@ using namespace ppc_ops;
 
 namespace {
 
-uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
-int32_t Signed(uint64_t reg) { return static_cast<int32_t>(static_cast<uint32_t>(reg)); }
 uint64_t Lha(uint8_t* base, uint64_t address) { return SignHalf(PPC_LOAD_U16(address)); }
 
 // lis r11,-32148: the route record at 0x826C5B10.
@@ -59,10 +57,10 @@ void ListHolds(PPCContext& ctx, uint8_t* base) {
     ctx.r10 = PPC_LOAD_U16(ctx.r12 + kCount);
     ctx.r9 = 0;
     ctx.r0 = 0;
-    while (Low(ctx.r9) < Low(ctx.r10)) {
+    while (U32(ctx.r9) < U32(ctx.r10)) {
         ctx.r8 = Lha(base, ctx.r12 + kUsedHead);
         ctx.ctr = ctx.r9;
-        while (Low(ctx.ctr) != 0) {
+        while (U32(ctx.ctr) != 0) {
             ctx.r7 = Rlwinm(ctx.r8, 2, 0, 29);
             ctx.r8 = Lha(base, ctx.r7 + ctx.r12);
             ctx.ctr = ctx.ctr - 1;
@@ -72,7 +70,7 @@ void ListHolds(PPCContext& ctx, uint8_t* base) {
         ctx.r6 = Rlwinm(ctx.r6, 2, 0, 29);
         ctx.r7 = ctx.r12 + kItems;
         ctx.r5 = PPC_LOAD_U32(ctx.r6 + ctx.r7);
-        if (Low(ctx.r5) == Low(ctx.r11)) {
+        if (U32(ctx.r5) == U32(ctx.r11)) {
             ctx.r0 = 1;
             return;
         }
@@ -100,7 +98,7 @@ PPC_FUNC_IMPL(__imp__sub_820FE398) {
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     ctx.r11 = PPC_LOAD_U32(ctx.r31 + kState);
-    if (Low(ctx.r11) == 0) {
+    if (U32(ctx.r11) == 0) {
         ctx.r3 = 0;
         guest_frames::Close(ctx, base, kOnPathFrame, 8);
         return;
@@ -110,14 +108,14 @@ PPC_FUNC_IMPL(__imp__sub_820FE398) {
     PPC_STORE_U32(ctx.r9 + kDistance, ctx.r10);
     ctx.r29 = Lha(base, ctx.r30 + 0);
     ctx.r11 = Lha(base, ctx.r31 + kStartSection);
-    if (Signed(ctx.r29) == Signed(ctx.r11)) {
+    if (S32(ctx.r29) == S32(ctx.r11)) {
         CallWithinEnds(ctx, base, 0x820FE3E8);
-        ctx.r3 = Low(ctx.r3) == 0 ? 1 : 2;
+        ctx.r3 = U32(ctx.r3) == 0 ? 1 : 2;
         guest_frames::Close(ctx, base, kOnPathFrame, 8);
         return;
     }
     ctx.r28 = Lha(base, ctx.r31 + kEndSection);
-    if (Signed(ctx.r28) == Signed(ctx.r11)) {
+    if (S32(ctx.r28) == S32(ctx.r11)) {
         ctx.r3 = 1;
         guest_frames::Close(ctx, base, kOnPathFrame, 8);
         return;
@@ -134,15 +132,15 @@ PPC_FUNC_IMPL(__imp__sub_820FE398) {
     const uint32_t bound = track_zones::OnPathStepBound(base);
     uint32_t steps = 0;
     for (;;) {
-        if (Low(ctx.r26) == 2) {
+        if (U32(ctx.r26) == 2) {
             ctx.r3 = 2;
             break;
         }
         ctx.r24 = SectionRecord(ctx, base, ctx.r27);
         ctx.r26 = 1;
-        if (Signed(ctx.r29) == Signed(ctx.r27)) {
+        if (S32(ctx.r29) == S32(ctx.r27)) {
             CallWithinEnds(ctx, base, 0x820FE444);
-            ctx.r26 = Low(ctx.r3) == 0 ? 1 : 2;
+            ctx.r26 = U32(ctx.r3) == 0 ? 1 : 2;
         }
         ctx.r11 = kDistanceHigh;
         ctx.r10 = PPC_LOAD_U32(ctx.r11 + kDistance);
@@ -156,38 +154,38 @@ PPC_FUNC_IMPL(__imp__sub_820FE398) {
         bool matched = false;
         for (int32_t link = 0; link < 3; ++link) {
             ctx.r11 = Lha(base, ctx.r24 + kLinks + 4 * link);
-            if (Signed(ctx.r29) == Signed(ctx.r11)) {
+            if (S32(ctx.r29) == S32(ctx.r11)) {
                 matched = true;
                 break;
             }
-            if (Signed(ctx.r11) != -1) ctx.r25 = ctx.r25 + 1;
+            if (S32(ctx.r11) != -1) ctx.r25 = ctx.r25 + 1;
         }
         if (matched) {
-            if (Low(ctx.r26) == 2) {
+            if (U32(ctx.r26) == 2) {
                 ctx.r3 = 2;
                 break;
             }
             CallWithinEnds(ctx, base, 0x820FE4B0);
-            if (Low(ctx.r3) != 0) {
+            if (U32(ctx.r3) != 0) {
                 ctx.r3 = 2;
                 break;
             }
-        } else if (Low(ctx.r26) == 2) {
+        } else if (U32(ctx.r26) == 2) {
             ctx.r3 = 2;
             break;
         }
 
         // The next section: none, the one link in use, or at a fork the
         // first following section in the branches.
-        if (Low(ctx.r25) == 0) {
+        if (U32(ctx.r25) == 0) {
             ctx.r3 = 1;
             break;
         }
-        if (Low(ctx.r25) == 1) {
+        if (U32(ctx.r25) == 1) {
             ctx.r11 = Lha(base, ctx.r24 + kLinks + 0);
-            if (Signed(ctx.r11) == -1) {
+            if (S32(ctx.r11) == -1) {
                 ctx.r11 = Lha(base, ctx.r24 + kLinks + 4);
-                if (Signed(ctx.r11) == -1) ctx.r11 = Lha(base, ctx.r24 + kLinks + 8);
+                if (S32(ctx.r11) == -1) ctx.r11 = Lha(base, ctx.r24 + kLinks + 8);
             }
         } else {
             bool found = false;
@@ -196,11 +194,11 @@ PPC_FUNC_IMPL(__imp__sub_820FE398) {
                 ctx.r11 = Lha(base, ctx.r24 + kLinks + 4 * link);
                 ctx.r12 = ctx.r31 + kBranches;
                 ListHolds(ctx, base);
-                if (Low(ctx.r0) != 0) {
+                if (U32(ctx.r0) != 0) {
                     found = true;
                     break;
                 }
-                if (link < 2 && Signed(ctx.r11) == Signed(ctx.r27)) {
+                if (link < 2 && S32(ctx.r11) == S32(ctx.r27)) {
                     back_to_itself = true;
                     break;
                 }
@@ -210,17 +208,17 @@ PPC_FUNC_IMPL(__imp__sub_820FE398) {
                 break;
             }
         }
-        if (Signed(ctx.r11) == Signed(ctx.r27)) {
+        if (S32(ctx.r11) == S32(ctx.r27)) {
             ctx.r3 = 1;
             break;
         }
         ctx.r27 = ctx.r11;
-        if (Signed(ctx.r27) == Signed(ctx.r28)) {
+        if (S32(ctx.r27) == S32(ctx.r28)) {
             ctx.r3 = 1;
             break;
         }
         if (++steps >= bound) {
-            track_zones::ReportOnPathBound(Low(ctx.r31), static_cast<int16_t>(PPC_LOAD_U16(ctx.r31 + kStartSection)),
+            track_zones::ReportOnPathBound(U32(ctx.r31), static_cast<int16_t>(PPC_LOAD_U16(ctx.r31 + kStartSection)),
                                            static_cast<int16_t>(ctx.r28), steps);
             ctx.r3 = 1;
             break;
@@ -238,7 +236,7 @@ PPC_FUNC_IMPL(__imp__sub_820FE6F8) {
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     ctx.r11 = PPC_LOAD_U32(ctx.r31 + kState);
-    if (Low(ctx.r11) == 0) {
+    if (U32(ctx.r11) == 0) {
         ctx.r3 = 0;
         guest_frames::Close(ctx, base, kTestFrame, 5);
         return;
@@ -246,7 +244,7 @@ PPC_FUNC_IMPL(__imp__sub_820FE6F8) {
     ctx.r11 = Lha(base, ctx.r30 + 0);
     ctx.r12 = ctx.r31 + kExcluded;
     ListHolds(ctx, base);
-    if (Low(ctx.r0) != 0) {
+    if (U32(ctx.r0) != 0) {
         ctx.r3 = 1;
         guest_frames::Close(ctx, base, kTestFrame, 5);
         return;
@@ -256,31 +254,31 @@ PPC_FUNC_IMPL(__imp__sub_820FE6F8) {
     ctx.lr = 0x820FE750;
     sub_820FE398(ctx, base);  // RouteRange::OnPath
     ctx.r29 = ctx.r3;
-    if (Low(ctx.r29) == 2) {
+    if (U32(ctx.r29) == 2) {
         guest_frames::Close(ctx, base, kTestFrame, 5);
         return;
     }
     ctx.r11 = PPC_LOAD_U32(ctx.r31 + kNeighbours);
-    if (Low(ctx.r11) == 0) {
+    if (U32(ctx.r11) == 0) {
         ctx.r3 = ctx.r29;
         guest_frames::Close(ctx, base, kTestFrame, 5);
         return;
     }
     ctx.r9 = Lha(base, ctx.r30 + 0);
     ctx.r28 = SectionRecord(ctx, base, ctx.r9);
-    for (ctx.r27 = kLinks + 4 * 6; Low(ctx.r27) <= kLinks + 4 * 9; ctx.r27 = ctx.r27 + 4) {
+    for (ctx.r27 = kLinks + 4 * 6; U32(ctx.r27) <= kLinks + 4 * 9; ctx.r27 = ctx.r27 + 4) {
         ctx.r4 = Lha(base, ctx.r28 + ctx.r27);
-        if (Signed(ctx.r4) == -1) continue;
+        if (S32(ctx.r4) == -1) continue;
         ctx.r5 = ctx.r30;
         ctx.r3 = ctx.r1 + kCarried;
         ctx.lr = 0x820FE7C4;
         sub_820FDF98(ctx, base);  // RouteRange::ToNeighbor
-        if (Low(ctx.r3) == 0) continue;
+        if (U32(ctx.r3) == 0) continue;
         ctx.r4 = ctx.r1 + kCarried;
         ctx.r3 = ctx.r31;
         ctx.lr = 0x820FE7D8;
         sub_820FE398(ctx, base);  // RouteRange::OnPath
-        if (Low(ctx.r3) == 2) {
+        if (U32(ctx.r3) == 2) {
             guest_frames::Close(ctx, base, kTestFrame, 5);
             return;
         }
@@ -296,13 +294,13 @@ PPC_FUNC_IMPL(__imp__sub_820FE878) {
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     ctx.r11 = Lha(base, ctx.r30 + 0);
-    if (Signed(ctx.r11) >= 0) {
+    if (S32(ctx.r11) >= 0) {
         ctx.lr = 0x820FE8A0;
         sub_820FE6F8(ctx, base);  // RouteRange::Test
         PPC_STORE_U32(ctx.r31 + kState, ctx.r3);
     }
     ctx.r11 = PPC_LOAD_U32(ctx.r31 + kState);
-    ctx.r11 = Low(ctx.r11) ^ 2u;  // xori r11,r11,2
+    ctx.r11 = U32(ctx.r11) ^ 2u;  // xori r11,r11,2
     ctx.r11 = Cntlzw(ctx.r11);
     ctx.r3 = Rlwinm(ctx.r11, 27, 31, 31);
     guest_frames::Close(ctx, base, kUpdateFrame, 2);
@@ -319,7 +317,7 @@ PPC_FUNC_IMPL(__imp__sub_820FE830) {
     PPC_STORE_U32(ctx.r31 + kState, ctx.r11);
     ctx.lr = 0x820FE854;
     sub_820FE6F8(ctx, base);  // RouteRange::Test
-    if (Low(ctx.r3) == 2) {
+    if (U32(ctx.r3) == 2) {
         ctx.r11 = kDistanceHigh;
         ctx.r3 = PPC_LOAD_U32(ctx.r11 + kDistance);
     } else {
@@ -346,7 +344,7 @@ PPC_FUNC_IMPL(__imp__sub_820FE598) {
     PPC_STORE_U16(ctx.r31 + 2, ctx.r11);
     ctx.r28 = Lha(base, ctx.r30 + kStartSection);
     ctx.r27 = Lha(base, ctx.r30 + kEndSection);
-    if (Signed(ctx.r28) == Signed(ctx.r27)) {
+    if (S32(ctx.r28) == S32(ctx.r27)) {
         PPC_STORE_U16(ctx.r31 + 0, ctx.r28);
         PPC_STORE_U16(ctx.r31 + 2, ctx.r29);
         guest_frames::Close(ctx, base, kPositionFrame, 7);
@@ -354,7 +352,7 @@ PPC_FUNC_IMPL(__imp__sub_820FE598) {
     }
     ctx.r26 = SectionRecord(ctx, base, ctx.r28);
     ctx.r11 = Lha(base, ctx.r26 + kSliceCount);
-    if (Signed(ctx.r29) < Signed(ctx.r11)) {
+    if (S32(ctx.r29) < S32(ctx.r11)) {
         PPC_STORE_U16(ctx.r31 + 0, ctx.r28);
         PPC_STORE_U16(ctx.r31 + 2, ctx.r29);
         guest_frames::Close(ctx, base, kPositionFrame, 7);
@@ -371,8 +369,8 @@ PPC_FUNC_IMPL(__imp__sub_820FE598) {
     // (track_zones::PositionOfVisits), beside the guest registers.
     track_zones::PositionOfVisits visits;
     for (;;) {
-        if (visits.Revisits(static_cast<int16_t>(ctx.r28), Signed(ctx.r29))) {
-            track_zones::ReportPositionOfCycle(Low(ctx.r30), static_cast<int16_t>(ctx.r28), Signed(ctx.r29),
+        if (visits.Revisits(static_cast<int16_t>(ctx.r28), S32(ctx.r29))) {
+            track_zones::ReportPositionOfCycle(U32(ctx.r30), static_cast<int16_t>(ctx.r28), S32(ctx.r29),
                                                visits.before());
             ctx.r25 = ctx.r28;
             break;
@@ -381,34 +379,34 @@ PPC_FUNC_IMPL(__imp__sub_820FE598) {
         ctx.r10 = 0;
         for (int32_t link = 0; link < 3; ++link) {
             ctx.r11 = Lha(base, ctx.r26 + kLinks + 4 * link);
-            if (Signed(ctx.r11) != -1) ctx.r10 = ctx.r10 + 1;
+            if (S32(ctx.r11) != -1) ctx.r10 = ctx.r10 + 1;
         }
         ctx.r25 = ctx.r28;
-        if (Low(ctx.r10) == 1) {
+        if (U32(ctx.r10) == 1) {
             ctx.r25 = Lha(base, ctx.r26 + kLinks + 0);
-            if (Signed(ctx.r25) == -1) {
+            if (S32(ctx.r25) == -1) {
                 ctx.r25 = Lha(base, ctx.r26 + kLinks + 4);
-                if (Signed(ctx.r25) == -1) ctx.r25 = Lha(base, ctx.r26 + kLinks + 8);
+                if (S32(ctx.r25) == -1) ctx.r25 = Lha(base, ctx.r26 + kLinks + 8);
             }
-        } else if (Low(ctx.r10) >= 2) {
+        } else if (U32(ctx.r10) >= 2) {
             for (int32_t link = 0; link < 3; ++link) {
                 ctx.r11 = Lha(base, ctx.r26 + kLinks + 4 * link);
                 ctx.r12 = ctx.r30 + kBranches;
                 ListHolds(ctx, base);
-                if (Low(ctx.r0) != 0) {
+                if (U32(ctx.r0) != 0) {
                     ctx.r25 = ctx.r11;
                     break;
                 }
-                if (Signed(ctx.r11) == Signed(ctx.r28)) break;
+                if (S32(ctx.r11) == S32(ctx.r28)) break;
             }
         }
         ctx.r11 = Lha(base, ctx.r26 + kSliceCount);
         ctx.r29 = ctx.r29 - ctx.r11;
-        if (Signed(ctx.r25) == Signed(ctx.r27)) break;
+        if (S32(ctx.r25) == S32(ctx.r27)) break;
         ctx.r28 = ctx.r25;
         ctx.r26 = SectionRecord(ctx, base, ctx.r28);
         ctx.r11 = Lha(base, ctx.r26 + kSliceCount);
-        if (Signed(ctx.r29) < Signed(ctx.r11)) break;
+        if (S32(ctx.r29) < S32(ctx.r11)) break;
     }
     PPC_STORE_U16(ctx.r31 + 0, ctx.r25);
     PPC_STORE_U16(ctx.r31 + 2, ctx.r29);
