@@ -85,14 +85,14 @@ void List128Link(uint8_t* base, uint32_t list, int16_t position) {
 
 // sub_821531C0 List16::Link(r3 list, r4 position): no result, r3 unchanged.
 void List16Link(uint8_t* base, uint32_t list, int16_t position) {
-    Link<16>(base, list, position, ListCall::kList16Link);
     QEL_LOG_ONCE("sub_821531C0 List16::Link");
+    Link<16>(base, list, position, ListCall::kList16Link);
 }
 
 // sub_820FE2C8 List64::Link(r3 list, r4 position): no result.
 void List64Link(uint8_t* base, uint32_t list, int16_t position) {
-    Link<64>(base, list, position, ListCall::kList64Link);
     QEL_LOG_ONCE("sub_820FE2C8 List64::Link");
+    Link<64>(base, list, position, ListCall::kList64Link);
 }
 
 // sub_820FE330 List64::Insert(r3 list, r4 address of the u32 value, r5

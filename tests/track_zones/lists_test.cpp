@@ -266,5 +266,26 @@ TEST(ListOnceLines, EachNativeLogsItsLabelOnceAndList128InsertLogsTwoInOrder) {
     EXPECT_LT(insert, link);
 }
 
+// A native Link logs its label on its first call before it does anything,
+// so the label comes before the error line of a first call that is refused.
+TEST(ListOnceLines, TheLinksLogTheirLabelBeforeTheirFirstCallsWork) {
+    const std::string text = test_support::LogOfAChild("QEL_ZONE_LINK_ONCE_ORDER_LOG", "zone-link-once-order", [] {
+        GuestImage image;
+        for (const ListShape& shape : {kList16, kList64}) {
+            ListModel model(shape);
+            LayOutList(image, shape, model);
+            RunListForm(image, LinkCall(5), NativeLink(shape));
+        }
+    });
+    for (const char* label : {"sub_821531C0 List16::Link", "sub_820FE2C8 List64::Link"}) {
+        SCOPED_TRACE(label);
+        const size_t once = text.find(std::string("native running (game): ") + label);
+        const size_t refused = text.find(std::string(label) + ": position 5 is outside");
+        ASSERT_NE(once, std::string::npos) << text;
+        ASSERT_NE(refused, std::string::npos) << text;
+        EXPECT_LT(once, refused) << text;
+    }
+}
+
 }  // namespace
 }  // namespace track_zones_test
