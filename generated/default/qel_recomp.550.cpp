@@ -127,7 +127,8 @@ PPC_FUNC_IMPL(__imp__sub_820FE398) {
     // that misses the end section never returns. The next section depends on
     // the current one alone, so a walk that ends visits each section once at
     // most: after as many steps as the route has sections the walk stops
-    // with 1 and one error line. The count of steps is host state beside the
+    // with 1 and an error line (at most one a second, as a bad route is
+    // walked on every tick). The count of steps is host state beside the
     // guest registers.
     const uint32_t bound = track_zones::OnPathStepBound(base);
     uint32_t steps = 0;
@@ -364,7 +365,8 @@ PPC_FUNC_IMPL(__imp__sub_820FE598) {
     // never returns. The walk's next section depends on the current one
     // alone, so coming back to a section with a rest not lower than at the
     // last visit means going round for ever: the walk stops there (the
-    // result names that section and the rest) with one error line. The
+    // result names that section and the rest) with an error line, at most
+    // one a second. The
     // visits are kept in a host-side array over the section numbers
     // (track_zones::PositionOfVisits), beside the guest registers.
     track_zones::PositionOfVisits visits;

@@ -78,8 +78,8 @@ uint32_t RangeOnPath(uint8_t* base, uint32_t range, Position position) {
     // with no way on, so a walk round a ring that misses the end section
     // never returns. The next section depends on the current one alone: a
     // walk that ends visits each section once at most, and after as many
-    // steps as the route has sections this one stops with 1 and one error
-    // line.
+    // steps as the route has sections this one stops with 1 and an error
+    // line, at most one a second (a bad route is walked on every tick).
     const uint32_t bound = OnPathStepBound(base);
     int16_t current = start;
     for (uint32_t steps = 0;;) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/log.h"
+#include "track_collision/once_a_second.h"
 #include "track_route/route_position.h"
 
 namespace track_zones {
@@ -21,6 +22,12 @@ struct Visits {
     uint32_t walks = 0;
 };
 
+// A range that walks a bad route is tested on every tick, by every car and
+// several times a test (Test walks once for the position and once for each
+// side section): each line is let through at most once a second.
+track_collision::OnceASecond g_on_path_bound;
+track_collision::OnceASecond g_position_of_cycle;
+
 Visits& ThreadVisits() {
     thread_local std::unique_ptr<Visits> visits = std::make_unique<Visits>();
     return *visits;
@@ -35,6 +42,7 @@ uint32_t OnPathStepBound(const uint8_t* base) {
 }
 
 void ReportOnPathBound(uint32_t range, int16_t start, int16_t end, uint32_t steps) {
+    if (!g_on_path_bound.Allow()) return;
     base::WriteLogLine(base::LogLevel::kError, "qel",
                        fmt::format("RouteRange::OnPath: the walk of the range at 0x{:08X} from section {} took {} "
                                    "steps without reaching section {}; taken as not on it",
@@ -61,6 +69,7 @@ bool PositionOfVisits::Revisits(int16_t section, int32_t rest) {
 }
 
 void ReportPositionOfCycle(uint32_t range, int16_t section, int32_t rest, int32_t before) {
+    if (!g_position_of_cycle.Allow()) return;
     base::WriteLogLine(base::LogLevel::kError, "qel",
                        fmt::format("RouteRange::PositionOf: the walk of the range at 0x{:08X} came back to section {} "
                                    "with {} slices still to go ({} at its last visit); stopped there",

@@ -1,32 +1,13 @@
-// A still clock for the once-a-second limiters (the course files' warning,
-// the wall query's hit-buffer error): while one lives, every limiter reads
-// its time, which moves only by Advance, so a count of lines holds however
-// slowly the calls run (a sanitizer build on a loaded machine). Made and
-// gone, it leaves the limiters as ResetLimitersForTest does: each one's next
-// line logged whenever it comes, on the steady clock.
+// The still clock of the once-a-second limiters under the name this suite's
+// tests use (it lives in tests/support so that every suite whose lines go
+// through a limiter can hold it).
 #pragma once
 
-#include <chrono>
-
+#include "support/still_limiter_clock.h"
 #include "track_collision/course_files_ready.h"
-#include "track_collision/once_a_second.h"
 
 namespace track_collision_test {
 
-class StillWarningClock {
-public:
-    StillWarningClock() {
-        track_collision::ResetLimitersForTest();
-        track_collision::SetLimiterClockForTest([this] { return now_; });
-    }
-    ~StillWarningClock() { track_collision::ResetLimitersForTest(); }
-    StillWarningClock(const StillWarningClock&) = delete;
-    StillWarningClock& operator=(const StillWarningClock&) = delete;
-
-    void Advance(std::chrono::steady_clock::duration by) { now_ += by; }
-
-private:
-    std::chrono::steady_clock::time_point now_{std::chrono::hours(1)};
-};
+using StillWarningClock = test_support::StillLimiterClock;
 
 }  // namespace track_collision_test

@@ -65,10 +65,11 @@ FormCall Entered(FormCall form) {
 
 }  // namespace
 
-RouteBuilder PathRoute() {
-    constexpr int16_t kCounts[kPathSections] = {5, 7, 6, 8, 9, 4, 10, 7, 3, 4, 6, 5, 0, 0, 0, 2};
+RouteBuilder PathRoute(int sections) {
+    constexpr int16_t kCounts[kPathSections] = {5, 7, 6, 8, 9, 4, 10, 7, 3, 4, 6, 5, 0, 0, 0, 2, 3, 5, 4, 6, 2, 12};
     RouteBuilder route;
-    for (int16_t count : kCounts) {
+    for (int k = 0; k < sections; ++k) {
+        const int16_t count = k < kPathSections ? kCounts[k] : 1;
         auto& section = route.Add();
         section.slices.resize(static_cast<size_t>(count));
         section.slice_count = count;
@@ -91,12 +92,21 @@ RouteBuilder PathRoute() {
     link(12, 0, 13);
     link(13, 0, 12);
     link(15, 2, 3);
+    link(16, 0, 16);
+    link(16, 1, 17);
+    link(17, 0, 18);
+    link(18, 0, 19);
+    link(20, 0, 3);
+    link(20, 1, 20);
+    link(20, 2, 17);
+    link(21, 0, 5);
+    link(21, 6, 3);
     return route;
 }
 
-void LoadPathRoute(const GuestImage& image) {
+void LoadPathRoute(const GuestImage& image, int sections) {
     test_support::physics::WriteTitleConstants(image, test_support::physics::ConstantSet::kScrambled);
-    test_support::course::LoadRoute(image, PathRoute().Build(), test_support::course::Form::kNative);
+    test_support::course::LoadRoute(image, PathRoute(sections).Build(), test_support::course::Form::kNative);
 }
 
 void SetUpRange(const GuestImage& image, const RangeSpec& range) {

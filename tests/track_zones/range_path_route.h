@@ -1,7 +1,9 @@
 // What the range walk tests share: a route with a fork, a dead end, a
-// section beside another, a fork that leads back to itself, a ring that
-// misses every other section and sections of no slices, ranges laid out on
-// it with their branches and excluded sections, and the forms of OnPath
+// section beside another, forks that lead back to themselves (one before a
+// listed branch), a side section of another length sharing an ahead link, a
+// ring that misses every other section and sections of no slices, ranges
+// laid out on it with their branches and excluded sections, and the forms
+// of OnPath
 // (through a test adapter, as its native callers call it), Test, Update,
 // DistanceOf and PositionOf.
 //
@@ -22,6 +24,14 @@
 //  13:  0; -> 12              (a ring of no slices)
 //  14:  0; none               (a dead end of no slices)
 //  15:  2; -1, -1, -> 3       (its one link is link 2)
+//  16:  3; -> 16, -> 17       (link 0 back to itself, then a branch)
+//  17:  5; -> 18
+//  18:  4; -> 19
+//  19:  6; none
+//  20:  2; -> 3, -> 20, -> 17 (link 1 back to itself, then a branch)
+//  21: 12; -> 5               6 -> 3 (beside 3, 4 slices longer, both lead
+//                             to 5: a position carried across shifts by -4)
+// and, for a route of more sections, dead ends of 1 slice after these.
 #pragma once
 
 #include <cstdint>
@@ -36,11 +46,12 @@ namespace track_zones_test {
 
 inline constexpr uint32_t kRangeDistanceAt = 0x82603274u;
 inline constexpr uint32_t kDistanceCanary = 0x5EED0B0Eu;
-inline constexpr int kPathSections = 16;
+inline constexpr int kPathSections = 22;
 
-test_support::course::RouteBuilder PathRoute();
+// The route above, padded to `sections` sections (at least kPathSections).
+test_support::course::RouteBuilder PathRoute(int sections = kPathSections);
 // Writes the title words and loads the route.
-void LoadPathRoute(const test_support::GuestImage& image);
+void LoadPathRoute(const test_support::GuestImage& image, int sections = kPathSections);
 
 // A range as a zone's set-up leaves it: the ends, the branches appended in
 // order, the excluded sections, the state and `neighbours`; the rest of its

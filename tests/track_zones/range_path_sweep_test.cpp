@@ -49,6 +49,9 @@ TEST(RangePathSweep, BothFormsAgreeEverywhereOnTheForkedRoute) {
         {0, 0, 6, 9, {3}, {5, 1}, 2},
         {15, 0, 5, 3},
         {8, 0, 6, 0, {9}},
+        {16, 0, 19, 2, {17}, {}, 1, 1},
+        {20, 0, 19, 2, {17}},
+        {0, 0, 3, 3, {}, {}, 1, 1},
         {6, 4, 0, 3},  // an end section before the start: passed on as given
         {0, 2, 6, 3, {3}, {}, 0, 1},
     };

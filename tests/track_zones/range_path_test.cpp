@@ -6,6 +6,7 @@
 // round a ring that misses the end section.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "range_ends_route.h"
 #include "range_path_route.h"
 #include "support/log_file_capture.h"
+#include "support/still_limiter_clock.h"
 #include "track_zones/route_ranges.h"
 
 namespace track_zones_test {
@@ -46,6 +48,14 @@ constexpr RangeSpec kWholeExcludingFive{0, 0, 6, 9, {3}, {5}};
 constexpr RangeSpec kOff{0, 2, 6, 3, {3}, {}, 0};
 constexpr RangeSpec kFromLinkTwo{15, 0, 5, 3};
 constexpr RangeSpec kFromSelfFork{8, 0, 6, 0};
+// Forks whose link 0 (16) or link 1 (20) leads back to the fork before a
+// link into the listed branch 17: the walk ends at the fork.
+constexpr RangeSpec kSelfFirstThenBranch{16, 0, 19, 2, {17}};
+constexpr RangeSpec kSelfSecondThenBranch{20, 0, 19, 2, {17}};
+// From 0 to (3, 3) with the neighbours on: section 21 lies beside 3, is 4
+// slices longer and shares its ahead link, so a position on 21 is carried
+// to 3 four slices lower.
+constexpr RangeSpec kToThreeBeside{0, 0, 3, 3, {}, {}, 1, 1};
 
 const PathCase kPathCases[] = {
     {"BeforeTheStartOffsetIsOutside", kA, 0, 1, 1, 1, 1},
@@ -63,6 +73,14 @@ const PathCase kPathCases[] = {
     {"PastTheEndOnLinkOneWalksOnAlongLinkZero", kToFour, 4, 5, 1, 5 + 5 + 7 + 6 + 8 + 4 + 10, 1},
     {"TheOneLinkInUseMayBeLinkTwo", kFromLinkTwo, 5, 1, 2, 1 + 2 + 8, 2},
     {"AForkBackToItselfEndsTheWalk", kFromSelfFork, 10, 1, 1, 1 + 3, 1},
+    {"ALinkZeroBackToTheForkEndsTheWalkBeforeTheListedBranch", kSelfFirstThenBranch, 18, 1, 1, 1 + 3, 1},
+    {"ALinkOneBackToTheForkEndsTheWalkBeforeTheListedBranch", kSelfSecondThenBranch, 18, 1, 1, 1 + 2, 1},
+    {"TheListedBranchAfterAForkBackToItselfIsStillAnsweredByTheEnds", kSelfFirstThenBranch, 17, 2, 2, 2 + 3, 2},
+    // Test carries (21, o) across to (3, o - 4) and walks again.
+    {"ASideSectionShiftedIntoTheRangeIsInside", kToThreeBeside, 21, 6, 1, 6 + 5 + 7 + 6, 2},
+    {"ASideSectionShiftedOntoTheEndOffsetIsInside", kToThreeBeside, 21, 7, 1, 7 + 5 + 7 + 6, 2},
+    {"ASideSectionShiftedPastTheEndOffsetIsOutside", kToThreeBeside, 21, 8, 1, 8 + 5 + 7 + 6, 1},
+    {"ASideSectionShiftedBelowZeroIsNotCarried", kToThreeBeside, 21, 2, 1, 2 + 5 + 7 + 6, 1},
     {"OneSectionRangeInside", kOnOne, 1, 3, 2, 3, 2},
     {"OneSectionRangeOtherSection", kOnOne, 2, 3, 1, 3, 1},
     {"OneSectionRangeSideSectionInsideThroughItsSideLink", kOnOne, 7, 3, 1, 3, 2},
@@ -161,6 +179,7 @@ struct DistanceCase {
     uint32_t state;
     int16_t section, offset;
     int32_t distance;
+    RangeSpec range = kA;  // its state set from `state`
 };
 
 const DistanceCase kDistanceCases[] = {
@@ -171,6 +190,9 @@ const DistanceCase kDistanceCases[] = {
     {"PastTheEndItIsMinusOne", 2, 6, 4, -1},
     {"ARangeThatIsOffIsStillTestedAsOn", 0, 1, 4, 5 + 4},
     {"ARangeThatIsOffOutsideIsMinusOne", 0, 0, 1, -1},
+    // The walk of the position carried from 21 to (3, 2) is the last one.
+    {"ThroughASideLinkItIsTheCarriedPositionsDistance", 1, 21, 6, 2 + 5 + 7 + 6, kToThreeBeside},
+    {"ThroughASideLinkShiftedBelowZeroItIsMinusOne", 1, 21, 2, -1, kToThreeBeside},
 };
 
 void PrintTo(const DistanceCase& c, std::ostream* os) { *os << c.name; }
@@ -184,7 +206,9 @@ TEST_P(RangeDistanceOf, AnswersAndPutsTheStateBackWithTestEitherWay) {
     const DistanceCase& c = GetParam();
     GuestImage image;
     LoadPathRoute(image);
-    SetUpRange(image, {kA.s0, kA.o0, kA.s1, kA.o1, {3}, {}, c.state});
+    RangeSpec range = c.range;
+    range.state = c.state;
+    SetUpRange(image, range);
     WritePosition(image, kPositionAt, c.section, c.offset);
     const PPCContext ctx = RangeContext(kRangeAt, kPositionAt);
     for (bool native : {false, true}) {
@@ -225,6 +249,8 @@ const PositionCase kPositionCases[] = {
     {"OneSectionRangeTakesTheLowHalfOfAnyDistance", kSameSection, 70000, 1, static_cast<int16_t>(70000 & 0xFFFF)},
     {"AForkWithoutListedBranchesKeepsTheWalkBeforeIt", kWhole, 40, 2, 4},
     {"AForkBackToItselfKeepsTheWalkThere", kFromSelfFork, 10, 8, 1},
+    {"ALinkZeroBackToTheForkKeepsTheWalkThereBeforeTheListedBranch", kSelfFirstThenBranch, 10, 16, 1},
+    {"ALinkOneBackToTheForkKeepsTheWalkThereBeforeTheListedBranch", kSelfSecondThenBranch, 5, 20, 1},
     {"ARingOfSlicesEndsWhenTheRestRunsOut", kRingNoEnd, 33, 9, 3},
     {"ARingOfNoSlicesStopsWhereItCameBack", kZeroRing, 5, 12, 5, true},
     {"ADeadEndOfNoSlicesStopsThere", kZeroDeadEnd, 3, 14, 3, true},
@@ -248,6 +274,7 @@ TEST_P(RangePositionOf, FindsThePositionTheDistanceAlong) {
     SetUpRange(image, c.range);
     for (uint32_t at = kResultAt - 4; at < kResultAt + 8; at += 4) image.Write<uint32_t>(at, kCanary);
     const PPCContext ctx = RangeContext(kResultAt, kRangeAt, static_cast<uint32_t>(c.distance));
+    const test_support::StillLimiterClock clock;
     test_support::LogFileCapture log("qel_position_of");
     PPCContext left = RunPath(image, ctx, PathCall::kPositionOf, false);
     PPCContext given = ctx;
@@ -266,28 +293,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, RangePositionOf, testing::ValuesIn(kPositionCase
 
 // ---- the walk's bound ----
 
+// The slices a walk adds on `sections` sections round the ring 9, 10, 11
+// (4, 6, 5) from 9.
+int32_t RingSlices(int sections) {
+    constexpr int32_t kRing[] = {4, 6, 5};
+    int32_t slices = 0;
+    for (int k = 0; k < sections; ++k) slices += kRing[k % 3];
+    return slices;
+}
+
+// The bound is the loaded route's own section count: routes of three sizes.
+class RangeOnPathBound : public testing::TestWithParam<int> {};
+
 // From section 9 the walk goes round the ring 9, 10, 11 and never meets the
-// end section 0: it stops after 16 steps (the route's sections) with 1,
-// having added 5 rounds of 4 + 6 + 5 and one more 4.
-TEST(RangeOnPathBound, AnUnreachableEndStopsAfterTheRoutesSectionCountWithOneLine) {
+// end section 0: it stops after as many steps as the route has sections,
+// with 1, having added a slice count for each section it stood on.
+TEST_P(RangeOnPathBound, AnUnreachableEndStopsAfterTheRoutesSectionCountWithOneLine) {
+    const int sections = GetParam();
     GuestImage image;
-    LoadPathRoute(image);
+    LoadPathRoute(image, sections);
     SetUpRange(image, {9, 0, 0, 0});
     WritePosition(image, kPositionAt, 6, 1);
     const PPCContext ctx = RangeContext(kRangeAt, kPositionAt);
+    const std::string line = "RouteRange::OnPath: the walk of the range at 0x40020000 from section 9 took " +
+                             std::to_string(sections) + " steps without reaching section 0; taken as not on it";
+    test_support::StillLimiterClock clock;
     for (PathCall call : {PathCall::kOnPath, PathCall::kTest, PathCall::kUpdate}) {
         for (bool native : {false, true}) {
             SCOPED_TRACE(testing::Message() << static_cast<int>(call) << (native ? " native" : " translated"));
+            clock.Advance(std::chrono::seconds(1));
             GuestImage run = image.Clone();
             test_support::LogFileCapture log("qel_on_path_bound");
             const PPCContext left = RunPath(run, ctx, call, native);
             EXPECT_EQ(left.r3, call == PathCall::kUpdate ? 0u : 1u);
-            EXPECT_EQ(run.Read<int32_t>(kRangeDistanceAt), 1 + 5 * (4 + 6 + 5) + 4);
-            EXPECT_EQ(Count(log.Text(),
-                            "RouteRange::OnPath: the walk of the range at 0x40020000 from section 9 took 16 "
-                            "steps without reaching section 0; taken as not on it"),
-                      1)
-                << log.Text();
+            EXPECT_EQ(run.Read<int32_t>(kRangeDistanceAt), 1 + RingSlices(sections));
+            EXPECT_EQ(Count(log.Text(), line), 1) << log.Text();
         }
         ExpectSamePathForms(image, ctx, call);
     }
@@ -295,22 +335,73 @@ TEST(RangeOnPathBound, AnUnreachableEndStopsAfterTheRoutesSectionCountWithOneLin
 
 // The same ring reached past a fork's branch: the bound counts every step
 // from the start section.
-TEST(RangeOnPathBound, ARingBehindABranchIsBoundToo) {
+TEST_P(RangeOnPathBound, ARingBehindABranchIsBoundToo) {
+    const int sections = GetParam();
     GuestImage image;
-    LoadPathRoute(image);
+    LoadPathRoute(image, sections);
     SetUpRange(image, {8, 0, 0, 0, {9}});
     WritePosition(image, kPositionAt, 6, 2);
     const PPCContext ctx = RangeContext(kRangeAt, kPositionAt);
+    const std::string steps = "took " + std::to_string(sections) + " steps without reaching section 0";
+    test_support::StillLimiterClock clock;
     for (bool native : {false, true}) {
         SCOPED_TRACE(native ? "native" : "translated");
+        clock.Advance(std::chrono::seconds(1));
         GuestImage run = image.Clone();
         test_support::LogFileCapture log("qel_on_path_bound");
         EXPECT_EQ(RunPath(run, ctx, PathCall::kOnPath, native).r3, 1u);
-        // 8, then 15 more steps round 9, 10, 11.
-        EXPECT_EQ(run.Read<int32_t>(kRangeDistanceAt), 2 + 3 + 5 * (4 + 6 + 5));
-        EXPECT_EQ(Count(log.Text(), "took 16 steps without reaching section 0"), 1) << log.Text();
+        // 8, then the rest of the steps round 9, 10, 11.
+        EXPECT_EQ(run.Read<int32_t>(kRangeDistanceAt), 2 + 3 + RingSlices(sections - 1));
+        EXPECT_EQ(Count(log.Text(), steps), 1) << log.Text();
     }
     ExpectSamePathForms(image, ctx, PathCall::kOnPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, RangeOnPathBound, testing::Values(kPathSections, 23, 40),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+
+// A bad route is walked on every tick: the bound's line and the cycle's line
+// each go out at most once a second, whichever form and range meet them, and
+// the walks stop the same way when their line is held back.
+TEST(RangeWalkLines, AreLoggedAtMostOnceASecond) {
+    GuestImage image;
+    LoadPathRoute(image);
+    SetUpRange(image, {9, 0, 0, 0});
+    WritePosition(image, kPositionAt, 6, 1);
+    const PPCContext on_path = RangeContext(kRangeAt, kPositionAt);
+    const PPCContext position_of = RangeContext(kResultAt, kRangeAt, 5);
+    GuestImage zero_ring;
+    LoadPathRoute(zero_ring);
+    SetUpRange(zero_ring, {12, 0, 0, 0});
+    const std::string bound = "RouteRange::OnPath: the walk of the range at 0x40020000 from section 9 took";
+    const std::string cycle = "RouteRange::PositionOf: the walk of the range at 0x40020000 came back to section 12";
+
+    test_support::StillLimiterClock clock;
+    test_support::LogFileCapture log("qel_walk_lines");
+    auto tick = [&] {
+        for (bool native : {false, true}) {
+            GuestImage run = image.Clone();
+            for (PathCall call : {PathCall::kOnPath, PathCall::kTest, PathCall::kUpdate})
+                EXPECT_EQ(RunPath(run, on_path, call, native).r3, call == PathCall::kUpdate ? 0u : 1u);
+            EXPECT_EQ(run.Read<int32_t>(kRangeDistanceAt), 1 + RingSlices(kPathSections));
+        }
+        GuestImage run = zero_ring.Clone();
+        RunPath(run, position_of, PathCall::kPositionOf, false);
+        EXPECT_EQ(run.Read<int16_t>(kResultAt), 12);
+        EXPECT_EQ(run.Read<int16_t>(kResultAt + 2), 5);
+    };
+    for (int k = 0; k < 3; ++k) tick();
+    EXPECT_EQ(Count(log.Text(), bound), 1) << log.Text();
+    EXPECT_EQ(Count(log.Text(), cycle), 1) << log.Text();
+    clock.Advance(std::chrono::milliseconds(999));
+    tick();
+    EXPECT_EQ(Count(log.Text(), bound), 1) << "still within the second";
+    EXPECT_EQ(Count(log.Text(), cycle), 1);
+    clock.Advance(std::chrono::milliseconds(1));
+    tick();
+    tick();
+    EXPECT_EQ(Count(log.Text(), bound), 2) << log.Text();
+    EXPECT_EQ(Count(log.Text(), cycle), 2) << log.Text();
 }
 
 }  // namespace
