@@ -44,12 +44,11 @@ constexpr int32_t kZoneVehicle = 17108, kZoneInside = 17112, kZoneSize = 17116, 
 constexpr int32_t kZonesFree = 512, kZonesUsedHead = 516, kZonesCount = 520, kZoneItems = 524;
 constexpr uint32_t kBlockSize = 1199156;
 
-// Frames: Racers::Vehicle 96 bytes; Zone::Update 208 with r30, r31 and the
+// Frames: Zone::Update 208 with r30, r31 and the
 // copy of the car's 96-byte track position record at +80; TrackZones::Update
 // 112 with r30, r31; Destroy 96 with r31; Create 240 with r28..r31, the
 // value Insert reads at +80, the set-up pair at +96 and the stage copy at
 // +112.
-constexpr uint32_t kVehicleFrame = 96;
 constexpr uint32_t kZoneUpdateFrame = 208;
 constexpr int32_t kCopy = 80, kCopySize = 96;
 constexpr uint32_t kOwnerUpdateFrame = 112;
@@ -89,9 +88,9 @@ void ClassTarget(PPCContext& ctx, uint8_t* base, int32_t slot) {
 }  // namespace
 
 // sub_820C9718 Racers::Vehicle(r3 slot): the vehicle of the slot's racer
-// entry when it has one (flags 0x40), else 0.
+// entry when it has one (flags 0x40), else 0. Vehicle::Get is a tail call:
+// no frame.
 PPC_FUNC_IMPL(__imp__sub_820C9718) {
-    guest_frames::Open(ctx, base, kVehicleFrame, 0);
     ctx.r11 = kRaceHigh;
     ctx.r11 = PPC_LOAD_U32(ctx.r11 + kRace);
     ctx.r10 = Rlwinm(ctx.r3, 2, 0, 29);
@@ -102,14 +101,11 @@ PPC_FUNC_IMPL(__imp__sub_820C9718) {
         ctx.r11 = Rlwinm(ctx.r11, 0, 25, 25);
         if (Low(ctx.r11) != 0) {
             ctx.r3 = PPC_LOAD_U32(ctx.r3 + 20);
-            ctx.lr = 0x820C9754;
-            sub_820C0468(ctx, base);  // Vehicle::Get
-            guest_frames::Close(ctx, base, kVehicleFrame, 0);
+            sub_820C0468(ctx, base);  // b Vehicle::Get
             return;
         }
     }
     ctx.r3 = 0;
-    guest_frames::Close(ctx, base, kVehicleFrame, 0);
 }
 
 // sub_8228BC80 Zone::Update(r3 zone): copies the car's track position record
@@ -364,4 +360,3 @@ PPC_FUNC_IMPL(__imp__sub_8228E788) {
     } while (Low(ctx.r30) < track_zones::kZoneCount);
     guest_frames::Close(ctx, base, kCreateFrame, 4);
 }
-PPC_FORWARD(sub_8228E788)

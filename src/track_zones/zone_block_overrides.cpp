@@ -6,19 +6,13 @@
 #include "guest/override.h"
 #include "qel_pch.h"
 #include "track_zones/flags.h"
+#include "track_zones/zone_setups.h"
 #include "track_zones/zones.h"
 
 namespace track_zones {
 namespace {
 
 uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
-
-// What an adapter hands CallZone: the register context it came with and the
-// memory base.
-struct GuestPair {
-    PPCContext* ctx;
-    uint8_t* base;
-};
 
 // Runs the guest function at `target` on the pair's context, as translated
 // code calls through a pointer, with r1 := sp and the link register :=
@@ -67,6 +61,23 @@ void AdaptOwnerIsInside(PPCContext& ctx, uint8_t* base) {
     ctx.r3 = answer;
 }
 
+// Create's set-ups copy their ranges through CopyRange on the same pair; a
+// Create the native declines runs translated on the context as it came.
+void AdaptOwnerCreate(PPCContext& ctx, uint8_t* base) {
+    const uint64_t lr = ctx.lr;
+    GuestPair pair{&ctx, base};
+    const OwnerCalls owner{&pair, &CallZone};
+    const SetupCalls setup{&pair, &CopyRange};
+    uint64_t result = 0;
+    const bool ran = OwnerCreate(base, Low(ctx.r1), owner, setup, &result);
+    ctx.lr = lr;
+    if (!ran) {
+        __imp__sub_8228E788(ctx, base);
+        return;
+    }
+    ctx.r3 = result;
+}
+
 void AdaptOwnerDestroy(PPCContext& ctx, uint8_t* base) {
     uint32_t freed = 0;
     if (OwnerDestroy(base, &freed)) {
@@ -84,4 +95,5 @@ QEL_OVERRIDE(sub_8228BC80, native_track_zones, (&track_zones::AdaptZoneUpdate))
 QEL_OVERRIDE(sub_8228B4F8, native_track_zones, (&track_zones::AdaptZoneIsInside))
 QEL_OVERRIDE(sub_8228BD30, native_track_zones, (&track_zones::AdaptOwnerUpdate))
 QEL_OVERRIDE(sub_8228BDD0, native_track_zones, (&track_zones::AdaptOwnerIsInside))
+QEL_OVERRIDE(sub_8228E788, native_track_zones, (&track_zones::AdaptOwnerCreate))
 QEL_OVERRIDE(sub_8228B500, native_track_zones, (&track_zones::AdaptOwnerDestroy))
