@@ -12,6 +12,7 @@
 #include "memory/flags.h"
 #include "qel_pch.h"
 #include "support/fresh_heap.h"
+#include "support/log_file_capture.h"
 #include "support/scoped_switch.h"
 #include "support/title_end_catcher.h"
 #include "track_zones/flags.h"
@@ -202,8 +203,11 @@ TEST(ZoneBlockCreateHeapTest, NoBlockEndsTheTitle) {
     world.fakes().BindBody(kOperatorNew, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
     ScopedSwitch heap(FLAGS_native_heap_storage_(), false);
     test_support::TitleEndCatcher catcher;
+    test_support::LogFileCapture log;
     PPCContext ctx = ZoneBlockWorld::Call(0);
     EXPECT_THROW(sub_8228E788(ctx, world.image().base()), test_support::TitleEnded);
+    EXPECT_NE(log.Text().find("TrackZones::Create: no memory for the zone block (1199156 bytes)"), std::string::npos)
+        << log.Text();
     EXPECT_EQ(world.image().Read<uint32_t>(tz::kBlockWord), 0u);
     EXPECT_EQ(world.image().Read<uint32_t>(16), 0u);
 }
