@@ -117,9 +117,11 @@ int32_t SetupRowOf(uint32_t address) {
 
 uint32_t ZoneSetup(uint8_t* base, uint32_t row, uint32_t zone, uint32_t index, uint32_t vehicle, uint32_t sp,
                    const SetupCalls& calls) {
-    // qel-fix: the title's table call takes any row, and a row of 70 or more
-    // reads a host pointer past the table's end and calls it. Here such a
-    // row answers 0 with an error line and writes nothing.
+    // qel-fix: the row was trusted to be below 70 and not tested, and a
+    // row of 70 or more would read a host pointer past SetupFunctions' end
+    // and call it. Here such a row answers 0 with an error line and writes
+    // nothing. (No guest function stands for this call: the game reaches the
+    // set-ups through their guest addresses.)
     if (row >= kSetupCount) {
         base::WriteLogLine(base::LogLevel::kError, "qel",
                            fmt::format("track_zones::ZoneSetup: row {} is not a set-up (0 to {}); nothing set up", row,

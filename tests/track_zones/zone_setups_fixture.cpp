@@ -44,7 +44,7 @@ void LaySetupImage(const GuestImage& image, uint32_t zone, uint32_t index) {
 PPCContext SetupContext(uint32_t zone) {
     PPCContext ctx = test_support::MakeContext(kSetupSp);
     ctx.r3 = zone;
-    ctx.r4 = kSetupPairAt;
+    ctx.r4 = 0x7A11000000000000ull | kSetupPairAt;  // the pair read through the low half
     for (unsigned r = 14; r < 32; ++r) ctx.gpr(r) = 0x5E70000000000000ull + 0x0101u * r;
     ctx.lr = 0x8228F078;
     ctx.fp_control = kSetupFpControl;

@@ -28,8 +28,8 @@ uint8_t SetupPatternByte(uint32_t address);
 // the set-up pair {index, vehicle}.
 void LaySetupImage(const test_support::GuestImage& image, uint32_t zone = kSetupZoneAt, uint32_t index = 41);
 
-// A context calling a set-up: r3 the zone, r4 the pair, r1 kSetupSp, the
-// caller's saved registers and kSetupFpControl.
+// A context calling a set-up: r3 the zone, r4 the pair (garbage in its upper
+// half), r1 kSetupSp, the caller's saved registers and kSetupFpControl.
 PPCContext SetupContext(uint32_t zone = kSetupZoneAt);
 
 // The translated set-up's frame of `frame_size` bytes below `sp` and its
