@@ -6,13 +6,17 @@
 // block of 0 ending the title; and the hidden stage copy under debug_hide.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "debug/flags.h"
 #include "memory/flags.h"
 #include "qel_pch.h"
 #include "support/fresh_heap.h"
 #include "support/log_file_capture.h"
+#include "support/route_files.h"
+#include "support/route_load.h"
 #include "support/scoped_switch.h"
 #include "support/title_end_catcher.h"
 #include "track_zones/flags.h"
@@ -230,6 +234,57 @@ TEST(ZoneBlockCreateHeapTest, HiddenStageCopyReadsTheStacksWord) {
         const uint32_t block = world.image().Read<uint32_t>(tz::kBlockWord);
         ExpectZonesLaidOut(world.image(), block, world.Vehicle(left == 1 ? 0 : 1));
     }
+}
+
+// A race's ticks: the car steps along the route and the HUD updates the
+// block and asks every zone, once all translated and once with the switch
+// flipped before every call; the blocks, the answers and the states agree.
+TEST(ZoneBlockTicksTest, TheSwitchMayFlipBetweenAnyTwoCalls) {
+    CreateWorld world({});
+    // A route shaped like the course the set-ups name: 292 sections of 4
+    // slices one after the other, section 30 of 684.
+    test_support::course::RouteBuilder route;
+    for (int s = 0; s < 292; ++s) {
+        auto& section = route.Add();
+        section.slices.resize(s == 30 ? 684 : 4);
+        section.slice_count = static_cast<int16_t>(section.slices.size());
+        if (s + 1 < 292) section.links[0].section = static_cast<int16_t>(s + 1);
+    }
+    test_support::course::LoadRoute(world.image(), route.Build(), test_support::course::Form::kNative);
+    test_support::FreshHeap heap(world.image());
+    {
+        ScopedSwitch zones(FLAGS_native_track_zones_storage_(), false);
+        PPCContext ctx = ZoneBlockWorld::Call(0);
+        sub_8228E788(ctx, world.image().base());
+    }
+    const uint32_t block = world.image().Read<uint32_t>(tz::kBlockWord);
+    ASSERT_NE(block, 0u);
+    const GuestImage all_translated = world.image().Clone();
+    const GuestImage flipped = world.image().Clone();
+    std::vector<uint64_t> answers[2];
+    int call = 0;
+    for (const GuestImage* image : {&all_translated, &flipped}) {
+        const bool flips = image == &flipped;
+        for (int tick = 0; tick < 120; ++tick) {
+            image->Write<uint16_t>(world.Vehicle(0) + 5232 + 4, static_cast<uint16_t>((tick * 37) % 292));
+            image->Write<uint16_t>(world.Vehicle(0) + 5232 + 6, static_cast<uint16_t>(tick % 4));
+            ScopedSwitch update(FLAGS_native_track_zones_storage_(), flips && (++call % 2 == 0));
+            PPCContext ctx = ZoneBlockWorld::Call(block);
+            sub_8228BD30(ctx, image->base());
+            answers[flips].push_back(ctx.r3);
+            for (uint32_t k = 0; k < tz::kZoneCount; k += 3) {
+                ScopedSwitch ask(FLAGS_native_track_zones_storage_(), flips && (++call % 3 != 0));
+                PPCContext q = ZoneBlockWorld::Call(block, k);
+                sub_8228BDD0(q, image->base());
+                answers[flips].push_back(q.r3);
+            }
+        }
+    }
+    EXPECT_EQ(answers[0], answers[1]);
+    size_t inside = 0;
+    for (uint64_t a : answers[0]) inside += a == 1 ? 1 : 0;
+    EXPECT_GT(inside, 20u) << "the car passes through zones";
+    EXPECT_EQ(std::memcmp(all_translated.base() + block, flipped.base() + block, tz::zone_block::kSize), 0);
 }
 
 }  // namespace
