@@ -5,12 +5,14 @@
 // the once-lines.
 #include "track_zones/zone_setups.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "guest/byte_order.h"
 #include "qel_pch.h"
 #include "support/differential.h"
 #include "support/guest_image.h"
@@ -197,6 +199,34 @@ TEST(ZoneSetupNative, DuplicateRangesAndBackwardEndsArePassedOn) {
     EXPECT_EQ(image.Read<uint16_t>(kSetupZoneAt + 76), 6) << "the reset starts the count again";
 }
 
+// The 70 set-ups on 70 zones in a row, as the zone block's creation runs
+// them on one context, with the switch flipped between set-ups: the zones
+// are those the translated run fills, slot bytes from the stack included.
+TEST(ZoneSetupSequence, SwitchFlippedBetweenSetUpsFillsTheZonesTheTranslatedRunFills) {
+    GuestImage image;
+    LaySetupImage(image);
+    for (uint32_t a = kSetupZoneAt + kZoneBytes; a < kSetupZoneAt + kZoneBytes * track_zones::kSetupCount; ++a)
+        image.Write<uint8_t>(a, SetupPatternByte(a));
+    auto run = [](bool flipping) {
+        return [flipping](PPCContext& ctx, uint8_t* base) {
+            for (uint32_t n = 0; n < track_zones::kSetupCount; ++n) {
+                guest::store_be<uint32_t>(base, kSetupPairAt, n);
+                ctx.r3 = kSetupZoneAt + kZoneBytes * n;
+                ctx.r4 = kSetupPairAt;
+                test_support::ScopedSwitch state(FLAGS_native_track_zones_storage_(), flipping && (n * 7 + 3) % 5 < 3);
+                SetupOverride(n)(ctx, base);
+            }
+        };
+    };
+    // The stack below the caller is scratch for both runs; every zone word
+    // is compared.
+    const test_support::ScratchMask stack{{{kSetupSp - 0x2000, 0x2000}}};
+    const auto outcome = test_support::RunTwoForms(image, SetupContext(), run(false), run(true), stack);
+    for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+    const auto& last = SetupTable[69];
+    EXPECT_EQ(outcome.native.r3, kSetupZoneAt + kZoneBytes * 69 + zr::kRangeItems + rr::kSize * (last.range_count - 1));
+}
+
 // ---- The copy as guest code.
 
 // A zone at or above 0xA0000000: both forms copy through the title's memcpy,
@@ -320,6 +350,33 @@ TEST(ZoneSetupOnceLines, FirstSetUpLogsItsLabelThenTheZoneSteps) {
     EXPECT_LT(zone37, reset);
     EXPECT_LT(reset, insert);
     EXPECT_LT(insert, zone3);
+}
+
+// Every set-up run twice: each of the 70 labels stands once, formed from its
+// address and its number.
+TEST(ZoneSetupOnceLines, EverySetUpLogsItsOwnLabelOnce) {
+    const std::string text = test_support::LogOfAChild("QEL_ZONE_SETUP_LABELS_LOG", "zone-setup-labels", [] {
+        GuestImage image;
+        LaySetupImage(image);
+        test_support::ScopedSwitch on(FLAGS_native_track_zones_storage_(), true);
+        for (uint32_t round = 0; round < 2; ++round) {
+            for (uint32_t n = 0; n < track_zones::kSetupCount; ++n) {
+                PPCContext ctx = SetupContext();
+                SetupOverride(n)(ctx, image.base());
+            }
+        }
+    });
+    const auto labels = test_support::NativeLabelCounts(text);
+    int setup_lines = 0;
+    for (const auto& [label, count] : labels) setup_lines += label.find("::Setup") != std::string::npos ? count : 0;
+    EXPECT_EQ(setup_lines, 70);
+    for (uint32_t n = 0; n < track_zones::kSetupCount; ++n) {
+        const std::string label = fmt::format("sub_{:08X} Zone{}::Setup", SetupTable[n].setup_address, n);
+        const auto found = labels.find(label);
+        ASSERT_NE(found, labels.end()) << label;
+        EXPECT_EQ(found->second, 1) << label;
+    }
+    EXPECT_EQ(labels.count("sub_8228E6A0 Zone69::Setup"), 1u);
 }
 
 }  // namespace
