@@ -83,7 +83,9 @@ bool OwnerCreate(uint8_t* base, uint32_t sp, const OwnerCalls& owner, const Setu
     const auto made = memory::crt::OperatorNew(base, zone_block::kSize);
     if (!made) return false;
     const uint32_t block = *made;
-    // qel-fix: as in the translated form, a block of 0 ends the title.
+    // qel-fix: the title tests the block only to skip its constructor; a
+    // block of 0 then has its list reset at guest 0 and the set-ups write
+    // 1.2 MB from guest 16. A block of 0 ends the title with a clear line.
     if (block == 0) EndForNoZoneBlock();
     ZoneBlockConstruct(base, block);
     SetWord(base, kBlockWord, block);
