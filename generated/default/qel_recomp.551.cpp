@@ -5,10 +5,9 @@
 // TrackZones::Create), its update and query over the zone list (sub_8228BD30
 // TrackZones::Update, sub_8228BDD0 TrackZones::IsInside) and its release
 // (sub_8228B500 TrackZones::Destroy). Integer code only.
-#include "qel_pch.h"
-
 #include "guest_frames.h"
 #include "ppc_int_ops.h"
+#include "qel_pch.h"
 #include "track_zones/zone_record.h"
 #include "track_zones/zones.h"
 

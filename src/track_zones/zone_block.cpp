@@ -49,14 +49,16 @@ uint16_t Count(const uint8_t* base, uint32_t list, uint32_t capacity) {
 // The item number of entry i: the used chain's first slot, followed i times.
 int32_t EntryItem(const uint8_t* base, uint32_t list, uint32_t capacity, uint32_t i) {
     int16_t slot = Half(base, list + ll::UsedHead(capacity) + ll::kSlotNext);
-    for (uint32_t step = 0; step < i; ++step) slot = Half(base, list + 4u * static_cast<uint32_t>(slot) + ll::kSlotNext);
+    for (uint32_t step = 0; step < i; ++step)
+        slot = Half(base, list + 4u * static_cast<uint32_t>(slot) + ll::kSlotNext);
     return Half(base, list + 4u * static_cast<uint32_t>(slot) + ll::kSlotItem);
 }
 
 // The zone address entry i of the block's zone list holds.
 uint32_t ZoneAt(const uint8_t* base, uint32_t block, uint32_t i) {
     const uint32_t list = block + zone_block::kZones;
-    return Word(base, list + ll::Items(kZoneCapacity) + 4u * static_cast<uint32_t>(EntryItem(base, list, kZoneCapacity, i)));
+    return Word(base,
+                list + ll::Items(kZoneCapacity) + 4u * static_cast<uint32_t>(EntryItem(base, list, kZoneCapacity, i)));
 }
 
 // A word of the zone's class record.
@@ -110,7 +112,8 @@ uint32_t ZoneIsInside(uint8_t* base, uint32_t zone) {
 void ZoneBlockConstruct(uint8_t* base, uint32_t block) {
     QEL_LOG_ONCE("sub_8228B608 TrackZones::TrackZones");
     for (uint32_t k = 0; k < kZoneCount; ++k)
-        SetWord(base, block + zone_block::kFirstZone + zone::kSize * k + zone::kKind, kClassRecords + zone_class::kSize * k);
+        SetWord(base, block + zone_block::kFirstZone + zone::kSize * k + zone::kKind,
+                kClassRecords + zone_class::kSize * k);
 }
 
 uint32_t OwnerUpdate(uint8_t* base, uint32_t block, uint32_t sp, const OwnerCalls& owner) {

@@ -84,9 +84,7 @@ public:
 };
 
 // The stack below r1 is the forms' own but for the set-up pair at sp - 144.
-test_support::ScratchMask CreateMask() {
-    return {{{kCallR1 - kPatterned, kPatterned - 144}, {kCallR1 - 136, 136}}};
-}
+test_support::ScratchMask CreateMask() { return {{{kCallR1 - kPatterned, kPatterned - 144}, {kCallR1 - 136, 136}}}; }
 
 void ExpectZonesLaidOut(const GuestImage& image, uint32_t block, uint32_t vehicle) {
     const uint32_t list = block + tz::zone_block::kZones;

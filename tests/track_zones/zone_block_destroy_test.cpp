@@ -6,8 +6,8 @@
 
 #include "guest/thread_switch.h"
 #include "memory/crt_allocators.h"
-#include "memory/native_heap.h"
 #include "memory/flags.h"
+#include "memory/native_heap.h"
 #include "qel_pch.h"
 #include "support/fresh_heap.h"
 #include "support/scoped_switch.h"

@@ -171,26 +171,30 @@ INSTANTIATE_TEST_SUITE_P(Blocks, OwnerUpdateTest, ::testing::ValuesIn(kOwnerUpda
 // on the caller's context below TrackZones::Update's frame, with the zone in
 // r3 and the return address after the call; r1 and the link register are the
 // caller's again afterwards, r3 what the last zone's function left.
+// The function is found as an indirect call finds it: in the lookup table,
+// or (an address outside the table) through the runtime's resolver.
 TEST(OwnerUpdateTest, AnotherUpdateFunctionRunsAsGuestCode) {
-    for (bool native : {false, true}) {
-        SCOPED_TRACE(native ? "native" : "translated");
-        ZoneBlockWorld world;
-        world.fakes().Bind(kFakeUpdate, [](PPCContext& ctx, uint8_t*) {
-            ctx.r3 = 0xC0DE0000u | Low(ctx.r3 & 0xFFFF);
-            ctx.lr = 0x82999990u;  // as a callee's own calls leave it
-        });
-        world.LayOutBlock({{{kWholeByThree}}, {{}, kFakeUpdate}});
-        const PPCContext ctx = ZoneBlockWorld::Call(kTheBlock);
-        const PPCContext out = RunZoneForm(world.image(), ctx, &sub_8228BD30, native);
-        const auto calls = world.fakes().CallsTo(kFakeUpdate);
-        ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(Low(calls[0].at_entry.r3), ZoneBlockWorld::ZoneAt(1));
-        EXPECT_EQ(Low(calls[0].at_entry.r1), kCallR1 - 112);
-        EXPECT_EQ(Low(calls[0].at_entry.lr), 0x8228BDA4u);
-        EXPECT_EQ(out.r3, 0xC0DE0000u | (ZoneBlockWorld::ZoneAt(1) & 0xFFFF));
-        EXPECT_EQ(out.r1, ctx.r1);
-        EXPECT_EQ(out.lr, ctx.lr);
-        EXPECT_EQ(world.image().Read<uint32_t>(ZoneBlockWorld::ZoneAt(0) + tz::zone::kInside), 1u);
+    for (uint32_t fake : {kFakeUpdate, 0x80100040u}) {
+        for (bool native : {false, true}) {
+            SCOPED_TRACE(native ? "native" : "translated");
+            ZoneBlockWorld world;
+            world.fakes().Bind(fake, [](PPCContext& ctx, uint8_t*) {
+                ctx.r3 = 0xC0DE0000u | Low(ctx.r3 & 0xFFFF);
+                ctx.lr = 0x82999990u;  // as a callee's own calls leave it
+            });
+            world.LayOutBlock({{{kWholeByThree}}, {{}, fake}});
+            const PPCContext ctx = ZoneBlockWorld::Call(kTheBlock);
+            const PPCContext out = RunZoneForm(world.image(), ctx, &sub_8228BD30, native);
+            const auto calls = world.fakes().CallsTo(fake);
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(Low(calls[0].at_entry.r3), ZoneBlockWorld::ZoneAt(1));
+            EXPECT_EQ(Low(calls[0].at_entry.r1), kCallR1 - 112);
+            EXPECT_EQ(Low(calls[0].at_entry.lr), 0x8228BDA4u);
+            EXPECT_EQ(out.r3, 0xC0DE0000u | (ZoneBlockWorld::ZoneAt(1) & 0xFFFF));
+            EXPECT_EQ(out.r1, ctx.r1);
+            EXPECT_EQ(out.lr, ctx.lr);
+            EXPECT_EQ(world.image().Read<uint32_t>(ZoneBlockWorld::ZoneAt(0) + tz::zone::kInside), 1u);
+        }
     }
 }
 

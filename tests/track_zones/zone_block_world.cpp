@@ -6,8 +6,8 @@
 #include "range_path_route.h"
 #include "support/route_load.h"
 #include "support/scoped_switch.h"
-#include "track_zones/flags.h"
 #include "track_route/route_position.h"
+#include "track_zones/flags.h"
 #include "track_zones/route_ranges.h"
 #include "track_zones/zones.h"
 
@@ -96,7 +96,8 @@ void ZoneBlockWorld::LayOutBlock(const std::vector<ZoneSpec>& zones) const {
             image_.Write<uint32_t>(range + tz::route_range::kState, r.state);
         }
         image_.Write<uint32_t>(zone + tz::zone::kIndex, k);
-        image_.Write<uint32_t>(zone + tz::zone::kVehicle, spec.vehicle_slot == kNoVehicle ? 0 : Vehicle(spec.vehicle_slot));
+        image_.Write<uint32_t>(zone + tz::zone::kVehicle,
+                               spec.vehicle_slot == kNoVehicle ? 0 : Vehicle(spec.vehicle_slot));
         image_.Write<uint32_t>(zone + tz::zone::kInside, spec.inside);
     }
     image_.Write<uint32_t>(tz::kBlockWord, kTheBlock);
