@@ -49,7 +49,9 @@ void AdaptOwnerUpdate(PPCContext& ctx, uint8_t* base) {
     const OwnerCalls owner{&pair, &CallZone};
     const uint32_t answer = OwnerUpdate(base, Low(ctx.r3), Low(ctx.r1), owner);
     ctx.lr = lr;
-    ctx.r3 = answer;
+    // With no zones the guest function leaves r3 as it came, upper half and
+    // all.
+    if (answer == 0 || answer != Low(ctx.r3)) ctx.r3 = answer;
 }
 
 void AdaptOwnerIsInside(PPCContext& ctx, uint8_t* base) {

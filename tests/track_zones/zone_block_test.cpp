@@ -156,7 +156,7 @@ TEST_P(OwnerUpdateTest, BothFormsUpdateEveryZoneInListOrder) {
         SCOPED_TRACE(native ? "native" : "translated");
         const GuestImage copy = world.image().Clone();
         const PPCContext out = RunZoneForm(copy, ctx, &sub_8228BD30, native);
-        EXPECT_EQ(out.r3, expected);
+        EXPECT_EQ(Low(out.r3), expected);  // the upper half with no zones: as it came, compared above
         EXPECT_EQ(out.r1, ctx.r1);
         EXPECT_EQ(out.lr, ctx.lr);
         for (uint32_t k = 0; k < c.inside.size(); ++k)

@@ -105,8 +105,8 @@ void ZoneBlockWorld::LayOutBlock(const std::vector<ZoneSpec>& zones) const {
 
 PPCContext ZoneBlockWorld::Call(uint32_t r3, uint32_t r4) {
     PPCContext ctx = test_support::MakeContext(kCallR1);
-    ctx.r3 = r3;
-    ctx.r4 = r4;
+    ctx.r3 = 0x7A11000000000000ull | r3;
+    ctx.r4 = 0x7A12000000000000ull | r4;
     ctx.lr = kCallerLr;
     return ctx;
 }
