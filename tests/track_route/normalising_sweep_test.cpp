@@ -164,7 +164,9 @@ TEST(NormalisingSweep, SeededRoutesAgreeInBothForms) {
             const Normalised normalize = NormaliseBothWays(image, NormaliseCall(d.masks), sub_820F9FE8);
             WritePosition(image, d.from.section, d.from.offset);
             const Normalised along = NormaliseBothWays(image, NormaliseCall(d.path, d.masks), sub_820FA0F8);
-            if (d.path == 0) EXPECT_EQ(along, normalize);
+            if (d.path == 0) {
+                EXPECT_EQ(along, normalize);
+            }
             if (d.from.section >= 0 && d.from.section < kSections) {
                 WritePosition(image, d.from.section, d.from.offset);
                 NormaliseTwoForms(image, NormaliseCall(0), NormalizeBackForms());
