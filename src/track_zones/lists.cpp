@@ -83,6 +83,18 @@ void List128Link(uint8_t* base, uint32_t list, int16_t position) {
 
 }  // namespace
 
+void ResetList(uint8_t* base, uint32_t list, uint32_t capacity) {
+    for (uint32_t i = 0; i < capacity; ++i) {
+        SetHalf(base, list + 4 * i + ll::kSlotNext, i + 1 < capacity ? static_cast<int16_t>(i + 1) : int16_t{-1});
+        SetHalf(base, list + 4 * i + ll::kSlotItem, static_cast<int16_t>(i));
+    }
+    SetHalf(base, list + ll::FreeHead(capacity) + ll::kSlotNext, 0);
+    SetHalf(base, list + ll::FreeHead(capacity) + ll::kSlotItem, -1);
+    SetHalf(base, list + ll::UsedHead(capacity) + ll::kSlotNext, -1);
+    SetHalf(base, list + ll::UsedHead(capacity) + ll::kSlotItem, -1);
+    SetHalf(base, list + ll::Count(capacity), 0);
+}
+
 // sub_821531C0 List16::Link(r3 list, r4 position): no result, r3 unchanged.
 void List16Link(uint8_t* base, uint32_t list, int16_t position) {
     QEL_LOG_ONCE("sub_821531C0 List16::Link");

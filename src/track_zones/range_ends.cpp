@@ -24,26 +24,9 @@ constexpr uint32_t kFirstSideLink = 6, kLastSideLink = 9;
 
 uint32_t Word(const uint8_t* base, uint32_t a) { return guest::load_be<uint32_t>(base, a); }
 void SetWord(uint8_t* base, uint32_t a, uint32_t v) { guest::store_be<uint32_t>(base, a, v); }
-void SetHalf(uint8_t* base, uint32_t a, uint16_t v) { guest::store_be<uint16_t>(base, a, v); }
 
 uint32_t Section(const uint8_t* base, int16_t number) {
     return track_route::SectionRecord(base, kRouteRecord, static_cast<uint16_t>(number));
-}
-
-// The owner's reset of a 64-slot list: slots chained 0, 1, ... 63 with
-// items 0 to 63, all free, none used, count 0. The pad and the item area
-// keep what they held.
-void ResetList64(uint8_t* base, uint32_t list) {
-    for (uint32_t i = 0; i < kBranchCapacity; ++i) {
-        const uint16_t next = i + 1 < kBranchCapacity ? static_cast<uint16_t>(i + 1) : uint16_t{0xFFFF};
-        SetHalf(base, list + 4 * i + ll::kSlotNext, next);
-        SetHalf(base, list + 4 * i + ll::kSlotItem, static_cast<uint16_t>(i));
-    }
-    SetHalf(base, list + ll::FreeHead(kBranchCapacity), 0);
-    SetHalf(base, list + ll::FreeHead(kBranchCapacity) + 2, 0xFFFF);
-    SetHalf(base, list + ll::UsedHead(kBranchCapacity), 0xFFFF);
-    SetHalf(base, list + ll::UsedHead(kBranchCapacity) + 2, 0xFFFF);
-    SetHalf(base, list + ll::Count(kBranchCapacity), 0);
 }
 
 // ToNeighbor's work on records already read.
@@ -76,8 +59,8 @@ uint32_t ToNeighbor(const uint8_t* base, Position* result, uint16_t target, Rout
 void RangeInit(uint8_t* base, uint32_t range, Position start, Position end) {
     track_route::WritePosition(base, range + rr::kStart, track_route::FromZoneWord(start));
     track_route::WritePosition(base, range + rr::kEnd, track_route::FromZoneWord(end));
-    ResetList64(base, range + rr::kBranches);
-    ResetList64(base, range + rr::kExcluded);
+    ResetList(base, range + rr::kBranches, kBranchCapacity);
+    ResetList(base, range + rr::kExcluded, kBranchCapacity);
     SetWord(base, range + rr::kState, rr::kStateOutside);
     SetWord(base, range + rr::kNeighbours, 1);
     QEL_LOG_ONCE("sub_820FE058 RouteRange::Init");

@@ -42,6 +42,11 @@ inline constexpr uint32_t kStateOff = 0, kStateOutside = 1, kStateInside = 2;
 // The title's word OnPath leaves its walked distance in.
 inline constexpr uint32_t kRangeDistanceWord = 0x82603274u;
 
+// The owner's reset of a link list of `capacity` slots: slot i chained to
+// i + 1 (the last to none) with item i, all free, none used, count 0. The
+// pad and the item area keep what they held.
+void ResetList(uint8_t* base, uint32_t list, uint32_t capacity);
+
 // sub_821531C0 List16::Link(r3 list, r4 position).
 void List16Link(uint8_t* base, uint32_t list, int16_t position);
 // sub_820FE2C8 List64::Link(r3 list, r4 position).

@@ -38,20 +38,8 @@ constexpr uint32_t kInsertSavedR29 = 32;
 
 uint32_t Word(const uint8_t* base, uint32_t a) { return guest::load_be<uint32_t>(base, a); }
 void SetWord(uint8_t* base, uint32_t a, uint32_t v) { guest::store_be<uint32_t>(base, a, v); }
-void SetHalf(uint8_t* base, uint32_t a, uint16_t v) { guest::store_be<uint16_t>(base, a, v); }
 int16_t Half(const uint8_t* base, uint32_t a) { return static_cast<int16_t>(guest::load_be<uint16_t>(base, a)); }
 
-void ResetZoneList(uint8_t* base, uint32_t list) {
-    for (uint32_t i = 0; i < kZoneCapacity; ++i) {
-        SetHalf(base, list + 4 * i + ll::kSlotNext, i + 1 < kZoneCapacity ? static_cast<uint16_t>(i + 1) : 0xFFFF);
-        SetHalf(base, list + 4 * i + ll::kSlotItem, static_cast<uint16_t>(i));
-    }
-    SetHalf(base, list + ll::FreeHead(kZoneCapacity), 0);
-    SetHalf(base, list + ll::FreeHead(kZoneCapacity) + 2, 0xFFFF);
-    SetHalf(base, list + ll::UsedHead(kZoneCapacity), 0xFFFF);
-    SetHalf(base, list + ll::UsedHead(kZoneCapacity) + 2, 0xFFFF);
-    SetHalf(base, list + ll::Count(kZoneCapacity), 0);
-}
 
 uint32_t ListedZone(const uint8_t* base, uint32_t list, uint32_t k) {
     int16_t slot = Half(base, list + ll::UsedHead(kZoneCapacity));
@@ -92,7 +80,7 @@ bool OwnerCreate(uint8_t* base, uint32_t sp, const OwnerCalls& owner, const Setu
     const uint32_t vehicle = RacersVehicle(base, FollowedSlot(base, race, players));
 
     const uint32_t list = block + zone_block::kZones;
-    ResetZoneList(base, list);
+    ResetList(base, list, kZoneCapacity);
     List128Insert(base, list, block + zone_block::kFirstZone, 0);
     for (uint32_t k = 1; k < kZoneCount; ++k)
         List128Insert(base, list, block + zone_block::kFirstZone + zone::kSize * k,

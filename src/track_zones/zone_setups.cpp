@@ -28,7 +28,6 @@ constexpr uint32_t kZoneSlots = 16;
 constexpr uint32_t kHostCopyLimit = 0xA0000000u;
 
 int16_t Half(const uint8_t* base, uint32_t a) { return static_cast<int16_t>(guest::load_be<uint16_t>(base, a)); }
-void SetHalf(uint8_t* base, uint32_t a, uint16_t v) { guest::store_be<uint16_t>(base, a, v); }
 uint32_t Word(const uint8_t* base, uint32_t a) { return guest::load_be<uint32_t>(base, a); }
 void SetWord(uint8_t* base, uint32_t a, uint32_t v) { guest::store_be<uint32_t>(base, a, v); }
 
@@ -37,17 +36,7 @@ void SetWord(uint8_t* base, uint32_t a, uint32_t v) { guest::store_be<uint32_t>(
 // The list's pad at +78 keeps what it held.
 void ResetZone(uint8_t* base, uint32_t zone, uint32_t index, uint32_t vehicle) {
     QEL_LOG_ONCE("sub_8228B540 Zone::Reset");
-    const uint32_t list = zone + zone::kRanges;
-    for (uint32_t i = 0; i < kZoneSlots; ++i) {
-        const uint16_t next = i + 1 < kZoneSlots ? static_cast<uint16_t>(i + 1) : uint16_t{0xFFFF};
-        SetHalf(base, list + 4 * i + ll::kSlotNext, next);
-        SetHalf(base, list + 4 * i + ll::kSlotItem, static_cast<uint16_t>(i));
-    }
-    SetHalf(base, list + ll::FreeHead(kZoneSlots), 0);
-    SetHalf(base, list + ll::FreeHead(kZoneSlots) + 2, 0xFFFF);
-    SetHalf(base, list + ll::UsedHead(kZoneSlots), 0xFFFF);
-    SetHalf(base, list + ll::UsedHead(kZoneSlots) + 2, 0xFFFF);
-    SetHalf(base, list + ll::Count(kZoneSlots), 0);
+    ResetList(base, zone + zone::kRanges, kZoneSlots);
     SetWord(base, zone + zone::kIndex, index);
     SetWord(base, zone + zone::kVehicle, vehicle);
     SetWord(base, zone + zone::kInside, 0);

@@ -55,8 +55,11 @@ TEST(RangeInit, WritesTheEndsListsStateAndNeighboursAndLeavesEveryOtherByte) {
             for (uint32_t b = 0; b < 266; ++b) written.insert(at + b);
         }
         // The pads (+278, +802) and the item areas (+280, +804) among them.
-        for (uint32_t at = kRangeAt - 4; at < kRangeAt + kRangeBytes + 4; ++at)
-            if (!written.contains(at)) ASSERT_EQ(run.Read<uint8_t>(at), PatternByte(at)) << "byte +" << (at - kRangeAt);
+        for (uint32_t at = kRangeAt - 4; at < kRangeAt + kRangeBytes + 4; ++at) {
+            if (!written.contains(at)) {
+                ASSERT_EQ(run.Read<uint8_t>(at), PatternByte(at)) << "byte +" << (at - kRangeAt);
+            }
+        }
     }
     ExpectSameRangeForms(image, ctx, RangeCall::kInit);
 }
