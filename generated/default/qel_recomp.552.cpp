@@ -4,12 +4,12 @@
 // last entry into that list and copies a 1,064-byte route range into the
 // entry's slot with the title's memcpy. Integer code only.
 #include "guest_frames.h"
+#include "ppc_int_ops.h"
 #include "qel_pch.h"
 
-namespace {
+using namespace ppc_ops;
 
-int32_t Signed(uint64_t reg) { return static_cast<int32_t>(static_cast<uint32_t>(reg)); }
-uint64_t Extsh(uint64_t value) { return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(value))); }
+namespace {
 
 // The zone's words: the ranges list from +4 (its free head at +68, used head
 // at +72, count at +76, slots' ranges from +80), then index, vehicle, inside.
@@ -35,7 +35,7 @@ PPC_FUNC_IMPL(__imp__sub_8228B540) {
         PPC_STORE_U16(ctx.r11 + 2, ctx.r10);  // sth r10,2(r11)
         ctx.r11 = ctx.r11 + 4;                // addi r11,r11,4
         ctx.r10 = ctx.r9;                     // mr r10,r9
-    } while (Signed(ctx.r10) < 15);           // cmpwi cr6,r10,15; blt cr6
+    } while (S32(ctx.r10) < 15);              // cmpwi cr6,r10,15; blt cr6
     ctx.r9 = ~0ull;                           // li r9,-1
     PPC_STORE_U16(ctx.r11 + 0, ctx.r9);       // slot 15 ends the chain
     PPC_STORE_U16(ctx.r11 + 2, ctx.r10);
@@ -64,17 +64,17 @@ PPC_FUNC_IMPL(__imp__sub_8228BBA8) {
     ctx.r29 = ctx.r5;  // mr r29,r5
     ctx.r4 = ctx.r29;  // mr r4,r29
     ctx.lr = 0x8228BBD0;
-    sub_821531C0(ctx, base);                                 // List16::Link(r3 list, r4 position)
-    ctx.r11 = Extsh(PPC_LOAD_U16(ctx.r31 + kListUsedHead));  // lha r11,68(r31)
-    ctx.r10 = 0;                                             // li r10,0
-    while (Signed(ctx.r10) < Signed(ctx.r29)) {              // cmpw cr6,r10,r29; bge cr6
-        ctx.r9 = (ctx.r11 << 2) & 0xFFFFFFFCull;             // rlwinm r9,r11,2,0,29
-        ctx.r11 = Extsh(PPC_LOAD_U16(ctx.r9 + ctx.r31));     // lhax r11,r9,r31
-        ctx.r10 = ctx.r10 + 1;                               // addi r10,r10,1
+    sub_821531C0(ctx, base);                                    // List16::Link(r3 list, r4 position)
+    ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r31 + kListUsedHead));  // lha r11,68(r31)
+    ctx.r10 = 0;                                                // li r10,0
+    while (S32(ctx.r10) < S32(ctx.r29)) {                       // cmpw cr6,r10,r29; bge cr6
+        ctx.r9 = Rlwinm(ctx.r11, 2, 0, 29);                     // rlwinm r9,r11,2,0,29
+        ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r9 + ctx.r31));     // lhax r11,r9,r31
+        ctx.r10 = ctx.r10 + 1;                                  // addi r10,r10,1
     }
-    ctx.r9 = (ctx.r11 << 2) & 0xFFFFFFFCull;                // rlwinm r9,r11,2,0,29
+    ctx.r9 = Rlwinm(ctx.r11, 2, 0, 29);                     // rlwinm r9,r11,2,0,29
     ctx.r9 = ctx.r9 + ctx.r31;                              // add r9,r9,r31
-    ctx.r11 = Extsh(PPC_LOAD_U16(ctx.r9 + 2));              // lha r11,2(r9): the slot
+    ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r9 + 2));           // lha r11,2(r9): the slot
     ctx.r11 = ctx.r11 * static_cast<uint64_t>(kRangeSize);  // mulli r11,r11,1064
     ctx.r11 = ctx.r11 + ctx.r31;                            // add r11,r11,r31
     ctx.r3 = ctx.r11 + kListItems;                          // addi r3,r11,76

@@ -4,7 +4,10 @@
 // holds -1, so the new slot is the 4 bytes before the list, and a position
 // past `count` walks off the chain's end into the same word. The guard
 // refuses both before anything is written, with one error line for each
-// guest function; both forms of every list operation test here.
+// guest function; both forms of Link and of the List64 and List128 Inserts
+// test here. ZoneRanges::Insert does not: after a refused Link it still walks
+// to the chain's end and copies a range into the slot it finds there (the
+// zone's kind word read as a slot number), which no set-up reaches.
 #pragma once
 
 #include <cstdint>

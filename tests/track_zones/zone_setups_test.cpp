@@ -12,15 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "c_runtime/flags.h"
 #include "guest/byte_order.h"
 #include "qel_pch.h"
 #include "support/differential.h"
+#include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/log_file_capture.h"
 #include "support/once_log_child.h"
 #include "support/scoped_switch.h"
 #include "support/text_count.h"
 #include "track_zones/flags.h"
+#include "track_collision/image_changes.h"
 #include "track_zones/zone_record.h"
 #include "zone_setups_fixture.h"
 
@@ -254,6 +257,47 @@ TEST(ZoneSetupCopy, ZoneInTheUpperViewsIsCopiedThroughTheTitlesMemcpy) {
     }
 }
 
+// Each copy into the upper views reaches the title's memcpy once per range,
+// called as Insert calls it: r1 Insert's frame 112 bytes below the set-up's,
+// the link register Insert's return address, r3 the slot, r4 the range built
+// at frame + 96 and r5 its 1,064 bytes, in both forms (the differentials mask
+// the memcpy's own frame, so only a recording body sees these registers).
+TEST(ZoneSetupCopy, EachUpperCopyCallsTheTitlesMemcpyAsInsertDoes) {
+    constexpr uint32_t kUpperZone = 0xA0100000u;
+    for (uint32_t n : {0u, 37u, 69u}) {
+        for (bool native : {false, true}) {
+            SCOPED_TRACE(fmt::format("set-up {} {}", n, native ? "native" : "translated"));
+            GuestImage image;
+            LaySetupImage(image, kUpperZone);
+            test_support::FakeCallees fakes{image};
+            fakes.BindBody(0x825A7410u, [](PPCContext& c, uint8_t* base) {
+                for (uint32_t k = 0; k < static_cast<uint32_t>(c.r5); ++k)
+                    base[static_cast<uint32_t>(c.r3 + k)] = base[static_cast<uint32_t>(c.r4 + k)];
+            });
+            const auto& e = SetupTable[n];
+            const uint32_t frame = kSetupSp - e.frame_size;
+            PPCContext ctx = SetupContext(kUpperZone);
+            test_support::ScopedSwitch state(FLAGS_native_track_zones_storage_(), native);
+            // The memcpy's own host copy would take these ranges: with it off
+            // every call reaches the bound body.
+            test_support::ScopedSwitch host_copy(FLAGS_native_memcpy_storage_(), false);
+            SetupOverride(n)(ctx, image.base());
+
+            const auto calls = fakes.CallsTo(0x825A7410u);
+            ASSERT_EQ(calls.size(), e.range_count);
+            for (uint32_t i = 0; i < e.range_count; ++i) {
+                const PPCContext& at = calls[i].at_entry;
+                EXPECT_EQ(static_cast<uint32_t>(at.r1), frame - track_zones::kInsertFrame) << "copy " << i;
+                EXPECT_EQ(static_cast<uint32_t>(at.lr), 0x8228BC10u) << "copy " << i;
+                EXPECT_EQ(static_cast<uint32_t>(at.r3), kUpperZone + zr::kRangeItems + rr::kSize * i) << "copy " << i;
+                EXPECT_EQ(static_cast<uint32_t>(at.r4), frame + 96) << "copy " << i;
+                EXPECT_EQ(static_cast<uint32_t>(at.r5), rr::kSize) << "copy " << i;
+            }
+            EXPECT_EQ(static_cast<uint32_t>(ctx.r3), kUpperZone + zr::kRangeItems + rr::kSize * (e.range_count - 1));
+        }
+    }
+}
+
 struct RecordedCopy {
     uint32_t destination, source, frame;
 };
@@ -305,13 +349,13 @@ TEST(ZoneSetupRow, RowSeventyAnswersZeroWithAnErrorLineAndWritesNothing) {
     LaySetupImage(image);
     std::vector<RecordedCopy> copies;
     const track_zones::SetupCalls calls{&copies, &RecordCopy};
+    const GuestImage before = image.Clone();
     test_support::LogFileCapture log;
     for (uint32_t row : {70u, 71u, 0xFFFFFFFFu}) {
         EXPECT_EQ(track_zones::ZoneSetup(image.base(), row, kSetupZoneAt, 1, 2, kSetupSp, calls), 0u) << row;
     }
-    for (uint32_t a = kSetupZoneAt; a < kSetupZoneAt + kZoneBytes; a += 4) {
-        ASSERT_EQ(image.Read<uint8_t>(a), SetupPatternByte(a)) << std::hex << a;
-    }
+    // No byte of the image moves: the zone, the pair and the stack below sp.
+    for (const auto& change : track_collision_test::ChangedOutside(before, image, {})) ADD_FAILURE() << change;
     EXPECT_TRUE(copies.empty());
     const std::string text = log.Text();
     EXPECT_EQ(test_support::Occurrences(text, "track_zones::ZoneSetup: row 70 is not a set-up (0 to 69)"), size_t{1})
