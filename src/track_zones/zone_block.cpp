@@ -116,12 +116,16 @@ void ZoneBlockConstruct(uint8_t* base, uint32_t block) {
                 kClassRecords + zone_class::kSize * k);
 }
 
-uint32_t OwnerUpdate(uint8_t* base, uint32_t block, uint32_t sp, const OwnerCalls& owner) {
+uint32_t OwnerUpdate(uint8_t* base, uint32_t block, uint32_t sp, const OwnerCalls& owner, LastUpdate* last) {
     QEL_LOG_ONCE("sub_8228BD30 TrackZones::Update");
+    LastUpdate ran = LastUpdate::kNone;
     // qel-fix: the title walks the zone list of whatever block it is given,
     // at guest 0 when there is none; a block of 0 answers 0 and writes
     // nothing.
-    if (block == 0) return 0;
+    if (block == 0) {
+        if (last != nullptr) *last = ran;
+        return 0;
+    }
     uint32_t answer = block;
     for (uint32_t i = 0; i < Count(base, block + zone_block::kZones, kZoneCapacity); ++i) {
         const uint32_t zone = ZoneAt(base, block, i);
@@ -129,10 +133,13 @@ uint32_t OwnerUpdate(uint8_t* base, uint32_t block, uint32_t sp, const OwnerCall
         if (update == kZoneUpdateAddress) {
             const int32_t inside = ZoneUpdate(base, zone);
             answer = inside == -1 ? sp - kUpdateCopy : static_cast<uint32_t>(inside);
+            ran = LastUpdate::kNative;
         } else {
             answer = owner.call_zone(owner.context, update, zone, 0, false, sp - kUpdateFrame, kUpdateReturn);
+            ran = LastUpdate::kGuest;
         }
     }
+    if (last != nullptr) *last = ran;
     return answer;
 }
 

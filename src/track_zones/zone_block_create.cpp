@@ -3,6 +3,8 @@
 // zone's set-up, the native one where SetupTable has it.
 #include <cstdint>
 
+#include "c_runtime/guest_views.h"
+#include "debug/draw_steps.h"
 #include "guest/byte_order.h"
 #include "guest/once_log.h"
 #include "memory/crt_allocators.h"
@@ -11,6 +13,7 @@
 #include "track_zones/zone_record.h"
 #include "track_zones/zone_setups.h"
 #include "track_zones/zones.h"
+#include "vehicle_accessors/flags.h"
 
 namespace track_zones {
 namespace {
@@ -35,11 +38,17 @@ constexpr uint32_t kSetupReturn = 0x8228F078u;
 // areas keep them, and so do the zone slots the ranges are copied into.
 constexpr uint32_t kListInsertFrame = 112;
 constexpr uint32_t kInsertSavedR29 = 32;
+// The translated Create copies the current stage into its frame at +112
+// through Stages::Copy; the title's copy opens a 96-byte frame, its back
+// chain at frame - 96, which the set-ups' scratch ranges carry into the
+// zone slots just as the words above.
+constexpr uint32_t kStagesCopyAddress = 0x820FFD88u;
+constexpr uint32_t kStageCopy = 112;
+constexpr uint32_t kStagesCopyFrame = 96;
 
 uint32_t Word(const uint8_t* base, uint32_t a) { return guest::load_be<uint32_t>(base, a); }
 void SetWord(uint8_t* base, uint32_t a, uint32_t v) { guest::store_be<uint32_t>(base, a, v); }
 int16_t Half(const uint8_t* base, uint32_t a) { return static_cast<int16_t>(guest::load_be<uint16_t>(base, a)); }
-
 
 uint32_t ListedZone(const uint8_t* base, uint32_t list, uint32_t k) {
     int16_t slot = Half(base, list + ll::UsedHead(kZoneCapacity));
@@ -48,12 +57,31 @@ uint32_t ListedZone(const uint8_t* base, uint32_t list, uint32_t k) {
     return Word(base, list + ll::Items(kZoneCapacity) + 4u * static_cast<uint32_t>(int32_t{item}));
 }
 
+// Whether the translated Create's stage copy runs the title's Stages::Copy
+// (which leaves its back chain below Create's frame): it runs unless the copy
+// is hidden (--debug_hide) or that function's override copies natively, which
+// it does with native_vehicle_accessors on and a copy known to be safe (a
+// destination below the physical-memory views, each range inside one view,
+// no backing memory shared: the override's own test).
+bool TitleStageCopyRuns(uint32_t out, uint32_t record) {
+    if (debug::IsHidden(kStagesCopyAddress)) return false;
+    if (!FLAGS_native_vehicle_accessors_storage_().get()) return true;
+    const bool safe = out <= 0x9FFFFFFFu && c_runtime::InOneView(out, kStageSize) &&
+                      c_runtime::InOneView(record, kStageSize) &&
+                      !c_runtime::MayShare(out, kStageSize, record, kStageSize);
+    return !safe;
+}
+
 // Slot 1 only with two local players, set-up origin 6, a current stage
 // whose first word is not 1 and the online layer's peer-socket word 0. The
-// stage record is read in place (the translated form copies it first).
-uint32_t FollowedSlot(const uint8_t* base, uint32_t race, uint32_t players) {
+// stage record is read in place (the translated form copies it first), and
+// the word the title's copy leaves below Create's frame is written exactly
+// when that copy would have run.
+uint32_t FollowedSlot(uint8_t* base, uint32_t race, uint32_t players, uint32_t sp) {
     if (players != 2 || Word(base, race + kSetupOrigin) != 6) return 0;
     const uint32_t stage = race + kStages + kStageSize * Word(base, race + kCurrentStage);
+    const uint32_t frame = sp - kCreateFrame;
+    if (TitleStageCopyRuns(frame + kStageCopy, stage)) SetWord(base, frame - kStagesCopyFrame, frame);
     if (Word(base, stage) == 1) return 0;
     return Word(base, kPeerSocketWord) == 0 ? 1 : 0;
 }
@@ -74,10 +102,13 @@ bool OwnerCreate(uint8_t* base, uint32_t sp, const OwnerCalls& owner, const Setu
     // qel-fix: the title tests the block only to skip its constructor; a
     // block of 0 then has its list reset at guest 0 and the set-ups write
     // 1.2 MB from guest 16. A block of 0 ends the title with a clear line.
+    // Here the test is defensive only: memory::crt::Malloc never yields 0
+    // (it declines instead, and the translated Create runs); only the
+    // title's operator new, on the translated path, can give 0.
     if (block == 0) EndForNoZoneBlock();
     ZoneBlockConstruct(base, block);
     SetWord(base, kBlockWord, block);
-    const uint32_t vehicle = RacersVehicle(base, FollowedSlot(base, race, players));
+    const uint32_t vehicle = RacersVehicle(base, FollowedSlot(base, race, players, sp));
 
     const uint32_t list = block + zone_block::kZones;
     ResetList(base, list, kZoneCapacity);

@@ -47,11 +47,15 @@ void AdaptOwnerUpdate(PPCContext& ctx, uint8_t* base) {
     const uint64_t lr = ctx.lr;
     GuestPair pair{&ctx, base};
     const OwnerCalls owner{&pair, &CallZone};
-    const uint32_t answer = OwnerUpdate(base, Low(ctx.r3), Low(ctx.r1), owner);
+    const uint32_t block = Low(ctx.r3);
+    LastUpdate last = LastUpdate::kNone;
+    const uint32_t answer = OwnerUpdate(base, block, Low(ctx.r1), owner, &last);
     ctx.lr = lr;
-    // With no zones the guest function leaves r3 as it came, upper half and
-    // all.
-    if (answer == 0 || answer != Low(ctx.r3)) ctx.r3 = answer;
+    // A native update's answer is written zero-extended, as the title's
+    // Zone::Update leaves it; a guest one's r3 stays as that function left
+    // it; with no zones the guest function leaves r3 as it came, upper half
+    // and all, and without a block it answers 0.
+    if (last == LastUpdate::kNative || block == 0) ctx.r3 = answer;
 }
 
 void AdaptOwnerIsInside(PPCContext& ctx, uint8_t* base) {

@@ -49,9 +49,14 @@ void ZoneBlockConstruct(uint8_t* base, uint32_t block);
 // with the standard library's heap over it (the translated Create runs then).
 // *result is what the last set-up answered.
 bool OwnerCreate(uint8_t* base, uint32_t sp, const OwnerCalls& owner, const SetupCalls& setup, uint64_t* result);
+// Which update TrackZones::Update ran last: none (no zones, or no block), a
+// native one, or a guest one through call_zone (whose r3 the context keeps,
+// upper half and all).
+enum class LastUpdate : uint8_t { kNone, kNative, kGuest };
 // sub_8228BD30 TrackZones::Update(r3 block): every zone's update in list
-// order; the last one's answer, the block when it has no zones.
-uint32_t OwnerUpdate(uint8_t* base, uint32_t block, uint32_t sp, const OwnerCalls& owner);
+// order; the last one's answer, the block when it has no zones. *last, when
+// given, says which kind of update gave the answer.
+uint32_t OwnerUpdate(uint8_t* base, uint32_t block, uint32_t sp, const OwnerCalls& owner, LastUpdate* last = nullptr);
 // sub_8228BDD0 TrackZones::IsInside(r3 block, r4 place k): zone k's answer.
 uint32_t OwnerIsInside(uint8_t* base, uint32_t block, uint32_t k, uint32_t sp, uint32_t return_address,
                        const OwnerCalls& owner);

@@ -2,6 +2,9 @@
 // earlier value afterwards, so that no test leaks a switch into the next.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "kivo/cvar.h"
 
 namespace test_support {
@@ -16,6 +19,21 @@ public:
 private:
     kivo::cvar::BoolValue& flag_;
     bool before_;
+};
+
+// The same for a text flag (a list such as --debug_hide).
+class ScopedText {
+public:
+    ScopedText(kivo::cvar::TextValue& flag, std::string_view value) : flag_(flag), before_(flag.get()) {
+        flag_.set(value);
+    }
+    ~ScopedText() { flag_.set(before_); }
+    ScopedText(const ScopedText&) = delete;
+    ScopedText& operator=(const ScopedText&) = delete;
+
+private:
+    kivo::cvar::TextValue& flag_;
+    std::string before_;
 };
 
 }  // namespace test_support

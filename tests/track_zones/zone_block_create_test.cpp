@@ -12,9 +12,11 @@
 
 #include "debug/flags.h"
 #include "memory/flags.h"
+#include "memory/override_support.h"
 #include "qel_pch.h"
 #include "support/fresh_heap.h"
 #include "support/log_file_capture.h"
+#include "support/once_log_child.h"
 #include "support/route_files.h"
 #include "support/route_load.h"
 #include "support/scoped_switch.h"
@@ -23,6 +25,7 @@
 #include "track_zones/zone_record.h"
 #include "track_zones/zone_setups.h"
 #include "track_zones/zones.h"
+#include "vehicle_accessors/flags.h"
 #include "zone_block_world.h"
 
 namespace track_zones_test {
@@ -31,6 +34,7 @@ namespace {
 namespace tz = track_zones;
 using test_support::GuestImage;
 using test_support::ScopedSwitch;
+using test_support::ScopedText;
 
 constexpr uint32_t kRaceDataWord = 0x826C5B2Cu;
 constexpr uint32_t kPeerSocketWord = 0x826C7824u;
@@ -119,27 +123,34 @@ const FollowerCase kFollowerCases[] = {
 
 class ZoneBlockCreateTest : public ::testing::TestWithParam<FollowerCase> {};
 
+// Each race twice: with the stage copy's override copying natively, and with
+// native_vehicle_accessors off, where the translated Create's copy runs the
+// title's Stages::Copy, whose back chain (below Create's frame) the set-ups'
+// scratch ranges carry into every zone slot.
 TEST_P(ZoneBlockCreateTest, BothFormsBuildTheSameBlockFollowingTheChosenCar) {
     const FollowerCase& c = GetParam();
-    CreateWorld world(c.race);
-    test_support::FreshHeap heap(world.image());
-    const PPCContext ctx = ZoneBlockWorld::Call(0);
-    const auto outcome = test_support::RunBothFormsOnFreshHeaps(heap, world.image(), ctx, &sub_8228E788,
-                                                                FLAGS_native_track_zones_storage_(), CreateMask());
-    for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
-    EXPECT_EQ(outcome.native.lr, ctx.lr);
-    EXPECT_EQ(outcome.translated.lr, ctx.lr);
-    EXPECT_EQ(outcome.native.r1, ctx.r1);
+    for (bool accessors : {true, false}) {
+        SCOPED_TRACE(accessors ? "native_vehicle_accessors on" : "native_vehicle_accessors off");
+        ScopedSwitch copy(FLAGS_native_vehicle_accessors_storage_(), accessors);
+        CreateWorld world(c.race);
+        test_support::FreshHeap heap(world.image());
+        const PPCContext ctx = ZoneBlockWorld::Call(0);
+        const auto outcome = test_support::RunBothFormsOnFreshHeaps(heap, world.image(), ctx, &sub_8228E788,
+                                                                    FLAGS_native_track_zones_storage_(), CreateMask());
+        for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+        EXPECT_EQ(outcome.native.lr, ctx.lr);
+        EXPECT_EQ(outcome.translated.lr, ctx.lr);
+        EXPECT_EQ(outcome.native.r1, ctx.r1);
 
-    const GuestImage run = world.image().Clone();
-    heap.Over(run);
-    PPCContext out = RunZoneForm(run, ctx, &sub_8228E788, true);
-    const uint32_t block = run.Read<uint32_t>(tz::kBlockWord);
-    EXPECT_NE(block, 0u);
-    ExpectZonesLaidOut(run, block, world.Vehicle(c.slot));
-    EXPECT_EQ(run.Read<uint32_t>(kCallR1 - 144), tz::kZoneCount - 1);
-    EXPECT_EQ(run.Read<uint32_t>(kCallR1 - 140), world.Vehicle(c.slot));
-    (void)out;
+        const GuestImage run = world.image().Clone();
+        heap.Over(run);
+        RunZoneForm(run, ctx, &sub_8228E788, true);
+        const uint32_t block = run.Read<uint32_t>(tz::kBlockWord);
+        EXPECT_NE(block, 0u);
+        ExpectZonesLaidOut(run, block, world.Vehicle(c.slot));
+        EXPECT_EQ(run.Read<uint32_t>(kCallR1 - 144), tz::kZoneCount - 1);
+        EXPECT_EQ(run.Read<uint32_t>(kCallR1 - 140), world.Vehicle(c.slot));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Races, ZoneBlockCreateTest, ::testing::ValuesIn(kFollowerCases),
@@ -198,6 +209,57 @@ TEST(ZoneBlockCreateHeapTest, HeapsOffRunTheTranslatedCreate) {
     }
 }
 
+// Before the title has made its process heap the standard library's heap
+// hands out nothing: the native Create declines and the translated one runs,
+// the title's operator new (a fake here) giving the block.
+TEST(ZoneBlockCreateHeapTest, NoProcessHeapYetRunsTheTranslatedCreate) {
+    CreateWorld world({});
+    world.fakes().BindBody(kOperatorNew, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kTitleBlock; });
+    test_support::FreshHeap heap(world.image());
+    world.image().Write<uint32_t>(memory::kProcessHeapHandle, 0);
+    ScopedSwitch zones(FLAGS_native_track_zones_storage_(), true);
+    PPCContext ctx = ZoneBlockWorld::Call(0);
+    sub_8228E788(ctx, world.image().base());
+    const auto calls = world.fakes().CallsTo(kOperatorNew);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(Low(calls[0].at_entry.r3), tz::zone_block::kSize);
+    EXPECT_EQ(world.image().Read<uint32_t>(tz::kBlockWord), kTitleBlock);
+    ExpectZonesLaidOut(world.image(), kTitleBlock, world.Vehicle(0));
+    EXPECT_EQ(ctx.r1, ZoneBlockWorld::Call(0).r1);
+}
+
+// The native Create's first line is its own, then the constructor's as it
+// builds the block; a set-up run as guest code through CallZone adds none.
+TEST(ZoneBlockCreateOnceLines, CreateThenTheConstructorAndNothingFromCallZone) {
+    const std::string text = test_support::LogOfAChild("QEL_ZONE_BLOCK_CREATE_LOG", "zone-block-create", [] {
+        CreateWorld world({});
+        world.image().Write<uint32_t>(tz::kClassRecords + 12 * 5, kFakeSetup);
+        world.fakes().Bind(kFakeSetup);
+        test_support::FreshHeap heap(world.image());
+        ScopedSwitch zones(FLAGS_native_track_zones_storage_(), true);
+        base::WriteLogLine(base::LogLevel::kInfo, "test", "create starts");
+        for (int i = 0; i < 2; ++i) {
+            world.image().Write<uint32_t>(tz::kBlockWord, 0);
+            PPCContext ctx = ZoneBlockWorld::Call(0);
+            sub_8228E788(ctx, world.image().base());
+        }
+    });
+    const size_t start = text.find("create starts");
+    ASSERT_NE(start, std::string::npos) << text;
+    const std::string during = text.substr(start);
+    const auto labels = test_support::NativeLabelCounts(during);
+    for (const char* label : {"sub_8228E788 TrackZones::Create", "sub_8228B608 TrackZones::TrackZones"}) {
+        const auto found = labels.find(label);
+        ASSERT_NE(found, labels.end()) << label << "\n" << text;
+        EXPECT_EQ(found->second, 1) << label;
+    }
+    const size_t first_native = during.find("native running (game): ");
+    EXPECT_EQ(during.find("sub_8228E788 TrackZones::Create"), first_native + 23) << during;
+    EXPECT_LT(during.find("sub_8228E788 TrackZones::Create"), during.find("sub_8228B608 TrackZones::TrackZones"));
+    EXPECT_EQ(during.find("CallZone"), std::string::npos) << during;
+    EXPECT_EQ(during.find("82480030"), std::string::npos) << during;
+}
+
 // qel-fix: a block of 0 ends the title with a clear line instead of
 // building the zones from guest 0.
 TEST(ZoneBlockCreateHeapTest, NoBlockEndsTheTitle) {
@@ -222,13 +284,12 @@ TEST(ZoneBlockCreateHeapTest, HiddenStageCopyReadsTheStacksWord) {
         CreateWorld world({2, 6, 1, 0});
         world.image().Write<uint32_t>(kCallR1 - 128, left);
         test_support::FreshHeap heap(world.image());
-        FLAGS_debug_hide_storage_().set("820FFD88");
         PPCContext ctx = ZoneBlockWorld::Call(0);
         {
+            ScopedText hide(FLAGS_debug_hide_storage_(), "820FFD88");
             ScopedSwitch zones(FLAGS_native_track_zones_storage_(), false);
             __imp__sub_8228E788(ctx, world.image().base());
         }
-        FLAGS_debug_hide_storage_().set("");
         const uint32_t block = world.image().Read<uint32_t>(tz::kBlockWord);
         ExpectZonesLaidOut(world.image(), block, world.Vehicle(left == 1 ? 0 : 1));
     }

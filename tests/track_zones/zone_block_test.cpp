@@ -75,7 +75,7 @@ constexpr ZoneRange kSectionOne{1, 1, 1, 5};
 
 struct ZoneUpdateCase {
     const char* name;
-    ZoneSpec zone;
+    ZoneShape zone;
     int64_t answer;  // -1: r1 - 128
     uint32_t inside;
     std::vector<uint32_t> states;  // the ranges' states after
@@ -128,7 +128,7 @@ TEST(ZoneIsInsideTest, BothFormsAnswerInside) {
 
 struct OwnerUpdateCase {
     const char* name;
-    std::vector<ZoneSpec> zones;
+    std::vector<ZoneShape> zones;
     int64_t answer;  // -1: sp - 240; -2: the block
     std::vector<uint32_t> inside;
 };
@@ -194,6 +194,35 @@ TEST(OwnerUpdateTest, AnotherUpdateFunctionRunsAsGuestCode) {
             EXPECT_EQ(out.r1, ctx.r1);
             EXPECT_EQ(out.lr, ctx.lr);
             EXPECT_EQ(world.image().Read<uint32_t>(ZoneBlockWorld::ZoneAt(0) + tz::zone::kInside), 1u);
+        }
+    }
+}
+
+// A guest update followed by the title's Zone::Update: the last answer is the
+// native one, zero-extended, even where the guest function left r3 with the
+// same low word and an upper half of its own.
+TEST(OwnerUpdateTest, ANativeLastZoneAfterAGuestUpdateGivesR3) {
+    struct Last {
+        const char* name;
+        ZoneShape zone;
+        uint32_t answer;
+    };
+    const Last kLast[] = {
+        {"holds the car", {{kWholeByThree}}, 1},
+        {"misses the car", {{kFromThree}}, 0},
+        {"has no ranges", {}, kCallR1 - 240},
+    };
+    for (const Last& last : kLast) {
+        SCOPED_TRACE(last.name);
+        ZoneBlockWorld world;
+        const uint64_t left = 0xABCD000000000000ull | last.answer;
+        world.fakes().Bind(kFakeUpdate, [left](PPCContext& ctx, uint8_t*) { ctx.r3 = left; });
+        world.LayOutBlock({{{}, kFakeUpdate}, last.zone});
+        const PPCContext ctx = ZoneBlockWorld::Call(kTheBlock);
+        ExpectSameZoneForms(world.image(), ctx, &sub_8228BD30);
+        for (bool native : {false, true}) {
+            SCOPED_TRACE(native ? "native" : "translated");
+            EXPECT_EQ(RunZoneForm(world.image().Clone(), ctx, &sub_8228BD30, native).r3, uint64_t{last.answer});
         }
     }
 }

@@ -71,23 +71,23 @@ void ZoneBlockWorld::PlaceCar(uint32_t number, int16_t section, int16_t offset) 
     image_.Write<uint16_t>(Vehicle(number) + kTrackRecord + 6, static_cast<uint16_t>(offset));
 }
 
-void ZoneBlockWorld::LayOutBlock(const std::vector<ZoneSpec>& zones) const {
+void ZoneBlockWorld::LayOutBlock(const std::vector<ZoneShape>& zones) const {
     uint8_t* base = image_.base();
     tz::ZoneBlockConstruct(base, kTheBlock);
     ResetList(image_, kTheBlock, 128);
     for (uint32_t k = 0; k < zones.size(); ++k) {
-        const ZoneSpec& spec = zones[k];
+        const ZoneShape& shape = zones[k];
         const uint32_t zone = ZoneAt(k);
         tz::List128Insert(base, kTheBlock, zone, k);
         const uint32_t record = tz::kClassRecords + tz::zone_class::kSize * k;
         image_.Write<uint32_t>(record + tz::zone_class::kSetup, kFakeSetup);
         image_.Write<uint32_t>(record + tz::zone_class::kUpdate,
-                               spec.update != 0 ? spec.update : tz::kZoneUpdateAddress);
+                               shape.update != 0 ? shape.update : tz::kZoneUpdateAddress);
         image_.Write<uint32_t>(record + tz::zone_class::kIsInside,
-                               spec.is_inside != 0 ? spec.is_inside : tz::kZoneIsInsideAddress);
+                               shape.is_inside != 0 ? shape.is_inside : tz::kZoneIsInsideAddress);
         const uint32_t ranges = zone + tz::zone::kRanges;
         ResetList(image_, ranges, 16);
-        for (const ZoneRange& r : spec.ranges) {
+        for (const ZoneRange& r : shape.ranges) {
             const uint16_t count = image_.Read<uint16_t>(ranges + ll::Count(16));
             tz::List16Link(base, ranges, static_cast<int16_t>(count));
             const uint32_t range = zone + tz::zone::kRangeItems + 1064 * ItemOf(image_, ranges, 16, count);
@@ -97,8 +97,8 @@ void ZoneBlockWorld::LayOutBlock(const std::vector<ZoneSpec>& zones) const {
         }
         image_.Write<uint32_t>(zone + tz::zone::kIndex, k);
         image_.Write<uint32_t>(zone + tz::zone::kVehicle,
-                               spec.vehicle_slot == kNoVehicle ? 0 : Vehicle(spec.vehicle_slot));
-        image_.Write<uint32_t>(zone + tz::zone::kInside, spec.inside);
+                               shape.vehicle_slot == kNoVehicle ? 0 : Vehicle(shape.vehicle_slot));
+        image_.Write<uint32_t>(zone + tz::zone::kInside, shape.inside);
     }
     image_.Write<uint32_t>(tz::kBlockWord, kTheBlock);
 }

@@ -39,7 +39,7 @@ struct ZoneRange {
 
 // A zone: the functions its class record names (0: the title's), its ranges
 // and `inside` as the tick before left it.
-struct ZoneSpec {
+struct ZoneShape {
     std::vector<ZoneRange> ranges;
     uint32_t update = 0;
     uint32_t is_inside = 0;
@@ -64,7 +64,7 @@ public:
 
     // The block at kTheBlock with these zones in list order (the class
     // record of zone k at 0x82011AF0 + 12 k), its word set.
-    void LayOutBlock(const std::vector<ZoneSpec>& zones) const;
+    void LayOutBlock(const std::vector<ZoneShape>& zones) const;
     static uint32_t ZoneAt(uint32_t k) {
         return kTheBlock + track_zones::zone_block::kFirstZone + track_zones::zone::kSize * k;
     }
