@@ -54,12 +54,6 @@ int32_t EntryItem(const uint8_t* base, uint32_t list, uint32_t capacity, uint32_
     return Half(base, list + 4u * static_cast<uint32_t>(slot) + ll::kSlotItem);
 }
 
-// The zone address entry i of the block's zone list holds.
-uint32_t ZoneAt(const uint8_t* base, uint32_t block, uint32_t i) {
-    const uint32_t list = block + zone_block::kZones;
-    return Word(base,
-                list + ll::Items(kZoneCapacity) + 4u * static_cast<uint32_t>(EntryItem(base, list, kZoneCapacity, i)));
-}
 
 // A word of the zone's class record.
 uint32_t ClassWord(const uint8_t* base, uint32_t zone, uint32_t field) {
@@ -70,6 +64,12 @@ uint32_t ClassWord(const uint8_t* base, uint32_t zone, uint32_t field) {
 track_collision::OnceASecond g_place_limiter;
 
 }  // namespace
+
+uint32_t ZoneAt(const uint8_t* base, uint32_t block, uint32_t i) {
+    const uint32_t list = block + zone_block::kZones;
+    return Word(base,
+                list + ll::Items(kZoneCapacity) + 4u * static_cast<uint32_t>(EntryItem(base, list, kZoneCapacity, i)));
+}
 
 uint32_t RacersVehicle(uint8_t* base, uint32_t slot) {
     QEL_LOG_ONCE("sub_820C9718 Racers::Vehicle");

@@ -3,7 +3,6 @@
 // zone's set-up, the native one where SetupTable has it.
 #include <cstdint>
 
-#include "c_runtime/guest_views.h"
 #include "debug/draw_steps.h"
 #include "guest/byte_order.h"
 #include "guest/once_log.h"
@@ -14,6 +13,7 @@
 #include "track_zones/zone_setups.h"
 #include "track_zones/zones.h"
 #include "vehicle_accessors/flags.h"
+#include "vehicle_accessors/race_members.h"
 
 namespace track_zones {
 namespace {
@@ -48,14 +48,6 @@ constexpr uint32_t kStagesCopyFrame = 96;
 
 uint32_t Word(const uint8_t* base, uint32_t a) { return guest::load_be<uint32_t>(base, a); }
 void SetWord(uint8_t* base, uint32_t a, uint32_t v) { guest::store_be<uint32_t>(base, a, v); }
-int16_t Half(const uint8_t* base, uint32_t a) { return static_cast<int16_t>(guest::load_be<uint16_t>(base, a)); }
-
-uint32_t ListedZone(const uint8_t* base, uint32_t list, uint32_t k) {
-    int16_t slot = Half(base, list + ll::UsedHead(kZoneCapacity));
-    for (uint32_t i = 0; i < k; ++i) slot = Half(base, list + 4u * static_cast<uint32_t>(slot));
-    const int16_t item = Half(base, list + 4u * static_cast<uint32_t>(slot) + ll::kSlotItem);
-    return Word(base, list + ll::Items(kZoneCapacity) + 4u * static_cast<uint32_t>(int32_t{item}));
-}
 
 // Whether the translated Create's stage copy runs the title's Stages::Copy
 // (which leaves its back chain below Create's frame): it runs unless the copy
@@ -66,10 +58,7 @@ uint32_t ListedZone(const uint8_t* base, uint32_t list, uint32_t k) {
 bool TitleStageCopyRuns(uint32_t out, uint32_t record) {
     if (debug::IsHidden(kStagesCopyAddress)) return false;
     if (!FLAGS_native_vehicle_accessors_storage_().get()) return true;
-    const bool safe = out <= 0x9FFFFFFFu && c_runtime::InOneView(out, kStageSize) &&
-                      c_runtime::InOneView(record, kStageSize) &&
-                      !c_runtime::MayShare(out, kStageSize, record, kStageSize);
-    return !safe;
+    return !vehicle_accessors::SafeToCopy(out, record, kStageSize);
 }
 
 // Slot 1 only with two local players, set-up origin 6, a current stage
@@ -121,7 +110,7 @@ bool OwnerCreate(uint8_t* base, uint32_t sp, const OwnerCalls& owner, const Setu
     SetWord(base, frame - kListInsertFrame, frame);
     guest::store_be<uint64_t>(base, frame - kInsertSavedR29, vehicle);
     for (uint32_t k = 0; k < kZoneCount; ++k) {
-        const uint32_t zone = ListedZone(base, list, k);
+        const uint32_t zone = ZoneAt(base, block, k);
         const uint32_t function = Word(base, Word(base, zone + zone::kKind) + zone_class::kSetup);
         // The pair stands in the frame for either path, as the translated
         // form writes it before every set-up.

@@ -41,6 +41,10 @@ int32_t ZoneUpdate(uint8_t* base, uint32_t zone);
 // sub_8228B4F8 Zone::IsInside(r3 zone): the zone's `inside`.
 uint32_t ZoneIsInside(uint8_t* base, uint32_t zone);
 
+// The zone address that entry i of the block's zone list holds (the used
+// chain walked from its first entry).
+uint32_t ZoneAt(const uint8_t* base, uint32_t block, uint32_t i);
+
 // sub_8228B608 TrackZones::TrackZones(r3 block): every zone's class record.
 void ZoneBlockConstruct(uint8_t* base, uint32_t block);
 

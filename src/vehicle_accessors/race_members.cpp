@@ -57,13 +57,6 @@ uint32_t StageWord(uint8_t* base, std::atomic<uint8_t>& noted, const char* label
     return Word(base, StageRecord(list, index) + offset);
 }
 
-// The checked copy's test: a destination below the physical-memory views, each
-// range inside one view, and no backing memory shared.
-bool SafeToCopy(uint32_t destination, uint32_t source, uint32_t size) {
-    return destination <= 0x9FFFFFFFu && c_runtime::InOneView(destination, size) &&
-           c_runtime::InOneView(source, size) && !c_runtime::MayShare(destination, size, source, size);
-}
-
 // The slot walk of Stages::HasRacer; the slots in use come first.
 uint32_t SlotsHold(uint8_t* base, uint32_t record, uint32_t id) {
     for (uint32_t j = 0; j < stages::kSlotCount; ++j) {
@@ -112,6 +105,11 @@ void CopyPair(uint8_t* base, uint32_t destination, uint32_t source) {
 }
 
 }  // namespace
+
+bool SafeToCopy(uint32_t destination, uint32_t source, uint32_t size) {
+    return destination <= 0x9FFFFFFFu && c_runtime::InOneView(destination, size) &&
+           c_runtime::InOneView(source, size) && !c_runtime::MayShare(destination, size, source, size);
+}
 
 void RaceDataSetWord59618(uint8_t* base, uint32_t value) {
     VA_FIRST_CALL("sub_820FF918 RaceData::SetWord59618");

@@ -108,6 +108,10 @@ void StagesCopy24(uint8_t* base, uint32_t out, uint32_t stages, uint32_t stage);
 // sub_820FFD88 Stages::Copy(r3 out, r4 stages, r5 stage or -1): false when
 // the copy is not known to be safe (nothing written; the title's copy runs).
 bool StagesCopy(uint8_t* base, uint32_t out, uint32_t stages, uint32_t stage);
+// The checked copies' test (Stages::Copy, RacerRecords::Add): a destination
+// below the physical-memory views, each range inside one view, and no
+// backing memory shared. Where it fails the title's copy runs.
+bool SafeToCopy(uint32_t destination, uint32_t source, uint32_t size);
 // sub_820FFDD8 Entries::Add(r3 entries, r4 a, r5 b)
 void EntriesAdd(uint8_t* base, uint32_t entries, uint32_t a, uint32_t b);
 // sub_820FFE08 RacerRecords::Add(r3 records, r4 source) -> r3 the copy: false

@@ -121,7 +121,9 @@ TEST_F(Locating, GridAroundOneSliceAtTheExactBounds) {
                 // either way (offset + 1, already normal); on it, nothing.
                 const Position neighbour = a.along != 0 ? Position{0, 2} : kUntouched;
                 EXPECT_EQ(got.neighbour, neighbour);
-                if (locator == Locator::kOnSlice && got.r3 == 0) EXPECT_EQ(got.score, kScoreCanary);
+                if (locator == Locator::kOnSlice && got.r3 == 0) {
+                    EXPECT_EQ(got.score, kScoreCanary);
+                }
             }
 }
 
