@@ -8,6 +8,7 @@
 #include "qel_pch.h"
 #include "track_route/route_position.h"
 #include "track_zones/flags.h"
+#include "track_zones/range_route.h"
 #include "track_zones/route_ranges.h"
 
 namespace track_zones {
@@ -17,22 +18,14 @@ namespace rr = route_range;
 namespace ll = link_list;
 using track_route::RoutePosition;
 
-constexpr uint32_t kRouteRecord = 0x826C5B10u;
-constexpr uint32_t kBranchCapacity = 64;
-// The side links the ranges take across: 6 to 9.
-constexpr uint32_t kFirstSideLink = 6, kLastSideLink = 9;
 
 uint32_t Word(const uint8_t* base, uint32_t a) { return guest::load_be<uint32_t>(base, a); }
 void SetWord(uint8_t* base, uint32_t a, uint32_t v) { guest::store_be<uint32_t>(base, a, v); }
 
-uint32_t Section(const uint8_t* base, int16_t number) {
-    return track_route::SectionRecord(base, kRouteRecord, static_cast<uint16_t>(number));
-}
-
 // ToNeighbor's work on records already read.
 uint32_t ToNeighbor(const uint8_t* base, Position* result, uint16_t target, RoutePosition position) {
-    const uint32_t a = Section(base, position.section);
-    const uint32_t b = Section(base, static_cast<int16_t>(target));
+    const uint32_t a = RouteSection(base, position.section);
+    const uint32_t b = RouteSection(base, static_cast<int16_t>(target));
     bool linked = false;
     for (uint32_t i = 0; i < 2; ++i) {
         const int16_t ahead = track_route::LinkSection(base, a, i);
@@ -59,8 +52,8 @@ uint32_t ToNeighbor(const uint8_t* base, Position* result, uint16_t target, Rout
 void RangeInit(uint8_t* base, uint32_t range, Position start, Position end) {
     track_route::WritePosition(base, range + rr::kStart, track_route::FromZoneWord(start));
     track_route::WritePosition(base, range + rr::kEnd, track_route::FromZoneWord(end));
-    ResetList(base, range + rr::kBranches, kBranchCapacity);
-    ResetList(base, range + rr::kExcluded, kBranchCapacity);
+    ResetList(base, range + rr::kBranches, kRangeListCapacity);
+    ResetList(base, range + rr::kExcluded, kRangeListCapacity);
     SetWord(base, range + rr::kState, rr::kStateOutside);
     SetWord(base, range + rr::kNeighbours, 1);
     QEL_LOG_ONCE("sub_820FE058 RouteRange::Init");
@@ -71,7 +64,7 @@ void RangeInit(uint8_t* base, uint32_t range, Position start, Position end) {
 void RangeAddBranch(uint8_t* base, uint32_t range, uint32_t section) {
     QEL_LOG_ONCE("sub_820FE8C8 RouteRange::AddBranch");
     const uint32_t branches = range + rr::kBranches;
-    List64Insert(base, branches, section, guest::load_be<uint16_t>(base, branches + ll::Count(kBranchCapacity)));
+    List64Insert(base, branches, section, guest::load_be<uint16_t>(base, branches + ll::Count(kRangeListCapacity)));
 }
 
 // sub_820FDF98 RouteRange::ToNeighbor(r3 result, r4 target section, r5
@@ -93,8 +86,8 @@ uint32_t RangeWithinEnds(uint8_t* base, uint32_t range, Position position) {
     bool after = !(p.section == start.section && p.offset < start.offset);
     bool before = !(p.section == end.section && p.offset > end.offset);
     if (Word(base, range + rr::kNeighbours) != 0) {
-        const uint32_t s = Section(base, start.section);
-        const uint32_t e = Section(base, end.section);
+        const uint32_t s = RouteSection(base, start.section);
+        const uint32_t e = RouteSection(base, end.section);
         for (uint32_t k = kFirstSideLink; k <= kLastSideLink; ++k) {
             // Both working positions start with offset -1, and each check
             // looks at both as they stand: during the start's check the

@@ -14,6 +14,7 @@
 #include "track_route/route_position.h"
 #include "track_zones/flags.h"
 #include "track_zones/range_walk_guard.h"
+#include "track_zones/range_route.h"
 #include "track_zones/route_ranges.h"
 
 namespace track_zones {
@@ -23,29 +24,22 @@ namespace ll = link_list;
 namespace rr = route_range;
 using track_route::RoutePosition;
 
-constexpr uint32_t kRouteRecord = 0x826C5B10u;
-constexpr uint32_t kListCapacity = 64;
 constexpr uint32_t kAheadLinks = 3;
-constexpr uint32_t kFirstSideLink = 6, kLastSideLink = 9;
 
 uint32_t Word(const uint8_t* base, uint32_t a) { return guest::load_be<uint32_t>(base, a); }
 void SetWord(uint8_t* base, uint32_t a, uint32_t v) { guest::store_be<uint32_t>(base, a, v); }
 int16_t Half(const uint8_t* base, uint32_t a) { return static_cast<int16_t>(guest::load_be<uint16_t>(base, a)); }
 
-uint32_t Section(const uint8_t* base, int16_t number) {
-    return track_route::SectionRecord(base, kRouteRecord, static_cast<uint16_t>(number));
-}
-
 // Whether `value` is one of the `count` items of the List64 at `list`, each
 // entry found again from the used head.
 bool ListHolds(const uint8_t* base, uint32_t list, uint32_t value) {
-    const uint16_t count = guest::load_be<uint16_t>(base, list + ll::Count(kListCapacity));
+    const uint16_t count = guest::load_be<uint16_t>(base, list + ll::Count(kRangeListCapacity));
     for (uint32_t entry = 0; entry < count; ++entry) {
-        int16_t slot = Half(base, list + ll::UsedHead(kListCapacity) + ll::kSlotNext);
+        int16_t slot = Half(base, list + ll::UsedHead(kRangeListCapacity) + ll::kSlotNext);
         for (uint32_t step = 0; step < entry; ++step)
             slot = Half(base, list + 4u * static_cast<uint32_t>(int32_t{slot}) + ll::kSlotNext);
         const int16_t item = Half(base, list + 4u * static_cast<uint32_t>(int32_t{slot}) + ll::kSlotItem);
-        if (Word(base, list + ll::Items(kListCapacity) + 4u * static_cast<uint32_t>(int32_t{item})) == value)
+        if (Word(base, list + ll::Items(kRangeListCapacity) + 4u * static_cast<uint32_t>(int32_t{item})) == value)
             return true;
     }
     return false;
@@ -83,7 +77,7 @@ uint32_t RangeOnPath(uint8_t* base, uint32_t range, Position position) {
     const uint32_t bound = OnPathStepBound(base);
     int16_t current = start;
     for (uint32_t steps = 0;;) {
-        const uint32_t record = Section(base, current);
+        const uint32_t record = RouteSection(base, current);
         const uint32_t answer = p.section == current ? Inside(base, range, position) : 1;
         SetWord(
             base, kRangeDistanceWord,
@@ -142,7 +136,7 @@ uint32_t RangeTest(uint8_t* base, uint32_t range, Position position) {
     if (ListHolds(base, range + rr::kExcluded, AsItem(p.section))) return 1;
     const uint32_t answer = RangeOnPath(base, range, position);
     if (answer == 2 || Word(base, range + rr::kNeighbours) == 0) return answer;
-    const uint32_t record = Section(base, p.section);
+    const uint32_t record = RouteSection(base, p.section);
     for (uint32_t link = kFirstSideLink; link <= kLastSideLink; ++link) {
         const int16_t beside = track_route::LinkSection(base, record, link);
         if (beside == -1) continue;

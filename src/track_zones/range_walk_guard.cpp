@@ -8,11 +8,11 @@
 #include "base/log.h"
 #include "track_collision/once_a_second.h"
 #include "track_route/route_position.h"
+#include "track_zones/range_route.h"
 
 namespace track_zones {
 namespace {
 
-constexpr uint32_t kRouteRecord = 0x826C5B10u;
 constexpr uint32_t kSectionNumbers = 65536;
 
 // Per section number: the walk that last stood there and the rest it had.
@@ -36,7 +36,7 @@ Visits& ThreadVisits() {
 }  // namespace
 
 uint32_t OnPathStepBound(const uint8_t* base) {
-    const int32_t count = track_route::SectionCountOf(base, kRouteRecord);
+    const int32_t count = track_route::SectionCountOf(base, kCourseRoute);
     if (count <= 0) return 0;
     return count > static_cast<int32_t>(kSectionNumbers) ? kSectionNumbers : static_cast<uint32_t>(count);
 }
