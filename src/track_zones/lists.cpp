@@ -9,6 +9,7 @@
 #include "guest/override.h"
 #include "qel_pch.h"
 #include "track_zones/flags.h"
+#include "track_zones/guest_words.h"
 #include "track_zones/list_guard.h"
 #include "track_zones/route_ranges.h"
 
@@ -16,9 +17,6 @@ namespace track_zones {
 namespace {
 
 namespace ll = link_list;
-
-int16_t Half(const uint8_t* base, uint32_t a) { return static_cast<int16_t>(guest::load_be<uint16_t>(base, a)); }
-void SetHalf(uint8_t* base, uint32_t a, int16_t v) { guest::store_be<uint16_t>(base, a, static_cast<uint16_t>(v)); }
 
 // Slot `slot` (signed, as the title scales it) of the list.
 constexpr uint32_t Slot(uint32_t list, int16_t slot) { return list + 4u * static_cast<uint32_t>(int32_t{slot}); }
@@ -58,9 +56,7 @@ bool Link(uint8_t* base, uint32_t list, int16_t position, ListCall call) {
 // first (the one just linked) has its item word set to `value`.
 template <uint32_t N>
 void SetItem(uint8_t* base, uint32_t list, uint32_t value, uint32_t position) {
-    int16_t e = Half(base, list + ll::UsedHead(N) + ll::kSlotNext);
-    for (uint32_t step = 0; step < position; ++step) e = Half(base, Slot(list, e) + ll::kSlotNext);
-    const int16_t item = Half(base, Slot(list, e) + ll::kSlotItem);
+    const int16_t item = ListEntryItem(base, list, N, position);
     guest::store_be<uint32_t>(base, list + ll::Items(N) + 4u * static_cast<uint32_t>(int32_t{item}), value);
 }
 
@@ -82,6 +78,12 @@ void List128Link(uint8_t* base, uint32_t list, int16_t position) {
 }
 
 }  // namespace
+
+int16_t ListEntryItem(const uint8_t* base, uint32_t list, uint32_t capacity, uint32_t i) {
+    int16_t slot = Half(base, list + ll::UsedHead(capacity) + ll::kSlotNext);
+    for (uint32_t step = 0; step < i; ++step) slot = Half(base, Slot(list, slot) + ll::kSlotNext);
+    return Half(base, Slot(list, slot) + ll::kSlotItem);
+}
 
 void ResetList(uint8_t* base, uint32_t list, uint32_t capacity) {
     for (uint32_t i = 0; i < capacity; ++i) {
@@ -126,8 +128,6 @@ void List128Insert(uint8_t* base, uint32_t list, uint32_t value, uint32_t positi
 }
 
 namespace {
-
-uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
 // r3 stays the list, as the guest function leaves it.
 void AdaptList16Link(PPCContext& ctx, uint8_t* base) { List16Link(base, Low(ctx.r3), static_cast<int16_t>(ctx.r4)); }

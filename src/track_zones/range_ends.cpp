@@ -8,6 +8,7 @@
 #include "qel_pch.h"
 #include "track_route/route_position.h"
 #include "track_zones/flags.h"
+#include "track_zones/guest_words.h"
 #include "track_zones/range_route.h"
 #include "track_zones/route_ranges.h"
 
@@ -17,10 +18,6 @@ namespace {
 namespace rr = route_range;
 namespace ll = link_list;
 using track_route::RoutePosition;
-
-
-uint32_t Word(const uint8_t* base, uint32_t a) { return guest::load_be<uint32_t>(base, a); }
-void SetWord(uint8_t* base, uint32_t a, uint32_t v) { guest::store_be<uint32_t>(base, a, v); }
 
 // ToNeighbor's work on records already read.
 uint32_t ToNeighbor(const uint8_t* base, Position* result, uint16_t target, RoutePosition position) {
@@ -118,8 +115,6 @@ uint32_t RangeWithinEnds(uint8_t* base, uint32_t range, Position position) {
 }
 
 namespace {
-
-uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
 // The position record at a guest address as a Position.
 Position PositionAt(const uint8_t* base, uint32_t address) {

@@ -13,6 +13,7 @@
 #include "qel_pch.h"
 #include "track_route/route_position.h"
 #include "track_zones/flags.h"
+#include "track_zones/guest_words.h"
 #include "track_zones/range_walk_guard.h"
 #include "track_zones/range_route.h"
 #include "track_zones/route_ranges.h"
@@ -26,19 +27,12 @@ using track_route::RoutePosition;
 
 constexpr uint32_t kAheadLinks = 3;
 
-uint32_t Word(const uint8_t* base, uint32_t a) { return guest::load_be<uint32_t>(base, a); }
-void SetWord(uint8_t* base, uint32_t a, uint32_t v) { guest::store_be<uint32_t>(base, a, v); }
-int16_t Half(const uint8_t* base, uint32_t a) { return static_cast<int16_t>(guest::load_be<uint16_t>(base, a)); }
-
 // Whether `value` is one of the `count` items of the List64 at `list`, each
 // entry found again from the used head.
 bool ListHolds(const uint8_t* base, uint32_t list, uint32_t value) {
     const uint16_t count = guest::load_be<uint16_t>(base, list + ll::Count(kRangeListCapacity));
     for (uint32_t entry = 0; entry < count; ++entry) {
-        int16_t slot = Half(base, list + ll::UsedHead(kRangeListCapacity) + ll::kSlotNext);
-        for (uint32_t step = 0; step < entry; ++step)
-            slot = Half(base, list + 4u * static_cast<uint32_t>(int32_t{slot}) + ll::kSlotNext);
-        const int16_t item = Half(base, list + 4u * static_cast<uint32_t>(int32_t{slot}) + ll::kSlotItem);
+        const int16_t item = ListEntryItem(base, list, kRangeListCapacity, entry);
         if (Word(base, list + ll::Items(kRangeListCapacity) + 4u * static_cast<uint32_t>(int32_t{item})) == value)
             return true;
     }
@@ -158,8 +152,6 @@ uint32_t RangeUpdate(uint8_t* base, uint32_t range, Position position) {
 }
 
 namespace {
-
-uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
 // The position record at r4, taken by value.
 Position PositionAt(const uint8_t* base, uint64_t reg) {

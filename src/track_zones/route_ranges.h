@@ -47,6 +47,10 @@ inline constexpr uint32_t kRangeDistanceWord = 0x82603274u;
 // pad and the item area keep what they held.
 void ResetList(uint8_t* base, uint32_t list, uint32_t capacity);
 
+// The item number of entry `i` of a link list of `capacity` slots: the
+// used chain's first slot, followed i times.
+int16_t ListEntryItem(const uint8_t* base, uint32_t list, uint32_t capacity, uint32_t i);
+
 // sub_821531C0 List16::Link(r3 list, r4 position).
 void List16Link(uint8_t* base, uint32_t list, int16_t position);
 // sub_820FE2C8 List64::Link(r3 list, r4 position).

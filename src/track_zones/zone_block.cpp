@@ -14,6 +14,7 @@
 #include "memory/override_support.h"
 #include "track_collision/once_a_second.h"
 #include "track_route/route_position.h"
+#include "track_zones/guest_words.h"
 #include "track_zones/route_ranges.h"
 #include "track_zones/zone_record.h"
 #include "track_zones/zones.h"
@@ -39,21 +40,9 @@ constexpr uint32_t kUpdateFrame = 112;
 constexpr uint32_t kUpdateCopy = 240;
 constexpr uint32_t kUpdateReturn = 0x8228BDA4u;
 
-uint32_t Word(const uint8_t* base, uint32_t a) { return guest::load_be<uint32_t>(base, a); }
-void SetWord(uint8_t* base, uint32_t a, uint32_t v) { guest::store_be<uint32_t>(base, a, v); }
-int16_t Half(const uint8_t* base, uint32_t a) { return static_cast<int16_t>(guest::load_be<uint16_t>(base, a)); }
 uint16_t Count(const uint8_t* base, uint32_t list, uint32_t capacity) {
     return guest::load_be<uint16_t>(base, list + ll::Count(capacity));
 }
-
-// The item number of entry i: the used chain's first slot, followed i times.
-int32_t EntryItem(const uint8_t* base, uint32_t list, uint32_t capacity, uint32_t i) {
-    int16_t slot = Half(base, list + ll::UsedHead(capacity) + ll::kSlotNext);
-    for (uint32_t step = 0; step < i; ++step)
-        slot = Half(base, list + 4u * static_cast<uint32_t>(slot) + ll::kSlotNext);
-    return Half(base, list + 4u * static_cast<uint32_t>(slot) + ll::kSlotItem);
-}
-
 
 // A word of the zone's class record.
 uint32_t ClassWord(const uint8_t* base, uint32_t zone, uint32_t field) {
@@ -68,7 +57,7 @@ track_collision::OnceASecond g_place_limiter;
 uint32_t ZoneAt(const uint8_t* base, uint32_t block, uint32_t i) {
     const uint32_t list = block + zone_block::kZones;
     return Word(base,
-                list + ll::Items(kZoneCapacity) + 4u * static_cast<uint32_t>(EntryItem(base, list, kZoneCapacity, i)));
+                list + ll::Items(kZoneCapacity) + 4u * static_cast<uint32_t>(int32_t{ListEntryItem(base, list, kZoneCapacity, i)}));
 }
 
 uint32_t RacersVehicle(uint8_t* base, uint32_t slot) {
@@ -95,7 +84,7 @@ int32_t ZoneUpdate(uint8_t* base, uint32_t zone) {
     const uint32_t ranges = zone + zone::kRanges;
     if (Count(base, ranges, kRangeCapacity) == 0) return -1;
     for (uint32_t i = 0; i < Count(base, ranges, kRangeCapacity); ++i) {
-        const auto item = static_cast<uint32_t>(EntryItem(base, ranges, kRangeCapacity, i));
+        const auto item = static_cast<uint32_t>(int32_t{ListEntryItem(base, ranges, kRangeCapacity, i)});
         if (RangeUpdate(base, ranges + ll::Items(kRangeCapacity) + route_range::kSize * item, position) == 1) {
             SetWord(base, zone + zone::kInside, 1);
             return 1;

@@ -8,6 +8,7 @@
 #include "guest/once_log.h"
 #include "memory/crt_allocators.h"
 #include "memory/override_support.h"
+#include "track_zones/guest_words.h"
 #include "track_zones/route_ranges.h"
 #include "track_zones/zone_record.h"
 #include "track_zones/zone_setups.h"
@@ -45,9 +46,6 @@ constexpr uint32_t kInsertSavedR29 = 32;
 constexpr uint32_t kStagesCopyAddress = 0x820FFD88u;
 constexpr uint32_t kStageCopy = 112;
 constexpr uint32_t kStagesCopyFrame = 96;
-
-uint32_t Word(const uint8_t* base, uint32_t a) { return guest::load_be<uint32_t>(base, a); }
-void SetWord(uint8_t* base, uint32_t a, uint32_t v) { guest::store_be<uint32_t>(base, a, v); }
 
 // Whether the translated Create's stage copy runs the title's Stages::Copy
 // (which leaves its back chain below Create's frame): it runs unless the copy

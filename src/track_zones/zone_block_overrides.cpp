@@ -6,13 +6,12 @@
 #include "guest/override.h"
 #include "qel_pch.h"
 #include "track_zones/flags.h"
+#include "track_zones/guest_words.h"
 #include "track_zones/zone_setups.h"
 #include "track_zones/zones.h"
 
 namespace track_zones {
 namespace {
-
-uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
 // Runs the guest function at `target` on the pair's context, as translated
 // code calls through a pointer, with r1 := sp and the link register :=

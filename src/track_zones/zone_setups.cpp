@@ -16,6 +16,7 @@
 #include "guest/override.h"
 #include "qel_pch.h"
 #include "track_zones/flags.h"
+#include "track_zones/guest_words.h"
 #include "track_zones/zone_record.h"
 
 namespace track_zones {
@@ -26,10 +27,6 @@ constexpr uint32_t kZoneSlots = 16;
 // Copies through the host below this address only; the views above it are
 // left to the title's memcpy.
 constexpr uint32_t kHostCopyLimit = 0xA0000000u;
-
-int16_t Half(const uint8_t* base, uint32_t a) { return static_cast<int16_t>(guest::load_be<uint16_t>(base, a)); }
-uint32_t Word(const uint8_t* base, uint32_t a) { return guest::load_be<uint32_t>(base, a); }
-void SetWord(uint8_t* base, uint32_t a, uint32_t v) { guest::store_be<uint32_t>(base, a, v); }
 
 // sub_8228B540 Zone::Reset: the ranges list emptied (slots chained 0 to 15,
 // each slot's item its number), the set-up pair's words taken, not inside.
@@ -121,8 +118,6 @@ uint32_t ZoneSetup(uint8_t* base, uint32_t row, uint32_t zone, uint32_t index, u
 }
 
 namespace {
-
-uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
 // r3 the zone, r4 the set-up pair; r3 becomes the slot filled last. The
 // floating-point mode is left as it is: a set-up computes no float.
