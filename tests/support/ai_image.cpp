@@ -1,0 +1,1 @@
+#include "support/ai_image.h"
