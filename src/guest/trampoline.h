@@ -69,6 +69,24 @@ inline uint32_t CallGuestArgs(GuestEnv env, uint32_t callee, uint32_t stack, uin
     return static_cast<uint32_t>(ctx.r3);
 }
 
+// Up to five 64-bit arguments into r3 to r7, carried whole (a caller whose
+// callee reads a register's upper half, such as a 64-bit r7); answers r3 whole.
+inline uint64_t CallGuestWide(GuestEnv env, uint32_t callee, uint32_t stack, uint32_t return_address,
+                              std::initializer_list<uint64_t> args, AfterCall after = AfterCall::kKeepFlushMode) {
+    PPCContext& ctx = *env.ctx;
+    const uint64_t saved_r1 = ctx.r1;
+    ctx.r1 = stack;
+    unsigned reg = 3;
+    for (uint64_t value : args) {
+        if (reg > 7) break;
+        ctx.gpr(reg++) = value;
+    }
+    detail::Enter(ctx, env.base, callee, return_address);
+    ctx.r1 = saved_r1;
+    if (after == AfterCall::kClearFlushMode) ClearFlushMode(ctx);
+    return ctx.r3;
+}
+
 // As CallGuestArgs, on a frame of its own: r1 lowered by frame_size with the
 // old r1 stored as the back-chain word at the new r1.
 inline uint32_t CallGuestInFrame(GuestEnv env, uint32_t callee, uint32_t frame_size, uint32_t return_address,

@@ -1,0 +1,73 @@
+#include "ai_drivers/adapters.h"
+
+#include "ai_drivers/frames.h"
+#include "ai_drivers/reading.h"
+#include "ai_drivers/resets.h"
+#include "ai_drivers/skill.h"
+#include "ai_drivers/table.h"
+#include "guest/fp_mode.h"
+#include "guest/register_words.h"
+#include "qel_pch.h"
+
+namespace ai_drivers {
+namespace {
+
+using guest::Low;
+
+// Every row enters scalar code, whatever its signature.
+inline void Enter(PPCContext& ctx) { guest::ClearFlushMode(ctx); }
+
+// A guest stack address below r1: the frame the translated function opens.
+inline uint32_t Frame(const PPCContext& ctx, uint32_t size) { return Low(ctx.r1) - size; }
+
+}  // namespace
+
+void AdaptClearCarInput(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    ClearCarInput(base, Low(ctx.r3));
+}
+
+void AdaptTimeFromTicks(PPCContext& ctx, uint8_t*) {
+    Enter(ctx);
+    ctx.r3 = TimeFromTicks(Low(ctx.r3));
+}
+
+void AdaptOf(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    ctx.r3 = Of(base, Low(ctx.r3));
+}
+
+void AdaptResetDriver(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    ctx.r3 = ResetDriver(base, Low(ctx.r3));
+}
+
+void AdaptCreate(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    uint64_t result = 0;
+    if (Create(base, &result)) {
+        ctx.r3 = result;
+    } else {
+        __imp__sub_8213B1E0(ctx, base);
+    }
+}
+
+void AdaptDestroy(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    uint64_t result = ctx.r3;
+    if (Destroy(base, &result)) {
+        ctx.r3 = result;
+    } else {
+        __imp__sub_8213B2B8(ctx, base);
+    }
+}
+
+void AdaptUpdateSkill(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    double value = 0.0;
+    bool value_set = false;
+    ctx.r3 = UpdateSkill(base, Low(ctx.r3), Low(ctx.r4), &value, &value_set);
+    if (value_set) ctx.f1 = value;
+}
+
+}  // namespace ai_drivers
