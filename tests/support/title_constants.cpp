@@ -85,6 +85,120 @@ std::vector<TitleWord> BuildTitleWords() {
     const uint32_t lower_corners[2][4] = {{0, 1, 4, 5}, {6, 3, 0, 7}};
     for (uint32_t i = 0; i < 4; ++i)
         word(w::kLowerCorners + 4 * i, lower_corners[0][i], lower_corners[1][i], false);
+
+    // The AI drivers' words. Scrambled, each keeps the order its readers
+    // rely on (the three state-2 gaps ahead, the trusted gap window, the
+    // engine band) and the pair of bounds that look alike differ in size
+    // (pi and -pi), so that a native that negates one for the other shows.
+    namespace a = ai_words;
+    k(a::kLowestCornerSpeed, 40.0f, 37.625f);
+    k(a::kWaitSpeed, 60.0f, 57.3125f);
+    k(a::kApproachScale, 0.75f, 0.7109375f);
+    k(a::kStuckSteer, -0.5f, -0.59375f);
+    k(a::kTwoPi, 6.2831855f, 6.1875f);
+    k(a::kThrottleAngleHigh, 1.0f, 1.09375f);
+    k(a::kCornerTermHigh, 4.0f, 3.8125f);
+    k(a::kCarFactorNumerator, 1.2f, 1.171875f);
+    k(a::kSlideGain, 0.1f, 0.1015625f);
+    k(a::kYawGain, 0.1f, 0.0859375f);
+    k(a::kPi, 3.1415927f, 3.0625f);
+    k(a::kUnlimitedGapBehind, 10.0f, 10.75f);
+    k(a::kMeetWindow, 30.0f, 27.5f);
+    k(a::kClearedGap, 100.0f, 93.5f);
+    k(a::kOverSpeedSoft, 5.0f, 4.625f);
+    k(a::kShortestLookAhead, 8.0f, 7.1875f);
+    k(a::kBrakeRelease, 0.125f, 0.140625f);
+    k(a::kMinusPi, -3.1415927f, -3.25f);
+    k(a::kStuckSpeed, 3.0f, 2.5625f);
+    k(a::kOverSpeedBrake, 1.0f, 0.828125f);
+    k(a::kLeastClosingRate, -1.0f, -1.15625f);
+    k(a::kYawBand, 0.05f, 0.0546875f);
+    k(a::kBodyMargin, 0.5f, 0.5390625f);
+    k(a::kHeldSpeedRatio, 0.9f, 0.8828125f);
+    k(a::kEngineBandLow, 0.85f, 0.8046875f);
+    k(a::kContactStep, 0.1f, 0.1171875f);
+    k(a::kThrottleAngleLow, -1.0f, -0.953125f);
+    k(a::kEngineBandHigh, 0.98f, 0.9609375f);
+    k(a::kKmhToMetres, 1.0f / 3.6f, 0.265625f);
+    k(a::kYawLow, -0.25f, -0.296875f);
+    k(a::kStepTimeScale, 3.6f, 3.4375f);
+    k(a::kCarFactorBase, 0.8f, 0.765625f);
+    k(a::kSkillPoint, 0.01f, 0.0107421875f);
+    k(a::kInputScale, 32767.0f, 31744.0f);
+    k(a::kStuckClearSpeed, 10.0f, 9.5f);
+    k(a::kEntryValueScale, 0.01f, 0.009765625f);
+    k(a::kStuckCount, 90.0f, 83.0f);
+    k(a::kSettledSpeed, 5.0f, 5.375f);
+    k(a::kLookAheadSlow, 0.2f, 0.2265625f);
+    k(a::kLookAhead, 0.35f, 0.3203125f);
+    k(a::kGivenUpTargetSpeed, 120.0f, 113.0f);
+    k(a::kSlideAllowance0, 0.2f, 0.2109375f);
+    k(a::kSlideAllowance1, 0.3f, 0.2890625f);
+    k(a::kSlideAllowance, 0.4f, 0.4296875f);
+    k(a::kEngineBandMiddle, 0.92f, 0.8984375f);
+    k(a::kFarGapAhead, -200.0f, -187.5f);
+    k(a::kCornerTermLow, 0.125f, 0.1328125f);
+    k(a::kPlayerGapAhead, -50.0f, -46.5f);
+    k(a::kLinesBehind, -20.0f, -18.75f);
+    k(a::kLeastGapBehind, -100.0f, -91.25f);
+    k(a::kCappedGapAhead, -25.0f, -23.5f);
+    k(a::kUnlimitedGapAhead, -40.0f, -38.5f);
+    k(a::kFollowGapAhead, -6.0f, -5.5f);
+    k(a::kCloseUpGapAhead, -30.0f, -27.75f);
+    k(a::kCloseUpGapAhead3, -15.0f, -14.25f);
+    k(a::kState3GapLow, -10.0f, -9.125f);
+    k(a::kYawScale, 1.0f, 0.9453125f);
+    k(a::kTickTime, 1.0f / 60, 0.0185546875f);
+
+    // The branch mask lists, masks of road groups (bit g: group g) ended by
+    // 0: kind 0 the main road, 1 to 3 the side roads of groups 7, 8 and 29
+    // before it, 4 to 7 the leader's groups, 8 the side roads of the three
+    // special models. Scrambled, other groups, a third mask where the
+    // plausible list has two, and words after the closing zero that a reader
+    // must not reach.
+    const uint32_t masks[2][9][4] = {
+        {{0x0000007Fu, 0xDFFFFE7Fu, 0, 0}, {0x00000080u, 0x0000007Fu, 0, 0}, {0x00000100u, 0x0000007Fu, 0, 0},
+         {0x20000000u, 0x0000007Fu, 0, 0}, {0x00000044u, 0x0000007Fu, 0, 0}, {0x00000022u, 0x0000007Fu, 0, 0},
+         {0x00004090u, 0x0000007Fu, 0, 0}, {0x00002108u, 0x0000007Fu, 0, 0}, {0x00000180u, 0xDFFFFE7Fu, 0, 0}},
+        {{0x00000A05u, 0x00300000u, 0, 0x00000FFFu}, {0x00100000u, 0x00000030u, 0x00C00000u, 0},
+         {0x00000600u, 0, 0x000003FFu, 0x00FF0000u}, {0x40000000u, 0x00000006u, 0, 0x01000000u},
+         {0x00000011u, 0x00050000u, 0, 0x02000000u}, {0x00000300u, 0x00060000u, 0x08000000u, 0},
+         {0x00000009u, 0, 0x0000FFFFu, 0x04000000u}, {0x00001800u, 0x00008000u, 0, 0x10000000u},
+         {0x00006000u, 0x00020001u, 0, 0x80000000u}}};
+    for (uint32_t kind = 0; kind < a::kBranchMaskKinds; ++kind)
+        for (uint32_t i = 0; i < 4; ++i) {
+            const uint32_t plausible = masks[0][kind][i], scrambled = masks[1][kind][i];
+            word(a::kBranchMasks + 16 * kind + 4 * i, plausible, scrambled, scrambled != 0);
+        }
+
+    // The preferred section lists: list 2(k - 4) + side for racer kinds 4 to
+    // 9, s16 sections of a short course ended by -1. Scrambled, other
+    // sections, another negative end, and sections after the end that a
+    // reader must not reach. List 0's first word is the main-road masks'
+    // closing zero above (sections 0 and 0).
+    for (uint32_t list = 0; list < a::kPreferredSectionLists; ++list) {
+        const uint32_t side = list % 2, kind = list / 2;
+        std::vector<int16_t> sections[2];
+        sections[0] = {static_cast<int16_t>(1 + side), static_cast<int16_t>(3 + kind % 3),
+                       static_cast<int16_t>(5 + side), -1};
+        sections[1] = {static_cast<int16_t>(6 - side), static_cast<int16_t>(2 + list % 4), static_cast<int16_t>(list),
+                       static_cast<int16_t>(-2 - static_cast<int16_t>(list)), static_cast<int16_t>(4 + list),
+                       static_cast<int16_t>(0x100 + list)};
+        const uint32_t start = a::kPreferredSections + a::kPreferredSectionListSize * list;
+        for (uint32_t w16 = 0; w16 < a::kPreferredSectionListSize / 2; w16 += 2) {
+            if (start + 2 * w16 == course_words::kMainRoadMasks + 8) continue;
+            uint32_t values[2];
+            for (int set = 0; set < 2; ++set) {
+                const auto half = [&](uint32_t at) {
+                    return at < sections[set].size() ? static_cast<uint16_t>(sections[set][at]) : uint16_t{0};
+                };
+                values[set] = (uint32_t{half(w16)} << 16) | half(w16 + 1);
+            }
+            // Lists of one shape hold words alike: only the scrambled words
+            // that no other list can hold take part in the distinctness test.
+            word(start + 2 * w16, values[0], values[1], false);
+        }
+    }
     return words;
 }
 

@@ -68,6 +68,86 @@ inline constexpr uint32_t kUpVector = 0x826382B0u;          // vec4 (0, 1, 0, 0)
 inline constexpr uint32_t kLowerCorners = 0x82002B0Cu;      // four u32 0, 1, 4, 5: one corner of each vertical box edge (the other is it xor 2)
 }  // namespace course_words
 
+// The AI drivers' words (plausible values in the comments). The drivers also
+// read words above that other areas named: K(0x82000A30), K(0x82000A34),
+// K(0x82001BE0) (1 here, which the drivers take as the lower clamp of their
+// side bias), K(0x82001BE4) (0.5), K(0x82001FBC), K(0x82001FC0),
+// K(0x82001FD8), K(0x820021E4), K(0x820021E8), K(0x820021F4),
+// K(0x8200222C), K(0x82002568), K(0x82002674), K(0x820027A8),
+// K(0x82002814), K(0x82002968), K(0x820029D4), K(0x82002A08),
+// K(0x82002A0C) (the skill block's starting bonus, copied as a raw word),
+// K(0x82002FB0) and K(0x82006908). Gaps to a car ahead are negative.
+namespace ai_words {
+inline constexpr uint32_t kLowestCornerSpeed = 0x82000D44u;   // 40: the least corner speed
+inline constexpr uint32_t kWaitSpeed = 0x82000F14u;           // 60: the highest speed held waiting for a car behind
+inline constexpr uint32_t kApproachScale = 0x82001070u;       // 0.75: scales the approach target and the exit phase
+inline constexpr uint32_t kStuckSteer = 0x82001BE8u;          // -0.5: the steering factor while stuck
+inline constexpr uint32_t kTwoPi = 0x82001FA8u;               // 2 pi: the wrap period
+inline constexpr uint32_t kThrottleAngleHigh = 0x82001FB4u;   // 1: the target angle's upper bound for throttle
+inline constexpr uint32_t kCornerTermHigh = 0x82001FC4u;      // 4: the corner-point term's upper bound
+inline constexpr uint32_t kCarFactorNumerator = 0x82001FD4u;  // 1.2: car factor 140's numerator
+inline constexpr uint32_t kSlideGain = 0x82002204u;           // 0.1: car factor 136's gain; the slide gain
+inline constexpr uint32_t kYawGain = 0x82002208u;             // 0.1: the extra yaw correction's gain; the steering's rise
+inline constexpr uint32_t kPi = 0x82002240u;                  // pi: a wrapped angle's upper bound
+inline constexpr uint32_t kUnlimitedGapBehind = 0x8200257Cu;  // 10: state 4, the gap behind for the unlimited speed
+inline constexpr uint32_t kMeetWindow = 0x8200277Cu;          // 30: the meeting window's far end
+inline constexpr uint32_t kClearedGap = 0x820027A4u;          // 100: a cleared gap; the boost's speed (km/h)
+inline constexpr uint32_t kOverSpeedSoft = 0x82002824u;       // 5: the over-speed of the proportional throttle
+inline constexpr uint32_t kShortestLookAhead = 0x82002834u;   // 8: the shortest look-ahead
+inline constexpr uint32_t kBrakeRelease = 0x8200296Cu;        // 0.125: brake taken off per tick; the upper band's throttle
+inline constexpr uint32_t kMinusPi = 0x820029C4u;             // -pi: a wrapped angle's lower bound
+inline constexpr uint32_t kStuckSpeed = 0x820029D0u;          // 3: the stuck count's speed (km/h)
+inline constexpr uint32_t kOverSpeedBrake = 0x820029F0u;      // 1: the brake demand when over speed
+inline constexpr uint32_t kLeastClosingRate = 0x820029F8u;    // -1: the closing rate of a car met ahead
+inline constexpr uint32_t kYawBand = 0x82002A10u;             // 0.05: the yaw damping's half-band; car factor 132's offset
+inline constexpr uint32_t kBodyMargin = 0x82002A14u;          // 0.5: the body's margin; car factor 132's gain
+inline constexpr uint32_t kHeldSpeedRatio = 0x82002A2Cu;      // 0.9: the target car's speed held behind it
+inline constexpr uint32_t kEngineBandLow = 0x82002A34u;       // 0.85
+inline constexpr uint32_t kContactStep = 0x82002A3Cu;         // 0.1: a contact step's time
+inline constexpr uint32_t kThrottleAngleLow = 0x82002A50u;    // -1: the target angle's lower bound for throttle
+inline constexpr uint32_t kEngineBandHigh = 0x82002B90u;      // 0.98: the engine band's cut-off
+inline constexpr uint32_t kKmhToMetres = 0x82002BD8u;         // 1 / 3.6
+inline constexpr uint32_t kYawLow = 0x82002C00u;              // -0.25: the yaw term's lower bound
+inline constexpr uint32_t kStepTimeScale = 0x82002C78u;       // 3.6
+inline constexpr uint32_t kCarFactorBase = 0x82002CB8u;       // 0.8: car factor 136's base
+inline constexpr uint32_t kSkillPoint = 0x82002CE8u;          // 0.01: the skill factor per point
+inline constexpr uint32_t kInputScale = 0x82007F58u;          // 32767: an output's 16-bit input field
+inline constexpr uint32_t kStuckClearSpeed = 0x82008034u;     // 10: below it a free car's stuck count falls
+inline constexpr uint32_t kEntryValueScale = 0x8200805Cu;     // 0.01: the race rules value's scale
+inline constexpr uint32_t kStuckCount = 0x82008238u;          // 90: the count that sets stuck
+inline constexpr uint32_t kSettledSpeed = 0x82008930u;        // 5: the settled speed's cap
+inline constexpr uint32_t kLookAheadSlow = 0x82008940u;       // 0.2: the look-ahead time when slow
+inline constexpr uint32_t kLookAhead = 0x82008944u;           // 0.35
+inline constexpr uint32_t kGivenUpTargetSpeed = 0x82008948u;  // 120: the target speed of a driver who gave the car up
+inline constexpr uint32_t kSlideAllowance0 = 0x8200894Cu;     // 0.2: kind word 0
+inline constexpr uint32_t kSlideAllowance1 = 0x82008950u;     // 0.3: kind word 1
+inline constexpr uint32_t kSlideAllowance = 0x82008954u;      // 0.4: other kinds, and no vehicle
+inline constexpr uint32_t kEngineBandMiddle = 0x82008958u;    // 0.92
+inline constexpr uint32_t kFarGapAhead = 0x8200895Cu;         // -200: a best gap's start; state 3's gap for the unlimited speed
+inline constexpr uint32_t kCornerTermLow = 0x82008960u;       // 0.125: the corner-point term's lower bound
+inline constexpr uint32_t kPlayerGapAhead = 0x82008D40u;      // -50: following the player's branch; state 4's lowest speed
+inline constexpr uint32_t kLinesBehind = 0x82008D44u;         // -20: state 2's gap; the path's lines behind
+inline constexpr uint32_t kLeastGapBehind = 0x82008E38u;      // -100: a trusted gap's lower end
+inline constexpr uint32_t kCappedGapAhead = 0x82008E48u;      // -25: state 5's gap for the target car's speed
+inline constexpr uint32_t kUnlimitedGapAhead = 0x82008E4Cu;   // -40: state 2
+inline constexpr uint32_t kFollowGapAhead = 0x82008E50u;      // -6: state 2
+inline constexpr uint32_t kCloseUpGapAhead = 0x82008E54u;     // -30: state 2
+inline constexpr uint32_t kCloseUpGapAhead3 = 0x82008E58u;    // -15: state 3
+inline constexpr uint32_t kState3GapLow = 0x82008E5Cu;        // -10
+inline constexpr uint32_t kYawScale = 0x82008E60u;            // 1: the yaw term's scale
+inline constexpr uint32_t kTickTime = 0x82617730u;            // 1/60: one tick's time
+// Nine branch mask lists of 16 bytes (masks ended by 0), kind k at + 16k;
+// list 9 would be the course's main-road masks (0x82008A00).
+inline constexpr uint32_t kBranchMasks = 0x82008970u;
+inline constexpr uint32_t kBranchMaskKinds = 9;
+// Twelve preferred section lists of 64 bytes (s16 sections ended by a
+// negative one), list i at + 64i. List 0's first word is the main-road
+// masks' closing zero: sections 0 and 0 in both sets.
+inline constexpr uint32_t kPreferredSections = 0x82008A08u;
+inline constexpr uint32_t kPreferredSectionLists = 12;
+inline constexpr uint32_t kPreferredSectionListSize = 64;
+}  // namespace ai_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
