@@ -1,0 +1,20 @@
+// A racer's control input cleared natively.
+#include "ai_drivers/once_labels.h"
+#include "ai_drivers/reading.h"
+#include "guest/byte_order.h"
+
+namespace ai_drivers {
+namespace {
+QEL_AI_LABEL(kClearCarInputLabel, "sub_820C96E8 CarInput::Clear")
+}  // namespace
+
+// sub_820C96E8 CarInput::Clear(r3 input): the flag word, the five 16-bit
+// values and the bytes +14 to +17 zeroed; +18 and +19 keep theirs.
+void ClearCarInput(uint8_t* base, uint32_t input) {
+    guest::store_be<uint32_t>(base, input + 0, 0);
+    for (uint32_t half = 4; half <= 12; half += 2) guest::store_be<uint16_t>(base, input + half, 0);
+    for (uint32_t byte = 14; byte <= 17; ++byte) guest::store_be<uint8_t>(base, input + byte, 0);
+    LogRunning(kClearCarInputLabel);
+}
+
+}  // namespace ai_drivers
