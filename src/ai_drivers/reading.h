@@ -4,7 +4,35 @@
 
 #include <cstdint>
 
+#include "ai_drivers/once_labels.h"
+
 namespace ai_drivers {
+
+QEL_AI_LABEL(kReadCarLabel, "sub_82144F50 AiDriver::ReadCar")
+QEL_AI_LABEL(kReadVehicleLabel, "sub_821467F0 AiDriver::ReadVehicle")
+QEL_AI_LABEL(kReadVehicleOwnSliceLabel, "sub_821469D0 AiDriver::ReadVehicleOwnSlice")
+QEL_AI_LABEL(kUpdateLaneLabel, "sub_82144EF8 AiDriver::UpdateLane")
+QEL_AI_LABEL(kUpdateHalfWidthLabel, "AiDriver::UpdateHalfWidth")
+QEL_AI_LABEL(kUpdateAgainstPlayerLabel, "AiDriver::UpdateAgainstPlayer")
+QEL_AI_LABEL(kIsFreeLabel, "AiDriver::IsFree")
+QEL_AI_LABEL(kWrapAngleLabel, "Angle::Wrap")
+
+// The translated frames of reading the car (none of them keeps a temporary
+// in its frame: only the back chain, the saved LR and the saved registers,
+// which lie in the frame's top `...Saved` bytes below the LR word). ReadCar,
+// IsFree and Angle::Wrap are leaves without a frame; UpdateLane's frame is
+// frames::kUpdateLane, its word +80 the clamped position.
+namespace reading_frames {
+inline constexpr uint32_t kReadVehicle = 128;          // r27 to r31
+inline constexpr uint32_t kReadVehicleSaved = 40;
+inline constexpr uint32_t kReadVehicleOwnSlice = 96;   // r31
+inline constexpr uint32_t kReadVehicleOwnSliceSaved = 8;
+inline constexpr uint32_t kUpdateLaneSaved = 24;       // r29 to r31
+inline constexpr uint32_t kUpdateHalfWidth = 112;      // r31, f31
+inline constexpr uint32_t kUpdateHalfWidthSaved = 16;
+inline constexpr uint32_t kUpdateAgainstPlayer = 128;  // r28 to r31
+inline constexpr uint32_t kUpdateAgainstPlayerSaved = 32;
+}  // namespace reading_frames
 
 // sub_82144F50 AiDriver::ReadCar: 1 when read, 0 (nothing written) without a vehicle.
 uint32_t ReadCar(uint8_t* base, uint32_t driver);
@@ -16,8 +44,11 @@ uint32_t ReadVehicleOwnSlice(uint8_t* base, uint32_t driver);
 // clamped route position.
 void UpdateLane(uint8_t* base, uint32_t driver, uint32_t frame);
 // AiDriver::UpdateHalfWidth, AiDriver::UpdateAgainstPlayer and AiDriver::IsFree.
+// UpdateAgainstPlayer answers the r3 the translated function leaves: that of
+// its last call (IsFree when it ran, else the last Vehicle::Get, else
+// Race::RacerCount), which ReadVehicle hands on.
 void UpdateHalfWidth(uint8_t* base, uint32_t driver);
-void UpdateAgainstPlayer(uint8_t* base, uint32_t driver);
+uint32_t UpdateAgainstPlayer(uint8_t* base, uint32_t driver);
 uint32_t IsFree(uint8_t* base, uint32_t driver);
 // Angle::Wrap: one period's step of the f32 at `angle`, in place.
 void WrapAngle(uint8_t* base, uint32_t angle);
