@@ -1,0 +1,136 @@
+// Three of the AI drivers' small functions, each three ways in one run, the
+// ways taking turns round by round: through the override with
+// native_ai_drivers on (the adapter and the native), through the override
+// with it off (the translated form), and the bare native called directly.
+// AiDriver::Of over the seven racer slots, CarInput::Clear over the seven
+// input records, RaceTime::FromTicks over race clocks from 0 to past an hour.
+// The figures are nanoseconds per call: on_ns, off_ns and bare_ns (medians),
+// on_ratio = on / off and bare_ratio = bare / off.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "ai_drivers/flags.h"
+#include "ai_drivers/reading.h"
+#include "ai_drivers/table.h"
+#include "qel_pch.h"
+#include "support/ai_image.h"
+#include "support/paired.h"
+#include "support/scoped_switch.h"
+
+namespace {
+
+namespace ai = test_support::ai;
+using Side = std::function<int64_t()>;
+
+constexpr int kRounds = 15;
+constexpr int kCallsPerRound = 20000;
+constexpr uint32_t kSlotWords = test_support::kScratch;  // seven words holding 0 to 6
+constexpr uint32_t kSp = test_support::kStackTop - 0x1000;
+
+struct Image {
+    ai::AiImage image{ai::ConstantSet::kPlausible};
+    Image() {
+        image.PlaceDriverTable();
+        image.PlaceCarInputs();
+        for (uint32_t slot = 0; slot < 7; ++slot) image.image().Write<uint32_t>(kSlotWords + 4 * slot, slot);
+    }
+};
+
+// A side that calls `guest` through its override with the switch as given.
+Side Override(Image& world, PPCFunc* guest, bool native, uint32_t (*argument)(int)) {
+    return [&world, guest, native, argument] {
+        test_support::ScopedSwitch flag(FLAGS_native_ai_drivers_storage_(), native);
+        uint8_t* base = world.image.base();
+        PPCContext ctx = test_support::MakeContext(kSp);
+        for (int i = 0; i < kCallsPerRound; ++i) {
+            ctx.r3 = argument(i);
+            guest(ctx, base);
+            benchmark::DoNotOptimize(ctx.r3);
+        }
+        return int64_t{kCallsPerRound};
+    };
+}
+
+struct ThreeWays {
+    bench_support::SideTimes on, off, bare;
+};
+
+ThreeWays RunThreeWays(Side on, Side off, Side bare) {
+    namespace d = bench_support::detail;
+    for (Side* side : {&on, &off, &bare}) d::RequireWork((*side)());  // warm-up, untimed
+    std::vector<double> times[3];
+    for (int round = 0; round < kRounds; ++round) {
+        times[0].push_back(d::TimeRound(on));
+        times[1].push_back(d::TimeRound(off));
+        times[2].push_back(d::TimeRound(bare));
+    }
+    return {d::Summarise(times[0]), d::Summarise(times[1]), d::Summarise(times[2])};
+}
+
+void Report(benchmark::State& state, const ThreeWays& t) {
+    state.counters["on_ns"] = t.on.median_ns;
+    state.counters["off_ns"] = t.off.median_ns;
+    state.counters["bare_ns"] = t.bare.median_ns;
+    state.counters["on_ratio"] = t.on.median_ns / t.off.median_ns;
+    state.counters["bare_ratio"] = t.bare.median_ns / t.off.median_ns;
+}
+
+uint32_t SlotWord(int i) { return kSlotWords + 4 * static_cast<uint32_t>(i % 7); }
+uint32_t InputRecord(int i) { return ai::AiImage::CarInput(static_cast<uint32_t>(i % 7)); }
+// Clocks spread over an hour and a quarter of ticks, past the minutes' wrap.
+uint32_t Ticks(int i) { return static_cast<uint32_t>(i) * 14747u; }
+
+void DriverOf(benchmark::State& state) {
+    Image world;
+    ThreeWays times;
+    for (auto _ : state) {
+        times = RunThreeWays(Override(world, sub_82139728, true, SlotWord), Override(world, sub_82139728, false, SlotWord),
+                             [&world] {
+                                 uint8_t* base = world.image.base();
+                                 for (int i = 0; i < kCallsPerRound; ++i)
+                                     benchmark::DoNotOptimize(ai_drivers::Of(base, SlotWord(i)));
+                                 return int64_t{kCallsPerRound};
+                             });
+    }
+    Report(state, times);
+}
+
+void CarInputClear(benchmark::State& state) {
+    Image world;
+    ThreeWays times;
+    for (auto _ : state) {
+        times = RunThreeWays(Override(world, sub_820C96E8, true, InputRecord),
+                             Override(world, sub_820C96E8, false, InputRecord), [&world] {
+                                 uint8_t* base = world.image.base();
+                                 for (int i = 0; i < kCallsPerRound; ++i) {
+                                     ai_drivers::ClearCarInput(base, InputRecord(i));
+                                     benchmark::ClobberMemory();
+                                 }
+                                 return int64_t{kCallsPerRound};
+                             });
+    }
+    Report(state, times);
+}
+
+void RaceTimeFromTicks(benchmark::State& state) {
+    Image world;
+    ThreeWays times;
+    for (auto _ : state) {
+        times = RunThreeWays(Override(world, sub_82101760, true, Ticks), Override(world, sub_82101760, false, Ticks),
+                             [] {
+                                 for (int i = 0; i < kCallsPerRound; ++i)
+                                     benchmark::DoNotOptimize(ai_drivers::TimeFromTicks(Ticks(i)));
+                                 return int64_t{kCallsPerRound};
+                             });
+    }
+    Report(state, times);
+}
+
+}  // namespace
+
+BENCHMARK(DriverOf)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CarInputClear)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RaceTimeFromTicks)->Iterations(1)->Unit(benchmark::kMicrosecond);
