@@ -70,4 +70,36 @@ void AdaptUpdateSkill(PPCContext& ctx, uint8_t* base) {
     if (value_set) ctx.f1 = value;
 }
 
+void AdaptResetAll(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    ctx.r3 = ResetAll(base, Frame(ctx, frames::kResetAll));
+}
+
+void AdaptClearAll(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    ctx.r3 = ClearAll(base, Frame(ctx, frames::kClearAll));
+}
+
+void AdaptUpdateLane(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    const uint32_t frame = Frame(ctx, frames::kUpdateLane);
+    UpdateLane(base, Low(ctx.r3), frame);
+    ctx.r3 = frame + frames::kWord80;  // r1 - 48
+}
+
+void AdaptReadCar(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    ctx.r3 = ReadCar(base, Low(ctx.r3));
+}
+
+void AdaptReadVehicle(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    ctx.r3 = ReadVehicle(base, Low(ctx.r3), Low(ctx.r4));
+}
+
+void AdaptReadVehicleOwnSlice(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    ctx.r3 = ReadVehicleOwnSlice(base, Low(ctx.r3));
+}
+
 }  // namespace ai_drivers

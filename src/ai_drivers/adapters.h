@@ -30,5 +30,11 @@ void AdaptResetDriver(PPCContext& ctx, uint8_t* base);
 void AdaptCreate(PPCContext& ctx, uint8_t* base);
 void AdaptDestroy(PPCContext& ctx, uint8_t* base);
 void AdaptUpdateSkill(PPCContext& ctx, uint8_t* base);
+void AdaptResetAll(PPCContext& ctx, uint8_t* base);
+void AdaptClearAll(PPCContext& ctx, uint8_t* base);
+void AdaptUpdateLane(PPCContext& ctx, uint8_t* base);
+void AdaptReadCar(PPCContext& ctx, uint8_t* base);
+void AdaptReadVehicle(PPCContext& ctx, uint8_t* base);
+void AdaptReadVehicleOwnSlice(PPCContext& ctx, uint8_t* base);
 
 }  // namespace ai_drivers

@@ -11,10 +11,6 @@
 //   8213C908 AiPath::NormalizeByBranch     zero-extended (r3 to r7)
 //   8213D378 AiPath::BranchMasksFor        sign-extended (r3)
 //   8215F678 AiDriver::DriveCar            r3 kept, f1   (r3 to r5, r1 - 144, a PathCalls)
-// Waiting for their natives (adapters.cpp has their adapters):
-//   82139750 AiDrivers::ResetAll, 8213A140 AiDrivers::ClearAll, 82144EF8
-//   AiDriver::UpdateLane, 82144F50 AiDriver::ReadCar, 821467F0
-//   AiDriver::ReadVehicle, 821469D0 AiDriver::ReadVehicleOwnSlice.
 // Each is one more line of QEL_AI_OVERRIDES and one more in kAiOverrideCount.
 #include "ai_drivers/override_table.h"
 
@@ -25,10 +21,16 @@
     X(820C96E8, "CarInput::Clear", AdaptClearCarInput, kNothing)                             \
     X(82101760, "RaceTime::FromTicks", AdaptTimeFromTicks, kZeroExtended)                    \
     X(82139728, "AiDriver::Of", AdaptOf, kZeroExtended)                                      \
+    X(82139750, "AiDrivers::ResetAll", AdaptResetAll, kZeroExtended)                         \
+    X(8213A140, "AiDrivers::ClearAll", AdaptClearAll, kZeroExtended)                         \
     X(8213AAA8, "AiDriver::Reset", AdaptResetDriver, kZeroExtended)                          \
     X(8213B1E0, "AiDrivers::Create", AdaptCreate, kMayDecline)                               \
     X(8213B2B8, "AiDrivers::Destroy", AdaptDestroy, kMayDecline)                             \
-    X(8213FCF8, "AiSkill::Update", AdaptUpdateSkill, kSkillValue)
+    X(8213FCF8, "AiSkill::Update", AdaptUpdateSkill, kSkillValue)                            \
+    X(82144EF8, "AiDriver::UpdateLane", AdaptUpdateLane, kLaneFrame)                         \
+    X(82144F50, "AiDriver::ReadCar", AdaptReadCar, kZeroExtended)                            \
+    X(821467F0, "AiDriver::ReadVehicle", AdaptReadVehicle, kZeroExtended)                    \
+    X(821469D0, "AiDriver::ReadVehicleOwnSlice", AdaptReadVehicleOwnSlice, kZeroExtended)
 
 #define QEL_AI_OVERRIDE(address, name, adapter, rule) \
     QEL_OVERRIDE(sub_##address, native_ai_drivers, (&::ai_drivers::adapter))

@@ -1,0 +1,259 @@
+// The switch native_ai_drivers and the overrides' adapters: the switch off
+// runs the translated functions and logs no AI line; every row enters scalar
+// code with the flush bits cleared; each row writes its result back by its
+// own rule; a label that two natives carry out is logged once.
+#include <gtest/gtest.h>
+#include <xmmintrin.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "ai_drivers/flags.h"
+#include "ai_drivers/guest_globals.h"
+#include "ai_drivers/override_table.h"
+#include "ai_drivers/records.h"
+#include "ai_drivers/table.h"
+#include "guest/fp_mode.h"
+#include "qel_pch.h"
+#include "support/ai_image.h"
+#include "support/ai_route.h"
+#include "support/differential.h"
+#include "support/once_log_child.h"
+#include "support/physics_fixture.h"
+#include "support/route_files.h"
+#include "support/scoped_switch.h"
+
+namespace {
+
+using test_support::physics::GuestFrame;
+using test_support::ScopedSwitch;
+using test_support::ai::AiImage;
+
+constexpr uint64_t kGarbageHigh = 0xC3C3C3C300000000ull;
+
+kivo::cvar::BoolValue& Switch() { return FLAGS_native_ai_drivers_storage_(); }
+
+// A call of one row, set up on an AI image: what the image holds and the
+// registers the call starts with.
+struct RowCall {
+    const char* name;
+    PPCFunc* function;
+    std::function<void(const AiImage&, PPCContext&)> set_up;
+};
+
+constexpr uint32_t kSlotWord = 0x44070000u;
+
+void TableAndSlot(const AiImage& ai, PPCContext& ctx) {
+    ai.PlaceDriverTable();
+    ai.image().Write<uint32_t>(kSlotWord, 5);
+    ctx.r3 = kGarbageHigh | kSlotWord;
+}
+
+void InputRecord(const AiImage& ai, PPCContext& ctx) {
+    ai.PlaceCarInputs();
+    ctx.r3 = kGarbageHigh | AiImage::CarInput(2);
+}
+
+void Ticks(const AiImage&, PPCContext& ctx) { ctx.r3 = kGarbageHigh | 58982400u; }
+
+// A record whose slot has no car: ReadCar reads nothing and answers 0.
+void RecordWithoutCar(const AiImage& ai, PPCContext& ctx) {
+    ai.PlaceDriverTable();
+    ctx.r3 = kGarbageHigh | ai.Driver(1);
+}
+
+// Reset of a null record: 0 and nothing written.
+void NullRecord(const AiImage&, PPCContext& ctx) { ctx.r3 = kGarbageHigh; }
+
+// A record with a car on a short straight route.
+void RecordWithCarOnRoute(const AiImage& ai, PPCContext& ctx) {
+    test_support::ai::PlaceRoute(ai.image(), test_support::course::StraightChain(2, 6));
+    ai.PlaceDriverTable();
+    const uint32_t record = ai.Driver(2);
+    ai.image().Write<uint32_t>(record + ai_drivers::driver::kVehicle, ai.PlaceCar(2, {.section = 1, .slice = 3}));
+    ctx.r3 = kGarbageHigh | record;
+}
+
+// The rows whose result is written zero-extended: both forms leave the same
+// r3 with a zero upper half, although r3 came with garbage in it. The frames
+// below r1 belong to the callees' own suites and are not compared here.
+class ZeroExtendedRow : public testing::TestWithParam<RowCall> {};
+
+TEST_P(ZeroExtendedRow, LeavesAZeroUpperHalfInBothForms) {
+    const RowCall& c = GetParam();
+    AiImage ai;
+    PPCContext ctx = AiImage::Context();
+    c.set_up(ai, ctx);
+    const uint32_t r1 = static_cast<uint32_t>(ctx.r1);
+    const auto outcome =
+        test_support::RunBothForms(ai.image(), ctx, c.function, Switch(),
+                                   test_support::physics::FrameWords(r1, {GuestFrame{0, 2048, 0, GuestFrame::Kind::kUntracked}}));
+    for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+    EXPECT_EQ(outcome.native.r3 >> 32, 0u);
+    EXPECT_EQ(outcome.translated.r3 >> 32, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ZeroExtendedRow,
+                         testing::Values(RowCall{"Of", &sub_82139728, TableAndSlot},
+                                         RowCall{"FromTicks", &sub_82101760, Ticks},
+                                         RowCall{"ResetOfANullRecord", &sub_8213AAA8, NullRecord},
+                                         RowCall{"ReadCarWithoutACar", &sub_82144F50, RecordWithoutCar}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(ClearCarInputRow, LeavesR3AsItCameInBothForms) {
+    AiImage ai;
+    PPCContext ctx = AiImage::Context();
+    InputRecord(ai, ctx);
+    const auto outcome = test_support::RunBothForms(ai.image(), ctx, &sub_820C96E8, Switch());
+    for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+    EXPECT_EQ(outcome.native.r3, ctx.r3);
+}
+
+TEST(UpdateLaneRow, LeavesTheFrameWordsAddressR1Less48) {
+    AiImage ai;
+    PPCContext ctx = AiImage::Context();
+    RecordWithCarOnRoute(ai, ctx);
+    const uint32_t r1 = static_cast<uint32_t>(ctx.r1);
+    const auto outcome =
+        test_support::RunBothForms(ai.image(), ctx, &sub_82144EF8, Switch(),
+                                   test_support::physics::FrameWords(r1, {GuestFrame{0, 2048, 0, GuestFrame::Kind::kUntracked}}));
+    EXPECT_EQ(outcome.native.r3, r1 - 48u);
+    EXPECT_EQ(outcome.translated.r3, r1 - 48u);
+}
+
+// AiSkill::Update writes f1 only when a trigger of kind 6 or 7 looked its
+// value up: a block with no trigger leaves f1 as it came, in both forms.
+TEST(SkillUpdateRow, LeavesF1AloneWhenNoValueWasLookedUp) {
+    AiImage ai;
+    ai.PlaceDriverTable();
+    PPCContext ctx = AiImage::Context();
+    const uint32_t record = ai.Driver(3);
+    for (uint32_t k = 0; k < 3; ++k)  // three empty trigger slots
+        ai.image().Write<uint32_t>(record + ai_drivers::driver::kSkill + ai_drivers::skill::kTriggers + 4 * k, 0);
+    ctx.r3 = kGarbageHigh | (record + ai_drivers::driver::kSkill);
+    ctx.r4 = kGarbageHigh | record;
+    ctx.f1 = -1234.5;
+    const uint32_t r1 = static_cast<uint32_t>(ctx.r1);
+    const auto outcome =
+        test_support::RunBothForms(ai.image(), ctx, &sub_8213FCF8, Switch(),
+                                   test_support::physics::FrameWords(r1, {GuestFrame{0, 2048, 0, GuestFrame::Kind::kUntracked}}));
+    for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+    EXPECT_EQ(outcome.native.f1, -1234.5);
+    EXPECT_EQ(outcome.native.r3 >> 32, 0u);
+}
+
+// Every row enters scalar code: a context whose image and host register
+// have the flush bits set leaves with both clear.
+class FlushBits : public testing::TestWithParam<RowCall> {
+protected:
+    ~FlushBits() override { _mm_setcsr(saved_csr_); }
+    unsigned saved_csr_ = _mm_getcsr();
+};
+
+TEST_P(FlushBits, AreClearedInTheImageAndTheHostRegister) {
+    const RowCall& c = GetParam();
+    ScopedSwitch on{Switch(), true};
+    AiImage ai;
+    PPCContext ctx = AiImage::Context();
+    c.set_up(ai, ctx);
+    ctx.fp_control |= guest::kFlushBits;
+    _mm_setcsr(ctx.fp_control);
+    c.function(ctx, ai.base());
+    EXPECT_EQ(ctx.fp_control & guest::kFlushBits, 0u);
+    EXPECT_EQ(_mm_getcsr() & guest::kFlushBits, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FlushBits,
+                         testing::Values(RowCall{"Of", &sub_82139728, TableAndSlot},
+                                         RowCall{"ClearCarInput", &sub_820C96E8, InputRecord},
+                                         RowCall{"FromTicks", &sub_82101760, Ticks},
+                                         RowCall{"Reset", &sub_8213AAA8, NullRecord},
+                                         RowCall{"ReadCar", &sub_82144F50, RecordWithoutCar},
+                                         RowCall{"UpdateLane", &sub_82144EF8, RecordWithCarOnRoute},
+                                         RowCall{"DestroyWithoutATable",
+                                                 &sub_8213B2B8, [](const AiImage&, PPCContext&) {}}),
+                         [](const auto& info) { return info.param.name; });
+
+// The AI labels among a child's first-call lines.
+std::map<std::string, int> AiLabels(const std::string& log) {
+    std::map<std::string, int> labels;
+    for (const auto& [label, count] : test_support::NativeLabelCounts(log)) {
+        bool ai = label.find("Ai") != std::string::npos || label.find("CarInput::Clear") != std::string::npos ||
+                  label.find("RaceTime::") != std::string::npos;
+        for (const auto& row : ai_drivers::kAiOverrides) ai = ai || label == row.row.name;
+        if (ai) labels[label] = count;
+    }
+    return labels;
+}
+
+// The same calls with the switch off and on.
+void CallSeveralRows(const AiImage& ai) {
+    PPCContext ctx = AiImage::Context();
+    TableAndSlot(ai, ctx);
+    sub_82139728(ctx, ai.base());
+    InputRecord(ai, ctx);
+    sub_820C96E8(ctx, ai.base());
+    Ticks(ai, ctx);
+    sub_82101760(ctx, ai.base());
+    RecordWithoutCar(ai, ctx);
+    sub_82144F50(ctx, ai.base());
+}
+
+TEST(SwitchOff, RunsTheTranslatedFunctionsAndLogsNoAiLine) {
+    AiImage ai;
+    const std::string log = test_support::LogOfAChild("QEL_AI_SWITCH_OFF_LOG", "ai_switch_off", [&] {
+        ScopedSwitch off{Switch(), false};
+        CallSeveralRows(ai);
+    });
+    EXPECT_TRUE(AiLabels(log).empty()) << log;
+}
+
+TEST(SwitchOn, LogsEachRowsLabelOnce) {
+    AiImage ai;
+    const std::string log = test_support::LogOfAChild("QEL_AI_SWITCH_ON_LOG", "ai_switch_on", [&] {
+        ScopedSwitch on{Switch(), true};
+        CallSeveralRows(ai);
+        CallSeveralRows(ai);
+    });
+    const auto labels = AiLabels(log);
+    for (const char* label : {"sub_82139728 AiDriver::Of", "sub_820C96E8 CarInput::Clear",
+                              "sub_82101760 RaceTime::FromTicks", "sub_82144F50 AiDriver::ReadCar"}) {
+        const auto it = labels.find(label);
+        EXPECT_TRUE(it != labels.end() && it->second == 1) << label << "\n" << log;
+    }
+}
+
+// Of and OfIndex carry out the same guest function: one line between them.
+TEST(OnceLabel, TwoNativesOfOneFunctionLogItOnce) {
+    AiImage ai;
+    const std::string log = test_support::LogOfAChild("QEL_AI_ONCE_LABEL_LOG", "ai_once_label", [&] {
+        ai.PlaceDriverTable();
+        ai.image().Write<uint32_t>(kSlotWord, 1);
+        ai_drivers::OfIndex(ai.base(), 3);
+        ai_drivers::Of(ai.base(), kSlotWord);
+        ai_drivers::OfIndex(ai.base(), 0);
+    });
+    EXPECT_EQ(AiLabels(log), (std::map<std::string, int>{{"sub_82139728 AiDriver::Of", 1}})) << log;
+}
+
+// With the switch off a translated caller's call reaches the translated
+// function; the switch is read on every call, so flipping it between two
+// calls switches the next one.
+TEST(Switch, IsReadOnEveryCall) {
+    AiImage ai;
+    const std::string log = test_support::LogOfAChild("QEL_AI_SWITCH_FLIP_LOG", "ai_switch_flip", [&] {
+        PPCContext ctx = AiImage::Context();
+        Ticks(ai, ctx);
+        Switch().set(false);
+        sub_82101760(ctx, ai.base());
+        PPCContext again = AiImage::Context();
+        Ticks(ai, again);
+        Switch().set(true);
+        sub_82101760(again, ai.base());
+        if (again.r3 != ctx.r3) std::exit(3);
+    });
+    EXPECT_EQ(AiLabels(log), (std::map<std::string, int>{{"sub_82101760 RaceTime::FromTicks", 1}})) << log;
+}
+
+}  // namespace
