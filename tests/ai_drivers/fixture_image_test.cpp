@@ -8,6 +8,8 @@
 
 #include "support/ai_image.h"
 #include "support/ai_route.h"
+#include "support/ai_setup.h"
+#include "support/differential.h"
 #include "track_collision/race_racer_count.h"
 #include "track_route/lanes.h"
 #include "vehicle_accessors/vehicle_members.h"
@@ -119,6 +121,51 @@ TEST(AiImage, APlacedRouteHoldsItsCornersAndTheSlicesTheirReferences) {
     g.Write<float>(point + 8, g.Read<float>(slice4 + 8));
     EXPECT_EQ(track_route::LaneAt(image.base(), ai_drivers::kRouteWord, point, position), 1u);
 }
+
+// The set-up runs the same steps in both forms: with a parameter record or
+// none, for the race start and for the hand-back of control, the driver
+// record, the car and the skill block agree word for word. The frames the
+// translated steps open below r1 are the reset suites' to check; here the
+// stack below r1 is left out, and r3 is set to the driver in both.
+struct SetupCase {
+    int32_t item;
+    uint32_t start_mode;
+};
+class AiSetup : public ::testing::TestWithParam<SetupCase> {};
+
+TEST_P(AiSetup, BothFormsLeaveTheSameWords) {
+    ai::AiImage image;
+    image.PlaceDriverTable();
+    image.PlaceCar(3);
+    image.PlaceRace(std::vector<ai::RacerValues>{{.slot = 3}});
+    image.PlaceRaceData({.set_up_origin = 1});
+    image.PlaceCarInputs();
+    image.PlaceRaceRules({.entries = {{{.driver = 7, .value = 40, .word = 2.5f}}}, .used = 1, .clock = 900});
+    ai::ParamsValues params;
+    params.driver_number = 7;
+    params.triggers[0] = {.kind = 2, .value = 12};
+    image.PlaceParams(0, params);
+    const ai::SetupWords words = ai::PlaceSetupWords(image.image(), 3, GetParam().item, GetParam().start_mode);
+
+    PPCContext ctx = ai::AiImage::Context();
+    const uint32_t r1 = static_cast<uint32_t>(ctx.r1);
+    test_support::ScratchMask stack;
+    stack.ranges.push_back({r1 - 0x1000, 0x1000});
+    const auto form = [&words](ai::Form f) {
+        return [&words, f](PPCContext& c, uint8_t* base) { c.r3 = ai::RunSetup(c, base, f, words); };
+    };
+    const auto outcome = test_support::RunTwoForms(image.image(), ctx, form(ai::Form::kTranslated),
+                                                    form(ai::Form::kNative), stack);
+    for (const std::string& difference : outcome.differences) ADD_FAILURE() << difference;
+    EXPECT_EQ(outcome.native.r3, image.Driver(3));
+}
+
+INSTANTIATE_TEST_SUITE_P(StartsAndHandBacks, AiSetup,
+                         ::testing::Values(SetupCase{0, 0}, SetupCase{0, 1}, SetupCase{-1, 0}, SetupCase{-1, 1}),
+                         [](const ::testing::TestParamInfo<SetupCase>& info) {
+                             return std::string(info.param.item < 0 ? "WithoutRecord" : "WithRecord") +
+                                    (info.param.start_mode == 0 ? "StartsTheRace" : "HandsControlBack");
+                         });
 
 // The orders the drivers' branches rely on hold in both sets; the scrambled
 // -pi is not the negated pi, so a native that negates one word for the other
