@@ -70,8 +70,10 @@ inline constexpr uint32_t kLowerCorners = 0x82002B0Cu;      // four u32 0, 1, 4,
 
 // The AI drivers' words (plausible values in the comments). The drivers also
 // read words above that other areas named: K(0x82000A30), K(0x82000A34),
-// K(0x82001BE0) (1 here, which the drivers take as the lower clamp of their
-// side bias), K(0x82001BE4) (0.5), K(0x82001FBC), K(0x82001FC0),
+// K(0x82001BE0) (1 in the plausible set, the course's value, although the
+// drivers take it as -1: a left turn's sign, the side bias's lower clamp,
+// the contact time of a car that does not close; a meaning check that needs
+// -1 writes it with WriteK), K(0x82001BE4) (0.5), K(0x82001FBC), K(0x82001FC0),
 // K(0x82001FD8), K(0x820021E4), K(0x820021E8), K(0x820021F4),
 // K(0x8200222C), K(0x82002568), K(0x82002674), K(0x820027A8),
 // K(0x82002814), K(0x82002968), K(0x820029D4), K(0x82002A08),
