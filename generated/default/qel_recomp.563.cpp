@@ -27,8 +27,9 @@ uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
 // extsw; std; lfd; fcfid; frsp: a word as a single, in registers.
 double WordToSingle(uint64_t reg) { return Frsp(Fcfid(std::bit_cast<double>(SignWord(reg)))); }
-// fctiwz; stfd; lwz: the converted word, in registers.
-uint64_t SingleToWord(double f) { return static_cast<uint32_t>(std::bit_cast<uint64_t>(Fctiwz(f))); }
+// stfd; lwz: the low word of a register's bits (a converted integer), in
+// registers.
+uint64_t LowWordOf(double f) { return static_cast<uint32_t>(std::bit_cast<uint64_t>(f)); }
 
 // The driver record's fields the conditions read.
 constexpr int32_t kVehicle = 160, kPassedByPlayer = 484, kPassedPlayer = 486, kGapToPlayer = 488;
@@ -138,7 +139,7 @@ void AiSkill_EntryWord(PPCContext& __restrict ctx, uint8_t* base) {
     }
     ctx.f0 = Lfs(base, ctx.r11 + kEntryWord);  // lfs f0,824(r11)
     ctx.f0 = Fctiwz(ctx.f0);                   // fctiwz f0,f0
-    ctx.r3 = SingleToWord(ctx.f0);
+    ctx.r3 = LowWordOf(ctx.f0);
 }
 
 // AiSkill::EntryValue(r3 driver) -> f1: K(0x8200805C) times the s32 at +784

@@ -1,8 +1,11 @@
 // Translated functions: a racer's control input cleared (sub_820C96E8
 // CarInput::Clear) and the packed race time of a tick count (sub_82101760
-// RaceTime::FromTicks). Integer leaves.
+// RaceTime::FromTicks). Integer leaves; like every function behind the
+// drivers' switch they enter with the flush bits cleared, so that a caller
+// sees the same mode after either form.
 #include "qel_pch.h"
 
+#include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
 
 using namespace ppc_ops;
@@ -25,6 +28,7 @@ constexpr uint64_t kPerSecond = 0x88888889u;
 // sub_820C96E8 CarInput::Clear(r3 input): the flag word, the 16-bit words
 // +4 to +12 and the bytes +14 to +17 zeroed; r3 kept.
 PPC_FUNC_IMPL(__imp__sub_820C96E8) {
+    EnterScalar(ctx);
     ctx.r11 = 0;                        // li r11,0
     PPC_STORE_U32(ctx.r3 + 0, ctx.r11); // stw r11,0(r3)
     PPC_STORE_U16(ctx.r3 + 4, ctx.r11); // sth r11,4(r3)
@@ -44,6 +48,7 @@ PPC_FORWARD(sub_820C96E8)
 // at 10 and the milliseconds (10 bits) at 0, each field taken from what the
 // masked field before it leaves.
 PPC_FUNC_IMPL(__imp__sub_82101760) {
+    EnterScalar(ctx);
     uint8_t carry = 0;
     ctx.r11 = Srawi(ctx.r3, 31, carry);              // srawi r11,r3,31
     ctx.r10 = ctx.r3 ^ ctx.r11;                      // xor r10,r3,r11
