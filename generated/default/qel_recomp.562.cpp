@@ -4,6 +4,7 @@
 // translated callers. Integer code only: the starting bonus moves as a word.
 #include "qel_pch.h"
 
+#include "ai_drivers/skill.h"
 #include "ai_drivers_guest.h"
 #include "guest_frames.h"
 #include "ppc_float_ops.h"
@@ -23,7 +24,7 @@ constexpr int32_t kRaceData = 23340;
 constexpr int32_t kSetUpOriginHigh = 10 << 16;
 constexpr int32_t kSetUpOriginLow = 15088;
 
-constexpr uint32_t kCallFrame = 96;  // r31 saved
+constexpr uint32_t kCallFrame = ai_drivers::skill_frames::kCall;
 
 }  // namespace
 

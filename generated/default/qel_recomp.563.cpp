@@ -10,6 +10,7 @@
 
 #include <bit>
 
+#include "ai_drivers/skill.h"
 #include "ai_drivers_guest.h"
 #include "guest_frames.h"
 #include "ppc_double_ops.h"
@@ -55,8 +56,8 @@ constexpr int32_t kCarInputs = 23344;
 constexpr uint64_t kScaleHigh = 0xFFFFFFFF82010000ull;
 constexpr int32_t kEntryScale = -32676;
 
-constexpr uint32_t kTriggerFrame = 112;  // r30, r31 saved
-constexpr uint32_t kUpdateFrame = 128;   // r26 to r31 saved
+constexpr uint32_t kTriggerFrame = ai_drivers::skill_frames::kTrigger;  // r30, r31 saved
+constexpr uint32_t kUpdateFrame = ai_drivers::skill_frames::kUpdate;    // r26 to r31 saved
 
 // r11 := the race rules record; with none, r11 = 0 and the caller answers
 // as for a record of no entries.

@@ -34,14 +34,16 @@ inline constexpr uint32_t kLastTriggerKind = 14;
 
 // The frames of the translated skill functions. None holds a word besides
 // its back chain, its saved LR and its saved registers (the natives write
-// no frame word); the sizes are what the tests mask.
+// no frame word), so the sizes and saves are what the tests mask. Reset,
+// EntryWord and EntryValue are leaves without a frame.
 namespace skill_frames {
-inline constexpr uint32_t kCall = 96;         // Clear, Load: r31 saved; SetSource: r30, r31
-inline constexpr uint32_t kCallSaved = 16;
-inline constexpr uint32_t kTrigger = 112;     // TriggerStarts, TriggerEnds: r30, r31 saved
-inline constexpr uint32_t kTriggerSaved = 16;
-inline constexpr uint32_t kUpdate = 128;      // Update: r26 to r31 saved
-inline constexpr uint32_t kUpdateSaved = 48;
+inline constexpr uint32_t kCall = 96;         // Clear, SetSource and Load
+inline constexpr uint32_t kCallSaved = 8;     // Clear and Load: r31
+inline constexpr uint32_t kSetSourceSaved = 16;  // r30, r31
+inline constexpr uint32_t kTrigger = 112;     // TriggerStarts, TriggerEnds
+inline constexpr uint32_t kTriggerSaved = 16; // r30, r31
+inline constexpr uint32_t kUpdate = 128;      // sub_8213FCF8 AiSkill::Update
+inline constexpr uint32_t kUpdateSaved = 48;  // r26 to r31
 }  // namespace skill_frames
 
 // AiSkill::Reset, AiSkill::Clear, AiSkill::SetSource and AiSkill::Load.

@@ -106,7 +106,8 @@ protected:
     test_support::ScratchMask Frames() const {
         namespace f = ai_drivers::skill_frames;
         if (GetParam().op == Op::kReset) return {};
-        return phys::FrameWords(kEntryR1, {{.depth = 0, .size = f::kCall, .saved_bytes = f::kCallSaved}});
+        const uint32_t saved = GetParam().op == Op::kSetSource ? f::kSetSourceSaved : f::kCallSaved;
+        return phys::FrameWords(kEntryR1, {{.depth = 0, .size = f::kCall, .saved_bytes = saved}});
     }
     SkillWorld world_;
 };
