@@ -27,8 +27,8 @@ constexpr int32_t kSlowSpeed = 10704;
 constexpr uint64_t kConstantsHigh2 = 0xFFFFFFFF82010000ull;
 constexpr int32_t kStuckSpeed = -32716;
 constexpr int32_t kStuckCount = -32200;
-// lis r11,-32147; lwz r11,-32012(r11): the race object word at 0x826D82F4.
-constexpr uint64_t kRaceHigh = 0xFFFFFFFF826D0000ull;
+// lis r11,-32146; lwz r11,-32012(r11): the race object word at 0x826D82F4.
+constexpr uint64_t kRaceHigh = 0xFFFFFFFF826E0000ull;
 constexpr int32_t kRace = -32012;
 constexpr int32_t kRaceEntries = 2308, kEntrySlot = 20;
 constexpr int32_t kActiveSlots = 7;

@@ -35,7 +35,7 @@ constexpr uint32_t kCentreX = 0, kCentreZ = 8, kAcrossX = 36, kAcrossZ = 40, kAl
 // The track position record: the route position's halves, the point.
 constexpr uint32_t kPositionSection = 4, kPositionSlice = 6, kPoint = 16;
 
-uint32_t RouteData(uint8_t* base) { return Word(base, Word(base, kRouteWord) + kRouteData); }
+uint32_t RouteData(uint8_t* base) { return Word(base, kRouteWord + kRouteData); }
 
 // Slice `slice` (signed) of section `section` (unsigned, as the table is indexed).
 uint32_t SliceOf(uint8_t* base, uint16_t section, int16_t slice) {
