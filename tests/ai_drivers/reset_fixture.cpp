@@ -57,6 +57,17 @@ std::string Name(Call call) {
     return "?";
 }
 
+std::string SlotName(uint32_t slot) {
+    switch (slot) {
+        case kAiSlot: return "AiCar";
+        case kFirstPlayerSlot: return "FirstPlayersCar";
+        case kSecondPlayerSlot: return "SecondPlayersCar";
+        case kNoCarSlot: return "NoVehicle";
+        case kNoObjectSlot: return "NoCollisionObject";
+    }
+    return "Slot" + std::to_string(slot);
+}
+
 void AddCallFrames(test_support::ScratchMask& mask, uint32_t depth, Call call) {
     auto frame = [&](uint32_t at, uint32_t size, uint32_t saved) {
         phys::AddFrameWords(mask, kEntryR1, {at, size, 8 * saved});
@@ -70,7 +81,7 @@ void AddCallFrames(test_support::ScratchMask& mask, uint32_t depth, Call call) {
             nested(d + rf::kReset.size, Call::kPathReset);  // through ResetFor's tail call
             break;
         case Call::kSetParams:  // b AiSkill::SetSource
-            phys::AddFrameWords(mask, kEntryR1, {d, skf::kCall, skf::kCallSaved});
+            phys::AddFrameWords(mask, kEntryR1, {d, skf::kCall, skf::kSetSourceSaved});
             break;
         case Call::kSetFlag2:
             frame(d, rf::kSetFlag2.size, rf::kSetFlag2.saved);

@@ -61,6 +61,8 @@ enum class Call {
     kClearAll,      // sub_8213A140
 };
 std::string Name(Call call);
+// A slot's name in the cases' names: AiCar, FirstPlayersCar, NoVehicle ...
+std::string SlotName(uint32_t slot);
 
 // The back chains, LR words and register saves of the frames the translated
 // form of `call` opens when its caller's r1 lies `depth` below kEntryR1.

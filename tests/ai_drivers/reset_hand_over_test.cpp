@@ -33,17 +33,6 @@ std::string StartName(Start s) {
     return "?";
 }
 
-std::string SlotName(uint32_t slot) {
-    switch (slot) {
-        case kAiSlot: return "AiCar";
-        case kFirstPlayerSlot: return "FirstPlayersCar";
-        case kSecondPlayerSlot: return "SecondPlayersCar";
-        case kNoCarSlot: return "NoVehicle";
-        case kNoObjectSlot: return "NoCollisionObject";
-    }
-    return "Slot" + std::to_string(slot);
-}
-
 // Brings driver `slot` into a start state natively, then marks what the
 // operation must clear or keep: path hold set, a pace plan, branch kinds
 // none, five path entries, the object's +114 and the vehicle's +2432.
