@@ -100,6 +100,9 @@ std::vector<Condition> Conditions() {
     add("Kind1GapAboveMinusV", 1, 12, GapIs(-11.0f), false, true);
     add("Kind1GapNaN", 1, 12, GapIs(nan), true, false);
     add("Kind1MostNegativeValue", 1, -32768, GapIs(32768.5f), false, true);
+    // A denormal gap is above zero: the flush bits the context enters with are cleared first.
+    add("Kind1DenormalGapAboveZero", 1, 0, GapBitsAre(0x00000001u), false, true);
+    add("Kind0NegativeDenormalGapBelowZero", 0, 0, GapBitsAre(0x80000001u), false, true);
     // 2 and 3: the race clock's whole seconds.
     add("Kind2SecondsBelow", 2, 12, SecondsAre(11), false, true);
     add("Kind2SecondsAt", 2, 12, SecondsAre(12), true, false);
