@@ -122,7 +122,7 @@ void FirstInputWord(PPCContext& ctx, uint8_t* base) {
     ctx.r3 = PPC_LOAD_U32(ctx.r11 + 0);
 }
 
-// r3 := 1 when cr6 holds `bit`, else 0 (mfcr; rlwinm).
+// r3 := a condition bit of cr6 (mfcr; rlwinm), or its complement (crnot first).
 uint64_t Bit(bool bit) { return bit ? 1 : 0; }
 
 }  // namespace
@@ -184,20 +184,31 @@ void AiSkill_TriggerStarts(PPCContext& __restrict ctx, uint8_t* base) {
             Fcmpu(ctx.cr6, ctx.f0, ctx.f13);
             ctx.r3 = Bit(!ctx.cr6.gt);
             break;
-        case 2:
-        case 3:
+        case 2:  // S >= v
             RaceSeconds(ctx, base);
             ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r30 + kValue));
             Cmpw(ctx.cr6, S32(ctx.r3), S32(ctx.r11));
-            ctx.r3 = Bit(PPC_LOAD_U32(ctx.r30 + kKind) == 2 ? !ctx.cr6.lt : !ctx.cr6.gt);
+            ctx.r3 = Bit(!ctx.cr6.lt);
             break;
-        case 4:
-        case 5:
+        case 3:  // S <= v
+            RaceSeconds(ctx, base);
+            ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r30 + kValue));
+            Cmpw(ctx.cr6, S32(ctx.r3), S32(ctx.r11));
+            ctx.r3 = Bit(!ctx.cr6.gt);
+            break;
+        case 4:  // W >= v
             ctx.r3 = ctx.r31;
             AiSkill_EntryWord(ctx, base);
             ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r30 + kValue));
             Cmpw(ctx.cr6, S32(ctx.r3), S32(ctx.r11));
-            ctx.r3 = Bit(PPC_LOAD_U32(ctx.r30 + kKind) == 4 ? !ctx.cr6.lt : !ctx.cr6.gt);
+            ctx.r3 = Bit(!ctx.cr6.lt);
+            break;
+        case 5:  // W <= v
+            ctx.r3 = ctx.r31;
+            AiSkill_EntryWord(ctx, base);
+            ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r30 + kValue));
+            Cmpw(ctx.cr6, S32(ctx.r3), S32(ctx.r11));
+            ctx.r3 = Bit(!ctx.cr6.gt);
             break;
         case 6:
             ctx.r3 = ctx.r31;
@@ -285,29 +296,47 @@ void AiSkill_TriggerEnds(PPCContext& __restrict ctx, uint8_t* base) {
             Fcmpu(ctx.cr6, ctx.f0, ctx.f13);
             ctx.r3 = Bit(ctx.cr6.gt);
             break;
-        case 2:
-        case 3:
+        case 2:  // S < v
             RaceSeconds(ctx, base);
             ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r30 + kValue));
             Cmpw(ctx.cr6, S32(ctx.r3), S32(ctx.r11));
-            ctx.r3 = Bit(PPC_LOAD_U32(ctx.r30 + kKind) == 2 ? ctx.cr6.lt : ctx.cr6.gt);
+            ctx.r3 = Bit(ctx.cr6.lt);
             break;
-        case 4:
-        case 5:
+        case 3:  // S > v
+            RaceSeconds(ctx, base);
+            ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r30 + kValue));
+            Cmpw(ctx.cr6, S32(ctx.r3), S32(ctx.r11));
+            ctx.r3 = Bit(ctx.cr6.gt);
+            break;
+        case 4:  // W < v
             ctx.r3 = ctx.r31;
             AiSkill_EntryWord(ctx, base);
             ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r30 + kValue));
             Cmpw(ctx.cr6, S32(ctx.r3), S32(ctx.r11));
-            ctx.r3 = Bit(PPC_LOAD_U32(ctx.r30 + kKind) == 4 ? ctx.cr6.lt : ctx.cr6.gt);
+            ctx.r3 = Bit(ctx.cr6.lt);
             break;
-        case 6:
-        case 7:
+        case 5:  // W > v
+            ctx.r3 = ctx.r31;
+            AiSkill_EntryWord(ctx, base);
+            ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r30 + kValue));
+            Cmpw(ctx.cr6, S32(ctx.r3), S32(ctx.r11));
+            ctx.r3 = Bit(ctx.cr6.gt);
+            break;
+        case 6:  // X < v
             ctx.r3 = ctx.r31;
             AiSkill_EntryValue(ctx, base);
             ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r30 + kValue));
             ctx.f0 = WordToSingle(ctx.r11);
             Fcmpu(ctx.cr6, ctx.f1, ctx.f0);  // fcmpu cr6,f1,f0
-            ctx.r3 = Bit(PPC_LOAD_U32(ctx.r30 + kKind) == 6 ? ctx.cr6.lt : ctx.cr6.gt);
+            ctx.r3 = Bit(ctx.cr6.lt);
+            break;
+        case 7:  // X > v
+            ctx.r3 = ctx.r31;
+            AiSkill_EntryValue(ctx, base);
+            ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r30 + kValue));
+            ctx.f0 = WordToSingle(ctx.r11);
+            Fcmpu(ctx.cr6, ctx.f1, ctx.f0);
+            ctx.r3 = Bit(ctx.cr6.gt);
             break;
         case 8:
             ctx.r11 = PPC_LOAD_U32(ctx.r31 + kTargetInCorner);
