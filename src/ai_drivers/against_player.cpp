@@ -8,7 +8,6 @@
 #include "ai_drivers/records.h"
 #include "car_physics/guest_singles.h"
 #include "guest/truncate_to_integer.h"
-#include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "track_collision/race_racer_count.h"
 #include "vehicle_accessors/vehicle_members.h"
