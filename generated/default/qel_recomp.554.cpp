@@ -71,7 +71,9 @@ void AiDrivers_DestroyRings(PPCContext& __restrict ctx, uint8_t* base) {
         ctx.r5 = kRingEntries;
         ctx.r4 = kEntrySize;
         ctx.r3 = ctx.r30;
-        ctx.lr = 0x8213B2E4;  // in AiDrivers::Destroy, where the step is inlined
+        // The ring loop's return address: the step runs in a 112-byte frame
+        // of its own, which Destroy opens with its call (LR 0x8213B2D8).
+        ctx.lr = 0x8213B2E4;
         sub_820900C0(ctx, base);  // the vector destructor iterator
         ctx.r31 = ctx.r31 - 1;
         ctx.r30 = ctx.r30 - kDriverSize;
@@ -84,6 +86,7 @@ void AiDrivers_DestroyRings(PPCContext& __restrict ctx, uint8_t* base) {
 // sub_8213B1E0 AiDrivers::Create(): r3 = what the last record's reset left,
 // 0 when the block could not be had.
 PPC_FUNC_IMPL(__imp__sub_8213B1E0) {
+    EnterScalar(ctx);  // as every translated body behind an override row
     guest_frames::Open(ctx, base, ai_drivers::kCreateFrame, 3);
     // qel-fix: the title replaces a table still held without a word; it is
     // kept as the title keeps it, and the leak is logged once.
@@ -148,6 +151,7 @@ PPC_FORWARD(sub_8213B1E0)
 // operator delete on the block (r3 = what operator delete leaves); the table
 // word cleared in any case (without a table r3 is left as it came).
 PPC_FUNC_IMPL(__imp__sub_8213B2B8) {
+    EnterScalar(ctx);  // as every translated body behind an override row
     guest_frames::Open(ctx, base, ai_drivers::kDestroyFrame, 1);
     ctx.r11 = kTableHigh;
     ctx.r31 = PPC_LOAD_U32(ctx.r11 + kTable);
@@ -169,6 +173,7 @@ PPC_FORWARD(sub_8213B2B8)
 // sub_82139728 AiDriver::Of(r3 address of the slot): the table plus the slot
 // times 6,160, or 0 without a table (the slot word is then not read).
 PPC_FUNC_IMPL(__imp__sub_82139728) {
+    EnterScalar(ctx);  // as every translated body behind an override row
     ctx.r11 = kTableHigh;
     ctx.r11 = PPC_LOAD_U32(ctx.r11 + kTable);
     if (Low(ctx.r11) == 0) {

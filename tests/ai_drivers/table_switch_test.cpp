@@ -5,13 +5,20 @@
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
+#include <cctype>
 #include <cstdint>
+#include <optional>
+#include <vector>
 #include <functional>
 #include <string>
 
 #include "ai_drivers/flags.h"
 #include "ai_drivers/guest_globals.h"
+#include "ai_drivers/frames.h"
 #include "ai_drivers/override_table.h"
+#include "ai_drivers/reading.h"
+#include "ai_drivers/resets.h"
+#include "ai_drivers/skill.h"
 #include "ai_drivers/records.h"
 #include "ai_drivers/table.h"
 #include "guest/fp_mode.h"
@@ -19,10 +26,16 @@
 #include "support/ai_image.h"
 #include "support/ai_route.h"
 #include "support/differential.h"
+#include "support/fresh_heap.h"
 #include "support/once_log_child.h"
 #include "support/physics_fixture.h"
 #include "support/route_files.h"
 #include "support/scoped_switch.h"
+
+namespace ai_drivers {
+// The row's label in the names of the table-driven cases' failures.
+void PrintTo(const AiOverrideRow& row, std::ostream* os) { *os << row.row.name; }
+}  // namespace ai_drivers
 
 namespace {
 
@@ -40,6 +53,7 @@ struct RowCall {
     const char* name;
     PPCFunc* function;
     std::function<void(const AiImage&, PPCContext&)> set_up;
+    std::vector<GuestFrame> frames = {};  // the translated frames below r1 (back chains, LRs, saved registers)
 };
 
 constexpr uint32_t kSlotWord = 0x44070000u;
@@ -76,8 +90,8 @@ void RecordWithCarOnRoute(const AiImage& ai, PPCContext& ctx) {
 }
 
 // The rows whose result is written zero-extended: both forms leave the same
-// r3 with a zero upper half, although r3 came with garbage in it. The frames
-// below r1 belong to the callees' own suites and are not compared here.
+// r3 with a zero upper half, although r3 came with garbage in it. Below r1
+// only the translated frames' back chains, LRs and saved registers differ.
 class ZeroExtendedRow : public testing::TestWithParam<RowCall> {};
 
 TEST_P(ZeroExtendedRow, LeavesAZeroUpperHalfInBothForms) {
@@ -86,9 +100,9 @@ TEST_P(ZeroExtendedRow, LeavesAZeroUpperHalfInBothForms) {
     PPCContext ctx = AiImage::Context();
     c.set_up(ai, ctx);
     const uint32_t r1 = static_cast<uint32_t>(ctx.r1);
-    const auto outcome =
-        test_support::RunBothForms(ai.image(), ctx, c.function, Switch(),
-                                   test_support::physics::FrameWords(r1, {GuestFrame{0, 2048, 0, GuestFrame::Kind::kUntracked}}));
+    test_support::ScratchMask mask;
+    for (const GuestFrame& frame : c.frames) test_support::physics::AddFrameWords(mask, r1, frame);
+    const auto outcome = test_support::RunBothForms(ai.image(), ctx, c.function, Switch(), mask);
     for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
     EXPECT_EQ(outcome.native.r3 >> 32, 0u);
     EXPECT_EQ(outcome.translated.r3 >> 32, 0u);
@@ -97,7 +111,9 @@ TEST_P(ZeroExtendedRow, LeavesAZeroUpperHalfInBothForms) {
 INSTANTIATE_TEST_SUITE_P(Rows, ZeroExtendedRow,
                          testing::Values(RowCall{"Of", &sub_82139728, TableAndSlot},
                                          RowCall{"FromTicks", &sub_82101760, Ticks},
-                                         RowCall{"ResetOfANullRecord", &sub_8213AAA8, NullRecord},
+                                         RowCall{"ResetOfANullRecord", &sub_8213AAA8, NullRecord,
+                                                 {GuestFrame{0, ai_drivers::reset_frames::kReset.size,
+                                                             8 * ai_drivers::reset_frames::kReset.saved}}},
                                          RowCall{"ReadCarWithoutACar", &sub_82144F50, RecordWithoutCar}),
                          [](const auto& info) { return info.param.name; });
 
@@ -117,7 +133,10 @@ TEST(UpdateLaneRow, LeavesTheFrameWordsAddressR1Less48) {
     const uint32_t r1 = static_cast<uint32_t>(ctx.r1);
     const auto outcome =
         test_support::RunBothForms(ai.image(), ctx, &sub_82144EF8, Switch(),
-                                   test_support::physics::FrameWords(r1, {GuestFrame{0, 2048, 0, GuestFrame::Kind::kUntracked}}));
+                                   test_support::physics::FrameWords(
+                                       r1, {GuestFrame{0, ai_drivers::frames::kUpdateLane,
+                                                       ai_drivers::reading_frames::kUpdateLaneSaved}}));
+    for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
     EXPECT_EQ(outcome.native.r3, r1 - 48u);
     EXPECT_EQ(outcome.translated.r3, r1 - 48u);
 }
@@ -137,7 +156,9 @@ TEST(SkillUpdateRow, LeavesF1AloneWhenNoValueWasLookedUp) {
     const uint32_t r1 = static_cast<uint32_t>(ctx.r1);
     const auto outcome =
         test_support::RunBothForms(ai.image(), ctx, &sub_8213FCF8, Switch(),
-                                   test_support::physics::FrameWords(r1, {GuestFrame{0, 2048, 0, GuestFrame::Kind::kUntracked}}));
+                                   test_support::physics::FrameWords(
+                                       r1, {GuestFrame{0, ai_drivers::skill_frames::kUpdate,
+                                                       ai_drivers::skill_frames::kUpdateSaved}}));
     for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
     EXPECT_EQ(outcome.native.f1, -1234.5);
     EXPECT_EQ(outcome.native.r3 >> 32, 0u);
@@ -254,6 +275,172 @@ TEST(Switch, IsReadOnEveryCall) {
         if (again.r3 != ctx.r3) std::exit(3);
     });
     EXPECT_EQ(AiLabels(log), (std::map<std::string, int>{{"sub_82101760 RaceTime::FromTicks", 1}})) << log;
+}
+
+// One set-up for every row of the override table, keyed by its address; a
+// row added to the table without one fails the tests below.
+struct RowSetUp {
+    uint32_t address;
+    PPCFunc* function;
+    std::function<void(const AiImage&, PPCContext&)> set_up;
+    bool needs_heap = false;  // Create: a native heap that serves
+};
+
+void SkillWithoutTriggers(const AiImage& ai, PPCContext& ctx) {
+    ai.PlaceDriverTable();
+    const uint32_t record = ai.Driver(3);
+    for (uint32_t k = 0; k < 3; ++k)
+        ai.image().Write<uint32_t>(record + ai_drivers::driver::kSkill + ai_drivers::skill::kTriggers + 4 * k, 0);
+    ctx.r3 = kGarbageHigh | (record + ai_drivers::driver::kSkill);
+    ctx.r4 = kGarbageHigh | record;
+    ctx.f1 = -1234.5;
+}
+
+void Table(const AiImage& ai, PPCContext& ctx) {
+    ai.PlaceDriverTable();
+    ctx.r3 = kGarbageHigh;
+}
+
+void VehicleWithoutReference(const AiImage& ai, PPCContext& ctx) {
+    RecordWithCarOnRoute(ai, ctx);
+    ctx.r4 = kGarbageHigh;  // no reference slice
+}
+
+void NoTable(const AiImage&, PPCContext& ctx) { ctx.r3 = kGarbageHigh | 0x1234u; }
+
+const std::vector<RowSetUp>& RowSetUps() {
+    static const std::vector<RowSetUp> set_ups = {
+        {0x820C96E8u, &sub_820C96E8, InputRecord},
+        {0x82101760u, &sub_82101760, Ticks},
+        {0x82139728u, &sub_82139728, TableAndSlot},
+        {0x82139750u, &sub_82139750, Table},
+        {0x8213A140u, &sub_8213A140, Table},
+        {0x8213AAA8u, &sub_8213AAA8, NullRecord},
+        {0x8213B1E0u, &sub_8213B1E0, NoTable, true},
+        {0x8213B2B8u, &sub_8213B2B8, NoTable},
+        {0x8213FCF8u, &sub_8213FCF8, SkillWithoutTriggers},
+        {0x82144EF8u, &sub_82144EF8, RecordWithCarOnRoute},
+        {0x82144F50u, &sub_82144F50, RecordWithoutCar},
+        {0x821467F0u, &sub_821467F0, VehicleWithoutReference},
+        {0x821469D0u, &sub_821469D0, RecordWithCarOnRoute},
+    };
+    return set_ups;
+}
+
+const RowSetUp* SetUpOf(uint32_t address) {
+    for (const RowSetUp& s : RowSetUps())
+        if (s.address == address) return &s;
+    return nullptr;
+}
+
+// One call of a row in one form on a fresh image: the context it leaves.
+PPCContext CallRow(const RowSetUp& s, bool native, bool flush_bits, PPCContext* entry = nullptr) {
+    ScopedSwitch form{Switch(), native};
+    AiImage ai;
+    std::optional<test_support::FreshHeap> heap;
+    if (s.needs_heap) heap.emplace(ai.image());
+    PPCContext ctx = AiImage::Context();
+    s.set_up(ai, ctx);
+    if (flush_bits) ctx.fp_control |= guest::kFlushBits;
+    _mm_setcsr(ctx.fp_control);
+    if (entry != nullptr) *entry = ctx;
+    s.function(ctx, ai.base());
+    return ctx;
+}
+
+class EveryRow : public testing::TestWithParam<ai_drivers::AiOverrideRow> {
+protected:
+    ~EveryRow() override { _mm_setcsr(saved_csr_); }
+    unsigned saved_csr_ = _mm_getcsr();
+};
+
+// Every row enters scalar code in both forms: the adapter clears the flush
+// bits, and so does every translated body behind a row (the translated
+// functions of this area all begin in scalar mode), so the switch changes
+// nothing about the FP control a caller gets back.
+TEST_P(EveryRow, ClearsTheFlushBitsInTheImageAndTheHostRegisterInBothForms) {
+    const RowSetUp* s = SetUpOf(GetParam().row.address);
+    ASSERT_NE(s, nullptr) << "no set-up for " << GetParam().row.name;
+    for (bool native : {false, true}) {
+        SCOPED_TRACE(native ? "switch on" : "switch off");
+        const PPCContext out = CallRow(*s, native, true);
+        EXPECT_EQ(out.fp_control & guest::kFlushBits, 0u);
+        EXPECT_EQ(_mm_getcsr() & guest::kFlushBits, 0u);
+    }
+}
+
+// Each row writes r3 back by the rule its row names, and both forms leave
+// the same r3 (r3 came with garbage in its upper half).
+TEST_P(EveryRow, WritesR3BackByItsRuleInBothForms) {
+    using ai_drivers::WriteBack;
+    const RowSetUp* s = SetUpOf(GetParam().row.address);
+    ASSERT_NE(s, nullptr) << "no set-up for " << GetParam().row.name;
+    PPCContext entry;
+    const PPCContext translated = CallRow(*s, false, false);
+    const PPCContext native = CallRow(*s, true, false, &entry);
+    EXPECT_EQ(native.r3, translated.r3);
+    switch (GetParam().write_back) {
+        case WriteBack::kNothing:
+            EXPECT_EQ(native.r3, entry.r3);
+            break;
+        case WriteBack::kZeroExtended:
+        case WriteBack::kSkillValue:
+            EXPECT_EQ(native.r3 >> 32, 0u);
+            break;
+        case WriteBack::kSignExtended:
+            EXPECT_EQ(native.r3 >> 32, (native.r3 & 0x80000000u) != 0 ? 0xFFFFFFFFu : 0u);
+            break;
+        case WriteBack::kLaneFrame:
+            EXPECT_EQ(native.r3, entry.r1 - 48);
+            break;
+        case WriteBack::kMayDecline:  // the result: the last reset's r3, or Destroy's r3 without a table
+            break;
+        case WriteBack::kKeepR3WithF1:
+            EXPECT_EQ(native.r3, entry.r3);
+            break;
+    }
+    // f1 is a result only of AiSkill::Update (the translated ReadVehicle
+    // leaves whatever its last callee put there).
+    if (GetParam().write_back == WriteBack::kSkillValue) {
+        EXPECT_EQ(native.f1, -1234.5) << "no value looked up";
+        EXPECT_EQ(translated.f1, -1234.5);
+    }
+    EXPECT_EQ(native.r1, entry.r1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Overrides, EveryRow, testing::ValuesIn(ai_drivers::kAiOverrides), [](const auto& info) {
+    std::string name = info.param.row.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
+
+TEST(RowSetUps, CoverEveryRowOnce) {
+    EXPECT_EQ(RowSetUps().size(), ai_drivers::kAiOverrides.size());
+    for (const auto& row : ai_drivers::kAiOverrides) EXPECT_NE(SetUpOf(row.row.address), nullptr) << row.row.name;
+}
+
+// Every row with the switch off logs no AI line; on, each row's label once
+// however often it runs.
+TEST(SwitchOff, NoRowLogsAnAiLine) {
+    const std::string log = test_support::LogOfAChild("QEL_AI_ROWS_OFF_LOG", "ai_rows_off", [&] {
+        for (const auto& row : ai_drivers::kAiOverrides)
+            if (const RowSetUp* s = SetUpOf(row.row.address)) CallRow(*s, false, false);
+    });
+    EXPECT_TRUE(AiLabels(log).empty()) << log;
+}
+
+TEST(SwitchOn, EveryRowLogsItsLabelOnce) {
+    const std::string log = test_support::LogOfAChild("QEL_AI_ROWS_ON_LOG", "ai_rows_on", [&] {
+        for (int round = 0; round < 2; ++round)
+            for (const auto& row : ai_drivers::kAiOverrides)
+                if (const RowSetUp* s = SetUpOf(row.row.address)) CallRow(*s, true, false);
+    });
+    const auto labels = AiLabels(log);
+    for (const auto& row : ai_drivers::kAiOverrides) {
+        const auto it = labels.find(row.row.name);
+        EXPECT_TRUE(it != labels.end() && it->second == 1) << row.row.name << "\n" << log;
+    }
 }
 
 }  // namespace
