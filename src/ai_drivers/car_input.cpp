@@ -4,9 +4,6 @@
 #include "guest/byte_order.h"
 
 namespace ai_drivers {
-namespace {
-QEL_AI_LABEL(kClearCarInputLabel, "sub_820C96E8 CarInput::Clear")
-}  // namespace
 
 // sub_820C96E8 CarInput::Clear(r3 input): the flag word, the five 16-bit
 // values and the bytes +14 to +17 zeroed; +18 and +19 keep theirs.

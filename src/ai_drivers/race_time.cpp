@@ -4,7 +4,6 @@
 
 namespace ai_drivers {
 namespace {
-QEL_AI_LABEL(kTimeFromTicksLabel, "sub_82101760 RaceTime::FromTicks")
 
 constexpr uint32_t kTicksPerSecond = 30;
 constexpr uint32_t kTicksPerMinute = 60 * kTicksPerSecond;

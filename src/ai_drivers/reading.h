@@ -16,6 +16,8 @@ QEL_AI_LABEL(kUpdateHalfWidthLabel, "AiDriver::UpdateHalfWidth")
 QEL_AI_LABEL(kUpdateAgainstPlayerLabel, "AiDriver::UpdateAgainstPlayer")
 QEL_AI_LABEL(kIsFreeLabel, "AiDriver::IsFree")
 QEL_AI_LABEL(kWrapAngleLabel, "Angle::Wrap")
+QEL_AI_LABEL(kClearCarInputLabel, "sub_820C96E8 CarInput::Clear")
+QEL_AI_LABEL(kTimeFromTicksLabel, "sub_82101760 RaceTime::FromTicks")
 
 // The translated frames of reading the car (none of them keeps a temporary
 // in its frame: only the back chain, the saved LR and the saved registers,

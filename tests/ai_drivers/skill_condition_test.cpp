@@ -109,6 +109,9 @@ std::vector<Condition> Conditions() {
     add("Kind2SecondsAbove", 2, 12, SecondsAre(13), true, false);
     add("Kind2ClockBelowZeroCountsItsSize", 2, 12, SecondsAre(-13), true, false);
     add("Kind2MinutesCount", 2, 75, SecondsAre(75), true, false);
+    // The packed time's sign bit is not a minute: a clock 11 s below zero reads 11 s.
+    add("Kind2ClockBelowZeroDropsTheSign", 2, 12, SecondsAre(-11), false, true);
+    add("Kind3ClockBelowZeroDropsTheSign", 3, 12, SecondsAre(-11), true, false);
     add("Kind3SecondsBelow", 3, 12, SecondsAre(11), true, false);
     add("Kind3SecondsAt", 3, 12, SecondsAre(12), true, false);
     add("Kind3SecondsAbove", 3, 12, SecondsAre(13), false, true);

@@ -37,6 +37,7 @@ struct OneTrigger {
     Situation situation;  // makes the start test hold, or the end test
     bool running;         // the slot's state before the update
     bool changes;         // a start or an end happens
+    uint8_t running_byte = 1;  // the byte a running slot holds: any but 0 runs
 };
 
 void PrintTo(const OneTrigger& t, std::ostream* os) { *os << t.name; }
@@ -49,6 +50,7 @@ std::vector<OneTrigger> OneTriggers() {
     };
     t.push_back({"Kind0Starts", 0, 4, gap(9.0f), false, true});
     t.push_back({"Kind0Ends", 0, 4, gap(1.0f), true, true});
+    t.push_back({"Kind0RunningByteTwoEnds", 0, 4, gap(1.0f), true, true, 2});
     t.push_back({"Kind1Starts", 1, 4, gap(-9.0f), false, true});
     t.push_back({"Kind2Starts", 2, 3, [](const SkillWorld& w) { w.Clock(3 * 30); }, false, true});
     t.push_back({"Kind3Ends", 3, 3, [](const SkillWorld& w) { w.Clock(4 * 30); }, true, true});
@@ -82,7 +84,7 @@ protected:
         t.situation(world_);
         world_.SetBlock(table_, 1, kBonus);
         world_.image().Write<uint16_t>(world_.State(0), 40);
-        world_.image().Write<uint8_t>(world_.State(0) + 2, t.running ? 1 : 0);
+        world_.image().Write<uint8_t>(world_.State(0) + 2, t.running ? t.running_byte : 0);
     }
     PPCContext Entry() const {
         PPCContext ctx = SkillWorld::Context();
@@ -128,7 +130,7 @@ TEST_P(SkillUpdateKinds, StateAndBonusFollowTheTest) {
         if (!t.changes) {
             const bool counting = t.running && t.kind >= 10 && t.kind <= 14;
             EXPECT_EQ(image.Read<uint16_t>(state), counting ? 39u : 40u);
-            EXPECT_EQ(image.Read<uint8_t>(state + 2), t.running ? 1u : 0u);
+            EXPECT_EQ(image.Read<uint8_t>(state + 2), t.running ? t.running_byte : 0u);
             EXPECT_EQ(bonus, kBonus);
         } else if (!t.running) {
             EXPECT_EQ(image.Read<uint16_t>(state), ai_drivers::kTriggerCountdown);
