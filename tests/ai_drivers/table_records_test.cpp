@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "support/differential.h"
 #include "support/fake_callees.h"
 #include "support/fresh_heap.h"
+#include "support/once_log_child.h"
 #include "support/physics_fixture.h"
 #include "support/scoped_switch.h"
 
@@ -228,6 +230,23 @@ TEST(Destroy, ABlockTheNativeHeapDoesNotOwnGoesToTheTitlesOperatorDelete) {
     EXPECT_EQ(calls[0].at_entry.r3, block);
     EXPECT_EQ(ai.image().Read<uint32_t>(ai_drivers::kDriverTableWord), 0u);
     EXPECT_EQ(ctx.r1, AiImage::Context().r1);
+}
+
+// The native form declines for such a block before the rings: they run once,
+// in the translated form, and the native rings' line is not logged.
+TEST(Destroy, DeclinesForAForeignBlockBeforeTheNativeRingsRun) {
+    AiImage ai;
+    const std::string log = test_support::LogOfAChild("QEL_AI_DESTROY_FOREIGN_LOG", "ai_destroy_foreign", [&] {
+        ScopedSwitch c_runtime{FLAGS_native_c_runtime_storage_(), true};
+        ScopedSwitch on{Switch(), true};
+        ai.PlaceDriverTable();
+        FakeCallees fakes(ai.image());
+        fakes.BindBody(kOperatorDelete);
+        PPCContext ctx = AiImage::Context();
+        sub_8213B2B8(ctx, ai.base());
+        if (fakes.CallsTo(kOperatorDelete).size() != 1) std::exit(3);
+    });
+    EXPECT_EQ(test_support::NativeLabelCounts(log).count("AiDrivers::DestroyRings"), 0u) << log;
 }
 
 }  // namespace
