@@ -29,6 +29,10 @@ Form Adapted(std::function<uint32_t(PPCContext&, uint8_t*)> native) {
 }  // namespace
 
 Form Translated(void (*function)(PPCContext& __restrict, uint8_t*)) {
+    return [function](PPCContext& c, uint8_t* base) { function(c, base); };
+}
+
+Form TranslatedKeepingF1(void (*function)(PPCContext& __restrict, uint8_t*)) {
     return [function](PPCContext& c, uint8_t* base) {
         const double f1 = c.f1;
         function(c, base);

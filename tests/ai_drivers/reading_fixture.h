@@ -1,11 +1,14 @@
 // What the suites of reading the car share: an AI image with the driver
 // table, a two-section straight route, the driver's car and the race, and the
-// two forms of each function run on copies of it. The translated runs keep
-// the caller's f1, which the translated functions leave as their last float
-// callee (the speed, atan2, sin) set it: no result of theirs. The native runs
-// stand in for the overrides' adapters: the flush bits cleared, the native
-// called with the registers' low words, r3 written back zero-extended (r1 -
-// 48 for UpdateLane).
+// two forms of each function run on copies of it. f1 is compared for ReadCar,
+// IsFree, Angle::Wrap and UpdateAgainstPlayer, whose translated forms leave
+// it alone. ReadVehicle, ReadVehicleOwnSlice and UpdateLane translated leave
+// f1 as their callees leave it (the speed, atan2, sin; the lane and clamp):
+// a volatile register no caller reads after them, which the natives'
+// adapters leave as it came; their translated runs put the caller's f1 back
+// (TranslatedKeepingF1). The native runs stand in for the overrides'
+// adapters: the flush bits cleared, the native called with the registers'
+// low words, r3 written back zero-extended (r1 - 48 for UpdateLane).
 #pragma once
 
 #include <cstdint>
@@ -42,8 +45,11 @@ inline constexpr uint32_t kPlayerSlot = 2;  // the local player's car
 inline constexpr uint32_t kRouteSections = 2;
 inline constexpr uint32_t kRouteSlices = 4;  // per section
 
-// The forms of each function; `Translated` keeps the caller's f1.
+// The forms of each function. `Translated` leaves f1 as the function left
+// it; `TranslatedKeepingF1` puts the caller's f1 back, for ReadVehicle,
+// ReadVehicleOwnSlice and UpdateLane only.
 Form Translated(void (*function)(PPCContext& __restrict, uint8_t*));
+Form TranslatedKeepingF1(void (*function)(PPCContext& __restrict, uint8_t*));
 Form NativeReadCar();
 Form NativeReadVehicle();
 Form NativeReadVehicleOwnSlice();

@@ -1,7 +1,9 @@
 // The four overrides of reading the car flipped by native_ai_drivers with the
 // other switches held on: the same words, r3 (all 64 bits) and flush bits
-// either way. The translated side keeps the caller's f1, which ReadVehicle's
-// float callees leave changed.
+// either way, and f1 for ReadCar. ReadVehicle, ReadVehicleOwnSlice and
+// UpdateLane translated leave f1 as their float callees set it (a volatile
+// register no caller reads after them, left as it came by the adapters): for
+// those rows the translated side puts the caller's f1 back.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,12 +26,12 @@ namespace {
 
 using test_support::ScopedSwitch;
 
-Form Through(void (*override)(PPCContext& __restrict, uint8_t*), bool native) {
-    return [override, native](PPCContext& c, uint8_t* base) {
+Form Through(void (*override)(PPCContext& __restrict, uint8_t*), bool native, bool keep_f1) {
+    return [override, native, keep_f1](PPCContext& c, uint8_t* base) {
         ScopedSwitch form(FLAGS_native_ai_drivers_storage_(), native);
         const double f1 = c.f1;
         override(c, base);
-        if (!native) c.f1 = f1;
+        if (!native && keep_f1) c.f1 = f1;
     };
 }
 
@@ -37,6 +39,7 @@ struct Row {
     const char* name;
     void (*override)(PPCContext& __restrict, uint8_t*);
     bool reference_slice;
+    bool keeps_f1;  // the translated side puts the caller's f1 back
     test_support::ScratchMask (*frames)();
 };
 
@@ -50,20 +53,20 @@ TEST_P(ReadingOverrides, SwitchOffAndOnAgree) {
         image.PlaceRaceWithPlayer();
         const Row& row = GetParam();
         const auto outcome = image.Compare(image.Entry(row.reference_slice ? image.Slice(0, 3) : 0),
-                                           Through(row.override, false), Through(row.override, true), row.frames());
+                                           Through(row.override, false, row.keeps_f1),
+                                           Through(row.override, true, row.keeps_f1), row.frames());
         ExpectSame(outcome);
         EXPECT_EQ(outcome.native.r3 >> 32, 0u);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ReadingOverrides,
-    testing::Values(Row{"ReadCar", &sub_82144F50, false, &ReadCarFrames},
-                    Row{"ReadVehicle", &sub_821467F0, true, &ReadVehicleFrames},
-                    Row{"ReadVehicleWithoutSlice", &sub_821467F0, false, &ReadVehicleFrames},
-                    Row{"ReadVehicleOwnSlice", &sub_821469D0, false, &OwnSliceFrames},
-                    Row{"UpdateLane", &sub_82144EF8, false, &UpdateLaneFrames}),
-    [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ReadingOverrides,
+                         testing::Values(Row{"ReadCar", &sub_82144F50, false, false, &ReadCarFrames},
+                                         Row{"ReadVehicle", &sub_821467F0, true, true, &ReadVehicleFrames},
+                                         Row{"ReadVehicleWithoutSlice", &sub_821467F0, false, true, &ReadVehicleFrames},
+                                         Row{"ReadVehicleOwnSlice", &sub_821469D0, false, true, &OwnSliceFrames},
+                                         Row{"UpdateLane", &sub_82144EF8, false, true, &UpdateLaneFrames}),
+                         [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace reading_test

@@ -90,17 +90,18 @@ TEST_P(EdgeSweep, ReadCarAgrees) {
 }
 
 TEST_P(EdgeSweep, ReadVehicleAgrees) {
-    ExpectSame(image_.Compare(image_.Entry(Reference()), Translated(&__imp__sub_821467F0), NativeReadVehicle(),
+    ExpectSame(image_.Compare(image_.Entry(Reference()), TranslatedKeepingF1(&__imp__sub_821467F0), NativeReadVehicle(),
                               ReadVehicleFrames()));
 }
 
 TEST_P(EdgeSweep, ReadVehicleOwnSliceAgrees) {
-    ExpectSame(image_.Compare(image_.Entry(), Translated(&__imp__sub_821469D0), NativeReadVehicleOwnSlice(),
+    ExpectSame(image_.Compare(image_.Entry(), TranslatedKeepingF1(&__imp__sub_821469D0), NativeReadVehicleOwnSlice(),
                               OwnSliceFrames()));
 }
 
 TEST_P(EdgeSweep, UpdateLaneAgreesWithItsFrameWord) {
-    ExpectSame(image_.Compare(image_.Entry(), Translated(&__imp__sub_82144EF8), NativeUpdateLane(), UpdateLaneFrames()));
+    ExpectSame(image_.Compare(image_.Entry(), TranslatedKeepingF1(&__imp__sub_82144EF8), NativeUpdateLane(),
+                              UpdateLaneFrames()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -70,7 +70,7 @@ TEST_P(ReadVehicleHeading, FollowsTheOrientationsFirstRow) {
     const uint32_t car = image.PlaceOwnCar({});
     image.PlaceRaceWithPlayer();
     SetOrientation(image, car, GetParam().x, GetParam().z);
-    for (const Form& form : {Translated(&__imp__sub_821467F0), NativeReadVehicle()}) {
+    for (const Form& form : {TranslatedKeepingF1(&__imp__sub_821467F0), NativeReadVehicle()}) {
         const auto run = image.RunOne(image.Entry(), form);
         EXPECT_EQ(run.image.Read<uint32_t>(image.Driver() + dr::kHeading), GetParam().heading);
     }
@@ -83,8 +83,8 @@ TEST_P(ReadVehicleHeading, BothFormsAgree) {
     const uint32_t car = image.PlaceOwnCar({});
     image.PlaceRaceWithPlayer();
     SetOrientation(image, car, GetParam().x, GetParam().z);
-    ExpectSame(image.Compare(image.Entry(image.Slice(0, 2)), Translated(&__imp__sub_821467F0), NativeReadVehicle(),
-                             ReadVehicleFrames()));
+    ExpectSame(image.Compare(image.Entry(image.Slice(0, 2)), TranslatedKeepingF1(&__imp__sub_821467F0),
+                             NativeReadVehicle(), ReadVehicleFrames()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReadVehicleHeading, testing::ValuesIn(kHeadings),
@@ -96,7 +96,7 @@ TEST(ReadVehicleHeadingZeroWord, ARowOfTheScrambledZeroWordTakesIt) {
     image.PlaceRaceWithPlayer();
     const uint32_t zero = image.image().Read<uint32_t>(kZeroWord);
     SetOrientation(image, car, zero, zero);
-    for (const Form& form : {Translated(&__imp__sub_821467F0), NativeReadVehicle()}) {
+    for (const Form& form : {TranslatedKeepingF1(&__imp__sub_821467F0), NativeReadVehicle()}) {
         const auto run = image.RunOne(image.Entry(), form);
         EXPECT_EQ(run.image.Read<uint32_t>(image.Driver() + dr::kHeading), zero);
     }
@@ -124,7 +124,7 @@ protected:
 
 TEST_F(ReadVehicleWords, AgainstAReferenceSlice) {
     const uint32_t d = image_.Driver();
-    for (const Form& form : {Translated(&__imp__sub_821467F0), NativeReadVehicle()}) {
+    for (const Form& form : {TranslatedKeepingF1(&__imp__sub_821467F0), NativeReadVehicle()}) {
         const auto run = image_.RunOne(image_.Entry(image_.Slice(1, 2)), form);
         const auto& g = run.image;
         EXPECT_EQ(g.Read<float>(d + dr::kPosition + 0), 1.25f);
@@ -153,7 +153,7 @@ TEST_F(ReadVehicleWords, WithoutAReferenceSliceTheOffsetIsZeroAndTheWidthsStay) 
     const uint32_t d = image_.Driver();
     const uint32_t error = image_.image().Read<uint32_t>(d + dr::kHeadingError);
     const uint32_t cross = image_.image().Read<uint32_t>(d + dr::kCrossHalfWidth);
-    for (const Form& form : {Translated(&__imp__sub_821467F0), NativeReadVehicle()}) {
+    for (const Form& form : {TranslatedKeepingF1(&__imp__sub_821467F0), NativeReadVehicle()}) {
         const auto run = image_.RunOne(image_.Entry(0), form);
         EXPECT_EQ(run.image.Read<uint32_t>(d + dr::kLateralOffset), Bits(0.0f));
         EXPECT_EQ(run.image.Read<uint32_t>(d + dr::kHeadingError), error);
@@ -164,7 +164,7 @@ TEST_F(ReadVehicleWords, WithoutAReferenceSliceTheOffsetIsZeroAndTheWidthsStay) 
 
 TEST_F(ReadVehicleWords, OwnSliceIsTheSliceTheCarIsOn) {
     const uint32_t d = image_.Driver();
-    for (const Form& form : {Translated(&__imp__sub_821469D0), NativeReadVehicleOwnSlice()}) {
+    for (const Form& form : {TranslatedKeepingF1(&__imp__sub_821469D0), NativeReadVehicleOwnSlice()}) {
         const auto run = image_.RunOne(image_.Entry(), form);
         EXPECT_EQ(run.image.Read<float>(d + dr::kLateralOffset), 1.25f);
         EXPECT_EQ(run.image.Read<float>(d + dr::kAlongOffset), 0.75f);
@@ -184,9 +184,9 @@ TEST_F(ReadVehicleWords, LeavesTheLastCallsAnswerInR3) {
         image_.image().Write<uint32_t>(image_.Driver() + dr::kState, 0);
         for (PPCFunc* translated : {&__imp__sub_821467F0, &__imp__sub_821469D0}) {
             const Form native = translated == &__imp__sub_821467F0 ? NativeReadVehicle() : NativeReadVehicleOwnSlice();
-            const auto outcome = image_.Compare(image_.Entry(image_.Slice(0, 0)), Translated(translated), native,
-                                                translated == &__imp__sub_821467F0 ? ReadVehicleFrames()
-                                                                                   : OwnSliceFrames());
+            const auto outcome =
+                image_.Compare(image_.Entry(image_.Slice(0, 0)), TranslatedKeepingF1(translated), native,
+                               translated == &__imp__sub_821467F0 ? ReadVehicleFrames() : OwnSliceFrames());
             ExpectSame(outcome);
             EXPECT_EQ(outcome.translated.r3, c.r3) << c.speed;
             EXPECT_EQ(outcome.native.r3, c.r3) << c.speed;
@@ -225,7 +225,7 @@ protected:
 TEST_P(OwnSliceSections, BothFormsAgree) {
     ReadingImage image(ConstantSet::kScrambled);
     Place(image);
-    ExpectSame(image.Compare(image.Entry(), Translated(&__imp__sub_821469D0), NativeReadVehicleOwnSlice(),
+    ExpectSame(image.Compare(image.Entry(), TranslatedKeepingF1(&__imp__sub_821469D0), NativeReadVehicleOwnSlice(),
                              OwnSliceFrames()));
 }
 
@@ -239,7 +239,7 @@ TEST_P(OwnSliceSections, OffTheSectionsNoSliceIsRead) {
     const uint32_t zero = image.image().Read<uint32_t>(kZeroWord);
     const uint32_t error = image.image().Read<uint32_t>(d + dr::kHeadingError);
     const uint32_t cross = image.image().Read<uint32_t>(d + dr::kCrossHalfWidth);
-    for (const Form& form : {Translated(&__imp__sub_821469D0), NativeReadVehicleOwnSlice()}) {
+    for (const Form& form : {TranslatedKeepingF1(&__imp__sub_821469D0), NativeReadVehicleOwnSlice()}) {
         const auto run = image.RunOne(image.Entry(), form);
         if (GetParam().on_route) {
             EXPECT_NE(run.image.Read<uint32_t>(d + dr::kHeadingError), error);
@@ -256,6 +256,7 @@ TEST_P(OwnSliceSections, OffTheSectionsNoSliceIsRead) {
 
 INSTANTIATE_TEST_SUITE_P(Positions, OwnSliceSections, testing::ValuesIn(kSections),
                          [](const testing::TestParamInfo<Section>& info) { return std::string(info.param.name); });
+
 
 // --- the lane and the clamped position --------------------------------------
 
@@ -295,7 +296,7 @@ TEST_P(UpdateLaneCases, LaneAndClampedPosition) {
     const Lane& l = GetParam();
     const uint32_t word = static_cast<uint32_t>(static_cast<uint16_t>(l.clamped_section)) << 16 |
                           static_cast<uint16_t>(l.clamped_slice);
-    for (const Form& form : {Translated(&__imp__sub_82144EF8), NativeUpdateLane()}) {
+    for (const Form& form : {TranslatedKeepingF1(&__imp__sub_82144EF8), NativeUpdateLane()}) {
         const auto run = image.RunOne(image.Entry(), form);
         if (l.lane >= 0) EXPECT_EQ(run.image.Read<int16_t>(d + dr::kLane), l.lane);
         EXPECT_EQ(run.image.Read<uint32_t>(d + dr::kRouteSection), word);
@@ -308,7 +309,8 @@ TEST_P(UpdateLaneCases, LaneAndClampedPosition) {
 TEST_P(UpdateLaneCases, BothFormsAgree) {
     ReadingImage image(ConstantSet::kScrambled);
     Place(image);
-    ExpectSame(image.Compare(image.Entry(), Translated(&__imp__sub_82144EF8), NativeUpdateLane(), UpdateLaneFrames()));
+    ExpectSame(image.Compare(image.Entry(), TranslatedKeepingF1(&__imp__sub_82144EF8), NativeUpdateLane(),
+                             UpdateLaneFrames()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, UpdateLaneCases, testing::ValuesIn(kLanes),
@@ -334,8 +336,8 @@ TEST(ReadingWithoutVehicle, WritesNothingOnPageZero) {
                                      {&__imp__sub_82144EF8, NativeUpdateLane(), UpdateLaneFrames()}};
     for (const Pair& pair : pairs) {
         const auto ctx = image.Entry(image.Slice(0, 1));
-        ExpectSame(image.Compare(ctx, Translated(pair.translated), pair.native, pair.mask));
-        for (const Form& form : {Translated(pair.translated), pair.native}) {
+        ExpectSame(image.Compare(ctx, TranslatedKeepingF1(pair.translated), pair.native, pair.mask));
+        for (const Form& form : {TranslatedKeepingF1(pair.translated), pair.native}) {
             const auto run = image.RunOne(ctx, form);
             EXPECT_EQ(ChangedBytes(image.image(), run.image, 0, kPageZero), 0u);
         }
