@@ -138,6 +138,8 @@ const Stuck kStucks[] = {
     {"StuckCounterFallsToOne", Bits(4.75f), 5, kStuck, 6, 0, 1, true},
     {"StuckCounterFallsToZero", Bits(4.75f), 4, kStuck, 6, 0, 0, false},
     {"StuckReversingCounterRises", Bits(-2.5f), 3, kStuck, 0, 0, 5, true},
+    // The counter is 16 bits: -32768 less 1 wraps to 32767, still stuck.
+    {"StuckCounterWrapsInSixteenBits", Bits(1.0f), -32768, kStuck, 0, 0, 32767, true},
     // At the limit speed or above, or not free: reset whatever the counter was.
     {"StuckAtTheLimitSpeedResets", Bits(10.0f), 50, kStuck, 0, 0, 0, false},
     {"FastResets", Bits(80.0f), 90, 0, 0, 0, 0, false},
