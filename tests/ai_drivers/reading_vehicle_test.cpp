@@ -257,6 +257,35 @@ TEST_P(OwnSliceSections, OffTheSectionsNoSliceIsRead) {
 INSTANTIATE_TEST_SUITE_P(Positions, OwnSliceSections, testing::ValuesIn(kSections),
                          [](const testing::TestParamInfo<Section>& info) { return std::string(info.param.name); });
 
+// A section whose table entry is 0xFFFFFF84 puts its slice 0 at address 0
+// (0xFFFFFF84 + 124 wraps): the own slice's address is 0, and the car is
+// along no slice (the zero word), however the reference slice is given.
+TEST(OwnSliceAtAddressZero, IsAlongNoSlice) {
+    ReadingImage image(ConstantSet::kScrambled);
+    image.PlaceOwnCar({.section = 1, .slice = 0});
+    image.PlaceRaceWithPlayer();
+    image.FillRecord();
+    const uint32_t table = image.image().Read<uint32_t>(test_support::ai::RouteAddress(image.image()) + 12);
+    image.image().Write<uint32_t>(table + 4 * 1, 0xFFFFFF84u);
+    const uint32_t d = image.Driver();
+    const uint32_t zero = image.image().Read<uint32_t>(kZeroWord);
+    struct Pair {
+        PPCFunc* translated;
+        Form native;
+        test_support::ScratchMask mask;
+        uint32_t reference;
+    };
+    const std::vector<Pair> pairs = {
+        {&__imp__sub_821467F0, NativeReadVehicle(), ReadVehicleFrames(), image.Slice(0, 2)},
+        {&__imp__sub_821469D0, NativeReadVehicleOwnSlice(), OwnSliceFrames(), 0}};
+    for (const Pair& pair : pairs) {
+        const auto ctx = image.Entry(pair.reference);
+        ExpectSame(image.Compare(ctx, TranslatedKeepingF1(pair.translated), pair.native, pair.mask));
+        for (const Form& form : {TranslatedKeepingF1(pair.translated), pair.native}) {
+            EXPECT_EQ(image.RunOne(ctx, form).image.Read<uint32_t>(d + dr::kAlongOffset), zero);
+        }
+    }
+}
 
 // --- the lane and the clamped position --------------------------------------
 
