@@ -35,8 +35,9 @@ std::string StartName(Start s) {
 
 // Brings driver `slot` into a start state natively, then marks what the
 // operation must clear or keep: path hold set, a pace plan, branch kinds
-// none, five path entries, the object's +114 and the vehicle's +2432.
-void Prepare(const ResetWorld& world, uint32_t slot, Start start) {
+// none (or a group branch kind, which makes the plan's clear reset the
+// path), five path entries, the object's +114 and the vehicle's +2432.
+void Prepare(const ResetWorld& world, uint32_t slot, Start start, bool branch) {
     uint8_t* base = world.base();
     const uint32_t d = world.Driver(slot);
     const uint32_t frame = kEntryR1 - 512;
@@ -51,7 +52,7 @@ void Prepare(const ResetWorld& world, uint32_t slot, Start start) {
     world.SetWord(d + dr::kState, 3);
     world.SetWord(d + dr::kPreviousState, 2);
     world.image().Write<uint16_t>(d + dr::kTargetMask, 0x55);
-    world.BranchKinds(slot, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    world.BranchKinds(slot, branch ? 2u : 0xFFFFFFFFu, 0xFFFFFFFFu);
     world.image().Write<int16_t>(d + dr::kPath + pa::kEntryCount, 5);
     if (world.Object(slot) != 0) world.image().Write<uint16_t>(world.Object(slot) + ai::kObjectHalf114, 0x7777);
     if (slot != kNoCarSlot)
@@ -62,6 +63,7 @@ struct Case {
     uint32_t slot;
     Start start;
     Call op;
+    bool branch = false;  // a group branch kind set before the operation
 };
 
 class HandOver : public ::testing::TestWithParam<Case> {};
@@ -69,7 +71,7 @@ class HandOver : public ::testing::TestWithParam<Case> {};
 TEST_P(HandOver, BothFormsAgreeAndLeaveTheState) {
     const Case c = GetParam();
     const ResetWorld world(phys::ConstantSet::kScrambled, 7 + c.slot);
-    Prepare(world, c.slot, c.start);
+    Prepare(world, c.slot, c.start, c.branch);
     const PPCContext ctx = world.Context(c.op, c.slot);
     if (c.op == Call::kReset)
         EXPECT_SAME_FORMS(world.image(), ctx, sub_8213AAA8, FLAGS_native_ai_drivers_storage_(), CallFrames(c.op));
@@ -118,7 +120,10 @@ TEST_P(HandOver, BothFormsAgreeAndLeaveTheState) {
                 EXPECT_EQ((flags & dr::kLatched) >> 1, latched);
                 if (object != 0) EXPECT_EQ(half114, latched);
                 EXPECT_EQ(mode, has_vehicle ? 0u : mode_before);
-                EXPECT_EQ(entries, has_vehicle && mode_before != 0 ? 0 : 5) << "a change of mode resets the path";
+                EXPECT_EQ(entries, c.branch || (has_vehicle && mode_before != 0) ? 0 : 5)
+                    << "a change of mode, or the plan's clear with a branch kind, resets the path";
+                EXPECT_EQ(word(d + dr::kPath + pa::kGroupBranchKind), 0xFFFFFFFFu);
+                EXPECT_EQ(word(d + dr::kPath + pa::kLeaderBranchKind), 0xFFFFFFFFu);
                 EXPECT_EQ(enabled, 1u);
                 EXPECT_EQ(value0, kSkillValue0 + static_cast<int16_t>(c.slot)) << "loaded from the source";
                 EXPECT_EQ(speed, std::bit_cast<uint32_t>(static_cast<float>(value0)));
@@ -165,11 +170,17 @@ std::vector<Case> Cases() {
             for (const Call op : {Call::kReset, Call::kStartRace, Call::kResetControl, Call::kResetToMode1,
                                   Call::kResetToMode0})
                 cases.push_back({slot, start, op});
+    // StartRace's plan clear with a branch kind set resets the path: from
+    // every start state, with and without a vehicle.
+    for (const uint32_t slot : {kAiSlot, kNoCarSlot})
+        for (const Start start : {Start::kScrambled, Start::kReset, Start::kDriving, Start::kHandedOver, Start::kIdle})
+            cases.push_back({slot, start, Call::kStartRace, true});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(States, HandOver, ::testing::ValuesIn(Cases()), [](const auto& info) {
-    return SlotName(info.param.slot) + StartName(info.param.start) + "Then" + Name(info.param.op);
+    return SlotName(info.param.slot) + StartName(info.param.start) + "Then" + Name(info.param.op) +
+           (info.param.branch ? "WithABranchKind" : "");
 });
 
 }  // namespace
