@@ -1,4 +1,4 @@
-// The PowerPC integer rotate, mask, shift and count instructions, as the
+// The PowerPC integer rotate, mask, shift, count and multiply instructions, as the
 // 64-bit processor computes them. Bit numbers count from the most
 // significant bit (bit 0), as in the instruction encodings: rlwinm
 // r3,r4,0,16,31 keeps the low half-word.
@@ -99,5 +99,15 @@ constexpr uint64_t Srw(uint64_t rs, uint64_t rb) {
 
 // cntlzw rA, rS: leading zero bits of the low word, 32 for zero.
 constexpr uint64_t Cntlzw(uint64_t rs) { return static_cast<uint64_t>(std::countl_zero(static_cast<uint32_t>(rs))); }
+
+// mulli rD, rA, simm: the low 64 bits of the product, wrapping as the
+// processor's does.
+constexpr uint64_t Mulli(uint64_t ra, int64_t simm) { return ra * static_cast<uint64_t>(simm); }
+
+// mulhwu rD, rA, rB: the high word of the unsigned 64-bit product of the low
+// words.
+constexpr uint64_t Mulhwu(uint64_t ra, uint64_t rb) {
+    return (uint64_t{static_cast<uint32_t>(ra)} * static_cast<uint32_t>(rb)) >> 32;
+}
 
 }  // namespace ppc_ops

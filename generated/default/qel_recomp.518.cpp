@@ -9,6 +9,7 @@
 #include "outline_edge.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
+#include "ppc_int_ops.h"
 
 using namespace ppc_ops;
 using guest_frames::Close;
@@ -25,7 +26,6 @@ inline uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 inline int32_t Signed(uint64_t reg) { return static_cast<int32_t>(reg); }
 inline uint64_t Extsh(uint64_t reg) { return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(reg))); }
 inline uint64_t Extsw(uint64_t reg) { return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(reg))); }
-inline uint64_t Mulli(uint64_t reg, int32_t k) { return static_cast<uint64_t>(static_cast<int64_t>(reg) * k); }
 
 // The height band of slice r3 for the point's y in f12 (r11 the constants'
 // page): true when f12 > height + tolerance or height - tolerance > f12.

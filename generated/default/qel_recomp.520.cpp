@@ -8,6 +8,7 @@
 #include "outline_edge.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
+#include "ppc_int_ops.h"
 
 using namespace ppc_ops;
 using guest_frames::Close;
@@ -21,7 +22,6 @@ constexpr int32_t kSliceOffsets = 0x680C;   // 0x8200680C: four signed words
 inline uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 inline int32_t Signed(uint64_t reg) { return static_cast<int32_t>(reg); }
 inline uint64_t Extsh(uint64_t reg) { return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(reg))); }
-inline uint64_t Mulli(uint64_t reg, int32_t k) { return static_cast<uint64_t>(static_cast<int64_t>(reg) * k); }
 
 // mulli r9,r9,12; add r9,r9,r7: vertex r9 of the section's vertex array (r7).
 inline uint64_t VertexAt(PPCContext& ctx, uint64_t index) { return Mulli(index, 12) + ctx.r7; }

@@ -12,11 +12,6 @@ using namespace ppc_ops;
 
 namespace {
 
-// mulhwu rD, rA, rB: the high word of the unsigned 64-bit product.
-uint64_t Mulhwu(uint64_t a, uint64_t b) { return (uint64_t{U32(a)} * U32(b)) >> 32; }
-// mulli rD, rA, simm: the low 64 bits of the product.
-uint64_t Mulli(uint64_t a, int64_t simm) { return static_cast<uint64_t>(static_cast<int64_t>(a) * simm); }
-
 // The reciprocals the divisions by 1,800 and by 30 multiply by: the high
 // word of n * m, shifted right by 10 and by 4, is n / 1,800 and n / 30 for
 // every unsigned word n.
