@@ -49,42 +49,43 @@ inline uint64_t CallGuest(GuestEnv env, uint32_t callee, uint32_t stack, uint32_
     return ctx.r3;
 }
 
-// Up to five 32-bit arguments into r3 to r7 (zero-extended); answers r3's low half.
-inline uint32_t CallGuestArgs(GuestEnv env, uint32_t callee, uint32_t stack, uint32_t return_address,
-                              std::initializer_list<uint32_t> args, std::optional<double> f1 = std::nullopt,
-                              double* f1_out = nullptr, AfterCall after = AfterCall::kKeepFlushMode) {
+namespace detail {
+// Up to five arguments into r3 to r7, each as its type widens to a register;
+// answers r3 whole.
+template <class Arg>
+inline uint64_t CallWithArgs(GuestEnv env, uint32_t callee, uint32_t stack, uint32_t return_address,
+                             std::initializer_list<Arg> args, std::optional<double> f1, double* f1_out,
+                             AfterCall after) {
     PPCContext& ctx = *env.ctx;
     const uint64_t saved_r1 = ctx.r1;
     ctx.r1 = stack;
     unsigned reg = 3;
-    for (uint32_t value : args) {
+    for (Arg value : args) {
         if (reg > 7) break;
         ctx.gpr(reg++) = value;
     }
     if (f1) ctx.f1 = *f1;
-    detail::Enter(ctx, env.base, callee, return_address);
+    Enter(ctx, env.base, callee, return_address);
     ctx.r1 = saved_r1;
     if (after == AfterCall::kClearFlushMode) ClearFlushMode(ctx);
     if (f1_out) *f1_out = ctx.f1;
-    return static_cast<uint32_t>(ctx.r3);
+    return ctx.r3;
+}
+}  // namespace detail
+
+// Up to five 32-bit arguments into r3 to r7 (zero-extended); answers r3's low half.
+inline uint32_t CallGuestArgs(GuestEnv env, uint32_t callee, uint32_t stack, uint32_t return_address,
+                              std::initializer_list<uint32_t> args, std::optional<double> f1 = std::nullopt,
+                              double* f1_out = nullptr, AfterCall after = AfterCall::kKeepFlushMode) {
+    return static_cast<uint32_t>(
+        detail::CallWithArgs<uint32_t>(env, callee, stack, return_address, args, f1, f1_out, after));
 }
 
 // Up to five 64-bit arguments into r3 to r7, carried whole (a caller whose
 // callee reads a register's upper half, such as a 64-bit r7); answers r3 whole.
 inline uint64_t CallGuestWide(GuestEnv env, uint32_t callee, uint32_t stack, uint32_t return_address,
                               std::initializer_list<uint64_t> args, AfterCall after = AfterCall::kKeepFlushMode) {
-    PPCContext& ctx = *env.ctx;
-    const uint64_t saved_r1 = ctx.r1;
-    ctx.r1 = stack;
-    unsigned reg = 3;
-    for (uint64_t value : args) {
-        if (reg > 7) break;
-        ctx.gpr(reg++) = value;
-    }
-    detail::Enter(ctx, env.base, callee, return_address);
-    ctx.r1 = saved_r1;
-    if (after == AfterCall::kClearFlushMode) ClearFlushMode(ctx);
-    return ctx.r3;
+    return detail::CallWithArgs<uint64_t>(env, callee, stack, return_address, args, std::nullopt, nullptr, after);
 }
 
 // As CallGuestArgs, on a frame of its own: r1 lowered by frame_size with the
