@@ -106,7 +106,7 @@ void AiPath_Reset(PPCContext& __restrict ctx, uint8_t* base) {
         PPC_STORE_U32(ctx.r9 + 8, ctx.r8);
         PPC_STORE_U32(ctx.r9 + 12, ctx.r7);
         PPC_STORE_U32(ctx.r9 + 16, ctx.r6);  // section and slice -1 as one word
-        PPC_STORE_U16(ctx.r9 + 20, ctx.r6);
+        PPC_STORE_U32(ctx.r9 + 20, ctx.r6);  // the lane, an s32
         for (int32_t field = 24; field <= 48; field += 4) PPC_STORE_U32(ctx.r9 + field, ctx.r8);
         PPC_STORE_U32(ctx.r9 + 52, ctx.r5);
         ctx.r9 = ctx.r9 + kEntrySize;

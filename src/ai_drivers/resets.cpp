@@ -138,7 +138,7 @@ uint32_t ResetPath(uint8_t* base, uint32_t p) {
         for (uint32_t lane = 0; lane < 12; lane += 4) CopyWord(base, e + en::kPoint + lane, kZero);
         CopyWord(base, e + en::kEntryFactor, kOne);
         SetWord(base, e + en::kSection, 0xFFFFFFFFu);
-        SetHalf(base, e + en::kEntryLane, 0xFFFF);
+        SetWord(base, e + en::kEntryLane, 0xFFFFFFFFu);
         for (uint32_t field = en::kLineOffset; field <= en::kLaneOffset; field += 4) CopyWord(base, e + field, kZero);
         SetWord(base, e + en::kSliceRecord, 0);
     }

@@ -96,7 +96,7 @@ std::vector<Field> OwnedFields(uint32_t d) {
     for (uint32_t s = 0; s < 8; ++s) f.push_back(Half(p + 5146 + 2 * s, 0xFFFF, "path.sections[" + std::to_string(s) + "]"));
     const std::vector<Field> entry = {
         K(0, kZero, "point.x"), K(4, kZero, "point.y"), K(8, kZero, "point.z"), K(12, kOne, "entryFactor"),
-        Word(16, 0xFFFFFFFFu, "section, slice"), Half(20, 0xFFFF, "entryLane"), K(24, kZero, "lineOffset"),
+        Word(16, 0xFFFFFFFFu, "section, slice"), Word(20, 0xFFFFFFFFu, "entryLane"), K(24, kZero, "lineOffset"),
         K(28, kZero, "frameShift"), K(32, kZero, "lowLimit"), K(36, kZero, "highLimit"), K(40, kZero, "lowBound"),
         K(44, kZero, "highBound"), K(48, kZero, "laneOffset"), Word(52, 0, "sliceRecord"),
     };
