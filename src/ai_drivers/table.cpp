@@ -15,6 +15,7 @@
 #include "c_runtime/setup_functions.h"
 #include "guest/byte_order.h"
 #include "memory/crt_allocators.h"
+#include "memory/override_support.h"
 #include "vehicle_accessors/vehicle_members.h"
 
 namespace ai_drivers {
@@ -63,20 +64,16 @@ bool Create(uint8_t* base, uint64_t* result) {
     const std::optional<uint32_t> served = memory::crt::OperatorNew(base, kDriverTableSize);
     if (!served) return false;
     LogRunning(kCreateLabel);
+    // The native heap serves no block at 0 (it declines instead), so the
+    // constructor loop always runs here and the allocation failure's line
+    // comes from the translated form, which the declining heap reaches.
     const uint32_t block = *served;
     // qel-fix: the title replaces a table still held without a word; it is
     // kept as the title keeps it (the racers' set-up pairs Create with
     // Destroy), and the leak is logged once.
     if (const uint32_t previous = load_be<uint32_t>(base, kDriverTableWord); previous != 0) NoteTableLeaked(previous);
-    if (block != 0)
-        for (uint32_t i = 0; i < kDriverCount; ++i) InitPath(base, block + i * kDriverSize);
+    for (uint32_t i = 0; i < kDriverCount; ++i) InitPath(base, block + i * kDriverSize);
     store_be<uint32_t>(base, kDriverTableWord, block);
-    if (block == 0) {
-        // qel-fix: the title stops here without a word; the failure is logged.
-        ReportTableNotCreated();
-        *result = 0;
-        return true;
-    }
     c_runtime::Fill(base, block, 0, kDriverTableSize);
     uint32_t last = 0;
     for (uint32_t i = 0; i < kDriverCount; ++i) {
@@ -97,6 +94,9 @@ bool Create(uint8_t* base, uint64_t* result) {
 bool Destroy(uint8_t* base, uint64_t* result) {
     const uint32_t block = load_be<uint32_t>(base, kDriverTableWord);
     if (block != 0) {
+        // A block the native heap does not own goes to the title's operator
+        // delete: decline before the rings run, so that they run once.
+        if (!memory::OwnedByNativeHeap(block)) return false;
         DestroyRings(base, block);
         if (!memory::crt::OperatorDelete(block)) return false;
         *result = block;  // operator delete leaves its argument in r3

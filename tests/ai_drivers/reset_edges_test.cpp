@@ -16,6 +16,7 @@
 #include "qel_pch.h"
 #include "reset_fixture.h"
 #include "support/scoped_switch.h"
+#include "vehicle_accessors/flags.h"
 
 namespace ai_drivers_reset_test {
 namespace {
@@ -134,6 +135,23 @@ INSTANTIATE_TEST_SUITE_P(Values, SetFlag2Cases,
                          ::testing::Values(FlagCase{0, 0, 0}, FlagCase{1, 1, 1}, FlagCase{0x00010000u, 1, 0},
                                            FlagCase{0xFFFF, 1, 0xFFFF}, FlagCase{0x80000000u, 1, 0}),
                          [](const auto& info) { return "Value" + std::to_string(info.param.value); });
+
+// With the vehicle accessors translated too, the translated SetFlag2 reaches
+// Object::SetHalf114 inline: the same words as the native.
+TEST(SetFlag2AccessorsTranslated, SameWordsAsTheNative) {
+    const ResetWorld world;
+    const PPCContext ctx = world.Context(Call::kSetFlag2, kAiSlot, 0x00025A5Au);
+    const auto outcome = test_support::RunTwoForms(
+        world.image(), ctx,
+        [](PPCContext& c, uint8_t* base) {
+            test_support::ScopedSwitch accessors(FLAGS_native_vehicle_accessors_storage_(), false);
+            RunTranslated(Call::kSetFlag2, c, base);
+        },
+        [](PPCContext& c, uint8_t* base) { RunNative(Call::kSetFlag2, c, base); }, CallFrames(Call::kSetFlag2));
+    for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+    const auto copy = AfterNative(Call::kSetFlag2, world, ctx);
+    EXPECT_EQ(copy.Read<uint16_t>(world.Object(kAiSlot) + ai::kObjectHalf114), 0x5A5A);
+}
 
 // SetParams with and without a record, then SetSkill: without a source the
 // load takes the defaults (value 1 = 100); `enabled` is the word, unchanged.

@@ -1,4 +1,4 @@
-// The reset suites' shared pieces: a driver table of seven records filled
+// What the reset suites share: a driver table of seven records filled
 // with scrambled words (so that a field a reset must leave, or one it writes
 // wrongly, shows), cars with collision objects in most slots, parameter
 // records, and each reset, mode and hand-over function run in its translated

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ai_drivers/flags.h"
 #include "ai_drivers/guest_globals.h"
@@ -14,6 +15,8 @@
 #include "ai_drivers/table.h"
 #include "c_runtime/flags.h"
 #include "memory/flags.h"
+#include "memory/heap_testing.h"
+#include "memory/native_heap.h"
 #include "qel_pch.h"
 #include "support/ai_image.h"
 #include "support/fake_callees.h"
@@ -70,6 +73,13 @@ void ExpectSameTables(const AiImage& a, uint32_t block_a, const AiImage& b, uint
                       << std::hex << wa << " against 0x" << wb;
         ++reported;
     }
+}
+
+// A block's bytes as a used block leaves them: no word of the table that
+// neither the constructor step, the skill block's clear nor the reset writes
+// then reads 0 unless Create fills the block.
+void Scramble(const AiImage& ai, uint32_t block) {
+    for (uint32_t k = 0; k < ai_drivers::kDriverTableSize; k += 4) ai.image().Write<uint32_t>(block + k, 0xA5C3A5C3u ^ k);
 }
 
 class CreateTable : public testing::TestWithParam<CarsCase> {
@@ -144,6 +154,7 @@ TEST_P(CreateTable, ADecliningHeapStillCreatesTheSameTable) {
 
     AiImage declined;  // no process heap: the native heap serves nothing
     PlaceCars(declined, c);
+    Scramble(declined, kArenaBlock);  // the block held something before: the fill must clear it
     FakeCallees fakes(declined.image());
     fakes.BindBody(kOperatorNew, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kArenaBlock; });
     PPCContext ctx = AiImage::Context();
@@ -154,6 +165,32 @@ TEST_P(CreateTable, ADecliningHeapStillCreatesTheSameTable) {
     ASSERT_EQ(declined.image().Read<uint32_t>(ai_drivers::kDriverTableWord), kArenaBlock);
     ExpectSameTables(served, served_block, declined, kArenaBlock);
     EXPECT_EQ(ctx.r1, AiImage::Context().r1);
+}
+
+// The native heap hands out a block that a freed block's bytes still fill:
+// the table is the same, word for word, as over a fresh block.
+TEST_P(CreateTable, TheNativeFormClearsAReusedBlock) {
+    const CarsCase& c = GetParam();
+    AiImage fresh;
+    PlaceCars(fresh, c);
+    uint32_t fresh_block = 0;
+    {
+        test_support::FreshHeap heap(fresh.image());
+        PPCContext ctx = AiImage::Context();
+        sub_8213B1E0(ctx, fresh.base());
+        fresh_block = fresh.image().Read<uint32_t>(ai_drivers::kDriverTableWord);
+    }
+
+    AiImage reused;
+    PlaceCars(reused, c);
+    test_support::FreshHeap heap(reused.image());
+    const uint32_t used = memory::Alloc(ai_drivers::kDriverTableSize, 0);
+    Scramble(reused, used);
+    ASSERT_TRUE(memory::Free(used));
+    PPCContext ctx = AiImage::Context();
+    sub_8213B1E0(ctx, reused.base());
+    ASSERT_EQ(reused.image().Read<uint32_t>(ai_drivers::kDriverTableWord), used) << "the freed block is served again";
+    ExpectSameTables(fresh, fresh_block, reused, used);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,8 +214,12 @@ TEST(CreateFailure, BothFormsLeaveNoTableAndLogTheFailure) {
         // One variable per child: the child runs the whole test again.
         const char* variable = native ? "QEL_AI_TABLE_FAILURE_ON_LOG" : "QEL_AI_TABLE_FAILURE_OFF_LOG";
         const std::string log = test_support::LogOfAChild(variable, "ai_table_failure", [&] {
+            std::vector<uint32_t> page_zero;
+            for (uint32_t k = 0; k < 0x1000; k += 4) page_zero.push_back(ai.image().Read<uint32_t>(k));
             PPCContext ctx = AiImage::Context();
             sub_8213B1E0(ctx, ai.base());
+            for (uint32_t k = 0; k < 0x1000; k += 4)
+                if (ai.image().Read<uint32_t>(k) != page_zero[k / 4]) std::exit(6);  // nothing written through 0
             if (ai.image().Read<uint32_t>(ai_drivers::kDriverTableWord) != 0) std::exit(3);
             if (ctx.r3 != 0) std::exit(4);
             if (ai.image().Read<uint32_t>(kArenaBlock) != 0) std::exit(5);
@@ -187,6 +228,12 @@ TEST(CreateFailure, BothFormsLeaveNoTableAndLogTheFailure) {
                   std::string::npos)
             << log;
     }
+}
+
+size_t CountOf(const std::string& log, const std::string& text) {
+    size_t count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+    return count;
 }
 
 // A second Create without Destroy: the first table stays allocated (as the
@@ -208,15 +255,34 @@ TEST(CreateTwice, KeepsTheFirstTableAndLogsTheLeakOnce) {
         ScopedSwitch title_heap{FLAGS_native_c_runtime_heap_storage_(), false};
         sub_8213B1E0(ctx, ai.base());
         if (first == 0 || second == 0 || first == second) std::exit(3);
+        for (const auto& [start, length] : memory::testing::FreeRanges())
+            if (first - start < length) std::exit(5);  // the heap holds the first block as free
         // The first table was not released: its records still name it.
         if (ai.image().Read<uint32_t>(first + 6 * ai_drivers::kDriverSize + d::kPath) !=
             first + 6 * ai_drivers::kDriverSize)
             std::exit(4);
     });
-    size_t count = 0;
-    for (size_t at = log.find("was not destroyed"); at != std::string::npos; at = log.find("was not destroyed", at + 1))
-        ++count;
-    EXPECT_EQ(count, 1u) << log;
+    EXPECT_EQ(CountOf(log, "was not destroyed"), 1u) << log;
+}
+
+// The translated form alone, two Creates over the title's operator new: the
+// second replaces the first, and the leak is logged once.
+TEST(CreateTwice, TheTranslatedFormLogsTheLeakOnce) {
+    AiImage ai;
+    const std::string log = test_support::LogOfAChild("QEL_AI_TABLE_LEAK_OFF_LOG", "ai_table_leak_off", [&] {
+        ScopedSwitch off{Switch(), false};
+        FakeCallees fakes(ai.image());
+        uint32_t next = kArenaBlock;
+        fakes.BindBody(kOperatorNew, [&next](PPCContext& c, uint8_t*) {
+            c.r3 = next;
+            next += 0x10000;
+        });
+        PPCContext ctx = AiImage::Context();
+        sub_8213B1E0(ctx, ai.base());
+        sub_8213B1E0(ctx, ai.base());
+        if (ai.image().Read<uint32_t>(ai_drivers::kDriverTableWord) != kArenaBlock + 0x10000) std::exit(3);
+    });
+    EXPECT_EQ(CountOf(log, "AiDrivers::Create: the driver table at 0x45000000 was not destroyed"), 1u) << log;
 }
 
 }  // namespace

@@ -90,6 +90,11 @@ std::vector<TitleWord> BuildTitleWords() {
     // rely on (the three state-2 gaps ahead, the trusted gap window, the
     // engine band) and the pair of bounds that look alike differ in size
     // (pi and -pi), so that a native that negates one for the other shows.
+    // Many of these words are read by the car physics and the collision too,
+    // whose whole-car and seven-car worlds take the plausible set: a word's
+    // plausible value suits every reader (the engine band's cut-off is the
+    // box impacts' end word, 1 as their tests take it; the wrap bounds and
+    // period are the wheel loads').
     namespace a = ai_words;
     k(a::kLowestCornerSpeed, 40.0f, 37.625f);
     k(a::kWaitSpeed, 60.0f, 57.3125f);
@@ -118,7 +123,7 @@ std::vector<TitleWord> BuildTitleWords() {
     k(a::kEngineBandLow, 0.85f, 0.8046875f);
     k(a::kContactStep, 0.1f, 0.1171875f);
     k(a::kThrottleAngleLow, -1.0f, -0.953125f);
-    k(a::kEngineBandHigh, 0.98f, 0.9609375f);
+    k(a::kEngineBandHigh, 1.0f, 0.9609375f);
     k(a::kKmhToMetres, 1.0f / 3.6f, 0.265625f);
     k(a::kYawLow, -0.25f, -0.296875f);
     k(a::kStepTimeScale, 3.6f, 3.4375f);
