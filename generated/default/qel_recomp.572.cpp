@@ -55,7 +55,7 @@ void AiDriver_PickTarget(PPCContext& __restrict ctx, uint8_t* base) {
         ctx.r8 = PPC_LOAD_U32(ctx.r31 + kSlot);
         if (U32(ctx.r10) != U32(ctx.r8)) {
             ctx.r8 = PPC_LOAD_U16(ctx.r31 + kTargetMask);
-            ctx.r8 = (U32(ctx.r8) >> (U32(ctx.r10) & 0x3F)) & 1u;  // srw; clrlwi. r8,r8,31
+            ctx.r8 = (U32(ctx.r8) >> U32(ctx.r10)) & 1u;  // srw (r10 below 7); clrlwi. r8,r8,31
             if (U32(ctx.r8) != 0) {
                 ctx.r7 = U32(ctx.r10 * kOtherSize);  // mulli
                 ctx.r7 = U32(ctx.r7 + ctx.r31);

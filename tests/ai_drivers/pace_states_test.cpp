@@ -104,8 +104,8 @@ int StateOf(Step step) {
     }
 }
 
-const Threshold kThresholds[] = {
-    // State 2: wait for a car behind, close up on a car ahead.
+// State 2: wait for a car behind, close up on a car ahead.
+const Threshold kState2Gaps[] = {
     {"S2AtTheMatchGapNothing", Step::kState2, At(kMatchBehind2), 50.0f, 95.0f, Outcome::kUnchanged},
     {"S2JustPastTheMatchGapCrawls", Step::kState2, At(kMatchBehind2, 1), 50.0f, 95.0f, Outcome::kCapLowest},
     {"S2PastTheMatchGapHeldWaiting", Step::kState2, At(kMatchBehind2, 1), 50.0f, 95.0f, Outcome::kCapHeldWaiting, true},
@@ -127,7 +127,10 @@ const Threshold kThresholds[] = {
     {"S2AtTheUnlimitedGap", Step::kState2, At(kUnlimitedAhead2), 70.0f, 0.25f, Outcome::kRaiseUnlimited},
     {"S2RaiseNeverLowers", Step::kState2, At(kUnlimitedAhead2, -1), 70.0f, 95.0f, Outcome::kUnchanged},
     {"S2NaNGapNothing", Step::kState2, NaN(), 70.0f, 95.0f, Outcome::kUnchanged},
-    // State 3: keep a car behind near, catch a car ahead up.
+};
+
+// State 3: keep a car behind near, catch a car ahead up.
+const Threshold kState3Gaps[] = {
     {"S3ZeroGapKeepsTheSpeed", Step::kState3, At(kZero), 50.0f, 95.0f, Outcome::kUnchanged},
     {"S3JustBehindItsSpeed", Step::kState3, At(kZero, 1), 50.0f, 95.0f, Outcome::kCapOtherSpeed},
     {"S3JustInsideTheOwnSpeedGap", Step::kState3, At(kOwnSpeedBehind3, -1), 50.0f, 95.0f, Outcome::kCapOtherSpeed},
@@ -142,7 +145,10 @@ const Threshold kThresholds[] = {
     {"S3AtTheUnlimitedGapClosesUp", Step::kState3, At(kUnlimitedAhead3), 50.0f, 10.0f, Outcome::kRaiseCloseUp},
     {"S3FarAheadUnlimited", Step::kState3, At(kUnlimitedAhead3, -1), 50.0f, 0.25f, Outcome::kRaiseUnlimited},
     {"S3NaNGapKeepsTheSpeed", Step::kState3, NaN(), 50.0f, 95.0f, Outcome::kUnchanged},
-    // State 4: the lowest speed for a car close ahead, unlimited for one close behind.
+};
+
+// State 4: the lowest speed for a car close ahead, unlimited for one close behind.
+const Threshold kState4Gaps[] = {
     {"S4JustAheadSetsTheLowest", Step::kState4, At(kZero, -1), 50.0f, 0.25f, Outcome::kSetLowest},
     {"S4AtTheStopGapSetsTheLowest", Step::kState4, At(kStopAhead4), 50.0f, 95.0f, Outcome::kSetLowest},
     {"S4BeyondTheStopGapNothing", Step::kState4, At(kStopAhead4, -1), 50.0f, 95.0f, Outcome::kUnchanged},
@@ -151,7 +157,10 @@ const Threshold kThresholds[] = {
     {"S4BeyondTheGapBehindNothing", Step::kState4, At(kUnlimitedBehind4, 1), 50.0f, 95.0f, Outcome::kUnchanged},
     // Not above the gap behind: a NaN is not above it either.
     {"S4NaNGapSetsUnlimited", Step::kState4, NaN(), 50.0f, 95.0f, Outcome::kSetUnlimited},
-    // State 5: queue behind the nearest car ahead.
+};
+
+// State 5: queue behind the nearest car ahead.
+const Threshold kState5Gaps[] = {
     {"S5JustAheadCapped", Step::kState5, At(kZero, -1), 50.0f, 95.0f, Outcome::kCapQueue},
     {"S5JustInsideTheQueueGap", Step::kState5, At(kCappedAhead5, 1), 50.0f, 95.0f, Outcome::kCapQueue},
     {"S5AtTheQueueGapNothing", Step::kState5, At(kCappedAhead5), 50.0f, 95.0f, Outcome::kUnchanged},
@@ -219,8 +228,12 @@ TEST_P(Thresholds, TargetSpeed) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Gaps, Thresholds, testing::ValuesIn(kThresholds),
-                         [](const testing::TestParamInfo<Threshold>& info) { return std::string(info.param.name); });
+std::string RowName(const testing::TestParamInfo<Threshold>& info) { return std::string(info.param.name); }
+
+INSTANTIATE_TEST_SUITE_P(State2, Thresholds, testing::ValuesIn(kState2Gaps), RowName);
+INSTANTIATE_TEST_SUITE_P(State3, Thresholds, testing::ValuesIn(kState3Gaps), RowName);
+INSTANTIATE_TEST_SUITE_P(State4, Thresholds, testing::ValuesIn(kState4Gaps), RowName);
+INSTANTIATE_TEST_SUITE_P(State5, Thresholds, testing::ValuesIn(kState5Gaps), RowName);
 
 // --- state 6 ---------------------------------------------------------------------
 
@@ -244,6 +257,10 @@ const Queue kQueues[] = {
     // Behind a car in state 6: K(0x82002A3C) x its speed and the free-space allowance.
     {"FreeSpaceAllowanceWhenFast", 77.5f, 95.0f, true, 6},
     {"FreeSpaceAllowanceWhenSlow", 2.0f, 95.0f, true, 6},
+    // Own speed at K(0x82002A0C) (3): the whole allowance (K / speed would be 1 too); one float
+    // above: shrunk by K / speed.
+    {"OwnSpeedAtTheCrawlSpeedWholeAllowance", 3.0f, 95.0f, true, 6},
+    {"OwnSpeedJustAboveTheCrawlSpeedShrinks", 3.00000024f, 95.0f, true, 6},
     {"OverlappingCarsItsSpeed", 77.5f, 95.0f, true, 6, -3.0f},
     {"NaNGapIsNoTarget", 77.5f, 95.0f, true, 6, std::numeric_limits<float>::quiet_NaN()},
 };
