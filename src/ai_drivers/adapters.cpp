@@ -1,5 +1,6 @@
 #include "ai_drivers/adapters.h"
 
+#include "ai_drivers/branches.h"
 #include "ai_drivers/frames.h"
 #include "ai_drivers/reading.h"
 #include "ai_drivers/resets.h"
@@ -100,6 +101,25 @@ void AdaptReadVehicle(PPCContext& ctx, uint8_t* base) {
 void AdaptReadVehicleOwnSlice(PPCContext& ctx, uint8_t* base) {
     Enter(ctx);
     ctx.r3 = ReadVehicleOwnSlice(base, Low(ctx.r3));
+}
+
+// The path normalizers: the guest passes (path, entry, position, lane
+// address, masks) in r3 to r7; NormalizeByLane does not read the path.
+void AdaptNormalizeByLane(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    ctx.r3 = NormalizeByLane(base, Low(ctx.r4), Low(ctx.r5), Low(ctx.r6), Low(ctx.r7));
+}
+
+void AdaptNormalizeByBranch(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    ctx.r3 = NormalizeByBranch(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5), Low(ctx.r6), Low(ctx.r7));
+}
+
+// The mask lists lie at 0x82008970 and up: r3 reads 0xFFFFFFFF8200xxxx, as
+// the translated function's lis/addi leave it.
+void AdaptBranchMasksFor(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(BranchMasksFor(base, Low(ctx.r3)))));
 }
 
 }  // namespace ai_drivers

@@ -7,9 +7,6 @@
 //   8213A000 AiDrivers::StartGroup         zero-extended (r1 - 160)
 //   8213A8B0 AiDrivers::StartRanked        zero-extended (r1 - 224)
 //   8213ADF8 AiDrivers::AllSettled         may decline   (r1 - 6320)
-//   8213B428 AiPath::NormalizeByLane       zero-extended (r4 to r7)
-//   8213C908 AiPath::NormalizeByBranch     zero-extended (r3 to r7)
-//   8213D378 AiPath::BranchMasksFor        sign-extended (r3)
 //   8215F678 AiDriver::DriveCar            r3 kept, f1   (r3 to r5, r1 - 144, a PathCalls)
 // Each is one more line of QEL_AI_OVERRIDES and one more in kAiOverrideCount.
 #include "ai_drivers/override_table.h"
@@ -26,6 +23,9 @@
     X(8213AAA8, "AiDriver::Reset", AdaptResetDriver, kZeroExtended)                          \
     X(8213B1E0, "AiDrivers::Create", AdaptCreate, kMayDecline)                               \
     X(8213B2B8, "AiDrivers::Destroy", AdaptDestroy, kMayDecline)                             \
+    X(8213B428, "AiPath::NormalizeByLane", AdaptNormalizeByLane, kZeroExtended)              \
+    X(8213C908, "AiPath::NormalizeByBranch", AdaptNormalizeByBranch, kZeroExtended)          \
+    X(8213D378, "AiPath::BranchMasksFor", AdaptBranchMasksFor, kSignExtended)                \
     X(8213FCF8, "AiSkill::Update", AdaptUpdateSkill, kSkillValue)                            \
     X(82144EF8, "AiDriver::UpdateLane", AdaptUpdateLane, kLaneFrame)                         \
     X(82144F50, "AiDriver::ReadCar", AdaptReadCar, kZeroExtended)                            \
