@@ -393,3 +393,39 @@ TEST(PaceStates, TargetSpeedAtAnyAddress) {
 
 }  // namespace
 }  // namespace pace_test
+
+namespace pace_test {
+namespace {
+
+// The address registers' upper halves are not read: with garbage above the
+// driver and the target speed's address every step writes what it writes
+// from clean registers, in both forms, and leaves the same low word in r3.
+TEST(PaceStates, UpperHalvesOfTheAddressesAreNotRead) {
+    constexpr uint64_t kGarbageHigh = 0xA5A5A5A500000000ull;
+    const PaceImage image(ConstantSet::kScrambled);
+    image.SetMask(0x7F);
+    image.SetGap(1, -3.0f);
+    image.SetGap(4, 2.5f);
+    image.SetOther(1, 50.0f, 6);
+    for (const Step step : {Step::kPickTarget, Step::kPickTargetBehind, Step::kUpdateState, Step::kState2,
+                            Step::kState3, Step::kState4, Step::kState5, Step::kState6}) {
+        for (const int32_t state : {2, 6}) {
+            image.SetState(state);
+            PPCContext dirty = image.Entry();
+            dirty.r3 |= kGarbageHigh;
+            dirty.r4 |= kGarbageHigh;
+            const auto clean = image.RunTranslated(step, image.Entry());
+            for (const bool native : {false, true}) {
+                const auto run = native ? image.RunNative(step, dirty) : image.RunTranslated(step, dirty);
+                const std::string form = Name(step) + (native ? " native" : " translated");
+                for (uint32_t at = test_support::ai::kDriverTable;
+                     at < test_support::ai::kDriverTable + ai_drivers::kDriverTableSize; at += 4)
+                    ASSERT_EQ(run.image.Read<uint32_t>(at), clean.image.Read<uint32_t>(at)) << form << std::hex << at;
+                EXPECT_EQ(static_cast<uint32_t>(run.ctx.r3), static_cast<uint32_t>(clean.ctx.r3)) << form;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pace_test
