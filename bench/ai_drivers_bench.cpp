@@ -13,11 +13,16 @@
 #include <vector>
 
 #include "ai_drivers/flags.h"
+#include "ai_drivers/others.h"
 #include "ai_drivers/reading.h"
+#include "ai_drivers/records.h"
 #include "ai_drivers/table.h"
+#include "ai_others_guest.h"
 #include "qel_pch.h"
 #include "support/ai_image.h"
+#include "support/ai_route.h"
 #include "support/paired.h"
+#include "support/route_files.h"
 #include "support/scoped_switch.h"
 
 namespace {
@@ -129,8 +134,86 @@ void RaceTimeFromTicks(benchmark::State& state) {
     Report(state, times);
 }
 
+// --- The other cars ---------------------------------------------------------
+// AiDriver::ReactToOthers for a driver with six other cars in reach, all six
+// listed and sorted each call: the native against the translated form, which
+// has no override (its callers are natives). native_ns and host_ns are the
+// native's and the translated form's nanoseconds per call (medians), ratio
+// native / translated.
+struct OthersWorld {
+    ai::AiImage image{ai::ConstantSet::kPlausible};
+    uint32_t driver = 0;
+    static constexpr uint32_t kLimitWord = test_support::kScratch + 64;
+    OthersWorld() {
+        namespace dr = ai_drivers::driver;
+        namespace ot = ai_drivers::other;
+        image.PlaceDriverTable();
+        image.PlaceVehicleTable();
+        image.PlaceCarInputs();
+        ai::PlaceRoute(image.image(), test_support::course::StraightChain(3, 20));
+        std::vector<ai::RacerValues> racers;
+        for (uint32_t slot = 0; slot < 7; ++slot) {
+            const uint32_t d = image.Driver(slot);
+            image.image().Write<uint32_t>(d + dr::kSlot, slot);
+            image.image().Write<uint32_t>(d + dr::kVehicle, image.PlaceCar(slot, {.flag_word = 0x4}));
+            racers.push_back({.slot = static_cast<int32_t>(slot)});
+        }
+        image.PlaceRace(racers);
+        driver = image.Driver(0);
+        image.image().Write<float>(driver + dr::kSpeedKmh, 150.0f);
+        // Cars alongside, close behind, behind with a running pass timer and
+        // ahead with a contact time: each gets an entry and is listed.
+        for (uint32_t k = 1; k < 7; ++k) {
+            const uint32_t e = driver + dr::kOthers + ot::kSize * k;
+            const uint16_t relation = static_cast<uint16_t>(k % 3 == 0 ? 2 : k % 3 == 1 ? 3 : 1);
+            image.image().Write<float>(e + ot::kGap, relation == 1 ? -4.0f - k : relation == 3 ? 0.25f : -0.5f);
+            image.image().Write<float>(e + ot::kClosingRate, 0.5f);
+            image.image().Write<float>(e + ot::kOtherSpeed, 40.0f);
+            image.image().Write<float>(e + ot::kContactTime, 6.0f + k);
+            image.image().Write<uint16_t>(e + ot::kRelation, relation);
+            image.image().Write<uint16_t>(e + ot::kPassTimer, k == 4 ? 30 : 0);
+        }
+        image.image().Write<int32_t>(kLimitWord, 40);
+    }
+};
+
+void ReactToOthersSixCars(benchmark::State& state) {
+    OthersWorld world;
+    bench_support::PairedTimes times;
+    for (auto _ : state) {
+        times = bench_support::RunPaired(
+            kRounds,
+            [&world] {
+                uint8_t* base = world.image.base();
+                for (int i = 0; i < kCallsPerRound; ++i)
+                    benchmark::DoNotOptimize(ai_drivers::ReactToOthers(base, world.driver, OthersWorld::kLimitWord,
+                                                                       kSp - ai_drivers::others_frames::kReactToOthers));
+                return int64_t{kCallsPerRound};
+            },
+            [&world] {
+                uint8_t* base = world.image.base();
+                PPCContext ctx = test_support::MakeContext(kSp);
+                for (int i = 0; i < kCallsPerRound; ++i) {
+                    ctx.r3 = world.driver;
+                    ctx.r4 = OthersWorld::kLimitWord;
+                    ai_guest::AiDriver_ReactToOthers(ctx, base);
+                    benchmark::DoNotOptimize(ctx.r3);
+                }
+                return int64_t{kCallsPerRound};
+            });
+    }
+    bench_support::Report(state, times);
+    // The cars the last call listed (six when all are in reach).
+    int listed = 0;
+    while (listed < 7 &&
+           world.image.image().Read<int32_t>(world.driver + ai_drivers::driver::kReactionList + 4 * listed) >= 0)
+        ++listed;
+    state.counters["listed"] = listed;
+}
+
 }  // namespace
 
 BENCHMARK(DriverOf)->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CarInputClear)->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RaceTimeFromTicks)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReactToOthersSixCars)->Iterations(1)->Unit(benchmark::kMicrosecond);
