@@ -26,5 +26,6 @@ void AiPath_JoinCornersByEntry(PPCContext& __restrict ctx, uint8_t* base);
 // The corners' line (qel_recomp.581.cpp).
 void AiPath_ApplyCornerLines(PPCContext& __restrict ctx, uint8_t* base);  // r3 path
 void AiPath_ApplyCornerLine(PPCContext& __restrict ctx, uint8_t* base);   // r3 path, r4 address of the index
+void AiPath_ClearCornerKind(PPCContext& __restrict ctx, uint8_t* base);   // r3 corner
 
 }  // namespace ai_guest

@@ -1,7 +1,7 @@
 // Translated functions: writing the corners' ideal line into the path
 // entries (AiPath::ApplyCornerLines, its corner index in its frame, and
-// AiPath::ApplyCornerLine). Host functions of the translated AI code
-// (ai_corners_guest.h). Each function clears the flush bits on entry, as the
+// AiPath::ApplyCornerLine), and AiPath::ClearCornerKind. Host functions of
+// the translated AI code (ai_corners_guest.h). Each function clears the flush bits on entry, as the
 // natives run.
 #include <bit>
 
@@ -25,6 +25,7 @@ constexpr int32_t kRing = 16, kEntryCount = 5136, kHeadIndex = 5138, kCornerCoun
 constexpr int32_t kCornerSize = 44, kIdealOffset = 48, kRingEntries = 80;
 constexpr int32_t kProfile = 0, kPoints = 4, kStart = 10, kNext = 14, kEntrySlope = 28, kExitSlope = 32,
                   kEntryJoined = 36, kExitJoined = 37;
+constexpr int32_t kKind = 40;
 constexpr int32_t kPointCount = 0, kEntryPoint = 50, kApex = 52, kPointOffset = 4;
 
 // extsw; std; lfd; fcfid; frsp, the image kept in the register.
@@ -124,6 +125,13 @@ void AiPath_ApplyCornerLines(PPCContext& __restrict ctx, uint8_t* base) {
         PPC_STORE_U32(ctx.r30, ctx.r11);
     }
     guest_frames::Close(ctx, base, kFrame.size, kFrame.saved);
+}
+
+// AiPath::ClearCornerKind(r3 corner): leaf; r3 kept.
+void AiPath_ClearCornerKind(PPCContext& __restrict ctx, uint8_t* base) {
+    EnterScalar(ctx);
+    ctx.r11 = 0;
+    PPC_STORE_U32(ctx.r3 + kKind, ctx.r11);
 }
 
 }  // namespace ai_guest

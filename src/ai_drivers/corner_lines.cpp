@@ -74,4 +74,10 @@ void ApplyCornerLines(uint8_t* base, uint32_t p, uint32_t frame) {
         ApplyCornerLine(base, p, index);
 }
 
+// void AiPath::ClearCornerKind(AiCorner* corner).
+void ClearCornerKind(uint8_t* base, uint32_t rec) {
+    LogRunning(kClearCornerKindLabel);
+    PutWord(base, rec + co::kCornerKind, 0);
+}
+
 }  // namespace ai_drivers

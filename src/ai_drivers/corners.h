@@ -102,6 +102,7 @@ QEL_AI_LABEL(kDropOffRouteCornersLabel, "AiPath::DropOffRouteCorners")
 QEL_AI_LABEL(kAdvanceCornersLabel, "AiPath::AdvanceCorners")
 QEL_AI_LABEL(kApplyCornerLinesLabel, "AiPath::ApplyCornerLines")
 QEL_AI_LABEL(kApplyCornerLineLabel, "AiPath::ApplyCornerLine")
+QEL_AI_LABEL(kClearCornerKindLabel, "AiPath::ClearCornerKind")
 
 // void AiPath::AddCornersAt(AiPath* path, AiPathEntry* entry); frame =
 // r1 - 144 (JoinCornerPair's frame lies below it).
@@ -134,5 +135,8 @@ void AdvanceCorners(uint8_t* base, uint32_t path, uint32_t dropped_address, uint
 void ApplyCornerLines(uint8_t* base, uint32_t path, uint32_t frame);
 // void AiPath::ApplyCornerLine(AiPath* path, const int* index).
 void ApplyCornerLine(uint8_t* base, uint32_t path, uint32_t index_address);
+// void AiPath::ClearCornerKind(AiCorner* corner): the steering kind (+40) 0,
+// as the target speed's corner step does on every drive.
+void ClearCornerKind(uint8_t* base, uint32_t corner);
 
 }  // namespace ai_drivers

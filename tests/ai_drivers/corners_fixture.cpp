@@ -51,6 +51,7 @@ std::string Name(Call call) {
         case Call::kAdvanceCorners: return "AdvanceCorners";
         case Call::kApplyCornerLines: return "ApplyCornerLines";
         case Call::kApplyCornerLine: return "ApplyCornerLine";
+        case Call::kClearCornerKind: return "ClearCornerKind";
     }
     return "?";
 }
@@ -89,6 +90,7 @@ void RunTranslated(Call call, PPCContext& ctx, uint8_t* base) {
         case Call::kAdvanceCorners: ai_guest::AiPath_AdvanceCorners(ctx, base); return;
         case Call::kApplyCornerLines: ai_guest::AiPath_ApplyCornerLines(ctx, base); break;
         case Call::kApplyCornerLine: ai_guest::AiPath_ApplyCornerLine(ctx, base); break;
+        case Call::kClearCornerKind: ai_guest::AiPath_ClearCornerKind(ctx, base); break;
     }
     ctx.r3 = r3;
 }
@@ -117,6 +119,7 @@ void RunNative(Call call, PPCContext& ctx, uint8_t* base) {
         }
         case Call::kApplyCornerLines: ai_drivers::ApplyCornerLines(base, r3, r1 - cf::kApplyCornerLines.size); return;
         case Call::kApplyCornerLine: ai_drivers::ApplyCornerLine(base, r3, r4); return;
+        case Call::kClearCornerKind: ai_drivers::ClearCornerKind(base, r3); return;
     }
 }
 

@@ -43,6 +43,7 @@ enum class Call {
     kAdvanceCorners,       // path, dropped count address; r3 = the last move's destination, else kept
     kApplyCornerLines,     // path
     kApplyCornerLine,      // path, index address
+    kClearCornerKind,      // corner
 };
 std::string Name(Call call);
 

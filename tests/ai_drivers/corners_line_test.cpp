@@ -141,6 +141,21 @@ TEST(ApplyCornerLines, EveryCornerInUseOnceThenNothing) {
     for (const uint32_t address : ChangedAddresses(copy, again)) ADD_FAILURE() << "wrote " << address;
 }
 
+// ClearCornerKind: the kind word 0, whatever it held, and nothing else.
+TEST(ClearCornerKind, ZeroesTheKindOnly) {
+    for (const uint32_t kind : {3u, 0xFFFFFFFFu, 0u}) {
+        const CornerWorld world({Profile(6, {0}, 0.5f, 2, 3, 4)});
+        world.SetCorners({{.profile = 0, .start = 1, .end = 7}, {.profile = 0, .start = 2, .end = 8}});
+        world.image().Write<uint32_t>(world.Corner(1) + co::kCornerKind, kind);
+        const PPCContext ctx = world.Context(world.Corner(1));
+        ExpectSameForms(Call::kClearCornerKind, world, ctx);
+        const auto copy = AfterNative(Call::kClearCornerKind, world, ctx);
+        EXPECT_EQ(copy.Read<uint32_t>(world.Corner(1) + co::kCornerKind), 0u);
+        for (const uint32_t address : ChangedAddresses(world.image(), copy))
+            EXPECT_TRUE(address >= world.Corner(1) + co::kCornerKind && address < world.Corner(1) + co::kSize) << address;
+    }
+}
+
 // AdvanceCorners: corner 0 ends at 4, corner 1 at 20; the records move by
 // host copy natively and by the title's memcpy translated.
 struct AdvanceCase {
