@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "ai_drivers/branches.h"
 #include "ai_drivers/flags.h"
 #include "ai_drivers/others.h"
 #include "ai_drivers/reading.h"
@@ -211,9 +212,38 @@ void ReactToOthersSixCars(benchmark::State& state) {
     state.counters["listed"] = listed;
 }
 
+// --- Branch choice: AiPath::BranchMasksFor over the racer kinds 0 to 9 ------
+// under all four branch flags, three ways as for the small functions above.
+constexpr uint32_t kKindWords = test_support::kScratch + 0x100;  // ten words holding 0 to 9
+
+struct BranchWorld : Image {
+    BranchWorld() {
+        image.PlaceRaceData({.set_up_flags = 0x3C});
+        for (uint32_t kind = 0; kind < 10; ++kind) image.image().Write<uint32_t>(kKindWords + 4 * kind, kind);
+    }
+};
+
+uint32_t KindWord(int i) { return kKindWords + 4 * static_cast<uint32_t>(i % 10); }
+
+void BranchMasksFor(benchmark::State& state) {
+    BranchWorld world;
+    ThreeWays times;
+    for (auto _ : state) {
+        times = RunThreeWays(Override(world, sub_8213D378, true, KindWord), Override(world, sub_8213D378, false, KindWord),
+                             [&world] {
+                                 uint8_t* base = world.image.base();
+                                 for (int i = 0; i < kCallsPerRound; ++i)
+                                     benchmark::DoNotOptimize(ai_drivers::BranchMasksFor(base, KindWord(i)));
+                                 return int64_t{kCallsPerRound};
+                             });
+    }
+    Report(state, times);
+}
+
 }  // namespace
 
 BENCHMARK(DriverOf)->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CarInputClear)->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RaceTimeFromTicks)->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReactToOthersSixCars)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BranchMasksFor)->Iterations(1)->Unit(benchmark::kMicrosecond);
