@@ -325,6 +325,14 @@ TEST(NarrowBehind, NewEntryWithoutSliceStopsAtOnce) {
                              NarrowBehindFrames()));
 }
 
+// Upper halves the functions do not read: the argument registers r3 to r9
+// with garbage above their low words (the guest's addresses are 32 bits).
+void WithGarbageAbove(PPCContext& ctx, bool garbage) {
+    if (!garbage) return;
+    for (uint64_t* reg : {&ctx.r3, &ctx.r4, &ctx.r5, &ctx.r6, &ctx.r7, &ctx.r8, &ctx.r9})
+        *reg |= 0xA5A5A5A500000000ull;
+}
+
 // The forms over the scrambled set: every value of each word the steps read
 // taken from a list of ordinary values, NaNs of two payloads, a signalling
 // NaN, infinities and signed zeros.
@@ -342,7 +350,8 @@ TEST(NarrowToOther, FormsAgreeOverEdgeValues) {
                 world.SetInterval(1, {-4.0f + 0.5f * (n % 5), 3.25f, -4.5f, kOtherNaN});
                 world.SetShift(1, shift);
                 ++n;
-                const PPCContext ctx = ToOtherEntry(world, margin);
+                PPCContext ctx = ToOtherEntry(world, margin);
+                WithGarbageAbove(ctx, n % 2 == 0);
                 SCOPED_TRACE("margin " + std::to_string(margin) + " shift " + std::to_string(shift));
                 ExpectSame(world.Compare(ctx, Translated(ai_guest::AiPathEntry_NarrowToOther), NativeNarrowToOther()));
             }
@@ -364,6 +373,7 @@ TEST(NarrowToOtherEx, FormsAgreeOverEdgeValues) {
                 PPCContext ctx = ExEntry(world, acc, -acc, shift);
                 world.SetWord(kCapWord, cap);
                 world.SetWordBits(kMarginWord, n % 2 ? 0x7F800001u : 0x3F400000u);  // a signalling NaN is copied
+                WithGarbageAbove(ctx, n % 3 == 0);
                 SCOPED_TRACE("acc " + std::to_string(acc) + " shift " + std::to_string(shift) + " case " +
                              std::to_string(n));
                 ExpectSame(world.Compare(ctx, Translated(ai_guest::AiPathEntry_NarrowToOtherEx),
@@ -389,7 +399,8 @@ TEST(NarrowBehind, FormsAgreeOverChains) {
                     world.SetShift(count, count % 2 ? kOtherNaN : 0.75f);
                     world.SetSlice(count, world.PlaceSlice(count, -1.0f, 1.0f));
                     world.SetEntryCount(count);
-                    const PPCContext ctx = BehindEntry(world, margin, cap);
+                    PPCContext ctx = BehindEntry(world, margin, cap);
+                    WithGarbageAbove(ctx, count != 4);
                     SCOPED_TRACE("head " + std::to_string(head) + " count " + std::to_string(count) + " margin " +
                                  std::to_string(margin) + " cap " + std::to_string(cap));
                     ExpectSame(world.Compare(ctx, Translated(ai_guest::AiPath_NarrowBehind), NativeNarrowBehind(),
