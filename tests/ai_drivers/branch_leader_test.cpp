@@ -201,10 +201,12 @@ INSTANTIATE_TEST_SUITE_P(Lookups, FollowConditions, testing::ValuesIn(ConditionC
                              return std::string(info.param.name);
                          });
 
-// The player's car moving onto branch 9 ends kind 5: one reset, and none on
-// the next tick with the kind unchanged.
-TEST(FollowLeaderBranchOverTicks, BranchNineResetsThePathOnce) {
-    FollowImage image(FollowSetUp{.section = 9, .leader = 5});
+// The player's car moving onto branch 9 or 10 ends kind 5: one reset, and
+// none on the next tick with the kind unchanged.
+class FollowLeaderBranchOverTicks : public testing::TestWithParam<int16_t> {};
+
+TEST_P(FollowLeaderBranchOverTicks, ABranchWithoutAKindResetsThePathOnce) {
+    FollowImage image(FollowSetUp{.section = GetParam(), .leader = 5});
     for (const Form& form : {Translated(&ai_guest::AiPath_FollowLeaderBranch), NativeFollow()}) {
         BranchImage::Run first = image.image().RunOne(image.Entry(), form);
         const uint32_t path = image.image().Path();
@@ -217,6 +219,11 @@ TEST(FollowLeaderBranchOverTicks, BranchNineResetsThePathOnce) {
         EXPECT_EQ(first.image.Read<uint32_t>(path + pa::kLeaderBranchKind), kNone);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Branches, FollowLeaderBranchOverTicks, testing::Values(int16_t{9}, int16_t{10}),
+                         [](const testing::TestParamInfo<int16_t>& info) {
+                             return "Branch" + std::to_string(info.param);
+                         });
 
 // --- the start group's running best ---------------------------------------------
 
