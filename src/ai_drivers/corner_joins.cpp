@@ -28,16 +28,14 @@ void PutHalf(uint8_t* base, uint32_t address, int32_t value) {
     guest::store_be<uint16_t>(base, address, static_cast<uint16_t>(value));
 }
 // A signed word as a single: fcfid of its 64-bit image, then frsp.
-double ToSingle(int32_t n) {
-    return ppc_ops::Frsp(ppc_ops::Fcfid(std::bit_cast<double>(static_cast<int64_t>(n))));
-}
+double ToSingle(int32_t n) { return ppc_ops::Frsp(ppc_ops::Fcfid(std::bit_cast<double>(static_cast<int64_t>(n)))); }
 
 constexpr uint32_t kStart = co::kCornerId + 2, kNext = co::kCornerId + 6;
 
 // The two corners of a join with their profiles' words.
 struct Pair {
     uint8_t* base;
-    uint32_t next, previous;      // N and P
+    uint32_t next, previous;  // N and P
     uint32_t next_profile, previous_profile;
     // The ideal offset of point x of N's and of P's point array.
     double N(int32_t x) const { return Point(next, x); }

@@ -21,6 +21,9 @@ uint32_t Unsigned(uint8_t* base, uint32_t address) { return guest::load_be<uint1
 void PutHalf(uint8_t* base, uint32_t address, int32_t value) {
     guest::store_be<uint16_t>(base, address, static_cast<uint16_t>(value));
 }
+// The corner's s16 indexes after its number.
+constexpr uint32_t kStart = co::kCornerId + 2, kEnd = co::kCornerId + 4, kNext = co::kCornerId + 6;
+
 uint32_t CornerAt(uint32_t p, int32_t c) { return p + pa::kCorners + co::kSize * static_cast<uint32_t>(c); }
 
 // A corner slot's cleared values; the bytes +38 and +39 are not written.
@@ -72,9 +75,9 @@ void InitCorner(uint8_t* base, uint32_t rec, uint32_t profile, uint32_t referenc
     PutWord(base, rec + co::kProfile, profile);
     PutWord(base, rec + co::kPoints, profile + cp::kPoints);
     PutHalf(base, rec + co::kCornerId, Half(base, reference));
-    PutHalf(base, rec + co::kCornerId + 2, n - offset);  // startIndex
-    PutHalf(base, rec + co::kCornerId + 6, 0);           // nextPoint
-    PutHalf(base, rec + co::kCornerId + 4, n + Half(base, profile + cp::kPointCount) - offset);  // endIndex
+    PutHalf(base, rec + kStart, n - offset);
+    PutHalf(base, rec + kNext, 0);
+    PutHalf(base, rec + kEnd, n + Half(base, profile + cp::kPointCount) - offset);
     const bool below = Single(base, profile + cp::kTurn) < Single(base, corner_words::kZero);
     MoveWord(base, rec + co::kTurnSign, below ? corner_words::kTurnBelow : corner_words::kOne);
     PutWord(base, rec + co::kCornerKind, 0);
@@ -88,7 +91,7 @@ void AddCornersAt(uint8_t* base, uint32_t p, uint32_t entry_address, uint32_t fr
     const int32_t references = Half(base, slice + kSliceReferenceCount);
     if (references <= 0) return;
     const int32_t k = Half(base, p + pa::kCornerCount);
-    if (k > 0 && Half(base, p + pa::kEntryCount) < Half(base, CornerAt(p, k - 1) + co::kCornerId + 4)) return;
+    if (k > 0 && Half(base, p + pa::kEntryCount) < Half(base, CornerAt(p, k - 1) + kEnd)) return;
     for (int32_t r = 0; r < references; ++r) {
         const uint32_t reference = slice + kSliceReferences + 4 * static_cast<uint32_t>(r);
         const int32_t number = Half(base, reference);
@@ -102,7 +105,8 @@ void AddCornersAt(uint8_t* base, uint32_t p, uint32_t entry_address, uint32_t fr
         if (SharesSections(base, p, profile) != 1) continue;
         if (k >= static_cast<int32_t>(pa::kCornerSlots)) return;
         InitCorner(base, CornerAt(p, k), profile, reference, p + pa::kEntryCount);
-        if (k > 0) JoinCornerPair(base, p, CornerAt(p, k), CornerAt(p, k - 1), frame - corner_frames::kJoinCornerPair.size);
+        if (k > 0)
+            JoinCornerPair(base, p, CornerAt(p, k), CornerAt(p, k - 1), frame - corner_frames::kJoinCornerPair.size);
         PutHalf(base, p + pa::kCornerCount, k + 1);
         return;
     }
@@ -120,9 +124,9 @@ void DropOffRouteCorners(uint8_t* base, uint32_t p) {
             const uint32_t before = CornerAt(p, i - 1);
             if (Byte(base, before + co::kExitJoined) == 1) {
                 PutByte(base, before + co::kExitJoined, 0);
-                const int32_t next = Half(base, before + co::kCornerId + 6);
+                const int32_t next = Half(base, before + kNext);
                 const int32_t apex = Half(base, Word(base, before + co::kProfile) + cp::kApexPoint);
-                PutHalf(base, before + co::kCornerId + 6, next < apex ? next : apex);
+                PutHalf(base, before + kNext, next < apex ? next : apex);
                 MoveWord(base, before + co::kExitSlope, corner_words::kZero);
             }
         }
@@ -146,9 +150,9 @@ void AdvanceCorners(uint8_t* base, uint32_t p, uint32_t dropped_address, uint32_
     if (Half(base, p + pa::kCornerCount) <= 0) return;
     for (int32_t c = Half(base, p + pa::kCornerCount) - 1; c >= 0; --c) {
         const uint32_t rec = CornerAt(p, c);
-        const int32_t end = Half(base, rec + co::kCornerId + 4) - d;
-        PutHalf(base, rec + co::kCornerId + 4, end);
-        PutHalf(base, rec + co::kCornerId + 2, Half(base, rec + co::kCornerId + 2) - d);
+        const int32_t end = Half(base, rec + kEnd) - d;
+        PutHalf(base, rec + kEnd, end);
+        PutHalf(base, rec + kStart, Half(base, rec + kStart) - d);
         if (static_cast<int16_t>(end) > 0) continue;
         const int32_t count = Half(base, p + pa::kCornerCount);
         for (int32_t j = c; j < count - 1; ++j) {

@@ -45,7 +45,7 @@ namespace corner_words {
 inline constexpr uint32_t kOne = 0x82000A30u;
 inline constexpr uint32_t kZero = 0x82000A34u;
 inline constexpr uint32_t kTurnBelow = 0x82001BE0u;  // the turn sign of a corner whose turn is below K(0x82000A34)
-inline constexpr uint32_t kHalf = 0x82001BE4u;      // scales the join length of opposite corners
+inline constexpr uint32_t kHalf = 0x82001BE4u;       // scales the join length of opposite corners
 inline constexpr uint32_t kJoinLimit = 0x82002A0Cu;  // the exit weight and gap length that choose a join
 }  // namespace corner_words
 

@@ -17,17 +17,21 @@ namespace {
 namespace cf = ai_drivers::corner_frames;
 namespace phys = test_support::physics;
 
-inline constexpr uint32_t kStackFill = 0x800u;      // bytes below r1 the fixture scrambles
+inline constexpr uint32_t kStackFill = 0x800u;  // bytes below r1 the fixture scrambles
 
 uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
 uint32_t Scrambled(uint32_t& state) {
     state = state * 1664525u + 1013904223u;
     switch (state >> 28) {
-        case 0: return 0x7FA00001u ^ (state & 0xFF);  // signalling NaN
-        case 1: return 0x00000003u + (state & 0xF);   // denormal
-        case 2: return 0xFF800000u;                   // -infinity
-        default: return state;
+        case 0:
+            return 0x7FA00001u ^ (state & 0xFF);  // signalling NaN
+        case 1:
+            return 0x00000003u + (state & 0xF);  // denormal
+        case 2:
+            return 0xFF800000u;  // -infinity
+        default:
+            return state;
     }
 }
 
@@ -39,19 +43,32 @@ void AddFrame(test_support::ScratchMask& mask, uint32_t depth, cf::Frame frame) 
 
 std::string Name(Call call) {
     switch (call) {
-        case Call::kAddCornersAt: return "AddCornersAt";
-        case Call::kInit: return "Init";
-        case Call::kSharesSections: return "SharesSections";
-        case Call::kJoinCornerPair: return "JoinCornerPair";
-        case Call::kJoinCorners: return "JoinCorners";
-        case Call::kJoinCornersShort: return "JoinCornersShort";
-        case Call::kJoinCornersByExit: return "JoinCornersByExit";
-        case Call::kJoinCornersByEntry: return "JoinCornersByEntry";
-        case Call::kDropOffRouteCorners: return "DropOffRouteCorners";
-        case Call::kAdvanceCorners: return "AdvanceCorners";
-        case Call::kApplyCornerLines: return "ApplyCornerLines";
-        case Call::kApplyCornerLine: return "ApplyCornerLine";
-        case Call::kClearCornerKind: return "ClearCornerKind";
+        case Call::kAddCornersAt:
+            return "AddCornersAt";
+        case Call::kInit:
+            return "Init";
+        case Call::kSharesSections:
+            return "SharesSections";
+        case Call::kJoinCornerPair:
+            return "JoinCornerPair";
+        case Call::kJoinCorners:
+            return "JoinCorners";
+        case Call::kJoinCornersShort:
+            return "JoinCornersShort";
+        case Call::kJoinCornersByExit:
+            return "JoinCornersByExit";
+        case Call::kJoinCornersByEntry:
+            return "JoinCornersByEntry";
+        case Call::kDropOffRouteCorners:
+            return "DropOffRouteCorners";
+        case Call::kAdvanceCorners:
+            return "AdvanceCorners";
+        case Call::kApplyCornerLines:
+            return "ApplyCornerLines";
+        case Call::kApplyCornerLine:
+            return "ApplyCornerLine";
+        case Call::kClearCornerKind:
+            return "ClearCornerKind";
     }
     return "?";
 }
@@ -63,11 +80,20 @@ test_support::ScratchMask CallFrames(Call call) {
             AddFrame(mask, 0, cf::kAddCornersAt);
             AddFrame(mask, cf::kAddCornersAt.size, cf::kJoinCornerPair);
             break;
-        case Call::kJoinCornerPair: AddFrame(mask, 0, cf::kJoinCornerPair); break;
-        case Call::kDropOffRouteCorners: AddFrame(mask, 0, cf::kDropOffRouteCorners); break;
-        case Call::kAdvanceCorners: AddFrame(mask, 0, cf::kAdvanceCorners); break;
-        case Call::kApplyCornerLines: AddFrame(mask, 0, cf::kApplyCornerLines); break;
-        default: break;  // leaves
+        case Call::kJoinCornerPair:
+            AddFrame(mask, 0, cf::kJoinCornerPair);
+            break;
+        case Call::kDropOffRouteCorners:
+            AddFrame(mask, 0, cf::kDropOffRouteCorners);
+            break;
+        case Call::kAdvanceCorners:
+            AddFrame(mask, 0, cf::kAdvanceCorners);
+            break;
+        case Call::kApplyCornerLines:
+            AddFrame(mask, 0, cf::kApplyCornerLines);
+            break;
+        default:
+            break;  // leaves
     }
     return mask;
 }
@@ -78,19 +104,45 @@ void RunTranslated(Call call, PPCContext& ctx, uint8_t* base) {
     test_support::ScopedSwitch copies(FLAGS_native_memcpy_storage_(), true);
     const uint64_t r3 = ctx.r3;
     switch (call) {
-        case Call::kAddCornersAt: ai_guest::AiPath_AddCornersAt(ctx, base); break;
-        case Call::kInit: ai_guest::AiCorner_Init(ctx, base); break;
-        case Call::kSharesSections: ai_guest::AiPath_SharesSections(ctx, base); return;
-        case Call::kJoinCornerPair: ai_guest::AiPath_JoinCornerPair(ctx, base); break;
-        case Call::kJoinCorners: ai_guest::AiPath_JoinCorners(ctx, base); break;
-        case Call::kJoinCornersShort: ai_guest::AiPath_JoinCornersShort(ctx, base); break;
-        case Call::kJoinCornersByExit: ai_guest::AiPath_JoinCornersByExit(ctx, base); break;
-        case Call::kJoinCornersByEntry: ai_guest::AiPath_JoinCornersByEntry(ctx, base); break;
-        case Call::kDropOffRouteCorners: ai_guest::AiPath_DropOffRouteCorners(ctx, base); break;
-        case Call::kAdvanceCorners: ai_guest::AiPath_AdvanceCorners(ctx, base); return;
-        case Call::kApplyCornerLines: ai_guest::AiPath_ApplyCornerLines(ctx, base); break;
-        case Call::kApplyCornerLine: ai_guest::AiPath_ApplyCornerLine(ctx, base); break;
-        case Call::kClearCornerKind: ai_guest::AiPath_ClearCornerKind(ctx, base); break;
+        case Call::kAddCornersAt:
+            ai_guest::AiPath_AddCornersAt(ctx, base);
+            break;
+        case Call::kInit:
+            ai_guest::AiCorner_Init(ctx, base);
+            break;
+        case Call::kSharesSections:
+            ai_guest::AiPath_SharesSections(ctx, base);
+            return;
+        case Call::kJoinCornerPair:
+            ai_guest::AiPath_JoinCornerPair(ctx, base);
+            break;
+        case Call::kJoinCorners:
+            ai_guest::AiPath_JoinCorners(ctx, base);
+            break;
+        case Call::kJoinCornersShort:
+            ai_guest::AiPath_JoinCornersShort(ctx, base);
+            break;
+        case Call::kJoinCornersByExit:
+            ai_guest::AiPath_JoinCornersByExit(ctx, base);
+            break;
+        case Call::kJoinCornersByEntry:
+            ai_guest::AiPath_JoinCornersByEntry(ctx, base);
+            break;
+        case Call::kDropOffRouteCorners:
+            ai_guest::AiPath_DropOffRouteCorners(ctx, base);
+            break;
+        case Call::kAdvanceCorners:
+            ai_guest::AiPath_AdvanceCorners(ctx, base);
+            return;
+        case Call::kApplyCornerLines:
+            ai_guest::AiPath_ApplyCornerLines(ctx, base);
+            break;
+        case Call::kApplyCornerLine:
+            ai_guest::AiPath_ApplyCornerLine(ctx, base);
+            break;
+        case Call::kClearCornerKind:
+            ai_guest::AiPath_ClearCornerKind(ctx, base);
+            break;
     }
     ctx.r3 = r3;
 }
@@ -100,15 +152,33 @@ void RunNative(Call call, PPCContext& ctx, uint8_t* base) {
     guest::ClearFlushMode(ctx);
     const uint32_t r3 = Low(ctx.r3), r4 = Low(ctx.r4), r5 = Low(ctx.r5), r6 = Low(ctx.r6), r1 = Low(ctx.r1);
     switch (call) {
-        case Call::kAddCornersAt: ai_drivers::AddCornersAt(base, r3, r4, r1 - cf::kAddCornersAt.size); return;
-        case Call::kInit: ai_drivers::InitCorner(base, r3, r4, r5, r6); return;
-        case Call::kSharesSections: ctx.r3 = ai_drivers::SharesSections(base, r3, r4); return;
-        case Call::kJoinCornerPair: ai_drivers::JoinCornerPair(base, r3, r4, r5, r1 - cf::kJoinCornerPair.size); return;
-        case Call::kJoinCorners: ai_drivers::JoinCorners(base, r4, r5, r6); return;
-        case Call::kJoinCornersShort: ai_drivers::JoinCornersShort(base, r4, r5, r6); return;
-        case Call::kJoinCornersByExit: ai_drivers::JoinCornersByExit(base, r4, r5, r6); return;
-        case Call::kJoinCornersByEntry: ai_drivers::JoinCornersByEntry(base, r4, r5, r6); return;
-        case Call::kDropOffRouteCorners: ai_drivers::DropOffRouteCorners(base, r3); return;
+        case Call::kAddCornersAt:
+            ai_drivers::AddCornersAt(base, r3, r4, r1 - cf::kAddCornersAt.size);
+            return;
+        case Call::kInit:
+            ai_drivers::InitCorner(base, r3, r4, r5, r6);
+            return;
+        case Call::kSharesSections:
+            ctx.r3 = ai_drivers::SharesSections(base, r3, r4);
+            return;
+        case Call::kJoinCornerPair:
+            ai_drivers::JoinCornerPair(base, r3, r4, r5, r1 - cf::kJoinCornerPair.size);
+            return;
+        case Call::kJoinCorners:
+            ai_drivers::JoinCorners(base, r4, r5, r6);
+            return;
+        case Call::kJoinCornersShort:
+            ai_drivers::JoinCornersShort(base, r4, r5, r6);
+            return;
+        case Call::kJoinCornersByExit:
+            ai_drivers::JoinCornersByExit(base, r4, r5, r6);
+            return;
+        case Call::kJoinCornersByEntry:
+            ai_drivers::JoinCornersByEntry(base, r4, r5, r6);
+            return;
+        case Call::kDropOffRouteCorners:
+            ai_drivers::DropOffRouteCorners(base, r3);
+            return;
         case Call::kAdvanceCorners: {
             uint32_t last = 0;
             ai_drivers::AdvanceCorners(base, r3, r4, &last);
@@ -117,9 +187,15 @@ void RunNative(Call call, PPCContext& ctx, uint8_t* base) {
             if (last != r3) ctx.r3 = ctx.r3 + (last - r3);
             return;
         }
-        case Call::kApplyCornerLines: ai_drivers::ApplyCornerLines(base, r3, r1 - cf::kApplyCornerLines.size); return;
-        case Call::kApplyCornerLine: ai_drivers::ApplyCornerLine(base, r3, r4); return;
-        case Call::kClearCornerKind: ai_drivers::ClearCornerKind(base, r3); return;
+        case Call::kApplyCornerLines:
+            ai_drivers::ApplyCornerLines(base, r3, r1 - cf::kApplyCornerLines.size);
+            return;
+        case Call::kApplyCornerLine:
+            ai_drivers::ApplyCornerLine(base, r3, r4);
+            return;
+        case Call::kClearCornerKind:
+            ai_drivers::ClearCornerKind(base, r3);
+            return;
     }
 }
 
@@ -132,7 +208,8 @@ ai::CornerProfile Profile(int points, std::vector<int16_t> sections, float turn,
     profile.apex_point = apex;
     profile.exit_point = exit;
     profile.offsets.clear();
-    for (int p = 0; p < points; ++p) profile.offsets.push_back(0.375f * static_cast<float>(p) - 0.8125f + 0.0078125f * p * p);
+    for (int p = 0; p < points; ++p)
+        profile.offsets.push_back(0.375f * static_cast<float>(p) - 0.8125f + 0.0078125f * p * p);
     return profile;
 }
 

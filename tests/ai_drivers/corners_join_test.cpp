@@ -40,10 +40,16 @@ struct Pair {
         : world({previous, next}, {}, set), p(world.Corner(0)), n(world.Corner(1)) {
         const auto length = static_cast<int16_t>(previous.offsets.size());
         const int16_t start = 4;
-        world.SetCorners({{.profile = 0, .id = 0, .start = start, .end = static_cast<int16_t>(start + length),
+        world.SetCorners({{.profile = 0,
+                           .id = 0,
+                           .start = start,
+                           .end = static_cast<int16_t>(start + length),
                            .next = static_cast<int16_t>(length)},
-                          {.profile = 1, .id = 1, .start = static_cast<int16_t>(start + length + gap),
-                           .end = static_cast<int16_t>(start + length + gap + next.offsets.size()), .next = 0,
+                          {.profile = 1,
+                           .id = 1,
+                           .start = static_cast<int16_t>(start + length + gap),
+                           .end = static_cast<int16_t>(start + length + gap + next.offsets.size()),
+                           .next = 0,
                            .turn_below = opposite}});
         world.SetEntries(30);
     }
@@ -86,7 +92,8 @@ TEST(JoinCornerPair, SameTurnByTheExitChangesOnlyTheNewCorner) {
     // (P(u) - N(m)) / (e - o) with m = 2, u = L - 1 = 5.
     EXPECT_EQ(copy.Read<float>(pair.n + co::kEntrySlope), (Offset(pair.world, 0, 5) - Offset(pair.world, 1, 2)) / 1.0f);
     for (const uint32_t address : ChangedAddresses(pair.world.image(), copy))
-        EXPECT_FALSE(address >= pair.p && address < pair.p + co::kSize) << "P's byte " << address - pair.p << " changed";
+        EXPECT_FALSE(address >= pair.p && address < pair.p + co::kSize)
+            << "P's byte " << address - pair.p << " changed";
 }
 
 TEST(JoinCornerPair, SameTurnByTheEntryBendsThePreviousCorner) {
@@ -115,7 +122,8 @@ class GapCases : public ::testing::TestWithParam<GapCase> {};
 // K(0x82002A0C) (2.75 scrambled, 3 plausible): 0 and 1 do, 2 does not.
 TEST_P(GapCases, ShortGapJoinsLongGapLeavesUnjoined) {
     const GapCase& c = GetParam();
-    for (const auto set : {test_support::physics::ConstantSet::kScrambled, test_support::physics::ConstantSet::kPlausible}) {
+    for (const auto set :
+         {test_support::physics::ConstantSet::kScrambled, test_support::physics::ConstantSet::kPlausible}) {
         const Pair pair(Profile(6, {0}, 0.5f, 1, 3, 4), Profile(6, {0}, -0.5f, 2, 3, 5), c.gap, true, set);
         ExpectSameForms(Call::kJoinCornerPair, pair.world, pair.Context());
         const auto copy = AfterNative(Call::kJoinCornerPair, pair.world, pair.Context());
@@ -180,7 +188,7 @@ TEST(JoinCornerPair, ByTheEntryMeetingOnTheApexStoresTheZeroSlope) {
 struct StepCase {
     std::string name;
     Call call;
-    int gap;         // the word the step reads
+    int gap;  // the word the step reads
     bool opposite;
 };
 void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
@@ -195,9 +203,10 @@ TEST_P(StepCases, EdgeOperandsGiveTheSameWords) {
             const Pair pair(previous, Profile(8, {0}, -0.5f, 3, 4, 6), c.gap, c.opposite);
             const auto& world = pair.world;
             namespace cp = ai::corner_profile;
-            const uint32_t at[] = {world.Profile(0) + cp::kExitWeight, world.Profile(1) + cp::kEntryWeight,
-                                   world.Profile(0) + cp::kPoints + 8 * 7 + 4, world.Profile(1) + cp::kPoints + 4,
-                                   world.Profile(0) + cp::kPoints + 8 * 5 + 4, world.Profile(1) + cp::kPoints + 8 * 3 + 4};
+            const uint32_t at[] = {
+                world.Profile(0) + cp::kExitWeight,         world.Profile(1) + cp::kEntryWeight,
+                world.Profile(0) + cp::kPoints + 8 * 7 + 4, world.Profile(1) + cp::kPoints + 4,
+                world.Profile(0) + cp::kPoints + 8 * 5 + 4, world.Profile(1) + cp::kPoints + 8 * 3 + 4};
             // Field 6: both weights NaNs of their own, so that the order of
             // their sum shows.
             if (field == 6) {

@@ -53,7 +53,8 @@ TEST_P(ApplyLineCases, WritesThePointsThePathHolds) {
     ExpectSameForms(Call::kApplyCornerLine, world, ctx);
     const auto copy = AfterNative(Call::kApplyCornerLine, world, ctx);
     for (int k = 0; k < c.written; ++k)
-        EXPECT_EQ(Ideal(copy, world, c.first_index + k), Point(world, c.first_point + k)) << "point " << c.first_point + k;
+        EXPECT_EQ(Ideal(copy, world, c.first_index + k), Point(world, c.first_point + k))
+            << "point " << c.first_point + k;
     EXPECT_EQ(Half(copy, world.Corner(0) + co::kCornerId + 6), c.written ? c.first_point + c.written : c.next);
     // Nothing else of the ring: the entries before and after keep their words.
     const int after = c.first_index + c.written;
@@ -67,17 +68,16 @@ TEST_P(ApplyLineCases, WritesThePointsThePathHolds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ApplyLineCases,
-    ::testing::Values(LineCase{"AllPointsInThePath", 2, 0, 10, 0, 2, 0, 6},
-                      LineCase{"UpToTheEntryCount", 2, 0, 5, 0, 2, 0, 3},
-                      LineCase{"FromTheNextPoint", 2, 4, 10, 0, 6, 4, 2},
-                      LineCase{"NegativeStartFromIndexZero", -3, 0, 10, 0, 0, 3, 3},
-                      LineCase{"NegativeStartPastTheNextPoint", -2, 4, 10, 0, 2, 4, 2},
-                      LineCase{"RoundTheRing", 1, 0, 10, 77, 1, 0, 6},
-                      LineCase{"AllWrittenAlready", 2, 6, 10, 0, 0, 0, 0},
-                      LineCase{"StartAtTheEntryCount", 4, 0, 4, 0, 0, 0, 0}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Lines, ApplyLineCases,
+                         ::testing::Values(LineCase{"AllPointsInThePath", 2, 0, 10, 0, 2, 0, 6},
+                                           LineCase{"UpToTheEntryCount", 2, 0, 5, 0, 2, 0, 3},
+                                           LineCase{"FromTheNextPoint", 2, 4, 10, 0, 6, 4, 2},
+                                           LineCase{"NegativeStartFromIndexZero", -3, 0, 10, 0, 0, 3, 3},
+                                           LineCase{"NegativeStartPastTheNextPoint", -2, 4, 10, 0, 2, 4, 2},
+                                           LineCase{"RoundTheRing", 1, 0, 10, 77, 1, 0, 6},
+                                           LineCase{"AllWrittenAlready", 2, 6, 10, 0, 0, 0, 0},
+                                           LineCase{"StartAtTheEntryCount", 4, 0, 4, 0, 0, 0, 0}),
+                         [](const auto& info) { return info.param.name; });
 
 // With both joins a point before the entry point moves by (entry - q) x the
 // entry slope, one after the apex by (q - apex) x the exit slope, each one
@@ -85,14 +85,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ApplyCornerLine, JoinsBendThePointsBeforeTheEntryAndAfterTheApex) {
     const CornerWorld world({Profile(8, {0}, 0.5f, 5, 2, 6)});
     world.SetEntries(12);
-    world.SetCorners({{.profile = 0, .start = 1, .end = 9, .entry_joined = true, .exit_joined = true,
-                       .entry_slope = 0.3f, .exit_slope = -0.7f}});
+    world.SetCorners({{.profile = 0,
+                       .start = 1,
+                       .end = 9,
+                       .entry_joined = true,
+                       .exit_joined = true,
+                       .entry_slope = 0.3f,
+                       .exit_slope = -0.7f}});
     world.image().Write<int32_t>(kArgumentWord, 0);
     const PPCContext ctx = world.Context(world.path(), kArgumentWord);
     ExpectSameForms(Call::kApplyCornerLine, world, ctx);
     const auto copy = AfterNative(Call::kApplyCornerLine, world, ctx);
     const auto fused = [](int n, float slope, float offset) {
-        return static_cast<float>(std::fma(static_cast<double>(n), static_cast<double>(slope), static_cast<double>(offset)));
+        return static_cast<float>(
+            std::fma(static_cast<double>(n), static_cast<double>(slope), static_cast<double>(offset)));
     };
     for (int q = 0; q < 8; ++q) {
         float expected = Point(world, q);
@@ -152,7 +158,8 @@ TEST(ClearCornerKind, ZeroesTheKindOnly) {
         const auto copy = AfterNative(Call::kClearCornerKind, world, ctx);
         EXPECT_EQ(copy.Read<uint32_t>(world.Corner(1) + co::kCornerKind), 0u);
         for (const uint32_t address : ChangedAddresses(world.image(), copy))
-            EXPECT_TRUE(address >= world.Corner(1) + co::kCornerKind && address < world.Corner(1) + co::kSize) << address;
+            EXPECT_TRUE(address >= world.Corner(1) + co::kCornerKind && address < world.Corner(1) + co::kSize)
+                << address;
     }
 }
 
@@ -168,14 +175,20 @@ void PrintTo(const AdvanceCase& c, std::ostream* os) { *os << c.name; }
 class AdvanceCases : public ::testing::TestWithParam<AdvanceCase> {};
 
 CornerRecord Span(int profile, int16_t start, int16_t end) {
-    return {.profile = profile, .id = static_cast<int16_t>(10 + profile), .start = start, .end = end, .next = 2,
-            .turn_below = profile % 2 == 1, .entry_joined = true, .entry_slope = 0.25f * profile};
+    return {.profile = profile,
+            .id = static_cast<int16_t>(10 + profile),
+            .start = start,
+            .end = end,
+            .next = 2,
+            .turn_below = profile % 2 == 1,
+            .entry_joined = true,
+            .entry_slope = 0.25f * profile};
 }
 
 TEST_P(AdvanceCases, PassedCornersLeaveTheOthersMoveDown) {
     const AdvanceCase& c = GetParam();
-    const CornerWorld world({Profile(6, {0}, 0.5f, 2, 3, 4), Profile(6, {0}, -0.5f, 2, 3, 4),
-                             Profile(6, {0}, 0.5f, 2, 3, 4)});
+    const CornerWorld world(
+        {Profile(6, {0}, 0.5f, 2, 3, 4), Profile(6, {0}, -0.5f, 2, 3, 4), Profile(6, {0}, 0.5f, 2, 3, 4)});
     world.SetCorners(c.corners);
     for (size_t k = 0; k < c.corners.size(); ++k)  // the room word a drive writes
         world.image().Write<float>(world.Corner(static_cast<int>(k)) + co::kCornerRoom, 1.5f + k);
@@ -208,16 +221,15 @@ TEST_P(AdvanceCases, PassedCornersLeaveTheOthersMoveDown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Drops, AdvanceCases,
-    ::testing::Values(AdvanceCase{"FiveDroppedMovesCornerOneDown", {Span(0, -2, 4), Span(1, 14, 20)}, 5, {15}},
-                      AdvanceCase{"NonePassed", {Span(0, -2, 4), Span(1, 14, 20)}, 3, {1, 17}},
-                      AdvanceCase{"EndingAtTheHeadHasPassed", {Span(0, -2, 4), Span(1, 14, 20)}, 4, {16}},
-                      AdvanceCase{"AllPassed", {Span(0, -2, 4), Span(1, 14, 20)}, 25, {}},
-                      AdvanceCase{"MiddlePassedTheLastMovesDown",
-                                  {Span(0, -2, 10), Span(1, -4, 3), Span(2, 8, 20)}, 5, {5, 15}},
-                      AdvanceCase{"TwoPassedTwoMoves",
-                                  {Span(0, -2, 1), Span(1, -4, 2), Span(2, 8, 20), Span(0, 20, 26)}, 5, {15, 21}},
-                      AdvanceCase{"NoCorners", {}, 5, {}},
-                      AdvanceCase{"NegativeCountMovesBack", {Span(0, 0, 4)}, -3, {7}}),
+    ::testing::Values(
+        AdvanceCase{"FiveDroppedMovesCornerOneDown", {Span(0, -2, 4), Span(1, 14, 20)}, 5, {15}},
+        AdvanceCase{"NonePassed", {Span(0, -2, 4), Span(1, 14, 20)}, 3, {1, 17}},
+        AdvanceCase{"EndingAtTheHeadHasPassed", {Span(0, -2, 4), Span(1, 14, 20)}, 4, {16}},
+        AdvanceCase{"AllPassed", {Span(0, -2, 4), Span(1, 14, 20)}, 25, {}},
+        AdvanceCase{"MiddlePassedTheLastMovesDown", {Span(0, -2, 10), Span(1, -4, 3), Span(2, 8, 20)}, 5, {5, 15}},
+        AdvanceCase{
+            "TwoPassedTwoMoves", {Span(0, -2, 1), Span(1, -4, 2), Span(2, 8, 20), Span(0, 20, 26)}, 5, {15, 21}},
+        AdvanceCase{"NoCorners", {}, 5, {}}, AdvanceCase{"NegativeCountMovesBack", {Span(0, 0, 4)}, -3, {7}}),
     [](const auto& info) { return info.param.name; });
 
 // The translated form's r3 is memcpy's destination of the last move.
@@ -270,8 +282,10 @@ void Grow(const Growth& growth, uint32_t path, bool native, PPCContext& ctx, uin
     const auto run = [&](Call call, uint32_t r4) {
         ctx.r3 = path;
         ctx.r4 = r4;
-        if (native) RunNative(call, ctx, base);
-        else RunTranslated(call, ctx, base);
+        if (native)
+            RunNative(call, ctx, base);
+        else
+            RunTranslated(call, ctx, base);
     };
     for (size_t k = 0; k < growth.slices.size(); ++k) {
         const int count = half(path + pa::kEntryCount);
@@ -312,50 +326,58 @@ struct RouteCase {
 void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
 class GrowAlongCases : public ::testing::TestWithParam<RouteCase> {};
 
+// In the plausible set K(0x82001BE0) equals K(0x82000A30), so the two turn
+// signs agree and opposite corners join as same-turn ones: both sets run.
 TEST_P(GrowAlongCases, EveryStepGivesTheSameWords) {
     const RouteCase& c = GetParam();
-    // Corner 0: slices 2 to 9 of section 0; corner 1: from second_first_slice
-    // on, over the end of section 0 into section 1. Corner 2: section 2 only.
-    ai::CornerProfile first = Profile(8, {0}, 0.5f, 2, 4, 6);
-    first.exit_weight = c.first_exit_weight;
-    const ai::CornerProfile second = Profile(9, {0, 1}, c.second_turn, 3, 5, 7);
-    const ai::CornerProfile third = Profile(5, {2}, -0.5f, 1, 2, 3);
-    std::vector<ai::CornerReference> references;
-    for (int p = 0; p < 8; ++p) references.push_back({0, 2 + p, 0, static_cast<uint16_t>(p)});
-    for (int p = 0; p < 9; ++p) {
-        const int slice = c.second_first_slice + p;
-        references.push_back({slice / 12, slice % 12, 1, static_cast<uint16_t>(p)});
-    }
-    for (int p = 0; p < 5; ++p) references.push_back({2, 3 + p, 2, static_cast<uint16_t>(p)});
-    const CornerWorld world({first, second, third}, references);
-    world.SetSections({});
-    world.SetCorners({});
-    Growth growth;
-    for (int s = 0; s < 36; ++s) {
-        growth.slices.push_back(ai::SliceAddress(world.image(), s / 12, s % 12));
-        growth.sections.push_back(static_cast<int16_t>(s / 12));
-    }
-    growth.advance_every = 7;
-    growth.advance = 5;
-    const uint32_t path = world.path();
-    const PPCContext ctx = world.Context(path);
-    test_support::ScratchMask mask;
-    for (const Call call : {Call::kAddCornersAt, Call::kApplyCornerLines, Call::kAdvanceCorners,
-                            Call::kDropOffRouteCorners})
-        for (const auto& range : CallFrames(call).ranges) mask.ranges.push_back(range);
-    const auto outcome = test_support::RunTwoForms(
-        world.image(), ctx, [&](PPCContext& x, uint8_t* base) { Grow(growth, path, false, x, base); },
-        [&](PPCContext& x, uint8_t* base) { Grow(growth, path, true, x, base); }, mask);
-    for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+    for (const auto set :
+         {test_support::physics::ConstantSet::kScrambled, test_support::physics::ConstantSet::kPlausible}) {
+        SCOPED_TRACE(set == test_support::physics::ConstantSet::kScrambled ? "scrambled" : "plausible");
+        // Corner 0: slices 2 to 9 of section 0; corner 1: from second_first_slice
+        // on, over the end of section 0 into section 1. Corner 2: section 2 only.
+        ai::CornerProfile first = Profile(8, {0}, 0.5f, 2, 4, 6);
+        first.exit_weight = c.first_exit_weight;
+        const ai::CornerProfile second = Profile(9, {0, 1}, c.second_turn, 3, 5, 7);
+        const ai::CornerProfile third = Profile(5, {2}, -0.5f, 1, 2, 3);
+        std::vector<ai::CornerReference> references;
+        for (int p = 0; p < 8; ++p) references.push_back({0, 2 + p, 0, static_cast<uint16_t>(p)});
+        for (int p = 0; p < 9; ++p) {
+            const int slice = c.second_first_slice + p;
+            references.push_back({slice / 12, slice % 12, 1, static_cast<uint16_t>(p)});
+        }
+        for (int p = 0; p < 5; ++p) references.push_back({2, 3 + p, 2, static_cast<uint16_t>(p)});
+        const CornerWorld world({first, second, third}, references, set);
+        world.SetSections({});
+        world.SetCorners({});
+        Growth growth;
+        for (int s = 0; s < 36; ++s) {
+            growth.slices.push_back(ai::SliceAddress(world.image(), s / 12, s % 12));
+            growth.sections.push_back(static_cast<int16_t>(s / 12));
+        }
+        growth.advance_every = 7;
+        growth.advance = 5;
+        const uint32_t path = world.path();
+        const PPCContext ctx = world.Context(path);
+        test_support::ScratchMask mask;
+        for (const Call call :
+             {Call::kAddCornersAt, Call::kApplyCornerLines, Call::kAdvanceCorners, Call::kDropOffRouteCorners})
+            for (const auto& range : CallFrames(call).ranges) mask.ranges.push_back(range);
+        const auto outcome = test_support::RunTwoForms(
+            world.image(), ctx, [&](PPCContext& x, uint8_t* base) { Grow(growth, path, false, x, base); },
+            [&](PPCContext& x, uint8_t* base) { Grow(growth, path, true, x, base); }, mask);
+        for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
 
-    // The native run held the two corners joined for a while, except across
-    // the long gap.
-    test_support::GuestImage copy = world.image().Clone();
-    PPCContext run = ctx;
-    int joined = 0;
-    Grow(growth, path, true, run, copy.base(), &joined);
-    if (c.joins) EXPECT_GT(joined, 0);
-    else EXPECT_EQ(joined, 0);
+        // The native run held the two corners joined for a while, except across
+        // the long gap.
+        test_support::GuestImage copy = world.image().Clone();
+        PPCContext run = ctx;
+        int joined = 0;
+        Grow(growth, path, true, run, copy.base(), &joined);
+        if (c.joins)
+            EXPECT_GT(joined, 0);
+        else
+            EXPECT_EQ(joined, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, GrowAlongCases,

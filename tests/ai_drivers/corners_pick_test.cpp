@@ -35,8 +35,8 @@ struct AddCase {
     std::vector<CornerRecord> corners;            // in use before the call
     std::vector<int16_t> sections;                // the path's section list
     int16_t entry_count;
-    int taken;               // the corner number added, -1 none
-    uint16_t point_offset;   // the taken reference's offset
+    int taken;              // the corner number added, -1 none
+    uint16_t point_offset;  // the taken reference's offset
 };
 void PrintTo(const AddCase& c, std::ostream* os) { *os << c.name; }
 
@@ -85,31 +85,33 @@ TEST_P(AddCornersAtCases, TakesAtMostOneCornerOfTheSlice) {
     EXPECT_TRUE(word == gap || word == -gap) << word << " for a gap of " << gap;
 }
 
-CornerRecord Ended(int profile, int16_t id, int16_t end) { return {.profile = profile, .id = id, .start = 0, .end = end}; }
+CornerRecord Ended(int profile, int16_t id, int16_t end) {
+    return {.profile = profile, .id = id, .start = 0, .end = end};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     References, AddCornersAtCases,
-    ::testing::Values(
-        AddCase{"NoReferenceAddsNothing", {}, {}, {0}, 5, -1, 0},
-        AddCase{"FirstCornerTaken", {At5(0, 2)}, {}, {0}, 5, 0, 2},
-        AddCase{"OffsetPastTheEntryCountGivesANegativeStart", {At5(0, 3)}, {}, {0}, 1, 0, 3},
-        AddCase{"PointOffsetAtTheExitNotTaken", {At5(0, 4)}, {}, {0}, 5, -1, 0},
-        AddCase{"PointOffsetBeforeTheExitTaken", {At5(0, 3)}, {}, {0}, 5, 0, 3},
-        AddCase{"MissingProfileSkippedTheNextTaken", {At5(3, 0), At5(1, 1)}, {}, {0}, 5, 1, 1},
-        AddCase{"OnlyMissingProfileAddsNothing", {At5(3, 0)}, {}, {0}, 5, -1, 0},
-        AddCase{"SectionsNotSharedSkipped", {At5(4, 0)}, {}, {0, 1}, 5, -1, 0},
-        AddCase{"CornerInUseSkippedTheNextTaken", {At5(0, 1), At5(2, 0)}, {Ended(0, 0, 5)}, {0, 1}, 5, 2, 0},
-        AddCase{"CornerInUseAddsNothing", {At5(0, 1)}, {Ended(0, 0, 4)}, {0}, 5, -1, 0},
-        AddCase{"PreviousCornerNotEndedAddsNothing", {At5(2, 0)}, {Ended(0, 0, 6)}, {0, 1}, 5, -1, 0},
-        AddCase{"OppositeTurnAfterAnEndedCorner", {At5(1, 0)}, {Ended(0, 0, 5)}, {0}, 5, 1, 0},
-        AddCase{"EightCornersAddNothing",
-                {At5(2, 0)},
-                {Ended(0, 10, 1), Ended(0, 11, 1), Ended(0, 12, 1), Ended(0, 13, 1), Ended(0, 14, 1), Ended(0, 15, 1),
-                 Ended(0, 16, 1), Ended(0, 17, 1)},
-                {0, 1},
-                5,
-                -1,
-                0}),
+    ::testing::Values(AddCase{"NoReferenceAddsNothing", {}, {}, {0}, 5, -1, 0},
+                      AddCase{"FirstCornerTaken", {At5(0, 2)}, {}, {0}, 5, 0, 2},
+                      AddCase{"OffsetPastTheEntryCountGivesANegativeStart", {At5(0, 3)}, {}, {0}, 1, 0, 3},
+                      AddCase{"PointOffsetAtTheExitNotTaken", {At5(0, 4)}, {}, {0}, 5, -1, 0},
+                      AddCase{"PointOffsetBeforeTheExitTaken", {At5(0, 3)}, {}, {0}, 5, 0, 3},
+                      AddCase{"MissingProfileSkippedTheNextTaken", {At5(3, 0), At5(1, 1)}, {}, {0}, 5, 1, 1},
+                      AddCase{"OnlyMissingProfileAddsNothing", {At5(3, 0)}, {}, {0}, 5, -1, 0},
+                      AddCase{"SectionsNotSharedSkipped", {At5(4, 0)}, {}, {0, 1}, 5, -1, 0},
+                      AddCase{
+                          "CornerInUseSkippedTheNextTaken", {At5(0, 1), At5(2, 0)}, {Ended(0, 0, 5)}, {0, 1}, 5, 2, 0},
+                      AddCase{"CornerInUseAddsNothing", {At5(0, 1)}, {Ended(0, 0, 4)}, {0}, 5, -1, 0},
+                      AddCase{"PreviousCornerNotEndedAddsNothing", {At5(2, 0)}, {Ended(0, 0, 6)}, {0, 1}, 5, -1, 0},
+                      AddCase{"OppositeTurnAfterAnEndedCorner", {At5(1, 0)}, {Ended(0, 0, 5)}, {0}, 5, 1, 0},
+                      AddCase{"EightCornersAddNothing",
+                              {At5(2, 0)},
+                              {Ended(0, 10, 1), Ended(0, 11, 1), Ended(0, 12, 1), Ended(0, 13, 1), Ended(0, 14, 1),
+                               Ended(0, 15, 1), Ended(0, 16, 1), Ended(0, 17, 1)},
+                              {0, 1},
+                              5,
+                              -1,
+                              0}),
     [](const auto& info) { return info.param.name; });
 
 // AiCorner::Init's turn sign: below K(0x82000A34) the one word, else the
@@ -169,17 +171,15 @@ TEST_P(SharesSectionsCases, AlignedAtTheFirstCommonSection) {
     EXPECT_EQ(outcome.translated.r3, c.shares);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, SharesSectionsCases,
-    ::testing::Values(SharesCase{"OneAheadOfTheOther", {5, 6, 7}, {6, 7, 8}, 1},
-                      SharesCase{"DifferAfterTheCommonOne", {5, 6, 9}, {6, 7}, 0},
-                      SharesCase{"NoCommonSection", {1, 2}, {3, 4}, 0},
-                      SharesCase{"ProfileAheadOfThePath", {7, 8}, {5, 6, 7}, 1},
-                      SharesCase{"CommonTailMisalignedBefore", {4, 7, 8}, {6, 7, 8}, 0},
-                      SharesCase{"SameLists", {2, 3}, {2, 3}, 1},
-                      SharesCase{"EmptyPath", {}, {1}, 0},
-                      SharesCase{"EmptyProfile", {1}, {}, 0}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Lists, SharesSectionsCases,
+                         ::testing::Values(SharesCase{"OneAheadOfTheOther", {5, 6, 7}, {6, 7, 8}, 1},
+                                           SharesCase{"DifferAfterTheCommonOne", {5, 6, 9}, {6, 7}, 0},
+                                           SharesCase{"NoCommonSection", {1, 2}, {3, 4}, 0},
+                                           SharesCase{"ProfileAheadOfThePath", {7, 8}, {5, 6, 7}, 1},
+                                           SharesCase{"CommonTailMisalignedBefore", {4, 7, 8}, {6, 7, 8}, 0},
+                                           SharesCase{"SameLists", {2, 3}, {2, 3}, 1},
+                                           SharesCase{"EmptyPath", {}, {1}, 0}, SharesCase{"EmptyProfile", {1}, {}, 0}),
+                         [](const auto& info) { return info.param.name; });
 
 // DropOffRouteCorners on profiles of sections 0, 1 and 2 with the path on
 // sections 0 and 2: profile 1 is the one the path has left.
@@ -194,14 +194,21 @@ void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 class DropOffCases : public ::testing::TestWithParam<DropCase> {};
 
 CornerRecord Joined(int profile, int16_t next) {
-    return {.profile = profile, .id = static_cast<int16_t>(profile), .start = 0, .end = 4, .next = next,
-            .entry_joined = true, .exit_joined = true, .entry_slope = 0.75f, .exit_slope = -0.625f};
+    return {.profile = profile,
+            .id = static_cast<int16_t>(profile),
+            .start = 0,
+            .end = 4,
+            .next = next,
+            .entry_joined = true,
+            .exit_joined = true,
+            .entry_slope = 0.75f,
+            .exit_slope = -0.625f};
 }
 
 TEST_P(DropOffCases, DropsFromTheFirstCornerOffTheRoute) {
     const DropCase& c = GetParam();
-    const CornerWorld world({Profile(5, {0}, 0.5f, 1, 2, 3), Profile(5, {1}, 0.5f, 1, 2, 3),
-                             Profile(5, {2}, -0.5f, 1, 3, 3)});
+    const CornerWorld world(
+        {Profile(5, {0}, 0.5f, 1, 2, 3), Profile(5, {1}, 0.5f, 1, 2, 3), Profile(5, {2}, -0.5f, 1, 3, 3)});
     world.SetCorners(c.corners);
     world.SetSections({0, 2});
     const PPCContext ctx = world.Context(world.path());
@@ -224,12 +231,13 @@ TEST_P(DropOffCases, DropsFromTheFirstCornerOffTheRoute) {
 
 INSTANTIATE_TEST_SUITE_P(
     Corners, DropOffCases,
-    ::testing::Values(DropCase{"AtIndexOneKeepsCornerZerosJoin", {Joined(0, 5), Joined(1, 5), Joined(2, 5)}, 1, false, 5},
-                      DropCase{"AtIndexTwoUndoesCornerOnesJoin", {Joined(0, 5), Joined(2, 5), Joined(1, 5)}, 2, true, 3},
-                      DropCase{"UndoingKeepsALowerNextPoint", {Joined(0, 5), Joined(2, 1), Joined(1, 5)}, 2, true, 1},
-                      DropCase{"MissingProfileAtIndexZeroDropsAll", {CornerRecord{}, Joined(0, 5)}, 0, false, 0},
-                      DropCase{"AllOnTheRouteStay", {Joined(0, 5), Joined(2, 5)}, 2, false, 5},
-                      DropCase{"NoCorners", {}, 0, false, 0}),
+    ::testing::Values(
+        DropCase{"AtIndexOneKeepsCornerZerosJoin", {Joined(0, 5), Joined(1, 5), Joined(2, 5)}, 1, false, 5},
+        DropCase{"AtIndexTwoUndoesCornerOnesJoin", {Joined(0, 5), Joined(2, 5), Joined(1, 5)}, 2, true, 3},
+        DropCase{"UndoingKeepsALowerNextPoint", {Joined(0, 5), Joined(2, 1), Joined(1, 5)}, 2, true, 1},
+        DropCase{"MissingProfileAtIndexZeroDropsAll", {CornerRecord{}, Joined(0, 5)}, 0, false, 0},
+        DropCase{"AllOnTheRouteStay", {Joined(0, 5), Joined(2, 5)}, 2, false, 5},
+        DropCase{"NoCorners", {}, 0, false, 0}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
