@@ -157,9 +157,15 @@ protected:
     }
 };
 
+// Also with a step 25 times larger, so that the meeting entries run into the
+// hundreds and a constant read from the wrong word shows in them.
 TEST_P(PlanReaction, BothFormsAgree) {
-    OthersImage image(ConstantSet::kScrambled);
-    ExpectSame(image.Compare(Place(image), Translated(&ai_guest::AiOther_PlanReaction), NativePlanReaction()));
+    for (const float step : {1.5f, 37.5f}) {
+        OthersImage image(ConstantSet::kScrambled);
+        const PPCContext entry = Place(image);
+        image.image().Write<float>(Word(0), step);
+        ExpectSame(image.Compare(entry, Translated(&ai_guest::AiOther_PlanReaction), NativePlanReaction()));
+    }
 }
 
 TEST_P(PlanReaction, EntryAndBits) {
