@@ -5,8 +5,6 @@
 // same comparison, negated by sign bits) and AiOther::UpdateTimer (the pass
 // timer of a shared lane). Leaves but Mirror; K words that are only copied
 // move by lwz/stw. Each clears the flush bits on entry, as the natives run.
-#include "qel_pch.h"
-
 #include <bit>
 
 #include "ai_drivers/others.h"
@@ -15,6 +13,7 @@
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
+#include "qel_pch.h"
 
 using namespace ppc_ops;
 
@@ -26,8 +25,8 @@ constexpr int32_t kGap = 0, kClosingRate = 4, kGapStep = 8, kOtherSpeed = 16, kC
 
 // Words of the constant page at 0x82000000 (lis r11,-32256) and, for the
 // trusted gaps' lower end 0x82008E38, lis r10,-32255.
-constexpr int32_t kKZero = 0x0A34, kKNoContact = 0x1BE0, kKHalf = 0x1BE4, kKFarGap = 0x27A4,
-                  kKContactStep = 0x2A3C, kKCloseBehind = 0x0D44;
+constexpr int32_t kKZero = 0x0A34, kKNoContact = 0x1BE0, kKHalf = 0x1BE4, kKFarGap = 0x27A4, kKContactStep = 0x2A3C,
+                  kKCloseBehind = 0x0D44;
 constexpr uint64_t kConstantsHigh2 = 0xFFFFFFFF82010000ull;
 constexpr int32_t kKLeastGap = -29128;
 // lis r10,-32660; addi r10,r10,23344: the car inputs' words at 0x826C5B30.

@@ -4,13 +4,12 @@
 // route, then B's record of A as its mirror, and the pass timers of a shared
 // lane. The gap and the overlap are passed on by address in the frame's
 // words +80 and +84.
-#include "qel_pch.h"
-
 #include "ai_drivers/others.h"
 #include "ai_others_guest.h"
 #include "guest_frames.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
+#include "qel_pch.h"
 
 using namespace ppc_ops;
 
@@ -26,14 +25,13 @@ using namespace ai_drivers::others_frames;
 // The driver record's fields and an AiOther's.
 constexpr int32_t kSlot = 0, kLane = 8, kFlags = 16, kSpeedKmh = 100, kHalfLength = 124, kAlongOffset = 156,
                   kVehicle = 160, kOthers = 172;
-constexpr int32_t kOtherSize = 40, kGap = 0, kClosingRate = 4, kGapStep = 8, kReactionScale = 12,
-                  kOtherSpeed = 16, kContactTime = 20, kRelation = 24, kMeetEntry = 26, kReactionFlags = 28,
-                  kPassTimer = 30, kBothMarked = 32, kByte33 = 33, kRelationFlags = 34, kHalf36 = 36;
+constexpr int32_t kOtherSize = 40, kGap = 0, kClosingRate = 4, kGapStep = 8, kReactionScale = 12, kOtherSpeed = 16,
+                  kContactTime = 20, kRelation = 24, kMeetEntry = 26, kReactionFlags = 28, kPassTimer = 30,
+                  kBothMarked = 32, kByte33 = 33, kRelationFlags = 34, kHalf36 = 36;
 constexpr int32_t kTrackPositionWord = 4;  // the route position in the track position record
 
 // Words of the constant page (lis r11,-32256).
-constexpr int32_t kKZero = 0x0A34, kKOne = 0x0A30, kKNoContact = 0x1BE0, kKFarGap = 0x27A4,
-                  kKOverlapScale = 0x1070;
+constexpr int32_t kKZero = 0x0A34, kKOne = 0x0A30, kKNoContact = 0x1BE0, kKFarGap = 0x27A4, kKOverlapScale = 0x1070;
 // lis r3,-32660; addi r3,r3,23312: the route word 0x826C5B10.
 constexpr uint64_t kGlobalsHigh = 0xFFFFFFFF826C0000ull;
 constexpr int32_t kRouteLow = 23312;
@@ -85,8 +83,8 @@ void AiDriver_CompareWith(PPCContext& __restrict ctx, uint8_t* base) {
     ctx.r31 = ctx.r3;  // A
     ctx.r30 = ctx.r4;  // B's slot word
     ctx.r3 = ctx.r4;
-    sub_82139728(ctx, base);  // AiDriver::Of
-    ctx.r29 = ctx.r3;         // B
+    sub_82139728(ctx, base);                           // AiDriver::Of
+    ctx.r29 = ctx.r3;                                  // B
     ctx.r28 = RecordFor(ctx, base, ctx.r31, ctx.r30);  // A's record of B
     ctx.r11 = PPC_LOAD_U32(ctx.r29 + kVehicle);
     if (U32(ctx.r11) == 0) {

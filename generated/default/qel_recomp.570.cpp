@@ -3,8 +3,6 @@
 // reaction to a car or leave it to the pace state) and AiOther::PlanReaction
 // (the path entry at which to react and how). PlanReaction is a leaf; the
 // skill value's conversion goes through the register file.
-#include "qel_pch.h"
-
 #include <bit>
 
 #include "ai_drivers/others.h"
@@ -13,6 +11,7 @@
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
+#include "qel_pch.h"
 
 using namespace ppc_ops;
 
@@ -24,14 +23,13 @@ namespace {
 using namespace ai_drivers::others_frames;
 
 constexpr int32_t kState = 32, kTargetMask = 40, kOthers = 172;
-constexpr int32_t kOtherSize = 40, kGap = 0, kClosingRate = 4, kReactionScale = 12, kOtherSpeed = 16,
-                  kContactTime = 20, kRelation = 24, kMeetEntry = 26, kReactionFlags = 28, kPassTimer = 30;
+constexpr int32_t kOtherSize = 40, kGap = 0, kClosingRate = 4, kReactionScale = 12, kOtherSpeed = 16, kContactTime = 20,
+                  kRelation = 24, kMeetEntry = 26, kReactionFlags = 28, kPassTimer = 30;
 constexpr int32_t kSkillValue14 = 14, kSkillValue16 = 16;
 
 // Words of the constant page (lis r11,-32256).
-constexpr int32_t kKZero = 0x0A34, kKOne = 0x0A30, kKWaitSpeed = 0x0F14, kKSlowClosing = 0x1FBC,
-                  kKNearBehind = 0x1FD8, kKMeetWindow = 0x277C, kKLeastClosing = 0x29F8, kKSkillBase = 0x2A0C,
-                  kKSkillScale = 0x222C;
+constexpr int32_t kKZero = 0x0A34, kKOne = 0x0A30, kKWaitSpeed = 0x0F14, kKSlowClosing = 0x1FBC, kKNearBehind = 0x1FD8,
+                  kKMeetWindow = 0x277C, kKLeastClosing = 0x29F8, kKSkillBase = 0x2A0C, kKSkillScale = 0x222C;
 
 constexpr uint32_t kFrameGprs = kKeepsGapFromSaved / 8;
 
@@ -105,92 +103,92 @@ void AiOther_PlanReaction(PPCContext& __restrict ctx, uint8_t* base) {
     ctx.r9 = PPC_LOAD_U16(ctx.r3 + kRelation);
     ctx.f12 = Lfs(base, ctx.r11 + kKZero);
     switch (U32(ctx.r9)) {
-    case 0:
-        StoreMeet(ctx, base, -1);
-        ctx.r10 = 0;
-        PPC_STORE_U16(ctx.r3 + kReactionFlags, static_cast<uint16_t>(ctx.r10));
-        return;
-    case 2:
-        StoreMeet(ctx, base, 1);
-        ctx.r10 = SignHalf(PPC_LOAD_U16(ctx.r4 + kSkillValue14));  // lha
-        if (S32(ctx.r10) <= 0) SetReactionBit(ctx, base, 0x1);
-        return;
-    case 1: {
-        ctx.f0 = Lfs(base, ctx.r3 + kGap);
-        ctx.f13 = Lfs(base, ctx.r11 + kKMeetWindow);
-        ctx.f11 = Lfs(base, ctx.r3 + kClosingRate);
-        if (U32(ctx.r6) == 0) {
-            ctx.f10 = Lfs(base, ctx.r3 + kOtherSpeed);
-            ctx.f9 = Lfs(base, ctx.r11 + kKWaitSpeed);
-            if (ctx.f10 > ctx.f9) {
-                ctx.f9 = Lfs(base, ctx.r11 + kKSlowClosing);
-                if (!(ctx.f11 > ctx.f9) && ctx.f0 < ctx.f13) {
-                    StoreMeet(ctx, base, -1);  // a fast car ahead that does not pull away
+        case 0:
+            StoreMeet(ctx, base, -1);
+            ctx.r10 = 0;
+            PPC_STORE_U16(ctx.r3 + kReactionFlags, static_cast<uint16_t>(ctx.r10));
+            return;
+        case 2:
+            StoreMeet(ctx, base, 1);
+            ctx.r10 = SignHalf(PPC_LOAD_U16(ctx.r4 + kSkillValue14));  // lha
+            if (S32(ctx.r10) <= 0) SetReactionBit(ctx, base, 0x1);
+            return;
+        case 1: {
+            ctx.f0 = Lfs(base, ctx.r3 + kGap);
+            ctx.f13 = Lfs(base, ctx.r11 + kKMeetWindow);
+            ctx.f11 = Lfs(base, ctx.r3 + kClosingRate);
+            if (U32(ctx.r6) == 0) {
+                ctx.f10 = Lfs(base, ctx.r3 + kOtherSpeed);
+                ctx.f9 = Lfs(base, ctx.r11 + kKWaitSpeed);
+                if (ctx.f10 > ctx.f9) {
+                    ctx.f9 = Lfs(base, ctx.r11 + kKSlowClosing);
+                    if (!(ctx.f11 > ctx.f9) && ctx.f0 < ctx.f13) {
+                        StoreMeet(ctx, base, -1);  // a fast car ahead that does not pull away
+                        return;
+                    }
+                }
+            }
+            if (ctx.f0 > ctx.f13) {
+                ctx.f9 = Lfs(base, ctx.r11 + kKLeastClosing);
+                if (!(ctx.f11 < ctx.f9)) {
+                    StoreMeet(ctx, base, 1);
+                    SetReactionBit(ctx, base, 0x1);
                     return;
                 }
             }
+            ctx.f13 = Lfs(base, ctx.r3 + kContactTime);
+            if (ctx.f13 < ctx.f12) {
+                StoreMeet(ctx, base, -1);
+                return;
+            }
+            SetReactionBit(ctx, base, 0x1);
+            ctx.r10 = SignHalf(PPC_LOAD_U16(ctx.r4 + kSkillValue16));
+            if (S32(ctx.r10) < 0) ctx.r10 = 0;
+            if (S32(ctx.r10) > 100) ctx.r10 = 100;
+            ctx.f0 = std::bit_cast<double>(ctx.r10);  // the integer through the register file
+            ctx.f0 = Frsp(Fcfid(ctx.f0));
+            ctx.f11 = Lfs(base, ctx.r11 + kKSkillBase);
+            ctx.f0 = Fadds(ctx.f0, ctx.f11);
+            ctx.f11 = Lfs(base, ctx.r5 + 0);
+            ctx.f0 = Fmuls(ctx.f11, ctx.f0);
+            ctx.f0 = Fmuls(ctx.f13, ctx.f0);
+            ctx.f11 = Lfs(base, ctx.r11 + kKSkillScale);
+            ctx.f0 = Fmuls(ctx.f0, ctx.f11);
+            StoreMeetFromF0(ctx, base);
+            return;
         }
-        if (ctx.f0 > ctx.f13) {
-            ctx.f9 = Lfs(base, ctx.r11 + kKLeastClosing);
-            if (!(ctx.f11 < ctx.f9)) {
+        case 3: {
+            if (U32(ctx.r7) == 1 && U32(ctx.r6) == 0) {
+                ctx.r10 = SignHalf(PPC_LOAD_U16(ctx.r3 + kPassTimer));
+                if (S32(ctx.r10) > 0) {
+                    StoreMeet(ctx, base, 2);
+                    SetReactionBit(ctx, base, 0x10);
+                    return;
+                }
+            }
+            ctx.f0 = Lfs(base, ctx.r3 + kGap);
+            ctx.f13 = Lfs(base, ctx.r11 + kKNearBehind);
+            if (ctx.f0 > ctx.f13) {
+                ctx.f0 = Lfs(base, ctx.r3 + kContactTime);
+                if (ctx.f0 < ctx.f12) {
+                    StoreMeet(ctx, base, -1);
+                } else {
+                    ctx.f13 = Lfs(base, ctx.r5 + 0);
+                    ctx.f0 = Fmuls(ctx.f0, ctx.f13);
+                    StoreMeetFromF0(ctx, base);
+                }
+                return;
+            }
+            if (U32(ctx.r6) == 0) {
                 StoreMeet(ctx, base, 1);
                 SetReactionBit(ctx, base, 0x1);
-                return;
-            }
-        }
-        ctx.f13 = Lfs(base, ctx.r3 + kContactTime);
-        if (ctx.f13 < ctx.f12) {
-            StoreMeet(ctx, base, -1);
-            return;
-        }
-        SetReactionBit(ctx, base, 0x1);
-        ctx.r10 = SignHalf(PPC_LOAD_U16(ctx.r4 + kSkillValue16));
-        if (S32(ctx.r10) < 0) ctx.r10 = 0;
-        if (S32(ctx.r10) > 100) ctx.r10 = 100;
-        ctx.f0 = std::bit_cast<double>(ctx.r10);  // the integer through the register file
-        ctx.f0 = Frsp(Fcfid(ctx.f0));
-        ctx.f11 = Lfs(base, ctx.r11 + kKSkillBase);
-        ctx.f0 = Fadds(ctx.f0, ctx.f11);
-        ctx.f11 = Lfs(base, ctx.r5 + 0);
-        ctx.f0 = Fmuls(ctx.f11, ctx.f0);
-        ctx.f0 = Fmuls(ctx.f13, ctx.f0);
-        ctx.f11 = Lfs(base, ctx.r11 + kKSkillScale);
-        ctx.f0 = Fmuls(ctx.f0, ctx.f11);
-        StoreMeetFromF0(ctx, base);
-        return;
-    }
-    case 3: {
-        if (U32(ctx.r7) == 1 && U32(ctx.r6) == 0) {
-            ctx.r10 = SignHalf(PPC_LOAD_U16(ctx.r3 + kPassTimer));
-            if (S32(ctx.r10) > 0) {
-                StoreMeet(ctx, base, 2);
-                SetReactionBit(ctx, base, 0x10);
-                return;
-            }
-        }
-        ctx.f0 = Lfs(base, ctx.r3 + kGap);
-        ctx.f13 = Lfs(base, ctx.r11 + kKNearBehind);
-        if (ctx.f0 > ctx.f13) {
-            ctx.f0 = Lfs(base, ctx.r3 + kContactTime);
-            if (ctx.f0 < ctx.f12) {
-                StoreMeet(ctx, base, -1);
             } else {
-                ctx.f13 = Lfs(base, ctx.r5 + 0);
-                ctx.f0 = Fmuls(ctx.f0, ctx.f13);
-                StoreMeetFromF0(ctx, base);
+                StoreMeet(ctx, base, -1);
             }
             return;
         }
-        if (U32(ctx.r6) == 0) {
-            StoreMeet(ctx, base, 1);
-            SetReactionBit(ctx, base, 0x1);
-        } else {
-            StoreMeet(ctx, base, -1);
-        }
-        return;
-    }
-    default:
-        return;
+        default:
+            return;
     }
 }
 

@@ -4,8 +4,6 @@
 // which path entry, and the reaction list in order of that entry, ended by
 // -1. The speed step is passed on by address in the frame's word +80, the
 // other car's slot in +84.
-#include "qel_pch.h"
-
 #include <bit>
 
 #include "ai_drivers/others.h"
@@ -14,6 +12,7 @@
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
+#include "qel_pch.h"
 
 using namespace ppc_ops;
 
@@ -24,8 +23,8 @@ namespace {
 
 using namespace ai_drivers::others_frames;
 
-constexpr int32_t kSlot = 0, kFlags = 16, kState = 32, kTargetMask = 40, kSpeedKmh = 100, kVehicle = 160,
-                  kOthers = 172, kReactionList = 452, kSkill = 6048;
+constexpr int32_t kSlot = 0, kFlags = 16, kState = 32, kTargetMask = 40, kSpeedKmh = 100, kVehicle = 160, kOthers = 172,
+                  kReactionList = 452, kSkill = 6048;
 constexpr int32_t kOtherSize = 40, kGap = 0, kReactionScale = 12, kMeetEntry = 26, kReactionFlags = 28;
 constexpr int32_t kVehicleFlagWord = 6148, kRouteStep = 8;
 constexpr int32_t kRaceEntries = 2308, kEntrySlot = 20;
@@ -33,8 +32,7 @@ constexpr int32_t kActiveSlots = 7;
 
 // Words of the constant page (lis r11,-32256) and the tick time 0x82617730
 // (lis r11,-32159; lfs f0,30512(r11)).
-constexpr int32_t kKZero = 0x0A34, kKOne = 0x0A30, kKNearBehind = 0x1FD8, kKMeetWindow = 0x277C,
-                  kKKmhToMetres = 0x2BD8;
+constexpr int32_t kKZero = 0x0A34, kKOne = 0x0A30, kKNearBehind = 0x1FD8, kKMeetWindow = 0x277C, kKKmhToMetres = 0x2BD8;
 constexpr uint64_t kDataHigh = 0xFFFFFFFF82610000ull;
 constexpr int32_t kKTickTime = 30512;
 // lis r11,-32660; lwz r11,23312(r11): the route at 0x826C5B10.

@@ -27,15 +27,15 @@ namespace ot = other;
 
 constexpr uint32_t kZero = 0x82000A34u;
 constexpr uint32_t kOne = 0x82000A30u;
-constexpr uint32_t kNoContact = 0x82001BE0u;    // the contact time of cars that do not close in
-constexpr uint32_t kHalf = 0x82001BE4u;         // averages the last two gap steps
-constexpr uint32_t kOverlapScale = 0x82001070u; // the two half-lengths' sum to the overlap
-constexpr uint32_t kContactStep = 0x82002A3Cu;  // one comparison's time
-constexpr uint32_t kFarGap = 0x820027A4u;       // a cleared gap; the trusted gaps' upper end
-constexpr uint32_t kLeastGap = 0x82008E38u;     // the trusted gaps' lower end
-constexpr uint32_t kCloseBehind = 0x82000D44u;  // a car behind closer than this may signal a pass
-constexpr int32_t kContactLimit = 10000;        // contact steps from which the cars count as not meeting
-constexpr uint32_t kPassSignal = 0x20000u;      // the car input's flag that signals a pass
+constexpr uint32_t kNoContact = 0x82001BE0u;     // the contact time of cars that do not close in
+constexpr uint32_t kHalf = 0x82001BE4u;          // averages the last two gap steps
+constexpr uint32_t kOverlapScale = 0x82001070u;  // the two half-lengths' sum to the overlap
+constexpr uint32_t kContactStep = 0x82002A3Cu;   // one comparison's time
+constexpr uint32_t kFarGap = 0x820027A4u;        // a cleared gap; the trusted gaps' upper end
+constexpr uint32_t kLeastGap = 0x82008E38u;      // the trusted gaps' lower end
+constexpr uint32_t kCloseBehind = 0x82000D44u;   // a car behind closer than this may signal a pass
+constexpr int32_t kContactLimit = 10000;         // contact steps from which the cars count as not meeting
+constexpr uint32_t kPassSignal = 0x20000u;       // the car input's flag that signals a pass
 constexpr uint16_t kPassTimerFloor = 0x8000;
 
 constexpr uint16_t kRelationNone = 0, kAhead = 1, kAlongside = 2, kBehind = 3;
@@ -192,11 +192,11 @@ uint32_t CompareWith(uint8_t* base, uint32_t a, uint32_t slot_address, uint32_t 
     const uint32_t pos_b = vehicle_accessors::VehicleIdentity(vehicle_b);
     const double d = track_route::Distance(base, kRouteWord, pos_b + 4, pos_a + 4, nullptr);
     MoveWord(base, e + ot::kOtherSpeed, b + dr::kSpeedKmh);
-    const double gap = ppc_ops::Fsubs(ppc_ops::Fadds(d, Single(base, a + dr::kAlongOffset)),
-                                      Single(base, b + dr::kAlongOffset));
-    const double overlap = ppc_ops::Fmuls(
-        ppc_ops::Fadds(Single(base, a + dr::kHalfLength), Single(base, b + dr::kHalfLength)),
-        Single(base, kOverlapScale));
+    const double gap =
+        ppc_ops::Fsubs(ppc_ops::Fadds(d, Single(base, a + dr::kAlongOffset)), Single(base, b + dr::kAlongOffset));
+    const double overlap =
+        ppc_ops::Fmuls(ppc_ops::Fadds(Single(base, a + dr::kHalfLength), Single(base, b + dr::kHalfLength)),
+                       Single(base, kOverlapScale));
     PutSingle(base, frame + of::kGapWord, gap);
     PutSingle(base, frame + of::kOverlapWord, overlap);
     const bool marked = (Word(base, a + dr::kFlags) & dr::kDriving) && (Word(base, b + dr::kFlags) & dr::kDriving);

@@ -101,10 +101,17 @@ const UpdateCase kUpdateCases[] = {
     {"OpeningGapDoesNotMeet", -20.0f, 0.0f, -22.0f, 3.0f, -1.0f, -2.0f, {}, 1},
     {"StandingGapDoesNotMeet", -20.0f, 0.0f, -20.0f, 3.0f, 0.0f, 0.0f, {}, 1},
     // Contact after 9,999 steps counts; after 10,000 it does not.
-    {"ContactJustUnderTenThousandSteps", -50.0f, 0.0f, -49.998046875f, 40.23291015625f, 0.0009765625f,
-     0.001953125f, Steps(9999), 1},
-    {"ContactAtTenThousandStepsIsNone", -50.0f, 0.0f, -49.998046875f, 40.232177734375f, 0.0009765625f,
-     0.001953125f, {}, 1},
+    {"ContactJustUnderTenThousandSteps", -50.0f, 0.0f, -49.998046875f, 40.23291015625f, 0.0009765625f, 0.001953125f,
+     Steps(9999), 1},
+    {"ContactAtTenThousandStepsIsNone",
+     -50.0f,
+     0.0f,
+     -49.998046875f,
+     40.232177734375f,
+     0.0009765625f,
+     0.001953125f,
+     {},
+     1},
     // A level gap clear of the other car (an overlap below zero) is a car ahead.
     {"LevelGapIsACarAhead", -2.0f, 0.0f, 0.0f, -3.0f, 1.0f, 2.0f, Steps(3), 1},
     {"NaNGapFailsEveryTestAndIsAlongside", -20.0f, 0.0f, kNaN, 3.0f, kNaN, kNaN, 0.0f, 2},
@@ -138,7 +145,8 @@ TEST_P(OtherUpdate, GapRateAndContact) {
         EXPECT_EQ(run.image.Read<uint32_t>(e + ot::kGap), Bits(c.gap));
         EXPECT_EQ(run.image.Read<uint32_t>(e + ot::kClosingRate), Bits(c.closing));
         EXPECT_EQ(run.image.Read<uint32_t>(e + ot::kGapStep), Bits(c.step));
-        EXPECT_EQ(run.image.Read<uint32_t>(e + ot::kContactTime), Bits(c.contact.value_or(NoContact(image.ai().set()))));
+        EXPECT_EQ(run.image.Read<uint32_t>(e + ot::kContactTime),
+                  Bits(c.contact.value_or(NoContact(image.ai().set()))));
         EXPECT_EQ(run.image.Read<uint16_t>(e + ot::kRelation), c.relation);
         // The history follows the new relation (the car was ahead before).
         const uint16_t history = c.relation == 3 ? 0x000C : 0x0010;
@@ -159,10 +167,8 @@ struct MirrorCase {
 void PrintTo(const MirrorCase& c, std::ostream* os) { *os << c.name; }
 
 const MirrorCase kMirrorCases[] = {
-    {"AheadBecomesBehind", 1, 3, 0x0010, 0x000C},
-    {"BehindBecomesAhead", 3, 1, 0x0008, 0x0012},
-    {"AlongsideStays", 2, 2, 0x0016, 0x0010},
-    {"NoneStays", 0, 0, 0x0008, 0x0008},
+    {"AheadBecomesBehind", 1, 3, 0x0010, 0x000C},      {"BehindBecomesAhead", 3, 1, 0x0008, 0x0012},
+    {"AlongsideStays", 2, 2, 0x0016, 0x0010},          {"NoneStays", 0, 0, 0x0008, 0x0008},
     {"UnknownRelationIsCopied", 9, 9, 0x0004, 0x0000},
 };
 
@@ -213,9 +219,9 @@ struct TimerCase {
     const char* name;
     uint16_t timer;
     float gap, overlap;
-    uint32_t slot_word;     // the other car's slot as passed
-    int32_t signalling;     // the car input that signals a pass, -1 none
-    uint16_t after;         // on the plausible constants
+    uint32_t slot_word;  // the other car's slot as passed
+    int32_t signalling;  // the car input that signals a pass, -1 none
+    uint16_t after;      // on the plausible constants
 };
 void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.name; }
 
@@ -338,14 +344,14 @@ protected:
 
 TEST_P(CompareWith, BothFormsAgree) {
     OthersImage image(ConstantSet::kScrambled);
-    ExpectSame(image.Compare(Place(image), Translated(&ai_guest::AiDriver_CompareWith), NativeCompareWith(),
-                             CompareFrames()));
+    ExpectSame(
+        image.Compare(Place(image), Translated(&ai_guest::AiDriver_CompareWith), NativeCompareWith(), CompareFrames()));
 }
 
 TEST_P(CompareWith, BothFormsAgreeOnThePlausibleConstants) {
     OthersImage image(ConstantSet::kPlausible);
-    ExpectSame(image.Compare(Place(image), Translated(&ai_guest::AiDriver_CompareWith), NativeCompareWith(),
-                             CompareFrames()));
+    ExpectSame(
+        image.Compare(Place(image), Translated(&ai_guest::AiDriver_CompareWith), NativeCompareWith(), CompareFrames()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, CompareWith, testing::ValuesIn(kCompareCases), CaseName<CompareCase>);

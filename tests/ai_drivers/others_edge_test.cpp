@@ -46,35 +46,53 @@ enum class Field {
     kReactSpeed,
 };
 
-const Field kFields[] = {Field::kUpdateOldGap,      Field::kUpdateOldStep,    Field::kUpdateGap,
-                         Field::kUpdateOverlap,     Field::kPlanAheadGap,     Field::kPlanAheadClosing,
-                         Field::kPlanAheadSpeed,    Field::kPlanAheadContact, Field::kPlanStep,
-                         Field::kPlanBehindGap,     Field::kPlanBehindContact, Field::kCompareAlongA,
-                         Field::kCompareAlongB,     Field::kCompareHalfLength, Field::kCompareLastGap,
-                         Field::kReactState3Gap,    Field::kReactState2Gap,   Field::kReactSortGap,
-                         Field::kReactSpeed};
+const Field kFields[] = {
+    Field::kUpdateOldGap,   Field::kUpdateOldStep,     Field::kUpdateGap,         Field::kUpdateOverlap,
+    Field::kPlanAheadGap,   Field::kPlanAheadClosing,  Field::kPlanAheadSpeed,    Field::kPlanAheadContact,
+    Field::kPlanStep,       Field::kPlanBehindGap,     Field::kPlanBehindContact, Field::kCompareAlongA,
+    Field::kCompareAlongB,  Field::kCompareHalfLength, Field::kCompareLastGap,    Field::kReactState3Gap,
+    Field::kReactState2Gap, Field::kReactSortGap,      Field::kReactSpeed};
 
 const char* Name(Field f) {
     switch (f) {
-    case Field::kUpdateOldGap: return "UpdateOldGap";
-    case Field::kUpdateOldStep: return "UpdateOldStep";
-    case Field::kUpdateGap: return "UpdateGap";
-    case Field::kUpdateOverlap: return "UpdateOverlap";
-    case Field::kPlanAheadGap: return "PlanAheadGap";
-    case Field::kPlanAheadClosing: return "PlanAheadClosing";
-    case Field::kPlanAheadSpeed: return "PlanAheadSpeed";
-    case Field::kPlanAheadContact: return "PlanAheadContact";
-    case Field::kPlanStep: return "PlanStep";
-    case Field::kPlanBehindGap: return "PlanBehindGap";
-    case Field::kPlanBehindContact: return "PlanBehindContact";
-    case Field::kCompareAlongA: return "CompareAlongA";
-    case Field::kCompareAlongB: return "CompareAlongB";
-    case Field::kCompareHalfLength: return "CompareHalfLength";
-    case Field::kCompareLastGap: return "CompareLastGap";
-    case Field::kReactState3Gap: return "ReactState3Gap";
-    case Field::kReactState2Gap: return "ReactState2Gap";
-    case Field::kReactSortGap: return "ReactSortGap";
-    case Field::kReactSpeed: return "ReactSpeed";
+        case Field::kUpdateOldGap:
+            return "UpdateOldGap";
+        case Field::kUpdateOldStep:
+            return "UpdateOldStep";
+        case Field::kUpdateGap:
+            return "UpdateGap";
+        case Field::kUpdateOverlap:
+            return "UpdateOverlap";
+        case Field::kPlanAheadGap:
+            return "PlanAheadGap";
+        case Field::kPlanAheadClosing:
+            return "PlanAheadClosing";
+        case Field::kPlanAheadSpeed:
+            return "PlanAheadSpeed";
+        case Field::kPlanAheadContact:
+            return "PlanAheadContact";
+        case Field::kPlanStep:
+            return "PlanStep";
+        case Field::kPlanBehindGap:
+            return "PlanBehindGap";
+        case Field::kPlanBehindContact:
+            return "PlanBehindContact";
+        case Field::kCompareAlongA:
+            return "CompareAlongA";
+        case Field::kCompareAlongB:
+            return "CompareAlongB";
+        case Field::kCompareHalfLength:
+            return "CompareHalfLength";
+        case Field::kCompareLastGap:
+            return "CompareLastGap";
+        case Field::kReactState3Gap:
+            return "ReactState3Gap";
+        case Field::kReactState2Gap:
+            return "ReactState2Gap";
+        case Field::kReactSortGap:
+            return "ReactSortGap";
+        case Field::kReactSpeed:
+            return "ReactSpeed";
     }
     return "";
 }
@@ -104,7 +122,10 @@ TEST_P(EdgeFloats, BothFormsAgree) {
     if (field <= Field::kPlanBehindContact) {
         const bool behind = field >= Field::kPlanBehindGap;
         image.PlaceRacer({.slot = kA, .skill14 = 0, .skill16 = 40});
-        image.WriteOther(e, {.gap = behind ? 10.0f : -10.0f, .closing = 0.5f, .speed = 50.0f, .contact = 10.0f,
+        image.WriteOther(e, {.gap = behind ? 10.0f : -10.0f,
+                             .closing = 0.5f,
+                             .speed = 50.0f,
+                             .contact = 10.0f,
                              .relation = static_cast<uint16_t>(behind ? 3 : 1)});
         image.image().Write<float>(Word(0), 1.5f);
         if (field == Field::kPlanAheadGap || field == Field::kPlanBehindGap) put(e + ot::kGap, bits);
@@ -134,13 +155,17 @@ TEST_P(EdgeFloats, BothFormsAgree) {
     for (uint32_t slot = 0; slot < 7; ++slot) image.PlaceRacer({.slot = slot});
     image.PlaceRacer({.slot = kA,
                       .speed = 120.0f,
-                      .state = field == Field::kReactState2Gap ? 2 : sort || field == Field::kReactSpeed ? 0 : 3,
+                      .state = field == Field::kReactState2Gap       ? 2
+                               : sort || field == Field::kReactSpeed ? 0
+                                                                     : 3,
                       .target_mask = static_cast<uint16_t>(sort ? 0 : 1u << kB),
                       .skill14 = 0});
     image.WriteOther(e, {.gap = -7.0f, .closing = 0.5f, .contact = 10.0f, .relation = 2});
     image.WriteOther(image.Record(kA, 2), {.gap = -3.0f, .relation = 2});
-    if (field == Field::kReactSpeed) put(image.Driver(kA) + dr::kSpeedKmh, bits);
-    else put(e + ot::kGap, bits);
+    if (field == Field::kReactSpeed)
+        put(image.Driver(kA) + dr::kSpeedKmh, bits);
+    else
+        put(e + ot::kGap, bits);
     image.PlaceRace({2, 1, 4});
     image.image().Write<int32_t>(Word(0), 20);
     ExpectSame(image.Compare(OthersImage::Entry(image.Driver(kA), Word(0)),

@@ -28,7 +28,7 @@ using test_support::physics::ConstantSet;
 inline constexpr uint32_t kEntryR1 = test_support::kStackTop - 0x100u;
 inline constexpr uint32_t kFlushOnEntry = 0x9FC0u;  // flush-to-zero and denormals-are-zero set
 inline constexpr int kSections = 3;
-inline constexpr int kSlices = 20;     // per section
+inline constexpr int kSlices = 20;         // per section
 inline constexpr float kRouteStep = 2.0f;  // the route builder's slice length
 // Words a test passes by address (a slot, a gap, a limit), one per index.
 inline constexpr uint32_t kWords = 0x44680000u;
@@ -44,9 +44,9 @@ struct Racer {
     float half_length = 2.25f;       // +124
     int16_t lane = 0;                // +8
     uint32_t flags = ai_drivers::driver::kDriving;
-    int32_t state = 0;               // +32
-    uint16_t target_mask = 0;        // +40
-    uint32_t vehicle_flags = 0;      // the car's +6148
+    int32_t state = 0;                  // +32
+    uint16_t target_mask = 0;           // +40
+    uint32_t vehicle_flags = 0;         // the car's +6148
     int16_t skill14 = 5, skill16 = 40;  // the skill block's s16 at +14 and +16
 };
 

@@ -1,9 +1,9 @@
 // The first-call lines of the other cars' natives: each function's label
 // once per process however often its work runs, through CompareWith's and
 // ReactToOthers' own calls and directly.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "ai_drivers/others.h"
 #include "others_fixture.h"
@@ -32,9 +32,9 @@ TEST(OthersOnceLog, EachLabelOnce) {
         }
     });
     const auto counts = test_support::NativeLabelCounts(log);
-    for (const char* label : {"AiDriver::CompareWith", "AiOther::Update", "AiOther::UpdateFlags", "AiOther::Mirror",
-                              "AiOther::UpdateTimer", "AiDriver::ReactToOthers", "AiDriver::KeepsGapFrom",
-                              "AiOther::PlanReaction"}) {
+    for (const char* label :
+         {"AiDriver::CompareWith", "AiOther::Update", "AiOther::UpdateFlags", "AiOther::Mirror", "AiOther::UpdateTimer",
+          "AiDriver::ReactToOthers", "AiDriver::KeepsGapFrom", "AiOther::PlanReaction"}) {
         const auto found = counts.find(label);
         EXPECT_TRUE(found != counts.end() && found->second == 1) << label << " in:\n" << log;
     }

@@ -68,7 +68,8 @@ protected:
     PPCContext Place(const OthersImage& image) const {
         const KeepsCase& c = GetParam();
         image.FillRecords();
-        image.PlaceRacer({.slot = kA, .state = c.state, .target_mask = static_cast<uint16_t>(c.target ? 0x0050 : 0x0040)});
+        image.PlaceRacer(
+            {.slot = kA, .state = c.state, .target_mask = static_cast<uint16_t>(c.target ? 0x0050 : 0x0040)});
         image.PlaceRacer({.slot = kOther, .state = c.other_state});
         image.WriteOther(image.Record(kA, kOther), {.gap = c.gap});
         image.image().Write<uint32_t>(Word(0), kOther);
@@ -149,8 +150,14 @@ protected:
         image.FillRecords();
         image.PlaceRacer({.slot = kA, .skill14 = c.skill14, .skill16 = c.skill16});
         const uint32_t e = image.Record(kA, 2);
-        image.WriteOther(e, {.gap = c.gap, .closing = c.closing, .scale = 0.375f, .speed = c.speed,
-                             .contact = c.contact, .relation = c.relation, .meet = kOldMeet, .reaction = kBefore,
+        image.WriteOther(e, {.gap = c.gap,
+                             .closing = c.closing,
+                             .scale = 0.375f,
+                             .speed = c.speed,
+                             .contact = c.contact,
+                             .relation = c.relation,
+                             .meet = kOldMeet,
+                             .reaction = kBefore,
                              .timer = c.timer});
         image.image().Write<float>(Word(0), 1.5f);
         return OthersImage::Entry(e, image.Driver(kA) + dr::kSkill, Word(0), c.own, c.vehicle);
@@ -194,13 +201,13 @@ struct Seen {
 
 struct ReactCase {
     const char* name;
-    std::vector<int32_t> race;      // the racers' slots in race order
-    std::optional<int32_t> count;   // unset: the racers'
+    std::vector<int32_t> race;     // the racers' slots in race order
+    std::optional<int32_t> count;  // unset: the racers'
     std::vector<Seen> seen;
-    int32_t state = 0;              // A's pace state
+    int32_t state = 0;  // A's pace state
     uint16_t target_mask = 0;
-    uint32_t flags = 0;             // A's flags (0x4 driving: the own mark)
-    uint32_t vehicle_flags = 0x4;   // A's car's (0x4: the vehicle mark)
+    uint32_t flags = 0;            // A's flags (0x4 driving: the own mark)
+    uint32_t vehicle_flags = 0x4;  // A's car's (0x4: the vehicle mark)
     int16_t skill14 = 0;
     int32_t limit = 20;
     // Expected on the plausible constants: the list up to its -1.
@@ -220,29 +227,95 @@ const std::vector<int32_t> kAllSix = {0, 1, 2, 3, 4, 5, 6};
 
 const ReactCase kReactCases[] = {
     {"LowerEntryMovesFirst", kAllSix, {}, {{0, TimerBehind()}, {2, Alongside(-1.0f)}}, 0, 0, 0, 0x4, 0, 20, {2, 0}},
-    {"TieCarAheadWithGreaterGapMovesFirst", kAllSix, {}, {{0, Alongside(-3.0f)}, {2, Alongside(-1.0f)}}, 0, 0, 0, 0x4,
-     0, 20, {2, 0}},
-    {"TieCarAheadWithSmallerGapStays", kAllSix, {}, {{0, Alongside(-1.0f)}, {2, Alongside(-3.0f)}}, 0, 0, 0, 0x4, 0,
-     20, {0, 2}},
+    {"TieCarAheadWithGreaterGapMovesFirst",
+     kAllSix,
+     {},
+     {{0, Alongside(-3.0f)}, {2, Alongside(-1.0f)}},
+     0,
+     0,
+     0,
+     0x4,
+     0,
+     20,
+     {2, 0}},
+    {"TieCarAheadWithSmallerGapStays",
+     kAllSix,
+     {},
+     {{0, Alongside(-1.0f)}, {2, Alongside(-3.0f)}},
+     0,
+     0,
+     0,
+     0x4,
+     0,
+     20,
+     {0, 2}},
     {"TieEqualGapsStay", kAllSix, {}, {{0, Alongside(-2.0f)}, {2, Alongside(-2.0f)}}, 0, 0, 0, 0x4, 0, 20, {0, 2}},
-    {"TieCarBehindNeverMovesForward", kAllSix, {}, {{0, Alongside(-3.0f)}, {2, CloseBehind()}}, 0, 0, 0, 0x4, 0, 20,
+    {"TieCarBehindNeverMovesForward",
+     kAllSix,
+     {},
+     {{0, Alongside(-3.0f)}, {2, CloseBehind()}},
+     0,
+     0,
+     0,
+     0x4,
+     0,
+     20,
      {0, 2}},
     {"TieNaNGapMovesNot", kAllSix, {}, {{0, Alongside(-3.0f)}, {2, Alongside(kNaN)}}, 0, 0, 0, 0x4, 0, 20, {0, 2}},
-    {"ThreeCarsSorted", kAllSix, {}, {{0, TimerBehind()}, {2, Alongside(-1.0f)}, {3, Alongside(-3.0f)}}, 0, 0, 0, 0x4,
-     0, 20, {2, 3, 0}},
-    {"SixCarsSorted", {6, 5, 4, 3, 2, 1, 0}, {},
-     {{0, Alongside(-0.5f)}, {2, TimerBehind()}, {3, Alongside(-2.5f)}, {4, CloseBehind()}, {5, TimerBehind()},
+    {"ThreeCarsSorted",
+     kAllSix,
+     {},
+     {{0, TimerBehind()}, {2, Alongside(-1.0f)}, {3, Alongside(-3.0f)}},
+     0,
+     0,
+     0,
+     0x4,
+     0,
+     20,
+     {2, 3, 0}},
+    {"SixCarsSorted",
+     {6, 5, 4, 3, 2, 1, 0},
+     {},
+     {{0, Alongside(-0.5f)},
+      {2, TimerBehind()},
+      {3, Alongside(-2.5f)},
+      {4, CloseBehind()},
+      {5, TimerBehind()},
       {6, Alongside(-1.5f)}},
-     0, 0, 0, 0x4, 0, 20, {0, 4, 6, 3, 2, 5}},
+     0,
+     0,
+     0,
+     0x4,
+     0,
+     20,
+     {0, 4, 6, 3, 2, 5}},
     {"OneEntryList", kAllSix, {}, {{3, Alongside(-1.0f)}}, 0, 0, 0, 0x4, 0, 20, {3}},
     {"NoReactionNoEntry", kAllSix, {}, {{2, NoRelation()}}, 0, 0, 0, 0x4, 0, 20, {}},
-    {"SkilledDriverDoesNotListAlongside", kAllSix, {}, {{2, Alongside(-1.0f)}, {3, CloseBehind()}}, 0, 0, 0, 0x4, 5,
-     20, {3}},
+    {"SkilledDriverDoesNotListAlongside",
+     kAllSix,
+     {},
+     {{2, Alongside(-1.0f)}, {3, CloseBehind()}},
+     0,
+     0,
+     0,
+     0x4,
+     5,
+     20,
+     {3}},
     {"EntryAtTheLimitIsNotListed", kAllSix, {}, {{0, TimerBehind()}, {2, Alongside(-1.0f)}}, 0, 0, 0, 0x4, 0, 2, {2}},
     {"LimitOfZeroListsNothing", kAllSix, {}, {{0, TimerBehind()}, {2, Alongside(-1.0f)}}, 0, 0, 0, 0x4, 0, 0, {}},
     {"NoRacers", kAllSix, 0, {{2, Alongside(-1.0f)}}, 0, 0, 0, 0x4, 0, 20, {}},
     {"NegativeRacerCount", kAllSix, -2, {{2, Alongside(-1.0f)}}, 0, 0, 0, 0x4, 0, 20, {}},
-    {"CountShortOfTheRaceStopsEarly", kAllSix, 3, {{2, Alongside(-1.0f)}, {3, Alongside(-2.0f)}}, 0, 0, 0, 0x4, 0, 20,
+    {"CountShortOfTheRaceStopsEarly",
+     kAllSix,
+     3,
+     {{2, Alongside(-1.0f)}, {3, Alongside(-2.0f)}},
+     0,
+     0,
+     0,
+     0x4,
+     0,
+     20,
      {2}},
     // The pace states' target cars.
     {"State3TargetInTheWindowMeetsAtItsGap", kAllSix, {}, {{2, {.gap = 10.0f}}}, 3, 0x0004, 0x4, 0, 0, 20, {2}},
@@ -255,10 +328,22 @@ const ReactCase kReactCases[] = {
     {"FreeCarBehindInState2IsPlanned", kAllSix, {}, {{2, CloseBehind(), 0}}, 2, 0, 0, 0x4, 0, 20, {2}},
     // Racers without a car and more racers than slots.
     {"RacerWithoutACarIsSkipped", {1, -1, 2, 9, -7}, {}, {{2, Alongside(-1.0f)}}, 0, 0, 0, 0x4, 0, 20, {2}},
-    {"RacerCountOfNineStopsAtSeven", {0, 2, 3, 4, 5, 6, 1, 3, 4}, 9,
-     {{0, Alongside(-6.0f)}, {2, Alongside(-5.0f)}, {3, Alongside(-4.0f)}, {4, Alongside(-3.0f)},
-      {5, Alongside(-2.0f)}, {6, Alongside(-1.0f)}},
-     0, 0, 0, 0x4, 0, 20, {6, 5, 4, 3, 2, 0}},
+    {"RacerCountOfNineStopsAtSeven",
+     {0, 2, 3, 4, 5, 6, 1, 3, 4},
+     9,
+     {{0, Alongside(-6.0f)},
+      {2, Alongside(-5.0f)},
+      {3, Alongside(-4.0f)},
+      {4, Alongside(-3.0f)},
+      {5, Alongside(-2.0f)},
+      {6, Alongside(-1.0f)}},
+     0,
+     0,
+     0,
+     0x4,
+     0,
+     20,
+     {6, 5, 4, 3, 2, 0}},
     {"OwnSlotListedTwiceInTheRaceIsSkipped", {1, 1, 2, 1}, {}, {{2, Alongside(-1.0f)}}, 0, 0, 0, 0x4, 0, 20, {2}},
 };
 
@@ -274,8 +359,13 @@ protected:
                 if (s.slot == slot) state = s.state;
             image.PlaceRacer({.slot = slot, .state = state});
         }
-        image.PlaceRacer({.slot = kA, .speed = 180.0f, .flags = c.flags, .state = c.state,
-                          .target_mask = c.target_mask, .vehicle_flags = c.vehicle_flags, .skill14 = c.skill14});
+        image.PlaceRacer({.slot = kA,
+                          .speed = 180.0f,
+                          .flags = c.flags,
+                          .state = c.state,
+                          .target_mask = c.target_mask,
+                          .vehicle_flags = c.vehicle_flags,
+                          .skill14 = c.skill14});
         for (const Seen& s : c.seen) image.WriteOther(image.Record(kA, s.slot), s.other);
         std::vector<test_support::ai::RacerValues> racers;
         for (const int32_t slot : c.race) racers.push_back({.slot = slot});
@@ -385,14 +475,20 @@ TEST_F(ReactMeaning, TargetCarsEntryAndBits) {
 TEST_F(ReactMeaning, RacerWithoutACarAndNineRacersLeaveTheDriversWords) {
     image.PlaceRacer({.slot = kA, .skill14 = 0});
     image.WriteOther(image.Record(kA, 2), Alongside(-1.0f));
-    image.ai().PlaceRace(
-        std::vector<test_support::ai::RacerValues>{{.slot = -1}, {.slot = 0}, {.slot = 2}, {.slot = 3}, {.slot = 4},
-                                                   {.slot = 5}, {.slot = 6}, {.slot = 0}, {.slot = 2}},
-        9);
+    image.ai().PlaceRace(std::vector<test_support::ai::RacerValues>{{.slot = -1},
+                                                                    {.slot = 0},
+                                                                    {.slot = 2},
+                                                                    {.slot = 3},
+                                                                    {.slot = 4},
+                                                                    {.slot = 5},
+                                                                    {.slot = 6},
+                                                                    {.slot = 0},
+                                                                    {.slot = 2}},
+                         9);
     for (uint32_t k : {0u, 3u, 4u, 5u, 6u}) image.WriteOther(image.Record(kA, k), Alongside(-2.0f - k));
-    const uint32_t guards[] = {dr::kLateralOffset, dr::kHeadingError, dr::kSteeringDemand, dr::kAlongOffset,
-                               dr::kTargetIndex, dr::kPassedByPlayer, dr::kGapToPlayer,
-                               dr::kStuckCount, dr::kTargetInCorner, dr::kParams};
+    const uint32_t guards[] = {dr::kLateralOffset,  dr::kHeadingError,   dr::kSteeringDemand, dr::kAlongOffset,
+                               dr::kTargetIndex,    dr::kPassedByPlayer, dr::kGapToPlayer,    dr::kStuckCount,
+                               dr::kTargetInCorner, dr::kParams};
     for (const uint32_t at : guards) image.image().Write<uint32_t>(a + at, 0x5EC00000u + at);
     ForBothForms([&](const OthersImage::Run& run) {
         for (const uint32_t at : guards) EXPECT_EQ(run.image.Read<uint32_t>(a + at), 0x5EC00000u + at) << at;

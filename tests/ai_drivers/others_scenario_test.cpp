@@ -85,7 +85,8 @@ void RunScript(const Forms& forms, PPCContext& ctx, uint8_t* base) {
         }
         uint32_t at = kLog + kLogTick * static_cast<uint32_t>(t);
         for (const uint32_t record : {a + dr::kOthers + ot::kSize * kB, b + dr::kOthers + ot::kSize * kA})
-            for (uint32_t w = 0; w < kLogRecordWords; ++w, at += 4) put(at, guest::load_be<uint32_t>(base, record + 4 * w));
+            for (uint32_t w = 0; w < kLogRecordWords; ++w, at += 4)
+                put(at, guest::load_be<uint32_t>(base, record + 4 * w));
         for (const uint32_t list : {a + dr::kReactionList, b + dr::kReactionList})
             for (uint32_t w = 0; w < kLogListWords; ++w, at += 4) put(at, guest::load_be<uint32_t>(base, list + 4 * w));
     }
@@ -132,7 +133,8 @@ TEST(TwoCarsMeaning, PassesAreFlaggedOnceAndTheRecordsMirror) {
     ai_drivers::ClearOthers(image.image().base(), image.Driver(kA));
     ai_drivers::ClearOthers(image.image().base(), image.Driver(kB));
     for (const Forms& forms : {kTranslated, kNative}) {
-        auto run = image.RunOne(OthersImage::Entry(0), [&](PPCContext& c, uint8_t* base) { RunScript(forms, c, base); });
+        auto run =
+            image.RunOne(OthersImage::Entry(0), [&](PPCContext& c, uint8_t* base) { RunScript(forms, c, base); });
         int a_passed = 0, b_passed = 0, a_reacts = 0, b_reacts = 0;
         uint16_t previous = 0;
         for (int t = 0; t < kTicks; ++t) {
@@ -140,7 +142,8 @@ TEST(TwoCarsMeaning, PassesAreFlaggedOnceAndTheRecordsMirror) {
             const uint32_t mine = at, theirs = at + 4 * kLogRecordWords;
             const uint16_t flags = run.image.Read<uint16_t>(mine + ot::kRelationFlags);
             const uint16_t mirrored = run.image.Read<uint16_t>(theirs + ot::kRelationFlags);
-            EXPECT_EQ(run.image.Read<uint32_t>(mine + ot::kGap) ^ 0x80000000u, run.image.Read<uint32_t>(theirs + ot::kGap))
+            EXPECT_EQ(run.image.Read<uint32_t>(mine + ot::kGap) ^ 0x80000000u,
+                      run.image.Read<uint32_t>(theirs + ot::kGap))
                 << t;
             // A passing B shows as 0x4 in A's record and 0x2 in B's, together.
             EXPECT_EQ((flags & 0x4) != 0, (mirrored & 0x2) != 0) << t;
