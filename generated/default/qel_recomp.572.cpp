@@ -11,72 +11,50 @@
 
 using namespace ppc_ops;
 
-// Race::RacerCount.
-PPC_FUNC(sub_821705F8);
-
 namespace {
 
 // The driver record's fields and the AiOther gap (+172 + 40j).
 constexpr int32_t kSlot = 0, kTargetMask = 40, kOthersGap = 172, kOtherSize = 40, kTargetIndex = 480;
-constexpr int32_t kActiveSlots = 7, kDriverRecords = 7;
-
-using ai_drivers::pace_frames::kPickTarget;
+constexpr int32_t kDriverRecords = 7;
 
 }  // namespace
 
 namespace ai_guest {
 
 // AiDriver::PickTarget(r3 driver): keeps a chosen car; else -1, then the
-// candidates of the race in slot order, the nearest car behind (gap 0 or
-// more) before any car ahead, the nearest car ahead otherwise.
+// candidates among the seven slots in slot order, the nearest car behind (gap
+// 0 or more) before any car ahead, the nearest car ahead otherwise. A leaf:
+// r3 stays the driver.
 void AiDriver_PickTarget(PPCContext& __restrict ctx, uint8_t* base) {
     EnterScalar(ctx);
-    guest_frames::Open(ctx, base, kPickTarget, 1);
-    ctx.r31 = ctx.r3;
-    ctx.r11 = PPC_LOAD_U32(ctx.r31 + kTargetIndex);
-    if (S32(ctx.r11) >= 0) {  // cmpwi r11,0; bge: r3 is still the driver
-        guest_frames::Close(ctx, base, kPickTarget, 1);
-        return;
-    }
+    ctx.r11 = PPC_LOAD_U32(ctx.r3 + kTargetIndex);
+    if (S32(ctx.r11) >= 0) return;  // cmpwi r11,0; bgelr
     ctx.r11 = ~0ull;  // li r11,-1
-    PPC_STORE_U32(ctx.r31 + kTargetIndex, U32(ctx.r11));
-    ctx.lr = 0x8215E034;
-    sub_821705F8(ctx, base);  // Race::RacerCount
-    ctx.r9 = ctx.r3;
-    // qel-fix: the title walks as many cars as the race object's count says,
-    // past the seven driver records for a larger count (reading the reaction
-    // list as gaps and choosing a car without a record); cmpwi r9,7; ble;
-    // li r9,7 stops the walk at the seventh.
-    if (S32(ctx.r9) > kActiveSlots) ctx.r9 = kActiveSlots;
+    PPC_STORE_U32(ctx.r3 + kTargetIndex, U32(ctx.r11));
     ctx.r11 = kConstantsHigh;
     ctx.f0 = Lfs(base, ctx.r11 + kZero);
-    ctx.r10 = 0;
-    while (S32(ctx.r10) < S32(ctx.r9)) {
-        ctx.r8 = PPC_LOAD_U32(ctx.r31 + kSlot);
-        if (U32(ctx.r10) != U32(ctx.r8)) {
-            ctx.r8 = PPC_LOAD_U16(ctx.r31 + kTargetMask);
-            ctx.r8 = (U32(ctx.r8) >> U32(ctx.r10)) & 1u;  // srw (r10 below 7); clrlwi. r8,r8,31
-            if (U32(ctx.r8) != 0) {
-                ctx.r7 = U32(ctx.r10 * kOtherSize);  // mulli
-                ctx.r7 = U32(ctx.r7 + ctx.r31);
-                ctx.f13 = Lfs(base, ctx.r7 + kOthersGap);
-                ctx.r6 = SignWord(PPC_LOAD_U32(ctx.r31 + kTargetIndex));
-                bool take = S32(ctx.r6) < 0;
-                if (!take) {
-                    ctx.r6 = U32(ctx.r6 * kOtherSize);
-                    ctx.r6 = U32(ctx.r6 + ctx.r31);
-                    ctx.f12 = Lfs(base, ctx.r6 + kOthersGap);
-                    if (ctx.f13 >= ctx.f0)  // the car is behind
-                        take = ctx.f12 < ctx.f0 || ctx.f12 > ctx.f13;
-                    else
-                        take = ctx.f12 < ctx.f13;
-                }
-                if (take) PPC_STORE_U32(ctx.r31 + kTargetIndex, U32(ctx.r10));
-            }
+    for (ctx.r10 = 0; S32(ctx.r10) < kDriverRecords; ctx.r10 = U32(ctx.r10 + 1)) {
+        ctx.r8 = PPC_LOAD_U32(ctx.r3 + kSlot);
+        if (U32(ctx.r10) == U32(ctx.r8)) continue;
+        ctx.r8 = PPC_LOAD_U16(ctx.r3 + kTargetMask);
+        ctx.r8 = (U32(ctx.r8) >> U32(ctx.r10)) & 1u;  // srw (r10 below 7); clrlwi. r8,r8,31
+        if (U32(ctx.r8) == 0) continue;
+        ctx.r7 = U32(ctx.r10 * kOtherSize);  // mulli
+        ctx.r7 = U32(ctx.r7 + ctx.r3);
+        ctx.f13 = Lfs(base, ctx.r7 + kOthersGap);
+        ctx.r6 = SignWord(PPC_LOAD_U32(ctx.r3 + kTargetIndex));
+        bool take = S32(ctx.r6) < 0;
+        if (!take) {
+            ctx.r6 = U32(ctx.r6 * kOtherSize);
+            ctx.r6 = U32(ctx.r6 + ctx.r3);
+            ctx.f12 = Lfs(base, ctx.r6 + kOthersGap);
+            if (ctx.f13 >= ctx.f0)  // the car is behind
+                take = ctx.f12 < ctx.f0 || ctx.f12 > ctx.f13;
+            else
+                take = ctx.f12 < ctx.f13;
         }
-        ctx.r10 = U32(ctx.r10 + 1);
+        if (take) PPC_STORE_U32(ctx.r3 + kTargetIndex, U32(ctx.r10));
     }
-    guest_frames::Close(ctx, base, kPickTarget, 1);
 }
 
 // AiDriver::PickTargetBehind(r3 driver): -1, then among the seven slots'

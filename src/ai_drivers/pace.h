@@ -24,11 +24,9 @@ QEL_AI_LABEL(kUpdateState6Label, "AiDriver::UpdateState6")
 // value is passed on by address: the target car's record is looked up
 // through the driver's own `targetIndex` word), so the natives take no frame
 // address; a frame holds only its back chain, the saved LR and the saved
-// registers, the top `...Saved` bytes below the LR word. PickTargetBehind is
-// a leaf without a frame.
+// registers, the top `...Saved` bytes below the LR word. PickTarget and
+// PickTargetBehind are leaves without a frame.
 namespace pace_frames {
-inline constexpr uint32_t kPickTarget = 96;        // r31: the driver across Race::RacerCount
-inline constexpr uint32_t kPickTargetSaved = 8;
 inline constexpr uint32_t kUpdateState = 112;      // r30, r31: the driver and the target speed's address
 inline constexpr uint32_t kUpdateStateSaved = 16;
 inline constexpr uint32_t kStateStep = 112;        // states 2, 4, 5 and 6: r30, r31
@@ -39,11 +37,9 @@ inline constexpr uint32_t kUpdateState3Saved = 24;
 
 // Each returns the low word of the r3 its translated twin leaves (the twin
 // leaves the caller's upper half where it hands r3 back unchanged):
-// - PickTarget: the driver when `targetIndex` was 0 or more on entry (kept),
-//   else the racer count as Race::RacerCount answered it (before the clamp).
-// - PickTargetBehind: the driver (a leaf that leaves r3 alone).
+// - PickTarget and PickTargetBehind: the driver (leaves that leave r3 alone).
 // - UpdateState2 to 4: the target car's record (AiDriver::Of) when a car is
-//   chosen, else what PickTarget left.
+//   chosen, else the driver, as PickTarget left it.
 // - UpdateState5 and 6: the target car's record when a car is chosen, else
 //   the driver.
 // - UpdateState: what the state's step left; the driver for a state outside

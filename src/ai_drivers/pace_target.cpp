@@ -2,13 +2,9 @@
 // mask by the gaps the driver keeps about them: the nearest car behind, else
 // the nearest car ahead (PickTarget), or the nearest car ahead alone
 // (PickTargetBehind).
-#include <algorithm>
-
-#include "ai_drivers/guest_globals.h"
 #include "ai_drivers/pace.h"
 #include "ai_drivers/records.h"
 #include "car_physics/guest_singles.h"
-#include "track_collision/race_racer_count.h"
 
 namespace ai_drivers {
 namespace {
@@ -38,15 +34,8 @@ uint32_t PickTarget(uint8_t* base, uint32_t d) {
     LogRunning(kPickTargetLabel);
     if (Chosen(base, d) >= 0) return d;
     PutWord(base, d + driver::kTargetIndex, kNone);
-    const uint32_t count = track_collision::RaceRacerCount(base);
-    // qel-fix: the title walks as many cars as the race object's count says,
-    // past the seven driver records for a larger count (reading the reaction
-    // list as gaps and choosing a car without a record); the walk stops at
-    // the seventh.
-    const int32_t cars = std::min(static_cast<int32_t>(count), static_cast<int32_t>(race::kActiveSlots));
     const double zero = Single(base, kZero);
-    for (int32_t i = 0; i < cars; ++i) {
-        const auto j = static_cast<uint32_t>(i);
+    for (uint32_t j = 0; j < kDriverCount; ++j) {
         if (!Candidate(base, d, j)) continue;
         const double gap = GapTo(base, d, j);
         const int32_t chosen = Chosen(base, d);
@@ -60,7 +49,7 @@ uint32_t PickTarget(uint8_t* base, uint32_t d) {
         }
         if (take) PutWord(base, d + driver::kTargetIndex, j);
     }
-    return count;
+    return d;
 }
 
 // void AiDriver::PickTargetBehind(AiDriver* d)

@@ -149,7 +149,6 @@ void RunNative(Step step, PPCContext& ctx, uint8_t* base) {
 }
 
 test_support::ScratchMask Frames(Step step) {
-    const GuestFrame pick{.depth = 0, .size = pf::kPickTarget, .saved_bytes = pf::kPickTargetSaved};
     const GuestFrame step_frame{.depth = 0, .size = pf::kStateStep, .saved_bytes = pf::kStateStepSaved};
     const GuestFrame state3{.depth = 0, .size = pf::kUpdateState3, .saved_bytes = pf::kUpdateState3Saved};
     auto at = [](GuestFrame frame, uint32_t depth) {
@@ -157,19 +156,18 @@ test_support::ScratchMask Frames(Step step) {
         return frame;
     };
     switch (step) {
-        case Step::kPickTarget: return test_support::physics::FrameWords(kEntryR1, {pick});
+        case Step::kPickTarget:
         case Step::kPickTargetBehind: return {};
         case Step::kState2:
-        case Step::kState4: return test_support::physics::FrameWords(kEntryR1, {step_frame, at(pick, pf::kStateStep)});
-        case Step::kState3: return test_support::physics::FrameWords(kEntryR1, {state3, at(pick, pf::kUpdateState3)});
+        case Step::kState4: return test_support::physics::FrameWords(kEntryR1, {step_frame});
+        case Step::kState3: return test_support::physics::FrameWords(kEntryR1, {state3});
         case Step::kState5:
         case Step::kState6: return test_support::physics::FrameWords(kEntryR1, {step_frame});
         case Step::kUpdateState: {
             constexpr uint32_t below = pf::kUpdateState;
             return test_support::physics::FrameWords(
                 kEntryR1, {GuestFrame{.depth = 0, .size = pf::kUpdateState, .saved_bytes = pf::kUpdateStateSaved},
-                           at(step_frame, below), at(state3, below), at(pick, below + pf::kStateStep),
-                           at(pick, below + pf::kUpdateState3)});
+                           at(step_frame, below), at(state3, below)});
         }
     }
     return {};

@@ -216,7 +216,9 @@ TEST_P(Thresholds, TargetSpeed) {
     const PaceImage image(ConstantSet::kPlausible);
     Place(image);
     const float expected = Expected(image, t);
-    if (t.outcome != Outcome::kUnchanged) ASSERT_NE(Bits(expected), Bits(t.start)) << "the row shows no change";
+    if (t.outcome != Outcome::kUnchanged) {
+        ASSERT_NE(Bits(expected), Bits(t.start)) << "the row shows no change";
+    }
     for (const Step step : {t.step, Step::kUpdateState}) {
         for (const bool native : {false, true}) {
             const auto run = native ? image.RunNative(step, image.Entry()) : image.RunTranslated(step, image.Entry());

@@ -73,13 +73,11 @@ const Pick kPicks[] = {
     {"EqualGapsAheadKeepTheLowerIndex", Step::kPickTarget, Bits({3, 6}), {Ahead(3, -4.0f), Ahead(6, -4.0f)}, -1, {}, 3},
     {"ChosenCarIsKept", Step::kPickTarget, kAll, {Ahead(1, 0.5f)}, 5, {}, 5},
     {"ResetsZeroIsKeptAsChosen", Step::kPickTarget, kAll, {Ahead(1, 0.5f)}, 0, {}, 0},
-    {"CountOfFourWalksFourSlots", Step::kPickTarget, kAll, {Ahead(5, 0.5f), Ahead(1, 9.0f)}, -1, 4, 1},
-    {"CountOfNone", Step::kPickTarget, kAll, {Ahead(1, 0.5f)}, -1, 0, -1},
-    {"NegativeCount", Step::kPickTarget, kAll, {Ahead(1, 0.5f)}, -1, -2, -1},
-    // With nine racers the walk would reach gaps 7 and 8: the reaction list
-    // and the words after it, the nearer; it stops at the seventh.
-    {"CountOfNineStopsAtTheSeventh", Step::kPickTarget, 0x1FF, {Ahead(7, 0.25f), Ahead(8, 0.125f), Ahead(1, 9.0f)},
-     -1, 9, 1},
+    // The walk is over the seven slots, whatever the race's racer count: a
+    // race of three racers in slots 0, 4 and 5 still finds its cars.
+    {"WalksTheSevenSlotsWhateverTheCount", Step::kPickTarget, kAll, {Ahead(6, 0.5f)}, -1, 0, 6},
+    {"SparseSlotsOfAShortRace", Step::kPickTarget, Bits({0, 4, 5}), {Ahead(4, 3.0f), Ahead(5, 1.0f)}, -1, 3, 5},
+    {"ZeroGapAfterACarBehind", Step::kPickTarget, Bits({1, 4}), {Ahead(1, 5.0f), AtZero(4)}, -1, {}, 4},
     {"NaNGapFirstIsNeverDisplaced", Step::kPickTarget, Bits({0, 1, 4}),
      {NaNGap(0), Ahead(1, 3.0f), Ahead(4, -3.0f)}, -1, {}, 0},
     {"NaNGapLaterIsNeverChosen", Step::kPickTarget, Bits({0, 1, 4}),
@@ -129,12 +127,8 @@ TEST_P(PickTargets, ChoosesTheCar) {
     for (const bool native : {false, true}) {
         const auto run = native ? image.RunNative(p.step, image.Entry()) : image.RunTranslated(p.step, image.Entry());
         EXPECT_EQ(image.TargetIndex(run.image), p.chosen) << (native ? "native" : "translated");
-        // r3: PickTargetBehind leaves the driver; PickTarget the driver when
-        // it keeps a car, else the count as the race object holds it.
-        uint64_t r3 = image.Driver();
-        if (p.step == Step::kPickTarget && p.index_on_entry < 0)
-            r3 = static_cast<uint32_t>(p.count.value_or(7));
-        EXPECT_EQ(run.ctx.r3, r3) << (native ? "native" : "translated");
+        // r3: both are leaves that leave the driver.
+        EXPECT_EQ(run.ctx.r3, image.Driver()) << (native ? "native" : "translated");
     }
 }
 
