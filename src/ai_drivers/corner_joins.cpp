@@ -27,6 +27,11 @@ int32_t Half(uint8_t* base, uint32_t address) { return guest::load_be<int16_t>(b
 void PutHalf(uint8_t* base, uint32_t address, int32_t value) {
     guest::store_be<uint16_t>(base, address, static_cast<uint16_t>(value));
 }
+// The gap word's arithmetic as the guest's 32-bit registers do it: wrapping.
+int32_t Plus(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+int32_t Minus(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
 // A signed word as a single: fcfid of its 64-bit image, then frsp.
 double ToSingle(int32_t n) { return ppc_ops::Frsp(ppc_ops::Fcfid(std::bit_cast<double>(static_cast<int64_t>(n)))); }
 
@@ -73,7 +78,7 @@ Overlap OverlapOf(const Pair& pair, uint32_t gap_address) {
     v.e = pair.NextEntry();
     v.m = v.o < v.e ? v.o : v.e;
     v.u = pair.Length() - 1;
-    if (v.e < v.o) v.u -= v.o - v.e;
+    if (v.e < v.o) v.u = Minus(v.u, Minus(v.o, v.e));
     return v;
 }
 
@@ -90,13 +95,13 @@ void JoinCorners(uint8_t* base, uint32_t next, uint32_t previous, uint32_t gap_a
     int32_t h = 0;
     const int32_t earliest = Half(base, pair.previous_profile + cp::kExitPoint) - length;
     if (g < earliest) {
-        h = earliest - g;
+        h = Minus(earliest, g);
         g = earliest;
         PutWord(base, gap_address, static_cast<uint32_t>(g));
     }
-    const double x = Fsubs(pair.N(h), pair.P(g + length - 1));
+    const double x = Fsubs(pair.N(h), pair.P(Plus(g, length - 1)));
     const double q = Fdivs(Single(base, corner_words::kOne), Fadds(pair.PreviousExitWeight(), pair.NextEntryWeight()));
-    const double r = Fadds(ToSingle(pair.NextEntry()), ToSingle(g + length - pair.PreviousApex()));
+    const double r = Fadds(ToSingle(pair.NextEntry()), ToSingle(Minus(Plus(g, length), pair.PreviousApex())));
     const double a = Fdivs(Single(base, corner_words::kOne), Fmuls(r, Single(base, corner_words::kHalf)));
     PutSingle(base, previous + co::kExitSlope, Fmuls(x, Fmuls(Fmuls(pair.PreviousExitWeight(), q), a)));
     PutSingle(base, next + co::kEntrySlope, Fmuls(a, Fmuls(Fneg(x), Fmuls(q, pair.NextEntryWeight()))));
@@ -115,10 +120,11 @@ void JoinCornersShort(uint8_t* base, uint32_t next, uint32_t previous, uint32_t 
     const int32_t g = static_cast<int32_t>(Word(base, gap_address));
     const double f = Fsubs(pair.N(0), pair.P(length - 1));
     const double w = Fdivs(Single(base, corner_words::kOne), Fadds(pair.NextEntryWeight(), pair.PreviousExitWeight()));
-    PutSingle(base, previous + co::kExitSlope,
-              Fdivs(Fmuls(f, Fmuls(pair.PreviousExitWeight(), w)), ToSingle(g + length - pair.PreviousApex())));
+    PutSingle(
+        base, previous + co::kExitSlope,
+        Fdivs(Fmuls(f, Fmuls(pair.PreviousExitWeight(), w)), ToSingle(Minus(Plus(g, length), pair.PreviousApex()))));
     PutSingle(base, next + co::kEntrySlope,
-              Fdivs(Fmuls(Fneg(f), Fmuls(w, pair.NextEntryWeight())), ToSingle(pair.NextEntry() + g)));
+              Fdivs(Fmuls(Fneg(f), Fmuls(w, pair.NextEntryWeight())), ToSingle(Plus(pair.NextEntry(), g))));
     PutByte(base, previous + co::kExitJoined, 1);
     PutByte(base, next + co::kEntryJoined, 1);
     pair.RewritePreviousExit();
@@ -135,10 +141,10 @@ void JoinCornersByExit(uint8_t* base, uint32_t next, uint32_t previous, uint32_t
     // qel-fix: the title divides by e - o unguarded, so an overlap equal to
     // N's entry point stored an infinite or NaN slope that the line planning
     // cannot clamp; a zero divisor stores K(0x82000A34) instead.
-    if (v.e - v.o == 0)
+    if (Minus(v.e, v.o) == 0)
         MoveWord(base, next + co::kEntrySlope, corner_words::kZero);
     else
-        PutSingle(base, next + co::kEntrySlope, Fdivs(Fsubs(pair.P(v.u), pair.N(v.m)), ToSingle(v.e - v.o)));
+        PutSingle(base, next + co::kEntrySlope, Fdivs(Fsubs(pair.P(v.u), pair.N(v.m)), ToSingle(Minus(v.e, v.o))));
     PutHalf(base, next + kNext, v.m);
     PutByte(base, next + co::kEntryJoined, 1);
 }
@@ -150,7 +156,7 @@ void JoinCornersByEntry(uint8_t* base, uint32_t next, uint32_t previous, uint32_
     LogRunning(kJoinCornersByEntryLabel);
     const Pair pair = PairOf(base, next, previous);
     const Overlap v = OverlapOf(pair, gap_address);
-    const int32_t divisor = v.u - pair.PreviousApex();
+    const int32_t divisor = Minus(v.u, pair.PreviousApex());
     // qel-fix: the title divides by u - apex unguarded, so a meeting point on
     // P's apex stored an infinite or NaN slope; a zero divisor stores
     // K(0x82000A34) instead.

@@ -6,8 +6,10 @@
 // included; then what the native left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -200,7 +202,7 @@ TEST_P(StepCases, EdgeOperandsGiveTheSameWords) {
     for (int field = 0; field < 7; ++field) {
         for (const uint32_t special : specials) {
             ai::CornerProfile previous = Profile(8, {0}, 0.5f, 2, 4, 6);
-            const Pair pair(previous, Profile(8, {0}, -0.5f, 3, 4, 6), c.gap, c.opposite);
+            const Pair pair(previous, Profile(8, {0}, -0.5f, 3, 4, 6), std::clamp(c.gap, -8, 8), c.opposite);
             const auto& world = pair.world;
             namespace cp = ai::corner_profile;
             const uint32_t at[] = {
@@ -229,7 +231,13 @@ INSTANTIATE_TEST_SUITE_P(Steps, StepCases,
                                            StepCase{"ByExit", Call::kJoinCornersByExit, 2, false},
                                            StepCase{"ByExitPastTheEntry", Call::kJoinCornersByExit, 5, false},
                                            StepCase{"ByEntry", Call::kJoinCornersByEntry, 2, false},
-                                           StepCase{"ByEntryPastTheEntry", Call::kJoinCornersByEntry, 5, false}),
+                                           StepCase{"ByEntryPastTheEntry", Call::kJoinCornersByEntry, 5, false},
+                                           // Gap words at the 32-bit limits: the index arithmetic wraps.
+                                           StepCase{"OppositeLowestGap", Call::kJoinCorners, INT32_MIN, true},
+                                           StepCase{"ShortHighestGap", Call::kJoinCornersShort, INT32_MAX, true},
+                                           StepCase{"ByExitHighestOverlap", Call::kJoinCornersByExit, INT32_MAX, false},
+                                           StepCase{"ByEntryLowestOverlap", Call::kJoinCornersByEntry, INT32_MIN,
+                                                    false}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
