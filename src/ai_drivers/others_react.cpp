@@ -147,7 +147,6 @@ uint32_t ReactToOthers(uint8_t* base, uint32_t a, uint32_t limit_address, uint32
     }
     const uint32_t own = Word(base, a + dr::kSlot);
     const uint32_t own_mark = (Word(base, a + dr::kFlags) & dr::kDriving) ? 1 : 0;
-    const int32_t limit = static_cast<int32_t>(Word(base, limit_address));
     uint32_t listed = 0;
     for (int32_t j = 0; j < racers; ++j) {
         const uint32_t race_object = Word(base, kRaceObjectWord);
@@ -190,7 +189,8 @@ uint32_t ReactToOthers(uint8_t* base, uint32_t a, uint32_t limit_address, uint32
         }
         if (Half(base, e + ot::kReactionFlags) != 0) {
             const int16_t meet = SignedHalf(base, e + ot::kMeetEntry);
-            if (meet >= 0 && meet < limit) {
+            // The limit is read where the translated form reads it, at each listing.
+            if (meet >= 0 && meet < static_cast<int32_t>(Word(base, limit_address))) {
                 PutWord(base, list + 4 * listed, k);
                 ++listed;
             }
