@@ -129,6 +129,9 @@ DropWorld::DropWorld(test_support::course::RouteBuilder route, phys::ConstantSet
     for (uint32_t at = 0; at < ai_drivers::kDriverSize - dr::kPath; at += 4) image().Write<uint32_t>(p + at, Scrambled(state));
     image().Write<uint32_t>(p + pa::kOwner, driver());
     image().Write<int16_t>(p + pa::kCornerCount, 0);
+    // No start group or leader branch: the branch masks come from the driver.
+    image().Write<int32_t>(p + pa::kGroupBranchKind, -1);
+    image().Write<int32_t>(p + pa::kLeaderBranchKind, -1);
     // The stack below r1 holds words no frame word equals, so that a frame
     // word written at the wrong offset, or not at all, shows.
     for (uint32_t at = kEntryR1 - kStackFill; at < kEntryR1; at += 4)

@@ -192,5 +192,22 @@ INSTANTIATE_TEST_SUITE_P(
                       KeepCase{"EqualBranchesBehindTheCarsSlice", 3, 9, 0.0f, 0.0f, 2}),
     [](const auto& info) { return info.param.name; });
 
+// With a parameter record BranchMasks stores the racer kind in its frame
+// word +80, 96 bytes below KeepBranch's frame: the native writes it there.
+TEST(KeepBranch, TheMasksKindWordLiesInItsOwnFrame) {
+    const DropWorld world;
+    world.ai().PlaceDataTables();
+    world.image().Write<uint32_t>(world.driver() + dr::kParams, world.ai().PlaceParams(0, {.branch_kind = 3}));
+    world.LayEntries(1, 0, 6);
+    world.SetCarPosition(5, 0);
+    world.PlaceCar(6, -0.5f, 0.0f);
+    const PPCContext ctx =
+        world.Context(world.path(), world.Entry(0) + en::kSection, world.driver() + dr::kRouteSection, world.point());
+    ExpectSameForms(Call::kKeepBranch, world, ctx);
+    const auto copy = AfterNative(Call::kKeepBranch, world, ctx);
+    const uint32_t kind_word = kEntryR1 - ai_drivers::drop_frames::kKeepBranch.size - 96 + 80;
+    EXPECT_EQ(copy.Read<int32_t>(kind_word), 3);
+}
+
 }  // namespace
 }  // namespace ai_drivers_drop_test
