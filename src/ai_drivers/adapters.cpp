@@ -2,6 +2,7 @@
 
 #include "ai_drivers/branches.h"
 #include "ai_drivers/frames.h"
+#include "ai_drivers/groups.h"
 #include "ai_drivers/reading.h"
 #include "ai_drivers/resets.h"
 #include "ai_drivers/skill.h"
@@ -120,6 +121,28 @@ void AdaptNormalizeByBranch(PPCContext& ctx, uint8_t* base) {
 void AdaptBranchMasksFor(PPCContext& ctx, uint8_t* base) {
     Enter(ctx);
     ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(BranchMasksFor(base, Low(ctx.r3)))));
+}
+
+// The start groups and the settling test take no argument; their frames are
+// the translated ones below r1.
+void AdaptStartGroup(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    ctx.r3 = StartGroup(base, Frame(ctx, frames::kStartGroup));
+}
+
+void AdaptStartRanked(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    ctx.r3 = StartRanked(base, Frame(ctx, frames::kStartRanked));
+}
+
+void AdaptAllSettled(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    uint32_t result = 0;
+    if (AllSettled(base, Frame(ctx, frames::kAllSettled), &result)) {
+        ctx.r3 = result;
+    } else {
+        __imp__sub_8213ADF8(ctx, base);
+    }
 }
 
 }  // namespace ai_drivers

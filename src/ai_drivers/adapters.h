@@ -39,5 +39,8 @@ void AdaptReadVehicleOwnSlice(PPCContext& ctx, uint8_t* base);
 void AdaptNormalizeByLane(PPCContext& ctx, uint8_t* base);
 void AdaptNormalizeByBranch(PPCContext& ctx, uint8_t* base);
 void AdaptBranchMasksFor(PPCContext& ctx, uint8_t* base);
+void AdaptStartGroup(PPCContext& ctx, uint8_t* base);
+void AdaptStartRanked(PPCContext& ctx, uint8_t* base);
+void AdaptAllSettled(PPCContext& ctx, uint8_t* base);
 
 }  // namespace ai_drivers
