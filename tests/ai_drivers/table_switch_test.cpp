@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ai_drivers/flags.h"
 #include "ai_drivers/guest_globals.h"
@@ -75,6 +76,13 @@ void RecordWithCarOnRoute(const AiImage& ai, PPCContext& ctx) {
     ctx.r3 = kGarbageHigh | record;
 }
 
+// Three racers but no driver table: the start groups answer the racer count,
+// the settling test its final comparison.
+void RaceWithoutTable(const AiImage& ai, PPCContext& ctx) {
+    ai.PlaceRace(std::vector<test_support::ai::RacerValues>{{0x10, 0}, {0x10, 1}, {0, 2}});
+    ctx.r3 = kGarbageHigh;
+}
+
 // The rows whose result is written zero-extended: both forms leave the same
 // r3 with a zero upper half, although r3 came with garbage in it. The frames
 // below r1 belong to the callees' own suites and are not compared here.
@@ -98,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, ZeroExtendedRow,
                          testing::Values(RowCall{"Of", &sub_82139728, TableAndSlot},
                                          RowCall{"FromTicks", &sub_82101760, Ticks},
                                          RowCall{"ResetOfANullRecord", &sub_8213AAA8, NullRecord},
-                                         RowCall{"ReadCarWithoutACar", &sub_82144F50, RecordWithoutCar}),
+                                         RowCall{"ReadCarWithoutACar", &sub_82144F50, RecordWithoutCar},
+                                         RowCall{"StartGroupWithoutATable", &sub_8213A000, RaceWithoutTable},
+                                         RowCall{"StartRankedWithoutATable", &sub_8213A8B0, RaceWithoutTable}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(ClearCarInputRow, LeavesR3AsItCameInBothForms) {
@@ -171,6 +181,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, FlushBits,
                                          RowCall{"Reset", &sub_8213AAA8, NullRecord},
                                          RowCall{"ReadCar", &sub_82144F50, RecordWithoutCar},
                                          RowCall{"UpdateLane", &sub_82144EF8, RecordWithCarOnRoute},
+                                         RowCall{"StartGroup", &sub_8213A000, RaceWithoutTable},
+                                         RowCall{"StartRanked", &sub_8213A8B0, RaceWithoutTable},
+                                         RowCall{"AllSettled", &sub_8213ADF8, RaceWithoutTable},
                                          RowCall{"DestroyWithoutATable",
                                                  &sub_8213B2B8, [](const AiImage&, PPCContext&) {}}),
                          [](const auto& info) { return info.param.name; });
