@@ -14,6 +14,9 @@
 
 #include "ai_drivers/branches.h"
 #include "ai_drivers/flags.h"
+#include "ai_drivers/frames.h"
+#include "ai_drivers/groups.h"
+#include "ai_drivers/guest_globals.h"
 #include "ai_drivers/others.h"
 #include "ai_drivers/reading.h"
 #include "ai_drivers/records.h"
@@ -240,6 +243,45 @@ void BranchMasksFor(benchmark::State& state) {
     Report(state, times);
 }
 
+// --- Start groups: AiDrivers::AllSettled with seven members ----------------
+// Seven members in state 4, each tested on its record's copy in the frame:
+// three ways as above, the override on making host copies, off copying
+// through the guest memcpy.
+struct GroupWorld : Image {
+    GroupWorld() {
+        std::vector<ai::RacerValues> racers;
+        for (uint32_t slot = 0; slot < 7; ++slot) {
+            racers.push_back({ai_drivers::race::kStartGroupBit, static_cast<int32_t>(slot)});
+            const uint32_t d = image.Driver(slot);
+            image.image().Write<uint32_t>(d + ai_drivers::driver::kSlot, slot);
+            image.image().Write<uint32_t>(d + ai_drivers::driver::kState, 4);
+            image.image().Write<uint16_t>(d + ai_drivers::driver::kTargetMask, 0x7F);
+            image.image().Write<float>(d + ai_drivers::driver::kSpeedKmh, 60.0f + static_cast<float>(slot));
+        }
+        image.PlaceRace(racers);
+    }
+};
+
+uint32_t NoArgument(int) { return 0; }
+
+void AllSettledSevenMembers(benchmark::State& state) {
+    GroupWorld world;
+    ThreeWays times;
+    for (auto _ : state) {
+        times = RunThreeWays(Override(world, sub_8213ADF8, true, NoArgument),
+                             Override(world, sub_8213ADF8, false, NoArgument), [&world] {
+                                 uint8_t* base = world.image.base();
+                                 uint32_t result = 0;
+                                 for (int i = 0; i < kCallsPerRound; ++i) {
+                                     ai_drivers::AllSettled(base, kSp - ai_drivers::frames::kAllSettled, &result);
+                                     benchmark::DoNotOptimize(result);
+                                 }
+                                 return int64_t{kCallsPerRound};
+                             });
+    }
+    Report(state, times);
+}
+
 }  // namespace
 
 BENCHMARK(DriverOf)->Iterations(1)->Unit(benchmark::kMicrosecond);
@@ -247,3 +289,4 @@ BENCHMARK(CarInputClear)->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RaceTimeFromTicks)->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReactToOthersSixCars)->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BranchMasksFor)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AllSettledSevenMembers)->Iterations(1)->Unit(benchmark::kMicrosecond);
