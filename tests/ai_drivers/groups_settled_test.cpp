@@ -74,27 +74,31 @@ std::vector<SettledCase> SettledCases() {
 
 class Settled : public ::testing::TestWithParam<SettledCase> {};
 
-// The plausible constants keep near below far, so that the window is one.
+// Both forms agree on both constant sets; the plausible constants keep near
+// below far, so that there the window is one and the answer is known.
 TEST_P(Settled, BothFormsTestTheGapToTheTarget) {
     const SettledCase& c = GetParam();
-    GroupWorld world(test_support::physics::ConstantSet::kPlausible);
-    world.Race({{kMember, 2}, {kMember, 3}, {kMember, 4}, {kMember, 6}}, 7);
-    world.Pace(kSlot, c.state, c.mask, 40.0f);
-    world.OtherGap(kSlot, kTarget, GapFor(world, c.state == 3 ? 3 : 2, c.gap));
-    PPCContext ctx = world.Context();
-    ctx.r3 = world.Driver(kSlot);
-    test_support::ScratchMask mask;
-    test_support::physics::AddFrameWords(mask, kEntryR1, {0, gf::kIsSettled.size, 8 * gf::kIsSettled.gprs});
-    const auto outcome = test_support::RunTwoForms(
-        world.image(), ctx, [](PPCContext& x, uint8_t* base) { ai_guest::AiDriver_IsSettled(x, base); },
-        [](PPCContext& x, uint8_t* base) {
-            ppc_ops::EnterScalar(x);
-            x.r3 = ai_drivers::IsSettled(base, static_cast<uint32_t>(x.r3));
-        },
-        mask);
-    for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
-    EXPECT_EQ(outcome.native.r3, c.settled);
-    EXPECT_EQ(outcome.translated.r3, c.settled);
+    for (const auto set : {test_support::physics::ConstantSet::kPlausible, test_support::physics::ConstantSet::kScrambled}) {
+        GroupWorld world(set);
+        world.Race({{kMember, 2}, {kMember, 3}, {kMember, 4}, {kMember, 6}}, 7);
+        world.Pace(kSlot, c.state, c.mask, 40.0f);
+        world.OtherGap(kSlot, kTarget, GapFor(world, c.state == 3 ? 3 : 2, c.gap));
+        PPCContext ctx = world.Context();
+        ctx.r3 = world.Driver(kSlot);
+        test_support::ScratchMask mask;
+        test_support::physics::AddFrameWords(mask, kEntryR1, {0, gf::kIsSettled.size, 8 * gf::kIsSettled.gprs});
+        const auto outcome = test_support::RunTwoForms(
+            world.image(), ctx, [](PPCContext& x, uint8_t* base) { ai_guest::AiDriver_IsSettled(x, base); },
+            [](PPCContext& x, uint8_t* base) {
+                ppc_ops::EnterScalar(x);
+                x.r3 = ai_drivers::IsSettled(base, static_cast<uint32_t>(x.r3));
+            },
+            mask);
+        for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+        if (set != test_support::physics::ConstantSet::kPlausible) continue;
+        EXPECT_EQ(outcome.native.r3, c.settled);
+        EXPECT_EQ(outcome.translated.r3, c.settled);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(States, Settled, ::testing::ValuesIn(SettledCases()),
