@@ -312,5 +312,39 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const auto& info) { return info.param.name; });
 
+// SetState2or3 gives state 3 for any selector but 0 (the start group always
+// passes 0); the mask is the word's low half, and previousState the state
+// ClearPlan left.
+TEST(SetState2or3, TheSelectorChoosesStateThree) {
+    for (const uint32_t selector : {0u, 1u, 0x80000000u}) {
+        SCOPED_TRACE(selector);
+        GroupWorld world;
+        world.SetWord(kWords, 0xABCD0046u);
+        world.SetWord(kWords + 4, selector);
+        PPCContext ctx = world.Context();
+        ctx.r3 = world.Driver(kStepSlot);
+        ctx.r4 = kWords;
+        ctx.r5 = kWords + 4;
+        const auto outcome = test_support::RunTwoForms(
+            world.image(), ctx, [](PPCContext& x, uint8_t* base) { ai_guest::AiDriver_SetState2or3(x, base); },
+            [](PPCContext& x, uint8_t* base) {
+                ppc_ops::EnterScalar(x);
+                x.r3 = ai_drivers::SetState2or3(base, static_cast<uint32_t>(x.r3), static_cast<uint32_t>(x.r4),
+                                                static_cast<uint32_t>(x.r5),
+                                                static_cast<uint32_t>(x.r1) - gf::kSetState2or3.size);
+            },
+            StepFrames(gf::kSetState2or3));
+        for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+        const test_support::GuestImage copy = world.image().Clone();
+        PPCContext run = ctx;
+        ai_guest::AiDriver_SetState2or3(run, copy.base());
+        const uint32_t d = world.Driver(kStepSlot);
+        EXPECT_EQ(copy.Read<int32_t>(d + dr::kState), selector != 0 ? 3 : 2);
+        EXPECT_EQ(copy.Read<int32_t>(d + dr::kPreviousState), 0);
+        EXPECT_EQ(copy.Read<uint16_t>(d + dr::kTargetMask), 0x0046);
+        EXPECT_EQ(run.r3, d) << "the path's owner word";
+    }
+}
+
 }  // namespace
 }  // namespace ai_drivers_groups_test
