@@ -135,22 +135,32 @@ TEST(Measure, NegativePositionsAreSkippedButEndTheAvoidance) {
     EXPECT_EQ(ListAt(run.image, t.Driver(), 3), -1) << "the stale slot past the terminator is cut";
 }
 
-TEST(Measure, OnlyTheFirstCarIsNarrowedOnBothSides) {
-    // 0x4 on the first car narrows around its own offset from both sides; on
-    // the second car it does nothing.
-    for (const bool first : {true, false}) {
-        AvoidImage t(ConstantSet::kPlausible);
-        t.PlaceEntries(std::vector<EntryValues>(8, EntryValues{.low = -5, .high = 5}));
-        t.PlaceOther({.slot = 1, .gap = 9.0f, .relation = 3, .meet = 1, .flags = 0});
-        t.PlaceOther({.slot = 2, .lateral = 0.5f, .gap = 9.0f, .relation = 3, .meet = 4, .flags = 0x4});
-        t.SetList(first ? std::initializer_list<int32_t>{2} : std::initializer_list<int32_t>{1, 2});
-        const auto run = CompareAndRun(t);
-        const uint32_t m = Record(first ? 0 : 1);
-        EXPECT_EQ(run.image.Read<uint32_t>(m + me::kTarget),
-                  first ? run.image.Read<uint32_t>(m + me::kOtherOffset) : 0u);
-        const bool narrowed = run.image.Read<float>(t.Entry(1) + en::kLowBound) != -5.0f ||
-                              run.image.Read<float>(t.Entry(1) + en::kHighBound) != 5.0f;
-        EXPECT_EQ(narrowed, first);
+TEST(Measure, OnlyTheFirstCarIsNarrowedOnBothSidesOrByLane) {
+    // 0x4 on the first car narrows around its own offset from both sides and
+    // 0x10 steps a lane (from lane 0 to lane 1's centre, 2); on the second
+    // car neither does anything.
+    for (const uint16_t flags : {uint16_t{0x4}, uint16_t{0x10}}) {
+        for (const bool first : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "flags " << flags << (first ? " first" : " second"));
+            AvoidImage t(ConstantSet::kPlausible);
+            t.PlaceEntries(std::vector<EntryValues>(8, EntryValues{.low = -5, .high = 5}));
+            t.PlaceOther({.slot = 1, .gap = 9.0f, .relation = 3, .meet = 1, .flags = 0});
+            t.PlaceOther({.slot = 2, .lateral = 0.5f, .gap = 9.0f, .relation = 3, .meet = 4, .flags = flags});
+            t.SetList(first ? std::initializer_list<int32_t>{2} : std::initializer_list<int32_t>{1, 2});
+            const auto run = CompareAndRun(t);
+            const uint32_t m = Record(first ? 0 : 1);
+            const uint32_t target = run.image.Read<uint32_t>(m + me::kTarget);
+            if (!first) {
+                EXPECT_EQ(target, 0u);
+            } else if (flags == 0x4) {
+                EXPECT_EQ(target, run.image.Read<uint32_t>(m + me::kOtherOffset));
+            } else {
+                EXPECT_EQ(run.image.Read<float>(m + me::kTarget), 2.0f);
+            }
+            const bool narrowed = run.image.Read<float>(t.Entry(1) + en::kLowBound) != -5.0f ||
+                                  run.image.Read<float>(t.Entry(1) + en::kHighBound) != 5.0f;
+            EXPECT_EQ(narrowed, first);
+        }
     }
 }
 
