@@ -195,9 +195,13 @@ TEST_P(LaneStep, AimsAtTheCentreOfTheNextLaneAway) {
         EXPECT_GE(low, -3.5f);
         EXPECT_LE(high, 3.5f);
     }
-    if (c.lanes == 0) {
-        // The division by the lane count of 0 gives an infinite target that
-        // narrows nothing.
+    if (c.lanes == 0 && c.lane < 0) {
+        EXPECT_EQ(run.image.Read<float>(t.Entry(1) + en::kLowBound), 0.75f) << "one stepTime from the driver";
+        EXPECT_EQ(run.image.Read<float>(t.Entry(3) + en::kLowBound), 2.25f);
+    }
+    if (c.lanes == 0 && c.lane >= 0) {
+        // The division by the lane count of 0 gives an infinite target that,
+        // on the right, narrows nothing.
         for (int i = 0; i < 6; ++i) {
             EXPECT_EQ(run.image.Read<float>(t.Entry(i) + en::kLowBound), -3.5f);
             EXPECT_EQ(run.image.Read<float>(t.Entry(i) + en::kHighBound), 3.5f);
@@ -209,6 +213,10 @@ constexpr float kLeftOfIt = -0.25f;  // the car at -0.5: the driver (0) lies to 
 constexpr float kRightOfIt = 0.75f;  // the car at 0.5
 INSTANTIATE_TEST_SUITE_P(Table, LaneStep,
                          testing::Values(LaneCase{"NoLanes", 0, 0, kLeftOfIt, kInf},
+                                         // From a negative lane the infinite target lies on the
+                                         // left: the ramp's step is limited to stepTime and the
+                                         // bounds stay finite.
+                                         LaneCase{"NoLanesFromANegativeLane", 0, -1, kLeftOfIt, kInf},
                                          LaneCase{"OneLane", 1, 0, kLeftOfIt, -0.0f},
                                          LaneCase{"TwoLanesFromLaneZero", 2, 0, kRightOfIt, 2.0f},
                                          LaneCase{"TwoLanesMovingDown", 2, 1, kRightOfIt, -2.0f},
