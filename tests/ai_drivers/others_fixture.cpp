@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ai_drivers/flags.h"
 #include "ai_drivers/guest_globals.h"
 #include "ai_drivers/others.h"
 #include "ai_others_guest.h"
@@ -9,6 +10,7 @@
 #include "support/ai_route.h"
 #include "support/physics_fixture.h"
 #include "support/route_files.h"
+#include "support/scoped_switch.h"
 
 namespace others_test {
 namespace {
@@ -20,9 +22,11 @@ using test_support::physics::GuestFrame;
 
 uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
-// The natives as their native callers reach them.
+// The natives as their native callers reach them: the switch on, so that
+// what they call natively takes its native form too.
 Form Native(std::function<void(PPCContext&, uint8_t*)> call) {
     return [call](PPCContext& c, uint8_t* base) {
+        test_support::ScopedSwitch on{FLAGS_native_ai_drivers_storage_(), true};
         guest::ClearFlushMode(c);
         call(c, base);
     };
@@ -126,8 +130,11 @@ OthersImage::Run OthersImage::RunOne(const PPCContext& ctx, const Form& form) co
     return run;
 }
 
+// The translated forms with the switch off: the guest functions they call
+// (AiDriver::Of among them) run their translated code, not the overrides.
 Form Translated(void (*function)(PPCContext& __restrict, uint8_t*)) {
     return [function](PPCContext& c, uint8_t* base) {
+        test_support::ScopedSwitch off{FLAGS_native_ai_drivers_storage_(), false};
         const double f1 = c.f1;
         function(c, base);
         c.f1 = f1;

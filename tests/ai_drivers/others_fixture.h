@@ -1,12 +1,13 @@
 // What the suites of the other cars share: an AI image with the driver
 // table, a straight route of three sections, the car inputs, racers placed
 // as a driver record with its car, and the two forms of each function run on
-// copies of it. The translated runs keep the caller's f1, which
+// copies of it. The translated runs hold native_ai_drivers off (what they
+// call runs translated) and keep the caller's f1, which
 // AiDriver::CompareWith leaves as TrackRoute::Distance set it: no result of
-// its own. The native runs stand in for their native callers: the flush bits
-// cleared, the native called with the registers' low words and the frame the
-// translated function opens, r3 written back where the translated function
-// leaves a value of its own there.
+// its own. The native runs stand in for their native callers: native_ai_drivers
+// on, the flush bits cleared, the native called with the registers' low words
+// and the frame the translated function opens, r3 written back where the
+// translated function leaves a value of its own there.
 #pragma once
 
 #include <array>
