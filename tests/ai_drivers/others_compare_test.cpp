@@ -91,6 +91,8 @@ float Steps(int t) { return static_cast<float>(static_cast<float>(t) * static_ca
 const UpdateCase kUpdateCases[] = {
     {"LastGapBelowTheWindowIsNotTrusted", -150.0f, 3.0f, -10.0f, 3.0f, 0.0f, 0.0f, {}, 0},
     {"LastGapAboveTheWindowIsNotTrusted", 150.0f, 3.0f, -10.0f, 3.0f, 0.0f, 0.0f, {}, 0},
+    // The window holds its lower end: a last gap of exactly -100 gives a step.
+    {"LastGapAtTheWindowsLowerEndIsTrusted", -100.0f, 0.0f, -98.0f, 3.0f, 1.0f, 2.0f, Steps(95), 1},
     // The first comparison after a clearing: the cleared gap is the window's
     // upper end, so its step is taken from it.
     {"ClearedGapIsTrusted", 100.0f, 0.0f, 40.0f, 3.0f, -30.0f, -60.0f, Steps(1), 3},
@@ -236,6 +238,7 @@ const TimerCase kTimerCases[] = {
     {"SignalOfAnotherCarCountsDown", 7, 10.0f, 3.0f, kB, 2, 6},
     {"SignalFromACarAheadCountsDown", 7, -10.0f, 3.0f, kB, kB, 6},
     {"SignalFromAnOverlappingCarCountsDown", 7, 2.0f, 3.0f, kB, kB, 6},
+    {"SignalWithTheOverlapEqualToTheGapCountsDown", 7, 3.0f, 3.0f, kB, kB, 6},
     {"SignalAtTheCloseLimitCountsDown", 7, 40.0f, 3.0f, kB, kB, 6},
     {"SlotWordsLowByteChoosesTheInput", 7, 10.0f, 3.0f, 0xABCD0102u, 2, 120},
     {"NaNGapCountsDown", 7, kNaN, 3.0f, kB, kB, 6},

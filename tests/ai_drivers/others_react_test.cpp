@@ -126,6 +126,8 @@ const PlanCase kPlanCases[] = {
     {"BeyondTheWindowMeetsAtOnce", 1, 35.0f, -0.5f, 50.0f, 10.0f, 0, 5, 40, 1, 0, 1, kBefore | 1},
     {"BeyondTheWindowAtTheLeastRateMeetsAtOnce", 1, 35.0f, -1.0f, 50.0f, 10.0f, 0, 5, 40, 1, 0, 1, kBefore | 1},
     {"BeyondTheWindowClosingFastByContact", 1, 35.0f, -2.0f, 50.0f, 10.0f, 0, 5, 40, 1, 0, 5, kBefore | 1},
+    // A contact time of exactly zero is not below it: the car is met at once.
+    {"ContactNowAheadIsMet", 1, -10.0f, 0.5f, 50.0f, 0.0f, 0, 5, 40, 0, 0, 0, kBefore | 1},
     {"NoContactAheadNeverMeets", 1, -10.0f, 0.5f, 50.0f, -1.0f, 0, 5, 40, 0, 0, -1, kBefore},
     {"SkillAboveAHundredIsClamped", 1, -10.0f, 0.5f, 50.0f, 10.0f, 0, 5, 250, 0, 0, 12, kBefore | 1},
     {"NegativeSkillIsClamped", 1, -10.0f, 0.5f, 50.0f, 10.0f, 0, 5, -30, 0, 0, 0, kBefore | 1},
@@ -136,6 +138,7 @@ const PlanCase kPlanCases[] = {
     {"GuardedPassTimerDoesNotRun", 3, 10.0f, 0.0f, 50.0f, 4.0f, 0x8000, 5, 40, 0, 1, 6, kBefore},
     {"DrivingDriverIgnoresThePassTimer", 3, 10.0f, 0.0f, 50.0f, 4.0f, 5, 5, 40, 1, 1, 6, kBefore},
     {"UnmarkedCarIgnoresThePassTimer", 3, 10.0f, 0.0f, 50.0f, 4.0f, 5, 5, 40, 0, 0, 6, kBefore},
+    {"ContactNowFarBehindIsMetUnflagged", 3, 10.0f, 0.0f, 50.0f, 0.0f, 0, 5, 40, 0, 0, 0, kBefore},
     {"FarBehindWithoutContactNeverMeets", 3, 10.0f, 0.0f, 50.0f, -1.0f, 0, 5, 40, 0, 0, -1, kBefore},
     {"CloseBehindPasses", 3, 0.25f, 0.0f, 50.0f, 4.0f, 0, 5, 40, 0, 0, 1, kBefore | 1},
     {"AtTheNearLimitPasses", 3, 0.5f, 0.0f, 50.0f, 4.0f, 0, 5, 40, 0, 0, 1, kBefore | 1},
@@ -322,6 +325,18 @@ const ReactCase kReactCases[] = {
     {"State3TargetFarBehindMeetsAtOnce", kAllSix, {}, {{2, {.gap = 40.0f}}}, 3, 0x0004, 0x4, 0, 0, 20, {2}},
     {"State3TargetAheadMeetsAtOnce", kAllSix, {}, {{2, {.gap = -10.0f}}}, 3, 0x0004, 0x4, 0, 0, 20, {2}},
     {"State2TargetAheadFollowedClose", kAllSix, {}, {{2, {.gap = -7.0f}}}, 2, 0x0004, 0x4, 0, 0, 20, {2}},
+    // 80,000 m ahead: entry 40,000, negative as 16 bits: flagged, never listed.
+    {"State2TargetFarAheadWithANegativeEntryIsNotListed",
+     kAllSix,
+     {},
+     {{2, {.gap = -80000.0f}}, {3, Alongside(-1.0f)}},
+     2,
+     0x0004,
+     0x4,
+     0,
+     0,
+     20,
+     {3}},
     {"State2TargetBehindIsLeft", kAllSix, {}, {{2, {.gap = 5.0f}}}, 2, 0x0004, 0x4, 0, 0, 20, {}},
     {"State4TargetIsPlanned", kAllSix, {}, {{2, Alongside(-1.0f)}}, 4, 0x0004, 0x4, 0, 0, 20, {2}},
     {"PaceStateCarBehindIsIgnored", kAllSix, {}, {{2, CloseBehind(), 3}}, 2, 0, 0, 0x4, 0, 20, {}},
@@ -466,6 +481,18 @@ TEST_F(ReactMeaning, TargetCarsEntryAndBits) {
         EXPECT_EQ(run.image.Read<uint16_t>(image.Record(kA, 3) + ot::kReactionFlags), 0);
         EXPECT_EQ(run.image.Read<int32_t>(a + dr::kReactionList), 2);
         EXPECT_EQ(run.image.Read<int32_t>(a + dr::kReactionList + 4), -1);
+    });
+}
+
+// The entry's low 16 bits are kept as they come: 40,000 entries ahead reads
+// as -25,536, so the car is flagged but left off the list.
+TEST_F(ReactMeaning, FlaggedCarWithANegativeEntryIsNotListed) {
+    image.PlaceRacer({.slot = kA, .state = 2, .target_mask = 0x0004});
+    image.WriteOther(image.Record(kA, 2), {.gap = -80000.0f, .meet = 40});
+    ForBothForms([&](const OthersImage::Run& run) {
+        EXPECT_EQ(run.image.Read<int16_t>(image.Record(kA, 2) + ot::kMeetEntry), -25536);
+        EXPECT_EQ(run.image.Read<uint16_t>(image.Record(kA, 2) + ot::kReactionFlags), 4);
+        EXPECT_EQ(run.image.Read<int32_t>(a + dr::kReactionList), -1);
     });
 }
 
