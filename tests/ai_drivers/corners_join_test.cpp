@@ -2,8 +2,9 @@
 // overlapping opposite corners (the overlap cut to the previous corner's
 // exit point), two same-turn corners by the exit and by the entry, a short
 // gap and a long one, missing points, and both zero divisors, which store
-// K(0x82000A34). Both forms word for word, the gap word in the pair's frame
-// included; then what the native left.
+// K(0x82000A34); worked examples whose slopes are worked out by hand, and
+// the pair's choice at NaNs and at the gap limit. Both forms word for word,
+// the gap word in the pair's frame included; then what the native left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,6 +112,102 @@ TEST(JoinCornerPair, SameTurnByTheEntryBendsThePreviousCorner) {
     EXPECT_EQ(copy.Read<uint8_t>(pair.n + co::kEntryJoined), 0);
     EXPECT_EQ(copy.Read<float>(pair.p + co::kExitSlope), Offset(pair.world, 1, 1) - Offset(pair.world, 0, 3));
 }
+
+// Worked examples on the plausible set (K(0x82000A30) 1, K(0x82001BE4) 0.5),
+// with weights and offsets that make every step exact, so the slopes can be
+// written out from the formulas by hand.
+ai::CornerProfile Exact(int16_t entry, int16_t apex, int16_t exit, float entry_weight, float exit_weight,
+                        std::vector<float> offsets) {
+    ai::CornerProfile profile = Profile(static_cast<int>(offsets.size()), {0}, 0.5f, entry, apex, exit);
+    profile.offsets = std::move(offsets);
+    profile.entry_weight = entry_weight;
+    profile.exit_weight = exit_weight;
+    return profile;
+}
+
+TEST(JoinCorners, WorkedExampleOnOppositeTurns) {
+    // L = 6, P's exit point 4 and apex 3, N's entry point 3; gap -3 is cut to
+    // 4 - 6 = -2 with h = 1. X = N(1) - P(3) = 2.5 - 0.5 = 2;
+    // Q = 1 / (0.75 + 0.25) = 1; R = 3 + (-2 + 6 - 3) = 4; A = 1 / (4 x 0.5)
+    // = 0.5. P's slope 2 x (0.75 x 1 x 0.5) = 0.75; N's 0.5 x (-2 x (1 x
+    // 0.25)) = -0.25.
+    const Pair pair(Exact(1, 3, 4, 0.5f, 0.75f, {0.0f, 0.125f, 0.25f, 0.5f, 1.0f, 2.0f}),
+                    Exact(3, 4, 5, 0.25f, 0.625f, {4.0f, 2.5f, 1.0f, 0.5f, 0.25f, 0.0f}), -3, true,
+                    test_support::physics::ConstantSet::kPlausible);
+    pair.world.image().Write<float>(pair.n + co::kTurnSign, -1.0f);  // K(0x82001BE0) is 1 here
+    ExpectSameForms(Call::kJoinCornerPair, pair.world, pair.Context());
+    const auto copy = AfterNative(Call::kJoinCornerPair, pair.world, pair.Context());
+    EXPECT_EQ(copy.Read<int32_t>(kGapWord), -2);
+    EXPECT_EQ(copy.Read<float>(pair.p + co::kExitSlope), 0.75f);
+    EXPECT_EQ(copy.Read<float>(pair.n + co::kEntrySlope), -0.25f);
+    EXPECT_EQ(Next(copy, pair.p), 3);
+    EXPECT_EQ(Next(copy, pair.n), 1);
+}
+
+TEST(JoinCornersShort, WorkedExampleOnAShortStraight) {
+    // L = 6, P's apex 3, N's entry point 3, gap 1 (one route step of 2, not
+    // above 3). F = N(0) - P(5) = 8.5 - 0.5 = 8; W = 1 / (0.25 + 0.75) = 1.
+    // P's slope 8 x (0.75 x 1) / (1 + 6 - 3) = 1.5; N's -8 x (1 x 0.25) /
+    // (3 + 1) = -0.5.
+    const Pair pair(Exact(1, 3, 4, 0.5f, 0.75f, {0.0f, 0.125f, 0.25f, 0.375f, 0.4375f, 0.5f}),
+                    Exact(3, 4, 5, 0.25f, 0.625f, {8.5f, 6.0f, 4.0f, 2.0f, 1.0f, 0.0f}), 1, true,
+                    test_support::physics::ConstantSet::kPlausible);
+    ExpectSameForms(Call::kJoinCornerPair, pair.world, pair.Context());
+    const auto copy = AfterNative(Call::kJoinCornerPair, pair.world, pair.Context());
+    EXPECT_EQ(copy.Read<int32_t>(kGapWord), 1);
+    EXPECT_EQ(copy.Read<float>(pair.p + co::kExitSlope), 1.5f);
+    EXPECT_EQ(copy.Read<float>(pair.n + co::kEntrySlope), -0.5f);
+    EXPECT_EQ(Next(copy, pair.p), 3);
+    EXPECT_EQ(Next(copy, pair.n), 0);
+}
+
+// JoinCornerPair's choice where a comparison meets a NaN or an equality: an
+// unordered turn sign counts as a different turn (JoinCorners, both corners
+// joined, the gap word left negative); a NaN exit weight is not below the
+// limit (by the entry: only P joined, the gap word the overlap); a gap whose
+// length in route steps equals K(0x82002A0C) (a route step of that word,
+// gap 1) still joins.
+struct ChoiceCase {
+    std::string name;
+    int gap;
+    bool opposite;
+    void (*prepare)(const Pair&);
+    bool previous_joined, next_joined;
+    int32_t gap_word;
+};
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+class ChoiceCases : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(ChoiceCases, PicksTheJoin) {
+    const ChoiceCase& c = GetParam();
+    const Pair pair(Profile(6, {0}, 0.5f, 1, 3, 4), Profile(6, {0}, -0.5f, 2, 3, 5), c.gap, c.opposite);
+    c.prepare(pair);
+    ExpectSameForms(Call::kJoinCornerPair, pair.world, pair.Context());
+    const auto copy = AfterNative(Call::kJoinCornerPair, pair.world, pair.Context());
+    EXPECT_EQ(copy.Read<uint8_t>(pair.p + co::kExitJoined), c.previous_joined ? 1 : 0);
+    EXPECT_EQ(copy.Read<uint8_t>(pair.n + co::kEntryJoined), c.next_joined ? 1 : 0);
+    EXPECT_EQ(copy.Read<int32_t>(kGapWord), c.gap_word);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, ChoiceCases,
+    ::testing::Values(
+        ChoiceCase{"UnorderedTurnSignIsOpposite", -2, false,
+                   [](const Pair& pair) { pair.world.image().Write<uint32_t>(pair.n + co::kTurnSign, 0x7FC00001u); },
+                   true, true, -2},
+        ChoiceCase{"NaNExitWeightJoinsByTheEntry", -2, false,
+                   [](const Pair& pair) {
+                       pair.world.image().Write<uint32_t>(pair.world.Profile(0) + ai::corner_profile::kExitWeight,
+                                                          0x7FC00002u);
+                   },
+                   true, false, 2},
+        ChoiceCase{"StepTimesGapEqualToTheLimitJoins", 1, true,
+                   [](const Pair& pair) {
+                       pair.world.image().Write<uint32_t>(ai::RouteAddress(pair.world.image()) + ai_drivers::kRouteStep,
+                                                          pair.world.K(ai_drivers::corner_words::kJoinLimit));
+                   },
+                   true, true, 1}),
+    [](const auto& info) { return info.param.name; });
 
 struct GapCase {
     std::string name;

@@ -243,24 +243,59 @@ TEST(AdvanceCorners, TranslatedLeavesTheLastMovesDestination) {
     EXPECT_EQ(ctx.r3, kUpperGarbage | world.Corner(0));
 }
 
-// The guard: a path whose 396 bytes from +5164 cross 0xA0000000, or start
-// above it, changes nothing natively (its records would be moved by host
-// copies).
-TEST(AdvanceCorners, PathOutsideOneRegionChangesNothing) {
-    for (const uint32_t span_start : {0xA0000000u - 200u, 0xA0000000u + 0x1000u, 0x9FFFFFFFu}) {
-        SCOPED_TRACE(span_start);
-        const CornerWorld world({Profile(6, {0}, 0.5f, 2, 3, 4)});
-        const uint32_t path = span_start - pa::kCorners;
-        world.image().Write<int16_t>(path + pa::kCornerCount, 2);
-        world.image().Write<int16_t>(path + pa::kCorners + co::kCornerId + 4, 3);
-        world.image().Write<int16_t>(kArgumentWord, 5);
-        test_support::GuestImage copy = world.image().Clone();
-        uint32_t last = 0;
-        ai_drivers::AdvanceCorners(copy.base(), path, kArgumentWord, &last);
+// The guard: the 396 bytes from the path's +5164 must start at or below
+// 0x9FFFFFFF and end inside the region they start in (regions begin at
+// 0x90000000 and 0xA0000000). A path whose span crosses a region's end, or
+// starts above 0x9FFFFFFF, changes nothing natively (its records would be
+// moved by host copies); a span ending exactly at a region's end still moves
+// its records.
+struct GuardCase {
+    std::string name;
+    uint32_t span_start;
+    bool moves;
+};
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
+class AdvanceGuardCases : public ::testing::TestWithParam<GuardCase> {};
+
+TEST_P(AdvanceGuardCases, MovesOnlyASpanInsideOneRegion) {
+    const GuardCase& c = GetParam();
+    const CornerWorld world({Profile(6, {0}, 0.5f, 2, 3, 4)});
+    const uint32_t path = c.span_start - pa::kCorners;
+    const uint32_t first = path + pa::kCorners, second = first + co::kSize;
+    // Corner 0 ends at 3 and passes with 5 dropped; corner 1 (id 7, 10 to 20)
+    // moves down into slot 0.
+    world.image().Write<int16_t>(path + pa::kCornerCount, 2);
+    world.image().Write<int16_t>(first + co::kCornerId, 4);
+    world.image().Write<int16_t>(first + co::kCornerId + 4, 3);
+    world.image().Write<int16_t>(second + co::kCornerId, 7);
+    world.image().Write<int16_t>(second + co::kCornerId + 2, 10);
+    world.image().Write<int16_t>(second + co::kCornerId + 4, 20);
+    world.image().Write<int16_t>(kArgumentWord, 5);
+    test_support::GuestImage copy = world.image().Clone();
+    uint32_t last = 0;
+    ai_drivers::AdvanceCorners(copy.base(), path, kArgumentWord, &last);
+    if (!c.moves) {
         EXPECT_EQ(last, path);
         EXPECT_TRUE(ChangedAddresses(world.image(), copy).empty());
+        return;
     }
+    EXPECT_EQ(last, first);
+    EXPECT_EQ(Half(copy, path + pa::kCornerCount), 1);
+    EXPECT_EQ(Half(copy, first + co::kCornerId), 7);
+    EXPECT_EQ(Half(copy, first + co::kCornerId + 2), 5);
+    EXPECT_EQ(Half(copy, first + co::kCornerId + 4), 15);
+    EXPECT_EQ(Half(copy, second + co::kCornerId), 0) << "the vacated slot is cleared";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Spans, AdvanceGuardCases,
+    ::testing::Values(GuardCase{"EndsExactlyAtA0000000", 0xA0000000u - 396u, true},
+                      GuardCase{"EndsExactlyAt90000000", 0x90000000u - 396u, true},
+                      GuardCase{"Crosses90000000", 0x90000000u - 200u, false},
+                      GuardCase{"CrossesA0000000", 0xA0000000u - 200u, false},
+                      GuardCase{"StartsAtTheLastAddress", 0x9FFFFFFFu, false},
+                      GuardCase{"StartsAboveA0000000", 0xA0000000u + 0x1000u, false}),
+    [](const auto& info) { return info.param.name; });
 
 // ---- a path grown along a route, both forms step by step ----
 
