@@ -170,6 +170,7 @@ void AiOther_Mirror(PPCContext& __restrict ctx, uint8_t* base) {
     }
     PPC_STORE_U16(ctx.r31 + kRelation, static_cast<uint16_t>(ctx.r11));
     ctx.r3 = ctx.r31;
+    ctx.lr = ai_drivers::others_returns::kMirrorUpdateFlags;
     AiOther_UpdateFlags(ctx, base);
     ctx.r11 = PPC_LOAD_U32(ctx.r30 + 0);
     PPC_STORE_U32(ctx.r31 + kOtherSpeed, ctx.r11);

@@ -71,6 +71,8 @@ uint64_t RecordFor(PPCContext& __restrict ctx, uint8_t* base, uint64_t driver, u
     return driver + ctx.r11;
 }
 
+namespace kr = ai_drivers::others_returns;
+
 }  // namespace
 
 namespace ai_guest {
@@ -83,6 +85,7 @@ void AiDriver_CompareWith(PPCContext& __restrict ctx, uint8_t* base) {
     ctx.r31 = ctx.r3;  // A
     ctx.r30 = ctx.r4;  // B's slot word
     ctx.r3 = ctx.r4;
+    ctx.lr = kr::kCompareOf;
     sub_82139728(ctx, base);                           // AiDriver::Of
     ctx.r29 = ctx.r3;                                  // B
     ctx.r28 = RecordFor(ctx, base, ctx.r31, ctx.r30);  // A's record of B
@@ -104,13 +107,16 @@ void AiDriver_CompareWith(PPCContext& __restrict ctx, uint8_t* base) {
         return;
     }
     ctx.r3 = ctx.r11;
+    ctx.lr = kr::kCompareIdentityA;
     sub_820C0168(ctx, base);  // Vehicle::Identity of A's car
     ctx.r27 = ctx.r3;
     ctx.r3 = PPC_LOAD_U32(ctx.r29 + kVehicle);
+    ctx.lr = kr::kCompareIdentityB;
     sub_820C0168(ctx, base);  // and of B's
     ctx.r5 = ctx.r27 + kTrackPositionWord;
     ctx.r4 = ctx.r3 + kTrackPositionWord;
     ctx.r3 = kGlobalsHigh + kRouteLow;
+    ctx.lr = kr::kCompareDistance;
     sub_820F9278(ctx, base);  // TrackRoute::Distance(route, B's position, A's): f1
     ctx.r11 = PPC_LOAD_U32(ctx.r29 + kSpeedKmh);
     PPC_STORE_U32(ctx.r28 + kOtherSpeed, ctx.r11);
@@ -136,11 +142,13 @@ void AiDriver_CompareWith(PPCContext& __restrict ctx, uint8_t* base) {
     ctx.r3 = ctx.r28;
     ctx.r4 = ctx.r1 + kGapWord;
     ctx.r5 = ctx.r1 + kOverlapWord;
+    ctx.lr = kr::kCompareUpdate;
     AiOther_Update(ctx, base);
     ctx.r27 = RecordFor(ctx, base, ctx.r29, ctx.r31);  // B's record of A
     ctx.r3 = ctx.r27;
     ctx.r4 = ctx.r28;
     ctx.r5 = ctx.r31 + kSpeedKmh;
+    ctx.lr = kr::kCompareMirror;
     AiOther_Mirror(ctx, base);
     ctx.r11 = PPC_LOAD_U16(ctx.r31 + kLane);
     ctx.r10 = PPC_LOAD_U16(ctx.r29 + kLane);
@@ -148,10 +156,12 @@ void AiDriver_CompareWith(PPCContext& __restrict ctx, uint8_t* base) {
         ctx.r3 = ctx.r28;
         ctx.r4 = ctx.r30;
         ctx.r5 = ctx.r1 + kOverlapWord;
+        ctx.lr = kr::kCompareTimerA;
         AiOther_UpdateTimer(ctx, base);
         ctx.r3 = ctx.r27;
         ctx.r4 = ctx.r31 + kSlot;
         ctx.r5 = ctx.r1 + kOverlapWord;
+        ctx.lr = kr::kCompareTimerB;
         AiOther_UpdateTimer(ctx, base);
     }
     guest_frames::Close(ctx, base, kCompareWith, kFrameGprs);

@@ -84,6 +84,7 @@ void AiDriver_KeepsGapFrom(PPCContext& __restrict ctx, uint8_t* base) {
             ctx.r3 = 1;  // the other car is not behind
         } else {
             ctx.r3 = ctx.r30;
+            ctx.lr = ai_drivers::others_returns::kKeepsGapOf;
             sub_82139728(ctx, base);  // AiDriver::Of
             ctx.r11 = PPC_LOAD_U32(ctx.r3 + kState);
             ctx.r3 = (S32(ctx.r11) == 2 || S32(ctx.r11) == 3) ? 0 : 1;

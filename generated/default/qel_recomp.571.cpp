@@ -87,6 +87,7 @@ void AiDriver_ReactToOthers(PPCContext& __restrict ctx, uint8_t* base) {
     ctx.f13 = Lfs(base, ctx.r31 + kSpeedKmh);
     ctx.f0 = Fmuls(ctx.f13, ctx.f0);
     Stfs(base, ctx.r1 + kSpeedStepWord, ctx.f0);
+    ctx.lr = ai_drivers::others_returns::kReactRacerCount;
     sub_821705F8(ctx, base);  // Race::RacerCount
     ctx.r29 = ctx.r3;
     // qel-fix: with a count above seven the title walked racer entries past
@@ -118,6 +119,7 @@ void AiDriver_ReactToOthers(PPCContext& __restrict ctx, uint8_t* base) {
         PPC_STORE_U32(ctx.r1 + kSlotWord, U32(ctx.r25));
         ctx.r3 = ctx.r31;
         ctx.r4 = ctx.r1 + kSlotWord;
+        ctx.lr = ai_drivers::others_returns::kReactKeepsGap;
         AiDriver_KeepsGapFrom(ctx, base);
         bool plan = U32(ctx.r3) == 1;
         if (!plan) {
@@ -171,6 +173,7 @@ void AiDriver_ReactToOthers(PPCContext& __restrict ctx, uint8_t* base) {
             ctx.r3 = ctx.r24;
             ctx.r4 = ctx.r31 + kSkill;
             ctx.r5 = ctx.r1 + kSpeedStepWord;
+            ctx.lr = ai_drivers::others_returns::kReactPlanReaction;
             AiOther_PlanReaction(ctx, base);
         }
         // Listed when it reacts at an entry short of the limit.

@@ -45,6 +45,27 @@ inline constexpr uint32_t kSpeedStepWord = 80;  // ReactToOthers: the speed step
 inline constexpr uint32_t kSlotWord = 84;       // ReactToOthers: the other car's slot
 }  // namespace others_frames
 
+// The return addresses the translated forms put in LR for their calls, one per
+// call. These functions have no guest address in this build, so the values are
+// chosen once, in the AI code between AiPath::BranchMasksFor and the corner
+// joins, each inside a span of its own per calling function: they name the
+// caller to whatever a callee does with LR, and nothing reads more into them.
+namespace others_returns {
+inline constexpr uint32_t kMirrorUpdateFlags = 0x8213D64Cu;  // AiOther::Mirror
+inline constexpr uint32_t kCompareOf = 0x8213D724u;          // AiDriver::CompareWith
+inline constexpr uint32_t kCompareIdentityA = 0x8213D784u;
+inline constexpr uint32_t kCompareIdentityB = 0x8213D790u;
+inline constexpr uint32_t kCompareDistance = 0x8213D7A4u;
+inline constexpr uint32_t kCompareUpdate = 0x8213D810u;
+inline constexpr uint32_t kCompareMirror = 0x8213D828u;
+inline constexpr uint32_t kCompareTimerA = 0x8213D850u;
+inline constexpr uint32_t kCompareTimerB = 0x8213D864u;
+inline constexpr uint32_t kKeepsGapOf = 0x8213D8F4u;       // AiDriver::KeepsGapFrom
+inline constexpr uint32_t kReactRacerCount = 0x8213DAC8u;  // AiDriver::ReactToOthers
+inline constexpr uint32_t kReactKeepsGap = 0x8213DB3Cu;
+inline constexpr uint32_t kReactPlanReaction = 0x8213DC10u;
+}  // namespace others_returns
+
 // The pass timer's value when a close car behind signals in the same lane.
 inline constexpr uint16_t kPassTimerStart = 120;
 
