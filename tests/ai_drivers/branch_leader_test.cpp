@@ -6,6 +6,8 @@
 // 16 sections of 2 slices in a row, section i with branch id i.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -157,6 +159,8 @@ std::vector<ConditionCase> ConditionCases() {
         {"PathMode6", {.path_mode = 6}, 5},
         {"GapAtTheLimit", {.gap = limit}, 5},
         {"GapAboveTheLimit", {.gap = limit + 0.5f}, kNone},
+        // A NaN gap is not greater than the limit: the driver follows.
+        {"ANaNGapFollows", {.gap = std::numeric_limits<float>::quiet_NaN()}, 5},
         {"PlayerCarOnANegativeSection", {.section = -1}, kNone},
         {"SecondPlayersCar", {.player_flags = 0x80}, 5},
         {"NoPlayersCar", {.player_flags = 0x04}, kNone},
@@ -252,6 +256,7 @@ struct LeaderCase {
 void PrintTo(const LeaderCase& c, std::ostream* os) { *os << c.name; }
 
 using A = LeaderCase::Answer;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 const LeaderCase kLeaderCases[] = {
     {"NoBranchFlagAnswersThePath", 0x40, true, 1, 20.0f, kNone, 3.0f, kNone, 3.0f, A::kPath},
     {"NoVehicleAnswersZero", 0x3C, false, 1, 20.0f, kNone, 3.0f, kNone, 3.0f, A::kZero},
@@ -259,6 +264,9 @@ const LeaderCase kLeaderCases[] = {
     {"ABestWithAGreaterGapStands", 0x3C, true, 1, 3.0f, 4, 3.5f, 4, 3.5f, A::kVehicle},
     {"ATieKeepsTheFirst", 0x3C, true, 1, 3.5f, 4, 3.5f, 4, 3.5f, A::kVehicle},
     {"AGreaterGapTakesOver", 0x3C, true, 1, 4.0f, 4, 3.5f, 5, 4.0f, A::kPosition},
+    // A NaN on either side is not greater: the best stands.
+    {"ANaNGapLeavesTheBest", 0x3C, true, 1, kNaN, 4, 3.5f, 4, 3.5f, A::kVehicle},
+    {"ANaNBestGapStands", 0x3C, true, 1, 40.0f, 4, kNaN, 4, kNaN, A::kVehicle},
     {"ABranchWithoutAKindLeavesTheBest", 0x3C, true, 9, 40.0f, 4, 3.5f, 4, 3.5f, A::kPosition},
     {"Id12WithoutFlag20LeavesTheBest", 0x1C, true, 12, 40.0f, 4, 3.5f, 4, 3.5f, A::kPosition},
     {"Id12WithFlag20", 0x20, true, 12, 40.0f, 4, 3.5f, 3, 40.0f, A::kPosition},
@@ -300,7 +308,7 @@ TEST_P(LeaderBranchKindTable, UpdatesTheRunningBest) {
     for (const Form& form : {Translated(&ai_guest::AiPath_LeaderBranchKind), NativeLeader()}) {
         const auto run = image_.RunOne(Entry(), form);
         EXPECT_EQ(run.image.Read<uint32_t>(kKindWord), GetParam().kind_after);
-        EXPECT_EQ(run.image.Read<float>(kGapWord), GetParam().gap_after);
+        EXPECT_EQ(run.image.Read<uint32_t>(kGapWord), std::bit_cast<uint32_t>(GetParam().gap_after));
         EXPECT_EQ(run.ctx.r3, Answer());
     }
 }
