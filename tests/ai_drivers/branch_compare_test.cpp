@@ -41,6 +41,7 @@ struct CompareCase {
     std::vector<int16_t> preferred;     // written over preferred list 2 when not empty
     std::vector<uint32_t> masks;        // the fixture mask list; empty: no list (0)
     std::optional<uint32_t> masks_at;   // a title list instead
+    int16_t number_b = kNumberB;        // position B's section number
 };
 
 void PrintTo(const CompareCase& c, std::ostream* os) { *os << c.name; }
@@ -69,6 +70,9 @@ const CompareCase kCases[] = {
     // The preferred sections of path modes 4 and 5.
     {"PreferredListNamingA", 0, 3, 0, 5, -1, Vehicle::kFlag04, 4, kListedKind, {20, kNumberA, kNumberB, -1}, {kB}},
     {"PreferredListNamingBFirst", 0, 3, 0, 5, 1, Vehicle::kFlag04, 5, kListedKind, {kNumberB, kNumberA, -1}, {kA}},
+    // Both positions on the listed section: A is tested first.
+    {"BothPositionsOnTheListedSectionPreferA", 0, 3, 0, 5, -1, Vehicle::kFlag04, 4, kListedKind, {20, kNumberA, -1},
+     {kB}, std::nullopt, kNumberA},
     // A list of three naming neither: the masks from the fourth word on.
     {"PathMode4StartsTheMaskWalkAtEntryM", 0, 3, 0, 5, 1, Vehicle::kFlag04, 4, kListedKind, {20, 21, 22, -1},
      {kA, kA, kA, kB}},
@@ -99,7 +103,7 @@ protected:
         image_.image().Write<uint8_t>(kSectionB + 3, c.id_b);
         image_.image().Write<int16_t>(kPositionA, kNumberA);
         image_.image().Write<int16_t>(kPositionA + 2, 1);
-        image_.image().Write<int16_t>(kPositionB, kNumberB);
+        image_.image().Write<int16_t>(kPositionB, c.number_b);
         image_.image().Write<int16_t>(kPositionB + 2, 2);
         if (c.vehicle != Vehicle::kNone) image_.Car({.flag_word = c.vehicle == Vehicle::kFlag04 ? 0x04u : 0x02u});
         if (c.path_mode) image_.Params({.branch_kind = c.racer_kind, .path_mode = *c.path_mode});
