@@ -7,6 +7,7 @@
 // 3 lanes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <optional>
@@ -50,6 +51,7 @@ struct NormalizeCase {
     uint32_t expected;                 // r3
     std::optional<int16_t> path_mode;  // the parameter record's; unset: no record
     std::vector<int16_t> preferred;    // over preferred list 2 when not empty
+    int8_t racer_kind = kListedKind;   // the parameter record's
 };
 
 void PrintTo(const NormalizeCase& c, std::ostream* os) { *os << c.name; }
@@ -72,6 +74,8 @@ const NormalizeCase kCases[] = {
     // Path mode 4 normalises along the preferred sections first.
     {"PathMode4FollowsThePreferredSections", 0, 7, 1, {kToSection1}, 1, 4, {0, 3, 4, -1}},
     {"PathMode2IgnoresThem", 0, 7, 1, {kToSection1}, 1, 2, {0, 3, 4, -1}},
+    // Racer kind 3 has no preferred list: path mode 4 goes by the masks alone.
+    {"PathMode4WithoutAListGoesByTheMasks", 0, 7, 1, {kToSection1}, 1, 4, {0, 3, 4, -1}, 3},
 };
 
 class Normalizers : public testing::TestWithParam<NormalizeCase> {
@@ -85,7 +89,7 @@ protected:
         image_.image().Write<uint16_t>(kLaneCell + 2, 0x5A5A);  // the half after the cell
         for (size_t i = 0; i < c.masks.size(); ++i)
             image_.image().Write<uint32_t>(kFixtureMasks + 4 * static_cast<uint32_t>(i), c.masks[i]);
-        if (c.path_mode) image_.Params({.branch_kind = kListedKind, .path_mode = *c.path_mode});
+        if (c.path_mode) image_.Params({.branch_kind = c.racer_kind, .path_mode = *c.path_mode});
         for (size_t i = 0; i < c.preferred.size(); ++i)
             image_.image().Write<int16_t>(PreferredList(kListedList) + 2 * static_cast<uint32_t>(i), c.preferred[i]);
         // Every word of the entry its own, so that one left unwritten shows.
@@ -130,7 +134,8 @@ protected:
             normal = Masks() == 0 ? track_route::NormalizeLane(base, route, kPosition, kLaneCell)
                                   : track_route::NormalizeLaneMasked(base, route, kPosition, kLaneCell, Masks());
         } else if (c.path_mode && (*c.path_mode == 4 || *c.path_mode == 5)) {
-            normal = track_route::NormalizePath(base, route, kPosition, PreferredList(kListedList), Masks());
+            const uint32_t list = c.racer_kind == kListedKind ? PreferredList(kListedList) : 0u;
+            normal = track_route::NormalizePath(base, route, kPosition, list, Masks());
         } else {
             normal = track_route::Normalize(base, route, kPosition, Masks());
         }
@@ -190,8 +195,12 @@ TEST_P(Normalizers, ByLaneFillsTheEntryFromTheRoutesLanePosition) {
         EXPECT_EQ(run.image.Read<uint32_t>(Entry() + en::kSection), route.position);
         // The point stays; the lane is clamped to the slice's lanes.
         EXPECT_EQ(run.image.Read<uint32_t>(Entry() + en::kPoint), 0x7F800001u);
-        const int32_t lane = run.image.Read<int32_t>(Entry() + en::kEntryLane);
-        EXPECT_GE(lane, 0);
+        const uint32_t slice = run.image.Read<uint32_t>(Entry() + en::kSliceRecord);
+        EXPECT_EQ(slice, test_support::ai::SliceAddress(run.image, static_cast<int16_t>(route.position >> 16),
+                                                        static_cast<int16_t>(route.position & 0xFFFF)));
+        const int32_t lanes = run.image.Read<uint8_t>(slice + 56) & 0x0F;
+        EXPECT_EQ(run.image.Read<int32_t>(Entry() + en::kEntryLane),
+                  std::clamp<int32_t>(route.lane, 0, std::max(lanes - 1, 0)));
         EXPECT_EQ(run.image.Read<uint32_t>(Entry() + en::kLineOffset),
                   run.image.Read<uint32_t>(Entry() + en::kLaneOffset));
     }
