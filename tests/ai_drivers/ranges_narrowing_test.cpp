@@ -20,15 +20,17 @@
 namespace ranges_test {
 namespace {
 
-namespace rf = ai_drivers::range_frames;
 namespace en = ai_drivers::entry;
 
 constexpr float kNaN = std::bit_cast<float>(0x7FC12345u);
 constexpr float kOtherNaN = std::bit_cast<float>(0xFFC00001u);
 constexpr float kSignalling = std::bit_cast<float>(0x7F800001u);
-constexpr uint32_t kAccLowWord = kEntryR1 + rf::kAccumulatedLow;  // NarrowBehind's frame, r1 the test's
-constexpr uint32_t kAccHighWord = kEntryR1 + rf::kAccumulatedHigh;
-constexpr uint32_t kShiftWord = kEntryR1 + rf::kShift;
+// NarrowBehind's frame words, at the offsets its translated frame keeps them.
+constexpr uint32_t kAccHighAt = 80, kAccLowAt = 84, kShiftAt = 88;
+constexpr uint32_t kBehindFrame = kEntryR1 - 160;
+constexpr uint32_t kAccLowWord = kEntryR1 + kAccLowAt;  // NarrowToOtherEx called from that frame, r1 the test's
+constexpr uint32_t kAccHighWord = kEntryR1 + kAccHighAt;
+constexpr uint32_t kShiftWord = kEntryR1 + kShiftAt;
 
 bool Same(float a, float b) { return std::isnan(a) ? std::isnan(b) : a == b; }
 
@@ -67,6 +69,7 @@ TEST_P(NarrowToOtherMeaning, NewEntryWithinReachOfThePrevious) {
     world.PlaceEntries(2, {c.prev_low, c.prev_high, -9.0f, 9.0f}, c.lowest, c.highest);
     world.SetInterval(1, {c.low, c.high, kLowBoundBefore, kHighBoundBefore});
     world.SetShift(1, c.shift);
+    world.SetSlice(1, world.PlaceSlice(1, -50.0f, 50.0f));  // only prev's slice may clamp
     const PPCContext ctx = ToOtherEntry(world, c.margin);
     const Interval want{c.want_low, c.want_high, c.want_low == c.low ? kLowBoundBefore : c.want_low,
                         c.want_high == c.high ? kHighBoundBefore : c.want_high};
@@ -159,6 +162,7 @@ TEST_P(NarrowToOtherExMargins, LimitsAndAccumulatedMargins) {
     const RangesImage world(ConstantSet::kPlausible);
     world.PlaceEntries(2, {c.later_low, c.later_high, -7.0f, 7.0f}, -50.0f, 50.0f);
     world.SetInterval(0, {c.earlier_low, c.earlier_high, kEarlierLowBound, kEarlierHighBound});
+    world.SetSlice(0, world.PlaceSlice(0, -1.25f, 1.25f));  // only later's slice may clamp
     const PPCContext ctx = ExEntry(world, c.acc_low, c.acc_high, c.shift);
     const Interval want{c.want_low, c.want_high, c.want_low == c.earlier_low ? kEarlierLowBound : c.want_low,
                         c.want_high == c.earlier_high ? kEarlierHighBound : c.want_high};
@@ -194,6 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NarrowToOtherEx, InvertedPairBecomesItsMean) {
     const RangesImage world(ConstantSet::kPlausible);
     world.PlaceEntries(2, {3.0f, 4.0f, 0.0f, 0.0f}, -50.0f, 1.0f);
+    world.SetSlice(0, world.PlaceSlice(0, -50.0f, 50.0f));  // earlier's own slice would not cap
     world.SetInterval(0, {-10.0f, 10.0f, kEarlierLowBound, kEarlierHighBound});
     const PPCContext ctx = ExEntry(world, 1.0f, 1.0f, 0.0f);
     for (const Form& form : {Translated(ai_guest::AiPathEntry_NarrowToOtherEx), NativeNarrowToOtherEx()}) {
@@ -266,7 +271,6 @@ TEST_P(NarrowBehindChain, CarriedBackUntilAnEntryKeepsItsLimits) {
     PPCContext call = ctx;
     call.r4 = world.Entry(5);
     call.r5 = world.Entry(c.entry_count - 1);
-    const uint32_t frame = kEntryR1 - rf::kNarrowBehind;
     for (const auto& [form, name] : {std::pair{Translated(ai_guest::AiPath_NarrowBehind), "translated"},
                                      std::pair{NativeNarrowBehind(), "native"}}) {
         const RangesImage::Run run = world.RunOne(call, form);
@@ -276,8 +280,8 @@ TEST_P(NarrowBehindChain, CarriedBackUntilAnEntryKeepsItsLimits) {
                            {low, high, low == -10.0f ? -kBoundBefore : low, high == 10.0f ? kBoundBefore : high},
                            std::string(name) + " entry " + std::to_string(i));
         }
-        EXPECT_EQ(run.image.Read<float>(frame + rf::kAccumulatedLow), c.acc_low) << name;
-        EXPECT_EQ(run.image.Read<float>(frame + rf::kAccumulatedHigh), c.acc_high) << name;
+        EXPECT_EQ(run.image.Read<float>(kBehindFrame + kAccLowAt), c.acc_low) << name;
+        EXPECT_EQ(run.image.Read<float>(kBehindFrame + kAccHighAt), c.acc_high) << name;
         EXPECT_EQ(run.ctx.r3, c.result) << name;
     }
     ExpectSame(world.Compare(call, Translated(ai_guest::AiPath_NarrowBehind), NativeNarrowBehind(),
@@ -297,6 +301,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {7.5f, 5, 3, 1.5f, 0.5f}, 3, 3, 1},
         // Only the low side narrows: the high margin starts again each step.
         BehindCase{"OneSideOnly", 1, 2.5f, 0, 20, 0, 5, {-10, -9, -6, -3, -1}, {10, 10, 10, 10, 10}, 1, 1, 0},
+        // The low side narrows to the head with its margin grown to 3, the
+        // high one restarting at 0.5 each step: the walk ends on unequal margins.
+        BehindCase{"OneSideToTheHead", 0.5f, 10, 0, 20, 0, 5, {-7.5f, -5, -3, -1.5f, -0.5f}, {10, 10, 10, 10, 10}, 3,
+                   0.5f, 1},
         // The new entry's shift 0.5 enters negated, for the first step only.
         BehindCase{"NewEntryShiftNegated", 1, 2.5f, 0, 0, 0.5f, 5, {-10, -9.5f, -6.5f, -3.5f, -1.5f},
                    {10, 8.5f, 5.5f, 2.5f, 0.5f}, 1, 1, 0},
@@ -312,10 +320,14 @@ TEST(NarrowBehind, NewEntryWithoutSliceStopsAtOnce) {
     world.PlaceEntries(6, {-10.0f, 10.0f, -11.0f, 11.0f}, -50.0f, 50.0f);
     world.SetInterval(5, {0.0f, 0.0f, 0.0f, 0.0f});
     world.SetSlice(5, 0);
+    world.SetShift(5, 0.75f);
     world.SetEntryCount(5);
     PPCContext ctx = BehindEntry(world, 1.0f, 2.5f);
     for (const Form& form : {Translated(ai_guest::AiPath_NarrowBehind), NativeNarrowBehind()}) {
         const RangesImage::Run run = world.RunOne(ctx, form);
+        EXPECT_EQ(run.image.Read<float>(kBehindFrame + kAccHighAt), 1.0f);
+        EXPECT_EQ(run.image.Read<float>(kBehindFrame + kAccLowAt), 1.0f);
+        EXPECT_EQ(run.image.Read<float>(kBehindFrame + kShiftAt), -0.75f);
         for (int i = 0; i < 5; ++i)
             ExpectInterval(RangesImage::ReadIntervalOf(run.image, world.Entry(i)), {-10.0f, 10.0f, -11.0f, 11.0f},
                            "entry " + std::to_string(i));
@@ -349,6 +361,7 @@ TEST(NarrowToOther, FormsAgreeOverEdgeValues) {
                 world.PlaceEntries(2, {prev_low, 1.5f, 0.0f, 0.0f}, -3.0f + 0.5f * (n % 3), 2.0f - 0.75f * (n % 4));
                 world.SetInterval(1, {-4.0f + 0.5f * (n % 5), 3.25f, -4.5f, kOtherNaN});
                 world.SetShift(1, shift);
+                world.SetSlice(1, world.PlaceSlice(1, -1.25f + 0.5f * (n % 2), 0.75f));  // a slice of its own
                 ++n;
                 PPCContext ctx = ToOtherEntry(world, margin);
                 WithGarbageAbove(ctx, n % 2 == 0);
@@ -369,6 +382,7 @@ TEST(NarrowToOtherEx, FormsAgreeOverEdgeValues) {
                 world.PlaceEntries(2, {-1.0f + 0.25f * (n % 7), 1.0f - 0.5f * (n % 5), 0.0f, 0.0f},
                                    -3.0f + 0.5f * (n % 3), 2.0f - 0.75f * (n % 4));
                 world.SetInterval(0, {-2.0f + 0.375f * (n % 9), 1.5f + 0.25f * (n % 6), kSignalling, -30.0f});
+                world.SetSlice(0, world.PlaceSlice(0, -0.5f - 0.25f * (n % 5), 1.25f - 0.5f * (n % 3)));
                 ++n;
                 PPCContext ctx = ExEntry(world, acc, -acc, shift);
                 world.SetWord(kCapWord, cap);
