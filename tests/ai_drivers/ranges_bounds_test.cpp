@@ -20,16 +20,20 @@
 namespace ranges_test {
 namespace {
 
-namespace rf = ai_drivers::range_frames;
 namespace en = ai_drivers::entry;
 namespace aw = test_support::physics;
 
 constexpr uint32_t kSideBiasLowClamp = 0x82001BE0u;
 constexpr float kNaN = std::bit_cast<float>(0x7FC12345u);
+constexpr float kOtherNaN = std::bit_cast<float>(0xFFC00001u);
+constexpr float kThirdNaN = std::bit_cast<float>(0x7FC0ABCDu);
 // Called as SetRanges calls them, Widen and KeepToCornerSide see the test's
 // r1 as SetRanges' own: the range count then lies in the path update's frame
 // above it.
-constexpr uint32_t kCallerCountWord = kEntryR1 + rf::kSetRanges + 80;
+constexpr uint32_t kCallerCountWord = kEntryR1 + 128 + 80;
+// SetRanges' frame words, at the offsets the translated frame keeps them.
+constexpr uint32_t kSideBiasAt = 80;
+constexpr uint32_t kBodyMarginAt = 84;
 
 // A plausible image whose side bias clamps to [-1, 1].
 RangesImage Plausible() {
@@ -41,21 +45,23 @@ RangesImage Plausible() {
 // Widen called as SetRanges calls it: the margin and the bias in the frame
 // words of SetRanges, whose r1 the test's r1 stands for.
 PPCContext WidenEntry(const RangesImage& world, uint32_t entry, float margin, float bias) {
-    world.SetWord(kEntryR1 + rf::kBodyMargin, margin);
-    world.SetWord(kEntryR1 + rf::kSideBias, bias);
+    world.SetWord(kEntryR1 + kBodyMarginAt, margin);
+    world.SetWord(kEntryR1 + kSideBiasAt, bias);
     PPCContext ctx = world.Context();
     ctx.r3 = entry;
-    ctx.r4 = kEntryR1 + rf::kBodyMargin;
-    ctx.r5 = kEntryR1 + rf::kSideBias;
+    ctx.r4 = kEntryR1 + kBodyMarginAt;
+    ctx.r5 = kEntryR1 + kSideBiasAt;
     return ctx;
 }
 
 void ExpectBounds(const RangesImage::Run& run, uint32_t entry, float low, float high, const std::string& form) {
     const float got_low = run.image.Read<float>(entry + en::kLowBound);
     const float got_high = run.image.Read<float>(entry + en::kHighBound);
-    if (std::isnan(low)) EXPECT_TRUE(std::isnan(got_low)) << form << " low " << got_low;
+    // A NaN is expected with its payload: which operand's NaN an add passes on shows the order.
+    if (std::isnan(low)) EXPECT_EQ(std::bit_cast<uint32_t>(got_low), std::bit_cast<uint32_t>(low)) << form << " low";
     else EXPECT_EQ(got_low, low) << form;
-    if (std::isnan(high)) EXPECT_TRUE(std::isnan(got_high)) << form << " high " << got_high;
+    if (std::isnan(high))
+        EXPECT_EQ(std::bit_cast<uint32_t>(got_high), std::bit_cast<uint32_t>(high)) << form << " high";
     else EXPECT_EQ(got_high, high) << form;
 }
 
@@ -87,7 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
                     WidenCase{"InvertedPairBecomesItsMean", 1.0f, 1.5f, 0.5f, 0.25f, 1.375f, 1.375f},
                     WidenCase{"BoundsThatMeetStayApart", 1.0f, 2.0f, 0.5f, -0.0f, 1.5f, 1.5f},
                     WidenCase{"NaNLowLimitTakesNoMean", kNaN, 4.0f, 0.5f, -0.25f, kNaN, 3.25f},
-                    WidenCase{"NaNBiasReachesTheHighBound", -3.0f, 4.0f, 0.5f, kNaN, -2.5f, kNaN}),
+                    WidenCase{"NaNBiasReachesTheHighBound", -3.0f, 4.0f, 0.5f, kNaN, -2.5f, kNaN},
+                    // margin + low limit passes the margin's NaN on; high limit - margin the limit's.
+                    WidenCase{"NaNMarginAndLimitsKeepTheirOrder", kOtherNaN, kThirdNaN, kNaN, 0.25f, kNaN,
+                              kThirdNaN}),
     [](const testing::TestParamInfo<WidenCase>& info) { return std::string(info.param.name); });
 
 // KeepToCornerSide over entries 0..5 with limits [-3, 4] and bounds
@@ -110,13 +119,13 @@ TEST_P(KeepToCornerSideMeaning, OneBoundMovesFromTheCornerOn) {
     world.SetCorners({{c.start_index, c.turn_sign}});
     world.SetOwnerCar(0.0f, 0.75f, 1.0f);
     world.image().Write<int32_t>(kCallerCountWord, 5);
-    world.SetWord(kEntryR1 + rf::kSideBias, c.bias);  // SetRanges' side bias word
+    world.SetWord(kEntryR1 + kSideBiasAt, c.bias);  // SetRanges' side bias word
     PPCContext ctx = world.Context();
     ctx.r3 = world.Path();
     ctx.r4 = world.Path() + ai_drivers::path::kCorners;
     ctx.r5 = kCallerCountWord;
     ctx.r6 = world.Driver() + ai_drivers::driver::kReach;
-    ctx.r7 = kEntryR1 + rf::kSideBias;
+    ctx.r7 = kEntryR1 + kSideBiasAt;
     for (const auto& [form, name] : {std::pair{Translated(ai_guest::AiPath_KeepToCornerSide), "translated"},
                                      std::pair{NativeKeepToCornerSide(), "native"}}) {
         const RangesImage::Run run = world.RunOne(ctx, form);
@@ -155,13 +164,13 @@ TEST(KeepToCornerSide, MovedBoundStopsAtTheOtherBound) {
         world.SetCorners({{1, turn}});
         world.SetOwnerCar(0.0f, 0.75f, 4.0f);  // high limit - 4 = 0 below the low bound; low limit + 4 = 1 ...
         world.image().Write<int32_t>(kCallerCountWord, 3);
-        world.SetWord(kEntryR1 + rf::kSideBias, 0.5f);  // ... + 0.5 = 1.5 above the high bound
+        world.SetWord(kEntryR1 + kSideBiasAt, 0.5f);  // ... + 0.5 = 1.5 above the high bound
         PPCContext ctx = world.Context();
         ctx.r3 = world.Path();
         ctx.r4 = world.Path() + ai_drivers::path::kCorners;
         ctx.r5 = kCallerCountWord;
         ctx.r6 = world.Driver() + ai_drivers::driver::kReach;
-        ctx.r7 = kEntryR1 + rf::kSideBias;
+        ctx.r7 = kEntryR1 + kSideBiasAt;
         for (const Form& form : {Translated(ai_guest::AiPath_KeepToCornerSide), NativeKeepToCornerSide()}) {
             const RangesImage::Run run = world.RunOne(ctx, form);
             for (int i = 1; i < 3; ++i) {
@@ -170,6 +179,38 @@ TEST(KeepToCornerSide, MovedBoundStopsAtTheOtherBound) {
             }
             ExpectBounds(run, world.Entry(0), 0.5f, 1.0f, "entry 0");
         }
+    }
+}
+
+// A NaN limit on the kept side fails the comparison: neither bound moves,
+// not even onto the other bound (reach 4 would pass it).
+TEST(KeepToCornerSide, NaNLimitLeavesTheBounds) {
+    struct Row {
+        const char* name;
+        float turn, low_limit, high_limit;
+    };
+    for (const Row& row : {Row{"negative turn, NaN high limit", -1.0f, -3.0f, kNaN},
+                           Row{"positive turn, NaN low limit", 1.0f, kNaN, 4.0f}}) {
+        const RangesImage world = Plausible();
+        world.PlaceEntries(3, {row.low_limit, row.high_limit, 0.5f, 1.0f}, -20.0f, 20.0f);
+        world.SetCorners({{1, row.turn}});
+        world.SetOwnerCar(0.0f, 0.75f, 4.0f);
+        world.image().Write<int32_t>(kCallerCountWord, 3);
+        world.SetWord(kEntryR1 + kSideBiasAt, 0.0f);
+        PPCContext ctx = world.Context();
+        ctx.r3 = world.Path();
+        ctx.r4 = world.Path() + ai_drivers::path::kCorners;
+        ctx.r5 = kCallerCountWord;
+        ctx.r6 = world.Driver() + ai_drivers::driver::kReach;
+        ctx.r7 = kEntryR1 + kSideBiasAt;
+        for (const auto& [form, name] : {std::pair{Translated(ai_guest::AiPath_KeepToCornerSide), "translated"},
+                                         std::pair{NativeKeepToCornerSide(), "native"}}) {
+            const RangesImage::Run run = world.RunOne(ctx, form);
+            for (int i = 0; i < 3; ++i)
+                ExpectBounds(run, world.Entry(i), 0.5f, 1.0f,
+                             std::string(name) + ", " + row.name + ", entry " + std::to_string(i));
+        }
+        ExpectSame(world.Compare(ctx, Translated(ai_guest::AiPath_KeepToCornerSide), NativeKeepToCornerSide()));
     }
 }
 
@@ -183,7 +224,7 @@ PPCContext SetRangesEntry(const RangesImage& world, int32_t count) {
 }
 
 uint32_t FrameWord(const RangesImage::Run& run, uint32_t word) {
-    return run.image.Read<uint32_t>(kEntryR1 - rf::kSetRanges + word);
+    return run.image.Read<uint32_t>(kEntryR1 - 128 + word);
 }
 
 // The side bias in the frame: the steering demand times K(0x82002208) = 0.1,
@@ -208,10 +249,10 @@ TEST_P(SetRangesBias, FrameWordsAndTheBoundItMoves) {
     for (const auto& [form, name] :
          {std::pair{Translated(ai_guest::AiPath_SetRanges), "translated"}, std::pair{NativeSetRanges(), "native"}}) {
         const RangesImage::Run run = world.RunOne(ctx, form);
-        const float bias = std::bit_cast<float>(FrameWord(run, rf::kSideBias));
+        const float bias = std::bit_cast<float>(FrameWord(run, kSideBiasAt));
         if (std::isnan(c.bias)) EXPECT_TRUE(std::isnan(bias)) << name;
         else EXPECT_EQ(bias, c.bias) << name;
-        EXPECT_EQ(std::bit_cast<float>(FrameWord(run, rf::kBodyMargin)), 1.25f) << name;
+        EXPECT_EQ(std::bit_cast<float>(FrameWord(run, kBodyMarginAt)), 1.25f) << name;
         // Limits [-3, 4] less the margin 1.25: [-1.75, 2.75], then the bias.
         const bool moves_low = c.bias > 0.0f;
         for (int i = 1; i < 3; ++i)
@@ -238,7 +279,7 @@ TEST(SetRanges, PlanModeOneTakesTheZeroWord) {
     world.SetPlanMode(1);
     const PPCContext ctx = SetRangesEntry(world, 4);
     const RangesImage::Run run = world.RunOne(ctx, Translated(ai_guest::AiPath_SetRanges));
-    EXPECT_EQ(FrameWord(run, rf::kSideBias), aw::TitleWordValue(aw::kZeroWord, ConstantSet::kScrambled));
+    EXPECT_EQ(FrameWord(run, kSideBiasAt), aw::TitleWordValue(aw::kZeroWord, ConstantSet::kScrambled));
     ExpectSame(world.Compare(ctx, Translated(ai_guest::AiPath_SetRanges), NativeSetRanges(), SetRangesFrames()));
 }
 
@@ -252,7 +293,7 @@ TEST(SetRanges, LowerClampBeforeUpper) {
         world.SetOwnerCar(demand, 0.75f, 1.0f);
         const PPCContext ctx = SetRangesEntry(world, 3);
         const RangesImage::Run run = world.RunOne(ctx, Translated(ai_guest::AiPath_SetRanges));
-        EXPECT_EQ(FrameWord(run, rf::kSideBias), aw::TitleWordValue(aw::kOneWord, ConstantSet::kScrambled));
+        EXPECT_EQ(FrameWord(run, kSideBiasAt), aw::TitleWordValue(aw::kOneWord, ConstantSet::kScrambled));
         ExpectSame(world.Compare(ctx, Translated(ai_guest::AiPath_SetRanges), NativeSetRanges(), SetRangesFrames()));
     }
 }
