@@ -2,7 +2,9 @@
 // FollowTargets, both forms word for word with every frame word compared.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -268,6 +270,45 @@ TEST(LinePlanning, ASeededSweepAgreesInBothForms) {
         SCOPED_TRACE("round " + std::to_string(round));
         ExpectSame(image.Compare(Fn::kPlanLine, image.Context()));
         ExpectSame(image.Compare(Fn::kFollowTargets, image.Context()));
+    }
+}
+
+}  // namespace
+}  // namespace line_test
+
+namespace line_test {
+namespace {
+
+// Bounds the avoidance left infinite or NaN (a lane count of 0 divides by
+// zero there): the step limit still moves the line by at most the step time
+// and the hard limits hold every offset, in both forms and both modes.
+TEST(LinePlanning, NonFiniteBoundsLeaveEveryOffsetWithinTheLimits) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::pair<float, float>> bounds = {{inf, inf}, {-inf, -inf}, {inf, -inf}, {nan, nan},
+                                                         {nan, 1.0f}, {-1.0f, nan}, {-inf, inf}};
+    for (ConstantSet set : {ConstantSet::kPlausible, ConstantSet::kScrambled}) {
+        for (const auto& [low, high] : bounds) {
+            for (bool corner : {false, true}) {
+                LineImage image(set, 66);
+                std::vector<EntryWords> entries(12);
+                for (size_t i = 1; i < entries.size(); ++i)
+                    entries[i] = {.shift = 0.5f, .low_limit = -2.0f, .high_limit = 2.0f, .low_bound = low,
+                                  .high_bound = high, .lane = 1.0f};
+                image.SetEntries(entries, 12);
+                if (corner) image.SetCorners({{.start = 2, .entry_point = 2, .apex_point = 3, .exit_point = 5}});
+                for (Fn fn : {Fn::kPlanLine, Fn::kFollowTargets}) {
+                    SCOPED_TRACE(::testing::Message() << "bounds " << low << ", " << high << " corner " << corner
+                                                      << " mode " << (fn == Fn::kFollowTargets));
+                    ExpectSame(image.Compare(fn, image.Context()));
+                    const auto run = image.RunNative(fn, image.Context());
+                    for (int i = 1; i < 12; ++i) {
+                        const float line = image.LineIn(run.image, i);
+                        EXPECT_TRUE(line >= -2.0f && line <= 2.0f) << "index " << i << ": " << line;
+                    }
+                }
+            }
+        }
     }
 }
 
