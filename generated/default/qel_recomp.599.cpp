@@ -9,10 +9,10 @@
 #include "ai_branch_guest.h"
 #include "ai_drivers/path.h"
 #include "ai_drop_guest.h"
+#include "ai_line_guest.h"
 #include "ai_others_guest.h"
 #include "ai_path_guest.h"
 #include "ai_ranges_guest.h"
-#include "guest/unresolved_call.h"
 #include "guest_frames.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
@@ -36,12 +36,6 @@ constexpr int32_t kOwner = 0, kEntryCount = 5136, kLineCount = 5140, kTargetEntr
                   kPlanMode = 5520;
 constexpr int32_t kLane = 8, kFlags = 16, kPosition = 80, kSpeedKmh = 100, kOthers = 172, kReactionList = 452;
 constexpr int32_t kOtherSize = 40, kMeetEntry = 26;
-
-// The line planning's translated forms are called here once they are built;
-// until then the tick ends with the unresolved-call line.
-void LinePlanning(PPCContext& __restrict ctx, uint8_t* base, uint32_t return_address) {
-    guest::FailUnresolvedCall(return_address, 0);
-}
 
 }  // namespace
 
@@ -136,10 +130,13 @@ PPC_FUNC_IMPL(__imp__sub_8213F530) {
 
     ctx.r11 = PPC_LOAD_U32(ctx.r31 + kPlanMode);
     ctx.r3 = ctx.r31;
-    if (U32(ctx.r11) == 1)
-        LinePlanning(ctx, base, pr::kUpdateFollowTargets);
-    else
-        LinePlanning(ctx, base, pr::kUpdatePlanLine);
+    if (U32(ctx.r11) == 1) {
+        ctx.lr = pr::kUpdateFollowTargets;
+        ai_guest::AiPath_FollowTargets(ctx, base);
+    } else {
+        ctx.lr = pr::kUpdatePlanLine;
+        ai_guest::AiPath_PlanLine(ctx, base);
+    }
     ctx.r3 = ctx.r31;
     ctx.lr = pr::kUpdateRefresh;
     ai_guest::AiPath_RefreshPoints(ctx, base);
