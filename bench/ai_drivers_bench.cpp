@@ -18,6 +18,8 @@
 #include "ai_drivers/groups.h"
 #include "ai_drivers/guest_globals.h"
 #include "ai_drivers/others.h"
+#include "ai_drivers/path.h"
+#include "ai_drivers/ranges.h"
 #include "ai_drivers/reading.h"
 #include "ai_drivers/records.h"
 #include "ai_drivers/table.h"
@@ -25,6 +27,7 @@
 #include "qel_pch.h"
 #include "support/ai_image.h"
 #include "support/ai_route.h"
+#include "support/ai_setup.h"
 #include "support/paired.h"
 #include "support/route_files.h"
 #include "support/scoped_switch.h"
@@ -282,6 +285,99 @@ void AllSettledSevenMembers(benchmark::State& state) {
     Report(state, times);
 }
 
+// --- The path update: AiPath::Update with 2, 20, 40 and 80 entries --------
+// One driver on a straight route of 100 slices, its path grown to the given
+// entries and the look-ahead set so that a tick neither drops nor appends;
+// each tick recomputes the ranges and plans the line afresh. The last case
+// holds 80 line entries whose hard limits all lie off the line (alternately
+// beside each side), so that every entry is clamped and spread back. The
+// native against the translated form (no override: its callers are natives);
+// native_ns and host_ns per tick, ratio native / translated.
+constexpr int kTicksPerRound = 400;
+
+struct PathWorld {
+    ai::AiImage image{ai::ConstantSet::kPlausible};
+    uint32_t path = 0;
+    PathWorld(int entries, bool violated) {
+        namespace dr = ai_drivers::driver;
+        namespace pa = ai_drivers::path;
+        namespace en = ai_drivers::entry;
+        image.image().PlaceInLookupTable(ai_drivers::kNormalizeByBranch, &sub_8213C908);
+        ai::PlaceRoute(image.image(), test_support::course::StraightChain(5, 20));
+        image.PlaceDriverTable();
+        image.PlaceRaceData();
+        image.PlaceCarInputs();
+        image.PlaceDataTables();
+        image.PlaceParams(0);
+        image.PlaceCar(0, {.section = 0, .slice = 1});
+        image.PlaceRace(std::vector<ai::RacerValues>{{ai_drivers::race::kStartGroupBit, 0}});
+        PPCContext ctx = test_support::MakeContext(kSp);
+        ai::RunSetup(ctx, image.base(), ai::Form::kNative, ai::PlaceSetupWords(image.image(), 0, 0, 0));
+        const uint32_t d = image.Driver(0);
+        path = d + dr::kPath;
+        const uint32_t slice = ai::SliceAddress(image.image(), 0, 1);
+        for (uint32_t k = 0; k < 3; ++k)
+            image.image().Write<float>(d + dr::kPosition + 4 * k, image.image().Read<float>(slice + 4 * k));
+        image.image().Write<uint32_t>(d + dr::kVehicle, ai::AiImage::Vehicle(0));
+        image.image().Write<int16_t>(d + dr::kLane, 0);
+        image.image().Write<float>(d + dr::kSpeedKmh, 120.0f);
+        image.image().Write<float>(d + dr::kReach, 3.0f);
+        image.image().Write<uint32_t>(path + pa::kPlanMode, 0);
+        image.image().Write<uint32_t>(path + pa::kNormalizer, ai_drivers::kNormalizeByBranch);
+        const uint32_t route = image.image().Read<uint32_t>(ai_drivers::kRouteWord);
+        const float step = image.image().Read<float>(route + 8);
+        image.image().Write<float>(0x820027A4u, static_cast<float>(entries) * step);
+        guest::GuestEnv env{&ctx, image.base()};
+        const ai_drivers::PathCalls calls{&env, &ai_drivers::CallNormalizer};
+        while (image.image().Read<int16_t>(path + pa::kEntryCount) < entries)
+            ai_drivers::Extend(image.base(), path, d + dr::kPosition, calls, kSp - ai_drivers::path_frames::kExtend.size);
+        // All entries planned: the target far enough ahead.
+        image.image().Write<int16_t>(path + pa::kTargetEntry, 200);
+        if (!violated) return;
+        for (int i = 1; i < entries; ++i) {
+            const uint32_t e = ai_drivers::PathEntry(image.base(), path, i);
+            const float low = i % 2 == 0 ? 2.5f : -3.5f;
+            image.image().Write<float>(e + en::kLowLimit, low);
+            image.image().Write<float>(e + en::kHighLimit, low + 1.0f);
+        }
+    }
+};
+
+void UpdatePath(benchmark::State& state) {
+    PathWorld world(static_cast<int>(state.range(0)), state.range(1) != 0);
+    bench_support::PairedTimes times;
+    for (auto _ : state) {
+        times = bench_support::RunPaired(
+            kRounds,
+            [&world] {
+                uint8_t* base = world.image.base();
+                PPCContext ctx = test_support::MakeContext(kSp);
+                guest::GuestEnv env{&ctx, base};
+                const ai_drivers::PathCalls calls{&env, &ai_drivers::CallNormalizer};
+                uint64_t out = 0;
+                for (int i = 0; i < kTicksPerRound; ++i) {
+                    ai_drivers::UpdatePath(base, world.path, kSp - ai_drivers::path_frames::kUpdate.size, calls, &out);
+                    benchmark::DoNotOptimize(out);
+                }
+                return int64_t{kTicksPerRound};
+            },
+            [&world] {
+                test_support::ScopedSwitch flag(FLAGS_native_ai_drivers_storage_(), false);
+                uint8_t* base = world.image.base();
+                PPCContext ctx = test_support::MakeContext(kSp);
+                for (int i = 0; i < kTicksPerRound; ++i) {
+                    ctx.r3 = world.path;
+                    sub_8213F530(ctx, base);
+                    benchmark::DoNotOptimize(ctx.r3);
+                }
+                return int64_t{kTicksPerRound};
+            });
+    }
+    bench_support::Report(state, times);
+    state.counters["entries"] = world.image.image().Read<int16_t>(world.path + ai_drivers::path::kEntryCount);
+    state.counters["line"] = world.image.image().Read<int16_t>(world.path + ai_drivers::path::kLineCount);
+}
+
 }  // namespace
 
 BENCHMARK(DriverOf)->Iterations(1)->Unit(benchmark::kMicrosecond);
@@ -290,3 +386,11 @@ BENCHMARK(RaceTimeFromTicks)->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReactToOthersSixCars)->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BranchMasksFor)->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AllSettledSevenMembers)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UpdatePath)
+    ->Args({2, 0})
+    ->Args({20, 0})
+    ->Args({40, 0})
+    ->Args({80, 0})
+    ->Args({80, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMicrosecond);
