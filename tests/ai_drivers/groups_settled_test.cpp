@@ -111,6 +111,7 @@ struct Member {
     int32_t state;
     float speed;
     bool in_window = true;
+    bool member = true;  // false: a racer entry outside the group naming `slot`
 };
 
 struct AllCase {
@@ -118,14 +119,22 @@ struct AllCase {
     std::vector<Member> members;
     bool expect_by_speed;  // the lowest speed decides (else `result`)
     uint32_t result = 0;
+    bool lead = true;  // a racer outside the group comes first
 };
 
 void PrintTo(const AllCase& c, std::ostream* os) { *os << c.name; }
 
-void PlaceGroup(const GroupWorld& world, const std::vector<Member>& members) {
-    std::vector<ai::RacerValues> racers = {{0, 1}};  // not a member
+// The race: with `lead`, a racer outside the group (slot 1) first, then one
+// entry per member in order.
+void PlaceGroup(const GroupWorld& world, const std::vector<Member>& members, bool lead = true) {
+    std::vector<ai::RacerValues> racers;
+    if (lead) racers.push_back({0, 1});
     const uint16_t mask = 0x7F;  // every car but its own may be the target
     for (const Member& m : members) {
+        if (!m.member) {
+            racers.push_back({0, static_cast<int32_t>(m.slot)});
+            continue;
+        }
         racers.push_back({kMember, static_cast<int32_t>(m.slot)});
         world.Pace(m.slot, m.state, mask, m.speed);
         for (uint32_t other = 0; other < ai_drivers::kDriverCount; ++other) {
@@ -144,9 +153,14 @@ std::vector<AllCase> AllCases() {
         {"TwoSettled", {{2, 2, 10.0f}, {4, 3, 30.0f}}, true},
         {"TwoSettledOneVeryFast", {{2, 6, 1.0e9f}, {4, 3, 1.0e9f}}, true},
         {"SecondUnsettled", {{2, 2, 10.0f}, {4, 3, 30.0f, false}, {6, 2, 5.0f}}, false, 0},
+        // Seven entries, all members: the seventh (the slowest) is read.
         {"SevenMembers",
-         {{0, 2, 12.0f}, {1, 3, 14.0f}, {2, 2, 9.0f}, {3, 4, 11.0f}, {4, 5, 13.0f}, {5, 2, 8.0f}, {6, 3, 10.0f}},
-         true},
+         {{0, 2, 12.0f}, {1, 3, 14.0f}, {2, 2, 9.0f}, {3, 4, 11.0f}, {4, 5, 13.0f}, {5, 2, 10.0f}, {6, 3, 8.0f}},
+         true, 0, false},
+        {"SeventhMemberUnsettled",
+         {{0, 2, 12.0f}, {1, 3, 14.0f}, {2, 2, 9.0f}, {3, 4, 11.0f}, {4, 5, 13.0f}, {5, 2, 10.0f},
+          {6, 3, 8.0f, false}},
+         false, 0, false},
     };
 }
 
@@ -156,7 +170,7 @@ TEST_P(AllSettledRace, BothFormsAgreeAndChangeNoRecord) {
     const AllCase& c = GetParam();
     for (const auto set : {test_support::physics::ConstantSet::kPlausible, test_support::physics::ConstantSet::kScrambled}) {
         GroupWorld world(set);
-        PlaceGroup(world, c.members);
+        PlaceGroup(world, c.members, c.lead);
         const PPCContext ctx = world.Context();
         const auto outcome = test_support::RunBothForms(world.image(), ctx, &sub_8213ADF8,
                                                         FLAGS_native_ai_drivers_storage_(), CallFrames(Call::kAllSettled));
@@ -183,6 +197,35 @@ TEST_P(AllSettledRace, BothFormsAgreeAndChangeNoRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Groups, AllSettledRace, ::testing::ValuesIn(AllCases()),
                          [](const auto& info) { return info.param.name; });
+
+// Nine racers: the entries past the seven slots name a slow member (entry 7)
+// and an unsettled one (entry 8); neither is read, so both forms answer what
+// the race of the first seven entries answers (1 on the plausible constants).
+TEST(AllSettledNineRacers, TheEntriesPastTheSevenSlotsAreNotRead) {
+    for (const auto set : {test_support::physics::ConstantSet::kPlausible, test_support::physics::ConstantSet::kScrambled}) {
+        const float fast = GroupWorld(set).K(kSpeedLimit) + 5.0f;
+        std::vector<Member> entries = {{0, 2, fast}, {1, 3, fast}, {2, 4, fast}, {3, 2, fast},
+                                       {4, 5, fast}, {5, 2, 0.0f, true, false}, {6, 2, 0.0f, true, false}};
+        GroupWorld first(set);
+        PlaceGroup(first, entries, false);
+        entries.push_back({5, 2, -1000.0f});
+        entries.push_back({6, 2, fast, false});
+        GroupWorld nine(set);
+        PlaceGroup(nine, entries, false);
+        for (const bool native : {false, true}) {
+            SCOPED_TRACE(native ? "native" : "translated");
+            PPCContext reference = first.Context();
+            RunForm(Call::kAllSettled, native, reference, first.image().Clone().base());
+            if (set == test_support::physics::ConstantSet::kPlausible) EXPECT_EQ(reference.r3, 1u);
+            const test_support::GuestImage copy = nine.image().Clone();
+            PPCContext run = nine.Context();
+            RunForm(Call::kAllSettled, native, run, copy.base());
+            EXPECT_EQ(run.r3, reference.r3);
+        }
+        EXPECT_SAME_FORMS(nine.image(), nine.Context(), sub_8213ADF8, FLAGS_native_ai_drivers_storage_(),
+                          CallFrames(Call::kAllSettled));
+    }
+}
 
 // With two settled members the lowest speed decides against the limit: a
 // table over speeds on both sides of it (plausible constants).
@@ -242,6 +285,9 @@ INSTANTIATE_TEST_SUITE_P(
         {"CopyAreaInPhysicalMemory", 0xA0100000u, 0},
         // Record 2 (at + 12,320) runs over the end of the view at 0x90000000.
         {"RecordLeavesItsRegion", kEntryR1, 0x90000000u - 12320u - 100u},
+        // The first member's record (2) fits; the second's (4, at + 24,640)
+        // runs over the end of the view: nothing is copied for the first.
+        {"SecondRecordLeavesItsRegion", kEntryR1, 0x90000000u - 24640u - 100u},
         // The copy area lies inside record 2 (the frame below r1 overlaps it).
         {"RangesOverlap", ai::kDriverTable + 2 * ai_drivers::kDriverSize + 6320u - 80u + 400u, 0},
     }),
