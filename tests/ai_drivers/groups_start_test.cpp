@@ -146,9 +146,13 @@ struct GroupCase {
     uint32_t mask;                  // the frame's group mask
     std::vector<uint32_t> state2;   // slots given state 2 over the mask
     std::vector<uint32_t> members;  // slots that take the group's kind
+    std::vector<uint32_t> holding = {};  // members whose path already holds it
+    int32_t r3_slot = -1;                // r3 is this driver (-1: not checked)
 };
 
 void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr uint32_t kPathBytes = 5536;  // the AiPath record
 
 std::vector<GroupCase> GroupCases() {
     const uint32_t m = kMember;
@@ -161,6 +165,9 @@ std::vector<GroupCase> GroupCases() {
         {"NoMember", {{0, 2}, {0x04, 3}}, {}, 0, {}, {}},
         {"NineRacers", {{m, 2}, {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}, {m, 6}, {m, 6}}, {},
          Bit(2), {2}, {2}},
+        // The last member is marked and its path already holds the group's
+        // kind: its path is left as it is and r3 is the driver.
+        {"LastMarkedAlreadyHoldsTheKind", {{m, 1}, {m | 0x04, 3}}, {}, Bit(1), {1}, {1, 3}, {3}, 3},
     };
 }
 
@@ -171,6 +178,8 @@ protected:
         world_.Race(c.racers, c.count);
         for (uint32_t slot = 0; slot < ai_drivers::kDriverCount; ++slot)
             world_.SetWord(world_.Driver(slot) + dr::kState, static_cast<uint32_t>(kKept));
+        for (const uint32_t slot : c.holding)
+            world_.SetWord(world_.Driver(slot) + dr::kPath + pa::kGroupBranchKind, static_cast<uint32_t>(kRouteKind));
     }
     GroupWorld world_;
 };
@@ -197,15 +206,23 @@ TEST_P(Loose, BothFormsGiveTheUnmarkedMembersStateTwo) {
             EXPECT_EQ(copy.Read<int32_t>(d + dr::kPath + pa::kGroupBranchKind), member ? kRouteKind : 9)
                 << "slot " << slot;
         }
+        for (const uint32_t slot : c.holding) {
+            const uint32_t path = world_.Driver(slot) + dr::kPath;
+            for (uint32_t at = 0; at < kPathBytes; at += 4)
+                ASSERT_EQ(copy.Read<uint32_t>(path + at), world_.Word(path + at)) << "slot " << slot << " path + " << at;
+        }
+        if (c.r3_slot >= 0) {
+            EXPECT_EQ(run.r3, world_.Driver(static_cast<uint32_t>(c.r3_slot)));
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Races, Loose, ::testing::ValuesIn(GroupCases()),
                          [](const auto& info) { return info.param.name; });
 
-// Nine racers: the entries past the seven slots are never read, so a
-// caller's words there (here the race object's entry words 7 and 8 point
-// into the driver table's first record) cannot steer the set-ups.
+// Nine racers: the entries past the seven slots are never read, so the
+// records they name (entry 7 a member in slot 6, entry 8 a racer outside the
+// group in slot 4) are left alone by both set-ups.
 TEST(StartGroupsNineRacers, LeaveTheRecordsNamedPastTheSevenSlotsAlone) {
     for (const Call call : {Call::kStartGroup, Call::kStartRanked}) {
         GroupWorld world;
