@@ -288,6 +288,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The first member's record (2) fits; the second's (4, at + 24,640)
         // runs over the end of the view: nothing is copied for the first.
         {"SecondRecordLeavesItsRegion", kEntryR1, 0x90000000u - 24640u - 100u},
+        // The view at 0x90000000 maps the bytes of the one at 0x80000000: the
+        // guest ranges are apart, but record 2 lies on the copy area's bytes.
+        {"RecordAliasesTheCopyArea", 0x8F000000u, 0x9F000000u - 6320u + 80u - 12320u + 400u},
         // The copy area lies inside record 2 (the frame below r1 overlaps it).
         {"RangesOverlap", ai::kDriverTable + 2 * ai_drivers::kDriverSize + 6320u - 80u + 400u, 0},
     }),
