@@ -103,8 +103,27 @@ struct RouteCase {
     const char* name;
     course::RouteBuilder (*make)();
     std::pair<int, int> (*at)(int n);
-    int last;  // the farthest slice count a car reaches
+    int last;                  // the farthest slice count a car reaches
+    float turns[2] = {0, 0};   // the two corners' turns; 0: no corners
 };
+
+// Two corners of the given turns on the straight route, the first from slice
+// 6 of section 0, the second from slice 4 of section 1.
+void Corners(float first, float second, std::vector<std::optional<ai::CornerProfile>>& corners,
+             std::vector<ai::CornerReference>& references) {
+    ai::CornerProfile a;
+    a.turn = first;
+    a.sections = {0};
+    ai::CornerProfile b;
+    b.turn = second;
+    b.sections = {1};
+    b.offsets = {-0.5f, -1.0f, -1.5f, -1.0f, -0.5f};
+    corners = {a, b};
+    for (int k = 0; k < 5; ++k) {
+        references.push_back({0, 6 + k, 0, static_cast<uint16_t>(k)});
+        references.push_back({1, 4 + k, 1, static_cast<uint16_t>(k)});
+    }
+}
 
 std::pair<int, int> Along12(int n) { return {n / 12, n % 12}; }
 std::pair<int, int> Along5(int n) { return {n / 5, n % 5}; }
@@ -147,9 +166,12 @@ TEST_P(UpdateTicks, AHundredTicksAgreeInBothFormsWithOtherCarsAbout) {
         cars[i].ahead = 0.5f * static_cast<float>(tick % 4) - 0.75f;
     };
     for (size_t i = 0; i < cars.size(); ++i) place(i, 0);
-    PathWorld world(c.route.make(), cars, c.set);
+    std::vector<std::optional<ai::CornerProfile>> corners;
+    std::vector<ai::CornerReference> references;
+    if (c.route.turns[0] != 0.0f) Corners(c.route.turns[0], c.route.turns[1], corners, references);
+    PathWorld world(c.route.make(), cars, c.set, corners, references);
     world.SetPlanMode(c.mode, c.mode == 1 ? ai_drivers::kNormalizeByLane : ai_drivers::kNormalizeByBranch);
-    int grown = 0, reacting = 0;
+    int grown = 0, reacting = 0, cornered = 0;
     for (int tick = 0; tick < 100; ++tick) {
         SCOPED_TRACE(tick);
         for (size_t i = 0; i < cars.size(); ++i) {
@@ -176,9 +198,11 @@ TEST_P(UpdateTicks, AHundredTicksAgreeInBothFormsWithOtherCarsAbout) {
         ASSERT_LE(world.Half(world.path() + pa::kSectionCount), 8);
         if (entries > 2) ++grown;
         if (static_cast<int32_t>(world.Word(world.driver() + dr::kReactionList)) >= 0) ++reacting;
+        if (corners > 0) ++cornered;
     }
     EXPECT_GT(grown, 50) << "the path holds entries on most ticks";
     RecordProperty("ticks_with_a_listed_car", reacting);
+    if (c.route.turns[0] != 0.0f) EXPECT_GT(cornered, 10) << "the corners are on the path";
 }
 
 const RouteCase kRoutes[] = {
@@ -186,6 +210,8 @@ const RouteCase kRoutes[] = {
     {"TenShortSections", &TenShortSections, &Along5, 49},
     {"ZeroLaneSlice", &ZeroLaneSlice, &Along12, 35},
     {"Fork", &Fork, &AlongFork, 21},
+    {"SOfTwoCorners", &StraightRoute, &Along12, 35, {0.5f, -0.625f}},
+    {"SameTurnCorners", &StraightRoute, &Along12, 35, {0.5f, 0.75f}},
 };
 
 INSTANTIATE_TEST_SUITE_P(
