@@ -76,17 +76,21 @@ uint32_t IsSettled(uint8_t* base, uint32_t d) {
 
 // sub_8213ADF8 AiDrivers::AllSettled(), frame F = r1 - 6320.
 bool AllSettled(uint8_t* base, uint32_t frame, uint32_t* result) {
-    LogRunning(kAllSettledLabel);
     const uint32_t count = track_collision::RaceRacerCount(base);
     const bool walk = Word(base, kDriverTableWord) != 0 && static_cast<int32_t>(count) >= 1;
     // qel-fix: the race keeps seven active slots; the title walked the whole
     // racer count and read entries past them. The count is clamped to 7.
     const int32_t racers = walk ? ActiveRacers(count) : 0;
     const uint32_t copy = frame + gf::kSettledCopy;
-    // Every copy the walk could make is checked before the first write.
+    // Every member's copy is checked before the first write, also those past
+    // the first unsettled member, which the walk never copies: which member
+    // that is shows only once the copies are made. Declining on such a
+    // member only leaves the call to the translated function, which gives
+    // the same answer.
     bool plain = true;
     ForEachMember(base, racers, [&](uint32_t record) { return plain = PlainCopy(copy, record); });
     if (!plain) return false;
+    LogRunning(kAllSettledLabel);
 
     double best = Single(base, kSpeedLimit);
     uint32_t members = 0;

@@ -68,13 +68,15 @@ inline constexpr uint32_t kSettledCopy = 80;    // AllSettled: the record's copy
 
 // The r3 each leaves (the natives return its low word; the set-ups' results
 // carry no meaning):
-// - StartGroup and StartRanked: the racer count as Race::RacerCount answered
-//   it when there is no table, no racer or no member; else what the last
-//   member's step left: the path's owner word when its path was reset last,
-//   else what its state step left (StartGroup: the driver itself when it is a
-//   marked member whose branch kind already matches; StartRanked: what
-//   SetStateFromList or SetState4 left). When no racer has a car, what the
-//   last LeaderBranchKind left.
+// - StartGroup: the racer count as Race::RacerCount answered it when there
+//   is no table, no racer or no member; else what the last member's step
+//   left: the path's owner word when its path was reset last, else what
+//   SetState2or3 left, or the driver itself for a marked member whose branch
+//   kind already matches.
+// - StartRanked: the racer count when there is no table or no racer entry
+//   naming a slot; else what the last such racer's step left: the owner
+//   word when its path was reset last, else what SetStateFromList or
+//   SetState4 left.
 // - SetState2or3, SetState4: the path's owner word (AiPath::Reset last).
 // - SetStateFromList: the owner word when it set a state, else what
 //   AiDriver::ClearPlan left.
