@@ -41,6 +41,18 @@ constexpr int32_t kGapStartLow = -30372;
 constexpr int32_t kMask = gf::kGroupMask, kKind = gf::kGroupKind, kGap = gf::kGroupGap;
 constexpr int32_t kSelector = gf::kGroupSelector;
 
+// The return addresses the state steps' calls leave in LR. The steps have no
+// guest address in this build, so the values are chosen once, after
+// AiDrivers::AllSettled, in a span of its own per step: they name the caller
+// to whatever a callee does with LR, and nothing reads more into them.
+constexpr uint32_t kState2or3HandOver = 0x8213AF80u;  // ResetControl; ClearPlan at + 8
+constexpr uint32_t kState2or3Reset = 0x8213AFA0u;
+constexpr uint32_t kState4HandOver = 0x8213B000u;
+constexpr uint32_t kState4Reset = 0x8213B018u;
+constexpr uint32_t kFromListHandOver = 0x8213B080u;
+constexpr uint32_t kFromListPairReset = 0x8213B0A0u;
+constexpr uint32_t kFromListReset = 0x8213B110u;
+
 // r11 := racer r31's entry (r29 the race object).
 void RacerEntry(PPCContext& ctx, uint8_t* base) {
     ctx.r11 = Rlwinm(ctx.r31, 2, 0, 29);  // slwi r11,r31,2
@@ -56,17 +68,22 @@ void DriverOfSlot(PPCContext& ctx, uint8_t* base) {
     ctx.r3 = ctx.r11 + ctx.r10;
 }
 
-// The hand-over of driver r31 with its plan cleared: ResetControl, ClearPlan.
-void HandOver(PPCContext& ctx, uint8_t* base) {
+// The hand-over of driver r31 with its plan cleared: ResetControl, ClearPlan
+// (returning to `at` and `at` + 8).
+void HandOver(PPCContext& ctx, uint8_t* base, uint32_t at) {
+    ctx.lr = at;
     sub_82139580(ctx, base);  // AiDriver::ResetControl
     ctx.r3 = ctx.r31;
+    ctx.lr = at + 8;
     ai_guest::AiDriver_ClearPlan(ctx, base);
 }
 
 // The path of driver r31 reset; previousState = state; state = r11 (kept in
-// r30 across the reset); targetMask = the low half of the word at r29.
-void TakeState(PPCContext& ctx, uint8_t* base) {
+// r30 across the reset); targetMask = the low half of the word at r29. The
+// reset returns to `at`.
+void TakeState(PPCContext& ctx, uint8_t* base, uint32_t at) {
     ctx.r3 = ctx.r31 + kPath;
+    ctx.lr = at;
     ai_guest::AiPath_Reset(ctx, base);
     ctx.r11 = PPC_LOAD_U32(ctx.r31 + kState);
     PPC_STORE_U32(ctx.r31 + kPreviousState, ctx.r11);
@@ -87,11 +104,11 @@ void AiDriver_SetState2or3(PPCContext& __restrict ctx, uint8_t* base) {
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     ctx.r29 = ctx.r5;
-    HandOver(ctx, base);
+    HandOver(ctx, base, kState2or3HandOver);
     ctx.r11 = PPC_LOAD_U32(ctx.r29 + 0);  // the selector
     ctx.r29 = ctx.r30;                    // the mask's address
     ctx.r30 = U32(ctx.r11) != 0 ? 3 : 2;  // cntlzw; xori; addi: 3 or 2
-    TakeState(ctx, base);
+    TakeState(ctx, base, kState2or3Reset);
     guest_frames::Close(ctx, base, gf::kSetState2or3.size, gf::kSetState2or3.gprs);
 }
 
@@ -101,8 +118,9 @@ void AiDriver_SetState4(PPCContext& __restrict ctx, uint8_t* base) {
     guest_frames::Open(ctx, base, gf::kSetState4.size, gf::kSetState4.gprs);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
-    HandOver(ctx, base);
+    HandOver(ctx, base, kState4HandOver);
     ctx.r3 = ctx.r31 + kPath;
+    ctx.lr = kState4Reset;
     AiPath_Reset(ctx, base);
     ctx.r11 = PPC_LOAD_U32(ctx.r31 + kState);
     PPC_STORE_U32(ctx.r31 + kPreviousState, ctx.r11);
@@ -124,13 +142,13 @@ void AiDriver_SetStateFromList(PPCContext& __restrict ctx, uint8_t* base) {
     ctx.r30 = ctx.r4;
     ctx.r29 = ctx.r5;
     ctx.r28 = ctx.r6;
-    HandOver(ctx, base);
+    HandOver(ctx, base, kFromListHandOver);
     ctx.r11 = PPC_LOAD_U32(ctx.r29 + 0);
     if (S32(ctx.r11) > 1) {
         if (S32(ctx.r11) == 2) {
             ctx.r29 = ctx.r30;
             ctx.r30 = 3;
-            TakeState(ctx, base);
+            TakeState(ctx, base, kFromListPairReset);
         } else {
             ctx.r10 = PPC_LOAD_U32(ctx.r31 + kSlot);
             ctx.r9 = 0;
@@ -151,6 +169,7 @@ void AiDriver_SetStateFromList(PPCContext& __restrict ctx, uint8_t* base) {
                     ctx.r30 = 2;
                 }
                 ctx.r3 = ctx.r31 + kPath;
+                ctx.lr = kFromListReset;
                 AiPath_Reset(ctx, base);
                 ctx.r11 = 1;
                 ctx.r11 = Slw(ctx.r11, ctx.r29);

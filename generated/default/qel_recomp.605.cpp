@@ -39,6 +39,10 @@ constexpr int32_t Low(uint32_t address) { return static_cast<int16_t>(address & 
 constexpr uint32_t kState2Far = 0x82002568u, kState2Near = 0x82008D44u;
 constexpr uint32_t kState3Far = 0x820027A8u, kState3Near = 0x82008E5Cu;
 constexpr uint32_t kSpeedLimit = 0x82008930u, kSpeedMargin = 0x820021F4u;
+// Where PickTarget returns to in AiDriver::IsSettled: the step has no guest
+// address in this build; the value is chosen after the state steps'
+// (qel_recomp.603.cpp) and nothing reads more into it.
+constexpr uint32_t kIsSettledPick = 0x8213B1A4u;
 
 // r3 := 0 when the gap f0 lies outside [near, far], else 1 (a NaN passes).
 void InWindow(PPCContext& ctx, uint8_t* base, uint32_t far, uint32_t near) {
@@ -70,6 +74,7 @@ void AiDriver_IsSettled(PPCContext& __restrict ctx, uint8_t* base) {
     } else {
         ctx.r11 = ~0ull;
         PPC_STORE_U32(ctx.r31 + kTargetIndex, ctx.r11);
+        ctx.lr = kIsSettledPick;
         AiDriver_PickTarget(ctx, base);
         ctx.r11 = SignWord(PPC_LOAD_U32(ctx.r31 + kTargetIndex));
         if (S32(ctx.r11) < 0) {
