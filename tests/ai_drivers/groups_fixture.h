@@ -60,11 +60,13 @@ public:
 
     // The race's entries in race order and its count (unset: their number).
     void Race(const std::vector<ai::RacerValues>& racers, std::optional<int32_t> count = {}) const;
-    // A driver's gap to the local player's car, its speed, and its pace step.
+    // A driver's gap to the local player's car.
     void Gap(uint32_t slot, float gap) const { SetSingle(Driver(slot) + dr::kGapToPlayer, gap); }
-    // state, targetMask (with every other car's gap far outside any window)
-    // and the gap to the one target `target` (or none for -1).
+    // A driver's pace state, targetMask and speed in km/h, with its
+    // targetIndex scrambled (IsSettled sets it before it picks); the gaps to
+    // the other cars are set one by one with OtherGap.
     void Pace(uint32_t slot, int32_t state, uint16_t mask, float speed_kmh) const;
+    // The gap in a driver's record of another car (AiOther `other`).
     void OtherGap(uint32_t slot, uint32_t other, float gap) const;
 
     // A context on the test stack with the flush bits set.
