@@ -279,9 +279,11 @@ PPCContext PathWorld::Context(uint32_t r3, uint32_t r4, uint32_t r5, uint32_t r6
     PPCContext ctx = ai::AiImage::Context();
     ctx.r1 = kEntryR1;
     ctx.r3 = r3;
-    ctx.r4 = r4;
-    ctx.r5 = r5;
-    ctx.r6 = r6;
+    // Garbage above the address arguments' low words: both forms use the
+    // low words only.
+    ctx.r4 = 0xC3C3C3C300000000ull | r4;
+    ctx.r5 = 0xC3C3C3C300000000ull | r5;
+    ctx.r6 = 0xC3C3C3C300000000ull | r6;
     ctx.f1 = -0.0;
     guest::SetFlushMode(ctx);
     return ctx;

@@ -76,7 +76,8 @@ public:
     // The path's plan mode and its normalizer's guest address.
     void SetPlanMode(uint32_t mode, uint32_t normalizer) const;
 
-    // A context: r3 to r6 as given, r1 = kEntryR1, the flush bits set.
+    // A context: r3 as given, r4 to r6 as given with garbage in their upper
+    // halves, r1 = kEntryR1, the flush bits set.
     PPCContext Context(uint32_t r3, uint32_t r4 = 0, uint32_t r5 = 0, uint32_t r6 = 0) const;
 
 private:
