@@ -33,7 +33,7 @@ void WriteRecord(const AvoidImage& t, int16_t meet, int16_t narrow_to, float at,
 // ---- The side-choice table ----
 
 enum class Side { kNone, kLeft, kRight };
-// Room around the car's offset 0 at the meeting entry, as bounds in units of
+// Room around the car's offset at the meeting entry, as bounds in units of
 // the margins W (room + margin) and W2 (W + 1).
 enum class Room { kBoth, kLeftW2Only, kRightW2Only, kOnlyW, kLeftWOnly, kRightWOnly, kNone };
 
@@ -41,7 +41,7 @@ struct SideCase {
     const char* name;
     uint16_t relation;
     Room room;
-    float own;  // the driver's offset; rel = own - 0
+    float rel;  // the driver's side of the car: (lateralOffset + shift) - at
     Side expected;
 };
 
@@ -50,9 +50,14 @@ std::string Name(const testing::TestParamInfo<SideCase>& info) { return info.par
 class SideChoice : public testing::TestWithParam<SideCase> {};
 
 TEST_P(SideChoice, PassesOnTheSideTheRelationAndRoomChoose) {
+    // The car sits at 1 and the driver's path shift is 0.5, so the driver's
+    // lateral offset is 1 + rel - 0.5: positive on both sides of the car, and
+    // lateralOffset - at (rel - 0.5) has the other sign than rel whenever the
+    // driver is on the car's left. A side read from the offset alone, from the
+    // offset less the car's, or from bounds around 0 picks the wrong side.
     const SideCase& c = GetParam();
     AvoidImage t(ConstantSet::kPlausible);
-    const float room = 1.5f;
+    const float room = 1.5f, at = 1.0f, shift = 0.5f;
     const float w = room + t.K(kMargin), w2 = t.K(kOne) + w;
     float lo = 0, hi = 0;
     switch (c.room) {
@@ -79,11 +84,14 @@ TEST_P(SideChoice, PassesOnTheSideTheRelationAndRoomChoose) {
             break;
     }
     std::vector<EntryValues> entries(6, EntryValues{.low = -6, .high = 6});
-    entries[3] = {.low = lo, .high = hi};
+    entries[3] = {.low = at + lo, .high = at + hi};
     t.PlaceEntries(entries);
-    t.SetOwn({.lateral = c.own});
+    const float lateral = at + c.rel - shift;
+    ASSERT_GT(lateral, 0.0f);
+    ASSERT_EQ((lateral + shift) - at, c.rel);
+    t.SetOwn({.lateral = lateral});
     t.PlaceOther({.slot = 1, .gap = 8.0f, .relation = c.relation, .meet = 3});
-    WriteRecord(t, 3, 4, 0.0f, 0.0f, room, 123.0f);
+    WriteRecord(t, 3, 4, at, shift, room, 123.0f);
     const PPCContext ctx = AvoidImage::Context(t.Path(), kRecordAt, t.OtherRecord(1));
     const auto outcome =
         t.Compare(ctx, Translated(ai_guest::AiPath_ChooseSideForOther), NativeChooseSide(), ChooseFrames());
@@ -95,10 +103,10 @@ TEST_P(SideChoice, PassesOnTheSideTheRelationAndRoomChoose) {
             EXPECT_EQ(target, 123.0f);
             break;
         case Side::kLeft:
-            EXPECT_EQ(target, w) << "left: the car's offset plus W";
+            EXPECT_EQ(target, at + w) << "left: the car's offset plus W";
             break;
         case Side::kRight:
-            EXPECT_EQ(target, -w) << "right: the car's offset less W";
+            EXPECT_EQ(target, at - w) << "right: the car's offset less W";
             break;
     }
 }
