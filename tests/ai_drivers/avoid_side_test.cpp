@@ -224,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(Table, PlanMode,
 
 struct RampCase {
     int16_t meet;
-    float first_low;  // entry 1's low bound after AvoidOnLeft
+    float step_time;
+    float first_low;  // entry 1's low bound after AvoidOnLeft, and the step in the frame
 };
 
 class Ramp : public testing::TestWithParam<RampCase> {};
@@ -232,16 +233,18 @@ class Ramp : public testing::TestWithParam<RampCase> {};
 TEST_P(Ramp, DividesTheWayOverTheEntriesBeforeTheMeetingEntryWithinStepTime) {
     // A car behind (gap above zero): no speed caps, no extension. Q =
     // (2 + 0.1) + 0.125, the way Q - U = 2.225 from the driver at 0, limited
-    // to stepTime 0.75.
+    // to stepTime. Meeting entries 0 and 1 take the way undivided, so with a
+    // stepTime above the way entry 1 lands on Q at once.
     AvoidImage t(ConstantSet::kPlausible);
     t.PlaceEntries(std::vector<EntryValues>(8, EntryValues{.low = -4, .high = 4}));
-    t.SetOwn({.step_time = 0.75f});
+    t.SetOwn({.step_time = GetParam().step_time});
     t.PlaceOther({.slot = 1, .gap = 3.0f, .relation = 3, .meet = GetParam().meet});
     WriteRecord(t, GetParam().meet, 5, 0.0f, 0.0f, 1.5f, 2.0f);
     const PPCContext ctx = AvoidImage::Context(t.Path(), kRecordAt, t.OtherRecord(1));
     ExpectSame(t.Compare(ctx, Translated(ai_guest::AiPath_AvoidOnLeft), NativeAvoidOnLeft(), SideFrames()));
     const auto run = t.RunOne(ctx, NativeAvoidOnLeft());
     EXPECT_FLOAT_EQ(run.image.Read<float>(t.Entry(1) + en::kLowBound), GetParam().first_low);
+    EXPECT_FLOAT_EQ(run.image.Read<float>(kSideFrame + af::kStepWord), GetParam().first_low);
     // The ramp stops at Q and never passes the entries beyond narrowTo - 1.
     EXPECT_LE(run.image.Read<float>(t.Entry(4) + en::kLowBound), 2.225f);
     EXPECT_EQ(run.image.Read<float>(t.Entry(5) + en::kLowBound), -4.0f);
@@ -249,8 +252,10 @@ TEST_P(Ramp, DividesTheWayOverTheEntriesBeforeTheMeetingEntryWithinStepTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Ramp,
-                         testing::Values(RampCase{0, 0.75f}, RampCase{1, 0.75f}, RampCase{2, 0.75f},
-                                         RampCase{4, 2.225f / 3.0f}));
+                         testing::Values(RampCase{0, 0.75f, 0.75f}, RampCase{1, 0.75f, 0.75f},
+                                         RampCase{2, 0.75f, 0.75f}, RampCase{4, 0.75f, 2.225f / 3.0f},
+                                         RampCase{0, 3.0f, 2.225f}, RampCase{1, 3.0f, 2.225f},
+                                         RampCase{2, 3.0f, 2.225f}, RampCase{4, 3.0f, 2.225f / 3.0f}));
 
 TEST(Ramp, ATargetOnTheFarSideNarrowsEveryEntryStraightToIt) {
     // The driver at 3 and a target at 0: Q = 0.225 is not beyond U, so each
