@@ -220,6 +220,54 @@ INSTANTIATE_TEST_SUITE_P(Table, PlanMode,
                                          ModeCase{"RightMode1SteeringLeft", false, 1, 0.5f, 1, false}),
                          [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
+// The boundary word Q (frame + 80) worked out by hand. The target 2 (or -2)
+// is scaled by the record's reactionScale 1.5 to 3, padded by 0.1 to 3.1;
+// with the car ahead (gap < 0) and the padded target beyond the driver's
+// offset U = 0.5 (or -0.5) it is pushed out by (narrowTo + 1) x (t - U) =
+// 5 x 2.6 to 16.1; then 0.125 more, and the steering demand x 0.1 where the
+// side and plan mode take it: 16.225, 16.275, or 3.225 unextended.
+struct BoundaryCase {
+    const char* name;
+    bool left;
+    uint32_t mode;
+    float gap, steering;
+    uint32_t q;  // the boundary word's bits
+};
+
+class Boundary : public testing::TestWithParam<BoundaryCase> {};
+
+TEST_P(Boundary, IsTheScaledPaddedTargetExtendedAheadWithTheSteeringShare) {
+    const BoundaryCase& c = GetParam();
+    AvoidImage t(ConstantSet::kPlausible);
+    t.PlaceEntries(std::vector<EntryValues>(6, EntryValues{.low = -30, .high = 30}));
+    t.SetOwn({.lateral = c.left ? 0.5f : -0.5f, .steering = c.steering, .plan_mode = c.mode});
+    t.PlaceOther({.slot = 1, .gap = c.gap, .scale = 1.5f, .relation = 1, .meet = 3});
+    WriteRecord(t, 3, 4, 0.0f, 0.0f, 1.5f, c.left ? 2.0f : -2.0f);
+    const PPCContext ctx = AvoidImage::Context(t.Path(), kRecordAt, t.OtherRecord(1));
+    const Form translated = Translated(c.left ? ai_guest::AiPath_AvoidOnLeft : ai_guest::AiPath_AvoidOnRight);
+    const Form native = c.left ? NativeAvoidOnLeft() : NativeAvoidOnRight();
+    ExpectSame(t.Compare(ctx, translated, native, SideFrames()));
+    for (const Form& form : {translated, native}) {
+        const auto run = t.RunOne(ctx, form);
+        EXPECT_EQ(run.image.Read<uint32_t>(kSideFrame + af::kBoundaryWord), c.q)
+            << run.image.Read<float>(kSideFrame + af::kBoundaryWord);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Boundary,
+    testing::Values(BoundaryCase{"LeftAheadExtended", true, 0, -6.0f, 0.0f, 0x4181CCCCu},          // 16.225
+                    BoundaryCase{"LeftBehindUnextended", true, 0, 6.0f, 0.0f, 0x404E6666u},        // 3.225
+                    BoundaryCase{"LeftGapZeroUnextended", true, 0, 0.0f, 0.0f, 0x404E6666u},       // 3.225
+                    BoundaryCase{"LeftMode0SteersLeft", true, 0, -6.0f, 0.5f, 0x41823332u},        // 16.275
+                    BoundaryCase{"LeftMode1IgnoresSteering", true, 1, -6.0f, 0.5f, 0x4181CCCCu},   // 16.225
+                    BoundaryCase{"LeftIgnoresSteeringRight", true, 0, -6.0f, -0.5f, 0x4181CCCCu},  // 16.225
+                    BoundaryCase{"RightMode0SteersRight", false, 0, -6.0f, -0.5f, 0xC1823332u},    // -16.275
+                    BoundaryCase{"RightMode1SteersRight", false, 1, -6.0f, -0.5f, 0xC1823332u},    // -16.275
+                    BoundaryCase{"RightBehindIgnoresSteeringLeft", false, 0, 6.0f, 0.5f, 0xC04E6666u},  // -3.225
+                    BoundaryCase{"RightMode1Behind", false, 1, 6.0f, 0.0f, 0xC04E6666u}),              // -3.225
+    [](const testing::TestParamInfo<BoundaryCase>& info) { return std::string(info.param.name); });
+
 // ---- The ramp and the direct narrowing ----
 
 struct RampCase {
