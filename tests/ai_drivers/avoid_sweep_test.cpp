@@ -149,6 +149,55 @@ INSTANTIATE_TEST_SUITE_P(
         AdjustCase{"FollowClose", With(kClosing, [](OtherCar& c) { c.flags = 0x4; }), 0, 500, 500, false, false}),
     [](const testing::TestParamInfo<AdjustCase>& info) { return std::string(info.param.name); });
 
+// The capped speed worked out by hand: v = f x carFactor136 x d + the other
+// car's speed, d = 10 (the gap's distance), carFactor136 = 0.5 and the other
+// at 20; f = reference / speed above the reference speed (3, scrambled 2.75),
+// else the one (1, scrambled 1.0625). The car is nearer than the far-ahead
+// gap in both sets, so both caps take v.
+struct ExactCase {
+    const char* name;
+    ConstantSet set;
+    float speed_kmh;
+    uint32_t flag;
+    uint32_t v;  // the bits of both caps afterwards
+};
+
+class AdjustExact : public testing::TestWithParam<ExactCase> {};
+
+TEST_P(AdjustExact, CapsBothSpeedsAtTheWorkedValue) {
+    const ExactCase& c = GetParam();
+    AvoidImage t(c.set);
+    t.SetOwn({.speed_kmh = c.speed_kmh, .factor = 0.5f});
+    t.PlaceOther(kClosing);
+    t.image().Write<uint32_t>(kFlagWordAt, c.flag);
+    const PPCContext ctx = AvoidImage::Context(t.Driver(), t.OtherRecord(kClosing.slot), kFlagWordAt);
+    const Form translated = Translated(ai_guest::AiDriver_AdjustForOther);
+    ExpectSame(t.Compare(ctx, translated, NativeAdjustForOther(), {}));
+    for (const Form& form : {translated, NativeAdjustForOther()}) {
+        const auto run = t.RunOne(ctx, form);
+        EXPECT_EQ(run.image.Read<uint32_t>(t.Driver() + dr::kSpeedCapA), c.v)
+            << run.image.Read<float>(t.Driver() + dr::kSpeedCapA);
+        EXPECT_EQ(run.image.Read<uint32_t>(t.Driver() + dr::kSpeedCapB), c.v)
+            << run.image.Read<float>(t.Driver() + dr::kSpeedCapB);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AdjustExact,
+    testing::Values(
+        // 3/90 rounded, halved, times 10, plus 20: 20.1666660.
+        ExactCase{"AboveTheReference", ConstantSet::kPlausible, 90.0f, 0, 0x41A15555u},
+        // At or below the reference the factor is the one: 0.5 x 10 + 20.
+        ExactCase{"AtTheReference", ConstantSet::kPlausible, 3.0f, 0, 0x41C80000u},
+        ExactCase{"BelowTheReference", ConstantSet::kPlausible, 2.0f, 0, 0x41C80000u},
+        // The flag adds (meet - 1) route steps of 2: d = 14, v = 27.
+        ExactCase{"ExtendedAtTheReference", ConstantSet::kPlausible, 3.0f, 1, 0x41D80000u},
+        // 2.75/90 rounded, halved, times 10, plus 20: 20.1527786.
+        ExactCase{"ScrambledAboveTheReference", ConstantSet::kScrambled, 90.0f, 0, 0x41A138E4u},
+        // The scrambled one 1.0625: 0.53125 x 10 + 20 = 25.3125.
+        ExactCase{"ScrambledAtTheReference", ConstantSet::kScrambled, 2.75f, 0, 0x41CA8000u}),
+    [](const testing::TestParamInfo<ExactCase>& info) { return std::string(info.param.name); });
+
 TEST(AdjustForOther, TheExtensionFlagReachesToTheEntryBeforeTheMeeting) {
     // With the flag set and a meeting entry of 2 or more the distance grows
     // by (meet - 1) route steps, so the capped speed is higher; below 2 it
