@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "ai_drivers/drop.h"
@@ -98,7 +99,9 @@ TEST_P(LeftEntryCases, AnswersAndRecordsTheCarOnTheEntry) {
         EXPECT_EQ(copy.Read<int16_t>(d + dr::kRouteSlice), DropWorld::SliceOf(kHeadSlice));
         EXPECT_EQ(copy.Read<int16_t>(d + dr::kLane), c.entry_lane == kLaneOfPoint ? lane_of_point : 0);
     } else {
-        if (c.left == 0) EXPECT_TRUE(ChangedOffStack(world.image(), copy).empty()) << "nothing is written";
+        if (c.left == 0) {
+            EXPECT_TRUE(ChangedOffStack(world.image(), copy).empty()) << "nothing is written";
+        }
         EXPECT_EQ(copy.Read<uint32_t>(d + dr::kRouteSection), world.Word(d + dr::kRouteSection));
         EXPECT_EQ(copy.Read<int16_t>(d + dr::kLane), c.car_lane);
     }
@@ -114,6 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
         LeftCase{"AHairMoreThanAStepAhead", kHeadSlice - 1, 1, -1, 2.0f, 1, Across::kCentre, 6, 1, false, false},
         LeftCase{"ExactlyOneStepBehind", kHeadSlice - 1, 1, -1, -2.0f, 0, Across::kCentre, 6, 0, true, false},
         LeftCase{"MoreThanAStepBehindEmptiesThePath", kHeadSlice - 1, 1, -1, -2.0f, -1, Across::kCentre, 6, 1, false, true},
+        // A NaN point fails every comparison, the distance's and the road's:
+        // neither ahead, behind nor beside the road, so still on the entry.
+        LeftCase{"ANaNPointStaysOnTheEntry", kHeadSlice - 1, 1, -1, std::numeric_limits<float>::quiet_NaN(), 0,
+                 Across::kCentre, 6, 0, true, false},
         // Beside the road, the branches rated equal: LocateAt decides.
         LeftCase{"InTheBandOnTheSliceLeaves", kHeadSlice - 1, 1, -1, -0.5f, 0, Across::kInBand, 6, 1, false, false},
         LeftCase{"InTheHighVergeOffTheSliceKeeps", kHeadSlice - 1, 1, -1, -0.5f, 0, Across::kInHighVerge, 6, 0, true, false},
