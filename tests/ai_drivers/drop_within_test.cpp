@@ -53,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
                       WithinCase{"OnTheHighVergesEdge", 2.5f, 6, 0.0f, false, 1},
                       WithinCase{"BeyondTheHighVerge", 2.5f, 6, 0.125f, false, 0},
                       WithinCase{"WithinTheLowVerge", 2.5f, 6, -0.125f, true, 1},
+                      WithinCase{"OnTheLowVergesEdge", 2.5f, 6, 0.0f, true, 1},
                       WithinCase{"BeyondTheLowVerge", 2.5f, 6, 0.125f, true, 0},
+                      // A NaN offset fails both comparisons: within the road.
+                      WithinCase{"ANaNOffset", 2.5f, 6, std::numeric_limits<float>::quiet_NaN(), false, 1},
                       // Entry 2 is the last of three, a reach of 4 names entry 3.
                       WithinCase{"TheLastEntry", 2.5f, 3, -0.125f, false, 1},
                       WithinCase{"NoEntryOneReachAhead", 4.0f, 3, -0.125f, false, 0},
