@@ -19,6 +19,7 @@ namespace rf = test_support::course::route_file;
 
 constexpr uint32_t kOne = 0x82000A30u, kZero = 0x82000A34u;
 constexpr float kCarAcross = 0.375f;
+constexpr uint32_t kSignallingNaN = 0x7FA00001u;
 const uint32_t kDroppedWord = kEntryR1 - ai_drivers::drop_frames::kDropPassed.size + 80;
 
 enum class Left { kCallersR3, kZero, kOwner };
@@ -50,6 +51,10 @@ TEST_P(DropPassedCases, DropsWhatTheCarHasLeft) {
     world.image().Write<int16_t>(world.path() + pa::kCornerCount, 1);
     world.image().Write<int16_t>(corner + co::kCornerId + 2, 4);
     world.image().Write<int16_t>(corner + co::kCornerId + 4, 9);
+    // The new head's slice has a signalling NaN for its centre y, which the
+    // re-projection moves as a word into the head's point: a copy through a
+    // rounding step or a host float would come out quiet.
+    if (c.dropped > 0) world.image().Write<uint32_t>(world.Slice(c.first + c.dropped) + rf::kCentre + 4, kSignallingNaN);
     const PPCContext ctx = world.Context(world.path(), world.point());
     const PPCContext left = ExpectSameForms(Call::kDropPassed, world, ctx);
     switch (c.r3) {
@@ -104,7 +109,7 @@ TEST_P(DropPassedCases, DropsWhatTheCarHasLeft) {
     const uint32_t s = world.Slice(c.first + c.dropped);
     EXPECT_EQ(copy.Read<float>(head + en::kLineOffset), kCarAcross);
     EXPECT_EQ(copy.Read<float>(head + en::kPoint + 0), world.Float(s + rf::kCentre + 0) + kCarAcross);
-    EXPECT_EQ(copy.Read<uint32_t>(head + en::kPoint + 4), world.Word(s + rf::kCentre + 4));
+    EXPECT_EQ(copy.Read<uint32_t>(head + en::kPoint + 4), kSignallingNaN);
     EXPECT_EQ(copy.Read<float>(head + en::kPoint + 8), world.Float(s + rf::kCentre + 8));
 }
 
