@@ -44,9 +44,10 @@ inline constexpr uint32_t kLocateAtFrame = 112;
 }  // namespace drop_frames
 
 // The return addresses of the translated calls, inside their callers.
+// DropPassed reaches AiPath::Reset by a tail branch, which keeps its caller's
+// LR, so there is none for it.
 namespace drop_returns {
 inline constexpr uint32_t kDropFirstLeft = 0x8213E8B4u;
-inline constexpr uint32_t kDropReset = 0x8213E93Cu;
 inline constexpr uint32_t kDropNextLeft = 0x8213E978u;
 inline constexpr uint32_t kDropAdvanceCorners = 0x8213E9A4u;
 inline constexpr uint32_t kDropSections = 0x8213E9ACu;
