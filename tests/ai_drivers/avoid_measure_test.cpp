@@ -136,10 +136,10 @@ TEST(Measure, NegativePositionsAreSkippedButEndTheAvoidance) {
 }
 
 TEST(Measure, OnlyTheFirstCarIsNarrowedOnBothSidesOrByLane) {
-    // 0x4 on the first car narrows around its own offset from both sides and
-    // 0x10 steps a lane (from lane 0 to lane 1's centre, 2); on the second
-    // car neither does anything.
-    for (const uint16_t flags : {uint16_t{0x4}, uint16_t{0x10}}) {
+    // 0x2 or 0x4 on the first car narrows around its own offset from both
+    // sides and 0x10 steps a lane (from lane 0 to lane 1's centre, 2); on the
+    // second car none does anything.
+    for (const uint16_t flags : {uint16_t{0x2}, uint16_t{0x4}, uint16_t{0x10}}) {
         for (const bool first : {true, false}) {
             SCOPED_TRACE(testing::Message() << "flags " << flags << (first ? " first" : " second"));
             AvoidImage t(ConstantSet::kPlausible);
@@ -152,7 +152,7 @@ TEST(Measure, OnlyTheFirstCarIsNarrowedOnBothSidesOrByLane) {
             const uint32_t target = run.image.Read<uint32_t>(m + me::kTarget);
             if (!first) {
                 EXPECT_EQ(target, 0u);
-            } else if (flags == 0x4) {
+            } else if (flags != 0x10) {
                 EXPECT_EQ(target, run.image.Read<uint32_t>(m + me::kOtherOffset));
             } else {
                 EXPECT_EQ(run.image.Read<float>(m + me::kTarget), 2.0f);
@@ -160,6 +160,41 @@ TEST(Measure, OnlyTheFirstCarIsNarrowedOnBothSidesOrByLane) {
             const bool narrowed = run.image.Read<float>(t.Entry(1) + en::kLowBound) != -5.0f ||
                                   run.image.Read<float>(t.Entry(1) + en::kHighBound) != 5.0f;
             EXPECT_EQ(narrowed, first);
+        }
+    }
+}
+
+TEST(Measure, PassingComesBeforeBothSidesAndBothSidesBeforeTheLaneStep) {
+    // With two flags the earlier one acts alone. 0x11 passes on one side
+    // (target = the car's measured offset plus or less W, room + margin; only
+    // one of entry 1's bounds moves), on the second car too; 0x14 on the first
+    // car narrows around the car's offset from both sides (target = the
+    // offset; both bounds move), where the lane step would aim at a lane's
+    // centre and move one bound.
+    struct Row {
+        uint16_t flags;
+        bool first;
+    };
+    for (const Row& row : {Row{0x11, true}, Row{0x11, false}, Row{0x14, true}}) {
+        SCOPED_TRACE(testing::Message() << "flags " << row.flags << (row.first ? " first" : " second"));
+        AvoidImage t(ConstantSet::kPlausible);
+        t.PlaceEntries(std::vector<EntryValues>(8, EntryValues{.low = -5, .high = 5}));
+        t.PlaceOther({.slot = 1, .gap = 9.0f, .relation = 3, .meet = 1, .flags = 0});
+        t.PlaceOther({.slot = 2, .lateral = 0.5f, .gap = 9.0f, .relation = 3, .meet = 4, .flags = row.flags});
+        t.SetList(row.first ? std::initializer_list<int32_t>{2} : std::initializer_list<int32_t>{1, 2});
+        const auto run = CompareAndRun(t);
+        const uint32_t m = Record(row.first ? 0 : 1);
+        const float target = run.image.Read<float>(m + me::kTarget);
+        const float at = run.image.Read<float>(m + me::kOtherOffset);
+        const bool low_moved = run.image.Read<float>(t.Entry(1) + en::kLowBound) != -5.0f;
+        const bool high_moved = run.image.Read<float>(t.Entry(1) + en::kHighBound) != 5.0f;
+        if (row.flags == 0x14) {
+            EXPECT_EQ(run.image.Read<uint32_t>(m + me::kTarget), run.image.Read<uint32_t>(m + me::kOtherOffset));
+            EXPECT_TRUE(low_moved && high_moved);
+        } else {
+            const float w = run.image.Read<float>(m + me::kRoom) + t.K(0x82002208u);
+            EXPECT_TRUE(target == at + w || target == at - w) << target << " beside " << at;
+            EXPECT_NE(low_moved, high_moved) << "one side only";
         }
     }
 }
