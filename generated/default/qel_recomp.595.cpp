@@ -64,6 +64,7 @@ void AiPath_MeasureOthers(PPCContext& __restrict ctx, uint8_t* base) {
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     ctx.r29 = PPC_LOAD_U32(ctx.r31 + kOwner);
+    ctx.lr = ai_drivers::avoid_returns::kMeasureRacerCount;
     sub_821705F8(ctx, base);  // Race::RacerCount
     ctx.r28 = ctx.r3;
     // qel-fix: the title walked as many list positions as the race has
@@ -81,6 +82,7 @@ void AiPath_MeasureOthers(PPCContext& __restrict ctx, uint8_t* base) {
         ctx.r10 = PPC_LOAD_U32(ctx.r11 + 0);
         if (S32(ctx.r10) < 0) continue;  // a negative position is passed over
         ctx.r3 = ctx.r11;
+        ctx.lr = ai_drivers::avoid_returns::kMeasureOf;
         sub_82139728(ctx, base);  // AiDriver::Of
         ctx.r24 = ctx.r3;
         ctx.r11 = U32(ctx.r27) << 2;
@@ -184,6 +186,7 @@ void AiPath_AvoidOthers(PPCContext& __restrict ctx, uint8_t* base) {
     guest_frames::Open(ctx, base, kAvoidOthers, kAvoidOthersGprs);
     ctx.r31 = ctx.r3;
     ctx.r30 = PPC_LOAD_U32(ctx.r31 + kOwner);
+    ctx.lr = ai_drivers::avoid_returns::kAvoidRacerCount;
     sub_821705F8(ctx, base);  // Race::RacerCount
     ctx.r29 = ctx.r3;
     // qel-fix: the title walked as many list positions as the race has
@@ -206,6 +209,7 @@ void AiPath_AvoidOthers(PPCContext& __restrict ctx, uint8_t* base) {
     }
     ctx.r3 = ctx.r31;
     ctx.r4 = ctx.r1 + kRecords;
+    ctx.lr = ai_drivers::avoid_returns::kAvoidMeasure;
     AiPath_MeasureOthers(ctx, base);
     ctx.r27 = ctx.r30 + kReactionList;
     for (ctx.r28 = 0; S32(ctx.r28) < S32(ctx.r29); ctx.r28 = ctx.r28 + 1) {
@@ -221,6 +225,7 @@ void AiPath_AvoidOthers(PPCContext& __restrict ctx, uint8_t* base) {
         ctx.r10 = PPC_LOAD_U16(ctx.r5 + kReactionFlags);
         if ((ctx.r10 & 0x1) != 0) {
             ctx.r3 = ctx.r31;
+            ctx.lr = ai_drivers::avoid_returns::kAvoidChooseSide;
             AiPath_ChooseSideForOther(ctx, base);
             continue;
         }
@@ -230,6 +235,7 @@ void AiPath_AvoidOthers(PPCContext& __restrict ctx, uint8_t* base) {
             ctx.r11 = PPC_LOAD_U32(ctx.r4 + 4);
             PPC_STORE_U32(ctx.r4 + 16, U32(ctx.r11));
             ctx.r3 = ctx.r31;
+            ctx.lr = ai_drivers::avoid_returns::kAvoidBothLeft;
             AiPath_AvoidOnLeft(ctx, base);
             ctx.r11 = PPC_LOAD_U32(ctx.r27 + 0);
             ctx.r11 = ctx.r11 * kOtherSize;
@@ -237,9 +243,11 @@ void AiPath_AvoidOthers(PPCContext& __restrict ctx, uint8_t* base) {
             ctx.r5 = ctx.r5 + kOthers;
             ctx.r4 = ctx.r1 + kRecords;
             ctx.r3 = ctx.r31;
+            ctx.lr = ai_drivers::avoid_returns::kAvoidBothRight;
             AiPath_AvoidOnRight(ctx, base);
         } else if ((ctx.r10 & 0x10) != 0) {
             ctx.r3 = ctx.r31;
+            ctx.lr = ai_drivers::avoid_returns::kAvoidByLane;
             AiPath_AvoidByLane(ctx, base);
         }
     }

@@ -113,6 +113,7 @@ right:
     ctx.r3 = ctx.r31;
     ctx.r4 = ctx.r30;
     ctx.r5 = ctx.r29;
+    ctx.lr = ai_drivers::avoid_returns::kChooseRight;
     AiPath_AvoidOnRight(ctx, base);
     goto done;
 left:
@@ -121,6 +122,7 @@ left:
     ctx.r3 = ctx.r31;
     ctx.r4 = ctx.r30;
     ctx.r5 = ctx.r29;
+    ctx.lr = ai_drivers::avoid_returns::kChooseLeft;
     AiPath_AvoidOnLeft(ctx, base);
 done:
     guest_frames::Close(ctx, base, kChooseSide, kChooseSideGprs);
@@ -186,9 +188,11 @@ void AiPath_AvoidByLane(PPCContext& __restrict ctx, uint8_t* base) {
     ctx.r4 = ctx.r30;
     if (S32(ctx.r11) < S32(ctx.r5)) {
         ctx.r5 = ctx.r29;
+        ctx.lr = ai_drivers::avoid_returns::kLaneLeft;
         AiPath_AvoidOnLeft(ctx, base);
     } else {
         ctx.r5 = ctx.r29;
+        ctx.lr = ai_drivers::avoid_returns::kLaneRight;
         AiPath_AvoidOnRight(ctx, base);
     }
 done:

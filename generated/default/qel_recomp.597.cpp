@@ -78,12 +78,14 @@ void OpenSide(PPCContext& __restrict ctx, uint8_t* base) {
     ctx.f30 = Fmuls(ctx.f0, ctx.f13);
 }
 
-// AiDriver::AdjustForOther(r28 driver, r29 AiOther, r1 + 92 the flag).
-void CallAdjust(PPCContext& __restrict ctx, uint8_t* base) {
+// AiDriver::AdjustForOther(r28 driver, r29 AiOther, r1 + 92 the flag),
+// returning to `lr` in the calling side's function.
+void CallAdjust(PPCContext& __restrict ctx, uint8_t* base, uint32_t lr) {
     PPC_STORE_U32(ctx.r1 + kFlagWord, U32(ctx.r10));
     ctx.r3 = ctx.r28;
     ctx.r4 = ctx.r29;
     ctx.r5 = ctx.r1 + kFlagWord;
+    ctx.lr = lr;
     ai_guest::AiDriver_AdjustForOther(ctx, base);
 }
 
@@ -157,7 +159,7 @@ void AiPath_AvoidOnLeft(PPCContext& __restrict ctx, uint8_t* base) {
         // The extension flag: 0 in plan mode 1, else 1.
         ctx.r11 = PPC_LOAD_U32(ctx.r31 + kPlanMode);
         ctx.r10 = U32(ctx.r11) == 1 ? 0 : 1;
-        CallAdjust(ctx, base);
+        CallAdjust(ctx, base, ai_drivers::avoid_returns::kLeftAdjust);
     }
     ctx.r11 = kConstantsHigh;
     ctx.f13 = Lfs(base, ctx.r11 + kKTargetPad);
@@ -187,6 +189,7 @@ void AiPath_AvoidOnLeft(PPCContext& __restrict ctx, uint8_t* base) {
             ctx.r4 = ctx.r1 + kBoundaryWord;
             ctx.r5 = ctx.r1 + kStepWord;
             ctx.r6 = ctx.r1 + kOffsetWord;
+            ctx.lr = ai_drivers::avoid_returns::kLeftBlock;
             AiPathEntry_BlockLeft(ctx, base);
         }
     } else {
@@ -214,7 +217,7 @@ void AiPath_AvoidOnRight(PPCContext& __restrict ctx, uint8_t* base) {
     if (ctx.f30 < ctx.f31) {
         // The extension flag: the plan mode word itself.
         ctx.r10 = PPC_LOAD_U32(ctx.r31 + kPlanMode);
-        CallAdjust(ctx, base);
+        CallAdjust(ctx, base, ai_drivers::avoid_returns::kRightAdjust);
     }
     ctx.r11 = kConstantsHigh;
     ctx.f13 = Lfs(base, ctx.r11 + kKTargetPad);
@@ -240,6 +243,7 @@ void AiPath_AvoidOnRight(PPCContext& __restrict ctx, uint8_t* base) {
             ctx.r4 = ctx.r1 + kBoundaryWord;
             ctx.r5 = ctx.r1 + kStepWord;
             ctx.r6 = ctx.r1 + kOffsetWord;
+            ctx.lr = ai_drivers::avoid_returns::kRightBlock;
             AiPathEntry_BlockRight(ctx, base);
         }
     } else {

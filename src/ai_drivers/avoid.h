@@ -64,6 +64,30 @@ inline constexpr uint32_t kOffsetWord = 88;
 inline constexpr uint32_t kFlagWord = 92;
 }  // namespace avoid_frames
 
+// The return addresses the translated callers leave in LR at each call. The
+// avoidance functions have no guest address of their own, so these sit in
+// 0x8213E640-0x8213E8A0: clear of every listed guest function, of the other
+// cars' (0x8213D64C-0x8213DC10), the start groups' (0x8213AF80-0x8213B1A4),
+// the corners' (to 0x8213E61C) and the dropping's (from 0x8213E8B4).
+namespace avoid_returns {
+inline constexpr uint32_t kMeasureRacerCount = 0x8213E644u;  // AiPath::MeasureOthers
+inline constexpr uint32_t kMeasureOf = 0x8213E6A0u;
+inline constexpr uint32_t kAvoidRacerCount = 0x8213E6D4u;  // AiPath::AvoidOthers
+inline constexpr uint32_t kAvoidMeasure = 0x8213E6F0u;
+inline constexpr uint32_t kAvoidChooseSide = 0x8213E720u;
+inline constexpr uint32_t kAvoidBothLeft = 0x8213E738u;
+inline constexpr uint32_t kAvoidBothRight = 0x8213E744u;
+inline constexpr uint32_t kAvoidByLane = 0x8213E758u;
+inline constexpr uint32_t kChooseRight = 0x8213E7A4u;  // AiPath::ChooseSideForOther
+inline constexpr uint32_t kChooseLeft = 0x8213E7BCu;
+inline constexpr uint32_t kLaneLeft = 0x8213E80Cu;  // AiPath::AvoidByLane
+inline constexpr uint32_t kLaneRight = 0x8213E818u;
+inline constexpr uint32_t kLeftAdjust = 0x8213E840u;  // AiPath::AvoidOnLeft
+inline constexpr uint32_t kLeftBlock = 0x8213E85Cu;
+inline constexpr uint32_t kRightAdjust = 0x8213E878u;  // AiPath::AvoidOnRight
+inline constexpr uint32_t kRightBlock = 0x8213E894u;
+}  // namespace avoid_returns
+
 // The measure record (20 bytes), one per reaction list position.
 namespace measure {
 inline constexpr uint32_t kMeetEntry = 0;    // s16
