@@ -97,7 +97,10 @@ uint32_t Normalize(uint8_t* base, uint32_t p, uint32_t e, uint32_t masks, const 
     const uint32_t position = frame + pf::kCurrentWord, lane = frame + pf::kLaneCellWord;
     if (normalizer == kNormalizeByBranch) return NormalizeByBranch(base, p, e, position, lane, masks);
     if (normalizer == kNormalizeByLane) return NormalizeByLane(base, e, position, lane, masks);
-    return static_cast<uint32_t>(calls.normalize(calls.context, normalizer, frame, p, e, position, lane, masks));
+    // The mask list's address reaches a guest normalizer as the translated
+    // code leaves it in r7: sign-extended, as the list page's lis gives it.
+    const uint64_t r7 = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(masks)));
+    return static_cast<uint32_t>(calls.normalize(calls.context, normalizer, frame, p, e, position, lane, r7));
 }
 
 }  // namespace

@@ -188,6 +188,7 @@ TEST(Extend, AForeignNormalizerRunsOnTheExtensionsFrameWithTheLaneCellAndPositio
         for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
         const auto calls = fakes.CallsTo(kForeignNormalizer);
         ASSERT_EQ(calls.size(), 2u) << "once in each form";
+        EXPECT_EQ(calls[0].at_entry.r7, calls[1].at_entry.r7) << "r7 whole, as the translated code leaves it";
         for (const auto& call : calls) {
             const PPCContext& at = call.at_entry;
             EXPECT_EQ(static_cast<uint32_t>(at.r1), kExtendFrame);
