@@ -12,12 +12,24 @@
 #include <functional>
 #include <vector>
 
+#include "ai_drivers/branches.h"
 #include "ai_drivers/flags.h"
+#include "ai_drivers/frames.h"
+#include "ai_drivers/groups.h"
+#include "ai_drivers/guest_globals.h"
+#include "ai_drivers/others.h"
+#include "ai_drivers/path.h"
+#include "ai_drivers/ranges.h"
 #include "ai_drivers/reading.h"
+#include "ai_drivers/records.h"
 #include "ai_drivers/table.h"
+#include "ai_others_guest.h"
 #include "qel_pch.h"
 #include "support/ai_image.h"
+#include "support/ai_route.h"
+#include "support/ai_setup.h"
 #include "support/paired.h"
+#include "support/route_files.h"
 #include "support/scoped_switch.h"
 
 namespace {
@@ -129,8 +141,256 @@ void RaceTimeFromTicks(benchmark::State& state) {
     Report(state, times);
 }
 
+// --- The other cars ---------------------------------------------------------
+// AiDriver::ReactToOthers for a driver with six other cars in reach, all six
+// listed and sorted each call: the native against the translated form, which
+// has no override (its callers are natives). native_ns and host_ns are the
+// native's and the translated form's nanoseconds per call (medians), ratio
+// native / translated.
+struct OthersWorld {
+    ai::AiImage image{ai::ConstantSet::kPlausible};
+    uint32_t driver = 0;
+    static constexpr uint32_t kLimitWord = test_support::kScratch + 64;
+    OthersWorld() {
+        namespace dr = ai_drivers::driver;
+        namespace ot = ai_drivers::other;
+        image.PlaceDriverTable();
+        image.PlaceVehicleTable();
+        image.PlaceCarInputs();
+        ai::PlaceRoute(image.image(), test_support::course::StraightChain(3, 20));
+        std::vector<ai::RacerValues> racers;
+        for (uint32_t slot = 0; slot < 7; ++slot) {
+            const uint32_t d = image.Driver(slot);
+            image.image().Write<uint32_t>(d + dr::kSlot, slot);
+            image.image().Write<uint32_t>(d + dr::kVehicle, image.PlaceCar(slot, {.flag_word = 0x4}));
+            racers.push_back({.slot = static_cast<int32_t>(slot)});
+        }
+        image.PlaceRace(racers);
+        driver = image.Driver(0);
+        image.image().Write<float>(driver + dr::kSpeedKmh, 150.0f);
+        // Cars alongside, close behind, behind with a running pass timer and
+        // ahead with a contact time: each gets an entry and is listed.
+        for (uint32_t k = 1; k < 7; ++k) {
+            const uint32_t e = driver + dr::kOthers + ot::kSize * k;
+            const uint16_t relation = static_cast<uint16_t>(k % 3 == 0 ? 2 : k % 3 == 1 ? 3 : 1);
+            image.image().Write<float>(e + ot::kGap, relation == 1 ? -4.0f - k : relation == 3 ? 0.25f : -0.5f);
+            image.image().Write<float>(e + ot::kClosingRate, 0.5f);
+            image.image().Write<float>(e + ot::kOtherSpeed, 40.0f);
+            image.image().Write<float>(e + ot::kContactTime, 6.0f + k);
+            image.image().Write<uint16_t>(e + ot::kRelation, relation);
+            image.image().Write<uint16_t>(e + ot::kPassTimer, k == 4 ? 30 : 0);
+        }
+        image.image().Write<int32_t>(kLimitWord, 40);
+    }
+};
+
+void ReactToOthersSixCars(benchmark::State& state) {
+    OthersWorld world;
+    bench_support::PairedTimes times;
+    for (auto _ : state) {
+        times = bench_support::RunPaired(
+            kRounds,
+            [&world] {
+                uint8_t* base = world.image.base();
+                for (int i = 0; i < kCallsPerRound; ++i)
+                    benchmark::DoNotOptimize(ai_drivers::ReactToOthers(base, world.driver, OthersWorld::kLimitWord,
+                                                                       kSp - ai_drivers::others_frames::kReactToOthers));
+                return int64_t{kCallsPerRound};
+            },
+            [&world] {
+                uint8_t* base = world.image.base();
+                PPCContext ctx = test_support::MakeContext(kSp);
+                for (int i = 0; i < kCallsPerRound; ++i) {
+                    ctx.r3 = world.driver;
+                    ctx.r4 = OthersWorld::kLimitWord;
+                    ai_guest::AiDriver_ReactToOthers(ctx, base);
+                    benchmark::DoNotOptimize(ctx.r3);
+                }
+                return int64_t{kCallsPerRound};
+            });
+    }
+    bench_support::Report(state, times);
+    // The cars the last call listed (six when all are in reach).
+    int listed = 0;
+    while (listed < 7 &&
+           world.image.image().Read<int32_t>(world.driver + ai_drivers::driver::kReactionList + 4 * listed) >= 0)
+        ++listed;
+    state.counters["listed"] = listed;
+}
+
+// --- Branch choice: AiPath::BranchMasksFor over the racer kinds 0 to 9 ------
+// under all four branch flags, three ways as for the small functions above.
+constexpr uint32_t kKindWords = test_support::kScratch + 0x100;  // ten words holding 0 to 9
+
+struct BranchWorld : Image {
+    BranchWorld() {
+        image.PlaceRaceData({.set_up_flags = 0x3C});
+        for (uint32_t kind = 0; kind < 10; ++kind) image.image().Write<uint32_t>(kKindWords + 4 * kind, kind);
+    }
+};
+
+uint32_t KindWord(int i) { return kKindWords + 4 * static_cast<uint32_t>(i % 10); }
+
+void BranchMasksFor(benchmark::State& state) {
+    BranchWorld world;
+    ThreeWays times;
+    for (auto _ : state) {
+        times = RunThreeWays(Override(world, sub_8213D378, true, KindWord), Override(world, sub_8213D378, false, KindWord),
+                             [&world] {
+                                 uint8_t* base = world.image.base();
+                                 for (int i = 0; i < kCallsPerRound; ++i)
+                                     benchmark::DoNotOptimize(ai_drivers::BranchMasksFor(base, KindWord(i)));
+                                 return int64_t{kCallsPerRound};
+                             });
+    }
+    Report(state, times);
+}
+
+// --- Start groups: AiDrivers::AllSettled with seven members ----------------
+// Seven members in state 4, each tested on its record's copy in the frame:
+// three ways as above, the override on making host copies, off copying
+// through the guest memcpy.
+struct GroupWorld : Image {
+    GroupWorld() {
+        std::vector<ai::RacerValues> racers;
+        for (uint32_t slot = 0; slot < 7; ++slot) {
+            racers.push_back({ai_drivers::race::kStartGroupBit, static_cast<int32_t>(slot)});
+            const uint32_t d = image.Driver(slot);
+            image.image().Write<uint32_t>(d + ai_drivers::driver::kSlot, slot);
+            image.image().Write<uint32_t>(d + ai_drivers::driver::kState, 4);
+            image.image().Write<uint16_t>(d + ai_drivers::driver::kTargetMask, 0x7F);
+            image.image().Write<float>(d + ai_drivers::driver::kSpeedKmh, 60.0f + static_cast<float>(slot));
+        }
+        image.PlaceRace(racers);
+    }
+};
+
+uint32_t NoArgument(int) { return 0; }
+
+void AllSettledSevenMembers(benchmark::State& state) {
+    GroupWorld world;
+    ThreeWays times;
+    for (auto _ : state) {
+        times = RunThreeWays(Override(world, sub_8213ADF8, true, NoArgument),
+                             Override(world, sub_8213ADF8, false, NoArgument), [&world] {
+                                 uint8_t* base = world.image.base();
+                                 uint32_t result = 0;
+                                 for (int i = 0; i < kCallsPerRound; ++i) {
+                                     ai_drivers::AllSettled(base, kSp - ai_drivers::frames::kAllSettled, &result);
+                                     benchmark::DoNotOptimize(result);
+                                 }
+                                 return int64_t{kCallsPerRound};
+                             });
+    }
+    Report(state, times);
+}
+
+// --- The path update: AiPath::Update with 2, 20, 40 and 80 entries --------
+// One driver on a straight route of 100 slices, its path grown to the given
+// entries and the look-ahead set so that a tick neither drops nor appends;
+// each tick recomputes the ranges and plans the line afresh. The last case
+// holds 80 line entries whose hard limits all lie off the line (alternately
+// beside each side), so that every entry is clamped and spread back. The
+// native against the translated form (no override: its callers are natives);
+// native_ns and host_ns per tick, ratio native / translated.
+constexpr int kTicksPerRound = 400;
+
+struct PathWorld {
+    ai::AiImage image{ai::ConstantSet::kPlausible};
+    uint32_t path = 0;
+    PathWorld(int entries, bool violated) {
+        namespace dr = ai_drivers::driver;
+        namespace pa = ai_drivers::path;
+        namespace en = ai_drivers::entry;
+        image.image().PlaceInLookupTable(ai_drivers::kNormalizeByBranch, &sub_8213C908);
+        ai::PlaceRoute(image.image(), test_support::course::StraightChain(5, 20));
+        image.PlaceDriverTable();
+        image.PlaceRaceData();
+        image.PlaceCarInputs();
+        image.PlaceDataTables();
+        image.PlaceParams(0);
+        image.PlaceCar(0, {.section = 0, .slice = 1});
+        image.PlaceRace(std::vector<ai::RacerValues>{{ai_drivers::race::kStartGroupBit, 0}});
+        PPCContext ctx = test_support::MakeContext(kSp);
+        ai::RunSetup(ctx, image.base(), ai::Form::kNative, ai::PlaceSetupWords(image.image(), 0, 0, 0));
+        const uint32_t d = image.Driver(0);
+        path = d + dr::kPath;
+        const uint32_t slice = ai::SliceAddress(image.image(), 0, 1);
+        for (uint32_t k = 0; k < 3; ++k)
+            image.image().Write<float>(d + dr::kPosition + 4 * k, image.image().Read<float>(slice + 4 * k));
+        image.image().Write<uint32_t>(d + dr::kVehicle, ai::AiImage::Vehicle(0));
+        image.image().Write<int16_t>(d + dr::kLane, 0);
+        image.image().Write<float>(d + dr::kSpeedKmh, 120.0f);
+        image.image().Write<float>(d + dr::kReach, 3.0f);
+        image.image().Write<uint32_t>(path + pa::kPlanMode, 0);
+        image.image().Write<uint32_t>(path + pa::kNormalizer, ai_drivers::kNormalizeByBranch);
+        const uint32_t route = image.image().Read<uint32_t>(ai_drivers::kRouteWord);
+        const float step = image.image().Read<float>(route + 8);
+        image.image().Write<float>(0x820027A4u, static_cast<float>(entries) * step);
+        guest::GuestEnv env{&ctx, image.base()};
+        const ai_drivers::PathCalls calls{&env, &ai_drivers::CallNormalizer};
+        while (image.image().Read<int16_t>(path + pa::kEntryCount) < entries)
+            ai_drivers::Extend(image.base(), path, d + dr::kPosition, calls, kSp - ai_drivers::path_frames::kExtend.size);
+        // All entries planned: the target far enough ahead.
+        image.image().Write<int16_t>(path + pa::kTargetEntry, 200);
+        if (!violated) return;
+        for (int i = 1; i < entries; ++i) {
+            const uint32_t e = ai_drivers::PathEntry(image.base(), path, i);
+            const float low = i % 2 == 0 ? 2.5f : -3.5f;
+            image.image().Write<float>(e + en::kLowLimit, low);
+            image.image().Write<float>(e + en::kHighLimit, low + 1.0f);
+        }
+    }
+};
+
+void UpdatePath(benchmark::State& state) {
+    PathWorld world(static_cast<int>(state.range(0)), state.range(1) != 0);
+    bench_support::PairedTimes times;
+    for (auto _ : state) {
+        times = bench_support::RunPaired(
+            kRounds,
+            [&world] {
+                uint8_t* base = world.image.base();
+                PPCContext ctx = test_support::MakeContext(kSp);
+                guest::GuestEnv env{&ctx, base};
+                const ai_drivers::PathCalls calls{&env, &ai_drivers::CallNormalizer};
+                uint64_t out = 0;
+                for (int i = 0; i < kTicksPerRound; ++i) {
+                    ai_drivers::UpdatePath(base, world.path, kSp - ai_drivers::path_frames::kUpdate.size, calls, &out);
+                    benchmark::DoNotOptimize(out);
+                }
+                return int64_t{kTicksPerRound};
+            },
+            [&world] {
+                test_support::ScopedSwitch flag(FLAGS_native_ai_drivers_storage_(), false);
+                uint8_t* base = world.image.base();
+                PPCContext ctx = test_support::MakeContext(kSp);
+                for (int i = 0; i < kTicksPerRound; ++i) {
+                    ctx.r3 = world.path;
+                    sub_8213F530(ctx, base);
+                    benchmark::DoNotOptimize(ctx.r3);
+                }
+                return int64_t{kTicksPerRound};
+            });
+    }
+    bench_support::Report(state, times);
+    state.counters["entries"] = world.image.image().Read<int16_t>(world.path + ai_drivers::path::kEntryCount);
+    state.counters["line"] = world.image.image().Read<int16_t>(world.path + ai_drivers::path::kLineCount);
+}
+
 }  // namespace
 
 BENCHMARK(DriverOf)->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CarInputClear)->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RaceTimeFromTicks)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReactToOthersSixCars)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BranchMasksFor)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AllSettledSevenMembers)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UpdatePath)
+    ->Args({2, 0})
+    ->Args({20, 0})
+    ->Args({40, 0})
+    ->Args({80, 0})
+    ->Args({80, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMicrosecond);

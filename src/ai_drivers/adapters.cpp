@@ -1,6 +1,8 @@
 #include "ai_drivers/adapters.h"
 
+#include "ai_drivers/branches.h"
 #include "ai_drivers/frames.h"
+#include "ai_drivers/groups.h"
 #include "ai_drivers/reading.h"
 #include "ai_drivers/resets.h"
 #include "ai_drivers/skill.h"
@@ -100,6 +102,47 @@ void AdaptReadVehicle(PPCContext& ctx, uint8_t* base) {
 void AdaptReadVehicleOwnSlice(PPCContext& ctx, uint8_t* base) {
     Enter(ctx);
     ctx.r3 = ReadVehicleOwnSlice(base, Low(ctx.r3));
+}
+
+// The path normalizers: the guest passes (path, entry, position, lane
+// address, masks) in r3 to r7; NormalizeByLane does not read the path.
+void AdaptNormalizeByLane(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    ctx.r3 = NormalizeByLane(base, Low(ctx.r4), Low(ctx.r5), Low(ctx.r6), Low(ctx.r7));
+}
+
+void AdaptNormalizeByBranch(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    ctx.r3 = NormalizeByBranch(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5), Low(ctx.r6), Low(ctx.r7));
+}
+
+// The mask lists lie at 0x82008970 and up: r3 reads 0xFFFFFFFF8200xxxx, as
+// the translated function's lis/addi leave it.
+void AdaptBranchMasksFor(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(BranchMasksFor(base, Low(ctx.r3)))));
+}
+
+// The start groups and the settling test take no argument; their frames are
+// the translated ones below r1.
+void AdaptStartGroup(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    ctx.r3 = StartGroup(base, Frame(ctx, frames::kStartGroup));
+}
+
+void AdaptStartRanked(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    ctx.r3 = StartRanked(base, Frame(ctx, frames::kStartRanked));
+}
+
+void AdaptAllSettled(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    uint32_t result = 0;
+    if (AllSettled(base, Frame(ctx, frames::kAllSettled), &result)) {
+        ctx.r3 = result;
+    } else {
+        __imp__sub_8213ADF8(ctx, base);
+    }
 }
 
 }  // namespace ai_drivers

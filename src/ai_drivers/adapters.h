@@ -36,5 +36,11 @@ void AdaptUpdateLane(PPCContext& ctx, uint8_t* base);
 void AdaptReadCar(PPCContext& ctx, uint8_t* base);
 void AdaptReadVehicle(PPCContext& ctx, uint8_t* base);
 void AdaptReadVehicleOwnSlice(PPCContext& ctx, uint8_t* base);
+void AdaptNormalizeByLane(PPCContext& ctx, uint8_t* base);
+void AdaptNormalizeByBranch(PPCContext& ctx, uint8_t* base);
+void AdaptBranchMasksFor(PPCContext& ctx, uint8_t* base);
+void AdaptStartGroup(PPCContext& ctx, uint8_t* base);
+void AdaptStartRanked(PPCContext& ctx, uint8_t* base);
+void AdaptAllSettled(PPCContext& ctx, uint8_t* base);
 
 }  // namespace ai_drivers

@@ -4,12 +4,6 @@
 // Rows that land with the natives they call (address, name, rule):
 //   82139628 AiDrivers::UpdateAll          zero-extended (r1 - 176, CallDriverUpdate, the context)
 //   821399A8 AiDriver::UpdateIdle          may decline   (r3, r1 - 96, a PathCalls)
-//   8213A000 AiDrivers::StartGroup         zero-extended (r1 - 160)
-//   8213A8B0 AiDrivers::StartRanked        zero-extended (r1 - 224)
-//   8213ADF8 AiDrivers::AllSettled         may decline   (r1 - 6320)
-//   8213B428 AiPath::NormalizeByLane       zero-extended (r4 to r7)
-//   8213C908 AiPath::NormalizeByBranch     zero-extended (r3 to r7)
-//   8213D378 AiPath::BranchMasksFor        sign-extended (r3)
 //   8215F678 AiDriver::DriveCar            r3 kept, f1   (r3 to r5, r1 - 144, a PathCalls)
 // Each is one more line of QEL_AI_OVERRIDES and one more in kAiOverrideCount.
 #include "ai_drivers/override_table.h"
@@ -22,10 +16,16 @@
     X(82101760, "RaceTime::FromTicks", AdaptTimeFromTicks, kZeroExtended)                    \
     X(82139728, "AiDriver::Of", AdaptOf, kZeroExtended)                                      \
     X(82139750, "AiDrivers::ResetAll", AdaptResetAll, kZeroExtended)                         \
+    X(8213A000, "AiDrivers::StartGroup", AdaptStartGroup, kZeroExtended)                     \
     X(8213A140, "AiDrivers::ClearAll", AdaptClearAll, kZeroExtended)                         \
+    X(8213A8B0, "AiDrivers::StartRanked", AdaptStartRanked, kZeroExtended)                   \
+    X(8213ADF8, "AiDrivers::AllSettled", AdaptAllSettled, kMayDecline)                       \
     X(8213AAA8, "AiDriver::Reset", AdaptResetDriver, kZeroExtended)                          \
     X(8213B1E0, "AiDrivers::Create", AdaptCreate, kMayDecline)                               \
     X(8213B2B8, "AiDrivers::Destroy", AdaptDestroy, kMayDecline)                             \
+    X(8213B428, "AiPath::NormalizeByLane", AdaptNormalizeByLane, kZeroExtended)              \
+    X(8213C908, "AiPath::NormalizeByBranch", AdaptNormalizeByBranch, kZeroExtended)          \
+    X(8213D378, "AiPath::BranchMasksFor", AdaptBranchMasksFor, kSignExtended)                \
     X(8213FCF8, "AiSkill::Update", AdaptUpdateSkill, kSkillValue)                            \
     X(82144EF8, "AiDriver::UpdateLane", AdaptUpdateLane, kLaneFrame)                         \
     X(82144F50, "AiDriver::ReadCar", AdaptReadCar, kZeroExtended)                            \

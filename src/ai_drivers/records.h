@@ -113,6 +113,11 @@ inline constexpr uint32_t kSlice = 18;       // s16
 inline constexpr uint32_t kEntryLane = 20;   // s32, -1 none
 inline constexpr uint32_t kLineOffset = 24;  // f32 x 7 to +48: line offset, frame shift, low and high limit, low and high bound, lane offset
 inline constexpr uint32_t kLaneOffset = 48;
+inline constexpr uint32_t kFrameShift = 28;  // f32: the previous entry's slice centre across this slice
+inline constexpr uint32_t kLowLimit = 32;    // f32 x 4: the limits, then the bounds (low, high each)
+inline constexpr uint32_t kHighLimit = 36;
+inline constexpr uint32_t kLowBound = 40;
+inline constexpr uint32_t kHighBound = 44;
 inline constexpr uint32_t kSliceRecord = 52; // u32 the entry's RouteSlice
 }  // namespace entry
 

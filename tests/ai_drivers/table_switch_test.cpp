@@ -7,19 +7,20 @@
 
 #include <cctype>
 #include <cstdint>
-#include <optional>
-#include <vector>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ai_drivers/flags.h"
-#include "ai_drivers/guest_globals.h"
 #include "ai_drivers/frames.h"
+#include "ai_drivers/groups.h"
+#include "ai_drivers/guest_globals.h"
 #include "ai_drivers/override_table.h"
 #include "ai_drivers/reading.h"
+#include "ai_drivers/records.h"
 #include "ai_drivers/resets.h"
 #include "ai_drivers/skill.h"
-#include "ai_drivers/records.h"
 #include "ai_drivers/table.h"
 #include "guest/fp_mode.h"
 #include "qel_pch.h"
@@ -89,6 +90,13 @@ void RecordWithCarOnRoute(const AiImage& ai, PPCContext& ctx) {
     ctx.r3 = kGarbageHigh | record;
 }
 
+// Three racers but no driver table: the start groups answer the racer count,
+// the settling test its final comparison.
+void RaceWithoutTable(const AiImage& ai, PPCContext& ctx) {
+    ai.PlaceRace(std::vector<test_support::ai::RacerValues>{{0x10, 0}, {0x10, 1}, {0, 2}});
+    ctx.r3 = kGarbageHigh;
+}
+
 // The rows whose result is written zero-extended: both forms leave the same
 // r3 with a zero upper half, although r3 came with garbage in it. Below r1
 // only the translated frames' back chains, LRs and saved registers differ.
@@ -114,7 +122,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, ZeroExtendedRow,
                                          RowCall{"ResetOfANullRecord", &sub_8213AAA8, NullRecord,
                                                  {GuestFrame{0, ai_drivers::reset_frames::kReset.size,
                                                              8 * ai_drivers::reset_frames::kReset.saved}}},
-                                         RowCall{"ReadCarWithoutACar", &sub_82144F50, RecordWithoutCar}),
+                                         RowCall{"ReadCarWithoutACar", &sub_82144F50, RecordWithoutCar},
+                                         RowCall{"StartGroupWithoutATable", &sub_8213A000, RaceWithoutTable,
+                                                 {GuestFrame{0, ai_drivers::group_frames::kStartGroup.size,
+                                                             8 * ai_drivers::group_frames::kStartGroup.gprs}}},
+                                         RowCall{"StartRankedWithoutATable", &sub_8213A8B0, RaceWithoutTable,
+                                                 {GuestFrame{0, ai_drivers::group_frames::kStartRanked.size,
+                                                             8 * ai_drivers::group_frames::kStartRanked.gprs}}}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(ClearCarInputRow, LeavesR3AsItCameInBothForms) {
@@ -192,6 +206,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, FlushBits,
                                          RowCall{"Reset", &sub_8213AAA8, NullRecord},
                                          RowCall{"ReadCar", &sub_82144F50, RecordWithoutCar},
                                          RowCall{"UpdateLane", &sub_82144EF8, RecordWithCarOnRoute},
+                                         RowCall{"StartGroup", &sub_8213A000, RaceWithoutTable},
+                                         RowCall{"StartRanked", &sub_8213A8B0, RaceWithoutTable},
+                                         RowCall{"AllSettled", &sub_8213ADF8, RaceWithoutTable},
                                          RowCall{"DestroyWithoutATable",
                                                  &sub_8213B2B8, [](const AiImage&, PPCContext&) {}}),
                          [](const auto& info) { return info.param.name; });
@@ -308,6 +325,28 @@ void VehicleWithoutReference(const AiImage& ai, PPCContext& ctx) {
 
 void NoTable(const AiImage&, PPCContext& ctx) { ctx.r3 = kGarbageHigh | 0x1234u; }
 
+// A racer-kind word for the branch mask lists.
+void RacerKind(const AiImage& ai, PPCContext& ctx) {
+    ai.image().Write<uint32_t>(kSlotWord, 3);
+    ctx.r3 = kGarbageHigh | kSlotWord;
+}
+
+// A path's first entry to fill from a route position on a short straight
+// route (section 1, slice 2, lane 0), with no mask list.
+void EntryOnRoute(const AiImage& ai, PPCContext& ctx) {
+    test_support::ai::PlaceRoute(ai.image(), test_support::course::StraightChain(2, 6));
+    ai.PlaceDriverTable();
+    const uint32_t path = ai.Driver(2) + ai_drivers::driver::kPath;
+    ai.image().Write<uint32_t>(path + ai_drivers::path::kOwner, ai.Driver(2));
+    ai.image().Write<uint32_t>(kSlotWord, 0x00010002u);
+    ai.image().Write<uint16_t>(kSlotWord + 4, 0);
+    ctx.r3 = kGarbageHigh | path;
+    ctx.r4 = kGarbageHigh | (path + ai_drivers::path::kRing);
+    ctx.r5 = kGarbageHigh | kSlotWord;
+    ctx.r6 = kGarbageHigh | (kSlotWord + 4);
+    ctx.r7 = 0;
+}
+
 const std::vector<RowSetUp>& RowSetUps() {
     static const std::vector<RowSetUp> set_ups = {
         {0x820C96E8u, &sub_820C96E8, InputRecord},
@@ -323,6 +362,12 @@ const std::vector<RowSetUp>& RowSetUps() {
         {0x82144F50u, &sub_82144F50, RecordWithoutCar},
         {0x821467F0u, &sub_821467F0, VehicleWithoutReference},
         {0x821469D0u, &sub_821469D0, RecordWithCarOnRoute},
+        {0x8213D378u, &sub_8213D378, RacerKind},
+        {0x8213C908u, &sub_8213C908, EntryOnRoute},
+        {0x8213B428u, &sub_8213B428, EntryOnRoute},
+        {0x8213A000u, &sub_8213A000, RaceWithoutTable},
+        {0x8213A8B0u, &sub_8213A8B0, RaceWithoutTable},
+        {0x8213ADF8u, &sub_8213ADF8, RaceWithoutTable},
     };
     return set_ups;
 }
