@@ -316,18 +316,4 @@ test_support::GuestImage AfterNative(Call call, const CornerWorld& world, const 
     return copy;
 }
 
-std::vector<uint32_t> ChangedAddresses(const test_support::GuestImage& before, const test_support::GuestImage& after) {
-    std::vector<uint32_t> changed;
-    std::vector<uint8_t> left, right;
-    for (const auto& [start, end] : test_support::WrittenRanges(before, after)) {
-        left.resize(end - start);
-        right.resize(end - start);
-        before.window().ReadBacking(start, left.data(), end - start);
-        after.window().ReadBacking(start, right.data(), end - start);
-        for (uint64_t i = 0; i < end - start && changed.size() < 64; ++i)
-            if (left[i] != right[i]) changed.push_back(kivo::memory::GuestWindow::GuestAddressOfBacking(start + i));
-    }
-    return changed;
-}
-
 }  // namespace ai_drivers_corners_test

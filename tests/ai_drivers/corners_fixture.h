@@ -116,6 +116,6 @@ void ExpectSameForms(Call call, const CornerWorld& world, const PPCContext& ctx)
 // The native form run on a copy; the copy.
 test_support::GuestImage AfterNative(Call call, const CornerWorld& world, const PPCContext& ctx);
 // The guest addresses whose bytes differ between two images (the first 64).
-std::vector<uint32_t> ChangedAddresses(const test_support::GuestImage& before, const test_support::GuestImage& after);
+using test_support::ChangedAddresses;
 
 }  // namespace ai_drivers_corners_test

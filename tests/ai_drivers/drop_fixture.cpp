@@ -238,21 +238,9 @@ test_support::GuestImage AfterNative(Call call, const DropWorld& world, const PP
 }
 
 std::vector<uint32_t> ChangedOffStack(const test_support::GuestImage& before, const test_support::GuestImage& after) {
-    std::vector<uint32_t> changed;
-    std::vector<uint8_t> left, right;
-    for (const auto& [start, end] : test_support::WrittenRanges(before, after)) {
-        left.resize(end - start);
-        right.resize(end - start);
-        before.window().ReadBacking(start, left.data(), end - start);
-        after.window().ReadBacking(start, right.data(), end - start);
-        for (uint64_t i = 0; i < end - start && changed.size() < 64; ++i) {
-            if (left[i] == right[i]) continue;
-            const uint32_t address = kivo::memory::GuestWindow::GuestAddressOfBacking(start + i);
-            if (address >= test_support::kStackTop - 0x10000u && address < test_support::kStackTop) continue;
-            changed.push_back(address);
-        }
-    }
-    return changed;
+    return test_support::ChangedAddresses(before, after, 64, [](uint32_t address) {
+        return address < test_support::kStackTop - 0x10000u || address >= test_support::kStackTop;
+    });
 }
 
 }  // namespace ai_drivers_drop_test

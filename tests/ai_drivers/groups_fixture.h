@@ -77,6 +77,6 @@ private:
 };
 
 // The guest addresses whose bytes differ between two copies of one image (the first 64).
-std::vector<uint32_t> ChangedAddresses(const test_support::GuestImage& before, const test_support::GuestImage& after);
+using test_support::ChangedAddresses;
 
 }  // namespace ai_drivers_groups_test

@@ -24,20 +24,13 @@ PPCContext UpdateContext(const PathWorld& world) { return world.Context(world.pa
 
 // The guest words a native run changed, off the test stack.
 std::vector<uint32_t> ChangedWords(const test_support::GuestImage& before, const test_support::GuestImage& after) {
-    std::vector<uint32_t> changed;
-    std::vector<uint8_t> left, right;
-    for (const auto& [start, end] : test_support::WrittenRanges(before, after)) {
-        left.resize(end - start);
-        right.resize(end - start);
-        before.window().ReadBacking(start, left.data(), end - start);
-        after.window().ReadBacking(start, right.data(), end - start);
-        for (uint64_t i = 0; i < end - start && changed.size() < 64; ++i) {
-            if (left[i] == right[i]) continue;
-            const uint32_t word = kivo::memory::GuestWindow::GuestAddressOfBacking(start + i) & ~3u;
-            if (changed.empty() || changed.back() != word) changed.push_back(word);
-        }
+    std::vector<uint32_t> words;
+    for (const uint32_t address : test_support::ChangedAddresses(before, after, SIZE_MAX)) {
+        const uint32_t word = address & ~3u;
+        if (words.empty() || words.back() != word) words.push_back(word);
+        if (words.size() == 64) break;
     }
-    return changed;
+    return words;
 }
 
 PathWorld Straight(ConstantSet set = ConstantSet::kScrambled) {
@@ -202,7 +195,9 @@ TEST_P(UpdateTicks, AHundredTicksAgreeInBothFormsWithOtherCarsAbout) {
     }
     EXPECT_GT(grown, 50) << "the path holds entries on most ticks";
     RecordProperty("ticks_with_a_listed_car", reacting);
-    if (c.route.turns[0] != 0.0f) EXPECT_GT(cornered, 10) << "the corners are on the path";
+    if (c.route.turns[0] != 0.0f) {
+        EXPECT_GT(cornered, 10) << "the corners are on the path";
+    }
 }
 
 const RouteCase kRoutes[] = {

@@ -261,20 +261,6 @@ PPCContext ResetWorld::Context(Call call, uint32_t slot, uint32_t argument) cons
     return ctx;
 }
 
-std::vector<uint32_t> ChangedAddresses(const test_support::GuestImage& before, const test_support::GuestImage& after) {
-    std::vector<uint32_t> changed;
-    std::vector<uint8_t> left, right;
-    for (const auto& [start, end] : test_support::WrittenRanges(before, after)) {
-        left.resize(end - start);
-        right.resize(end - start);
-        before.window().ReadBacking(start, left.data(), end - start);
-        after.window().ReadBacking(start, right.data(), end - start);
-        for (uint64_t i = 0; i < end - start && changed.size() < 64; ++i)
-            if (left[i] != right[i]) changed.push_back(kivo::memory::GuestWindow::GuestAddressOfBacking(start + i));
-    }
-    return changed;
-}
-
 bool WritesPageZero(const test_support::GuestImage& before, const test_support::GuestImage& after) {
     for (const uint32_t address : ChangedAddresses(before, after))
         if (address < 0x1000u) return true;

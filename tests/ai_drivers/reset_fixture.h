@@ -110,7 +110,7 @@ private:
 
 // The guest addresses whose bytes differ between two copies of one image
 // (the first 64), and whether any lies in page 0 (below 0x1000).
-std::vector<uint32_t> ChangedAddresses(const test_support::GuestImage& before, const test_support::GuestImage& after);
+using test_support::ChangedAddresses;
 bool WritesPageZero(const test_support::GuestImage& before, const test_support::GuestImage& after);
 
 }  // namespace ai_drivers_reset_test

@@ -62,6 +62,24 @@ std::map<uint64_t, uint64_t> WrittenRanges(const GuestImage& a, const GuestImage
     return ranges;
 }
 
+std::vector<uint32_t> ChangedAddresses(const GuestImage& before, const GuestImage& after, size_t most,
+                                       const std::function<bool(uint32_t)>& keep) {
+    std::vector<uint32_t> changed;
+    std::vector<uint8_t> left, right;
+    for (const auto& [start, end] : WrittenRanges(before, after)) {
+        left.resize(end - start);
+        right.resize(end - start);
+        before.window().ReadBacking(start, left.data(), end - start);
+        after.window().ReadBacking(start, right.data(), end - start);
+        for (uint64_t i = 0; i < end - start && changed.size() < most; ++i) {
+            if (left[i] == right[i]) continue;
+            const uint32_t address = kivo::memory::GuestWindow::GuestAddressOfBacking(start + i);
+            if (!keep || keep(address)) changed.push_back(address);
+        }
+    }
+    return changed;
+}
+
 DifferentialOutcome RunBothForms(const GuestImage& image, const PPCContext& ctx, PPCFunc* function,
                                  kivo::cvar::BoolValue& flag, const ScratchMask& mask) {
     const bool saved = flag.get();

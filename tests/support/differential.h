@@ -37,6 +37,12 @@ struct DifferentialOutcome {
 // Every host range that either image's window wrote, merged: offset -> end.
 std::map<uint64_t, uint64_t> WrittenRanges(const GuestImage& a, const GuestImage& b);
 
+// The guest addresses of the bytes that differ between two copies of one
+// image (at most `most`), those `keep` accepts when it is given: what a call
+// wrote, for tests that check it wrote nothing or only what it should.
+std::vector<uint32_t> ChangedAddresses(const GuestImage& before, const GuestImage& after, size_t most = 64,
+                                       const std::function<bool(uint32_t)>& keep = {});
+
 // Runs `function` with the switch off on one copy and on on another, each from
 // `ctx`; restores the switch afterwards.
 DifferentialOutcome RunBothForms(const GuestImage& image, const PPCContext& ctx, PPCFunc* function,
