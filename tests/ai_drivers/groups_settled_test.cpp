@@ -182,8 +182,9 @@ TEST_P(AllSettledRace, BothFormsAgreeAndChangeNoRecord) {
             if (c.members.size() == 1) expected = 1;
             else expected = ppc_ops::Fadds(world.K(kSpeedMargin), best) > world.K(kSpeedLimit) ? 1 : 0;
         }
-        if (set == test_support::physics::ConstantSet::kPlausible || !c.expect_by_speed)
+        if (set == test_support::physics::ConstantSet::kPlausible || !c.expect_by_speed) {
             EXPECT_EQ(outcome.native.r3, expected);
+        }
         for (const bool native : {false, true}) {
             const test_support::GuestImage copy = world.image().Clone();
             PPCContext run = ctx;
@@ -216,7 +217,9 @@ TEST(AllSettledNineRacers, TheEntriesPastTheSevenSlotsAreNotRead) {
             SCOPED_TRACE(native ? "native" : "translated");
             PPCContext reference = first.Context();
             RunForm(Call::kAllSettled, native, reference, first.image().Clone().base());
-            if (set == test_support::physics::ConstantSet::kPlausible) EXPECT_EQ(reference.r3, 1u);
+            if (set == test_support::physics::ConstantSet::kPlausible) {
+                EXPECT_EQ(reference.r3, 1u);
+            }
             const test_support::GuestImage copy = nine.image().Clone();
             PPCContext run = nine.Context();
             RunForm(Call::kAllSettled, native, run, copy.base());

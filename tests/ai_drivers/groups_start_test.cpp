@@ -127,8 +127,12 @@ TEST_P(Ranked, BothFormsRankTheGridAndHandOutTheStates) {
                 continue;
             }
             EXPECT_EQ(copy.Read<int32_t>(d + dr::kState), it->second.state) << "slot " << slot;
-            if (it->second.state != 0) EXPECT_EQ(copy.Read<uint16_t>(d + dr::kTargetMask), it->second.mask) << slot;
-            if (it->second.state != 0) EXPECT_EQ(copy.Read<int32_t>(d + dr::kPreviousState), 0) << "slot " << slot;
+            if (it->second.state != 0) {
+                EXPECT_EQ(copy.Read<uint16_t>(d + dr::kTargetMask), it->second.mask) << slot;
+            }
+            if (it->second.state != 0) {
+                EXPECT_EQ(copy.Read<int32_t>(d + dr::kPreviousState), 0) << "slot " << slot;
+            }
             const bool grouped = std::find(c.group_kind.begin(), c.group_kind.end(), slot) != c.group_kind.end();
             EXPECT_EQ(copy.Read<int32_t>(d + dr::kPath + pa::kGroupBranchKind), grouped ? kRouteKind : -1)
                 << "slot " << slot;
@@ -202,7 +206,9 @@ TEST_P(Loose, BothFormsGiveTheUnmarkedMembersStateTwo) {
             const bool two = std::find(c.state2.begin(), c.state2.end(), slot) != c.state2.end();
             const bool member = std::find(c.members.begin(), c.members.end(), slot) != c.members.end();
             EXPECT_EQ(copy.Read<int32_t>(d + dr::kState), two ? 2 : kKept) << "slot " << slot;
-            if (two) EXPECT_EQ(copy.Read<uint16_t>(d + dr::kTargetMask), c.mask) << "slot " << slot;
+            if (two) {
+                EXPECT_EQ(copy.Read<uint16_t>(d + dr::kTargetMask), c.mask) << "slot " << slot;
+            }
             EXPECT_EQ(copy.Read<int32_t>(d + dr::kPath + pa::kGroupBranchKind), member ? kRouteKind : 9)
                 << "slot " << slot;
         }
@@ -311,7 +317,9 @@ TEST_P(FromList, BothFormsSetTheStateByPosition) {
     PPCContext run = ctx;
     ai_guest::AiDriver_SetStateFromList(run, copy.base());
     EXPECT_EQ(copy.Read<int32_t>(world.Driver(kStepSlot) + dr::kState), c.state);
-    if (c.state != 0) EXPECT_EQ(copy.Read<uint16_t>(world.Driver(kStepSlot) + dr::kTargetMask), c.mask);
+    if (c.state != 0) {
+        EXPECT_EQ(copy.Read<uint16_t>(world.Driver(kStepSlot) + dr::kTargetMask), c.mask);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

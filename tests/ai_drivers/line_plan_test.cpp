@@ -76,8 +76,9 @@ TEST_P(StraightLineTest, ContinuesThePreviousOffset) {
         ExpectSame(image.Compare(Fn::kPlanLine, ctx));
         const auto run = image.RunNative(Fn::kPlanLine, ctx);
         const auto lines = Lines(image, run.image, static_cast<int>(c.entries.size()));
-        if (set == ConstantSet::kPlausible)
+        if (set == ConstantSet::kPlausible) {
             for (size_t i = 0; i < lines.size(); ++i) EXPECT_FLOAT_EQ(lines[i], c.expected[i]) << "index " << i;
+        }
         EXPECT_EQ(run.image.Read<int32_t>(kPlanFrame + lf::kCurrentIndex), static_cast<int32_t>(c.entries.size()));
         EXPECT_EQ(run.ctx.r3, ctx.r3) << "r3 stays the path";
     }

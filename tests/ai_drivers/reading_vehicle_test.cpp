@@ -327,7 +327,9 @@ TEST_P(UpdateLaneCases, LaneAndClampedPosition) {
                           static_cast<uint16_t>(l.clamped_slice);
     for (const Form& form : {TranslatedKeepingF1(&__imp__sub_82144EF8), NativeUpdateLane()}) {
         const auto run = image.RunOne(image.Entry(), form);
-        if (l.lane >= 0) EXPECT_EQ(run.image.Read<int16_t>(d + dr::kLane), l.lane);
+        if (l.lane >= 0) {
+            EXPECT_EQ(run.image.Read<int16_t>(d + dr::kLane), l.lane);
+        }
         EXPECT_EQ(run.image.Read<uint32_t>(d + dr::kRouteSection), word);
         // The frame word the clamped position passed through, and r3 at it.
         EXPECT_EQ(run.image.Read<uint32_t>(kEntryR1 - 48u), word);

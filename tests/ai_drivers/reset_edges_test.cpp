@@ -57,7 +57,9 @@ TEST_P(SetModeCases, ChangesOnlyAnotherModeAndResetsThePathThen) {
     EXPECT_EQ(copy.Read<uint32_t>(p + pa::kPlanMode), c.changes ? c.given : c.held);
     EXPECT_EQ(copy.Read<uint32_t>(p + pa::kNormalizer), c.normalizer != 0 ? c.normalizer : 0x82123456u);
     EXPECT_EQ(copy.Read<int16_t>(p + pa::kEntryCount), c.changes ? 0 : 5);
-    if (!c.changes) EXPECT_TRUE(ChangedAddresses(world.image(), copy).empty()) << "no word changes";
+    if (!c.changes) {
+        EXPECT_TRUE(ChangedAddresses(world.image(), copy).empty()) << "no word changes";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,8 +127,9 @@ TEST_P(SetFlag2Cases, LatchFromTheWordObjectFromItsLowHalf) {
             ExpectSameForms(Call::kSetFlag2, world, ctx);
             const auto copy = AfterNative(Call::kSetFlag2, world, ctx);
             EXPECT_EQ(copy.Read<uint32_t>(d + dr::kFlags), (flags & ~dr::kLatched) | (c.latched << 1));
-            if (world.Object(slot) != 0)
+            if (world.Object(slot) != 0) {
                 EXPECT_EQ(copy.Read<uint16_t>(world.Object(slot) + ai::kObjectHalf114), c.half114);
+            }
         }
     }
 }

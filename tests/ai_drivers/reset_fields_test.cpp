@@ -158,9 +158,10 @@ TEST_P(ResetFields, EveryOwnedFieldHoldsItsValueAndNothingElseChanges) {
         for (uint32_t b = 0; b < f.bytes; ++b) owned[f.offset + b] = true;
     }
     for (uint32_t at = 0; at < ai_drivers::kDriverSize; ++at)
-        if (!owned[at])
+        if (!owned[at]) {
             EXPECT_EQ(image.Read<uint8_t>(d + at), before.Read<uint8_t>(d + at))
                 << "byte +" << at << " of the reset record is not the reset's";
+        }
 
     // The six other records: the record each keeps about the reset driver is
     // cleared, every other byte of theirs kept.

@@ -108,7 +108,9 @@ TEST_P(HandOver, BothFormsAgreeAndLeaveTheState) {
             case Call::kReset:
                 EXPECT_EQ(flags, 0u);
                 EXPECT_EQ(mode, 1u) << "stored directly, with or without a vehicle";
-                if (object != 0) EXPECT_EQ(half114, 0x7777) << "the reset leaves the object";
+                if (object != 0) {
+                    EXPECT_EQ(half114, 0x7777) << "the reset leaves the object";
+                }
                 EXPECT_EQ(std::memcmp(copy.base() + d + dr::kSkill, skill_before.data(), 40), 0);
                 EXPECT_EQ(speed, world.Word(0x82001FC0u));
                 EXPECT_EQ(state, 0);
@@ -118,7 +120,9 @@ TEST_P(HandOver, BothFormsAgreeAndLeaveTheState) {
                 const uint32_t latched = local ? 0u : 1u;
                 EXPECT_EQ(flags & dr::kDriving, dr::kDriving);
                 EXPECT_EQ((flags & dr::kLatched) >> 1, latched);
-                if (object != 0) EXPECT_EQ(half114, latched);
+                if (object != 0) {
+                    EXPECT_EQ(half114, latched);
+                }
                 EXPECT_EQ(mode, has_vehicle ? 0u : mode_before);
                 EXPECT_EQ(entries, c.branch || (has_vehicle && mode_before != 0) ? 0 : 5)
                     << "a change of mode, or the plan's clear with a branch kind, resets the path";
@@ -128,14 +132,18 @@ TEST_P(HandOver, BothFormsAgreeAndLeaveTheState) {
                 EXPECT_EQ(value0, kSkillValue0 + static_cast<int16_t>(c.slot)) << "loaded from the source";
                 EXPECT_EQ(speed, std::bit_cast<uint32_t>(static_cast<float>(value0)));
                 EXPECT_EQ(state, 0) << "the plan is cleared";
-                if (has_vehicle) EXPECT_EQ(word(vehicle + ai_drivers::vehicle::kBonusOut), world.Word(0x82000A30u));
+                if (has_vehicle) {
+                    EXPECT_EQ(word(vehicle + ai_drivers::vehicle::kBonusOut), world.Word(0x82000A30u));
+                }
                 break;
             }
             case Call::kResetControl:
             case Call::kResetToMode1:
                 EXPECT_EQ(flags & dr::kDriving, 0u);
                 EXPECT_EQ(flags & dr::kLatched, dr::kLatched);
-                if (object != 0) EXPECT_EQ(half114, 1);
+                if (object != 0) {
+                    EXPECT_EQ(half114, 1);
+                }
                 EXPECT_EQ(mode, has_vehicle ? 1u : mode_before);
                 EXPECT_EQ(entries, has_vehicle && mode_before != 1 ? 0 : 5);
                 EXPECT_EQ(enabled, 0u);
@@ -143,19 +151,25 @@ TEST_P(HandOver, BothFormsAgreeAndLeaveTheState) {
                 EXPECT_EQ(value1, 80);
                 EXPECT_EQ(speed, world.Word(0x82008948u));
                 EXPECT_EQ(state, 3) << "the plan stays";
-                if (has_vehicle) EXPECT_EQ(word(vehicle + ai_drivers::vehicle::kBonusOut), world.Word(0x82000A30u));
+                if (has_vehicle) {
+                    EXPECT_EQ(word(vehicle + ai_drivers::vehicle::kBonusOut), world.Word(0x82000A30u));
+                }
                 break;
             case Call::kResetToMode0:
                 EXPECT_EQ(flags & dr::kDriving, 0u);
                 EXPECT_EQ(flags & dr::kLatched, 0u);
-                if (object != 0) EXPECT_EQ(half114, 0);
+                if (object != 0) {
+                    EXPECT_EQ(half114, 0);
+                }
                 EXPECT_EQ(mode, has_vehicle ? 0u : mode_before);
                 EXPECT_EQ(entries, has_vehicle && mode_before != 0 ? 0 : 5);
                 EXPECT_EQ(enabled, 0u);
                 EXPECT_EQ(value0, 500);
                 EXPECT_EQ(speed, std::bit_cast<uint32_t>(500.0f));
                 EXPECT_EQ(state, 3);
-                if (has_vehicle) EXPECT_EQ(word(vehicle + ai_drivers::vehicle::kBonusOut), 0x40E80000u) << "+2432 stays";
+                if (has_vehicle) {
+                    EXPECT_EQ(word(vehicle + ai_drivers::vehicle::kBonusOut), 0x40E80000u) << "+2432 stays";
+                }
                 break;
             default: FAIL();
         }
