@@ -11,6 +11,7 @@
 #include "ai_drivers/guest_globals.h"
 #include "ai_drivers/ranges.h"
 #include "ai_drivers/records.h"
+#include "ai_drivers/route_step.h"
 #include "ai_drivers/table.h"
 #include "car_physics/guest_singles.h"
 #include "guest/byte_order.h"
@@ -46,7 +47,6 @@ void PutHalf(uint8_t* base, uint32_t address, int32_t value) {
     guest::store_be<uint16_t>(base, address, static_cast<uint16_t>(value));
 }
 double FloatOf(int32_t n) { return ppc_ops::Frsp(static_cast<double>(n)); }
-double RouteStep(uint8_t* base) { return Single(base, Word(base, kRouteWord) + kRouteStep); }
 uint32_t RecordOf(uint32_t driver, uint32_t slot) { return driver + dr::kOthers + ot::kSize * slot; }
 
 void ClearRecord(uint8_t* base, uint32_t m) {

@@ -9,6 +9,7 @@
 #include "ai_drivers/guest_globals.h"
 #include "ai_drivers/ranges.h"
 #include "ai_drivers/records.h"
+#include "ai_drivers/route_step.h"
 #include "car_physics/guest_singles.h"
 #include "guest/byte_order.h"
 #include "ppc_double_ops.h"
@@ -32,7 +33,6 @@ constexpr uint32_t kTargetPad = 0x82002A3Cu;    // added beyond the scaled targe
 constexpr uint32_t kBoundaryPad = 0x8200296Cu;  // and beyond that to the boundary
 constexpr uint32_t kSpeedRef = 0x82002A0Cu;     // the speed at which the caps' factor is one
 constexpr uint32_t kFarAhead = 0x82008E48u;     // a car ahead nearer than this lowers only cap B
-constexpr uint32_t kRouteStep = 8;
 
 constexpr uint16_t kAhead = 1, kFollowClose = 0x4;
 

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "ai_drivers/route_step.h"
+
 #include "ai_drivers/once_labels.h"
 
 namespace ai_drivers {
@@ -37,7 +39,6 @@ inline constexpr uint32_t kPointOffset = 4;
 // A slice's corner references and the route's words the corners read.
 inline constexpr uint32_t kSliceReferenceCount = 58;  // s16
 inline constexpr uint32_t kSliceReferences = 60;      // {s16 corner, u16 point offset}
-inline constexpr uint32_t kRouteStep = 8;             // f32 of the route record
 inline constexpr uint32_t kRouteCornerTable = 16;     // u32 of the route record
 
 // The K words the corners read.

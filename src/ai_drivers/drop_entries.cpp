@@ -9,6 +9,7 @@
 #include "ai_drivers/guest_globals.h"
 #include "ai_drivers/records.h"
 #include "ai_drivers/reset_steps.h"
+#include "ai_drivers/route_step.h"
 #include "car_physics/guest_singles.h"
 #include "guest/truncate_to_integer.h"
 #include "ppc_float_ops.h"
@@ -33,7 +34,6 @@ namespace df = drop_frames;
 constexpr uint32_t kZero = 0x82000A34u;
 constexpr uint32_t kOne = 0x82000A30u;
 constexpr uint32_t kHalf = 0x82001BE4u;
-constexpr uint32_t kRouteStep = 8;           // TrackRoute f32
 constexpr uint32_t kRouteSectionTable = 12;  // TrackRoute u32
 // RouteSlice fields.
 constexpr uint32_t kCentreX = 0, kCentreY = 4, kCentreZ = 8, kWidth = 12, kLowVerge = 16, kHighVerge = 20;
@@ -45,7 +45,6 @@ void PutHalf(uint8_t* base, uint32_t address, int32_t value) {
     guest::store_be<uint16_t>(base, address, static_cast<uint16_t>(value));
 }
 
-double RouteStep(uint8_t* base) { return Single(base, Word(base, kRouteWord) + kRouteStep); }
 
 // The ring entry i places after the head.
 uint32_t EntryAt(uint8_t* base, uint32_t p, int32_t i) {

@@ -10,6 +10,7 @@
 #include "ai_drivers/guest_globals.h"
 #include "ai_drivers/others.h"
 #include "ai_drivers/records.h"
+#include "ai_drivers/route_step.h"
 #include "ai_drivers/table.h"
 #include "car_physics/guest_singles.h"
 #include "guest/byte_order.h"
@@ -37,7 +38,6 @@ constexpr uint32_t kSlowClosing = 0x82001FBCu;   // a closing rate not above it:
 constexpr uint32_t kLeastClosing = 0x820029F8u;  // a car far ahead closing no faster than this is met at once
 constexpr uint32_t kSkillBase = 0x82002A0Cu;     // added to the skill value
 constexpr uint32_t kSkillScale = 0x8200222Cu;    // the meeting entry's scale
-constexpr uint32_t kRouteStep = 8;               // f32 in the route record
 
 constexpr uint16_t kRelationNone = 0, kAhead = 1, kAlongside = 2, kBehind = 3;
 constexpr uint16_t kPass = 0x1, kFollowClose = 0x4, kLaneStep = 0x10;
@@ -54,7 +54,6 @@ void SetFlag(uint8_t* base, uint32_t e, uint16_t bit) {
 uint16_t EntryOf(double value) { return static_cast<uint16_t>(guest::TruncateToInt32(value)); }
 
 uint32_t RecordOf(uint32_t driver, uint32_t slot) { return driver + dr::kOthers + ot::kSize * slot; }
-double RouteStep(uint8_t* base) { return Single(base, Word(base, kRouteWord) + kRouteStep); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "ai_drivers/path.h"
 #include "ai_drivers/ranges.h"
 #include "ai_drivers/records.h"
+#include "ai_drivers/route_step.h"
 #include "car_physics/guest_singles.h"
 #include "guest/truncate_to_integer.h"
 #include "ppc_float_ops.h"
@@ -35,7 +36,6 @@ constexpr uint32_t kZero = 0x82000A34u;
 constexpr uint32_t kMarginFactor = 0x8200222Cu;
 constexpr uint32_t kMarginCapFactor = 0x82001FBCu;
 constexpr uint32_t kLookAhead = 0x820027A4u;
-constexpr uint32_t kRouteStep = 8;           // TrackRoute f32
 constexpr uint32_t kRouteSectionTable = 12;  // TrackRoute u32
 constexpr uint32_t kLinks = 52;              // RouteSection: four s16 link slots, 4 bytes apart
 constexpr uint32_t kLinkSlots = 4;
@@ -54,7 +54,6 @@ void PutHalf(uint8_t* base, uint32_t address, int32_t value) {
 }
 
 uint32_t Route(uint8_t* base) { return Word(base, kRouteWord); }
-double RouteStep(uint8_t* base) { return Single(base, Route(base) + kRouteStep); }
 uint32_t SectionRecord(uint8_t* base, int32_t section) {
     return Word(base, Word(base, Route(base) + kRouteSectionTable) + 4u * static_cast<uint32_t>(section));
 }

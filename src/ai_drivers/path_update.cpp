@@ -10,6 +10,7 @@
 #include "ai_drivers/path.h"
 #include "ai_drivers/ranges.h"
 #include "ai_drivers/records.h"
+#include "ai_drivers/route_step.h"
 #include "car_physics/guest_singles.h"
 #include "guest/truncate_to_integer.h"
 #include "ppc_float_ops.h"
@@ -30,7 +31,6 @@ namespace pf = path_frames;
 constexpr uint32_t kLineAhead = 0x82008D44u;
 constexpr uint32_t kSpeedFloor = 0x82002568u;
 constexpr uint32_t kStepTimeFactor = 0x82002C78u;
-constexpr uint32_t kRouteStep = 8;
 constexpr uint32_t kCentreX = 0, kCentreY = 4, kCentreZ = 8, kAcrossX = 36, kAcrossZ = 40;
 constexpr uint32_t kPlanModeLane = 1;
 
@@ -38,7 +38,6 @@ int32_t Half(uint8_t* base, uint32_t address) { return guest::load_be<int16_t>(b
 void PutHalf(uint8_t* base, uint32_t address, int32_t value) {
     guest::store_be<uint16_t>(base, address, static_cast<uint16_t>(value));
 }
-double RouteStep(uint8_t* base) { return Single(base, Word(base, kRouteWord) + kRouteStep); }
 
 }  // namespace
 
