@@ -47,11 +47,6 @@ inline void RingEntry(PPCContext& __restrict ctx, uint8_t* base, uint64_t path, 
     ctx.r11 = ctx.r11 + 16;
 }
 
-// extsw; std; lfd; fcfid; frsp: a word as a single.
-inline double WordToSingle(uint64_t reg) {
-    return ppc_ops::Frsp(ppc_ops::Fcfid(std::bit_cast<double>(ppc_ops::SignWord(reg))));
-}
-
 inline int32_t Signed(uint64_t reg) { return static_cast<int32_t>(static_cast<uint32_t>(reg)); }
 inline int64_t Lha(uint8_t* base, uint64_t ea) { return static_cast<int16_t>(PPC_LOAD_U16(ea)); }
 

@@ -121,5 +121,10 @@ inline double Fcfid(double bits) {
     asm("cvtsi2sd %1, %0" : "=x"(x) : "r"(n));
     return x;
 }
+// extsw; std; lfd; fcfid; frsp: the register's low word, a signed integer, as
+// a single-precision value (exact for the 16-bit values the title converts).
+inline double WordToSingle(uint64_t reg) {
+    return Frsp(Fcfid(std::bit_cast<double>(static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(reg))))));
+}
 
 }  // namespace ppc_ops

@@ -26,8 +26,6 @@ namespace {
 
 uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
-// extsw; std; lfd; fcfid; frsp: a word as a single, in registers.
-double WordToSingle(uint64_t reg) { return Frsp(Fcfid(std::bit_cast<double>(SignWord(reg)))); }
 // stfd; lwz: the low word of a register's bits (a converted integer), in
 // registers.
 uint64_t LowWordOf(double f) { return static_cast<uint32_t>(std::bit_cast<uint64_t>(f)); }

@@ -36,8 +36,6 @@ constexpr int32_t kProfile = 0, kPoints = 4, kStart = 10, kNext = 14, kTurnSign 
 constexpr int32_t kPointCount = 0, kEntryWeight = 12, kExitWeight = 28, kEntryPoint = 50, kApex = 52, kExit = 54;
 constexpr int32_t kPointOffset = 4;
 
-// extsw; std; lfd; fcfid; frsp, the image kept in the register.
-double SingleOf(uint64_t reg) { return Frsp(Fcfid(std::bit_cast<double>(SignWord(reg)))); }
 
 // The point of the array at `points` whose index is in `index`: its ideal
 // offset (rlwinm rX,index,3,0,28; lfs f,4(rX + points)).
@@ -102,10 +100,10 @@ void AiPath_JoinCorners(PPCContext& __restrict ctx, uint8_t* base) {
     ctx.f10 = Lfs(base, ctx.r12 + kOne);
     ctx.f11 = Fdivs(ctx.f10, ctx.f11);
     ctx.r0 = SignHalf(PPC_LOAD_U16(ctx.r10 + kEntryPoint));
-    ctx.f9 = SingleOf(ctx.r0);
+    ctx.f9 = WordToSingle(ctx.r0);
     ctx.r0 = SignHalf(PPC_LOAD_U16(ctx.r11 + kApex));
     ctx.r0 = ctx.r8 + ctx.r9 - ctx.r0;
-    ctx.f8 = SingleOf(ctx.r0);
+    ctx.f8 = WordToSingle(ctx.r0);
     ctx.f9 = Fadds(ctx.f9, ctx.f8);
     ctx.f8 = Lfs(base, ctx.r12 + kHalf);
     ctx.f9 = Fmuls(ctx.f9, ctx.f8);
@@ -147,10 +145,10 @@ void AiPath_JoinCornersShort(PPCContext& __restrict ctx, uint8_t* base) {
     ctx.f11 = Fdivs(ctx.f10, ctx.f11);
     ctx.r0 = SignHalf(PPC_LOAD_U16(ctx.r11 + kApex));
     ctx.r0 = ctx.r8 + ctx.r9 - ctx.r0;
-    ctx.f9 = SingleOf(ctx.r0);
+    ctx.f9 = WordToSingle(ctx.r0);
     ctx.r0 = SignHalf(PPC_LOAD_U16(ctx.r10 + kEntryPoint));
     ctx.r0 = ctx.r0 + ctx.r8;
-    ctx.f8 = SingleOf(ctx.r0);
+    ctx.f8 = WordToSingle(ctx.r0);
     ctx.f7 = Fmuls(ctx.f13, ctx.f11);
     ctx.f6 = Fmuls(ctx.f11, ctx.f12);
     ctx.f5 = Fneg(ctx.f0);
@@ -187,7 +185,7 @@ void AiPath_JoinCornersByExit(PPCContext& __restrict ctx, uint8_t* base) {
         ctx.r10 = PPC_LOAD_U32(ctx.r4 + kPoints);
         ctx.f0 = PointOffset(base, ctx.r11, ctx.r0);
         ctx.f13 = PointOffset(base, ctx.r10, ctx.r12);
-        ctx.f12 = SingleOf(ctx.r9);
+        ctx.f12 = WordToSingle(ctx.r9);
         ctx.f0 = Fsubs(ctx.f0, ctx.f13);
         ctx.f0 = Fdivs(ctx.f0, ctx.f12);
         Stfs(base, ctx.r4 + kEntrySlope, ctx.f0);
@@ -217,7 +215,7 @@ void AiPath_JoinCornersByEntry(PPCContext& __restrict ctx, uint8_t* base) {
         ctx.r6 = PPC_LOAD_U32(ctx.r5 + kPoints);
         ctx.f0 = PointOffset(base, ctx.r7, ctx.r12);
         ctx.f13 = PointOffset(base, ctx.r6, ctx.r0);
-        ctx.f12 = SingleOf(ctx.r8);
+        ctx.f12 = WordToSingle(ctx.r8);
         ctx.f0 = Fsubs(ctx.f0, ctx.f13);
         ctx.f0 = Fdivs(ctx.f0, ctx.f12);
         Stfs(base, ctx.r5 + kExitSlope, ctx.f0);
@@ -274,7 +272,7 @@ void AiPath_JoinCornerPair(PPCContext& __restrict ctx, uint8_t* base) {
     }
     ctx.r9 = kRouteHigh;
     ctx.r9 = PPC_LOAD_U32(ctx.r9 + kRoute);
-    ctx.f13 = SingleOf(ctx.r10);
+    ctx.f13 = WordToSingle(ctx.r10);
     ctx.f0 = Lfs(base, ctx.r9 + kRouteStep);
     ctx.r9 = kConstantsHigh;
     ctx.f0 = Fmuls(ctx.f0, ctx.f13);

@@ -28,8 +28,6 @@ constexpr int32_t kProfile = 0, kPoints = 4, kStart = 10, kNext = 14, kEntrySlop
 constexpr int32_t kKind = 40;
 constexpr int32_t kPointCount = 0, kEntryPoint = 50, kApex = 52, kPointOffset = 4;
 
-// extsw; std; lfd; fcfid; frsp, the image kept in the register.
-double SingleOf(uint64_t reg) { return Frsp(Fcfid(std::bit_cast<double>(SignWord(reg)))); }
 
 }  // namespace
 
@@ -80,7 +78,7 @@ void AiPath_ApplyCornerLine(PPCContext& __restrict ctx, uint8_t* base) {
             if (S32(ctx.r7) < S32(ctx.r0)) {
                 ctx.r0 = ctx.r0 - ctx.r7;
                 ctx.f12 = Lfs(base, ctx.r11 + kEntrySlope);
-                ctx.f13 = SingleOf(ctx.r0);
+                ctx.f13 = WordToSingle(ctx.r0);
                 ctx.f0 = Fmadds(ctx.f13, ctx.f12, ctx.f0);
                 Stfs(base, ctx.r6 + kRing + kIdealOffset, ctx.f0);
             }
@@ -91,7 +89,7 @@ void AiPath_ApplyCornerLine(PPCContext& __restrict ctx, uint8_t* base) {
             if (S32(ctx.r7) > S32(ctx.r0)) {
                 ctx.r0 = ctx.r7 - ctx.r0;
                 ctx.f12 = Lfs(base, ctx.r11 + kExitSlope);
-                ctx.f13 = SingleOf(ctx.r0);
+                ctx.f13 = WordToSingle(ctx.r0);
                 ctx.f0 = Fmadds(ctx.f13, ctx.f12, ctx.f0);
                 Stfs(base, ctx.r6 + kRing + kIdealOffset, ctx.f0);
             }

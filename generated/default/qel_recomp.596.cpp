@@ -39,8 +39,6 @@ uint64_t EntryAt(PPCContext& __restrict ctx, uint8_t* base, uint64_t path, uint6
     return ctx.r12 + kRing;
 }
 
-// extsw; std; lfd; fcfid; frsp.
-double WordToSingle(uint64_t reg) { return Frsp(Fcfid(std::bit_cast<double>(SignWord(reg)))); }
 
 }  // namespace
 

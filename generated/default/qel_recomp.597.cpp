@@ -39,7 +39,6 @@ uint64_t EntryAt(PPCContext& __restrict ctx, uint8_t* base, uint64_t path, uint6
     return ctx.r12 + kRing;
 }
 
-double WordToSingle(uint64_t reg) { return Frsp(Fcfid(std::bit_cast<double>(SignWord(reg)))); }
 
 // f0 = the ramp's step s from f0 = Q - U: divided over the entries before the
 // meeting entry when it is 2 or more, limited to the path's stepTime.

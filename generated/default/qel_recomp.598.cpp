@@ -47,7 +47,7 @@ void AiDriver_AdjustForOther(PPCContext& __restrict ctx, uint8_t* base) {
     if (U32(ctx.r9) != 0 && S32(ctx.r10) >= 2) {
         // The distance extended to the entry before the meeting entry.
         ctx.r10 = ctx.r10 - 1;
-        ctx.f11 = Frsp(Fcfid(std::bit_cast<double>(SignWord(ctx.r10))));
+        ctx.f11 = WordToSingle(ctx.r10);
         ctx.r9 = kGlobalsHigh;
         ctx.r9 = PPC_LOAD_U32(ctx.r9 + kRouteLow);
         ctx.f10 = Lfs(base, ctx.r9 + kRouteStep);

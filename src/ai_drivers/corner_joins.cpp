@@ -32,8 +32,6 @@ int32_t Plus(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uin
 int32_t Minus(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
-// A signed word as a single: fcfid of its 64-bit image, then frsp.
-double ToSingle(int32_t n) { return ppc_ops::Frsp(ppc_ops::Fcfid(std::bit_cast<double>(static_cast<int64_t>(n)))); }
 
 constexpr uint32_t kStart = co::kCornerId + 2, kNext = co::kCornerId + 6;
 
@@ -101,7 +99,7 @@ void JoinCorners(uint8_t* base, uint32_t next, uint32_t previous, uint32_t gap_a
     }
     const double x = Fsubs(pair.N(h), pair.P(Plus(g, length - 1)));
     const double q = Fdivs(Single(base, corner_words::kOne), Fadds(pair.PreviousExitWeight(), pair.NextEntryWeight()));
-    const double r = Fadds(ToSingle(pair.NextEntry()), ToSingle(Minus(Plus(g, length), pair.PreviousApex())));
+    const double r = Fadds(ppc_ops::WordToSingle(pair.NextEntry()), ppc_ops::WordToSingle(Minus(Plus(g, length), pair.PreviousApex())));
     const double a = Fdivs(Single(base, corner_words::kOne), Fmuls(r, Single(base, corner_words::kHalf)));
     PutSingle(base, previous + co::kExitSlope, Fmuls(x, Fmuls(Fmuls(pair.PreviousExitWeight(), q), a)));
     PutSingle(base, next + co::kEntrySlope, Fmuls(a, Fmuls(Fneg(x), Fmuls(q, pair.NextEntryWeight()))));
@@ -122,9 +120,9 @@ void JoinCornersShort(uint8_t* base, uint32_t next, uint32_t previous, uint32_t 
     const double w = Fdivs(Single(base, corner_words::kOne), Fadds(pair.NextEntryWeight(), pair.PreviousExitWeight()));
     PutSingle(
         base, previous + co::kExitSlope,
-        Fdivs(Fmuls(f, Fmuls(pair.PreviousExitWeight(), w)), ToSingle(Minus(Plus(g, length), pair.PreviousApex()))));
+        Fdivs(Fmuls(f, Fmuls(pair.PreviousExitWeight(), w)), ppc_ops::WordToSingle(Minus(Plus(g, length), pair.PreviousApex()))));
     PutSingle(base, next + co::kEntrySlope,
-              Fdivs(Fmuls(Fneg(f), Fmuls(w, pair.NextEntryWeight())), ToSingle(Plus(pair.NextEntry(), g))));
+              Fdivs(Fmuls(Fneg(f), Fmuls(w, pair.NextEntryWeight())), ppc_ops::WordToSingle(Plus(pair.NextEntry(), g))));
     PutByte(base, previous + co::kExitJoined, 1);
     PutByte(base, next + co::kEntryJoined, 1);
     pair.RewritePreviousExit();
@@ -144,7 +142,7 @@ void JoinCornersByExit(uint8_t* base, uint32_t next, uint32_t previous, uint32_t
     if (Minus(v.e, v.o) == 0)
         MoveWord(base, next + co::kEntrySlope, corner_words::kZero);
     else
-        PutSingle(base, next + co::kEntrySlope, Fdivs(Fsubs(pair.P(v.u), pair.N(v.m)), ToSingle(Minus(v.e, v.o))));
+        PutSingle(base, next + co::kEntrySlope, Fdivs(Fsubs(pair.P(v.u), pair.N(v.m)), ppc_ops::WordToSingle(Minus(v.e, v.o))));
     PutHalf(base, next + kNext, v.m);
     PutByte(base, next + co::kEntryJoined, 1);
 }
@@ -163,7 +161,7 @@ void JoinCornersByEntry(uint8_t* base, uint32_t next, uint32_t previous, uint32_
     if (divisor == 0)
         MoveWord(base, previous + co::kExitSlope, corner_words::kZero);
     else
-        PutSingle(base, previous + co::kExitSlope, Fdivs(Fsubs(pair.N(v.m), pair.P(v.u)), ToSingle(divisor)));
+        PutSingle(base, previous + co::kExitSlope, Fdivs(Fsubs(pair.N(v.m), pair.P(v.u)), ppc_ops::WordToSingle(divisor)));
     PutByte(base, previous + co::kExitJoined, 1);
     pair.RewritePreviousExit();
     PutHalf(base, next + kNext, v.m);
@@ -195,7 +193,7 @@ void JoinCornerPair(uint8_t* base, uint32_t p, uint32_t next, uint32_t previous,
         return;
     }
     const double step = Single(base, Word(base, kRouteWord) + kRouteStep);
-    if (Fmuls(step, ToSingle(gap)) > Single(base, corner_words::kJoinLimit)) return;
+    if (Fmuls(step, ppc_ops::WordToSingle(gap)) > Single(base, corner_words::kJoinLimit)) return;
     JoinCornersShort(base, next, previous, gap_address);
 }
 

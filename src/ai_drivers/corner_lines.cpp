@@ -20,7 +20,6 @@ int32_t Half(uint8_t* base, uint32_t address) { return guest::load_be<int16_t>(b
 void PutHalf(uint8_t* base, uint32_t address, int32_t value) {
     guest::store_be<uint16_t>(base, address, static_cast<uint16_t>(value));
 }
-double ToSingle(int32_t n) { return ppc_ops::Frsp(ppc_ops::Fcfid(std::bit_cast<double>(static_cast<int64_t>(n)))); }
 
 constexpr uint32_t kStart = co::kCornerId + 2, kNext = co::kCornerId + 6;
 
@@ -53,10 +52,10 @@ void ApplyCornerLine(uint8_t* base, uint32_t p, uint32_t index_address) {
         if (Byte(base, rec + co::kEntryJoined) == 1 && q < entry_point)
             PutSingle(
                 base, ideal,
-                ppc_ops::Fmadds(ToSingle(entry_point - q), Single(base, rec + co::kEntrySlope), Single(base, ideal)));
+                ppc_ops::Fmadds(ppc_ops::WordToSingle(entry_point - q), Single(base, rec + co::kEntrySlope), Single(base, ideal)));
         if (Byte(base, rec + co::kExitJoined) == 1 && q > apex)
             PutSingle(base, ideal,
-                      ppc_ops::Fmadds(ToSingle(q - apex), Single(base, rec + co::kExitSlope), Single(base, ideal)));
+                      ppc_ops::Fmadds(ppc_ops::WordToSingle(q - apex), Single(base, rec + co::kExitSlope), Single(base, ideal)));
         PutHalf(base, rec + kNext, q + 1);
         ++i;
     }

@@ -33,12 +33,12 @@ void SpreadOffset(uint8_t* base, uint32_t path, uint32_t from_word, uint32_t to_
     int32_t from = Int(base, from_word);
     const int32_t to = Int(base, to_word);
     if (to <= from) return;
-    const double step = ppc_ops::Fdivs(Single(base, difference_word), ToSingle(static_cast<int32_t>(int64_t{to} - from + 1)));
+    const double step = ppc_ops::Fdivs(Single(base, difference_word), ppc_ops::WordToSingle(static_cast<int32_t>(int64_t{to} - from + 1)));
     int32_t j = to - 1;
     PutInt(base, frame + lf::kRunningIndex, j);
     for (;;) {
         const uint32_t e = PathEntry(base, path, j);
-        const double v = ppc_ops::Fmadds(ToSingle(static_cast<int32_t>(int64_t{j} - from + 1)), step, LineOf(base, e));
+        const double v = ppc_ops::Fmadds(ppc_ops::WordToSingle(static_cast<int32_t>(int64_t{j} - from + 1)), step, LineOf(base, e));
         const double low = Single(base, e + entry::kLowLimit);
         const double high = Single(base, e + entry::kHighLimit);
         if (low <= v && v <= high) {
@@ -60,10 +60,10 @@ void SpreadOffset(uint8_t* base, uint32_t path, uint32_t from_word, uint32_t to_
         // The corrections meant for j + 1 .. to - 1 all land on entry j.
         const int32_t to_now = Int(base, to_word);
         if (int64_t{j} < int64_t{to_now} - 1) {
-            const double c = ppc_ops::Fdivs(ppc_ops::Fsubs(limit, v), ToSingle(static_cast<int32_t>(int64_t{to_now} - j)));
+            const double c = ppc_ops::Fdivs(ppc_ops::Fsubs(limit, v), ppc_ops::WordToSingle(static_cast<int32_t>(int64_t{to_now} - j)));
             for (int32_t k = j + 1; k < Int(base, to_word); ++k)
                 PutSingle(base, e + entry::kLineOffset,
-                          ppc_ops::Fmadds(ToSingle(static_cast<int32_t>(int64_t{Int(base, to_word)} - k)), c, LineOf(base, e)));
+                          ppc_ops::Fmadds(ppc_ops::WordToSingle(static_cast<int32_t>(int64_t{Int(base, to_word)} - k)), c, LineOf(base, e)));
         }
         return;
     }

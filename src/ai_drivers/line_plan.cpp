@@ -72,18 +72,18 @@ bool RunPhase(uint8_t* base, uint32_t path, uint32_t corner, uint32_t index_word
                     target = Single(base, points + cp::kPointOffset);
                 }
                 const double total = ppc_ops::Fmsubs(target, Single(base, kLineScale), line);
-                slope = ppc_ops::Fdivs(total, ToSingle(n + 1 - i));
+                slope = ppc_ops::Fdivs(total, ppc_ops::WordToSingle(n + 1 - i));
                 const double share = ppc_ops::Fmuls(Single(base, kStepShare), StepTime(base, path));
                 slope = StepLimit(base, slope, share);
                 break;
             }
             case Phase::kEntry:
             case Phase::kApex:
-                slope = ppc_ops::Fdivs(ppc_ops::Fsubs(lane, line), ToSingle(n - i));
+                slope = ppc_ops::Fdivs(ppc_ops::Fsubs(lane, line), ppc_ops::WordToSingle(n - i));
                 break;
             case Phase::kExit:
                 slope = ppc_ops::Fdivs(ppc_ops::Fmuls(ppc_ops::Fsubs(lane, line), Single(base, kLineScale)),
-                                       ToSingle(n - i));
+                                       ppc_ops::WordToSingle(n - i));
                 break;
         }
     }

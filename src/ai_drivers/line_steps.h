@@ -27,11 +27,6 @@ inline int16_t Half(uint8_t* base, uint32_t address) { return guest::load_be<int
 inline int32_t Int(uint8_t* base, uint32_t address) { return guest::load_be<int32_t>(base, address); }
 inline void PutInt(uint8_t* base, uint32_t address, int32_t value) { guest::store_be<int32_t>(base, address, value); }
 
-// An integer entering a float operation: fcfid then frsp.
-inline double ToSingle(int32_t n) {
-    return ppc_ops::Frsp(ppc_ops::Fcfid(std::bit_cast<double>(static_cast<int64_t>(n))));
-}
-
 // The entry of path index i, 0 when i is not below entryCount.
 inline uint32_t EntryOrNone(uint8_t* base, uint32_t path, int32_t i) {
     if (i >= Half(base, path + path::kEntryCount)) return 0;
