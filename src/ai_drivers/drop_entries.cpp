@@ -7,6 +7,7 @@
 #include "ai_drivers/corners.h"
 #include "ai_drivers/drop.h"
 #include "ai_drivers/guest_globals.h"
+#include "ai_drivers/ranges.h"
 #include "ai_drivers/records.h"
 #include "ai_drivers/reset_steps.h"
 #include "ai_drivers/route_step.h"
@@ -46,12 +47,6 @@ void PutHalf(uint8_t* base, uint32_t address, int32_t value) {
 }
 
 
-// The ring entry i places after the head.
-uint32_t EntryAt(uint8_t* base, uint32_t p, int32_t i) {
-    const int32_t slot = (Half(base, p + pa::kHeadIndex) + i) % static_cast<int32_t>(pa::kRingEntries);
-    return p + pa::kRing + en::kSize * static_cast<uint32_t>(slot);
-}
-
 // An entry's initial values; +56 to +63 stay.
 void InitEntry(uint8_t* base, uint32_t e) {
     for (uint32_t lane = 0; lane < 12; lane += 4) MoveWord(base, e + en::kPoint + lane, kZero);
@@ -75,7 +70,7 @@ uint32_t WithinRoadAt(uint8_t* base, uint32_t p, uint32_t offset_address) {
     // 0x80000000), whose ring slot -79..0 lies before the ring, in the path's
     // header or the records before it; this answers 0 for it.
     if (t < 0) return 0;
-    const uint32_t s = Word(base, EntryAt(base, p, t) + en::kSliceRecord);
+    const uint32_t s = Word(base, PathEntry(base, p, t) + en::kSliceRecord);
     const double half = Fmuls(Single(base, kHalf), Single(base, s + kWidth));
     const double lat = Single(base, offset_address);
     if (lat > Fadds(half, Single(base, s + kHighVerge))) return 0;
@@ -145,15 +140,15 @@ uint32_t DropPassed(uint8_t* base, uint32_t p, uint32_t position, uint32_t frame
     const int32_t initial = Half(base, p + pa::kEntryCount);
     if (initial <= 0) return p;
     const uint32_t left_frame = frame - df::kLeftEntry.size;
-    if (LeftEntry(base, p, position, EntryAt(base, p, 0), left_frame) == 0) return 0;
+    if (LeftEntry(base, p, position, PathEntry(base, p, 0), left_frame) == 0) return 0;
     for (int32_t drops = 1;; ++drops) {
-        InitEntry(base, EntryAt(base, p, 0));
+        InitEntry(base, PathEntry(base, p, 0));
         const int32_t count = static_cast<int16_t>(Half(base, p + pa::kEntryCount) - 1);
         PutHalf(base, p + pa::kEntryCount, count);
         // Every entry dropped, or a sixth drop in one tick: the path is lost.
         if (count <= 0 || drops == kMostDrops) return reset_steps::ResetPath(base, p);
         PutHalf(base, p + pa::kHeadIndex, (Half(base, p + pa::kHeadIndex) + 1) % static_cast<int32_t>(pa::kRingEntries));
-        if (LeftEntry(base, p, position, EntryAt(base, p, 0), left_frame) == 0) break;
+        if (LeftEntry(base, p, position, PathEntry(base, p, 0), left_frame) == 0) break;
     }
     const int32_t count = Half(base, p + pa::kEntryCount);
     if (count <= 0) return 0;
@@ -163,7 +158,7 @@ uint32_t DropPassed(uint8_t* base, uint32_t p, uint32_t position, uint32_t frame
     DropPassedSections(base, p);
 
     // The car projected across the new head's slice.
-    const uint32_t e = EntryAt(base, p, 0);
+    const uint32_t e = PathEntry(base, p, 0);
     const uint32_t s = Word(base, e + en::kSliceRecord);
     const double dx = Fsubs(Single(base, position + 0), Single(base, s + kCentreX));
     const double dz = Fsubs(Single(base, position + 8), Single(base, s + kCentreZ));
