@@ -8,6 +8,7 @@
 #include "ai_drivers/reading.h"
 #include "ai_drivers_guest.h"
 #include "guest_frames.h"
+#include "hooks/vehicle_speed.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 
@@ -64,6 +65,8 @@ void ReadVehicleBody(PPCContext& __restrict ctx, uint8_t* base, bool own_section
     ctx.r31 = ctx.r3;
     ctx.r28 = ctx.r4;
     ctx.r30 = PPC_LOAD_U32(ctx.r31 + kVehicle);
+    // The state capture notes every vehicle the translated code reads.
+    debug::StateCapture_OnVehicleSeen(static_cast<uint32_t>(ctx.r30));
     ctx.r3 = ctx.r30;
     ctx.lr = 0x82146814;
     sub_820C0168(ctx, base);  // Vehicle::Identity

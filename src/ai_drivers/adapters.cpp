@@ -1,12 +1,14 @@
 #include "ai_drivers/adapters.h"
 
 #include "ai_drivers/branches.h"
+#include "ai_drivers/drive.h"
 #include "ai_drivers/frames.h"
 #include "ai_drivers/groups.h"
 #include "ai_drivers/reading.h"
 #include "ai_drivers/resets.h"
 #include "ai_drivers/skill.h"
 #include "ai_drivers/table.h"
+#include "ai_drivers/tick.h"
 #include "guest/fp_mode.h"
 #include "guest/register_words.h"
 #include "qel_pch.h"
@@ -142,6 +144,39 @@ void AdaptAllSettled(PPCContext& ctx, uint8_t* base) {
         ctx.r3 = result;
     } else {
         __imp__sub_8213ADF8(ctx, base);
+    }
+}
+
+void AdaptUpdateAll(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    const guest::GuestEnv env{&ctx, base};
+    ctx.r3 = UpdateAll(base, Frame(ctx, frames::kUpdateAll), &CallDriverUpdate, &env);
+}
+
+void AdaptUpdateIdle(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    const guest::GuestEnv env{&ctx, base};
+    const PathCalls calls{&env, &CallNormalizer};
+    bool done = false;
+    const uint64_t result = UpdateIdle(base, Low(ctx.r3), Frame(ctx, frames::kUpdateIdle), calls, &done);
+    if (done) {
+        ctx.r3 = result;
+    } else {
+        __imp__sub_821399A8(ctx, base);
+    }
+}
+
+void AdaptDriveCar(PPCContext& ctx, uint8_t* base) {
+    Enter(ctx);
+    const guest::GuestEnv env{&ctx, base};
+    const PathCalls calls{&env, &CallNormalizer};
+    uint64_t result = ctx.r3;
+    double f1 = ctx.f1;
+    if (DriveCar(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5), Frame(ctx, frames::kDriveCar), calls, &result,
+                 &f1)) {
+        ctx.f1 = f1;
+    } else {
+        __imp__sub_8215F678(ctx, base);
     }
 }
 

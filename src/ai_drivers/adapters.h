@@ -21,6 +21,7 @@ enum class WriteBack : uint8_t {
     kMayDecline,      // when done r3 = the result; otherwise the translated function runs
     kSkillValue,      // r3 zero-extended; f1 = the double only when the native set it (AiSkill::Update)
     kKeepR3WithF1,    // may decline; when done r3 keeps its entry value and f1 = the double (DriveCar)
+    kWide,            // r3 = the 64-bit result (AiDrivers::UpdateAll: the r3 the last step left)
 };
 
 void AdaptClearCarInput(PPCContext& ctx, uint8_t* base);
@@ -42,5 +43,8 @@ void AdaptBranchMasksFor(PPCContext& ctx, uint8_t* base);
 void AdaptStartGroup(PPCContext& ctx, uint8_t* base);
 void AdaptStartRanked(PPCContext& ctx, uint8_t* base);
 void AdaptAllSettled(PPCContext& ctx, uint8_t* base);
+void AdaptUpdateAll(PPCContext& ctx, uint8_t* base);
+void AdaptUpdateIdle(PPCContext& ctx, uint8_t* base);
+void AdaptDriveCar(PPCContext& ctx, uint8_t* base);
 
 }  // namespace ai_drivers

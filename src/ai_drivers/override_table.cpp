@@ -1,11 +1,6 @@
 // The overrides of the AI drivers. Each sub_<X> reads native_ai_drivers on
 // every call: off, the translated function runs; on, its adapter (adapters.h).
 //
-// Rows that land with the natives they call (address, name, rule):
-//   82139628 AiDrivers::UpdateAll          zero-extended (r1 - 176, CallDriverUpdate, the context)
-//   821399A8 AiDriver::UpdateIdle          may decline   (r3, r1 - 96, a PathCalls)
-//   8215F678 AiDriver::DriveCar            r3 kept, f1   (r3 to r5, r1 - 144, a PathCalls)
-// Each is one more line of QEL_AI_OVERRIDES and one more in kAiOverrideCount.
 #include "ai_drivers/override_table.h"
 
 #include "ai_drivers/flags.h"
@@ -30,7 +25,10 @@
     X(82144EF8, "AiDriver::UpdateLane", AdaptUpdateLane, kLaneFrame)                         \
     X(82144F50, "AiDriver::ReadCar", AdaptReadCar, kZeroExtended)                            \
     X(821467F0, "AiDriver::ReadVehicle", AdaptReadVehicle, kZeroExtended)                    \
-    X(821469D0, "AiDriver::ReadVehicleOwnSlice", AdaptReadVehicleOwnSlice, kZeroExtended)
+    X(821469D0, "AiDriver::ReadVehicleOwnSlice", AdaptReadVehicleOwnSlice, kZeroExtended)   \
+    X(82139628, "AiDrivers::UpdateAll", AdaptUpdateAll, kWide)                               \
+    X(821399A8, "AiDriver::UpdateIdle", AdaptUpdateIdle, kMayDecline)                        \
+    X(8215F678, "AiDriver::DriveCar", AdaptDriveCar, kKeepR3WithF1)
 
 #define QEL_AI_OVERRIDE(address, name, adapter, rule) \
     QEL_OVERRIDE(sub_##address, native_ai_drivers, (&::ai_drivers::adapter))

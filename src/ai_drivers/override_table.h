@@ -18,7 +18,7 @@ struct AiOverrideRow {
     WriteBack write_back;
 };
 
-inline constexpr size_t kAiOverrideCount = 19;
+inline constexpr size_t kAiOverrideCount = 22;
 extern const std::array<AiOverrideRow, kAiOverrideCount> kAiOverrides;
 
 }  // namespace ai_drivers

@@ -443,6 +443,8 @@ TEST_P(EveryRow, WritesR3BackByItsRuleInBothForms) {
         case WriteBack::kKeepR3WithF1:
             EXPECT_EQ(native.r3, entry.r3);
             break;
+        case WriteBack::kWide:  // the last step's r3, whole
+            break;
     }
     // f1 is a result only of AiSkill::Update (the translated ReadVehicle
     // leaves whatever its last callee put there).
