@@ -8,8 +8,11 @@
 // on_ratio = on / off and bare_ratio = bare / off.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <vector>
 
 #include "ai_drivers/branches.h"
@@ -31,6 +34,24 @@
 #include "support/paired.h"
 #include "support/route_files.h"
 #include "support/scoped_switch.h"
+
+// Host allocations, counted by the global operator new of this binary (the
+// whole program's, since it replaces the default one): the race sections
+// report how many a native tick makes.
+namespace {
+std::atomic<uint64_t> g_host_allocations{0};
+}  // namespace
+
+// The pairs below free what malloc gave; GCC cannot see that through the
+// replaced operator new.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    g_host_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -378,6 +399,175 @@ void UpdatePath(benchmark::State& state) {
     state.counters["line"] = world.image.image().Read<int16_t>(world.path + ai_drivers::path::kLineCount);
 }
 
+
+// --- Whole races: DriveCar, UpdateAll and a full race tick -----------------
+// Seven-slot worlds on a closed loop of 8 sections of 12 slices, each driver
+// set up as the racer controllers do it and read once through UpdateAll, so
+// that its path, corners and other cars are current. Every figure is through
+// the override, switch on (native_ns) against switch off (host_ns), per call
+// unless said otherwise; the cars do not move between calls, so that each
+// call updates a settled path and drives.
+constexpr int kDrivesPerRound = 200;
+constexpr double kTickBudgetNs = 1e9 / 30.0;  // one race tick, 33.3 ms
+
+enum class Road { kStraight, kJoinedCorners, kOthersInReach, kViolatedLine, kRebuilt };
+
+struct RaceWorld {
+    ai::AiImage image{ai::ConstantSet::kPlausible};
+    int cars = 1;
+    RaceWorld(int car_count, const ai::CorneredRoute& route, bool straight) : cars(car_count) {
+        namespace dr = ai_drivers::driver;
+        image.image().PlaceInLookupTable(ai_drivers::kNormalizeByBranch, &sub_8213C908);
+        image.image().PlaceInLookupTable(ai_drivers::kNormalizeByLane, &sub_8213B428);
+        image.image().PlaceInLookupTable(0x8213A1B8u, &sub_8213A1B8);
+        image.image().PlaceInLookupTable(0x821398C0u, &sub_821398C0);
+        if (straight) ai::PlaceRoute(image.image(), test_support::course::StraightChain(5, 30));
+        else ai::PlaceRoute(image.image(), route);
+        image.PlaceDriverTable();
+        image.PlaceRaceData();
+        image.PlaceCarInputs();
+        image.PlaceDataTables();
+        image.PlaceParams(0);
+        image.PlaceProgressConditions();
+        image.PlaceRaceRules();
+        std::vector<ai::RacerValues> racers;
+        for (int slot = 0; slot < cars; ++slot) {
+            // All within reach of slot 0: a slice apart, alternately each side.
+            const int slice = 1 + slot;
+            const uint32_t centre = ai::SliceAddress(image.image(), 0, slice);
+            const float across = slot % 2 == 0 ? 1.25f : -1.25f;
+            ai::CarValues car;
+            car.section = 0;
+            car.slice = static_cast<int16_t>(slice);
+            car.heading_x = image.image().Read<float>(centre + 44);
+            car.heading_z = image.image().Read<float>(centre + 48);
+            car.position = {image.image().Read<float>(centre) + across * image.image().Read<float>(centre + 36),
+                            image.image().Read<float>(centre + 4),
+                            image.image().Read<float>(centre + 8) + across * image.image().Read<float>(centre + 40),
+                            1.0f};
+            car.speed = 25.0f - static_cast<float>(slot);
+            image.PlaceCar(static_cast<uint32_t>(slot), car);
+            racers.push_back({ai_drivers::race::kStartGroupBit, slot});
+        }
+        image.PlaceRace(racers);
+        for (int slot = 0; slot < cars; ++slot) {
+            PPCContext ctx = test_support::MakeContext(kSp);
+            ai::RunSetup(ctx, image.base(), ai::Form::kNative, ai::PlaceSetupWords(image.image(), slot, 0, 0));
+            image.image().Write<uint32_t>(image.Driver(static_cast<uint32_t>(slot)) + dr::kVehicle,
+                                          ai::AiImage::Vehicle(static_cast<uint32_t>(slot)));
+        }
+        Tick(true, cars);  // every driver observes its car and builds its path
+        Tick(true, cars);
+    }
+    void UpdateAll(bool native) const {
+        test_support::ScopedSwitch flag(FLAGS_native_ai_drivers_storage_(), native);
+        PPCContext ctx = test_support::MakeContext(kSp);
+        sub_82139628(ctx, image.base());
+        benchmark::DoNotOptimize(ctx.r3);
+    }
+    void DriveCar(bool native, int slot) const {
+        test_support::ScopedSwitch flag(FLAGS_native_ai_drivers_storage_(), native);
+        PPCContext ctx = test_support::MakeContext(kSp);
+        ctx.r3 = ai::AiImage::CarInput(static_cast<uint32_t>(slot));
+        ctx.r4 = static_cast<uint32_t>(slot);
+        ctx.r5 = 0;
+        sub_8215F678(ctx, image.base());
+        benchmark::DoNotOptimize(ctx.f1);
+    }
+    // UpdateAll, then DriveCar for the first `drivers` racers.
+    void Tick(bool native, int drivers) const {
+        UpdateAll(native);
+        for (int slot = 0; slot < drivers; ++slot) DriveCar(native, slot);
+    }
+};
+
+ai::CorneredRoute JoinedCorners(int corners) { return ai::CornerLoop(8, 12, corners); }
+
+void DriveCarOn(benchmark::State& state) {
+    const Road road = static_cast<Road>(state.range(0));
+    const int corners = static_cast<int>(state.range(1));
+    const bool straight = road != Road::kJoinedCorners;
+    RaceWorld world(road == Road::kOthersInReach ? 7 : 1, JoinedCorners(corners), straight);
+    namespace pa = ai_drivers::path;
+    namespace en = ai_drivers::entry;
+    const uint32_t path = world.image.Driver(0) + ai_drivers::driver::kPath;
+    if (road == Road::kViolatedLine || road == Road::kRebuilt) {
+        // A look-ahead of 80 entries: the path grows to the whole ring.
+        const uint32_t route = world.image.image().Read<uint32_t>(ai_drivers::kRouteWord);
+        const float step = world.image.image().Read<float>(route + 8);
+        world.image.image().Write<float>(0x820027A4u, 80.0f * step);
+        world.Tick(true, 1);
+        world.Tick(true, 1);
+    }
+    auto prepare = [&world, path, road] {
+        if (road != Road::kViolatedLine) return;
+        // Every entry's hard limits off the line, alternately beside each side.
+        const int n = world.image.image().Read<int16_t>(path + pa::kEntryCount);
+        for (int i = 1; i < n; ++i) {
+            const uint32_t e = ai_drivers::PathEntry(world.image.base(), path, i);
+            const float low = i % 2 == 0 ? 2.5f : -3.5f;
+            world.image.image().Write<float>(e + en::kLowLimit, low);
+            world.image.image().Write<float>(e + en::kHighLimit, low + 1.0f);
+        }
+    };
+    auto side = [&world, path, road](bool native) {
+        return [&world, path, road, native] {
+            for (int i = 0; i < kDrivesPerRound; ++i) {
+                // A reset path: the drive rebuilds it from its first entry.
+                if (road == Road::kRebuilt) world.image.image().Write<int16_t>(path + pa::kEntryCount, 0);
+                world.DriveCar(native, 0);
+            }
+            return int64_t{kDrivesPerRound};
+        };
+    };
+    bench_support::PairedTimes times;
+    for (auto _ : state) times = bench_support::RunPaired(kRounds, side(true), side(false), prepare);
+    bench_support::Report(state, times);
+    state.counters["entries"] = world.image.image().Read<int16_t>(path + pa::kEntryCount);
+    state.counters["corners"] = world.image.image().Read<int16_t>(path + pa::kCornerCount);
+    state.counters["line"] = world.image.image().Read<int16_t>(path + pa::kLineCount);
+}
+
+void UpdateAllDrivers(benchmark::State& state) {
+    const int drivers = static_cast<int>(state.range(0));
+    RaceWorld world(drivers, JoinedCorners(4), false);
+    auto side = [&world](bool native) {
+        return [&world, native] {
+            for (int i = 0; i < kDrivesPerRound; ++i) world.UpdateAll(native);
+            return int64_t{kDrivesPerRound};
+        };
+    };
+    bench_support::PairedTimes times;
+    for (auto _ : state) times = bench_support::RunPaired(kRounds, side(true), side(false));
+    bench_support::Report(state, times);
+    const int pairs = drivers * (drivers - 1) / 2;
+    state.counters["pairs"] = pairs;
+    state.counters["native_ns_per_pair"] = pairs == 0 ? 0.0 : times.native.median_ns / pairs;
+    state.counters["host_ns_per_pair"] = pairs == 0 ? 0.0 : times.host.median_ns / pairs;
+}
+
+// A full race tick: UpdateAll for seven racers, then DriveCar for N of them;
+// its share of the 33.3 ms tick, and the host allocations a native tick makes.
+void RaceTick(benchmark::State& state) {
+    const int drivers = static_cast<int>(state.range(0));
+    RaceWorld world(7, JoinedCorners(4), false);
+    auto side = [&world, drivers](bool native) {
+        return [&world, drivers, native] {
+            for (int i = 0; i < kDrivesPerRound / 4; ++i) world.Tick(native, drivers);
+            return int64_t{kDrivesPerRound / 4};
+        };
+    };
+    bench_support::PairedTimes times;
+    for (auto _ : state) times = bench_support::RunPaired(kRounds, side(true), side(false));
+    bench_support::Report(state, times);
+    state.counters["native_tick_share"] = times.native.median_ns / kTickBudgetNs;
+    state.counters["host_tick_share"] = times.host.median_ns / kTickBudgetNs;
+    constexpr int kCountedTicks = 100;
+    const uint64_t before = g_host_allocations.load();
+    for (int i = 0; i < kCountedTicks; ++i) world.Tick(true, drivers);
+    state.counters["allocations_per_native_tick"] =
+        static_cast<double>(g_host_allocations.load() - before) / kCountedTicks;
+}
 }  // namespace
 
 BENCHMARK(DriverOf)->Iterations(1)->Unit(benchmark::kMicrosecond);
@@ -394,3 +584,16 @@ BENCHMARK(UpdatePath)
     ->Args({80, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(DriveCarOn)
+    ->ArgNames({"road", "corners"})
+    ->Args({static_cast<int>(Road::kStraight), 0})
+    ->Args({static_cast<int>(Road::kJoinedCorners), 4})
+    ->Args({static_cast<int>(Road::kJoinedCorners), 6})
+    ->Args({static_cast<int>(Road::kJoinedCorners), 8})
+    ->Args({static_cast<int>(Road::kOthersInReach), 0})
+    ->Args({static_cast<int>(Road::kViolatedLine), 0})
+    ->Args({static_cast<int>(Road::kRebuilt), 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(UpdateAllDrivers)->DenseRange(1, 7)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RaceTick)->Arg(1)->Arg(4)->Arg(7)->Iterations(1)->Unit(benchmark::kMicrosecond);

@@ -98,6 +98,61 @@ PlacedRoute PlaceRoute(const GuestImage& image, course::RouteBuilder route,
     return placed;
 }
 
+PlacedRoute PlaceRoute(const GuestImage& image, const CorneredRoute& route) {
+    return PlaceRoute(image, route.route, route.corners, route.references);
+}
+
+namespace {
+
+// A corner profile over `points` points: entry, apex and exit at a quarter,
+// a half and three quarters, the ideal line a bow of `depth` towards `side`.
+CornerProfile Bow(std::vector<int16_t> sections, int points, float turn, float depth) {
+    CornerProfile p;
+    p.turn = turn;
+    p.sections = std::move(sections);
+    p.span_start = 0;
+    p.entry_point = static_cast<int16_t>(points / 4);
+    p.apex_point = static_cast<int16_t>(points / 2);
+    p.exit_point = static_cast<int16_t>(3 * points / 4);
+    p.offsets.clear();
+    const float side = turn < 0.0f ? 1.0f : -1.0f;
+    for (int i = 0; i < points; ++i) {
+        const float u = static_cast<float>(i) / static_cast<float>(points - 1);
+        p.offsets.push_back(side * depth * 4.0f * u * (1.0f - u));
+    }
+    return p;
+}
+
+}  // namespace
+
+CorneredRoute CornerLoop(int sections, int slices_per_section, int corners, float depth) {
+    CorneredRoute loop{course::Ring(sections, slices_per_section), {}, {}};
+    for (int c = 0; c < corners && c < sections; ++c) {
+        const int points = slices_per_section - 1;
+        loop.corners.push_back(
+            Bow({static_cast<int16_t>(c)}, points, c % 2 == 0 ? 0.5f : -0.5f, depth));
+        for (int k = 0; k < points; ++k)
+            loop.references.push_back({c, k, static_cast<int16_t>(c), static_cast<uint16_t>(k)});
+    }
+    return loop;
+}
+
+CorneredRoute OverlappingCorners(int overlap, int16_t entry_point, float exit_weight) {
+    CorneredRoute route{course::StraightChain(3, 16), {}, {}};
+    CornerProfile first = Bow({1}, 10, 0.5f, 1.5f);
+    first.exit_weight = exit_weight;
+    CornerProfile second = Bow({1, 2}, 12, 0.5f, 1.5f);
+    second.entry_point = entry_point;
+    route.corners = {first, second};
+    for (int k = 0; k < 10; ++k) route.references.push_back({1, k, 0, static_cast<uint16_t>(k)});
+    const int start = 10 - overlap;
+    for (int k = 0; k < 12; ++k) {
+        const int slice = start + k;
+        route.references.push_back({slice < 16 ? 1 : 2, slice % 16, 1, static_cast<uint16_t>(k)});
+    }
+    return route;
+}
+
 uint32_t RouteAddress(const GuestImage& image) { return image.Read<uint32_t>(ai_drivers::kRouteWord); }
 
 uint32_t SectionAddress(const GuestImage& image, int section) {

@@ -83,4 +83,27 @@ uint32_t SectionAddress(const GuestImage& image, int section);
 uint32_t SliceAddress(const GuestImage& image, int section, int slice);
 uint32_t CornerTableEntry(const GuestImage& image, int corner);
 
+// A route with the corners that PlaceRoute gives it.
+struct CorneredRoute {
+    course::RouteBuilder route;
+    std::vector<std::optional<CornerProfile>> corners;
+    std::vector<CornerReference> references;
+};
+PlacedRoute PlaceRoute(const GuestImage& image, const CorneredRoute& route);
+
+// A closed loop, course::Ring(sections, slices_per_section), with `corners`
+// corners on the sections 0, 1, ... in a row, each over its section's slices
+// but the last, so that consecutive corners lie one entry apart (joined by a
+// short straight); the corners turn alternately one way and the other and
+// their ideal line bows to the inside by up to `depth`. Every slice of a
+// corner references it at its point.
+CorneredRoute CornerLoop(int sections, int slices_per_section, int corners, float depth = 1.5f);
+
+// Two corners turning the same way on course::StraightChain(3, 16): the first
+// over slices 0 to 9 of section 1 (exit weight `exit_weight`), the second
+// from slice 10 - `overlap` of section 1 into section 2 (12 points), with its
+// entry point at `entry_point`. With the overlap equal to the entry point the
+// join of the two divides by zero.
+CorneredRoute OverlappingCorners(int overlap, int16_t entry_point, float exit_weight);
+
 }  // namespace test_support::ai
