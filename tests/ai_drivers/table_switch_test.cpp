@@ -368,6 +368,7 @@ const std::vector<RowSetUp>& RowSetUps() {
         {0x8213A000u, &sub_8213A000, RaceWithoutTable},
         {0x8213A8B0u, &sub_8213A8B0, RaceWithoutTable},
         {0x8213ADF8u, &sub_8213ADF8, RaceWithoutTable},
+        {0x82139628u, &sub_82139628, RaceWithoutTable},
     };
     return set_ups;
 }
