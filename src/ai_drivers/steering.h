@@ -21,10 +21,16 @@ QEL_AI_LABEL(kAccumulateSteerLabel, "AiDriver::AccumulateSteer")
 // The translated frames. UpdateSteerInput opens none: it branches to the
 // accumulation it chooses, so the corner steering runs on UpdateSteering's
 // frame (the corner steering's frames below it are in corner_steer.h).
-// IsSlow, TargetPoint and AccumulateSteer are leaves.
+// IsSlow, TargetPoint and AccumulateSteer are leaves. The translated frames
+// hold nothing but their saves, in the usual layout below the LR word:
+// SteerToTarget r31 and r30 at its caller's r1 - 16 and - 24, f31 and f30 at
+// - 32 and - 40 (32 bytes); UpdateSteering r31 at - 16 (8 bytes). The natives
+// write no frame word of their own.
 namespace steer_frames {
 inline constexpr uint32_t kSteerToTarget = 128;
+inline constexpr uint32_t kSteerToTargetSaved = 32;
 inline constexpr uint32_t kUpdateSteering = 112;
+inline constexpr uint32_t kUpdateSteeringSaved = 8;
 inline constexpr uint32_t kUpdateSteerInput = 0;
 }  // namespace steer_frames
 
