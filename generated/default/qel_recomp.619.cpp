@@ -3,11 +3,10 @@
 // compared, the lower slot first) and the two update steps a record names
 // (sub_8213A1B8 AiDriver::ObserveFirst until the car can be read, then
 // sub_821398C0 AiDriver::Observe).
-#include "qel_pch.h"
-
 #include "ai_others_guest.h"
 #include "guest_frames.h"
 #include "ppc_float_ops.h"
+#include "qel_pch.h"
 
 using namespace ppc_ops;
 

@@ -2,11 +2,10 @@
 // (sub_821434E8 ProgressConditions::Instance) and the route flags that a
 // local player's car sets in it (sub_8213C248 AiPath::UpdateProgressFlags,
 // reached from AiDriver::Observe).
+#include "guest_frames.h"
 #include "qel_pch.h"
 
-#include "guest_frames.h"
-
-// Vehicle::Identity.
+// Vehicle::Identity and ProgressConditions::Instance.
 PPC_FUNC(sub_820C0168);
 PPC_FUNC(sub_821434E8);
 
@@ -18,10 +17,10 @@ uint32_t U32(uint64_t reg) { return static_cast<uint32_t>(reg); }
 constexpr uint64_t kGlobalsHigh = 0xFFFFFFFF826C0000ull;
 constexpr int32_t kProgressConditionsLow = 24696;
 
-constexpr int32_t kOwner = 0;                  // the path's driver record
-constexpr int32_t kVehicle = 160;              // the record's car
-constexpr int32_t kWord6168 = 6168;            // the car's word that holds the flags back
-constexpr int32_t kSection = 4, kSlice = 6;    // u16 in the car's track position
+constexpr int32_t kOwner = 0;                // the path's driver record
+constexpr int32_t kVehicle = 160;            // the record's car
+constexpr int32_t kWord6168 = 6168;          // the car's word that holds the flags back
+constexpr int32_t kSection = 4, kSlice = 6;  // u16 in the car's track position
 // The four route flags: the first pair for sections 13 and 14, the second
 // for sections 4 and 5.
 constexpr int32_t kFlagA = 4, kFlagB = 8, kFlagC = 12, kFlagD = 16;

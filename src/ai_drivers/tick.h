@@ -30,7 +30,7 @@ inline constexpr uint32_t kProgressConditionsInstance = 0x821434E8u;
 //   leaf.
 namespace tick_frames {
 inline constexpr uint32_t kUpdateAllSaved = 32;  // r29 to r31, f31
-inline constexpr uint32_t kStep = 96;             // ObserveFirst and Observe
+inline constexpr uint32_t kStep = 96;            // ObserveFirst and Observe
 inline constexpr uint32_t kStepSaved = 8;        // r31
 inline constexpr uint32_t kProgressFlags = 112;
 inline constexpr uint32_t kProgressFlagsSaved = 16;  // r30, r31

@@ -34,8 +34,7 @@ constexpr uint32_t kFlushOnEntry = 0x9FC0u;  // flush-to-zero and denormals-are-
 void AddReadVehicle(test_support::ScratchMask& mask, uint32_t depth) {
     AddFrameWords(mask, kEntryR1, {depth, rf::kReadVehicle, rf::kReadVehicleSaved});
     AddFrameWords(mask, kEntryR1, {depth + rf::kReadVehicle, rf::kUpdateHalfWidth, rf::kUpdateHalfWidthSaved});
-    AddFrameWords(mask, kEntryR1,
-                  {depth + rf::kReadVehicle, rf::kUpdateAgainstPlayer, rf::kUpdateAgainstPlayerSaved});
+    AddFrameWords(mask, kEntryR1, {depth + rf::kReadVehicle, rf::kUpdateAgainstPlayer, rf::kUpdateAgainstPlayerSaved});
 }
 
 // Observe's frame at `depth` and those of what it calls.
@@ -149,8 +148,8 @@ test_support::ScratchMask UpdateAllFrames(bool observe) {
     AddFrameWords(mask, kEntryR1, {kFrame + of::kCompareWith, of::kMirror, of::kMirrorSaved});
     if (observe) {
         AddFrameWords(mask, kEntryR1, {kFrame, tf::kStep, tf::kStepSaved});  // ObserveFirst
-        AddObserve(mask, kFrame);                                             // Observe as the step
-        AddObserve(mask, kFrame + tf::kStep);                                 // Observe from ObserveFirst
+        AddObserve(mask, kFrame);                                            // Observe as the step
+        AddObserve(mask, kFrame + tf::kStep);                                // Observe from ObserveFirst
     }
     return mask;
 }

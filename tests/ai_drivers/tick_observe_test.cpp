@@ -163,8 +163,8 @@ struct PlayerCase {
 void PrintTo(const PlayerCase& c, std::ostream* os) { *os << c.name; }
 
 const PlayerCase kPlayerCases[] = {
-    {"FirstPlayer", 0x01, true},      {"SecondPlayer", 0x80, true},      {"BothBits", 0x04000081, true},
-    {"OtherLowBits", 0x7E, false},    {"ABitAboveTheLowByte", 0x0100, false},
+    {"FirstPlayer", 0x01, true},   {"SecondPlayer", 0x80, true},           {"BothBits", 0x04000081, true},
+    {"OtherLowBits", 0x7E, false}, {"ABitAboveTheLowByte", 0x0100, false},
 };
 
 class ObservePlayer : public Observed, public testing::WithParamInterface<PlayerCase> {};

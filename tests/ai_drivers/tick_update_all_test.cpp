@@ -54,8 +54,8 @@ void PlaceCars(const TickImage& image, const std::vector<int32_t>& slots) {
     for (const int32_t slot : slots) {
         if (slot < 0 || slot > 6) continue;
         const auto s = static_cast<uint32_t>(slot);
-        const uint32_t d = image.PlaceRacer(
-            s, {.section = static_cast<int16_t>(1 + s % 3), .slice = static_cast<int16_t>(2 + 3 * s)});
+        const uint32_t d =
+            image.PlaceRacer(s, {.section = static_cast<int16_t>(1 + s % 3), .slice = static_cast<int16_t>(2 + 3 * s)});
         image.image().Write<float>(d + dr::kAlongOffset, 0.25f * static_cast<float>(s) - 0.5f);
         image.image().Write<float>(d + dr::kSpeedKmh, 80.0f + 7.0f * static_cast<float>(s));
         image.image().Write<float>(d + dr::kHalfLength, 2.0f + 0.125f * static_cast<float>(s));
@@ -68,7 +68,7 @@ struct TickCase {
     const char* name;
     std::vector<int32_t> slots;  // race order; negative: no car
     std::optional<int32_t> count;
-    std::vector<uint32_t> steps;                      // the slots whose step runs, in order
+    std::vector<uint32_t> steps;                       // the slots whose step runs, in order
     std::vector<std::pair<uint32_t, uint32_t>> pairs;  // (lower, other) in the order compared
 };
 void PrintTo(const TickCase& c, std::ostream* os) { *os << c.name; }
@@ -128,7 +128,8 @@ TEST_P(UpdateAllTick, RunsTheStepsAndComparesThePairsInBothForms) {
     RecordingSteps steps(image.image());
     const PPCContext entry = Entry();
 
-    const auto outcome = test_support::RunBothForms(image.image(), entry, &sub_82139628, Switch(), UpdateAllFrames(false));
+    const auto outcome =
+        test_support::RunBothForms(image.image(), entry, &sub_82139628, Switch(), UpdateAllFrames(false));
     ExpectSame(outcome);
     EXPECT_EQ(outcome.native.f1, entry.f1) << "f1 as it came";
 
@@ -144,8 +145,9 @@ TEST_P(UpdateAllTick, RunsTheStepsAndComparesThePairsInBothForms) {
         EXPECT_TRUE(image.GuardsIntact(run.image));
         // Every word off the stack as the reference has it: the same pairs,
         // each with the lower slot's record first.
-        const auto changed = test_support::ChangedAddresses(
-            reference, run.image, 16, [](uint32_t a) { return a >= test_support::kStackTop || a < kEntryR1 - 0x4000u; });
+        const auto changed = test_support::ChangedAddresses(reference, run.image, 16, [](uint32_t a) {
+            return a >= test_support::kStackTop || a < kEntryR1 - 0x4000u;
+        });
         EXPECT_TRUE(changed.empty()) << "first difference at 0x" << std::hex << (changed.empty() ? 0 : changed[0]);
     }
 }
@@ -166,8 +168,8 @@ TEST(UpdateAllTickOrder, TheHigherSlotFirstWouldWriteOtherWords) {
     ai_drivers::CompareWith(lower.base(), image.Driver(1), frame + 80, frame - 144);
     guest::store_be<uint32_t>(higher.base(), frame + 80, 1);
     ai_drivers::CompareWith(higher.base(), image.Driver(4), frame + 80, frame - 144);
-    EXPECT_FALSE(test_support::ChangedAddresses(lower, higher, 4, [](uint32_t a) { return a < kEntryR1 - 0x4000u; })
-                     .empty());
+    EXPECT_FALSE(
+        test_support::ChangedAddresses(lower, higher, 4, [](uint32_t a) { return a < kEntryR1 - 0x4000u; }).empty());
 }
 
 TEST(UpdateAllTickTable, WithoutADriverTableNothingRunsAndR3IsTheCount) {
@@ -195,13 +197,16 @@ void ThreeTicks(PPCContext& ctx, uint8_t* base) {
         sub_82139628(ctx, base);
         for (uint32_t slot : {0u, 2u, 5u}) {
             const uint32_t car = AiImage::Vehicle(slot) + ai_drivers::vehicle::kTrackPosition;
-            guest::store_be<uint16_t>(base, car + 6, static_cast<uint16_t>(guest::load_be<uint16_t>(base, car + 6) + 1));
+            guest::store_be<uint16_t>(base, car + 6,
+                                      static_cast<uint16_t>(guest::load_be<uint16_t>(base, car + 6) + 1));
         }
     }
 }
 
-TEST(UpdateAllTicks, WithTheRealStepsBothFormsAgree) {
-    TickImage image;
+class UpdateAllTicks : public testing::TestWithParam<ConstantSet> {};
+
+TEST_P(UpdateAllTicks, WithTheRealStepsBothFormsAgree) {
+    TickImage image(GetParam());
     kivo::runtime::BuildLookupTable(image.image().base(), qel::kImageInfo);  // the records' steps
     image.PlaceRacer(0, {.section = 13, .slice = 8, .flag_word = 0x01}, ai_drivers::kObserveFirst);
     image.PlaceRacer(2, {.section = 3, .slice = 4}, ai_drivers::kObserveFirst);
@@ -238,6 +243,12 @@ TEST(UpdateAllTicks, WithTheRealStepsBothFormsAgree) {
     // slices 8 and 9 stays at slice 10.
     EXPECT_EQ(run.image.Read<uint32_t>(test_support::ai::kProgressConditions + 4), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(ConstantSets, UpdateAllTicks,
+                         testing::Values(ConstantSet::kScrambled, ConstantSet::kPlausible),
+                         [](const testing::TestParamInfo<ConstantSet>& info) {
+                             return std::string(info.param == ConstantSet::kScrambled ? "Scrambled" : "Plausible");
+                         });
 
 }  // namespace
 }  // namespace tick_test
