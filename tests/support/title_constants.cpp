@@ -115,6 +115,7 @@ std::vector<TitleWord> BuildTitleWords() {
     k(a::kBrakeRelease, 0.125f, 0.140625f);
     k(a::kMinusPi, -3.1415927f, -3.25f);
     k(a::kStuckSpeed, 3.0f, 2.5625f);
+    k(a::kKmhPerMetrePerSecond, 3.6f, 3.53125f);
     k(a::kOverSpeedBrake, 1.0f, 0.828125f);
     k(a::kLeastClosingRate, -1.0f, -1.15625f);
     k(a::kYawBand, 0.05f, 0.0546875f);

@@ -99,6 +99,7 @@ inline constexpr uint32_t kShortestLookAhead = 0x82002834u;   // 8: the shortest
 inline constexpr uint32_t kBrakeRelease = 0x8200296Cu;        // 0.125: brake taken off per tick; the upper band's throttle
 inline constexpr uint32_t kMinusPi = 0x820029C4u;             // -pi: a wrapped angle's lower bound
 inline constexpr uint32_t kStuckSpeed = 0x820029D0u;          // 3: the stuck count's speed (km/h)
+inline constexpr uint32_t kKmhPerMetrePerSecond = 0x820029E0u;  // 3.6: the speed read from a car in km/h
 inline constexpr uint32_t kOverSpeedBrake = 0x820029F0u;      // 1: the brake demand when over speed
 inline constexpr uint32_t kLeastClosingRate = 0x820029F8u;    // -1: the closing rate of a car met ahead
 inline constexpr uint32_t kYawBand = 0x82002A10u;             // 0.05: the yaw damping's half-band; car factor 132's offset
