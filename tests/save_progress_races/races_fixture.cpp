@@ -8,6 +8,7 @@
 
 // Stages::SetType, an override with a native form (see CMakeLists.txt).
 QEL_TEST_STAND_IN(820FFA50)
+QEL_TEST_STAND_IN(821434E8)
 
 namespace save_progress_races_test {
 
