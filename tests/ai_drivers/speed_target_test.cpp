@@ -103,6 +103,20 @@ TEST_P(BaseSpeed, ChosenByTheFlags) {
 
 INSTANTIATE_TEST_SUITE_P(Flags, BaseSpeed, testing::ValuesIn(kBases), [](const auto& info) { return info.param.name; });
 
+// The base speed is a word moved as it stands: a signalling NaN in the fixed
+// target speed reaches targetSpeed unquieted in both forms.
+TEST(BaseSpeed, FixedSpeedWordMovesAsItStands) {
+    for (uint32_t word : {0x7F800001u, 0xFFA00000u, 0x80000000u}) {
+        SpeedImage image(ConstantSet::kScrambled);
+        image.SetWord(dr::kFlags, dr::kDriving);
+        image.SetWord(dr::kFixedTargetSpeed, word);
+        image.SetArg(0, 1.0f);
+        const PPCContext ctx = image.Entry({SpeedImage::Arg(0)});
+        ExpectSame(Fn::kUpdateTargetSpeed, image.Compare(Fn::kUpdateTargetSpeed, ctx));
+        EXPECT_EQ(Bits(image.RunNative(Fn::kUpdateTargetSpeed, ctx).image, image.Driver() + dr::kTargetSpeed), word);
+    }
+}
+
 // Without a vehicle the flag word is the guest word 6148, 0 in a clean
 // image; both forms read the same word there.
 TEST(BaseSpeed, NoVehicleReadsPageZero) {
