@@ -369,6 +369,14 @@ const std::vector<RowSetUp>& RowSetUps() {
         {0x8213A8B0u, &sub_8213A8B0, RaceWithoutTable},
         {0x8213ADF8u, &sub_8213ADF8, RaceWithoutTable},
         {0x82139628u, &sub_82139628, RaceWithoutTable},
+        {0x821399A8u, &sub_821399A8,
+         [](const AiImage& ai, PPCContext& ctx) {  // without a lane the path update only clears its range count
+             RecordWithCarOnRoute(ai, ctx);
+             const uint32_t record = static_cast<uint32_t>(ctx.r3);
+             ai.image().Write<uint32_t>(record + ai_drivers::driver::kPath, record);  // the path's owner
+             ai.image().Write<int16_t>(record + ai_drivers::driver::kLane, -1);
+         }},
+        {0x8215F678u, &sub_8215F678, InputRecord},  // no driver table: the input cleared, nothing else
     };
     return set_ups;
 }
