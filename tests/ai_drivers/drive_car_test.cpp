@@ -12,6 +12,7 @@
 #include "ai_drivers/frames.h"
 #include "ai_drivers/guest_globals.h"
 #include "ai_drivers/path_calls.h"
+#include "ai_drivers/pedals.h"
 #include "ai_drivers/flags.h"
 #include "drive_fixture.h"
 #include "qel_pch.h"
@@ -79,6 +80,33 @@ TEST(HandOver, FollowsTheLatchTheDrivingBitAndTheStartMode) {
                 // The path and the drive ran in every case.
                 EXPECT_EQ(after.Read<uint8_t>(world.input() + ci::kControlByte), 2);
             }
+}
+
+// The drive below Update's frame: with the hand-over calling nothing and the
+// path update stopping at once (no lane), the drive tree's words and DriveCar's
+// slot and mode words are compared with only the frames' own saves masked,
+// on the entries the warm-up ticks left.
+TEST(DriveCar, TheDriveRunsBelowUpdateWithEveryFrameWordCompared) {
+    for (const ConstantSet set : {ConstantSet::kScrambled, ConstantSet::kPlausible}) {
+        SCOPED_TRACE(set == ConstantSet::kScrambled ? "scrambled" : "plausible");
+        DriveWorld world({.set = set});
+        const uint32_t d = world.driver();
+        world.SetWord(d + dr::kFlags, world.Word(d + dr::kFlags) | dr::kLatched | dr::kDriving);
+        world.image().Write<int16_t>(d + dr::kLane, -1);
+        const PPCContext ctx = world.DriveCarContext(0);
+        const auto outcome = DriveCarForms(world.image(), ctx, DriveCarFramesWithoutPathTree());
+        ExpectNoDifferences(outcome);
+        test_support::GuestImage after = world.image().Clone();
+        PPCContext run = ctx;
+        ScopedSwitch on(FLAGS_native_ai_drivers_storage_(), true);
+        sub_8215F678(run, after.base());
+        EXPECT_EQ(after.Read<uint32_t>(kEntryR1 - ai_drivers::frames::kDriveCar + 80), kSlot);
+        EXPECT_EQ(after.Read<uint32_t>(kEntryR1 - ai_drivers::frames::kDriveCar + 84), 0u);
+        // The pedals ran (their steer-eased word, 0 or 1, over the stack's pattern).
+        const uint32_t drive_r1 = kEntryR1 - ai_drivers::frames::kDriveCar - ai_drivers::drive_frames::kDriverUpdate -
+                                  ai_drivers::drive_frames::kDrive;
+        EXPECT_LE(after.Read<uint32_t>(drive_r1 - ai_drivers::pedal_frames::kUpdatePedals + 80), 1u);
+    }
 }
 
 TEST(DriveCar, WithoutADriverTableClearsTheInputAndWritesNothingBelow0x1000) {

@@ -10,6 +10,7 @@
 #include "ai_drivers/pedals.h"
 #include "ai_drivers/speed.h"
 #include "ai_drivers/steering.h"
+#include "ai_drivers/path.h"
 #include "ai_drivers/path_calls.h"
 #include "ai_drivers/reading.h"
 #include "c_runtime/flags.h"
@@ -175,6 +176,16 @@ ScratchMask DriveCarFrames() {
     return mask;
 }
 
+ScratchMask DriveCarFramesWithoutPathTree() {
+    ScratchMask mask;
+    Frame(mask, kEntryR1, 0, fr::kDriveCar, fr::kWord84 + 4);
+    Frame(mask, kEntryR1, fr::kDriveCar, df::kDriverUpdate);
+    const uint32_t update = fr::kDriveCar + df::kDriverUpdate;
+    Saves(mask, update, ai_drivers::path_frames::kUpdate.size, 8 * ai_drivers::path_frames::kUpdate.saved);
+    AddDriveTree(mask, update);
+    return mask;
+}
+
 ScratchMask DriveFrames() {
     ScratchMask mask;
     AddDriveTree(mask, 0);
@@ -189,10 +200,10 @@ ScratchMask IdleFrames() {
     return mask;
 }
 
-test_support::DifferentialOutcome DriveCarForms(const test_support::GuestImage& image, const PPCContext& ctx) {
+test_support::DifferentialOutcome DriveCarForms(const test_support::GuestImage& image, const PPCContext& ctx,
+                                                const ScratchMask& mask) {
     ScopedSwitch copies(FLAGS_native_memcpy_storage_(), true);
-    return test_support::RunBothForms(image, ctx, &sub_8215F678, FLAGS_native_ai_drivers_storage_(),
-                                      DriveCarFrames());
+    return test_support::RunBothForms(image, ctx, &sub_8215F678, FLAGS_native_ai_drivers_storage_(), mask);
 }
 
 test_support::DifferentialOutcome DriveForms(const test_support::GuestImage& image, const PPCContext& ctx) {

@@ -63,11 +63,16 @@ private:
 // The masks: DriveCar's whole tree, Drive's (entered at kEntryR1) and the
 // idle update's.
 test_support::ScratchMask DriveCarFrames();
+// DriveCar's tree when the hand-over calls nothing and the path update stops
+// at once (a driver without a lane): only the path update's own frame below
+// Update, so every word the drive's tree passes by address is compared.
+test_support::ScratchMask DriveCarFramesWithoutPathTree();
 test_support::ScratchMask DriveFrames();
 test_support::ScratchMask IdleFrames();
 
 // DriveCar through its override, off against on, every word compared.
-test_support::DifferentialOutcome DriveCarForms(const test_support::GuestImage& image, const PPCContext& ctx);
+test_support::DifferentialOutcome DriveCarForms(const test_support::GuestImage& image, const PPCContext& ctx,
+                                                const test_support::ScratchMask& mask = DriveCarFrames());
 // The translated Drive against ai_drivers::Drive called directly (the native
 // entered with the flush bits cleared, as DriveCar's adapter leaves them).
 test_support::DifferentialOutcome DriveForms(const test_support::GuestImage& image, const PPCContext& ctx);
