@@ -57,7 +57,8 @@ void MoveKinematicCar(const GuestImage& image, uint32_t vehicle, uint32_t input,
     image.Write<float>(body + kBodyOrientation + 8, cz);
     image.Write<float>(body + kBodyOrientation + 32, -cz);
     image.Write<float>(body + kBodyOrientation + 40, sx);
-    image.Write<float>(body + kBodyAngularVelocity + 4, yaw);
+    // A turn towards +x (the heading rising) is a turn about -y.
+    image.Write<float>(body + kBodyAngularVelocity + 4, k.yaw_sign * yaw);
 
     const uint32_t tp = vehicle + v::kTrackPosition;
     const float x = image.Read<float>(tp + kPositionPoint + 0) + k.tick * speed * sx;

@@ -20,7 +20,8 @@ struct KinematicValues {
     float drag = 0.05f;            // 1/s, times the speed
     float top_speed = 70.0f;       // m/s
     float turn = 0.6f;             // rad/s at full steering and 10 m/s or more
-    float steer_sign = 1.0f;       // a positive steering field raises the heading atan2(x, z)
+    float steer_sign = -1.0f;      // a positive steering field lowers the heading atan2(x, z)
+    float yaw_sign = -1.0f;        // the body's angular velocity y per unit of heading rate
 };
 
 // Moves the car whose vehicle record is `vehicle` one tick by the CarInput at

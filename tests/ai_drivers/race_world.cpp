@@ -1,0 +1,170 @@
+#include "race_world.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cinttypes>
+#include <cstdio>
+
+#include "ai_drivers/flags.h"
+#include "ai_drivers/guest_globals.h"
+#include "ai_drivers/records.h"
+#include "c_runtime/flags.h"
+#include "guest/fp_mode.h"
+#include "qel_pch.h"
+#include "support/ai_setup.h"
+#include "support/differential.h"
+#include "support/scoped_switch.h"
+
+PPC_FUNC(sub_82139628);  // AiDrivers::UpdateAll
+PPC_FUNC(sub_8215F678);  // AiDriver::DriveCar
+PPC_FUNC(sub_821399A8);  // AiDriver::UpdateIdle
+PPC_FUNC(sub_8213A1B8);  // AiDriver::ObserveFirst
+PPC_FUNC(sub_821398C0);  // AiDriver::Observe
+PPC_FUNC(sub_8213C908);  // AiPath::NormalizeByBranch
+PPC_FUNC(sub_8213B428);  // AiPath::NormalizeByLane
+
+namespace ai_drivers_race_test {
+namespace {
+
+namespace dr = ai_drivers::driver;
+namespace rfile = test_support::course::route_file;
+
+// The human's scripted input: a little throttle, no brake, straight ahead.
+constexpr int16_t kHumanThrottle = 9000;
+
+// Return addresses inside the racers' driving module and controllers.
+constexpr uint32_t kTickReturn = 0x82185A10u;
+constexpr uint32_t kDriveReturn = 0x82183C44u;
+constexpr uint32_t kIdleReturn = 0x82184E1Cu;
+
+PPCContext Entry(uint32_t r3, uint32_t r4, uint32_t r5, uint32_t lr) {
+    PPCContext ctx = ai::AiImage::Context();
+    ctx.r1 = kEntryR1;
+    ctx.r3 = r3;
+    ctx.r4 = 0xA5A5A5A500000000ull | r4;  // both forms use the low words only
+    ctx.r5 = 0xA5A5A5A500000000ull | r5;
+    ctx.f1 = -0.0;
+    ctx.lr = lr;
+    guest::SetFlushMode(ctx);
+    return ctx;
+}
+
+CallResult Run(PPCFunc* function, PPCContext ctx, uint8_t* base, bool native) {
+    test_support::ScopedSwitch form(FLAGS_native_ai_drivers_storage_(), native);
+    function(ctx, base);
+    return {ctx.r3, std::bit_cast<uint64_t>(ctx.f1)};
+}
+
+}  // namespace
+
+RaceWorld::RaceWorld(const ai::CorneredRoute& route, std::vector<RaceCar> cars, std::vector<int> race_order,
+                     ai::ConstantSet set)
+    : ai_(set), cars_(std::move(cars)), order_(std::move(race_order)) {
+    const test_support::GuestImage& im = ai_.image();
+    im.PlaceInLookupTable(ai_drivers::kNormalizeByBranch, &sub_8213C908);
+    im.PlaceInLookupTable(ai_drivers::kNormalizeByLane, &sub_8213B428);
+    im.PlaceInLookupTable(0x8213A1B8u, &sub_8213A1B8);
+    im.PlaceInLookupTable(0x821398C0u, &sub_821398C0);
+    ai::PlaceRoute(im, route);
+    ai_.PlaceDriverTable();
+    ai_.PlaceRaceData();
+    ai_.PlaceCarInputs();
+    ai_.PlaceDataTables();
+    ai_.PlaceParams(0);
+    ai_.PlaceParams(1, {.driver_number = 7, .skill_values = {480, 60, -40, 5, 2, 1, 2}});
+    ai_.PlaceProgressConditions();
+    ai_.PlaceRaceRules();
+
+    for (const RaceCar& car : cars_) {
+        const uint32_t s = ai::SliceAddress(im, car.section, car.slice);
+        ai::CarValues values;
+        values.section = static_cast<int16_t>(car.section);
+        values.slice = static_cast<int16_t>(car.slice);
+        values.speed = car.speed;
+        values.heading_x = im.Read<float>(s + 44);
+        values.heading_z = im.Read<float>(s + 48);
+        values.yaw_rate = 0.0f;
+        values.steer_angle = 0.0f;  // the wheels straight at the start
+        // The lock to the negative side is the negative range, as the
+        // steering divides a negative sum by the record's negated copy.
+        values.steer_range_316 = -values.steer_range_316;
+        values.position = {im.Read<float>(s + rfile::kCentre + 0) + car.across * im.Read<float>(s + 36),
+                           im.Read<float>(s + rfile::kCentre + 4),
+                           im.Read<float>(s + rfile::kCentre + 8) + car.across * im.Read<float>(s + 40), 1.0f};
+        values.flag_word = car.human ? 0x01u : 0u;  // the human's is the first local player's car
+        values.model = car.slot % 4;
+        ai_.PlaceCar(static_cast<uint32_t>(car.slot), values);
+    }
+    std::vector<ai::RacerValues> racers;
+    for (int slot : order_) racers.push_back({ai_drivers::race::kStartGroupBit, slot});
+    ai_.PlaceRace(racers);
+
+    for (const RaceCar& car : cars_) {
+        PPCContext ctx = ai::AiImage::Context();
+        const auto words = ai::PlaceSetupWords(im, car.slot, car.slot % 2, car.human ? 1u : 0u);
+        ai::RunSetup(ctx, ai_.base(), ai::Form::kNative, words);
+        // The table was placed, not created: bind each record's vehicle as
+        // AiDrivers::Create does.
+        im.Write<uint32_t>(driver(car.slot) + dr::kVehicle, ai::AiImage::Vehicle(static_cast<uint32_t>(car.slot)));
+        // The set-up leaves the fixed target speed at 0, so the drive would
+        // aim at the speed floor: give each driver the pace of a race.
+        im.Write<float>(driver(car.slot) + dr::kFixedTargetSpeed, car.target_kmh);
+    }
+}
+
+std::vector<CallResult> RaceWorld::Tick(const test_support::GuestImage& image, int tick,
+                                        const Schedule& native) const {
+    test_support::ScopedSwitch copies(FLAGS_native_memcpy_storage_(), true);
+    uint8_t* base = image.base();
+    std::vector<CallResult> results;
+    results.push_back(Run(sub_82139628, Entry(0, 0, 0, kTickReturn), base, native(tick, 0)));
+    for (size_t i = 0; i < order_.size(); ++i) {
+        const int slot = order_[i];
+        if (slot < 0) continue;
+        const bool human = std::any_of(cars_.begin(), cars_.end(),
+                                       [slot](const RaceCar& c) { return c.slot == slot && c.human; });
+        const bool form = native(tick, static_cast<int>(i) + 1);
+        if (human) {
+            results.push_back(Run(sub_821399A8, Entry(ai_.Driver(static_cast<uint32_t>(slot)), 0, 0, kIdleReturn),
+                                  base, form));
+        } else {
+            const uint32_t input = ai::AiImage::CarInput(static_cast<uint32_t>(slot));
+            results.push_back(Run(sub_8215F678, Entry(input, static_cast<uint32_t>(slot), start_mode_, kDriveReturn),
+                                  base, form));
+        }
+    }
+    for (const RaceCar& car : cars_) {
+        const uint32_t input = ai::AiImage::CarInput(static_cast<uint32_t>(car.slot));
+        if (car.human) {
+            image.Write<int16_t>(input + 4, kHumanThrottle);
+            image.Write<int16_t>(input + 6, 0);
+            image.Write<int16_t>(input + 8, 0);
+        }
+        ai::MoveKinematicCar(image, ai::AiImage::Vehicle(static_cast<uint32_t>(car.slot)), input);
+    }
+    return results;
+}
+
+std::vector<uint32_t> Differences(const test_support::GuestImage& a, const test_support::GuestImage& b,
+                                  size_t most) {
+    return test_support::ChangedAddresses(a, b, most, [](uint32_t address) {
+        return address < test_support::kStackTop - test_support::kStackSize || address >= kEntryR1;
+    });
+}
+
+std::string Describe(const test_support::GuestImage& a, const test_support::GuestImage& b,
+                     const std::vector<uint32_t>& at) {
+    std::string text;
+    char line[96];
+    for (uint32_t address : at) {
+        const uint32_t word = address & ~3u;
+        std::snprintf(line, sizeof line, " 0x%08" PRIX32 ": %08" PRIX32 " / %08" PRIX32, word,
+                      a.Read<uint32_t>(word), b.Read<uint32_t>(word));
+        text += line;
+    }
+    return text;
+}
+
+}  // namespace ai_drivers_race_test
