@@ -73,13 +73,6 @@ struct TickCase {
 };
 void PrintTo(const TickCase& c, std::ostream* os) { *os << c.name; }
 
-std::vector<std::pair<uint32_t, uint32_t>> AllPairsOfSeven() {
-    std::vector<std::pair<uint32_t, uint32_t>> pairs;
-    for (uint32_t i = 0; i < 7; ++i)
-        for (uint32_t j = i + 1; j < 7; ++j) pairs.emplace_back(i, j);
-    return pairs;
-}
-
 const TickCase kTickCases[] = {
     {"OneRacerMakesNoComparison", {3}, {}, {3}, {}},
     {"PairsInRaceOrderLowerSlotFirst", {4, 1, 6}, {}, {4, 1, 6}, {{1, 4}, {4, 6}, {1, 6}}},
@@ -125,6 +118,9 @@ TEST_P(UpdateAllTick, RunsTheStepsAndComparesThePairsInBothForms) {
     image.FillOthers();
     image.FillGuards();
     image.PlaceRace(c.slots, c.count);
+    // The other slot's word, marked so that a word left alone shows.
+    const uint32_t other_word = kEntryR1 - ai_drivers::frames::kUpdateAll + 80;
+    image.image().Write<uint32_t>(other_word, 0x0DD5107Du);
     RecordingSteps steps(image.image());
     const PPCContext entry = Entry();
 
@@ -149,6 +145,9 @@ TEST_P(UpdateAllTick, RunsTheStepsAndComparesThePairsInBothForms) {
             return a >= test_support::kStackTop || a < kEntryR1 - 0x4000u;
         });
         EXPECT_TRUE(changed.empty()) << "first difference at 0x" << std::hex << (changed.empty() ? 0 : changed[0]);
+        // The other slot's word sits at UpdateAll's frame + 80: it holds the
+        // last pair's other slot, and is left alone when no pair is compared.
+        EXPECT_EQ(run.image.Read<uint32_t>(other_word), c.pairs.empty() ? 0x0DD5107Du : c.pairs.back().second);
     }
 }
 
