@@ -112,11 +112,15 @@ TEST_P(ObservePath, ReadsTheCarAgainstTheRightSlice) {
     Call(&sub_821398C0);
     const uint32_t read = c.ring_number < 0 ? kOwnSlice : kReadVehicle;
     EXPECT_EQ(Order(), (std::vector<uint32_t>{kUpdateLane, read, kSkillUpdate}));
+    const auto lane = fakes_.CallsTo(kUpdateLane);
+    ASSERT_EQ(lane.size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(lane[0].at_entry.r3), driver_);
     const auto calls = fakes_.CallsTo(read);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(static_cast<uint32_t>(calls[0].at_entry.r3), driver_);
-    if (c.ring_number >= 0)
+    if (c.ring_number >= 0) {
         EXPECT_EQ(static_cast<uint32_t>(calls[0].at_entry.r4), 0x47000000u + static_cast<uint32_t>(c.ring_number));
+    }
     const auto skill = fakes_.CallsTo(kSkillUpdate);
     ASSERT_EQ(skill.size(), 1u);
     EXPECT_EQ(static_cast<uint32_t>(skill[0].at_entry.r3), driver_ + dr::kSkill);
@@ -206,7 +210,10 @@ TEST_F(Observed, ObserveFirstRunsObserveThenNamesItAsTheStep) {
         entry_during_observe = guest::load_be<uint32_t>(base, driver_ + dr::kUpdateEntry);
     };
     Call(&sub_8213A1B8);
-    EXPECT_EQ(Order(), (std::vector<uint32_t>{kReadCar, kUpdateLane, kOwnSlice, kSkillUpdate}));
+    ASSERT_EQ(Order(), (std::vector<uint32_t>{kReadCar, kUpdateLane, kOwnSlice, kSkillUpdate}));
+    EXPECT_EQ(static_cast<uint32_t>(fakes_.CallsTo(kReadCar)[0].at_entry.r3), driver_);
+    EXPECT_EQ(static_cast<uint32_t>(fakes_.CallsTo(kUpdateLane)[0].at_entry.r3), driver_)
+        << "Observe runs for the record";
     EXPECT_EQ(entry_during_observe, ai_drivers::kObserveFirst) << "Observe runs before the step changes";
     EXPECT_EQ(image_.image().Read<uint32_t>(driver_ + dr::kUpdateEntry), ai_drivers::kObserve);
 }
