@@ -68,7 +68,8 @@ constexpr uint32_t kReturnOwnSlice = 0x82139924u;
 constexpr uint32_t kReturnSkill = 0x82139934u;
 constexpr uint32_t kReturnProgress = 0x82139990u;
 
-// r(dest) = racer `racer_reg`'s slot: the race object word, the entry, +20.
+// The slot of racer `racer` (race order): the race object word, its entry
+// word at +2308 + racer x 4, and the entry's +20.
 uint64_t RacerSlot(PPCContext& __restrict ctx, uint8_t* base, uint64_t racer) {
     ctx.r11 = kRaceHigh;
     ctx.r11 = PPC_LOAD_U32(ctx.r11 + kRaceLow);
@@ -89,11 +90,13 @@ void RecordOfSlot(PPCContext& __restrict ctx, uint8_t* base, uint64_t slot) {
 }  // namespace
 
 // sub_82139628 AiDrivers::UpdateAll(). r3 = the racer count when there is
-// nothing to do, else what the last step or comparison left; f1 as it came.
+// nothing to do, else what the last step or comparison left. f1 is given back
+// as the caller passed it: this project's rule for the tick (tick.h), kept in
+// f31 across the steps and comparisons.
 PPC_FUNC_IMPL(__imp__sub_82139628) {
     EnterScalar(ctx);
     guest_frames::Open(ctx, base, kUpdateAllFrame, kUpdateAllGprs, kUpdateAllFprs);
-    ctx.f31 = ctx.f1;  // fmr f31,f1
+    ctx.f31 = ctx.f1;  // the caller's f1, kept for the return (this project's rule, tick.h)
     ctx.lr = kReturnRacerCount;
     sub_821705F8(ctx, base);  // Race::RacerCount
     ctx.r30 = ctx.r3;
@@ -154,7 +157,7 @@ PPC_FUNC_IMPL(__imp__sub_82139628) {
         ctx.r31 = ctx.r31 + 1;
     } while (S32(ctx.r31) < S32(ctx.r30));
 
-    ctx.f1 = ctx.f31;  // fmr f1,f31
+    ctx.f1 = ctx.f31;  // the caller's f1 back (this project's rule, tick.h)
     guest_frames::Close(ctx, base, kUpdateAllFrame, kUpdateAllGprs, kUpdateAllFprs);
 }
 PPC_FORWARD(sub_82139628)
