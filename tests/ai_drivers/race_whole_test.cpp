@@ -6,6 +6,7 @@
 // frames masked).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -65,7 +66,9 @@ bool OutputsFinite(const test_support::GuestImage& image, uint32_t driver) {
 // What a race left: the calls of each form and the scheduled run's image.
 struct RaceLog {
     int native_calls = 0, translated_calls = 0;
-    int steered_ticks = 0;  // ticks at which some computer-driven car steered
+    int steered_ticks = 0;    // ticks at which some computer-driven car steered
+    int throttled_ticks = 0;  // ... opened the throttle
+    int braked_ticks = 0;     // ... braked
     test_support::GuestImage end;
 };
 
@@ -104,11 +107,14 @@ RaceLog Race(RaceWorld& world, const Schedule& schedule, int ticks, bool change_
             return log;
         }
         if (::testing::Test::HasFailure()) return log;
-        for (const RaceCar& car : world.cars())
-            if (!car.human && reference.Read<int16_t>(ai::AiImage::CarInput(car.slot) + 8) != 0) {
-                ++log.steered_ticks;
-                break;
-            }
+        const auto any = [&](uint32_t field) {
+            return std::any_of(world.cars().begin(), world.cars().end(), [&](const RaceCar& car) {
+                return !car.human && reference.Read<int16_t>(ai::AiImage::CarInput(car.slot) + field) != 0;
+            });
+        };
+        log.steered_ticks += any(8) ? 1 : 0;
+        log.throttled_ticks += any(4) ? 1 : 0;
+        log.braked_ticks += any(6) ? 1 : 0;
         if (after) after(log.end, tick);
     }
     return log;
@@ -139,6 +145,13 @@ TEST_P(WholeRace, ThreeHundredTicksAgreeWithTheSwitchFlippedOnASchedule) {
         EXPECT_NE(RoutePosition(log.end, car.slot), RoutePosition(world.image(), car.slot)) << car.slot;
     }
     EXPECT_GT(log.steered_ticks, 0);
+    // The pedals: K(0x82001FC0), the speed caps' value every tick, is 2 in
+    // the plausible set (the value its other reader needs), so with it no car
+    // above 2 km/h opens the throttle; the scrambled set's race uses both pedals.
+    if (GetParam() == ai::ConstantSet::kScrambled) {
+        EXPECT_GT(log.throttled_ticks, 0);
+        EXPECT_GT(log.braked_ticks, 0);
+    }
 }
 
 // A NaN speed fed into one car for one tick reaches its driver's speed; an

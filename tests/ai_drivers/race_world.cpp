@@ -72,8 +72,10 @@ RaceWorld::RaceWorld(const ai::CorneredRoute& route, std::vector<RaceCar> cars, 
     ai_.PlaceRaceData();
     ai_.PlaceCarInputs();
     ai_.PlaceDataTables();
-    ai_.PlaceParams(0);
-    ai_.PlaceParams(1, {.driver_number = 7, .skill_values = {480, 60, -40, 5, 2, 1, 2}});
+    // Two parameter records, for the even and the odd slots; skill value 3 is
+    // the throttle skill, which caps the throttle (0 or below: no throttle).
+    ai_.PlaceParams(0, {.driver_number = 3, .skill_values = {520, 90, -80, 80, 3, 2, 1}});
+    ai_.PlaceParams(1, {.driver_number = 7, .skill_values = {480, 60, -40, 60, 2, 1, 2}});
     ai_.PlaceProgressConditions();
     ai_.PlaceRaceRules();
 
