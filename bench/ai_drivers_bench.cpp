@@ -446,6 +446,7 @@ struct RaceWorld {
                             image.image().Read<float>(centre + 8) + across * image.image().Read<float>(centre + 40),
                             1.0f};
             car.speed = 25.0f - static_cast<float>(slot);
+            car.steer_range_316 = -car.steer_range_316;  // the lock to the negative side
             image.PlaceCar(static_cast<uint32_t>(slot), car);
             racers.push_back({ai_drivers::race::kStartGroupBit, slot});
         }
@@ -453,8 +454,9 @@ struct RaceWorld {
         for (int slot = 0; slot < cars; ++slot) {
             PPCContext ctx = test_support::MakeContext(kSp);
             ai::RunSetup(ctx, image.base(), ai::Form::kNative, ai::PlaceSetupWords(image.image(), slot, 0, 0));
-            image.image().Write<uint32_t>(image.Driver(static_cast<uint32_t>(slot)) + dr::kVehicle,
-                                          ai::AiImage::Vehicle(static_cast<uint32_t>(slot)));
+            const uint32_t d = image.Driver(static_cast<uint32_t>(slot));
+            image.image().Write<uint32_t>(d + dr::kVehicle, ai::AiImage::Vehicle(static_cast<uint32_t>(slot)));
+            image.image().Write<float>(d + dr::kFixedTargetSpeed, 90.0f);  // a race's pace, not the floor
         }
         Tick(true, cars);  // every driver observes its car and builds its path
         Tick(true, cars);
