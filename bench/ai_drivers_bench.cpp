@@ -7,9 +7,12 @@
 // The figures are nanoseconds per call: on_ns, off_ns and bare_ns (medians),
 // on_ratio = on / off and bare_ratio = bare / off.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <new>
@@ -52,6 +55,41 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
+// The runtime's arc tangent, sine and cosine, counted while a section asks:
+// these replace the program's (the executable's symbols come first), count,
+// and forward to the program's own through the next definition.
+namespace {
+std::atomic<bool> g_count_trig{false};
+std::atomic<uint64_t> g_trig_calls[3]{};  // atan2, sin, cos
+template <class F>
+F Next(const char* symbol) {
+    F next = reinterpret_cast<F>(dlsym(RTLD_NEXT, symbol));
+    if (next == nullptr) {
+        std::fprintf(stderr, "ai_drivers bench: %s not found\n", symbol);
+        std::abort();
+    }
+    return next;
+}
+}  // namespace
+
+namespace c_runtime {
+double Atan2(double y, double x) {
+    static const auto next = Next<double (*)(double, double)>("_ZN9c_runtime5Atan2Edd");
+    if (g_count_trig.load(std::memory_order_relaxed)) g_trig_calls[0].fetch_add(1, std::memory_order_relaxed);
+    return next(y, x);
+}
+double Sin(double x) {
+    static const auto next = Next<double (*)(double)>("_ZN9c_runtime3SinEd");
+    if (g_count_trig.load(std::memory_order_relaxed)) g_trig_calls[1].fetch_add(1, std::memory_order_relaxed);
+    return next(x);
+}
+double Cos(double x) {
+    static const auto next = Next<double (*)(double)>("_ZN9c_runtime3CosEd");
+    if (g_count_trig.load(std::memory_order_relaxed)) g_trig_calls[2].fetch_add(1, std::memory_order_relaxed);
+    return next(x);
+}
+}  // namespace c_runtime
 
 namespace {
 
@@ -525,6 +563,30 @@ void DriveCarOn(benchmark::State& state) {
     bench_support::PairedTimes times;
     for (auto _ : state) times = bench_support::RunPaired(kRounds, side(true), side(false), prepare);
     bench_support::Report(state, times);
+    // The trigonometry's share of a native call: the runtime routines' calls
+    // counted over one round, each priced by a timed loop of its own.
+    prepare();
+    for (auto& calls : g_trig_calls) calls.store(0);
+    g_count_trig.store(true);
+    side(true)();
+    g_count_trig.store(false);
+    double trig_ns = 0.0;
+    for (int kind = 0; kind < 3; ++kind) {
+        constexpr int kTrigCalls = 200000;
+        double sink = 0.0;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kTrigCalls; ++i) {
+            const double x = 0.25 + 1e-6 * i;
+            sink += kind == 0 ? c_runtime::Atan2(x, 0.75) : kind == 1 ? c_runtime::Sin(x) : c_runtime::Cos(x);
+        }
+        benchmark::DoNotOptimize(sink);
+        const double each = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+                            kTrigCalls;
+        trig_ns += each * static_cast<double>(g_trig_calls[kind].load()) / kDrivesPerRound;
+    }
+    state.counters["trig_calls"] =
+        static_cast<double>(g_trig_calls[0] + g_trig_calls[1] + g_trig_calls[2]) / kDrivesPerRound;
+    state.counters["trig_share"] = trig_ns / times.native.median_ns;
     state.counters["entries"] = world.image.image().Read<int16_t>(path + pa::kEntryCount);
     state.counters["corners"] = world.image.image().Read<int16_t>(path + pa::kCornerCount);
     state.counters["line"] = world.image.image().Read<int16_t>(path + pa::kLineCount);
