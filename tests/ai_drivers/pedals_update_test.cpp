@@ -30,14 +30,14 @@ constexpr uint32_t kNegativeQuietNaN = 0xFFC00000u;
 
 // --- the corner test ---------------------------------------------------------
 
-struct CornerSpec {
+struct CornerSetup {
     int16_t start;
     uint32_t kind;
 };
 struct KindCase {
     const char* name;
     int16_t count;
-    std::vector<CornerSpec> corners;
+    std::vector<CornerSetup> corners;
     uint32_t expect;
 };
 
@@ -141,6 +141,10 @@ const RiseCase kRiseCases[] = {
     {"TheBrakeRisesByAtMostTheStep", 0.0f, 0.0f, 1.125f, 0.25f, 0.0f, 0.25f + 0.1f},
     {"TheBrakeFallsAtOnce", 0.0f, 0.0f, 0.0f, 0.9375f, 0.0f, 0.0f},
     {"ABrakeLiftsTheThrottleOutputAtOnce", 1.5f, 0.75f, 0.625f, 0.4375f, 0.0f, 0.5f},
+    // The step is rounded to single before it is added: the output lands one
+    // unit in the last place above the demand (0.0937000066); an unrounded
+    // step would land on it.
+    {"TheStepIsRoundedBeforeItIsAdded", 0.0937f, 0.0011f, 0.0f, 0.0f, std::bit_cast<float>(0x3DBFE5CAu), 0.0f},
 };
 
 class OutputRise : public testing::TestWithParam<RiseCase> {};
@@ -156,8 +160,8 @@ TEST_P(OutputRise, OutputsRiseByTheStepAndFallAtOnce) {
         ExpectSame(image.Compare(Step::kUpdatePedals));
         if (set != ConstantSet::kPlausible) continue;
         const auto run = image.RunNative(Step::kUpdatePedals);
-        EXPECT_FLOAT_EQ(image.Field(run.image, dr::kThrottleOutput), c.expect_throttle);
-        EXPECT_FLOAT_EQ(image.Field(run.image, dr::kBrakeOutput), c.expect_brake);
+        EXPECT_EQ(image.Field(run.image, dr::kThrottleOutput), c.expect_throttle);
+        EXPECT_EQ(image.Field(run.image, dr::kBrakeOutput), c.expect_brake);
     }
 }
 
@@ -197,6 +201,8 @@ TEST(UpdatePedalsEasings, WithoutAKindTwoCornerTheYawAndSteerEasingsRun) {
 
 TEST(UpdatePedalsEasings, AKindTwoCornerSkipsThemAndTakesTheOtherSlideGain) {
     const PedalImage image = EasedCar(true);
+    // A stale 1 in the frame: the update itself must store the 0.
+    image.image().Write<uint32_t>(FrameSteerEasedWord(), 1);
     ExpectSame(image.Compare(Step::kUpdatePedals));
     const auto run = image.RunNative(Step::kUpdatePedals);
     // 1.5 less the slide 0.5 x 0.8 alone.
