@@ -54,6 +54,10 @@ const SpeedCase kSpeedCases[] = {
      .soft_over_speed = -5.0f, .expect_throttle = 0.2f, .expect_brake = 0.0f},
     {.name = "ProportionalThrottleKeepsALowerDemand", .speed = 80.0f, .target = 82.0f, .throttle = 0.125f,
      .soft_over_speed = -5.0f, .expect_throttle = 0.125f, .expect_brake = 0.0f},
+    // The over-speed is rounded to single before its gain: an unrounded one
+    // gives a demand one unit in the last place higher.
+    {.name = "TheOverSpeedIsRoundedBeforeItsGain", .speed = 1.04999995f, .target = 8.27300072f,
+     .soft_over_speed = -20.0f, .expect_throttle = 0.722300053f, .expect_brake = 0.0f},
     {.name = "UnderSpeedAtTheSoftLimitChangesNothing", .speed = 80.0f, .target = 85.0f,
      .soft_over_speed = -5.0f, .expect_throttle = 1.5f, .expect_brake = kStartBrake},
     {.name = "AboveSpeedCapBCutsTheThrottle", .speed = 80.0f, .target = 82.0f, .cap_b = 79.0f,
@@ -205,19 +209,39 @@ TEST(EaseThrottleForSlideGain, TheSteerEasedWordChoosesTheGain) {
     }
 }
 
-// Below the least speed (1 km/h) the slide easing does nothing; at it, it acts.
+// Below the least speed (1 km/h) the slide easing does nothing; at it, it
+// acts. A NaN speed passes the speed test but leaves a NaN slide, which
+// eases nothing.
 TEST(EaseThrottleForSlideSpeed, ActsFromTheLeastSpeedOn) {
-    for (const float speed : {std::nextafter(1.0f, 0.0f), 1.0f}) {
+    for (const float speed : {std::nextafter(1.0f, 0.0f), 1.0f, kNaN}) {
         const PedalImage image(ConstantSet::kPlausible);
         PlaceSlide(image, {"", true, 0, 1.0f, true});
         image.SetFloat(dr::kSpeedKmh, speed);
         ExpectSame(image.Compare(Step::kEaseThrottleForSlide));
         const auto run = image.RunNative(Step::kEaseThrottleForSlide);
-        if (speed < 1.0f)
-            EXPECT_EQ(image.Field(run.image, dr::kThrottleDemand), 1.5f);
+        if (speed == 1.0f)
+            EXPECT_LT(image.Field(run.image, dr::kThrottleDemand), 1.5f) << speed;
         else
-            EXPECT_LT(image.Field(run.image, dr::kThrottleDemand), 1.5f);
+            EXPECT_EQ(image.Field(run.image, dr::kThrottleDemand), 1.5f) << speed;
     }
+}
+
+// The allowance term is rounded at each step, in its order: h = 0.2 x
+// (0.31 x 0.3273) lies so close to the course error that the slide that is
+// left, 3.7e-9, is two units of h's last place. An unrounded or regrouped h
+// leaves another slide, another easing and so another demand word.
+TEST(EaseThrottleForSlideRounding, TheAllowanceTermIsRoundedStepByStep) {
+    const PedalImage image(ConstantSet::kPlausible);
+    image.SetKind(0);
+    image.SetFloat(dr::kSpeedKmh, 1.0f);
+    image.SetFloat(dr::kCourseError, 0.0202926043f);
+    image.SetFloat(dr::kCarFactor140, 0.310000002f);
+    image.SetFloat(dr::kCarFactor132, 0.327300012f);
+    image.SetFloat(dr::kThrottleDemand, 1.11758713e-09f);
+    image.image().Write<uint32_t>(kSteerEasedWord, 1);
+    ExpectSame(image.Compare(Step::kEaseThrottleForSlide));
+    const auto run = image.RunNative(Step::kEaseThrottleForSlide);
+    EXPECT_EQ(image.FieldWord(run.image, dr::kThrottleDemand), 0x304CCCCEu);  // 7.4505813e-10
 }
 
 // The slide is one fused step: with the allowance term equal to the rounded
