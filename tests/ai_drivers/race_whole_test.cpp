@@ -154,6 +154,28 @@ TEST_P(WholeRace, ThreeHundredTicksAgreeWithTheSwitchFlippedOnASchedule) {
     }
 }
 
+// A racer without a car (slot -1) in the middle of the race order: the tick
+// passes over it in both loops, so the record-sized block in front of the
+// driver table (where a record of slot -1 would lie, its update word 12
+// bytes before the table) and the words after the table stay as they were,
+// and both forms agree.
+TEST(WholeRaceGaps, ARacerWithoutACarLeavesTheWordsAroundTheTableAlone) {
+    std::vector<RaceCar> cars = SevenCars();
+    cars.pop_back();  // slot 6 has no car: its racer entry names slot -1
+    RaceWorld world(ai::CornerLoop(8, 12, 4), cars, {3, 0, -1, 5, 1, 4, 2}, ai::ConstantSet::kScrambled);
+    constexpr uint32_t kBefore = ai_drivers::kDriverSize, kAfter = 0x100;  // bytes watched
+    const uint32_t table = world.driver(0);
+    const uint32_t end = table + ai_drivers::kDriverTableSize;
+    for (uint32_t at = 0; at < kBefore; at += 4) world.image().Write<uint32_t>(table - kBefore + at, 0xC0DE0000u | at);
+    for (uint32_t at = 0; at < kAfter; at += 4) world.image().Write<uint32_t>(end + at, 0xD00D0000u | at);
+    const RaceLog log = Race(world, Flipping, 80, false);
+    ASSERT_FALSE(HasFailure());
+    for (uint32_t at = 0; at < kBefore; at += 4)
+        ASSERT_EQ(log.end.Read<uint32_t>(table - kBefore + at), 0xC0DE0000u | at) << "before the table, +" << at;
+    for (uint32_t at = 0; at < kAfter; at += 4)
+        ASSERT_EQ(log.end.Read<uint32_t>(end + at), 0xD00D0000u | at) << "after the table, +" << at;
+}
+
 // A NaN speed fed into one car for one tick reaches its driver's speed; an
 // output that turns NaN from it (or from anything else) is finite again two
 // ticks later, since the steering and the pedals restart a NaN output from
