@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <string>
 
 #include "ai_drivers/drive.h"
 #include "ai_drivers/records.h"
@@ -176,52 +177,67 @@ TEST(WholeRaceGaps, ARacerWithoutACarLeavesTheWordsAroundTheTableAlone) {
         ASSERT_EQ(log.end.Read<uint32_t>(end + at), 0xD00D0000u | at) << "after the table, +" << at;
 }
 
-// A NaN speed fed into one car for one tick reaches its driver's speed; an
-// output that turns NaN from it (or from anything else) is finite again two
-// ticks later, since the steering and the pedals restart a NaN output from
-// the neutral one instead of moving it on by a limited step; the car drives
-// on. Both forms alike, tick by tick.
-TEST(WholeRaceRecovery, ANanSpeedForOneTickLeavesTheOutputsFiniteAgain) {
+// A NaN fed into one car's vehicle for one tick: its speed (which reaches
+// the driver's speed that tick and no output) or its steering range (the
+// steering divides by it, so the steering output turns NaN). Two ticks later
+// no output of any driver is NaN, since the steering and the pedals restart a
+// NaN output from the neutral one instead of moving it on by a limited step,
+// and the car drives on. Both forms alike, tick by tick.
+struct NanCase {
+    const char* name;
+    uint32_t word;         // the vehicle word made NaN for one tick
+    uint32_t driver_word;  // the driver word that reads NaN that tick
+};
+
+class WholeRaceRecovery : public ::testing::TestWithParam<NanCase> {};
+
+TEST_P(WholeRaceRecovery, ANanForOneTickLeavesTheOutputsFiniteAgain) {
     constexpr int kNanTick = 90;
     constexpr int kSlot = 1;
     RaceWorld world(ai::CornerLoop(8, 12, 4), SevenCars(), kOrder, ai::ConstantSet::kPlausible);
     const uint32_t d = world.driver(kSlot);
-    bool speed_seen = false;
+    bool reached = false;
     int last_nan = -1;
     uint32_t position_then = 0;
-    uint32_t speed = 0;
+    uint32_t saved = 0;
+    const uint32_t word = ai::AiImage::Vehicle(kSlot) + GetParam().word;
     const RaceLog log = Race(
         world, AllNative, 150, false,
-        [&speed](const test_support::GuestImage& image, int tick) {
-            // The speed is NaN for this tick alone: the kinematic car keeps
-            // its speed in the vehicle's word, so the next tick gets it back.
-            const uint32_t word = ai::AiImage::Vehicle(kSlot) + ai_drivers::vehicle::kSpeed;
+        [&](const test_support::GuestImage& image, int tick) {
+            // The word is NaN for this tick alone (both images hold the same
+            // value, so one saved copy serves both).
             if (tick == kNanTick) {
-                speed = image.Read<uint32_t>(word);
+                saved = image.Read<uint32_t>(word);
                 image.Write<uint32_t>(word, 0x7FC00000u);
             }
-            if (tick == kNanTick + 1) image.Write<uint32_t>(word, speed);
+            if (tick == kNanTick + 1) image.Write<uint32_t>(word, saved);
         },
         [&](const test_support::GuestImage& image, int tick) {
             for (const RaceCar& car : world.cars())
                 if (!OutputsFinite(image, world.driver(car.slot))) last_nan = tick;
             if (tick == kNanTick) {
-                speed_seen = std::isnan(image.Read<float>(d + dr::kSpeedKmh));
+                reached = std::isnan(image.Read<float>(d + GetParam().driver_word));
                 position_then = RoutePosition(image, kSlot);
             }
         });
     ASSERT_FALSE(HasFailure());
-    EXPECT_TRUE(speed_seen) << "the injected speed did not reach the driver";
+    EXPECT_TRUE(reached) << "the NaN did not reach the driver";
     EXPECT_LE(last_nan, kNanTick + 2) << "an output stayed NaN";
     for (const RaceCar& car : world.cars()) EXPECT_TRUE(OutputsFinite(log.end, world.driver(car.slot))) << car.slot;
     EXPECT_NE(RoutePosition(log.end, kSlot), position_then) << "the car did not drive on";
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    VehicleWords, WholeRaceRecovery,
+    ::testing::Values(NanCase{"Speed", ai_drivers::vehicle::kSpeed, dr::kSpeedKmh},
+                      NanCase{"SteeringRange", ai_drivers::vehicle::kSteerRange320, dr::kSteeringOutput}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Two corners turning the same way where the second overlaps the first by
 // exactly its entry point: the join that bends the second's entry to the
 // first's line would divide by zero; it stores the neutral slope instead, and
 // the cars drive through both corners with finite outputs, both forms alike.
-TEST(WholeRaceRecovery, OverlapEqualToTheEntryPointIsDrivenThrough) {
+TEST(WholeRaceCorners, OverlapEqualToTheEntryPointIsDrivenThrough) {
     const ai::AiImage probe(ai::ConstantSet::kPlausible);
     const float exit_weight = probe.K(0x82002A0Cu) - 1.0f;  // below the join's limit: the exit join
     const uint32_t neutral = std::bit_cast<uint32_t>(probe.K(0x82000A34u));
