@@ -60,7 +60,9 @@ constexpr int32_t kInputFlagWord = 0, kInputThrottle = 4, kInputBrake = 6, kInpu
 constexpr int32_t kSlotWord = df::kSlotWord, kStartModeWord = df::kStartModeWord;
 
 // lfs f0,<output>(r31); lfs f13 (the scale); fmuls f0,f0,f13; fctiwz f0,f0;
-// stfiwx; lwz r11; sth r11,<field>(r30).
+// the integer word from f0 into r11; sth r11,<field>(r30). The word moves
+// between the registers directly (no stfiwx and lwz through a stack word), so
+// the conversion writes no stack word.
 void ConvertOutput(PPCContext& ctx, uint8_t* base, int32_t output, int32_t field) {
     ctx.f0 = Lfs(base, ctx.r31 + output);
     ctx.r11 = kConstantsHigh2;

@@ -19,10 +19,16 @@ QEL_AI_LABEL(kDriveLabel, "sub_8213B058 AiDriver::Drive")
 QEL_AI_LABEL(kUpdateIdleLabel, "sub_821399A8 AiDriver::UpdateIdle")
 
 // The translated frames (DriveCar's 144 and UpdateIdle's 96 are in
-// frames.h): DriveCar keeps the slot at +80 and the start mode at +84.
+// frames.h): DriveCar keeps the slot at +80 and the start mode at +84. The
+// ...Saved sizes are the bytes of register saves below each frame's LR word
+// (std r31, r30 ... at the caller's r1 - 16, - 24 ...).
 namespace drive_frames {
 inline constexpr uint32_t kDriverUpdate = 112;
 inline constexpr uint32_t kDrive = 160;
+inline constexpr uint32_t kDriveCarSaved = 32;      // r31 input, r30 slot, r29 start mode, r28 vehicle
+inline constexpr uint32_t kDriverUpdateSaved = 24;  // r31 driver, r30 input, r29 the mode word
+inline constexpr uint32_t kDriveSaved = 24;         // r31 driver, r30 input, r29 vehicle
+inline constexpr uint32_t kUpdateIdleSaved = 8;     // r31 driver
 inline constexpr uint32_t kSlotWord = 80;
 inline constexpr uint32_t kStartModeWord = 84;
 }  // namespace drive_frames
@@ -42,10 +48,12 @@ inline constexpr uint16_t kHandbrakeOn = 0x7FFF;
 // The conversion of an output into its 16-bit CarInput field: p = output x
 // K(0x82007F58) in single precision, toward zero into 32 bits with the
 // saturation of fctiwz, the low 16 bits stored. The field wraps (a product of
-// 32,768 stores 0x8000, of 65,536 stores 0); a product whose truncation does
-// not fit a signed 16-bit field (below -32,768 or at or above 32,768, NaN and
-// the infinities too) logs "input conversion out of range" once per process
-// and changes nothing. Both forms call this with the rounded product.
+// 32,768 stores 0x8000, of 65,536 stores 0). The log: "input conversion out
+// of range" once per process for a product outside -32,768..32,767, changing
+// nothing. The reading chosen for that range is "the truncation fits the
+// field": p <= -32,769 or p >= 32,768 logs, NaN and the infinities too, while
+// -32,768.5 (truncating to -32,768) and 32,767.99 do not. Both forms call this
+// with the rounded product.
 QEL_AI_LABEL(kInputConversionLabel, "input conversion out of range")
 void NoteInputConversion(double product);
 inline constexpr uint32_t kInputScale = 0x82007F58u;
@@ -58,7 +66,9 @@ inline constexpr uint32_t kInputScale = 0x82007F58u;
 // UpdateSteering and UpdatePedals (each stack - 112) and LimitThrottle (a
 // leaf). The handbrake request byte is cleared at the start and when there
 // is no target; the title's test of that byte between the pedals and the
-// throttle limit is left out: nothing a drive runs sets the byte.
+// throttle limit is left out: nothing a drive runs sets the byte. Without a
+// vehicle (the record's word 0) the vehicle's flag word is taken as 0 with
+// no read, what a clean page 0 gives: a word at guest 6148 is not looked at.
 // Translated frame 160 saving r31 (driver), r30 (input), r29 (vehicle);
 // the translated form leaves r3 = the input.
 void Drive(uint8_t* base, uint32_t driver, uint32_t input, uint32_t stack, double* f1);

@@ -19,7 +19,7 @@ namespace ve = vehicle;
 namespace df = drive_frames;
 
 inline constexpr uint32_t kZero = 0x82000A34u;  // the outputs' zero
-inline constexpr uint32_t kPathFrame = 144;     // AiPath::Update's frame below its caller
+inline constexpr uint32_t kPathFrame = path_frames::kUpdate.size;  // AiPath::Update's frame below its caller
 
 uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
 void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
