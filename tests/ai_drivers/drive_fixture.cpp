@@ -34,19 +34,13 @@ namespace phys = test_support::physics;
 using test_support::ScopedSwitch;
 using test_support::ScratchMask;
 
-// A kept frame: its back chain and everything from `words_end` (the end of
-// the words the frame passes by address, at least +80) to the caller's r1,
-// which holds the register saves and the LR word.
-void Frame(ScratchMask& mask, uint32_t entry_r1, uint32_t depth, uint32_t size, uint32_t words_end = 80) {
-    phys::AddFrameWords(mask, entry_r1, {depth, size, size - 8 - words_end});
-}
-
 // Another suite's mask of a call entered at kEntryR1, moved `depth` down.
 void AddMoved(ScratchMask& mask, const ScratchMask& at_entry, uint32_t depth) {
     for (const auto& range : at_entry.ranges) mask.ranges.push_back({range.address - depth, range.length});
 }
 
-// A kept frame whose register saves are `saved` bytes below its LR word.
+// A kept frame: its back chain, its LR word and the `saved` bytes of
+// register saves below that; every other word of it is compared.
 void Saves(ScratchMask& mask, uint32_t depth, uint32_t size, uint32_t saved) {
     phys::AddFrameWords(mask, kEntryR1, {depth, size, saved});
 }
@@ -59,12 +53,12 @@ void AddDriveTree(ScratchMask& mask, uint32_t depth) {
     namespace vf = ai_drivers::speed_frames;
     namespace cf = ai_drivers::corner_steer_frames;
     namespace pf = ai_drivers::pace_frames;
-    Saves(mask, depth, df::kDrive, 24);  // r31, r30, r29
+    Saves(mask, depth, df::kDrive, df::kDriveSaved);
     const uint32_t in = depth + df::kDrive;
     Saves(mask, in, sf::kSteerToTarget, sf::kSteerToTargetSaved);
     Saves(mask, in, vf::kUpdateSpeed, vf::kUpdateSpeedSaved);
     Saves(mask, in, sf::kUpdateSteering, sf::kUpdateSteeringSaved);
-    Frame(mask, kEntryR1, in, ai_drivers::pedal_frames::kUpdatePedals, 84);  // its word at +80, saves above
+    Saves(mask, in, ai_drivers::pedal_frames::kUpdatePedals, ai_drivers::pedal_frames::kUpdatePedalsSaved);
     // UpdateTargetSpeed, the pace state below it, LimitForCorner and its limits.
     const uint32_t target = in + vf::kUpdateSpeed;
     Saves(mask, target, vf::kUpdateTargetSpeed, vf::kUpdateTargetSpeedSaved);
@@ -93,6 +87,9 @@ void AddDriveTree(ScratchMask& mask, uint32_t depth) {
 
 uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
+constexpr float kFixedTargetKmh = 100.0f;
+constexpr float kSpeedCapBKmh = 250.0f;
+
 }  // namespace
 
 DriveWorld::DriveWorld(const DriveOptions& options) : ai_(options.set) {
@@ -103,17 +100,33 @@ DriveWorld::DriveWorld(const DriveOptions& options) : ai_(options.set) {
     ai_.PlaceRaceData();
     ai_.PlaceCarInputs();
     ai_.PlaceDataTables();
-    ai_.PlaceParams(0);
+    // A throttle skill (the set-up's skill value 1) of 90: the throttle limit
+    // caps the throttle there.
+    ai_.PlaceParams(0, {.skill_values = {520, 90, -80, 80, 3, 2, 1}});
     ai_.PlaceRaceRules();
+    // A car the pedals drive: on the road's centre line heading along it,
+    // the wheels straight, no yaw, at 36 km/h below the fixed target speed
+    // set below, so the throttle demand stays above zero and the throttle
+    // output rises tick by tick. The negative steering lock is the negated
+    // range, as the steering divides a negative sum by the record's copy.
     ai::CarValues car;
     car.section = 0;
     car.slice = 3;
+    const uint32_t slice = ai::SliceAddress(image(), 0, 3);
+    car.heading_x = Float(slice + 44);
+    car.heading_z = Float(slice + 48);
+    car.position = {Float(slice + 0), Float(slice + 4), Float(slice + 8), 1.0f};
+    car.speed = 10.0f;
+    car.yaw_rate = 0.0f;
+    car.steer_angle = 0.0f;
+    car.steer_range_316 = -car.steer_range_316;
     ai_.PlaceCar(kSlot, car);
     ai_.PlaceRace(std::vector<ai::RacerValues>{{ai_drivers::race::kStartGroupBit, static_cast<int32_t>(kSlot)}});
     PPCContext ctx = ai::AiImage::Context();
     const auto words = ai::PlaceSetupWords(image(), static_cast<int32_t>(kSlot), 0, options.start_mode);
     ai::RunSetup(ctx, base(), ai::Form::kNative, words);
     SetWord(driver() + dr::kVehicle, vehicle());
+    SetFloat(driver() + dr::kFixedTargetSpeed, kFixedTargetKmh);
     for (int tick = 0; tick < options.warm_ticks; ++tick) Tick(options.start_mode);
     if (!options.vehicle_table) {
         SetWord(ai_drivers::kVehicleTableWord, 0);
@@ -134,6 +147,9 @@ void DriveWorld::Tick(uint32_t start_mode) const {
     ai_drivers::ReadCar(base(), driver());
     ai_drivers::UpdateLane(base(), driver(), kEntryR1 - ai_drivers::frames::kUpdateLane);
     ai_drivers::ReadVehicleOwnSlice(base(), driver());
+    // The read sets speedCapB to K(0x82001FC0), 2 km/h in the shared sets,
+    // above which the pedals give no throttle: a race's cap instead.
+    SetFloat(driver() + dr::kSpeedCapB, kSpeedCapBKmh);
     PPCContext ctx = DriveCarContext(start_mode);
     ScopedSwitch on(FLAGS_native_ai_drivers_storage_(), true);
     sub_8215F678(ctx, base());
@@ -166,8 +182,8 @@ PPCContext DriveWorld::IdleContext() const {
 
 ScratchMask DriveCarFrames() {
     ScratchMask mask;
-    Frame(mask, kEntryR1, 0, fr::kDriveCar, fr::kWord84 + 4);
-    Frame(mask, kEntryR1, fr::kDriveCar, df::kDriverUpdate);
+    Saves(mask, 0, fr::kDriveCar, df::kDriveCarSaved);
+    Saves(mask, fr::kDriveCar, df::kDriverUpdate, df::kDriverUpdateSaved);
     const uint32_t update = fr::kDriveCar + df::kDriverUpdate;
     ai_drivers_reset_test::AddCallFrames(mask, update, ai_drivers_reset_test::Call::kResetControl);
     ai_drivers_reset_test::AddCallFrames(mask, update, ai_drivers_reset_test::Call::kStartRace);
@@ -178,8 +194,8 @@ ScratchMask DriveCarFrames() {
 
 ScratchMask DriveCarFramesWithoutPathTree() {
     ScratchMask mask;
-    Frame(mask, kEntryR1, 0, fr::kDriveCar, fr::kWord84 + 4);
-    Frame(mask, kEntryR1, fr::kDriveCar, df::kDriverUpdate);
+    Saves(mask, 0, fr::kDriveCar, df::kDriveCarSaved);
+    Saves(mask, fr::kDriveCar, df::kDriverUpdate, df::kDriverUpdateSaved);
     const uint32_t update = fr::kDriveCar + df::kDriverUpdate;
     Saves(mask, update, ai_drivers::path_frames::kUpdate.size, 8 * ai_drivers::path_frames::kUpdate.saved);
     AddDriveTree(mask, update);
@@ -194,7 +210,7 @@ ScratchMask DriveFrames() {
 
 ScratchMask IdleFrames() {
     ScratchMask mask;
-    Frame(mask, kEntryR1, 0, fr::kUpdateIdle);
+    Saves(mask, 0, fr::kUpdateIdle, df::kUpdateIdleSaved);
     ai_drivers_reset_test::AddCallFrames(mask, fr::kUpdateIdle, ai_drivers_reset_test::Call::kResetToMode0);
     AddMoved(mask, ai_drivers_path_test::CallFrames(ai_drivers_path_test::Call::kUpdate), fr::kUpdateIdle);
     return mask;
