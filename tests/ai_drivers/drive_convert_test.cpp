@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <iterator>
 #include <string>
 
 #include "ai_drivers/drive.h"
@@ -33,6 +34,7 @@ struct Product {
 const Product kProducts[] = {
     {-32768.5f, 0x8000, false},  // truncates to -32,768
     {-32768.0f, 0x8000, false},
+    {-32769.0f, 0x7FFF, true},  // truncates to -32,769: the low bits 0x7FFF
     {32767.0f, 0x7FFF, false},
     {32767.99f, 0x7FFF, false},
     {32768.0f, 0x8000, true},  // wraps to -32,768
@@ -81,6 +83,23 @@ size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
+}
+
+// Each product of the table in a process of its own: the line exactly for
+// the products outside the field's range (32,768 and -32,769 are the first
+// ones out, -32,768.5 and 32,767.99 still in).
+TEST(Conversion, EachProductLogsTheLineExactlyWhenOutOfRange) {
+    for (size_t i = 0; i < std::size(kProducts); ++i) {
+        const Product c = kProducts[i];
+        SCOPED_TRACE(c.p);
+        const std::string variable = "QEL_DRIVE_PRODUCT_LOG_" + std::to_string(i);
+        const std::string text = test_support::LogOfAChild(variable.c_str(), "drive-product-" + std::to_string(i), [c] {
+            DriveWorld world({.set = ConstantSet::kPlausible, .warm_ticks = 3});
+            BrakeWithScale(world, c.p);
+            DriveForms(world.image(), world.DriveContext());
+        });
+        EXPECT_EQ(Count(text, kOutOfRange), c.logged ? 1u : 0u) << text;
+    }
 }
 
 // Three drives with in-range products only: no line.
