@@ -40,9 +40,11 @@ inline constexpr uint32_t kRoute = 0x44200000u;     // the route record: only it
 inline constexpr uint32_t kProfiles = 0x44210000u;  // corner k's profile at + 0x400 k
 inline constexpr uint32_t kArgs = 0x44300000u;      // words a test passes by address: + 4 k
 
-// One path entry's limits and bounds (lateral offsets).
+// One path entry's limits and bounds (lateral offsets). The bounds lie
+// unevenly about the car's lateral offset 0.25 (at path index 0, 3.5 below
+// it and 4.25 above), so that a room taken from the wrong side shows.
 struct Limits {
-    float low_limit = -3.0f, high_limit = 3.5f, low_bound = -4.0f, high_bound = 4.5f;
+    float low_limit = -3.0f, high_limit = 3.5f, low_bound = -3.25f, high_bound = 4.5f;
 };
 
 class SpeedImage {

@@ -3,9 +3,12 @@
 // off-line fraction and speed records. Both forms from one image, every word
 // and the stack below r1 compared (r3 too; f1 is what the last callee left
 // and is not compared for these void steps).
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -159,63 +162,122 @@ struct CornerCase {
     float turn = 0.5f;
     int16_t apex = 2;           // the profile's apex point (exit 3)
     int16_t entry = 1;          // the profile's entry point
+    std::vector<float> offsets = {};  // the profile's ideal offsets; empty: 0.5, 1, 1.5, 1, 0.5
+    // Path entries (or ring slots past the path's end) given limits of their own.
+    std::vector<std::pair<int32_t, Limits>> entries = {};
     std::optional<float> room;  // the corner room expected; unset: zero
+    float fraction = 0.0f;      // the off-line fraction expected
+    // The index each speed record limits the target speed with; unset: that
+    // record sets no limit.
+    std::optional<int32_t> start_record = {}, entry_record = {}, apex_record = {};
     std::optional<int32_t> last_index;  // the index word last written
-    bool limited = true;        // whether a speed record caps the target speed
 };
 
-// Path entry i: limits -3 - i/8 and 3.5 + i/8, bounds -4 - i/8 and 4.5 + i/8;
-// the car at lateral offset 0.25.
+// Path entry i: limits -3 - i/8 and 3.5 + i/8, bounds -3.25 - i/8 and 4.5 +
+// i/8; the car at lateral offset 0.25, so that on the default limits a point
+// of ideal offset p and entry i give the fraction (p - 0.25) / (3 + i/8 + p).
+// m = v + entry point, z = v + apex point.
 const CornerCase kCorners[] = {
-    {.name = "EntryInside", .start = 2, .room = 4.5f + 0.375f - 0.25f, .last_index = 4 - 2},
-    {.name = "EntryInsideTurnBelowZero", .start = 2, .turn = -0.5f, .room = 0.25f + 4.0f + 0.375f,
-     .last_index = 2},
-    {.name = "EntryPointAtCount", .start = 11, .last_index = 13 - 2},
-    {.name = "EntryPointBehindHead", .start = -2, .last_index = 0 - 2},
-    {.name = "OneEntryPath", .start = 2, .count = 1, .room = std::nullopt, .last_index = 2},
-    {.name = "NoEntries", .start = 0, .count = 0, .last_index = 0},
-    {.name = "ApexBehindExitAhead", .start = -2, .apex = 1, .last_index = 1},
-    {.name = "ExitBehind", .start = -4, .last_index = 3 + 4, .limited = false},
-    {.name = "ExitBehindOneEntry", .start = -4, .count = 1, .limited = false},
-    {.name = "EntryAtApex", .start = 2, .apex = 3, .entry = 3, .room = 4.5f + 0.625f - 0.25f, .last_index = 3},
-    {.name = "TargetAtTheEnd", .start = 3, .target = 11, .room = 4.5f + 0.5f - 0.25f, .last_index = 5 - 11},
+    // m = 3, z = 4: all three records; the fraction from entry e + 1 = 3 at point 1.
+    {.name = "EntryInside", .start = 2, .room = 4.5f + 0.375f - 0.25f, .fraction = 0.75f / 4.375f,
+     .start_record = 0, .entry_record = 1, .apex_record = 2, .last_index = 4 - 2},
+    {.name = "EntryInsideTurnBelowZero", .start = 2, .turn = -0.5f, .room = 0.25f + 3.25f + 0.375f,
+     .fraction = 0.75f / 4.375f, .start_record = 0, .entry_record = 1, .apex_record = 2, .last_index = 2},
+    {.name = "EntryPointAtCount", .start = 11, .start_record = 9, .entry_record = 10, .apex_record = 11,
+     .last_index = 13 - 2},
+    // m = -1: no start record; the fraction from path index 1 at point 3.
+    {.name = "EntryPointBehindHead", .start = -2, .fraction = 0.75f / 4.125f, .entry_record = -3, .apex_record = -2,
+     .last_index = 0 - 2},
+    // m = 0: the entry lies in the path (room), but the start record stays out.
+    {.name = "EntryPointAtHead", .start = -1, .room = 4.5f - 0.25f, .fraction = 1.25f / 4.625f, .entry_record = -2,
+     .apex_record = -1, .last_index = -1},
+    // m = 1: the start record takes part; path index 1 gives the larger fraction.
+    {.name = "EntryPointOneAhead", .start = 0, .room = 4.5f + 0.125f - 0.25f, .fraction = 0.75f / 4.125f,
+     .start_record = -2, .entry_record = -1, .apex_record = 0, .last_index = 0},
+    // e = -1: path index e + 1 = 0 is read (its tight low limit gives 0.25 / 0.5).
+    {.name = "TargetBeforeHead", .start = 0, .target = -1,
+     .entries = {{0, {.low_limit = 0.0f, .high_limit = 3.5f, .low_bound = -3.25f, .high_bound = 4.5f}}},
+     .room = 4.5f + 0.125f - 0.25f, .fraction = 0.5f, .start_record = 1, .entry_record = 2, .apex_record = 3,
+     .last_index = 3},
+    {.name = "OneEntryPath", .start = 2, .count = 1, .room = std::nullopt, .start_record = 0, .entry_record = 1,
+     .apex_record = 2, .last_index = 2},
+    // One entry, the car off the line at a valid point 1: the stale ring slot
+    // of path index 1 would give a fraction, but is not read.
+    {.name = "OneEntryPathStaleSlot", .start = 0, .count = 1, .entries = {{1, Limits{}}}, .start_record = -2,
+     .entry_record = -1, .apex_record = 0, .last_index = 0},
+    {.name = "NoEntries", .start = 0, .count = 0, .start_record = -2, .entry_record = -1, .apex_record = 0,
+     .last_index = 0},
+    // z = -1, exit 1: the apex record alone, its index counted from the head.
+    {.name = "ApexBehindExitAhead", .start = -2, .apex = 1, .fraction = 0.75f / 4.125f, .apex_record = 1,
+     .last_index = 1},
+    {.name = "ExitBehind", .start = -4, .last_index = 3 + 4},
+    {.name = "ExitBehindOneEntry", .start = -4, .count = 1},
+    // As above on a longer profile, so that point 1 - v = 5 exists: the stale
+    // slot of path index 1 is still not read.
+    {.name = "ExitBehindOneEntryStaleSlot", .start = -4, .count = 1,
+     .offsets = {0.5f, 1.0f, 1.5f, 1.0f, 0.5f, 1.25f, 0.75f}, .entries = {{1, Limits{}}}},
+    // m = z = 5: no entry record.
+    {.name = "EntryAtApex", .start = 2, .apex = 3, .entry = 3, .room = 4.5f + 0.625f - 0.25f,
+     .fraction = 0.75f / 4.375f, .start_record = 0, .apex_record = 3, .last_index = 3},
+    {.name = "TargetAtTheEnd", .start = 3, .target = 11, .room = 4.5f + 0.5f - 0.25f, .start_record = -8,
+     .entry_record = -7, .apex_record = -6, .last_index = 5 - 11},
 };
+
+// The profile's three speed records (start +12, entry +20, apex +28).
+constexpr uint32_t kRecords[] = {12, 20, 28};
 
 class CornerLimits : public testing::TestWithParam<CornerCase> {};
 
-TEST_P(CornerLimits, RoomKindAndRecords) {
+// Once per record, that record made far the lowest (the others' curve values
+// high): the target speed then shows whether that record limited it and with
+// which index, against that record's own limit from a lone LimitSpeedBlend
+// with the expected fraction and index.
+TEST_P(CornerLimits, RoomFractionAndRecords) {
     const CornerCase& c = GetParam();
+    const std::optional<int32_t> expected_index[] = {c.start_record, c.entry_record, c.apex_record};
     for (ConstantSet set : kSets) {
-        SpeedImage image(set);
-        image.SetPath(c.count, 77, c.target);
-        // Records far apart, the entry record the lowest, so that each one's
-        // use shows in the target speed.
-        const float offset = image.K(0x82001FD8u);
-        CornerProfile profile;
-        profile.apex_point = c.apex;
-        profile.entry_point = c.entry;
-        profile.entry_weight = offset + 30.0f;  // the start record's curve value
-        profile.entry_curve = offset + 5.0f;
-        profile.exit_weight = offset + 20.0f;   // the apex record's
-        profile.off_line = offset + 1.0f;
-        const uint32_t corner = image.SetCorner(0, profile, c.start, c.turn);
-        image.Set(dr::kTargetSpeed, 900.0f);
-        image.SetArg(0, 1.0f);
-        const PPCContext ctx = image.Entry({SpeedImage::Arg(0), corner});
-        ExpectSame(Fn::kLimitForCorner, image.Compare(Fn::kLimitForCorner, ctx));
-        if (set != ConstantSet::kPlausible) continue;
+        for (size_t lowest = 0; lowest < 3; ++lowest) {
+            SCOPED_TRACE(testing::Message() << "the lowest record at +" << kRecords[lowest]);
+            SpeedImage image(set);
+            image.SetPath(c.count, 77, c.target);
+            for (const auto& [i, limits] : c.entries) image.SetEntry(i, limits);
+            const float offset = image.K(0x82001FD8u);
+            CornerProfile profile;
+            profile.apex_point = c.apex;
+            profile.entry_point = c.entry;
+            if (!c.offsets.empty()) profile.offsets = c.offsets;
+            float* curves[] = {&profile.entry_weight, &profile.entry_curve, &profile.exit_weight};
+            for (size_t k = 0; k < 3; ++k) *curves[k] = offset + (k == lowest ? 5.0f : 3000.0f);
+            profile.off_line = offset + 1.0f;
+            const uint32_t corner = image.SetCorner(0, profile, c.start, c.turn);
+            image.Set(dr::kTargetSpeed, 900.0f);
+            image.SetArg(0, 1.0f);
+            const PPCContext ctx = image.Entry({SpeedImage::Arg(0), corner});
+            ExpectSame(Fn::kLimitForCorner, image.Compare(Fn::kLimitForCorner, ctx));
+            if (set != ConstantSet::kPlausible) continue;
 
-        const auto run = image.RunNative(Fn::kLimitForCorner, ctx);
-        EXPECT_EQ(run.image.Read<uint32_t>(corner + co::kCornerKind), 0u);
-        EXPECT_EQ(run.image.Read<float>(corner + co::kCornerRoom), c.room.value_or(0.0f));
-        if (c.last_index) EXPECT_EQ(run.image.Read<int32_t>(kIndexWord), *c.last_index);
-        const float target = image.Get(run.image, dr::kTargetSpeed);
-        if (c.limited) {
-            EXPECT_LT(target, 900.0f);
-        } else {
-            EXPECT_EQ(target, 900.0f);
+            const auto run = image.RunNative(Fn::kLimitForCorner, ctx);
+            EXPECT_EQ(run.image.Read<uint32_t>(corner + co::kCornerKind), 0u);
+            EXPECT_EQ(run.image.Read<float>(corner + co::kCornerRoom), c.room.value_or(0.0f));
+            EXPECT_EQ(run.image.Read<float>(kFractionWord), c.fraction);
+            if (c.last_index) {
+                EXPECT_EQ(run.image.Read<int32_t>(kIndexWord), *c.last_index);
+            }
+
+            // Each expected record's limit alone, from the image as it stood.
+            float expected = 900.0f;
+            for (size_t k = 0; k < 3; ++k) {
+                if (!expected_index[k]) continue;
+                image.SetArg(1, c.fraction);
+                image.SetArgInt(2, *expected_index[k]);
+                const uint32_t p = image.Profile(0);
+                const auto lone = image.RunTranslated(
+                    Fn::kLimitSpeedBlend,
+                    image.Entry({SpeedImage::Arg(0), p + kRecords[k], p + 8, SpeedImage::Arg(1), SpeedImage::Arg(2)}));
+                expected = std::min(expected, image.Get(lone.image, dr::kTargetSpeed));
+            }
+            EXPECT_EQ(image.Get(run.image, dr::kTargetSpeed), expected);
         }
-        if (c.count < 2) EXPECT_EQ(Bits(run.image, kFractionWord), Bits(image.image(), kZero)) << "no fraction taken";
     }
 }
 
