@@ -100,6 +100,50 @@ TEST(CornerSpeed, SweepOfCurvesAndWidths) {
     }
 }
 
+// Both fused steps against their one rounding, on the scrambled offset
+// 0.4375 (the plausible 0.5 makes every product with it exact): the root term
+// ((sqrt(s - offset) x carFactor140) x carFactor132), each product rounded,
+// fused with the offset and the floor, then the width shortfall fused in. On
+// these crafted values one rounding parts from two at either step, and the
+// products' other order parts too.
+struct FusedCase {
+    float curve, factor140, factor132, reach, width;
+};
+
+const FusedCase kFusedCases[] = {
+    {0x1.a861bp+8f, 0x1.fd010cp-1f, 0x1.f281e4p-1f, 0x1.41e798p+1f, -0x1.df4d12p+3f},
+    {0x1.877c06p+9f, 0x1.a550e2p-1f, 0x1.4a1612p+0f, 0x1.60586ap+1f, -0x1.79936ep+4f},
+};
+
+TEST(CornerSpeed, FusedStepsRoundOnce) {
+    for (const FusedCase& c : kFusedCases) {
+        SCOPED_TRACE(testing::Message() << "curve " << c.curve);
+        SpeedImage image(ConstantSet::kScrambled);
+        image.Set(dr::kCarFactor140, c.factor140);
+        image.Set(dr::kCarFactor132, c.factor132);
+        image.Set(dr::kReach, c.reach);
+        image.SetArg(0, c.curve);
+        image.SetArg(1, c.width);
+        const float offset = image.K(kOffset), lowest = image.K(kLowest);
+        const float root = std::sqrt(c.curve - offset);
+        const float term = (root * c.factor140) * c.factor132;
+        const float shortfall = c.reach - c.width;
+        auto narrowed = [&](float r) { return std::fmaf(-shortfall, offset, r); };
+        const float expected = narrowed(std::fmaf(term, offset, lowest));
+        ASSERT_GT(expected, lowest);
+        const float scaled = term * offset, unfused_root = scaled + lowest;
+        ASSERT_NE(narrowed(unfused_root), expected) << "the root step rounded twice parts";
+        const float other_order = (root * c.factor132) * c.factor140;
+        ASSERT_NE(narrowed(std::fmaf(other_order, offset, lowest)), expected) << "the other order parts";
+        const float cut = shortfall * offset, unfused_width = std::fmaf(term, offset, lowest) - cut;
+        ASSERT_NE(unfused_width, expected) << "the shortfall step rounded twice parts";
+
+        const PPCContext ctx = image.Entry({SpeedImage::Arg(0), SpeedImage::Arg(1)});
+        ExpectSame(Fn::kCornerFactor, image.Compare(Fn::kCornerFactor, ctx));
+        EXPECT_EQ(F1(image.RunTranslated(Fn::kCornerFactor, ctx).ctx), expected);
+    }
+}
+
 // ---- SpeedOverDistance ----
 
 TEST(BrakingAllowance, SlowAndFastCars) {
@@ -122,6 +166,24 @@ TEST(BrakingAllowance, SlowAndFastCars) {
             }
         }
     }
+}
+
+// (q x distance) x carFactor136, each product rounded, q = K(0x82002A0C) /
+// speed: on these values either other order of the products parts.
+TEST(BrakingAllowance, ProductsInOrder) {
+    SpeedImage image(ConstantSet::kPlausible);
+    const float speed = 0x1.71d622p+7f, distance = 20.0f, factor136 = 0x1.30469ep-1f;
+    image.Set(dr::kSpeedKmh, speed);
+    image.Set(dr::kCarFactor136, factor136);
+    image.SetArg(0, distance);
+    const float q = image.K(kBraking) / speed;
+    ASSERT_GT(speed, image.K(kBraking));
+    const float expected = (q * distance) * factor136;
+    ASSERT_NE(q * (distance * factor136), expected);
+    ASSERT_NE((q * factor136) * distance, expected);
+    const PPCContext ctx = image.Entry({SpeedImage::Arg(0)});
+    ExpectSame(Fn::kSpeedOverDistance, image.Compare(Fn::kSpeedOverDistance, ctx));
+    EXPECT_EQ(F1(image.RunTranslated(Fn::kSpeedOverDistance, ctx).ctx), expected);
 }
 
 // ---- LimitSpeed ----
@@ -243,6 +305,44 @@ TEST(Blend, EqualValuesAreBlended) {
                                                                             SpeedImage::Arg(5)})));
             }
         }
+    }
+}
+
+// The blend's word is fused ((one - f) x R + (f x L)), f x L rounded first.
+// On these crafted values that parts from two roundings and from rounding the
+// other product first, and for L = R it is not R itself; an L one ulp above R
+// keeps R.
+TEST(Blend, FusedBlendWord) {
+    const float record = 0x1.74f584p+3f, fraction = 0x1.636c7ep-2f;
+    for (float off_line : {record, 0x1.8828b8p+2f, std::nextafter(record, 100.0f)}) {
+        SCOPED_TRACE(testing::Message() << "off-line value " << off_line);
+        SpeedImage image(ConstantSet::kPlausible);
+        image.SetArg(0, 0.9375f);
+        image.SetArg(1, record);
+        image.SetArg(2, 2.25f);
+        image.SetArg(3, off_line);
+        image.SetArg(4, fraction);
+        image.SetArgInt(5, 3);
+        const float rest = image.K(0x82000A30u) - fraction;
+        const float share = fraction * off_line;
+        const float fused = std::fmaf(rest, record, share);
+        float expected = fused;
+        if (off_line > record) {
+            expected = record;
+        } else {
+            const float kept = rest * record;
+            ASSERT_NE(kept + share, fused) << "the case parts one rounding from two";
+            ASSERT_NE(std::fmaf(fraction, off_line, kept), fused) << "the other product first parts";
+            if (off_line == record) {
+                ASSERT_NE(fused, record) << "equal values blend to another word";
+            }
+        }
+        const PPCContext ctx = image.Entry(
+            {SpeedImage::Arg(0), SpeedImage::Arg(1), SpeedImage::Arg(3), SpeedImage::Arg(4), SpeedImage::Arg(5)});
+        ExpectSame(Fn::kLimitSpeedBlend, image.Compare(Fn::kLimitSpeedBlend, ctx));
+        EXPECT_EQ(image.RunTranslated(Fn::kLimitSpeedBlend, ctx).image.Read<float>(kEntryR1 - sf::kLimitSpeedBlend +
+                                                                                  sf::kCurveWord),
+                  expected);
     }
 }
 

@@ -29,6 +29,7 @@ constexpr uint32_t kZero = 0x82000A34u;
 constexpr uint32_t kOne = 0x82000A30u;
 constexpr uint32_t kOpenBase = 0x82008948u;
 constexpr uint32_t kFastBase = 0x82008930u;
+constexpr uint32_t kSkillStep = 0x82002CE8u;
 
 const ConstantSet kSets[] = {ConstantSet::kPlausible, ConstantSet::kScrambled};
 
@@ -60,6 +61,24 @@ TEST(SkillFactor, ClampedToPlusMinusHundred) {
             SpeedImage image(set);
             EXPECT_EQ(factor(0), Bits(image.image(), kOne)) << "no skill: a factor of one";
         }
+    }
+}
+
+// The factor is one fused step, s x K(0x82002CE8) + one rounded once: on the
+// plausible step 0.01 a skill of -100 gives 0x1.8p-26, not the zero of two
+// roundings, and 19 parts from two roundings by an ulp.
+TEST(SkillFactor, OneFusedStep) {
+    for (int16_t skill : {-100, 19}) {
+        SCOPED_TRACE(testing::Message() << "skill " << skill);
+        SpeedImage image(ConstantSet::kPlausible);
+        image.SetHalf(kSpeedSkill, skill);
+        const float step = image.K(kSkillStep), one = image.K(kOne);
+        const float fused = std::fmaf(static_cast<float>(skill), step, one);
+        const float product = static_cast<float>(skill) * step;
+        ASSERT_NE(fused, product + one) << "the case parts one rounding from two";
+        const PPCContext ctx = image.Entry();
+        ExpectSame(Fn::kUpdateSpeed, image.Compare(Fn::kUpdateSpeed, ctx));
+        EXPECT_EQ(image.RunTranslated(Fn::kUpdateSpeed, ctx).image.Read<float>(kFactorWord), fused);
     }
 }
 
