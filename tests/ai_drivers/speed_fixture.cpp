@@ -115,10 +115,11 @@ PPCContext SpeedImage::Entry(std::vector<uint32_t> args) const {
     return ctx;
 }
 
-test_support::DifferentialOutcome SpeedImage::Compare(Fn fn, const PPCContext& ctx) const {
+test_support::DifferentialOutcome SpeedImage::Compare(Fn fn, const PPCContext& ctx,
+                                                     std::optional<int32_t> pace_state) const {
     return test_support::RunTwoForms(
         image(), ctx, [fn](PPCContext& c, uint8_t* base) { speed_test::RunTranslated(fn, c, base); },
-        [fn](PPCContext& c, uint8_t* base) { speed_test::RunNative(fn, c, base); }, Frames(fn));
+        [fn](PPCContext& c, uint8_t* base) { speed_test::RunNative(fn, c, base); }, Frames(fn, pace_state));
 }
 
 SpeedImage::Run SpeedImage::RunTranslated(Fn fn, const PPCContext& ctx) const {
@@ -183,7 +184,7 @@ void RunNative(Fn fn, PPCContext& ctx, uint8_t* base) {
     }
 }
 
-test_support::ScratchMask Frames(Fn fn) {
+test_support::ScratchMask Frames(Fn fn, std::optional<int32_t> pace_state) {
     test_support::ScratchMask mask;
     auto add = [&](uint32_t depth, uint32_t size, uint32_t saved) {
         test_support::physics::AddFrameWords(mask, kEntryR1, GuestFrame{.depth = depth, .size = size, .saved_bytes = saved});
@@ -200,10 +201,12 @@ test_support::ScratchMask Frames(Fn fn) {
     auto target = [&](uint32_t depth) {
         add(depth, sf::kUpdateTargetSpeed, sf::kUpdateTargetSpeedSaved);
         const uint32_t below = depth + sf::kUpdateTargetSpeed;
-        // The pace state's frames: UpdateState, then its state's step.
+        // The pace state's frames: UpdateState, then its state's step (state
+        // 3's saves one register more than the others').
         add(below, pf::kUpdateState, pf::kUpdateStateSaved);
-        add(below + pf::kUpdateState, pf::kStateStep, pf::kStateStepSaved);
-        add(below + pf::kUpdateState, pf::kUpdateState3, pf::kUpdateState3Saved);
+        const bool step = !pace_state || (*pace_state >= 2 && *pace_state <= 6 && *pace_state != 3);
+        if (step) add(below + pf::kUpdateState, pf::kStateStep, pf::kStateStepSaved);
+        if (!pace_state || *pace_state == 3) add(below + pf::kUpdateState, pf::kUpdateState3, pf::kUpdateState3Saved);
         corner(below);
     };
     switch (fn) {

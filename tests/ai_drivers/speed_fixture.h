@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,8 @@ public:
     // r3 = the driver, r1 = kEntryR1, the flush bits set; r4.. as given.
     PPCContext Entry(std::vector<uint32_t> args = {}) const;
 
-    test_support::DifferentialOutcome Compare(Fn fn, const PPCContext& ctx) const;
+    test_support::DifferentialOutcome Compare(Fn fn, const PPCContext& ctx,
+                                              std::optional<int32_t> pace_state = std::nullopt) const;
 
     struct Run {
         test_support::GuestImage image;
@@ -102,8 +104,10 @@ private:
 void RunTranslated(Fn fn, PPCContext& ctx, uint8_t* base);
 void RunNative(Fn fn, PPCContext& ctx, uint8_t* base);
 // The frame words of `fn` and its callees that may differ (back chains, LR
-// words, register saves), UpdateState's among them.
-test_support::ScratchMask Frames(Fn fn);
+// words, register saves), UpdateState's among them: those of the step of
+// `pace_state` alone (none for a state without a step), or, unset, of
+// either step's frame shape.
+test_support::ScratchMask Frames(Fn fn, std::optional<int32_t> pace_state = std::nullopt);
 // Every difference a failure; f1 only for CornerFactor and SpeedOverDistance
 // (the void steps leave in f1 whatever their last callee left).
 void ExpectSame(Fn fn, const test_support::DifferentialOutcome& outcome);

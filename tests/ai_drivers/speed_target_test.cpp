@@ -164,7 +164,7 @@ TEST(BaseSpeed, PaceStatesWithoutAStep) {
             SpeedImage image(set);
             image.SetWord(dr::kState, static_cast<uint32_t>(state));
             const PPCContext ctx = image.Entry();
-            ExpectSame(Fn::kUpdateSpeed, image.Compare(Fn::kUpdateSpeed, ctx));
+            ExpectSame(Fn::kUpdateSpeed, image.Compare(Fn::kUpdateSpeed, ctx, state));
             EXPECT_EQ(Bits(image.RunNative(Fn::kUpdateSpeed, ctx).image, image.Driver() + dr::kTargetSpeed),
                       Bits(image.image(), kOpenBase));
         }
@@ -374,7 +374,7 @@ TEST(TargetSpeed, CornersWithEachPaceState) {
                                         image.SetCorner(2, third, -2)};
             image.Set(dr::kLateralOffset, 2.0f);
             const PPCContext ctx = image.Entry();
-            ExpectSame(Fn::kUpdateSpeed, image.Compare(Fn::kUpdateSpeed, ctx));
+            ExpectSame(Fn::kUpdateSpeed, image.Compare(Fn::kUpdateSpeed, ctx, state));
             const auto run = image.RunNative(Fn::kUpdateSpeed, ctx);
             EXPECT_GE(run.image.Read<int32_t>(image.Driver() + dr::kTargetIndex), 0) << "the state chose a car";
             for (uint32_t a : corners) {
@@ -383,7 +383,7 @@ TEST(TargetSpeed, CornersWithEachPaceState) {
             }
             // Without corners the r3 left is the pace step's (the chosen car's record).
             image.SetHalf(dr::kPath + ai_drivers::path::kCornerCount, 0);
-            ExpectSame(Fn::kUpdateSpeed, image.Compare(Fn::kUpdateSpeed, ctx));
+            ExpectSame(Fn::kUpdateSpeed, image.Compare(Fn::kUpdateSpeed, ctx, state));
         }
     }
 }
