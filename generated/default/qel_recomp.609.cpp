@@ -43,7 +43,8 @@ constexpr int32_t kSkillStep = Low(0x82002CE8u);  // kOne and kZero: ppc_float_o
 constexpr int32_t kOpenBase = Low2(0x82008948u), kFastBase = Low2(0x82008930u);
 
 // r7 = the entry of path index r11 of driver r31: lha r10,5650(r31); add;
-// divw r9,r10,80 (the signed remainder); mulli; subf; slwi 6; add; addi 528.
+// li r9,80; divw r9,r10,r9; mulli r9,r9,80; subf (the signed remainder);
+// slwi 6; add; addi 528.
 void EntryOfR11ToR7(PPCContext& __restrict ctx, uint8_t* base) {
     ctx.r10 = SignHalf(PPC_LOAD_U16(ctx.r31 + kHeadIndex));
     ctx.r10 = U32(ctx.r10 + ctx.r11);

@@ -34,7 +34,7 @@ namespace ai_guest {
 // entry): leaf; r3 kept.
 void AiDriver_LimitByCurve(PPCContext& __restrict ctx, uint8_t* base) {
     EnterScalar(ctx);
-    ctx.r11 = SignWord(PPC_LOAD_U32(ctx.r6));
+    ctx.r11 = PPC_LOAD_U32(ctx.r6);  // lwz; the tests below are cmpwi
     if (S32(ctx.r11) < 0) return;
     if (U32(ctx.r7) == 0) return;
     ctx.r10 = PPC_LOAD_U32(ctx.r4 + kProfile);

@@ -47,7 +47,7 @@ void AiDriver_LimitSpeed(PPCContext& __restrict ctx, uint8_t* base) {
     AiDriver_CornerFactor(ctx, base);
     ctx.f0 = Lfs(base, ctx.r30);
     ctx.f31 = Fmuls(ctx.f0, ctx.f1);
-    ctx.r11 = SignWord(PPC_LOAD_U32(ctx.r29));
+    ctx.r11 = PPC_LOAD_U32(ctx.r29);  // lwz; cmpwi, and the conversion's extsw
     if (S32(ctx.r11) >= 1) {
         ctx.r10 = PPC_LOAD_U32(ai_drivers::kRouteWord);
         ctx.f0 = Lfs(base, U32(ctx.r10 + kRouteStep));
