@@ -178,8 +178,8 @@ void AiDriver_SteerAtCornerPoint(PPCContext& __restrict ctx, uint8_t* base) {
     ctx.lr = kAtWrap;
     Angle_Wrap(ctx, base);
 
-    // The target angle where it agrees with the corner point's, then the
-    // course error.
+    // The target angle unless its product with the corner point's angle is
+    // zero (a product below zero adds it too), then the course error.
     ctx.r11 = kConstantsHigh;
     ctx.f13 = Lfs(base, ctx.r1 + csf::kAngleWord);
     ctx.f0 = Lfs(base, ctx.r31 + kTargetAngle);

@@ -86,8 +86,9 @@ void SteerIntoCorner(uint8_t* base, uint32_t d, uint32_t a, uint32_t frame) {
 // void AiDriver::SteerAtCornerPoint(AiDriver* d, AiCorner* a, const int32_t* index)
 // The corner point c (the index, at least `targetEntry`) must lie on the
 // path; with too little room the corner becomes kind 3. Then the angle to
-// c's point, the target angle where it agrees, the course error and the
-// corner-point term go into the accumulator, and the slide limit runs.
+// c's point is taken; the target angle (unless its product with that angle
+// is zero, whatever its sign), the course error and the corner-point term go
+// into the accumulator, and the slide limit runs.
 void SteerAtCornerPoint(uint8_t* base, uint32_t d, uint32_t a, uint32_t index, uint32_t frame) {
     LogRunning(kSteerAtCornerPointLabel);
     const int32_t target = Half(base, d + driver::kPath + path::kTargetEntry);

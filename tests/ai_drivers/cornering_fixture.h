@@ -6,11 +6,13 @@
 // context with the masks of the frames its call tree opens.
 //
 // The calls start where the steering hands a corner over: r1 = S - 112
-// (UpdateSteering's frame, UpdateSteerInput opening none), so the words the
-// functions pass by address land where they land in a drive: the corner
-// point index at S - 128, the angle at S - 256, the slide flag at S - 252,
-// and SteerOutOfCorner's room at S - 208 + 80, S - 304 + 80 or S - 432 + 80
-// by its caller.
+// (UpdateSteering's frame, UpdateSteerInput opening none). So the words that
+// a direct call of SteerIntoCorner or SteerOutOfCorner passes on by address
+// land where they land in a drive: the corner point index at S - 128, the
+// angle at S - 256, the slide flag at S - 252, and SteerOutOfCorner's room at
+// S - 208 + 80, S - 304 + 80 or S - 432 + 80 by its caller. A direct call of
+// SteerAtCornerPoint, LimitSlide or SteerByRoom takes its word at
+// kArgumentWord instead, and the frames below it sit higher than in a drive.
 //
 // The functions' f1 means nothing (the drive's throttle limit sets it later
 // in every drive): both runners give the caller's f1 back, and f1 is not

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "ai_drivers/records.h"
@@ -22,12 +23,25 @@ namespace co = ai_drivers::corner;
 constexpr uint32_t kZero = 0x82000A34u;
 constexpr uint32_t kCornerTermLow = 0x82008960u;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+// The slide flag of SteerAtCornerPoint called at the hand-over r1.
+constexpr uint32_t kPointCalledSlideFlagWord = kHandOverR1 - 128u + 84u;
+
+// Where a case ends, on the plausible set: the accumulation alone, the
+// steering at the corner point (with the slide limit after it), or kind 3
+// and steering out, from SteerIntoCorner itself (the room in the frame at
+// S - 304) or from the corner point (at S - 432).
+enum class Into { kAccumulates, kAtThePoint, kOutAtOnce, kOutAtThePoint };
+constexpr bool kCoasts = true, kKeepsThrottle = false;
 
 struct IntoCase {
     const char* name;
     Call call;
     std::function<void(const CornerImage&)> prepare;
+    Into outcome;
+    bool coasts;  // the throttle demand cleared (by the slide cut or by steering out)
 };
+
+void PrintTo(const IntoCase& c, std::ostream* os) { *os << c.name; }
 
 // Entry 1's bounds set so that the room on a corner turning with sign +1 is
 // high - lateral (and lateral - low for a sign below zero).
@@ -38,101 +52,119 @@ void SecondEntryBounds(const CornerImage& w, float low, float high, bool slice =
 
 const IntoCase kIntoCases[] = {
     {"ApexOneBehindTheFirstEntryTurnsTheCornerToKindThreeAndSteersOut", Call::kSteerIntoCorner,
-     [](const CornerImage& w) { w.Set(Corner{.start = -3, .apex_point = 2}); }},
+     [](const CornerImage& w) { w.Set(Corner{.start = -3, .apex_point = 2}); }, Into::kOutAtOnce, kCoasts},
     {"ApexAtTheFirstEntrySteersAtTheEntryPointRaisedToTheTargetEntry", Call::kSteerIntoCorner,
-     [](const CornerImage& w) { w.Set(Corner{.start = -2, .entry_point = 1, .apex_point = 2}); }},
+     [](const CornerImage& w) { w.Set(Corner{.start = -2, .entry_point = 1, .apex_point = 2}); }, Into::kAtThePoint,
+     kKeepsThrottle},
     {"IndexBelowTheTargetEntryIsRaisedToIt", Call::kSteerIntoCorner,
      [](const CornerImage& w) {
          w.Set(Driver{.target_entry = 4});
          w.Set(Corner{.start = 0, .entry_point = 1});
-     }},
+     },
+     Into::kAtThePoint, kKeepsThrottle},
     {"IndexAboveTheTargetEntryIsKept", Call::kSteerIntoCorner,
-     [](const CornerImage& w) { w.Set(Corner{.start = 1, .entry_point = 2, .apex_point = 3}); }},
+     [](const CornerImage& w) { w.Set(Corner{.start = 1, .entry_point = 2, .apex_point = 3}); }, Into::kAtThePoint,
+     kKeepsThrottle},
     {"IndexEqualToTheEntryCountAccumulatesOnly", Call::kSteerIntoCorner,
-     [](const CornerImage& w) { w.Set(Corner{.start = 2, .entry_point = 4, .apex_point = 5}); }},
+     [](const CornerImage& w) { w.Set(Corner{.start = 2, .entry_point = 4, .apex_point = 5}); }, Into::kAccumulates,
+     kKeepsThrottle},
     {"IndexOneBelowTheEntryCountSteersAtTheLastEntry", Call::kSteerIntoCorner,
-     [](const CornerImage& w) { w.Set(Corner{.start = 1, .entry_point = 4, .apex_point = 5}); }},
+     [](const CornerImage& w) { w.Set(Corner{.start = 1, .entry_point = 4, .apex_point = 5}); }, Into::kAtThePoint,
+     kKeepsThrottle},
     {"TargetEntryAtTheEntryCountAccumulatesOnly", Call::kSteerIntoCorner,
-     [](const CornerImage& w) { w.Set(Driver{.target_entry = 6}); }},
+     [](const CornerImage& w) { w.Set(Driver{.target_entry = 6}); }, Into::kAccumulates, kKeepsThrottle},
     {"RoomEqualToTheCrossHalfWidthKeepsKindTwo", Call::kSteerIntoCorner,
-     [](const CornerImage& w) { SecondEntryBounds(w, -2.0f, 0.3125f + 0.875f); }},
+     [](const CornerImage& w) { SecondEntryBounds(w, -2.0f, 0.3125f + 0.875f); }, Into::kAtThePoint, kKeepsThrottle},
     {"RoomBelowTheCrossHalfWidthSteersOutFromTheCornerPoint", Call::kSteerIntoCorner,
-     [](const CornerImage& w) { SecondEntryBounds(w, -2.0f, 0.3125f + 0.5f); }},
+     [](const CornerImage& w) { SecondEntryBounds(w, -2.0f, 0.3125f + 0.5f); }, Into::kOutAtThePoint, kKeepsThrottle},
     {"RoomOfExactlyTheZeroWordAddsTheCornerTerm", Call::kSteerIntoCorner,
      [](const CornerImage& w) {
          w.Set(Driver{.cross_half_width = w.K(kZero), .lateral = 0.0f});
          SecondEntryBounds(w, -2.0f, w.K(kZero));
-     }},
+     },
+     Into::kAtThePoint, kKeepsThrottle},
     {"RoomBelowZeroLeavesTheCornerTermOut", Call::kSteerIntoCorner,
      [](const CornerImage& w) {
          w.Set(Driver{.cross_half_width = -4.0f});
          SecondEntryBounds(w, -2.0f, 0.3125f - 1.0f);
-     }},
+     },
+     Into::kAtThePoint, kKeepsThrottle},
     {"TurnBelowZeroMeasuresTheRoomFromTheLowBoundAndCutsTheSlide", Call::kSteerIntoCorner,
      [](const CornerImage& w) {
          w.Set(Corner{.turn_sign = -1.0f});
          SecondEntryBounds(w, 0.3125f - 2.0f, 0.5f);
-     }},
+     },
+     Into::kAtThePoint, kCoasts},
     {"OneEntryPathHasNoRoomAndSteersOut", Call::kSteerIntoCorner,
      [](const CornerImage& w) {
          w.Set(Driver{.entry_count = 1, .target_entry = 0});
          w.Set(Corner{.start = 0, .entry_point = 0, .apex_point = 0});
-     }},
+     },
+     Into::kOutAtThePoint, kKeepsThrottle},
     {"SecondEntryWithoutASliceHasNoRoom", Call::kSteerIntoCorner,
-     [](const CornerImage& w) { SecondEntryBounds(w, -2.0f, 2.0f, false); }},
+     [](const CornerImage& w) { SecondEntryBounds(w, -2.0f, 2.0f, false); }, Into::kOutAtThePoint, kKeepsThrottle},
     {"SecondEntryWithoutASliceAndACarWithoutWidthSteersAtThePoint", Call::kSteerIntoCorner,
      [](const CornerImage& w) {
          w.Set(Driver{.cross_half_width = -1.0f});
          SecondEntryBounds(w, -2.0f, 2.0f, false);
-     }},
+     },
+     Into::kAtThePoint, kKeepsThrottle},
     {"CornerPointOnTheCarAccumulatesOnly", Call::kSteerIntoCorner,
-     [](const CornerImage& w) { w.SetEntry(1, 1.25f, 3.75f, -2.0f, 2.0f); }},
+     [](const CornerImage& w) { w.SetEntry(1, 1.25f, 3.75f, -2.0f, 2.0f); }, Into::kAccumulates, kKeepsThrottle},
     {"CornerPointStraightAheadAddsNoTargetAngle", Call::kSteerIntoCorner,
      [](const CornerImage& w) {
          w.Set(Driver{.heading = 0.0f});
          w.SetEntry(1, 1.25f, 9.0f, -2.0f, 2.0f);
-     }},
+     },
+     Into::kAtThePoint, kKeepsThrottle},
     {"CornerTermAboveItsUpperBound", Call::kSteerIntoCorner,
      [](const CornerImage& w) {
          w.Set(Driver{.reach = 0.125f});
          w.SetEntry(1, 1.25f, 9.0f, -2.0f, 2.3125f);
-     }},
+     },
+     Into::kAtThePoint, kKeepsThrottle},
     {"CornerTermWithinItsBounds", Call::kSteerIntoCorner,
      [](const CornerImage& w) {
          w.Set(Driver{.reach = 2.0f});
          w.SetEntry(1, 1.25f, 9.0f, -2.0f, 2.3125f);
-     }},
+     },
+     Into::kAtThePoint, kKeepsThrottle},
     {"CornerPointBehindTheCarWrapsItsAngle", Call::kSteerIntoCorner,
      [](const CornerImage& w) {
          w.Set(Driver{.heading = -3.0f});
-         w.SetEntry(1, 1.0f, -9.0f, -2.0f, 2.0f);
-     }},
+         w.SetEntry(1, 1.5f, -9.0f, -2.0f, 2.0f);  // -(atan2(0.25, -12.75) + 3) is below -pi
+     },
+     Into::kAtThePoint, kKeepsThrottle},
     {"NaNSpeedRunsTheSlideLimitThrough", Call::kSteerIntoCorner,
      [](const CornerImage& w) {
          w.Set(Driver{.speed = kNaN});
          w.Set(Corner{.turn_sign = -1.0f});
          SecondEntryBounds(w, 0.3125f - 2.0f, 0.5f);
-     }},
+     },
+     Into::kAtThePoint, kCoasts},
     {"NaNRoomFailsEveryComparison", Call::kSteerIntoCorner,
-     [](const CornerImage& w) { w.Set(Driver{.lateral = kNaN}); }},
+     [](const CornerImage& w) { w.Set(Driver{.lateral = kNaN}); }, Into::kAtThePoint, kKeepsThrottle},
     // Two NaNs of their own: the corner term's (from the room) must come
     // first in its sum with the accumulator's.
     {"NaNRoomAndNaNAccumulatorKeepTheTermsNaN", Call::kSteerIntoCorner,
      [](const CornerImage& w) {
-         w.Set(Driver{.cross_half_width = -1.0f, .lateral = std::bit_cast<float>(0x7FC00123u),
+         w.Set(Driver{.cross_half_width = -1.0f,
+                      .lateral = std::bit_cast<float>(0x7FC00123u),
                       .accumulator = std::bit_cast<float>(0xFFC00456u)});
-     }},
+     },
+     Into::kAtThePoint, kKeepsThrottle},
     {"TargetAngleAgainstTheCornerPointsIsAddedToo", Call::kSteerIntoCorner,
-     [](const CornerImage& w) { w.Set(Driver{.target_angle = -0.09375f}); }},
+     [](const CornerImage& w) { w.Set(Driver{.target_angle = -0.09375f}); }, Into::kAtThePoint, kKeepsThrottle},
     {"PathWrappingPastTheRingsEnd", Call::kSteerIntoCorner,
      [](const CornerImage& w) {
          w.Set(Driver{.entry_count = 9, .head = 76});
          w.Set(Corner{.start = 2, .entry_point = 3, .apex_point = 4});
-     }},
+     },
+     Into::kAtThePoint, kKeepsThrottle},
     {"IndexReadThroughItsAddress", Call::kSteerAtCornerPoint,
-     [](const CornerImage& w) { w.image().Write<int32_t>(kArgumentWord, 3); }},
+     [](const CornerImage& w) { w.image().Write<int32_t>(kArgumentWord, 3); }, Into::kAtThePoint, kKeepsThrottle},
     {"IndexWordBelowZeroTakesTheTargetEntry", Call::kSteerAtCornerPoint,
-     [](const CornerImage& w) { w.image().Write<int32_t>(kArgumentWord, -70000); }},
+     [](const CornerImage& w) { w.image().Write<int32_t>(kArgumentWord, -70000); }, Into::kAtThePoint, kKeepsThrottle},
 };
 
 class IntoForms : public testing::TestWithParam<std::tuple<IntoCase, ConstantSet>> {};
@@ -150,6 +182,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, IntoForms,
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) == ConstantSet::kPlausible ? "_Plausible" : "_Scrambled");
+                         });
+
+// Where each case ends, in both forms, on the plausible set.
+class IntoOutcome : public testing::TestWithParam<std::tuple<IntoCase, bool>> {};
+
+TEST_P(IntoOutcome, EndsAsNamed) {
+    const auto& [c, native] = GetParam();
+    const CornerImage w(ConstantSet::kPlausible);
+    c.prepare(w);
+    const auto before = [&](uint32_t at) { return w.image().Read<uint32_t>(at); };
+    const auto after = w.After(c.call, native);
+    const bool out = c.outcome == Into::kOutAtOnce || c.outcome == Into::kOutAtThePoint;
+    EXPECT_EQ(after.Read<uint32_t>(w.corner() + co::kCornerKind), out ? 3u : 2u);
+    EXPECT_EQ(after.Read<uint32_t>(w.driver() + dr::kThrottleDemand),
+              c.coasts ? std::bit_cast<uint32_t>(w.K(kZero)) : std::bit_cast<uint32_t>(0.6875f));
+    // The slide flag is written 0 only by steering at the point.
+    const uint32_t flag = c.call == Call::kSteerIntoCorner ? kSlideFlagWord : kPointCalledSlideFlagWord;
+    EXPECT_EQ(after.Read<uint32_t>(flag), c.outcome == Into::kAtThePoint ? 0u : before(flag));
+    if (c.outcome == Into::kAccumulates) {
+        EXPECT_EQ(after.Read<uint32_t>(w.driver() + dr::kSteerAccumulator),
+                  w.AfterAccumulating().Read<uint32_t>(w.driver() + dr::kSteerAccumulator));
+    }
+    // Steering out writes its room word in the frame below its caller's.
+    if (c.outcome == Into::kOutAtOnce) {
+        EXPECT_NE(after.Read<uint32_t>(kRoomFromInto), before(kRoomFromInto));
+        EXPECT_EQ(after.Read<uint32_t>(kIndexWord), before(kIndexWord));
+    }
+    if (c.outcome == Into::kOutAtThePoint) {
+        EXPECT_NE(after.Read<uint32_t>(kRoomFromPoint), before(kRoomFromPoint));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IntoOutcome, testing::Combine(testing::ValuesIn(kIntoCases), testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_Native" : "_Translated");
                          });
 
 // What the cases mean, in both forms, on the plausible set.
@@ -218,8 +286,8 @@ TEST_P(IntoMeaning, RoomEqualToTheCrossHalfWidthStaysAtKindTwo) {
 // the angle word ends at the bound.
 TEST_P(IntoMeaning, RoomOfExactlyZeroAddsTheLowerBoundOfTheCornerTerm) {
     const CornerImage w(ConstantSet::kPlausible);
-    w.Set(Driver{.cross_half_width = 0.0f, .lateral = 0.0f, .course_error = 0.25f, .target_angle = 0.0f,
-                 .accumulator = 0.5f});
+    w.Set(Driver{
+        .cross_half_width = 0.0f, .lateral = 0.0f, .course_error = 0.25f, .target_angle = 0.0f, .accumulator = 0.5f});
     SecondEntryBounds(w, -2.0f, 0.0f);
     const auto after = w.After(Call::kSteerIntoCorner, native());
     const float low = w.K(kCornerTermLow);
@@ -228,6 +296,105 @@ TEST_P(IntoMeaning, RoomOfExactlyZeroAddsTheLowerBoundOfTheCornerTerm) {
     EXPECT_EQ(after.Read<float>(w.driver() + dr::kSteerAccumulator), (0.5f + 0.25f) + low);
     EXPECT_EQ(after.Read<uint32_t>(w.corner() + co::kCornerKind), 2u);
 }
+
+// Too little room for the car's cross half-width: kind 3, and SteerOutOfCorner
+// measures the room (0.5) in its frame below SteerAtCornerPoint's; no angle.
+TEST_P(IntoMeaning, RoomBelowTheCrossHalfWidthSetsKindThreeAndSteersOutBelowTheCornerPointsFrame) {
+    const CornerImage w(ConstantSet::kPlausible);
+    SecondEntryBounds(w, -2.0f, 0.3125f + 0.5f);
+    const uint32_t angle_before = w.image().Read<uint32_t>(kAngleWord);
+    const auto after = w.After(Call::kSteerIntoCorner, native());
+    EXPECT_EQ(after.Read<uint32_t>(w.corner() + co::kCornerKind), 3u);
+    EXPECT_EQ(after.Read<float>(kRoomFromPoint), 0.5f);
+    EXPECT_EQ(after.Read<int32_t>(kIndexWord), 1);
+    EXPECT_EQ(after.Read<uint32_t>(kAngleWord), angle_before);
+}
+
+// A corner point behind a car heading -3: the angle -(atan2(0.25, -12.75) + 3)
+// lies below -pi and is wrapped to about 0.1612. A room below zero leaves the
+// word as the wrap left it; a speed below the least keeps the slide limit out.
+TEST_P(IntoMeaning, TheCornerPointsAngleIsWrappedInItsWord) {
+    const CornerImage w(ConstantSet::kPlausible);
+    w.Set(Driver{.heading = -3.0f, .speed = 0.5f, .cross_half_width = -4.0f});
+    w.SetEntry(1, 1.5f, -9.0f, -2.0f, 0.3125f - 1.0f);
+    const auto after = w.After(Call::kSteerIntoCorner, native());
+    const double unwrapped = -(std::atan2(0.25, -12.75) + 3.0);
+    ASSERT_LT(unwrapped, -M_PI);
+    EXPECT_NEAR(after.Read<float>(kAngleWord), unwrapped + 2.0 * M_PI, 1.0e-6);
+}
+
+// The target angle e goes into the accumulator whenever e x a is not zero,
+// also when e points against the corner point's angle a; with a zero (the
+// point straight ahead) it stays out. No corner term (room below zero), no
+// slide limit (speed below the least).
+struct TargetAngleCase {
+    const char* name;
+    float heading;  // the corner point lies straight ahead, so a = heading
+    float target_angle;
+    bool added;
+};
+
+const TargetAngleCase kTargetAngleCases[] = {
+    {"WithThePoint", 0.375f, 0.09375f, true},
+    {"AgainstThePoint", 0.375f, -0.09375f, true},
+    {"PointStraightAhead", 0.0f, -0.09375f, false},
+};
+
+void PrintTo(const TargetAngleCase& c, std::ostream* os) { *os << c.name; }
+
+class TargetAngle : public testing::TestWithParam<std::tuple<TargetAngleCase, bool>> {};
+
+TEST_P(TargetAngle, IsAddedUnlessItsProductWithThePointsAngleIsZero) {
+    const auto& [c, native] = GetParam();
+    const CornerImage w(ConstantSet::kPlausible);
+    w.Set(Driver{.heading = c.heading, .speed = 0.5f, .cross_half_width = -4.0f, .target_angle = c.target_angle});
+    w.SetEntry(1, 1.25f, 9.0f, -2.0f, 0.3125f - 1.0f);
+    const auto after = w.After(Call::kSteerIntoCorner, native);
+    const float expected = c.added ? (0.046875f + c.target_angle) + 0.15625f : 0.046875f + 0.15625f;
+    EXPECT_EQ(after.Read<float>(w.driver() + dr::kSteerAccumulator), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TargetAngle, testing::Combine(testing::ValuesIn(kTargetAngleCases), testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_Native" : "_Translated");
+                         });
+
+// The corner-point term t = room / reach x a, a room of 2 and a = 0.375: kept
+// within its bounds (0.125 and 4 on the plausible set), clamped above them,
+// stored in the angle word and added to the accumulator after the target
+// angle and the course error.
+struct CornerTermCase {
+    const char* name;
+    float reach;
+    float term;
+};
+
+const CornerTermCase kCornerTermCases[] = {
+    {"WithinItsBounds", 2.0f, 0.375f},
+    {"ClampedToItsUpperBound", 0.125f, 4.0f},
+    {"ClampedToItsLowerBound", 64.0f, 0.125f},
+};
+
+void PrintTo(const CornerTermCase& c, std::ostream* os) { *os << c.name; }
+
+class CornerTerm : public testing::TestWithParam<std::tuple<CornerTermCase, bool>> {};
+
+TEST_P(CornerTerm, IsStoredAndAddedLast) {
+    const auto& [c, native] = GetParam();
+    const CornerImage w(ConstantSet::kPlausible);
+    w.Set(Driver{.speed = 0.5f, .reach = c.reach});
+    w.SetEntry(1, 1.25f, 9.0f, -2.0f, 2.3125f);
+    const auto after = w.After(Call::kSteerIntoCorner, native);
+    EXPECT_EQ(after.Read<float>(kAngleWord), c.term);
+    EXPECT_EQ(after.Read<float>(w.driver() + dr::kSteerAccumulator), c.term + ((0.046875f + 0.09375f) + 0.15625f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CornerTerm, testing::Combine(testing::ValuesIn(kCornerTermCases), testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_Native" : "_Translated");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(BothForms, IntoMeaning, testing::Bool(),
                          [](const auto& info) { return info.param ? "Native" : "Translated"; });
