@@ -1,9 +1,11 @@
 // DriveCar and the idle update through their overrides, off against on,
 // every word, r3, f1, the flush bits and the stack compared: the hand-over
 // of AiDriver::Update over latched x driving x start mode; no driver table
-// and no vehicle writing nothing below 0x1000; a record whose span leaves
-// its region declining; the idle update's neutral outputs and its mode
-// reset; and the two hooks behaving as the overrides.
+// and no vehicle writing nothing below 0x1000, a missing vehicle's flag word
+// taken as 0; the vehicle's start and player bytes; a record whose span
+// leaves its region declining, and the overrides then running the translated
+// functions; the idle update's neutral outputs and its mode reset; and the
+// two hooks behaving as the overrides.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -150,22 +152,52 @@ TEST(DriveCar, WithoutAVehicleSkipsTheVehicleBytesAndWritesNothingBelow0x1000) {
     }
 }
 
-TEST(DriveCar, ALocalPlayersCarHasItsByteClearedAndTheStartByteSet) {
-    for (const uint32_t flag : {0x01u, 0x80u, 0x02u}) {
-        SCOPED_TRACE(flag);
-        DriveWorld world;
-        world.SetWord(world.vehicle() + ai_drivers::vehicle::kFlagWord, flag);
-        world.image().Write<uint8_t>(world.vehicle() + ai_drivers::vehicle::kPlayerByte, 9);
-        world.image().Write<uint8_t>(world.vehicle() + ai_drivers::vehicle::kStarted, 0);
+// Without a vehicle the drive takes the vehicle's flag word as 0 and reads
+// no word for it: with 0x04000000 at guest 6148 (where a vehicle at 0 would
+// keep its flag word) the car is not braked and has no handbrake, and the
+// drive runs its normal path (the target speed, steering and pedals).
+TEST(DriveCar, WithoutAVehicleTheFlagWordIsTakenAsZeroNotReadAtGuest6148) {
+    for (const ConstantSet set : {ConstantSet::kScrambled, ConstantSet::kPlausible}) {
+        SCOPED_TRACE(set == ConstantSet::kScrambled ? "scrambled" : "plausible");
+        DriveWorld world({.set = set, .vehicle_table = false});
+        const uint32_t d = world.driver();
+        world.SetWord(d + dr::kFlags, world.Word(d + dr::kFlags) | dr::kLatched | dr::kDriving);
+        world.SetWord(ai_drivers::vehicle::kFlagWord, 0x04000000u);
+        world.SetFloat(d + dr::kTargetSpeed, 55.5f);
         const PPCContext ctx = world.DriveCarContext(0);
         ExpectNoDifferences(DriveCarForms(world.image(), ctx));
         test_support::GuestImage after = world.image().Clone();
         PPCContext run = ctx;
-        ScopedSwitch on(FLAGS_native_ai_drivers_storage_(), true);
-        sub_8215F678(run, after.base());
-        EXPECT_EQ(after.Read<uint8_t>(world.vehicle() + ai_drivers::vehicle::kPlayerByte), flag == 0x02u ? 9 : 0);
-        EXPECT_EQ(after.Read<uint8_t>(world.vehicle() + ai_drivers::vehicle::kStarted), 1);
+        {
+            ScopedSwitch on(FLAGS_native_ai_drivers_storage_(), true);
+            sub_8215F678(run, after.base());
+        }
+        const uint32_t in = world.input();
+        EXPECT_EQ(after.Read<uint16_t>(in + ci::kHandbrake), 0) << "as the input's clear left it";
+        EXPECT_NE(after.Read<uint16_t>(in + ci::kBrake), FieldOf(world.K(0x82000A30u) * world.K(ai_drivers::kInputScale)));
+        EXPECT_NE(after.Read<float>(d + dr::kTargetSpeed), 55.5f) << "the target speed step ran";
+        EXPECT_EQ(after.Read<uint8_t>(in + ci::kControlByte), 2);
     }
+}
+
+TEST(DriveCar, ALocalPlayersCarHasItsByteClearedAndTheStartByteSet) {
+    // The start byte: 0 becomes 1, any other value stays.
+    for (const uint32_t flag : {0x01u, 0x80u, 0x02u})
+        for (const uint8_t started : {uint8_t{0}, uint8_t{7}}) {
+            SCOPED_TRACE(testing::Message() << "flag " << flag << ", start byte " << int{started});
+            DriveWorld world;
+            world.SetWord(world.vehicle() + ai_drivers::vehicle::kFlagWord, flag);
+            world.image().Write<uint8_t>(world.vehicle() + ai_drivers::vehicle::kPlayerByte, 9);
+            world.image().Write<uint8_t>(world.vehicle() + ai_drivers::vehicle::kStarted, started);
+            const PPCContext ctx = world.DriveCarContext(0);
+            ExpectNoDifferences(DriveCarForms(world.image(), ctx));
+            test_support::GuestImage after = world.image().Clone();
+            PPCContext run = ctx;
+            ScopedSwitch on(FLAGS_native_ai_drivers_storage_(), true);
+            sub_8215F678(run, after.base());
+            EXPECT_EQ(after.Read<uint8_t>(world.vehicle() + ai_drivers::vehicle::kPlayerByte), flag == 0x02u ? 9 : 0);
+            EXPECT_EQ(after.Read<uint8_t>(world.vehicle() + ai_drivers::vehicle::kStarted), started == 0 ? 1 : started);
+        }
 }
 
 // The span from record + 5676 crossing 0xA0000000, or starting above it:
@@ -195,6 +227,44 @@ TEST(Declining, ARecordSpanOutsideOneRegionWritesNothing) {
         EXPECT_TRUE(test_support::ChangedAddresses(world.image(), copy, 8, [&](uint32_t a) {
                         return a != ai_drivers::kDriverTableWord && (a & ~3u) != ai_drivers::kDriverTableWord;
                     }).empty());
+    }
+}
+
+// Through the overrides: with the switch on, a declining native leaves the
+// call to the translated function, so switch on and switch off agree word
+// for word, and DriveCar's input is cleared with its byte +17 at 2 (the
+// translated DriveCar ran). The record beyond the region holds zeros but
+// for its path's owner and a lane of -1, so that its path update stops at
+// once.
+TEST(Declining, TheOverridesThenRunTheTranslatedFunctions) {
+    for (const uint32_t record : {0xA0000000u - 5676u - 100u, 0xA0001000u}) {
+        SCOPED_TRACE(record);
+        DriveWorld world;
+        world.SetWord(ai_drivers::kDriverTableWord, record - kSlot * ai_drivers::kDriverSize);
+        world.SetWord(record + dr::kPath, record);
+        world.image().Write<int16_t>(record + dr::kLane, -1);
+        for (uint32_t k = 0; k < 20; ++k) world.image().Write<uint8_t>(world.input() + k, static_cast<uint8_t>(0x31 + k));
+        PPCContext drive_ctx = world.DriveCarContext(0);
+        const auto drive = DriveCarForms(world.image(), drive_ctx);
+        ExpectNoDifferences(drive);
+        test_support::GuestImage after = world.image().Clone();
+        {
+            ScopedSwitch on(FLAGS_native_ai_drivers_storage_(), true);
+            sub_8215F678(drive_ctx, after.base());
+        }
+        // Cleared, then driven: an empty path gives no target, so neutral fields.
+        const uint16_t neutral = FieldOf(world.K(0x82000A34u) * world.K(ai_drivers::kInputScale));
+        EXPECT_EQ(after.Read<uint32_t>(world.input() + ci::kFlagWord), 0u);
+        EXPECT_EQ(after.Read<uint16_t>(world.input() + ci::kThrottle), neutral);
+        EXPECT_EQ(after.Read<uint16_t>(world.input() + ci::kBrake), neutral);
+        EXPECT_EQ(after.Read<uint16_t>(world.input() + ci::kSteering), neutral);
+        for (uint32_t k = ci::kHandbrake; k < ci::kControlByte; ++k) EXPECT_EQ(after.Read<uint8_t>(world.input() + k), 0) << k;
+        EXPECT_EQ(after.Read<uint8_t>(world.input() + ci::kControlByte), 2);
+        EXPECT_EQ(after.Read<uint8_t>(world.input() + 18), 0x31 + 18);
+
+        PPCContext idle_ctx = world.IdleContext();
+        idle_ctx.r3 = record;
+        ExpectNoDifferences(IdleForms(world.image(), idle_ctx));
     }
 }
 
