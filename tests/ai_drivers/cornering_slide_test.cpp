@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "ai_drivers/records.h"
@@ -29,77 +30,93 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // yaw below its bound, 96 km/h.
 Driver Sliding() { return Driver{.yaw = -0.0625f, .accumulator = 0.25f}; }
 
+constexpr bool kCuts = true, kLeavesAlone = false;
+
 struct SlideCase {
     const char* name;
     std::function<void(const CornerImage&)> prepare;
+    bool cuts;  // on the plausible set: the throttle demand cleared and the accumulator cut, else nothing written
 };
+
+void PrintTo(const SlideCase& c, std::ostream* os) { *os << c.name; }
 
 float Below(float x) { return std::nextafter(x, -std::numeric_limits<float>::infinity()); }
 
 const SlideCase kSlideCases[] = {
-    {"SlidingBelowTheYawBoundCuts", [](const CornerImage& w) { w.Set(Sliding()); }},
+    {"SlidingBelowTheYawBoundCuts", [](const CornerImage& w) { w.Set(Sliding()); }, kCuts},
     {"BelowTheLeastSpeedStops",
      [](const CornerImage& w) {
          Driver d = Sliding();
          d.speed = Below(w.K(kLeastSpeed));
+         d.target_speed = 0.0f;  // the target speed's share would let it on
          w.Set(d);
-     }},
+     },
+     kLeavesAlone},
     {"BelowTheSlideSpeedAndTheTargetSpeedsShareStops",
      [](const CornerImage& w) {
          Driver d = Sliding();
          d.speed = Below(w.K(kSlideSpeed));
          d.target_speed = 1.0e6f;
          w.Set(d);
-     }},
+     },
+     kLeavesAlone},
     {"BelowTheSlideSpeedAboveTheTargetSpeedsShareGoesOn",
      [](const CornerImage& w) {
          Driver d = Sliding();
          d.speed = Below(w.K(kSlideSpeed));
          d.target_speed = 1.25f * d.speed;  // above the speed, its share below
          w.Set(d);
-     }},
+     },
+     kCuts},
     {"AtTheSlideSpeedTheTargetSpeedIsNotAsked",
      [](const CornerImage& w) {
          Driver d = Sliding();
          d.speed = w.K(kSlideSpeed);
          d.target_speed = 1.0e6f;
          w.Set(d);
-     }},
+     },
+     kCuts},
     {"NaNSpeedPassesTheSpeedGates",
      [](const CornerImage& w) {
          Driver d = Sliding();
          d.speed = kNaN;
          w.Set(d);
-     }},
+     },
+     kCuts},
     {"AccumulatorBelowZeroTakesTheOtherRange",
      [](const CornerImage& w) {
          Driver d = Sliding();
          d.accumulator = -0.25f;
          w.Set(d);
-     }},
+     },
+     kCuts},
     {"NotSlidingTowardTheOutsideStops",
      [](const CornerImage& w) {
          Driver d = Sliding();
          d.accumulator = 0.01f;
          w.Set(d);
-     }},
+     },
+     kLeavesAlone},
     {"YawAtItsBoundKeepsTheThrottle",
      [](const CornerImage& w) {
          Driver d = Sliding();
          d.yaw = w.K(kSlideYawBound);  // outward is +1: q is the yaw itself
          w.Set(d);
-     }},
+     },
+     kLeavesAlone},
     {"ZeroRangeDividesToInfinity",
      [](const CornerImage& w) {
          Driver d = Sliding();
          d.range320 = 0.0f;
          w.Set(d);
-     }},
+     },
+     kCuts},
     {"NonZeroFlagWordAddsNothing",
      [](const CornerImage& w) {
          w.Set(Sliding());
          w.image().Write<uint32_t>(kArgumentWord, 1);
-     }},
+     },
+     kCuts},
 };
 
 class SlideForms : public testing::TestWithParam<std::tuple<SlideCase, ConstantSet>> {};
@@ -118,6 +135,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, SlideForms,
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) == ConstantSet::kPlausible ? "_Plausible" : "_Scrambled");
+                         });
+
+// Whether each case cuts, in both forms, on the plausible set.
+class SlideOutcome : public testing::TestWithParam<std::tuple<SlideCase, bool>> {};
+
+TEST_P(SlideOutcome, CutsAsNamed) {
+    const auto& [c, native] = GetParam();
+    const CornerImage w(ConstantSet::kPlausible);
+    w.Set(Corner{.turn_sign = -1.0f});
+    c.prepare(w);
+    const float s = w.image().Read<float>(w.driver() + dr::kSteerAccumulator);
+    const auto after = w.After(Call::kLimitSlide, native);
+    if (c.cuts) {
+        EXPECT_EQ(after.Read<float>(w.driver() + dr::kThrottleDemand), w.K(kZero));
+        EXPECT_EQ(after.Read<float>(w.driver() + dr::kSteerAccumulator), s * w.K(kSlideCut));
+    } else {
+        EXPECT_TRUE(test_support::ChangedAddresses(w.image(), after).empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SlideOutcome, testing::Combine(testing::ValuesIn(kSlideCases), testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_Native" : "_Translated");
                          });
 
 class SlideMeaning : public testing::TestWithParam<bool> {
