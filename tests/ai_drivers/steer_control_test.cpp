@@ -1,12 +1,14 @@
 // The steering controller: the accumulation and its boost, the yaw damping
 // (slow and not), the steering range, the rate limit, the clamp and the
-// restart of a NaN output; which corner UpdateSteerInput acts on; whether a
-// corner makes the path slow. Every case in both forms. Plausible words:
-// rate K(0x82002208) 0.1, fall step K(0x82006908) -0.01, bands 0.05 / 0.5,
-// gains 0.125 / 0.1, yaw bounds +-0.25, boost speed 100, 0.0625 per km/h,
-// largest boost 0.5.
+// restart of a NaN output, and the fused steps among them; which corner
+// UpdateSteerInput acts on; whether a corner makes the path slow. Every case
+// in both forms. Plausible words: rate K(0x82002208) 0.1, fall step
+// K(0x82006908) -0.01, bands 0.05 / 0.5, gains 0.125 / 0.1, yaw bounds
+// +-0.25, boost speed 100, 0.0625 per km/h, largest boost 0.5.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -252,6 +254,71 @@ TEST(SteerAccumulate, BothFormsAgreeOnTheScrambledWords) {
         }
     }
 }
+
+// ---- the fused steps ----
+// The extra yaw correction, the yaw damping and the boost each multiply and
+// add in one rounding. On inputs whose product does not fit a single the
+// accumulator must be the fused step's (std::fmaf), which a product rounded
+// before the add misses; each case checks that it does.
+float MulAdd(bool fused, float a, float b, float c) { return fused ? std::fmaf(a, b, c) : a * b + c; }
+
+constexpr uint32_t kBand = 0x82002A10u, kGain = 0x8200296Cu, kSlowBand = 0x82002A14u, kLargestBoost = 0x820021E4u;
+
+struct FusedCase {
+    const char* name;
+    Fn fn;
+    float sum, yaw;
+    bool slow;
+    float angle, error, demand;
+    float (*expected)(const SteerImage& steer, const FusedCase& c, bool fused);
+};
+
+class FusedSteps : public testing::TestWithParam<FusedCase> {};
+
+TEST_P(FusedSteps, RoundTheProductAndSumOnce) {
+    const FusedCase& c = GetParam();
+    const SteerImage steer = PlainController();
+    steer.SetFloat(dr::kSpeedKmh, 150.0f);  // above the boost speed: the gain is not scaled
+    steer.SetFloat(dr::kSteerAccumulator, c.sum);
+    steer.SetFloat(dr::kYawTerm, c.yaw);
+    steer.SetFloat(dr::kTargetAngle, c.angle);
+    steer.SetFloat(dr::kCourseError, c.error);
+    steer.SetFloat(dr::kSteeringDemand, c.demand);
+    if (c.slow) {
+        steer.SetCornerCount(1);
+        steer.SetCorner(0, 0, 0, 2);
+    }
+    const float fused = c.expected(steer, c, true);
+    ASSERT_NE(std::bit_cast<uint32_t>(fused), std::bit_cast<uint32_t>(c.expected(steer, c, false)));
+    const auto run = steer.ExpectSameForms(c.fn, steer.Entry(c.fn));
+    EXPECT_EQ(steer.Word(run.image, dr::kSteerAccumulator), std::bit_cast<uint32_t>(fused))
+        << steer.Float(run.image, dr::kSteerAccumulator) << " against " << fused;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steering, FusedSteps,
+    testing::Values(
+        // Above the yaw bound: sum - yaw x rate, then the band's damping
+        // (whose gain 0.125 makes an exact product); the range is 1.
+        FusedCase{"TheExtraYawCorrection", Fn::kUpdateSteering, 1.0f, std::bit_cast<float>(0x3E851ECAu), false, 0.0f,
+                  0.0f, 0.0f,
+                  [](const SteerImage& s, const FusedCase& c, bool fused) {
+                      const float corrected = MulAdd(fused, -c.yaw, s.K(kRate), c.sum);
+                      return MulAdd(fused, -(c.yaw - s.K(kBand)), s.K(kGain), corrected);
+                  }},
+        // Slow: sum - (yaw - slow band) x rate.
+        FusedCase{"TheSlowYawDamping", Fn::kUpdateSteering, 1.0f, std::bit_cast<float>(0x3F333335u), true, 0.0f, 0.0f,
+                  0.0f,
+                  [](const SteerImage& s, const FusedCase& c, bool fused) {
+                      return MulAdd(fused, -(c.yaw - s.K(kSlowBand)), s.K(kRate), c.sum);
+                  }},
+        // s + e x g, g = |rate x demand| - 1 below the largest boost.
+        FusedCase{"TheBoost", Fn::kAccumulateSteer, 0.5f, 0.0f, false, 0.7f, 0.1f, -13.7f,
+                  [](const SteerImage& s, const FusedCase& c, bool fused) {
+                      const float g = std::min(std::fabs(s.K(kRate) * c.demand) - s.K(kOne), s.K(kLargestBoost));
+                      return MulAdd(fused, c.angle, g, (c.angle + c.error) + c.sum);
+                  }}),
+    [](const testing::TestParamInfo<FusedCase>& info) { return std::string(info.param.name); });
 
 // ---- which corner UpdateSteerInput acts on ----
 // A corner without a profile is skipped whatever its kind, kinds other than

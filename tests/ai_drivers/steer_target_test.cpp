@@ -1,15 +1,19 @@
 // The target point: the look-ahead index (its cap, truncation and NaN), the
 // point between two path entries (the last pair, the clamps, the ring's
-// wrap, no target), and the angles to it (straight ahead, each side, a
-// point on the car, one wrap step only), every case in both forms.
+// wrap, no target, its fused steps), and the angles to it (straight ahead,
+// each side, a point on the car, one wrap step only, the fused demand),
+// every case in both forms.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <vector>
 
 #include "ai_drivers/records.h"
+#include "c_runtime/trig_functions.h"
 #include "steer_fixture.h"
 #include "support/title_constants.h"
 
@@ -148,6 +152,70 @@ TEST(SteerTargetPoint, BothFormsAgreeOnTheScrambledWords) {
             steer.ExpectSameForms(Fn::kTargetPoint, steer.Entry(Fn::kTargetPoint, distance));
         }
     }
+}
+
+// ---- the fused steps ----
+// Inputs whose products do not fit a single: the result must be the fused
+// step's (std::fmaf), which a product rounded before the add or subtract
+// misses; each case checks that it does.
+float MulAdd(bool fused, float a, float b, float c) { return fused ? std::fmaf(a, b, c) : a * b + c; }
+
+struct FusedPointCase {
+    const char* name;
+    float step;
+    int16_t index;
+    float distance;
+    float e0[3], e1[3];  // the points of entries k and k + 1 (head 5)
+};
+
+class FusedTargetPoint : public testing::TestWithParam<FusedPointCase> {};
+
+// t = -(k x step - distance) / step, then each coordinate E1 x t + u x E0.
+TEST_P(FusedTargetPoint, RoundsEachProductAndSumOnce) {
+    const FusedPointCase& c = GetParam();
+    const SteerImage steer(ConstantSet::kPlausible, c.step);
+    steer.SetPath(12, 5, c.index);
+    steer.SetEntryPoint(5 + c.index, c.e0[0], c.e0[1], c.e0[2]);
+    steer.SetEntryPoint(6 + c.index, c.e1[0], c.e1[1], c.e1[2]);
+    auto point = [&](bool fused) {
+        const float t = -MulAdd(fused, static_cast<float>(c.index), c.step, -c.distance) / c.step;
+        std::array<uint32_t, 3> words{};
+        for (uint32_t i = 0; i < 3; ++i)
+            words[i] = std::bit_cast<uint32_t>(MulAdd(fused, c.e1[i], t, (1.0f - t) * c.e0[i]));
+        return words;
+    };
+    ASSERT_NE(point(true), point(false));
+    const auto run = steer.ExpectSameForms(Fn::kTargetPoint, steer.Entry(Fn::kTargetPoint, c.distance));
+    ASSERT_EQ(run.ctx.r3, 1u);
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(run.image.Read<uint32_t>(kOut + 4 * i), point(true)[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steering, FusedTargetPoint,
+    testing::Values(
+        // Route step 2.1, k = 10, distance 21: 10 x 2.1 rounded alone is 21
+        // and t is 0; fused t is 2^-20 / 2.1, which moves the point off
+        // entry k toward an entry k + 1 far from it.
+        FusedPointCase{"TheFactor", 2.1f, 10, 21.0f, {0.0f, 0.3f, -1.7f}, {1000.0f, 2.9f, 4000.1f}},
+        // Route step 2, so t = 0.35 comes out alike; the coordinates' products
+        // are not exact.
+        FusedPointCase{"TheCoordinates", 2.0f, 3, 6.7f, {0.1f, 0.2f, 0.3f}, {7.7f, 3.3f, -5.9f}}),
+    [](const testing::TestParamInfo<FusedPointCase>& info) { return std::string(info.param.name); });
+
+// The steering demand: cos x the weight at +392 plus the sine term, fused.
+TEST(SteerTargetAngle, TheDemandIsAFusedStep) {
+    const SteerImage steer(ConstantSet::kPlausible);
+    for (int32_t slot = 0; slot < 80; ++slot) steer.SetEntryPoint(slot, 3.5f, 2.0f, 8.5f);
+    steer.SetPath(80, 0);
+    steer.SetCarFloat(384, 1.3f);   // the sine's weight
+    steer.SetCarFloat(392, -0.7f);  // the cosine's
+    const auto run = steer.ExpectSameForms(Fn::kSteerToTarget, steer.Entry(Fn::kSteerToTarget));
+    ASSERT_EQ(run.ctx.r3, 1u);
+    const float e = steer.Float(run.image, dr::kTargetAngle);
+    const float co = static_cast<float>(c_runtime::Cos(e)), si = static_cast<float>(c_runtime::Sin(e));
+    const float fused = std::fmaf(-0.7f, co, si * 1.3f);
+    ASSERT_NE(fused, -0.7f * co + si * 1.3f);
+    EXPECT_EQ(steer.Word(run.image, dr::kSteeringDemand), std::bit_cast<uint32_t>(fused));
 }
 
 // ---- the angles ----
