@@ -1,20 +1,23 @@
 // Whole races: seven cars, six computer-driven and one human-driven, raced
 // tick by tick on two copies of one image: one all translated, the other with
 // native_ai_drivers flipped call by call on a fixed schedule. After every call
-// r3 and f1 agree, after every tick every guest word does (the stack below the
-// entry r1 aside: the drive and tick suites compare it call by call with the
-// frames masked).
+// r3, f1, the flush bits and every guest word agree, the stack below the
+// entry r1 too but for the frame words the drive and tick suites mask; the
+// human's input is scripted only after the calls, so a word UpdateIdle
+// wrote into it is compared.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "ai_drivers/drive.h"
 #include "ai_drivers/records.h"
 #include "ai_drivers/tick.h"
 #include "race_world.h"
+#include "track_route/route_index.h"
 
 namespace ai_drivers_race_test {
 namespace {
@@ -64,25 +67,47 @@ bool OutputsFinite(const test_support::GuestImage& image, uint32_t driver) {
            Finite(image, driver + dr::kBrakeOutput);
 }
 
-// What a race left: the calls of each form and the scheduled run's image.
+// What a computer-driven car did over a race, its outputs read after each
+// of its DriveCar calls against the neutral output K(0x82000A34).
+struct CarLog {
+    bool throttled = false, braked = false;
+    bool steered_up = false, steered_down = false;  // the steering output above / below neutral
+    float widest = 0.0f;  // the farthest its point got from the centre line, across the road
+    int progress = 0;     // route index steps made forward, less those made back
+};
+
+// What a race left: the calls of each form, each car's log (by slot) and the
+// scheduled run's image.
 struct RaceLog {
     int native_calls = 0, translated_calls = 0;
-    int steered_ticks = 0;    // ticks at which some computer-driven car steered
-    int throttled_ticks = 0;  // ... opened the throttle
-    int braked_ticks = 0;     // ... braked
+    std::vector<int> calls_per_tick;
+    std::vector<CarLog> cars = std::vector<CarLog>(7);
     test_support::GuestImage end;
 };
 
 using Hook = std::function<void(const test_support::GuestImage&, int tick)>;
 
-// Races `ticks` ticks of both runs from `world`'s image, failing at the first
-// tick they differ in, the start mode 1 from kStartModeOne to kStartModeZero
-// when `change_start_mode` is set; `before` runs ahead of each tick on both images and
-// `after` after each tick on the scheduled run's.
+int RouteIndex(const test_support::GuestImage& image, int slot) {
+    const uint32_t tp = ai::AiImage::Vehicle(static_cast<uint32_t>(slot)) + ai_drivers::vehicle::kTrackPosition;
+    return track_route::ToIndex(image.base(), image.Read<uint32_t>(tp + 4));
+}
+
+// Races `ticks` ticks of both runs from `world`'s image, call by call,
+// failing at the first call they differ in, the start mode 1 from
+// kStartModeOne to kStartModeZero when `change_start_mode` is set; `before`
+// runs ahead of each tick on both images and `after` after each tick on the
+// scheduled run's.
 RaceLog Race(RaceWorld& world, const Schedule& schedule, int ticks, bool change_start_mode, const Hook& before = {},
              const Hook& after = {}) {
     RaceLog log{.end = world.image().Clone()};
     const test_support::GuestImage reference = world.image().Clone();
+    const float neutral = world.ai().K(0x82000A34u);
+    const int total = track_route::ToIndex(reference.base(),
+                                           static_cast<uint32_t>(reference.Read<int32_t>(ai::RouteAddress(reference)))
+                                               << 16);
+    std::vector<int> index(7, 0);
+    for (const RaceCar& car : world.cars()) index[car.slot] = RouteIndex(reference, car.slot);
+    const std::vector<Call> calls = world.Calls();
     for (int tick = 0; tick < ticks; ++tick) {
         if (change_start_mode && tick == kStartModeOne) world.SetStartMode(1);
         if (change_start_mode && tick == kStartModeZero) world.SetStartMode(0);
@@ -90,32 +115,41 @@ RaceLog Race(RaceWorld& world, const Schedule& schedule, int ticks, bool change_
             before(reference, tick);
             before(log.end, tick);
         }
-        const auto expected = world.Tick(reference, tick, AllTranslated);
-        const auto got = world.Tick(log.end, tick, schedule);
-        if (expected.size() != got.size()) {
-            ADD_FAILURE() << "tick " << tick << ": " << expected.size() << " calls against " << got.size();
-            return log;
+        log.calls_per_tick.push_back(static_cast<int>(calls.size()));
+        for (size_t c = 0; c < calls.size(); ++c) {
+            const bool native = schedule(tick, static_cast<int>(c));
+            (native ? log.native_calls : log.translated_calls) += 1;
+            const uint32_t seed = static_cast<uint32_t>(tick * 16) + static_cast<uint32_t>(c);
+            const CallResult expected = world.Run(reference, calls[c], false, seed);
+            const CallResult got = world.Run(log.end, calls[c], native, seed);
+            const auto differences = Differences(reference, log.end, FramesOf(calls[c].kind));
+            if (expected.r3 != got.r3 || expected.f1 != got.f1 || expected.flush != got.flush ||
+                !differences.empty()) {
+                ADD_FAILURE() << "tick " << tick << ", call " << c << " (slot " << calls[c].slot
+                              << "): the runs differ (translated / scheduled): r3 " << std::hex << expected.r3 << " / "
+                              << got.r3 << ", f1 " << expected.f1 << " / " << got.f1 << ", flush " << expected.flush
+                              << " / " << got.flush << std::dec << Describe(reference, log.end, differences);
+                return log;
+            }
+            if (calls[c].kind != CallKind::kDriveCar) continue;
+            const uint32_t d = world.driver(calls[c].slot);
+            CarLog& car = log.cars[calls[c].slot];
+            car.throttled = car.throttled || reference.Read<float>(d + dr::kThrottleOutput) > neutral;
+            car.braked = car.braked || reference.Read<float>(d + dr::kBrakeOutput) > neutral;
+            car.steered_up = car.steered_up || reference.Read<float>(d + dr::kSteeringOutput) > neutral;
+            car.steered_down = car.steered_down || reference.Read<float>(d + dr::kSteeringOutput) < neutral;
         }
-        for (size_t call = 0; call < got.size(); ++call) {
-            (schedule(tick, static_cast<int>(call)) ? log.native_calls : log.translated_calls) += 1;
-            EXPECT_EQ(expected[call].r3, got[call].r3) << "r3 of call " << call << " at tick " << tick;
-            EXPECT_EQ(expected[call].f1, got[call].f1) << "f1 of call " << call << " at tick " << tick;
+        world.Move(reference);
+        world.Move(log.end);
+        for (const RaceCar& car : world.cars()) {
+            CarLog& entry = log.cars[car.slot];
+            entry.widest = std::max(entry.widest, std::fabs(PlaceOf(reference, car.slot).across));
+            const int now = RouteIndex(reference, car.slot);
+            int step = (now - index[car.slot] + total) % total;
+            if (step > total / 2) step -= total;
+            entry.progress += step;
+            index[car.slot] = now;
         }
-        const auto differences = Differences(reference, log.end);
-        if (!differences.empty()) {
-            ADD_FAILURE() << "tick " << tick << ": the runs differ (translated / scheduled):"
-                          << Describe(reference, log.end, differences);
-            return log;
-        }
-        if (::testing::Test::HasFailure()) return log;
-        const auto any = [&](uint32_t field) {
-            return std::any_of(world.cars().begin(), world.cars().end(), [&](const RaceCar& car) {
-                return !car.human && reference.Read<int16_t>(ai::AiImage::CarInput(car.slot) + field) != 0;
-            });
-        };
-        log.steered_ticks += any(8) ? 1 : 0;
-        log.throttled_ticks += any(4) ? 1 : 0;
-        log.braked_ticks += any(6) ? 1 : 0;
         if (after) after(log.end, tick);
     }
     return log;
@@ -128,7 +162,7 @@ uint32_t RoutePosition(const test_support::GuestImage& image, int slot) {
 class WholeRace : public ::testing::TestWithParam<ai::ConstantSet> {};
 
 TEST_P(WholeRace, ThreeHundredTicksAgreeWithTheSwitchFlippedOnASchedule) {
-    RaceWorld world(ai::CornerLoop(8, 12, 4), SevenCars(), kOrder, GetParam());
+    RaceWorld world(ai::WindingLoop(), SevenCars(), kOrder, GetParam());
     // The natives' first-call flags, cleared here and set by the race, show
     // that the scheduled run did run them (a native that declined would not).
     ai_drivers::OnceLabel* natives[] = {&ai_drivers::kUpdateAllLabel, &ai_drivers::kDriveCarLabel,
@@ -140,18 +174,27 @@ TEST_P(WholeRace, ThreeHundredTicksAgreeWithTheSwitchFlippedOnASchedule) {
     EXPECT_GT(log.translated_calls, 0);
     for (ai_drivers::OnceLabel* label : natives) EXPECT_NE(label->flag.load(), 0) << label->label;
     // The race did something worth comparing: every driver reads its car
-    // through Observe, the computer-driven cars steered, and they moved on.
+    // through Observe, and every computer-driven car opened the throttle,
+    // braked and steered both ways (the loop bends both ways).
     for (const RaceCar& car : world.cars()) {
         EXPECT_EQ(log.end.Read<uint32_t>(world.driver(car.slot) + dr::kUpdateEntry), 0x821398C0u) << car.slot;
-        EXPECT_NE(RoutePosition(log.end, car.slot), RoutePosition(world.image(), car.slot)) << car.slot;
+        if (car.human) continue;
+        const CarLog& c = log.cars[car.slot];
+        EXPECT_TRUE(c.throttled) << "car " << car.slot << " never opened the throttle";
+        EXPECT_TRUE(c.braked) << "car " << car.slot << " never braked";
+        EXPECT_TRUE(c.steered_up && c.steered_down) << "car " << car.slot << " steered one way only";
     }
-    EXPECT_GT(log.steered_ticks, 0);
-    // The pedals: K(0x82001FC0), the speed caps' value every tick, is 2 in
-    // the plausible set (the value its other reader needs), so with it no car
-    // above 2 km/h opens the throttle; the scrambled set's race uses both pedals.
-    if (GetParam() == ai::ConstantSet::kScrambled) {
-        EXPECT_GT(log.throttled_ticks, 0);
-        EXPECT_GT(log.braked_ticks, 0);
+    // On the plausible set the race is one: every car, the human's too,
+    // stays near the road (the kinematic car runs wide of the 8 m road by up
+    // to about 3 m in the tight bends, so the bound is a road's width from
+    // the centre line: a car that drove on straight at a bend would be tens
+    // of metres out) and goes round more than a section (each section is a
+    // bend).
+    if (GetParam() != ai::ConstantSet::kPlausible) return;
+    for (const RaceCar& car : world.cars()) {
+        const CarLog& c = log.cars[car.slot];
+        EXPECT_LT(c.widest, 8.0f) << "car " << car.slot << " left the road";
+        EXPECT_GT(c.progress, ai::kWindingSlices) << "car " << car.slot << " did not pass a bend";
     }
 }
 
@@ -159,11 +202,11 @@ TEST_P(WholeRace, ThreeHundredTicksAgreeWithTheSwitchFlippedOnASchedule) {
 // passes over it in both loops, so the record-sized block in front of the
 // driver table (where a record of slot -1 would lie, its update word 12
 // bytes before the table) and the words after the table stay as they were,
-// and both forms agree.
+// and both forms agree. The racer makes no call of its own.
 TEST(WholeRaceGaps, ARacerWithoutACarLeavesTheWordsAroundTheTableAlone) {
     std::vector<RaceCar> cars = SevenCars();
     cars.pop_back();  // slot 6 has no car: its racer entry names slot -1
-    RaceWorld world(ai::CornerLoop(8, 12, 4), cars, {3, 0, -1, 5, 1, 4, 2}, ai::ConstantSet::kScrambled);
+    RaceWorld world(ai::WindingLoop(), cars, {3, 0, -1, 5, 1, 4, 2}, ai::ConstantSet::kScrambled);
     constexpr uint32_t kBefore = ai_drivers::kDriverSize, kAfter = 0x100;  // bytes watched
     const uint32_t table = world.driver(0);
     const uint32_t end = table + ai_drivers::kDriverTableSize;
@@ -171,66 +214,83 @@ TEST(WholeRaceGaps, ARacerWithoutACarLeavesTheWordsAroundTheTableAlone) {
     for (uint32_t at = 0; at < kAfter; at += 4) world.image().Write<uint32_t>(end + at, 0xD00D0000u | at);
     const RaceLog log = Race(world, Flipping, 80, false);
     ASSERT_FALSE(HasFailure());
+    for (const int calls : log.calls_per_tick) ASSERT_EQ(calls, 7) << "UpdateAll and one call per car";
     for (uint32_t at = 0; at < kBefore; at += 4)
         ASSERT_EQ(log.end.Read<uint32_t>(table - kBefore + at), 0xC0DE0000u | at) << "before the table, +" << at;
     for (uint32_t at = 0; at < kAfter; at += 4)
         ASSERT_EQ(log.end.Read<uint32_t>(end + at), 0xD00D0000u | at) << "after the table, +" << at;
 }
 
-// A NaN fed into one car's vehicle for one tick: its speed (which reaches
-// the driver's speed that tick and no output) or its steering range (the
-// steering divides by it, so the steering output turns NaN). Two ticks later
-// no output of any driver is NaN, since the steering and the pedals restart a
+// A NaN fed in for one tick: into one car's vehicle (its speed, its
+// steering range, which the steering divides by) or straight into its
+// driver's throttle or brake output. The tick after a NaN output shows, no
+// output of any driver is NaN, since the steering and the pedals restart a
 // NaN output from the neutral one instead of moving it on by a limited step,
-// and the car drives on. Both forms alike, tick by tick.
+// and the car drives on. Both forms alike, call by call.
 struct NanCase {
     const char* name;
-    uint32_t word;         // the vehicle word made NaN for one tick
+    bool vehicle;          // the word is the vehicle's (else the driver's)
+    uint32_t word;         // the word made NaN for one tick
     uint32_t driver_word;  // the driver word that reads NaN that tick
+    bool reaches_output;   // an output is NaN after the tick
 };
+
+void PrintTo(const NanCase& c, std::ostream* out) { *out << c.name; }
 
 class WholeRaceRecovery : public ::testing::TestWithParam<NanCase> {};
 
 TEST_P(WholeRaceRecovery, ANanForOneTickLeavesTheOutputsFiniteAgain) {
     constexpr int kNanTick = 90;
     constexpr int kSlot = 1;
-    RaceWorld world(ai::CornerLoop(8, 12, 4), SevenCars(), kOrder, ai::ConstantSet::kPlausible);
+    const NanCase& row = GetParam();
+    RaceWorld world(ai::WindingLoop(), SevenCars(), kOrder, ai::ConstantSet::kPlausible);
     const uint32_t d = world.driver(kSlot);
+    const uint32_t word = (row.vehicle ? ai::AiImage::Vehicle(kSlot) : d) + row.word;
     bool reached = false;
     int last_nan = -1;
-    uint32_t position_then = 0;
+    int index_then = 0;
     uint32_t saved = 0;
-    const uint32_t word = ai::AiImage::Vehicle(kSlot) + GetParam().word;
+    const auto check = [&](const test_support::GuestImage& image, int tick) {
+        for (const RaceCar& car : world.cars())
+            if (!OutputsFinite(image, world.driver(car.slot))) last_nan = tick;
+    };
     const RaceLog log = Race(
         world, AllNative, 150, false,
         [&](const test_support::GuestImage& image, int tick) {
             // The word is NaN for this tick alone (both images hold the same
-            // value, so one saved copy serves both).
+            // value, so one saved copy serves both); a driver's output is
+            // left to the drive to rewrite.
             if (tick == kNanTick) {
                 saved = image.Read<uint32_t>(word);
                 image.Write<uint32_t>(word, 0x7FC00000u);
+                check(image, tick);
             }
-            if (tick == kNanTick + 1) image.Write<uint32_t>(word, saved);
+            if (tick == kNanTick + 1 && row.vehicle) image.Write<uint32_t>(word, saved);
         },
         [&](const test_support::GuestImage& image, int tick) {
-            for (const RaceCar& car : world.cars())
-                if (!OutputsFinite(image, world.driver(car.slot))) last_nan = tick;
             if (tick == kNanTick) {
-                reached = std::isnan(image.Read<float>(d + GetParam().driver_word));
-                position_then = RoutePosition(image, kSlot);
+                reached = std::isnan(image.Read<float>(d + row.driver_word));
+                index_then = RouteIndex(image, kSlot);
             }
+            check(image, tick);
         });
     ASSERT_FALSE(HasFailure());
-    EXPECT_TRUE(reached) << "the NaN did not reach the driver";
-    EXPECT_LE(last_nan, kNanTick + 2) << "an output stayed NaN";
+    if (row.vehicle) EXPECT_TRUE(reached) << "the NaN did not reach the driver";
+    if (row.reaches_output || !row.vehicle)
+        EXPECT_EQ(last_nan, kNanTick) << "an output stayed NaN past the tick after";
+    else
+        EXPECT_EQ(last_nan, -1) << "the NaN reached an output";
     for (const RaceCar& car : world.cars()) EXPECT_TRUE(OutputsFinite(log.end, world.driver(car.slot))) << car.slot;
-    EXPECT_NE(RoutePosition(log.end, kSlot), position_then) << "the car did not drive on";
+    EXPECT_NE(RouteIndex(log.end, kSlot), index_then) << "the car did not drive on";
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    VehicleWords, WholeRaceRecovery,
-    ::testing::Values(NanCase{"Speed", ai_drivers::vehicle::kSpeed, dr::kSpeedKmh},
-                      NanCase{"SteeringRange", ai_drivers::vehicle::kSteerRange320, dr::kSteeringOutput}),
+    Words, WholeRaceRecovery,
+    ::testing::Values(
+        NanCase{"Speed", true, ai_drivers::vehicle::kSpeed, dr::kSpeedKmh, false},
+        NanCase{"SteeringRange", true, ai_drivers::vehicle::kSteerRange320, dr::kSteeringOutput, true},
+        NanCase{"ThrottleOutput", false, dr::kThrottleOutput, dr::kThrottleOutput, true},
+        NanCase{"BrakeOutput", false, dr::kBrakeOutput, dr::kBrakeOutput, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Two corners turning the same way where the second overlaps the first by

@@ -5,17 +5,25 @@
 #include <algorithm>
 #include <bit>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 
+#include "ai_drivers/drive.h"
 #include "ai_drivers/flags.h"
+#include "ai_drivers/frames.h"
+#include "ai_drivers/speed.h"
 #include "ai_drivers/guest_globals.h"
 #include "ai_drivers/records.h"
 #include "c_runtime/flags.h"
 #include "guest/fp_mode.h"
 #include "qel_pch.h"
+#include "drive_fixture.h"
 #include "support/ai_setup.h"
+#include "support/physics_fixture.h"
 #include "support/differential.h"
 #include "support/scoped_switch.h"
+#include "tick_fixture.h"
 
 PPC_FUNC(sub_82139628);  // AiDrivers::UpdateAll
 PPC_FUNC(sub_8215F678);  // AiDriver::DriveCar
@@ -31,8 +39,12 @@ namespace {
 namespace dr = ai_drivers::driver;
 namespace rfile = test_support::course::route_file;
 
-// The human's scripted input: a little throttle, no brake, straight ahead.
-constexpr int16_t kHumanThrottle = 9000;
+// The human's scripted input: the throttle up to kHumanSpeed, the brake
+// above kHumanBrakeSpeed, the steering towards its slice's heading and
+// centre line.
+constexpr int16_t kHumanThrottle = 12000, kHumanBrake = 9000;
+constexpr float kHumanSpeed = 12.0f, kHumanBrakeSpeed = 15.0f;  // m/s
+constexpr float kHumanHeadingGain = 2.0f, kHumanAcrossGain = 0.15f;
 
 // Return addresses inside the racers' driving module and controllers.
 constexpr uint32_t kTickReturn = 0x82185A10u;
@@ -51,10 +63,36 @@ PPCContext Entry(uint32_t r3, uint32_t r4, uint32_t r5, uint32_t lr) {
     return ctx;
 }
 
-CallResult Run(PPCFunc* function, PPCContext ctx, uint8_t* base, bool native) {
+CallResult RunOn(PPCFunc* function, PPCContext ctx, uint8_t* base, bool native) {
     test_support::ScopedSwitch form(FLAGS_native_ai_drivers_storage_(), native);
     function(ctx, base);
-    return {ctx.r3, std::bit_cast<uint64_t>(ctx.f1)};
+    return {ctx.r3, std::bit_cast<uint64_t>(ctx.f1), ctx.fp_control & guest::kFlushBits};
+}
+
+float Wrap(float angle) {
+    constexpr float kPi = std::numbers::pi_v<float>;
+    while (angle > kPi) angle -= 2 * kPi;
+    while (angle < -kPi) angle += 2 * kPi;
+    return angle;
+}
+
+// The human's input from its car: a driver keeping to the centre line at an
+// easy pace (a positive steering field lowers the heading atan2(x, z)).
+void ScriptHuman(const test_support::GuestImage& image, int slot) {
+    const uint32_t vehicle = ai::AiImage::Vehicle(static_cast<uint32_t>(slot));
+    const uint32_t input = ai::AiImage::CarInput(static_cast<uint32_t>(slot));
+    const CarPlace place = PlaceOf(image, slot);
+    const uint32_t s = ai::SliceAddress(image, place.section, place.slice);
+    const uint32_t body = image.Read<uint32_t>(vehicle + ai_drivers::vehicle::kBody);
+    const float heading = std::atan2(image.Read<float>(body + ai::kBodyOrientation + 0),
+                                     image.Read<float>(body + ai::kBodyOrientation + 8));
+    const float road = std::atan2(image.Read<float>(s + 44), image.Read<float>(s + 48));
+    const float error = Wrap(heading - road) + kHumanAcrossGain * place.across;
+    const float steering = std::clamp(kHumanHeadingGain * error, -1.0f, 1.0f);
+    const float speed = image.Read<float>(vehicle + ai_drivers::vehicle::kSpeed);
+    image.Write<int16_t>(input + 4, speed < kHumanSpeed ? kHumanThrottle : int16_t{0});
+    image.Write<int16_t>(input + 6, speed > kHumanBrakeSpeed ? kHumanBrake : int16_t{0});
+    image.Write<int16_t>(input + 8, static_cast<int16_t>(std::lround(32767.0f * steering)));
 }
 
 }  // namespace
@@ -63,6 +101,7 @@ RaceWorld::RaceWorld(const ai::CorneredRoute& route, std::vector<RaceCar> cars, 
                      ai::ConstantSet set)
     : ai_(set), cars_(std::move(cars)), order_(std::move(race_order)) {
     const test_support::GuestImage& im = ai_.image();
+    test_support::physics::WriteK(im, kSpeedCapWord, kRaceSpeedCap);
     im.PlaceInLookupTable(ai_drivers::kNormalizeByBranch, &sub_8213C908);
     im.PlaceInLookupTable(ai_drivers::kNormalizeByLane, &sub_8213B428);
     im.PlaceInLookupTable(0x8213A1B8u, &sub_8213A1B8);
@@ -72,7 +111,7 @@ RaceWorld::RaceWorld(const ai::CorneredRoute& route, std::vector<RaceCar> cars, 
     ai_.PlaceRaceData();
     ai_.PlaceCarInputs();
     ai_.PlaceDataTables();
-    // Two parameter records, for the even and the odd slots; skill value 3 is
+    // Two parameter records, for the even and the odd slots; skill value 1 is
     // the throttle skill, which caps the throttle (0 or below: no throttle).
     ai_.PlaceParams(0, {.driver_number = 3, .skill_values = {520, 90, -80, 80, 3, 2, 1}});
     ai_.PlaceParams(1, {.driver_number = 7, .skill_values = {480, 60, -40, 60, 2, 1, 2}});
@@ -116,43 +155,111 @@ RaceWorld::RaceWorld(const ai::CorneredRoute& route, std::vector<RaceCar> cars, 
     }
 }
 
-std::vector<CallResult> RaceWorld::Tick(const test_support::GuestImage& image, int tick,
-                                        const Schedule& native) const {
-    test_support::ScopedSwitch copies(FLAGS_native_memcpy_storage_(), true);
-    uint8_t* base = image.base();
-    std::vector<CallResult> results;
-    results.push_back(Run(sub_82139628, Entry(0, 0, 0, kTickReturn), base, native(tick, 0)));
-    for (size_t i = 0; i < order_.size(); ++i) {
-        const int slot = order_[i];
+std::vector<Call> RaceWorld::Calls() const {
+    std::vector<Call> calls{{CallKind::kUpdateAll}};
+    for (const int slot : order_) {
         if (slot < 0) continue;
         const bool human = std::any_of(cars_.begin(), cars_.end(),
                                        [slot](const RaceCar& c) { return c.slot == slot && c.human; });
-        const bool form = native(tick, static_cast<int>(i) + 1);
-        if (human) {
-            results.push_back(Run(sub_821399A8, Entry(ai_.Driver(static_cast<uint32_t>(slot)), 0, 0, kIdleReturn),
-                                  base, form));
-        } else {
-            const uint32_t input = ai::AiImage::CarInput(static_cast<uint32_t>(slot));
-            results.push_back(Run(sub_8215F678, Entry(input, static_cast<uint32_t>(slot), start_mode_, kDriveReturn),
-                                  base, form));
-        }
+        calls.push_back({human ? CallKind::kUpdateIdle : CallKind::kDriveCar, slot});
     }
+    return calls;
+}
+
+CallResult RaceWorld::Run(const test_support::GuestImage& image, const Call& call, bool native,
+                          uint32_t seed) const {
+    test_support::ScopedSwitch copies(FLAGS_native_memcpy_storage_(), true);
+    // A pattern no frame word equals, new for each call, so that a word one
+    // form leaves and the other does not shows, and no call reads a word an
+    // earlier call left there.
+    uint32_t state = seed | 1u;
+    for (uint32_t at = kEntryR1 - kPatternBytes; at < kEntryR1; at += 4) {
+        state = state * 1103515245u + 12345u;
+        image.Write<uint32_t>(at, state | 0x100u);
+    }
+    uint8_t* base = image.base();
+    const uint32_t slot = static_cast<uint32_t>(call.slot);
+    switch (call.kind) {
+        case CallKind::kUpdateAll:
+            return RunOn(sub_82139628, Entry(0, 0, 0, kTickReturn), base, native);
+        case CallKind::kUpdateIdle:
+            return RunOn(sub_821399A8, Entry(ai_.Driver(slot), 0, 0, kIdleReturn), base, native);
+        case CallKind::kDriveCar:
+            break;
+    }
+    return RunOn(sub_8215F678, Entry(ai::AiImage::CarInput(slot), slot, start_mode_, kDriveReturn), base, native);
+}
+
+void RaceWorld::Move(const test_support::GuestImage& image) const {
     for (const RaceCar& car : cars_) {
-        const uint32_t input = ai::AiImage::CarInput(static_cast<uint32_t>(car.slot));
-        if (car.human) {
-            image.Write<int16_t>(input + 4, kHumanThrottle);
-            image.Write<int16_t>(input + 6, 0);
-            image.Write<int16_t>(input + 8, 0);
-        }
-        ai::MoveKinematicCar(image, ai::AiImage::Vehicle(static_cast<uint32_t>(car.slot)), input);
+        if (car.human) ScriptHuman(image, car.slot);
+        ai::MoveKinematicCar(image, ai::AiImage::Vehicle(static_cast<uint32_t>(car.slot)),
+                             ai::AiImage::CarInput(static_cast<uint32_t>(car.slot)), kRaceCar);
     }
+}
+
+std::vector<CallResult> RaceWorld::Tick(const test_support::GuestImage& image, int tick,
+                                        const Schedule& native) const {
+    std::vector<CallResult> results;
+    const std::vector<Call> calls = Calls();
+    for (size_t c = 0; c < calls.size(); ++c)
+        results.push_back(Run(image, calls[c], native(tick, static_cast<int>(c)),
+                              static_cast<uint32_t>(tick * 16 + static_cast<int>(c))));
+    Move(image);
     return results;
 }
 
+namespace {
+
+// DriveCar's mask from the drive suite, with the corner limits where a race
+// reaches them: LimitForCorner runs inside UpdateTargetSpeed's frame (the
+// drive suite's straight road has no corner, and its mask places that frame
+// beside UpdateTargetSpeed's instead).
+test_support::ScratchMask DriveCarFrames() {
+    namespace vf = ai_drivers::speed_frames;
+    test_support::ScratchMask mask = ai_drivers_drive_test::DriveCarFrames();
+    const uint32_t target = ai_drivers::frames::kDriveCar + ai_drivers::drive_frames::kDriverUpdate +
+                            ai_drivers::drive_frames::kDrive + vf::kUpdateSpeed + vf::kUpdateTargetSpeed;
+    const auto add = [&mask](uint32_t depth, uint32_t size, uint32_t saved) {
+        test_support::physics::AddFrameWords(mask, kEntryR1, {depth, size, saved});
+    };
+    add(target, vf::kLimitForCorner, vf::kLimitForCornerSaved);
+    const uint32_t corner = target + vf::kLimitForCorner;
+    add(corner, vf::kLimitSpeedBlend, vf::kLimitSpeedBlendSaved);
+    add(corner, vf::kLimitSpeed, vf::kLimitSpeedSaved);
+    add(corner + vf::kLimitSpeedBlend, vf::kLimitSpeed, vf::kLimitSpeedSaved);
+    return mask;
+}
+
+}  // namespace
+
+const test_support::ScratchMask& FramesOf(CallKind kind) {
+    static const test_support::ScratchMask update_all = tick_test::UpdateAllFrames(true);
+    static const test_support::ScratchMask drive_car = DriveCarFrames();
+    static const test_support::ScratchMask idle = ai_drivers_drive_test::IdleFrames();
+    switch (kind) {
+        case CallKind::kUpdateAll: return update_all;
+        case CallKind::kUpdateIdle: return idle;
+        case CallKind::kDriveCar: break;
+    }
+    return drive_car;
+}
+
+CarPlace PlaceOf(const test_support::GuestImage& image, int slot) {
+    const uint32_t tp = ai::AiImage::Vehicle(static_cast<uint32_t>(slot)) + ai_drivers::vehicle::kTrackPosition;
+    const uint32_t position = image.Read<uint32_t>(tp + 4);
+    CarPlace place{static_cast<int16_t>(position >> 16), static_cast<int16_t>(position & 0xFFFFu), 0.0f};
+    const uint32_t s = ai::SliceAddress(image, place.section, place.slice);
+    place.across = (image.Read<float>(tp + 16) - image.Read<float>(s + rfile::kCentre + 0)) * image.Read<float>(s + 36) +
+                   (image.Read<float>(tp + 24) - image.Read<float>(s + rfile::kCentre + 8)) * image.Read<float>(s + 40);
+    return place;
+}
+
 std::vector<uint32_t> Differences(const test_support::GuestImage& a, const test_support::GuestImage& b,
-                                  size_t most) {
-    return test_support::ChangedAddresses(a, b, most, [](uint32_t address) {
-        return address < test_support::kStackTop - test_support::kStackSize || address >= kEntryR1;
+                                  const test_support::ScratchMask& frames, size_t most) {
+    return test_support::ChangedAddresses(a, b, most, [&frames](uint32_t address) {
+        const bool stack = address >= test_support::kStackTop - test_support::kStackSize && address < kEntryR1;
+        return !stack || !frames.Covers(address);
     });
 }
 

@@ -4,12 +4,11 @@
 // own order: AiDrivers::UpdateAll, then for each racer in race order
 // AiDriver::DriveCar (computer-driven) or AiDriver::UpdateIdle (the human's),
 // each through its override with native_ai_drivers as a schedule says, then
-// every car moved by its CarInput.
+// the human's input scripted and every car moved by its CarInput.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "support/ai_image.h"
 #include "support/ai_kinematic.h"
 #include "support/ai_route.h"
+#include "support/differential.h"
 
 namespace ai_drivers_race_test {
 
@@ -31,16 +31,35 @@ struct RaceCar {
     bool human = false;          // driven by UpdateIdle; its input is scripted
 };
 
-// Which form each call of a tick runs: `call` counts the calls of the tick
-// from 0 (UpdateAll), 1 + i for racer i in race order.
+// Which form each call of a tick runs: `call` counts the calls the tick
+// makes from 0 (UpdateAll), then one per racer with a car in race order (a
+// racer without a car makes no call and takes no number).
 using Schedule = std::function<bool(int tick, int call)>;
 inline bool AllTranslated(int, int) { return false; }
+
+enum class CallKind { kUpdateAll, kDriveCar, kUpdateIdle };
+struct Call {
+    CallKind kind;
+    int slot = -1;  // the racer's car (DriveCar, UpdateIdle)
+};
 
 // What one call left in the registers the comparison looks at.
 struct CallResult {
     uint64_t r3 = 0;
-    uint64_t f1 = 0;  // its bits
+    uint64_t f1 = 0;        // its bits
+    uint32_t flush = 0;     // the flush bits of the floating-point mode
 };
+
+// The kinematic car of these races: it turns faster than the default one
+// so that it can follow the winding loop's tightest bend at race speeds.
+inline constexpr ai::KinematicValues kRaceCar{.turn = 3.0f};
+
+// K(0x82001FC0), which the read of a car stores as both speed caps each tick,
+// is 2 (km/h) in the shared plausible set, the value its route reader needs;
+// with it the pedals give no throttle above 2 km/h. These races choose a cap
+// above every target speed, written into the image over the shared set.
+inline constexpr uint32_t kSpeedCapWord = 0x82001FC0u;
+inline constexpr float kRaceSpeedCap = 250.0f;
 
 class RaceWorld {
 public:
@@ -53,11 +72,17 @@ public:
     uint32_t driver(int slot) const { return ai_.Driver(static_cast<uint32_t>(slot)); }
     const std::vector<RaceCar>& cars() const { return cars_; }
 
-    // The start mode DriveCar passes from `tick` on.
+    // The start mode DriveCar passes from now on.
     void SetStartMode(uint32_t mode) { start_mode_ = mode; }
 
-    // One tick on `image` (this world's or a copy of it): the calls' r3 and
-    // f1 in call order.
+    // The calls of one tick in order.
+    std::vector<Call> Calls() const;
+    // One call on `image` (this world's or a copy of it), from kEntryR1 with
+    // the stack below it filled with a pattern of `seed`.
+    CallResult Run(const test_support::GuestImage& image, const Call& call, bool native, uint32_t seed) const;
+    // The end of a tick: the human's input scripted, then every car moved.
+    void Move(const test_support::GuestImage& image) const;
+    // A whole tick (the calls, then Move): the calls' results in call order.
     std::vector<CallResult> Tick(const test_support::GuestImage& image, int tick, const Schedule& native) const;
 
 private:
@@ -67,14 +92,27 @@ private:
     uint32_t start_mode_ = 0;
 };
 
-// The guest addresses where two images differ, the stack window below the
-// entry r1 left out (the stack words are compared call by call in the drive
-// and tick suites, with their frames masked).
+inline constexpr uint32_t kEntryR1 = test_support::kStackTop - 0x100u;
+inline constexpr uint32_t kPatternBytes = 0x2000u;  // the stack filled below kEntryR1
+
+// The stack words below kEntryR1 a call of `kind` may leave unlike the other
+// form: the back chains, LR words and register saves of its translated call
+// tree (the drive and tick suites' masks).
+const test_support::ScratchMask& FramesOf(CallKind kind);
+
+// The guest addresses where two images differ (at most `most`), the stack
+// below kEntryR1 compared but for the words `frames` covers.
 std::vector<uint32_t> Differences(const test_support::GuestImage& a, const test_support::GuestImage& b,
-                                  size_t most = 8);
+                                  const test_support::ScratchMask& frames, size_t most = 8);
 std::string Describe(const test_support::GuestImage& a, const test_support::GuestImage& b,
                      const std::vector<uint32_t>& at);
 
-inline constexpr uint32_t kEntryR1 = test_support::kStackTop - 0x100u;
+// Where a car is: its slice (route position word) and its point's distance
+// from that slice's centre across the road.
+struct CarPlace {
+    int section = 0, slice = 0;
+    float across = 0.0f;
+};
+CarPlace PlaceOf(const test_support::GuestImage& image, int slot);
 
 }  // namespace ai_drivers_race_test

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <numbers>
 #include <map>
 #include <utility>
 
@@ -151,6 +153,61 @@ CorneredRoute OverlappingCorners(int overlap, int16_t entry_point, float exit_we
         route.references.push_back({slice < 16 ? 1 : 2, slice % 16, 1, static_cast<uint16_t>(k)});
     }
     return route;
+}
+
+namespace {
+
+constexpr double kCounterBend = 0.04;  // c: the odd sections' bend per slice
+constexpr int kBendSteps = 20, kCounterSteps = 12;
+constexpr double kSliceLength = 2.0;
+
+}  // namespace
+
+double WindingTurn(int section, int k) {
+    if (section % 2 == 0) {
+        // 20 b - 12 c = a quarter turn.
+        const double b = (std::numbers::pi / 2 + kCounterSteps * kCounterBend) / kBendSteps;
+        return k >= 2 && k < 2 + kBendSteps ? -b : 0.0;
+    }
+    return k >= 4 && k < 4 + kCounterSteps ? kCounterBend : 0.0;
+}
+
+CorneredRoute WindingLoop(float depth) {
+    CorneredRoute loop{{}, {}, {}};
+    course::RouteBuilder& route = loop.route;
+    route.slice_length = static_cast<float>(kSliceLength);
+    double x = 0, z = 0, heading = 0;
+    for (int i = 0; i < kWindingSections; ++i) {
+        course::RouteSection& section = route.Add();
+        for (int k = 0; k < kWindingSlices; ++k) {
+            course::RouteSlice slice;
+            slice.centre = {static_cast<float>(x), 0.0f, static_cast<float>(z)};
+            slice.ahead_x = static_cast<float>(std::sin(heading));
+            slice.ahead_z = static_cast<float>(std::cos(heading));
+            slice.side_x = slice.ahead_z;
+            slice.side_z = -slice.ahead_x;
+            slice.mesh_section = static_cast<uint16_t>(i);
+            slice.mesh_slice = static_cast<uint16_t>(k);
+            section.slices.push_back(slice);
+            // The next centre lies along the chord of the bend.
+            const double turn = WindingTurn(i, k);
+            x += kSliceLength * std::sin(heading + turn / 2);
+            z += kSliceLength * std::cos(heading + turn / 2);
+            heading += turn;
+        }
+    }
+    for (int i = 0; i < kWindingSections; ++i) course::LinkAhead(route, i, (i + 1) % kWindingSections);
+    for (course::RouteSection& section : route.sections) {
+        course::FitBounds(section);
+        course::KeepLaneMaps(section);
+    }
+    for (int c = 0; c < kWindingSections; ++c) {
+        const int points = kWindingSlices - 1;
+        loop.corners.push_back(Bow({static_cast<int16_t>(c)}, points, c % 2 == 0 ? 0.5f : -0.5f, depth));
+        for (int k = 0; k < points; ++k)
+            loop.references.push_back({c, k, static_cast<int16_t>(c), static_cast<uint16_t>(k)});
+    }
+    return loop;
 }
 
 uint32_t RouteAddress(const GuestImage& image) { return image.Read<uint32_t>(ai_drivers::kRouteWord); }

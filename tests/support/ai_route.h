@@ -106,4 +106,21 @@ CorneredRoute CornerLoop(int sections, int slices_per_section, int corners, floa
 // join of the two divides by zero.
 CorneredRoute OverlappingCorners(int overlap, int16_t entry_point, float exit_weight);
 
+// A closed loop of 8 sections of 24 slices (slices 2 apart along the
+// heading, road 8 wide) whose bends go both ways: from the origin along +z,
+// each even section bends its heading by -b over slices 2 to 22 and each odd
+// one by +c over slices 4 to 16, so that every pair of sections turns a
+// quarter turn and four pairs close the loop (the quarters are one another
+// turned a quarter turn about y). The heading is atan2(ahead x, ahead z): a
+// bend of -b turns towards the side axis' negative side. Every section holds
+// a corner of 23 points that bows its ideal line by `depth` to the inside of
+// its bend (turn +0.5 for a bend of -b, -0.5 for one of +c), and every slice
+// of a corner references it at its point.
+inline constexpr int kWindingSections = 8;
+inline constexpr int kWindingSlices = 24;
+CorneredRoute WindingLoop(float depth = 1.5f);
+// The heading change of the bend on section `section` from slice k to k + 1
+// (0 on the loop's straight slices).
+double WindingTurn(int section, int k);
+
 }  // namespace test_support::ai
