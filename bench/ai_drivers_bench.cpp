@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -28,6 +29,7 @@
 #include "ai_drivers/ranges.h"
 #include "ai_drivers/reading.h"
 #include "ai_drivers/records.h"
+#include "ai_drivers/resets.h"
 #include "ai_drivers/table.h"
 #include "ai_others_guest.h"
 #include "qel_pch.h"
@@ -439,9 +441,10 @@ void UpdatePath(benchmark::State& state) {
 
 
 // --- Whole races: DriveCar, UpdateAll and a full race tick -----------------
-// Seven-slot worlds on a closed loop of 8 sections of 12 slices, each driver
-// set up as the racer controllers do it and read once through UpdateAll, so
-// that its path, corners and other cars are current. Every figure is through
+// Seven-slot worlds on a closed loop of 16 sections of 6 slices with corners
+// on its first sections (a straight road of 150 slices for the cases on the
+// straight), each driver set up as the racer controllers do it and read
+// through UpdateAll, so that its path, corners and other cars are current. Every figure is through
 // the override, switch on (native_ns) against switch off (host_ns), per call
 // unless said otherwise; the cars do not move between calls, so that each
 // call updates a settled path and drives.
@@ -521,7 +524,33 @@ struct RaceWorld {
     }
 };
 
-ai::CorneredRoute JoinedCorners(int corners) { return ai::CornerLoop(8, 12, corners); }
+// A loop of sixteen 6-slice sections with `corners` corners on the first
+// sections in a row, one a section: a path of 50 entries from slice 1 of
+// section 0 reaches into section 8, so up to eight of them lie on it.
+ai::CorneredRoute JoinedCorners(int corners) { return ai::CornerLoop(16, 6, corners); }
+
+// The corners on a driver's path, and how many of them are joined to the
+// one before (their entry bent to its line).
+int PathCorners(const ai::AiImage& image, uint32_t path) {
+    return image.image().Read<int16_t>(path + ai_drivers::path::kCornerCount);
+}
+int JoinedOnPath(const ai::AiImage& image, uint32_t path) {
+    namespace co = ai_drivers::corner;
+    int joined = 0;
+    for (int k = 0; k < PathCorners(image, path); ++k) {
+        const uint32_t corner = path + ai_drivers::path::kCorners + co::kSize * static_cast<uint32_t>(k);
+        if (image.image().Read<uint8_t>(corner + co::kEntryJoined) != 0) ++joined;
+    }
+    return joined;
+}
+
+// The other cars a driver's last reaction listed (as ReactToOthersSixCars counts them).
+int InReach(const ai::AiImage& image, uint32_t driver) {
+    int listed = 0;
+    while (listed < 7 && image.image().Read<int32_t>(driver + ai_drivers::driver::kReactionList + 4 * listed) >= 0)
+        ++listed;
+    return listed;
+}
 
 void DriveCarOn(benchmark::State& state) {
     const Road road = static_cast<Road>(state.range(0));
@@ -532,10 +561,20 @@ void DriveCarOn(benchmark::State& state) {
     namespace en = ai_drivers::entry;
     const uint32_t path = world.image.Driver(0) + ai_drivers::driver::kPath;
     if (road == Road::kViolatedLine || road == Road::kRebuilt) {
-        // A look-ahead of 80 entries: the path grows to the whole ring.
+        // A look-ahead of 80 entries: the path grows to 80 entries. For the
+        // violated line this world also chooses its own steering look-ahead
+        // (K(0x82008940) and K(0x82008944), seconds of speed) long enough
+        // that the target entry reaches the last one, so the line the path
+        // plans covers all 80 entries (the line count is the target entry
+        // plus the lines behind, at most the entries).
         const uint32_t route = world.image.image().Read<uint32_t>(ai_drivers::kRouteWord);
         const float step = world.image.image().Read<float>(route + 8);
         world.image.image().Write<float>(0x820027A4u, 80.0f * step);
+        if (road == Road::kViolatedLine) {
+            world.image.image().Write<float>(0x82008940u, 4.0f);
+            world.image.image().Write<float>(0x82008944u, 4.0f);
+        }
+        world.Tick(true, 1);
         world.Tick(true, 1);
         world.Tick(true, 1);
     }
@@ -553,8 +592,9 @@ void DriveCarOn(benchmark::State& state) {
     auto side = [&world, path, road](bool native) {
         return [&world, path, road, native] {
             for (int i = 0; i < kDrivesPerRound; ++i) {
-                // A reset path: the drive rebuilds it from its first entry.
-                if (road == Road::kRebuilt) world.image.image().Write<int16_t>(path + pa::kEntryCount, 0);
+                // A reset path (AiPath::Reset, native in both sides): the
+                // drive rebuilds it from its first entry.
+                if (road == Road::kRebuilt) ai_drivers::ResetPath(world.image.base(), path);
                 world.DriveCar(native, 0);
             }
             return int64_t{kDrivesPerRound};
@@ -588,8 +628,14 @@ void DriveCarOn(benchmark::State& state) {
         static_cast<double>(g_trig_calls[0] + g_trig_calls[1] + g_trig_calls[2]) / kDrivesPerRound;
     state.counters["trig_share"] = trig_ns / times.native.median_ns;
     state.counters["entries"] = world.image.image().Read<int16_t>(path + pa::kEntryCount);
-    state.counters["corners"] = world.image.image().Read<int16_t>(path + pa::kCornerCount);
-    state.counters["line"] = world.image.image().Read<int16_t>(path + pa::kLineCount);
+    state.counters["corners"] = PathCorners(world.image, path);
+    state.counters["joined"] = JoinedOnPath(world.image, path);
+    state.counters["in_reach"] = InReach(world.image, world.image.Driver(0));
+    const int line = world.image.image().Read<int16_t>(path + pa::kLineCount);
+    state.counters["line"] = line;
+    if (road == Road::kViolatedLine && line != 80) state.SkipWithError("the line does not cover 80 entries");
+    if (road == Road::kJoinedCorners && PathCorners(world.image, path) != corners)
+        state.SkipWithError("not every corner lies on the path");
 }
 
 void UpdateAllDrivers(benchmark::State& state) {
@@ -606,8 +652,33 @@ void UpdateAllDrivers(benchmark::State& state) {
     bench_support::Report(state, times);
     const int pairs = drivers * (drivers - 1) / 2;
     state.counters["pairs"] = pairs;
-    state.counters["native_ns_per_pair"] = pairs == 0 ? 0.0 : times.native.median_ns / pairs;
-    state.counters["host_ns_per_pair"] = pairs == 0 ? 0.0 : times.host.median_ns / pairs;
+    // The cost of a pair: a least-squares fit of the medians of the cases run
+    // so far (1 to 7 drivers) to a + b x drivers + c x pairs, so that the
+    // drivers' own steps (b) are not counted as pair cost (c); reported with
+    // the last case, once every case has run.
+    static std::vector<std::array<double, 3>> seen;  // drivers, native, host
+    if (drivers == 1) seen.clear();
+    seen.push_back({static_cast<double>(drivers), times.native.median_ns, times.host.median_ns});
+    if (seen.size() >= 3) {
+        for (int form = 1; form <= 2; ++form) {
+            // Normal equations for (a, b, c).
+            double m[3][4] = {};
+            for (const auto& row : seen) {
+                const double x[3] = {1.0, row[0], row[0] * (row[0] - 1) / 2};
+                for (int i = 0; i < 3; ++i) {
+                    for (int j = 0; j < 3; ++j) m[i][j] += x[i] * x[j];
+                    m[i][3] += x[i] * row[form];
+                }
+            }
+            for (int i = 0; i < 3; ++i)
+                for (int k = i + 1; k < 3; ++k) {
+                    const double f = m[k][i] / m[i][i];
+                    for (int j = i; j < 4; ++j) m[k][j] -= f * m[i][j];
+                }
+            const double c = m[2][3] / m[2][2];
+            state.counters[form == 1 ? "native_ns_per_pair" : "host_ns_per_pair"] = c;
+        }
+    }
 }
 
 // A full race tick: UpdateAll for seven racers, then DriveCar for N of them;
@@ -631,6 +702,14 @@ void RaceTick(benchmark::State& state) {
     for (int i = 0; i < kCountedTicks; ++i) world.Tick(true, drivers);
     state.counters["allocations_per_native_tick"] =
         static_cast<double>(g_host_allocations.load() - before) / kCountedTicks;
+    // The counter's control: one allocation made on purpose is counted once
+    // (the counter sees operator new and what forwards to it, not aligned
+    // new nor a direct malloc).
+    const uint64_t control = g_host_allocations.load();
+    void* block = ::operator new(16);
+    benchmark::DoNotOptimize(block);
+    ::operator delete(block);
+    state.counters["allocations_control"] = static_cast<double>(g_host_allocations.load() - control);
 }
 }  // namespace
 
