@@ -66,10 +66,11 @@ void AddDriveTree(ScratchMask& mask, uint32_t depth) {
     Saves(mask, state, pf::kUpdateState, pf::kUpdateStateSaved);
     Saves(mask, state + pf::kUpdateState, pf::kStateStep, pf::kStateStepSaved);
     Saves(mask, state + pf::kUpdateState, pf::kUpdateState3, pf::kUpdateState3Saved);
-    Saves(mask, target, vf::kLimitForCorner, vf::kLimitForCornerSaved);
-    const uint32_t corner = target + vf::kLimitForCorner;
+    // LimitForCorner runs inside UpdateTargetSpeed's frame, beside the pace
+    // state; LimitSpeedBlend below it and LimitSpeed below that.
+    Saves(mask, state, vf::kLimitForCorner, vf::kLimitForCornerSaved);
+    const uint32_t corner = state + vf::kLimitForCorner;
     Saves(mask, corner, vf::kLimitSpeedBlend, vf::kLimitSpeedBlendSaved);
-    Saves(mask, corner, vf::kLimitSpeed, vf::kLimitSpeedSaved);
     Saves(mask, corner + vf::kLimitSpeedBlend, vf::kLimitSpeed, vf::kLimitSpeedSaved);
     // The corner steering below UpdateSteering's frame (UpdateSteerInput opens none).
     const uint32_t steer = in + sf::kUpdateSteering;

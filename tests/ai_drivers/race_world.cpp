@@ -209,33 +209,9 @@ std::vector<CallResult> RaceWorld::Tick(const test_support::GuestImage& image, i
     return results;
 }
 
-namespace {
-
-// DriveCar's mask from the drive suite, with the corner limits where a race
-// reaches them: LimitForCorner runs inside UpdateTargetSpeed's frame (the
-// drive suite's straight road has no corner, and its mask places that frame
-// beside UpdateTargetSpeed's instead).
-test_support::ScratchMask DriveCarFrames() {
-    namespace vf = ai_drivers::speed_frames;
-    test_support::ScratchMask mask = ai_drivers_drive_test::DriveCarFrames();
-    const uint32_t target = ai_drivers::frames::kDriveCar + ai_drivers::drive_frames::kDriverUpdate +
-                            ai_drivers::drive_frames::kDrive + vf::kUpdateSpeed + vf::kUpdateTargetSpeed;
-    const auto add = [&mask](uint32_t depth, uint32_t size, uint32_t saved) {
-        test_support::physics::AddFrameWords(mask, kEntryR1, {depth, size, saved});
-    };
-    add(target, vf::kLimitForCorner, vf::kLimitForCornerSaved);
-    const uint32_t corner = target + vf::kLimitForCorner;
-    add(corner, vf::kLimitSpeedBlend, vf::kLimitSpeedBlendSaved);
-    add(corner, vf::kLimitSpeed, vf::kLimitSpeedSaved);
-    add(corner + vf::kLimitSpeedBlend, vf::kLimitSpeed, vf::kLimitSpeedSaved);
-    return mask;
-}
-
-}  // namespace
-
 const test_support::ScratchMask& FramesOf(CallKind kind) {
     static const test_support::ScratchMask update_all = tick_test::UpdateAllFrames(true);
-    static const test_support::ScratchMask drive_car = DriveCarFrames();
+    static const test_support::ScratchMask drive_car = ai_drivers_drive_test::DriveCarFrames();
     static const test_support::ScratchMask idle = ai_drivers_drive_test::IdleFrames();
     switch (kind) {
         case CallKind::kUpdateAll: return update_all;
