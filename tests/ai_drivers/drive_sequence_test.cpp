@@ -217,7 +217,9 @@ TEST(Drive, TheSpeedCapBySkillValue4AndTheFloor) {
             ai_drivers::UpdateSpeed(copy.base(), world.driver(),
                                     kEntryR1 - ai_drivers::drive_frames::kDrive - ai_drivers::speed_frames::kUpdateSpeed);
             const float target = copy.Read<float>(world.driver() + dr::kTargetSpeed);
-            if (c.slow) ASSERT_LT(target, floor);
+            if (c.slow) {
+                ASSERT_LT(target, floor);
+            }
             const Outcome run = DriveBoth(world);
             float expected = target;
             if (c.skill4 <= 0 && floor + c.cap_over_floor < expected) expected = floor + c.cap_over_floor;

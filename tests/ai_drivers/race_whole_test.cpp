@@ -275,7 +275,9 @@ TEST_P(WholeRaceRecovery, ANanForOneTickLeavesTheOutputsFiniteAgain) {
             check(image, tick);
         });
     ASSERT_FALSE(HasFailure());
-    if (row.vehicle) EXPECT_TRUE(reached) << "the NaN did not reach the driver";
+    if (row.vehicle) {
+        EXPECT_TRUE(reached) << "the NaN did not reach the driver";
+    }
     if (row.reaches_output || !row.vehicle)
         EXPECT_EQ(last_nan, kNanTick) << "an output stayed NaN past the tick after";
     else

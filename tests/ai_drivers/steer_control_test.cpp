@@ -176,7 +176,7 @@ TEST(SteerControl, ScalesTheSumByTheRangeOfItsSide) {
     const SteerImage steer = PlainController();
     steer.SetFloat(dr::kCarValue320, 0.5f);
     steer.SetFloat(dr::kCarValue316, -0.25f);
-    for (const auto [sum, scaled] : {std::pair{0.25f, 0.5f}, std::pair{-0.25f, 1.0f}, std::pair{0.0f, 0.0f}}) {
+    for (const auto& [sum, scaled] : {std::pair{0.25f, 0.5f}, std::pair{-0.25f, 1.0f}, std::pair{0.0f, 0.0f}}) {
         steer.SetFloat(dr::kSteerAccumulator, sum);
         const auto run = steer.ExpectSameForms(Fn::kUpdateSteering, steer.Entry(Fn::kUpdateSteering));
         EXPECT_EQ(steer.Float(run.image, dr::kSteerAccumulator), scaled) << sum;

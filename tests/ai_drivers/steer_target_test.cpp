@@ -246,7 +246,9 @@ TEST_P(TargetAngle, IsMinusTheBearingFromTheHeading) {
     ASSERT_EQ(run.ctx.r3, 1u);
     const float angle = steer.Float(run.image, dr::kTargetAngle);
     EXPECT_NEAR(angle, c.angle, 2e-6f);
-    if (c.angle != 0.0f) EXPECT_EQ(std::signbit(angle), std::signbit(c.angle));
+    if (c.angle != 0.0f) {
+        EXPECT_EQ(std::signbit(angle), std::signbit(c.angle));
+    }
     // The course error adds the vehicle's angle (0.1875) and wraps once.
     EXPECT_NEAR(steer.Float(run.image, dr::kCourseError), angle + 0.1875f, 2e-6f);
     // The demand weights the vehicle's two values by cos and sin.
