@@ -12,14 +12,10 @@
 
 namespace ai_drivers {
 
-struct OnceLabel {
-    std::atomic<uint8_t> flag;
-    const char* label;
-};
-
-inline void LogRunning(OnceLabel& once) { guest::LogOnce(once.flag, once.label); }
+using OnceLabel = guest::OnceLabel;
+using guest::LogRunning;
 
 }  // namespace ai_drivers
 
 // At namespace scope in a header: QEL_AI_LABEL(kResetPathLabel, "AiPath::Reset")
-#define QEL_AI_LABEL(name, text) inline constinit ::ai_drivers::OnceLabel name{{0}, text};
+#define QEL_AI_LABEL(name, text) QEL_ONCE_LABEL(name, text)

@@ -28,7 +28,20 @@ inline void LogOnce(std::atomic<uint8_t>& once_flag, const char* label) {
     LogOnceAs(once_flag, "native running (game): ", label);
 }
 
+// A first-call line's flag with its label, for natives that share one
+// label: a native that carries out another function's work inline logs
+// that function's label through the same flag.
+struct OnceLabel {
+    std::atomic<uint8_t> flag;
+    const char* label;
+};
+
+inline void LogRunning(OnceLabel& once) { LogOnce(once.flag, once.label); }
+
 }  // namespace guest
+
+// At namespace scope in a header: QEL_ONCE_LABEL(kParamsInitLabel, "sub_820C9960 Params::Init")
+#define QEL_ONCE_LABEL(name, text) inline constinit ::guest::OnceLabel name{{0}, text};
 
 // Inside a native function: QEL_LOG_ONCE("sub_820C0128 Vehicle::GetSpeedKmh");
 // A small native that calls no other logging native puts it last, after its
