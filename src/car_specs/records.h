@@ -1,0 +1,69 @@
+// The car parameter tables' guest records: the Params record that holds the
+// twelve tables' addresses and counts, the tables' archive ids and their
+// order in the one buffer, and the records inside the tables. All words are
+// big-endian guest words; offsets are from the record's start.
+#pragma once
+
+#include <cstdint>
+
+namespace car_specs {
+
+// The word holding the Params record's address (0 while none exists).
+inline constexpr uint32_t kParamsPointer = 0x826C2E48;
+
+// Params (468 bytes, from the title's operator new).
+namespace params {
+inline constexpr uint32_t kSize = 468;
+inline constexpr uint32_t kPending = 0;      // u32 tables still arriving (12 after the set-up)
+inline constexpr uint32_t kBuffer = 4;       // u32 the one table buffer (operator new[]), 0 until allocated
+inline constexpr uint32_t kWheels = 8;       // u32 table 73
+inline constexpr uint32_t kCarSpecs = 12;    // u32 table 72
+inline constexpr uint32_t kPartTables = 16;  // 9 x u32 tables 74 to 82, in id order
+inline constexpr uint32_t kTable83 = 52;     // u32 table 83
+inline constexpr uint32_t kSpecCount = 56;   // s32 size of table 72 / 8,432
+inline constexpr uint32_t kWheelCount = 60;  // s32 size of table 73 / 48
+inline constexpr uint32_t kFirstWheel = 64;  // 100 x u32 first wheel of model m at +64 + 4m
+inline constexpr uint32_t kFirstWheelEntries = 100;
+inline constexpr uint32_t kModelEnd = 464;  // u32 one past the last wheel model
+}  // namespace params
+
+// The twelve tables: archive resources 72 to 83, laid back to back in id order.
+namespace tables {
+inline constexpr uint32_t kFirstId = 72;
+inline constexpr uint32_t kCount = 12;
+inline constexpr uint32_t kCarSpecsId = 72;
+inline constexpr uint32_t kWheelsId = 73;
+inline constexpr uint32_t kFirstPartId = 74;  // 74 to 82
+inline constexpr uint32_t kTable83Id = 83;
+
+// The Params word that holds table `id`'s address (72 <= id <= 83).
+constexpr uint32_t AddressWord(uint32_t id) {
+    if (id == kCarSpecsId) return params::kCarSpecs;
+    if (id == kWheelsId) return params::kWheels;
+    if (id == kTable83Id) return params::kTable83;
+    return params::kPartTables + 4 * (id - kFirstPartId);
+}
+static_assert(AddressWord(72) == 12 && AddressWord(73) == 8 && AddressWord(74) == 16 && AddressWord(82) == 48 &&
+              AddressWord(83) == 52);
+
+inline constexpr uint32_t kCarSpecSize = 8432;
+inline constexpr uint32_t kWheelSize = 48;
+inline constexpr uint32_t kRecord83Size = 40;
+// Per-model block sizes of the part tables 74 to 82.
+inline constexpr uint32_t kPartBlockSizes[9] = {280, 280, 280, 280, 168, 168, 84, 108, 72};
+}  // namespace tables
+
+// The load callbacks' guest addresses, as the load request hands them over.
+namespace callbacks {
+inline constexpr uint32_t kOnCarSpecsLoaded = 0x820CC248;
+inline constexpr uint32_t kOnWheelsLoaded = 0x820CC0A8;
+inline constexpr uint32_t kOnLoaded = 0x820C9DF0;
+inline constexpr uint32_t kOnTable83Loaded = 0x820CBD90;
+}  // namespace callbacks
+
+// Wheel (48 bytes).
+namespace wheel {
+inline constexpr uint32_t kModel = 40;  // u32 0-based in the file, 1-based after the load
+}  // namespace wheel
+
+}  // namespace car_specs
