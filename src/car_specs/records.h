@@ -64,6 +64,29 @@ inline constexpr uint32_t kOnTable83Loaded = 0x820CBD90;
 // Wheel (48 bytes).
 namespace wheel {
 inline constexpr uint32_t kModel = 40;  // u32 0-based in the file, 1-based after the load
+// The byte order: bytes +0 to +7 as stored; two colour pairs (a colour is a
+// 16-bit field and two bytes; a pair is two colours and a word); words.
+inline constexpr uint32_t kColorPairs[2] = {8, 20};
+inline constexpr uint32_t kWords[4] = {32, 36, 40, 44};
+// Inside a colour pair: the two colours' 16-bit fields, then the pair's word.
+inline constexpr uint32_t kPairHalves[2] = {0, 4};
+inline constexpr uint32_t kPairWord = 8;
+inline constexpr uint32_t kPairSize = 12;
 }  // namespace wheel
+
+// A part entry of tables 74 to 80: seven words. Tables 81 and 82 hold 36-byte
+// entries, the 28 bytes then two words.
+namespace aero_part {
+inline constexpr uint32_t kSize = 28;
+inline constexpr uint32_t kWords = 7;
+inline constexpr uint32_t kSize36 = 36;
+inline constexpr uint32_t kExtraWords[2] = {28, 32};
+}  // namespace aero_part
+
+// A table-83 record: ten words.
+namespace record83 {
+inline constexpr uint32_t kSize = 40;
+inline constexpr uint32_t kWords = 10;
+}  // namespace record83
 
 }  // namespace car_specs
