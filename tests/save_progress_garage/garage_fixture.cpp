@@ -2,6 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "support/stand_in.h"
+
+// Params::GetCarSpec, built with an override (see CMakeLists.txt).
+QEL_TEST_STAND_IN(820C9E98)
+
 namespace save_progress_garage_test {
 
 namespace {
