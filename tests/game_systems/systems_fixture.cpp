@@ -30,6 +30,9 @@ QEL_TEST_STAND_IN(8209BE88)  // LightBillboards::Init
 QEL_TEST_STAND_IN(8209BD18)  // LightBillboards::FlipRing
 QEL_TEST_STAND_IN(8209C158)  // LightBillboards::ReleaseShaders
 QEL_TEST_STAND_IN(820FFD88)  // Stages::Copy
+QEL_TEST_STAND_IN(820C9960)  // Params::Init
+QEL_TEST_STAND_IN(820CC2A8)  // Params::RequestTables
+QEL_TEST_STAND_IN(820C9D90)  // Params::Free
 
 namespace game_systems_test {
 
