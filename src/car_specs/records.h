@@ -61,6 +61,42 @@ inline constexpr uint32_t kOnLoaded = 0x820C9DF0;
 inline constexpr uint32_t kOnTable83Loaded = 0x820CBD90;
 }  // namespace callbacks
 
+// CarSpec (8,432 bytes, one per model in table 72): the parts as its byte
+// order swap lays them out. Block offsets are from the record's start; the
+// parts' own offsets are from the part's start.
+namespace car_spec {
+inline constexpr uint32_t kSize = 8432;
+inline constexpr uint32_t kVectors = 16;       // 5 vectors of 16 bytes: words +0, +4, +8; +12 = K30
+inline constexpr uint32_t kVectorCount = 5;
+inline constexpr uint32_t kVectorSize = 16;
+inline constexpr uint32_t kMatrix0 = 96;       // 16 words
+inline constexpr uint32_t kMatrix1 = 160;      // 16 words
+inline constexpr uint32_t kFive0 = 224;        // 5 words
+inline constexpr uint32_t kFive1 = 244;        // 5 words
+inline constexpr uint32_t kBlock1At264 = 264;  // three at +0 and +16, 15 words at +32
+inline constexpr uint32_t kThreeAt356 = 356;   // 3 words
+inline constexpr uint32_t kBlock1At368 = 368;  // 40 words
+inline constexpr uint32_t kBlock1Words = 528;  // 28 words
+inline constexpr uint32_t kBlock2 = 640;       // 340 bytes
+inline constexpr uint32_t kBlock2At8 = 8;      // from block 2: 5 words, 9 words = K34, 1 word
+inline constexpr uint32_t kBlock2Words = 72;   // from block 2: 14 words
+inline constexpr uint32_t kBlock2At132 = 132;  // from block 2: 10 words, three fives at +40, +60, +80, 17 words at +100
+inline constexpr uint32_t kBlock2Four = 300;   // from block 2: 4 words
+inline constexpr uint32_t kEngineStages = 980;  // 16 x 204 bytes: words +8 to +199
+inline constexpr uint32_t kEngineStageCount = 16;
+inline constexpr uint32_t kEngineStageSize = 204;
+inline constexpr uint32_t kTireSet0 = 4244;  // 21 x 92 bytes: words +8 to +91
+inline constexpr uint32_t kTireSet1 = 6176;
+inline constexpr uint32_t kTireCount = 21;
+inline constexpr uint32_t kTireSize = 92;
+inline constexpr uint32_t kPaint = 8108;  // 8 bytes, 13 paints of 5 colours at +8 + 20p, a word at +268
+inline constexpr uint32_t kPaintCount = 13;
+inline constexpr uint32_t kPaintSize = 20;
+inline constexpr uint32_t kPaintWord = 268;
+inline constexpr uint32_t kWheel = 8380;  // a Wheel
+static_assert(kTireSet1 + kTireCount * kTireSize == kPaint && kPaint + 272 == kWheel && kWheel + 48 + 4 == kSize);
+}  // namespace car_spec
+
 // Wheel (48 bytes).
 namespace wheel {
 inline constexpr uint32_t kModel = 40;  // u32 0-based in the file, 1-based after the load

@@ -1,0 +1,72 @@
+// Translated functions: the car specification's block 1 (record +0 to +639)
+// and its two inner runs, at +264 and +368.
+#include "qel_pch.h"
+
+#include "guest_frames.h"
+
+PPC_FUNC(sub_820C9750);  // CarSpec::SwapVector
+PPC_FUNC(sub_820C9F10);  // CarSpec::SwapMatrix
+PPC_FUNC(sub_820CA480);  // CarSpec::Swap5
+PPC_FUNC(sub_820CA550);  // CarSpec::Swap3
+
+namespace {
+
+// mtctr n; addi r10,rA,d; loop: lwbrx r9,0,r10; stw r9,0(r10); addi r10,r10,4; bdnz loop
+void ReverseRun(PPCContext& __restrict ctx, uint8_t* base, uint64_t first, uint32_t words) {
+    ctx.ctr = words;
+    ctx.r10 = static_cast<uint32_t>(first);
+    do {
+        ctx.r9 = __builtin_bswap32(PPC_LOAD_U32(ctx.r10));
+        PPC_STORE_U32(ctx.r10, ctx.r9);
+        ctx.r10 = static_cast<uint32_t>(ctx.r10 + 4);
+    } while (--ctx.ctr != 0);
+}
+
+// addi r3,r31,offset; bl callee (returning to `site`).
+void CallAt(PPCContext& __restrict ctx, uint8_t* base, PPCFunc* callee, uint32_t offset, uint32_t site) {
+    ctx.r3 = static_cast<uint32_t>(ctx.r31 + offset);
+    ctx.lr = site;
+    callee(ctx, base);
+}
+
+}  // namespace
+
+// CarSpec::SwapBlock1At368 (0x820CA198): r3 = record + 368; 40 words.
+PPC_FUNC_IMPL(__imp__sub_820CA198) { ReverseRun(ctx, base, ctx.r3, 40); }
+PPC_FORWARD(sub_820CA198)
+
+// CarSpec::SwapBlock1At264 (0x820CA2F8): r3 = record + 264; Swap3 at +0 and
+// +16, then its own words +32 to +91. Frame 96 bytes, r31 kept.
+PPC_FUNC_IMPL(__imp__sub_820CA2F8) {
+    guest_frames::Open(ctx, base, 96, 1);
+    ctx.r31 = ctx.r3;
+    CallAt(ctx, base, sub_820CA550, 0, 0x820CA314);
+    CallAt(ctx, base, sub_820CA550, 16, 0x820CA31C);
+    ReverseRun(ctx, base, ctx.r31 + 32, 15);
+    ctx.r3 = ctx.r31;
+    guest_frames::Close(ctx, base, 96, 1);
+}
+PPC_FORWARD(sub_820CA2F8)
+
+// CarSpec::SwapBlock1 (0x820CA5D0): r3 = record; the five vectors, the two
+// matrices, the two fives, the run at +264, the three at +356, the run at
+// +368 and its own 28 words at +528. Frame 96 bytes, r31 kept.
+PPC_FUNC_IMPL(__imp__sub_820CA5D0) {
+    guest_frames::Open(ctx, base, 96, 1);
+    ctx.r31 = ctx.r3;
+    CallAt(ctx, base, sub_820C9750, 16, 0x820CA5EC);
+    CallAt(ctx, base, sub_820C9750, 32, 0x820CA5F4);
+    CallAt(ctx, base, sub_820C9750, 48, 0x820CA5FC);
+    CallAt(ctx, base, sub_820C9750, 64, 0x820CA604);
+    CallAt(ctx, base, sub_820C9750, 80, 0x820CA60C);
+    CallAt(ctx, base, sub_820C9F10, 96, 0x820CA614);
+    CallAt(ctx, base, sub_820C9F10, 160, 0x820CA61C);
+    CallAt(ctx, base, sub_820CA480, 224, 0x820CA624);
+    CallAt(ctx, base, sub_820CA480, 244, 0x820CA62C);
+    CallAt(ctx, base, sub_820CA2F8, 264, 0x820CA634);
+    CallAt(ctx, base, sub_820CA550, 356, 0x820CA63C);
+    CallAt(ctx, base, sub_820CA198, 368, 0x820CA644);
+    ReverseRun(ctx, base, ctx.r31 + 528, 28);
+    guest_frames::Close(ctx, base, 96, 1);
+}
+PPC_FORWARD(sub_820CA5D0)
