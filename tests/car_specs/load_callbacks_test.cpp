@@ -9,7 +9,9 @@
 
 #include "load_tables.h"
 #include "support/differential.h"
+#include "car_specs/flags.h"
 #include "support/log_file_capture.h"
+#include "support/scoped_switch.h"
 #include "support/title_constants.h"
 
 namespace load_test {
@@ -236,6 +238,33 @@ TEST(FullLoad, CallbacksOnAStreamingThreadWhileTheMainThreadAsks) {
         streaming.join();
         const auto changed = ChangedAddresses(reference, guest.image, 8, OffStack);
         EXPECT_TRUE(changed.empty()) << Name(form) << ": first at 0x" << std::hex << changed.front();
+    }
+}
+
+// The callbacks through their guest entry points, the switch flipped
+// between any two of them (and the flush bits set on entry).
+TEST(FullLoad, FlippingTheSwitchBetweenCallbacksLeavesTheSameWords) {
+    const GuestImage reference = Loaded(InOrder(), {Form::kTranslated});
+    const std::vector<uint32_t> interleaved = {77, 83, 74, 73, 82, 72, 80, 75, 81, 76, 79, 78};
+    for (const auto& order : {InOrder(), interleaved}) {
+        for (const bool first : {false, true}) {
+            Image guest(FullTables(), kFullModels);
+            PPCContext ctx = MakeContext();
+            bool on = first;
+            for (const uint32_t id : order) {
+                test_support::ScopedSwitch flag(FLAGS_native_car_specs_storage_(), on);
+                on = !on;
+                ctx.r6 = kParams;
+                ctx.fp_control = test_support::kDefaultFpControl | 0x8040;
+                ctx.lr = 0x8209D6E4;
+                PPCFunc* entry = id == 72 ? &sub_820CC248 : id == 73 ? &sub_820CC0A8 : id == 83 ? &sub_820CBD90
+                                                                                                : &sub_820C9DF0;
+                entry(ctx, guest.image.base());
+            }
+            const auto changed = ChangedAddresses(reference, guest.image, 8, OffStack);
+            EXPECT_TRUE(changed.empty()) << "order starting " << order[0] << ", first " << (first ? "on" : "off")
+                                         << ": first at 0x" << std::hex << changed.front();
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "support/physics_fixture.h"
 #include "support/scoped_switch.h"
 
+#include "car_specs/flags.h"
 #include "memory/flags.h"
 
 namespace load_test {
@@ -105,6 +106,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, Layout,
                                          LayoutCase{"EmptyTablesTakeNoRoom", {0, 48, 0, 0, 280, 0, 0, 0, 0, 0, 0, 0}},
                                          LayoutCase{"OddSizes", {8431, 47, 1, 2, 3, 5, 7, 11, 13, 17, 19, 39}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Through the guest entry point, the switch off and on (with the native
+// heap on): the adapter's twelve index calls, the native and its r3 against
+// the translated set-up, each on a fresh heap.
+TEST(SetUp, BothFormsThroughTheEntryPoint) {
+    const Sizes sizes = {2 * 8432, 48 * 6, 280, 560, 0, 280, 168, 336, 84, 108, 144, 120};
+    GuestImage image;
+    WriteIndex(image, sizes);
+    test_support::FreshHeap heap(image);
+    PPCContext ctx = MakeContext();
+    ctx.r3 = 0x3333333333333333ull;
+    ctx.lr = 0x82106700;
+    const auto mask = test_support::physics::FrameWords(static_cast<uint32_t>(ctx.r1), {{0, 128, 40}});
+    const auto outcome = test_support::RunBothFormsOnFreshHeaps(heap, image, ctx, &sub_820C9960,
+                                                                FLAGS_native_car_specs_storage_(), mask);
+    for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+    EXPECT_EQ(outcome.native.r3, kIndexTable);
+}
 
 struct DeclineCase {
     const char* name;
