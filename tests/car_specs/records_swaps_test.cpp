@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "car_specs/record_swaps.h"
 #include "kivo/ppc_context.h"
 #include "qel_pch.h"
@@ -185,19 +187,22 @@ TEST_P(RecordSwap, SwappingTwiceRestoresTheFile) {
 }
 
 // A record whose last bytes lie past the top of guest memory: its fields
-// continue at guest 0, as the guest's address arithmetic wraps.
+// continue at guest 0, as the guest's address arithmetic wraps, a field that
+// straddles the top included (the window's wrap page).
 TEST_P(RecordSwap, ARecordAtTheTopOfMemoryWrapsToGuestZero) {
     const auto& [swap, form] = GetParam();
-    GuestImage image;
     const std::vector<uint8_t> file = TableFile(swap);
     const std::span<const uint8_t> record = std::span<const uint8_t>(file).first(swap.size);
-    const uint32_t at = 0u - 8u;  // two words below the top: the rest from guest 0 on
-    for (uint32_t i = 0; i < swap.size; ++i) image.Write<uint8_t>(at + i, record[i]);
-    RunForm(image, swap, form, at);
     const std::vector<uint8_t> expected = ct::Swapped(record, swap.fields());
-    std::vector<uint8_t> got(swap.size);
-    for (uint32_t i = 0; i < swap.size; ++i) got[i] = image.Read<uint8_t>(at + i);
-    ExpectRecords(swap, got, expected, "wrapped");
+    // Two words below the top, and three bytes below it (the first word split).
+    for (const uint32_t at : {0u - 8u, 0u - 3u}) {
+        GuestImage image;
+        for (uint32_t i = 0; i < swap.size; ++i) image.Write<uint8_t>(at + i, record[i]);
+        RunForm(image, swap, form, at);
+        std::vector<uint8_t> got(swap.size);
+        for (uint32_t i = 0; i < swap.size; ++i) got[i] = image.Read<uint8_t>(at + i);
+        ExpectRecords(swap, got, expected, "at 0x" + fmt::format("{:08X}", at));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, RecordSwap,
