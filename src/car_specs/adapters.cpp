@@ -50,7 +50,7 @@ void AdaptParamsInit(PPCContext& ctx, uint8_t* base) {
     const uint64_t lr = ctx.lr;
     std::array<unsigned int, tables::kCount> entries{};
     for (uint32_t k = 0; k < tables::kCount; ++k)
-        entries[k] = IndexFor(ctx, base, tables::kFirstId + k, 0x820C99D0);
+        entries[k] = IndexFor(ctx, base, tables::kFirstId + k, 0x820C9A40);
     unsigned int out = 0;
     if (ParamsInit(base, entries.data(), &out)) {
         ctx.r3 = out;
