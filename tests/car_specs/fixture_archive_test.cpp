@@ -8,7 +8,10 @@
 #include <fmt/format.h>
 
 #include "archive/archive_fixture.h"
+#include "car_specs/flags.h"
 #include "support/car_tables.h"
+#include "support/scoped_switch.h"
+#include "support/title_constants.h"
 
 namespace {
 
@@ -172,5 +175,119 @@ INSTANTIATE_TEST_SUITE_P(
                     OversizeCase{"PartTableChunkPastItsHeader", 75, Oversize::kChunkPastItsHeader},
                     OversizeCase{"WheelsChunkPastItsHeader", 73, Oversize::kChunkPastItsHeader}),
     [](const testing::TestParamInfo<OversizeCase>& info) { return std::string(info.param.name); });
+
+// ---- The whole load through the built archive ----------------------------------
+
+namespace load {
+
+constexpr uint32_t kParams = test_support::kScratch + 0x3000000;
+constexpr uint32_t kParamsPointer = 0x826C2E48u;
+
+struct LoadCase {
+    const char* name;
+    bool native;
+    bool wheels_run_on;  // the wheels' file runs on past their indexed size
+};
+
+class ArchiveLoadTest : public ArchiveTest, public testing::WithParamInterface<LoadCase> {};
+
+// The record as the set-up leaves it, for a buffer laid out from the index.
+void PlaceParams(const test_support::GuestImage& image, const ct::Tables& tables) {
+    image.Write<uint32_t>(kParamsPointer, kParams);
+    image.Write<uint32_t>(kParams + 0, 12);
+    image.Write<uint32_t>(kParams + 4, kBuffer);
+    for (uint32_t id = ct::kFirstId; id <= ct::kLastId; ++id) {
+        const uint32_t word = id == 72 ? 12 : id == 73 ? 8 : id == 83 ? 52 : 16 + 4 * (id - 74);
+        image.Write<uint32_t>(kParams + word, kBuffer + tables.OffsetOf(id));
+    }
+    image.Write<uint32_t>(kParams + 56, 0);
+    image.Write<uint32_t>(kParams + 60, 0);
+    for (uint32_t m = 0; m < 100; ++m) image.Write<uint32_t>(kParams + 64 + 4 * m, 0xFFFFFFFFu);
+    image.Write<uint32_t>(kParams + 464, 0x0BADF00Du);
+}
+
+// Params::RequestTables queues the twelve reads; the built archive's
+// streaming thread reads them (two compressed) and runs the title's load
+// callbacks, which swap the tables in place: the buffer ends as the records'
+// byte maps say, in either form, and a wheels file longer than its index
+// entry changes nothing.
+TEST_P(ArchiveLoadTest, TablesArriveSwappedAsTheByteMapsSay) {
+    const LoadCase& c = GetParam();
+    test_support::ScopedSwitch flag(FLAGS_native_car_specs_storage_(), c.native);
+    test_support::physics::WriteTitleConstants(image_, test_support::physics::ConstantSet::kScrambled);
+    const ct::Tables tables = ct::Generate(ct::Typical());
+    SetCounts(200, 4);
+    std::vector<Resource> resources;
+    for (uint32_t id = ct::kFirstId; id <= ct::kLastId; ++id) {
+        Resource resource;
+        resource.data = tables.File(id);
+        resource.compressed = id == 72 || id == 83;
+        if (id == 73 && c.wheels_run_on) resource.data = Longer(tables.File(id), 3000, id);
+        resources.push_back(std::move(resource));
+    }
+    WriteArchive("BUILD.DAT", ct::kFirstId, resources);
+    if (c.wheels_run_on) {
+        const uint32_t entry = archive_test::kTableArea1 + (73 + 1) * 16;
+        SetEntry(73, Get(entry), static_cast<uint32_t>(tables.File(73).size()), 0);
+    }
+    WriteFile("BUILD_CRS.DAT", {});
+    OpenArchives();
+    const uint32_t total = static_cast<uint32_t>(tables.TotalSize());
+    for (uint32_t i = 0; i < total + 2 * kGuardBytes; ++i) image_.Write<uint8_t>(kBuffer - kGuardBytes + i, kGuard);
+    PlaceParams(image_, tables);
+    // The callbacks in the lookup table, where the archive's indirect call
+    // finds them in the title's image.
+    image_.PlaceInLookupTable(0x820CC248u, sub_820CC248);
+    image_.PlaceInLookupTable(0x820CC0A8u, sub_820CC0A8);
+    image_.PlaceInLookupTable(0x820C9DF0u, sub_820C9DF0);
+    image_.PlaceInLookupTable(0x820CBD90u, sub_820CBD90);
+
+    StartThread();
+    ctx_.lr = 0x82106700u;
+    sub_820CC2A8(ctx_, image_.base());
+    Hold();
+
+    const uint32_t k30 = image_.Read<uint32_t>(0x82000A30u), k34 = image_.Read<uint32_t>(0x82000A34u);
+    std::vector<uint8_t> expected;
+    for (uint32_t s = 0; s < 2; ++s) {
+        const auto spec = ct::SwappedCarSpec(
+            std::span(tables.File(72)).subspan(s * ct::kCarSpecSize, ct::kCarSpecSize), k30, k34);
+        expected.insert(expected.end(), spec.begin(), spec.end());
+    }
+    for (uint32_t w = 0; w < 6; ++w) {
+        const auto wheel = ct::LoadedWheel(std::span(tables.File(73)).subspan(w * ct::kWheelSize, ct::kWheelSize));
+        expected.insert(expected.end(), wheel.begin(), wheel.end());
+    }
+    for (uint32_t id = 74; id <= 82; ++id) expected.insert(expected.end(), tables.File(id).begin(), tables.File(id).end());
+    for (uint32_t r = 0; r < 2; ++r) {
+        const auto record = ct::Swapped(std::span(tables.File(83)).subspan(r * ct::kRecord83Size, ct::kRecord83Size),
+                                        ct::Record83Fields());
+        expected.insert(expected.end(), record.begin(), record.end());
+    }
+    ASSERT_EQ(expected.size(), total);
+    for (uint32_t i = 0; i < total; ++i)
+        ASSERT_EQ(image_.Read<uint8_t>(kBuffer + i), expected[i]) << "buffer byte " << i;
+    for (uint32_t i = 0; i < kGuardBytes; ++i) {
+        ASSERT_EQ(image_.Read<uint8_t>(kBuffer - kGuardBytes + i), kGuard) << "before the buffer, byte " << i;
+        ASSERT_EQ(image_.Read<uint8_t>(kBuffer + total + i), kGuard) << "after the buffer, byte " << i;
+    }
+    EXPECT_EQ(image_.Read<uint32_t>(kParams + 0), 0u);
+    EXPECT_EQ(image_.Read<uint32_t>(kParams + 56), 2u);
+    EXPECT_EQ(image_.Read<uint32_t>(kParams + 60), 6u);
+    for (uint32_t m = 0; m < 100; ++m) {
+        const uint32_t want = m == 1 ? 0 : m == 2 ? 2 : m == 5 ? 5 : 0xFFFFFFFFu;
+        EXPECT_EQ(image_.Read<uint32_t>(kParams + 64 + 4 * m), want) << "first wheel of model " << m;
+    }
+    EXPECT_EQ(image_.Read<uint32_t>(kParams + 464), 6u);
+    EXPECT_EQ(Callbacks().size(), 0u);  // the title's callbacks ran, not the recording one
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ArchiveLoadTest,
+                         testing::Values(LoadCase{"Translated", false, false}, LoadCase{"Native", true, false},
+                                         LoadCase{"TranslatedWheelsRunOn", false, true},
+                                         LoadCase{"NativeWheelsRunOn", true, true}),
+                         [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+}  // namespace load
 
 }  // namespace
