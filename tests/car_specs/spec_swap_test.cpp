@@ -174,6 +174,11 @@ std::vector<uint8_t> DistinctRecord(uint32_t seed) {
     return bytes;
 }
 
+// Byte by byte, so that a record may run across the top of guest memory.
+void WriteRecord(const GuestImage& image, uint32_t address, const std::vector<uint8_t>& bytes) {
+    for (uint32_t i = 0; i < bytes.size(); ++i) image.Write<uint8_t>(address + i, bytes[i]);
+}
+
 std::vector<uint8_t> ReadBytes(const GuestImage& image, uint32_t address, uint32_t length) {
     std::vector<uint8_t> bytes(length);
     for (uint32_t i = 0; i < length; ++i) bytes[i] = image.Read<uint8_t>(address + i);
@@ -195,7 +200,7 @@ void ExpectBytes(const std::vector<uint8_t>& expected, const std::vector<uint8_t
 void ExpectOnlyInside(const GuestImage& before, const GuestImage& after, uint32_t lo, uint32_t hi) {
     const auto outside = test_support::ChangedAddresses(before, after, 8, [&](uint32_t address) {
         const bool stack = address >= test_support::kStackTop - test_support::kStackSize && address < test_support::kStackTop;
-        return !stack && (address < lo || address >= hi);
+        return !stack && address - lo >= hi - lo;  // outside [lo, hi), which may wrap at 2^32
     });
     for (uint32_t address : outside) ADD_FAILURE() << "wrote outside its part at 0x" << std::hex << address;
 }
@@ -205,17 +210,17 @@ uint32_t Word(const GuestImage& image, uint32_t address) { return image.Read<uin
 // An image with the constants, a Params record of `count` car
 // specifications and the table's records of distinct bytes, with guard
 // bytes before the table and after its last record.
-GuestImage TableImage(ConstantSet set, int32_t count, uint32_t records) {
+GuestImage TableImage(ConstantSet set, int32_t count, uint32_t records, uint32_t table = kTable) {
     GuestImage image;
     test_support::physics::WriteTitleConstants(image, set);
     image.Write<uint32_t>(kParamsWord, kParams);
-    image.Write<uint32_t>(kParams + 12, kTable);
+    image.Write<uint32_t>(kParams + 12, table);
     image.Write<uint32_t>(kParams + 56, static_cast<uint32_t>(count));
     for (uint32_t g = 0; g < 64; ++g) {
-        image.Write<uint8_t>(kTable - 64 + g, static_cast<uint8_t>(0xA0 + g));
-        image.Write<uint8_t>(kTable + kRecordSize * records + g, static_cast<uint8_t>(0xC0 + g));
+        image.Write<uint8_t>(table - 64 + g, static_cast<uint8_t>(0xA0 + g));
+        image.Write<uint8_t>(table + kRecordSize * records + g, static_cast<uint8_t>(0xC0 + g));
     }
-    for (uint32_t r = 0; r < records; ++r) image.WriteBytes(kTable + kRecordSize * r, DistinctRecord(r));
+    for (uint32_t r = 0; r < records; ++r) WriteRecord(image, table + kRecordSize * r, DistinctRecord(r));
     return image;
 }
 
@@ -240,6 +245,7 @@ struct TableCase {
     int32_t count;
     uint32_t records;  // records of distinct bytes written (those past the count must stay)
     ConstantSet set;
+    uint32_t table = kTable;
 };
 void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
 
@@ -247,7 +253,7 @@ class TableSwap : public testing::TestWithParam<TableCase> {};
 
 TEST_P(TableSwap, EachCountedRecordMatchesTheMapAndTheFormsAgree) {
     const TableCase& c = GetParam();
-    const GuestImage image = TableImage(c.set, c.count, c.records);
+    const GuestImage image = TableImage(c.set, c.count, c.records, c.table);
     const uint32_t k30 = Word(image, kK30), k34 = Word(image, kK34);
     const uint32_t swapped = c.count > 0 ? static_cast<uint32_t>(c.count) : 0;
     for (int form = 0; form < 2; ++form) {
@@ -262,13 +268,21 @@ TEST_P(TableSwap, EachCountedRecordMatchesTheMapAndTheFormsAgree) {
         for (uint32_t r = 0; r < c.records; ++r) {
             const std::vector<uint8_t> in = DistinctRecord(r);
             ExpectBytes(r < swapped ? Expected(in, k30, k34, 0, kRecordSize) : in,
-                        ReadBytes(run, kTable + kRecordSize * r, kRecordSize), "record " + std::to_string(r));
+                        ReadBytes(run, c.table + kRecordSize * r, kRecordSize), "record " + std::to_string(r));
         }
-        ExpectOnlyInside(image, run, kTable, kTable + kRecordSize * swapped);
+        for (uint32_t g = 0; g < 64; ++g) {
+            EXPECT_EQ(run.Read<uint8_t>(c.table - 64 + g), 0xA0 + g) << "guard before the table";
+            EXPECT_EQ(run.Read<uint8_t>(c.table + kRecordSize * c.records + g), 0xC0 + g) << "guard after the table";
+        }
+        // From 0xA0000000 up guest memory is one physical memory seen through
+        // three views, and changed bytes are named in the lowest: there the
+        // guards stand for the check of everything outside the records.
+        if (c.table < 0xA0000000u) ExpectOnlyInside(image, run, c.table, c.table + kRecordSize * swapped);
         // The translated loop leaves r3 as the wheel's swap of the last
         // record does (the wheel + 20), or as it came.
         if (form == 0)
-            EXPECT_EQ(ctx.r3, swapped == 0 ? 0xDEADBEEF00C0FFEEull : kTable + kRecordSize * (swapped - 1) + kWheel + 20);
+            EXPECT_EQ(ctx.r3, swapped == 0 ? 0xDEADBEEF00C0FFEEull
+                                     : uint32_t{c.table + kRecordSize * (swapped - 1) + kWheel + 20});
     }
     const auto outcome = test_support::RunTwoForms(image, test_support::MakeContext(kEntryR1), RunTranslatedTable,
                                                    RunNativeTable, TableFrames());
@@ -285,7 +299,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TableCase{"OneRecordScrambled", 1, 2, ConstantSet::kScrambled},
                     TableCase{"OneRecordPlausible", 1, 1, ConstantSet::kPlausible},
                     TableCase{"ThreeRecordsEachOnItsOwnScrambled", 3, 4, ConstantSet::kScrambled},
-                    TableCase{"ThreeRecordsEachOnItsOwnPlausible", 3, 3, ConstantSet::kPlausible}),
+                    TableCase{"ThreeRecordsEachOnItsOwnPlausible", 3, 3, ConstantSet::kPlausible},
+                    // Records 0 and 1 run across the top of guest memory and go on at 0.
+                    TableCase{"RecordsAcrossTheTopOfGuestMemory", 2, 2, ConstantSet::kScrambled, 0xFFFFE000u}),
     [](const auto& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------
