@@ -44,7 +44,8 @@ void CallHandler(PPCContext& ctx, uint8_t* base, uint32_t site, uint32_t handler
 }
 
 // CallClaimedA / CallClaimedB: r3 = pool record, r4 = kind, r5 = position,
-// r6 = parameter; `lists` the pool's list base, `sites` the two call sites.
+// r6 = parameter; `lists` the pool's list base, `at_site` and `handler_site`
+// the branches to List::At and to the handler.
 void SetUpClaimed(PPCContext& ctx, uint8_t* base, uint32_t lists, const uint32_t* handlers, uint32_t kinds,
                   uint32_t at_site, uint32_t handler_site) {
     guest_frames::Open(ctx, base, kFrame, kSaved);
