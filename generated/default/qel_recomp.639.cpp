@@ -179,8 +179,9 @@ bool Deliver(PPCContext& ctx, uint8_t* base) {
 // resource's data, r6 scene record): the request ids compared in the
 // title's order; at the first match the member is loaded, the row's slots
 // released and its state word set to 3. An id that matches no slot changes
-// nothing. r3 = what the row's last call left, or the last id word read
-// when nothing matched (not used).
+// nothing. r3 = what the row's last call left (its last slot release), the
+// id itself for a first request, or the last id word read (+4748) when
+// nothing matched (not used).
 PPC_FUNC_IMPL(__imp__sub_820C52A0) {
     guest_frames::Open(ctx, base, kFrame, 4);
     ctx.r31 = ctx.r6;

@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "debug/draw_steps.h"
+#include "debug/flags.h"
+#include "guest/fp_mode.h"
 #include "qel_pch.h"
 #include "support/guest_image.h"
+#include "support/scoped_switch.h"
 #include "support/title_constants.h"
 
 namespace {
@@ -134,6 +138,25 @@ TEST_F(OffsetMatrix, TheTranslationRoundsTheDoubleProductOnce) {
     EXPECT_EQ(Float(96), nx);
     EXPECT_EQ(Float(160), static_cast<float>(-distance * static_cast<double>(nx)));
     EXPECT_EQ(Word(164), kNegativeZero);
+}
+
+TEST_F(OffsetMatrix, LeavesFlushModeOffWhateverItCameWith) {
+    ctx_.fp_control = test_support::kDefaultFpControl | guest::kFlushBits;
+    Build(3.0f, 0.0f, 4.0f, 7.0f, 2.0);
+    EXPECT_EQ(ctx_.fp_control & guest::kFlushBits, 0u);
+    EXPECT_EQ(ctx_.r1, test_support::MakeContext().r1);
+}
+
+TEST_F(OffsetMatrix, AHiddenDrawStepWritesNothing) {
+    {
+        test_support::ScopedText hide(FLAGS_debug_hide_storage_(), "820C4EB8");
+        debug::ResetDrawStepsForTesting();
+        Build(3.0f, 0.0f, 4.0f, 7.0f, 2.0);
+        for (uint32_t k = 96; k < 176; k += 4) EXPECT_EQ(Word(k), 0xDEADBEEFu) << k;
+    }
+    debug::ResetDrawStepsForTesting();
+    Build(3.0f, 0.0f, 4.0f, 7.0f, 2.0);
+    EXPECT_EQ(Word(172), image_.Read<uint32_t>(physics::kOneWord));
 }
 
 // ---- The split-screen test ----
