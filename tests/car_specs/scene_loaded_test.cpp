@@ -214,17 +214,20 @@ TEST_F(SceneLoaded, DeliveriesFromAnotherThreadReachThePollingThread) {
         }
         done.store(true, std::memory_order_release);
     });
-    uint32_t seen = 0;
+    // A state once seen delivered stays delivered.
+    std::vector<bool> delivered(polled.size(), false);
+    bool went_back = false;
     while (!done.load(std::memory_order_acquire)) {
-        seen = 0;
-        for (uint32_t state : polled) {
-            auto& word = *reinterpret_cast<uint32_t*>(base() + kScene + state);
-            if (guest::byteswap(std::atomic_ref<uint32_t>(word).load(std::memory_order_relaxed)) == 3) ++seen;
+        for (size_t i = 0; i < polled.size(); ++i) {
+            auto& word = *reinterpret_cast<uint32_t*>(base() + kScene + polled[i]);
+            const bool now = guest::byteswap(std::atomic_ref<uint32_t>(word).load(std::memory_order_relaxed)) == 3;
+            if (delivered[i] && !now) went_back = true;
+            delivered[i] = delivered[i] || now;
         }
     }
     streaming.join();
+    EXPECT_FALSE(went_back);
     for (uint32_t state : polled) EXPECT_EQ(image_.Read<uint32_t>(kScene + state), 3u) << state;
-    EXPECT_LE(seen, polled.size());
 }
 
 }  // namespace
