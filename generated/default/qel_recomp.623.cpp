@@ -7,6 +7,7 @@
 
 #include "car_specs/params.h"
 #include "guest_frames.h"
+#include "ppc_float_ops.h"
 
 // Archive::IndexFor, Params::SwapCarSpecs and Params::SwapTable83Record.
 PPC_FUNC(sub_8209D868);
@@ -42,6 +43,9 @@ void CountIn(PPCContext& ctx, uint8_t* base) {
 // sub_820CC248 Params::OnCarSpecsLoaded (r6 = Params): the count, the swap,
 // the table counted in; r3 = the pending-load count left.
 PPC_FUNC_IMPL(__imp__sub_820CC248) {
+    // Scalar code: flush mode off on entry (the override's adapter clears
+    // the same bits before the native).
+    ppc_ops::EnterScalar(ctx);
     guest_frames::Open(ctx, base, kCarSpecsFrame, 1);
     ctx.r31 = ctx.r6;
     ctx.r3 = car_specs::tables::kCarSpecsId;
@@ -62,6 +66,9 @@ PPC_FORWARD(sub_820CC248)
 // sub_820CBD90 Params::OnTable83Loaded (r6 = Params): every whole 40-byte
 // record swapped, the table counted in; r3 = the pending-load count left.
 PPC_FUNC_IMPL(__imp__sub_820CBD90) {
+    // Scalar code: flush mode off on entry (the override's adapter clears
+    // the same bits before the native).
+    ppc_ops::EnterScalar(ctx);
     guest_frames::Open(ctx, base, kTable83Frame, 3);
     ctx.r31 = ctx.r6;
     ctx.r3 = car_specs::tables::kTable83Id;

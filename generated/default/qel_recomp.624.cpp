@@ -6,6 +6,7 @@
 
 #include "car_specs/params.h"
 #include "guest_frames.h"
+#include "ppc_float_ops.h"
 
 // Archive::IndexFor and Wheel::Swap.
 PPC_FUNC(sub_8209D868);
@@ -57,6 +58,9 @@ PPC_FORWARD(sub_820CBE10)
 // 1-based models and the first-wheel table, the table counted in; r3 = the
 // pending-load count left.
 PPC_FUNC_IMPL(__imp__sub_820CC0A8) {
+    // Scalar code: flush mode off on entry (the override's adapter clears
+    // the same bits before the native).
+    ppc_ops::EnterScalar(ctx);
     guest_frames::Open(ctx, base, kWheelsFrame, 4);
     ctx.r31 = ctx.r6;
     ctx.r3 = car_specs::tables::kWheelsId;

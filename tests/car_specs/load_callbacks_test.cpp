@@ -11,6 +11,7 @@
 #include "support/differential.h"
 #include "car_specs/flags.h"
 #include "support/log_file_capture.h"
+#include "support/physics_fixture.h"
 #include "support/scoped_switch.h"
 #include "support/title_constants.h"
 
@@ -267,6 +268,41 @@ TEST(FullLoad, FlippingTheSwitchBetweenCallbacksLeavesTheSameWords) {
         }
     }
 }
+
+struct EntryCase {
+    const char* name;
+    PPCFunc* function;
+    uint32_t frame, saved_bytes;  // the translated form's frame
+};
+
+class OneCallback : public testing::TestWithParam<EntryCase> {};
+
+// One callback through its entry point, switch off against on: every word,
+// r3, f1, the flush bits and the stack below r1 (less the frames' saved
+// words; the swaps' own frames below it are theirs).
+TEST_P(OneCallback, BothFormsAgreeOnEveryWord) {
+    const EntryCase& c = GetParam();
+    Image guest(FullTables(), kFullModels);
+    PPCContext ctx = MakeContext();
+    ctx.r6 = kParams;
+    ctx.r3 = 0xFEEDFACE12345678ull;
+    ctx.fp_control = test_support::kDefaultFpControl | 0x8040;
+    ctx.lr = 0x8209D6E4;
+    const uint32_t entry_r1 = static_cast<uint32_t>(ctx.r1);
+    using Frame = test_support::physics::GuestFrame;
+    auto mask = test_support::physics::FrameWords(entry_r1, {Frame{0, c.frame, c.saved_bytes}});
+    if (c.frame != 0)
+        test_support::physics::AddFrameWords(mask, entry_r1, Frame{c.frame, 0x2000, 0, Frame::Kind::kUntracked});
+    EXPECT_SAME_FORMS(guest.image, ctx, c.function, FLAGS_native_car_specs_storage_(), mask);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OneCallback,
+                         testing::Values(EntryCase{"CarSpecs", &sub_820CC248, 96, 8},
+                                         EntryCase{"Wheels", &sub_820CC0A8, 112, 32},
+                                         EntryCase{"Table83", &sub_820CBD90, 112, 24},
+                                         EntryCase{"PartTable", &sub_820C9DF0, 0, 0},
+                                         EntryCase{"Exists", &sub_820C9DD8, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Exists, AnswersWhetherThePointerIsSetInBothForms) {
     for (const uint32_t pointer : {0u, 1u, kParams, 0x80000000u}) {
