@@ -304,6 +304,32 @@ INSTANTIATE_TEST_SUITE_P(
                     TableCase{"RecordsAcrossTheTopOfGuestMemory", 2, 2, ConstantSet::kScrambled, 0xFFFFE000u}),
     [](const auto& info) { return info.param.name; });
 
+// The count is read again before every record: with the Params record laid
+// over record 0 so that its count is one of the nine words that become K34's
+// (written as 1 here), the loop that began with a count of 2 stops after
+// record 0.
+TEST(TableSwap, ReadsTheCountAgainBeforeEveryRecord) {
+    constexpr uint32_t kOverlaid = kTable + 668 - 56;  // its +56 is record 0's first K34 word
+    for (int form = 0; form < 2; ++form) {
+        SCOPED_TRACE(form == 0 ? "translated" : "native");
+        const GuestImage image = TableImage(ConstantSet::kScrambled, 0, 2);
+        image.Write<uint32_t>(kK34, 1);
+        image.Write<uint32_t>(kParamsWord, kOverlaid);
+        image.Write<uint32_t>(kOverlaid + 12, kTable);
+        image.Write<uint32_t>(kOverlaid + 56, 2);
+        const GuestImage before = image.Clone();
+        PPCContext ctx = test_support::MakeContext(kEntryR1);
+        if (form == 0)
+            RunTranslatedTable(ctx, image.base());
+        else
+            RunNativeTable(ctx, image.base());
+        EXPECT_EQ(Word(image, kOverlaid + 56), 1u);
+        // Nothing but record 0: a second record anywhere (the table word is
+        // one of record 0's swapped words too) shows as a write outside it.
+        ExpectOnlyInside(before, image, kTable, kTable + kRecordSize);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Each swap routine alone on its part of a record of distinct bytes.
 
