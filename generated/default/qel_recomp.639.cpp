@@ -31,9 +31,10 @@ void StoreState(uint8_t* base, uint64_t address, uint32_t value) {
         .store(::guest::byteswap(value), std::memory_order_relaxed);
 }
 
-// r31 = scene, r29 = delivered data.
+// r31 = scene, r29 = delivered data: ResourcePackage::Load takes the
+// package in r3 and the file in r4.
 void LoadPackage(PPCContext& ctx, uint8_t* base, int32_t package) {
-    ctx.r5 = ctx.r29;
+    ctx.r4 = ctx.r29;
     ctx.r3 = ctx.r31 + package;
     ctx.lr = 0x820C5318;
     sub_82596F68(ctx, base);

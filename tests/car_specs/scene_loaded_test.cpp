@@ -112,6 +112,18 @@ protected:
         for (uint32_t word : {468u, 976u, 4128u}) image_.Write<uint32_t>(kScene + word, 0x77000000u + word);
         for (uint32_t k = 0; k < 4; ++k) image_.Write<uint32_t>(kScene + 1168 + 24 * k, 0x77000000u + 1168 + 24 * k);
         for (uint32_t r = 0; r < 19; ++r) image_.Write<uint32_t>(kScene + 3208 + 24 * r, 0x77000000u + 3208 + 24 * r);
+        // The member calls leave the volatile registers as a real callee may
+        // (so that no argument rides on a leftover of an earlier call), and
+        // each notes whether a watched state word already reads delivered.
+        const auto callee = [this](PPCContext& ctx, uint8_t*) {
+            for (uint64_t* r : {&ctx.r4, &ctx.r5, &ctx.r6, &ctx.r7, &ctx.r8, &ctx.r9, &ctx.r10, &ctx.r11, &ctx.r12})
+                *r = 0xDEAD0000DEAD0000ull;
+            for (uint32_t state : watched_states_)
+                if (image_.Read<uint32_t>(kScene + state) == 3) early_state_ = true;
+        };
+        fakes_.BindBody(kPackageLoad, callee);
+        for (uint32_t address : {kVectorFill, kReleaseBlock, kModelLoad, kSetEntryValue, kBuildEntry})
+            fakes_.Bind(address, callee);
     }
 
     void Deliver(uint32_t id) {
@@ -121,6 +133,10 @@ protected:
         ctx_.r6 = kScene;
         sub_820C52A0(ctx_, base());
     }
+
+    // The state words the callees check (read on the calling thread only).
+    std::vector<uint32_t> watched_states_;
+    bool early_state_ = false;
 };
 
 class SceneLoadedRow : public SceneLoaded, public ::testing::WithParamInterface<Row> {};
@@ -130,13 +146,17 @@ TEST_P(SceneLoadedRow, LoadsTheMemberReleasesItsSlotsAndSetsOnlyItsStates) {
     auto expected_bytes = SceneBytes();
     for (uint32_t state : row.states) guest::store_be<uint32_t>(expected_bytes.data(), state, 3);
     const uint32_t entry_r1 = static_cast<uint32_t>(ctx_.r1);
+    // The main thread polls the states: none may read delivered before the
+    // member is loaded and its slots released.
+    watched_states_ = row.states;
     Deliver(IdAt(row.ids.front()));
 
     EXPECT_EQ(Sequence(), row.calls);
     EXPECT_EQ(SceneBytes(), expected_bytes);
+    EXPECT_FALSE(early_state_);
 
     // The loaders' other arguments.
-    for (const auto& call : fakes_.CallsTo(kPackageLoad)) EXPECT_EQ(static_cast<uint32_t>(call.at_entry.r5), kData);
+    for (const auto& call : fakes_.CallsTo(kPackageLoad)) EXPECT_EQ(static_cast<uint32_t>(call.at_entry.r4), kData);
     for (const auto& call : fakes_.CallsTo(kVectorFill)) {
         EXPECT_EQ(static_cast<uint32_t>(call.at_entry.r4), 0u);
         // The package of the vector's own pair.
