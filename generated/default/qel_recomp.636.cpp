@@ -4,7 +4,9 @@
 // state (ScenePoolsA::Reset, sub_820C3C80: holders 2, state 4).
 #include "qel_pch.h"
 
-#include "base/log.h"
+#include <fmt/format.h>
+
+#include "base/title_end.h"
 #include "car_specs/scene_records.h"
 #include "guest_frames.h"
 
@@ -24,8 +26,8 @@ constexpr uint32_t kFrame = 96;
 
 }  // namespace
 
-// sub_820C3C40 ScenePoolsA::Create(): r3 = the new record (0 when no pages
-// could be had).
+// sub_820C3C40 ScenePoolsA::Create(): r3 = the new record (the title ends
+// when no pages could be had).
 PPC_FUNC_IMPL(__imp__sub_820C3C40) {
     guest_frames::Open(ctx, base, kFrame, 0);
     ctx.r3 = 0;
@@ -37,13 +39,14 @@ PPC_FUNC_IMPL(__imp__sub_820C3C40) {
     ctx.r11 = kGlobalsHigh;
     PPC_STORE_U32(ctx.r11 + kPoolAGlobal, ctx.r3);
     // qel-fix: the title stores the state word at +4 of whatever VirtualAlloc
-    // answered, so a failed allocation wrote guest word 4; this logs the
-    // failure and stores nothing through the null record.
+    // answered, so a failed allocation wrote guest word 4, and the scene's
+    // reset later writes guest words 0 and 4 through the global's 0. No
+    // scene can be drawn without the record, so this ends the title with one
+    // error line instead and writes nothing through the null record.
     if (static_cast<uint32_t>(ctx.r3) == 0) {
-        base::Log(base::LogLevel::kError, "scene pools: pool A's {}-byte record could not be allocated",
-                  sc::kPoolASize);
-        guest_frames::Close(ctx, base, kFrame, 0);
-        return;
+        base::EndTitle(1, fmt::format("scene pools: pool A's {}-byte record could not be allocated; ending the "
+                                      "program",
+                                      sc::kPoolASize));
     }
     ctx.r10 = 0;
     PPC_STORE_U32(ctx.r3 + sc::kPoolAState, ctx.r10);

@@ -2,6 +2,7 @@
 // and the two releases, each kind reaching its own handler, kinds out of
 // range calling none, beside the built claims, gets and model search (under
 // both of their forms); and pool A's record, created and reset.
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 #include "debug/draw_steps.h"
 #include "debug/flags.h"
 #include "pools_fixture.h"
-#include "support/log_file_capture.h"
+#include "support/title_end_catcher.h"
 #include "vehicle_accessors/flags.h"
 
 namespace {
@@ -238,15 +239,34 @@ TEST_F(Pools, CreateAllocatesCommittedPagesAndStartsInState0) {
     EXPECT_EQ(after.r3, kNew);
 }
 
-TEST_F(Pools, CreateWithNoPagesLogsAndWritesNothingThroughTheNullRecord) {
-    test_support::LogFileCapture log;
+// Without the record the scene's reset would write guest words 0 and 4
+// through the global's 0: a failed allocation ends the title at once, with
+// nothing written through the null record before.
+TEST_F(Pools, CreateWithNoPagesEndsTheTitleWithOneLine) {
     image_.Write<uint32_t>(sc::kPoolAState, 0x0BADF00Du);
     fakes_.BindBody(kVirtualAlloc, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
-    EXPECT_EQ(Call(&sub_820C3C40, 0).r3, 0u);
+    EXPECT_EXIT(
+        {
+            Call(&sub_820C3C40, 0);
+            std::_Exit(2);  // returned: not ended
+        },
+        testing::ExitedWithCode(1), "scene pools: pool A's 140-byte record could not be allocated; ending the program");
+}
+
+TEST_F(Pools, CreateWithNoPagesStoresNothingBeforeItEnds) {
+    test_support::TitleEndCatcher catcher;
+    image_.Write<uint32_t>(sc::kPoolAGlobal, 0x40800000u);
+    image_.Write<uint32_t>(sc::kPoolAState, 0x0BADF00Du);
+    fakes_.BindBody(kVirtualAlloc, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
+    int exit_code = 0;
+    try {
+        Call(&sub_820C3C40, 0);
+    } catch (const test_support::TitleEnded& ended) {
+        exit_code = ended.exit_code;
+    }
+    EXPECT_EQ(exit_code, 1);
     EXPECT_EQ(image_.Read<uint32_t>(sc::kPoolAGlobal), 0u);
     EXPECT_EQ(image_.Read<uint32_t>(sc::kPoolAState), 0x0BADF00Du);
-    EXPECT_NE(log.Text().find("scene pools: pool A's 140-byte record could not be allocated"), std::string::npos)
-        << log.Text();
 }
 
 TEST_F(Pools, ResetSharesTheRecordTheGlobalNames) {
