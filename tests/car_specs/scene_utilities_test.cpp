@@ -140,6 +140,22 @@ TEST_F(OffsetMatrix, TheTranslationRoundsTheDoubleProductOnce) {
     EXPECT_EQ(Word(164), kNegativeZero);
 }
 
+// The translation is computed with flush mode off: a product that is a
+// denormal float stays one (a flush would give -0), whatever mode the call
+// came with.
+TEST_F(OffsetMatrix, TheTranslationKeepsADenormalProduct) {
+    const uint32_t expected = std::bit_cast<uint32_t>(static_cast<float>(-1e-39));
+    ASSERT_NE(expected & 0x7FFFFFFFu, 0u);
+    for (const uint64_t mode : {test_support::kDefaultFpControl, test_support::kDefaultFpControl | guest::kFlushBits}) {
+        ctx_.fp_control = mode;
+        Build(1.0f, 0.0f, 0.0f, 0.0f, 1e-39);
+        EXPECT_EQ(Float(96), 1.0f);
+        EXPECT_EQ(Word(160), expected) << std::hex << mode;
+        EXPECT_EQ(Word(164), kNegativeZero);
+        EXPECT_EQ(Word(168), kNegativeZero);
+    }
+}
+
 TEST_F(OffsetMatrix, LeavesFlushModeOffWhateverItCameWith) {
     ctx_.fp_control = test_support::kDefaultFpControl | guest::kFlushBits;
     Build(3.0f, 0.0f, 4.0f, 7.0f, 2.0);
