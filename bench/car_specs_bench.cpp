@@ -9,6 +9,12 @@
 // The figures are nanoseconds per load (medians): native_ns, translated_ns,
 // floor_ns, with native_ratio = native / translated and floor_ratio =
 // native / floor.
+//
+// Beside them, the scene pools' ScenePools::ClaimB and ScenePools::FindModel
+// over a car model list of 64 records, native (vehicle_accessors) against
+// translated (native_vehicle_accessors off), taking turns the same way:
+// ClaimB finds the one free record at the list's end, FindModel the one
+// claimed record with the sought id, also at the end.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,6 +26,8 @@
 #include "car_specs/flags.h"
 #include "car_specs/params.h"
 #include "car_specs/records.h"
+#include "vehicle_accessors/flags.h"
+#include "vehicle_accessors/race_members.h"
 #include "qel_pch.h"
 #include "support/car_tables.h"
 #include "support/guest_image.h"
@@ -168,7 +176,113 @@ void OnWheelsLoaded1000Wheels(benchmark::State& state) {
     Report(state, times);
 }
 
+// A scene record whose pool B car model list (kind 7) holds 64 records, all
+// claimed with id 1 but the last, which is free (ClaimB) or claimed with id
+// 2 (FindModel); the list is put back before every round.
+struct PoolWorld {
+    static constexpr uint32_t kRecordCount = 64;
+    static constexpr uint32_t kScene = test_support::kScratch + 0x100000;
+    static constexpr uint32_t kRecords = test_support::kScratch + 0x200000;
+    static constexpr uint32_t kRecordStride = 0x100;
+    test_support::GuestImage image;
+    uint32_t list = kScene + vehicle_accessors::scene_pools::kPoolB +
+                    vehicle_accessors::scene_pools::kListSize * vehicle_accessors::scene_pools::kCarModelKind;
+
+    PoolWorld() {
+        namespace vl = vehicle_accessors::list;
+        image.Write<uint32_t>(list + vl::kFirst, kRecords);
+        image.Write<uint32_t>(list + 4, Record(kRecordCount - 1));
+        image.Write<uint32_t>(list + vl::kCount, kRecordCount);
+        for (uint32_t i = 0; i < kRecordCount; ++i)
+            image.Write<uint32_t>(Record(i) + vl::kNodeNext, i + 1 < kRecordCount ? Record(i + 1) : 0);
+    }
+    static uint32_t Record(uint32_t i) { return kRecords + kRecordStride * i; }
+    void Reset(uint32_t last_state, uint32_t last_id) {
+        namespace sp = vehicle_accessors::scene_pools;
+        for (uint32_t i = 0; i < kRecordCount; ++i) {
+            const bool last = i + 1 == kRecordCount;
+            image.Write<uint32_t>(Record(i) + sp::kNodeState, last ? last_state : sp::kClaimed);
+            image.Write<uint32_t>(Record(i) + sp::kNodeModelId, last ? last_id : 1);
+        }
+    }
+};
+
+struct TwoWays {
+    bench_support::SideTimes native, translated;
+};
+
+TwoWays RunTwoWays(PoolWorld& world, uint32_t last_state, uint32_t last_id, Side native, Side translated) {
+    namespace d = bench_support::detail;
+    for (Side* side : {&native, &translated}) {
+        world.Reset(last_state, last_id);
+        d::RequireWork((*side)());
+    }
+    std::vector<double> times[2];
+    for (int round = 0; round < kRounds; ++round) {
+        Side* sides[] = {&native, &translated};
+        for (int s = 0; s < 2; ++s) {
+            world.Reset(last_state, last_id);
+            times[s].push_back(d::TimeRound(*sides[s]));
+        }
+    }
+    return {d::Summarise(times[0]), d::Summarise(times[1])};
+}
+
+void ReportTwo(benchmark::State& state, const TwoWays& t) {
+    state.counters["native_ns"] = t.native.median_ns;
+    state.counters["translated_ns"] = t.translated.median_ns;
+    state.counters["native_ratio"] = t.native.median_ns / t.translated.median_ns;
+}
+
+// The translated form through its guest function with the vehicle accessors'
+// switch off (List::At translated too); r3 must give the expected answer.
+Side TranslatedPools(PoolWorld& world, PPCFunc* function, uint32_t r4, uint32_t r5, uint32_t expected) {
+    return [&world, function, r4, r5, expected] {
+        test_support::ScopedSwitch flag(FLAGS_native_vehicle_accessors_storage_(), false);
+        PPCContext ctx = test_support::MakeContext(kSp);
+        ctx.r3 = PoolWorld::kScene;
+        ctx.r4 = r4;
+        ctx.r5 = r5;
+        function(ctx, world.image.base());
+        benchmark::ClobberMemory();
+        return static_cast<int64_t>(static_cast<uint32_t>(ctx.r3) == expected);
+    };
+}
+
+void ScenePoolsClaimB64Records(benchmark::State& state) {
+    namespace sp = vehicle_accessors::scene_pools;
+    PoolWorld world;
+    const uint32_t last = PoolWorld::kRecordCount - 1;
+    const Side native = [&world, last] {
+        const int32_t at = vehicle_accessors::ScenePoolsClaimB(world.image.base(), PoolWorld::kScene, sp::kCarModelKind);
+        benchmark::ClobberMemory();
+        return static_cast<int64_t>(at == static_cast<int32_t>(last));
+    };
+    TwoWays times;
+    for (auto _ : state)
+        times = RunTwoWays(world, sp::kFree, 1, native,
+                           TranslatedPools(world, sub_820C5AB0, sp::kCarModelKind, 0, last));
+    ReportTwo(state, times);
+}
+
+void ScenePoolsFindModel64Records(benchmark::State& state) {
+    namespace sp = vehicle_accessors::scene_pools;
+    PoolWorld world;
+    const uint32_t found = PoolWorld::Record(PoolWorld::kRecordCount - 1);
+    const Side native = [&world, found] {
+        const uint32_t node = vehicle_accessors::ScenePoolsFindModel(world.image.base(), PoolWorld::kScene, 2, 0);
+        benchmark::ClobberMemory();
+        return static_cast<int64_t>(node == found);
+    };
+    TwoWays times;
+    for (auto _ : state)
+        times = RunTwoWays(world, sp::kClaimed, 2, native, TranslatedPools(world, sub_820C5D70, 2, 0, found));
+    ReportTwo(state, times);
+}
+
 BENCHMARK(OnCarSpecsLoaded72Specifications)->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(OnWheelsLoaded1000Wheels)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScenePoolsClaimB64Records)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScenePoolsFindModel64Records)->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
