@@ -103,10 +103,6 @@ std::vector<Field> Layout() {
     return fields;
 }
 
-uint32_t BigEndian(const std::vector<uint8_t>& bytes, uint32_t at) {
-    return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) | (uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
-}
-
 // The record `in` as the swap of the parts in [lo, hi) leaves it; K30 and
 // K34 are the constants' words; the wheel is what the wheel's own swap
 // makes of the same 48 bytes.
@@ -280,9 +276,10 @@ TEST_P(TableSwap, EachCountedRecordMatchesTheMapAndTheFormsAgree) {
         if (c.table < 0xA0000000u) ExpectOnlyInside(image, run, c.table, c.table + kRecordSize * swapped);
         // The translated loop leaves r3 as the wheel's swap of the last
         // record does (the wheel + 20), or as it came.
-        if (form == 0)
+        if (form == 0) {
             EXPECT_EQ(ctx.r3, swapped == 0 ? 0xDEADBEEF00C0FFEEull
-                                     : uint32_t{c.table + kRecordSize * (swapped - 1) + kWheel + 20});
+                                           : uint32_t{c.table + kRecordSize * (swapped - 1) + kWheel + 20});
+        }
     }
     const auto outcome = test_support::RunTwoForms(image, test_support::MakeContext(kEntryR1), RunTranslatedTable,
                                                    RunNativeTable, TableFrames());
@@ -328,6 +325,75 @@ TEST(TableSwap, ReadsTheCountAgainBeforeEveryRecord) {
         // one of record 0's swapped words too) shows as a write outside it.
         ExpectOnlyInside(before, image, kTable, kTable + kRecordSize);
     }
+}
+
+// The Params word and the table word are read again before every record
+// too. Record 0 at `table0` is laid so that its swap byte-reverses the word
+// that led to it; record 1 is then taken from the reversed word's table
+// (`table1`), not from the one record 0 was found through. Both places of
+// record 1 hold a record of distinct bytes; only the new one may change.
+void ExpectRecordOneFromTheNewWord(const GuestImage& image, uint32_t table0, uint32_t table1) {
+    const uint32_t k30 = Word(image, kK30), k34 = Word(image, kK34);
+    const std::vector<uint8_t> record0 = ReadBytes(image, table0, kRecordSize);
+    const uint32_t new1 = table1 + kRecordSize;
+    for (int form = 0; form < 2; ++form) {
+        SCOPED_TRACE(form == 0 ? "translated" : "native");
+        const GuestImage run = image.Clone();
+        PPCContext ctx = test_support::MakeContext(kEntryR1);
+        if (form == 0)
+            RunTranslatedTable(ctx, run.base());
+        else
+            RunNativeTable(ctx, run.base());
+        ExpectBytes(Expected(record0, k30, k34, 0, kRecordSize), ReadBytes(run, table0, kRecordSize), "record 0");
+        ExpectBytes(Expected(DistinctRecord(1), k30, k34, 0, kRecordSize), ReadBytes(run, new1, kRecordSize),
+                    "record 1 at the new word's table");
+        ExpectBytes(DistinctRecord(1), ReadBytes(run, table0 + kRecordSize, kRecordSize),
+                    "record 1 at the old word's table");
+        const auto outside = test_support::ChangedAddresses(image, run, 8, [&](uint32_t address) {
+            const bool stack =
+                address >= test_support::kStackTop - test_support::kStackSize && address < test_support::kStackTop;
+            return !stack && address - table0 >= kRecordSize && address - new1 >= kRecordSize;
+        });
+        for (uint32_t address : outside) ADD_FAILURE() << "wrote outside records 0 and 1 at 0x" << std::hex << address;
+    }
+}
+
+// The table word Params+12 is one of record 0's swapped words (Params laid
+// over record 0, its count on bytes the swap leaves): it turns from 0x40300040
+// into 0x40003040 under record 0's swap, and record 1 comes from there.
+TEST(TableSwap, ReadsTheTableWordAgainBeforeEveryRecord) {
+    constexpr uint32_t kTable0 = 0x40300040u, kTable1 = 0x40003040u;
+    constexpr uint32_t kOverlaid = kTable0 + 904;  // +12 is record 0's +916, +56 its untouched +960
+    static_assert(__builtin_bswap32(kTable0) == kTable1);
+    GuestImage image;
+    test_support::physics::WriteTitleConstants(image, ConstantSet::kScrambled);
+    WriteRecord(image, kTable0, DistinctRecord(0));
+    WriteRecord(image, kTable0 + kRecordSize, DistinctRecord(1));
+    WriteRecord(image, kTable1 + kRecordSize, DistinctRecord(1));
+    image.Write<uint32_t>(kParamsWord, kOverlaid);
+    image.Write<uint32_t>(kOverlaid + 12, kTable0);
+    image.Write<uint32_t>(kOverlaid + 56, 2);
+    ExpectRecordOneFromTheNewWord(image, kTable0, kTable1);
+}
+
+// The Params word at 0x826C2E48 is one of record 0's swapped words (record 0
+// laid across it): it turns from 0x40200040 into 0x40002040 under record 0's
+// swap, and record 1 comes from the table of the Params record found there.
+TEST(TableSwap, ReadsTheParamsWordAgainBeforeEveryRecord) {
+    constexpr uint32_t kTable0 = kParamsWord - 916, kTable1 = kTable;
+    constexpr uint32_t kParams0 = 0x40200040u, kParams1 = 0x40002040u;
+    static_assert(__builtin_bswap32(kParams0) == kParams1);
+    GuestImage image;
+    test_support::physics::WriteTitleConstants(image, ConstantSet::kScrambled);
+    WriteRecord(image, kTable0, DistinctRecord(0));
+    WriteRecord(image, kTable0 + kRecordSize, DistinctRecord(1));
+    WriteRecord(image, kTable1 + kRecordSize, DistinctRecord(1));
+    image.Write<uint32_t>(kParamsWord, kParams0);
+    image.Write<uint32_t>(kParams0 + 12, kTable0);
+    image.Write<uint32_t>(kParams0 + 56, 2);
+    image.Write<uint32_t>(kParams1 + 12, kTable1);
+    image.Write<uint32_t>(kParams1 + 56, 2);
+    ExpectRecordOneFromTheNewWord(image, kTable0, kTable1);
 }
 
 // ---------------------------------------------------------------------------
@@ -463,13 +529,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Raw words: signalling NaNs, denormals and negative zeros come through a
 // vector and an engine stage bit for bit, and the vector's fourth word is
-// K30's word whatever the file held (a NaN of its own included).
+// K30's word whatever the file held (a NaN of its own included); K30 is a
+// signalling NaN here, so a copy through a float register would show.
+constexpr uint32_t kSignallingK30 = 0x7FA00005u, kSignallingK34 = 0xFF800003u;
+
 TEST(RawWords, SurviveTheSwapBitForBit) {
     const std::vector<uint32_t> words = {0x7F800001u, 0xFFC00001u, 0x00000001u, 0x80000000u};
     for (int form = 0; form < 2; ++form) {
         SCOPED_TRACE(form == 0 ? "translated" : "native");
         GuestImage image;
         test_support::physics::WriteTitleConstants(image, ConstantSet::kScrambled);
+        image.Write<uint32_t>(kK30, kSignallingK30);
         for (uint32_t w = 0; w < 4; ++w) {
             image.Write<uint32_t>(kTable + 4 * w, __builtin_bswap32(words[w]));               // a vector
             image.Write<uint32_t>(kTable + 0x100 + 8 + 4 * w, __builtin_bswap32(words[w]));  // a stage's words
@@ -485,8 +555,27 @@ TEST(RawWords, SurviveTheSwapBitForBit) {
             car_specs::SwapEngineStage(image.base(), kTable + 0x100);
         }
         for (uint32_t w = 0; w < 3; ++w) EXPECT_EQ(Word(image, kTable + 4 * w), words[w]);
-        EXPECT_EQ(Word(image, kTable + 12), Word(image, kK30));
+        EXPECT_EQ(Word(image, kTable + 12), kSignallingK30);
         for (uint32_t w = 0; w < 4; ++w) EXPECT_EQ(Word(image, kTable + 0x100 + 8 + 4 * w), words[w]);
+    }
+}
+
+// K30 and K34 as signalling NaNs reach every word of a whole record that
+// takes them (the five vectors' fourth words, block 2's nine words) bit for
+// bit, in both forms.
+TEST(RawWords, SignallingConstantsReachTheRecordAsRawWords) {
+    for (int form = 0; form < 2; ++form) {
+        SCOPED_TRACE(form == 0 ? "translated" : "native");
+        const GuestImage image = TableImage(ConstantSet::kScrambled, 1, 1);
+        image.Write<uint32_t>(kK30, kSignallingK30);
+        image.Write<uint32_t>(kK34, kSignallingK34);
+        PPCContext ctx = test_support::MakeContext(kEntryR1);
+        if (form == 0)
+            RunTranslatedTable(ctx, image.base());
+        else
+            RunNativeTable(ctx, image.base());
+        for (uint32_t v = 0; v < 5; ++v) EXPECT_EQ(Word(image, kTable + 16 + 16 * v + 12), kSignallingK30) << "vector " << v;
+        for (uint32_t w = 0; w < 9; ++w) EXPECT_EQ(Word(image, kTable + 668 + 4 * w), kSignallingK34) << "K34 word " << w;
     }
 }
 
