@@ -128,15 +128,6 @@ void ExpectRecords(const Swap& swap, std::span<const uint8_t> got, std::span<con
                                        << RoleName(map[i % swap.size]) << ")";
 }
 
-std::vector<uint8_t> SwappedRecords(const Swap& swap, std::span<const uint8_t> file) {
-    std::vector<uint8_t> out;
-    for (size_t at = 0; at < file.size(); at += swap.size) {
-        const std::vector<uint8_t> one = ct::Swapped(file.subspan(at, swap.size), swap.fields());
-        out.insert(out.end(), one.begin(), one.end());
-    }
-    return out;
-}
-
 class RecordSwap : public testing::TestWithParam<std::tuple<Swap, Form>> {};
 
 // The table's records swapped one by one, last first: each record comes out
