@@ -110,4 +110,15 @@ constexpr uint64_t Mulhwu(uint64_t ra, uint64_t rb) {
     return (uint64_t{static_cast<uint32_t>(ra)} * static_cast<uint32_t>(rb)) >> 32;
 }
 
+// divw rD, rA, rB: the quotient of the signed low words, truncated toward
+// zero and sign-extended (the processor leaves the high word undefined). A
+// divisor of 0, or 0x80000000 by -1, has no defined quotient on the
+// processor either: 0 here, where a host division would trap.
+constexpr uint64_t Divw(uint64_t ra, uint64_t rb) {
+    const auto dividend = static_cast<int32_t>(static_cast<uint32_t>(ra));
+    const auto divisor = static_cast<int32_t>(static_cast<uint32_t>(rb));
+    if (divisor == 0 || (dividend == INT32_MIN && divisor == -1)) return 0;
+    return SignWord(static_cast<uint32_t>(dividend / divisor));
+}
+
 }  // namespace ppc_ops

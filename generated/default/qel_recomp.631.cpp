@@ -14,8 +14,6 @@ using namespace ppc_ops;
 
 namespace {
 
-uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
-
 // lis r11,-32148; lwz r11,11848(r11): the Params record at 0x826C2E48.
 constexpr uint64_t kParamsHigh = 0xFFFFFFFF826C0000ull;
 constexpr int32_t kParams = 11848;
@@ -26,7 +24,7 @@ constexpr int32_t kWheels = 8, kCarSpecs = 12, kPartTables = 16, kFirstWheel = 6
 // r11 := the Params record.
 void LoadParams(PPCContext& ctx, uint8_t* base) {
     ctx.r11 = kParamsHigh;                              // lis r11,-32148
-    ctx.r11 = PPC_LOAD_U32(Low(ctx.r11) + kParams);     // lwz r11,11848(r11)
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + kParams);     // lwz r11,11848(r11)
 }
 
 }  // namespace
@@ -35,8 +33,8 @@ void LoadParams(PPCContext& ctx, uint8_t* base) {
 PPC_FUNC_IMPL(__imp__sub_820C9E98) {
     LoadParams(ctx, base);
     ctx.r10 = Mulli(ctx.r3, 8432);                   // mulli r10,r3,8432
-    ctx.r11 = PPC_LOAD_U32(Low(ctx.r11) + kCarSpecs); // lwz r11,12(r11)
-    ctx.r3 = Low(ctx.r10 + ctx.r11);                 // add r3,r10,r11
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + kCarSpecs); // lwz r11,12(r11)
+    ctx.r3 = U32(ctx.r10 + ctx.r11);                 // add r3,r10,r11
 }
 PPC_FORWARD(sub_820C9E98)
 
@@ -49,9 +47,9 @@ PPC_FUNC_IMPL(__imp__sub_820C9EB0) {
     }
     LoadParams(ctx, base);
     ctx.r10 = Mulli(ctx.r3, 48);                     // mulli r10,r3,48
-    ctx.r11 = PPC_LOAD_U32(Low(ctx.r11) + kWheels);  // lwz r11,8(r11)
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + kWheels);  // lwz r11,8(r11)
     ctx.r11 = ctx.r10 + ctx.r11;                     // add r11,r10,r11
-    ctx.r3 = Low(ctx.r11 - 48);                      // addi r3,r11,-48
+    ctx.r3 = U32(ctx.r11 - 48);                      // addi r3,r11,-48
 }
 PPC_FORWARD(sub_820C9EB0)
 
@@ -65,8 +63,8 @@ PPC_FUNC_IMPL(__imp__sub_820C9EE0) {
     LoadParams(ctx, base);
     ctx.r10 = Rlwinm(ctx.r3, 2, 0, 29);                   // slwi r10,r3,2
     ctx.r11 = ctx.r10 + ctx.r11;                          // add r11,r10,r11
-    ctx.r11 = PPC_LOAD_U32(Low(ctx.r11) + kFirstWheel);   // lwz r11,64(r11)
-    ctx.r3 = Low(ctx.r11 + 1);                            // addi r3,r11,1
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + kFirstWheel);   // lwz r11,64(r11)
+    ctx.r3 = U32(ctx.r11 + 1);                            // addi r3,r11,1
 }
 PPC_FORWARD(sub_820C9EE0)
 
@@ -78,15 +76,15 @@ PPC_FORWARD(sub_820C9EE0)
 PPC_FUNC_IMPL(__imp__sub_820C9E00) {
     PPC_STORE_U64(ctx.r1 - 8, ctx.r31);  // std r31,-8(r1)
     LoadParams(ctx, base);
-    ctx.r5 = PPC_LOAD_U32(Low(ctx.r11) + kPartTables + 0);    // lwz r5,16(r11)
-    ctx.r6 = PPC_LOAD_U32(Low(ctx.r11) + kPartTables + 4);    // lwz r6,20(r11)
-    ctx.r7 = PPC_LOAD_U32(Low(ctx.r11) + kPartTables + 8);    // lwz r7,24(r11)
-    ctx.r8 = PPC_LOAD_U32(Low(ctx.r11) + kPartTables + 12);   // lwz r8,28(r11)
-    ctx.r9 = PPC_LOAD_U32(Low(ctx.r11) + kPartTables + 16);   // lwz r9,32(r11)
-    ctx.r10 = PPC_LOAD_U32(Low(ctx.r11) + kPartTables + 20);  // lwz r10,36(r11)
-    ctx.r12 = PPC_LOAD_U32(Low(ctx.r11) + kPartTables + 24);  // lwz r12,40(r11)
-    ctx.r0 = PPC_LOAD_U32(Low(ctx.r11) + kPartTables + 28);   // lwz r0,44(r11)
-    ctx.r31 = PPC_LOAD_U32(Low(ctx.r11) + kPartTables + 32);  // lwz r31,48(r11)
+    ctx.r5 = PPC_LOAD_U32(U32(ctx.r11) + kPartTables + 0);    // lwz r5,16(r11)
+    ctx.r6 = PPC_LOAD_U32(U32(ctx.r11) + kPartTables + 4);    // lwz r6,20(r11)
+    ctx.r7 = PPC_LOAD_U32(U32(ctx.r11) + kPartTables + 8);    // lwz r7,24(r11)
+    ctx.r8 = PPC_LOAD_U32(U32(ctx.r11) + kPartTables + 12);   // lwz r8,28(r11)
+    ctx.r9 = PPC_LOAD_U32(U32(ctx.r11) + kPartTables + 16);   // lwz r9,32(r11)
+    ctx.r10 = PPC_LOAD_U32(U32(ctx.r11) + kPartTables + 20);  // lwz r10,36(r11)
+    ctx.r12 = PPC_LOAD_U32(U32(ctx.r11) + kPartTables + 24);  // lwz r12,40(r11)
+    ctx.r0 = PPC_LOAD_U32(U32(ctx.r11) + kPartTables + 28);   // lwz r0,44(r11)
+    ctx.r31 = PPC_LOAD_U32(U32(ctx.r11) + kPartTables + 32);  // lwz r31,48(r11)
 
     ctx.r11 = Mulli(ctx.r4, 280);  // tables 74 to 77: ten 28-byte entries a model
     ctx.r5 = ctx.r5 + ctx.r11;
@@ -126,13 +124,13 @@ PPC_FUNC_IMPL(__imp__sub_820C9928) {
     }
     ctx.r3 = ctx.r11 + ctx.r3;  // add r3,r11,r3
     if (S32(ctx.r4) == 0) {     // cmpwi cr6,r4,0; beqlr cr6
-        ctx.r3 = Low(ctx.r3);
+        ctx.r3 = U32(ctx.r3);
         return;
     }
     ctx.r11 = Mulli(ctx.r4, 460);   // mulli r11,r4,460
     ctx.r10 = Mulli(ctx.r5, 92);    // mulli r10,r5,92
     ctx.r11 = ctx.r11 + ctx.r10;    // add r11,r11,r10
     ctx.r11 = ctx.r11 + ctx.r3;     // add r11,r11,r3
-    ctx.r3 = Low(ctx.r11 - 460);    // addi r3,r11,-460
+    ctx.r3 = U32(ctx.r11 - 460);    // addi r3,r11,-460
 }
 PPC_FORWARD(sub_820C9928)

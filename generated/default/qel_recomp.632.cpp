@@ -12,13 +12,10 @@ using namespace ppc_ops;
 
 namespace {
 
-uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
-
-// divw rD,rA,rB: the signed low words' quotient, truncated toward zero (no
-// divisor here is 0 or -1), sign-extended.
-uint64_t Divw(uint64_t ra, uint64_t rb) { return SignWord(static_cast<uint32_t>(S32(ra) / S32(rb))); }
-// mullw rD,rA,rB: the low word of the product, sign-extended.
-uint64_t Mullw(uint64_t ra, uint64_t rb) { return SignWord(static_cast<uint32_t>(Low(ra) * Low(rb))); }
+// mullw rD,rA,rB: the low word of the product, sign-extended (every product
+// here fits 32 bits). Kept here: a shared ppc_ops::Mullw would be ambiguous
+// with the graphics resources' own mullw in the files that use both.
+uint64_t Mullw(uint64_t ra, uint64_t rb) { return SignWord(static_cast<uint32_t>(U32(ra) * U32(rb))); }
 
 // The colour's fields (big-endian): u16 hue, u8 saturation, u8 value.
 constexpr int32_t kHue = 0, kSaturation = 2, kValue = 3;
@@ -35,7 +32,7 @@ void StoreRgb(PPCContext& ctx, uint8_t* base, uint64_t red, uint64_t green, uint
 PPC_FUNC_IMPL(__imp__sub_820C9808) {
     ctx.r11 = PPC_LOAD_U8(ctx.r4 + kSaturation);  // lbz r11,2(r4)
     ctx.r10 = PPC_LOAD_U8(ctx.r4 + kValue);       // lbz r10,3(r4)
-    if (Low(ctx.r11) == 0) {                      // cmplwi cr6,r11,0; bne cr6
+    if (U32(ctx.r11) == 0) {                      // cmplwi cr6,r11,0; bne cr6
         StoreRgb(ctx, base, ctx.r10, ctx.r10, ctx.r10);  // grey: the value three times
         return;
     }
@@ -67,27 +64,27 @@ PPC_FUNC_IMPL(__imp__sub_820C9808) {
     ctx.r12 = Divw(ctx.r12, ctx.r0);     // divw r12,r12,r0: T
 
     ctx.r11 = ctx.r9 + 359;       // addi r11,r9,359
-    if (Low(ctx.r11) <= 718) {    // cmplwi cr6,r11,718; bgt cr6: -359 <= x <= 359
+    if (U32(ctx.r11) <= 718) {    // cmplwi cr6,r11,718; bgt cr6: -359 <= x <= 359
         StoreRgb(ctx, base, ctx.r10, ctx.r12, ctx.r5);  // V, T, P
         return;
     }
     ctx.r11 = ctx.r9 - 360;       // addi r11,r9,-360
-    if (Low(ctx.r11) <= 359) {    // 360 <= x <= 719
+    if (U32(ctx.r11) <= 359) {    // 360 <= x <= 719
         StoreRgb(ctx, base, ctx.r4, ctx.r10, ctx.r5);  // Q, V, P
         return;
     }
     ctx.r11 = Rlwinm(ctx.r7, 0, 16, 31);  // clrlwi r11,r7,16: the sector's low half
-    if (Low(ctx.r11) < 3) {               // cmplwi cr6,r11,3; bge cr6
+    if (U32(ctx.r11) < 3) {               // cmplwi cr6,r11,3; bge cr6
         StoreRgb(ctx, base, ctx.r5, ctx.r10, ctx.r12);  // P, V, T
         return;
     }
     ctx.r11 = ctx.r9 - 1080;      // addi r11,r9,-1080
-    if (Low(ctx.r11) <= 359) {    // 1,080 <= x <= 1,439
+    if (U32(ctx.r11) <= 359) {    // 1,080 <= x <= 1,439
         StoreRgb(ctx, base, ctx.r5, ctx.r4, ctx.r10);  // P, Q, V
         return;
     }
     ctx.r11 = Rlwinm(ctx.r7, 0, 16, 31);
-    if (Low(ctx.r11) < 5) {  // cmplwi cr6,r11,5; bge cr6
+    if (U32(ctx.r11) < 5) {  // cmplwi cr6,r11,5; bge cr6
         StoreRgb(ctx, base, ctx.r12, ctx.r5, ctx.r10);  // T, P, V
         return;
     }
