@@ -90,6 +90,7 @@ TEST(WheelsLoadEdges, ModelHundredAndModelZeroStayInTheRecordInBothForms) {
     for (const Form form : kForms) {
         Image guest(SmallTables(0, 48 * 3, 0), {99, 0xFFFFFFFFu, 5});
         const GuestImage before = guest.image.Clone();
+        test_support::LogFileCapture log;
         PPCContext ctx = MakeContext();
         RunCallback(form, 73, ctx, guest.image.base());
         EXPECT_EQ(guest.Word(p::kFirstWheel), 1u) << Name(form);  // entry 0
@@ -100,38 +101,45 @@ TEST(WheelsLoadEdges, ModelHundredAndModelZeroStayInTheRecordInBothForms) {
                    !(a >= kBuffer && a < kBuffer + 48 * 3);
         });
         EXPECT_TRUE(changed.empty()) << Name(form) << " wrote 0x" << std::hex << changed.front();
+        EXPECT_EQ(log.Text().find("outside 0 to 100"), std::string::npos) << Name(form) << ": " << log.Text();
     }
 }
 
 // A file model of 0x40000000 would put the title's store at +68 + 2^32,
-// which wraps to +68; the store is skipped with one line naming the wheel.
+// which wraps to +68, and a file model of 100 (model 101) at +468, the word
+// just past the record; either store is skipped with one line naming the
+// wheel.
 TEST(WheelsLoadEdges, AModelOutsideTheTableLeavesTheGuardWordsAndLogsOneLine) {
-    for (const Form form : kForms) {
-        Image guest(SmallTables(0, 48 * 3, 0), {0, 0x40000000u, 0x40000000u});
-        guest.image.Write<uint32_t>(kParams - 4, 0x600DF00Du);
-        guest.image.Write<uint32_t>(kParams + p::kSize, 0x600DF00Du);
-        const GuestImage before = guest.image.Clone();
-        test_support::LogFileCapture log;
-        PPCContext ctx = MakeContext();
-        RunCallback(form, 73, ctx, guest.image.base());
+    for (const uint32_t file_model : {0x40000000u, 100u})
+        for (const Form form : kForms) {
+            SCOPED_TRACE(testing::Message() << "file model " << file_model);
+            Image guest(SmallTables(0, 48 * 3, 0), {0, file_model, file_model});
+            guest.image.Write<uint32_t>(kParams - 4, 0x600DF00Du);
+            guest.image.Write<uint32_t>(kParams + p::kSize, 0x600DF00Du);
+            const GuestImage before = guest.image.Clone();
+            test_support::LogFileCapture log;
+            PPCContext ctx = MakeContext();
+            RunCallback(form, 73, ctx, guest.image.base());
 
-        EXPECT_EQ(guest.image.Read<uint32_t>(kParams - 4), 0x600DF00Du) << Name(form);
-        EXPECT_EQ(guest.image.Read<uint32_t>(kParams + p::kSize), 0x600DF00Du) << Name(form);
-        EXPECT_EQ(guest.Word(p::kFirstWheel + 4), 0u) << Name(form);      // entry 1, the preset
-        EXPECT_EQ(guest.Word(p::kModelEnd), 0x40000002u) << Name(form);  // last + 1, as the title has it
-        const auto changed = ChangedAddresses(before, guest.image, 4096, [&](uint32_t a) {
-            return OffStack(a) && !(a >= kBuffer && a < kBuffer + 48 * 3);
-        });
-        for (const uint32_t a : changed)
-            EXPECT_TRUE((a >= kParams && a < kParams + 4) || (a >= kParams + p::kWheelCount && a < kParams + p::kWheelCount + 4) ||
-                        (a >= kParams + p::kFirstWheel + 4 && a < kParams + p::kFirstWheel + 8) ||
-                        (a >= kParams + p::kModelEnd && a < kParams + p::kModelEnd + 4))
-                << Name(form) << " wrote 0x" << std::hex << a;
-        const std::string text = log.Text();
-        const std::string line = "wheel 1 has model 1073741825 (file value 1073741824), outside 0 to 100";
-        EXPECT_NE(text.find(line), std::string::npos) << Name(form) << ": " << text;
-        EXPECT_EQ(text.find(line), text.rfind(line)) << Name(form) << ": one line for the run";
-    }
+            EXPECT_EQ(guest.image.Read<uint32_t>(kParams - 4), 0x600DF00Du) << Name(form);
+            EXPECT_EQ(guest.image.Read<uint32_t>(kParams + p::kSize), 0x600DF00Du) << Name(form);
+            EXPECT_EQ(guest.Word(p::kFirstWheel + 4), 0u) << Name(form);        // entry 1, the preset
+            EXPECT_EQ(guest.Word(p::kModelEnd), file_model + 2) << Name(form);  // last + 1, as the title has it
+            const auto changed = ChangedAddresses(before, guest.image, 4096, [&](uint32_t a) {
+                return OffStack(a) && !(a >= kBuffer && a < kBuffer + 48 * 3);
+            });
+            for (const uint32_t a : changed)
+                EXPECT_TRUE((a >= kParams && a < kParams + 4) ||
+                            (a >= kParams + p::kWheelCount && a < kParams + p::kWheelCount + 4) ||
+                            (a >= kParams + p::kFirstWheel + 4 && a < kParams + p::kFirstWheel + 8) ||
+                            (a >= kParams + p::kModelEnd && a < kParams + p::kModelEnd + 4))
+                    << Name(form) << " wrote 0x" << std::hex << a;
+            const std::string text = log.Text();
+            const std::string line = "wheel 1 has model " + std::to_string(file_model + 1) + " (file value " +
+                                     std::to_string(file_model) + "), outside 0 to 100";
+            EXPECT_NE(text.find(line), std::string::npos) << Name(form) << ": " << text;
+            EXPECT_EQ(text.find(line), text.rfind(line)) << Name(form) << ": one line for the run";
+        }
 }
 
 struct SizeCase {
@@ -269,17 +277,21 @@ TEST(FullLoad, FlippingTheSwitchBetweenCallbacksLeavesTheSameWords) {
     }
 }
 
+using Frame = test_support::physics::GuestFrame;
+
 struct EntryCase {
     const char* name;
     PPCFunc* function;
-    uint32_t frame, saved_bytes;  // the translated form's frame
+    // The translated form's frames, its callees' included, each at its depth
+    // below the entry r1: their back chains, LR words and register saves.
+    std::vector<Frame> frames;
 };
 
 class OneCallback : public testing::TestWithParam<EntryCase> {};
 
 // One callback through its entry point, switch off against on: every word,
-// r3, f1, the flush bits and the stack below r1 (less the frames' saved
-// words; the swaps' own frames below it are theirs).
+// r3, f1, the flush bits and the stack below r1, less only the frames'
+// back chains, LR words and saved registers.
 TEST_P(OneCallback, BothFormsAgreeOnEveryWord) {
     const EntryCase& c = GetParam();
     Image guest(FullTables(), kFullModels);
@@ -289,20 +301,26 @@ TEST_P(OneCallback, BothFormsAgreeOnEveryWord) {
     ctx.fp_control = test_support::kDefaultFpControl | 0x8040;
     ctx.lr = 0x8209D6E4;
     const uint32_t entry_r1 = static_cast<uint32_t>(ctx.r1);
-    using Frame = test_support::physics::GuestFrame;
-    auto mask = test_support::physics::FrameWords(entry_r1, {Frame{0, c.frame, c.saved_bytes}});
-    if (c.frame != 0)
-        test_support::physics::AddFrameWords(mask, entry_r1, Frame{c.frame, 0x2000, 0, Frame::Kind::kUntracked});
+    test_support::ScratchMask mask;
+    for (const Frame& frame : c.frames) test_support::physics::AddFrameWords(mask, entry_r1, frame);
     EXPECT_SAME_FORMS(guest.image, ctx, c.function, FLAGS_native_car_specs_storage_(), mask);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OneCallback,
-                         testing::Values(EntryCase{"CarSpecs", &sub_820CC248, 96, 8},
-                                         EntryCase{"Wheels", &sub_820CC0A8, 112, 32},
-                                         EntryCase{"Table83", &sub_820CBD90, 112, 24},
-                                         EntryCase{"PartTable", &sub_820C9DF0, 0, 0},
-                                         EntryCase{"Exists", &sub_820C9DD8, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// OnCarSpecsLoaded (96, r31) -> SwapCarSpecs (96, r31) -> the record's swap
+// (112, r29-r31) -> its block swaps and Wheel::Swap (96, r31) -> the blocks'
+// inner swaps (96, r31); OnWheelsLoaded (112, r28-r31) -> SwapWheels (96,
+// r30-r31) -> Wheel::Swap (96, r31); OnTable83Loaded (112, r29-r31); the
+// rest are leaves.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OneCallback,
+    testing::Values(EntryCase{"CarSpecs",
+                              &sub_820CC248,
+                              {Frame{0, 96, 8}, Frame{96, 96, 8}, Frame{192, 112, 24}, Frame{304, 96, 8},
+                               Frame{400, 96, 8}}},
+                    EntryCase{"Wheels", &sub_820CC0A8, {Frame{0, 112, 32}, Frame{112, 96, 16}, Frame{208, 96, 8}}},
+                    EntryCase{"Table83", &sub_820CBD90, {Frame{0, 112, 24}}},
+                    EntryCase{"PartTable", &sub_820C9DF0, {}}, EntryCase{"Exists", &sub_820C9DD8, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Exists, AnswersWhetherThePointerIsSetInBothForms) {
     for (const uint32_t pointer : {0u, 1u, kParams, 0x80000000u}) {
