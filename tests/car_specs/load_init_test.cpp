@@ -98,6 +98,21 @@ TEST_P(Layout, BothFormsLayTheTablesBackToBack) {
     EXPECT_EQ(word(p::kSpecCount), 0u);
     EXPECT_EQ(word(p::kWheelCount), 0u);
     for (uint32_t m = 0; m < 100; ++m) EXPECT_EQ(word(p::kFirstWheel + 4 * m), 0xFFFFFFFFu) << m;
+
+    // +464 is the wheels' load's to write: the set-up leaves it as the heap
+    // gave it, in both forms (a fresh heap gives the same record again).
+    for (const bool native : {false, true}) {
+        GuestImage marked = image.Clone();
+        marked.Write<uint32_t>(record + p::kModelEnd, 0x5EEDC0DEu);
+        heap.Over(marked);
+        PPCContext c = MakeContext();
+        if (native)
+            ASSERT_TRUE(RunNative(c, marked.base()));
+        else
+            RunTranslated(c, marked.base());
+        ASSERT_EQ(marked.Read<uint32_t>(car_specs::kParamsPointer), record) << native;
+        EXPECT_EQ(marked.Read<uint32_t>(record + p::kModelEnd), 0x5EEDC0DEu) << (native ? "native" : "translated");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Layout,

@@ -46,20 +46,31 @@ TEST(RequestTables, QueuesTheTwelveReadsInIdOrder) {
     EXPECT_EQ(ctx.r1, MakeContext().r1);
 }
 
-// Each read takes its table address from the record as it stands then.
+// Each read takes the record from the pointer at 0x826C2E48 and its table
+// address from that record as they stand then: a table word changed after
+// the first read, and the pointer moved to another record after the third.
 TEST(RequestTables, ReadsTheRecordAgainForEachRequest) {
     const Sizes sizes = {8432, 96, 280, 280, 280, 280, 168, 168, 84, 108, 72, 80};
+    constexpr uint32_t kOther = kParams + 0x1000;
     GuestImage image;
     WriteParams(image, sizes);
+    for (uint32_t id = 72; id < 84; ++id)
+        image.Write<uint32_t>(kOther + car_specs::tables::AddressWord(id), 0x53000000u + 0x100 * id);
     test_support::FakeCallees fakes(image);
     fakes.BindBody(0x8209DE48, [](PPCContext& ctx, uint8_t* base) {
         if (ctx.r3 == 72) guest::store_be<uint32_t>(base, kParams + 8, 0x12345678u);  // table 73's word
+        if (ctx.r3 == 74) guest::store_be<uint32_t>(base, car_specs::kParamsPointer, kOther);
     });
     PPCContext ctx = MakeContext();
     sub_820CC2A8(ctx, image.base());
     const auto calls = fakes.CallsTo(0x8209DE48);
     ASSERT_EQ(calls.size(), 12u);
     EXPECT_EQ(static_cast<uint32_t>(calls[1].at_entry.r4), 0x12345678u);
+    for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(static_cast<uint32_t>(calls[k].at_entry.r6), kParams) << 72 + k;
+    for (uint32_t k = 3; k < 12; ++k) {
+        EXPECT_EQ(static_cast<uint32_t>(calls[k].at_entry.r6), kOther) << 72 + k;
+        EXPECT_EQ(static_cast<uint32_t>(calls[k].at_entry.r4), 0x53000000u + 0x100 * (72 + k)) << 72 + k;
+    }
 }
 
 TEST(Free, FreesTheBufferThenTheRecordThenClearsThePointer) {
