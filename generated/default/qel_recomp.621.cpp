@@ -32,7 +32,11 @@ PPC_FUNC_IMPL(__imp__sub_820C9960) {
     ctx.r3 = car_specs::params::kSize;
     ctx.lr = 0x820C9978;
     sub_825A6880(ctx, base);  // operator new
-    ctx.r31 = ctx.r3;         // P
+    // qel-fix: the title went on with a record of 0 when operator new gave
+    // none, writing the record's words from guest 0 on; the title ends here
+    // with one line instead (the native form aborts at the same point).
+    if (Low(ctx.r3) == 0) car_specs::EndForRecord();
+    ctx.r31 = ctx.r3;  // P
     ctx.r11 = kPointerHigh;
     PPC_STORE_U32(ctx.r11 + kPointer, ctx.r31);
     ctx.r11 = 0;

@@ -75,8 +75,9 @@ inline bool FirstWheelStoreFits(uint32_t model) { return model <= params::kFirst
 // The error line of a skipped first-wheel store.
 void ReportWheelModelOutside(uint32_t wheel, uint32_t model);
 
-// The set-up's end when the sizes cannot make a buffer or the buffer cannot
-// be had: one line, then the program ends.
+// The set-up's end when the record, or a buffer for the sizes, cannot be
+// had: one line, then the program ends.
+[[noreturn]] void EndForRecord();
 [[noreturn]] void EndForTableSizes(uint64_t total);
 [[noreturn]] void EndForTableBuffer(uint64_t total);
 

@@ -78,6 +78,10 @@ bool ParamsInit(unsigned char* base, unsigned int const* entries, unsigned int* 
     return true;
 }
 
+void EndForRecord() {
+    base::EndTitle(1, "car parameter tables: operator new(468) gave no record; ending the program");
+}
+
 void EndForTableSizes(uint64_t total) {
     base::EndTitle(1, fmt::format("car parameter tables: the twelve sizes add up to {} bytes, which no buffer can "
                                   "hold; ending the program",

@@ -172,20 +172,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The translated set-up ends the title, with one line, for sizes no buffer
-// can hold and for a buffer the allocator does not give; the native ends the
-// program for a buffer its heap refuses after the checks (a size the heap
-// declines). The heap itself ends the program when it runs out, so the
-// record's allocation of 468 bytes has no refusal a test can bring about.
+// can hold and for a record or a buffer the allocator does not give; the
+// native ends the program for a buffer its heap refuses after the checks (a
+// size the heap declines). The heap itself ends the program when it runs
+// out, so the native record's allocation of 468 bytes has no refusal a test
+// can bring about.
 class Endings : public testing::Test {
 protected:
 };
 
-void TranslatedOver(const Sizes& sizes, bool buffer_fails) {
+void TranslatedOver(const Sizes& sizes, bool buffer_fails, bool record_fails = false) {
     GuestImage image;
     WriteIndex(image, sizes);
     test_support::ScopedSwitch heap_off(FLAGS_native_heap_storage_(), false);
     test_support::FakeCallees fakes(image);
-    fakes.BindBody(0x825A6880, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kParams; });
+    fakes.BindBody(0x825A6880, [record_fails](PPCContext& ctx, uint8_t*) { ctx.r3 = record_fails ? 0 : kParams; });
     fakes.BindBody(0x825A6940, [buffer_fails](PPCContext& ctx, uint8_t*) { ctx.r3 = buffer_fails ? 0 : kBuffer; });
     PPCContext ctx = MakeContext();
     RunTranslated(ctx, image.base());
@@ -199,6 +200,11 @@ TEST_F(Endings, TranslatedSumOfZero) {
 TEST_F(Endings, TranslatedWrappedSum) {
     EXPECT_EXIT(TranslatedOver({0xFFFFFF00u, 0x200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false), testing::ExitedWithCode(1),
                 "car parameter tables: the twelve sizes add up to 4294967552 bytes");
+}
+
+TEST_F(Endings, TranslatedRecordNotGiven) {
+    EXPECT_EXIT(TranslatedOver({8432, 48, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40}, false, true), testing::ExitedWithCode(1),
+                "car parameter tables: operator new\\(468\\) gave no record; ending the program");
 }
 
 TEST_F(Endings, TranslatedBufferNotGiven) {
