@@ -16,6 +16,7 @@
 #include "car_specs/records.h"
 #include "guest/fp_mode.h"
 #include "qel_pch.h"
+#include "support/physics_fixture.h"
 #include "support/scoped_switch.h"
 
 namespace area_test {
@@ -42,12 +43,18 @@ GuestImage InitialisedImage() {
 
 enum class R3 { kZeroExtended, kAsItCame };
 
+using Frame = test_support::physics::GuestFrame;
+
 struct RowCase {
     const char* name;
     PPCFunc* function;
     std::function<void(PPCContext&)> registers;  // on a callback context for the Params record
     R3 r3;
     bool clears_flush;
+    // The translated form's frames, its callees' included, at their depths
+    // below the entry r1: only their back chains, LR words and saves may
+    // differ on the stack.
+    std::vector<Frame> frames = {};
 };
 
 void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
@@ -61,9 +68,11 @@ std::vector<RowCase> Rows() {
         };
     };
     return {
-        {"OnCarSpecsLoaded", &sub_820CC248, callback(72), R3::kZeroExtended, true},
-        {"OnWheelsLoaded", &sub_820CC0A8, callback(73), R3::kZeroExtended, true},
-        {"OnTable83Loaded", &sub_820CBD90, callback(83), R3::kZeroExtended, true},
+        {"OnCarSpecsLoaded", &sub_820CC248, callback(72), R3::kZeroExtended, true,
+         {Frame{0, 96, 8}, Frame{96, 96, 8}, Frame{192, 112, 24}, Frame{304, 96, 8}, Frame{400, 96, 8}}},
+        {"OnWheelsLoaded", &sub_820CC0A8, callback(73), R3::kZeroExtended, true,
+         {Frame{0, 112, 32}, Frame{112, 96, 16}, Frame{208, 96, 8}}},
+        {"OnTable83Loaded", &sub_820CBD90, callback(83), R3::kZeroExtended, true, {Frame{0, 112, 24}}},
         {"OnLoaded", &sub_820C9DF0, callback(77), R3::kAsItCame, false},
         {"Exists", &sub_820C9DD8, [](PPCContext& ctx) { ctx.r3 = kGarbageHigh; }, R3::kZeroExtended, false},
         {"GetCarSpec", &sub_820C9E98, [](PPCContext& ctx) { ctx.r3 = kGarbageHigh | 1u; }, R3::kZeroExtended,
@@ -80,7 +89,8 @@ std::vector<RowCase> Rows() {
              ctx.r3 = kGarbageHigh | kResults;
              ctx.r4 = kGarbageHigh | 1u;
          },
-         R3::kAsItCame, false},
+         // A leaf that saves r31 in the 8 bytes below r1.
+         R3::kAsItCame, false, {Frame{0, 8, 0, Frame::Kind::kUntracked}}},
     };
 }
 
@@ -95,7 +105,10 @@ TEST_P(Row, LeavesTheSameWordsAndR3InBothForms) {
     const GuestImage image = InitialisedImage();
     PPCContext ctx = CallContext();
     c.registers(ctx);
-    const auto outcome = test_support::RunBothForms(image, ctx, c.function, Switch(), CallStackMask());
+    test_support::ScratchMask mask;
+    for (const Frame& frame : c.frames)
+        test_support::physics::AddFrameWords(mask, static_cast<uint32_t>(ctx.r1), frame);
+    const auto outcome = test_support::RunBothForms(image, ctx, c.function, Switch(), mask);
     for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
     if (c.r3 == R3::kAsItCame) {
         EXPECT_EQ(outcome.native.r3, ctx.r3);
