@@ -4,20 +4,9 @@
 // register; the constants K30 and K34 are moved as raw words.
 #include "qel_pch.h"
 
-namespace {
+#include "word_runs.h"
 
-// mtctr n; mr r10,first; loop: lwbrx r9,0,r10; stw r9,0(r10); addi r10,r10,4; bdnz loop
-void ReverseRun(PPCContext& __restrict ctx, uint8_t* base, uint64_t first, uint32_t words) {
-    ctx.ctr = words;
-    ctx.r10 = static_cast<uint32_t>(first);
-    do {
-        ctx.r9 = __builtin_bswap32(PPC_LOAD_U32(ctx.r10));
-        PPC_STORE_U32(ctx.r10, ctx.r9);
-        ctx.r10 = static_cast<uint32_t>(ctx.r10 + 4);
-    } while (--ctx.ctr != 0);
-}
-
-}  // namespace
+using word_runs::ReverseRun;
 
 // CarSpec::SwapVector (0x820C9750): r3 = vector; words +0, +4, +8 reversed,
 // word +12 = K30's word.

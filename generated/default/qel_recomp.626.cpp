@@ -3,33 +3,15 @@
 #include "qel_pch.h"
 
 #include "guest_frames.h"
+#include "word_runs.h"
 
 PPC_FUNC(sub_820C9750);  // CarSpec::SwapVector
 PPC_FUNC(sub_820C9F10);  // CarSpec::SwapMatrix
 PPC_FUNC(sub_820CA480);  // CarSpec::Swap5
 PPC_FUNC(sub_820CA550);  // CarSpec::Swap3
 
-namespace {
-
-// mtctr n; addi r10,rA,d; loop: lwbrx r9,0,r10; stw r9,0(r10); addi r10,r10,4; bdnz loop
-void ReverseRun(PPCContext& __restrict ctx, uint8_t* base, uint64_t first, uint32_t words) {
-    ctx.ctr = words;
-    ctx.r10 = static_cast<uint32_t>(first);
-    do {
-        ctx.r9 = __builtin_bswap32(PPC_LOAD_U32(ctx.r10));
-        PPC_STORE_U32(ctx.r10, ctx.r9);
-        ctx.r10 = static_cast<uint32_t>(ctx.r10 + 4);
-    } while (--ctx.ctr != 0);
-}
-
-// addi r3,r31,offset; bl callee (returning to `site`).
-void CallAt(PPCContext& __restrict ctx, uint8_t* base, PPCFunc* callee, uint32_t offset, uint32_t site) {
-    ctx.r3 = static_cast<uint32_t>(ctx.r31 + offset);
-    ctx.lr = site;
-    callee(ctx, base);
-}
-
-}  // namespace
+using word_runs::ReverseRun;
+using word_runs::CallAt;
 
 // CarSpec::SwapBlock1At368 (0x820CA198): r3 = record + 368; 40 words.
 PPC_FUNC_IMPL(__imp__sub_820CA198) { ReverseRun(ctx, base, ctx.r3, 40); }

@@ -3,31 +3,13 @@
 #include "qel_pch.h"
 
 #include "guest_frames.h"
+#include "word_runs.h"
 
 PPC_FUNC(sub_820CA480);  // CarSpec::Swap5
 PPC_FUNC(sub_820CB3B0);  // CarSpec::Swap4
 
-namespace {
-
-// mtctr n; addi r10,rA,d; loop: lwbrx r9,0,r10; stw r9,0(r10); addi r10,r10,4; bdnz loop
-void ReverseRun(PPCContext& __restrict ctx, uint8_t* base, uint64_t first, uint32_t words) {
-    ctx.ctr = words;
-    ctx.r10 = static_cast<uint32_t>(first);
-    do {
-        ctx.r9 = __builtin_bswap32(PPC_LOAD_U32(ctx.r10));
-        PPC_STORE_U32(ctx.r10, ctx.r9);
-        ctx.r10 = static_cast<uint32_t>(ctx.r10 + 4);
-    } while (--ctx.ctr != 0);
-}
-
-// addi r3,r31,offset; bl callee (returning to `site`).
-void CallAt(PPCContext& __restrict ctx, uint8_t* base, PPCFunc* callee, uint32_t offset, uint32_t site) {
-    ctx.r3 = static_cast<uint32_t>(ctx.r31 + offset);
-    ctx.lr = site;
-    callee(ctx, base);
-}
-
-}  // namespace
+using word_runs::ReverseRun;
+using word_runs::CallAt;
 
 // CarSpec::SwapBlock2At8 (0x820CAFF0): r3 = block 2 + 8; 5 words, nine
 // stores of K34's word at +20 to +52, the word at +56.
