@@ -10,6 +10,7 @@
 
 #include "car_specs/scene_records.h"
 #include "debug/draw_steps.h"
+#include "guest/shared_words.h"
 #include "guest_frames.h"
 
 namespace {
@@ -27,11 +28,7 @@ constexpr unsigned kSaved = 5;
 // lwz of a word another thread stores: a relaxed atomic load of the
 // big-endian word (a plain load where the address is not word aligned).
 uint32_t LoadShared(uint8_t* base, uint64_t address) {
-    const auto guest_address = static_cast<uint32_t>(address);
-    if ((guest_address & 3u) != 0) return PPC_LOAD_U32(guest_address);
-    const uint32_t raw =
-        std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(base + guest_address)).load(std::memory_order_relaxed);
-    return __builtin_bswap32(raw);
+    return guest::LoadSharedWord(base, static_cast<uint32_t>(address));
 }
 
 // bl <check> from `site` inside the draw-step bracket; when the step is

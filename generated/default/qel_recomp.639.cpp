@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "guest/byte_order.h"
+#include "guest/shared_words.h"
 #include "car_specs/scene_records.h"
 #include "guest_frames.h"
 #include "ppc_float_ops.h"
@@ -27,8 +28,7 @@ constexpr int32_t kOneWord = 0x0A30;  // K30 at 0x82000A30
 
 // stw of a request state that another thread polls: one relaxed atomic word.
 void StoreState(uint8_t* base, uint64_t address, uint32_t value) {
-    std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(base + static_cast<uint32_t>(address)))
-        .store(::guest::byteswap(value), std::memory_order_relaxed);
+    guest::StoreSharedWord(base, static_cast<uint32_t>(address), value);
 }
 
 // r31 = scene, r29 = delivered data: ResourcePackage::Load takes the

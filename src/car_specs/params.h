@@ -10,6 +10,7 @@
 
 #include "car_specs/records.h"
 #include "guest/byte_order.h"
+#include "guest/shared_words.h"
 #include "guest/once_log.h"
 
 namespace car_specs {
@@ -54,16 +55,10 @@ inline uint32_t ResourceSize(const unsigned char* base, uint32_t table, uint32_t
 // The pending-load count (Params +0): the streaming thread lowers it while
 // the main thread may look, so both forms reach it with relaxed atomics.
 inline uint32_t LoadPending(unsigned char* base, uint32_t params) {
-    const uint32_t address = params + params::kPending;
-    if (address % 4 != 0) return guest::load_be<uint32_t>(base, address);
-    return __builtin_bswap32(
-        std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(base + address)).load(std::memory_order_relaxed));
+    return guest::LoadSharedWord(base, params + params::kPending);
 }
 inline void StorePending(unsigned char* base, uint32_t params, uint32_t value) {
-    const uint32_t address = params + params::kPending;
-    if (address % 4 != 0) return guest::store_be<uint32_t>(base, address, value);
-    std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(base + address))
-        .store(__builtin_bswap32(value), std::memory_order_relaxed);
+    guest::StoreSharedWord(base, params + params::kPending, value);
 }
 
 // The first-wheel store of the wheels' load, at +68 + 4o for the file's
