@@ -1,8 +1,8 @@
-// Translated functions: the getters of the car parameter tables, a spec by
+// Translated functions: the getters of the car parameter tables, a car specification by
 // model (sub_820C9E98 Params::GetCarSpec), a wheel by number (sub_820C9EB0
 // Params::GetWheel), a wheel model's first wheel (sub_820C9EE0
 // Params::FirstWheelOfModel), a model's nine part blocks (sub_820C9E00
-// Params::GetCarParts) and a tire of a spec (sub_820C9928 CarSpec::GetTire).
+// Params::GetCarParts) and a tire of a car specification (sub_820C9928 CarSpec::GetTire).
 // Integer leaves without frames: every address is a 32-bit sum, so the
 // results are kept to the low word as the title's 32-bit pointers are, and
 // no index is compared with a count.
@@ -114,8 +114,8 @@ PPC_FUNC_IMPL(__imp__sub_820C9E00) {
 }
 PPC_FORWARD(sub_820C9E00)
 
-// sub_820C9928 CarSpec::GetTire(r3 spec, r4 group, r5 index, r6 set): r3 =
-// spec + the set's offset, + 460 group + 92 index - 460 for a group other
+// sub_820C9928 CarSpec::GetTire(r3 car specification, r4 group, r5 index, r6 set): r3 =
+// the car specification + the set's offset, + 460 group + 92 index - 460 for a group other
 // than 0.
 PPC_FUNC_IMPL(__imp__sub_820C9928) {
     ctx.r11 = 4244;             // li r11,4244

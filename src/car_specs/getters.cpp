@@ -59,7 +59,7 @@ void GetCarParts(unsigned char* base, unsigned int model, unsigned int* out) {
     guest::LogRunning(kGetCarPartsLabel);
 }
 
-// sub_820C9928 CarSpec::GetTire(r3 spec, r4 group, r5 index, r6 set)
+// sub_820C9928 CarSpec::GetTire(r3 car specification, r4 group, r5 index, r6 set)
 unsigned int GetTire(unsigned int spec, int group, unsigned int index, int set) {
     uint32_t tire = spec + (set != 0 ? tire_choice::kSet1 : tire_choice::kSet0);
     if (group != 0)

@@ -54,9 +54,9 @@ unsigned int FirstWheelOfModel(unsigned char* base, int model);
 // filled with host words and the adapter stores them big-endian at r3.
 void GetCarParts(unsigned char* base, unsigned int model, unsigned int* out);
 
-// CarSpec::GetTire (0x820C9928; r3 = spec s, r4 = group g, r5 = index i, r6
+// CarSpec::GetTire (0x820C9928; r3 = car specification s, r4 = group g, r5 = index i, r6
 // = set): s + (set != 0 ? 6,176 : 4,244) + (g != 0 ? 460 g + 92 i - 460 : 0).
-// No override: the native car refresh and spec copy call it.
+// No override: the native car refresh and the car specification copy call it.
 unsigned int GetTire(unsigned int spec, int group, unsigned int index, int set);
 
 }  // namespace car_specs

@@ -25,7 +25,7 @@ constexpr uint32_t kParamsPointer = 0x826C2E48u;
 constexpr uint32_t kParams = test_support::kScratch + 0x1000u;
 constexpr uint64_t kGarbage = 0xA5A5A5A500000000ull;
 
-// The record's words as the Params layout has them: +8 wheels, +12 specs,
+// The record's words as the Params layout has them: +8 wheels, +12 car specifications,
 // +16..+48 the nine part tables, +64 + 4m the first wheel of model m.
 constexpr uint32_t kWheels = 0x50000000u;
 constexpr uint32_t kSpecs = 0x50100000u;

@@ -150,7 +150,7 @@ struct SizeCase {
 
 class CountsAndSwaps : public testing::TestWithParam<std::tuple<SizeCase, Form>> {};
 
-// The spec count, and that the swaps reach exactly the whole records.
+// The car specifications' count, and that the swaps reach exactly the whole records.
 TEST_P(CountsAndSwaps, CountWholeRecordsAndSwapOnlyThose) {
     const auto& [c, form] = GetParam();
     const Sizes sizes = SmallTables(c.specs, 0, c.table83);
