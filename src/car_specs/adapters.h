@@ -24,4 +24,11 @@ void AdaptGetCarSpec(PPCContext& ctx, uint8_t* base);
 void AdaptFirstWheelOfModel(PPCContext& ctx, uint8_t* base);
 void AdaptGetCarParts(PPCContext& ctx, uint8_t* base);
 
+// The car record's overrides: the refresh (car_refresh_adapter.cpp) and the
+// two aero part getters and the body-kit count (aero_part_adapters.cpp).
+void AdaptCarRefresh(PPCContext& ctx, uint8_t* base);
+void AdaptGet77(PPCContext& ctx, uint8_t* base);
+void AdaptGet82(PPCContext& ctx, uint8_t* base);
+void AdaptCountBodyKits(PPCContext& ctx, uint8_t* base);
+
 }  // namespace car_specs

@@ -15,7 +15,11 @@
     X(820C9DD8, "Params::Exists", AdaptExists)                       \
     X(820C9E98, "Params::GetCarSpec", AdaptGetCarSpec)               \
     X(820C9EE0, "Params::FirstWheelOfModel", AdaptFirstWheelOfModel) \
-    X(820C9E00, "Params::GetCarParts", AdaptGetCarParts)
+    X(820C9E00, "Params::GetCarParts", AdaptGetCarParts)             \
+    X(820C4998, "Car::Refresh", AdaptCarRefresh)                     \
+    X(820CB9E0, "AeroParts::Get77", AdaptGet77)                      \
+    X(820CBC90, "AeroParts::Get82", AdaptGet82)                      \
+    X(820CBD20, "CountBodyKits", AdaptCountBodyKits)
 
 #define QEL_CAR_SPECS_OVERRIDE(address, name, adapter) \
     QEL_OVERRIDE(sub_##address, native_car_specs, (&::car_specs::adapter))

@@ -10,7 +10,7 @@
 
 namespace car_specs {
 
-inline constexpr size_t kOverrideCount = 9;
+inline constexpr size_t kOverrideCount = 13;
 extern const std::array<guest::OverrideRow, kOverrideCount> kOverrides;
 
 }  // namespace car_specs

@@ -136,11 +136,12 @@ TEST_P(Row, ClearsTheFlushBitsOnlyWhenItSwapsATable) {
 INSTANTIATE_TEST_SUITE_P(Overrides, Row, testing::ValuesIn(Rows()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Every row of the table is one of the nine guest functions, each once, and
-// each runs its own translated body when the switch is off.
-TEST(OverrideTable, HoldsTheNineFunctionsOnTheirSwitch) {
+// Every row of the table is one of the area's overridden guest functions,
+// each once, and each runs its own translated body when the switch is off.
+TEST(OverrideTable, HoldsTheAreasFunctionsOnTheirSwitch) {
     const std::vector<uint32_t> want = {0x820C9960, 0x820CC248, 0x820CC0A8, 0x820CBD90, 0x820C9DF0,
-                                        0x820C9DD8, 0x820C9E98, 0x820C9EE0, 0x820C9E00};
+                                        0x820C9DD8, 0x820C9E98, 0x820C9EE0, 0x820C9E00, 0x820C4998,
+                                        0x820CB9E0, 0x820CBC90, 0x820CBD20};
     ASSERT_EQ(car_specs::kOverrides.size(), want.size());
     for (size_t k = 0; k < want.size(); ++k) {
         const guest::OverrideRow& row = car_specs::kOverrides[k];

@@ -156,6 +156,23 @@ std::vector<TitleWord> BuildTitleWords() {
     k(a::kYawScale, 1.0f, 0.9453125f);
     k(a::kTickTime, 1.0f / 60, 0.0185546875f);
 
+    // The car records' words. A double is two words, high first; the
+    // scrambled doubles' low words are small, their high words distinct.
+    namespace c = car_words;
+    k(c::kTireRootScale, 0.5f, 0.53515625f);
+    k(c::kTireRimScale, 0.0254f, 0.02734375f);
+    k(c::kTireCircleScale, 3.14159274f, 3.0078125f);
+    k(c::kTireDiameterScale, 0.0254f, 0.0302734375f);
+    k(c::kTireWidthLimit, 0.2f, 0.22265625f);
+    k(c::kTireWidthBase, 0.3f, 0.31640625f);
+    word(c::kTireStepDouble, 0x3FE00000u, 0x3FDD8000u);  // 0.5; scrambled 0.4609375 and 2 ulps
+    word(c::kTireStepDouble + 4, 0, 2, false);
+    word(c::kTireBaseDouble, 0x40300000u, 0x402EE000u);  // 16; scrambled 15.4375 and 2 ulps
+    word(c::kTireBaseDouble + 4, 0, 2, false);
+    k(c::kCurveStep, 500.0f, 487.5f);
+    k(c::kCurveProductScale, 1.0f / 7120, 0.000152587890625f);
+    k(c::kCurveLowerLimit, 1000.0f, 937.5f);
+
     // The branch mask lists, masks of road groups (bit g: group g) ended by
     // 0: kind 0 the main road, 1 to 3 the side roads of groups 7, 8 and 29
     // before it, 4 to 7 the leader's groups, 8 the side roads of the three

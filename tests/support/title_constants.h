@@ -151,6 +151,25 @@ inline constexpr uint32_t kPreferredSectionLists = 12;
 inline constexpr uint32_t kPreferredSectionListSize = 64;
 }  // namespace ai_words
 
+// The car records' words: the tire inch-up's, the curve pair's and the model
+// set-up's (plausible values in the comments). They also read words above:
+// K(0x82000A30), K(0x82000A34), K(0x82001BDC), K(0x82001BE4), K(0x82001FBC),
+// K(0x82001FD4), K(0x820021E8), K(0x82002204), K(0x8200222C),
+// K(0x82002568), K(0x820029D8), K(0x820029DC) and K(0x82002A0C).
+namespace car_words {
+inline constexpr uint32_t kTireRootScale = 0x82002D10u;   // 0.5: the inch-up's root factor (Q3)
+inline constexpr uint32_t kTireRimScale = 0x82002D0Cu;    // 0.0254: the rim's inches to metres (Q5)
+inline constexpr uint32_t kTireCircleScale = 0x82002CCCu; // pi: the inch-up's circle factor (Q6)
+inline constexpr uint32_t kTireDiameterScale = 0x82002D28u;  // 0.0254: the new rim's inches (Q9)
+inline constexpr uint32_t kTireWidthLimit = 0x82002D24u;  // 0.2: the width below which the extra step is taken off (Q13)
+inline constexpr uint32_t kTireWidthBase = 0x82002D20u;   // 0.3: taken off the scaled width (Q14)
+inline constexpr uint32_t kTireStepDouble = 0x820022B8u;  // double 0.5: the step's factor and the one taken off (D1)
+inline constexpr uint32_t kTireBaseDouble = 0x82002D18u;  // double 16: the step's base (D2)
+inline constexpr uint32_t kCurveStep = 0x82003314u;       // 500: the curve pair's position step (P1)
+inline constexpr uint32_t kCurveProductScale = 0x82003380u;  // 1/7120: the products' scale (P2)
+inline constexpr uint32_t kCurveLowerLimit = 0x82003384u; // 1000: the lower position limit
+}  // namespace car_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
