@@ -3,6 +3,7 @@
 
 #include "car_physics/collision_world.h"
 #include "guest/byte_order.h"
+#include "ppc_float_ops.h"
 #include "vehicle_accessors/member_table.h"
 
 namespace vehicle_accessors {
@@ -10,8 +11,11 @@ namespace {
 
 uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
 void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
+// The word stfs stores: a NaN keeps its bits (a signalling one stays
+// signalling, where a host conversion would quiet it), any other value is
+// rounded to single.
 void SetFloat(uint8_t* base, uint32_t address, double value) {
-    guest::store_be<float>(base, address, static_cast<float>(value));
+    guest::store_be<uint32_t>(base, address, ppc_ops::DoubleToSingleBits(value));
 }
 
 uint32_t World(uint8_t* base) { return Word(base, collision_world::kPointer); }

@@ -290,6 +290,16 @@ TEST_P(FloatSetters, AgreeOverTheDoubleEdges) {
     }
 }
 
+// A signalling NaN as lfs loads one (the single 0xFF800001): stfs stores
+// its bits, so the native must not quiet it.
+TEST_P(FloatSetters, KeepASignallingNaNSignalling) {
+    const FloatSetter& s = GetParam();
+    PPCContext ctx = test_support::MakeContext();
+    ctx.r3 = s.object;
+    ctx.f1 = std::bit_cast<double>(0xFFF0000020000000ull);
+    EXPECT_SAME_FORMS(scene_, ctx, Override(s.address), Switch(), kStackMask);
+}
+
 INSTANTIATE_TEST_SUITE_P(Members, FloatSetters, ::testing::ValuesIn(kFloatSetters),
                          [](const auto& info) { return std::string(info.param.name); });
 
