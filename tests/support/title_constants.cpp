@@ -173,6 +173,17 @@ std::vector<TitleWord> BuildTitleWords() {
     k(c::kCurveProductScale, 1.0f / 7120, 0.000152587890625f);
     k(c::kCurveLowerLimit, 1000.0f, 937.5f);
 
+    // The race data's words: two packed times (a sign bit, minutes, seconds,
+    // milliseconds), then floats. Scrambled, the bounds keep their order.
+    namespace r = race_words;
+    word(r::kLowestTime, 0x00000000u, 0x80003C2Bu);   // 0:00.000; scrambled -0:15.043
+    word(r::kHighestTime, 0x0063EFE7u, 0x0031A8F1u);  // 99:59.999; scrambled 49:42.241
+    k(r::kStartFloat, 8.0f, 7.4375f);
+    k(r::kSetupFloatA, 1.0f, 1.09375f);
+    k(r::kSetupFloatB, 1.1f, 1.15625f);
+    k(r::kSetupFloatC, 0.9f, 0.84375f);
+    k(r::kSetupFloatD, 1.05f, 1.015625f);
+
     // The branch mask lists, masks of road groups (bit g: group g) ended by
     // 0: kind 0 the main road, 1 to 3 the side roads of groups 7, 8 and 29
     // before it, 4 to 7 the leader's groups, 8 the side roads of the three

@@ -170,6 +170,18 @@ inline constexpr uint32_t kCurveProductScale = 0x82003380u;  // 1/7120: the prod
 inline constexpr uint32_t kCurveLowerLimit = 0x82003384u; // 1000: the lower position limit
 }  // namespace car_words
 
+// The race data's words (plausible values in the comments). The set-up table
+// also reads K(0x82001FD4) (1.2), and the stage set-up K(0x82000A34).
+namespace race_words {
+inline constexpr uint32_t kLowestTime = 0x82006924u;     // packed 0:00.000: the time clamp's lower bound
+inline constexpr uint32_t kHighestTime = 0x82006928u;    // packed 99:59.999: its upper bound
+inline constexpr uint32_t kStartFloat = 0x8200692Cu;     // 8: the ordinary start float
+inline constexpr uint32_t kSetupFloatA = 0x82006960u;    // 1: set-up entries 6 and 7
+inline constexpr uint32_t kSetupFloatB = 0x82006964u;    // 1.1: set-up entries 4 and 5
+inline constexpr uint32_t kSetupFloatC = 0x82006968u;    // 0.9: set-up entries 0 and 1
+inline constexpr uint32_t kSetupFloatD = 0x82002810u;    // 1.05: set-up entries 2 and 3
+}  // namespace race_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
