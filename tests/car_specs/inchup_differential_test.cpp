@@ -2,7 +2,8 @@
 // copy of an image, the native on another, for every count from -5 to 5 and
 // the two largest, on plausible tires, on tires with a shared edge value in
 // each read float in turn, on tires whose old or new root argument is
-// negative, and on a tire that wraps past 2^32, under both constant sets.
+// negative, on a tire that wraps past 2^32 and on tires laid over the
+// constants, under both constant sets.
 // Every written byte is compared (the tire's 92, its guards, the rest of
 // memory), and r3, f1, the flush bits and the kept registers; only the
 // translated form's red-zone temporaries below r1 are masked, since the native
@@ -50,6 +51,13 @@ std::vector<TireCase> TireCases() {
         {"ATireWhoseNewRootArgumentIsNegative", {-40.0f, 102.5f, 1.5f, 16.0f, 0.55f}},
         {"ATireWhoseRootArgumentsAreBothNegative", {-40.0f, 102.5f, 1.5f, 16.0f, -10.0f}},
         {"ATireThatWrapsPast2To32", kPlausibleTire, kWrappingTire},
+        // Tires laid over the constant page, so that a store changes a word
+        // read later: the new rim replaces the rim step's gain before the
+        // growth reads it; the new profile the base double's high word before
+        // the size step reads it. Both forms read each constant between the
+        // same two stores.
+        {"ATireWhoseRimIsTheRimStepGain", kPlausibleTire, words::kRimStepGain - tire::kRimInches},
+        {"ATireWhoseProfileIsTheBaseDouble", kPlausibleTire, words::kBaseDouble - tire::kProfile},
     };
     for (const ReadField& read : kReadFields)
         for (const auto& edge : test_support::kEdgeFloats) {
