@@ -15,6 +15,15 @@
 // translated (native_vehicle_accessors off), taking turns the same way:
 // ClaimB finds the one free record at the list's end, FindModel the one
 // claimed record with the sought id, also at the end.
+//
+// And Car::Refresh as a saved race's load makes it: 93 car entries back to
+// back, their models spread through a table of 72 car specifications, each
+// refreshed once a round, three ways taking turns: native (the guest
+// function with native_car_specs on, its adapter included), translated (the
+// switch off), and as the floor the refresh's 16 copies of the same sizes as
+// host memcpys from the same car specification. Once with all eight aero
+// slots holding parts, once with none (the empty part in each). The figures
+// are nanoseconds per refresh.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,12 +32,14 @@
 #include <functional>
 #include <vector>
 
+#include "car_specs/car_record.h"
 #include "car_specs/flags.h"
 #include "car_specs/params.h"
 #include "car_specs/records.h"
 #include "vehicle_accessors/flags.h"
 #include "vehicle_accessors/race_members.h"
 #include "qel_pch.h"
+#include "support/car_refresh_fixture.h"
 #include "support/car_tables.h"
 #include "support/guest_image.h"
 #include "support/paired.h"
@@ -280,9 +291,107 @@ void ScenePoolsFindModel64Records(benchmark::State& state) {
     ReportTwo(state, times);
 }
 
+// 93 car entries over the loaded tables of 72 car specifications and 200
+// wheels; each car's model, tires, wheels and inch-ups spread through them.
+struct RefreshWorld {
+    static constexpr uint32_t kCars = 93;
+    static constexpr uint32_t kSpecs = 72;
+    test_support::GuestImage image;
+    ct::Tables tables = test_support::car_refresh::MakeTables(kSpecs, 200);
+
+    explicit RefreshWorld(bool parts) {
+        namespace cr = test_support::car_refresh;
+        cr::PlaceLoaded(image, tables, test_support::physics::ConstantSet::kPlausible);
+        for (uint32_t i = 0; i < kCars; ++i) {
+            cr::Choices c;
+            c.model = i * kSpecs / kCars;
+            c.engine_stage = i % 16;
+            c.tire_group = {1 + i % 4, i % 5};
+            c.tire_index = {i % 5, 0};
+            c.wheel = {static_cast<int32_t>(i % 3 == 0 ? 0 : 1 + i % 200), static_cast<int32_t>(1 + (7 * i) % 200)};
+            c.inch_up = {static_cast<int32_t>(i % 3), static_cast<int32_t>(i % 2)};
+            if (parts) c.parts = {static_cast<int32_t>(1 + i % 10), 2, 3, 4, static_cast<int32_t>(1 + i % 6), 3, 1, 2};
+            c.selector = i % 2;
+            cr::WriteCar(image, cr::CarEntry(i), c);
+        }
+    }
+};
+
+Side RefreshAll(RefreshWorld& world, bool native) {
+    return [&world, native] {
+        test_support::ScopedSwitch flag(FLAGS_native_car_specs_storage_(), native);
+        for (uint32_t i = 0; i < RefreshWorld::kCars; ++i) {
+            PPCContext ctx = test_support::MakeContext(kSp);
+            ctx.r3 = test_support::car_refresh::CarEntry(i);
+            sub_820C4998(ctx, world.image.base());
+        }
+        benchmark::ClobberMemory();
+        return int64_t{RefreshWorld::kCars};
+    };
+}
+
+// The refresh's sixteen copies as host memcpys: the car specification's four
+// blocks, the two tires, six 28-byte and two 36-byte part slots and two
+// wheels, each from the car's own car specification.
+Side RefreshFloor(RefreshWorld& world) {
+    namespace rs = car_specs::resolved;
+    struct HostCopy {
+        uint32_t to, from, length;
+    };
+    static constexpr HostCopy kCopies[16] = {
+        {rs::kSpecBlock1, 0, 640},   {rs::kSpecBlock2, 640, 340},   {rs::kEngineStage, 980, 204},
+        {rs::kPaint, 8108, 272},     {rs::kTire0, 4244, 92},        {rs::kTire1, 6176, 92},
+        {rs::kPart74, 16, 28},       {rs::kPart75, 48, 28},         {rs::kPart76, 80, 28},
+        {rs::kPart77, 112, 28},      {rs::kPart78Or79, 144, 28},    {rs::kPart80, 176, 28},
+        {rs::kPart81, 208, 36},      {rs::kPart82, 256, 36},        {rs::kWheel0, 8380, 48},
+        {rs::kWheel1, 8380, 48},
+    };
+    return [&world] {
+        uint8_t* base = world.image.base();
+        for (uint32_t i = 0; i < RefreshWorld::kCars; ++i) {
+            const uint32_t car = test_support::car_refresh::CarEntry(i);
+            const uint32_t spec =
+                test_support::car_refresh::SpecAddress(world.tables, i * RefreshWorld::kSpecs / RefreshWorld::kCars);
+            for (const HostCopy& copy : kCopies)
+                std::memcpy(base + car + copy.to, base + spec + copy.from, copy.length);
+        }
+        benchmark::ClobberMemory();
+        return int64_t{RefreshWorld::kCars};
+    };
+}
+
+ThreeWays RunRefreshThreeWays(Side native, Side translated, Side floor) {
+    namespace d = bench_support::detail;
+    for (Side* side : {&native, &translated, &floor}) d::RequireWork((*side)());  // warm-up, untimed
+    std::vector<double> times[3];
+    for (int round = 0; round < kRounds; ++round) {
+        Side* sides[] = {&native, &translated, &floor};
+        for (int s = 0; s < 3; ++s) times[s].push_back(d::TimeRound(*sides[s]));
+    }
+    return {d::Summarise(times[0]), d::Summarise(times[1]), d::Summarise(times[2])};
+}
+
+void CarRefresh93CarsEveryAeroSlot(benchmark::State& state) {
+    RefreshWorld world(true);
+    ThreeWays times;
+    for (auto _ : state)
+        times = RunRefreshThreeWays(RefreshAll(world, true), RefreshAll(world, false), RefreshFloor(world));
+    Report(state, times);
+}
+
+void CarRefresh93CarsNoAeroPart(benchmark::State& state) {
+    RefreshWorld world(false);
+    ThreeWays times;
+    for (auto _ : state)
+        times = RunRefreshThreeWays(RefreshAll(world, true), RefreshAll(world, false), RefreshFloor(world));
+    Report(state, times);
+}
+
 BENCHMARK(OnCarSpecsLoaded72Specifications)->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(OnWheelsLoaded1000Wheels)->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ScenePoolsClaimB64Records)->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ScenePoolsFindModel64Records)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CarRefresh93CarsEveryAeroSlot)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CarRefresh93CarsNoAeroPart)->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

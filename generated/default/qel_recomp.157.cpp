@@ -51,15 +51,15 @@ PPC_FUNC_IMPL(__imp__sub_821066D0) {
 }
 PPC_FORWARD(sub_821066D0)
 
-// GameData::CreateAll (0x82105868): save slot 0, the race data, the car
-// tables' record, the snapshot records, the event and sound cue records.
+// GameData::CreateAll (0x82105868): save slot 0, the race data, the default
+// part sets, the snapshot records, the event and sound cue records.
 PPC_FUNC_IMPL(__imp__sub_82105868) {
     const SavedFrame saved = PushSaved(ctx, base, 96);
     ctx.r3 = 0;
     CallFrom(ctx, base, &sub_821057C8, 0x82105878);  // SaveData::Create
     CallFrom(ctx, base, &sub_82102208, 0x8210587C);  // the race data's creation
     CallFrom(ctx, base, &sub_821021A8, 0x82105880);  // RaceData::ResetCurrent
-    CallFrom(ctx, base, &sub_820CCDC0, 0x82105884);  // the car tables' record
+    CallFrom(ctx, base, &sub_820CCDC0, 0x82105884);  // PartSets::Build
     CallFrom(ctx, base, &sub_82105508, 0x82105888);  // the snapshot records
     CallFrom(ctx, base, &sub_82105560, 0x8210588C);
     CallFrom(ctx, base, &sub_82116DB0, 0x82105890);  // the event records

@@ -49,7 +49,7 @@ int32_t SpecialPartOfCurrentCar(PPCContext& ctx, uint8_t* base, uint32_t s, uint
             ctx.r3 = car_entry + car::kParts;
             ctx.r4 = static_cast<uint32_t>(c);
             ctx.r5 = static_cast<uint32_t>(k);
-            Invoke(ctx, base, &sub_820CC6A0, return_site + 0x48);  // Params::PartRange
+            Invoke(ctx, base, &sub_820CC6A0, return_site + 0x48);  // CarPart::GroupSlot
             const uint32_t from = R3(ctx);
             for (uint32_t b = 0; b < car::kPartSize; b += 4) PPC_STORE_U32(part + b, PPC_LOAD_U32(from + b));
             ctx.r3 = part;

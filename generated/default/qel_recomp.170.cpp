@@ -60,11 +60,11 @@ PPC_FUNC_IMPL(__imp__sub_82113E60) {
     Invoke(ctx, base, &sub_82113BD8, 0x82113E7C);  // SaveData::Clear
     PPC_STORE_U32(s + kVersion, 1);
 
-    const uint32_t defaults_a = Table(ctx, base, &sub_820CCCC0, 0x82113E88);  // Params::DefaultBitsA
+    const uint32_t defaults_a = Table(ctx, base, &sub_820CCCC0, 0x82113E88);  // PartSets::DefaultParts
     CopyWords(base, s + kDefaultsA, defaults_a, initial::kDefaultsABytes);
-    const uint32_t defaults_c = Table(ctx, base, &sub_820CCCF0, 0x82113EB4);  // Params::DefaultBitsC
+    const uint32_t defaults_c = Table(ctx, base, &sub_820CCCF0, 0x82113EB4);  // PartSets::DefaultSlotIds
     CopyWords(base, s + kDefaultsC, defaults_c, initial::kDefaultsCDBytes);
-    const uint32_t defaults_d = Table(ctx, base, &sub_820CCD00, 0x82113ED8);  // Params::DefaultBitsD
+    const uint32_t defaults_d = Table(ctx, base, &sub_820CCD00, 0x82113ED8);  // PartSets::AllSlotIds
     CopyWords(base, s + kDefaultsD, defaults_d, initial::kDefaultsCDBytes);
 
     PPC_STORE_U32(s + kBits104928, initial::kBits104928);
@@ -72,7 +72,7 @@ PPC_FUNC_IMPL(__imp__sub_82113E60) {
     PPC_STORE_U32(s + kBits104940, 0);
 
     const uint32_t record = Table(ctx, base, &sub_820CCCD0, 0x82113F1C);  // Params::Record
-    const uint32_t masks = Table(ctx, base, &sub_820CCCE0, 0x82113F28);   // Params::DefaultBitsB
+    const uint32_t masks = Table(ctx, base, &sub_820CCCE0, 0x82113F28);   // PartSets::Extra
     for (uint32_t j = 0; j < initial::kDefaultsMaskedWords; ++j)
         PPC_STORE_U32(s + kDefaultsMasked + 4 * j, PPC_LOAD_U32(record + 4 * j) & ~PPC_LOAD_U32(masks + 4 * j));
 

@@ -20,6 +20,12 @@ QEL_ONCE_LABEL(kGet81Label, "sub_820CBC00 AeroParts::Get81")
 QEL_ONCE_LABEL(kGet82Label, "sub_820CBC90 AeroParts::Get82")
 QEL_ONCE_LABEL(kCountBodyKitsLabel, "sub_820CBD20 CountBodyKits")
 
+// Whether an id chooses a part: AeroParts::Get77 takes every id of 0 or
+// below as none, the other getters 0 alone. The adapters read it too: the
+// empty part is the getters' float path (see aero_part_adapters.cpp).
+constexpr bool ChoosesPart77(int id) { return id > 0; }
+constexpr bool ChoosesPart(int id) { return id != 0; }
+
 // The shared body of the getters: parts is a host array of the nine
 // part-table addresses, index the table's (0 for table 74), size 28 or 36,
 // has whether the id chooses a part. True when the output is written, false

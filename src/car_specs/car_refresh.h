@@ -2,6 +2,8 @@
 // parameter tables into the resolved block of its car entry. The native
 // plans and validates every copy before it writes anything; when a test
 // fails it writes nothing and the translated function does the refresh.
+// Both forms check the car's choices against the tables first and copy from
+// a stand-in for any choice outside them (car_fields.h).
 #pragma once
 
 #include <cstdint>
@@ -14,13 +16,20 @@ QEL_ONCE_LABEL(kCarRefreshLabel, "sub_820C4998 Car::Refresh")
 QEL_ONCE_LABEL(kCopySpecLabel, "sub_820C4888 Car::CopySpec")
 QEL_ONCE_LABEL(kCopyAeroPartsLabel, "sub_820C4568 Car::CopyAeroParts")
 
+// The car specification's shared-parts byte: when non-zero the refresh takes
+// the aero parts from model 0's part tables.
+inline constexpr uint32_t kSharedPartsByte = 771;
+
+// Destinations from here on are refused: the physical views.
+inline constexpr uint32_t kLastRefreshDestination = 0x9FFFFFFFu;
+
 // Car::Refresh (0x820C4998; r3 = car entry): true when the whole refresh is
 // done (result = car + 3316), false when nothing is written.
 bool CarRefresh(unsigned char* base, unsigned int car, unsigned int* result);
 // Car::CopySpec (0x820C4888; r3 = car entry, r4 = the model's car
 // specification) and Car::CopyAeroParts (0x820C4568; r3 = car entry, r4 = the
 // nine part-table addresses, here a host array): reached only from
-// CarRefresh.
+// CarRefresh, after its validation.
 void CopySpec(unsigned char* base, unsigned int car, unsigned int spec);
 void CopyAeroParts(unsigned char* base, unsigned int car, const unsigned int* parts);
 

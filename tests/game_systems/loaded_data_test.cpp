@@ -21,7 +21,7 @@ protected:
                  {svc::kTransitionSetUp, "transition set-up"}, {svc::kSystemPromptSetUp, "system prompt set-up"},
                  {svc::kParamsInit, "Params::Init"}, {svc::kParamsRequestTables, "Params::RequestTables"},
                  {svc::kSaveDataCreate, "SaveData::Create"}, {svc::kRaceDataCreate, "race data create"},
-                 {svc::kRaceDataResetCurrent, "RaceData::ResetCurrent"}, {svc::kCarTablesRecord, "car tables record"},
+                 {svc::kRaceDataResetCurrent, "RaceData::ResetCurrent"}, {svc::kPartSetsBuild, "PartSets::Build"},
                  {svc::kSnapshotsA, "snapshots A"}, {svc::kSnapshotsB, "snapshots B"},
                  {svc::kEventRecords, "event records"}, {svc::kSoundCueRecords, "sound cue records"},
                  {svc::kSnapshotsReleaseA, "snapshots release A"}, {svc::kSnapshotsReleaseB, "snapshots release B"},
@@ -34,7 +34,7 @@ protected:
         }
     }
     static Names CreateAllOrder() {
-        return {"SaveData::Create", "race data create", "RaceData::ResetCurrent", "car tables record",
+        return {"SaveData::Create", "race data create", "RaceData::ResetCurrent", "PartSets::Build",
                 "snapshots A", "snapshots B", "event records", "sound cue records"};
     }
     static Names ReleaseAllOrder() {

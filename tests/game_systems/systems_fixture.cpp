@@ -33,6 +33,7 @@ QEL_TEST_STAND_IN(820FFD88)  // Stages::Copy
 QEL_TEST_STAND_IN(820C9960)  // Params::Init
 QEL_TEST_STAND_IN(820CC2A8)  // Params::RequestTables
 QEL_TEST_STAND_IN(820C9D90)  // Params::Free
+QEL_TEST_STAND_IN(820CCDC0)  // PartSets::Build
 
 namespace game_systems_test {
 

@@ -6,6 +6,14 @@
 #include <ostream>
 #include <set>
 
+#include "support/stand_in.h"
+
+// The car record's routines, translated (see CMakeLists.txt).
+QEL_TEST_STAND_IN(820CD5D8)  // Car::Clear
+QEL_TEST_STAND_IN(820CC778)  // Car::CollectPartIds
+QEL_TEST_STAND_IN(820CC6A0)  // CarPart::GroupSlot
+QEL_TEST_STAND_IN(820CC480)  // CarPart::IdIn61To198
+
 namespace save_progress_days_test {
 
 const uint32_t kTA1[15] = {0x82008230, 0x8200822C, 0x820021E4, 0x82008228, 0x82002950, 0x82008224, 0x82008220, 0x8200821C,
@@ -75,7 +83,7 @@ DaysTest::DaysTest() {
         }
         ctx.r3 = ids.size();
     });
-    fakes_.BindBody(0x820CC6A0, [](PPCContext& ctx, uint8_t*) {  // Params::PartRange
+    fakes_.BindBody(0x820CC6A0, [](PPCContext& ctx, uint8_t*) {  // CarPart::GroupSlot
         const uint32_t c = static_cast<uint32_t>(ctx.r4), s = static_cast<uint32_t>(ctx.r5);
         ctx.r3 = static_cast<uint32_t>(ctx.r3) + (c > 7 ? 0 : 32 * (5 * c + std::min(s, 4u)));
     });

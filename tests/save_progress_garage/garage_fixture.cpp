@@ -6,6 +6,14 @@
 
 // Params::GetCarSpec, built with an override (see CMakeLists.txt).
 QEL_TEST_STAND_IN(820C9E98)
+// The car record's routines and the part-set accessors, translated.
+QEL_TEST_STAND_IN(820CD7F0)  // Car::Reset
+QEL_TEST_STAND_IN(820CD8A8)  // Car::SetModel
+QEL_TEST_STAND_IN(820CCCD0)  // Params::Record
+QEL_TEST_STAND_IN(820CCCC0)  // PartSets::DefaultParts
+QEL_TEST_STAND_IN(820CCCE0)  // PartSets::Extra
+QEL_TEST_STAND_IN(820CCCF0)  // PartSets::DefaultSlotIds
+QEL_TEST_STAND_IN(820CCD00)  // PartSets::AllSlotIds
 
 namespace save_progress_garage_test {
 
@@ -61,10 +69,10 @@ GarageTest::GarageTest() {
         return fmt::format("{}", model);
     });
     named(callee::kParamsRecord, "Record", returns(kTableRecord));
-    named(callee::kDefaultBitsA, "BitsA", returns(kTableA));
-    named(callee::kDefaultBitsB, "BitsB", returns(kTableB));
-    named(callee::kDefaultBitsC, "BitsC", returns(kTableC));
-    named(callee::kDefaultBitsD, "BitsD", returns(kTableD));
+    named(callee::kDefaultParts, "DefaultParts", returns(kTableA));
+    named(callee::kPartSetsExtra, "Extra", returns(kTableB));
+    named(callee::kDefaultSlotIds, "DefaultSlotIds", returns(kTableC));
+    named(callee::kAllSlotIds, "AllSlotIds", returns(kTableD));
     named(callee::kRefreshIfCreated, "Refresh", [](PPCContext& ctx, uint8_t*) {
         ctx.r3 = kRefreshAnswer;
         return std::string();

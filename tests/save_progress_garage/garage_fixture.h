@@ -28,7 +28,7 @@ inline constexpr uint32_t kSpecSize = 8432;
 inline constexpr int32_t kSpecModels = 16;
 inline constexpr uint32_t kRandState = 0x82638188u;
 
-// The default tables the car parameter getters return.
+// The default part sets the part-set accessors return.
 inline constexpr uint32_t kTableA = 0x826C50A8u;       // 60 bytes
 inline constexpr uint32_t kTableRecord = 0x826C3044u;  // 60 bytes
 inline constexpr uint32_t kTableB = 0x826C3E34u;       // 60 bytes

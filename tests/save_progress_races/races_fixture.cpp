@@ -9,6 +9,11 @@
 // Stages::SetType, an override with a native form (see CMakeLists.txt).
 QEL_TEST_STAND_IN(820FFA50)
 QEL_TEST_STAND_IN(821434E8)
+// The car record's routines (see CMakeLists.txt).
+QEL_TEST_STAND_IN(820C4998)  // Car::Refresh
+QEL_TEST_STAND_IN(820CD5D8)  // Car::Clear
+QEL_TEST_STAND_IN(820CD8A8)  // Car::SetModel
+QEL_TEST_STAND_IN(820CDCE0)  // Car::InitForModel
 
 namespace save_progress_races_test {
 

@@ -172,7 +172,7 @@ namespace callee {
 inline constexpr uint32_t kAverageAdd = 0x82101698;
 inline constexpr uint32_t kCarClear = 0x820CD5D8;
 inline constexpr uint32_t kCollectPartIds = 0x820CC778;
-inline constexpr uint32_t kPartRange = 0x820CC6A0;
+inline constexpr uint32_t kGroupSlot = 0x820CC6A0;
 inline constexpr uint32_t kIdIn61To198 = 0x820CC480;
 inline constexpr uint32_t kMemcpy = 0x825A7410;
 inline constexpr uint32_t kMemset = 0x825A71D0;

@@ -174,11 +174,11 @@ namespace callee {
 inline constexpr uint32_t kCarReset = 0x820CD7F0;
 inline constexpr uint32_t kCarSetModel = 0x820CD8A8;
 inline constexpr uint32_t kGetCarSpec = 0x820C9E98;
-inline constexpr uint32_t kParamsRecord = 0x820CCCD0;  // -> 0x826C3044
-inline constexpr uint32_t kDefaultBitsA = 0x820CCCC0;  // -> 0x826C50A8
-inline constexpr uint32_t kDefaultBitsB = 0x820CCCE0;  // -> 0x826C3E34
-inline constexpr uint32_t kDefaultBitsC = 0x820CCCF0;  // -> 0x826C3C24
-inline constexpr uint32_t kDefaultBitsD = 0x820CCD00;  // -> 0x826C50E4
+inline constexpr uint32_t kParamsRecord = 0x820CCCD0;    // -> 0x826C3044
+inline constexpr uint32_t kDefaultParts = 0x820CCCC0;    // -> 0x826C50A8
+inline constexpr uint32_t kPartSetsExtra = 0x820CCCE0;   // -> 0x826C3E34
+inline constexpr uint32_t kDefaultSlotIds = 0x820CCCF0;  // -> 0x826C3C24
+inline constexpr uint32_t kAllSlotIds = 0x820CCD00;      // -> 0x826C50E4
 inline constexpr uint32_t kRefreshIfCreated = 0x82144720;
 inline constexpr uint32_t kRefreshSlotIfCreated = 0x82144740;
 inline constexpr uint32_t kMemcpy = 0x825A7410;
