@@ -1,13 +1,13 @@
 #include "racer_controllers/adapters.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "guest/register_words.h"
+#include "racer_controllers/recordings.h"
 
 namespace racer_controllers {
 
-void AdaptRecordingHasRoom(PPCContext&, uint8_t*) {
-    std::fprintf(stderr, "racer_controllers::AdaptRecordingHasRoom is not built yet\n");
-    std::abort();
+// Integer code: the flush bits are left as they came.
+void AdaptRecordingHasRoom(PPCContext& ctx, uint8_t* base) {
+    ctx.r3 = RecordingHasRoom(base, guest::Low(ctx.r3));
 }
 
 }  // namespace racer_controllers
