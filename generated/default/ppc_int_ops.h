@@ -1,11 +1,14 @@
-// The PowerPC integer rotate, mask, shift, count and multiply instructions, as the
-// 64-bit processor computes them. Bit numbers count from the most
-// significant bit (bit 0), as in the instruction encodings: rlwinm
+// The PowerPC integer rotate, mask, shift, count, multiply and divide
+// instructions, as the 64-bit processor computes them. Bit numbers count from
+// the most significant bit (bit 0), as in the instruction encodings: rlwinm
 // r3,r4,0,16,31 keeps the low half-word.
 #pragma once
 
 #include <bit>
 #include <cstdint>
+
+#include "guest/trap.h"
+#include "kivo/ppc_context.h"
 
 namespace ppc_ops {
 
@@ -113,12 +116,30 @@ constexpr uint64_t Mulhwu(uint64_t ra, uint64_t rb) {
 // divw rD, rA, rB: the quotient of the signed low words, truncated toward
 // zero and sign-extended (the processor leaves the high word undefined). A
 // divisor of 0, or 0x80000000 by -1, has no defined quotient on the
-// processor either: 0 here, where a host division would trap.
+// processor either: both give 0 here, where a host division would stop the
+// process. 0 has been the rule of every translation and native that divides
+// through here, so their results stand; the title's divide checks
+// (DivwChecked) test only for a zero divisor, so 0x80000000 by -1 reaches
+// the division unchecked and takes the same 0.
 constexpr uint64_t Divw(uint64_t ra, uint64_t rb) {
     const auto dividend = static_cast<int32_t>(static_cast<uint32_t>(ra));
     const auto divisor = static_cast<int32_t>(static_cast<uint32_t>(rb));
     if (divisor == 0 || (dividend == INT32_MIN && divisor == -1)) return 0;
     return SignWord(static_cast<uint32_t>(dividend / divisor));
+}
+
+// The trap type of a divide check: the immediate of its twi.
+inline constexpr uint16_t kDivideCheckTrap = 0;
+
+// twi 6,rB,0; divw rD,rA,rB: a division by a divisor that may be zero, as the
+// title's compiler guards it. A zero divisor traps first: the trap is
+// reported through ppc_trap (type 0) and the guest goes on after it, so the
+// quotient is Divw's 0; 0x80000000 by -1 does not trap and gives 0 as well.
+// The one guarded division for translated code and natives alike (a native
+// hands over the context its adapter received).
+inline uint64_t DivwChecked(PPCContext& ctx, uint8_t* base, uint64_t ra, uint64_t rb) {
+    if (U32(rb) == 0) ppc_trap(ctx, base, kDivideCheckTrap);
+    return Divw(ra, rb);
 }
 
 }  // namespace ppc_ops
