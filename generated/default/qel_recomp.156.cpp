@@ -178,10 +178,10 @@ PPC_FUNC_IMPL(__imp__sub_82106868) {
             ctx.r4 = race + race_flags::kStageList;
             ctx.r5 = SignExtended(-1);
             CallFrom(ctx, base, &sub_820FFD88, 0x821068A4);  // Stages::Copy, the current stage
-            const uint32_t race_mode = PPC_LOAD_U32(race + race_flags::kRaceMode);
-            if (race_mode == race_flags::kRaceModeAllOn) {
+            const uint32_t setup_origin = PPC_LOAD_U32(race + race_flags::kSetupOrigin);
+            if (setup_origin == race_flags::kSetupOriginAllOn) {
                 StoreEnableWords(base, 1);
-            } else if (race_mode == race_flags::kRaceModeStageTyped) {
+            } else if (setup_origin == race_flags::kSetupOriginStageTyped) {
                 StoreEnableWords(base, 0);
                 if (PPC_LOAD_U32(stage) == race_flags::kStageTypeWithFlags) {
                     PPC_STORE_U32(gs::kEnableWords + 20, 1);

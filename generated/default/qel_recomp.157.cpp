@@ -57,7 +57,7 @@ PPC_FUNC_IMPL(__imp__sub_82105868) {
     const SavedFrame saved = PushSaved(ctx, base, 96);
     ctx.r3 = 0;
     CallFrom(ctx, base, &sub_821057C8, 0x82105878);  // SaveData::Create
-    CallFrom(ctx, base, &sub_82102208, 0x8210587C);  // the race data's creation
+    CallFrom(ctx, base, &sub_82102208, 0x8210587C);  // RaceData::Create
     CallFrom(ctx, base, &sub_821021A8, 0x82105880);  // RaceData::ResetCurrent
     CallFrom(ctx, base, &sub_820CCDC0, 0x82105884);  // PartSets::Build
     CallFrom(ctx, base, &sub_82105508, 0x82105888);  // the snapshot records
@@ -74,7 +74,7 @@ PPC_FUNC_IMPL(__imp__sub_82105688) {
     const SavedFrame saved = PushSaved(ctx, base, 96);
     CallFrom(ctx, base, &sub_82104F00, 0x82105698);
     CallFrom(ctx, base, &sub_82104F20, 0x8210569C);
-    CallFrom(ctx, base, &sub_820FF908, 0x821056A0);
+    CallFrom(ctx, base, &sub_820FF908, 0x821056A0);  // RaceData::Free
     ctx.r3 = 0;
     CallFrom(ctx, base, &sub_821055D8, 0x821056A8);  // SaveData::Release
     CallFrom(ctx, base, &sub_82116FB0, 0x821056AC);  // the event records

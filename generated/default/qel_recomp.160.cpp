@@ -399,7 +399,7 @@ PPC_FUNC_IMPL(__imp__sub_82112E2C) {
             const bool mode5 = static_cast<int16_t>(PPC_LOAD_U16(item_record + item::kMode)) == 5;
             if (mode5)
                 StageOpponents(ctx, base, entry, item_record, build, car_entry::kMarkStageOpponent, 0x82113400, &full);
-            PPC_STORE_U32(race + race_data::kMode, 3);
+            PPC_STORE_U32(race + race_data::kRaceMode, 3);
             ctx.r3 = game_core::SignExtended(key);
             ctx.r4 = game_core::SignExtended(static_cast<int8_t>(PPC_LOAD_U8(item_record + item::kVariant)));
             Invoke(ctx, base, &sub_82101630, 0x82113600);  // RaceSetup::MapMode14To19
@@ -455,8 +455,8 @@ PPC_FUNC_IMPL(__imp__sub_82115D98) {
     const int32_t draw = static_cast<int32_t>(static_cast<uint32_t>(ctx.r3));
     uint32_t race = RaceData(base);
     PPC_STORE_U32(race + race_data::kRandomTenth, static_cast<uint32_t>(draw % 10));
-    PPC_STORE_U32(race + race_data::kWord670448, 1);
-    PPC_STORE_U32(race + race_data::kMode, 2);
+    PPC_STORE_U32(race + race_data::kSetupOrigin, 1);
+    PPC_STORE_U32(race + race_data::kRaceMode, 2);
     const int32_t choice = static_cast<int32_t>(PPC_LOAD_U32(s + save::kChoice));
     PPC_STORE_U32(race + race_data::kChoice, static_cast<uint32_t>(choice));
 

@@ -186,7 +186,7 @@ PPC_FUNC_IMPL(__imp__sub_82115190) {
     const uint32_t s = static_cast<uint32_t>(ctx.r3), race = static_cast<uint32_t>(ctx.r4);
     const uint32_t rec = LastRacer(base, race);
     if (rec == 0) return;
-    const int32_t mode = static_cast<int32_t>(PPC_LOAD_U32(race + race_data::kMode));
+    const int32_t mode = static_cast<int32_t>(PPC_LOAD_U32(race + race_data::kRaceMode));
     if (mode != 2 && mode != 3) return;
 
     const game_core::SavedFrame saved = game_core::PushSaved(ctx, base, 3200);

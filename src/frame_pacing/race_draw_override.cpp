@@ -8,24 +8,23 @@
 #include "frame_pacing/input_logs.h"
 #include "frame_pacing/pass_facts.h"
 #include "qel_pch.h"
+#include "records/race_data.h"
 
 namespace frame_pacing {
 namespace {
 
 // Word +588 of camera-pass records 0, 1 and 2.
 constexpr uint32_t kCameraPassSigns[3] = {0x826BAE4C, 0x826BB09C, 0x826BB2EC};
-constexpr uint32_t kRaceData = 0x826C5B2C;  // the race data's pointer
-constexpr uint32_t kRaceMode = 670448;      // of the race data
-constexpr uint32_t kCallerSign = 588;       // of the caller's r31
+constexpr uint32_t kCallerSign = 588;  // of the caller's r31
 
 void LogPauseSigns(const PPCContext& ctx, uint8_t* base) {
     const uint32_t r31 = static_cast<uint32_t>(ctx.r31);
-    const uint32_t race_data = guest::load_be<uint32_t>(base, kRaceData);
+    const uint32_t race = guest::load_be<uint32_t>(base, race_data::kPointer);
     const std::array<uint32_t, 6> signs = {
         guest::load_be<uint32_t>(base, kCameraPassSigns[0]),
         guest::load_be<uint32_t>(base, kCameraPassSigns[1]),
         guest::load_be<uint32_t>(base, kCameraPassSigns[2]),
-        race_data == 0 ? 0xFFFFFFFFu : guest::load_be<uint32_t>(base, race_data + kRaceMode),
+        race == 0 ? 0xFFFFFFFFu : guest::load_be<uint32_t>(base, race + race_data::kSetupOrigin),
         r31,
         guest::load_be<uint32_t>(base, r31 + kCallerSign),
     };

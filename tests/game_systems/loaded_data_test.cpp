@@ -20,12 +20,12 @@ protected:
                  {svc::kShaderLibraryLoadAll, "ShaderLibrary::LoadAll"}, {svc::kTextBanksLoad, "text banks load"},
                  {svc::kTransitionSetUp, "transition set-up"}, {svc::kSystemPromptSetUp, "system prompt set-up"},
                  {svc::kParamsInit, "Params::Init"}, {svc::kParamsRequestTables, "Params::RequestTables"},
-                 {svc::kSaveDataCreate, "SaveData::Create"}, {svc::kRaceDataCreate, "race data create"},
+                 {svc::kSaveDataCreate, "SaveData::Create"}, {svc::kRaceDataCreate, "RaceData::Create"},
                  {svc::kRaceDataResetCurrent, "RaceData::ResetCurrent"}, {svc::kPartSetsBuild, "PartSets::Build"},
                  {svc::kSnapshotsA, "snapshots A"}, {svc::kSnapshotsB, "snapshots B"},
                  {svc::kEventRecords, "event records"}, {svc::kSoundCueRecords, "sound cue records"},
                  {svc::kSnapshotsReleaseA, "snapshots release A"}, {svc::kSnapshotsReleaseB, "snapshots release B"},
-                 {svc::kRaceDataRelease, "race data release"}, {svc::kSaveDataRelease, "SaveData::Release"},
+                 {svc::kRaceDataFree, "RaceData::Free"}, {svc::kSaveDataRelease, "SaveData::Release"},
                  {svc::kEventRecordsRelease, "event records release"}, {svc::kParamsFree, "Params::Free"},
                  {svc::kSystemPromptDestroy, "SystemPrompt::Destroy"},
                  {svc::kTransitionDestroyAll, "Transition::DestroyAll"}, {svc::kTextShutdown, "Text::Shutdown"},
@@ -34,11 +34,11 @@ protected:
         }
     }
     static Names CreateAllOrder() {
-        return {"SaveData::Create", "race data create", "RaceData::ResetCurrent", "PartSets::Build",
+        return {"SaveData::Create", "RaceData::Create", "RaceData::ResetCurrent", "PartSets::Build",
                 "snapshots A", "snapshots B", "event records", "sound cue records"};
     }
     static Names ReleaseAllOrder() {
-        return {"snapshots release A", "snapshots release B", "race data release", "SaveData::Release",
+        return {"snapshots release A", "snapshots release B", "RaceData::Free", "SaveData::Release",
                 "event records release"};
     }
 };

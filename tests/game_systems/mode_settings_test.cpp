@@ -24,7 +24,7 @@ constexpr Words kAllOff = {0, 0, 0, 0, 0, 0, 0};
 struct FlagsCase {
     const char* name;
     uint32_t id;
-    uint32_t race_mode;   // read for id 1
+    uint32_t setup_origin;  // read for id 1
     uint32_t stage_type;  // the copied stage's first word, for id 1
     uint32_t boot_first;  // the boot list's first word, for id 3
     Words words;
@@ -44,7 +44,7 @@ protected:
 
 TEST_P(ModeFlags, SetsTheSevenEnableWords) {
     const FlagsCase& c = GetParam();
-    Write<uint32_t>(race_ + race_flags::kRaceMode, c.race_mode);
+    Write<uint32_t>(race_ + race_flags::kSetupOrigin, c.setup_origin);
     Write<uint32_t>(movie_list::kEntries, c.boot_first);
     for (uint32_t w = 0; w < 7; ++w) Write<uint32_t>(gs::kEnableWords + 4 * w, 0xEEu);
     Write<uint32_t>(gs::kEnableWords - 4, 0xEEu);
@@ -69,10 +69,10 @@ TEST_P(ModeFlags, SetsTheSevenEnableWords) {
 
 INSTANTIATE_TEST_SUITE_P(
     ByMode, ModeFlags,
-    testing::Values(FlagsCase{"RaceModeZero", 1, 0, 0, 0, kAllOn}, FlagsCase{"RaceModeSixStageType1", 1, 6, 1, 0, kStageTyped},
-                    FlagsCase{"RaceModeSixStageType2", 1, 6, 2, 0, kAllOff},
-                    FlagsCase{"RaceModeSixStageType0", 1, 6, 0, 0, kAllOff},
-                    FlagsCase{"RaceModeThree", 1, 3, 1, 0, kFrontEnd}, FlagsCase{"Two", 2, 0, 0, 0, kFrontEnd},
+    testing::Values(FlagsCase{"SetupOriginZero", 1, 0, 0, 0, kAllOn}, FlagsCase{"SetupOriginSixStageType1", 1, 6, 1, 0, kStageTyped},
+                    FlagsCase{"SetupOriginSixStageType2", 1, 6, 2, 0, kAllOff},
+                    FlagsCase{"SetupOriginSixStageType0", 1, 6, 0, 0, kAllOff},
+                    FlagsCase{"SetupOriginThree", 1, 3, 1, 0, kFrontEnd}, FlagsCase{"Two", 2, 0, 0, 0, kFrontEnd},
                     FlagsCase{"BootListAtTen", 3, 0, 0, 10, kAllOn}, FlagsCase{"BootListAtSix", 3, 0, 0, 6, kFrontEnd},
                     FlagsCase{"Four", 4, 0, 0, 0, kAllOn}, FlagsCase{"Five", 5, 0, 0, 10, kFrontEnd},
                     FlagsCase{"Six", 6, 0, 0, 0, kFrontEnd}, FlagsCase{"Seven", 7, 0, 0, 0, kFrontEnd},

@@ -107,7 +107,7 @@ protected:
                  {svc::kSystemPromptDestroy, "SystemPrompt::Destroy"},
                  {svc::kTransitionDestroyAll, "Transition::DestroyAll"}, {svc::kTextShutdown, "Text::Shutdown"},
                  {svc::kSnapshotsReleaseA, "snapshots release A"}, {svc::kSnapshotsReleaseB, "snapshots release B"},
-                 {svc::kRaceDataRelease, "race data release"}, {svc::kSaveDataRelease, "SaveData::Release"},
+                 {svc::kRaceDataFree, "RaceData::Free"}, {svc::kSaveDataRelease, "SaveData::Release"},
                  {svc::kEventRecordsRelease, "event records release"}}) {
             Service(address, name, [this](PPCContext&, uint8_t*) {
                 player_set_.push_back(Read<uint32_t>(movie_player::kPointer) != 0);
@@ -142,7 +142,7 @@ TEST_F(ShutDown, DestroyReleasesTheLoadedDataFirst) {
     Write<uint32_t>(gs::kDataLoaded, 1);
     Call(&sub_82106718);
     Names expected = {"Params::Free", "SystemPrompt::Destroy", "Transition::DestroyAll", "snapshots release A",
-                      "snapshots release B", "race data release", "SaveData::Release", "event records release",
+                      "snapshots release B", "RaceData::Free", "SaveData::Release", "event records release",
                       "Text::Shutdown", "EmptyDestructor"};
     for (const auto& name : ShutdownOrder()) expected.push_back(name);
     EXPECT_EQ(Log(), expected);

@@ -34,6 +34,9 @@ QEL_TEST_STAND_IN(820C9960)  // Params::Init
 QEL_TEST_STAND_IN(820CC2A8)  // Params::RequestTables
 QEL_TEST_STAND_IN(820C9D90)  // Params::Free
 QEL_TEST_STAND_IN(820CCDC0)  // PartSets::Build
+QEL_TEST_STAND_IN(821021A8)  // RaceData::ResetCurrent
+QEL_TEST_STAND_IN(82102208)  // RaceData::Create
+QEL_TEST_STAND_IN(820FF908)  // RaceData::Free
 
 namespace game_systems_test {
 

@@ -2,6 +2,11 @@
 
 #include <ostream>
 
+#include "support/stand_in.h"
+
+// RaceData::ResetCurrent, translated, which the fixture fakes.
+QEL_TEST_STAND_IN(821021A8)
+
 namespace save_progress_events_test {
 
 std::ostream& operator<<(std::ostream& out, const Ref& r) {

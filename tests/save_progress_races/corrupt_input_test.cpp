@@ -22,7 +22,7 @@ protected:
         Write<int32_t>(kSave + save::kRaceKind, 7);
         Write<int32_t>(kSave + save::kChoice, 1);
         rec_ = Racer(1);
-        Write<int32_t>(kRace + race_data::kMode, 2);
+        Write<int32_t>(kRace + race_data::kRaceMode, 2);
         for (uint32_t k = 0; k < 4; ++k) Write<int32_t>(rec_ + racer::kItemIds + racer::kItemIdStride * k, -1);
     }
     // Counts the crossings of one bound over a call.

@@ -58,8 +58,8 @@ TEST_F(ItemRaceSetup, TheItemRaceBuildsTheItemsCarAndMarksTheRace) {
     EXPECT_EQ(RaceFlags(), race_data::kFlagItemRace);
     EXPECT_EQ(Read<int32_t>(kRace + race_data::kStages + stages::kWord808), 1);
     EXPECT_EQ(Read<int32_t>(kSave + save::kPendingKind), 48);
-    EXPECT_EQ(Read<int32_t>(kRace + race_data::kWord670448), 1);
-    EXPECT_EQ(Read<int32_t>(kRace + race_data::kMode), 2);
+    EXPECT_EQ(Read<int32_t>(kRace + race_data::kSetupOrigin), 1);
+    EXPECT_EQ(Read<int32_t>(kRace + race_data::kRaceMode), 2);
     EXPECT_EQ(Read<int32_t>(kRace + race_data::kChoice), 1);
     EXPECT_EQ(Read<int32_t>(kRace + race_data::kWord366108), 5);
 }
@@ -265,13 +265,13 @@ TEST_P(Modes, PlaceTheRacersAndStagesOfTheRaceMode) {
     Write<int8_t>(Item(5) + item::kVariant, 3);
     Write<int32_t>(kRace + race_data::kCarCount, 4);
     Write<int32_t>(Car(3) + car_entry::kItemId, 6);
-    Write<int32_t>(kRace + race_data::kMode, 2);
+    Write<int32_t>(kRace + race_data::kRaceMode, 2);
     SetUp(16, 5, GetParam().build);
     const Log own = GetParam().build
                         ? Log{"ResetEntry", "InitForModel(item 5)", "Refresh", "AddRacer(0,2,-1)", "AddRacer(4,2,-1)"}
                         : Log{"AddRacer(0,2,-1)", "AddRacer(-1,2,-1)"};
     EXPECT_EQ(log_, Joined({own, GetParam().steps}));
-    EXPECT_EQ(Read<int32_t>(kRace + race_data::kMode), GetParam().race_mode);
+    EXPECT_EQ(Read<int32_t>(kRace + race_data::kRaceMode), GetParam().race_mode);
 }
 const Log kBuild6 = {"ResetEntry", "InitForModel(item 6)", "Refresh"};
 const Log kBuild7 = {"ResetEntry", "InitForModel(item 7)", "Refresh"};

@@ -17,7 +17,7 @@ class RaceResults : public RacesTest {
 protected:
     RaceResults() {
         rec_ = Racer(3);
-        Write<int32_t>(kRace + race_data::kMode, 2);
+        Write<int32_t>(kRace + race_data::kRaceMode, 2);
         for (uint32_t k = 0; k < 4; ++k) Write<int32_t>(rec_ + racer::kItemIds + racer::kItemIdStride * k, -1);
         Write<int32_t>(kRace + race_data::kStages + stages::kCurrent, 1);
         SetStageType(1, 0);
@@ -44,7 +44,7 @@ uint32_t Bits(float f) {
 }
 
 TEST_F(RaceResults, ARaceOfAnotherModeChangesNothing) {
-    Write<int32_t>(kRace + race_data::kMode, 1);
+    Write<int32_t>(kRace + race_data::kRaceMode, 1);
     Write<int32_t>(rec_ + racer::kValue812, 50);
     Write<int32_t>(rec_ + racer::kItemIds, 3);
     Write<int32_t>(rec_ + racer::kResultCode, 1);
@@ -62,7 +62,7 @@ TEST_F(RaceResults, ARaceWithoutRacerRecordsChangesNothing) {
 }
 
 TEST_F(RaceResults, SumsCopiesMinimaAndTheUnsignedMaximum) {
-    Write<int32_t>(kRace + race_data::kMode, 3);
+    Write<int32_t>(kRace + race_data::kRaceMode, 3);
     Write<uint32_t>(rec_ + racer::kValue808, 0xABCD1234u);
     Write<int32_t>(rec_ + racer::kValue812, 40);
     Write<int32_t>(rec_ + racer::kValue816, -7);

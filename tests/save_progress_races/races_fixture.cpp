@@ -14,6 +14,17 @@ QEL_TEST_STAND_IN(820C4998)  // Car::Refresh
 QEL_TEST_STAND_IN(820CD5D8)  // Car::Clear
 QEL_TEST_STAND_IN(820CD8A8)  // Car::SetModel
 QEL_TEST_STAND_IN(820CDCE0)  // Car::InitForModel
+QEL_TEST_STAND_IN(820FF808)  // Car::ResetEntry
+QEL_TEST_STAND_IN(820FFA88)  // Stages::SetWord4
+QEL_TEST_STAND_IN(820FFAB8)  // Stages::AddRacer
+QEL_TEST_STAND_IN(82101630)  // RaceSetup::MapMode14To19
+QEL_TEST_STAND_IN(82101698)  // Average::Add
+QEL_TEST_STAND_IN(821017C0)  // RaceData::AddPlayer
+QEL_TEST_STAND_IN(82101828)  // RaceData::AddStage
+QEL_TEST_STAND_IN(82101D38)  // RaceData::FillSetup
+QEL_TEST_STAND_IN(82101E90)  // Stages::FillSetup
+QEL_TEST_STAND_IN(82102048)  // RaceData::SetUpCurrentStage
+QEL_TEST_STAND_IN(821021A8)  // RaceData::ResetCurrent
 
 namespace save_progress_races_test {
 

@@ -1,5 +1,9 @@
 #include "support/race_image.h"
 
+#include <cstring>
+
+#include "memory/flags.h"
+
 namespace test_support::race {
 
 namespace rd = race_data;
@@ -10,8 +14,12 @@ GuestImage MakeRaceImage(const RaceImageOptions& options) {
     GuestImage image;
     physics::WriteTitleConstants(image, options.constants);
 
-    for (uint32_t offset = 0; offset < rd::kSize; offset += 4)
-        image.Write<uint32_t>(kRaceData + offset, RaceWordPattern(offset));
+    if (options.fill) {
+        std::memset(image.base() + kRaceData, *options.fill, rd::kSize);
+    } else {
+        for (uint32_t offset = 0; offset < rd::kSize; offset += 4)
+            image.Write<uint32_t>(kRaceData + offset, RaceWordPattern(offset));
+    }
     image.Write<uint32_t>(rd::kPointer, kRaceData);
     image.Write<uint32_t>(RaceField(rd::kRacerCount), options.cars);
     for (uint32_t i = 0; i < options.cars; ++i) {
@@ -37,6 +45,27 @@ GuestImage MakeRaceImage(const RaceImageOptions& options) {
             image.Write<uint32_t>(kSaveSlot0 + save_slot::kControlNumbers + 120 * p + 4 * c, 1000 * p + c);
     }
     return image;
+}
+
+RaceArena::RaceArena(FakeCallees& fakes)
+    : fakes_(fakes), c_runtime_heap_(FLAGS_native_c_runtime_heap_storage_(), false) {
+    fakes_.BindBody(kOperatorNew, [this](PPCContext& ctx, uint8_t*) {
+        const uint32_t size = static_cast<uint32_t>(ctx.r3);
+        const uint32_t rounded = (size + 15u) & ~15u;
+        const bool refused = allocations_.size() >= refuse_from_ || size > kArenaSize - (next_ - kArenaBase) ||
+                             rounded < size;
+        const uint32_t address = refused ? 0 : next_;
+        if (!refused) next_ += rounded;
+        allocations_.push_back({size, address});
+        ctx.r3 = address;
+    });
+    fakes_.BindBody(kFree, [this](PPCContext& ctx, uint8_t*) { frees_.push_back(static_cast<uint32_t>(ctx.r3)); });
+}
+
+void RaceArena::RecordConstructor(uint32_t constructor) {
+    fakes_.Bind(constructor, [this, constructor](PPCContext& ctx, uint8_t*) {
+        constructions_.push_back({constructor, static_cast<uint32_t>(ctx.r3)});
+    });
 }
 
 }  // namespace test_support::race

@@ -4,12 +4,21 @@
 // input recordings' block and save slot 0 with its players' control numbers
 // and settings bytes. The words are plain patterns a test can tell apart;
 // each suite writes what its case needs on top.
+//
+// RaceArena stands in for the title's heap: operator new hands out blocks
+// from a range of its own and refuses when told to, free records what it is
+// given, and the constructors the array constructor runs are recorded.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "records/race_data.h"
+#include "support/fake_callees.h"
 #include "support/guest_image.h"
+#include "support/scoped_switch.h"
 #include "support/title_constants.h"
 
 namespace test_support::race {
@@ -40,11 +49,14 @@ inline constexpr uint32_t kSize = kControlNumbers + 120 * kPlayerCount;
 struct RaceImageOptions {
     ConstantSet constants = ConstantSet::kScrambled;
     uint32_t cars = 0;  // car entries in use, models 0, 1, 2, ... with ids 100 + i
+    // Every byte of the race data before the racer count and the cars are
+    // written, in place of the word pattern.
+    std::optional<uint8_t> fill;
 };
 
 // An image holding the records above. The race data's words are a pattern
-// (RaceWordPattern) except the racer count and the n cars; the car inputs,
-// recordings and save slot hold patterns of their own.
+// (RaceWordPattern) or the fill byte, except the racer count and the n cars;
+// the car inputs, recordings and save slot hold patterns of their own.
 GuestImage MakeRaceImage(const RaceImageOptions& options = {});
 
 // The pattern word at an offset of the race data before any code runs.
@@ -63,5 +75,59 @@ constexpr uint32_t RacerRecord(uint32_t index) {
 }
 constexpr uint32_t CarInput(uint32_t slot) { return kCarInputs + kCarInputStride * slot; }
 constexpr uint32_t Recording(uint32_t n) { return kRecordings + race_data::recordings::kRecordingSize * n; }
+
+// The title's heap for one test. While the arena lives the standard
+// library's allocators run the title's forms (native_c_runtime_heap off),
+// whose bodies it binds on the suite's fakes: operator new (0x825A6880)
+// hands out 16-byte aligned blocks from kArenaBase up, in call order, until
+// it is told to refuse, and then answers 0; free (0x825A9B58) records each
+// block it is given and gives nothing back. The array constructor
+// (0x820911A8) runs through its override (memset and memcpy likewise), which
+// calls each element's constructor through the guest function table: a
+// constructor named with RecordConstructor is answered by a fake that
+// records the element it was run on.
+inline constexpr uint32_t kArenaBase = 0x50000000u;
+inline constexpr uint32_t kArenaSize = 0x08000000u;
+inline constexpr uint32_t kOperatorNew = 0x825A6880u;
+inline constexpr uint32_t kFree = 0x825A9B58u;
+inline constexpr uint32_t kArrayConstruct = 0x820911A8u;
+
+class RaceArena {
+public:
+    struct Allocation {
+        uint32_t size;
+        uint32_t address;  // 0 when refused
+    };
+    struct Construction {
+        uint32_t constructor;
+        uint32_t element;
+    };
+
+    explicit RaceArena(FakeCallees& fakes);
+    RaceArena(const RaceArena&) = delete;
+    RaceArena& operator=(const RaceArena&) = delete;
+
+    // Allocation n (counted from 0 over the arena's life) and every later
+    // one are refused.
+    void RefuseFrom(size_t n) { refuse_from_ = n; }
+    void RefuseAll() { refuse_from_ = 0; }
+
+    // Binds a recording fake at a constructor (for the calls the array
+    // constructor makes, and any other indirect or unbuilt call of it).
+    void RecordConstructor(uint32_t constructor);
+
+    const std::vector<Allocation>& Allocations() const { return allocations_; }
+    const std::vector<uint32_t>& Frees() const { return frees_; }
+    const std::vector<Construction>& Constructions() const { return constructions_; }
+
+private:
+    FakeCallees& fakes_;
+    ScopedSwitch c_runtime_heap_;
+    size_t refuse_from_ = SIZE_MAX;
+    uint32_t next_ = kArenaBase;
+    std::vector<Allocation> allocations_;
+    std::vector<uint32_t> frees_;
+    std::vector<Construction> constructions_;
+};
 
 }  // namespace test_support::race

@@ -58,11 +58,11 @@ inline constexpr uint32_t kModeWord = 28;
 namespace race_flags {
 inline constexpr uint32_t kRaceDataPointer = 0x826C5B2Cu;
 inline constexpr uint32_t kStageList = 366112;
-inline constexpr uint32_t kRaceMode = 670448;
+inline constexpr uint32_t kSetupOrigin = 670448;  // which path set the race up (6 an online race)
 inline constexpr uint32_t kStageRecordSize = 80;
 inline constexpr uint32_t kCurrentStage = 0xFFFFFFFFu;  // index -1
-inline constexpr uint32_t kRaceModeAllOn = 0;
-inline constexpr uint32_t kRaceModeStageTyped = 6;
+inline constexpr uint32_t kSetupOriginAllOn = 0;
+inline constexpr uint32_t kSetupOriginStageTyped = 6;
 inline constexpr uint32_t kStageTypeWithFlags = 1;
 }  // namespace race_flags
 
@@ -135,7 +135,7 @@ inline constexpr uint32_t kTransitionDestroyAll = 0x82247B28u;
 inline constexpr uint32_t kTextShutdown = 0x8210AE38u;
 // The game data records.
 inline constexpr uint32_t kSaveDataCreate = 0x821057C8u;
-inline constexpr uint32_t kRaceDataCreate = 0x82102208u;
+inline constexpr uint32_t kRaceDataCreate = 0x82102208u;  // RaceData::Create
 inline constexpr uint32_t kRaceDataResetCurrent = 0x821021A8u;
 inline constexpr uint32_t kPartSetsBuild = 0x820CCDC0u;
 inline constexpr uint32_t kSnapshotsA = 0x82105508u;
@@ -144,7 +144,7 @@ inline constexpr uint32_t kEventRecords = 0x82116DB0u;
 inline constexpr uint32_t kSoundCueRecords = 0x82117240u;
 inline constexpr uint32_t kSnapshotsReleaseA = 0x82104F00u;
 inline constexpr uint32_t kSnapshotsReleaseB = 0x82104F20u;
-inline constexpr uint32_t kRaceDataRelease = 0x820FF908u;
+inline constexpr uint32_t kRaceDataFree = 0x820FF908u;  // RaceData::Free
 inline constexpr uint32_t kSaveDataRelease = 0x821055D8u;
 inline constexpr uint32_t kEventRecordsRelease = 0x82116FB0u;
 inline constexpr uint32_t kStringCompare = 0x82296130u;

@@ -164,8 +164,8 @@ inline constexpr uint32_t kRacerCount = 670408;
 // The racer records fill the space up to their count.
 inline constexpr int32_t kRacerCapacity = static_cast<int32_t>((kRacerCount - kRacers) / 3936);
 inline constexpr uint32_t kRandomTenth = 670432;
-inline constexpr uint32_t kWord670448 = 670448;
-inline constexpr uint32_t kMode = 670452;
+inline constexpr uint32_t kSetupOrigin = 670448;  // which path set the race up
+inline constexpr uint32_t kRaceMode = 670452;     // the race mode (RaceOverlays::RaceMode)
 }  // namespace race_data
 
 namespace stages {  // the stage list
