@@ -13,6 +13,7 @@ QEL_TEST_STAND_IN(820CD5D8)  // Car::Clear
 QEL_TEST_STAND_IN(820CC778)  // Car::CollectPartIds
 QEL_TEST_STAND_IN(820CC6A0)  // CarPart::GroupSlot
 QEL_TEST_STAND_IN(820CC480)  // CarPart::IdIn61To198
+QEL_TEST_STAND_IN(82101698)  // Average::Add
 
 namespace save_progress_days_test {
 
