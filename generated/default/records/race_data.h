@@ -136,6 +136,8 @@ inline constexpr uint32_t kIds = 20;   // 40 x s32, the rest -1
 inline constexpr uint32_t kIdCount = 40;
 inline constexpr uint32_t kFloat = 180;
 inline constexpr uint32_t kEntryCount = 23;
+// The title image's constant table of the 23 entries, entry k at + 184k.
+inline constexpr uint32_t kTable = 0x82019A00u;
 }  // namespace setup_entry
 
 // The racer records (303,080 bytes at race data +367,336).
@@ -203,6 +205,8 @@ inline constexpr uint32_t kWeight = 4;  // s32
 // The title's time limits (packed RaceTime words of the image).
 inline constexpr uint32_t kLowestTime = 0x82006924u;
 inline constexpr uint32_t kHighestTime = 0x82006928u;
+// The title's ordinary start float (stage types 2 and 3 take K34 instead).
+inline constexpr uint32_t kOrdinaryStartFloat = 0x8200692Cu;
 
 // CarInput (20 bytes).
 namespace car_input {
