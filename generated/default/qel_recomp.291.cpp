@@ -1,9 +1,11 @@
 // Translated functions: the race data's setters, the stage list, the racer
 // lookup, the racer records, entries and pairs (sub_820FF918 to sub_820FFF10).
-// No index is checked against its array.
+// No index is checked against its array, except that Entries::Add and
+// RacerRecords::Add add no record to a full array.
 #include "qel_pch.h"
 
 #include "ppc_float_ops.h"
+#include "records_refusal.h"
 
 using namespace ppc_ops;
 
@@ -218,10 +220,19 @@ PPC_FUNC_IMPL(__imp__sub_820FFD88) {
 }
 PPC_FORWARD(sub_820FFD88)
 
-// sub_820FFDD8 Entries::Add(r3 entries, r4 a, r5 b)
+// sub_820FFDD8 Entries::Add(r3 entries, r4 a, r5 b): entry record [count]
+// takes the two ids and the count grows, when the record has room.
 PPC_FUNC_IMPL(__imp__sub_820FFDD8) {
     EnterScalar(ctx);
     ctx.r11 = PPC_LOAD_U32(ctx.r3 + 0);
+    // qel-fix: the title appended without a test: a fifth entry wrote its
+    // ids over the set-up record behind the four entry records and counted
+    // on. A full record (or a count read from a save outside 0..3) takes no
+    // entry.
+    if (!records_refusal::EntryFits(static_cast<uint32_t>(ctx.r11))) {
+        records_refusal::RefuseEntry(static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r11));
+        return;
+    }
     ctx.r10 = ctx.r11 * 972;
     ctx.r10 = ctx.r10 + ctx.r3;
     ctx.r11 = ctx.r11 + 1;
@@ -233,7 +244,8 @@ PPC_FORWARD(sub_820FFDD8)
 
 // sub_820FFE08 RacerRecords::Add(r3 records, r4 source): memcpy into record
 // [count] (count at +303072 = addis 5, -24608), the count read again after
-// the call and incremented; r3 = the copy.
+// the call and incremented; r3 = the copy. A full list copies nothing and
+// answers 0.
 PPC_FUNC_IMPL(__imp__sub_820FFE08) {
     ctx.r12 = ctx.lr;
     PPC_STORE_U32(ctx.r1 - 8, ctx.r12);
@@ -242,6 +254,21 @@ PPC_FUNC_IMPL(__imp__sub_820FFE08) {
     ctx.r1 = ctx.r1 - 96;
     ctx.r31 = ctx.r3 + (5ull << 16);
     ctx.r11 = PPC_LOAD_U32(ctx.r31 - 24608);
+    // qel-fix: the title copied without a test: a 78th record landed on the
+    // count, the word after it and the race data's tail words, ran 3,880
+    // bytes past the race data's end, and the count then grew from the
+    // copied word. A full list (or a count read from a save outside 0..76)
+    // takes no record and answers 0, the address RacerRecords::At answers
+    // for no record, so that a caller testing the result sees none.
+    if (!records_refusal::RecordFits(static_cast<uint32_t>(ctx.r11))) {
+        records_refusal::RefuseRecord(static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r11));
+        ctx.r3 = 0;
+        ctx.r1 = ctx.r1 + 96;
+        ctx.r12 = PPC_LOAD_U32(ctx.r1 - 8);
+        ctx.lr = ctx.r12;
+        ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
+        return;
+    }
     ctx.r11 = ctx.r11 * 3936;
     ctx.r3 = ctx.r11 + ctx.r3;
     ctx.r5 = 3936;

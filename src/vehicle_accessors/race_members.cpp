@@ -9,10 +9,20 @@
 #include "base/log.h"
 #include "c_runtime/guest_views.h"
 #include "guest/byte_order.h"
+#include "records/race_data.h"
+#include "records_refusal.h"
 #include "vehicle_accessors/member_table.h"
 
 namespace vehicle_accessors {
 namespace {
+
+namespace racers = race_data::racers;
+namespace car_entry = race_data::car_entry;
+namespace stages = race_data::stages;
+namespace racer_records = race_data::racer_records;
+namespace entries = race_data::entries;
+namespace entry_record = race_data::entry_record;
+namespace setup_entry = race_data::setup_entry;
 
 uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
 void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
@@ -20,10 +30,11 @@ uint16_t Half(uint8_t* base, uint32_t address) { return guest::load_be<uint16_t>
 void SetHalf(uint8_t* base, uint32_t address, uint16_t value) { guest::store_be<uint16_t>(base, address, value); }
 
 // qel-fix: the title does not check its stage, slot and record indices and
-// silently writes outside its arrays (Stages::SetType(-1) at count 10 writes
-// the count word, RacerRecords::Add at count 77 copies over the count). The
-// words stay as the title's function leaves them, so both forms agree; the
-// first index met outside its array is logged once per member.
+// silently reads or writes outside its arrays (Stages::Word4 of stage 10
+// reads the list's count). The words stay as the title's function leaves
+// them, so both forms agree; the first index met outside its array is logged
+// once per member. The racer records' two appends refuse a full array
+// instead (records_refusal.h).
 void NoteIndex(std::atomic<uint8_t>& noted, const char* label, const char* what, uint32_t index, uint32_t size) {
     if (index < size) return;
     if (noted.load(std::memory_order_relaxed) != 0) return;
@@ -53,15 +64,15 @@ uint32_t RaceData(uint8_t* base) { return Word(base, race_data::kPointer); }
 uint32_t StageWord(uint8_t* base, std::atomic<uint8_t>& noted, const char* label, uint32_t list, uint32_t stage,
                    uint32_t offset) {
     const uint32_t index = StageIndex(base, list, stage);
-    NoteIndex(noted, label, "stage", index, stages::kRecords);
+    NoteIndex(noted, label, "stage", index, stages::kRecordCount);
     return Word(base, StageRecord(list, index) + offset);
 }
 
 // The slot walk of Stages::HasRacer; the slots in use come first.
 uint32_t SlotsHold(uint8_t* base, uint32_t record, uint32_t id) {
-    for (uint32_t j = 0; j < stages::kSlotCount; ++j) {
-        const uint32_t racer = Word(base, record + stages::kSlots + stages::kSlotSize * j);
-        if (racer == stages::kEmptySlot) return 0;
+    for (uint32_t j = 0; j < race_data::stage::kSlotCount; ++j) {
+        const uint32_t racer = Word(base, record + race_data::stage::kSlots + race_data::stage::kSlotSize * j);
+        if (racer == race_data::stage::kEmptyId) return 0;
         if (racer == id) return 1;
     }
     return 0;
@@ -113,7 +124,7 @@ bool SafeToCopy(uint32_t destination, uint32_t source, uint32_t size) {
 
 void RaceDataSetWord59618(uint8_t* base, uint32_t value) {
     VA_FIRST_CALL("sub_820FF918 RaceData::SetWord59618");
-    if (value != 0) SetWord(base, RaceData(base) + race_data::kWord366104, value);
+    if (value != 0) SetWord(base, RaceData(base) + race_data::kExtraRacers, value);
 }
 
 void RaceDataSetWord5961C(uint8_t* base, uint32_t value) {
@@ -128,8 +139,8 @@ void RaceDataSetWord32(uint8_t* base, uint32_t value) {
 
 int32_t RacersIndexOf(uint8_t* base, uint32_t entries, uint32_t id) {
     VA_FIRST_CALL("sub_820FF9F8 Racers::IndexOf");
-    for (uint32_t i = 0; i < racers::kCount; ++i)
-        if (Word(base, entries + racers::kEntrySize * i + racers::kId) == id) return static_cast<int32_t>(i);
+    for (uint32_t i = 0; i < racers::kEntryCount; ++i)
+        if (Word(base, entries + racers::kEntrySize * i + car_entry::kRacerId) == id) return static_cast<int32_t>(i);
     return -1;
 }
 
@@ -143,18 +154,18 @@ uint32_t StagesHasNext(uint8_t* base, uint32_t list) {
 void StagesSetType(uint8_t* base, uint32_t list, uint32_t type, uint32_t stage) {
     static constexpr const char* kLabel = "sub_820FFA50 Stages::SetType";
     VA_FIRST_CALL(kLabel);
-    if (type == stages::kNoStage) return;
+    if (type == race_data::stage::kNoStage) return;
     if (stage == stages::kCurrentStage) {
         // Record [count] takes the type and the count grows by one from the
         // value read before the store: at count 10 the store is the count.
         const uint32_t count = Word(base, list + stages::kCount);
-        VA_CHECK_INDEX(kLabel, "stage", count, stages::kRecords);
-        SetWord(base, StageRecord(list, count) + stages::kType, type);
+        VA_CHECK_INDEX(kLabel, "stage", count, stages::kRecordCount);
+        SetWord(base, StageRecord(list, count) + race_data::stage::kType, type);
         SetWord(base, list + stages::kCount, count + 1);
         return;
     }
-    VA_CHECK_INDEX(kLabel, "stage", stage, stages::kRecords);
-    SetWord(base, StageRecord(list, stage) + stages::kType, type);
+    VA_CHECK_INDEX(kLabel, "stage", stage, stages::kRecordCount);
+    SetWord(base, StageRecord(list, stage) + race_data::stage::kType, type);
 }
 
 void StagesSetWord808(uint8_t* base, uint32_t list, uint32_t value) {
@@ -166,21 +177,21 @@ uint32_t StagesType(uint8_t* base, uint32_t list, uint32_t stage) {
     static constexpr const char* kLabel = "sub_820FFBE8 Stages::Type";
     VA_FIRST_CALL(kLabel);
     static constinit std::atomic<uint8_t> noted{0};
-    return StageWord(base, noted, kLabel, list, stage, stages::kType);
+    return StageWord(base, noted, kLabel, list, stage, race_data::stage::kType);
 }
 
 uint32_t StagesWord4(uint8_t* base, uint32_t list, uint32_t stage) {
     static constexpr const char* kLabel = "sub_820FFC08 Stages::Word4";
     VA_FIRST_CALL(kLabel);
     static constinit std::atomic<uint8_t> noted{0};
-    return StageWord(base, noted, kLabel, list, stage, stages::kWord4);
+    return StageWord(base, noted, kLabel, list, stage, race_data::stage::kWord4);
 }
 
 uint32_t StagesIsType2Or3(uint8_t* base, uint32_t list, uint32_t stage) {
     static constexpr const char* kLabel = "sub_820FFC30 Stages::IsType2Or3";
     VA_FIRST_CALL(kLabel);
     static constinit std::atomic<uint8_t> noted{0};
-    return (StageWord(base, noted, kLabel, list, stage, stages::kType) & ~1u) == 2 ? 1 : 0;
+    return (StageWord(base, noted, kLabel, list, stage, race_data::stage::kType) & ~1u) == 2 ? 1 : 0;
 }
 
 uint32_t StagesWord808(uint8_t* base, uint32_t list) {
@@ -192,32 +203,33 @@ uint32_t StagesWord76(uint8_t* base, uint32_t list, uint32_t stage) {
     static constexpr const char* kLabel = "sub_820FFC70 Stages::Word76";
     VA_FIRST_CALL(kLabel);
     static constinit std::atomic<uint8_t> noted{0};
-    return StageWord(base, noted, kLabel, list, stage, stages::kWord76);
+    return StageWord(base, noted, kLabel, list, stage, race_data::stage::kRacerCount);
 }
 
 uint32_t StagesRacer(uint8_t* base, uint32_t list, uint32_t slot, uint32_t stage) {
     static constexpr const char* kLabel = "sub_820FFC98 Stages::Racer";
     VA_FIRST_CALL(kLabel);
     const uint32_t index = StageIndex(base, list, stage);
-    VA_CHECK_INDEX(kLabel, "stage", index, stages::kRecords);
-    VA_CHECK_INDEX(kLabel, "slot", slot, stages::kSlotCount);
-    return Word(base, StageRecord(list, index) + stages::kSlots + stages::kSlotSize * slot);
+    VA_CHECK_INDEX(kLabel, "stage", index, stages::kRecordCount);
+    VA_CHECK_INDEX(kLabel, "slot", slot, race_data::stage::kSlotCount);
+    return Word(base, StageRecord(list, index) + race_data::stage::kSlots + race_data::stage::kSlotSize * slot);
 }
 
 uint32_t StagesWord48(uint8_t* base, uint32_t list, uint32_t slot, uint32_t stage) {
     static constexpr const char* kLabel = "sub_820FFCC8 Stages::Word48";
     VA_FIRST_CALL(kLabel);
     const uint32_t index = StageIndex(base, list, stage);
-    VA_CHECK_INDEX(kLabel, "stage", index, stages::kRecords);
-    VA_CHECK_INDEX(kLabel, "slot", slot, stages::kSlotCount);
-    return Word(base, StageRecord(list, index) + stages::kSlots + 4 + stages::kSlotSize * slot);
+    VA_CHECK_INDEX(kLabel, "stage", index, stages::kRecordCount);
+    VA_CHECK_INDEX(kLabel, "slot", slot, race_data::stage::kSlotCount);
+    return Word(base, StageRecord(list, index) + race_data::stage::kSlots + race_data::stage::kSlotSize * slot +
+                          race_data::stage::kSlotWord);
 }
 
 uint32_t StagesHasRacer(uint8_t* base, uint32_t list, uint32_t id, uint32_t stage) {
     static constexpr const char* kLabel = "sub_820FFCF8 Stages::HasRacer";
     VA_FIRST_CALL(kLabel);
     const uint32_t index = StageIndex(base, list, stage);
-    VA_CHECK_INDEX(kLabel, "stage", index, stages::kRecords);
+    VA_CHECK_INDEX(kLabel, "stage", index, stages::kRecordCount);
     return SlotsHold(base, StageRecord(list, index), id);
 }
 
@@ -225,8 +237,8 @@ void StagesCopy24(uint8_t* base, uint32_t out, uint32_t list, uint32_t stage) {
     static constexpr const char* kLabel = "sub_820FFD48 Stages::Copy24";
     VA_FIRST_CALL(kLabel);
     const uint32_t index = StageIndex(base, list, stage);
-    VA_CHECK_INDEX(kLabel, "stage", index, stages::kRecords);
-    const uint32_t block = StageRecord(list, index) + stages::kBlock24;
+    VA_CHECK_INDEX(kLabel, "stage", index, stages::kRecordCount);
+    const uint32_t block = StageRecord(list, index) + race_data::stage::kSetup;
     for (uint32_t lane = 0; lane < 16; lane += 4) SetWord(base, out + lane, Word(base, block + lane));
 }
 
@@ -236,7 +248,7 @@ bool StagesCopy(uint8_t* base, uint32_t out, uint32_t list, uint32_t stage) {
     const uint32_t index = StageIndex(base, list, stage);
     const uint32_t record = StageRecord(list, index);
     if (!SafeToCopy(out, record, stages::kRecordSize)) return false;
-    VA_CHECK_INDEX(kLabel, "stage", index, stages::kRecords);
+    VA_CHECK_INDEX(kLabel, "stage", index, stages::kRecordCount);
     std::memcpy(base + out, base + record, stages::kRecordSize);
     return true;
 }
@@ -244,22 +256,38 @@ bool StagesCopy(uint8_t* base, uint32_t out, uint32_t list, uint32_t stage) {
 void EntriesAdd(uint8_t* base, uint32_t list, uint32_t a, uint32_t b) {
     VA_FIRST_CALL("sub_820FFDD8 Entries::Add");
     const uint32_t n = Word(base, list + entries::kCount);
-    const uint32_t entry = list + entries::kSize * n;
-    SetWord(base, entry + entries::kFirst, a);
-    SetWord(base, entry + entries::kFirst + 4, b);
+    // qel-fix: the title appends without a test; a fifth entry would write
+    // its ids over the set-up record behind the four entry records. A full
+    // record (or a count read from a save outside 0..3) takes no entry, with
+    // the translated form's line.
+    if (!records_refusal::EntryFits(n)) {
+        records_refusal::RefuseEntry(list, n);
+        return;
+    }
+    const uint32_t entry = list + entries::kRecords + entry_record::kSize * n;
+    SetWord(base, entry + entry_record::kFirstId, a);
+    SetWord(base, entry + entry_record::kSecondId, b);
     SetWord(base, list + entries::kCount, n + 1);
 }
 
 bool RacerRecordsAdd(uint8_t* base, uint32_t records, uint32_t source, uint32_t* copy) {
-    static constexpr const char* kLabel = "sub_820FFE08 RacerRecords::Add";
-    VA_FIRST_CALL(kLabel);
+    VA_FIRST_CALL("sub_820FFE08 RacerRecords::Add");
     const uint32_t count = Word(base, records + racer_records::kCount);
-    const uint32_t destination = records + racer_records::kRecordSize * count;
+    // qel-fix: the title copies without a test; a 78th record would land on
+    // the count and run past the race data. A full list (or a count read
+    // from a save outside 0..76) takes no record and answers 0, as
+    // RacerRecords::At answers for no record, with the translated form's
+    // line.
+    if (!records_refusal::RecordFits(count)) {
+        records_refusal::RefuseRecord(records, count);
+        *copy = 0;
+        return true;
+    }
+    const uint32_t destination = records + racer_records::kRecords + racer_records::kRecordSize * count;
     if (!SafeToCopy(destination, source, racer_records::kRecordSize)) return false;
-    VA_CHECK_INDEX(kLabel, "record", count, racer_records::kRecords);
     std::memcpy(base + destination, base + source, racer_records::kRecordSize);
-    // Read again after the copy: at count 77 the copy lands on the count.
-    SetWord(base, records + racer_records::kCount, Word(base, records + racer_records::kCount) + 1);
+    // The copy ends before the count, so the count read first is the count.
+    SetWord(base, records + racer_records::kCount, count + 1);
     *copy = destination;
     return true;
 }
@@ -270,10 +298,10 @@ uint32_t RacerRecordsAt(uint8_t* base, uint32_t records, uint32_t index) {
     if (index == racer_records::kLast) {
         const int32_t count = static_cast<int32_t>(Word(base, records + racer_records::kCount));
         if (count <= 0) return 0;
-        VA_CHECK_INDEX(kLabel, "record", static_cast<uint32_t>(count - 1), racer_records::kRecords);
+        VA_CHECK_INDEX(kLabel, "record", static_cast<uint32_t>(count - 1), racer_records::kRecordCount);
         return records + racer_records::kRecordSize * static_cast<uint32_t>(count - 1);
     }
-    VA_CHECK_INDEX(kLabel, "record", index, racer_records::kRecords);
+    VA_CHECK_INDEX(kLabel, "record", index, racer_records::kRecordCount);
     return records + racer_records::kRecordSize * index;
 }
 
@@ -286,23 +314,23 @@ void PairCopy(uint8_t* base, uint32_t destination, uint32_t source) {
 // the 4 bytes ahead of the array, as the title reads them.
 void PairsLast(uint8_t* base, uint32_t out, uint32_t list) {
     VA_FIRST_CALL("sub_820FFEB0 Pairs::Last");
-    for (uint32_t k = 0; k < pairs::kPairs; ++k) {
-        if (Half(base, list + pairs::kPairSize * k) == pairs::kUnused) {
-            CopyPair(base, out, list + pairs::kPairSize * k - pairs::kPairSize);
+    for (uint32_t k = 0; k < setup_entry::kPairCount; ++k) {
+        if (Half(base, list + setup_entry::kPairSize * k) == setup_entry::kUnusedHalf) {
+            CopyPair(base, out, list + setup_entry::kPairSize * k - setup_entry::kPairSize);
             return;
         }
     }
-    CopyPair(base, out, list + pairs::kPairSize * (pairs::kPairs - 1));
+    CopyPair(base, out, list + setup_entry::kPairSize * (setup_entry::kPairCount - 1));
 }
 
 void PairsAt(uint8_t* base, uint32_t out, uint32_t list, uint32_t index) {
     VA_FIRST_CALL("sub_820FFF10 Pairs::At");
-    if (static_cast<int32_t>(index) > static_cast<int32_t>(pairs::kPairs - 1)) {
-        SetHalf(base, out, pairs::kUnused);
-        SetHalf(base, out + 2, pairs::kUnused);
+    if (static_cast<int32_t>(index) > static_cast<int32_t>(setup_entry::kPairCount - 1)) {
+        SetHalf(base, out, setup_entry::kUnusedHalf);
+        SetHalf(base, out + 2, setup_entry::kUnusedHalf);
         return;
     }
-    CopyPair(base, out, list + pairs::kPairSize * index);
+    CopyPair(base, out, list + setup_entry::kPairSize * index);
 }
 
 uint32_t SaveDataOf(uint8_t* base, uint32_t slot) {

@@ -1,63 +1,16 @@
 // The race members of the accessor layer: race data, stages, racers, racer
 // records, entries, pairs, lists, scene pools, save data and the two debug
-// switches (rows as in member_table.h). Stage, slot and record indices are
-// not checked against their arrays, as in the title; one met outside them is
-// logged once per member.
+// switches (rows as in member_table.h). The race records' offsets are the
+// names of records/race_data.h. Stage, slot and record indices of the readers
+// are not checked against their arrays, as in the title; one met outside them
+// is logged once per member.
 #pragma once
 
 #include <cstdint>
 
+#include "records/race_data.h"
+
 namespace vehicle_accessors {
-
-namespace race_data {
-inline constexpr uint32_t kPointer = 0x826C5B2Cu;  // the word holding the race data's address
-inline constexpr uint32_t kWord32 = 32;
-inline constexpr uint32_t kWord366104 = 366104;
-inline constexpr uint32_t kWord366108 = 366108;
-}  // namespace race_data
-
-namespace racers {
-inline constexpr uint32_t kCount = 93;
-inline constexpr uint32_t kEntrySize = 3936;
-inline constexpr uint32_t kId = 3912;
-}  // namespace racers
-
-namespace stages {
-inline constexpr uint32_t kRecords = 10;
-inline constexpr uint32_t kRecordSize = 80;
-inline constexpr uint32_t kCount = 800;
-inline constexpr uint32_t kCurrent = 804;
-inline constexpr uint32_t kWord808 = 808;
-inline constexpr uint32_t kType = 0;
-inline constexpr uint32_t kWord4 = 4;
-inline constexpr uint32_t kBlock24 = 24;  // 16 bytes
-inline constexpr uint32_t kSlots = 44;    // four {racer id, word}
-inline constexpr uint32_t kSlotCount = 4;
-inline constexpr uint32_t kSlotSize = 8;
-inline constexpr uint32_t kWord76 = 76;
-inline constexpr uint32_t kNoStage = 4;     // the type that adds no stage
-inline constexpr uint32_t kCurrentStage = 0xFFFFFFFFu;  // -1: the current stage
-inline constexpr uint32_t kEmptySlot = 0xFFFFFFFFu;
-}  // namespace stages
-
-namespace racer_records {
-inline constexpr uint32_t kRecords = 77;
-inline constexpr uint32_t kRecordSize = 3936;
-inline constexpr uint32_t kCount = 303072;
-inline constexpr uint32_t kLast = 0xFFFFFFFFu;  // -1: the last record in use
-}  // namespace racer_records
-
-namespace entries {
-inline constexpr uint32_t kCount = 0;
-inline constexpr uint32_t kFirst = 4;
-inline constexpr uint32_t kSize = 972;
-}  // namespace entries
-
-namespace pairs {
-inline constexpr uint32_t kPairs = 5;
-inline constexpr uint32_t kPairSize = 4;
-inline constexpr uint16_t kUnused = 0xFFFF;
-}  // namespace pairs
 
 namespace list {
 inline constexpr uint32_t kFirst = 0;

@@ -179,6 +179,8 @@ const Case kCases[] = {
     {"CopySharingMemory", 0x820FFD88, [](PPCContext& c) { Args(c, 0x90010020u, 0x80010000u, 0); }},
     {"CopyAcrossAViewsEnd", 0x820FFD88, [](PPCContext& c) { Args(c, 0x7FFFFFE0u, kStages, 1); }},
     {"EntriesAdd", 0x820FFDD8, [](PPCContext& c) { Args(c, kEntries, 0xAAAA0001u, 0xBBBB0002u); }},
+    {"EntriesAddAtCountFour", 0x820FFDD8, [](PPCContext& c) { Args(c, kEntries, 0xAAAA0001u, 0xBBBB0002u); },
+     [](const GuestImage& g) { g.Write<uint32_t>(kEntries, 4); }},
     {"RacerRecordsAdd", 0x820FFE08, [](PPCContext& c) { Args(c, kRecords, kSource); }},
     {"RacerRecordsAddAtCount77", 0x820FFE08, [](PPCContext& c) { Args(c, kRecords, kSource); },
      [](const GuestImage& g) { g.Write<uint32_t>(kRecords + 303072, 77); }},
@@ -543,14 +545,14 @@ TEST_P(EachForm, RacerRecordsAddCopiesCountsAndAnswersTheCopy) {
     EXPECT_EQ(run.image.Read<uint32_t>(kRecords + 303072), kRecordCount + 1);
 }
 
-// At count 77 the copy lands on the count: the count after is the source's
-// first word plus one, the word after the count the source's second.
-TEST_P(EachForm, RacerRecordsAddAtCount77KeepsTheTitlesWords) {
+// At count 77 the list is full: nothing is copied or counted, and the
+// answer is no record.
+TEST_P(EachForm, RacerRecordsAddAtCount77RefusesTheRecord) {
     scene_.Write<uint32_t>(kRecords + 303072, 77);
     Run run = Call(0x820FFE08, [](PPCContext& c) { Args(c, kRecords, kSource); });
-    EXPECT_EQ(run.ctx.r3, kRecords + 303072u);
-    EXPECT_EQ(run.image.Read<uint32_t>(kRecords + 303072), 0x50000001u);
-    EXPECT_EQ(run.image.Read<uint32_t>(kRecords + 303076), 0x50000004u);
+    EXPECT_EQ(run.ctx.r3, 0u);
+    EXPECT_EQ(run.image.Read<uint32_t>(kRecords + 303072), 77u);
+    EXPECT_EQ(run.image.Read<uint32_t>(kRecords + 303076), scene_.Read<uint32_t>(kRecords + 303076));
 }
 
 TEST_P(EachForm, RacerRecordsAtTheLast) {
@@ -566,6 +568,16 @@ TEST_P(EachForm, EntriesAddWritesEntryNAndCountsIt) {
     EXPECT_EQ(run.image.Read<uint32_t>(kEntries + 4 + 972 * 2), 0xAAAA0001u);
     EXPECT_EQ(run.image.Read<uint32_t>(kEntries + 8 + 972 * 2), 0xBBBB0002u);
     EXPECT_EQ(run.image.Read<uint32_t>(kEntries), 3u);
+}
+
+// At count 4 the record is full: the set-up record behind the four entry
+// records and the count keep their words.
+TEST_P(EachForm, EntriesAddAtCountFourRefusesTheEntry) {
+    scene_.Write<uint32_t>(kEntries, 4);
+    Run run = Call(0x820FFDD8, [](PPCContext& c) { Args(c, kEntries, 0xAAAA0001u, 0xBBBB0002u); });
+    EXPECT_EQ(run.image.Read<uint32_t>(kEntries), 4u);
+    EXPECT_EQ(run.image.Read<uint32_t>(kEntries + 4 + 972 * 4), scene_.Read<uint32_t>(kEntries + 4 + 972 * 4));
+    EXPECT_EQ(run.image.Read<uint32_t>(kEntries + 8 + 972 * 4), scene_.Read<uint32_t>(kEntries + 8 + 972 * 4));
 }
 
 TEST_P(EachForm, PairsLastAndAt) {
