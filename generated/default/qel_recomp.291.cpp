@@ -1,11 +1,12 @@
 // Translated functions: the race data's setters, the stage list, the racer
 // lookup, the racer records, entries and pairs (sub_820FF918 to sub_820FFF10).
-// No index is checked against its array, except that Entries::Add and
-// RacerRecords::Add add no record to a full array.
+// No index is checked against its array, except that Stages::SetType adds no
+// stage to a full list, nor Entries::Add and RacerRecords::Add a record.
 #include "qel_pch.h"
 
 #include "ppc_float_ops.h"
 #include "records_refusal.h"
+#include "stages_refusal.h"
 
 using namespace ppc_ops;
 
@@ -78,12 +79,20 @@ PPC_FUNC_IMPL(__imp__sub_820FFA30) {
 PPC_FORWARD(sub_820FFA30)
 
 // sub_820FFA50 Stages::SetType(r3 stages, r4 type, r5 stage): type 4 adds
-// nothing; stage -1 stores into record [count] and counts it.
+// nothing; stage -1 stores into record [count] and counts it, when the list
+// has room.
 PPC_FUNC_IMPL(__imp__sub_820FFA50) {
     EnterScalar(ctx);
     if (static_cast<uint32_t>(ctx.r4) == 4) return;
     if (static_cast<int32_t>(ctx.r5) == -1) {
         ctx.r11 = PPC_LOAD_U32(ctx.r3 + 800);
+        // qel-fix: the title appended without a test: at count 10 the type
+        // was stored over the count, which then grew from the old count. A
+        // full list (or a count outside 0..9) takes no stage.
+        if (!stages_refusal::StageFits(static_cast<uint32_t>(ctx.r11))) {
+            stages_refusal::RefuseStage("Stages::SetType", static_cast<uint32_t>(ctx.r11));
+            return;
+        }
         ctx.r10 = ctx.r11 * 80;
         ctx.r11 = ctx.r11 + 1;
         PPC_STORE_U32(ctx.r10 + ctx.r3, ctx.r4);

@@ -11,6 +11,7 @@
 #include "guest/byte_order.h"
 #include "records/race_data.h"
 #include "records_refusal.h"
+#include "stages_refusal.h"
 #include "vehicle_accessors/member_table.h"
 
 namespace vehicle_accessors {
@@ -157,9 +158,15 @@ void StagesSetType(uint8_t* base, uint32_t list, uint32_t type, uint32_t stage) 
     if (type == race_data::stage::kNoStage) return;
     if (stage == stages::kCurrentStage) {
         // Record [count] takes the type and the count grows by one from the
-        // value read before the store: at count 10 the store is the count.
+        // value read before the store.
         const uint32_t count = Word(base, list + stages::kCount);
-        VA_CHECK_INDEX(kLabel, "stage", count, stages::kRecordCount);
+        // qel-fix: the title appended without a test: at count 10 the type was
+        // stored over the count, which then grew from the old count. A full
+        // list (or a count outside 0..9) takes no stage, as in the translation.
+        if (!stages_refusal::StageFits(count)) {
+            stages_refusal::RefuseStage("Stages::SetType", count);
+            return;
+        }
         SetWord(base, StageRecord(list, count) + race_data::stage::kType, type);
         SetWord(base, list + stages::kCount, count + 1);
         return;

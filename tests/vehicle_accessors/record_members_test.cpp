@@ -492,12 +492,11 @@ TEST_P(EachForm, SetTypeMinusOneFillsRecordCountAndCountsIt) {
     EXPECT_EQ(run.image.Read<uint32_t>(kStages + 800), kStageCount + 1);
 }
 
-// Record [10] is the count word: the type lands there and is then replaced by
-// the count read before the store, plus one.
-TEST_P(EachForm, SetTypeMinusOneAtCountTenKeepsTheTitlesWords) {
+// Record [10] would be the count word: a full list takes no stage.
+TEST_P(EachForm, SetTypeMinusOneAtCountTenAddsNoStage) {
     scene_.Write<uint32_t>(kStages + 800, 10);
     Run run = Call(0x820FFA50, [](PPCContext& c) { Args(c, kStages, 9, 0xFFFFFFFFu); });
-    EXPECT_EQ(run.image.Read<uint32_t>(kStages + 800), 11u);
+    EXPECT_EQ(run.image.Read<uint32_t>(kStages + 800), 10u);
     EXPECT_EQ(run.image.Read<uint32_t>(kStages + 804), kCurrentStage);
 }
 

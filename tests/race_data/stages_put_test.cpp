@@ -1,0 +1,85 @@
+// Stages::Put takes the stage by value: its caller loads bytes 0 to 55 into r4
+// to r10, copies bytes 56 to 79 to its r1 + 84 and leaves the index word at
+// its r1 + 108, as the save-image loader hands over the stored stage. Put
+// copies the 80 bytes unchanged, uses only its own frame and the caller's
+// argument words, and gives back the caller's registers.
+#include <gtest/gtest.h>
+
+#include "stages_fixture.h"
+#include "support/differential.h"
+
+namespace stages_test {
+namespace {
+
+namespace stages = rd::stages;
+
+class StagesPut : public StageList {
+protected:
+    StagesPut() {
+        FillList(image_, 3, 1);
+        WriteStage(image_, kStoredStage, DistinctStage(0x11));
+    }
+    const uint32_t caller_r1_ = static_cast<uint32_t>(test_support::MakeContext().r1);
+};
+
+TEST_F(StagesPut, AppendsTheStoredStageByteForByteAndCountsIt) {
+    const GuestImage before = image_.Clone();
+    CallPut(image_, kList, kStoredStage, kMinusOne);
+    EXPECT_EQ(ReadStage(image_, StageAt(3)), DistinctStage(0x11));
+    EXPECT_EQ(image_.Read<uint32_t>(kCountWord), 4u);
+    EXPECT_EQ(image_.Read<uint32_t>(kCurrentWord), 1u);
+    for (const uint32_t address : ChangedOffStack(before, image_, 128))
+        EXPECT_TRUE(address - StageAt(3) < stages::kRecordSize || address - kCountWord < 4) << std::hex << address;
+}
+
+TEST_F(StagesPut, ReplacesAnExplicitStageWithoutCountingIt) {
+    CallPut(image_, kList, kStoredStage, 0);
+    EXPECT_EQ(ReadStage(image_, StageAt(0)), DistinctStage(0x11));
+    EXPECT_EQ(image_.Read<uint32_t>(kCountWord), 3u);
+    EXPECT_EQ(image_.Read<uint32_t>(StageAt(1) + rd::stage::kType), TypeOf(1));
+}
+
+// The register part lands beside the stack part: the caller's argument area
+// then holds the whole stage from r1 + 28.
+TEST_F(StagesPut, HomesTheRegisterPartInTheCallersArgumentArea) {
+    CallPut(image_, kList, kStoredStage, kMinusOne);
+    EXPECT_EQ(ReadStage(image_, caller_r1_ + 28), DistinctStage(0x11));
+}
+
+TEST_F(StagesPut, WritesNoStackBelowItsFrameNorAboveTheIndexWord) {
+    const GuestImage before = image_.Clone();
+    CallPut(image_, kList, kStoredStage, kMinusOne);
+    const auto changed = test_support::ChangedAddresses(before, image_, 4096, [](uint32_t address) {
+        return address - (test_support::kStackTop - test_support::kStackSize) < test_support::kStackSize;
+    });
+    for (const uint32_t address : changed)
+        EXPECT_TRUE(address - (caller_r1_ - 96) < 96 + 112) << std::hex << address;
+}
+
+TEST_F(StagesPut, GivesBackTheCallersRegisters) {
+    PPCContext ctx = test_support::MakeContext();
+    ctx.r31 = 0x3131313131313131ull;
+    ctx.r30 = 0x3030303030303030ull;
+    ctx = CallPut(image_, kList, kStoredStage, kMinusOne, ctx);
+    EXPECT_EQ(ctx.r31, 0x3131313131313131ull);
+    EXPECT_EQ(ctx.r30, 0x3030303030303030ull);
+    EXPECT_EQ(static_cast<uint32_t>(ctx.r1), caller_r1_);
+    EXPECT_EQ(ctx.lr, kReturnAddress);
+    EXPECT_EQ(ReadStage(image_, StageAt(3)), DistinctStage(0x11));
+}
+
+// What Stages::Copy gives out, Stages::Put takes back unchanged.
+TEST_F(StagesPut, TakesBackAStageThatCopyGaveOut) {
+    Call(image_, &sub_820FFD88, {kStoredStage, kList, 2});
+    const StageBytes copied = ReadStage(image_, kStoredStage);
+    Call(image_, &sub_82101900, {kList});
+    CallPut(image_, kList, kStoredStage, kMinusOne);
+    EXPECT_EQ(ReadStage(image_, StageAt(0)), copied);
+    EXPECT_EQ(image_.Read<uint32_t>(kCountWord), 1u);
+    EXPECT_EQ(image_.Read<uint32_t>(kCurrentWord), 0u);
+    EXPECT_EQ(Call(image_, &sub_820FFBE8, {kList, kMinusOne}).r3, TypeOf(2));
+    EXPECT_EQ(Call(image_, &sub_820FFC98, {kList, 1, kMinusOne}).r3, RacerIdOf(2, 1));
+}
+
+}  // namespace
+}  // namespace stages_test
