@@ -126,5 +126,13 @@ inline double Fcfid(double bits) {
 inline double WordToSingle(uint64_t reg) {
     return Frsp(Fcfid(std::bit_cast<double>(static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(reg))))));
 }
+// extsw; std to ea; lfd from ea; fcfid; frsp: the same conversion through
+// the doubleword at ea (a frame's conversion slot or the one below r1), which
+// is left holding the sign-extended word as the guest's store leaves it. The
+// registers are the caller's to set: only the single is returned.
+inline double WordToSingleThrough(uint8_t* base, uint64_t ea, uint64_t reg) {
+    PPC_STORE_U64(ea, static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(reg))));
+    return Frsp(Fcfid(Lfd(base, ea)));
+}
 
 }  // namespace ppc_ops

@@ -168,7 +168,7 @@ PPC_FUNC_IMPL(__imp__sub_820C4998) {
     guest_frames::Open(ctx, base, kRefreshFrame, 6);
     ctx.r31 = ctx.r3;  // mr r31,r3
     CheckChoices(ctx, base);
-    if (U32(ctx.r29) != 0) cf::Report(base, U32(ctx.r31), U32(ctx.r29));  // the line, once per car
+    if (U32(ctx.r29) != 0) cf::Report(base, U32(ctx.r31), U32(ctx.r29));  // one line on every refresh call
 
     ctx.r3 = ctx.r26;  // mr r3,r26: the model
     ctx.lr = 0x820C4A9C;

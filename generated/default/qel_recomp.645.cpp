@@ -123,13 +123,11 @@ void CopyLowByte(PPCContext& ctx, uint8_t* base, int32_t to, int32_t from) {
 // The signed word at r30 + from as a single at r31 + to: lwz; extsw; std
 // to the frame's doubleword; lfd; fcfid; frsp; stfs.
 void CopyIntegerAsSingle(PPCContext& ctx, uint8_t* base, int32_t to, int32_t from) {
-    ctx.r11 = PPC_LOAD_U32(ctx.r30 + from);         // lwz r11,from(r30)
-    ctx.r11 = SignWord(ctx.r11);                    // extsw r11,r11
-    PPC_STORE_U64(ctx.r1 + kTemporary, ctx.r11);    // std r11,80(r1)
-    ctx.f0 = Lfd(base, ctx.r1 + kTemporary);        // lfd f0,80(r1)
-    ctx.f0 = Fcfid(ctx.f0);                         // fcfid f0,f0
-    ctx.f0 = Frsp(ctx.f0);                          // frsp f0,f0
-    Stfs(base, ctx.r31 + to, ctx.f0);               // stfs f0,to(r31)
+    ctx.r11 = PPC_LOAD_U32(ctx.r30 + from);  // lwz r11,from(r30)
+    ctx.r11 = SignWord(ctx.r11);             // extsw r11,r11
+    // std r11,80(r1); lfd f0,80(r1); fcfid f0,f0; frsp f0,f0
+    ctx.f0 = WordToSingleThrough(base, ctx.r1 + kTemporary, ctx.r11);
+    Stfs(base, ctx.r31 + to, ctx.f0);  // stfs f0,to(r31)
 }
 
 }  // namespace

@@ -94,10 +94,7 @@ void PartRun(PPCContext& ctx, uint8_t* base, int32_t car_offset, int32_t preset_
 // f0,f0; stfs f0,to(r31): a signed preset word as a float of the car.
 void StoreWordAsFloat(PPCContext& ctx, uint8_t* base, int32_t to, int32_t from) {
     ctx.r11 = SignWord(PPC_LOAD_U32(ctx.r30 + from));
-    PPC_STORE_U64(ctx.r1 + kConversionSlot, ctx.r11);
-    ctx.f0 = Lfd(base, ctx.r1 + kConversionSlot);
-    ctx.f0 = Fcfid(ctx.f0);
-    ctx.f0 = Frsp(ctx.f0);
+    ctx.f0 = WordToSingleThrough(base, ctx.r1 + kConversionSlot, ctx.r11);
     Stfs(base, ctx.r31 + to, ctx.f0);
 }
 

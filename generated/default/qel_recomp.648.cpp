@@ -61,13 +61,6 @@ constexpr int32_t kPointSize = 8;
 // The builds' conversion doubleword below r1.
 constexpr int32_t kBuildSlot = -16;
 
-// extsw rT,rS; std rT,slot(r1); lfd fT,slot(r1); fcfid fT,fT; frsp fT,fT: a
-// signed word as a single.
-double SingleOfWord(PPCContext& ctx, uint8_t* base, int32_t slot, uint64_t reg) {
-    PPC_STORE_U64(ctx.r1 + slot, SignWord(reg));
-    return Frsp(Fcfid(Lfd(base, ctx.r1 + slot)));
-}
-
 // fctiwz fT,fT; stfiwx fT into slot(r1); lwz rT,slot(r1): a value truncated
 // to a signed word.
 uint64_t WordOfValue(PPCContext& ctx, uint8_t* base, int32_t slot, double& f) {
@@ -120,7 +113,7 @@ void BuildBody(PPCContext& ctx, uint8_t* base, int32_t samples, int32_t scale) {
     do {
         ctx.f8 = Lfs(base, ctx.r8 + 0);
         ctx.r7 = U32(ctx.r10 + 1);                                 // addi r7,r10,1
-        ctx.f7 = SingleOfWord(ctx, base, kBuildSlot, ctx.r7);      // i + 1
+        ctx.f7 = WordToSingleThrough(base, ctx.r1 + kBuildSlot, ctx.r7);  // i + 1
         ctx.f7 = Fmuls(ctx.f7, ctx.f13);                           // the position
         if (ctx.f8 < ctx.f10) {  // fcmpu cr6,f8,f10; bge cr6
             // A missing sample: extrapolated from the two rows before it.
@@ -210,10 +203,10 @@ PPC_FUNC_IMPL(__imp__sub_820CE1D8) {
     ctx.f11 = Lfs(base, ctx.r11 + kProductScale);
 
     // The moved peak.
-    ctx.f0 = SingleOfWord(ctx, base, kEvaluateSlot, ctx.r4);  // n
+    ctx.f0 = WordToSingleThrough(base, ctx.r1 + kEvaluateSlot, ctx.r4);  // n
     ctx.f0 = Fmuls(ctx.f12, ctx.f0);
     ctx.r8 = U32(ctx.r10 + 1);
-    ctx.f10 = SingleOfWord(ctx, base, kEvaluateSlot, ctx.r8);  // m + 1
+    ctx.f10 = WordToSingleThrough(base, ctx.r1 + kEvaluateSlot, ctx.r8);  // m + 1
     ctx.f0 = Fmadds(ctx.f10, ctx.f13, ctx.f0);
     ctx.f10 = Lfs(base, ctx.r3 + kLowerLimit);
     if (ctx.f10 > ctx.f0) {  // fcmpu cr6,f10,f0; ble cr6
@@ -227,8 +220,8 @@ PPC_FUNC_IMPL(__imp__sub_820CE1D8) {
     ctx.r8 = PPC_LOAD_U32(ctx.r11 + kZero);
     PPC_STORE_U32(ctx.r3 + kBestProduct, ctx.r8);
     PPC_STORE_U32(ctx.r3 + kBestPosition, ctx.r8);
-    ctx.f9 = SingleOfWord(ctx, base, kEvaluateSlot, ctx.r10);  // m
-    ctx.f8 = SingleOfWord(ctx, base, kEvaluateSlot, ctx.r9);   // k
+    ctx.f9 = WordToSingleThrough(base, ctx.r1 + kEvaluateSlot, ctx.r10);  // m
+    ctx.f8 = WordToSingleThrough(base, ctx.r1 + kEvaluateSlot, ctx.r9);   // k
     ctx.f7 = Fmsubs(ctx.f8, ctx.f13, ctx.f10);                 // k P1 - d
 
     if (S32(ctx.r9) <= 0) {  // cmpwi cr6,r9,0; ble cr6
@@ -243,17 +236,17 @@ PPC_FUNC_IMPL(__imp__sub_820CE1D8) {
     ctx.r6 = ctx.r3;                        // row j of table A
     do {
         if (S32(ctx.r8) < S32(ctx.r10)) {  // cmpw cr6,r8,r10; blt cr6
-            ctx.f6 = SingleOfWord(ctx, base, kEvaluateSlot, ctx.r8);
+            ctx.f6 = WordToSingleThrough(base, ctx.r1 + kEvaluateSlot, ctx.r8);
             ctx.f6 = Fmuls(ctx.f6, ctx.f10);
             ctx.f6 = Fdivs(ctx.f6, ctx.f9);
         } else if (S32(ctx.r8) == S32(ctx.r10)) {  // beq cr6
             ctx.f6 = ctx.f10;
         } else {
             ctx.r5 = U32(ctx.r8 - ctx.r10);  // subf r5,r10,r8
-            ctx.f6 = SingleOfWord(ctx, base, kEvaluateSlot, ctx.r5);
+            ctx.f6 = WordToSingleThrough(base, ctx.r1 + kEvaluateSlot, ctx.r5);
             ctx.f6 = Fmuls(ctx.f7, ctx.f6);
             ctx.r5 = U32(ctx.r9 - ctx.r10);  // subf r5,r10,r9
-            ctx.f5 = SingleOfWord(ctx, base, kEvaluateSlot, ctx.r5);
+            ctx.f5 = WordToSingleThrough(base, ctx.r1 + kEvaluateSlot, ctx.r5);
             ctx.f6 = Fdivs(ctx.f6, ctx.f5);
             ctx.f6 = Fadds(ctx.f6, ctx.f10);
         }

@@ -18,6 +18,11 @@ inline constexpr const auto& kGuestViews = kivo::memory::kGuestViews;
 inline constexpr size_t kViewCount = std::size(kivo::memory::kGuestViews);
 inline constexpr uint64_t kAddressSpaceEnd = 0x100000000ull;
 
+// The highest guest address a native copy may write to: the physical-memory
+// views start at 0xA0000000, and the title's memcpy reports every copy into
+// them to the guest memory mirror, so those copies stay translated.
+inline constexpr uint32_t kLastNativeDestination = 0x9FFFFFFFu;
+
 namespace detail {
 
 // Every view begins on a 16 MiB boundary, so an address's top byte names its

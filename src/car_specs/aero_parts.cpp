@@ -26,11 +26,6 @@ constexpr unsigned int kTable82 = 8;
 // Table 82's entries that CountBodyKits looks at: 0 and 1.
 constexpr uint32_t kBodyKitEntries = 2;
 
-// The highest output a native copy writes to: from 0xA0000000 on lie the
-// physical views, where the title's memcpy reports every copy to the guest
-// memory mirror; those copies stay the translated getter's.
-constexpr uint32_t kHighestCopiedOutput = 0x9FFFFFFFu;
-
 uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
 void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
 
@@ -65,7 +60,7 @@ bool AeroPart(unsigned char* base, unsigned int out, const unsigned int* parts, 
         WriteEmptyPart(base, out, size);
         return true;
     }
-    if (out > kHighestCopiedOutput) return false;
+    if (out > c_runtime::kLastNativeDestination) return false;  // the translated getter's copy
     const uint32_t source = parts[index] + (static_cast<uint32_t>(id) - 1u) * size;
     if (!IsPlainCopy(out, source, size)) return false;
     std::memcpy(base + out, base + source, size);

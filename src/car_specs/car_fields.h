@@ -61,15 +61,17 @@ struct PartSlot {
     uint32_t table;  // 78 stands for 78 or 79, by the selector +1764
 };
 inline constexpr std::array<PartSlot, 8> kPartSlots = {{
-    {car::kPart74, 10, 74},
-    {car::kPart75, 10, 75},
-    {car::kPart76, 10, 76},
-    {car::kPart77, 10, 77},
-    {car::kPart78Or79, 6, 78},
-    {car::kPart80, 3, 80},
-    {car::kPart81, 3, 81},
-    {car::kPart82, 2, 82},
+    {car::kPart74, aero_part::BlockEntries(74), 74},
+    {car::kPart75, aero_part::BlockEntries(75), 75},
+    {car::kPart76, aero_part::BlockEntries(76), 76},
+    {car::kPart77, aero_part::BlockEntries(77), 77},
+    {car::kPart78Or79, aero_part::BlockEntries(78), 78},
+    {car::kPart80, aero_part::BlockEntries(80), 80},
+    {car::kPart81, aero_part::BlockEntries(81), 81},
+    {car::kPart82, aero_part::BlockEntries(82), 82},
 }};
+// Tables 78 and 79 share a slot, so their blocks must hold as many entries.
+static_assert(aero_part::BlockEntries(78) == aero_part::BlockEntries(79));
 inline constexpr uint32_t kTable77Slot = 3;
 inline constexpr uint32_t kTable78Or79Slot = 4;
 

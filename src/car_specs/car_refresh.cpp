@@ -118,7 +118,7 @@ bool MayRun(const Plan& plan, uint32_t car, uint32_t spec, uint32_t params) {
     using c_runtime::InOneView;
     using c_runtime::MayShare;
     const uint32_t block = car + rs::kStart;
-    if (block > kLastRefreshDestination || !InOneView(block, rs::kSize)) return false;
+    if (block > c_runtime::kLastNativeDestination || !InOneView(block, rs::kSize)) return false;
     if (!InOneView(spec, car_spec::kSize) || MayShare(spec, car_spec::kSize, block, rs::kSize)) return false;
     if (!InOneView(params, params::kSize) || MayShare(params, params::kSize, block, rs::kSize)) return false;
     // The translated refresh reads the Params pointer again after its first
@@ -131,7 +131,7 @@ bool MayRun(const Plan& plan, uint32_t car, uint32_t spec, uint32_t params) {
     if (c_runtime::CopyReachesRecorder(car + rs::kPart82)) return false;
     for (const Copy& copy : plan) {
         if (copy.length == 0) continue;
-        if (copy.destination > kLastRefreshDestination) return false;
+        if (copy.destination > c_runtime::kLastNativeDestination) return false;
         if (!InOneView(copy.destination, copy.length) || !InOneView(copy.source, copy.length)) return false;
         if (MayShare(copy.destination, copy.length, copy.source, copy.length)) return false;
         if (MayShare(copy.source, copy.length, block, rs::kSize)) return false;
@@ -147,7 +147,7 @@ void CopyBytes(unsigned char* base, uint32_t destination, uint32_t source, uint3
 
 }  // namespace
 
-// void Car::CopySpec(Car* car, const CarSpec* spec) (sub_820C4888)
+// void Car::CopySpec(Car* car, const CarSpec* car_specification) (sub_820C4888)
 void CopySpec(unsigned char* base, unsigned int car, unsigned int spec) {
     guest::LogRunning(kCopySpecLabel);
     // K34 into both tire changes: a store of the constant copies its word.
@@ -210,7 +210,8 @@ bool CarRefresh(unsigned char* base, unsigned int car, unsigned int* result) {
     const uint32_t spec = GetCarSpec(base, choices.model);
     // A model whose car specification has the shared-parts byte set takes its
     // aero parts from model 0's tables.
-    const uint32_t parts_model = guest::load_be<uint8_t>(base, spec + kSharedPartsByte) != 0 ? 0 : choices.model;
+    const bool shared_parts = guest::load_be<uint8_t>(base, spec + car_spec::kSharedPartsByte) != 0;
+    const uint32_t parts_model = shared_parts ? 0 : choices.model;
     std::array<unsigned int, kCarPartsWords> parts{};
     GetCarParts(base, parts_model, parts.data());
     const Plan plan = PlanCopies(base, car, spec, parts, choices);

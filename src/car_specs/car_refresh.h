@@ -16,13 +16,6 @@ QEL_ONCE_LABEL(kCarRefreshLabel, "sub_820C4998 Car::Refresh")
 QEL_ONCE_LABEL(kCopySpecLabel, "sub_820C4888 Car::CopySpec")
 QEL_ONCE_LABEL(kCopyAeroPartsLabel, "sub_820C4568 Car::CopyAeroParts")
 
-// The car specification's shared-parts byte: when non-zero the refresh takes
-// the aero parts from model 0's part tables.
-inline constexpr uint32_t kSharedPartsByte = 771;
-
-// Destinations from here on are refused: the physical views.
-inline constexpr uint32_t kLastRefreshDestination = 0x9FFFFFFFu;
-
 // Car::Refresh (0x820C4998; r3 = car entry): true when the whole refresh is
 // done (result = car + 3316), false when nothing is written.
 bool CarRefresh(unsigned char* base, unsigned int car, unsigned int* result);

@@ -82,6 +82,7 @@ inline constexpr uint32_t kBlock2At8 = 8;      // from block 2: 5 words, 9 words
 inline constexpr uint32_t kBlock2Words = 72;   // from block 2: 14 words
 inline constexpr uint32_t kBlock2At132 = 132;  // from block 2: 10 words, three fives at +40, +60, +80, 17 words at +100
 inline constexpr uint32_t kBlock2Four = 300;   // from block 2: 4 words
+inline constexpr uint32_t kSharedPartsByte = 771;  // u8: non-zero: the refresh takes model 0's aero parts
 inline constexpr uint32_t kEngineStages = 980;  // 16 x 204 bytes: words +8 to +199
 inline constexpr uint32_t kEngineStageCount = 16;
 inline constexpr uint32_t kEngineStageSize = 204;
@@ -117,6 +118,20 @@ inline constexpr uint32_t kSize = 28;
 inline constexpr uint32_t kWords = 7;
 inline constexpr uint32_t kSize36 = 36;
 inline constexpr uint32_t kExtraWords[2] = {28, 32};
+
+// The entry size of part table `id` (74 to 82).
+constexpr uint32_t EntrySize(uint32_t id) { return id >= 81 ? kSize36 : kSize; }
+// The entries of a model's block in part table `id`: the block's bytes over
+// the entry's.
+constexpr uint32_t BlockEntries(uint32_t id) {
+    return tables::kPartBlockSizes[id - tables::kFirstPartId] / EntrySize(id);
+}
+constexpr bool BlocksHoldWholeEntries() {
+    for (uint32_t id = tables::kFirstPartId; id < tables::kFirstPartId + 9; ++id)
+        if (tables::kPartBlockSizes[id - tables::kFirstPartId] % EntrySize(id) != 0) return false;
+    return true;
+}
+static_assert(BlocksHoldWholeEntries());
 }  // namespace aero_part
 
 // A table-83 record: ten words.

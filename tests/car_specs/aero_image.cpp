@@ -78,11 +78,8 @@ std::vector<uint32_t> SwappedEntry(const GuestImage& image, uint32_t entry, uint
 }
 
 std::vector<uint32_t> EmptyPart(const GuestImage& image, uint32_t size) {
-    const uint32_t k30 = image.Read<uint32_t>(test_support::physics::kOneWord);
-    const uint32_t k34 = image.Read<uint32_t>(test_support::physics::kZeroWord);
-    std::vector<uint32_t> words = {k34, k34, k34, k34, k30, k30, 0};
-    if (size == 36) words.insert(words.end(), {0, 0});
-    return words;
+    return car_record_values::EmptyPartWords(image.Read<uint32_t>(test_support::physics::kOneWord),
+                                             image.Read<uint32_t>(test_support::physics::kZeroWord), size);
 }
 
 std::vector<uint32_t> RecordWords(const GuestImage& image, uint32_t out, uint32_t size) {

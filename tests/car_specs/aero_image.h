@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "car_record_values.h"
 #include "kivo/cvar.h"
 #include "kivo/ppc_context.h"
 #include "support/differential.h"
@@ -21,8 +22,7 @@ namespace aero_test {
 using test_support::GuestImage;
 using test_support::physics::ConstantSet;
 
-// Garbage in the upper halves of the argument registers.
-inline constexpr uint64_t kGarbageHigh = 0xC3C3C3C300000000ull;
+using car_record_values::kGarbageHigh;
 
 // The nine part-table addresses (table 74 first), as Params::GetCarParts
 // leaves them for a caller.

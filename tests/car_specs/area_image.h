@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "car_record_values.h"
 #include "kivo/cvar.h"
 #include "kivo/ppc_context.h"
 #include "support/car_tables.h"
@@ -19,8 +20,7 @@ namespace area_test {
 namespace tables = test_support::car_tables;
 using test_support::GuestImage;
 
-// Garbage in the upper halves of the argument registers.
-inline constexpr uint64_t kGarbageHigh = 0xC3C3C3C300000000ull;
+using car_record_values::kGarbageHigh;
 
 // Where the records of a placed load lie.
 inline constexpr uint32_t kParams = 0x44000000u;

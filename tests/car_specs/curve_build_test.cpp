@@ -22,8 +22,6 @@ namespace {
 
 using test_support::physics::ConstantSet;
 
-float Fused(float a, float b, float c) { return static_cast<float>(std::fma(double{a}, double{b}, double{c})); }
-
 struct Shape {
     const char* name;
     Samples samples;

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -114,6 +115,54 @@ INSTANTIATE_TEST_SUITE_P(Steps, CurveMovedPeak,
                                          MovedPeakCase{"TheLargestCountStopsAtTheUpperLimit",
                                                        std::numeric_limits<int32_t>::max(), 9000.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A NaN limit fails its comparison, so the moved peak passes it unchanged
+// while the other limit still holds (plausible words as above). The upper
+// limit comes through the build from the source; the lower one, which the
+// build takes from the title word, is written into the built record.
+struct NaNLimitCase {
+    const char* name;
+    std::optional<uint32_t> lower, upper;  // the NaN words, or the limit kept
+    int32_t n;
+    float moved_peak;
+};
+void PrintTo(const NaNLimitCase& c, std::ostream* os) { *os << c.name; }
+
+class CurveMovedPeakNaNLimit : public testing::TestWithParam<NaNLimitCase> {};
+
+TEST_P(CurveMovedPeakNaNLimit, PassesTheNaNLimitAndKeepsTheOther) {
+    const NaNLimitCase& c = GetParam();
+    const CurveImage curve{ConstantSet::kPlausible};
+    curve.BuildFrom({.samples = Triangle(15), .upper = c.upper ? std::bit_cast<float>(*c.upper) : 9000.0f});
+    if (c.upper) {
+        ASSERT_EQ(curve.Record().Word(kUpperLimit), *c.upper);
+    }
+    if (c.lower) curve.image.Write<uint32_t>(kPair + kLowerLimit, *c.lower);
+    CurveRecord expected = curve.Record();
+    OracleEvaluate(expected, curve.constants, c.n);
+    curve.Evaluate(c.n);
+    const CurveRecord r = curve.Record();
+    EXPECT_EQ(r.F(kMovedPeak), c.moved_peak);
+    EXPECT_EQ(r, expected) << Differences(expected, r);
+}
+
+constexpr uint32_t kQuietNaN = 0x7FC00000u;
+constexpr uint32_t kMinusNaN = 0xFFC12345u;
+constexpr uint32_t kSignallingNaN = 0x7F812345u;
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, CurveMovedPeakNaNLimit,
+    testing::Values(NaNLimitCase{"ANaNUpperLimitLetsThePeakPastIt", {}, kQuietNaN, 100000, 308000.0f},
+                    NaNLimitCase{"ASignallingNaNUpperLimitLetsThePeakPastIt", {}, kSignallingNaN, 100000, 308000.0f},
+                    // fma(16, 500, s(3 x 2^31)) rounded to single.
+                    NaNLimitCase{"ANaNUpperLimitLetsTheLargestCountThrough", {}, kQuietNaN,
+                                 std::numeric_limits<int32_t>::max(), 6442459136.0f},
+                    NaNLimitCase{"ANaNUpperLimitLeavesTheLowerLimit", {}, kQuietNaN, -3000, 1000.0f},
+                    NaNLimitCase{"ANaNLowerLimitLetsThePeakBelowIt", kQuietNaN, {}, -3000, -1000.0f},
+                    NaNLimitCase{"ANaNLowerLimitLeavesTheUpperLimit", kMinusNaN, {}, 400, 9000.0f},
+                    NaNLimitCase{"TwoNaNLimitsLeaveThePeakUnclamped", kMinusNaN, kSignallingNaN, -100000,
+                                 -292000.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Without a step the moved points are table A's own points: table B is table
 // A, row for row.

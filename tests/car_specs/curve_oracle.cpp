@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <vector>
 
 namespace curve_test {
@@ -12,16 +11,6 @@ namespace {
 
 namespace words = test_support::physics::car_words;
 namespace course = test_support::physics::course_words;
-
-// One fused multiply-add, then the rounding to single.
-float Fused(float a, float b, float c) { return static_cast<float>(std::fma(double{a}, double{b}, double{c})); }
-
-// Truncation toward zero to a signed word, saturating; a NaN gives INT32_MIN.
-int32_t ToInt(float x) {
-    if (std::isnan(x) || x <= -2147483648.0f) return INT32_MIN;
-    if (x >= 2147483648.0f) return INT32_MAX;
-    return static_cast<int32_t>(x);
-}
 
 float AsFloat(int32_t i) { return static_cast<float>(i); }
 

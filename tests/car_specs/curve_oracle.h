@@ -8,10 +8,16 @@
 #include <cstdint>
 #include <string>
 
+#include "car_record_oracles.h"
 #include "support/guest_image.h"
 #include "support/title_constants.h"
 
 namespace curve_test {
+
+// One fused multiply-add, then the rounding to single; and the truncation
+// toward zero to a signed word.
+using car_record_test::Fused;
+using car_record_test::ToInt;
 
 // The record's fields (byte offsets).
 inline constexpr uint32_t kRecordSize = 1064;

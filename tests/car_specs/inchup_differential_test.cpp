@@ -1,9 +1,9 @@
 // The inch-up's two forms against each other: the translated function on one
-// copy of an image, the native on another, for every count from -5 to 5 and
-// the two largest, on plausible tires, on tires with a shared edge value in
-// each read float in turn, on tires whose old or new root argument is
-// negative, on a tire that wraps past 2^32 and on tires laid over the
-// constants, under both constant sets.
+// copy of an image, the native on another, for every count from -5 to 5, the
+// largest, its negation and the most negative, on plausible tires, on tires
+// with a shared edge value in each read float in turn, on tires whose old or
+// new root argument is negative, on a tire that wraps past 2^32 and on tires
+// laid over the constants, under both constant sets.
 // Every written byte is compared (the tire's 92, its guards, the rest of
 // memory), and r3, f1, the flush bits and the kept registers; only the
 // translated form's red-zone temporaries below r1 are masked, since the native
@@ -12,6 +12,7 @@
 // caller before the call.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ struct TireCase {
     std::string name;
     TireFloats floats;
     uint32_t address = kTire;
+    // Title words under the tire's words that the inch-up only writes or
+    // never touches, put back after the tire is written: they hold the
+    // constants until a store replaces them.
+    std::vector<uint32_t> kept_constants = {};
 };
 
 // The five read floats by name, for the edge cases.
@@ -58,6 +63,13 @@ std::vector<TireCase> TireCases() {
         // same two stores.
         {"ATireWhoseRimIsTheRimStepGain", kPlausibleTire, words::kRimStepGain - tire::kRimInches},
         {"ATireWhoseProfileIsTheBaseDouble", kPlausibleTire, words::kBaseDouble - tire::kProfile},
+        // The new width replaces the width scale before the size step reads
+        // it again (the halving constant under +56 kept); the size step's
+        // single store replaces the radius scale, read as the outer size's
+        // factor before it and as the size step's scale after it.
+        {"ATireWhoseWidthIsTheWidthScale", kPlausibleTire, words::kWidthScale - tire::kWidth, {words::kHalf}},
+        {"ATireWhoseSizeStepIsTheRadiusScale", kPlausibleTire, words::kRadiusScale - tire::kSizeStep,
+         {words::kRadiusScale}},
     };
     for (const ReadField& read : kReadFields)
         for (const auto& edge : test_support::kEdgeFloats) {
@@ -68,7 +80,10 @@ std::vector<TireCase> TireCases() {
     return cases;
 }
 
-constexpr int32_t kCounts[] = {-5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 2147483647, -2147483647};
+constexpr int32_t kCounts[] = {
+    -5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, std::numeric_limits<int32_t>::max(), -2147483647,
+    std::numeric_limits<int32_t>::min(),  // its negation is itself
+};
 
 struct Param {
     TireCase tire;
@@ -93,6 +108,7 @@ class BothForms : public testing::TestWithParam<Param> {};
 TEST_P(BothForms, LeaveTheSameWordsForEveryCount) {
     const Param& p = GetParam();
     const GuestImage image = TireImage(p.set, p.tire.floats, p.tire.address);
+    for (const uint32_t word : p.tire.kept_constants) test_support::physics::WriteTitleWord(image, word, p.set);
     for (const int32_t n : kCounts) {
         SCOPED_TRACE("n = " + std::to_string(n));
         PPCContext ctx = CallContext(p.tire.address, n);

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "car_record_values.h"
 #include "car_specs/inch_up.h"
 #include "guest/fp_mode.h"
 #include "kivo/ppc_context.h"
@@ -23,8 +24,7 @@ using test_support::physics::ConstantSet;
 namespace tire = car_specs::tire;
 namespace words = car_specs::inch_up_words;
 
-// Garbage in the upper halves of the argument registers.
-inline constexpr uint64_t kGarbageHigh = 0xC3C3C3C300000000ull;
+using car_record_values::kGarbageHigh;
 // Where the tire lies, with a guard word on each side.
 inline constexpr uint32_t kTire = test_support::kScratch + 0x1000u;
 // A tire whose words from +48 on lie past 2^32, at the bottom of memory.

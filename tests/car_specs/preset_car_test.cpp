@@ -9,7 +9,6 @@
 #include <xmmintrin.h>
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -81,15 +80,6 @@ uint32_t Word(const std::vector<uint8_t>& bytes, uint32_t offset) {
 float Float(const std::vector<uint8_t>& bytes, uint32_t offset) { return std::bit_cast<float>(Word(bytes, offset)); }
 uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
 
-// s(s(fma(factor, Q1, K30)) x model float), each step rounded to single.
-uint32_t Scaled(float factor, float model_float, ConstantSet set) {
-    const float q1 = test_support::physics::TitleK(0x82002204u, set);
-    const float k30 = std::bit_cast<float>(K30(set));
-    const auto t = static_cast<float>(std::fma(static_cast<double>(factor), static_cast<double>(q1),
-                                               static_cast<double>(k30)));
-    return Bits(static_cast<float>(static_cast<double>(t) * static_cast<double>(model_float)));
-}
-
 // One run of each: the car after Car::InitForModel and after the reset and
 // model set-up alone, and the seeds they left.
 struct Outcome {
@@ -112,8 +102,8 @@ const Outcome& OutcomeOf(ConstantSet set) {
         RunResetAndSetModel(reference);
         outcome.car = CarBytes(image);
         outcome.reference = CarBytes(reference);
-        outcome.seed = image.Read<uint32_t>(kSeedWord);
-        outcome.reference_seed = reference.Read<uint32_t>(kSeedWord);
+        outcome.seed = image.Read<uint32_t>(kRandState);
+        outcome.reference_seed = reference.Read<uint32_t>(kRandState);
     }
     _mm_setcsr(csr);
     return outcomes.emplace(set, std::move(outcome)).first->second;
@@ -178,7 +168,7 @@ TEST_P(CarFromPreset, ReplacesTheMarksButTheSetUpStillDrawsFiveTimes) {
         const uint32_t word = PresetWord(cp::kMarks + (k & ~3u));
         EXPECT_EQ(outcome().car[car::kMarks + k], (word >> (24 - 8 * (k % 4))) & 0xFFu);
     }
-    EXPECT_EQ(outcome().seed, SeedAfter(kFirstSeed, 5));
+    EXPECT_EQ(outcome().seed, car_record_test::RandStateAfter(kFirstSeed, 5));
     EXPECT_EQ(outcome().seed, outcome().reference_seed);
 }
 
@@ -231,7 +221,7 @@ TEST_P(CarFromPreset, ScalesTheFirstSevenModelFloats) {
         SCOPED_TRACE("model float " + std::to_string(k));
         const uint32_t offset = car::kModelFloat0 + 4 * k;
         EXPECT_EQ(Float(outcome().reference, offset), kModelFloats[k]);  // the preset's model's
-        EXPECT_EQ(Word(outcome().car, offset), Scaled(kScales[k], kModelFloats[k], GetParam()));
+        EXPECT_EQ(Word(outcome().car, offset), ScaledModelFloat(kScales[k], kModelFloats[k], GetParam()));
     }
     // Floats 7 and 8 have no factor.
     EXPECT_EQ(Float(outcome().car, car::kModelFloat0 + 28), kModelFloats[7]);

@@ -7,7 +7,6 @@
 #include <xmmintrin.h>
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -41,7 +40,7 @@ protected:
 // --- Scale factors ---
 
 enum class Scale {
-    kLeftAlone,  // the model float as the specification gave it
+    kLeftAlone,  // the model float as the car specification gave it
     kApplied,    // s(s(fma(factor, Q1, K30)) x model float)
     kNaN,        // the factor's NaN, quieted, in every float
 };
@@ -74,20 +73,13 @@ TEST_P(ScaleFactors, AllSevenFollowTheFactorAgainstK34) {
     RunInitForModel(image);
     _mm_setcsr(saved_csr_);
     const Scale expected = set == ConstantSet::kPlausible ? c.plausible : c.scrambled;
-    const float q1 = test_support::physics::TitleK(0x82002204u, set);
-    const float k30 = std::bit_cast<float>(K30(set));
     for (uint32_t k = 0; k < cp::kScaleCount; ++k) {
         SCOPED_TRACE("model float " + std::to_string(k));
         const uint32_t stored = image.Read<uint32_t>(kCar + car::kModelFloat0 + 4 * k);
         const float model = kModelFloats[k];
         switch (expected) {
         case Scale::kLeftAlone: EXPECT_EQ(stored, Bits(model)); break;
-        case Scale::kApplied: {
-            const auto t = static_cast<float>(std::fma(static_cast<double>(std::bit_cast<float>(factor)),
-                                                       static_cast<double>(q1), static_cast<double>(k30)));
-            EXPECT_EQ(stored, Bits(static_cast<float>(static_cast<double>(t) * static_cast<double>(model))));
-            break;
-        }
+        case Scale::kApplied: EXPECT_EQ(stored, ScaledModelFloat(std::bit_cast<float>(factor), model, set)); break;
         case Scale::kNaN: EXPECT_EQ(stored, factor | 0x00400000u); break;
         }
     }
@@ -118,12 +110,9 @@ TEST_P(DenormalModelFloat, IsScaledWithTheFlushBitsCleared) {
     sub_820CDCE0(ctx, image.base());
     EXPECT_EQ(ctx.fp_control & guest::kFlushBits, 0u);
     _mm_setcsr(saved_csr_);
-    const float q1 = test_support::physics::TitleK(0x82002204u, set);
-    const float k30 = std::bit_cast<float>(K30(set));
-    const auto t = static_cast<float>(std::fma(4.0, static_cast<double>(q1), static_cast<double>(k30)));
-    const float expected = static_cast<float>(static_cast<double>(t) * static_cast<double>(std::bit_cast<float>(0x00400000u)));
-    ASSERT_NE(Bits(expected), 0u);
-    EXPECT_EQ(image.Read<uint32_t>(kCar + car::kModelFloat0), Bits(expected));
+    const uint32_t expected = ScaledModelFloat(4.0f, std::bit_cast<float>(0x00400000u), set);
+    ASSERT_NE(expected, 0u);
+    EXPECT_EQ(image.Read<uint32_t>(kCar + car::kModelFloat0), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Preset, DenormalModelFloat,

@@ -1,5 +1,7 @@
 #include "preset_image.h"
 
+#include <bit>
+
 #include "car_specs/records.h"
 #include "qel_pch.h"
 
@@ -19,7 +21,7 @@ void WriteCarSpec(const GuestImage& image, uint32_t model) {
     for (uint32_t offset = 0; offset < car_specs::tables::kCarSpecSize; offset += 4)
         image.Write<uint32_t>(spec + offset, SpecWord(model, offset));
     // The model floats: model 0's are model 1's plus 100, so that a car set
-    // up from the wrong specification shows.
+    // up from the wrong car specification shows.
     const float shift = model == kModel ? 0.0f : 100.0f;
     image.Write<float>(spec + 372, kModelFloats[0] + shift);
     for (uint32_t j = 0; j < 8; ++j) image.Write<float>(spec + 388 + 4 * j, kModelFloats[1 + j] + shift);
@@ -76,11 +78,18 @@ void WritePreset(const GuestImage& image) {
 uint32_t K30(ConstantSet set) { return test_support::physics::TitleWordValue(car_specs::kK30, set); }
 uint32_t K34(ConstantSet set) { return test_support::physics::TitleWordValue(car_specs::kK34, set); }
 
+uint32_t ScaledModelFloat(float factor, float model_float, ConstantSet set) {
+    const float q1 = test_support::physics::TitleK(kScaleStepWord, set);
+    const float k30 = std::bit_cast<float>(K30(set));
+    const float t = car_record_test::Fused(factor, q1, k30);
+    return std::bit_cast<uint32_t>(static_cast<float>(static_cast<double>(t) * static_cast<double>(model_float)));
+}
+
 GuestImage PresetImage(ConstantSet set) {
     GuestImage image;
     test_support::physics::WriteTitleConstants(image, set);
     WriteParams(image);
-    image.Write<uint32_t>(kSeedWord, kFirstSeed);
+    image.Write<uint32_t>(kRandState, kFirstSeed);
     for (uint32_t offset = 0; offset < car_specs::car::kSize; ++offset)
         image.Write<uint8_t>(kCar + offset, kUntouchedByte);
     WritePreset(image);
@@ -110,11 +119,6 @@ std::vector<uint8_t> CarBytes(const GuestImage& image) {
     std::vector<uint8_t> bytes(car_specs::car::kSize);
     for (uint32_t offset = 0; offset < bytes.size(); ++offset) bytes[offset] = image.Read<uint8_t>(kCar + offset);
     return bytes;
-}
-
-uint32_t SeedAfter(uint32_t seed, unsigned draws) {
-    for (unsigned k = 0; k < draws; ++k) seed = seed * 1103515245u + 12345u;
-    return seed;
 }
 
 }  // namespace preset_test

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "car_record_oracles.h"
 #include "car_specs/car_preset.h"
 #include "car_specs/car_record.h"
 #include "kivo/ppc_context.h"
@@ -22,11 +23,12 @@ inline constexpr uint32_t kParams = 0x44000000u;
 inline constexpr uint32_t kCarSpecs = 0x44010000u;  // two car specifications, models 0 and 1
 inline constexpr uint32_t kCar = 0x45000000u;
 inline constexpr uint32_t kPreset = 0x45100000u;
-// The title's random generator's seed word, advanced by each draw.
-inline constexpr uint32_t kSeedWord = 0x82638188u;
+// The rand state word and the seed a fresh image holds there.
+using car_record_test::kRandState;
 inline constexpr uint32_t kFirstSeed = 0x2468ACE1u;
 
-// The preset's model; model 0's specification differs in every word read.
+// The preset's model; model 0's car specification differs in every word
+// read.
 inline constexpr uint32_t kModel = 1;
 // The first-wheel words the Params record holds: wheel model 1 starts at
 // wheel 5, model 2 at wheel 10, model 3 has none (0xFFFFFFFF), every other
@@ -69,7 +71,7 @@ inline constexpr int32_t kWheelWord1 = 7;   // no wheel model: the word itself
 inline constexpr float kModelFloats[9] = {1.75f, -2.5f, 0.3125f, 1000.0f, -0.0625f, 12.5f, 3.0f, 8.0f, -9.5f};
 
 // A fresh image: the set's title constants, the Params record with its two
-// specifications, the seed, an untouched car record and the preset.
+// car specifications, the seed, an untouched car record and the preset.
 GuestImage PresetImage(ConstantSet set);
 // Writes the preset at kPreset: every word PresetWord, then the floats, the
 // value rows, the wheel words, the model and the part slots' values.
@@ -77,6 +79,12 @@ void WritePreset(const GuestImage& image);
 // The K30 and K34 words of the set.
 uint32_t K30(ConstantSet set);
 uint32_t K34(ConstantSet set);
+
+// Q1, the title word the scale factors step by.
+inline constexpr uint32_t kScaleStepWord = 0x82002204u;
+// A model float under a preset scale factor, as the set's bits:
+// s(s(fma(factor, Q1, K30)) x model float), each step rounded to single.
+uint32_t ScaledModelFloat(float factor, float model_float, ConstantSet set);
 
 // A context for a call, on the test stack.
 PPCContext CallContext();
@@ -88,8 +96,5 @@ void RunResetAndSetModel(const GuestImage& image);
 
 // The car record's bytes.
 std::vector<uint8_t> CarBytes(const GuestImage& image);
-
-// The seed after n draws from `seed`.
-uint32_t SeedAfter(uint32_t seed, unsigned draws);
 
 }  // namespace preset_test

@@ -40,7 +40,13 @@ protected:
     // of the case.
     void Refresh(const cr::Choices& choices) {
         cr::WriteCar(image_, car_, choices);
-        test_support::ScopedSwitch form{Switch(), GetParam().form == Form::kNative};
+        const bool native = GetParam().form == Form::kNative;
+        // The native must do the refresh itself, not hand it to the
+        // translated form.
+        if (native) {
+            ASSERT_TRUE(NativeGoesAhead(image_, car_));
+        }
+        test_support::ScopedSwitch form{Switch(), native};
         PPCContext ctx = RefreshContext(car_);
         sub_820C4998(ctx, image_.base());
     }
@@ -56,18 +62,9 @@ protected:
         return Bytes(image_, cr::SpecAddress(Tables(), model) + offset, length);
     }
     std::vector<uint8_t> EmptyPart(uint32_t size) const {
-        std::vector<uint8_t> bytes;
-        const auto put = [&](uint32_t word) {
-            for (int i = 3; i >= 0; --i) bytes.push_back(static_cast<uint8_t>(word >> (8 * i)));
-        };
-        const uint32_t k30 = TitleWordValue(test_support::physics::kOneWord, GetParam().set);
-        const uint32_t k34 = TitleWordValue(test_support::physics::kZeroWord, GetParam().set);
-        for (const uint32_t word : {k34, k34, k34, k34, k30, k30, 0u}) put(word);
-        if (size == 36) {
-            put(0);
-            put(0);
-        }
-        return bytes;
+        return car_record_values::EmptyPartBytes(TitleWordValue(test_support::physics::kOneWord, GetParam().set),
+                                                 TitleWordValue(test_support::physics::kZeroWord, GetParam().set),
+                                                 size);
     }
 
     // The eight slots against the swapped entries of `model`'s blocks.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "car_specs/car_fields.h"
 #include "car_specs/car_record.h"
 #include "qel_pch.h"
 #include "refresh_suite.h"
@@ -43,10 +44,9 @@ public:
                 static_cast<int32_t>(Pick(Below(kWheelCount + 1), {kWheelCount + 1, 0xFFFFFFFFu, 0xFFFFFFFBu}));
             c.inch_up[k] = static_cast<int32_t>(Below(7)) - 3;
         }
-        const uint32_t entries[8] = {10, 10, 10, 10, 6, 3, 3, 2};
-        for (int slot = 0; slot < 8; ++slot) {
-            c.parts[slot] =
-                static_cast<int32_t>(Pick(Below(entries[slot] + 1), {entries[slot] + 1, 0xFFFFFFFFu, 1000}));
+        for (uint32_t slot = 0; slot < 8; ++slot) {
+            const uint32_t entries = car_specs::car_fields::kPartSlots[slot].entries;
+            c.parts[slot] = static_cast<int32_t>(Pick(Below(entries + 1), {entries + 1, 0xFFFFFFFFu, 1000}));
             if (slot == 3 && Rare()) c.parts[slot] = -1;  // table 77: -1 is none too
         }
         c.selector = Pick(Below(2), {0x80000000u});

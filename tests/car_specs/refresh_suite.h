@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "car_record_values.h"
 #include "kivo/cvar.h"
 #include "kivo/ppc_context.h"
 #include "support/car_refresh_fixture.h"
@@ -21,8 +22,7 @@ namespace ct = test_support::car_tables;
 using test_support::GuestImage;
 using test_support::physics::ConstantSet;
 
-// Garbage in the upper half of r3.
-inline constexpr uint64_t kGarbageHigh = 0xC3C3C3C300000000ull;
+using car_record_values::kGarbageHigh;  // in the upper half of r3
 // The stack of the refresh's calls: the entry r1.
 inline constexpr uint32_t kEntryR1 = test_support::kStackTop - 0x100;
 

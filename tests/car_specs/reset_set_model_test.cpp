@@ -1,5 +1,5 @@
 // Car::SetModel on a car entry filled with 0xA5 and a car specification
-// written field by field: the copies from the specification (words, low
+// written field by field: the copies from the car specification (words, low
 // bytes, integers as floats, tuning levels by division toward zero), byte
 // +93's band value, the mark pair's four limits, the five draws of the
 // title's rand with the switch of its native on and off, and M12's models.
@@ -7,13 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "car_record_oracles.h"
+#include "car_specs/records.h"
 #include "qel_pch.h"
 #include "race_overlays/flags.h"
 #include "reset_fixture.h"
@@ -25,15 +26,15 @@ namespace {
 
 namespace car = car_specs::car;
 namespace physics = test_support::physics;
+using car_record_test::kRandState;
+using car_record_test::RandStateAfter;
+using car_record_test::ToInt;
+using car_specs::kParamsPointer;
+using car_specs::tables::kCarSpecSize;
 
-// The Params pointer, a Params record whose car specification table is at
-// kSpecs, and the title's rand state.
-constexpr uint32_t kParamsPointer = 0x826C2E48u;
+// A Params record whose car specification table is at kSpecs.
 constexpr uint32_t kParams = test_support::kScratch + 0x1000u;
-constexpr uint32_t kParamsSpecs = 12;
 constexpr uint32_t kSpecs = test_support::kScratch + 0x100000u;
-constexpr uint32_t kSpecSize = 8432;
-constexpr uint32_t kRandState = 0x82638188u;
 
 // The car specification's fields the set-up reads.
 namespace spec {
@@ -71,7 +72,7 @@ std::vector<Copy> IntegerToFloatCopies() {
     return copies;
 }
 
-uint32_t SpecAddress(uint32_t model) { return kSpecs + kSpecSize * model; }
+uint32_t SpecAddress(uint32_t model) { return kSpecs + kCarSpecSize * model; }
 
 // A word for every offset whose four bytes differ from each other and from
 // its neighbours', so that a copy from the wrong offset or of the wrong byte
@@ -82,32 +83,19 @@ uint32_t PatternWord(uint32_t offset) { return std::rotl(0x9E3779B9u * (offset /
 // pattern.
 void LoadPatternSpec(const GuestImage& image, uint32_t model) {
     image.Write<uint32_t>(kParamsPointer, kParams);
-    image.Write<uint32_t>(kParams + kParamsSpecs, kSpecs);
-    for (uint32_t at = 0; at < kSpecSize; at += 4) image.Write<uint32_t>(SpecAddress(model) + at, PatternWord(at));
+    image.Write<uint32_t>(kParams + car_specs::params::kCarSpecs, kSpecs);
+    for (uint32_t at = 0; at < kCarSpecSize; at += 4) image.Write<uint32_t>(SpecAddress(model) + at, PatternWord(at));
 }
 
 // The tables loaded with the model's car specification all zero.
 void LoadZeroSpec(const GuestImage& image) {
     image.Write<uint32_t>(kParamsPointer, kParams);
-    image.Write<uint32_t>(kParams + kParamsSpecs, kSpecs);
+    image.Write<uint32_t>(kParams + car_specs::params::kCarSpecs, kSpecs);
 }
 
 void SetModel(const GuestImage& image, uint32_t model, uint32_t car = kEntry) {
     PPCContext ctx = EntryContext(kGarbageHigh | car, kGarbageHigh | model);
     CallGuest(&sub_820CD8A8, ctx, image);
-}
-
-uint32_t Steps(uint32_t seed, int count) {
-    for (int k = 0; k < count; ++k) seed = seed * 1103515245u + 12345u;
-    return seed;
-}
-
-// toint: toward zero, NaN and below -2^31 the lowest word, from 2^31 up the
-// highest.
-int32_t ToInt(float x) {
-    if (std::isnan(x) || x < -2147483648.0f) return std::numeric_limits<int32_t>::min();
-    if (x >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(x);
 }
 
 // Byte +93 for a band value: the low byte of toint(s(L3 s(L2 s(L1 s(K30 -
@@ -147,11 +135,11 @@ TEST(SetModelWithoutTables, ChangesOnlyTheModelWord) {
     EXPECT_EQ(ctx.r31, 0x31u);
 }
 
-// --- Every byte after a set-up from a patterned specification ---
+// --- Every byte after a set-up from a patterned car specification ---
 
 class SetModelCopiesTest : public ::testing::TestWithParam<ConstantCase> {};
 
-// Model 3's specification (table + 3 x 8,432) holds the pattern, with a band
+// Model 3's car specification (table + 3 x 8,432) holds the pattern, with a band
 // kind of 2, a band value of -1000, the flag byte 0x80, the third mark
 // limit one above, and a seed whose marks are known. Every byte of the
 // entry is as the set-up's steps say: the choice block reset with flag 1 then
@@ -194,7 +182,7 @@ TEST_P(SetModelCopiesTest, LeavesEveryByteOfTheEntryAsItsStepsSay) {
     const GuestImage before_state = before.Clone();
     before_state.Write<uint32_t>(kRandState, image.Read<uint32_t>(kRandState));
     expected.ExpectIn(before_state, image);
-    EXPECT_EQ(image.Read<uint32_t>(kRandState), Steps(0x123535BDu, 5));
+    EXPECT_EQ(image.Read<uint32_t>(kRandState), RandStateAfter(0x123535BDu, 5));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, SetModelCopiesTest, ::testing::ValuesIn(AllConstantCases()),
@@ -378,6 +366,9 @@ void PrintTo(const SeedCase& c, std::ostream* os) { *os << c.name; }
 const SeedCase kSeedCases[] = {
     // Draws 1077, 2460, 22370, 27140, 9810.
     {"TensFromM5ThroughM7AndM8One", 0x123535BDu, 13, 10, 10, 10, 1},
+    // Draws 19809, 25150, 17540, 15516, 8437: after two tens M7 draws a
+    // tenth, 6 (a ninth plus 1 would give 1, a 10 after a 10 would give 10).
+    {"TensInM5AndM6ThenSixInM7", 0x1234001Eu, 13, 10, 10, 6, 5},
     // Draws 17296, 15484, 27370, 23150, 12995: the third and fourth end in 0.
     {"NoTenInM5KeepsM6AndM7BelowTen", 0x1234037Au, 6, 4, 2, 3, 9},
     // Draws 28547, 2390, 8837, 20, 10680: a tenth of 7 in M6, then ninths.
@@ -401,7 +392,7 @@ TEST_P(SetModelDrawsTest, DrawsTheMarksInFiveStepsOfTheSeed) {
     EXPECT_EQ(image.Read<uint8_t>(m + 7), c.m7);
     EXPECT_EQ(image.Read<uint8_t>(m + 8), c.m8);
     for (uint32_t k = 9; k < 13; ++k) EXPECT_EQ(image.Read<uint8_t>(m + k), kFill) << "M" << k;
-    EXPECT_EQ(image.Read<uint32_t>(kRandState), Steps(c.seed, 5));
+    EXPECT_EQ(image.Read<uint32_t>(kRandState), RandStateAfter(c.seed, 5));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -426,7 +417,7 @@ TEST(SetModelDraws, TwoCarsFromTheSameStateGetTheSameMarks) {
         EXPECT_EQ(image.Read<uint8_t>(kSecond + car::kMarks + k), image.Read<uint8_t>(kEntry + car::kMarks + k))
             << "M" << k;
     SetModel(image, 8, kSecond);
-    EXPECT_EQ(image.Read<uint32_t>(kRandState), Steps(kSeed, 10));
+    EXPECT_EQ(image.Read<uint32_t>(kRandState), RandStateAfter(kSeed, 10));
 }
 
 // --- M12 ---

@@ -86,9 +86,9 @@ inline void PlaceLoaded(const GuestImage& image, const ct::Tables& tables, physi
         image.Write<uint32_t>(params + p::kFirstWheel + 4 * m, 0xFFFFFFFFu);
 }
 
-// Sets the car specification's shared-parts byte (+771) of a model.
+// Sets the car specification's shared-parts byte of a model.
 inline void SetSharedParts(const GuestImage& image, const ct::Tables& tables, uint32_t model, uint8_t value) {
-    image.Write<uint8_t>(SpecAddress(tables, model) + 771, value);
+    image.Write<uint8_t>(SpecAddress(tables, model) + car_specs::car_spec::kSharedPartsByte, value);
 }
 
 // A car's choices, field by field.

@@ -194,7 +194,7 @@ enum class Bound : uint32_t {
     kItemIndex,    // an item index outside 0 to 399
     kChoiceWord,   // a race choice word outside its 3 records
     kFlagBit,      // a bit number beyond the 416 item bits
-    kClassCode,    // a car spec class code above 7
+    kClassCode,    // a car specification class code above 7
     kCount,
 };
 
