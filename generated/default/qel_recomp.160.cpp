@@ -16,7 +16,7 @@ constexpr uint32_t kLocalEntry = 96;  // a 3,936-byte car entry in the frame
 constexpr uint32_t kFrameSize = 96 + car_entry::kSize + 32;
 
 uint32_t RaceData(uint8_t* base) { return PPC_LOAD_U32(kRaceDataWord); }
-uint32_t StageList(uint8_t* base) { return RaceData(base) + race_data::kStages; }
+uint32_t StageList(uint8_t* base) { return RaceData(base) + race_fields::kStages; }
 
 void Bump(uint8_t* base, uint32_t at) {
     const int16_t value = static_cast<int16_t>(PPC_LOAD_U16(at));
@@ -74,21 +74,21 @@ void AddStage(PPCContext& ctx, uint8_t* base, int32_t type, uint32_t return_site
 // the old count.
 int32_t AppendEntry(PPCContext& ctx, uint8_t* base, uint32_t entry, uint32_t return_site) {
     const uint32_t race = RaceData(base);
-    const int32_t count = static_cast<int32_t>(PPC_LOAD_U32(race + race_data::kCarCount));
-    ctx.r3 = race + race_data::kCars + car_entry::kSize * static_cast<uint32_t>(count);
+    const int32_t count = static_cast<int32_t>(PPC_LOAD_U32(race + race_fields::kCarCount));
+    ctx.r3 = race + race_fields::kCars + car_entry::kSize * static_cast<uint32_t>(count);
     ctx.r4 = entry;
     ctx.r5 = car_entry::kSize;
     Invoke(ctx, base, &sub_825A7410, return_site);  // memcpy
-    PPC_STORE_U32(race + race_data::kCarCount, static_cast<uint32_t>(count + 1));
+    PPC_STORE_U32(race + race_fields::kCarCount, static_cast<uint32_t>(count + 1));
     return count;
 }
 
 // Whether the race data has room for one more car entry.
 bool CarEntryRoom(uint8_t* base) {
-    const int32_t count = static_cast<int32_t>(PPC_LOAD_U32(RaceData(base) + race_data::kCarCount));
+    const int32_t count = static_cast<int32_t>(PPC_LOAD_U32(RaceData(base) + race_fields::kCarCount));
     // qel-fix: the race data holds 93 car entries; a further racer (a corrupt
     // item chain or condition list) would be copied past them. It is not built.
-    if (count < 0 || count >= race_data::kCarCapacity) {
+    if (count < 0 || count >= race_fields::kCarCapacity) {
         ReportBound(Bound::kCarEntries, count);
         return false;
     }
@@ -128,8 +128,8 @@ int32_t BuildRacer(PPCContext& ctx, uint8_t* base, uint32_t entry, uint32_t item
 
 // The first car entry whose item id is id, else -1.
 int32_t RacerOfItem(uint8_t* base, int32_t id) {
-    const uint32_t cars = RaceData(base) + race_data::kCars;
-    for (int32_t k = 0; k < race_data::kCarCapacity; ++k)
+    const uint32_t cars = RaceData(base) + race_fields::kCars;
+    for (int32_t k = 0; k < race_fields::kCarCapacity; ++k)
         if (static_cast<int32_t>(PPC_LOAD_U32(cars + car_entry::kSize * static_cast<uint32_t>(k) + car_entry::kItemId)) == id)
             return k;
     return -1;
@@ -142,8 +142,8 @@ int32_t StageOpponent(PPCContext& ctx, uint8_t* base, uint32_t entry, int32_t id
     if (build) return BuildRacer(ctx, base, entry, ItemRecord(ctx, base, id, return_site), mark, return_site + 8);
     const int32_t racer_id = RacerOfItem(base, id);
     if (racer_id >= 0) {
-        const uint32_t flags = RaceData(base) + race_data::kCars + car_entry::kSize * static_cast<uint32_t>(racer_id) +
-                               car_entry::kFlags;
+        const uint32_t flags = RaceData(base) + race_fields::kCars +
+                               car_entry::kSize * static_cast<uint32_t>(racer_id) + car_entry::kFlags;
         PPC_STORE_U32(flags, PPC_LOAD_U32(flags) | car_entry::kMarkTaken);
     }
     return racer_id;
@@ -296,11 +296,11 @@ void SetWeekdayBits(uint8_t* base, uint32_t race, int32_t day) {
         const int32_t n = static_cast<int16_t>(PPC_LOAD_U16(kWeekdayBits + 4 * static_cast<uint32_t>(w) + 2 * half));
         if (n < 0) continue;
         // qel-fix: the bit array is the two words before the choice word.
-        if (n >= race_data::kWeekdayBitCount) {
+        if (n >= race_fields::kWeekdayBitCount) {
             ReportBound(Bound::kWeekday, n);
             continue;
         }
-        const uint32_t word = race + race_data::kWeekdayBits + 4 * static_cast<uint32_t>(n >> 5);
+        const uint32_t word = race + race_fields::kWeekdayBits + 4 * static_cast<uint32_t>(n >> 5);
         PPC_STORE_U32(word, PPC_LOAD_U32(word) | (1u << (n & 31)));
     }
 }
@@ -399,7 +399,7 @@ PPC_FUNC_IMPL(__imp__sub_82112E2C) {
             const bool mode5 = static_cast<int16_t>(PPC_LOAD_U16(item_record + item::kMode)) == 5;
             if (mode5)
                 StageOpponents(ctx, base, entry, item_record, build, car_entry::kMarkStageOpponent, 0x82113400, &full);
-            PPC_STORE_U32(race + race_data::kRaceMode, 3);
+            PPC_STORE_U32(race + race_fields::kRaceMode, 3);
             ctx.r3 = game_core::SignExtended(key);
             ctx.r4 = game_core::SignExtended(static_cast<int8_t>(PPC_LOAD_U8(item_record + item::kVariant)));
             Invoke(ctx, base, &sub_82101630, 0x82113600);  // RaceSetup::MapMode14To19
@@ -454,11 +454,11 @@ PPC_FUNC_IMPL(__imp__sub_82115D98) {
     Invoke(ctx, base, &sub_82293568, 0x82115DC8);  // rand
     const int32_t draw = static_cast<int32_t>(static_cast<uint32_t>(ctx.r3));
     uint32_t race = RaceData(base);
-    PPC_STORE_U32(race + race_data::kRandomTenth, static_cast<uint32_t>(draw % 10));
-    PPC_STORE_U32(race + race_data::kSetupOrigin, 1);
-    PPC_STORE_U32(race + race_data::kRaceMode, 2);
+    PPC_STORE_U32(race + race_fields::kRandomTenth, static_cast<uint32_t>(draw % 10));
+    PPC_STORE_U32(race + race_fields::kSetupOrigin, 1);
+    PPC_STORE_U32(race + race_fields::kRaceMode, 2);
     const int32_t choice = static_cast<int32_t>(PPC_LOAD_U32(s + save::kChoice));
-    PPC_STORE_U32(race + race_data::kChoice, static_cast<uint32_t>(choice));
+    PPC_STORE_U32(race + race_fields::kChoice, static_cast<uint32_t>(choice));
 
     // 3: the current garage car as the player's car entry.
     ctx.r3 = entry;
@@ -489,8 +489,8 @@ PPC_FUNC_IMPL(__imp__sub_82115D98) {
 
     // 4: the race words and the set-up record.
     race = RaceData(base);
-    PPC_STORE_U32(race + race_data::kWord366104, choice == 1 ? 2u : choice == 2 ? 3u : 1u);
-    PPC_STORE_U32(race + race_data::kWord366108, 5);
+    PPC_STORE_U32(race + race_fields::kExtraRacers, choice == 1 ? 2u : choice == 2 ? 3u : 1u);
+    PPC_STORE_U32(race + race_fields::kWord366108, 5);
     const int32_t kind = static_cast<int32_t>(PPC_LOAD_U32(s + save::kRaceKind));
     FillSetup(ctx, base, 0, kind, 0x82115EE0);
 
@@ -505,8 +505,9 @@ PPC_FUNC_IMPL(__imp__sub_82115D98) {
         }
         AddRacer(ctx, base, opponent, 0x82116000);
         race = RaceData(base);
-        PPC_STORE_U32(race + race_data::kStages + stages::kWord808, 1);
-        PPC_STORE_U32(race + race_data::kFlags, PPC_LOAD_U32(race + race_data::kFlags) | race_data::kFlagScripted);
+        PPC_STORE_U32(race + race_fields::kStages + stages::kWord808, 1);
+        PPC_STORE_U32(race + race_fields::kRaceFlags,
+                      PPC_LOAD_U32(race + race_fields::kRaceFlags) | race_fields::kFlagScripted);
         AddStage(ctx, base, 0, 0x82116030);
     } else if (id != -1) {
         // 6: the item race.
@@ -519,8 +520,9 @@ PPC_FUNC_IMPL(__imp__sub_82115D98) {
             ctx.r5 = 1;
             Invoke(ctx, base, &sub_82112DB0, 0x82116050);  // RaceData::SetUpFromItem
             race = RaceData(base);
-            PPC_STORE_U32(race + race_data::kStages + stages::kWord808, 1);
-            PPC_STORE_U32(race + race_data::kFlags, PPC_LOAD_U32(race + race_data::kFlags) | race_data::kFlagItemRace);
+            PPC_STORE_U32(race + race_fields::kStages + stages::kWord808, 1);
+            PPC_STORE_U32(race + race_fields::kRaceFlags,
+                          PPC_LOAD_U32(race + race_fields::kRaceFlags) | race_fields::kFlagItemRace);
         }
     } else {
         // 7: the condition race.
@@ -528,7 +530,8 @@ PPC_FUNC_IMPL(__imp__sub_82115D98) {
         const int32_t found = static_cast<int32_t>(static_cast<uint32_t>(ctx.r3));
         FillSetup(ctx, base, 0, kind, 0x82116080);
         race = RaceData(base);
-        PPC_STORE_U32(race + race_data::kFlags, PPC_LOAD_U32(race + race_data::kFlags) | race_data::kFlagScripted);
+        PPC_STORE_U32(race + race_fields::kRaceFlags,
+                      PPC_LOAD_U32(race + race_fields::kRaceFlags) | race_fields::kFlagScripted);
         BuildConditionRacers(ctx, base, entry);
         if (found != -1) {
             ctx.r3 = game_core::SignExtended(kind);
@@ -542,8 +545,8 @@ PPC_FUNC_IMPL(__imp__sub_82115D98) {
 
     // 8: the common end.
     race = RaceData(base);
-    PPC_STORE_U32(race + race_data::kSetupFlags, PPC_LOAD_U32(s + save::kSetupFlags));
-    PPC_STORE_U32(race + race_data::kWeekdayBits, 0);
+    PPC_STORE_U32(race + race_fields::kSetupFlags, PPC_LOAD_U32(s + save::kSetupFlags));
+    PPC_STORE_U32(race + race_fields::kWeekdayBits, 0);
     SetWeekdayBits(base, race, day);
     Invoke(ctx, base, &sub_82102048, 0x821161C0);  // RaceData::SetUpCurrentStage
 

@@ -23,15 +23,15 @@ double IntToSingle(int32_t value) { return Frsp(static_cast<double>(value)); }
 
 // The player's racer record: the last of the race data's records, or 0.
 uint32_t LastRacer(uint8_t* base, uint32_t race) {
-    const int32_t count = static_cast<int32_t>(PPC_LOAD_U32(race + race_data::kRacerCount));
+    const int32_t count = static_cast<int32_t>(PPC_LOAD_U32(race + race_fields::kRacerRecordCount));
     if (count <= 0) return 0;
     // qel-fix: a count beyond the records' room names a record past the race
     // data; such a race is left alone.
-    if (count > race_data::kRacerCapacity) {
+    if (count > race_fields::kRacerCapacity) {
         ReportBound(Bound::kRacerRecords, count);
         return 0;
     }
-    return race + race_data::kRacers + racer::kSize * static_cast<uint32_t>(count - 1);
+    return race + race_fields::kRacerRecords + racer::kSize * static_cast<uint32_t>(count - 1);
 }
 
 // An average passed by value: its 8 bytes in one register, the mean high.
@@ -65,7 +65,7 @@ void KeepLarger(uint8_t* base, uint32_t at, double v) {
 // The type word of the current stage (word +804 of the stage list), or -1
 // when the index names no stage.
 int32_t CurrentStageType(uint8_t* base, uint32_t race) {
-    const uint32_t list = race + race_data::kStages;
+    const uint32_t list = race + race_fields::kStages;
     const int32_t current = static_cast<int32_t>(PPC_LOAD_U32(list + stages::kCurrent));
     // qel-fix: an index outside the 10 stages would read past the list.
     if (current < 0 || current >= stages::kCapacity) {
@@ -135,14 +135,15 @@ PPC_FUNC_IMPL(__imp__sub_82110850) {
     for (uint32_t k = 1; k <= 3; ++k)
         PPC_STORE_U32(entry + 16 + 4 * k, PPC_LOAD_U32(rec + racer::kItemIds + racer::kItemIdStride * k));
     PPC_STORE_U32(entry + 32, PPC_LOAD_U32(rec + racer::kWord972));
-    PPC_STORE_U32(entry + 36, PPC_LOAD_U32(race + race_data::kChoice));
+    PPC_STORE_U32(entry + 36, PPC_LOAD_U32(race + race_fields::kChoice));
     const int32_t car = static_cast<int32_t>(PPC_LOAD_U32(rec + racer::kCarIndex));
     uint32_t car_word = 0;
     // qel-fix: a car entry index outside the 93 entries reads as 0.
-    if (car < 0 || car >= race_data::kCarCapacity)
+    if (car < 0 || car >= race_fields::kCarCapacity)
         ReportBound(Bound::kCarEntryIndex, car);
     else
-        car_word = PPC_LOAD_U32(race + race_data::kCars + car_entry::kSize * static_cast<uint32_t>(car) + car_entry::kWord60);
+        car_word = PPC_LOAD_U32(race + race_fields::kCars + car_entry::kSize * static_cast<uint32_t>(car) +
+                                car_entry::kWord60);
     PPC_STORE_U32(entry + 40, car_word);
     PPC_STORE_U32(entry + 44, static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(PPC_LOAD_U16(rec + racer::kHalf968)))));
 }
@@ -186,7 +187,7 @@ PPC_FUNC_IMPL(__imp__sub_82115190) {
     const uint32_t s = static_cast<uint32_t>(ctx.r3), race = static_cast<uint32_t>(ctx.r4);
     const uint32_t rec = LastRacer(base, race);
     if (rec == 0) return;
-    const int32_t mode = static_cast<int32_t>(PPC_LOAD_U32(race + race_data::kRaceMode));
+    const int32_t mode = static_cast<int32_t>(PPC_LOAD_U32(race + race_fields::kRaceMode));
     if (mode != 2 && mode != 3) return;
 
     const game_core::SavedFrame saved = game_core::PushSaved(ctx, base, 3200);

@@ -14,6 +14,7 @@
 #include "base/title_end.h"
 #include "guest_frames.h"
 #include "ppc_int_ops.h"
+#include "race_data_halves.h"
 #include "records/race_data.h"
 
 using namespace ppc_ops;
@@ -22,14 +23,10 @@ namespace {
 
 namespace rd = race_data;
 
-// addis rD,rA,Ha(x); addi rD,rD,Lo(x): a 32-bit offset split into the two
-// signed 16-bit halves the instructions carry.
-constexpr int64_t Ha(uint32_t offset) { return static_cast<int64_t>((offset + 0x8000u) >> 16) << 16; }
-constexpr int32_t Lo(uint32_t offset) { return static_cast<int32_t>(static_cast<int16_t>(offset & 0xFFFFu)); }
-
-// lis r11,-32148: the page of the race data's pointer word.
-constexpr uint64_t kGlobalsHigh = 0xFFFFFFFF826C0000ull;
-constexpr int32_t kPointer = Lo(rd::kPointer);
+using race_data_halves::Ha;
+using race_data_halves::kGlobalsHigh;
+using race_data_halves::kPointer;
+using race_data_halves::Lo;
 
 // lis r6,-32240; addi r6,r6,7456: EntryRecord::EntryRecord (0x82101D20),
 // the constructor the array constructor runs.

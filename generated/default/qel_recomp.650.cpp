@@ -4,9 +4,10 @@
 // a local player's car added to the race data (RaceData::AddPlayer,
 // sub_821017C0) and the race data's reset (RaceData::Reset, sub_821020F0).
 //
-// The float fields are stored with stfs; scalar mode is entered first, so
-// that the stored word is the one lfs read or the argument's single, a
-// denormal or a signalling NaN included, whatever flush mode the caller left.
+// The float fields are stored with stfs; scalar mode is entered at entry and
+// again after each call before the store, so that the stored word is the one
+// lfs read or the argument's single, a denormal or a signalling NaN
+// included, whatever flush mode the caller or a callee left.
 //
 // The racer list's two refusals that a race should know of are logged once
 // per race: the once state is cleared by RaceData::Reset, which every front
@@ -20,6 +21,7 @@
 #include "guest_frames.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
+#include "race_data_halves.h"
 #include "records/race_data.h"
 
 using namespace ppc_ops;
@@ -31,17 +33,11 @@ namespace racers = race_data::racers;
 namespace entry = race_data::car_entry;
 namespace flags = race_data::racer_flags;
 
-// addis rD,rA,Ha(x); op rS,Lo(x)(rD): a 32-bit offset split into the two
-// signed 16-bit halves the instructions carry.
-constexpr int64_t Ha(uint32_t offset) { return static_cast<int64_t>((offset + 0x8000u) >> 16) << 16; }
-constexpr int32_t Lo(uint32_t offset) { return static_cast<int32_t>(static_cast<int16_t>(offset & 0xFFFFu)); }
+using race_data_halves::Ha;
+using race_data_halves::kGlobalsHigh;
+using race_data_halves::kPointer;
+using race_data_halves::Lo;
 
-// lis r11,-32148: the page of the race data's pointer word.
-constexpr uint64_t kGlobalsHigh = 0xFFFFFFFF826C0000ull;
-constexpr int32_t kPointer = Lo(rd::kPointer);
-
-// The car's model word (the Car record's +12).
-constexpr int32_t kModel = 12;
 constexpr int32_t kModelLimit = racers::kLastModel + 1;  // cmpwi r11,72
 
 // ResetEntry, Racers::Reset, AddPlayer and Reset: 96 bytes, r31 (and r30)
@@ -82,6 +78,7 @@ PPC_FUNC_IMPL(__imp__sub_820FF808) {
     ctx.r31 = ctx.r3;  // mr r31,r3
     ctx.lr = 0x820FF820;
     sub_820CD5D8(ctx, base);  // Car::Clear
+    EnterScalar(ctx);         // whatever mode Car::Clear left
     ctx.r11 = kConstantsHigh;                         // lis r11,-32256
     ctx.r10 = ~uint64_t{0};                           // li r10,-1
     ctx.r9 = 0;                                       // li r9,0
@@ -104,7 +101,7 @@ PPC_FORWARD(sub_820FF808)
 PPC_FUNC_IMPL(__imp__sub_820FF860) {
     EnterScalar(ctx);
     guest_frames::Open(ctx, base, kAddFrame, 4, 1);
-    ctx.r11 = PPC_LOAD_U32(ctx.r4 + kModel);  // lwz r11,12(r4)
+    ctx.r11 = PPC_LOAD_U32(ctx.r4 + entry::kModel);  // lwz r11,12(r4)
     ctx.r31 = ctx.r3;                         // mr r31,r3
     ctx.r30 = ctx.r4;                         // mr r30,r4
     ctx.r29 = ctx.r5;                         // mr r29,r5
@@ -122,7 +119,7 @@ PPC_FUNC_IMPL(__imp__sub_820FF860) {
     // A count of 93 or more (unsigned) refuses the car with -1, writes
     // nothing and logs once per race.
     if (U32(ctx.r28) >= racers::kEntryCount) {  // cmplwi r28,93; bge
-        LogFullList(U32(ctx.r28), S32(PPC_LOAD_U32(ctx.r30 + kModel)));
+        LogFullList(U32(ctx.r28), S32(PPC_LOAD_U32(ctx.r30 + entry::kModel)));
         ctx.r3 = ~uint64_t{0};  // li r3,-1
         guest_frames::Close(ctx, base, kAddFrame, 4, 1);
         return;
@@ -137,6 +134,7 @@ PPC_FUNC_IMPL(__imp__sub_820FF860) {
     ctx.r3 = U32(ctx.r11 + ctx.r31);               // add r3,r11,r31
     ctx.lr = 0x820FF8C8;
     sub_825A7410(ctx, base);  // memcpy
+    EnterScalar(ctx);         // whatever mode Car::ResetEntry and memcpy left
     ctx.r11 = Mulli(ctx.r28, racers::kEntrySize);       // mulli r11,r28,3936
     ctx.r11 = U32(ctx.r11 + ctx.r31);                   // add r11,r11,r31
     Stfs(base, ctx.r11 + entry::kAddFloat, ctx.f31);    // stfs f31,3920(r11)
@@ -208,7 +206,7 @@ PPC_FUNC_IMPL(__imp__sub_821017C0) {
     // qel-fix: the player is counted whether or not the car was taken (the
     // callers read the count), as the title does; the refusal, which leaves
     // that player without a car in the race, is logged once per race.
-    if (S32(ctx.r3) == -1) LogPlayerRefused(S32(PPC_LOAD_U32(ctx.r31 + kModel)));
+    if (S32(ctx.r3) == -1) LogPlayerRefused(S32(PPC_LOAD_U32(ctx.r31 + entry::kModel)));
     guest_frames::Close(ctx, base, kFrame, 1);
 }
 PPC_FORWARD(sub_821017C0)

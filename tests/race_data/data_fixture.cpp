@@ -15,6 +15,9 @@ QEL_TEST_STAND_IN(820FF808)  // Car::ResetEntry
 QEL_TEST_STAND_IN(820FF978)  // Racers::Reset
 QEL_TEST_STAND_IN(820FF860)  // Racers::Add
 QEL_TEST_STAND_IN(821020F0)  // RaceData::Reset
+QEL_TEST_STAND_IN(821021B8)  // RaceData::RaceData
+QEL_TEST_STAND_IN(825A6880)  // operator new (the race arena's)
+QEL_TEST_STAND_IN(825A9B58)  // free (the race arena's)
 
 namespace data_test {
 
@@ -22,7 +25,7 @@ uint8_t CarPattern(uint32_t offset) { return static_cast<uint8_t>(0x31u + offset
 
 void WriteCar(const GuestImage& image, uint32_t car, int32_t model) {
     for (uint32_t k = 0; k < rd::car_entry::kSize; ++k) image.Write<uint8_t>(car + k, CarPattern(k));
-    image.Write<int32_t>(car + 12, model);
+    image.Write<int32_t>(car + rd::car_entry::kModel, model);
 }
 
 RaceDataTest::RaceDataTest(const race::RaceImageOptions& options)

@@ -3,8 +3,9 @@
 // set as vector code leaves them. The callees other groups own (the set-up
 // default and fill, the stage list's and racer records' resets) and the car
 // record's clear are faked through stand-ins, so a case binds what it needs
-// and sees every call; Car::ResetEntry, Racers::Reset, Racers::Add and
-// RaceData::Reset have stand-ins too, for the cases of their callers.
+// and sees every call; Car::ResetEntry, Racers::Reset, Racers::Add,
+// RaceData::Reset and RaceData::RaceData have stand-ins too, for the cases
+// of their callers, and so have operator new and free, for the race arena.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,7 @@ inline constexpr uint32_t kResetEntry = 0x820FF808u;
 inline constexpr uint32_t kRacersReset = 0x820FF978u;
 inline constexpr uint32_t kRacersAdd = 0x820FF860u;
 inline constexpr uint32_t kRaceDataReset = 0x821020F0u;
+inline constexpr uint32_t kRaceDataConstructor = 0x821021B8u;
 
 // A car the suite adds, away from the race data: its every byte a pattern
 // of its offset, its model word as given.

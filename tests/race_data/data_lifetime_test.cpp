@@ -52,6 +52,23 @@ TEST_F(LifetimeTest, CreateAllocatesConstructsAndPublishesTheRecord) {
     EXPECT_EQ(ctx.r1, Context().r1);
 }
 
+// The pointer word names the record only once it is constructed: a reader
+// during the construction sees the word as it was.
+TEST_F(LifetimeTest, CreateConstructsTheRecordBeforeItStoresThePointerWord) {
+    uint32_t pointer_seen_by_constructor = 0;
+    fakes_.BindBody(kRaceDataConstructor,
+                    [&](PPCContext&, uint8_t*) { pointer_seen_by_constructor = Word(rd::kPointer); });
+    image_.Write<uint32_t>(rd::kPointer, kStalePointer);
+    PPCContext ctx = Context();
+    Run(&sub_82102208, ctx);
+
+    const auto constructions = fakes_.CallsTo(kRaceDataConstructor);
+    ASSERT_EQ(constructions.size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(constructions[0].at_entry.r3), race::kArenaBase);
+    EXPECT_EQ(pointer_seen_by_constructor, kStalePointer);
+    EXPECT_EQ(Word(rd::kPointer), race::kArenaBase);
+}
+
 TEST_F(LifetimeTest, TheConstructorReturnsTheRecord) {
     PPCContext ctx = Context();
     ctx.r3 = race::kRaceData;
@@ -99,7 +116,9 @@ TEST_F(LifetimeTest, FreeGivesTheRecordBackAndClearsThePointerWord) {
     ctx.lr = 0x82005678u;
     Run(&sub_820FF908, ctx);
     EXPECT_EQ(arena_.Frees(), std::vector<uint32_t>{race::kRaceData});
-    EXPECT_EQ(fakes_.CallsTo(race::kFree)[0].at_entry.lr, 0x82005678u) << "a tail call";
+    const auto frees = fakes_.CallsTo(race::kFree);
+    ASSERT_EQ(frees.size(), 1u);
+    EXPECT_EQ(frees[0].at_entry.lr, 0x82005678u) << "a tail call";
     EXPECT_EQ(Word(rd::kPointer), 0u);
 }
 

@@ -86,8 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(AddPlayerTest, HandsTheCarToRacersAddOnTheRaceDatasList) {
-    fakes_.BindBody(kRacersAdd, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 41; });
-    SetRaceWord(rd::kPlayerCount, 0);
+    uint32_t players_seen_by_add = 0;
+    fakes_.BindBody(kRacersAdd, [&](PPCContext& ctx, uint8_t*) {
+        players_seen_by_add = RaceWord(rd::kPlayerCount);
+        ctx.r3 = 41;
+    });
+    SetRaceWord(rd::kPlayerCount, 1);
     const PPCContext ctx = AddPlayer(3, 0);
     const auto calls = fakes_.CallsTo(kRacersAdd);
     ASSERT_EQ(calls.size(), 1u);
@@ -95,7 +99,8 @@ TEST_F(AddPlayerTest, HandsTheCarToRacersAddOnTheRaceDatasList) {
     EXPECT_EQ(static_cast<uint32_t>(calls[0].at_entry.r4), kCar);
     EXPECT_EQ(static_cast<uint32_t>(calls[0].at_entry.r5), kWordArgument);
     EXPECT_EQ(ppc_ops::DoubleToSingleBits(calls[0].at_entry.f1), kValueBits);
-    EXPECT_EQ(RaceWord(rd::kPlayerCount), 1u) << "counted before the add";
+    EXPECT_EQ(players_seen_by_add, 2u) << "counted before the add";
+    EXPECT_EQ(RaceWord(rd::kPlayerCount), 2u);
     EXPECT_EQ(ctx.r3, 41u) << "Racers::Add's answer";
 }
 

@@ -5,9 +5,11 @@
 // race at or past 93) is refused with -1, nothing is written, and the
 // refusal is logged once per race.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data_fixture.h"
+#include "guest/fp_mode.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "support/differential.h"
@@ -26,8 +28,10 @@ bool OnStack(uint32_t address) {
 
 class AddTest : public RaceDataTest {
 protected:
-    explicit AddTest(const race::RaceImageOptions& options = {.cars = 3}) : RaceDataTest(options) {
-        fakes_.BindBody(kResetEntry);
+    // Car::ResetEntry is faked: by default it writes nothing.
+    explicit AddTest(const race::RaceImageOptions& options = {.cars = 3}, FakeCallees::Behaviour reset_entry = {})
+        : RaceDataTest(options) {
+        fakes_.BindBody(kResetEntry, std::move(reset_entry));
     }
 
     // Racers::Add(the race data's list, the car, the value's bits, the word).
@@ -82,11 +86,24 @@ INSTANTIATE_TEST_SUITE_P(
                     ModelCase{"TheHighestModelWordIsRefused", INT32_MAX, false}),
     [](const auto& info) { return info.param.name; });
 
+// The marker Car::ResetEntry's fake writes over the whole entry: what Add
+// writes after the reset lies over it, what it leaves shows it.
+constexpr uint8_t kResetMarker = 0x5C;
+
 class AddBytesTest : public AddTest {
 protected:
-    AddBytesTest() : AddTest({.cars = 0, .fill = 0xA5}) { SetRaceWord(rd::kRacerCount, 4); }
+    AddBytesTest()
+        : AddTest({.cars = 0, .fill = 0xA5}, [this](PPCContext& ctx, uint8_t*) {
+              for (uint32_t k = 0; k < rd::car_entry::kSize; ++k)
+                  image_.Write<uint8_t>(static_cast<uint32_t>(ctx.r3) + k, kResetMarker);
+          }) {
+        SetRaceWord(rd::kRacerCount, 4);
+    }
 };
 
+// The entry is reset first, then takes the car's first 3,904 bytes, the
+// value and the word; the reset's bytes stay from +3,904 to +3,919 and from
+// +3,928 on.
 TEST_F(AddBytesTest, WritesTheCopiedBytesTheValueTheWordAndTheCountOnly) {
     WriteCar(image_, kCar, 17);
     const GuestImage before = image_.Clone();
@@ -96,7 +113,7 @@ TEST_F(AddBytesTest, WritesTheCopiedBytesTheValueTheWordAndTheCountOnly) {
     const uint32_t entry = race::CarEntry(4);
     int reported = 0;
     for (uint32_t k = 0; k < rd::car_entry::kSize && reported < 16; ++k) {
-        uint8_t expected = 0xA5;
+        uint8_t expected = kResetMarker;
         if (k < rd::car_entry::kCopiedByAdd) expected = image_.Read<uint8_t>(kCar + k);
         if (k - rd::car_entry::kAddFloat < 4) expected = static_cast<uint8_t>(kValueBits >> (24 - 8 * (k % 4)));
         if (k - rd::car_entry::kAddWord < 4) expected = static_cast<uint8_t>(kWordArgument >> (24 - 8 * (k % 4)));
@@ -155,6 +172,25 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"SmallestDenormal", 0x00000001u}, ValueCase{"LargestDenormal", 0x807FFFFFu},
                     ValueCase{"SignallingNaN", 0x7F800001u}, ValueCase{"Infinity", 0x7F800000u}),
     [](const auto& info) { return info.param.name; });
+
+// Car::ResetEntry (and so any callee before the store) may leave the flush
+// bits set; the value's single is stored by its bits all the same.
+class AddAfterFlushingResetTest : public AddTest, public testing::WithParamInterface<ValueCase> {
+protected:
+    AddAfterFlushingResetTest() : AddTest({.cars = 3}, [](PPCContext& ctx, uint8_t*) { guest::SetFlushMode(ctx); }) {}
+};
+
+TEST_P(AddAfterFlushingResetTest, StoresTheValuesSingleByItsBits) {
+    WriteCar(image_, kCar, 1);
+    Add(kCar, GetParam().bits);
+    ASSERT_EQ(fakes_.CallsTo(kResetEntry).size(), 1u);
+    EXPECT_EQ(Word(race::CarEntry(3) + rd::car_entry::kAddFloat), GetParam().bits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Denormals, AddAfterFlushingResetTest,
+                         testing::Values(ValueCase{"SmallestDenormal", 0x00000001u},
+                                         ValueCase{"LargestNegativeDenormal", 0x807FFFFFu}),
+                         [](const auto& info) { return info.param.name; });
 
 // --- The list's room ---
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data_fixture.h"
+#include "guest/fp_mode.h"
 #include "qel_pch.h"
 #include "support/differential.h"
 
@@ -203,6 +204,26 @@ INSTANTIATE_TEST_SUITE_P(
                     EntryCase{"ScrambledWord", 0x3E8A3D71u}, EntryCase{"SmallestDenormal", 0x00000001u},
                     EntryCase{"SignallingNaN", 0x7F800001u}),
     [](const auto& info) { return info.param.name; });
+
+// Car::Clear may leave the flush bits set (a callee of vector code); K34 is
+// stored by its word all the same.
+class ResetEntryAfterFlushingClearTest : public RaceDataTest, public testing::WithParamInterface<EntryCase> {};
+
+TEST_P(ResetEntryAfterFlushingClearTest, StoresK34ByItsWord) {
+    fakes_.BindBody(kCarClear, [](PPCContext& ctx, uint8_t*) { guest::SetFlushMode(ctx); });
+    image_.Write<uint32_t>(test_support::physics::kZeroWord, GetParam().k34);
+    const uint32_t entry = race::CarEntry(7);
+    PPCContext ctx = Context();
+    ctx.r3 = entry;
+    Run(&sub_820FF808, ctx);
+    ASSERT_EQ(fakes_.CallsTo(kCarClear).size(), 1u);
+    EXPECT_EQ(Word(entry + rd::car_entry::kAddFloat), GetParam().k34);
+}
+
+INSTANTIATE_TEST_SUITE_P(DenormalK34Words, ResetEntryAfterFlushingClearTest,
+                         testing::Values(EntryCase{"SmallestDenormal", 0x00000001u},
+                                         EntryCase{"LargestNegativeDenormal", 0x807FFFFFu}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace data_test

@@ -22,7 +22,7 @@ protected:
         Write<int32_t>(kSave + save::kRaceKind, 7);
         Write<int32_t>(kSave + save::kChoice, 1);
         rec_ = Racer(1);
-        Write<int32_t>(kRace + race_data::kRaceMode, 2);
+        Write<int32_t>(kRace + race_fields::kRaceMode, 2);
         for (uint32_t k = 0; k < 4; ++k) Write<int32_t>(rec_ + racer::kItemIds + racer::kItemIdStride * k, -1);
     }
     // Counts the crossings of one bound over a call.
@@ -46,7 +46,7 @@ protected:
         EXPECT_TRUE(ChangedOffsets(g.after_race, kRace + kRaceSize).empty());
         EXPECT_TRUE(ChangedOffsets(g.after_items, kItems + item::kSize * item::kCount).empty());
     }
-    uint32_t Car(uint32_t n) const { return kRace + race_data::kCars + car_entry::kSize * n; }
+    uint32_t Car(uint32_t n) const { return kRace + race_fields::kCars + car_entry::kSize * n; }
     uint32_t rec_ = 0;
 };
 
@@ -83,17 +83,17 @@ TEST_P(BadItemIds, RaceResultsSkipTheIdAndTallyTheOthers) {
 TEST_P(BadItemIds, AnItemRaceOfABadIdStagesNothing) {
     const Guards guards = TakeGuards();
     EXPECT_EQ(Crossings(Bound::kItemId, [&] { Call(&sub_82115D98, kSave, static_cast<uint32_t>(GetParam().id)); }), 1u);
-    EXPECT_EQ(Read<uint32_t>(kRace + race_data::kFlags) & race_data::kFlagItemRace, 0u);
-    EXPECT_EQ(Read<int32_t>(kRace + race_data::kCarCount), 0);
+    EXPECT_EQ(Read<uint32_t>(kRace + race_fields::kRaceFlags) & race_fields::kFlagItemRace, 0u);
+    EXPECT_EQ(Read<int32_t>(kRace + race_fields::kCarCount), 0);
     EXPECT_EQ(Crossings(Bound::kItemId, [&] { Call(&sub_82112DB0, 48, static_cast<uint32_t>(GetParam().id), 1); }), 1u);
-    EXPECT_EQ(Read<int32_t>(kRace + race_data::kCarCount), 0);
+    EXPECT_EQ(Read<int32_t>(kRace + race_fields::kCarCount), 0);
     ExpectGuardsKept(guards);
 }
 
 TEST_P(BadItemIds, OpponentAndConditionIdsAreSkipped) {
     SetItem(5, 1, 2, {static_cast<int16_t>(GetParam().id), 6});
     EXPECT_EQ(Crossings(Bound::kItemId, [&] { Call(&sub_82112DB0, 16, 5, 1); }), 1u);
-    EXPECT_EQ(Read<int32_t>(kRace + race_data::kCarCount), 2);  // item 5 and item 6
+    EXPECT_EQ(Read<int32_t>(kRace + race_fields::kCarCount), 2);  // item 5 and item 6
 
     Write<uint32_t>(kConditionsWord, kConditions);
     Write<int16_t>(kConditions + 20, 2);
@@ -101,7 +101,7 @@ TEST_P(BadItemIds, OpponentAndConditionIdsAreSkipped) {
     Write<int32_t>(kConditionRecords, GetParam().id);
     Write<int32_t>(kConditionRecords + 12, 8);
     EXPECT_EQ(Crossings(Bound::kItemId, [&] { Call(&sub_82115D98, kSave, 0xFFFFFFFFu); }), 1u);
-    EXPECT_EQ(Read<int32_t>(kRace + race_data::kCarCount), 1);
+    EXPECT_EQ(Read<int32_t>(kRace + race_fields::kCarCount), 1);
     EXPECT_EQ(Read<int32_t>(Car(0) + car_entry::kItemId), 8);
 }
 INSTANTIATE_TEST_SUITE_P(Ids, BadItemIds,
@@ -153,7 +153,7 @@ TEST_F(CorruptInput, AFullDistinctListIsSearchedButNotExtended) {
 }
 
 TEST_F(CorruptInput, RacerRecordCountsBeyondTheirRoomChangeNothing) {
-    Write<int32_t>(kRace + race_data::kRacerCount, 100000);
+    Write<int32_t>(kRace + race_fields::kRacerRecordCount, 100000);
     const auto before = Bytes(kSave, kSaveRecordSize);
     EXPECT_EQ(Crossings(Bound::kRacerRecords, [&] { Call(&sub_82115190, kSave, kRace); }), 1u);
     EXPECT_TRUE(ChangedOffsets(before, kSave).empty());
@@ -161,7 +161,7 @@ TEST_F(CorruptInput, RacerRecordCountsBeyondTheirRoomChangeNothing) {
 
 TEST_F(CorruptInput, ACarEntryIndexOutOfRangeReadsAsZeroAndAStageIndexIsNotRead) {
     Write<int32_t>(rec_ + racer::kCarIndex, 5000);
-    Write<int32_t>(kRace + race_data::kStages + stages::kCurrent, 57);
+    Write<int32_t>(kRace + race_fields::kStages + stages::kCurrent, 57);
     Write<float>(rec_ + racer::kValue828, 10.0f);
     Write<uint32_t>(kSave + save::kRecentRaces + recent_races::kEntries + 40, 0xDEADu);
     EXPECT_EQ(Crossings(Bound::kCarEntryIndex, [&] {
@@ -232,17 +232,17 @@ TEST_F(CorruptInput, ACyclicStageChainStopsAtAFullStageList) {
 TEST_F(CorruptInput, AStageChainStopsWhenTheOpenStageIsTheLast) {
     SetItem(5, 1, 3, {6});
     SetItem(6, 1, 0, {7});
-    Write<int32_t>(kRace + race_data::kStages + stages::kOpen, 9);
+    Write<int32_t>(kRace + race_fields::kStages + stages::kOpen, 9);
     EXPECT_EQ(Crossings(Bound::kStageList, [&] { Call(&sub_82112DB0, 16, 5, 0); }), 1u);
     EXPECT_EQ(fakes_.CallsTo(callee::kStagesSetType).size(), 1u);
 }
 
 TEST_F(CorruptInput, ABuildingChainStopsAtAFullCarList) {
     SetItem(5, 1, 3, {5, 5, 5});
-    Write<int32_t>(kRace + race_data::kCarCount, 88);
+    Write<int32_t>(kRace + race_fields::kCarCount, 88);
     const Guards guards = TakeGuards();
     EXPECT_GE(Crossings(Bound::kCarEntries, [&] { Call(&sub_82112DB0, 16, 5, 1); }), 1u);
-    EXPECT_EQ(Read<int32_t>(kRace + race_data::kCarCount), race_data::kCarCapacity);
+    EXPECT_EQ(Read<int32_t>(kRace + race_fields::kCarCount), race_fields::kCarCapacity);
     ExpectGuardsKept(guards);
 }
 
@@ -253,7 +253,7 @@ TEST_F(CorruptInput, ConditionRacersStopAtAFullCarList) {
     for (uint32_t k = 0; k < 300; ++k) Write<int32_t>(kConditionRecords + 12 * k, static_cast<int32_t>(k % 400));
     const Guards guards = TakeGuards();
     EXPECT_EQ(Crossings(Bound::kCarEntries, [&] { Call(&sub_82115D98, kSave, 0xFFFFFFFFu); }), 1u);
-    EXPECT_EQ(Read<int32_t>(kRace + race_data::kCarCount), race_data::kCarCapacity);
+    EXPECT_EQ(Read<int32_t>(kRace + race_fields::kCarCount), race_fields::kCarCapacity);
     ExpectGuardsKept(guards);
 }
 
@@ -261,7 +261,7 @@ TEST_F(CorruptInput, AMissingConditionsObjectBuildsNoRacers) {
     Write<uint32_t>(kConditionsWord, 0);
     fakes_.BindBody(callee::kConditionsRecordCount, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 5; });
     EXPECT_EQ(Crossings(Bound::kConditions, [&] { Call(&sub_82115D98, kSave, 0xFFFFFFFFu); }), 1u);
-    EXPECT_EQ(Read<int32_t>(kRace + race_data::kCarCount), 0);
+    EXPECT_EQ(Read<int32_t>(kRace + race_fields::kCarCount), 0);
 }
 
 TEST_F(CorruptInput, WeekdayBitsOutsideTheArrayAndNegativeDaysSetNothing) {
@@ -272,9 +272,9 @@ TEST_F(CorruptInput, WeekdayBitsOutsideTheArrayAndNegativeDaysSetNothing) {
     EXPECT_EQ(Crossings(Bound::kWeekday, [&] { Call(&sub_82115D98, kSave, 0xFFFFFFFFu); }), 2u);
     Write<int32_t>(kSave + save::kDay, -3);
     EXPECT_EQ(Crossings(Bound::kWeekday, [&] { Call(&sub_82115D98, kSave, 0xFFFFFFFFu); }), 1u);
-    EXPECT_EQ(Read<uint32_t>(kRace + race_data::kWeekdayBits), 0u);
-    EXPECT_EQ(Read<uint32_t>(kRace + race_data::kWeekdayBits + 4), 0u);
-    EXPECT_EQ(Read<int32_t>(kRace + race_data::kChoice), 1);  // the word after the bit array
+    EXPECT_EQ(Read<uint32_t>(kRace + race_fields::kWeekdayBits), 0u);
+    EXPECT_EQ(Read<uint32_t>(kRace + race_fields::kWeekdayBits + 4), 0u);
+    EXPECT_EQ(Read<int32_t>(kRace + race_fields::kChoice), 1);  // the word after the bit array
 }
 
 }  // namespace
@@ -297,9 +297,9 @@ TEST_F(CorruptInput, EachKindOfBoundLogsOneErrorLine) {
     {
         LogFile log;
         ResetBoundReports();
-        Write<int32_t>(kRace + race_data::kStages + stages::kCurrent, 57);
+        Write<int32_t>(kRace + race_fields::kStages + stages::kCurrent, 57);
         Call(&sub_82115190, kSave, kRace);
-        Write<int32_t>(kRace + race_data::kStages + stages::kCurrent, -4);
+        Write<int32_t>(kRace + race_fields::kStages + stages::kCurrent, -4);
         Call(&sub_82115190, kSave, kRace);
         Call(&sub_82114B88, kSave, 1000);
         text = log.Text();

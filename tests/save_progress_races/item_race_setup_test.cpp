@@ -30,9 +30,9 @@ protected:
         const PPCContext after = Call(&sub_82112DB0, static_cast<uint32_t>(key), static_cast<uint32_t>(item_id), build ? 1 : 0);
         EXPECT_EQ(after.r3, 1u);
     }
-    uint32_t Car(uint32_t n) const { return kRace + race_data::kCars + car_entry::kSize * n; }
-    int32_t CarCount() const { return Read<int32_t>(kRace + race_data::kCarCount); }
-    uint32_t RaceFlags() const { return Read<uint32_t>(kRace + race_data::kFlags); }
+    uint32_t Car(uint32_t n) const { return kRace + race_fields::kCars + car_entry::kSize * n; }
+    int32_t CarCount() const { return Read<int32_t>(kRace + race_fields::kCarCount); }
+    uint32_t RaceFlags() const { return Read<uint32_t>(kRace + race_fields::kRaceFlags); }
 };
 
 // What the set-up logs around the item's own steps.
@@ -55,13 +55,13 @@ TEST_F(ItemRaceSetup, TheItemRaceBuildsTheItemsCarAndMarksTheRace) {
     EXPECT_EQ(Read<int32_t>(Car(0) + car_entry::kItemId), 5);
     EXPECT_EQ(Read<int32_t>(Car(0) + car_entry::kCarByte), -6);
     EXPECT_EQ(Read<uint32_t>(Car(0) + car_entry::kFlags), car_entry::kMarkBuilt);
-    EXPECT_EQ(RaceFlags(), race_data::kFlagItemRace);
-    EXPECT_EQ(Read<int32_t>(kRace + race_data::kStages + stages::kWord808), 1);
+    EXPECT_EQ(RaceFlags(), race_fields::kFlagItemRace);
+    EXPECT_EQ(Read<int32_t>(kRace + race_fields::kStages + stages::kWord808), 1);
     EXPECT_EQ(Read<int32_t>(kSave + save::kPendingKind), 48);
-    EXPECT_EQ(Read<int32_t>(kRace + race_data::kSetupOrigin), 1);
-    EXPECT_EQ(Read<int32_t>(kRace + race_data::kRaceMode), 2);
-    EXPECT_EQ(Read<int32_t>(kRace + race_data::kChoice), 1);
-    EXPECT_EQ(Read<int32_t>(kRace + race_data::kWord366108), 5);
+    EXPECT_EQ(Read<int32_t>(kRace + race_fields::kSetupOrigin), 1);
+    EXPECT_EQ(Read<int32_t>(kRace + race_fields::kRaceMode), 2);
+    EXPECT_EQ(Read<int32_t>(kRace + race_fields::kChoice), 1);
+    EXPECT_EQ(Read<int32_t>(kRace + race_fields::kWord366108), 5);
 }
 
 TEST_F(ItemRaceSetup, Day1BuildsTheScriptedRaceWhateverTheItem) {
@@ -80,8 +80,8 @@ TEST_F(ItemRaceSetup, Day1BuildsTheScriptedRaceWhateverTheItem) {
     const uint8_t bytes[11] = {0, 3, 7, 4, 14, 22, 25, 14, 27, 24, 27};
     for (uint32_t k = 0; k < 11; ++k) EXPECT_EQ(Read<uint8_t>(car + 1569 + k), bytes[k]) << k;
     EXPECT_EQ(Read<uint32_t>(car + car_entry::kFlags), car_entry::kMarkBuilt);
-    EXPECT_EQ(RaceFlags(), race_data::kFlagScripted);
-    EXPECT_EQ(Read<int32_t>(kRace + race_data::kStages + stages::kWord808), 1);
+    EXPECT_EQ(RaceFlags(), race_fields::kFlagScripted);
+    EXPECT_EQ(Read<int32_t>(kRace + race_fields::kStages + stages::kWord808), 1);
 }
 
 TEST_F(ItemRaceSetup, ItemMinus1BuildsTheConditionRace) {
@@ -104,7 +104,7 @@ TEST_F(ItemRaceSetup, ItemMinus1BuildsTheConditionRace) {
     EXPECT_EQ(Read<uint32_t>(Car(1) + car_entry::kFlags), car_entry::kMarkBuilt);
     EXPECT_EQ(Read<int32_t>(Car(1) + car_entry::kIndex), 1);
     EXPECT_EQ(Read<int32_t>(Car(1) + car_entry::kWord3904), 78);
-    EXPECT_EQ(RaceFlags(), race_data::kFlagScripted);
+    EXPECT_EQ(RaceFlags(), race_fields::kFlagScripted);
 }
 
 TEST_F(ItemRaceSetup, AConditionRaceWithoutAFoundItemAppendsStage4) {
@@ -151,7 +151,7 @@ TEST_F(ItemRaceSetup, OneRandomDrawGivesTheRaceTenth) {
     Start(-1);
     const uint32_t state = seed * 1103515245u + 12345u;
     EXPECT_EQ(Read<uint32_t>(0x82638188u), state);
-    EXPECT_EQ(Read<int32_t>(kRace + race_data::kRandomTenth), static_cast<int32_t>(((state >> 16) & 0x7FFFu) % 10));
+    EXPECT_EQ(Read<int32_t>(kRace + race_fields::kRandomTenth), static_cast<int32_t>(((state >> 16) & 0x7FFFu) % 10));
 }
 
 TEST_F(ItemRaceSetup, TheWeekdayBitsOfTheDay) {
@@ -160,17 +160,17 @@ TEST_F(ItemRaceSetup, TheWeekdayBitsOfTheDay) {
         Write<int16_t>(kWeekdayBits + 4 * w + 2, static_cast<int16_t>(40 + w));
     }
     Write<int16_t>(kWeekdayBits + 4 * 2 + 2, -1);
-    Write<uint32_t>(kRace + race_data::kWeekdayBits, 0xFFFFFFFFu);  // cleared first
+    Write<uint32_t>(kRace + race_fields::kWeekdayBits, 0xFFFFFFFFu);  // cleared first
     Write<uint32_t>(kSave + save::kSetupFlags, 0xF00DF00Du);
     Write<int32_t>(kSave + save::kDay, 9);  // w = 2
     Start(-1);
-    EXPECT_EQ(Read<uint32_t>(kRace + race_data::kWeekdayBits), 1u << 2);
-    EXPECT_EQ(Read<uint32_t>(kRace + race_data::kWeekdayBits + 4), 0u);
+    EXPECT_EQ(Read<uint32_t>(kRace + race_fields::kWeekdayBits), 1u << 2);
+    EXPECT_EQ(Read<uint32_t>(kRace + race_fields::kWeekdayBits + 4), 0u);
     Write<int32_t>(kSave + save::kDay, 12);  // w = 5
     Start(-1);
-    EXPECT_EQ(Read<uint32_t>(kRace + race_data::kWeekdayBits), 1u << 5);
-    EXPECT_EQ(Read<uint32_t>(kRace + race_data::kWeekdayBits + 4), 1u << (45 - 32));
-    EXPECT_EQ(Read<uint32_t>(kRace + race_data::kSetupFlags), 0xF00DF00Du);
+    EXPECT_EQ(Read<uint32_t>(kRace + race_fields::kWeekdayBits), 1u << 5);
+    EXPECT_EQ(Read<uint32_t>(kRace + race_fields::kWeekdayBits + 4), 1u << (45 - 32));
+    EXPECT_EQ(Read<uint32_t>(kRace + race_fields::kSetupFlags), 0xF00DF00Du);
 }
 
 struct ChoiceWordCase {
@@ -183,7 +183,7 @@ class ChoiceWords : public ItemRaceSetup, public testing::WithParamInterface<Cho
 TEST_P(ChoiceWords, SetTheRaceWord) {
     Write<int32_t>(kSave + save::kChoice, GetParam().choice);
     Start(-1);
-    EXPECT_EQ(Read<int32_t>(kRace + race_data::kWord366104), GetParam().word);
+    EXPECT_EQ(Read<int32_t>(kRace + race_fields::kExtraRacers), GetParam().word);
 }
 INSTANTIATE_TEST_SUITE_P(Words, ChoiceWords,
                          testing::Values(ChoiceWordCase{"One", 1, 2}, ChoiceWordCase{"Two", 2, 3}, ChoiceWordCase{"Zero", 0, 1}),
@@ -263,15 +263,15 @@ class Modes : public ItemRaceSetup, public testing::WithParamInterface<ModeCase>
 TEST_P(Modes, PlaceTheRacersAndStagesOfTheRaceMode) {
     SetItem(5, 1, GetParam().mode, {6, 7});
     Write<int8_t>(Item(5) + item::kVariant, 3);
-    Write<int32_t>(kRace + race_data::kCarCount, 4);
+    Write<int32_t>(kRace + race_fields::kCarCount, 4);
     Write<int32_t>(Car(3) + car_entry::kItemId, 6);
-    Write<int32_t>(kRace + race_data::kRaceMode, 2);
+    Write<int32_t>(kRace + race_fields::kRaceMode, 2);
     SetUp(16, 5, GetParam().build);
     const Log own = GetParam().build
                         ? Log{"ResetEntry", "InitForModel(item 5)", "Refresh", "AddRacer(0,2,-1)", "AddRacer(4,2,-1)"}
                         : Log{"AddRacer(0,2,-1)", "AddRacer(-1,2,-1)"};
     EXPECT_EQ(log_, Joined({own, GetParam().steps}));
-    EXPECT_EQ(Read<int32_t>(kRace + race_data::kRaceMode), GetParam().race_mode);
+    EXPECT_EQ(Read<int32_t>(kRace + race_fields::kRaceMode), GetParam().race_mode);
 }
 const Log kBuild6 = {"ResetEntry", "InitForModel(item 6)", "Refresh"};
 const Log kBuild7 = {"ResetEntry", "InitForModel(item 7)", "Refresh"};
@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ItemRaceSetup, AnOpponentTakenInPlaceIsMarked) {
     SetItem(5, 1, 2, {6});
-    Write<int32_t>(kRace + race_data::kCarCount, 4);
+    Write<int32_t>(kRace + race_fields::kCarCount, 4);
     Write<int32_t>(Car(3) + car_entry::kItemId, 6);
     Write<uint32_t>(Car(3) + car_entry::kFlags, 0x1);
     SetUp(16, 5, false);
@@ -312,7 +312,7 @@ TEST_F(ItemRaceSetup, BuiltOpponentsCarryTheirMarks) {
     SetUp(16, 5, true);
     EXPECT_EQ(Read<uint32_t>(Car(1) + car_entry::kFlags), car_entry::kMarkOpponent);
     SetItem(5, 1, 2, {6});
-    Write<int32_t>(kRace + race_data::kCarCount, 0);
+    Write<int32_t>(kRace + race_fields::kCarCount, 0);
     SetUp(16, 5, true);
     EXPECT_EQ(Read<uint32_t>(Car(1) + car_entry::kFlags), car_entry::kMarkStageOpponent);
 }

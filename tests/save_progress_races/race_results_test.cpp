@@ -17,13 +17,13 @@ class RaceResults : public RacesTest {
 protected:
     RaceResults() {
         rec_ = Racer(3);
-        Write<int32_t>(kRace + race_data::kRaceMode, 2);
+        Write<int32_t>(kRace + race_fields::kRaceMode, 2);
         for (uint32_t k = 0; k < 4; ++k) Write<int32_t>(rec_ + racer::kItemIds + racer::kItemIdStride * k, -1);
-        Write<int32_t>(kRace + race_data::kStages + stages::kCurrent, 1);
+        Write<int32_t>(kRace + race_fields::kStages + stages::kCurrent, 1);
         SetStageType(1, 0);
     }
     void SetStageType(uint32_t stage, int32_t type) const {
-        Write<int32_t>(kRace + race_data::kStages + stages::kStageSize * stage, type);
+        Write<int32_t>(kRace + race_fields::kStages + stages::kStageSize * stage, type);
     }
     void Apply() { Call(&sub_82115190, kSave, kRace); }
     uint32_t rec_ = 0;
@@ -44,7 +44,7 @@ uint32_t Bits(float f) {
 }
 
 TEST_F(RaceResults, ARaceOfAnotherModeChangesNothing) {
-    Write<int32_t>(kRace + race_data::kRaceMode, 1);
+    Write<int32_t>(kRace + race_fields::kRaceMode, 1);
     Write<int32_t>(rec_ + racer::kValue812, 50);
     Write<int32_t>(rec_ + racer::kItemIds, 3);
     Write<int32_t>(rec_ + racer::kResultCode, 1);
@@ -55,14 +55,14 @@ TEST_F(RaceResults, ARaceOfAnotherModeChangesNothing) {
 
 TEST_F(RaceResults, ARaceWithoutRacerRecordsChangesNothing) {
     Racer(0);
-    Write<int32_t>(kRace + race_data::kRacerCount, 0);
+    Write<int32_t>(kRace + race_fields::kRacerRecordCount, 0);
     const auto before = Bytes(kSave, kSaveRecordSize);
     Apply();
     EXPECT_TRUE(ChangedOffsets(before, kSave).empty());
 }
 
 TEST_F(RaceResults, SumsCopiesMinimaAndTheUnsignedMaximum) {
-    Write<int32_t>(kRace + race_data::kRaceMode, 3);
+    Write<int32_t>(kRace + race_fields::kRaceMode, 3);
     Write<uint32_t>(rec_ + racer::kValue808, 0xABCD1234u);
     Write<int32_t>(rec_ + racer::kValue812, 40);
     Write<int32_t>(rec_ + racer::kValue816, -7);
@@ -205,9 +205,9 @@ TEST_F(RaceResults, ARecentRaceEntryTakesTheRacerAndRaceFields) {
     Write<int32_t>(rec_ + racer::kResultCode, 1);
     for (uint32_t k = 1; k <= 3; ++k) Write<int32_t>(rec_ + racer::kItemIds + racer::kItemIdStride * k, -1);
     Write<uint32_t>(rec_ + racer::kWord972, 0x972972u);
-    Write<int32_t>(kRace + race_data::kChoice, 2);
+    Write<int32_t>(kRace + race_fields::kChoice, 2);
     Write<int32_t>(rec_ + racer::kCarIndex, 5);
-    Write<uint32_t>(kRace + race_data::kCars + car_entry::kSize * 5 + car_entry::kWord60, 0x60606060u);
+    Write<uint32_t>(kRace + race_fields::kCars + car_entry::kSize * 5 + car_entry::kWord60, 0x60606060u);
     Write<int16_t>(rec_ + racer::kHalf968, -3);
     Apply();
     const uint32_t entry = kSave + save::kRecentRaces + recent_races::kEntries;

@@ -50,7 +50,8 @@ RacesTest::RacesTest() {
         Write<int16_t>(Item(id) + item::kId, static_cast<int16_t>(id));
         for (uint32_t k = 0; k < 3; ++k) Write<int16_t>(Item(id) + item::kOpponents + 2 * k, -1);
     }
-    for (uint32_t n = 0; n < 93; ++n) Write<int32_t>(kRace + race_data::kCars + car_entry::kSize * n + car_entry::kItemId, -1);
+    for (uint32_t n = 0; n < 93; ++n)
+        Write<int32_t>(kRace + race_fields::kCars + car_entry::kSize * n + car_entry::kItemId, -1);
 
     auto named = [this](uint32_t address, std::string name, auto behaviour) {
         fakes_.BindBody(address, [this, name, behaviour](PPCContext& ctx, uint8_t* base) {
@@ -61,7 +62,7 @@ RacesTest::RacesTest() {
     auto plain = [](PPCContext&, uint8_t*) { return std::string(); };
 
     named(callee::kResetCurrent, "ResetCurrent", [](PPCContext&, uint8_t* base) {
-        guest::store_be<uint32_t>(base, kRace + race_data::kCarCount, 0);
+        guest::store_be<uint32_t>(base, kRace + race_fields::kCarCount, 0);
         return std::string();
     });
     named(callee::kCarClear, "Clear", [](PPCContext& ctx, uint8_t* base) {
@@ -173,8 +174,8 @@ void RacesTest::SetCarList(const std::vector<int16_t>& slots, int32_t position) 
 }
 
 uint32_t RacesTest::Racer(int32_t count) const {
-    Write<int32_t>(kRace + race_data::kRacerCount, count);
-    return kRace + race_data::kRacers + racer::kSize * static_cast<uint32_t>(count - 1);
+    Write<int32_t>(kRace + race_fields::kRacerRecordCount, count);
+    return kRace + race_fields::kRacerRecords + racer::kSize * static_cast<uint32_t>(count - 1);
 }
 
 std::vector<uint8_t> RacesTest::Bytes(uint32_t from, uint32_t size) const {

@@ -23,7 +23,7 @@ GuestImage MakeRaceImage(const RaceImageOptions& options) {
     image.Write<uint32_t>(rd::kPointer, kRaceData);
     image.Write<uint32_t>(RaceField(rd::kRacerCount), options.cars);
     for (uint32_t i = 0; i < options.cars; ++i) {
-        image.Write<uint32_t>(CarEntry(i) + 12, i);  // the car's model
+        image.Write<uint32_t>(CarEntry(i) + rd::car_entry::kModel, i);
         image.Write<uint32_t>(CarEntry(i) + rd::car_entry::kRacerId, 100 + i);
     }
 

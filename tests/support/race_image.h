@@ -86,6 +86,12 @@ constexpr uint32_t Recording(uint32_t n) { return kRecordings + race_data::recor
 // calls each element's constructor through the guest function table: a
 // constructor named with RecordConstructor is answered by a fake that
 // records the element it was run on.
+//
+// operator new and free are bound as bodies: a suite that uses the arena
+// lists both in its stand-ins (qel_test_stand_ins(<suite> 825A6880
+// 825A9B58) in its CMakeLists.txt, QEL_TEST_STAND_IN(825A6880) and
+// QEL_TEST_STAND_IN(825A9B58) in one of its sources), so that the fakes
+// keep answering once the title's forms are built.
 inline constexpr uint32_t kArenaBase = 0x50000000u;
 inline constexpr uint32_t kArenaSize = 0x08000000u;
 inline constexpr uint32_t kOperatorNew = 0x825A6880u;

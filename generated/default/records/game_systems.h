@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "records/race_data.h"
+
 namespace game_core {
 
 namespace game_systems {
@@ -56,11 +58,11 @@ inline constexpr uint32_t kModeWord = 28;
 
 // What the mode flags read of the race.
 namespace race_flags {
-inline constexpr uint32_t kRaceDataPointer = 0x826C5B2Cu;
-inline constexpr uint32_t kStageList = 366112;
-inline constexpr uint32_t kSetupOrigin = 670448;  // which path set the race up (6 an online race)
-inline constexpr uint32_t kStageRecordSize = 80;
-inline constexpr uint32_t kCurrentStage = 0xFFFFFFFFu;  // index -1
+inline constexpr uint32_t kRaceDataPointer = ::race_data::kPointer;
+inline constexpr uint32_t kStageList = ::race_data::kStages;
+using ::race_data::kSetupOrigin;  // which path set the race up (6 an online race)
+inline constexpr uint32_t kStageRecordSize = ::race_data::stages::kRecordSize;
+inline constexpr uint32_t kCurrentStage = ::race_data::stages::kCurrentStage;  // index -1
 inline constexpr uint32_t kSetupOriginAllOn = 0;
 inline constexpr uint32_t kSetupOriginStageTyped = 6;
 inline constexpr uint32_t kStageTypeWithFlags = 1;

@@ -60,6 +60,7 @@ inline constexpr uint32_t kWord366108 = kRacers + racers::kWord366060;     // 36
 // +0 to +3,883).
 namespace car_entry {
 inline constexpr uint32_t kSize = 3936;
+inline constexpr uint32_t kModel = 12;          // the Car record's model word (s32)
 inline constexpr uint32_t kCopiedByAdd = 3904;  // Racers::Add copies +0 to +3,903
 inline constexpr uint32_t kFlags = 3888;        // racer flags (below)
 inline constexpr uint32_t kWord3892 = 3892;     // 1 after Car::Clear
@@ -151,6 +152,8 @@ inline constexpr uint32_t kCount = 303072;
 inline constexpr uint32_t kWord303076 = 303076;
 inline constexpr uint32_t kLast = 0xFFFFFFFFu;  // index -1: the last record in use
 }  // namespace racer_records
+// The same count from the race data's start.
+inline constexpr uint32_t kRacerRecordCount = kRacerRecords + racer_records::kCount;  // 670,408
 
 // Entries (3,936 bytes): up to four EntryRecords.
 namespace entries {

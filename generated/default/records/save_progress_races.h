@@ -5,10 +5,12 @@
 
 #include <cstdint>
 
+#include "records/race_data.h"
+
 namespace save_progress::races {
 
 // Guest words of the title image.
-inline constexpr uint32_t kRaceDataWord = 0x826C5B2Cu;     // the race data record
+inline constexpr uint32_t kRaceDataWord = ::race_data::kPointer;  // the race data record
 inline constexpr uint32_t kConditionsWord = 0x826C6078u;   // the progress conditions object
 inline constexpr uint32_t kZeroFloat = 0x82000A34u;        // K0: the start value of every average
 inline constexpr uint32_t kRateOneFloat = 0x82002A0Cu;     // the sample of a non-zero rate flag
@@ -145,28 +147,32 @@ inline constexpr uint32_t kOpponents = 92;  // 3 x s16
 inline constexpr uint32_t kCarConfig = 160;
 }  // namespace item
 
-namespace race_data {
-inline constexpr uint32_t kSetupFlags = 20;
-inline constexpr uint32_t kWeekdayBits = 24;  // two words up to the choice word
+// The race data's fields the item races write, by the race data's names
+// where it has them (the namespace is not called race_data: the users open
+// save_progress::races with a using-directive, beside ::race_data).
+namespace race_fields {
+using ::race_data::kSetupFlags;
+inline constexpr uint32_t kWeekdayBits = ::race_data::kWord24;  // two words up to the choice word
 inline constexpr int32_t kWeekdayBitCount = 64;
-inline constexpr uint32_t kChoice = 32;
-inline constexpr uint32_t kCars = 48;
-inline constexpr uint32_t kCarCount = 366096;
-inline constexpr int32_t kCarCapacity = 93;
-inline constexpr uint32_t kWord366104 = 366104;
-inline constexpr uint32_t kWord366108 = 366108;
-inline constexpr uint32_t kStages = 366112;
-inline constexpr uint32_t kFlags = 367332;
+inline constexpr uint32_t kChoice = ::race_data::kWord32;
+inline constexpr uint32_t kCars = ::race_data::kRacers;          // the racer list's car entries
+inline constexpr uint32_t kCarCount = ::race_data::kRacerCount;  // the racer list's count
+inline constexpr int32_t kCarCapacity = static_cast<int32_t>(::race_data::racers::kEntryCount);
+using ::race_data::kExtraRacers;
+using ::race_data::kRaceFlags;
+using ::race_data::kStages;
+using ::race_data::kWord366108;
 inline constexpr uint32_t kFlagScripted = 0x8;
 inline constexpr uint32_t kFlagItemRace = 0x10;
-inline constexpr uint32_t kRacers = 367336;
-inline constexpr uint32_t kRacerCount = 670408;
+using ::race_data::kRacerRecordCount;
+using ::race_data::kRacerRecords;
 // The racer records fill the space up to their count.
-inline constexpr int32_t kRacerCapacity = static_cast<int32_t>((kRacerCount - kRacers) / 3936);
+inline constexpr int32_t kRacerCapacity =
+    static_cast<int32_t>((kRacerRecordCount - kRacerRecords) / ::race_data::racer_records::kRecordSize);
 inline constexpr uint32_t kRandomTenth = 670432;
-inline constexpr uint32_t kSetupOrigin = 670448;  // which path set the race up
-inline constexpr uint32_t kRaceMode = 670452;     // the race mode (RaceOverlays::RaceMode)
-}  // namespace race_data
+using ::race_data::kRaceMode;     // the race mode (RaceOverlays::RaceMode)
+using ::race_data::kSetupOrigin;  // which path set the race up
+}  // namespace race_fields
 
 namespace stages {  // the stage list
 inline constexpr uint32_t kStageSize = 80;
