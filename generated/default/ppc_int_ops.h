@@ -117,10 +117,11 @@ constexpr uint64_t Mulhwu(uint64_t ra, uint64_t rb) {
 // zero and sign-extended (the processor leaves the high word undefined). A
 // divisor of 0, or 0x80000000 by -1, has no defined quotient on the
 // processor either: both give 0 here, where a host division would stop the
-// process. 0 has been the rule of every translation and native that divides
-// through here, so their results stand; the title's divide checks
-// (DivwChecked) test only for a zero divisor, so 0x80000000 by -1 reaches
-// the division unchecked and takes the same 0.
+// process. 0 has been the rule of every user of Divw and DivwChecked, so
+// their results stand; the title's divide checks (DivwChecked) test only for
+// a zero divisor, so 0x80000000 by -1 reaches the division unchecked and
+// takes the same 0. Code that guards a divide by hand keeps its own rule
+// (qel_recomp.165.cpp's Percent lets 0x80000000 by -1 wrap to 0x80000000).
 constexpr uint64_t Divw(uint64_t ra, uint64_t rb) {
     const auto dividend = static_cast<int32_t>(static_cast<uint32_t>(ra));
     const auto divisor = static_cast<int32_t>(static_cast<uint32_t>(rb));
@@ -135,8 +136,10 @@ inline constexpr uint16_t kDivideCheckTrap = 0;
 // title's compiler guards it. A zero divisor traps first: the trap is
 // reported through ppc_trap (type 0) and the guest goes on after it, so the
 // quotient is Divw's 0; 0x80000000 by -1 does not trap and gives 0 as well.
-// The one guarded division for translated code and natives alike (a native
-// hands over the context its adapter received).
+// Shared by the translations and natives that use it (a native hands over
+// the context its adapter received); qel_recomp.95.cpp and
+// qel_recomp.165.cpp still trap and divide by hand, and Percent there keeps
+// its own rule for 0x80000000 by -1.
 inline uint64_t DivwChecked(PPCContext& ctx, uint8_t* base, uint64_t ra, uint64_t rb) {
     if (U32(rb) == 0) ppc_trap(ctx, base, kDivideCheckTrap);
     return Divw(ra, rb);

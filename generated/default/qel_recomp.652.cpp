@@ -34,7 +34,9 @@ namespace average = race_data::average;
 
 // The divisions of an unsigned word by 60,000 and by 1,000 as multiplications
 // by reciprocals: the high word of n * m shifted right by 15 and by 9 is the
-// quotient for every word n.
+// quotient for every word n, since each reciprocal's excess over the exact
+// 2^47 / 60,000 and 2^41 / 1,000, times n < 2^32, adds less than one (about
+// 0.14 and 0.875) to n's remainder.
 constexpr uint64_t kPerMinute = 0x8BCF64E6u;
 constexpr uint64_t kPerSecond = 0x83126E98u;
 constexpr int32_t kMsPerSecond = 1000;
@@ -59,7 +61,8 @@ constexpr uint32_t kAdjustedTotalFrame = 112;
 constexpr int32_t kSlot = 80;
 constexpr int32_t kClampedSlot = 84;
 
-// The doubleword below r1 that Average::Add converts its integers through.
+// The doubleword below r1 that Average::Add converts its integers through
+// (extsw; std rT,-16(r1); lfd fT,-16(r1); fcfid; frsp).
 constexpr int32_t kConvertSlot = -16;
 
 // ms := the milliseconds of the time at `at`, each field read as stored and
@@ -78,13 +81,6 @@ void Milliseconds(PPCContext& ctx, uint8_t* base, uint64_t at, uint64_t& ms) {
     ctx.r9 = Rlwinm(ctx.r11, 0, 22, 31);    // the milliseconds
     ms = ctx.r10 + ctx.r9;
     if (S32(ctx.r11) < 0) ms = 0 - ms;      // neg
-}
-
-// extsw rT,rS; std rT,-16(r1); lfd fT,-16(r1); fcfid fT,fT; frsp fT,fT: a
-// signed word as a single.
-double SingleOfWord(PPCContext& ctx, uint8_t* base, uint64_t reg) {
-    PPC_STORE_U64(ctx.r1 + kConvertSlot, SignWord(reg));
-    return Frsp(Fcfid(Lfd(base, ctx.r1 + kConvertSlot)));
 }
 
 }  // namespace
@@ -302,17 +298,17 @@ PPC_FORWARD(sub_820FF628)
 // one fused multiply-add rounded once, the quotient single.
 PPC_FUNC_IMPL(__imp__sub_82101698) {
     EnterScalar(ctx);
-    ctx.r11 = PPC_LOAD_U32(ctx.r3 + average::kWeight);  // lwz r11,4(r3)
-    ctx.r10 = U32(ctx.r11 + ctx.r5);                     // add r10,r11,r5
-    if (S32(ctx.r10) == 0) return;                       // cmpwi cr6,r10,0; beqlr cr6
-    PPC_STORE_U32(ctx.r3 + average::kWeight, ctx.r10);   // stw r10,4(r3)
-    ctx.f0 = SingleOfWord(ctx, base, ctx.r5);            // the weight
-    ctx.f0 = Fmuls(ctx.f0, ctx.f1);                      // fmuls f0,f0,f1
-    ctx.f13 = SingleOfWord(ctx, base, ctx.r11);          // the old total
-    ctx.f12 = Lfs(base, ctx.r3 + average::kMean);        // lfs f12,0(r3)
-    ctx.f0 = Fmadds(ctx.f13, ctx.f12, ctx.f0);           // fmadds f0,f13,f12,f0
-    ctx.f13 = SingleOfWord(ctx, base, ctx.r10);          // n
-    ctx.f0 = Fdivs(ctx.f0, ctx.f13);                     // fdivs f0,f0,f13
-    Stfs(base, ctx.r3 + average::kMean, ctx.f0);         // stfs f0,0(r3)
+    ctx.r11 = PPC_LOAD_U32(ctx.r3 + average::kWeight);                    // lwz r11,4(r3)
+    ctx.r10 = U32(ctx.r11 + ctx.r5);                                      // add r10,r11,r5
+    if (S32(ctx.r10) == 0) return;                                        // cmpwi cr6,r10,0; beqlr cr6
+    PPC_STORE_U32(ctx.r3 + average::kWeight, ctx.r10);                    // stw r10,4(r3)
+    ctx.f0 = WordToSingleThrough(base, ctx.r1 + kConvertSlot, ctx.r5);    // the weight
+    ctx.f0 = Fmuls(ctx.f0, ctx.f1);                                       // fmuls f0,f0,f1
+    ctx.f13 = WordToSingleThrough(base, ctx.r1 + kConvertSlot, ctx.r11);  // the old total
+    ctx.f12 = Lfs(base, ctx.r3 + average::kMean);                         // lfs f12,0(r3)
+    ctx.f0 = Fmadds(ctx.f13, ctx.f12, ctx.f0);                            // fmadds f0,f13,f12,f0
+    ctx.f13 = WordToSingleThrough(base, ctx.r1 + kConvertSlot, ctx.r10);  // n
+    ctx.f0 = Fdivs(ctx.f0, ctx.f13);                                      // fdivs f0,f0,f13
+    Stfs(base, ctx.r3 + average::kMean, ctx.f0);                          // stfs f0,0(r3)
 }
 PPC_FORWARD(sub_82101698)

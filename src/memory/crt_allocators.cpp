@@ -34,7 +34,13 @@ bool Free(uint32_t address) {
     // qel-fix: a block outside the native range is the title's heap's: it is
     // left to the title's free without an error line (see OwnedByNativeHeap).
     if (!OwnedByNativeHeap(address)) return false;
-    return memory::Free(address);
+    // qel-fix: every address inside the native range is the native heap's to
+    // answer, a live block or not. One that is no block (freed already, or a
+    // place inside a block) gets the heap's report line and is handled here:
+    // handing it on would give the title's free an address of a heap it
+    // never made.
+    memory::Free(address);
+    return true;
 }
 
 std::optional<uint32_t> CallocImpl(uint32_t count, uint32_t size) {

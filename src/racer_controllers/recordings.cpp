@@ -54,7 +54,13 @@ bool DestroyInputs(unsigned char* base, unsigned int* r3) {
     std::array<uint32_t, ci::kTableSlots> records{};
     for (uint32_t slot = 0; slot < ci::kTableSlots; ++slot) {
         records[slot] = guest::load_be<uint32_t>(base, rd::kCarInputTable + 4 * slot);
-        if (records[slot] != 0 && !memory::IsHeapBlock(records[slot])) return false;
+        if (records[slot] == 0) continue;
+        if (!memory::IsHeapBlock(records[slot])) return false;
+        // qel-fix: two slots naming one block would free it twice, the second
+        // time as no block at all; such a table is left to the translated
+        // destroy, whose frees go one by one through the free override.
+        for (uint32_t earlier = 0; earlier < slot; ++earlier)
+            if (records[earlier] == records[slot]) return false;
     }
     guest::LogRunning(kDestroyInputsLabel);
     for (const uint32_t record : records) memory::crt::OperatorDelete(record);

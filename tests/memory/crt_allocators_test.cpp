@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "heap_fixture.h"
+#include "memory/flags.h"
 #include "memory/native_heap.h"
 #include "memory/override_support.h"
+#include "qel_pch.h"
+#include "support/fake_callees.h"
+#include "support/scoped_switch.h"
 
 namespace {
 
@@ -15,6 +19,7 @@ using memory_test::HeapTest;
 
 constexpr uint32_t kHeapHandle = 0x00A1B2C0;  // any non-zero word the title's heap creator gave
 constexpr uint32_t kTitleBlock = 0x40001230;  // a block of the title's own heap, outside the native range
+constexpr uint32_t kTitleFree = 0x825A9B58;   // the title's free, behind the free override
 
 class CrtAllocatorsTest : public HeapTest {
 protected:
@@ -60,6 +65,64 @@ TEST_F(CrtAllocatorsTest, FreeHandlesNothingAndNativeBlocksOnly) {
     EXPECT_FALSE(memory::crt::Free(kTitleBlock));
     EXPECT_EQ(log.Count("HeapFree of"), 0u) << "the title's block is no error of the native heap";
 }
+
+struct NoBlockCase {
+    const char* name;
+    // An address inside the native range that is no live block; `kept` is a
+    // live block the call must leave alone.
+    uint32_t (*address)(uint8_t* base, uint32_t kept);
+};
+
+class FreeOfNoBlockTest : public CrtAllocatorsTest, public testing::WithParamInterface<NoBlockCase> {};
+
+// qel-fix: an address inside the native range is the native heap's to answer
+// even when it is no live block: free takes it (true, so the title's free is
+// not run on it) and the heap writes its one error line; the live blocks stay.
+TEST_P(FreeOfNoBlockTest, IsTakenWithTheHeapsLineAndNeverHandedOn) {
+    const uint32_t kept = *memory::crt::Malloc(base(), 24);
+    const uint32_t address = GetParam().address(base(), kept);
+    ASSERT_TRUE(memory::InRange(address));
+    ASSERT_FALSE(memory::IsHeapBlock(address));
+    CapturedLog log;
+    EXPECT_TRUE(memory::crt::Free(address));
+    EXPECT_TRUE(memory::crt::OperatorDelete(address));
+    EXPECT_EQ(log.Lines("error", fmt::format("native heap: HeapFree of {:#x}, not a heap block of the layer's", address)),
+              1u)
+        << log.Text();
+    EXPECT_TRUE(memory::IsHeapBlock(kept));
+    EXPECT_EQ(memory::Size(kept), 24u);
+}
+
+// Through the free override, with the native heap and the standard library's
+// allocators on: the title's free (a fake here) is never called for it.
+TEST_P(FreeOfNoBlockTest, NeverReachesTheTitlesFreeThroughTheOverride) {
+    test_support::ScopedSwitch heap_on(FLAGS_native_heap_storage_(), true);
+    test_support::ScopedSwitch crt_on(FLAGS_native_c_runtime_heap_storage_(), true);
+    test_support::FakeCallees fakes(image_);
+    fakes.BindBody(kTitleFree);
+    const uint32_t kept = *memory::crt::Malloc(base(), 24);
+    PPCContext ctx = test_support::MakeContext();
+    ctx.r3 = GetParam().address(base(), kept);
+    sub_825A9B58(ctx, base());
+    EXPECT_TRUE(fakes.CallsTo(kTitleFree).empty());
+    ctx.r3 = kTitleBlock;
+    sub_825A9B58(ctx, base());
+    EXPECT_EQ(fakes.CallsTo(kTitleFree).size(), 1u) << "a block outside the range is still the title's";
+    EXPECT_TRUE(memory::IsHeapBlock(kept));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, FreeOfNoBlockTest,
+    testing::Values(NoBlockCase{"ABlockFreedAlready",
+                                [](uint8_t* b, uint32_t) {
+                                    const uint32_t block = *memory::crt::Malloc(b, 8);
+                                    EXPECT_TRUE(memory::crt::Free(block));
+                                    return block;
+                                }},
+                    NoBlockCase{"APlaceInsideABlock", [](uint8_t*, uint32_t kept) { return kept + 16; }},
+                    NoBlockCase{"AnAddressNoBlockWasEverGiven",
+                                [](uint8_t*, uint32_t) { return memory::testing::RangeBase() + memory::kRangeSize - 16; }}),
+    [](const testing::TestParamInfo<NoBlockCase>& info) { return info.param.name; });
 
 TEST_F(CrtAllocatorsTest, ReallocOfNothingIsMallocAndToNothingIsFree) {
     const auto a = memory::crt::Realloc(base(), 0, 24);

@@ -1,8 +1,9 @@
 // The input recordings' Append, Next and HasRoom, translated: a recording
 // fills to its 54,000 records and refuses the next; a playback starts where
 // the position stands and refuses any position of 54,000 or more, such as a
-// save can bring; the 20 bytes come back whole; and a recording number other
-// than 0 or 1 is refused with a line before anything is read or written.
+// save can bring; the 20 bytes come back whole, also where the block's sums
+// wrap past 2^32; and a recording number other than 0 or 1 is refused with a
+// line before anything is read or written. HasRoom is the translated form.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,7 +52,9 @@ uint32_t Call(PPCFunc* function, const GuestImage& image, uint32_t r3, uint32_t 
 }
 uint32_t Append(const GuestImage& image, uint32_t n) { return Call(&sub_821029A8, image, kInput, n); }
 uint32_t Next(const GuestImage& image, uint32_t n) { return Call(&sub_82102A28, image, kInput, n); }
-uint32_t HasRoom(const GuestImage& image, uint32_t n) { return Call(&sub_82102968, image, n); }
+// The translated HasRoom itself: sub_82102968 is the native's override while
+// native_racer_controllers is on.
+uint32_t HasRoom(const GuestImage& image, uint32_t n) { return Call(&__imp__sub_82102968, image, n); }
 
 // 54,000 appends take 1 each and fill records 0 to 53,999 in order; the
 // 54,001st answers 0, the position stays 54,000, HasRoom says no, and
@@ -200,6 +203,65 @@ TEST(HasRoom, OfANumberAboveOneIsZeroWithALine) {
             << log.Text();
     }
 }
+
+// A recordings' block near the top of guest memory: block + 1,080,004 n +
+// 1,080,000 and block + 20 k are 32-bit sums, so the position words and the
+// records from 52,429 on lie in low memory, record 52,428 is split across
+// 2^32, and recording 1 starts at 0x7AC4.
+constexpr uint32_t kTopBlock = 0xFFF00000u;
+constexpr uint32_t WrappedPositionWord(uint32_t n) { return kTopBlock + n * rec::kRecordingSize + rec::kPosition; }
+static_assert(WrappedPositionWord(0) == 0x7AC0u && WrappedPositionWord(1) == 0x10F584u);
+
+struct WrapCase {
+    const char* name;
+    uint32_t recording;
+    uint32_t position;
+    uint32_t record;  // where record [position] lies
+};
+
+class RecordsPastTheTopOfMemory : public testing::TestWithParam<WrapCase> {};
+
+// Append writes the input's 20 bytes where the 32-bit sums put the record
+// and raises the wrapped position word, writing nothing else; HasRoom reads
+// that word; Next, from the same position, gives the 20 bytes back.
+TEST_P(RecordsPastTheTopOfMemory, AreWrittenAndReadWhereTheThirtyTwoBitSumsPutThem) {
+    const WrapCase& c = GetParam();
+    const GuestImage image = race::MakeRaceImage();
+    image.Write<uint32_t>(race_data::kRecordingsPointer, kTopBlock);
+    const uint32_t position_word = WrappedPositionWord(c.recording);
+    image.Write<uint32_t>(position_word, c.position);
+    WriteRecord(image, kInput, 11);
+    const std::vector<uint8_t> input = RecordBytes(image, kInput);
+    EXPECT_EQ(HasRoom(image, c.recording), 1u);
+
+    const GuestImage before = image.Clone();
+    ASSERT_EQ(Append(image, c.recording), 1u);
+    EXPECT_EQ(RecordBytes(image, c.record), input);
+    EXPECT_EQ(image.Read<uint32_t>(position_word), c.position + 1);
+    for (const uint32_t address : test_support::ChangedAddresses(before, image)) {
+        const bool in_record = address - c.record < ci::kSize;
+        const bool in_position = address - position_word < 4;
+        EXPECT_TRUE(in_record || in_position) << "changed 0x" << std::hex << address;
+    }
+
+    image.Write<uint32_t>(position_word, c.position);
+    for (uint32_t b = 0; b < ci::kSize; ++b) image.Write<uint8_t>(kInput + b, 0x5A);
+    ASSERT_EQ(Next(image, c.recording), 1u);
+    EXPECT_EQ(RecordBytes(image, kInput), input);
+    EXPECT_EQ(image.Read<uint32_t>(position_word), c.position + 1);
+
+    image.Write<uint32_t>(position_word, rec::kCapacity);
+    EXPECT_EQ(HasRoom(image, c.recording), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, RecordsPastTheTopOfMemory,
+    testing::Values(WrapCase{"TheLastRecordBelowTheTop", 0, 52427, 0xFFFFFFDCu},
+                    WrapCase{"TheRecordSplitAcrossTheTop", 0, 52428, 0xFFFFFFF0u},
+                    WrapCase{"TheFirstRecordInLowMemory", 0, 52429, 0x00000004u},
+                    WrapCase{"RecordingOnesFirstRecord", 1, 0, 0x00007AC4u},
+                    WrapCase{"RecordingOnesLastRecord", 1, rec::kCapacity - 1, 0x00007AC4u + 20 * (rec::kCapacity - 1)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Only the low word names the recording: garbage above it leaves
 // recording 1 usable.

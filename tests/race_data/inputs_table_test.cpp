@@ -49,9 +49,13 @@ GuestImage ArenaImage(race::ConstantSet constants) {
     return image;
 }
 
+// What the title's free leaves in r3 after its call n: a word no pointer of
+// the table is, so a caller that reloads r3 after the call shows.
+constexpr uint32_t FreeLeft(uint32_t n) { return 0xF4EE0000u + n; }
+
 // The title's heap: operator new answers the arena's records in turn (the
 // n-th call of a run record n mod 7, or 0 from call `failing` on), free
-// answers nothing.
+// leaves FreeLeft(n) in r3 after its n-th call.
 class TitleHeap {
 public:
     explicit TitleHeap(const GuestImage& image, int failing = -1)
@@ -60,7 +64,7 @@ public:
             const int n = news_++;
             ctx.r3 = (failing >= 0 && n >= failing) ? 0u : ArenaRecord(static_cast<uint32_t>(n) % ci::kTableSlots);
         });
-        fakes_.BindBody(kFree);
+        fakes_.BindBody(kFree, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = FreeLeft(frees_++); });
     }
     const FakeCallees& fakes() const { return fakes_; }
 
@@ -68,6 +72,7 @@ private:
     ScopedSwitch heap_off_;
     FakeCallees fakes_;
     int news_ = 0;
+    uint32_t frees_ = 0;
 };
 
 PPCContext CallContext() {
@@ -190,8 +195,10 @@ TEST(EitherClear, LeavesTheSameWordsInCreateAndClearAll) {
     }
 }
 
-// free gets the seven pointers in slot order, 0 included; the table keeps its
-// words; r3 is the last pointer (the title's free leaves it).
+// free gets the seven pointers in slot order, 0 included, each loaded from
+// its slot (not kept in r3 across the call before); the table keeps its
+// words; r3 is what the last free left there, as the title's code returns
+// straight after that call.
 TEST(Destroy, FreesTheSevenRecordsInSlotOrder) {
     const GuestImage image = race::MakeRaceImage();
     image.Write<uint32_t>(race_data::kCarInputTable + 4 * 2, 0);
@@ -206,7 +213,7 @@ TEST(Destroy, FreesTheSevenRecordsInSlotOrder) {
     for (uint32_t k = 0; k < ci::kTableSlots; ++k)
         EXPECT_EQ(static_cast<uint32_t>(frees[k].at_entry.r3), k == 2 ? 0u : race::CarInput(k)) << "slot " << k;
     EXPECT_TRUE(ChangedOffTheStack(before, image).empty());
-    EXPECT_EQ(static_cast<uint32_t>(ctx.r3), race::CarInput(6));
+    EXPECT_EQ(static_cast<uint32_t>(ctx.r3), FreeLeft(ci::kTableSlots - 1));
     ExpectFrameGivenBack(entry, ctx);
 }
 

@@ -38,6 +38,7 @@ uint32_t PackedFromTicks(uint32_t t) {
     const uint32_t seconds = rest / 30u;
     const uint32_t ticks = rest - (seconds & 63u) * 30u;
     const uint32_t ms = ticks * 1000u / 30u;
+    // Masking the milliseconds to their field's 10 bits is the packing chosen for FromTicks.
     return sign << 31 | minutes << 16 | (seconds & 63u) << 10 | (ms & 0x3FFu);
 }
 

@@ -4,7 +4,7 @@
 // translated CarInputs::Destroy; a pointer that is anything else, or a
 // thread the layer does not serve, makes it refuse with nothing freed, and
 // the translated destroy then frees all seven, the foreign block through the
-// title's own free.
+// title's own free. A block named by two slots refuses too.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -22,6 +22,7 @@
 #include "support/differential.h"
 #include "support/fake_callees.h"
 #include "support/fresh_heap.h"
+#include "support/log_file_capture.h"
 #include "support/physics_fixture.h"
 #include "support/race_image.h"
 #include "support/scoped_switch.h"
@@ -174,6 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [](uint8_t*, uint32_t block) {
                         memory::crt::OperatorDelete(block);
                         return block;
+                    }},
+        // qel-fix: slot 2's block again, which freeing all seven would free
+        // twice.
+        RefusalCase{"SlotTwosBlockAgain",
+                    [](uint8_t* base, uint32_t) {
+                        return guest::load_be<uint32_t>(base, race_data::kCarInputTable + 4 * 2);
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -200,6 +207,38 @@ TEST(DestroyInputs, RefusedForAGuestHeapBlockLeavesAllSevenToTheTranslatedDestro
         if (k != 3) {
             EXPECT_FALSE(memory::IsHeapBlock(records[k])) << "slot " << k;
         }
+}
+
+// After the refusal of a repeated block the translated destroy frees it once;
+// its second free is no block any more, which the free override takes with
+// the heap's one error line and never hands to the title's own free. Slot
+// 3's own block, which the table no longer names, stays taken.
+TEST(DestroyInputs, RefusedForARepeatedBlockLeavesItsSecondFreeToTheHeapsReport) {
+    const GuestImage image = race::MakeRaceImage();
+    test_support::FreshHeap heap(image);
+    test_support::FakeCallees fakes(image);
+    fakes.BindBody(kFree);
+    Records records = AllocateTable(image.base());
+    const uint32_t lost = records[3];
+    records[3] = records[2];
+    SetSlot(image.base(), 3, records[3]);
+    unsigned int r3 = kUntouchedR3;
+    ASSERT_FALSE(racer_controllers::DestroyInputs(image.base(), &r3));
+    EXPECT_EQ(r3, kUntouchedR3);
+    ASSERT_TRUE(memory::IsHeapBlock(records[2])) << "nothing freed by the refusal";
+
+    test_support::LogFileCapture log;
+    PPCContext ctx = CallContext();
+    sub_82102300(ctx, image.base());
+    EXPECT_TRUE(fakes.CallsTo(kFree).empty());
+    for (uint32_t k = 0; k < ci::kTableSlots; ++k) EXPECT_FALSE(memory::IsHeapBlock(records[k])) << "slot " << k;
+    EXPECT_TRUE(memory::IsHeapBlock(lost));
+    const std::string line =
+        fmt::format("native heap: HeapFree of {:#x}, not a heap block of the layer's", records[2]);
+    const std::string text = log.Text();
+    const size_t first = text.find(line);
+    EXPECT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(line, first + 1), std::string::npos) << text;
 }
 
 // The layer does not serve the thread: native_heap off, or the thread

@@ -1,9 +1,10 @@
 // InputRecording::HasRoom through its override, native against translated:
 // both forms give the same answer, zero-extended in r3, for positions on both
 // sides of the capacity and for every recording number, and leave the flush
-// bits as they came (integer code). The other recording's position is always
-// on the other side of the capacity, so an answer read from the wrong
-// recording shows.
+// bits as they came (integer code), on the race image's block and on one
+// whose position words wrap past 2^32; each form writes the refusal line of
+// a number above 1. The other recording's position is always on the other
+// side of the capacity, so an answer read from the wrong recording shows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,7 +17,9 @@
 #include "records/race_data.h"
 #include "support/differential.h"
 #include "support/edge_values.h"
+#include "support/log_file_capture.h"
 #include "support/race_image.h"
+#include "support/scoped_switch.h"
 
 namespace recordings_test {
 namespace {
@@ -36,41 +39,82 @@ struct RoomCase {
 
 void PrintTo(const RoomCase& c, std::ostream* os) { *os << c.name; }
 
-// The image with the asked recording at its position and the other one on
-// the other side of the capacity. For the numbers that name no recording,
-// the words an unchecked read would take say "room": recording 2's position
-// word and the word before the block (where 0xFFFFFFFF wraps to).
-GuestImage RoomImage(const RoomCase& c, race::ConstantSet constants) {
+// The recordings' blocks the cases run on: the race image's, and one near
+// the top of guest memory, where every position word (block + 1,080,004 n +
+// 1,080,000) wraps past 2^32 into low memory and recording 1 lies there whole.
+struct Block {
+    const char* name;
+    uint32_t address;
+};
+constexpr Block kBlocks[] = {{"the race image's block", race::kRecordings}, {"a block wrapping past 2^32", 0xFFF00000u}};
+
+// The position word of recording n of a block, as the guest's 32-bit sums
+// place it (n past 1 included).
+uint32_t PositionWord(uint32_t block, uint32_t n) { return block + n * rec::kRecordingSize + rec::kPosition; }
+
+// The image with the block's pointer word set, the asked recording at its
+// position and the other one on the other side of the capacity. For the
+// numbers that name no recording, the words an unchecked read would take say
+// "room": recording 2's position word and the word before the block (where
+// 0xFFFFFFFF wraps to).
+GuestImage RoomImage(const RoomCase& c, race::ConstantSet constants, uint32_t block) {
     GuestImage image = race::MakeRaceImage({.constants = constants});
+    image.Write<uint32_t>(race_data::kRecordingsPointer, block);
     if (c.recording < rec::kRecordingCount) {
-        image.Write<uint32_t>(race::Recording(c.recording) + rec::kPosition, c.position);
-        image.Write<uint32_t>(race::Recording(1 - c.recording) + rec::kPosition,
-                              c.position < rec::kCapacity ? rec::kCapacity : 0u);
+        image.Write<uint32_t>(PositionWord(block, c.recording), c.position);
+        image.Write<uint32_t>(PositionWord(block, 1 - c.recording), c.position < rec::kCapacity ? rec::kCapacity : 0u);
     } else {
-        image.Write<uint32_t>(race::Recording(2) + rec::kPosition, 0);
-        image.Write<uint32_t>(race::kRecordings - 4, 0);
+        image.Write<uint32_t>(PositionWord(block, 2), 0);
+        image.Write<uint32_t>(block - 4, 0);
     }
     return image;
 }
 
+// The switch set, the refusals forgotten, then HasRoom through its override:
+// the log it wrote.
+std::string RunForm(bool native, PPCContext& ctx, uint8_t* base) {
+    test_support::ScopedSwitch form(FLAGS_native_racer_controllers_storage_(), native);
+    racer_controllers::testing::ForgetReportedRecordings();
+    test_support::LogFileCapture log;
+    sub_82102968(ctx, base);
+    return log.Text();
+}
+
 class HasRoom : public testing::TestWithParam<RoomCase> {};
 
+// Each form, the refusals forgotten before it, writes the refusal line of a
+// number that names no recording, and no such line for 0 or 1.
 TEST_P(HasRoom, GivesTheSameZeroExtendedAnswerInBothForms) {
     const RoomCase& c = GetParam();
-    for (const auto constants : {race::ConstantSet::kPlausible, race::ConstantSet::kScrambled}) {
-        const GuestImage image = RoomImage(c, constants);
-        // The recording number under each upper half of the shared edge
-        // values: a 32-bit reader sees only the number.
-        for (const uint64_t edge : test_support::kEdgeIntegers) {
-            PPCContext ctx = test_support::MakeContext();
-            ctx.r3 = (edge & 0xFFFFFFFF00000000ull) | c.recording;
-            ctx.fp_control |= kFlushBits;
-            const auto outcome =
-                test_support::RunBothForms(image, ctx, &sub_82102968, FLAGS_native_racer_controllers_storage_());
-            for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
-            EXPECT_EQ(outcome.native.r3, uint64_t{c.has_room});
-            EXPECT_EQ(outcome.translated.r3, uint64_t{c.has_room});
-            EXPECT_EQ(outcome.native.fp_control & kFlushBits, kFlushBits);
+    const std::string line = "input recordings: InputRecording::HasRoom was asked for recording " +
+                             std::to_string(c.recording) + ", which does not exist (only 0 and 1 do); refused with 0";
+    for (const Block& block : kBlocks) {
+        SCOPED_TRACE(block.name);
+        for (const auto constants : {race::ConstantSet::kPlausible, race::ConstantSet::kScrambled}) {
+            const GuestImage image = RoomImage(c, constants, block.address);
+            // The recording number under each upper half of the shared edge
+            // values: a 32-bit reader sees only the number.
+            for (const uint64_t edge : test_support::kEdgeIntegers) {
+                PPCContext ctx = test_support::MakeContext();
+                ctx.r3 = (edge & 0xFFFFFFFF00000000ull) | c.recording;
+                ctx.fp_control |= kFlushBits;
+                std::string logs[2];
+                const auto outcome = test_support::RunTwoForms(
+                    image, ctx, [&](PPCContext& f, uint8_t* base) { logs[0] = RunForm(false, f, base); },
+                    [&](PPCContext& f, uint8_t* base) { logs[1] = RunForm(true, f, base); });
+                for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+                EXPECT_EQ(outcome.native.r3, uint64_t{c.has_room});
+                EXPECT_EQ(outcome.translated.r3, uint64_t{c.has_room});
+                EXPECT_EQ(outcome.native.fp_control & kFlushBits, kFlushBits);
+                for (int form = 0; form < 2; ++form) {
+                    const char* which = form == 0 ? "translated" : "native";
+                    if (c.recording < rec::kRecordingCount) {
+                        EXPECT_EQ(logs[form].find("input recordings:"), std::string::npos) << which << logs[form];
+                    } else {
+                        EXPECT_NE(logs[form].find(line), std::string::npos) << which << logs[form];
+                    }
+                }
+            }
         }
     }
 }
