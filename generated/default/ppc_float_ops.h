@@ -102,11 +102,12 @@ inline double Fneg(double a) { return std::bit_cast<double>(std::bit_cast<uint64
 using ::guest::LibmFma;
 // fmadds frD = frA * frC + frB, fmsubs frD = frA * frC - frB, fnmadds
 // frD = -(frA * frC + frB) and fnmsubs frD = -(frA * frC - frB): one fused
-// step rounded to single precision, the negated forms negating the rounded
-// number, a NaN result as the processor gives it (guest/fused_steps.h:
-// frA, frB, frC's first NaN with its sign, or the positive default NaN).
-inline double Fmadds(double a, double c, double b) { return Frsp(::guest::FusedMultiplyAdd(a, c, b)); }
-inline double Fmsubs(double a, double c, double b) { return Frsp(::guest::FusedMultiplySub(a, c, b)); }
+// step rounded once, to single precision (guest::SingleFusedMultiplyAdd: never
+// to double first), the negated forms negating the rounded number, a NaN
+// result as the processor gives it (guest/fused_steps.h: frA, frB, frC's
+// first NaN with its sign, or the positive default NaN).
+inline double Fmadds(double a, double c, double b) { return Frsp(::guest::SingleFusedMultiplyAdd(a, c, b)); }
+inline double Fmsubs(double a, double c, double b) { return Frsp(::guest::SingleFusedMultiplySub(a, c, b)); }
 inline double Fnmadds(double a, double c, double b) { return ::guest::NegatedNumber(Fmadds(a, c, b)); }
 inline double Fnmsubs(double a, double c, double b) { return ::guest::NegatedNumber(Fmsubs(a, c, b)); }
 // The math library's fmadds, fmsubs, fnmadds and fnmsubs, as its routines are

@@ -70,6 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
         // 3 x (1 + 2^-23) - 3 = 3 x 2^-23 exactly, / 6 = 2^-24; rounding the
         // product first would leave 2^-21 / 6.
         AddCase{"TheSumIsOneFusedStep", {0x3F800001u, 3}, Bits(-1.0f), 3, {0x33800000u, 6}},
+        // (2^23 + 1) x 0x27FFFFFE + (1 + 2^-23) = 1 + 2^-23 + 2^-24 - 2^-70, just
+        // under a tie of two singles: rounded once it is 1 + 2^-23, and
+        // divided by 2^23 + 2 the mean 0x33FFFFFE; its nearest double is the
+        // tie itself, which rounded again would give 1 + 2^-22 and 0x34000000.
+        AddCase{"TheSumIsRoundedOnceToSingle", {0x27FFFFFEu, 8388609}, 0x3F800001u, 1, {0x33FFFFFEu, 8388610}},
         // 2^24 + 1 is 2^24 as a single: 3 x 2^24 / 2^24. Unconverted, the
         // product would round to 3 x 2^24 + 4, and n would divide to
         // 0x403FFFFF.
