@@ -11,6 +11,10 @@ namespace memory::crt {
 // The process heap's handle (the guest word the title keeps it in).
 uint32_t GetProcessHeap(uint8_t* base);
 std::optional<uint32_t> Malloc(uint8_t* base, uint32_t size);
+// The title's free for the native layer: true when the layer handled the
+// address (0; a live block, freed; any other address inside the native
+// heap's range, refused with the heap's report line), false for an address
+// outside that range, which the caller hands to the title's own routine.
 bool Free(uint32_t address);
 std::optional<uint32_t> CallocImpl(uint32_t count, uint32_t size);
 std::optional<uint32_t> Calloc(uint32_t count, uint32_t size);

@@ -25,8 +25,9 @@ unsigned int RecordingHasRoom(unsigned char* base, unsigned int recording);
 // thread not keeping the game's own heap) and every non-zero pointer of the
 // table is a heap block of the layer. A pointer that is no heap block of the
 // layer (the title's own heap's, a page allocation, a place inside a block)
-// counts as a block the layer does not own outright. On true *r3 is the
-// last freed pointer (slot 6's).
+// counts as a block the layer does not own outright, and a table naming one
+// block in two slots is refused too (the second free would be a double
+// free). On true *r3 is the last freed pointer (slot 6's).
 bool DestroyInputs(unsigned char* base, unsigned int* r3);
 
 // The error line of a recording number above 1, written once per function
