@@ -179,7 +179,7 @@ std::vector<TitleWord> BuildTitleWords() {
     word(r::kLowestTime, 0x00000000u, 0x80003C2Bu);   // 0:00.000; scrambled -0:15.043
     word(r::kHighestTime, 0x0063EFE7u, 0x0031A8F1u);  // 99:59.999; scrambled 49:42.241
     k(r::kStartFloat, 8.0f, 7.4375f);
-    k(r::kSetupFloatA, 1.0f, 1.09375f);
+    k(r::kSetupFloatA, 1.0f, 1.0859375f);
     k(r::kSetupFloatB, 1.1f, 1.15625f);
     k(r::kSetupFloatC, 0.9f, 0.84375f);
     k(r::kSetupFloatD, 1.05f, 1.015625f);

@@ -153,11 +153,11 @@ INSTANTIATE_TEST_SUITE_P(Segments, SegmentCases, ::testing::ValuesIn(Cases()),
 // The crossing's x is fused(nx * inv + cx). Here nx = inv = 1 + 2^-12, so
 // their product 1 + 2^-11 + 2^-24 lies exactly half-way between two singles,
 // and cx = 2^-60 (1 + 2^-12) tips it: rounded once, the sum is 1 + 2^-11 +
-// 2^-23 (0x3F801001); the fused step in double precision drops cx and the
-// rounding to single then goes to the even 1 + 2^-11 (0x3F801000). Both forms
-// take the project's fmadds, the second. The one and the centroid factor are
-// chosen for it: inv = one / 4 and cx = (2 t) x factor.
-TEST_F(SegmentsIntersect, FusedStepRoundsThroughDoublePrecision) {
+// 2^-23 (0x3F801001), which both forms give; rounded to double first, cx
+// would be lost and the tie would go to the even 1 + 2^-11 (0x3F801000). The
+// one and the centroid factor are chosen for it: inv = one / 4 and cx = (2 t)
+// x factor.
+TEST_F(SegmentsIntersect, FusedStepRoundsOnceToSingle) {
     Constants(phys::ConstantSet::kPlausible);
     phys::WriteK(image_, phys::kOneWord, 4.0f + 0x1p-10f);
     phys::WriteK(image_, phys::course_words::kQuarter, 0x1p-59f);
@@ -165,9 +165,9 @@ TEST_F(SegmentsIntersect, FusedStepRoundsThroughDoublePrecision) {
     Put({{-1, 0}, {1, 0}, {t, -1}, {t, 1}});
     ExpectSameForms();
     ASSERT_EQ(RunNative(), 1u);
-    EXPECT_EQ(image_.Read<uint32_t>(kOut + 0), 0x3F801000u);  // exactly rounded: 0x3F801001
+    EXPECT_EQ(image_.Read<uint32_t>(kOut + 0), 0x3F801001u);  // rounded through a double: 0x3F801000
     EXPECT_EQ(image_.Read<uint32_t>(kOut + 8), 0u);
-    // The step itself: the host's exactly rounded single differs.
+    // The step itself: the host's exactly rounded single agrees.
     const float exact = std::fmaf(1.0f + 0x1p-12f, 1.0f + 0x1p-12f, 0x1p-60f * (1.0f + 0x1p-12f));
     EXPECT_EQ(std::bit_cast<uint32_t>(exact), 0x3F801001u);
 }
