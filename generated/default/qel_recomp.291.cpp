@@ -1,11 +1,13 @@
 // Translated functions: the race data's setters, the stage list, the racer
 // lookup, the racer records, entries and pairs (sub_820FF918 to sub_820FFF10).
-// No index is checked against its array, except that Stages::SetType adds no
-// stage to a full list, nor Entries::Add and RacerRecords::Add a record.
+// No index is checked against its array, except that Stages::SetType writes
+// no stage outside the ten (a full list included), nor Entries::Add and
+// RacerRecords::Add a record to a full array.
 #include "qel_pch.h"
 
 #include "ppc_float_ops.h"
 #include "records_refusal.h"
+#include "stages_index.h"
 #include "stages_refusal.h"
 
 using namespace ppc_ops;
@@ -14,12 +16,6 @@ namespace {
 
 // lis r11,-32148: the high half of the race globals.
 constexpr uint64_t kGlobalsHigh = 0xFFFFFFFF826C0000ull;
-
-// cmpwi rS,-1; bne; lwz rS,804(rStages): a stage of -1 is the current one.
-inline uint64_t StageArgument(uint8_t* base, uint64_t stage, uint64_t list) {
-    if (static_cast<int32_t>(stage) == -1) return PPC_LOAD_U32(list + 804);
-    return stage;
-}
 
 }  // namespace
 
@@ -80,7 +76,7 @@ PPC_FORWARD(sub_820FFA30)
 
 // sub_820FFA50 Stages::SetType(r3 stages, r4 type, r5 stage): type 4 adds
 // nothing; stage -1 stores into record [count] and counts it, when the list
-// has room.
+// has room; an explicit stage takes the type when it is one of the ten.
 PPC_FUNC_IMPL(__imp__sub_820FFA50) {
     EnterScalar(ctx);
     if (static_cast<uint32_t>(ctx.r4) == 4) return;
@@ -99,6 +95,13 @@ PPC_FUNC_IMPL(__imp__sub_820FFA50) {
         PPC_STORE_U32(ctx.r3 + 800, ctx.r11);
         return;
     }
+    // qel-fix: an explicit stage (from the save image) is not checked by the
+    // title either: stage 10 stored the type over the count and a stage
+    // outside 0..9 past the list. It takes no type.
+    if (!stages_refusal::StageFits(static_cast<uint32_t>(ctx.r5))) {
+        stages_refusal::RefuseStage("Stages::SetType", static_cast<uint32_t>(ctx.r5));
+        return;
+    }
     ctx.r11 = ctx.r5 * 80;
     PPC_STORE_U32(ctx.r11 + ctx.r3, ctx.r4);
 }
@@ -113,7 +116,7 @@ PPC_FORWARD(sub_820FFAB0)
 
 // sub_820FFBE8 Stages::Type(r3 stages, r4 stage)
 PPC_FUNC_IMPL(__imp__sub_820FFBE8) {
-    ctx.r4 = StageArgument(base, ctx.r4, ctx.r3);
+    ctx.r4 = stages_index::Current(base, ctx.r4, ctx.r3);
     ctx.r11 = ctx.r4 * 80;
     ctx.r3 = PPC_LOAD_U32(ctx.r11 + ctx.r3);
 }
@@ -121,7 +124,7 @@ PPC_FORWARD(sub_820FFBE8)
 
 // sub_820FFC08 Stages::Word4(r3 stages, r4 stage)
 PPC_FUNC_IMPL(__imp__sub_820FFC08) {
-    ctx.r4 = StageArgument(base, ctx.r4, ctx.r3);
+    ctx.r4 = stages_index::Current(base, ctx.r4, ctx.r3);
     ctx.r11 = ctx.r4 * 80;
     ctx.r11 = ctx.r11 + ctx.r3;
     ctx.r3 = PPC_LOAD_U32(ctx.r11 + 4);
@@ -131,7 +134,7 @@ PPC_FORWARD(sub_820FFC08)
 // sub_820FFC30 Stages::IsType2Or3(r3 stages, r4 stage): rlwinm r11,r11,0,0,30;
 // cmplwi r11,2
 PPC_FUNC_IMPL(__imp__sub_820FFC30) {
-    ctx.r4 = StageArgument(base, ctx.r4, ctx.r3);
+    ctx.r4 = stages_index::Current(base, ctx.r4, ctx.r3);
     ctx.r11 = ctx.r4 * 80;
     ctx.r11 = PPC_LOAD_U32(ctx.r11 + ctx.r3);
     ctx.r11 = ctx.r11 & 0xFFFFFFFEull;
@@ -145,7 +148,7 @@ PPC_FORWARD(sub_820FFC68)
 
 // sub_820FFC70 Stages::Word76(r3 stages, r4 stage)
 PPC_FUNC_IMPL(__imp__sub_820FFC70) {
-    ctx.r4 = StageArgument(base, ctx.r4, ctx.r3);
+    ctx.r4 = stages_index::Current(base, ctx.r4, ctx.r3);
     ctx.r11 = ctx.r4 * 80;
     ctx.r11 = ctx.r11 + ctx.r3;
     ctx.r3 = PPC_LOAD_U32(ctx.r11 + 76);
@@ -154,7 +157,7 @@ PPC_FORWARD(sub_820FFC70)
 
 // sub_820FFC98 Stages::Racer(r3 stages, r4 slot, r5 stage): +44 + 8 slot
 PPC_FUNC_IMPL(__imp__sub_820FFC98) {
-    ctx.r5 = StageArgument(base, ctx.r5, ctx.r3);
+    ctx.r5 = stages_index::Current(base, ctx.r5, ctx.r3);
     ctx.r11 = ctx.r5 * 10;
     ctx.r11 = ctx.r11 + ctx.r4;
     ctx.r11 = ctx.r11 << 3;
@@ -165,7 +168,7 @@ PPC_FORWARD(sub_820FFC98)
 
 // sub_820FFCC8 Stages::Word48(r3 stages, r4 slot, r5 stage): +48 + 8 slot
 PPC_FUNC_IMPL(__imp__sub_820FFCC8) {
-    ctx.r5 = StageArgument(base, ctx.r5, ctx.r3);
+    ctx.r5 = stages_index::Current(base, ctx.r5, ctx.r3);
     ctx.r11 = ctx.r5 * 10;
     ctx.r11 = ctx.r11 + ctx.r4;
     ctx.r11 = ctx.r11 << 3;
@@ -177,7 +180,7 @@ PPC_FORWARD(sub_820FFCC8)
 // sub_820FFCF8 Stages::HasRacer(r3 stages, r4 id, r5 stage): the slots from 0
 // up to the first empty one (id -1).
 PPC_FUNC_IMPL(__imp__sub_820FFCF8) {
-    ctx.r5 = StageArgument(base, ctx.r5, ctx.r3);
+    ctx.r5 = stages_index::Current(base, ctx.r5, ctx.r3);
     ctx.r11 = ctx.r5 * 80;
     ctx.r11 = ctx.r11 + ctx.r3;
     ctx.r11 = ctx.r11 + 44;
@@ -200,7 +203,7 @@ PPC_FORWARD(sub_820FFCF8)
 // +24, word by word.
 PPC_FUNC_IMPL(__imp__sub_820FFD48) {
     EnterScalar(ctx);
-    ctx.r5 = StageArgument(base, ctx.r5, ctx.r4);
+    ctx.r5 = stages_index::Current(base, ctx.r5, ctx.r4);
     ctx.r11 = ctx.r5 * 80;
     ctx.r11 = ctx.r11 + ctx.r4;
     for (int lane = 0; lane < 16; lane += 4) {
@@ -217,7 +220,7 @@ PPC_FUNC_IMPL(__imp__sub_820FFD88) {
     PPC_STORE_U32(ctx.r1 - 8, ctx.r12);
     PPC_STORE_U32(ctx.r1 - 96, ctx.r1);
     ctx.r1 = ctx.r1 - 96;
-    ctx.r5 = StageArgument(base, ctx.r5, ctx.r4);
+    ctx.r5 = stages_index::Current(base, ctx.r5, ctx.r4);
     ctx.r11 = ctx.r5 * 80;
     ctx.r5 = 80;
     ctx.r4 = ctx.r11 + ctx.r4;

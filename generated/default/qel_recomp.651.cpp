@@ -13,18 +13,20 @@
 // the callees leave them.
 //
 // Stages::Put takes its 80-byte stage by value, as the guest passes an
-// aggregate: the argument words follow the list (r3) in order, eight bytes a
-// register, so stage bytes 0 to 55 are in r4 to r10 (byte 0 the most
-// significant byte of r4) and bytes 56 to 79 lie in the caller's argument
-// area at its r1 + 84 (argument slot k at r1 + 20 + 8k, slots 8 to 10); the
-// index is slot 11, the word at the caller's r1 + 108. Put first stores r4 to
-// r10 into slots 1 to 7 (r1 + 28 to r1 + 83), which makes the stage one run
-// of 80 bytes at the caller's r1 + 28, and copies it from there.
+// aggregate: argument slot i is the doubleword at the caller's r1 + 16 + 8i
+// (r3, the list, is slot 0), and the stage lies as its memory image from the
+// start of slot 1, so its bytes 0 to 55 are in r4 to r10 (slots 1 to 7, byte 0
+// the most significant byte of r4) and bytes 56 to 79 lie in the caller's
+// argument area at its r1 + 80 to r1 + 103 (slots 8 to 10); the index is slot
+// 11, its word in the low half at the caller's r1 + 108. Put first stores r4
+// to r10 into their home slots (r1 + 24 to r1 + 79), which makes the stage one
+// run of 80 bytes at the caller's r1 + 24, and copies it from there.
 #include "qel_pch.h"
 
 #include "guest_frames.h"
 #include "ppc_int_ops.h"
 #include "records/race_data.h"
+#include "stages_index.h"
 #include "stages_refusal.h"
 
 using namespace ppc_ops;
@@ -46,15 +48,9 @@ constexpr int32_t kWord1220 = static_cast<int32_t>(stages::kWord1220);
 constexpr uint32_t kFrame = 96;
 
 // Put's argument words in its caller's frame (see the file comment).
-constexpr int32_t kPutStage = 28;   // slot 1: the stage's first byte once r4 to r10 are stored
-constexpr int32_t kPutIndex = 108;  // slot 11
+constexpr int32_t kPutStage = 24;         // slot 1: the stage's first byte once r4 to r10 are stored
+constexpr int32_t kPutIndex = 108;        // slot 11's low word
 constexpr int32_t kPutRegisterSlots = 7;  // r4 to r10
-
-// cmpwi cr6,rS,-1; bne cr6: an index of -1 is replaced by the list's word at
-// `offset` (lwz rS,offset(r3)).
-void ResolveIndex(PPCContext& ctx, uint8_t* base, uint64_t& index, int32_t offset) {
-    if (S32(index) == -1) index = PPC_LOAD_U32(ctx.r3 + offset);
-}
 
 }  // namespace
 
@@ -140,7 +136,7 @@ PPC_FORWARD(sub_82101940)
 // sub_820FFA88 Stages::SetWord4(r3 list, r4 value, r5 stage or -1 for the
 // current one): stage +4 = value. A leaf.
 PPC_FUNC_IMPL(__imp__sub_820FFA88) {
-    ResolveIndex(ctx, base, ctx.r5, kCurrent);  // cmpwi cr6,r5,-1; bne cr6; lwz r5,804(r3)
+    ctx.r5 = stages_index::Current(base, ctx.r5, ctx.r3);  // cmpwi cr6,r5,-1; bne cr6; lwz r5,804(r3)
     // qel-fix: the stage index (the current one included) is not checked by the
     // title; outside 0..9 the store lands past the ten stages.
     if (!stages_refusal::StageFits(U32(ctx.r5))) {
@@ -157,7 +153,7 @@ PPC_FORWARD(sub_820FFA88)
 // for the one being built): slot [racer count] of the stage = {id, word}, the
 // stage's racer count + 1. A leaf.
 PPC_FUNC_IMPL(__imp__sub_820FFAB8) {
-    ResolveIndex(ctx, base, ctx.r6, kCount);  // cmpwi cr6,r6,-1; bne cr6; lwz r6,800(r3)
+    ctx.r6 = stages_index::Building(base, ctx.r6, ctx.r3);  // cmpwi cr6,r6,-1; bne cr6; lwz r6,800(r3)
     // qel-fix: neither the stage index nor the stage's racer count is checked
     // by the title: a fifth racer overwrote the racer count and the next
     // stage's type, and a stage outside 0..9 wrote past the list.
@@ -187,11 +183,11 @@ PPC_FORWARD(sub_820FFAB8)
 // [count], and the count (read again after the copy) + 1.
 PPC_FUNC_IMPL(__imp__sub_820FFB60) {
     for (int32_t k = 0; k < kPutRegisterSlots; ++k)
-        PPC_STORE_U64(ctx.r1 + kPutStage + 8 * k, ctx.gpr(4 + k));  // std r4,28(r1) ... std r10,76(r1)
+        PPC_STORE_U64(ctx.r1 + kPutStage + 8 * k, ctx.gpr(4 + k));  // std r4,24(r1) ... std r10,72(r1)
     guest_frames::Open(ctx, base, kFrame, 1);  // mflr r12; stw r12,-8(r1); std r31,-16(r1); stwu r1,-96(r1)
     ctx.r31 = ctx.r3;                                             // mr r31,r3
     ctx.r11 = PPC_LOAD_U32(ctx.r1 + kFrame + kPutIndex);          // lwz r11,204(r1)
-    ctx.r4 = U32(ctx.r1 + kFrame + kPutStage);                    // addi r4,r1,124
+    ctx.r4 = U32(ctx.r1 + kFrame + kPutStage);                    // addi r4,r1,120
     ctx.r5 = stages::kRecordSize;                                 // li r5,80
     if (S32(ctx.r11) == -1) {                                     // cmpwi cr6,r11,-1; bne cr6,0x820FFBC8
         ctx.r11 = PPC_LOAD_U32(ctx.r31 + kCount);                 // lwz r11,800(r31)
@@ -227,7 +223,7 @@ PPC_FORWARD(sub_820FFB60)
 // the current one): r3 = the stage's set-up record (+24), then a tail branch
 // to RaceSetup::Fill with r4 and r5 as they came.
 PPC_FUNC_IMPL(__imp__sub_82101E90) {
-    ResolveIndex(ctx, base, ctx.r6, kCurrent);  // cmpwi cr6,r6,-1; bne cr6; lwz r6,804(r3)
+    ctx.r6 = stages_index::Current(base, ctx.r6, ctx.r3);  // cmpwi cr6,r6,-1; bne cr6; lwz r6,804(r3)
     // qel-fix: the stage index (the current one included) is not checked by the
     // title; outside 0..9 the set-up written lies past the ten stages.
     if (!stages_refusal::StageFits(U32(ctx.r6))) {

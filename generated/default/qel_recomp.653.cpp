@@ -24,7 +24,9 @@ namespace {
 namespace setup = race_data::race_setup;
 namespace entry = race_data::setup_entry;
 
-// The table's address as lis r11,-32254; addi r11,r11,-26112 form it.
+// The table's address as lis r11,-32254; addi r11,r11,-26112 form it. The
+// address is chosen: no address is known for the table; a loaded title image
+// must place it there or the address must be corrected.
 constexpr uint64_t kTableHigh = 0xFFFFFFFF82020000ull;
 constexpr int32_t kTableLow = static_cast<int32_t>(entry::kTable) - static_cast<int32_t>(0x82020000u);
 static_assert(static_cast<uint32_t>(kTableHigh + kTableLow) == entry::kTable);

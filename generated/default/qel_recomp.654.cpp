@@ -19,11 +19,14 @@
 #include "guest_frames.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
+#include "race_data_halves.h"
 #include "records/race_data.h"
 #include "records/rank_table.h"
 #include "records/save_data.h"
 
 using namespace ppc_ops;
+using race_data_halves::Ha;
+using race_data_halves::Lo;
 
 namespace {
 
@@ -31,10 +34,6 @@ namespace rd = ::race_data;
 namespace racers = ::race_data::racers;
 namespace car_entry = ::race_data::car_entry;
 namespace flags = ::race_data::racer_flags;
-
-// lis r11,-32148: the race data's pointer word at 0x826C5B2C.
-constexpr uint64_t kGlobalsHigh = 0xFFFFFFFF826C0000ull;
-constexpr int32_t kRaceDataLow = static_cast<int32_t>(rd::kPointer - 0x826C0000u);
 
 // The ordinary start float at 0x8200692C (lis r11,-32256; lfs f0,26924(r11)).
 constexpr int32_t kStartFloatLow = static_cast<int32_t>(rd::kOrdinaryStartFloat - 0x82000000u);
@@ -74,9 +73,10 @@ constexpr uint32_t kPlayerFlags = flags::kFirstPlayer | flags::kSecondPlayer;
 // Racers::SetUpForStage (racers, the set-up's type, the current stage's type).
 PPC_FUNC_IMPL(__imp__sub_82102048) {
     guest_frames::Open(ctx, base, kStageFrame, kStageSaves);
-    ctx.r11 = kGlobalsHigh;                                // lis r11,-32148
-    ctx.r31 = PPC_LOAD_U32(U32(ctx.r11 + kRaceDataLow));   // lwz r31,23340(r11)
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + rd::kRaceMode);  // lwz r11,670452(r31)
+    ctx.r11 = race_data_halves::kGlobalsHigh;                           // lis r11,-32148
+    ctx.r31 = PPC_LOAD_U32(U32(ctx.r11 + race_data_halves::kPointer));  // lwz r31,23340(r11)
+    ctx.r11 = ctx.r31 + Ha(rd::kRaceMode);                              // addis r11,r31,10
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + Lo(rd::kRaceMode));           // lwz r11,15092(r11)
     if (S32(ctx.r11) == kModeWithTableA ||
         S32(ctx.r11) == kModeWithTableB) {  // cmpwi cr6,r11,0; beq; cmpwi cr6,r11,4; bne
         ctx.r3 = 0;                         // li r3,0
@@ -86,16 +86,18 @@ PPC_FUNC_IMPL(__imp__sub_82102048) {
         ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + rd::kSetupKey);  // lwz r11,4(r31)
         // qel-fix: the key comes from the race data, which a saved race
         // brings in; the save keeps rank tables for keys 0 to 10 only, and
-        // for a greater key the title copies 408 bytes from past them (past
-        // the save's block from key 12). Such a key is refused with an error
-        // line and key 0's table is copied in its place.
+        // for a greater key the title copies 408 bytes from past them: from
+        // key 11 the copy leaves the rank tables and runs past the save's
+        // block. Such a key is refused with an error line and key 0's table
+        // is copied in its place.
         if (U32(ctx.r11) >= kRankTableKeys) {
             base::Log(base::LogLevel::kError,
                       "RaceData::SetUpCurrentStage: set-up key {} has no rank table; key 0's table is copied",
                       S32(ctx.r11));
             ctx.r11 = 0;
         }
-        ctx.r10 = PPC_LOAD_U32(U32(ctx.r31) + rd::kExtraRacers);  // lwz r10,366104(r31)
+        ctx.r10 = ctx.r31 + Ha(rd::kExtraRacers);                     // addis r10,r31,6
+        ctx.r10 = PPC_LOAD_U32(U32(ctx.r10) + Lo(rd::kExtraRacers));  // lwz r10,-27112(r10)
         PPC_STORE_U32(U32(ctx.r1) + kTablePair + 0, ctx.r11);     // stw r11,80(r1)
         ctx.r10 = Cntlzw(ctx.r10);                                // cntlzw r10,r10
         ctx.r10 = Rlwinm(ctx.r10, 27, 5, 31);                     // srwi r10,r10,5
@@ -104,12 +106,14 @@ PPC_FUNC_IMPL(__imp__sub_82102048) {
         ctx.lr = 0x821020A4;
         sub_82105BF8(ctx, base);                                  // RankTables::At
         ctx.r4 = ctx.r3;                                          // mr r4,r3
-        ctx.r3 = ctx.r31 + rd::kStages + rd::stages::kRankTable;  // addis r3,r31,6; addi r3,r3,-28612
+        ctx.r3 = ctx.r31 + Ha(rd::kStages + rd::stages::kRankTable);  // addis r3,r31,6
+        ctx.r3 = ctx.r3 + Lo(rd::kStages + rd::stages::kRankTable);   // addi r3,r3,-26292
         ctx.r5 = kRankTableSize;                                  // li r5,408
         ctx.lr = 0x821020B8;
         sub_825A7410(ctx, base);  // memcpy
     }
-    ctx.r3 = ctx.r31 + rd::kStages;  // addis r3,r31,6; addi r3,r3,-29424
+    ctx.r3 = ctx.r31 + Ha(rd::kStages);  // addis r3,r31,6
+    ctx.r3 = ctx.r3 + Lo(rd::kStages);   // addi r3,r3,-27104
     ctx.r4 = ~uint64_t{0};           // li r4,-1
     ctx.lr = 0x821020C8;
     sub_820FFBE8(ctx, base);                               // Stages::Type
@@ -147,16 +151,18 @@ void AddReserveCar(PPCContext& ctx, uint8_t* base) {
     Stfs(base, U32(ctx.r1) + kWorkEntry + car_entry::kStartFloat, ctx.f0);        // stfs f0,3988(r1)
     PPC_STORE_U16(U32(ctx.r1) + kWorkEntry + car_entry::kStartSection, ctx.r10);  // sth r10,3984(r1)
     PPC_STORE_U16(U32(ctx.r1) + kWorkEntry + car_entry::kStartSlice, ctx.r10);    // sth r10,3986(r1)
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + racers::kCount);                        // lwz r11,366048(r31)
+    ctx.r11 = ctx.r31 + Ha(racers::kCount);                                       // addis r11,r31,6
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + Lo(racers::kCount));                    // lwz r11,-27168(r11)
     ctx.r4 = ctx.r1 + kWorkEntry;                                                 // addi r4,r1,80
     ctx.r11 = Mulli(ctx.r11, racers::kEntrySize);                                 // mulli r11,r11,3936
     ctx.r5 = car_entry::kSize;                                                    // li r5,3936
     ctx.r3 = ctx.r11 + ctx.r31;                                                   // add r3,r11,r31
     ctx.lr = 0x82101DF8;
     sub_825A7410(ctx, base);                                // memcpy
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + racers::kCount);  // lwz r11,366048(r31)
-    ctx.r11 = ctx.r11 + 1;                                  // addi r11,r11,1
-    PPC_STORE_U32(U32(ctx.r31) + racers::kCount, ctx.r11);  // stw r11,366048(r31)
+    ctx.r10 = ctx.r31 + Ha(racers::kCount);                 // addis r10,r31,6
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r10) + Lo(racers::kCount));  // lwz r11,-27168(r10)
+    ctx.r11 = ctx.r11 + 1;                                      // addi r11,r11,1
+    PPC_STORE_U32(U32(ctx.r10) + Lo(racers::kCount), ctx.r11);  // stw r11,-27168(r10)
 }
 
 }  // namespace
@@ -176,7 +182,8 @@ PPC_FUNC_IMPL(__imp__sub_82101D50) {
     ctx.lr = 0x82101D74;
     sub_82101A98(ctx, base);                                      // RaceSetups::StartForType
     ctx.r30 = ctx.r3;                                             // mr r30,r3
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + racers::kExtraRacers);  // lwz r11,366056(r31)
+    ctx.r11 = ctx.r31 + Ha(racers::kExtraRacers);                 // addis r11,r31,6
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + Lo(racers::kExtraRacers));  // lwz r11,-27160(r11)
     if (U32(ctx.r11) != 0) {                                      // cmpwi cr6,r11,0; beq cr6
         ctx.r28 = 0;                                              // li r28,0
         do {
@@ -185,7 +192,8 @@ PPC_FUNC_IMPL(__imp__sub_82101D50) {
             // the title's copies then run past entry 92 over the racer count
             // and the stage list. The reserve cars stop when the list is
             // full, with one error line for the race's set-up.
-            ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + racers::kCount);
+            ctx.r11 = ctx.r31 + Ha(racers::kCount);
+            ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + Lo(racers::kCount));
             if (U32(ctx.r11) >= racers::kEntryCount) {
                 base::Log(base::LogLevel::kError,
                           "Racers::SetUpForStage: the racer list is full at {} entries; {} of the 16 reserve cars "
@@ -206,7 +214,8 @@ PPC_FUNC_IMPL(__imp__sub_82101D50) {
     else
         ctx.f0 = Lfs(base, ctx.r11 + kStartFloatLow);  // lfs f0,26924(r11)
 
-    ctx.r10 = PPC_LOAD_U32(U32(ctx.r31) + racers::kCount);  // lwz r10,366048(r31)
+    ctx.r10 = ctx.r31 + Ha(racers::kCount);                     // addis r10,r31,6
+    ctx.r10 = PPC_LOAD_U32(U32(ctx.r10) + Lo(racers::kCount));  // lwz r10,-27168(r10)
     // qel-fix: a racer count above 93 (a corrupt saved race) has the title
     // read flags and write start words past entry 92; only the 93 entries
     // are visited, with an error line.
@@ -226,7 +235,8 @@ PPC_FUNC_IMPL(__imp__sub_82101D50) {
         }
         ctx.r11 = ctx.r11 + 1;                                  // addi r11,r11,1
         ctx.r9 = ctx.r9 + racers::kEntrySize;                   // addi r9,r9,3936
-        ctx.r10 = PPC_LOAD_U32(U32(ctx.r31) + racers::kCount);  // lwz r10,366048(r31)
+        ctx.r10 = ctx.r31 + Ha(racers::kCount);                 // addis r10,r31,6
+        ctx.r10 = PPC_LOAD_U32(U32(ctx.r10) + Lo(racers::kCount));  // lwz r10,-27168(r10)
     }
     ctx.r3 = 1;  // li r3,1
     guest_frames::Close(ctx, base, kRacersFrame, kRacersSaves);

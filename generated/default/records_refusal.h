@@ -11,22 +11,22 @@
 // accessor layer's natives share these, so both forms refuse alike.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "base/log.h"
+#include "once_since_reset.h"
 #include "records/race_data.h"
 
 namespace records_refusal {
 
-// Set by the first refusal of each append and cleared by RacerRecords::Reset.
-inline std::atomic<bool> g_record_refused{false};
-inline std::atomic<bool> g_entry_refused{false};
+// Taken by the first refusal of each append and rearmed by RacerRecords::Reset.
+inline OnceSinceReset g_record_refusal;
+inline OnceSinceReset g_entry_refusal;
 
 // RacerRecords::Reset empties the list: the next refusal of each is logged.
 inline void Rearm() {
-    g_record_refused.store(false, std::memory_order_relaxed);
-    g_entry_refused.store(false, std::memory_order_relaxed);
+    g_record_refusal.Rearm();
+    g_entry_refusal.Rearm();
 }
 
 // A count as the guest word holds it, read unsigned.
@@ -35,7 +35,7 @@ constexpr bool EntryFits(uint32_t count) { return count < race_data::entries::kR
 
 // The counts are printed as the signed words they are.
 inline void RefuseRecord(uint32_t records, uint32_t count) {
-    if (g_record_refused.exchange(true, std::memory_order_relaxed)) return;
+    if (!g_record_refusal.First()) return;
     base::Log(base::LogLevel::kWarning,
               "RacerRecords::Add: the racer records at 0x{:08X} count {} records, room for {}; the record is not "
               "added",
@@ -43,7 +43,7 @@ inline void RefuseRecord(uint32_t records, uint32_t count) {
 }
 
 inline void RefuseEntry(uint32_t entries, uint32_t count) {
-    if (g_entry_refused.exchange(true, std::memory_order_relaxed)) return;
+    if (!g_entry_refusal.First()) return;
     base::Log(base::LogLevel::kWarning,
               "Entries::Add: the entries record at 0x{:08X} counts {} entry records, room for {}; the entry is not "
               "added",

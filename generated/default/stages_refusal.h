@@ -10,37 +10,35 @@
 // Stages::SetType share these, so both forms refuse alike.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "base/log.h"
+#include "once_since_reset.h"
 #include "records/race_data.h"
 
 namespace stages_refusal {
 
-// Set by the first refusal and cleared again by Stages::Reset.
-inline std::atomic<bool> g_refused_since_reset{false};
+// Taken by the first refusal and rearmed by Stages::Reset.
+inline OnceSinceReset g_refusal;
 
 // Stages::Reset starts a new list: its first refusal is logged again.
-inline void Rearm() { g_refused_since_reset.store(false, std::memory_order_relaxed); }
+inline void Rearm() { g_refusal.Rearm(); }
 
 // An index as the guest word holds it, unsigned: -2 and a negative count do
 // not fit either.
 constexpr bool StageFits(uint32_t stage) { return stage < race_data::stages::kRecordCount; }
 constexpr bool SlotFits(uint32_t slot) { return slot < race_data::stage::kSlotCount; }
 
-inline bool FirstSinceReset() { return !g_refused_since_reset.exchange(true, std::memory_order_relaxed); }
-
 // `function` is the guest function's name ("Stages::SetType"); the indices are
 // printed as the signed words they are.
 inline void RefuseStage(const char* function, uint32_t stage) {
-    if (!FirstSinceReset()) return;
+    if (!g_refusal.First()) return;
     base::Log(base::LogLevel::kWarning, "{}: stage {} is outside the stage list; nothing written", function,
               static_cast<int32_t>(stage));
 }
 
 inline void RefuseSlot(const char* function, uint32_t slot, uint32_t stage) {
-    if (!FirstSinceReset()) return;
+    if (!g_refusal.First()) return;
     base::Log(base::LogLevel::kWarning, "{}: racer slot {} of stage {} is outside the stage list; nothing written",
               function, static_cast<int32_t>(slot), static_cast<int32_t>(stage));
 }

@@ -32,10 +32,12 @@ void SetHalf(uint8_t* base, uint32_t address, uint16_t value) { guest::store_be<
 
 // qel-fix: the title does not check its stage, slot and record indices and
 // silently reads or writes outside its arrays (Stages::Word4 of stage 10
-// reads the list's count). The words stay as the title's function leaves
-// them, so both forms agree; the first index met outside its array is logged
-// once per member. The racer records' two appends refuse a full array
-// instead (records_refusal.h).
+// reads the list's current index at +804, Stages::Type of stage 10 the
+// count). The words stay as the title's function leaves them, so both forms
+// agree; the first index met outside its array is logged once per member.
+// The writers that would damage the list refuse instead: Stages::SetType
+// writes no stage outside the ten (stages_refusal.h), and the racer records'
+// two appends add nothing to a full array (records_refusal.h).
 void NoteIndex(std::atomic<uint8_t>& noted, const char* label, const char* what, uint32_t index, uint32_t size) {
     if (index < size) return;
     if (noted.load(std::memory_order_relaxed) != 0) return;
@@ -171,7 +173,13 @@ void StagesSetType(uint8_t* base, uint32_t list, uint32_t type, uint32_t stage) 
         SetWord(base, list + stages::kCount, count + 1);
         return;
     }
-    VA_CHECK_INDEX(kLabel, "stage", stage, stages::kRecordCount);
+    // qel-fix: an explicit stage (from the save image) is not checked by the
+    // title either: stage 10 stored the type over the count and a stage
+    // outside 0..9 past the list. It takes no type, as in the translation.
+    if (!stages_refusal::StageFits(stage)) {
+        stages_refusal::RefuseStage("Stages::SetType", stage);
+        return;
+    }
     SetWord(base, StageRecord(list, stage) + race_data::stage::kType, type);
 }
 

@@ -41,7 +41,9 @@ void RaceDataSetWord32(uint8_t* base, uint32_t value);
 int32_t RacersIndexOf(uint8_t* base, uint32_t entries, uint32_t id);
 // sub_820FFA30 Stages::HasNext(r3 stages) -> r3 1 or 0
 uint32_t StagesHasNext(uint8_t* base, uint32_t stages);
-// sub_820FFA50 Stages::SetType(r3 stages, r4 type, r5 stage or -1 to add one)
+// sub_820FFA50 Stages::SetType(r3 stages, r4 type, r5 stage or -1 to add one):
+// a stage outside the ten (a full list for -1) takes nothing, with one line
+// after each reset of the list.
 void StagesSetType(uint8_t* base, uint32_t stages, uint32_t type, uint32_t stage);
 // sub_820FFAB0 Stages::SetWord808(r3 stages, r4 value)
 void StagesSetWord808(uint8_t* base, uint32_t stages, uint32_t value);
@@ -65,10 +67,13 @@ bool StagesCopy(uint8_t* base, uint32_t out, uint32_t stages, uint32_t stage);
 // below the physical-memory views, each range inside one view, and no
 // backing memory shared. Where it fails the title's copy runs.
 bool SafeToCopy(uint32_t destination, uint32_t source, uint32_t size);
-// sub_820FFDD8 Entries::Add(r3 entries, r4 a, r5 b)
+// sub_820FFDD8 Entries::Add(r3 entries, r4 a, r5 b): a full record (a count
+// outside 0..3) takes nothing, with one line after each racer records reset.
 void EntriesAdd(uint8_t* base, uint32_t entries, uint32_t a, uint32_t b);
-// sub_820FFE08 RacerRecords::Add(r3 records, r4 source) -> r3 the copy: false
-// when the copy is not known to be safe (nothing written or counted).
+// sub_820FFE08 RacerRecords::Add(r3 records, r4 source) -> r3 the copy, 0 for
+// a full list (a count outside 0..76: nothing written, one line after each
+// reset of the list); false when the copy is not known to be safe (nothing
+// written or counted, the title's copy runs).
 bool RacerRecordsAdd(uint8_t* base, uint32_t records, uint32_t source, uint32_t* copy);
 // sub_820FFE58 RacerRecords::At(r3 records, r4 index or -1 for the last)
 uint32_t RacerRecordsAt(uint8_t* base, uint32_t records, uint32_t index);

@@ -17,6 +17,7 @@
 #include "car_specs/record_swaps.h"
 #include "car_specs/spec_swaps.h"
 #include "support/differential.h"
+#include "support/first_difference.h"
 #include "support/guest_image.h"
 #include "support/once_log_child.h"
 #include "support/physics_fixture.h"
@@ -175,11 +176,7 @@ void WriteRecord(const GuestImage& image, uint32_t address, const std::vector<ui
     for (uint32_t i = 0; i < bytes.size(); ++i) image.Write<uint8_t>(address + i, bytes[i]);
 }
 
-std::vector<uint8_t> ReadBytes(const GuestImage& image, uint32_t address, uint32_t length) {
-    std::vector<uint8_t> bytes(length);
-    for (uint32_t i = 0; i < length; ++i) bytes[i] = image.Read<uint8_t>(address + i);
-    return bytes;
-}
+using test_support::ReadBytes;
 
 // Compares byte by byte and names the first few differing offsets.
 void ExpectBytes(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& actual, const std::string& what) {

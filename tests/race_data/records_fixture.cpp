@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "guest/byte_order.h"
+#include "setups_table.h"
 #include "support/differential.h"
 #include "support/stand_in.h"
 
@@ -50,7 +51,8 @@ std::vector<uint8_t> ResetEntryRecord(const std::vector<uint8_t>& before, uint32
     return r;
 }
 
-std::vector<uint8_t> ResetEntries(const std::vector<uint8_t>& before, uint32_t c) {
+std::vector<uint8_t> ResetEntries(const std::vector<uint8_t>& before, uint32_t c, uint32_t first_pair,
+                                  uint32_t last_pair) {
     std::vector<uint8_t> r = before;
     Put32(r, en::kCount, 0);
     for (uint32_t k = 0; k < en::kRecordCount; ++k) {
@@ -61,24 +63,11 @@ std::vector<uint8_t> ResetEntries(const std::vector<uint8_t>& before, uint32_t c
     }
     Put32(r, en::kSetup + rd::race_setup::kKey, 0);
     Put32(r, en::kSetup + rd::race_setup::kType, kDefaultType);
-    Put32(r, en::kSetup + rd::race_setup::kFirstPair, kDefaultFirstPair);
-    Put32(r, en::kSetup + rd::race_setup::kLastPair, kDefaultLastPair);
+    Put32(r, en::kSetup + rd::race_setup::kFirstPair, first_pair);
+    Put32(r, en::kSetup + rd::race_setup::kLastPair, last_pair);
     Put32(r, en::kSetupFlags, 1);
     for (const uint32_t word : {en::kWord3912, en::kWord3920, en::kWord3924, en::kWord3932}) Put32(r, word, 0);
     return r;
-}
-
-std::vector<uint8_t> ReadBytes(const GuestImage& image, uint32_t address, uint32_t size) {
-    std::vector<uint8_t> bytes(size);
-    std::memcpy(bytes.data(), image.base() + address, size);
-    return bytes;
-}
-
-int64_t FirstDifference(const GuestImage& image, uint32_t address, const std::vector<uint8_t>& expected) {
-    const uint8_t* at = image.base() + address;
-    for (size_t b = 0; b < expected.size(); ++b)
-        if (at[b] != expected[b]) return static_cast<int64_t>(b);
-    return -1;
 }
 
 void WriteSourceRecord(const GuestImage& image, uint32_t address, uint32_t seed) {
@@ -109,7 +98,11 @@ GuestImage RaceImage(ConstantSet set) {
 }
 }  // namespace
 
-RacerRecords::RacerRecords(ConstantSet set) : set_(set), image_(RaceImage(set)) {
+RacerRecords::RacerRecords(ConstantSet set, Callees callees) : set_(set), image_(RaceImage(set)) {
+    if (callees == Callees::kReal) {
+        setups_test::WriteSetupTable(image_, set);
+        return;
+    }
     // Entry76::Clear: the 76 bytes of the time record become 0.
     fakes_.BindBody(fn::kEntry76Clear, [](PPCContext& ctx, uint8_t* base) {
         for (uint32_t b = 0; b < rd::entry76::kSize; ++b)

@@ -2,19 +2,21 @@
 // whose racer records hold the image's garbage pattern until a test resets
 // them, with the three callees of the resets faked (Entry76::Clear,
 // Average::Add, RaceSetup::SetDefault: each leaves the words the real one
-// leaves for the calls the resets make), and callers that enter the
-// functions as the title's code does.
+// leaves for the calls the resets make) or, for Callees::kReal, the real
+// functions running over the set-up table of the image's constant set, and
+// callers that enter the functions as the title's code does.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "qel_pch.h"
 #include "records/race_data.h"
 #include "support/fake_callees.h"
+#include "support/first_difference.h"
 #include "support/guest_image.h"
 #include "support/race_image.h"
 #include "support/title_constants.h"
@@ -70,13 +72,13 @@ uint32_t CWord(ConstantSet set);
 // with `entries_words` the 12,000s Entries::Reset adds.
 std::vector<uint8_t> ResetEntryRecord(const std::vector<uint8_t>& before, uint32_t c, bool entries_words);
 // The 3,936 bytes Entries::Reset leaves where the record held `before` (the
-// words +3,916 and +3,928 are not its own).
-std::vector<uint8_t> ResetEntries(const std::vector<uint8_t>& before, uint32_t c);
+// words +3,916 and +3,928 are not its own), its default set-up's pairs those
+// of set-up entry 0 (by default the title's {248, 0} and {247, 0}).
+std::vector<uint8_t> ResetEntries(const std::vector<uint8_t>& before, uint32_t c,
+                                  uint32_t first_pair = kDefaultFirstPair, uint32_t last_pair = kDefaultLastPair);
 
-std::vector<uint8_t> ReadBytes(const GuestImage& image, uint32_t address, uint32_t size);
-// The first byte (from `address`) at which `image` differs from `expected`,
-// or -1.
-int64_t FirstDifference(const GuestImage& image, uint32_t address, const std::vector<uint8_t>& expected);
+using test_support::FirstDifference;
+using test_support::ReadBytes;
 
 // A 3,936-byte record of distinct words (0x5Rxxxxxx) at `address`.
 void WriteSourceRecord(const GuestImage& image, uint32_t address, uint32_t seed);
@@ -90,7 +92,8 @@ std::vector<uint32_t> ChangedOffStack(const GuestImage& before, const GuestImage
 
 class RacerRecords : public ::testing::Test {
 protected:
-    explicit RacerRecords(ConstantSet set = ConstantSet::kScrambled);
+    enum class Callees { kFaked, kReal };
+    explicit RacerRecords(ConstantSet set = ConstantSet::kScrambled, Callees callees = Callees::kFaked);
 
     ConstantSet set_;
     GuestImage image_;

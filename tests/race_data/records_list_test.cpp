@@ -125,6 +125,10 @@ protected:
         image_.Write<uint32_t>(c.op == Op::kRecordsAdd ? kCountWord : kEntries + en::kCount, c.count);
         for (const uint32_t guard : kRecordGuards) image_.Write<uint32_t>(guard, 0x6A000000u | (guard & 0xFFFF));
         for (const uint32_t guard : kEntryGuards) image_.Write<uint32_t>(guard, 0x6B000000u | (guard & 0xFFFF));
+        // A pattern where the translated frame goes, so that its words show.
+        const auto r1 = static_cast<uint32_t>(test_support::MakeContext().r1);
+        for (const uint32_t at : {r1 - 8, r1 - 16, r1 - 12, r1 - 96})
+            image_.Write<uint32_t>(at, 0xF1F10000u | (at & 0xFF));
     }
 
     PPCContext Context() const {
@@ -139,6 +143,21 @@ protected:
             ctx.r5 = kSecondId;
         }
         return ctx;
+    }
+
+    // RacerRecords::Add's translated frame words below the entry r1 (its LR
+    // word at -8, its r31 save at -16, its back chain at -96): the
+    // translation writes them, the native leaves them, so the words show
+    // which form ran.
+    void ExpectFrameWritten(const GuestImage& after, bool written) const {
+        const auto r1 = static_cast<uint32_t>(Context().r1);
+        const bool changed = after.Read<uint32_t>(r1 - 8) != image_.Read<uint32_t>(r1 - 8) ||
+                             after.Read<uint64_t>(r1 - 16) != image_.Read<uint64_t>(r1 - 16) ||
+                             after.Read<uint32_t>(r1 - 96) != image_.Read<uint32_t>(r1 - 96);
+        EXPECT_EQ(changed, written) << (written ? "the translated frame is missing" : "the native wrote a frame");
+        if (written) {
+            EXPECT_EQ(after.Read<uint32_t>(r1 - 96), r1) << "the back chain";
+        }
     }
 
     PPCFunc* Function() const { return GetParam().op == Op::kRecordsAdd ? &sub_820FFE08 : &sub_820FFDD8; }
@@ -160,6 +179,10 @@ protected:
             EXPECT_EQ(ctx.r3, RecordAt(c.count));
             EXPECT_EQ(after.Read<uint32_t>(kCountWord), c.count + 1);
             EXPECT_EQ(FirstDifference(after, RecordAt(c.count), ReadBytes(image_, kSource, rr::kRecordSize)), -1);
+            // Nothing but the record stored and the count.
+            for (const uint32_t address : ChangedOffStack(image_, after, 4096))
+                EXPECT_TRUE(address - RecordAt(c.count) < rr::kRecordSize || address - kCountWord < 4)
+                    << "wrote 0x" << std::hex << address;
         } else {
             EXPECT_EQ(after.Read<uint32_t>(EntryAt(kEntries, c.count) + er::kFirstId), kFirstId);
             EXPECT_EQ(after.Read<uint32_t>(EntryAt(kEntries, c.count) + er::kSecondId), kSecondId);
@@ -182,6 +205,7 @@ TEST_P(Capacity, BothFormsAppendWhileThereIsRoomAndElseWriteNothing) {
         Check(after, ctx);
         EXPECT_EQ(ctx.r1, Context().r1);
         EXPECT_EQ(ctx.lr, kReturnAddress);
+        if (GetParam().op == Op::kRecordsAdd) ExpectFrameWritten(after, !native);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "guest/byte_order.h"
 #include "records_fixture.h"
+#include "setups_table.h"
 #include "support/differential.h"
 
 namespace records_test {
@@ -150,6 +151,39 @@ TEST_P(Resets, RacerRecordsResetResetsTheRecordsInOrder) {
     EXPECT_EQ(counts_seen.front(), 0u) << "the count is 0 before the first record is reset";
     EXPECT_EQ(fakes_.CallCount(fn::kEntry76Clear), uint64_t{rr::kRecordCount} * en::kRecordCount * er::kTimeCount);
     EXPECT_EQ(fakes_.CallCount(fn::kAverageAdd), uint64_t{rr::kRecordCount} * en::kRecordCount);
+}
+
+// ---- The resets with their real callees ----
+
+// Entry76::Clear, Average::Add and RaceSetup::SetDefault as they are built,
+// over the set-up table of each constant set: the list's reset leaves the
+// words the faked runs above expect, the set-up pairs those of entry 0 of
+// the table in the image.
+class RealResets : public RacerRecords, public ::testing::WithParamInterface<ConstantSet> {
+protected:
+    RealResets() : RacerRecords(GetParam(), Callees::kReal) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Sets, RealResets, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
+                         SetName);
+
+TEST_P(RealResets, RacerRecordsResetLeavesEveryRecordReset) {
+    const GuestImage after = image_.Clone();
+    Call(after, &sub_82101FD0, {kList});
+    EXPECT_EQ(after.Read<uint32_t>(kCountWord), 0u);
+    EXPECT_EQ(after.Read<uint32_t>(kListWord), 0u);
+    const std::vector<uint8_t> reset = ResetEntries(std::vector<uint8_t>(en::kSize, 0), CWord(set_),
+                                                    setups_test::PairWord(setups_test::EntryOf(0, set_).pairs[0]),
+                                                    setups_test::PairWord(setups_test::LastPairOf(0, set_)));
+    for (uint32_t k = 0; k < rr::kRecordCount; ++k) {
+        const int64_t at = FirstDifference(after, RecordAt(k), reset);
+        EXPECT_EQ(at, -1) << "record " << k << ": first wrong byte at +" << at;
+    }
+    const auto outside = test_support::ChangedAddresses(image_, after, 8, [](uint32_t address) {
+        const bool on_stack = address - (test_support::kStackTop - test_support::kStackSize) < test_support::kStackSize;
+        return !on_stack && address - kList >= rr::kSize;
+    });
+    EXPECT_TRUE(outside.empty()) << "wrote 0x" << std::hex << outside.front();
 }
 
 }  // namespace

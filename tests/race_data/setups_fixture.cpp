@@ -64,7 +64,7 @@ constexpr uint32_t kResolvedBlock = 1888;
 
 }  // namespace
 
-CarFakes::CarFakes(const GuestImage& image, ConstantSet set) : fakes_(image) {
+CarFakes::CarFakes(const GuestImage& image, ConstantSet set, bool refresh_sets_flush) : fakes_(image) {
     const uint32_t k34 = ConstantWord(physics::kZeroWord, set);
     fakes_.BindBody(kCarResetEntry, [k34](PPCContext& ctx, uint8_t* base) {
         const uint32_t entry = U32(ctx.r3);
@@ -74,11 +74,12 @@ CarFakes::CarFakes(const GuestImage& image, ConstantSet set) : fakes_(image) {
     fakes_.BindBody(kCarSetModel, [](PPCContext& ctx, uint8_t* base) {
         guest::store_be<uint32_t>(base, U32(ctx.r3) + kModel, U32(ctx.r4));
     });
-    fakes_.BindBody(kCarRefresh, [this](PPCContext& ctx, uint8_t* base) {
+    fakes_.BindBody(kCarRefresh, [this, refresh_sets_flush](PPCContext& ctx, uint8_t* base) {
         const uint32_t entry = U32(ctx.r3);
         const int32_t model = guest::load_be<int32_t>(base, entry + kModel);
         refreshed_.push_back({entry, model, guest::load_be<uint32_t>(base, entry + car_entry::kFlags)});
         guest::store_be<uint32_t>(base, entry + kResolvedBlock, kRefreshMark | static_cast<uint32_t>(model));
+        if (refresh_sets_flush) guest::SetFlushMode(ctx);
     });
 }
 

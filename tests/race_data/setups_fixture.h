@@ -54,10 +54,11 @@ struct Refreshed {
 // whole entry with the reset's words on top (flags 0, +3,892 1, the start
 // halves, ids -1, +3,920 K34, +3,924 0); Car::SetModel stores its model at
 // +12; Car::Refresh records the entry and writes kRefreshMark | model at
-// +1,888 (its resolved block).
+// +1,888 (its resolved block) and, with `refresh_sets_flush`, returns with
+// the flush bits set, as vector code leaves them.
 class CarFakes {
 public:
-    CarFakes(const GuestImage& image, ConstantSet set);
+    CarFakes(const GuestImage& image, ConstantSet set, bool refresh_sets_flush = false);
     const std::vector<Refreshed>& refreshed() const { return refreshed_; }
     test_support::FakeCallees& callees() { return fakes_; }
 

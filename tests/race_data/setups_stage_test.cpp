@@ -11,12 +11,15 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
 #include "qel_pch.h"
+#include "records/rank_table.h"
 #include "setups_fixture.h"
 #include "support/differential.h"
+#include "support/edge_values.h"
 #include "support/log_file_capture.h"
 #include "support/text_count.h"
 #include "vehicle_accessors/flags.h"
@@ -33,8 +36,11 @@ namespace physics = test_support::physics;
 constexpr uint32_t kList = race::kRaceData + rd::kRacers;
 constexpr uint32_t kCountWord = race::kRaceData + rd::kRacerCount;
 constexpr uint32_t kStageRankTable = race::kRaceData + rd::kStages + rd::stages::kRankTable;
-constexpr uint32_t kRankTableSize = 408;
+constexpr uint32_t kRankTableSize = game_core::rank_table::kSize;
 constexpr uint32_t kSaveRankTables = race::kSaveSlot0 + race::save_slot::kRankTables;
+// The save's rank tables: [key][variant] after the block's header words.
+constexpr uint32_t kSaveTables = kSaveRankTables + game_core::rank_tables::kTables;
+constexpr uint32_t kSaveTableCount = game_core::rank_tables::kEvents * game_core::rank_tables::kVariants;
 constexpr uint32_t kStackLow = test_support::kStackTop - test_support::kStackSize;
 
 uint32_t Word(const GuestImage& image, uint32_t address) { return image.Read<uint32_t>(address); }
@@ -240,6 +246,93 @@ TEST(StartOfPlayers, StopsAtTheListsEndForACountAboveIt) {
     EXPECT_EQ(test_support::Occurrences(text, "the racer list is full at 93 entries; 0 of the 16"), 1u) << text;
 }
 
+// A negative racer count (0xFFFFFFFF from a corrupt saved race) with extra
+// racers wanted: the list counts as full, so no reserve car is built (no
+// refresh), the full-list line names none added, and the start loop visits
+// no racer: nothing outside the stack changes.
+TEST(StartOfPlayers, AddsNothingForANegativeCount) {
+    constexpr ConstantSet kSet = ConstantSet::kScrambled;
+    test_support::LogFileCapture capture("qel_setups_negative");
+    const GuestImage image = SetupsImage(kSet, 2);
+    image.Write<uint32_t>(kCountWord, 0xFFFFFFFFu);
+    image.Write<uint32_t>(race::RaceField(rd::kExtraRacers), 1);
+    SetFlags(image, 0, flags::kFirstPlayer);
+    SetFlags(image, 1, flags::kStageRacer);
+    CarFakes fakes(image, kSet);
+    const GuestImage before = image.Clone();
+
+    PPCContext ctx = ForStage(1, 1);
+    Call(sub_82101D50, ctx, image);
+
+    EXPECT_EQ(ctx.r3, 1u);
+    EXPECT_TRUE(fakes.refreshed().empty());
+    EXPECT_EQ(fakes.callees().CallCount(kCarResetEntry), 0u);
+    ExpectChangedOnly(before, image, [](uint32_t) { return false; });
+    const std::string text = capture.Text();
+    EXPECT_EQ(test_support::Occurrences(text, "the racer list is full at 93 entries; 0 of the 16"), 1u) << text;
+    EXPECT_EQ(test_support::Occurrences(text, "Racers::SetUpForStage"), 1u) << text;
+}
+
+// --- The start floats after a callee that sets the flush bits ---
+
+// Car::Refresh returns with the flush bits set; the start floats are a
+// denormal or a signalling NaN in both words (the ordinary start float and
+// K34, each its own value). Every reserve car and every player and stage
+// racer gets the exact word, whatever the stage type picks.
+struct FlushCase {
+    const char* name;
+    uint32_t start_float;
+    uint32_t k34;
+};
+void PrintTo(const FlushCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr uint32_t Edge(std::string_view name) {
+    for (const test_support::EdgeFloat& edge : test_support::kEdgeFloats)
+        if (edge.name == name) return edge.bits;
+    return 0;
+}
+
+const FlushCase kFlushCases[] = {
+    {"Denormals", Edge("SmallestDenormal"), Edge("MinusLargestDenormal")},
+    {"SignallingNaNs", Edge("SignallingNaN"), Edge("SignallingNaN") | 0x80000000u},
+    {"ADenormalAndASignallingNaN", Edge("MinusLargestDenormal"), Edge("SignallingNaN")},
+};
+
+class FloatsAfterFlushingRefresh : public testing::TestWithParam<std::tuple<ConstantSet, FlushCase, int32_t>> {};
+
+TEST_P(FloatsAfterFlushingRefresh, StoreTheExactWords) {
+    const auto& [set, c, stage_type] = GetParam();
+    constexpr uint32_t kRacers = 2;
+    const GuestImage image = SetupsImage(set, kRacers);
+    image.Write<uint32_t>(rd::kOrdinaryStartFloat, c.start_float);
+    image.Write<uint32_t>(physics::kZeroWord, c.k34);
+    image.Write<uint32_t>(race::RaceField(rd::kExtraRacers), 1);
+    SetFlags(image, 0, flags::kFirstPlayer);
+    SetFlags(image, 1, flags::kStageRacer);
+    CarFakes fakes(image, set, /*refresh_sets_flush=*/true);
+
+    PPCContext ctx = ForStage(5, stage_type);
+    Call(sub_82101D50, ctx, image);
+
+    ASSERT_EQ(fakes.refreshed().size(), rd::racers::kReserveCars);
+    for (uint32_t i = 0; i < rd::racers::kReserveCars; ++i) {
+        const uint32_t entry = race::CarEntry(kRacers + i);
+        EXPECT_EQ(Word(image, entry + car_entry::kStartFloat), c.start_float) << "reserve car " << i;
+    }
+    const bool on_k34 = stage_type == 2 || stage_type == 3;
+    const uint32_t racer_float = on_k34 ? c.k34 : c.start_float;
+    EXPECT_EQ(Word(image, race::CarEntry(0) + car_entry::kStartFloat), racer_float) << "the player";
+    EXPECT_EQ(Word(image, race::CarEntry(1) + car_entry::kStartFloat), racer_float) << "the stage racer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, FloatsAfterFlushingRefresh,
+                         testing::Combine(testing::ValuesIn(kBothSets), testing::ValuesIn(kFlushCases),
+                                          testing::Values(1, 2)),
+                         [](const auto& info) {
+                             return std::string(SetName(std::get<0>(info.param))) + std::get<1>(info.param).name +
+                                    (std::get<2>(info.param) == 2 ? "OnK34" : "OnTheStartFloat");
+                         });
+
 // --- The stage set-up ---
 
 uint32_t RankWord(uint32_t table, uint32_t offset) { return 0x5A000000u | table << 12 | offset; }
@@ -259,9 +352,9 @@ GuestImage StageSetUpImage(ConstantSet set, int32_t mode, uint32_t key, uint32_t
     image.Write<uint32_t>(race::RaceField(rd::kStages + rd::stages::kCurrent), 1);
     image.Write<uint32_t>(race::Stage(0) + rd::stage::kType, 1);
     image.Write<uint32_t>(race::Stage(1) + rd::stage::kType, 3);
-    for (uint32_t t = 0; t < 22; ++t)
+    for (uint32_t t = 0; t < kSaveTableCount; ++t)
         for (uint32_t o = 0; o < kRankTableSize; o += 4)
-            image.Write<uint32_t>(kSaveRankTables + 20 + kRankTableSize * t + o, RankWord(t, o));
+            image.Write<uint32_t>(kSaveTables + kRankTableSize * t + o, RankWord(t, o));
     return image;
 }
 
@@ -362,6 +455,28 @@ INSTANTIATE_TEST_SUITE_P(Keys, SetUpCurrentStageKey,
                                          KeyCase{"KeyTwentyThreeHasNone", 23, 0, true},
                                          KeyCase{"KeyMinusOneHasNone", 0xFFFFFFFFu, 0, true}),
                          [](const auto& info) { return info.param.name; });
+
+// Outside race modes 0 and 4 the key is not looked at: a key without a rank
+// table gives no line and the stage list's table stays as it was.
+class SetUpCurrentStageKeyOutsideTheTableModes : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(SetUpCurrentStageKeyOutsideTheTableModes, WritesNoLineAndCopiesNothing) {
+    const uint32_t key = GetParam();
+    test_support::LogFileCapture capture("qel_setups_stage_key_mode3");
+    const GuestImage image = StageSetUpImage(ConstantSet::kPlausible, 3, key, 0);
+    const GuestImage before = image.Clone();
+    PPCContext ctx = EntryContext();
+    Call(sub_82102048, ctx, image);
+    ExpectStageTable(image, before, -1);
+    EXPECT_EQ(test_support::Occurrences(capture.Text(), "RaceData::SetUpCurrentStage"), 0u) << capture.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SetUpCurrentStageKeyOutsideTheTableModes, testing::Values(11u, 23u, 0xFFFFFFFFu),
+                         [](const auto& info) {
+                             return info.param == 11u   ? std::string("KeyElevenInModeThree")
+                                    : info.param == 23u ? std::string("KeyTwentyThreeInModeThree")
+                                                        : std::string("KeyMinusOneInModeThree");
+                         });
 
 // The save slot's and the stage list's readers run natively or translated
 // with the same words.

@@ -1,8 +1,9 @@
 // The list's room: ten stages and four racer slots a stage. An append to a
 // full list or a full stage, and a stage index outside 0..9 in a writer,
 // writes nothing (the words after each array keep their values) and logs one
-// line, the first refusal after each reset. Stages::SetType in both forms
-// against each other; the other writers are translated only.
+// line, the first refusal after each reset. Stages::SetType (appending or at
+// an explicit stage) in both forms against each other; the other writers are
+// translated only.
 #include <string>
 #include <vector>
 
@@ -23,8 +24,9 @@ namespace stages = rd::stages;
 
 kivo::cvar::BoolValue& AccessorSwitch() { return FLAGS_native_vehicle_accessors_storage_(); }
 
-const test_support::ScratchMask kStackMask{{{test_support::kStackTop - test_support::kStackSize,
-                                             test_support::kStackSize}}};
+// Stages::SetType is a leaf: both forms are compared on every word, the
+// stack included.
+const test_support::ScratchMask kNoMask{};
 
 enum class Op { kSetType, kPut, kAddRacer };
 
@@ -48,6 +50,10 @@ const CapacityCase kCapacityCases[] = {
     {"SetTypeRefusesAnEleventhStage", Op::kSetType, 10, 0, 0, kMinusOne, false},
     {"SetTypeRefusesAStageUnderANegativeCount", Op::kSetType, kMinusOne, 0, 0, kMinusOne, false},
     {"SetTypeRefusesAStageUnderACountOfTwoBillion", Op::kSetType, 0x80000000u, 0, 0, kMinusOne, false},
+    {"SetTypeWritesAnExplicitStageNine", Op::kSetType, 3, 0, 0, 9, true},
+    {"SetTypeRefusesAnExplicitStageTen", Op::kSetType, 3, 0, 0, 10, false},
+    {"SetTypeRefusesAnExplicitStageMinusTwo", Op::kSetType, 3, 0, 0, 0xFFFFFFFEu, false},
+    {"SetTypeRefusesAnExplicitStageOfTwoBillion", Op::kSetType, 3, 0, 0, 0x80000000u, false},
     {"PutAddsTheTenthStage", Op::kPut, 9, 0, 0, kMinusOne, true},
     {"PutRefusesAnEleventhStage", Op::kPut, 10, 0, 0, kMinusOne, false},
     {"AddRacerAddsTheFourthRacerOfTheLastStage", Op::kAddRacer, 9, 9, 3, kMinusOne, true},
@@ -81,8 +87,13 @@ protected:
         const CapacityCase& c = GetParam();
         switch (c.op) {
         case Op::kSetType:
-            EXPECT_EQ(after.Read<uint32_t>(StageAt(c.count) + stage::kType), kType);
-            EXPECT_EQ(after.Read<uint32_t>(kCountWord), c.count + 1);
+            if (c.index == kMinusOne) {
+                EXPECT_EQ(after.Read<uint32_t>(StageAt(c.count) + stage::kType), kType);
+                EXPECT_EQ(after.Read<uint32_t>(kCountWord), c.count + 1);
+            } else {
+                EXPECT_EQ(after.Read<uint32_t>(StageAt(c.index) + stage::kType), kType);
+                EXPECT_EQ(after.Read<uint32_t>(kCountWord), c.count);
+            }
             break;
         case Op::kPut:
             EXPECT_EQ(ReadStage(after, StageAt(c.count)), DistinctStage(0x40));
@@ -137,7 +148,7 @@ TEST_P(SetTypeCapacity, RefusesAlikeInBothForms) {
     ctx.r3 = kList;
     ctx.r4 = kType;
     ctx.r5 = c.index;
-    EXPECT_SAME_FORMS(image_, ctx, &sub_820FFA50, AccessorSwitch(), kStackMask);
+    EXPECT_SAME_FORMS(image_, ctx, &sub_820FFA50, AccessorSwitch(), kNoMask);
     for (const bool native : {false, true}) {
         SCOPED_TRACE(native ? "native" : "translated");
         test_support::ScopedSwitch form(AccessorSwitch(), native);
@@ -185,6 +196,9 @@ const WriterIndex kWriterIndices[] = {
     {"FillSetupRefusesACurrentStageOfTen", Writer::kFillSetup, kMinusOne, 10},
 };
 
+constexpr uint32_t kWord4Value = 0x0000F004u;
+constexpr uint64_t kSetupKey = 13, kSetupType = 48;
+
 class WriterIndices : public StageList, public ::testing::WithParamInterface<WriterIndex> {};
 
 TEST_P(WriterIndices, WriteInsideTheListOnly) {
@@ -193,10 +207,18 @@ TEST_P(WriterIndices, WriteInsideTheListOnly) {
     WriteStage(image_, kStoredStage, DistinctStage(0x50));
     const GuestImage after = image_.Clone();
     switch (c.writer) {
-    case Writer::kSetWord4: Call(after, &sub_820FFA88, {kList, 0x0000F004u, c.index}); break;
-    case Writer::kAddRacer: Call(after, &sub_820FFAB8, {kList, kId, kWord, c.index}); break;
-    case Writer::kPut: CallPut(after, kList, kStoredStage, c.index); break;
-    case Writer::kFillSetup: Call(after, &sub_82101E90, {kList, 13, 48, c.index}); break;
+        case Writer::kSetWord4:
+            Call(after, &sub_820FFA88, {kList, kWord4Value, c.index});
+            break;
+        case Writer::kAddRacer:
+            Call(after, &sub_820FFAB8, {kList, kId, kWord, c.index});
+            break;
+        case Writer::kPut:
+            CallPut(after, kList, kStoredStage, c.index);
+            break;
+        case Writer::kFillSetup:
+            Call(after, &sub_82101E90, {kList, kSetupKey, kSetupType, c.index});
+            break;
     }
     const auto changed = ChangedOffStack(image_, after, 128);
     EXPECT_EQ(fakes_.CallCount(fn::kSetupFill), c.written && c.writer == Writer::kFillSetup ? 1u : 0u);
@@ -207,6 +229,26 @@ TEST_P(WriterIndices, WriteInsideTheListOnly) {
     ASSERT_FALSE(changed.empty());
     for (const uint32_t address : changed)
         EXPECT_LT(address - StageAt(c.index), stages::kRecordSize) << std::hex << address;
+    switch (c.writer) {
+        case Writer::kSetWord4:
+            // The one word written is the stage's word +4, holding the value.
+            EXPECT_EQ(after.Read<uint32_t>(StageAt(c.index) + stage::kWord4), kWord4Value);
+            for (const uint32_t address : changed)
+                EXPECT_LT(address - (StageAt(c.index) + stage::kWord4), 4u) << std::hex << address;
+            break;
+        case Writer::kFillSetup: {
+            // The set-up fill gets the stage's set-up record, key and type as they came.
+            const auto calls = fakes_.CallsTo(fn::kSetupFill);
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(static_cast<uint32_t>(calls[0].at_entry.r3), StageAt(c.index) + stage::kSetup);
+            EXPECT_EQ(calls[0].at_entry.r4, kSetupKey);
+            EXPECT_EQ(calls[0].at_entry.r5, kSetupType);
+            break;
+        }
+        case Writer::kAddRacer:
+        case Writer::kPut:
+            break;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, WriterIndices, ::testing::ValuesIn(kWriterIndices),
@@ -255,6 +297,24 @@ TEST_F(StageList, BothFormsOfSetTypeLogTheSameRefusal) {
         image_.Write<uint32_t>(kCountWord, 10);
         Call(image_, &sub_820FFA50, {kList, kType, kMinusOne});
         EXPECT_EQ(test_support::Occurrences(log.Text(), kSetTypeLine), 1u) << log.Text();
+    }
+}
+
+// An explicit stage 10 is refused with the line an eleventh stage has, once
+// after each reset, in both forms.
+TEST_F(StageList, BothFormsOfSetTypeRefuseAnExplicitStageTenWithTheSameLine) {
+    for (const bool native : {false, true}) {
+        SCOPED_TRACE(native ? "native" : "translated");
+        test_support::LogFileCapture log("qel_stages");
+        test_support::ScopedSwitch form(AccessorSwitch(), native);
+        Call(image_, &sub_82101860, {kList});
+        const GuestImage before = image_.Clone();
+        Call(image_, &sub_820FFA50, {kList, kType, 10});
+        Call(image_, &sub_820FFA50, {kList, kType, 10});
+        const auto changed = ChangedOffStack(before, image_);
+        EXPECT_TRUE(changed.empty()) << "wrote 0x" << std::hex << changed.front();
+        EXPECT_EQ(test_support::Occurrences(log.Text(), kSetTypeLine), 1u) << log.Text();
+        EXPECT_EQ(test_support::Occurrences(log.Text(), kAnyRefusal), 1u) << log.Text();
     }
 }
 

@@ -59,11 +59,14 @@ PPCContext Call(const GuestImage& image, PPCFunc* function, std::initializer_lis
 
 PPCContext CallPut(const GuestImage& image, uint32_t list, uint32_t stored, uint32_t index, PPCContext ctx) {
     const auto caller_r1 = static_cast<uint32_t>(ctx.r1);
+    // Whatever the caller's frame held before: Put must not read it as stage.
+    for (uint32_t at = 16; at < kPutSlotsEnd; at += 4) image.Write<uint32_t>(caller_r1 + at, 0xA5A50000u | at);
     ctx.r3 = list;
     for (uint32_t k = 0; k < kPutRegisterBytes / 8; ++k) ctx.gpr(4 + k) = image.Read<uint64_t>(stored + 8 * k);  // ld
-    for (uint32_t b = kPutRegisterBytes; b < rd::stages::kRecordSize; b += 4)
-        image.Write<uint32_t>(caller_r1 + kPutStackPart + (b - kPutRegisterBytes), image.Read<uint32_t>(stored + b));
-    image.Write<uint32_t>(caller_r1 + kPutIndexWord, index);
+    for (uint32_t b = kPutRegisterBytes; b < rd::stages::kRecordSize; b += 8)
+        image.Write<uint64_t>(caller_r1 + kPutStackPart + (b - kPutRegisterBytes), image.Read<uint64_t>(stored + b));
+    const auto sign_extended = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(index)));
+    image.Write<uint64_t>(caller_r1 + kPutIndexSlot, sign_extended);
     ctx.lr = kReturnAddress;
     sub_820FFB60(ctx, image.base());
     return ctx;

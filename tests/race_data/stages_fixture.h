@@ -54,11 +54,15 @@ inline constexpr uint32_t kEntry76Clear = 0x820FF558u;
 inline constexpr uint32_t kSetupFill = 0x82101A10u;
 }  // namespace fn
 
-// Put's argument words in its caller's frame: the stage's bytes 56 to 79 and
-// the index word.
-inline constexpr uint32_t kPutStackPart = 84;
-inline constexpr uint32_t kPutRegisterBytes = 56;
-inline constexpr uint32_t kPutIndexWord = 108;
+// Put's argument slots in its caller's frame: slot i is the doubleword at the
+// caller's r1 + 16 + 8i; the stage takes slots 1 to 10 (r4 to r10 hold bytes
+// 0 to 55, slots 8 to 10 bytes 56 to 79) and the index slot 11.
+inline constexpr uint32_t kPutStageSlots = 24;     // slot 1, where Put homes r4
+inline constexpr uint32_t kPutStackPart = 80;      // slot 8
+inline constexpr uint32_t kPutRegisterBytes = 56;  // r4 to r10
+inline constexpr uint32_t kPutIndexSlot = 104;     // slot 11
+inline constexpr uint32_t kPutIndexWord = 108;     // its low word
+inline constexpr uint32_t kPutSlotsEnd = 112;
 
 using StageBytes = std::array<uint8_t, rd::stages::kRecordSize>;
 
@@ -84,10 +88,11 @@ StageBytes ReadStage(const GuestImage& image, uint32_t address);
 // register is kReturnAddress; returns the context it leaves.
 PPCContext Call(const GuestImage& image, PPCFunc* function, std::initializer_list<uint64_t> arguments);
 
-// Stages::Put called as a caller passes the stage: the stage's bytes taken
-// from `stored` (ld r4..r10 of bytes 0 to 55, bytes 56 to 79 copied to the
-// caller's r1 + 84) and the index word at the caller's r1 + 108; the other
-// registers as `ctx` holds them.
+// Stages::Put called as the title's callers pass the stage: ld r4..r10 of its
+// bytes 0 to 55 from `stored`, its doublewords 7 to 9 stored (std) at the
+// caller's r1 + 80, + 88 and + 96 and the index sign-extended (extsw; std) at
+// r1 + 104, the rest of the argument slots holding a pattern of their own;
+// the other registers as `ctx` holds them.
 PPCContext CallPut(const GuestImage& image, uint32_t list, uint32_t stored, uint32_t index,
                    PPCContext ctx = test_support::MakeContext());
 

@@ -1,8 +1,9 @@
 // Stages::Put takes the stage by value: its caller loads bytes 0 to 55 into r4
-// to r10, copies bytes 56 to 79 to its r1 + 84 and leaves the index word at
-// its r1 + 108, as the save-image loader hands over the stored stage. Put
-// copies the 80 bytes unchanged, uses only its own frame and the caller's
-// argument words, and gives back the caller's registers.
+// to r10, stores bytes 56 to 79 as doublewords at its r1 + 80 to r1 + 103
+// and the index sign-extended at its r1 + 104, as the save-image loader hands
+// over the stored stage. Put copies the 80 bytes unchanged, uses only its own
+// frame and the caller's argument slots, and gives back the caller's
+// registers.
 #include <gtest/gtest.h>
 
 #include "stages_fixture.h"
@@ -39,11 +40,27 @@ TEST_F(StagesPut, ReplacesAnExplicitStageWithoutCountingIt) {
     EXPECT_EQ(image_.Read<uint32_t>(StageAt(1) + rd::stage::kType), TypeOf(1));
 }
 
-// The register part lands beside the stack part: the caller's argument area
-// then holds the whole stage from r1 + 28.
+// The register part lands in its home slots beside the stack part: the
+// caller's argument area then holds the whole stage from r1 + 24.
 TEST_F(StagesPut, HomesTheRegisterPartInTheCallersArgumentArea) {
     CallPut(image_, kList, kStoredStage, kMinusOne);
-    EXPECT_EQ(ReadStage(image_, caller_r1_ + 28), DistinctStage(0x11));
+    EXPECT_EQ(ReadStage(image_, caller_r1_ + kPutStageSlots), DistinctStage(0x11));
+}
+
+// Each byte of the stored stage arrives where it was, the last ones (the
+// racer count at +76, from the caller's r1 + 96) included, for an appended
+// and for an explicit stage.
+TEST_F(StagesPut, TakesEveryByteFromTheSlotsTheCallerFilled) {
+    for (const uint32_t index : {kMinusOne, 0u, 9u}) {
+        SCOPED_TRACE(static_cast<int32_t>(index));
+        const GuestImage image = image_.Clone();
+        CallPut(image, kList, kStoredStage, index);
+        const uint32_t stage = StageAt(index == kMinusOne ? 3 : index);
+        const StageBytes stored = DistinctStage(0x11);
+        const StageBytes put = ReadStage(image, stage);
+        for (uint32_t b = 0; b < stored.size(); ++b) EXPECT_EQ(put[b], stored[b]) << "byte " << b;
+        EXPECT_EQ(image.Read<uint32_t>(stage + rd::stage::kRacerCount), image.Read<uint32_t>(kStoredStage + 76));
+    }
 }
 
 TEST_F(StagesPut, WritesNoStackBelowItsFrameNorAboveTheIndexWord) {
@@ -53,7 +70,7 @@ TEST_F(StagesPut, WritesNoStackBelowItsFrameNorAboveTheIndexWord) {
         return address - (test_support::kStackTop - test_support::kStackSize) < test_support::kStackSize;
     });
     for (const uint32_t address : changed)
-        EXPECT_TRUE(address - (caller_r1_ - 96) < 96 + 112) << std::hex << address;
+        EXPECT_TRUE(address - (caller_r1_ - 96) < 96 + kPutSlotsEnd) << std::hex << address;
 }
 
 TEST_F(StagesPut, GivesBackTheCallersRegisters) {

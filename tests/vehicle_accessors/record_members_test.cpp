@@ -12,6 +12,7 @@
 #include "debug/flags.h"
 #include "qel_pch.h"
 #include "record_scene.h"
+#include "records/race_data.h"
 #include "support/differential.h"
 #include "support/edge_values.h"
 #include "support/fake_callees.h"
@@ -547,11 +548,12 @@ TEST_P(EachForm, RacerRecordsAddCopiesCountsAndAnswersTheCopy) {
 // At count 77 the list is full: nothing is copied or counted, and the
 // answer is no record.
 TEST_P(EachForm, RacerRecordsAddAtCount77RefusesTheRecord) {
-    scene_.Write<uint32_t>(kRecords + 303072, 77);
+    namespace rr = race_data::racer_records;
+    scene_.Write<uint32_t>(kRecords + rr::kCount, rr::kRecordCount);
     Run run = Call(0x820FFE08, [](PPCContext& c) { Args(c, kRecords, kSource); });
     EXPECT_EQ(run.ctx.r3, 0u);
-    EXPECT_EQ(run.image.Read<uint32_t>(kRecords + 303072), 77u);
-    EXPECT_EQ(run.image.Read<uint32_t>(kRecords + 303076), scene_.Read<uint32_t>(kRecords + 303076));
+    EXPECT_EQ(run.image.Read<uint32_t>(kRecords + rr::kCount), rr::kRecordCount);
+    EXPECT_EQ(run.image.Read<uint32_t>(kRecords + rr::kWord303076), scene_.Read<uint32_t>(kRecords + rr::kWord303076));
 }
 
 TEST_P(EachForm, RacerRecordsAtTheLast) {
@@ -572,11 +574,13 @@ TEST_P(EachForm, EntriesAddWritesEntryNAndCountsIt) {
 // At count 4 the record is full: the set-up record behind the four entry
 // records and the count keep their words.
 TEST_P(EachForm, EntriesAddAtCountFourRefusesTheEntry) {
-    scene_.Write<uint32_t>(kEntries, 4);
+    namespace en = race_data::entries;
+    scene_.Write<uint32_t>(kEntries + en::kCount, en::kRecordCount);
     Run run = Call(0x820FFDD8, [](PPCContext& c) { Args(c, kEntries, 0xAAAA0001u, 0xBBBB0002u); });
-    EXPECT_EQ(run.image.Read<uint32_t>(kEntries), 4u);
-    EXPECT_EQ(run.image.Read<uint32_t>(kEntries + 4 + 972 * 4), scene_.Read<uint32_t>(kEntries + 4 + 972 * 4));
-    EXPECT_EQ(run.image.Read<uint32_t>(kEntries + 8 + 972 * 4), scene_.Read<uint32_t>(kEntries + 8 + 972 * 4));
+    EXPECT_EQ(run.image.Read<uint32_t>(kEntries + en::kCount), en::kRecordCount);
+    // A fifth entry record's two ids would lie over the set-up record's first two words.
+    EXPECT_EQ(run.image.Read<uint32_t>(kEntries + en::kSetup), scene_.Read<uint32_t>(kEntries + en::kSetup));
+    EXPECT_EQ(run.image.Read<uint32_t>(kEntries + en::kSetup + 4), scene_.Read<uint32_t>(kEntries + en::kSetup + 4));
 }
 
 TEST_P(EachForm, PairsLastAndAt) {
