@@ -139,6 +139,8 @@ inline constexpr uint32_t kIdCount = 40;
 inline constexpr uint32_t kFloat = 180;
 inline constexpr uint32_t kEntryCount = 23;
 // The title image's constant table of the 23 entries, entry k at + 184k.
+// The address is chosen: none is known for the table, so a loaded title
+// image must hold it there or this address must be corrected.
 inline constexpr uint32_t kTable = 0x82019A00u;
 }  // namespace setup_entry
 
