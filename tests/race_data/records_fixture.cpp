@@ -75,21 +75,6 @@ void WriteSourceRecord(const GuestImage& image, uint32_t address, uint32_t seed)
         image.Write<uint32_t>(address + offset, 0x50000000u | seed << 20 | offset);
 }
 
-PPCContext Call(const GuestImage& image, PPCFunc* function, std::initializer_list<uint64_t> arguments) {
-    PPCContext ctx = test_support::MakeContext();
-    int reg = 3;
-    for (const uint64_t argument : arguments) ctx.gpr(reg++) = argument;
-    ctx.lr = kReturnAddress;
-    function(ctx, image.base());
-    return ctx;
-}
-
-std::vector<uint32_t> ChangedOffStack(const GuestImage& before, const GuestImage& after, size_t most) {
-    return test_support::ChangedAddresses(before, after, most, [](uint32_t address) {
-        return address - (test_support::kStackTop - test_support::kStackSize) >= test_support::kStackSize;
-    });
-}
-
 namespace {
 GuestImage RaceImage(ConstantSet set) {
     test_support::race::RaceImageOptions options;

@@ -42,7 +42,7 @@ inline constexpr uint32_t kMinusOne = 0xFFFFFFFFu;
 inline constexpr uint32_t kSource = test_support::kScratch;
 
 // The link register a test's call starts with.
-inline constexpr uint32_t kReturnAddress = 0x82F00010u;
+using test_support::race::kReturnAddress;
 
 // The functions under test and the callees the suite fakes.
 namespace fn {
@@ -83,12 +83,9 @@ using test_support::ReadBytes;
 // A 3,936-byte record of distinct words (0x5Rxxxxxx) at `address`.
 void WriteSourceRecord(const GuestImage& image, uint32_t address, uint32_t seed);
 
-// Calls a guest function with r3 onwards set, from a fresh context whose
-// link register is kReturnAddress; returns the context it leaves.
-PPCContext Call(const GuestImage& image, PPCFunc* function, std::initializer_list<uint64_t> arguments);
+using test_support::race::Call;
 
-// The guest addresses two images differ at, leaving out the test stack.
-std::vector<uint32_t> ChangedOffStack(const GuestImage& before, const GuestImage& after, size_t most = 64);
+using test_support::race::ChangedOffStack;
 
 class RacerRecords : public ::testing::Test {
 protected:

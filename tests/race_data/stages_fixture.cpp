@@ -48,15 +48,6 @@ StageBytes ReadStage(const GuestImage& image, uint32_t address) {
     return stage;
 }
 
-PPCContext Call(const GuestImage& image, PPCFunc* function, std::initializer_list<uint64_t> arguments) {
-    PPCContext ctx = test_support::MakeContext();
-    int reg = 3;
-    for (const uint64_t argument : arguments) ctx.gpr(reg++) = argument;
-    ctx.lr = kReturnAddress;
-    function(ctx, image.base());
-    return ctx;
-}
-
 PPCContext CallPut(const GuestImage& image, uint32_t list, uint32_t stored, uint32_t index, PPCContext ctx) {
     const auto caller_r1 = static_cast<uint32_t>(ctx.r1);
     // Whatever the caller's frame held before: Put must not read it as stage.
@@ -70,12 +61,6 @@ PPCContext CallPut(const GuestImage& image, uint32_t list, uint32_t stored, uint
     ctx.lr = kReturnAddress;
     sub_820FFB60(ctx, image.base());
     return ctx;
-}
-
-std::vector<uint32_t> ChangedOffStack(const GuestImage& before, const GuestImage& after, size_t most) {
-    return test_support::ChangedAddresses(before, after, most, [](uint32_t address) {
-        return address - (test_support::kStackTop - test_support::kStackSize) >= test_support::kStackSize;
-    });
 }
 
 std::array<uint8_t, 408> InitialisedRankTable(const GuestImage& image) {

@@ -38,7 +38,7 @@ inline constexpr uint32_t kOut = test_support::kScratch;
 inline constexpr uint32_t kStoredStage = test_support::kScratch + 0x1000;
 
 // The link register a test's call starts with.
-inline constexpr uint32_t kReturnAddress = 0x82F00010u;
+using test_support::race::kReturnAddress;
 
 // The functions under test and the callees the suite fakes.
 namespace fn {
@@ -84,9 +84,7 @@ StageBytes DistinctStage(uint8_t seed);
 void WriteStage(const GuestImage& image, uint32_t address, const StageBytes& stage);
 StageBytes ReadStage(const GuestImage& image, uint32_t address);
 
-// Calls a guest function with r3 onwards set, from a fresh context whose link
-// register is kReturnAddress; returns the context it leaves.
-PPCContext Call(const GuestImage& image, PPCFunc* function, std::initializer_list<uint64_t> arguments);
+using test_support::race::Call;
 
 // Stages::Put called as the title's callers pass the stage: ld r4..r10 of its
 // bytes 0 to 55 from `stored`, its doublewords 7 to 9 stored (std) at the
@@ -96,8 +94,7 @@ PPCContext Call(const GuestImage& image, PPCFunc* function, std::initializer_lis
 PPCContext CallPut(const GuestImage& image, uint32_t list, uint32_t stored, uint32_t index,
                    PPCContext ctx = test_support::MakeContext());
 
-// The guest addresses two images differ at, leaving out the test stack.
-std::vector<uint32_t> ChangedOffStack(const GuestImage& before, const GuestImage& after, size_t most = 64);
+using test_support::race::ChangedOffStack;
 
 // The 408 bytes RankTable::Init leaves in a table of zeros.
 std::array<uint8_t, 408> InitialisedRankTable(const GuestImage& image);

@@ -1,5 +1,7 @@
 #include "support/race_image.h"
 
+#include "support/differential.h"
+
 #include <cstring>
 
 #include "memory/flags.h"
@@ -66,6 +68,20 @@ void RaceArena::RecordConstructor(uint32_t constructor) {
     fakes_.Bind(constructor, [this, constructor](PPCContext& ctx, uint8_t*) {
         constructions_.push_back({constructor, static_cast<uint32_t>(ctx.r3)});
     });
+}
+
+PPCContext Call(const GuestImage& image, PPCFunc* function, std::initializer_list<uint64_t> arguments) {
+    PPCContext ctx = MakeContext();
+    int reg = 3;
+    for (const uint64_t argument : arguments) ctx.gpr(reg++) = argument;
+    ctx.lr = kReturnAddress;
+    function(ctx, image.base());
+    return ctx;
+}
+
+std::vector<uint32_t> ChangedOffStack(const GuestImage& before, const GuestImage& after, size_t most) {
+    return ChangedAddresses(before, after, most,
+                            [](uint32_t address) { return address - (kStackTop - kStackSize) >= kStackSize; });
 }
 
 }  // namespace test_support::race

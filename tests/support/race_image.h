@@ -12,11 +12,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 #include <optional>
 #include <vector>
 
 #include "records/race_data.h"
 #include "support/fake_callees.h"
+#include "kivo/ppc_context.h"
 #include "support/guest_image.h"
 #include "support/scoped_switch.h"
 #include "support/title_constants.h"
@@ -135,5 +138,15 @@ private:
     std::vector<uint32_t> frees_;
     std::vector<Construction> constructions_;
 };
+
+// The return address the race suites' calls come back to.
+inline constexpr uint32_t kReturnAddress = 0x82F00010u;
+
+// Calls a guest function with r3 onwards set, from a fresh context whose
+// link register is kReturnAddress; returns the context it leaves.
+PPCContext Call(const GuestImage& image, PPCFunc* function, std::initializer_list<uint64_t> arguments);
+
+// The guest addresses two images differ at, leaving out the test stack.
+std::vector<uint32_t> ChangedOffStack(const GuestImage& before, const GuestImage& after, size_t most = 64);
 
 }  // namespace test_support::race
