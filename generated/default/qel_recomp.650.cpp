@@ -15,10 +15,10 @@
 // after a reset.
 #include "qel_pch.h"
 
-#include <atomic>
 
 #include "base/log.h"
 #include "guest_frames.h"
+#include "once_since_reset.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
 #include "race_data_halves.h"
@@ -45,17 +45,17 @@ constexpr int32_t kModelLimit = racers::kLastModel + 1;  // cmpwi r11,72
 constexpr uint32_t kFrame = 96;
 constexpr uint32_t kAddFrame = 128;
 
-// The refusals already logged since the last RaceData::Reset.
-std::atomic<bool> g_full_list_logged{false};
-std::atomic<bool> g_player_refusal_logged{false};
+// The refusals logged since the last RaceData::Reset.
+OnceSinceReset g_full_list;
+OnceSinceReset g_player_refusal;
 
 void ForgetRefusals() {
-    g_full_list_logged.store(false, std::memory_order_relaxed);
-    g_player_refusal_logged.store(false, std::memory_order_relaxed);
+    g_full_list.Rearm();
+    g_player_refusal.Rearm();
 }
 
 void LogFullList(uint32_t count, int32_t model) {
-    if (g_full_list_logged.exchange(true, std::memory_order_relaxed)) return;
+    if (!g_full_list.First()) return;
     base::Log(base::LogLevel::kError,
               "Racers::Add: racer count {} leaves no room in the {} car entries; car (model {}) refused, nothing "
               "written",
@@ -63,7 +63,7 @@ void LogFullList(uint32_t count, int32_t model) {
 }
 
 void LogPlayerRefused(int32_t model) {
-    if (g_player_refusal_logged.exchange(true, std::memory_order_relaxed)) return;
+    if (!g_player_refusal.First()) return;
     base::Log(base::LogLevel::kWarning, "AddPlayer: car refused (model {}), player still counted", model);
 }
 

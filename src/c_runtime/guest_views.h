@@ -109,4 +109,12 @@ constexpr bool MayShare(uint32_t a, uint32_t a_length, uint32_t b, uint32_t b_le
     return backing_a < backing_b + b_length && backing_b < backing_a + a_length;
 }
 
+// True when a native copy of `length` bytes is the one plain host copy the
+// title's memcpy makes of it: the destination below the physical-memory
+// views, each range inside its view, no memory shared (MayShare is false
+// only for ranges that stay in their views).
+constexpr bool NativeCopyIsPlain(uint32_t destination, uint32_t source, uint32_t length) {
+    return destination <= kLastNativeDestination && !MayShare(destination, length, source, length);
+}
+
 }  // namespace c_runtime

@@ -42,13 +42,6 @@ void WriteEmptyPart(uint8_t* base, uint32_t out, uint32_t size) {
         for (const uint32_t word : empty_part::kZeroWords36) SetWord(base, out + word, 0);
 }
 
-// The title's memcpy copies natively only ranges that each lie inside one
-// view and do not share memory, directly or through aliasing views.
-bool IsPlainCopy(uint32_t out, uint32_t source, uint32_t size) {
-    return c_runtime::InOneView(out, size) && c_runtime::InOneView(source, size) &&
-           !c_runtime::MayShare(out, size, source, size);
-}
-
 }  // namespace
 
 // The shared body of AeroParts::Get74 .. Get82 (r3 record, r4 the nine
@@ -60,9 +53,9 @@ bool AeroPart(unsigned char* base, unsigned int out, const unsigned int* parts, 
         WriteEmptyPart(base, out, size);
         return true;
     }
-    if (out > c_runtime::kLastNativeDestination) return false;  // the translated getter's copy
+    // Any other copy is the translated getter's, through the title's memcpy.
     const uint32_t source = parts[index] + (static_cast<uint32_t>(id) - 1u) * size;
-    if (!IsPlainCopy(out, source, size)) return false;
+    if (!c_runtime::NativeCopyIsPlain(out, source, size)) return false;
     std::memcpy(base + out, base + source, size);
     if (size == aero_part::kSize36) {
         SwapAeroPart36(base, out);

@@ -2,9 +2,10 @@
 // them against the tables, plans the sixteen copies of the refresh as
 // (destination, source, length) and tests them all before it writes a byte;
 // CopySpec and CopyAeroParts then run the title's steps in the title's order
-// with host copies, so that every word the refresh reads (the title's
-// constants among them) is read at the same point as the translated code
-// reads it.
+// with host copies, from the choices as read (no copy can reach the record's
+// own words, which lie before the block), and every other word the refresh
+// reads (the title's constants among them) at the point where the translated
+// code reads it.
 #include "car_specs/car_refresh.h"
 
 #include <array>
@@ -114,13 +115,14 @@ Plan PlanCopies(unsigned char* base, uint32_t car, uint32_t spec, const std::arr
 // keep every word the refresh reads out of what it writes: the resolved
 // block, the car specification and the Params record each in one view, none
 // sharing memory with the block; no source sharing memory with it either.
+// (MayShare is true for a range that leaves its view, so it also tests that
+// each range stays in one.)
 bool MayRun(const Plan& plan, uint32_t car, uint32_t spec, uint32_t params) {
-    using c_runtime::InOneView;
     using c_runtime::MayShare;
     const uint32_t block = car + rs::kStart;
-    if (block > c_runtime::kLastNativeDestination || !InOneView(block, rs::kSize)) return false;
-    if (!InOneView(spec, car_spec::kSize) || MayShare(spec, car_spec::kSize, block, rs::kSize)) return false;
-    if (!InOneView(params, params::kSize) || MayShare(params, params::kSize, block, rs::kSize)) return false;
+    if (block > c_runtime::kLastNativeDestination) return false;
+    if (MayShare(spec, car_spec::kSize, block, rs::kSize)) return false;
+    if (MayShare(params, params::kSize, block, rs::kSize)) return false;
     // The translated refresh reads the Params pointer again after its first
     // copies; a block over it would change what it reads.
     if (MayShare(kParamsPointer, 4, block, rs::kSize)) return false;
@@ -131,9 +133,7 @@ bool MayRun(const Plan& plan, uint32_t car, uint32_t spec, uint32_t params) {
     if (c_runtime::CopyReachesRecorder(car + rs::kPart82)) return false;
     for (const Copy& copy : plan) {
         if (copy.length == 0) continue;
-        if (copy.destination > c_runtime::kLastNativeDestination) return false;
-        if (!InOneView(copy.destination, copy.length) || !InOneView(copy.source, copy.length)) return false;
-        if (MayShare(copy.destination, copy.length, copy.source, copy.length)) return false;
+        if (!c_runtime::NativeCopyIsPlain(copy.destination, copy.source, copy.length)) return false;
         if (MayShare(copy.source, copy.length, block, rs::kSize)) return false;
     }
     return true;
@@ -147,8 +147,11 @@ void CopyBytes(unsigned char* base, uint32_t destination, uint32_t source, uint3
 
 }  // namespace
 
-// void Car::CopySpec(Car* car, const CarSpec* car_specification) (sub_820C4888)
-void CopySpec(unsigned char* base, unsigned int car, unsigned int spec) {
+// void Car::CopySpec(Car* car, const CarSpec* car_specification) (sub_820C4888),
+// with the choices as CarRefresh read them: the engine stage and the tires
+// checked (qel-fix: their stand-ins taken), the inch-up counts read here,
+// where the title reads them.
+void CopySpec(unsigned char* base, unsigned int car, unsigned int spec, const refresh_choices::Choices& c) {
     guest::LogRunning(kCopySpecLabel);
     // K34 into both tire changes: a store of the constant copies its word.
     const uint32_t k34 = Word(base, kK34);
@@ -156,18 +159,11 @@ void CopySpec(unsigned char* base, unsigned int car, unsigned int spec) {
     guest::store_be<uint32_t>(base, car + rs::kTireChange1, k34);
     CopyBytes(base, car + rs::kSpecBlock1, spec, rs::kSpecBlock1Size);
     CopyBytes(base, car + rs::kSpecBlock2, spec + car_spec::kBlock2, rs::kSpecBlock2Size);
-    // qel-fix: a stage beyond the sixteen is taken as stage 0.
-    const uint32_t stage = rc::EngineStage(Word(base, car + car::kEngineStage));
-    CopyBytes(base, car + rs::kEngineStage, spec + car_spec::kEngineStages + car_spec::kEngineStageSize * stage,
+    CopyBytes(base, car + rs::kEngineStage, spec + car_spec::kEngineStages + car_spec::kEngineStageSize * c.engine_stage,
               rs::kEngineStageSize);
     CopyBytes(base, car + rs::kPaint, spec + car_spec::kPaint, rs::kPaintSize);
-    // qel-fix: a tire choice beyond tire 20 is taken as group 0.
-    const uint32_t groups[2] = {car::kTireGroup0, car::kTireGroup1};
     const uint32_t tires[2] = {car + rs::kTire0, car + rs::kTire1};
-    for (int set = 0; set < 2; ++set) {
-        const rc::TireChoice choice = rc::Tire({Word(base, car + groups[set]), Word(base, car + groups[set] + 4)});
-        CopyBytes(base, tires[set], TireSource(spec, choice, set), rs::kTireSize);
-    }
+    for (int set = 0; set < 2; ++set) CopyBytes(base, tires[set], TireSource(spec, c.tires[set], set), rs::kTireSize);
     const double before0 = ppc_ops::Lfs(base, tires[0] + tire::kWidth);
     const double before1 = ppc_ops::Lfs(base, tires[1] + tire::kWidth);
     InchUp(base, tires[0], SignedWord(base, car + car::kInchUp0));
@@ -176,14 +172,14 @@ void CopySpec(unsigned char* base, unsigned int car, unsigned int spec) {
     ppc_ops::Stfs(base, car + rs::kTireChange1, ppc_ops::Fsubs(ppc_ops::Lfs(base, tires[1] + tire::kWidth), before1));
 }
 
-// void Car::CopyAeroParts(Car* car, const uint32_t parts[9]) (sub_820C4568):
-// each getter writes straight into the resolved block.
-void CopyAeroParts(unsigned char* base, unsigned int car, const unsigned int* parts) {
+// void Car::CopyAeroParts(Car* car, const uint32_t parts[9]) (sub_820C4568),
+// with the part ids as CarRefresh checked them (qel-fix: an id beyond its
+// block taken as none): each getter writes straight into the resolved block.
+void CopyAeroParts(unsigned char* base, unsigned int car, const unsigned int* parts,
+                   const refresh_choices::Choices& c) {
     guest::LogRunning(kCopyAeroPartsLabel);
-    const uint32_t selector = Word(base, car + car::kPart79Selector);
     for (const AeroSlot& slot : kAeroSlots) {
-        // qel-fix: an id beyond its block is taken as none.
-        int32_t id = rc::PartId(slot.slot, SignedWord(base, car + cf::kPartSlots[slot.slot].id));
+        int32_t id = c.parts[slot.slot];
         const uint32_t out = car + slot.destination;
         if (slot.slot == cf::kTable77Slot) {
             if (id == -1) id = 0;
@@ -194,7 +190,7 @@ void CopyAeroParts(unsigned char* base, unsigned int car, const unsigned int* pa
             (void)AeroPart82(base, out, parts, id);
             continue;
         }
-        const uint32_t index = TableIndex(slot, selector);
+        const uint32_t index = TableIndex(slot, c.selector);
         guest::LogRunning(index == kTable79Index ? kGet79Label : *slot.label);
         (void)AeroPart(base, out, parts, id, index, slot.size, HasPart(slot, id));
     }
@@ -218,8 +214,8 @@ bool CarRefresh(unsigned char* base, unsigned int car, unsigned int* result) {
     if (!MayRun(plan, car, spec, params)) return false;
 
     cf::Report(base, car, choices.bad);
-    CopySpec(base, car, spec);
-    CopyAeroParts(base, car, parts.data());
+    CopySpec(base, car, spec, choices);
+    CopyAeroParts(base, car, parts.data(), choices);
     CopyBytes(base, plan[14].destination, plan[14].source, plan[14].length);
     CopyBytes(base, plan[15].destination, plan[15].source, plan[15].length);
     *result = car + rs::kWheel1;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "car_specs/refresh_choices.h"
 #include "guest/once_log.h"
 
 namespace car_specs {
@@ -22,8 +23,10 @@ bool CarRefresh(unsigned char* base, unsigned int car, unsigned int* result);
 // Car::CopySpec (0x820C4888; r3 = car entry, r4 = the model's car
 // specification) and Car::CopyAeroParts (0x820C4568; r3 = car entry, r4 = the
 // nine part-table addresses, here a host array): reached only from
-// CarRefresh, after its validation.
-void CopySpec(unsigned char* base, unsigned int car, unsigned int spec);
-void CopyAeroParts(unsigned char* base, unsigned int car, const unsigned int* parts);
+// CarRefresh, after its validation, with the car's choices as it read and
+// checked them.
+void CopySpec(unsigned char* base, unsigned int car, unsigned int spec, const refresh_choices::Choices& choices);
+void CopyAeroParts(unsigned char* base, unsigned int car, const unsigned int* parts,
+                   const refresh_choices::Choices& choices);
 
 }  // namespace car_specs

@@ -43,12 +43,11 @@ struct TireChoice {
     uint32_t index;
 };
 
-// The stand-ins of the choices that CopySpec uses, each from its stored field.
-inline uint32_t EngineStage(uint32_t stored) { return EngineStageInRange(stored) ? stored : 0; }
+// The stand-ins of the choices: a tire choice outside the tires as group 0,
+// an id outside its block as none (0).
 inline TireChoice Tire(TireChoice stored) {
     return TireChoiceInRange(stored.group, stored.index) ? stored : TireChoice{0, stored.index};
 }
-// And those CopyAeroParts uses: none (0) for an id outside its block.
 inline int32_t PartId(uint32_t slot, int32_t stored) { return PartIdInRange(slot, stored) ? stored : 0; }
 
 // Every choice the refresh uses, as it uses it.

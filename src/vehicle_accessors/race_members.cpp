@@ -121,8 +121,7 @@ void CopyPair(uint8_t* base, uint32_t destination, uint32_t source) {
 }  // namespace
 
 bool SafeToCopy(uint32_t destination, uint32_t source, uint32_t size) {
-    return destination <= 0x9FFFFFFFu && c_runtime::InOneView(destination, size) &&
-           c_runtime::InOneView(source, size) && !c_runtime::MayShare(destination, size, source, size);
+    return c_runtime::NativeCopyIsPlain(destination, source, size);
 }
 
 void RaceDataSetWord59618(uint8_t* base, uint32_t value) {
