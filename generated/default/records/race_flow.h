@@ -1,0 +1,195 @@
+// The race flow's records: the module record the race builds for it, the
+// race object's active racers it walks, the vehicle and AI driver words it
+// reads and marks, the pads it reads, and the code addresses its calls
+// return to. Shared by the translated race flow and its natives.
+#pragma once
+
+#include <cstdint>
+
+#include "records/race_data.h"
+
+namespace race_flow {
+
+// The race flow module record (9,620 bytes, at +97,548 of the race's task
+// block): a MessageHandlers table, then the flow's own words.
+namespace module {
+inline constexpr uint32_t kEntries = 0;         // 200 handler entries of 48 bytes
+inline constexpr uint32_t kEntryCount = 9600;   // 53 after the build
+inline constexpr uint32_t kState = 9604;        // 1 after the build
+inline constexpr uint32_t kFlags = 9608;        // kHeldStart; 0 after the build
+inline constexpr uint32_t kFirstPlayer = 9612;  // local player number of the first player's car: 0
+inline constexpr uint32_t kSecondPlayer = 9616; // of the second player's car: 1, or 0 in an online race
+inline constexpr uint32_t kSize = 9620;
+inline constexpr uint32_t kHeldStart = 0x1;
+inline constexpr uint32_t kTaskBlockOffset = 97548;
+inline constexpr uint32_t kRegisteredEntries = 53;
+inline constexpr uint32_t kInitialState = 1;
+}  // namespace module
+
+// The states the handlers name themselves.
+namespace state {
+inline constexpr uint32_t kIdle = 3;  // RaceFlow::OnState32 returns here
+}  // namespace state
+
+// The message RaceFlow::OnState23 posts when a replay is asked to start.
+inline constexpr uint32_t kReplayMessage = 34;
+// The pause messages of a player's pad: 30 (local player 1 only) then 29.
+inline constexpr uint32_t kPauseMessage = 29;
+inline constexpr uint32_t kSecondPlayerPauseMessage = 30;
+
+// The race object (pointer at guest 0x826D82F4): the active racers.
+namespace race_object {
+inline constexpr uint32_t kPointer = 0x826D82F4u;
+inline constexpr uint32_t kActiveEntries = 2308;  // u32 address of racer slot i's entry at + 4i
+inline constexpr uint32_t kRacerCount = 2364;     // Race::RacerCount
+}  // namespace race_object
+
+// RacerEntry (28 bytes).
+namespace racer_entry {
+inline constexpr uint32_t kSize = 28;
+inline constexpr uint32_t kFlags = 0;
+inline constexpr uint32_t kVehicle = 20;         // u32 vehicle index
+inline constexpr uint32_t kVehicleLowByte = 23;  // its low byte, big-endian
+inline constexpr uint32_t kCarEntry = 24;        // u32 index of the race data car entry
+inline constexpr uint32_t kRacing = 0x10;        // with kHeld clear: hold 0
+inline constexpr uint32_t kHeld = 0x4000;
+}  // namespace racer_entry
+
+// The vehicle record's words the race flow reads and marks.
+namespace vehicle {
+inline constexpr uint32_t kTableWord = 0x826C2E34u;
+inline constexpr uint32_t kSize = 6272;
+inline constexpr uint32_t kStarted = 2249;     // u8
+inline constexpr uint32_t kGear = 2252;        // s32, -1 in reverse gear
+inline constexpr uint32_t kFlags = 6148;       // u32: kFirstPlayer, kSecondPlayer
+inline constexpr uint32_t kFirstPlayer = 0x1;
+inline constexpr uint32_t kSecondPlayer = 0x80;
+inline constexpr uint32_t kReverseGear = 0xFFFFFFFFu;
+}  // namespace vehicle
+
+// The AI driver table: seven records by vehicle index.
+namespace ai_driver {
+inline constexpr uint32_t kTableWord = 0x826C6074u;
+inline constexpr uint32_t kSize = 6160;
+}  // namespace ai_driver
+
+// The bits of the race flags word (race data +367,332) the race flow reads.
+namespace race_bits {
+inline constexpr uint32_t kRecord = 0x20;
+inline constexpr uint32_t kPlayBack = 0x40;
+inline constexpr uint32_t kControlOff = 0x100;         // player control off, AI control suspended
+inline constexpr uint32_t kPlaybackRanOut = 0x20000;   // also the replay request RaceFlow::OnState23 clears
+inline constexpr uint32_t kCountingOff = 0x80000000u;
+}  // namespace race_bits
+
+// The race data words the player update raises and tests.
+inline constexpr uint32_t kReleaseCounter = 670424;
+inline constexpr uint32_t kOnlineOrigin = 6;    // set-up origin of an online race
+inline constexpr uint32_t kCountingOrigin = 1;  // the release counter runs only under it
+
+// CarInput bits the race flow writes.
+namespace input_bits {
+inline constexpr uint32_t kButton6 = 0x1;
+inline constexpr uint32_t kButton7 = 0x2;
+inline constexpr uint32_t kThrottleOn = 0x4;
+inline constexpr uint32_t kBraking = 0x8;
+inline constexpr uint32_t kButton5 = 0x40;
+inline constexpr uint32_t kButton8 = 0x80;
+inline constexpr uint32_t kButton9 = 0x100;
+inline constexpr uint32_t kReverse = 0x200;  // also slot 4's held button
+inline constexpr uint32_t kPause = 0x1000;
+inline constexpr uint32_t kPedal3On = 0x8000;
+inline constexpr uint32_t kButton13 = 0x10000;
+inline constexpr uint32_t kButton10 = 0x20000;
+inline constexpr uint32_t kAxisFromPad = 0x01000000;    // source kind 0 of an axis
+inline constexpr uint32_t kAxisFromStick = 0x02000000;  // source kind 1
+inline constexpr uint32_t kThrottleKind0 = 0x04000000;
+inline constexpr uint32_t kThrottleKind1 = 0x08000000;
+inline constexpr uint32_t kBrakeKind0 = 0x10000000;
+inline constexpr uint32_t kBrakeKind1 = 0x20000000;
+inline constexpr uint32_t kPedal3Kind0 = 0x40000000;
+inline constexpr uint32_t kPedal3Kind1 = 0x80000000u;
+inline constexpr uint32_t kReplayedFromPad = 0xC0;  // bits a playback keeps from the live pad
+}  // namespace input_bits
+
+// The pads: player p's pad index, and pad n's action-mapper entry {mapper,
+// inactive word}.
+namespace pads {
+inline constexpr uint32_t kPadMap = 0x826BABA4u;
+inline constexpr uint32_t kMapperTable = 0x826BAB80u;
+inline constexpr uint32_t kEntrySize = 8;
+inline constexpr uint32_t kEntryInactive = 4;  // 1: the mapper is not asked
+inline constexpr uint32_t kOnlineHoldA = 0x826C7960u;  // either non-zero holds the pad off
+inline constexpr uint32_t kOnlineHoldB = 0x826C7964u;
+}  // namespace pads
+
+// ActionMapper virtual slots (byte offsets in its virtual table) by read kind.
+namespace mapper_slot {
+inline constexpr uint32_t kAnalogFloat = 20;  // kind 4
+inline constexpr uint32_t kHeld = 32;         // kind 0
+inline constexpr uint32_t kPressed = 40;      // kind 1
+inline constexpr uint32_t kFired = 48;        // kind 2
+inline constexpr uint32_t kAnalogRaw = 56;    // kind 3
+}  // namespace mapper_slot
+
+// Read kinds of PlayerInput::Read.
+namespace read_kind {
+inline constexpr uint32_t kHeld = 0;
+inline constexpr uint32_t kPressed = 1;
+inline constexpr uint32_t kFired = 2;
+inline constexpr uint32_t kAnalogRaw = 3;
+inline constexpr uint32_t kAnalogFloat = 4;
+inline constexpr uint32_t kCount = 5;  // kinds 5 and above read nothing
+}  // namespace read_kind
+
+// Save data (SaveData::Of(0)): a player's settings bytes and control slots.
+namespace save_controls {
+inline constexpr uint32_t kSettings = 129152;      // three bytes a player, + 3p
+inline constexpr uint32_t kControls = 129160;      // 30 u32 a player, + 120p
+inline constexpr uint32_t kPlayerStride = 120;
+inline constexpr uint32_t kWheelSlots = 60;        // a wheel's slots follow the pad's
+inline constexpr uint32_t kLastControl = 30;
+}  // namespace save_controls
+
+// Title constants: K30 (the reverse speed limit) and K34 (zero).
+inline constexpr uint32_t kK30 = 0x82000A30u;
+inline constexpr uint32_t kK34 = 0x82000A34u;
+
+// The translated frames (bytes below the caller's r1).
+namespace frame {
+inline constexpr uint32_t kOnSetUp = 192;
+inline constexpr uint32_t kOnState23 = 192;
+inline constexpr uint32_t kOnState16 = 208;
+inline constexpr uint32_t kOnState22 = 208;
+inline constexpr uint32_t kOnState34 = 128;
+inline constexpr uint32_t kOnState32 = 96;
+inline constexpr uint32_t kHoldAll = 112;
+inline constexpr uint32_t kClearAllRecords = 144;
+inline constexpr uint32_t kGroupDriver = 144;  // AllByAi and the three Players drivers
+inline constexpr uint32_t kAllByAiRacing = 128;
+inline constexpr uint32_t kDriveByAi = 160;
+inline constexpr uint32_t kDriveByAiWithPad = 192;
+inline constexpr uint32_t kDriveCar = 144;
+inline constexpr uint32_t kRead = 96;
+inline constexpr uint32_t kUpdateIdle = 96;
+inline constexpr uint32_t kStageCopy = 80;  // where the handlers copy the current stage
+}  // namespace frame
+
+// Return addresses the natives hand their guest calls (as the translated
+// callers' call sites).
+namespace return_address {
+inline constexpr uint32_t kReadFlag = 0x82102468u;    // kinds 0 to 2
+inline constexpr uint32_t kReadRaw = 0x82102400u;     // kind 3
+inline constexpr uint32_t kReadFloat = 0x821023D0u;   // kind 4
+inline constexpr uint32_t kDriveByAi = 0x8215F9A8u;
+inline constexpr uint32_t kDriveByAiWithPad = 0x8215F820u;
+inline constexpr uint32_t kUpdateIdle = 0x82160404u;
+}  // namespace return_address
+
+// Guest functions the race flow calls or registers.
+inline constexpr uint32_t kDriveCar = 0x8215F678u;     // AiDriver::DriveCar
+inline constexpr uint32_t kUpdateIdle = 0x821399A8u;   // AiDriver::UpdateIdle
+inline constexpr uint32_t kStagesCopy = 0x820FFD88u;   // Stages::Copy, the wrapped draw step
+inline constexpr uint32_t kEmptyFunction = 0x82106540u;
+
+}  // namespace race_flow

@@ -1,0 +1,47 @@
+// The racer loop every race flow native walks: racer slot i's entry from the
+// race object's active table, the racer count asked again after every racer,
+// and the line written when a racer's vehicle record is missing.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/byte_order.h"
+#include "records/race_flow.h"
+#include "track_collision/race_racer_count.h"
+
+namespace racer_controllers {
+
+// The RacerEntry of racer slot i.
+inline uint32_t RacerEntryOf(uint8_t* base, uint32_t slot) {
+    namespace ro = race_flow::race_object;
+    const uint32_t race = guest::load_be<uint32_t>(base, ro::kPointer);
+    return guest::load_be<uint32_t>(base, race + ro::kActiveEntries + 4u * slot);
+}
+
+// Runs body(slot, entry) for slot 0, 1, ... while the slot is below the
+// racer count, which is read before the first racer and again after every
+// racer (a callee may change it); a count of 0 or less runs nothing.
+// Returns the count last read.
+template <class Body>
+int32_t ForEachRacer(uint8_t* base, Body&& body) {
+    int32_t count = static_cast<int32_t>(track_collision::RaceRacerCount(base));
+    for (int32_t slot = 0; slot < count;) {
+        body(static_cast<uint32_t>(slot), RacerEntryOf(base, static_cast<uint32_t>(slot)));
+        ++slot;
+        count = static_cast<int32_t>(track_collision::RaceRacerCount(base));
+    }
+    return count;
+}
+
+// The error line of a racer whose vehicle record is missing (Vehicle::Get
+// gave 0: no vehicle table), once per function for the run: "race flow:
+// <function> found no vehicle record for vehicle index <n>; the racer is
+// skipped". Both forms of the race flow skip such a racer.
+void ReportNoVehicle(const char* function, uint32_t vehicle_index);
+
+namespace testing {
+// Forgets which functions reported, so that a test sees its line.
+void ForgetReportedVehicles();
+}  // namespace testing
+
+}  // namespace racer_controllers
