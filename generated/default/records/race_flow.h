@@ -55,6 +55,12 @@ inline constexpr uint32_t kRacing = 0x10;        // with kHeld clear: hold 0
 inline constexpr uint32_t kHeld = 0x4000;
 }  // namespace racer_entry
 
+// The race rules record (pointer at guest 0x826D82E8): the race's tick counter.
+namespace race_rules {
+inline constexpr uint32_t kPointer = 0x826D82E8u;
+inline constexpr uint32_t kClock = 6116;
+}  // namespace race_rules
+
 // The vehicle record's words the race flow reads and marks.
 namespace vehicle {
 inline constexpr uint32_t kTableWord = 0x826C2E34u;
