@@ -16,6 +16,11 @@
 #include "records/race_data.h"
 #include "support/guest_memory.h"
 #include "support/paired.h"
+#include "support/stand_in.h"
+
+// The AI drivers' update and idle update, faked by the race cases.
+QEL_TEST_STAND_IN(8213B310)
+QEL_TEST_STAND_IN(821399A8)
 
 namespace {
 
