@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "ppc_int_ops.h"
 #include "qel_pch.h"
 
 namespace resource_frames {
@@ -19,10 +20,8 @@ inline uint64_t Divwu(uint64_t ra, uint64_t rb) {
     return d == 0 ? 0 : static_cast<uint32_t>(ra) / d;
 }
 
-// mullw: the low word of the product.
-inline uint64_t Mullw(uint64_t ra, uint64_t rb) {
-    return static_cast<uint32_t>(static_cast<uint32_t>(ra) * static_cast<uint32_t>(rb));
-}
+// mullw: the low word of the product (the shared instruction helper).
+using ppc_ops::Mullw;
 
 // mflr r12; stw r12,-8(r1); std r<first>..r31 below it; stwu r1,-size(r1).
 inline void Enter(PPCContext& ctx, uint8_t* base, uint32_t size, unsigned first_saved = 32) {
