@@ -107,10 +107,11 @@ constexpr uint64_t Cntlzw(uint64_t rs) { return static_cast<uint64_t>(std::count
 // processor's does.
 constexpr uint64_t Mulli(uint64_t ra, int64_t simm) { return ra * static_cast<uint64_t>(simm); }
 
-// mullw rD, rA, rB: the low word of the product of the low words, wrapping
-// (zero-extended, as the translated code reads only the low word).
+// mullw rD, rA, rB: the 64-bit product of the low words as signed numbers,
+// as the processor leaves it; its low word is the wrapped 32-bit product.
 constexpr uint64_t Mullw(uint64_t ra, uint64_t rb) {
-    return static_cast<uint32_t>(static_cast<uint32_t>(ra) * static_cast<uint32_t>(rb));
+    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(ra))) *
+                                 static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(rb))));
 }
 
 // mulhwu rD, rA, rB: the high word of the unsigned 64-bit product of the low

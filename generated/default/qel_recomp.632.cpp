@@ -12,11 +12,6 @@ using namespace ppc_ops;
 
 namespace {
 
-// mullw rD,rA,rB: the low word of the product, sign-extended (every product
-// here fits 32 bits). Kept here: a shared ppc_ops::Mullw would be ambiguous
-// with the graphics resources' own mullw in the files that use both.
-uint64_t Mullw(uint64_t ra, uint64_t rb) { return SignWord(static_cast<uint32_t>(U32(ra) * U32(rb))); }
-
 // The colour's fields (big-endian): u16 hue, u8 saturation, u8 value.
 constexpr int32_t kHue = 0, kSaturation = 2, kValue = 3;
 
