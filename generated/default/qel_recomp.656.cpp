@@ -17,7 +17,9 @@
 // the recording + 20 position. Every address is a 32-bit sum. The positions
 // are compared unsigned with the capacity, so any position of 54,000 or more
 // (one loaded from a save included) refuses. A record moves as five words,
-// all five read before the first store.
+// all five read before the first store. An append to a full recording
+// writes one error line per race and recording, the latches rearmed by
+// CarInputs::Create.
 //
 // Integer code throughout: the flush bits are left as they came.
 #include "qel_pch.h"
@@ -142,6 +144,9 @@ void MoveRecord(PPCContext& ctx, uint8_t* base, uint64_t to, uint64_t from) {
 // operator new, its address stored in the slot, the record cleared. r3 the
 // last record.
 PPC_FUNC_IMPL(__imp__sub_82102258) {
+    // qel-fix: a new table means a new race: each recording's full line
+    // (see InputRecording::Append) may be written once more.
+    racer_controllers::RearmRecordingFullLines();
     guest_frames::Open(ctx, base, kTableFrame, kTableSaved);
     StartSlots(ctx);
     do {
@@ -202,11 +207,17 @@ PPC_FORWARD(sub_82102968)
 
 // sub_821029A8 InputRecording::Append(r3 input, r4 recording number) -> r3:
 // with room, the input's 20 bytes copied to record [position], the position
-// raised by 1 and r3 = 1; without, r3 = 0 and nothing written.
+// raised by 1 and r3 = 1; without, r3 = 0 and nothing written but the
+// full line.
 PPC_FUNC_IMPL(__imp__sub_821029A8) {
     if (RefusedRecording(ctx, ctx.r4, "InputRecording::Append")) return;
     LoadRecording(ctx, base, ctx.r4);
     if (U32(ctx.r9) >= rec::kCapacity) {  // cmplwi cr6,r9,54000; blt cr6
+        // qel-fix: the title dropped the input without a sign, so a race
+        // past 30 minutes kept only its first 30 and its saved replay was
+        // cut short unnoticed. The input is still dropped (the recording has
+        // no room for more), with one line per race and recording.
+        racer_controllers::ReportRecordingFull(base, U32(ctx.r4));
         ctx.r3 = 0;
         return;
     }

@@ -20,7 +20,12 @@ QEL_ONCE_LABEL(kRecordingAppendLabel, "sub_821029A8 InputRecording::Append")
 // vehicle, uint32_t player, GameMessages* queue, uint32_t may_pause).
 // r1 = the caller's guest stack pointer; the guest calls run on the frames
 // the translated update and its callees would use. Returns ReadPad's result,
-// or 0 when the pad was not read.
+// or 0 when the pad was not read. The tick's input lies at r1 -
+// frame::kPlayerUpdate + frame::kPlayerUpdateInput, as in the translated
+// update; the recordings' append and next run natively (recordings.h).
+// qel-fix: a racer without a vehicle record (no vehicle table) does not
+// touch guest address 0 (the title cleared its byte +2249 there): the step
+// is left out with ReportNoVehicle's line.
 uint32_t PlayerUpdate(uint8_t* base, uint32_t car_entry, uint32_t vehicle, uint32_t player, uint32_t queue,
                       uint32_t may_pause, uint32_t r1, const Calls& calls);
 

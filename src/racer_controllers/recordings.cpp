@@ -12,7 +12,9 @@
 #include "memory/crt_allocators.h"
 #include "memory/native_heap.h"
 #include "memory/override_support.h"
+#include "once_since_reset.h"
 #include "records/race_data.h"
+#include "records/race_flow.h"
 
 namespace racer_controllers {
 namespace {
@@ -33,6 +35,26 @@ Reported& Refusals() {
     return reported;
 }
 
+// One latch a recording for its full line, rearmed when the car inputs are
+// created.
+std::array<OnceSinceReset, rec::kRecordingCount>& FullLines() {
+    static std::array<OnceSinceReset, rec::kRecordingCount> lines;
+    return lines;
+}
+
+// Recording n's first byte: block + 1,080,004 n, a 32-bit sum.
+uint32_t RecordingStart(uint8_t* base, uint32_t recording) {
+    return guest::load_be<uint32_t>(base, rd::kRecordingsPointer) + recording * rec::kRecordingSize;
+}
+
+// A CarInput's five words from `from` to `to`, all read before the first store.
+void MoveInput(uint8_t* base, uint32_t to, uint32_t from) {
+    constexpr uint32_t kWords = ci::kSize / 4;
+    std::array<uint32_t, kWords> words{};
+    for (uint32_t k = 0; k < kWords; ++k) words[k] = guest::load_be<uint32_t>(base, from + 4 * k);
+    for (uint32_t k = 0; k < kWords; ++k) guest::store_be<uint32_t>(base, to + 4 * k, words[k]);
+}
+
 }  // namespace
 
 unsigned int RecordingHasRoom(unsigned char* base, unsigned int recording) {
@@ -47,6 +69,49 @@ unsigned int RecordingHasRoom(unsigned char* base, unsigned int recording) {
     }
     guest::LogRunning(kRecordingHasRoomLabel);
     return has_room;
+}
+
+uint32_t RecordingAppend(uint8_t* base, uint32_t input, uint32_t recording) {
+    if (recording >= rec::kRecordingCount) {
+        ReportRecordingRefused("InputRecording::Append", recording);
+        return 0;
+    }
+    const uint32_t start = RecordingStart(base, recording);
+    const uint32_t position = guest::load_be<uint32_t>(base, start + rec::kPosition);
+    if (position >= rec::kCapacity) {
+        ReportRecordingFull(base, recording);
+        return 0;
+    }
+    MoveInput(base, start + position * ci::kSize, input);
+    guest::store_be<uint32_t>(base, start + rec::kPosition, position + 1);
+    return 1;
+}
+
+uint32_t RecordingNext(uint8_t* base, uint32_t input, uint32_t recording) {
+    if (recording >= rec::kRecordingCount) {
+        ReportRecordingRefused("InputRecording::Next", recording);
+        return 0;
+    }
+    const uint32_t start = RecordingStart(base, recording);
+    const uint32_t position = guest::load_be<uint32_t>(base, start + rec::kPosition);
+    if (position >= rec::kCapacity) return 0;
+    MoveInput(base, input, start + position * ci::kSize);
+    guest::store_be<uint32_t>(base, start + rec::kPosition, position + 1);
+    return 1;
+}
+
+void ReportRecordingFull(uint8_t* base, uint32_t recording) {
+    if (recording >= rec::kRecordingCount || !FullLines()[recording].First()) return;
+    // The tick is the race rules' own counter; before the race rules exist
+    // (or after they are gone) there is none and the line says tick 0.
+    namespace rules = race_flow::race_rules;
+    const uint32_t race_rules = guest::load_be<uint32_t>(base, rules::kPointer);
+    const uint32_t tick = race_rules == 0 ? 0 : guest::load_be<uint32_t>(base, race_rules + rules::kClock);
+    base::Log(base::LogLevel::kError, "input recording {} full at tick {}", recording, tick);
+}
+
+void RearmRecordingFullLines() {
+    for (OnceSinceReset& line : FullLines()) line.Rearm();
 }
 
 bool DestroyInputs(unsigned char* base, unsigned int* r3) {

@@ -1,7 +1,8 @@
 // The input recordings and the car-input table natively: whether a recording
-// has room for another input, and the table's release through the native
-// heap layer; with the lines both forms write when a recording number names
-// no recording and when the table's creation gets no record.
+// has room for another input, an input appended or played back, and the
+// table's release through the native heap layer; with the lines both forms
+// write when a recording number names no recording, when a recording is
+// full and when the table's creation gets no record.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,32 @@ unsigned int RecordingHasRoom(unsigned char* base, unsigned int recording);
 // block in two slots is refused too (the second free would be a double
 // free). On true *r3 is the last freed pointer (slot 6's).
 bool DestroyInputs(unsigned char* base, unsigned int* r3);
+
+// sub_821029A8 InputRecording::Append(r3 input, r4 recording number) -> r3:
+// with room, the input's 20 bytes copied to record [position], the position
+// raised by 1 and 1; without, 0 and nothing written. A number above 1 is
+// refused with 0 and the line of ReportRecordingRefused.
+// qel-fix: a full recording is reported (ReportRecordingFull) and still
+// drops the input; the format has no room for more.
+uint32_t RecordingAppend(uint8_t* base, uint32_t input, uint32_t recording);
+
+// sub_82102A28 InputRecording::Next(r3 input, r4 recording number) -> r3:
+// below the end, record [position] copied into the input, the position
+// raised by 1 and 1; at or past it, 0 and the input kept. A number above 1
+// is refused as in RecordingAppend.
+uint32_t RecordingNext(uint8_t* base, uint32_t input, uint32_t recording);
+
+// The error line of an append to a full recording (0 or 1), written for the
+// first such append after the car inputs were last created, once per race
+// and recording: "input recording <n> full at tick <t>", t the race rules'
+// tick counter (0 while there is no race rules record). Both forms of
+// InputRecording::Append report through it.
+void ReportRecordingFull(uint8_t* base, uint32_t recording);
+
+// Lets each recording's full line through once more: run where the car
+// inputs are created, at the start of every race (both forms of
+// CarInputs::Create).
+void RearmRecordingFullLines();
 
 // The error line of a recording number above 1, written once per function
 // and number for the process: "input recordings: <function> was asked for

@@ -179,6 +179,12 @@ inline constexpr uint32_t kDriveCar = 144;
 inline constexpr uint32_t kRead = 96;
 inline constexpr uint32_t kUpdateIdle = 96;
 inline constexpr uint32_t kStageCopy = 80;  // where the handlers copy the current stage
+// PlayerControl::Update: r25 to r31 saved below the LR word; the tick's
+// input at +80 (ReadPad fills it, the recordings replace it, the car-input
+// slot takes it).
+inline constexpr uint32_t kPlayerUpdate = 176;
+inline constexpr uint32_t kPlayerUpdateInput = 80;
+inline constexpr uint32_t kPlayerUpdateSaved = 7;
 }  // namespace frame
 
 // Return addresses the natives hand their guest calls (as the translated
