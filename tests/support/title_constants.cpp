@@ -5,6 +5,8 @@
 #include <bit>
 #include <vector>
 
+#include "records/race_flow.h"
+
 namespace test_support::physics {
 namespace {
 
@@ -232,6 +234,15 @@ std::vector<TitleWord> BuildTitleWords() {
             // that no other list can hold take part in the distinctness test.
             word(start + 2 * w16, values[0], values[1], false);
         }
+    }
+
+    // PlayerInput::Control's switch table: the same code addresses in both
+    // sets, and so outside the distinctness test.
+    static_assert(control_switch_words::kTable == ::race_flow::control_switch::kTable &&
+                  control_switch_words::kEntries == ::race_flow::control_switch::kEntries);
+    for (uint32_t c = 0; c < control_switch_words::kEntries; ++c) {
+        const uint32_t code = ::race_flow::control_switch::kCases[c];
+        word(control_switch_words::kTable + 4 * c, code, code, false);
     }
     return words;
 }

@@ -148,6 +148,51 @@ inline constexpr uint32_t kAnalogFloat = 4;
 inline constexpr uint32_t kCount = 5;  // kinds 5 and above read nothing
 }  // namespace read_kind
 
+// PlayerInput::Control's switch: the title's table of 31 code addresses at
+// guest 0x82006978, word c naming the case of control c (0 to 30) inside
+// PlayerInput::Control. Control 0's case is the one that control numbers
+// above 30 reach without the table: nothing read, r3 = 0. Case 1 calls the
+// pair read of control 1 (kPairReadOfControl1); the others read their
+// action, or their pair of actions, themselves.
+namespace control_switch {
+inline constexpr uint32_t kTable = 0x82006978u;
+inline constexpr uint32_t kEntries = 31;
+inline constexpr uint32_t kNoRead = 0x821025F8u;
+inline constexpr uint32_t kCases[kEntries] = {
+    kNoRead,      // 0
+    0x82102508u,  // 1
+    0x82102510u,  // 2
+    0x82102518u,  // 3
+    0x82102520u,  // 4
+    0x82102528u,  // 5
+    0x82102530u,  // 6
+    0x82102538u,  // 7
+    0x82102540u,  // 8
+    0x82102548u,  // 9
+    0x82102550u,  // 10
+    0x82102558u,  // 11
+    0x82102560u,  // 12
+    0x82102568u,  // 13
+    0x82102570u,  // 14
+    0x82102578u,  // 15
+    0x82102580u,  // 16
+    0x82102588u,  // 17
+    0x82102590u,  // 18
+    0x82102598u,  // 19
+    0x821025A0u,  // 20
+    0x821025A8u,  // 21
+    0x821025B0u,  // 22
+    0x821025B8u,  // 23
+    0x821025C0u,  // 24
+    0x821025C8u,  // 25
+    0x821025D0u,  // 26
+    0x821025D8u,  // 27
+    0x821025E0u,  // 28
+    0x821025E8u,  // 29
+    0x821025F0u,  // 30
+};
+}  // namespace control_switch
+
 // Save data (SaveData::Of(0)): a player's settings bytes and control slots.
 namespace save_controls {
 inline constexpr uint32_t kSettings = 129152;      // three bytes a player, + 3p
@@ -177,6 +222,8 @@ inline constexpr uint32_t kDriveByAi = 160;
 inline constexpr uint32_t kDriveByAiWithPad = 192;
 inline constexpr uint32_t kDriveCar = 144;
 inline constexpr uint32_t kRead = 96;
+inline constexpr uint32_t kControl = 112;   // PlayerInput::Control: its reads run at r1 - kControl
+inline constexpr uint32_t kPairRead = 112;  // the pair read of control 1, below kControl
 inline constexpr uint32_t kUpdateIdle = 96;
 inline constexpr uint32_t kStageCopy = 80;  // where the handlers copy the current stage
 // PlayerControl::Update: r25 to r31 saved below the LR word; the tick's
@@ -203,5 +250,8 @@ inline constexpr uint32_t kDriveCar = 0x8215F678u;     // AiDriver::DriveCar
 inline constexpr uint32_t kUpdateIdle = 0x821399A8u;   // AiDriver::UpdateIdle
 inline constexpr uint32_t kStagesCopy = 0x820FFD88u;   // Stages::Copy, the wrapped draw step
 inline constexpr uint32_t kEmptyFunction = 0x82106540u;
+inline constexpr uint32_t kPlayerInputRead = 0x82102350u;     // PlayerInput::Read
+inline constexpr uint32_t kPlayerInputControl = 0x82102488u;  // PlayerInput::Control
+inline constexpr uint32_t kPairReadOfControl1 = 0x821024D0u;  // called by control 1's case
 
 }  // namespace race_flow
