@@ -5,13 +5,19 @@
 // GameMessages::Pump. The two delegate classes the table's entries use are
 // answered by fakes: the member-function class calls its function with
 // r3 = the bound object (r4, the queue, as the pump set it), the empty
-// class does nothing.
+// class does nothing. The empty class's slot is word 17 of the title's
+// control switch of PlayerInput::Control (tests/support/title_constants.h),
+// so a race on this fixture has no player reading control 17.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 
 #include "support/fake_callees.h"
 #include "support/race_flow_image.h"
+#include "support/race_image.h"
+#include "support/scoped_switch.h"
 
 namespace flow_test {
 
@@ -44,5 +50,36 @@ void Pump(const GuestImage& image);
 
 uint32_t ModuleState(const GuestImage& image);
 void SetModuleState(const GuestImage& image, uint32_t state);
+
+// A race as the flow meets it: the image with its module built and listed,
+// the title's heap (RaceArena), the AI drivers' and the pads' fakes, and
+// the racers' car entries with their player bits and none held, and
+// the first tick run (state 1: RaceFlow::OnSetUp creates the car inputs
+// from the arena and the module moves to state 3). The native heap layer is
+// off, so the car inputs are the arena's blocks under either form. The pads
+// answer through `pad_words` (nothing pressed while it is empty).
+class FlowRace {
+public:
+    explicit FlowRace(const RaceFlowOptions& options);
+
+    // Posts {id, 0, 0} and pumps.
+    void Send(uint32_t id);
+    void Tick() { Send(0); }
+
+    uint32_t State() const { return ModuleState(image); }
+    // The car input record of table slot k, and its 20 bytes.
+    uint32_t InputRecord(uint32_t k) const;
+    std::array<std::array<uint8_t, 20>, 7> Inputs() const;
+
+    GuestImage image;
+    FakeCallees fakes;
+    test_support::race::RaceArena arena;
+    test_support::race_flow::FakeAi ai;
+    test_support::race_flow::FakePads::WordAnswer pad_words;
+    test_support::race_flow::FakePads pads;
+
+private:
+    test_support::ScopedSwitch native_heap_;
+};
 
 }  // namespace flow_test

@@ -1,11 +1,12 @@
 // RaceFlow::Register: the module's words and its 53 handler entries, read
 // back from the table MessageHandlers::Add filled, against the flow's state
-// machine written out here once.
+// machine as flow_table.h writes it out.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "flow_fixture.h"
+#include "flow_table.h"
 #include "records/message_tables.h"
 #include "records/race_flow.h"
 
@@ -16,34 +17,6 @@ namespace gc = ::game_core;
 namespace mod = ::race_flow::module;
 using test_support::race_flow::kModule;
 using test_support::race_flow::MakeRaceFlowImage;
-
-constexpr uint32_t kOnSetUp = 0x8215F728u, kOnEnd = 0x8215F5E8u, kOnHold = 0x8215FC28u, kOnState7 = 0x82160940u,
-                   kOnState14 = 0x8215FC30u, kOnState16 = 0x8215FB90u, kOnState22 = 0x82160948u,
-                   kOnState23 = 0x821609E0u, kOnState32 = 0x8215F7B0u, kOnState34 = 0x8215FC38u,
-                   kEmptyFunction = 0x82106540u;
-constexpr uint32_t kNone = 0;
-
-struct Row {
-    uint32_t state, message, handler, next_state;
-};
-
-// The flow's table in registration order.
-constexpr Row kTable[] = {
-    {1, 0, kOnSetUp, 3},     {3, 26, kNone, 22},       {3, 5, kNone, 5},         {3, 17, kNone, 16},
-    {3, 46, kNone, 34},      {34, 0, kOnState34, 0},   {34, 49, kNone, 37},      {5, 0, kOnHold, 0},
-    {5, 7, kNone, 7},        {5, 17, kNone, 16},       {7, 0, kOnState7, 0},     {7, 29, kNone, 24},
-    {7, 17, kNone, 16},      {7, 8, kNone, 8},         {7, 49, kNone, 37},       {7, 19, kNone, 20},
-    {24, 29, kNone, 7},      {11, 0, kOnHold, 0},      {11, 27, kNone, 16},      {16, 0, kOnState16, 0},
-    {16, 26, kNone, 22},     {16, 19, kNone, 20},      {16, 15, kNone, 11},      {8, 0, kOnHold, 0},
-    {8, 49, kNone, 37},      {17, 0, kOnHold, 0},      {17, 26, kNone, 22},      {22, 0, kOnState22, 0},
-    {22, 28, kNone, 23},     {22, 19, kNone, 20},      {20, 0, kOnHold, 0},      {20, 7, kNone, 7},
-    {23, 0, kOnState23, 0},  {23, 29, kNone, 25},      {23, 34, kNone, 30},      {23, 36, kNone, 30},
-    {23, 22, kNone, 14},     {23, 49, kNone, 37},      {23, 58, kNone, 25},      {25, 29, kNone, 23},
-    {25, 58, kNone, 23},     {25, 44, kNone, 32},      {14, 0, kOnState14, 0},   {14, 17, kNone, 16},
-    {30, 0, kOnHold, 0},     {30, 17, kNone, 16},      {30, 7, kNone, 7},        {30, 42, kNone, 17},
-    {30, 49, kNone, 37},     {30, 44, kNone, 32},      {32, 0, kOnState32, 0},   {37, 0, kEmptyFunction, 0},
-    {37, 50, kOnEnd, 35},
-};
 
 uint32_t Entry(uint32_t i) { return kModule + gc::handler_entry::kSize * i; }
 
@@ -66,7 +39,7 @@ TEST_F(Built, TheModuleIsInState1WithTheTable) {
 }
 
 TEST_F(Built, EveryEntryHoldsItsKeyHandlerAndNextStateInTableOrder) {
-    for (uint32_t i = 0; i < std::size(kTable); ++i) {
+    for (uint32_t i = 0; i < kTableSize; ++i) {
         const Row& row = kTable[i];
         const uint32_t entry = Entry(i);
         SCOPED_TRACE("entry " + std::to_string(i + 1) + ": state " + std::to_string(row.state) + " message " +
@@ -93,7 +66,7 @@ TEST_F(Built, EveryEntryHoldsItsKeyHandlerAndNextStateInTableOrder) {
 }
 
 TEST_F(Built, NoEntryFollowsTheTable) {
-    const uint32_t after = Entry(static_cast<uint32_t>(std::size(kTable)));
+    const uint32_t after = Entry(kTableSize);
     for (uint32_t w = 0; w < gc::message_key::kSize; w += 4) EXPECT_EQ(Word(after + w), 0u);
     EXPECT_EQ(Word(after + gc::handler_entry::kDelegate), gc::table_delegate::kEmptyClass);
 }
