@@ -29,7 +29,12 @@ uint32_t PadIsWheel(uint8_t* base, uint32_t entry, uint32_t r1, const Calls& cal
 // sub_8215FCA8 uint32_t PlayerControl::ReadPad(CarInput* input, uint32_t
 // vehicle, uint32_t player, GameMessages* queue, uint32_t may_pause): fills
 // the CarInput at `input` from the player's pad. r1 = the caller's guest
-// stack pointer (PlayerControl::Update's frame). Returns 1 when the pad was
+// stack pointer (PlayerControl::Update's frame): the reads, the pad tests and
+// the AI idle update run on ReadPad's frame r1 - race_flow::frame::kReadPad,
+// whose axis, button and vehicle-index words it keeps as the translated
+// form does; the current stage of an online race is read in place, not
+// copied into the frame. A speed read leaves the speed in f1 and the flush
+// bits clear, as the translated read does. Returns 1 when the pad was
 // unavailable or a pause was requested, else 0.
 uint32_t ReadPad(uint8_t* base, uint32_t input, uint32_t vehicle, uint32_t player, uint32_t queue, uint32_t may_pause,
                  uint32_t r1, const Calls& calls);

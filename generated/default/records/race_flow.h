@@ -127,6 +127,14 @@ inline constexpr uint32_t kEntrySize = 8;
 inline constexpr uint32_t kEntryInactive = 4;  // 1: the mapper is not asked
 inline constexpr uint32_t kOnlineHoldA = 0x826C7960u;  // either non-zero holds the pad off
 inline constexpr uint32_t kOnlineHoldB = 0x826C7964u;
+// The pad tests' input objects: the owner (word at 0x826BAB78) gives the
+// input manager through its slot 9, the manager the physical pad of a pad
+// number (given by address) through its slot 5.
+inline constexpr uint32_t kManagerPadSlot = 5;
+inline constexpr uint32_t kPadStatus = 4;       // u32 physical pad status, bit 0: connected
+inline constexpr uint32_t kPadState = 193;      // u8 physical pad state, bit 0x2: a wheel
+inline constexpr uint32_t kConnectedBit = 0x1;
+inline constexpr uint32_t kWheelBit = 0x2;
 }  // namespace pads
 
 // ActionMapper virtual slots (byte offsets in its virtual table) by read kind.
@@ -200,7 +208,43 @@ inline constexpr uint32_t kControls = 129160;      // 30 u32 a player, + 120p
 inline constexpr uint32_t kPlayerStride = 120;
 inline constexpr uint32_t kWheelSlots = 60;        // a wheel's slots follow the pad's
 inline constexpr uint32_t kLastControl = 30;
+inline constexpr uint32_t kSettingsCount = 3;
 }  // namespace save_controls
+
+// PlayerControl::ReadPad's control slots (word n of the player's pad or
+// wheel slots) and the steering pair it asks first.
+namespace pad_slot {
+inline constexpr uint32_t kSteering = 0;   // analog
+inline constexpr uint32_t kThrottle = 1;   // analog
+inline constexpr uint32_t kBrake = 2;      // analog
+inline constexpr uint32_t kPedal3 = 3;     // analog
+inline constexpr uint32_t kButton4 = 4;    // held: kReverse
+inline constexpr uint32_t kButton5 = 5;    // pressed
+inline constexpr uint32_t kButton6 = 6;    // pressed
+inline constexpr uint32_t kButton7 = 7;    // pressed
+inline constexpr uint32_t kButton8 = 8;    // held
+inline constexpr uint32_t kButton9 = 9;    // held
+inline constexpr uint32_t kButton10 = 10;  // held
+inline constexpr uint32_t kStick2 = 12;    // analog
+inline constexpr uint32_t kButton13 = 13;  // pressed
+inline constexpr uint32_t kPause = 14;     // pressed
+inline constexpr uint32_t kSteeringPair = 1;  // the control number read before slot 0
+}  // namespace pad_slot
+
+// The shaping of ReadPad's axes: a gain in hundredths, a dead zone taken
+// off toward 0, the rest scaled back to 0 .. kAxisMax.
+namespace pad_curves {
+inline constexpr int32_t kGainScale = 100;
+inline constexpr int32_t kAxisMax = 32767;
+inline constexpr int32_t kPedalGain = 110;
+inline constexpr int32_t kPedalDeadZone = 5000;
+inline constexpr int32_t kPadSteerGain = -110;
+inline constexpr int32_t kPadSteerDeadZone = 5000;
+inline constexpr int32_t kWheelSteerGain = -130;
+inline constexpr int32_t kWheelSteerDeadZone = 1000;
+inline constexpr int32_t kStickGain = -110;
+inline constexpr int32_t kStickDeadZone = 7500;
+}  // namespace pad_curves
 
 // Title constants: K30 (the reverse speed limit) and K34 (zero).
 inline constexpr uint32_t kK30 = 0x82000A30u;
@@ -232,6 +276,24 @@ inline constexpr uint32_t kStageCopy = 80;  // where the handlers copy the curre
 inline constexpr uint32_t kPlayerUpdate = 176;
 inline constexpr uint32_t kPlayerUpdateInput = 80;
 inline constexpr uint32_t kPlayerUpdateSaved = 7;
+inline constexpr uint32_t kReadPad = 288;   // PlayerControl::ReadPad
+inline constexpr uint32_t kPadTest = 112;   // Pad::IsConnected, Pad::IsWheel
+// PlayerControl::ReadPad's frame words (from its r1): the current stage
+// copied at kStageCopy (online races only), the axis and button locals the
+// reads write, the vehicle index AiDriver::Of reads by address; r20 to r31
+// saved below the LR word.
+namespace read_pad {
+inline constexpr uint32_t kAxis = 160;
+inline constexpr uint32_t kButton = 164;
+inline constexpr uint32_t kVehicleIndex = 168;
+inline constexpr uint32_t kSavedRegisters = 12;
+}  // namespace read_pad
+// The pad tests' frame words: the pad number the manager reads, the status
+// word the physical pad's status leaves.
+namespace pad_test {
+inline constexpr uint32_t kPadNumber = 80;
+inline constexpr uint32_t kStatus = 84;
+}  // namespace pad_test
 }  // namespace frame
 
 // Return addresses the natives hand their guest calls (as the translated
@@ -243,6 +305,11 @@ inline constexpr uint32_t kReadFloat = 0x821023D0u;   // kind 4
 inline constexpr uint32_t kDriveByAi = 0x8215F9A8u;
 inline constexpr uint32_t kDriveByAiWithPad = 0x8215F820u;
 inline constexpr uint32_t kUpdateIdle = 0x82160404u;
+// The pad tests' two virtual calls (the owner's, then the manager's).
+inline constexpr uint32_t kIsConnectedOwner = 0x8209F36Cu;
+inline constexpr uint32_t kIsConnectedManager = 0x8209F380u;
+inline constexpr uint32_t kIsWheelOwner = 0x8209F3E4u;
+inline constexpr uint32_t kIsWheelManager = 0x8209F3F8u;
 }  // namespace return_address
 
 // Guest functions the race flow calls or registers.
