@@ -23,9 +23,11 @@ QEL_ONCE_LABEL(kOnState34Label, "sub_8215FC38 RaceFlow::OnState34")
 // sub_8215F728 RaceFlow::OnSetUp(module, queue): the seven car inputs from
 // the native heap layer, then the held-start bit. False (nothing stored)
 // unless that layer serves this thread and all seven allocations succeed;
-// the adapter then runs the translated function. *result = the translated
-// function's r3.
-bool OnSetUp(uint8_t* base, uint32_t module, uint32_t* result);
+// the adapter then runs the translated function. r1 = the guest stack
+// pointer the handler was entered with (the translated form's stage copy
+// lies at r1 - 192 + 80). *result = the translated function's r3: 1 when
+// the current stage is of type 2 or 3.
+bool OnSetUp(uint8_t* base, uint32_t module, uint32_t r1, uint32_t* result);
 
 // sub_8215F5E8 RaceFlow::OnEnd(module, queue): DestroyInputs; false when it
 // refuses (the adapter then runs the translated CarInputs::Destroy).

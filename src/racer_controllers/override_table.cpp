@@ -6,8 +6,16 @@
 #include "racer_controllers/flags.h"
 #include "qel_pch.h"
 
-#define QEL_RACER_CONTROLLERS_OVERRIDES(X) \
-    X(82102968, "InputRecording::HasRoom", AdaptRecordingHasRoom)
+#define QEL_RACER_CONTROLLERS_OVERRIDES(X)                   \
+    X(82102968, "InputRecording::HasRoom", AdaptRecordingHasRoom) \
+    X(8215F728, "RaceFlow::OnSetUp", AdaptOnSetUp)                \
+    X(8215F5E8, "RaceFlow::OnEnd", AdaptOnEnd)                    \
+    X(8215FC28, "RaceFlow::OnHold", AdaptOnHold)                  \
+    X(8215FB90, "RaceFlow::OnState16", AdaptOnState16)            \
+    X(8215FC38, "RaceFlow::OnState34", AdaptOnState34)            \
+    X(82160940, "RaceFlow::OnState7", AdaptOnState7)              \
+    X(82160948, "RaceFlow::OnState22", AdaptOnState22)            \
+    X(821609E0, "RaceFlow::OnState23", AdaptOnState23)
 
 #define QEL_RACER_CONTROLLERS_OVERRIDE(address, name, adapter) \
     QEL_OVERRIDE(sub_##address, native_racer_controllers, (&::racer_controllers::adapter))

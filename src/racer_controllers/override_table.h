@@ -10,7 +10,7 @@
 
 namespace racer_controllers {
 
-inline constexpr size_t kOverrideCount = 1;
+inline constexpr size_t kOverrideCount = 9;
 extern const std::array<guest::OverrideRow, kOverrideCount> kOverrides;
 
 }  // namespace racer_controllers

@@ -1,0 +1,288 @@
+// Every handler's override against its translated form, in the state whose
+// update it is: no racers, one, and seven with players and AI cars mixed,
+// each on a copy of one image (the native heap made fresh for each form),
+// comparing every word written, r3, f1, the flush bits, the kept registers
+// and the guest stack below r1. Masked: the translated frames' back chains,
+// LR words and register saves that the natives do not write, and the
+// handlers' stage copies, which the natives read in place.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "handlers_fixture.h"
+#include "memory/crt_allocators.h"
+#include "records/race_data.h"
+#include "support/differential.h"
+#include "support/fake_callees.h"
+#include "support/fresh_heap.h"
+#include "support/physics_fixture.h"
+#include "support/race_image.h"
+
+namespace handlers_test {
+namespace {
+
+namespace tf = test_support::race_flow;
+namespace race = test_support::race;
+namespace rd = race_data;
+namespace rf = ::race_flow;
+namespace fr = ::race_flow::frame;
+using test_support::ScratchMask;
+
+constexpr uint32_t kFirst = rf::vehicle::kFirstPlayer;
+constexpr uint32_t kSecond = rf::vehicle::kSecondPlayer;
+constexpr uint32_t kRacing = rf::racer_entry::kRacing;
+constexpr uint32_t kHeld = rf::racer_entry::kHeld;
+
+enum class Field { kNone, kOne, kSeven };
+
+std::vector<tf::Racer> Racers(Field field) {
+    switch (field) {
+        case Field::kNone:
+            return {};
+        case Field::kOne:
+            return {{.vehicle = 3, .car_entry = 0, .entry_flags = kRacing}};
+        case Field::kSeven:
+            return {{.vehicle = 0, .car_entry = 0},
+                    {.vehicle = 1, .car_entry = 1, .entry_flags = kRacing, .vehicle_flags = kFirst},
+                    {.vehicle = 2, .car_entry = 2, .entry_flags = kHeld},
+                    {.vehicle = 3, .car_entry = 3, .vehicle_flags = kSecond},
+                    {.vehicle = 4, .car_entry = 4, .entry_flags = kRacing},
+                    {.vehicle = 5, .car_entry = 5, .entry_flags = kRacing | kHeld},
+                    {.vehicle = 6, .car_entry = 6, .entry_flags = kRacing}};
+    }
+    return {};
+}
+
+const char* FieldName(Field field) {
+    return field == Field::kNone ? "NoRacers" : field == Field::kOne ? "OneAiCar" : "SevenRacersWithTwoPlayers";
+}
+
+struct FormsCase {
+    const char* name;
+    uint32_t state;
+    Handler handler;
+    uint32_t origin = 1;
+    uint32_t stage_type = 0;
+    uint32_t race_flags = 0;
+};
+
+struct Param {
+    FormsCase c;
+    Field field;
+    tf::ConstantSet constants;
+};
+
+const char* SetName(tf::ConstantSet constants) {
+    return constants == tf::ConstantSet::kPlausible ? "PlausibleConstants" : "ScrambledConstants";
+}
+
+void PrintTo(const Param& p, std::ostream* os) {
+    *os << p.c.name << " with " << FieldName(p.field) << ", " << SetName(p.constants);
+}
+
+std::vector<Param> Params() {
+    const std::vector<FormsCase> cases = {
+        {"SetUpOfAHeldStart", 1, Handler::kOnSetUp},
+        {"SetUpOfAnOnlineStart", 1, Handler::kOnSetUp, 6, 0},
+        {"HoldInState5", 5, Handler::kOnHold},
+        {"HoldInState30", 30, Handler::kOnHold},
+        {"State7", 7, Handler::kOnState7},
+        {"State16AtAHeldStart", 16, Handler::kOnState16},
+        {"State16OnAStageOfType2", 16, Handler::kOnState16, 1, 2},
+        {"State22AtAHeldStart", 22, Handler::kOnState22},
+        {"State22OnlineOnAStageOfType0", 22, Handler::kOnState22, 6, 0},
+        {"State23WithAReplayRequest", 23, Handler::kOnState23, 1, 0, 0x20040},
+        {"State23OnlineOnAStageOfType0", 23, Handler::kOnState23, 6, 0, 0x20000},
+        {"State34", 34, Handler::kOnState34},
+        {"EndInState37", 37, Handler::kOnEnd},
+    };
+    std::vector<Param> params;
+    for (const FormsCase& c : cases)
+        for (const Field field : {Field::kNone, Field::kOne, Field::kSeven})
+            for (const auto constants : {tf::ConstantSet::kPlausible, tf::ConstantSet::kScrambled})
+                params.push_back({c, field, constants});
+    return params;
+}
+
+// A translated frame of `size` bytes opened below `caller_r1` with
+// `saved` registers saved below its LR word: the LR word and the saves, and
+// the back chain unless the native writes it.
+void AddFrame(ScratchMask& mask, uint32_t caller_r1, uint32_t size, unsigned saved, bool back_chain = true) {
+    mask.ranges.push_back({caller_r1 - 8 - 8 * saved, 8 * saved + 4});
+    if (back_chain) mask.ranges.push_back({caller_r1 - size, 4});
+}
+
+// The translated callees' frames under a caller at `r1`, as each callee's
+// own comparison masks them.
+struct CalleeFrames {
+    ScratchMask& mask;
+    bool online;
+
+    // AiDriver::DriveCar under DriveByAi and the pad overlay: its saved r31
+    // to r28 hold the translated callers' registers.
+    void DriveCarSaves(uint32_t r1) const { mask.ranges.push_back({r1 - 8 - 32, 32}); }
+    // DriveByAi: its native writes the back chain.
+    void DriveByAi(uint32_t r1) const {
+        AddFrame(mask, r1, fr::kDriveByAi, 1, false);
+        DriveCarSaves(r1 - fr::kDriveByAi);
+    }
+    // PlayerInput::Control, the pair read under it, Read under either; Read's
+    // native writes Read's back chain.
+    void Control(uint32_t r1) const {
+        AddFrame(mask, r1, fr::kControl, 4);
+        AddFrame(mask, r1 - fr::kControl, fr::kPairRead, 3);
+        AddFrame(mask, r1 - fr::kControl, fr::kRead, 1, false);
+        AddFrame(mask, r1 - fr::kControl - fr::kPairRead, fr::kRead, 1, false);
+    }
+    // The pad overlay: its native writes the back chain; the work record the
+    // native does not build.
+    void DriveByAiWithPad(uint32_t r1) const {
+        AddFrame(mask, r1, fr::kDriveByAiWithPad, 3, false);
+        mask.ranges.push_back({r1 - fr::kDriveByAiWithPad + 96, rd::car_input::kSize});
+        DriveCarSaves(r1 - fr::kDriveByAiWithPad);
+        Control(r1 - fr::kDriveByAiWithPad);
+    }
+    // The player update, its pad read, the pad tests and the controls under
+    // that; the pad read's stage copy of an online race.
+    void PlayerUpdate(uint32_t r1) const {
+        AddFrame(mask, r1, fr::kPlayerUpdate, fr::kPlayerUpdateSaved);
+        const uint32_t read_pad = r1 - fr::kPlayerUpdate;
+        AddFrame(mask, read_pad, fr::kReadPad, fr::read_pad::kSavedRegisters);
+        AddFrame(mask, read_pad - fr::kReadPad, fr::kPadTest, 0);
+        Control(read_pad - fr::kReadPad);
+        if (online) mask.ranges.push_back({read_pad - fr::kReadPad + fr::kStageCopy, rd::stages::kRecordSize});
+    }
+    void HoldAll(uint32_t r1) const {
+        AddFrame(mask, r1, fr::kHoldAll, 1);
+        DriveByAi(r1 - fr::kHoldAll);
+    }
+    void ClearAllRecords(uint32_t r1) const { AddFrame(mask, r1, fr::kClearAllRecords, 1); }
+    // A group driver with `saved` registers: each player's callee and each
+    // AI car's DriveByAi under its frame.
+    void Group(uint32_t r1, unsigned saved, const std::vector<tf::Racer>& racers, bool pad_overlay) const {
+        AddFrame(mask, r1, fr::kGroupDriver, saved);
+        const uint32_t below = r1 - fr::kGroupDriver;
+        for (const tf::Racer& racer : racers) {
+            if ((racer.vehicle_flags & (kFirst | kSecond)) == 0) {
+                DriveByAi(below);
+            } else if (pad_overlay) {
+                DriveByAiWithPad(below);
+            } else {
+                PlayerUpdate(below);
+            }
+        }
+    }
+};
+
+constexpr unsigned kAllByAiSaved = 4, kHeldAiSaved = 6, kPlayersAndAiSaved = 7, kNoPauseSaved = 6;
+
+// Every translated frame the handler's call opens, its callees' included.
+ScratchMask FramesOf(const FormsCase& c, const std::vector<tf::Racer>& racers) {
+    ScratchMask mask;
+    const bool online = c.origin == rf::kOnlineOrigin;
+    const CalleeFrames callees{mask, online};
+    const HandlerInfo info = Info(c.handler);
+    const uint32_t own = kEntryR1 - info.frame;
+    if (info.frame != 0) AddFrame(mask, kEntryR1, info.frame, info.saved);
+    const bool type2or3 = (c.stage_type & ~1u) == 2;
+    const bool online_type1 = !online || c.stage_type == 1;
+    const bool held = !type2or3 && online_type1;
+    switch (c.handler) {
+        case Handler::kOnSetUp:
+            AddFrame(mask, own, 112, 2);  // CarInputs::Create
+            break;
+        case Handler::kOnEnd:
+            AddFrame(mask, kEntryR1, 112, 2);  // CarInputs::Destroy, on the pump's frame
+            break;
+        case Handler::kOnHold:
+            callees.HoldAll(kEntryR1);
+            break;
+        case Handler::kOnState7:
+            callees.Group(kEntryR1, kHeldAiSaved, racers, false);
+            break;
+        case Handler::kOnState16:
+            if (held) {
+                callees.HoldAll(own);
+            } else {
+                callees.ClearAllRecords(own);
+            }
+            break;
+        case Handler::kOnState22:
+            callees.Group(own, held ? kAllByAiSaved : kNoPauseSaved, racers, held);
+            break;
+        case Handler::kOnState23:
+            callees.Group(own, online_type1 ? kPlayersAndAiSaved : kNoPauseSaved, racers, false);
+            break;
+        case Handler::kOnState34:
+            callees.DriveByAi(own);
+            break;
+        case Handler::kOnState14:
+        case Handler::kOnState32:
+            break;
+    }
+    // The handlers' stage copies, which the natives read in place.
+    if (c.handler == Handler::kOnSetUp || c.handler == Handler::kOnState16 || c.handler == Handler::kOnState22 ||
+        c.handler == Handler::kOnState23)
+        mask.ranges.push_back({own + fr::kStageCopy, rd::stages::kRecordSize});
+    return mask;
+}
+
+class Forms : public testing::TestWithParam<Param> {};
+
+TEST_P(Forms, TheOverrideLeavesWhatTheTranslatedHandlerLeaves) {
+    const FormsCase& c = GetParam().c;
+    const HandlerInfo info = Info(c.handler);
+    const GuestImage image = tf::MakeRaceFlowImage({.constants = GetParam().constants,
+                                                    .racers = Racers(GetParam().field),
+                                                    .origin = c.origin,
+                                                    .race_flags = c.race_flags,
+                                                    .stage_type = c.stage_type});
+    image.Write<uint32_t>(tf::kModule + rf::module::kState, c.state);
+    // Each racer's car entry names its player as the vehicle does.
+    for (const tf::Racer& racer : Racers(GetParam().field))
+        image.Write<uint32_t>(race::CarEntry(racer.car_entry) + rd::car_entry::kFlags, racer.vehicle_flags);
+    // The stack the frames open on holds a pattern, so that a word one form
+    // writes and the other does not shows.
+    for (uint32_t address = kEntryR1 - 0x1000; address < kEntryR1; address += 4)
+        image.Write<uint32_t>(address, 0x5EED0000u | (address & 0xFFFFu));
+    test_support::FreshHeap heap(image);
+    test_support::FakeCallees fakes(image);
+    tf::FakeAi ai(fakes);
+    tf::FakePads pads(fakes, image, [](uint32_t pad, uint32_t action, uint32_t slot) {
+        return (pad * 7 + action * 3 + slot) % 5 == 0 ? 1u : 0u;
+    });
+    PPCContext ctx = HandlerContext();
+    for (unsigned r = 14; r < 32; ++r) ctx.gpr(r) = 0xC0DE000000000000ull | (uint64_t{r} << 8);
+    const auto table = [&](uint8_t* base) {
+        for (uint32_t k = 0; k < rd::car_input::kTableSlots; ++k)
+            guest::store_be<uint32_t>(base, rd::kCarInputTable + 4 * k,
+                                      memory::crt::OperatorNew(base, rd::car_input::kSize).value());
+    };
+    const auto run = [&](bool native) {
+        return [&, native](PPCContext& c2, uint8_t* base) {
+            heap.Over(base);
+            table(base);
+            test_support::ScopedSwitch flag(FLAGS_native_racer_controllers_storage_(), native);
+            info.call(c2, base);
+        };
+    };
+    const auto outcome =
+        test_support::RunTwoForms(image, ctx, run(false), run(true), FramesOf(c, Racers(GetParam().field)));
+    for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+    // The players' cars reached their pads where a handler hands them to
+    // the player update or the pad overlay.
+    const bool reads_pads = c.handler == Handler::kOnState7 || c.handler == Handler::kOnState22 ||
+                            c.handler == Handler::kOnState23;
+    if (GetParam().field == Field::kSeven && reads_pads) {
+        EXPECT_FALSE(pads.Reads().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, Forms, testing::ValuesIn(Params()), [](const auto& info) {
+    return std::string(info.param.c.name) + "With" + FieldName(info.param.field) + "And" +
+           SetName(info.param.constants);
+});
+
+}  // namespace
+}  // namespace handlers_test
