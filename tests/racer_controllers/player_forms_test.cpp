@@ -3,14 +3,19 @@
 // a context with the same r1, and every byte of guest memory (the car-input
 // slots, the recordings and their positions, the race flags and counter,
 // the stack below r1), r3, f1 and the flush bits are compared, with each
-// tick's slot and result. Masked: the translated frames' back-chain, LR and
-// saved-register words, which the native does not write.
+// tick's slot and result, with native_ai_drivers off and on. The pad is
+// read by the real PlayerControl::ReadPad on both sides (natively
+// racer_controllers::ReadPad) from the image's fake action mappers. Masked:
+// the translated frames' back-chain, LR and saved-register words, which the
+// natives do not write: the update's own, and those of ReadPad and its
+// callees below it.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 #include <vector>
 
+#include "ai_drivers/flags.h"
 #include "qel_pch.h"
 #include "racer_controllers/calls.h"
 #include "racer_controllers/player_update.h"
@@ -19,8 +24,11 @@
 #include "records/race_data.h"
 #include "records/race_flow.h"
 #include "support/differential.h"
+#include "support/log_file_capture.h"
 #include "support/physics_fixture.h"
 #include "support/race_flow_image.h"
+#include "support/scoped_switch.h"
+#include "support/text_count.h"
 
 namespace player_forms_test {
 namespace {
@@ -67,11 +75,69 @@ void AddUpdateFrame(ScratchMask& mask) {
     physics::AddFrameWords(mask, kEntryR1, GuestFrame{0, rf::frame::kPlayerUpdate, 8 * rf::frame::kPlayerUpdateSaved});
 }
 
+// ReadPad's frame under the update's and its callees' below it: the pad
+// tests' (no saves), PlayerInput::Control's (r31 to r28), the pair read's
+// under Control's (r31 to r29) and PlayerInput::Read's (r31) under either;
+// in an online race the current stage the translated ReadPad copies into
+// its frame (its native reads the stage in place).
+void AddPadReadFrames(ScratchMask& mask, uint32_t origin) {
+    constexpr uint32_t kReadPadAt = rf::frame::kPlayerUpdate;
+    physics::AddFrameWords(mask, kEntryR1,
+                           GuestFrame{kReadPadAt, rf::frame::kReadPad, 8 * rf::frame::read_pad::kSavedRegisters});
+    constexpr uint32_t kBelow = kReadPadAt + rf::frame::kReadPad;
+    physics::AddFrameWords(mask, kEntryR1, GuestFrame{kBelow, rf::frame::kPadTest, 0});
+    physics::AddFrameWords(mask, kEntryR1, GuestFrame{kBelow, rf::frame::kControl, 32});
+    physics::AddFrameWords(mask, kEntryR1, GuestFrame{kBelow + rf::frame::kControl, rf::frame::kPairRead, 24});
+    for (const uint32_t depth : {kBelow + rf::frame::kControl, kBelow + rf::frame::kControl + rf::frame::kPairRead})
+        physics::AddFrameWords(mask, kEntryR1, GuestFrame{depth, rf::frame::kRead, 8});
+    if (origin == rf::kOnlineOrigin)
+        mask.ranges.push_back({kEntryR1 - kBelow + rf::frame::kStageCopy, rd::stages::kRecordSize});
+}
+
+// The control numbers both players' pad slots 0 to 14 hold (slot 11 is
+// never read). Controls 9, 17, 19 and 29 are left out: the shared title
+// constants give their words of the title's switch table to other areas.
+constexpr uint32_t kSlotControls[15] = {3, 12, 11, 6, 13, 14, 15, 16, 24, 7, 8, 0, 10, 18, 5};
+
+// The mappers' answers on tick t: analog words that move from tick to tick
+// (the brake stays 0, so that no speed is asked), button 5 and 8 (actions
+// 164, 166) and button 10 (action 158) changing, a pause (action 153) on
+// tick 3.
+uint32_t Answer(uint32_t tick, uint32_t action, uint32_t slot_offset) {
+    if (slot_offset == rf::mapper_slot::kAnalogRaw) {
+        switch (action) {
+            case 151: return 20000 + 1500 * tick;  // throttle
+            case 155: return tick == 2 ? 0 : 9000 - 2000 * tick;  // steering pair, then slot 0
+            case 156: return 4000;
+            case 154: return 15000;                // third pedal
+            case 157: return 10000 + 700 * tick;   // second stick
+            default: return 0;
+        }
+    }
+    switch (action) {
+        case 163: return tick % 2;          // button 4
+        case 164: return (tick + 1) % 2;    // button 5
+        case 161: return 1;                 // button 6
+        case 166: return tick % 3 == 0;     // button 8
+        case 158: return tick % 2 == 0;     // button 10
+        case 153: return tick == 3;         // pause
+        default: return 0;
+    }
+}
+
 class PlayerForms : public ::testing::Test {
 protected:
     explicit PlayerForms(RaceFlowOptions options = {})
-        : image_(MakeRaceFlowImage(WithPlayers(std::move(options)))), fakes_(image_), ai_(fakes_) {
+        : image_(MakeRaceFlowImage(WithPlayers(std::move(options)))),
+          fakes_(image_),
+          ai_(fakes_),
+          pads_(fakes_, image_,
+                [this](uint32_t, uint32_t action, uint32_t slot_offset) { return Answer(tick_, action, slot_offset); }) {
         for (uint32_t player = 0; player < 2; ++player) {
+            for (uint32_t n = 0; n < 15; ++n)
+                image_.Write<uint32_t>(race::kSaveSlot0 + rf::save_controls::kControls +
+                                           rf::save_controls::kPlayerStride * player + 4 * n,
+                                       kSlotControls[n]);
             image_.Write<uint32_t>(race::CarEntry(player) + rd::car_entry::kFlags, player == 0 ? 0x1u : 0x80u);
             image_.Write<uint32_t>(race::CarEntry(player) + rd::car_entry::kWord3892, 0);
             image_.Write<uint8_t>(Vehicle(VehicleOf(player)) + rf::vehicle::kStarted, 1);
@@ -81,6 +147,7 @@ protected:
         for (uint32_t address = kEntryR1 - 0x1000; address < kEntryR1; address += 4)
             image_.Write<uint32_t>(address, 0x5EED0000u | (address & 0xFFFFu));
         AddUpdateFrame(mask_);
+        AddPadReadFrames(mask_, image_.Read<uint32_t>(race::RaceField(rd::kSetupOrigin)));
     }
 
     static RaceFlowOptions WithPlayers(RaceFlowOptions options) {
@@ -91,9 +158,18 @@ protected:
 
     // Runs the ticks in each form and fails on every difference.
     void ExpectSameForms(const std::vector<Tick>& ticks) {
+        for (const bool native_ai : {false, true}) {
+            SCOPED_TRACE(native_ai ? "native_ai_drivers on" : "native_ai_drivers off");
+            ScopedSwitch ai_switch(FLAGS_native_ai_drivers_storage_(), native_ai);
+            ExpectSameFormsOnce(ticks);
+        }
+    }
+
+    void ExpectSameFormsOnce(const std::vector<Tick>& ticks) {
         Trace translated_trace, native_trace;
         auto run = [&](Trace& trace, auto&& update) {
             return [&, update](PPCContext& ctx, uint8_t* base) {
+                tick_ = 0;
                 for (const Tick& tick : ticks) {
                     ctx.r1 = kEntryR1;
                     ctx.lr = race::kReturnAddress;
@@ -105,6 +181,7 @@ protected:
                     update(ctx, base);
                     trace.slots.push_back(InputIn(base, race::CarInput(VehicleOf(tick.player))));
                     trace.results.push_back(ctx.r3);
+                    ++tick_;
                 }
             };
         };
@@ -123,6 +200,8 @@ protected:
             mask_);
         for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
         EXPECT_EQ(translated_trace.results, native_trace.results);
+        ASSERT_EQ(translated_trace.slots.size(), ticks.size());
+        ASSERT_EQ(native_trace.slots.size(), ticks.size());
         for (size_t k = 0; k < translated_trace.slots.size() && k < native_trace.slots.size(); ++k)
             EXPECT_EQ(translated_trace.slots[k], native_trace.slots[k]) << "tick " << k;
     }
@@ -139,7 +218,9 @@ protected:
     GuestImage image_;
     FakeCallees fakes_;
     FakeAi ai_;
+    FakePads pads_;
     ScratchMask mask_;
+    uint32_t tick_ = 0;
 };
 
 // The ticks that never reach the pad: player control off and held racers.
@@ -179,6 +260,78 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadCase{"HeldRacersWhilePlayingBackOnline", bits::kPlayBack, rf::kOnlineOrigin, true, true, true},
         UnreadCase{"HeldRacersWithCountingOff", bits::kCountingOff | bits::kRecord, 1, true, true, true},
         UnreadCase{"HeldRacersWithoutAVehicleTable", bits::kRecord, 1, true, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Both forms leave guest address 0 alone; this shows that neither does what
+// the title did.
+class NativeWithoutVehicles : public PlayerForms {
+protected:
+    NativeWithoutVehicles() : PlayerForms({.vehicle_table = false}) {}
+};
+
+TEST_F(NativeWithoutVehicles, TheNativeWritesNothingAtGuest0AndSaysSoOnce) {
+    LogFileCapture log;
+    racer_controllers::testing::ForgetReportedVehicles();
+    Hold(0);
+    image_.Write<uint8_t>(rf::vehicle::kStarted, 0x5A);  // byte +2249 of a vehicle at 0
+    PPCContext ctx = MakeContext(kEntryR1);
+    const guest::GuestEnv env{&ctx, image_.base()};
+    const racer_controllers::Calls calls = racer_controllers::MakeCalls(&env);
+    const GuestImage before = image_.Clone();
+    for (int tick = 0; tick < 2; ++tick)
+        EXPECT_EQ(racer_controllers::PlayerUpdate(image_.base(), 0, VehicleOf(0), 0, kQueue, 1, kEntryR1, calls), 0u);
+    EXPECT_EQ(ChangedAddresses(before, image_, 8, [](uint32_t address) { return address < 0x10000u; }),
+              std::vector<uint32_t>{});
+    EXPECT_EQ(Occurrences(log.Text(), "race flow: PlayerControl::Update found no vehicle record for vehicle index 2"),
+              1u)
+        << log.Text();
+}
+
+// Ticks that read the pad: live, recorded, played back.
+struct ReadCase {
+    const char* name;
+    uint32_t race_flags;
+    uint32_t origin;
+    uint32_t first_position;   // recording 0's
+    uint32_t second_position;  // recording 1's
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadTicks : public PlayerForms, public ::testing::WithParamInterface<ReadCase> {
+protected:
+    ReadTicks() : PlayerForms({.origin = GetParam().origin, .race_flags = GetParam().race_flags}) {
+        SetPosition(0, GetParam().first_position);
+        SetPosition(1, GetParam().second_position);
+        // Every record near the positions a pattern of its own, +18 and +19
+        // included.
+        for (uint32_t n = 0; n < rec::kRecordingCount; ++n)
+            for (const uint32_t from : {0u, rec::kCapacity - 4})
+                for (uint32_t k = from; k < from + 4; ++k)
+                    for (uint32_t b = 0; b < rd::car_input::kSize; ++b)
+                        image_.Write<uint8_t>(race::Recording(n) + rd::car_input::kSize * k + b,
+                                              static_cast<uint8_t>(0x40 * n + 7 * k + 3 * b));
+        racer_controllers::RearmRecordingFullLines();
+    }
+};
+
+// Player 0 six times (a pause on the fourth), player 1 between, once without
+// pause permission.
+const std::vector<Tick> kTicks = {{0, 1}, {1, 1}, {0, 1}, {0, 1}, {1, 0}, {0, 1}, {0, 0}, {1, 1}};
+
+TEST_P(ReadTicks, LeaveTheSameWordsInBothForms) { ExpectSameForms(kTicks); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadTicks,
+    ::testing::Values(
+        ReadCase{"LiveWithTheReleaseCounter", 0, 1, 0, 0},
+        ReadCase{"LiveWithCountingOff", bits::kCountingOff, 1, 0, 0},
+        ReadCase{"RecordingUntilTheSecondRecordingIsFull", bits::kRecord, 1, 0, rec::kCapacity - 2},
+        ReadCase{"RecordingInAFullRecording", bits::kRecord, 1, rec::kCapacity, 5},
+        ReadCase{"PlayingBackUntilTheFirstRecordingRunsOut", bits::kPlayBack, 1, rec::kCapacity - 3, 0},
+        ReadCase{"PlayingBackOnlineWithCountingOff", bits::kPlayBack | bits::kCountingOff, rf::kOnlineOrigin, 1,
+                 rec::kCapacity - 1},
+        ReadCase{"RecordingAndPlayingBackBitsTogether", bits::kRecord | bits::kPlayBack, 1, 2, rec::kCapacity}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
