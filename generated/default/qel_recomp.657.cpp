@@ -2,8 +2,8 @@
 // PlayerInput::Read asks the action mapper of the player's pad for one
 // action in one of five ways; sub_82102488 PlayerInput::Control reads one of
 // the 30 numbered controls, an action or a pair of opposite actions, through
-// the title's switch table at 0x82006978; sub_821024D0 is the pair read that
-// control 1's case calls.
+// the title's switch table of bytes at 0x82006978; sub_821024D0 is the pair
+// read that control 1's case calls.
 //
 // Frames: Read 96 bytes with r31 the output; Control 112 with r31 the
 // player, r30 the kind, r29 the output and r28 a pair's second action; the
@@ -41,9 +41,13 @@ constexpr int32_t kPadMapLow = static_cast<int32_t>(rf::pads::kPadMap - 0x826C00
 constexpr int32_t kMapperTableLow = static_cast<int32_t>(rf::pads::kMapperTable - 0x826C0000u);
 static_assert(kPadMapLow == -21596 && kMapperTableLow == -21632);
 
-// lis r11,-32256; addi r11,r11,27000: the switch table.
+// lis r11,-32256; addi r11,r11,27000: the switch table, one byte a control.
 constexpr int32_t kSwitchLow = static_cast<int32_t>(cs::kTable - 0x82000000u);
 static_assert(kSwitchLow == 27000);
+// lis r12,-32240; addi r12,r12,9480: the base its bytes are offsets from.
+constexpr uint64_t kCaseBaseHigh = 0xFFFFFFFF82100000ull;
+constexpr int32_t kCaseBaseLow = static_cast<int32_t>(cs::kCaseBase - 0x82100000u);
+static_assert(kCaseBaseLow == 9480);
 static_assert(kConstantsHigh + kZero == (0xFFFFFFFF00000000ull | rf::kK34));
 
 constexpr uint32_t kReadFrame = rf::frame::kRead;
@@ -190,10 +194,11 @@ PPC_FORWARD(sub_821024D0)
 
 // sub_82102488 PlayerInput::Control(r3 player, r4 control, r5 kind, r6
 // output) -> r3 the control's source kind. A control above 30 reads nothing
-// and gives 0; the others jump through word [0x82006978 + 4 control] of the
-// title's switch table. A word that names none of the cases below is a jump
-// into code this translation does not have: the unresolved-call line, then
-// the end.
+// and gives 0; the others jump to the case at 0x82102508 + byte
+// [0x82006978 + control] of the title's switch table (a table of bytes, so
+// that it fits before the next title word used). A byte that names none of
+// the cases below is a jump into code this translation does not have: the
+// unresolved-call line, then the end.
 PPC_FUNC_IMPL(__imp__sub_82102488) {
     EnterScalar(ctx);
     guest_frames::Open(ctx, base, kControlFrame, kControlSaved);
@@ -202,10 +207,12 @@ PPC_FUNC_IMPL(__imp__sub_82102488) {
     ctx.r29 = ctx.r6;  // mr r29,r6: the output
     if (U32(ctx.r4) > cs::kEntries - 1) goto source_0;  // cmplwi cr6,r4,30; bgt cr6
     ctx.r11 = kConstantsHigh;                          // lis r11,-32256
-    ctx.r12 = Rlwinm(ctx.r4, 2, 0, 29);                // slwi r12,r4,2
+    ctx.r12 = kCaseBaseHigh;                           // lis r12,-32240
     ctx.r11 = ctx.r11 + kSwitchLow;                    // addi r11,r11,27000
-    ctx.r0 = PPC_LOAD_U32(U32(ctx.r12 + ctx.r11));     // lwzx r0,r12,r11
-    ctx.ctr = ctx.r0;                                  // mtctr r0; bctr
+    ctx.r12 = ctx.r12 + kCaseBaseLow;                  // addi r12,r12,9480
+    ctx.r0 = PPC_LOAD_U8(U32(ctx.r4 + ctx.r11));       // lbzx r0,r4,r11
+    ctx.r12 = ctx.r12 + ctx.r0;                        // add r12,r12,r0
+    ctx.ctr = ctx.r12;                                 // mtctr r12; bctr
     switch (U32(ctx.ctr)) {
         case cs::kCases[0]: goto source_0;
         case cs::kCases[1]:

@@ -236,13 +236,17 @@ std::vector<TitleWord> BuildTitleWords() {
         }
     }
 
-    // PlayerInput::Control's switch table: the same code addresses in both
-    // sets, and so outside the distinctness test.
-    static_assert(control_switch_words::kTable == ::race_flow::control_switch::kTable &&
-                  control_switch_words::kEntries == ::race_flow::control_switch::kEntries);
-    for (uint32_t c = 0; c < control_switch_words::kEntries; ++c) {
-        const uint32_t code = ::race_flow::control_switch::kCases[c];
-        word(control_switch_words::kTable + 4 * c, code, code, false);
+    // PlayerInput::Control's switch table, four bytes a word in guest byte
+    // order: the same true table in both sets, and so outside the
+    // distinctness test.
+    namespace cs = ::race_flow::control_switch;
+    static_assert(control_switch_bytes::kTable == cs::kTable && control_switch_bytes::kEntries == cs::kEntries);
+    static_assert(control_switch_bytes::kTable + 4 * control_switch_bytes::kWords <= cs::kNextTitleWord);
+    for (uint32_t w = 0; w < control_switch_bytes::kWords; ++w) {
+        uint32_t packed = 0;
+        for (uint32_t c = 4 * w; c < 4 * w + 4; ++c)
+            packed = (packed << 8) | (c < cs::kEntries ? cs::OffsetOf(c) : 0u);
+        word(control_switch_bytes::kTable + 4 * w, packed, packed, false);
     }
     return words;
 }

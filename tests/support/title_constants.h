@@ -182,18 +182,19 @@ inline constexpr uint32_t kSetupFloatC = 0x82006968u;    // 0.9: set-up entries 
 inline constexpr uint32_t kSetupFloatD = 0x82002810u;    // 1.05: set-up entries 2 and 3
 }  // namespace race_words
 
-// PlayerInput::Control's switch table (race_flow::control_switch): 31 code
-// addresses at 0x82006978, word c the case of control c. They are code
-// addresses, not values a test may choose, so both sets hold the title's
-// true table. Four of its words lie where other areas name title words of
-// their own (0x8200699C and 0x820069C4 as floats, 0x820069BC and 0x820069EC
-// as class tables): a fixture that writes those after the sets (the race
-// flow's message pump writes the empty class's slot, word 17) leaves that
-// control's word naming no case.
-namespace control_switch_words {
+// PlayerInput::Control's switch table (race_flow::control_switch): 31 bytes
+// at 0x82006978, byte c the offset of control c's case from the cases' base.
+// The table decides which code runs, not a value a test may choose, so both
+// sets hold the title's true table. It holds bytes so that it fits before
+// the next title word used (0x8200699C, a float of the static initialisers):
+// the sets write it as eight words, the byte after the table (0x82006997)
+// 0, so it covers none of the words other areas name beyond it (0x8200699C
+// and 0x820069C4 as floats, 0x820069BC and 0x820069EC as class tables).
+namespace control_switch_bytes {
 inline constexpr uint32_t kTable = 0x82006978u;
 inline constexpr uint32_t kEntries = 31;
-}  // namespace control_switch_words
+inline constexpr uint32_t kWords = (kEntries + 3) / 4;
+}  // namespace control_switch_bytes
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {

@@ -156,19 +156,26 @@ inline constexpr uint32_t kAnalogFloat = 4;
 inline constexpr uint32_t kCount = 5;  // kinds 5 and above read nothing
 }  // namespace read_kind
 
-// PlayerInput::Control's switch: the title's table of 31 code addresses at
-// guest 0x82006978, word c naming the case of control c (0 to 30) inside
-// PlayerInput::Control. Control 0's case is the one that control numbers
-// above 30 reach without the table: nothing read, r3 = 0. Case 1 calls the
-// pair read of control 1 (kPairReadOfControl1); the others read their
-// action, or their pair of actions, themselves.
+// PlayerInput::Control's switch: the title's table of 31 bytes at guest
+// 0x82006978, byte c (read with lbz) the byte offset of control c's case
+// from kCaseBase, the first case's code address inside PlayerInput::Control
+// (control c's case is at kCaseBase + byte c). The table holds bytes, not
+// code addresses, so that it fits before the next title word used, the
+// static initialisers' float at 0x8200699C: it ends at 0x82006996.
+// Control 0's case is the one that control numbers above 30 reach without
+// the table: nothing read, r3 = 0. Case 1 calls the pair read of control 1
+// (kPairReadOfControl1); the others read their action, or their pair of
+// actions, themselves.
 namespace control_switch {
 inline constexpr uint32_t kTable = 0x82006978u;
 inline constexpr uint32_t kEntries = 31;
+inline constexpr uint32_t kNextTitleWord = 0x8200699Cu;
+static_assert(kTable + kEntries <= kNextTitleWord);
+inline constexpr uint32_t kCaseBase = 0x82102508u;
 inline constexpr uint32_t kNoRead = 0x821025F8u;
 inline constexpr uint32_t kCases[kEntries] = {
     kNoRead,      // 0
-    0x82102508u,  // 1
+    kCaseBase,    // 1
     0x82102510u,  // 2
     0x82102518u,  // 3
     0x82102520u,  // 4
@@ -199,6 +206,15 @@ inline constexpr uint32_t kCases[kEntries] = {
     0x821025E8u,  // 29
     0x821025F0u,  // 30
 };
+// Byte c of the table: control c's case as an offset from kCaseBase.
+constexpr uint8_t OffsetOf(uint32_t control) {
+    return static_cast<uint8_t>(kCases[control] - kCaseBase);
+}
+static_assert([] {
+    for (const uint32_t code : kCases)
+        if (code < kCaseBase || code - kCaseBase > 0xFFu) return false;
+    return true;
+}());
 }  // namespace control_switch
 
 // Save data (SaveData::Of(0)): a player's settings bytes and control slots.
