@@ -373,7 +373,8 @@ PPC_FUNC_IMPL(__imp__sub_8215FCA8) {
     // which vehicle had no record.
     const bool no_vehicle = U32(ctx.r23) == 0;
     if (no_vehicle) {
-        racer_controllers::ReportNoVehicle("PlayerControl::ReadPad", U32(ctx.r30));
+        racer_controllers::ReportNoVehicle("PlayerControl::ReadPad", U32(ctx.r30),
+                                            racer_controllers::kReadPadWithoutVehicle);
         ctx.r11 = 0;
     } else {
         ctx.r11 = PPC_LOAD_U32(U32(ctx.r23) + rf::vehicle::kGear);  // lwz r11,2252(r23)

@@ -206,7 +206,8 @@ PPC_FUNC_IMPL(__imp__sub_821604C8) {
         // title read and cleared byte +2249 of guest address 0. The step is
         // left out for such a racer, with one line; the rest of the tick
         // (the pad, the recordings, the slot) runs as before.
-        racer_controllers::ReportNoVehicle("PlayerControl::Update", U32(ctx.r31));
+        racer_controllers::ReportNoVehicle("PlayerControl::Update", U32(ctx.r31),
+                                            racer_controllers::kUpdateWithoutVehicle);
     } else {
         ctx.r10 = PPC_LOAD_U32(U32(ctx.r29) + kEntryWord3892);  // lwz r10,3940(r29)
         if (U32(ctx.r10) == 0) {

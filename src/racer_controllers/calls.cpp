@@ -26,7 +26,10 @@ void CallDriveCar(const guest::GuestEnv* context, uint32_t r3, uint32_t r4, uint
         guest::ClearFlushMode(ctx);
         const ai_drivers::PathCalls path_calls{context, &ai_drivers::CallNormalizer};
         uint64_t unused = 0;
-        double f1 = 0.0;
+        // The AI native leaves f1 alone on some paths (no driver table): it
+        // starts from the caller's f1, as the drive's override does, so that
+        // both ways into the drive leave the same f1.
+        double f1 = ctx.f1;
         handled = ai_drivers::DriveCar(base, r3, r4, r5, r1 - race_flow::frame::kDriveCar, path_calls, &unused, &f1);
         if (handled) {
             ctx.r3 = r3;

@@ -267,7 +267,7 @@ uint32_t ReadPad(uint8_t* base, uint32_t input, uint32_t vehicle, uint32_t playe
     // gear is taken as a forward gear and the speed is not read: a brake
     // then stays a brake (bit 0x8), with no reverse request; the line says
     // which vehicle had no record.
-    if (record == 0) ReportNoVehicle("PlayerControl::ReadPad", vehicle);
+    if (record == 0) ReportNoVehicle("PlayerControl::ReadPad", vehicle, kReadPadWithoutVehicle);
     const bool reversing = record != 0 && Word(base, record + rf::vehicle::kGear) == rf::vehicle::kReverseGear;
     if (!reversing) {
         if (brake != 0) {

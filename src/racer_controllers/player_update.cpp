@@ -72,7 +72,7 @@ uint32_t PlayerUpdate(uint8_t* base, uint32_t car_entry, uint32_t vehicle, uint3
     if (record == 0) {
         // qel-fix: without a vehicle table the title cleared byte +2249 of
         // guest address 0; the step is left out, with one line.
-        ReportNoVehicle("PlayerControl::Update", vehicle);
+        ReportNoVehicle("PlayerControl::Update", vehicle, kUpdateWithoutVehicle);
     } else if (Load(base, entry + rd::car_entry::kWord3892) == 0 &&
                guest::load_be<uint8_t>(base, record + rf::vehicle::kStarted) != 0) {
         guest::store_be<uint8_t>(base, record + rf::vehicle::kStarted, 0);

@@ -21,14 +21,14 @@ Reported& Vehicles() {
 
 }  // namespace
 
-void ReportNoVehicle(const char* function, uint32_t vehicle_index) {
+void ReportNoVehicle(const char* function, uint32_t vehicle_index, const char* instead) {
     Reported& reported = Vehicles();
     {
         std::lock_guard lock(reported.mutex);
         if (!reported.functions.insert(function).second) return;
     }
-    base::Log(base::LogLevel::kError, "race flow: {} found no vehicle record for vehicle index {}; the racer is skipped",
-              function, vehicle_index);
+    base::Log(base::LogLevel::kError, "race flow: {} found no vehicle record for vehicle index {}; {}", function,
+              vehicle_index, instead);
 }
 
 namespace testing {

@@ -35,9 +35,15 @@ int32_t ForEachRacer(uint8_t* base, Body&& body) {
 
 // The error line of a racer whose vehicle record is missing (Vehicle::Get
 // gave 0: no vehicle table), once per function for the run: "race flow:
-// <function> found no vehicle record for vehicle index <n>; the racer is
-// skipped". Both forms of the race flow skip such a racer.
-void ReportNoVehicle(const char* function, uint32_t vehicle_index);
+// <function> found no vehicle record for vehicle index <n>; <what it does
+// instead>". Both forms of the race flow's loops skip such a racer; the
+// player update and the pad read go on without the record.
+void ReportNoVehicle(const char* function, uint32_t vehicle_index,
+                     const char* instead = "the racer is skipped");
+
+// What the player update and the pad read do without the vehicle record.
+inline constexpr const char* kUpdateWithoutVehicle = "its started byte is left alone";
+inline constexpr const char* kReadPadWithoutVehicle = "the pad is read as in a forward gear, the speed not asked";
 
 namespace testing {
 // Forgets which functions reported, so that a test sees its line.

@@ -5,6 +5,7 @@
 
 #include "action_mappers/flags.h"
 #include "ai_drivers/flags.h"
+#include "guest/fp_mode.h"
 #include "racer_controllers/calls.h"
 #include "support/race_flow_image.h"
 #include "support/scoped_switch.h"
@@ -157,6 +158,29 @@ TEST_F(Trampolines, ADriveWhoseCalleeSetsF1AndMovesR1StillPutsR1Back) {
     EXPECT_EQ(seen.lr, 0x8215F820u);
     EXPECT_EQ(ctx_.f1, 2.5);
     EXPECT_EQ(ctx_.r1, kEntryR1);
+}
+
+// Without a driver table the AI drivers' native takes the drive itself: the
+// input cleared with its byte +17 = 2, r3 back to the output, f1 as the
+// caller left it (as the drive's own override leaves it), flush mode off.
+TEST(DriveCarHandledByTheAiNative, LeavesR3TheOutputF1TheCallersAndFlushModeOff) {
+    GuestImage image = MakeRaceFlowImage({.racers = {{.vehicle = 2}}, .ai_table = false});
+    FakeCallees fakes(image);
+    FakeAi ai_fakes(fakes);
+    ScopedSwitch ai(FLAGS_native_ai_drivers_storage_(), true);
+    PPCContext ctx = MakeContext(kEntryR1);
+    ctx.f1 = 1.5;
+    ctx.fp_control |= guest::kFlushBits;
+    const guest::GuestEnv env{&ctx, image.base()};
+    const uint32_t output = kCallerStack + 112;
+    const auto calls = racer_controllers::MakeCalls(&env);
+    calls.drive_car(calls.context, output, 2, 1, kCallerStack, 0x8215F9A8u);
+    EXPECT_TRUE(ai_fakes.Drives().empty());
+    EXPECT_EQ(image.Read<uint8_t>(output + 17), 2u);
+    EXPECT_EQ(ctx.r3, output);
+    EXPECT_EQ(ctx.f1, 1.5);
+    EXPECT_EQ(ctx.fp_control & guest::kFlushBits, 0u);
+    EXPECT_EQ(ctx.r1, kEntryR1);
 }
 
 }  // namespace
