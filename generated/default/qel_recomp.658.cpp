@@ -479,8 +479,16 @@ PPC_FUNC_IMPL(__imp__sub_8215FCA8) {
     ctx.r3 = ctx.r1 + kVehicleIndex;                      // addi r3,r1,168
     ctx.lr = kRetDriverOf;
     sub_82139728(ctx, base);  // AiDriver::Of
-    ctx.lr = rf::return_address::kUpdateIdle;
-    sub_821399A8(ctx, base);  // AiDriver::UpdateIdle
+    // qel-fix: without an AI driver table AiDriver::Of gives 0 and the title
+    // ran the idle update on driver 0, whose path words lie in low guest
+    // memory (the AI drivers' native walks them into an indirect call to 0).
+    // The update is skipped for driver 0, with one error line for the run.
+    if (U32(ctx.r3) == 0) {
+        racer_controllers::ReportNoAiDriver("PlayerControl::ReadPad", U32(ctx.r30));
+    } else {
+        ctx.lr = rf::return_address::kUpdateIdle;
+        sub_821399A8(ctx, base);  // AiDriver::UpdateIdle
+    }
 
     ctx.r3 = ctx.r22;  // mr r3,r22
     guest_frames::Close(ctx, base, kFrame, kSaved);

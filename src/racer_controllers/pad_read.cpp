@@ -332,11 +332,18 @@ uint32_t ReadPad(uint8_t* base, uint32_t input, uint32_t vehicle, uint32_t playe
         result = 1;
     }
 
-    // The racer's AI driver keeps its path current (on record 0 without a
-    // driver table, as the title runs it).
+    // The racer's AI driver keeps its path current.
+    // qel-fix: without an AI driver table the driver is 0 and the title ran
+    // the idle update on it, whose path words lie in low guest memory (the AI
+    // drivers' native walks them into an indirect call to 0). The update is
+    // skipped for driver 0, with one error line for the run.
     SetWord(base, frame + local::kVehicleIndex, vehicle);
     const uint32_t driver = ai_drivers::OfIndex(base, vehicle);
-    calls.update_idle(calls.context, driver, frame, rf::return_address::kUpdateIdle, nullptr);
+    if (driver == 0) {
+        ReportNoAiDriver("PlayerControl::ReadPad", vehicle);
+    } else {
+        calls.update_idle(calls.context, driver, frame, rf::return_address::kUpdateIdle, nullptr);
+    }
     return result;
 }
 

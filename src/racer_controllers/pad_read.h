@@ -33,9 +33,11 @@ uint32_t PadIsWheel(uint8_t* base, uint32_t entry, uint32_t r1, const Calls& cal
 // the AI idle update run on ReadPad's frame r1 - race_flow::frame::kReadPad,
 // whose axis, button and vehicle-index words it keeps as the translated
 // form does; the current stage of an online race is read in place, not
-// copied into the frame. A speed read leaves the speed in f1 and the flush
-// bits clear, as the translated read does. Returns 1 when the pad was
-// unavailable or a pause was requested, else 0.
+// copied into the frame (or, while the copy is hidden, from the frame word
+// the translated form reads). Without an AI driver record the idle update
+// is left out, with one error line. A speed read leaves the speed in f1 and
+// the flush bits clear, as the translated read does. Returns 1 when the pad
+// was unavailable or a pause was requested, else 0.
 uint32_t ReadPad(uint8_t* base, uint32_t input, uint32_t vehicle, uint32_t player, uint32_t queue, uint32_t may_pause,
                  uint32_t r1, const Calls& calls);
 

@@ -9,9 +9,20 @@
 namespace racer_controllers {
 namespace {
 
+// The functions that wrote each line.
 struct Reported {
     std::mutex mutex;
     std::set<std::string> functions;
+
+    // True the first time `function` asks.
+    bool First(const char* function) {
+        std::lock_guard lock(mutex);
+        return functions.insert(function).second;
+    }
+    void Forget() {
+        std::lock_guard lock(mutex);
+        functions.clear();
+    }
 };
 
 Reported& Vehicles() {
@@ -19,22 +30,30 @@ Reported& Vehicles() {
     return reported;
 }
 
+Reported& AiDrivers() {
+    static Reported reported;
+    return reported;
+}
+
 }  // namespace
 
 void ReportNoVehicle(const char* function, uint32_t vehicle_index, const char* instead) {
-    Reported& reported = Vehicles();
-    {
-        std::lock_guard lock(reported.mutex);
-        if (!reported.functions.insert(function).second) return;
-    }
+    if (!Vehicles().First(function)) return;
     base::Log(base::LogLevel::kError, "race flow: {} found no vehicle record for vehicle index {}; {}", function,
               vehicle_index, instead);
 }
 
+void ReportNoAiDriver(const char* function, uint32_t vehicle_index) {
+    if (!AiDrivers().First(function)) return;
+    base::Log(base::LogLevel::kError,
+              "race flow: {} found no AI driver record for vehicle index {}; its idle update is skipped", function,
+              vehicle_index);
+}
+
 namespace testing {
 void ForgetReportedVehicles() {
-    std::lock_guard lock(Vehicles().mutex);
-    Vehicles().functions.clear();
+    Vehicles().Forget();
+    AiDrivers().Forget();
 }
 }  // namespace testing
 

@@ -1,6 +1,6 @@
 // The racer loop every race flow native walks: racer slot i's entry from the
 // race object's active table, the racer count asked again after every racer,
-// and the line written when a racer's vehicle record is missing.
+// and the lines written when a racer's vehicle or AI driver record is missing.
 #pragma once
 
 #include <cstdint>
@@ -45,8 +45,15 @@ void ReportNoVehicle(const char* function, uint32_t vehicle_index,
 inline constexpr const char* kUpdateWithoutVehicle = "its started byte is left alone";
 inline constexpr const char* kReadPadWithoutVehicle = "the pad is read as in a forward gear, the speed not asked";
 
+// The error line of a racer whose AI driver record is missing (AiDriver::Of
+// gave 0: no AI driver table), once per function for the run: "race flow:
+// <function> found no AI driver record for vehicle index <n>; its idle update
+// is skipped". The pad read then leaves the idle update out.
+void ReportNoAiDriver(const char* function, uint32_t vehicle_index);
+
 namespace testing {
-// Forgets which functions reported, so that a test sees its line.
+// Forgets which functions reported a missing vehicle or AI driver record, so
+// that a test sees its line.
 void ForgetReportedVehicles();
 }  // namespace testing
 

@@ -436,14 +436,6 @@ TEST(PadReadFrame, UpdatesTheRacersAiDriverFromTheIdleCallSite) {
     EXPECT_EQ(race.image.Read<uint32_t>(kFrame + rf::frame::read_pad::kVehicleIndex), kVehicle);
 }
 
-TEST(PadReadFrame, UpdatesDriverZeroWithoutADriverTable) {
-    RaceFlowOptions options = PadOptions();
-    options.ai_table = false;
-    PadRace race(options);
-    race.Run();
-    EXPECT_EQ(race.ai.IdleUpdates(), std::vector<uint32_t>{0xFFFFFFFFu});  // FakeAi's mark for driver 0
-}
-
 TEST(PadReadFrame, GivesBackTheCallersRegisters) {
     PadRace race;
     PPCContext ctx = MakeContext();
