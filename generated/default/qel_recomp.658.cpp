@@ -93,23 +93,6 @@ constexpr uint32_t kRetPause = 0x821602E4u;
 constexpr uint32_t kRetDriverOf = 0x821603FCu;
 static_assert(rf::return_address::kUpdateIdle == 0x82160404u);
 
-// The buttons of step 15 in their order: slot, read kind, bit.
-struct Button {
-    uint32_t slot;
-    uint32_t kind;
-    uint32_t bit;
-};
-constexpr Button kButtons[] = {
-    {slot::kButton6, rf::read_kind::kPressed, bits::kButton6},
-    {slot::kButton7, rf::read_kind::kPressed, bits::kButton7},
-    {slot::kButton4, rf::read_kind::kHeld, bits::kReverse},
-    {slot::kButton5, rf::read_kind::kPressed, bits::kButton5},
-    {slot::kButton8, rf::read_kind::kHeld, bits::kButton8},
-    {slot::kButton9, rf::read_kind::kHeld, bits::kButton9},
-    {slot::kButton10, rf::read_kind::kHeld, bits::kButton10},
-    {slot::kButton13, rf::read_kind::kPressed, bits::kButton13},
-};
-
 // lwz r11,0(r31); or r11,r11,bit; stw r11,0(r31).
 void SetBits(PPCContext& ctx, uint8_t* base, uint32_t bit) {
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + ci::kBits);
@@ -458,7 +441,7 @@ PPC_FUNC_IMPL(__imp__sub_8215FCA8) {
 
     // The buttons, each into the button word.
     uint32_t site = kRetFirstButton;
-    for (const Button& button : kButtons) {
+    for (const slot::Button& button : slot::kButtons) {
         ReadSlot(ctx, base, button.slot, button.kind, kButton, site);
         ctx.r11 = PPC_LOAD_U32(U32(ctx.r1) + kButton);  // lwz r11,164(r1)
         if (U32(ctx.r11) != 0) SetBits(ctx, base, button.bit);

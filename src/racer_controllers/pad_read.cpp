@@ -149,21 +149,6 @@ struct PadReader {
     void SetLocal(uint32_t word, int32_t value) const { SetWord(base, frame + word, static_cast<uint32_t>(value)); }
 };
 
-struct Button {
-    uint32_t slot;
-    uint32_t kind;
-    uint32_t bit;
-};
-constexpr Button kButtons[] = {
-    {slot::kButton6, rf::read_kind::kPressed, bits::kButton6},
-    {slot::kButton7, rf::read_kind::kPressed, bits::kButton7},
-    {slot::kButton4, rf::read_kind::kHeld, bits::kReverse},
-    {slot::kButton5, rf::read_kind::kPressed, bits::kButton5},
-    {slot::kButton8, rf::read_kind::kHeld, bits::kButton8},
-    {slot::kButton9, rf::read_kind::kHeld, bits::kButton9},
-    {slot::kButton10, rf::read_kind::kHeld, bits::kButton10},
-    {slot::kButton13, rf::read_kind::kPressed, bits::kButton13},
-};
 
 }  // namespace
 
@@ -320,7 +305,7 @@ uint32_t ReadPad(uint8_t* base, uint32_t input, uint32_t vehicle, uint32_t playe
     store_be<uint16_t>(base, input + ci::kStick2, static_cast<uint16_t>(stick));
 
     // The buttons, each into the button word, and a pause request.
-    for (const Button& button : kButtons) {
+    for (const slot::Button& button : slot::kButtons) {
         reads.Slot(button.slot, button.kind, local::kButton);
         if (reads.Local(local::kButton) != 0) SetBits(base, input, button.bit);
     }

@@ -245,6 +245,24 @@ inline constexpr uint32_t kStick2 = 12;    // analog
 inline constexpr uint32_t kButton13 = 13;  // pressed
 inline constexpr uint32_t kPause = 14;     // pressed
 inline constexpr uint32_t kSteeringPair = 1;  // the control number read before slot 0
+
+// The buttons, in the order the pad read reads them: slot, read kind, the
+// input bit a non-zero button word sets.
+struct Button {
+    uint32_t slot;
+    uint32_t kind;
+    uint32_t bit;
+};
+inline constexpr Button kButtons[] = {
+    {kButton6, read_kind::kPressed, input_bits::kButton6},
+    {kButton7, read_kind::kPressed, input_bits::kButton7},
+    {kButton4, read_kind::kHeld, input_bits::kReverse},
+    {kButton5, read_kind::kPressed, input_bits::kButton5},
+    {kButton8, read_kind::kHeld, input_bits::kButton8},
+    {kButton9, read_kind::kHeld, input_bits::kButton9},
+    {kButton10, read_kind::kHeld, input_bits::kButton10},
+    {kButton13, read_kind::kPressed, input_bits::kButton13},
+};
 }  // namespace pad_slot
 
 // The shaping of ReadPad's axes: a gain in hundredths, a dead zone taken
