@@ -20,7 +20,9 @@
 // A tail call (b) leaves r1, the link register and every argument register as
 // the handler was entered with them.
 //
-// Integer code throughout: the flush bits are left as they came.
+// Integer code throughout: the handlers' own instructions leave the flush bits
+// as they came; the overrides of their callees may clear them (that of
+// Race::RacerCount does while native_collision_world is on).
 #include "qel_pch.h"
 
 #include "guest_frames.h"
@@ -219,7 +221,7 @@ PPC_FUNC_IMPL(__imp__sub_8215FC38) {
                 ctx.r11 = PPC_LOAD_U32(U32(ctx.r3) + rf::vehicle::kFlags);  // lwz r11,6148(r3)
                 ctx.r3 = ctx.r30;                                           // mr r3,r30
                 ctx.r11 = Rlwinm(ctx.r11, 0, 31, 31);                       // clrlwi r11,r11,31
-                ctx.r11 = std::countl_zero(U32(ctx.r11));                   // cntlzw r11,r11
+                ctx.r11 = Cntlzw(ctx.r11);                                  // cntlzw r11,r11
                 ctx.r4 = Rlwinm(ctx.r11, 27, 31, 31);                       // srwi r4,r11,5
                 ctx.lr = 0x8215FC94;
                 sub_8215F968(ctx, base);  // RacerControl::DriveByAi

@@ -7,6 +7,7 @@
 #include "racer_controllers/calls.h"
 #include "racer_controllers/handlers.h"
 #include "racer_controllers/recordings.h"
+#include "track_collision/flags.h"
 
 namespace racer_controllers {
 namespace {
@@ -20,6 +21,17 @@ void RunHandler(PPCContext& ctx, uint8_t* base, Native&& native) {
     const guest::GuestEnv env{&ctx, base};
     const Calls calls = MakeCalls(&env);
     ctx.r3 = native(calls);
+}
+
+// The translated OnHold, OnState16 and OnState34 read Race::RacerCount at
+// least once on every path, through its override sub_821705F8, which turns
+// flush mode off while native_collision_world is on. Their natives read the
+// count without a context, so the adapters turn it off after the native in
+// that case, and the handler leaves the bits as the translated one does.
+// Nothing is cleared before the native: these handlers do no float work
+// themselves, and the AI drives under them clear the bits as they need.
+void FlushModeAsTheCountLeavesIt(PPCContext& ctx) {
+    if (FLAGS_native_collision_world_storage_().get()) guest::ClearFlushMode(ctx);
 }
 
 }  // namespace
@@ -50,16 +62,19 @@ void AdaptOnEnd(PPCContext& ctx, uint8_t* base) {
 void AdaptOnHold(PPCContext& ctx, uint8_t* base) {
     const uint32_t r1 = Low(ctx.r1);
     RunHandler(ctx, base, [&](const Calls& calls) { return OnHold(base, r1, calls); });
+    FlushModeAsTheCountLeavesIt(ctx);
 }
 
 void AdaptOnState16(PPCContext& ctx, uint8_t* base) {
     const uint32_t r1 = Low(ctx.r1);
     RunHandler(ctx, base, [&](const Calls& calls) { return OnState16(base, r1, calls); });
+    FlushModeAsTheCountLeavesIt(ctx);
 }
 
 void AdaptOnState34(PPCContext& ctx, uint8_t* base) {
     const uint32_t r1 = Low(ctx.r1);
     RunHandler(ctx, base, [&](const Calls& calls) { return OnState34(base, r1, calls); });
+    FlushModeAsTheCountLeavesIt(ctx);
 }
 
 void AdaptOnState7(PPCContext& ctx, uint8_t* base) {

@@ -18,11 +18,15 @@ void AdaptRecordingHasRoom(PPCContext& ctx, uint8_t* base);
 void AdaptOnSetUp(PPCContext& ctx, uint8_t* base);
 void AdaptOnEnd(PPCContext& ctx, uint8_t* base);
 
-// The update handlers, with the call-back record of this call. Integer code
-// whose callees keep the flush bits as they come: RaceFlow::OnHold,
-// RaceFlow::OnState16, RaceFlow::OnState34. The handlers that reach the
-// players' pads (analog reads in f1) clear the flush bits first:
-// RaceFlow::OnState7, RaceFlow::OnState22, RaceFlow::OnState23.
+// The update handlers, with the call-back record of this call.
+// RaceFlow::OnHold, RaceFlow::OnState16 and RaceFlow::OnState34 are integer
+// code; their adapters clear the flush bits after the native while
+// native_collision_world is on, as the translated handlers' reads of
+// Race::RacerCount through its override do (and OnState16's native clears
+// them after ClearAllRecords, whose CarInput::Clear does so in either form).
+// The handlers that reach the players' pads (analog reads in f1) clear the
+// flush bits before the native: RaceFlow::OnState7, RaceFlow::OnState22,
+// RaceFlow::OnState23.
 void AdaptOnHold(PPCContext& ctx, uint8_t* base);
 void AdaptOnState16(PPCContext& ctx, uint8_t* base);
 void AdaptOnState34(PPCContext& ctx, uint8_t* base);

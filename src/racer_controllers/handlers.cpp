@@ -7,6 +7,7 @@
 #include "ai_drivers/reading.h"
 #include "debug/draw_steps.h"
 #include "guest/byte_order.h"
+#include "guest/fp_mode.h"
 #include "memory/crt_allocators.h"
 #include "memory/override_support.h"
 #include "racer_controllers/group_drivers.h"
@@ -36,12 +37,17 @@ uint32_t StageList(uint8_t* base) { return RaceData(base) + rd::kStages; }
 bool OnlineOrigin(uint8_t* base) { return Word(base, RaceData(base) + rd::kSetupOrigin) == rf::kOnlineOrigin; }
 
 // The type the translated handler reads from its copy of the current stage
-// at its frame's +80: the stage's first word, read in place; while the copy
-// is hidden (--debug_hide lists Stages::Copy) the copy does not run and the
-// handler reads whatever the guest stack holds there, and so does this.
+// at its frame's +80: the current stage's first word, read in place (the
+// stage list's current index, 80-byte records, in the guest's 32-bit
+// words); while the copy is hidden (--debug_hide lists Stages::Copy) the
+// copy does not run and the handler reads whatever the guest stack holds
+// there, and so does this. Read directly, not through Stages::Type, which
+// neither form calls (its once-line would name a function that did not run).
 uint32_t CopiedStageType(uint8_t* base, uint32_t frame) {
-    if (debug::IsHidden(rf::kStagesCopy)) return Word(base, frame + fr::kStageCopy);
-    return vehicle_accessors::StagesType(base, StageList(base), rd::stages::kCurrentStage);
+    if (debug::IsHidden(rf::kStagesCopy)) return Word(base, frame + fr::kStageCopy + rd::stage::kType);
+    const uint32_t stages = StageList(base);
+    const uint32_t current = Word(base, stages + rd::stages::kCurrent);
+    return Word(base, stages + rd::stages::kRecordSize * current + rd::stage::kType);
 }
 
 // Neither the set-up origin of an online race nor a stage type other than 1
@@ -138,6 +144,10 @@ uint32_t OnState16(uint8_t* base, uint32_t r1, const Calls& calls) {
         HoldAll(base, frame, calls);
     } else {
         ClearAllRecords(base, frame);
+        // The translated ClearAllRecords clears its record through
+        // CarInput::Clear, which turns flush mode off in either form;
+        // the native has no context to do so.
+        guest::ClearFlushMode(*calls.context->ctx);
     }
     return 1;
 }

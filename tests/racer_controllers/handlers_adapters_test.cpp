@@ -1,7 +1,7 @@
-// The handlers' overrides: RaceFlow::OnEnd's native frees the table through the native heap
-// layer and hands a table it refuses to the translated CarInputs::Destroy;
-// the adapters of the handlers that reach the pads clear the flush bits, the
-// others leave them as they came.
+// The handlers' overrides: RaceFlow::OnEnd's native frees the table through
+// the native heap layer and hands a table it refuses to the translated
+// CarInputs::Destroy; the adapters of the handlers that reach the pads clear
+// the flush bits before their natives.
 #include <gtest/gtest.h>
 
 #include <xmmintrin.h>
@@ -17,6 +17,7 @@
 #include "support/fake_callees.h"
 #include "support/fresh_heap.h"
 #include "support/race_image.h"
+#include "track_collision/flags.h"
 
 namespace handlers_test {
 namespace {
@@ -25,10 +26,6 @@ namespace tf = test_support::race_flow;
 namespace race = test_support::race;
 namespace rd = race_data;
 namespace ci = race_data::car_input;
-
-constexpr Handler kWithNatives[] = {Handler::kOnSetUp,   Handler::kOnEnd,     Handler::kOnHold,
-                                    Handler::kOnState7,  Handler::kOnState16, Handler::kOnState22,
-                                    Handler::kOnState23, Handler::kOnState34};
 
 std::string Name(const testing::TestParamInfo<Handler>& info) {
     std::string name = Info(info.param).name;
@@ -81,27 +78,35 @@ INSTANTIATE_TEST_SUITE_P(
                     EndCase{"AForeignBlockLeavesAllSevenToTheTitlesFree", true, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class FlushBits : public testing::TestWithParam<Handler> {};
+class PadHandlerFlushBits : public testing::TestWithParam<Handler> {};
 
-// No racers: the callees touch no float. The host's control word follows
-// the context's image when the adapter clears it.
-TEST_P(FlushBits, OnlyTheAdaptersOfThePadReadingHandlersClearThem) {
-    const HandlerInfo info = Info(GetParam());
+// The adapters of the handlers that reach the pads turn flush mode off
+// before their natives, also where nothing beneath would: no racers, and
+// the racer count read without its override's clear (native_collision_world
+// off). How the other adapters leave the bits is compared with the
+// translated handlers in handlers_forms_test.cpp.
+TEST_P(PadHandlerFlushBits, TheAdapterClearsThemWhereNoCalleeWould) {
     const GuestImage image = tf::MakeRaceFlowImage({});
-    test_support::FreshHeap heap(image);
-    TableOfHeapBlocks(image.base());
+    test_support::ScopedSwitch collision(FLAGS_native_collision_world_storage_(), false);
     PPCContext ctx = HandlerContext();
     ctx.fp_control = test_support::kDefaultFpControl | guest::kFlushBits;
     _mm_setcsr(ctx.fp_control);
     const PPCContext after = RunHandler(GetParam(), Form::kNative, image, ctx);
     const uint32_t host = _mm_getcsr();
     _mm_setcsr(test_support::kDefaultFpControl);
-    const uint32_t expected = info.clears_flush_bits ? 0u : guest::kFlushBits;
-    EXPECT_EQ(after.fp_control & guest::kFlushBits, expected);
-    EXPECT_EQ(host & guest::kFlushBits, expected);
+    EXPECT_EQ(after.fp_control & guest::kFlushBits, 0u);
+    EXPECT_EQ(host & guest::kFlushBits, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Handlers, FlushBits, testing::ValuesIn(kWithNatives), Name);
+std::vector<Handler> ClearingFirst() {
+    std::vector<Handler> handlers;
+    for (const Handler handler : {Handler::kOnSetUp, Handler::kOnEnd, Handler::kOnHold, Handler::kOnState7,
+                                  Handler::kOnState16, Handler::kOnState22, Handler::kOnState23, Handler::kOnState34})
+        if (Info(handler).clears_flush_bits) handlers.push_back(handler);
+    return handlers;
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, PadHandlerFlushBits, testing::ValuesIn(ClearingFirst()), Name);
 
 }  // namespace
 }  // namespace handlers_test

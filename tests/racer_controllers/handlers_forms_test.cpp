@@ -2,14 +2,19 @@
 // update it is: no racers, one, and seven with players and AI cars mixed,
 // each on a copy of one image (the native heap made fresh for each form),
 // comparing every word written, r3, f1, the flush bits, the kept registers
-// and the guest stack below r1. Masked: the translated frames' back chains,
-// LR words and register saves that the natives do not write, and the
-// handlers' stage copies, which the natives read in place.
+// and the guest stack below r1; and, entered with the flush bits set and
+// native_collision_world on and off, the bits each form leaves. Masked: the
+// translated frames' back chains, LR words and register saves that the
+// natives do not write, and the handlers' stage copies, which the natives
+// read in place.
 #include <gtest/gtest.h>
+
+#include <xmmintrin.h>
 
 #include <string>
 #include <vector>
 
+#include "guest/fp_mode.h"
 #include "handlers_fixture.h"
 #include "memory/crt_allocators.h"
 #include "records/race_data.h"
@@ -18,6 +23,7 @@
 #include "support/fresh_heap.h"
 #include "support/physics_fixture.h"
 #include "support/race_image.h"
+#include "track_collision/flags.h"
 
 namespace handlers_test {
 namespace {
@@ -228,19 +234,26 @@ ScratchMask FramesOf(const FormsCase& c, const std::vector<tf::Racer>& racers) {
     return mask;
 }
 
-class Forms : public testing::TestWithParam<Param> {};
+struct FormsRun {
+    test_support::DifferentialOutcome outcome;
+    uint32_t host_translated = 0;  // the host's control word after each form
+    uint32_t host_native = 0;
+    bool pads_read = false;
+};
 
-TEST_P(Forms, TheOverrideLeavesWhatTheTranslatedHandlerLeaves) {
-    const FormsCase& c = GetParam().c;
+// The handler's override with the switch off and on, each on a copy of one
+// image, entered with the given floating-point control image.
+FormsRun RunForms(const FormsCase& c, Field field, tf::ConstantSet constants,
+                  uint32_t fp_control = test_support::kDefaultFpControl) {
     const HandlerInfo info = Info(c.handler);
-    const GuestImage image = tf::MakeRaceFlowImage({.constants = GetParam().constants,
-                                                    .racers = Racers(GetParam().field),
+    const GuestImage image = tf::MakeRaceFlowImage({.constants = constants,
+                                                    .racers = Racers(field),
                                                     .origin = c.origin,
                                                     .race_flags = c.race_flags,
                                                     .stage_type = c.stage_type});
     image.Write<uint32_t>(tf::kModule + rf::module::kState, c.state);
     // Each racer's car entry names its player as the vehicle does.
-    for (const tf::Racer& racer : Racers(GetParam().field))
+    for (const tf::Racer& racer : Racers(field))
         image.Write<uint32_t>(race::CarEntry(racer.car_entry) + rd::car_entry::kFlags, racer.vehicle_flags);
     // The stack the frames open on holds a pattern, so that a word one form
     // writes and the other does not shows.
@@ -253,35 +266,112 @@ TEST_P(Forms, TheOverrideLeavesWhatTheTranslatedHandlerLeaves) {
         return (pad * 7 + action * 3 + slot) % 5 == 0 ? 1u : 0u;
     });
     PPCContext ctx = HandlerContext();
+    ctx.fp_control = fp_control;
     for (unsigned r = 14; r < 32; ++r) ctx.gpr(r) = 0xC0DE000000000000ull | (uint64_t{r} << 8);
     const auto table = [&](uint8_t* base) {
         for (uint32_t k = 0; k < rd::car_input::kTableSlots; ++k)
             guest::store_be<uint32_t>(base, rd::kCarInputTable + 4 * k,
                                       memory::crt::OperatorNew(base, rd::car_input::kSize).value());
     };
-    const auto run = [&](bool native) {
-        return [&, native](PPCContext& c2, uint8_t* base) {
+    FormsRun out;
+    const auto run = [&](bool native, uint32_t* host) {
+        return [&, native, host](PPCContext& c2, uint8_t* base) {
             heap.Over(base);
             table(base);
             test_support::ScopedSwitch flag(FLAGS_native_racer_controllers_storage_(), native);
             info.call(c2, base);
+            *host = _mm_getcsr();
         };
     };
-    const auto outcome =
-        test_support::RunTwoForms(image, ctx, run(false), run(true), FramesOf(c, Racers(GetParam().field)));
-    for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+    out.outcome = test_support::RunTwoForms(image, ctx, run(false, &out.host_translated),
+                                            run(true, &out.host_native), FramesOf(c, Racers(field)));
+    out.pads_read = !pads.Reads().empty();
+    return out;
+}
+
+class Forms : public testing::TestWithParam<Param> {};
+
+TEST_P(Forms, TheOverrideLeavesWhatTheTranslatedHandlerLeaves) {
+    const FormsCase& c = GetParam().c;
+    const FormsRun run = RunForms(c, GetParam().field, GetParam().constants);
+    for (const auto& difference : run.outcome.differences) ADD_FAILURE() << difference;
     // The players' cars reached their pads where a handler hands them to
     // the player update or the pad overlay.
     const bool reads_pads = c.handler == Handler::kOnState7 || c.handler == Handler::kOnState22 ||
                             c.handler == Handler::kOnState23;
     if (GetParam().field == Field::kSeven && reads_pads) {
-        EXPECT_FALSE(pads.Reads().empty());
+        EXPECT_TRUE(run.pads_read);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, Forms, testing::ValuesIn(Params()), [](const auto& info) {
     return std::string(info.param.c.name) + "With" + FieldName(info.param.field) + "And" +
            SetName(info.param.constants);
+});
+
+// Entered with both flush bits set, native_collision_world on and off: the
+// override leaves the bits (and the host's control word) as the translated
+// handler does. The translated OnHold, OnState16 and OnState34 read the
+// racer count through its override on every path, which clears the bits
+// while native_collision_world is on, with no racer to drive as well; the
+// translated ClearAllRecords (OnState16 on a stage of type 2) clears its
+// record through CarInput::Clear, which clears them whatever the switches.
+struct FlushParam {
+    FormsCase c;
+    Field field;
+    bool collision_world;
+};
+
+void PrintTo(const FlushParam& p, std::ostream* os) {
+    *os << p.c.name << " with " << FieldName(p.field) << ", native_collision_world "
+        << (p.collision_world ? "on" : "off");
+}
+
+bool ReadsTheCountOnEveryPath(Handler handler) {
+    return handler != Handler::kOnSetUp && handler != Handler::kOnEnd;
+}
+
+std::vector<FlushParam> FlushParams() {
+    const std::vector<FormsCase> cases = {
+        {"HoldInState5", 5, Handler::kOnHold},
+        {"State16AtAHeldStart", 16, Handler::kOnState16},
+        {"State16OnAStageOfType2", 16, Handler::kOnState16, 1, 2},
+        {"State34", 34, Handler::kOnState34},
+        {"SetUpOfAHeldStart", 1, Handler::kOnSetUp},
+        {"EndInState37", 37, Handler::kOnEnd},
+        {"State7", 7, Handler::kOnState7},
+        {"State22AtAHeldStart", 22, Handler::kOnState22},
+        {"State23WithAReplayRequest", 23, Handler::kOnState23, 1, 0, 0x20040},
+    };
+    // The adapters that clear the bits before their natives do so whatever
+    // runs beneath (handlers_adapters_test.cpp), so they are compared where
+    // the translated handler clears them too: with native_collision_world on.
+    std::vector<FlushParam> params;
+    for (const FormsCase& c : cases)
+        for (const Field field : {Field::kNone, Field::kOne})
+            for (const bool collision : {true, false})
+                if (collision || !Info(c.handler).clears_flush_bits) params.push_back({c, field, collision});
+    return params;
+}
+
+class FlushBitsOnEntry : public testing::TestWithParam<FlushParam> {};
+
+TEST_P(FlushBitsOnEntry, TheOverrideLeavesThemAsTheTranslatedHandlerDoes) {
+    const FlushParam& p = GetParam();
+    test_support::ScopedSwitch collision(FLAGS_native_collision_world_storage_(), p.collision_world);
+    const FormsRun run = RunForms(p.c, p.field, tf::ConstantSet::kPlausible,
+                                  test_support::kDefaultFpControl | guest::kFlushBits);
+    for (const auto& difference : run.outcome.differences) ADD_FAILURE() << difference;
+    EXPECT_EQ(run.host_native & guest::kFlushBits, run.host_translated & guest::kFlushBits);
+    EXPECT_EQ(run.host_native & guest::kFlushBits, run.outcome.native.fp_control & guest::kFlushBits);
+    if (p.collision_world && ReadsTheCountOnEveryPath(p.c.handler)) {
+        EXPECT_EQ(run.outcome.translated.fp_control & guest::kFlushBits, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, FlushBitsOnEntry, testing::ValuesIn(FlushParams()), [](const auto& info) {
+    return std::string(info.param.c.name) + "With" + FieldName(info.param.field) + "AndTheCollisionWorld" +
+           (info.param.collision_world ? "On" : "Off");
 });
 
 }  // namespace

@@ -64,6 +64,16 @@ TEST(OnceLines, OnState23NamesPlayersAndAiOnlyOnceItTakesThatBranch) {
     EXPECT_EQ(labels.count(rc::kPlayersAndAiLabel.label), 0u) << text;
 }
 
+// In an online race the held start hangs on the current stage's type,
+// which the translated handlers read from their stage copy: the natives read
+// it in place and name no stage reader that neither form calls.
+TEST(OnceLines, AnOnlineRaceNamesNoStageTypeReader) {
+    const std::string text = LogOfHandlers("qel-handlers-online", Form::kNative, 6);
+    const auto labels = test_support::NativeLabelCounts(text);
+    EXPECT_EQ(labels.count("sub_820FFBE8 Stages::Type"), 0u) << text;
+    EXPECT_EQ(labels.count(rc::kOnState16Label.label), 1u) << text;
+}
+
 TEST(OnceLines, WithTheSwitchOffNoNativeOfTheAreaRuns) {
     const std::string text = LogOfHandlers("qel-handlers-off", Form::kTranslated, 1);
     const auto labels = test_support::NativeLabelCounts(text);

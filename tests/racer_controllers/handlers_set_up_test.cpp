@@ -2,14 +2,16 @@
 // heap layer and declines, leaving the table alone, when the layer does not
 // serve the thread or refuses a block (those it had obtained given back in
 // order); the translated function then builds the table through the title's
-// operator new. With the stage copy hidden (--debug_hide) both forms test the
-// type the guest stack holds where the copy would have gone.
+// operator new. With the stage copy hidden (--debug_hide) both forms of
+// OnSetUp, OnState16, OnState22 and OnState23 test the type the guest stack
+// holds where each handler's copy would have gone.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "debug/draw_steps.h"
@@ -191,36 +193,81 @@ struct StaleCase {
     const char* name;
     uint32_t stage_type;  // the current stage's, which the hidden copy does not bring
     uint32_t stale;       // what the stack holds at the copy's first word
-    bool held;
+    bool held;            // the stale word is type 1
 };
 
-void PrintTo(const StaleCase& c, std::ostream* os) { *os << c.name; }
+struct HiddenParam {
+    Handler handler;
+    StaleCase c;
+};
 
-class HiddenCopy : public testing::TestWithParam<StaleCase> {};
+void PrintTo(const HiddenParam& p, std::ostream* os) { *os << Info(p.handler).name << ": " << p.c.name; }
 
-// An online race, so the held start hangs on the copy's type.
+constexpr uint32_t kCar = 2;  // one AI car, entry flags 0
+
+using Drives = std::vector<std::pair<uint32_t, uint32_t>>;  // {vehicle, hold}
+
+// What the handler did with a held start, seen as in handlers_start_test.cpp:
+// OnSetUp's bit; OnState16 holds the car or clears its input; OnState22
+// holds it (AllByAi) or races it (its entry lacks 0x4000); OnState23 holds
+// it (PlayersAndAi: its entry lacks 0x10) or races it.
+void ExpectHeldStart(Handler handler, bool held, const GuestImage& image, const Drives& drives) {
+    switch (handler) {
+        case Handler::kOnSetUp:
+            EXPECT_EQ(image.Read<uint32_t>(tf::kModule + mo::kFlags), held ? mo::kHeldStart : 0u);
+            EXPECT_TRUE(drives.empty());
+            break;
+        case Handler::kOnState16:
+            EXPECT_EQ(drives, (held ? Drives{{kCar, 1}} : Drives{}));
+            break;
+        default:
+            EXPECT_EQ(drives, (Drives{{kCar, held ? 1u : 0u}}));
+            break;
+    }
+}
+
+class HiddenCopy : public testing::TestWithParam<HiddenParam> {};
+
+// An online race, so the held start hangs on the copy's type; the copy's
+// first word lies at the handler's own frame + 80.
 TEST_P(HiddenCopy, BothFormsTestTheWordTheStackHolds) {
-    const StaleCase& c = GetParam();
+    const StaleCase& c = GetParam().c;
+    const Handler handler = GetParam().handler;
     const HiddenStageCopy hidden;
     for (const Form form : {Form::kTranslated, Form::kNative}) {
         SCOPED_TRACE(FormName(form));
-        const GuestImage image = tf::MakeRaceFlowImage({.origin = 6, .stage_type = c.stage_type});
-        const uint32_t copy = kEntryR1 - ::race_flow::frame::kOnSetUp + ::race_flow::frame::kStageCopy;
+        const GuestImage image =
+            tf::MakeRaceFlowImage({.racers = {{.vehicle = kCar}}, .origin = 6, .stage_type = c.stage_type});
+        const uint32_t copy = kEntryR1 - Info(handler).frame + ::race_flow::frame::kStageCopy;
         for (uint32_t at = kEntryR1 - 0x400; at < kEntryR1; at += 4) image.Write<uint32_t>(at, 0xDEAD0000u | at);
         image.Write<uint32_t>(copy, c.stale);
         test_support::FreshHeap heap(image);
-        RunHandler(Handler::kOnSetUp, form, image);
-        EXPECT_EQ(image.Read<uint32_t>(tf::kModule + mo::kFlags), c.held ? mo::kHeldStart : 0u);
+        test_support::FakeCallees fakes(image);
+        tf::FakeAi ai(fakes);
+        RunHandler(handler, form, image);
+        Drives drives;
+        for (const auto& drive : ai.Drives()) drives.emplace_back(drive.vehicle, drive.hold);
+        ExpectHeldStart(handler, c.held, image, drives);
         EXPECT_EQ(image.Read<uint32_t>(copy), c.stale);
         EXPECT_EQ(image.Read<uint32_t>(copy + 4), 0xDEAD0000u | (copy + 4));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Handlers, HiddenCopy,
-                         testing::Values(StaleCase{"AStaleType1HoldsTheStartOfAStageOfType0", 0, 1, true},
-                                         StaleCase{"AStalePatternDoesNotHoldTheStartOfAStageOfType1", 1,
-                                                   0x0BADF00Du, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+std::vector<HiddenParam> HiddenParams() {
+    const StaleCase cases[] = {
+        {"WhereAStaleType1HoldsTheStartOfAStageOfType0", 0, 1, true},
+        {"WhereAStalePatternDoesNotHoldTheStartOfAStageOfType1", 1, 0x0BADF00Du, false},
+    };
+    std::vector<HiddenParam> params;
+    for (const Handler handler : {Handler::kOnSetUp, Handler::kOnState16, Handler::kOnState22, Handler::kOnState23})
+        for (const StaleCase& c : cases) params.push_back({handler, c});
+    return params;
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, HiddenCopy, testing::ValuesIn(HiddenParams()), [](const auto& info) {
+    const std::string name = Info(info.param.handler).name;
+    return name.substr(name.find("::") + 2) + info.param.c.name;
+});
 
 }  // namespace
 }  // namespace handlers_test
