@@ -17,11 +17,10 @@
 // its frame's AI output.
 //
 // Integer code throughout: the flush bits are left as the callees leave
-// them (AiDriver::DriveCar enters with flush mode off).
+// them (AiDriver::DriveCar and CarInput::Clear enter with flush mode off, so
+// ClearAllRecords always ends with it off).
 #include "qel_pch.h"
 
-#include "ai_drivers/flags.h"
-#include "ai_drivers/reading.h"
 #include "guest_frames.h"
 #include "ppc_int_ops.h"
 #include "records/race_data.h"
@@ -29,7 +28,9 @@
 
 using namespace ppc_ops;
 
-// AiDriver::DriveCar, Race::RacerCount, SaveData::Of and PlayerInput::Control.
+// CarInput::Clear, AiDriver::DriveCar, Race::RacerCount, SaveData::Of and
+// PlayerInput::Control.
+PPC_FUNC(sub_820C96E8);
 PPC_FUNC(sub_8215F678);
 PPC_FUNC(sub_821705F8);
 PPC_FUNC(sub_82105620);
@@ -126,27 +127,6 @@ void CopyInput(PPCContext& ctx, uint8_t* base) {
         ctx.r11 = U32(ctx.r11 + 4);
         ctx.ctr = ctx.ctr - 1;
     } while (U32(ctx.ctr) != 0);
-}
-
-// The record at r3 cleared: the AI drivers' native CarInput::Clear while
-// native_ai_drivers is on, else the clear's own stores (the flag word, the
-// five 16-bit values and the bytes +14 to +17; +18 and +19 kept).
-void ClearRecord(PPCContext& ctx, uint8_t* base) {
-    if (FLAGS_native_ai_drivers_storage_().get()) {
-        ai_drivers::ClearCarInput(base, U32(ctx.r3));
-        return;
-    }
-    ctx.r11 = 0;                                            // li r11,0
-    PPC_STORE_U32(U32(ctx.r3) + ci::kBits, ctx.r11);        // stw r11,0(r3)
-    PPC_STORE_U16(U32(ctx.r3) + ci::kThrottle, ctx.r11);    // sth r11,4(r3)
-    PPC_STORE_U16(U32(ctx.r3) + ci::kBrake, ctx.r11);
-    PPC_STORE_U16(U32(ctx.r3) + ci::kSteering, ctx.r11);
-    PPC_STORE_U16(U32(ctx.r3) + ci::kPedal3, ctx.r11);
-    PPC_STORE_U16(U32(ctx.r3) + ci::kStick2, ctx.r11);
-    PPC_STORE_U8(U32(ctx.r3) + ci::kSettings1, ctx.r11);    // stb r11,14(r3)
-    PPC_STORE_U8(U32(ctx.r3) + ci::kSettings2, ctx.r11);
-    PPC_STORE_U8(U32(ctx.r3) + ci::kSettings0, ctx.r11);
-    PPC_STORE_U8(U32(ctx.r3) + ci::kFromWheel, ctx.r11);
 }
 
 // bl Race::RacerCount returning to `return_address`; r3 the count.
@@ -314,13 +294,14 @@ PPC_FUNC_IMPL(__imp__sub_8215FA10) {
 PPC_FORWARD(sub_8215FA10)
 
 // sub_8215F5F0 RaceFlow::ClearAllRecords() -> r3 = 1, frame 144: r31 the
-// racer slot. A record cleared at frame + 80 (its +18 and +19 what the stack
-// held) is copied into the car input of each racer's vehicle index low byte
-// (lbz entry + 23).
+// racer slot. A record cleared at frame + 80 by CarInput::Clear (its +18 and
+// +19 what the stack held) is copied into the car input of each racer's
+// vehicle index low byte (lbz entry + 23).
 PPC_FUNC_IMPL(__imp__sub_8215F5F0) {
     guest_frames::Open(ctx, base, fr::kClearAllRecords, kLoopSaved);
     ctx.r3 = U32(ctx.r1 + kClearedRecord);  // addi r3,r1,80
-    ClearRecord(ctx, base);
+    ctx.lr = 0x8215F608;
+    sub_820C96E8(ctx, base);  // CarInput::Clear
     AskRacerCount(ctx, base, 0x8215F610);
     if (S32(ctx.r3) > 0) {  // cmpwi cr6,r3,0; ble cr6
         ctx.r31 = 0;        // li r31,0

@@ -74,8 +74,8 @@ void WriteRecord(uint8_t* base, uint32_t address, const Record& record) {
 }
 
 // CarInput::Clear on a frame record: the AI drivers' native while
-// native_ai_drivers is on, else the clear's own stores, as the translated
-// ClearAllRecords clears; +18 and +19 keep what the stack held.
+// native_ai_drivers is on (the clear's override takes it then), else bytes 0
+// to 17 zeroed here; +18 and +19 keep what the stack held.
 void ClearRecord(uint8_t* base, uint32_t record) {
     if (FLAGS_native_ai_drivers_storage_().get()) {
         ai_drivers::ClearCarInput(base, record);

@@ -29,7 +29,9 @@ uint32_t HoldAll(uint8_t* base, uint32_t r1, const Calls& calls);
 
 // sub_8215F5F0 uint32_t RaceFlow::ClearAllRecords(): writes a cleared
 // CarInput at r1 - 144 + 80 and copies it into every racer's car input (the
-// low byte of the entry's vehicle index). Returns 1.
+// low byte of the entry's vehicle index). Returns 1. The translated form's
+// CarInput::Clear turns flush mode off; with no context here, the native
+// caller's adapter does that.
 uint32_t ClearAllRecords(uint8_t* base, uint32_t r1);
 
 // sub_8215F7E8 RacerControl::DriveByAiWithPad(_, uint32_t vehicle, uint32_t

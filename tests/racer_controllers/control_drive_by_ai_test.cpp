@@ -59,7 +59,7 @@ TEST_P(DriveByAiForms, WriteTheSameWordsAndHandTheAiTheTranslatedFrame) {
             ctx.r4 = c.hold;
             if (flush_on_entry) ctx.fp_control |= guest::kFlushBits;
             ScratchMask mask;
-            AddDriveByAiFrame(mask, kCallerR1);
+            frame_masks::AddDriveByAi(mask, kCallerR1);
 
             std::array<Input, kSlots> after{};
             uint32_t back_chain = 0;

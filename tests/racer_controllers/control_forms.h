@@ -1,7 +1,8 @@
 // What the control primitives' tests share: the caller's stack with stale
 // words in it, the contexts that enter the primitives, the natives run
-// through a Calls record over the context, the translated frames' words a
-// native does not write, and the AI drives as the AI driver saw them.
+// through a Calls record over the context, and the AI drives as the AI
+// driver saw them. The translated frames' words a native does not write are
+// flow_frame_masks.h's.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "racer_controllers/calls.h"
 #include "racer_controllers/racer_control.h"
 #include "records/race_flow.h"
+#include "flow_frame_masks.h"
 #include "support/differential.h"
 #include "support/fake_callees.h"
 #include "support/race_flow_image.h"
@@ -58,29 +60,6 @@ void WithCalls(PPCContext& ctx, uint8_t* base, Native&& native) {
     guest::GuestEnv env{&ctx, base};
     const racer_controllers::Calls calls = racer_controllers::MakeCalls(&env);
     native(calls);
-}
-
-// The words of a translated frame opened below `caller_r1` that its native
-// does not write: the link register word and `saved` doublewords of saved
-// registers below it.
-inline void AddSaves(ScratchMask& mask, uint32_t caller_r1, unsigned saved) {
-    mask.ranges.push_back({caller_r1 - 8 - 8 * saved, 8 * saved + 4});
-}
-// Its back chain, for the frames whose native does not write it.
-inline void AddBackChain(ScratchMask& mask, uint32_t caller_r1, uint32_t frame) {
-    mask.ranges.push_back({caller_r1 - frame, 4});
-}
-// AiDriver::DriveCar's saved r31 to r28, under a caller at `caller_r1`: they
-// hold the translated caller's registers. Its link register word is the
-// return address the caller hands it in both forms, and stays compared.
-inline void AddDriveCarSaves(ScratchMask& mask, uint32_t caller_r1) {
-    mask.ranges.push_back({caller_r1 - 8 - 32, 32});
-}
-// DriveByAi's frame under a caller at `caller_r1`: its link register word
-// and saved r31 (its native writes its back chain).
-inline void AddDriveByAiFrame(ScratchMask& mask, uint32_t caller_r1) {
-    AddSaves(mask, caller_r1, 1);
-    AddDriveCarSaves(mask, caller_r1 - rf::frame::kDriveByAi);
 }
 
 // One AI drive as AiDriver::Update met it, with the return address

@@ -4,7 +4,8 @@
 // PlayerInput::Control and PlayerInput::Read of their own kind). A player's
 // car keeps the AI's input but for bit 0x40 (slot 5 pressed), the axis's
 // source kind (0x02000000 or 0x01000000 by slot 12's control) and the axis
-// at +12 made from slot 12's raw analog word; suspended AI control writes
+// at +12 made from slot 12's raw analog word, the bits ORed in (those the
+// AI already set stay, whatever the pad says); suspended AI control writes
 // nothing, asks no AI and reads no pad. Then the axis on its own.
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ std::ostream& operator<<(std::ostream& out, const PadRead& r) {
 
 struct OverlayCase {
     const char* name;
-    uint32_t vehicle;          // 0, 1 or 6: the AI input's bits 0x40, 0x01000000 and 0x02000000 are clear
+    uint32_t vehicle;          // 0, 1 or 6: the AI pattern's bits 0x40, 0x01000000 and 0x02000000 are clear
     uint32_t player;
     uint32_t button_control;   // the player's slot 5
     uint32_t button;           // what the mapper answers for it
@@ -86,7 +87,12 @@ struct OverlayCase {
     // Stale words on the stack where the reads would have written.
     uint32_t stale_button = 0x00000100;
     uint32_t stale_axis = static_cast<uint32_t>(-29789);
+    // Bits the AI's output carries besides its own pattern, set as the AI
+    // returns: the overlay's bits already there must stay.
+    uint32_t ai_bits = 0;
 };
+
+void PrintTo(const OverlayCase& c, std::ostream* os) { *os << c.name; }
 
 bool Suspended(const OverlayCase& c) { return (c.race_flags & rf::race_bits::kControlOff) != 0; }
 
@@ -102,10 +108,11 @@ std::vector<PadRead> ExpectedReads(const OverlayCase& c) {
     return reads;
 }
 
-// The AI's input with the overlay's bits ORed in and the axis at +12.
+// The AI's input (with the case's extra bits) with the overlay's bits ORed
+// in and the axis at +12.
 Input Overlaid(const OverlayCase& c) {
     Input input = tf::FakeAi::InputFor(c.vehicle, 1);
-    for (uint32_t b = 0; b < 4; ++b) input[b] |= static_cast<uint8_t>(c.added_bits >> (24 - 8 * b));
+    for (uint32_t b = 0; b < 4; ++b) input[b] |= static_cast<uint8_t>((c.ai_bits | c.added_bits) >> (24 - 8 * b));
     input[ci::kStick2] = static_cast<uint8_t>(static_cast<uint16_t>(c.axis_value) >> 8);
     input[ci::kStick2 + 1] = static_cast<uint8_t>(c.axis_value);
     return input;
@@ -130,6 +137,10 @@ TEST_P(PadOverlayForms, LayThePadOverTheAiInputAlike) {
     FakeCallees fakes(image);
     tf::FakeAi ai_fakes(fakes);
     SeenDrives seen(ai_fakes);
+    seen.after_each = [&](uint8_t* base, size_t) {
+        const uint32_t bits = seen.drives.back().output + ci::kBits;
+        guest::store_be<uint32_t>(base, bits, guest::load_be<uint32_t>(base, bits) | c.ai_bits);
+    };
     tf::FakePads pads(fakes, image, [&](uint32_t, uint32_t action, uint32_t slot) -> uint32_t {
         if (slot == rf::mapper_slot::kAnalogRaw) return action == ActionOf(c.axis_control) ? c.axis : 0x1234;
         return action == ActionOf(c.button_control) ? c.button : 1;
@@ -141,12 +152,7 @@ TEST_P(PadOverlayForms, LayThePadOverTheAiInputAlike) {
     ctx.r5 = 1;
     ctx.r6 = c.player;
     ScratchMask mask;
-    AddSaves(mask, kCallerR1, 3);
-    mask.ranges.push_back({kOverlayFrame + 96, ci::kSize});  // the translated work record
-    AddDriveCarSaves(mask, kOverlayFrame);
-    AddSaves(mask, kOverlayFrame, 4);  // PlayerInput::Control's r31 to r28
-    AddBackChain(mask, kOverlayFrame, rf::frame::kControl);
-    AddSaves(mask, kControlFrame, 1);  // PlayerInput::Read's r31
+    frame_masks::AddDriveByAiWithPad(mask, kCallerR1);  // the translated work record among them
 
     std::array<Input, kSlots> after{};
     std::vector<PadRead> translated_reads, native_reads;
@@ -196,6 +202,8 @@ constexpr uint32_t kStick = ib::kAxisFromStick;
 constexpr uint32_t kPad = ib::kAxisFromPad;
 constexpr uint32_t kButton = ib::kButton5;
 constexpr uint32_t Word(int32_t value) { return static_cast<uint32_t>(value); }
+constexpr uint32_t kOverlayBits = kButton | kStick | kPad;  // 0x03000040
+static_assert(kOverlayBits == 0x03000040u);
 
 INSTANTIATE_TEST_SUITE_P(
     Overlays, PadOverlayForms,
@@ -224,6 +232,26 @@ INSTANTIATE_TEST_SUITE_P(
                     kStick, 0},
         OverlayCase{"AWordPastTheProductsRangeWrapsToTheOtherSide", 0, 0, kButtonControl, kReleased, kStickControl,
                     0x02000000u, kStick, 32767},
+        OverlayCase{.name = "AReleasedButtonAndAStickAxisKeepTheOverlaysBitsTheAiSet",
+                    .vehicle = 0,
+                    .player = 0,
+                    .button_control = kButtonControl,
+                    .button = kReleased,
+                    .axis_control = kStickControl,
+                    .axis = Word(-10000),
+                    .added_bits = kStick,
+                    .axis_value = 4538,
+                    .ai_bits = kOverlayBits},
+        OverlayCase{.name = "AReleasedButtonAndAPadAxisKeepTheOverlaysBitsTheAiSet",
+                    .vehicle = 1,
+                    .player = 1,
+                    .button_control = kButtonControl,
+                    .button = kReleased,
+                    .axis_control = kPadAxisControl,
+                    .axis = 10000,
+                    .added_bits = kPad,
+                    .axis_value = -4538,
+                    .ai_bits = kOverlayBits},
         OverlayCase{"SuspendedAiLeavesTheInputAsksNoAiAndReadsNoPad", 0, 0, kButtonControl, kPressed, kStickControl,
                     Word(-10000), 0, 0, rf::race_bits::kControlOff}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -77,9 +77,7 @@ TEST_P(HoldAllForms, HoldEveryRacerThroughDriveByAiOnTheTranslatedFrames) {
         SeenDrives seen(ai_fakes);
 
         ScratchMask mask;
-        AddBackChain(mask, kCallerR1, rf::frame::kHoldAll);
-        AddSaves(mask, kCallerR1, 1);
-        AddDriveByAiFrame(mask, kCallerR1 - rf::frame::kHoldAll);
+        frame_masks::AddHoldAll(mask, kCallerR1);
         std::array<Input, kSlots> after{};
         const auto outcome = test_support::RunTwoForms(
             image, EntryContext(),
@@ -125,8 +123,7 @@ TEST_P(ClearAllRecordsForms, CopyTheFramesClearedRecordIntoEveryRacersInput) {
         tf::FakeAi ai_fakes(fakes);
 
         ScratchMask mask;
-        AddBackChain(mask, kCallerR1, rf::frame::kClearAllRecords);
-        AddSaves(mask, kCallerR1, 1);
+        frame_masks::AddClearAllRecords(mask, kCallerR1);
         std::array<Input, kSlots> after{};
         const auto outcome = test_support::RunTwoForms(
             image, EntryContext(),
@@ -202,9 +199,7 @@ TEST_P(HoldAllCountChange, IsHonouredAfterTheRacerThatChangedIt) {
     };
 
     ScratchMask mask;
-    AddBackChain(mask, kCallerR1, rf::frame::kHoldAll);
-    AddSaves(mask, kCallerR1, 1);
-    AddDriveByAiFrame(mask, kCallerR1 - rf::frame::kHoldAll);
+    frame_masks::AddHoldAll(mask, kCallerR1);
     size_t translated_drives = 0;
     const auto outcome = test_support::RunTwoForms(
         image, EntryContext(),

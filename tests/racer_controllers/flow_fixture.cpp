@@ -20,17 +20,19 @@ using test_support::race_flow::kQueue;
 
 }  // namespace
 
-void PrepareModule(const GuestImage& image, FakeCallees& fakes) {
+void PrepareModule(const GuestImage& image, FakeCallees& fakes, std::vector<HandlerCall>* calls) {
     for (uint32_t at = 0; at < rf::module::kSize; at += 4) image.Write<uint32_t>(kModule + at, kStaleWord);
     test_support::race::Call(image, &sub_82108160, {kModule});  // MessageHandlers::MessageHandlers
 
     image.Write<uint32_t>(gc::table_delegate::kMemberFunctionClass + 4 * gc::table_delegate::kSlotInvoke,
                           kMemberInvokeFake);
     image.Write<uint32_t>(gc::table_delegate::kEmptyClass + 4 * gc::table_delegate::kSlotInvoke, kEmptyInvokeFake);
-    fakes.Bind(kMemberInvokeFake, [](PPCContext& ctx, uint8_t* base) {
+    fakes.Bind(kMemberInvokeFake, [calls](PPCContext& ctx, uint8_t* base) {
         const uint32_t delegate = static_cast<uint32_t>(ctx.r3);
+        const uint32_t handler = guest::load_be<uint32_t>(base, delegate + gc::table_delegate::kFunction);
+        if (calls) calls->push_back({handler, static_cast<uint32_t>(ctx.r1)});
         ctx.r3 = guest::load_be<uint32_t>(base, delegate + gc::table_delegate::kObject);
-        guest::CallIndirect(ctx, base, guest::load_be<uint32_t>(base, delegate + gc::table_delegate::kFunction));
+        guest::CallIndirect(ctx, base, handler);
     });
     fakes.Bind(kEmptyInvokeFake);
 
@@ -73,7 +75,7 @@ FlowRace::FlowRace(const RaceFlowOptions& options)
     for (const auto& racer : options.racers)
         image.Write<uint32_t>(test_support::race::CarEntry(racer.car_entry) + ::race_data::car_entry::kFlags,
                               racer.vehicle_flags);
-    PrepareModule(image, fakes);
+    PrepareModule(image, fakes, &handler_calls);
     RegisterModule(image);
     ListModule(image);
     Tick();

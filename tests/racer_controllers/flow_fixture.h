@@ -5,14 +5,13 @@
 // GameMessages::Pump. The two delegate classes the table's entries use are
 // answered by fakes: the member-function class calls its function with
 // r3 = the bound object (r4, the queue, as the pump set it), the empty
-// class does nothing. The empty class's slot is word 17 of the title's
-// control switch of PlayerInput::Control (tests/support/title_constants.h),
-// so a race on this fixture has no player reading control 17.
+// class does nothing.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "support/fake_callees.h"
 #include "support/race_flow_image.h"
@@ -33,9 +32,18 @@ inline constexpr uint32_t kEmptyInvokeFake = 0x82F03010u;
 // written by the construction or the builder, or is left unread.
 inline constexpr uint32_t kStaleWord = 0xA5A5A5A5u;
 
+// One call of a handler through the member-function delegate: the handler's
+// guest address and the r1 it was entered with.
+struct HandlerCall {
+    uint32_t handler;
+    uint32_t r1;
+    bool operator==(const HandlerCall&) const = default;
+};
+
 // The module's handler table constructed (over stale words) and the
-// delegate classes bound; the builder not yet run.
-void PrepareModule(const GuestImage& image, FakeCallees& fakes);
+// delegate classes bound; the builder not yet run. Each handler the
+// member-function class calls is added to `calls` when it is given.
+void PrepareModule(const GuestImage& image, FakeCallees& fakes, std::vector<HandlerCall>* calls = nullptr);
 
 // RaceFlow::Register(module), translated, from a fresh context.
 void RegisterModule(const GuestImage& image);
@@ -77,6 +85,8 @@ public:
     test_support::race_flow::FakeAi ai;
     test_support::race_flow::FakePads::WordAnswer pad_words;
     test_support::race_flow::FakePads pads;
+    // Every handler the pump reached, in order.
+    std::vector<HandlerCall> handler_calls;
 
 private:
     test_support::ScopedSwitch native_heap_;

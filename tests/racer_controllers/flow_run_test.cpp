@@ -3,10 +3,12 @@
 // the players' inputs (race bit 0x20) or playing recorded ones back (0x40),
 // every tick a message 0 through the title's message pump: the handlers'
 // translated and native forms, each on its own copy of one race, leave the
-// same guest memory off the test stack (the recordings and their positions,
-// the car inputs, the race data's counter and bits, the queue), ask the AI
-// drivers and the pads the same things in the same order, and record or
-// play back what the players' cars were given. A playback that runs out
+// same guest memory (the recordings and their positions, the car inputs,
+// the race data's counter and bits, the queue, and the stack the pump and
+// the handlers ran on, pattern-filled before the first tick, outside the
+// translated frames' words the natives do not write), ask the AI drivers
+// and the pads the same things in the same order, and record or play back
+// what the players' cars were given. A playback that runs out
 // marks every later tick; with player control off (0x100) no AI driver or
 // pad is asked.
 #include <gtest/gtest.h>
@@ -18,10 +20,12 @@
 #include <vector>
 
 #include "flow_fixture.h"
+#include "flow_frame_masks.h"
 #include "racer_controllers/flags.h"
 #include "records/message_tables.h"
 #include "records/race_data.h"
 #include "records/race_flow.h"
+#include "support/differential.h"
 #include "support/race_image.h"
 
 namespace flow_test {
@@ -52,10 +56,8 @@ constexpr uint32_t kPlayerVehicles[2] = {0, 4};  // by local player number = rec
 
 // The players' pad slots 0 to 14 as control numbers: every slot assigned
 // but 11, the pause (slot 14) on control 14, action 164, which the pads
-// never report pressed. Control 17 is left out: its word of the title's
-// control switch is where the flow fixture puts the empty delegate class's
-// invoke slot.
-constexpr uint32_t kControls[15] = {3, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 0, 13, 24, 14};
+// never report pressed.
+constexpr uint32_t kControls[15] = {3, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 0, 13, 17, 14};
 constexpr uint32_t kPauseAction = 164;
 
 // What the pads answer on tick t: analog words over the whole range and
@@ -86,10 +88,22 @@ struct RunCase {
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
-// What one form's ten ticks left: the image and, tick by tick, the players'
-// car inputs, the race bits and the module's state.
+// The stack below the pump's r1 before the first tick: a pattern of the
+// address, never 0, so that a word one form writes and the other does not
+// shows.
+constexpr uint32_t kPumpR1 = test_support::kStackTop - 0x100;  // what the fixture's Pump enters with
+
+void FillStack(const test_support::GuestImage& image) {
+    for (uint32_t address = test_support::kStackTop - test_support::kStackSize; address < kPumpR1; address += 4)
+        image.Write<uint32_t>(address, 0x5EED0001u | (address & 0xFFFEu));
+}
+
+// What one form's ten ticks left: the image, the handlers the pump reached
+// and, tick by tick, the players' car inputs, the race bits and the
+// module's state.
 struct FormRun {
     std::unique_ptr<test_support::GuestImage> image;
+    std::vector<HandlerCall> handler_calls;
     std::vector<FakeAi::Drive> drives;
     std::vector<FakePads::Read> reads;
     std::vector<std::array<Input, 2>> player_inputs;
@@ -145,8 +159,10 @@ protected:
         ScopedSwitch flag(FLAGS_native_racer_controllers_storage_(), native);
         FormRun run;
         run.image = std::make_unique<test_support::GuestImage>(race_.image.Clone());
+        FillStack(*run.image);
         const size_t drives_before = race_.ai.Drives().size();
         race_.pads.ClearReads();
+        race_.handler_calls.clear();
         for (tick_ = 0; tick_ < kTicks; ++tick_) {
             if (clear_ran_out) {
                 const uint32_t bits = run.image->Read<uint32_t>(race::RaceField(rd::kRaceFlags));
@@ -165,6 +181,7 @@ protected:
         run.drives.assign(race_.ai.Drives().begin() + static_cast<std::ptrdiff_t>(drives_before),
                           race_.ai.Drives().end());
         run.reads = race_.pads.Reads();
+        run.handler_calls = race_.handler_calls;
         return run;
     }
 
@@ -172,9 +189,25 @@ protected:
     uint32_t tick_ = 0;
 };
 
+// The translated frames' words the natives do not write, of every handler
+// the pump ran, where it ran.
+test_support::ScratchMask FramesOf(const std::vector<HandlerCall>& calls) {
+    test_support::ScratchMask mask;
+    for (const HandlerCall& call : calls) frame_masks::AddStateHandler(mask, call.handler, call.r1, {.racers = kRacers});
+    return mask;
+}
+
 void ExpectSameRuns(const FormRun& translated, const FormRun& native) {
-    for (const uint32_t at : race::ChangedOffStack(*translated.image, *native.image))
-        ADD_FAILURE() << "the forms differ at " << std::hex << at;
+    // The pump is translated in both forms: it reaches the same handlers
+    // from the same r1.
+    ASSERT_FALSE(translated.handler_calls.empty());
+    ASSERT_EQ(native.handler_calls, translated.handler_calls);
+    const test_support::ScratchMask mask = FramesOf(translated.handler_calls);
+    for (const uint32_t at : test_support::ChangedAddresses(*translated.image, *native.image, 64,
+                                                            [&](uint32_t address) { return !mask.Covers(address); }))
+        ADD_FAILURE() << "the forms differ at " << std::hex << at << ": translated 0x"
+                      << static_cast<uint32_t>(translated.image->Read<uint8_t>(at)) << ", native 0x"
+                      << static_cast<uint32_t>(native.image->Read<uint8_t>(at));
     EXPECT_EQ(native.player_inputs, translated.player_inputs);
     EXPECT_EQ(native.race_bits, translated.race_bits);
     EXPECT_EQ(native.states, translated.states);

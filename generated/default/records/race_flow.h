@@ -304,6 +304,9 @@ inline constexpr uint32_t kControl = 112;   // PlayerInput::Control: its reads r
 inline constexpr uint32_t kPairRead = 112;  // the pair read of control 1, below kControl
 inline constexpr uint32_t kUpdateIdle = 96;
 inline constexpr uint32_t kStageCopy = 80;  // where the handlers copy the current stage
+// CarInputs::Create, ::Destroy and ::ClearAll walk the car-input table on a
+// frame of their own, r31 and r30 saved.
+inline constexpr uint32_t kCarInputTable = 112;
 // PlayerControl::Update: r25 to r31 saved below the LR word; the tick's
 // input at +80 (ReadPad fills it, the recordings replace it, the car-input
 // slot takes it).
