@@ -3,14 +3,13 @@
 #include <array>
 #include <optional>
 
-#include "ai_drivers/flags.h"
-#include "ai_drivers/reading.h"
 #include "debug/draw_steps.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "memory/crt_allocators.h"
 #include "memory/override_support.h"
 #include "racer_controllers/group_drivers.h"
+#include "racer_controllers/input_clear.h"
 #include "racer_controllers/racer_control.h"
 #include "racer_controllers/racer_loop.h"
 #include "racer_controllers/recordings.h"
@@ -67,20 +66,6 @@ uint32_t CurrentIsType2Or3(uint8_t* base) {
     return vehicle_accessors::StagesIsType2Or3(base, StageList(base), rd::stages::kCurrentStage);
 }
 
-// CarInput::Clear on a new record: the AI drivers' native while
-// native_ai_drivers is on, else the clear's own stores, as the translated
-// CarInputs::Create clears.
-void ClearInput(uint8_t* base, uint32_t input) {
-    if (FLAGS_native_ai_drivers_storage_().get()) {
-        ai_drivers::ClearCarInput(base, input);
-        return;
-    }
-    SetWord(base, input + ci::kBits, 0);
-    for (const uint32_t half : {ci::kThrottle, ci::kBrake, ci::kSteering, ci::kPedal3, ci::kStick2})
-        guest::store_be<uint16_t>(base, input + half, 0);
-    for (const uint32_t byte : {ci::kSettings1, ci::kSettings2, ci::kSettings0, ci::kFromWheel})
-        guest::store_be<uint8_t>(base, input + byte, 0);
-}
 
 // The seven records of CarInputs::Create from the native heap layer, or
 // none: a refusal gives back the ones obtained, in the order obtained.

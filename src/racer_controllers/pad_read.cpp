@@ -1,6 +1,5 @@
 #include "racer_controllers/pad_read.h"
 
-#include "ai_drivers/flags.h"
 #include "ai_drivers/reading.h"
 #include "ai_drivers/table.h"
 #include "debug/draw_steps.h"
@@ -9,6 +8,7 @@
 #include "hooks/vehicle_speed.h"
 #include "kivo/ppc_context.h"
 #include "ppc_int_ops.h"
+#include "racer_controllers/input_clear.h"
 #include "racer_controllers/player_input.h"
 #include "racer_controllers/racer_loop.h"
 #include "records/action_mapper.h"
@@ -90,19 +90,6 @@ void PostPause(uint8_t* base, uint32_t queue, uint32_t player) {
     game_core::PostMessage(base, queue, rf::kPauseMessage, 0, 0);
 }
 
-// CarInput::Clear: the AI drivers' native while native_ai_drivers is on,
-// else the clear's own stores (+0 to +17; the same bytes).
-void ClearInput(uint8_t* base, uint32_t input) {
-    if (FLAGS_native_ai_drivers_storage_().get()) {
-        ai_drivers::ClearCarInput(base, input);
-        return;
-    }
-    SetWord(base, input + ci::kBits, 0);
-    for (const uint32_t half : {ci::kThrottle, ci::kBrake, ci::kSteering, ci::kPedal3, ci::kStick2})
-        store_be<uint16_t>(base, input + half, 0);
-    for (const uint32_t byte : {ci::kSettings1, ci::kSettings2, ci::kSettings0, ci::kFromWheel})
-        store_be<uint8_t>(base, input + byte, 0);
-}
 
 // Whether the vehicle's speed in km/h lies below K30, compared in single
 // precision (a NaN is not below). The speed is left in f1 and the flush

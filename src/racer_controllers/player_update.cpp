@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "ai_drivers/reading.h"
 #include "guest/byte_order.h"
+#include "racer_controllers/input_clear.h"
 #include "racer_controllers/pad_read.h"
 #include "racer_controllers/racer_loop.h"
 #include "racer_controllers/recordings.h"
@@ -90,7 +90,7 @@ uint32_t PlayerUpdate(uint8_t* base, uint32_t car_entry, uint32_t vehicle, uint3
 
     uint32_t result = 0;
     if ((Load(base, entry + rd::car_entry::kFlags) & kHeldRacer) != 0) {
-        ai_drivers::ClearCarInput(base, input);
+        ClearInput(base, input);
     } else {
         result = ReadPad(base, input, vehicle, player, queue, may_pause, frame, calls);
         const uint32_t flags = Load(base, race + rd::kRaceFlags);

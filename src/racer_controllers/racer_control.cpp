@@ -2,10 +2,9 @@
 
 #include <array>
 
-#include "ai_drivers/flags.h"
-#include "ai_drivers/reading.h"
 #include "guest/byte_order.h"
 #include "ppc_int_ops.h"
+#include "racer_controllers/input_clear.h"
 #include "racer_controllers/player_input.h"
 #include "racer_controllers/racer_loop.h"
 #include "records/race_data.h"
@@ -73,20 +72,6 @@ void WriteRecord(uint8_t* base, uint32_t address, const Record& record) {
     for (uint32_t k = 0; k < record.size(); ++k) SetWord(base, address + 4 * k, record[k]);
 }
 
-// CarInput::Clear on a frame record: the AI drivers' native while
-// native_ai_drivers is on (the clear's override takes it then), else bytes 0
-// to 17 zeroed here; +18 and +19 keep what the stack held.
-void ClearRecord(uint8_t* base, uint32_t record) {
-    if (FLAGS_native_ai_drivers_storage_().get()) {
-        ai_drivers::ClearCarInput(base, record);
-        return;
-    }
-    SetWord(base, record + ci::kBits, 0);
-    for (const uint32_t half : {ci::kThrottle, ci::kBrake, ci::kSteering, ci::kPedal3, ci::kStick2})
-        guest::store_be<uint16_t>(base, record + half, 0);
-    for (const uint32_t byte : {ci::kSettings1, ci::kSettings2, ci::kSettings0, ci::kFromWheel})
-        guest::store_be<uint8_t>(base, record + byte, 0);
-}
 
 }  // namespace
 
@@ -117,7 +102,7 @@ uint32_t HoldAll(uint8_t* base, uint32_t r1, const Calls& calls) {
 uint32_t ClearAllRecords(uint8_t* base, uint32_t r1) {
     guest::LogRunning(kClearAllRecordsLabel);
     const uint32_t cleared = r1 - kClearedRecord;
-    ClearRecord(base, cleared);
+    ClearInput(base, cleared);
     const Record record = ReadRecord(base, cleared);
     ForEachRacer(base, [&](uint32_t, uint32_t entry) {
         const uint8_t vehicle = guest::load_be<uint8_t>(base, entry + rf::racer_entry::kVehicleLowByte);
