@@ -158,6 +158,13 @@ const FormsCase kFormsCases[] = {
     {"TheSecondPlayersPadUnpluggedBeforeTheFirst",
      {{.vehicle_flags = kSecond, .pad_unplugged = true}, kAiRacing, {.vehicle_flags = kFirst, .pad_unplugged = true}}},
     {"HeldPlayersAndAi", {{.vehicle_flags = kFirst, .held = true}, kAiRacing, {.vehicle_flags = kSecond, .held = true}}},
+    // The first player's first update asks for the pause (its pad is
+    // unplugged), its second (held) does not: the second player may pause,
+    // and its unplugged pad posts its own pause.
+    {"APausingFirstThenAHeldFirstLetTheSecondPause",
+     {{.vehicle_flags = kFirst, .pad_unplugged = true},
+      {.vehicle_flags = kFirst, .held = true},
+      {.vehicle_flags = kSecond, .pad_unplugged = true}}},
     {"ACountRaisedByTheFirstDrive", {kAiRacing, kFirstCar, kAiHeld, kSecondCar}, 1, 4},
     {"ACountLoweredByTheFirstDrive", {kAiRacing, kFirstCar, kAiHeld, kSecondCar}, 4, 1},
     {"AiControlSuspended", {kAiRacing, kFirstCar, kSecondCar}, {}, {}, rf::race_bits::kControlOff},

@@ -2,7 +2,8 @@
 // player update: an unplugged pad asks for the pause (messages 30 then 29
 // for local player 1, 29 for player 0) only with permission, and its update
 // answers 1 either way, so a second player after a first whose pad is
-// unplugged posts nothing in that pass.
+// unplugged posts nothing in that pass, unless a later update of the first
+// player (a held racer's, which reads no pad) answered 0.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,10 +22,21 @@ constexpr uint32_t kSecond = rf::vehicle::kSecondPlayer;
 
 enum class Form { kTranslated, kNative };
 
+// A player's car: its vehicle flags (pad n = player n) and whether its car
+// entry holds the racer (flag 0x400: the input cleared, the pad not read,
+// the update answering 0).
+struct Seat {
+    Seat(uint32_t vehicle_flags, bool held = false) : vehicle_flags(vehicle_flags), held(held) {}
+    uint32_t vehicle_flags;
+    bool held;
+};
+
+constexpr uint32_t kHeldRacer = 0x400;
+
 struct PauseCase {
     const char* name;
     Driver driver;
-    std::vector<uint32_t> seats;  // vehicle flags of the players' cars in slot order (pad n = player n)
+    std::vector<Seat> seats;  // the players' cars in slot order
     std::vector<uint32_t> messages;
 };
 
@@ -32,6 +44,9 @@ const PauseCase kPauseCases[] = {
     {"TheSecondAfterAFirstWhoPausedPostsNothing", Driver::kPlayersAndHeldAi, {kFirst, kSecond}, {29}},
     {"TheSecondBeforeTheFirstPostsItsOwnPause", Driver::kPlayersAndHeldAi, {kSecond, kFirst}, {30, 29, 29}},
     {"PlayersAndAiLikewise", Driver::kPlayersAndAi, {kFirst, kSecond}, {29}},
+    {"OnlyTheFirstPlayersLastUpdateCounts", Driver::kPlayersAndHeldAi, {kFirst, {kFirst, true}, kSecond}, {29, 30, 29}},
+    {"OnlyTheFirstPlayersLastUpdateCountsInPlayersAndAi", Driver::kPlayersAndAi, {kFirst, {kFirst, true}, kSecond},
+     {29, 30, 29}},
     {"NoPausePostsNothingForEither", Driver::kPlayersAndAiNoPause, {kSecond, kFirst}, {}},
 };
 
@@ -41,10 +56,11 @@ TEST_P(UnpluggedPads, PostThePauseOnlyWithPermission) {
     const auto& [c, form] = GetParam();
     std::vector<Racer> racers;
     for (uint32_t n = 0; n < c.seats.size(); ++n)
-        racers.push_back({.vehicle = 2 + n, .car_entry = n, .vehicle_flags = c.seats[n]});
+        racers.push_back({.vehicle = 2 + n, .car_entry = n, .vehicle_flags = c.seats[n].vehicle_flags});
     const GuestImage image = tf::MakeRaceFlowImage({.racers = racers});
     for (uint32_t n = 0; n < c.seats.size(); ++n)
-        image.Write<uint32_t>(test_support::race::CarEntry(n) + ::race_data::car_entry::kFlags, c.seats[n]);
+        image.Write<uint32_t>(test_support::race::CarEntry(n) + ::race_data::car_entry::kFlags,
+                              c.seats[n].vehicle_flags | (c.seats[n].held ? kHeldRacer : 0));
     FakeCallees fakes(image);
     tf::FakeAi ai(fakes);
     tf::FakePads pads(fakes, image, [](uint32_t, uint32_t, uint32_t) { return 0u; });

@@ -8,10 +8,13 @@
 // racer_controllers::ReadPad) from the image's fake action mappers. Masked:
 // the translated frames' back-chain, LR and saved-register words, which the
 // natives do not write: the update's own, and those of ReadPad and its
-// callees below it.
+// callees below it, but for PlayerInput::Read's back chain, which the
+// native read writes too.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -60,7 +63,7 @@ struct Tick {
 struct Trace {
     std::vector<Input> slots;
     std::vector<uint64_t> results;
-    bool operator==(const Trace&) const = default;
+    std::vector<uint32_t> counters;  // the release counter
 };
 
 // The 20 bytes at an address of one form's copy.
@@ -77,8 +80,8 @@ void AddUpdateFrame(ScratchMask& mask) {
 
 // ReadPad's frame under the update's and its callees' below it: the pad
 // tests' (no saves), PlayerInput::Control's (r31 to r28), the pair read's
-// under Control's (r31 to r29) and PlayerInput::Read's (r31) under either;
-// in an online race the current stage the translated ReadPad copies into
+// under Control's (r31 to r29) and PlayerInput::Read's under either (its LR
+// word and r31 only: its back chain is compared); in an online race the current stage the translated ReadPad copies into
 // its frame (its native reads the stage in place).
 void AddPadReadFrames(ScratchMask& mask, uint32_t origin) {
     constexpr uint32_t kReadPadAt = rf::frame::kPlayerUpdate;
@@ -89,7 +92,7 @@ void AddPadReadFrames(ScratchMask& mask, uint32_t origin) {
     physics::AddFrameWords(mask, kEntryR1, GuestFrame{kBelow, rf::frame::kControl, 32});
     physics::AddFrameWords(mask, kEntryR1, GuestFrame{kBelow + rf::frame::kControl, rf::frame::kPairRead, 24});
     for (const uint32_t depth : {kBelow + rf::frame::kControl, kBelow + rf::frame::kControl + rf::frame::kPairRead})
-        physics::AddFrameWords(mask, kEntryR1, GuestFrame{depth, rf::frame::kRead, 8});
+        mask.ranges.push_back({kEntryR1 - depth - 16, 12});  // r31's save and the LR word
     if (origin == rf::kOnlineOrigin)
         mask.ranges.push_back({kEntryR1 - kBelow + rf::frame::kStageCopy, rd::stages::kRecordSize});
 }
@@ -131,8 +134,11 @@ protected:
         : image_(MakeRaceFlowImage(WithPlayers(std::move(options)))),
           fakes_(image_),
           ai_(fakes_),
-          pads_(fakes_, image_,
-                [this](uint32_t, uint32_t action, uint32_t slot_offset) { return Answer(tick_, action, slot_offset); }) {
+          pads_(fakes_, image_, [this](uint32_t, uint32_t action, uint32_t slot_offset) {
+              if (action == kButton10Action && slot_offset != rf::mapper_slot::kAnalogRaw && button10_)
+                  return *button10_;
+              return Answer(tick_, action, slot_offset);
+          }) {
         for (uint32_t player = 0; player < 2; ++player) {
             for (uint32_t n = 0; n < 15; ++n)
                 image_.Write<uint32_t>(race::kSaveSlot0 + rf::save_controls::kControls +
@@ -156,16 +162,21 @@ protected:
         return options;
     }
 
-    // Runs the ticks in each form and fails on every difference.
-    void ExpectSameForms(const std::vector<Tick>& ticks) {
+    // Runs the ticks in each form and fails on every difference; the traces
+    // of the runs, translated and native with native_ai_drivers off, then on.
+    std::vector<Trace> ExpectSameForms(const std::vector<Tick>& ticks) {
+        std::vector<Trace> traces;
         for (const bool native_ai : {false, true}) {
             SCOPED_TRACE(native_ai ? "native_ai_drivers on" : "native_ai_drivers off");
             ScopedSwitch ai_switch(FLAGS_native_ai_drivers_storage_(), native_ai);
-            ExpectSameFormsOnce(ticks);
+            const auto [translated, native] = ExpectSameFormsOnce(ticks);
+            traces.push_back(translated);
+            traces.push_back(native);
         }
+        return traces;
     }
 
-    void ExpectSameFormsOnce(const std::vector<Tick>& ticks) {
+    std::pair<Trace, Trace> ExpectSameFormsOnce(const std::vector<Tick>& ticks) {
         Trace translated_trace, native_trace;
         auto run = [&](Trace& trace, auto&& update) {
             return [&, update](PPCContext& ctx, uint8_t* base) {
@@ -181,6 +192,7 @@ protected:
                     update(ctx, base);
                     trace.slots.push_back(InputIn(base, race::CarInput(VehicleOf(tick.player))));
                     trace.results.push_back(ctx.r3);
+                    trace.counters.push_back(guest::load_be<uint32_t>(base, race::RaceField(rf::kReleaseCounter)));
                     ++tick_;
                 }
             };
@@ -200,10 +212,11 @@ protected:
             mask_);
         for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
         EXPECT_EQ(translated_trace.results, native_trace.results);
-        ASSERT_EQ(translated_trace.slots.size(), ticks.size());
-        ASSERT_EQ(native_trace.slots.size(), ticks.size());
+        EXPECT_EQ(translated_trace.slots.size(), ticks.size());
+        EXPECT_EQ(native_trace.slots.size(), ticks.size());
         for (size_t k = 0; k < translated_trace.slots.size() && k < native_trace.slots.size(); ++k)
             EXPECT_EQ(translated_trace.slots[k], native_trace.slots[k]) << "tick " << k;
+        return {translated_trace, native_trace};
     }
 
     void SetFlags(uint32_t flags) const { image_.Write<uint32_t>(race::RaceField(rd::kRaceFlags), flags); }
@@ -214,6 +227,10 @@ protected:
         image_.Write<uint32_t>(race::CarEntry(player) + rd::car_entry::kFlags,
                                (player == 0 ? 0x1u : 0x80u) | kHeldRacer);
     }
+
+    // Button 10's read (action 158) answers this on every tick when set.
+    static constexpr uint32_t kButton10Action = 158;
+    std::optional<uint32_t> button10_;
 
     GuestImage image_;
     FakeCallees fakes_;
@@ -332,6 +349,51 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"PlayingBackOnlineWithCountingOff", bits::kPlayBack | bits::kCountingOff, rf::kOnlineOrigin, 1,
                  rec::kCapacity - 1},
         ReadCase{"RecordingAndPlayingBackBitsTogether", bits::kRecord | bits::kPlayBack, 1, 2, rec::kCapacity}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The release counter when a playback replaced the pad's input: last
+// tick's input (in the slot) has button 10 held, and the count follows the
+// input the tick ends with (the recorded one, whose button 10 is not among
+// the live bits a playback keeps), not the pad's. The live rows show that
+// the pad's button 10 reaches the input when nothing replaces it.
+struct PlayedBackCase {
+    const char* name;
+    uint32_t race_flags;
+    bool pad_held;       // button 10 on the pad this tick
+    bool recorded_held;  // button 10 in the recording's next input
+    uint32_t grows;
+};
+
+void PrintTo(const PlayedBackCase& c, std::ostream* os) { *os << c.name; }
+
+class PlayedBackRelease : public PlayerForms, public ::testing::WithParamInterface<PlayedBackCase> {
+protected:
+    PlayedBackRelease() : PlayerForms({.origin = 1, .race_flags = GetParam().race_flags}) {}
+};
+
+TEST_P(PlayedBackRelease, CountsByTheInputTheTickEndsWith) {
+    const PlayedBackCase& c = GetParam();
+    constexpr uint32_t kPosition = 9;
+    constexpr uint32_t kCounter = 41;
+    image_.Write<uint32_t>(race::CarInput(VehicleOf(0)) + rd::car_input::kBits, rf::input_bits::kButton10);
+    image_.Write<uint32_t>(race::Recording(0) + rd::car_input::kSize * kPosition + rd::car_input::kBits,
+                           c.recorded_held ? rf::input_bits::kButton10 : 0);
+    SetPosition(0, kPosition);
+    image_.Write<uint32_t>(race::RaceField(rf::kReleaseCounter), kCounter);
+    button10_ = c.pad_held ? 1 : 0;
+    for (const Trace& trace : ExpectSameForms({{0, 1}})) {
+        ASSERT_EQ(trace.counters.size(), 1u);
+        EXPECT_EQ(trace.counters[0], kCounter + c.grows);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayedBackRelease,
+    ::testing::Values(
+        PlayedBackCase{"APlayedBackHoldDoesNotCountThoughThePadReleased", bits::kPlayBack, false, true, 0},
+        PlayedBackCase{"APlayedBackReleaseCountsThoughThePadHolds", bits::kPlayBack, true, false, 1},
+        PlayedBackCase{"ALiveReleaseCounts", 0, false, true, 1},
+        PlayedBackCase{"ALiveHoldDoesNotCount", 0, true, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
