@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "drivers_fixture.h"
+#include "flow_frame_masks.h"
 #include "racer_controllers/racer_loop.h"
 #include "records/race_data.h"
 #include "support/differential.h"
@@ -36,84 +37,20 @@ constexpr uint32_t kHeld = rf::racer_entry::kHeld;
 constexpr uint32_t kHeldRacer = 0x400;  // car entry flags: the player's input is cleared, the pad not read
 
 constexpr uint32_t kEntryR1 = test_support::kStackTop - 0x800;
-constexpr uint32_t kWithPadWorkRecord = 96;  // DriveByAiWithPad's frame word
 constexpr uint32_t kStaleDepth = 0x1000;
 
 // ---- The translated frames' words the natives do not write ----
 
-// A frame's LR word and `saved` doublewords of saved registers below the
-// caller's r1.
-void AddSaves(ScratchMask& mask, uint32_t caller_r1, unsigned saved) {
-    mask.ranges.push_back({caller_r1 - 8 - 8 * saved, 8 * saved + 4});
-}
-void AddBackChain(ScratchMask& mask, uint32_t caller_r1, uint32_t frame) {
-    mask.ranges.push_back({caller_r1 - frame, 4});
-}
-
-// PlayerInput::Control entered at `r1` (r31 to r28 saved, frame 112), its
-// reads below it in both shapes: Read directly (r31 saved; its back chain
-// is the natives'), or the pair read (r31 to r29, frame 112) and Read below
-// that.
-void AddControl(ScratchMask& mask, uint32_t r1) {
-    AddSaves(mask, r1, 4);
-    const uint32_t reads = r1 - rf::frame::kControl;
-    AddBackChain(mask, r1, rf::frame::kControl);
-    AddSaves(mask, reads, 1);
-    AddSaves(mask, reads, 3);
-    AddBackChain(mask, reads, rf::frame::kPairRead);
-    AddSaves(mask, reads - rf::frame::kPairRead, 1);
-}
-
-// AiDriver::DriveCar entered at `r1`: its saved r31 to r28 (its LR word is
-// the return address both forms hand it).
-void AddDriveCar(ScratchMask& mask, uint32_t r1) { mask.ranges.push_back({r1 - 8 - 32, 32}); }
-
-// RacerControl::DriveByAi entered at `r1`: its LR word and r31.
-void AddDriveByAi(ScratchMask& mask, uint32_t r1) {
-    AddSaves(mask, r1, 1);
-    AddDriveCar(mask, r1 - rf::frame::kDriveByAi);
-}
-
-// RacerControl::DriveByAiWithPad entered at `r1`: its LR word and r31 to
-// r29, the work record at +96 (the native lays the pad over the AI's output
-// in place and writes the finished record straight into the car input),
-// the drive and the two control reads below it.
-void AddDriveByAiWithPad(ScratchMask& mask, uint32_t r1) {
-    AddSaves(mask, r1, 3);
-    mask.ranges.push_back({r1 - rf::frame::kDriveByAiWithPad + kWithPadWorkRecord, rd::car_input::kSize});
-    AddDriveCar(mask, r1 - rf::frame::kDriveByAiWithPad);
-    AddControl(mask, r1 - rf::frame::kDriveByAiWithPad);
-}
-
-// PlayerControl::Update entered at `r1`, with PlayerControl::ReadPad below
-// it: their back chains, LR words and saves; the pad tests' back chain
-// (frame 112, no saves) and the control reads below ReadPad.
-void AddPlayerUpdate(ScratchMask& mask, uint32_t r1) {
-    AddBackChain(mask, r1, rf::frame::kPlayerUpdate);
-    AddSaves(mask, r1, rf::frame::kPlayerUpdateSaved);
-    const uint32_t read_pad = r1 - rf::frame::kPlayerUpdate;
-    AddBackChain(mask, read_pad, rf::frame::kReadPad);
-    AddSaves(mask, read_pad, rf::frame::read_pad::kSavedRegisters);
-    const uint32_t below = read_pad - rf::frame::kReadPad;
-    AddBackChain(mask, below, rf::frame::kPadTest);
-    AddControl(mask, below);
-}
-
+// The driver's frame, with DriveByAi and, for the players, the pad overlay
+// (AllByAi) or the player update under it, whatever the race's cars.
 ScratchMask DriverMask(Driver driver) {
     ScratchMask mask;
-    const DriverInfo info = Info(driver);
-    const unsigned saved = driver == Driver::kAllByAi             ? 4
-                           : driver == Driver::kPlayersAndAi ? 7
-                                                             : 6;
-    AddBackChain(mask, kEntryR1, info.frame);
-    AddSaves(mask, kEntryR1, saved);
-    const uint32_t frame = kEntryR1 - info.frame;
-    AddDriveByAi(mask, frame);
-    if (driver == Driver::kAllByAi) {
-        AddDriveByAiWithPad(mask, frame);
-    } else {
-        AddPlayerUpdate(mask, frame);
-    }
+    const unsigned saved = driver == Driver::kAllByAi               ? frame_masks::kAllByAiSaved
+                           : driver == Driver::kPlayersAndAi        ? frame_masks::kPlayersAndAiSaved
+                           : driver == Driver::kPlayersAndAiNoPause ? frame_masks::kPlayersAndAiNoPauseSaved
+                                                                    : frame_masks::kPlayersAndHeldAiSaved;
+    frame_masks::AddGroupDriver(mask, kEntryR1, saved,
+                                {.ai_cars = true, .players = true, .pad_overlay = driver == Driver::kAllByAi});
     return mask;
 }
 

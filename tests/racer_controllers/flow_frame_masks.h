@@ -84,16 +84,20 @@ inline void AddDriveByAiWithPad(ScratchMask& mask, uint32_t r1) {
     AddControl(mask, own);
 }
 
-// PlayerControl::Update, its pad read, the pad tests and the control reads
-// under that; the pad read's stage copy in an online race.
-inline void AddPlayerUpdate(ScratchMask& mask, uint32_t r1, bool online) {
-    AddFrame(mask, r1, fr::kPlayerUpdate, fr::kPlayerUpdateSaved);
-    const uint32_t read_pad = r1 - fr::kPlayerUpdate;
-    AddFrame(mask, read_pad, fr::kReadPad, fr::read_pad::kSavedRegisters);
-    const uint32_t below = read_pad - fr::kReadPad;
+// PlayerControl::ReadPad, the pad tests and the control reads under it;
+// its stage copy where it makes one (an online race).
+inline void AddReadPad(ScratchMask& mask, uint32_t r1, bool stage_copy) {
+    AddFrame(mask, r1, fr::kReadPad, fr::read_pad::kSavedRegisters);
+    const uint32_t below = r1 - fr::kReadPad;
     AddFrame(mask, below, fr::kPadTest, 0);
     AddControl(mask, below);
-    if (online) mask.ranges.push_back({below + fr::kStageCopy, race_data::stages::kRecordSize});
+    if (stage_copy) mask.ranges.push_back({below + fr::kStageCopy, race_data::stages::kRecordSize});
+}
+
+// PlayerControl::Update and its pad read under it.
+inline void AddPlayerUpdate(ScratchMask& mask, uint32_t r1, bool online) {
+    AddFrame(mask, r1, fr::kPlayerUpdate, fr::kPlayerUpdateSaved);
+    AddReadPad(mask, r1 - fr::kPlayerUpdate, online);
 }
 
 inline void AddHoldAll(ScratchMask& mask, uint32_t r1) {
@@ -105,22 +109,42 @@ inline void AddClearAllRecords(ScratchMask& mask, uint32_t r1) {
     AddFrame(mask, r1, fr::kClearAllRecords, kLoopSaved);
 }
 
-// A racer-group driver saving `saved` registers: each AI car's DriveByAi
-// and each player's pad overlay or player update under its frame.
+// What a racer-group driver calls under its frame: DriveByAi for the AI
+// cars, the pad overlay or the player update for the players.
+struct GroupCallees {
+    bool ai_cars = false;
+    bool players = false;
+    bool pad_overlay = false;
+    bool online = false;
+};
+
+// A racer-group driver saving `saved` registers, with the callees it calls.
+inline void AddGroupDriver(ScratchMask& mask, uint32_t r1, unsigned saved, const GroupCallees& callees) {
+    AddFrame(mask, r1, fr::kGroupDriver, saved);
+    const uint32_t below = r1 - fr::kGroupDriver;
+    if (callees.ai_cars) AddDriveByAi(mask, below);
+    if (!callees.players) return;
+    if (callees.pad_overlay) {
+        AddDriveByAiWithPad(mask, below);
+    } else {
+        AddPlayerUpdate(mask, below, callees.online);
+    }
+}
+
+// A racer-group driver saving `saved` registers over `racers`: each AI
+// car's DriveByAi and each player's pad overlay or player update.
 inline void AddGroupDriver(ScratchMask& mask, uint32_t r1, unsigned saved,
                            const std::vector<test_support::race_flow::Racer>& racers, bool pad_overlay, bool online) {
     constexpr uint32_t kPlayers = ::race_flow::vehicle::kFirstPlayer | ::race_flow::vehicle::kSecondPlayer;
-    AddFrame(mask, r1, fr::kGroupDriver, saved);
-    const uint32_t below = r1 - fr::kGroupDriver;
+    GroupCallees callees{.pad_overlay = pad_overlay, .online = online};
     for (const auto& racer : racers) {
         if ((racer.vehicle_flags & kPlayers) == 0) {
-            AddDriveByAi(mask, below);
-        } else if (pad_overlay) {
-            AddDriveByAiWithPad(mask, below);
+            callees.ai_cars = true;
         } else {
-            AddPlayerUpdate(mask, below, online);
+            callees.players = true;
         }
     }
+    AddGroupDriver(mask, r1, saved, callees);
 }
 
 // The race a handler runs on: what picks its branch and its group driver.

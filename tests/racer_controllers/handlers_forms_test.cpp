@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "guest/fp_mode.h"
+#include "flow_frame_masks.h"
 #include "handlers_fixture.h"
 #include "memory/crt_allocators.h"
 #include "records/race_data.h"
@@ -32,7 +33,6 @@ namespace tf = test_support::race_flow;
 namespace race = test_support::race;
 namespace rd = race_data;
 namespace rf = ::race_flow;
-namespace fr = ::race_flow::frame;
 using test_support::ScratchMask;
 
 constexpr uint32_t kFirst = rf::vehicle::kFirstPlayer;
@@ -111,126 +111,11 @@ std::vector<Param> Params() {
     return params;
 }
 
-// A translated frame of `size` bytes opened below `caller_r1` with
-// `saved` registers saved below its LR word: the LR word and the saves, and
-// the back chain unless the native writes it.
-void AddFrame(ScratchMask& mask, uint32_t caller_r1, uint32_t size, unsigned saved, bool back_chain = true) {
-    mask.ranges.push_back({caller_r1 - 8 - 8 * saved, 8 * saved + 4});
-    if (back_chain) mask.ranges.push_back({caller_r1 - size, 4});
-}
-
-// The translated callees' frames under a caller at `r1`, as each callee's
-// own comparison masks them.
-struct CalleeFrames {
-    ScratchMask& mask;
-    bool online;
-
-    // AiDriver::DriveCar under DriveByAi and the pad overlay: its saved r31
-    // to r28 hold the translated callers' registers.
-    void DriveCarSaves(uint32_t r1) const { mask.ranges.push_back({r1 - 8 - 32, 32}); }
-    // DriveByAi: its native writes the back chain.
-    void DriveByAi(uint32_t r1) const {
-        AddFrame(mask, r1, fr::kDriveByAi, 1, false);
-        DriveCarSaves(r1 - fr::kDriveByAi);
-    }
-    // PlayerInput::Control, the pair read under it, Read under either; Read's
-    // native writes Read's back chain.
-    void Control(uint32_t r1) const {
-        AddFrame(mask, r1, fr::kControl, 4);
-        AddFrame(mask, r1 - fr::kControl, fr::kPairRead, 3);
-        AddFrame(mask, r1 - fr::kControl, fr::kRead, 1, false);
-        AddFrame(mask, r1 - fr::kControl - fr::kPairRead, fr::kRead, 1, false);
-    }
-    // The pad overlay: its native writes the back chain; the work record the
-    // native does not build.
-    void DriveByAiWithPad(uint32_t r1) const {
-        AddFrame(mask, r1, fr::kDriveByAiWithPad, 3, false);
-        mask.ranges.push_back({r1 - fr::kDriveByAiWithPad + 96, rd::car_input::kSize});
-        DriveCarSaves(r1 - fr::kDriveByAiWithPad);
-        Control(r1 - fr::kDriveByAiWithPad);
-    }
-    // The player update, its pad read, the pad tests and the controls under
-    // that; the pad read's stage copy of an online race.
-    void PlayerUpdate(uint32_t r1) const {
-        AddFrame(mask, r1, fr::kPlayerUpdate, fr::kPlayerUpdateSaved);
-        const uint32_t read_pad = r1 - fr::kPlayerUpdate;
-        AddFrame(mask, read_pad, fr::kReadPad, fr::read_pad::kSavedRegisters);
-        AddFrame(mask, read_pad - fr::kReadPad, fr::kPadTest, 0);
-        Control(read_pad - fr::kReadPad);
-        if (online) mask.ranges.push_back({read_pad - fr::kReadPad + fr::kStageCopy, rd::stages::kRecordSize});
-    }
-    void HoldAll(uint32_t r1) const {
-        AddFrame(mask, r1, fr::kHoldAll, 1);
-        DriveByAi(r1 - fr::kHoldAll);
-    }
-    void ClearAllRecords(uint32_t r1) const { AddFrame(mask, r1, fr::kClearAllRecords, 1); }
-    // A group driver with `saved` registers: each player's callee and each
-    // AI car's DriveByAi under its frame.
-    void Group(uint32_t r1, unsigned saved, const std::vector<tf::Racer>& racers, bool pad_overlay) const {
-        AddFrame(mask, r1, fr::kGroupDriver, saved);
-        const uint32_t below = r1 - fr::kGroupDriver;
-        for (const tf::Racer& racer : racers) {
-            if ((racer.vehicle_flags & (kFirst | kSecond)) == 0) {
-                DriveByAi(below);
-            } else if (pad_overlay) {
-                DriveByAiWithPad(below);
-            } else {
-                PlayerUpdate(below);
-            }
-        }
-    }
-};
-
-constexpr unsigned kAllByAiSaved = 4, kHeldAiSaved = 6, kPlayersAndAiSaved = 7, kNoPauseSaved = 6;
-
 // Every translated frame the handler's call opens, its callees' included.
 ScratchMask FramesOf(const FormsCase& c, const std::vector<tf::Racer>& racers) {
     ScratchMask mask;
-    const bool online = c.origin == rf::kOnlineOrigin;
-    const CalleeFrames callees{mask, online};
-    const HandlerInfo info = Info(c.handler);
-    const uint32_t own = kEntryR1 - info.frame;
-    if (info.frame != 0) AddFrame(mask, kEntryR1, info.frame, info.saved);
-    const bool type2or3 = (c.stage_type & ~1u) == 2;
-    const bool online_type1 = !online || c.stage_type == 1;
-    const bool held = !type2or3 && online_type1;
-    switch (c.handler) {
-        case Handler::kOnSetUp:
-            AddFrame(mask, own, 112, 2);  // CarInputs::Create
-            break;
-        case Handler::kOnEnd:
-            AddFrame(mask, kEntryR1, 112, 2);  // CarInputs::Destroy, on the pump's frame
-            break;
-        case Handler::kOnHold:
-            callees.HoldAll(kEntryR1);
-            break;
-        case Handler::kOnState7:
-            callees.Group(kEntryR1, kHeldAiSaved, racers, false);
-            break;
-        case Handler::kOnState16:
-            if (held) {
-                callees.HoldAll(own);
-            } else {
-                callees.ClearAllRecords(own);
-            }
-            break;
-        case Handler::kOnState22:
-            callees.Group(own, held ? kAllByAiSaved : kNoPauseSaved, racers, held);
-            break;
-        case Handler::kOnState23:
-            callees.Group(own, online_type1 ? kPlayersAndAiSaved : kNoPauseSaved, racers, false);
-            break;
-        case Handler::kOnState34:
-            callees.DriveByAi(own);
-            break;
-        case Handler::kOnState14:
-        case Handler::kOnState32:
-            break;
-    }
-    // The handlers' stage copies, which the natives read in place.
-    if (c.handler == Handler::kOnSetUp || c.handler == Handler::kOnState16 || c.handler == Handler::kOnState22 ||
-        c.handler == Handler::kOnState23)
-        mask.ranges.push_back({own + fr::kStageCopy, rd::stages::kRecordSize});
+    frame_masks::AddStateHandler(mask, Info(c.handler).address, kEntryR1,
+                                 {.racers = racers, .origin = c.origin, .stage_type = c.stage_type});
     return mask;
 }
 

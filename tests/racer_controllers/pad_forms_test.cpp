@@ -29,6 +29,7 @@
 #include "support/log_file_capture.h"
 #include "support/physics_fixture.h"
 #include "support/scoped_switch.h"
+#include "flow_frame_masks.h"
 #include "pad_fixture.h"
 
 namespace pad_test {
@@ -89,19 +90,7 @@ void FillStack(const GuestImage& image) {
 // the 80-byte stage copy too (the native reads the stage in place).
 ScratchMask TranslatedFrames(bool stage_copy) {
     ScratchMask mask;
-    physics::AddFrameWords(
-        mask, kEntryR1,
-        {.depth = 0, .size = rf::frame::kReadPad, .saved_bytes = 8 * rf::frame::read_pad::kSavedRegisters});
-    constexpr uint32_t kBelow = rf::frame::kReadPad;
-    physics::AddFrameWords(mask, kEntryR1, {.depth = kBelow, .size = rf::frame::kPadTest, .saved_bytes = 0});
-    physics::AddFrameWords(mask, kEntryR1, {.depth = kBelow, .size = rf::frame::kControl, .saved_bytes = 32});
-    physics::AddFrameWords(mask, kEntryR1,
-                           {.depth = kBelow + rf::frame::kControl, .size = rf::frame::kPairRead, .saved_bytes = 24});
-    for (const uint32_t depth : {kBelow + rf::frame::kControl, kBelow + rf::frame::kControl + rf::frame::kPairRead}) {
-        const uint32_t caller_r1 = kEntryR1 - depth;
-        mask.ranges.push_back({caller_r1 - 16, 12});  // Read's r31 save and LR word
-    }
-    if (stage_copy) mask.ranges.push_back({kFrame + rf::frame::kStageCopy, rd::stages::kRecordSize});
+    frame_masks::AddReadPad(mask, kEntryR1, stage_copy);
     return mask;
 }
 

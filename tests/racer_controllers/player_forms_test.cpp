@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ai_drivers/flags.h"
+#include "flow_frame_masks.h"
 #include "qel_pch.h"
 #include "racer_controllers/calls.h"
 #include "racer_controllers/player_update.h"
@@ -43,7 +44,6 @@ namespace rd = ::race_data;
 namespace rf = ::race_flow;
 namespace rec = rd::recordings;
 namespace bits = rf::race_bits;
-using physics::GuestFrame;
 
 using Input = std::array<uint8_t, 20>;
 
@@ -71,30 +71,6 @@ Input InputIn(const uint8_t* base, uint32_t address) {
     Input input{};
     for (uint32_t b = 0; b < input.size(); ++b) input[b] = guest::load_be<uint8_t>(base, address + b);
     return input;
-}
-
-// Update's own frame: its back chain, LR word and the seven saved registers.
-void AddUpdateFrame(ScratchMask& mask) {
-    physics::AddFrameWords(mask, kEntryR1, GuestFrame{0, rf::frame::kPlayerUpdate, 8 * rf::frame::kPlayerUpdateSaved});
-}
-
-// ReadPad's frame under the update's and its callees' below it: the pad
-// tests' (no saves), PlayerInput::Control's (r31 to r28), the pair read's
-// under Control's (r31 to r29) and PlayerInput::Read's under either (its LR
-// word and r31 only: its back chain is compared); in an online race the current stage the translated ReadPad copies into
-// its frame (its native reads the stage in place).
-void AddPadReadFrames(ScratchMask& mask, uint32_t origin) {
-    constexpr uint32_t kReadPadAt = rf::frame::kPlayerUpdate;
-    physics::AddFrameWords(mask, kEntryR1,
-                           GuestFrame{kReadPadAt, rf::frame::kReadPad, 8 * rf::frame::read_pad::kSavedRegisters});
-    constexpr uint32_t kBelow = kReadPadAt + rf::frame::kReadPad;
-    physics::AddFrameWords(mask, kEntryR1, GuestFrame{kBelow, rf::frame::kPadTest, 0});
-    physics::AddFrameWords(mask, kEntryR1, GuestFrame{kBelow, rf::frame::kControl, 32});
-    physics::AddFrameWords(mask, kEntryR1, GuestFrame{kBelow + rf::frame::kControl, rf::frame::kPairRead, 24});
-    for (const uint32_t depth : {kBelow + rf::frame::kControl, kBelow + rf::frame::kControl + rf::frame::kPairRead})
-        mask.ranges.push_back({kEntryR1 - depth - 16, 12});  // r31's save and the LR word
-    if (origin == rf::kOnlineOrigin)
-        mask.ranges.push_back({kEntryR1 - kBelow + rf::frame::kStageCopy, rd::stages::kRecordSize});
 }
 
 // The control numbers both players' pad slots 0 to 14 hold (slot 11 is
@@ -152,8 +128,11 @@ protected:
         // form writes and the other does not shows.
         for (uint32_t address = kEntryR1 - 0x1000; address < kEntryR1; address += 4)
             image_.Write<uint32_t>(address, 0x5EED0000u | (address & 0xFFFFu));
-        AddUpdateFrame(mask_);
-        AddPadReadFrames(mask_, image_.Read<uint32_t>(race::RaceField(rd::kSetupOrigin)));
+        // The update's frame, ReadPad's under it and its callees' below
+        // that; in an online race the current stage the translated ReadPad
+        // copies into its frame (its native reads the stage in place).
+        frame_masks::AddPlayerUpdate(mask_, kEntryR1,
+                                     image_.Read<uint32_t>(race::RaceField(rd::kSetupOrigin)) == rf::kOnlineOrigin);
     }
 
     static RaceFlowOptions WithPlayers(RaceFlowOptions options) {
