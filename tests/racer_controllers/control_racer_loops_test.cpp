@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "ai_drivers/flags.h"
@@ -61,30 +62,57 @@ protected:
         FillStack(image);
         return image;
     }
+
+    // Runs `body(image, before, ai_fakes)` with native_ai_drivers off and
+    // then on, each time on a fresh image of the case whose car inputs were
+    // `before`, with the AI drivers' fakes bound to it.
+    template <class Body>
+    void ForEachAiForm(Body&& body) const {
+        for (const bool ai_natives : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "native_ai_drivers " << ai_natives);
+            test_support::ScopedSwitch ai(FLAGS_native_ai_drivers_storage_(), ai_natives);
+            const GuestImage image = MakeImage();
+            const auto before = CarInputs(image.base());
+            FakeCallees fakes(image);
+            tf::FakeAi ai_fakes(fakes);
+            body(image, before, ai_fakes);
+        }
+    }
+
+    // What the loop's two forms left: the comparison, and the car inputs
+    // after the translated form.
+    struct LoopRun {
+        test_support::DifferentialOutcome outcome;
+        std::array<Input, kSlots> after{};
+    };
+
+    // The translated loop and its native, each on a copy of `image` from
+    // kCallerR1, compared under `mask`.
+    static LoopRun RunForms(const GuestImage& image, PPCFunc* translated,
+                            const std::function<void(PPCContext&, uint8_t*)>& native, const ScratchMask& mask) {
+        LoopRun run;
+        run.outcome = test_support::RunTwoForms(
+            image, EntryContext(),
+            [&](PPCContext& ctx, uint8_t* base) {
+                translated(ctx, base);
+                run.after = CarInputs(base);
+            },
+            native, mask);
+        return run;
+    }
 };
 
 class HoldAllForms : public LoopForms {};
 
 TEST_P(HoldAllForms, HoldEveryRacerThroughDriveByAiOnTheTranslatedFrames) {
     const LoopCase& c = GetParam();
-    for (const bool ai_natives : {false, true}) {
-        SCOPED_TRACE(::testing::Message() << "native_ai_drivers " << ai_natives);
-        test_support::ScopedSwitch ai(FLAGS_native_ai_drivers_storage_(), ai_natives);
-        const GuestImage image = MakeImage();
-        const auto before = CarInputs(image.base());
-        FakeCallees fakes(image);
-        tf::FakeAi ai_fakes(fakes);
+    ForEachAiForm([&](const GuestImage& image, const std::array<Input, kSlots>& before, tf::FakeAi& ai_fakes) {
         SeenDrives seen(ai_fakes);
 
         ScratchMask mask;
         frame_masks::AddHoldAll(mask, kCallerR1);
-        std::array<Input, kSlots> after{};
-        const auto outcome = test_support::RunTwoForms(
-            image, EntryContext(),
-            [&](PPCContext& run, uint8_t* base) {
-                sub_8215FA10(run, base);
-                after = CarInputs(base);
-            },
+        const auto [outcome, after] = RunForms(
+            image, sub_8215FA10,
             [&](PPCContext& run, uint8_t* base) {
                 WithCalls(run, base, [&](const racer_controllers::Calls& calls) {
                     run.r3 = racer_controllers::HoldAll(base, static_cast<uint32_t>(run.r1), calls);
@@ -107,30 +135,18 @@ TEST_P(HoldAllForms, HoldEveryRacerThroughDriveByAiOnTheTranslatedFrames) {
         EXPECT_EQ(translated_drives, expected_drives);
         EXPECT_EQ(seen.drives.size(), 2 * expected_drives.size());
         EXPECT_EQ(after, expected);
-    }
+    });
 }
 
 class ClearAllRecordsForms : public LoopForms {};
 
 TEST_P(ClearAllRecordsForms, CopyTheFramesClearedRecordIntoEveryRacersInput) {
     const LoopCase& c = GetParam();
-    for (const bool ai_natives : {false, true}) {
-        SCOPED_TRACE(::testing::Message() << "native_ai_drivers " << ai_natives);
-        test_support::ScopedSwitch ai(FLAGS_native_ai_drivers_storage_(), ai_natives);
-        const GuestImage image = MakeImage();
-        const auto before = CarInputs(image.base());
-        FakeCallees fakes(image);
-        tf::FakeAi ai_fakes(fakes);
-
+    ForEachAiForm([&](const GuestImage& image, const std::array<Input, kSlots>& before, tf::FakeAi& ai_fakes) {
         ScratchMask mask;
         frame_masks::AddClearAllRecords(mask, kCallerR1);
-        std::array<Input, kSlots> after{};
-        const auto outcome = test_support::RunTwoForms(
-            image, EntryContext(),
-            [&](PPCContext& run, uint8_t* base) {
-                sub_8215F5F0(run, base);
-                after = CarInputs(base);
-            },
+        const auto [outcome, after] = RunForms(
+            image, sub_8215F5F0,
             [&](PPCContext& run, uint8_t* base) {
                 run.r3 = racer_controllers::ClearAllRecords(base, static_cast<uint32_t>(run.r1));
             },
@@ -142,7 +158,7 @@ TEST_P(ClearAllRecordsForms, CopyTheFramesClearedRecordIntoEveryRacersInput) {
         auto expected = before;
         for (uint32_t slot = 0; slot < RacersRun(c); ++slot) expected[c.racers[slot].vehicle & 0xFF] = ClearedRecord();
         EXPECT_EQ(after, expected);
-    }
+    });
 }
 
 // Seven racers, every vehicle once, with every mix of entry and vehicle flags.

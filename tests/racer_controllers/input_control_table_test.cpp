@@ -73,23 +73,9 @@ TEST_P(ControlTable, ReadsTheControlsActionsTheSameWayInBothForms) {
         FakePads pads(fakes, image, Words(), Floats(set));
         const PPCContext ctx = CallContext(kPlayer, c.control, c.kind, kOut);
         const auto entry_r1 = static_cast<uint32_t>(ctx.r1);
-        std::vector<FakePads::Read> reads[2];
-        uint32_t outs[2] = {};
-        const auto outcome = test_support::RunTwoForms(
-            image, ctx,
-            [&](PPCContext& f, uint8_t* base) {
-                sub_82102488(f, base);
-                outs[0] = guest::load_be<uint32_t>(base, kOut);
-                reads[0] = pads.Reads();
-                pads.ClearReads();
-            },
-            [&](PPCContext& f, uint8_t* base) {
-                NativeControl(f, base);
-                outs[1] = guest::load_be<uint32_t>(base, kOut);
-                reads[1] = pads.Reads();
-                pads.ClearReads();
-            },
-            ControlFrameMask(entry_r1, c.control));
+        const ReadForms run =
+            RunReadForms(image, ctx, pads, sub_82102488, NativeControl, ControlFrameMask(entry_r1, c.control));
+        const auto& [outcome, outs, reads] = run;
         for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
 
         const Expected expected = ExpectedOf(c, set);

@@ -11,8 +11,10 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "guest/byte_order.h"
 #include "qel_pch.h"
 #include "racer_controllers/calls.h"
 #include "racer_controllers/player_input.h"
@@ -146,6 +148,35 @@ inline void NativeControl(PPCContext& ctx, uint8_t* base) {
         static_cast<uint32_t>(ctx.r6), static_cast<uint32_t>(ctx.r1), racer_controllers::MakeCalls(&env), &regs);
     EXPECT_EQ(regs.r3, uint64_t{result});
     PutRegs(ctx, regs);
+}
+
+// What a read left in each form (0 translated, 1 native): the comparison,
+// the word at kOut and the pad reads it made.
+struct ReadForms {
+    test_support::DifferentialOutcome outcome;
+    uint32_t outs[2] = {};
+    std::vector<FakePads::Read> reads[2];
+};
+
+using FormRunner = std::function<void(PPCContext&, uint8_t*)>;
+
+// Runs `translated` and `native` each on its own copy of `image` from
+// `ctx`, comparing them under `mask`, and collects each form's output word
+// and pad reads.
+inline ReadForms RunReadForms(const GuestImage& image, const PPCContext& ctx, FakePads& pads,
+                              const FormRunner& translated, const FormRunner& native,
+                              const test_support::ScratchMask& mask) {
+    ReadForms run;
+    const auto form = [&](int k, const FormRunner& body) {
+        return [&, k](PPCContext& f, uint8_t* base) {
+            body(f, base);
+            run.outs[k] = guest::load_be<uint32_t>(base, kOut);
+            run.reads[k] = pads.Reads();
+            pads.ClearReads();
+        };
+    };
+    run.outcome = test_support::RunTwoForms(image, ctx, form(0, translated), form(1, native), mask);
+    return run;
 }
 
 // The translated frames' words the natives need not write, below an entry

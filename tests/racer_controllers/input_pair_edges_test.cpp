@@ -82,24 +82,12 @@ TEST_P(PairEdges, LeaveTheTitlesWordsInBothForms) {
             });
         pads.SetInactive(kPad, c.inactive);
         const PPCContext ctx = CallContext(kPlayer, c.control, c.kind, kOut);
+        const ReadForms run = RunReadForms(image, ctx, pads, sub_82102488, NativeControl,
+                                           ControlFrameMask(static_cast<uint32_t>(ctx.r1), c.control));
+        const auto& [outcome, outs, reads] = run;
         std::vector<uint32_t> actions[2];
-        uint32_t outs[2] = {};
-        auto note = [&](int form, uint8_t* base) {
-            outs[form] = guest::load_be<uint32_t>(base, kOut);
-            for (const FakePads::Read& read : pads.Reads()) actions[form].push_back(read.action);
-            pads.ClearReads();
-        };
-        const auto outcome = test_support::RunTwoForms(
-            image, ctx,
-            [&](PPCContext& f, uint8_t* base) {
-                sub_82102488(f, base);
-                note(0, base);
-            },
-            [&](PPCContext& f, uint8_t* base) {
-                NativeControl(f, base);
-                note(1, base);
-            },
-            ControlFrameMask(static_cast<uint32_t>(ctx.r1), c.control));
+        for (int form = 0; form < 2; ++form)
+            for (const FakePads::Read& read : reads[form]) actions[form].push_back(read.action);
         for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
         const uint32_t out = c.out_is == EdgeCase::Out::kSentinel ? kSentinel
                              : c.out_is == EdgeCase::Out::kK34    ? ph::TitleWordValue(rf::kK34, set)

@@ -39,23 +39,8 @@ TEST_P(ReadKinds, StoreTheKindsValueAndAskTheKindsSlotInBothForms) {
         pads.SetInactive(kPad, c.inactive);
         const PPCContext ctx = CallContext(kPlayer, kAction, c.kind, kOut);
         const auto entry_r1 = static_cast<uint32_t>(ctx.r1);
-        std::vector<FakePads::Read> reads[2];
-        uint32_t outs[2] = {};
-        const auto outcome = test_support::RunTwoForms(
-            image, ctx,
-            [&](PPCContext& f, uint8_t* base) {
-                sub_82102350(f, base);
-                outs[0] = guest::load_be<uint32_t>(base, kOut);
-                reads[0] = pads.Reads();
-                pads.ClearReads();
-            },
-            [&](PPCContext& f, uint8_t* base) {
-                NativeRead(f, base);
-                outs[1] = guest::load_be<uint32_t>(base, kOut);
-                reads[1] = pads.Reads();
-                pads.ClearReads();
-            },
-            ReadFrameMask(entry_r1));
+        const ReadForms run = RunReadForms(image, ctx, pads, sub_82102350, NativeRead, ReadFrameMask(entry_r1));
+        const auto& [outcome, outs, reads] = run;
         for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
 
         const bool asks = !c.inactive && c.kind < rf::read_kind::kCount;
@@ -120,18 +105,9 @@ TEST_P(FloatRounding, StoresTheAnalogFloatRoundedToSingleInBothForms) {
     test_support::FakeCallees fakes(image);
     FakePads pads(fakes, image, Words(), [&](uint32_t, uint32_t) { return edge.value(); });
     const PPCContext ctx = CallContext(kPlayer, kAction, rf::read_kind::kAnalogFloat, kOut);
-    uint32_t outs[2] = {};
-    const auto outcome = test_support::RunTwoForms(
-        image, ctx,
-        [&](PPCContext& f, uint8_t* base) {
-            sub_82102350(f, base);
-            outs[0] = guest::load_be<uint32_t>(base, kOut);
-        },
-        [&](PPCContext& f, uint8_t* base) {
-            NativeRead(f, base);
-            outs[1] = guest::load_be<uint32_t>(base, kOut);
-        },
-        ReadFrameMask(static_cast<uint32_t>(ctx.r1)));
+    const ReadForms run =
+        RunReadForms(image, ctx, pads, sub_82102350, NativeRead, ReadFrameMask(static_cast<uint32_t>(ctx.r1)));
+    const auto& [outcome, outs, reads] = run;
     for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
     EXPECT_EQ(std::bit_cast<uint64_t>(outcome.native.f1), edge.bits);  // f1 as the slot left it
     for (const Rounded& rounded : kRounded) {
