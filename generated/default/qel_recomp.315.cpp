@@ -313,7 +313,7 @@ PPC_FUNC_IMPL(__imp__sub_820BFD30) {
 }
 PPC_FORWARD(sub_820BFD30)
 
-// sub_820C0118 Vehicle::RefreshFromBody(r3 vehicle): f1 = the step time,
+// sub_820C0118 Vehicle::RefreshContacts(r3 vehicle): f1 = the step time,
 // r11 = 0x82600000, then a tail call of Vehicle::UpdateFromBody.
 PPC_FUNC_IMPL(__imp__sub_820C0118) {
     ctx.r11 = 0x82600000;

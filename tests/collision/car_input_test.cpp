@@ -323,7 +323,7 @@ TEST_F(CarInput, LoadRowCopiesRowRAndZerosTheSecondHalf) {
     EXPECT_EQ(image_.Read<uint32_t>(kRecord + 724), 0x99999999u) << "724 bytes, no more";
 }
 
-TEST_F(CarInput, RefreshFromBodyHandsTheStepTimeToTheBodyUpdate) {
+TEST_F(CarInput, RefreshContactsHandsTheStepTimeToTheBodyUpdate) {
     PPCContext ctx = MakeContext();
     ctx.r3 = kVehicle;
     sub_820C0118(ctx, image_.base());

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "records/race_data.h"
+#include "records/race_object.h"
 
 namespace race_flow {
 
@@ -39,18 +40,18 @@ inline constexpr uint32_t kSecondPlayerPauseMessage = 30;
 
 // The race object (pointer at guest 0x826D82F4): the active racers.
 namespace race_object {
-inline constexpr uint32_t kPointer = 0x826D82F4u;
-inline constexpr uint32_t kActiveEntries = 2308;  // u32 address of racer slot i's entry at + 4i
-inline constexpr uint32_t kRacerCount = 2364;     // Race::RacerCount
+using ::race_object::kPointer;
+inline constexpr uint32_t kActiveEntries = ::race_object::kActive;  // u32 address of racer slot i's entry at + 4i
+using ::race_object::kRacerCount;  // Race::RacerCount
 }  // namespace race_object
 
-// RacerEntry (28 bytes).
+// RacerEntry (28 bytes), as the race flow reads it.
 namespace racer_entry {
-inline constexpr uint32_t kSize = 28;
-inline constexpr uint32_t kFlags = 0;
-inline constexpr uint32_t kVehicle = 20;         // u32 vehicle index
-inline constexpr uint32_t kVehicleLowByte = 23;  // its low byte, big-endian
-inline constexpr uint32_t kCarEntry = 24;        // u32 index of the race data car entry
+using ::racer_entry::kSize;
+using ::racer_entry::kFlags;
+using ::racer_entry::kVehicle;                   // u32 vehicle index
+inline constexpr uint32_t kVehicleLowByte = ::racer_entry::kVehicle + 3;  // its low byte, big-endian
+using ::racer_entry::kCarEntry;                  // u32 index of the race data car entry
 inline constexpr uint32_t kRacing = 0x10;        // with kHeld clear: hold 0
 inline constexpr uint32_t kHeld = 0x4000;
 }  // namespace racer_entry
