@@ -186,6 +186,9 @@ std::vector<TitleWord> BuildTitleWords() {
     k(r::kSetupFloatC, 0.9f, 0.84375f);
     k(r::kSetupFloatD, 1.05f, 1.015625f);
 
+    // The racers' route words.
+    k(racer_route_words::kAheadBound, 60.0f, 57.5625f);
+
     // The branch mask lists, masks of road groups (bit g: group g) ended by
     // 0: kind 0 the main road, 1 to 3 the side roads of groups 7, 8 and 29
     // before it, 4 to 7 the leader's groups, 8 the side roads of the three

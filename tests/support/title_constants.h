@@ -182,6 +182,13 @@ inline constexpr uint32_t kSetupFloatC = 0x82006968u;    // 0.9: set-up entries 
 inline constexpr uint32_t kSetupFloatD = 0x82002810u;    // 1.05: set-up entries 2 and 3
 }  // namespace race_words
 
+// The racers' route words (plausible values in the comments). The far-racer
+// test also reads K(0x82000A34), the split between behind and ahead, and
+// K(0x82001FC0), its behind bound (course_words::kIndexStep).
+namespace racer_route_words {
+inline constexpr uint32_t kAheadBound = 0x82009798u;  // 60: a racer farther ahead than this is far
+}  // namespace racer_route_words
+
 // PlayerInput::Control's switch table (race_flow::control_switch): 31 bytes
 // at 0x82006978, byte c the offset of control c's case from the cases' base.
 // The table decides which code runs, not a value a test may choose, so both
