@@ -5,8 +5,8 @@
 // 0x8 and 0x20, a section, and their section's road kind the racer's.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,6 +73,8 @@ struct FarCase {
 };
 
 const Racer kCentre = At(re::kFollowed | kCounted, 0, 50);
+
+void PrintTo(const FarCase& c, std::ostream* os) { *os << c.name; }
 
 class FarRacers : public ::testing::TestWithParam<FarCase> {};
 
@@ -162,6 +164,8 @@ struct CountCase {
     uint32_t result;
     size_t distances;
 };
+
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
 
 class FarRacersCount : public ::testing::TestWithParam<CountCase> {};
 

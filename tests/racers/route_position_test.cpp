@@ -6,7 +6,7 @@
 // TrackRoute::ToMainRoad as a tail call.
 #include <gtest/gtest.h>
 
-#include <bit>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +38,7 @@ struct Routine {
     PositionRoutine* function;
     bool to_main_road;
 };
+void PrintTo(const Routine& r, std::ostream* os) { *os << r.name; }
 const Routine kAdvance{"advance", sub_82170F18, true};
 const Routine kNormalize{"normalize", sub_82170F90, false};
 
@@ -148,6 +149,8 @@ struct WordCase {
     uint32_t racer_word;
 };
 
+void PrintTo(const WordCase& c, std::ostream* os) { *os << c.name; }
+
 class PositionWords : public ::testing::TestWithParam<std::tuple<Routine, WordCase>> {};
 
 TEST_P(PositionWords, TakeTheLowHalves) {
@@ -189,6 +192,8 @@ struct MaskCase {
     uint32_t masks;
 };
 
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
+
 class PositionMasks : public ::testing::TestWithParam<std::tuple<Routine, bool, MaskCase>> {};
 
 TEST_P(PositionMasks, FollowTheRacersList) {
@@ -227,6 +232,8 @@ struct RouteCase {
     uint32_t step;
     int16_t want_section, want_slice;
 };
+
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
 
 class PositionOnRoute : public ::testing::TestWithParam<std::tuple<Routine, RouteCase>> {};
 
