@@ -7,6 +7,7 @@
 #include "racer_controllers/calls.h"
 #include "racer_controllers/handlers.h"
 #include "racer_controllers/recordings.h"
+#include "racer_controllers/setup.h"
 #include "track_collision/flags.h"
 
 namespace racer_controllers {
@@ -93,6 +94,11 @@ void AdaptOnState23(PPCContext& ctx, uint8_t* base) {
     guest::ClearFlushMode(ctx);
     const uint32_t module = Low(ctx.r3), queue = Low(ctx.r4), r1 = Low(ctx.r1);
     RunHandler(ctx, base, [&](const Calls& calls) { return OnState23(base, module, queue, r1, calls); });
+}
+
+void AdaptSetup(PPCContext& ctx, uint8_t* base) {
+    guest::ClearFlushMode(ctx);
+    ctx.r3 = Setup(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5), Low(ctx.r1));
 }
 
 }  // namespace racer_controllers

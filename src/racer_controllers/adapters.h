@@ -34,4 +34,8 @@ void AdaptOnState7(PPCContext& ctx, uint8_t* base);
 void AdaptOnState22(PPCContext& ctx, uint8_t* base);
 void AdaptOnState23(PPCContext& ctx, uint8_t* base);
 
+// AiDriver::Setup: flush mode off, then the native with r3, r4, r5 and r1
+// (no call-back record); its whole result into r3.
+void AdaptSetup(PPCContext& ctx, uint8_t* base);
+
 }  // namespace racer_controllers

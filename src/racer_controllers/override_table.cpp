@@ -15,7 +15,8 @@
     X(8215FC38, "RaceFlow::OnState34", AdaptOnState34)            \
     X(82160940, "RaceFlow::OnState7", AdaptOnState7)              \
     X(82160948, "RaceFlow::OnState22", AdaptOnState22)            \
-    X(821609E0, "RaceFlow::OnState23", AdaptOnState23)
+    X(821609E0, "RaceFlow::OnState23", AdaptOnState23)            \
+    X(82170FF8, "AiDriver::Setup", AdaptSetup)
 
 #define QEL_RACER_CONTROLLERS_OVERRIDE(address, name, adapter) \
     QEL_OVERRIDE(sub_##address, native_racer_controllers, (&::racer_controllers::adapter))

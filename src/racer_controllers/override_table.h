@@ -10,7 +10,7 @@
 
 namespace racer_controllers {
 
-inline constexpr size_t kOverrideCount = 9;
+inline constexpr size_t kOverrideCount = 10;
 extern const std::array<guest::OverrideRow, kOverrideCount> kOverrides;
 
 }  // namespace racer_controllers
