@@ -189,6 +189,10 @@ std::vector<TitleWord> BuildTitleWords() {
     // The racers' route words.
     k(racer_route_words::kAheadBound, 60.0f, 57.5625f);
 
+    // The extra racers' words.
+    k(extra_racer_words::kSpawnSpeed, 50.0f, 47.8125f);
+    k(extra_racer_words::kSettleStep, 1.0f / 60.0f, 0.0146484375f);
+
     // The branch mask lists, masks of road groups (bit g: group g) ended by
     // 0: kind 0 the main road, 1 to 3 the side roads of groups 7, 8 and 29
     // before it, 4 to 7 the leader's groups, 8 the side roads of the three

@@ -189,6 +189,15 @@ namespace racer_route_words {
 inline constexpr uint32_t kAheadBound = 0x82009798u;  // 60: a racer farther ahead than this is far
 }  // namespace racer_route_words
 
+// The extra racers' words (plausible values in the comments). The spawn also
+// reads K(0x82000A30), K(0x82000A34), K(0x820027A8) (the speed factor,
+// course_words::kSlicePointD2) and K(0x82002568) (the least distance from an
+// active racer, course_words::kRouteMargin).
+namespace extra_racer_words {
+inline constexpr uint32_t kSpawnSpeed = 0x82009974u;  // 50: below it a spawn goes behind; the placement's speed
+inline constexpr uint32_t kSettleStep = 0x826193C8u;  // 1/60: the settling physics step
+}  // namespace extra_racer_words
+
 // PlayerInput::Control's switch table (race_flow::control_switch): 31 bytes
 // at 0x82006978, byte c the offset of control c's case from the cases' base.
 // The table decides which code runs, not a value a test may choose, so both
