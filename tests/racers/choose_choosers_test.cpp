@@ -3,6 +3,7 @@
 // entry d slices away ranks with key |d| + 1 against N0 = 10.5 and F0 = 20.5.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -221,6 +222,44 @@ TEST_P(EveryChooser, AVehicleWhoseSlotIsNotInUseIsNotTakenAway) {
     EXPECT_EQ(image.VehicleOf(1), 3);
     EXPECT_NE(image.Flags(1) & re::kHasVehicle, 0u);
 }
+
+// The key of a measured entry, to the bit: the slice points' difference
+// with its y replaced by K0 and its w by K2, the length Vec3::Normalize
+// gives, plus K2 in single precision. With N0 at that key the entry is not
+// near; one step above it, it is.
+class MeasuredKey : public ::testing::TestWithParam<ConstantSet> {};
+
+TEST_P(MeasuredKey, IsTheLengthOfTheDifferencePlusK2) {
+    for (const bool above : {false, true}) {
+        ChooseImage image(GetParam());
+        image.SetFollowed(0, 0, 2, 50);
+        Set(image, 1, {.section = 3, .slice = 7});  // 57 slices ahead
+        const GuestImage& g = image.image();
+        const float k0 = g.Read<float>(test_support::physics::kZeroWord);
+        const float k2 = g.Read<float>(test_support::physics::kOneWord);
+        const uint32_t vector = test_support::kScratch;
+        g.Write<float>(vector, 57.0f);
+        g.Write<float>(vector + 4, k0);
+        g.Write<float>(vector + 8, 0.0f);
+        g.Write<float>(vector + 12, k2);
+        PPCContext ctx = Context();
+        ctx.r3 = vector + 16;
+        ctx.r4 = vector;
+        __imp__sub_822941B0(ctx, image.base());
+        const float key = static_cast<float>(ctx.f1 + static_cast<double>(k2));
+        const float near = above ? std::nextafter(key, INFINITY) : key;
+        g.Write<float>(kNearWord, near);
+        g.Write<float>(kFarWord, std::fabs(key) * 4 + 1e6f);
+        ChooseFakes fakes(image);
+        ChooseForStart(image);
+        EXPECT_EQ(fakes.Given(), above ? Entries{1} : Entries{}) << "near " << near << " key " << key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, MeasuredKey, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
+                         [](const auto& info) {
+                             return std::string(info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
+                         });
 
 TEST(ChooseForStart, ARefusedSetUpEndsTheWalkAndLeavesTheRestAsTheyAre) {
     const ChooseImage image = Followed();

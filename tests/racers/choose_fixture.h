@@ -4,7 +4,8 @@
 // kinds a test picks, and fakes for what the choosers call: the slice point
 // of (section, slice) is (100 x section + slice, 0, 0, 1), so that the
 // measured key of an entry is |100 ds + di| + K2 with the plausible words
-// (K0 = 0, K2 = 1); Vehicle::DestroyCollision records its vehicle;
+// (K0 = 0, K2 = 1), against N0 = 10.5 and F0 = 20.5 written over the set's
+// (the scrambled image keeps the set's words); Vehicle::DestroyCollision records its vehicle;
 // Racers::SetUpRacer gives the first free record (slot -1 or 0) as the title
 // does, or refuses once a test says so; AiDriver::Setup records its three
 // words.
@@ -43,9 +44,9 @@ inline constexpr uint32_t kSectionCount = 10;
 inline constexpr uint32_t kVehicleTrackPosition = 5236;  // Vehicle::Identity + 4
 
 // The title's words the choosers read beyond the shared K30 and K34.
-inline constexpr uint32_t kFixedKeyWord = 0x8200222Cu;  // K1
-inline constexpr uint32_t kNearWord = 0x8200996Cu;      // N0
-inline constexpr uint32_t kFarWord = 0x82009970u;       // F0
+inline constexpr uint32_t kFixedKeyWord = test_support::physics::course_words::kDepthBase;  // K1
+inline constexpr uint32_t kNearWord = test_support::physics::choose_words::kStartNear;     // N0
+inline constexpr uint32_t kFarWord = test_support::physics::choose_words::kStartFar;       // F0
 
 inline constexpr uint32_t kSlicePoint = 0x820F9768u;
 inline constexpr uint32_t kDestroyCollision = 0x820C20E0u;
@@ -96,11 +97,9 @@ public:
             g.Write<uint16_t>(kSectionRecords + 16 * s, 100);
             SetRoadKind(s, 0);
         }
-        if (constants == ConstantSet::kPlausible) {
-            Words(1.0f / 128, 10.5f, 20.5f);
-        } else {
-            Words(-3.25e-3f, 77.125f, 1.5e3f);
-        }
+        // The plausible set's near and far distances made short, so that a
+        // few slices tell near from far; the scrambled set keeps its own.
+        if (constants == ConstantSet::kPlausible) Words(1.0f / 128, 10.5f, 20.5f);
     }
 
     const GuestImage& image() const { return image_; }
