@@ -189,6 +189,10 @@ std::vector<TitleWord> BuildTitleWords() {
     // The racers' route words.
     k(racer_route_words::kAheadBound, 60.0f, 57.5625f);
 
+    // The extra racers' words.
+    k(extra_racer_words::kSpawnSpeed, 50.0f, 47.8125f);
+    k(extra_racer_words::kSettleStep, 1.0f / 60.0f, 0.0146484375f);
+
     // The active-racer choice's words.
     k(choose_words::kStartNear, 250.0f, 236.8125f);
     k(choose_words::kStartFar, 500.0f, 471.4375f);

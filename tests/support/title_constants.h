@@ -189,6 +189,15 @@ namespace racer_route_words {
 inline constexpr uint32_t kAheadBound = 0x82009798u;  // 60: a racer farther ahead than this is far
 }  // namespace racer_route_words
 
+// The extra racers' words (plausible values in the comments). The spawn also
+// reads K(0x82000A30), K(0x82000A34), K(0x820027A8) (the speed factor,
+// course_words::kSlicePointD2) and K(0x82002568) (the least distance from an
+// active racer, course_words::kRouteMargin).
+namespace extra_racer_words {
+inline constexpr uint32_t kSpawnSpeed = 0x82009974u;  // 50: below it a spawn goes behind; the placement's speed
+inline constexpr uint32_t kSettleStep = 0x826193C8u;  // 1/60: the settling physics step
+}  // namespace extra_racer_words
+
 // The active-racer choice's words (plausible values in the comments). The
 // choice also reads K(0x82000A34) (the followed racers' key and the height
 // of a difference), K(0x82000A30) (added to every distance; the difference's
