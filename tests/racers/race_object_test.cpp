@@ -7,6 +7,7 @@
 
 #include <array>
 #include <climits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,8 @@ struct ResetCase {
     const char* name;
     std::array<int32_t, 7> slots;
 };
+
+void PrintTo(const ResetCase& c, std::ostream* os) { *os << c.name; }
 
 class ResetRacersTest : public ::testing::TestWithParam<ResetCase> {};
 
@@ -275,6 +278,8 @@ struct FindEntryCase {
     int32_t want;                      // entry index, -1 for 0
 };
 
+void PrintTo(const FindEntryCase& c, std::ostream* os) { *os << c.name; }
+
 class FindRacerEntryTest : public ::testing::TestWithParam<FindEntryCase> {};
 
 TEST_P(FindRacerEntryTest, AnswersTheFirstMainEntryWithTheKey) {
@@ -316,6 +321,8 @@ struct FlaggedCase {
     uint64_t selector;
     int32_t want;
 };
+
+void PrintTo(const FlaggedCase& c, std::ostream* os) { *os << c.name; }
 
 class FindFlaggedRacerTest : public ::testing::TestWithParam<FlaggedCase> {};
 
