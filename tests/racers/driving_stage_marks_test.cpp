@@ -140,5 +140,22 @@ TEST(StageMarks, ACountAboveFourStopsAfterTheFourthSlotWithOneLine) {
     EXPECT_EQ(text.find(line, at + 1), std::string::npos) << text;
 }
 
+// With the race object's own lookup underneath (no fake): the first main
+// entry carrying the id is the one marked, and an id carried only past the
+// main count is not found.
+TEST(StageMarks, MarksThroughTheRaceObjectsOwnLookup) {
+    DrivingOptions options = FourRacers(1, 2, {12, 30});
+    options.others = {{.id = 12, .vehicle = 6}};
+    const GuestImage image = MakeDrivingImage(options);
+    // An entry past the main count carrying id 30 with vehicle 4.
+    const uint32_t beyond = tf::RacerEntry(image.Read<uint32_t>(tf::kRaceObject + race_object::kMainCount));
+    image.Write<uint32_t>(beyond + racer_entry::kVehicle, 4);
+    image.Write<uint32_t>(beyond + racer_entry::kCarEntry, 30);
+    race::Call(image, &__imp__sub_821713C0, {tf::kModule});
+    EXPECT_EQ(StageByte(image, 2), 1);
+    EXPECT_EQ(StageByte(image, 6), kStageBytePattern);
+    EXPECT_EQ(StageByte(image, 4), kStageBytePattern);
+}
+
 }  // namespace
 }  // namespace driving_test

@@ -207,6 +207,23 @@ inline constexpr uint32_t kStartNear = 0x8200996Cu;  // 250: nearer than this at
 inline constexpr uint32_t kStartFar = 0x82009970u;   // 500: farther than this at the start, it loses it
 }  // namespace choose_words
 
+// The active-racer windows' and the virtual racers' words (plausible values
+// in the comments). The windows also read K(0x820021E8) (the second window's
+// speed factor, course_words::kSlicePointD4), K(0x82002A28) (the bounds'
+// first offset, course_words::kCentroidAxisLimit), K(0x820021F4) (the first
+// window's speed factor, course_words::kSlicePointD6) and K(0x82003384) (the
+// first window's limit, car_words::kCurveLowerLimit); the virtual racers
+// K(0x82000A30), K(0x82000A34), K(0x820021E8), K(0x82001070) and
+// K(0x820029F0) (the far racers' pace multipliers).
+namespace window_words {
+inline constexpr uint32_t kSecondOffset = 0x82008914u;     // 200: the bounds' second offset
+inline constexpr uint32_t kSecondLimited = 0x820099C8u;    // 300: the second window's first bound when limited
+inline constexpr uint32_t kLimitedBound = 0x820099CCu;     // 400: the first window's first bound when limited; the second's limit
+inline constexpr uint32_t kLeastDistance = 0x820099D0u;    // 10000: the least squared distance of a relocation
+inline constexpr uint32_t kPaceFactor = 0x820099D4u;       // 1: the route's pace per slice length
+inline constexpr uint32_t kDistancePerTick = 0x820029ECu;  // 1/30: a speed's distance per tick
+}  // namespace window_words
+
 // PlayerInput::Control's switch table (race_flow::control_switch): 31 bytes
 // at 0x82006978, byte c the offset of control c's case from the cases' base.
 // The table decides which code runs, not a value a test may choose, so both
