@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,24 @@ TEST_P(GivingChooser, TheNearAndFarDistancesAreTheTitlesOrTheCallers) {
     }
     EXPECT_EQ(image.Active(), (Entries{0, 1, 2}));
     EXPECT_EQ(fakes.Given(), (Entries{1}));
+}
+
+TEST_P(GivingChooser, AnUnorderedFarDistanceKeepsEveryHolderAndGivesNone) {
+    const ChooseImage image = Followed();
+    Set(image, 1, Near(30, 3));  // key 31
+    Set(image, 2, Near(-40));    // key 41
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    image.Words(1.0f / 128, 10.5f, nan);
+    ChooseFakes fakes(image);
+    if (GetParam() == Chooser::kChoose) {
+        image.image().Write<uint32_t>(kRace + ro::kRacerCount, 0);
+        Choose(image, Entry(0), 10.5, nan);
+    } else {
+        RunChooser(GetParam(), image);
+    }
+    EXPECT_EQ(image.Active(), (Entries{0, 1}));
+    EXPECT_TRUE(fakes.Given().empty());
+    EXPECT_TRUE(fakes.Destroyed().empty());
 }
 
 TEST_P(GivingChooser, AFlag8EntryRanksWithTheFollowedRacer) {
