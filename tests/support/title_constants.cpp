@@ -204,15 +204,6 @@ std::vector<TitleWord> BuildTitleWords() {
     k(win::kLimitedBound, 400.0f, 371.5f);
     k(win::kLeastDistance, 10000.0f, 9216.5f);
     k(win::kPaceFactor, 1.0f, 0.9296875f);
-    k(win::kDistancePerTick, 1.0f / 30.0f, 0.0302734375f);
-
-    // The active-racer windows' and the virtual racers' words.
-    namespace win = window_words;
-    k(win::kSecondOffset, 200.0f, 181.25f);
-    k(win::kSecondLimited, 300.0f, 283.75f);
-    k(win::kLimitedBound, 400.0f, 371.5f);
-    k(win::kLeastDistance, 10000.0f, 9216.5f);
-    k(win::kPaceFactor, 1.0f, 0.9296875f);
     k(win::kDistancePerTick, 1.0f / 30.0f, 0.03076171875f);
 
     // The branch mask lists, masks of road groups (bit g: group g) ended by
