@@ -57,3 +57,7 @@ QEL_TEST_STAND_IN(820FA8F8)
 // the placement on the route call.
 QEL_TEST_STAND_IN(820F8470)
 QEL_TEST_STAND_IN(820F8578)
+// The race object's vehicle of a racer and the racer's position normalising,
+// faked by the queries' and the update's tests.
+QEL_TEST_STAND_IN(82170578)
+QEL_TEST_STAND_IN(82170F90)
