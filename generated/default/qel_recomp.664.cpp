@@ -28,6 +28,7 @@
 #include "guest_frames.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
+#include "racers_refusal.h"
 #include "records/race_object.h"
 
 using namespace ppc_ops;
@@ -126,6 +127,9 @@ PPC_FUNC_IMPL(__imp__sub_821715B8) {
         // without it, so the title ends here with one line instead.
         base::EndTitle(1, fmt::format("race object: operator new({}) gave no record; ending the program", ro::kSize));
     }
+    // A new race object is a new race: the racers' refusal lines may be
+    // written once more.
+    racers_refusal::Rearm();
     ctx.r10 = 0;                                              // li r10,0
     PPC_STORE_U32(U32(ctx.r31) + ro::kWord0, ctx.r10);        // stw r10,0(r31)
     ctx.r9 = ~0ull;                                           // li r9,-1
