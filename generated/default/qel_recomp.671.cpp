@@ -21,6 +21,7 @@
 #include "ppc_int_ops.h"
 #include "race_data_halves.h"
 #include "racers_refusal.h"
+#include "records/data_tables.h"
 #include "records/race_data.h"
 #include "records/race_object.h"
 
@@ -73,8 +74,9 @@ constexpr int32_t kIdentityPosition = 4;
 constexpr int32_t kItemKind = 36;
 constexpr uint32_t kKindZoneY = 2, kKindZoneX = 3;
 // qel-fix: the title took any non-negative index up to 32,767 and read an
-// item that far past the data table's items; the table holds 400.
-constexpr int32_t kItemLimit = 400;
+// item that far past the data table's items (the loaded table holds
+// data_tables::kLoadedItemCount).
+constexpr int32_t kItemLimit = static_cast<int32_t>(data_tables::kLoadedItemCount);
 
 // The set-up flags' zone bits.
 constexpr uint32_t kZoneXBit = 0x20, kZoneYBit = 0x10;
