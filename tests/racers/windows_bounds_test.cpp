@@ -11,7 +11,9 @@
 #include "qel_pch.h"
 #include "racers_refusal.h"
 #include "support/log_file_capture.h"
+#include "support/scoped_switch.h"
 #include "support/text_count.h"
+#include "vehicle_accessors/flags.h"
 #include "windows_fixture.h"
 
 PPC_FUNC(sub_82172D20);
@@ -138,25 +140,34 @@ float SpeedWhereRoundingsDiffer(const WindowsImage& w) {
     return 0.0f;
 }
 
+// Both with the vehicle accessors' natives reading the speed and without.
 TEST(WindowRounding, AroundPlayerFusesWhereTwoRoundingsDiffer) {
-    WindowsImage w(ConstantSet::kScrambled);
-    const float s = SpeedWhereRoundingsDiffer(w);
-    w.BindCallees();
-    w.SetRacers({{.flags = re::kFollowed, .vehicle = 2}});
-    w.SetSpeed(2, s);
-    w.Run(sub_82172E60, kRace);
-    ExpectWindows(w, Limited(w, Fused(w, s)), WindowsImage::Entry(0), 0);
+    for (const bool accessors : {true, false}) {
+        SCOPED_TRACE(accessors ? "native_vehicle_accessors on" : "native_vehicle_accessors off");
+        const test_support::ScopedSwitch native(FLAGS_native_vehicle_accessors_storage_(), accessors);
+        WindowsImage w(ConstantSet::kScrambled);
+        const float s = SpeedWhereRoundingsDiffer(w);
+        w.BindCallees();
+        w.SetRacers({{.flags = re::kFollowed, .vehicle = 2}});
+        w.SetSpeed(2, s);
+        w.Run(sub_82172E60, kRace);
+        ExpectWindows(w, Limited(w, Fused(w, s)), WindowsImage::Entry(0), 0);
+    }
 }
 
 TEST(WindowRounding, AroundLeaderRoundsTwiceWhereTheFusedDiffers) {
-    WindowsImage w(ConstantSet::kScrambled);
-    const float s = SpeedWhereRoundingsDiffer(w);
-    w.BindCallees();
-    w.SetRacers({{.vehicle = 0}, {.vehicle = 1}});
-    w.SetSpeed(0, s);
-    w.SetSpeed(1, 1.0f);
-    w.Run(sub_82172D20, kRace);
-    ExpectWindows(w, Limited(w, Rounded(w, s)), WindowsImage::Entry(0), WindowsImage::Entry(1));
+    for (const bool accessors : {true, false}) {
+        SCOPED_TRACE(accessors ? "native_vehicle_accessors on" : "native_vehicle_accessors off");
+        const test_support::ScopedSwitch native(FLAGS_native_vehicle_accessors_storage_(), accessors);
+        WindowsImage w(ConstantSet::kScrambled);
+        const float s = SpeedWhereRoundingsDiffer(w);
+        w.BindCallees();
+        w.SetRacers({{.vehicle = 0}, {.vehicle = 1}});
+        w.SetSpeed(0, s);
+        w.SetSpeed(1, 1.0f);
+        w.Run(sub_82172D20, kRace);
+        ExpectWindows(w, Limited(w, Rounded(w, s)), WindowsImage::Entry(0), WindowsImage::Entry(1));
+    }
 }
 
 // Around the leader: who is followed, and the greater speed.

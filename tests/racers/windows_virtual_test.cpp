@@ -178,6 +178,23 @@ TEST(VirtualProgress, TheWindowsWithZonesAdvanceTheVirtualRacers) {
     EXPECT_EQ(w.Chosen().size(), 1u);
 }
 
+TEST(VirtualProgress, TheEntryCountIsReadAgainAfterEveryRacer) {
+    WindowsImage w(ConstantSet::kScrambled);
+    w.BindCallees();
+    w.SetRacers({{}, {.section = 40, .progress = 900.0f}, {.section = 41, .progress = 1.0f},
+                 {.section = 42, .progress = 2.0f}});
+    SetFollowed(w, 7);
+    // The first racer's step leaves two main entries.
+    w.fakes().BindBody(kNormalize, [&w](PPCContext& ctx, uint8_t*) {
+        w.image().Write<uint32_t>(kRace + ro::kMainCount, 2);
+        ctx.r3 = 0;
+    });
+    w.Run(sub_82173E28, kRace, WindowsImage::Entry(0));
+    EXPECT_EQ(w.fakes().CallCount(kNormalize), 1u);
+    EXPECT_PRED2(Same, w.Float(WindowsImage::Entry(2) + re::kProgress), 1.0f);
+    EXPECT_PRED2(Same, w.Float(WindowsImage::Entry(3) + re::kProgress), 2.0f);
+}
+
 // The zones' sets, each section once.
 struct ZoneSets {
     const char* name;
