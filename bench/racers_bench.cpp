@@ -15,8 +15,12 @@
 // AiDriver::Setup: the override sub_82170FF8 with native_racer_controllers
 // on (racer_controllers::Setup) and off (the translated function), taking
 // turns round by round (bench_support::RunPaired; "host" is the translated
-// form), vehicle index 0 to 6, item -1 and 3, modes 0 and 1 in turn; the AI
-// drivers' callees are the same fakes on both sides.
+// form), vehicle index 0 to 6, item -1 and 3, modes 0 and 1 in turn. The
+// two sides do not do the same work beneath Setup: the translated Setup's
+// guest calls reach the tests' fixed-cost fakes of the AI drivers' reset,
+// parameters, start and hold, while the native calls the AI drivers' natives
+// directly, which no fake stands in for. The ratio therefore carries the AI
+// drivers' real work on the native side only and overstates its cost.
 #include <benchmark/benchmark.h>
 
 #include <bit>
