@@ -236,8 +236,8 @@ PPC_FUNC_IMPL(__imp__sub_821706E8) {
     }
     ctx.r11 = kConstantsHigh;
     ctx.f2 = Lfs(base, ctx.r11 + kKZero);
-    ctx.r6 = 1;
-    ctx.r5 = 0;
+    ctx.r7 = 1;
+    ctx.r6 = 0;  // lane side
     ctx.r4 = U32(ctx.r1 + kSetUpPosition);
     ctx.r3 = ctx.r28;
     ctx.lr = 0x821707F4;

@@ -119,8 +119,9 @@ TEST(SetUpRacer, PlacesClearsTheInputAndSettlesTheVehicleInOrder) {
     const auto& calls = racer_fakes.log.Calls();
     ASSERT_EQ(calls.size(), order.size());
     EXPECT_EQ(calls[1].r3, vehicle);
-    EXPECT_EQ(calls[1].r5, 0u);
-    EXPECT_EQ(calls[1].r6, 1u);
+    EXPECT_EQ(calls[1].r6, 0u) << "lane side 0";
+    EXPECT_EQ(calls[1].r7, 1u);
+    EXPECT_EQ(image.Read<uint32_t>(vehicle + vm::kPlacedLane), 0u) << "the vehicle is placed on lane side 0";
     EXPECT_EQ(calls[1].f1, kOwnPositionValueF) << "an entry's own position";
     EXPECT_EQ(calls[1].f2, TitleK(physics::kZeroWord, ConstantSet::kScrambled));
     EXPECT_EQ(image.Read<int16_t>(vehicle + vm::kSection), 1);
@@ -167,6 +168,11 @@ TEST_P(SetUpRacerFromCarEntry, PlacesAtTheCarEntryAndMarksTheStageOnlyAtK34) {
     EXPECT_EQ(image.Read<int16_t>(vehicle + vm::kSection), 2);
     EXPECT_EQ(image.Read<int16_t>(vehicle + vm::kSlice), 13);
     EXPECT_EQ(std::bit_cast<uint32_t>(image.Read<float>(vehicle + vm::kPlacedF1)), std::bit_cast<uint32_t>(value));
+    EXPECT_EQ(image.Read<uint32_t>(vehicle + vm::kPlacedLane), 0u) << "lane side 0";
+    const auto placed = racer_fakes.log.To(callee::kPlaceOnRoute);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].r6, 0u);
+    EXPECT_EQ(placed[0].r7, 1u);
     EXPECT_EQ(image.Read<uint8_t>(vehicle + kStageByte), c.marks ? 1u : stage_before);
     EXPECT_EQ(image.Read<int16_t>(Entry(0) + re::kSection), 1) << "the entry's own position stays";
 }
