@@ -37,8 +37,10 @@ uint32_t Setup(uint8_t* base, uint32_t vehicle_word, uint32_t item_word, uint32_
     if (guest::load_be<uint32_t>(base, mode_word) == 0) {
         ai_drivers::StartRace(base, driver, scratch);
         // StartRace ends in the pace plan's clear, which leaves the driver, or
-        // the owner word of its path when it resets the path; the reset above
-        // made the driver its path's owner, so r3 is the driver either way.
+        // the owner word of its path when it resets the path. The reset above
+        // made the driver its path's owner and set both branch kinds to -1,
+        // and nothing before the clear sets a kind again, so the clear keeps
+        // the path and r3 is the driver whatever the path held on entry.
         return driver;
     }
     ai_drivers::ResetControl(base, driver, scratch);

@@ -114,6 +114,47 @@ INSTANTIATE_TEST_SUITE_P(
                       SetupCase{"AnItemPastTheTableIsHeldAsNone", rt::kAiSlot, Item::kPastTable, 1}),
     [](const ::testing::TestParamInfo<SetupCase>& info) { return info.param.name; });
 
+// Mode 0's r3 is what StartRace's closing plan clear leaves: the driver when
+// the path's branch kinds are both -1, else the owner word its path reset
+// reads. The driver's path enters owned by another driver (or by none) and
+// with branch kinds set, so that a form that answered from the entry's owner,
+// or kept the entry's kinds into the clear, would differ from the other.
+struct OwnerCase {
+    std::string name;
+    uint32_t owner_slot;  // kNoOwner: the owner word holds 0
+    uint32_t group, leader;
+};
+constexpr uint32_t kNoOwner = ~0u;
+
+class SetupStartOwner : public ::testing::TestWithParam<OwnerCase> {};
+
+TEST_P(SetupStartOwner, LeavesTheDriverWhateverItsPathHeldOnEntry) {
+    const OwnerCase& c = GetParam();
+    for (const bool ai_native : {false, true}) {
+        SCOPED_TRACE(ai_native ? "native_ai_drivers on" : "native_ai_drivers off");
+        const test_support::ScopedSwitch ai(FLAGS_native_ai_drivers_storage_(), ai_native);
+        const World w(rt::kAiSlot, static_cast<int32_t>(rt::kAiSlot), 0);
+        const uint32_t d = w.world.Driver(rt::kAiSlot);
+        const uint32_t owner = c.owner_slot == kNoOwner ? 0 : w.world.Driver(c.owner_slot);
+        w.world.SetWord(d + rt::dr::kPath + rt::pa::kOwner, owner);
+        w.world.BranchKinds(rt::kAiSlot, c.group, c.leader);
+        const auto outcome = test_support::RunBothForms(w.world.image(), w.ctx, &sub_82170FF8,
+                                                        FLAGS_native_racer_controllers_storage_(), SetupFrames(0));
+        for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+        EXPECT_EQ(static_cast<uint32_t>(outcome.translated.r3), d) << "the translated form's r3";
+        EXPECT_EQ(static_cast<uint32_t>(outcome.native.r3), d) << "the native's r3";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, SetupStartOwner,
+    ::testing::Values(OwnerCase{"AnotherDriversPathWithBothKindsSet", rt::kFirstPlayerSlot, 3, 5},
+                      OwnerCase{"AnotherDriversPathWithOnlyTheLeaderKindSet", rt::kNoCarSlot, 0xFFFFFFFFu, 0},
+                      OwnerCase{"AnUnownedPathWithTheGroupKindSet", kNoOwner, 2, 0xFFFFFFFFu},
+                      OwnerCase{"AnotherDriversPathWithBothKindsNone", rt::kFirstPlayerSlot, 0xFFFFFFFFu,
+                                0xFFFFFFFFu}),
+    [](const ::testing::TestParamInfo<OwnerCase>& info) { return info.param.name; });
+
 // An index at the item count reads nothing of the record placed there: the
 // whole image ends as with no item, and each form says so; the index before
 // the count is still read.
