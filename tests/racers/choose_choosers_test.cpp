@@ -69,7 +69,10 @@ std::string ChooserName(const ::testing::TestParamInfo<Chooser>& info) {
     return name.substr(name.find("::") + 2);
 }
 
-TEST(ChooseForStart, FiveNearEntriesGiveTheFirstFourOfTheRankingTheirVehicles) {
+class EveryChooser : public ::testing::TestWithParam<Chooser> {};
+class GivingChooser : public ::testing::TestWithParam<Chooser> {};
+
+TEST_P(GivingChooser, FiveNearEntriesGiveTheFirstFourOfTheRankingTheirVehicles) {
     const ChooseImage image = Followed();
     Set(image, 1, Near(5, 5));  // ranks last, holds vehicle 5
     Set(image, 2, Near(1));
@@ -77,8 +80,9 @@ TEST(ChooseForStart, FiveNearEntriesGiveTheFirstFourOfTheRankingTheirVehicles) {
     Set(image, 4, Near(2));
     Set(image, 5, Near(4));
     ChooseFakes fakes(image);
-    ChooseForStart(image);
-    // Ranking 0, 2, 4, 3, 5, 1: places 4 and 5 lose what they hold.
+    RunChooser(GetParam(), image);
+    // Ranking 0, 2, 4, 3, 5, 1: place 5 loses its vehicle, and place 4,
+    // near enough, is given none once four racers are listed.
     EXPECT_EQ(image.Active(), (Entries{0, 2, 4, 3}));
     EXPECT_EQ(fakes.Given(), (Entries{2, 4, 3}));
     EXPECT_EQ(fakes.Destroyed(), (Entries{5}));
@@ -96,12 +100,10 @@ TEST(ChooseForStart, FiveNearEntriesGiveTheFirstFourOfTheRankingTheirVehicles) {
         const uint32_t input = image.image().Read<uint32_t>(race_data::kCarInputTable + 4 * v);
         for (uint32_t b = 0; b < 18; ++b) EXPECT_EQ(image.image().Read<uint8_t>(input + b), 0u) << v << " +" << b;
     }
-    // The followed point is asked once, each measured entry's once.
-    EXPECT_EQ(fakes.SlicePoints(), 1u + 5u);
+    // ChooseForStart asks for the followed point once, Choose again for
+    // every measured entry; each measured entry's point is asked once.
+    EXPECT_EQ(fakes.SlicePoints(), GetParam() == Chooser::kForStart ? 1u + 5u : 2u * 5u);
 }
-
-class EveryChooser : public ::testing::TestWithParam<Chooser> {};
-class GivingChooser : public ::testing::TestWithParam<Chooser> {};
 
 TEST_P(GivingChooser, AnEntryBetweenNearAndFarKeepsItsVehicleButNeverGetsOne) {
     const ChooseImage image = Followed();

@@ -112,7 +112,7 @@ public:
     }
     void SetRoadKind(uint32_t section, uint8_t kind) const { image_.Write<uint8_t>(kSectionRecords + 16 * section + 3, kind); }
 
-    // Entry k as the spec says; the main entry count becomes at least k + 1
+    // Entry k as `EntrySpec` gives it; the main entry count becomes at least k + 1
     // for a main entry.
     void SetEntry(uint32_t k, const EntrySpec& spec) const {
         const GuestImage& g = image_;
