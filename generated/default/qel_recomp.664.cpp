@@ -16,14 +16,12 @@
 // The word at 0x826D82F4 is reached as 0x826E << 16 - 32,012; the section
 // list counts (race + 362,392) as race + 6 << 16 - 30,824. K34 (0x82000A34)
 // goes through lfs/stfs, which keep its word as it is. No arithmetic on
-// floats: the flush bits are left as they came.
+// floats: the flush bits are left as they came, apart from what the callees'
+// overrides do (AiDriver::Of's and Reset's clear them under native_ai_drivers).
 #include "qel_pch.h"
 
 #include <fmt/format.h>
 
-#include "ai_drivers/flags.h"
-#include "ai_drivers/resets.h"
-#include "ai_drivers/table.h"
 #include "base/title_end.h"
 #include "guest_frames.h"
 #include "ppc_float_ops.h"
@@ -196,16 +194,13 @@ PPC_FUNC_IMPL(__imp__sub_82170668) {
             PPC_STORE_U32(U32(ctx.r29) + ro::kSlots, ctx.r11);  // stw r11,2336(r29)
         }
         PPC_STORE_U32(U32(ctx.r1) + kIndexWord, ctx.r30);     // stw r30,80(r1)
-        if (FLAGS_native_ai_drivers_storage_().get()) {
-            ctx.r3 = ai_drivers::Of(base, U32(ctx.r1) + kIndexWord);
-            ctx.r3 = ai_drivers::ResetDriver(base, U32(ctx.r3));
-        } else {
-            ctx.r3 = U32(ctx.r1 + kIndexWord);                // addi r3,r1,80
-            ctx.lr = kAfterAiOf;
-            sub_82139728(ctx, base);                          // AiDriver::Of
-            ctx.lr = kAfterAiReset;
-            sub_8213AAA8(ctx, base);                          // AiDriver::Reset
-        }
+        // Both are real calls in the title; their overrides choose the
+        // natives under native_ai_drivers (flush mode off, as every native).
+        ctx.r3 = U32(ctx.r1 + kIndexWord);                    // addi r3,r1,80
+        ctx.lr = kAfterAiOf;
+        sub_82139728(ctx, base);                              // AiDriver::Of
+        ctx.lr = kAfterAiReset;
+        sub_8213AAA8(ctx, base);                              // AiDriver::Reset
         ctx.r30 = U32(ctx.r30 + 1);                           // addi r30,r30,1
         ctx.r29 = U32(ctx.r29 + 4);                           // addi r29,r29,4
     } while (S32(ctx.r30) < static_cast<int32_t>(ro::kVehicleCount));  // cmpwi r30,7; blt

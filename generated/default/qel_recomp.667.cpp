@@ -21,11 +21,11 @@
 // Race::RacerCount clears them while native_collision_world is on).
 #include "qel_pch.h"
 
-#include "base/log.h"
 #include "guest_frames.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
 #include "race_data_halves.h"
+#include "racers_refusal.h"
 #include "records/race_data.h"
 #include "records/race_flow.h"
 #include "records/race_object.h"
@@ -310,12 +310,9 @@ PPC_FUNC_IMPL(__imp__sub_821713C0) {
         // a stage has four. A count above four (a saved race sets the word)
         // took the count word itself and the next stage's words as racer ids
         // and marked whichever vehicles they named. The walk stops after the
-        // fourth slot, with one line.
+        // fourth slot, with one line per race object (racers_refusal.h).
         if (U32(ctx.r30) >= rd::stage::kSlotCount) {
-            base::Log(base::LogLevel::kError,
-                      "racers: Racers::MarkStageRacers found a stage racer count of {}; a stage holds {} racers, "
-                      "the others are not marked",
-                      S32(ctx.r3), rd::stage::kSlotCount);
+            racers_refusal::RefuseStageRacers(S32(ctx.r3), rd::stage::kSlotCount);
             break;
         }
         ctx.r5 = kCurrentStage;  // li r5,-1

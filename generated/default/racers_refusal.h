@@ -10,6 +10,9 @@
 // - SortedList::Insert keeps up to 100 nodes in a record its callers hold on
 //   the guest stack; a 101st node would overwrite the callers' frames, so it
 //   is refused.
+// - Racers::MarkStageRacers walks the current stage's racer count, a word a
+//   saved race sets, and a stage holds four racers: the walk stops after the
+//   fourth.
 //
 // Each kind of line is written for the first refusal of each function after
 // each Rearm() (a new race object: Race::Create), so that a damaged race gives
@@ -73,6 +76,15 @@ inline void RefuseFullList(uint32_t list, uint32_t count, uint32_t value) {
               "SortedList::Insert: the list at 0x{:08X} holds {} nodes, room for {}; the value 0x{:08X} is not "
               "listed",
               list, static_cast<int32_t>(count), kSortedListRoom, value);
+}
+
+// `count` the stage's racer count word, `slots` the racers a stage holds.
+inline void RefuseStageRacers(int32_t count, uint32_t slots) {
+    if (!g_latches.First("Racers::MarkStageRacers")) return;
+    base::Log(base::LogLevel::kError,
+              "racers: Racers::MarkStageRacers found a stage racer count of {}; a stage holds {} racers, the others "
+              "are not marked",
+              count, slots);
 }
 
 }  // namespace racers_refusal

@@ -58,6 +58,7 @@ const CountCase kCounts[] = {
 };
 
 class RacerLoops : public testing::TestWithParam<std::tuple<Loop, CountCase>> {};
+class RacerLoopsMovedRace : public testing::TestWithParam<Loop> {};
 
 // Vehicle::Get answers from the vehicle table and records the index; the
 // count a case names is written after it answers for racer k, inside the
@@ -88,6 +89,36 @@ INSTANTIATE_TEST_SUITE_P(Driving, RacerLoops, testing::Combine(testing::ValuesIn
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
+
+// The race object's address is read again for every racer: when a callee
+// moves the pointer word after racer 0 to a copy of the race object whose
+// slot 1 names another entry (vehicle 5), racer 1 is the copy's.
+TEST_P(RacerLoopsMovedRace, ReadTheRaceObjectsAddressAgainForEveryRacer) {
+    const Loop& loop = GetParam();
+    constexpr uint32_t kCopy = 0x4A100000u;
+    const GuestImage image = MakeDrivingImage({.racers = kThreeRacers});
+    tf::SetRacerCount(image, 3);
+    for (uint32_t offset = 0; offset < race_object::kSectionLists; offset += 4)
+        image.Write<uint32_t>(kCopy + offset, image.Read<uint32_t>(tf::kRaceObject + offset));
+    const uint32_t other = kCopy + race_object::kEntries + racer_entry::kSize * 40;
+    image.Write<uint32_t>(other + racer_entry::kVehicle, 5);
+    image.Write<uint32_t>(kCopy + race_object::kActive + 4, other);
+    FakeCallees fakes(image);
+    FakeFindRacerEntry find(fakes);
+    fakes.BindBody(racer_driving::callee::kVehicleUpdate);
+    fakes.BindBody(racer_driving::callee::kRefreshContacts);
+    std::vector<uint32_t> visited;
+    fakes.BindBody(kVehicleGet, [&](PPCContext& ctx, uint8_t*) {
+        visited.push_back(static_cast<uint32_t>(ctx.r3));
+        ctx.r3 = tf::Vehicle(static_cast<uint32_t>(ctx.r3));
+        if (visited.size() == 1) image.Write<uint32_t>(race_object::kPointer, kCopy);
+    });
+    race::Call(image, loop.function, {tf::kModule});
+    EXPECT_EQ(visited, (std::vector<uint32_t>{4, 5, 6}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Driving, RacerLoopsMovedRace, testing::ValuesIn(kLoops),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Vehicle::Update(vehicle, vehicle index, race data car entry, 1) for each
 // racer; the car entry's address is race data + 48 + 3,936 x its index.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driving_fixture.h"
+#include "racers_refusal.h"
 #include "support/log_file_capture.h"
 
 
@@ -118,26 +119,39 @@ TEST(StageMarks, AZeroOrNegativeStageCountMarksNothing) {
 // qel-fix: a stage holds four racers. With a count word of 6 the title took
 // the count word itself (slot 4) and the next stage's type word (slot 5) as
 // racer ids; here an entry carries id 6 with vehicle 5, which the title
-// marked. The walk stops after slot 3 with one line.
-TEST(StageMarks, ACountAboveFourStopsAfterTheFourthSlotWithOneLine) {
+// marked. The walk stops after slot 3 every time, with one line per race
+// object: a second call says nothing, a new race object (which re-arms the
+// racers' refusal lines) says it again.
+size_t Occurrences(const std::string& text, const std::string& line) {
+    size_t n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+    return n;
+}
+
+TEST(StageMarks, ACountAboveFourStopsAfterTheFourthSlotWithOneLinePerRaceObject) {
     DrivingOptions options = FourRacers(1, 2, {10, 11, 12, 13});
     options.others = {{.id = 6, .vehicle = 5}};
     options.stage_count = 6;
     const GuestImage image = MakeDrivingImage(options);
     FakeCallees fakes(image);
     FakeFindRacerEntry find(fakes);
-    test_support::LogFileCapture log;
-    race::Call(image, &__imp__sub_821713C0, {tf::kModule});
-    EXPECT_EQ(find.Asked(), (std::vector<uint32_t>{10, 11, 12, 13}));
-    for (uint32_t v : {0u, 1u, 2u, 3u}) EXPECT_EQ(StageByte(image, v), 1) << "vehicle " << v;
-    EXPECT_EQ(StageByte(image, 5), kStageBytePattern);
-    const std::string text = log.Text();
     const std::string line =
         "racers: Racers::MarkStageRacers found a stage racer count of 6; a stage holds 4 racers, the others are not "
         "marked";
-    const size_t at = text.find(line);
-    EXPECT_NE(at, std::string::npos) << text;
-    EXPECT_EQ(text.find(line, at + 1), std::string::npos) << text;
+    racers_refusal::Rearm();
+    test_support::LogFileCapture log;
+    for (int call = 0; call < 2; ++call) {
+        SCOPED_TRACE(call);
+        race::Call(image, &__imp__sub_821713C0, {tf::kModule});
+        for (uint32_t v : {0u, 1u, 2u, 3u}) EXPECT_EQ(StageByte(image, v), 1) << "vehicle " << v;
+        EXPECT_EQ(StageByte(image, 5), kStageBytePattern);
+    }
+    EXPECT_EQ(find.Asked(), (std::vector<uint32_t>{10, 11, 12, 13, 10, 11, 12, 13}));
+    EXPECT_EQ(Occurrences(log.Text(), line), 1u) << log.Text();
+
+    racers_refusal::Rearm();
+    race::Call(image, &__imp__sub_821713C0, {tf::kModule});
+    EXPECT_EQ(Occurrences(log.Text(), line), 2u) << log.Text();
 }
 
 // With the race object's own lookup underneath (no fake): the first main

@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "ai_drivers/flags.h"
+#include "guest/fp_mode.h"
 #include "kivo/ppc_context.h"
 #include "qel_pch.h"
+#include "records/race_flow.h"
 #include "support/differential.h"
 #include "support/racers_image.h"
 #include "support/title_end_catcher.h"
+
+extern "C" void __real_sub_8213AAA8(PPCContext& __restrict ctx, uint8_t* base);
 
 namespace {
 
@@ -223,25 +227,66 @@ TEST(ResetRacers, WithoutAnAiTableEachDriverResetGetsNoDriver) {
     for (const LoggedCall& call : resets) EXPECT_EQ(call.r3, 0u);
 }
 
-TEST(ResetRacers, TheDriversNativesTouchTheSameWordsAsTheTitlesCalls) {
-    // No AI table: both the natives and the title's AiDriver::Of give no
-    // driver, so the only words are the race's and the world's.
-    GuestImage image = MakeRacersImage({.slots = {2, -1, 0, 0, 1, 0, 0}, .ai_table = false});
-    GuestImage native = image.Clone();
+// AiDriver::Of and AiDriver::Reset are reached as calls whatever
+// native_ai_drivers says; their overrides choose the natives or the title's
+// forms. Run with the switch off and on, each on its own copy of one image,
+// the drivers are reset in order, 0 to 6, each once, and both runs leave the
+// same memory, registers and flush bits. Only the stack below the reset's own
+// frame (the translated callees' frames) is left out.
+class ResetRacersDrivers : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ResetRacersDrivers, ResetEveryDriverInOrderAlikeWithTheNativesOnAndOff) {
+    const bool ai_table = GetParam();
+    const GuestImage image = MakeRacersImage({.slots = {2, -1, 0, 0, 1, 0, 0}, .ai_table = ai_table});
     FakeCallees fakes(image);
-    FakeCallees native_fakes(native);
-    {
+    RacerFakes all(fakes);
+    std::vector<uint32_t> reset;
+    fakes.BindBody(callee::kAiReset, [&reset](PPCContext& ctx, uint8_t* base) {
+        reset.push_back(static_cast<uint32_t>(ctx.r3));
+        __real_sub_8213AAA8(ctx, base);
+    });
+    PPCContext ctx = MakeContext();
+    ctx.r3 = kRaceObject;
+    ctx.lr = race::kReturnAddress;
+    ctx.fp_control |= guest::kFlushBits;  // as vector code leaves it
+    const uint32_t frame = kCallerR1 - 112;
+    const ScratchMask below_frame{{{kStackTop - kStackSize, frame - (kStackTop - kStackSize)}}};
+    const DifferentialOutcome outcome =
+        RunBothForms(image, ctx, sub_82170668, FLAGS_native_ai_drivers_storage_(), below_frame);
+    for (const std::string& difference : outcome.differences) ADD_FAILURE() << difference;
+
+    std::vector<uint32_t> want;
+    for (int run = 0; run < 2; ++run)
+        for (uint32_t v = 0; v < 7; ++v) want.push_back(ai_table ? AiDriver(v) : 0u);
+    EXPECT_EQ(reset, want);
+    EXPECT_EQ(all.log.To(callee::kDestroyCollision).size(), 4u);  // vehicles 0 and 4, in each run
+}
+
+INSTANTIATE_TEST_SUITE_P(Race, ResetRacersDrivers, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "with_the_ai_table" : "without_an_ai_table");
+});
+
+// The title's AiDriver::Reset writes the driver it is given: with the table
+// each of the seven records changes, and nothing outside them but the race's
+// slot words and spawn timer and the world's float word.
+TEST(ResetRacers, TheTitlesDriverResetReachesEachDriverRecord) {
+    for (const bool native : {false, true}) {
+        SCOPED_TRACE(native ? "native AI drivers" : "translated AI drivers");
+        const GuestImage image = MakeRacersImage({.slots = {0, 0, 0, 0, 0, 0, 0}});
+        const GuestImage before = image.Clone();
+        FakeCallees fakes(image);
         RacerFakes all(fakes);
+        fakes.BindBody(callee::kAiReset,
+                       [](PPCContext& ctx, uint8_t* base) { __real_sub_8213AAA8(ctx, base); });
+        ScopedSwitch drivers(FLAGS_native_ai_drivers_storage_(), native);
         race::Call(image, sub_82170668, {kRaceObject});
+        for (uint32_t v = 0; v < 7; ++v) {
+            const auto inside = ChangedAddresses(before, image, 1, [v](uint32_t a) {
+                return a - AiDriver(v) < ::race_flow::ai_driver::kSize;
+            });
+            EXPECT_FALSE(inside.empty()) << "driver " << v << " was not reset";
+        }
     }
-    {
-        RacerFakes all(native_fakes);
-        ScopedSwitch on(FLAGS_native_ai_drivers_storage_(), true);
-        race::Call(native, sub_82170668, {kRaceObject});
-        EXPECT_TRUE(all.log.To(callee::kAiReset).empty());
-        EXPECT_EQ(all.log.To(callee::kDestroyCollision).size(), 2u);
-    }
-    EXPECT_TRUE(race::ChangedOffStack(image, native).empty());
 }
 
 // ---- Race::VehicleOfRacer ----

@@ -135,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {At(kCounted, 0, 99), At(0, 0, 50)}, 1, 2, 1},
         FarCase{"a_higher_split_makes_a_behind_racer_ahead",
                 {kCentre, At(kCounted, 0, 45)}, 0, 2, 1, Bounds{.split = -100.0f, .behind = -40.0f, .ahead = -50.0f}},
+        FarCase{"a_distance_equal_to_the_split_is_ahead",
+                {kCentre, At(kCounted, 0, 50)}, 0, 2, 1, Bounds{.split = 0.0f, .behind = 5.0f, .ahead = -5.0f}},
         FarCase{"the_bounds_are_the_title_words",
                 {kCentre, At(kCounted, 0, 45), At(kCounted, 0, 52)}, 0, 3, 2,
                 Bounds{.split = 0.0f, .behind = -10.0f, .ahead = 4.0f}},
@@ -143,6 +145,47 @@ INSTANTIATE_TEST_SUITE_P(
                 Bounds{.split = kNaN, .behind = -40.0f, .ahead = 40.0f}},
         FarCase{"an_unordered_behind_bound_never_counts_behind",
                 {kCentre, At(kCounted, 0, 0)}, 0, 0, 1, Bounds{.split = 0.0f, .behind = kNaN, .ahead = 40.0f}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A distance the route answers as NaN is neither below the split nor above
+// the ahead bound, nor below the behind bound: it changes neither running
+// bound, and the far racers before and after it still count. A comparison
+// taken the other way round would store the NaN as the running bound, which
+// no later racer beats and the result never counts.
+struct UnorderedCase {
+    const char* name;
+    std::vector<float> distances;  // what TrackRoute::Distance answers, racer by racer
+    uint32_t result;
+};
+
+void PrintTo(const UnorderedCase& c, std::ostream* os) { *os << c.name; }
+
+class FarRacersUnorderedDistance : public ::testing::TestWithParam<UnorderedCase> {};
+
+TEST_P(FarRacersUnorderedDistance, ChangesNeitherBound) {
+    const UnorderedCase& c = GetParam();
+    std::vector<Racer> racers{kCentre};
+    for (size_t k = 0; k < c.distances.size(); ++k) racers.push_back(At(kCounted, 0, 0));
+    GuestImage image = FarImage(racers, {});
+    FakeCallees fakes(image);
+    RacerFakes racer_fakes(fakes);
+    size_t calls = 0;
+    fakes.BindBody(callee::kDistance, [&](PPCContext& ctx, uint8_t*) {
+        racer_fakes.log.Add(callee::kDistance, ctx);
+        ctx.f1 = c.distances.at(calls++);
+    });
+    EXPECT_EQ(U32(Far(image, 0).r3), c.result);
+    EXPECT_EQ(calls, c.distances.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Route, FarRacersUnorderedDistance,
+    ::testing::Values(UnorderedCase{"a_nan_alone_gives_0", {kNaN}, 0},
+                      UnorderedCase{"a_negative_nan_alone_gives_0", {-kNaN}, 0},
+                      UnorderedCase{"a_far_ahead_racer_before_a_nan_counts", {100.0f, kNaN}, 2},
+                      UnorderedCase{"a_far_ahead_racer_after_a_nan_counts", {kNaN, 100.0f}, 2},
+                      UnorderedCase{"a_far_behind_racer_before_a_nan_counts", {-100.0f, kNaN}, 1},
+                      UnorderedCase{"a_far_behind_racer_after_a_nan_counts", {-kNaN, -100.0f}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FarRacers, NoMainEntriesGiveZeroWithoutARoute) {
