@@ -15,8 +15,13 @@
 // qel-fix: the title takes the followed racer's vehicle without looking for
 // one: without a main entry with flag 0x4 it read the vehicle index through
 // a null entry, and with a vehicle index outside 0..6 (or no vehicle record)
-// it read a vehicle from beyond the table. These functions now return with
-// nothing changed and one line per race object (racers_refusal).
+// it read a vehicle from beyond the table. These functions now require what
+// ActiveRacers::Choose requires of its followed entry (flag 0x40, an index
+// 0..6 and a vehicle record; around the leader of both entries) and
+// otherwise return with nothing changed and one line per race object
+// (racers_refusal). Without the flag test a window would clear the count
+// and Choose would then refuse, leaving the active table full and the count
+// 0.
 #include "qel_pch.h"
 
 #include "guest_frames.h"
@@ -92,9 +97,12 @@ struct CallSites {
     uint32_t get, speed, choose, place;
 };
 
-// r3 := Vehicle::Get of the entry in r30's vehicle index when it is one of
-// the seven records; 0 otherwise (the refusal's test).
+// r3 := Vehicle::Get of the entry's vehicle index when the entry holds a
+// vehicle (flag 0x40) and the index is one of the seven records; 0
+// otherwise (the refusal's test, as ActiveRacers::Choose's).
 void FollowedVehicle(PPCContext& ctx, uint8_t* base, uint64_t entry, uint32_t return_address) {
+    ctx.r3 = 0;
+    if ((PPC_LOAD_U32(entry + re::kFlags) & re::kHasVehicle) == 0) return;
     ctx.r3 = SignWord(PPC_LOAD_U32(entry + re::kVehicle));
     if (U32(ctx.r3) >= ro::kVehicleCount) {
         ctx.r3 = 0;

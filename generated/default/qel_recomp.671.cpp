@@ -14,6 +14,8 @@
 // section, out of the followed car's sight.
 #include "qel_pch.h"
 
+#include <string>
+
 #include "base/log.h"
 #include "guest_frames.h"
 #include "ppc_double_ops.h"
@@ -73,9 +75,11 @@ constexpr int32_t kIdentityPosition = 4;
 // The data-table item's kind byte; the zone kinds.
 constexpr int32_t kItemKind = 36;
 constexpr uint32_t kKindZoneY = 2, kKindZoneX = 3;
-// qel-fix: the title took any non-negative index up to 32,767 and read an
-// item that far past the data table's items (the loaded table holds
-// data_tables::kLoadedItemCount).
+// qel-fix: the title took any non-negative index (up to 32,767 as a low
+// half in RelocateToZone and Update's occupied walk, up to 2^31 - 1 as the
+// whole word for the step's racer kind) and read an item that far past the
+// data table's items (the loaded table holds data_tables::kLoadedItemCount).
+// Such an index is taken as none, with one line per race.
 constexpr int32_t kItemLimit = static_cast<int32_t>(data_tables::kLoadedItemCount);
 
 // The set-up flags' zone bits.
@@ -122,6 +126,16 @@ void RoadKindOf(PPCContext& ctx, uint8_t* base) {
     ctx.r3 = PPC_LOAD_U8(ctx.r11 + kSectionRoadKind);
 }
 
+// The line, once per function and race, for a car entry naming an item past
+// the table; the caller then takes the entry as naming none.
+void ReportItemPastTable(const char* function, uint32_t entry, int32_t index) {
+    if (racers_refusal::g_latches.First(std::string("item:") + function))
+        base::Log(base::LogLevel::kError,
+                  "{}: the racer entry at 0x{:08X} names data-table item {}, beyond the table's {}; it is taken as "
+                  "none",
+                  function, entry, index, kItemLimit);
+}
+
 // r3 := the word +3912 of entry r3's car entry (race data +48 + 3,936 x the
 // entry's car entry index).
 void ItemWordOf(PPCContext& ctx, uint8_t* base, uint64_t entry) {
@@ -133,19 +147,27 @@ void ItemWordOf(PPCContext& ctx, uint8_t* base, uint64_t entry) {
     ctx.r3 = PPC_LOAD_U32(ctx.r11 + rd::kRacers + rd::car_entry::kRacerId);
 }
 
-// VirtualRacers::Update's frame: 160 bytes, the followed road kind at +80,
+// VirtualRacers::Update's frame: 176 bytes, the followed road kind at +80,
 // the zone Y and X flag words at +84 and +88, the entry index word that
-// Race::FarRacersAround reads at +92. r31 race, r30 followed entry, r29 its
-// vehicle, r28 its body position, r27 full, r26 the entry, r25 its index;
-// f31 the slice length, f30 the pace.
-constexpr uint32_t kUpdateFrame = 160;
+// Race::FarRacersAround reads at +92; the saved registers above them
+// (f30 at +96, f31 at +104, r25 to r31 at +112..+167, the link word at
+// +168). r31 race, r30 followed entry, r29 its vehicle, r28 its body
+// position, r27 full, r26 the entry, r25 its index; f31 the slice length,
+// f30 the pace.
+// qel-fix: a 160-byte frame put the four words on the saved f30 and f31, so
+// the caller's f30 and f31 came back as those words.
+constexpr uint32_t kUpdateFrame = 176;
 constexpr unsigned kUpdateGprs = 7, kUpdateFprs = 2;
 constexpr int32_t kRoadKindWord = 80, kZoneYWord = 84, kZoneXWord = 88, kIndexWord = 92;
 
-// RelocateToZone's frame: 128 bytes, the slice point at +80. r31 entry,
-// r30 the followed body position, r29 the road kind word, r28 the zone's
-// flag word, r27 the entry's road kind.
-constexpr uint32_t kRelocateFrame = 128;
+// RelocateToZone's frame: 144 bytes, the slice point at +80..+95, the saved
+// r27 to r31 above it (+96..+135) and the link word at +136. r31 entry, r30
+// the followed body position, r29 the road kind word, r28 the zone's flag
+// word, r27 the entry's road kind.
+// qel-fix: a 128-byte frame put the slice point on the saved r27 and r28, so
+// the caller (VirtualRacers::Update: full, the followed body position) got
+// the point's words back after any same-road distance check.
+constexpr uint32_t kRelocateFrame = 144;
 constexpr unsigned kRelocateGprs = 5;
 constexpr int32_t kSlicePoint = 80;
 
@@ -166,11 +188,7 @@ PPC_FUNC_IMPL(__imp__sub_821737F8) {
     const Zone* zone = nullptr;
     if (S32(ctx.r3) >= 0) {
         if (S32(ctx.r3) >= kItemLimit) {
-            if (racers_refusal::g_latches.First("VirtualRacers::RelocateToZone:item"))
-                base::Log(base::LogLevel::kError,
-                          "VirtualRacers::RelocateToZone: the racer entry at 0x{:08X} names data-table item {}, "
-                          "beyond the table's {}; it is taken as none",
-                          U32(ctx.r31), S32(ctx.r3), kItemLimit);
+            ReportItemPastTable("VirtualRacers::RelocateToZone", U32(ctx.r31), S32(ctx.r3));
         } else {
             ctx.lr = 0x82173838;
             sub_82117178(ctx, base);  // DataTables::Item
@@ -263,6 +281,12 @@ PPC_FUNC_IMPL(__imp__sub_82173E28) {
             if (S32(ctx.r3) < 0) continue;
             ctx.r11 = PPC_LOAD_U32(ctx.r26 + re::kFlags);
             if ((ctx.r11 & kNotOccupying) != 0) continue;
+            // qel-fix: an index past the loaded items is taken as none (the
+            // title read an item that far past the table).
+            if (S32(ctx.r3) >= kItemLimit) {
+                ReportItemPastTable("VirtualRacers::Update", U32(ctx.r26), S32(ctx.r3));
+                continue;
+            }
             ctx.lr = 0x82173F4C;
             sub_82117178(ctx, base);  // DataTables::Item
             ctx.r11 = PPC_LOAD_U8(ctx.r3 + kItemKind);
@@ -372,6 +396,12 @@ PPC_FUNC_IMPL(__imp__sub_82173E28) {
         if (ctx.cr6.lt) continue;
         // One slice on, as the racer's kind drives the forks.
         ItemWordOf(ctx, base, ctx.r26);
+        if (S32(ctx.r3) >= kItemLimit) {
+            // qel-fix: an index past the loaded items is taken as none, the
+            // kind -1 (the title read an item that far past the table).
+            ReportItemPastTable("VirtualRacers::Update", U32(ctx.r26), S32(ctx.r3));
+            ctx.r3 = 0xFFFFFFFFFFFFFFFFull;
+        }
         if (S32(ctx.r3) < 0) {
             ctx.r5 = 0xFFFFFFFFFFFFFFFFull;
         } else {

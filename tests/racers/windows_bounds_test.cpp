@@ -148,7 +148,7 @@ TEST(WindowRounding, AroundPlayerFusesWhereTwoRoundingsDiffer) {
         WindowsImage w(ConstantSet::kScrambled);
         const float s = SpeedWhereRoundingsDiffer(w);
         w.BindCallees();
-        w.SetRacers({{.flags = re::kFollowed, .vehicle = 2}});
+        w.SetRacers({{.flags = re::kFollowed | re::kHasVehicle, .vehicle = 2}});
         w.SetSpeed(2, s);
         w.Run(sub_82172E60, kRace);
         ExpectWindows(w, Limited(w, Fused(w, s)), WindowsImage::Entry(0), 0);
@@ -162,7 +162,7 @@ TEST(WindowRounding, AroundLeaderRoundsTwiceWhereTheFusedDiffers) {
         WindowsImage w(ConstantSet::kScrambled);
         const float s = SpeedWhereRoundingsDiffer(w);
         w.BindCallees();
-        w.SetRacers({{.vehicle = 0}, {.vehicle = 1}});
+        w.SetRacers({{.flags = re::kHasVehicle, .vehicle = 0}, {.flags = re::kHasVehicle, .vehicle = 1}});
         w.SetSpeed(0, s);
         w.SetSpeed(1, 1.0f);
         w.Run(sub_82172D20, kRace);
@@ -171,6 +171,8 @@ TEST(WindowRounding, AroundLeaderRoundsTwiceWhereTheFusedDiffers) {
 }
 
 // Around the leader: who is followed, and the greater speed.
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
 struct LeaderCase {
     const char* name;
     uint32_t race_flags;
@@ -185,7 +187,9 @@ TEST_P(AroundLeader, FollowsTheLeaderWithTheGreaterSpeed) {
     const LeaderCase& c = GetParam();
     WindowsImage w(ConstantSet::kPlausible);
     w.BindCallees();
-    w.SetRacers({{.vehicle = 4}, {.vehicle = 6}, {.flags = re::kFollowed, .vehicle = 1}});
+    w.SetRacers({{.flags = re::kHasVehicle, .vehicle = 4},
+                 {.flags = re::kHasVehicle, .vehicle = 6},
+                 {.flags = re::kFollowed | re::kHasVehicle, .vehicle = 1}});
     w.SetRaceFlags(c.race_flags);
     w.SetLeaderFloats(c.rules0, c.rules1);
     w.SetSpeed(4, c.speed0);
@@ -193,7 +197,10 @@ TEST_P(AroundLeader, FollowsTheLeaderWithTheGreaterSpeed) {
     w.SetSpeed(1, 999.0f);
     w.Run(sub_82172D20, kRace);
     const uint32_t e0 = WindowsImage::Entry(0), e1 = WindowsImage::Entry(1);
-    const float s = std::max(c.speed0, c.speed1);
+    // The other racer's speed only when it compares greater (a NaN never does).
+    const float followed = c.racer1_followed ? c.speed1 : c.speed0;
+    const float other = c.racer1_followed ? c.speed0 : c.speed1;
+    const float s = other > followed ? other : followed;
     ExpectWindows(w, Limited(w, Rounded(w, s)), c.racer1_followed ? e1 : e0, c.racer1_followed ? e0 : e1);
 }
 
@@ -204,7 +211,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaderCase{"Bit40FollowsRacer1Ahead", 0x40 | 0x100, 1.0f, 9.0f, 30.0f, 20.0f, true},
                       LeaderCase{"EqualFloatsKeepRacer0", 0x60, 5.0f, 5.0f, 10.0f, 20.0f, false},
                       LeaderCase{"Racer0AheadStaysFollowed", 0x20, 9.0f, 1.0f, 30.0f, 20.0f, false},
-                      LeaderCase{"OtherBitsAreNotTheLeaderBits", 0x9F & ~0x60u, 1.0f, 9.0f, 10.0f, 20.0f, false}),
+                      LeaderCase{"OtherBitsAreNotTheLeaderBits", 0x9F & ~0x60u, 1.0f, 9.0f, 10.0f, 20.0f, false},
+                      LeaderCase{"NotANumberRacer1FloatKeepsRacer0", 0x20, 1.0f, kNaN, 10.0f, 20.0f, false},
+                      LeaderCase{"NotANumberRacer0FloatKeepsRacer0", 0x40, kNaN, 9.0f, 10.0f, 20.0f, false},
+                      LeaderCase{"NotANumberOtherSpeedKeepsTheFollowedSpeed", 0x0, 1.0f, 9.0f, 10.0f, kNaN, false},
+                      LeaderCase{"NotANumberFollowedSpeedGivesNotANumberWindows", 0x0, 1.0f, 9.0f, kNaN, 20.0f,
+                                 false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The race mode's variant, told by the return address Choose sees (each
@@ -219,7 +231,7 @@ class RaceModes : public ::testing::TestWithParam<ModeCase> {};
 TEST_P(RaceModes, RunTheirVariant) {
     WindowsImage w(ConstantSet::kScrambled);
     w.BindCallees();
-    w.SetRacers({{.flags = re::kFollowed | re::kHasVehicle, .vehicle = 0}, {.vehicle = 1}});
+    w.SetRacers({{.flags = re::kFollowed | re::kHasVehicle, .vehicle = 0}, {.flags = re::kHasVehicle, .vehicle = 1}});
     w.SetSpeed(0, 25.0f);
     w.SetVehiclePosition(0, 10, 3);
     w.SetRaceMode(GetParam().mode);
@@ -246,36 +258,24 @@ INSTANTIATE_TEST_SUITE_P(Modes, RaceModes,
                                            ModeCase{0x80000000u, 0}, ModeCase{0xFFFFFFFFu, 0}),
                          [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
 
-struct ModeWindows {
-    std::vector<WindowCall> chosen, placed;
-    uint32_t count;
-};
+// Modes 0, 1 and 2 at a speed where the fused and twice-rounded windows
+// differ: each of the player's variants fuses its bounds.
+class PlayerModes : public ::testing::TestWithParam<uint32_t> {};
 
-ModeWindows RunMode(uint32_t mode) {
+TEST_P(PlayerModes, FuseTheirWindows) {
     WindowsImage w(ConstantSet::kScrambled);
+    const float s = SpeedWhereRoundingsDiffer(w);
     w.BindCallees();
-    w.SetRacers({{.vehicle = 1}, {.flags = re::kFollowed | re::kHasVehicle, .vehicle = 5}});
-    w.SetSpeed(5, 61.25f);
+    w.SetRacers({{.flags = re::kHasVehicle, .vehicle = 1}, {.flags = re::kFollowed | re::kHasVehicle, .vehicle = 5}});
+    w.SetSpeed(5, s);
     w.image().Write<uint32_t>(kRace + ro::kRacerCount, 4);
-    w.SetRaceMode(mode);
+    w.SetRaceMode(GetParam());
     w.Run(sub_82174338, kRace);
-    return {w.Chosen(), w.Placed(), w.Word(kRace + ro::kRacerCount)};
+    ExpectWindows(w, Limited(w, Fused(w, s)), WindowsImage::Entry(1), 0);
 }
 
-TEST(RaceModeVariants, ModesZeroAndOneGiveTheSameWindows) {
-    const ModeWindows a = RunMode(0), b = RunMode(1);
-    EXPECT_EQ(a.count, b.count);
-    ASSERT_EQ(a.chosen.size(), 1u);
-    ASSERT_EQ(b.chosen.size(), 1u);
-    ASSERT_EQ(a.placed.size(), 1u);
-    ASSERT_EQ(b.placed.size(), 1u);
-    EXPECT_PRED2(Same, a.chosen[0].first, b.chosen[0].first);
-    EXPECT_PRED2(Same, a.chosen[0].second, b.chosen[0].second);
-    EXPECT_PRED2(Same, a.placed[0].first, b.placed[0].first);
-    EXPECT_PRED2(Same, a.placed[0].second, b.placed[0].second);
-    EXPECT_EQ(a.chosen[0].followed, b.chosen[0].followed);
-    EXPECT_EQ(a.placed[0].other, b.placed[0].other);
-}
+INSTANTIATE_TEST_SUITE_P(Modes, PlayerModes, ::testing::Values(0u, 1u, 2u),
+                         [](const auto& info) { return "Mode" + std::to_string(info.param); });
 
 // The followed racer is the first main entry with flag 0x4 within the
 // entry count; without one holding a vehicle nothing changes and one line
@@ -283,7 +283,9 @@ TEST(RaceModeVariants, ModesZeroAndOneGiveTheSameWindows) {
 TEST(FollowedRacer, IsTheFirstFlaggedMainEntry) {
     WindowsImage w(ConstantSet::kScrambled);
     w.BindCallees();
-    w.SetRacers({{.vehicle = 0}, {.flags = re::kFollowed, .vehicle = 2}, {.flags = re::kFollowed, .vehicle = 3}});
+    w.SetRacers({{.flags = re::kHasVehicle, .vehicle = 0},
+                 {.flags = re::kFollowed | re::kHasVehicle, .vehicle = 2},
+                 {.flags = re::kFollowed | re::kHasVehicle, .vehicle = 3}});
     w.SetSpeed(2, 10.0f);
     w.SetSpeed(3, 90.0f);
     w.Run(sub_82172E60, kRace);
@@ -296,6 +298,9 @@ struct RefusalCase {
     uint32_t main_count;
     bool no_vehicle_table;
 };
+
+// A followed entry holding a vehicle, as ActiveRacers::Choose requires.
+constexpr uint32_t kHeld = re::kFollowed | re::kHasVehicle;
 
 class NoFollowedRacer : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -311,6 +316,7 @@ TEST_P(NoFollowedRacer, LeavesTheRaceAsItIsWithOneLine) {
     for (int tick = 0; tick < 3; ++tick) {
         w.Run(sub_82172E60, kRace);
         w.Run(sub_82174200, kRace);
+        w.Run(sub_8217437C, kRace);
     }
     EXPECT_TRUE(w.Chosen().empty());
     EXPECT_TRUE(w.Placed().empty());
@@ -319,33 +325,61 @@ TEST_P(NoFollowedRacer, LeavesTheRaceAsItIsWithOneLine) {
     EXPECT_EQ(test_support::Occurrences(text, "ActiveRacers::AroundPlayer: the race object at 0x51000000 has no followed"), 1u)
         << text;
     EXPECT_EQ(test_support::Occurrences(text, "ActiveRacers::AroundPlayerWithZones: the race object"), 1u) << text;
+    EXPECT_EQ(test_support::Occurrences(text, "ActiveRacers::AroundPlayerForMode0: the race object"), 1u) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Races, NoFollowedRacer,
     ::testing::Values(
         RefusalCase{"NoEntryFlagged", {{.flags = re::kHasVehicle, .vehicle = 0}, {.vehicle = 1}}, 2, false},
-        RefusalCase{"FlaggedEntryBeyondTheCount", {{.vehicle = 0}, {.flags = re::kFollowed, .vehicle = 1}}, 1, false},
-        RefusalCase{"NoEntries", {{.flags = re::kFollowed, .vehicle = 1}}, 0, false},
-        RefusalCase{"NegativeCount", {{.flags = re::kFollowed, .vehicle = 1}}, 0xFFFFFFFFu, false},
-        RefusalCase{"FollowedWithoutAVehicle", {{.flags = re::kFollowed, .vehicle = -1}}, 1, false},
-        RefusalCase{"FollowedPastTheSevenVehicles", {{.flags = re::kFollowed, .vehicle = 7}}, 1, false},
-        RefusalCase{"NoVehicleTable", {{.flags = re::kFollowed, .vehicle = 2}}, 1, true}),
+        RefusalCase{"FlaggedEntryBeyondTheCount",
+                    {{.flags = re::kHasVehicle, .vehicle = 0}, {.flags = kHeld, .vehicle = 1}},
+                    1,
+                    false},
+        RefusalCase{"NoEntries", {{.flags = kHeld, .vehicle = 1}}, 0, false},
+        RefusalCase{"NegativeCount", {{.flags = kHeld, .vehicle = 1}}, 0xFFFFFFFFu, false},
+        RefusalCase{"FollowedWithoutAVehicle", {{.flags = kHeld, .vehicle = -1}}, 1, false},
+        RefusalCase{"FollowedPastTheSevenVehicles", {{.flags = kHeld, .vehicle = 7}}, 1, false},
+        RefusalCase{"FollowedWithoutTheVehicleFlag", {{.flags = re::kFollowed, .vehicle = 2}}, 1, false},
+        RefusalCase{"NoVehicleTable", {{.flags = kHeld, .vehicle = 2}}, 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(NoLeaderVehicles, AroundLeaderWithoutBothVehiclesLeavesTheRace) {
+// Around the leader both racers must hold a vehicle as Choose requires it
+// of the followed one: flag 0x40 and a vehicle index of the seven.
+struct LeaderRefusalCase {
+    const char* name;
+    RacerSpec racer0, racer1;
+};
+
+class NoLeaderVehicles : public ::testing::TestWithParam<LeaderRefusalCase> {};
+
+TEST_P(NoLeaderVehicles, LeaveTheRaceAsItIsWithOneLine) {
     test_support::LogFileCapture log;
     racers_refusal::Rearm();
     WindowsImage w(ConstantSet::kScrambled);
     w.BindCallees();
-    w.SetRacers({{.vehicle = 0}, {.vehicle = -1}});
+    w.SetRacers({GetParam().racer0, GetParam().racer1});
+    w.SetRaceFlags(0x20);
+    w.SetLeaderFloats(1.0f, 9.0f);  // racer 1 leads
     w.image().Write<uint32_t>(kRace + ro::kRacerCount, 3);
     w.Run(sub_82172D20, kRace);
     w.Run(sub_82172D20, kRace);
     EXPECT_TRUE(w.Chosen().empty());
+    EXPECT_TRUE(w.Placed().empty());
     EXPECT_EQ(w.Word(kRace + ro::kRacerCount), 3u);
     EXPECT_EQ(test_support::Occurrences(log.Text(), "ActiveRacers::AroundLeader: the race object"), 1u) << log.Text();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Races, NoLeaderVehicles,
+    ::testing::Values(
+        LeaderRefusalCase{"Racer1WithoutAVehicle", {.flags = re::kHasVehicle, .vehicle = 0},
+                          {.flags = re::kHasVehicle, .vehicle = -1}},
+        LeaderRefusalCase{"LeaderWithoutTheVehicleFlag", {.flags = re::kHasVehicle, .vehicle = 0}, {.vehicle = 2}},
+        LeaderRefusalCase{"OtherWithoutTheVehicleFlag", {.vehicle = 0}, {.flags = re::kHasVehicle, .vehicle = 2}},
+        LeaderRefusalCase{"OtherPastTheSevenVehicles", {.flags = re::kHasVehicle, .vehicle = 7},
+                          {.flags = re::kHasVehicle, .vehicle = 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace windows_test

@@ -5,7 +5,10 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "qel_pch.h"
 #include "racers_refusal.h"
@@ -28,6 +31,7 @@ constexpr uint32_t kK0 = 0x82000A34u, kK1 = 0x82000A30u, kF30 = 0x820099D4u, kF2
 constexpr uint32_t kZoneX = 0x20, kZoneY = 0x10;
 
 bool Same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+uint32_t U32(uint64_t r) { return static_cast<uint32_t>(r); }
 
 // The followed racer, entry 0 on vehicle 0 at section 10 (road kind
 // `road_kind`), its body at the origin.
@@ -103,6 +107,16 @@ TEST_P(VirtualPace, StepsOnceItsProgressReachesItsPace) {
     const PaceCase& c = GetParam();
     WindowsImage w(c.set);
     w.BindCallees(c.compatible, c.far);
+    // The road-kind test answers for the followed car's road (7) against the
+    // racer's (5) only; the far-racer test sees the race and entry 1's index.
+    w.fakes().BindBody(kCompatible, [&c](PPCContext& ctx, uint8_t*) {
+        ctx.r3 = U32(ctx.r3) == 7 && U32(ctx.r4) == 5 ? c.compatible : 0;
+    });
+    std::vector<std::pair<uint32_t, uint32_t>> far_asks;
+    w.fakes().BindBody(kFarRacers, [&](PPCContext& ctx, uint8_t*) {
+        far_asks.emplace_back(U32(ctx.r3), w.Word(U32(ctx.r4)));
+        ctx.r3 = c.far;
+    });
     w.SetRacers({{}, {.car_entry = 3, .section = 40, .slice = 2, .progress = 500.0f}});
     SetFollowed(w, 7, c.followed_extra_flags);
     w.SetSpeed(0, c.speed);
@@ -120,6 +134,14 @@ TEST_P(VirtualPace, StepsOnceItsProgressReachesItsPace) {
     EXPECT_EQ(static_cast<uint32_t>(steps[0].at_entry.r4), 1u);
     EXPECT_EQ(static_cast<int16_t>(steps[0].at_entry.r5), 9) << "the racer's item kind";
     EXPECT_EQ(w.fakes().CallCount(kFarRacers) != 0, !(c.full && c.followed_extra_flags != 0 && c.compatible != 0));
+    for (const auto& call : w.fakes().CallsTo(kCompatible)) {
+        EXPECT_EQ(U32(call.at_entry.r3), 7u) << "the followed car's road kind";
+        EXPECT_EQ(U32(call.at_entry.r4), 5u) << "the racer's road kind";
+    }
+    for (const auto& [race, index] : far_asks) {
+        EXPECT_EQ(race, kRace);
+        EXPECT_EQ(index, 1u) << "the word at r4 holds the racer's entry index";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,6 +176,33 @@ TEST(VirtualProgress, BelowItsPaceOnlyGains) {
     EXPECT_PRED2(Same, w.Float(WindowsImage::Entry(2) + re::kProgress), 1.0f) << "flag 0x20 is left out";
     EXPECT_PRED2(Same, w.Float(WindowsImage::Entry(3) + re::kProgress), 2.0f) << "flag 0x80 is left out";
     EXPECT_EQ(w.fakes().CallCount(kNormalize), 0u);
+}
+
+// Progress at or past the pace steps, an unordered comparison too.
+TEST(VirtualProgress, ANotANumberProgressSteps) {
+    WindowsImage w(ConstantSet::kScrambled);
+    w.BindCallees();
+    w.SetRacers({{}, {.section = 40, .progress = std::numeric_limits<float>::quiet_NaN()}});
+    SetFollowed(w, 7);
+    w.Run(sub_82173E28, kRace, WindowsImage::Entry(0));
+    EXPECT_EQ(w.fakes().CallCount(kNormalize), 1u);
+    EXPECT_TRUE(std::isnan(w.Float(WindowsImage::Entry(1) + re::kProgress)));
+}
+
+TEST(VirtualProgress, ProgressEqualToThePaceStepsAndLeavesPositiveZero) {
+    WindowsImage w(ConstantSet::kScrambled);
+    const float pace = 4.0f * w.K(kF30);  // the route's pace, no far racers
+    // A start whose gain lands on the pace exactly.
+    float start = pace - w.K(kK1);
+    while (start + w.K(kK1) < pace) start = std::nextafter(start, pace);
+    while (start + w.K(kK1) > pace) start = std::nextafter(start, 0.0f);
+    ASSERT_PRED2(Same, start + w.K(kK1), pace);
+    w.BindCallees();
+    w.SetRacers({{}, {.section = 40, .progress = start}});
+    SetFollowed(w, 7);
+    w.Run(sub_82173E28, kRace, WindowsImage::Entry(0));
+    EXPECT_EQ(w.fakes().CallCount(kNormalize), 1u);
+    EXPECT_EQ(w.Word(WindowsImage::Entry(1) + re::kProgress), 0u) << "+0";
 }
 
 TEST(VirtualProgress, ARacerWithoutAnItemStepsAsKindMinusOne) {
@@ -452,7 +501,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DistanceCase{"JustInsideStays", 60.0f, 79.99f, 0.0f, 0.0f, false},
                       DistanceCase{"HeightIsNotCounted", 10.0f, 10.0f, 0.0f, 0.0f, false},
                       DistanceCase{"FromTheFollowedCarsPlace", 160.0f, 80.0f, 100.0f, 0.0f, true},
-                      DistanceCase{"BehindIsFarToo", -300.0f, 0.0f, 0.0f, 0.0f, true}),
+                      DistanceCase{"BehindIsFarToo", -300.0f, 0.0f, 0.0f, 0.0f, true},
+                      DistanceCase{"NotANumberAwayMoves", std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f,
+                                   0.0f, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The data-table item index: the low half of the car entry's word +3912,
@@ -494,6 +545,157 @@ INSTANTIATE_TEST_SUITE_P(
                       ItemCase{"FarPastTheTable", 0x7FFF, 0, false, true},
                       ItemCase{"NegativeLowHalf", 0x00008005u, 0, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Update takes an item index past the table's 400 items as none too: in the
+// zones' occupied walk (the low half) the entry is no occupant, and in the
+// step (the whole word) the racer's kind is -1; one line a function and race.
+TEST(UpdateItems, AnOccupantPastTheTableIsNone) {
+    test_support::LogFileCapture log;
+    racers_refusal::Rearm();
+    WindowsImage w(ConstantSet::kScrambled);
+    w.BindCallees();
+    w.SetRacers({{}, {.car_entry = 0, .section = 100}, {.car_entry = 1, .section = 193}});
+    SetFollowed(w, 7);
+    w.SetSetupFlags(kZoneX);
+    w.SetCarItem(0, 12);
+    w.SetItemKind(12, 3);
+    w.SetCarItem(1, 400);
+    w.SetItemKind(400, 3);  // a zone X rival, were item 400 read
+    w.Run(sub_82173E28, kRace, WindowsImage::Entry(0));
+    w.Run(sub_82173E28, kRace, WindowsImage::Entry(0));
+    EXPECT_EQ(w.image().Read<int16_t>(WindowsImage::Entry(1) + re::kSection), 194) << "the zone is not occupied";
+    const std::string text = log.Text();
+    EXPECT_EQ(test_support::Occurrences(text, "VirtualRacers::Update: the racer entry at 0x5100003C"), 1u) << text;
+    EXPECT_EQ(test_support::Occurrences(text, "VirtualRacers::RelocateToZone: the racer entry at 0x5100003C"), 1u)
+        << text;
+}
+
+struct StepItemCase {
+    const char* name;
+    uint32_t word;
+    int16_t kind;  // r5 of the step
+    bool line;
+};
+
+class StepItems : public ::testing::TestWithParam<StepItemCase> {};
+
+TEST_P(StepItems, GiveTheStepTheRacersKind) {
+    const StepItemCase& c = GetParam();
+    test_support::LogFileCapture log;
+    racers_refusal::Rearm();
+    WindowsImage w(ConstantSet::kScrambled);
+    w.BindCallees();
+    w.SetRacers({{}, {.car_entry = 2, .section = 40, .progress = 900.0f}});
+    SetFollowed(w, 7);
+    w.SetCarItem(2, c.word);
+    w.SetItemKind(13, 9);
+    w.SetItemKind(399, 8);
+    w.SetItemKind(400, 6);
+    w.Run(sub_82173E28, kRace, WindowsImage::Entry(0));
+    const auto steps = w.fakes().CallsTo(kNormalize);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(static_cast<int16_t>(steps[0].at_entry.r5), c.kind);
+    EXPECT_EQ(test_support::Occurrences(log.Text(), "VirtualRacers::Update: the racer entry at 0x51000020"),
+              c.line ? 1u : 0u)
+        << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, StepItems,
+    ::testing::Values(StepItemCase{"TheLastItem", 399, 8, false},
+                      StepItemCase{"PastTheTable", 400, -1, true},
+                      StepItemCase{"AHighHalfPutsTheWholeWordPastTheTable", 0x0001000Du, -1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The registers a caller keeps: r25 to r31, f30, f31, r1 and the link
+// register come back as they went in, after a same-road distance check has
+// written the slice point into the callee's frame.
+struct Kept {
+    uint64_t gpr[7];
+    double f30, f31;
+};
+constexpr Kept kKept{{0x2525252500000025ull, 0x2626262600000026ull, 0x2727272700000027ull, 0x2828282800000028ull,
+                      0x2929292900000029ull, 0x303030300000030ull, 0x3131313100000031ull},
+                     1234.5,
+                     -77.25};
+
+PPCContext KeptContext() {
+    PPCContext ctx = test_support::MakeContext();
+    for (int k = 0; k < 7; ++k) ctx.gpr(25 + k) = kKept.gpr[k];
+    ctx.f30 = kKept.f30;
+    ctx.f31 = kKept.f31;
+    ctx.lr = 0x82000004u;
+    return ctx;
+}
+
+void ExpectKept(PPCContext& ctx, uint64_t r1) {
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(ctx.gpr(25 + k), kKept.gpr[k]) << "r" << 25 + k;
+    EXPECT_EQ(std::bit_cast<uint64_t>(ctx.f30), std::bit_cast<uint64_t>(kKept.f30)) << "f30";
+    EXPECT_EQ(std::bit_cast<uint64_t>(ctx.f31), std::bit_cast<uint64_t>(kKept.f31)) << "f31";
+    EXPECT_EQ(ctx.r1, r1);
+    EXPECT_EQ(U32(ctx.lr), 0x82000004u);
+}
+
+// A same-road zone X rival near the followed car (stays), a same-road zone Y
+// rival near it (stays) and a racer stepping at the followed car's own pace.
+void SameRoadRace(WindowsImage& w) {
+    w.BindCallees();
+    w.SetRacers({{},
+                 {.car_entry = 0, .section = 100, .progress = 900.0f},
+                 {.car_entry = 1, .section = 120, .progress = 900.0f}});
+    SetFollowed(w, 5, re::kFromCarEntry);  // the racers' road kind
+    w.SetBodyPosition(0, 1000.0f, 3.0f, -400.0f);
+    w.SetSlicePoint(1010.0f, -410.0f);  // 200 squared away, KZ 10000 (plausible)
+    w.SetSpeed(0, 30.0f);
+    w.image().Write<uint32_t>(kRace + ro::kActiveMain, 4);
+    w.SetSetupFlags(kZoneX | kZoneY);
+    w.SetCarItem(0, 12);
+    w.SetCarItem(1, 13);
+    w.SetItemKind(12, 3);
+    w.SetItemKind(13, 2);
+}
+
+TEST(CalleeSaved, RelocateToZoneKeepsTheCallersRegisters) {
+    WindowsImage w(ConstantSet::kPlausible);
+    SameRoadRace(w);
+    w.image().Write<uint32_t>(kArgs + 0, std::bit_cast<uint32_t>(1000.0f));
+    w.image().Write<uint32_t>(kArgs + 8, std::bit_cast<uint32_t>(-400.0f));
+    w.image().Write<uint32_t>(kArgs + 16, 5);
+    w.image().Write<uint32_t>(kArgs + 20, 1);
+    w.image().Write<uint32_t>(kArgs + 24, 1);
+    PPCContext ctx = KeptContext();
+    const uint64_t r1 = ctx.r1;
+    ctx.r3 = WindowsImage::Entry(1);
+    ctx.r4 = kArgs;
+    ctx.r5 = kArgs + 16;
+    ctx.r6 = kArgs + 20;
+    ctx.r7 = kArgs + 24;
+    sub_821737F8(ctx, w.base());
+    ASSERT_EQ(w.fakes().CallCount(kSlicePoint), 1u);
+    ExpectKept(ctx, r1);
+}
+
+TEST(CalleeSaved, UpdateKeepsTheCallersRegistersAndItsOwnAcrossTheDistanceCheck) {
+    WindowsImage w(ConstantSet::kPlausible);
+    SameRoadRace(w);
+    PPCContext ctx = KeptContext();
+    const uint64_t r1 = ctx.r1;
+    ctx.r3 = kRace;
+    ctx.r4 = WindowsImage::Entry(0);
+    sub_82173E28(ctx, w.base());
+    ExpectKept(ctx, r1);
+    EXPECT_EQ(w.fakes().CallCount(kSlicePoint), 2u) << "both rivals are checked on the followed car's road";
+    // Both stay near the followed car: the second's check measured from its
+    // body position, not from a word of the first's slice point.
+    EXPECT_EQ(w.image().Read<int16_t>(WindowsImage::Entry(1) + re::kSection), 100);
+    EXPECT_EQ(w.image().Read<int16_t>(WindowsImage::Entry(2) + re::kSection), 120);
+    // Four main racers and compatible roads: both step at the car's own pace
+    // and the far racers are never asked.
+    EXPECT_EQ(w.fakes().CallCount(kFarRacers), 0u);
+    const float pace = w.Float(kRoute + 8) / (30.0f * w.K(kKD));
+    for (const uint32_t i : {1u, 2u})
+        EXPECT_PRED2(Same, w.Float(WindowsImage::Entry(i) + re::kProgress), 900.0f + w.K(kK1) - pace) << "entry " << i;
+}
 
 }  // namespace
 }  // namespace windows_test
