@@ -63,7 +63,7 @@ static_assert((kCountsHigh << 16) + kCountsLow == ro::kSectionListCounts);
 
 constexpr uint32_t kCreateFrame = 96;
 constexpr unsigned kCreateSaved = 1;
-constexpr uint32_t kResetFrame = 112;
+constexpr uint32_t kResetFrame = 128;  // r29 to r31 saved at +96..+119, clear of the index word
 constexpr unsigned kResetSaved = 3;
 constexpr int32_t kIndexWord = 80;  // ResetRacers' frame word AiDriver::Of reads
 

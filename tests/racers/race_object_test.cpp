@@ -160,8 +160,13 @@ TEST_P(ResetRacersTest, RemovesInUseCollisionsInOrderAndResetsEveryDriver) {
     image.Write<uint32_t>(RaceField(ro::kSpawnTimer), 77);
     FakeCallees fakes(image);
     RacerFakes all(fakes);
-    race::Call(image, sub_82170668, {kRaceObject});
+    const PPCContext after = race::Call(image, sub_82170668, {kRaceObject});
 
+    // The frame's index word lies clear of the registers it keeps for its
+    // caller: r29 to r31 come back whole (the fresh context's zeros).
+    EXPECT_EQ(after.r29, 0u);
+    EXPECT_EQ(after.r30, 0u);
+    EXPECT_EQ(after.r31, 0u);
     EXPECT_EQ(all.log.Addresses(), ExpectedOrder(c.slots));
     std::vector<uint32_t> destroyed, reset;
     for (const LoggedCall& call : all.log.To(callee::kDestroyCollision)) destroyed.push_back(call.r3);
@@ -177,7 +182,7 @@ TEST_P(ResetRacersTest, RemovesInUseCollisionsInOrderAndResetsEveryDriver) {
         const int32_t want = c.slots[v] > 0 ? 0 : c.slots[v];
         EXPECT_EQ(image.Read<int32_t>(RaceField(ro::kSlots + 4 * v)), want) << "slot " << v;
     }
-    for (const LoggedCall& call : all.log.Calls()) EXPECT_EQ(call.r1, kCallerR1 - 112);
+    for (const LoggedCall& call : all.log.Calls()) EXPECT_EQ(call.r1, kCallerR1 - 128);
     ASSERT_EQ(all.log.To(callee::kResetWorld).size(), 1u);
     EXPECT_EQ(all.log.To(callee::kResetWorld)[0].r3, kCourse);
     EXPECT_EQ(image.Read<uint32_t>(RaceField(ro::kSpawnTimer)), 0u);
@@ -249,7 +254,7 @@ TEST_P(ResetRacersDrivers, ResetEveryDriverInOrderAlikeWithTheNativesOnAndOff) {
     ctx.r3 = kRaceObject;
     ctx.lr = race::kReturnAddress;
     ctx.fp_control |= guest::kFlushBits;  // as vector code leaves it
-    const uint32_t frame = kCallerR1 - 112;
+    const uint32_t frame = kCallerR1 - 128;
     const ScratchMask below_frame{{{kStackTop - kStackSize, frame - (kStackTop - kStackSize)}}};
     const DifferentialOutcome outcome =
         RunBothForms(image, ctx, sub_82170668, FLAGS_native_ai_drivers_storage_(), below_frame);
