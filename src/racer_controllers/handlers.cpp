@@ -3,7 +3,6 @@
 #include <array>
 #include <optional>
 
-#include "debug/draw_steps.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "memory/crt_allocators.h"
@@ -13,6 +12,7 @@
 #include "racer_controllers/racer_control.h"
 #include "racer_controllers/racer_loop.h"
 #include "racer_controllers/recordings.h"
+#include "racer_controllers/stage_copy.h"
 #include "records/message_tables.h"
 #include "records/race_data.h"
 #include "records/race_flow.h"
@@ -34,20 +34,6 @@ uint32_t RaceData(uint8_t* base) { return Word(base, rd::kPointer); }
 uint32_t StageList(uint8_t* base) { return RaceData(base) + rd::kStages; }
 
 bool OnlineOrigin(uint8_t* base) { return Word(base, RaceData(base) + rd::kSetupOrigin) == rf::kOnlineOrigin; }
-
-// The type the translated handler reads from its copy of the current stage
-// at its frame's +80: the current stage's first word, read in place (the
-// stage list's current index, 80-byte records, in the guest's 32-bit
-// words); while the copy is hidden (--debug_hide lists Stages::Copy) the
-// copy does not run and the handler reads whatever the guest stack holds
-// there, and so does this. Read directly, not through Stages::Type, which
-// neither form calls (its once-line would name a function that did not run).
-uint32_t CopiedStageType(uint8_t* base, uint32_t frame) {
-    if (debug::IsHidden(rf::kStagesCopy)) return Word(base, frame + fr::kStageCopy + rd::stage::kType);
-    const uint32_t stages = StageList(base);
-    const uint32_t current = Word(base, stages + rd::stages::kCurrent);
-    return Word(base, stages + rd::stages::kRecordSize * current + rd::stage::kType);
-}
 
 // Neither the set-up origin of an online race nor a stage type other than 1
 // in one: the players are held at the start. Read in the translated order

@@ -11,6 +11,7 @@
 #include "racer_controllers/input_clear.h"
 #include "racer_controllers/player_input.h"
 #include "racer_controllers/racer_loop.h"
+#include "racer_controllers/stage_copy.h"
 #include "records/action_mapper.h"
 #include "records/guest_call.h"
 #include "records/message_tables.h"
@@ -104,19 +105,6 @@ bool SlowerThanK30(uint8_t* base, uint32_t vehicle, const Calls& calls) {
     return speed < load_be<float>(base, rf::kK30);
 }
 
-// Whether the current stage of an online race lets the pad test run: its
-// type word is 1. The translated form copies the stage into its frame (a
-// draw step) and reads the copy; the native reads the type where it lies,
-// or, while the draw step is hidden and the copy would not run, the frame
-// word the translated form reads then.
-bool OnlineStageTestsPad(uint8_t* base, uint32_t race, uint32_t frame) {
-    if (debug::IsHidden(rf::kStagesCopy)) return Word(base, frame + rf::frame::kStageCopy + rd::stage::kType) == 1;
-    const uint32_t stages = race + rd::kStages;
-    const uint32_t current = Word(base, stages + rd::stages::kCurrent);
-    const uint32_t stage = stages + rd::stages::kRecordSize * current;
-    return Word(base, stage + rd::stage::kType) == 1;
-}
-
 // One control of the player into a frame word: its source kind.
 struct PadReader {
     uint8_t* base;
@@ -200,7 +188,7 @@ uint32_t ReadPad(uint8_t* base, uint32_t input, uint32_t vehicle, uint32_t playe
 
     // The pad's availability; an online race tests it only on a stage of type 1.
     const uint32_t race = Word(base, rd::kPointer);
-    const bool tested = Word(base, race + rd::kSetupOrigin) != rf::kOnlineOrigin || OnlineStageTestsPad(base, race, frame);
+    const bool tested = Word(base, race + rd::kSetupOrigin) != rf::kOnlineOrigin || CopiedStageType(base, frame) == 1;
     if (tested && (PadIsConnected(base, entry, frame, calls) == 0 || Word(base, pads::kOnlineHoldA) != 0 ||
                    Word(base, pads::kOnlineHoldB) != 0)) {
         if (may_pause != 0) {

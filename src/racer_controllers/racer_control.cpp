@@ -3,8 +3,8 @@
 #include <array>
 
 #include "guest/byte_order.h"
-#include "ppc_int_ops.h"
 #include "racer_controllers/input_clear.h"
+#include "racer_controllers/pad_read.h"
 #include "racer_controllers/player_input.h"
 #include "racer_controllers/racer_loop.h"
 #include "records/race_data.h"
@@ -34,15 +34,6 @@ static_assert(kPadButton == 112 && kPadAxis == 108 && kClearedRecord == 64);
 // 12 (the second axis).
 constexpr uint32_t kButton5Control = 4 * 5;
 constexpr uint32_t kAxisControl = 4 * 12;
-
-// The axis: the pad's word times -110 in hundredths, clamped to 32,767
-// either way, a 7,500 dead zone around 0, scaled from 25,267 up to 32,767.
-constexpr uint32_t kAxisScale = static_cast<uint32_t>(-110);
-constexpr int32_t kAxisClamp = 3276800;
-constexpr int32_t kAxisPerUnit = 100;
-constexpr int32_t kAxisLimit = 32767;
-constexpr int32_t kDeadZone = 7500;
-constexpr int32_t kLiveRange = 25267;
 
 using Record = std::array<uint32_t, ci::kSize / 4>;
 
@@ -151,29 +142,12 @@ void DriveByAiWithPad(uint8_t* base, uint32_t vehicle, uint32_t hold, uint32_t p
 }
 
 int32_t OverlayAxis(uint32_t a) {
-    // qel-fix: the pad's word is the mapper's whole 32-bit analog word, so
-    // the product leaves 32 bits for any word beyond +-19,522,578; the title
-    // keeps the wrapped low word, and so does this (the guest's mullw, in
-    // uint32_t, where a signed product would overflow and C++ leaves it
-    // undefined).
-    const auto v = static_cast<int32_t>(static_cast<uint32_t>(ppc_ops::Mullw(a, kAxisScale)));
-    int32_t z = 0;
-    if (v >= kAxisClamp) {
-        z = kAxisLimit;
-    } else if (v <= -kAxisClamp) {
-        z = -kAxisLimit;
-    } else {
-        z = static_cast<int32_t>(ppc_ops::Divw(static_cast<uint32_t>(v), kAxisPerUnit));
-    }
-    // |z| <= 32,767: the dead zone's sums and the scaled product stay far
-    // inside 32 bits.
-    int32_t live = 0;
-    if (z >= 0) {
-        live = z - kDeadZone < 0 ? 0 : z - kDeadZone;
-    } else {
-        live = z + kDeadZone > 0 ? 0 : z + kDeadZone;
-    }
-    return static_cast<int32_t>(ppc_ops::Divw(static_cast<uint32_t>(live * kAxisLimit), kLiveRange));
+    // The overlay's axis (a * -110 wrapped, clamped at +-3,276,800 before the
+    // division by 100, the dead zone, the scale) gives the words of the pad
+    // read's second stick axis for every input word: one curve serves both.
+    // qel-fix: computed as the guest's mullw and divw (see StickCurve), where
+    // a signed product of the mapper's whole 32-bit word would overflow.
+    return StickCurve(a);
 }
 
 }  // namespace racer_controllers

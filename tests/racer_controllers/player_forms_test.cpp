@@ -74,8 +74,7 @@ Input InputIn(const uint8_t* base, uint32_t address) {
 }
 
 // The control numbers both players' pad slots 0 to 14 hold (slot 11 is
-// never read). Controls 9, 17, 19 and 29 are left out: the shared title
-// constants give their words of the title's switch table to other areas.
+// never read).
 constexpr uint32_t kSlotControls[15] = {3, 12, 11, 6, 13, 14, 15, 16, 24, 7, 8, 0, 10, 18, 5};
 
 // The mappers' answers on tick t: analog words that move from tick to tick
