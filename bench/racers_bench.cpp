@@ -14,13 +14,12 @@
 //
 // AiDriver::Setup: the override sub_82170FF8 with native_racer_controllers
 // on (racer_controllers::Setup) and off (the translated function), taking
-// turns round by round (bench_support::RunPaired; "host" is the translated
-// form), vehicle index 0 to 6, item -1 and 3, modes 0 and 1 in turn. The
-// two sides do not do the same work beneath Setup: the translated Setup's
-// guest calls reach the tests' fixed-cost fakes of the AI drivers' reset,
-// parameters, start and hold, while the native calls the AI drivers' natives
-// directly, which no fake stands in for. The ratio therefore carries the AI
-// drivers' real work on the native side only and overstates its cost.
+// turns round by round (bench_support::MeasurePair; "host" is the translated
+// form), on the AI drivers' reset world of the AI drivers' tests (the AI
+// car's driver, its data-table item, modes 0 and 1 in turn). Both sides do
+// the same work beneath Setup: native_ai_drivers is on, so the translated
+// Setup's reset, parameters, start and hold reach the AI drivers' natives
+// through their overrides, which the native Setup calls directly.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -28,10 +27,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "ai_drivers/flags.h"
+#include "ai_drivers/reset_fixture.h"
 #include "qel_pch.h"
 #include "racer_controllers/flags.h"
 #include "records/race_data.h"
 #include "records/race_object.h"
+#include "support/ai_setup.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/paired.h"
@@ -46,6 +48,7 @@ namespace rs = test_support::racers;
 namespace ro = race_object;
 namespace re = racer_entry;
 namespace rd = race_data;
+namespace rt = ai_drivers_reset_test;
 
 constexpr uint32_t kMainEntries = 77;
 constexpr uint32_t kSections = 12;
@@ -54,7 +57,6 @@ constexpr double kTickNs = 1.0e9 / 30.0;
 constexpr uint32_t kTablesRecord = 0x4C000000u;
 constexpr uint32_t kItems = 0x4C100000u;
 constexpr uint32_t kItemSize = 3008;
-constexpr uint32_t kSetupWords = 0x4C800000u;  // vehicle index, item, mode
 
 class BenchRace {
 public:
@@ -91,20 +93,6 @@ public:
         ctx.lr = 0x82000004u;
         sub_82174338(ctx, image_.base());
         racer_fakes_.log.Clear();
-    }
-
-    // AiDriver::Setup on vehicle n's driver.
-    void Setup(PPCContext& ctx, uint32_t n) {
-        image_.Write<int32_t>(kSetupWords + 0, static_cast<int32_t>(n % 7));
-        image_.Write<int32_t>(kSetupWords + 4, (n & 1) != 0 ? 3 : -1);
-        image_.Write<uint32_t>(kSetupWords + 8, (n >> 1) & 1);
-        ctx.r1 = test_support::kStackTop - 0x100;
-        ctx.r3 = kSetupWords + 0;
-        ctx.r4 = kSetupWords + 4;
-        ctx.r5 = kSetupWords + 8;
-        ctx.lr = 0x82000004u;
-        sub_82170FF8(ctx, image_.base());
-        if ((n & 255) == 0) racer_fakes_.log.Clear();
     }
 
 private:
@@ -159,14 +147,35 @@ BENCHMARK(BM_ActiveRacersUpdate)->ArgName("mode")->Arg(1)->Arg(2)->Arg(5);
 constexpr int kRounds = 9;
 constexpr int64_t kCallsPerRound = 20000;
 
+// The reset world with the AI car's set-up words placed.
+class SetupWorld {
+public:
+    SetupWorld()
+        : words_(test_support::ai::PlaceSetupWords(world_.image(), static_cast<int32_t>(rt::kAiSlot),
+                                                   static_cast<int32_t>(rt::kAiSlot), 0)) {}
+
+    // One Setup call: mode 0 for even n, 1 for odd.
+    void Call(uint32_t n) const {
+        world_.image().Write<uint32_t>(words_.start_mode, n & 1);
+        PPCContext ctx = test_support::ai::AiImage::Context();
+        ctx.r3 = words_.slot;
+        ctx.r4 = words_.item;
+        ctx.r5 = words_.start_mode;
+        sub_82170FF8(ctx, world_.base());
+    }
+
+private:
+    rt::ResetWorld world_;
+    test_support::ai::SetupWords words_;
+};
+
 struct SetupSide {
-    BenchRace* race;
+    const SetupWorld* world;
     bool native;
     int64_t operator()() {
         FLAGS_native_racer_controllers_storage_().set(native);
-        PPCContext ctx = test_support::MakeContext();
         for (int64_t i = 0; i < kCallsPerRound; ++i) {
-            race->Setup(ctx, static_cast<uint32_t>(i));
+            world->Call(static_cast<uint32_t>(i));
             benchmark::ClobberMemory();
         }
         FLAGS_native_racer_controllers_storage_().set(true);
@@ -175,8 +184,9 @@ struct SetupSide {
 };
 
 void BM_AiDriverSetup_NativeAgainstTranslated(benchmark::State& state) {
-    BenchRace race(1);
-    bench_support::MeasurePair(state, kRounds, SetupSide{&race, true}, SetupSide{&race, false});
+    FLAGS_native_ai_drivers_storage_().set(true);
+    const SetupWorld world;
+    bench_support::MeasurePair(state, kRounds, SetupSide{&world, true}, SetupSide{&world, false});
 }
 BENCHMARK(BM_AiDriverSetup_NativeAgainstTranslated)->Iterations(1);
 
