@@ -52,7 +52,8 @@ PPC_FUNC_IMPL(__imp__sub_821066D0) {
 PPC_FORWARD(sub_821066D0)
 
 // GameData::CreateAll (0x82105868): save slot 0, the race data, the default
-// part sets, the snapshot records, the event and sound cue records.
+// part sets, the input recording store, the save image, the event and sound
+// cue records.
 PPC_FUNC_IMPL(__imp__sub_82105868) {
     const SavedFrame saved = PushSaved(ctx, base, 96);
     ctx.r3 = 0;
@@ -60,20 +61,20 @@ PPC_FUNC_IMPL(__imp__sub_82105868) {
     CallFrom(ctx, base, &sub_82102208, 0x8210587C);  // RaceData::Create
     CallFrom(ctx, base, &sub_821021A8, 0x82105880);  // RaceData::ResetCurrent
     CallFrom(ctx, base, &sub_820CCDC0, 0x82105884);  // PartSets::Build
-    CallFrom(ctx, base, &sub_82105508, 0x82105888);  // the snapshot records
-    CallFrom(ctx, base, &sub_82105560, 0x8210588C);
+    CallFrom(ctx, base, &sub_82105508, 0x82105888);  // InputRecording::Create
+    CallFrom(ctx, base, &sub_82105560, 0x8210588C);  // SaveImage::Create
     CallFrom(ctx, base, &sub_82116DB0, 0x82105890);  // the event records
     CallFrom(ctx, base, &sub_82117240, 0x82105894);  // the sound cue records
     PopSaved(ctx, saved);
 }
 PPC_FORWARD(sub_82105868)
 
-// GameData::ReleaseAll (0x82105688): the snapshot records and the race data,
-// save slot 0, the event records.
+// GameData::ReleaseAll (0x82105688): the input recording store, the save
+// image, the race data, save slot 0, the event records.
 PPC_FUNC_IMPL(__imp__sub_82105688) {
     const SavedFrame saved = PushSaved(ctx, base, 96);
-    CallFrom(ctx, base, &sub_82104F00, 0x82105698);
-    CallFrom(ctx, base, &sub_82104F20, 0x8210569C);
+    CallFrom(ctx, base, &sub_82104F00, 0x82105698);  // InputRecording::Release
+    CallFrom(ctx, base, &sub_82104F20, 0x8210569C);  // SaveImage::Release
     CallFrom(ctx, base, &sub_820FF908, 0x821056A0);  // RaceData::Free
     ctx.r3 = 0;
     CallFrom(ctx, base, &sub_821055D8, 0x821056A8);  // SaveData::Release

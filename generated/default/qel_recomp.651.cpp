@@ -12,15 +12,10 @@
 // before they store (stages_refusal.h). Integer code: the flush bits stay as
 // the callees leave them.
 //
-// Stages::Put takes its 80-byte stage by value, as the guest passes an
-// aggregate: argument slot i is the doubleword at the caller's r1 + 16 + 8i
-// (r3, the list, is slot 0), and the stage lies as its memory image from the
-// start of slot 1, so its bytes 0 to 55 are in r4 to r10 (slots 1 to 7, byte 0
-// the most significant byte of r4) and bytes 56 to 79 lie in the caller's
-// argument area at its r1 + 80 to r1 + 103 (slots 8 to 10); the index is slot
-// 11, its word in the low half at the caller's r1 + 108. Put first stores r4
-// to r10 into their home slots (r1 + 24 to r1 + 79), which makes the stage one
-// run of 80 bytes at the caller's r1 + 24, and copies it from there.
+// Stages::Put takes its 80-byte stage by value (the placement is in
+// records/race_data.h, stages::put): Put first stores r4 to r10 into their
+// home slots (r1 + 24 to r1 + 79), which makes the stage one run of 80 bytes
+// at the caller's r1 + 24, and copies it from there.
 #include "qel_pch.h"
 
 #include "guest_frames.h"
@@ -47,10 +42,10 @@ constexpr int32_t kWord1220 = static_cast<int32_t>(stages::kWord1220);
 // -16 down.
 constexpr uint32_t kFrame = 96;
 
-// Put's argument words in its caller's frame (see the file comment).
-constexpr int32_t kPutStage = 24;         // slot 1: the stage's first byte once r4 to r10 are stored
-constexpr int32_t kPutIndex = 108;        // slot 11's low word
-constexpr int32_t kPutRegisterSlots = 7;  // r4 to r10
+// Put's argument words in its caller's frame (records/race_data.h).
+constexpr int32_t kPutStage = static_cast<int32_t>(stages::put::kStage);
+constexpr int32_t kPutIndex = static_cast<int32_t>(stages::put::kIndex);
+constexpr int32_t kPutRegisterSlots = static_cast<int32_t>(stages::put::kRegisterSlots);
 
 }  // namespace
 

@@ -22,9 +22,9 @@ protected:
                  {svc::kParamsInit, "Params::Init"}, {svc::kParamsRequestTables, "Params::RequestTables"},
                  {svc::kSaveDataCreate, "SaveData::Create"}, {svc::kRaceDataCreate, "RaceData::Create"},
                  {svc::kRaceDataResetCurrent, "RaceData::ResetCurrent"}, {svc::kPartSetsBuild, "PartSets::Build"},
-                 {svc::kSnapshotsA, "snapshots A"}, {svc::kSnapshotsB, "snapshots B"},
+                 {svc::kInputRecordingCreate, "InputRecording::Create"}, {svc::kSaveImageCreate, "SaveImage::Create"},
                  {svc::kEventRecords, "event records"}, {svc::kSoundCueRecords, "sound cue records"},
-                 {svc::kSnapshotsReleaseA, "snapshots release A"}, {svc::kSnapshotsReleaseB, "snapshots release B"},
+                 {svc::kInputRecordingRelease, "InputRecording::Release"}, {svc::kSaveImageRelease, "SaveImage::Release"},
                  {svc::kRaceDataFree, "RaceData::Free"}, {svc::kSaveDataRelease, "SaveData::Release"},
                  {svc::kEventRecordsRelease, "event records release"}, {svc::kParamsFree, "Params::Free"},
                  {svc::kSystemPromptDestroy, "SystemPrompt::Destroy"},
@@ -35,10 +35,10 @@ protected:
     }
     static Names CreateAllOrder() {
         return {"SaveData::Create", "RaceData::Create", "RaceData::ResetCurrent", "PartSets::Build",
-                "snapshots A", "snapshots B", "event records", "sound cue records"};
+                "InputRecording::Create", "SaveImage::Create", "event records", "sound cue records"};
     }
     static Names ReleaseAllOrder() {
-        return {"snapshots release A", "snapshots release B", "RaceData::Free", "SaveData::Release",
+        return {"InputRecording::Release", "SaveImage::Release", "RaceData::Free", "SaveData::Release",
                 "event records release"};
     }
 };

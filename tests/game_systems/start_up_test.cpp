@@ -106,7 +106,7 @@ protected:
                  {svc::kResolveTargetsDestroy, "ResolveTargets::Destroy"}, {svc::kParamsFree, "Params::Free"},
                  {svc::kSystemPromptDestroy, "SystemPrompt::Destroy"},
                  {svc::kTransitionDestroyAll, "Transition::DestroyAll"}, {svc::kTextShutdown, "Text::Shutdown"},
-                 {svc::kSnapshotsReleaseA, "snapshots release A"}, {svc::kSnapshotsReleaseB, "snapshots release B"},
+                 {svc::kInputRecordingRelease, "InputRecording::Release"}, {svc::kSaveImageRelease, "SaveImage::Release"},
                  {svc::kRaceDataFree, "RaceData::Free"}, {svc::kSaveDataRelease, "SaveData::Release"},
                  {svc::kEventRecordsRelease, "event records release"}}) {
             Service(address, name, [this](PPCContext&, uint8_t*) {
@@ -141,8 +141,8 @@ TEST_F(ShutDown, ShutdownTakesTheServicesDownInOrder) {
 TEST_F(ShutDown, DestroyReleasesTheLoadedDataFirst) {
     Write<uint32_t>(gs::kDataLoaded, 1);
     Call(&sub_82106718);
-    Names expected = {"Params::Free", "SystemPrompt::Destroy", "Transition::DestroyAll", "snapshots release A",
-                      "snapshots release B", "RaceData::Free", "SaveData::Release", "event records release",
+    Names expected = {"Params::Free", "SystemPrompt::Destroy", "Transition::DestroyAll", "InputRecording::Release",
+                      "SaveImage::Release", "RaceData::Free", "SaveData::Release", "event records release",
                       "Text::Shutdown", "EmptyDestructor"};
     for (const auto& name : ShutdownOrder()) expected.push_back(name);
     EXPECT_EQ(Log(), expected);

@@ -58,6 +58,7 @@ uint32_t SlicesOf(uint8_t* base, int32_t section) {
 
 uint32_t VehicleWordPattern(uint32_t address) { return 0x7E000000u ^ (address * 2654435761u >> 8); }
 uint32_t AiWordPattern(uint32_t address) { return 0xA1000000u ^ (address * 2246822519u >> 8); }
+uint32_t PhysicalWordPattern(uint32_t address) { return 0x3B000000u ^ (address * 3266489917u >> 8); }
 
 GuestImage MakeRacersImage(const RacersImageOptions& options) {
     GuestImage image = race::MakeRaceImage({.constants = options.constants, .cars = options.cars});
@@ -87,6 +88,22 @@ GuestImage MakeRacersImage(const RacersImageOptions& options) {
     image.Write<uint32_t>(kVehicleTableWord, options.vehicle_table ? kVehicles : 0);
     image.Write<uint32_t>(kAiTableWord, options.ai_table ? kAiDrivers : 0);
     image.Write<uint32_t>(kCourseWord, kCourse);
+    for (const uint32_t v : options.physical) {
+        namespace ph = physical;
+        const auto fill = [&image](uint32_t record, uint32_t size) {
+            for (uint32_t a = record; a < record + size; a += 4) image.Write<uint32_t>(a, PhysicalWordPattern(a));
+        };
+        fill(Body(v), ph::kBodySize);
+        fill(CollisionObject(v), ph::kObjectSize);
+        fill(ShapeA(v), ph::kShapeSize);
+        fill(ShapeB(v), ph::kShapeSize);
+        image.Write<uint32_t>(Vehicle(v) + ph::kVehicleBody, Body(v));
+        image.Write<uint32_t>(Vehicle(v) + ph::kVehicleObject, CollisionObject(v));
+        image.Write<uint32_t>(CollisionObject(v) + ph::kObjectOwnShape, ShapeA(v));
+        image.Write<uint32_t>(CollisionObject(v) + ph::kObjectCurrentShape, ShapeB(v));
+        image.Write<uint32_t>(CollisionObject(v) + ph::kObjectShapeA, ShapeA(v));
+        image.Write<uint32_t>(CollisionObject(v) + ph::kObjectShapeB, ShapeB(v));
+    }
 
     image.Write<uint32_t>(kRouteObject, kRouteRecord);
     image.Write<uint32_t>(kRouteRecord + route::kSectionCount, static_cast<uint32_t>(options.sections.size()));

@@ -40,6 +40,14 @@ inline constexpr uint32_t kRouteRecord = 0x4A310000u; // the route record
 inline constexpr uint32_t kSectionTable = kRouteRecord + 0x100u;  // section record addresses
 inline constexpr uint32_t kSectionRecords = kRouteRecord + 0x1000u;  // section s at + 16 s
 inline constexpr uint32_t kSectionRecordStride = 16;
+// The vehicles' physical records (RacersImageOptions::physical): vehicle v's
+// rigid body, collision object and the object's two collision shapes, each
+// kPhysicalStride apart by v.
+inline constexpr uint32_t kBodies = 0x4A400000u;        // 528 bytes each
+inline constexpr uint32_t kCollisionObjects = 0x4A410000u;  // 320 bytes each
+inline constexpr uint32_t kShapesA = 0x4A420000u;       // 496 bytes each
+inline constexpr uint32_t kShapesB = 0x4A430000u;
+inline constexpr uint32_t kPhysicalStride = 0x800u;
 
 // The globals the fixture sets.
 inline constexpr uint32_t kVehicleTableWord = 0x826C2E34u;
@@ -124,6 +132,11 @@ struct RacersImageOptions {
     float slice_length = 4.0f;
     bool vehicle_table = true;  // false: the word at 0x826C2E34 is 0
     bool ai_table = true;       // false: the word at 0x826C6074 is 0
+    // Vehicles with these indices get a rigid body (+336) and a collision
+    // object (+340) whose shape words +36 and +40 hold shapes A and B and
+    // whose word +20 (the shape it places) holds shape A, +32 (the current
+    // shape) shape B. The records' other words hold PhysicalWordPattern.
+    std::vector<uint32_t> physical;
 };
 
 GuestImage MakeRacersImage(const RacersImageOptions& options = {});
@@ -133,9 +146,27 @@ constexpr uint32_t RaceField(uint32_t offset) { return kRaceObject + offset; }
 constexpr uint32_t Vehicle(uint32_t v) { return kVehicles + 6272u * v; }
 constexpr uint32_t AiDriver(uint32_t v) { return kAiDrivers + 6160u * v; }
 constexpr uint32_t SectionRecord(uint32_t s) { return kSectionRecords + kSectionRecordStride * s; }
+constexpr uint32_t Body(uint32_t v) { return kBodies + kPhysicalStride * v; }
+constexpr uint32_t CollisionObject(uint32_t v) { return kCollisionObjects + kPhysicalStride * v; }
+constexpr uint32_t ShapeA(uint32_t v) { return kShapesA + kPhysicalStride * v; }
+constexpr uint32_t ShapeB(uint32_t v) { return kShapesB + kPhysicalStride * v; }
+
+// The physical records' sizes and the words that link them.
+namespace physical {
+inline constexpr uint32_t kBodySize = 528;
+inline constexpr uint32_t kObjectSize = 320;
+inline constexpr uint32_t kShapeSize = 496;
+inline constexpr uint32_t kVehicleBody = 336;
+inline constexpr uint32_t kVehicleObject = 340;
+inline constexpr uint32_t kObjectOwnShape = 20;   // what Restore makes the current shape
+inline constexpr uint32_t kObjectCurrentShape = 32;
+inline constexpr uint32_t kObjectShapeA = 36;
+inline constexpr uint32_t kObjectShapeB = 40;
+}  // namespace physical
 
 uint32_t VehicleWordPattern(uint32_t address);
 uint32_t AiWordPattern(uint32_t address);
+uint32_t PhysicalWordPattern(uint32_t address);
 
 // The title's forms of the callees the racers' code reaches through a native
 // when a switch is on (AiDriver::Of/Reset, TrackCollision::ResetWorld, the

@@ -94,6 +94,21 @@ inline constexpr uint32_t kWord808 = 808;
 inline constexpr uint32_t kRankTable = 812;  // 408 bytes
 inline constexpr uint32_t kWord1220 = 1220;  // the race's flag bits (race data +367,332)
 inline constexpr uint32_t kCurrentStage = 0xFFFFFFFFu;  // index -1
+
+// Stages::Put takes its 80-byte stage by value, as the guest passes an
+// aggregate: argument slot i is the doubleword at the caller's r1 + 16 + 8i
+// (slot 0, r3, the list). The stage is its memory image from slot 1: bytes 0
+// to 55 in r4 to r10 (byte 0 the most significant byte of r4), bytes 56 to
+// 79 in the caller's argument area at its r1 + 80 to r1 + 103; the index is
+// slot 11, its word the low half at the caller's r1 + 108. The caller
+// (RaceData::LoadFromSave) and Put both place it so.
+namespace put {
+inline constexpr uint32_t kStage = 24;           // the caller's r1 + 24: slot 1, the stage's byte 0
+inline constexpr uint32_t kRegisterSlots = 7;    // r4 to r10: bytes 0 to 55
+inline constexpr uint32_t kStackPart = 80;       // the caller's r1 + 80: bytes 56 to 79
+inline constexpr uint32_t kIndex = 108;          // slot 11's low word
+inline constexpr uint32_t kArgumentArea = 112;   // the least argument area a caller's frame holds
+}  // namespace put
 }  // namespace stages
 inline constexpr uint32_t kStageCount = kStages + stages::kCount;  // 366,912
 inline constexpr uint32_t kRaceFlags = kStages + stages::kWord1220;  // 367,332

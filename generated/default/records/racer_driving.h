@@ -14,7 +14,13 @@ namespace module {
 inline constexpr uint32_t kEntryCount = 9600;
 inline constexpr uint32_t kState = 9604;
 inline constexpr uint32_t kOnlineExchange = 9608;  // 1: exchange racer states every tick
-inline constexpr uint32_t kSize = 9612;
+// The online exchange's message and history (racer-state records of 72 bytes).
+inline constexpr uint32_t kCurrentState = 9612;  // the state being replayed; its time -1 while none
+inline constexpr uint32_t kHistory = 9684;       // 30 slots
+inline constexpr uint32_t kHistorySlots = 30;
+inline constexpr uint32_t kHistoryCount = 11844;  // occupied slots
+inline constexpr uint32_t kLastTaken = 11848;     // time of the last received state taken in, -1 none
+inline constexpr uint32_t kSize = 11852;
 inline constexpr uint32_t kAbandonedState = 2;  // RacerDriving::Abandon leaves the module here
 }  // namespace module
 
