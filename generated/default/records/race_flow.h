@@ -60,6 +60,10 @@ inline constexpr uint32_t kHeld = 0x4000;
 namespace race_rules {
 inline constexpr uint32_t kPointer = 0x826D82E8u;
 inline constexpr uint32_t kClock = 6116;
+// One 972-byte block per racer key; a racer's rules word lies at +2,972 +
+// key x 972 (exchanged online, cleared by the racers' driving tick).
+inline constexpr uint32_t kBlockSize = 972;
+inline constexpr uint32_t kRulesWord = 2972;
 }  // namespace race_rules
 
 // The vehicle record's words the race flow reads and marks.
