@@ -37,6 +37,11 @@ QEL_TEST_STAND_IN(820CCDC0)  // PartSets::Build
 QEL_TEST_STAND_IN(821021A8)  // RaceData::ResetCurrent
 QEL_TEST_STAND_IN(82102208)  // RaceData::Create
 QEL_TEST_STAND_IN(820FF908)  // RaceData::Free
+QEL_TEST_STAND_IN(82105508)  // InputRecording::Create
+QEL_TEST_STAND_IN(82105560)  // SaveImage::Create
+QEL_TEST_STAND_IN(82104F00)  // InputRecording::Release
+QEL_TEST_STAND_IN(82104F20)  // SaveImage::Release
+QEL_TEST_STAND_IN(821055D8)  // SaveData::Release
 
 namespace game_systems_test {
 
