@@ -256,6 +256,9 @@ std::vector<TitleWord> BuildTitleWords() {
         }
     }
 
+    // The racers' start set-up's words.
+    k(setup_words::kExtraSpan, 1600.0f, 1588.6875f);
+
     // PlayerInput::Control's switch table, four bytes a word in guest byte
     // order: the same true table in both sets, and so outside the
     // distinctness test.

@@ -224,6 +224,15 @@ inline constexpr uint32_t kPaceFactor = 0x820099D4u;       // 1: the route's pac
 inline constexpr uint32_t kDistancePerTick = 0x820029ECu;  // 1/30: a speed's distance per tick
 }  // namespace window_words
 
+// The racers' start set-up's words (plausible values in the comments). The
+// set-up also reads K(0x82000A30) (divided by the slice length), K(0x82000A34)
+// (the player's key and the height of a difference), K(0x8200996C) (the
+// distance limit for a vehicle at the start, choose_words::kStartNear) and
+// K(0x820029D0) (taken off the base step, ai_words::kStuckSpeed).
+namespace setup_words {
+inline constexpr uint32_t kExtraSpan = 0x82009968u;  // 1600: the stretch the extra racers are spread over
+}  // namespace setup_words
+
 // PlayerInput::Control's switch table (race_flow::control_switch): 31 bytes
 // at 0x82006978, byte c the offset of control c's case from the cases' base.
 // The table decides which code runs, not a value a test may choose, so both
