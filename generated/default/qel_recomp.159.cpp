@@ -4,15 +4,19 @@
 // two strings and the primitive drawer's shader entries.
 #include "qel_pch.h"
 #include "records/guest_call.h"
+#include "records/racer_snapshots.h"
 #include "records/static_init.h"
 
 namespace {
 
-// The seven 5,232-byte snapshot blocks from object +2,304, first block first.
+// The seven 5,232-byte snapshot blocks from object +2,304, first block first,
+// each through RacerSnapshot::RacerSnapshot.
 void BuildSnapshotBlocks(PPCContext& __restrict ctx, uint8_t* base, uint32_t object, uint32_t site) {
     const game_core::SavedFrame frame = game_core::PushSaved(ctx, base, 96);
-    for (uint32_t block = 0; block < 7; ++block) {
-        static_init::CallUnbuiltOn(ctx, base, 0x82104C20, object + 2304 + 5232 * block, site);
+    for (uint32_t block = 0; block < racer_snapshots::kBlockCount; ++block) {
+        ctx.r3 = racer_snapshots::Block(object, block);
+        ctx.lr = site + 4;
+        sub_82104C20(ctx, base);  // RacerSnapshot::RacerSnapshot
     }
     game_core::PopSaved(ctx, frame);
 }

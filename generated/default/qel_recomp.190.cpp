@@ -231,10 +231,10 @@ QEL_EMPTY_EXIT_FUNCTION(825DB158)
 QEL_EMPTY_EXIT_FUNCTION(825DB160)
 QEL_EMPTY_EXIT_FUNCTION(825DB168)
 
-// The two racer snapshots objects.
+// The two racer snapshots objects: RacerSnapshots::Destroy, a tail call.
 PPC_FUNC_IMPL(__imp__sub_825DB170) {
     ctx.r3 = static_init::kSnapshotsA;
-    PPC_CALL_UNBUILT(0x825DB178, 0x82104630);
+    sub_82104630(ctx, base);
 }
 PPC_FORWARD(sub_825DB170)
 
@@ -246,7 +246,7 @@ QEL_EMPTY_EXIT_FUNCTION(825DB1A8)
 
 PPC_FUNC_IMPL(__imp__sub_825DB1B0) {
     ctx.r3 = static_init::kSnapshotsB;
-    PPC_CALL_UNBUILT(0x825DB1B8, 0x82104630);
+    sub_82104630(ctx, base);
 }
 PPC_FORWARD(sub_825DB1B0)
 

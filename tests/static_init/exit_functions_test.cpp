@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "c_runtime/flags.h"
+#include "records/racer_snapshots.h"
 #include "records/static_init.h"
 #include "startup_fixture.h"
 
@@ -67,10 +68,17 @@ TEST_F(StartupTest, TheOnlineRecordsAreHandedToTheirReleases) {
     EXPECT_EQ(ObjectsOf(kOnlineStateRelease), std::vector<uint32_t>{si::kOnlineState});
 }
 
-TEST_F(StartupTest, TheSnapshotObjectsAreDestroyed) {
+// RacerSnapshots::Destroy runs on each object; its element destructor is
+// empty, so not one byte of either object changes.
+TEST_F(StartupTest, TheSnapshotObjectsAreDestroyedWithoutAChange) {
+    FLAGS_native_c_runtime_storage_().set(true);  // the fixture puts it back
+    for (const uint32_t object : {si::kSnapshotsA, si::kSnapshotsB})
+        for (uint32_t at = 0; at < racer_snapshots::kSize; ++at) Write<uint8_t>(object + at, static_cast<uint8_t>(at * 7));
     Run(&sub_825DB170);
     Run(&sub_825DB1B0);
-    EXPECT_EQ(ObjectsOf(kSnapshotsDestroy), (std::vector<uint32_t>{si::kSnapshotsA, si::kSnapshotsB}));
+    for (const uint32_t object : {si::kSnapshotsA, si::kSnapshotsB})
+        for (uint32_t at = 0; at < racer_snapshots::kSize; ++at)
+            ASSERT_EQ(Read<uint8_t>(object + at), static_cast<uint8_t>(at * 7)) << std::hex << object << " +" << at;
 }
 
 // Releases that free a block only when there is one.

@@ -4,8 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "records/racer_snapshots.h"
 #include "records/static_init.h"
 #include "startup_fixture.h"
+#include "support/snapshot_map.h"
 
 namespace static_init_test {
 namespace {
@@ -93,13 +95,32 @@ TEST_F(StartupTest, CameraPassesAreBuiltFirstFirstWithTheirTableAndFiveOnes) {
     EXPECT_EQ(ObjectsOf(kCameraConstruct), expected);
 }
 
+// The fourteen blocks of the two static snapshot objects are built by their
+// constructor: lane 3 of every vector member holds the constant one (the
+// five track records' vectors) or zero (all others), and no other byte of
+// the objects is written.
+TEST_F(StartupTest, TheStaticSnapshotBlocksHoldTheirLaneThreeConstants) {
+    for (const uint32_t object : {si::kSnapshotsA, si::kSnapshotsB}) Fill(object, racer_snapshots::kSize);
+    WalkTitleTable();
+    namespace map = test_support::snapshot_map;
+    std::vector<uint32_t> expected(racer_snapshots::kSize, kDirtWord);
+    std::vector<bool> lane(racer_snapshots::kSize, false);
+    for (const auto& [constant, word] : {std::pair{map::LaneConstant::kK30, kOne}, std::pair{map::LaneConstant::kK34, kZero}})
+        for (const uint32_t at : map::LaneThreeWords(constant))
+            for (uint32_t k = 0; k < racer_snapshots::kBlockCount; ++k) {
+                const uint32_t offset = racer_snapshots::kBlocks + racer_snapshots::kBlockSize * k + at;
+                expected[offset] = word;
+                lane[offset] = true;
+            }
+    for (const uint32_t object : {si::kSnapshotsA, si::kSnapshotsB})
+        for (uint32_t at = 0; at < racer_snapshots::kSize; at += 4) {
+            const uint32_t want = lane[at] ? expected[at] : kDirtWord;
+            ASSERT_EQ(Read<uint32_t>(object + at), want) << std::hex << "object 0x" << object << " +" << std::dec << at;
+        }
+}
+
 TEST_F(StartupTest, ObjectsWithConstructorsAreBuiltInTheirOrder) {
     WalkTitleTable();
-    std::vector<uint32_t> blocks;
-    for (uint32_t object : {0x82704430u, 0x82842D60u}) {
-        for (uint32_t i = 0; i < 7; ++i) blocks.push_back(object + 5232 * i);
-    }
-    EXPECT_EQ(ObjectsOf(kSnapshotBlockConstruct), blocks);
     EXPECT_EQ(ObjectsOf(kOrderedMapConstruct), (std::vector<uint32_t>{0x826C77F0, 0x826C77FC, 0x826C7808, 0x826C7814}));
     EXPECT_EQ(ObjectsOf(kGarageCarReset), (std::vector<uint32_t>{0x82814EB8, 0x82814EB8 + 1972}));
     EXPECT_EQ(ObjectsOf(kOnlineSessionConstruct), std::vector<uint32_t>{si::kOnlineSession});

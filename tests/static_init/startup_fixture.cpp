@@ -34,8 +34,7 @@ void BindStartupEdges(test_support::FakeCallees& fakes) {
     // rely on: the surface query's answer.
     for (uint32_t callee : {kCameraConstruct, kUiMoviesAllocTable, kOnlineSessionConstruct, kOnlineSessionDelete,
                             kOnlineStateClearNine, kOnlineStateRelease, kOrderedMapConstruct, kOrderedMapDestruct,
-                            kSnapshotBlockConstruct, kSnapshotsDestroy, kGarageCarReset, kPtrListClear,
-                            kResetBaseTable}) {
+                            kGarageCarReset, kPtrListClear, kResetBaseTable}) {
         fakes.Bind(callee);
     }
     fakes.Bind(kSurfaceEdramTiles, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kEdramTilesAnswer; });

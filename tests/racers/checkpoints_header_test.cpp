@@ -1,0 +1,207 @@
+// The snapshot header check: a header read back from a save image or left by
+// an earlier race is refused field by field before anything of it goes back
+// into the race object; RestoreAll and RestoreResume then write one error
+// line naming the field and restore neither the header nor the cars.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "checkpoints_fixture.h"
+#include "qel_pch.h"
+#include "records/race_object.h"
+#include "snapshot_header_check.h"
+#include "support/log_file_capture.h"
+
+namespace {
+
+using namespace checkpoints;
+namespace rs = racer_snapshots;
+namespace ro = race_object;
+namespace re = racer_entry;
+namespace hc = snapshot_header_check;
+
+constexpr uint32_t kRacerCount = 8;  // the field's race data cars
+
+constexpr uint32_t HeaderEntry(uint32_t object, uint32_t n, uint32_t field) {
+    return object + rs::kEntries + re::kSize * n + field;
+}
+
+struct HeaderCase {
+    const char* name;
+    std::function<void(const GuestImage&, uint32_t object)> write;
+    const char* field;  // nullptr: the header passes
+    int32_t index;
+    uint32_t value;
+};
+
+void Count(const GuestImage& image, uint32_t object, uint32_t offset, uint32_t value) {
+    image.Write<uint32_t>(object + rs::kCounts + offset, value);
+}
+
+const std::vector<HeaderCase>& Cases() {
+    namespace c = rs::counts;
+    static const std::vector<HeaderCase> cases = {
+        {"SevenRacersPass", [](auto& i, uint32_t o) { Count(i, o, c::kRacerCount, 7); }, nullptr, 0, 0},
+        {"EightRacersAreRefused", [](auto& i, uint32_t o) { Count(i, o, c::kRacerCount, 8); }, hc::kRacerCount, -1, 8},
+        {"ANegativeRacerCountIsRefused", [](auto& i, uint32_t o) { Count(i, o, c::kRacerCount, 0xFFFFFFFFu); },
+         hc::kRacerCount, -1, 0xFFFFFFFFu},
+        {"SeventySevenMainEntriesPass", [](auto& i, uint32_t o) { Count(i, o, c::kMainCount, 77); }, nullptr, 0, 0},
+        {"SeventyEightMainEntriesAreRefused", [](auto& i, uint32_t o) { Count(i, o, c::kMainCount, 78); },
+         hc::kMainCount, -1, 78},
+        {"ThreeMainAndFourExtraActivePass",
+         [](auto& i, uint32_t o) {
+             Count(i, o, c::kActiveMain, 3);
+             Count(i, o, c::kActiveExtra, 4);
+         },
+         nullptr, 0, 0},
+        {"FourMainAndFourExtraActiveAreRefused",
+         [](auto& i, uint32_t o) {
+             Count(i, o, c::kActiveMain, 4);
+             Count(i, o, c::kActiveExtra, 4);
+         },
+         hc::kActiveCounts, -1, 8},
+        {"ActiveCountsThatWrapToFewAreRefused",
+         [](auto& i, uint32_t o) {
+             Count(i, o, c::kActiveMain, 0xFFFFFFFFu);
+             Count(i, o, c::kActiveExtra, 2);
+         },
+         hc::kActiveCounts, -1, 1},
+        {"VehicleSixPasses", [](auto& i, uint32_t o) { i.template Write<int32_t>(HeaderEntry(o, 5, re::kVehicle), 6); },
+         nullptr, 0, 0},
+        {"VehicleSevenIsRefused",
+         [](auto& i, uint32_t o) { i.template Write<int32_t>(HeaderEntry(o, 5, re::kVehicle), 7); }, hc::kEntryVehicle, 5,
+         7},
+        {"VehicleMinusTwoInTheLastExtraEntryIsRefused",
+         [](auto& i, uint32_t o) { i.template Write<int32_t>(HeaderEntry(o, 79, re::kVehicle), -2); },
+         hc::kEntryVehicle, 79, 0xFFFFFFFEu},
+        {"TheLastCarEntryPasses",
+         [](auto& i, uint32_t o) { i.template Write<int32_t>(HeaderEntry(o, 3, re::kCarEntry), kRacerCount - 1); },
+         nullptr, 0, 0},
+        {"ACarEntryAtTheRacerCountIsRefused",
+         [](auto& i, uint32_t o) { i.template Write<int32_t>(HeaderEntry(o, 3, re::kCarEntry), kRacerCount); },
+         hc::kEntryCarEntry, 3, kRacerCount},
+        {"ACarEntryOfMinusTwoIsRefused",
+         [](auto& i, uint32_t o) { i.template Write<int32_t>(HeaderEntry(o, 40, re::kCarEntry), -2); },
+         hc::kEntryCarEntry, 40, 0xFFFFFFFEu},
+        {"TheRoutesLastSectionPasses",
+         [](auto& i, uint32_t o) { i.template Write<int16_t>(HeaderEntry(o, 1, re::kSection), 2); }, nullptr, 0, 0},
+        {"ASectionPastTheRouteIsRefused",
+         [](auto& i, uint32_t o) { i.template Write<int16_t>(HeaderEntry(o, 1, re::kSection), 3); }, hc::kEntrySection,
+         1, 3},
+        {"ASectionOfMinusTwoIsRefused",
+         [](auto& i, uint32_t o) { i.template Write<int16_t>(HeaderEntry(o, 2, re::kSection), -2); },
+         hc::kEntrySection, 2, 0xFFFFFFFEu},
+        {"WithoutARouteSection299Passes",
+         [](auto& i, uint32_t o) {
+             i.template Write<uint32_t>(kRouteObject, 0);
+             i.template Write<int16_t>(HeaderEntry(o, 1, re::kSection), 299);
+         },
+         nullptr, 0, 0},
+        {"WithoutARouteSection300IsRefused",
+         [](auto& i, uint32_t o) {
+             i.template Write<uint32_t>(kRouteObject, 0);
+             i.template Write<int16_t>(HeaderEntry(o, 1, re::kSection), 300);
+         },
+         hc::kEntrySection, 1, 300},
+        {"ALongRouteStillStopsAt300",
+         [](auto& i, uint32_t o) {
+             i.template Write<uint32_t>(kRouteRecord + route::kSectionCount, 5000);
+             i.template Write<int16_t>(HeaderEntry(o, 1, re::kSection), 300);
+         },
+         hc::kEntrySection, 1, 300},
+        {"ASlotWordOfMinusOnePasses",
+         [](auto& i, uint32_t o) { i.template Write<int32_t>(o + rs::kSlotWords + 4 * 2, -1); }, nullptr, 0, 0},
+        {"ASlotWordOfMinusTwoIsRefused",
+         [](auto& i, uint32_t o) { i.template Write<int32_t>(o + rs::kSlotWords + 4 * 2, -2); }, hc::kSlotWord, 2,
+         0xFFFFFFFEu},
+    };
+    return cases;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<HeaderCase>& info) { return info.param.name; }
+
+// A start snapshot the field's TakeStart took, with the case's field.
+struct TakenField {
+    GuestImage image = MakeField({.slots = {0, 2}});
+    FakeCallees fakes{image};
+    FieldFakes field{fakes};
+    TakenField() { race::Call(image, sub_82104D40, {}); }
+};
+
+class HeaderCheck : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(HeaderCheck, NamesTheFirstFieldThatFails) {
+    const HeaderCase& c = GetParam();
+    TakenField taken;
+    ASSERT_FALSE(hc::Find(taken.image.base(), kStart, kRacerCount)) << "the field's own snapshot passes";
+    c.write(taken.image, kStart);
+    const auto fault = hc::Find(taken.image.base(), kStart, kRacerCount);
+    if (c.field == nullptr) {
+        EXPECT_FALSE(fault) << fault->field;
+        return;
+    }
+    ASSERT_TRUE(fault);
+    EXPECT_STREQ(fault->field, c.field);
+    EXPECT_EQ(fault->index, c.index);
+    EXPECT_EQ(fault->value, c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, HeaderCheck, ::testing::ValuesIn(Cases()), CaseName);
+
+std::vector<HeaderCase> Refused() {
+    std::vector<HeaderCase> out;
+    for (const HeaderCase& c : Cases())
+        if (c.field != nullptr) out.push_back(c);
+    return out;
+}
+
+struct RestoreFlow {
+    const char* name;
+    PPCFunc* function;
+    uint32_t object;
+};
+
+class RefusedHeader : public ::testing::TestWithParam<std::tuple<HeaderCase, RestoreFlow>> {};
+
+TEST_P(RefusedHeader, RestoresNeitherTheRacersNorTheCarsAndSaysWhy) {
+    const auto& [c, flow] = GetParam();
+    TakenField taken;
+    GuestImage& image = taken.image;
+    race::Call(image, sub_82104E68, {});
+    c.write(image, flow.object);
+    MoveRaceOn(image, {.slots = {0, 2}}, 11);
+    const GuestImage before = image.Clone();
+    taken.field.log().Clear();
+    test_support::LogFileCapture capture("qel_checkpoints");
+
+    race::Call(image, flow.function, {});
+
+    const std::string text = capture.Text();
+    size_t lines = 0;
+    for (size_t at = text.find(flow.name); at != std::string::npos; at = text.find(flow.name, at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << text;
+    EXPECT_NE(text.find(c.field), std::string::npos) << text;
+    EXPECT_TRUE(taken.field.log().To(fn::kBlockRestore).empty());
+    EXPECT_TRUE(taken.field.log().To(callee::kPlaceOnRoute).empty());
+    for (uint32_t n = 0; n < ro::kEntryCount; ++n)
+        for (uint32_t at = re::kCode; at < re::kSize; at += 4)
+            ASSERT_EQ(image.Read<uint32_t>(Entry(n) + at), before.Read<uint32_t>(Entry(n) + at))
+                << "entry " << n << " +" << at;
+    EXPECT_EQ(taken.field.log().To(fn::kRebuildVehicles).size(), 1u) << "the race's own entries are rebuilt";
+    EXPECT_EQ(taken.field.log().To(fn::kReorder).size(), 1u);
+    EXPECT_EQ(image.Read<uint32_t>(kStore + input_store::kRestored), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, RefusedHeader,
+    ::testing::Combine(::testing::ValuesIn(Refused()),
+                       ::testing::Values(RestoreFlow{"RacerSnapshots::RestoreAll", sub_821046F8, kStart},
+                                         RestoreFlow{"RacerSnapshots::RestoreResume", sub_82104898, kResume})),
+    [](const ::testing::TestParamInfo<std::tuple<HeaderCase, RestoreFlow>>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param).object == kStart ? "InRestoreAll" : "InRestoreResume");
+    });
+
+}  // namespace
