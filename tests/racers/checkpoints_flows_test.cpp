@@ -469,3 +469,48 @@ TEST(CheckpointSequence, OriginFiveLeavesTheRaceObjectsHeaderAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every function of the object and the checkpoints gives its caller back
+// r1, LR, r27 to r31 and f31 (RestoreResume keeps the speed in f31 across
+// its calls; the flows keep the store, the race, the slot, the block and
+// the vehicle in r27 to r31).
+struct KeptCase {
+    const char* name;
+    PPCFunc* function;
+    uint32_t r3, r4;
+};
+
+class KeptRegisters : public ::testing::TestWithParam<KeptCase> {};
+
+TEST_P(KeptRegisters, ComeBackAsTheCallerLeftThem) {
+    const KeptCase& c = GetParam();
+    GuestImage image = MakeField({.slots = {0, 2}});
+    FakeCallees fakes(image);
+    FieldFakes field(fakes);
+    race::Call(image, sub_82104D40, {});
+    race::Call(image, sub_82104E68, {});
+    PPCContext ctx = MakeContext();
+    ctx.r3 = c.r3;
+    ctx.r4 = c.r4;
+    ctx.lr = race::kReturnAddress;
+    for (int r = 27; r <= 31; ++r) ctx.gpr(r) = 0x1234567800000000ull + static_cast<uint64_t>(r);
+    ctx.f31 = -7.25;
+    PPCContext in = ctx;
+    c.function(ctx, image.base());
+    EXPECT_EQ(ctx.r1, in.r1);
+    EXPECT_EQ(ctx.lr, in.lr);
+    for (int r = 27; r <= 31; ++r) EXPECT_EQ(ctx.gpr(r), in.gpr(r)) << "r" << r;
+    EXPECT_EQ(std::bit_cast<uint64_t>(ctx.f31), std::bit_cast<uint64_t>(in.f31));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, KeptRegisters,
+    ::testing::Values(KeptCase{"SaveAll", sub_82104AB8, 0x4B000000u, 0}, KeptCase{"Copy", sub_82104EA8, 0x4B100000u, kStart},
+                      KeptCase{"Destroy", sub_82104630, kStart, 0}, KeptCase{"Delete", sub_82104CE0, kStore, 0},
+                      KeptCase{"TakeStart", sub_82104D40, 0, 0}, KeptCase{"TakeResume", sub_82104E68, 0, 0},
+                      KeptCase{"RestoreAll", sub_821046F8, 0, 0}, KeptCase{"RestoreResume", sub_82104898, 0, 0}),
+    [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
