@@ -79,7 +79,7 @@ constexpr uint32_t kRouteSections = 12;     // table of section record addresses
 constexpr uint32_t kSectionRoadKind = 3;    // byte of a section record
 
 // Race data words read here.
-constexpr uint32_t kPatternBase = 670432;   // added to an extra entry's pattern counter
+constexpr uint32_t kPatternBase = race_data::kRandomTenth;  // added to an extra entry's pattern counter
 constexpr uint32_t kHoldExtras = 0x4000;    // race flags: no extra racers, drop them all
 constexpr uint32_t kNoSpawn = 0x2000;       // race flags: keep, but spawn none
 constexpr uint32_t kSpawnAhead = 0x1000;    // race flags: always spawn ahead

@@ -31,6 +31,7 @@ inline constexpr uint32_t kRacerRecords = 367336;
 inline constexpr uint32_t kWord670416 = 670416;  // 1 after a reset
 inline constexpr uint32_t kTailZeros = 670420;   // seven words, 0 after a reset
 inline constexpr uint32_t kTailZeroCount = 7;
+inline constexpr uint32_t kRandomTenth = 670432;  // rand() mod 10 at a race's set-up; added to the extra racers' pattern counters
 inline constexpr uint32_t kSetupOrigin = 670448;  // which path set the race up: 1 to 7 (6 an online race, 7 after a reset)
 inline constexpr uint32_t kRaceMode = 670452;     // the race mode (RaceOverlays::RaceMode): 2 after a reset
 inline constexpr uint32_t kSetupOriginAfterReset = 7;

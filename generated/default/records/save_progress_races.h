@@ -169,7 +169,7 @@ using ::race_data::kRacerRecords;
 // The racer records fill the space up to their count.
 inline constexpr int32_t kRacerCapacity =
     static_cast<int32_t>((kRacerRecordCount - kRacerRecords) / ::race_data::racer_records::kRecordSize);
-inline constexpr uint32_t kRandomTenth = 670432;
+using ::race_data::kRandomTenth;
 using ::race_data::kRaceMode;     // the race mode (RaceOverlays::RaceMode)
 using ::race_data::kSetupOrigin;  // which path set the race up
 }  // namespace race_fields
