@@ -36,10 +36,11 @@ namespace {
 namespace rs = racer_snapshot;
 namespace rsb = racer_snapshot_block;
 using racer_snapshot_steps::CallsOf;
+using racer_snapshot_steps::CloseSection;
+using racer_snapshot_steps::OpenSection;
 using racer_snapshot_steps::Returns;
 
 constexpr uint32_t kOneSavedFrame = 96;
-constexpr uint32_t kTwoSavedFrame = 112;
 
 constexpr uint32_t kRacerSnapshotCtor = 0x82104C20u;
 constexpr uint32_t kCollisionCtor = 0x82104690u;
@@ -59,23 +60,13 @@ static_assert(kShapeSave + 8 * (CallsOf(rsb::shape::kRows) + 1) < 0x821033F0u);
 static_assert(kCollisionSave + 8 * (CallsOf(rsb::collision::kHeadRows) + CallsOf(rsb::collision::kTailRows) + 3) <
               0x821034B8u);
 
-// r31 := r3 (the section), r30 := r4 (the live record) in a two-register
-// frame.
-void OpenSection(PPCContext& ctx, uint8_t* base) {
-    guest_frames::Open(ctx, base, kTwoSavedFrame, 2);
-    ctx.r31 = ctx.r3;
-    ctx.r30 = ctx.r4;
-}
-
-void CloseSection(PPCContext& ctx, uint8_t* base) { guest_frames::Close(ctx, base, kTwoSavedFrame, 2); }
-
 }  // namespace
 
 // sub_821042A0 ShapeSnapshot::ShapeSnapshot(r3 record): K34 in lane 3 of its
 // 20 vectors; r3 the record.
 PPC_FUNC_IMPL(__imp__sub_821042A0) {
     EnterScalar(ctx);
-    racer_snapshot_steps::LoadLaneConstant(ctx, base, rsb::kK34);
+    racer_snapshot_steps::LoadLaneConstant(ctx, base, kZero);
     racer_snapshot_steps::StoreLanes(ctx, base, rsb::shape::kRows, ctx.r3);
 }
 PPC_FORWARD(sub_821042A0)
@@ -94,7 +85,7 @@ PPC_FUNC_IMPL(__imp__sub_82104690) {
     ctx.lr = returns.Next();
     sub_821042A0(ctx, base);
     EnterScalar(ctx);
-    racer_snapshot_steps::LoadLaneConstant(ctx, base, rsb::kK34);
+    racer_snapshot_steps::LoadLaneConstant(ctx, base, kZero);
     racer_snapshot_steps::StoreLanes(ctx, base, rsb::collision::kHeadRows, ctx.r31);
     racer_snapshot_steps::StoreLanes(ctx, base, rsb::collision::kTailRows, ctx.r31);
     ctx.r3 = ctx.r31;
@@ -107,7 +98,7 @@ PPC_FORWARD(sub_82104690)
 // section.
 PPC_FUNC_IMPL(__imp__sub_82102888) {
     EnterScalar(ctx);
-    racer_snapshot_steps::LoadLaneConstant(ctx, base, rsb::kK34);
+    racer_snapshot_steps::LoadLaneConstant(ctx, base, kZero);
     racer_snapshot_steps::StoreLanes(ctx, base, rsb::vehicle::kRows, ctx.r3);
 }
 PPC_FORWARD(sub_82102888)
@@ -119,11 +110,11 @@ PPC_FUNC_IMPL(__imp__sub_82104C20) {
     guest_frames::Open(ctx, base, kOneSavedFrame, 1);
     ctx.r31 = ctx.r3;
     EnterScalar(ctx);
-    racer_snapshot_steps::LoadLaneConstant(ctx, base, rsb::kK30);
+    racer_snapshot_steps::LoadLaneConstant(ctx, base, kOne);
     for (const uint32_t record : rsb::track::kRecords)
         for (const uint32_t v : rsb::kTrackPositionVectors)
             racer_snapshot_steps::StoreLane(ctx, base, ctx.r31, rsb::track::kSection + record + v);
-    racer_snapshot_steps::LoadLaneConstant(ctx, base, rsb::kK34);
+    racer_snapshot_steps::LoadLaneConstant(ctx, base, kZero);
     racer_snapshot_steps::StoreLanes(ctx, base, rsb::body::kRows, U32(ctx.r31 + rsb::body::kSection));
     Returns returns(kRacerSnapshotCtor);
     ctx.r3 = U32(ctx.r31 + rs::kVehicle);  // addi r3,r31,1136
@@ -138,8 +129,8 @@ PPC_FUNC_IMPL(__imp__sub_82104C20) {
 PPC_FORWARD(sub_82104C20)
 
 // sub_82104380 TrackSnapshot::Save(r3 section, r4 vehicle): the flags word
-// +6148, the word +6152, the 112-byte speed record by memcpy and the five
-// track positions.
+// +6148, the word +6152, the route state to the record's end (+6160..+6271)
+// by memcpy and the five track positions.
 PPC_FUNC_IMPL(__imp__sub_82104380) {
     OpenSection(ctx, base);
     Returns returns(kTrackSave);

@@ -30,9 +30,9 @@ namespace rs = racer_snapshot;
 namespace rsb = racer_snapshot_block;
 namespace col = racer_snapshot_block::collision;
 using racer_snapshot_steps::CallsOf;
+using racer_snapshot_steps::CloseSection;
+using racer_snapshot_steps::OpenSection;
 using racer_snapshot_steps::Returns;
-
-constexpr uint32_t kFrame = 112;
 
 constexpr uint32_t kRacerRestore = 0x821044D8u;
 constexpr uint32_t kTrackRestore = 0x82104310u;
@@ -49,7 +49,8 @@ constexpr uint32_t kCopyShapes = 0x82104460u;
 constexpr uint32_t kShapeCopy = 0x821041C0u;
 
 // The return addresses stay inside each function (the next function's
-// address is its end).
+// address is its end; CollisionSnapshot::Copy's is RacerSnapshots::Destroy
+// at 0x82104630).
 constexpr uint32_t kCollisionCalls = CallsOf(col::kHeadRows) + CallsOf(col::kTailRows) + 2;
 static_assert(kTrackRestore + 8 * (CallsOf(rsb::track::kRows) + 1) < 0x82104380u);
 static_assert(kBodyRestore + 8 * (CallsOf(rsb::body::kRows) + 1) < 0x82103300u);
@@ -61,16 +62,7 @@ static_assert(kBodyCopy + 8 * (CallsOf(rsb::body::kRows) + 1) < 0x82103CB8u);
 static_assert(kVehicleCopy + 8 * (CallsOf(rsb::vehicle::kRows) + 1) < 0x821041C0u);
 static_assert(kShapeCopy + 8 * (CallsOf(rsb::shape::kRows) + 1) < 0x821042A0u);
 static_assert(kCopyShapes + 8 * (CallsOf(col::kHeadRows) + 3) < 0x821044D8u);
-static_assert(kCollisionCopy + 8 * (CallsOf(col::kTailRows) + 2) < 0x82104690u);
-
-// r31 := r3, r30 := r4 in the two-register frame.
-void Open(PPCContext& ctx, uint8_t* base) {
-    guest_frames::Open(ctx, base, kFrame, 2);
-    ctx.r31 = ctx.r3;
-    ctx.r30 = ctx.r4;
-}
-
-void Close(PPCContext& ctx, uint8_t* base) { guest_frames::Close(ctx, base, kFrame, 2); }
+static_assert(kCollisionCopy + 8 * (CallsOf(col::kTailRows) + 2) < 0x82104630u);
 
 // r3 := r31 + to, r4 := r30 + from or the word there; bl.
 void CallOnSections(PPCContext& ctx, uint8_t* base, PPCFunc* callee, uint32_t to, uint32_t from, Returns& returns) {
@@ -91,43 +83,43 @@ void CallOnWord(PPCContext& ctx, uint8_t* base, PPCFunc* callee, uint32_t to, ui
 
 // sub_82104310 TrackSnapshot::Restore(r3 section, r4 vehicle).
 PPC_FUNC_IMPL(__imp__sub_82104310) {
-    Open(ctx, base);
+    OpenSection(ctx, base);
     Returns returns(kTrackRestore);
     racer_snapshot_steps::RestoreRows(ctx, base, rsb::track::kRows, returns);
-    Close(ctx, base);
+    CloseSection(ctx, base);
 }
 PPC_FORWARD(sub_82104310)
 
 // sub_821031A0 BodySnapshot::Restore(r3 section, r4 body).
 PPC_FUNC_IMPL(__imp__sub_821031A0) {
-    Open(ctx, base);
+    OpenSection(ctx, base);
     EnterScalar(ctx);
     Returns returns(kBodyRestore);
     racer_snapshot_steps::RestoreRows(ctx, base, rsb::body::kRows, returns);
-    Close(ctx, base);
+    CloseSection(ctx, base);
 }
 PPC_FORWARD(sub_821031A0)
 
 // sub_82102C60 VehicleSnapshot::Restore(r3 section, r4 vehicle).
 PPC_FUNC_IMPL(__imp__sub_82102C60) {
-    Open(ctx, base);
+    OpenSection(ctx, base);
     EnterScalar(ctx);
     Returns returns(kVehicleRestore);
     racer_snapshot_steps::RestoreRows(ctx, base, rsb::vehicle::kRows, returns);
-    Close(ctx, base);
+    CloseSection(ctx, base);
 }
 PPC_FORWARD(sub_82102C60)
 
 // sub_82102AA8 ShapeSnapshot::Restore(r3 record, r4 shape): the shape's
 // fields, then the low half of the record's word +448 as its half-word +112.
 PPC_FUNC_IMPL(__imp__sub_82102AA8) {
-    Open(ctx, base);
+    OpenSection(ctx, base);
     EnterScalar(ctx);
     Returns returns(kShapeRestore);
     racer_snapshot_steps::RestoreRows(ctx, base, rsb::shape::kRows, returns);
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + rsb::shape::kHalfWord);  // lwz r11,448(r31)
     PPC_STORE_U16(U32(ctx.r30) + rsb::shape::kShapeHalf, ctx.r11);  // sth r11,112(r30)
-    Close(ctx, base);
+    CloseSection(ctx, base);
 }
 PPC_FORWARD(sub_82102AA8)
 
@@ -137,10 +129,10 @@ PPC_FORWARD(sub_82102AA8)
 // shape (+32) set to its own (+20), the two shapes from their records, and
 // the fields from +160.
 PPC_FUNC_IMPL(__imp__sub_82102B98) {
-    Open(ctx, base);
+    OpenSection(ctx, base);
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + col::kFlag);  // lwz r11,0(r31)
     if (U32(ctx.r11) == 0 || U32(ctx.r30) == 0) {       // cmplwi r11,0; beq; cmplwi r30,0; beq
-        Close(ctx, base);
+        CloseSection(ctx, base);
         return;
     }
     EnterScalar(ctx);
@@ -151,62 +143,62 @@ PPC_FUNC_IMPL(__imp__sub_82102B98) {
     CallOnWord(ctx, base, sub_82102AA8, col::kShapeA, col::kObjectShapeA, returns);
     CallOnWord(ctx, base, sub_82102AA8, col::kShapeB, col::kObjectShapeB, returns);
     racer_snapshot_steps::RestoreRows(ctx, base, col::kTailRows, returns);
-    Close(ctx, base);
+    CloseSection(ctx, base);
 }
 PPC_FORWARD(sub_82102B98)
 
 // sub_821044D8 RacerSnapshot::Restore(r3 block, r4 vehicle): the four
 // sections in Save's order.
 PPC_FUNC_IMPL(__imp__sub_821044D8) {
-    Open(ctx, base);
+    OpenSection(ctx, base);
     Returns returns(kRacerRestore);
     CallOnSections(ctx, base, sub_82104310, rs::kTrack, 0, returns);
     CallOnWord(ctx, base, sub_821031A0, rs::kBody, vehicles::record::kBody, returns);
     CallOnSections(ctx, base, sub_82102C60, rs::kVehicle, 0, returns);
     CallOnWord(ctx, base, sub_82102B98, rs::kCollision, vehicles::record::kCollisionObject, returns);
-    Close(ctx, base);
+    CloseSection(ctx, base);
 }
 PPC_FORWARD(sub_821044D8)
 
 // sub_821043F0 TrackSnapshot::Copy(r3 destination, r4 source section).
 PPC_FUNC_IMPL(__imp__sub_821043F0) {
-    Open(ctx, base);
+    OpenSection(ctx, base);
     Returns returns(kTrackCopy);
     racer_snapshot_steps::CopyRows(ctx, base, rsb::track::kRows, returns);
-    Close(ctx, base);
+    CloseSection(ctx, base);
 }
 PPC_FORWARD(sub_821043F0)
 
 // sub_82103B50 BodySnapshot::Copy(r3 destination, r4 source section).
 PPC_FUNC_IMPL(__imp__sub_82103B50) {
-    Open(ctx, base);
+    OpenSection(ctx, base);
     EnterScalar(ctx);
     Returns returns(kBodyCopy);
     racer_snapshot_steps::CopyRows(ctx, base, rsb::body::kRows, returns);
-    Close(ctx, base);
+    CloseSection(ctx, base);
 }
 PPC_FORWARD(sub_82103B50)
 
 // sub_82103CB8 VehicleSnapshot::Copy(r3 destination, r4 source section).
 PPC_FUNC_IMPL(__imp__sub_82103CB8) {
-    Open(ctx, base);
+    OpenSection(ctx, base);
     EnterScalar(ctx);
     Returns returns(kVehicleCopy);
     racer_snapshot_steps::CopyRows(ctx, base, rsb::vehicle::kRows, returns);
-    Close(ctx, base);
+    CloseSection(ctx, base);
 }
 PPC_FORWARD(sub_82103CB8)
 
 // sub_821041C0 ShapeSnapshot::Copy(r3 destination, r4 source record): the
 // fields and the whole word +448.
 PPC_FUNC_IMPL(__imp__sub_821041C0) {
-    Open(ctx, base);
+    OpenSection(ctx, base);
     EnterScalar(ctx);
     Returns returns(kShapeCopy);
     racer_snapshot_steps::CopyRows(ctx, base, rsb::shape::kRows, returns);
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r30) + rsb::shape::kHalfWord);  // lwz r11,448(r30)
     PPC_STORE_U32(U32(ctx.r31) + rsb::shape::kHalfWord, ctx.r11);  // stw r11,448(r31)
-    Close(ctx, base);
+    CloseSection(ctx, base);
 }
 PPC_FORWARD(sub_821041C0)
 
@@ -214,13 +206,13 @@ PPC_FORWARD(sub_821041C0)
 // at section +16): the two shape records, then the vectors, the matrix and
 // the float of section +944..+1043.
 PPC_FUNC_IMPL(__imp__sub_82104460) {
-    Open(ctx, base);
+    OpenSection(ctx, base);
     Returns returns(kCopyShapes);
     CallOnSections(ctx, base, sub_821041C0, 0, 0, returns);
     CallOnSections(ctx, base, sub_821041C0, col::kShapeB - col::kShapes, col::kShapeB - col::kShapes, returns);
     EnterScalar(ctx);
     racer_snapshot_steps::CopyRows(ctx, base, col::kHeadRows, returns, col::kShapes);
-    Close(ctx, base);
+    CloseSection(ctx, base);
 }
 PPC_FORWARD(sub_82104460)
 
@@ -228,26 +220,26 @@ PPC_FORWARD(sub_82104460)
 // the flag word whatever it holds, CopyShapes on section +16, the fields
 // from +1056.
 PPC_FUNC_IMPL(__imp__sub_82104598) {
-    Open(ctx, base);
+    OpenSection(ctx, base);
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r30) + col::kFlag);  // lwz r11,0(r30)
     PPC_STORE_U32(U32(ctx.r31) + col::kFlag, ctx.r11);  // stw r11,0(r31)
     Returns returns(kCollisionCopy);
     CallOnSections(ctx, base, sub_82104460, col::kShapes, col::kShapes, returns);
     EnterScalar(ctx);
     racer_snapshot_steps::CopyRows(ctx, base, col::kTailRows, returns);
-    Close(ctx, base);
+    CloseSection(ctx, base);
 }
 PPC_FORWARD(sub_82104598)
 
 // sub_82104BC0 RacerSnapshot::Copy(r3 destination, r4 source block): the
 // four sections in Save's order.
 PPC_FUNC_IMPL(__imp__sub_82104BC0) {
-    Open(ctx, base);
+    OpenSection(ctx, base);
     Returns returns(kRacerCopy);
     CallOnSections(ctx, base, sub_821043F0, rs::kTrack, rs::kTrack, returns);
     CallOnSections(ctx, base, sub_82103B50, rs::kBody, rs::kBody, returns);
     CallOnSections(ctx, base, sub_82103CB8, rs::kVehicle, rs::kVehicle, returns);
     CallOnSections(ctx, base, sub_82104598, rs::kCollision, rs::kCollision, returns);
-    Close(ctx, base);
+    CloseSection(ctx, base);
 }
 PPC_FORWARD(sub_82104BC0)

@@ -2,10 +2,11 @@
 // of a section's field table moved from one record to another in the
 // title's instructions (words through r11, floats through f0, bytes, 64-bit
 // words, and the copy routines called with r3 = destination, r4 = source),
-// the lane-3 stores of the constructors, and the return addresses of the
-// calls.
+// the lane-3 stores of the constructors, the return addresses of the calls,
+// and the two-register frame the section functions open.
 #pragma once
 
+#include "guest_frames.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
 #include "records/racer_snapshot_block.h"
@@ -24,6 +25,20 @@ public:
 private:
     uint32_t next_;
 };
+
+// The section functions' frame: LR at the caller's r1 - 8, r31 (the section
+// or block; for a copy the destination) at -16 and r30 (the live record; for
+// a copy the source) at -24, in 112 bytes.
+inline constexpr uint32_t kTwoSavedFrame = 112;
+
+// r31 := r3, r30 := r4 in the two-register frame.
+inline void OpenSection(PPCContext& ctx, uint8_t* base) {
+    guest_frames::Open(ctx, base, kTwoSavedFrame, 2);
+    ctx.r31 = ctx.r3;
+    ctx.r30 = ctx.r4;
+}
+
+inline void CloseSection(PPCContext& ctx, uint8_t* base) { guest_frames::Close(ctx, base, kTwoSavedFrame, 2); }
 
 // How many calls moving these rows takes.
 template <size_t N>
@@ -118,10 +133,11 @@ void CopyRows(PPCContext& ctx, uint8_t* base, const rsb::Row (&rows)[N], Returns
         MoveRow(ctx, base, row, ctx.r31, row.at - shift, ctx.r30, row.at - shift, returns);
 }
 
-// lis r11,-32256; lfs f0,<K30 or K34>(r11).
-inline void LoadLaneConstant(PPCContext& ctx, uint8_t* base, uint32_t constant) {
-    ctx.r11 = 0xFFFFFFFF82000000ull;
-    ctx.f0 = ppc_ops::Lfs(base, ppc_ops::U32(ctx.r11 + (constant - 0x82000000u)));
+// lis r11,-32256; lfs f0,<low>(r11): low is ppc_ops::kOne for K30,
+// ppc_ops::kZero for K34.
+inline void LoadLaneConstant(PPCContext& ctx, uint8_t* base, int32_t low) {
+    ctx.r11 = ppc_ops::kConstantsHigh;
+    ctx.f0 = ppc_ops::Lfs(base, ppc_ops::U32(ctx.r11 + low));
 }
 
 // stfs f0,<at + 12>(<record>): lane 3 of the vector at `at`.

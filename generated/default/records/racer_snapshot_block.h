@@ -5,12 +5,14 @@
 // the section, Restore back, Copy from section to section at the same
 // offset; the rows are the stored format, so they are kept byte for byte.
 // The constructors give lane 3 (bytes +12..+15) of every vector member a
-// title constant: K30 in the five track records, K34 everywhere else.
+// title constant: K30 (ppc_ops::kOne) in the five track records, K34
+// (ppc_ops::kZero) everywhere else.
 #pragma once
 
 #include <cstdint>
 
 #include "records/racer_snapshots.h"
+#include "records/vehicle.h"
 
 namespace racer_snapshot_block {
 
@@ -34,9 +36,7 @@ struct Row {
     uint32_t count = 1;
 };
 
-// The title constants of the vectors' lane 3.
-inline constexpr uint32_t kK30 = 0x82000A30u;
-inline constexpr uint32_t kK34 = 0x82000A34u;
+// The byte offset of a vector's lane 3.
 inline constexpr uint32_t kLaneThree = 12;
 
 // The vector members of the records the copy routines move: lane 3 of each
@@ -45,20 +45,24 @@ inline constexpr uint32_t kTrackPositionVectors[] = {16, 32, 48, 64};
 inline constexpr uint32_t kWheelVectors[] = {64, 80, 112, 128, 144, 160, 336};
 inline constexpr uint32_t kWheelRecord2Vectors[] = {0, 16, 32, 48, 64, 80};
 
-// TrackSnapshot (block +0): the vehicle's words, its speed record, its own
-// track position and the four wheel track positions.
+// TrackSnapshot (block +0): the vehicle's words, its route state to the
+// record's end, its own track position and the four wheel track positions.
 namespace track {
+namespace vr = vehicles::record;
 inline constexpr uint32_t kSection = racer_snapshot::kTrack;
+// The route state and the record's last word, in one memcpy.
+inline constexpr uint32_t kRouteStateRun = vehicles::kRecordSize - vr::kRouteState;
 inline constexpr Row kRows[] = {
-    {0, 6148, Move::kWord},   // the car's flags: non-zero marks a block that holds a racer
+    {0, vr::kCarFlags, Move::kWord},  // the car's flags: non-zero marks a block that holds a racer
     {4, 6152, Move::kWord},
-    {16, 6160, Move::kRun, 112},
-    {128, 5232, Move::kTrackPosition},  // the vehicle's own track position
-    {224, 5328, Move::kTrackPosition},  // wheel 0's, then 96 bytes apart
-    {320, 5424, Move::kTrackPosition},
-    {416, 5520, Move::kTrackPosition},
-    {512, 5616, Move::kTrackPosition},
+    {16, vr::kRouteState, Move::kRun, kRouteStateRun},
+    {128, vr::kTrackPosition, Move::kTrackPosition},  // the vehicle's own track position
+    {224, vr::kWheelContacts + 0 * vr::kContactSize, Move::kTrackPosition},  // the four wheels'
+    {320, vr::kWheelContacts + 1 * vr::kContactSize, Move::kTrackPosition},
+    {416, vr::kWheelContacts + 2 * vr::kContactSize, Move::kTrackPosition},
+    {512, vr::kWheelContacts + 3 * vr::kContactSize, Move::kTrackPosition},
 };
+static_assert(kRouteStateRun == 112);
 // The track records whose vectors the constructor fills with K30.
 inline constexpr uint32_t kRecords[] = {128, 224, 320, 416, 512};
 }  // namespace track
@@ -130,7 +134,6 @@ inline constexpr Row kRows[] = {
 };
 // The shape's unsigned half-word, held zero-extended in a word.
 inline constexpr uint32_t kHalfWord = 448;
-inline constexpr uint32_t kHalfWordLow = 450;  // what Restore writes back
 inline constexpr uint32_t kShapeHalf = 112;
 }  // namespace shape
 
