@@ -42,6 +42,7 @@
 #include "race_data_halves.h"
 #include "records/race_data.h"
 #include "records/racer_snapshots.h"
+#include "records/save_data.h"
 #include "records/save_image.h"
 #include "save_image_check.h"
 
@@ -63,10 +64,10 @@ namespace stored = ::save_image::car;
 constexpr uint64_t kGlobalsHigh = race_data_halves::kGlobalsHigh;
 constexpr int32_t kStorePointer = Lo(input_store::kPointer);
 constexpr int32_t kImagePointer = Lo(si::kPointer);
-constexpr int32_t kSaveSlots = Lo(0x826C5B58u);
+constexpr int32_t kSaveSlots = Lo(game_core::save_slots::kTable);
 static_assert(static_cast<uint32_t>(kGlobalsHigh + kStorePointer) == input_store::kPointer);
 static_assert(static_cast<uint32_t>(kGlobalsHigh + kImagePointer) == si::kPointer);
-static_assert(static_cast<uint32_t>(kGlobalsHigh + kSaveSlots) == 0x826C5B58u);
+static_assert(static_cast<uint32_t>(kGlobalsHigh + kSaveSlots) == game_core::save_slots::kTable);
 
 // lis r6,-32240; addi r6,r6,7456: EntryRecord::EntryRecord (0x82101D20),
 // the constructor the array constructor runs over the work Entries record.
@@ -185,10 +186,10 @@ PPC_FUNC_IMPL(__imp__sub_82104F68) {
     PPC_STORE_U32(U32(ctx.r31) + si::kWord366108, ctx.r11);                 // stw r11,96(r31)
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r10) + (rd::kPlayerCount - rd::kRacerCount));  // lwz r11,4(r10)
     PPC_STORE_U32(U32(ctx.r31) + si::kPlayerCount, ctx.r11);                // stw r11,88(r31)
-    ctx.r11 = U32(ctx.r30 + Ha(si::kCounterFrom));                          // addis r11,r30,10
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + Lo(si::kCounterFrom));            // lwz r11,15072(r11)
-    ctx.r10 = U32(ctx.r31 + Ha(si::kCounter));                              // addis r10,r31,3
-    PPC_STORE_U32(U32(ctx.r10) + Lo(si::kCounter), ctx.r11);                // stw r11,-18968(r10)
+    ctx.r11 = U32(ctx.r30 + Ha(rd::kRandomTenth));                            // addis r11,r30,10
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + Lo(rd::kRandomTenth));              // lwz r11,15072(r11)
+    ctx.r10 = U32(ctx.r31 + Ha(si::kRandomTenth));                            // addis r10,r31,3
+    PPC_STORE_U32(U32(ctx.r10) + Lo(si::kRandomTenth), ctx.r11);              // stw r11,-18968(r10)
 
     // Every car entry, whatever the racer count, as a stored car record.
     ctx.r26 = U32(ctx.r31 + si::kCars);   // addi r26,r31,100
@@ -363,12 +364,12 @@ PPC_FUNC_IMPL(__imp__sub_82105228) {
     ctx.r10 = U32(ctx.r30 + Ha(rd::kRaceMode));                   // addis r10,r30,10
     PPC_STORE_U32(U32(ctx.r10) + Lo(rd::kRaceMode), ctx.r11);     // stw r11,15092(r10)
 
-    // The set-up and words +24 to +32, and the counter.
+    // The set-up and words +24 to +32, and the random tenth.
     CopyWordRun(ctx, base, ctx.r30 + si::kRaceHeadFrom, ctx.r31 + si::kRaceHead, si::kRaceHeadWords);
-    ctx.r11 = U32(ctx.r31 + Ha(si::kCounter));                    // addis r11,r31,3
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + Lo(si::kCounter));      // lwz r11,-18968(r11)
-    ctx.r10 = U32(ctx.r30 + Ha(si::kCounterFrom));                // addis r10,r30,10
-    PPC_STORE_U32(U32(ctx.r10) + Lo(si::kCounterFrom), ctx.r11);  // stw r11,15072(r10)
+    ctx.r11 = U32(ctx.r31 + Ha(si::kRandomTenth));                // addis r11,r31,3
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + Lo(si::kRandomTenth));  // lwz r11,-18968(r11)
+    ctx.r10 = U32(ctx.r30 + Ha(rd::kRandomTenth));                // addis r10,r30,10
+    PPC_STORE_U32(U32(ctx.r10) + Lo(rd::kRandomTenth), ctx.r11);  // stw r11,15072(r10)
 
     // Every stored car record: its car refreshed in the work entry, which
     // then goes over car entry k up to its start position; the race fields

@@ -13,8 +13,9 @@
 // - its racer count is at most 93 and its local player count at most 2 (read
 //   unsigned);
 // - the race's set-up key and the stored stage's set-up key are at most 22,
-//   the counter (+177,640) is not negative;
-// - the stored stage's type is 0 to 4, its racer count at most 4, and each of
+//   the random tenth (+177,640) is not negative;
+// - the stored stage's type is 0 to 4 (the types the front ends set, 4 for
+//   no stage), its racer count at most 4, and each of
 //   its four slots holds -1 or a racer id below 93 (a stored car record);
 // - the car parameter tables exist (the word 0x826C2E48), and each of the 93
 //   stored cars has a model below the tables' car specification count, an
@@ -23,7 +24,9 @@
 //   to the tables' wheel count, and part ids 0 to their block's entry count
 //   (table 77 takes any id at or below 0 as none, as its getter does);
 // - the start snapshot's header passes snapshot_header_check against the
-//   image's racer count.
+//   image's racer count, its route sections against the per-section lists
+//   only: the load runs in a front end, whose loaded route (if any) need not
+//   be the stored race's, and the restores check the race's own route.
 // Fields that are not counts or indices (flags, floats, the set-up's type
 // and pairs, the start positions, the recording's inputs) are not checked.
 #pragma once
@@ -56,12 +59,14 @@ enum class Part { kRace, kStage, kCar, kSnapshot };
 
 // The first field that fails: `field` names it as the log line says it;
 // `index` is the stage slot, the stored car record or the snapshot's entry or
-// vehicle slot it belongs to, -1 for a field of its own; `value` the word read.
+// vehicle slot it belongs to, -1 for a field of its own; `value` the word read
+// (a tire choice: its group), `tire_index` a tire choice's index word.
 struct Fault {
     Part part;
     const char* field;
     int32_t index;
     uint32_t value;
+    std::optional<uint32_t> tire_index = std::nullopt;
 };
 
 // Field names, as Fault::field holds them (a snapshot fault carries
@@ -69,7 +74,7 @@ struct Fault {
 inline constexpr const char* kRacerCount = "racer count";
 inline constexpr const char* kPlayerCount = "local player count";
 inline constexpr const char* kSetupKey = "set-up key";
-inline constexpr const char* kCounter = "counter";
+inline constexpr const char* kRandomTenth = "random tenth";
 inline constexpr const char* kStageType = "stage type";
 inline constexpr const char* kStageRacerCount = "stage racer count";
 inline constexpr const char* kStageSetupKey = "stage set-up key";
@@ -122,9 +127,11 @@ inline std::optional<Fault> FindInCar(uint8_t* base, uint32_t record, int32_t k,
     const uint32_t stage = car(car_specs::car::kEngineStage);
     if (stage > kLastEngineStage) return Fault{Part::kCar, kEngineStage, k, stage};
     const uint32_t group0 = car(car_specs::car::kTireGroup0);
-    if (!TireFits(group0, car(car_specs::car::kTireIndex0))) return Fault{Part::kCar, kTire0, k, group0};
+    const uint32_t index0 = car(car_specs::car::kTireIndex0);
+    if (!TireFits(group0, index0)) return Fault{Part::kCar, kTire0, k, group0, index0};
     const uint32_t group1 = car(car_specs::car::kTireGroup1);
-    if (!TireFits(group1, car(car_specs::car::kTireIndex1))) return Fault{Part::kCar, kTire1, k, group1};
+    const uint32_t index1 = car(car_specs::car::kTireIndex1);
+    if (!TireFits(group1, index1)) return Fault{Part::kCar, kTire1, k, group1, index1};
     for (const auto& [offset, field] : {std::pair{car_specs::car::kWheelId0, kWheel0}, std::pair{car_specs::car::kWheelId1, kWheel1}}) {
         const auto wheel = static_cast<int32_t>(car(offset));
         if (wheel < 0 || wheel > wheels) return Fault{Part::kCar, field, k, static_cast<uint32_t>(wheel)};
@@ -139,8 +146,8 @@ inline std::optional<Fault> FindInCar(uint8_t* base, uint32_t record, int32_t k,
 
 // Checks the race part of the save image at guest address `image`. Returns
 // the first field that fails, none when the image may be loaded. Reads the
-// image, the car parameter tables' pointer word and its two counts, and the
-// route's two words (the snapshot check); writes nothing.
+// image, the car parameter tables' pointer word and its two counts; writes
+// nothing.
 inline std::optional<Fault> Find(uint8_t* base, uint32_t image) {
     namespace si = save_image;
     namespace stage = race_data::stage;
@@ -152,8 +159,8 @@ inline std::optional<Fault> Find(uint8_t* base, uint32_t image) {
     if (players > kMostPlayers) return Fault{Part::kRace, kPlayerCount, -1, players};
     const uint32_t key = word(si::kRaceHead + race_data::race_setup::kKey);
     if (key > kLastSetupKey) return Fault{Part::kRace, kSetupKey, -1, key};
-    const uint32_t counter = word(si::kCounter);
-    if (static_cast<int32_t>(counter) < 0) return Fault{Part::kRace, kCounter, -1, counter};
+    const uint32_t tenth = word(si::kRandomTenth);
+    if (static_cast<int32_t>(tenth) < 0) return Fault{Part::kRace, kRandomTenth, -1, tenth};
 
     const uint32_t type = word(si::kStage + stage::kType);
     if (type > kLastStageType) return Fault{Part::kStage, kStageType, -1, type};
@@ -173,7 +180,8 @@ inline std::optional<Fault> Find(uint8_t* base, uint32_t image) {
         if (auto fault = FindInCar(base, si::Car(image, k), static_cast<int32_t>(k), params)) return fault;
     }
 
-    if (auto fault = snapshot_header_check::Find(base, image + si::kSnapshots, racers))
+    if (auto fault = snapshot_header_check::Find(base, image + si::kSnapshots, racers,
+                                                 snapshot_header_check::Sections::kListsOnly))
         return Fault{Part::kSnapshot, fault->field, fault->index, fault->value};
     return std::nullopt;
 }
@@ -200,7 +208,12 @@ inline void LogRefusal(uint32_t image, const Fault& fault) {
             }
             return;
         case Part::kCar:
-            if (fault.index >= 0) {
+            if (fault.tire_index) {
+                base::Log(base::LogLevel::kError,
+                          "RaceData::LoadFromSave: the save image at 0x{:08X} holds a {} of group {} index {} in car "
+                          "record {}; the race is not loaded",
+                          image, fault.field, value, static_cast<int32_t>(*fault.tire_index), fault.index);
+            } else if (fault.index >= 0) {
                 base::Log(base::LogLevel::kError,
                           "RaceData::LoadFromSave: the save image at 0x{:08X} holds a {} of {} in car record {}; the "
                           "race is not loaded",

@@ -69,11 +69,20 @@ inline uint32_t SectionBound(uint8_t* base) {
     return count < race_object::kSectionCount ? count : race_object::kSectionCount;
 }
 
+// What an entry's route section is held to: the loaded route's section count
+// (a restore, into the race whose route is loaded), or only the per-section
+// lists (the save link's check, which runs in a front end while another
+// course's route, or none, may be loaded; the restores of that race check its
+// own route later).
+enum class Sections { kLoadedRoute, kListsOnly };
+
 // Checks the header of the RacerSnapshots object at guest address `object`;
 // `racer_count` is the race data's racer count (car entries in use). Returns
 // the first field that fails, none when the header may be restored. Reads
-// only the header's 2,292 bytes and the route's two words; writes nothing.
-inline std::optional<Fault> Find(uint8_t* base, uint32_t object, uint32_t racer_count) {
+// only the header's 2,292 bytes and, for kLoadedRoute, the route's two words;
+// writes nothing.
+inline std::optional<Fault> Find(uint8_t* base, uint32_t object, uint32_t racer_count,
+                                 Sections sections = Sections::kLoadedRoute) {
     const auto word = [&](uint32_t offset) { return guest::load_be<uint32_t>(base, object + offset); };
     using namespace racer_snapshots;
 
@@ -88,7 +97,7 @@ inline std::optional<Fault> Find(uint8_t* base, uint32_t object, uint32_t racer_
 
     const uint32_t car_bound =
         racer_count < race_data::racers::kEntryCount ? racer_count : race_data::racers::kEntryCount;
-    const uint32_t section_bound = SectionBound(base);
+    const uint32_t section_bound = sections == Sections::kLoadedRoute ? SectionBound(base) : race_object::kSectionCount;
     for (uint32_t e = 0; e < race_object::kEntryCount; ++e) {
         const uint32_t entry = kEntries + racer_entry::kSize * e;
         const auto index = static_cast<int32_t>(e);

@@ -11,7 +11,9 @@
 #include "qel_pch.h"
 #include "records/race_data.h"
 #include "records/racer_snapshots.h"
+#include "records/save_data.h"
 #include "records/save_image.h"
+#include "save_functions.h"
 #include "support/fake_callees.h"
 #include "support/log_file_capture.h"
 #include "support/race_image.h"
@@ -26,10 +28,10 @@ namespace si = save_image;
 namespace rs = racer_snapshots;
 using test_support::GuestImage;
 
-inline constexpr uint32_t kBlockConstruct = 0x82104C20u;
-inline constexpr uint32_t kSnapshotsDestroy = 0x82104630u;
-inline constexpr uint32_t kStoreDelete = 0x82104CE0u;
-inline constexpr uint32_t kSaveSlots = 0x826C5B58u;
+using fn::kBlockConstruct;
+using fn::kSnapshotsDestroy;
+using fn::kStoreDelete;
+inline constexpr uint32_t kSaveSlots = game_core::save_slots::kTable;
 
 class Buffers : public ::testing::Test {
 protected:

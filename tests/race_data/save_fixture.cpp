@@ -6,6 +6,7 @@
 #include "records/race_object.h"
 #include "setups_table.h"
 #include "support/car_refresh_fixture.h"
+#include "support/differential.h"
 #include "support/stand_in.h"
 
 QEL_TEST_STAND_IN(82104EA8)  // RacerSnapshots::Copy
@@ -74,6 +75,17 @@ std::vector<uint8_t> ReadBytes(const GuestImage& image, uint32_t address, uint32
     return bytes;
 }
 
+std::vector<uint32_t> ChangedOutside(const GuestImage& before, const GuestImage& after,
+                                     std::initializer_list<Range> ranges, size_t most) {
+    const std::vector<Range> left_out(ranges);
+    return test_support::ChangedAddresses(before, after, most, [&](uint32_t address) {
+        if (address - (test_support::kStackTop - test_support::kStackSize) < test_support::kStackSize) return false;
+        for (const Range& range : left_out)
+            if (address - range.start < range.size) return false;
+        return true;
+    });
+}
+
 std::vector<uint8_t> SaveLink::Bytes(uint32_t address, uint32_t size) const { return ReadBytes(image_, address, size); }
 
 void SaveLink::WriteValidHeader(uint32_t object) const {
@@ -117,7 +129,7 @@ SaveLink::SaveLink(ConstantSet set) : image_(test_support::race::MakeRaceImage({
     image_.Write<uint32_t>(test_support::race::RaceField(rd::kWord366108), 0x5961C000u);
     for (uint32_t w = 0; w < si::kRaceHeadWords; ++w)
         image_.Write<uint32_t>(kRace + rd::kSetup + 4 * w, w == 0 ? 7 : 0x00040000u + w);
-    image_.Write<uint32_t>(kRace + si::kCounterFrom, 12345);
+    image_.Write<uint32_t>(kRace + rd::kRandomTenth, 12345);
     for (uint32_t w = 0; w < si::kTailWords; ++w) image_.Write<uint32_t>(kRace + si::kTailFrom + 4 * w, 0xA1100 + w);
     image_.Write<uint32_t>(kRace + rd::kSetupOrigin, 2);
     image_.Write<uint32_t>(kRace + rd::kRaceMode, 4);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "records/race_data.h"
 #include "records/racer_snapshots.h"
 #include "records/save_image.h"
+#include "save_functions.h"
 #include "support/car_tables.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
@@ -46,17 +48,6 @@ inline constexpr uint32_t kCurrentStage = 2;
 inline constexpr uint32_t kRecords = 2;
 inline constexpr uint32_t kSpecs = 4;
 inline constexpr uint32_t kWheels = 6;
-
-// The guest functions of the suite.
-namespace fn {
-inline constexpr uint32_t kStoreToSave = 0x82104F68u;
-inline constexpr uint32_t kLoadFromSave = 0x82105228u;
-inline constexpr uint32_t kSnapshotsCopy = 0x82104EA8u;
-inline constexpr uint32_t kBlockConstruct = 0x82104C20u;
-inline constexpr uint32_t kSnapshotsDestroy = 0x82104630u;
-inline constexpr uint32_t kStoreDelete = 0x82104CE0u;
-inline constexpr uint32_t kCarRefresh = 0x820C4998u;
-}  // namespace fn
 
 // Guest addresses inside the fixture's records.
 constexpr uint32_t Entry(uint32_t k) { return test_support::race::CarEntry(k); }
@@ -90,9 +81,20 @@ protected:
     test_support::car_tables::Tables tables_;
 };
 
-// The race's bytes a stored race carries, for comparing two images: the
-// race data's fields the load sets, the store's start snapshot and
-// recording 0.
+// The `size` bytes of `image` from guest `address` on: for comparing a field
+// of the image with the same field of a clone taken before a call.
 std::vector<uint8_t> ReadBytes(const GuestImage& image, uint32_t address, uint32_t size);
+
+// The guest range [start, start + size).
+struct Range {
+    uint32_t start;
+    uint32_t size;
+};
+
+// The guest addresses at which `after` differs from `before` (at most
+// `most`), leaving out the test stack and `ranges`: what a call wrote where
+// it may not.
+std::vector<uint32_t> ChangedOutside(const GuestImage& before, const GuestImage& after,
+                                     std::initializer_list<Range> ranges, size_t most = 16);
 
 }  // namespace save_test

@@ -13,6 +13,7 @@
 #include "records/race_object.h"
 #include "save_fixture.h"
 #include "save_image_check.h"
+#include "snapshot_header_check.h"
 #include "support/log_file_capture.h"
 #include "support/race_image.h"
 #include "support/text_count.h"
@@ -83,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "local player count", -1, "local player count of 3"},
         Corruption{"SetUpKey23", [](const GuestImage& i) { ImageWord(i, si::kRaceHead, 23); }, "set-up key", -1,
                    "set-up key of 23"},
-        Corruption{"ANegativeCounter", [](const GuestImage& i) { ImageWord(i, si::kCounter, 0x80000000u); }, "counter",
-                   -1, "counter of -2147483648"},
+        Corruption{"ANegativeRandomTenth", [](const GuestImage& i) { ImageWord(i, si::kRandomTenth, 0x80000000u); },
+                   "random tenth", -1, "random tenth of -2147483648"},
         Corruption{"StageType5", [](const GuestImage& i) { StageWord(i, stage::kType, 5); }, "stage type", -1,
                    "stage type of 5"},
         Corruption{"AStageOfFiveRacers", [](const GuestImage& i) { StageWord(i, stage::kRacerCount, 5); },
@@ -104,17 +105,17 @@ INSTANTIATE_TEST_SUITE_P(
         Corruption{"EngineStage16", [](const GuestImage& i) { CarWord(i, 92, car::kEngineStage, 16); }, "engine stage",
                    92, "engine stage of 16 in car record 92"},
         Corruption{"TireGroup6", [](const GuestImage& i) { CarWord(i, 0, car::kTireGroup0, 6); }, "tire choice of set 0",
-                   0, "tire choice of set 0 of 6"},
+                   0, "tire choice of set 0 of group 6 index 0 in car record 0;"},
         Corruption{"TireGroup4Index6", [](const GuestImage& i) {
                        CarWord(i, 0, car::kTireGroup0, 4);
                        CarWord(i, 0, car::kTireIndex0, 6);
                    },
-                   "tire choice of set 0", 0, "tire choice of set 0 of 4"},
+                   "tire choice of set 0", 0, "tire choice of set 0 of group 4 index 6 in car record 0;"},
         Corruption{"TireGroup1Index21OfSet1", [](const GuestImage& i) {
                        CarWord(i, 4, car::kTireGroup1, 1);
                        CarWord(i, 4, car::kTireIndex1, 21);
                    },
-                   "tire choice of set 1", 4, "tire choice of set 1 of 1 in car record 4"},
+                   "tire choice of set 1", 4, "tire choice of set 1 of group 1 index 21 in car record 4;"},
         Corruption{"AWheelPastTheTable", [](const GuestImage& i) { CarWord(i, 3, car::kWheelId0, kWheels + 1); },
                    "wheel id 0", 3, "wheel id 0 of 7"},
         Corruption{"ANegativeWheel", [](const GuestImage& i) { CarWord(i, 3, car::kWheelId1, 0xFFFFFFFFu); },
@@ -171,6 +172,40 @@ TEST_F(StoredRace, ASnapshotEntryIsCheckedAgainstTheImagesRacerCount) {
     EXPECT_EQ(fault->index, 2);
 }
 
+// A front end may have another course's route loaded (or none) when it
+// loads a stored race: the snapshot's sections are held to the per-section
+// lists, not to that route's section count.
+TEST_F(StoredRace, ASnapshotSectionPastTheLoadedRoutesSectionsLoads) {
+    constexpr uint32_t kRoute = 0x4A000000u;
+    image_.Write<uint32_t>(snapshot_header_check::kRouteObject, kRoute);
+    image_.Write<uint32_t>(kRoute + snapshot_header_check::kRouteSectionCount, 10);
+    image_.Write<uint16_t>(kImage + si::kSnapshots + EntryField(4, re::kSection), 299);
+    ASSERT_TRUE(snapshot_header_check::Find(image_.base(), kImage + si::kSnapshots, kRacers).has_value())
+        << "a restore holds the section to the loaded route";
+    const auto fault = save_image_check::Find(image_.base(), kImage);
+    EXPECT_FALSE(fault.has_value()) << fault->field << " " << fault->index;
+    EXPECT_EQ(static_cast<uint32_t>(Load().r3), 1u);
+
+    image_.Write<uint16_t>(kImage + si::kSnapshots + EntryField(4, re::kSection), 300);
+    const auto past_the_lists = save_image_check::Find(image_.base(), kImage);
+    ASSERT_TRUE(past_the_lists.has_value());
+    EXPECT_EQ(std::string(past_the_lists->field), snapshot_header_check::kEntrySection);
+}
+
+// A freshly created image (marked empty) loads nothing, whatever its other
+// words hold: they are not read, so not even a refusal is written.
+TEST_F(SaveLink, AnEmptyImageLoadsNothingWhateverItsCounts) {
+    image_.Write<uint32_t>(kImage + si::kRacerCount, 500);
+    image_.Write<uint32_t>(kImage + si::kStage + stage::kRacerCount, 0xFFFFFFFFu);
+    ASSERT_EQ(Word(kImage + si::kEmpty), 1u);
+    const GuestImage before = image_.Clone();
+    test_support::LogFileCapture log;
+    EXPECT_EQ(static_cast<uint32_t>(Load().r3), 0u);
+    EXPECT_EQ(ChangedOffStack(before, image_, 8), std::vector<uint32_t>{});
+    EXPECT_EQ(log.Text(), "");
+    EXPECT_TRUE(fakes_.CallsTo(fn::kSnapshotsCopy).empty());
+}
+
 // ---- Values at the edges of the bounds load ----
 
 struct Edge {
@@ -203,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                  ImageWord(i, si::kRaceHead, 22);
                  StageWord(i, stage::kSetup, 22);
              }},
-        Edge{"CounterZero", [](const GuestImage& i) { ImageWord(i, si::kCounter, 0); }},
+        Edge{"RandomTenthZero", [](const GuestImage& i) { ImageWord(i, si::kRandomTenth, 0); }},
         Edge{"StageTypeZero", [](const GuestImage& i) { StageWord(i, stage::kType, 0); }},
         Edge{"NoStage", [](const GuestImage& i) { StageWord(i, stage::kType, stage::kNoStage); }},
         Edge{"FourStageRacersUpToCar92", [](const GuestImage& i) {

@@ -5,6 +5,7 @@
 // block must come back as the refresh of its stored car gives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -39,7 +40,7 @@ TEST_P(RoundTrip, TheLoadedRaceHoldsEveryStoredField) {
         EXPECT_EQ(Bytes(address, size), ReadBytes(original, address, size)) << what;
     };
     for (const uint32_t offset : {rd::kRacerCount, rd::kPlayerCount, rd::kExtraRacers, rd::kWord366108,
-                                  si::kCounterFrom, rd::kRaceMode})
+                                  rd::kRandomTenth, rd::kRaceMode})
         same(kRace + offset, 4, "race data +" + std::to_string(offset));
     same(kRace + rd::kSetup, 4 * si::kRaceHeadWords, "the set-up and words +24 to +32");
     same(kRace + si::kTailFrom, 12, "race data +670,436 to +670,444");
@@ -67,6 +68,35 @@ TEST_P(RoundTrip, TheLoadedRaceHoldsEveryStoredField) {
 
     same(kStartSnapshots, racer_snapshots::kSize, "the start snapshot");
     same(kStore + input_store::kRecording0, rd::recordings::kRecordingSize, "recording 0");
+}
+
+// The loaded race, stored again into a second image that started as the
+// first did, gives the first image back byte for byte, but for the set-up
+// origin the load sets to 5; and the load itself writes only the race data,
+// the store's start snapshot and recording 0.
+TEST_P(RoundTrip, StoringTheLoadedRaceAgainGivesTheSameImage) {
+    constexpr uint32_t kSecondImage = kImage + 0x200000u;
+    static_assert(si::kSize <= 0x200000u);
+    image_.WriteBytes(kSecondImage, Bytes(kImage, si::kSize));
+    Store(kSaveData, 0);
+    Wipe();
+    const GuestImage before_load = image_.Clone();
+    ASSERT_EQ(static_cast<uint32_t>(Load().r3), 1u);
+    EXPECT_EQ(ChangedOutside(before_load, image_,
+                             {{kRace, rd::kSize},
+                              {kStartSnapshots, racer_snapshots::kSize},
+                              {kStore + input_store::kRecording0, rd::recordings::kRecordingSize}}),
+              std::vector<uint32_t>{});
+
+    test_support::race::Call(image_, &sub_82104F68, {kSecondImage, kRace, kStore, kSaveData, 0});
+    constexpr uint32_t kOrigin = si::kTail + (rd::kSetupOrigin - si::kTailFrom);
+    EXPECT_EQ(Word(kImage + kOrigin), 2u);
+    EXPECT_EQ(Word(kSecondImage + kOrigin), 5u);
+    image_.Write<uint32_t>(kSecondImage + kOrigin, Word(kImage + kOrigin));
+    const std::vector<uint8_t> first = Bytes(kImage, si::kSize);
+    const std::vector<uint8_t> second = Bytes(kSecondImage, si::kSize);
+    const auto differ = std::mismatch(first.begin(), first.end(), second.begin());
+    EXPECT_TRUE(differ.first == first.end()) << "the images differ first at +" << (differ.first - first.begin());
 }
 
 // The appended racer record is a reset Entries record apart from its four
@@ -98,8 +128,9 @@ TEST_P(RoundTrip, TheSnapshotMovesThroughTheSnapshotCopyBothWays) {
     EXPECT_EQ(static_cast<uint32_t>(calls[1].at_entry.r4), kImage + si::kSnapshots);
 }
 
-// The load's frame holds the work car entry and the work Entries record:
-// the caller's registers come back and nothing is written below its frame.
+// The load's frame (8,048 bytes below the caller's r1) holds the work car
+// entry and the work Entries record; the caller's r14 to r31, r1 and LR
+// come back.
 TEST_P(RoundTrip, TheLoadGivesBackTheCallersRegisters) {
     Store(kSaveData, 0);
     PPCContext ctx = test_support::MakeContext();

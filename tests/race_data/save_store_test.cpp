@@ -15,7 +15,6 @@ namespace {
 
 namespace entry = rd::car_entry;
 namespace stage = rd::stage;
-using test_support::race::ChangedOffStack;
 using test_support::race::RaceField;
 
 using StoreTest = SaveLink;
@@ -54,15 +53,15 @@ TEST_F(StoreTest, WritesEachFieldOfTheImageAndNothingOutsideIt) {
     EXPECT_EQ(Bytes(kImage + si::kStage, rd::stages::kRecordSize), Bytes(StageAt(kCurrentStage), rd::stages::kRecordSize));
     for (uint32_t w = 0; w < si::kRecordWordCount; ++w)
         EXPECT_EQ(Word(kImage + si::kRecordWords + 4 * w), RecordWordOf(kRecords - 1, w)) << w;
-    EXPECT_EQ(Word(kImage + si::kCounter), 12345u);
+    EXPECT_EQ(Word(kImage + si::kRandomTenth), 12345u);
     EXPECT_EQ(Bytes(kImage + si::kTail, 20), Bytes(kRace + si::kTailFrom, 20));
     EXPECT_EQ(Word(kImage + si::kEmpty), 0u);
     EXPECT_EQ(Bytes(kImage + si::kSnapshots, racer_snapshots::kSize), Bytes(kStartSnapshots, racer_snapshots::kSize));
     EXPECT_EQ(Bytes(kImage + si::kRecording, rd::recordings::kRecordingSize),
               Bytes(kStore + input_store::kRecording0, rd::recordings::kRecordingSize));
 
-    for (const uint32_t address : ChangedOffStack(before, image_, 16))
-        EXPECT_LT(address - kImage, si::kSize) << std::hex << address;
+    // Every byte the store wrote lies in the image or on the stack.
+    EXPECT_EQ(ChangedOutside(before, image_, {{kImage, si::kSize}}), std::vector<uint32_t>{});
     // The 12 bytes after the empty flag and the image's last 12 are not the
     // race's.
     EXPECT_EQ(Bytes(kImage + si::kEmpty + 4, 12), ReadBytes(before, kImage + si::kEmpty + 4, 12));

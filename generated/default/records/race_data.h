@@ -109,6 +109,11 @@ inline constexpr uint32_t kRegisterSlots = 7;    // r4 to r10: bytes 0 to 55
 inline constexpr uint32_t kStackPart = 80;       // the caller's r1 + 80: bytes 56 to 79
 inline constexpr uint32_t kIndex = 108;          // slot 11's low word
 inline constexpr uint32_t kArgumentArea = 112;   // the least argument area a caller's frame holds
+// The register part ends where the stack part begins, the stage's 80 bytes
+// end at the index's slot, and the index word is the last word of the area.
+static_assert(kStage + 8 * kRegisterSlots == kStackPart);
+static_assert(kStage + kRecordSize == kIndex - 4);
+static_assert(kIndex + 4 == kArgumentArea);
 }  // namespace put
 }  // namespace stages
 inline constexpr uint32_t kStageCount = kStages + stages::kCount;  // 366,912

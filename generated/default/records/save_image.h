@@ -35,7 +35,7 @@ inline constexpr uint32_t kCars = 100;         // 93 stored car records
 inline constexpr uint32_t kStage = 177544;     // the stored Stage (80 bytes)
 inline constexpr uint32_t kRecordWords = 177624;  // 4 words of the last racer record (+3,916 .. +3,928)
 inline constexpr uint32_t kRecordWordCount = 4;
-inline constexpr uint32_t kCounter = 177640;   // race data +670,432
+inline constexpr uint32_t kRandomTenth = 177640;  // race data +670,432 (race_data::kRandomTenth)
 inline constexpr uint32_t kTail = 177644;      // race data +670,436, +670,440, +670,444, +670,448 (set-up origin)
 inline constexpr uint32_t kTailWords = 4;
 inline constexpr uint32_t kRaceMode = 177660;  // race data +670,452
@@ -43,8 +43,7 @@ inline constexpr uint32_t kEmpty = 177664;     // 1 = no race stored, 0 = a race
 inline constexpr uint32_t kSnapshots = 177680;  // RacerSnapshots
 inline constexpr uint32_t kRecording = 216608;  // an input recording (1,080,004 bytes)
 
-// The race data words the tail and the counter come from.
-inline constexpr uint32_t kCounterFrom = 670432;
+// The race data words the tail comes from.
 inline constexpr uint32_t kTailFrom = 670436;
 
 // The stored car record (1,908 bytes; record k at +100 + 1,908k).
@@ -90,6 +89,7 @@ static_assert(kSnapshots + racer_snapshots::kSize == kRecording);
 static_assert(kRecording + race_data::recordings::kRecordingSize + 12 == kSize);
 static_assert(kRaceHead + 4 * kRaceHeadWords == kRacerCount);
 static_assert(kTailFrom + 4 * kTailWords == race_data::kRaceMode);
-static_assert(kCounterFrom + 4 == kTailFrom);
+static_assert(race_data::kRandomTenth + 4 == kTailFrom);
+static_assert(kRandomTenth + 4 == kTail);
 
 }  // namespace save_image
