@@ -24,8 +24,11 @@
 // frame is 112 bytes: r31 the slot, r30 its entry.
 //
 // No arithmetic on floats: the floats are copied through lfs/stfs, which
-// keep their words; the flush bits are left as they came, apart from what
-// the callees' overrides do.
+// keep every word (a denormal, a signalling NaN) only while the host's flush
+// bits are clear. The warm-up's physics leaves vector mode on, and so may any
+// callee, so each copy enters scalar mode first, as the guest's scalar unit
+// never flushes; the placing's lfs into f1 and f2 reads its words by integer
+// steps and needs no mode.
 #include "qel_pch.h"
 
 #include "guest_frames.h"
@@ -197,7 +200,7 @@ void EachRacer(PPCContext& ctx, uint8_t* base, uint64_t PPCContext::*slot, uint6
     } while (S32(ctx.*slot) < S32(ctx.r3));                  // cmpw cr6,slot,r3; blt cr6
 }
 
-// Steps 1 and 2: the current stage copied (Stages::Copy's override wraps it
+// The current stage copied (Stages::Copy's override wraps it
 // in the per-frame state hooks as a draw step) and the stage flag in r28.
 void StageFlag(PPCContext& ctx, uint8_t* base) {
     ctx.r29 = U32(ctx.r11);
@@ -220,8 +223,7 @@ void StageFlag(PPCContext& ctx, uint8_t* base) {
     if (U32(ctx.r28) != 0) SetRaceFlags(ctx, base, kNoExtras);
 }
 
-// Steps 3 to 7: the vehicles, the AI drivers, the race object and the
-// racers' start.
+// The vehicles, the AI drivers, the race object and the racers' start.
 void BuildRace(PPCContext& ctx, uint8_t* base) {
     Call(ctx, base, sub_820C3BD0, kRetVehiclesCreate);  // Vehicles::Create
     for (ctx.r30 = 0; U32(ctx.r30) < vehicles::kRecordCount; ctx.r30 = U32(ctx.r30 + 1)) {
@@ -243,7 +245,7 @@ void BuildRace(PPCContext& ctx, uint8_t* base) {
     Call(ctx, base, sub_82173050, kRetSetUpForStart);   // Racers::SetUpForStart
 }
 
-// Step 9's lane side of slot r30: -1 in race modes 0 and 1, else the slot's
+// The lane side of slot r30: -1 in race modes 0 and 1, else the slot's
 // parity.
 void LaneSide(PPCContext& ctx, uint8_t* base) {
     LoadRaceData(ctx, base);
@@ -273,14 +275,14 @@ PPC_FUNC_IMPL(__imp__sub_82173A90) {
         // second message 3 in state 2 leaks 363,592 bytes, both tables and
         // any collision object the old vehicles left in the world). The
         // rebuild is kept as the title's code relies on it; the set-up says
-        // so once per race object.
+        // so once per process (a new race object does not re-arm the line).
         racers_setup_refusal::ReportRaceObjectReplaced(U32(ctx.r11));
     }
     LoadRaceData(ctx, base);
     StageFlag(ctx, base);
     BuildRace(ctx, base);
 
-    // Step 8: every active racer's vehicle rebuilt from its car entry.
+    // Every active racer's vehicle rebuilt from its car entry.
     EachRacer(ctx, base, &PPCContext::r30, &PPCContext::r27, kRetRebuildFirst, kRetRebuildAgain, [&] {
         VehicleOf(ctx, base, ctx.r27, kRetRebuildGet);
         CarEntryOf(ctx, base, ctx.r27);
@@ -289,7 +291,7 @@ PPC_FUNC_IMPL(__imp__sub_82173A90) {
         return true;
     });
 
-    // Step 9: the stage byte, then the vehicle placed at its clamped position.
+    // The stage byte, then the vehicle placed at its clamped position.
     EachRacer(ctx, base, &PPCContext::r30, &PPCContext::r27, kRetPlaceFirst, kRetPlaceAgain, [&] {
         VehicleOf(ctx, base, ctx.r27, kRetPlaceGet);
         ctx.r26 = ctx.r3;
@@ -318,7 +320,7 @@ PPC_FUNC_IMPL(__imp__sub_82173A90) {
         return true;
     });
 
-    // Step 10: the warm-up.
+    // The warm-up.
     for (ctx.r25 = kWarmUpTicks; U32(ctx.r25) != 0; ctx.r25 = U32(ctx.r25 - 1)) {
         Call(ctx, base, sub_82139628, kRetUpdateAll);  // AiDrivers::UpdateAll
         EachRacer(ctx, base, &PPCContext::r30, &PPCContext::r27, kRetDriveFirst, kRetDriveAgain, [&] {
@@ -346,10 +348,11 @@ PPC_FUNC_IMPL(__imp__sub_82173A90) {
         Call(ctx, base, sub_820FF050, kRetContacts);               // Racers::UpdateCarContacts
     }
 
-    // Step 11: the car entry's float +3920 into the vehicle's +6244.
+    // The car entry's float +3920 into the vehicle's +6244.
     EachRacer(ctx, base, &PPCContext::r30, &PPCContext::r27, kRetCopyFirst, kRetCopyAgain, [&] {
         VehicleOf(ctx, base, ctx.r27, kRetCopyGet);
         CarEntryOf(ctx, base, ctx.r27);
+        EnterScalar(ctx);
         ctx.f0 = Lfs(base, U32(ctx.r11) + ce::kAddFloat);           // lfs f0,3920(r11)
         Stfs(base, U32(ctx.r3) + kVehicleAddFloat, ctx.f0);        // stfs f0,6244(r3)
         return true;
@@ -378,6 +381,7 @@ PPC_FUNC_IMPL(__imp__sub_82172F90) {
         VehicleOf(ctx, base, ctx.r30, kRetSeedGet);
         ctx.r11 = PPC_LOAD_U32(U32(ctx.r3) + vehicles::record::kBody);  // lwz r11,336(r3)
         ctx.r10 = U32(kGlobalsHigh + kReceivedPositionLow);
+        EnterScalar(ctx);
         for (uint32_t axis = 0; axis < 12; axis += 4) {
             ctx.f0 = Lfs(base, U32(ctx.r11) + kBodyPosition + axis);  // lfs f0,208(r11)
             Stfs(base, U32(ctx.r10) + axis, ctx.f0);                 // stfs f0,0(r10)

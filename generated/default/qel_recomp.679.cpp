@@ -102,7 +102,7 @@ static_assert(U32(kConstantsHigh2 + kExtraSpanLow) == 0x82009968u);
 static_assert(U32(kConstantsHigh2 + kVehicleLimitLow) == 0x8200996Cu);
 
 // The race data words read here beyond the records.
-constexpr uint32_t kPatternBase = 670432;
+constexpr uint32_t kPatternBase = rd::kRandomTenth;  // added to an extra entry's pattern counter
 constexpr uint32_t kDirectionOrigin = 1;  // the set-up origin of the offset direction and the start-place step
 constexpr uint32_t kStartPlaceMode = 2;
 constexpr uint32_t kNoExtras = 0x2000;   // race flags: no extra racers
@@ -275,7 +275,7 @@ void Truncate(PPCContext& ctx, uint8_t* base) {
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r1) + kConversion);
 }
 
-// Steps 1 to 4: the section lists, the player, the start-place step and the
+// The section lists, the player, the start-place step and the
 // offset direction. False without a player.
 bool FindPlayer(PPCContext& ctx, uint8_t* base) {
     LoadRoute(ctx, base);
@@ -325,7 +325,7 @@ bool FindPlayer(PPCContext& ctx, uint8_t* base) {
     return true;
 }
 
-// Step 5.3: the start position of a stage racer or another car (r26), from
+// The start position of a stage racer or another car (r26), from
 // the frame's position word back into the car entry.
 void PlaceOtherCar(PPCContext& ctx, uint8_t* base) {
     ctx.r11 = PPC_LOAD_U16(U32(ctx.r26) + ce::kStartSection);  // lhz r11,3904(r26)
@@ -392,7 +392,7 @@ void PlaceOtherCar(PPCContext& ctx, uint8_t* base) {
     PPC_STORE_U32(U32(ctx.r26) + ce::kStartSection, ctx.r11);  // stw r11,3904(r26)
 }
 
-// Step 5: every car entry, the car entry count read again after each.
+// Every car entry, the car entry count read again after each.
 void MakeRacerEntries(PPCContext& ctx, uint8_t* base) {
     ctx.r22 = U32(ctx.r29 + Ha(rd::kStages));      // addis r22,r29,6
     ctx.r22 = U32(ctx.r22 + Lo(rd::kStages));      // addi r22,r22,-27104
@@ -452,7 +452,7 @@ void MakeRacerEntries(PPCContext& ctx, uint8_t* base) {
     }
 }
 
-// Step 6: the racers not left out listed by their distance from the player.
+// The racers not left out listed by their distance from the player.
 void ListByDistance(PPCContext& ctx, uint8_t* base) {
     ctx.r11 = 0;
     PPC_STORE_U32(U32(ctx.r1) + kList + kListHead, ctx.r11);
@@ -491,7 +491,7 @@ void ListByDistance(PPCContext& ctx, uint8_t* base) {
     }
 }
 
-// Step 7: the nearest racers below the limit get vehicles; the others none.
+// The nearest racers below the limit get vehicles; the others none.
 void GiveVehicles(PPCContext& ctx, uint8_t* base) {
     ctx.r11 = 0;
     PPC_STORE_U32(U32(ctx.r31) + ro::kActiveMain, ctx.r11);        // stw r11,2372(r31)
@@ -526,7 +526,7 @@ void GiveVehicles(PPCContext& ctx, uint8_t* base) {
     }
 }
 
-// Step 8.4: extra racer k (r27) of the limit, entry 77 + k.
+// Extra racer k (r27) of the limit, entry 77 + k.
 void MakeExtraRacer(PPCContext& ctx, uint8_t* base) {
     // rem = J mod (s / 2), J itself for a divisor of 0 (the divide check's
     // trap reports it and the quotient is 0).
@@ -602,7 +602,7 @@ void MakeExtraRacer(PPCContext& ctx, uint8_t* base) {
     Call(ctx, base, sub_82170FF8, kRetExtraSetup);                  // AiDriver::Setup
 }
 
-// Step 8: the extra racers.
+// The extra racers.
 void MakeExtraRacers(PPCContext& ctx, uint8_t* base) {
     ctx.r11 = RaceWord(ctx, base, rd::kExtraRacers);                // the extra racers wanted
     if (U32(ctx.r11) >= 4) ctx.r11 = 3;                              // cmplwi r11,4; blt; li r11,3

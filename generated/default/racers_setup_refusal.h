@@ -11,14 +11,18 @@
 //   no car entry: that extra racer is not made;
 // - a data-table item index at or above the item count is taken as no item.
 //
+// Each of these lines is written once per race object (racers_refusal::
+// g_latches, re-armed by Race::Create), so that a damaged race gives one line
+// per kind.
+//
 // RacerDriving::SetUpAndUpdate rebuilds the vehicles, the AI drivers and the
 // race object on every set-up without freeing the old ones, as the title
-// does; a set-up that finds a race object already there says so.
-//
-// Each line is written once per race object (racers_refusal::g_latches,
-// re-armed by Race::Create), so that a damaged race gives one line per kind.
+// does; the first set-up that finds a race object already there says so,
+// once per process: every set-up after the first finds one, and the set-up's
+// own Race::Create re-arms the latches above.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -67,12 +71,20 @@ inline void ReportItemPastTable(int32_t index, uint32_t items) {
               index, items);
 }
 
+// Set once the race object line is written; Rearm() leaves it.
+inline std::atomic<bool> g_race_object_replaced_said{false};
+
 inline void ReportRaceObjectReplaced(uint32_t race) {
-    if (!racers_refusal::g_latches.First("RacerDriving::SetUpAndUpdate:race object")) return;
+    if (g_race_object_replaced_said.exchange(true, std::memory_order_relaxed)) return;
     base::Log(base::LogLevel::kWarning,
               "racers: RacerDriving::SetUpAndUpdate builds a new race object, vehicles and AI drivers while the "
               "race object at 0x{:08X} is still there; the old ones are not freed",
               race);
+}
+
+// For tests: the race object line is written again when it next comes.
+inline void ForgetRaceObjectReplacedForTesting() {
+    g_race_object_replaced_said.store(false, std::memory_order_relaxed);
 }
 
 }  // namespace racers_setup_refusal

@@ -12,6 +12,7 @@
 // data tables hold items whose kind byte is 10 + the item index.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -24,6 +25,7 @@
 #include "racers_refusal.h"
 #include "records/data_tables.h"
 #include "records/race_data.h"
+#include "setup_kept_registers.h"
 #include "support/log_file_capture.h"
 #include "support/racers_image.h"
 #include "support/scoped_switch.h"
@@ -51,7 +53,7 @@ constexpr uint32_t kProgress = 0x4B800000u;
 constexpr uint32_t kStartPoints = 0x4B801000u;
 constexpr uint32_t kDataTables = 0x4B900000u;
 constexpr uint32_t kItems = 0x4BA00000u;
-constexpr uint32_t kPatternBase = 670432;
+constexpr uint32_t kPatternBase = rd::kRandomTenth;
 constexpr uint32_t kSlices = 400;
 constexpr float kSliceLength = 4.0f;
 
@@ -98,11 +100,11 @@ struct Options {
 struct Scene {
     explicit Scene(Options o)
         : options(std::move(o)),
-          image(MakeRacersImage({.constants = options.constants,
-                                 .cars = static_cast<uint32_t>(options.cars.size()),
-                                 .sections = {{kSlices, 1}, {kSlices, 1}, {kSlices, 1}, {kSlices, 9}, {kSlices, 1},
-                                              {kSlices, 1}},
-                                 .slice_length = kSliceLength})),
+          image(MakeRacersImage(
+              {.constants = options.constants,
+               .cars = static_cast<uint32_t>(options.cars.size()),
+               .sections = {{kSlices, 1}, {kSlices, 1}, {kSlices, 1}, {kSlices, 9}, {kSlices, 1}, {kSlices, 1}},
+               .slice_length = kSliceLength})),
           fakes(image),
           racer_fakes(fakes) {
         racers_refusal::Rearm();  // a fresh race object, as Race::Create leaves the latches
@@ -125,7 +127,8 @@ struct Scene {
         for (uint32_t s = 0; s < rd::stage::kSlotCount; ++s)
             image.Write<uint32_t>(race::Stage(0) + rd::stage::kSlots + rd::stage::kSlotSize * s,
                                   s < options.stage_keys.size() ? options.stage_keys[s] : rd::stage::kEmptyId);
-        image.Write<uint32_t>(race::Stage(0) + rd::stage::kRacerCount, static_cast<uint32_t>(options.stage_keys.size()));
+        image.Write<uint32_t>(race::Stage(0) + rd::stage::kRacerCount,
+                              static_cast<uint32_t>(options.stage_keys.size()));
 
         image.Write<uint32_t>(kProgressWord, kProgress);
         image.Write<uint32_t>(kProgress + 156, kStartPoints);
@@ -143,12 +146,14 @@ struct Scene {
         for (const uint32_t step : {kAdvance, kNormalize})
             fakes.BindBody(step, [this, step](PPCContext& ctx, uint8_t* base) {
                 const uint32_t at = static_cast<uint32_t>(ctx.r3);
-                const int16_t section = guest::load_be<int16_t>(base, at), slice = guest::load_be<int16_t>(base, at + 2);
+                const int16_t section = guest::load_be<int16_t>(base, at),
+                              slice = guest::load_be<int16_t>(base, at + 2);
                 moves.push_back({step, section, slice, static_cast<int32_t>(ctx.r4), static_cast<int32_t>(ctx.r5)});
                 guest::store_be<int16_t>(base, at + 2, static_cast<int16_t>(slice + static_cast<int16_t>(ctx.r4)));
             });
         fakes.BindBody(kAiSetup, [this](PPCContext& ctx, uint8_t* base) {
-            setups.push_back({static_cast<uint32_t>(ctx.r3), guest::load_be<int32_t>(base, static_cast<uint32_t>(ctx.r3)),
+            setups.push_back({static_cast<uint32_t>(ctx.r3),
+                              guest::load_be<int32_t>(base, static_cast<uint32_t>(ctx.r3)),
                               guest::load_be<int32_t>(base, static_cast<uint32_t>(ctx.r4)),
                               guest::load_be<int32_t>(base, static_cast<uint32_t>(ctx.r5))});
         });
@@ -284,13 +289,12 @@ TEST_P(StageOffsets, PlaceTheStageRacersBesideThePlayer) {
     EXPECT_EQ(s.Position(2), Pos(2, static_cast<int16_t>(c.behind ? 48 : 52)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SetUpForStart, StageOffsets,
-    testing::Values(OffsetCase{"OriginOneWithSaveWordOneGoesBehind", 1, 1, true},
-                    OffsetCase{"OriginOneWithSaveWordZeroGoesAhead", 1, 0, false},
-                    OffsetCase{"OriginOneWithSaveWordTwoGoesAhead", 1, 2, false},
-                    OffsetCase{"OriginTwoWithSaveWordOneGoesAhead", 2, 1, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SetUpForStart, StageOffsets,
+                         testing::Values(OffsetCase{"OriginOneWithSaveWordOneGoesBehind", 1, 1, true},
+                                         OffsetCase{"OriginOneWithSaveWordZeroGoesAhead", 1, 0, false},
+                                         OffsetCase{"OriginOneWithSaveWordTwoGoesAhead", 1, 2, false},
+                                         OffsetCase{"OriginTwoWithSaveWordOneGoesAhead", 2, 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct PlaceStartCase {
     const char* name;
@@ -320,19 +324,19 @@ TEST_P(PlaceStart, RunsOnlyForOriginOneModeTwoWithProgressConditions) {
     EXPECT_EQ(s.Position(0), Pos(1, static_cast<int16_t>(c.runs ? 33 : 10)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SetUpForStart, PlaceStart,
-    testing::Values(PlaceStartCase{"OriginOneModeTwoRuns", 1, 2, true, true},
-                    PlaceStartCase{"WithoutProgressConditionsItDoesNot", 1, 2, false, false},
-                    PlaceStartCase{"ModeThreeDoesNot", 1, 3, true, false},
-                    PlaceStartCase{"OriginTwoDoesNot", 2, 2, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SetUpForStart, PlaceStart,
+                         testing::Values(PlaceStartCase{"OriginOneModeTwoRuns", 1, 2, true, true},
+                                         PlaceStartCase{"WithoutProgressConditionsItDoesNot", 1, 2, false, false},
+                                         PlaceStartCase{"ModeThreeDoesNot", 1, 3, true, false},
+                                         PlaceStartCase{"OriginTwoDoesNot", 2, 2, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Racers that keep their places (second players) around the player at (1,
 // 0), x = 100: distances 5, 50, 10, 1 (left out), 20, 2 on section 3 (a road
 // the player's does not suit) and beyond the limit. The player is listed
 // first; three more, nearest first, get vehicles 1 to 3; the fourth within
-// the limit gets none.
+// the limit gets none. Each AI driver is set up with its car entry's item
+// word +3912 (5 for the racer at distance 10, none for the others).
 TEST(SetUpForStart, GivesVehiclesToThePlayerAndTheThreeNearestWithinTheLimit) {
     for (const ConstantSet set : {ConstantSet::kPlausible, ConstantSet::kScrambled}) {
         const float limit = physics::TitleK(physics::choose_words::kStartNear, set);
@@ -340,7 +344,7 @@ TEST(SetUpForStart, GivesVehiclesToThePlayerAndTheThreeNearestWithinTheLimit) {
         Scene s({.cars = {{.flags = kPlayer, .section = 1, .slice = 0},
                           {.flags = kSecond, .section = 1, .slice = 5},
                           {.flags = kSecond, .section = 1, .slice = 50},
-                          {.flags = kSecond, .section = 1, .slice = 10},
+                          {.flags = kSecond, .section = 1, .slice = 10, .item = 5},
                           {.flags = kSecond | kLeftOut, .section = 1, .slice = 1},
                           {.flags = kSecond, .section = 1, .slice = 20},
                           {.flags = kSecond, .section = 3, .slice = static_cast<int16_t>(-298)},
@@ -368,7 +372,7 @@ TEST(SetUpForStart, GivesVehiclesToThePlayerAndTheThreeNearestWithinTheLimit) {
         for (uint32_t slot = 0; slot < 4; ++slot) {
             EXPECT_EQ(s.setups[slot].index_word, Entry(given[slot]) + re::kVehicle);
             EXPECT_EQ(s.setups[slot].vehicle, static_cast<int32_t>(slot));
-            EXPECT_EQ(s.setups[slot].item, -1);
+            EXPECT_EQ(s.setups[slot].item, given[slot] == 3 ? 5 : -1) << slot;
             EXPECT_EQ(s.setups[slot].mode, 1);
         }
     }
@@ -386,6 +390,33 @@ TEST(SetUpForStart, LeavesRacersAtOrBeyondTheLimitWithoutVehicles) {
     s.Start();
     EXPECT_EQ(s.Active(), (std::vector<uint32_t>{Entry(0), Entry(2)}));
 }
+
+struct EdgeCase {
+    const char* name;
+    int16_t slice;  // the racer's distance from the player
+    bool given;
+};
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+class VehicleLimitEdge : public testing::TestWithParam<EdgeCase> {};
+
+// The plausible words: the limit 250 and the zero word 0 as the difference's
+// y, so that the key is the slice distance itself.
+TEST_P(VehicleLimitEdge, GivesAVehicleOnlyBelowTheLimit) {
+    const EdgeCase& c = GetParam();
+    ASSERT_EQ(physics::TitleK(physics::choose_words::kStartNear, ConstantSet::kPlausible), 250.0f);
+    Scene s(
+        {.cars = {{.flags = kPlayer, .section = 1, .slice = 0}, {.flags = kSecond, .section = 1, .slice = c.slice}}});
+    s.Start();
+    const std::vector<uint32_t> active =
+        c.given ? std::vector<uint32_t>{Entry(0), Entry(1)} : std::vector<uint32_t>{Entry(0)};
+    EXPECT_EQ(s.Active(), active);
+    EXPECT_EQ(s.Flags(1) & re::kHasVehicle, c.given ? re::kHasVehicle : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(SetUpForStart, VehicleLimitEdge,
+                         testing::Values(EdgeCase{"ARacer249AwayGetsOne", 249, true},
+                                         EdgeCase{"ARacerAtTheLimit250GetsNone", 250, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ExtraCase {
     const char* name;
@@ -459,17 +490,16 @@ TEST_P(ExtraRacers, SpreadBehindThePlayerByThePattern) {
 
 INSTANTIATE_TEST_SUITE_P(
     SetUpForStart, ExtraRacers,
-    testing::Values(ExtraCase{"WithSpread100AndNoBaseTheFirstTwoStart190And390Behind", ConstantSet::kPlausible, 0,
-                              {0, 0, 1}, {0, 1, 2}},
-                    ExtraCase{"ABaseOfFiveTakesCounters0And6And2", ConstantSet::kPlausible, 5, {1, 2, 0}, {0, 6, 2}},
-                    ExtraCase{"TheScrambledWordsGiveTheirOwnSteps", ConstantSet::kScrambled, 7, {2, 1, 2},
-                              {0, 8, 6}}),
+    testing::Values(
+        ExtraCase{
+            "WithSpread100AndNoBaseTheFirstTwoStart190And390Behind", ConstantSet::kPlausible, 0, {0, 0, 1}, {0, 1, 2}},
+        ExtraCase{"ABaseOfFiveTakesCounters0And6And2", ConstantSet::kPlausible, 5, {1, 2, 0}, {0, 6, 2}},
+        ExtraCase{"TheScrambledWordsGiveTheirOwnSteps", ConstantSet::kScrambled, 7, {2, 1, 2}, {0, 8, 6}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The worked example on its own: s = 100 with the plausible words.
 TEST(SetUpForStart, TheWorkedExampleStepsAreMinus190AndMinus390) {
-    Scene s({.cars = {{.flags = kPlayer, .section = 2, .slice = 300}, {.flags = kExtraCar}},
-             .extras_wanted = 3});
+    Scene s({.cars = {{.flags = kPlayer, .section = 2, .slice = 300}, {.flags = kExtraCar}}, .extras_wanted = 3});
     s.Start();
     const auto moves = s.MovesOf(kAdvance);
     ASSERT_GE(moves.size(), 3u);
@@ -529,14 +559,14 @@ TEST_P(ExtraLimit, FollowsTheWordWantedAndTheRaceBit) {
     for (uint32_t k = c.made; k < 3; ++k) EXPECT_EQ(s.Flags(77 + k), 0u) << k;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SetUpForStart, ExtraLimit,
-    testing::Values(LimitCase{"TwoWantedMakesTwo", 2, 0, 2, 2}, LimitCase{"FourWantedMakesThree", 4, 0, 3, 3},
-                    LimitCase{"ANegativeWordMakesThree", 0xFFFFFFFFu, 0, 3, 3},
-                    LimitCase{"NoneWantedMakesNone", 0, 0, 0, 0},
-                    LimitCase{"RaceBit2000MakesNone", 3, 0x2000, 3, 0},
-                    LimitCase{"RaceBit4000AloneStillMakesThem", 1, 0x4000, 1, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SetUpForStart, ExtraLimit,
+                         testing::Values(LimitCase{"TwoWantedMakesTwo", 2, 0, 2, 2},
+                                         LimitCase{"FourWantedMakesThree", 4, 0, 3, 3},
+                                         LimitCase{"ANegativeWordMakesThree", 0xFFFFFFFFu, 0, 3, 3},
+                                         LimitCase{"NoneWantedMakesNone", 0, 0, 0, 0},
+                                         LimitCase{"RaceBit2000MakesNone", 3, 0x2000, 3, 0},
+                                         LimitCase{"RaceBit4000AloneStillMakesThem", 1, 0x4000, 1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Without extra cars in the table no extra racer is made.
 TEST(SetUpForStart, MakesNoExtraRacerWithoutExtraCars) {
@@ -544,6 +574,94 @@ TEST(SetUpForStart, MakesNoExtraRacerWithoutExtraCars) {
     s.Start();
     EXPECT_EQ(s.Word(ro::kActiveExtra), 0u);
     EXPECT_TRUE(s.MovesOf(kAdvance).empty());
+}
+
+// Each extra entry's counter is its own +16 + k + (k x N) mod 10, handed to
+// the car code's pick as it is and stored reduced by 42 while 43 or more
+// (N = 0; presets 41, 42 and 124).
+TEST(SetUpForStart, ReducesTheStoredPatternCounterBelowFortyThree) {
+    Scene s({.cars = {{.flags = kPlayer, .section = 2, .slice = 200}, {.flags = kExtraCar}}, .extras_wanted = 3});
+    const int32_t presets[] = {41, 42, 124};
+    for (uint32_t k = 0; k < 3; ++k) s.image.Write<int32_t>(Entry(77 + k) + re::kPatternCounter, presets[k]);
+    s.Start();
+    ASSERT_EQ(s.picks.size(), 3u);
+    const int32_t counters[] = {41, 43, 126}, stored[] = {41, 1, 42};
+    for (uint32_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(s.picks[k].counter, counters[k]) << k;
+        EXPECT_EQ(s.Field(77 + k, re::kPatternCounter), stored[k]) << k;
+    }
+}
+
+struct ConversionCase {
+    const char* name;
+    uint32_t slice_length;  // the route's word
+    int32_t pattern_base;   // N
+    int32_t base_step;      // trunc(R x A - B)
+    uint32_t spread;        // s = trunc(A / (limit + 1) x R), as the guest word
+};
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
+class SpreadConversion : public testing::TestWithParam<ConversionCase> {};
+
+// The racers' steps from s by the guest's 32-bit wrapping words: s / 2 and
+// s / 4 rounded toward zero, the remainder of J by s / 2 (J itself for 0),
+// v = -2 (k + 1) s + s / 4 - rem moved 15 further from 0, the low half taken.
+std::array<int32_t, 3> StepsOf(uint32_t s, int32_t n) {
+    const int32_t half = static_cast<int32_t>(s) / 2, quarter = static_cast<int32_t>(s) / 4;
+    std::array<int32_t, 3> steps{};
+    for (uint32_t k = 0; k < 3; ++k) {
+        const int32_t j = n;  // every code picked is 0
+        const int32_t rem = half == 0 ? j : static_cast<int32_t>(static_cast<int64_t>(j) % half);
+        const uint32_t v = (k + 1) * s * 0xFFFFFFFEu + static_cast<uint32_t>(quarter) - static_cast<uint32_t>(rem);
+        const uint32_t moved = static_cast<int32_t>(v) > 0 ? v + 15 : v - 15;
+        steps[k] = static_cast<int16_t>(static_cast<uint16_t>(moved));
+    }
+    return steps;
+}
+
+// The plausible words (A 1600, B 3, K30 1), three extra racers.
+TEST_P(SpreadConversion, TruncatesAsTheGuestAndWrapsTheSteps) {
+    const ConversionCase& c = GetParam();
+    Scene s({.cars = {{.flags = kPlayer, .section = 2, .slice = 200}, {.flags = kExtraCar}},
+             .extras_wanted = 3,
+             .pattern_base = c.pattern_base});
+    s.image.Write<uint32_t>(kRouteRecord + route::kSliceLength, c.slice_length);
+    s.Start();
+    const auto moves = s.MovesOf(kAdvance);
+    ASSERT_EQ(moves.size(), 4u);
+    EXPECT_EQ(moves[0].step, c.base_step);
+    const std::array<int32_t, 3> steps = StepsOf(c.spread, c.pattern_base);
+    for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(moves[1 + k].step, steps[k]) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(SetUpForStart, SpreadConversion,
+                         testing::Values(
+                             // R = +inf: both conversions saturate; v wraps to 16, 18, 20.
+                             ConversionCase{"ASliceLengthOfZeroSaturatesBothConversions", 0x00000000u, 0, 0x7FFFFFFF,
+                                            0x7FFFFFFFu},
+                             // R = NaN: both give 0x80000000; s / 2 is negative, so J = -20 is
+                             // its own remainder and v = s / 4 + 20 stays negative (a step of 5,
+                             // where s = 0 would give 35).
+                             ConversionCase{"ANaNSliceLengthGivesTheSmallestWord", 0x7FC00000u, -20,
+                                            std::numeric_limits<int32_t>::min(), 0x80000000u},
+                             // R = 20, s = 8000: the third racer's v = -46000 is below -32768 and
+                             // moves by its low half, 19521.
+                             ConversionCase{"ASliceLengthNear005TakesTheThirdStepsLowHalf",
+                                            std::bit_cast<uint32_t>(0.05f), 0, 31997, 8000u}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// SetUpForStart gives back r1, LR, r14 to r31 and f14 to f31 (it holds all
+// of r14 to r31 and f30, f31 across its calls).
+TEST(SetUpForStart, GivesTheCallerBackItsRegisters) {
+    Options o = EveryKind();
+    o.extras_wanted = 3;
+    Scene s(o);
+    PPCContext ctx = setup_kept::KeptContext();
+    ctx.r3 = kRaceObject;
+    ctx.r4 = race::CarEntry(0);
+    const PPCContext before = ctx;
+    __imp__sub_82173050(ctx, s.image.base());
+    setup_kept::ExpectKept(ctx, before);
+    EXPECT_EQ(s.picks.size(), 3u) << "the extra racers' steps ran";
 }
 
 // The faults.
@@ -568,8 +686,8 @@ TEST(SetUpForStart, StopsAtSeventySevenRacerEntriesWithOneLine) {
     Options o{.cars = {{.flags = kPlayer, .section = 1, .slice = 10}}};
     for (int k = 0; k < 79; ++k) o.cars.push_back({.flags = kSecond, .section = 4, .slice = static_cast<int16_t>(k)});
     Scene s(o);
-    const uint32_t before[] = {EntryWord(s, 77, re::kFlags), EntryWord(s, 77, re::kCode), EntryWord(s, 77, re::kSection),
-                               EntryWord(s, 77, re::kCarEntry)};
+    const uint32_t before[] = {EntryWord(s, 77, re::kFlags), EntryWord(s, 77, re::kCode),
+                               EntryWord(s, 77, re::kSection), EntryWord(s, 77, re::kCarEntry)};
     LogFileCapture capture;
     s.Start();
     EXPECT_EQ(s.Word(ro::kMainCount), 77u);
@@ -586,7 +704,8 @@ TEST(SetUpForStart, StopsAtSeventySevenRacerEntriesWithOneLine) {
 }
 
 TEST(SetUpForStart, WithoutAPlayerMakesNoRacerEntriesAndSaysSo) {
-    Scene s({.cars = {{.flags = kStage, .section = 1, .slice = 10}, {.flags = kSecond, .section = 1, .slice = 3},
+    Scene s({.cars = {{.flags = kStage, .section = 1, .slice = 10},
+                      {.flags = kSecond, .section = 1, .slice = 3},
                       {.flags = kExtraCar}},
              .origin = 1,
              .race_mode = 2,

@@ -10,18 +10,22 @@
 // ClampPosition record on the racers' call log; DriveCar writes a pattern of
 // its vehicle index and tick, ClampPosition moves the slice on by one.
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <bit>
 #include <string>
 #include <vector>
 
+#include "guest/fp_mode.h"
 #include "kivo/ppc_context.h"
 #include "qel_pch.h"
 #include "racers_refusal.h"
+#include "racers_setup_refusal.h"
 #include "records/online_racers.h"
 #include "records/race_data.h"
 #include "records/race_flow.h"
 #include "records/vehicle.h"
+#include "setup_kept_registers.h"
 #include "support/log_file_capture.h"
 #include "support/racers_image.h"
 #include "support/text_count.h"
@@ -89,13 +93,15 @@ struct Scene {
             racer_fakes.log.Add(kDriveCar, ctx);
             const uint32_t v = static_cast<uint32_t>(ctx.r4);
             const uint32_t tick = static_cast<uint32_t>(racer_fakes.log.To(callee::kAiUpdateAll).size());
-            for (uint32_t w = 0; w < 5; ++w) guest::store_be<uint32_t>(base, static_cast<uint32_t>(ctx.r3) + 4 * w, InputWord(v, tick, w));
+            for (uint32_t w = 0; w < 5; ++w)
+                guest::store_be<uint32_t>(base, static_cast<uint32_t>(ctx.r3) + 4 * w, InputWord(v, tick, w));
         });
         fakes.BindBody(kClamp, [this](PPCContext& ctx, uint8_t* base) {
             racer_fakes.log.Add(kClamp, ctx);
             const uint32_t word = static_cast<uint32_t>(ctx.r4);
             guest::store_be<uint16_t>(base, static_cast<uint32_t>(ctx.r3), static_cast<uint16_t>(word >> 16));
-            guest::store_be<uint16_t>(base, static_cast<uint32_t>(ctx.r3) + 2, static_cast<uint16_t>((word & 0xFFFF) + 1));
+            guest::store_be<uint16_t>(base, static_cast<uint32_t>(ctx.r3) + 2,
+                                      static_cast<uint16_t>((word & 0xFFFF) + 1));
         });
     }
 
@@ -185,7 +191,8 @@ TEST(SetUpAndUpdate, PlacesFromTheClampedPositionAndDrivesEachVehicleByItsIndex)
         EXPECT_EQ(places[n].r4, clamps[n].r3) << "placed from the clamped copy";
         EXPECT_EQ(places[n].r7, 1u);
         EXPECT_EQ(std::bit_cast<uint32_t>(static_cast<float>(places[n].f1)), StartFloatBits(cars[n]));
-        EXPECT_EQ(std::bit_cast<uint32_t>(static_cast<float>(places[n].f2)), physics::TitleWordValue(physics::kZeroWord, ConstantSet::kScrambled));
+        EXPECT_EQ(std::bit_cast<uint32_t>(static_cast<float>(places[n].f2)),
+                  physics::TitleWordValue(physics::kZeroWord, ConstantSet::kScrambled));
         EXPECT_EQ(s.image.Read<int16_t>(Vehicle(v) + vehicle_mark::kSection), sections[n]);
         EXPECT_EQ(s.image.Read<int16_t>(Vehicle(v) + vehicle_mark::kSlice), slices[n] + 1);
     }
@@ -226,14 +233,13 @@ TEST_P(LaneSides, FollowTheRaceMode) {
     EXPECT_EQ(lanes, c.lanes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SetUpAndUpdate, LaneSides,
-    testing::Values(LaneCase{"ModeZeroPutsEveryCarOnSideMinusOne", 0, {-1, -1, -1, -1}},
-                    LaneCase{"ModeOnePutsEveryCarOnSideMinusOne", 1, {-1, -1, -1, -1}},
-                    LaneCase{"ModeTwoAlternatesZeroAndOne", 2, {0, 1, 0, 1}},
-                    LaneCase{"ModeFiveAlternatesZeroAndOne", 5, {0, 1, 0, 1}},
-                    LaneCase{"ANegativeModeWordAlternatesToo", 0xFFFFFFFFu, {0, 1, 0, 1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SetUpAndUpdate, LaneSides,
+                         testing::Values(LaneCase{"ModeZeroPutsEveryCarOnSideMinusOne", 0, {-1, -1, -1, -1}},
+                                         LaneCase{"ModeOnePutsEveryCarOnSideMinusOne", 1, {-1, -1, -1, -1}},
+                                         LaneCase{"ModeTwoAlternatesZeroAndOne", 2, {0, 1, 0, 1}},
+                                         LaneCase{"ModeFiveAlternatesZeroAndOne", 5, {0, 1, 0, 1}},
+                                         LaneCase{"ANegativeModeWordAlternatesToo", 0xFFFFFFFFu, {0, 1, 0, 1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct StageCase {
     const char* name;
@@ -260,14 +266,14 @@ TEST_P(StageBytes, MarkTheStagesRacersAndSetTheRaceBits) {
     EXPECT_EQ(s.RaceFlags(), kFlagsBefore | 0x200u | (c.marks ? 0x2000u : 0u));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SetUpAndUpdate, StageBytes,
-    testing::Values(StageCase{"AStageOfType2Marks", 1, 2, true}, StageCase{"AStageOfType3Marks", 4, 3, true},
-                    StageCase{"AStageOfType0OutsideAnOnlineRaceMarksNothing", 1, 0, false},
-                    StageCase{"AStageOfType1OutsideAnOnlineRaceMarksNothing", 7, 1, false},
-                    StageCase{"AnOnlineStageOfType0Marks", 6, 0, true},
-                    StageCase{"AnOnlineStageOfType1MarksNothing", 6, 1, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SetUpAndUpdate, StageBytes,
+                         testing::Values(StageCase{"AStageOfType2Marks", 1, 2, true},
+                                         StageCase{"AStageOfType3Marks", 4, 3, true},
+                                         StageCase{"AStageOfType0OutsideAnOnlineRaceMarksNothing", 1, 0, false},
+                                         StageCase{"AStageOfType1OutsideAnOnlineRaceMarksNothing", 7, 1, false},
+                                         StageCase{"AnOnlineStageOfType0Marks", 6, 0, true},
+                                         StageCase{"AnOnlineStageOfType1MarksNothing", 6, 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SetUpAndUpdate, WarmsUpThirtyTicksWithNoActiveRacer) {
     Scene s({});
@@ -308,20 +314,106 @@ TEST(SetUpAndUpdate, CopiesTheCarEntrysFloatIntoEachActiveVehicle) {
     EXPECT_EQ(s.image.Read<uint32_t>(Vehicle(1) + kVehicleFloat), untouched);
 }
 
-// A second message 3 in state 2 rebuilds everything again (the title's code
-// relies on it) and says once that the old race object is left behind.
-TEST(SetUpAndUpdate, ASecondSetUpRebuildsAndSaysOnceThatTheOldRaceIsLeft) {
+struct DeliveryCase {
+    const char* name;
+    uint32_t deliveries;
+    size_t lines;
+};
+void PrintTo(const DeliveryCase& c, std::ostream* os) { *os << c.name; }
+class RepeatedSetUp : public testing::TestWithParam<DeliveryCase> {};
+
+// Every message 3 in state 2 rebuilds everything again (the title's code
+// relies on it); the first set-up that finds the old race object there says
+// so, and no later one in the process does, though each set-up's
+// Race::Create re-arms the race's latches.
+TEST_P(RepeatedSetUp, RebuildsEachTimeAndSaysOnceThatTheOldRaceIsLeft) {
+    const DeliveryCase& c = GetParam();
     Scene s(ThreeRacers());
     s.image.Write<uint32_t>(ro::kPointer, 0);
+    racers_setup_refusal::ForgetRaceObjectReplacedForTesting();
     LogFileCapture capture;
-    s.SetUp();
-    EXPECT_EQ(Occurrences(capture.Text(), "still there"), 0u);
-    s.SetUp();
-    EXPECT_EQ(s.To(callee::kVehiclesCreate).size(), 2u);
-    EXPECT_EQ(s.To(callee::kAiCreate).size(), 2u);
-    EXPECT_EQ(s.To(kRaceCreate).size(), 2u);
+    for (uint32_t k = 0; k < c.deliveries; ++k) s.SetUp();
+    EXPECT_EQ(s.To(callee::kVehiclesCreate).size(), c.deliveries);
+    EXPECT_EQ(s.To(callee::kAiCreate).size(), c.deliveries);
+    EXPECT_EQ(s.To(kRaceCreate).size(), c.deliveries);
     const std::string text = capture.Text();
-    EXPECT_EQ(Occurrences(text, "race object at 0x4A000000 is still there"), 1u) << text;
+    EXPECT_EQ(Occurrences(text, "still there"), c.lines) << text;
+    EXPECT_EQ(Occurrences(text, "race object at 0x4A000000 is still there"), c.lines) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(SetUpAndUpdate, RepeatedSetUp,
+                         testing::Values(DeliveryCase{"TheFirstSetUpSaysNothing", 1, 0},
+                                         DeliveryCase{"TheSecondSaysItOnce", 2, 1},
+                                         DeliveryCase{"AThirdDoesNotSayItAgain", 3, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Callees that leave the host in flush mode (vector physics in
+// Vehicle::Update, and ActiveRacers::Reorder before the seed): the copied
+// floats still keep their words, denormals included.
+TEST(SetUpAndUpdate, CopiesDenormalsWordForWordAfterCalleesLeaveFlushModeOn) {
+    Scene s(ThreeRacers());
+    const uint32_t add_words[] = {0x00000001u, 0x807FFFFFu, 0x00400000u};  // car entries 3, 1, 4
+    const uint32_t cars[] = {3, 1, 4}, vehicles[] = {2, 0, 5};
+    for (uint32_t n = 0; n < 3; ++n) s.image.Write<uint32_t>(race::CarEntry(cars[n]) + ce::kAddFloat, add_words[n]);
+    const uint32_t position[] = {0x00000003u, 0x80000001u, 0x007FFFFFu};
+    s.image.Write<uint32_t>(race::CarEntry(1) + ce::kFlags, 0x400u);
+    for (uint32_t axis = 0; axis < 3; ++axis)
+        s.image.Write<uint32_t>(Body(0) + kBodyPosition + 4 * axis, position[axis]);
+    for (const uint32_t address : {kVehicleUpdate, kReorder})
+        s.fakes.BindBody(address, [&s, address](PPCContext& ctx, uint8_t*) {
+            s.racer_fakes.log.Add(address, ctx);
+            guest::SetFlushMode(ctx);
+        });
+    s.SetUp();
+    _mm_setcsr(kDefaultFpControl);
+    for (uint32_t n = 0; n < 3; ++n)
+        EXPECT_EQ(s.image.Read<uint32_t>(Vehicle(vehicles[n]) + kVehicleFloat), add_words[n])
+            << "vehicle " << vehicles[n];
+    for (uint32_t axis = 0; axis < 3; ++axis)
+        EXPECT_EQ(s.image.Read<uint32_t>(online_racers::kReceivedPosition + 4 * axis), position[axis]) << axis;
+}
+
+// Called in flush mode, the seed still copies a denormal position as it is.
+TEST(SeedPosition, CopiesDenormalsWordForWordWhenCalledInFlushMode) {
+    Scene s(ThreeRacers());
+    s.image.Write<uint32_t>(race::CarEntry(4) + ce::kFlags, 0x400u);
+    const uint32_t position[] = {0x80000002u, 0x00000001u, 0x00123456u};
+    for (uint32_t axis = 0; axis < 3; ++axis)
+        s.image.Write<uint32_t>(Body(5) + kBodyPosition + 4 * axis, position[axis]);
+    PPCContext ctx = MakeContext();
+    ctx.r3 = kModule;
+    ctx.lr = race::kReturnAddress;
+    guest::SetFlushMode(ctx);
+    __imp__sub_82172F90(ctx, s.image.base());
+    _mm_setcsr(kDefaultFpControl);
+    for (uint32_t axis = 0; axis < 3; ++axis)
+        EXPECT_EQ(s.image.Read<uint32_t>(online_racers::kReceivedPosition + 4 * axis), position[axis]) << axis;
+}
+
+// Both functions give back r1, LR, r14 to r31 and f14 to f31 (the set-up
+// holds the module, the slot, the race data, the stage flag, the entry, the
+// vehicle and the ticks in r25 to r31 across its calls).
+TEST(SetUpAndUpdate, GivesTheCallerBackItsRegisters) {
+    Scene s(ThreeRacers());
+    s.image.Write<uint32_t>(race::CarEntry(1) + ce::kFlags, 0x400u);
+    PPCContext ctx = setup_kept::KeptContext();
+    ctx.r3 = kModule;
+    const PPCContext before = ctx;
+    __imp__sub_82173A90(ctx, s.image.base());
+    setup_kept::ExpectKept(ctx, before);
+    EXPECT_EQ(s.To(kDriveCar).size(), 90u);
+}
+
+TEST(SeedPosition, GivesTheCallerBackItsRegisters) {
+    Scene s(ThreeRacers());
+    s.image.Write<uint32_t>(race::CarEntry(4) + ce::kFlags, 0x400u);
+    PPCContext ctx = setup_kept::KeptContext();
+    ctx.r3 = kModule;
+    const PPCContext before = ctx;
+    __imp__sub_82172F90(ctx, s.image.base());
+    setup_kept::ExpectKept(ctx, before);
+    EXPECT_EQ(s.image.Read<uint32_t>(online_racers::kReceivedPosition),
+              s.image.Read<uint32_t>(Body(5) + kBodyPosition));
 }
 
 struct SeedCase {
@@ -350,19 +442,20 @@ TEST_P(Seed, TakesTheFirstRemoteRacersBodyPosition) {
         if (c.seeded_vehicle < 0) {
             EXPECT_EQ(got, pattern[axis]) << axis;
         } else {
-            EXPECT_EQ(got, s.image.Read<uint32_t>(Body(static_cast<uint32_t>(c.seeded_vehicle)) + kBodyPosition + 4 * axis)) << axis;
+            EXPECT_EQ(got,
+                      s.image.Read<uint32_t>(Body(static_cast<uint32_t>(c.seeded_vehicle)) + kBodyPosition + 4 * axis))
+                << axis;
         }
     }
     EXPECT_EQ(s.image.Read<uint32_t>(online_racers::kReceivedPosition + 12), pattern[3]) << "three floats only";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SeedPosition, Seed,
-    testing::Values(SeedCase{"WithoutARemoteRacerNothingIsWritten", {}, -1},
-                    SeedCase{"TheSecondSlotsRemoteRacerSeeds", {1}, 0},
-                    SeedCase{"TheFirstOfTwoRemoteRacersSeeds", {4, 1}, 0},
-                    SeedCase{"ARemoteCarThatIsNoActiveRacerDoesNotSeed", {5}, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SeedPosition, Seed,
+                         testing::Values(SeedCase{"WithoutARemoteRacerNothingIsWritten", {}, -1},
+                                         SeedCase{"TheSecondSlotsRemoteRacerSeeds", {1}, 0},
+                                         SeedCase{"TheFirstOfTwoRemoteRacersSeeds", {4, 1}, 0},
+                                         SeedCase{"ARemoteCarThatIsNoActiveRacerDoesNotSeed", {5}, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The set-up ends with the seed: a remote racer's body is in the received
 // position after it.
