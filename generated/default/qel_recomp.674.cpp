@@ -42,6 +42,7 @@
 #include "records/race_data.h"
 #include "records/race_object.h"
 #include "records/racer_snapshots.h"
+#include "records/vehicle.h"
 #include "snapshot_header_check.h"
 
 using namespace ppc_ops;
@@ -74,6 +75,7 @@ namespace re = racer_entry;
 namespace rs = racer_snapshots;
 namespace is = input_store;
 namespace rc = replay_checkpoints;
+namespace vr = vehicles::record;
 namespace halves = race_data_halves;
 using halves::Ha;
 using halves::Lo;
@@ -89,11 +91,6 @@ static_assert(U32(kGlobalsHigh + kStoreLow) == is::kPointer);
 constexpr uint64_t kRaceHigh = 0xFFFFFFFF826E0000ull;
 constexpr int32_t kRaceLow = Lo(ro::kPointer);
 static_assert(U32(kRaceHigh + kRaceLow) == ro::kPointer);
-
-// lis r11,-32256; lfs 2612(r11): K34.
-constexpr uint64_t kConstantsHigh = 0xFFFFFFFF82000000ull;
-constexpr int32_t kK34Low = 2612;
-static_assert(U32(kConstantsHigh + kK34Low) == 0x82000A34u);
 
 // lis r11,-32240; addi r6,r11,25920: EmptyDestructor.
 constexpr uint64_t kEmptyDestructorHigh = 0xFFFFFFFF82100000ull;
@@ -174,11 +171,10 @@ void ClearBlockFlags(PPCContext& ctx, uint8_t* base, uint32_t snapshot) {
     } while (U32(ctx.ctr) != 0);
 }
 
-// memcpy(r3, r4, 28) for `count` entries from r29 = `first`: r3 = `to` +
-// 28 r29, r4 = `from` + 28 r29 (mulli r11,r29,28; add; addi), r29 counted up.
-void CopyEntries(PPCContext& ctx, uint8_t* base, uint64_t to, uint64_t from, uint32_t first, uint32_t count,
-                 uint32_t return_address) {
-    ctx.r29 = first;
+// memcpy(r3, r4, 28) for `count` entries from r29 = 0: r3 = `to` + 28 r29,
+// r4 = `from` + 28 r29 (mulli r11,r29,28; add; addi), r29 counted up.
+void CopyEntries(PPCContext& ctx, uint8_t* base, uint64_t to, uint64_t from, uint32_t count, uint32_t return_address) {
+    ctx.r29 = 0;
     do {
         ctx.r11 = Mulli(ctx.r29, re::kSize);
         ctx.r3 = U32(ctx.r11 + to);
@@ -187,7 +183,7 @@ void CopyEntries(PPCContext& ctx, uint8_t* base, uint64_t to, uint64_t from, uin
         ctx.lr = return_address;
         sub_825A7410(ctx, base);  // memcpy
         ctx.r29 = U32(ctx.r29 + 1);
-    } while (U32(ctx.r29) < first + count);
+    } while (U32(ctx.r29) < count);
 }
 
 // The header's twelve words (slot words and counts) and the spawn timer from
@@ -210,8 +206,8 @@ void CopyHeaderWords(PPCContext& ctx, uint8_t* base, uint64_t to_words, uint64_t
 // at r30: the 77 main entries and the 3 extra entries by memcpy, the slot
 // words and counts, the spawn timer. Word +2,292 is not restored.
 void RestoreHeader(PPCContext& ctx, uint8_t* base, uint32_t main_site, uint32_t extra_site) {
-    CopyEntries(ctx, base, U32(ctx.r30 + ro::kEntries), ctx.r28, 0, kMainEntries, main_site);
-    CopyEntries(ctx, base, U32(ctx.r30 + ro::kExtraEntries), U32(ctx.r28 + kExtraEntryHeader), 0,
+    CopyEntries(ctx, base, U32(ctx.r30 + ro::kEntries), ctx.r28, kMainEntries, main_site);
+    CopyEntries(ctx, base, U32(ctx.r30 + ro::kExtraEntries), U32(ctx.r28 + kExtraEntryHeader),
                 ro::kExtraEntryCount, extra_site);
     CopyHeaderWords(ctx, base, U32(ctx.r30 + ro::kSlots), U32(ctx.r28 + rs::kSlotWords),
                     U32(ctx.r30 + ro::kSpawnTimer), U32(ctx.r28 + kSpawnTimerHeader));
@@ -236,9 +232,9 @@ bool HeaderRestorable(PPCContext& ctx, uint8_t* base, const char* function) {
 // track position's route word, at its speed, lane flag 1 when its f32
 // +6,224 is above K34.
 void Replace(PPCContext& ctx, uint8_t* base, const ReseatSites& sites) {
-    ctx.r11 = PPC_LOAD_U32(ctx.r27 + rc::kVehicleCarFlags);
-    if ((U32(ctx.r11) & rc::kLocalPlayerCars) != 0) {          // andi. r11,r11,129
-        ctx.r11 = PPC_LOAD_U32(ctx.r27 + rc::kVehicleWord6152);
+    ctx.r11 = PPC_LOAD_U32(ctx.r27 + vr::kCarFlags);
+    if ((U32(ctx.r11) & vr::kLocalPlayerBits) != 0) {          // andi. r11,r11,129
+        ctx.r11 = PPC_LOAD_U32(ctx.r27 + vr::kReplaceAfterPlayback);
         if (U32(ctx.r11) == 0) return;                         // cmpwi r11,0; beq
     }
     debug::StateCapture_OnVehicleSeen(U32(ctx.r27));
@@ -250,9 +246,9 @@ void Replace(PPCContext& ctx, uint8_t* base, const ReseatSites& sites) {
     ctx.lr = sites.identity;
     sub_820C0168(ctx, base);  // Vehicle::Identity
     ctx.r4 = U32(ctx.r3 + rc::kTrackPositionRoute);
-    ctx.f0 = Lfs(base, ctx.r27 + rc::kVehicleLaneSide);
-    ctx.r11 = kConstantsHigh;
-    ctx.f13 = Lfs(base, ctx.r11 + kK34Low);
+    ctx.f0 = Lfs(base, ctx.r27 + vr::kLaneSide);
+    ctx.r11 = kConstantsHigh;                                  // lis r11,-32256
+    ctx.f13 = Lfs(base, ctx.r11 + kZero);                      // lfs f13,2612(r11): K34
     Fcmpu(ctx.cr6, ctx.f0, ctx.f13);
     ctx.r6 = 0;                                                // li r6,0
     if (ctx.cr6.gt) ctx.r6 = 1;                                // ble; li r6,1
@@ -282,7 +278,7 @@ void Reseat(PPCContext& ctx, uint8_t* base, const ReseatSites& sites, bool repla
             // A vehicle without a collision object is not re-seated: the
             // block is not restored into it, so that no restored block
             // keeps the saved car's pointers without the binding below.
-            if (U32(ctx.r27) != 0 && PPC_LOAD_U32(ctx.r27 + rc::kVehicleObject) != 0) {
+            if (U32(ctx.r27) != 0 && PPC_LOAD_U32(ctx.r27 + vr::kCollisionObject) != 0) {
                 ctx.r4 = ctx.r27;
                 ctx.r3 = ctx.r28;
                 ctx.lr = sites.restore;
@@ -291,7 +287,7 @@ void Reseat(PPCContext& ctx, uint8_t* base, const ReseatSites& sites, bool repla
                 ctx.r3 = ctx.r27;
                 ctx.lr = sites.bind;
                 sub_820C1D08(ctx, base);  // Vehicle::BindWheelContacts
-                ctx.r3 = PPC_LOAD_U32(ctx.r27 + rc::kVehicleObject);
+                ctx.r3 = PPC_LOAD_U32(ctx.r27 + vr::kCollisionObject);
                 ctx.lr = sites.place_at_body;
                 sub_820B7998(ctx, base);  // CollisionObject::PlaceAtBody
             }
@@ -418,7 +414,7 @@ PPC_FUNC_IMPL(__imp__sub_82104AB8) {
         ctx.lr = kSaveAllAfterGet;
         sub_820C0468(ctx, base);  // Vehicle::Get
         if (U32(ctx.r3) != 0) {
-            ctx.r11 = PPC_LOAD_U32(ctx.r3 + rc::kVehicleCarFlags);
+            ctx.r11 = PPC_LOAD_U32(ctx.r3 + vr::kCarFlags);
             if (U32(ctx.r11) != 0) {
                 ctx.r4 = ctx.r3;
                 ctx.r3 = ctx.r29;
@@ -431,8 +427,8 @@ PPC_FUNC_IMPL(__imp__sub_82104AB8) {
     } while (U32(ctx.r30) < kBlockCount);
 
     LoadRace(ctx, base, ctx.r28);
-    CopyEntries(ctx, base, ctx.r31, U32(ctx.r28 + ro::kEntries), 0, kMainEntries, kSaveAllAfterMain);
-    CopyEntries(ctx, base, U32(ctx.r31 + kExtraEntryHeader), U32(ctx.r28 + ro::kExtraEntries), 0,
+    CopyEntries(ctx, base, ctx.r31, U32(ctx.r28 + ro::kEntries), kMainEntries, kSaveAllAfterMain);
+    CopyEntries(ctx, base, U32(ctx.r31 + kExtraEntryHeader), U32(ctx.r28 + ro::kExtraEntries),
                 ro::kExtraEntryCount, kSaveAllAfterExtra);
     CopyHeaderWords(ctx, base, U32(ctx.r31 + rs::kSlotWords), U32(ctx.r28 + ro::kSlots),
                     U32(ctx.r31 + kSpawnTimerHeader), U32(ctx.r28 + ro::kSpawnTimer));

@@ -44,11 +44,14 @@ inline constexpr uint32_t kMostMainEntries = race_object::kMainEntryCount;  // 7
 
 // The first field that fails. `field` names it as the log line says it;
 // `index` is the entry (0..79) or the vehicle slot (0..6) it belongs to, -1
-// for the counts; `value` the word (a section: the s16, sign-extended) read.
+// for the counts; `value` the word (a section: the s16, sign-extended) read,
+// for the active counts their 32-bit sum, with the two words beside it.
 struct Fault {
     const char* field;
     int32_t index;
     uint32_t value;
+    uint32_t active_main = 0;
+    uint32_t active_extra = 0;
 };
 
 // Field names, as Fault::field holds them.
@@ -93,7 +96,7 @@ inline std::optional<Fault> Find(uint8_t* base, uint32_t object, uint32_t racer_
     const uint32_t active_main = word(kCounts + counts::kActiveMain);
     const uint32_t active_extra = word(kCounts + counts::kActiveExtra);
     if (active_main > kMostRacers || active_extra > kMostRacers || active_main + active_extra > kMostRacers)
-        return Fault{kActiveCounts, -1, active_main + active_extra};
+        return Fault{kActiveCounts, -1, active_main + active_extra, active_main, active_extra};
 
     const uint32_t car_bound =
         racer_count < race_data::racers::kEntryCount ? racer_count : race_data::racers::kEntryCount;
@@ -119,14 +122,22 @@ inline std::optional<Fault> Find(uint8_t* base, uint32_t object, uint32_t racer_
 
 // The one error line of a refused header. `function` is the guest function
 // that refused it ("RacerSnapshots::RestoreAll"), `what` what is left undone.
+// A field reads "racer count 8", "entry vehicle index 9 at entry 10",
+// "vehicle slot word -2 at slot 6"; the active counts give both words, read
+// unsigned as the check reads them.
 inline void LogRefusal(const char* function, uint32_t object, const Fault& fault, const char* what) {
-    if (fault.index < 0) {
-        base::Log(base::LogLevel::kError, "{}: the racer snapshots at 0x{:08X} hold a {} of {}; {}", function, object,
+    if (fault.field == kActiveCounts) {
+        base::Log(base::LogLevel::kError,
+                  "{}: the racer snapshots at 0x{:08X} hold active main and extra counts {} and {}, more than {} "
+                  "racers; {}",
+                  function, object, fault.active_main, fault.active_extra, kMostRacers, what);
+    } else if (fault.index < 0) {
+        base::Log(base::LogLevel::kError, "{}: the racer snapshots at 0x{:08X} hold {} {}; {}", function, object,
                   fault.field, static_cast<int32_t>(fault.value), what);
     } else {
-        base::Log(base::LogLevel::kError, "{}: the racer snapshots at 0x{:08X} hold a {} of {} at {} {}; {}", function,
-                  object, fault.field, static_cast<int32_t>(fault.value),
-                  fault.field == kSlotWord ? "slot" : "entry", fault.index, what);
+        base::Log(base::LogLevel::kError, "{}: the racer snapshots at 0x{:08X} hold {} {} at {} {}; {}", function,
+                  object, fault.field, static_cast<int32_t>(fault.value), fault.field == kSlotWord ? "slot" : "entry",
+                  fault.index, what);
     }
 }
 

@@ -1,8 +1,9 @@
 #include "checkpoints_fixture.h"
 
+#include <fmt/format.h>
+
 #include <bit>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "qel_pch.h"
 #include "records/race_object.h"
@@ -54,6 +55,13 @@ void ScrambleCar(uint8_t* base, uint32_t vehicle, uint32_t salt) {
 
 uint32_t VehicleIndexOf(uint32_t vehicle) { return (vehicle - kVehicles) / 6272u; }
 
+// Whether vehicle byte `at` lies in one of the wheels' contact pointers.
+bool IsWheelContactWord(uint32_t at) {
+    for (uint32_t w = 0; w < 4; ++w)
+        if (at - WheelContactWord(w) < 4) return true;
+    return false;
+}
+
 }  // namespace
 
 GuestImage MakeField(const FieldOptions& options) {
@@ -87,7 +95,8 @@ GuestImage MakeField(const FieldOptions& options) {
         image.Write<int16_t>(vehicle + kTrackPosition + 4, static_cast<int16_t>(n % 3));
         image.Write<int16_t>(vehicle + kTrackPosition + 6, static_cast<int16_t>(2 + n));
         image.Write<uint32_t>(vehicle + kOwnTrackPointer, vehicle + kTrackPosition);
-        for (uint32_t w = 0; w < 4; ++w) image.Write<uint32_t>(vehicle + WheelContactWord(w), vehicle + WheelContact(w));
+        for (uint32_t w = 0; w < 4; ++w)
+            image.Write<uint32_t>(vehicle + WheelContactWord(w), vehicle + WheelContact(w));
     }
     image.Write<uint32_t>(kStore + input_store::kPosition0, 1234);
     image.Write<uint32_t>(kStore + input_store::kPosition1, 5678);
@@ -136,35 +145,35 @@ uint32_t LiveRecord(const GuestImage& image, uint32_t v, Live record) {
     const uint32_t vehicle = Vehicle(v);
     const uint32_t object = image.Read<uint32_t>(vehicle + ph::kVehicleObject);
     switch (record) {
-    case Live::kVehicle:
-        return vehicle;
-    case Live::kBody:
-        return image.Read<uint32_t>(vehicle + ph::kVehicleBody);
-    case Live::kObject:
-        return object;
-    case Live::kShapeA:
-        return image.Read<uint32_t>(object + ph::kObjectShapeA);
-    case Live::kShapeB:
-        return image.Read<uint32_t>(object + ph::kObjectShapeB);
-    case Live::kFlag:
-        break;
+        case Live::kVehicle:
+            return vehicle;
+        case Live::kBody:
+            return image.Read<uint32_t>(vehicle + ph::kVehicleBody);
+        case Live::kObject:
+            return object;
+        case Live::kShapeA:
+            return image.Read<uint32_t>(object + ph::kObjectShapeA);
+        case Live::kShapeB:
+            return image.Read<uint32_t>(object + ph::kObjectShapeB);
+        case Live::kFlag:
+            break;
     }
     return 0;
 }
 
 uint32_t LiveSize(Live record) {
     switch (record) {
-    case Live::kVehicle:
-        return 6272;
-    case Live::kBody:
-        return ph::kBodySize;
-    case Live::kObject:
-        return ph::kObjectSize;
-    case Live::kShapeA:
-    case Live::kShapeB:
-        return ph::kShapeSize;
-    case Live::kFlag:
-        break;
+        case Live::kVehicle:
+            return 6272;
+        case Live::kBody:
+            return ph::kBodySize;
+        case Live::kObject:
+            return ph::kObjectSize;
+        case Live::kShapeA:
+        case Live::kShapeB:
+            return ph::kShapeSize;
+        case Live::kFlag:
+            break;
     }
     return 0;
 }
@@ -180,9 +189,7 @@ std::vector<std::string> RestoredDifferences(const GuestImage& expected, const G
         const uint32_t b = LiveRecord(actual, v, record);
         for (uint32_t at = 0; at < size; ++at) {
             if (!restored[at]) continue;
-            if (record == Live::kVehicle &&
-                (at - kOwnTrackPointer < 4 || (at >= 436 && at < 436 + 4 * 368 && (at - 436) % 368 < 4)))
-                continue;
+            if (record == Live::kVehicle && (at - kOwnTrackPointer < 4 || IsWheelContactWord(at))) continue;
             if (record == Live::kObject && at - kObjectPlaced < 4) continue;
             if (expected.Read<uint8_t>(a + at) != actual.Read<uint8_t>(b + at)) {
                 out.push_back(fmt::format("{}+{}", kNames[static_cast<int>(record)], at));
@@ -232,7 +239,8 @@ void MoveRaceOn(const GuestImage& image, const FieldOptions& options, uint32_t s
         image.Write<int16_t>(vehicle + kTrackPosition + 4, static_cast<int16_t>((n + 1) % 3));
         image.Write<int16_t>(vehicle + kTrackPosition + 6, static_cast<int16_t>(7 + n));
         image.Write<uint32_t>(vehicle + kOwnTrackPointer, vehicle + kTrackPosition);
-        for (uint32_t w = 0; w < 4; ++w) image.Write<uint32_t>(vehicle + WheelContactWord(w), vehicle + WheelContact(w));
+        for (uint32_t w = 0; w < 4; ++w)
+            image.Write<uint32_t>(vehicle + WheelContactWord(w), vehicle + WheelContact(w));
         image.Write<int16_t>(Entry(n) + re::kSection, static_cast<int16_t>((n + 1) % 3));
         image.Write<int16_t>(Entry(n) + re::kSlice, static_cast<int16_t>(7 + n));
         image.Write<uint32_t>(Entry(n) + re::kProgress, 0x41000000u + salt + n);

@@ -18,8 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "car_physics/vehicle_record.h"
+#include "hooks/vehicle_speed.h"
 #include "records/race_data.h"
 #include "records/racer_snapshots.h"
+#include "records/vehicle.h"
 #include "support/racers_image.h"
 #include "support/snapshot_map.h"
 
@@ -48,14 +51,20 @@ inline constexpr uint32_t kResume = kStore + input_store::kResume;
 constexpr uint32_t Block(uint32_t object, uint32_t k) { return racer_snapshots::Block(object, k); }
 
 // The vehicle words the flows read.
-inline constexpr uint32_t kCarFlags = replay_checkpoints::kVehicleCarFlags;
-inline constexpr uint32_t kWord6152 = replay_checkpoints::kVehicleWord6152;
-inline constexpr uint32_t kLaneSide = replay_checkpoints::kVehicleLaneSide;
-inline constexpr uint32_t kSpeed = 48;
-inline constexpr uint32_t kOwnTrackPointer = 2984;
-inline constexpr uint32_t kTrackPosition = 5232;
-constexpr uint32_t WheelContactWord(uint32_t w) { return 436 + 368 * w; }
-constexpr uint32_t WheelContact(uint32_t w) { return 5328 + 96 * w; }
+inline constexpr uint32_t kCarFlags = vehicles::record::kCarFlags;
+inline constexpr uint32_t kWord6152 = vehicles::record::kReplaceAfterPlayback;
+inline constexpr uint32_t kLaneSide = vehicles::record::kLaneSide;
+inline constexpr uint32_t kSpeed = hooks::kVehicleSpeed;
+inline constexpr uint32_t kOwnTrackPointer = car_physics::vehicle_record::kIdentityRecord;
+inline constexpr uint32_t kTrackPosition = vehicles::record::kTrackPosition;
+// Wheel w's pointer to its contact record, and the record in the vehicle.
+constexpr uint32_t WheelContactWord(uint32_t w) {
+    return car_physics::vehicle_record::Wheel(w) + car_physics::vehicle_record::wheel::kContact;
+}
+constexpr uint32_t WheelContact(uint32_t w) {
+    return vehicles::record::kWheelContacts + vehicles::record::kContactSize * w;
+}
+// The fixture's mark in a collision object that PlaceAtBody placed it.
 inline constexpr uint32_t kObjectPlaced = 288;
 
 struct FieldOptions {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "records/race_data.h"
 #include "records/race_object.h"
 
+extern "C" void __real_sub_82170668(PPCContext& __restrict ctx, uint8_t* base);
 extern "C" void __real_sub_82171718(PPCContext& __restrict ctx, uint8_t* base);
 
 namespace {
@@ -95,10 +97,10 @@ TEST(TakeStart, FlagsTheStartBlocksOfTheRacersAndClearsTheRest) {
     ExpectCarsAsIn(before, image, options.slots);
     ExpectReseated(field.log(), kStart, options.slots);
     const std::vector<uint32_t> steps = Steps(field.log());
-    const std::vector<uint32_t> expected_steps = {
-        fn::kBlockSave,   fn::kBlockSave,       fn::kBlockSave,    fn::kBlockSave,    fn::kResetRacers,
-        fn::kRebuildVehicles, fn::kBlockRestore, fn::kBlockRestore, fn::kBlockRestore, fn::kBlockRestore,
-        fn::kReorder};
+    const std::vector<uint32_t> expected_steps = {fn::kBlockSave,    fn::kBlockSave,    fn::kBlockSave,
+                                                  fn::kBlockSave,    fn::kResetRacers,  fn::kRebuildVehicles,
+                                                  fn::kBlockRestore, fn::kBlockRestore, fn::kBlockRestore,
+                                                  fn::kBlockRestore, fn::kReorder};
     EXPECT_EQ(steps, expected_steps);
     EXPECT_EQ(field.log().To(fn::kRebuildVehicles).front().r4, 0u) << "the set-up flag is 0";
 }
@@ -182,10 +184,109 @@ TEST(RestoreAll, PutsTheSnapshotsRacerStateBackBeforeTheRebuild) {
     EXPECT_EQ(image.Read<uint32_t>(RaceField(ro::kSpawnTimer)), 0x7117u);
 }
 
+// The race object's runs the snapshot's header mirrors: the 80 entries, the
+// slot words and counts, the spawn timer.
+struct MirroredRun {
+    uint32_t race, header, size;
+};
+constexpr MirroredRun kMirroredRuns[] = {
+    {ro::kEntries, rs::kEntries, re::kSize* ro::kEntryCount},
+    {ro::kSlots, rs::kSlotWords, rs::kSpawnTimer - rs::kSlotWords},
+    {ro::kSpawnTimer, rs::kSpawnTimer, 4},
+};
+
+// A header in which every word differs from every other and from what the
+// reset leaves, yet passes the check: the indices the check bounds are
+// valid (vehicle e % 7, car entry e % 8, section e % 3), the counts small.
+// The tail the header does not mirror (+2,292..+2,303) holds a pattern.
+void WriteDistinctHeader(const GuestImage& image, uint32_t object) {
+    namespace c = rs::counts;
+    for (uint32_t at = 0; at < rs::kWord2292; at += 4) image.Write<uint32_t>(object + at, 0x40DE0000u + at);
+    for (uint32_t e = 0; e < ro::kEntryCount; ++e) {
+        const uint32_t entry = object + rs::kEntries + re::kSize * e;
+        image.Write<int32_t>(entry + re::kVehicle, static_cast<int32_t>(e % 7));
+        image.Write<int32_t>(entry + re::kCarEntry, static_cast<int32_t>(e % 8));
+        image.Write<int16_t>(entry + re::kSection, static_cast<int16_t>(e % 3));
+    }
+    image.Write<uint32_t>(object + rs::kCounts + c::kRacerCount, 5);
+    image.Write<uint32_t>(object + rs::kCounts + c::kMainCount, 70);
+    image.Write<uint32_t>(object + rs::kCounts + c::kActiveMain, 3);
+    image.Write<uint32_t>(object + rs::kCounts + c::kActiveExtra, 4);
+    for (uint32_t at = rs::kWord2292; at < rs::kBlocks; ++at) image.Write<uint8_t>(object + at, 0xA0u + at % 16);
+}
+
+struct HeaderRestoreCase {
+    const char* name;
+    PPCFunc* function;
+    uint32_t object;
+};
+
+void PrintTo(const HeaderRestoreCase& c, std::ostream* os) { *os << c.name; }
+
+class HeaderRestore : public ::testing::TestWithParam<HeaderRestoreCase> {};
+
+// The header restore writes exactly the three mirrored runs: at the rebuild
+// they are the snapshot's header, and every other byte of the race object
+// (the word before the entries, the extra-car table, the active table, the
+// extra-car word count, the section lists) is as the reset left it; the
+// header's unmirrored tail goes nowhere.
+TEST_P(HeaderRestore, WritesOnlyTheMirroredRunsOfTheRaceObject) {
+    const HeaderRestoreCase& c = GetParam();
+    GuestImage image = MakeField({.slots = {0, 2}});
+    FakeCallees fakes(image);
+    FieldFakes field(fakes);
+    race::Call(image, sub_82104D40, {});
+    race::Call(image, sub_82104E68, {});
+    WriteDistinctHeader(image, c.object);
+    for (const auto& [from, to] : {std::pair{0u, ro::kEntries}, std::pair{ro::kExtraCars, ro::kSlots},
+                                   std::pair{ro::kExtraCarWords, ro::kSpawnTimer}})
+        for (uint32_t at = from; at < to; ++at)
+            image.Write<uint8_t>(RaceField(at), static_cast<uint8_t>(0x11u * at + 7));
+    const auto race_bytes = [](const uint8_t* base) {
+        return std::vector<uint8_t>(base + kRaceObject, base + kRaceObject + ro::kSize);
+    };
+    std::vector<uint8_t> after_reset, at_rebuild;
+    fakes.BindBody(fn::kResetRacers, [&](PPCContext& ctx, uint8_t* base) {
+        __real_sub_82170668(ctx, base);
+        after_reset = race_bytes(base);
+    });
+    fakes.BindBody(fn::kRebuildVehicles, [&](PPCContext&, uint8_t* base) { at_rebuild = race_bytes(base); });
+    fakes.BindBody(fn::kReorder, [](PPCContext&, uint8_t*) {});
+
+    race::Call(image, c.function, {});
+
+    ASSERT_EQ(after_reset.size(), ro::kSize);
+    ASSERT_EQ(at_rebuild.size(), ro::kSize);
+    std::vector<uint8_t> expected = after_reset;
+    for (const MirroredRun& run : kMirroredRuns) {
+        bool reset_differs = false;
+        for (uint32_t k = 0; k < run.size; ++k) {
+            expected[run.race + k] = image.Read<uint8_t>(c.object + run.header + k);
+            reset_differs = reset_differs || expected[run.race + k] != after_reset[run.race + k];
+        }
+        EXPECT_TRUE(reset_differs) << "the header differs from the reset's run at +" << run.race;
+    }
+    std::vector<uint32_t> wrong;
+    for (uint32_t at = 0; at < ro::kSize && wrong.size() < 8; ++at)
+        if (at_rebuild[at] != expected[at]) wrong.push_back(at);
+    EXPECT_EQ(wrong, std::vector<uint32_t>{}) << "race object offsets";
+}
+
+INSTANTIATE_TEST_SUITE_P(Restores, HeaderRestore,
+                         ::testing::Values(HeaderRestoreCase{"RestoreAll", sub_821046F8, kStart},
+                                           HeaderRestoreCase{"RestoreResume", sub_82104898, kResume}),
+                         [](const ::testing::TestParamInfo<HeaderRestoreCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // The block's copies of the vehicle's track position pointer (+2,984) and of
 // wheel 0's record (+416).
 constexpr uint32_t kBlockOwnTrackPointer = 3816;
 constexpr uint32_t kBlockWheels = 1536;
+// The block's copy of wheel w's contact pointer.
+constexpr uint32_t BlockWheelContactWord(uint32_t w) {
+    return kBlockWheels + WheelContactWord(w) - car_physics::vehicle_record::kWheels;
+}
 
 // The block holds the pointers of the car it was saved from (a stored
 // replay from another run): the re-seating binds the wheels and the track
@@ -198,7 +299,8 @@ TEST(RestoreAll, BindsTheWheelsAgainOverTheBlocksPointers) {
     race::Call(image, sub_82104D40, {});
     for (const uint32_t v : options.slots) {
         image.Write<uint32_t>(Block(kStart, v) + kBlockOwnTrackPointer, 0x0BAD0000u + v);
-        for (uint32_t w = 0; w < 4; ++w) image.Write<uint32_t>(Block(kStart, v) + kBlockWheels + 368 * w + 20, 0x0BAD1000u + w);
+        for (uint32_t w = 0; w < 4; ++w)
+            image.Write<uint32_t>(Block(kStart, v) + BlockWheelContactWord(w), 0x0BAD1000u + w);
     }
     race::Call(image, sub_821046F8, {});
     for (const uint32_t v : options.slots) {
@@ -218,7 +320,8 @@ TEST(RestoreAll, LeavesACarWithoutACollisionObjectAsTheRebuildLeftIt) {
     race::Call(image, sub_82104D40, {});
     fakes.BindBody(callee::kRebuild, [&](PPCContext& ctx, uint8_t* base) {
         field.log().Add(callee::kRebuild, ctx);
-        if (static_cast<uint32_t>(ctx.r3) == Vehicle(1)) guest::store_be<uint32_t>(base, Vehicle(1) + 340, 0);
+        if (static_cast<uint32_t>(ctx.r3) == Vehicle(1))
+            guest::store_be<uint32_t>(base, Vehicle(1) + physical::kVehicleObject, 0);
     });
     const GuestImage before = image.Clone();
     field.log().Clear();
@@ -226,7 +329,7 @@ TEST(RestoreAll, LeavesACarWithoutACollisionObjectAsTheRebuildLeftIt) {
     ExpectReseated(field.log(), kStart, {0});
     EXPECT_EQ(image.Read<uint32_t>(Vehicle(1) + kCarFlags), 0u) << "as the reset's DestroyCollision left it";
     for (uint32_t at = 0; at < 6272; at += 4) {
-        if (at == 340 || at == kCarFlags) continue;
+        if (at == physical::kVehicleObject || at == kCarFlags) continue;
         ASSERT_EQ(image.Read<uint32_t>(Vehicle(1) + at), before.Read<uint32_t>(Vehicle(1) + at)) << at;
     }
 }
@@ -260,8 +363,8 @@ TEST_P(RestoreResumeReplacement, PlacesEveryCarButALocalPlayersOnTheRoute) {
     const auto placed = field.log().To(callee::kPlaceOnRoute);
     std::vector<uint32_t> placed_cars;
     for (const LoggedCall& call : placed) placed_cars.push_back(call.r3);
-    const std::vector<uint32_t> expected = c.placed ? std::vector<uint32_t>{Vehicle(0), Vehicle(2)}
-                                                    : std::vector<uint32_t>{Vehicle(0)};
+    const std::vector<uint32_t> expected =
+        c.placed ? std::vector<uint32_t>{Vehicle(0), Vehicle(2)} : std::vector<uint32_t>{Vehicle(0)};
     ASSERT_EQ(placed_cars, expected) << "vehicle 0 (flags 0x100) is always placed";
     const LoggedCall& last = placed.back();
     const uint32_t v = c.placed ? 2 : 0;
@@ -324,15 +427,15 @@ TEST_P(RestoreResumeLane, IsOneOnlyForALaneFloatAboveK34) {
     EXPECT_EQ(placed[0].r6, c.lane);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lanes, RestoreResumeLane,
-    ::testing::Combine(::testing::Values(LaneCase{"EqualToK34", 0, 0}, LaneCase{"JustAboveK34", 1, 1},
-                                         LaneCase{"JustBelowK34", -1, 0}, LaneCase{"NaN", 99, 0}),
-                       ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)),
-    [](const ::testing::TestParamInfo<std::tuple<LaneCase, ConstantSet>>& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
-    });
+INSTANTIATE_TEST_SUITE_P(Lanes, RestoreResumeLane,
+                         ::testing::Combine(::testing::Values(LaneCase{"EqualToK34", 0, 0},
+                                                              LaneCase{"JustAboveK34", 1, 1},
+                                                              LaneCase{"JustBelowK34", -1, 0}, LaneCase{"NaN", 99, 0}),
+                                            ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)),
+                         [](const ::testing::TestParamInfo<std::tuple<LaneCase, ConstantSet>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
+                         });
 
 // The race rules' handlers around the checkpoints, as their table gives
 // them; the messages they post into their task's queue are recorded.
@@ -401,8 +504,8 @@ TEST(CheckpointSequence, RecordPlayRestartAndLeave) {
     MoveRaceOn(image, options, 60);
     const GuestImage mid_race = image.Clone();
     rules.StartPlayback();
-    EXPECT_EQ(rules.Flags(), 0x10u | rc::kFlagRecord | rc::kFlagPlayBack | rc::kFlagPlaybackStarted |
-                                 rc::kFlagPlayerControlOff);
+    EXPECT_EQ(rules.Flags(),
+              0x10u | rc::kFlagRecord | rc::kFlagPlayBack | rc::kFlagPlaybackStarted | rc::kFlagPlayerControlOff);
     EXPECT_EQ(rules.posted, (std::vector<uint32_t>{31, 43}));
     ExpectCarsAsIn(at_start, image, options.slots);
     EXPECT_TRUE(HeaderDifferences(at_start, image, re::kSetUp).empty()) << "the rebuild with 1 sets 0x200";
@@ -426,7 +529,8 @@ TEST(CheckpointSequence, RecordPlayRestartAndLeave) {
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_EQ(placed[0].r3, Vehicle(3));
     EXPECT_EQ(placed[0].r4, Vehicle(3) + kTrackPosition + 4);
-    EXPECT_EQ(image.Read<uint32_t>(Vehicle(3) + kTrackPosition + 4), mid_race.Read<uint32_t>(Vehicle(3) + kTrackPosition + 4))
+    EXPECT_EQ(image.Read<uint32_t>(Vehicle(3) + kTrackPosition + 4),
+              mid_race.Read<uint32_t>(Vehicle(3) + kTrackPosition + 4))
         << "placed at the resume snapshot's route position";
     EXPECT_TRUE(HeaderDifferences(mid_race, image, re::kSetUp).empty());
 }
@@ -507,10 +611,11 @@ TEST_P(KeptRegisters, ComeBackAsTheCallerLeftThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, KeptRegisters,
-    ::testing::Values(KeptCase{"SaveAll", sub_82104AB8, 0x4B000000u, 0}, KeptCase{"Copy", sub_82104EA8, 0x4B100000u, kStart},
-                      KeptCase{"Destroy", sub_82104630, kStart, 0}, KeptCase{"Delete", sub_82104CE0, kStore, 0},
-                      KeptCase{"TakeStart", sub_82104D40, 0, 0}, KeptCase{"TakeResume", sub_82104E68, 0, 0},
-                      KeptCase{"RestoreAll", sub_821046F8, 0, 0}, KeptCase{"RestoreResume", sub_82104898, 0, 0}),
+    ::testing::Values(KeptCase{"SaveAll", sub_82104AB8, 0x4B000000u, 0},
+                      KeptCase{"Copy", sub_82104EA8, 0x4B100000u, kStart}, KeptCase{"Destroy", sub_82104630, kStart, 0},
+                      KeptCase{"Delete", sub_82104CE0, kStore, 0}, KeptCase{"TakeStart", sub_82104D40, 0, 0},
+                      KeptCase{"TakeResume", sub_82104E68, 0, 0}, KeptCase{"RestoreAll", sub_821046F8, 0, 0},
+                      KeptCase{"RestoreResume", sub_82104898, 0, 0}),
     [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -68,25 +68,63 @@ TEST_F(StartupTest, TheOnlineRecordsAreHandedToTheirReleases) {
     EXPECT_EQ(ObjectsOf(kOnlineStateRelease), std::vector<uint32_t>{si::kOnlineState});
 }
 
-// RacerSnapshots::Destroy runs on each object; its element destructor is
-// empty, so not one byte of either object changes.
-TEST_F(StartupTest, TheSnapshotObjectsAreDestroyedWithoutAChange) {
-    FLAGS_native_c_runtime_storage_().set(true);  // the fixture puts it back
-    for (const uint32_t object : {si::kSnapshotsA, si::kSnapshotsB})
-        for (uint32_t at = 0; at < racer_snapshots::kSize; ++at) Write<uint8_t>(object + at, static_cast<uint8_t>(at * 7));
-    Run(&sub_825DB170);
-    Run(&sub_825DB1B0);
-    for (const uint32_t object : {si::kSnapshotsA, si::kSnapshotsB})
-        for (uint32_t at = 0; at < racer_snapshots::kSize; ++at)
-            ASSERT_EQ(Read<uint8_t>(object + at), static_cast<uint8_t>(at * 7)) << std::hex << object << " +" << at;
+// The two snapshot objects' exit functions: RacerSnapshots::Destroy on each,
+// which hands every block's four 96-byte wheel track records (block +224)
+// to the vector destructor iterator with the empty destructor, block 6
+// first; that destructor is empty, so with the runtime's own iterator not
+// one byte of the object changes.
+struct SnapshotExit {
+    const char* name;
+    PPCFunc* exit_function;
+    uint32_t object;
+};
+
+constexpr uint32_t kBlockWheelTracks = 224;
+constexpr uint32_t kEmptyDestructor = 0x82106540u;
+
+const SnapshotExit kSnapshotExits[] = {
+    {"FirstObject", &sub_825DB170, si::kSnapshotsA},
+    {"SecondObject", &sub_825DB1B0, si::kSnapshotsB},
+};
+
+class SnapshotExits : public StartupTest, public testing::WithParamInterface<SnapshotExit> {};
+
+TEST_P(SnapshotExits, HandEachBlocksWheelTracksToTheIteratorLastBlockFirst) {
+    const SnapshotExit& exit = GetParam();
+    FLAGS_native_c_runtime_storage_().set(false);  // the fixture puts it back
+    fakes_.BindBody(kVectorDestruct);
+    Run(exit.exit_function);
+
+    const auto calls = fakes_.CallsTo(kVectorDestruct);
+    ASSERT_EQ(calls.size(), 7u);
+    for (uint32_t n = 0; n < calls.size(); ++n) {
+        const uint32_t block = racer_snapshots::Block(exit.object, 6 - n);
+        EXPECT_EQ(calls[n].at_entry.r3, block + kBlockWheelTracks) << n;
+        EXPECT_EQ(calls[n].at_entry.r4, 96u);
+        EXPECT_EQ(calls[n].at_entry.r5, 4u);
+        EXPECT_EQ(calls[n].at_entry.r6, kEmptyDestructor);
+    }
 }
+
+TEST_P(SnapshotExits, ChangeNoByteOfTheObject) {
+    const SnapshotExit& exit = GetParam();
+    FLAGS_native_c_runtime_storage_().set(true);
+    for (uint32_t at = 0; at < racer_snapshots::kSize; ++at)
+        Write<uint8_t>(exit.object + at, static_cast<uint8_t>(at * 7));
+    Run(exit.exit_function);
+    for (uint32_t at = 0; at < racer_snapshots::kSize; ++at)
+        ASSERT_EQ(Read<uint8_t>(exit.object + at), static_cast<uint8_t>(at * 7)) << " +" << at;
+}
+
+INSTANTIATE_TEST_SUITE_P(StaticInit, SnapshotExits, testing::ValuesIn(kSnapshotExits),
+                         [](const testing::TestParamInfo<SnapshotExit>& info) { return std::string(info.param.name); });
 
 // Releases that free a block only when there is one.
 struct ReleaseCase {
     const char* name;
     PPCFunc* exit_function;
-    uint32_t pointer_word;  // where the block pointer lies
-    uint32_t block;         // 0: none
+    uint32_t pointer_word;                             // where the block pointer lies
+    uint32_t block;                                    // 0: none
     std::vector<std::pair<uint32_t, uint32_t>> after;  // address, word
 };
 
@@ -95,9 +133,15 @@ constexpr uint32_t kBlock = 0x40200000u;
 const ReleaseCase kReleases[] = {
     {"UiMoviesBlock", &sub_825DAF18, si::kUiMoviesTable, kBlock, {}},
     {"UiMoviesWithoutBlock", &sub_825DAF18, si::kUiMoviesTable, 0, {}},
-    {"OnlineVector", &sub_825DB050, si::kOnlineVector + 4, kBlock,
+    {"OnlineVector",
+     &sub_825DB050,
+     si::kOnlineVector + 4,
+     kBlock,
      {{si::kOnlineVector + 4, 0}, {si::kOnlineVector + 8, 0}, {si::kOnlineVector + 12, 0}}},
-    {"EmptyOnlineVector", &sub_825DB050, si::kOnlineVector + 4, 0,
+    {"EmptyOnlineVector",
+     &sub_825DB050,
+     si::kOnlineVector + 4,
+     0,
      {{si::kOnlineVector + 4, 0}, {si::kOnlineVector + 8, 0}, {si::kOnlineVector + 12, 0}}},
     {"DeferredFreeListHead", &sub_825DB2E0, si::kDeferredFreeList + 4, kBlock, {{si::kDeferredFreeList + 4, 0}}},
     {"DeferredFreeListWithoutHead", &sub_825DB2E0, si::kDeferredFreeList + 4, 0, {{si::kDeferredFreeList + 4, 0}}},

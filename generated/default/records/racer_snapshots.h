@@ -64,15 +64,10 @@ inline constexpr uint32_t kRestored = 2237872;   // 0 at creation, 1 after eithe
 static_assert(kResume + racer_snapshots::kSize == kRestored);
 }  // namespace input_store
 
-// The replay checkpoints: what the restores read of a vehicle to choose
-// between the snapshot's exact state and a fresh placement on the route, and
-// the race data's flag bits their callers (the race rules) set and clear.
+// The replay checkpoints: where a fresh placement on the route finds the
+// car's route position (the vehicle's own fields are in records/vehicle.h),
+// and the race data's flag bits their callers (the race rules) set and clear.
 namespace replay_checkpoints {
-inline constexpr uint32_t kVehicleCarFlags = 6148;   // u32: 0x01 / 0x80 the first / second local player's car
-inline constexpr uint32_t kLocalPlayerCars = 0x81u;
-inline constexpr uint32_t kVehicleWord6152 = 6152;   // u32: non-zero re-places even a player's car
-inline constexpr uint32_t kVehicleLaneSide = 6224;   // f32: above K34 places with lane flag 1
-inline constexpr uint32_t kVehicleObject = 340;      // the collision object; 0: the slot is not re-seated
 inline constexpr uint32_t kTrackPositionRoute = 4;   // Vehicle::Identity + 4: the {section, slice} word
 // Race data +367,332.
 inline constexpr uint32_t kFlagRecord = 0x20u;

@@ -27,7 +27,13 @@ inline constexpr uint32_t kWheelContacts = 5328;  // four 96-byte records
 inline constexpr uint32_t kContactSize = 96;
 inline constexpr uint32_t kContactCount = 4;
 inline constexpr uint32_t kCarFlags = 6148;  // copy of the car entry's flags
+// u32, 0 when the vehicle is built; while it is non-zero, the end of a
+// playback places the car on the route again even when a local player drives it.
+inline constexpr uint32_t kReplaceAfterPlayback = 6152;
 inline constexpr uint32_t kRouteState = 6160;  // 108 bytes (route_state below)
+// f32, the route state's lateral distance: the lane side a placement on the
+// route takes (above the zero constant: lane flag 1).
+inline constexpr uint32_t kLaneSide = 6224;
 inline constexpr uint32_t kLocalPlayerBits = 0x81u;
 }  // namespace record
 
@@ -64,6 +70,8 @@ inline constexpr uint32_t kLagged96 = 96;
 inline constexpr uint32_t kOutput = 100;
 inline constexpr uint32_t kOutputDivisor = 104;
 }  // namespace route_state
+
+static_assert(record::kLaneSide == record::kRouteState + route_state::kLateralDistance);
 
 // The wheel-slip query's threshold, made on its first call.
 inline constexpr uint32_t kSlipGuardWord = 0x826C2E3Cu;
