@@ -5,7 +5,9 @@
 // moves the remote racer's body only when the seven floats of the pose
 // (orientation x, y, z, w and position x, y, z) are all finite; otherwise it
 // leaves the body where it is and writes one line per second of the local
-// race time (a deterministic clock: the same race gives the same lines).
+// race time (a deterministic clock: the same race gives the same lines), and
+// again for the first refusal of each new race (racers_refusal::Rearm, which
+// Race::Create calls).
 #pragma once
 
 #include <atomic>
@@ -16,6 +18,7 @@
 
 #include "base/log.h"
 #include "guest/byte_order.h"
+#include "racers_refusal.h"
 #include "records/online_racers.h"
 
 namespace online_pose_check {
@@ -35,11 +38,20 @@ inline bool PoseIsFinite(uint8_t* base, uint32_t record) {
 // The second of race time the last line was written for.
 inline std::atomic<int64_t> g_last_second{std::numeric_limits<int64_t>::min()};
 
+// The second of race time a millisecond count lies in, rounded down: the
+// race time runs negative before the start, and -0.5 s lies in second -1,
+// not in second 0 with +0.5 s.
+constexpr int64_t SecondOf(int32_t ms) {
+    const int64_t wide = ms;
+    return wide >= 0 ? wide / 1000 : -((-wide + 999) / 1000);
+}
+
 // Writes the refusal line unless one was written in the same second of race
-// time (`now_ms`, the signed race time in milliseconds).
+// time (`now_ms`, the signed race time in milliseconds) of the same race.
 inline void NoteRefused(int32_t now_ms, uint32_t state_time) {
-    const int64_t second = now_ms / 1000;
-    if (g_last_second.exchange(second) == second) return;
+    const int64_t second = SecondOf(now_ms);
+    const bool new_race = racers_refusal::g_latches.First("OnlineRacers::Exchange:pose");
+    if (g_last_second.exchange(second) == second && !new_race) return;
     base::Log(base::LogLevel::kWarning,
               "OnlineRacers::Exchange: peer's racer state at {} ms has a non-finite pose; body left in place",
               static_cast<int32_t>(state_time));

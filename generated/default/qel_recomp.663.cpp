@@ -7,16 +7,15 @@
 //
 // Frame of 176 bytes (LR at the caller's r1 - 8, r31 to r28 saved below
 // it): r31 the module, r30 zero, r29 the member-function delegate class,
-// r28 the empty delegate class. The key is built at r1 + 80 and the handler
-// description at r1 + 96, and each registration writes every word of both
-// before its call, so no entry sees a word left from the one before.
+// r28 the empty delegate class. The registration blocks (module_registration.h)
+// build the key at r1 + 80 and the handler description at r1 + 96.
 //
 // Integer code: the flush bits are left as they came.
 #include "qel_pch.h"
 
 #include "guest_frames.h"
+#include "module_registration.h"
 #include "ppc_int_ops.h"
-#include "records/message_tables.h"
 #include "records/race_data.h"
 #include "records/race_flow.h"
 
@@ -24,19 +23,13 @@ using namespace ppc_ops;
 
 namespace {
 
-namespace gc = game_core;
 namespace mod = race_flow::module;
+namespace reg = module_registration;
 
 constexpr uint32_t kFunction = 0x82160AE0u;
 constexpr uint32_t kFrame = 176;
 constexpr unsigned kSaved = 4;  // r31 to r28
-
-// The frame's two records.
-constexpr int32_t kKey = 80;
-constexpr int32_t kDescription = 96;
-constexpr int32_t kDelegate = kDescription + static_cast<int32_t>(gc::handler_slot::kDelegate);
-static_assert(kKey + gc::message_key::kSize <= kDescription);
-static_assert(kDescription + gc::handler_slot::kSize + 8 * kSaved + 8 <= kFrame);
+static_assert(reg::kRecordsEnd + 8 * kSaved + 8 <= kFrame);
 
 // lis r11,-32148; lwz r11,23340(r11): the race data; addis r11,r11,10;
 // lwz r11,15088(r11): its set-up origin.
@@ -58,15 +51,10 @@ constexpr uint32_t kOnState22 = 0x82160948u;
 constexpr uint32_t kOnState23 = 0x821609E0u;
 constexpr uint32_t kOnState32 = 0x8215F7B0u;
 constexpr uint32_t kOnState34 = 0x8215FC38u;
-constexpr uint32_t kNoHandler = 0;
-constexpr uint32_t kKeep = 0;  // the entry leaves the state as it is
 
-struct Registration {
-    uint32_t state;
-    uint32_t message;
-    uint32_t handler;  // kNoHandler: the empty delegate
-    uint32_t next_state;
-};
+using reg::kKeep;
+using reg::kNoHandler;
+using reg::Registration;
 
 // In registration order.
 constexpr Registration kTable[] = {
@@ -126,80 +114,9 @@ constexpr Registration kTable[] = {
 };
 static_assert(std::size(kTable) == mod::kRegisteredEntries);
 
-// Instruction counts of the code, for the call sites. The prologue (7), the
-// module's words (15) and the two class addresses (4) come first; then one
-// block a registration: the key (li/stw each for the state and a non-zero
-// message, stw r30 for message 0, two stw r30), the description's pointer
-// (addi/stw), class and object (one stw each), the function (lis/addi/stw,
-// or stw r30), the three zero words, the next state (li/stw, or stw r30),
-// the arguments (mr, addi, addi) and the bl.
-constexpr uint32_t kBlocksStart = 7 + 15 + 4;
-constexpr uint32_t BlockLength(const Registration& row) {
-    return 2 + (row.message != 0 ? 2 : 1) + 2 + 2 + 1 + 1 + (row.handler != kNoHandler ? 3 : 1) + 3 +
-           (row.next_state != kKeep ? 2 : 1) + 3 + 1;
-}
-// The address the k-th registration's Add returns to.
-constexpr uint32_t ReturnAddress(size_t k) {
-    uint32_t at = kFunction + 4 * kBlocksStart;
-    for (size_t i = 0; i < k; ++i) at += 4 * BlockLength(kTable[i]);
-    return at + 4 * BlockLength(kTable[k]);
-}
-
-// lis rD,hi; addi rD,rD,lo: a full address, each half as the instructions
-// extend it.
-uint64_t LisAddi(uint32_t address) {
-    const int32_t low = static_cast<int16_t>(address & 0xFFFFu);
-    const uint32_t high = (address - static_cast<uint32_t>(low)) & 0xFFFF0000u;
-    return SignWord(high) + static_cast<uint64_t>(static_cast<int64_t>(low));
-}
-
-void StoreWord(PPCContext& ctx, uint8_t* base, int32_t offset, uint64_t value) {
-    PPC_STORE_U32(U32(ctx.r1) + offset, value);
-}
-
-// One registration: the key and the description on the frame, then
-// MessageHandlers::Add(r3 = module, r4 = key, r5 = description).
-void Register(PPCContext& ctx, uint8_t* base, const Registration& row, uint32_t return_address) {
-    ctx.r11 = row.state;  // li r11,state; stw r11,80(r1)
-    StoreWord(ctx, base, kKey + gc::message_key::kState, ctx.r11);
-    if (row.message != 0) {
-        ctx.r11 = row.message;  // li r11,message; stw r11,84(r1)
-        StoreWord(ctx, base, kKey + gc::message_key::kId, ctx.r11);
-    } else {
-        StoreWord(ctx, base, kKey + gc::message_key::kId, ctx.r30);  // stw r30,84(r1)
-    }
-    StoreWord(ctx, base, kKey + gc::message_key::kA, ctx.r30);
-    StoreWord(ctx, base, kKey + gc::message_key::kB, ctx.r30);
-
-    ctx.r11 = U32(ctx.r1) + kDelegate;  // addi r11,r1,100; stw r11,96(r1)
-    StoreWord(ctx, base, kDescription + gc::handler_slot::kDelegatePointer, ctx.r11);
-    if (row.handler != kNoHandler) {
-        StoreWord(ctx, base, kDelegate + gc::table_delegate::kClass, ctx.r29);
-        StoreWord(ctx, base, kDelegate + gc::table_delegate::kObject, ctx.r31);
-        ctx.r11 = LisAddi(row.handler);
-        StoreWord(ctx, base, kDelegate + gc::table_delegate::kFunction, ctx.r11);
-    } else {
-        StoreWord(ctx, base, kDelegate + gc::table_delegate::kClass, ctx.r28);
-        StoreWord(ctx, base, kDelegate + gc::table_delegate::kObject, ctx.r30);
-        StoreWord(ctx, base, kDelegate + gc::table_delegate::kFunction, ctx.r30);
-    }
-    // The delegate's last two words and the description's word +24.
-    StoreWord(ctx, base, kDelegate + 12, ctx.r30);
-    StoreWord(ctx, base, kDelegate + 16, ctx.r30);
-    StoreWord(ctx, base, kDelegate + 20, ctx.r30);
-    if (row.next_state != kKeep) {
-        ctx.r11 = row.next_state;  // li r11,next; stw r11,124(r1)
-        StoreWord(ctx, base, kDescription + gc::handler_slot::kNextState, ctx.r11);
-    } else {
-        StoreWord(ctx, base, kDescription + gc::handler_slot::kNextState, ctx.r30);
-    }
-
-    ctx.r3 = ctx.r31;  // mr r3,r31
-    ctx.r4 = U32(ctx.r1) + kKey;
-    ctx.r5 = U32(ctx.r1) + kDescription;
-    ctx.lr = return_address;
-    sub_82106158(ctx, base);  // MessageHandlers::Add
-}
+// The prologue (7 instructions), the module's words (15) and the two class
+// addresses (4) come before the first registration block.
+constexpr uint32_t kFirstBlock = kFunction + 4 * (7 + 15 + 4);
 
 }  // namespace
 
@@ -226,10 +143,8 @@ PPC_FUNC_IMPL(__imp__sub_82160AE0) {
     ctx.r11 = Rlwinm(ctx.r11, 27, 31, 31);
     ctx.r11 = ctx.r11 ^ 1;
     PPC_STORE_U32(U32(ctx.r31) + mod::kSecondPlayer, ctx.r11);
-    ctx.r29 = LisAddi(gc::table_delegate::kMemberFunctionClass);
-    ctx.r28 = LisAddi(gc::table_delegate::kEmptyClass);
-
-    for (size_t k = 0; k < std::size(kTable); ++k) Register(ctx, base, kTable[k], ReturnAddress(k));
+    reg::LoadDelegateClasses(ctx);
+    reg::RegisterAll(ctx, base, kTable, kFirstBlock);
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
 PPC_FORWARD(sub_82160AE0)

@@ -7,9 +7,9 @@
 //
 // Register's frame, 176 bytes: LR at the caller's r1 - 8, r31 to r28 saved
 // below it; r31 the module, r30 zero, r29 the member-function delegate
-// class, r28 the empty delegate class. The key is built at r1 + 80 and the
-// handler description at r1 + 96; each registration writes every word of
-// both before its call. The online exchange switch is 1 for a race of set-up
+// class, r28 the empty delegate class. The registration blocks
+// (module_registration.h) build the key at r1 + 80 and the handler
+// description at r1 + 96. The online exchange switch is 1 for a race of set-up
 // origin 6 whose current stage holds two racers or more (Stages::Word76 of
 // stage -1, whose override answers through the accessors' native under
 // native_vehicle_accessors).
@@ -25,9 +25,9 @@
 #include "qel_pch.h"
 
 #include "guest_frames.h"
+#include "module_registration.h"
 #include "ppc_int_ops.h"
 #include "race_data_halves.h"
-#include "records/message_tables.h"
 #include "records/online_racers.h"
 #include "records/race_data.h"
 #include "records/race_flow.h"
@@ -38,7 +38,6 @@ using namespace ppc_ops;
 
 namespace {
 
-namespace gc = game_core;
 namespace rd = race_data;
 namespace ro = race_object;
 namespace re = racer_entry;
@@ -46,6 +45,7 @@ namespace on = online_racers;
 namespace mod = racer_driving::module;
 namespace rules = race_flow::race_rules;
 namespace halves = race_data_halves;
+namespace reg = module_registration;
 
 // lis r11,-32148: the race data's pointer, the course collision object's,
 // the seat byte and the peer-socket switch.
@@ -89,11 +89,7 @@ constexpr uint32_t kSecondPlayer = rd::racer_flags::kSecondPlayer;  // 0x80
 constexpr uint32_t kRegister = 0x82174D28u;
 constexpr uint32_t kRegisterFrame = 176;
 constexpr unsigned kRegisterSaved = 4;  // r31 to r28
-constexpr int32_t kKey = 80;
-constexpr int32_t kDescription = 96;
-constexpr int32_t kDelegate = kDescription + static_cast<int32_t>(gc::handler_slot::kDelegate);
-static_assert(kKey + gc::message_key::kSize <= kDescription);
-static_assert(kDescription + gc::handler_slot::kSize + 8 * kRegisterSaved + 8 <= kRegisterFrame);
+static_assert(reg::kRecordsEnd + 8 * kRegisterSaved + 8 <= kRegisterFrame);
 
 // The handlers the table binds.
 constexpr uint32_t kLoadCollision = 0x82170550u;
@@ -105,15 +101,10 @@ constexpr uint32_t kMarkStageRacers = 0x821713C0u;
 constexpr uint32_t kSetUpAndUpdate = 0x82173A90u;
 constexpr uint32_t kTick = 0x82174BC0u;
 constexpr uint32_t kEmptyFunction = 0x82106540u;  // EmptyDestructor, as a member handler
-constexpr uint32_t kNoHandler = 0;                 // the empty delegate
-constexpr uint32_t kKeep = 0;
 
-struct Registration {
-    uint32_t state;
-    uint32_t message;
-    uint32_t handler;
-    uint32_t next_state;
-};
+using reg::kKeep;
+using reg::kNoHandler;
+using reg::Registration;
 
 // In registration order; (24, 0) comes twice, the second call rewriting the
 // entry the first made.
@@ -131,73 +122,10 @@ static_assert(std::size(kTable) == 24);
 
 // Instruction counts, for the return addresses: the prologue (7), the
 // module's words and the origin test up to Stages::Word76's bl (12), the
-// switch's store (4), the two class addresses (4); then one block a
-// registration, as RaceFlow::Register's.
+// switch's store (4), the two class addresses (4); then the registration
+// blocks.
 constexpr uint32_t kAfterWord76 = kRegister + 4 * (7 + 12);
-constexpr uint32_t kBlocksStart = 7 + 12 + 4 + 4;
-constexpr uint32_t BlockLength(const Registration& row) {
-    return 2 + (row.message != 0 ? 2 : 1) + 2 + 2 + 1 + 1 + (row.handler != kNoHandler ? 3 : 1) + 3 +
-           (row.next_state != kKeep ? 2 : 1) + 3 + 1;
-}
-constexpr uint32_t ReturnAddress(size_t k) {
-    uint32_t at = kRegister + 4 * kBlocksStart;
-    for (size_t i = 0; i <= k; ++i) at += 4 * BlockLength(kTable[i]);
-    return at;
-}
-
-// lis rD,hi; addi rD,rD,lo.
-uint64_t LisAddi(uint32_t address) {
-    const int32_t low = static_cast<int16_t>(address & 0xFFFFu);
-    const uint32_t high = (address - static_cast<uint32_t>(low)) & 0xFFFF0000u;
-    return SignWord(high) + static_cast<uint64_t>(static_cast<int64_t>(low));
-}
-
-void StoreWord(PPCContext& ctx, uint8_t* base, int32_t offset, uint64_t value) {
-    PPC_STORE_U32(U32(ctx.r1) + offset, value);
-}
-
-// One registration: the key and the description on the frame, then
-// MessageHandlers::Add(r3 = module, r4 = key, r5 = description).
-void Register(PPCContext& ctx, uint8_t* base, const Registration& row, uint32_t return_address) {
-    ctx.r11 = row.state;
-    StoreWord(ctx, base, kKey + gc::message_key::kState, ctx.r11);
-    if (row.message != 0) {
-        ctx.r11 = row.message;
-        StoreWord(ctx, base, kKey + gc::message_key::kId, ctx.r11);
-    } else {
-        StoreWord(ctx, base, kKey + gc::message_key::kId, ctx.r30);
-    }
-    StoreWord(ctx, base, kKey + gc::message_key::kA, ctx.r30);
-    StoreWord(ctx, base, kKey + gc::message_key::kB, ctx.r30);
-
-    ctx.r11 = U32(ctx.r1) + kDelegate;
-    StoreWord(ctx, base, kDescription + gc::handler_slot::kDelegatePointer, ctx.r11);
-    if (row.handler != kNoHandler) {
-        StoreWord(ctx, base, kDelegate + gc::table_delegate::kClass, ctx.r29);
-        StoreWord(ctx, base, kDelegate + gc::table_delegate::kObject, ctx.r31);
-        ctx.r11 = LisAddi(row.handler);
-        StoreWord(ctx, base, kDelegate + gc::table_delegate::kFunction, ctx.r11);
-    } else {
-        StoreWord(ctx, base, kDelegate + gc::table_delegate::kClass, ctx.r28);
-        StoreWord(ctx, base, kDelegate + gc::table_delegate::kObject, ctx.r30);
-        StoreWord(ctx, base, kDelegate + gc::table_delegate::kFunction, ctx.r30);
-    }
-    StoreWord(ctx, base, kDelegate + 12, ctx.r30);
-    StoreWord(ctx, base, kDelegate + 16, ctx.r30);
-    StoreWord(ctx, base, kDelegate + 20, ctx.r30);  // the description's word +24
-    if (row.next_state != kKeep) {
-        ctx.r11 = row.next_state;
-        StoreWord(ctx, base, kDescription + gc::handler_slot::kNextState, ctx.r11);
-    } else {
-        StoreWord(ctx, base, kDescription + gc::handler_slot::kNextState, ctx.r30);
-    }
-
-    ctx.r3 = ctx.r31;
-    ctx.r4 = U32(ctx.r1) + kKey;
-    ctx.r5 = U32(ctx.r1) + kDescription;
-    ctx.lr = return_address;
-    sub_82106158(ctx, base);  // MessageHandlers::Add
-}
+constexpr uint32_t kFirstBlock = kRegister + 4 * (7 + 12 + 4 + 4);
 
 // ---------------------------------------------------------------- Tick
 
@@ -287,9 +215,8 @@ PPC_FUNC_IMPL(__imp__sub_82174D28) {
             PPC_STORE_U32(U32(ctx.r31) + mod::kOnlineExchange, ctx.r11);
         }
     }
-    ctx.r29 = LisAddi(gc::table_delegate::kMemberFunctionClass);
-    ctx.r28 = LisAddi(gc::table_delegate::kEmptyClass);
-    for (size_t k = 0; k < std::size(kTable); ++k) Register(ctx, base, kTable[k], ReturnAddress(k));
+    reg::LoadDelegateClasses(ctx);
+    reg::RegisterAll(ctx, base, kTable, kFirstBlock);
     guest_frames::Close(ctx, base, kRegisterFrame, kRegisterSaved);
 }
 PPC_FORWARD(sub_82174D28)

@@ -8,8 +8,8 @@
 // message goes to the single peer (peer-socket switch 0) or to every peer of
 // the list.
 //
-// Frame of 256 bytes: LR at the caller's r1 - 8, r31 to r23 saved below it
-// (r1 + 176 to r1 + 247); the message at r1 + 80 (u16 length, the type byte
+// Frame of 256 bytes: LR at the caller's r1 - 8, r31 to r24 saved below it
+// (r1 + 184 to r1 + 247); the message at r1 + 80 (u16 length, the type byte
 // at +82, the 72-byte racer state at +83 to +154); the position vector the
 // replay hands RigidBody::SetPosition at r1 + 160. Registers: r31 the
 // module, r30 the active slot, r29 its racer entry, r28 its vehicle, r27 the
@@ -51,7 +51,7 @@ namespace rules = race_flow::race_rules;
 namespace halves = race_data_halves;
 
 constexpr uint32_t kFrame = 256;
-constexpr unsigned kSaved = 9;  // r31 to r23
+constexpr unsigned kSaved = 8;  // r31 to r24
 constexpr int32_t kMessage = 80;
 constexpr int32_t kBody = kMessage + static_cast<int32_t>(msg::kBody);
 constexpr int32_t kPositionVector = 160;
@@ -110,8 +110,8 @@ constexpr uint32_t kRecordBit = race_flow::race_bits::kRecord;  // 0x20
 // The car entry's flags from the race data: + 48 + 3,888 in one displacement.
 constexpr int32_t kCarFlagsDisplacement = static_cast<int32_t>(rd::kRacers + rd::car_entry::kFlags);
 static_assert(kCarFlagsDisplacement < 0x8000);
-constexpr uint32_t kRemote = 0x400;
-constexpr uint32_t kFollowed = 0x4;
+constexpr uint32_t kRemoteRacer = rd::racer_flags::kPlayerFlag;  // 0x400
+constexpr uint32_t kReserveCar = rd::racer_flags::kReserveCar;   // 0x4: left alone
 
 // The module's words (all below 0x8000).
 constexpr int32_t kCurrentTime = static_cast<int32_t>(mod::kCurrentState + st::kTime);
@@ -441,9 +441,9 @@ PPC_FUNC_IMPL(__imp__sub_821743A8) {
             ctx.r10 = Mulli(ctx.r10, rd::racers::kEntrySize);
             ctx.r11 = U32(ctx.r10 + ctx.r11);
             ctx.r26 = PPC_LOAD_U32(U32(ctx.r11) + kCarFlagsDisplacement);  // lwz r26,3936(r11)
-            if ((U32(ctx.r26) & kRemote) != 0) {
+            if ((U32(ctx.r26) & kRemoteRacer) != 0) {
                 Replay(ctx, base);
-            } else if ((U32(ctx.r26) & kFollowed) == 0) {
+            } else if ((U32(ctx.r26) & kReserveCar) == 0) {
                 Fill(ctx, base);
             }
             ctx.lr = kAfterNextCount;

@@ -3,6 +3,7 @@
 // module's states walked by messages through the title's GameMessages::Pump.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ constexpr uint32_t kLoadCollision = 0x82170550u, kDebugPrint = 0x82170560u, kEnd
                    kAbandon = 0x82171308u, kClearStageFlags = 0x82171360u, kMarkStageRacers = 0x821713C0u,
                    kSetUp = 0x82173A90u, kTick = 0x82174BC0u, kEmpty = 0x82106540u, kNone = 0;
 constexpr uint32_t kOperatorDelete = 0x825A70E8u;
+constexpr uint32_t kAdd = 0x82106158u;  // MessageHandlers::Add (a stand-in of this suite)
+constexpr uint32_t kRegister = 0x82174D28u;
 
 struct Row {
     uint32_t state, message, handler, next_state;
@@ -134,6 +137,98 @@ TEST(ModuleRegister, TheTableHoldsTheTwentyThreeEntriesInOrderAndTheModuleIsInSt
         }
         for (uint32_t w = 12; w < gc::table_delegate::kSize; w += 4) EXPECT_EQ(m.Word(delegate + w), 0u) << "+" << w;
         EXPECT_EQ(m.Word(entry + gc::handler_entry::kNextState), row.next_state);
+    }
+}
+
+// What each MessageHandlers::Add call was handed, read as it came: the
+// module, the key and the description on Register's frame.
+struct AddCall {
+    uint32_t module;
+    Row row;
+    uint32_t delegate_pointer_offset;  // the description's delegate pointer less the description
+    uint32_t delegate_class, delegate_object;
+    std::array<uint32_t, 3> zero_words;  // the delegate's +12, +16 and the description's +24
+    uint32_t key_words_a_b[2];
+    uint32_t lr;
+};
+
+// The 24 calls in the order Register makes them, (24, 0) among them twice.
+constexpr Row kAdds[] = {
+    {1, 0, kLoadCollision, 2},   {2, 3, kSetUp, 0},            {2, 0, kEmpty, 0},             {2, 4, kNone, 3},
+    {3, 5, kClearStageFlags, 7}, {3, 46, kClearStageFlags, 7}, {3, 17, kMarkStageRacers, 7},  {3, 42, kNone, 24},
+    {7, 0, kTick, 0},            {7, 28, kClearStageFlags, 0}, {7, 29, kNone, 24},            {7, 31, kNone, 24},
+    {7, 58, kNone, 24},          {7, 44, kAbandon, 32},        {24, 0, kDebugPrint, 0},       {24, 29, kNone, 7},
+    {24, 58, kNone, 7},          {24, 44, kAbandon, 32},       {24, 0, kDebugPrint, 0},       {24, 31, kNone, 7},
+    {7, 49, kNone, 37},          {24, 49, kNone, 37},          {37, 0, kEmpty, 0},            {37, 50, kEndRace, 35},
+};
+
+TEST(ModuleRegister, MakesTheTwentyFourAddCallsInOrderEachWithItsOwnKeyAndDescription) {
+    Module m;
+    std::vector<AddCall> adds;
+    m.fakes.BindBody(kAdd, [&adds](PPCContext& ctx, uint8_t* base) {
+        const uint32_t key = static_cast<uint32_t>(ctx.r4);
+        const uint32_t description = static_cast<uint32_t>(ctx.r5);
+        const auto word = [base](uint32_t at) { return guest::load_be<uint32_t>(base, at); };
+        const uint32_t delegate = word(description + gc::handler_slot::kDelegatePointer);
+        AddCall call{};
+        call.module = static_cast<uint32_t>(ctx.r3);
+        call.row = {word(key + gc::message_key::kState), word(key + gc::message_key::kId),
+                    word(delegate + gc::table_delegate::kFunction), word(description + gc::handler_slot::kNextState)};
+        call.delegate_pointer_offset = delegate - description;
+        call.delegate_class = word(delegate + gc::table_delegate::kClass);
+        call.delegate_object = word(delegate + gc::table_delegate::kObject);
+        call.zero_words = {word(delegate + 12), word(delegate + 16), word(description + 24)};
+        call.key_words_a_b[0] = word(key + gc::message_key::kA);
+        call.key_words_a_b[1] = word(key + gc::message_key::kB);
+        call.lr = static_cast<uint32_t>(ctx.lr);
+        adds.push_back(call);
+        __imp__sub_82106158(ctx, base);  // the real MessageHandlers::Add
+    });
+    m.Register();
+
+    ASSERT_EQ(adds.size(), std::size(kAdds));
+    for (size_t i = 0; i < std::size(kAdds); ++i) {
+        const Row& row = kAdds[i];
+        const AddCall& call = adds[i];
+        SCOPED_TRACE("call " + std::to_string(i) + ": state " + std::to_string(row.state) + " message " +
+                     std::to_string(row.message));
+        EXPECT_EQ(call.module, kModule);
+        EXPECT_EQ(call.row.state, row.state);
+        EXPECT_EQ(call.row.message, row.message);
+        EXPECT_EQ(call.row.handler, row.handler);
+        EXPECT_EQ(call.row.next_state, row.next_state);
+        EXPECT_EQ(call.delegate_pointer_offset, gc::handler_slot::kDelegate);
+        EXPECT_EQ(call.delegate_class, row.handler != kNone ? gc::table_delegate::kMemberFunctionClass
+                                                            : gc::table_delegate::kEmptyClass);
+        EXPECT_EQ(call.delegate_object, row.handler != kNone ? kModule : 0u);
+        EXPECT_EQ(call.zero_words, (std::array<uint32_t, 3>{0, 0, 0}));
+        EXPECT_EQ(call.key_words_a_b[0], 0u);
+        EXPECT_EQ(call.key_words_a_b[1], 0u);
+        if (i > 0) {
+            EXPECT_GT(call.lr, adds[i - 1].lr) << "return addresses rise in code order";
+        }
+        EXPECT_GT(call.lr, kRegister);
+    }
+    EXPECT_EQ(m.Word(kModule + mod::kEntryCount), std::size(kTable)) << "the real Add kept (24, 0) once";
+}
+
+// Register gives its caller back r1, LR and r14 to r31 (it keeps the module,
+// zero and the two delegate classes in r31 to r28 across its 24 calls).
+TEST(ModuleRegister, GivesItsCallerBackR1LrAndR14ToR31) {
+    for (const uint32_t origin : {1u, 6u}) {
+        SCOPED_TRACE("origin " + std::to_string(origin));
+        Module m(origin, 2);
+        PPCContext ctx = test_support::MakeContext();
+        ctx.r3 = kModule;
+        ctx.lr = race::kReturnAddress;
+        for (int r = 14; r <= 31; ++r)
+            ctx.gpr(r) = 0x3C3C000000000000ull + (static_cast<uint64_t>(r) << 32) + 0x0F0Fu * r;
+        PPCContext in = ctx;
+        sub_82174D28(ctx, m.image.base());
+        EXPECT_EQ(m.Word(kModule + mod::kOnlineExchange), origin == 6 ? 1u : 0u);
+        EXPECT_EQ(ctx.r1, in.r1);
+        EXPECT_EQ(ctx.lr, in.lr);
+        for (int r = 14; r <= 31; ++r) EXPECT_EQ(ctx.gpr(r), in.gpr(r)) << "r" << r;
     }
 }
 

@@ -166,5 +166,38 @@ TEST(ModuleTick, OnlyTheCarEntriesBelowTheCountAreWalked) {
     EXPECT_EQ(t.Cleared(), (std::set<uint32_t>{0, 1}));
 }
 
+// The tick gives its caller back r1, LR and r14 to r31 through each of its
+// paths: offline, the exchange, and the rules words' walk (which keeps the
+// car entry index and the flag mask in r30 and r29 across its calls).
+struct KeptCase {
+    const char* name;
+    uint32_t exchange;
+    uint8_t seat;
+};
+
+class TickRegisters : public testing::TestWithParam<KeptCase> {};
+
+TEST_P(TickRegisters, ComeBackAsTheCallerLeftThem) {
+    const KeptCase& c = GetParam();
+    Tick t(c.exchange);
+    t.Set(0x20, c.seat, 0);
+    PPCContext ctx = test_support::MakeContext();
+    ctx.r3 = kModule;
+    ctx.lr = race::kReturnAddress;
+    for (int r = 14; r <= 31; ++r) ctx.gpr(r) = 0x7E7E000000000000ull + (static_cast<uint64_t>(r) << 32) + 0x0101u * r;
+    PPCContext in = ctx;
+    sub_82174BC0(ctx, t.image.base());
+
+    EXPECT_EQ(t.racer_fakes.log.Addresses().size(), kSteps.size() + (c.seat == on::kNoSeat ? 1 : 0));
+    EXPECT_EQ(ctx.r1, in.r1);
+    EXPECT_EQ(ctx.lr, in.lr);
+    for (int r = 14; r <= 31; ++r) EXPECT_EQ(ctx.gpr(r), in.gpr(r)) << "r" << r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, TickRegisters,
+                         testing::Values(KeptCase{"Offline", 0, 0}, KeptCase{"Exchange", 1, on::kNoSeat},
+                                         KeptCase{"RulesWordsWalk", 1, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace module_test

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "online_pose_check.h"
+#include "racers_refusal.h"
 #include "qel_pch.h"
 #include "records/race_object.h"
 #include "support/race_image.h"
@@ -59,16 +60,23 @@ StateWords WordsOf(const Received& s) {
 
 OnlineRace::OnlineRace(bool local, bool remote, int32_t ticks)
     : image([&] {
-          std::vector<ti::Racer> racers = {{.flags = 0x40, .vehicle = 0, .car_entry = 0},
-                                           {.flags = 0x40, .vehicle = 1, .car_entry = 1}};
+          std::vector<ti::Racer> racers(2);
+          racers[kRemoteEntry] = {.flags = 0x40, .vehicle = kRemoteVehicle, .car_entry = kRemoteKey};
+          racers[kLocalEntry] = {.flags = 0x40, .vehicle = kLocalVehicle, .car_entry = kLocalKey};
           std::vector<uint32_t> active;
-          if (local) active.push_back(0);
-          if (remote) active.push_back(1);
-          return ti::MakeRacersImage({.cars = 2, .racers = racers, .active = active, .physical = {0, 1}});
+          if (local) active.push_back(kLocalEntry);
+          if (remote) active.push_back(kRemoteEntry);
+          return ti::MakeRacersImage({.cars = kCars, .racers = racers, .active = active, .physical = {0, 1}});
       }()),
       fakes(image),
       racer_fakes(fakes) {
     online_pose_check::ResetClock();
+    racers_refusal::Rearm();
+    // Car entry 0 reads as the remote racer's flags and 1 as the reserve
+    // car's: a racer whose flags were read by its vehicle or entry index
+    // would take the other path.
+    image.Write<uint32_t>(race::CarEntry(0) + rd::car_entry::kFlags, 0x4);
+    image.Write<uint32_t>(race::CarEntry(1) + rd::car_entry::kFlags, 0x400);
     image.Write<uint32_t>(race::CarEntry(kLocalKey) + rd::car_entry::kFlags, 0);
     image.Write<uint32_t>(race::CarEntry(kRemoteKey) + rd::car_entry::kFlags, 0x400);
     image.Write<uint32_t>(kRaceFlags, 0x20);

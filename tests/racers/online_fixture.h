@@ -1,5 +1,5 @@
 // The online exchange as its tests meet it: the racers image with two
-// physical vehicles (0 the local racer's, 1 the remote racer's), the race
+// physical vehicles (1 the local racer's, 0 the remote racer's), the race
 // rules record with its tick counter and rules words, the online layer's
 // globals (identities, pad word, peers, the last received state), the
 // driving module's history empty, and recording fakes for the body calls
@@ -39,10 +39,18 @@ inline constexpr uint32_t kSyncFromBody = 0x820B13C8u;
 inline constexpr uint32_t kWheelRefresh = 0x820B62E8u;
 inline constexpr uint32_t kSendTo = 0x8214AA70u;
 
-inline constexpr uint32_t kLocalKey = 0;   // car entry 0, vehicle 0, active slot 0
-inline constexpr uint32_t kRemoteKey = 1;  // car entry 1, vehicle 1, active slot 1
-inline constexpr uint32_t kLocalVehicle = 0;
-inline constexpr uint32_t kRemoteVehicle = 1;
+// Every index of a racer differs from the others, so that code reading one
+// for another is caught: the local racer is active slot 0, racer entry 1,
+// vehicle 1 and car entry 2; the remote racer active slot 1 (slot 0 when
+// alone), racer entry 0, vehicle 0 and car entry 3. Car entries 0 and 1 hold
+// the flags the other racer's would be read with by a mix-up.
+inline constexpr uint32_t kCars = 4;
+inline constexpr uint32_t kLocalEntry = 1;
+inline constexpr uint32_t kRemoteEntry = 0;
+inline constexpr uint32_t kLocalKey = 2;
+inline constexpr uint32_t kRemoteKey = 3;
+inline constexpr uint32_t kLocalVehicle = 1;
+inline constexpr uint32_t kRemoteVehicle = 0;
 
 inline constexpr uint32_t kSinglePeer = 0x0A000002u;
 inline constexpr uint32_t kNoTime = st::kNoTime;

@@ -7,8 +7,11 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "online_fixture.h"
+#include "qel_pch.h"
+#include "records/race_object.h"
 #include "support/log_file_capture.h"
 #include "support/race_image.h"
 #include "support/text_count.h"
@@ -226,6 +229,95 @@ TEST(OnlineReplay, WithTheRecordBitClearEveryPassResetsTheHistoryAndStillSends) 
     EXPECT_EQ(race.datagrams[0].bytes, ExpectedDatagram(race.image, 0, MsOfTicks(kTicks)));
 }
 
+// The received state is taken only when it is newer than the current one
+// (unsigned, so a negative time counts as newer than any) or there is no
+// current state, and it is not the time taken last. The race time is 1,000
+// ms, so a taken state stays in the history unless the freeing step finds
+// it not above the current time; what tells a take is the time-taken word
+// and the slot's rules word.
+struct TakeCase {
+    const char* name;
+    uint32_t current;  // kNoTime: no current state
+    uint32_t received;
+    uint32_t last_taken;
+    bool taken;
+    uint32_t count_after;
+};
+
+class TakeIn : public testing::TestWithParam<TakeCase> {};
+
+TEST_P(TakeIn, TakesANewerStateOnceIntoTheFirstFreeSlot) {
+    const TakeCase& c = GetParam();
+    OnlineRace race(false, true, /*ticks=*/30);
+    if (c.current != kNoTime) race.SetCurrent(MakeState(c.current, 90));
+    const Received s = MakeState(c.received, 91);
+    race.SetReceived(s);
+    race.image.Write<uint32_t>(kModule + mod::kLastTaken, c.last_taken);
+    const uint32_t slot0 = kModule + mod::kHistory;
+    const uint32_t rules_before = race.image.Read<uint32_t>(slot0 + st::kRules);
+    race.Exchange();
+
+    EXPECT_EQ(race.image.Read<uint32_t>(kModule + mod::kLastTaken), c.taken ? c.received : c.last_taken);
+    EXPECT_EQ(race.image.Read<uint32_t>(slot0 + st::kRules), c.taken ? s.rules : rules_before);
+    EXPECT_EQ(race.Count(), c.count_after);
+    EXPECT_EQ(race.SlotTime(0), c.count_after == 1 ? c.received : kNoTime);
+    EXPECT_TRUE(race.body_calls.empty()) << "nothing at or below 1,000 ms and above the current time";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TakeIn,
+    testing::Values(TakeCase{"WithoutACurrentStateAFutureStateIsTaken", kNoTime, 12000, kNoTime, true, 1},
+                    TakeCase{"AStateOlderThanTheCurrentOneIsNotTaken", 9000, 8000, kNoTime, false, 0},
+                    TakeCase{"AStateAsOldAsTheCurrentOneIsNotTaken", 9000, 9000, kNoTime, false, 0},
+                    TakeCase{"ANegativeTimeIsNewerThanTheCurrentOneUnsigned", 5000, 0xFFFFFFDFu, kNoTime, true, 1},
+                    TakeCase{"TheTimeTakenLastIsNotTakenAgain", 5000, 12000, 12000, false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without a slot at the race time, the largest time below it replaces the
+// current state only when that is newer (unsigned) than the current one;
+// either way the current input drives the car and the slot is freed once
+// it is not above the current time.
+struct ChoiceCase {
+    const char* name;
+    uint32_t current;
+    bool replayed;
+};
+
+class OlderChoice : public testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(OlderChoice, TheOlderSlotIsReplayedOnlyOverAnOlderCurrentState) {
+    const ChoiceCase& c = GetParam();
+    OnlineRace race(false, true, kTicks);
+    const Received current = MakeState(c.current, 100);
+    race.SetCurrent(current);
+    const Received slot = MakeState(8000, 101);
+    race.SetSlot(4, slot);
+    race.SetCount(1);
+    race.SetReceived(current);  // spent already: nothing new is taken
+    race.image.Write<uint32_t>(kModule + mod::kLastTaken, c.current);
+    const uint32_t rules_before = race.RulesWord(kRemoteKey);
+    race.Exchange();
+
+    if (c.replayed) {
+        ExpectBodyMoved(race, slot);
+        EXPECT_EQ(race.Current(), WordsOf(slot));
+        EXPECT_EQ(race.RemoteInput(), slot.input);
+    } else {
+        EXPECT_TRUE(race.body_calls.empty());
+        EXPECT_EQ(race.RulesWord(kRemoteKey), rules_before);
+        EXPECT_EQ(race.Current(), WordsOf(current));
+        EXPECT_EQ(race.RemoteInput(), current.input);
+    }
+    EXPECT_EQ(race.SlotTime(4), kNoTime);
+    EXPECT_EQ(race.Count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OlderChoice,
+                         testing::Values(ChoiceCase{"ANewerCurrentStateStays", 9000, false},
+                                         ChoiceCase{"AnEqualCurrentStateStays", 8000, false},
+                                         ChoiceCase{"AnOlderCurrentStateIsReplaced", 7999, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A peer's pose with a non-finite float: the body stays, the rules word
 // that goes with the pose is not written, the car input still drives.
 struct PoseCase {
@@ -259,11 +351,13 @@ TEST_P(HostilePose, LeavesTheBodyAndTheRulesWordButCopiesTheInput) {
 
 INSTANTIATE_TEST_SUITE_P(
     Poses, HostilePose,
-    testing::Values(PoseCase{"NanPositionY", true, 1, std::numeric_limits<float>::quiet_NaN()},
-                    PoseCase{"InfinitePositionZ", true, 2, std::numeric_limits<float>::infinity()},
+    testing::Values(PoseCase{"NegativeInfiniteOrientationX", false, 0, -std::numeric_limits<float>::infinity()},
+                    PoseCase{"NanOrientationY", false, 1, std::numeric_limits<float>::quiet_NaN()},
                     PoseCase{"InfiniteOrientationZ", false, 2, std::numeric_limits<float>::infinity()},
-                    PoseCase{"NegativeInfiniteOrientationX", false, 0, -std::numeric_limits<float>::infinity()},
-                    PoseCase{"NanOrientationW", false, 3, -std::numeric_limits<float>::quiet_NaN()}),
+                    PoseCase{"NanOrientationW", false, 3, -std::numeric_limits<float>::quiet_NaN()},
+                    PoseCase{"InfinitePositionX", true, 0, std::numeric_limits<float>::infinity()},
+                    PoseCase{"NanPositionY", true, 1, std::numeric_limits<float>::quiet_NaN()},
+                    PoseCase{"NegativeInfinitePositionZ", true, 2, -std::numeric_limits<float>::infinity()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OnlineReplay, AHostilePoseIsLoggedOncePerSecondOfRaceTime) {
@@ -279,6 +373,64 @@ TEST(OnlineReplay, AHostilePoseIsLoggedOncePerSecondOfRaceTime) {
     }
     EXPECT_TRUE(race.body_calls.empty());
     EXPECT_EQ(test_support::Occurrences(log.Text(), line), size_t{2});
+}
+
+// The refusal line's second is the race time rounded down, so the half
+// second before the start and the half second after it are two seconds.
+struct SecondCase {
+    const char* name;
+    std::vector<int32_t> ticks;
+    size_t lines;
+};
+
+class RefusalSeconds : public testing::TestWithParam<SecondCase> {};
+
+TEST_P(RefusalSeconds, OneLinePerSecondOfRaceTimeRoundedDown) {
+    test_support::LogFileCapture log;
+    OnlineRace race(false, true, kTicks);
+    for (const int32_t ticks : GetParam().ticks) {
+        race.SetTicks(ticks);
+        // No current state, so that a negative time (a large unsigned one)
+        // does not hold back the next.
+        race.image.Write<uint32_t>(kModule + mod::kCurrentState + st::kTime, kNoTime);
+        Received s = MakeState(static_cast<uint32_t>(MsOfTicks(ticks)), 110);
+        s.orientation[1] = std::numeric_limits<float>::infinity();
+        race.SetReceived(s);
+        race.Exchange();
+    }
+    EXPECT_TRUE(race.body_calls.empty());
+    EXPECT_EQ(test_support::Occurrences(log.Text(), "non-finite pose"), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusalSeconds,
+    testing::Values(SecondCase{"HalfASecondEitherSideOfTheStartIsTwoSeconds", {-14, 14}, 2},
+                    SecondCase{"TheLastSecondBeforeTheStartIsOne", {-29, -15, -1}, 1},
+                    SecondCase{"JustOverASecondBeforeTheStartIsAnotherSecond", {-31, -29}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OnlineReplay, ANewRaceLogsAHostilePoseAgainInTheSameSecond) {
+    test_support::LogFileCapture log;
+    OnlineRace race(false, true, kTicks);
+    auto refuse = [&race](int32_t ticks) {  // a state at the race time, all in second 10
+        race.SetTicks(ticks);
+        Received s = MakeState(static_cast<uint32_t>(MsOfTicks(ticks)), 120);
+        s.position[2] = std::numeric_limits<float>::quiet_NaN();
+        race.SetReceived(s);
+        race.Exchange();
+    };
+    refuse(300);
+    refuse(301);
+    EXPECT_EQ(test_support::Occurrences(log.Text(), "non-finite pose"), size_t{1});
+
+    {
+        race::RaceArena arena(race.fakes);
+        race::Call(race.image, &sub_821715B8, {});  // Race::Create: a new race
+    }
+    race.image.Write<uint32_t>(race_object::kPointer, ti::kRaceObject);
+    refuse(302);
+    EXPECT_EQ(test_support::Occurrences(log.Text(), "non-finite pose"), size_t{2});
+    EXPECT_TRUE(race.body_calls.empty());
 }
 
 }  // namespace

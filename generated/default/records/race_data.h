@@ -80,7 +80,9 @@ inline constexpr uint32_t kFirstPlayer = 0x1;
 inline constexpr uint32_t kStageRacer = 0x2;   // takes the start float, not the start position
 inline constexpr uint32_t kReserveCar = 0x4;
 inline constexpr uint32_t kSecondPlayer = 0x80;
-inline constexpr uint32_t kPlayerFlag = 0x400;  // RaceData::AddPlayer's flag argument
+// RaceData::AddPlayer's flag argument; in an online race it marks the remote
+// racer, whose states come from the peer.
+inline constexpr uint32_t kPlayerFlag = 0x400;
 }  // namespace racer_flags
 
 // The stage list (1,224 bytes at race data +366,112).
