@@ -7,6 +7,7 @@
 #include "qel_pch.h"
 #include "records/guest_call.h"
 #include "records/static_init.h"
+#include "records/camera_pass.h"
 
 namespace {
 
@@ -110,10 +111,10 @@ PPC_FORWARD(sub_825D92E0)
 PPC_FUNC_IMPL(__imp__sub_825D9310) {
     const game_core::SavedFrame frame = game_core::PushSaved(ctx, base, 112);
     const uint32_t one = PPC_LOAD_U32(kOne);
-    for (uint32_t i = 0; i < static_init::kCameraPassCount; ++i) {
-        const uint32_t pass = static_init::kCameraPasses + static_init::kCameraPassSize * i;
+    for (uint32_t i = 0; i < camera_pass::kCount; ++i) {
+        const uint32_t pass = camera_pass::kPasses + camera_pass::kRecordSize * i;
         static_init::CallUnbuiltOn(ctx, base, 0x82593908, pass, 0x825D9334);
-        PPC_STORE_U32(pass, static_init::kCameraPassTable);
+        PPC_STORE_U32(pass, library_camera::kVtable);
         for (const uint32_t offset : {412u, 428u, 444u, 476u, 492u}) PPC_STORE_U32(pass + offset, one);
     }
     game_core::PopSaved(ctx, frame);

@@ -6,6 +6,7 @@
 #include "qel_pch.h"
 #include "records/guest_call.h"
 #include "records/static_init.h"
+#include "records/camera_pass.h"
 
 namespace {
 
@@ -93,9 +94,9 @@ QEL_EMPTY_EXIT_FUNCTION(825DAD90)
 // destructor over the four 16-byte elements at +304.
 PPC_FUNC_IMPL(__imp__sub_825DAD98) {
     const game_core::SavedFrame frame = game_core::PushSaved(ctx, base, 112);
-    for (uint32_t i = static_init::kCameraPassCount; i-- > 0;) {
-        const uint32_t pass = static_init::kCameraPasses + static_init::kCameraPassSize * i;
-        PPC_STORE_U32(pass, static_init::kCameraPassTable);
+    for (uint32_t i = camera_pass::kCount; i-- > 0;) {
+        const uint32_t pass = camera_pass::kPasses + camera_pass::kRecordSize * i;
+        PPC_STORE_U32(pass, library_camera::kVtable);
         DestroyVectors(ctx, base, pass + 304, 0x825DADC8);
     }
     game_core::PopSaved(ctx, frame);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "kivo/ppc_context.h"
+#include "records/camera_pass.h"
 
 namespace frame_pacing {
 
@@ -20,7 +21,7 @@ inline constexpr uint32_t kGlowHistoryWeight = 8460;
 // The blended parameters, in the order they are kept; the history weight last.
 inline constexpr uint32_t kGlowParameters[6] = {8436, 8440, 8452, 8456, 8476, kGlowHistoryWeight};
 // The camera pass's type word.
-inline constexpr uint32_t kCameraPassType = 584;
+inline constexpr uint32_t kCameraPassType = camera_pass::kNumber;
 // Between two lines of the diagnostic records.
 inline constexpr int64_t kRecorderLineInterval = 2'000'000'000;
 // Logic passes after which a glow no logic pass recorded is dropped.

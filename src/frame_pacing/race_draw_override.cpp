@@ -8,14 +8,18 @@
 #include "frame_pacing/input_logs.h"
 #include "frame_pacing/pass_facts.h"
 #include "qel_pch.h"
+#include "records/camera_pass.h"
 #include "records/race_data.h"
 
 namespace frame_pacing {
 namespace {
 
-// Word +588 of camera-pass records 0, 1 and 2.
-constexpr uint32_t kCameraPassSigns[3] = {0x826BAE4C, 0x826BB09C, 0x826BB2EC};
-constexpr uint32_t kCallerSign = 588;  // of the caller's r31
+// The enabled words of camera passes 0, 1 and 2.
+constexpr uint32_t kCameraPassSigns[3] = {camera_pass::Pass(0) + camera_pass::kEnabled,
+                                          camera_pass::Pass(1) + camera_pass::kEnabled,
+                                          camera_pass::Pass(2) + camera_pass::kEnabled};
+static_assert(kCameraPassSigns[0] == 0x826BAE4Cu && kCameraPassSigns[2] == 0x826BB2ECu);
+constexpr uint32_t kCallerSign = camera_pass::kEnabled;  // of the caller's r31
 
 void LogPauseSigns(const PPCContext& ctx, uint8_t* base) {
     const uint32_t r31 = static_cast<uint32_t>(ctx.r31);

@@ -25,6 +25,7 @@
 #include "interpolation/camera_numbers.h"
 #include "interpolation/flat_map.h"
 #include "interpolation/interpolation_math.h"
+#include "records/camera_pass.h"
 
 namespace interpolation {
 
@@ -52,11 +53,11 @@ struct SavedTriple {
 struct LookAt {
     Vec3 eye, target, up;
 };
-inline constexpr uint32_t kPassLookAtEye = 400;
-inline constexpr uint32_t kPassLookAtTarget = 416;
-inline constexpr uint32_t kPassLookAtUp = 432;
-inline constexpr uint32_t kPassProjection = 80;
-inline constexpr std::size_t kCameraPasses = 21;
+inline constexpr uint32_t kPassLookAtEye = camera_pass::kEye;
+inline constexpr uint32_t kPassLookAtTarget = camera_pass::kTarget;
+inline constexpr uint32_t kPassLookAtUp = camera_pass::kUp;
+inline constexpr uint32_t kPassProjection = camera_pass::kProjection;
+inline constexpr std::size_t kCameraPasses = camera_pass::kCount;
 
 struct LookAtPair {
     uint32_t pass;  // 0..20

@@ -8,13 +8,12 @@
 #include "guest/window_access.h"
 #include "interpolation/interpolation_math.h"
 #include "records/camera_pass.h"
-#include "records/static_init.h"
 
 namespace interpolation {
 
-inline constexpr uint32_t kCameraPassRecords = static_init::kCameraPasses;
+inline constexpr uint32_t kCameraPassRecords = camera_pass::kPasses;
 inline constexpr uint32_t kCameraPassRecordSize = camera_pass::kRecordSize;
-inline constexpr uint32_t kCameraPassRecordCount = static_init::kCameraPassCount;
+inline constexpr uint32_t kCameraPassRecordCount = camera_pass::kCount;
 inline constexpr uint32_t kPassView = camera_pass::kView;
 inline constexpr uint32_t kPassViewProjection = camera_pass::kBatchMatrix;
 

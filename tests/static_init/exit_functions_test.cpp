@@ -7,6 +7,7 @@
 #include "records/racer_snapshots.h"
 #include "records/static_init.h"
 #include "startup_fixture.h"
+#include "records/camera_pass.h"
 
 namespace static_init_test {
 namespace {
@@ -23,18 +24,18 @@ TEST_F(StartupTest, RequestSlotsAreResetLastSlotFirst) {
 TEST_F(StartupTest, CameraPassesAreTornDownLastPassFirst) {
     FLAGS_native_c_runtime_storage_().set(false);
     fakes_.BindBody(kVectorDestruct);
-    Fill(si::kCameraPasses, si::kCameraPassSize * si::kCameraPassCount);
+    Fill(camera_pass::kPasses, camera_pass::kRecordSize * camera_pass::kCount);
     Run(&sub_825DAD98);
 
     const auto calls = fakes_.CallsTo(kVectorDestruct);
-    ASSERT_EQ(calls.size(), si::kCameraPassCount);
+    ASSERT_EQ(calls.size(), camera_pass::kCount);
     for (uint32_t n = 0; n < calls.size(); ++n) {
-        const uint32_t pass = si::kCameraPasses + si::kCameraPassSize * (si::kCameraPassCount - 1 - n);
+        const uint32_t pass = camera_pass::kPasses + camera_pass::kRecordSize * (camera_pass::kCount - 1 - n);
         EXPECT_EQ(calls[n].at_entry.r3, pass + 304u) << n;
         EXPECT_EQ(calls[n].at_entry.r4, 16u);
         EXPECT_EQ(calls[n].at_entry.r5, 4u);
         EXPECT_EQ(calls[n].at_entry.r6, 0x82106540u) << "the empty destructor";
-        EXPECT_EQ(Read<uint32_t>(pass), si::kCameraPassTable);
+        EXPECT_EQ(Read<uint32_t>(pass), library_camera::kVtable);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "records/static_init.h"
 #include "startup_fixture.h"
 #include "support/snapshot_map.h"
+#include "records/camera_pass.h"
 
 namespace static_init_test {
 namespace {
@@ -82,13 +83,13 @@ INSTANTIATE_TEST_SUITE_P(StaticInit, GlobalsAfterStartup, testing::ValuesIn(kGlo
                          [](const testing::TestParamInfo<GlobalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, CameraPassesAreBuiltFirstFirstWithTheirTableAndFiveOnes) {
-    Fill(si::kCameraPasses, si::kCameraPassSize * si::kCameraPassCount);
+    Fill(camera_pass::kPasses, camera_pass::kRecordSize * camera_pass::kCount);
     WalkTitleTable();
     std::vector<uint32_t> expected;
-    for (uint32_t i = 0; i < si::kCameraPassCount; ++i) {
-        const uint32_t pass = si::kCameraPasses + si::kCameraPassSize * i;
+    for (uint32_t i = 0; i < camera_pass::kCount; ++i) {
+        const uint32_t pass = camera_pass::kPasses + camera_pass::kRecordSize * i;
         expected.push_back(pass);
-        EXPECT_EQ(Read<uint32_t>(pass), si::kCameraPassTable) << i;
+        EXPECT_EQ(Read<uint32_t>(pass), library_camera::kVtable) << i;
         for (uint32_t offset : {412u, 428u, 444u, 476u, 492u}) EXPECT_EQ(Read<uint32_t>(pass + offset), kOne) << i;
         EXPECT_EQ(Read<uint32_t>(pass + 460), kDirtWord) << "the lane between stays " << i;
     }

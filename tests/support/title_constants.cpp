@@ -259,6 +259,38 @@ std::vector<TitleWord> BuildTitleWords() {
     // The racers' start set-up's words.
     k(setup_words::kExtraSpan, 1600.0f, 1588.6875f);
 
+    // The library camera's and the camera passes' words. The scrambled
+    // series terms are the Taylor terms each moved by a few parts in a
+    // thousand, so that a series summed from copied constants shows.
+    {
+        namespace cw = camera_words;
+        double factorial = 1.0;
+        float odd[12], even[12];
+        for (uint32_t p = 0; p < 24; ++p) {
+            if (p > 0) factorial *= p;
+            const float term = static_cast<float>(((p / 2) % 2 == 0 ? 1.0 : -1.0) / factorial);
+            (p % 2 == 0 ? even : odd)[p / 2] = term;
+        }
+        for (uint32_t i = 0; i < 12; ++i) k(cw::kOddSeries + 4 * i, odd[i], odd[i] * (1.0f + 0.00390625f * (i + 1)));
+        for (uint32_t i = 0; i < 12; ++i)
+            k(cw::kEvenSeries + 4 * i, even[i], even[i] * (1.0f - 0.001953125f * (i + 1)));
+        k(cw::kReductionScale, 0.15915494f, 0.15917969f);
+        k(cw::kFieldOfViewScale, 0.017453292f, 0.017456055f);
+        k(cw::kDefaultWidth, 640.0f, 656.0f);
+        k(cw::kDefaultHeight, 480.0f, 488.0f);
+        k(cw::kDefaultAspect, 1.3333334f, 1.34375f);
+        k(cw::kDefaultFar, 1000.0f, 1012.5f);
+        k(cw::kZoomAtSetUp, 1.0f, 1.015625f);
+        k(cw::kPass0Word524, 0.75f, 0.765625f);
+        k(cw::kPass0Far, 5000.0f, 5037.5f);
+        k(cw::kPass4FarMode0, 300.0f, 296.25f);
+        k(cw::kFarOrFieldOfView, 2000.0f, 1987.5f);
+        k(cw::kPass7Far, 800.0f, 806.5f);
+        k(cw::kPass19Far, 150.0f, 151.25f);
+        k(cw::kMode1FieldOfView, 1.5707964f, 1.5546875f);
+        word(cw::kTarget1Size, S(256), S(128));
+    }
+
     // PlayerInput::Control's switch table, four bytes a word in guest byte
     // order: the same true table in both sets, and so outside the
     // distinctness test.

@@ -233,6 +233,33 @@ namespace setup_words {
 inline constexpr uint32_t kExtraSpan = 0x82009968u;  // 1600: the stretch the extra racers are spread over
 }  // namespace setup_words
 
+// The library camera's and the camera passes' words (words these read that
+// an earlier group holds keep that group's values: 0x82001BE4, 0x82001FA8,
+// 0x8200277C, 0x82008E48, 0x82001FBC, 0x82001FC4, 0x82001FD8, 0x82001FD4,
+// 0x82001FC0, 0x82001FB4). The series coefficients are four-lane vectors:
+// the odd series (powers 1, 3, ... 23) from kOddSeries, the even series
+// (powers 0, 2, ... 22) from kEvenSeries; plausible holds the Taylor terms.
+namespace camera_words {
+inline constexpr uint32_t kOddSeries = 0x820009C0u;
+inline constexpr uint32_t kEvenSeries = 0x820009F0u;
+inline constexpr uint32_t kSeriesWords = 24;
+inline constexpr uint32_t kReductionScale = 0x82001FA4u;  // 1 / (2 pi)
+inline constexpr uint32_t kFieldOfViewScale = 0x82002948u;  // pi / 180
+inline constexpr uint32_t kDefaultWidth = 0x82009EB8u;    // 640
+inline constexpr uint32_t kDefaultHeight = 0x8200B5CCu;   // 480
+inline constexpr uint32_t kDefaultAspect = 0x8204D2FCu;   // 4 / 3
+inline constexpr uint32_t kDefaultFar = 0x82001FC8u;      // 1000
+inline constexpr uint32_t kZoomAtSetUp = 0x82001FDCu;     // 1
+inline constexpr uint32_t kPass0Word524 = 0x82001FD0u;    // 0.75
+inline constexpr uint32_t kPass0Far = 0x82001FCCu;        // 5000
+inline constexpr uint32_t kPass4FarMode0 = 0x82001FB8u;   // 300
+inline constexpr uint32_t kFarOrFieldOfView = 0x82001E8Cu;  // 2000: most passes' far plane; pass 4's mode-0 field of view
+inline constexpr uint32_t kPass7Far = 0x82001FB0u;        // 800
+inline constexpr uint32_t kPass19Far = 0x82001FACu;       // 150
+inline constexpr uint32_t kMode1FieldOfView = 0x82001E88u;  // 1.5707964
+inline constexpr uint32_t kTarget1Size = 0x82001EF0u;     // s32 256
+}  // namespace camera_words
+
 // PlayerInput::Control's switch table (race_flow::control_switch): 31 bytes
 // at 0x82006978, byte c the offset of control c's case from the cases' base.
 // The table decides which code runs, not a value a test may choose, so both

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include "records/camera_pass.h"
 
 namespace light_billboards {
 
@@ -47,7 +48,7 @@ inline constexpr uint32_t kEyeZ = 408;
 inline constexpr uint32_t kTargetX = 416;
 inline constexpr uint32_t kTargetZ = 424;
 inline constexpr uint32_t kGlowDistance = 548;
-inline constexpr uint32_t kCameraPassSize = 592;
+inline constexpr uint32_t kCameraPassSize = camera_pass::kRecordSize;
 inline constexpr uint32_t kMatrixBytes = 64;
 inline constexpr uint32_t Element(uint32_t matrix, uint32_t row, uint32_t column) {
     return matrix + 16 * row + 4 * column;
