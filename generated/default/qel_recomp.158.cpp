@@ -113,7 +113,9 @@ PPC_FUNC_IMPL(__imp__sub_825D9310) {
     const uint32_t one = PPC_LOAD_U32(kOne);
     for (uint32_t i = 0; i < camera_pass::kCount; ++i) {
         const uint32_t pass = camera_pass::kPasses + camera_pass::kRecordSize * i;
-        static_init::CallUnbuiltOn(ctx, base, 0x82593908, pass, 0x825D9334);
+        ctx.r3 = pass;
+        ctx.lr = 0x825D9338;
+        sub_82593908(ctx, base);  // Camera::Camera
         PPC_STORE_U32(pass, library_camera::kVtable);
         for (const uint32_t offset : {412u, 428u, 444u, 476u, 492u}) PPC_STORE_U32(pass + offset, one);
     }

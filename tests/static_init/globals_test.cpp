@@ -8,6 +8,7 @@
 #include "records/static_init.h"
 #include "startup_fixture.h"
 #include "support/snapshot_map.h"
+#include "cameras/library_camera.h"
 #include "records/camera_pass.h"
 
 namespace static_init_test {
@@ -82,18 +83,23 @@ TEST_P(GlobalsAfterStartup, HoldTheirStartValues) {
 INSTANTIATE_TEST_SUITE_P(StaticInit, GlobalsAfterStartup, testing::ValuesIn(kGlobals),
                          [](const testing::TestParamInfo<GlobalCase>& info) { return std::string(info.param.name); });
 
-TEST_F(StartupTest, CameraPassesAreBuiltFirstFirstWithTheirTableAndFiveOnes) {
+// Each of the 21 passes holds the camera Camera::Camera makes at its
+// address from the same title words (built again here, natively, over the
+// same dirt), then the table and the constant one at five words after it.
+TEST_F(StartupTest, CameraPassesHoldConstructedCamerasWithTheirTableAndFiveOnes) {
     Fill(camera_pass::kPasses, camera_pass::kRecordSize * camera_pass::kCount);
     WalkTitleTable();
-    std::vector<uint32_t> expected;
+    const test_support::GuestImage reference = image_.Clone();
     for (uint32_t i = 0; i < camera_pass::kCount; ++i) {
         const uint32_t pass = camera_pass::kPasses + camera_pass::kRecordSize * i;
-        expected.push_back(pass);
+        for (uint32_t k = 0; k < library_camera::kSize; ++k) reference.Write<uint8_t>(pass + k, kDirt);
+        cameras::Construct(reference.base(), pass, test_support::kStackTop - 0x1000);
+        for (uint32_t k = 0; k < library_camera::kSize; k += 4)
+            ASSERT_EQ(Read<uint32_t>(pass + k), reference.Read<uint32_t>(pass + k)) << "pass " << i << " +" << k;
         EXPECT_EQ(Read<uint32_t>(pass), library_camera::kVtable) << i;
         for (uint32_t offset : {412u, 428u, 444u, 476u, 492u}) EXPECT_EQ(Read<uint32_t>(pass + offset), kOne) << i;
         EXPECT_EQ(Read<uint32_t>(pass + 460), kDirtWord) << "the lane between stays " << i;
     }
-    EXPECT_EQ(ObjectsOf(kCameraConstruct), expected);
 }
 
 // The fourteen blocks of the two static snapshot objects are built by their

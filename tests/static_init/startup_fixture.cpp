@@ -32,7 +32,7 @@ void BindStartupEdges(test_support::FakeCallees& fakes) {
     fakes.Bind(si::kAtexit, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
     // The engine and platform callees, each leaving what the initialisers
     // rely on: the surface query's answer.
-    for (uint32_t callee : {kCameraConstruct, kUiMoviesAllocTable, kOnlineSessionConstruct, kOnlineSessionDelete,
+    for (uint32_t callee : {kUiMoviesAllocTable, kOnlineSessionConstruct, kOnlineSessionDelete,
                             kOnlineStateClearNine, kOnlineStateRelease, kOrderedMapConstruct, kOrderedMapDestruct,
                             kGarageCarReset, kPtrListClear, kResetBaseTable}) {
         fakes.Bind(callee);

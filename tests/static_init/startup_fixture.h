@@ -28,7 +28,6 @@ inline constexpr uint32_t kArchivePrefixText = 0x8206CC80u;
 inline constexpr uint8_t kDirt = 0xCD;
 
 // Callees of the initialisers and exit-time functions that are not built.
-inline constexpr uint32_t kCameraConstruct = 0x82593908u;
 inline constexpr uint32_t kUiMoviesAllocTable = 0x8211B0E8u;
 inline constexpr uint32_t kSurfaceEdramTiles = 0x8209AD68u;
 inline constexpr uint32_t kOnlineSessionConstruct = 0x8214E608u;

@@ -1,0 +1,217 @@
+// The library camera: Camera::Update, Camera::SetViewportSize and the angle
+// reduction with the series, each native against translated against a host
+// floor in one run (bench_support::RunPaired twice, native first on both
+// pairs: the native side's figure is the median of its two pairings' rounds).
+//
+// What is timed: kCallsPerRound calls of the override sub_<X> (native_cameras
+// on, then off) on the same camera; the floor does the same work in plain
+// host floats (sinf, cosf and tanf of the same angles, the matrices in
+// floats) with nothing of the guest's rounding or flushing. The reduction
+// with the series has no override: its native is cameras::ReduceAngle and
+// cameras::SinCosSeries, its translated side BuildProjection's translated
+// form (the reduction and the series of the half angle, then the matrix's
+// divisions and stores: an upper bound of the translated steps).
+#include <benchmark/benchmark.h>
+#include <xmmintrin.h>
+
+#include <bit>
+#include <cmath>
+
+#include "cameras/flags.h"
+#include "cameras/library_camera.h"
+#include "guest/byte_order.h"
+#include "kivo/guest_memory.h"
+#include "qel_pch.h"
+#include "records/library_camera.h"
+#include "support/paired.h"
+
+namespace {
+
+namespace lc = library_camera;
+
+constexpr uint32_t kStackTop = 0x70000000u, kCamera = 0x40000000u;
+
+void StoreF(uint8_t* base, uint32_t address, float value) { guest::store_be<float>(base, address, value); }
+
+struct Image {
+    std::unique_ptr<kivo::memory::GuestWindow> window = kivo::memory::GuestWindow::Create();
+    Image() {
+        uint8_t* base = window->base();
+        StoreF(base, lc::words::kOne, 1.0f);
+        StoreF(base, lc::words::kZero, 0.0f);
+        double factorial = 1.0;
+        for (uint32_t p = 0; p < 24; ++p) {
+            if (p > 0) factorial *= p;
+            const float term = static_cast<float>(((p / 2) % 2 == 0 ? 1.0 : -1.0) / factorial);
+            StoreF(base, (p % 2 == 0 ? lc::words::kEvenSeries : lc::words::kOddSeries) + 4 * (p / 2), term);
+        }
+        StoreF(base, lc::words::kReductionScale, static_cast<float>(1.0 / (2 * M_PI)));
+        StoreF(base, lc::words::kReductionStep, static_cast<float>(2 * M_PI));
+        StoreF(base, lc::words::kHalf, 0.5f);
+        StoreF(base, lc::words::kFieldOfViewScale, static_cast<float>(M_PI / 180));
+        const float position[4] = {12.5f, -3.25f, 140.0f, 1.0f}, angles[4] = {0.375f, -1.25f, 0.0625f, 1.0f};
+        for (uint32_t k = 0; k < 4; ++k) {
+            StoreF(base, kCamera + lc::kPosition + 4 * k, position[k]);
+            StoreF(base, kCamera + lc::kAngles + 4 * k, angles[k]);
+        }
+        StoreF(base, kCamera + lc::kFieldOfView, 0.87266463f);
+        StoreF(base, kCamera + lc::kViewportWidth, 1280.0f);
+        StoreF(base, kCamera + lc::kViewportHeight, 720.0f);
+        StoreF(base, kCamera + lc::kNear, 0.5f);
+        StoreF(base, kCamera + lc::kFar, 2000.0f);
+    }
+};
+
+Image& TheImage() {
+    static Image image;
+    return image;
+}
+
+constexpr int kRounds = 5;
+constexpr int64_t kCallsPerRound = 20000;
+
+// One side: the override called kCallsPerRound times with the switch set.
+struct OverrideSide {
+    PPCFunc* fn;
+    bool native;
+    uint64_t r4, r5;
+    PPCContext ctx{};
+
+    int64_t operator()() {
+        uint8_t* base = TheImage().window->base();
+        FLAGS_native_cameras_storage_().set(native);
+        _mm_setcsr(ctx.fp_control);
+        for (int64_t i = 0; i < kCallsPerRound; ++i) {
+            ctx.r1 = kStackTop;
+            ctx.r3 = kCamera, ctx.r4 = r4, ctx.r5 = r5;
+            fn(ctx, base);
+            benchmark::ClobberMemory();
+        }
+        FLAGS_native_cameras_storage_().set(true);
+        return kCallsPerRound;
+    }
+};
+
+// The host floor's camera: the same matrices in plain floats.
+struct HostCamera {
+    float view[16], projection[16], view_projection[16], focal;
+};
+
+void HostProjection(float fov, float width, float height, float near_plane, float far_plane, float p[16]) {
+    const float y = 1.0f / std::tan(fov * 0.5f);
+    const float q = near_plane / (near_plane - far_plane);
+    for (int k = 0; k < 16; ++k) p[k] = 0.0f;
+    p[0] = y / (width / height), p[5] = y, p[10] = q, p[11] = 1.0f, p[14] = -far_plane * q;
+}
+
+void HostMultiply(const float a[16], const float b[16], float out[16]) {
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) sum += a[4 * i + k] * b[4 * k + j];
+            out[4 * i + j] = sum;
+        }
+}
+
+void HostUpdate(const float position[4], const float angles[4], HostCamera& camera) {
+    const float cy = std::cos(-angles[1]), sy = std::sin(-angles[1]);
+    const float cx = std::cos(-angles[0]), sx = std::sin(-angles[0]);
+    const float cz = std::cos(-angles[2]), sz = std::sin(-angles[2]);
+    const float ry[16] = {cy, 0, -sy, 0, 0, 1, 0, 0, sy, 0, cy, 0, 0, 0, 0, 1};
+    const float rx[16] = {1, 0, 0, 0, 0, cx, sx, 0, 0, -sx, cx, 0, 0, 0, 0, 1};
+    const float rz[16] = {cz, sz, 0, 0, -sz, cz, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float t[16], r[16];
+    HostMultiply(ry, rx, t);
+    HostMultiply(t, rz, r);
+    for (int j = 0; j < 3; ++j)
+        r[12 + j] = -(r[j] * position[0] + r[4 + j] * position[1] + r[8 + j] * position[2] + r[12 + j] * position[3]);
+    for (int k = 0; k < 16; ++k) camera.view[k] = r[k];
+    HostProjection(0.87266463f, 1280.0f, 720.0f, 0.5f, 2000.0f, camera.projection);
+    HostMultiply(camera.view, camera.projection, camera.view_projection);
+    camera.focal = 360.0f / std::tan(0.87266463f * 0.5f);
+}
+
+template <class Work>
+struct HostSide {
+    Work work;
+    int64_t operator()() {
+        for (int64_t i = 0; i < kCallsPerRound; ++i) {
+            work();
+            benchmark::ClobberMemory();
+        }
+        return kCallsPerRound;
+    }
+};
+
+// Native against translated, then native against the floor, in one run.
+template <class Native, class Translated, class Floor>
+void MeasureThree(benchmark::State& state, Native native, Translated translated, Floor floor) {
+    bench_support::PairedTimes against_translated, against_floor;
+    for (auto _ : state) {
+        against_translated = bench_support::RunPaired(kRounds, native, translated);
+        against_floor = bench_support::RunPaired(kRounds, native, floor);
+    }
+    state.counters["native_ns"] = against_translated.native.median_ns;
+    state.counters["translated_ns"] = against_translated.host.median_ns;
+    state.counters["floor_ns"] = against_floor.host.median_ns;
+    state.counters["ratio_translated"] = against_translated.RatioOfMedians();
+    state.counters["ratio_floor"] = against_floor.RatioOfMedians();
+}
+
+void BM_Update(benchmark::State& state) {
+    OverrideSide native{&sub_82593568, true, 0, 0}, translated{&sub_82593568, false, 0, 0};
+    native.ctx.fp_control = translated.ctx.fp_control = 0x1F80;
+    const float position[4] = {12.5f, -3.25f, 140.0f, 1.0f}, angles[4] = {0.375f, -1.25f, 0.0625f, 1.0f};
+    HostCamera host{};
+    auto floor = HostSide{[&] {
+        HostUpdate(position, angles, host);
+        benchmark::DoNotOptimize(host);
+    }};
+    MeasureThree(state, native, translated, floor);
+}
+
+void BM_SetViewportSize(benchmark::State& state) {
+    OverrideSide native{&sub_82593500, true, 1280, 720}, translated{&sub_82593500, false, 1280, 720};
+    native.ctx.fp_control = translated.ctx.fp_control = 0x1F80;
+    float p[16];
+    volatile uint32_t width = 1280, height = 720;
+    auto floor = HostSide{[&] {
+        HostProjection(0.87266463f, static_cast<float>(width), static_cast<float>(height), 0.5f, 2000.0f, p);
+        benchmark::DoNotOptimize(p);
+    }};
+    MeasureThree(state, native, translated, floor);
+}
+
+// The reduction with the series of one angle: natively; translated through
+// BuildProjection's translated form, which is the reduction, the series and
+// the matrix's five divisions and stores; the floor sinf and cosf of the
+// remainder.
+void BM_ReduceAngleWithTheSeries(benchmark::State& state) {
+    volatile float angle = 7.25f;
+    auto native = HostSide{[&] {
+        const uint8_t* base = TheImage().window->base();
+        const cameras::SeriesValues series = cameras::SinCosSeries(base, cameras::ReduceAngle(base, angle));
+        benchmark::DoNotOptimize(series);
+    }};
+    PPCContext ctx{};
+    ctx.fp_control = 0x1F80;
+    auto translated = HostSide{[&] {
+        ctx.r1 = kStackTop;
+        ctx.r3 = kCamera, ctx.r4 = kCamera + lc::kFieldOfView, ctx.r5 = kCamera + lc::kAspect;
+        ctx.r6 = kCamera + lc::kFar, ctx.r7 = kCamera + lc::kNear;
+        __imp__sub_825932E8(ctx, TheImage().window->base());
+    }};
+    auto floor = HostSide{[&] {
+        const float r = std::remainder(static_cast<float>(angle), static_cast<float>(2 * M_PI));
+        float s = std::sin(r), c = std::cos(r);
+        benchmark::DoNotOptimize(s);
+        benchmark::DoNotOptimize(c);
+    }};
+    MeasureThree(state, native, translated, floor);
+}
+
+BENCHMARK(BM_Update)->Iterations(1)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_SetViewportSize)->Iterations(1)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_ReduceAngleWithTheSeries)->Iterations(1)->Unit(benchmark::kNanosecond);
+
+}  // namespace
