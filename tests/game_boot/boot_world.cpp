@@ -50,6 +50,8 @@ QEL_TEST_STAND_IN(8209D130)  // OverlayQuads::Update
 QEL_TEST_STAND_IN(820A08A0)  // ShaderLibrary::LoadAll
 QEL_TEST_STAND_IN(8209BE88)  // LightBillboards::Init
 QEL_TEST_STAND_IN(8209BD18)  // LightBillboards::FlipRing
+QEL_TEST_STAND_IN(820A3978)  // CameraPass::Update
+QEL_TEST_STAND_IN(820A2F40)  // CameraPass::SetUpSurfaces
 
 namespace game_boot_test {
 
@@ -66,8 +68,8 @@ namespace {
 // reach; each records its call and returns.
 constexpr uint32_t kQuietServices[] = {
     0x8209E210, 0x8209D730, 0x8209D3B0, 0x82116DB0, 0x82117240, 0x82116FB0, 0x8214E268, 0x8209F430,
-    0x8210B018, 0x8209F5E0, 0x8209EEC8, 0x8209E7E8, 0x8209F318, 0x8209F138, 0x8209B378, 0x8209F9B8,
-    0x8209CDE8, 0x8209BE88, 0x82110258, 0x8209FFB8, 0x8214E190, 0x8210ADD0, 0x8225FB70, 0x822934B8,
+    0x8210B018, 0x8209F5E0, 0x8209EEC8, 0x8209E7E8, 0x8209F318, 0x8209F138, 0x8209B378, 0x820A3978,
+    0x820A2F40, 0x8209CDE8, 0x8209BE88, 0x82110258, 0x8209FFB8, 0x8214E190, 0x8210ADD0, 0x8225FB70, 0x822934B8,
     0x8209BD18, 0x8209D130, 0x8214E240, 0x820A0008, 0x82110388, 0x8209C158, 0x8209FBC8, 0x8209BCB8,
     0x8258E1D8, 0x8209D038, 0x8209D0C8,
 };
@@ -308,6 +310,21 @@ void BootWorld::LayOutGameTables() {
     // The application's primary table.
     const uint32_t primary[] = {0x82090790, 0x82090A08, 0x820902B0, 0x82090910, 0x82090760, 0x82090768};
     for (uint32_t slot = 0; slot < 6; ++slot) Write<uint32_t>(app::kTables[0].final_table + 4 * slot, primary[slot]);
+    // The camera passes' set-up runs: the component kept at 0x8266D088 (by
+    // ResolveTargets::Create, quiet here) leads through its slot 7 and slot 3
+    // to a video output of 1280 x 720 (its back buffer's size at +296 and
+    // +300); the library camera's table holds its two slots. Each pass's
+    // update and surfaces are quiet services above.
+    std::vector<uint32_t> video_output(77, 0);
+    video_output[296 / 4] = 1280;
+    video_output[300 / 4] = 720;
+    const uint32_t video = Words(video_output);
+    const uint32_t video_component = Object({0, 0, 0, Answering("", [video] { return video; })});
+    std::vector<uint32_t> component_slots(8, no_op_);
+    component_slots[7] = Answering("", [video_component] { return video_component; });
+    Write<uint32_t>(0x8266D088, Object(component_slots));
+    Write<uint32_t>(0x82001EC0, 0x82593500);  // Camera::SetViewportSize
+    Write<uint32_t>(0x82001EC4, 0x82593278);  // Camera::SetFieldOfView
     // The owner the game component is given (application + 36): slot 1 the
     // input, whose slot 1 gives pad 0's input processor.
     const uint32_t input = Object({0, Answering("", [] { return 0x40A20000u; })});
