@@ -32,6 +32,19 @@ struct PassInitCalls {
     CallbackRef<void()> setUpSurfaces;  // CameraPass::SetUpSurfaces on the pass
 };
 
+// The graphics layer's calls of the surface and render-target natives: each
+// member sets the registers the title's call sets (and no others), the
+// return address of that call, and calls the function by its callable name,
+// so that the graphics layer's overrides take it; results come back in r3.
+struct TextureRequest {  // Device::CreateTexture's r3 to r10
+    uint32_t width, height, r5, r6, r7, format, r9, type;
+};
+struct SurfaceRequest {  // Device::CreateSurface's r3 to r7
+    uint32_t width, height, format, multisample, parameters;
+};
+using LockCall = CallbackRef<uint32_t(uint32_t videoOutput)>;                     // VideoOutput::LockDevice
+using UnlockCall = CallbackRef<void(uint32_t videoOutput, uint32_t deviceWord)>;  // VideoOutput::UnlockDevice
+
 // CameraPass::SetUpSurfaces.
 struct SurfaceCalls {
     VideoOutputCall videoOutput;
@@ -39,6 +52,13 @@ struct SurfaceCalls {
     CallbackRef<void(uint32_t index)> makeRenderTarget;  // CameraPasses::MakeRenderTarget
     CallbackRef<uint32_t(uint32_t texture, uint32_t face)> cubeFace;  // CubeTexture::GetCubeMapSurface, level 0
     CallbackRef<void()> release;  // CameraPass::ReleaseSurfaces on the pass
+    LockCall lock;
+    UnlockCall unlock;
+    CallbackRef<uint32_t(uint32_t device)> backBuffer;    // Device::GetRenderTarget(device, 0)
+    CallbackRef<uint32_t(uint32_t device)> depthStencil;  // Device::GetDepthStencilSurface
+    CallbackRef<uint32_t(uint32_t texture)> levelSurface;  // Texture::GetSurfaceLevel(texture, 0)
+    CallbackRef<uint32_t(const SurfaceRequest&)> colourSurface;  // Device::CreateSurface
+    CallbackRef<uint32_t(const SurfaceRequest&)> depthSurface;   // Device::CreateSurface
 };
 
 // CameraPasses::MakeRenderTarget.
@@ -46,6 +66,9 @@ struct DeviceCalls {
     VideoOutputCall videoOutput;
     CallbackRef<uint32_t(uint32_t index)> renderTarget;  // CameraPasses::RenderTarget
     CallbackRef<void(uint32_t texture)> release;         // Resource::Release
+    LockCall lock;
+    UnlockCall unlock;
+    CallbackRef<uint32_t(const TextureRequest&)> createTexture;  // Device::CreateTexture
 };
 
 }  // namespace cameras

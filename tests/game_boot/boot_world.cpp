@@ -50,6 +50,7 @@ QEL_TEST_STAND_IN(8209D130)  // OverlayQuads::Update
 QEL_TEST_STAND_IN(820A08A0)  // ShaderLibrary::LoadAll
 QEL_TEST_STAND_IN(8209BE88)  // LightBillboards::Init
 QEL_TEST_STAND_IN(8209BD18)  // LightBillboards::FlipRing
+QEL_TEST_STAND_IN(8209FBC8)  // CameraPasses::ReleaseAll
 QEL_TEST_STAND_IN(820A3978)  // CameraPass::Update
 QEL_TEST_STAND_IN(820A2F40)  // CameraPass::SetUpSurfaces
 

@@ -29,6 +29,7 @@ QEL_TEST_STAND_IN(820A08A0)  // ShaderLibrary::LoadAll
 QEL_TEST_STAND_IN(8209BE88)  // LightBillboards::Init
 QEL_TEST_STAND_IN(8209BD18)  // LightBillboards::FlipRing
 QEL_TEST_STAND_IN(8209C158)  // LightBillboards::ReleaseShaders
+QEL_TEST_STAND_IN(8209FBC8)  // CameraPasses::ReleaseAll
 QEL_TEST_STAND_IN(8209F9B8)  // CameraPasses::Init
 QEL_TEST_STAND_IN(820FFD88)  // Stages::Copy
 QEL_TEST_STAND_IN(820C9960)  // Params::Init

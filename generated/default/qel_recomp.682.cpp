@@ -1,0 +1,230 @@
+// Translated functions: the camera passes' render targets.
+// sub_8209F7A8 CameraPasses::RenderTarget answers the texture word of a
+// render-target index through a jump table (index 0 in its own chunk,
+// sub_8209F7DC; index 1 by the mode word); sub_8209FBF0
+// CameraPasses::MakeRenderTarget locks the device through the video output,
+// releases the index's old texture, creates the new one with the index's
+// size and format, stores it and unlocks (index 0 and the unlock in the
+// chunk sub_8209FC7C, which the other cases branch into); sub_8209FBC8
+// CameraPasses::ReleaseAll runs CameraPass::Release on the 21 passes.
+//
+// RenderTarget and MakeRenderTarget have overrides (src/cameras/), so they
+// get no forward here. MakeRenderTarget's frame: 112 bytes, r30 and r31
+// saved below the caller's r1, the locked device at +80, whose address the
+// unlock is given. No device result is checked: a failed creation stores 0.
+#include "qel_pch.h"
+
+#include "guest_frames.h"
+#include "ppc_int_ops.h"
+#include "records/camera_pass.h"
+#include "records/camera_surfaces.h"
+
+using namespace ppc_ops;
+
+namespace {
+
+namespace cp = camera_pass;
+namespace cps = camera_passes;
+namespace cs = camera_surfaces;
+namespace mr = camera_surfaces::make_returns;
+
+// lis r11,-32148: the camera-pass globals and the pass array.
+constexpr uint64_t kGlobalsHigh = 0xFFFFFFFF826C0000ull;
+constexpr int32_t kModeLow = -21568;
+constexpr int32_t kPassesLow = -21504;
+constexpr int32_t GlobalLow(uint32_t address) { return static_cast<int32_t>(address - 0x826C0000u); }
+static_assert(0x826C0000u + kModeLow == cps::kMode && 0x826C0000u + kPassesLow == cp::kPasses);
+constexpr int32_t kTarget0Low = GlobalLow(cps::kTarget0);
+constexpr int32_t kTarget1FlatLow = GlobalLow(cps::kTarget1Flat);
+constexpr int32_t kTarget1CubeLow = GlobalLow(cps::kTarget1Cube);
+static_assert(kTarget0Low == -21528 && kTarget1FlatLow == -21524 && kTarget1CubeLow == -21556);
+
+// lis r10,-32256; lwz r30,7920(r10): target 1's side.
+constexpr uint64_t kWordsHigh = 0xFFFFFFFF82000000ull;
+constexpr int32_t kTarget1SizeLow = 7920;
+static_assert(0x82000000u + kTarget1SizeLow == cs::kTarget1SizeWord);
+
+// lis r11,-32153; lwz r3,-12152(r11): the application object.
+constexpr uint64_t kApplicationHigh = 0xFFFFFFFF82670000ull;
+constexpr int32_t kApplicationLow = -12152;
+static_assert(0x82670000u + kApplicationLow == cs::kApplicationWord);
+
+constexpr int32_t kPassSize = static_cast<int32_t>(cp::kRecordSize);
+constexpr unsigned kMakeSaved = 2;
+constexpr unsigned kReleaseAllSaved = 2;
+
+// lis r8,hi; ori r8,r8,lo: a format word.
+void LoadFormat(PPCContext& ctx, uint32_t format) {
+    ctx.r8 = SignWord(uint64_t{format & 0xFFFF0000u});  // lis r8,hi
+    ctx.r8 = ctx.r8 | (format & 0xFFFFu);                 // ori r8,r8,lo
+}
+
+// r3 := the video output: the application object's slot 7, then slot 3 of
+// what it returns.
+void VideoOutputInto3(PPCContext& ctx, uint8_t* base, uint32_t first_return) {
+    ctx.r11 = kApplicationHigh;
+    ctx.r3 = PPC_LOAD_U32(ctx.r11 + kApplicationLow);
+    guest_frames::CallSlot(ctx, base, cs::kApplicationSlot, first_return);
+    guest_frames::CallSlot(ctx, base, cs::kVideoOutputSlot, first_return + cs::kSecondSlotDistance);
+}
+
+// The unlock every case ends in (0x8209FF6C): the video output looked up
+// again, VideoOutput::UnlockDevice with the frame's device word, and the
+// epilogue.
+void UnlockAndReturn(PPCContext& ctx, uint8_t* base) {
+    VideoOutputInto3(ctx, base, mr::kSecondLookup);
+    ctx.r4 = U32(ctx.r1 + cs::kDeviceWord);      // addi r4,r1,80
+    ctx.lr = mr::kUnlock;
+    sub_8258D908(ctx, base);                     // VideoOutput::UnlockDevice
+    guest_frames::Close(ctx, base, cs::kMakeFrame, kMakeSaved);
+}
+
+// li r10,type; lis/ori r8,format; li r7,1; li r6,1; li r5,r5word; r4 and r3
+// as the case loaded them; bl Device::CreateTexture. r9 is 0 from before
+// the dispatch.
+void CreateTexture(PPCContext& ctx, uint8_t* base, uint32_t type, uint32_t format, uint32_t r5word,
+                   uint32_t return_address) {
+    ctx.r10 = type;
+    LoadFormat(ctx, format);
+    ctx.r7 = 1;
+    ctx.r6 = 1;
+    ctx.r5 = r5word;
+    ctx.lr = return_address;
+    sub_822A5D08(ctx, base);  // Device::CreateTexture
+}
+
+// stw r3,low(r11) after lis r11,-32148.
+void StoreTarget(PPCContext& ctx, uint8_t* base, int32_t low) {
+    ctx.r11 = kGlobalsHigh;
+    PPC_STORE_U32(ctx.r11 + low, ctx.r3);
+}
+
+}  // namespace
+
+// sub_8209F7DC CameraPasses::RenderTarget, index 0: r3 = the word at
+// 0x826BABE8.
+PPC_FUNC_IMPL(__imp__sub_8209F7DC) {
+    ctx.r11 = kGlobalsHigh;                        // lis r11,-32148
+    ctx.r3 = PPC_LOAD_U32(ctx.r11 + kTarget0Low);  // lwz r3,-21528(r11)
+}
+PPC_FORWARD(sub_8209F7DC)
+
+// sub_8209F7A8 CameraPasses::RenderTarget(r3 index) -> r3: the texture of
+// the index, 0 above 12; index 1 the flat target in mode 0, the cube in
+// mode 1, else 0.
+PPC_FUNC_IMPL(__imp__sub_8209F7A8) {
+    if (U32(ctx.r3) > cs::kTargetCount - 1) {      // cmplwi cr6,r3,12; bgt cr6
+        ctx.r3 = 0;                                // li r3,0
+        return;
+    }
+    ctx.r0 = Rlwinm(ctx.r3, 2, 0, 29);             // rlwinm r0,r3,2,0,29; lwzx r0,r12,r0; mtctr r0; bctr
+    switch (U32(ctx.r3)) {
+    case 0:
+        __imp__sub_8209F7DC(ctx, base);            // the case's chunk
+        return;
+    case 1:
+        ctx.r11 = kGlobalsHigh;
+        ctx.r11 = PPC_LOAD_U32(ctx.r11 + kModeLow);  // lwz r11,-21568(r11)
+        if (S32(ctx.r11) == 0) {                   // cmpwi cr6,r11,0; beq cr6
+            ctx.r11 = kGlobalsHigh;
+            ctx.r3 = PPC_LOAD_U32(ctx.r11 + kTarget1FlatLow);
+            return;
+        }
+        if (S32(ctx.r11) != 1) {                   // cmpwi cr6,r11,1; bne cr6
+            ctx.r3 = 0;
+            return;
+        }
+        ctx.r11 = kGlobalsHigh;
+        ctx.r3 = PPC_LOAD_U32(ctx.r11 + kTarget1CubeLow);
+        return;
+    default:
+        ctx.r11 = kGlobalsHigh;                    // lis r11,-32148; lwz r3,low(r11)
+        ctx.r3 = PPC_LOAD_U32(ctx.r11 + GlobalLow(cps::kTargetWords[U32(ctx.r3)]));
+        return;
+    }
+}
+
+// sub_8209FBC8 CameraPasses::ReleaseAll(): CameraPass::Release of passes 0
+// to 20 in order.
+PPC_FUNC_IMPL(__imp__sub_8209FBC8) {
+    guest_frames::Open(ctx, base, cs::kReleaseAllFrame, kReleaseAllSaved);
+    ctx.r11 = kGlobalsHigh;                             // lis r11,-32148
+    ctx.r30 = cp::kCount;                               // li r30,21
+    ctx.r31 = U32(ctx.r11 + kPassesLow);                // addi r31,r11,-21504
+    do {
+        ctx.r3 = ctx.r31;                               // mr r3,r31
+        ctx.lr = cs::kReleaseAllReturn;
+        sub_820A2F38(ctx, base);                        // CameraPass::Release
+        ctx.r30 = U32(ctx.r30 - 1);                     // addic. r30,r30,-1
+        ctx.r31 = U32(ctx.r31 + kPassSize);             // addi r31,r31,592
+    } while (U32(ctx.r30) != 0);                        // bne
+    guest_frames::Close(ctx, base, cs::kReleaseAllFrame, kReleaseAllSaved);
+}
+PPC_FORWARD(sub_8209FBC8)
+
+// sub_8209FC7C CameraPasses::MakeRenderTarget, index 0 and the unlock: the
+// 512 x 128 texture into 0x826BABE8. Runs in the function's frame.
+PPC_FUNC_IMPL(__imp__sub_8209FC7C) {
+    ctx.r4 = cs::kTarget0Height;                   // li r4,128
+    ctx.r3 = cs::kTargets[0].size;                 // li r3,512
+    CreateTexture(ctx, base, cs::kFlatType, cs::kTargets[0].format, 1, mr::kCreate0);
+    StoreTarget(ctx, base, kTarget0Low);           // stw r3,-21528(r11)
+    UnlockAndReturn(ctx, base);
+}
+PPC_FORWARD(sub_8209FC7C)
+
+// sub_8209FBF0 CameraPasses::MakeRenderTarget(r3 index): under the device
+// lock, the index's old texture released (its word is not cleared) and a
+// new one created into the word; index 1 a cube in mode 1, flat in mode 0,
+// none in any other mode; nothing above 12.
+PPC_FUNC_IMPL(__imp__sub_8209FBF0) {
+    guest_frames::Open(ctx, base, cs::kMakeFrame, kMakeSaved);
+    ctx.r31 = ctx.r3;                                   // mr r31,r3
+    VideoOutputInto3(ctx, base, mr::kFirstLookup);
+    ctx.lr = mr::kLock;
+    sub_8258D8C8(ctx, base);                            // VideoOutput::LockDevice
+    PPC_STORE_U32(ctx.r1 + cs::kDeviceWord, ctx.r3);    // stw r3,80(r1)
+    ctx.r3 = ctx.r31;                                   // mr r3,r31
+    ctx.lr = mr::kRenderTarget;
+    sub_8209F7A8(ctx, base);                            // CameraPasses::RenderTarget
+    if (U32(ctx.r3) != 0) {                             // cmplwi cr6,r3,0; beq cr6
+        ctx.lr = mr::kReleaseOld;
+        sub_822A67B0(ctx, base);                        // Resource::Release
+    }
+    ctx.r9 = 0;                                         // li r9,0
+    if (U32(ctx.r31) > cs::kTargetCount - 1) {          // cmplwi cr6,r31,12; bgt cr6
+        UnlockAndReturn(ctx, base);
+        return;
+    }
+    ctx.r0 = Rlwinm(ctx.r31, 2, 0, 29);                 // rlwinm r0,r31,2,0,29; lwzx; mtctr r0; bctr
+    const uint32_t index = U32(ctx.r31);
+    if (index == 0) {
+        __imp__sub_8209FC7C(ctx, base);
+        return;
+    }
+    if (index == cs::kCubeTarget) {
+        ctx.r11 = kGlobalsHigh;
+        ctx.r11 = PPC_LOAD_U32(ctx.r11 + kModeLow);     // lwz r11,-21568(r11)
+        ctx.r10 = kWordsHigh;
+        ctx.r30 = PPC_LOAD_U32(ctx.r10 + kTarget1SizeLow);  // lwz r30,7920(r10)
+        if (S32(ctx.r11) == static_cast<int32_t>(cs::kModeFlat)) {  // cmpwi cr6,r11,0; beq cr6
+            ctx.r4 = ctx.r30;                           // mr r4,r30
+            ctx.r3 = ctx.r30;                           // mr r3,r30
+            CreateTexture(ctx, base, cs::kFlatType, cs::kTarget1Format, 1, mr::kCreateFlat1);
+            StoreTarget(ctx, base, kTarget1FlatLow);
+        } else if (S32(ctx.r11) == static_cast<int32_t>(cs::kModeCube)) {  // cmpwi cr6,r11,1; bne cr6
+            ctx.r4 = ctx.r30;
+            ctx.r3 = ctx.r30;
+            CreateTexture(ctx, base, cs::kCubeType, cs::kTarget1Format, cs::kCubeFaces, mr::kCreateCube);
+            StoreTarget(ctx, base, kTarget1CubeLow);
+        }
+        UnlockAndReturn(ctx, base);
+        return;
+    }
+    // Cases 2 to 12: li r4,size; li r3,size; the call; stw r3 into the word.
+    ctx.r4 = cs::kTargets[index].size;
+    ctx.r3 = cs::kTargets[index].size;
+    CreateTexture(ctx, base, cs::kFlatType, cs::kTargets[index].format, 1, cs::CreateTextureReturn(index, false));
+    StoreTarget(ctx, base, GlobalLow(cps::kTargetWords[index]));
+    UnlockAndReturn(ctx, base);
+}
