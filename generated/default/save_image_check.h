@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "base/log.h"
@@ -47,9 +48,9 @@ namespace save_image_check {
 
 inline constexpr uint32_t kMostRacers = race_data::racers::kEntryCount;  // 93
 inline constexpr uint32_t kMostPlayers = 2;
-inline constexpr uint32_t kLastSetupKey = race_data::race_setup::kLastKey;  // 22
-inline constexpr uint32_t kLastStageType = race_data::stage::kNoStage;     // 4
-inline constexpr uint32_t kMostStageRacers = race_data::stage::kSlotCount;  // 4
+inline constexpr uint32_t kLastSetupKey = race_data::race_setup::kLastKey;                // 22
+inline constexpr uint32_t kLastStageType = race_data::stage::kNoStage;                    // 4
+inline constexpr uint32_t kMostStageRacers = race_data::stage::kSlotCount;                // 4
 inline constexpr uint32_t kLastEngineStage = car_specs::car_spec::kEngineStageCount - 1;  // 15
 inline constexpr uint32_t kTiresPerGroup = 5;
 inline constexpr uint32_t kLastTire = car_specs::car_spec::kTireCount - 1;  // 20
@@ -118,7 +119,9 @@ constexpr bool TireFits(uint32_t group, uint32_t index) {
 // The first failing field of stored car record k (at `record`), whose Car
 // record starts at record + 8.
 inline std::optional<Fault> FindInCar(uint8_t* base, uint32_t record, int32_t k, uint32_t params) {
-    const auto car = [&](uint32_t offset) { return guest::load_be<uint32_t>(base, record + save_image::car::kCar + offset); };
+    const auto car = [&](uint32_t offset) {
+        return guest::load_be<uint32_t>(base, record + save_image::car::kCar + offset);
+    };
     const auto specs = static_cast<int32_t>(guest::load_be<uint32_t>(base, params + car_specs::params::kSpecCount));
     const auto wheels = static_cast<int32_t>(guest::load_be<uint32_t>(base, params + car_specs::params::kWheelCount));
 
@@ -132,7 +135,8 @@ inline std::optional<Fault> FindInCar(uint8_t* base, uint32_t record, int32_t k,
     const uint32_t group1 = car(car_specs::car::kTireGroup1);
     const uint32_t index1 = car(car_specs::car::kTireIndex1);
     if (!TireFits(group1, index1)) return Fault{Part::kCar, kTire1, k, group1, index1};
-    for (const auto& [offset, field] : {std::pair{car_specs::car::kWheelId0, kWheel0}, std::pair{car_specs::car::kWheelId1, kWheel1}}) {
+    for (const auto& [offset, field] :
+         {std::pair{car_specs::car::kWheelId0, kWheel0}, std::pair{car_specs::car::kWheelId1, kWheel1}}) {
         const auto wheel = static_cast<int32_t>(car(offset));
         if (wheel < 0 || wheel > wheels) return Fault{Part::kCar, field, k, static_cast<uint32_t>(wheel)};
     }
@@ -230,7 +234,8 @@ inline void LogRefusal(uint32_t image, const Fault& fault) {
                 base::Log(base::LogLevel::kError,
                           "RaceData::LoadFromSave: the save image at 0x{:08X} holds a start snapshot {} of {} at {} "
                           "{}; the race is not loaded",
-                          image, fault.field, value, fault.field == snapshot_header_check::kSlotWord ? "slot" : "entry",
+                          image, fault.field, value,
+                          std::string_view(fault.field) == snapshot_header_check::kSlotWord ? "slot" : "entry",
                           fault.index);
             } else {
                 base::Log(base::LogLevel::kError,

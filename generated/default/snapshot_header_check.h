@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "base/log.h"
 #include "guest/byte_order.h"
@@ -39,7 +40,7 @@ namespace snapshot_header_check {
 inline constexpr uint32_t kRouteObject = 0x826C5B10u;
 inline constexpr uint32_t kRouteSectionCount = 0;
 
-inline constexpr uint32_t kMostRacers = race_object::kVehicleCount;        // 7
+inline constexpr uint32_t kMostRacers = race_object::kVehicleCount;         // 7
 inline constexpr uint32_t kMostMainEntries = race_object::kMainEntryCount;  // 77
 
 // The first field that fails. `field` names it as the log line says it;
@@ -54,7 +55,8 @@ struct Fault {
     uint32_t active_extra = 0;
 };
 
-// Field names, as Fault::field holds them.
+// Field names, as Fault::field holds them. Compare them by their text: a
+// literal's address may differ from one translation unit to another.
 inline constexpr const char* kRacerCount = "racer count";
 inline constexpr const char* kMainCount = "main entry count";
 inline constexpr const char* kActiveCounts = "active main and extra counts";
@@ -109,7 +111,8 @@ inline std::optional<Fault> Find(uint8_t* base, uint32_t object, uint32_t racer_
             return Fault{kEntryVehicle, index, vehicle};
         const uint32_t car = word(entry + racer_entry::kCarEntry);
         if (car != 0xFFFFFFFFu && car >= car_bound) return Fault{kEntryCarEntry, index, car};
-        const auto section = static_cast<int16_t>(guest::load_be<uint16_t>(base, object + entry + racer_entry::kSection));
+        const auto section =
+            static_cast<int16_t>(guest::load_be<uint16_t>(base, object + entry + racer_entry::kSection));
         if (section != -1 && (section < 0 || static_cast<uint32_t>(section) >= section_bound))
             return Fault{kEntrySection, index, static_cast<uint32_t>(static_cast<int32_t>(section))};
     }
@@ -126,7 +129,7 @@ inline std::optional<Fault> Find(uint8_t* base, uint32_t object, uint32_t racer_
 // "vehicle slot word -2 at slot 6"; the active counts give both words, read
 // unsigned as the check reads them.
 inline void LogRefusal(const char* function, uint32_t object, const Fault& fault, const char* what) {
-    if (fault.field == kActiveCounts) {
+    if (std::string_view(fault.field) == kActiveCounts) {
         base::Log(base::LogLevel::kError,
                   "{}: the racer snapshots at 0x{:08X} hold active main and extra counts {} and {}, more than {} "
                   "racers; {}",
@@ -136,8 +139,8 @@ inline void LogRefusal(const char* function, uint32_t object, const Fault& fault
                   fault.field, static_cast<int32_t>(fault.value), what);
     } else {
         base::Log(base::LogLevel::kError, "{}: the racer snapshots at 0x{:08X} hold {} {} at {} {}; {}", function,
-                  object, fault.field, static_cast<int32_t>(fault.value), fault.field == kSlotWord ? "slot" : "entry",
-                  fault.index, what);
+                  object, fault.field, static_cast<int32_t>(fault.value),
+                  std::string_view(fault.field) == kSlotWord ? "slot" : "entry", fault.index, what);
     }
 }
 
