@@ -95,16 +95,21 @@ CameraDevices::CameraDevices(FakeCallees& fakes) {
         }
         ctx.r3 = surface;
     });
-    const auto query = [this, &fakes](uint32_t function, uint32_t range) {
-        fakes.BindBody(function, [this, function, range](PPCContext& ctx, uint8_t* base) {
+    // The queries keep only the arguments they take: the registers above
+    // them hold whatever the caller left there.
+    const auto query = [this, &fakes](uint32_t function, uint32_t range, unsigned arguments) {
+        fakes.BindBody(function, [this, function, range, arguments](PPCContext& ctx, uint8_t* base) {
             const uint32_t k = Take(base, function);
-            ctx.r3 = Fails(function, k) ? 0 : MakeObject(base, range, k, {U32(ctx.r3), U32(ctx.r4), U32(ctx.r5)});
+            ctx.r3 = Fails(function, k) ? 0
+                                        : MakeObject(base, range, k,
+                                                     {U32(ctx.r3), arguments > 1 ? U32(ctx.r4) : 0,
+                                                      arguments > 2 ? U32(ctx.r5) : 0});
         });
     };
-    query(kGetRenderTarget, kBackBuffers);
-    query(kGetDepthStencil, kDepthStencils);
-    query(kGetSurfaceLevel, kLevelSurfaces);
-    query(kGetCubeMapSurface, kCubeFaces);
+    query(kGetRenderTarget, kBackBuffers, 2);
+    query(kGetDepthStencil, kDepthStencils, 1);
+    query(kGetSurfaceLevel, kLevelSurfaces, 2);
+    query(kGetCubeMapSurface, kCubeFaces, 3);
     fakes.BindBody(kLockDevice, [this](PPCContext& ctx, uint8_t* base) {
         Take(base, kLockDevice);
         Store(base, kLockDepthWord, Load(base, kLockDepthWord) + 1);

@@ -24,7 +24,9 @@
 //            +16 .. +27 the 12-byte parameter record at r7 as it was at the call,
 //            +44 its EDRAM size in bytes (SetSurfaceSizes, else the whole tiles
 //            its pixels take at 4 bytes a sample)
-//   others:  +0 r3, +4 r4, +8 r5 (the arguments they take)
+//   others:  +0 r3, +4 r4, +8 r5, as far as they take arguments (GetRenderTarget
+//            r3 and r4, GetDepthStencilSurface r3, GetSurfaceLevel r3 and r4,
+//            GetCubeMapSurface r3 to r5); the rest 0
 //   all:     +36 the lock depth when it was made, +40 the times it was released
 //
 // The fakes keep their counts in guest memory (kDeviceState), so two copies
