@@ -4,8 +4,9 @@
 // scalar code runs with them off), reads r3 to r5 and f1, and for Update
 // and Camera::Camera opens the guest frame the title's function opens: the
 // back chain at the new r1, LR the return address of the call that
-// function makes first from it. BuildProjection has no override: only the
-// camera's own functions call it, natively or translated.
+// function makes first from it; afterwards r4 to r7 are left as the
+// translated function leaves them. BuildProjection has no override: only
+// the camera's own functions call it, natively or translated.
 #include "cameras/flags.h"
 #include "cameras/library_camera.h"
 #include "guest/byte_order.h"
@@ -38,6 +39,17 @@ void InGuestFrame(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t return
     ctx.lr = caller_lr;
 }
 
+// r4 to r7 as the translated function leaves them: the operands of the last
+// calls it makes (the projection's fov, aspect, far and near words; after an
+// update the product's view and projection in r4 and r5). A caller's next
+// guest call then passes the same registers whichever form ran.
+void LeaveArgumentRegisters(PPCContext& ctx, uint32_t r4, uint32_t r5, uint32_t camera) {
+    ctx.r4 = r4;
+    ctx.r5 = r5;
+    ctx.r6 = camera + lc::kFar;
+    ctx.r7 = camera + lc::kNear;
+}
+
 }  // namespace
 
 // sub_82593278 Camera::SetFieldOfView(r3 camera, f1 angle).
@@ -51,7 +63,9 @@ extern "C" void sub_82593278(PPCContext& ctx, uint8_t* base) {
 extern "C" void sub_82593500(PPCContext& ctx, uint8_t* base) {
     if (!NativeCameras() || !StackAligned(ctx)) return __imp__sub_82593500(ctx, base);
     guest::ClearFlushMode(ctx);
-    cameras::SetViewportSize(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5));
+    const uint32_t camera = Low(ctx.r3);
+    cameras::SetViewportSize(base, camera, Low(ctx.r4), Low(ctx.r5));
+    LeaveArgumentRegisters(ctx, camera + lc::kFieldOfView, camera + lc::kAspect, camera);
 }
 
 // sub_82593568 Camera::Update(r3 camera) -> r3 camera + 144.
@@ -63,6 +77,7 @@ extern "C" void sub_82593568(PPCContext& ctx, uint8_t* base) {
     InGuestFrame(ctx, base, lc::kUpdateFrame, lc::kUpdateReturn,
                  [&](uint32_t frame) { result = cameras::Update(base, camera, frame); });
     ctx.r3 = result;
+    LeaveArgumentRegisters(ctx, camera + lc::kView, camera + lc::kProjection, camera);
 }
 
 // sub_82593908 Camera::Camera(r3 camera) -> r3 camera.
@@ -74,4 +89,5 @@ extern "C" void sub_82593908(PPCContext& ctx, uint8_t* base) {
     InGuestFrame(ctx, base, lc::kConstructFrame, lc::kConstructReturn,
                  [&](uint32_t frame) { result = cameras::Construct(base, camera, frame); });
     ctx.r3 = result;
+    LeaveArgumentRegisters(ctx, camera + lc::kView, camera + lc::kProjection, camera);
 }

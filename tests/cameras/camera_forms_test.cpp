@@ -1,10 +1,11 @@
 // The library camera's five functions, translated against native through
 // their overrides (BuildProjection, which has none, through its native
-// called directly): every word either form writes, r3, f1, the flush bits,
-// the kept registers, the frame words the update leaves (the negated angle
+// called directly): every word either form writes, r3 to r7, f1, the flush
+// bits, the kept registers, the frame words the update leaves (the negated angle
 // at F + 80, the dots at F + 96, R at F + 112, the last rotation's matrix at
 // F - 80) and the interpolation notes with their sites, over edge values and
 // seeded sweeps on both constant sets, entered in scalar and in vector mode.
+#include <array>
 #include <bit>
 #include <functional>
 #include <random>
@@ -207,6 +208,10 @@ TEST_P(CameraForms, WriteTheSameWordsRegistersAndNotes) {
         inputs[i].set_up(case_image, ctx);
         const FormsRun run = RunForms(case_image, ctx, function.function, function.mask(static_cast<uint32_t>(ctx.r1)));
         for (const auto& difference : run.outcome.differences) ADD_FAILURE() << difference;
+        // The argument registers too: a caller's next guest call passes them on.
+        const PPCContext& t = run.outcome.translated;
+        const PPCContext& n = run.outcome.native;
+        EXPECT_EQ((std::array{t.r4, t.r5, t.r6, t.r7}), (std::array{n.r4, n.r5, n.r6, n.r7})) << "r4 to r7";
         EXPECT_EQ(NoteDifference(run.translated.products, run.native.products), "") << "products";
         EXPECT_EQ(NoteDifference(run.translated.copies, run.native.copies), "") << "copies";
     }
