@@ -173,6 +173,13 @@ TEST(MakeRenderTargetEdges, AnEmptyWordIsNotReleased) {
     EXPECT_EQ(NativeWord(forms, cps::kTarget6), tc::ObjectAt(tc::kTextures, 0));
 }
 
+TEST(MakeRenderTargetEdges, OnlyTheLowWordOfR3Counts) {
+    const GuestImage image = Image(0);
+    const Forms forms = RunForms(image, CallContext(0xFFFFFFFF0000000Bull), CallMakeRenderTarget, kMakeMask);
+    for (const std::string& d : Differences(forms)) ADD_FAILURE() << d;
+    EXPECT_EQ(NativeWord(forms, cps::kTarget11), tc::ObjectAt(tc::kTextures, 0));
+}
+
 TEST(MakeRenderTargetEdges, AFailedCreationLeavesZeroInTheWord) {
     const GuestImage image = Image(0);
     const Forms forms = RunForms(image, CallContext(9), CallMakeRenderTarget, kMakeMask,
