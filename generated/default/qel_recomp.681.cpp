@@ -135,7 +135,7 @@ void StoreSetUpWords(PPCContext& ctx, uint8_t* base) {
 
 // The tail both functions of CameraPass::Init end with: the planes from their
 // defaults, the number, the disabled word, the viewport size as floats, the
-// first update and the surfaces; then the epilogue.
+// first update and the surfaces; then r3 = 0 and the epilogue.
 void DeriveUpdateAndSetUp(PPCContext& ctx, uint8_t* base) {
     ctx.f0 = Lfs(base, ctx.r31 + cp::kDefaultNear);
     Stfs(base, ctx.r31 + cp::kNear, ctx.f0);
@@ -156,6 +156,7 @@ void DeriveUpdateAndSetUp(PPCContext& ctx, uint8_t* base) {
     ctx.r3 = ctx.r31;
     ctx.lr = kAfterSetUpSurfaces;
     sub_820A2F40(ctx, base);  // CameraPass::SetUpSurfaces
+    ctx.r3 = 0;               // li r3,0
     guest_frames::Close(ctx, base, kInitPassFrame, kInitPassSaved);
 }
 

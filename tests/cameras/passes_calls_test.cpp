@@ -268,6 +268,54 @@ TEST(PassInitAdapter, SetsNoValuesForAPassNumberPast20) {
     }
 }
 
+// What the adapter of InitPasses alone leaves: the mode step's registers
+// when it ran natively (r3 pass 4 and f1 the angle for modes 0 and 1, r3 1
+// otherwise; r4 the mode), else what the title's SetMode left.
+struct ModeStepRow {
+    const char* name;
+    uint32_t mode;
+    bool patched_slot;
+    uint64_t r3;
+    uint32_t angle_word;  // f1's single, 0: f1 as the caller had it
+};
+
+constexpr uint64_t kPass4 = 0x826BB540u;
+constexpr ModeStepRow kModeStepRows[] = {
+    {"Mode0Natively", 0, false, kPass4, cw::kFarOrFieldOfView},
+    {"Mode1Natively", 1, false, kPass4, cw::kMode1FieldOfView},
+    {"Mode7Natively", 7, false, 1, 0},
+    {"Mode0ThroughThePatchedSlot", 0, true, kPass4, cw::kFarOrFieldOfView},
+    {"Mode7ThroughThePatchedSlot", 7, true, 1, 0},
+};
+
+class InitPassesAdapterLeaves : public testing::TestWithParam<ModeStepRow> {};
+
+TEST_P(InitPassesAdapterLeaves, TheModeStepsRegisters) {
+    const ModeStepRow& row = GetParam();
+    GuestImage image = MakeCameraImage({.mode = row.mode});
+    if (row.patched_slot) image.Write<uint32_t>(library_camera::kVtable + library_camera::kSetFieldOfViewSlot, kOwnSlot);
+    const Binder bind = [](FakeCallees& fakes, std::vector<UpdateSeen>* seen) {
+        BindSetUpFakes(fakes, seen);
+        fakes.Bind(kOwnSlot);
+    };
+    const PPCContext ctx = StartContext();
+    const FormRun run = RunForm(image, ctx, true, [](PPCContext& c, uint8_t* base) {
+        hooks::CameraPassesInit(c, base, false);
+    }, bind);
+    EXPECT_EQ(run.ctx.r3, row.r3);
+    EXPECT_EQ(run.ctx.r4, row.mode);
+    const uint64_t f1 = row.angle_word == 0 ? std::bit_cast<uint64_t>(ctx.f1)
+                                            : std::bit_cast<uint64_t>(static_cast<double>(test_support::physics::TitleK(
+                                                  row.angle_word, ConstantSet::kScrambled)));
+    EXPECT_EQ(std::bit_cast<uint64_t>(run.ctx.f1), f1);
+    EXPECT_EQ(run.ctx.r1, ctx.r1);
+    EXPECT_EQ(run.ctx.lr, ctx.lr);
+    EXPECT_EQ(run.image.Read<uint32_t>(cps::kMode), row.mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, InitPassesAdapterLeaves, testing::ValuesIn(kModeStepRows),
+                         [](const testing::TestParamInfo<ModeStepRow>& info) { return std::string(info.param.name); });
+
 // What CameraPasses::Init's adapter leaves, and the frames its callees run in.
 TEST(PassesInitAdapter, HandsEachPassInitTheTitlesFrameAndLeavesTheModeStepsRegisters) {
     const GuestImage image = MakeCameraImage({.mode = 1});

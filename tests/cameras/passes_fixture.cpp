@@ -9,6 +9,7 @@
 #include "records/camera_pass.h"
 #include "records/library_camera.h"
 #include "qel_pch.h"
+#include "support/camera_devices.h"
 #include "support/scoped_switch.h"
 
 namespace passes_test {
@@ -48,7 +49,7 @@ void BindSetUpFakes(FakeCallees& fakes, std::vector<UpdateSeen>* seen) {
         if (seen != nullptr)
             seen->push_back({pass, Word(base, pass + cp::kNumber), Word(base, pass + cp::kViewportWidth),
                              Word(base, pass + cp::kViewportWidthF), Word(base, pass + cp::kFar),
-                             Word(base, cps::kMode)});
+                             Word(base, cps::kMode), ctx.fp_control & guest::kFlushBits});
         ctx.r3 = 0;
     });
     fakes.BindBody(kSetUpSurfaces, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
@@ -77,7 +78,46 @@ FormRun RunForm(const GuestImage& image, const PPCContext& ctx, bool native,
     return run;
 }
 
-std::vector<std::string> Differences(const FormRun& a, const FormRun& b, const ScratchMask& mask) {
+unsigned ArgumentsOf(uint32_t callee) {
+    namespace d = test_support::camera::device_fn;
+    switch (callee) {
+        case test_support::camera::kApplicationSlotFake:
+        case test_support::camera::kComponentSlotFake:
+        case d::kRelease:
+        case d::kGetDepthStencil:
+        case d::kLockDevice:
+        case kConstruct:
+            return 1;
+        case d::kGetRenderTarget:
+        case d::kGetSurfaceLevel:
+        case d::kUnlockDevice:
+        case kRecordViewport:
+            return 2;
+        case d::kGetCubeMapSurface:
+            return 3;
+        default:
+            return 5;
+    }
+}
+
+namespace {
+
+// A log with the registers past each callee's arguments (and f1, which no
+// callee of the set-up takes but the field of view's slot) cleared.
+std::vector<LoggedCall> ArgumentsOnly(std::vector<LoggedCall> log) {
+    for (LoggedCall& call : log) {
+        const unsigned n = ArgumentsOf(call.callee);
+        uint32_t* registers[] = {&call.r3, &call.r4, &call.r5, &call.r6, &call.r7};
+        for (unsigned k = n; k < 5; ++k) *registers[k] = 0;
+        call.f1_bits = 0;
+    }
+    return log;
+}
+
+}  // namespace
+
+std::vector<std::string> Differences(const FormRun& a, const FormRun& b, const ScratchMask& mask,
+                                     CallRegisters registers, bool flush_bits) {
     std::vector<std::string> out;
     PPCContext x = a.ctx, y = b.ctx;
     for (uint32_t address : test_support::ChangedAddresses(a.image, b.image, 16,
@@ -89,13 +129,15 @@ std::vector<std::string> Differences(const FormRun& a, const FormRun& b, const S
     };
     compare("r3", a.ctx.r3, b.ctx.r3);
     compare("f1", std::bit_cast<uint64_t>(a.ctx.f1), std::bit_cast<uint64_t>(b.ctx.f1));
-    compare("flush bits", a.ctx.fp_control & guest::kFlushBits, b.ctx.fp_control & guest::kFlushBits);
+    if (flush_bits) compare("flush bits", a.ctx.fp_control & guest::kFlushBits, b.ctx.fp_control & guest::kFlushBits);
     compare("r1", a.ctx.r1, b.ctx.r1);
     compare("lr", a.ctx.lr, b.ctx.lr);
     for (unsigned r = 14; r <= 31; ++r) compare(fmt::format("r{}", r).c_str(), x.gpr(r), y.gpr(r));
     for (unsigned f = 14; f <= 31; ++f)
         compare(fmt::format("f{}", f).c_str(), std::bit_cast<uint64_t>(x.fpr(f)), std::bit_cast<uint64_t>(y.fpr(f)));
-    const std::string calls = FirstLogDifference(a.log, b.log);
+    const std::string calls = registers == CallRegisters::kAll
+                                  ? FirstLogDifference(a.log, b.log)
+                                  : FirstLogDifference(ArgumentsOnly(a.log), ArgumentsOnly(b.log));
     if (!calls.empty()) out.push_back("calls: " + calls);
     return out;
 }

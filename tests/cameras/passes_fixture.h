@@ -34,6 +34,7 @@ inline constexpr uint32_t kConstruct = 0x82593908u;       // Camera::Camera
 inline constexpr uint32_t kUpdate = 0x820A3978u;          // CameraPass::Update
 inline constexpr uint32_t kSetUpSurfaces = 0x820A2F40u;   // CameraPass::SetUpSurfaces
 inline constexpr uint32_t kOperatorDelete = 0x825A70E8u;
+inline constexpr uint32_t kRecordViewport = 0x820A0978u;  // CameraPass::RecordViewport, not built
 
 // What the construct fake leaves in the words the set-up reads or
 // overwrites: the field of view (pass 0 keeps it), the viewport size and
@@ -49,6 +50,7 @@ struct UpdateSeen {
     uint32_t width_float;  // +376's bits
     uint32_t far;          // +388's bits
     uint32_t mode;         // the mode word
+    uint32_t flush;        // the context's flush bits
 };
 
 // Binds the set-up's fakes on `fakes`; `seen` collects the updates.
@@ -69,9 +71,20 @@ using Binder = std::function<void(FakeCallees&, std::vector<UpdateSeen>*)>;
 FormRun RunForm(const GuestImage& image, const PPCContext& ctx, bool native,
                 const std::function<void(PPCContext&, uint8_t*)>& function, const Binder& bind = {});
 
+// How two runs' calls are compared: every register of the log (r3 to r7
+// and f1), or only the argument registers each callee takes (the rest is
+// scratch that other switched functions beneath leave as their forms do).
+enum class CallRegisters { kAll, kArguments };
+
+// The argument registers a callee of the set-up's world takes (r3 onwards),
+// for CallRegisters::kArguments; 5 for a callee it does not know.
+unsigned ArgumentsOf(uint32_t callee);
+
 // Every difference between two runs: changed bytes outside `mask`, r3, f1,
-// the flush bits, r1, r14 to r31, f14 to f31 and the call logs.
-std::vector<std::string> Differences(const FormRun& a, const FormRun& b, const ScratchMask& mask);
+// the flush bits (unless `flush_bits` is false), r1, r14 to r31, f14 to f31
+// and the call logs.
+std::vector<std::string> Differences(const FormRun& a, const FormRun& b, const ScratchMask& mask,
+                                     CallRegisters registers = CallRegisters::kAll, bool flush_bits = true);
 
 // The scratch of the set-up's translated frames below a caller's r1: the
 // saved LR and registers of InitPasses and of each CameraPass::Init, and

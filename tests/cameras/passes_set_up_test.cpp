@@ -180,6 +180,7 @@ TEST_P(SetUp, UpdatesEachPassInOrderOnceItHoldsItsSize) {
         EXPECT_EQ(seen.number, n);
         EXPECT_EQ(seen.width_float, std::bit_cast<uint32_t>(static_cast<float>(static_cast<int32_t>(seen.width))));
         EXPECT_EQ(seen.mode, 0u);
+        EXPECT_EQ(seen.flush, 0u);  // the constructor's vector mode is not carried into the pass's scalar steps
     }
     // Each pass: constructed, updated, given its surfaces, before the next.
     std::vector<std::pair<uint32_t, uint32_t>> order;
