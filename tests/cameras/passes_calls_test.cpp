@@ -268,6 +268,27 @@ TEST(PassInitAdapter, SetsNoValuesForAPassNumberPast20) {
     }
 }
 
+// The adapter's initPass member calls CameraPass::Init from InitPasses'
+// frame with its return address: with the switch off the translated
+// CameraPass::Init runs beneath the native InitPasses and saves that LR in
+// its prologue, just below the adapter's frame.
+TEST(PassesInitAdapter, CallsEachPassInitWithInitPassesReturnAddress) {
+    const GuestImage image = MakeCameraImage();
+    const PPCContext ctx = StartContext();
+    std::vector<uint32_t> saved_lrs;
+    const Binder bind = [&](FakeCallees& fakes, std::vector<UpdateSeen>* seen) {
+        BindSetUpFakes(fakes, seen);
+        fakes.BindBody(kConstruct, [&](PPCContext& c, uint8_t* base) {
+            const uint32_t init_passes_frame = guest::load_be<uint32_t>(base, Low(c.r1));
+            saved_lrs.push_back(guest::load_be<uint32_t>(base, init_passes_frame - 8));
+            guest::store_be<uint32_t>(base, Low(c.r3), library_camera::kVtable);
+        });
+    };
+    RunForm(image, ctx, false, [](PPCContext& c, uint8_t* base) { hooks::CameraPassesInit(c, base, true); }, bind);
+    ASSERT_EQ(saved_lrs.size(), cp::kCount);
+    for (const uint32_t lr : saved_lrs) EXPECT_EQ(lr, 0x8209F990u);
+}
+
 // What the adapter of InitPasses alone leaves: the mode step's registers
 // when it ran natively (r3 pass 4 and f1 the angle for modes 0 and 1, r3 1
 // otherwise; r4 the mode), else what the title's SetMode left.
