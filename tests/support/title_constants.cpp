@@ -280,8 +280,8 @@ std::vector<TitleWord> BuildTitleWords() {
         k(cw::kDefaultHeight, 480.0f, 488.0f);
         k(cw::kDefaultAspect, 1.3333334f, 1.34375f);
         k(cw::kDefaultFar, 1000.0f, 1012.5f);
-        k(cw::kZoomAtSetUp, 1.0f, 1.015625f);
-        k(cw::kPass0Word524, 0.75f, 0.765625f);
+        k(cw::kZoomAtSetUp, 1.0f, 1.0234375f);
+        k(cw::kPass0Word524, 0.75f, 0.7578125f);
         k(cw::kPass0Far, 5000.0f, 5037.5f);
         k(cw::kPass4FarMode0, 300.0f, 296.25f);
         k(cw::kFarOrFieldOfView, 2000.0f, 1987.5f);
