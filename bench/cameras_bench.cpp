@@ -11,6 +11,15 @@
 // cameras::SinCosSeries, its translated side BuildProjection's translated
 // form (the reduction and the series of the half angle, then the matrix's
 // divisions and stores: an upper bound of the translated steps).
+//
+// CameraPass::Update through frame pacing's override (the native installed;
+// native_cameras on, then off for the translated update) on the camera image
+// of the tests (support/camera_image.h): pass 0, the full look-at with its
+// viewport recording (the recorder is not built: a bound body that returns
+// stands in for it, at a fixed cost on both sides), and pass 12, whose update
+// refreshes the projection only. The floor builds the same matrices in host
+// floats: the look-at, the projection and their product for pass 0, the
+// projection for pass 12.
 #include <benchmark/benchmark.h>
 #include <xmmintrin.h>
 
@@ -23,6 +32,8 @@
 #include "kivo/guest_memory.h"
 #include "qel_pch.h"
 #include "records/library_camera.h"
+#include "support/camera_image.h"
+#include "support/fake_callees.h"
 #include "support/paired.h"
 
 namespace {
@@ -210,7 +221,90 @@ void BM_ReduceAngleWithTheSeries(benchmark::State& state) {
     MeasureThree(state, native, translated, floor);
 }
 
+// One camera pass of the camera image, constructed and given a view.
+class PassImage {
+public:
+    explicit PassImage(uint32_t n) : image_(test_support::camera::MakeCameraImage()), fakes_(image_), pass_(camera_pass::Pass(n)) {
+        fakes_.BindBody(kRecordViewport);
+        image_.PlaceInLookupTable(library_camera::fn::kSetViewportSize, &sub_82593500);
+        image_.PlaceInLookupTable(library_camera::fn::kSetFieldOfView, &sub_82593278);
+        PPCContext ctx = test_support::MakeContext();
+        ctx.r3 = pass_;
+        sub_82593908(ctx, image_.base());  // Camera::Camera
+        const float eye[4] = {12.5f, 3.25f, -40.0f, 1.0f}, target[4] = {0.5f, 1.0f, 30.0f, 1.0f};
+        const float up[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+        for (uint32_t k = 0; k < 4; ++k) {
+            image_.Write<float>(pass_ + camera_pass::kEye + 4 * k, eye[k]);
+            image_.Write<float>(pass_ + camera_pass::kTarget + 4 * k, target[k]);
+            image_.Write<float>(pass_ + camera_pass::kUp + 4 * k, up[k]);
+        }
+        image_.Write<float>(pass_ + camera_pass::kRoll, 0.125f);
+        image_.Write<int32_t>(pass_ + camera_pass::kViewportWidth, 1280);
+        image_.Write<int32_t>(pass_ + camera_pass::kViewportHeight, 720);
+        image_.Write<uint32_t>(pass_ + camera_pass::kNumber, n);
+    }
+    void Update() const {
+        PPCContext ctx = test_support::MakeContext();
+        ctx.r3 = pass_;
+        sub_820A3978(ctx, image_.base());  // frame pacing's override
+    }
+
+private:
+    static constexpr uint32_t kRecordViewport = 0x820A0978u;
+    test_support::GuestImage image_;
+    test_support::FakeCallees fakes_;
+    uint32_t pass_;
+};
+
+struct PassSide {
+    const PassImage* pass;
+    bool native;
+    int64_t operator()() {
+        FLAGS_native_cameras_storage_().set(native);
+        for (int64_t i = 0; i < kCallsPerRound; ++i) {
+            pass->Update();
+            benchmark::ClobberMemory();
+        }
+        FLAGS_native_cameras_storage_().set(true);
+        return kCallsPerRound;
+    }
+};
+
+void HostLookAt(const float eye[3], const float target[3], float view[16]) {
+    float d[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
+    const float l = 1.0f / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (float& c : d) c *= l;
+    float r[3] = {d[2], 0.0f, -d[0]};
+    const float m = 1.0f / std::sqrt(r[0] * r[0] + r[2] * r[2]);
+    for (float& c : r) c *= m;
+    const float v[3] = {d[1] * r[2] - d[2] * r[1], d[2] * r[0] - d[0] * r[2], d[0] * r[1] - d[1] * r[0]};
+    const float rows[16] = {r[0], v[0], d[0], 0, r[1], v[1], d[1], 0, r[2], v[2], d[2], 0,
+                            -(eye[0] * r[0] + eye[1] * r[1] + eye[2] * r[2]),
+                            -(eye[0] * v[0] + eye[1] * v[1] + eye[2] * v[2]),
+                            -(eye[0] * d[0] + eye[1] * d[1] + eye[2] * d[2]), 1};
+    for (int k = 0; k < 16; ++k) view[k] = rows[k];
+}
+
+void BM_CameraPassUpdate(benchmark::State& state) {
+    const uint32_t n = static_cast<uint32_t>(state.range(0));
+    const PassImage pass(n);
+    PassSide native{&pass, true}, translated{&pass, false};
+    HostCamera host{};
+    volatile float eye_x = 12.5f;
+    auto floor = HostSide{[&] {
+        HostProjection(0.87266463f, 1280.0f, 720.0f, 0.5f, 2000.0f, host.projection);
+        if (n != 12) {
+            const float eye[3] = {eye_x, 3.25f, -40.0f}, target[3] = {0.5f, 1.0f, 30.0f};
+            HostLookAt(eye, target, host.view);
+            HostMultiply(host.view, host.projection, host.view_projection);
+        }
+        benchmark::DoNotOptimize(host);
+    }};
+    MeasureThree(state, native, translated, floor);
+}
+
 BENCHMARK(BM_Update)->Iterations(1)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_CameraPassUpdate)->ArgName("pass")->Arg(0)->Arg(12)->Iterations(1)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_SetViewportSize)->Iterations(1)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_ReduceAngleWithTheSeries)->Iterations(1)->Unit(benchmark::kNanosecond);
 
