@@ -6,7 +6,9 @@
 // What is timed: kCallsPerRound calls of the override sub_<X> (native_cameras
 // on, then off) on the same camera; the floor does the same work in plain
 // host floats (sinf, cosf and tanf of the same angles, the matrices in
-// floats) with nothing of the guest's rounding or flushing. The reduction
+// floats) with nothing of the guest's rounding or flushing. BuildProjection
+// has no override: its native cameras::BuildProjection against its
+// translated body, both called directly. The reduction
 // with the series has no override: its native is cameras::ReduceAngle and
 // cameras::SinCosSeries, its translated side BuildProjection's translated
 // form (the reduction and the series of the half angle, then the matrix's
@@ -221,6 +223,31 @@ void BM_ReduceAngleWithTheSeries(benchmark::State& state) {
     MeasureThree(state, native, translated, floor);
 }
 
+// The projection like for like: cameras::BuildProjection against the
+// translated __imp__sub_825932E8 on the same camera and operands (the
+// camera's own words), the floor the same matrix in host floats.
+void BM_BuildProjection(benchmark::State& state) {
+    auto native = HostSide{[&] {
+        cameras::BuildProjection(TheImage().window->base(), kCamera, kCamera + lc::kFieldOfView, kCamera + lc::kAspect,
+                                 kCamera + lc::kFar, kCamera + lc::kNear);
+    }};
+    PPCContext ctx{};
+    ctx.fp_control = 0x1F80;
+    auto translated = HostSide{[&] {
+        ctx.r1 = kStackTop;
+        ctx.r3 = kCamera, ctx.r4 = kCamera + lc::kFieldOfView, ctx.r5 = kCamera + lc::kAspect;
+        ctx.r6 = kCamera + lc::kFar, ctx.r7 = kCamera + lc::kNear;
+        __imp__sub_825932E8(ctx, TheImage().window->base());
+    }};
+    float p[16];
+    volatile float fov = 0.87266463f;
+    auto floor = HostSide{[&] {
+        HostProjection(fov, 1280.0f, 720.0f, 0.5f, 2000.0f, p);
+        benchmark::DoNotOptimize(p);
+    }};
+    MeasureThree(state, native, translated, floor);
+}
+
 // One camera pass of the camera image, constructed and given a view.
 class PassImage {
 public:
@@ -306,6 +333,7 @@ void BM_CameraPassUpdate(benchmark::State& state) {
 BENCHMARK(BM_Update)->Iterations(1)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_CameraPassUpdate)->ArgName("pass")->Arg(0)->Arg(12)->Iterations(1)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_SetViewportSize)->Iterations(1)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_BuildProjection)->Iterations(1)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_ReduceAngleWithTheSeries)->Iterations(1)->Unit(benchmark::kNanosecond);
 
 }  // namespace

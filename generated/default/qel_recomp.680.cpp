@@ -1,6 +1,6 @@
 // Translated functions: the library camera. sub_82593278
 // Camera::SetFieldOfView and sub_825932E8 Camera::BuildProjection are leaves;
-// sub_82593500 Camera::SetViewportSize (96-byte frame), sub_82593568
+// sub_82593500 Camera::SetViewportSize (a 96-byte frame, assumed), sub_82593568
 // Camera::Update (320) and sub_82593908 Camera::Camera (128) keep the camera
 // in r31, saved below LR at the caller's r1 - 16.
 //
@@ -84,13 +84,18 @@ static_assert((kPiHigh << 16 | kPiLow) == lc::kPiBits);
 constexpr uint32_t kOneHigh = 16256;
 static_assert(kOneHigh << 16 == lc::kLiteralOne);
 
-// The frames.
+// The frames. SetViewportSize's 96 bytes are assumed: no adapter opens it
+// and nothing but its own prologue and epilogue touches it. Update's and
+// Camera::Camera's are the ones their adapters open.
 constexpr uint32_t kViewportFrame = 96;
 constexpr unsigned kSaved = 1;  // r31
 static_assert(lc::kUpdateFrame == 320 && lc::kConstructFrame == 128);
 static_assert(lc::kRotationScratchBelow == 80);  // where each rotation builds its matrix
 
-// Return addresses.
+// Return addresses. Those after Update's first rotation and after
+// Camera::Camera's update are the ones the adapters set as LR; the other
+// five are assumed: they reach only the callees' LR, which the callees
+// save in their own frames' LR slots.
 constexpr uint32_t kViewportAfterProjection = 0x82593554u;
 constexpr uint32_t kUpdateAfterRotateY = 0x825935ECu;
 constexpr uint32_t kUpdateAfterRotateX = 0x8259360Cu;

@@ -221,7 +221,7 @@ PPC_FUNC_IMPL(__imp__sub_8209F738) {
     ctx.r11 = kGlobalsHigh;
     ctx.r3 = U32(ctx.r11 + kPass4Low);                     // addi r3,r11,-19136
     ctx.r11 = PPC_LOAD_U32(ctx.r3 + lc::kVtableWord);      // lwz r11,0(r3)
-    ctx.r11 = PPC_LOAD_U32(ctx.r11 + lc::kSetFieldOfViewSlot);  // lwz r11,4(r11)
+    ctx.r11 = PPC_LOAD_U32(ctx.r11 + lc::kSetFieldOfViewSlotOffset);  // lwz r11,4(r11)
     ctx.ctr = ctx.r11;                                     // mtctr r11; bctr
     PPC_CALL_INDIRECT_FUNC(ctx.ctr);
 }

@@ -105,7 +105,7 @@ PPC_FUNC_IMPL(__imp__sub_820A3978) {
     ctx.r5 = PPC_LOAD_U32(ctx.r31 + cp::kViewportHeight);  // lwz r5,508(r31)
     ctx.r4 = PPC_LOAD_U32(ctx.r31 + cp::kViewportWidth);   // lwz r4,504(r31)
     ctx.r3 = ctx.r31;                                      // mr r3,r31
-    guest_frames::CallSlot(ctx, base, library_camera::kSetViewportSizeSlot / 4, up::kAfterSetViewportSize);
+    guest_frames::CallSlot(ctx, base, library_camera::kSetViewportSizeSlotOffset / 4, up::kAfterSetViewportSize);
 
     // Passes 10 to 18 and 20 end here.
     ctx.r11 = PPC_LOAD_U32(ctx.r31 + cp::kNumber);  // lwz r11,584(r31)

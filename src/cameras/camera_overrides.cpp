@@ -3,10 +3,11 @@
 // With it on the adapter clears the context's flush bits (the camera's
 // scalar code runs with them off), reads r3 to r5 and f1, and for Update
 // and Camera::Camera opens the guest frame the title's function opens: the
-// back chain at the new r1, LR the return address of the call that
-// function makes first from it; afterwards r4 to r7 are left as the
-// translated function leaves them. BuildProjection has no override: only
-// the camera's own functions call it, natively or translated.
+// back chain at the new r1, LR the return address the adapter table lists;
+// afterwards r3 to r7 are left as the translated function leaves them, as
+// 64-bit sums on the caller's whole r3 (a caller's lis-built address has its
+// upper word set). BuildProjection has no override: only the camera's own
+// functions call it, natively or translated.
 #include "cameras/flags.h"
 #include "cameras/library_camera.h"
 #include "guest/byte_order.h"
@@ -41,11 +42,12 @@ void InGuestFrame(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t return
 
 // r4 to r7 as the translated function leaves them: the operands of the last
 // calls it makes (the projection's fov, aspect, far and near words; after an
-// update the product's view and projection in r4 and r5). A caller's next
+// update the product's view and projection in r4 and r5), each the camera's
+// register (the caller's r3, all 64 bits) plus an offset. A caller's next
 // guest call then passes the same registers whichever form ran.
-void LeaveArgumentRegisters(PPCContext& ctx, uint32_t r4, uint32_t r5, uint32_t camera) {
-    ctx.r4 = r4;
-    ctx.r5 = r5;
+void LeaveArgumentRegisters(PPCContext& ctx, uint64_t camera, uint32_t r4_offset, uint32_t r5_offset) {
+    ctx.r4 = camera + r4_offset;
+    ctx.r5 = camera + r5_offset;
     ctx.r6 = camera + lc::kFar;
     ctx.r7 = camera + lc::kNear;
 }
@@ -63,31 +65,31 @@ extern "C" void sub_82593278(PPCContext& ctx, uint8_t* base) {
 extern "C" void sub_82593500(PPCContext& ctx, uint8_t* base) {
     if (!NativeCameras() || !StackAligned(ctx)) return __imp__sub_82593500(ctx, base);
     guest::ClearFlushMode(ctx);
-    const uint32_t camera = Low(ctx.r3);
-    cameras::SetViewportSize(base, camera, Low(ctx.r4), Low(ctx.r5));
-    LeaveArgumentRegisters(ctx, camera + lc::kFieldOfView, camera + lc::kAspect, camera);
+    const uint64_t camera = ctx.r3;
+    cameras::SetViewportSize(base, Low(camera), Low(ctx.r4), Low(ctx.r5));
+    LeaveArgumentRegisters(ctx, camera, lc::kFieldOfView, lc::kAspect);
 }
 
 // sub_82593568 Camera::Update(r3 camera) -> r3 camera + 144.
 extern "C" void sub_82593568(PPCContext& ctx, uint8_t* base) {
     if (!NativeCameras() || !StackAligned(ctx)) return __imp__sub_82593568(ctx, base);
     guest::ClearFlushMode(ctx);
-    const uint32_t camera = Low(ctx.r3);
+    const uint64_t camera = ctx.r3;
     uint32_t result = 0;
     InGuestFrame(ctx, base, lc::kUpdateFrame, lc::kUpdateReturn,
-                 [&](uint32_t frame) { result = cameras::Update(base, camera, frame); });
-    ctx.r3 = result;
-    LeaveArgumentRegisters(ctx, camera + lc::kView, camera + lc::kProjection, camera);
+                 [&](uint32_t frame) { result = cameras::Update(base, Low(camera), frame); });
+    ctx.r3 = camera + (result - Low(camera));  // addi r3,r31,144
+    LeaveArgumentRegisters(ctx, camera, lc::kView, lc::kProjection);
 }
 
 // sub_82593908 Camera::Camera(r3 camera) -> r3 camera.
 extern "C" void sub_82593908(PPCContext& ctx, uint8_t* base) {
     if (!NativeCameras() || !StackAligned(ctx)) return __imp__sub_82593908(ctx, base);
     guest::ClearFlushMode(ctx);
-    const uint32_t camera = Low(ctx.r3);
+    const uint64_t camera = ctx.r3;
     uint32_t result = 0;
     InGuestFrame(ctx, base, lc::kConstructFrame, lc::kConstructReturn,
-                 [&](uint32_t frame) { result = cameras::Construct(base, camera, frame); });
-    ctx.r3 = result;
-    LeaveArgumentRegisters(ctx, camera + lc::kView, camera + lc::kProjection, camera);
+                 [&](uint32_t frame) { result = cameras::Construct(base, Low(camera), frame); });
+    ctx.r3 = camera + (result - Low(camera));  // mr r3,r31
+    LeaveArgumentRegisters(ctx, camera, lc::kView, lc::kProjection);
 }

@@ -26,6 +26,14 @@ namespace {
 namespace lc = library_camera;
 namespace words = library_camera::words;
 
+// The camera's words and the series' own names for them are the same words.
+static_assert(words::kOddSeries == matrix_math::angle_series::kOddSeries);
+static_assert(words::kEvenSeries == matrix_math::angle_series::kEvenSeries);
+static_assert(words::kOne == matrix_math::angle_series::kOne);
+static_assert(words::kReductionScale == matrix_math::angle_series::kReductionScale);
+static_assert(words::kReductionStep == matrix_math::angle_series::kReductionStep);
+static_assert(lc::kPiBits == matrix_math::angle_series::kPiBits);
+
 using vector_library::AddF;
 using vector_library::DivF;
 using vector_library::MulF;
@@ -90,7 +98,8 @@ void BuildProjection(uint8_t* base, uint32_t camera, uint32_t fov, uint32_t aspe
 
 void SetFieldOfView(uint8_t* base, uint32_t camera, double angle) {
     QEL_LOG_ONCE("sub_82593278 Camera::SetFieldOfView");
-    const float product = vector_library::MulByScalar(LoadF(base, words::kFieldOfViewScale), angle);
+    // fmuls f0,f1,f0: the argument first, so of two NaNs the argument's survives.
+    const float product = vector_library::ScalarTimes(angle, LoadF(base, words::kFieldOfViewScale));
     StoreF(base, camera + lc::kFieldOfView, ReduceAngle(base, product));
 }
 

@@ -155,7 +155,7 @@ void StoreSide(uint8_t* base, uint32_t pass) {
 bool PassUpdate(uint8_t* base, uint32_t pass, uint32_t frame, RecordViewportCall recordViewport) {
     QEL_LOG_ONCE("sub_820A3978 CameraPass::Update");
     const uint32_t table = guest::load_be<uint32_t>(base, pass + cp::kVtable);
-    if (guest::load_be<uint32_t>(base, table + library_camera::kSetViewportSizeSlot) !=
+    if (guest::load_be<uint32_t>(base, table + library_camera::kSetViewportSizeSlotOffset) !=
         library_camera::fn::kSetViewportSize)
         return false;
 

@@ -132,7 +132,7 @@ void SetModeNatively(uint8_t* base, uint32_t mode) {
 
 bool Pass4KeepsTheLibrarySlot(const uint8_t* base) {
     const uint32_t table = Word(base, kPass4Record + cp::kVtable);
-    return Word(base, table + library_camera::kSetFieldOfViewSlot) == library_camera::fn::kSetFieldOfView;
+    return Word(base, table + library_camera::kSetFieldOfViewSlotOffset) == library_camera::fn::kSetFieldOfView;
 }
 
 }  // namespace

@@ -65,6 +65,12 @@ inline float MulByScalar(float x, double s) {
     asm("mulsd %1, %0" : "+x"(wide) : "x"(s));
     return ToFloat(wide);
 }
+// The same product with the double first, as an fmuls whose first operand
+// is the double: f32(s * (double)x), s's NaN surviving when both are NaNs.
+inline float ScalarTimes(double s, float x) {
+    asm("mulsd %1, %0" : "+x"(s) : "x"(static_cast<double>(x)));
+    return ToFloat(s);
+}
 inline float DivScalar(double numerator, double s) {
     asm("divsd %1, %0" : "+x"(numerator) : "x"(s));
     return ToFloat(numerator);

@@ -28,7 +28,7 @@ using test_support::GuestImage;
 using test_support::ScratchMask;
 using test_support::physics::ConstantSet;
 
-inline constexpr uint32_t kCamera = 0x826BAC00u + 592u * 3;  // pass 3's record
+inline constexpr uint32_t kCamera = camera_pass::Pass(3);
 static_assert(kCamera % 16 == 0);
 
 // The inputs a camera's operations read.
@@ -55,13 +55,18 @@ inline void WriteInputs(const GuestImage& image, uint32_t camera, const CameraIn
 inline float Bits(uint32_t bits) { return std::bit_cast<float>(bits); }
 
 // What the translated frames hold that the native forms need not write: the
-// LR and saved-register slots of each frame, and below Camera::Update's frame
-// everything but the rotation matrix at F - 80 (the rotations' and the
-// product's own frames). `r1` is the caller's.
+// LR and saved-register slots of each frame. `r1` is the caller's.
 inline ScratchMask ViewportSizeScratch(uint32_t r1) { return {{{r1 - 96, 4}, {r1 - 16, 16}}}; }
-inline ScratchMask UpdateScratch(uint32_t r1) {
+inline ScratchMask UpdateScratch(uint32_t r1) { return {{{r1 - 16, 16}}}; }
+// With the translated math library under the update, the rotations' and the
+// product's own frames below the update's too: the LR slot at F - 8 and
+// everything under the last rotation's matrix at F - 80.
+inline ScratchMask TranslatedMathUpdateScratch(uint32_t r1) {
     const uint32_t frame = r1 - lc::kUpdateFrame;
-    return {{{r1 - 16, 16}, {frame - 8, 8}, {frame - 1024, 1024 - lc::kRotationScratchBelow}}};
+    ScratchMask mask = UpdateScratch(r1);
+    mask.ranges.push_back({frame - 8, 8});
+    mask.ranges.push_back({frame - 1024, 1024 - lc::kRotationScratchBelow});
+    return mask;
 }
 inline ScratchMask ConstructScratch(uint32_t r1) {
     const uint32_t frame = r1 - lc::kConstructFrame;

@@ -7,6 +7,7 @@
 // seeded sweeps on both constant sets, entered in scalar and in vector mode.
 #include <array>
 #include <bit>
+#include <cmath>
 #include <functional>
 #include <random>
 #include <string>
@@ -66,6 +67,10 @@ struct FunctionCase {
 
 ScratchMask NoScratch(uint32_t) { return {}; }
 
+// A caller's address built with lis has the upper word set: the forms leave
+// r3 to r7 as the same 64-bit sums on it.
+constexpr uint64_t kSignExtendedCamera = 0xFFFFFFFF00000000ull | kCamera;
+
 std::vector<Input> FieldOfViewInputs() {
     std::vector<Input> inputs;
     auto add = [&](std::string label, double angle) {
@@ -77,6 +82,10 @@ std::vector<Input> FieldOfViewInputs() {
     for (const auto& edge : test_support::kEdgeDoubles) add(std::string(edge.name), edge.value());
     for (const auto& edge : test_support::kEdgeFloats) add("Float" + std::string(edge.name), edge.value());
     for (double degrees : {60.0, 90.0, 179.99, -720.0, 1.0e6, 3.0e9, -3.0e9}) add(fmt::format("{}Degrees", degrees), degrees);
+    inputs.push_back({"CameraSignExtended", [](const GuestImage&, PPCContext& ctx) {
+                          ctx.r3 = kSignExtendedCamera;
+                          ctx.f1 = 45.0;
+                      }});
     std::mt19937 random(1121);
     for (int k = 0; k < 40; ++k) add(fmt::format("Sweep{}", k), SweepFloat(random, 400.0f));
     return inputs;
@@ -100,6 +109,10 @@ std::vector<Input> ViewportInputs() {
     CameraInputs equal_planes;
     equal_planes.far_plane = equal_planes.near_plane;
     add("NearEqualsFar", 1280, 720, equal_planes);
+    inputs.push_back({"CameraSignExtended", [usual](const GuestImage& image, PPCContext& ctx) {
+                          WriteInputs(image, kCamera, usual);
+                          ctx.r3 = kSignExtendedCamera, ctx.r4 = 0xFFFFFFFF00000500ull, ctx.r5 = 720;
+                      }});
     std::mt19937 random(2207);
     for (int k = 0; k < 40; ++k) {
         CameraInputs camera;
@@ -140,6 +153,10 @@ std::vector<Input> UpdateInputs() {
     CameraInputs equal_planes;
     equal_planes.far_plane = equal_planes.near_plane;
     add("NearEqualsFar", equal_planes);
+    inputs.push_back({"CameraSignExtended", [](const GuestImage& image, PPCContext& ctx) {
+                          WriteInputs(image, kCamera, CameraInputs{});
+                          ctx.r3 = kSignExtendedCamera;
+                      }});
     std::mt19937 random(3301);
     for (int k = 0; k < 48; ++k) {
         CameraInputs camera;
@@ -159,6 +176,7 @@ std::vector<Input> ConstructInputs() {
     std::vector<Input> inputs;
     for (int k = 0; k < 2; ++k)
         inputs.push_back({fmt::format("OverThePattern{}", k), [](const GuestImage&, PPCContext& ctx) { ctx.r3 = kCamera; }});
+    inputs.push_back({"CameraSignExtended", [](const GuestImage&, PPCContext& ctx) { ctx.r3 = kSignExtendedCamera; }});
     return inputs;
 }
 
@@ -205,6 +223,7 @@ TEST_P(CameraForms, WriteTheSameWordsRegistersAndNotes) {
         PPCContext ctx = MakeContext();
         ctx.fp_control = EntryMode(i);
         ctx.r31 = 0x31313131u;
+        ctx.lr = 0x82F0CA11u;  // the caller's return address
         inputs[i].set_up(case_image, ctx);
         const FormsRun run = RunForms(case_image, ctx, function.function, function.mask(static_cast<uint32_t>(ctx.r1)));
         for (const auto& difference : run.outcome.differences) ADD_FAILURE() << difference;
@@ -212,6 +231,8 @@ TEST_P(CameraForms, WriteTheSameWordsRegistersAndNotes) {
         const PPCContext& t = run.outcome.translated;
         const PPCContext& n = run.outcome.native;
         EXPECT_EQ((std::array{t.r4, t.r5, t.r6, t.r7}), (std::array{n.r4, n.r5, n.r6, n.r7})) << "r4 to r7";
+        EXPECT_EQ(t.lr, n.lr) << "LR after the return";
+        EXPECT_EQ(t.lr, ctx.lr) << "LR as the caller set it";
         EXPECT_EQ(NoteDifference(run.translated.products, run.native.products), "") << "products";
         EXPECT_EQ(NoteDifference(run.translated.copies, run.native.copies), "") << "copies";
     }
@@ -229,32 +250,57 @@ INSTANTIATE_TEST_SUITE_P(
 // with operands anywhere (the callers' are the camera's own words).
 class ProjectionForms : public testing::TestWithParam<ConstantSet> {};
 
+// One projection in both forms from the four operands, written in the
+// scratch area: every difference reported.
+void ExpectSameProjection(const GuestImage& image, float fov, float aspect, float a, float b, uint32_t entry_mode) {
+    constexpr uint32_t kOperands = test_support::kScratch;
+    SCOPED_TRACE(fmt::format("fov {:08X} aspect {:08X} a {:08X} b {:08X}", std::bit_cast<uint32_t>(fov),
+                             std::bit_cast<uint32_t>(aspect), std::bit_cast<uint32_t>(a), std::bit_cast<uint32_t>(b)));
+    const GuestImage case_image = image.Clone();
+    case_image.Write<float>(kOperands + 0, fov);
+    case_image.Write<float>(kOperands + 4, aspect);
+    case_image.Write<float>(kOperands + 8, a);
+    case_image.Write<float>(kOperands + 12, b);
+    PPCContext ctx = MakeContext();
+    ctx.fp_control = entry_mode;
+    ctx.r3 = kCamera, ctx.r4 = kOperands, ctx.r5 = kOperands + 4, ctx.r6 = kOperands + 8, ctx.r7 = kOperands + 12;
+    const auto outcome = test_support::RunTwoForms(case_image, ctx, &sub_825932E8, [](PPCContext& c, uint8_t* base) {
+        guest::ClearFlushMode(c);
+        cameras::BuildProjection(base, static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4),
+                                 static_cast<uint32_t>(c.r5), static_cast<uint32_t>(c.r6), static_cast<uint32_t>(c.r7));
+    });
+    for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+}
+
 TEST_P(ProjectionForms, WriteTheSameMatrixFromAnyOperands) {
     const GuestImage image = test_support::camera::MakeCameraImage({.constants = GetParam()});
-    constexpr uint32_t kOperands = test_support::kScratch;
     std::mt19937 random(4409);
     for (int k = 0; k < 80; ++k) {
         const float fov = k < 16 ? test_support::kEdgeFloats[k].value() : SweepFloat(random, 3.5f);
         const float aspect = SweepFloat(random, 3.0f), a = SweepFloat(random, 5000.0f);
         const float b = k % 5 == 0 ? a : SweepFloat(random, 10.0f);  // near = far every fifth case
-        SCOPED_TRACE(fmt::format("fov {:08X} aspect {:08X} a {:08X} b {:08X}", std::bit_cast<uint32_t>(fov),
-                                 std::bit_cast<uint32_t>(aspect), std::bit_cast<uint32_t>(a), std::bit_cast<uint32_t>(b)));
-        const GuestImage case_image = image.Clone();
-        case_image.Write<float>(kOperands + 0, fov);
-        case_image.Write<float>(kOperands + 4, aspect);
-        case_image.Write<float>(kOperands + 8, a);
-        case_image.Write<float>(kOperands + 12, b);
-        PPCContext ctx = MakeContext();
-        ctx.fp_control = EntryMode(static_cast<size_t>(k));
-        ctx.r3 = kCamera, ctx.r4 = kOperands, ctx.r5 = kOperands + 4, ctx.r6 = kOperands + 8, ctx.r7 = kOperands + 12;
-        const auto outcome = test_support::RunTwoForms(case_image, ctx, &sub_825932E8, [](PPCContext& c, uint8_t* base) {
-            guest::ClearFlushMode(c);
-            cameras::BuildProjection(base, static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4),
-                                     static_cast<uint32_t>(c.r5), static_cast<uint32_t>(c.r6),
-                                     static_cast<uint32_t>(c.r7));
-        });
-        for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+        ExpectSameProjection(image, fov, aspect, a, b, EntryMode(static_cast<size_t>(k)));
     }
+}
+
+// On the plausible words the half angle's multiple of the period changes at
+// fov = 2 pi (half = pi) and 6 pi (half = 3 pi): a few ulps either side of
+// each, both signs, the half angle reducing to either end of the period.
+TEST(ProjectionFormsAtTheReductionsEdge, WriteTheSameMatrixWhereTheMultipleChanges) {
+    const GuestImage image = test_support::camera::MakeCameraImage({.constants = ConstantSet::kPlausible});
+    const float half = image.Read<float>(library_camera::words::kHalf);
+    for (const double edge : {2 * M_PI, 6 * M_PI})
+        for (const float sign : {1.0f, -1.0f}) {
+            const uint32_t at = std::bit_cast<uint32_t>(static_cast<float>(edge));
+            bool reduced_up = false, reduced_down = false;
+            for (int32_t ulps = -4; ulps <= 4; ++ulps) {
+                const float fov = sign * std::bit_cast<float>(at + static_cast<uint32_t>(ulps));
+                const float reduced = cameras::ReduceAngle(image.base(), fov * half);
+                (reduced > 0 ? reduced_up : reduced_down) = true;
+                ExpectSameProjection(image, fov, 1.7777778f, 2000.0f, 0.5f, EntryMode(static_cast<size_t>(ulps + 4)));
+            }
+            EXPECT_TRUE(reduced_up && reduced_down) << "the cases straddle the change of multiple at " << edge * sign;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(ConstantSets, ProjectionForms, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
@@ -275,7 +321,7 @@ TEST(CameraFormsWithTheTranslatedMathLibrary, WriteTheSameWordsOutsideTheProduct
         PPCContext ctx = MakeContext();
         ctx.r3 = kCamera;
         const uint32_t r1 = static_cast<uint32_t>(ctx.r1);
-        ScratchMask mask = UpdateScratch(r1);
+        ScratchMask mask = TranslatedMathUpdateScratch(r1);
         mask.ranges.push_back({r1 - lc::kUpdateFrame - 128, 128});
         const FormsRun run = RunForms(image, ctx, &sub_82593568, mask);
         for (const auto& difference : run.outcome.differences) ADD_FAILURE() << difference;

@@ -3,6 +3,7 @@
 // matrices, focal scale, result and interpolation notes with their sites,
 // the constructor's defaults (and the words it leaves alone), and the
 // adapters' stack condition.
+#include <array>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -203,6 +204,33 @@ TEST_P(CameraValues, CameraConstructsItsDefaultsAndLeavesTheUnusedWords) {
     }
 }
 
+// Of two NaNs the argument's survives the product (fmuls f0,f1,f0): the
+// reduction carries it through to +368 with its sign flipped, whichever form
+// runs, however the factor's NaN reads.
+TEST_P(CameraValues, SetFieldOfViewKeepsTheArgumentsNaNOverTheFactors) {
+    struct NaNCase {
+        const char* name;
+        uint64_t argument_bits;
+        uint32_t factor_bits;
+        uint32_t stored;
+    };
+    const NaNCase cases[] = {
+        {"QuietArgumentOverQuietFactor", 0x7FF8A00000000000ull, 0x7FC12300u, 0xFFC50000u},
+        {"NegativeArgumentOverQuietFactor", 0xFFF8A00000000000ull, 0x7FC12300u, 0x7FC50000u},
+        {"QuietArgumentOverNegativeFactor", 0x7FFC000000000000ull, 0xFFD00000u, 0xFFE00000u},
+    };
+    for (const NaNCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GuestImage image = MakeCameraImage({.constants = ConstantSet::kPlausible});
+        image.Write<uint32_t>(words::kFieldOfViewScale, c.factor_bits);
+        PPCContext ctx = MakeContext();
+        ctx.r3 = kCamera;
+        ctx.f1 = std::bit_cast<double>(c.argument_bits);
+        Call(&sub_82593278, GetParam(), ctx, image);
+        EXPECT_EQ(image.Read<uint32_t>(kCamera + lc::kFieldOfView), c.stored);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, CameraValues, testing::Values(Form::kTranslated, Form::kNative),
                          [](const auto& info) { return FormName(info.param); });
 
@@ -237,15 +265,21 @@ INSTANTIATE_TEST_SUITE_P(Overrides, CameraAdapterConditions,
                                          ConditionCase{"Update", &sub_82593568}, ConditionCase{"Camera", &sub_82593908}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// SetFieldOfView needs no frame: it runs natively on any stack, and stores
-// the reduction of the double in f1 times the factor, rounded once.
+// SetFieldOfView needs no frame: it runs natively on any stack (the
+// translated form would leave its reduction's steps in r9 to r11 and f11 to
+// f13), and stores the reduction of the double in f1 times the factor,
+// rounded once.
 TEST(CameraSetFieldOfView, RunsNativelyOnAnyStackAndReducesTheScaledArgument) {
     const GuestImage image = MakeCameraImage({.constants = ConstantSet::kPlausible});
     PPCContext ctx = MakeContext(test_support::kStackTop - 0x104);
     ctx.r3 = kCamera;
     ctx.f1 = 60.0;
+    ctx.r9 = 0x9999u, ctx.r10 = 0x1010u, ctx.r11 = 0x1111u;
+    ctx.f11 = 11.0, ctx.f12 = 12.0, ctx.f13 = 13.0;
     image.Write<uint64_t>(static_cast<uint32_t>(ctx.r1) - 16, 0);
     Call(&sub_82593278, Form::kNative, ctx, image);
+    EXPECT_EQ((std::array{ctx.r9, ctx.r10, ctx.r11}), (std::array<uint64_t, 3>{0x9999u, 0x1010u, 0x1111u}));
+    EXPECT_EQ((std::array{ctx.f11, ctx.f12, ctx.f13}), (std::array{11.0, 12.0, 13.0}));
     const float product = static_cast<float>(60.0 * double(image.Read<float>(words::kFieldOfViewScale)));
     EXPECT_EQ(image.Read<uint32_t>(kCamera + lc::kFieldOfView), W(cameras::ReduceAngle(image.base(), product)));
     EXPECT_NEAR(image.Read<float>(kCamera + lc::kFieldOfView), M_PI / 3, 1e-6);

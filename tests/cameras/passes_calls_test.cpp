@@ -100,7 +100,7 @@ TEST_P(SetModeWith, StoresTheValueAndCallsPass4sSlot1) {
     GuestImage image = MakeCameraImage({.constants = set, .mode = 0x33u});
     // Pass 4 holds the library camera's table, whose slot 1 a fake answers.
     image.Write<uint32_t>(cp::Pass(4) + cp::kVtable, library_camera::kVtable);
-    image.Write<uint32_t>(library_camera::kVtable + library_camera::kSetFieldOfViewSlot, kOwnSlot);
+    image.Write<uint32_t>(library_camera::kVtable + library_camera::kSetFieldOfViewSlotOffset, kOwnSlot);
     const GuestImage before = image.Clone();
     FakeCallees fakes(image);
     fakes.Bind(kOwnSlot);
@@ -314,7 +314,7 @@ class InitPassesAdapterLeaves : public testing::TestWithParam<ModeStepRow> {};
 TEST_P(InitPassesAdapterLeaves, TheModeStepsRegisters) {
     const ModeStepRow& row = GetParam();
     GuestImage image = MakeCameraImage({.mode = row.mode});
-    if (row.patched_slot) image.Write<uint32_t>(library_camera::kVtable + library_camera::kSetFieldOfViewSlot, kOwnSlot);
+    if (row.patched_slot) image.Write<uint32_t>(library_camera::kVtable + library_camera::kSetFieldOfViewSlotOffset, kOwnSlot);
     const Binder bind = [](FakeCallees& fakes, std::vector<UpdateSeen>* seen) {
         BindSetUpFakes(fakes, seen);
         fakes.Bind(kOwnSlot);

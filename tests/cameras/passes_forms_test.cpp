@@ -68,7 +68,7 @@ TEST_P(SetUpForms, InitPassesAgrees) {
 TEST_P(SetUpForms, InitPassesWithAPatchedSlotHandsTheModeStepOver) {
     constexpr uint32_t kOwnSlot = 0x82F80100u;
     GuestImage image = Image();
-    image.Write<uint32_t>(library_camera::kVtable + library_camera::kSetFieldOfViewSlot, kOwnSlot);
+    image.Write<uint32_t>(library_camera::kVtable + library_camera::kSetFieldOfViewSlotOffset, kOwnSlot);
     const Binder bind = [](FakeCallees& fakes, std::vector<UpdateSeen>* seen) {
         BindSetUpFakes(fakes, seen);
         fakes.Bind(kOwnSlot);

@@ -27,7 +27,7 @@ std::map<std::string, int> SetUpLines(bool native, bool patched_slot, int runs) 
     const std::string text = test_support::LogOfAChild("QEL_PASSES_ONCE_LOG", "passes-once", [&] {
         GuestImage image = MakeCameraImage();
         if (patched_slot)
-            image.Write<uint32_t>(library_camera::kVtable + library_camera::kSetFieldOfViewSlot, 0x82F80100u);
+            image.Write<uint32_t>(library_camera::kVtable + library_camera::kSetFieldOfViewSlotOffset, 0x82F80100u);
         const Binder bind = [](FakeCallees& fakes, std::vector<UpdateSeen>* seen) {
             BindSetUpFakes(fakes, seen);
             fakes.Bind(0x82F80100u);

@@ -197,7 +197,7 @@ protected:
         GuestImage image = MakeUpdateImage(set_up, ConstantSet::kPlausible);
         if (GetParam().patch_slot) {
             image.Write<uint32_t>(pass + cp::kVtable, kOtherTable);
-            image.Write<uint32_t>(kOtherTable + lc::kSetViewportSizeSlot, kOtherSetViewportSize);
+            image.Write<uint32_t>(kOtherTable + lc::kSetViewportSizeSlotOffset, kOtherSetViewportSize);
         }
         return image;
     }

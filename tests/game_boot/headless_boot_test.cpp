@@ -10,7 +10,9 @@
 
 #include "boot_world.h"
 #include "records/boot_mode.h"
+#include "records/camera_pass.h"
 #include "records/game_systems.h"
+#include "records/library_camera.h"
 
 namespace game_boot_test {
 namespace {
@@ -47,6 +49,15 @@ TEST_F(BootWorld, TheTitleBootsThroughItsMovieIntoMode4AndQuitsCleanly) {
 
     // main: the application runs until the game ends, then main returns 0.
     EXPECT_EQ(RunMain(), 0u);
+
+    // The camera passes' set-up ran on the real cameras: every pass holds a
+    // constructed camera, and pass 0 the video output's 1280 x 720.
+    for (uint32_t n = 0; n < camera_pass::kCount; ++n)
+        EXPECT_EQ(Read<uint32_t>(camera_pass::Pass(n) + library_camera::kVtableWord), library_camera::kVtable) << n;
+    EXPECT_EQ(Read<int32_t>(camera_pass::Pass(0) + camera_pass::kViewportWidth), 1280);
+    EXPECT_EQ(Read<int32_t>(camera_pass::Pass(0) + camera_pass::kViewportHeight), 720);
+    EXPECT_EQ(Read<float>(camera_pass::Pass(0) + library_camera::kViewportWidth), 1280.0f);
+    EXPECT_EQ(Read<float>(camera_pass::Pass(0) + library_camera::kViewportHeight), 720.0f);
 
     // GameApp::Init created the components in their order.
     EXPECT_EQ(Lines(Story(), {"create "}),

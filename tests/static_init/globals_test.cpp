@@ -8,8 +8,10 @@
 #include "records/static_init.h"
 #include "startup_fixture.h"
 #include "support/snapshot_map.h"
+#include "cameras/flags.h"
 #include "cameras/library_camera.h"
 #include "records/camera_pass.h"
+#include "support/scoped_switch.h"
 
 namespace static_init_test {
 namespace {
@@ -84,11 +86,15 @@ INSTANTIATE_TEST_SUITE_P(StaticInit, GlobalsAfterStartup, testing::ValuesIn(kGlo
                          [](const testing::TestParamInfo<GlobalCase>& info) { return std::string(info.param.name); });
 
 // Each of the 21 passes holds the camera Camera::Camera makes at its
-// address from the same title words (built again here, natively, over the
-// same dirt), then the table and the constant one at five words after it.
+// address from the same title words (the walk runs the translated
+// constructor; the reference is built again here natively over the same
+// dirt), then the table and the constant one at five words after it.
 TEST_F(StartupTest, CameraPassesHoldConstructedCamerasWithTheirTableAndFiveOnes) {
     Fill(camera_pass::kPasses, camera_pass::kRecordSize * camera_pass::kCount);
-    WalkTitleTable();
+    {
+        test_support::ScopedSwitch translated(FLAGS_native_cameras_storage_(), false);
+        WalkTitleTable();
+    }
     const test_support::GuestImage reference = image_.Clone();
     for (uint32_t i = 0; i < camera_pass::kCount; ++i) {
         const uint32_t pass = camera_pass::kPasses + camera_pass::kRecordSize * i;

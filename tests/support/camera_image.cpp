@@ -19,9 +19,9 @@ GuestImage MakeCameraImage(const CameraImageOptions& options) {
     GuestImage image;
     physics::WriteTitleConstants(image, options.constants);
 
-    image.Write<uint32_t>(library_camera::kVtable + library_camera::kSetViewportSizeSlot,
+    image.Write<uint32_t>(library_camera::kVtable + library_camera::kSetViewportSizeSlotOffset,
                           library_camera::fn::kSetViewportSize);
-    image.Write<uint32_t>(library_camera::kVtable + library_camera::kSetFieldOfViewSlot,
+    image.Write<uint32_t>(library_camera::kVtable + library_camera::kSetFieldOfViewSlotOffset,
                           library_camera::fn::kSetFieldOfView);
 
     for (uint32_t a = camera_passes::kMode; a < camera_pass::Pass(camera_pass::kCount); a += 4)

@@ -37,8 +37,9 @@ static_assert(kFirstVectorW + 16 * (kVectorSlots - 1) == kLastVectorW);
 
 // The virtual table and the slots the camera passes call through.
 inline constexpr uint32_t kVtable = 0x82001EC0u;
-inline constexpr uint32_t kSetViewportSizeSlot = 0;  // byte 0: Camera::SetViewportSize
-inline constexpr uint32_t kSetFieldOfViewSlot = 4;   // byte 4: Camera::SetFieldOfView
+// Byte offsets into the table (slot 0 and slot 1).
+inline constexpr uint32_t kSetViewportSizeSlotOffset = 0;  // Camera::SetViewportSize
+inline constexpr uint32_t kSetFieldOfViewSlotOffset = 4;   // Camera::SetFieldOfView
 
 // The operations.
 namespace fn {
@@ -56,7 +57,6 @@ inline constexpr uint32_t kOne = 0x82000A30u;   // u: every vector slot's w
 inline constexpr uint32_t kZero = 0x82000A34u;  // z
 inline constexpr uint32_t kOddSeries = 0x820009C0u;   // three vec4 of the sine series (powers 1 to 23)
 inline constexpr uint32_t kEvenSeries = 0x820009F0u;  // three vec4 of the cosine series (powers 0 to 22)
-inline constexpr uint32_t kSeriesEnd = 0x82000A20u;
 inline constexpr uint32_t kHalf = 0x82001BE4u;       // the field of view's half-angle factor
 inline constexpr uint32_t kReductionScale = 0x82001FA4u;  // the angle reduction's scale
 inline constexpr uint32_t kReductionStep = 0x82001FA8u;   // the angle reduction's period
@@ -76,7 +76,7 @@ inline constexpr uint32_t kPiBits = 0x40490FDBu;
 inline constexpr uint32_t kLiteralOne = 0x3F800000u;
 
 // The guest frames of the operations that use stack scratch, and the return
-// addresses that the adapters set.
+// addresses that the adapter table lists for the adapters' LR.
 inline constexpr uint32_t kUpdateFrame = 320;
 inline constexpr uint32_t kUpdateReturn = 0x825935ECu;
 inline constexpr uint32_t kConstructFrame = 128;
