@@ -252,7 +252,7 @@ void BM_BuildProjection(benchmark::State& state) {
 class PassImage {
 public:
     explicit PassImage(uint32_t n) : image_(test_support::camera::MakeCameraImage()), fakes_(image_), pass_(camera_pass::Pass(n)) {
-        fakes_.BindBody(kRecordViewport);
+        fakes_.BindBody(camera_pass_update::kRecordViewport);
         image_.PlaceInLookupTable(library_camera::fn::kSetViewportSize, &sub_82593500);
         image_.PlaceInLookupTable(library_camera::fn::kSetFieldOfView, &sub_82593278);
         PPCContext ctx = test_support::MakeContext();
@@ -277,7 +277,6 @@ public:
     }
 
 private:
-    static constexpr uint32_t kRecordViewport = 0x820A0978u;
     test_support::GuestImage image_;
     test_support::FakeCallees fakes_;
     uint32_t pass_;

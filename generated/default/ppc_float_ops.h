@@ -176,7 +176,10 @@ inline float VSqrt(float a) {
 }
 // vxor with the sign mask: flips the sign bit only, NaNs and zeros included.
 inline float VNeg(float a) { return std::bit_cast<float>(std::bit_cast<uint32_t>(a) ^ 0x80000000u); }
-// vmulfp / vsubfp: lane by lane, the first operand's NaN kept.
+// vaddfp / vmulfp / vsubfp: lane by lane, the first operand's NaN kept.
+inline void Vaddfp(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b) {
+    for (int k = 0; k < 4; ++k) VSetLane(d, k, VAdd(VLane(a, k), VLane(b, k)));
+}
 inline void Vmulfp(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b) {
     for (int k = 0; k < 4; ++k) VSetLane(d, k, VMul(VLane(a, k), VLane(b, k)));
 }
@@ -217,6 +220,11 @@ inline void Vsel(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b, 
         const uint32_t m = VWord(mask, k);
         VSetWord(d, k, (VWord(a, k) & ~m) | (VWord(b, k) & m));
     }
+}
+// vspltw d, a, k: lane k of a in every lane.
+inline void Vspltw(PPCVRegister& d, const PPCVRegister& a, int k) {
+    const uint32_t word = VWord(a, k);
+    for (int lane = 0; lane < 4; ++lane) VSetWord(d, lane, word);
 }
 // vspltisw d, value: the sign-extended 5-bit value in every lane.
 inline void Vspltisw(PPCVRegister& d, int32_t value) {

@@ -35,16 +35,10 @@ uint32_t U32(uint64_t reg) { return static_cast<uint32_t>(reg); }
 static_assert(static_cast<uint32_t>(kConstantsHigh + kOne) == 0x82000A30u);
 static_assert(static_cast<uint32_t>(kConstantsHigh + kZero) == 0x82000A34u);
 
-// vspltisw v31,-1; vslw v31,v31,v31: the sign mask in every lane.
+// vspltisw d,-1; vslw d,d,d: the sign mask in every lane.
 void SignMask(PPCVRegister& d) {
     Vspltisw(d, -1);
     Vslw(d, d, d);
-}
-
-// vspltw d,a,k.
-void Splat(PPCVRegister& d, const PPCVRegister& a, int k) {
-    const uint32_t word = VWord(a, k);
-    for (int lane = 0; lane < 4; ++lane) VSetWord(d, lane, word);
 }
 
 // The title's normalisation of v into d (d may be v): v13 = l = the
@@ -62,7 +56,7 @@ void Normalize(PPCContext& ctx, PPCVRegister& d, const PPCVRegister& v) {
     SignMask(ctx.v[9]);
     Vxor(ctx.v[10], ctx.v[10], ctx.v[9]);                                            // u
     Vmulfp(ctx.v[10], ctx.v[10], ctx.v[12]);                                         // u * r
-    for (int k = 0; k < 4; ++k) VSetLane(ctx.v[10], k, VAdd(VLane(ctx.v[10], k), VLane(ctx.v[12], k)));  // + r
+    Vaddfp(ctx.v[10], ctx.v[10], ctx.v[12]);                                         // + r
     Vmulfp(ctx.v[10], v, ctx.v[10]);                                                 // v * r'
     Vxor(ctx.v[8], ctx.v[8], ctx.v[8]);                                              // vspltisw v8,0
     Vcmpeqfp(ctx.v[9], ctx.v[13], ctx.v[8]);                                         // l == 0
@@ -167,7 +161,7 @@ PPC_FUNC_IMPL(__imp__sub_820A3978) {
     Vmrghw(ctx.v[6], ctx.v[18], ctx.v[19]);   // row 0
     Vmrglw(ctx.v[7], ctx.v[18], ctx.v[19]);   // row 1
     Vmrghw(ctx.v[8], ctx.v[12], ctx.v[13]);   // row 2
-    Splat(ctx.v[10], ctx.v[17], 3);           // vspltw v10,v17,3: k1
+    Vspltw(ctx.v[10], ctx.v[17], 3);          // vspltw v10,v17,3: k1
     Vmrghw(ctx.v[11], ctx.v[14], ctx.v[16]);  // (tx, tz, tx, tz)
     Vmrghw(ctx.v[18], ctx.v[15], ctx.v[10]);  // (ty, k1, ty, k1)
     Vmrghw(ctx.v[9], ctx.v[11], ctx.v[18]);   // row 3

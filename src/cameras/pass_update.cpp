@@ -7,7 +7,10 @@
 // payload or a denormal reaches each step as the title's loads give it. The
 // difference target - eye runs with the flush mode off (as the adapter hands
 // it over); the normalisations, cross products and dots run in one flush
-// zone each, as the title's vector code does.
+// zone each, as the title's vector code does. The vector loads and stores
+// (the eye and up read whole, the direction and side vectors) take the
+// 16-byte block their address lies in, as the title's lvx and stvx do; the
+// scalar loads and stores of the difference take their exact address.
 #include "cameras/pass_update.h"
 
 #include <emmintrin.h>
@@ -50,12 +53,16 @@ void CopyWord(uint8_t* base, uint32_t to, uint32_t from) {
     guest::store_be<uint32_t>(base, to, guest::load_be<uint32_t>(base, from));
 }
 
+// The 16-byte block a vector load or store of `address` reaches.
+uint32_t Block(uint32_t address) { return address & ~15u; }
+
 Vec4 LoadVec(const uint8_t* base, uint32_t address) {
-    return {LoadFloat(base, address), LoadFloat(base, address + 4), LoadFloat(base, address + 8),
-            LoadFloat(base, address + 12)};
+    const uint32_t at = Block(address);
+    return {LoadFloat(base, at), LoadFloat(base, at + 4), LoadFloat(base, at + 8), LoadFloat(base, at + 12)};
 }
 void StoreVec(uint8_t* base, uint32_t address, const Vec4& v) {
-    for (uint32_t k = 0; k < 4; ++k) StoreFloat(base, address + 4 * k, v[k]);
+    const uint32_t at = Block(address);
+    for (uint32_t k = 0; k < 4; ++k) StoreFloat(base, at + 4 * k, v[k]);
 }
 
 // The following run inside a flush zone.
@@ -89,15 +96,18 @@ void PinAll(Vec4& v) {
     for (float& lane : v) Pin(lane);
 }
 
-// Steps 5 to 11: the direction at +464 and the look-at matrix in the frame.
+// The direction target - eye at +464, normalised, and the look-at matrix
+// built from it, the up vector and the eye in the frame at +128.
 void BuildLookAt(uint8_t* base, uint32_t pass, uint32_t frame) {
     const uint32_t one = library_camera::words::kOne, zero = library_camera::words::kZero;
-    Vec4 direction;
     for (uint32_t k = 0; k < 3; ++k)
-        direction[k] = SubF(LoadFloat(base, pass + cp::kTarget + 4 * k), LoadFloat(base, pass + cp::kEye + 4 * k));
-    direction[3] = LoadFloat(base, one);
-    StoreVec(base, pass + cp::kDirection, direction);
+        StoreFloat(base, pass + cp::kDirection + 4 * k,
+                   SubF(LoadFloat(base, pass + cp::kTarget + 4 * k), LoadFloat(base, pass + cp::kEye + 4 * k)));
+    CopyWord(base, pass + cp::kDirection + 12, one);
 
+    // Read back whole: for a pass off a 16-byte boundary the block differs
+    // from the words just stored.
+    Vec4 direction = LoadVec(base, pass + cp::kDirection);
     Vec4 up_vector = LoadVec(base, pass + cp::kUp);
     Vec4 eye = LoadVec(base, pass + cp::kEye);
     Vec4 d1, r, d2, v;
@@ -134,7 +144,8 @@ void BuildLookAt(uint8_t* base, uint32_t pass, uint32_t frame) {
     CopyWord(base, last + 12, one);
 }
 
-// Step 14: the side vector up x direction at +480, normalised in place.
+// The side vector up x direction at +480 from the stored direction, then
+// normalised in place.
 void StoreSide(uint8_t* base, uint32_t pass) {
     Vec4 direction = LoadVec(base, pass + cp::kDirection);
     Vec4 up_vector = LoadVec(base, pass + cp::kUp);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kivo/ppc_context.h"
+#include "records/camera_pass.h"
 #include "support/camera_image.h"
 #include "support/differential.h"
 #include "support/fake_callees.h"
@@ -34,7 +35,7 @@ inline constexpr uint32_t kConstruct = 0x82593908u;       // Camera::Camera
 inline constexpr uint32_t kUpdate = 0x820A3978u;          // CameraPass::Update
 inline constexpr uint32_t kSetUpSurfaces = 0x820A2F40u;   // CameraPass::SetUpSurfaces
 inline constexpr uint32_t kOperatorDelete = 0x825A70E8u;
-inline constexpr uint32_t kRecordViewport = 0x820A0978u;  // CameraPass::RecordViewport, not built
+using camera_pass_update::kRecordViewport;                 // CameraPass::RecordViewport, not built
 
 // What the construct fake leaves in the words the set-up reads or
 // overwrites: the field of view (pass 0 keeps it), the viewport size and

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -14,6 +15,7 @@
 
 #include "cameras/flags.h"
 #include "cameras/pass_update.h"
+#include "matrix_math/transforms.h"
 #include "qel_pch.h"
 #include "records/camera_pass.h"
 #include "records/library_camera.h"
@@ -35,6 +37,18 @@ using test_support::physics::TitleWordValue;
 using namespace test_support::camera_update;
 
 constexpr uint32_t kPlusZero = 0x00000000u, kMinusZero = 0x80000000u, kOneBits = 0x3F800000u;
+
+// A draw-state note on its addresses and site.
+struct Note {
+    bool copy;
+    uint32_t out, a, b, caller;
+    bool operator==(const Note&) const = default;
+};
+
+void PrintTo(const Note& n, std::ostream* out) {
+    *out << (n.copy ? "copy" : "product") << std::hex << " out " << n.out << " a " << n.a << " b " << n.b
+         << " site " << n.caller;
+}
 
 std::array<uint32_t, 4> WordsAt(const GuestImage& image, uint32_t address) {
     return {image.Read<uint32_t>(address), image.Read<uint32_t>(address + 4), image.Read<uint32_t>(address + 8),
@@ -62,7 +76,7 @@ TEST_P(UpdateOracle, LookingAlongZWithYUpGivesTheIdentityRotation) {
     PassSetUp set_up;
     set_up.number = 19;
     const GuestImage image = MakeUpdateImage(set_up, Constants());
-    RunUpdate(image, cp::Pass(19), Native());
+    const FormRun run = RunUpdate(image, cp::Pass(19), Native());
     const uint32_t pass = cp::Pass(19);
     using Row = std::array<uint32_t, 4>;
     EXPECT_EQ(WordsAt(image, pass + cp::kDirection), (Row{kPlusZero, kPlusZero, kOneBits, One()}));
@@ -72,6 +86,23 @@ TEST_P(UpdateOracle, LookingAlongZWithYUpGivesTheIdentityRotation) {
     EXPECT_EQ(WordsAt(image, look_at + 16), (Row{kMinusZero, kOneBits, kPlusZero, Zero()}));
     EXPECT_EQ(WordsAt(image, look_at + 32), (Row{kMinusZero, kMinusZero, kOneBits, Zero()}));
     EXPECT_EQ(WordsAt(image, look_at + 48), (Row{kPlusZero, kPlusZero, kPlusZero, One()}));
+
+    // The draw state hears of the look-at's copy into the view (its source
+    // the frame's matrix as built), the roll's product inside
+    // Matrix::RotateZ, and the view-projection's product, each with its
+    // operands and its site.
+    const std::vector<Note> expected = {
+        {true, pass + cp::kView, 0, look_at, up::kCopySite},
+        {false, pass + cp::kView, pass + cp::kView, kFrame - up::kRotationScratchBelow, matrix_math::kRotateZTag},
+        {false, pass + cp::kViewProjection, pass + cp::kView, pass + cp::kProjection, up::kMultiplySite},
+    };
+    std::vector<Note> notes;
+    for (const auto& n : run.notes) notes.push_back({n.copy, n.out, n.a, n.b, n.caller});
+    EXPECT_EQ(notes, expected);
+    ASSERT_FALSE(run.notes.empty());
+    for (uint32_t k = 0; k < 16; ++k)
+        EXPECT_EQ(std::bit_cast<uint32_t>(run.notes[0].bWords[k]), image.Read<uint32_t>(look_at + 4 * k))
+            << "word " << k;
 }
 
 // Eye on the target: a zero direction, a zero side vector, zero columns
@@ -246,7 +277,7 @@ TEST_P(UpdateDeclines, TheOverrideThenRunsTheTranslatedUpdate) {
     } else {
         const FormRun run = RunUpdate(image, pass, row.flag, row.r1);
         EXPECT_EQ(run.ctx.r12, run.ctx.lr) << "the translated prologue ran";
-        EXPECT_EQ(image.Read<uint32_t>(row.r1 - 8), 0x82123454u) << "the translated update saved LR";
+        EXPECT_EQ(image.Read<uint32_t>(row.r1 - up::kFrameSize + up::kSavedLr), 0x82123454u) << "the translated update saved LR";
     }
 }
 

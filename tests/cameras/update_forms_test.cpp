@@ -109,10 +109,66 @@ TEST(UpdateFlushHandOver, ARecorderThatLeavesTheFlushModeOnFlushesNoScalarStep) 
         set_up.number = 1;
         GuestImage image = MakeUpdateImage(set_up, constants);
         image.Write<float>(cp::Pass(1) + cp::kNear, 3e-39f);
-        const UpdateOutcome outcome = RunBothUpdates(image, cp::Pass(1), true);
+        const UpdateOutcome outcome = RunBothUpdates(image, cp::Pass(1), {.recorderLeavesFlush = true});
         for (const std::string& difference : outcome.differences) ADD_FAILURE() << difference;
         EXPECT_EQ(outcome.native.ctx.r12, 0u);
     }
 }
+
+// Entered with the flush mode on, as a caller's vector code leaves it: the
+// difference target - eye of denormals and the projection's denormal word
+// still come out of scalar steps in both forms, for a full update and for
+// one that ends with the projection.
+class UpdateEnteredWithFlush : public testing::TestWithParam<std::tuple<uint32_t, ConstantSet>> {};
+
+TEST_P(UpdateEnteredWithFlush, FlushesNoScalarStep) {
+    const auto& [number, constants] = GetParam();
+    PassSetUp set_up;
+    set_up.number = number;
+    set_up.eye = {kDenormal, 2, 3, 1};
+    set_up.target = {-1e-39f, 2, 30, 1};
+    GuestImage image = MakeUpdateImage(set_up, constants);
+    image.Write<float>(cp::Pass(number) + cp::kNear, 3e-39f);
+    const UpdateOutcome outcome = RunBothUpdates(image, cp::Pass(number), {.enterWithFlush = true});
+    for (const std::string& difference : outcome.differences) ADD_FAILURE() << difference;
+    EXPECT_EQ(outcome.native.ctx.r12, 0u) << "the native ran";
+    EXPECT_EQ(outcome.native.ctx.fp_control & guest::kFlushBits, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(PassesAndSets, UpdateEnteredWithFlush,
+                         testing::Combine(testing::Values(19u, 12u),
+                                          testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)),
+                         [](const testing::TestParamInfo<std::tuple<uint32_t, ConstantSet>>& info) {
+                             return "Pass" + std::to_string(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) == ConstantSet::kPlausible ? "WithPlausibleWords"
+                                                                                        : "WithScrambledWords");
+                         });
+
+// A pass off a 16-byte boundary: the scalar loads and stores of the
+// difference take their exact addresses, the vector loads and stores of the
+// eye, up, direction and side vectors the block each lies in, in both
+// forms.
+class UpdateOfAnUnalignedPass : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(UpdateOfAnUnalignedPass, WritesTheSameWordsInBothForms) {
+    PassSetUp set_up;
+    set_up.number = 19;
+    set_up.offset = GetParam();
+    set_up.eye = {10, 2, -5, 1};
+    set_up.target = {12.5f, 1.75f, 30, 1};
+    set_up.up = {0.2f, 0.9f, -0.1f, 1};
+    set_up.roll = 0.3f;
+    const GuestImage image = MakeUpdateImage(set_up, ConstantSet::kScrambled);
+    const uint32_t pass = PassAt(set_up);
+    const UpdateOutcome outcome = RunBothUpdates(image, pass);
+    for (const std::string& difference : outcome.differences) ADD_FAILURE() << difference;
+    EXPECT_EQ(outcome.native.ctx.r12, 0u) << "the native ran";
+    EXPECT_EQ(static_cast<uint32_t>(outcome.native.ctx.r3), pass + cp::kViewProjection);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, UpdateOfAnUnalignedPass, testing::Values(4u, 8u, 12u),
+                         [](const testing::TestParamInfo<uint32_t>& info) {
+                             return "ByteOffset" + std::to_string(info.param);
+                         });
 
 }  // namespace

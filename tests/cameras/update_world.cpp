@@ -21,6 +21,10 @@ namespace test_support::camera_update {
 namespace {
 
 namespace cp = camera_pass;
+namespace up = camera_pass_update;
+
+// The saved r31 and LR under a caller's r1.
+constexpr uint32_t kSavedSlots = up::kFrameSize - up::kSavedR31;
 
 uint32_t StackPattern(uint32_t address) { return 0xA5000000u ^ (address * 40503u); }
 
@@ -42,9 +46,11 @@ bool SameWords(const interpolation::Matrix& a, const interpolation::Matrix& b) {
 uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 float FromBits(uint32_t bits) { return std::bit_cast<float>(bits); }
 
+uint32_t PassAt(const PassSetUp& s) { return cp::Pass(s.number) + s.offset; }
+
 GuestImage MakeUpdateImage(const PassSetUp& s, camera::ConstantSet constants) {
     GuestImage image = camera::MakeCameraImage({.constants = constants});
-    const uint32_t pass = cp::Pass(s.number);
+    const uint32_t pass = PassAt(s);
     image.Write<uint32_t>(pass + cp::kVtable, library_camera::kVtable);
     image.Write<uint32_t>(pass + cp::kNumber, s.number);
     image.Write<uint32_t>(pass + cp::kViewportWidth, s.width);
@@ -83,14 +89,18 @@ FormRun RunUpdate(const GuestImage& image, uint32_t pass, bool native, uint32_t 
 }
 
 ScratchMask TranslatedFrameSlots() {
-    return {{{kCallerR1 - 16, 16}, {kFrame - 16, 16}, {kFrame - 4096, 4096 - 80}}};
+    // The update's own slots, its callees' slots under its frame, and their
+    // frames below but for the rotation.
+    return {{{kFrame + up::kSavedR31, kSavedSlots},
+             {kFrame - kSavedSlots, kSavedSlots},
+             {kFrame - 4096, 4096 - up::kRotationScratchBelow}}};
 }
 
-UpdateOutcome RunBothUpdates(const GuestImage& image, uint32_t pass, bool recorderLeavesFlush) {
+UpdateOutcome RunBothUpdates(const GuestImage& image, uint32_t pass, RunOptions options) {
     frame_pacing::SetCameraPassUpdate(&hooks::CameraPassUpdate);
     FakeCallees fakes(image);
-    fakes.BindBody(kRecordViewport, [recorderLeavesFlush](PPCContext& ctx, uint8_t*) {
-        if (recorderLeavesFlush) guest::SetFlushMode(ctx);
+    fakes.BindBody(kRecordViewport, [options](PPCContext& ctx, uint8_t*) {
+        if (options.recorderLeavesFlush) guest::SetFlushMode(ctx);
     });
     MatrixHookCalls hook_calls;
     UpdateOutcome outcome;
@@ -107,6 +117,7 @@ UpdateOutcome RunBothUpdates(const GuestImage& image, uint32_t pass, bool record
     PPCContext ctx = MakeContext(kCallerR1);
     ctx.r3 = pass;
     ctx.lr = 0x82123454u;
+    if (options.enterWithFlush) guest::SetFlushMode(ctx);
     DifferentialOutcome both = RunTwoForms(image, ctx, run(false, outcome.translated), run(true, outcome.native),
                                            TranslatedFrameSlots());
     outcome.translated.ctx = both.translated;

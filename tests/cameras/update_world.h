@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "interpolation/draw_state.h"
+#include "records/camera_pass.h"
 #include "support/camera_image.h"
 #include "support/differential.h"
 
@@ -19,14 +20,15 @@ namespace test_support::camera_update {
 
 using Vec4 = std::array<float, 4>;
 
-inline constexpr uint32_t kRecordViewport = 0x820A0978u;
+using camera_pass_update::kRecordViewport;
 
 // The caller's r1 of every run, and the update's frame under it.
 inline constexpr uint32_t kCallerR1 = kStackTop - 0x400;
-inline constexpr uint32_t kFrame = kCallerR1 - 272;
+inline constexpr uint32_t kFrame = kCallerR1 - camera_pass_update::kFrameSize;
 
 struct PassSetUp {
     uint32_t number = 0;
+    uint32_t offset = 0;  // bytes the pass lies past its place in the pass array
     Vec4 eye{0.0f, 0.0f, 0.0f, 1.0f};
     Vec4 target{0.0f, 0.0f, 1.0f, 1.0f};
     Vec4 up{0.0f, 1.0f, 0.0f, 0.0f};
@@ -34,7 +36,10 @@ struct PassSetUp {
     uint32_t width = 1280, height = 720;
 };
 
-// The camera image with pass `setUp.number` placed: its vtable word, number,
+// Where the set-up's pass lies.
+uint32_t PassAt(const PassSetUp& setUp);
+
+// The camera image with pass `setUp.number` placed at PassAt: its vtable word, number,
 // viewport size, field of view 1.0, near 1 and far 1000, eye, target, up
 // and roll; every other word of the pass keeps the image's pattern. The
 // stack from kCallerR1 - 2048 to kCallerR1 + 64 holds a pattern too.
@@ -52,10 +57,15 @@ struct UpdateOutcome {
     FormRun translated, native;
 };
 
+// How a run is entered and what the viewport recorder does.
+struct RunOptions {
+    bool recorderLeavesFlush = false;  // the recorder returns with the flush mode set, as vector code would
+    bool enterWithFlush = false;       // the update is entered with the flush mode set
+};
+
 // Runs sub_820A3978 with r3 = `pass` and r1 = kCallerR1 in both forms. The
-// viewport recorder is a recording stand-in; `recorderLeavesFlush` makes it
-// return with the flush mode set, as vector code would.
-UpdateOutcome RunBothUpdates(const GuestImage& image, uint32_t pass, bool recorderLeavesFlush = false);
+// viewport recorder is a recording stand-in.
+UpdateOutcome RunBothUpdates(const GuestImage& image, uint32_t pass, RunOptions options = {});
 
 // Runs one form on `image` itself.
 FormRun RunUpdate(const GuestImage& image, uint32_t pass, bool native, uint32_t r1 = kCallerR1);

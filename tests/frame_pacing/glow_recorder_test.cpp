@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "cameras/pass_update.h"
 #include "interpolation/flags.h"
 #include "pacing_world.h"
 #include "support/log_file_capture.h"
@@ -31,6 +32,14 @@ constexpr uint32_t kGlowSize = 8480;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
+// The recorders emptied, and the native camera pass update put back as the
+// program installs it before main (the reset takes it away), so that a test
+// leaves the process as it found it.
+void ResetRecorders() {
+    ResetRecordersForTesting();
+    SetCameraPassUpdate(&hooks::CameraPassUpdate);
+}
+
 using Parameters = std::array<float, 6>;  // +8436, +8440, +8452, +8456, +8476, +8460 (the weight)
 
 // What the title's recorder saw when it ran.
@@ -42,7 +51,7 @@ struct Seen {
 class GlowRecorderTest : public PacingWorld {
 protected:
     GlowRecorderTest() {
-        ResetRecordersForTesting();
+        ResetRecorders();
         GameMessages_SetInRace(true);
         fakes_.BindBody(kGlowRecord, [this](PPCContext&, uint8_t*) {
             Seen seen{};
@@ -51,7 +60,7 @@ protected:
             seen_.push_back(seen);
         });
     }
-    ~GlowRecorderTest() override { ResetRecordersForTesting(); }
+    ~GlowRecorderTest() override { ResetRecorders(); }
 
     void Put(const Parameters& p, uint32_t history_flag, uint32_t reset = 0) {
         for (int k = 0; k < 6; ++k) image_.Write<float>(kGlow + kGlowParameters[k], p[k]);
@@ -300,12 +309,12 @@ constexpr uint32_t kPass = test_support::kScratch + 0x8000;
 class CameraPassUpdateTest : public PacingWorld {
 protected:
     CameraPassUpdateTest() {
-        ResetRecordersForTesting();
+        ResetRecorders();
         fakes_.BindBody(kCameraPassUpdate);
         image_.Write<uint32_t>(kPass + kCameraPassType, 5);
         image_.Write<uint32_t>(kPass + 0x1000 + kCameraPassType, 9);
     }
-    ~CameraPassUpdateTest() override { ResetRecordersForTesting(); }
+    ~CameraPassUpdateTest() override { ResetRecorders(); }
 
     void Update(uint32_t pass, bool render_only, uint32_t handler = 0x8212A000, uint32_t message = 3) {
         GameMessages_SetRenderOnlyPass(render_only);
@@ -324,6 +333,7 @@ protected:
 };
 
 TEST_F(CameraPassUpdateTest, NativeUpdateRunsFirstAndTheTranslationOnlyWhenItDeclines) {
+    SetCameraPassUpdate(nullptr);
     Update(kPass, false);
     EXPECT_EQ(fakes_.CallCount(kCameraPassUpdate), 1u) << "with no native update installed";
     SetCameraPassUpdate(&Native);

@@ -131,10 +131,8 @@ static_assert(kGlobalsEnd == camera_pass::kPasses);
 // its calls and the interpolation's report sites. The look-at matrix is
 // assembled in the frame and copied from there into the view matrix.
 namespace camera_pass_update {
-inline constexpr uint32_t kFunction = 0x820A3978u;
 inline constexpr uint32_t kFrameSize = 272;
 inline constexpr uint32_t kLookAt = 128;      // frame bytes 128..191: four rows of four f32
-inline constexpr uint32_t kLookAtEnd = 192;
 inline constexpr uint32_t kSavedR31 = kFrameSize - 16;  // std r31,-16(r1) before the stwu
 inline constexpr uint32_t kSavedLr = kFrameSize - 8;
 inline constexpr uint32_t kRotationScratchBelow = 80;  // Matrix::RotateZ's rotation at the frame - 80
@@ -153,6 +151,5 @@ inline constexpr uint32_t kAfterRotateZ = 0x820A3D28u;
 inline constexpr uint32_t kMultiplySite = 0x820A3D90u;
 // Passes whose update ends with the projection: 10 to 18 and 20.
 constexpr bool ProjectionOnly(uint32_t n) { return (n >= 10 && n <= 18) || n == 20; }
-static_assert(kLookAt % 16 == 0 && kLookAtEnd - kLookAt == camera_pass::kMatrixSize);
-static_assert(kLookAtEnd <= kSavedR31);
+static_assert(kLookAt % 16 == 0 && kLookAt + camera_pass::kMatrixSize <= kSavedR31);
 }  // namespace camera_pass_update
