@@ -23,14 +23,18 @@
 #include "ppc_int_ops.h"
 #include "records/camera_pass.h"
 #include "records/library_camera.h"
+#include "video_output_lookup.h"
 
 using namespace ppc_ops;
+using video_output_lookup::VideoOutputInto3;
 
 namespace {
 
 namespace cp = camera_pass;
 namespace cps = camera_passes;
+namespace cw = camera_passes::words;
 namespace lc = library_camera;
+namespace su = camera_passes::set_up;
 namespace vo = graphics::video_output::record;
 
 // lis r11,-32148: the camera-pass globals and the pass array.
@@ -42,7 +46,7 @@ constexpr int32_t kPassesLow = -21504;
 constexpr int32_t kPass4Low = -19136;
 static_assert(0x826C0000u - 21568u == cps::kMode && 0x826C0000u - 21560u == cps::kTarget3);
 static_assert(0x826C0000u - 21532u == cps::kInitWord && 0x826C0000u - 21504u == cp::kPasses);
-static_assert(0x826C0000u - 19136u == cp::Pass(4));
+static_assert(0x826C0000u - 19136u == cp::Pass(su::kPass4));
 
 // lis r11,-32256: the title's words the set-up reads (0x8200xxxx).
 constexpr uint64_t kWordsHigh = 0xFFFFFFFF82000000ull;
@@ -53,16 +57,15 @@ constexpr int32_t kPass19FarLow = 8108, kPass7FarLow = 8112, kOtherFovLow = 8116
 constexpr int32_t kCubeNearLow = 8124, kPass3FarLow = 8128, kScreenFovLow = 8132, kHalfViewFarLow = 8136;
 constexpr int32_t kPass0FarLow = 8140, kPass0Word524Low = 8144, kWord536Low = 8148, kWord532Low = 8152;
 constexpr int32_t kZoomLow = 8156;
-static_assert(0x82000000u + kOneLow == lc::words::kOne && 0x82000000u + kZeroLow == lc::words::kZero);
-static_assert(0x82000000u + kVtableLow == lc::kVtable);
-static_assert(0x82000000u + kCubeNearLow == 0x82001FBCu && 0x82000000u + kZoomLow == 0x82001FDCu);
-static_assert(0x82000000u + kCommonFarLow == 0x82001E8Cu && 0x82000000u + kPass19FarLow == 0x82001FACu);
-
-// lis r11,-32153; lwz r3,-12152(r11): the application object.
-constexpr uint64_t kApplicationHigh = 0xFFFFFFFF82670000ull;
-constexpr int32_t kApplicationLow = -12152;
-static_assert(0x82670000u - 12152u == 0x8266D088u);
-constexpr uint32_t kApplicationSlot = 7, kVideoOutputSlot = 3;
+constexpr uint32_t Word(int32_t low) { return 0x82000000u + static_cast<uint32_t>(low); }
+static_assert(Word(kOneLow) == cw::kOne && Word(kZeroLow) == cw::kZero && Word(kVtableLow) == lc::kVtable);
+static_assert(Word(kMode1FovLow) == cw::kFieldOfViewInMode1 && Word(kCommonFarLow) == cw::kCommonFar);
+static_assert(Word(kPass19FarLow) == cw::kPass19Far && Word(kPass7FarLow) == cw::kPass7Far);
+static_assert(Word(kOtherFovLow) == cw::kOtherFieldOfView && Word(kPass4FarLow) == cw::kPass4FarInMode0);
+static_assert(Word(kCubeNearLow) == cw::kCubeNear && Word(kPass3FarLow) == cw::kPass3Far);
+static_assert(Word(kScreenFovLow) == cw::kScreenFieldOfView && Word(kHalfViewFarLow) == cw::kHalfViewFar);
+static_assert(Word(kPass0FarLow) == cw::kPass0Far && Word(kPass0Word524Low) == cw::kPass0Word524);
+static_assert(Word(kWord536Low) == cw::kWord536 && Word(kWord532Low) == cw::kWord532 && Word(kZoomLow) == cw::kZoom);
 
 constexpr int32_t kPassSize = static_cast<int32_t>(cp::kRecordSize);
 constexpr uint32_t kPassCount = cp::kCount;
@@ -70,42 +73,36 @@ constexpr uint32_t kModeSetting = cps::kModeSetting;
 
 // The frames: Camera::~Camera 96 bytes (r31); CameraPasses::InitPasses 128
 // (r29 to r31); CameraPass::Init 144 (r26 to r31), its conversion slot at +80.
-constexpr uint32_t kDestroyFrame = 96;
-constexpr unsigned kDestroySaved = 1;
-constexpr uint32_t kInitPassesFrame = 128;
-constexpr unsigned kInitPassesSaved = 3;
-constexpr uint32_t kInitPassFrame = 144;
-constexpr unsigned kInitPassSaved = 6;
-constexpr int32_t kConversionSlot = 80;
+constexpr uint32_t kDestroyFrame = su::kDestroyFrame;
+constexpr unsigned kDestroySaved = su::kDestroySaved;
+constexpr uint32_t kInitPassesFrame = su::kInitPassesFrame;
+constexpr unsigned kInitPassesSaved = su::kInitPassesSaved;
+constexpr uint32_t kInitPassFrame = su::kInitPassFrame;
+constexpr unsigned kInitPassSaved = su::kInitPassSaved;
+constexpr int32_t kConversionSlot = static_cast<int32_t>(su::kConversionSlot);
+static_assert(kDestroyFrame == 96 && kInitPassesFrame == 128 && kInitPassFrame == 144 && kConversionSlot == 80);
 
-// Return addresses.
-constexpr uint32_t kAfterDelete = 0x8209FBB0u;
-constexpr uint32_t kAfterInitPass = 0x8209F990u;
-constexpr uint32_t kAfterSetMode = 0x8209F9B0u;
-constexpr uint32_t kAfterConstruct = 0x820A3DD4u;
-constexpr uint32_t kAfterFirstApplicationSlot = 0x820A3E24u;  // then the video output's slot, 16 further
-constexpr uint32_t kAfterSecondApplicationSlot = 0x820A3E50u;
-constexpr uint32_t kAfterPass4Mode = 0x820A3F6Cu;  // pass 4's case
-constexpr uint32_t kAfterUpdate = 0x820A4348u;
-constexpr uint32_t kAfterSetUpSurfaces = 0x820A4350u;
-
-// r3 := the video output: the application object's slot 7, then slot 3 of
-// what it returns.
-void VideoOutputInto3(PPCContext& ctx, uint8_t* base, uint32_t first_return) {
-    ctx.r11 = kApplicationHigh;
-    ctx.r3 = PPC_LOAD_U32(ctx.r11 + kApplicationLow);
-    guest_frames::CallSlot(ctx, base, kApplicationSlot, first_return);
-    guest_frames::CallSlot(ctx, base, kVideoOutputSlot, first_return + 16);
-}
+// Return addresses (the second slot call of each video-output lookup
+// returns 16 bytes after the first).
+constexpr uint32_t kAfterDelete = su::kAfterDelete;
+constexpr uint32_t kAfterInitPass = su::kAfterInitPass;
+constexpr uint32_t kAfterSetMode = su::kAfterSetMode;
+constexpr uint32_t kAfterConstruct = su::kAfterConstruct;
+constexpr uint32_t kAfterFirstApplicationSlot = su::kAfterFirstLookup;
+constexpr uint32_t kAfterSecondApplicationSlot = su::kAfterSecondLookup;
+constexpr uint32_t kAfterPass4Mode = su::kAfterPass4Mode;
+constexpr uint32_t kAfterUpdate = su::kAfterUpdate;
+constexpr uint32_t kAfterSetUpSurfaces = su::kAfterSetUpSurfaces;
 
 // The store block every case reaches: r0 y, r10 width, r9 height, r26 the
 // +524 word, r12 the default near word, r8 the default far word, r29 the
 // +552 word, r27 the clear colour; the constants' words through r11. The
 // set-up keeps r3 to r7 as its caller gave them until its next call.
 void StoreSetUpWords(PPCContext& ctx, uint8_t* base) {
-    PPC_STORE_U32(ctx.r31 + cp::kViewportY, ctx.r0);
-    ctx.r0 = 0;
-    PPC_STORE_U32(ctx.r31 + cp::kViewportX, ctx.r0);
+    ctx.r11 = 0;                                          // li r11,0
+    PPC_STORE_U32(ctx.r31 + cp::kViewportX, ctx.r11);     // stw r11,496(r31)
+    PPC_STORE_U32(ctx.r31 + cp::kViewportY, ctx.r0);      // stw r0,500(r31)
+    ctx.r0 = 0;                                           // li r0,0
     PPC_STORE_U32(ctx.r31 + cp::kViewportWidth, ctx.r10);
     PPC_STORE_U32(ctx.r31 + cp::kViewportHeight, ctx.r9);
     PPC_STORE_U32(ctx.r31 + cp::kWord512, ctx.r0);

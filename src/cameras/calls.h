@@ -22,6 +22,7 @@ using VideoOutputCall = CallbackRef<uint32_t(int i)>;
 struct PassesInitCalls {
     CallbackRef<void(uint32_t pass, uint32_t n, uint32_t word)> initPass;  // CameraPass::Init
     CallbackRef<void(uint32_t mode)> setMode;  // the translated CameraPasses::SetMode(1, mode)
+    CallbackRef<void()> clearFlushMode;        // scalar mode, before the native mode step's field of view
 };
 
 // CameraPass::Init.

@@ -165,7 +165,7 @@ void StoreSide(uint8_t* base, uint32_t pass) {
 
 bool PassUpdate(uint8_t* base, uint32_t pass, uint32_t frame, RecordViewportCall recordViewport) {
     QEL_LOG_ONCE("sub_820A3978 CameraPass::Update");
-    const uint32_t table = guest::load_be<uint32_t>(base, pass + cp::kVtable);
+    const uint32_t table = guest::load_be<uint32_t>(base, pass + cp::kVtableWord);
     if (guest::load_be<uint32_t>(base, table + library_camera::kSetViewportSizeSlotOffset) !=
         library_camera::fn::kSetViewportSize)
         return false;

@@ -19,30 +19,13 @@ namespace {
 
 namespace cp = camera_pass;
 namespace cps = camera_passes;
-namespace lw = library_camera::words;
+namespace cw = camera_passes::words;
 namespace vo = graphics::video_output::record;
 
 uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
 void Put(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
 
-// The title's words the set-up copies.
-inline constexpr uint32_t kZoomAtSetUp = 0x82001FDCu;
-inline constexpr uint32_t kPass0Word524 = 0x82001FD0u;
-inline constexpr uint32_t kWord532Value = 0x82001FD8u;
-inline constexpr uint32_t kWord536Value = 0x82001FD4u;  // also +540's
-inline constexpr uint32_t kNearOfCubePasses = 0x82001FBCu;
-inline constexpr uint32_t kFieldOfViewOfScreenPasses = 0x82001FC4u;  // passes 1-3
-inline constexpr uint32_t kFieldOfViewOfOtherPasses = 0x82001FB4u;   // passes 4-20
-inline constexpr uint32_t kPass0Far = 0x82001FCCu;
-inline constexpr uint32_t kHalfViewFar = 0x82001FC8u;  // passes 1 and 2
-inline constexpr uint32_t kPass3Far = 0x82001FC0u;
-inline constexpr uint32_t kPass4FarInMode0 = 0x82001FB8u;
-inline constexpr uint32_t kCommonFar = 0x82001E8Cu;  // also pass 4's field of view in mode 0
-inline constexpr uint32_t kPass7Far = 0x82001FB0u;
-inline constexpr uint32_t kPass19Far = 0x82001FACu;
-inline constexpr uint32_t kFieldOfViewInMode1 = 0x82001E88u;
-
-inline constexpr uint32_t kPass4 = 4;
+inline constexpr uint32_t kPass4 = cps::set_up::kPass4;
 inline constexpr uint32_t kPass4Record = cp::Pass(kPass4);
 static_assert(kPass4Record == 0x826BB540u);
 
@@ -56,30 +39,37 @@ struct PassValues {
     uint32_t word552;
 };
 
-inline constexpr uint32_t kOne = lw::kOne;
+inline constexpr uint32_t kOne = cw::kOne;
+inline constexpr uint32_t kCubeNear = cw::kCubeNear;
+inline constexpr uint32_t kCommonFar = cw::kCommonFar;
+inline constexpr uint32_t kScreenFov = cw::kScreenFieldOfView;
+inline constexpr uint32_t kOtherFov = cw::kOtherFieldOfView;
 inline constexpr std::array<PassValues, cp::kCount> kPassValues = {{
-    {0, 0, kOne, kPass0Far, 0, 0},
-    {1024, 288, kOne, kHalfViewFar, kFieldOfViewOfScreenPasses, 1},
-    {1024, 288, kOne, kHalfViewFar, kFieldOfViewOfScreenPasses, 1},
-    {512, 128, kOne, kPass3Far, kFieldOfViewOfScreenPasses, 1},
-    {256, 256, kNearOfCubePasses, 0, kFieldOfViewOfOtherPasses, 0},
-    {256, 256, kNearOfCubePasses, kCommonFar, kFieldOfViewOfOtherPasses, 0},
-    {256, 256, kNearOfCubePasses, kCommonFar, kFieldOfViewOfOtherPasses, 0},
-    {256, 256, kNearOfCubePasses, kPass7Far, kFieldOfViewOfOtherPasses, 0},
-    {256, 256, kNearOfCubePasses, kCommonFar, kFieldOfViewOfOtherPasses, 0},
-    {256, 256, kNearOfCubePasses, kCommonFar, kFieldOfViewOfOtherPasses, 0},
-    {1024, 1024, kOne, kCommonFar, kFieldOfViewOfOtherPasses, 0},
-    {512, 512, kOne, kCommonFar, kFieldOfViewOfOtherPasses, 0},
-    {1024, 1024, kOne, kCommonFar, kFieldOfViewOfOtherPasses, 0},
-    {512, 512, kOne, kCommonFar, kFieldOfViewOfOtherPasses, 0},
-    {256, 256, kOne, kCommonFar, kFieldOfViewOfOtherPasses, 0},
-    {256, 256, kOne, kCommonFar, kFieldOfViewOfOtherPasses, 0},
-    {512, 512, kOne, kCommonFar, kFieldOfViewOfOtherPasses, 0},
-    {256, 256, kOne, kCommonFar, kFieldOfViewOfOtherPasses, 0},
-    {256, 256, kOne, kCommonFar, kFieldOfViewOfOtherPasses, 0},
-    {256, 256, kOne, kPass19Far, kFieldOfViewOfOtherPasses, 0},
-    {1024, 1024, kOne, kCommonFar, kFieldOfViewOfOtherPasses, 0},
+    {0, 0, kOne, cw::kPass0Far, 0, 0},
+    {1024, 288, kOne, cw::kHalfViewFar, kScreenFov, 1},
+    {1024, 288, kOne, cw::kHalfViewFar, kScreenFov, 1},
+    {512, 128, kOne, cw::kPass3Far, kScreenFov, 1},
+    {256, 256, kCubeNear, 0, kOtherFov, 0},
+    {256, 256, kCubeNear, kCommonFar, kOtherFov, 0},
+    {256, 256, kCubeNear, kCommonFar, kOtherFov, 0},
+    {256, 256, kCubeNear, cw::kPass7Far, kOtherFov, 0},
+    {256, 256, kCubeNear, kCommonFar, kOtherFov, 0},
+    {256, 256, kCubeNear, kCommonFar, kOtherFov, 0},
+    {1024, 1024, kOne, kCommonFar, kOtherFov, 0},
+    {512, 512, kOne, kCommonFar, kOtherFov, 0},
+    {1024, 1024, kOne, kCommonFar, kOtherFov, 0},
+    {512, 512, kOne, kCommonFar, kOtherFov, 0},
+    {256, 256, kOne, kCommonFar, kOtherFov, 0},
+    {256, 256, kOne, kCommonFar, kOtherFov, 0},
+    {512, 512, kOne, kCommonFar, kOtherFov, 0},
+    {256, 256, kOne, kCommonFar, kOtherFov, 0},
+    {256, 256, kOne, kCommonFar, kOtherFov, 0},
+    {256, 256, kOne, cw::kPass19Far, kOtherFov, 0},
+    {1024, 1024, kOne, kCommonFar, kOtherFov, 0},
 }};
+
+// The mode word as CameraPasses::Mode(1) gives it (pass 4's case asks).
+uint32_t ModeWord(const uint8_t* base) { return static_cast<uint32_t>(Mode(base, cps::kModeSetting)); }
 
 inline constexpr uint32_t kScreenPass = 0;
 inline constexpr uint32_t kClearless = cp::kClearlessPass;
@@ -94,20 +84,20 @@ void StorePassValues(uint8_t* base, uint32_t pass, uint32_t n, const PassInitCal
         height = Word(base, calls.videoOutput(1) + vo::kHeight);
     }
     uint32_t far = values.far;
-    if (n == kPass4) far = ModeWord(base) == 0 ? kPass4FarInMode0 : kCommonFar;
+    if (n == kPass4) far = ModeWord(base) == 0 ? cw::kPass4FarInMode0 : kCommonFar;
 
     Put(base, pass + cp::kViewportX, 0);
     Put(base, pass + cp::kViewportY, n == cp::kLowerHalfPass ? static_cast<uint32_t>(cp::kLowerHalfY) : 0);
     Put(base, pass + cp::kViewportWidth, width);
     Put(base, pass + cp::kViewportHeight, height);
     Put(base, pass + cp::kWord512, 0);
-    Put(base, pass + cp::kZoom, Word(base, kZoomAtSetUp));
+    Put(base, pass + cp::kZoom, Word(base, cw::kZoom));
     Put(base, pass + cp::kWord520, Word(base, kOne));
-    Put(base, pass + cp::kWord524, Word(base, n == kScreenPass ? kPass0Word524 : kOne));
-    Put(base, pass + cp::kWord528, Word(base, lw::kZero));
-    Put(base, pass + cp::kWord532, Word(base, kWord532Value));
-    Put(base, pass + cp::kWord536, Word(base, kWord536Value));
-    Put(base, pass + cp::kWord540, Word(base, kWord536Value));
+    Put(base, pass + cp::kWord524, Word(base, n == kScreenPass ? cw::kPass0Word524 : kOne));
+    Put(base, pass + cp::kWord528, Word(base, cw::kZero));
+    Put(base, pass + cp::kWord532, Word(base, cw::kWord532));
+    Put(base, pass + cp::kWord536, Word(base, cw::kWord536));
+    Put(base, pass + cp::kWord540, Word(base, cw::kWord536));
     Put(base, pass + cp::kDefaultNear, Word(base, values.near));
     Put(base, pass + cp::kDefaultFar, Word(base, far));
     Put(base, pass + cp::kWord552, values.word552);
@@ -120,24 +110,25 @@ void StorePassValues(uint8_t* base, uint32_t pass, uint32_t n, const PassInitCal
 }
 
 // The mode step of CameraPasses::SetMode(1, mode) when pass 4's slot 1 is
-// the library camera's own: pass 4 gets the mode's field of view.
-void SetModeNatively(uint8_t* base, uint32_t mode) {
+// the library camera's own: pass 4 gets the mode's field of view, computed
+// in scalar mode as the title's slot call is (the last pass's surfaces may
+// have left the vector unit's flush mode on).
+void SetModeNatively(uint8_t* base, uint32_t mode, const PassesInitCalls& calls) {
     QEL_LOG_ONCE("sub_8209F738 CameraPasses::SetMode");
     Put(base, cps::kMode, mode);
     if (mode > 1) return;
+    calls.clearFlushMode();
     // The angle as lfs loads it into f1: every single, denormals and
     // signalling NaNs included, exactly.
-    SetFieldOfView(base, kPass4Record, ppc_ops::Lfs(base, mode == 0 ? kCommonFar : kFieldOfViewInMode1));
+    SetFieldOfView(base, kPass4Record, ppc_ops::Lfs(base, mode == 0 ? kCommonFar : cw::kFieldOfViewInMode1));
 }
 
 bool Pass4KeepsTheLibrarySlot(const uint8_t* base) {
-    const uint32_t table = Word(base, kPass4Record + cp::kVtable);
+    const uint32_t table = Word(base, kPass4Record + cp::kVtableWord);
     return Word(base, table + library_camera::kSetFieldOfViewSlotOffset) == library_camera::fn::kSetFieldOfView;
 }
 
 }  // namespace
-
-uint32_t ModeWord(const uint8_t* base) { return static_cast<uint32_t>(Mode(base, cps::kModeSetting)); }
 
 uint64_t Mode(const uint8_t* base, uint32_t setting) {
     const uint64_t result = setting == cps::kModeSetting ? uint64_t{Word(base, cps::kMode)} : ~uint64_t{0};
@@ -171,7 +162,7 @@ void InitPasses(uint8_t* base, const PassesInitCalls& calls) {
     for (uint32_t n = 0; n < cp::kCount; ++n) calls.initPass(cp::Pass(n), n, Word(base, cps::kInitWord));
     const uint32_t mode = Word(base, cps::kMode);
     if (Pass4KeepsTheLibrarySlot(base)) {
-        SetModeNatively(base, mode);
+        SetModeNatively(base, mode, calls);
     } else {
         calls.setMode(mode);
     }

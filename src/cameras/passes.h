@@ -16,8 +16,6 @@ namespace cameras {
 // sub_8209F718 CameraPasses::Mode(r3 setting) -> r3: the mode word
 // (zero-extended) for setting 1, every bit of r3 set for any other.
 uint64_t Mode(const uint8_t* base, uint32_t setting);
-// The mode word as CameraPasses::Mode(1) gives it, for the natives that ask.
-uint32_t ModeWord(const uint8_t* base);
 
 // sub_820A3DB0 CameraPass::Init(r3 pass, r4 n), with its pass-0 chunk
 // sub_820A3E04. A pass number of 21 or more sets none of the per-pass
@@ -26,8 +24,9 @@ void InitPass(uint8_t* base, uint32_t pass, uint32_t n, const PassInitCalls& cal
 
 // sub_8209F960 CameraPasses::InitPasses(): passes 0 to 20 through
 // calls.initPass, then the mode step of sub_8209F738 CameraPasses::SetMode(1,
-// the mode word): natively (Camera::SetFieldOfView on pass 4) while pass 4's
-// slot 1 is the library camera's, else through calls.setMode.
+// the mode word): natively (calls.clearFlushMode, then Camera::SetFieldOfView
+// on pass 4) while pass 4's slot 1 is the library camera's, else through
+// calls.setMode.
 void InitPasses(uint8_t* base, const PassesInitCalls& calls);
 
 // sub_8209F9B8 CameraPasses::Init(): the mode word and the globals but

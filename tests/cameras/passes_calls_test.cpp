@@ -23,7 +23,8 @@ namespace {
 
 namespace cp = camera_pass;
 namespace cps = camera_passes;
-namespace cw = test_support::physics::camera_words;
+namespace cw = camera_passes::words;
+namespace su = camera_passes::set_up;
 using test_support::ChangedAddresses;
 using test_support::ScopedSwitch;
 using test_support::camera::CallLogOf;
@@ -86,11 +87,11 @@ struct SetModeCase {
 constexpr SetModeCase kSetModeCases[] = {
     {"Setting0ChangesNothing", 0, 1, false, 0},
     {"Setting2ChangesNothing", 2, 0, false, 0},
-    {"Setting1Value0GivesPass4TheMode0Angle", 1, 0, true, cw::kFarOrFieldOfView},
-    {"Setting1Value1GivesPass4TheMode1Angle", 1, 1, true, cw::kMode1FieldOfView},
+    {"Setting1Value0GivesPass4TheMode0Angle", 1, 0, true, cw::kCommonFar},
+    {"Setting1Value1GivesPass4TheMode1Angle", 1, 1, true, cw::kFieldOfViewInMode1},
     {"Setting1Value7StoresItAndCallsNothing", 1, 7, true, 0},
     {"Setting1ValueWithHighGarbageStoresTheLowWord", 0xABCD000000000001ull, 0x5555555500000001ull, true,
-     cw::kMode1FieldOfView},
+     cw::kFieldOfViewInMode1},
 };
 
 class SetModeWith : public testing::TestWithParam<std::tuple<SetModeCase, ConstantSet>> {};
@@ -99,7 +100,7 @@ TEST_P(SetModeWith, StoresTheValueAndCallsPass4sSlot1) {
     const auto& [c, set] = GetParam();
     GuestImage image = MakeCameraImage({.constants = set, .mode = 0x33u});
     // Pass 4 holds the library camera's table, whose slot 1 a fake answers.
-    image.Write<uint32_t>(cp::Pass(4) + cp::kVtable, library_camera::kVtable);
+    image.Write<uint32_t>(cp::Pass(4) + cp::kVtableWord, library_camera::kVtable);
     image.Write<uint32_t>(library_camera::kVtable + library_camera::kSetFieldOfViewSlotOffset, kOwnSlot);
     const GuestImage before = image.Clone();
     FakeCallees fakes(image);
@@ -107,7 +108,7 @@ TEST_P(SetModeWith, StoresTheValueAndCallsPass4sSlot1) {
     PPCContext ctx = test_support::MakeContext();
     ctx.r3 = c.r3;
     ctx.r4 = c.r4;
-    ctx.lr = 0x8209F9B0u;
+    ctx.lr = su::kAfterSetMode;
     sub_8209F738(ctx, image.base());
 
     const std::vector<uint32_t> changed = ChangedAddresses(before, image);
@@ -126,7 +127,7 @@ TEST_P(SetModeWith, StoresTheValueAndCallsPass4sSlot1) {
     EXPECT_EQ(calls[0].r3, cp::Pass(4));
     EXPECT_EQ(calls[0].f1_bits,
               std::bit_cast<uint64_t>(static_cast<double>(test_support::physics::TitleK(c.angle_word, set))));
-    EXPECT_EQ(calls[0].lr, 0x8209F9B0u);  // a branch: the slot returns to SetMode's caller
+    EXPECT_EQ(calls[0].lr, su::kAfterSetMode);  // a branch: the slot returns to SetMode's caller
     EXPECT_EQ(calls[0].r1, Low(ctx.r1));
 }
 
@@ -170,7 +171,7 @@ TEST_P(DestroyWith, StoresTheTableAndDeletesOnBit0) {
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].callee, kOperatorDelete);
         EXPECT_EQ(calls[0].r3, kCamera);
-        EXPECT_EQ(calls[0].lr, 0x8209FBB0u);
+        EXPECT_EQ(calls[0].lr, su::kAfterDelete);
         EXPECT_EQ(calls[0].r1, Low(entry.r1) - 96);
     }
     // Outside the stack, only the table word changed.
@@ -201,17 +202,17 @@ struct CalleeView {
 // is R, the adapter's frame R - 144.
 constexpr uint32_t kPass0 = 0x826BAC00u;
 constexpr CalleeView kPass0Views[] = {
-    {0, "ConstructorOnThePass", kConstruct, 0x820A3DD4u, kPass0, 144},
-    {1, "FirstApplicationSlot", test_support::camera::kApplicationSlotFake, 0x820A3E24u,
+    {0, "ConstructorOnThePass", kConstruct, su::kAfterConstruct, kPass0, 144},
+    {1, "FirstApplicationSlot", test_support::camera::kApplicationSlotFake, su::kAfterFirstLookup,
      test_support::camera::kApplication, 144},
-    {2, "FirstVideoOutputSlot", test_support::camera::kComponentSlotFake, 0x820A3E34u, test_support::camera::kComponent,
+    {2, "FirstVideoOutputSlot", test_support::camera::kComponentSlotFake, su::kAfterFirstLookup + 16, test_support::camera::kComponent,
      144},
-    {3, "SecondApplicationSlot", test_support::camera::kApplicationSlotFake, 0x820A3E50u,
+    {3, "SecondApplicationSlot", test_support::camera::kApplicationSlotFake, su::kAfterSecondLookup,
      test_support::camera::kApplication, 144},
-    {4, "SecondVideoOutputSlot", test_support::camera::kComponentSlotFake, 0x820A3E60u,
+    {4, "SecondVideoOutputSlot", test_support::camera::kComponentSlotFake, su::kAfterSecondLookup + 16,
      test_support::camera::kComponent, 144},
-    {5, "UpdateOnThePass", kUpdate, 0x820A4348u, kPass0, 144},
-    {6, "SurfacesOnThePass", kSetUpSurfaces, 0x820A4350u, kPass0, 144},
+    {5, "UpdateOnThePass", kUpdate, su::kAfterUpdate, kPass0, 144},
+    {6, "SurfacesOnThePass", kSetUpSurfaces, su::kAfterSetUpSurfaces, kPass0, 144},
 };
 
 class Pass0InitCallee : public testing::TestWithParam<std::tuple<CalleeView, bool>> {};
@@ -286,7 +287,7 @@ TEST(PassesInitAdapter, CallsEachPassInitWithInitPassesReturnAddress) {
     };
     RunForm(image, ctx, false, [](PPCContext& c, uint8_t* base) { hooks::CameraPassesInit(c, base, true); }, bind);
     ASSERT_EQ(saved_lrs.size(), cp::kCount);
-    for (const uint32_t lr : saved_lrs) EXPECT_EQ(lr, 0x8209F990u);
+    for (const uint32_t lr : saved_lrs) EXPECT_EQ(lr, su::kAfterInitPass);
 }
 
 // What the adapter of InitPasses alone leaves: the mode step's registers
@@ -302,10 +303,10 @@ struct ModeStepRow {
 
 constexpr uint64_t kPass4 = 0x826BB540u;
 constexpr ModeStepRow kModeStepRows[] = {
-    {"Mode0Natively", 0, false, kPass4, cw::kFarOrFieldOfView},
-    {"Mode1Natively", 1, false, kPass4, cw::kMode1FieldOfView},
+    {"Mode0Natively", 0, false, kPass4, cw::kCommonFar},
+    {"Mode1Natively", 1, false, kPass4, cw::kFieldOfViewInMode1},
     {"Mode7Natively", 7, false, 1, 0},
-    {"Mode0ThroughThePatchedSlot", 0, true, kPass4, cw::kFarOrFieldOfView},
+    {"Mode0ThroughThePatchedSlot", 0, true, kPass4, cw::kCommonFar},
     {"Mode7ThroughThePatchedSlot", 7, true, 1, 0},
 };
 
@@ -369,7 +370,7 @@ TEST(PassesInitAdapter, HandsEachPassInitTheTitlesFrameAndLeavesTheModeStepsRegi
     EXPECT_EQ(run.ctx.r4, 0u);
     EXPECT_EQ(std::bit_cast<uint64_t>(run.ctx.f1),
               std::bit_cast<uint64_t>(static_cast<double>(
-                  test_support::physics::TitleK(cw::kFarOrFieldOfView, ConstantSet::kScrambled))));
+                  test_support::physics::TitleK(cw::kCommonFar, ConstantSet::kScrambled))));
     EXPECT_EQ(run.ctx.r1, ctx.r1);
     EXPECT_EQ(run.ctx.lr, ctx.lr);
 }

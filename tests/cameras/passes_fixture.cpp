@@ -35,15 +35,17 @@ constexpr uint32_t kConversionSlot = 80;
 
 }  // namespace
 
+void ConstructLikeTheLibraryCamera(PPCContext& ctx, uint8_t* base) {
+    const uint32_t camera = Low(ctx.r3);
+    guest::store_be<uint32_t>(base, camera + cp::kVtableWord, library_camera::kVtable);
+    guest::store_be<uint32_t>(base, camera + cp::kFieldOfView, kConstructedFieldOfView);
+    for (uint32_t field : {cp::kViewportWidthF, cp::kViewportHeightF, cp::kNear, cp::kFar, cp::kAspect})
+        guest::store_be<uint32_t>(base, camera + field, kConstructedMark | field);
+    guest::SetFlushMode(ctx);
+}
+
 void BindSetUpFakes(FakeCallees& fakes, std::vector<UpdateSeen>* seen) {
-    fakes.BindBody(kConstruct, [](PPCContext& ctx, uint8_t* base) {
-        const uint32_t camera = Low(ctx.r3);
-        guest::store_be<uint32_t>(base, camera + cp::kVtable, library_camera::kVtable);
-        guest::store_be<uint32_t>(base, camera + cp::kFieldOfView, kConstructedFieldOfView);
-        for (uint32_t field : {cp::kViewportWidthF, cp::kViewportHeightF, cp::kNear, cp::kFar, cp::kAspect})
-            guest::store_be<uint32_t>(base, camera + field, kConstructedMark | field);
-        guest::SetFlushMode(ctx);
-    });
+    fakes.BindBody(kConstruct, &ConstructLikeTheLibraryCamera);
     fakes.BindBody(kUpdate, [seen](PPCContext& ctx, uint8_t* base) {
         const uint32_t pass = Low(ctx.r3);
         if (seen != nullptr)

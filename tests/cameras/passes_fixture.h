@@ -54,6 +54,10 @@ struct UpdateSeen {
     uint32_t flush;        // the context's flush bits
 };
 
+// What the construct fake does: the library camera's table, the constructed
+// field of view and the marks, and the flush mode left set.
+void ConstructLikeTheLibraryCamera(PPCContext& ctx, uint8_t* base);
+
 // Binds the set-up's fakes on `fakes`; `seen` collects the updates.
 void BindSetUpFakes(FakeCallees& fakes, std::vector<UpdateSeen>* seen = nullptr);
 

@@ -20,18 +20,15 @@ namespace {
 
 namespace cp = camera_pass;
 namespace cps = camera_passes;
-namespace cw = test_support::physics::camera_words;
+namespace cw = camera_passes::words;
 using test_support::camera::CameraImageOptions;
 using test_support::camera::ConstantSet;
 using test_support::camera::MakeCameraImage;
 using test_support::camera::PassWordPattern;
 
 constexpr uint32_t kVideoWidth = 1280, kVideoHeight = 720;
-constexpr uint32_t kOne = 0x82000A30u, kZero = 0x82000A34u;
-constexpr uint32_t kWord532 = 0x82001FD8u, kWord536 = 0x82001FD4u;
-constexpr uint32_t kCubeNear = 0x82001FBCu;
-constexpr uint32_t kScreenFov = 0x82001FC4u, kOtherFov = 0x82001FB4u;
-constexpr uint32_t kHalfViewFar = 0x82001FC8u, kPass3Far = 0x82001FC0u;
+using cw::kCubeNear, cw::kHalfViewFar, cw::kOne, cw::kPass3Far, cw::kWord532, cw::kWord536, cw::kZero;
+constexpr uint32_t kScreenFov = cw::kScreenFieldOfView, kOtherFov = cw::kOtherFieldOfView;
 
 // One pass as the set-up leaves it: viewport (0 x 0: the video output's),
 // the title words of its near and far plane and field of view (0: the
@@ -49,23 +46,23 @@ constexpr PassRow kRows[] = {
     {1, 0, 1024, 288, kOne, kHalfViewFar, kScreenFov, 1, kBlack},
     {2, 288, 1024, 288, kOne, kHalfViewFar, kScreenFov, 1, kBlack},
     {3, 0, 512, 128, kOne, kPass3Far, kScreenFov, 1, kBlack},
-    {4, 0, 256, 256, kCubeNear, cw::kPass4FarMode0, kOtherFov, 0, kBlack},
-    {5, 0, 256, 256, kCubeNear, cw::kFarOrFieldOfView, kOtherFov, 0, kBlack},
-    {6, 0, 256, 256, kCubeNear, cw::kFarOrFieldOfView, kOtherFov, 0, kBlack},
+    {4, 0, 256, 256, kCubeNear, cw::kPass4FarInMode0, kOtherFov, 0, kBlack},
+    {5, 0, 256, 256, kCubeNear, cw::kCommonFar, kOtherFov, 0, kBlack},
+    {6, 0, 256, 256, kCubeNear, cw::kCommonFar, kOtherFov, 0, kBlack},
     {7, 0, 256, 256, kCubeNear, cw::kPass7Far, kOtherFov, 0, kBlack},
-    {8, 0, 256, 256, kCubeNear, cw::kFarOrFieldOfView, kOtherFov, 0, kBlack},
-    {9, 0, 256, 256, kCubeNear, cw::kFarOrFieldOfView, kOtherFov, 0, kBlack},
-    {10, 0, 1024, 1024, kOne, cw::kFarOrFieldOfView, kOtherFov, 0, kBlack},
-    {11, 0, 512, 512, kOne, cw::kFarOrFieldOfView, kOtherFov, 0, kBlack},
-    {12, 0, 1024, 1024, kOne, cw::kFarOrFieldOfView, kOtherFov, 0, kBlack},
-    {13, 0, 512, 512, kOne, cw::kFarOrFieldOfView, kOtherFov, 0, kBlack},
-    {14, 0, 256, 256, kOne, cw::kFarOrFieldOfView, kOtherFov, 0, kBlack},
-    {15, 0, 256, 256, kOne, cw::kFarOrFieldOfView, kOtherFov, 0, kBlack},
-    {16, 0, 512, 512, kOne, cw::kFarOrFieldOfView, kOtherFov, 0, kBlack},
-    {17, 0, 256, 256, kOne, cw::kFarOrFieldOfView, kOtherFov, 0, kBlack},
-    {18, 0, 256, 256, kOne, cw::kFarOrFieldOfView, kOtherFov, 0, kBlack},
+    {8, 0, 256, 256, kCubeNear, cw::kCommonFar, kOtherFov, 0, kBlack},
+    {9, 0, 256, 256, kCubeNear, cw::kCommonFar, kOtherFov, 0, kBlack},
+    {10, 0, 1024, 1024, kOne, cw::kCommonFar, kOtherFov, 0, kBlack},
+    {11, 0, 512, 512, kOne, cw::kCommonFar, kOtherFov, 0, kBlack},
+    {12, 0, 1024, 1024, kOne, cw::kCommonFar, kOtherFov, 0, kBlack},
+    {13, 0, 512, 512, kOne, cw::kCommonFar, kOtherFov, 0, kBlack},
+    {14, 0, 256, 256, kOne, cw::kCommonFar, kOtherFov, 0, kBlack},
+    {15, 0, 256, 256, kOne, cw::kCommonFar, kOtherFov, 0, kBlack},
+    {16, 0, 512, 512, kOne, cw::kCommonFar, kOtherFov, 0, kBlack},
+    {17, 0, 256, 256, kOne, cw::kCommonFar, kOtherFov, 0, kBlack},
+    {18, 0, 256, 256, kOne, cw::kCommonFar, kOtherFov, 0, kBlack},
     {19, 0, 256, 256, kOne, cw::kPass19Far, kOtherFov, 0, 0},
-    {20, 0, 1024, 1024, kOne, cw::kFarOrFieldOfView, kOtherFov, 0, kBlack},
+    {20, 0, 1024, 1024, kOne, cw::kCommonFar, kOtherFov, 0, kBlack},
 };
 
 // One full set-up per form and constant set, shared by the cases.
@@ -104,7 +101,7 @@ TEST_P(PassAfterSetUp, HoldsItsRowOfTheTable) {
     EXPECT_EQ(word(cp::kViewportWidthF), std::bit_cast<uint32_t>(static_cast<float>(width)));
     EXPECT_EQ(word(cp::kViewportHeightF), std::bit_cast<uint32_t>(static_cast<float>(height)));
     EXPECT_EQ(word(cp::kWord512), 0u);
-    EXPECT_EQ(word(cp::kZoom), title(cw::kZoomAtSetUp));
+    EXPECT_EQ(word(cp::kZoom), title(cw::kZoom));
     EXPECT_EQ(word(cp::kWord520), title(kOne));
     EXPECT_EQ(word(cp::kWord524), title(row.n == 0 ? cw::kPass0Word524 : kOne));
     EXPECT_EQ(word(cp::kWord528), title(kZero));
@@ -164,7 +161,7 @@ TEST_P(SetUp, GivesPass4TheFieldOfViewOfMode0) {
     GuestImage expected = MakeCameraImage({set});
     PPCContext ctx = test_support::MakeContext();
     ctx.r3 = test_support::kScratch;
-    ctx.f1 = static_cast<double>(test_support::physics::TitleK(cw::kFarOrFieldOfView, set));
+    ctx.f1 = static_cast<double>(test_support::physics::TitleK(cw::kCommonFar, set));
     sub_82593278(ctx, expected.base());
     EXPECT_EQ(image.Read<uint32_t>(cp::Pass(4) + cp::kFieldOfView),
               expected.Read<uint32_t>(test_support::kScratch + cp::kFieldOfView));

@@ -227,7 +227,7 @@ protected:
         set_up.number = 12;
         GuestImage image = MakeUpdateImage(set_up, ConstantSet::kPlausible);
         if (GetParam().patch_slot) {
-            image.Write<uint32_t>(pass + cp::kVtable, kOtherTable);
+            image.Write<uint32_t>(pass + cp::kVtableWord, kOtherTable);
             image.Write<uint32_t>(kOtherTable + lc::kSetViewportSizeSlotOffset, kOtherSetViewportSize);
         }
         return image;

@@ -51,7 +51,7 @@ uint32_t PassAt(const PassSetUp& s) { return cp::Pass(s.number) + s.offset; }
 GuestImage MakeUpdateImage(const PassSetUp& s, camera::ConstantSet constants) {
     GuestImage image = camera::MakeCameraImage({.constants = constants});
     const uint32_t pass = PassAt(s);
-    image.Write<uint32_t>(pass + cp::kVtable, library_camera::kVtable);
+    image.Write<uint32_t>(pass + cp::kVtableWord, library_camera::kVtable);
     image.Write<uint32_t>(pass + cp::kNumber, s.number);
     image.Write<uint32_t>(pass + cp::kViewportWidth, s.width);
     image.Write<uint32_t>(pass + cp::kViewportHeight, s.height);

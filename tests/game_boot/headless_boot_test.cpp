@@ -58,6 +58,10 @@ TEST_F(BootWorld, TheTitleBootsThroughItsMovieIntoMode4AndQuitsCleanly) {
     EXPECT_EQ(Read<int32_t>(camera_pass::Pass(0) + camera_pass::kViewportHeight), 720);
     EXPECT_EQ(Read<float>(camera_pass::Pass(0) + library_camera::kViewportWidth), 1280.0f);
     EXPECT_EQ(Read<float>(camera_pass::Pass(0) + library_camera::kViewportHeight), 720.0f);
+    // GameSystems::Init reached CameraPasses::Init, which handed each
+    // CameraPass::Init its own pass and number.
+    for (uint32_t n = 0; n < camera_pass::kCount; ++n)
+        EXPECT_EQ(Read<uint32_t>(camera_pass::Pass(n) + camera_pass::kNumber), n) << n;
 
     // GameApp::Init created the components in their order.
     EXPECT_EQ(Lines(Story(), {"create "}),

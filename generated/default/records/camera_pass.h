@@ -24,7 +24,7 @@ inline constexpr uint32_t kMatrixSize = 64;
 inline constexpr uint32_t kRowSize = 16;
 
 // The library camera's words (bytes 0..399).
-inline constexpr uint32_t kVtable = library_camera::kVtableWord;     // u32: library_camera::kVtable after construction
+inline constexpr uint32_t kVtableWord = library_camera::kVtableWord;  // u32: library_camera::kVtable after construction
 inline constexpr uint32_t kView = library_camera::kView;             // the view matrix
 inline constexpr uint32_t kProjection = library_camera::kProjection;  // the projection matrix
 inline constexpr uint32_t kBatchMatrix = library_camera::kViewProjection;  // view x projection; the batches multiply by it
@@ -126,6 +126,65 @@ inline constexpr uint32_t kTargetWords[kRenderTargetCount] = {
 
 static_assert(kGlobalsEnd == camera_pass::kPasses);
 }  // namespace camera_passes
+
+// The set-up's functions, their frames and the return addresses of their
+// calls. CameraPasses::Init has no frame: it branches into InitPasses.
+namespace camera_passes::fn {
+inline constexpr uint32_t kMode = 0x8209F718u;        // CameraPasses::Mode
+inline constexpr uint32_t kSetMode = 0x8209F738u;     // CameraPasses::SetMode
+inline constexpr uint32_t kInitPasses = 0x8209F960u;  // CameraPasses::InitPasses
+inline constexpr uint32_t kInit = 0x8209F9B8u;        // CameraPasses::Init
+inline constexpr uint32_t kInitPass = 0x820A3DB0u;    // CameraPass::Init
+inline constexpr uint32_t kInitPass0 = 0x820A3E04u;   // CameraPass::Init's case for pass 0
+}  // namespace camera_passes::fn
+
+namespace camera_passes::set_up {
+// Camera::~Camera (the deleting destructor as the passes hold it): 96 bytes, r31.
+inline constexpr uint32_t kDestroyFrame = 96;
+inline constexpr unsigned kDestroySaved = 1;
+inline constexpr uint32_t kAfterDelete = 0x8209FBB0u;  // operator delete
+// InitPasses: 128 bytes, r29 to r31; LR after its prologue, then its calls.
+inline constexpr uint32_t kInitPassesFrame = 128;
+inline constexpr unsigned kInitPassesSaved = 3;
+inline constexpr uint32_t kInitPassesBody = 0x8209F968u;
+inline constexpr uint32_t kAfterInitPass = 0x8209F990u;  // CameraPass::Init
+inline constexpr uint32_t kAfterSetMode = 0x8209F9B0u;   // SetMode, and the slot it branches to
+// CameraPass::Init: 144 bytes, r26 to r31, the integer-to-float slot at +80.
+inline constexpr uint32_t kInitPassFrame = 144;
+inline constexpr unsigned kInitPassSaved = 6;
+inline constexpr uint32_t kConversionSlot = 80;
+inline constexpr uint32_t kInitPassBody = 0x820A3DB8u;
+inline constexpr uint32_t kAfterConstruct = 0x820A3DD4u;     // Camera::Camera
+inline constexpr uint32_t kAfterFirstLookup = 0x820A3E24u;   // pass 0's width: the application's slot 7
+inline constexpr uint32_t kAfterSecondLookup = 0x820A3E50u;  // pass 0's height; each slot 3 returns 16 later
+inline constexpr uint32_t kAfterPass4Mode = 0x820A3F6Cu;     // pass 4's CameraPasses::Mode
+inline constexpr uint32_t kAfterUpdate = 0x820A4348u;        // CameraPass::Update
+inline constexpr uint32_t kAfterSetUpSurfaces = 0x820A4350u;  // CameraPass::SetUpSurfaces
+inline constexpr uint32_t kPass4 = 4;  // the pass whose far plane follows the mode and whose slot 1 SetMode calls
+}  // namespace camera_passes::set_up
+
+// The title's words the set-up copies into the passes, unconverted. Those
+// the library camera's constructor also reads keep its names.
+namespace camera_passes::words {
+inline constexpr uint32_t kOne = library_camera::words::kOne;    // +520, +524 but pass 0's, the near plane but passes 4-9's
+inline constexpr uint32_t kZero = library_camera::words::kZero;  // +528
+inline constexpr uint32_t kFieldOfViewInMode1 = 0x82001E88u;  // SetMode(1, 1)'s pass 4 field of view
+inline constexpr uint32_t kCommonFar = 0x82001E8Cu;  // most passes' far plane; SetMode(1, 0)'s field of view
+inline constexpr uint32_t kPass19Far = 0x82001FACu;
+inline constexpr uint32_t kPass7Far = 0x82001FB0u;
+inline constexpr uint32_t kOtherFieldOfView = 0x82001FB4u;  // passes 4-20
+inline constexpr uint32_t kPass4FarInMode0 = 0x82001FB8u;
+inline constexpr uint32_t kCubeNear = library_camera::words::kDefaultNear;  // passes 4-9
+inline constexpr uint32_t kPass3Far = 0x82001FC0u;
+inline constexpr uint32_t kScreenFieldOfView = library_camera::words::kDefaultFieldOfView;  // passes 1-3
+inline constexpr uint32_t kHalfViewFar = library_camera::words::kDefaultFar;  // passes 1 and 2
+inline constexpr uint32_t kPass0Far = 0x82001FCCu;
+inline constexpr uint32_t kPass0Word524 = 0x82001FD0u;
+inline constexpr uint32_t kWord536 = 0x82001FD4u;  // +536 and +540
+inline constexpr uint32_t kWord532 = 0x82001FD8u;
+inline constexpr uint32_t kZoom = 0x82001FDCu;  // +516
+static_assert(kCubeNear == 0x82001FBCu && kScreenFieldOfView == 0x82001FC4u && kHalfViewFar == 0x82001FC8u);
+}  // namespace camera_passes::words
 
 // CameraPass::Update (sub_820A3978): its guest frame, the return addresses of
 // its calls and the interpolation's report sites. The look-at matrix is
