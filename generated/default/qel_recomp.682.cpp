@@ -18,8 +18,10 @@
 #include "ppc_int_ops.h"
 #include "records/camera_pass.h"
 #include "records/camera_surfaces.h"
+#include "video_output_lookup.h"
 
 using namespace ppc_ops;
+using video_output_lookup::VideoOutputInto3;
 
 namespace {
 
@@ -38,16 +40,18 @@ constexpr int32_t kTarget0Low = GlobalLow(cps::kTarget0);
 constexpr int32_t kTarget1FlatLow = GlobalLow(cps::kTarget1Flat);
 constexpr int32_t kTarget1CubeLow = GlobalLow(cps::kTarget1Cube);
 static_assert(kTarget0Low == -21528 && kTarget1FlatLow == -21524 && kTarget1CubeLow == -21556);
+// The cases' words, loaded and stored with their own offsets below.
+static_assert(GlobalLow(cps::kTarget2) == -21540 && GlobalLow(cps::kTarget3) == -21560 &&
+              GlobalLow(cps::kTarget4) == -21548 && GlobalLow(cps::kTarget5) == -21508 &&
+              GlobalLow(cps::kTarget6) == -21512 && GlobalLow(cps::kTarget7) == -21516 &&
+              GlobalLow(cps::kTarget8) == -21520 && GlobalLow(cps::kTarget9) == -21552 &&
+              GlobalLow(cps::kTarget10) == -21544 && GlobalLow(cps::kTarget11) == -21536 &&
+              GlobalLow(cps::kTarget12) == -21564);
 
 // lis r10,-32256; lwz r30,7920(r10): target 1's side.
 constexpr uint64_t kWordsHigh = 0xFFFFFFFF82000000ull;
 constexpr int32_t kTarget1SizeLow = 7920;
 static_assert(0x82000000u + kTarget1SizeLow == cs::kTarget1SizeWord);
-
-// lis r11,-32153; lwz r3,-12152(r11): the application object.
-constexpr uint64_t kApplicationHigh = 0xFFFFFFFF82670000ull;
-constexpr int32_t kApplicationLow = -12152;
-static_assert(0x82670000u + kApplicationLow == cs::kApplicationWord);
 
 constexpr int32_t kPassSize = static_cast<int32_t>(cp::kRecordSize);
 constexpr unsigned kMakeSaved = 2;
@@ -57,15 +61,6 @@ constexpr unsigned kReleaseAllSaved = 2;
 void LoadFormat(PPCContext& ctx, uint32_t format) {
     ctx.r8 = SignWord(uint64_t{format & 0xFFFF0000u});  // lis r8,hi
     ctx.r8 = ctx.r8 | (format & 0xFFFFu);                 // ori r8,r8,lo
-}
-
-// r3 := the video output: the application object's slot 7, then slot 3 of
-// what it returns.
-void VideoOutputInto3(PPCContext& ctx, uint8_t* base, uint32_t first_return) {
-    ctx.r11 = kApplicationHigh;
-    ctx.r3 = PPC_LOAD_U32(ctx.r11 + kApplicationLow);
-    guest_frames::CallSlot(ctx, base, cs::kApplicationSlot, first_return);
-    guest_frames::CallSlot(ctx, base, cs::kVideoOutputSlot, first_return + cs::kSecondSlotDistance);
 }
 
 // The unlock every case ends in (0x8209FF6C): the video output looked up
@@ -99,6 +94,21 @@ void StoreTarget(PPCContext& ctx, uint8_t* base, int32_t low) {
     PPC_STORE_U32(ctx.r11 + low, ctx.r3);
 }
 
+// A case of RenderTarget: lis r11,-32148; lwz r3,low(r11).
+void LoadTarget(PPCContext& ctx, uint8_t* base, int32_t low) {
+    ctx.r11 = kGlobalsHigh;
+    ctx.r3 = PPC_LOAD_U32(ctx.r11 + low);
+}
+
+// A case of MakeRenderTarget for targets 2 to 12: li r4,size; li r3,size;
+// the flat texture's call; the result stored into the case's word.
+void MakeCase(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t format, int32_t low, uint32_t return_address) {
+    ctx.r4 = size;                               // li r4,size
+    ctx.r3 = size;                               // li r3,size
+    CreateTexture(ctx, base, cs::kFlatType, format, 1, return_address);
+    StoreTarget(ctx, base, low);
+}
+
 }  // namespace
 
 // sub_8209F7DC CameraPasses::RenderTarget, index 0: r3 = the word at
@@ -113,7 +123,7 @@ PPC_FORWARD(sub_8209F7DC)
 // the index, 0 above 12; index 1 the flat target in mode 0, the cube in
 // mode 1, else 0.
 PPC_FUNC_IMPL(__imp__sub_8209F7A8) {
-    if (U32(ctx.r3) > cs::kTargetCount - 1) {      // cmplwi cr6,r3,12; bgt cr6
+    if (U32(ctx.r3) > 12) {                        // cmplwi cr6,r3,12; bgt cr6
         ctx.r3 = 0;                                // li r3,0
         return;
     }
@@ -137,10 +147,18 @@ PPC_FUNC_IMPL(__imp__sub_8209F7A8) {
         ctx.r11 = kGlobalsHigh;
         ctx.r3 = PPC_LOAD_U32(ctx.r11 + kTarget1CubeLow);
         return;
-    default:
-        ctx.r11 = kGlobalsHigh;                    // lis r11,-32148; lwz r3,low(r11)
-        ctx.r3 = PPC_LOAD_U32(ctx.r11 + GlobalLow(cps::kTargetWords[U32(ctx.r3)]));
-        return;
+    // Cases 2 to 12: lis r11,-32148; lwz r3,low(r11); blr.
+    case 2: LoadTarget(ctx, base, -21540); return;
+    case 3: LoadTarget(ctx, base, -21560); return;
+    case 4: LoadTarget(ctx, base, -21548); return;
+    case 5: LoadTarget(ctx, base, -21508); return;
+    case 6: LoadTarget(ctx, base, -21512); return;
+    case 7: LoadTarget(ctx, base, -21516); return;
+    case 8: LoadTarget(ctx, base, -21520); return;
+    case 9: LoadTarget(ctx, base, -21552); return;
+    case 10: LoadTarget(ctx, base, -21544); return;
+    case 11: LoadTarget(ctx, base, -21536); return;
+    default: LoadTarget(ctx, base, -21564); return;  // case 12
     }
 }
 
@@ -166,8 +184,8 @@ PPC_FORWARD(sub_8209FBC8)
 // 512 x 128 texture into 0x826BABE8. Runs in the function's frame.
 PPC_FUNC_IMPL(__imp__sub_8209FC7C) {
     ctx.r4 = cs::kTarget0Height;                   // li r4,128
-    ctx.r3 = cs::kTargets[0].size;                 // li r3,512
-    CreateTexture(ctx, base, cs::kFlatType, cs::kTargets[0].format, 1, mr::kCreate0);
+    ctx.r3 = 512;                                  // li r3,512
+    CreateTexture(ctx, base, cs::kFlatType, 0x182801B6u, 1, mr::kCreate0);
     StoreTarget(ctx, base, kTarget0Low);           // stw r3,-21528(r11)
     UnlockAndReturn(ctx, base);
 }
@@ -192,7 +210,7 @@ PPC_FUNC_IMPL(__imp__sub_8209FBF0) {
         sub_822A67B0(ctx, base);                        // Resource::Release
     }
     ctx.r9 = 0;                                         // li r9,0
-    if (U32(ctx.r31) > cs::kTargetCount - 1) {          // cmplwi cr6,r31,12; bgt cr6
+    if (U32(ctx.r31) > 12) {                            // cmplwi cr6,r31,12; bgt cr6
         UnlockAndReturn(ctx, base);
         return;
     }
@@ -202,17 +220,17 @@ PPC_FUNC_IMPL(__imp__sub_8209FBF0) {
         __imp__sub_8209FC7C(ctx, base);
         return;
     }
-    if (index == cs::kCubeTarget) {
+    if (index == 1) {
         ctx.r11 = kGlobalsHigh;
         ctx.r11 = PPC_LOAD_U32(ctx.r11 + kModeLow);     // lwz r11,-21568(r11)
         ctx.r10 = kWordsHigh;
         ctx.r30 = PPC_LOAD_U32(ctx.r10 + kTarget1SizeLow);  // lwz r30,7920(r10)
-        if (S32(ctx.r11) == static_cast<int32_t>(cs::kModeFlat)) {  // cmpwi cr6,r11,0; beq cr6
+        if (S32(ctx.r11) == 0) {                        // cmpwi cr6,r11,0; beq cr6
             ctx.r4 = ctx.r30;                           // mr r4,r30
             ctx.r3 = ctx.r30;                           // mr r3,r30
             CreateTexture(ctx, base, cs::kFlatType, cs::kTarget1Format, 1, mr::kCreateFlat1);
             StoreTarget(ctx, base, kTarget1FlatLow);
-        } else if (S32(ctx.r11) == static_cast<int32_t>(cs::kModeCube)) {  // cmpwi cr6,r11,1; bne cr6
+        } else if (S32(ctx.r11) == 1) {                 // cmpwi cr6,r11,1; bne cr6
             ctx.r4 = ctx.r30;
             ctx.r3 = ctx.r30;
             CreateTexture(ctx, base, cs::kCubeType, cs::kTarget1Format, cs::kCubeFaces, mr::kCreateCube);
@@ -221,10 +239,19 @@ PPC_FUNC_IMPL(__imp__sub_8209FBF0) {
         UnlockAndReturn(ctx, base);
         return;
     }
-    // Cases 2 to 12: li r4,size; li r3,size; the call; stw r3 into the word.
-    ctx.r4 = cs::kTargets[index].size;
-    ctx.r3 = cs::kTargets[index].size;
-    CreateTexture(ctx, base, cs::kFlatType, cs::kTargets[index].format, 1, cs::CreateTextureReturn(index, false));
-    StoreTarget(ctx, base, GlobalLow(cps::kTargetWords[index]));
+    // Cases 2 to 12, each its own block at 0x8209FD30 + 48 (i - 2).
+    switch (index) {
+    case 2: MakeCase(ctx, base, 1024, 0x1A220197u, -21540, 0x8209FD54u); break;
+    case 3: MakeCase(ctx, base, 512, 0x18280186u, -21560, 0x8209FD84u); break;
+    case 4: MakeCase(ctx, base, 1024, 0x18280186u, -21548, 0x8209FDB4u); break;
+    case 5: MakeCase(ctx, base, 512, 0x1A220197u, -21508, 0x8209FDE4u); break;
+    case 6: MakeCase(ctx, base, 256, 0x18280186u, -21512, 0x8209FE14u); break;
+    case 7: MakeCase(ctx, base, 256, 0x18280186u, -21516, 0x8209FE44u); break;
+    case 8: MakeCase(ctx, base, 512, 0x1A220197u, -21520, 0x8209FE74u); break;
+    case 9: MakeCase(ctx, base, 256, 0x18280186u, -21552, 0x8209FEA4u); break;
+    case 10: MakeCase(ctx, base, 256, 0x18280186u, -21544, 0x8209FED4u); break;
+    case 11: MakeCase(ctx, base, 256, 0x18280186u, -21536, 0x8209FF04u); break;
+    default: MakeCase(ctx, base, 1024, 0x1A220197u, -21564, 0x8209FF34u); break;  // case 12
+    }
     UnlockAndReturn(ctx, base);
 }

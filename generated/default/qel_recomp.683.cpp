@@ -25,19 +25,16 @@
 #include "ppc_int_ops.h"
 #include "records/camera_pass.h"
 #include "records/camera_surfaces.h"
+#include "video_output_lookup.h"
 
 using namespace ppc_ops;
+using video_output_lookup::VideoOutputInto3;
 
 namespace {
 
 namespace cp = camera_pass;
 namespace cs = camera_surfaces;
 namespace sr = camera_surfaces::set_up_returns;
-
-// lis r11,-32153; lwz r3,-12152(r11): the application object.
-constexpr uint64_t kApplicationHigh = 0xFFFFFFFF82670000ull;
-constexpr int32_t kApplicationLow = -12152;
-static_assert(0x82670000u + kApplicationLow == cs::kApplicationWord);
 
 // lis r11,-32148: pass 4's surface words and the mode word.
 constexpr uint64_t kPass4High = 0xFFFFFFFF826C0000ull;
@@ -55,15 +52,6 @@ constexpr uint32_t kTileShift = 12;
 
 constexpr unsigned kReleaseSaved = 2;
 constexpr unsigned kSetUpSaved = 6;
-
-// r3 := the video output: the application object's slot 7, then slot 3 of
-// what it returns.
-void VideoOutputInto3(PPCContext& ctx, uint8_t* base, uint32_t first_return) {
-    ctx.r11 = kApplicationHigh;
-    ctx.r3 = PPC_LOAD_U32(ctx.r11 + kApplicationLow);
-    guest_frames::CallSlot(ctx, base, cs::kApplicationSlot, first_return);
-    guest_frames::CallSlot(ctx, base, cs::kVideoOutputSlot, first_return + cs::kSecondSlotDistance);
-}
 
 // The end every path of SetUpSurfaces reaches, r29 the colour surface and
 // r28 the depth surface: the unlock (0x820A3940) when `unlock`, then both
@@ -102,12 +90,18 @@ void CreateSurface(PPCContext& ctx, uint8_t* base, uint32_t at, uint32_t multisa
     sub_822A5E28(ctx, base);  // Device::CreateSurface
 }
 
-// From the first lookup of an own-surface pass (its block's return address
-// `lookup`) to the end: the lock, the colour surface with parameters {0, 0,
-// 0}, the depth surface after it in EDRAM or, depth-only, from tile 0
-// without hierarchical Z.
-void CreateOwnSurfaces(PPCContext& ctx, uint8_t* base, uint32_t lookup, uint32_t multisample,
-                       uint32_t colour_format, bool depth_only) {
+// The colour formats the blocks load (lis r5,hi; ori r5,r5,lo).
+constexpr uint32_t kColour = 0x18280186u;
+constexpr uint32_t kPass4ColourFormat = 0x1A2201BFu;
+constexpr uint32_t kDepth = 0x1A220197u;
+static_assert(kColour == cs::kColourFormat && kPass4ColourFormat == cs::kPass4ColourFormat && kDepth == cs::kDepthFormat);
+
+// An own-surface pass's block, from its first lookup (whose return address
+// `lookup` the block is laid out around) to the end: the lock, the colour
+// surface with parameters {0, 0, 0}, the depth surface after it in EDRAM
+// or, `depth_only`, from tile 0 without hierarchical Z.
+void OwnBlock(PPCContext& ctx, uint8_t* base, uint32_t lookup, uint32_t multisample, uint32_t colour_format,
+              bool depth_only) {
     VideoOutputInto3(ctx, base, lookup);
     ctx.lr = lookup + sr::kLockAfterLookup;
     sub_8258D8C8(ctx, base);                                  // VideoOutput::LockDevice
@@ -120,8 +114,7 @@ void CreateOwnSurfaces(PPCContext& ctx, uint8_t* base, uint32_t lookup, uint32_t
         ctx.r11 = 0;                                          // li r11,0
         ctx.r10 = ~0ull;                                      // li r10,-1
         StoreParams(ctx, base, cs::kDepthParams, ctx.r11, ctx.r10, ctx.r11);
-        CreateSurface(ctx, base, cs::kDepthParams, multisample, cs::kDepthFormat,
-                      lookup + sr::kDepthOnlyDepthAfterLookup);
+        CreateSurface(ctx, base, cs::kDepthParams, multisample, kDepth, lookup + sr::kDepthOnlyDepthAfterLookup);
     } else {
         ctx.r11 = PPC_LOAD_U32(ctx.r29 + cs::kSurfaceEdramSize);      // lwz r11,44(r29)
         ctx.r10 = SignWord(kTileReciprocal & 0xFFFF0000u);            // lis r10,-13108
@@ -130,7 +123,7 @@ void CreateOwnSurfaces(PPCContext& ctx, uint8_t* base, uint32_t lookup, uint32_t
         ctx.r11 = Rlwinm(ctx.r11, 32 - kTileShift, kTileShift, 31);   // rlwinm r11,r11,20,12,31
         ctx.r10 = 0;                                                  // li r10,0
         StoreParams(ctx, base, cs::kDepthParams, ctx.r11, ctx.r10, ctx.r10);
-        CreateSurface(ctx, base, cs::kDepthParams, multisample, cs::kDepthFormat, lookup + sr::kDepthAfterLookup);
+        CreateSurface(ctx, base, cs::kDepthParams, multisample, kDepth, lookup + sr::kDepthAfterLookup);
     }
     ctx.r28 = ctx.r3;                                         // mr r28,r3
     StoreAndReturn(ctx, base, true);
@@ -149,13 +142,6 @@ void CubeFace(PPCContext& ctx, uint8_t* base) {
     ctx.r3 = ctx.r27;                                         // mr r3,r27
     ctx.lr = sr::kCubeFace;
     sub_822A5C50(ctx, base);                                  // CubeTexture::GetCubeMapSurface
-}
-
-// r3 := CameraPasses::Mode(1).
-void Mode1(PPCContext& ctx, uint8_t* base, uint32_t return_address) {
-    ctx.r3 = 1;                                               // li r3,1
-    ctx.lr = return_address;
-    sub_8209F718(ctx, base);                                  // CameraPasses::Mode
 }
 
 }  // namespace
@@ -222,6 +208,11 @@ PPC_FORWARD(sub_820A2F94)
 
 // sub_820A2F40 CameraPass::SetUpSurfaces(r3 pass): the pass's surfaces
 // released, then new ones into +576 and +580 by the pass number at +584.
+// The own-surface passes go through two jump tables on the number: one
+// loads the pass's render-target index before the shared MakeRenderTarget
+// and RenderTarget calls, the other (at 0x820A2FF0) leads to the pass's
+// level-0 fetch and its block with the pass's literal multisample type,
+// colour format and depth placement.
 PPC_FUNC_IMPL(__imp__sub_820A2F40) {
     guest_frames::Open(ctx, base, cs::kSetUpFrame, kSetUpSaved);
     ctx.r31 = ctx.r3;                                         // mr r31,r3
@@ -232,58 +223,96 @@ PPC_FUNC_IMPL(__imp__sub_820A2F40) {
     sub_820A0C40(ctx, base);                                  // CameraPass::ReleaseSurfaces
     ctx.r29 = 0;                                              // li r29,0
     ctx.r28 = 0;                                              // li r28,0
-    const uint32_t n = U32(ctx.r30);
-    if (n <= 2) {                                             // cmplwi cr6,r30,2; ble cr6
+    if (U32(ctx.r30) <= 2) {                                  // cmplwi cr6,r30,2; ble cr6
         __imp__sub_820A2F94(ctx, base);
         return;
     }
-    if (cs::IsCubeFacePass(n)) {                              // addi r11,r30,-5; cmplwi cr6,r11,4; ble cr6
+    ctx.r11 = U32(ctx.r30 - 5);                               // addi r11,r30,-5
+    if (U32(ctx.r11) <= 4) {                                  // cmplwi cr6,r11,4; bgt cr6
         ctx.r11 = kPass4High;                                 // lis r11,-32148
         ctx.r11 = PPC_LOAD_U32(ctx.r11 + kModeLow);           // lwz r11,-21568(r11): the mode word
-        if (U32(ctx.r11) != cs::kModeCube) {                  // cmplwi cr6,r11,1; bne cr6: both stay 0
+        if (U32(ctx.r11) != 1) {                              // cmplwi cr6,r11,1; bne cr6: both stay 0
             StoreAndReturn(ctx, base, false);
             return;
         }
-        ctx.r3 = cs::kCubeTarget;                             // li r3,1
+        ctx.r3 = 1;                                           // li r3,1
         ctx.lr = sr::kRenderTarget;                           // bl at 0x820A2FEC
         sub_8209F7A8(ctx, base);                              // CameraPasses::RenderTarget
         ctx.r27 = ctx.r3;                                     // mr r27,r3
-        ctx.r4 = U32(ctx.r30 - cs::kFirstCubePass);           // addi r4,r30,-4
+        ctx.r4 = U32(ctx.r30 - 4);                            // addi r4,r30,-4
         CubeFace(ctx, base);                                  // bl at 0x820A30B8
         ctx.r29 = ctx.r3;                                     // mr r29,r3
         ctx.r11 = kPass4High;                                 // lis r11,-32148
-        if (n == cs::kFirstCubePass + 1) {                    // cmplwi cr6,r30,5; bne cr6
+        if (U32(ctx.r30) == 5) {                              // cmplwi cr6,r30,5; bne cr6
             ctx.r29 = PPC_LOAD_U32(ctx.r11 + kPass4ColourLow);  // lwz r29,-18560(r11)
         }
         ctx.r28 = PPC_LOAD_U32(ctx.r11 + kPass4DepthLow);     // lwz r28,-18556(r11)
         StoreAndReturn(ctx, base, false);
         return;
     }
-    if (!cs::OwnsSurfaces(n)) {                               // above 20: both stay 0
+    // cmplwi cr6,r30,20; bgt cr6; rlwinm r0,r30,2,0,29; lwzx; mtctr; bctr:
+    // the render-target index of the pass.
+    if (U32(ctx.r30) > 20) {                                  // above 20: both stay 0
         StoreAndReturn(ctx, base, false);
         return;
     }
-    // Own surfaces: the target index, the target made again and looked up.
-    ctx.r26 = cs::TargetOfPass(n);
+    ctx.r0 = Rlwinm(ctx.r30, 2, 0, 29);
+    switch (U32(ctx.r30)) {
+    case 3: ctx.r26 = 0; break;                               // li r26,0
+    case 4: ctx.r26 = 1; break;                               // li r26,1
+    case 10: ctx.r26 = 2; break;                              // li r26,2
+    case 11: ctx.r26 = 3; break;
+    case 12: ctx.r26 = 4; break;
+    case 13: ctx.r26 = 5; break;
+    case 14: ctx.r26 = 6; break;
+    case 15: ctx.r26 = 7; break;
+    case 16: ctx.r26 = 8; break;
+    case 17: ctx.r26 = 9; break;
+    case 18: ctx.r26 = 10; break;
+    case 19: ctx.r26 = 11; break;
+    case 20: ctx.r26 = 12; break;
+    default:                                                  // the table's entries for 0-2 and 5-9
+        StoreAndReturn(ctx, base, false);
+        return;
+    }
     ctx.r3 = ctx.r26;                                         // mr r3,r26
     ctx.lr = sr::kMakeRenderTarget;
     sub_8209FBF0(ctx, base);                                  // CameraPasses::MakeRenderTarget
     ctx.r3 = ctx.r26;                                         // mr r3,r26
     ctx.lr = sr::kRenderTarget;
     sub_8209F7A8(ctx, base);                                  // CameraPasses::RenderTarget
-    if (n == cs::kFirstCubePass) {
-        ctx.r27 = ctx.r3;                                     // mr r27,r3
-        Mode1(ctx, base, sr::kPass4Mode);
-        if (U32(ctx.r3) == cs::kModeCube) {                   // cmplwi cr6,r3,1; bne cr6
+    ctx.r27 = ctx.r3;                                         // mr r27,r3 (b to the second table)
+    ctx.r0 = Rlwinm(ctx.r30, 2, 0, 29);                       // rlwinm r0,r30,2,0,29; lwzx; mtctr; bctr
+    switch (U32(ctx.r30)) {
+    case 3:
+        LevelZero(ctx, base, 0x820A31ACu);
+        OwnBlock(ctx, base, 0x820A3010u, 2, kColour, false);
+        return;
+    case 4:
+        ctx.r11 = kPass4High;                                 // lis r11,-32148
+        ctx.r11 = PPC_LOAD_U32(ctx.r11 + kModeLow);           // lwz r11,-21568(r11): the mode word
+        if (U32(ctx.r11) == 1) {                              // cmplwi cr6,r11,1; bne cr6
             ctx.r4 = 0;                                       // li r4,0: face 0
             CubeFace(ctx, base);
-        } else if (U32(ctx.r3) == cs::kModeFlat) {            // cmplwi cr6,r3,0; bne cr6
+        } else if (U32(ctx.r11) == 0) {                       // cmplwi cr6,r11,0; bne cr6
             ctx.r3 = ctx.r27;                                 // mr r3,r27
-            LevelZero(ctx, base, sr::kPass4FlatLevel);
+            LevelZero(ctx, base, 0x820A30C8u);
         }
-    } else {
-        LevelZero(ctx, base, cs::OwnPassLookup(n) - sr::kLevelBeforeLookup);
+        OwnBlock(ctx, base, 0x820A30E8u, 2, kPass4ColourFormat, false);
+        return;
+    case 10: LevelZero(ctx, base, 0x820A31B8u); OwnBlock(ctx, base, 0x820A324Cu, 0, kColour, true); return;
+    case 11: LevelZero(ctx, base, 0x820A31C4u); OwnBlock(ctx, base, 0x820A3414u, 0, kColour, false); return;
+    case 12: LevelZero(ctx, base, 0x820A31D0u); OwnBlock(ctx, base, 0x820A360Cu, 0, kColour, false); return;
+    case 13: LevelZero(ctx, base, 0x820A31DCu); OwnBlock(ctx, base, 0x820A32E4u, 0, kColour, true); return;
+    case 14: LevelZero(ctx, base, 0x820A31E8u); OwnBlock(ctx, base, 0x820A34BCu, 0, kColour, false); return;
+    case 15: LevelZero(ctx, base, 0x820A31F4u); OwnBlock(ctx, base, 0x820A36B4u, 0, kColour, false); return;
+    case 16: LevelZero(ctx, base, 0x820A3200u); OwnBlock(ctx, base, 0x820A337Cu, 0, kColour, true); return;
+    case 17: LevelZero(ctx, base, 0x820A320Cu); OwnBlock(ctx, base, 0x820A3564u, 0, kColour, false); return;
+    case 18: LevelZero(ctx, base, 0x820A3218u); OwnBlock(ctx, base, 0x820A375Cu, 0, kColour, false); return;
+    case 19: LevelZero(ctx, base, 0x820A3224u); OwnBlock(ctx, base, 0x820A3804u, 2, kColour, false); return;
+    case 20: LevelZero(ctx, base, 0x820A3230u); OwnBlock(ctx, base, 0x820A38B0u, 0, kColour, true); return;
+    default:  // not reached: the first table let only these through
+        StoreAndReturn(ctx, base, false);
+        return;
     }
-    CreateOwnSurfaces(ctx, base, cs::OwnPassLookup(n), cs::MultisampleOfPass(n), cs::ColourFormatOfPass(n),
-                      cs::IsDepthOnlyPass(n));
 }

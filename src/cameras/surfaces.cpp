@@ -102,12 +102,12 @@ Surfaces OwnSurfaces(uint8_t* base, uint32_t frame, uint32_t pass, uint32_t n, c
 }  // namespace
 
 uint32_t RenderTarget(const uint8_t* base, uint32_t index) {
+    QEL_LOG_ONCE("sub_8209F7A8 CameraPasses::RenderTarget");
     uint32_t texture = 0;
     if (index < cs::kTargetCount) {
         const uint32_t word = TargetWord(base, index);
         if (word != 0) texture = Word(base, word);
     }
-    QEL_LOG_ONCE("sub_8209F7A8 CameraPasses::RenderTarget");
     return texture;
 }
 

@@ -6,12 +6,12 @@
 // calls the guest function by its callable name. The flush mode is left as
 // it came: nothing here computes with floats.
 #include "cameras/flags.h"
+#include "cameras/guest_frame.h"
 #include "cameras/surfaces.h"
 #include "debug/draw_steps.h"
 #include "graphics/flags.h"
 #include "guest/byte_order.h"
-#include "guest/thread_switch.h"
-#include "memory/flags.h"
+#include "memory/override_support.h"
 #include "qel_pch.h"
 #include "records/camera_pass.h"
 #include "records/camera_surfaces.h"
@@ -27,40 +27,12 @@ namespace sr = camera_surfaces::set_up_returns;
 
 uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
-// The guest frame of a translated function: r1 lowered by `size` with the
-// caller's r1 as the back chain, LR the given address; both put back on
-// leaving.
-class GuestFrame {
-public:
-    GuestFrame(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t lr)
-        : ctx_(ctx), saved_(game_core::PushWholeSaved(ctx, base, size)) {
-        ctx.lr = lr;
-    }
-    ~GuestFrame() { game_core::PopWholeSaved(ctx_, saved_); }
-    GuestFrame(const GuestFrame&) = delete;
-    GuestFrame& operator=(const GuestFrame&) = delete;
-    uint32_t address() const { return Low(ctx_.r1); }
-
-private:
-    PPCContext& ctx_;
-    game_core::WholeSavedFrame saved_;
-};
-
 // The device calls go through the graphics layer's natives only when the
 // video output, the resources and the heap are native and the thread does
 // not keep the title's own heap.
 bool DeviceLayerNative() {
     return FLAGS_native_video_output_storage_().get() && FLAGS_native_graphics_resources_storage_().get() &&
-           FLAGS_native_heap_storage_().get() && !guest::KeepsOwnHeap();
-}
-
-// The video output: the application object's slot 7, then slot 3 of what
-// that returns, the first call returning to `first`.
-uint32_t VideoOutput(PPCContext& ctx, uint8_t* base, uint32_t first) {
-    const uint32_t application = guest::load_be<uint32_t>(base, cs::kApplicationWord);
-    game_core::CallSlot(ctx, base, application, cs::kApplicationSlot, first);
-    game_core::CallSlot(ctx, base, Low(ctx.r3), cs::kVideoOutputSlot, first + cs::kSecondSlotDistance);
-    return Low(ctx.r3);
+           memory::NativeHeapActive();
 }
 
 uint32_t Lock(PPCContext& ctx, uint8_t* base, uint32_t video_output, uint32_t lr) {
@@ -77,11 +49,12 @@ void Unlock(PPCContext& ctx, uint8_t* base, uint32_t video_output, uint32_t devi
     sub_8258D908(ctx, base);  // VideoOutput::UnlockDevice
 }
 
-// CameraPasses::RenderTarget as its callers' members make it, r3 = index.
+// CameraPasses::RenderTarget as its callers' members make it, r3 = index,
+// through its callable name (the draw step's override).
 uint32_t RenderTargetCall(PPCContext& ctx, uint8_t* base, uint32_t index, uint32_t lr) {
     ctx.r3 = index;
     ctx.lr = lr;
-    RenderTargetStep(ctx, base);
+    sub_8209F7A8(ctx, base);  // CameraPasses::RenderTarget
     return Low(ctx.r3);
 }
 
@@ -189,7 +162,7 @@ bool CameraPassSetUpSurfaces(PPCContext& ctx, uint8_t* base) {
     auto level_surface = [&](uint32_t texture) {
         ctx.r3 = texture;
         ctx.r4 = 0;
-        ctx.lr = n == cs::kFirstCubePass ? sr::kPass4FlatLevel : cs::OwnPassLookup(n) - sr::kLevelBeforeLookup;
+        ctx.lr = n == cs::kFirstCubePass ? sr::kPass4FlatLevel : cs::LevelFetchReturn(n);
         sub_822A5B80(ctx, base);  // Texture::GetSurfaceLevel
         return Low(ctx.r3);
     };

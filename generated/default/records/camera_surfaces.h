@@ -8,7 +8,9 @@
 
 #include <cstdint>
 
+#include "records/billboard_shaders.h"
 #include "records/camera_pass.h"
+#include "records/render_targets.h"
 
 namespace camera_surfaces {
 
@@ -26,24 +28,26 @@ inline constexpr uint32_t kSetUpBackBuffer = 0x820A2F94u;      // its chunk for 
 inline constexpr uint32_t kMode = 0x8209F718u;                 // CameraPasses::Mode
 }  // namespace fn
 
-// The graphics layer's calls.
+// The graphics layer's calls (those the render targets' records name are
+// theirs).
 namespace device {
-inline constexpr uint32_t kRelease = 0x822A67B0u;            // Resource::Release(r3 object)
-inline constexpr uint32_t kCreateTexture = 0x822A5D08u;      // r3 w, r4 h, r5, r6, r7, r8 format, r9, r10 type
-inline constexpr uint32_t kCreateSurface = 0x822A5E28u;      // r3 w, r4 h, r5 format, r6 multisample, r7 parameters
+inline constexpr uint32_t kRelease = render_targets::kRelease;              // Resource::Release(r3 object)
+inline constexpr uint32_t kCreateTexture = render_targets::kCreateTexture;  // r3 w, r4 h, r5, r6, r7, r8 format, r9, r10 type
+inline constexpr uint32_t kCreateSurface = render_targets::kCreateSurface;  // r3 w, r4 h, r5 format, r6 multisample, r7 parameters
 inline constexpr uint32_t kGetRenderTarget = 0x822A3998u;    // r3 device, r4 index
 inline constexpr uint32_t kGetDepthStencil = 0x822A39E0u;    // r3 device
 inline constexpr uint32_t kGetSurfaceLevel = 0x822A5B80u;    // r3 texture, r4 level
 inline constexpr uint32_t kGetCubeMapSurface = 0x822A5C50u;  // r3 cube, r4 face, r5 level
-inline constexpr uint32_t kLockDevice = 0x8258D8C8u;         // r3 video output -> r3 device
-inline constexpr uint32_t kUnlockDevice = 0x8258D908u;       // r3 video output, r4 the device word
+inline constexpr uint32_t kLockDevice = render_targets::kLockDevice;        // r3 video output -> r3 device
+inline constexpr uint32_t kUnlockDevice = render_targets::kUnlockDevice;    // r3 video output, r4 the device word
 }  // namespace device
 
-// The video output's lookup: the application object, its slot 7, then slot
-// 3 of what that returns; the second call returns 16 bytes after the first.
-inline constexpr uint32_t kApplicationWord = 0x8266D088u;
-inline constexpr uint32_t kApplicationSlot = 7;
-inline constexpr uint32_t kVideoOutputSlot = 3;
+// The video output's lookup: the application object (the component the
+// billboard shaders reach the device through), its slot 7, then slot 3 of
+// what that returns; the second call returns 16 bytes after the first.
+inline constexpr uint32_t kApplicationWord = billboard_shaders::kComponentWord;
+inline constexpr uint32_t kApplicationSlot = billboard_shaders::kComponentSlot;
+inline constexpr uint32_t kVideoOutputSlot = billboard_shaders::kVideoOutputSlot;
 inline constexpr uint32_t kSecondSlotDistance = 16;
 
 // Render targets. The texture's arguments r5, r6, r7 and r9 are passed as
@@ -110,21 +114,29 @@ inline constexpr uint32_t kDeviceWord = 80;       // the locked device, cleared 
 inline constexpr uint32_t kDepthParams = 120;     // the depth surface's parameter record
 inline constexpr uint32_t kColourParams = 440;    // the colour surface's parameter record
 
-// Return addresses: CameraPasses::MakeRenderTarget.
+// Return addresses. Two kinds: those the adapters' callback tables give
+// (marked "table"), used as given, and those of the calls the tables leave
+// out (the locks, the creations, the unlocks, the cases' CreateTexture, the
+// level-0 fetches), reconstructed from a layout of the two functions that
+// holds together: each call's return address lies past the instructions
+// that set up its registers, after the previous call's, and the blocks of
+// different passes do not overlap.
+
+// CameraPasses::MakeRenderTarget.
 namespace make_returns {
-inline constexpr uint32_t kInside = 0x8209FC20u;        // LR its adapter sets for the call
-inline constexpr uint32_t kFirstLookup = 0x8209FC20u;   // the application's slot; the video output's 16 on
-inline constexpr uint32_t kLock = 0x8209FC34u;
-inline constexpr uint32_t kRenderTarget = 0x8209FC40u;
-inline constexpr uint32_t kReleaseOld = 0x8209FC4Cu;
-inline constexpr uint32_t kCreate0 = 0x8209FCA0u;       // in the index-0 chunk
-inline constexpr uint32_t kCreateCube = 0x8209FCF4u;    // target 1, mode 1
-inline constexpr uint32_t kCreateFlat1 = 0x8209FD24u;   // target 1, mode 0
-inline constexpr uint32_t kCases2To12 = 0x8209FD30u;    // case i's block at kCases2To12 + 48 (i - 2)
+inline constexpr uint32_t kInside = 0x8209FC20u;        // table: LR its adapter sets for the call
+inline constexpr uint32_t kFirstLookup = 0x8209FC20u;   // table: the application's slot; the video output's 16 on
+inline constexpr uint32_t kLock = 0x8209FC34u;          // reconstructed
+inline constexpr uint32_t kRenderTarget = 0x8209FC40u;  // table
+inline constexpr uint32_t kReleaseOld = 0x8209FC4Cu;    // table
+inline constexpr uint32_t kCreate0 = 0x8209FCA0u;       // reconstructed: in the index-0 chunk
+inline constexpr uint32_t kCreateCube = 0x8209FCF4u;    // reconstructed: target 1, mode 1
+inline constexpr uint32_t kCreateFlat1 = 0x8209FD24u;   // reconstructed: target 1, mode 0
+inline constexpr uint32_t kCases2To12 = 0x8209FD30u;    // reconstructed: case i's block at kCases2To12 + 48 (i - 2)
 inline constexpr uint32_t kCaseSize = 48;
 inline constexpr uint32_t kCallInCase = 36;             // its CreateTexture returns here
-inline constexpr uint32_t kSecondLookup = 0x8209FF84u;
-inline constexpr uint32_t kUnlock = 0x8209FF9Cu;
+inline constexpr uint32_t kSecondLookup = 0x8209FF84u;  // table
+inline constexpr uint32_t kUnlock = 0x8209FF9Cu;        // reconstructed
 }  // namespace make_returns
 
 // CreateTexture's return address for target i (cube: target 1 in mode 1).
@@ -134,38 +146,58 @@ constexpr uint32_t CreateTextureReturn(uint32_t index, bool cube) {
     return make_returns::kCases2To12 + make_returns::kCaseSize * (index - 2) + make_returns::kCallInCase;
 }
 
-// Return addresses: CameraPass::SetUpSurfaces.
+// CameraPass::SetUpSurfaces. The layout: the release; the chunk of passes
+// 0-2; the shared MakeRenderTarget and RenderTarget calls, after which a
+// jump table on the pass number leads on; pass 3's block; the cube faces'
+// call (pass 4's face 0 and passes 5-9's) and pass 4's flat level fetch;
+// pass 4's block; the jump table and the level-0 fetches of passes 3 and 10
+// to 20, each 12 bytes (li r4,0; bl; b to the pass's block); the blocks of
+// passes 10 to 20; the unlock every locking path ends in. A pass's block
+// begins 24 bytes before its first lookup's return address (the lookup's
+// six instructions) and holds the lock, the colour creation and the depth
+// creation.
 namespace set_up_returns {
-inline constexpr uint32_t kInside = 0x820A2F48u;  // LR its adapter sets for the call
-inline constexpr uint32_t kRelease = 0x820A2F60u;
+inline constexpr uint32_t kInside = 0x820A2F48u;  // table: LR its adapter sets for the call
+inline constexpr uint32_t kRelease = 0x820A2F60u;  // table
 // Passes 0-2 (the chunk).
-inline constexpr uint32_t kBackBufferLookup = 0x820A2FACu;
-inline constexpr uint32_t kBackBufferLock = 0x820A2FC0u;
-inline constexpr uint32_t kGetRenderTarget = 0x820A2FCCu;
-inline constexpr uint32_t kGetDepthStencil = 0x820A2FD8u;
+inline constexpr uint32_t kBackBufferLookup = 0x820A2FACu;  // table
+inline constexpr uint32_t kBackBufferLock = 0x820A2FC0u;    // reconstructed
+inline constexpr uint32_t kGetRenderTarget = 0x820A2FCCu;   // reconstructed
+inline constexpr uint32_t kGetDepthStencil = 0x820A2FD8u;   // reconstructed
 // Own surfaces: the target made and looked up at one place.
-inline constexpr uint32_t kMakeRenderTarget = 0x820A2FE8u;
-inline constexpr uint32_t kRenderTarget = 0x820A2FF0u;
-inline constexpr uint32_t kCubeFace = 0x820A30BCu;        // pass 4's face 0 and passes 5-9's faces
-inline constexpr uint32_t kPass4Mode = 0x820A30A4u;       // CameraPasses::Mode(1) for pass 4's level 0
-inline constexpr uint32_t kPass4FlatLevel = 0x820A30C8u;  // pass 4's level 0 in mode 0
-// The second lookup and the unlock, shared by every pass that locks.
+inline constexpr uint32_t kMakeRenderTarget = 0x820A2FE8u;  // table
+inline constexpr uint32_t kRenderTarget = 0x820A2FF0u;      // table, also passes 5-9's lookup of target 1
+inline constexpr uint32_t kCubeFace = 0x820A30BCu;          // table: pass 4's face 0 and passes 5-9's faces
+inline constexpr uint32_t kPass4FlatLevel = 0x820A30C8u;    // reconstructed: pass 4's level 0 in mode 0
+// The level-0 fetches of passes 3 and 10 to 20 (reconstructed), out of line
+// between pass 4's block and pass 10's: pass 3's first, then 10 to 20.
+inline constexpr uint32_t kLevelFetches = 0x820A31A4u;
+inline constexpr uint32_t kLevelFetchSize = 12;
+inline constexpr uint32_t kLevelFetchCall = 8;  // the bl's return, within its 12 bytes
+// The second lookup (table) and the unlock (reconstructed), shared by every
+// pass that locks.
 inline constexpr uint32_t kSecondLookup = 0x820A3950u;
 inline constexpr uint32_t kUnlock = 0x820A3968u;
-// The first lookup of pass 3, 4 and 10 to 20; its block around it:
-// the level-0 fetch returns 24 bytes before it (not pass 4), the lock 20
-// after, the colour surface's creation 68 after and the depth surface's
-// 120 after (depth-only passes) or 128 after.
+// The first lookup of pass 3, 4 and 10 to 20 (table); the rest of its block
+// is reconstructed: the lock 20 after it, the colour surface's creation 68
+// after and the depth surface's 120 after (depth-only passes) or 128 after.
 inline constexpr uint32_t kPass3Lookup = 0x820A3010u;
 inline constexpr uint32_t kPass4Lookup = 0x820A30E8u;
 inline constexpr uint32_t kPasses10To20Lookup[11] = {0x820A324Cu, 0x820A3414u, 0x820A360Cu, 0x820A32E4u,
                                                      0x820A34BCu, 0x820A36B4u, 0x820A337Cu, 0x820A3564u,
                                                      0x820A375Cu, 0x820A3804u, 0x820A38B0u};
-inline constexpr uint32_t kLevelBeforeLookup = 24;
+inline constexpr uint32_t kBlockBeforeLookup = 24;
 inline constexpr uint32_t kLockAfterLookup = 20;
 inline constexpr uint32_t kColourAfterLookup = 68;
 inline constexpr uint32_t kDepthOnlyDepthAfterLookup = 120;
 inline constexpr uint32_t kDepthAfterLookup = 128;
+// Pass 4's block ends where the level fetches begin; the fetches end where
+// pass 10's block (the lowest of 10 to 20) begins, leaving the jump table
+// 52 bytes before them.
+static_assert(kPass4Lookup + kDepthAfterLookup + 8 + 52 == kLevelFetches);
+static_assert(kLevelFetches + 12 * kLevelFetchSize == kPasses10To20Lookup[0] - kBlockBeforeLookup);
+static_assert(kPass3Lookup - kBlockBeforeLookup > kRenderTarget);
+static_assert(kPass3Lookup + kDepthAfterLookup + 8 < kCubeFace - 4);
 }  // namespace set_up_returns
 
 // The first lookup's return address of an own-surface pass.
@@ -177,6 +209,11 @@ constexpr uint32_t OwnPassLookup(uint32_t n) {
 constexpr uint32_t DepthSurfaceReturn(uint32_t n) {
     return OwnPassLookup(n) + (IsDepthOnlyPass(n) ? set_up_returns::kDepthOnlyDepthAfterLookup
                                                   : set_up_returns::kDepthAfterLookup);
+}
+// The level-0 fetch's return address of an own-surface pass other than 4.
+constexpr uint32_t LevelFetchReturn(uint32_t n) {
+    const uint32_t slot = n == 3 ? 0 : n - 9;
+    return set_up_returns::kLevelFetches + set_up_returns::kLevelFetchSize * slot + set_up_returns::kLevelFetchCall;
 }
 
 // Return addresses: CameraPass::ReleaseSurfaces and CameraPasses::ReleaseAll.
