@@ -1,0 +1,284 @@
+// Translated functions: the viewports' set, look-at, update, zoom and roll
+// (sub_820AA2D0 to sub_820AAF68). UpdateEntries derives the twenty entries
+// from the viewport's eye, target, up and centre in scalar steps, with the
+// rear view's normalisation in vector mode (flush bits set) between them;
+// every function ends in scalar mode with the flush bits clear.
+#include "qel_pch.h"
+
+#include "cameras/viewport_roll.h"
+#include "guest_frames.h"
+#include "ppc_float_ops.h"
+#include "records/viewport.h"
+
+using namespace ppc_ops;
+
+namespace {
+
+namespace vp = viewport;
+
+// The title's words below 0x82010000, by their low halves off lis r11,-32256.
+constexpr int32_t Low16(uint32_t address) { return static_cast<int16_t>(address & 0xFFFFu); }
+static_assert((vp::kZero >> 16) == 0x8200 && (vp::kRollPeriod >> 16) == 0x8200);
+static_assert((vp::kOverheadZoomScale >> 16) == 0x8200 && (vp::kCubeSize >> 16) == 0x8200);
+double Word(uint8_t* base, uint32_t address) { return Lfs(base, kConstantsHigh + Low16(address)); }
+uint32_t Bits(uint8_t* base, uint32_t address) {
+    return static_cast<uint32_t>(PPC_LOAD_U32(kConstantsHigh + Low16(address)));
+}
+
+constexpr uint32_t kZoomFrame = 112;
+constexpr uint32_t kAfterAtan = 0x820AAECCu;
+constexpr uint32_t kEntriesFrame = 96;
+constexpr uint32_t kAfterMode = 0x820AA6B4u;
+
+uint64_t EntryAt(const PPCContext& ctx, uint32_t k, uint32_t field) { return ctx.r31 + vp::Entry(k) + field; }
+
+// stw of one of the title's words at r31 + offset, four at a time.
+void StoreWords(uint8_t* base, uint64_t to, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    PPC_STORE_U32(to + 0, a);
+    PPC_STORE_U32(to + 4, b);
+    PPC_STORE_U32(to + 8, c);
+    PPC_STORE_U32(to + 12, d);
+}
+
+}  // namespace
+
+// sub_820AAE90 Viewport::SetZoom(r3 viewport, f1 zoom).
+PPC_FUNC_IMPL(__imp__sub_820AAE90) {
+    guest_frames::Open(ctx, base, kZoomFrame, 1, 1);
+    ctx.r31 = ctx.r3;
+    ctx.f31 = ctx.f1;
+    EnterScalar(ctx);
+    ctx.r10 = Bits(base, vp::kCubeSize);                         // lwz r10,7920(r11)
+    ctx.f0 = static_cast<double>(static_cast<int64_t>(ctx.r10 & 0xFFFFFFFFull));  // fcfid of the zero-extended word
+    ctx.f0 = Frsp(ctx.f0);
+    ctx.f13 = Word(base, vp::kHalfScale);
+    ctx.f1 = Fmuls(ctx.f13, ctx.f0);
+    ctx.lr = kAfterAtan;
+    sub_825A8688(ctx, base);                                     // atan
+    EnterScalar(ctx);
+    ctx.f0 = Frsp(ctx.f1);
+    ctx.f13 = Word(base, vp::kAxisZoomScale);
+    ctx.f13 = Fmuls(ctx.f13, ctx.f0);                            // f: the axis views' zoom
+    ctx.f0 = Frsp(ctx.f31);                                      // the zoom as a single
+    for (uint32_t k = 0; k < vp::kEntryCount; ++k) {
+        if (k == vp::kOverheadEntry) continue;
+        const bool axis = k >= vp::kFirstAxisEntry && k <= vp::kLastAxisEntry;
+        Stfs(base, EntryAt(ctx, k, vp::kEntryZoom), axis ? ctx.f13 : ctx.f0);
+    }
+    ctx.f12 = Word(base, vp::kOne);
+    ctx.f11 = Lfs(base, ctx.r31 + vp::kOverheadScale);
+    ctx.f12 = Fdivs(ctx.f12, ctx.f11);
+    ctx.f11 = Word(base, vp::kOverheadZoomScale);
+    ctx.f12 = Fmuls(ctx.f11, ctx.f12);
+    Stfs(base, EntryAt(ctx, vp::kOverheadEntry, vp::kEntryZoom), ctx.f12);
+    guest_frames::Close(ctx, base, kZoomFrame, 1, 1);
+}
+PPC_FORWARD(sub_820AAE90)
+
+// sub_820AA2D0 Viewport::SetRoll(r3 viewport, f1 roll): the roll plus h,
+// brought into (z, l] by whole periods l, less h again.
+PPC_FUNC_IMPL(__imp__sub_820AA2D0) {
+    EnterScalar(ctx);
+    ctx.f0 = Word(base, vp::kRollOffset);
+    ctx.f13 = Word(base, vp::kRollPeriod);
+    ctx.f12 = Word(base, vp::kZero);
+    ctx.f11 = Frsp(ctx.f1 + ctx.f0);                             // fadd f11,f1,f0; frsp
+    bool stuck = false;
+    while (ctx.f11 > ctx.f13) {                                  // fcmpu cr6,f11,f13; ble cr6
+        ctx.f10 = Fsubs(ctx.f11, ctx.f13);
+        // qel-fix: an angle of 2^27 or more (or an infinity) does not change
+        // by a period; stop the loop instead of spinning for ever.
+        if (cameras::RollStuck(ctx.f11, ctx.f10)) {
+            stuck = true;
+            break;
+        }
+        ctx.f11 = ctx.f10;
+    }
+    while (!stuck && ctx.f12 > ctx.f11) {                        // fcmpu cr6,f12,f11; ble cr6
+        ctx.f10 = Fadds(ctx.f11, ctx.f13);
+        // qel-fix: as above, for the angles far below zero.
+        if (cameras::RollStuck(ctx.f11, ctx.f10)) {
+            stuck = true;
+            break;
+        }
+        ctx.f11 = ctx.f10;
+    }
+    if (stuck) cameras::ReportRollStuck(ctx.f1);
+    ctx.f0 = Fsubs(ctx.f11, ctx.f0);
+    ctx.f13 = Fneg(ctx.f0);
+    for (uint32_t k = 0; k < vp::kEntryCount; ++k) {
+        if (k == vp::kOverheadEntry) continue;
+        Stfs(base, ctx.r3 + vp::Entry(k) + vp::kEntryRoll, k == vp::kRearEntry ? ctx.f13 : ctx.f0);
+    }
+}
+PPC_FORWARD(sub_820AA2D0)
+
+// sub_820AA550 Viewport::UpdateEntries(r3 viewport) -> r3 viewport + 1280.
+PPC_FUNC_IMPL(__imp__sub_820AA550) {
+    guest_frames::Open(ctx, base, kEntriesFrame, 1);
+    ctx.r31 = ctx.r3;
+    EnterScalar(ctx);
+    // The previous eye, target and up of entry 0, then entry 0 from the user's.
+    for (uint32_t w = 0; w < 48; w += 16)
+        guest_frames::CopyWords(ctx, base, ctx.r31 + vp::kPrevious + w, EntryAt(ctx, 0, vp::kEntryEye + w));
+    for (uint32_t w = 0; w < 48; w += 16)
+        guest_frames::CopyWords(ctx, base, EntryAt(ctx, 0, vp::kEntryEye + w), ctx.r31 + vp::kEye + w);
+
+    // Entry 1, the rear view: target = E + g * unit(G - E with y replaced).
+    ctx.r11 = PPC_LOAD_U32(ctx.r31 + vp::kViewKind);
+    ctx.r10 = (static_cast<uint32_t>(ctx.r11) == 1) ? ctx.r31 + vp::kAltTarget : ctx.r31 + vp::kTarget;
+    for (uint32_t lane = 0; lane < 12; lane += 4) {
+        ctx.f0 = Lfs(base, ctx.r10 + lane);
+        ctx.f13 = Lfs(base, ctx.r31 + vp::kEye + lane);
+        ctx.f0 = Fsubs(ctx.f0, ctx.f13);
+        Stfs(base, EntryAt(ctx, 1, vp::kEntryTarget + lane), ctx.f0);
+    }
+    ctx.r9 = Bits(base, vp::kRearY);
+    PPC_STORE_U32(EntryAt(ctx, 1, vp::kEntryTarget + 4), ctx.r9);
+    EnterVector(ctx);
+    ctx.r8 = EntryAt(ctx, 1, vp::kEntryTarget);
+    PPC_LOAD_V128(ctx.v[0], ctx.r8);                              // lvx v0,0,r8
+    Vmsum3fp(ctx.v[1], ctx.v[0], ctx.v[0]);                       // d in every lane
+    Vspltisw(ctx.v[2], 0);
+    Vcmpeqfp(ctx.v[3], ctx.v[1], ctx.v[2]);                       // d == 0
+    Vrsqrtefp(ctx.v[4], ctx.v[1]);                                // r0
+    Vspltisw(ctx.v[5], 1);
+    Vcfsx(ctx.v[5], ctx.v[5], 1);                                 // 0.5 in every lane
+    Vmulfp(ctx.v[6], ctx.v[4], ctx.v[4]);                         // r0 * r0
+    Vmulfp(ctx.v[7], ctx.v[1], ctx.v[5]);                         // d * 0.5
+    Vmulfp(ctx.v[6], ctx.v[6], ctx.v[7]);
+    Vsubfp(ctx.v[6], ctx.v[5], ctx.v[6]);                         // 0.5 - ...
+    Vmulfp(ctx.v[6], ctx.v[4], ctx.v[6]);                         // r0 * (...)
+    Vaddfp(ctx.v[4], ctx.v[4], ctx.v[6]);                         // r1
+    Vmulfp(ctx.v[0], ctx.v[0], ctx.v[4]);
+    Vsel(ctx.v[0], ctx.v[0], ctx.v[1], ctx.v[3]);                 // (d, d, d, d) when d is zero
+    PPC_STORE_V128(ctx.r8, ctx.v[0]);                             // stvx v0,0,r8
+    EnterScalar(ctx);
+    ctx.f12 = Word(base, vp::kRearScale);
+    for (uint32_t lane = 0; lane < 12; lane += 4) {
+        ctx.f0 = Lfs(base, ctx.r8 + lane);
+        ctx.f13 = Lfs(base, ctx.r31 + vp::kEye + lane);
+        ctx.f0 = Fmuls(ctx.f0, ctx.f12);
+        ctx.f0 = Fadds(ctx.f13, ctx.f0);
+        Stfs(base, ctx.r8 + lane, ctx.f0);
+    }
+    guest_frames::CopyWords(ctx, base, EntryAt(ctx, 1, vp::kEntryEye), ctx.r31 + vp::kEye);
+    guest_frames::CopyWords(ctx, base, EntryAt(ctx, 1, vp::kEntryUp), ctx.r31 + vp::kUp);
+
+    // The passes' mode picks entry 2's view.
+    ctx.r3 = 1;
+    ctx.lr = kAfterMode;
+    sub_8209F718(ctx, base);                                      // CameraPasses::Mode(1)
+    EnterScalar(ctx);
+    const uint32_t z = Bits(base, vp::kZero), u = Bits(base, vp::kOne);
+    ctx.f13 = Word(base, vp::kOne);
+    const uint64_t centre = ctx.r31 + vp::kCentre;
+    const uint32_t mode = static_cast<uint32_t>(ctx.r3);
+    if (mode == 1) {
+        guest_frames::CopyWords(ctx, base, EntryAt(ctx, 2, vp::kEntryEye), centre);
+        ctx.f0 = Lfs(base, centre + 0);
+        ctx.f0 = Fadds(ctx.f0, ctx.f13);
+        Stfs(base, EntryAt(ctx, 2, vp::kEntryTarget), ctx.f0);
+        PPC_STORE_U32(EntryAt(ctx, 2, vp::kEntryTarget + 4), PPC_LOAD_U32(centre + 4));
+        PPC_STORE_U32(EntryAt(ctx, 2, vp::kEntryTarget + 8), PPC_LOAD_U32(centre + 8));
+        StoreWords(base, EntryAt(ctx, 2, vp::kEntryUp), z, u, z, z);
+    } else if (mode == 0) {
+        guest_frames::CopyWords(ctx, base, EntryAt(ctx, 2, vp::kEntryEye), centre);
+        guest_frames::CopyWords(ctx, base, EntryAt(ctx, 2, vp::kEntryTarget), EntryAt(ctx, 0, vp::kEntryEye));
+        StoreWords(base, EntryAt(ctx, 2, vp::kEntryUp), z, u, z, u);
+    }
+
+    // Entries 3 to 7: one step of u along an axis from the centre.
+    const uint32_t g = Bits(base, vp::kRearScale);
+    struct Axis {
+        uint32_t lane;
+        bool add;
+        uint32_t up[4];
+    };
+    const Axis axes[5] = {{0, false, {z, u, z, z}},
+                          {4, true, {z, z, g, z}},
+                          {4, false, {z, z, u, z}},
+                          {8, true, {z, u, z, z}},
+                          {8, false, {z, u, z, z}}};
+    for (uint32_t k = 3; k <= vp::kLastAxisEntry; ++k) {
+        const Axis& axis = axes[k - 3];
+        guest_frames::CopyWords(ctx, base, EntryAt(ctx, k, vp::kEntryEye), centre);
+        for (uint32_t lane = 0; lane < 12; lane += 4) {
+            if (lane == axis.lane) {
+                ctx.f0 = Lfs(base, centre + lane);
+                ctx.f0 = axis.add ? Fadds(ctx.f0, ctx.f13) : Fsubs(ctx.f0, ctx.f13);
+                Stfs(base, EntryAt(ctx, k, vp::kEntryTarget + lane), ctx.f0);
+            } else {
+                PPC_STORE_U32(EntryAt(ctx, k, vp::kEntryTarget + lane), PPC_LOAD_U32(centre + lane));
+            }
+        }
+        StoreWords(base, EntryAt(ctx, k, vp::kEntryUp), axis.up[0], axis.up[1], axis.up[2], axis.up[3]);
+    }
+
+    // Entries 8 to 16 and 19: straight down from entry 0's eye.
+    auto down = [&](uint32_t k) {
+        guest_frames::CopyWords(ctx, base, EntryAt(ctx, k, vp::kEntryEye), EntryAt(ctx, 0, vp::kEntryEye));
+        PPC_STORE_U32(EntryAt(ctx, k, vp::kEntryTarget + 0), PPC_LOAD_U32(EntryAt(ctx, k, vp::kEntryEye + 0)));
+        PPC_STORE_U32(EntryAt(ctx, k, vp::kEntryTarget + 4), PPC_LOAD_U32(EntryAt(ctx, k, vp::kEntryEye + 4)));
+        ctx.f0 = Lfs(base, EntryAt(ctx, k, vp::kEntryEye + 8));
+        ctx.f0 = Fsubs(ctx.f0, ctx.f13);
+        Stfs(base, EntryAt(ctx, k, vp::kEntryTarget + 8), ctx.f0);
+        StoreWords(base, EntryAt(ctx, k, vp::kEntryUp), z, u, z, u);
+    };
+    for (uint32_t k = vp::kFirstDownEntry; k <= vp::kLastDownEntry; ++k) down(k);
+
+    // Entry 17: the user's eye, target and up.
+    for (uint32_t w = 0; w < 48; w += 16)
+        guest_frames::CopyWords(ctx, base, EntryAt(ctx, vp::kCopyEntry, vp::kEntryEye + w), ctx.r31 + vp::kEye + w);
+
+    // Entry 18: the overhead view above the centre.
+    ctx.f0 = Lfs(base, ctx.r31 + vp::kOverheadScale);
+    ctx.f12 = Word(base, vp::kHalfScale);
+    ctx.f0 = Fmuls(ctx.f0, ctx.f12);
+    const uint32_t px = static_cast<uint32_t>(PPC_LOAD_U32(centre + 0));
+    const uint32_t pz = static_cast<uint32_t>(PPC_LOAD_U32(centre + 8));
+    const uint64_t overhead = EntryAt(ctx, vp::kOverheadEntry, 0);
+    PPC_STORE_U32(overhead + vp::kEntryEye + 0, px);
+    Stfs(base, overhead + vp::kEntryEye + 4, ctx.f0);
+    PPC_STORE_U32(overhead + vp::kEntryEye + 8, pz);
+    PPC_STORE_U32(overhead + vp::kEntryEye + 12, u);
+    StoreWords(base, overhead + vp::kEntryTarget, px, z, pz, u);
+    StoreWords(base, overhead + vp::kEntryUp, z, z, u, u);
+
+    down(vp::kLastEntry);
+    ctx.r3 = ctx.r31 + vp::kResultOffset;
+    guest_frames::Close(ctx, base, kEntriesFrame, 1);
+}
+PPC_FORWARD(sub_820AA550)
+
+// sub_820AAE40 Viewport::Update(r3 viewport): b sub_820AA550.
+PPC_FUNC_IMPL(__imp__sub_820AAE40) { sub_820AA550(ctx, base); }
+
+// sub_820AAE48 Viewport::Set(r3 viewport, r4 eye, r5 target, r6 up, r7
+// centre): the four vectors by lvx/stvx, then b sub_820AA550.
+PPC_FUNC_IMPL(__imp__sub_820AAE48) {
+    PPC_LOAD_V128(ctx.v[0], ctx.r4);
+    PPC_STORE_V128(ctx.r3 + vp::kEye, ctx.v[0]);
+    PPC_LOAD_V128(ctx.v[0], ctx.r5);
+    PPC_STORE_V128(ctx.r3 + vp::kTarget, ctx.v[0]);
+    PPC_LOAD_V128(ctx.v[0], ctx.r6);
+    PPC_STORE_V128(ctx.r3 + vp::kUp, ctx.v[0]);
+    PPC_LOAD_V128(ctx.v[0], ctx.r7);
+    PPC_STORE_V128(ctx.r3 + vp::kCentre, ctx.v[0]);
+    sub_820AA550(ctx, base);
+}
+
+// sub_820AAF68 Viewport::LookAt(r3 viewport, r4 eye, r5 target): up (z, u,
+// z, u), the centre at the target, then b sub_820AA550.
+PPC_FUNC_IMPL(__imp__sub_820AAF68) {
+    PPC_LOAD_V128(ctx.v[0], ctx.r4);
+    PPC_STORE_V128(ctx.r3 + vp::kEye, ctx.v[0]);
+    PPC_LOAD_V128(ctx.v[1], ctx.r5);
+    PPC_STORE_V128(ctx.r3 + vp::kTarget, ctx.v[1]);
+    ctx.r11 = Bits(base, vp::kZero);
+    ctx.r10 = Bits(base, vp::kOne);
+    StoreWords(base, ctx.r3 + vp::kUp, static_cast<uint32_t>(ctx.r11), static_cast<uint32_t>(ctx.r10),
+               static_cast<uint32_t>(ctx.r11), static_cast<uint32_t>(ctx.r10));
+    PPC_STORE_V128(ctx.r3 + vp::kCentre, ctx.v[1]);
+    sub_820AA550(ctx, base);
+}
