@@ -5,6 +5,9 @@
 // every function ends in scalar mode with the flush bits clear.
 #include "qel_pch.h"
 
+#include <fmt/format.h>
+
+#include "base/title_end.h"
 #include "cameras/viewport_roll.h"
 #include "guest_frames.h"
 #include "ppc_float_ops.h"
@@ -282,3 +285,147 @@ PPC_FUNC_IMPL(__imp__sub_820AAF68) {
     PPC_STORE_V128(ctx.r3 + vp::kCentre, ctx.v[1]);
     sub_820AA550(ctx, base);
 }
+
+namespace {
+
+constexpr uint32_t kInitFrame = 128;
+constexpr uint32_t kAfterTan = 0x820AB014u;
+constexpr uint32_t kAfterApplicationSlot = 0x820AB02Cu;
+constexpr uint32_t kAfterComponentSlot = 0x820AB03Cu;
+constexpr uint32_t kAfterSetZoom = 0x820AB068u;
+constexpr uint32_t kAfterSetRoll = 0x820AB078u;
+constexpr uint32_t kAtexit = 0x825A7068u;
+constexpr uint32_t kAtexitCalls[3] = {0x820AB1A4u, 0x820AB1E0u, 0x820AB21Cu};
+constexpr uint32_t kExitRoutines[3] = {0x825DAE00u, 0x825DADF8u, 0x825DADF0u};
+constexpr uint32_t kStatics[3] = {vp::kStatic2D10, vp::kStatic2D00, vp::kStatic2CF0};
+constexpr uint32_t kVideoOutputWidth = 296;
+constexpr uint32_t kPassSize = 592;
+constexpr uint32_t kPassFar = 388;
+constexpr uint32_t kPasses = 0x826BAC00u;
+
+constexpr uint32_t kCreateFrame = 112;
+constexpr uint32_t kAfterTableAlloc = 0x820AB378u;
+constexpr uint32_t kAfterTableSet = 0x820AB394u;
+constexpr uint32_t kAfterAlloc[2] = {0x820AB3B4u, 0x820AB3F4u};
+constexpr uint32_t kAfterSet[2] = {0x820AB3CCu, 0x820AB40Cu};
+constexpr uint32_t kAfterInit[2] = {0x820AB3D8u, 0x820AB418u};
+
+}  // namespace
+
+// sub_820AAFF0 Viewport::Init(r3 viewport): zoom from the back buffer's width
+// and the field of view's tangent, roll z, far planes from the passes, the
+// three statics on the first call, and the words the users read.
+PPC_FUNC_IMPL(__imp__sub_820AAFF0) {
+    guest_frames::Open(ctx, base, kInitFrame, 1, 1);
+    ctx.r31 = ctx.r3;
+    EnterScalar(ctx);
+    ctx.f1 = Lfd(base, kConstantsHigh + Low16(vp::kFieldOfViewDouble));
+    ctx.lr = kAfterTan;
+    sub_825A8A50(ctx, base);                                      // tan
+    EnterScalar(ctx);
+    ctx.f31 = Frsp(ctx.f1);
+    ctx.r11 = 0xFFFFFFFF82670000ull;                              // lis r11,-32153
+    ctx.r3 = PPC_LOAD_U32(ctx.r11 + static_cast<int16_t>(vp::kApplicationWord & 0xFFFFu));
+    guest_frames::CallSlot(ctx, base, 7, kAfterApplicationSlot);
+    guest_frames::CallSlot(ctx, base, 3, kAfterComponentSlot);
+    EnterScalar(ctx);
+    ctx.r10 = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(PPC_LOAD_U32(ctx.r3 + kVideoOutputWidth))));
+    ctx.f0 = Frsp(static_cast<double>(static_cast<int64_t>(ctx.r10)));  // fcfid; frsp
+    ctx.f0 = Fmuls(ctx.f0, ctx.f31);
+    ctx.f13 = Word(base, vp::kHalfScale);
+    ctx.f1 = Fmuls(ctx.f0, ctx.f13);
+    ctx.r3 = ctx.r31;
+    ctx.lr = kAfterSetZoom;
+    sub_820AAE90(ctx, base);                                      // Viewport::SetZoom
+    EnterScalar(ctx);
+    ctx.f1 = Word(base, vp::kZero);
+    ctx.r3 = ctx.r31;
+    ctx.lr = kAfterSetRoll;
+    sub_820AA2D0(ctx, base);                                      // Viewport::SetRoll
+    EnterScalar(ctx);
+    ctx.f0 = Word(base, vp::kOne);
+    Stfs(base, vp::kPass0Near, ctx.f0);
+    PPC_STORE_U32(ctx.r31 + vp::kViewKind, 0);
+    for (uint32_t k = 0; k < vp::kEntryCount; ++k) {
+        if (k == 17) {
+            ctx.r10 = Bits(base, vp::kEntry17Far);
+        } else {
+            const uint32_t pass = k == 0 ? 0 : k + 2;
+            ctx.r10 = PPC_LOAD_U32(kPasses + kPassSize * pass + kPassFar);
+        }
+        PPC_STORE_U32(EntryAt(ctx, k, vp::kEntryFar), ctx.r10);
+    }
+    for (uint32_t k = 0; k < vp::kEntryCount; ++k) PPC_STORE_U32(EntryAt(ctx, k, vp::kEntryWord0), 0);
+    const uint32_t z = Bits(base, vp::kZero), u = Bits(base, vp::kOne), c = Bits(base, vp::kInitC);
+    const uint32_t firsts[3][4] = {{z, z, z, u}, {c, z, z, u}, {z, u, z, u}};
+    for (uint32_t s = 0; s < 3; ++s) {
+        ctx.r11 = PPC_LOAD_U32(vp::kInitStatics);
+        if ((ctx.r11 & (1u << s)) == 0) {
+            PPC_STORE_U32(vp::kInitStatics, static_cast<uint32_t>(ctx.r11) | (1u << s));
+            StoreWords(base, kStatics[s], firsts[s][0], firsts[s][1], firsts[s][2], firsts[s][3]);
+            ctx.r3 = kExitRoutines[s];
+            ctx.lr = kAtexitCalls[s] + 4;
+            PPC_CALL_UNBUILT(kAtexitCalls[s], kAtexit);
+        }
+    }
+    guest_frames::CopyWords(ctx, base, ctx.r31 + vp::kInitVec1680, vp::kStatic2D10);
+    guest_frames::CopyWords(ctx, base, ctx.r31 + vp::kInitVec1696, vp::kStatic2D00);
+    guest_frames::CopyWords(ctx, base, ctx.r31 + vp::kInitVec1712, vp::kStatic2CF0);
+    for (uint32_t at = vp::kInitVecs1728; at < vp::kUnwritten1840; at += 16) StoreWords(base, ctx.r31 + at, z, z, z, u);
+    PPC_STORE_U32(ctx.r31 + vp::kInitialZoom, PPC_LOAD_U32(EntryAt(ctx, 0, vp::kEntryZoom)));
+    PPC_STORE_U32(ctx.r31 + vp::kInitialNear, PPC_LOAD_U32(vp::kPass0Near));
+    PPC_STORE_U32(ctx.r31 + vp::kOverheadScale, Bits(base, vp::kOverheadScaleInit));
+    PPC_STORE_U32(EntryAt(ctx, vp::kOverheadEntry, vp::kEntryZoom), Bits(base, vp::kOverheadZoom));
+    PPC_STORE_U32(EntryAt(ctx, vp::kOverheadEntry, vp::kEntryFar), Bits(base, vp::kOverheadScaleInit));
+    guest_frames::Close(ctx, base, kInitFrame, 1, 1);
+}
+PPC_FORWARD(sub_820AAFF0)
+
+// sub_820AB358 Viewports::Create(): the table and two viewports from
+// VirtualAlloc, each zeroed, the viewports initialised, entry 2 zero.
+PPC_FUNC_IMPL(__imp__sub_820AB358) {
+    guest_frames::Open(ctx, base, kCreateFrame, 1);
+    ctx.r3 = 0;
+    ctx.r4 = vp::kTableSize;
+    ctx.r5 = 0x1000;
+    ctx.r6 = 4;
+    ctx.lr = kAfterTableAlloc;
+    sub_82295398(ctx, base);                                      // VirtualAlloc
+    // qel-fix: the title never tests the result; a table that could not be
+    // had would be written at guest 0. End the program with a clear line.
+    if (static_cast<uint32_t>(ctx.r3) == 0)
+        base::EndTitle(1, fmt::format("viewports: VirtualAlloc({}) gave no viewport table; ending the program",
+                                      vp::kTableSize));
+    ctx.r31 = 0xFFFFFFFF826C0000ull + static_cast<int16_t>(vp::kTableWord & 0xFFFFu);  // lis r31,-32148; addi
+    PPC_STORE_U32(ctx.r31, ctx.r3);
+    ctx.r4 = 0;
+    ctx.r5 = vp::kTableSize;
+    ctx.lr = kAfterTableSet;
+    sub_822962B0(ctx, base);                                      // XMemSet
+    for (uint32_t i = 0; i < 2; ++i) {
+        ctx.r3 = 0;
+        ctx.r4 = vp::kRecordSize;
+        ctx.r5 = 0x1000;
+        ctx.r6 = 4;
+        ctx.lr = kAfterAlloc[i];
+        sub_82295398(ctx, base);                                  // VirtualAlloc
+        // qel-fix: as for the table.
+        if (static_cast<uint32_t>(ctx.r3) == 0)
+            base::EndTitle(1, fmt::format("viewports: VirtualAlloc({}) gave no viewport record; ending the program",
+                                          vp::kRecordSize));
+        ctx.r11 = PPC_LOAD_U32(ctx.r31);
+        PPC_STORE_U32(ctx.r11 + vp::TableEntry(i), ctx.r3);
+        ctx.r4 = 0;
+        ctx.r5 = vp::kRecordSize;
+        ctx.lr = kAfterSet[i];
+        sub_822962B0(ctx, base);                                  // XMemSet
+        ctx.r11 = PPC_LOAD_U32(ctx.r31);
+        ctx.r3 = PPC_LOAD_U32(ctx.r11 + vp::TableEntry(i));
+        ctx.lr = kAfterInit[i];
+        sub_820AAFF0(ctx, base);                                  // Viewport::Init
+    }
+    ctx.r11 = PPC_LOAD_U32(ctx.r31);
+    PPC_STORE_U32(ctx.r11 + vp::TableEntry(2), 0);
+    guest_frames::Close(ctx, base, kCreateFrame, 1);
+}
+PPC_FORWARD(sub_820AB358)
