@@ -429,3 +429,29 @@ PPC_FUNC_IMPL(__imp__sub_820AB358) {
     guest_frames::Close(ctx, base, kCreateFrame, 1);
 }
 PPC_FORWARD(sub_820AB358)
+
+namespace {
+
+constexpr uint32_t kReleaseFrame = 96;
+constexpr uint32_t kAfterFree[3] = {0x820AA454u, 0x820AA46Cu, 0x820AA484u};
+
+}  // namespace
+
+// sub_820AA430 Viewports::Release(): VirtualFree of viewport 0, viewport 1
+// and the table, then the table word 0.
+PPC_FUNC_IMPL(__imp__sub_820AA430) {
+    guest_frames::Open(ctx, base, kReleaseFrame, 1);
+    ctx.r31 = 0xFFFFFFFF826C0000ull + static_cast<int16_t>(vp::kTableWord & 0xFFFFu);  // lis r31,-32148; addi
+    for (uint32_t i = 0; i < 3; ++i) {
+        ctx.r11 = PPC_LOAD_U32(ctx.r31);
+        ctx.r3 = i < 2 ? PPC_LOAD_U32(ctx.r11 + vp::TableEntry(i)) : ctx.r11;
+        ctx.r4 = 0;
+        ctx.r5 = 0x8000;
+        ctx.lr = kAfterFree[i];
+        sub_82295330(ctx, base);                                  // VirtualFree
+    }
+    ctx.r11 = 0;
+    PPC_STORE_U32(ctx.r31, ctx.r11);
+    guest_frames::Close(ctx, base, kReleaseFrame, 1);
+}
+PPC_FORWARD(sub_820AA430)

@@ -11,6 +11,7 @@
 #include "cameras/viewport_roll.h"
 #include "guest/byte_order.h"
 #include "guest/once_log.h"
+#include "memory/native_heap.h"
 #include "records/viewport.h"
 #include "vector_library/float_rules.h"
 
@@ -227,6 +228,19 @@ void ViewportSetRoll(uint8_t* base, uint32_t viewport, double roll) {
         if (k == vp::kOverheadEntry) continue;
         PutFloat(base, EntryField(viewport, k, vp::kEntryRoll), k == vp::kRearEntry ? vector_library::NegF(a) : a);
     }
+}
+
+bool ReleaseViewports(uint8_t* base) {
+    const uint32_t table = Bits(base, vp::kTableWord);
+    const uint32_t first = Bits(base, table + vp::TableEntry(0));
+    const uint32_t second = Bits(base, table + vp::TableEntry(1));
+    if (!memory::IsPages(table) || !memory::IsPages(first) || !memory::IsPages(second)) return false;
+    QEL_LOG_ONCE("sub_820AA430 Viewports::Release");
+    memory::FreePages(first);
+    memory::FreePages(second);
+    memory::FreePages(table);
+    Put(base, vp::kTableWord, 0);
+    return true;
 }
 
 }  // namespace cameras

@@ -35,4 +35,10 @@ double ViewportSetZoom(uint8_t* base, uint32_t viewport, double zoom);
 // stored as far as it went, with an error line.
 void ViewportSetRoll(uint8_t* base, uint32_t viewport, double roll);
 
+// sub_820AA430 Viewports::Release(): true when the table block and both
+// viewports are page blocks of the native heap, then freed (viewport 0,
+// viewport 1, the table) and the table word 0; false, with nothing done,
+// when any of them is not, and the translated function must run.
+bool ReleaseViewports(uint8_t* base);
+
 }  // namespace cameras

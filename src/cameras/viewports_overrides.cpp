@@ -7,6 +7,7 @@
 #include "cameras/flags.h"
 #include "cameras/viewports.h"
 #include "guest/fp_mode.h"
+#include "memory/override_support.h"
 #include "qel_pch.h"
 
 namespace {
@@ -59,4 +60,12 @@ extern "C" void sub_820AAF68(PPCContext& ctx, uint8_t* base) {
     guest::ClearFlushMode(ctx);
     const uint64_t viewport = ctx.r3;
     LeaveResult(ctx, viewport, cameras::ViewportLookAt(base, Low(viewport), Low(ctx.r4), Low(ctx.r5)));
+}
+
+// sub_820AA430 Viewports::Release(): natively only with the native heap
+// active for this thread and all three blocks its page blocks.
+extern "C" void sub_820AA430(PPCContext& ctx, uint8_t* base) {
+    if (!NativeCameras() || !memory::NativeHeapActive() || !cameras::ReleaseViewports(base))
+        return __imp__sub_820AA430(ctx, base);
+    ctx.r3 = 1;
 }
