@@ -42,6 +42,7 @@
 #include "support/car_refresh_fixture.h"
 #include "support/fake_callees.h"
 #include "support/paired.h"
+#include "support/race_image.h"
 
 PPC_FUNC(sub_82104AB8);  // RacerSnapshots::SaveAll
 PPC_FUNC(sub_82104EA8);  // RacerSnapshots::Copy
@@ -66,17 +67,9 @@ constexpr int kRounds = 9;
 constexpr uint32_t kSaveImage = 0x49000000u;
 constexpr uint32_t kCopyTarget = cp::kStore + input_store::kResume;
 
-PPCContext Context(std::initializer_list<uint64_t> arguments) {
-    PPCContext ctx = test_support::MakeContext();
-    uint32_t r = 3;
-    for (const uint64_t a : arguments) ctx.gpr(r++) = a;
-    ctx.lr = 0x82F00010u;
-    return ctx;
-}
-
+// A guest call from a fresh context (the race suites' helper).
 void Run(const GuestImage& image, PPCFunc* function, std::initializer_list<uint64_t> arguments) {
-    PPCContext ctx = Context(arguments);
-    function(ctx, image.base());
+    test_support::race::Call(image, function, arguments);
 }
 
 // The seven-racer field with the tests' fakes, its start snapshot taken.
@@ -131,9 +124,7 @@ struct Side {
 template <class Call>
 Side(Call, int64_t) -> Side<Call>;
 
-void PutTickShare(benchmark::State& state, const char* name, double ns) {
-    state.counters[name] = 100.0 * ns / kTickNs;
-}
+void PutTickShare(benchmark::State& state, const char* name, double ns) { state.counters[name] = 100.0 * ns / kTickNs; }
 
 using bench_support::PairedTimes;
 using bench_support::RunPaired;
@@ -167,18 +158,17 @@ void BM_RestoreAll_AgainstHostCopy(benchmark::State& state) {
         restore = RunPaired(kRounds, Side{[&] { field.RestoreAll(); }, 50}, Side{[&] { host(); }, 50});
         // A playback start: the resume snapshot taken, the start snapshot
         // restored.
-        start = RunPaired(
-            kRounds,
-            Side{[&] {
-                     field.SaveAll(cp::kResume);
-                     field.RestoreAll();
-                 },
-                 50},
-            Side{[&] {
-                     host();
-                     host();
-                 },
-                 50});
+        start = RunPaired(kRounds,
+                          Side{[&] {
+                                   field.SaveAll(cp::kResume);
+                                   field.RestoreAll();
+                               },
+                               50},
+                          Side{[&] {
+                                   host();
+                                   host();
+                               },
+                               50});
     }
     bench_support::Report(state, restore);
     PutTickShare(state, "tick_share_percent", restore.native.median_ns);
@@ -225,8 +215,8 @@ public:
 
     void Store() const { Run(field_.image(), &sub_82104F68, {kSaveImage, race(), cp::kStore, 0, 0}); }
     void Load() const {
-        PPCContext ctx = Context({kSaveImage, race(), cp::kStore});
-        sub_82105228(ctx, field_.image().base());
+        const PPCContext ctx =
+            test_support::race::Call(field_.image(), &sub_82105228, {kSaveImage, race(), cp::kStore});
         if (static_cast<uint32_t>(ctx.r3) != 1) {
             std::fprintf(stderr, "racer snapshots benchmark: the stored race did not load\n");
             std::abort();
