@@ -135,4 +135,16 @@ inline double WordToSingleThrough(uint8_t* base, uint64_t ea, uint64_t reg) {
     return Frsp(Fcfid(Lfd(base, ea)));
 }
 
+// clrldi; std; lfd; fcfid; frsp: the register's low word, an unsigned
+// integer, as a single: exact in the double, rounded once to single.
+inline double UnsignedWordToSingle(uint64_t reg) {
+    return Frsp(Fcfid(std::bit_cast<double>(static_cast<uint64_t>(static_cast<uint32_t>(reg)))));
+}
+// The same through the doubleword at ea, which is left holding the
+// zero-extended word as the guest's store leaves it.
+inline double UnsignedWordToSingleThrough(uint8_t* base, uint64_t ea, uint64_t reg) {
+    PPC_STORE_U64(ea, static_cast<uint64_t>(static_cast<uint32_t>(reg)));
+    return Frsp(Fcfid(Lfd(base, ea)));
+}
+
 }  // namespace ppc_ops

@@ -185,11 +185,6 @@ void StoreAspect(PPCContext& ctx, uint8_t* base) {
     Stfs(base, ctx.r31 + lc::kAspect, ctx.f0);
 }
 
-// clrldi; std; lfd; fcfid; frsp: a register's low word, unsigned, as a single.
-double UnsignedWordToSingle(uint64_t reg) {
-    return Frsp(Fcfid(std::bit_cast<double>(static_cast<uint64_t>(static_cast<uint32_t>(reg)))));
-}
-
 // The negated angle word at r31 + `angle` into the frame's +80, then a
 // rotation of R in place.
 void RotateByNegated(PPCContext& ctx, uint8_t* base, uint32_t angle, PPCFunc* rotation, uint32_t return_address) {
