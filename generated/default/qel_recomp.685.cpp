@@ -191,32 +191,75 @@ PPC_FUNC_IMPL(__imp__sub_820AA550) {
         StoreWords(base, EntryAt(ctx, 2, vp::kEntryUp), z, u, z, u);
     }
 
-    // Entries 3 to 7: one step of u along an axis from the centre.
-    const uint32_t g = Bits(base, vp::kRearScale);
-    struct Axis {
-        uint32_t lane;
-        bool add;
-        uint32_t up[4];
-    };
-    const Axis axes[5] = {{0, false, {z, u, z, z}},
-                          {4, true, {z, z, g, z}},
-                          {4, false, {z, z, u, z}},
-                          {8, true, {z, u, z, z}},
-                          {8, false, {z, u, z, z}}};
-    for (uint32_t k = 3; k <= vp::kLastAxisEntry; ++k) {
-        const Axis& axis = axes[k - 3];
-        guest_frames::CopyWords(ctx, base, EntryAt(ctx, k, vp::kEntryEye), centre);
-        for (uint32_t lane = 0; lane < 12; lane += 4) {
-            if (lane == axis.lane) {
-                ctx.f0 = Lfs(base, centre + lane);
-                ctx.f0 = axis.add ? Fadds(ctx.f0, ctx.f13) : Fsubs(ctx.f0, ctx.f13);
-                Stfs(base, EntryAt(ctx, k, vp::kEntryTarget + lane), ctx.f0);
-            } else {
-                PPC_STORE_U32(EntryAt(ctx, k, vp::kEntryTarget + lane), PPC_LOAD_U32(centre + lane));
-            }
-        }
-        StoreWords(base, EntryAt(ctx, k, vp::kEntryUp), axis.up[0], axis.up[1], axis.up[2], axis.up[3]);
-    }
+    // Entries 3 to 7: eye at the centre, the target one step of u along an
+    // axis from it (the other two lanes copied), and each entry's own up.
+    static_assert(vp::Entry(3) + vp::kEntryEye == 256 && vp::Entry(3) + vp::kEntryTarget == 272 &&
+                  vp::Entry(3) + vp::kEntryUp == 288);
+    static_assert(vp::Entry(4) + vp::kEntryEye == 336 && vp::Entry(4) + vp::kEntryTarget == 352 &&
+                  vp::Entry(4) + vp::kEntryUp == 368);
+    static_assert(vp::Entry(5) + vp::kEntryEye == 416 && vp::Entry(5) + vp::kEntryTarget == 432 &&
+                  vp::Entry(5) + vp::kEntryUp == 448);
+    static_assert(vp::Entry(6) + vp::kEntryEye == 496 && vp::Entry(6) + vp::kEntryTarget == 512 &&
+                  vp::Entry(6) + vp::kEntryUp == 528);
+    static_assert(vp::Entry(7) + vp::kEntryEye == 576 && vp::Entry(7) + vp::kEntryTarget == 592 &&
+                  vp::Entry(7) + vp::kEntryUp == 608);
+    static_assert(vp::kCentre == 1648);
+    ctx.r7 = Bits(base, vp::kRearScale);                          // g, entry 4's up z
+
+    // Entry 3: target x - u, up (z, u, z, z).
+    guest_frames::CopyWords(ctx, base, ctx.r31 + 256, ctx.r31 + 1648);
+    ctx.f0 = Lfs(base, ctx.r31 + 1648);
+    ctx.f0 = Fsubs(ctx.f0, ctx.f13);
+    Stfs(base, ctx.r31 + 272, ctx.f0);
+    ctx.r10 = PPC_LOAD_U32(ctx.r31 + 1652);
+    PPC_STORE_U32(ctx.r31 + 276, ctx.r10);
+    ctx.r10 = PPC_LOAD_U32(ctx.r31 + 1656);
+    PPC_STORE_U32(ctx.r31 + 280, ctx.r10);
+    StoreWords(base, ctx.r31 + 288, z, u, z, z);
+
+    // Entry 4: target y + u, up (z, z, g, z).
+    guest_frames::CopyWords(ctx, base, ctx.r31 + 336, ctx.r31 + 1648);
+    ctx.r10 = PPC_LOAD_U32(ctx.r31 + 1648);
+    PPC_STORE_U32(ctx.r31 + 352, ctx.r10);
+    ctx.f0 = Lfs(base, ctx.r31 + 1652);
+    ctx.f0 = Fadds(ctx.f0, ctx.f13);
+    Stfs(base, ctx.r31 + 356, ctx.f0);
+    ctx.r10 = PPC_LOAD_U32(ctx.r31 + 1656);
+    PPC_STORE_U32(ctx.r31 + 360, ctx.r10);
+    StoreWords(base, ctx.r31 + 368, z, z, static_cast<uint32_t>(ctx.r7), z);
+
+    // Entry 5: target y - u, up (z, z, u, z).
+    guest_frames::CopyWords(ctx, base, ctx.r31 + 416, ctx.r31 + 1648);
+    ctx.r10 = PPC_LOAD_U32(ctx.r31 + 1648);
+    PPC_STORE_U32(ctx.r31 + 432, ctx.r10);
+    ctx.f0 = Lfs(base, ctx.r31 + 1652);
+    ctx.f0 = Fsubs(ctx.f0, ctx.f13);
+    Stfs(base, ctx.r31 + 436, ctx.f0);
+    ctx.r10 = PPC_LOAD_U32(ctx.r31 + 1656);
+    PPC_STORE_U32(ctx.r31 + 440, ctx.r10);
+    StoreWords(base, ctx.r31 + 448, z, z, u, z);
+
+    // Entry 6: target z + u, up (z, u, z, z).
+    guest_frames::CopyWords(ctx, base, ctx.r31 + 496, ctx.r31 + 1648);
+    ctx.r10 = PPC_LOAD_U32(ctx.r31 + 1648);
+    PPC_STORE_U32(ctx.r31 + 512, ctx.r10);
+    ctx.r10 = PPC_LOAD_U32(ctx.r31 + 1652);
+    PPC_STORE_U32(ctx.r31 + 516, ctx.r10);
+    ctx.f0 = Lfs(base, ctx.r31 + 1656);
+    ctx.f0 = Fadds(ctx.f0, ctx.f13);
+    Stfs(base, ctx.r31 + 520, ctx.f0);
+    StoreWords(base, ctx.r31 + 528, z, u, z, z);
+
+    // Entry 7: target z - u, up (z, u, z, z).
+    guest_frames::CopyWords(ctx, base, ctx.r31 + 576, ctx.r31 + 1648);
+    ctx.r10 = PPC_LOAD_U32(ctx.r31 + 1648);
+    PPC_STORE_U32(ctx.r31 + 592, ctx.r10);
+    ctx.r10 = PPC_LOAD_U32(ctx.r31 + 1652);
+    PPC_STORE_U32(ctx.r31 + 596, ctx.r10);
+    ctx.f0 = Lfs(base, ctx.r31 + 1656);
+    ctx.f0 = Fsubs(ctx.f0, ctx.f13);
+    Stfs(base, ctx.r31 + 600, ctx.f0);
+    StoreWords(base, ctx.r31 + 608, z, u, z, z);
 
     // Entries 8 to 16 and 19: straight down from entry 0's eye.
     auto down = [&](uint32_t k) {
