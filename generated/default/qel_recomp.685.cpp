@@ -63,17 +63,33 @@ PPC_FUNC_IMPL(__imp__sub_820AAE90) {
     ctx.f13 = Word(base, vp::kAxisZoomScale);
     ctx.f13 = Fmuls(ctx.f13, ctx.f0);                            // f: the axis views' zoom
     ctx.f0 = Frsp(ctx.f31);                                      // the zoom as a single
-    for (uint32_t k = 0; k < vp::kEntryCount; ++k) {
-        if (k == vp::kOverheadEntry) continue;
-        const bool axis = k >= vp::kFirstAxisEntry && k <= vp::kLastAxisEntry;
-        Stfs(base, EntryAt(ctx, k, vp::kEntryZoom), axis ? ctx.f13 : ctx.f0);
-    }
+    // The zoom of every entry but 18: the axis views 2 to 7 take f, the others the zoom.
+    static_assert(vp::Entry(19) + vp::kEntryZoom == 1588 && vp::Entry(2) + vp::kEntryZoom == 228);
+    Stfs(base, ctx.r31 + 68, ctx.f0);                        // stfs f0,68(r31): entry 0
+    Stfs(base, ctx.r31 + 148, ctx.f0);                       // stfs f0,148(r31): entry 1
+    Stfs(base, ctx.r31 + 228, ctx.f13);                      // stfs f13,228(r31): entry 2
+    Stfs(base, ctx.r31 + 308, ctx.f13);                      // stfs f13,308(r31): entry 3
+    Stfs(base, ctx.r31 + 388, ctx.f13);                      // stfs f13,388(r31): entry 4
+    Stfs(base, ctx.r31 + 468, ctx.f13);                      // stfs f13,468(r31): entry 5
+    Stfs(base, ctx.r31 + 548, ctx.f13);                      // stfs f13,548(r31): entry 6
+    Stfs(base, ctx.r31 + 628, ctx.f13);                      // stfs f13,628(r31): entry 7
+    Stfs(base, ctx.r31 + 708, ctx.f0);                       // stfs f0,708(r31): entry 8
+    Stfs(base, ctx.r31 + 788, ctx.f0);                       // stfs f0,788(r31): entry 9
+    Stfs(base, ctx.r31 + 868, ctx.f0);                       // stfs f0,868(r31): entry 10
+    Stfs(base, ctx.r31 + 948, ctx.f0);                       // stfs f0,948(r31): entry 11
+    Stfs(base, ctx.r31 + 1028, ctx.f0);                      // stfs f0,1028(r31): entry 12
+    Stfs(base, ctx.r31 + 1108, ctx.f0);                      // stfs f0,1108(r31): entry 13
+    Stfs(base, ctx.r31 + 1188, ctx.f0);                      // stfs f0,1188(r31): entry 14
+    Stfs(base, ctx.r31 + 1268, ctx.f0);                      // stfs f0,1268(r31): entry 15
+    Stfs(base, ctx.r31 + 1348, ctx.f0);                      // stfs f0,1348(r31): entry 16
+    Stfs(base, ctx.r31 + 1428, ctx.f0);                      // stfs f0,1428(r31): entry 17
+    Stfs(base, ctx.r31 + 1588, ctx.f0);                      // stfs f0,1588(r31): entry 19
     ctx.f12 = Word(base, vp::kOne);
     ctx.f11 = Lfs(base, ctx.r31 + vp::kOverheadScale);
     ctx.f12 = Fdivs(ctx.f12, ctx.f11);
     ctx.f11 = Word(base, vp::kOverheadZoomScale);
     ctx.f12 = Fmuls(ctx.f11, ctx.f12);
-    Stfs(base, EntryAt(ctx, vp::kOverheadEntry, vp::kEntryZoom), ctx.f12);
+    Stfs(base, ctx.r31 + 1508, ctx.f12);                     // stfs f12,1508(r31): entry 18
     guest_frames::Close(ctx, base, kZoomFrame, 1, 1);
 }
 PPC_FORWARD(sub_820AAE90)
@@ -109,10 +125,27 @@ PPC_FUNC_IMPL(__imp__sub_820AA2D0) {
     if (stuck) cameras::ReportRollStuck(ctx.f1);
     ctx.f0 = Fsubs(ctx.f11, ctx.f0);
     ctx.f13 = Fneg(ctx.f0);
-    for (uint32_t k = 0; k < vp::kEntryCount; ++k) {
-        if (k == vp::kOverheadEntry) continue;
-        Stfs(base, ctx.r3 + vp::Entry(k) + vp::kEntryRoll, k == vp::kRearEntry ? ctx.f13 : ctx.f0);
-    }
+    // The roll of every entry but 18; the rear view 1 takes its negation.
+    static_assert(vp::Entry(19) + vp::kEntryRoll == 1584 && vp::Entry(1) + vp::kEntryRoll == 144);
+    Stfs(base, ctx.r3 + 64, ctx.f0);                         // stfs f0,64(r3): entry 0
+    Stfs(base, ctx.r3 + 144, ctx.f13);                       // stfs f13,144(r3): entry 1
+    Stfs(base, ctx.r3 + 224, ctx.f0);                        // stfs f0,224(r3): entry 2
+    Stfs(base, ctx.r3 + 304, ctx.f0);                        // stfs f0,304(r3): entry 3
+    Stfs(base, ctx.r3 + 384, ctx.f0);                        // stfs f0,384(r3): entry 4
+    Stfs(base, ctx.r3 + 464, ctx.f0);                        // stfs f0,464(r3): entry 5
+    Stfs(base, ctx.r3 + 544, ctx.f0);                        // stfs f0,544(r3): entry 6
+    Stfs(base, ctx.r3 + 624, ctx.f0);                        // stfs f0,624(r3): entry 7
+    Stfs(base, ctx.r3 + 704, ctx.f0);                        // stfs f0,704(r3): entry 8
+    Stfs(base, ctx.r3 + 784, ctx.f0);                        // stfs f0,784(r3): entry 9
+    Stfs(base, ctx.r3 + 864, ctx.f0);                        // stfs f0,864(r3): entry 10
+    Stfs(base, ctx.r3 + 944, ctx.f0);                        // stfs f0,944(r3): entry 11
+    Stfs(base, ctx.r3 + 1024, ctx.f0);                       // stfs f0,1024(r3): entry 12
+    Stfs(base, ctx.r3 + 1104, ctx.f0);                       // stfs f0,1104(r3): entry 13
+    Stfs(base, ctx.r3 + 1184, ctx.f0);                       // stfs f0,1184(r3): entry 14
+    Stfs(base, ctx.r3 + 1264, ctx.f0);                       // stfs f0,1264(r3): entry 15
+    Stfs(base, ctx.r3 + 1344, ctx.f0);                       // stfs f0,1344(r3): entry 16
+    Stfs(base, ctx.r3 + 1424, ctx.f0);                       // stfs f0,1424(r3): entry 17
+    Stfs(base, ctx.r3 + 1584, ctx.f0);                       // stfs f0,1584(r3): entry 19
 }
 PPC_FORWARD(sub_820AA2D0)
 
