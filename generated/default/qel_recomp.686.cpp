@@ -65,11 +65,29 @@ constexpr unsigned kFromViewportSaved = 2;
 constexpr int32_t EnabledOf(uint32_t n) { return static_cast<int32_t>(cp::kRecordSize * n + cp::kEnabled); }
 static_assert(EnabledOf(20) < 32768);
 
-// stw r10,588+592n(r31) for each listed pass, r10 holding 1.
-template <size_t N>
-void StoreEnabled(PPCContext& ctx, uint8_t* base, const std::array<uint32_t, N>& passes) {
-    for (uint32_t n : passes) PPC_STORE_U32(ctx.r31 + EnabledOf(n), ctx.r10);
-}
+// The enabled words EnableForView stores, as displacements off the pass
+// array in r31 (stw r10,588+592n(r31)).
+static_assert(EnabledOf(0) == 588 &&
+              EnabledOf(1) == 1180 &&
+              EnabledOf(2) == 1772 &&
+              EnabledOf(3) == 2364 &&
+              EnabledOf(4) == 2956 &&
+              EnabledOf(5) == 3548 &&
+              EnabledOf(6) == 4140 &&
+              EnabledOf(7) == 4732 &&
+              EnabledOf(8) == 5324 &&
+              EnabledOf(9) == 5916 &&
+              EnabledOf(10) == 6508 &&
+              EnabledOf(11) == 7100 &&
+              EnabledOf(12) == 7692 &&
+              EnabledOf(13) == 8284 &&
+              EnabledOf(14) == 8876 &&
+              EnabledOf(15) == 9468 &&
+              EnabledOf(16) == 10060 &&
+              EnabledOf(17) == 10652 &&
+              EnabledOf(18) == 11244 &&
+              EnabledOf(19) == 11836 &&
+              EnabledOf(20) == 12428);
 
 }  // namespace
 
@@ -106,26 +124,44 @@ PPC_FUNC_IMPL(__imp__sub_820AA1A8) {
     ctx.r10 = 1;                                     // li r10,1
     ctx.r31 = ctx.r11 + kPassesLow;                  // addi r31,r11,-21504
     ctx.r9 = PPC_LOAD_U32(ctx.r11 + kTableLow);      // lwz r9,11496(r11)
-    ctx.r8 = PPC_LOAD_U32(ctx.r9 + vp::TableEntry(cv::kSplitTableEntry));  // lwz r8,8(r9)
+    ctx.r8 = PPC_LOAD_U32(ctx.r9 + 8);               // lwz r8,8(r9): table entry 2
     if (U32(ctx.r8) != 0) {                          // cmplwi cr6,r8,0; beq cr6
-        StoreEnabled(ctx, base, cv::kSplitViewPasses);
+        PPC_STORE_U32(ctx.r31 + 1180, ctx.r10);      // stw r10,1180(r31): pass 1
+        PPC_STORE_U32(ctx.r31 + 1772, ctx.r10);      // stw r10,1772(r31): pass 2
+        PPC_STORE_U32(ctx.r31 + 8284, ctx.r10);      // stw r10,8284(r31): pass 13
+        PPC_STORE_U32(ctx.r31 + 8876, ctx.r10);      // stw r10,8876(r31): pass 14
+        PPC_STORE_U32(ctx.r31 + 9468, ctx.r10);      // stw r10,9468(r31): pass 15
+        PPC_STORE_U32(ctx.r31 + 10060, ctx.r10);     // stw r10,10060(r31): pass 16
+        PPC_STORE_U32(ctx.r31 + 10652, ctx.r10);     // stw r10,10652(r31): pass 17
+        PPC_STORE_U32(ctx.r31 + 11244, ctx.r10);     // stw r10,11244(r31): pass 18
+        PPC_STORE_U32(ctx.r31 + 12428, ctx.r10);     // stw r10,12428(r31): pass 20
     } else {
-        StoreEnabled(ctx, base, cv::kMainViewPasses);
+        PPC_STORE_U32(ctx.r31 + 588, ctx.r10);       // stw r10,588(r31): pass 0
+        PPC_STORE_U32(ctx.r31 + 6508, ctx.r10);      // stw r10,6508(r31): pass 10
+        PPC_STORE_U32(ctx.r31 + 7100, ctx.r10);      // stw r10,7100(r31): pass 11
+        PPC_STORE_U32(ctx.r31 + 7692, ctx.r10);      // stw r10,7692(r31): pass 12
+        PPC_STORE_U32(ctx.r31 + 11836, ctx.r10);     // stw r10,11836(r31): pass 19
+        PPC_STORE_U32(ctx.r31 + 12428, ctx.r10);     // stw r10,12428(r31): pass 20
         ctx.r9 = PPC_LOAD_U32(ctx.r9 + vp::TableEntry(0));  // lwz r9,0(r9)
         ctx.r9 = PPC_LOAD_U32(ctx.r9 + vp::kViewKind);      // lwz r9,1860(r9)
         ctx.r9 = ctx.r9 + ~0ull;                            // addi r9,r9,-1
         if (U32(ctx.r9) <= 1)                               // cmplwi cr6,r9,1; bgt cr6
-            PPC_STORE_U32(ctx.r31 + EnabledOf(cv::kKindPass), ctx.r10);
+            PPC_STORE_U32(ctx.r31 + 2364, ctx.r10);  // stw r10,2364(r31): pass 3
     }
-    ctx.r3 = cv::kModeSetting;                       // li r3,1
+    ctx.r3 = 1;                                      // li r3,1
     ctx.lr = cv::kAfterMode;
     sub_8209F718(ctx, base);                         // bl CameraPasses::Mode
     ctx.r10 = 1;                                     // li r10,1
-    if (S32(ctx.r3) == static_cast<int32_t>(cv::kModeOne)) {  // cmpwi cr6,r3,1; bne cr6
-        StoreEnabled(ctx, base, cv::kModeOnePasses);
+    if (S32(ctx.r3) == 1) {                          // cmpwi cr6,r3,1; bne cr6
+        PPC_STORE_U32(ctx.r31 + 2956, ctx.r10);      // stw r10,2956(r31): pass 4
+        PPC_STORE_U32(ctx.r31 + 3548, ctx.r10);      // stw r10,3548(r31): pass 5
+        PPC_STORE_U32(ctx.r31 + 4140, ctx.r10);      // stw r10,4140(r31): pass 6
+        PPC_STORE_U32(ctx.r31 + 4732, ctx.r10);      // stw r10,4732(r31): pass 7
+        PPC_STORE_U32(ctx.r31 + 5324, ctx.r10);      // stw r10,5324(r31): pass 8
+        PPC_STORE_U32(ctx.r31 + 5916, ctx.r10);      // stw r10,5916(r31): pass 9
         ctx.r3 = ctx.r31 + cp::kRecordSize * 9;      // addi r3,r31,5328
     } else {
-        PPC_STORE_U32(ctx.r31 + EnabledOf(cv::kModeOneOnlyPass), ctx.r10);
+        PPC_STORE_U32(ctx.r31 + 2956, ctx.r10);      // stw r10,2956(r31): pass 4
         ctx.r3 = ctx.r31 + cp::kRecordSize * 4;      // addi r3,r31,2368
     }
     ctx.r1 = ctx.r1 + cv::kEnableForViewFrame;       // addi r1,r1,96
