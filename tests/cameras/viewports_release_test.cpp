@@ -4,12 +4,15 @@
 // heap, or any block is not one of the heap's pages.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "cameras/flags.h"
 #include "guest/thread_switch.h"
 #include "memory/flags.h"
+#include "memory/heap_testing.h"
 #include "memory/native_heap.h"
 #include "qel_pch.h"
 #include "support/fake_callees.h"
@@ -92,5 +95,58 @@ INSTANTIATE_TEST_SUITE_P(
                     ReleaseCase{"RunsTheTranslatedReleaseForAForeignTable", Setting::kTableForeign, false},
                     ReleaseCase{"RunsTheTranslatedReleaseForAForeignViewport", Setting::kSecondForeign, false}),
     [](const testing::TestParamInfo<ReleaseCase>& info) { return info.param.name; });
+
+// The three blocks between neighbours of their own, released by one form on
+// a fresh heap: the heap's free ranges afterwards and whether each neighbour
+// is still a page block.
+struct ReleasedHeap {
+    std::vector<std::pair<uint32_t, uint32_t>> free_ranges;
+    std::vector<bool> neighbours_kept;
+};
+
+ReleasedHeap ReleaseAmongNeighbours(bool native) {
+    GuestImage image = MakeViewportImage(ConstantSet::kPlausible, 0, 0, 41);
+    test_support::FreshHeap heap(image);
+    test_support::ScopedSwitch cameras{FLAGS_native_cameras_storage_(), native};
+    test_support::ScopedSwitch heap_switch{FLAGS_native_heap_storage_(), true};
+    std::vector<uint32_t> neighbours;
+    neighbours.push_back(memory::AllocPages(0x1000, 0));
+    const uint32_t first = memory::AllocPages(vp::kRecordSize, 0);
+    neighbours.push_back(memory::AllocPages(0x3000, 0));
+    const uint32_t table = memory::AllocPages(vp::kTableSize, 0);
+    const uint32_t second = memory::AllocPages(vp::kRecordSize, 0);
+    neighbours.push_back(memory::AllocPages(0x2000, 0));
+    image.Write<uint32_t>(vp::kTableWord, table);
+    image.Write<uint32_t>(table + 0, first);
+    image.Write<uint32_t>(table + 4, second);
+
+    test_support::FakeCallees fakes(image);
+    fakes.BindBody(kVirtualFree, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 1; });
+    PPCContext ctx = MakeContext();
+    sub_820AA430(ctx, image.base());
+    EXPECT_EQ(image.Read<uint32_t>(vp::kTableWord), 0u);
+    EXPECT_TRUE(fakes.CallsTo(kVirtualFree).empty()) << "the heap's own pages never reach the title's VirtualFree";
+    ReleasedHeap released{memory::testing::FreeRanges(), {}};
+    for (uint32_t block : neighbours) released.neighbours_kept.push_back(memory::IsPages(block));
+    return released;
+}
+
+// Both releases on fresh heaps; exits 0 when they leave the heap alike.
+[[noreturn]] void CompareReleasesAndExit() {
+    const ReleasedHeap translated = ReleaseAmongNeighbours(false);
+    const ReleasedHeap native = ReleaseAmongNeighbours(true);
+    const std::vector<bool> kept{true, true, true};
+    const bool same = native.free_ranges == translated.free_ranges && !native.free_ranges.empty() &&
+                      native.neighbours_kept == kept && translated.neighbours_kept == kept &&
+                      !testing::Test::HasFailure();
+    std::fprintf(stderr, same ? "released alike\n" : "the releases differ\n");
+    std::exit(same ? 0 : 1);
+}
+
+// Run in a child process: the native release's once-line belongs to the
+// table above, which checks that the first native release writes it.
+TEST(ViewportsReleaseForms, TheNativeReleaseFreesExactlyTheThreeBlocksTheTranslatedReleaseFrees) {
+    EXPECT_EXIT(CompareReleasesAndExit(), testing::ExitedWithCode(0), "released alike");
+}
 
 }  // namespace
