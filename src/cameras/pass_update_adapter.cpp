@@ -25,9 +25,13 @@ bool CameraPassUpdate(PPCContext& ctx, uint8_t* base) {
     ctx.r1 = frame;
     ctx.lr = up::kAfterRecordViewport;
 
-    // CameraPass::RecordViewport through its callable name; the scalar steps
-    // after it run with the flush mode off, as the translated update's
-    // Camera::SetViewportSize leaves it.
+    // CameraPass::RecordViewport through its callable name: with
+    // native_cameras set (as it is here) its override records the viewport
+    // natively in the recorder's 144-byte frame with its five return
+    // addresses, and runs the translated recorder with r3 = pass, r4 = key
+    // and LR = the update's return address when the native steps aside. The
+    // scalar steps after it run with the flush mode off, as the translated
+    // update's Camera::SetViewportSize leaves it.
     auto record_viewport = [&ctx, base, pass](uint32_t key) {
         ctx.r3 = pass;
         ctx.r4 = key;

@@ -35,7 +35,7 @@ inline constexpr uint32_t kConstruct = 0x82593908u;       // Camera::Camera
 inline constexpr uint32_t kUpdate = 0x820A3978u;          // CameraPass::Update
 inline constexpr uint32_t kSetUpSurfaces = 0x820A2F40u;   // CameraPass::SetUpSurfaces
 inline constexpr uint32_t kOperatorDelete = 0x825A70E8u;
-using camera_pass_update::kRecordViewport;                 // CameraPass::RecordViewport, not built
+using camera_pass_update::kRecordViewport;                 // CameraPass::RecordViewport (a stand-in)
 
 // What the construct fake leaves in the words the set-up reads or
 // overwrites: the field of view (pass 0 keeps it), the viewport size and

@@ -50,6 +50,11 @@ uint32_t PassAt(const PassSetUp& s) { return cp::Pass(s.number) + s.offset; }
 
 GuestImage MakeUpdateImage(const PassSetUp& s, camera::ConstantSet constants) {
     GuestImage image = camera::MakeCameraImage({.constants = constants});
+    PlaceUpdatePass(image, s);
+    return image;
+}
+
+void PlaceUpdatePass(const GuestImage& image, const PassSetUp& s) {
     const uint32_t pass = PassAt(s);
     image.Write<uint32_t>(pass + cp::kVtableWord, library_camera::kVtable);
     image.Write<uint32_t>(pass + cp::kNumber, s.number);
@@ -65,7 +70,6 @@ GuestImage MakeUpdateImage(const PassSetUp& s, camera::ConstantSet constants) {
     for (uint32_t a = kCallerR1 - 2048; a < kCallerR1 + 64; a += 4) image.Write<uint32_t>(a, StackPattern(a));
     // The virtual call of slot 0 reaches the switched Camera::SetViewportSize.
     image.PlaceInLookupTable(library_camera::fn::kSetViewportSize, &sub_82593500);
-    return image;
 }
 
 FormRun RunUpdate(const GuestImage& image, uint32_t pass, bool native, uint32_t r1) {

@@ -44,6 +44,9 @@ uint32_t PassAt(const PassSetUp& setUp);
 // and roll; every other word of the pass keeps the image's pattern. The
 // stack from kCallerR1 - 2048 to kCallerR1 + 64 holds a pattern too.
 GuestImage MakeUpdateImage(const PassSetUp& setUp, camera::ConstantSet constants);
+// The same pass and stack placed into an image made elsewhere (a recording
+// world's, whose render owner the real viewport recorder reaches).
+void PlaceUpdatePass(const GuestImage& image, const PassSetUp& setUp);
 
 // What one form left.
 struct FormRun {
