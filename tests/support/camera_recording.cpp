@@ -25,6 +25,19 @@ void Table(const GuestImage& image, uint32_t object, uint32_t table, uint32_t sl
 
 uint32_t ListWordPattern(uint32_t address) { return 0xC5000000u ^ (address * 0x9E3779B1u >> 8); }
 
+std::vector<LoggedCall> ArgumentsOnly(std::vector<LoggedCall> calls) {
+    for (LoggedCall& call : calls) {
+        const bool fetch = call.callee == kOwnerContextFake || call.callee == kContextListFake ||
+                           call.callee == kContextQueueFake;
+        if (fetch) {
+            call.r4 = call.r5 = 0;
+            call.f1_bits = 0;
+        }
+        if (fetch || call.callee == kQueueSubmitFake) call.r6 = call.r7 = 0;
+    }
+    return calls;
+}
+
 RecordingWorld::RecordingWorld(ConstantSet constants)
     : image_(MakeCameraImage({.constants = constants})), fakes_(image_) {
     image_.Write<uint32_t>(rec::kRenderOwner, kRenderOwnerObject);
@@ -100,7 +113,8 @@ RecordingForms RecordingWorld::RunForms(const PPCContext& start,
     forms.differences = std::move(outcome.differences);
     forms.translated = outcome.translated;
     forms.native = outcome.native;
-    const std::string calls = FirstLogDifference(forms.translated_calls, forms.native_calls);
+    const std::string calls =
+        FirstLogDifference(ArgumentsOnly(forms.translated_calls), ArgumentsOnly(forms.native_calls));
     if (!calls.empty()) forms.differences.push_back("calls: " + calls);
     for (size_t i = 0; i < forms.translated_submits.size() && i < forms.native_submits.size(); ++i) {
         const uint64_t t = forms.translated_submits[i].fp_control & 0x8040u;

@@ -65,11 +65,19 @@ struct Submitted {
     bool operator==(const Submitted&) const = default;
 };
 
+// A call log with the registers each of the world's fakes does not take set
+// to 0: owner slot 8 and the context's slots take r3 only, Submit r3 to r5
+// and f1; other callees keep every register. What is left is what the
+// callees are handed: the words that must agree between the forms (a
+// translated recorder's own slot requests leave r4 and r5 behind where the
+// native, which makes none, leaves the caller's).
+std::vector<LoggedCall> ArgumentsOnly(std::vector<LoggedCall> calls);
+
 // Both forms of one recording, run on clones of the world's image from the
 // same context: the memory, register and flush-bit differences
 // (RunTwoForms), and what each form's fakes saw.
 struct RecordingForms {
-    std::vector<std::string> differences;  // memory, r3, f1, flush bits, kept registers, then the call logs
+    std::vector<std::string> differences;  // memory, r3, f1, flush bits, kept registers, then the calls' arguments
     PPCContext translated, native;
     std::vector<LoggedCall> translated_calls, native_calls;
     std::vector<Submitted> translated_submits, native_submits;
