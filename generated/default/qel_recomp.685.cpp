@@ -294,17 +294,83 @@ PPC_FUNC_IMPL(__imp__sub_820AA550) {
     Stfs(base, ctx.r31 + 600, ctx.f0);
     StoreWords(base, ctx.r31 + 608, z, u, z, z);
 
-    // Entries 8 to 16 and 19: straight down from entry 0's eye.
-    auto down = [&](uint32_t k) {
-        guest_frames::CopyWords(ctx, base, EntryAt(ctx, k, vp::kEntryEye), EntryAt(ctx, 0, vp::kEntryEye));
-        PPC_STORE_U32(EntryAt(ctx, k, vp::kEntryTarget + 0), PPC_LOAD_U32(EntryAt(ctx, k, vp::kEntryEye + 0)));
-        PPC_STORE_U32(EntryAt(ctx, k, vp::kEntryTarget + 4), PPC_LOAD_U32(EntryAt(ctx, k, vp::kEntryEye + 4)));
-        ctx.f0 = Lfs(base, EntryAt(ctx, k, vp::kEntryEye + 8));
-        ctx.f0 = Fsubs(ctx.f0, ctx.f13);
-        Stfs(base, EntryAt(ctx, k, vp::kEntryTarget + 8), ctx.f0);
-        StoreWords(base, EntryAt(ctx, k, vp::kEntryUp), z, u, z, u);
-    };
-    for (uint32_t k = vp::kFirstDownEntry; k <= vp::kLastDownEntry; ++k) down(k);
+    // Entries 8 to 16 (and 19 below): straight down from entry 0's eye at
+    // +16: its four words copied, the target its x and y (r11, r10 of the
+    // copy) over its z less u, up (z, u, z, u).
+    static_assert(vp::Entry(0) + vp::kEntryEye == 16 && vp::Entry(8) + vp::kEntryEye == 656 &&
+                  vp::Entry(16) + vp::kEntryUp == 1328 && vp::Entry(19) + vp::kEntryTarget == 1552);
+    // Entry 8.
+    guest_frames::CopyWords(ctx, base, ctx.r31 + 656, ctx.r31 + 16);
+    PPC_STORE_U32(ctx.r31 + 672, ctx.r11);
+    PPC_STORE_U32(ctx.r31 + 676, ctx.r10);
+    ctx.f0 = Lfs(base, ctx.r31 + 24);
+    ctx.f0 = Fsubs(ctx.f0, ctx.f13);
+    Stfs(base, ctx.r31 + 680, ctx.f0);
+    StoreWords(base, ctx.r31 + 688, z, u, z, u);
+    // Entry 9.
+    guest_frames::CopyWords(ctx, base, ctx.r31 + 736, ctx.r31 + 16);
+    PPC_STORE_U32(ctx.r31 + 752, ctx.r11);
+    PPC_STORE_U32(ctx.r31 + 756, ctx.r10);
+    ctx.f0 = Lfs(base, ctx.r31 + 24);
+    ctx.f0 = Fsubs(ctx.f0, ctx.f13);
+    Stfs(base, ctx.r31 + 760, ctx.f0);
+    StoreWords(base, ctx.r31 + 768, z, u, z, u);
+    // Entry 10.
+    guest_frames::CopyWords(ctx, base, ctx.r31 + 816, ctx.r31 + 16);
+    PPC_STORE_U32(ctx.r31 + 832, ctx.r11);
+    PPC_STORE_U32(ctx.r31 + 836, ctx.r10);
+    ctx.f0 = Lfs(base, ctx.r31 + 24);
+    ctx.f0 = Fsubs(ctx.f0, ctx.f13);
+    Stfs(base, ctx.r31 + 840, ctx.f0);
+    StoreWords(base, ctx.r31 + 848, z, u, z, u);
+    // Entry 11.
+    guest_frames::CopyWords(ctx, base, ctx.r31 + 896, ctx.r31 + 16);
+    PPC_STORE_U32(ctx.r31 + 912, ctx.r11);
+    PPC_STORE_U32(ctx.r31 + 916, ctx.r10);
+    ctx.f0 = Lfs(base, ctx.r31 + 24);
+    ctx.f0 = Fsubs(ctx.f0, ctx.f13);
+    Stfs(base, ctx.r31 + 920, ctx.f0);
+    StoreWords(base, ctx.r31 + 928, z, u, z, u);
+    // Entry 12.
+    guest_frames::CopyWords(ctx, base, ctx.r31 + 976, ctx.r31 + 16);
+    PPC_STORE_U32(ctx.r31 + 992, ctx.r11);
+    PPC_STORE_U32(ctx.r31 + 996, ctx.r10);
+    ctx.f0 = Lfs(base, ctx.r31 + 24);
+    ctx.f0 = Fsubs(ctx.f0, ctx.f13);
+    Stfs(base, ctx.r31 + 1000, ctx.f0);
+    StoreWords(base, ctx.r31 + 1008, z, u, z, u);
+    // Entry 13.
+    guest_frames::CopyWords(ctx, base, ctx.r31 + 1056, ctx.r31 + 16);
+    PPC_STORE_U32(ctx.r31 + 1072, ctx.r11);
+    PPC_STORE_U32(ctx.r31 + 1076, ctx.r10);
+    ctx.f0 = Lfs(base, ctx.r31 + 24);
+    ctx.f0 = Fsubs(ctx.f0, ctx.f13);
+    Stfs(base, ctx.r31 + 1080, ctx.f0);
+    StoreWords(base, ctx.r31 + 1088, z, u, z, u);
+    // Entry 14.
+    guest_frames::CopyWords(ctx, base, ctx.r31 + 1136, ctx.r31 + 16);
+    PPC_STORE_U32(ctx.r31 + 1152, ctx.r11);
+    PPC_STORE_U32(ctx.r31 + 1156, ctx.r10);
+    ctx.f0 = Lfs(base, ctx.r31 + 24);
+    ctx.f0 = Fsubs(ctx.f0, ctx.f13);
+    Stfs(base, ctx.r31 + 1160, ctx.f0);
+    StoreWords(base, ctx.r31 + 1168, z, u, z, u);
+    // Entry 15.
+    guest_frames::CopyWords(ctx, base, ctx.r31 + 1216, ctx.r31 + 16);
+    PPC_STORE_U32(ctx.r31 + 1232, ctx.r11);
+    PPC_STORE_U32(ctx.r31 + 1236, ctx.r10);
+    ctx.f0 = Lfs(base, ctx.r31 + 24);
+    ctx.f0 = Fsubs(ctx.f0, ctx.f13);
+    Stfs(base, ctx.r31 + 1240, ctx.f0);
+    StoreWords(base, ctx.r31 + 1248, z, u, z, u);
+    // Entry 16.
+    guest_frames::CopyWords(ctx, base, ctx.r31 + 1296, ctx.r31 + 16);
+    PPC_STORE_U32(ctx.r31 + 1312, ctx.r11);
+    PPC_STORE_U32(ctx.r31 + 1316, ctx.r10);
+    ctx.f0 = Lfs(base, ctx.r31 + 24);
+    ctx.f0 = Fsubs(ctx.f0, ctx.f13);
+    Stfs(base, ctx.r31 + 1320, ctx.f0);
+    StoreWords(base, ctx.r31 + 1328, z, u, z, u);
 
     // Entry 17: the user's eye, target and up.
     for (uint32_t w = 0; w < 48; w += 16)
@@ -324,7 +390,14 @@ PPC_FUNC_IMPL(__imp__sub_820AA550) {
     StoreWords(base, overhead + vp::kEntryTarget, px, z, pz, u);
     StoreWords(base, overhead + vp::kEntryUp, z, z, u, u);
 
-    down(vp::kLastEntry);
+    // Entry 19: as entries 8 to 16.
+    guest_frames::CopyWords(ctx, base, ctx.r31 + 1536, ctx.r31 + 16);
+    PPC_STORE_U32(ctx.r31 + 1552, ctx.r11);
+    PPC_STORE_U32(ctx.r31 + 1556, ctx.r10);
+    ctx.f0 = Lfs(base, ctx.r31 + 24);
+    ctx.f0 = Fsubs(ctx.f0, ctx.f13);
+    Stfs(base, ctx.r31 + 1560, ctx.f0);
+    StoreWords(base, ctx.r31 + 1568, z, u, z, u);
     ctx.r3 = ctx.r31 + vp::kResultOffset;
     guest_frames::Close(ctx, base, kEntriesFrame, 1);
 }
