@@ -15,28 +15,66 @@
 // divisions and stores: an upper bound of the translated steps).
 //
 // CameraPass::Update through frame pacing's override (the native installed;
-// native_cameras on, then off for the translated update) on the camera image
-// of the tests (support/camera_image.h): pass 0, the full look-at with its
-// viewport recording (the recorder is not built: a bound body that returns
-// stands in for it, at a fixed cost on both sides), and pass 12, whose update
-// refreshes the projection only. The floor builds the same matrices in host
+// native_cameras on, then off for the translated update) on the tests'
+// recording world: pass 0, the full look-at with its viewport recording into
+// the world's list (the recorder's own form on each side), and pass 12, whose
+// update refreshes the projection only. The floor builds the same matrices in host
 // floats: the look-at, the projection and their product for pass 0, the
 // projection for pass 12.
+//
+// The pass loops, CameraPasses::RecordBegins then RecordEnds through their
+// overrides, once per frame over a recording world (support/camera_recording.h:
+// the render owner, one command list and a layer queue whose Submit records)
+// with the race's single-view set of passes enabled and with its split-screen
+// set: native_cameras on against off, and on with log_slot_callers set (the
+// adapters then leave every pass to the translated recorders). The list's
+// words are put back before each frame so that it never fills. Each side also
+// reports the host allocations of one frame, counted by this binary's global
+// operator new after a frame of warming up: natively there are none.
+//
+// Viewport::UpdateEntries and CameraPass::FromViewport per call, through
+// their overrides, native_cameras on against off, with the allocations of a
+// call: UpdateEntries on a viewport of seeded values, FromViewport copying
+// entry 0 of viewport 0 into pass 4 of a recording world and running the
+// pass update that follows.
 #include <benchmark/benchmark.h>
 #include <xmmintrin.h>
 
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+#include <new>
 
 #include "cameras/flags.h"
 #include "cameras/library_camera.h"
+#include "command_list/list_record.h"
+#include "interpolation/flags.h"
 #include "guest/byte_order.h"
 #include "kivo/guest_memory.h"
 #include "qel_pch.h"
 #include "records/library_camera.h"
+#include "records/viewport.h"
 #include "support/camera_image.h"
-#include "support/fake_callees.h"
+#include "support/camera_recording.h"
 #include "support/paired.h"
+
+// Host allocations, counted by the global operator new of this binary.
+namespace {
+std::atomic<uint64_t> g_host_allocations{0};
+}  // namespace
+
+// The pairs below free what malloc gave; GCC cannot see that through the
+// replaced operator new.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    g_host_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -248,42 +286,49 @@ void BM_BuildProjection(benchmark::State& state) {
     MeasureThree(state, native, translated, floor);
 }
 
-// One camera pass of the camera image, constructed and given a view.
+// One camera pass of a recording world (support/camera_recording.h),
+// constructed and given a view. Pass 0's update records its viewport into
+// the world's list, whose words are put back before each call so that it
+// never fills.
 class PassImage {
 public:
-    explicit PassImage(uint32_t n) : image_(test_support::camera::MakeCameraImage()), fakes_(image_), pass_(camera_pass::Pass(n)) {
-        fakes_.BindBody(camera_pass_update::kRecordViewport);
-        image_.PlaceInLookupTable(library_camera::fn::kSetViewportSize, &sub_82593500);
-        image_.PlaceInLookupTable(library_camera::fn::kSetFieldOfView, &sub_82593278);
+    explicit PassImage(uint32_t n) : pass_(camera_pass::Pass(n)) {
+        const test_support::GuestImage& image = world_.image();
+        image.PlaceInLookupTable(library_camera::fn::kSetViewportSize, &sub_82593500);
+        image.PlaceInLookupTable(library_camera::fn::kSetFieldOfView, &sub_82593278);
         PPCContext ctx = test_support::MakeContext();
         ctx.r3 = pass_;
-        sub_82593908(ctx, image_.base());  // Camera::Camera
+        sub_82593908(ctx, image.base());  // Camera::Camera
         const float eye[4] = {12.5f, 3.25f, -40.0f, 1.0f}, target[4] = {0.5f, 1.0f, 30.0f, 1.0f};
         const float up[4] = {0.0f, 1.0f, 0.0f, 0.0f};
         for (uint32_t k = 0; k < 4; ++k) {
-            image_.Write<float>(pass_ + camera_pass::kEye + 4 * k, eye[k]);
-            image_.Write<float>(pass_ + camera_pass::kTarget + 4 * k, target[k]);
-            image_.Write<float>(pass_ + camera_pass::kUp + 4 * k, up[k]);
+            image.Write<float>(pass_ + camera_pass::kEye + 4 * k, eye[k]);
+            image.Write<float>(pass_ + camera_pass::kTarget + 4 * k, target[k]);
+            image.Write<float>(pass_ + camera_pass::kUp + 4 * k, up[k]);
         }
-        image_.Write<float>(pass_ + camera_pass::kRoll, 0.125f);
-        image_.Write<int32_t>(pass_ + camera_pass::kViewportWidth, 1280);
-        image_.Write<int32_t>(pass_ + camera_pass::kViewportHeight, 720);
-        image_.Write<uint32_t>(pass_ + camera_pass::kNumber, n);
+        image.Write<float>(pass_ + camera_pass::kRoll, 0.125f);
+        image.Write<int32_t>(pass_ + camera_pass::kViewportWidth, 1280);
+        image.Write<int32_t>(pass_ + camera_pass::kViewportHeight, 720);
+        image.Write<uint32_t>(pass_ + camera_pass::kNumber, n);
+        for (uint32_t k = 0; k < kListWords; ++k) list_[k] = image.Read<uint32_t>(world_.list() + 4 * k);
     }
-    void Update() const {
+    void Update() {
+        uint8_t* base = world_.base();
+        for (uint32_t k = 0; k < kListWords; ++k) guest::store_be<uint32_t>(base, world_.list() + 4 * k, list_[k]);
         PPCContext ctx = test_support::MakeContext();
         ctx.r3 = pass_;
-        sub_820A3978(ctx, image_.base());  // frame pacing's override
+        sub_820A3978(ctx, base);  // frame pacing's override
     }
 
 private:
-    test_support::GuestImage image_;
-    test_support::FakeCallees fakes_;
+    static constexpr uint32_t kListWords = command_list::kRecordSize / 4;
+    test_support::camera::RecordingWorld world_;
     uint32_t pass_;
+    uint32_t list_[kListWords];
 };
 
 struct PassSide {
-    const PassImage* pass;
+    PassImage* pass;
     bool native;
     int64_t operator()() {
         FLAGS_native_cameras_storage_().set(native);
@@ -313,7 +358,7 @@ void HostLookAt(const float eye[3], const float target[3], float view[16]) {
 
 void BM_CameraPassUpdate(benchmark::State& state) {
     const uint32_t n = static_cast<uint32_t>(state.range(0));
-    const PassImage pass(n);
+    PassImage pass(n);
     PassSide native{&pass, true}, translated{&pass, false};
     HostCamera host{};
     volatile float eye_x = 12.5f;
@@ -329,10 +374,180 @@ void BM_CameraPassUpdate(benchmark::State& state) {
     MeasureThree(state, native, translated, floor);
 }
 
+// --- the pass loops ------------------------------------------------------------
+
+constexpr int64_t kFramesPerRound = 2000;
+
+// A recording world with the given passes enabled (each numbered as its
+// place in the array), the list's words kept to be put back every frame.
+class LoopsWorld {
+public:
+    explicit LoopsWorld(std::initializer_list<uint32_t> enabled) {
+        for (uint32_t n = 0; n < camera_pass::kCount; ++n) {
+            world_.SetPassWord(n, camera_pass::kEnabled, 0);
+            world_.SetPassWord(n, camera_pass::kNumber, n);
+        }
+        for (uint32_t n : enabled) world_.SetPassWord(n, camera_pass::kEnabled, 1);
+        for (uint32_t k = 0; k < kListWords; ++k) list_[k] = world_.image().Read<uint32_t>(world_.list() + 4 * k);
+    }
+
+    void Frame() {
+        uint8_t* base = world_.base();
+        for (uint32_t k = 0; k < kListWords; ++k) guest::store_be<uint32_t>(base, world_.list() + 4 * k, list_[k]);
+        guest::store_be<uint32_t>(base, command_list::kOpenChunkCount, 0);
+        PPCContext ctx = world_.Context();
+        sub_8209F8A0(ctx, base);  // CameraPasses::RecordBegins
+        sub_8209F900(ctx, base);  // CameraPasses::RecordEnds
+    }
+
+private:
+    static constexpr uint32_t kListWords = command_list::kRecordSize / 4;
+    test_support::camera::RecordingWorld world_;
+    uint32_t list_[kListWords];
+};
+
+struct LoopsSide {
+    LoopsWorld* world;
+    bool native, diagnostics;
+    int64_t operator()() {
+        FLAGS_native_cameras_storage_().set(native);
+        FLAGS_log_slot_callers_storage_().set(diagnostics);
+        for (int64_t i = 0; i < kFramesPerRound; ++i) {
+            world->Frame();
+            benchmark::ClobberMemory();
+        }
+        FLAGS_log_slot_callers_storage_().set(false);
+        FLAGS_native_cameras_storage_().set(true);
+        return kFramesPerRound;
+    }
+    // The host allocations of one frame after one of warming up.
+    double AllocationsPerFrame() {
+        FLAGS_native_cameras_storage_().set(native);
+        FLAGS_log_slot_callers_storage_().set(diagnostics);
+        world->Frame();
+        constexpr int kFrames = 16;
+        const uint64_t before = g_host_allocations.load(std::memory_order_relaxed);
+        for (int i = 0; i < kFrames; ++i) world->Frame();
+        const uint64_t made = g_host_allocations.load(std::memory_order_relaxed) - before;
+        FLAGS_log_slot_callers_storage_().set(false);
+        FLAGS_native_cameras_storage_().set(true);
+        return static_cast<double>(made) / kFrames;
+    }
+};
+
+// Native against translated, then native against native under the
+// diagnostics (which hands every pass to the translated recorders), per
+// frame.
+void BM_PassLoops(benchmark::State& state) {
+    LoopsWorld world = state.range(0) == 0 ? LoopsWorld({0, 3, 4, 10, 11, 12, 19, 20})
+                                           : LoopsWorld({1, 2, 4, 13, 14, 15, 16, 17, 18, 20});
+    LoopsSide native{&world, true, false}, translated{&world, false, false}, diagnostics{&world, true, true};
+    bench_support::PairedTimes against_translated, against_diagnostics;
+    for (auto _ : state) {
+        against_translated = bench_support::RunPaired(kRounds, native, translated);
+        against_diagnostics = bench_support::RunPaired(kRounds, native, diagnostics);
+    }
+    state.counters["native_ns"] = against_translated.native.median_ns;
+    state.counters["translated_ns"] = against_translated.host.median_ns;
+    state.counters["diagnostics_ns"] = against_diagnostics.host.median_ns;
+    state.counters["ratio_translated"] = against_translated.RatioOfMedians();
+    state.counters["native_allocs_per_frame"] = native.AllocationsPerFrame();
+    state.counters["translated_allocs_per_frame"] = translated.AllocationsPerFrame();
+    state.counters["diagnostics_allocs_per_frame"] = diagnostics.AllocationsPerFrame();
+}
+
+// --- the viewports -------------------------------------------------------------
+
+constexpr uint32_t kViewportTable = 0x46000000u, kViewport0 = 0x46001000u, kViewport1 = 0x46002000u;
+
+// A recording world with two viewports of seeded values in the table.
+class ViewportWorld {
+public:
+    ViewportWorld() {
+        const test_support::GuestImage& image = world_.image();
+        image.Write<uint32_t>(viewport::kTableWord, kViewportTable);
+        image.Write<uint32_t>(kViewportTable + viewport::TableEntry(0), kViewport0);
+        image.Write<uint32_t>(kViewportTable + viewport::TableEntry(1), kViewport1);
+        image.Write<uint32_t>(kViewportTable + viewport::TableEntry(2), 0);
+        uint32_t seed = 12345;
+        for (uint32_t v : {kViewport0, kViewport1}) {
+            for (uint32_t at = 0; at < viewport::kRecordSize; at += 4) {
+                seed = seed * 1664525u + 1013904223u;
+                image.Write<float>(v + at, static_cast<float>(seed >> 8) / 16777216.0f * 600.0f - 300.0f);
+            }
+            image.Write<float>(v + viewport::kOverheadScale, 480.0f);
+            image.Write<uint32_t>(v + viewport::kViewKind, 0);
+        }
+        image.PlaceInLookupTable(library_camera::fn::kSetViewportSize, &sub_82593500);
+        image.PlaceInLookupTable(library_camera::fn::kSetFieldOfView, &sub_82593278);
+        PPCContext ctx = world_.Context(camera_pass::Pass(4));
+        sub_82593908(ctx, world_.base());  // Camera::Camera
+        world_.SetPassWord(4, camera_pass::kNumber, 4);
+        image.Write<int32_t>(camera_pass::Pass(4) + camera_pass::kViewportHeight, 720);
+        image.Write<int32_t>(camera_pass::Pass(4) + camera_pass::kViewportWidth, 1280);
+    }
+    void UpdateEntries() {
+        PPCContext ctx = world_.Context(kViewport0);
+        sub_820AA550(ctx, world_.base());  // Viewport::UpdateEntries
+    }
+    void FromViewport() {
+        PPCContext ctx = world_.Context(camera_pass::Pass(4), 0, 0);
+        sub_820AA4A8(ctx, world_.base());  // CameraPass::FromViewport
+    }
+
+private:
+    test_support::camera::RecordingWorld world_;
+};
+
+template <void (ViewportWorld::*Call)()>
+struct ViewportSide {
+    ViewportWorld* world;
+    bool native;
+    int64_t operator()() {
+        FLAGS_native_cameras_storage_().set(native);
+        for (int64_t i = 0; i < kCallsPerRound; ++i) {
+            (world->*Call)();
+            benchmark::ClobberMemory();
+        }
+        FLAGS_native_cameras_storage_().set(true);
+        return kCallsPerRound;
+    }
+    double AllocationsPerCall() {
+        FLAGS_native_cameras_storage_().set(native);
+        (world->*Call)();
+        constexpr int kCalls = 16;
+        const uint64_t before = g_host_allocations.load(std::memory_order_relaxed);
+        for (int i = 0; i < kCalls; ++i) (world->*Call)();
+        const uint64_t made = g_host_allocations.load(std::memory_order_relaxed) - before;
+        FLAGS_native_cameras_storage_().set(true);
+        return static_cast<double>(made) / kCalls;
+    }
+};
+
+template <void (ViewportWorld::*Call)()>
+void MeasureViewportCall(benchmark::State& state) {
+    ViewportWorld world;
+    ViewportSide<Call> native{&world, true}, translated{&world, false};
+    bench_support::PairedTimes times;
+    for (auto _ : state) times = bench_support::RunPaired(kRounds, native, translated);
+    state.counters["native_ns"] = times.native.median_ns;
+    state.counters["translated_ns"] = times.host.median_ns;
+    state.counters["ratio_translated"] = times.RatioOfMedians();
+    state.counters["native_allocs_per_call"] = native.AllocationsPerCall();
+    state.counters["translated_allocs_per_call"] = translated.AllocationsPerCall();
+}
+
+void BM_ViewportUpdateEntries(benchmark::State& state) { MeasureViewportCall<&ViewportWorld::UpdateEntries>(state); }
+void BM_CameraPassFromViewport(benchmark::State& state) { MeasureViewportCall<&ViewportWorld::FromViewport>(state); }
+
 BENCHMARK(BM_Update)->Iterations(1)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_CameraPassUpdate)->ArgName("pass")->Arg(0)->Arg(12)->Iterations(1)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_SetViewportSize)->Iterations(1)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_BuildProjection)->Iterations(1)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_ReduceAngleWithTheSeries)->Iterations(1)->Unit(benchmark::kNanosecond);
+// 0: the race's single view, 1: its split screen.
+BENCHMARK(BM_PassLoops)->ArgName("split")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_ViewportUpdateEntries)->Iterations(1)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_CameraPassFromViewport)->Iterations(1)->Unit(benchmark::kNanosecond);
 
 }  // namespace
