@@ -38,6 +38,12 @@ std::vector<LoggedCall> ArgumentsOnly(std::vector<LoggedCall> calls) {
     return calls;
 }
 
+ScratchMask TranslatedFrameWords(uint32_t caller_r1, uint32_t saved_bytes, uint32_t frame_size, uint32_t conversion) {
+    ScratchMask mask{{{caller_r1 - saved_bytes, saved_bytes}}};
+    if (conversion != 0) mask.ranges.push_back({caller_r1 - frame_size + conversion, 8});
+    return mask;
+}
+
 RecordingWorld::RecordingWorld(ConstantSet constants)
     : image_(MakeCameraImage({.constants = constants})), fakes_(image_) {
     image_.Write<uint32_t>(rec::kRenderOwner, kRenderOwnerObject);

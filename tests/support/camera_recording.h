@@ -73,6 +73,14 @@ struct Submitted {
 // native, which makes none, leaves the caller's).
 std::vector<LoggedCall> ArgumentsOnly(std::vector<LoggedCall> calls);
 
+// What the two forms need not agree on in a translated recorder's frame: the
+// `saved_bytes` under the caller's r1 where it keeps LR and the registers it
+// saves and, when `conversion` is given (an offset from the frame's r1),
+// the doubleword through which it converts an integer depth. The back chain
+// at caller r1 - frame size is both forms' and stays compared.
+ScratchMask TranslatedFrameWords(uint32_t caller_r1, uint32_t saved_bytes, uint32_t frame_size = 0,
+                                 uint32_t conversion = 0);
+
 // Both forms of one recording, run on clones of the world's image from the
 // same context: the memory, register and flush-bit differences
 // (RunTwoForms), and what each form's fakes saw.
