@@ -65,9 +65,17 @@ constexpr Sites kSecondColourSites = {0x820A1600u}; // passes 12, 15, 18
 constexpr Sites kPass19Sites = {0x820A1820u};
 constexpr Sites kPass20Sites = {0x820A1A00u};
 
+// Whether every slot of the unit being recorded was had. The checked
+// requests answer 0 for a refused slot; each such answer clears the flag of
+// the unit it belongs to.
+struct Unit {
+    bool complete = true;
+};
+
 // mr r3,r30; li r4,1; bl AllocateSlots; mr r11,r3 (checked: 0 when refused).
-void Slot(PPCContext& ctx, uint8_t* base, uint32_t site) {
+void Slot(PPCContext& ctx, uint8_t* base, uint32_t site, Unit& unit) {
     ctx.r11 = cl::ReserveSlots(ctx, base, Low(ctx.r30), 1, site);
+    if (Low(ctx.r11) == 0) unit.complete = false;
 }
 
 // A command slot {id, w1, w2} at r11, when it was had.
@@ -83,8 +91,8 @@ void Command(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t w1, uint32_t 
 
 // The unit header into r29 (or r28 for the constants unit): halfword +2 = 5,
 // word +4 = 0.
-void Header(PPCContext& ctx, uint8_t* base, uint32_t site, uint64_t PPCContext::*into) {
-    Slot(ctx, base, site);
+void Header(PPCContext& ctx, uint8_t* base, uint32_t site, uint64_t PPCContext::*into, Unit& unit) {
+    Slot(ctx, base, site, unit);
     ctx.*into = ctx.r11;
     if (Low(ctx.r11) == 0) return;
     ctx.r10 = rec::kUnitKind;
@@ -93,8 +101,8 @@ void Header(PPCContext& ctx, uint8_t* base, uint32_t site, uint64_t PPCContext::
     PPC_STORE_U32(Low(ctx.r11) + rec::kHeaderLink, Low(ctx.r10));
 }
 
-void End(PPCContext& ctx, uint8_t* base, uint32_t site) {
-    Slot(ctx, base, site);
+void End(PPCContext& ctx, uint8_t* base, uint32_t site, Unit& unit) {
+    Slot(ctx, base, site, unit);
     Command(ctx, base, rec::kEndCommand, 0, 0);
 }
 
@@ -105,20 +113,20 @@ void End(PPCContext& ctx, uint8_t* base, uint32_t site) {
 // qel-fix: the title writes each command through the slot the list answers,
 // and a full list answers 0: the words landed in guest page 0. A refused slot
 // is left unwritten here.
-void Targets(PPCContext& ctx, uint8_t* base, const Sites& sites, bool with_colour) {
-    Slot(ctx, base, sites.At(2));
+void Targets(PPCContext& ctx, uint8_t* base, const Sites& sites, bool with_colour, Unit& unit) {
+    Slot(ctx, base, sites.At(2), unit);
     Command(ctx, base, rec::kRenderTargetCommand, rec::kTargetItems, 0);
     for (uint32_t i = 0; i < rec::kTargetItems; ++i) {
-        Slot(ctx, base, sites.At(3 + i));
+        Slot(ctx, base, sites.At(3 + i), unit);
         if (Low(ctx.r11) == 0) continue;
         ctx.r10 = i;
         PPC_STORE_U32(Low(ctx.r11) + cl::kWord0, Low(ctx.r10));
         ctx.r10 = with_colour ? PPC_LOAD_U32(Low(ctx.r31) + camera_pass::kColourSurface) : 0;
         PPC_STORE_U32(Low(ctx.r11) + cl::kWord1, Low(ctx.r10));
     }
-    Slot(ctx, base, sites.At(7));
+    Slot(ctx, base, sites.At(7), unit);
     Command(ctx, base, rec::kDepthStencilCommand, 1, 0);
-    Slot(ctx, base, sites.At(8));
+    Slot(ctx, base, sites.At(8), unit);
     if (Low(ctx.r11) == 0) return;
     ctx.r10 = PPC_LOAD_U32(Low(ctx.r31) + camera_pass::kDepthSurface);
     PPC_STORE_U32(Low(ctx.r11) + cl::kWord0, Low(ctx.r10));
@@ -129,11 +137,14 @@ void Targets(PPCContext& ctx, uint8_t* base, const Sites& sites, bool with_colou
 // clear colour and its depth integer rounded to a single through the frame
 // doubleword at r1 + 80, else colour 0 and the near depth. They are loaded
 // once the block is had, after the calls that clobber r9 and f0.
-void Clear(PPCContext& ctx, uint8_t* base, const Sites& sites, uint32_t flags, bool own_words) {
-    Slot(ctx, base, sites.At(9));
+void Clear(PPCContext& ctx, uint8_t* base, const Sites& sites, uint32_t flags, bool own_words, Unit& unit) {
+    Slot(ctx, base, sites.At(9), unit);
     Command(ctx, base, rec::kClearCommand, 1, 0);
     ctx.r11 = cl::ReserveBytes(ctx, base, Low(ctx.r30), rec::kClearBlockBytes, false, sites.At(10));
-    if (Low(ctx.r11) == 0) return;
+    if (Low(ctx.r11) == 0) {
+        unit.complete = false;
+        return;
+    }
     if (own_words) {
         ppc_ops::EnterScalar(ctx);
         ctx.r9 = PPC_LOAD_U32(Low(ctx.r31) + camera_pass::kClearColour);
@@ -155,16 +166,16 @@ void Clear(PPCContext& ctx, uint8_t* base, const Sites& sites, uint32_t flags, b
 }
 
 // The constants unit with value 1: its header into r28.
-void Constants(PPCContext& ctx, uint8_t* base, const Sites& sites) {
-    Header(ctx, base, sites.At(12), &PPCContext::r28);
-    Slot(ctx, base, sites.At(13));
+void Constants(PPCContext& ctx, uint8_t* base, const Sites& sites, Unit& unit) {
+    Header(ctx, base, sites.At(12), &PPCContext::r28, unit);
+    Slot(ctx, base, sites.At(13), unit);
     Command(ctx, base, rec::kConstantsCommand, 1, rec::kConstantsRegister);
-    Slot(ctx, base, sites.At(14));
+    Slot(ctx, base, sites.At(14), unit);
     if (Low(ctx.r11) != 0) {
         ctx.r10 = 1;
         PPC_STORE_U32(Low(ctx.r11) + cl::kWord0, Low(ctx.r10));
     }
-    End(ctx, base, sites.At(15));
+    End(ctx, base, sites.At(15), unit);
 }
 
 // mr r3,r30; bl CommandList::OpenChunk.
@@ -202,12 +213,17 @@ void FetchQueue(PPCContext& ctx, uint8_t* base, uint32_t after_owner, uint32_t a
 // LayerQueue::Submit on the queue in r3 with r4 = the unit in `unit`, r5 =
 // layer and f1 the near depth, in scalar mode.
 //
-// qel-fix: a unit whose header slot was refused (0) is not submitted: the
-// queue would take a unit at guest address 0.
-void Submit(PPCContext& ctx, uint8_t* base, uint64_t unit, uint32_t layer, uint32_t after_submit) {
+// qel-fix: the title submits the unit whatever its slot requests answered.
+// A unit with any refused slot (header, command, item, clear block or end)
+// is not submitted: replaying it would run past its missing end into
+// whatever follows, or read the next unit's words as its parameters, and a
+// refused header would hand the queue a unit at guest address 0. The queue
+// fetch before it is still made, as the title makes it.
+void Submit(PPCContext& ctx, uint8_t* base, uint64_t unit, uint32_t layer, uint32_t after_submit,
+            const Unit& recorded) {
     ctx.r4 = unit;
     ctx.r5 = layer;
-    if (Low(ctx.r4) == 0) return;
+    if (!recorded.complete) return;
     ppc_ops::EnterScalar(ctx);
     ctx.r11 = kNearHigh;
     ctx.f1 = ppc_ops::Lfs(base, Low(ctx.r11) + kNearLow);
@@ -216,25 +232,33 @@ void Submit(PPCContext& ctx, uint8_t* base, uint64_t unit, uint32_t layer, uint3
 
 // One screen unit (passes 3, 4, 19): header; targets with colour; the clear
 // with flags 0x31, the pass's colour and its depth integer as a single; end.
-void ScreenUnit(PPCContext& ctx, uint8_t* base, const Sites& sites) {
+Unit ScreenUnit(PPCContext& ctx, uint8_t* base, const Sites& sites) {
+    Unit unit;
     Open(ctx, base, sites);
-    Header(ctx, base, sites.At(1), &PPCContext::r29);
-    Targets(ctx, base, sites, true);
-    Clear(ctx, base, sites, rec::kClearWithColour, true);
-    End(ctx, base, sites.At(11));
+    Header(ctx, base, sites.At(1), &PPCContext::r29, unit);
+    Targets(ctx, base, sites, true, unit);
+    Clear(ctx, base, sites, rec::kClearWithColour, true, unit);
+    End(ctx, base, sites.At(11), unit);
     CloseInline(ctx, base);
+    return unit;
 }
 
 // The off-screen units (passes 10 to 18 and 20): header; targets; the clear
 // with colour 0 and the near depth when `cleared`; end; the constants unit.
-void OffScreenUnits(PPCContext& ctx, uint8_t* base, const Sites& sites, bool with_colour, bool cleared) {
+struct TwoUnits {
+    Unit first, constants;
+};
+TwoUnits OffScreenUnits(PPCContext& ctx, uint8_t* base, const Sites& sites, bool with_colour, bool cleared) {
+    TwoUnits units;
     Open(ctx, base, sites);
-    Header(ctx, base, sites.At(1), &PPCContext::r29);
-    Targets(ctx, base, sites, with_colour);
-    if (cleared) Clear(ctx, base, sites, with_colour ? rec::kClearWithColour : rec::kClearWithoutColour, false);
-    End(ctx, base, sites.At(11));
-    Constants(ctx, base, sites);
+    Header(ctx, base, sites.At(1), &PPCContext::r29, units.first);
+    Targets(ctx, base, sites, with_colour, units.first);
+    if (cleared)
+        Clear(ctx, base, sites, with_colour ? rec::kClearWithColour : rec::kClearWithoutColour, false, units.first);
+    End(ctx, base, sites.At(11), units.first);
+    Constants(ctx, base, sites, units.constants);
     CloseInline(ctx, base);
+    return units;
 }
 
 // The submissions of a two-unit pass: the first unit through its own
@@ -249,11 +273,11 @@ constexpr TwoUnitCalls kSubmits16To18 = {0x820A12E4u, 0x820A12F8u, 0x820A1308u};
 constexpr TwoUnitCalls kSubmits20 = {0x820A1BE0u, 0x820A1BF4u, 0x820A1C04u};
 
 void SubmitTwo(PPCContext& ctx, uint8_t* base, const TwoUnitCalls& calls, uint32_t first_owner,
-               uint32_t first_context, uint32_t layer, uint32_t constants_layer) {
+               uint32_t first_context, uint32_t layer, uint32_t constants_layer, const TwoUnits& units) {
     FetchQueue(ctx, base, first_owner, first_context);
-    Submit(ctx, base, ctx.r29, layer, calls.first_submit);
+    Submit(ctx, base, ctx.r29, layer, calls.first_submit, units.first);
     FetchQueue(ctx, base, calls.constants_owner, calls.constants_context);
-    Submit(ctx, base, ctx.r28, constants_layer, kAfterLastSubmit);
+    Submit(ctx, base, ctx.r28, constants_layer, kAfterLastSubmit, units.constants);
 }
 
 }  // namespace
@@ -275,9 +299,9 @@ PPC_FUNC_IMPL(__imp__sub_820A0CC0) {
         return;
     }
     if (Low(ctx.r11) == 4) {
-        ScreenUnit(ctx, base, kPass4Sites);
+        const Unit unit = ScreenUnit(ctx, base, kPass4Sites);
         FetchQueue(ctx, base, 0x820A109Cu, 0x820A10ACu);
-        Submit(ctx, base, ctx.r29, 55, kAfterLastSubmit);
+        Submit(ctx, base, ctx.r29, 55, kAfterLastSubmit, unit);
     } else if (Low(ctx.r11) >= 10 && Low(ctx.r11) <= 18) {
         // k = (n - 10) mod 3: divwu, mulli, subf.
         ctx.r10 = Low(ctx.r11 - 10);
@@ -285,39 +309,39 @@ PPC_FUNC_IMPL(__imp__sub_820A0CC0) {
         ctx.r9 = Low(ctx.r9 * 3);
         ctx.r10 = Low(ctx.r10 - ctx.r9);
         if (Low(ctx.r10) == 0) {
-            OffScreenUnits(ctx, base, kNoColourSites, false, true);
+            const TwoUnits units = OffScreenUnits(ctx, base, kNoColourSites, false, true);
             ctx.r11 = PPC_LOAD_U32(Low(ctx.r31) + camera_pass::kNumber);
             if (Low(ctx.r11) >= 16) {
-                SubmitTwo(ctx, base, kSubmits16To18, 0x820A12B8u, 0x820A12C8u, 41, 382);
+                SubmitTwo(ctx, base, kSubmits16To18, 0x820A12B8u, 0x820A12C8u, 41, 382, units);
             } else {
-                SubmitTwo(ctx, base, kSubmits10To15, 0x820A1318u, 0x820A1328u, 16, 161);
+                SubmitTwo(ctx, base, kSubmits10To15, 0x820A1318u, 0x820A1328u, 16, 161, units);
             }
         } else if (Low(ctx.r10) == 1) {
-            OffScreenUnits(ctx, base, kFirstColourSites, true, true);
+            const TwoUnits units = OffScreenUnits(ctx, base, kFirstColourSites, true, true);
             ctx.r11 = PPC_LOAD_U32(Low(ctx.r31) + camera_pass::kNumber);
             if (Low(ctx.r11) >= 16) {
-                SubmitTwo(ctx, base, kSubmits16To18, 0x820A1580u, 0x820A1590u, 29, 382);
+                SubmitTwo(ctx, base, kSubmits16To18, 0x820A1580u, 0x820A1590u, 29, 382, units);
             } else {
-                SubmitTwo(ctx, base, kSubmits10To15, 0x820A159Cu, 0x820A15ACu, 4, 161);
+                SubmitTwo(ctx, base, kSubmits10To15, 0x820A159Cu, 0x820A15ACu, 4, 161, units);
             }
         } else {
-            OffScreenUnits(ctx, base, kSecondColourSites, true, true);
+            const TwoUnits units = OffScreenUnits(ctx, base, kSecondColourSites, true, true);
             ctx.r11 = PPC_LOAD_U32(Low(ctx.r31) + camera_pass::kNumber);
             if (Low(ctx.r11) >= 16) {
-                SubmitTwo(ctx, base, kSubmits16To18, 0x820A17C4u, 0x820A17D4u, 38, 382);
+                SubmitTwo(ctx, base, kSubmits16To18, 0x820A17C4u, 0x820A17D4u, 38, 382, units);
             } else {
-                SubmitTwo(ctx, base, kSubmits10To15, 0x820A17E0u, 0x820A17F0u, 13, 161);
+                SubmitTwo(ctx, base, kSubmits10To15, 0x820A17E0u, 0x820A17F0u, 13, 161, units);
             }
         }
     } else if (Low(ctx.r11) == 19) {
-        ScreenUnit(ctx, base, kPass19Sites);
+        const Unit unit = ScreenUnit(ctx, base, kPass19Sites);
         FetchQueue(ctx, base, 0x820A1998u, 0x820A19A8u);
-        Submit(ctx, base, ctx.r29, 103, kAfterLastSubmit);
+        Submit(ctx, base, ctx.r29, 103, kAfterLastSubmit, unit);
     } else if (Low(ctx.r11) == 20) {
         ctx.r11 = kPass10High;
         ctx.r11 = PPC_LOAD_U32(Low(ctx.r11) + kPass10Low);
-        OffScreenUnits(ctx, base, kPass20Sites, false, Low(ctx.r11) == 0);
-        SubmitTwo(ctx, base, kSubmits20, 0x820A1BB4u, 0x820A1BC4u, 22, 161);
+        const TwoUnits units = OffScreenUnits(ctx, base, kPass20Sites, false, Low(ctx.r11) == 0);
+        SubmitTwo(ctx, base, kSubmits20, 0x820A1BB4u, 0x820A1BC4u, 22, 161, units);
     }
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
@@ -326,9 +350,9 @@ PPC_FUNC_IMPL(__imp__sub_820A0CC0) {
 // pass, r30 the list), the screen unit at layer 49; returns to the begin's
 // caller.
 PPC_FUNC_IMPL(__imp__sub_820A0D38) {
-    ScreenUnit(ctx, base, kPass3Sites);
+    const Unit unit = ScreenUnit(ctx, base, kPass3Sites);
     FetchQueue(ctx, base, 0x820A0ED8u, 0x820A0EE8u);
-    Submit(ctx, base, ctx.r29, 49, kAfterLastSubmit);
+    Submit(ctx, base, ctx.r29, 49, kAfterLastSubmit, unit);
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
 PPC_FORWARD(sub_820A0D38)

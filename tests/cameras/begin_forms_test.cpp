@@ -17,10 +17,11 @@ using namespace begin_test;
 using test_support::ScratchMask;
 using test_support::camera::ConstantSet;
 
-// The translated frame's own words: the saved LR and r28 to r31 above the
-// frame, and the doubleword the integer depth passes through.
-ScratchMask TranslatedFrameWords(uint32_t caller_r1) {
-    return {{{caller_r1 - 40, 36}, {caller_r1 - 176 + 80, 8}}};
+// The translated frame's own words: the saved LR and r28 to r31 under the
+// caller's r1, and the doubleword at r1 + 80 the integer depth passes
+// through.
+ScratchMask BeginFrameWords(uint32_t caller_r1) {
+    return tc::TranslatedFrameWords(caller_r1, 40, camera_recording::kBeginFrame, 80);
 }
 
 void Translated(PPCContext& ctx, uint8_t* base) { __imp__sub_820A0CC0(ctx, base); }
@@ -56,7 +57,7 @@ TEST_P(BeginForms, AgreeWordForWordAndCallForCall) {
     // leaves in them at its guest calls shows.
     PPCContext start = world.Context(record, 0x11111111u, 0x22222222u, 0x33333333u, 0x44444444u);
     start.f1 = 0.375;
-    const auto forms = world.RunForms(start, Translated, Native, TranslatedFrameWords(static_cast<uint32_t>(start.r1)));
+    const auto forms = world.RunForms(start, Translated, Native, BeginFrameWords(static_cast<uint32_t>(start.r1)));
     for (const std::string& difference : forms.differences) ADD_FAILURE() << difference;
     EXPECT_EQ(forms.translated_submits, forms.native_submits);
     EXPECT_GE(forms.native_calls.size(), 2u);
@@ -133,7 +134,7 @@ TEST(BeginCalls, SubmitsRunInScalarMode) {
         SetUpPasses(world);
         PPCContext start = world.Context(cp::Pass(n));
         guest::SetFlushMode(start);
-        const auto forms = world.RunForms(start, Translated, Native, TranslatedFrameWords(static_cast<uint32_t>(start.r1)));
+        const auto forms = world.RunForms(start, Translated, Native, BeginFrameWords(static_cast<uint32_t>(start.r1)));
         for (const std::string& difference : forms.differences) ADD_FAILURE() << difference;
         ASSERT_FALSE(forms.native_submits.empty());
         for (const auto& s : forms.native_submits) EXPECT_EQ(s.fp_control & 0x8040u, 0u) << "pass " << n;

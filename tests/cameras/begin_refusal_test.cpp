@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "begin_fixture.h"
 #include "cameras/begin.h"
@@ -144,5 +146,72 @@ TEST(BeginRefusal, AFullListLeavesPageZeroAlone) {
     EXPECT_EQ(world.image().Read<uint32_t>(tc::kRecordingList + cl::kUsed), tc::kRecordingCapacity - 1);
     EXPECT_EQ(world.image().Read<uint8_t>(tc::kRecordingList + cl::kOpenFlag), 0);
 }
+
+}  // namespace
+
+namespace {
+
+// A list with room for only part of a begin: the native declines and the
+// translated begin records what fits. A unit with any refused slot (its
+// header, a command, an item, the clear block or its end) is not submitted;
+// the queue is still fetched for every unit, page 0 stays untouched and the
+// chunk is closed. The list keeps one slot in reserve, so `free_slots`
+// leaves free_slots - 1 to take.
+struct PartialCase {
+    const char* name;
+    uint32_t pass;
+    uint32_t free_slots;
+    // The submitted units: slot index of the header and layer.
+    std::vector<std::pair<uint32_t, uint32_t>> submitted;
+    size_t units;    // units the begin records (queue fetches made)
+    uint32_t taken;  // slots the list handed out
+};
+
+const PartialCase kPartialCases[] = {
+    // 9 slots: the header to the clear command; block, end and the constants unit refused.
+    {"Pass10With10FreeSubmitsNothing", 10, 10, {}, 2, 9},
+    // 19 slots: the 18-slot block refused, the end and the whole constants unit fit.
+    {"Pass10With20FreeSubmitsOnlyTheConstantsUnit", 10, 20, {{10, 161}}, 2, 14},
+    // 29 slots: the first unit's 28 and the constants header; its command refused.
+    {"Pass10With30FreeSubmitsOnlyTheFirstUnit", 10, 30, {{0, 16}}, 2, 29},
+    // 4 slots: the header, the targets command and two items.
+    {"Pass3With5FreeSubmitsNothing", 3, 5, {}, 1, 4},
+    // 27 slots: everything but the end.
+    {"Pass3With28FreeMissesOnlyTheEndAndSubmitsNothing", 3, 28, {}, 1, 27},
+};
+
+class BeginPartialRoom : public ::testing::TestWithParam<PartialCase> {};
+
+TEST_P(BeginPartialRoom, SubmitsOnlyTheUnitsRecordedWhole) {
+    const PartialCase& c = GetParam();
+    for (bool native : {false, true}) {
+        SCOPED_TRACE(native ? "native switch on" : "native switch off");
+        tc::RecordingWorld world;
+        SetUpPasses(world);
+        world.SetFreeSlots(c.free_slots);
+        const uint32_t first = world.SlotAt(0);
+        const uint32_t used = world.image().Read<uint32_t>(tc::kRecordingList + cl::kUsed);
+        const size_t from = world.CallsSoFar();
+        RunBegin(world, native, world.Context(cp::Pass(c.pass)));
+
+        const auto submits = world.SubmitsSince(from);
+        ASSERT_EQ(submits.size(), c.submitted.size());
+        for (size_t i = 0; i < submits.size(); ++i) {
+            EXPECT_EQ(submits[i].unit, first + 16 * c.submitted[i].first) << "submit " << i;
+            EXPECT_EQ(submits[i].layer, c.submitted[i].second) << "submit " << i;
+        }
+        size_t queue_fetches = 0;
+        for (const auto& call : world.CallsSince(from)) queue_fetches += call.callee == tc::kContextQueueFake;
+        EXPECT_EQ(queue_fetches, c.units);
+
+        EXPECT_TRUE(world.ZeroPageUntouched(world.image()));
+        EXPECT_EQ(world.image().Read<uint8_t>(tc::kRecordingList + cl::kOpenFlag), 0);
+        EXPECT_EQ(world.image().Read<uint32_t>(cl::kOpenChunkCount), 0u);
+        EXPECT_EQ(world.image().Read<uint32_t>(tc::kRecordingList + cl::kUsed), used + c.taken);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, BeginPartialRoom, ::testing::ValuesIn(kPartialCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
