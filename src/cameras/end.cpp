@@ -16,6 +16,17 @@ using guest::store_be;
 
 namespace {
 
+// What one pass's end records: the render-target index whose texture the
+// resolve copies into, the resolve flags, the cube face, the layer of the
+// resolve unit and whether a constants unit (value 0, layer 603) follows.
+struct EndEntry {
+    uint32_t index;
+    uint32_t flags;
+    uint32_t face;
+    uint32_t layer;
+    bool constants;
+};
+
 constexpr uint32_t kFirstPass = 3;
 constexpr uint32_t kLastPass = 20;
 
@@ -82,12 +93,13 @@ constexpr std::array<Route, kLastPass - kFirstPass + 1> kRoutes = {{
 constexpr uint32_t kResolveUnitSlots = 1 + 1 + rec::kResolveSlots + 1;
 static_assert(kResolveUnitSlots == 8);
 
-}  // namespace
-
+// The end of pass number `n` (3 to 20); nullptr for a pass without one.
 const EndEntry* EndOf(uint32_t n) {
     if (n < kFirstPass || n > kLastPass) return nullptr;
     return &kEnds[n - kFirstPass];
 }
+
+}  // namespace
 
 const Route& EndRoute(uint32_t n) {
     if (n < kFirstPass || n > kLastPass) return kNoRoute;

@@ -16,20 +16,6 @@
 
 namespace cameras {
 
-// What one pass's end records: the render-target index whose texture the
-// resolve copies into, the resolve flags, the cube face, the layer of the
-// resolve unit and whether a constants unit (value 0, layer 603) follows.
-struct EndEntry {
-    uint32_t index;
-    uint32_t flags;
-    uint32_t face;
-    uint32_t layer;
-    bool constants;
-};
-
-// The end of pass number `n` (3 to 20); nullptr for a pass without one.
-const EndEntry* EndOf(uint32_t n);
-
 // The render-target lookup: index -> the texture's guest address.
 using RenderTargetLookup = CallbackRef<uint32_t(uint32_t index)>;
 

@@ -21,13 +21,7 @@ bool CameraPassRecordEnd(PPCContext& ctx, uint8_t* base) {
         RenderTargetStep(ctx, base);
         return static_cast<uint32_t>(ctx.r3);
     };
-    // After a recording the queue fetches see the registers the translated
-    // end's last slot request (the end slot of a unit) leaves: r4 = 1.
-    auto record = [&](uint32_t list) {
-        const std::optional<cameras::Submissions> recorded = cameras::RecordEnd(base, list, pass, lookup);
-        if (recorded && recorded->count != 0) ctx.r4 = 1;
-        return recorded;
-    };
+    auto record = [&](uint32_t list) { return cameras::RecordEnd(base, list, pass, lookup); };
     const bool done = cameras::RecordPass(ctx, base, camera_recording::kEndListCalls, route, record);
     if (!done) ctx.r3 = pass;
     return done;

@@ -5,8 +5,12 @@
 
 #include <cstdint>
 
+#include "cameras/flags.h"
+#include "qel_pch.h"
 #include "records/camera_pass.h"
+#include "records/camera_recording.h"
 #include "support/camera_recording.h"
+#include "support/scoped_switch.h"
 
 namespace end_test {
 
@@ -46,6 +50,23 @@ inline void SetUpTargets(tc::RecordingWorld& world) {
     for (uint32_t i = 0; i < cps::kRenderTargetCount; ++i) world.image().Write<uint32_t>(cps::kTargetWords[i], TextureOf(i));
     world.image().Write<uint32_t>(cps::kTarget1Cube, TextureOf(1));
     world.image().Write<uint32_t>(cps::kTarget1Flat, 0x4600FF00u);
+}
+
+// The translated end (the switch off) and the override with the switch on.
+inline void Translated(PPCContext& ctx, uint8_t* base) {
+    const test_support::ScopedSwitch off(FLAGS_native_cameras_storage_(), false);
+    __imp__sub_820A1C30(ctx, base);
+}
+
+inline void Native(PPCContext& ctx, uint8_t* base) {
+    const test_support::ScopedSwitch on(FLAGS_native_cameras_storage_(), true);
+    sub_820A1C30(ctx, base);
+}
+
+// What the forms' comparison leaves out: the translated frame's LR word and
+// its four saved registers below the caller's r1.
+inline test_support::ScratchMask FrameMask(const PPCContext& start) {
+    return tc::TranslatedFrameWords(static_cast<uint32_t>(start.r1), 40, camera_recording::kEndFrame);
 }
 
 }  // namespace end_test

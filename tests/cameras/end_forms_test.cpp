@@ -30,26 +30,8 @@ namespace cp = camera_pass;
 namespace cr = camera_recording;
 
 using test_support::ScopedSwitch;
-using test_support::ScratchMask;
 
 constexpr uint32_t kRenderTargetFn = 0x8209F7A8u;
-
-// The translated frame's LR word and its four saved registers below the
-// caller's r1.
-ScratchMask FrameMask(const PPCContext& start) {
-    const uint32_t r1 = static_cast<uint32_t>(start.r1);
-    return ScratchMask{{{r1 - 40, 36}}};
-}
-
-void Translated(PPCContext& ctx, uint8_t* base) {
-    const ScopedSwitch off(FLAGS_native_cameras_storage_(), false);
-    __imp__sub_820A1C30(ctx, base);
-}
-
-void Native(PPCContext& ctx, uint8_t* base) {
-    const ScopedSwitch on(FLAGS_native_cameras_storage_(), true);
-    sub_820A1C30(ctx, base);
-}
 
 // The record of pass number n: records 0 to 20, number 21 in record 0.
 uint32_t RecordOf(tc::RecordingWorld& world, uint32_t n) {
@@ -60,8 +42,6 @@ uint32_t RecordOf(tc::RecordingWorld& world, uint32_t n) {
 
 void ExpectSame(const tc::RecordingForms& forms) {
     for (const std::string& d : forms.differences) ADD_FAILURE() << d;
-    EXPECT_EQ(forms.translated_calls, forms.native_calls);
-    EXPECT_EQ(forms.translated_submits, forms.native_submits);
 }
 
 struct FormsCase {

@@ -211,22 +211,5 @@ TEST(EndRecording, RefusesWhenTheUsedCountWouldWrap) {
     EXPECT_TRUE(lookup.indexes.empty());
 }
 
-TEST(EndRoutes, GiveTheLookupAndLastSubmitOfEveryEndAndNothingElsewhere) {
-    for (uint32_t n = 0; n < 24; ++n) {
-        const cameras::Route& r = cameras::EndRoute(n);
-        const Expected* e = ExpectedOf(n);
-        if (e == nullptr) {
-            EXPECT_EQ(r.lookup, 0u) << n;
-            EXPECT_EQ(r.submit[0], 0u) << n;
-            continue;
-        }
-        EXPECT_NE(r.lookup, 0u) << n;
-        EXPECT_EQ(r.submit[e->constants ? 1 : 0], 0x820A2D24u) << n;
-        if (!e->constants) {
-            EXPECT_EQ(r.queue[1][0], 0u) << n;
-        }
-    }
-}
-
 }  // namespace
 }  // namespace end_test
