@@ -42,7 +42,8 @@ void FetchFromContext(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t ow
     CallSlot(ctx, base, Low(ctx.r3), slot, context_return);
 }
 
-// The unit header {halfword +2 = 5, word +4 = 0} into the slot in r11.
+// The unit header {halfword +2 = 5, word +4 = 0} into the header's slot
+// (held in r28 by the viewport, r26 by the clear).
 void StoreHeader(uint8_t* base, uint32_t slot) {
     PPC_STORE_U16(slot + rec::kHeaderKind, rec::kUnitKind);
     PPC_STORE_U32(slot + rec::kHeaderLink, 0);
@@ -66,14 +67,21 @@ void CloseChunkInline(PPCContext& ctx, uint8_t* base, uint32_t list) {
     PPC_STORE_U32(cl::kOpenChunkCount, Low(ctx.r9));
 }
 
-// LayerQueue::Submit(r4 unit, r5 layer, f1 the near depth) after fetching the
-// queue, in scalar mode.
-void SubmitUnit(PPCContext& ctx, uint8_t* base, const uint32_t (&returns)[5], uint32_t unit, uint32_t layer) {
+// The queue fetched (owner slot 8, context slot 2), then
+// LayerQueue::Submit(r4 unit, r5 layer, f1 the near depth) in scalar mode.
+//
+// qel-fix: an incomplete unit (any of its slots refused) is not submitted:
+// replaying it would run past its missing end or read the next unit as its
+// parameters. The queue is still fetched as the title fetches it; only the
+// Submit call is left out.
+void SubmitUnit(PPCContext& ctx, uint8_t* base, const uint32_t (&returns)[5], uint32_t unit, uint32_t layer,
+                bool complete) {
     FetchFromContext(ctx, base, rec::kContextQueueSlot, returns[2], returns[3]);
     ppc_ops::EnterScalar(ctx);
     ctx.f1 = ppc_ops::Lfs(base, rec::kNearDepthWord);
     ctx.r4 = unit;
     ctx.r5 = layer;
+    if (!complete) return;
     CallSlot(ctx, base, Low(ctx.r3), rec::kQueueSubmitSlot, returns[4]);
 }
 
@@ -111,9 +119,14 @@ constexpr uint32_t kDepthScratch = 80;
 // qel-fix: the title writes each command through whatever AllocateSlots
 // answers, so a full list had the words written at guest page 0. A refused
 // slot's words are dropped here, and a unit missing a slot is not handed to
-// the layer queue (its replay would run past the missing end).
+// the layer queue (its replay would run past the missing end or read the
+// next unit as its parameters); the queue is still fetched.
+//
+// The function is scalar code from its first float instruction: the depth
+// words go through lfs/stfs, which keep a denormal single as it is, so the
+// flush mode is left before them.
 PPC_FUNC_IMPL(__imp__sub_820A0978) {
-    game_core::SaveGprs(ctx, base, 28);
+    game_core::SaveGprs(ctx, base, 28, 16);
     const WholeSavedFrame saved = PushWholeSaved(ctx, base, kViewportFrame);
     ctx.r31 = Low(ctx.r3);
     ctx.r30 = Low(ctx.r4);
@@ -144,6 +157,7 @@ PPC_FUNC_IMPL(__imp__sub_820A0978) {
         PPC_STORE_U16(slot + rec::kViewportWidth, static_cast<uint16_t>(ctx.r10));
         ctx.r10 = PPC_LOAD_U32(pass + cp::kViewportHeight);
         PPC_STORE_U16(slot + rec::kViewportHeight, static_cast<uint16_t>(ctx.r10));
+        ppc_ops::EnterScalar(ctx);
         ctx.f0 = ppc_ops::Lfs(base, rec::kNearDepthWord);
         ppc_ops::Stfs(base, slot + rec::kViewportMinDepth, ctx.f0);
         ctx.f13 = ppc_ops::Lfs(base, rec::kFarDepthWord);
@@ -156,9 +170,9 @@ PPC_FUNC_IMPL(__imp__sub_820A0978) {
     complete = complete && Low(ctx.r11) != 0;
 
     CloseChunkInline(ctx, base, list);
-    if (complete) SubmitUnit(ctx, base, kViewportReturns, header, Low(ctx.r30));
+    SubmitUnit(ctx, base, kViewportReturns, header, Low(ctx.r30), complete);
     PopWholeSaved(ctx, saved);
-    game_core::RestoreGprs(ctx, base, 28);
+    game_core::RestoreGprs(ctx, base, 28, 16);
 }
 
 // RecordClear (0x8209FA38): r4 = layer, r5 = clear flags, r6 = ARGB colour,
@@ -168,9 +182,10 @@ PPC_FUNC_IMPL(__imp__sub_820A0978) {
 //
 // qel-fix: as in CameraPass::RecordViewport, a refused slot's words are
 // dropped instead of landing at guest page 0, and an incomplete unit is not
-// submitted.
+// submitted (the queue is still fetched). Scalar code from its first float
+// instruction, the depth's conversion.
 PPC_FUNC_IMPL(__imp__sub_8209FA38) {
-    game_core::SaveGprs(ctx, base, 26);
+    game_core::SaveGprs(ctx, base, 26, 16);
     const WholeSavedFrame saved = PushWholeSaved(ctx, base, kClearFrame);
     ctx.r31 = Low(ctx.r4);
     ctx.r30 = Low(ctx.r5);
@@ -198,6 +213,7 @@ PPC_FUNC_IMPL(__imp__sub_8209FA38) {
         PPC_STORE_U32(block + rec::kClearRectList, 0);
         PPC_STORE_U32(block + rec::kClearFlags, Low(ctx.r30));
         PPC_STORE_U32(block + rec::kClearColour, Low(ctx.r29));
+        ppc_ops::EnterScalar(ctx);
         ctx.f0 = ppc_ops::UnsignedWordToSingleThrough(base, Low(ctx.r1) + kDepthScratch, ctx.r28);
         ppc_ops::Stfs(base, block + rec::kClearDepthValue, ctx.f0);
         PPC_STORE_U32(block + rec::kClearStencil, 0);
@@ -209,7 +225,7 @@ PPC_FUNC_IMPL(__imp__sub_8209FA38) {
     complete = complete && Low(ctx.r11) != 0;
 
     CloseChunkInline(ctx, base, list);
-    if (complete) SubmitUnit(ctx, base, kClearReturns, header, Low(ctx.r31));
+    SubmitUnit(ctx, base, kClearReturns, header, Low(ctx.r31), complete);
     PopWholeSaved(ctx, saved);
-    game_core::RestoreGprs(ctx, base, 26);
+    game_core::RestoreGprs(ctx, base, 26, 16);
 }

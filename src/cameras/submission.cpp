@@ -40,7 +40,7 @@ void Submit(PPCContext& ctx, uint8_t* base, uint32_t owner_return, uint32_t cont
 bool RecordPass(PPCContext& ctx, uint8_t* base, const uint32_t (&list_calls)[2], const Route& route,
                 PassRecorder record) {
     if (command_list::SlotDiagnosticsOn()) return false;
-    const game_core::WholeSavedFrame saved = game_core::PushWholeSaved(ctx, base, rec::kBeginFrame);
+    const game_core::WholeSavedFrame saved = game_core::PushWholeSaved(ctx, base, rec::kPassFrame);
     const uint32_t list = FromContext(ctx, base, rec::kContextListSlot, list_calls[0], list_calls[1]);
     const std::optional<Submissions> recorded = record(list);
     if (recorded) {

@@ -40,9 +40,6 @@ namespace hooks {
 // function runs. The call is complete either way.
 void CameraPassRecordViewport(PPCContext& ctx, uint8_t* base);
 
-// The native part alone: true when the viewport was recorded and submitted.
-bool RecordViewportNatively(PPCContext& ctx, uint8_t* base, uint32_t pass, uint32_t layer);
-
 // RecordClear (r4 layer, r5 flags, r6 colour, r7 depth) in its 160-byte
 // frame; as CameraPassRecordViewport, r4 to r7 given back.
 void RecordClear(PPCContext& ctx, uint8_t* base);

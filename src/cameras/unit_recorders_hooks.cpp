@@ -15,12 +15,13 @@ namespace {
 
 uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
-}  // namespace
-
+// The native part alone: true when the viewport was recorded and submitted.
 bool RecordViewportNatively(PPCContext& ctx, uint8_t* base, uint32_t pass, uint32_t layer) {
     cameras::RecordViewportCalls calls{base, pass};
     return cameras::RecordAndSubmit(ctx, base, rec::kViewportFrame, rec::kViewportReturns, layer, calls);
 }
+
+}  // namespace
 
 void CameraPassRecordViewport(PPCContext& ctx, uint8_t* base) {
     const uint32_t pass = Low(ctx.r3), layer = Low(ctx.r4);

@@ -1,12 +1,11 @@
 // What the viewport and clear recording tests share: the two recorders'
 // guest entries, a world whose pass 0 has a viewport, the run of one form
-// through the override, and the mask of the translated frames' own words.
+// through the override, and the translated frames' own words.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "cameras/flags.h"
 #include "qel_pch.h"
@@ -74,37 +73,17 @@ inline void WriteViewport(const RecordingWorld& world, uint32_t pass_number, uin
     world.SetPassWord(pass_number, cp::kViewportHeight, h);
 }
 
-// The translated frames' own words under the caller's r1: the saved
-// registers (r28 to r31 for the viewport, r26 to r31 for the clear) and the
-// clear's doubleword through which it converts the depth.
-inline test_support::ScratchMask TranslatedFrameWords(Recorder r, uint32_t caller_r1) {
-    if (r == Recorder::kViewport) return {{{caller_r1 - 32, 32}}};
-    return {{{caller_r1 - 48, 48}, {caller_r1 - rec::kClearFrame + 80, 8}}};
-}
+// The bytes under the caller's r1 where each translated recorder keeps LR
+// and its saved registers (r28 to r31 for the viewport, r26 to r31 for the
+// clear, from r1 - 16 down), and the clear's doubleword (at frame r1 + 80)
+// through which it converts the depth.
+inline uint32_t SavedBytes(Recorder r) { return r == Recorder::kViewport ? 40 : 56; }
+inline constexpr uint32_t kClearConversion = 80;
 
-// A call log as the callees take their arguments: r3 for the owner's and the
-// context's slots, r3 to r5 and f1 for the queue's Submit; the volatile
-// registers a callee does not read are left out (the translated recorder's
-// own slot requests leave theirs there, the native leaves the caller's).
-inline std::vector<test_support::camera::LoggedCall> ArgumentsOf(std::vector<test_support::camera::LoggedCall> calls) {
-    for (auto& c : calls) {
-        const bool submit = c.callee == test_support::camera::kQueueSubmitFake;
-        if (!submit) c.r4 = c.r5 = 0, c.f1_bits = 0;
-        c.r6 = c.r7 = 0;
-    }
-    return calls;
-}
-
-// The differences of RecordingWorld::RunForms but for its whole-register
-// call-log line, which ArgumentsOf's comparison takes the place of.
-inline std::vector<std::string> FormDifferences(const test_support::camera::RecordingForms& forms) {
-    std::vector<std::string> out;
-    for (const auto& d : forms.differences)
-        if (d.rfind("calls: ", 0) != 0) out.push_back(d);
-    const std::string calls = test_support::camera::FirstLogDifference(ArgumentsOf(forms.translated_calls),
-                                                                       ArgumentsOf(forms.native_calls));
-    if (!calls.empty()) out.push_back("calls: " + calls);
-    return out;
+// The words the two forms need not agree on in the recorder's frame.
+inline test_support::ScratchMask OwnFrameWords(Recorder r, uint32_t caller_r1) {
+    return test_support::camera::TranslatedFrameWords(caller_r1, SavedBytes(r), FrameSize(r),
+                                                      r == Recorder::kClear ? kClearConversion : 0);
 }
 
 }  // namespace record_test

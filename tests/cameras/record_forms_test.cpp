@@ -5,6 +5,7 @@
 // of the five calls; the slot diagnostics and the flush mode at the submit.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "command_list/list_record.h"
 #include "command_list/slot_diagnostics.h"
 #include "guest/fp_mode.h"
+#include "ppc_float_ops.h"
 #include "record_fixture.h"
 
 namespace {
@@ -31,7 +33,14 @@ struct FormsCase {
     // The native refuses: it has fetched the list when it hands the call to
     // the translated recorder, which fetches it again.
     bool refused = false;
+    // The near and far depth words hold denormal singles.
+    bool denormal_depths = false;
 };
+
+// Denormal singles for the near and far depth words: a flush on the way
+// through a register would turn them to 0.
+constexpr uint32_t kDenormalNear = 0x00000001u;
+constexpr uint32_t kDenormalFar = 0x807FFFFFu;
 
 class RecordForms : public testing::TestWithParam<FormsCase> {};
 
@@ -44,20 +53,30 @@ TEST_P(RecordForms, BothFormsWriteTheSameWordsAndMakeTheSameCalls) {
         world.SetFreeSlots(c.free_slots);
         if (c.chunk == Chunk::kOpenHere) world.OpenChunkHere();
         if (c.chunk == Chunk::kOpenElsewhere) world.OpenChunkElsewhere();
+        if (c.denormal_depths) {
+            world.image().Write<uint32_t>(rec::kNearDepthWord, kDenormalNear);
+            world.image().Write<uint32_t>(rec::kFarDepthWord, kDenormalFar);
+        }
         PPCContext start = StartOf(world, c.call);
         if (c.enter_with_flush) guest::SetFlushMode(start);
         const auto forms = world.RunForms(start, Form(c.call, false), Form(c.call, true),
-                                          TranslatedFrameWords(c.call.recorder, static_cast<uint32_t>(start.r1)));
+                                          OwnFrameWords(c.call.recorder, static_cast<uint32_t>(start.r1)));
         if (c.refused) {
             for (const auto& difference : forms.differences)
                 if (difference.rfind("calls: ", 0) != 0) ADD_FAILURE() << difference;
             ASSERT_EQ(forms.native_calls.size(), forms.translated_calls.size() + 2);
             std::vector<cam::LoggedCall> after_fetch(forms.native_calls.begin() + 2, forms.native_calls.end());
-            EXPECT_EQ(ArgumentsOf(after_fetch), ArgumentsOf(forms.translated_calls));
+            EXPECT_EQ(cam::ArgumentsOnly(after_fetch), cam::ArgumentsOnly(forms.translated_calls));
             EXPECT_EQ(forms.native_calls[0].lr, Returns(c.call.recorder)[0]);
             EXPECT_EQ(forms.native_calls[1].lr, Returns(c.call.recorder)[1]);
         } else {
-            for (const auto& difference : FormDifferences(forms)) ADD_FAILURE() << difference;
+            for (const auto& difference : forms.differences) ADD_FAILURE() << difference;
+        }
+        if (c.denormal_depths) {
+            ASSERT_EQ(forms.native_submits.size(), 1u);
+            const double near = ppc_ops::Lfs(world.base(), rec::kNearDepthWord);
+            EXPECT_EQ(std::bit_cast<uint64_t>(forms.native.f1), std::bit_cast<uint64_t>(near));
+            EXPECT_NE(forms.native.f1, 0.0);
         }
         EXPECT_EQ(forms.translated_submits, forms.native_submits);
         EXPECT_EQ(forms.translated.r1, start.r1);
@@ -75,13 +94,19 @@ INSTANTIATE_TEST_SUITE_P(
         FormsCase{"ViewportWhileAnotherListHasAChunkOpen", {.recorder = Recorder::kViewport}, Chunk::kOpenElsewhere, 1000,
                   false, true},
         FormsCase{"ViewportOnAListWithFourFree", {.recorder = Recorder::kViewport}, Chunk::kNone, 4, false, true},
+        FormsCase{"ViewportOnAListWithFiveFree", {.recorder = Recorder::kViewport}, Chunk::kNone, 5},
         FormsCase{"ViewportEnteredInFlushMode", {.recorder = Recorder::kViewport}, Chunk::kNone, 1000, true},
+        FormsCase{"ViewportKeepsDenormalDepthWordsInFlushMode", {.recorder = Recorder::kViewport}, Chunk::kNone, 1000,
+                  true, false, true},
         FormsCase{"SceneryClear", {.recorder = Recorder::kClear, .r3 = 19, .layer = 103, .depth = 0xFFFFFFFFu}},
         FormsCase{"ReleaseClear", {.recorder = Recorder::kClear, .r3 = 0, .layer = 0, .colour = 0, .depth = 0}},
         FormsCase{"ClearIntoItsOwnOpenChunk", {.recorder = Recorder::kClear}, Chunk::kOpenHere},
         FormsCase{"ClearWhileAnotherListHasAChunkOpen", {.recorder = Recorder::kClear}, Chunk::kOpenElsewhere, 1000, false,
                   true},
         FormsCase{"ClearOnAListWithTwentyOneFree", {.recorder = Recorder::kClear}, Chunk::kNone, 21, false, true},
+        FormsCase{"ClearOnAListWithTwentyTwoFree", {.recorder = Recorder::kClear}, Chunk::kNone, 22},
+        FormsCase{"ClearSubmitsADenormalNearDepthInFlushMode", {.recorder = Recorder::kClear}, Chunk::kNone, 1000, true,
+                  false, true},
         FormsCase{"ClearEnteredInFlushMode", {.recorder = Recorder::kClear, .depth = 0x01000001u}, Chunk::kNone, 1000,
                   true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -120,7 +145,9 @@ TEST_P(RecordCalls, TheFiveCallsSeeTheFrameAndTheReturnAddresses) {
 
 // While a slot diagnostic is on the native steps aside before any guest
 // call: the translated recorder runs, and its slot requests reach the
-// diagnostics (one per slot request: the block comes through AllocateBytes).
+// diagnostics, one for each request through AllocateSlots (the viewport's
+// four; the clear's header, command and end, its block coming through
+// AllocateBytes, which the diagnostics do not see).
 TEST_P(RecordCalls, WithSlotCallersLoggedTheTranslatedRecorderRunsAndIsSeen) {
     const auto [recorder, native] = GetParam();
     test_support::ScopedSwitch slot_callers(FLAGS_log_slot_callers_storage_(), true);
@@ -131,7 +158,7 @@ TEST_P(RecordCalls, WithSlotCallersLoggedTheTranslatedRecorderRunsAndIsSeen) {
     const size_t from = world.CallsSoFar();
     world.Run(Form(call, native), StartOf(world, call));
     const uint64_t seen = cl::SlotDiagnosticsCallsForTesting() - seen_before;
-    EXPECT_GE(seen, recorder == Recorder::kViewport ? 4u : 3u);
+    EXPECT_EQ(seen, recorder == Recorder::kViewport ? 4u : 3u);
     EXPECT_EQ(world.CallsSince(from).size(), 5u);
     EXPECT_EQ(world.image().Read<uint32_t>(world.list() + cl::kUsed), UnitSlots(recorder));
 }

@@ -248,6 +248,14 @@ TEST_P(RecordNearlyFull, NothingLandsAtPageZeroAndNothingIsSubmitted) {
     world.Run(Form(call, native), StartOf(world, call));
     EXPECT_TRUE(world.ZeroPageUntouched(world.image()));
     EXPECT_TRUE(world.SubmitsSince(from).empty());
+    // The queue is still fetched as the title fetches it: the last two calls
+    // are owner slot 8 and context slot 2 with their return addresses.
+    const auto calls = world.CallsSince(from);
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2].callee, cam::kOwnerContextFake);
+    EXPECT_EQ(calls[calls.size() - 2].lr, Returns(recorder)[2]);
+    EXPECT_EQ(calls.back().callee, cam::kContextQueueFake);
+    EXPECT_EQ(calls.back().lr, Returns(recorder)[3]);
     // Only the header's slot is granted (the next request would fill the
     // list); the command slot stays as it was, the list closed.
     EXPECT_EQ(world.image().Read<uint16_t>(first + 2), 5);

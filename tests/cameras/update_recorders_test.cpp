@@ -49,9 +49,10 @@ TEST_P(UpdateRecordsTheViewport, BothFormsRecordAndSubmitTheSameUnit) {
         };
     };
     test_support::ScratchMask mask = TranslatedFrameSlots();
-    mask.ranges.push_back({kFrame - 32, 32});  // the translated recorder's saved r28 to r31
+    for (const auto& range : record_test::OwnFrameWords(record_test::Recorder::kViewport, kFrame).ranges)
+        mask.ranges.push_back(range);  // the translated recorder's LR and saved r28 to r31
     const auto forms = world.RunForms(start, form(false), form(true), mask);
-    for (const auto& difference : record_test::FormDifferences(forms)) {
+    for (const auto& difference : forms.differences) {
         // The translated update leaves the flush mode as its vector steps
         // left it; the update's own suite covers that.
         if (difference.rfind("flush bits", 0) == 0 && difference.rfind("flush bits at submit", 0) != 0) continue;

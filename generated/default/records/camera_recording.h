@@ -108,6 +108,9 @@ inline constexpr uint32_t kRenderTarget = 0x8209F7A8u;     // CameraPasses::Rend
 // Frame sizes of the recording functions.
 inline constexpr uint32_t kBeginFrame = 176;
 inline constexpr uint32_t kEndFrame = 176;
+// The one frame a pass's begin or end is recorded in.
+inline constexpr uint32_t kPassFrame = 176;
+static_assert(kBeginFrame == kPassFrame && kEndFrame == kPassFrame);
 inline constexpr uint32_t kViewportFrame = 144;
 inline constexpr uint32_t kClearFrame = 160;
 inline constexpr uint32_t kLoopFrame = 112;
