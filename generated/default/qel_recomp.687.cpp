@@ -3,6 +3,7 @@
 // pass number to the block of its pass class, records the block's units
 // through CommandList::OpenChunk and the checked slot requests, closes the
 // chunk inline and hands each unit with its layer to the layer queue.
+#include "chunk_close_inline.h"
 #include "command_list/checked_slots.h"
 #include "command_list/list_record.h"
 #include "command_list/render_commands.h"
@@ -37,9 +38,6 @@ static_assert(kNearHigh + kNearLow == rec::kNearDepthWord);
 constexpr uint32_t kPass10High = 0x826C0000u;
 constexpr int32_t kPass10Low = -14996;
 static_assert(kPass10High + kPass10Low == rec::kPass10Enabled);
-constexpr uint32_t kOpenCountHigh = 0x82970000u;
-constexpr int32_t kOpenCountLow = -17112;
-static_assert(kOpenCountHigh + kOpenCountLow == cl::kOpenChunkCount);
 
 // The return addresses of the list fetch.
 constexpr uint32_t kAfterOwnerContext = 0x820A0CECu;
@@ -185,23 +183,6 @@ void Open(PPCContext& ctx, uint8_t* base, const Sites& sites) {
     sub_8258C9D0(ctx, base);
 }
 
-// CommandList::CloseChunk's words, inline: when the list's chunk is open,
-// the write base and the chunk end become the write pointer, the open byte
-// 0 and the open-chunk count one less.
-void CloseInline(PPCContext& ctx, uint8_t* base) {
-    ctx.r11 = PPC_LOAD_U8(Low(ctx.r30) + cl::kOpenFlag);
-    if (Low(ctx.r11) == 0) return;
-    ctx.r11 = PPC_LOAD_U32(Low(ctx.r30) + cl::kWritePointer);
-    PPC_STORE_U32(Low(ctx.r30) + cl::kWriteBase, Low(ctx.r11));
-    PPC_STORE_U32(Low(ctx.r30) + cl::kChunkEnd, Low(ctx.r11));
-    ctx.r10 = 0;
-    PPC_STORE_U8(Low(ctx.r30) + cl::kOpenFlag, static_cast<uint8_t>(ctx.r10));
-    ctx.r9 = kOpenCountHigh;
-    ctx.r8 = PPC_LOAD_U32(Low(ctx.r9) + kOpenCountLow);
-    ctx.r8 = Low(ctx.r8 - 1);
-    PPC_STORE_U32(Low(ctx.r9) + kOpenCountLow, Low(ctx.r8));
-}
-
 // r3 = the layer queue: the owner's slot 8, then the context's slot 2.
 void FetchQueue(PPCContext& ctx, uint8_t* base, uint32_t after_owner, uint32_t after_context) {
     ctx.r11 = kOwnerHigh;
@@ -239,7 +220,7 @@ Unit ScreenUnit(PPCContext& ctx, uint8_t* base, const Sites& sites) {
     Targets(ctx, base, sites, true, unit);
     Clear(ctx, base, sites, rec::kClearWithColour, true, unit);
     End(ctx, base, sites.At(11), unit);
-    CloseInline(ctx, base);
+    chunk_close_inline::CloseChunk(ctx, base, Low(ctx.r30));
     return unit;
 }
 
@@ -257,7 +238,7 @@ TwoUnits OffScreenUnits(PPCContext& ctx, uint8_t* base, const Sites& sites, bool
         Clear(ctx, base, sites, with_colour ? rec::kClearWithColour : rec::kClearWithoutColour, false, units.first);
     End(ctx, base, sites.At(11), units.first);
     Constants(ctx, base, sites, units.constants);
-    CloseInline(ctx, base);
+    chunk_close_inline::CloseChunk(ctx, base, Low(ctx.r30));
     return units;
 }
 

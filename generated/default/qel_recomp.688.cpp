@@ -5,6 +5,7 @@
 // texture) and, for the off-screen passes 10 to 18 and 20, a constants unit
 // that sets the shader constant back to 0; it closes the chunk inline and
 // hands every complete unit with its layer to the layer queue.
+#include "chunk_close_inline.h"
 #include "command_list/checked_slots.h"
 #include "command_list/list_record.h"
 #include "guest_frames.h"
@@ -56,9 +57,6 @@ static_assert(kNearDepthHigh + kNearDepthLow == rec::kNearDepthWord);
 static_assert(kOwnerHigh + static_cast<uint32_t>(kOwnerLow) == rec::kRenderOwner);
 
 // lis/addi of the open-chunk count.
-constexpr uint32_t kOpenCountHigh = 0x82970000u;
-constexpr int32_t kOpenCountLow = -17112;
-static_assert(kOpenCountHigh + static_cast<uint32_t>(kOpenCountLow) == cl::kOpenChunkCount);
 
 // A checked slot request on the list in r30 into r11: the command's words
 // are written only when the slot was had. A refused slot clears the register
@@ -152,23 +150,6 @@ void ConstantsUnit(PPCContext& ctx, uint8_t* base, uint32_t lookup) {
     Command(ctx, base, ctx.r29, rec::kEndCommand, 0, 0, at + 0x30);
 }
 
-// CommandList::CloseChunk's words, inline: when the list's chunk is open,
-// the write base and the chunk end become the write pointer, the open byte
-// 0 and the open-chunk count one less.
-void CloseChunk(PPCContext& ctx, uint8_t* base) {
-    ctx.r11 = PPC_LOAD_U8(Low(ctx.r30) + cl::kOpenFlag);
-    if (Low(ctx.r11) == 0) return;
-    ctx.r11 = PPC_LOAD_U32(Low(ctx.r30) + cl::kWritePointer);
-    PPC_STORE_U32(Low(ctx.r30) + cl::kWriteBase, Low(ctx.r11));
-    PPC_STORE_U32(Low(ctx.r30) + cl::kChunkEnd, Low(ctx.r11));
-    ctx.r10 = 0;
-    PPC_STORE_U8(Low(ctx.r30) + cl::kOpenFlag, static_cast<uint8_t>(ctx.r10));
-    ctx.r9 = kOpenCountHigh;
-    ctx.r8 = PPC_LOAD_U32(Low(ctx.r9) + kOpenCountLow);
-    ctx.r8 = Low(ctx.r8 - 1);
-    PPC_STORE_U32(Low(ctx.r9) + kOpenCountLow, Low(ctx.r8));
-}
-
 // The render owner's context (slot 8) and then the context's slot `slot`.
 void FromContext(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t owner_return, uint32_t context_return) {
     ctx.r11 = kOwnerHigh;
@@ -199,7 +180,7 @@ void Submit(PPCContext& ctx, uint8_t* base, uint64_t unit, uint32_t layer, uint3
 void OnScreenEnd(PPCContext& ctx, uint8_t* base, uint32_t index, uint32_t flags, uint32_t face, uint32_t layer,
                  uint32_t lookup, uint32_t owner_return, uint32_t context_return) {
     ResolveUnit(ctx, base, index, flags, face, lookup);
-    CloseChunk(ctx, base);
+    chunk_close_inline::CloseChunk(ctx, base, Low(ctx.r30));
     Submit(ctx, base, ctx.r28, layer, owner_return, context_return, kLastSubmitReturn);
 }
 
@@ -208,7 +189,7 @@ void OnScreenEnd(PPCContext& ctx, uint8_t* base, uint32_t index, uint32_t flags,
 void OffScreenUnits(PPCContext& ctx, uint8_t* base, uint32_t index, uint32_t flags, uint32_t lookup) {
     ResolveUnit(ctx, base, index, flags, 0, lookup);
     ConstantsUnit(ctx, base, lookup);
-    CloseChunk(ctx, base);
+    chunk_close_inline::CloseChunk(ctx, base, Low(ctx.r30));
 }
 
 // Passes 10 to 18: the resolve unit first, then the constants unit through

@@ -4,6 +4,7 @@
 // fetches the current command list from the render owner, opens a chunk,
 // reserves its slots, closes the chunk inline and hands the unit with the
 // caller's layer to the layer queue.
+#include "chunk_close_inline.h"
 #include "command_list/checked_slots.h"
 #include "command_list/list_record.h"
 #include "ppc_double_ops.h"
@@ -53,18 +54,6 @@ void StoreCommand(uint8_t* base, uint32_t slot, uint32_t id, uint32_t w1, uint32
     PPC_STORE_U32(slot + 0, id);
     PPC_STORE_U32(slot + 4, w1);
     PPC_STORE_U32(slot + 8, w2);
-}
-
-// The close of CommandList::CloseChunk, written by the recorder itself.
-void CloseChunkInline(PPCContext& ctx, uint8_t* base, uint32_t list) {
-    ctx.r11 = PPC_LOAD_U8(list + cl::kOpenFlag);
-    if (Low(ctx.r11) == 0) return;
-    ctx.r10 = PPC_LOAD_U32(list + cl::kWritePointer);
-    PPC_STORE_U32(list + cl::kWriteBase, Low(ctx.r10));
-    PPC_STORE_U32(list + cl::kChunkEnd, Low(ctx.r10));
-    PPC_STORE_U8(list + cl::kOpenFlag, 0);
-    ctx.r9 = PPC_LOAD_U32(cl::kOpenChunkCount) - 1u;
-    PPC_STORE_U32(cl::kOpenChunkCount, Low(ctx.r9));
 }
 
 // The queue fetched (owner slot 8, context slot 2), then
@@ -169,7 +158,7 @@ PPC_FUNC_IMPL(__imp__sub_820A0978) {
     if (Low(ctx.r11) != 0) StoreCommand(base, Low(ctx.r11), rec::kEndCommand, 0, 0);
     complete = complete && Low(ctx.r11) != 0;
 
-    CloseChunkInline(ctx, base, list);
+    chunk_close_inline::CloseChunk(ctx, base, list);
     SubmitUnit(ctx, base, kViewportReturns, header, Low(ctx.r30), complete);
     PopWholeSaved(ctx, saved);
     game_core::RestoreGprs(ctx, base, 28, 16);
@@ -224,7 +213,7 @@ PPC_FUNC_IMPL(__imp__sub_8209FA38) {
     if (Low(ctx.r11) != 0) StoreCommand(base, Low(ctx.r11), rec::kEndCommand, 0, 0);
     complete = complete && Low(ctx.r11) != 0;
 
-    CloseChunkInline(ctx, base, list);
+    chunk_close_inline::CloseChunk(ctx, base, list);
     SubmitUnit(ctx, base, kClearReturns, header, Low(ctx.r31), complete);
     PopWholeSaved(ctx, saved);
     game_core::RestoreGprs(ctx, base, 26, 16);
