@@ -39,24 +39,7 @@
 #include "support/paired.h"
 #include "support/route_files.h"
 #include "support/scoped_switch.h"
-
-// Host allocations, counted by the global operator new of this binary (the
-// whole program's, since it replaces the default one): the race sections
-// report how many a native tick makes.
-namespace {
-std::atomic<uint64_t> g_host_allocations{0};
-}  // namespace
-
-// The pairs below free what malloc gave; GCC cannot see that through the
-// replaced operator new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_host_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#include "support/host_allocations.h"
 
 // The runtime's arc tangent, sine and cosine, counted while a section asks:
 // these replace the program's (the executable's symbols come first), count,
@@ -698,18 +681,18 @@ void RaceTick(benchmark::State& state) {
     state.counters["native_tick_share"] = times.native.median_ns / kTickBudgetNs;
     state.counters["host_tick_share"] = times.host.median_ns / kTickBudgetNs;
     constexpr int kCountedTicks = 100;
-    const uint64_t before = g_host_allocations.load();
+    const uint64_t before = bench_support::HostAllocations();
     for (int i = 0; i < kCountedTicks; ++i) world.Tick(true, drivers);
     state.counters["allocations_per_native_tick"] =
-        static_cast<double>(g_host_allocations.load() - before) / kCountedTicks;
+        static_cast<double>(bench_support::HostAllocations() - before) / kCountedTicks;
     // The counter's control: one allocation made on purpose is counted once
     // (the counter sees operator new and what forwards to it, not aligned
     // new nor a direct malloc).
-    const uint64_t control = g_host_allocations.load();
+    const uint64_t control = bench_support::HostAllocations();
     void* block = ::operator new(16);
     benchmark::DoNotOptimize(block);
     ::operator delete(block);
-    state.counters["allocations_control"] = static_cast<double>(g_host_allocations.load() - control);
+    state.counters["allocations_control"] = static_cast<double>(bench_support::HostAllocations() - control);
 }
 }  // namespace
 

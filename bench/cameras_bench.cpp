@@ -58,23 +58,8 @@
 #include "records/viewport.h"
 #include "support/camera_image.h"
 #include "support/camera_recording.h"
+#include "support/host_allocations.h"
 #include "support/paired.h"
-
-// Host allocations, counted by the global operator new of this binary.
-namespace {
-std::atomic<uint64_t> g_host_allocations{0};
-}  // namespace
-
-// The pairs below free what malloc gave; GCC cannot see that through the
-// replaced operator new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_host_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -426,9 +411,9 @@ struct LoopsSide {
         FLAGS_log_slot_callers_storage_().set(diagnostics);
         world->Frame();
         constexpr int kFrames = 16;
-        const uint64_t before = g_host_allocations.load(std::memory_order_relaxed);
+        const uint64_t before = bench_support::HostAllocations();
         for (int i = 0; i < kFrames; ++i) world->Frame();
-        const uint64_t made = g_host_allocations.load(std::memory_order_relaxed) - before;
+        const uint64_t made = bench_support::HostAllocations() - before;
         FLAGS_log_slot_callers_storage_().set(false);
         FLAGS_native_cameras_storage_().set(true);
         return static_cast<double>(made) / kFrames;
@@ -516,9 +501,9 @@ struct ViewportSide {
         FLAGS_native_cameras_storage_().set(native);
         (world->*Call)();
         constexpr int kCalls = 16;
-        const uint64_t before = g_host_allocations.load(std::memory_order_relaxed);
+        const uint64_t before = bench_support::HostAllocations();
         for (int i = 0; i < kCalls; ++i) (world->*Call)();
-        const uint64_t made = g_host_allocations.load(std::memory_order_relaxed) - before;
+        const uint64_t made = bench_support::HostAllocations() - before;
         FLAGS_native_cameras_storage_().set(true);
         return static_cast<double>(made) / kCalls;
     }
