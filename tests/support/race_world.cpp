@@ -1,0 +1,225 @@
+#include "support/race_world.h"
+
+#include "qel_pch.h"
+
+#include "guest/indirect_call.h"
+#include "records/game_modes.h"
+#include "records/message_tables.h"
+#include "records/race_data.h"
+
+
+namespace test_support::race_world {
+
+namespace rt = race_tasks;
+namespace gm = game_core::game_messages;
+
+namespace {
+
+constexpr const char* kModuleNames[rt::kModuleCount] = {
+    "race start", "race flow", "racers' driving", "race cameras", "race rules",
+    "race scene", "race menus", "car audio",       "race overlays"};
+
+// The constructor's callees of other areas, and the five registrations of
+// other areas, as recording fakes.
+constexpr std::pair<uint32_t, const char*> kConstructorCallees[] = {
+    {game_core::kRaceCamerasBuild, "RaceCameras::Build"},
+    {0x82155D90u, "CameraAnimations::Build"},
+    {game_core::kRaceOverlaysClear, "RaceOverlays::Clear"},
+    {0x82596E68u, "ResourcePackage"},
+};
+constexpr std::pair<uint32_t, const char*> kOtherRegistrations[] = {
+    {rt::fn::kRaceCamerasRegister, "RaceCameras::Register"},
+    {rt::fn::kRaceSceneRegister, "RaceScene::Register"},
+    {rt::fn::kRaceMenusRegister, "RaceMenus::Register"},
+    {rt::fn::kCarAudioRegister, "CarAudio::Register"},
+    {rt::fn::kRaceOverlaysRegister, "RaceOverlays::Register"},
+};
+
+}  // namespace
+
+const char* ModuleName(uint32_t index) { return index < rt::kModuleCount ? kModuleNames[index] : "?"; }
+
+RaceWorld::RaceWorld(const RaceWorldOptions& options)
+    : image_(race::MakeRaceImage({.constants = options.constants, .cars = options.cars})) {
+    BindDelegateClasses();
+    for (const auto& [address, name] : kConstructorCallees) Fake(address, name);
+    for (const auto& [address, name] : kOtherRegistrations) Fake(address, name);
+
+    // The in-race UI object: every class slot a recording fake.
+    for (uint32_t n = 0; n < kUiSlots; ++n) Write<uint32_t>(kUiClass + 4 * n, NewFake("Ui.slot" + std::to_string(n)));
+    Write<uint32_t>(kUiObject, kUiClass);
+    Write<uint32_t>(rt::kRaceUi, kUiObject);
+
+    mode_ = Allocate(rt::kSize);
+    Call(&sub_821073B8, {mode_});
+    trace_.clear();
+    for (uint32_t i = 0; i < rt::kModuleCount; ++i) seen_states_[i] = State(rt::kTaskTables[i]);
+}
+
+void RaceWorld::BindDelegateClasses() {
+    // The three handler delegate classes' invokes as the title's behave: the
+    // empty one does nothing; the member-function one calls its function
+    // with r3 = its object; the member-function-pointer one calls its code
+    // with r4 = its object and r3 as it came.
+    namespace td = game_core::table_delegate;
+    const auto invoke = [this](uint32_t class_table, std::function<void(PPCContext&, uint8_t*)> body) {
+        const uint32_t address = next_fake_ += 16;
+        Write<uint32_t>(class_table + 4 * td::kSlotInvoke, address);
+        fakes_.Bind(address, std::move(body));
+    };
+    invoke(td::kEmptyClass, [](PPCContext&, uint8_t*) {});
+    invoke(td::kMemberFunctionClass, [](PPCContext& ctx, uint8_t* b) {
+        const uint32_t self = static_cast<uint32_t>(ctx.r3);
+        ctx.r3 = guest::load_be<uint32_t>(b, self + td::kObject);
+        guest::CallIndirect(ctx, b, guest::load_be<uint32_t>(b, self + td::kFunction));
+    });
+    invoke(td::kMemberPointerClass, [](PPCContext& ctx, uint8_t* b) {
+        const uint32_t self = static_cast<uint32_t>(ctx.r4);
+        ctx.r4 = guest::load_be<uint32_t>(b, self + td::kObject);
+        guest::CallIndirect(ctx, b, guest::load_be<uint32_t>(b, self + td::kFunction));
+    });
+}
+
+uint32_t RaceWorld::Allocate(uint32_t size) {
+    const uint32_t block = next_block_;
+    next_block_ += (size + 31u) & ~15u;
+    for (uint32_t i = 0; i < size; i += 4) Write<uint32_t>(block + i, kHeapPattern);
+    return block;
+}
+
+void RaceWorld::FillTaskList() const {
+    for (uint32_t i = 0; i < rt::kModuleCount; ++i) Write<uint32_t>(Messages() + 4 * i, At(rt::kTaskTables[i]));
+    Write<uint32_t>(Messages() + gm::kQueueTableCount, rt::kModuleCount);
+}
+
+bool RaceWorld::Post(uint32_t id, uint32_t a, uint32_t b) const {
+    return game_core::PostMessage(base(), Messages(), id, a, b);
+}
+
+void RaceWorld::Pump() {
+    const uint32_t head = Read<uint32_t>(Messages() + gm::kQueueReadCounter);
+    Call(&sub_821062E8, {Messages()});
+    NoteStates();
+    TraceDelivered(head);
+}
+
+void RaceWorld::TraceDelivered(uint32_t head) {
+    // The ring keeps what it delivered: read the messages since head back.
+    const uint32_t after = Read<uint32_t>(Messages() + gm::kQueueReadCounter);
+    for (uint32_t n = head; n != after && n - head < gm::kRingCapacity; ++n) {
+        const uint32_t slot = Messages() + gm::kQueueRing + game_core::message::kSize * (n % gm::kRingCapacity);
+        Event e{Event::Kind::kDelivered, std::to_string(Read<uint32_t>(slot + game_core::message::kId)), {}};
+        for (uint32_t w = 0; w < 3; ++w) e.values[w] = Read<uint32_t>(slot + 4 * w);
+        trace_.push_back(e);
+    }
+}
+
+void RaceWorld::SetSetupOrigin(uint32_t value) const { Write<uint32_t>(RaceData(race_data::kSetupOrigin), value); }
+void RaceWorld::SetRaceMode(uint32_t value) const { Write<uint32_t>(RaceData(race_data::kRaceMode), value); }
+void RaceWorld::SetRaceFlags(uint32_t value) const { Write<uint32_t>(RaceData(rt::kRaceFlags), value); }
+uint32_t RaceWorld::RaceFlags() const { return Read<uint32_t>(RaceData(rt::kRaceFlags)); }
+
+void RaceWorld::QuietBuiltModules() {
+    FakeBody(rt::fn::kRaceFlowRegister, "RaceFlow::Register");
+    FakeBody(rt::fn::kRacerDrivingRegister, "RacerDriving::Register");
+}
+
+void RaceWorld::ModelFades() {
+    fades_modelled_ = true;
+    const auto start = [this](bool rising) {
+        return [this, rising](PPCContext& ctx, uint8_t*) {
+            if (static_cast<uint32_t>(ctx.r7) != 0) return;
+            const uint32_t length = static_cast<uint32_t>(ctx.r3);
+            Write<uint32_t>(rt::kOverlay0FadeA, rising ? 0 : length);
+            Write<uint32_t>(rt::kOverlay0FadeB, rising ? length : 0);
+            Write<uint32_t>(rt::kOverlay0Alpha, 0);
+        };
+    };
+    FakeBody(0x8209D038u, "OverlayQuads::Set", start(false));
+    FakeBody(0x8209D0C8u, "OverlayQuads::SetToColor", start(true));
+}
+
+void RaceWorld::StepFades() {
+    const uint32_t falling = Read<uint32_t>(rt::kOverlay0FadeA);
+    const uint32_t rising = Read<uint32_t>(rt::kOverlay0FadeB);
+    if (falling) Write<uint32_t>(rt::kOverlay0FadeA, falling - 1);
+    if (rising) {
+        Write<uint32_t>(rt::kOverlay0FadeB, rising - 1);
+        if (rising == 1) Write<uint32_t>(rt::kOverlay0Alpha, 255);
+    }
+}
+
+uint32_t RaceWorld::Tick(uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i) {
+        const bool updates = Updates() != 0;
+        const uint32_t head = Read<uint32_t>(Messages() + gm::kQueueReadCounter);
+        Call(&sub_82151EF0, {kResult, mode_});
+        NoteStates();
+        TraceDelivered(head);
+        if (fades_modelled_ && updates) StepFades();
+        if (ChangeAsked()) return NextMode();
+    }
+    return 0;
+}
+
+void RaceWorld::RenderOnly(uint32_t k) {
+    for (uint32_t i = 0; i < k; ++i) Deliver(rt::message::kDraw);
+}
+
+void RaceWorld::NoteStates() {
+    for (uint32_t i = 0; i < rt::kModuleCount; ++i) {
+        const uint32_t now = State(rt::kTaskTables[i]);
+        if (now == seen_states_[i]) continue;
+        Event e{Event::Kind::kState, kModuleNames[i], {seen_states_[i], now}};
+        trace_.push_back(e);
+        seen_states_[i] = now;
+    }
+}
+
+void RaceWorld::Fake(uint32_t address, std::string name, FakeCallees::Behaviour behaviour) {
+    fakes_.Bind(address, [this, name = std::move(name), behaviour](PPCContext& ctx, uint8_t* b) {
+        NoteStates();
+        Event e{Event::Kind::kCall, name,
+                {static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4), static_cast<uint32_t>(ctx.r5)}};
+        e.f1 = ctx.f1;
+        trace_.push_back(e);
+        if (behaviour) behaviour(ctx, b);
+    });
+}
+
+void RaceWorld::FakeBody(uint32_t address, std::string name, FakeCallees::Behaviour behaviour) {
+    fakes_.BindBody(address, [this, name = std::move(name), behaviour](PPCContext& ctx, uint8_t* b) {
+        NoteStates();
+        Event e{Event::Kind::kCall, name,
+                {static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4), static_cast<uint32_t>(ctx.r5)}};
+        e.f1 = ctx.f1;
+        trace_.push_back(e);
+        if (behaviour) behaviour(ctx, b);
+    });
+}
+
+uint32_t RaceWorld::NewFake(std::string name, FakeCallees::Behaviour behaviour) {
+    const uint32_t address = next_fake_ += 16;
+    Fake(address, std::move(name), std::move(behaviour));
+    return address;
+}
+
+std::vector<uint32_t> RaceWorld::DeliveredIds() const {
+    std::vector<uint32_t> ids;
+    for (const Event& e : trace_)
+        if (e.kind == Event::Kind::kDelivered) ids.push_back(e.values[0]);
+    return ids;
+}
+
+std::vector<std::string> RaceWorld::CallNames() const {
+    std::vector<std::string> names;
+    for (const Event& e : trace_)
+        if (e.kind == Event::Kind::kCall) names.push_back(e.name);
+    return names;
+}
+
+PPCContext RaceWorld::Call(PPCFunc* function, std::initializer_list<uint64_t> arguments) const {
+    return race::Call(image_, function, arguments);
+}
+
+}  // namespace test_support::race_world
