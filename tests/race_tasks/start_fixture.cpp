@@ -21,9 +21,16 @@ uint32_t R3(const PPCContext& ctx) { return static_cast<uint32_t>(ctx.r3); }
 
 }  // namespace
 
-StartModule::StartModule(ConstantSet set) : fakes(image), set(set) {
-    for (uint32_t at = 0; at < race_start::kSize; at += 4) image.Write<uint32_t>(kModule + at, 0xFFFFFFFFu);
-    test_support::race::Call(image, &sub_82108160, {kModule});  // MessageHandlers::MessageHandlers
+StartModule::StartModule(ConstantSet set)
+    : race({.constants = set}), image(race.image_), fakes(race.fakes_), set(set) {
+    EXPECT_EQ(race.mode(), kMode);
+    for (uint32_t at = 0; at < race_start::kSize; at += 4) {
+        if (at == race_start::module::kEntryCount || at == race_start::module::kState) continue;
+        image.Write<uint32_t>(kModule + at, 0xFFFFFFFFu);
+    }
+
+    // The delegate classes' invokes, as the world's but noting which
+    // delegate ran and the module's state as it ran.
 
     image.Write<uint32_t>(gc::table_delegate::kMemberFunctionClass + 4 * gc::table_delegate::kSlotInvoke,
                           kMemberInvokeFake);
@@ -51,7 +58,6 @@ StartModule::StartModule(ConstantSet set) : fakes(image), set(set) {
 
     // The world.
     image.Write<uint32_t>(race_tasks::kScenery, kSceneryObject);
-    image.Write<uint32_t>(race_tasks::kRaceUi, kRaceUiObject);
     image.Write<uint32_t>(race_tasks::kDataTables, kDataTablesObject);
     image.Write<uint32_t>(race_tasks::kSceneRecord, kSceneRecordObject);
     fakes.BindBody(cal::kSceneryIsLoaded, [this](PPCContext& ctx, uint8_t*) {
@@ -74,8 +80,6 @@ StartModule::StartModule(ConstantSet set) : fakes(image), set(set) {
         ctx.r3 = world.pools_b;
     });
     fakes.BindBody(cal::kSceneRelease, [this](PPCContext&, uint8_t*) { callee_trace.push_back(cal::kSceneRelease); });
-    test_support::physics::WriteTitleWord(image, race_tasks::kFallingFadeLength, set);
-    test_support::physics::WriteTitleWord(image, race_tasks::kFadeToBlackLength, set);
     WriteWorld();
 }
 
@@ -87,15 +91,14 @@ void StartModule::WriteWorld() const {
 
 void StartModule::Register() {
     test_support::race::Call(image, &sub_821517D8, {kModule});
-    if (image.Read<uint32_t>(kMessages + gc::game_messages::kTableCount) == 0)
-        gc::RegisterTable(image.base(), kMessages, kModule);
+    if (image.Read<uint32_t>(kMessages + gc::game_messages::kTableCount) == 0) race.FillTaskList();
 }
 
 std::vector<HandlerCall> StartModule::Send(uint32_t id) {
     WriteWorld();
     calls_.clear();
-    gc::PostMessage(image.base(), kQueue, id, 0, 0);
-    test_support::race::Call(image, &sub_821062E8, {kQueue});  // GameMessages::Pump
+    race.Post(id);
+    race.Pump();
     return calls_;
 }
 

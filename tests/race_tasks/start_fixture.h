@@ -1,8 +1,8 @@
-// The race start module as the race holds it: a guest image with a RaceMode
-// block whose race start module (pre-filled with 0xFF, as a reused heap
-// block may hold it) has its handler table constructed, RaceStart::Register
-// run on it and the table listed with the mode's message record, so that
-// messages reach the module's handlers through the title's pump. The world
+// The race start module as the race holds it: the shared race world's
+// RaceMode, its race start block overwritten with 0xFF (as a reused heap
+// block may hold it) but for the count and state the construction clears,
+// RaceStart::Register run on it and the nine tables in the task list, so
+// that messages reach the module's handlers through the title's pump. The world
 // the handlers ask (the scenery, the load state words, the text, the data
 // tables, the archive queue, the scene's pool B and overlay slot 0) answers
 // from a World the test sets; the overlay fades are the real ones.
@@ -16,6 +16,7 @@
 #include "records/race_tasks.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
+#include "support/race_world.h"
 #include "support/title_constants.h"
 
 namespace start_test {
@@ -24,12 +25,12 @@ using test_support::FakeCallees;
 using test_support::GuestImage;
 using test_support::physics::ConstantSet;
 
-inline constexpr uint32_t kMode = 0x48000000u;
+inline constexpr uint32_t kMode = test_support::race_world::kModeHeap;  // the world's first block
 inline constexpr uint32_t kModule = kMode + race_tasks::kRaceStart;
 inline constexpr uint32_t kMessages = kMode + race_tasks::kSecondInterface;  // the GameMessages record
 inline constexpr uint32_t kQueue = kMode + race_tasks::kMessages;            // what the handlers get
 inline constexpr uint32_t kSceneryObject = 0x48100000u;
-inline constexpr uint32_t kRaceUiObject = 0x48110000u;
+inline constexpr uint32_t kRaceUiObject = test_support::race_world::kUiObject;
 inline constexpr uint32_t kDataTablesObject = 0x48120000u;
 inline constexpr uint32_t kSceneRecordObject = 0x48130000u;
 
@@ -59,8 +60,8 @@ struct HandlerCall {
 
 class StartModule {
 public:
-    // The block all 0xFF and its handler table constructed; the title words
-    // of `set` written; not yet registered.
+    // The world with the title words of `set`, the block 0xFF but for its
+    // count and state; not yet registered.
     explicit StartModule(ConstantSet set = ConstantSet::kScrambled);
 
     // Runs RaceStart::Register on the block, then lists the table with the
@@ -89,8 +90,9 @@ public:
 
     uint64_t Calls(uint32_t address) const { return fakes.CallCount(address); }
 
-    GuestImage image;
-    FakeCallees fakes;
+    test_support::race_world::RaceWorld race;
+    const GuestImage& image;
+    FakeCallees& fakes;
     World world;
     ConstantSet set;
     // Every guest callee the handlers reached, in order (the fakes' and
