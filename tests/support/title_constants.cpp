@@ -291,6 +291,21 @@ std::vector<TitleWord> BuildTitleWords() {
         word(cw::kTarget1Size, S(256), S(128));
     }
 
+    // The race mode's fade lengths (integers).
+    word(race_mode_words::kFallingFadeLength, S(30), S(37));
+    word(race_mode_words::kFadeToBlackLength, S(20), S(53));
+
+    {
+        namespace ew = energy_words;
+        k(ew::kGapScale, 0.1f, 0.1162109375f);
+        k(ew::kDrainScale, 10.0f, 10.6875f);
+        k(ew::kGapLimit, 100.0f, 97.375f);
+        k(ew::kHitThreshold, 20.0f, 21.8125f);
+    }
+
+    // The race clock's tick length in milliseconds.
+    k(clock_words::kTickLength, 1000.0f / 30.0f, 31.6875f);
+
     // PlayerInput::Control's switch table, four bytes a word in guest byte
     // order: the same true table in both sets, and so outside the
     // distinctness test.

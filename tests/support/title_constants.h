@@ -274,6 +274,28 @@ inline constexpr uint32_t kEntries = 31;
 inline constexpr uint32_t kWords = (kEntries + 3) / 4;
 }  // namespace control_switch_bytes
 
+// The race mode's words: the lengths in ticks of the overlay fades that the
+// race starts and ends with.
+namespace race_mode_words {
+inline constexpr uint32_t kFallingFadeLength = 0x82001BECu;  // 30: the fade out of black
+inline constexpr uint32_t kFadeToBlackLength = 0x82001BF0u;  // 20: the fade into black
+}  // namespace race_mode_words
+
+// The race rules' energy and hit words (the others they read are shared:
+// 0x82001FB0, 0x82001FD8, 0x820029D8, 0x8200257C and 0x820021E8).
+namespace energy_words {
+inline constexpr uint32_t kGapLimit = 0x82009808u;     // 100: the largest gap behind that drains energy
+inline constexpr uint32_t kHitThreshold = 0x82009814u; // 20: the speed from which a contact marks the racer
+inline constexpr uint32_t kGapScale = 0x82002C6Cu;     // 0.1: the gap beyond the threshold times it
+inline constexpr uint32_t kDrainScale = 0x82008540u;   // 10: then times it, plus 0x820021E8
+}  // namespace energy_words
+
+// The race clock's word (the crossing time also reads 0x82000A30, 0x82000A34,
+// 0x820029EC and 0x82001BDC, which earlier groups hold).
+namespace clock_words {
+inline constexpr uint32_t kTickLength = 0x826193A4u;  // 1000 / 30: the milliseconds of one tick
+}  // namespace clock_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;

@@ -1,0 +1,7 @@
+// The clock suite's stand-ins (CMakeLists.txt): Vehicle::Get, which hands out
+// the tests' vehicles by index, and RaceSetups::Lookup, which copies the
+// tests' set-up entry.
+#include "support/stand_in.h"
+
+QEL_TEST_STAND_IN(820C0468)
+QEL_TEST_STAND_IN(820FFF50)
