@@ -1,0 +1,89 @@
+#include "rules_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include "guest/indirect_call.h"
+#include "qel_pch.h"
+#include "records/message_tables.h"
+#include "support/race_image.h"
+
+namespace rules_test {
+namespace {
+
+namespace gc = ::game_core;
+namespace mod = ::race_rules::module;
+namespace fn = ::race_rules::fn;
+
+// The handlers that keep their own code (OnFadeOut through its stand-in,
+// which a case may bind a body on); every other one answers from the
+// member-function invoke itself, as a recording fake: the fake pool cannot
+// hold one fake per handler beside the world's.
+bool IsOwnCode(uint32_t handler) {
+    return handler == fn::kOnFadeOut || handler == ::race_rules::handler::kNothing;
+}
+
+}  // namespace
+
+RulesModule::RulesModule(const RulesOptions& options)
+    : race({.constants = options.constants}), image(race.image_), fakes(race.fakes_) {
+    EXPECT_EQ(race.mode(), kMode);
+    image.Write<uint32_t>(::race_tasks::kRaceProgressWord, kOldProgressWord);
+
+    image.Write<uint32_t>(gc::table_delegate::kMemberFunctionClass + 4 * gc::table_delegate::kSlotInvoke,
+                          kMemberInvokeFake);
+    image.Write<uint32_t>(gc::table_delegate::kEmptyClass + 4 * gc::table_delegate::kSlotInvoke, kEmptyInvokeFake);
+    fakes.Bind(kMemberInvokeFake, [this](PPCContext& ctx, uint8_t* base) {
+        const uint32_t delegate = static_cast<uint32_t>(ctx.r3);
+        const uint32_t handler = guest::load_be<uint32_t>(base, delegate + gc::table_delegate::kFunction);
+        ctx.r3 = guest::load_be<uint32_t>(base, delegate + gc::table_delegate::kObject);
+        handler_calls.push_back({handler, State(), static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4)});
+        if (IsOwnCode(handler)) {
+            guest::CallIndirect(ctx, base, handler);
+            return;
+        }
+        const auto it = behaviours_.find(handler);
+        if (it != behaviours_.end()) it->second(ctx, base);
+    });
+    // A message no entry of a table matches reaches the table's default slot,
+    // whose delegate is the empty one too: that is no row.
+    fakes.Bind(kEmptyInvokeFake, [this](PPCContext& ctx, uint8_t*) {
+        if (static_cast<uint32_t>(ctx.r3) == gc::message_handlers::kDefaultSlot + gc::handler_slot::kDelegate) return;
+        ++empty_rows;
+    });
+    image.PlaceInLookupTable(fn::kOnFadeOut, &sub_82162310);
+    image.PlaceInLookupTable(::race_rules::handler::kNothing, &sub_82106540);
+
+    const uint32_t created = options.created_record;
+    fakes.BindBody(fn::kProgressCreate, [this, created](PPCContext&, uint8_t* base) {
+        ++creates;
+        guest::store_be<uint32_t>(base, ::race_tasks::kRaceProgressWord, created);
+    });
+    fakes.BindBody(fn::kProgressReset,
+                   [this](PPCContext& ctx, uint8_t*) { resets.push_back(static_cast<uint32_t>(ctx.r3)); });
+
+    if (options.register_module) {
+        Register();
+        race.FillTaskList();
+    }
+}
+
+void RulesModule::Register() { test_support::race::Call(image, &sub_82169920, {kModule}); }
+
+void RulesModule::Send(uint32_t id, uint32_t a, uint32_t b) {
+    race.Post(id, a, b);
+    race.Pump();
+}
+
+uint32_t RulesModule::State() const { return image.Read<uint32_t>(kModule + mod::kState); }
+
+void RulesModule::SetState(uint32_t state) const { image.Write<uint32_t>(kModule + mod::kState, state); }
+
+void RulesModule::OnHandler(uint32_t handler, std::function<void(PPCContext&, uint8_t*)> behaviour) {
+    behaviours_[handler] = std::move(behaviour);
+}
+
+void RulesModule::PostFrom(PPCContext& ctx, uint8_t* base, uint32_t id) {
+    gc::PostMessage(base, static_cast<uint32_t>(ctx.r4), id, 0, 0);
+}
+
+}  // namespace rules_test
