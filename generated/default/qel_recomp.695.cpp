@@ -104,7 +104,7 @@ uint32_t Stages(const PPCContext& ctx) { return U32(ctx.r29 + rd::kStages); }
 uint32_t RaceFlagsWord(const PPCContext& ctx) { return U32(ctx.r29 + rd::kRaceFlags); }
 
 // The energy a racer of this level starts with.
-int32_t LevelBase(int32_t level) {
+uint32_t LevelBase(int32_t level) {
     if (level >= 15) return 200;
     if (level >= 12) return 180;
     if (level >= 9) return 160;
@@ -290,11 +290,12 @@ PPC_FUNC_IMPL(__imp__sub_821654F8) {
 
         // Energy by the car's level and the game kind.
         const int32_t level = static_cast<int32_t>(PPC_LOAD_U32(U32(ctx.r20 + ce::kAddWord)));
-        const int32_t rate = PPC_LOAD_U32(U32(ctx.r29 + rd::kRaceMode)) == kBoostedKind ? 150 : 100;
-        const int32_t energy = LevelBase(level) * static_cast<int32_t>(prog::kFullEnergy) / 100 * rate / 100;
+        const uint32_t rate = PPC_LOAD_U32(U32(ctx.r29 + rd::kRaceMode)) == kBoostedKind ? 150 : 100;
+        // mulli / divw in the title's order, each product wrapping in 32 bits.
+        const uint32_t energy = U32(Divw(Mullw(Divw(Mullw(LevelBase(level), prog::kFullEnergy), 100), rate), 100));
         const uint32_t racer = U32(ctx.r30 + rp::Racer(count));
-        PPC_STORE_U32(U32(racer + prog::kEnergy), static_cast<uint32_t>(energy));
-        PPC_STORE_U32(U32(racer + prog::kStartEnergy), static_cast<uint32_t>(energy));
+        PPC_STORE_U32(U32(racer + prog::kEnergy), energy);
+        PPC_STORE_U32(U32(racer + prog::kStartEnergy), energy);
 
         if (mode != kOnlineMode || PPC_LOAD_U32(U32(ctx.r30 + rp::kStartKind)) == 1) {
             if (flags & kLocalPlayer) {
@@ -305,11 +306,13 @@ PPC_FUNC_IMPL(__imp__sub_821654F8) {
                     sub_820FFE58(ctx, base);  // RacerRecords::At(-1)
                     PPC_STORE_U32(U32(racer + prog::kEnergy), PPC_LOAD_U32(U32(ctx.r3 + kRecordEnergy)));
                 } else if (static_cast<int32_t>(U32(ctx.r26)) > 0) {
-                    const int32_t start = static_cast<int32_t>(PPC_LOAD_U32(U32(racer + prog::kStartEnergy)));
-                    const int32_t stage_index = static_cast<int32_t>(U32(ctx.r26));
-                    int32_t carried = static_cast<int32_t>(U32(ctx.r27)) + start * (5 * stage_index + 15) / 100;
-                    if (carried > start) carried = start;
-                    PPC_STORE_U32(U32(racer + prog::kEnergy), static_cast<uint32_t>(carried));
+                    // carried + start * (5 index + 15) / 100, wrapping in 32 bits
+                    // as mullw, divw and add do; no more than the start energy.
+                    const uint32_t start = PPC_LOAD_U32(U32(racer + prog::kStartEnergy));
+                    const uint32_t percent = U32(Mullw(ctx.r26, 5) + 15);
+                    uint32_t carried = U32(ctx.r27 + Divw(Mullw(start, percent), 100));
+                    if (static_cast<int32_t>(carried) > static_cast<int32_t>(start)) carried = start;
+                    PPC_STORE_U32(U32(racer + prog::kEnergy), carried);
                 }
                 PPC_STORE_U32(U32(ctx.r30 + rp::kPlayerStartEnergy), PPC_LOAD_U32(U32(racer + prog::kEnergy)));
             }

@@ -99,6 +99,30 @@ INSTANTIATE_TEST_SUITE_P(
                     CarryCase{"RaceModeFiveRestoresTheRecordsEnergy", 5, 0, 2, 3000, 5555}),
     [](const testing::TestParamInfo<CarryCase>& info) { return std::string(info.param.name); });
 
+struct OnlineCase {
+    const char* name;
+    uint32_t stage_type;
+    int32_t start_energy;
+};
+
+class OnlineEnergyTest : public StageTest, public testing::WithParamInterface<OnlineCase> {};
+
+// Race mode 6: outside stage type 1 every racer writes the start energy word
+// (the last one stays); in type 1 only the local player does.
+TEST_P(OnlineEnergyTest, WritesThePlayersStartEnergyFromTheRightRacer) {
+    const OnlineCase& c = GetParam();
+    world_.SetSetupOrigin(6);
+    SetUpStage(3, {{.id = 0, .entry_flags = 0x04, .car_flags = 0x1, .level = 0}, {.id = 1, .level = 15}},
+               c.stage_type);
+    RunSetUp();
+    EXPECT_EQ(Read<int32_t>(kProgress + rp::kPlayerStartEnergy), c.start_energy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Online, OnlineEnergyTest,
+    testing::Values(OnlineCase{"TypeZeroKeepsTheLastRacers", 0, 24000}, OnlineCase{"TypeOneKeepsThePlayers", 1, 12000}),
+    [](const testing::TestParamInfo<OnlineCase>& info) { return std::string(info.param.name); });
+
 TEST_F(SetUpTest, PlacesRacersFlaggedBehindTwoFourAndSixUnitsBackFromThePlayer) {
     const std::vector<StageRacer> racers = {{.id = 0, .entry_flags = 0x04, .car_flags = 0x1},
                                             {.id = 1, .entry_flags = 0x20},
