@@ -5,6 +5,7 @@
 #include "guest/indirect_call.h"
 #include "records/game_modes.h"
 #include "records/message_tables.h"
+#include "race_mode_totals.h"
 #include "records/race_data.h"
 
 
@@ -42,8 +43,8 @@ const char* ModuleName(uint32_t index) { return index < rt::kModuleCount ? kModu
 RaceWorld::RaceWorld(const RaceWorldOptions& options)
     : image_(race::MakeRaceImage({.constants = options.constants, .cars = options.cars})) {
     BindDelegateClasses();
-    for (const auto& [address, name] : kConstructorCallees) Fake(address, name);
-    for (const auto& [address, name] : kOtherRegistrations) Fake(address, name);
+    for (const auto& [address, name] : kConstructorCallees) fakes_.Bind(address, Traced(name, {}));
+    for (const auto& [address, name] : kOtherRegistrations) FakeBody(address, name);
 
     // The in-race UI object: every class slot a recording fake.
     for (uint32_t n = 0; n < kUiSlots; ++n) Write<uint32_t>(kUiClass + 4 * n, NewFake("Ui.slot" + std::to_string(n)));
@@ -52,6 +53,7 @@ RaceWorld::RaceWorld(const RaceWorldOptions& options)
 
     mode_ = Allocate(rt::kSize);
     Call(&sub_821073B8, {mode_});
+    race_mode_totals::Forget(mode_);  // a fresh race, though not built
     trace_.clear();
     for (uint32_t i = 0; i < rt::kModuleCount; ++i) seen_states_[i] = State(rt::kTaskTables[i]);
 }
@@ -90,6 +92,24 @@ uint32_t RaceWorld::Allocate(uint32_t size) {
 void RaceWorld::FillTaskList() const {
     for (uint32_t i = 0; i < rt::kModuleCount; ++i) Write<uint32_t>(Messages() + 4 * i, At(rt::kTaskTables[i]));
     Write<uint32_t>(Messages() + gm::kQueueTableCount, rt::kModuleCount);
+}
+
+void RaceWorld::AddRow(uint32_t table, uint32_t state, uint32_t id, uint32_t next_state, uint32_t handler) const {
+    namespace mh = game_core::message_handlers;
+    namespace he = game_core::handler_entry;
+    namespace td = game_core::table_delegate;
+    const uint32_t module = At(table);
+    const uint32_t count = Read<uint32_t>(module + mh::kCount);
+    const uint32_t entry = module + mh::kEntries + he::kSize * count;
+    const uint32_t key[4] = {state, id, 0, 0};
+    for (uint32_t w = 0; w < 4; ++w) Write<uint32_t>(entry + he::kKey + 4 * w, key[w]);
+    Write<uint32_t>(entry + he::kDelegatePointer, entry + he::kDelegate);
+    Write<uint32_t>(entry + he::kDelegate + td::kClass, handler ? td::kMemberFunctionClass : td::kEmptyClass);
+    Write<uint32_t>(entry + he::kDelegate + td::kObject, module);
+    Write<uint32_t>(entry + he::kDelegate + td::kFunction, handler);
+    Write<uint32_t>(entry + he::kDelegate + td::kAdjustment, 0);
+    Write<uint32_t>(entry + he::kNextState, next_state);
+    Write<uint32_t>(module + mh::kCount, count + 1);
 }
 
 bool RaceWorld::Post(uint32_t id, uint32_t a, uint32_t b) const {
@@ -176,31 +196,29 @@ void RaceWorld::NoteStates() {
     }
 }
 
-void RaceWorld::Fake(uint32_t address, std::string name, FakeCallees::Behaviour behaviour) {
-    fakes_.Bind(address, [this, name = std::move(name), behaviour](PPCContext& ctx, uint8_t* b) {
+FakeCallees::Behaviour RaceWorld::Traced(std::string name, FakeCallees::Behaviour behaviour) {
+    return [this, name = std::move(name), behaviour](PPCContext& ctx, uint8_t* b) {
         NoteStates();
         Event e{Event::Kind::kCall, name,
                 {static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4), static_cast<uint32_t>(ctx.r5)}};
         e.f1 = ctx.f1;
         trace_.push_back(e);
         if (behaviour) behaviour(ctx, b);
-    });
+    };
+}
+
+void RaceWorld::Fake(uint32_t address, std::string name, FakeCallees::Behaviour behaviour) {
+    fakes_.Bind(address, Traced(name, behaviour));
+    fakes_.BindBody(address, Traced(std::move(name), std::move(behaviour)));
 }
 
 void RaceWorld::FakeBody(uint32_t address, std::string name, FakeCallees::Behaviour behaviour) {
-    fakes_.BindBody(address, [this, name = std::move(name), behaviour](PPCContext& ctx, uint8_t* b) {
-        NoteStates();
-        Event e{Event::Kind::kCall, name,
-                {static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4), static_cast<uint32_t>(ctx.r5)}};
-        e.f1 = ctx.f1;
-        trace_.push_back(e);
-        if (behaviour) behaviour(ctx, b);
-    });
+    fakes_.BindBody(address, Traced(std::move(name), std::move(behaviour)));
 }
 
 uint32_t RaceWorld::NewFake(std::string name, FakeCallees::Behaviour behaviour) {
     const uint32_t address = next_fake_ += 16;
-    Fake(address, std::move(name), std::move(behaviour));
+    fakes_.Bind(address, Traced(std::move(name), std::move(behaviour)));
     return address;
 }
 

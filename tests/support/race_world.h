@@ -75,6 +75,12 @@ public:
     // that deliver without running the build.
     void FillTaskList() const;
 
+    // Writes a row {state, id, 0, 0} -> next state into a module's table
+    // (RaceMode offset of the table) as MessageHandlers::Add leaves one: a
+    // member-function delegate calling handler with r3 = the module (none:
+    // the empty delegate).
+    void AddRow(uint32_t table, uint32_t state, uint32_t id, uint32_t next_state, uint32_t handler = 0) const;
+
     // Messages: post through the game core's checked post, deliver by the
     // real pump with r3 = the mode + 36 (each delivered message traced).
     bool Post(uint32_t id, uint32_t a = 0, uint32_t b = 0) const;
@@ -113,7 +119,12 @@ public:
     // Render-only passes: deliver only the draw message, k times.
     void RenderOnly(uint32_t k);
 
-    // A recording fake: traced with r3..r5 and f1, then its behaviour.
+    // A recording fake, traced with r3..r5 and f1, then its behaviour. Fake
+    // binds it at a function's address both for indirect calls and as the
+    // body (so direct calls of an unbuilt function, and of a built one the
+    // suite lists as a stand-in, reach it; two of the 64 fake slots);
+    // FakeBody binds the body only; NewFake binds one at a fresh address for
+    // indirect calls (class slots, handlers).
     void Fake(uint32_t address, std::string name, FakeCallees::Behaviour behaviour = {});
     void FakeBody(uint32_t address, std::string name, FakeCallees::Behaviour behaviour = {});
     uint32_t NewFake(std::string name, FakeCallees::Behaviour behaviour = {});
@@ -135,6 +146,7 @@ public:
 private:
     uint32_t Allocate(uint32_t size);
     void BindDelegateClasses();
+    FakeCallees::Behaviour Traced(std::string name, FakeCallees::Behaviour behaviour);
     void StepFades();
     void TraceDelivered(uint32_t head);
 

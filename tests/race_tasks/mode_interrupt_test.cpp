@@ -1,0 +1,157 @@
+// Race::Interrupt over its event codes, the online duel, the race start's
+// state and the in-race UI's answer; Race::Resume and Race::Quit.
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "qel_pch.h"
+#include "records/race_data.h"
+#include "support/race_world.h"
+
+namespace {
+
+using test_support::race_world::RaceWorld;
+namespace rt = race_tasks;
+namespace flag = rt::race_flag;
+
+constexpr uint32_t kStagesCopy = 0x820FFD88u;
+constexpr uint32_t kMayInterrupt = 0x82211E90u;
+constexpr uint32_t kMarkRefused = 0x82211CE0u;
+constexpr uint32_t kUiResume = 0x82211F18u;
+constexpr uint32_t kReleaseOnline = 0x82211CF8u;
+constexpr uint32_t kSendLeave = 0x82260800u;
+constexpr uint32_t kOtherBits = 0x00800004u;  // flags the three operations leave alone
+
+class ModeInterface : public testing::Test {
+protected:
+    ModeInterface() {
+        world_.SetUpdates(1);
+        world_.SetRaceFlags(kOtherBits);
+        world_.Fake(kStagesCopy, "Stages::Copy", [this](PPCContext& ctx, uint8_t*) {
+            EXPECT_EQ(static_cast<uint32_t>(ctx.r4), world_.RaceData(366112)) << "the stage list";
+            EXPECT_EQ(static_cast<uint32_t>(ctx.r5), 0xFFFFFFFFu) << "the current stage";
+            world_.Write<uint32_t>(static_cast<uint32_t>(ctx.r3), stage_first_word_);
+        });
+        world_.Fake(kMayInterrupt, "RaceUi::MayInterrupt", [this](PPCContext& ctx, uint8_t*) {
+            EXPECT_EQ(static_cast<uint32_t>(ctx.r3), test_support::race_world::kUiObject);
+            ctx.r3 = ui_allows_ ? 1 : 0;
+        });
+        world_.Fake(kMarkRefused, "RaceUi::MarkRefused");
+        world_.Fake(kUiResume, "RaceUi::Resume");
+        world_.Fake(kReleaseOnline, "RaceUi::ReleaseOnline",
+                    [](PPCContext& ctx, uint8_t*) { EXPECT_EQ(static_cast<uint32_t>(ctx.r3), test_support::race_world::kUiObject); });
+        world_.Fake(kSendLeave, "OnlineCore::SendLeave");
+    }
+    uint32_t Interrupt(uint32_t code) {
+        return static_cast<uint32_t>(world_.Call(&sub_821511B8, {world_.Interface(), code}).r3);
+    }
+    RaceWorld world_;
+    uint32_t stage_first_word_ = 0;
+    bool ui_allows_ = true;
+};
+
+// code, online duel, race start in state 7, the UI allows.
+using InterruptInputs = std::tuple<uint32_t, bool, bool, bool>;
+
+std::string InterruptCaseName(const testing::TestParamInfo<InterruptInputs>& info) {
+    const auto [code, duel, ready, allows] = info.param;
+    return "Code" + std::to_string(code) + (duel ? "OnlineDuel" : "Local") + (ready ? "StartReady" : "StartBusy") +
+           (allows ? "UiAllows" : "UiDeclines");
+}
+
+class ModeInterrupt : public ModeInterface, public testing::WithParamInterface<InterruptInputs> {};
+
+TEST_P(ModeInterrupt, StopsTheUpdatesAndMarksTheFlagsByTheCode) {
+    const auto [code, duel, ready, allows] = GetParam();
+    world_.SetSetupOrigin(duel ? 6 : 5);
+    stage_first_word_ = 2;
+    world_.SetState(rt::kRaceStart, ready ? 7 : 8);
+    ui_allows_ = allows;
+
+    const uint32_t result = Interrupt(code);
+
+    if (!ready || !allows) {
+        EXPECT_EQ(result, 0u);
+        std::vector<std::string> calls = {"Stages::Copy"};
+        if (ready) calls.push_back("RaceUi::MayInterrupt");
+        calls.push_back("RaceUi::MarkRefused");
+        EXPECT_EQ(world_.CallNames(), calls);
+        EXPECT_EQ(world_.Updates(), 1u);
+        EXPECT_EQ(world_.RaceFlags(), kOtherBits);
+        return;
+    }
+    // The code table: the flag each code sets and whether the leave goes out.
+    uint32_t expected_flag = 0;
+    bool leave = false;
+    if (code <= 1) {
+        expected_flag = flag::kInterruptedToFour;
+        leave = duel;
+    } else if (code <= 3) {
+        expected_flag = flag::kInterruptedToTwelve;
+        leave = duel;
+    } else if (code == 4) {
+        expected_flag = flag::kInterruptedToFour;
+        leave = true;
+    } else if (code <= 6) {
+        expected_flag = flag::kInterruptedToTwelve;
+    }
+    EXPECT_EQ(result, 1u);
+    EXPECT_EQ(world_.Updates(), 0u);
+    EXPECT_EQ(world_.RaceFlags(), kOtherBits | expected_flag);
+    std::vector<std::string> calls = {"Stages::Copy", "RaceUi::MayInterrupt"};
+    if (leave) calls.push_back("OnlineCore::SendLeave");
+    EXPECT_EQ(world_.CallNames(), calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ModeInterrupt,
+                         testing::Combine(testing::Range(0u, 9u), testing::Bool(), testing::Bool(), testing::Bool()),
+                         InterruptCaseName);
+
+TEST_F(ModeInterface, AnOnlineRaceWhoseStageIsKindOneIsNoDuel) {
+    world_.SetSetupOrigin(6);
+    stage_first_word_ = 1;
+    world_.SetState(rt::kRaceStart, 7);
+    EXPECT_EQ(Interrupt(0), 1u);
+    EXPECT_EQ(world_.CallNames(), (std::vector<std::string>{"Stages::Copy", "RaceUi::MayInterrupt"}));
+}
+
+TEST_F(ModeInterface, AHugeCodeCountsAsSevenAndAbove) {
+    world_.SetState(rt::kRaceStart, 7);
+    EXPECT_EQ(Interrupt(0xFFFFFFFFu), 1u);
+    EXPECT_EQ(world_.RaceFlags(), kOtherBits);
+    EXPECT_EQ(world_.Updates(), 0u);
+}
+
+TEST_F(ModeInterface, WhileInterruptedOnlyTheDrawIsDeliveredAndResumeBringsTheUpdateBack) {
+    world_.FillTaskList();
+    world_.Fake(0x82293460u, "Leaderboards::Tick");
+    world_.SetState(rt::kRaceStart, 7);
+    ASSERT_EQ(Interrupt(5), 1u);
+    world_.Tick(2);
+    world_.Call(&sub_82151388, {world_.Interface()});
+    world_.Tick();
+    EXPECT_EQ(world_.DeliveredIds(), (std::vector<uint32_t>{1, 1, 0, 1}));
+}
+
+TEST_F(ModeInterface, ResumeClearsBothInterruptionFlagsResumesTheUiAndRestartsTheUpdates) {
+    world_.SetUpdates(0);
+    world_.SetRaceFlags(kOtherBits | flag::kInterruptedToFour | flag::kInterruptedToTwelve | flag::kToModeNine);
+    world_.Call(&sub_82151388, {world_.Interface()});
+    EXPECT_EQ(world_.RaceFlags(), kOtherBits | flag::kToModeNine);
+    EXPECT_EQ(world_.CallNames(), (std::vector<std::string>{"RaceUi::Resume"}));
+    EXPECT_EQ(world_.Updates(), 1u);
+}
+
+TEST_F(ModeInterface, QuitSetsTheNineClosingStatesTheWordsAndReleasesTheOnlineBuffers) {
+    world_.SetUpdates(0);
+    world_.Write<uint32_t>(world_.RaceData(rt::kQuitWord), 0);
+    world_.Call(&sub_821512F0, {world_.Interface()});
+    const uint32_t expected[] = {37, 37, 37, 37, 37, 37, 24, 37, 6};  // task-list order
+    for (uint32_t i = 0; i < rt::kModuleCount; ++i)
+        EXPECT_EQ(world_.State(rt::kTaskTables[i]), expected[i]) << test_support::race_world::ModuleName(i);
+    EXPECT_EQ(world_.Updates(), 1u);
+    EXPECT_EQ(world_.Read<uint32_t>(world_.RaceData(rt::kQuitWord)), 1u);
+    EXPECT_EQ(world_.CallNames(), (std::vector<std::string>{"RaceUi::ReleaseOnline"}));
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+// The built functions the race mode's tests fake: the race flow's, the
+// racers' driving, the race start's and the race rules' registrations (kept
+// quiet), overlay slot 0's fades, the save data steps of the next-mode
+// choice and the stage copy.
+#include "support/stand_in.h"
+
+QEL_TEST_STAND_IN(82160AE0)
+QEL_TEST_STAND_IN(82174D28)
+QEL_TEST_STAND_IN(821517D8)
+QEL_TEST_STAND_IN(82169920)
+QEL_TEST_STAND_IN(8209D038)
+QEL_TEST_STAND_IN(8209D0C8)
+QEL_TEST_STAND_IN(82116588)
+QEL_TEST_STAND_IN(821162B0)
+QEL_TEST_STAND_IN(82111650)
+QEL_TEST_STAND_IN(820FFD88)
