@@ -171,6 +171,12 @@ bool FlagRule(PPCContext& ctx, uint8_t* base) {
 }
 
 constexpr uint32_t kFrame = 128;
+// Race::Interrupt's frame: the 80-byte stage copy at r1 + 80 ends below the
+// three saved registers (r1 + 160 up) and the link word.
+constexpr uint32_t kInterruptFrame = 192;
+constexpr uint32_t kStageCopy = 80;
+constexpr uint32_t kStageRecordSize = 80;
+static_assert(kStageCopy + kStageRecordSize <= kInterruptFrame - 8 - 8 * 3);
 
 }  // namespace
 
@@ -290,16 +296,16 @@ PPC_FORWARD(sub_82150E00)
 // when the race was interrupted. r31 mode + 32, r30 the code, r29 1 for an
 // online duel; the stage copy at r1 + 80.
 PPC_FUNC_IMPL(__imp__sub_821511B8) {
-    guest_frames::Open(ctx, base, 176, 3);
+    guest_frames::Open(ctx, base, kInterruptFrame, 3);
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
     const uint64_t data = RaceData(ctx, base);
-    ctx.r3 = U32(ctx.r1 + 80);
+    ctx.r3 = U32(ctx.r1 + kStageCopy);
     ctx.r4 = U32(data + (High(kStageList) << 16) + Low(kStageList));
     ctx.r5 = 0xFFFFFFFFFFFFFFFFull;
     Call(ctx, base, sub_820FFD88, kInterruptAfterCopy);  // Stages::Copy(-1)
     ctx.r11 = PPC_LOAD_U32(DataWordAddress(RaceData(ctx, base), race_data::kSetupOrigin));
-    ctx.r10 = PPC_LOAD_U32(U32(ctx.r1) + 80);
+    ctx.r10 = PPC_LOAD_U32(U32(ctx.r1) + kStageCopy);
     ctx.r29 = U32(ctx.r11) == kOnlineSetUp && U32(ctx.r10) != 1 ? 1 : 0;
     constexpr uint32_t kStartState = rt::StateWord(rt::kRaceStart) - rt::kSecondInterface;
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + kStartState);
@@ -315,7 +321,7 @@ PPC_FUNC_IMPL(__imp__sub_821511B8) {
         ctx.r3 = PPC_LOAD_U32(U32(ctx.r11) + Low(rt::kRaceUi));
         Call(ctx, base, sub_82211CE0, kInterruptAfterMark);
         ctx.r3 = 0;
-        guest_frames::Close(ctx, base, 176, 3);
+        guest_frames::Close(ctx, base, kInterruptFrame, 3);
         return;
     }
     ctx.r11 = 0;
@@ -337,7 +343,7 @@ PPC_FUNC_IMPL(__imp__sub_821511B8) {
     }
     if (leave) Call(ctx, base, sub_82260800, kInterruptAfterLeave);  // OnlineCore::SendLeave
     ctx.r3 = 1;
-    guest_frames::Close(ctx, base, 176, 3);
+    guest_frames::Close(ctx, base, kInterruptFrame, 3);
 }
 PPC_FORWARD(sub_821511B8)
 

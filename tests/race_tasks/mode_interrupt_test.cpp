@@ -30,6 +30,8 @@ protected:
         world_.Fake(kStagesCopy, "Stages::Copy", [this](PPCContext& ctx, uint8_t*) {
             EXPECT_EQ(static_cast<uint32_t>(ctx.r4), world_.RaceData(366112)) << "the stage list";
             EXPECT_EQ(static_cast<uint32_t>(ctx.r5), 0xFFFFFFFFu) << "the current stage";
+            // The whole 80-byte record, its first word the stage kind.
+            for (uint32_t at = 4; at < 80; at += 4) world_.Write<uint32_t>(static_cast<uint32_t>(ctx.r3) + at, 0x5A5A5A5Au);
             world_.Write<uint32_t>(static_cast<uint32_t>(ctx.r3), stage_first_word_);
         });
         world_.Fake(kMayInterrupt, "RaceUi::MayInterrupt", [this](PPCContext& ctx, uint8_t*) {
@@ -113,6 +115,25 @@ TEST_F(ModeInterface, AnOnlineRaceWhoseStageIsKindOneIsNoDuel) {
     world_.SetState(rt::kRaceStart, 7);
     EXPECT_EQ(Interrupt(0), 1u);
     EXPECT_EQ(world_.CallNames(), (std::vector<std::string>{"Stages::Copy", "RaceUi::MayInterrupt"}));
+}
+
+TEST_F(ModeInterface, TheStageCopyLeavesTheCallersSavedRegistersAndLinkAlone) {
+    world_.SetState(rt::kRaceStart, 7);
+    PPCContext ctx = test_support::MakeContext();
+    ctx.r3 = world_.Interface();
+    ctx.r4 = 0;
+    ctx.r29 = 0x2929292929292929ull;
+    ctx.r30 = 0x3030303030303030ull;
+    ctx.r31 = 0x3131313131313131ull;
+    ctx.lr = test_support::race::kReturnAddress;
+    const uint64_t r1 = ctx.r1;
+    sub_821511B8(ctx, world_.base());
+    EXPECT_EQ(ctx.r29, 0x2929292929292929ull);
+    EXPECT_EQ(ctx.r30, 0x3030303030303030ull);
+    EXPECT_EQ(ctx.r31, 0x3131313131313131ull);
+    EXPECT_EQ(static_cast<uint32_t>(ctx.lr), test_support::race::kReturnAddress);
+    EXPECT_EQ(ctx.r1, r1);
+    EXPECT_EQ(static_cast<uint32_t>(ctx.r3), 1u);
 }
 
 TEST_F(ModeInterface, AHugeCodeCountsAsSevenAndAbove) {
