@@ -8,12 +8,11 @@
 //
 // Frames (LR at the caller's r1 - 8, the saved registers below it): the
 // conversions of CheckContacts pass through the doubleword at r1 + 80.
-#include "qel_pch.h"
-
 #include "guest_frames.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
+#include "qel_pch.h"
 #include "race_lap_record.h"
 #include "records/data_tables.h"
 #include "records/race_data.h"
@@ -39,12 +38,12 @@ constexpr int32_t Low(uint32_t address) { return static_cast<int16_t>(address & 
 static_assert(U32(High(0x82009814u) + Low(0x82009814u)) == 0x82009814u);
 
 // The title's floats the checks read.
-constexpr uint32_t kWallBaseScale = 0x82001FB0u;     // times the wall damage factor
-constexpr uint32_t kCarBaseScale = 0x82001FD8u;      // times the car damage factor
-constexpr uint32_t kLossScale = 0x820029D8u;         // strength x base x it
-constexpr uint32_t kHitThreshold = 0x82009814u;      // speed from which a contact marks the racer
-constexpr uint32_t kGapLimit = 0x82009808u;          // the largest gap that counts
-constexpr uint32_t kGapThreshold = 0x8200257Cu;      // the gap below which nothing is lost
+constexpr uint32_t kWallBaseScale = 0x82001FB0u;  // times the wall damage factor
+constexpr uint32_t kCarBaseScale = 0x82001FD8u;   // times the car damage factor
+constexpr uint32_t kLossScale = 0x820029D8u;      // strength x base x it
+constexpr uint32_t kHitThreshold = 0x82009814u;   // speed from which a contact marks the racer
+constexpr uint32_t kGapLimit = 0x82009808u;       // the largest gap that counts
+constexpr uint32_t kGapThreshold = 0x8200257Cu;   // the gap below which nothing is lost
 constexpr uint32_t kGapScale = 0x82002C6Cu;
 constexpr uint32_t kDrainScale = 0x82008540u;
 constexpr uint32_t kDrainOffset = 0x820021E8u;
@@ -108,9 +107,7 @@ void VehicleOf(PPCContext& ctx, uint8_t* base, uint64_t progress, uint64_t index
 }
 
 // The address of racer r-index's RacerProgress.
-uint32_t RacerAt(uint64_t progress, uint64_t index) {
-    return U32(Mulli(index, racer::kSize) + progress + rp::kRacers);
-}
+uint32_t RacerAt(uint64_t progress, uint64_t index) { return U32(Mulli(index, racer::kSize) + progress + rp::kRacers); }
 
 // energy -= loss, or 0 when that is not above 0.
 void Spend(PPCContext& ctx, uint8_t* base, uint32_t racer_address, uint64_t loss) {
@@ -198,7 +195,7 @@ PPC_FUNC_IMPL(__imp__sub_82164228) {
         ctx.f13 = Lfs(base, U32(ctx.r11 + Low(kLossScale)));
         ctx.f0 = Fmuls(ctx.f0, ctx.f13);
         ctx.r11 = TruncatedLowWord(ctx, base, ctx.f0);
-        ctx.r25 = U32(ctx.r11 << 1);  // slwi r25,r11,1
+        ctx.r25 = U32(ctx.r11 << 1);                          // slwi r25,r11,1
         if (U32(ctx.r25) > kLossLimit) ctx.r25 = kLossLimit;  // cmplwi cr6,r25,500; ble
     }
     Spend(ctx, base, U32(ctx.r28), ctx.r25);
@@ -251,7 +248,7 @@ void CountOneKind(PPCContext& ctx, uint8_t* base, uint32_t contact_bit, uint32_t
 // index in lap mode, else 0). Result {0, 0}.
 PPC_FUNC_IMPL(__imp__sub_82164F08) {
     constexpr uint32_t kFrame = 128;
-    constexpr unsigned kSaved = 6;        // r31 result, r30 progress, r29 racer, r28 record, r27 vehicle, r26 lap record
+    constexpr unsigned kSaved = 6;  // r31 result, r30 progress, r29 racer, r28 record, r27 vehicle, r26 lap record
     constexpr unsigned kSavedFloats = 1;  // f31 the threshold
     guest_frames::Open(ctx, base, kFrame, kSaved, kSavedFloats);
     EnterScalar(ctx);
@@ -292,11 +289,16 @@ bool IsDrainPair(uint32_t fi, uint32_t fj) {
 // The drain's multiplier by the racer's level (then divided by 4).
 uint64_t LevelFactor(uint64_t level) {
     switch (S32(level)) {
-        case 0: return 6;
-        case 1: return 5;
-        case 2: return 4;
-        case 3: return 3;
-        default: return 2;
+        case 0:
+            return 6;
+        case 1:
+            return 5;
+        case 2:
+            return 4;
+        case 3:
+            return 3;
+        default:
+            return 2;
     }
 }
 

@@ -9,8 +9,6 @@
 // The handlers take r3 = the race rules module (its word +9624 the race
 // progress record R) and r4 = the game messages (+36 of the race mode).
 // Integer code apart from the distances' single rounding.
-#include "qel_pch.h"
-
 #include <algorithm>
 
 #include "base/log.h"
@@ -18,6 +16,7 @@
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
+#include "qel_pch.h"
 #include "race_route_sections.h"
 #include "records/message_tables.h"
 #include "records/race_data.h"
@@ -138,7 +137,7 @@ PPC_FUNC_IMPL(__imp__sub_82167610) {
     bool ended = false;
     for (ctx.r28 = 0; !ended; ctx.r28 = U32(ctx.r28 + 1)) {
         ctx.r11 = PPC_LOAD_U32(U32(ctx.r29) + rp::kRacerCount);
-        if (S32(ctx.r28) >= S32(ctx.r11)) break;  // cmpw cr6,r28,r11; bge
+        if (S32(ctx.r28) >= S32(ctx.r11)) break;      // cmpw cr6,r28,r11; bge
         per_racer(kTickAfterDistance, sub_82163C50);  // RaceRules::UpdateRacerDistance
         if (looked_at()) {
             ended = true;
@@ -309,7 +308,8 @@ bool LeadPosition(PPCContext& ctx, uint8_t* base, uint32_t progress) {
 void SetStartPositions(uint8_t* base, uint32_t progress, uint32_t position) {
     PPC_STORE_U32(progress + rp::kStartPosition, position);
     const uint32_t count = PPC_LOAD_U32(progress + rp::kRacerCount);
-    for (uint32_t s = 0; S32(s) < S32(count); ++s) PPC_STORE_U32(progress + rp::Slot(s) + slot::kStartPosition, position);
+    for (uint32_t s = 0; S32(s) < S32(count); ++s)
+        PPC_STORE_U32(progress + rp::Slot(s) + slot::kStartPosition, position);
 }
 
 }  // namespace
@@ -322,9 +322,9 @@ void SetStartPositions(uint8_t* base, uint32_t progress, uint32_t position) {
 // position, whose section enters the paths.
 PPC_FUNC_IMPL(__imp__sub_821635D0) {
     constexpr uint32_t kFrame = 384;
-    constexpr uint32_t kSetup = 96;     // the 184-byte set-up entry
-    constexpr uint32_t kStart = 84;     // the start pair
-    constexpr unsigned kSaved = 6;      // r31 module, r30 R, r29 lead section, r28 m, r27 list length, r26 j
+    constexpr uint32_t kSetup = 96;  // the 184-byte set-up entry
+    constexpr uint32_t kStart = 84;  // the start pair
+    constexpr unsigned kSaved = 6;   // r31 module, r30 R, r29 lead section, r28 m, r27 list length, r26 j
     static_assert(kSetup + 184 <= kFrame - 8 - 8 * kSaved);
     guest_frames::Open(ctx, base, kFrame, kSaved);
     ctx.r31 = ctx.r3;
@@ -430,7 +430,7 @@ constexpr uint32_t kFirstWaypointKey = 11;
 // distance and the checkpoints' distances over that list.
 PPC_FUNC_IMPL(__imp__sub_82162330) {
     constexpr uint32_t kFrame = 384;
-    constexpr uint32_t kSetup = 96;       // the 184-byte set-up entry (its waypoints changed locally)
+    constexpr uint32_t kSetup = 96;  // the 184-byte set-up entry (its waypoints changed locally)
     constexpr uint32_t kStart = 80;
     constexpr uint32_t kGoal = 84;
     constexpr uint32_t kCheckpoint = 88;

@@ -95,10 +95,8 @@ struct OutcomeCase {
 };
 
 const OutcomeCase kOutcomeCases[] = {
-    {"EveryoneWithEnergyRacesOn", 5000, 5000, 5000, 0, 0},
-    {"ThePlayerOutLosesTheRace", 0, 5000, 5000, 1, 2},
-    {"BothOutTogetherGiveParameter3", 0, -4, 5000, 1, 3},
-    {"TheOpponentOutWinsTheRace", 5000, 0, 5000, 1, 1},
+    {"EveryoneWithEnergyRacesOn", 5000, 5000, 5000, 0, 0}, {"ThePlayerOutLosesTheRace", 0, 5000, 5000, 1, 2},
+    {"BothOutTogetherGiveParameter3", 0, -4, 5000, 1, 3},  {"TheOpponentOutWinsTheRace", 5000, 0, 5000, 1, 1},
     {"OneOutOfThreeRacesOn", 5000, 5000, 0, 0, 0},
 };
 
@@ -153,14 +151,15 @@ protected:
     // Racer i's key names car entry `key`, whose item id is `item`; the item's half +88 is 1.
     void MarkRival(uint32_t i, uint32_t key, uint32_t item) const {
         Write<uint32_t>(Racer(i) + racer_progress::kKey, key);
-        Write<uint32_t>(world_.RaceData(race_data::kRacers + race_data::car_entry::kSize * key +
-                                        race_data::car_entry::kRacerId),
-                        item);
+        Write<uint32_t>(
+            world_.RaceData(race_data::kRacers + race_data::car_entry::kSize * key + race_data::car_entry::kRacerId),
+            item);
         Write<uint16_t>(kItems + kItemSize * item + 88, 1);
     }
     std::vector<uint32_t> List() const {
         std::vector<uint32_t> list;
-        for (uint32_t w = 0; w < race_progress::kChallengeListWords; ++w) list.push_back(Read<uint32_t>(kProgress + 4 * w));
+        for (uint32_t w = 0; w < race_progress::kChallengeListWords; ++w)
+            list.push_back(Read<uint32_t>(kProgress + 4 * w));
         return list;
     }
     static std::vector<uint32_t> Listing(uint32_t first) {

@@ -4,9 +4,9 @@
 // tables object, all in guest memory of the test's own.
 #pragma once
 
-#include <cstdint>
-
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include "qel_pch.h"
 #include "records/data_tables.h"
@@ -22,15 +22,15 @@ namespace energy_test {
 using test_support::physics::ConstantSet;
 using test_support::physics::TitleK;
 
-inline constexpr uint32_t kProgress = 0x5A000000u;   // the RaceProgress record
-inline constexpr uint32_t kResult = 0x5A002000u;     // an 8-byte result buffer
-inline constexpr uint32_t kVehicles = 0x5A010000u;   // the vehicle table (seven records)
-inline constexpr uint32_t kEntries = 0x5A020000u;    // race entry i at + 28 i
-inline constexpr uint32_t kObjects = 0x5A030000u;    // collision object i at + 256 i
-inline constexpr uint32_t kContacts = 0x5A040000u;   // racer i's first contact at + 128 i
-inline constexpr uint32_t kOtherCar = 0x5A048000u;   // the other object of a car contact
-inline constexpr uint32_t kTables = 0x5A050000u;     // the data tables object
-inline constexpr uint32_t kItems = 0x5A060000u;      // data-table item n at + 3008 n
+inline constexpr uint32_t kProgress = 0x5A000000u;  // the RaceProgress record
+inline constexpr uint32_t kResult = 0x5A002000u;    // an 8-byte result buffer
+inline constexpr uint32_t kVehicles = 0x5A010000u;  // the vehicle table (seven records)
+inline constexpr uint32_t kEntries = 0x5A020000u;   // race entry i at + 28 i
+inline constexpr uint32_t kObjects = 0x5A030000u;   // collision object i at + 256 i
+inline constexpr uint32_t kContacts = 0x5A040000u;  // racer i's first contact at + 128 i
+inline constexpr uint32_t kOtherCar = 0x5A048000u;  // the other object of a car contact
+inline constexpr uint32_t kTables = 0x5A050000u;    // the data tables object
+inline constexpr uint32_t kItems = 0x5A060000u;     // data-table item n at + 3008 n
 inline constexpr uint32_t kItemSize = 3008;
 
 // Vehicle words the checks read.
@@ -51,9 +51,13 @@ protected:
     }
 
     template <class T>
-    T Read(uint32_t address) const { return world_.Read<T>(address); }
+    T Read(uint32_t address) const {
+        return world_.Read<T>(address);
+    }
     template <class T>
-    void Write(uint32_t address, T value) const { world_.Write<T>(address, value); }
+    void Write(uint32_t address, T value) const {
+        world_.Write<T>(address, value);
+    }
     float K(uint32_t address) const { return TitleK(address, constants_); }
 
     static uint32_t Slot(uint32_t i) { return kProgress + race_progress::Slot(i); }

@@ -97,7 +97,8 @@ TEST_F(SetUpProgress, KindsOneAndThreeStartFromTheSetUpAndFollowTheListToTheLead
         world_.ClearTrace();
         Run(kind);
         EXPECT_EQ(Read<uint32_t>(kProgress + race_progress::kStartPosition), Pack(5, 7));
-        for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(Read<uint32_t>(Slot(i) + racer_slot::kStartPosition), Pack(5, 7)) << i;
+        for (uint32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(Read<uint32_t>(Slot(i) + racer_slot::kStartPosition), Pack(5, 7)) << i;
         EXPECT_EQ(Read<uint32_t>(Slot(3) + racer_slot::kStartPosition), 0u) << "only the racer count's slots";
         const auto calls = world_.Trace();
         ASSERT_GE(calls.size(), 2u);
@@ -289,8 +290,8 @@ TEST_F(SetUpCourse, KeySixStepsThroughItsAreaSequence) {
     Area(4, 2);  // q = 2
     Link(4, 0, 5);
     Link(4, 1, 6);
-    Area(5, 4);  // entry 1: behind q
-    Area(6, 12); // q = 3
+    Area(5, 4);   // entry 1: behind q
+    Area(6, 12);  // q = 3
     Run(6, 0, 6);
     EXPECT_EQ(SetupList(), (std::vector<int16_t>{0, 1, 3, 4, 6}));
 }
@@ -340,7 +341,8 @@ TEST_F(SetUpCourse, TheDistancesAreMeasuredOverTheList) {
     EXPECT_EQ(Read<float>(kProgress + race_progress::kRaceDistance), static_cast<float>(1003.0 + 1.0 / 3.0));
     EXPECT_EQ(Read<float>(kProgress + race_progress::kCheckpointDistances + 4), static_cast<float>(1001.0 + 1.0 / 3.0));
     EXPECT_EQ(Read<float>(kProgress + race_progress::kCheckpointDistances + 8), static_cast<float>(1002.0 + 1.0 / 3.0));
-    EXPECT_EQ(Read<float>(kProgress + race_progress::kCheckpointDistances + 12), static_cast<float>(1003.0 + 1.0 / 3.0));
+    EXPECT_EQ(Read<float>(kProgress + race_progress::kCheckpointDistances + 12),
+              static_cast<float>(1003.0 + 1.0 / 3.0));
     EXPECT_EQ(Read<uint32_t>(kProgress + race_progress::kCheckpointDistances + 16), 0u) << "position 4 is -1";
 }
 
@@ -369,7 +371,8 @@ TEST_F(SetUpCourse, ACyclicRouteStopsAt256Sections) {
     ASSERT_EQ(list.size(), 256u);
     for (size_t e = 0; e < list.size(); ++e) ASSERT_EQ(list[e], static_cast<int16_t>(e % 3)) << e;
     EXPECT_EQ(Read<uint32_t>(kProgress + race_progress::kSetupSectionsLength), 256u);
-    EXPECT_EQ(Read<uint32_t>(kProgress + race_progress::kStartPosition), Pack(12, 34)) << "nothing written past the list";
+    EXPECT_EQ(Read<uint32_t>(kProgress + race_progress::kStartPosition), Pack(12, 34))
+        << "nothing written past the list";
     ASSERT_EQ(distances_.size(), 2u);
     EXPECT_EQ(distances_[0].length, 256u);
     const std::string text = log.Text();

@@ -76,7 +76,8 @@ protected:
         return ids;
     }
     Outcome Stored() const {
-        return {Read<uint32_t>(kProgress + race_progress::kOutcome), Read<uint32_t>(kProgress + race_progress::kOutcomeParameter)};
+        return {Read<uint32_t>(kProgress + race_progress::kOutcome),
+                Read<uint32_t>(kProgress + race_progress::kOutcomeParameter)};
     }
     void Rules(uint32_t a, uint32_t b) const {
         Write<uint32_t>(kProgress + race_progress::kRuleFlagsA, a);
@@ -84,9 +85,14 @@ protected:
     }
 
     static constexpr std::pair<uint32_t, const char*> kChecks[] = {
-        {kUpdateRacerDistance, "Distance"}, {kCountRacerTime, "Time"}, {kCheckSplit, "Split"},
-        {kCountHits, "Hits"},              {kCheckGoal, "Goal"},      {kCheckContacts, "Contacts"},
-        {kDrainTrailers, "Drain"},          {kCheckRivalEnergy, "Rival"},
+        {kUpdateRacerDistance, "Distance"},
+        {kCountRacerTime, "Time"},
+        {kCheckSplit, "Split"},
+        {kCountHits, "Hits"},
+        {kCheckGoal, "Goal"},
+        {kCheckContacts, "Contacts"},
+        {kDrainTrailers, "Drain"},
+        {kCheckRivalEnergy, "Rival"},
     };
 };
 
@@ -106,9 +112,9 @@ TEST_F(ProgressTick, EveryRuleBitRunsItsCheckInTheFixedOrder) {
     Rules(ra::kDrainTrailers | ra::kCheckRivalEnergy | ra::kRankRacers,
           rb::kCountRacerTime | rb::kCheckSplit | rb::kCountHitsA | rb::kCheckGoal | rb::kCheckContacts);
     Tick();
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"Distance0", "Time0", "Split0", "Hits0", "Goal0", "Contacts0",
-                                                 "Distance1", "Time1", "Split1", "Hits1", "Goal1", "Contacts1",
-                                                 "Drain", "Rival", "Rank"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"Distance0", "Time0", "Split0", "Hits0", "Goal0", "Contacts0", "Distance1",
+                                        "Time1", "Split1", "Hits1", "Goal1", "Contacts1", "Drain", "Rival", "Rank"}));
     for (const Event& e : world_.Trace()) {
         if (e.kind != Event::Kind::kCall || e.name == "Rank") continue;
         EXPECT_EQ(e.values[1], kProgress) << e.name << " gets the record in r4";
@@ -133,7 +139,8 @@ const RuleBitCase kRuleBitCases[] = {
     {"A2DrainsTrailers", ra::kDrainTrailers, 0, {"Distance0", "Distance1", "Drain"}},
     {"A8ChecksTheRival", ra::kCheckRivalEnergy, 0, {"Distance0", "Distance1", "Rival"}},
     {"A10RanksTheRacers", ra::kRankRacers, 0, {"Distance0", "Distance1", "Rank"}},
-    {"OtherBitsRunNothing", ~(ra::kDrainTrailers | ra::kCheckRivalEnergy | ra::kRankRacers),
+    {"OtherBitsRunNothing",
+     ~(ra::kDrainTrailers | ra::kCheckRivalEnergy | ra::kRankRacers),
      ~(rb::kCountRacerTime | rb::kCheckSplit | rb::kCountHitsA | rb::kCountHitsB | rb::kCountHitsC | rb::kCheckGoal |
        rb::kCheckContacts),
      {"Distance0", "Distance1"}},
@@ -153,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Progress, ProgressTickRuleBit, testing::ValuesIn(kRuleB
                          [](const auto& info) { return std::string(info.param.name); });
 
 constexpr uint32_t kAllA = ra::kDrainTrailers | ra::kCheckRivalEnergy | ra::kRankRacers;
-constexpr uint32_t kAllB = rb::kCountRacerTime | rb::kCheckSplit | rb::kCountHitsB | rb::kCheckGoal | rb::kCheckContacts;
+constexpr uint32_t kAllB =
+    rb::kCountRacerTime | rb::kCheckSplit | rb::kCountHitsB | rb::kCheckGoal | rb::kCheckContacts;
 
 // Which check reports, and the trace, outcome and message that follow.
 struct EndCase {
