@@ -1,9 +1,11 @@
-// Translated functions: the race rules' route walkers, which follow the
-// course route's section links to tell where a racer is along its path.
+// Translated functions: the race rules' distance covered and places, and the
+// route walkers they rest on, which follow the course route's section links
+// to tell where a racer is along its path.
 // sub_82162F78 RaceRules::SectionsLinked, sub_82162E70
 // RaceRules::SectionBefore, sub_82163000 RaceRules::FindJoin and
-// sub_82163930 RaceRules::CarryPosition. All four are leaves: no frame, no
-// calls.
+// sub_82163930 RaceRules::CarryPosition (all four leaves: no frame, no
+// calls); sub_82163C50 RaceRules::UpdateRacerDistance and sub_82162D80
+// RaceRules::RankRacers.
 //
 // A section's record is found through the route record at 0x826C5B10, whose
 // word +0 is the route data (lis r10,-32148; lwz r10,23312(r10); lwz
@@ -15,9 +17,13 @@
 // scalar float code does).
 #include "qel_pch.h"
 
+#include "guest_frames.h"
+#include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
 #include "race_route_sections.h"
+#include "records/race_object.h"
+#include "records/race_progress.h"
 
 using namespace ppc_ops;
 
@@ -257,3 +263,316 @@ PPC_FUNC_IMPL(__imp__sub_82163930) {
     ctx.r3 = 1;
 }
 PPC_FORWARD(sub_82163930)
+
+// ---- distance covered and places ----
+
+PPC_FUNC(sub_82170A88);  // SortedList::Clear
+PPC_FUNC(sub_82170AA0);  // SortedList::Insert
+PPC_FUNC(sub_820C0468);  // Vehicle::Get
+PPC_FUNC(sub_820C0168);  // Vehicle::Identity
+PPC_FUNC(sub_820C0128);  // Vehicle::GetSpeedKmh
+PPC_FUNC(sub_820C0150);  // Vehicle::GetDistancePerFrame
+PPC_FUNC(sub_82101698);  // Average::Add
+PPC_FUNC(sub_820FA9D0);  // TrackRoute::PathDistance
+
+namespace {
+
+namespace rp = race_progress;
+namespace rsl = racer_slot;
+namespace rpr = racer_progress;
+
+// RankRacers' frame: LR, r31 to r29 saved; the sorted list at +80 (100
+// nodes of 16 bytes, then head +1600, last inserted +1604, count +1608).
+constexpr uint32_t kRankFrame = 1744;
+constexpr unsigned kRankSaved = 3;
+constexpr uint32_t kRankList = 80;
+constexpr uint32_t kListHead = 1600;
+constexpr uint32_t kNodeValue = 0;
+constexpr uint32_t kNodeNext = 12;
+static_assert(kRankList + 1612 + 8 * kRankSaved + 8 <= kRankFrame);
+constexpr uint32_t kRankClearReturn = 0x82162DA0u;
+constexpr uint32_t kRankInsertReturn = 0x82162DCCu;
+
+// UpdateRacerDistance's frame: LR, r31 to r24 saved; the route position at
+// +80, FindJoin's two results at +84 and +88.
+constexpr uint32_t kDistanceFrame = 192;
+constexpr unsigned kDistanceSaved = 8;
+constexpr uint32_t kDistancePosition = 80;
+constexpr uint32_t kDistanceJoinA = 84;
+constexpr uint32_t kDistanceJoinB = 88;
+static_assert(kDistanceJoinB + 4 + 8 * kDistanceSaved + 8 <= kDistanceFrame);
+constexpr uint32_t kDistGetReturn = 0x82163C9Cu;
+constexpr uint32_t kDistSpeedReturn = 0x82163D2Cu;
+constexpr uint32_t kDistAverageReturn = 0x82163D40u;
+constexpr uint32_t kDistPerTickReturn = 0x82163D6Cu;
+constexpr uint32_t kDistIdentityReturn = 0x82163D84u;
+constexpr uint32_t kDistLinkedReturn = 0x82163DB0u;
+constexpr uint32_t kDistCarryReturn = 0x82163DC4u;
+constexpr uint32_t kDistBeforeReturn = 0x82163DF8u;
+constexpr uint32_t kDistCourseLinkedReturn = 0x82163EA0u;
+constexpr uint32_t kDistJoinReturn = 0x82163EBCu;
+constexpr uint32_t kDistBackLinkedReturn = 0x82163F30u;
+constexpr uint32_t kDistBackCarryReturn = 0x82163F44u;
+constexpr uint32_t kDistBackBeforeReturn = 0x82163F80u;
+constexpr uint32_t kDistPathReturn = 0x82164030u;
+
+// The vehicle's words read here.
+constexpr uint32_t kVehicleBoost = 2424;      // u8
+constexpr uint32_t kVehiclePastSlice = 6228;  // f32, added to the path distance
+constexpr uint32_t kIdentityPosition = 4;
+// A racer's CarInput: halves +6 and +10 (signed) tell whether input is given.
+constexpr uint32_t kCarInputTable = 0x826C5B30u;
+constexpr uint32_t kInputSteer = 6;
+constexpr uint32_t kInputPedal = 10;
+// The title's floats: 0x82000A34 (zero) and 0x820029D8 (the odometer's
+// factor): lis r11,-32256; lfs 10712(r11).
+constexpr int32_t kOdometerLow = 10712;
+static_assert(0x82000000u + kOdometerLow == 0x820029D8u);
+
+constexpr uint32_t kOutcomeLost = 1;
+constexpr uint32_t kOutcomeLostParameter = 3;
+
+// r3 := SectionsLinked(a, b).
+uint32_t Linked(PPCContext& __restrict ctx, uint8_t* base, uint64_t a, uint64_t b, uint32_t return_address) {
+    ctx.r3 = a;
+    ctx.r4 = b;
+    ctx.lr = return_address;
+    sub_82162F78(ctx, base);
+    return U32(ctx.r3);
+}
+// r3 := CarryPosition(s, r1 + kDistancePosition).
+uint32_t Carry(PPCContext& __restrict ctx, uint8_t* base, uint64_t s, uint32_t return_address) {
+    ctx.r3 = s;
+    ctx.r4 = U32(ctx.r1) + kDistancePosition;
+    ctx.lr = return_address;
+    sub_82163930(ctx, base);
+    return U32(ctx.r3);
+}
+// r3 := SectionBefore(a, c).
+int32_t Before(PPCContext& __restrict ctx, uint8_t* base, uint64_t a, uint64_t c, uint32_t return_address) {
+    ctx.r3 = a;
+    ctx.r4 = c;
+    ctx.lr = return_address;
+    sub_82162E70(ctx, base);
+    return S32(ctx.r3);
+}
+
+// The racer's path entry j (lha) and its write (sth). A write at 256 or
+// more would leave the path: the caller ends with {1, 3}.
+uint64_t PathAt(uint8_t* base, uint32_t path, int32_t j) {
+    return SignHalf(PPC_LOAD_U16(path + 2 * static_cast<uint32_t>(j)));
+}
+bool PathStore(uint8_t* base, uint32_t path, int32_t j, uint64_t section) {
+    if (static_cast<uint32_t>(j) >= rp::kPathEntries) return false;  // cmplwi j,256; bge
+    PPC_STORE_U16(path + 2 * static_cast<uint32_t>(j), static_cast<uint16_t>(section));
+    return true;
+}
+
+}  // namespace
+
+// sub_82162D80 RaceRules::RankRacers(r3 R): the racers sorted by distance
+// covered into a SortedList on the stack; from its head (the smallest) the
+// places count - 1 down to 0 written to each RacerProgress +8.
+PPC_FUNC_IMPL(__imp__sub_82162D80) {
+    guest_frames::Open(ctx, base, kRankFrame, kRankSaved);
+    ctx.r31 = ctx.r3;
+    ctx.r3 = U32(ctx.r1) + kRankList;
+    ctx.lr = kRankClearReturn;
+    sub_82170A88(ctx, base);  // SortedList::Clear
+    ctx.r30 = 0;
+    while (S32(ctx.r30) < S32(PPC_LOAD_U32(U32(ctx.r31) + rp::kRacerCount))) {
+        ctx.r4 = U32(ctx.r31) + rp::Racer(U32(ctx.r30));
+        EnterScalar(ctx);
+        ctx.f1 = Lfs(base, U32(ctx.r4) + rpr::kDistanceCovered);
+        ctx.r3 = U32(ctx.r1) + kRankList;
+        ctx.lr = kRankInsertReturn;
+        sub_82170AA0(ctx, base);  // SortedList::Insert
+        ctx.r30 = U32(ctx.r30 + 1);
+    }
+    ctx.r29 = U32(PPC_LOAD_U32(U32(ctx.r31) + rp::kRacerCount) - 1);  // the place of the smallest
+    for (ctx.r11 = PPC_LOAD_U32(U32(ctx.r1) + kRankList + kListHead); U32(ctx.r11) != 0;
+         ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + kNodeNext)) {
+        ctx.r10 = PPC_LOAD_U32(U32(ctx.r11) + kNodeValue);
+        PPC_STORE_U32(U32(ctx.r10) + rpr::kPlace, U32(ctx.r29));
+        ctx.r29 = U32(ctx.r29 - 1);
+    }
+    guest_frames::Close(ctx, base, kRankFrame, kRankSaved);
+}
+PPC_FORWARD(sub_82162D80)
+
+// sub_82163C50 RaceRules::UpdateRacerDistance(r3 result, r4 R, r5 i): the
+// racer's input flag, boost ticks, speed statistics and odometer; its section
+// path followed to the car's route position (forward by one section, across
+// to a parallel, or back down the path); and its distance covered along the
+// path. Result {0, 0}, or {1, 3} when the racer leaves the course path or a
+// path would pass 256 sections.
+PPC_FUNC_IMPL(__imp__sub_82163C50) {
+    guest_frames::Open(ctx, base, kDistanceFrame, kDistanceSaved);
+    EnterScalar(ctx);
+    ctx.r31 = ctx.r3;
+    ctx.r30 = ctx.r4;
+    ctx.r29 = ctx.r5;
+    ctx.r28 = U32(ctx.r30) + rp::Slot(U32(ctx.r29));   // S
+    ctx.r27 = U32(ctx.r30) + rp::Racer(U32(ctx.r29));  // P
+    PPC_STORE_U32(U32(ctx.r31) + 0, 0);
+    PPC_STORE_U32(U32(ctx.r31) + 4, 0);
+    const auto lost = [&] {
+        PPC_STORE_U32(U32(ctx.r31) + 0, kOutcomeLost);
+        PPC_STORE_U32(U32(ctx.r31) + 4, kOutcomeLostParameter);
+    };
+    const auto close = [&] { guest_frames::Close(ctx, base, kDistanceFrame, kDistanceSaved); };
+
+    // 1. Control input.
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r28) + rsl::kRaceEntry);
+    ctx.r24 = PPC_LOAD_U32(U32(ctx.r11) + racer_entry::kVehicle);  // the vehicle index
+    ctx.r11 = Rlwinm(ctx.r24, 2, 0, 29);
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11 + kCarInputTable));
+    ctx.f0 = Lfs(base, U32(kConstantsHigh + kZero));
+    ctx.f13 = WordToSingleThrough(base, U32(ctx.r1) - 16, SignHalf(PPC_LOAD_U16(U32(ctx.r11) + kInputSteer)));
+    bool given = !(ctx.f13 == ctx.f0);
+    if (!given) {
+        ctx.f13 = WordToSingleThrough(base, U32(ctx.r1) - 16, SignHalf(PPC_LOAD_U16(U32(ctx.r11) + kInputPedal)));
+        given = !(ctx.f13 == ctx.f0);
+    }
+    if (given) PPC_STORE_U32(U32(ctx.r27) + rpr::kInputGiven, 1);
+
+    // 2. Boost ticks.
+    ctx.r3 = ctx.r24;
+    ctx.lr = kDistGetReturn;
+    sub_820C0468(ctx, base);  // Vehicle::Get
+    ctx.r26 = ctx.r3;         // V
+    if (PPC_LOAD_U8(U32(ctx.r26) + kVehicleBoost) != 0) {
+        PPC_STORE_U32(U32(ctx.r27) + rpr::kBoostTicks, PPC_LOAD_U32(U32(ctx.r27) + rpr::kBoostTicks) + 1);
+    }
+
+    // 3. Speed statistics.
+    ctx.r3 = ctx.r26;
+    ctx.lr = kDistSpeedReturn;
+    sub_820C0128(ctx, base);  // Vehicle::GetSpeedKmh: f1
+    ctx.f31 = ctx.f1;
+    ctx.r3 = U32(ctx.r27) + rpr::kMeanSpeed;
+    ctx.r5 = 1;
+    ctx.lr = kDistAverageReturn;
+    sub_82101698(ctx, base);  // Average::Add
+    ctx.f0 = Lfs(base, U32(ctx.r27) + rpr::kTopSpeed);
+    if (ctx.f31 > ctx.f0) Stfs(base, U32(ctx.r27) + rpr::kTopSpeed, ctx.f31);
+
+    // 4. Odometer.
+    ctx.r3 = ctx.r26;
+    ctx.lr = kDistPerTickReturn;
+    sub_820C0150(ctx, base);  // Vehicle::GetDistancePerFrame: f1
+    ctx.f0 = Lfs(base, U32(kConstantsHigh + kOdometerLow));
+    ctx.f13 = Lfs(base, U32(ctx.r27) + rpr::kOdometer);
+    Stfs(base, U32(ctx.r27) + rpr::kOdometer, Fmadds(ctx.f1, ctx.f0, ctx.f13));
+
+    // 5. The section path.
+    ctx.r3 = ctx.r26;
+    ctx.lr = kDistIdentityReturn;
+    sub_820C0168(ctx, base);  // Vehicle::Identity
+    PPC_STORE_U32(U32(ctx.r1) + kDistancePosition, PPC_LOAD_U32(U32(ctx.r3) + kIdentityPosition));
+    const uint32_t path = U32(ctx.r28) + rsl::kSectionPath;
+    const auto pos_section = [&] { return SignHalf(PPC_LOAD_U16(U32(ctx.r1) + kDistancePosition)); };
+    ctx.r24 = PPC_LOAD_U32(U32(ctx.r28) + rsl::kSectionPathLength);  // n
+    const int32_t n = S32(ctx.r24);
+    ctx.r25 = 1;  // the measure flag
+    const uint64_t last = PathAt(base, path, n - 1);
+    if (Linked(ctx, base, pos_section(), last, kDistLinkedReturn) != 0) {
+        if (Carry(ctx, base, last, kDistCarryReturn) == 0 && !PathStore(base, path, n - 1, pos_section())) {
+            lost();
+            return close();
+        }
+    } else {
+        const int32_t t = Before(ctx, base, last, pos_section(), kDistBeforeReturn);
+        if (t != -1) {
+            if (t != S32(last) && !PathStore(base, path, n - 1, SignWord(static_cast<uint32_t>(t)))) {
+                lost();
+                return close();
+            }
+            if (!PathStore(base, path, n, pos_section())) {
+                lost();
+                return close();
+            }
+            PPC_STORE_U32(U32(ctx.r28) + rsl::kSectionPathLength, static_cast<uint32_t>(n + 1));
+            const uint32_t course = U32(ctx.r30) + rp::kCoursePath;
+            const int32_t c = S32(PPC_LOAD_U32(U32(ctx.r30) + rp::kCoursePathLength));
+            if (c < n + 1) {
+                if (!PathStore(base, course, c, pos_section())) {
+                    lost();
+                    return close();
+                }
+                PPC_STORE_U32(U32(ctx.r30) + rp::kCoursePathLength, static_cast<uint32_t>(c + 1));
+            } else {
+                const uint64_t q = PathAt(base, course, n);
+                if (Linked(ctx, base, q, pos_section(), kDistCourseLinkedReturn) == 0) {
+                    ctx.r3 = q;
+                    ctx.r4 = pos_section();
+                    ctx.r5 = U32(ctx.r1) + kDistanceJoinA;
+                    ctx.r6 = U32(ctx.r1) + kDistanceJoinB;
+                    ctx.lr = kDistJoinReturn;
+                    sub_82163000(ctx, base);  // RaceRules::FindJoin
+                    if (U32(ctx.r3) == 0) lost();
+                }
+            }
+        } else {
+            // Backwards or a jump: down the path to the entry the car is in.
+            ctx.r25 = 0;
+            for (int32_t j = n - 1; j >= 0; --j) {
+                const uint64_t e = PathAt(base, path, j);
+                if (S32(e) == S32(pos_section())) {
+                    PPC_STORE_U32(U32(ctx.r28) + rsl::kSectionPathLength, static_cast<uint32_t>(j + 1));
+                    ctx.r25 = 1;
+                    break;
+                }
+                if (Linked(ctx, base, pos_section(), e, kDistBackLinkedReturn) != 0) {
+                    if (Carry(ctx, base, e, kDistBackCarryReturn) == 0 && !PathStore(base, path, j, pos_section())) {
+                        lost();
+                        return close();
+                    }
+                    PPC_STORE_U32(U32(ctx.r28) + rsl::kSectionPathLength, static_cast<uint32_t>(j + 1));
+                    ctx.r25 = 1;
+                    break;
+                }
+                const int32_t u = Before(ctx, base, e, pos_section(), kDistBackBeforeReturn);
+                if (u != -1) {
+                    if (!PathStore(base, path, j, SignWord(static_cast<uint32_t>(u))) ||
+                        !PathStore(base, path, j + 1, pos_section())) {
+                        lost();
+                        return close();
+                    }
+                    PPC_STORE_U32(U32(ctx.r28) + rsl::kSectionPathLength, static_cast<uint32_t>(j + 2));
+                    ctx.r25 = 1;
+                    break;
+                }
+            }
+        }
+    }
+
+    // 6. Behind the start line in the start section.
+    const uint32_t length = PPC_LOAD_U32(U32(ctx.r28) + rsl::kSectionPathLength);
+    const int32_t pos_slice = S32(SignHalf(PPC_LOAD_U16(U32(ctx.r1) + kDistancePosition + 2)));
+    if (length == 1 && S32(pos_section()) == S32(SignHalf(PPC_LOAD_U16(U32(ctx.r30) + rp::kStartPosition))) &&
+        pos_slice < S32(SignHalf(PPC_LOAD_U16(U32(ctx.r30) + rp::kStartPosition + 2)))) {
+        ctx.r25 = 0;
+    }
+
+    // 7. Distance covered.
+    ctx.f0 = Lfs(base, U32(kConstantsHigh + kZero));
+    if (U32(ctx.r25) == 0) {
+        Stfs(base, U32(ctx.r27) + rpr::kDistanceCovered, ctx.f0);
+        return close();
+    }
+    ctx.r3 = U32(kGlobalsHigh + kRouteLow);
+    ctx.r4 = (uint64_t{PPC_LOAD_U16(path)} << 16) | PPC_LOAD_U16(U32(ctx.r28) + rsl::kStartSlice);
+    ctx.r5 = PPC_LOAD_U32(U32(ctx.r1) + kDistancePosition);
+    ctx.r6 = path;
+    ctx.r7 = length;
+    ctx.lr = kDistPathReturn;
+    sub_820FA9D0(ctx, base);  // TrackRoute::PathDistance: f1
+    ctx.f13 = Lfs(base, U32(ctx.r26) + kVehiclePastSlice);
+    ctx.f13 = Fadds(ctx.f13, ctx.f1);
+    ctx.f0 = Lfs(base, U32(kConstantsHigh + kZero));
+    if (!(ctx.f13 > ctx.f0)) ctx.f13 = ctx.f0;
+    Stfs(base, U32(ctx.r27) + rpr::kDistanceCovered, ctx.f13);
+    close();
+}
+PPC_FORWARD(sub_82163C50)
