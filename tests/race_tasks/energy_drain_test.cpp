@@ -87,6 +87,16 @@ TEST_F(DrainTrailersScrambled, TheAmountFollowsTheTitlesWords) {
     EXPECT_EQ(Energy(0), 12000 - loss);
 }
 
+TEST_F(DrainTrailersScrambled, TheGapIsCutAtTheTitlesLimit) {
+    AddRacer(0, kFirst);
+    AddRacer(1, kOpponent);
+    Write<float>(Racer(1) + racer_progress::kDistanceCovered, 500.0f);
+    const float product = (K(0x82009808u) - K(0x8200257Cu)) * K(0x82002C6Cu);
+    const float amount = static_cast<float>(std::fma(static_cast<double>(product), K(0x82008540u), K(0x820021E8u)));
+    Check(&sub_821650A0);
+    EXPECT_EQ(Energy(0), 12000 - static_cast<int32_t>(amount));  // level 2: four quarters
+}
+
 // The outcome, with every racer level with the others (nothing drained).
 struct OutcomeCase {
     const char* name;

@@ -1,5 +1,7 @@
 // RaceRules::CountHits: wall and car hits of the lap, counted as each
 // contact's 15-tick countdown ends. The plausible hit threshold is 20.
+#include <cmath>
+
 #include "energy_fixture.h"
 #include "race_lap_record.h"
 #include "support/log_file_capture.h"
@@ -140,6 +142,23 @@ TEST_P(CountHits, ALapIndexOf10CountsIntoLapZeroWithAnErrorLine) {
 
 INSTANTIATE_TEST_SUITE_P(Hits, CountHits, testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class CountHitsScrambled : public EnergyTest {
+protected:
+    CountHitsScrambled() : EnergyTest(ConstantSet::kScrambled) {}
+};
+
+TEST_F(CountHitsScrambled, TheMarkFollowsTheTitlesThreshold) {
+    const float threshold = K(0x82009814u);
+    AddRacer(0, 0x1);
+    Write<uint32_t>(Vehicle(0) + kContactFlags, 0x2);
+    Write<float>(Vehicle(0) + kContactSpeed, std::nextafter(threshold, 0.0f));
+    CheckRacer(&sub_82164F08, 0);
+    EXPECT_EQ(Read<uint32_t>(Racer(0) + racer_progress::kHit), 0u);
+    Write<float>(Vehicle(0) + kContactSpeed, threshold);
+    CheckRacer(&sub_82164F08, 0);
+    EXPECT_EQ(Read<uint32_t>(Racer(0) + racer_progress::kHit), 1u);
+}
 
 using CountHitsBoth = EnergyTest;
 
