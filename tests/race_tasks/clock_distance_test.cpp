@@ -191,6 +191,38 @@ TEST(UpdateRacerDistanceLimits, ADistanceNotAboveTheZeroWordIsTheZeroWord) {
     EXPECT_EQ(world.image.Read<float>(world.Racer(kRacer) + rpr::kDistanceCovered), 0.0f);
 }
 
+// The zero word of each set is the distance of a racer not measured, the
+// floor of a measured one and what a racer's input halves are compared with.
+class UpdateRacerDistanceZeroWord : public ::testing::TestWithParam<ConstantSet> {};
+
+TEST_P(UpdateRacerDistanceZeroWord, IsTheTitlesWord) {
+    using test_support::physics::TitleK;
+    const float zero = TitleK(test_support::physics::kZeroWord, GetParam());
+    const float odometer_factor = TitleK(0x820029D8u, GetParam());
+    const float per_tick = 30.0f * TitleK(test_support::physics::window_words::kDistancePerTick, GetParam());
+    for (const bool behind_start : {true, false}) {
+        DistanceWorld world(GetParam());
+        world.SetPath(world.Slot() + rsl::kSectionPath, world.Slot() + rsl::kSectionPathLength, {A});
+        world.SetPath(kProgress + rp::kCoursePath, kProgress + rp::kCoursePathLength, {A});
+        world.Place(kRacer, A, behind_start ? 1 : 5);
+        world.image.Write<float>(world.Vehicle(kRacer) + kVehicleSpeed, 30.0f);
+        world.image.Write<float>(world.Racer(kRacer) + rpr::kOdometer, 10.0f);
+        world.path_answer = zero - kPastSlice - 3.0f;  // below the floor
+        world.Update();
+        EXPECT_EQ(world.image.Read<float>(world.Racer(kRacer) + rpr::kDistanceCovered), zero) << behind_start;
+        EXPECT_EQ(world.image.Read<uint32_t>(world.Racer(kRacer) + rpr::kInputGiven), zero != 0.0f ? 1u : 0u)
+            << "halves of 0 are input only when the zero word is not 0";
+        EXPECT_EQ(world.image.Read<float>(world.Racer(kRacer) + rpr::kOdometer),
+                  std::fma(per_tick, odometer_factor, 10.0f));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, UpdateRacerDistanceZeroWord,
+                         ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
+                         [](const auto& info) {
+                             return std::string(info.param == ConstantSet::kPlausible ? "plausible" : "scrambled");
+                         });
+
 TEST(UpdateRacerDistanceWords, CountInputBoostSpeedAndOdometer) {
     using test_support::physics::TitleK;
     DistanceWorld world;
