@@ -128,6 +128,19 @@ public:
     const RaceScript& script() const { return script_; }
     RaceWorld& world() { return world_; }
 
+    // Moves every racer to its place at tick t.
+    void Place(uint32_t t) const {
+        for (uint32_t i = 0; i < 4; ++i) {
+            const Position p = PositionAt(i, t);
+            world_.Write<int16_t>(Vehicle(i) + kVehiclePosition, p.section);
+            world_.Write<int16_t>(Vehicle(i) + kVehiclePosition + 2, p.slice);
+            world_.Write<float>(Vehicle(i) + kVehiclePastSlice, p.past);
+        }
+    }
+    // Every racer back to full energy (a long run of ticks drains trailers).
+    void RefillEnergy() const {
+        for (uint32_t i = 0; i < 4; ++i) Write(Racer(i) + racer_progress::kEnergy, racer_progress::kFullEnergy);
+    }
     // Moves every racer to its place at tick t, then ticks the race mode.
     void Step(uint32_t t) {
         Place(t);
@@ -238,15 +251,6 @@ private:
         const float slice = std::floor((distance - section * kSectionLength) / kSliceSpacing);
         return {static_cast<int16_t>(section), static_cast<int16_t>(slice), Past(i, t)};
     }
-    void Place(uint32_t t) const {
-        for (uint32_t i = 0; i < 4; ++i) {
-            const Position p = PositionAt(i, t);
-            world_.Write<int16_t>(Vehicle(i) + kVehiclePosition, p.section);
-            world_.Write<int16_t>(Vehicle(i) + kVehiclePosition + 2, p.slice);
-            world_.Write<float>(Vehicle(i) + kVehiclePastSlice, p.past);
-        }
-    }
-
     void SetUpProgress() const {
         for (uint32_t a = 0; a < rp::kSize; a += 4) Write(kProgress + a, 0);
         Write(race_tasks::kRaceProgressWord, kProgress);
