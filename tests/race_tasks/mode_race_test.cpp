@@ -23,8 +23,10 @@ namespace {
 using mode_race::RaceScript;
 using mode_race::ScriptedRace;
 
-TEST(ModeRace, TheRaceRunsToTheGoalWithExactDistancesPlacesSplitsAndTimes) {
-    ScriptedRace race;
+class ModeRaceTimes : public testing::TestWithParam<test_support::physics::ConstantSet> {};
+
+TEST_P(ModeRaceTimes, TheRaceRunsToTheGoalWithExactDistancesPlacesSplitsAndTimes) {
+    ScriptedRace race(GetParam());
     const RaceScript& script = race.script();
     const uint32_t ticks = race.RunToEnd();
 
@@ -63,6 +65,16 @@ TEST(ModeRace, TheRaceRunsToTheGoalWithExactDistancesPlacesSplitsAndTimes) {
     EXPECT_EQ(race.RaceTime(0), race.ExpectedCrossing(0, ticks)) << "the goal time is the crossing time";
     EXPECT_NE(race.RaceTime(0), race.TickTime(ticks)) << "the car was past the goal's slice: a correction";
 }
+
+// The crossing corrections read the title's words: both sets.
+INSTANTIATE_TEST_SUITE_P(BothConstantSets, ModeRaceTimes,
+                         testing::Values(test_support::physics::ConstantSet::kPlausible,
+                                         test_support::physics::ConstantSet::kScrambled),
+                         [](const testing::TestParamInfo<test_support::physics::ConstantSet>& info) {
+                             return info.param == test_support::physics::ConstantSet::kPlausible
+                                        ? std::string("WithPlausibleWords")
+                                        : std::string("WithScrambledWords");
+                         });
 
 TEST(ModeRace, EveryTickBeforeTheGoalMeasuresAndPlacesEveryRacerAndStoresNoOutcome) {
     ScriptedRace race;
