@@ -46,7 +46,7 @@ constexpr uint64_t kGlobalsHigh = 0xFFFFFFFF826C0000ull;
 constexpr int32_t kRaceDataLow = 23340;
 static_assert(static_cast<uint32_t>(kGlobalsHigh + kRaceDataLow) == race_data::kPointer);
 
-// addis 10, then +15088: the set-up origin (the race mode).
+// addis 10, then +15088: the set-up origin.
 constexpr uint64_t kOriginHigh = 10;
 constexpr int32_t kOriginLow = 15088;
 static_assert((kOriginHigh << 16) + kOriginLow == race_data::kSetupOrigin);
@@ -195,9 +195,9 @@ PPC_FUNC_IMPL(__imp__sub_821648E0) {
 }
 PPC_FORWARD(sub_821648E0)
 
-// sub_821649B8 RaceProgress::SetStartKind(r3 record, r4 race mode, r5 stage
+// sub_821649B8 RaceProgress::SetStartKind(r3 record, r4 set-up origin, r5 stage
 // type, r6 stage word): +6100 = the type; types 1 and 3 take A 0x11 and B
-// 0x417, types 0 and 2 A 0x03 (| 0x08 in race mode 1 with a non-zero stage
+// 0x417, types 0 and 2 A 0x03 (| 0x08 in set-up origin 1 with a non-zero stage
 // word) and B 0x481, any other type A = B = 0.
 PPC_FUNC_IMPL(__imp__sub_821649B8) {
     ctx.r11 = 0;
@@ -242,7 +242,7 @@ PPC_FUNC_IMPL(__imp__sub_82164DC0) {
 PPC_FORWARD(sub_82164DC0)
 
 // sub_82168AA8 RaceRules::OnDispatch(r3 module, r4 queue): transition 2
-// shown; race mode 0 posts 46, race mode 5 posts 42, otherwise a current
+// shown; set-up origin 0 posts 46, set-up origin 5 posts 42, otherwise a current
 // stage of type 4 (none) posts 5 and any other 17.
 PPC_FUNC_IMPL(__imp__sub_82168AA8) {
     guest_frames::Open(ctx, base, kDispatchFrame, 2);

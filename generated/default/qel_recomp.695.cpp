@@ -4,7 +4,7 @@
 // copies the stage's set-up words, lines the stage's racers up (the ones
 // flagged 0x20 two route units apart behind the player), gives each racer
 // its energy (carried over from the previous stage for the local player in
-// race mode 1), fills the racer slots, the racer record and the challenge
+// set-up origin 1), fills the racer slots, the racer record and the challenge
 // list, places every racer for the start, sets the race flags and shows the
 // transition.
 //
@@ -18,11 +18,9 @@
 // Integer code: the flush bits are left as they came.
 #include "qel_pch.h"
 
-#include <mutex>
-#include <set>
-
 #include "guest_frames.h"
 #include "ppc_int_ops.h"
+#include "race_stage_entries.h"
 #include "records/data_tables.h"
 #include "records/race_data.h"
 #include "records/race_object.h"
@@ -72,9 +70,9 @@ constexpr uint32_t kFlagsCarry = 0x80;       // set: no energy is carried over
 constexpr uint32_t kFlagsStageKind = 0x1000;  // a stage of type 2 or 3
 constexpr uint32_t kFlagsCleared = 0x20000;
 
-constexpr uint32_t kCarryMode = 1;
-constexpr uint32_t kRestoreMode = 5;
-constexpr uint32_t kOnlineMode = 6;
+constexpr uint32_t kCarryOrigin = 1;
+constexpr uint32_t kRestoreOrigin = 5;
+constexpr uint32_t kOnlineOrigin = 6;
 constexpr uint32_t kBoostedKind = 8;
 constexpr uint32_t kChallengeByte = 35;  // of the data-table item
 constexpr int32_t kFirstDistance = -2;
@@ -113,16 +111,6 @@ uint32_t LevelBase(int32_t level) {
     return 100;
 }
 
-// One line per racer key without a race entry, for the life of the program.
-void LogMissingEntryOnce(uint32_t key) {
-    static std::mutex mutex;
-    static std::set<uint32_t> logged;
-    std::lock_guard lock(mutex);
-    if (!logged.insert(key).second) return;
-    base::Log(base::LogLevel::kError,
-              "race rules: stage racer {} has no race entry; its entry is left as it is", key);
-}
-
 }  // namespace
 
 // sub_821654F8 RaceRules::OnSetUpStage(r3 module, r4 queue). No result.
@@ -148,10 +136,10 @@ PPC_FUNC_IMPL(__imp__sub_821654F8) {
         break;
     }
 
-    const uint32_t mode = PPC_LOAD_U32(U32(ctx.r29 + rd::kSetupOrigin));
-    // Energy carried over from the previous stage (race mode 1, race flag
+    const uint32_t origin = PPC_LOAD_U32(U32(ctx.r29 + rd::kSetupOrigin));
+    // Energy carried over from the previous stage (set-up origin 1, race flag
     // 0x80 clear).
-    if (mode == kCarryMode && (PPC_LOAD_U32(RaceFlagsWord(ctx)) & kFlagsCarry) == 0) {
+    if (origin == kCarryOrigin && (PPC_LOAD_U32(RaceFlagsWord(ctx)) & kFlagsCarry) == 0) {
         ctx.r26 = PPC_LOAD_U32(U32(Stages(ctx) + rd::stages::kCurrent));
         if (static_cast<int32_t>(U32(ctx.r26)) > 0 && static_cast<int32_t>(PPC_LOAD_U32(U32(ctx.r29 + rd::kRacerRecordCount))) > 0) {
             ctx.r3 = U32(ctx.r29 + rd::kRacerRecords);
@@ -186,7 +174,7 @@ PPC_FUNC_IMPL(__imp__sub_821654F8) {
     sub_820FFC08(ctx, base);  // Stages::Word4
     ctx.r6 = U32(ctx.r3);
     ctx.r5 = type;
-    ctx.r4 = mode;
+    ctx.r4 = origin;
     ctx.r3 = ctx.r30;
     ctx.lr = kAfterStartKind;
     sub_821649B8(ctx, base);  // RaceProgress::SetStartKind
@@ -244,7 +232,7 @@ PPC_FUNC_IMPL(__imp__sub_821654F8) {
         // qel-fix: with no race entry for the key the title wrote the
         // entry's flags and position at guest 0; those writes are left out,
         // the rest of the racer's set-up goes on.
-        if (!has_entry) LogMissingEntryOnce(id);
+        if (!has_entry) race_stage_entries::NoteMissingEntry(id);
 
         const uint32_t car_flags = PPC_LOAD_U32(U32(ctx.r20 + ce::kFlags));
         uint32_t flags = 0;
@@ -297,9 +285,9 @@ PPC_FUNC_IMPL(__imp__sub_821654F8) {
         PPC_STORE_U32(U32(racer + prog::kEnergy), energy);
         PPC_STORE_U32(U32(racer + prog::kStartEnergy), energy);
 
-        if (mode != kOnlineMode || PPC_LOAD_U32(U32(ctx.r30 + rp::kStartKind)) == 1) {
+        if (origin != kOnlineOrigin || PPC_LOAD_U32(U32(ctx.r30 + rp::kStartKind)) == 1) {
             if (flags & kLocalPlayer) {
-                if (mode == kRestoreMode || (PPC_LOAD_U32(RaceFlagsWord(ctx)) & kFlagsCarry) != 0) {
+                if (origin == kRestoreOrigin || (PPC_LOAD_U32(RaceFlagsWord(ctx)) & kFlagsCarry) != 0) {
                     ctx.r3 = U32(ctx.r29 + rd::kRacerRecords);
                     ctx.r4 = ~0ull;
                     ctx.lr = kAfterRecordAt2;

@@ -17,6 +17,7 @@
 #include "records/race_object.h"
 #include "records/race_progress.h"
 #include "records/race_tasks.h"
+#include "race_stage_entries.h"
 #include "support/race_image.h"
 #include "support/race_world.h"
 #include "support/title_constants.h"
@@ -53,6 +54,7 @@ class StageTest : public testing::Test {
 protected:
     StageTest() {
         namespace rd = race_data;
+        race_stage_entries::ClearMissingEntryLog();
         Write<uint32_t>(race_object::kPointer, kRaceObject);
         Write<uint32_t>(kRaceObject + race_object::kMainCount, 0);
         Write<uint32_t>(data_tables::kTablesWord, kTables);
