@@ -419,6 +419,9 @@ constexpr int32_t kKeyAreas[6][3] = {{2, 6, -1}, {1, 5, -1}, {4, 5, 14}, {3, 6, 
 constexpr int32_t kKeySequences[2][14] = {{14, 4, 2, 12, 12, 2, 11, 11, 2, 4, 14, -1, -1, -1},
                                           {3, 1, 11, 11, 1, 12, 12, 1, 3, 3, 13, 8, 3, -1}};
 constexpr uint32_t kWaypoints = 24;  // in the set-up entry: 32-bit section words
+constexpr uint32_t kSetupEntrySize = 184;
+constexpr uint32_t kWaypointCount = 40;  // the words from +24 to the entry's end
+static_assert(kWaypoints + 4 * kWaypointCount == kSetupEntrySize);
 constexpr uint32_t kFollowingKey = 8;
 constexpr uint32_t kFirstStartOnlyKey = 9;
 constexpr uint32_t kFirstWaypointKey = 11;
@@ -435,7 +438,7 @@ PPC_FUNC_IMPL(__imp__sub_82162330) {
     constexpr uint32_t kGoal = 84;
     constexpr uint32_t kCheckpoint = 88;
     constexpr unsigned kSaved = 5;  // r31 R, r30 key, r29 list length, r28 q, r27 k
-    static_assert(kSetup + 184 <= kFrame - 8 - 8 * kSaved);
+    static_assert(kSetup + kSetupEntrySize <= kFrame - 8 - 8 * kSaved);
     guest_frames::Open(ctx, base, kFrame, kSaved);
     EnterScalar(ctx);
     ctx.r31 = ctx.r3;
@@ -498,6 +501,13 @@ PPC_FUNC_IMPL(__imp__sub_82162330) {
                 } else {
                     next = AreaStep(base, last, &sequence[U32(ctx.r28)], 1);
                 }
+            } else if (c >= kWaypointCount) {
+                // qel-fix: the title read waypoint c past the 40 of the local
+                // set-up entry and wrote waypoint c - 1 there, over the rest
+                // of the frame, the saved registers and the caller's frame.
+                // The waypoint walk ends at the copy's last waypoint, as a
+                // step that found no section.
+                next = kNoSection;
             } else {
                 static_assert(kFirstWaypointKey == kFirstStartOnlyKey + 2);
                 const int32_t w = S32(PPC_LOAD_U32(setup + kWaypoints + 4 * c));

@@ -2,6 +2,7 @@
 // Plausible words: the wall's base scale 800, the car's 0.5, the loss scale
 // 0.001, so a wall factor 1 gives base 800 and a car factor 100 base 50.
 #include <algorithm>
+#include <limits>
 
 #include "energy_fixture.h"
 
@@ -57,6 +58,37 @@ TEST_P(CheckContacts, SpendsTheFirstContactsLoss) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Energy, CheckContacts, testing::ValuesIn(kContactCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The wall base is the low word of the 64-bit truncation of factor x 800:
+// a NaN truncates to 0x8000000000000000 (low word 0, no loss), and a base of
+// 2^32 + 512 keeps 512 (100.5 x 512 x 0.001 = 51.456, loss 102) where a
+// saturating or a full 64-bit conversion would cost the 500 at most.
+struct ConversionCase {
+    const char* name;
+    float wall_factor;
+    int32_t expected;
+};
+
+const ConversionCase kConversionCases[] = {
+    {"ANaNWallFactorCostsNothing", std::numeric_limits<float>::quiet_NaN(), 10000},
+    {"ABaseAbove32BitsKeepsItsLowWord", 5368709.75f, 10000 - 102},
+    {"ABaseOfExactly2To32HasLowWordZero", 5368709.12f, 10000},
+};
+
+class CheckContactsConversion : public EnergyTest, public testing::WithParamInterface<ConversionCase> {};
+
+TEST_P(CheckContactsConversion, TakesTheLowWordOfTheTruncatedBase) {
+    const ConversionCase& c = GetParam();
+    AddRacer(0, 0x1);
+    Write<float>(kProgress + race_progress::kWallDamageFactor, c.wall_factor);
+    SetEnergy(0, 10000);
+    GiveContact(0, 100.5f, 0u);
+    CheckRacer(&sub_82164228, 0);
+    EXPECT_EQ(Energy(0), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Energy, CheckContactsConversion, testing::ValuesIn(kConversionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The title's words with values no code would hold: the loss follows them.

@@ -389,5 +389,53 @@ TEST_F(SetUpCourse, AWaypointThatNoLinkReachesStopsTheWalk) {
     EXPECT_NE(log.Text().find("found no section"), std::string::npos);
 }
 
+TEST_F(SetUpCourse, AWaypointRouteLongerThanTheSetUpEntryEndsAtItsLastWaypoint) {
+    // Every step reaches its waypoint through a parallel section, so every
+    // step also rewrites the waypoint before it: 0 -> (1) -> 2 -> (3) -> 0 ...
+    Link(0, 6, 1);
+    Link(1, 0, 2);
+    Link(2, 6, 3);
+    Link(3, 0, 0);
+    for (uint32_t c = 0; c < 40; ++c) setup_[6 + c] = c % 2 == 0 ? 2 : 0;
+    clock_test::WriteRoute(world_.image_, sections_);
+    setup_[0] = Pack(0, 0);
+    setup_[1] = Pack(19, 2);  // the goal is off the route
+
+    // The frame words past the entry, then the saved registers and the
+    // caller's frame, hold what would carry the walk on.
+    constexpr uint32_t kCaller = test_support::kStackTop - 0x100;
+    constexpr uint32_t kFrameBase = kCaller - 384;
+    constexpr uint32_t kPastEntry = kFrameBase + 96 + 184;
+    std::vector<uint32_t> before;
+    for (uint32_t a = kPastEntry, c = 40; a < kFrameBase + 336; a += 4, ++c) Write<uint32_t>(a, c % 2 == 0 ? 2 : 0);
+    for (uint32_t a = kCaller; a < kCaller + 64; a += 4) Write<uint32_t>(a, 0x5EC70000u + a % 0x10000);
+    for (uint32_t a = kPastEntry; a < kCaller + 64; a += 4) before.push_back(Read<uint32_t>(a));
+
+    test_support::LogFileCapture log;
+    PPCContext ctx = test_support::MakeContext(kCaller);
+    ctx.r3 = kProgress;
+    ctx.r4 = 11;
+    const uint64_t saved[] = {0x2727272727272727ull, 0x2828282828282828ull, 0x2929292929292929ull,
+                              0x3030303030303030ull, 0x3131313131313131ull};
+    for (uint32_t r = 0; r < 5; ++r) ctx.gpr(27 + r) = saved[r];
+    ctx.lr = 0x82001234u;
+    sub_82162330(ctx, world_.image_.base());
+
+    for (uint32_t r = 0; r < 5; ++r) EXPECT_EQ(ctx.gpr(27 + r), saved[r]) << "r" << 27 + r;
+    EXPECT_EQ(static_cast<uint32_t>(ctx.r1), kCaller);
+    EXPECT_EQ(static_cast<uint32_t>(ctx.lr), 0x82001234u);
+    size_t w = 0;
+    for (uint32_t a = kPastEntry; a < kCaller + 64; a += 4, ++w) {
+        if (a >= kFrameBase + 336 && a < kCaller) continue;  // the saved registers and the return address
+        EXPECT_EQ(Read<uint32_t>(a), before[w]) << std::hex << "guest " << a;
+    }
+    const std::vector<int16_t> list = SetupList();
+    ASSERT_EQ(list.size(), 41u) << "the start and one section per waypoint";
+    for (size_t e = 0; e + 1 < list.size(); ++e) EXPECT_EQ(list[e], e % 2 == 0 ? 1 : 3) << e;
+    EXPECT_EQ(list.back(), 0);
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("found no section after section 0 (entry 40)"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace energy_test
