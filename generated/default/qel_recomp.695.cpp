@@ -276,7 +276,7 @@ PPC_FUNC_IMPL(__imp__sub_821654F8) {
         sub_820FFCC8(ctx, base);  // Stages::Word48
         PPC_STORE_U32(U32(ctx.r30 + rp::Slot(count) + slot::kLevel), ctx.r3);
 
-        // Energy by the car's level and the game kind.
+        // Energy by the car's level and the race mode.
         const int32_t level = static_cast<int32_t>(PPC_LOAD_U32(U32(ctx.r20 + ce::kAddWord)));
         const uint32_t rate = PPC_LOAD_U32(U32(ctx.r29 + rd::kRaceMode)) == kBoostedKind ? 150 : 100;
         // mulli / divw in the title's order, each product wrapping in 32 bits.

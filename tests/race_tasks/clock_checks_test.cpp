@@ -25,7 +25,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr uint32_t kRacer = 1;
 constexpr uint32_t kSetupKey = 17;
 
-void Call(void (*function)(PPCContext&, uint8_t*), const RaceWorld& world, uint32_t racer) {
+void Call(void (*function)(PPCContext&, uint8_t*), const ClockWorld& world, uint32_t racer) {
     world.image.Write<uint32_t>(kResult, 0xAAAAAAAAu);
     world.image.Write<uint32_t>(kResult + 4, 0xAAAAAAAAu);
     PPCContext ctx = Context();
@@ -42,7 +42,7 @@ void Call(void (*function)(PPCContext&, uint8_t*), const RaceWorld& world, uint3
 
 // Checkpoints 1 {B, 4} and 2 {C, 2}, then none; the checkpoint distances 50
 // and 90. Racer 1 has covered 60 and has the race time 75.5 s.
-struct SplitWorld : RaceWorld {
+struct SplitWorld : ClockWorld {
     SplitWorld() {
         image.Write<uint32_t>(kProgress + rp::kSetupKey, kSetupKey);
         Checkpoint(0, A, 0);
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The goal {C, 5}, the race distance 300; racer 1 has covered 310 and has the
 // race time 2:05.250.
-struct GoalWorld : RaceWorld {
+struct GoalWorld : ClockWorld {
     GoalWorld() {
         image.Write<uint32_t>(kProgress + rp::kGoalPosition, Pack(C, 5));
         image.Write<float>(kProgress + rp::kRaceDistance, 300.0f);

@@ -37,8 +37,8 @@ struct PathCall {
     std::vector<int16_t> sections;
 };
 
-struct DistanceWorld : RaceWorld {
-    explicit DistanceWorld(ConstantSet set = ConstantSet::kPlausible) : RaceWorld(set) {
+struct DistanceWorld : ClockWorld {
+    explicit DistanceWorld(ConstantSet set = ConstantSet::kPlausible) : ClockWorld(set) {
         for (uint32_t i = 0; i < 4; ++i) image.Write<uint32_t>(0x826C5B30u + 4 * i, kCarInputs + 32 * i);
         image.Write<uint32_t>(kProgress + rp::kStartPosition, Pack(A, 2));
         image.Write<uint32_t>(kProgress + rp::Slot(kRacer) + rsl::kStartPosition, Pack(A, 1));
@@ -272,7 +272,7 @@ class RankRacers : public ::testing::TestWithParam<RankCase> {};
 
 TEST_P(RankRacers, PlacesTheFurthestFirst) {
     const RankCase& c = GetParam();
-    RaceWorld world;
+    ClockWorld world;
     world.image.Write<int32_t>(kProgress + rp::kRacerCount, static_cast<int32_t>(c.distances.size()));
     for (uint32_t i = 0; i < 4; ++i) world.image.Write<int32_t>(world.Racer(i) + rpr::kPlace, 99);
     for (uint32_t i = 0; i < c.distances.size(); ++i)

@@ -15,10 +15,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "hooks/vehicle_speed.h"
 #include "kivo/ppc_context.h"
 #include "qel_pch.h"
 #include "records/race_object.h"
 #include "records/race_progress.h"
+#include "records/vehicle.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/title_constants.h"
@@ -56,10 +58,11 @@ inline constexpr uint32_t kArgs = test_support::kScratch + 0x140100;      // pai
 inline constexpr uint32_t kReturnAddress = 0x82990000u;
 
 // Vehicle fields the clock reads.
-inline constexpr uint32_t kVehicleSpeed = 48;
-inline constexpr uint32_t kVehiclePosition = 5232 + 4;  // the identity record's Pair
-inline constexpr uint32_t kVehicleCarFlags = 6148;
-inline constexpr uint32_t kVehiclePastSlice = 6228;
+inline constexpr uint32_t kVehicleSpeed = hooks::kVehicleSpeed;
+inline constexpr uint32_t kVehiclePosition = vehicles::record::kTrackPosition + 4;  // the identity record's Pair
+inline constexpr uint32_t kVehicleCarFlags = vehicles::record::kCarFlags;
+// The route state's distance along the route: how far the car is past its slice.
+inline constexpr uint32_t kVehiclePastSlice = vehicles::record::kRouteState + vehicles::route_state::kAlongDistance;
 
 inline constexpr uint32_t kGetVehicle = 0x820C0468u;
 inline constexpr uint32_t kLookupSetup = 0x820FFF50u;
@@ -166,8 +169,8 @@ inline uint32_t PackTime(int64_t ms) {
 
 // A race with `racers` racers, racer i in vehicle i with the race entry's
 // vehicle word i, every vehicle standing in section A slice 0.
-struct RaceWorld {
-    explicit RaceWorld(ConstantSet set = ConstantSet::kPlausible, std::vector<Section> sections = ShapeSections())
+struct ClockWorld {
+    explicit ClockWorld(ConstantSet set = ConstantSet::kPlausible, std::vector<Section> sections = ShapeSections())
         : fakes(image) {
         test_support::physics::WriteTitleConstants(image, set);
         WriteRoute(image, sections);

@@ -15,7 +15,7 @@
 namespace clock_test {
 namespace {
 
-uint32_t CallPair(void (*function)(PPCContext&, uint8_t*), const RaceWorld& world, int16_t a, int16_t b) {
+uint32_t CallPair(void (*function)(PPCContext&, uint8_t*), const ClockWorld& world, int16_t a, int16_t b) {
     PPCContext ctx = Context();
     ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(a));
     ctx.r4 = static_cast<uint64_t>(static_cast<int64_t>(b));
@@ -34,7 +34,7 @@ class SectionsLinked : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(SectionsLinked, AnswersFromTheParallelLinksOnly) {
     const LinkCase& c = GetParam();
-    RaceWorld world;
+    ClockWorld world;
     EXPECT_EQ(CallPair(sub_82162F78, world, c.a, c.b), c.linked);
 }
 
@@ -63,7 +63,7 @@ class SectionBefore : public ::testing::TestWithParam<BeforeCase> {};
 
 TEST_P(SectionBefore, NamesTheSectionTheSecondFollows) {
     const BeforeCase& c = GetParam();
-    RaceWorld world;
+    ClockWorld world;
     EXPECT_EQ(static_cast<int32_t>(CallPair(sub_82162E70, world, c.a, c.c)), c.before);
 }
 
@@ -90,7 +90,7 @@ class FindJoin : public ::testing::TestWithParam<JoinCase> {};
 
 TEST_P(FindJoin, StoresThePairItFindsOrMinusOneTwice) {
     const JoinCase& c = GetParam();
-    RaceWorld world;
+    ClockWorld world;
     world.image.Write<int32_t>(kArgs, 0x5A5A5A5A);
     world.image.Write<int32_t>(kArgs + 4, 0x5A5A5A5A);
     PPCContext ctx = Context();
@@ -133,7 +133,7 @@ TEST_P(CarryPosition, ReExpressesThePositionInTheSection) {
     std::vector<Section> sections = ShapeSections();
     sections[B].kind = c.kind_b;
     sections[C].spacing = 1.0f;  // B's slice count, slices half as far apart
-    RaceWorld world(ConstantSet::kPlausible, sections);
+    ClockWorld world(ConstantSet::kPlausible, sections);
     world.image.Write<int16_t>(kArgs, c.section);
     world.image.Write<int16_t>(kArgs + 2, c.slice);
     PPCContext ctx = Context();
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NegativeSection, IsReportedOnceWithoutReadingTheWordBeforeTheTable) {
     test_support::LogFileCapture log;
     race_route_sections::negative_section_logged = false;
-    RaceWorld world;
+    ClockWorld world;
     // The word before the table names no record at all.
     world.image.Write<uint32_t>(kSectionTable - 4, 0xFFFFFF00u);
     EXPECT_EQ(CallPair(sub_82162F78, world, -1, A), 0u);

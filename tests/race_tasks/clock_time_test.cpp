@@ -93,7 +93,7 @@ TEST(RaceTimeSubtract, EqualTimesGiveZeroAndAShorterTimeSetsBit31) {
 }
 
 TEST(CountRacerTime, CountsOneTickAndPacksTheRaceTimeOfTheCount) {
-    RaceWorld world;
+    ClockWorld world;
     world.image.Write<uint32_t>(kResult, 0xAAAAAAAAu);
     world.image.Write<uint32_t>(kResult + 4, 0xAAAAAAAAu);
     world.image.Write<uint32_t>(world.Racer(2) + racer_progress::kTicks, 1799);  // one minute less a tick
@@ -139,7 +139,7 @@ class CrossingTime : public ::testing::TestWithParam<CrossingCase> {};
 
 TEST_P(CrossingTime, MovesTheTimeBackToTheCrossing) {
     const CrossingCase& c = GetParam();
-    RaceWorld world(c.set);
+    ClockWorld world(c.set);
     world.Move(3, c.speed, c.past);
     world.image.Write<uint32_t>(kArgs, PackTime(c.time_ms));
     PPCContext ctx = Context();

@@ -1,4 +1,4 @@
-// The stage set-up: each racer's energy by its level and the game kind, the
+// The stage set-up: each racer's energy by its level and the race mode, the
 // local player's energy carried over or restored, the racers placed behind
 // the player, the challenge list and its wipe, the racer slots and record,
 // the race flags and the call order; and the set-up's guards (a slot racer
@@ -21,7 +21,7 @@ class SetUpTest : public StageTest {};
 struct EnergyCase {
     const char* name;
     int32_t level;
-    uint32_t game_kind;
+    uint32_t race_mode;
     int32_t energy;
 };
 
@@ -29,10 +29,10 @@ class EnergyTest : public StageTest, public testing::WithParamInterface<EnergyCa
 
 TEST_P(EnergyTest, GivesEachRacerTheEnergyOfItsLevel) {
     const EnergyCase& c = GetParam();
-    world_.SetRaceMode(c.game_kind);
+    world_.SetRaceMode(c.race_mode);
     SetUpStage(3, {{.id = 1, .entry_flags = 0x10, .level = 0}, {.id = 2, .level = c.level}});
     RunSetUp();
-    EXPECT_EQ(Read<int32_t>(Racer(0) + prog::kEnergy), c.game_kind == 8 ? 18000 : 12000);
+    EXPECT_EQ(Read<int32_t>(Racer(0) + prog::kEnergy), c.race_mode == 8 ? 18000 : 12000);
     EXPECT_EQ(Read<int32_t>(Racer(1) + prog::kEnergy), c.energy);
     EXPECT_EQ(Read<int32_t>(Racer(1) + prog::kStartEnergy), c.energy);
 }
@@ -45,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EnergyCase{"LevelFourteenHas180", 14, 2, 21600}, EnergyCase{"LevelFifteenHas200", 15, 2, 24000},
                     EnergyCase{"LevelFortyHas200", 40, 2, 24000},
                     EnergyCase{"ANegativeLevelHasTheBase", -3, 2, 12000},
-                    EnergyCase{"GameKindEightGivesHalfAsMuchAgain", 15, 8, 36000},
-                    EnergyCase{"GameKindEightAtLevelThree", 3, 8, 21600}),
+                    EnergyCase{"RaceModeEightGivesHalfAsMuchAgain", 15, 8, 36000},
+                    EnergyCase{"RaceModeEightAtLevelThree", 3, 8, 21600}),
     [](const testing::TestParamInfo<EnergyCase>& info) { return std::string(info.param.name); });
 
 // The local player (car entry 0, first-player flag, race entry flag 0x04)
