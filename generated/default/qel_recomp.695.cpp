@@ -101,16 +101,6 @@ constexpr uint32_t kAfterShow = 0x82165AD8u;
 uint32_t Stages(const PPCContext& ctx) { return U32(ctx.r29 + rd::kStages); }
 uint32_t RaceFlagsWord(const PPCContext& ctx) { return U32(ctx.r29 + rd::kRaceFlags); }
 
-// The energy a racer of this level starts with.
-uint32_t LevelBase(int32_t level) {
-    if (level >= 15) return 200;
-    if (level >= 12) return 180;
-    if (level >= 9) return 160;
-    if (level >= 6) return 140;
-    if (level >= 3) return 120;
-    return 100;
-}
-
 }  // namespace
 
 // sub_821654F8 RaceRules::OnSetUpStage(r3 module, r4 queue). No result.
@@ -277,10 +267,24 @@ PPC_FUNC_IMPL(__imp__sub_821654F8) {
         PPC_STORE_U32(U32(ctx.r30 + rp::Slot(count) + slot::kLevel), ctx.r3);
 
         // Energy by the car's level and the race mode.
-        const int32_t level = static_cast<int32_t>(PPC_LOAD_U32(U32(ctx.r20 + ce::kAddWord)));
+        // The base by the level: 100, and 20 more for each three levels up
+        // to 200 from level 15.
+        ctx.r11 = PPC_LOAD_U32(U32(ctx.r20 + ce::kAddWord));  // lwz r11,<level>(r20)
+        ctx.r10 = 100;                                       // li r10,100
+        if (S32(ctx.r11) >= 15) {                            // cmpwi cr6,r11,15; blt
+            ctx.r10 = 200;
+        } else if (S32(ctx.r11) >= 12) {                     // cmpwi cr6,r11,12; blt
+            ctx.r10 = 180;
+        } else if (S32(ctx.r11) >= 9) {                      // cmpwi cr6,r11,9; blt
+            ctx.r10 = 160;
+        } else if (S32(ctx.r11) >= 6) {                      // cmpwi cr6,r11,6; blt
+            ctx.r10 = 140;
+        } else if (S32(ctx.r11) >= 3) {                      // cmpwi cr6,r11,3; blt
+            ctx.r10 = 120;
+        }
         const uint32_t rate = PPC_LOAD_U32(U32(ctx.r29 + rd::kRaceMode)) == kBoostedKind ? 150 : 100;
         // mulli / divw in the title's order, each product wrapping in 32 bits.
-        const uint32_t energy = U32(Divw(Mullw(Divw(Mullw(LevelBase(level), prog::kFullEnergy), 100), rate), 100));
+        const uint32_t energy = U32(Divw(Mullw(Divw(Mullw(ctx.r10, prog::kFullEnergy), 100), rate), 100));
         const uint32_t racer = U32(ctx.r30 + rp::Racer(count));
         PPC_STORE_U32(U32(racer + prog::kEnergy), energy);
         PPC_STORE_U32(U32(racer + prog::kStartEnergy), energy);

@@ -274,36 +274,6 @@ PPC_FUNC_IMPL(__imp__sub_82164F08) {
 }
 PPC_FORWARD(sub_82164F08)
 
-namespace {
-
-// Whether racer i (car flags fi) trails j (fj) as a player trails the
-// opponent: the first player and the opponent, or the two local players,
-// either way round.
-bool IsDrainPair(uint32_t fi, uint32_t fj) {
-    if ((fi & kFirstLocal) != 0 && (fj & kOpponent) != 0) return true;
-    if ((fi & kSecondLocal) != 0 && (fj & kFirstLocal) != 0) return true;
-    if ((fi & kFirstLocal) != 0 && (fj & kSecondLocal) != 0) return true;
-    return (fi & kOpponent) != 0 && (fj & kFirstLocal) != 0;
-}
-
-// The drain's multiplier by the racer's level (then divided by 4).
-uint64_t LevelFactor(uint64_t level) {
-    switch (S32(level)) {
-        case 0:
-            return 6;
-        case 1:
-            return 5;
-        case 2:
-            return 4;
-        case 3:
-            return 3;
-        default:
-            return 2;
-    }
-}
-
-}  // namespace
-
 // sub_821650A0 RaceRules::DrainTrailers(r3 result, r4 progress): every racer
 // that trails a racer of its pair with energy left loses energy by the gap;
 // then who is out, and the outcome: the player out {1, 2} (both out {1, 3}),
@@ -334,7 +304,19 @@ PPC_FUNC_IMPL(__imp__sub_821650A0) {
             if (!(ctx.f13 > ctx.f12)) continue;  // fcmpu cr6,f13,f12; ble
             VehicleOf(ctx, base, ctx.r30, ctx.r28, kDrainAfterVehicleJ);
             ctx.r11 = PPC_LOAD_U32(U32(ctx.r3) + kCarFlags);
-            if (!IsDrainPair(U32(ctx.r26), U32(ctx.r11))) continue;
+            // i trails j as a player trails the opponent: the first player
+            // and the opponent, or the two local players, either way round.
+            ctx.r9 = 0;
+            if ((U32(ctx.r26) & kFirstLocal) != 0 && (U32(ctx.r11) & kOpponent) != 0) {
+                ctx.r9 = 1;
+            } else if ((U32(ctx.r26) & kSecondLocal) != 0 && (U32(ctx.r11) & kFirstLocal) != 0) {
+                ctx.r9 = 1;
+            } else if ((U32(ctx.r26) & kFirstLocal) != 0 && (U32(ctx.r11) & kSecondLocal) != 0) {
+                ctx.r9 = 1;
+            } else if ((U32(ctx.r26) & kOpponent) != 0 && (U32(ctx.r11) & kFirstLocal) != 0) {
+                ctx.r9 = 1;
+            }
+            if (U32(ctx.r9) == 0) continue;  // cmpwi cr6,r9,0; beq
             ctx.f13 = Lfs(base, other + racer::kDistanceCovered);
             ctx.f12 = Lfs(base, U32(ctx.r27) + racer::kDistanceCovered);
             ctx.f0 = Fsubs(ctx.f13, ctx.f12);
@@ -358,7 +340,18 @@ PPC_FUNC_IMPL(__imp__sub_821650A0) {
             ctx.r11 = PPC_LOAD_U32(U32(ctx.r1) + 84);
             ctx.r10 = Mulli(ctx.r29, slot::kSize);
             ctx.r10 = PPC_LOAD_U32(U32(ctx.r10 + ctx.r30) + rp::kSlots + slot::kLevel);
-            ctx.r11 = Mullw(ctx.r11, LevelFactor(ctx.r10));
+            // The multiplier by the level: 6, 5, 4, 3 for levels 0 to 3, else 2.
+            ctx.r9 = 2;                     // li r9,2
+            if (S32(ctx.r10) == 0) {        // cmpwi cr6,r10,0; bne
+                ctx.r9 = 6;
+            } else if (S32(ctx.r10) == 1) { // cmpwi cr6,r10,1; bne
+                ctx.r9 = 5;
+            } else if (S32(ctx.r10) == 2) { // cmpwi cr6,r10,2; bne
+                ctx.r9 = 4;
+            } else if (S32(ctx.r10) == 3) { // cmpwi cr6,r10,3; bne
+                ctx.r9 = 3;
+            }
+            ctx.r11 = Mullw(ctx.r11, ctx.r9);
             ctx.r11 = Divw(ctx.r11, 4);  // srawi r11,r11,2; addze r11,r11
             Spend(ctx, base, U32(ctx.r27), ctx.r11);
         }
