@@ -224,15 +224,14 @@ PPC_FUNC_IMPL(__imp__sub_821654F8) {
         // the rest of the racer's set-up goes on.
         if (!has_entry) race_stage_entries::NoteMissingEntry(id);
 
-        const uint32_t car_flags = PPC_LOAD_U32(U32(ctx.r20 + ce::kFlags));
-        uint32_t flags = 0;
         if (has_entry) {
-            flags = PPC_LOAD_U32(U32(ctx.r21 + kEntryFlags)) | kStageRacer;
-            if (car_flags & kCarEntryMark) flags |= kMarked | kStageRacer;
-            PPC_STORE_U32(U32(ctx.r21 + kEntryFlags), flags);
-            if (flags & kPlaceBehind) {
-                flags &= ~kPlaceBehind;
-                PPC_STORE_U32(U32(ctx.r21 + kEntryFlags), flags);
+            ctx.r10 = PPC_LOAD_U32(U32(ctx.r20 + ce::kFlags));                // lwz r10,<flags>(r20)
+            ctx.r11 = PPC_LOAD_U32(U32(ctx.r21 + kEntryFlags)) | kStageRacer;  // lwz r11,0(r21); ori r11,r11,16
+            if ((U32(ctx.r10) & kCarEntryMark) != 0) ctx.r11 = U32(ctx.r11) | kMarked | kStageRacer;
+            PPC_STORE_U32(U32(ctx.r21 + kEntryFlags), ctx.r11);
+            if ((U32(ctx.r11) & kPlaceBehind) != 0) {
+                ctx.r11 = U32(ctx.r11) & ~kPlaceBehind;  // rlwinm r11,r11,0,27,25
+                PPC_STORE_U32(U32(ctx.r21 + kEntryFlags), ctx.r11);
                 if (U32(ctx.r28) != 0) {
                     PPC_STORE_U16(U32(ctx.r21 + kEntrySection), PPC_LOAD_U16(U32(ctx.r28 + kEntrySection)));
                     PPC_STORE_U16(U32(ctx.r21 + kEntrySlice), PPC_LOAD_U16(U32(ctx.r28 + kEntrySlice)));
@@ -289,8 +288,10 @@ PPC_FUNC_IMPL(__imp__sub_821654F8) {
         PPC_STORE_U32(U32(racer + prog::kEnergy), energy);
         PPC_STORE_U32(U32(racer + prog::kStartEnergy), energy);
 
+        // The entry's flags as the set-up left them (none without an entry).
+        ctx.r11 = has_entry ? PPC_LOAD_U32(U32(ctx.r21 + kEntryFlags)) : 0;  // lwz r11,0(r21)
         if (origin != kOnlineOrigin || PPC_LOAD_U32(U32(ctx.r30 + rp::kStartKind)) == 1) {
-            if (flags & kLocalPlayer) {
+            if ((U32(ctx.r11) & kLocalPlayer) != 0) {
                 if (origin == kRestoreOrigin || (PPC_LOAD_U32(RaceFlagsWord(ctx)) & kFlagsCarry) != 0) {
                     ctx.r3 = U32(ctx.r29 + rd::kRacerRecords);
                     ctx.r4 = ~0ull;
@@ -314,8 +315,9 @@ PPC_FUNC_IMPL(__imp__sub_821654F8) {
 
         // The challenge list.
         const uint32_t item_id = PPC_LOAD_U32(U32(ctx.r20 + ce::kRacerId));
-        if ((flags & kLocalPlayer) == 0 && item_id != 0xFFFFFFFFu) {
-            if (flags & kNoChallengeList) {
+        ctx.r11 = has_entry ? PPC_LOAD_U32(U32(ctx.r21 + kEntryFlags)) : 0;  // lwz r11,0(r21)
+        if ((U32(ctx.r11) & kLocalPlayer) == 0 && item_id != 0xFFFFFFFFu) {
+            if ((U32(ctx.r11) & kNoChallengeList) != 0) {
                 ctx.r23 = 1;
             } else {
                 ctx.r3 = item_id;
@@ -324,7 +326,10 @@ PPC_FUNC_IMPL(__imp__sub_821654F8) {
                 if (PPC_LOAD_U8(U32(ctx.r3 + kChallengeByte)) != 0) {
                     PPC_STORE_U32(U32(ctx.r30 + rp::kChallengeList + 4 * U32(ctx.r22)), item_id);
                     ctx.r22 = U32(ctx.r22 + 1);
-                    if (has_entry) PPC_STORE_U32(U32(ctx.r21 + kEntryFlags), flags | kChallenger);
+                    if (has_entry) {
+                        ctx.r11 = PPC_LOAD_U32(U32(ctx.r21 + kEntryFlags)) | kChallenger;  // lwz; ori r11,r11,1024
+                        PPC_STORE_U32(U32(ctx.r21 + kEntryFlags), ctx.r11);
+                    }
                 }
             }
         }
