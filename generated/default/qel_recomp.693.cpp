@@ -168,7 +168,9 @@ PPC_FUNC_IMPL(__imp__sub_82169920) {
     PPC_STORE_U32(U32(ctx.r31) + mod::kProgress, ctx.r3);
     // qel-fix: when the allocation failed the word is 0; resetting "the record"
     // at guest address 0 would write 7,248 bytes over the bottom of guest
-    // memory. The reset is skipped; the module keeps the 0 it stored.
+    // memory. The reset is skipped; the module keeps the 0 it stored. In the
+    // product this never runs: Create itself ends the title when its
+    // allocation fails. It stays as a second guard, for a Create that returns.
     if (U32(ctx.r3) != 0) {
         ctx.lr = kAfterReset;
         sub_821648E0(ctx, base);  // RaceProgress::Reset

@@ -37,7 +37,7 @@ TEST_P(FadeOut, StartsSlot0sRiseIntoBlackOverTheTitlesLength) {
     std::vector<uint32_t> module_words;
     for (uint32_t at = 0; at < ::race_rules::module::kSize; at += 4) module_words.push_back(rules.Word(kModule + at));
 
-    const PPCContext after = test_support::race::Call(rules.image, &sub_82162310, {c.module, kQueue});
+    const PPCContext after = test_support::race::Call(rules.image, &sub_82162310, {c.module, rules.Queue()});
 
     const uint32_t length = TitleWordValue(kFadeToBlackLength, c.constants);
     EXPECT_EQ(rules.Word(oq::kRiseLength), length);

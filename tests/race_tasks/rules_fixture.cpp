@@ -26,29 +26,19 @@ bool IsOwnCode(uint32_t handler) {
 
 RulesModule::RulesModule(const RulesOptions& options)
     : race({.constants = options.constants}), image(race.image_), fakes(race.fakes_) {
-    EXPECT_EQ(race.mode(), kMode);
     image.Write<uint32_t>(::race_tasks::kRaceProgressWord, kOldProgressWord);
 
-    image.Write<uint32_t>(gc::table_delegate::kMemberFunctionClass + 4 * gc::table_delegate::kSlotInvoke,
-                          kMemberInvokeFake);
-    image.Write<uint32_t>(gc::table_delegate::kEmptyClass + 4 * gc::table_delegate::kSlotInvoke, kEmptyInvokeFake);
-    fakes.Bind(kMemberInvokeFake, [this](PPCContext& ctx, uint8_t* base) {
-        const uint32_t delegate = static_cast<uint32_t>(ctx.r3);
-        const uint32_t handler = guest::load_be<uint32_t>(base, delegate + gc::table_delegate::kFunction);
-        ctx.r3 = guest::load_be<uint32_t>(base, delegate + gc::table_delegate::kObject);
-        handler_calls.push_back({handler, State(), static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4)});
-        if (IsOwnCode(handler)) {
-            guest::CallIndirect(ctx, base, handler);
-            return;
+    EXPECT_EQ(race.At(::race_tasks::kRaceRules), kModule);
+    race.OnDelegate([this](uint32_t handler, uint32_t, PPCContext& ctx, uint8_t* base) {
+        if (handler == 0) {
+            ++empty_rows;
+            return true;
         }
+        handler_calls.push_back({handler, State(), static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4)});
+        if (IsOwnCode(handler)) return false;
         const auto it = behaviours_.find(handler);
         if (it != behaviours_.end()) it->second(ctx, base);
-    });
-    // A message no entry of a table matches reaches the table's default slot,
-    // whose delegate is the empty one too: that is no row.
-    fakes.Bind(kEmptyInvokeFake, [this](PPCContext& ctx, uint8_t*) {
-        if (static_cast<uint32_t>(ctx.r3) == gc::message_handlers::kDefaultSlot + gc::handler_slot::kDelegate) return;
-        ++empty_rows;
+        return true;
     });
     image.PlaceInLookupTable(fn::kOnFadeOut, &sub_82162310);
     image.PlaceInLookupTable(::race_rules::handler::kNothing, &sub_82106540);

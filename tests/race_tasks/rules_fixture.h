@@ -5,13 +5,12 @@
 // mode's record reach the rules' handlers through the title's
 // GameMessages::Pump.
 //
-// The delegate classes' invoke slots are fakes: the member-function class's
-// records which handler it was given and the module's state at that moment,
-// then, for OnFadeOut (its stand-in, on which a case may bind a body) and
-// the empty function, calls the handler's code with r3 = the bound object
-// (r4, the queue, as the pump set it); every other handler is a recording
-// fake answered there, with the behaviour a case gives it. The empty class's
-// invoke does nothing. RaceProgress::Create
+// The world's delegate hook records which handler each member-function
+// delegate was given, the module's state at that moment, r3 (the bound
+// object) and r4 (the queue, as the pump set it); OnFadeOut (its stand-in,
+// on which a case may bind a body) and the empty function then run their
+// code, every other handler is a recording fake answered in the hook, with
+// the behaviour a case gives it. Empty delegates are counted. RaceProgress::Create
 // and Reset are stand-ins: Create stores kProgressRecord (or what the case
 // asks) at the race progress word.
 #pragma once
@@ -34,17 +33,12 @@ using test_support::FakeCallees;
 using test_support::GuestImage;
 using test_support::physics::ConstantSet;
 
-inline constexpr uint32_t kMode = test_support::race_world::kModeHeap;       // the world's first block
-inline constexpr uint32_t kModule = kMode + ::race_tasks::kRaceRules;        // the module record
-inline constexpr uint32_t kMessages = kMode + ::race_tasks::kSecondInterface; // the GameMessages record
-inline constexpr uint32_t kQueue = kMode + ::race_tasks::kMessages;          // what the pump and the handlers get
+// The module record in the world's RaceMode (its first block); the fixture
+// checks the world put it there.
+inline constexpr uint32_t kModule = test_support::race_world::kModeHeap + ::race_tasks::kRaceRules;
 inline constexpr uint32_t kProgressRecord = 0x49400000u;  // the record Create hands out
 inline constexpr uint32_t kStaleWord = test_support::race_world::kHeapPattern;  // the block's words before Register
 inline constexpr uint32_t kOldProgressWord = 0x4A5A0000u; // the race progress word before Register
-
-// The fakes of the delegate classes' invoke slots.
-inline constexpr uint32_t kMemberInvokeFake = 0x82F03000u;
-inline constexpr uint32_t kEmptyInvokeFake = 0x82F03010u;
 
 // One handler the member-function delegate ran.
 struct HandlerCall {
@@ -70,6 +64,8 @@ public:
 
     // Posts {id, a, b} and pumps once.
     void Send(uint32_t id, uint32_t a = 0, uint32_t b = 0);
+    // The message record the pump and the handlers get.
+    uint32_t Queue() const { return race.Messages(); }
 
     uint32_t State() const;
     void SetState(uint32_t state) const;

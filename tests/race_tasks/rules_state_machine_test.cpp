@@ -22,7 +22,7 @@ namespace gc = ::game_core;
 namespace h = ::race_rules::handler;
 namespace oq = ::overlay_quads;
 
-uint32_t Pending(const RulesModule& rules) { return rules.Word(kQueue + gc::game_messages::kQueuePending); }
+uint32_t Pending(const RulesModule& rules) { return rules.Word(rules.Queue() + gc::game_messages::kQueuePending); }
 
 // --- One row at a time.
 
@@ -64,7 +64,7 @@ TEST_P(Rows, MoveTheModuleBeforeTheirHandlerRuns) {
         EXPECT_EQ(rules.empty_rows, 1u) << "the row's empty delegate is invoked";
     } else {
         EXPECT_EQ(rules.empty_rows, 0u);
-        const std::vector<HandlerCall> once = {{row.handler, expected, kModule, kQueue}};
+        const std::vector<HandlerCall> once = {{row.handler, expected, kModule, rules.Queue()}};
         EXPECT_EQ(rules.handler_calls, once) << "the handler, in the new state, with r3 = module, r4 = queue";
     }
     EXPECT_EQ(Pending(rules), 0u);
@@ -143,7 +143,7 @@ TEST(RulesStateMachine, LeavingIsIgnoredWhileRacingUntilThePause) {
     rules.SetState(23);
     rules.handler_calls.clear();
     EXPECT_EQ(StatesAfter(rules, {48, 29, 48}), (std::vector<uint32_t>{23, 25, 36}));
-    const std::vector<HandlerCall> fade = {{h::kOnFadeOut, 36, kModule, kQueue}};
+    const std::vector<HandlerCall> fade = {{h::kOnFadeOut, 36, kModule, rules.Queue()}};
     EXPECT_EQ(rules.handler_calls, fade);
 }
 
@@ -171,8 +171,8 @@ TEST_P(NextSteps, LeaveState30InTheSamePump) {
     rules.Send(40);
 
     EXPECT_EQ(rules.State(), c.next_state);
-    std::vector<HandlerCall> expected = {{h::kOnNextStep, 30, kModule, kQueue}};
-    if (c.handler != kNone) expected.push_back({c.handler, c.next_state, kModule, kQueue});
+    std::vector<HandlerCall> expected = {{h::kOnNextStep, 30, kModule, rules.Queue()}};
+    if (c.handler != kNone) expected.push_back({c.handler, c.next_state, kModule, rules.Queue()});
     EXPECT_EQ(rules.handler_calls, expected);
     EXPECT_EQ(Pending(rules), 0u);
 }
@@ -211,10 +211,10 @@ TEST(RulesStateMachine, TheRestartReturnsToState3AndDispatchesAgain) {
     EXPECT_EQ(rules.State(), 16u);
 
     const std::vector<HandlerCall> trace = {
-        {h::kOnFadeOut, 32, kModule, kQueue},
-        {h::kUpdateAwaitOpaque, 32, kModule, kQueue},
-        {h::kOnDispatch, 3, kModule, kQueue},
-        {h::kOnSetUpStage, 16, kModule, kQueue},
+        {h::kOnFadeOut, 32, kModule, rules.Queue()},
+        {h::kUpdateAwaitOpaque, 32, kModule, rules.Queue()},
+        {h::kOnDispatch, 3, kModule, rules.Queue()},
+        {h::kOnSetUpStage, 16, kModule, rules.Queue()},
     };
     EXPECT_EQ(rules.handler_calls, trace) << "message 44 is delivered and matches no row";
 }

@@ -23,30 +23,17 @@ uint32_t R3(const PPCContext& ctx) { return static_cast<uint32_t>(ctx.r3); }
 
 StartModule::StartModule(ConstantSet set)
     : race({.constants = set}), image(race.image_), fakes(race.fakes_), set(set) {
-    EXPECT_EQ(race.mode(), kMode);
     for (uint32_t at = 0; at < race_start::kSize; at += 4) {
         if (at == race_start::module::kEntryCount || at == race_start::module::kState) continue;
         image.Write<uint32_t>(kModule + at, 0xFFFFFFFFu);
     }
 
-    // The delegate classes' invokes, as the world's but noting which
-    // delegate ran and the module's state as it ran.
-
-    image.Write<uint32_t>(gc::table_delegate::kMemberFunctionClass + 4 * gc::table_delegate::kSlotInvoke,
-                          kMemberInvokeFake);
-    image.Write<uint32_t>(gc::table_delegate::kEmptyClass + 4 * gc::table_delegate::kSlotInvoke, kEmptyInvokeFake);
-    fakes.Bind(kMemberInvokeFake, [this](PPCContext& ctx, uint8_t* base) {
-        const uint32_t delegate = R3(ctx);
-        const uint32_t handler = guest::load_be<uint32_t>(base, delegate + gc::table_delegate::kFunction);
-        calls_.push_back({handler, State()});
-        ctx.r3 = guest::load_be<uint32_t>(base, delegate + gc::table_delegate::kObject);
-        guest::CallIndirect(ctx, base, handler);
-    });
-    // A message no entry matches reaches the table's default slot, whose
-    // delegate is the empty one too: that is no row.
-    fakes.Bind(kEmptyInvokeFake, [this](PPCContext& ctx, uint8_t*) {
-        if (R3(ctx) == gc::message_handlers::kDefaultSlot + gc::handler_slot::kDelegate) return;
-        calls_.push_back({kEmpty, State()});
+    EXPECT_EQ(race.At(race_tasks::kRaceStart), kModule);
+    // Every delegate the pump reaches is noted, with the module's state and
+    // the object as it ran; the handler's code then runs.
+    race.OnDelegate([this](uint32_t handler, uint32_t object, PPCContext&, uint8_t*) {
+        calls_.push_back({handler, State(), object});
+        return false;
     });
     const std::pair<uint32_t, PPCFunc*> handlers[] = {
         {race_start::fn::kOnLoaded, &sub_82150DD0},     {race_start::fn::kOnBegin, &sub_82150DE0},
@@ -91,7 +78,7 @@ void StartModule::WriteWorld() const {
 
 void StartModule::Register() {
     test_support::race::Call(image, &sub_821517D8, {kModule});
-    if (image.Read<uint32_t>(kMessages + gc::game_messages::kTableCount) == 0) race.FillTaskList();
+    if (image.Read<uint32_t>(race.Interface() + gc::game_messages::kTableCount) == 0) race.FillTaskList();
 }
 
 std::vector<HandlerCall> StartModule::Send(uint32_t id) {
@@ -103,7 +90,7 @@ std::vector<HandlerCall> StartModule::Send(uint32_t id) {
 }
 
 uint32_t StartModule::Pending() const {
-    return image.Read<uint32_t>(kQueue + gc::game_messages::kQueuePending);
+    return image.Read<uint32_t>(race.Messages() + gc::game_messages::kQueuePending);
 }
 
 uint32_t StartModule::State() const { return Word(race_start::module::kState); }

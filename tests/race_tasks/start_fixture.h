@@ -25,19 +25,16 @@ using test_support::FakeCallees;
 using test_support::GuestImage;
 using test_support::physics::ConstantSet;
 
-inline constexpr uint32_t kMode = test_support::race_world::kModeHeap;  // the world's first block
-inline constexpr uint32_t kModule = kMode + race_tasks::kRaceStart;
-inline constexpr uint32_t kMessages = kMode + race_tasks::kSecondInterface;  // the GameMessages record
-inline constexpr uint32_t kQueue = kMode + race_tasks::kMessages;            // what the handlers get
+// The module in the world's RaceMode (its first block); the fixture checks
+// the world put it there.
+inline constexpr uint32_t kModule = test_support::race_world::kModeHeap + race_tasks::kRaceStart;
 inline constexpr uint32_t kSceneryObject = 0x48100000u;
 inline constexpr uint32_t kRaceUiObject = test_support::race_world::kUiObject;
 inline constexpr uint32_t kDataTablesObject = 0x48120000u;
 inline constexpr uint32_t kSceneRecordObject = 0x48130000u;
 
-// The fakes of the delegate classes' invoke slots.
-inline constexpr uint32_t kMemberInvokeFake = 0x82F03000u;
-inline constexpr uint32_t kEmptyInvokeFake = 0x82F03010u;
-inline constexpr uint32_t kEmpty = 0;  // HandlerCall::handler of an empty delegate
+inline constexpr uint32_t kEmpty = 0;     // HandlerCall::handler of an empty delegate
+inline constexpr uint32_t kNoObject = 0;  // HandlerCall::object of an empty delegate
 
 // What the handlers ask of the rest of the title.
 struct World {
@@ -51,10 +48,12 @@ struct World {
 };
 
 // One delegate the pump invoked: the member function (kEmpty for the empty
-// delegate), the module's state and the closing counter as it ran.
+// delegate), the module's state as it ran and the object it was bound to
+// (r3 as the handler got it; kNoObject for an empty delegate).
 struct HandlerCall {
     uint32_t handler;
     uint32_t state;
+    uint32_t object = kModule;
     bool operator==(const HandlerCall&) const = default;
 };
 

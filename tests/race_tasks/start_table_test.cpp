@@ -1,15 +1,16 @@
-// RaceStart::Register and the module's table: the registered words, each of
-// the 11 rows through the real pump (the state stored before the row's
+// RaceStart::Register and the module's table: the registered words, the 11
+// entries against start_table.h's literal rows, each row through the real pump (the state stored before the row's
 // delegate runs), and no other pair of the module's states and the race's
 // messages reaching a delegate.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "qel_pch.h"
 #include "records/message_tables.h"
 #include "start_fixture.h"
+#include "start_table.h"
 #include "support/race_image.h"
 
 namespace start_test {
@@ -18,14 +19,12 @@ namespace {
 namespace mod = ::race_start::module;
 namespace st = ::race_start::state;
 namespace msg = ::race_start::message;
-namespace fn = ::race_start::fn;
-constexpr uint32_t kUpdate = race_tasks::message::kUpdate;
 
 TEST(StartRegister, SetsStateOneClearsTheClosingWordsAndLeavesTheRestOfTheBlock) {
     StartModule start;
     start.Register();
-    EXPECT_EQ(start.State(), st::kBegin);
-    EXPECT_EQ(start.Word(mod::kEntryCount), mod::kRegisteredEntries);
+    EXPECT_EQ(start.State(), 1u);
+    EXPECT_EQ(start.Word(mod::kEntryCount), kTableSize);
     EXPECT_EQ(start.Word(mod::kClosingTicks), 0u);
     EXPECT_EQ(start.Word(mod::kFadeStarted), 0u);
     for (const uint32_t word : mod::kBeginWords) EXPECT_EQ(start.Word(word), 0xFFFFFFFFu) << "+" << word;
@@ -43,75 +42,72 @@ void Idle(StartModule& start) {
     start.SetWord(mod::kFadeStarted, 0);
 }
 
-struct Row {
-    const char* name;
-    uint32_t state;
-    uint32_t message;
-    uint32_t handler;     // kEmpty: the empty delegate
-    uint32_t runs_in;     // the state the delegate sees
-    bool handler_posts;   // the delegate posts a message the same pump delivers
-};
+uint32_t Entry(uint32_t i) { return kModule + game_core::message_handlers::kEntries + game_core::handler_entry::kSize * i; }
 
-void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+TEST(StartRegister, EveryEntryHoldsItsKeyHandlerAndNextStateInTableOrder) {
+    namespace gc = ::game_core;
+    namespace td = gc::table_delegate;
+    StartModule start;
+    std::vector<uint32_t> before;
+    for (uint32_t at = 0; at < gc::handler_entry::kSize; at += 4) before.push_back(start.image.Read<uint32_t>(Entry(kTableSize) + at));
+    start.Register();
+    ASSERT_EQ(start.Word(gc::message_handlers::kCount), kTableSize);
+    for (uint32_t i = 0; i < kTableSize; ++i) {
+        const TableRow& row = kTable[i];
+        const uint32_t entry = Entry(i);
+        SCOPED_TRACE("row " + std::to_string(i + 1) + ": " + row.name);
+        const auto word = [&](uint32_t at) { return start.image.Read<uint32_t>(at); };
+        EXPECT_EQ(word(entry + gc::message_key::kState), row.state);
+        EXPECT_EQ(word(entry + gc::message_key::kId), row.message);
+        EXPECT_EQ(word(entry + gc::message_key::kA), 0u);
+        EXPECT_EQ(word(entry + gc::message_key::kB), 0u);
+        const uint32_t delegate = entry + gc::handler_entry::kDelegate;
+        EXPECT_EQ(word(entry + gc::handler_entry::kDelegatePointer), delegate);
+        if (row.handler != kNone) {
+            EXPECT_EQ(word(delegate + td::kClass), td::kMemberFunctionClass);
+            EXPECT_EQ(word(delegate + td::kObject), kModule) << "the module is the object";
+            EXPECT_EQ(word(delegate + td::kFunction), row.handler);
+        } else {
+            EXPECT_EQ(word(delegate + td::kClass), td::kEmptyClass);
+            EXPECT_EQ(word(delegate + td::kObject), 0u);
+            EXPECT_EQ(word(delegate + td::kFunction), 0u);
+        }
+        for (uint32_t w = 12; w < td::kSize; w += 4) EXPECT_EQ(word(delegate + w), 0u) << "delegate +" << w;
+        EXPECT_EQ(word(entry + gc::handler_entry::kNextState), row.next_state);
+    }
+    for (uint32_t at = 0; at < gc::handler_entry::kSize; at += 4)
+        EXPECT_EQ(start.image.Read<uint32_t>(Entry(kTableSize) + at), before[at / 4]) << "a 12th entry, +" << at;
+}
 
-class Rows : public testing::TestWithParam<Row> {};
+class Rows : public testing::TestWithParam<TableRow> {};
 
 TEST_P(Rows, StoreTheNextStateThenRunTheirDelegate) {
-    const Row& row = GetParam();
+    const TableRow& row = GetParam();
+    const uint32_t runs_in = row.next_state == kKeep ? row.state : row.next_state;
     StartModule start;
     start.Register();
     Idle(start);
     start.SetState(row.state);
     const auto calls = start.Send(row.message);
     ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front(), (HandlerCall{row.handler, row.runs_in}));
+    EXPECT_EQ(calls.front(), (HandlerCall{row.handler, runs_in, row.handler == kNone ? kNoObject : kModule}));
     if (!row.handler_posts) {
         EXPECT_EQ(calls.size(), 1u);
-        EXPECT_EQ(start.State(), row.runs_in);
+        EXPECT_EQ(start.State(), runs_in);
     }
     EXPECT_EQ(start.Pending(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Start, Rows,
-    testing::Values(Row{"BeginUpdatesThroughUpdateBegin", st::kBegin, kUpdate, fn::kUpdateBegin, st::kBegin, true},
-                    Row{"BeginTakesTwoIntoLoading", st::kBegin, msg::kBegin, fn::kOnBegin, st::kLoading, false},
-                    Row{"LoadingUpdatesThroughUpdateLoading", st::kLoading, kUpdate, fn::kUpdateLoading, st::kLoading,
-                        false},
-                    Row{"LoadingTakesThreeIntoTheFadeOut", st::kLoading, msg::kLoaded, fn::kOnLoaded, st::kFadeOut,
-                        false},
-                    Row{"FadeOutUpdatesThroughUpdateFadeOut", st::kFadeOut, kUpdate, fn::kUpdateFadeOut, st::kFadeOut,
-                        false},
-                    Row{"FadeOutTakesFourIntoRacing", st::kFadeOut, msg::kFadedOut, kEmpty, st::kRacing, false},
-                    Row{"RacingTakesFortyFourIntoRestart", st::kRacing, msg::kRestart, kEmpty, st::kRestart, false},
-                    Row{"RestartUpdatesThroughUpdateRestart", st::kRestart, kUpdate, fn::kUpdateRestart, st::kRestart,
-                        true},
-                    Row{"RacingTakesFortyNineIntoClosing", st::kRacing, msg::kRaceEnd, kEmpty, st::kClosing, false},
-                    Row{"ClosingUpdatesThroughUpdateRelease", st::kClosing, kUpdate, fn::kUpdateRelease, st::kClosing,
-                        false},
-                    Row{"ClosingTakesFiftyIntoFinishedThroughTheEmptyFunction", st::kClosing, msg::kSettled,
-                        race_tasks::fn::kNothing, st::kFinished, false}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-bool InTable(uint32_t state, uint32_t message) {
-    const std::pair<uint32_t, uint32_t> rows[] = {
-        {st::kBegin, kUpdate},      {st::kBegin, msg::kBegin},     {st::kLoading, kUpdate},
-        {st::kLoading, msg::kLoaded}, {st::kFadeOut, kUpdate},     {st::kFadeOut, msg::kFadedOut},
-        {st::kRacing, msg::kRestart}, {st::kRestart, kUpdate},     {st::kRacing, msg::kRaceEnd},
-        {st::kClosing, kUpdate},    {st::kClosing, msg::kSettled},
-    };
-    return std::find(std::begin(rows), std::end(rows), std::pair{state, message}) != std::end(rows);
-}
+INSTANTIATE_TEST_SUITE_P(Start, Rows, testing::ValuesIn(kTable),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StartRows, NoOtherStateAndMessageReachADelegate) {
-    const uint32_t states[] = {st::kBegin, st::kLoading, st::kFadeOut, st::kRacing,
-                               st::kRestart, st::kFinished, st::kClosing};
     StartModule start;
     start.Register();
     Idle(start);
-    for (const uint32_t state : states) {
+    for (const uint32_t state : kStates) {
         for (uint32_t message = 0; message <= 60; ++message) {
-            if (InTable(state, message)) continue;
+            if (FindRow(state, message)) continue;
             SCOPED_TRACE("state " + std::to_string(state) + " message " + std::to_string(message));
             start.SetState(state);
             EXPECT_TRUE(start.Send(message).empty());
@@ -125,8 +121,8 @@ TEST(StartRows, MatchOnlyMessagesWhoseOtherWordsAreZero) {
     StartModule start;
     start.Register();
     for (const auto& [a, b] : {std::pair{1u, 0u}, std::pair{0u, 1u}}) {
-        game_core::PostMessage(start.image.base(), kQueue, msg::kBegin, a, b);
-        test_support::race::Call(start.image, &sub_821062E8, {kQueue});
+        game_core::PostMessage(start.image.base(), start.race.Messages(), msg::kBegin, a, b);
+        test_support::race::Call(start.image, &sub_821062E8, {start.race.Messages()});
         EXPECT_EQ(start.State(), st::kBegin) << a << " " << b;
     }
 }

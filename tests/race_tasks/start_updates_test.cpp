@@ -160,7 +160,7 @@ TEST_P(FadeOut, StartsTheFadeThenWaitsForAnOpaqueSlot) {
         EXPECT_EQ(start.Alpha(), c.alpha);
     }
     if (c.faded_out) {
-        EXPECT_EQ(calls, (std::vector<HandlerCall>{{fn::kUpdateFadeOut, st::kFadeOut}, {kEmpty, st::kRacing}}));
+        EXPECT_EQ(calls, (std::vector<HandlerCall>{{fn::kUpdateFadeOut, st::kFadeOut}, {kEmpty, st::kRacing, kNoObject}}));
         EXPECT_EQ(start.State(), st::kRacing);
         EXPECT_EQ(start.Word(mod::kFadeEndWord), 0u);
     } else {
@@ -285,7 +285,7 @@ TEST(StartHandlers, KeepTheCallersStackAndSavedRegisters) {
             PPCContext ctx = test_support::MakeContext();
             const uint64_t r1 = ctx.r1;
             ctx.r3 = kModule;
-            ctx.r4 = kQueue;
+            ctx.r4 = start.race.Messages();
             for (int r = 14; r < 32; ++r) ctx.gpr(r) = 0x0101010101010101ull * static_cast<uint64_t>(r);
             ctx.lr = 0x82F00010u;
             handler.function(ctx, start.image.base());

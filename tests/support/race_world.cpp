@@ -2,6 +2,8 @@
 
 #include "qel_pch.h"
 
+#include <gtest/gtest.h>
+
 #include "guest/indirect_call.h"
 #include "records/game_modes.h"
 #include "records/message_tables.h"
@@ -69,16 +71,25 @@ void RaceWorld::BindDelegateClasses() {
         Write<uint32_t>(class_table + 4 * td::kSlotInvoke, address);
         fakes_.Bind(address, std::move(body));
     };
-    invoke(td::kEmptyClass, [](PPCContext&, uint8_t*) {});
-    invoke(td::kMemberFunctionClass, [](PPCContext& ctx, uint8_t* b) {
+    // Each invoke first shows the delegate to the suite's hook (OnDelegate).
+    invoke(td::kEmptyClass, [this](PPCContext& ctx, uint8_t* b) {
         const uint32_t self = static_cast<uint32_t>(ctx.r3);
-        ctx.r3 = guest::load_be<uint32_t>(b, self + td::kObject);
-        guest::CallIndirect(ctx, b, guest::load_be<uint32_t>(b, self + td::kFunction));
+        if (self == game_core::message_handlers::kDefaultSlot + game_core::handler_slot::kDelegate) return;
+        if (delegate_hook_) delegate_hook_(0, guest::load_be<uint32_t>(b, self + td::kObject), ctx, b);
     });
-    invoke(td::kMemberPointerClass, [](PPCContext& ctx, uint8_t* b) {
+    invoke(td::kMemberFunctionClass, [this](PPCContext& ctx, uint8_t* b) {
+        const uint32_t self = static_cast<uint32_t>(ctx.r3);
+        const uint32_t function = guest::load_be<uint32_t>(b, self + td::kFunction);
+        ctx.r3 = guest::load_be<uint32_t>(b, self + td::kObject);
+        if (delegate_hook_ && delegate_hook_(function, static_cast<uint32_t>(ctx.r3), ctx, b)) return;
+        guest::CallIndirect(ctx, b, function);
+    });
+    invoke(td::kMemberPointerClass, [this](PPCContext& ctx, uint8_t* b) {
         const uint32_t self = static_cast<uint32_t>(ctx.r4);
+        const uint32_t function = guest::load_be<uint32_t>(b, self + td::kFunction);
         ctx.r4 = guest::load_be<uint32_t>(b, self + td::kObject);
-        guest::CallIndirect(ctx, b, guest::load_be<uint32_t>(b, self + td::kFunction));
+        if (delegate_hook_ && delegate_hook_(function, static_cast<uint32_t>(ctx.r4), ctx, b)) return;
+        guest::CallIndirect(ctx, b, function);
     });
 }
 
@@ -125,7 +136,17 @@ void RaceWorld::Pump() {
 
 void RaceWorld::TraceDelivered(uint32_t head) {
     // The ring keeps what it delivered: read the messages since head back.
+    // A slot is written again once 50 more messages have been posted after
+    // it, so the read-back holds only while every message posted since head
+    // (delivered or still pending) fits the ring.
     const uint32_t after = Read<uint32_t>(Messages() + gm::kQueueReadCounter);
+    const uint32_t pending = Read<uint32_t>(Messages() + gm::kQueuePending);
+    if (after - head + pending > gm::kRingCapacity) {
+        ADD_FAILURE() << "the trace cannot read back " << (after - head) << " delivered messages with " << pending
+                      << " pending: more than the ring's " << gm::kRingCapacity
+                      << " were posted in one pump, so the earliest slots were written over";
+        return;
+    }
     for (uint32_t n = head; n != after && n - head < gm::kRingCapacity; ++n) {
         const uint32_t slot = Messages() + gm::kQueueRing + game_core::message::kSize * (n % gm::kRingCapacity);
         Event e{Event::Kind::kDelivered, std::to_string(Read<uint32_t>(slot + game_core::message::kId)), {}};

@@ -111,6 +111,17 @@ public:
     // the alpha at 255).
     void ModelFades();
 
+    // The delegates the pump reaches: every invoke of the member-function or
+    // member-function-pointer class calls hook(handler, object, ctx, base)
+    // with the context as the handler will get it (r3, or r4 for a member
+    // pointer, already the object) before the handler runs; the empty
+    // class's invoke calls it with handler 0 and the delegate's object word,
+    // except for the tables' shared default slot (a message no row matched).
+    // A hook that returns true has answered the call: the handler's code
+    // does not run. One hook at a time; an empty one removes it.
+    using DelegateHook = std::function<bool(uint32_t handler, uint32_t object, PPCContext& ctx, uint8_t* base)>;
+    void OnDelegate(DelegateHook hook) { delegate_hook_ = std::move(hook); }
+
     // Ticks: Race::Tick with r3 = kResult and r4 = the mode, n times (or
     // until a tick asks for a mode change); returns the result's mode, or 0.
     uint32_t Tick(uint32_t n = 1);
@@ -156,6 +167,7 @@ private:
     uint32_t seen_states_[race_tasks::kModuleCount]{};
     bool fades_modelled_ = false;
     std::vector<Event> trace_;
+    DelegateHook delegate_hook_;
 };
 
 // The modules' names in task-list order (for traces and case names).
