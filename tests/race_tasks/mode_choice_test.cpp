@@ -124,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"RaceModeSixGivesTwelve", 0, 6, 0, 0, kNoCode, 0, 0, 12, {}, 0, 0, kNone, 0},
         ChoiceCase{"OtherRaceModeKindZeroGivesTwo", 0, 1, 0, 0, kNoCode, 0, 0, 2, {}, 0, 0, kNone, 0},
         ChoiceCase{"OtherRaceModeKindOneGivesTwo", 0, 7, 1, 0, kNoCode, 0, 0, 2, {}, 0, 0, kNone, 0},
+        ChoiceCase{"KindMinusOneIsAboveOneAndTakesTheTotalsStep", 0, 1, kMinusOne, 0, 3, 0, 0, 9, kTotals, 0, 0, 3, 0},
         ChoiceCase{"CodeSixWithNoSaveWordGivesThreeAndItsWords", 0, 1, 2, 0, 6, 0, 0, 3, kTotalsFade, 0, 0, kNone, 6},
         ChoiceCase{"CodeEightGivesThreeAndItsWordsWhateverTheSaveWord", 0, 1, 2, 0, 8, 5, 0, 3, kTotalsFade, 0, 0, kNone,
                    8},

@@ -2,6 +2,7 @@
 // state and the in-race UI's answer; Race::Resume and Race::Quit.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <tuple>
 
 #include "qel_pch.h"
@@ -38,10 +39,12 @@ protected:
             EXPECT_EQ(static_cast<uint32_t>(ctx.r3), test_support::race_world::kUiObject);
             ctx.r3 = ui_allows_ ? 1 : 0;
         });
-        world_.Fake(kMarkRefused, "RaceUi::MarkRefused");
-        world_.Fake(kUiResume, "RaceUi::Resume");
-        world_.Fake(kReleaseOnline, "RaceUi::ReleaseOnline",
-                    [](PPCContext& ctx, uint8_t*) { EXPECT_EQ(static_cast<uint32_t>(ctx.r3), test_support::race_world::kUiObject); });
+        const auto on_the_ui = [](PPCContext& ctx, uint8_t*) {
+            EXPECT_EQ(static_cast<uint32_t>(ctx.r3), test_support::race_world::kUiObject) << "the UI from 0x826D84F0";
+        };
+        world_.Fake(kMarkRefused, "RaceUi::MarkRefused", on_the_ui);
+        world_.Fake(kUiResume, "RaceUi::Resume", on_the_ui);
+        world_.Fake(kReleaseOnline, "RaceUi::ReleaseOnline", on_the_ui);
         world_.Fake(kSendLeave, "OnlineCore::SendLeave");
     }
     uint32_t Interrupt(uint32_t code) {
@@ -60,6 +63,25 @@ std::string InterruptCaseName(const testing::TestParamInfo<InterruptInputs>& inf
     return "Code" + std::to_string(code) + (duel ? "OnlineDuel" : "Local") + (ready ? "StartReady" : "StartBusy") +
            (allows ? "UiAllows" : "UiDeclines");
 }
+
+// What each event code does once the interruption is allowed: the flag it
+// sets and whether the online leave goes out, written out code by code.
+struct CodeEffect {
+    uint32_t flag;
+    bool leave_when_duel;
+    bool leave_always;
+};
+constexpr CodeEffect kCodeEffects[] = {
+    /* 0 */ {flag::kInterruptedToFour, true, false},
+    /* 1 */ {flag::kInterruptedToFour, true, false},
+    /* 2 */ {flag::kInterruptedToTwelve, true, false},
+    /* 3 */ {flag::kInterruptedToTwelve, true, false},
+    /* 4 */ {flag::kInterruptedToFour, false, true},
+    /* 5 */ {flag::kInterruptedToTwelve, false, false},
+    /* 6 */ {flag::kInterruptedToTwelve, false, false},
+    /* 7 */ {0, false, false},
+    /* 8 */ {0, false, false},
+};
 
 class ModeInterrupt : public ModeInterface, public testing::WithParamInterface<InterruptInputs> {};
 
@@ -82,21 +104,9 @@ TEST_P(ModeInterrupt, StopsTheUpdatesAndMarksTheFlagsByTheCode) {
         EXPECT_EQ(world_.RaceFlags(), kOtherBits);
         return;
     }
-    // The code table: the flag each code sets and whether the leave goes out.
-    uint32_t expected_flag = 0;
-    bool leave = false;
-    if (code <= 1) {
-        expected_flag = flag::kInterruptedToFour;
-        leave = duel;
-    } else if (code <= 3) {
-        expected_flag = flag::kInterruptedToTwelve;
-        leave = duel;
-    } else if (code == 4) {
-        expected_flag = flag::kInterruptedToFour;
-        leave = true;
-    } else if (code <= 6) {
-        expected_flag = flag::kInterruptedToTwelve;
-    }
+    const CodeEffect& effect = kCodeEffects[code];
+    const uint32_t expected_flag = effect.flag;
+    const bool leave = effect.leave_always || (effect.leave_when_duel && duel);
     EXPECT_EQ(result, 1u);
     EXPECT_EQ(world_.Updates(), 0u);
     EXPECT_EQ(world_.RaceFlags(), kOtherBits | expected_flag);
@@ -106,7 +116,7 @@ TEST_P(ModeInterrupt, StopsTheUpdatesAndMarksTheFlagsByTheCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ModeInterrupt,
-                         testing::Combine(testing::Range(0u, 9u), testing::Bool(), testing::Bool(), testing::Bool()),
+                         testing::Combine(testing::Range(0u, static_cast<uint32_t>(std::size(kCodeEffects))), testing::Bool(), testing::Bool(), testing::Bool()),
                          InterruptCaseName);
 
 TEST_F(ModeInterface, AnOnlineRaceWhoseStageIsKindOneIsNoDuel) {
