@@ -9,7 +9,6 @@
 // The handlers take r3 = the race rules module (its word +9624 the race
 // progress record R) and r4 = the game messages (+36 of the race mode).
 // Integer code apart from the distances' single rounding.
-#include <algorithm>
 
 #include "base/log.h"
 #include "guest_frames.h"
@@ -388,34 +387,51 @@ int32_t LinkOf(uint8_t* base, int32_t s, uint32_t k) {
     return static_cast<int16_t>(PPC_LOAD_U16(SectionRecord(base, s) + sections::Link(k)));
 }
 
-// The link order of the area walks: the following sections, then the
-// parallel ones.
-constexpr uint32_t kAreaLinkOrder[] = {0, 1, 2, 6, 7, 8, 9};
-
-// A section the area walks accept: of kind 0 or 5, with its area one of
-// the codes (-1 = no code).
-bool Acceptable(uint8_t* base, int32_t s, const int32_t* codes, size_t count) {
-    if (s < 0) return false;
-    const uint32_t record = SectionRecord(base, s);
-    const uint32_t kind = PPC_LOAD_U8(record + sections::kKind) & sections::kKindMask;
-    if (kind != 0 && kind != 5) return false;
-    const int32_t area = PPC_LOAD_U8(record + sections::kArea);
-    for (size_t c = 0; c < count; ++c)
-        if (codes[c] != -1 && codes[c] == area) return true;
-    return false;
-}
-
-// The first link of `last` (in the area walks' order) whose section is
-// acceptable with one of the codes; -1 when none.
-int32_t AreaStep(uint8_t* base, int32_t last, const int32_t* codes, size_t count) {
-    for (uint32_t k : kAreaLinkOrder) {
-        const int32_t s = LinkOf(base, last, k);
-        if (s != kNoSection && Acceptable(base, s, codes, count)) return s;
+// Whether section r7 (>= 0) is one the area walk of `key` takes: of kind 0
+// or 5 (r10, the low four bits), with its area (r11) one of the key's codes;
+// keys 6 and 7 take the one area in r9 (-1 none). r3 = 1 when taken, else 0.
+void TestArea(PPCContext& ctx, uint8_t* base, uint32_t key) {
+    const uint32_t record = SectionRecord(base, S32(ctx.r7));
+    ctx.r3 = 0;
+    ctx.r10 = PPC_LOAD_U8(record + sections::kKind) & sections::kKindMask;  // lbz; clrlwi r10,r10,28
+    if (U32(ctx.r10) != 0 && U32(ctx.r10) != 5) return;                     // cmplwi cr6,r10,0 / 5; bne
+    ctx.r11 = PPC_LOAD_U8(record + sections::kArea);                        // lbz r11,3(record)
+    const uint32_t area = U32(ctx.r11);
+    if (key == 0) {
+        if (area == 2 || area == 6) ctx.r3 = 1;
+    } else if (key == 1) {
+        if (area == 1 || area == 5) ctx.r3 = 1;
+    } else if (key == 2) {
+        if (area == 4 || area == 5 || area == 14) ctx.r3 = 1;
+    } else if (key == 3) {
+        if (area == 3 || area == 6 || area == 13) ctx.r3 = 1;
+    } else if (key == 4) {
+        if (area == 11 || area == 1) ctx.r3 = 1;
+    } else if (key == 5) {
+        if (area == 12 || area == 1) ctx.r3 = 1;
+    } else if (S32(ctx.r9) != kNoSection && area == U32(ctx.r9)) {  // cmpwi cr6,r9,-1; cmpw cr6,r11,r9
+        ctx.r3 = 1;
     }
-    return kNoSection;
 }
 
-constexpr int32_t kKeyAreas[6][3] = {{2, 6, -1}, {1, 5, -1}, {4, 5, 14}, {3, 6, 13}, {11, 1, -1}, {12, 1, -1}};
+// The area walks' step from section `last`: its first link (the following
+// sections 0 to 2, then the parallel ones 6 to 9; never the preceding 3 to
+// 5) whose section TestArea takes, in r3; -1 when none. r8 the link k, r7
+// its section.
+void AreaStep(PPCContext& ctx, uint8_t* base, uint32_t key, int32_t last) {
+    for (ctx.r8 = 0; U32(ctx.r8) <= 9; ctx.r8 = U32(ctx.r8 + 1)) {
+        if (U32(ctx.r8) == sections::kFirstBack) ctx.r8 = sections::kFirstParallel;
+        ctx.r7 = SignWord(static_cast<uint32_t>(LinkOf(base, last, U32(ctx.r8))));
+        if (S32(ctx.r7) < 0) continue;  // cmpwi cr6,r7,0; blt
+        TestArea(ctx, base, key);
+        if (U32(ctx.r3) != 0) {
+            ctx.r3 = ctx.r7;
+            return;
+        }
+    }
+    ctx.r3 = SignWord(static_cast<uint32_t>(kNoSection));
+}
+
 constexpr int32_t kKeySequences[2][14] = {{14, 4, 2, 12, 12, 2, 11, 11, 2, 4, 14, -1, -1, -1},
                                           {3, 1, 11, 11, 1, 12, 12, 1, 3, 3, 13, 8, 3, -1}};
 constexpr uint32_t kWaypoints = 24;  // in the set-up entry: 32-bit section words
@@ -465,7 +481,6 @@ PPC_FUNC_IMPL(__imp__sub_82162330) {
     PPC_STORE_U32(progress + rp::kSetupSectionsLength, ctx.r29);
     const uint32_t key = U32(ctx.r30);
     ctx.r28 = 0;  // q of the sequence walks
-    auto entry = [&](uint32_t c) { return static_cast<int32_t>(static_cast<int16_t>(PPC_LOAD_U16(list + 2 * c))); };
 
     if (key != kFirstStartOnlyKey && key != kFirstStartOnlyKey + 1) {
         for (;;) {
@@ -484,23 +499,30 @@ PPC_FUNC_IMPL(__imp__sub_82162330) {
                 break;
             }
             const uint32_t c = U32(ctx.r29) - 1;
-            const int32_t last = entry(c);
+            const int32_t last = static_cast<int16_t>(PPC_LOAD_U16(list + 2 * c));  // lha
             int32_t next = kNoSection;
             if (last < 0) {
                 next = kNoSection;
             } else if (key == kFollowingKey) {
                 for (uint32_t k = 0; k < 3 && next == kNoSection; ++k) next = LinkOf(base, last, k);
             } else if (key < 6) {
-                next = AreaStep(base, last, kKeyAreas[key], 3);
+                AreaStep(ctx, base, key, last);
+                next = S32(ctx.r3);
             } else if (key < kFollowingKey) {
+                // The sequence's next area first (q + 1, at most entry 13),
+                // which moves q on; else the area at q.
                 const int32_t* sequence = kKeySequences[key - 6];
-                const uint32_t ahead = std::min<uint32_t>(U32(ctx.r28) + 1, 13);
-                next = AreaStep(base, last, &sequence[ahead], 1);
-                if (next != kNoSection) {
-                    ctx.r28 = ahead;
+                ctx.r6 = U32(ctx.r28 + 1);          // addi r6,r28,1
+                if (S32(ctx.r6) > 13) ctx.r6 = 13;  // cmpwi cr6,r6,13; ble
+                ctx.r9 = SignWord(static_cast<uint32_t>(sequence[U32(ctx.r6)]));
+                AreaStep(ctx, base, key, last);
+                if (S32(ctx.r3) != kNoSection) {
+                    ctx.r28 = ctx.r6;
                 } else {
-                    next = AreaStep(base, last, &sequence[U32(ctx.r28)], 1);
+                    ctx.r9 = SignWord(static_cast<uint32_t>(sequence[U32(ctx.r28)]));
+                    AreaStep(ctx, base, key, last);
                 }
+                next = S32(ctx.r3);
             } else if (c >= kWaypointCount) {
                 // qel-fix: the title read waypoint c past the 40 of the local
                 // set-up entry and wrote waypoint c - 1 there, over the rest
