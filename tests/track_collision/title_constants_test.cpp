@@ -77,7 +77,9 @@ TEST(TitleConstants, TheCornerOrderNamesEachCornerOnceAndScrambledNoneInItsPlace
             const uint8_t corner = image.Read<uint8_t>(w::kCornerOrder + i);
             corners.insert(corner);
             EXPECT_LT(corner, 8u);
-            if (set == ConstantSet::kScrambled) EXPECT_NE(corner, i);
+            if (set == ConstantSet::kScrambled) {
+                EXPECT_NE(corner, i);
+            }
         }
         EXPECT_EQ(corners.size(), 8u);
     }
@@ -100,8 +102,11 @@ TEST(TitleConstants, TheMainRoadMasksSelectMainRoadGroupsAndEndWithZero) {
     uint32_t selected = 0;
     for (uint32_t m = 0; m < 2; ++m) {
         const uint32_t mask = image.Read<uint32_t>(w::kMainRoadMasks + 4 * m);
-        for (uint32_t g = 0; g < 32; ++g)
-            if (mask >> g & 1) EXPECT_TRUE(main_road(g)) << "mask " << m << " group " << g;
+        for (uint32_t g = 0; g < 32; ++g) {
+            if (mask >> g & 1) {
+                EXPECT_TRUE(main_road(g)) << "mask " << m << " group " << g;
+            }
+        }
         selected |= mask;
     }
     for (uint32_t g = 0; g < 32; ++g) EXPECT_EQ((selected >> g & 1) != 0, main_road(g)) << g;
