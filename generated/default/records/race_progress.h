@@ -55,7 +55,7 @@ inline constexpr uint32_t kWord7228 = 7228;          // 0 after a reset
 inline constexpr uint32_t kWallDamageFactor = 7232;  // f32
 inline constexpr uint32_t kCarDamageFactor = 7236;   // f32
 inline constexpr uint32_t kChallengeItem = 7240;     // the item id of the car within challenge reach, -1 none
-inline constexpr uint32_t kEndSection = 7244;        // u16: the player's route position at the end of a game kind 8 race
+inline constexpr uint32_t kEndSection = 7244;        // u16: the player's route position at the end of a race of race mode 8
 inline constexpr uint32_t kEndOffset = 7246;         // u16
 
 constexpr uint32_t Slot(uint32_t i) { return kSlots + 536 * i; }
