@@ -303,6 +303,9 @@ std::vector<TitleWord> BuildTitleWords() {
         k(ew::kHitThreshold, 20.0f, 21.8125f);
     }
 
+    // The speed the race rules place a moved rival with.
+    k(placing_words::kRivalSpeed, 80.0f, 77.4375f);
+
     // The race clock's tick length in milliseconds.
     k(clock_words::kTickLength, 1000.0f / 30.0f, 31.6875f);
 

@@ -290,6 +290,11 @@ inline constexpr uint32_t kGapScale = 0x82002C6Cu;     // 0.1: the gap beyond th
 inline constexpr uint32_t kDrainScale = 0x82008540u;   // 10: then times it, plus 0x820021E8
 }  // namespace energy_words
 
+// The race rules' placing word (the placement also reads 0x82000A34).
+namespace placing_words {
+inline constexpr uint32_t kRivalSpeed = 0x820097FCu;  // 80: the speed a moved rival is placed with
+}  // namespace placing_words
+
 // The race clock's word (the crossing time also reads 0x82000A30, 0x82000A34,
 // 0x820029EC and 0x82001BDC, which earlier groups hold).
 namespace clock_words {
