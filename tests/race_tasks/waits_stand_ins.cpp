@@ -1,0 +1,14 @@
+// The built functions the waits suite fakes: RaceProgress::Create and Reset
+// (the registration's callees), OverlayQuads::Set and SetToColor (the fades
+// the handlers start), Archive::QueueCount (the load the waits watch) and
+// AiDrivers::StartRanked (the AI start) and RaceRules::OnSetUpStage (the
+// stage entry calls it directly).
+#include "support/stand_in.h"
+
+QEL_TEST_STAND_IN(821698B0)
+QEL_TEST_STAND_IN(821648E0)
+QEL_TEST_STAND_IN(8209D038)
+QEL_TEST_STAND_IN(8209D0C8)
+QEL_TEST_STAND_IN(8209D7B0)
+QEL_TEST_STAND_IN(8213A8B0)
+QEL_TEST_STAND_IN(821654F8)
