@@ -54,7 +54,6 @@ static_assert(Join(Lis(rt::kFadeToBlackLength), Low(rt::kFadeToBlackLength)) == 
 static_assert((High(race_data::kRaceFlags) << 16) + Low(race_data::kRaceFlags) == race_data::kRaceFlags);
 static_assert((High(race_data::kSetupOrigin) << 16) + Low(race_data::kSetupOrigin) == race_data::kSetupOrigin);
 static_assert((High(race_data::kStages) << 16) + Low(race_data::kStages) == race_data::kStages);
-static_assert(race_data::kRaceFlags == rt::kRaceFlags);
 
 // The race flags this file sets and clears.
 namespace flag {

@@ -137,8 +137,8 @@ TEST(BeginCalls, SubmitsRunInScalarMode) {
         const auto forms = world.RunForms(start, Translated, Native, BeginFrameWords(static_cast<uint32_t>(start.r1)));
         for (const std::string& difference : forms.differences) ADD_FAILURE() << difference;
         ASSERT_FALSE(forms.native_submits.empty());
-        for (const auto& s : forms.native_submits) EXPECT_EQ(s.fp_control & 0x8040u, 0u) << "pass " << n;
-        for (const auto& s : forms.translated_submits) EXPECT_EQ(s.fp_control & 0x8040u, 0u) << "pass " << n;
+        for (const auto& s : forms.native_submits) EXPECT_EQ(s.fp_control & guest::kFlushBits, 0u) << "pass " << n;
+        for (const auto& s : forms.translated_submits) EXPECT_EQ(s.fp_control & guest::kFlushBits, 0u) << "pass " << n;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "cameras/end.h"
 #include "cameras/flags.h"
 #include "command_list/checked_slots.h"
+#include "guest/fp_mode.h"
 #include "interpolation/flags.h"
 #include "command_list/list_record.h"
 #include "debug/draw_steps.h"
@@ -144,12 +145,12 @@ TEST(EndForms, ClearTheFlushBitsBeforeEverySubmit) {
     tc::RecordingWorld world;
     SetUpTargets(world);
     PPCContext start = world.Context(cp::Pass(20));
-    start.fp_control |= 0x8040u;
+    start.fp_control |= guest::kFlushBits;
     const tc::RecordingForms forms = world.RunForms(start, Translated, Native, FrameMask(start));
     ExpectSame(forms);
     ASSERT_EQ(forms.translated_submits.size(), 2u);
-    for (const auto& s : forms.translated_submits) EXPECT_EQ(s.fp_control & 0x8040u, 0u);
-    for (const auto& s : forms.native_submits) EXPECT_EQ(s.fp_control & 0x8040u, 0u);
+    for (const auto& s : forms.translated_submits) EXPECT_EQ(s.fp_control & guest::kFlushBits, 0u);
+    for (const auto& s : forms.native_submits) EXPECT_EQ(s.fp_control & guest::kFlushBits, 0u);
 }
 
 TEST(EndAdapter, StepsAsideWhileASlotDiagnosticIsOn) {

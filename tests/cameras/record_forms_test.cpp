@@ -174,7 +174,7 @@ TEST_P(RecordCalls, TheFlushBitsAreClearAtTheSubmit) {
     world.Run(Form(call, native), start);
     const auto submits = world.SubmitsSince(from);
     ASSERT_EQ(submits.size(), 1u);
-    EXPECT_EQ(submits[0].fp_control & 0x8040u, 0u);
+    EXPECT_EQ(submits[0].fp_control & guest::kFlushBits, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, RecordCalls,

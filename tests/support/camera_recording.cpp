@@ -4,6 +4,7 @@
 
 #include "command_list/chunks.h"
 #include "command_list/list_record.h"
+#include "guest/fp_mode.h"
 #include "records/camera_recording.h"
 #include "support/render_recording.h"
 
@@ -123,8 +124,8 @@ RecordingForms RecordingWorld::RunForms(const PPCContext& start,
         FirstLogDifference(ArgumentsOnly(forms.translated_calls), ArgumentsOnly(forms.native_calls));
     if (!calls.empty()) forms.differences.push_back("calls: " + calls);
     for (size_t i = 0; i < forms.translated_submits.size() && i < forms.native_submits.size(); ++i) {
-        const uint64_t t = forms.translated_submits[i].fp_control & 0x8040u;
-        const uint64_t n = forms.native_submits[i].fp_control & 0x8040u;
+        const uint64_t t = forms.translated_submits[i].fp_control & guest::kFlushBits;
+        const uint64_t n = forms.native_submits[i].fp_control & guest::kFlushBits;
         if (t != n) forms.differences.push_back("flush bits at submit " + std::to_string(i) + " differ");
     }
     return forms;

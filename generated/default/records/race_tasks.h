@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "records/game_modes.h"
+#include "records/race_data.h"
 #include "records/message_tables.h"
 
 namespace race_tasks {
@@ -96,7 +97,7 @@ inline constexpr uint32_t kOverlay0FadeB = 0x826A50E4u;
 
 // The race data words the race mode uses (the race data is race_data.h; its
 // pointer is race_data::kPointer).
-inline constexpr uint32_t kRaceFlags = 367332;     // u32 race flags
+inline constexpr uint32_t kRaceFlags = race_data::kRaceFlags;  // u32 race flags (+367,332)
 inline constexpr uint32_t kQuitWord = 670412;      // Race::Quit sets it to 1
 namespace race_flag {
 inline constexpr uint32_t kToModeNine = 0x8;
