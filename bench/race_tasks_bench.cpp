@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "mode_race_script.h"
+#include "placing_fixture.h"
 #include "records/message_tables.h"
 #include "support/paired.h"
 
@@ -94,5 +95,64 @@ void BM_RacingTick_AgainstEmptyTables(benchmark::State& state) {
     state.counters["tick_share"] = times.native.median_ns / kTickNs;
 }
 BENCHMARK(BM_RacingTick_AgainstEmptyTables)->Iterations(1);
+
+// RaceRules::UpdateRacers (sub_82165E20) placing and settling seven racers
+// of the current stage, in the placing suite's world (placing_fixture.h):
+// the AI drivers' update and drive, the vehicle step and the car contacts
+// are that fixture's recording fakes, each a fixed small cost (the vehicle
+// step checks its five input words and writes the track-position halves
+// +5236/+5238). The settling side runs the placing and then the sub-steps
+// of the race (30 offline, 300 in an online duel: the function chooses the
+// count from the set-up origin and the stage kind); the other side runs
+// the placing alone (settle 0) on the same racers. Reported: ns per call
+// of each (settle_ns, place_ns, medians), the sub-step count and the
+// race rules' cost per sub-step with its fakes (sub_step_ns: the
+// difference of the medians over the count).
+class BenchSettle : public placing_test::PlacingTest {
+public:
+    explicit BenchSettle(uint32_t setup_origin) {
+        world_.SetSetupOrigin(setup_origin);
+        std::vector<placing_test::Racer> racers(7);
+        racers[0].car_flags = race_data::racer_flags::kFirstPlayer;
+        SetRacers(racers);
+    }
+    int64_t Run(uint32_t settle, int64_t calls) {
+        for (int64_t n = 0; n < calls; ++n) UpdateRacers(settle, 0);
+        return calls;
+    }
+    // Before every round: an empty trace and no placements kept.
+    void Prepare() {
+        world_.ClearTrace();
+        placements_.clear();
+        steps_.clear();
+    }
+    uint32_t SubSteps() {
+        Prepare();
+        UpdateRacers(1, 0);
+        return Calls("AiDrivers::UpdateAll");
+    }
+    void TestBody() override {}
+};
+
+void BM_UpdateRacers_SettleAgainstPlacing(benchmark::State& state) {
+    BenchSettle race(static_cast<uint32_t>(state.range(0)));
+    const uint32_t sub_steps = race.SubSteps();
+    if (sub_steps != (state.range(0) == 6 ? 300u : 30u)) {
+        std::fprintf(stderr, "race tasks benchmark: the settling ran %u sub-steps\n", sub_steps);
+        std::abort();
+    }
+    const int64_t calls = sub_steps > 30 ? 4 : 20;
+    bench_support::PairedTimes times;
+    for (auto _ : state) {
+        times = bench_support::RunPaired(
+            kRounds, [&] { return race.Run(1, calls); }, [&] { return race.Run(0, 8 * calls); }, [&] { race.Prepare(); });
+    }
+    state.counters["settle_ns"] = times.native.median_ns;
+    state.counters["place_ns"] = times.host.median_ns;
+    state.counters["sub_steps"] = sub_steps;
+    state.counters["sub_step_ns"] = (times.native.median_ns - times.host.median_ns) / sub_steps;
+}
+// Set-up origin 2: an offline race (30 sub-steps); 6: an online duel (300).
+BENCHMARK(BM_UpdateRacers_SettleAgainstPlacing)->Arg(2)->Arg(6)->Iterations(1);
 
 }  // namespace
