@@ -27,6 +27,10 @@
 
 namespace race_wait_warning {
 
+// The name every race rules wait's line starts with, whichever file the
+// wait is translated in.
+constexpr std::string_view kRaceRules = "race rules";
+
 constexpr uint32_t kTicksPerSecond = 30;
 constexpr uint32_t kTicksPerWarning = 10 * kTicksPerSecond;
 
