@@ -2,7 +2,8 @@
 // and Reset (the registration's callees), the archive's queue count, the AI
 // drivers' group start and clear, the racers' placing for the start and the
 // restart, the two route steps (recorded, their distance added to the
-// position's slice), and the two placing-and-settling operations.
+// position's slice), the two placing-and-settling operations, and the car
+// models' readiness the sequences wait for.
 #include "support/stand_in.h"
 
 QEL_TEST_STAND_IN(821698B0)
@@ -16,3 +17,4 @@ QEL_TEST_STAND_IN(82170F18)
 QEL_TEST_STAND_IN(82170F90)
 QEL_TEST_STAND_IN(82165E20)
 QEL_TEST_STAND_IN(821662E0)
+QEL_TEST_STAND_IN(82163218)

@@ -27,7 +27,7 @@ const OwnHandler kOwn[] = {
     {h::kUpdateAwaitFadeEnd, &sub_82168F50}, {h::kUpdateAwaitOpaque, &sub_821665F0},
     {h::kUpdateStartLoad, &sub_821672F0},   {h::kUpdateReturnLoad, &sub_82167BE0},
     {h::kUpdateRetryLoad, &sub_821683A8},   {h::kUpdateAttract, &sub_82169030},
-    {h::kUpdateStageEntry, &sub_82168910},
+    {h::kUpdateStageEntry, &sub_82168910},   {h::kUpdateStageLoad, &sub_82166B40},
     {h::kNothing, &sub_82106540},
 };
 
@@ -69,12 +69,14 @@ WaitsModule::WaitsModule(ConstantSet constants) : race({.constants = constants})
     race.FillTaskList();
 }
 
-void WaitsModule::FakeCallee(uint32_t address, std::string name, bool built) {
-    auto behaviour = [this, name](PPCContext& ctx, uint8_t*) {
+void WaitsModule::FakeCallee(uint32_t address, std::string name, bool built,
+                             std::function<void(PPCContext&, uint8_t*)> answer) {
+    auto behaviour = [this, name, answer](PPCContext& ctx, uint8_t* base) {
         callee_calls.push_back({name, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4),
                                 static_cast<uint32_t>(ctx.r5), IsFade(name) ? static_cast<uint32_t>(ctx.r7) : 0u});
         if (name == "QueueCount") ctx.r3 = queued;
         if (name == "OnSetUpStage" && fakes_set_up) fakes_set_up();
+        if (answer) answer(ctx, base);
     };
     if (built)
         race.fakes_.BindBody(address, behaviour);

@@ -71,8 +71,13 @@ public:
     uint32_t queued = 0;           // what Archive::QueueCount answers
     std::function<void()> fakes_set_up;  // runs inside the RaceRules::OnSetUpStage fake
 
+    // Binds a recording fake of a callee in callee_calls (a built one as a
+    // body, so the suite lists it as a stand-in; an unbuilt one also for
+    // indirect calls); `answer` runs after the call is noted.
+    void FakeCallee(uint32_t address, std::string name, bool built,
+                    std::function<void(PPCContext&, uint8_t*)> answer = {});
+
 private:
-    void FakeCallee(uint32_t address, std::string name, bool built);
     std::map<uint32_t, std::function<void(PPCContext&, uint8_t*)>> behaviours_;
 };
 

@@ -1,8 +1,9 @@
 // The built functions the waits suite fakes: RaceProgress::Create and Reset
 // (the registration's callees), OverlayQuads::Set and SetToColor (the fades
 // the handlers start), Archive::QueueCount (the load the waits watch) and
-// AiDrivers::StartRanked (the AI start) and RaceRules::OnSetUpStage (the
-// stage entry calls it directly).
+// AiDrivers::StartRanked (the AI start), RaceRules::OnSetUpStage (the
+// stage entry calls it directly), and Stages::HasRacer and Stages::Copy (the
+// stage load's racers and stage).
 #include "support/stand_in.h"
 
 QEL_TEST_STAND_IN(821698B0)
@@ -12,3 +13,5 @@ QEL_TEST_STAND_IN(8209D0C8)
 QEL_TEST_STAND_IN(8209D7B0)
 QEL_TEST_STAND_IN(8213A8B0)
 QEL_TEST_STAND_IN(821654F8)
+QEL_TEST_STAND_IN(820FFCF8)
+QEL_TEST_STAND_IN(820FFD88)
