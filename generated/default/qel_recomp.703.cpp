@@ -92,10 +92,11 @@ constexpr uint32_t kTransitionAnimation = 671;
 constexpr uint32_t kRacerSlots = 4;
 
 // The callees.
-constexpr uint32_t kPlaceForStart = 0x82171978u;  // Racers::PlaceForStart(r3 race object)
-constexpr uint32_t kRestoreAll = 0x821046F8u;     // RacerSnapshots::RestoreAll
-constexpr uint32_t kResetPlayback = 0x82104E68u;  // the recording and playback reset
-constexpr uint32_t kRestoreOnRoute = 0x82104898u; // the snapshot restore onto the route
+// ActiveRacers::ChooseForStart(r3 race object): every racer placed for the start.
+constexpr uint32_t kPlaceForStart = 0x82171978u;
+constexpr uint32_t kRestoreAll = 0x821046F8u;      // RacerSnapshots::RestoreAll
+constexpr uint32_t kResetPlayback = 0x82104E68u;   // RacerSnapshots::TakeResume: the recording and playback reset
+constexpr uint32_t kRestoreOnRoute = 0x82104898u;  // RacerSnapshots::RestoreResume: the snapshot restore onto the route
 static_assert(race_rules::fn::kProgressReset == 0x821648E0u && race_rules::fn::kSetToColor == 0x8209D0C8u);
 
 // Return addresses.
@@ -114,7 +115,7 @@ constexpr uint32_t kAfterFadeRestoreAll = 0x82168810u;
 constexpr uint32_t kAfterRestoreAll = 0x82168894u;
 
 // The restore waits' warnings (no time limit; a line every 10 s of a wait).
-constexpr const char* kModuleName = "race rules";
+constexpr std::string_view kModuleName = race_wait_warning::kRaceRules;
 constexpr uint32_t kRestoreAfterFadeState = 18;
 constexpr uint32_t kRestoreFadeState = 28;
 constexpr const char* kFadeCondition = "overlay slot 0's fade to end";
@@ -215,7 +216,7 @@ PPC_FUNC_IMPL(__imp__sub_82163440) {
     ctx.r3 = PPC_LOAD_U32(U32(ctx.r11) + Low(race_object::kPointer));
     ctx.lr = kAfterPlace;
     static_assert(kPlaceForStart == 0x82171978u);
-    sub_82171978(ctx, base);  // Racers::PlaceForStart
+    sub_82171978(ctx, base);  // ActiveRacers::ChooseForStart: every racer placed for the start
     guest_frames::Close(ctx, base, kSmallFrame, 1);
 }
 PPC_FORWARD(sub_82163440)
@@ -232,6 +233,10 @@ PPC_FORWARD(sub_82164740)
 PPC_FUNC_IMPL(__imp__sub_821647B0) {
     guest_frames::Open(ctx, base, kFrame, 2);
     ctx.r31 = U32(ctx.r3);
+    // qel-fix: the state 18 wait starts here (the only way into 18), so a
+    // wait that state left half-way (quit, interrupt, a new race) leaves no
+    // count behind and the new wait warns first after its own 10 s.
+    race_wait_warning::g_waits.End(kModuleName, kRestoreAfterFadeState);
     FadeToBlack(ctx, base, kAfterRestoreFadeToBlack);
     ctx.r11 = 0;
     PPC_STORE_U32(U32(ctx.r31 + rm::kPhase), ctx.r11);
@@ -290,12 +295,17 @@ PPC_FUNC_IMPL(__imp__sub_82167A40) {
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r31 + rm::kPhase));
     switch (U32(ctx.r11)) {
     case 0:
+        // qel-fix: phase 0 is the entry of the state 28 wait: a count left by
+        // a wait that state left half-way is dropped here.
+        race_wait_warning::g_waits.End(kModuleName, kRestoreFadeState);
         FadeToBlack(ctx, base, kAfterFadeBehind);
         ctx.r11 = 1;
         PPC_STORE_U32(U32(ctx.r31 + rm::kPhase), ctx.r11);
         break;
     case 1:
         if (FadeRuns(ctx, base)) {
+            // qel-fix: the wait has no time limit; a line every 10 s of it
+            // names the stuck wait.
             race_wait_warning::g_waits.Tick(kModuleName, kRestoreFadeState, kFadeCondition);
             break;
         }
@@ -308,7 +318,7 @@ PPC_FUNC_IMPL(__imp__sub_82167A40) {
     case 2:
         ctx.lr = kAfterRestoreOnRoute;
         static_assert(kRestoreOnRoute == 0x82104898u);
-        sub_82104898(ctx, base);  // the snapshot restore onto the route
+        sub_82104898(ctx, base);  // RacerSnapshots::RestoreResume: the snapshot restore onto the route
         UpdateFlags(ctx, base, {flag::kRestored, flag::kRaceSetUp, flag::kRestoring}, {});
         Post(base, ctx.r30, kShowResults);
         break;
@@ -358,6 +368,8 @@ PPC_FUNC_IMPL(__imp__sub_82168708) {
     ctx.r31 = U32(ctx.r3);
     ctx.r30 = U32(ctx.r4);
     if (FadeRuns(ctx, base)) {
+        // qel-fix: the wait has no time limit; a line every 10 s of it names
+        // the stuck wait.
         race_wait_warning::g_waits.Tick(kModuleName, kRestoreAfterFadeState, kFadeCondition);
     } else {
         race_wait_warning::g_waits.End(kModuleName, kRestoreAfterFadeState);
@@ -365,7 +377,7 @@ PPC_FUNC_IMPL(__imp__sub_82168708) {
         if (SetupOrigin(ctx, base) != kRestoreOrigin) {
             ctx.lr = kAfterResetPlayback;
             static_assert(kResetPlayback == 0x82104E68u);
-            sub_82104E68(ctx, base);  // the recording and playback reset
+            sub_82104E68(ctx, base);  // RacerSnapshots::TakeResume: the recording and playback reset
         }
         Post(base, ctx.r30, kForOtherModules);
         UpdateFlags(ctx, base, {}, {flag::kReload});

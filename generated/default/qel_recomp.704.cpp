@@ -181,7 +181,9 @@ bool LoadDone(PPCContext& ctx, uint8_t* base, uint32_t after_queue, uint32_t aft
         ctx.lr = after_update;
         sub_82247898(ctx, base);  // Transition::Update
     }
-    race_wait_warning::Note("RaceRules", PPC_LOAD_U32(U32(ctx.r31) + race_rules::module::kState),
+    // qel-fix: the load wait has no time limit; a line every 10 s of it names
+    // the stuck wait.
+    race_wait_warning::Note(race_wait_warning::kRaceRules, PPC_LOAD_U32(U32(ctx.r31) + race_rules::module::kState),
                             "the archive queue to empty", ticks);
     return false;
 }

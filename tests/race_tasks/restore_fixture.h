@@ -1,5 +1,6 @@
 // The race rules module in the race world with its reset and restore
-// handlers running their translated code (the rest of the table recorded
+// handlers (and the phase reset that leads into state 28) running their
+// translated code (the rest of the table recorded
 // only, as in the rules fixture), and recording fakes for what they call
 // outside the race rules: the snapshot restores, the playback reset, the
 // placing for the start, the progress record's reset and the transition.
@@ -8,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,17 @@ inline constexpr uint32_t kPlaceForStart = 0x82171978u;
 inline constexpr uint32_t kShow = 0x822478D0u;
 inline constexpr uint32_t kRaceObject = 0x5C000000u;
 
+// One handler the pump reached and the module's state when it ran.
+struct Ran {
+    uint32_t handler;
+    uint32_t state;
+    bool operator==(const Ran&) const = default;
+};
+
+inline void PrintTo(const Ran& ran, std::ostream* os) {
+    *os << "{handler 0x" << std::hex << ran.handler << std::dec << ", state " << ran.state << "}";
+}
+
 class RestoreWorld {
 public:
     explicit RestoreWorld(ConstantSet constants = ConstantSet::kScrambled) : rules({.constants = constants}) {
@@ -45,6 +58,7 @@ public:
         RunOwnCode(h::kUpdateRestoreAfterFade, &sub_82168708);
         RunOwnCode(h::kOnEnterStage, &sub_82164820);
         RunOwnCode(h::kUpdateRestoreFade, &sub_82167A40);
+        RunOwnCode(h::kOnResetPhase, &sub_82163348);
         auto& race = rules.race;
         race.FakeBody(kRestoreAll, "RacerSnapshots::RestoreAll");
         race.FakeBody(kResetPlayback, "ResetPlayback");
@@ -56,7 +70,7 @@ public:
         SetFade(0, 0);
         race.SetSetupOrigin(3);
         rules.resets.clear();
-        race.ClearTrace();
+        ClearTrace();
     }
 
     // The current stage (index 0 of one) of the given type, and the stage
@@ -84,6 +98,17 @@ public:
         return rules.race.DeliveredIds();
     }
     std::vector<std::string> Calls() const { return rules.race.CallNames(); }
+    // The handlers that ran since the trace was last cleared, in order.
+    std::vector<Ran> HandlersRan() const {
+        std::vector<Ran> ran;
+        for (const auto& call : rules.handler_calls) ran.push_back({call.handler, call.state});
+        return ran;
+    }
+    // Clears the delivered ids, the callees' calls and the handlers that ran.
+    void ClearTrace() {
+        rules.race.ClearTrace();
+        rules.handler_calls.clear();
+    }
 
     rules_test::RulesModule rules;
 

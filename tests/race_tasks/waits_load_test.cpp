@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "race_wait_warning.h"
 #include "records/race_data.h"
 #include "records/race_progress.h"
 #include "support/log_file_capture.h"
@@ -138,7 +139,7 @@ TEST_P(Loads, WarnEvery10SecondsOfAWaitThatLasts) {
 
     const std::string text = log.Text();
     const std::string state = "state " + std::to_string(c.state) + " still waiting for the archive queue to empty";
-    EXPECT_EQ(WarningLines(text, "RaceRules: " + state), 2u) << text;
+    EXPECT_EQ(WarningLines(text, std::string(race_wait_warning::kRaceRules) + ": " + state), 2u) << text;
     EXPECT_EQ(WarningLines(text, state + " after 10 s"), 1u);
     EXPECT_EQ(WarningLines(text, state + " after 20 s"), 1u);
     EXPECT_EQ(rules.State(), c.state) << "the wait has no time limit";
