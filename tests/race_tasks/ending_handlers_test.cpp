@@ -13,6 +13,7 @@
 #include "records/race_data.h"
 #include "records/race_progress.h"
 #include "records/race_rules.h"
+#include "ending_fixture.h"
 #include "rules_fixture.h"
 #include "support/race_image.h"
 #include "support/title_constants.h"
@@ -29,28 +30,6 @@ using test_support::physics::race_mode_words::kFadeToBlackLength;
 
 constexpr uint32_t kNextStepMessage = 0x82164B50u;
 constexpr uint32_t kStaleFlags = 0x5A5A5A5Au & ~0x80u;  // every other flag bit a mix of set and clear
-
-// The rules module with the named handlers running their translated code.
-struct EndingModule : RulesModule {
-    EndingModule() {
-        Run(h::kOnDecline, &sub_82163378);
-        Run(h::kOnAccept, &sub_82163388);
-        Run(h::kUpdateResultChoice, &sub_82167970);
-        Run(h::kUpdatePostResult, &sub_82168500);
-        Run(h::kOnFadeOutToRetry, &sub_82164700);
-        Run(h::kOnNextStep, &sub_82168FB8);
-        image.Write<uint32_t>(kModule + rm::kProgress, kProgressRecord);
-    }
-    void Run(uint32_t handler, void (*code)(PPCContext&, uint8_t*)) {
-        OnHandler(handler, [code](PPCContext& ctx, uint8_t* base) { code(ctx, base); });
-    }
-    // The handlers that ran, in order, with the state each saw.
-    std::vector<std::pair<uint32_t, uint32_t>> Ran() const {
-        std::vector<std::pair<uint32_t, uint32_t>> ran;
-        for (const HandlerCall& call : handler_calls) ran.push_back({call.handler, call.state});
-        return ran;
-    }
-};
 
 // --- The prompt's answer, then state 27's tick: the outcome it stores.
 
