@@ -309,6 +309,15 @@ std::vector<TitleWord> BuildTitleWords() {
     // The race clock's tick length in milliseconds.
     k(clock_words::kTickLength, 1000.0f / 30.0f, 31.6875f);
 
+    // Free roaming's challenge angle (a double; its low word outside the
+    // distinctness test) and speed window.
+    word(roam_words::kChallengeAngle, 0x3FE00000u, 0x3FE14000u);  // 0.5; scrambled 0.5390625 and 3 ulps
+    word(roam_words::kChallengeAngle + 4, 0, 3, false);
+    k(roam_words::kLeastSpeed, 20.0f, 31.3125f);
+    k(roam_words::kMostSpeed, 150.0f, 146.5625f);
+    vec4(roam_words::kFourthRow, {0.0f, 0.0f, 0.0f, 1.0f}, {0.013671875f, -0.0107421875f, 0.0205078125f, 0.953125f},
+         true);
+
     // PlayerInput::Control's switch table, four bytes a word in guest byte
     // order: the same true table in both sets, and so outside the
     // distinctness test.

@@ -301,6 +301,22 @@ namespace clock_words {
 inline constexpr uint32_t kTickLength = 0x826193A4u;  // 1000 / 30: the milliseconds of one tick
 }  // namespace clock_words
 
+// The race rules' free-roaming words (plausible values in the comments).
+// Free roaming also reads K(0x820021F4) (the slow speed of the slow tick
+// count, course_words::kSlicePointD6), K(0x82000A34) (the height the heading
+// and the positions are flattened to), K(0x820029D0) (the challenge reach,
+// exclusive, ai_words::kStuckSpeed), K(0x82000D44) and K(0x82008E48) (the
+// exclusive upper and lower bounds of the player's speed minus the rival's,
+// ai_words::kLowestCornerSpeed and kCappedGapAhead).
+namespace roam_words {
+inline constexpr uint32_t kChallengeAngle = 0x82009850u;  // double 0.5: radians either side of the heading
+inline constexpr uint32_t kLeastSpeed = 0x82002564u;      // 20: the player's least speed for a challenge (km/h)
+inline constexpr uint32_t kMostSpeed = 0x8200825Cu;       // 150: its greatest (km/h)
+// vec4 (0, 0, 0, 1): the fourth row Quaternion::XAxis gives the car's
+// rotation before it projects the x axis through it (the heading).
+inline constexpr uint32_t kFourthRow = 0x826382D0u;
+}  // namespace roam_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
