@@ -7,7 +7,8 @@
 //
 // Built callees run as they are, except those the suite lists as stand-ins
 // (ending_stand_ins.cpp): the save block's store, the career result, the
-// item race's set-up and the placing for the start record their calls; the
+// item race's set-up and the racers' placing for the start record their
+// calls (ResetPlayersAndPlace records its call and runs its own code); the
 // unbuilt achievements and the item lookup are recording fakes.
 #pragma once
 
@@ -25,6 +26,9 @@
 #include "rules_fixture.h"
 #include "support/race_image.h"
 
+// The real ResetPlayersAndPlace behind its stand-in.
+extern "C" void __real_sub_82163440(PPCContext& __restrict ctx, uint8_t* base);
+
 namespace rules_test {
 
 namespace ending {
@@ -39,6 +43,7 @@ inline constexpr uint32_t kStoreToSave = 0x82104F68u;
 inline constexpr uint32_t kApplyRaceResult = 0x82115190u;
 inline constexpr uint32_t kSetUpFromItem = 0x82112DB0u;
 inline constexpr uint32_t kResetPlayersAndPlace = 0x82163440u;
+inline constexpr uint32_t kPlaceForStart = 0x82171978u;
 inline constexpr uint32_t kAchievementsCheck = 0x82290788u;
 inline constexpr uint32_t kAchievementsAward = 0x82290A30u;
 inline constexpr uint32_t kItemAtPosition = 0x821442D8u;
@@ -101,8 +106,14 @@ struct RaceEndModule : EndingModule {
         image.Write<uint32_t>(kSaveBlockWord, kSaveBlock);
         image.Write<uint32_t>(ending::RaceField(::race_data::kRacerRecordCount), 0);
         for (uint32_t address : {kStoreToSave, kApplyRaceResult, kSetUpFromItem}) fakes.BindBody(address);
-        fakes.BindBody(kResetPlayersAndPlace, [this](PPCContext& ctx, uint8_t*) {
+        // ResetPlayersAndPlace runs its own code, noted on the way in; the
+        // placing for the start it ends with records its race object.
+        fakes.BindBody(kResetPlayersAndPlace, [this](PPCContext& ctx, uint8_t* base) {
             placings.push_back({static_cast<uint32_t>(ctx.r3), resets.size()});
+            __real_sub_82163440(ctx, base);
+        });
+        fakes.BindBody(kPlaceForStart, [this](PPCContext& ctx, uint8_t*) {
+            placed_races.push_back({static_cast<uint32_t>(ctx.r3), resets.size()});
         });
         fakes.BindBody(kAchievementsCheck, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = check_answer; });
         fakes.BindBody(kAchievementsAward);
@@ -153,6 +164,9 @@ struct RaceEndModule : EndingModule {
         bool operator==(const Placing&) const = default;
     };
     std::vector<Placing> placings;
+    // The placing for the start's calls: the race object, and how many
+    // Resets had run.
+    std::vector<Placing> placed_races;
 };
 
 }  // namespace rules_test

@@ -73,8 +73,13 @@ TEST_P(NextStepDecision, PostsItsMessageAndResetsTheRaceOnce) {
     // The player's racer entry is the second of three; the first has 0x08 only.
     rules.image.Write<uint32_t>(kRaceObject + ::race_object::kMainCount, 3);
     rules.image.Write<uint32_t>(kRaceObject + 4, 0x08);
-    rules.image.Write<uint32_t>(kRaceObject + 4 + 28, 0x04 | 0x10);
+    rules.image.Write<uint32_t>(kRaceObject + 4 + 28, 0x04 | 0x10 | 0x1000);
     rules.image.Write<uint32_t>(kRaceObject + 4 + 28 + 8, kPlayerPosition);
+    // Racer slot 0 holds the player's entry, marked for the stage.
+    const uint32_t player_entry = kRaceObject + 4 + 28;
+    rules.image.Write<uint32_t>(kProgressRecord + ::race_progress::Slot(0) + ::racer_slot::kRaceEntry, player_entry);
+    for (uint32_t k = 1; k < 4; ++k)
+        rules.image.Write<uint32_t>(kProgressRecord + ::race_progress::Slot(k) + ::racer_slot::kRaceEntry, 0);
     if (c.conditions) rules.image.Write<uint32_t>(kConditionsWord, kConditions);
     rules.item_at_position = c.item_at_position;
     rules.SetState(30);
@@ -89,6 +94,9 @@ TEST_P(NextStepDecision, PostsItsMessageAndResetsTheRaceOnce) {
     EXPECT_EQ(rules.placings, (std::vector<RaceEndModule::Placing>{{kProgressRecord, 0}}))
         << "the racers are placed once, before the reset";
     EXPECT_EQ(rules.resets, (std::vector<uint32_t>{kProgressRecord}));
+    EXPECT_EQ(rules.placed_races, (std::vector<RaceEndModule::Placing>{{kRaceObject, 0}}))
+        << "every racer is placed for the start once, before the reset";
+    EXPECT_EQ(rules.Word(player_entry), 0x04u | 0x20u) << "the stage's marks cleared, 0x1000 turned into 0x20";
 
     const auto set_ups = rules.fakes.CallsTo(kSetUpFromItem);
     ASSERT_EQ(set_ups.size(), c.item_race ? 1u : 0u);
