@@ -28,6 +28,10 @@
 
 #include "mode_race_script.h"
 #include "placing_fixture.h"
+#include "matrix_math/flags.h"
+#include "roam_fixture.h"
+#include "support/scoped_switch.h"
+#include "vehicle_accessors/flags.h"
 #include "records/message_tables.h"
 #include "support/paired.h"
 
@@ -154,5 +158,101 @@ void BM_UpdateRacers_SettleAgainstPlacing(benchmark::State& state) {
 }
 // Set-up origin 2: an offline race (30 sub-steps); 6: an online duel (300).
 BENCHMARK(BM_UpdateRacers_SettleAgainstPlacing)->Arg(2)->Arg(6)->Iterations(1);
+
+// RaceRules::UpdateFreeRoam (sub_82166658) on the free-roaming suite's course
+// (roam_fixture.h): the player and six rivals, each within reach but beside
+// the player's heading, so that every tick examines all six (Vec3::Sub,
+// Vec3::Normalize, Vec3::Dot and cos each) and then asks the progress
+// conditions (a fake answering -1: no race). The other side calls only the
+// math library's functions the tick calls, as often, on vectors of its own:
+// Quaternion::XAxis once, Vec3::Normalize seven times, Vec3::Sub and
+// Vec3::Dot six times each. Both sides run translated code only
+// (native_vector_library and native_matrix_math off). Reported: ns per tick
+// (roam_ns), ns per set of bare vector calls (vector_ns) and the rest of the
+// tick (rest_ns, the difference of the medians).
+PPC_FUNC(sub_82293DF0);  // Quaternion::XAxis
+PPC_FUNC(sub_822941B0);  // Vec3::Normalize
+PPC_FUNC(sub_82294068);  // Vec3::Sub
+PPC_FUNC(sub_82294170);  // Vec3::Dot
+
+class BenchRoam {
+public:
+    static constexpr uint32_t kRivals = 6;
+    static constexpr int64_t kTicksPerRound = 200;
+    static constexpr uint32_t kVectors = 0x4C500000u;  // q, heading, a, b, difference
+
+    BenchRoam() {
+        for (uint32_t k = 1; k <= kRivals; ++k)
+            course_.Put(k, 0.125f * float(k), (k % 2 == 0 ? 1.0f : -1.0f) * (0.5f + 0.25f * float(k)));
+        const float q[4] = {0.0f, 0.0f, 0.0f, 1.0f}, a[4] = {1.5f, 0.0f, 2.0f, 1.0f}, b[4] = {0.5f, 0.0f, -1.0f, 1.0f};
+        for (uint32_t lane = 0; lane < 4; ++lane) {
+            world_.Write<float>(kVectors + 4 * lane, q[lane]);
+            world_.Write<float>(kVectors + 32 + 4 * lane, a[lane]);
+            world_.Write<float>(kVectors + 48 + 4 * lane, b[lane]);
+        }
+    }
+    // The tick examined every rival and posted nothing.
+    bool ExaminesEveryRival() {
+        Prepare();
+        course_.Tick();
+        return course_.ChallengeItem() == 0xFFFFFFFFu && course_.Posted().empty() &&
+               course_.Calls("EvaluateOffered").size() == 1;
+    }
+    int64_t Ticks() {
+        for (int64_t n = 0; n < kTicksPerRound; ++n) course_.Tick();
+        return kTicksPerRound;
+    }
+    int64_t VectorCalls() {
+        uint8_t* base = world_.base();
+        for (int64_t n = 0; n < kTicksPerRound; ++n) {
+            Call(sub_82293DF0, kVectors + 16, kVectors);
+            Call(sub_822941B0, kVectors + 16, kVectors + 16);
+            for (uint32_t k = 0; k < kRivals; ++k) {
+                ctx_.r5 = kVectors + 48;
+                Call(sub_82294068, kVectors + 64, kVectors + 32);
+                Call(sub_822941B0, kVectors + 64, kVectors + 64);
+                Call(sub_82294170, kVectors + 64, kVectors + 16);
+            }
+        }
+        benchmark::DoNotOptimize(base);
+        return kTicksPerRound;
+    }
+    // Before every round: an empty trace and queue.
+    void Prepare() {
+        world_.ClearTrace();
+        world_.Write<uint32_t>(world_.Messages() + game_core::game_messages::kQueuePending, 0);
+    }
+
+private:
+    void Call(PPCFunc* f, uint32_t r3, uint32_t r4) {
+        ctx_.r3 = r3;
+        ctx_.r4 = r4;
+        ctx_.lr = test_support::race::kReturnAddress;
+        f(ctx_, world_.base());
+    }
+
+    test_support::ScopedSwitch vectors_{FLAGS_native_vector_library_storage_(), false};
+    test_support::ScopedSwitch matrices_{FLAGS_native_matrix_math_storage_(), false};
+    test_support::race_world::RaceWorld world_{{.constants = test_support::physics::ConstantSet::kPlausible}};
+    roam_test::RoamCourse course_{world_, 1 + kRivals};
+    PPCContext ctx_ = test_support::MakeContext();
+};
+
+void BM_UpdateFreeRoam_AgainstItsVectorCalls(benchmark::State& state) {
+    BenchRoam roam;
+    if (!roam.ExaminesEveryRival()) {
+        std::fprintf(stderr, "race tasks benchmark: the roaming tick did not examine every rival alone\n");
+        std::abort();
+    }
+    bench_support::PairedTimes times;
+    for (auto _ : state) {
+        times = bench_support::RunPaired(
+            kRounds, [&] { return roam.Ticks(); }, [&] { return roam.VectorCalls(); }, [&] { roam.Prepare(); });
+    }
+    state.counters["roam_ns"] = times.native.median_ns;
+    state.counters["vector_ns"] = times.host.median_ns;
+    state.counters["rest_ns"] = times.native.median_ns - times.host.median_ns;
+}
+BENCHMARK(BM_UpdateFreeRoam_AgainstItsVectorCalls)->Iterations(1);
 
 }  // namespace
