@@ -18,14 +18,16 @@
 // behind, r24 the slot, r23 the player's racer entry; the scratch car input
 // at r1 + 80 (its settling always runs 30 sub-steps, no stage copy).
 //
-// Integer code apart from the float loads passed to the placement: the flush
-// bits are left as they came.
+// Integer code apart from the float loads passed to the placement (lfs, the
+// bits kept as the processor keeps them): the flush bits are left as they
+// came.
 #include "qel_pch.h"
 
 #include <atomic>
 
 #include "base/log.h"
 #include "guest_frames.h"
+#include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
 #include "race_route_sections.h"
 #include "records/race_data.h"
@@ -171,6 +173,9 @@ uint32_t CarEntry(const PPCContext& ctx, uint32_t key) { return U32(ctx.r30 + rd
 
 // r3 = the racer entry of the first car entry flagged as the first local
 // player (in entry order, up to the car count), or 0 when there is none.
+// qel-fix: a flagged car entry that no racer entry has as its key made the
+// title read the player's route position at guest 8 (the null entry's +8);
+// it counts as no player, so the position is 0xFFFF, 0xFFFF.
 uint32_t FindPlayerEntry(PPCContext& ctx, uint8_t* base, uint32_t return_address) {
     const int32_t cars = static_cast<int32_t>(PPC_LOAD_U32(U32(ctx.r30 + rd::kRacerCount)));
     for (int32_t i = 0; i < cars; ++i) {
@@ -220,17 +225,19 @@ uint32_t VehicleOf(PPCContext& ctx, uint8_t* base, uint32_t entry, uint32_t retu
 // qel-fix: with the vehicle table absent Vehicle::Get answers 0, and the
 // title then wrote the placement byte, placed and stepped "vehicle" 0 (guest
 // page zero). Such a racer is left unplaced and unstepped; one error line
-// for each racer skipped in a placing.
+// for each racer per call (UpdateRacers logs it, and Update, which runs
+// UpdateRacers first, skips the same racers quietly).
 void NoteNoVehicle(const char* function, uint32_t slot, uint32_t entry) {
     base::Log(base::LogLevel::kError, "RaceRules::{}: racer slot {} (racer entry {:#x}) has no vehicle; not placed",
               function, slot, entry);
 }
 
-void PlaceVehicle(PPCContext& ctx, uint8_t* base, uint32_t vehicle, uint32_t position, uint32_t lane, float f1,
-                  uint32_t return_address) {
+// f1 is loaded from f1_address, f2 from the placement's distance (lfs each).
+void PlaceVehicle(PPCContext& ctx, uint8_t* base, uint32_t vehicle, uint32_t position, uint32_t lane,
+                  uint32_t f1_address, uint32_t return_address) {
     ctx.r11 = kDataHigh;
-    ctx.f2 = static_cast<double>(PPC_LOAD_F32(U32(ctx.r11 + kZeroLow)));  // lfs f2,2612(r11)
-    ctx.f1 = static_cast<double>(f1);
+    ctx.f2 = Lfs(base, U32(ctx.r11 + kZeroLow));  // lfs f2,2612(r11)
+    ctx.f1 = Lfs(base, f1_address);
     ctx.r7 = 1;
     ctx.r6 = lane;
     ctx.r4 = position;
@@ -258,11 +265,13 @@ void SettleSubSteps(PPCContext& ctx, uint8_t* base, uint32_t count, bool only_ri
             ctx.r3 = U32(ctx.r1 + input);
             Call(ctx, base, sub_8215F678, calls.drive);  // AiDriver::DriveCar
             const uint32_t vehicle = VehicleOf(ctx, base, entry, calls.get);
-            if (vehicle == 0) continue;  // qel-fix (NoteNoVehicle): no vehicle to step
+            // The car input record is the vehicle index's, whether or not
+            // the vehicle table is there.
             ctx.r11 = kGlobalsHigh;
             const uint32_t car_input = PPC_LOAD_U32(U32(ctx.r11 + kCarInputsLow + 4 * index));
             for (uint32_t w = 0; w < kInputSize; w += 4)
                 PPC_STORE_U32(U32(car_input + w), PPC_LOAD_U32(U32(ctx.r1 + input + w)));
+            if (vehicle == 0) continue;  // qel-fix (NoteNoVehicle): no vehicle to step
             ctx.r6 = 1;
             ctx.r5 = 0;
             ctx.r4 = index;
@@ -309,7 +318,7 @@ void PlaceAtStart(PPCContext& ctx, uint8_t* base, uint32_t vehicle, uint32_t car
         Call(ctx, base, sub_82170F90, kAfterBackOne);  // Race::NormalizePositionForRacer(-1, -1)
     }
     ctx.r11 = kDataHigh;
-    PlaceVehicle(ctx, base, vehicle, position, lane, PPC_LOAD_F32(U32(ctx.r11 + kZeroLow)), kAfterPlaceStart);
+    PlaceVehicle(ctx, base, vehicle, position, lane, U32(ctx.r11 + kZeroLow), kAfterPlaceStart);
     PPC_STORE_U32(U32(car + ce::kStartSection), PPC_LOAD_U32(position));
 }
 
@@ -345,7 +354,7 @@ void PlaceFromPlayer(PPCContext& ctx, uint8_t* base, uint32_t vehicle, uint32_t 
         ctx.r26 = U32(ctx.r26 + 1);
         ctx.r25 = U32(ctx.r25 - 1);
     }
-    PlaceVehicle(ctx, base, vehicle, position, lane, PPC_LOAD_F32(U32(car + ce::kStartFloat)), kAfterPlace);
+    PlaceVehicle(ctx, base, vehicle, position, lane, U32(car + ce::kStartFloat), kAfterPlace);
 }
 
 }  // namespace
@@ -367,7 +376,8 @@ PPC_FUNC_IMPL(__imp__sub_82165E20) {
             continue;
         ctx.r3 = static_cast<uint32_t>(i);
         Call(ctx, base, sub_821705A8, kAfterFindPlayer);  // Race::FindRacerEntry
-        ctx.r20 = PPC_LOAD_U32(U32(ctx.r3 + re::kSection));
+        // qel-fix (FindPlayerEntry): no racer entry, no player position.
+        if (U32(ctx.r3) != 0) ctx.r20 = PPC_LOAD_U32(U32(ctx.r3 + re::kSection));
         break;
     }
 
@@ -442,23 +452,22 @@ PPC_FUNC_IMPL(__imp__sub_821662E0) {
         const uint32_t entry = SlotEntry(ctx, base, U32(ctx.r24));
         if (!InStage(ctx, base, entry, kAfterHasRacer2)) continue;
         const uint32_t vehicle = VehicleOf(ctx, base, entry, kAfterGet2);
-        if (vehicle == 0) {
-            NoteNoVehicle("Update", U32(ctx.r24), entry);
-            continue;
-        }
+        if (vehicle == 0) continue;  // qel-fix (NoteNoVehicle): UpdateRacers has logged it
         PPC_STORE_U8(U32(vehicle + kPlacedFlag), 0);
         const uint32_t car = CarEntry(ctx, PPC_LOAD_U32(U32(entry + re::kCarEntry)));
         if ((PPC_LOAD_U32(U32(car + ce::kFlags)) & rd::racer_flags::kFirstPlayer) != 0) continue;
         if ((PPC_LOAD_U32(U32(entry + re::kFlags)) & kRivalFlag) == 0 && U32(ctx.r28) == 0) continue;
-        PPC_STORE_U16(U32(entry + re::kSection), PPC_LOAD_U16(U32(ctx.r23 + re::kSection)));
-        PPC_STORE_U16(U32(entry + re::kSlice), PPC_LOAD_U16(U32(ctx.r23 + re::kSlice)));
+        // The player's position, 0xFFFF, 0xFFFF without a player entry.
+        const bool player = U32(ctx.r23) != 0;
+        PPC_STORE_U16(U32(entry + re::kSection), player ? PPC_LOAD_U16(U32(ctx.r23 + re::kSection)) : 0xFFFF);
+        PPC_STORE_U16(U32(entry + re::kSlice), player ? PPC_LOAD_U16(U32(ctx.r23 + re::kSlice)) : 0xFFFF);
         ctx.r5 = ~0ull;
         ctx.r4 = U32(ctx.r28) != 0 ? ctx.r26 : ctx.r25;
         ctx.r3 = U32(entry + re::kSection);
         Call(ctx, base, sub_82170F18, kAfterAdvance2);  // Race::AdvancePositionForRacer(step, -1)
         ctx.r10 = kRivalHigh;
-        PlaceVehicle(ctx, base, vehicle, U32(entry + re::kSection), U32(ctx.r27) & 1,
-                     PPC_LOAD_F32(U32(ctx.r10 + kRivalSpeedLow)), kAfterPlace2);
+        PlaceVehicle(ctx, base, vehicle, U32(entry + re::kSection), U32(ctx.r27) & 1, U32(ctx.r10 + kRivalSpeedLow),
+                     kAfterPlace2);
         ctx.r27 = U32(ctx.r27 + 1);
         ctx.r26 = U32(ctx.r26 + kMoveStep);
         ctx.r25 = U32(ctx.r25 - kMoveStep);

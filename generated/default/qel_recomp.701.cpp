@@ -9,9 +9,10 @@
 // 11, 23, 31 and 32 for the other race modules.
 //
 // Every handler: r3 = the module, r4 = the GameMessages record; no result.
-// Frames of 224 bytes (LR at the caller's r1 - 8, r31 to r26 saved below
-// it): r31 the module, r30 the queue, r29 the race data; the start
-// sequence's Stages::Copy writes its 80 bytes at r1 + 80.
+// Frames of 224 bytes (LR at the caller's r1 - 8, r31 to r25 saved below
+// it): r31 the module, r30 the queue, r29 the race data, r25 the player's
+// racer entry in the retry and next-stage placings; the start sequence's
+// Stages::Copy writes its 80 bytes at r1 + 80.
 //
 // Integer code: the flush bits are left as they came.
 #include "qel_pch.h"
@@ -36,7 +37,7 @@ namespace st = race_data::stage;
 namespace oq = overlay_quads;
 
 constexpr uint32_t kFrame = 224;
-constexpr unsigned kSaved = 6;  // r31 to r26
+constexpr unsigned kSaved = 7;  // r31 to r25
 constexpr int32_t kStageCopy = 80;
 static_assert(kStageCopy + rd::stages::kRecordSize + 8 * kSaved + 8 <= kFrame);
 
@@ -115,8 +116,8 @@ constexpr uint32_t kStartSequenceAfterPlaceForRestart = 0x8216719Cu;
 constexpr uint32_t kStartSequenceAfterCopy = 0x821671B8u;
 constexpr uint32_t kStartSequenceAfterClearAll = 0x82167208u;
 
-constexpr uint32_t kRetryPlacingAfterFindPlayer = 0x82167E50u;
-constexpr uint32_t kRetryPlacingAfterItem = 0x82167E70u;
+constexpr uint32_t kRetryPlacingAfterItem = 0x82167E50u;
+constexpr uint32_t kRetryPlacingAfterFindPlayer = 0x82167E70u;
 constexpr uint32_t kRetryPlacingAfterSetWord4 = 0x82167E90u;
 constexpr uint32_t kRetryPlacingAfterIndexOf = 0x82167EC0u;
 constexpr uint32_t kRetryPlacingAfterAddRacer = 0x82167EE0u;
@@ -218,10 +219,11 @@ uint32_t ArchiveQueued(PPCContext& ctx, uint8_t* base, uint32_t return_address) 
     return U32(ctx.r3);
 }
 
-// The first local player's racer entry's route position word (+8): the
-// first car entry flagged 0x1 in entry order; 0xFFFF, 0xFFFF when there is
-// none or it has no racer entry.
-uint32_t PlayerPosition(PPCContext& ctx, uint8_t* base, uint32_t return_address) {
+// The first local player's racer entry PE: the first car entry flagged 0x1
+// in entry order; 0 when there is none or it has no racer entry (qel-fix:
+// the title then read the position at guest 8; no player entry gives
+// 0xFFFF, 0xFFFF, as in RaceRules::UpdateRacers).
+uint32_t PlayerEntry(PPCContext& ctx, uint8_t* base, uint32_t return_address) {
     const uint32_t cars = PPC_LOAD_U32(U32(ctx.r29 + rd::kRacerCount));
     for (uint32_t i = 0; static_cast<int32_t>(i) < static_cast<int32_t>(cars); ++i) {
         const uint32_t flags = PPC_LOAD_U32(U32(ctx.r29 + rd::kRacers + ce::kSize * i + ce::kFlags));
@@ -229,10 +231,27 @@ uint32_t PlayerPosition(PPCContext& ctx, uint8_t* base, uint32_t return_address)
         ctx.r3 = i;
         ctx.lr = return_address;
         sub_821705A8(ctx, base);  // Race::FindRacerEntry
-        if (U32(ctx.r3) == 0) return kNoPosition;
-        return PPC_LOAD_U32(U32(ctx.r3 + kEntryPosition));
+        return U32(ctx.r3);
     }
-    return kNoPosition;
+    return 0;
+}
+
+// PE's route position (+8, +10), read again on each pass: a line-up that
+// moves PE itself moves the racers after it too.
+void CopyPlayerPosition(uint8_t* base, uint32_t player_entry, uint32_t entry) {
+    const bool player = player_entry != 0;
+    PPC_STORE_U16(entry + kEntryPosition,
+                  player ? PPC_LOAD_U16(player_entry + kEntryPosition) : static_cast<uint16_t>(kNoPosition >> 16));
+    PPC_STORE_U16(entry + kEntrySlice,
+                  player ? PPC_LOAD_U16(player_entry + kEntrySlice) : static_cast<uint16_t>(kNoPosition));
+}
+
+// qel-fix: the title wrote a racer entry's fields at guest address 0 when
+// the race had no entry for the key. Such a slot is skipped with one error
+// line; the line-up's offset still steps past it.
+void NoteNoRacerEntry(const char* placing, uint32_t key) {
+    base::Log(base::LogLevel::kError, "race rules: {}: car entry {} has no racer entry; its slot is skipped", placing,
+              key);
 }
 
 uint32_t CarEntry(const PPCContext& ctx, uint32_t key) { return U32(ctx.r29 + rd::kRacers + ce::kSize * key); }
@@ -345,7 +364,7 @@ PPC_FUNC_IMPL(__imp__sub_82167D88) {
         sub_82117178(ctx, base);  // DataTables::Item(progress +0)
         ctx.r28 = U32(ctx.r3);    // the retry item
         ctx.r27 = CurrentIndex(ctx, base);
-        const uint32_t player_position = PlayerPosition(ctx, base, kRetryPlacingAfterFindPlayer);
+        ctx.r25 = PlayerEntry(ctx, base, kRetryPlacingAfterFindPlayer);
 
         ctx.r5 = ctx.r27;
         ctx.r4 = 0;
@@ -392,16 +411,13 @@ PPC_FUNC_IMPL(__imp__sub_82167D88) {
             sub_821705A8(ctx, base);  // Race::FindRacerEntry
             const uint32_t entry = U32(ctx.r3);
             if (entry == 0) {
-                // qel-fix: the title wrote the racer entry's fields at guest
-                // address 0 when the race had no entry for the key.
-                base::Log(base::LogLevel::kError, "race rules: the retry's car entry {} has no racer entry", U32(ctx.r26));
+                NoteNoRacerEntry("retry placing", U32(ctx.r26));  // qel-fix
                 continue;
             }
             uint32_t flags = PPC_LOAD_U32(entry + kEntryFlags);
             flags = (flags & ~kPlaceBehind) | kStageRacer | kChallenger | kRetried;
             PPC_STORE_U32(entry + kEntryFlags, flags);
-            PPC_STORE_U16(entry + kEntryPosition, static_cast<uint16_t>(player_position >> 16));
-            PPC_STORE_U16(entry + kEntrySlice, static_cast<uint16_t>(player_position));
+            CopyPlayerPosition(base, U32(ctx.r25), entry);
             ctx.r5 = static_cast<uint64_t>(static_cast<int64_t>(route_choice));
             ctx.r4 = static_cast<uint64_t>(static_cast<int64_t>(offset));
             ctx.r3 = entry + kEntryPosition;
@@ -492,7 +508,7 @@ PPC_FUNC_IMPL(__imp__sub_82168C80) {
     ctx.r30 = U32(ctx.r4);
     if (!SlotZeroFading(ctx, base)) {
         ctx.r29 = RaceData(ctx, base);
-        const uint32_t player_position = PlayerPosition(ctx, base, kNextStageAfterFindPlayer);
+        ctx.r25 = PlayerEntry(ctx, base, kNextStageAfterFindPlayer);
         Post(ctx, base, kPostPlacing);
         SetFlags(ctx, base, kFlagPlacingPosted | kFlagsHeld);
 
@@ -503,7 +519,10 @@ PPC_FUNC_IMPL(__imp__sub_82168C80) {
             ctx.lr = kNextStageAfterFindMarked;
             sub_821705A8(ctx, base);  // Race::FindRacerEntry
             const uint32_t entry = U32(ctx.r3);
-            if (entry == 0) continue;
+            if (entry == 0) {
+                NoteNoRacerEntry("next-stage marking", PPC_LOAD_U32(U32(stage + st::kSlots + st::kSlotSize * k)));
+                continue;  // qel-fix
+            }
             const uint32_t flags = PPC_LOAD_U32(entry + kEntryFlags);
             if ((flags & (kKeptOutA | kKeptOutB)) == 0) PPC_STORE_U32(entry + kEntryFlags, flags | kPlaceBehind);
         }
@@ -521,9 +540,12 @@ PPC_FUNC_IMPL(__imp__sub_82168C80) {
             ctx.lr = kNextStageAfterFindEntry;
             sub_821705A8(ctx, base);  // Race::FindRacerEntry
             const uint32_t entry = U32(ctx.r3);
-            if (entry == 0) continue;
+            if (entry == 0) {
+                NoteNoRacerEntry("next-stage line-up", key);  // qel-fix
+                continue;
+            }
             PPC_STORE_U32(entry + kEntryFlags, (PPC_LOAD_U32(entry + kEntryFlags) & ~kPlaceBehind) | kStageRacer);
-            PPC_STORE_U32(entry + kEntryPosition, player_position);
+            CopyPlayerPosition(base, U32(ctx.r25), entry);
             ctx.r5 = ~0ull;
             ctx.r4 = static_cast<uint64_t>(static_cast<int64_t>(offset));
             ctx.r3 = entry + kEntryPosition;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -75,6 +76,7 @@ struct Placement {
     int32_t lane;
     uint32_t facing;
     float f1, f2;
+    uint64_t f1_bits;  // f1's register bits as the placement got them
 };
 struct RouteStep {
     std::string name;  // "Normalize" or "Advance"
@@ -101,7 +103,8 @@ protected:
             const uint32_t p = static_cast<uint32_t>(ctx.r4);
             placements_.push_back({static_cast<uint32_t>(ctx.r3), Read<uint16_t>(p), Read<uint16_t>(p + 2),
                                    static_cast<int32_t>(ctx.r6), static_cast<uint32_t>(ctx.r7),
-                                   static_cast<float>(ctx.f1), static_cast<float>(ctx.f2)});
+                                   static_cast<float>(ctx.f1), static_cast<float>(ctx.f2),
+                                   std::bit_cast<uint64_t>(ctx.f1)});
         });
         for (auto [address, name] : {std::pair{kNormalize, "Normalize"}, std::pair{kAdvance, "Advance"}}) {
             world_.FakeBody(address, name, [this, name = std::string(name)](PPCContext& ctx, uint8_t*) {
@@ -178,6 +181,14 @@ protected:
         Write<uint32_t>(stage + st::kRacerCount, static_cast<uint32_t>(in_stage.size()));
         for (uint32_t k = 0; k < st::kSlotCount; ++k)
             Write<uint32_t>(stage + st::kSlots + st::kSlotSize * k, k < in_stage.size() ? in_stage[k] : st::kEmptyId);
+    }
+    // A car entry n flagged as the first local player that no racer entry
+    // has as its key; guest 8 and 10 hold a position that must not be read.
+    void AddPlayerWithoutRacerEntry(uint32_t n) const {
+        Write<uint32_t>(race::RaceField(race_data::kRacerCount), n + 1);
+        Write<uint32_t>(race::CarEntry(n) + race_data::car_entry::kFlags, race_data::racer_flags::kFirstPlayer);
+        Write<uint16_t>(8, 0x0123);
+        Write<uint16_t>(10, 0x0456);
     }
     void SetStageKind(uint32_t kind) const { Write<uint32_t>(race::Stage(0) + race_data::stage::kType, kind); }
     void SetItemChoice(uint32_t item, int8_t choice) const {

@@ -86,6 +86,31 @@ TEST_F(PlacingTest, WithoutALocalPlayerEveryRacerIsSteppedFromNoPosition) {
     EXPECT_EQ(steps_.size(), 3u);
 }
 
+// qel-fix: the title read P at guest 8 when the flagged car entry has no
+// racer entry; that counts as no player.
+TEST_F(PlacingTest, APlayerWithoutARacerEntryGivesNoPosition) {
+    SetRacers({{}, {}});
+    AddPlayerWithoutRacerEntry(2);
+    UpdateRacers(0, 0);
+    ASSERT_EQ(placements_.size(), 2u);
+    for (uint32_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(placements_[k].section, 0xFFFFu) << k;
+        EXPECT_EQ(placements_[k].slice, static_cast<uint16_t>(0xFFFF + k + 1)) << k;
+    }
+}
+
+// f1 is loaded as lfs loads it: a signalling NaN keeps its quiet bit clear
+// and a denormal is not flushed.
+TEST_F(PlacingTest, ThePlacementsF1KeepsTheSinglesBits) {
+    SetRacers({{.car_flags = rf::kFirstPlayer}, {}, {}});
+    Write<uint32_t>(race::CarEntry(1) + race_data::car_entry::kStartFloat, 0x7F800001u);
+    Write<uint32_t>(race::CarEntry(2) + race_data::car_entry::kStartFloat, 0x80000001u);
+    UpdateRacers(0, 0);
+    ASSERT_EQ(placements_.size(), 3u);
+    EXPECT_EQ(placements_[1].f1_bits, 0x7FF0000020000000ull);
+    EXPECT_EQ(placements_[2].f1_bits, 0xB6A0000000000000ull);
+}
+
 TEST_F(PlacingTest, RacersOutsideTheStageAreNeitherPlacedNorCounted) {
     SetRacers({{.in_stage = false}, {.car_flags = rf::kFirstPlayer, .section = 9, .slice = 20},
                {.in_stage = false}, {}});

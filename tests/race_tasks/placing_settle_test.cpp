@@ -2,6 +2,7 @@
 // of the AI drivers, every car of the stage and the car contacts inside the
 // one call, after the placing; and a race whose vehicle table is absent.
 #include "placing_fixture.h"
+#include "support/log_file_capture.h"
 
 namespace placing_test {
 namespace {
@@ -103,8 +104,10 @@ TEST_F(PlacingTest, EachRacerEntryFollowsItsCarsRoutePosition) {
 }
 
 // qel-fix: with no vehicle table, no racer is placed or stepped and guest
-// page zero stays as it was; the AI and the contacts still run.
+// page zero stays as it was; the AI, the car inputs and the contacts still
+// run, and each racer is logged once.
 TEST_F(PlacingTest, WithoutAVehicleTableNoRacerIsPlacedOrStepped) {
+    test_support::LogFileCapture log;
     SetRacers({{.car_flags = rf::kFirstPlayer}, {}, {}});
     Write<uint32_t>(vehicles::kTableWord, 0);
     Write<uint8_t>(kPlacedFlag, 0x5A);
@@ -118,6 +121,16 @@ TEST_F(PlacingTest, WithoutAVehicleTableNoRacerIsPlacedOrStepped) {
     EXPECT_EQ(Read<uint8_t>(kPlacedFlag), 0x5Au);
     EXPECT_EQ(Read<uint32_t>(kTrackSection), 0x12345678u);
     EXPECT_EQ(Read<uint16_t>(Entry(1) + 8), 0u);
+    for (uint32_t i = 0; i < 3; ++i)
+        for (uint32_t w = 0; w < 5; ++w)
+            EXPECT_EQ(Read<uint32_t>(race::CarInput(i) + 4 * w), InputWord(30, i, w)) << i << " word " << w;
+    const std::string text = log.Text();
+    for (uint32_t slot = 0; slot < 3; ++slot) {
+        const std::string line = "racer slot " + std::to_string(slot) + " (racer entry";
+        const size_t first = text.find(line);
+        EXPECT_NE(first, std::string::npos) << text;
+        EXPECT_EQ(text.find(line, first + 1), std::string::npos) << text;
+    }
 }
 
 }  // namespace

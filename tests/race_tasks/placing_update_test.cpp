@@ -2,6 +2,7 @@
 // ahead of (+10, +12 ...) or behind (-10, -12 ...) the player, and the
 // flagged rivals settled for 30 sub-steps.
 #include "placing_fixture.h"
+#include "support/log_file_capture.h"
 
 namespace placing_test {
 namespace {
@@ -88,7 +89,37 @@ TEST_F(PlacingTest, UpdateSettlesOnlyTheFlaggedRivalsOfTheStage) {
     EXPECT_EQ(stepped, std::vector<uint32_t>(30, 1u));
 }
 
+// Without a player entry the rivals are moved from 0xFFFF, 0xFFFF; what
+// sits at guest 8 and 10 is never taken for the player's position.
+struct NoPlayerCase {
+    const char* name;
+    bool flagged_without_entry;  // a car entry has flag 0x1 but no racer entry
+};
+class PlacingUpdateNoPlayerTest : public PlacingTest, public testing::WithParamInterface<NoPlayerCase> {};
+
+TEST_P(PlacingUpdateNoPlayerTest, RivalsAreMovedFromNoPosition) {
+    SetRacers({{.entry_flags = kRivalFlag, .section = 7, .slice = 7}, {.entry_flags = kRivalFlag}});
+    if (GetParam().flagged_without_entry) AddPlayerWithoutRacerEntry(2);
+    Write<uint16_t>(8, 0x0123);
+    Write<uint16_t>(10, 0x0456);
+    Update(0);
+    ASSERT_EQ(placements_.size(), 4u) << "two placed by UpdateRacers, two moved";
+    const int32_t moves[] = {-10, -12};
+    for (uint32_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(steps_[2 + k].step, moves[k]) << k;
+        EXPECT_EQ(Read<uint16_t>(Entry(k) + 8), 0xFFFFu) << k;
+        EXPECT_EQ(Read<uint16_t>(Entry(k) + 10), static_cast<uint16_t>(0xFFFF + moves[k])) << k;
+        EXPECT_EQ(placements_[2 + k].slice, static_cast<uint16_t>(0xFFFF + moves[k])) << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlacingUpdateNoPlayerTest,
+                         testing::Values(NoPlayerCase{"NoCarEntryIsTheLocalPlayer", false},
+                                         NoPlayerCase{"ThePlayersCarEntryHasNoRacerEntry", true}),
+                         [](const testing::TestParamInfo<NoPlayerCase>& info) { return std::string(info.param.name); });
+
 TEST_F(PlacingTest, UpdateWithoutAVehicleTableMovesNoRival) {
+    test_support::LogFileCapture log;
     world_.SetSetupOrigin(1);
     Write<uint32_t>(world_.Save(race::save_slot::kWord6100), 1);
     SetRacers({{.car_flags = rf::kFirstPlayer}, {.entry_flags = kRivalFlag, .section = 4, .slice = 5}});
@@ -100,6 +131,14 @@ TEST_F(PlacingTest, UpdateWithoutAVehicleTableMovesNoRival) {
     EXPECT_EQ(Read<uint8_t>(kPlacedFlag), 0x5Au);
     EXPECT_EQ(Read<uint16_t>(Entry(1) + 10), 5u);
     EXPECT_EQ(Calls("Vehicle::Update"), 0u);
+    // One error line for each racer of the stage in the one call.
+    const std::string text = log.Text();
+    for (uint32_t slot = 0; slot < 2; ++slot) {
+        const std::string line = "racer slot " + std::to_string(slot) + " (racer entry";
+        const size_t first = text.find(line);
+        EXPECT_NE(first, std::string::npos) << text;
+        EXPECT_EQ(text.find(line, first + 1), std::string::npos) << text;
+    }
 }
 
 }  // namespace

@@ -200,6 +200,50 @@ TEST_F(RetryPlacing, AStageOfTwoRacersTakesOnlyTwoOfThreeIds) {
     EXPECT_EQ(State(), 14u);
 }
 
+// The player among the retry's ids is moved first; the next rival copies
+// the moved position: 300 - 20 = 280, then 280 - 22.
+TEST_F(RetryPlacing, ARivalCopiesThePlayersPositionAsItStands) {
+    Write<uint32_t>(race::CarEntry(0) + rd::car_entry::kRacerId, 0x100);
+    SetRetryItem(kItem, {0x100, 0x105, 0xFFFF}, kRouteChoice);
+
+    Update();
+
+    EXPECT_EQ(steps_, (std::vector<int32_t>{-20, -22}));
+    EXPECT_EQ(Read<uint16_t>(EntryOf(0) + 10), 280u);
+    EXPECT_EQ(Read<uint16_t>(EntryOf(5) + 8), 40u);
+    EXPECT_EQ(Read<uint16_t>(EntryOf(5) + 10), 258u);
+    EXPECT_EQ(Read<uint16_t>(race::CarEntry(5) + rd::car_entry::kStartSlice), 258u);
+}
+
+// Guest page zero as a pattern, to show that nothing is written there.
+void FillPageZero(const test_support::race_world::RaceWorld& world) {
+    for (uint32_t a = 0; a < 32; a += 4) world.Write<uint32_t>(a, 0xA5A50000u + a);
+}
+void ExpectPageZeroUntouched(const test_support::race_world::RaceWorld& world) {
+    for (uint32_t a = 0; a < 32; a += 4) EXPECT_EQ(world.Read<uint32_t>(a), 0xA5A50000u + a) << a;
+}
+
+// qel-fix: a rival whose car entry has no racer entry is added to the stage
+// but not lined up; nothing is written at guest 0 and the offset steps past.
+TEST_F(RetryPlacing, ARivalWithoutARacerEntryIsSkipped) {
+    test_support::LogFileCapture log;
+    std::vector<Racer> racers{{.id = 0, .car_flags = 0x1, .section = 40, .slice = 300}};
+    for (uint32_t id = 5; id <= 7; ++id)
+        racers.push_back({.id = id, .entry_flags = 0x21, .racer_id = 0x100 + id, .has_entry = id != 6});
+    SetRacers(10, racers);
+    SetRetryItem(kItem, {0x105, 0x106, 0x107, 0xFFFF}, kRouteChoice);
+    FillPageZero(world_);
+
+    EXPECT_EQ(Update(), (Ids{0, 31, 22}));
+
+    EXPECT_EQ(StageRacerCount(kStage), 4u);
+    EXPECT_EQ(steps_, (std::vector<int32_t>{-20, -24}));
+    EXPECT_EQ(Read<uint16_t>(EntryOf(7) + 10), 276u);
+    EXPECT_EQ(Read<uint32_t>(race::CarEntry(6) + rd::car_entry::kStartSection), kNone);
+    ExpectPageZeroUntouched(world_);
+    EXPECT_NE(log.Text().find("retry placing: car entry 6 has no racer entry"), std::string::npos) << log.Text();
+}
+
 TEST_F(RetryPlacing, AnIdNoCarEntryHoldsIsLeftOut) {
     test_support::LogFileCapture log;
     SetRetryItem(kItem, {0x105, 0x1FF, 0x107, 0xFFFF}, kRouteChoice);
@@ -242,15 +286,17 @@ TEST_F(NextStagePlacing, MarksThePreviousStageAndLinesTheNextOneUp) {
     EXPECT_EQ(Read<uint32_t>(EntryOf(2)), 0x4u);
     EXPECT_EQ(Read<uint32_t>(EntryOf(3)), 0x8u);
     EXPECT_EQ(Read<uint32_t>(race::RaceField(rd::kStages + rd::stages::kCurrent)), 1u);
+    // Each racer takes the player entry's position as it stands: the player
+    // (first in the new stage) is moved 10 back to 490, so 4 is 12 and 5 is
+    // 14 behind 490.
     const uint32_t keys[] = {0, 4, 5};
-    const int32_t offsets[] = {-10, -12, -14};
+    const uint16_t slices[] = {490, 478, 476};
     for (uint32_t k = 0; k < 3; ++k) {
         const uint32_t entry = EntryOf(keys[k]);
         EXPECT_EQ(Read<uint32_t>(entry) & 0x30, 0x10u) << keys[k];
         EXPECT_EQ(Read<uint16_t>(entry + 8), 12u);
-        EXPECT_EQ(Read<uint16_t>(entry + 10), static_cast<uint16_t>(500 + offsets[k]));
-        EXPECT_EQ(Read<uint16_t>(race::CarEntry(keys[k]) + rd::car_entry::kStartSlice),
-                  static_cast<uint16_t>(500 + offsets[k]));
+        EXPECT_EQ(Read<uint16_t>(entry + 10), slices[k]) << keys[k];
+        EXPECT_EQ(Read<uint16_t>(race::CarEntry(keys[k]) + rd::car_entry::kStartSlice), slices[k]) << keys[k];
     }
     EXPECT_EQ(Read<uint32_t>(EntryOf(4)), 0x12u);
     EXPECT_EQ(steps_, (std::vector<int32_t>{-10, -12, -14}));
@@ -265,6 +311,32 @@ TEST_F(NextStagePlacing, MarksThePreviousStageAndLinesTheNextOneUp) {
     EXPECT_EQ(update.values[2], 0u);
     EXPECT_EQ(Flags(), 0x8u | kPlacingPosted);
     EXPECT_EQ(handlers_, (std::vector<HandlerCall>{{h::kOnSetUpStage, 16}}));
+    EXPECT_EQ(State(), 16u);
+}
+
+// qel-fix: a slot whose key has no racer entry is neither marked nor lined
+// up; nothing is written at guest 0 and the offset steps past it.
+TEST_F(NextStagePlacing, ASlotWithoutARacerEntryIsSkipped) {
+    test_support::LogFileCapture log;
+    SetRacers(8, {{.id = 0, .car_flags = 0x1, .section = 12, .slice = 500},
+                  {.id = 1, .entry_flags = 0x100},
+                  {.id = 4, .has_entry = false},
+                  {.id = 5, .entry_flags = 0x20, .section = 3, .slice = 3}});
+    SetStage(0, 0, {4, 1});
+    SetStage(1, 0, {0, 4, 5});
+    FillPageZero(world_);
+
+    EXPECT_EQ(Update(), (Ids{0, 31, 17}));
+
+    EXPECT_EQ(Read<uint32_t>(EntryOf(1)), 0x120u);
+    EXPECT_EQ(steps_, (std::vector<int32_t>{-10, -14}));
+    EXPECT_EQ(Read<uint16_t>(EntryOf(0) + 10), 490u);
+    EXPECT_EQ(Read<uint16_t>(EntryOf(5) + 10), 476u);
+    EXPECT_EQ(Read<uint32_t>(race::CarEntry(4) + rd::car_entry::kStartSection), kNone);
+    ExpectPageZeroUntouched(world_);
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("next-stage marking: car entry 4 has no racer entry"), std::string::npos) << text;
+    EXPECT_NE(text.find("next-stage line-up: car entry 4 has no racer entry"), std::string::npos) << text;
     EXPECT_EQ(State(), 16u);
 }
 
