@@ -24,6 +24,7 @@
 #include "records/vehicle.h"
 #include "support/race_image.h"
 #include "support/race_world.h"
+#include "support/route_step_fake.h"
 #include "support/title_constants.h"
 
 PPC_FUNC(sub_82165E20);
@@ -108,9 +109,8 @@ protected:
         });
         for (auto [address, name] : {std::pair{kNormalize, "Normalize"}, std::pair{kAdvance, "Advance"}}) {
             world_.FakeBody(address, name, [this, name = std::string(name)](PPCContext& ctx, uint8_t*) {
-                const uint32_t p = static_cast<uint32_t>(ctx.r3);
                 steps_.push_back({name, static_cast<int32_t>(ctx.r4), static_cast<int32_t>(ctx.r5)});
-                Write<uint16_t>(p + 2, static_cast<uint16_t>(Read<uint16_t>(p + 2) + ctx.r4));
+                test_support::race_world::MoveSliceByStep(world_, ctx);
                 ctx.r3 = 1;
             });
         }

@@ -1,6 +1,7 @@
 #include "sequence_fixture.h"
 
 #include "guest/indirect_call.h"
+#include "support/route_step_fake.h"
 
 namespace sequence_test {
 namespace {
@@ -49,10 +50,9 @@ SequenceTest::SequenceTest() {
     world_.FakeBody(kUpdateRacers, "RaceRules::UpdateRacers");
     world_.FakeBody(kUpdate, "RaceRules::Update");
     const auto step = [this](PPCContext& ctx, uint8_t*) {
-        const uint32_t position = static_cast<uint32_t>(ctx.r3);
         steps_.push_back(static_cast<int32_t>(ctx.r4));
         step_choices_.push_back(static_cast<int32_t>(ctx.r5));
-        Write<uint16_t>(position + 2, static_cast<uint16_t>(Read<uint16_t>(position + 2) + ctx.r4));
+        test_support::race_world::MoveSliceByStep(world_, ctx);
     };
     world_.FakeBody(kAdvance, "Race::AdvancePositionForRacer", step);
     world_.FakeBody(kNormalize, "Race::NormalizePositionForRacer", step);

@@ -20,6 +20,7 @@
 #include "race_stage_entries.h"
 #include "support/race_image.h"
 #include "support/race_world.h"
+#include "support/route_step_fake.h"
 #include "support/title_constants.h"
 
 namespace stage_test {
@@ -71,9 +72,8 @@ protected:
         world_.Fake(kShow, "Transition::Show");
         world_.Fake(kPlaceForStart, "Racers::PlaceForStart");
         world_.Fake(kAdvance, "Race::AdvancePositionForRacer", [this](PPCContext& ctx, uint8_t*) {
-            const uint32_t position = static_cast<uint32_t>(ctx.r3);
             steps_.push_back(static_cast<int32_t>(ctx.r4));
-            Write<uint16_t>(position + 2, static_cast<uint16_t>(Read<uint16_t>(position + 2) + ctx.r4));
+            test_support::race_world::MoveSliceByStep(world_, ctx);
         });
     }
 
