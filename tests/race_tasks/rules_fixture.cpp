@@ -72,6 +72,16 @@ void RulesModule::OnHandler(uint32_t handler, std::function<void(PPCContext&, ui
     behaviours_[handler] = std::move(behaviour);
 }
 
+void RulesModule::RunOwnCode(uint32_t handler, void (*code)(PPCContext&, uint8_t*)) {
+    OnHandler(handler, [code](PPCContext& ctx, uint8_t* base) { code(ctx, base); });
+}
+
+std::vector<HandlerRan> RulesModule::HandlersRan() const {
+    std::vector<HandlerRan> ran;
+    for (const HandlerCall& call : handler_calls) ran.push_back({call.handler, call.state});
+    return ran;
+}
+
 void RulesModule::PostFrom(PPCContext& ctx, uint8_t* base, uint32_t id) {
     gc::PostMessage(base, static_cast<uint32_t>(ctx.r4), id, 0, 0);
 }

@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "records/race_rules.h"
@@ -49,6 +50,18 @@ struct HandlerCall {
     bool operator==(const HandlerCall&) const = default;
 };
 
+// One handler the pump reached and the module's state then (a HandlerCall
+// without its registers).
+struct HandlerRan {
+    uint32_t handler;
+    uint32_t state;
+    bool operator==(const HandlerRan&) const = default;
+};
+
+inline void PrintTo(const HandlerRan& ran, std::ostream* os) {
+    *os << "{handler 0x" << std::hex << ran.handler << std::dec << ", state " << ran.state << "}";
+}
+
 struct RulesOptions {
     ConstantSet constants = ConstantSet::kScrambled;
     uint32_t created_record = kProgressRecord;  // what Create stores (0: the allocation failed)
@@ -73,6 +86,10 @@ public:
 
     // Gives a faked handler a behaviour (it is still recorded).
     void OnHandler(uint32_t handler, std::function<void(PPCContext&, uint8_t*)> behaviour);
+    // Lets a faked handler run its translated code (it is still recorded).
+    void RunOwnCode(uint32_t handler, void (*code)(PPCContext&, uint8_t*));
+    // The handlers that ran, in order, with the state each saw.
+    std::vector<HandlerRan> HandlersRan() const;
     // Posts {id, 0, 0} into the queue a handler was given (r4).
     static void PostFrom(PPCContext& ctx, uint8_t* base, uint32_t id);
 

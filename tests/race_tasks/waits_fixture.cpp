@@ -18,7 +18,8 @@ struct OwnHandler {
     PPCFunc* code;
 };
 
-// The handlers that run their own code here.
+// The handlers that run their own code here (the empty function runs its
+// own in every rules module).
 const OwnHandler kOwn[] = {
     {h::kOnFadeInFree, &sub_82163398},      {h::kOnFadeInAttract, &sub_821633F0},
     {h::kOnFadeOutToStart, &sub_821632C8},  {h::kOnShowTransition, &sub_82163328},
@@ -28,34 +29,14 @@ const OwnHandler kOwn[] = {
     {h::kUpdateStartLoad, &sub_821672F0},   {h::kUpdateReturnLoad, &sub_82167BE0},
     {h::kUpdateRetryLoad, &sub_821683A8},   {h::kUpdateAttract, &sub_82169030},
     {h::kUpdateStageEntry, &sub_82168910},   {h::kUpdateStageLoad, &sub_82166B40},
-    {h::kNothing, &sub_82106540},
 };
 
 bool IsFade(const std::string& name) { return name == "Set" || name == "SetToColor"; }
 
-bool IsOwn(uint32_t handler) {
-    for (const OwnHandler& own : kOwn)
-        if (own.address == handler) return true;
-    return false;
-}
-
 }  // namespace
 
-WaitsModule::WaitsModule(ConstantSet constants) : race({.constants = constants}) {
-    EXPECT_EQ(race.At(::race_tasks::kRaceRules), kModule);
-    for (const OwnHandler& own : kOwn) race.image_.PlaceInLookupTable(own.address, own.code);
-    race.OnDelegate([this](uint32_t handler, uint32_t, PPCContext& ctx, uint8_t* base) {
-        if (handler == 0) return true;
-        handler_calls.push_back({handler, State()});
-        if (IsOwn(handler)) return false;
-        const auto it = behaviours_.find(handler);
-        if (it != behaviours_.end()) it->second(ctx, base);
-        return true;
-    });
-    race.fakes_.BindBody(::race_rules::fn::kProgressCreate, [](PPCContext&, uint8_t* base) {
-        guest::store_be<uint32_t>(base, ::race_tasks::kRaceProgressWord, kProgressRecord);
-    });
-    race.fakes_.BindBody(::race_rules::fn::kProgressReset);
+WaitsModule::WaitsModule(ConstantSet constants) : RulesModule({.constants = constants}) {
+    for (const OwnHandler& own : kOwn) RunOwnCode(own.address, own.code);
     FakeCallee(0x8209D038u, "Set", true);  // OverlayQuads::Set
     FakeCallee(::race_rules::fn::kSetToColor, "SetToColor", true);
     FakeCallee(0x8209D7B0u, "QueueCount", true);  // Archive::QueueCount
@@ -64,9 +45,6 @@ WaitsModule::WaitsModule(ConstantSet constants) : race({.constants = constants})
     FakeCallee(0x82247898u, "TransitionUpdate", false);
     FakeCallee(0x822478D0u, "TransitionShow", false);
     FakeCallee(0x82247A60u, "TransitionClose", false);
-
-    test_support::race::Call(race.image_, &sub_82169920, {kModule});
-    race.FillTaskList();
 }
 
 void WaitsModule::FakeCallee(uint32_t address, std::string name, bool built,
@@ -79,22 +57,17 @@ void WaitsModule::FakeCallee(uint32_t address, std::string name, bool built,
         if (answer) answer(ctx, base);
     };
     if (built)
-        race.fakes_.BindBody(address, behaviour);
+        fakes.BindBody(address, behaviour);
     else
-        race.fakes_.Bind(address, behaviour), race.fakes_.BindBody(address, behaviour);
+        fakes.Bind(address, behaviour), fakes.BindBody(address, behaviour);
 }
 
 void WaitsModule::Send(uint32_t id) {
     const size_t seen = race.DeliveredIds().size();
-    race.Post(id);
-    race.Pump();
+    RulesModule::Send(id);
     const std::vector<uint32_t> ids = race.DeliveredIds();
     posted.insert(posted.end(), ids.begin() + static_cast<std::ptrdiff_t>(seen), ids.end());
 }
-
-uint32_t WaitsModule::State() const { return ModuleWord(::race_rules::module::kState); }
-
-void WaitsModule::SetState(uint32_t state) const { SetModuleWord(::race_rules::module::kState, state); }
 
 void WaitsModule::SetFade(uint32_t alpha, uint32_t fall, uint32_t rise) const {
     SetWord(oq::kAlpha, alpha);

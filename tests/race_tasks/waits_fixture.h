@@ -1,28 +1,25 @@
-// The race rules module in the shared race world with the waits' handlers
-// running their own code: RaceRules::Register builds the real table, the
-// title's pump delivers, and the delegate hook lets the fade, transition and
-// loading handlers run while every other handler is a recording fake (a
-// case may give one a behaviour). The fades, the transition, the archive
-// queue and the AI start are recording fakes in the world's trace, each
-// call's r3 to r5 noted, and r7 (the slot) of a fade; the archive queue answers `queued`.
+// The race rules module of the shared rules fixture with the waits' handlers
+// running their own code: the fade, transition and loading handlers run
+// while every other handler stays the rules fixture's recording fake (a case
+// may give one a behaviour). The fades, the transition, the archive queue
+// and the AI start are recording fakes in callee_calls, each call's r3 to r5
+// noted, and r7 (the slot) of a fade; the archive queue answers `queued`.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "kivo/ppc_context.h"
-#include "support/race_world.h"
+#include "rules_fixture.h"
 
 namespace waits_test {
 
-using test_support::physics::ConstantSet;
-
-inline constexpr uint32_t kModule = test_support::race_world::kModeHeap + ::race_tasks::kRaceRules;
-inline constexpr uint32_t kStale = test_support::race_world::kHeapPattern;  // module words before any handler
-inline constexpr uint32_t kProgressRecord = 0x49400000u;
+using rules_test::ConstantSet;
+using rules_test::HandlerRan;
+using rules_test::kModule;
+using rules_test::kProgressRecord;
 
 // One call of a faked callee: its name, r3 to r5 and a fade's r7.
 struct CalleeCall {
@@ -34,24 +31,15 @@ struct CalleeCall {
     bool operator==(const CalleeCall&) const = default;
 };
 
-// One handler the pump reached: its address and the module's state then.
-struct HandlerCall {
-    uint32_t handler;
-    uint32_t state;
-    bool operator==(const HandlerCall&) const = default;
-};
-
-class WaitsModule {
+class WaitsModule : public rules_test::RulesModule {
 public:
     explicit WaitsModule(ConstantSet constants = ConstantSet::kScrambled);
 
-    // Posts {id, 0, 0} and pumps once (message 0 is the tick).
+    // Posts {id, 0, 0} and pumps once (message 0 is the tick), noting the
+    // ids the pump delivered in `posted`.
     void Send(uint32_t id);
     void Tick() { Send(0); }
 
-    uint32_t State() const;
-    void SetState(uint32_t state) const;
-    uint32_t Word(uint32_t address) const { return race.Read<uint32_t>(address); }
     void SetWord(uint32_t address, uint32_t value) const { race.Write<uint32_t>(address, value); }
     uint32_t ModuleWord(uint32_t offset) const { return Word(kModule + offset); }
     void SetModuleWord(uint32_t offset, uint32_t value) const { SetWord(kModule + offset, value); }
@@ -60,13 +48,8 @@ public:
 
     // The names of the fakes called, in order.
     std::vector<std::string> CalleeNames() const;
-    void OnHandler(uint32_t handler, std::function<void(PPCContext&, uint8_t*)> behaviour) {
-        behaviours_[handler] = std::move(behaviour);
-    }
 
-    test_support::race_world::RaceWorld race;
     std::vector<CalleeCall> callee_calls;
-    std::vector<HandlerCall> handler_calls;
     std::vector<uint32_t> posted;  // ids the pump delivered, in order
     uint32_t queued = 0;           // what Archive::QueueCount answers
     std::function<void()> fakes_set_up;  // runs inside the RaceRules::OnSetUpStage fake
@@ -76,9 +59,6 @@ public:
     // indirect calls); `answer` runs after the call is noted.
     void FakeCallee(uint32_t address, std::string name, bool built,
                     std::function<void(PPCContext&, uint8_t*)> answer = {});
-
-private:
-    std::map<uint32_t, std::function<void(PPCContext&, uint8_t*)>> behaviours_;
 };
 
 // The warning lines on the category "qel" of a captured log that hold the text.

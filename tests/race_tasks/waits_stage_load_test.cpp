@@ -101,8 +101,8 @@ TEST(StageLoad, RevealsTheSceneOnTick32ThenStartsTheAiOnceTheFadeHasEnded) {
     rules.Tick();
     EXPECT_EQ(rules.posted, (std::vector<uint32_t>{0, 27}));
     EXPECT_EQ(rules.State(), 21u);
-    EXPECT_EQ(rules.handler_calls,
-              (std::vector<HandlerCall>{{h::kUpdateStageLoad, kLoading}, {h::kOnStartAi, 21}}));
+    EXPECT_EQ(rules.HandlersRan(),
+              (std::vector<HandlerRan>{{h::kUpdateStageLoad, kLoading}, {h::kOnStartAi, 21}}));
     EXPECT_EQ(rules.ModuleWord(rm::kStateTicks), 0u);
 }
 
@@ -250,8 +250,8 @@ TEST_P(StartSequence, IsTakenByOrigin1OnDay1OrWithAChallenger) {
     if (c.sequence) {
         EXPECT_EQ(rules.posted, (std::vector<uint32_t>{0, 14}));
         EXPECT_EQ(rules.State(), 10u);
-        EXPECT_EQ(rules.handler_calls,
-                  (std::vector<HandlerCall>{{h::kUpdateStageLoad, kLoading}, {h::kOnFadeOutToStart, 10}}));
+        EXPECT_EQ(rules.HandlersRan(),
+                  (std::vector<HandlerRan>{{h::kUpdateStageLoad, kLoading}, {h::kOnFadeOutToStart, 10}}));
         EXPECT_EQ(rules.CountOf("QueueCount"), 0u);
         EXPECT_EQ(rules.ModuleWord(rm::kStateTicks), 5u);
     } else {
@@ -392,7 +392,7 @@ TEST_P(LoadingRows, MoveTheStateBeforeTheHandlerRuns) {
     rules.Send(c.message);
 
     EXPECT_EQ(rules.State(), c.next_state);
-    EXPECT_EQ(rules.handler_calls, (std::vector<HandlerCall>{{c.handler, c.next_state}}));
+    EXPECT_EQ(rules.HandlersRan(), (std::vector<HandlerRan>{{c.handler, c.next_state}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(RulesWaits, LoadingRows, testing::ValuesIn(kRows),
