@@ -51,6 +51,7 @@ PPC_FUNC(sub_820FFC68);  // Stages::Word808(r3 stages)
 PPC_FUNC(sub_82170608);  // Race::FindFlaggedRacer(r3 race, r4 selector) -> entry or 0
 PPC_FUNC(sub_821434E8);  // ProgressConditions::Instance() -> object or 0
 PPC_FUNC(sub_821442D8);  // the item lookup at a route position(r3 position, r4 word holding 1) -> id or -1
+PPC_FUNC(sub_820FF958);  // RaceData::Word8() -> the race data's word +8
 PPC_FUNC(sub_82112DB0);  // RaceData::SetUpFromItem(r3 kind, r4 item id, r5 0)
 PPC_FUNC(sub_82117178);  // DataTables::Item(r3 id) -> item
 PPC_FUNC(sub_82163440);  // RaceProgress::ResetPlayersAndPlace(r3 record)
@@ -169,6 +170,7 @@ constexpr uint32_t kAfterWord808 = 0x82164C40u;
 constexpr uint32_t kAfterFindFlagged = 0x82164C68u;
 constexpr uint32_t kAfterInstance = 0x82164C70u;
 constexpr uint32_t kAfterLookup = 0x82164C8Cu;
+constexpr uint32_t kAfterWord8 = 0x82164C9Cu;
 constexpr uint32_t kAfterSetUpFromItem = 0x82164CB0u;
 constexpr uint32_t kAfterSaveOf = 0x82164D10u;
 constexpr uint32_t kAfterItem = 0x82164D30u;
@@ -252,7 +254,7 @@ PPC_FUNC_IMPL(__imp__sub_821644D8) {
             ctx.r3 = 0;
             Call(ctx, base, sub_82105620, kAfterSaveForTables);
             ctx.r4 = ctx.r30;
-            ctx.r3 = U32(ctx.r3 + game_core::save_block::kRankTables);  // addis r3,r3,2; addi r3,r3,-11,964
+            ctx.r3 = U32(ctx.r3 + game_core::save_block::kRankTables);  // addis r3,r3,2; addi r3,r3,-10,964
             Call(ctx, base, sub_82105C18, kAfterStoreFromRace);
             ctx.r28 = 1;
         } else if (kind == kCareerA || kind == kCareerB) {
@@ -382,9 +384,10 @@ PPC_FUNC_IMPL(__imp__sub_82164B50) {
                 ctx.r25 = ctx.r3;
             }
             if (U32(ctx.r25) != kNoItem) {
+                // The set-up's type through its accessor, then the item.
+                Call(ctx, base, sub_820FF958, kAfterWord8);
                 ctx.r5 = 0;
                 ctx.r4 = ctx.r25;
-                ctx.r3 = PPC_LOAD_U32(U32(ctx.r30 + rd::kSetupType));
                 Call(ctx, base, sub_82112DB0, kAfterSetUpFromItem);
                 ctx.r28 = kNextStage;
             } else {

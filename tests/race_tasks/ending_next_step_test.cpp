@@ -23,6 +23,10 @@ using Record = RaceEndModule::Record;
 
 constexpr uint32_t kPlayerPosition = 0x00310007u;  // section 0x31, slice 7
 constexpr uint32_t kSetupType = 0x5E7;
+// What the set-up type accessor answers: not the word it reads, so that an
+// inline load of the word shows.
+constexpr uint32_t kAccessorType = 0x5E8;
+constexpr uint32_t kWord8 = 0x820FF958u;
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 // A rival of the last record: its car entry's item, the save's state of that
@@ -82,6 +86,7 @@ TEST_P(NextStepDecision, PostsItsMessageAndResetsTheRaceOnce) {
         rules.image.Write<uint32_t>(kProgressRecord + ::race_progress::Slot(k) + ::racer_slot::kRaceEntry, 0);
     if (c.conditions) rules.image.Write<uint32_t>(kConditionsWord, kConditions);
     rules.item_at_position = c.item_at_position;
+    rules.fakes.BindBody(kWord8, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kAccessorType; });
     rules.SetState(30);
     rules.race.ClearTrace();
     rules.resets.clear();
@@ -100,8 +105,15 @@ TEST_P(NextStepDecision, PostsItsMessageAndResetsTheRaceOnce) {
 
     const auto set_ups = rules.fakes.CallsTo(kSetUpFromItem);
     ASSERT_EQ(set_ups.size(), c.item_race ? 1u : 0u);
+    const auto type_reads = rules.fakes.CallsTo(kWord8);
+    ASSERT_EQ(type_reads.size(), set_ups.size()) << "the set-up type is read through its accessor for the item race";
     if (c.item_race) {
-        EXPECT_EQ(static_cast<uint32_t>(set_ups[0].at_entry.r3), kSetupType);
+        EXPECT_EQ(static_cast<uint32_t>(set_ups[0].at_entry.r3), kAccessorType);
+        // Its return address lies between the item lookup's and the set-up's.
+        const auto item_lookups = rules.fakes.CallsTo(kItemAtPosition);
+        ASSERT_EQ(item_lookups.size(), 1u);
+        EXPECT_GT(static_cast<uint32_t>(type_reads[0].at_entry.lr), static_cast<uint32_t>(item_lookups[0].at_entry.lr));
+        EXPECT_LT(static_cast<uint32_t>(type_reads[0].at_entry.lr), static_cast<uint32_t>(set_ups[0].at_entry.lr));
         EXPECT_EQ(static_cast<uint32_t>(set_ups[0].at_entry.r4), *c.item_race);
         EXPECT_EQ(static_cast<uint32_t>(set_ups[0].at_entry.r5), 0u);
     }
@@ -122,6 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"SeriesOf7GoesOnAfterOneOfEach", 6, 7, 2, {{1, 1}, {1, 2}}, 41},
         StepCase{"SeriesOf7CountsOnlyUpToTheFirstUnfinishedRecord", 6, 7, 3, {{1, 2}, {0, 2}, {1, 2}}, 41},
         StepCase{"SeriesOf7GoesOnAfterOtherResults", 6, 7, 3, {{1, 5}, {1, 0}, {1, 2}}, 41},
+        // On its last stage a series has no next stage; outside origin 1 it
+        // returns to free roaming, whatever its counts.
+        StepCase{"ASeriesOnItsLastStageReturnsToFreeRoaming", 6, 7, 6, {{1, 1}, {1, 1}}, 7},
+        StepCase{"ASeriesOnItsLastStageWithWord808LeavesTheRace", 6, 7, 6, {{1, 2}}, 48, 1},
         // 3 stages: t = 0, so no count is below it.
         StepCase{"SeriesOf3AlwaysLeaves", 6, 3, 0, {}, 48},
         // 2 stages: t = 0xFFFFFFFF >> 1, above any count.
