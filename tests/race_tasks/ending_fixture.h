@@ -13,7 +13,6 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "qel_pch.h"
@@ -25,6 +24,7 @@
 #include "records/vehicle.h"
 #include "rules_fixture.h"
 #include "support/race_image.h"
+#include "support/race_stage_list.h"
 
 // The real ResetPlayersAndPlace behind its stand-in.
 extern "C" void __real_sub_82163440(PPCContext& __restrict ctx, uint8_t* base);
@@ -67,22 +67,13 @@ inline constexpr uint32_t kSaveItems = 104952;  // 12 bytes per item id; the sta
 // The rules module with the named handlers running their translated code.
 struct EndingModule : RulesModule {
     EndingModule() {
-        Run(::race_rules::handler::kOnDecline, &sub_82163378);
-        Run(::race_rules::handler::kOnAccept, &sub_82163388);
-        Run(::race_rules::handler::kUpdateResultChoice, &sub_82167970);
-        Run(::race_rules::handler::kUpdatePostResult, &sub_82168500);
-        Run(::race_rules::handler::kOnFadeOutToRetry, &sub_82164700);
-        Run(::race_rules::handler::kOnNextStep, &sub_82168FB8);
+        RunOwnCode(::race_rules::handler::kOnDecline, &sub_82163378);
+        RunOwnCode(::race_rules::handler::kOnAccept, &sub_82163388);
+        RunOwnCode(::race_rules::handler::kUpdateResultChoice, &sub_82167970);
+        RunOwnCode(::race_rules::handler::kUpdatePostResult, &sub_82168500);
+        RunOwnCode(::race_rules::handler::kOnFadeOutToRetry, &sub_82164700);
+        RunOwnCode(::race_rules::handler::kOnNextStep, &sub_82168FB8);
         image.Write<uint32_t>(kModule + ::race_rules_module::kProgress, kProgressRecord);
-    }
-    void Run(uint32_t handler, void (*code)(PPCContext&, uint8_t*)) {
-        OnHandler(handler, [code](PPCContext& ctx, uint8_t* base) { code(ctx, base); });
-    }
-    // The handlers that ran, in order, with the state each saw.
-    std::vector<std::pair<uint32_t, uint32_t>> Ran() const {
-        std::vector<std::pair<uint32_t, uint32_t>> ran;
-        for (const HandlerCall& call : handler_calls) ran.push_back({call.handler, call.state});
-        return ran;
     }
 };
 
@@ -90,7 +81,7 @@ struct EndingModule : RulesModule {
 // faked callees recording.
 struct RaceEndModule : EndingModule {
     RaceEndModule() {
-        Run(::race_rules::handler::kOnRaceEnd, &sub_821644D8);
+        RunOwnCode(::race_rules::handler::kOnRaceEnd, &sub_821644D8);
         using namespace ending;
         // The rank tables reach the race times and the record clear through
         // the function table: the built ones are placed there.
@@ -122,9 +113,7 @@ struct RaceEndModule : EndingModule {
 
     // The stage list: `count` stages, the current one, its word +808.
     void SetStages(uint32_t count, uint32_t current, uint32_t word808 = 0) const {
-        image.Write<uint32_t>(ending::RaceField(::race_data::kStages + ::race_data::stages::kCount), count);
-        image.Write<uint32_t>(ending::RaceField(::race_data::kStages + ::race_data::stages::kCurrent), current);
-        image.Write<uint32_t>(ending::RaceField(::race_data::kStages + ::race_data::stages::kWord808), word808);
+        test_support::race::WriteStageList(image, {count, current, word808});
     }
     // One racer record of the race data: its finished mark and result, and
     // the racers' keys.

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "records/race_tasks.h"
 #include "rules_fixture.h"
 #include "support/race_image.h"
+#include "support/race_stage_list.h"
 
 namespace restore_test {
 
@@ -37,28 +37,17 @@ inline constexpr uint32_t kPlaceForStart = 0x82171978u;
 inline constexpr uint32_t kShow = 0x822478D0u;
 inline constexpr uint32_t kRaceObject = 0x5C000000u;
 
-// One handler the pump reached and the module's state when it ran.
-struct Ran {
-    uint32_t handler;
-    uint32_t state;
-    bool operator==(const Ran&) const = default;
-};
-
-inline void PrintTo(const Ran& ran, std::ostream* os) {
-    *os << "{handler 0x" << std::hex << ran.handler << std::dec << ", state " << ran.state << "}";
-}
-
 class RestoreWorld {
 public:
     explicit RestoreWorld(ConstantSet constants = ConstantSet::kScrambled) : rules({.constants = constants}) {
-        RunOwnCode(h::kOnClearRaceFlags, &sub_82164740);
-        RunOwnCode(h::kUpdateReset, &sub_82168620);
-        RunOwnCode(h::kUpdateRestore, &sub_82168858);
-        RunOwnCode(h::kOnFadeOutToRestore, &sub_821647B0);
-        RunOwnCode(h::kUpdateRestoreAfterFade, &sub_82168708);
-        RunOwnCode(h::kOnEnterStage, &sub_82164820);
-        RunOwnCode(h::kUpdateRestoreFade, &sub_82167A40);
-        RunOwnCode(h::kOnResetPhase, &sub_82163348);
+        rules.RunOwnCode(h::kOnClearRaceFlags, &sub_82164740);
+        rules.RunOwnCode(h::kUpdateReset, &sub_82168620);
+        rules.RunOwnCode(h::kUpdateRestore, &sub_82168858);
+        rules.RunOwnCode(h::kOnFadeOutToRestore, &sub_821647B0);
+        rules.RunOwnCode(h::kUpdateRestoreAfterFade, &sub_82168708);
+        rules.RunOwnCode(h::kOnEnterStage, &sub_82164820);
+        rules.RunOwnCode(h::kUpdateRestoreFade, &sub_82167A40);
+        rules.RunOwnCode(h::kOnResetPhase, &sub_82163348);
         auto& race = rules.race;
         race.FakeBody(kRestoreAll, "RacerSnapshots::RestoreAll");
         race.FakeBody(kResetPlayback, "ResetPlayback");
@@ -76,11 +65,8 @@ public:
     // The current stage (index 0 of one) of the given type, and the stage
     // list's word +808.
     void SetStage(uint32_t type, uint32_t word808) const {
-        const uint32_t list = rules.race.RaceData(rd::kStages);
-        rules.race.Write<uint32_t>(list + rd::stages::kCount, 1);
-        rules.race.Write<uint32_t>(list + rd::stages::kCurrent, 0);
-        rules.race.Write<uint32_t>(list + rd::stages::kWord808, word808);
-        rules.race.Write<uint32_t>(list + rd::stage::kType, type);
+        test_support::race::WriteStageList(rules.race, {1, 0, word808});
+        rules.race.Write<uint32_t>(rules.race.RaceData(rd::kStages) + rd::stage::kType, type);
     }
     void SetFade(uint32_t a, uint32_t b) const {
         rules.race.Write<uint32_t>(rt::kOverlay0FadeA, a);
@@ -99,11 +85,7 @@ public:
     }
     std::vector<std::string> Calls() const { return rules.race.CallNames(); }
     // The handlers that ran since the trace was last cleared, in order.
-    std::vector<Ran> HandlersRan() const {
-        std::vector<Ran> ran;
-        for (const auto& call : rules.handler_calls) ran.push_back({call.handler, call.state});
-        return ran;
-    }
+    std::vector<rules_test::HandlerRan> HandlersRan() const { return rules.HandlersRan(); }
     // Clears the delivered ids, the callees' calls and the handlers that ran.
     void ClearTrace() {
         rules.race.ClearTrace();
@@ -111,11 +93,6 @@ public:
     }
 
     rules_test::RulesModule rules;
-
-private:
-    void RunOwnCode(uint32_t handler, PPCFunc* code) {
-        rules.OnHandler(handler, [code](PPCContext& ctx, uint8_t* base) { code(ctx, base); });
-    }
 };
 
 }  // namespace restore_test

@@ -27,7 +27,7 @@ namespace {
 namespace rm = ::race_rules_module;
 using Ids = std::vector<uint32_t>;
 using Names = std::vector<std::string>;
-using Handlers = std::vector<Ran>;
+using Handlers = std::vector<rules_test::HandlerRan>;
 
 const std::string kRules(race_wait_warning::kRaceRules);
 

@@ -1,6 +1,7 @@
 #include "sequence_fixture.h"
 
 #include "guest/indirect_call.h"
+#include "support/race_stage_list.h"
 #include "support/route_step_fake.h"
 
 namespace sequence_test {
@@ -126,8 +127,7 @@ void SequenceTest::SetStage(uint32_t index, uint32_t type, const std::vector<uin
 }
 
 void SequenceTest::SetCurrentStage(uint32_t index, uint32_t count) const {
-    Write<uint32_t>(race::RaceField(rd::kStages + rd::stages::kCurrent), index);
-    Write<uint32_t>(race::RaceField(rd::kStages + rd::stages::kCount), count);
+    race::WriteStageList(world_, {count, index});
 }
 
 void SequenceTest::SetRetryItem(uint32_t n, const std::vector<uint16_t>& ids, int8_t route_choice) const {
