@@ -17,6 +17,7 @@
 
 #include "base/log.h"
 #include "guest_frames.h"
+#include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "race_mode_totals.h"
 #include "records/message_tables.h"
@@ -31,11 +32,6 @@ namespace rt = race_tasks;
 
 // addis/addi pairs of a 32-bit offset or address: the high half rounded so
 // that the signed low half lands on the value.
-constexpr uint32_t High(uint32_t value) { return (value + 0x8000u) >> 16; }
-constexpr int32_t Low(uint32_t value) { return static_cast<int16_t>(value & 0xFFFFu); }
-constexpr uint64_t Lis(uint32_t value) {
-    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(High(value) << 16)));
-}
 static_assert(static_cast<uint32_t>(Lis(rt::kRaceUi)) + Low(rt::kRaceUi) == rt::kRaceUi);
 static_assert(static_cast<uint32_t>(Lis(race_data::kPointer)) + Low(race_data::kPointer) == race_data::kPointer);
 static_assert((High(rt::kRaceFlags) << 16) + Low(rt::kRaceFlags) == rt::kRaceFlags);
@@ -117,11 +113,6 @@ std::unordered_map<uint32_t, TotalsRecord>& TotalsRecords() {
     return records;
 }
 uint32_t choosing_mode = 0;  // the RaceMode whose tick runs the choice, 0 outside one
-
-void Call(PPCContext& ctx, uint8_t* base, PPCFunc* function, uint32_t return_address) {
-    ctx.lr = return_address;
-    function(ctx, base);
-}
 
 // r31 the result: flag 1 and the mode.
 void Choose(PPCContext& ctx, uint8_t* base, uint32_t mode) {

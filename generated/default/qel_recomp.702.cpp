@@ -13,6 +13,7 @@
 #include "qel_pch.h"
 
 #include "guest_frames.h"
+#include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "records/message_tables.h"
 #include "records/race_data.h"
@@ -31,11 +32,6 @@ namespace rd = race_data;
 namespace rp = race_progress;
 namespace rm = race_rules_module;
 
-constexpr uint32_t High(uint32_t value) { return (value + 0x8000u) >> 16; }
-constexpr int32_t Low(uint32_t value) { return static_cast<int16_t>(value & 0xFFFFu); }
-constexpr uint64_t Lis(uint32_t value) {
-    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(High(value) << 16)));
-}
 static_assert(static_cast<uint32_t>(Lis(rd::kPointer)) + Low(rd::kPointer) == rd::kPointer);
 static_assert((High(rd::kRaceFlags) << 16) + Low(rd::kRaceFlags) == rd::kRaceFlags);
 static_assert((High(rd::kSetupOrigin) << 16) + Low(rd::kSetupOrigin) == rd::kSetupOrigin);

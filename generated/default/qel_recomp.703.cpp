@@ -24,6 +24,7 @@
 #include "qel_pch.h"
 
 #include "guest_frames.h"
+#include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "race_wait_warning.h"
 #include "records/message_tables.h"
@@ -40,12 +41,6 @@ namespace {
 namespace rm = race_rules_module;
 namespace rt = race_tasks;
 
-constexpr uint32_t High(uint32_t value) { return (value + 0x8000u) >> 16; }
-constexpr int32_t Low(uint32_t value) { return static_cast<int16_t>(value & 0xFFFFu); }
-constexpr uint64_t Lis(uint32_t value) {
-    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(High(value) << 16)));
-}
-constexpr uint32_t Join(uint64_t high, int32_t low) { return static_cast<uint32_t>(high) + static_cast<uint32_t>(low); }
 static_assert(Join(Lis(race_data::kPointer), Low(race_data::kPointer)) == race_data::kPointer);
 static_assert(Join(Lis(race_object::kPointer), Low(race_object::kPointer)) == race_object::kPointer);
 static_assert(Join(Lis(rt::kOverlay0FadeA), Low(rt::kOverlay0FadeA)) == rt::kOverlay0FadeA);

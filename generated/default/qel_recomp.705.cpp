@@ -22,6 +22,7 @@
 
 #include "guest_frames.h"
 #include "ppc_float_ops.h"
+#include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "race_route_sections.h"
 #include "records/message_tables.h"
@@ -49,12 +50,6 @@ namespace ce = race_data::car_entry;
 namespace rm = race_rules_module;
 namespace sections = race_route_sections;
 
-constexpr uint32_t High(uint32_t value) { return (value + 0x8000u) >> 16; }
-constexpr int32_t Low(uint32_t value) { return static_cast<int16_t>(value & 0xFFFFu); }
-constexpr uint64_t Lis(uint32_t value) {
-    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(High(value) << 16)));
-}
-constexpr uint32_t Join(uint64_t high, int32_t low) { return static_cast<uint32_t>(high) + static_cast<uint32_t>(low); }
 
 constexpr uint32_t kReachDistance = 0x8200257Cu;  // f32
 static_assert(Join(Lis(rd::kPointer), Low(rd::kPointer)) == rd::kPointer);

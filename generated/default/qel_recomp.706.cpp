@@ -19,6 +19,7 @@
 #include "qel_pch.h"
 
 #include "guest_frames.h"
+#include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "records/race_data.h"
 #include "records/race_object.h"
@@ -65,12 +66,6 @@ namespace rm = race_rules_module;
 namespace rpr = racer_progress;
 namespace rec = race_data::entries;
 
-constexpr uint32_t High(uint32_t value) { return (value + 0x8000u) >> 16; }
-constexpr int32_t Low(uint32_t value) { return static_cast<int16_t>(value & 0xFFFFu); }
-constexpr uint64_t Lis(uint32_t value) {
-    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(High(value) << 16)));
-}
-constexpr uint32_t Join(uint64_t high, int32_t low) { return static_cast<uint32_t>(high) + static_cast<uint32_t>(low); }
 static_assert(Join(Lis(rd::kPointer), Low(rd::kPointer)) == rd::kPointer);
 static_assert(Join(Lis(rd::kRecordingsPointer), Low(rd::kRecordingsPointer)) == rd::kRecordingsPointer);
 static_assert(Join(Lis(save_image::kPointer), Low(save_image::kPointer)) == save_image::kPointer);
@@ -185,11 +180,6 @@ uint32_t LoadPointer(PPCContext& ctx, uint8_t* base, uint32_t word) {
 // addis r, data, hi; then lo(r): a field of the race data past 32 KiB.
 uint32_t Field(uint32_t data, uint32_t offset) {
     return U32(data + (static_cast<uint64_t>(High(offset)) << 16) + Low(offset));
-}
-
-void Call(PPCContext& ctx, uint8_t* base, void (*function)(PPCContext&, uint8_t*), uint32_t return_address) {
-    ctx.lr = return_address;
-    function(ctx, base);
 }
 
 }  // namespace

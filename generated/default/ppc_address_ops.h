@@ -1,0 +1,33 @@
+// Guest addresses built the way the title's code builds them, and a call with
+// the link register set: lis r, High(a) loads the adjusted upper half, and the
+// instruction that follows (addi, lwz, stw ...) adds the signed lower half
+// Low(a), so that a lower half of 0x8000 or more borrows one from the upper.
+#pragma once
+
+#include <cstdint>
+
+#include "kivo/ppc_context.h"
+
+namespace ppc_ops {
+
+// The adjusted upper half of an address (its @ha).
+constexpr uint32_t High(uint32_t value) { return (value + 0x8000u) >> 16; }
+// The signed lower half of an address (its @l).
+constexpr int32_t Low(uint32_t value) { return static_cast<int16_t>(value & 0xFFFFu); }
+// The register lis leaves: the upper half shifted up, sign-extended to 64 bits.
+constexpr uint64_t Lis(uint32_t value) {
+    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(High(value) << 16)));
+}
+// The 32-bit word a lis result and a lower half form.
+constexpr uint32_t Join(uint64_t high, int32_t low) { return static_cast<uint32_t>(high) + static_cast<uint32_t>(low); }
+
+static_assert(Join(Lis(0x826C8000u), Low(0x826C8000u)) == 0x826C8000u);
+static_assert(Lis(0x826C8000u) == 0xFFFFFFFF826D0000ull && Low(0x826C8000u) == -0x8000);
+
+// bl: the callee runs with the link register holding the return address.
+inline void Call(PPCContext& ctx, uint8_t* base, PPCFunc* function, uint32_t return_address) {
+    ctx.lr = return_address;
+    function(ctx, base);
+}
+
+}  // namespace ppc_ops
