@@ -21,6 +21,8 @@
 // every round (untimed) so that the drain never ends the race.
 #include <benchmark/benchmark.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,9 +30,12 @@
 
 #include "mode_race_script.h"
 #include "placing_fixture.h"
+#include "c_runtime/flags.h"
+#include "data_tables/flags.h"
 #include "matrix_math/flags.h"
 #include "roam_fixture.h"
 #include "support/scoped_switch.h"
+#include "track_collision/flags.h"
 #include "vehicle_accessors/flags.h"
 #include "records/message_tables.h"
 #include "support/paired.h"
@@ -105,7 +110,11 @@ BENCHMARK(BM_RacingTick_AgainstEmptyTables)->Iterations(1);
 // the AI drivers' update and drive, the vehicle step and the car contacts
 // are that fixture's recording fakes, each a fixed small cost (the vehicle
 // step checks its five input words and writes the track-position halves
-// +5236/+5238). The settling side runs the placing and then the sub-steps
+// +5236/+5238), bound here as untraced bodies doing the fixture's fixed work
+// (one counter of sub-steps, no trace events), so that the cost per sub-step
+// is the race rules' own and not the fixture's bookkeeping. The accessors it
+// reaches run translated (native_vehicle_accessors, native_collision_world
+// and native_data_tables off). The settling side runs the placing and then the sub-steps
 // of the race (30 offline, 300 in an online duel: the function chooses the
 // count from the set-up origin and the stage kind); the other side runs
 // the placing alone (settle 0) on the same racers. Reported: ns per call
@@ -119,6 +128,20 @@ public:
         std::vector<placing_test::Racer> racers(7);
         racers[0].car_flags = race_data::racer_flags::kFirstPlayer;
         SetRacers(racers);
+        world_.fakes_.BindBody(placing_test::kUpdateAll, [this](PPCContext&, uint8_t*) { ++sub_step_; });
+        world_.fakes_.BindBody(placing_test::kDriveCar, [this](PPCContext& ctx, uint8_t*) {
+            for (uint32_t w = 0; w < 5; ++w)
+                Write<uint32_t>(static_cast<uint32_t>(ctx.r3) + 4 * w, InputWord(sub_step_, static_cast<uint32_t>(ctx.r4), w));
+        });
+        world_.fakes_.BindBody(placing_test::kVehicleUpdate, [this](PPCContext& ctx, uint8_t*) {
+            const uint32_t index = static_cast<uint32_t>(ctx.r4);
+            for (uint32_t w = 0; w < 5; ++w)
+                input_missing_ |= Read<uint32_t>(test_support::race::CarInput(index) + 4 * w) != InputWord(sub_step_, index, w);
+            const uint32_t v = static_cast<uint32_t>(ctx.r3);
+            Write<uint16_t>(v + placing_test::kTrackSection, static_cast<uint16_t>(1000 + 10 * index + sub_step_));
+            Write<uint16_t>(v + placing_test::kTrackSlice, static_cast<uint16_t>(2000 + sub_step_));
+        });
+        world_.fakes_.BindBody(placing_test::kContacts);
     }
     int64_t Run(uint32_t settle, int64_t calls) {
         for (int64_t n = 0; n < calls; ++n) UpdateRacers(settle, 0);
@@ -130,18 +153,26 @@ public:
         placements_.clear();
         steps_.clear();
     }
+    // The sub-steps of one settling call; false if a vehicle step missed its input.
     uint32_t SubSteps() {
         Prepare();
+        const uint32_t before = sub_step_;
         UpdateRacers(1, 0);
-        return Calls("AiDrivers::UpdateAll");
+        return sub_step_ - before;
     }
+    bool InputsReached() const { return !input_missing_; }
     void TestBody() override {}
+
+private:
+    test_support::ScopedSwitch accessors_{FLAGS_native_vehicle_accessors_storage_(), false};
+    test_support::ScopedSwitch collision_{FLAGS_native_collision_world_storage_(), false};
+    test_support::ScopedSwitch tables_{FLAGS_native_data_tables_storage_(), false};
 };
 
 void BM_UpdateRacers_SettleAgainstPlacing(benchmark::State& state) {
     BenchSettle race(static_cast<uint32_t>(state.range(0)));
     const uint32_t sub_steps = race.SubSteps();
-    if (sub_steps != (state.range(0) == 6 ? 300u : 30u)) {
+    if (sub_steps != (state.range(0) == 6 ? 300u : 30u) || !race.InputsReached()) {
         std::fprintf(stderr, "race tasks benchmark: the settling ran %u sub-steps\n", sub_steps);
         std::abort();
     }
@@ -167,14 +198,15 @@ BENCHMARK(BM_UpdateRacers_SettleAgainstPlacing)->Arg(2)->Arg(6)->Iterations(1);
 // math library's functions the tick calls, as often, on vectors of its own:
 // Quaternion::XAxis once, Vec3::Normalize seven times, Vec3::Sub and
 // Vec3::Dot six times each. Both sides run translated code only
-// (native_vector_library and native_matrix_math off). Reported: ns per tick
+// (native_vector_library, native_matrix_math, native_vehicle_accessors for
+// Vehicle::Get, Vehicle::Identity and SaveData::Of, native_collision_world
+// for Race::RacerCount and native_math for cos off), save Vehicle::GetSpeedKmh
+// (sub_820C0128), which is always a native hook. The route's special section
+// and links, the challenge set-up, the stage reset and the set-up from an
+// item are the roaming suite's fakes behind its stand-ins (bench/
+// CMakeLists.txt). Reported: ns per tick
 // (roam_ns), ns per set of bare vector calls (vector_ns) and the rest of the
 // tick (rest_ns, the difference of the medians).
-PPC_FUNC(sub_82293DF0);  // Quaternion::XAxis
-PPC_FUNC(sub_822941B0);  // Vec3::Normalize
-PPC_FUNC(sub_82294068);  // Vec3::Sub
-PPC_FUNC(sub_82294170);  // Vec3::Dot
-
 class BenchRoam {
 public:
     static constexpr uint32_t kRivals = 6;
@@ -182,8 +214,18 @@ public:
     static constexpr uint32_t kVectors = 0x4C500000u;  // q, heading, a, b, difference
 
     BenchRoam() {
-        for (uint32_t k = 1; k <= kRivals; ++k)
-            course_.Put(k, 0.125f * float(k), (k % 2 == 0 ? 1.0f : -1.0f) * (0.5f + 0.25f * float(k)));
+        const float reach = world_.Read<float>(roam_test::kReach);
+        const float cosine = float(std::cos(std::bit_cast<double>(world_.Read<uint64_t>(roam_test::kAngle))));
+        for (uint32_t k = 1; k <= kRivals; ++k) {
+            const float x = 0.125f * float(k), z = (k % 2 == 0 ? 1.0f : -1.0f) * (0.5f + 0.25f * float(k));
+            course_.Put(k, x, z);
+            // Each rival passes the reach test and fails the angle test: the
+            // tick forms every rival's dot and cosine.
+            if (!(std::sqrt(x * x + z * z) < reach) || !(course_.DotOfRival(k) <= cosine)) {
+                std::fprintf(stderr, "race tasks benchmark: rival %u is not within reach beside the heading\n", k);
+                std::abort();
+            }
+        }
         const float q[4] = {0.0f, 0.0f, 0.0f, 1.0f}, a[4] = {1.5f, 0.0f, 2.0f, 1.0f}, b[4] = {0.5f, 0.0f, -1.0f, 1.0f};
         for (uint32_t lane = 0; lane < 4; ++lane) {
             world_.Write<float>(kVectors + 4 * lane, q[lane]);
@@ -195,8 +237,8 @@ public:
     bool ExaminesEveryRival() {
         Prepare();
         course_.Tick();
-        return course_.ChallengeItem() == 0xFFFFFFFFu && course_.Posted().empty() &&
-               course_.Calls("EvaluateOffered").size() == 1;
+        return course_.ChallengeItem() == 0xFFFFFFFFu && course_.world.Queued().empty() &&
+               course_.world.CallsOf("EvaluateOffered").size() == 1;
     }
     int64_t Ticks() {
         for (int64_t n = 0; n < kTicksPerRound; ++n) course_.Tick();
@@ -233,6 +275,9 @@ private:
 
     test_support::ScopedSwitch vectors_{FLAGS_native_vector_library_storage_(), false};
     test_support::ScopedSwitch matrices_{FLAGS_native_matrix_math_storage_(), false};
+    test_support::ScopedSwitch accessors_{FLAGS_native_vehicle_accessors_storage_(), false};
+    test_support::ScopedSwitch collision_{FLAGS_native_collision_world_storage_(), false};
+    test_support::ScopedSwitch math_{FLAGS_native_math_storage_(), false};
     test_support::race_world::RaceWorld world_{{.constants = test_support::physics::ConstantSet::kPlausible}};
     roam_test::RoamCourse course_{world_, 1 + kRivals};
     PPCContext ctx_ = test_support::MakeContext();

@@ -5,11 +5,12 @@
 // special route section, 17 or 19 when it challenges a rival within reach in
 // front of it, else 17 when the progress conditions offer a race here.
 //
-// Frame of 352 bytes (LR at the caller's r1 - 8, r31 to r22 and f31, f30
+// Frame of 368 bytes (LR at the caller's r1 - 8, r31 to r22 and f31 to f29
 // saved below it): r31 the module, r30 the queue, r29 the race data, r28 the
 // race object, r27 the player's slot, r26 the player's vehicle index, r25 the
 // player's vehicle, r24 the slot, r23 the rival's vehicle, r22 the player's
-// section; f31 the player's speed, f30 the cosine of the challenge angle. The
+// section; f31 the player's speed, f30 the cosine of the challenge angle, f29
+// the rival's dot with the heading (kept across the cos call). The
 // player's route position copy at r1 + 80, the heading at r1 + 96, the
 // player's position at r1 + 112, the rival's at r1 + 128, the difference at
 // r1 + 144 and the rival's track position copy at r1 + 160 (84 bytes).
@@ -61,9 +62,9 @@ namespace rm = race_rules_module;
 namespace rp = race_progress;
 namespace vr = vehicles::record;
 
-constexpr uint32_t kFrame = 352;
+constexpr uint32_t kFrame = 368;
 constexpr unsigned kSavedGprs = 10;  // r31 to r22
-constexpr unsigned kSavedFprs = 2;   // f31, f30
+constexpr unsigned kSavedFprs = 3;   // f31 to f29
 constexpr int32_t kPosition = 80;    // the player's route position word
 constexpr int32_t kHeading = 96;
 constexpr int32_t kPlayerPoint = 112;
@@ -215,11 +216,11 @@ bool SearchRivals(PPCContext& ctx, uint8_t* base) {
         ctx.r3 = U32(ctx.r1 + kDifference);
         ctx.r4 = U32(ctx.r1 + kHeading);
         Call(ctx, base, sub_82294170, kAfterDot);  // Vec3::Dot
-        const double dot = ctx.f1;
+        ctx.f29 = ctx.f1;  // fmr f29,f1: the dot outlives the cos call
         ctx.f1 = Lfd(base, kAngle);
         Call(ctx, base, sub_825A8978, kAfterCos);  // cos
         ctx.f30 = Frsp(ctx.f1);
-        if (!(dot > ctx.f30)) continue;
+        if (!(ctx.f29 > ctx.f30)) continue;
 
         // The first rival in reach and in front decides the tick.
         ctx.r3 = U32(ctx.r23);

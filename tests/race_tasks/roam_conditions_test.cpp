@@ -37,9 +37,9 @@ TEST_P(RoamConditions, DecideTheChallenge) {
     course.Tick();
 
     EXPECT_EQ(course.ChallengeItem(), kItemBase + 1);
-    EXPECT_EQ(course.Calls("SetUpChallenge").size(), c.challenged ? 1u : 0u);
-    EXPECT_EQ(course.Calls("EvaluateOffered").size(), c.challenged ? 0u : 1u);
-    EXPECT_EQ(course.Posted(), c.challenged ? std::vector<uint32_t>{kStage} : std::vector<uint32_t>{});
+    EXPECT_EQ(course.world.CallsOf("SetUpChallenge").size(), c.challenged ? 1u : 0u);
+    EXPECT_EQ(course.world.CallsOf("EvaluateOffered").size(), c.challenged ? 0u : 1u);
+    EXPECT_EQ(course.world.Queued(), c.challenged ? std::vector<uint32_t>{kStage} : std::vector<uint32_t>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ConditionCase{"WithThePlayersBlockWordSet", 50.0f, 45.0f, false, true, 1},
                       ConditionCase{"DifferenceJustBelowTheUpperBound", 50.0f, 10.0078125f, true},
                       ConditionCase{"DifferenceEqualToTheUpperBound", 50.0f, 10.0f, false},
+                      // 40 - 2^-20 is below the bound in double but rounds to 40 in single.
+                      ConditionCase{"DifferenceRoundingToTheUpperBoundInSingle", 40.0f, 0x1p-20f, false},
                       ConditionCase{"DifferenceJustAboveTheLowerBound", 50.0f, 74.9921875f, true},
                       ConditionCase{"DifferenceEqualToTheLowerBound", 50.0f, 75.0f, false},
                       ConditionCase{"PlayerAtTheLeastSpeed", 20.0f, 20.0f, true},
@@ -66,19 +68,19 @@ TEST(RoamConditionWords, TheBoundsAreTheTitlesWords) {
     course.SetKmh(0, 100.0f);
     course.SetKmh(1, 20.0f);
     course.Tick();
-    EXPECT_TRUE(course.Calls("SetUpChallenge").empty());
+    EXPECT_TRUE(course.world.CallsOf("SetUpChallenge").empty());
     course.WriteFloat(kDiffUpper, 90.0f);
     course.Tick();
-    EXPECT_EQ(course.Calls("SetUpChallenge").size(), 1u);
+    EXPECT_EQ(course.world.CallsOf("SetUpChallenge").size(), 1u);
 
     world.ClearTrace();
     course.SetKmh(0, 10.0f);
     course.SetKmh(1, 10.0f);
     course.Tick();
-    EXPECT_TRUE(course.Calls("SetUpChallenge").empty());
+    EXPECT_TRUE(course.world.CallsOf("SetUpChallenge").empty());
     course.WriteFloat(kLeastSpeed, 10.0f);
     course.Tick();
-    EXPECT_EQ(course.Calls("SetUpChallenge").size(), 1u);
+    EXPECT_EQ(course.world.CallsOf("SetUpChallenge").size(), 1u);
 }
 
 TEST(RoamConditionWords, TheReachAndAngleAreTheTitlesWords) {
@@ -86,14 +88,14 @@ TEST(RoamConditionWords, TheReachAndAngleAreTheTitlesWords) {
     RoamCourse course{world, 2};
     course.Put(1, 6.0f, 3.0f);  // 6.7 away, 0.46 rad off
     course.Tick();
-    EXPECT_TRUE(course.Calls("SetUpChallenge").empty());
+    EXPECT_TRUE(course.world.CallsOf("SetUpChallenge").empty());
     course.WriteFloat(kReach, 7.0f);
     course.Tick();
-    EXPECT_EQ(course.Calls("SetUpChallenge").size(), 1u);
+    EXPECT_EQ(course.world.CallsOf("SetUpChallenge").size(), 1u);
     world.ClearTrace();
     course.WriteAngle(0.4);
     course.Tick();
-    EXPECT_TRUE(course.Calls("SetUpChallenge").empty());
+    EXPECT_TRUE(course.world.CallsOf("SetUpChallenge").empty());
 }
 
 }  // namespace

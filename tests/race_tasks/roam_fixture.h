@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,10 @@
 #include "support/title_constants.h"
 
 PPC_FUNC(sub_82166658);  // RaceRules::UpdateFreeRoam
+PPC_FUNC(sub_82293DF0);  // Quaternion::XAxis
+PPC_FUNC(sub_822941B0);  // Vec3::Normalize
+PPC_FUNC(sub_82294068);  // Vec3::Sub
+PPC_FUNC(sub_82294170);  // Vec3::Dot
 
 namespace roam_test {
 
@@ -56,16 +61,18 @@ inline constexpr uint32_t kEvaluateOffered = 0x821434A0u;
 inline constexpr uint32_t kResetStages = 0x82101900u;
 inline constexpr uint32_t kSetUpFromItem = 0x82112DB0u;
 
-// The title words the tick reads, and the speed read's factor.
-inline constexpr uint32_t kSlowSpeed = 0x820021F4u;
-inline constexpr uint32_t kFlatHeight = 0x82000A34u;
-inline constexpr uint32_t kReach = 0x820029D0u;
-inline constexpr uint32_t kAngle = 0x82009850u;
-inline constexpr uint32_t kDiffUpper = 0x82000D44u;
-inline constexpr uint32_t kDiffLower = 0x82008E48u;
-inline constexpr uint32_t kLeastSpeed = 0x82002564u;
-inline constexpr uint32_t kMostSpeed = 0x8200825Cu;
-inline constexpr uint32_t kKmhFactor = 0x820029E0u;
+// The title words the tick reads, and the speed read's factor, by what they
+// mean to the tick (the shared sets name them after their first users).
+namespace tw = test_support::physics;
+inline constexpr uint32_t kSlowSpeed = tw::course_words::kSlicePointD6;
+inline constexpr uint32_t kFlatHeight = tw::kZeroWord;
+inline constexpr uint32_t kReach = tw::ai_words::kStuckSpeed;
+inline constexpr uint32_t kAngle = tw::roam_words::kChallengeAngle;
+inline constexpr uint32_t kDiffUpper = tw::ai_words::kLowestCornerSpeed;
+inline constexpr uint32_t kDiffLower = tw::ai_words::kCappedGapAhead;
+inline constexpr uint32_t kLeastSpeed = tw::roam_words::kLeastSpeed;
+inline constexpr uint32_t kMostSpeed = tw::roam_words::kMostSpeed;
+inline constexpr uint32_t kKmhFactor = tw::ai_words::kKmhPerMetrePerSecond;
 
 // Where the course lies (clear of the world's records).
 inline constexpr uint32_t kRace = 0x4C000000u;
@@ -74,6 +81,7 @@ inline constexpr uint32_t kBodies = 0x4C200000u;  // body i at + 0x400 i
 inline constexpr uint32_t kBodyStride = 0x400;
 inline constexpr uint32_t kProgress = 0x4C300000u;
 inline constexpr uint32_t kModule = 0x4C400000u;  // a module block for direct calls
+inline constexpr uint32_t kScratch = 0x4C600000u;  // the fixture's own vectors
 inline constexpr uint32_t kItemBase = 300;
 inline constexpr int16_t kSection = 5;  // every car's section unless a case moves it
 
@@ -184,28 +192,26 @@ public:
     // One roaming tick from a fresh context: r3 = the module, r4 = the queue.
     PPCContext Tick() const { return world.Call(&sub_82166658, {module_, world.Messages()}); }
 
-    // The messages waiting in the queue, in order.
-    std::vector<uint32_t> Posted() const {
-        namespace gm = game_core::game_messages;
-        const uint32_t queue = world.Messages();
-        const uint32_t pending = world.Read<uint32_t>(queue + gm::kQueuePending);
-        const uint32_t read = world.Read<uint32_t>(queue + gm::kQueueReadCounter);
-        std::vector<uint32_t> ids;
-        for (uint32_t k = 0; k < pending; ++k)
-            ids.push_back(world.Read<uint32_t>(queue + gm::kQueueRing +
-                                               game_core::message::kSize * ((read + k) % gm::kRingCapacity)));
-        return ids;
+    // The dot of slot i's direction from the player (slot 0) with the
+    // player's heading, as the tick forms it: both flattened to the flat
+    // height, through the math library's own calls (in scratch words).
+    double DotOfRival(uint32_t i) const {
+        constexpr uint32_t heading = kScratch, player = kScratch + 16, rival = kScratch + 32, difference = kScratch + 48;
+        const float flat = world.Read<float>(kFlatHeight);
+        for (const auto& [to, from] : {std::pair{player, Body(0)}, std::pair{rival, Body(i)}}) {
+            world.Write<float>(to + 0, world.Read<float>(from + 208));
+            world.Write<float>(to + 4, flat);
+            world.Write<float>(to + 8, world.Read<float>(from + 216));
+        }
+        world.Call(&sub_82293DF0, {heading, Body(0) + 80});
+        world.Write<float>(heading + 4, flat);
+        world.Call(&sub_822941B0, {heading, heading});
+        world.Call(&sub_82294068, {difference, rival, player});
+        world.Call(&sub_822941B0, {difference, difference});
+        return world.Call(&sub_82294170, {difference, heading}).f1;
     }
     uint32_t ChallengeItem() const { return world.Read<uint32_t>(progress_ + race_progress::kChallengeItem); }
     uint32_t RaceWord(uint32_t offset) const { return world.Read<uint32_t>(race::RaceField(offset)); }
-
-    // The calls of one fake, by name, as {r3, r4, r5}.
-    std::vector<std::array<uint32_t, 3>> Calls(const std::string& name) const {
-        std::vector<std::array<uint32_t, 3>> calls;
-        for (const rw::Event& e : world.Trace())
-            if (e.kind == rw::Event::Kind::kCall && e.name == name) calls.push_back({e.values[0], e.values[1], e.values[2]});
-        return calls;
-    }
 
     rw::RaceWorld& world;
     int32_t special = -1;

@@ -16,14 +16,18 @@ namespace {
 
 using test_support::ScopedSwitch;
 
-// The tick's frame: 352 bytes below the test context's stack pointer, the
-// vectors from +80 to the end of the track position copy at +244.
-constexpr uint32_t kFrameLocals = test_support::kStackTop - 0x100 - 352 + 80;
+// The tick's frame: 368 bytes below the test context's stack pointer, the
+// vectors from +80 to the end of the track position copy at +244; the
+// player's flattened position at +112.
+constexpr uint32_t kFrameLocals = test_support::kStackTop - 0x100 - 368 + 80;
 constexpr uint32_t kLocalsSize = 164;
+constexpr uint32_t kPlayerPoint = kFrameLocals + 112 - 80;
+constexpr float kPlayerX = 12.5f;
 
 struct Outcome {
     std::vector<uint32_t> frame, posted;
     uint32_t item;
+    float player_x, player_y, flat_height;
 };
 
 Outcome RunWith(ConstantSet set, bool native) {
@@ -32,10 +36,11 @@ Outcome RunWith(ConstantSet set, bool native) {
     rw::RaceWorld world{{.constants = set}};
     RoamCourse course{world, 2};
     course.SetOrientation(0, {0.05f, 0.2f, -0.03f, 0.978f});
-    course.Put(0, 12.5f, -7.25f, 3.0f);
+    course.Put(0, kPlayerX, -7.25f, 3.0f);
     course.Put(1, 14.0f, -7.5f, 2.5f);
     course.Tick();
-    Outcome o{{}, course.Posted(), course.ChallengeItem()};
+    Outcome o{{}, course.world.Queued(), course.ChallengeItem(), world.Read<float>(kPlayerPoint),
+              world.Read<float>(kPlayerPoint + 4), world.Read<float>(kFlatHeight)};
     for (uint32_t k = 0; k < kLocalsSize; k += 4) o.frame.push_back(world.Read<uint32_t>(kFrameLocals + k));
     return o;
 }
@@ -48,6 +53,9 @@ TEST_P(RoamSwitches, GiveTheSameWords) {
     EXPECT_EQ(translated.frame, native.frame);
     EXPECT_EQ(translated.posted, native.posted);
     EXPECT_EQ(translated.item, native.item);
+    // The words compared are the tick's: its player point in the frame.
+    EXPECT_EQ(translated.player_x, kPlayerX);
+    EXPECT_EQ(translated.player_y, translated.flat_height);
 }
 
 TEST(RoamSwitchesPlausible, ChallengeTheRivalEitherWay) {

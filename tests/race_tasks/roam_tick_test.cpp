@@ -37,7 +37,7 @@ TEST_F(RoamTick, CountsEveryTickAndTheSlowOnesOfVehicleZero) {
 TEST_F(RoamTick, ClearsTheChallengeItemWhenNoRivalIsInReach) {
     course.Tick();
     EXPECT_EQ(course.ChallengeItem(), 0xFFFFFFFFu);
-    EXPECT_TRUE(course.Posted().empty());
+    EXPECT_TRUE(course.world.Queued().empty());
 }
 
 struct SpecialCase {
@@ -53,15 +53,15 @@ TEST_P(RoamSpecial, LeavesFreeRoamingBeforeAnyRivalIsLookedAt) {
     course.SetSection(0, 293, 7);
     world.SetRaceFlags(0xFFFFFF0Fu);
     course.Tick();
-    const Calls special = course.Calls("SpecialSection");
+    const Calls special = course.world.CallsOf("SpecialSection");
     ASSERT_EQ(special.size(), 1u);
     EXPECT_EQ(special[0][0], race_route_sections::kRouteWord);
     EXPECT_EQ(world.Read<uint32_t>(world.Save(kSaveRaceKind)), uint32_t(GetParam().special + 14));
-    EXPECT_EQ(course.Posted(), std::vector<uint32_t>{kLeave});
+    EXPECT_EQ(course.world.Queued(), std::vector<uint32_t>{kLeave});
     EXPECT_EQ(world.RaceFlags(), 0xFFFFFF17u);
     EXPECT_EQ(course.ChallengeItem(), 0xFFFFFFFFu);
-    EXPECT_TRUE(course.Calls("SetUpChallenge").empty());
-    EXPECT_TRUE(course.Calls("EvaluateOffered").empty());
+    EXPECT_TRUE(course.world.CallsOf("SetUpChallenge").empty());
+    EXPECT_TRUE(course.world.CallsOf("EvaluateOffered").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, RoamSpecial,
@@ -85,10 +85,10 @@ TEST_F(RoamTick, TheSpecialSectionTestGetsACopyOfThePlayersRoutePosition) {
 TEST_F(RoamTick, AnOfferedRaceIsSetUpFromItsItem) {
     course.offered = 42;
     course.Tick();
-    ASSERT_EQ(course.Calls("ResetStages").size(), 1u);
-    EXPECT_EQ(course.Calls("ResetStages")[0][0], race::RaceField(rd::kStages));
-    EXPECT_EQ(course.Calls("SetUpFromItem"), (Calls{{48, 42, 0}}));
-    EXPECT_EQ(course.Posted(), std::vector<uint32_t>{kStage});
+    ASSERT_EQ(course.world.CallsOf("ResetStages").size(), 1u);
+    EXPECT_EQ(course.world.CallsOf("ResetStages")[0][0], race::RaceField(rd::kStages));
+    EXPECT_EQ(course.world.CallsOf("SetUpFromItem"), (Calls{{48, 42, 0}}));
+    EXPECT_EQ(course.world.Queued(), std::vector<uint32_t>{kStage});
     const std::vector<std::string> names = world.CallNames();
     EXPECT_EQ(std::vector<std::string>(names.end() - 3, names.end()),
               (std::vector<std::string>{"EvaluateOffered", "ResetStages", "SetUpFromItem"}));
@@ -97,10 +97,10 @@ TEST_F(RoamTick, AnOfferedRaceIsSetUpFromItsItem) {
 TEST_F(RoamTick, ANegativeOfferDoesNothing) {
     course.offered = -2;
     course.Tick();
-    EXPECT_EQ(course.Calls("EvaluateOffered").size(), 1u);
-    EXPECT_TRUE(course.Calls("ResetStages").empty());
-    EXPECT_TRUE(course.Calls("SetUpFromItem").empty());
-    EXPECT_TRUE(course.Posted().empty());
+    EXPECT_EQ(course.world.CallsOf("EvaluateOffered").size(), 1u);
+    EXPECT_TRUE(course.world.CallsOf("ResetStages").empty());
+    EXPECT_TRUE(course.world.CallsOf("SetUpFromItem").empty());
+    EXPECT_TRUE(course.world.Queued().empty());
 }
 
 TEST_F(RoamTick, AFailedChallengeStillLetsTheOfferedRaceStart) {
@@ -108,8 +108,8 @@ TEST_F(RoamTick, AFailedChallengeStillLetsTheOfferedRaceStart) {
     course.SetInput(0, false);
     course.offered = 7;
     course.Tick();
-    EXPECT_EQ(course.Posted(), std::vector<uint32_t>{kStage});
-    EXPECT_EQ(course.Calls("SetUpFromItem"), (Calls{{48, 7, 0}}));
+    EXPECT_EQ(course.world.Queued(), std::vector<uint32_t>{kStage});
+    EXPECT_EQ(course.world.CallsOf("SetUpFromItem"), (Calls{{48, 7, 0}}));
     EXPECT_EQ(course.ChallengeItem(), kItemBase + 1);
 }
 
@@ -129,9 +129,9 @@ TEST_P(RoamNoPlayer, OffersNoRace) {
     course.offered = 3;
     const uint32_t roam = course.RaceWord(kRoamTicks);
     course.Tick();
-    EXPECT_TRUE(course.Calls("EvaluateOffered").empty());
-    EXPECT_TRUE(course.Calls("SpecialSection").empty());
-    EXPECT_TRUE(course.Posted().empty());
+    EXPECT_TRUE(course.world.CallsOf("EvaluateOffered").empty());
+    EXPECT_TRUE(course.world.CallsOf("SpecialSection").empty());
+    EXPECT_TRUE(course.world.Queued().empty());
     EXPECT_EQ(course.ChallengeItem(), 0xFFFFFFFFu);
     EXPECT_EQ(course.RaceWord(kRoamTicks), roam + 1);
 }

@@ -257,6 +257,23 @@ std::vector<std::string> RaceWorld::CallNames() const {
     return names;
 }
 
+std::vector<std::array<uint32_t, 3>> RaceWorld::CallsOf(const std::string& name) const {
+    std::vector<std::array<uint32_t, 3>> calls;
+    for (const Event& e : trace_)
+        if (e.kind == Event::Kind::kCall && e.name == name) calls.push_back({e.values[0], e.values[1], e.values[2]});
+    return calls;
+}
+
+std::vector<uint32_t> RaceWorld::Queued() const {
+    const uint32_t queue = Messages();
+    const uint32_t pending = Read<uint32_t>(queue + gm::kQueuePending);
+    const uint32_t read = Read<uint32_t>(queue + gm::kQueueReadCounter);
+    std::vector<uint32_t> ids;
+    for (uint32_t k = 0; k < pending && k < gm::kRingCapacity; ++k)
+        ids.push_back(Read<uint32_t>(queue + gm::kQueueRing + game_core::message::kSize * ((read + k) % gm::kRingCapacity)));
+    return ids;
+}
+
 PPCContext RaceWorld::Call(PPCFunc* function, std::initializer_list<uint64_t> arguments) const {
     return race::Call(image_, function, arguments);
 }

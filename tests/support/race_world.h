@@ -12,6 +12,7 @@
 // 8209D038 and 8209D0C8 as stand-ins.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -145,6 +146,10 @@ public:
     void ClearTrace() { trace_.clear(); }
     std::vector<uint32_t> DeliveredIds() const;
     std::vector<std::string> CallNames() const;
+    // The traced calls of one fake, as {r3, r4, r5}, in order.
+    std::vector<std::array<uint32_t, 3>> CallsOf(const std::string& name) const;
+    // The ids of the messages waiting in the mode's queue, oldest first.
+    std::vector<uint32_t> Queued() const;
     // Notes the nine tables' state changes since the last look.
     void NoteStates();
 
