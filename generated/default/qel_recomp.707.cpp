@@ -20,6 +20,7 @@
 #include "guest_frames.h"
 #include "ppc_int_ops.h"
 #include "race_wait_warning.h"
+#include "records/game_systems.h"
 #include "records/message_tables.h"
 #include "records/online_racers.h"
 #include "records/overlay_quads.h"
@@ -58,10 +59,14 @@ constexpr uint64_t Lis(uint32_t value) {
 }
 constexpr uint32_t Join(uint64_t high, int32_t low) { return static_cast<uint32_t>(high) + static_cast<uint32_t>(low); }
 
-// The input layer's words the line-up sets once after 901 ready messages.
-constexpr uint32_t kInputWordA = 0x826BAB3Cu;
-constexpr uint32_t kInputWordB = 0x826BAB5Cu;
-constexpr uint32_t kInputWordBValue = 6;
+// The controls' interruption machine's state and reason, which the line-up
+// sets once after 901 ready messages (state 1, reason 6). The state is the
+// first of the controls words the game systems clear.
+constexpr uint32_t kInterruptionState = 0x826BAB3Cu;
+constexpr uint32_t kInterruptionReason = 0x826BAB5Cu;
+constexpr uint32_t kInterruptionStateValue = 1;
+constexpr uint32_t kInterruptionReasonValue = 6;
+static_assert(kInterruptionState == game_core::game_systems::kControlsWordsFirst);
 // The online layer's ready word (1 = the other side is ready).
 constexpr uint32_t kReadyWord = 0x826C6B04u;
 
@@ -71,8 +76,8 @@ static_assert(Join(Lis(overlay_quads::kFallCounter), Low(overlay_quads::kFallCou
 static_assert(Join(Lis(overlay_quads::kRiseCounter), Low(overlay_quads::kRiseCounter)) == overlay_quads::kRiseCounter);
 static_assert(Join(Lis(rt::kFadeToBlackLength), Low(rt::kFadeToBlackLength)) == rt::kFadeToBlackLength);
 static_assert(Join(Lis(rt::kFallingFadeLength), Low(rt::kFallingFadeLength)) == rt::kFallingFadeLength);
-static_assert(Join(Lis(kInputWordA), Low(kInputWordA)) == kInputWordA);
-static_assert(Join(Lis(kInputWordB), Low(kInputWordB)) == kInputWordB);
+static_assert(Join(Lis(kInterruptionState), Low(kInterruptionState)) == kInterruptionState);
+static_assert(Join(Lis(kInterruptionReason), Low(kInterruptionReason)) == kInterruptionReason);
 static_assert(Join(Lis(kReadyWord), Low(kReadyWord)) == kReadyWord);
 static_assert(Join(Lis(online::kSeatByte), Low(online::kSeatByte)) == online::kSeatByte);
 static_assert(Join(Lis(online::kPeerSocketSwitch), Low(online::kPeerSocketSwitch)) == online::kPeerSocketSwitch);
@@ -129,7 +134,7 @@ static_assert(kStageCopy + race_data::stages::kRecordSize <= kMessage);
 static_assert(kMessage + 16 <= kFrame - 8 * (kSaved + 1));
 
 // The ready exchange's wait (no time limit; a line every 10 s of it).
-constexpr const char* kModuleName = "race rules";
+constexpr std::string_view kModuleName = race_wait_warning::kRaceRules;
 constexpr uint32_t kLineUpState = 21;
 constexpr const char* kReadyCondition = "the other console's ready answer";
 
@@ -150,23 +155,29 @@ inline void StoreAt(PPCContext& ctx, uint8_t* base, uint32_t address, uint32_t v
     PPC_STORE_U32(U32(ctx.r11) + Low(address), ctx.r10);
 }
 
-// The race flags: read, cleared of `clear` and given `set`, written back.
-inline void UpdateFlags(PPCContext& ctx, uint8_t* base, std::initializer_list<uint32_t> clear,
-                        std::initializer_list<uint32_t> set) {
+// r9 = the race flags, r10 the race data + their high half: lis/lwz the
+// race data; addis r10,r11,hi; lwz r9,lo(r10).
+inline void LoadFlags(PPCContext& ctx, uint8_t* base) {
     LoadRaceData(ctx, base);
     ctx.r10 = ctx.r11 + (static_cast<uint64_t>(High(race_data::kRaceFlags)) << 16);
-    const uint32_t at = U32(ctx.r10 + Low(race_data::kRaceFlags));
-    ctx.r9 = PPC_LOAD_U32(at);
-    for (uint32_t bit : clear) ctx.r9 = U32(ctx.r9) & ~bit;
-    for (uint32_t bit : set) ctx.r9 = U32(ctx.r9) | bit;
-    PPC_STORE_U32(at, ctx.r9);
+    ctx.r9 = PPC_LOAD_U32(U32(ctx.r10 + Low(race_data::kRaceFlags)));
 }
 
-inline uint32_t SetupOrigin(PPCContext& ctx, uint8_t* base) {
+// stw r9,lo(r10).
+inline void StoreFlags(PPCContext& ctx, uint8_t* base) {
+    PPC_STORE_U32(U32(ctx.r10 + Low(race_data::kRaceFlags)), ctx.r9);
+}
+
+// r10 = the race data's set-up origin (6: the online race).
+inline void LoadSetupOrigin(PPCContext& ctx, uint8_t* base) {
     LoadRaceData(ctx, base);
     ctx.r10 = ctx.r11 + (static_cast<uint64_t>(High(race_data::kSetupOrigin)) << 16);
     ctx.r10 = PPC_LOAD_U32(U32(ctx.r10 + Low(race_data::kSetupOrigin)));
-    return U32(ctx.r10);
+}
+
+// r11 = the copied stage's type.
+inline void LoadStageType(PPCContext& ctx, uint8_t* base) {
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r1 + kStageCopy + race_data::stage::kType));
 }
 
 inline bool FadeRuns(PPCContext& ctx, uint8_t* base) {
@@ -196,6 +207,8 @@ inline void Post(uint8_t* base, uint64_t queue, uint32_t id) { game_core::PostMe
 // The start of the countdown: post 26, the line-up's words cleared, the AI
 // drivers cleared.
 void StartCountdown(PPCContext& ctx, uint8_t* base) {
+    // qel-fix: the ready exchange's wait warning (host-side; the title has
+    // none) ends with the exchange.
     race_wait_warning::g_waits.End(kModuleName, kLineUpState);
     Post(base, ctx.r30, kStartCountdown);
     ctx.r11 = 0;
@@ -207,12 +220,12 @@ void StartCountdown(PPCContext& ctx, uint8_t* base) {
     Call(ctx, base, sub_8213A140, kAfterStartClear);  // AiDrivers::ClearAll
 }
 
-// One ready message to `address`: the first of the exchange to the peer
-// port, the later ones to the main port.
-void SendReady(PPCContext& ctx, uint8_t* base, uint32_t address, bool first, uint32_t after_peer, uint32_t after_to) {
-    ctx.r4 = address;
+// One ready message to the address in r4: the first of the exchange (ready
+// counter 0) to the peer port, the later ones to the main port.
+void SendReady(PPCContext& ctx, uint8_t* base, uint32_t after_peer, uint32_t after_to) {
     ctx.r3 = U32(ctx.r1 + kMessage);
-    if (first) {
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31 + rm::kLineUpCounter));
+    if (U32(ctx.r11) == 0) {
         Call(ctx, base, sub_8214AB48, after_peer);  // OnlineNet::SendToPeer
     } else {
         Call(ctx, base, sub_8214AA70, after_to);  // OnlineNet::SendTo
@@ -224,38 +237,39 @@ void SendReady(PPCContext& ctx, uint8_t* base, uint32_t address, bool first, uin
 void SendReadyToPeers(PPCContext& ctx, uint8_t* base) {
     ctx.r11 = kReadyType;
     PPC_STORE_U8(U32(ctx.r1 + kMessage + online::message::kType), static_cast<uint8_t>(ctx.r11));
-    const bool first = PPC_LOAD_U32(U32(ctx.r31 + rm::kLineUpCounter)) == 0;
     if (LoadAt(ctx, base, online::kPeerSocketSwitch) == 0) {
-        SendReady(ctx, base, LoadAt(ctx, base, online::kPeerAddress), first, kAfterSingleToPeer, kAfterSingleTo);
+        ctx.r4 = LoadAt(ctx, base, online::kPeerAddress);
+        SendReady(ctx, base, kAfterSingleToPeer, kAfterSingleTo);
         return;
     }
     ctx.r29 = LoadAt(ctx, base, online::kPeerListBegin);
     ctx.r28 = LoadAt(ctx, base, online::kPeerListEnd);
-    // qel-fix: the title walks `while (it != end)` in 384-byte steps, so a
-    // vector whose length is not a multiple of 384 (or whose end lies before
-    // its first) is never met: every step past the end raises trap 22 and
-    // sends a ready message to whatever lies at +8. The walk ends at the
-    // first iterator at or past the end instead, with one error line.
-    uint64_t it = U32(ctx.r29);
-    const uint64_t end = U32(ctx.r28);
-    while (it < end) {
-        ctx.r29 = it;
-        SendReady(ctx, base, PPC_LOAD_U32(U32(it + online::kPeerAddressOffset)), first, kAfterSendToPeer,
-                  kAfterSendTo);
-        it += online::kPeerSize;
+    for (;;) {
+        // qel-fix: the title walks `while (it != end)` in 384-byte steps, so
+        // a vector whose length is not a multiple of 384 (or whose end lies
+        // before its first) is never met: every step past the end raises
+        // trap 22 and sends a ready message to whatever lies at +8. The walk
+        // ends at the first iterator at or past the end instead (compared in
+        // 64 bits, so a step past 2^32 is past the end too), with one error
+        // line on the exchange's first walk.
+        if (ctx.r29 >= ctx.r28) break;
+        ctx.r4 = PPC_LOAD_U32(U32(ctx.r29 + online::kPeerAddressOffset));
+        SendReady(ctx, base, kAfterSendToPeer, kAfterSendTo);
+        ctx.r29 = ctx.r29 + online::kPeerSize;  // addi r29,r29,384
     }
-    if (it != end) {
-        base::Log(base::LogLevel::kError,
-                  "race rules: the peer vector {:08X}..{:08X} is not a whole number of {}-byte peers; the ready "
-                  "messages stop at its end",
-                  LoadAt(ctx, base, online::kPeerListBegin), U32(end), online::kPeerSize);
-    }
+    if (ctx.r29 == ctx.r28) return;
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31 + rm::kLineUpCounter));
+    if (U32(ctx.r11) != 0) return;
+    base::Log(base::LogLevel::kError,
+              "race rules: the peer vector {:08X}..{:08X} is not a whole number of {}-byte peers; the ready "
+              "messages stop at its end",
+              LoadAt(ctx, base, online::kPeerListBegin), U32(ctx.r28), online::kPeerSize);
 }
 
 // Step 2: the line-up below its tick limit.
 void LineUp(PPCContext& ctx, uint8_t* base) {
-    const bool online_race = SetupOrigin(ctx, base) == kOnlineOrigin;
-    if (!online_race) {
+    LoadSetupOrigin(ctx, base);
+    if (U32(ctx.r10) != kOnlineOrigin) {
         Call(ctx, base, sub_82165C78, kAfterReach);  // RaceRules::RivalsWithinReach
         ctx.r11 = PPC_LOAD_U32(U32(ctx.r31 + rm::kStateTicks));
         ctx.r11 = U32(ctx.r3) == 1 ? U32(ctx.r11 + 1) : static_cast<uint32_t>(kLineUpTicks);
@@ -267,32 +281,49 @@ void LineUp(PPCContext& ctx, uint8_t* base) {
     ctx.r5 = ~uint64_t{0};              // li r5,-1
     ctx.r3 = U32(ctx.r1 + kStageCopy);  // addi r3,r1,80
     Call(ctx, base, sub_820FFD88, kAfterCopy);  // Stages::Copy, a draw step its override wraps
-    const bool stage_kind_one =
-        PPC_LOAD_U32(U32(ctx.r1 + kStageCopy + race_data::stage::kType)) == kStageKindOne;
 
-    if (PPC_LOAD_U32(U32(ctx.r31 + rm::kLineUpFlag)) == 0) {
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31 + rm::kLineUpFlag));
+    if (U32(ctx.r11) == 0) {
         ctx.r3 = U32(ctx.r31 + rm::kSettleCounter);
         Call(ctx, base, sub_82164A90, kAfterSettled);  // RaceRules::RacersSettled
         if (U32(ctx.r3) == 0 || FadeRuns(ctx, base)) return;
-        if (!(SetupOrigin(ctx, base) == kOnlineOrigin && !stage_kind_one)) {
+        LoadSetupOrigin(ctx, base);
+        LoadStageType(ctx, base);
+        if (U32(ctx.r10) != kOnlineOrigin || U32(ctx.r11) == kStageKindOne) {
             Call(ctx, base, sub_8213ADF8, kAfterAllSettled);  // AiDrivers::AllSettled
             if (U32(ctx.r3) == 0) return;
         }
         ctx.r11 = 1;
         PPC_STORE_U32(U32(ctx.r31 + rm::kLineUpFlag), ctx.r11);
-        UpdateFlags(ctx, base, {flag::kLiningUp}, {});
+        LoadFlags(ctx, base);
+        ctx.r9 = U32(ctx.r9) & ~flag::kLiningUp;
+        StoreFlags(ctx, base);
+        // qel-fix: the ready exchange's wait warning (host-side; the title
+        // has none) counts from here: a count left by an earlier line-up
+        // that ended another way (a quit, an interruption, a new race) is
+        // dropped.
+        race_wait_warning::g_waits.End(kModuleName, kLineUpState);
         return;
     }
 
-    if (S32(PPC_LOAD_U32(U32(ctx.r31 + rm::kLineUpCounter))) >= kReadySends) {
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31 + rm::kLineUpCounter));
+    if (S32(ctx.r11) >= kReadySends) {
+        // qel-fix: the exchange has no time limit; so that a stuck one can
+        // be diagnosed, every 10 s of it writes a warning line.
         race_wait_warning::g_waits.Tick(kModuleName, kLineUpState, kReadyCondition);
-        if (LoadAt(ctx, base, kInputWordA) == 0) {
-            StoreAt(ctx, base, kInputWordA, 1);
-            StoreAt(ctx, base, kInputWordB, kInputWordBValue);
+        if (LoadAt(ctx, base, kInterruptionState) == 0) {
+            StoreAt(ctx, base, kInterruptionState, kInterruptionStateValue);
+            StoreAt(ctx, base, kInterruptionReason, kInterruptionReasonValue);
         }
         return;
     }
-    if (!online_race || stage_kind_one) {
+    LoadSetupOrigin(ctx, base);
+    if (U32(ctx.r10) != kOnlineOrigin) {
+        StartCountdown(ctx, base);
+        return;
+    }
+    LoadStageType(ctx, base);
+    if (U32(ctx.r11) == kStageKindOne) {
         StartCountdown(ctx, base);
         return;
     }
@@ -307,6 +338,7 @@ void LineUp(PPCContext& ctx, uint8_t* base) {
         StartCountdown(ctx, base);
         return;
     }
+    // qel-fix: as above, a warning line every 10 s of the exchange.
     race_wait_warning::g_waits.Tick(kModuleName, kLineUpState, kReadyCondition);
 }
 
@@ -323,7 +355,11 @@ void Redo(PPCContext& ctx, uint8_t* base) {
     case 1:
         if (FadeRuns(ctx, base)) break;
         Post(base, ctx.r30, kForOtherModules);
-        UpdateFlags(ctx, base, {}, {flag::kReload, flag::kEnteredAgain, flag::kWord4000});
+        LoadFlags(ctx, base);
+        ctx.r9 = U32(ctx.r9) | flag::kReload;
+        ctx.r9 = U32(ctx.r9) | flag::kEnteredAgain;
+        ctx.r9 = U32(ctx.r9) | flag::kWord4000;
+        StoreFlags(ctx, base);
         ctx.r3 = RaceObject(ctx, base);
         Call(ctx, base, sub_82171978, kAfterPlaceForStart);  // Racers::PlaceForStart
         ctx.r11 = 2;
@@ -341,9 +377,14 @@ void Redo(PPCContext& ctx, uint8_t* base) {
         break;
     case 3:
         Post(base, ctx.r30, kForOtherModules);
-        UpdateFlags(ctx, base, {flag::kReload}, {});
+        LoadFlags(ctx, base);
+        ctx.r9 = U32(ctx.r9) & ~flag::kReload;
+        StoreFlags(ctx, base);
         Post(base, ctx.r30, kRedoneForOtherModules);
-        UpdateFlags(ctx, base, {flag::kEnteredAgain, flag::kWord4000}, {});
+        LoadFlags(ctx, base);
+        ctx.r9 = U32(ctx.r9) & ~flag::kEnteredAgain;
+        ctx.r9 = U32(ctx.r9) & ~flag::kWord4000;
+        StoreFlags(ctx, base);
         FadeArguments(ctx, base, rt::kFallingFadeLength);
         Call(ctx, base, sub_8209D038, kAfterFadeIn);  // OverlayQuads::Set
         ctx.r11 = 4;
@@ -372,6 +413,7 @@ PPC_FUNC_IMPL(__imp__sub_821692C8) {
     ctx.r30 = U32(ctx.r4);
     Call(ctx, base, sub_82165AB0, kAfterAmong);  // RaceRules::PlayerAmongRivals
     if (U32(ctx.r3) == 0) {
+        // qel-fix: the reset ends the ready exchange's wait warning.
         race_wait_warning::g_waits.End(kModuleName, kLineUpState);
         Post(base, ctx.r30, kReset);
         Call(ctx, base, sub_8213A140, kAfterResetClear);  // AiDrivers::ClearAll

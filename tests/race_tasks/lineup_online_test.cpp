@@ -1,16 +1,19 @@
 // The online race's ready exchange in the line-up: once the cars are lined
 // up, every tick sends the ready message (type 21) to each peer, the first
 // time to the peer port and later to the main port, until the other console's
-// ready word reads 1; after 901 sends the input words are set once and the
-// line-up keeps waiting, with a warning every 10 s. A peer vector that is not
-// a whole number of peers ends the walk at its end with one error line.
+// ready word reads 1; after 901 sends the controls' interruption state and
+// reason are set once and the line-up keeps waiting, with a warning every
+// 10 s of the exchange. A peer vector that is not a whole number of peers
+// ends the walk at its end with one error line per exchange.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "lineup_tick_fixture.h"
+#include "race_wait_warning.h"
 #include "support/log_file_capture.h"
+#include "support/text_count.h"
 
 namespace lineup_test {
 namespace {
@@ -33,8 +36,8 @@ struct Exchange : LineUp {
         Vector(kPeers, kPeers + 2 * online::kPeerSize);
         image.Write<uint32_t>(kReadyWord, 0);
         image.Write<uint8_t>(online::kSeatByte, 1);
-        image.Write<uint32_t>(kInputWordA, 0);
-        image.Write<uint32_t>(kInputWordB, 0);
+        image.Write<uint32_t>(kInterruptionState, 0);
+        image.Write<uint32_t>(kInterruptionReason, 0);
     }
     void Vector(uint32_t first, uint32_t end) const {
         image.Write<uint32_t>(online::kPeerListBegin, first);
@@ -94,24 +97,24 @@ TEST(ReadyExchange, TheOnlineLineUpHasNoTickLimitEvenWithARivalOutOfReach) {
     EXPECT_EQ(e.Word(rm::kLineUpCounter), 3u);
 }
 
-TEST(ReadyExchange, After901SendsSetsTheInputWordsOnceAndKeepsWaiting) {
+TEST(ReadyExchange, After901SendsSetsTheInterruptionStateAndReasonOnceAndKeepsWaiting) {
     Exchange e;
     e.SetWord(rm::kLineUpCounter, 900);
     e.Tick();
     EXPECT_EQ(e.TakeCalls().size(), 2u);
     EXPECT_EQ(e.Word(rm::kLineUpCounter), 901u);
-    EXPECT_EQ(e.image.Read<uint32_t>(kInputWordA), 0u);
+    EXPECT_EQ(e.image.Read<uint32_t>(kInterruptionState), 0u);
 
     e.image.Write<uint32_t>(kReadyWord, 1);  // an answer after the 901st send is no longer looked at
     e.Tick();
     EXPECT_TRUE(e.TakeCalls().empty());
-    EXPECT_EQ(e.image.Read<uint32_t>(kInputWordA), 1u);
-    EXPECT_EQ(e.image.Read<uint32_t>(kInputWordB), 6u);
+    EXPECT_EQ(e.image.Read<uint32_t>(kInterruptionState), 1u);
+    EXPECT_EQ(e.image.Read<uint32_t>(kInterruptionReason), 6u);
     EXPECT_EQ(e.Word(rm::kLineUpCounter), 901u);
 
-    e.image.Write<uint32_t>(kInputWordB, 0);
+    e.image.Write<uint32_t>(kInterruptionReason, 0);
     e.Tick();
-    EXPECT_EQ(e.image.Read<uint32_t>(kInputWordB), 0u);
+    EXPECT_EQ(e.image.Read<uint32_t>(kInterruptionReason), 0u);
     EXPECT_TRUE(e.Posted().empty());
     EXPECT_EQ(e.Word(rm::kLineUpFlag), 1u);
 }
@@ -143,8 +146,8 @@ TEST_P(PeerWalk, StopsAtTheEndOfTheVector) {
     EXPECT_EQ(sent_to, c.sent_to);
     EXPECT_EQ(e.Word(rm::kLineUpCounter), 1u);
     const std::string text = log.Text();
-    EXPECT_EQ(LinesWith(text, "is not a whole number of 384-byte peers"), c.error_lines) << text;
-    EXPECT_EQ(LinesWith(text, "trap"), 0u) << text;
+    EXPECT_EQ(test_support::Occurrences(text, "is not a whole number of 384-byte peers"), c.error_lines) << text;
+    EXPECT_EQ(test_support::Occurrences(text, "trap"), 0u) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(VectorCase{"TwoWholePeers", kPeers, kPeers + 768, {kPeerA, kPeerB}, 0},
                     VectorCase{"AnEmptyVector", kPeers, kPeers, {}, 0},
                     VectorCase{"TwoPeersAndAHundredBytes", kPeers, kPeers + 768 + 100, {kPeerA, kPeerB, 0xDEAD0003u}, 1},
-                    VectorCase{"AnEndBeforeTheFirst", kPeers + 768, kPeers, {}, 1}),
+                    VectorCase{"AnEndBeforeTheFirst", kPeers + 768, kPeers, {}, 1},
+                    // The step past the first peer passes 2^32: still past the end.
+                    VectorCase{"APeerAtTheTopOfMemory", 0xFFFFFF00u, 0xFFFFFFF0u, {0}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadyExchange, AWaitOfTwentyFiveSecondsWarnsTwice) {
@@ -160,9 +165,10 @@ TEST(ReadyExchange, AWaitOfTwentyFiveSecondsWarnsTwice) {
     Exchange e;
     for (uint32_t tick = 0; tick < 25 * 30; ++tick) e.Tick();
     const std::string text = log.Text();
-    EXPECT_EQ(LinesWith(text, "state 21 still waiting for"), 2u) << text;
-    EXPECT_EQ(LinesWith(text, "race rules: state 21 still waiting for the other console's ready answer after 20 s"), 1u)
-        << text;
+    EXPECT_EQ(test_support::Occurrences(text, "state 21 still waiting for"), 2u) << text;
+    std::string line(race_wait_warning::kRaceRules);
+    line += ": state 21 still waiting for the other console's ready answer after 20 s";
+    EXPECT_EQ(test_support::Occurrences(text, line), 1u) << text;
 
     e.image.Write<uint32_t>(kReadyWord, 1);
     e.Tick();
@@ -171,9 +177,42 @@ TEST(ReadyExchange, AWaitOfTwentyFiveSecondsWarnsTwice) {
     e.image.Write<uint32_t>(kReadyWord, 0);
     e.SetWord(rm::kLineUpFlag, 1);
     for (uint32_t tick = 0; tick < 299; ++tick) e.Tick();
-    EXPECT_EQ(LinesWith(log.Text(), "still waiting"), 2u);
+    EXPECT_EQ(test_support::Occurrences(log.Text(), "still waiting"), 2u);
     e.Tick();
-    EXPECT_EQ(LinesWith(log.Text(), "still waiting"), 3u);
+    EXPECT_EQ(test_support::Occurrences(log.Text(), "still waiting"), 3u);
+}
+
+TEST(PeerWalkLog, AVectorThatStaysBadWritesOneLinePerExchange) {
+    test_support::LogFileCapture log("qel_lineup_log");
+    Exchange e;
+    e.Vector(kPeers, kPeers + 2 * online::kPeerSize + 100);
+    e.Tick();
+    e.Tick();
+    EXPECT_EQ(e.Word(rm::kLineUpCounter), 2u);
+    EXPECT_EQ(test_support::Occurrences(log.Text(), "is not a whole number of 384-byte peers"), 1u) << log.Text();
+}
+
+// A line-up left while its exchange waited (a quit, an interruption: the
+// module's words start over, no answer and no message 19 came) leaves no
+// count behind: the next exchange's first warning is at its own 10 s.
+TEST(ReadyExchange, ANewLineUpCountsItsWaitFromItsOwnStart) {
+    test_support::LogFileCapture log("qel_lineup_log");
+    Exchange e;
+    for (uint32_t tick = 0; tick < 200; ++tick) e.Tick();
+    ASSERT_EQ(e.Word(rm::kLineUpCounter), 200u);
+
+    for (const uint32_t word : {rm::kSettleCounter, rm::kLineUpFlag, rm::kLineUpCounter}) e.SetWord(word, 0);
+    uint32_t settling = 0;
+    while (e.Word(rm::kLineUpFlag) == 0) {
+        e.Tick();
+        ASSERT_LT(++settling, 31u);
+    }
+    ASSERT_EQ(e.Word(rm::kLineUpCounter), 0u);
+    for (uint32_t tick = 1; tick < 300; ++tick) e.Tick();
+    EXPECT_EQ(test_support::Occurrences(log.Text(), "still waiting"), 0u) << log.Text();
+    e.Tick();
+    EXPECT_EQ(test_support::Occurrences(log.Text(), "still waiting"), 1u) << log.Text();
+    EXPECT_TRUE(e.Posted().empty());
 }
 
 }  // namespace

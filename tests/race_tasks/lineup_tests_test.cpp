@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "lineup_fixture.h"
 
@@ -40,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The rival's section 2 has one link to the player's section 0, in the slot
-// the case names; slot 10 is the word just past the ten slots.
+// the case names; slot 10 is the word just past the ten slots (no field of
+// the route writer's section).
 struct LinkSlotCase {
     const char* name;
     uint32_t slot;
@@ -52,8 +54,12 @@ void PrintTo(const LinkSlotCase& c, std::ostream* os) { *os << c.name; }
 class PlayerAmongRivalsLinkSlot : public testing::TestWithParam<LinkSlotCase> {};
 
 TEST_P(PlayerAmongRivalsLinkSlot, WalksAllTenSlotsAndNoFurther) {
-    Race race;
-    race.image.Write<int16_t>(Race::Section(2) + 28 + 4 * GetParam().slot, 0);
+    std::vector<clock_test::Section> sections = LineUpSections();
+    const uint32_t slot = GetParam().slot;
+    if (slot < sections[2].links.size()) sections[2].links[slot] = 0;
+    Race race(sections);
+    if (slot == sections[2].links.size())
+        race.image.Write<int16_t>(Race::Section(2) + race_route_sections::Link(slot), 0);
     race.Place(2, 2, 0);
     EXPECT_EQ(race.Run(sub_82165AB0), GetParam().among);
 }

@@ -33,8 +33,9 @@ using test_support::physics::ConstantSet;
 inline constexpr uint32_t kLineUpModule = kScratch + 0x500000;
 inline constexpr uint32_t kLineUpQueue = kScratch + 0x540000;
 inline constexpr uint32_t kReadyWord = 0x826C6B04u;
-inline constexpr uint32_t kInputWordA = 0x826BAB3Cu;
-inline constexpr uint32_t kInputWordB = 0x826BAB5Cu;
+// The controls' interruption machine's state and reason words.
+inline constexpr uint32_t kInterruptionState = 0x826BAB3Cu;
+inline constexpr uint32_t kInterruptionReason = 0x826BAB5Cu;
 inline constexpr uint32_t kBystanderFlags = 0x40000800u;  // race flags the line-up never touches
 
 namespace callee {
@@ -137,15 +138,5 @@ struct LineUp : Race {
     uint32_t RaceFlags() const { return image.Read<uint32_t>(kRaceData + rd::kRaceFlags); }
     std::vector<Call> TakeCalls() { return std::exchange(calls, {}); }
 };
-
-// The lines of `log` that hold `text`.
-inline size_t LinesWith(const std::string& log, const std::string& text) {
-    size_t n = 0, at = 0;
-    while ((at = log.find(text, at)) != std::string::npos) {
-        ++n;
-        at += text.size();
-    }
-    return n;
-}
 
 }  // namespace lineup_test
