@@ -18,6 +18,7 @@
 
 #include "base/log.h"
 #include "guest_frames.h"
+#include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "race_wait_warning.h"
 #include "records/game_systems.h"
@@ -52,12 +53,6 @@ namespace rm = race_rules_module;
 namespace rt = race_tasks;
 namespace online = online_racers;
 
-constexpr uint32_t High(uint32_t value) { return (value + 0x8000u) >> 16; }
-constexpr int32_t Low(uint32_t value) { return static_cast<int16_t>(value & 0xFFFFu); }
-constexpr uint64_t Lis(uint32_t value) {
-    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(High(value) << 16)));
-}
-constexpr uint32_t Join(uint64_t high, int32_t low) { return static_cast<uint32_t>(high) + static_cast<uint32_t>(low); }
 
 // The controls' interruption machine's state and reason, which the line-up
 // sets once after 901 ready messages (state 1, reason 6). The state is the
@@ -191,11 +186,6 @@ inline void FadeArguments(PPCContext& ctx, uint8_t* base, uint32_t length_word) 
     ctx.r5 = 0;
     ctx.r6 = 0;
     ctx.r7 = race_rules::kFadeSlot;
-}
-
-inline void Call(PPCContext& ctx, uint8_t* base, PPCFunc* f, uint32_t return_address) {
-    ctx.lr = return_address;
-    f(ctx, base);
 }
 
 inline uint32_t RaceObject(PPCContext& ctx, uint8_t* base) { return LoadAt(ctx, base, race_object::kPointer); }
