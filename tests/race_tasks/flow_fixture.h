@@ -3,21 +3,41 @@
 // race start and race rules registered by their real code, four racers on a
 // straight chain of route sections), started where the race start module
 // fades to black after loading (state 4) and the race rules have not begun
-// (state 1). Every tick is a real Race::Tick; the handlers the rows name are
-// the translated ones, reached through the lookup table, and the script
-// moves the racers while the rules race (state 23).
+// (state 1). The rules start in 1 because registration leaves them there and
+// Begin, on the first update, clears the phase word the stage load waits on;
+// started in 3, that word would hold whatever the heap block held and the
+// load would wait for ever. Every tick is a real Race::Tick; the handlers the
+// rows name are the translated ones, reached through the lookup table, and
+// the script moves the racers while the rules race (state 23).
+//
+// The race data is the fixture's own: one stage of four racers (car entries
+// 0..3, their race entries in the race object, the player's followed with
+// vehicle 0), the current stage 0 and word +808 = 1 (the event's last stage:
+// the next step leaves the race), no racer records yet, and the save block
+// pointer at a block of the world, so the race end adds its record and
+// stores the save where it belongs (page 0 holds a pattern that shows any
+// store through a null pointer).
+//
+// Begin's progress reset, the stage set-up (message 17) and the next step's
+// reset run their own code. The set-up builds the record from the stage; the
+// scripted record (route, slots, rule bits, racers on the chain) is written
+// back over it once the stage is loaded (the line-up's first handler, 21),
+// so that the racing state judges the script's race.
 //
 // Around them: overlay slot 0's fades modelled by the world; the archive
-// queue, the car models' readiness, the scene's pool B, the scenery, the
-// scene release, the transition, the achievements, the AI drivers' ranked
-// start and reset, the start snapshot and the rivals test answered by
-// recording fakes; the race menus stubbed by one update row of their own
-// that posts the step request (40) once the rules wait for it (state 30) and
-// answers nothing else. The stage set-up (message 17) and the progress
-// record's reset by RaceRules::Begin are recording fakes: the scripted
-// progress record stands for the stage they would build. The race end and
-// the next step's choice run their code: the scripted race's recording fake
-// of the race end is replaced by the handler itself in the lookup table.
+// queue, the scene's pool B, the scenery, the scene release, the transition,
+// the achievements, the AI drivers' ranked start and reset, the start
+// snapshot and the racers' placing for the start (the racers module's
+// vehicles and windows) answered by recording fakes. The car models'
+// readiness and the player-among-rivals test answer 1: both read other
+// modules' data that this world does not build (the race scene's car slots,
+// their claimed models and CarModel::Update; the racers' route sections and
+// the route's section links). The race menus
+// are stubbed by one update row of their own that posts the step request
+// (40) once the rules wait for it (state 30) and answers nothing else. The
+// race end and the next step's choice run their code: the scripted race's
+// recording fake of the race end is replaced by the handler itself in the
+// lookup table.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,11 +47,16 @@
 #include <vector>
 
 #include "mode_race_script.h"
+#include "stage_fixture.h"
 #include "qel_pch.h"
 #include "records/message_tables.h"
 #include "records/race_rules.h"
 #include "records/race_start.h"
+#include "records/race_data.h"
+#include "records/race_object.h"
 #include "records/race_tasks.h"
+#include "records/save_image.h"
+#include "support/race_image.h"
 #include "support/race_world.h"
 
 namespace flow_test {
@@ -48,12 +73,20 @@ inline constexpr uint32_t kResetAll = 0x82139750u;          // AiDrivers::ResetA
 inline constexpr uint32_t kPlayerAmongRivals = 0x82165AB0u;
 inline constexpr uint32_t kCarModelsReady = 0x82163218u;  // RaceRules::CarModelsReady
 inline constexpr uint32_t kTakeStart = 0x82104D40u;         // RacerSnapshots::TakeStart
+inline constexpr uint32_t kPlaceForStart = stage_test::kPlaceForStart;
 inline constexpr uint32_t kOperatorDelete = 0x825A9B58u;  // the progress record's release
 inline constexpr uint32_t kTransitionMove = 0x82247A60u;  // Transition::MoveToAnimation
 inline constexpr uint32_t kAchievementsCheck = 0x82290788u;
 inline constexpr uint32_t kAchievementsAward = 0x82290A30u;
 inline constexpr uint32_t kSceneryObject = 0x48100000u;
 inline constexpr uint32_t kSceneRecordObject = 0x48130000u;
+inline constexpr uint32_t kSaveBlockWord = save_image::kPointer;  // the save block the race end stores to
+inline constexpr uint32_t kSaveBlock = 0x5C000000u;
+inline constexpr uint32_t kRaceObject = 0x5C200000u;
+static_assert(kSaveBlock + save_image::kSize <= kRaceObject, "the stored save ends before the race object");
+inline constexpr uint32_t kPlayerEntryFlags = racer_entry::kFollowed | racer_entry::kHasVehicle;
+inline constexpr uint32_t kPageSize = 0x1000;      // guest page 0, which a null save block would receive
+inline constexpr uint32_t kPagePattern = 0x5AC3E1F0u;
 inline constexpr uint32_t kStepRequest = 40;                // what the race menus post in state 30
 inline constexpr uint32_t kMaxTicks = 400;
 
@@ -77,6 +110,7 @@ public:
         world.SetSetupOrigin(2);
         world.SetRaceMode(2);
         world.SetRaceFlags(0);
+        SetUpRaceData();
 
         world.FakeBody(kArchiveQueueCount, "Archive::QueueCount", [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
         world.FakeBody(kScenePoolsUpdateB, "ScenePools::UpdateB", [](PPCContext& ctx, uint8_t*) { ctx.r3 = 1; });
@@ -87,8 +121,7 @@ public:
         world.FakeBody(kPlayerAmongRivals, "RaceRules::PlayerAmongRivals", [](PPCContext& ctx, uint8_t*) { ctx.r3 = 1; });
         world.FakeBody(kCarModelsReady, "RaceRules::CarModelsReady", [](PPCContext& ctx, uint8_t*) { ctx.r3 = 1; });
         world.FakeBody(kTakeStart, "RacerSnapshots::TakeStart");
-        world.FakeBody(rh::kOnSetUpStage, "RaceRules::OnSetUpStage");
-        world.FakeBody(race_rules::fn::kProgressReset, "RaceProgress::Reset");
+        world.FakeBody(kPlaceForStart, "Racers::PlaceForStart");
         world.FakeBody(kOperatorDelete, "operator delete");
         world.FakeBody(kTransitionMove, "Transition::MoveToAnimation");
         world.FakeBody(kAchievementsCheck, "Achievements::Check", [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
@@ -101,10 +134,14 @@ public:
         world.SetState(race_tasks::kRaceRules, 1);
         world.NoteStates();
         world.ClearTrace();
+        for (uint32_t a = 0; a < race_progress::kSize; a += 4) scripted_.push_back(world.Read<uint32_t>(mode_race::kProgress + a));
         world.OnDelegate([this](uint32_t handler, uint32_t object, PPCContext&, uint8_t*) {
             for (uint32_t table : {race_tasks::kRaceStart, race_tasks::kRaceRules})
                 if (object == race_.world().At(table))
                     runs_.push_back({table, handler, race_.world().State(table)});
+            if (object == race_.world().At(race_tasks::kRaceRules) && handler == rh::kOnStartAi) ReseedProgress();
+            if (object == race_.world().At(race_tasks::kRaceRules) && handler == rh::kOnRaceEnd)
+                outcome_at_race_end_ = race_.Outcome();
             return false;
         });
     }
@@ -140,9 +177,63 @@ public:
     const std::vector<HandlerRun>& Runs() const { return runs_; }
     uint32_t Calls(const std::string& name) const { return race_.Calls(name); }
     uint32_t RacingTicks() const { return racing_ticks_; }
+    // The guest words of page 0 that no longer hold the pattern.
+    uint32_t ChangedWordsOfPageZero() const {
+        uint32_t changed = 0;
+        for (uint32_t a = 0; a < kPageSize; a += 4) changed += race_.world().Read<uint32_t>(a) != kPagePattern;
+        return changed;
+    }
     mode_race::ScriptedRace& race() { return race_; }
+    // The progress record as the real stage set-up left it: its racer count
+    // and the four slots' race entries.
+    uint32_t SetUpRacerCount() const { return set_up_count_; }
+    const std::vector<uint32_t>& SetUpEntries() const { return set_up_entries_; }
+    // The outcome the race end found (the next step's reset clears it).
+    std::pair<uint32_t, uint32_t> OutcomeAtRaceEnd() const { return outcome_at_race_end_; }
 
 private:
+    // The race data the race end and the next step's choice read: a stage
+    // list of one stage, the current stage 0 and word +808 = 1 (the event's
+    // last stage: the next step leaves the race), no racer records yet (the
+    // race end adds the one of this race), and the save block pointer at a
+    // block of the world's own that the race end's store fills.
+    void SetUpRaceData() {
+        namespace rd = race_data;
+        namespace race = test_support::race;
+        auto& world = race_.world();
+        world.Write<uint32_t>(race::RaceField(rd::kStages + rd::stages::kCount), 1);
+        world.Write<uint32_t>(race::RaceField(rd::kStages + rd::stages::kCurrent), 0);
+        world.Write<uint32_t>(race::RaceField(rd::kStages + rd::stages::kWord808), 1);
+        world.Write<uint32_t>(race::RaceField(rd::kRacerRecordCount), 0);
+        world.Write<uint32_t>(kSaveBlockWord, kSaveBlock);
+        // The stage of four racers (car entries 0..3) that the real
+        // OnSetUpStage reads: their race entries in the race object, the
+        // player's (entry 0) followed and holding vehicle 0, the one the
+        // start's choice of active racers centres on.
+        const std::vector<stage_test::StageRacer> racers = {
+            {.id = 0, .entry_flags = kPlayerEntryFlags}, {.id = 1}, {.id = 2}, {.id = 3}};
+        world.Write<uint32_t>(race_object::kPointer, kRaceObject);
+        world.Write<uint32_t>(kRaceObject + race_object::kRacerCount, 0);
+        stage_test::WriteStage(world, 0, 0, racers);
+        stage_test::WriteRacers(world, kRaceObject, 4, racers);
+        world.Write<uint32_t>(kRaceObject + race_object::kEntries + racer_entry::kVehicle, 0);
+        for (uint32_t a = 0; a < kPageSize; a += 4) world.Write<uint32_t>(a, kPagePattern);
+    }
+
+    // The scripted progress record back over what Begin's reset and the
+    // stage set-up built, once the stage is loaded (16 -> 21): the script's
+    // route, slots and rule bits are what the racing state judges.
+    void ReseedProgress() {
+        if (reseeded_) return;
+        reseeded_ = true;
+        auto& world = race_.world();
+        set_up_count_ = world.Read<uint32_t>(mode_race::kProgress + race_progress::kRacerCount);
+        for (uint32_t i = 0; i < 4; ++i)
+            set_up_entries_.push_back(world.Read<uint32_t>(mode_race::kProgress + race_progress::Slot(i) + racer_slot::kRaceEntry));
+        for (uint32_t a = 0; a < race_progress::kSize; a += 4)
+            race_.world().Write<uint32_t>(mode_race::kProgress + a, scripted_[a / 4]);
+    }
+
     static std::vector<uint32_t> Collapse(uint32_t first, const std::vector<uint32_t>& states) {
         std::vector<uint32_t> path = {first};
         for (uint32_t s : states)
@@ -184,6 +275,11 @@ private:
     std::vector<uint32_t> rules_states_, start_states_;
     uint32_t racing_ticks_ = 0;
     bool step_requested_ = false;
+    std::vector<uint32_t> scripted_;  // the scripted progress record, word by word
+    bool reseeded_ = false;
+    uint32_t set_up_count_ = 0;            // what the stage set-up left in the record, before the reseed
+    std::vector<uint32_t> set_up_entries_;
+    std::pair<uint32_t, uint32_t> outcome_at_race_end_{};
 };
 
 }  // namespace flow_test

@@ -6,8 +6,11 @@
 // alongside (4 -> 7 -> 37 -> 35).
 #include "flow_fixture.h"
 
+#include <ios>
 #include <string>
 #include <vector>
+
+#include "support/once_log_child.h"
 
 namespace flow_test {
 namespace {
@@ -141,7 +144,8 @@ TEST_F(FlowPathTest, TheCountdownLastsItsTicksAndTheScriptedRaceEndsAtTheGoal) {
         countdown += r.module == race_tasks::kRaceRules && r.handler == rh::kUpdateCountdown;
     EXPECT_EQ(countdown, 121u) << "120 counted ticks, then 28 on the 121st";
     EXPECT_EQ(flow_.RacingTicks(), flow_.race().script().GoalTick(0)) << "racer 0 passes the goal first";
-    EXPECT_EQ(flow_.race().Outcome(), (std::pair<uint32_t, uint32_t>{1, 1}));
+    EXPECT_EQ(flow_.OutcomeAtRaceEnd(), (std::pair<uint32_t, uint32_t>{1, 1}));
+    EXPECT_EQ(flow_.race().Outcome(), (std::pair<uint32_t, uint32_t>{0, 0})) << "the next step resets the record";
 }
 
 TEST_F(FlowPathTest, TheStepRequestIsAnsweredWithinItsOwnTick) {
@@ -158,7 +162,15 @@ TEST_F(FlowPathTest, TheStepRequestIsAnsweredWithinItsOwnTick) {
 }
 
 TEST_F(FlowPathTest, TheStageIsSetUpAndTheAiDriversStartedAndResetOnce) {
-    EXPECT_EQ(flow_.Calls("RaceRules::OnSetUpStage"), 1u);
+    uint32_t set_ups = 0;
+    for (const HandlerRun& r : flow_.Runs()) set_ups += r.module == race_tasks::kRaceRules && r.handler == rh::kOnSetUpStage;
+    EXPECT_EQ(set_ups, 1u);
+    // The real set-up built the record from the stage: four racers, each
+    // slot holding its race entry in the race object.
+    EXPECT_EQ(flow_.SetUpRacerCount(), 4u);
+    std::vector<uint32_t> entries;
+    for (uint32_t i = 0; i < 4; ++i) entries.push_back(kRaceObject + race_object::kEntries + ::racer_entry::kSize * i);
+    EXPECT_EQ(flow_.SetUpEntries(), entries);
     EXPECT_EQ(flow_.Calls("AiDrivers::StartRanked"), 1u);
     EXPECT_EQ(flow_.Calls("AiDrivers::ResetAll"), 1u) << "the countdown's end";
 }
@@ -166,6 +178,22 @@ TEST_F(FlowPathTest, TheStageIsSetUpAndTheAiDriversStartedAndResetOnce) {
 TEST_F(FlowPathTest, TheRaceEndRunsItsOwnCode) {
     EXPECT_EQ(flow_.Calls("RaceRules::OnRaceEnd"), 0u) << "not the scripted race's recording fake";
     EXPECT_GE(flow_.Calls("Achievements::Check"), 1u) << "the race end checks the achievements";
+    auto& world = flow_.race().world();
+    EXPECT_EQ(world.Read<uint32_t>(world.RaceData(race_data::kRacerRecordCount)), 1u) << "the race's record is added";
+    for (uint32_t flag : {0x20u, 0x40u, 0x20000u}) EXPECT_EQ(world.RaceFlags() & flag, 0u) << std::hex << flag;
+    EXPECT_EQ(flow_.ChangedWordsOfPageZero(), 0u) << "the save is stored to its block, not to guest address 0";
+    EXPECT_NE(world.Read<uint32_t>(kSaveBlock), 0u) << "something reached the save block";
+}
+
+// The log belongs to the process: the flow runs again in a child that logs
+// to a file of its own (a refused racer record would say so there).
+TEST(FlowLogTest, TheWholeFlowLogsNoWarning) {
+    const std::string log = test_support::LogOfAChild("QEL_RACE_FLOW_LOG", "race-flow", [] {
+        FlowRace flow;
+        EXPECT_LT(flow.RunToFinal(), kMaxTicks);
+    });
+    EXPECT_EQ(log.find("[warning]"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
 }
 
 TEST_F(FlowPathTest, TheAiDriversAreClearedWhenTheCountdownStartsAndAtTheGoal) {

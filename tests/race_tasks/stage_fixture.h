@@ -51,6 +51,52 @@ struct StageRacer {
     bool has_entry = true;
 };
 
+// The stage in use on any race world: index `index`, its type and word +4,
+// its set-up's first 16 bytes (a pattern of the index) and its slots.
+inline void WriteStage(const test_support::race_world::RaceWorld& world, uint32_t type, uint32_t word4,
+                       const std::vector<StageRacer>& racers, uint32_t index = 0) {
+    namespace st = race_data::stage;
+    world.Write<uint32_t>(race::RaceField(race_data::kStages + race_data::stages::kCurrent), index);
+    const uint32_t stage = race::Stage(index);
+    world.Write<uint32_t>(stage + st::kType, type);
+    world.Write<uint32_t>(stage + st::kWord4, word4);
+    for (uint32_t w = 0; w < 4; ++w) world.Write<uint32_t>(stage + st::kSetup + 4 * w, 0x51000000u + 16 * index + w);
+    world.Write<uint32_t>(stage + st::kRacerCount, static_cast<uint32_t>(racers.size()));
+    for (uint32_t k = 0; k < racers.size() && k < st::kSlotCount; ++k) {
+        world.Write<uint32_t>(stage + st::kSlots + st::kSlotSize * k, racers[k].id);
+        world.Write<uint32_t>(stage + st::kSlots + st::kSlotSize * k + st::kSlotWord, racers[k].word48);
+    }
+}
+
+// Car entries 0 .. n - 1 without flags; then each racer's car entry and its
+// race entry in the race object at `race_object_address` (entry n for the
+// n-th racer with one).
+inline void WriteRacers(const test_support::race_world::RaceWorld& world, uint32_t race_object_address,
+                        uint32_t car_count, const std::vector<StageRacer>& racers) {
+    namespace ce = race_data::car_entry;
+    world.Write<uint32_t>(race::RaceField(race_data::kRacerCount), car_count);
+    for (uint32_t i = 0; i < car_count; ++i) {
+        world.Write<uint32_t>(race::CarEntry(i) + ce::kFlags, 0);
+        world.Write<uint32_t>(race::CarEntry(i) + ce::kRacerId, kNone);
+        world.Write<uint32_t>(race::CarEntry(i) + ce::kAddWord, 0);
+    }
+    uint32_t entries = 0;
+    for (const StageRacer& r : racers) {
+        if (r.id < car_count) {
+            world.Write<uint32_t>(race::CarEntry(r.id) + ce::kFlags, r.car_flags);
+            world.Write<uint32_t>(race::CarEntry(r.id) + ce::kAddWord, static_cast<uint32_t>(r.level));
+            world.Write<uint32_t>(race::CarEntry(r.id) + ce::kRacerId, r.item);
+        }
+        if (!r.has_entry) continue;
+        const uint32_t e = race_object_address + race_object::kEntries + 28 * entries++;
+        world.Write<uint32_t>(e + 0, r.entry_flags);
+        world.Write<uint16_t>(e + 8, static_cast<uint16_t>(100 + r.id));
+        world.Write<uint16_t>(e + 10, static_cast<uint16_t>(40 + r.id));
+        world.Write<uint32_t>(e + 24, r.id);
+    }
+    world.Write<uint32_t>(race_object_address + race_object::kMainCount, entries);
+}
+
 class StageTest : public testing::Test {
 protected:
     StageTest() {
@@ -91,44 +137,13 @@ protected:
     // The stage in use: index `index`, its type and word +4, its set-up's
     // first 16 bytes (a pattern of the index) and its slots.
     void SetStage(uint32_t type, uint32_t word4, const std::vector<StageRacer>& racers, uint32_t index = 0) {
-        namespace st = race_data::stage;
-        Write<uint32_t>(race::RaceField(race_data::kStages + race_data::stages::kCurrent), index);
-        const uint32_t stage = race::Stage(index);
-        Write<uint32_t>(stage + st::kType, type);
-        Write<uint32_t>(stage + st::kWord4, word4);
-        for (uint32_t w = 0; w < 4; ++w) Write<uint32_t>(stage + st::kSetup + 4 * w, 0x51000000u + 16 * index + w);
-        Write<uint32_t>(stage + st::kRacerCount, static_cast<uint32_t>(racers.size()));
-        for (uint32_t k = 0; k < racers.size() && k < st::kSlotCount; ++k) {
-            Write<uint32_t>(stage + st::kSlots + st::kSlotSize * k, racers[k].id);
-            Write<uint32_t>(stage + st::kSlots + st::kSlotSize * k + st::kSlotWord, racers[k].word48);
-        }
+        WriteStage(world_, type, word4, racers, index);
     }
 
     // Car entries 0 .. n - 1 without flags; then each racer's car entry and
     // race entry (entry n for the n-th racer with one).
     void SetRacers(uint32_t car_count, const std::vector<StageRacer>& racers) {
-        namespace ce = race_data::car_entry;
-        Write<uint32_t>(race::RaceField(race_data::kRacerCount), car_count);
-        for (uint32_t i = 0; i < car_count; ++i) {
-            Write<uint32_t>(race::CarEntry(i) + ce::kFlags, 0);
-            Write<uint32_t>(race::CarEntry(i) + ce::kRacerId, kNone);
-            Write<uint32_t>(race::CarEntry(i) + ce::kAddWord, 0);
-        }
-        uint32_t entries = 0;
-        for (const StageRacer& r : racers) {
-            if (r.id < car_count) {
-                Write<uint32_t>(race::CarEntry(r.id) + ce::kFlags, r.car_flags);
-                Write<uint32_t>(race::CarEntry(r.id) + ce::kAddWord, static_cast<uint32_t>(r.level));
-                Write<uint32_t>(race::CarEntry(r.id) + ce::kRacerId, r.item);
-            }
-            if (!r.has_entry) continue;
-            const uint32_t e = Entry(entries++);
-            Write<uint32_t>(e + 0, r.entry_flags);
-            Write<uint16_t>(e + 8, static_cast<uint16_t>(100 + r.id));
-            Write<uint16_t>(e + 10, static_cast<uint16_t>(40 + r.id));
-            Write<uint32_t>(e + 24, r.id);
-        }
-        Write<uint32_t>(kRaceObject + race_object::kMainCount, entries);
+        WriteRacers(world_, kRaceObject, car_count, racers);
     }
 
     // Item n's challenge byte.
