@@ -26,14 +26,15 @@
 // The loading waits have no time limit (a load that never ends keeps the
 // module in its state, the transition still advancing); every 10 s of one
 // they write a warning naming the module, the state and what they wait for
-// (race_wait_warning.h), counted by the state's own tick counter.
+// (race_rules_load_wait.h, race_wait_warning.h), counted by the state's own
+// tick counter.
 //
 // Integer code: the flush bits are left as they came.
 #include "qel_pch.h"
 
 #include "guest_frames.h"
 #include "ppc_int_ops.h"
-#include "race_wait_warning.h"
+#include "race_rules_load_wait.h"
 #include "records/action_mapper.h"
 #include "records/guest_call.h"
 #include "records/message_tables.h"
@@ -79,11 +80,6 @@ constexpr uint32_t kAiShared = 0x826C6B04u;  // cleared when the AI drivers star
 // The transition movie the handlers show: Transition::Show(0, 2, 671).
 constexpr uint32_t kMovie = 2;
 constexpr uint32_t kMovieText = 671;
-// The loading waits: the transition advances from tick 30 of the state, the
-// load counts as done from tick 31 with no archive request queued.
-constexpr int32_t kAdvanceFrom = 30;
-constexpr int32_t kLoadedFrom = 31;
-
 // Handler frames: LR at the caller's r1 - 8, r31 (the module) and r30 (the
 // messages) below it.
 constexpr uint32_t kFrame = 112;
@@ -164,29 +160,9 @@ uint32_t RaceFlagsWord(PPCContext& ctx, uint8_t* base) {
     return LoadAt(ctx, base, race_data::kPointer) + race_data::kRaceFlags;
 }
 
-// The load condition: no archive request queued and the state's tick
-// counter at 31 or more. Otherwise the waiting step: one more tick, the
-// transition advanced from tick 30 on, and the wait's warning.
-bool LoadDone(PPCContext& ctx, uint8_t* base, uint32_t after_queue, uint32_t after_update) {
-    ctx.lr = after_queue;
-    sub_8209D7B0(ctx, base);  // Archive::QueueCount
-    const uint32_t queued = U32(ctx.r3);
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + rm::kStateTicks);
-    if (queued == 0 && static_cast<int32_t>(U32(ctx.r11)) >= kLoadedFrom) return true;
-    ctx.r11 = U32(ctx.r11) + 1;
-    PPC_STORE_U32(U32(ctx.r31) + rm::kStateTicks, ctx.r11);
-    const uint32_t ticks = U32(ctx.r11);
-    if (static_cast<int32_t>(ticks) >= kAdvanceFrom) {
-        ctx.r3 = 0xFFFFFFFFFFFFFFFFull;  // the current movie
-        ctx.lr = after_update;
-        sub_82247898(ctx, base);  // Transition::Update
-    }
-    // qel-fix: the load wait has no time limit; a line every 10 s of it names
-    // the stuck wait.
-    race_wait_warning::Note(race_wait_warning::kRaceRules, PPC_LOAD_U32(U32(ctx.r31) + race_rules::module::kState),
-                            "the archive queue to empty", ticks);
-    return false;
-}
+// The load condition and, while it does not hold, the waiting step
+// (race_rules_load_wait.h).
+using race_rules_load_wait::LoadDone;
 
 // Fade in, post 31, clear the hidden flag, post 32, phase 1, close the
 // transition: the load is over and the scene comes back.

@@ -11,8 +11,8 @@
 // The stage load waits with no time limit, first for the car models and then
 // for the archive queue; while it waits behind a black screen the transition
 // advances from tick 30 of the state, and every 10 s of waiting it writes a
-// warning naming what it waits for (race_wait_warning.h), counted by the
-// state's tick counter.
+// warning naming what it waits for (race_rules_load_wait.h,
+// race_wait_warning.h), counted by the state's tick counter.
 //
 // Return addresses of the calls are assumed inside each function's range.
 // Integer code: the flush bits are left as they came.
@@ -20,7 +20,7 @@
 
 #include "guest_frames.h"
 #include "ppc_int_ops.h"
-#include "race_wait_warning.h"
+#include "race_rules_load_wait.h"
 #include "records/message_tables.h"
 #include "records/overlay_quads.h"
 #include "records/race_data.h"
@@ -57,10 +57,23 @@ constexpr uint32_t kOnlineOrigin = 6;            // an online race's set-up orig
 constexpr uint32_t kDuelStageType = 1;           // an online stage of this type is no duel
 constexpr uint32_t kViewportViews = 1860;        // the first viewport's word UpdateViews takes
 
-// The waiting step advances the transition from tick 30; the load is done
-// from tick 31 with no archive request queued.
-constexpr int32_t kAdvanceFrom = 30;
-constexpr int32_t kLoadedFrom = 31;
+// lis/addi halves of a guest address.
+constexpr uint64_t Lis(uint32_t address) {
+    const uint32_t high = (address + 0x8000u) & 0xFFFF0000u;
+    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(high)));
+}
+constexpr int32_t Low(uint32_t address) { return static_cast<int16_t>(address & 0xFFFFu); }
+constexpr uint32_t High(uint32_t address) { return (address + 0x8000u) >> 16; }
+constexpr uint32_t Join(uint32_t address) { return static_cast<uint32_t>(Lis(address)) + static_cast<uint32_t>(Low(address)); }
+static_assert(Join(rd::kPointer) == rd::kPointer && Join(ro::kPointer) == ro::kPointer);
+static_assert(Join(scene::kPointer) == scene::kPointer && Join(oq::kAlpha) == oq::kAlpha);
+static_assert(Join(oq::kFallCounter) == oq::kFallCounter && Join(oq::kRiseCounter) == oq::kRiseCounter);
+static_assert(Join(race_tasks::kRaceProgressWord) == race_tasks::kRaceProgressWord);
+static_assert(Join(race_tasks::kFallingFadeLength) == race_tasks::kFallingFadeLength);
+static_assert(Join(viewport::kTableWord) == viewport::kTableWord);
+static_assert((High(rd::kStages) << 16) + static_cast<uint32_t>(Low(rd::kStages)) == rd::kStages);
+// The car slot's words are single displacements from the slot.
+static_assert(scene::kCarSlots + scene::car_slot::kPoolIndex < 0x8000u);
 
 // The race cameras object, from the message record the handler gets.
 constexpr uint32_t kCamerasFromMessages = race_tasks::kRaceCameras - race_tasks::kMessages;
@@ -97,48 +110,42 @@ void Call(PPCContext& ctx, uint8_t* base, PPCFunc* f, uint32_t return_address) {
 
 void Post(uint8_t* base, uint64_t messages, uint32_t id) { game_core::PostMessage(base, U32(messages), id, 0, 0); }
 
-uint32_t RaceData(uint8_t* base) { return PPC_LOAD_U32(rd::kPointer); }
+// lis r11,hi; lwz r11,lo(r11).
+uint32_t LoadAt(PPCContext& ctx, uint8_t* base, uint32_t address) {
+    ctx.r11 = Lis(address);
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + Low(address));
+    return U32(ctx.r11);
+}
 
-bool ScreenBlack(uint8_t* base) { return static_cast<int32_t>(PPC_LOAD_U32(oq::kAlpha)) == oq::kOpaque; }
+uint32_t RaceData(PPCContext& ctx, uint8_t* base) { return LoadAt(ctx, base, rd::kPointer); }
 
-bool FadeEnded(uint8_t* base) { return PPC_LOAD_U32(oq::kFallCounter) == 0 && PPC_LOAD_U32(oq::kRiseCounter) == 0; }
+bool ScreenBlack(PPCContext& ctx, uint8_t* base) { return S32(LoadAt(ctx, base, oq::kAlpha)) == oq::kOpaque; }
 
-// The waiting step: one more tick of the state, the transition advanced
-// from tick 30 on, and the wait's warning.
-void WaitingStep(PPCContext& ctx, uint8_t* base, uint32_t after_update, const char* condition) {
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + rm::kStateTicks);
-    ctx.r11 = U32(ctx.r11) + 1;
-    PPC_STORE_U32(U32(ctx.r31) + rm::kStateTicks, ctx.r11);
-    const uint32_t ticks = U32(ctx.r11);
-    if (static_cast<int32_t>(ticks) >= kAdvanceFrom) {
-        ctx.r3 = 0xFFFFFFFFFFFFFFFFull;  // the current movie
-        Call(ctx, base, sub_82247898, after_update);  // Transition::Update
-    }
-    race_wait_warning::Note(race_wait_warning::kRaceRules, PPC_LOAD_U32(U32(ctx.r31) + race_rules::module::kState),
-                            condition, ticks);
+bool FadeEnded(PPCContext& ctx, uint8_t* base) {
+    return LoadAt(ctx, base, oq::kFallCounter) == 0 && LoadAt(ctx, base, oq::kRiseCounter) == 0;
 }
 
 // Set-up origin 1 takes the start sequence on save day 1 or with a
 // challenger on the stage.
 bool TakesStartSequence(PPCContext& ctx, uint8_t* base) {
-    if (PPC_LOAD_U32(RaceData(base) + rd::kSetupOrigin) != kSequenceOrigin) return false;
+    if (PPC_LOAD_U32(RaceData(ctx, base) + rd::kSetupOrigin) != kSequenceOrigin) return false;
     ctx.r3 = 0;
     Call(ctx, base, sub_82105620, kLoadAfterSave);  // SaveData::Of(0)
     if (PPC_LOAD_U32(U32(ctx.r3) + kSaveDay) == kFirstDay) return true;
-    const uint32_t progress = PPC_LOAD_U32(race_tasks::kRaceProgressWord);
+    const uint32_t progress = LoadAt(ctx, base, race_tasks::kRaceProgressWord);
     return PPC_LOAD_U32(progress + race_progress::kChallengeList) != kNoChallenger;
 }
 
 // Phase 0 once loaded: the scene comes back, the transition closes, and an
 // online duel's cameras are brought onto the stage's views.
 void Reveal(PPCContext& ctx, uint8_t* base) {
-    ctx.r3 = PPC_LOAD_U32(race_tasks::kFallingFadeLength);
+    ctx.r3 = LoadAt(ctx, base, race_tasks::kFallingFadeLength);
     ctx.r4 = 0;
     ctx.r5 = 0;
     ctx.r6 = 0;
     ctx.r7 = race_rules::kFadeSlot;
     Call(ctx, base, sub_8209D038, kLoadAfterFade);  // OverlayQuads::Set
-    const uint32_t flags = RaceData(base) + rd::kRaceFlags;
+    const uint32_t flags = RaceData(ctx, base) + rd::kRaceFlags;
     if ((PPC_LOAD_U32(flags) & kRaceFlagHidden) != 0) {
         Post(base, ctx.r30, kSceneShown);
         PPC_STORE_U32(flags, PPC_LOAD_U32(flags) & ~kRaceFlagHidden);
@@ -147,12 +154,12 @@ void Reveal(PPCContext& ctx, uint8_t* base) {
     ctx.r3 = 0xFFFFFFFFFFFFFFFFull;
     Call(ctx, base, sub_82247A60, kLoadAfterClose);  // Transition::MoveToAnimation
     ctx.r5 = 0xFFFFFFFFFFFFFFFFull;
-    ctx.r4 = U32(RaceData(base) + rd::kStages);
+    ctx.r4 = U32(RaceData(ctx, base) + rd::kStages);
     ctx.r3 = U32(ctx.r1 + kStageCopy);
     Call(ctx, base, sub_820FFD88, kLoadAfterCopy);  // Stages::Copy(current)
-    if (PPC_LOAD_U32(RaceData(base) + rd::kSetupOrigin) == kOnlineOrigin &&
+    if (PPC_LOAD_U32(RaceData(ctx, base) + rd::kSetupOrigin) == kOnlineOrigin &&
         PPC_LOAD_U32(U32(ctx.r1 + kStageCopy + rd::stage::kType)) != kDuelStageType) {
-        const uint32_t table = PPC_LOAD_U32(viewport::kTableWord);
+        const uint32_t table = LoadAt(ctx, base, viewport::kTableWord);
         const uint32_t first = PPC_LOAD_U32(table + viewport::TableEntry(0));
         ctx.r4 = PPC_LOAD_U32(U32(first + kViewportViews));
         ctx.r3 = U32(ctx.r30 + kCamerasFromMessages);
@@ -162,6 +169,41 @@ void Reveal(PPCContext& ctx, uint8_t* base) {
     PPC_STORE_U32(U32(ctx.r31) + rm::kStateTicks, 0);
 }
 
+// CarModelsReady's walk, r3 the racer count: r3 = 0 at the first racer of
+// the stage whose model is not ready, r3 = 1 past the last slot. The racer
+// entry is read again from the race object after Stages::HasRacer.
+void WalkRacers(PPCContext& ctx, uint8_t* base) {
+    while (S32(ctx.r31) < S32(ctx.r3)) {
+        ctx.r11 = U32(ctx.r31 << 2);                                          // rlwinm r11,r31,2,0,29
+        ctx.r11 = U32(ctx.r11 + ctx.r30);                                     // add r11,r11,r30
+        ctx.r11 = PPC_LOAD_U32(U32(ctx.r11 + ro::kActive));                   // lwz r11,2308(r11)
+        ctx.r4 = PPC_LOAD_U32(U32(ctx.r11 + re::kCarEntry));                  // lwz r4,24(r11)
+        ctx.r5 = 0xFFFFFFFFFFFFFFFFull;                                       // li r5,-1
+        ctx.r3 = ctx.r29 + (static_cast<uint64_t>(High(rd::kStages)) << 16);  // addis r3,r29,hi
+        ctx.r3 = U32(ctx.r3 + Low(rd::kStages));                              // addi r3,r3,lo
+        Call(ctx, base, sub_820FFCF8, kReadyAfterHas);                        // Stages::HasRacer(key, -1)
+        if (U32(ctx.r3) != 0) {
+            ctx.r11 = U32(ctx.r31 << 2);
+            ctx.r11 = U32(ctx.r11 + ctx.r30);
+            ctx.r11 = PPC_LOAD_U32(U32(ctx.r11 + ro::kActive));
+            ctx.r10 = PPC_LOAD_U32(U32(ctx.r11 + re::kVehicle));                                   // lwz r10,20(r11)
+            ctx.r10 = U32(U32(ctx.r10) * scene::kCarSlotSize);                                     // mulli r10,r10,4288
+            ctx.r10 = U32(ctx.r10 + ctx.r28);                                                      // add r10,r10,r28
+            ctx.r9 = PPC_LOAD_U32(U32(ctx.r10 + scene::kCarSlots + scene::car_slot::kPoolIndex));  // lwz r9,4304(r10)
+            ctx.r3 = PPC_LOAD_U32(U32(ctx.r10 + scene::kCarSlots + scene::car_slot::kModel));      // lwz r3,32(r10)
+            if (S32(ctx.r9) == scene::car_slot::kNoPoolIndex || U32(ctx.r3) == 0) {
+                ctx.r3 = 0;
+                return;
+            }
+            Call(ctx, base, sub_820DA318, kReadyAfterUpdate);  // CarModel::Update
+            if (U32(ctx.r3) == 0) return;                      // r3 = 0 already
+        }
+        ctx.r31 = U32(ctx.r31 + 1);
+        Call(ctx, base, sub_821705F8, kReadyAfterCountAgain);  // Race::RacerCount
+    }
+    ctx.r3 = 1;
+}
+
 }  // namespace
 
 // sub_82163218 RaceRules::CarModelsReady: 1 when every racer slot below the
@@ -169,39 +211,12 @@ void Reveal(PPCContext& ctx, uint8_t* base) {
 // slot holding a claimed, set-up model; 0 at the first that has not.
 PPC_FUNC_IMPL(__imp__sub_82163218) {
     guest_frames::Open(ctx, base, kReadyFrame, kReadySaved);
-    ctx.r30 = PPC_LOAD_U32(ro::kPointer);
-    ctx.r29 = RaceData(base);
-    ctx.r28 = PPC_LOAD_U32(scene::kPointer);
+    ctx.r30 = LoadAt(ctx, base, ro::kPointer);
+    ctx.r29 = LoadAt(ctx, base, rd::kPointer);
+    ctx.r28 = LoadAt(ctx, base, scene::kPointer);
     ctx.r31 = 0;
-    uint32_t ready = 1;
     Call(ctx, base, sub_821705F8, kReadyAfterCount);  // Race::RacerCount
-    while (S32(ctx.r31) < S32(ctx.r3)) {
-        const uint32_t entry = PPC_LOAD_U32(U32(ctx.r30 + ro::kActive + 4 * U32(ctx.r31)));
-        ctx.r5 = 0xFFFFFFFFFFFFFFFFull;
-        ctx.r4 = PPC_LOAD_U32(U32(entry + re::kCarEntry));
-        ctx.r3 = U32(ctx.r29 + rd::kStages);
-        Call(ctx, base, sub_820FFCF8, kReadyAfterHas);  // Stages::HasRacer(key, -1)
-        if (U32(ctx.r3) != 0) {
-            const uint32_t vehicle = PPC_LOAD_U32(U32(entry + re::kVehicle));
-            const uint32_t slot = U32(ctx.r28 + scene::CarSlot(vehicle));
-            const uint32_t model = PPC_LOAD_U32(U32(slot + scene::car_slot::kModel));
-            if (static_cast<int32_t>(PPC_LOAD_U32(U32(slot + scene::car_slot::kPoolIndex))) ==
-                    scene::car_slot::kNoPoolIndex ||
-                model == 0) {
-                ready = 0;
-                break;
-            }
-            ctx.r3 = model;
-            Call(ctx, base, sub_820DA318, kReadyAfterUpdate);  // CarModel::Update
-            if (U32(ctx.r3) == 0) {
-                ready = 0;
-                break;
-            }
-        }
-        ctx.r31 = U32(ctx.r31 + 1);
-        Call(ctx, base, sub_821705F8, kReadyAfterCountAgain);  // Race::RacerCount
-    }
-    ctx.r3 = ready;
+    WalkRacers(ctx, base);
     guest_frames::Close(ctx, base, kReadyFrame, kReadySaved);
 }
 PPC_FORWARD(sub_82163218)
@@ -220,25 +235,25 @@ PPC_FUNC_IMPL(__imp__sub_82166B40) {
     ctx.r30 = U32(ctx.r4);
     Call(ctx, base, sub_82163218, kLoadAfterReady);  // RaceRules::CarModelsReady
     if (U32(ctx.r3) == 0) {
-        if (ScreenBlack(base)) WaitingStep(ctx, base, kLoadAfterWaitUpdate, "the car models to be ready");
+        // qel-fix: the models wait has no time limit; its step writes a line
+        // every 10 s of it naming the stuck wait.
+        if (ScreenBlack(ctx, base))
+            race_rules_load_wait::Step(ctx, base, kLoadAfterWaitUpdate, "the car models to be ready");
     } else if (TakesStartSequence(ctx, base)) {
         Post(base, ctx.r30, kStartSequence);
     } else {
         const uint32_t phase = PPC_LOAD_U32(U32(ctx.r31) + rm::kPhase);
         if (phase == 0) {
-            if (!ScreenBlack(base)) {
+            if (!ScreenBlack(ctx, base)) {
                 PPC_STORE_U32(U32(ctx.r31) + rm::kPhase, 1);
                 PPC_STORE_U32(U32(ctx.r31) + rm::kStateTicks, 0);
             } else {
-                Call(ctx, base, sub_8209D7B0, kLoadAfterQueue);  // Archive::QueueCount
-                const uint32_t queued = U32(ctx.r3);
-                if (queued == 0 && S32(PPC_LOAD_U32(U32(ctx.r31) + rm::kStateTicks)) >= kLoadedFrom)
-                    Reveal(ctx, base);
-                else
-                    WaitingStep(ctx, base, kLoadAfterLoadUpdate, "the archive queue to empty");
+                // qel-fix: the archive wait has no time limit; its step writes a
+                // line every 10 s of it naming the stuck wait.
+                if (race_rules_load_wait::LoadDone(ctx, base, kLoadAfterQueue, kLoadAfterLoadUpdate)) Reveal(ctx, base);
             }
         } else if (phase == 1) {
-            if (FadeEnded(base)) {
+            if (FadeEnded(ctx, base)) {
                 Post(base, ctx.r30, kAiStart);
                 PPC_STORE_U32(U32(ctx.r31) + rm::kStateTicks, 0);
             }

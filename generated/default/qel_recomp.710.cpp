@@ -39,7 +39,7 @@ PPC_FUNC(sub_820FFA50);  // Stages::SetType
 PPC_FUNC(sub_821435C8);  // ProgressConditions::EvaluateItem
 PPC_FUNC(sub_82112DB0);  // RaceData::SetUpFromItem
 PPC_FUNC(sub_82105620);  // SaveData::Of
-PPC_FUNC(sub_821116E0);  // SaveData::BumpItemCounters
+PPC_FUNC(sub_821116E0);  // SaveData::CountItemRun
 
 namespace {
 
@@ -98,13 +98,22 @@ constexpr uint32_t kChallengeAfterFirstAdd = 0x82163564u;
 constexpr uint32_t kChallengeAfterSecondAdd = 0x82163578u;
 constexpr uint32_t kChallengeAfterSetType = 0x82163588u;
 constexpr uint32_t kChallengeAfterEvaluate = 0x8216359Cu;
-constexpr uint32_t kChallengeAfterSetUp = 0x821635B4u;
-constexpr uint32_t kChallengeAfterSaveOf = 0x821635C4u;
-constexpr uint32_t kChallengeAfterBump = 0x821635D0u;
+constexpr uint32_t kChallengeAfterSetUp = 0x821635A0u;
+constexpr uint32_t kChallengeAfterSaveOf = 0x821635ACu;
+constexpr uint32_t kChallengeAfterCount = 0x821635B4u;
+// SetUpChallenge ends where RaceRules::SetUpProgress begins.
+constexpr uint32_t kChallengeStart = 0x821634D8u, kChallengeEnd = 0x821635D0u;
+static_assert(kChallengeStart < kChallengeAfterReset && kChallengeAfterReset < kChallengeAfterFirstAdd &&
+              kChallengeAfterFirstAdd < kChallengeAfterSecondAdd && kChallengeAfterSecondAdd < kChallengeAfterSetType &&
+              kChallengeAfterSetType < kChallengeAfterEvaluate && kChallengeAfterEvaluate < kChallengeAfterSetUp &&
+              kChallengeAfterSetUp < kChallengeAfterSaveOf && kChallengeAfterSaveOf < kChallengeAfterCount &&
+              kChallengeAfterCount < kChallengeEnd);
+static_assert(rd::kRacers + ce::kRacerId < 0x8000u);  // one displacement
 
 uint32_t LoadAt(PPCContext& ctx, uint8_t* base, uint32_t address) {
     ctx.r11 = Lis(address);
-    return PPC_LOAD_U32(U32(ctx.r11) + Low(address));
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + Low(address));
+    return U32(ctx.r11);
 }
 
 void Call(PPCContext& ctx, uint8_t* base, PPCFunc* f, uint32_t return_address) {
@@ -118,11 +127,15 @@ void AddTick(PPCContext& ctx, uint8_t* base) {
     PPC_STORE_U32(U32(ctx.r31) + rm::kStateTicks, U32(ctx.r11));
 }
 
-// The car entry index (racer key) of racer slot `slot`.
-uint32_t SlotKey(PPCContext& ctx, uint8_t* base, uint32_t slot) {
-    const uint32_t race = LoadAt(ctx, base, ro::kPointer);
-    const uint32_t entry = PPC_LOAD_U32(U32(race + ro::kActive + 4 * slot));
-    return PPC_LOAD_U32(U32(entry + re::kCarEntry));
+// r11 = the car entry index (racer key) of the racer slot in r10: lis/lwz
+// the race object; rlwinm r10,r10,2,0,29; add r11,r11,r10; lwz r11,2308(r11);
+// lwz r11,24(r11).
+void SlotKey(PPCContext& ctx, uint8_t* base) {
+    LoadAt(ctx, base, ro::kPointer);
+    ctx.r10 = U32(ctx.r10 << 2);
+    ctx.r11 = U32(ctx.r11 + ctx.r10);
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11 + ro::kActive));
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11 + re::kCarEntry));
 }
 
 // A local player's car of the race on a slice the route tests.
@@ -201,18 +214,25 @@ PPC_FUNC_IMPL(__imp__sub_821634D8) {
     ctx.r3 = ctx.r29;
     Call(ctx, base, sub_82101900, kChallengeAfterReset);  // Stages::ResetKeepingWord1220
 
-    const uint32_t rival_key = SlotKey(ctx, base, U32(ctx.r30));
-    const uint32_t data = LoadAt(ctx, base, rd::kPointer);
-    ctx.r28 = PPC_LOAD_U32(U32(data + rd::kRacers + ce::kSize * rival_key + ce::kRacerId));
+    ctx.r10 = ctx.r30;
+    SlotKey(ctx, base);
+    ctx.r9 = U32(U32(ctx.r11) * ce::kSize);  // mulli r9,r11,3936
+    LoadAt(ctx, base, rd::kPointer);
+    ctx.r11 = U32(ctx.r11 + ctx.r9);
+    ctx.r28 = PPC_LOAD_U32(U32(ctx.r11 + rd::kRacers + ce::kRacerId));  // lwz r28,3960(r11)
     if (U32(ctx.r28) == kNoItem) {
         ctx.r6 = kCurrentStage;
         ctx.r5 = kChallengeSlotWord;
-        ctx.r4 = SlotKey(ctx, base, U32(ctx.r31));
+        ctx.r10 = ctx.r31;
+        SlotKey(ctx, base);
+        ctx.r4 = ctx.r11;
         ctx.r3 = ctx.r29;
         Call(ctx, base, sub_820FFAB8, kChallengeAfterFirstAdd);  // Stages::AddRacer(list, player, 2, -1)
         ctx.r6 = kCurrentStage;
         ctx.r5 = kChallengeSlotWord;
-        ctx.r4 = SlotKey(ctx, base, U32(ctx.r30));
+        ctx.r10 = ctx.r30;
+        SlotKey(ctx, base);
+        ctx.r4 = ctx.r11;
         ctx.r3 = ctx.r29;
         Call(ctx, base, sub_820FFAB8, kChallengeAfterSecondAdd);  // Stages::AddRacer(list, rival, 2, -1)
         ctx.r5 = kCurrentStage;
@@ -233,7 +253,7 @@ PPC_FUNC_IMPL(__imp__sub_821634D8) {
             ctx.r3 = 0;
             Call(ctx, base, sub_82105620, kChallengeAfterSaveOf);  // SaveData::Of(0)
             ctx.r4 = ctx.r28;
-            Call(ctx, base, sub_821116E0, kChallengeAfterBump);  // SaveData::BumpItemCounters(save, item)
+            Call(ctx, base, sub_821116E0, kChallengeAfterCount);  // SaveData::CountItemRun(save, item)
             ctx.r3 = 0;
         }
     }

@@ -82,6 +82,7 @@ struct ChallengeModule : rules_test::RulesModule {
         auto behaviour = [this, address](PPCContext& ctx, uint8_t*) {
             calls.push_back({address, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4),
                              static_cast<uint32_t>(ctx.r5), static_cast<uint32_t>(ctx.r6)});
+            links.push_back(static_cast<uint32_t>(ctx.lr));
             if (address == kEvaluateItem) ctx.r3 = item_open;
         };
         if (built)
@@ -100,6 +101,7 @@ struct ChallengeModule : rules_test::RulesModule {
     }
 
     std::vector<Call> calls;
+    std::vector<uint32_t> links;            // the link register at each recorded call, in order
     std::vector<uint32_t> on_tested_slice;  // SliceTest's answer for vehicle v
     uint32_t item_open = 0;                 // EvaluateItem's answer
 };

@@ -19,6 +19,8 @@ constexpr uint32_t kRivalSlot = 2;   // key 1
 constexpr uint32_t kItem = 37;
 constexpr uint32_t kPlayerItem = 55;
 constexpr uint32_t kRaceFlags = 0x00A50012u;
+constexpr uint32_t kSetUpChallenge = 0x821634D8u;
+constexpr uint32_t kSetUpProgress = 0x821635D0u;  // the next function
 
 struct SetUpCase {
     const char* name;
@@ -33,6 +35,8 @@ struct SetUpCase {
 const SetUpCase kCases[] = {
     {"ARivalWithNoItemGetsATwoRacerStage", 0xFFFFFFFFu, kPlayerItem, 1, 1, {}, 1},
     {"AnOpenItemSetsTheRaceUpFromIt", kItem, 0xFFFFFFFFu, 1, 1,
+     {{kEvaluateItem, kItem, 0, 0, 0}, {kSetUpFromItem, 48, kItem, 0, 0}}, 0},
+    {"AnyNonZeroAnswerOpensTheItem", kItem, 0xFFFFFFFFu, 2, 1,
      {{kEvaluateItem, kItem, 0, 0, 0}, {kSetUpFromItem, 48, kItem, 0, 0}}, 0},
     {"AnItemNotOpenCountsTheAttempt", kItem, 0xFFFFFFFFu, 0, 0,
      {{kEvaluateItem, kItem, 0, 0, 0}, {kCountItemRun, test_support::race::kSaveSlot0, kItem, 0, 0}}, 0},
@@ -54,6 +58,7 @@ TEST_P(SetUpChallenge, ResetsTheStageListThenSetsTheRaceUp) {
     }
     m.image.Write<uint32_t>(m.race.RaceData(rd::kRaceFlags), kRaceFlags);
     m.calls.clear();
+    m.links.clear();
 
     const PPCContext ctx = m.race.Call(&sub_821634D8, {kModule, kPlayerSlot, kRivalSlot});
     EXPECT_EQ(static_cast<uint32_t>(ctx.r3), c.result);
@@ -65,6 +70,14 @@ TEST_P(SetUpChallenge, ResetsTheStageListThenSetsTheRaceUp) {
         call.r6 = 0;
     }
     EXPECT_EQ(m.calls, c.calls);
+    // Every call returns inside SetUpChallenge, later calls further on.
+    for (size_t k = 0; k < m.links.size(); ++k) {
+        EXPECT_GT(m.links[k], kSetUpChallenge) << k;
+        EXPECT_LT(m.links[k], kSetUpProgress) << k << ": past the function's end";
+        if (k > 0) {
+            EXPECT_GT(m.links[k], m.links[k - 1]) << k;
+        }
+    }
     EXPECT_EQ(m.image.Read<uint32_t>(m.race.RaceData(rd::kStageCount)), c.stages);
     EXPECT_EQ(m.image.Read<uint32_t>(m.race.RaceData(rd::kRaceFlags)), kRaceFlags) << "the reset keeps the flags";
     EXPECT_EQ(static_cast<uint32_t>(ctx.r1), test_support::kStackTop - 0x100);

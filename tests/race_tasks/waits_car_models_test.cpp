@@ -70,5 +70,30 @@ TEST(CarModels, AskTheCurrentStageAboutEachRacersCarEntryKey) {
                                                                    {"HasRacer", stages, 0, 0xFFFFFFFFu, 0}}));
 }
 
+// The car slots written at the race scene data's literal offsets, not
+// through the slot record the code reads: vehicle k's slot at +32 + 4288 k,
+// its model at the slot's +0 and its pool index at its +4272.
+TEST(CarModels, ReadTheCarSlotAtItsOffsetInTheSceneData) {
+    constexpr uint32_t kVehicle = 5;
+    constexpr uint32_t kSlot = kSceneData + 32 + 4288 * kVehicle;
+    for (const int32_t pool : {2, kUnclaimed}) {
+        StageLoadModule rules;
+        // The racer's slot starts unclaimed and empty, then is filled by hand.
+        rules.SetRacers({{3, kVehicle, true, kUnclaimed, kNoModel, 0}});
+        rules.race.Write<uint32_t>(kSlot + 0, Model(6));
+        rules.race.Write<int32_t>(kSlot + 4272, pool);
+        rules.answers[Model(6)] = 1;
+        rules.callee_calls.clear();
+
+        const PPCContext ctx = rules.race.Call(&sub_82163218, {});
+
+        EXPECT_EQ(static_cast<uint32_t>(ctx.r3), pool == kUnclaimed ? 0u : 1u) << pool;
+        EXPECT_EQ(rules.CountOf("ModelUpdate"), pool == kUnclaimed ? 0u : 1u) << pool;
+        if (pool != kUnclaimed) {
+            EXPECT_EQ(rules.CallsOf("ModelUpdate").front().r3, Model(6));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace waits_test
