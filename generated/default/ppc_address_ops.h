@@ -21,6 +21,10 @@ constexpr uint64_t Lis(uint32_t value) {
 // The 32-bit word a lis result and a lower half form.
 constexpr uint32_t Join(uint64_t high, int32_t low) { return static_cast<uint32_t>(high) + static_cast<uint32_t>(low); }
 
+// The address a lis and its lower half rebuild: equal to the address itself,
+// which a static_assert beside each lis/addi pair checks.
+constexpr uint32_t Built(uint32_t address) { return Join(Lis(address), Low(address)); }
+
 static_assert(Join(Lis(0x826C8000u), Low(0x826C8000u)) == 0x826C8000u);
 static_assert(Lis(0x826C8000u) == 0xFFFFFFFF826D0000ull && Low(0x826C8000u) == -0x8000);
 

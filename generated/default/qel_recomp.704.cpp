@@ -33,6 +33,7 @@
 #include "qel_pch.h"
 
 #include "guest_frames.h"
+#include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "race_rules_load_wait.h"
 #include "records/action_mapper.h"
@@ -51,16 +52,7 @@ namespace {
 namespace rm = race_rules_module;
 namespace oq = overlay_quads;
 
-// lis/addi halves of a guest address.
-constexpr uint64_t Lis(uint32_t address) {
-    const uint32_t high = (address + 0x8000u) & 0xFFFF0000u;
-    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(high)));
-}
-constexpr int32_t Low(uint32_t address) { return static_cast<int16_t>(address & 0xFFFFu); }
-static_assert(static_cast<uint32_t>(Lis(oq::kAlpha)) + static_cast<uint32_t>(Low(oq::kAlpha)) == oq::kAlpha);
-static_assert(static_cast<uint32_t>(Lis(race_tasks::kFallingFadeLength)) +
-                  static_cast<uint32_t>(Low(race_tasks::kFallingFadeLength)) ==
-              race_tasks::kFallingFadeLength);
+static_assert(Built(oq::kAlpha) == oq::kAlpha && Built(race_tasks::kFallingFadeLength) == race_tasks::kFallingFadeLength);
 
 // Messages the handlers post.
 constexpr uint32_t kAiStart = 27;

@@ -19,6 +19,7 @@
 #include "qel_pch.h"
 
 #include "guest_frames.h"
+#include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "race_rules_load_wait.h"
 #include "records/message_tables.h"
@@ -57,20 +58,12 @@ constexpr uint32_t kOnlineOrigin = 6;            // an online race's set-up orig
 constexpr uint32_t kDuelStageType = 1;           // an online stage of this type is no duel
 constexpr uint32_t kViewportViews = 1860;        // the first viewport's word UpdateViews takes
 
-// lis/addi halves of a guest address.
-constexpr uint64_t Lis(uint32_t address) {
-    const uint32_t high = (address + 0x8000u) & 0xFFFF0000u;
-    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(high)));
-}
-constexpr int32_t Low(uint32_t address) { return static_cast<int16_t>(address & 0xFFFFu); }
-constexpr uint32_t High(uint32_t address) { return (address + 0x8000u) >> 16; }
-constexpr uint32_t Join(uint32_t address) { return static_cast<uint32_t>(Lis(address)) + static_cast<uint32_t>(Low(address)); }
-static_assert(Join(rd::kPointer) == rd::kPointer && Join(ro::kPointer) == ro::kPointer);
-static_assert(Join(scene::kPointer) == scene::kPointer && Join(oq::kAlpha) == oq::kAlpha);
-static_assert(Join(oq::kFallCounter) == oq::kFallCounter && Join(oq::kRiseCounter) == oq::kRiseCounter);
-static_assert(Join(race_tasks::kRaceProgressWord) == race_tasks::kRaceProgressWord);
-static_assert(Join(race_tasks::kFallingFadeLength) == race_tasks::kFallingFadeLength);
-static_assert(Join(viewport::kTableWord) == viewport::kTableWord);
+static_assert(Built(rd::kPointer) == rd::kPointer && Built(ro::kPointer) == ro::kPointer);
+static_assert(Built(scene::kPointer) == scene::kPointer && Built(oq::kAlpha) == oq::kAlpha);
+static_assert(Built(oq::kFallCounter) == oq::kFallCounter && Built(oq::kRiseCounter) == oq::kRiseCounter);
+static_assert(Built(race_tasks::kRaceProgressWord) == race_tasks::kRaceProgressWord);
+static_assert(Built(race_tasks::kFallingFadeLength) == race_tasks::kFallingFadeLength);
+static_assert(Built(viewport::kTableWord) == viewport::kTableWord);
 static_assert((High(rd::kStages) << 16) + static_cast<uint32_t>(Low(rd::kStages)) == rd::kStages);
 // The car slot's words are single displacements from the slot.
 static_assert(scene::kCarSlots + scene::car_slot::kPoolIndex < 0x8000u);
@@ -102,11 +95,6 @@ constexpr uint32_t kLoadAfterFade = 0x82166CB0u;
 constexpr uint32_t kLoadAfterClose = 0x82166D20u;
 constexpr uint32_t kLoadAfterCopy = 0x82166D40u;
 constexpr uint32_t kLoadAfterViews = 0x82166D90u;
-
-void Call(PPCContext& ctx, uint8_t* base, PPCFunc* f, uint32_t return_address) {
-    ctx.lr = return_address;
-    f(ctx, base);
-}
 
 void Post(uint8_t* base, uint64_t messages, uint32_t id) { game_core::PostMessage(base, U32(messages), id, 0, 0); }
 

@@ -16,6 +16,7 @@
 #include "qel_pch.h"
 
 #include "guest_frames.h"
+#include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "race_route_sections.h"
 #include "records/message_tables.h"
@@ -51,16 +52,9 @@ namespace rm = race_rules_module;
 namespace oq = overlay_quads;
 namespace vr = vehicles::record;
 
-// lis/addi halves of a guest address.
-constexpr uint64_t Lis(uint32_t address) {
-    const uint32_t high = (address + 0x8000u) & 0xFFFF0000u;
-    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(high)));
-}
-constexpr int32_t Low(uint32_t address) { return static_cast<int16_t>(address & 0xFFFFu); }
-constexpr uint32_t Join(uint32_t address) { return static_cast<uint32_t>(Lis(address)) + static_cast<uint32_t>(Low(address)); }
-static_assert(Join(rd::kPointer) == rd::kPointer && Join(ro::kPointer) == ro::kPointer);
-static_assert(Join(oq::kFallCounter) == oq::kFallCounter && Join(oq::kRiseCounter) == oq::kRiseCounter);
-static_assert(Join(race_route_sections::kRouteWord) == race_route_sections::kRouteWord);
+static_assert(Built(rd::kPointer) == rd::kPointer && Built(ro::kPointer) == ro::kPointer);
+static_assert(Built(oq::kFallCounter) == oq::kFallCounter && Built(oq::kRiseCounter) == oq::kRiseCounter);
+static_assert(Built(race_route_sections::kRouteWord) == race_route_sections::kRouteWord);
 
 // The roaming start.
 constexpr int32_t kStartTicks = 90;  // the counter counts past this before the tests
@@ -72,7 +66,7 @@ static_assert(vr::kLocalPlayerBits == (rd::racer_flags::kFirstPlayer | rd::racer
 constexpr uint32_t kFreeRoamRaceMode = 2;
 constexpr uint32_t kEmptyArg0 = 500, kEmptyArg1 = 100, kEmptyArg2 = 3;
 constexpr uint32_t kEmptyArgAddress = 0x8200990Cu;
-static_assert(Join(kEmptyArgAddress) == kEmptyArgAddress);
+static_assert(Built(kEmptyArgAddress) == kEmptyArgAddress);
 
 // The challenge.
 constexpr uint32_t kNoItem = 0xFFFFFFFFu;
@@ -114,11 +108,6 @@ uint32_t LoadAt(PPCContext& ctx, uint8_t* base, uint32_t address) {
     ctx.r11 = Lis(address);
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + Low(address));
     return U32(ctx.r11);
-}
-
-void Call(PPCContext& ctx, uint8_t* base, PPCFunc* f, uint32_t return_address) {
-    ctx.lr = return_address;
-    f(ctx, base);
 }
 
 void AddTick(PPCContext& ctx, uint8_t* base) {
