@@ -66,15 +66,7 @@ protected:
         }
         return calls;
     }
-    std::vector<uint32_t> Posted() const {
-        const uint32_t queue = world_.Messages();
-        std::vector<uint32_t> ids;
-        const uint32_t pending = Read<uint32_t>(queue + gm::kQueuePending);
-        const uint32_t read = Read<uint32_t>(queue + gm::kQueueReadCounter);
-        for (uint32_t k = 0; k < pending; ++k)
-            ids.push_back(Read<uint32_t>(queue + gm::kQueueRing + 12 * ((read + k) % 50)));
-        return ids;
-    }
+    std::vector<uint32_t> Posted() const { return world_.Queued(); }
     Outcome Stored() const {
         return {Read<uint32_t>(kProgress + race_progress::kOutcome),
                 Read<uint32_t>(kProgress + race_progress::kOutcomeParameter)};

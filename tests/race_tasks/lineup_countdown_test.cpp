@@ -11,6 +11,7 @@
 
 #include "lineup_fixture.h"
 #include "records/message_tables.h"
+#include "support/queued_messages.h"
 #include "records/race_progress.h"
 #include "records/race_rules.h"
 #include "rules_fixture.h"
@@ -21,7 +22,6 @@ PPC_FUNC(sub_821674A0);  // RaceRules::UpdateCountdown
 namespace lineup_test {
 namespace {
 
-namespace gm = game_core::game_messages;
 namespace rm = race_rules_module;
 
 constexpr uint32_t kModule = kScratch + 0x500000;
@@ -50,12 +50,7 @@ struct Countdown : Race {
         ctx.r4 = kQueue;
         sub_821674A0(ctx, image.base());
     }
-    std::vector<uint32_t> Posted() const {
-        std::vector<uint32_t> ids;
-        const uint32_t n = image.Read<uint32_t>(kQueue + gm::kQueuePending);
-        for (uint32_t i = 0; i < n; ++i) ids.push_back(image.Read<uint32_t>(kQueue + gm::kQueueRing + 12 * i));
-        return ids;
-    }
+    std::vector<uint32_t> Posted() const { return test_support::QueuedIds(image, kQueue); }
     uint32_t Ticks() const { return image.Read<uint32_t>(kModule + rm::kStateTicks); }
 };
 

@@ -15,6 +15,7 @@
 #include "lineup_fixture.h"
 #include "race_wait_warning.h"
 #include "records/message_tables.h"
+#include "support/queued_messages.h"
 #include "records/online_racers.h"
 #include "records/overlay_quads.h"
 #include "records/race_progress.h"
@@ -26,7 +27,6 @@ PPC_FUNC(sub_821692C8);  // RaceRules::UpdateLineUp
 namespace lineup_test {
 
 namespace rm = ::race_rules_module;
-namespace gm = ::game_core::game_messages;
 namespace online = ::online_racers;
 using test_support::physics::ConstantSet;
 
@@ -127,12 +127,7 @@ struct LineUp : Race {
         ctx.r4 = kLineUpQueue;
         sub_821692C8(ctx, image.base());
     }
-    std::vector<uint32_t> Posted() const {
-        std::vector<uint32_t> ids;
-        const uint32_t n = image.Read<uint32_t>(kLineUpQueue + gm::kQueuePending);
-        for (uint32_t i = 0; i < n; ++i) ids.push_back(image.Read<uint32_t>(kLineUpQueue + gm::kQueueRing + 12 * i));
-        return ids;
-    }
+    std::vector<uint32_t> Posted() const { return test_support::QueuedIds(image, kLineUpQueue); }
     uint32_t Word(uint32_t offset) const { return image.Read<uint32_t>(kLineUpModule + offset); }
     void SetWord(uint32_t offset, uint32_t value) const { image.Write<uint32_t>(kLineUpModule + offset, value); }
     uint32_t RaceFlags() const { return image.Read<uint32_t>(kRaceData + rd::kRaceFlags); }

@@ -1,4 +1,5 @@
 #include "support/race_world.h"
+#include "support/queued_messages.h"
 
 #include "qel_pch.h"
 
@@ -264,15 +265,7 @@ std::vector<std::array<uint32_t, 3>> RaceWorld::CallsOf(const std::string& name)
     return calls;
 }
 
-std::vector<uint32_t> RaceWorld::Queued() const {
-    const uint32_t queue = Messages();
-    const uint32_t pending = Read<uint32_t>(queue + gm::kQueuePending);
-    const uint32_t read = Read<uint32_t>(queue + gm::kQueueReadCounter);
-    std::vector<uint32_t> ids;
-    for (uint32_t k = 0; k < pending && k < gm::kRingCapacity; ++k)
-        ids.push_back(Read<uint32_t>(queue + gm::kQueueRing + game_core::message::kSize * ((read + k) % gm::kRingCapacity)));
-    return ids;
-}
+std::vector<uint32_t> RaceWorld::Queued() const { return QueuedIds(*this, Messages()); }
 
 PPCContext RaceWorld::Call(PPCFunc* function, std::initializer_list<uint64_t> arguments) const {
     return race::Call(image_, function, arguments);
