@@ -318,6 +318,14 @@ std::vector<TitleWord> BuildTitleWords() {
     vec4(roam_words::kFourthRow, {0.0f, 0.0f, 0.0f, 1.0f}, {0.013671875f, -0.0107421875f, 0.0205078125f, 0.953125f},
          true);
 
+    // The race lights' further x and the cone's two angles (doubles; their
+    // low words outside the distinctness test).
+    k(light_words::kFurtherX, 0.25f, 0.2734375f);
+    word(light_words::kInnerAngle, 0x3FD921FBu, 0x3FDA8000u);  // pi / 8; scrambled 0.4140625 and 5 ulps
+    word(light_words::kInnerAngle + 4, 0x54442D18u, 5, false);
+    word(light_words::kOuterAngle, 0x3FE921FBu, 0x3FEA8000u);  // pi / 4; scrambled 0.828125 and 7 ulps
+    word(light_words::kOuterAngle + 4, 0x54442D18u, 7, false);
+
     // PlayerInput::Control's switch table, four bytes a word in guest byte
     // order: the same true table in both sets, and so outside the
     // distinctness test.

@@ -317,6 +317,19 @@ inline constexpr uint32_t kMostSpeed = 0x8200825Cu;       // 150: its greatest (
 inline constexpr uint32_t kFourthRow = 0x826382D0u;
 }  // namespace roam_words
 
+// The race lights' words (plausible values in the comments). The set-up also
+// reads K(0x82000A30) (every vector's w), K(0x82000A34), K(0x82001FC0) and
+// K(0x82009798) (the directions' two components, course_words::kIndexStep and
+// racer_route_words::kAheadBound), K(0x82001070) (a directional light's first
+// colour, ai_words::kApproachScale), K(0x82001BE4) (the second kind's first
+// colour, course_words::kAveraging) and K(0x8200222C) (the further vector's y,
+// course_words::kDepthBase).
+namespace light_words {
+inline constexpr uint32_t kFurtherX = 0x82002578u;    // 0.25: the second kind's further vector's x
+inline constexpr uint32_t kInnerAngle = 0x82002FE0u;  // double pi / 8: the cone's first cosine is its cos
+inline constexpr uint32_t kOuterAngle = 0x82009790u;  // double pi / 4: the second cosine's
+}  // namespace light_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
