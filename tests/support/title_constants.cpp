@@ -326,6 +326,12 @@ std::vector<TitleWord> BuildTitleWords() {
     word(light_words::kOuterAngle, 0x3FE921FBu, 0x3FEA8000u);  // pi / 4; scrambled 0.828125 and 7 ulps
     word(light_words::kOuterAngle + 4, 0x54442D18u, 7, false);
 
+    // The cars for display.
+    k(car_display_words::kColourScale, 1.0f / 255.0f, 0.0040893555f);
+    k(car_display_words::kSingleW, 1.0f, 1.0908203125f);
+    k(car_display_words::kSkidHigh, 0.6f, 0.6337890625f);
+    k(car_display_words::kSkidLow, 0.3f, 0.3212890625f);
+
     // PlayerInput::Control's switch table, four bytes a word in guest byte
     // order: the same true table in both sets, and so outside the
     // distinctness test.

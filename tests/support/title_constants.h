@@ -330,6 +330,19 @@ inline constexpr uint32_t kInnerAngle = 0x82002FE0u;  // double pi / 8: the cone
 inline constexpr uint32_t kOuterAngle = 0x82009790u;  // double pi / 4: the second cosine's
 }  // namespace light_words
 
+// The cars for display: a car entry's colour bytes are scaled by
+// kColourScale; kSingleW is the third float of the single colour's mode 0;
+// the wheels' skid thresholds (greater than T2 level 2, than T1 level 1). The
+// configuration also reads K(0x82001BDC), K(0x82002A0C), K(0x82000A34),
+// K(0x82001070) and K(0x82002A14); the placement K(0x82000A30),
+// K(0x82000A34) and K(0x820021E8).
+namespace car_display_words {
+inline constexpr uint32_t kColourScale = 0x82002200u;  // 1/255
+inline constexpr uint32_t kSingleW = 0x82009788u;      // 1
+inline constexpr uint32_t kSkidHigh = 0x8200979Cu;     // T2 0.6
+inline constexpr uint32_t kSkidLow = 0x820097A0u;      // T1 0.3
+}  // namespace car_display_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;

@@ -1,0 +1,99 @@
+// A car's model configuration (ModelConfig, at least 4,244 bytes) as
+// Race::SetUpScene fills it from one car entry of the race data (3,936 bytes,
+// race_data::car_entry), and the title data it reads: the five-entry step
+// table, the 24-byte parts rows and the colour and measure floats. All words
+// big-endian; offsets of the configuration from its start (M), of the car
+// entry from its start (E).
+#pragma once
+
+#include <cstdint>
+
+#include "records/race_data.h"
+
+namespace race_car_config {
+
+// Model slots and car codes.
+inline constexpr int32_t kFirstCode = 1;
+inline constexpr int32_t kLastCode = 71;
+inline constexpr uint32_t kModelSlots = 45;  // slots 0 to 44 (code 47..50 give 41..44)
+
+// The configuration's words.
+namespace config {
+inline constexpr uint32_t kKind = 0;              // 1 marked car, 2 local player, 3 any other
+inline constexpr uint32_t kModelSlot = 16;        // Race::SlotOfCode(E+12); SetUpSceneCodes' base
+inline constexpr uint32_t kColours = 32;          // three converted colours, 16 bytes apart
+inline constexpr uint32_t kColourStride = 16;
+inline constexpr uint32_t kSingleMode = 64;       // three floats after the colours (single colour)
+inline constexpr uint32_t kFixedColours = 80;     // six converted colours, 16 bytes apart
+inline constexpr uint32_t kColourIndex = 176;     // kind 3: the colour choice
+inline constexpr uint32_t kLayers = 192;          // nine groups of six 64-byte slots
+inline constexpr uint32_t kLayerGroupSize = 384;
+inline constexpr uint32_t kLayerSlotSize = 64;
+inline constexpr uint32_t kCodesClear = 3648;     // 0; the codes' base + 3,632
+inline constexpr uint32_t kCodes = 3652;          // eleven sign-extended variation bytes
+inline constexpr uint32_t kFirstCodeByte = 3700;  // variation byte 0
+inline constexpr uint32_t kWord3704 = 3704;
+inline constexpr uint32_t kRecord24 = 3892;       // ModelDraw::InitRecord24's record
+inline constexpr uint32_t kWide = 3876;
+inline constexpr uint32_t kMarked = 3880;
+inline constexpr uint32_t kMeasures = 4080;       // two {s32, f32, f32} triplets
+inline constexpr uint32_t kSecondMeasures = 4092;
+inline constexpr uint32_t kStepA = 4048;          // L[E+1716]
+inline constexpr uint32_t kStepB = 4064;          // L[E+1724]
+inline constexpr uint32_t kColoursSet = 4040;     // 1 after the colours
+inline constexpr uint32_t kAppearance = 4192;     // thirteen appearance words to +4240
+inline constexpr uint32_t kLeastSize = 4244;
+}  // namespace config
+
+// The car entry's words SetUpScene reads (beyond race_data::car_entry's).
+namespace entry {
+inline constexpr uint32_t kColourIndex = 0;    // s16
+inline constexpr uint32_t kKindWord = 4;       // u16: 1, 2 or 4 set M+3768
+inline constexpr uint32_t kSingleMode = 6;     // u16
+inline constexpr uint32_t kSingleColour = 8;   // {u16, u8, u8}
+inline constexpr uint32_t kCode = 12;          // s32 car code
+inline constexpr uint32_t kLayers = 96;        // 46 records of 32 bytes
+inline constexpr uint32_t kLayerCount = 46;
+inline constexpr uint32_t kLayerSize = 32;
+inline constexpr uint32_t kVariation = 1568;   // 12 bytes
+inline constexpr uint32_t kStepA = 1716;       // index of L
+inline constexpr uint32_t kStepB = 1724;       // index of L
+inline constexpr uint32_t kParts = 1784;       // a: 0 none, else the aero id and parts row
+inline constexpr uint32_t kPaint = 1824;       // five paint triples of three words
+inline constexpr uint32_t kObject = 1888;      // sub-record: +232 and +236 read
+inline constexpr uint32_t kObjectWide = 1888 + 232;
+inline constexpr uint32_t kObjectMeasure = 1888 + 236;
+inline constexpr uint32_t kColourTable = 3376;  // 20-byte records of three colours
+inline constexpr uint32_t kColourRecordSize = 20;
+inline constexpr uint32_t kColourRecordRead = 12;  // three colours of four bytes
+inline constexpr uint32_t kFlags = ::race_data::car_entry::kFlags;
+inline constexpr uint32_t kSize = ::race_data::car_entry::kSize;
+// The colour records whose three colours lie inside the entry: 0 to 27.
+inline constexpr int32_t kColourRecords = static_cast<int32_t>((kSize - kColourTable - kColourRecordRead) /
+                                                                kColourRecordSize) + 1;
+static_assert(kColourTable + kColourRecordSize * (kColourRecords - 1) + kColourRecordRead <= kSize);
+static_assert(kColourTable + kColourRecordSize * kColourRecords + kColourRecordRead > kSize);
+}  // namespace entry
+
+// Colour choices of SetUpScene's r5.
+inline constexpr int32_t kOwnColour = -1;
+inline constexpr int32_t kSingleColour = -2;
+
+// Title data.
+namespace title {
+inline constexpr uint32_t kColourScale = 0x82002200u;   // f32 k: a colour's bytes times k
+inline constexpr uint32_t kMeasureScale1 = 0x82001BDCu; // f32 k1
+inline constexpr uint32_t kMeasureScale2 = 0x82002A0Cu; // f32 k2
+inline constexpr uint32_t kZero = 0x82000A34u;          // f32
+inline constexpr uint32_t kSingleW = 0x82009788u;       // f32: M+72 for single-colour mode 0
+inline constexpr uint32_t kSingleW1 = 0x82001070u;      // f32: M+72 for single-colour mode 1
+inline constexpr uint32_t kSingleScale = 0x82002A14u;   // f32: M+68's factor for mode 1
+// The parts rows: six words t0..t5, two rows per model slot (a = 1, 2).
+inline constexpr uint32_t kPartsRows = 0x820093E0u;
+inline constexpr uint32_t kPartsRowSize = 24;
+inline constexpr uint32_t kPartsRowCount = 2 * kModelSlots;
+// The step table L: five entries, {0, 1, 1, 2, 2}, compared in the code.
+inline constexpr uint32_t kSteps = 5;
+}  // namespace title
+
+}  // namespace race_car_config
