@@ -1,0 +1,179 @@
+// The race menus through whole races: a race whose set-up origin and stage
+// type select no UI kind runs its states with every handler returning at once
+// (nothing written through the missing UI, the page at guest 0 untouched),
+// the release, the sub-menu flag, and render-only passes between logic ticks
+// with frame pacing's UI movie replay in place.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "frame_pacing/pass_facts.h"
+#include "frame_pacing/ui_movie_replay.h"
+#include "menus_fixture.h"
+#include "support/log_file_capture.h"
+
+namespace menus_test {
+namespace {
+
+namespace st = ::race_menus::state;
+namespace h = ::race_menus::handler;
+
+bool PageZeroUntouched(const MenusModule& menus) {
+    for (uint32_t offset = 0; offset < 0x1000; offset += 4) {
+        if (menus.Word(offset) != kPageZeroPattern) return false;
+    }
+    return true;
+}
+
+// --- No UI kind.
+
+TEST(MenusNoUi, AnOriginFourRaceOnAStageOfTypeFourRunsItsStatesWithoutTouchingAnyUi) {
+    test_support::LogFileCapture log;
+    MenusModule menus({.setup_origin = 4, .stage_type = 4});
+    // Every HUD handler the race reaches is answered without its code; the
+    // ones of this module run theirs.
+    std::vector<uint32_t> states;
+    const auto step = [&](uint32_t message) {
+        menus.Send(message);
+        states.push_back(menus.State());
+    };
+
+    menus.race.Tick(1);  // the creation (state 0 -> 1)
+    states.push_back(menus.State());
+    EXPECT_EQ(menus.Word(kModule + rm::module::kUi), 0u);
+    step(4);   // binding: nothing bound
+    step(30);  // sub-menu flag: left alone
+    EXPECT_EQ(menus.Word(kModule + rm::module::kSubMenuFlag), kStale);
+    step(17);
+    step(26);
+    step(29);
+    step(29);
+    menus.SetState(st::kRacing);  // the countdown's end (its update's own write)
+    menus.race.Tick(2);
+    step(38);
+    menus.SetState(st::kResults);
+    step(44);
+    menus.race.Tick(1);
+    states.push_back(menus.State());
+    step(4);
+    step(49);
+    step(50);
+
+    const std::vector<uint32_t> expected = {st::kIdle,      st::kPreRace,  st::kPreRace, st::kAwaitStart,
+                                            st::kCountdown, st::kPausedCountdown, st::kCountdown, st::kFinished,
+                                            st::kRestartPending, st::kIdle, st::kPreRace, st::kEnded,
+                                            st::kDestroyed};
+    EXPECT_EQ(states, expected);
+    for (const auto& [address, name] : MenusModule::kHudOperations) {
+        EXPECT_TRUE(menus.CallsOf(name).empty()) << name;
+    }
+    EXPECT_TRUE(menus.CallsOf("RaceUi::Create").empty());
+    EXPECT_TRUE(menus.CallsOf("RaceUi::Destroy").empty()) << "no UI to destroy";
+    EXPECT_TRUE(PageZeroUntouched(menus));
+    const std::string text = log.Text();
+    const std::string line = "race menus: no in-race UI for set-up origin 4, stage type 4";
+    const size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(line, at + 1), std::string::npos) << "one line for the race";
+}
+
+TEST(MenusNoUi, TheSameRaceWithAStageOfTypeTwoBindsTheSplitHud) {
+    MenusModule menus({.setup_origin = 4, .stage_type = 2});
+    menus.race.Tick(1);
+    ASSERT_EQ(menus.Word(kModule + rm::module::kUi), kUi);
+    menus.Send(4);
+    EXPECT_EQ(menus.CallsOf("RaceHud::SetUpPlayer").size(), 2u);
+    EXPECT_EQ(menus.Word(kModule + rm::module::kSubMenuFlag), 0u);
+}
+
+// --- Sub-menu flag and release.
+
+TEST(MenusHandlers, MessageThirtySetsTheSubMenuFlagInEachStateThatTakesIt) {
+    for (uint32_t state : {st::kPreRace, st::kCountdown, st::kRacing}) {
+        MenusModule menus;
+        menus.Created(1);
+        menus.SetState(state);
+        menus.SetWord(kModule + rm::module::kSubMenuFlag, 0);
+        menus.Send(30);
+        EXPECT_EQ(menus.Word(kModule + rm::module::kSubMenuFlag), 1u) << "state " << state;
+        EXPECT_EQ(menus.State(), state);
+    }
+}
+
+TEST(MenusHandlers, MessageFiftyInStateTwentyFourDestroysTheUiOnce) {
+    MenusModule menus;
+    menus.Created(2);
+    menus.SetState(st::kEnded);
+    menus.race.Tick(2);  // updates in state 24 run the empty function
+    EXPECT_EQ(menus.State(), st::kEnded);
+    menus.Send(50);
+    EXPECT_EQ(menus.State(), st::kDestroyed);
+    EXPECT_EQ(menus.CallsOf("RaceUi::Destroy").size(), 1u);
+    EXPECT_EQ(menus.Word(rm::kUiPointer), 0u);
+    EXPECT_EQ(menus.Word(kModule + rm::module::kUi), kUi) << "the module keeps the old pointer; nothing reads it";
+}
+
+// --- Render-only passes with the UI movie replay.
+
+constexpr uint32_t kMovie = 0x4B400000u;  // a UI movie the race draw updates
+constexpr uint32_t kFrame = 0x20;         // its frame counter, which the fake update advances
+
+class MenusRenderOnly : public testing::TestWithParam<uint32_t> {
+protected:
+    MenusRenderOnly() { frame_pacing::ResetUiMovieReplayForTesting(); }
+    ~MenusRenderOnly() override {
+        frame_pacing::ResetUiMovieReplayForTesting();
+        frame_pacing::GameMessages_SetRenderOnlyPass(false);
+    }
+};
+
+TEST_P(MenusRenderOnly, PassesBetweenTwoLogicTicksAdvanceTheRacesMovieAndStateOnlyOnTheTicks) {
+    const uint32_t k = GetParam();
+    MenusModule menus;
+    menus.Created(1);
+    menus.SetState(st::kRacing);
+    // The UI movie's translated update: advances its frame counter.
+    menus.fakes.BindBody(0x8211D2F8u, [&menus](PPCContext& ctx, uint8_t*) {
+        const uint32_t movie = static_cast<uint32_t>(ctx.r3);
+        menus.image.Write<uint32_t>(movie + kFrame, menus.image.Read<uint32_t>(movie + kFrame) + 1);
+    });
+    // The racing draw handler draws the movie (advancing, hold 0); the
+    // update handler only counts.
+    std::map<uint32_t, int> runs;
+    menus.race.OnDelegate([&](uint32_t handler, uint32_t, PPCContext& ctx, uint8_t* base) {
+        ++runs[handler];
+        if (handler == h::kDrawRace) {
+            PPCContext inner = ctx;
+            inner.r3 = kMovie;
+            inner.r4 = 0;
+            sub_8211D2F8(inner, base);
+        }
+        return true;
+    });
+    menus.image.Write<uint32_t>(kMovie + kFrame, 100);
+
+    for (uint32_t tick = 1; tick <= 3; ++tick) {
+        frame_pacing::GameMessages_SetRenderOnlyPass(false);
+        menus.race.Tick(1);
+        ASSERT_EQ(menus.Word(kMovie + kFrame), 100 + tick) << "tick " << tick;
+        for (uint32_t pass = 0; pass < k; ++pass) {
+            frame_pacing::GameMessages_SetRenderOnlyPass(true);
+            menus.race.RenderOnly(1);
+            EXPECT_EQ(menus.Word(kMovie + kFrame), 100 + tick) << "render-only pass " << pass << " after tick " << tick;
+            EXPECT_EQ(menus.State(), st::kRacing);
+        }
+    }
+    EXPECT_EQ(runs[h::kUpdateRace], 3);
+    EXPECT_EQ(runs[h::kDrawRace], static_cast<int>(3 * (1 + k)));
+}
+
+INSTANTIATE_TEST_SUITE_P(MenusFlow, MenusRenderOnly, testing::Values(0u, 1u, 3u),
+                         [](const testing::TestParamInfo<uint32_t>& info) {
+                             return std::to_string(info.param) + "RenderOnlyPasses";
+                         });
+
+}  // namespace
+}  // namespace menus_test
