@@ -332,6 +332,16 @@ std::vector<TitleWord> BuildTitleWords() {
     k(car_display_words::kSkidHigh, 0.6f, 0.6337890625f);
     k(car_display_words::kSkidLow, 0.3f, 0.3212890625f);
 
+    // The day report's multiplier for a counter of 15 to 19.
+    k(day_report_words::kMultiplier15, 2.0f, 1.8447265625f);
+
+    // The race scene's speed scale and course variant rows.
+    k(scene_words::kSpeedScale, 0.0125f, 0.01318359375f);
+    for (uint32_t v = 0; v < scene_words::kCourseVariantCount; ++v) {
+        word(scene_words::kCourseVariants + 8 * v, 0x100u + v, 0x5C3A0110u + 2 * v);
+        word(scene_words::kCourseVariants + 8 * v + 4, 0x200u + v, 0x5C3A0111u + 2 * v);
+    }
+
     // PlayerInput::Control's switch table, four bytes a word in guest byte
     // order: the same true table in both sets, and so outside the
     // distinctness test.

@@ -343,6 +343,24 @@ inline constexpr uint32_t kSkidHigh = 0x8200979Cu;     // T2 0.6
 inline constexpr uint32_t kSkidLow = 0x820097A0u;      // T1 0.3
 }  // namespace car_display_words
 
+// The day report's multiplier for a counter of 15 to 19 (the other
+// multipliers and factors are words of the sets already: K(0x820021E8),
+// K(0x820027A8), K(0x820029F0), K(0x820029D4), K(0x82002CB0), K(0x82000A30),
+// K(0x82000A34), K(0x82001BE0) and K(0x82001FD8)).
+namespace day_report_words {
+inline constexpr uint32_t kMultiplier15 = 0x82002CF0u;  // 2
+}  // namespace day_report_words
+
+// The race scene's words: the screen objects' speed per km/h, and the course
+// variants' rows (two words each, variants 0 to 3) that the scenery's set-up
+// record takes. The scene data's constructor also reads K(0x82000A30) (every
+// light vector's w).
+namespace scene_words {
+inline constexpr uint32_t kSpeedScale = 0x820086ECu;     // 0.0125: a car's km/h to its screen objects' speed
+inline constexpr uint32_t kCourseVariants = 0x82602EA0u; // eight-byte rows: the variant's two scenery words
+inline constexpr uint32_t kCourseVariantCount = 4;
+}  // namespace scene_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;

@@ -1,0 +1,308 @@
+// The race frame in state 38: Race::Draw's order and its gate, the screen
+// objects' draws by the view kind, RaceScene::Update's followed racers, feed
+// and latch-or-fire, the effects switch restored by a second call, and
+// render-only passes that leave the update's words alone.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scene_fixture.h"
+
+namespace scene_test {
+namespace {
+
+namespace data = ::race_scene::data;
+namespace so = ::race_scene::screen_object;
+
+SceneOptions Single() { return {.side = Side::kFrame, .origin = 1, .screens = {0}, .kinds = {1, 2, 3}}; }
+SceneOptions Split() {
+    return {.side = Side::kFrame, .origin = 4, .screens = {1, 2}, .kinds = {5, 6, 7, 9, 10, 11}};
+}
+
+void Running(SceneWorld& scene) {
+    scene.SetState(38);
+    scene.race.ClearTrace();
+}
+
+std::vector<std::string> Without(std::vector<std::string> calls, const std::string& name) {
+    std::erase(calls, name);
+    return calls;
+}
+
+// --- Race::Draw.
+
+TEST(SceneDraw, RecordsTheRaceInItsOrder) {
+    SceneWorld scene(Single());
+    Running(scene);
+    scene.image.Write<uint32_t>(kViewport + gw::kViewKind, 0);
+    for (uint32_t n = 0; n < gw::kCameraPassCount; ++n) scene.image.Write<uint32_t>(PassEnabled(n), 1);
+    scene.Send(1);
+    const std::vector<std::string> order = {"CameraPasses::EnableForView", "CameraPasses::RecordBegins",
+                                            "CameraPasses::RecordEnds",   "Scene::Release",
+                                            "Scene::Draw",                "Scenery::Draw",
+                                            "ScreenObject::Draw",         "PostEffects::RecordAll"};
+    EXPECT_EQ(Without(scene.Calls(), "PostEffects::Get"), order);
+    EXPECT_EQ(scene.all_disabled_at_enable, std::vector<bool>{true}) << "all 21 passes disabled first";
+    for (uint32_t n = 1; n < gw::kCameraPassCount; ++n) EXPECT_EQ(scene.Word(PassEnabled(n)), 0u) << n;
+    EXPECT_EQ(scene.CallsOf("Scene::Draw")[0][0], kSceneRecord);
+    EXPECT_EQ(scene.CallsOf("Scene::Draw")[0][1], 0u);
+    EXPECT_EQ(scene.CallsOf("Scenery::Draw")[0][0], kSceneryRecord);
+    EXPECT_EQ(scene.CallsOf("ScreenObject::Draw")[0][0], HandScreen(0));
+    EXPECT_EQ(scene.Word(HandScreen(0) + so::kFirstEffect), Effect(1));
+    EXPECT_EQ(scene.Word(HandScreen(0) + so::kSecondEffect), Effect(2));
+}
+
+TEST(SceneDraw, BindsEachHalfToItsOwnEffectsAndDrawsBothInSlotOrder) {
+    SceneWorld scene(Split());
+    scene.view_passes = {1, 2};
+    scene.race.SetRaceFlags(0);
+    Running(scene);
+    scene.Send(1);
+    const auto draws = scene.CallsOf("ScreenObject::Draw");
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0][0], HandScreen(1));
+    EXPECT_EQ(draws[1][0], HandScreen(2));
+    EXPECT_EQ(scene.Word(HandScreen(1) + so::kFirstEffect), Effect(5));
+    EXPECT_EQ(scene.Word(HandScreen(1) + so::kSecondEffect), Effect(6));
+    EXPECT_EQ(scene.Word(HandScreen(2) + so::kFirstEffect), Effect(9));
+    EXPECT_EQ(scene.Word(HandScreen(2) + so::kSecondEffect), Effect(10));
+}
+
+struct GateCase {
+    const char* name;
+    uint32_t origin;
+    uint32_t flags;
+    std::vector<uint32_t> passes;  // enabled by the view
+    bool draws;
+};
+
+void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
+
+class Gate : public testing::TestWithParam<GateCase> {};
+
+TEST_P(Gate, DrawsOnlyWhenTheGatesPassIsEnabled) {
+    const GateCase& c = GetParam();
+    SceneOptions options = Split();
+    options.origin = c.origin;
+    SceneWorld scene(options);
+    scene.view_passes = c.passes;
+    scene.race.SetRaceFlags(c.flags);
+    Running(scene);
+    scene.Send(1);
+    std::vector<std::string> order = {"CameraPasses::EnableForView", "CameraPasses::RecordBegins",
+                                      "CameraPasses::RecordEnds"};
+    if (c.draws)
+        order.insert(order.end(), {"Scene::Release", "Scene::Draw", "Scenery::Draw", "ScreenObject::Draw",
+                                   "ScreenObject::Draw", "PostEffects::RecordAll"});
+    EXPECT_EQ(Without(scene.Calls(), "PostEffects::Get"), order);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneDraw, Gate,
+    testing::Values(GateCase{"SplitWithPasses1And2Draws", 4, 0, {1, 2}, true},
+                    GateCase{"SplitWithoutPass1DrawsNothingThoughPass2IsOn", 4, 0, {0, 2}, false},
+                    GateCase{"SplitWithoutPass2DrawsNothing", 4, 0, {0, 1}, false},
+                    GateCase{"SplitWithNegativeFlagsTestsPass0", 4, 0x80000000u, {0}, true},
+                    GateCase{"SplitWithNegativeFlagsAndNoPass0DrawsNothing", 4, 0x80000000u, {1, 2}, false},
+                    GateCase{"SingleViewWithPass0Draws", 1, 0, {0}, true},
+                    GateCase{"SingleViewWithoutPass0DrawsNothing", 1, 0, {1, 2}, false},
+                    GateCase{"Origin6WithPass0Draws", 6, 0x7FFFFFFFu, {0}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SceneDraw, AViewKindOutside0To2DrawsTheSceneButNoScreenObject) {
+    for (uint32_t kind : {3u, 0xFFFFFFFFu, 0x80000000u}) {
+        SceneWorld scene(Single());
+        Running(scene);
+        scene.image.Write<uint32_t>(kViewport + gw::kViewKind, kind);
+        scene.Send(1);
+        EXPECT_EQ(scene.Count("ScreenObject::Draw"), 0u) << kind;
+        EXPECT_EQ(scene.Count("Scene::Draw"), 1u) << kind;
+        EXPECT_EQ(scene.Count("Scenery::Draw"), 1u) << kind;
+        EXPECT_EQ(scene.Count("PostEffects::RecordAll"), 1u) << kind;
+    }
+}
+
+TEST(SceneDraw, DrawsOnlyInState38) {
+    for (uint32_t state : {1u, 2u, 32u, 37u, 35u}) {
+        SceneWorld scene(Single());
+        scene.SetState(state);
+        scene.race.ClearTrace();
+        scene.Send(1);
+        EXPECT_TRUE(scene.Calls().empty()) << state;
+        EXPECT_EQ(scene.State(), state);
+    }
+}
+
+// --- RaceScene::Update.
+
+TEST(SceneUpdate, StepsLightsSceneryAndCarsMarksTheEffectsAndFeedsTheSingleView) {
+    SceneWorld scene(Single());
+    Running(scene);
+    scene.image.Write<float>(kVehicleA + 48, 20.0f);
+    scene.Send(0);
+    const std::vector<std::string> order = {
+        "RaceLights::Update", "Scenery::Update", "RaceScene::PlaceCars", "Racers::Vehicle", "Racers::Vehicle",
+        "PostEffects::Get",   "PostEffect.slot24", "ScreenObject::SetSpeed"};
+    EXPECT_EQ(scene.Calls(), order);
+    EXPECT_EQ(scene.CallsOf("RaceLights::Update")[0][0], kHandData + 30064);
+    EXPECT_EQ(scene.CallsOf("Scenery::Update")[0][0], kSceneryRecord);
+    EXPECT_EQ(scene.CallsOf("RaceScene::PlaceCars")[0][0], kHandData + 16);
+    EXPECT_EQ(scene.CallsOf("Racers::Vehicle")[0][0], 0u);
+    EXPECT_EQ(scene.CallsOf("Racers::Vehicle")[1][0], 1u);
+    EXPECT_EQ(scene.CallsOf("PostEffects::Get")[0][0], 1u);
+    for (uint32_t kind : {1u, 2u, 3u}) EXPECT_EQ(scene.Word(Effect(kind) + 48), 1u) << kind;
+    EXPECT_EQ(scene.Word(Effect(4) + 48), 0u) << "no effect of kind 4";
+
+    const float kmh = 20.0f * test_support::physics::TitleK(0x820029E0u, ConstantSet::kScrambled);
+    const float scale = test_support::physics::TitleK(gw::kSpeedScale, ConstantSet::kScrambled);
+    double feed = 0, speed = 0;
+    for (const auto& e : scene.race.Trace()) {
+        if (e.name == "PostEffect.slot24") {
+            feed = e.f1;
+            EXPECT_EQ(e.values[0], Effect(1));
+        }
+        if (e.name == "ScreenObject::SetSpeed") {
+            speed = e.f1;
+            EXPECT_EQ(e.values[0], HandScreen(0));
+        }
+    }
+    EXPECT_EQ(feed, static_cast<double>(kmh));
+    EXPECT_EQ(speed, static_cast<double>(kmh * scale)) << "rounded to single";
+}
+
+TEST(SceneUpdate, SplitScreenFeedsRacerSlot0ToView1AndSlot1ToView2) {
+    SceneWorld scene(Split());
+    Running(scene);
+    scene.Send(0);
+    const auto gets = scene.CallsOf("PostEffects::Get");
+    ASSERT_EQ(gets.size(), 2u);
+    EXPECT_EQ(gets[0][0], 5u);
+    EXPECT_EQ(gets[1][0], 9u);
+    const auto speeds = scene.CallsOf("ScreenObject::SetSpeed");
+    ASSERT_EQ(speeds.size(), 2u);
+    EXPECT_EQ(speeds[0][0], HandScreen(1));
+    EXPECT_EQ(speeds[1][0], HandScreen(2));
+}
+
+struct FollowCase {
+    const char* name;
+    uint32_t origin, players, follow_word;
+    uint32_t slot;
+};
+
+void PrintTo(const FollowCase& c, std::ostream* os) { *os << c.name; }
+
+class Follow : public testing::TestWithParam<FollowCase> {};
+
+TEST_P(Follow, PicksTheSingleViewsRacer) {
+    const FollowCase& c = GetParam();
+    SceneOptions options = Single();
+    options.origin = c.origin;
+    SceneWorld scene(options);
+    scene.image.Write<uint32_t>(scene.RaceData(gw::kLocalPlayers), c.players);
+    scene.image.Write<uint32_t>(gw::kFollowSecond, c.follow_word);
+    Running(scene);
+    scene.Send(0);
+    EXPECT_EQ(scene.CallsOf("Racers::Vehicle")[0][0], c.slot);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneUpdate, Follow,
+    testing::Values(FollowCase{"OnlineRaceOfTwoPlayersFollowsSlot1", 6, 2, 0, 1},
+                    FollowCase{"OnlineRaceWithTheWordSetFollowsSlot0", 6, 2, 1, 0},
+                    FollowCase{"OnlineRaceOfOnePlayerFollowsSlot0", 6, 1, 0, 0},
+                    FollowCase{"Origin5OfTwoPlayersFollowsSlot0", 5, 2, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SceneUpdate, WithoutAVehicleInSlot0TheViewGetsNoSpeedAndItsEffectIsNotFed) {
+    SceneWorld scene(Single());
+    scene.fakes.BindBody(0x820C9718u, [](PPCContext& ctx, uint8_t*) { ctx.r3 = ctx.r3 == 1 ? kVehicleB : 0; });
+    Running(scene);
+    scene.Send(0);
+    EXPECT_EQ(scene.Count("PostEffect.slot24"), 0u);
+    EXPECT_EQ(scene.Count("ScreenObject::SetSpeed"), 0u);
+    EXPECT_EQ(scene.Count("PostEffects::Get"), 0u);
+}
+
+struct LatchCase {
+    const char* name;
+    uint8_t vehicle_byte, screen_byte;
+    const char* call;  // nullptr: neither
+};
+
+void PrintTo(const LatchCase& c, std::ostream* os) { *os << c.name; }
+
+class LatchOrFire : public testing::TestWithParam<LatchCase> {};
+
+TEST_P(LatchOrFire, FollowsTheVehiclesByteAgainstTheScreenObjects) {
+    const LatchCase& c = GetParam();
+    SceneWorld scene(Single());
+    scene.image.Write<uint8_t>(kVehicleA + gw::kVehicleLatchByte, c.vehicle_byte);
+    scene.image.Write<uint8_t>(HandScreen(0) + so::kFlagByte, c.screen_byte);
+    Running(scene);
+    scene.Send(0);
+    EXPECT_EQ(scene.Count("ScreenObject::LatchFlag"), c.call && std::string(c.call) == "latch" ? 1u : 0u);
+    EXPECT_EQ(scene.Count("ScreenObject::CallIfPassEnabled"), c.call && std::string(c.call) == "fire" ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneUpdate, LatchOrFire,
+                         testing::Values(LatchCase{"ClearVehicleAndSetObjectLatches", 0, 1, "latch"},
+                                         LatchCase{"SetVehicleAndClearObjectFires", 0x80, 0, "fire"},
+                                         LatchCase{"BothClearDoNothing", 0, 0, nullptr},
+                                         LatchCase{"BothSetDoNothing", 1, 0xFF, nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// qel-fix: the title calls slot 24 through the vtable word at guest 0 when
+// the view's post effect is missing.
+TEST(SceneUpdate, AMissingPostEffectSkipsTheFeedWithAnErrorAndStillSetsTheSpeed) {
+    SceneOptions options = Single();
+    options.kinds = {2, 3};
+    SceneWorld scene(options);
+    Running(scene);
+    scene.Send(0);
+    EXPECT_EQ(scene.Count("PostEffect.slot24"), 0u);
+    EXPECT_EQ(scene.Count("ScreenObject::SetSpeed"), 1u);
+}
+
+// --- The effects switch.
+
+TEST(SceneToggleEffects, TwoSwitchesRestoreAllFourStates) {
+    SceneWorld scene(Split());
+    scene.image.Write<uint32_t>(kSceneryRecord + gw::kSceneryFlags, 0x00014001u);
+    scene.image.Write<uint32_t>(kSceneRecord + gw::kSceneWord5048, 7);
+    Running(scene);
+    scene.Send(29);
+    EXPECT_EQ(scene.Word(kSceneryRecord + gw::kSceneryFlags), 0x00010001u);
+    EXPECT_EQ(scene.Word(kSceneRecord + gw::kSceneWord5048), 0u);
+    EXPECT_EQ(scene.image.Read<uint8_t>(HandScreen(1) + kHiddenByte), 1u);
+    EXPECT_EQ(scene.image.Read<uint8_t>(HandScreen(2) + kHiddenByte), 1u);
+    EXPECT_TRUE(scene.no_history);
+    scene.Send(58);
+    EXPECT_EQ(scene.Word(kSceneryRecord + gw::kSceneryFlags), 0x00014001u);
+    EXPECT_EQ(scene.Word(kSceneRecord + gw::kSceneWord5048), 1u) << "0 becomes 1";
+    EXPECT_EQ(scene.image.Read<uint8_t>(HandScreen(1) + kHiddenByte), 0u);
+    EXPECT_EQ(scene.image.Read<uint8_t>(HandScreen(2) + kHiddenByte), 0u);
+    EXPECT_FALSE(scene.no_history);
+    EXPECT_EQ(scene.Count("ScreenObject::ToggleHidden"), 4u);
+    scene.Send(29);
+    EXPECT_EQ(scene.Word(kSceneRecord + gw::kSceneWord5048), 0u);
+}
+
+// --- Render-only passes.
+
+TEST(SceneRenderOnly, PassesBetweenTwoTicksLeaveEveryWordTheUpdateWritesAlone) {
+    SceneWorld scene(Single());
+    Running(scene);
+    scene.Send(0);
+    for (uint32_t kind : {1u, 2u, 3u}) scene.image.Write<uint32_t>(Effect(kind) + 48, 0x33u);
+    const size_t speeds = scene.Count("ScreenObject::SetSpeed");
+    scene.race.RenderOnly(3);
+    for (uint32_t kind : {1u, 2u, 3u}) EXPECT_EQ(scene.Word(Effect(kind) + 48), 0x33u) << kind;
+    EXPECT_EQ(scene.Count("ScreenObject::SetSpeed"), speeds);
+    EXPECT_EQ(scene.Count("RaceScene::PlaceCars"), 1u);
+    EXPECT_EQ(scene.Count("RaceLights::Update"), 1u);
+    EXPECT_EQ(scene.Count("PostEffects::RecordAll"), 3u) << "each pass draws";
+}
+
+}  // namespace
+}  // namespace scene_test

@@ -1,0 +1,18 @@
+// The functions the race scene suite fakes that are built, overridden or
+// being built beside it: operator new and free (the title's arena), the
+// scene's reset, the racers' vehicles, the cars' set-up and placing, the
+// lights' set-up and update, and the camera passes' view enable and begin
+// and end recording (their draw-step overrides).
+#include "support/stand_in.h"
+
+QEL_TEST_STAND_IN(825A6880)
+QEL_TEST_STAND_IN(825A9B58)
+QEL_TEST_STAND_IN(820C4D88)
+QEL_TEST_STAND_IN(820C9718)
+QEL_TEST_STAND_IN(8215C248)
+QEL_TEST_STAND_IN(8215C780)
+QEL_TEST_STAND_IN(8215CF78)
+QEL_TEST_STAND_IN(8215D008)
+QEL_TEST_STAND_IN(820AA1A8)
+QEL_TEST_STAND_IN(8209F8A0)
+QEL_TEST_STAND_IN(8209F900)
