@@ -1,5 +1,11 @@
 // Translated functions: the race cars for display.
 //   sub_8215B330 RaceScene::VaryLook  six variation bytes of a car entry from a racer's numbers
+//   sub_8215C0D8 RaceScene::SetUpCar  a car slot's model claimed, configured and reset
+//
+// SetUpCar: a 128-byte frame with r31 to r27 saved (the slot, the scene, the
+// car entry, the colour choice, the model). The identity matrices it stores
+// are the words 1.0 and 0.0 (assumed literal). Return addresses of its calls
+// (assumed) lie inside its range, increasing.
 //
 // VaryLook is a leaf: integer code only, every division and remainder on
 // signed 32-bit words rounding toward zero (divw and the remainder as
@@ -7,10 +13,21 @@
 // signed byte (extsb).
 #include "qel_pch.h"
 
+#include "base/log.h"
+#include "debug/draw_steps.h"
+#include "guest_frames.h"
+#include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "records/race_car_config.h"
+#include "records/race_scene_car_slots.h"
 
 using namespace ppc_ops;
+
+PPC_FUNC(sub_820DA318);  // CarModel::Update
+PPC_FUNC(sub_820C5C88);  // ScenePools::CallClaimedB2
+PPC_FUNC(sub_820C5AB0);  // ScenePools::ClaimB
+PPC_FUNC(sub_820C5B28);  // ScenePools::CallClaimedB
+PPC_FUNC(sub_8215B878);  // Race::SetUpScene
 
 namespace {
 
@@ -34,7 +51,101 @@ inline int32_t StoreAndAdd(uint8_t* base, uint32_t at, int32_t c, int32_t value)
     return S32(U32(c) + U32(static_cast<int8_t>(value)));
 }
 
+namespace slot = race_scene_data::car_slot;
+namespace m = race_car_config::config;
+
+constexpr uint32_t kCarModelKind = 7;  // pool B's car models
+constexpr uint32_t kDisplayBlock = 4288;  // of a car model
+constexpr uint32_t kBodyMatrix = 16, kDrawnFull = 8, kSpinMatrix0 = 336, kPlainModel = 592;
+constexpr uint32_t kOtherCar = 3;
+constexpr uint32_t kOne = 0x3F800000u;  // 1.0f
+constexpr uint32_t kReleaseStep = 0x820C5C88u;  // the draw step's routine
+
+constexpr uint32_t kSetUpCarFrame = 128;
+constexpr unsigned kSetUpCarSaved = 5;  // r31 slot, r30 scene, r29 car entry, r28 choice, r27 model
+constexpr uint32_t kCarAfterUpdate = 0x8215C110u, kCarAfterRelease = 0x8215C13Cu, kCarAfterClaim = 0x8215C158u;
+constexpr uint32_t kCarAfterSetUp = 0x8215C170u, kCarAfterHand = 0x8215C18Cu;
+
+// A draw step: skipped when the debugging aids hide its routine, else
+// bracketed by their watch.
+template <class Step>
+void DrawStep(uint8_t* base, uint32_t routine, Step step) {
+    if (debug::IsHidden(routine)) return;
+    debug::FrameStateDiff_Before(base);
+    step();
+    debug::FrameStateDiff_After(base, "draw step part", routine);
+}
+
+void StoreIdentity(uint8_t* base, uint32_t at) {
+    for (uint32_t k = 0; k < 16; ++k) PPC_STORE_U32(at + 4 * k, k % 5 == 0 ? kOne : 0u);
+}
+
 }  // namespace
+
+// sub_8215C0D8 RaceScene::SetUpCar(r3 = the slot set (unused), r4 = scene, r5
+// = car slot, r6 = car entry, r7 = colour choice): r3 = 1 when the car was
+// set up, 0 when its current model is not ready to be replaced.
+// qel-fix: ScenePools::CallClaimedB answers 0 for an object that is not
+// claimed (no free car model), and the title then reset "model" 0's display
+// block, writing identity matrices from guest 4,304. The slot is left
+// without a model (its +0 := 0) and the answer is 0, so that a set-up
+// request stays pending; one error line.
+PPC_FUNC_IMPL(__imp__sub_8215C0D8) {
+    guest_frames::Open(ctx, base, kSetUpCarFrame, kSetUpCarSaved);
+    ctx.r31 = ctx.r5;
+    ctx.r30 = ctx.r4;
+    ctx.r29 = ctx.r6;
+    ctx.r28 = ctx.r7;
+    uint32_t answer = 0;
+    ctx.r3 = PPC_LOAD_U32(U32(ctx.r31 + slot::kModel));
+    if (U32(ctx.r3) != 0) Call(ctx, base, sub_820DA318, kCarAfterUpdate);  // CarModel::Update
+    else ctx.r3 = 1;
+    if (U32(ctx.r3) != 0) {
+        if (S32(PPC_LOAD_U32(U32(ctx.r31 + slot::kPoolIndex))) != slot::kNoPoolIndex) {
+            DrawStep(base, kReleaseStep, [&] {
+                ctx.r3 = ctx.r30;
+                ctx.r4 = kCarModelKind;
+                ctx.r5 = PPC_LOAD_U32(U32(ctx.r31 + slot::kPoolIndex));
+                Call(ctx, base, sub_820C5C88, kCarAfterRelease);  // ScenePools::CallClaimedB2
+            });
+            PPC_STORE_U32(U32(ctx.r31 + slot::kPoolIndex), static_cast<uint32_t>(slot::kNoPoolIndex));
+        }
+        ctx.r3 = ctx.r30;
+        ctx.r4 = kCarModelKind;
+        ctx.r5 = 0;
+        Call(ctx, base, sub_820C5AB0, kCarAfterClaim);  // ScenePools::ClaimB
+        PPC_STORE_U32(U32(ctx.r31 + slot::kPoolIndex), U32(ctx.r3));
+        ctx.r3 = U32(ctx.r31 + 16);  // the slot's configuration
+        ctx.r4 = ctx.r29;
+        ctx.r5 = ctx.r28;
+        Call(ctx, base, sub_8215B878, kCarAfterSetUp);  // Race::SetUpScene
+        ctx.r3 = ctx.r30;
+        ctx.r4 = kCarModelKind;
+        ctx.r5 = SignWord(PPC_LOAD_U32(U32(ctx.r31 + slot::kPoolIndex)));
+        ctx.r6 = U32(ctx.r31 + 16);
+        Call(ctx, base, sub_820C5B28, kCarAfterHand);  // ScenePools::CallClaimedB
+        ctx.r27 = U32(ctx.r3);
+        PPC_STORE_U32(U32(ctx.r31 + slot::kModel), U32(ctx.r27));
+        if (U32(ctx.r27) == 0) {
+            base::Log(base::LogLevel::kError,
+                      "RaceScene::SetUpCar: car slot {:#x}: no car model for pool index {}; the slot stays without a "
+                      "model and its set-up pending",
+                      U32(ctx.r31), S32(PPC_LOAD_U32(U32(ctx.r31 + slot::kPoolIndex))));
+        } else {
+            const uint32_t d = U32(ctx.r27 + kDisplayBlock);
+            StoreIdentity(base, d + kBodyMatrix);
+            PPC_STORE_U32(d + kDrawnFull, 1);
+            StoreIdentity(base, d + kSpinMatrix0);
+            const uint32_t model_slot = PPC_LOAD_U32(U32(ctx.r31 + 16 + m::kModelSlot));
+            if (PPC_LOAD_U32(U32(ctx.r31 + 16 + m::kKind)) == kOtherCar && (model_slot == 0 || model_slot == 7))
+                PPC_STORE_U32(d + kPlainModel, 1);
+            answer = 1;
+        }
+    }
+    ctx.r3 = answer;
+    guest_frames::Close(ctx, base, kSetUpCarFrame, kSetUpCarSaved);
+}
+PPC_FORWARD(sub_8215C0D8)
 
 // sub_8215B330 RaceScene::VaryLook(r3 = car entry, r4 = racer slot A, r5 =
 // vehicle index B, r6 = the racer entry's word V): rewrites the variation

@@ -1,6 +1,10 @@
 // The cars suite's stand-ins (CMakeLists.txt): the car's nine part
-// addresses and the aero entry the configuration asks for.
+// addresses and the aero entry the configuration asks for, and the car
+// models' kind-7 handlers the set-up hands a configuration to and releases
+// a model through.
 #include "support/stand_in.h"
 
 QEL_TEST_STAND_IN(820C9E00)
 QEL_TEST_STAND_IN(820CBC90)
+QEL_TEST_STAND_IN(820C5B28)
+QEL_TEST_STAND_IN(820C5C88)
