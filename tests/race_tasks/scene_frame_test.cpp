@@ -7,6 +7,7 @@
 #include <string>
 
 #include "scene_fixture.h"
+#include "support/log_file_capture.h"
 
 namespace scene_test {
 namespace {
@@ -259,9 +260,25 @@ TEST(SceneUpdate, AMissingPostEffectSkipsTheFeedWithAnErrorAndStillSetsTheSpeed)
     options.kinds = {2, 3};
     SceneWorld scene(options);
     Running(scene);
+    test_support::LogFileCapture log;
     scene.Send(0);
     EXPECT_EQ(scene.Count("PostEffect.slot24"), 0u);
     EXPECT_EQ(scene.Count("ScreenObject::SetSpeed"), 1u);
+    EXPECT_NE(log.Text().find("post effect 1 of screen object 0x4C700000 is missing"), std::string::npos)
+        << log.Text();
+}
+
+TEST(SceneUpdate, ASplitScreensMissingSecondHalfEffectIsSkippedAloneWithItsKindNamed) {
+    SceneOptions options = Split();
+    options.kinds = {5, 6, 7, 10, 11};
+    SceneWorld scene(options);
+    Running(scene);
+    test_support::LogFileCapture log;
+    scene.Send(0);
+    EXPECT_EQ(scene.Count("PostEffect.slot24"), 1u) << "view 1 is still fed";
+    EXPECT_EQ(scene.Count("ScreenObject::SetSpeed"), 2u);
+    EXPECT_NE(log.Text().find("post effect 9 of screen object 0x4C720000 is missing"), std::string::npos)
+        << log.Text();
 }
 
 // --- The effects switch.
