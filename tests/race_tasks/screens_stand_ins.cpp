@@ -1,0 +1,10 @@
+// The built functions the end screens' suite fakes: RaceMenus::IsFirstDay,
+// answered by the fixture's first_day, and the four finishing operations,
+// which the handlers' tests record (their own tests run them).
+#include "support/stand_in.h"
+
+QEL_TEST_STAND_IN(8216D3F0)
+QEL_TEST_STAND_IN(8216D270)
+QEL_TEST_STAND_IN(8216D328)
+QEL_TEST_STAND_IN(8216D7B8)
+QEL_TEST_STAND_IN(8216E150)
