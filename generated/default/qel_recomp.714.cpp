@@ -1,7 +1,10 @@
 // Translated functions: the race cars for display.
 //   sub_8215B330 RaceScene::VaryLook  six variation bytes of a car entry from a racer's numbers
 //   sub_8215C0D8 RaceScene::SetUpCar  a car slot's model claimed, configured and reset
+//   sub_8215C248 RaceScene::SetUpCars the scene created, seven objects of each pool-B kind, every racer's car
 //
+// SetUpCars: a 160-byte frame with r31 to r29 saved (the slot set, the
+// racer slot, the scene), the scene's 44-byte set-up record at r1 + 80.
 // SetUpCar: a 128-byte frame with r31 to r27 saved (the slot, the scene, the
 // car entry, the colour choice, the model). The identity matrices it stores
 // are the words 1.0 and 0.0 (assumed literal). Return addresses of its calls
@@ -19,6 +22,9 @@
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "records/race_car_config.h"
+#include "records/race_data.h"
+#include "records/race_object.h"
+#include "records/race_tasks.h"
 #include "records/race_scene_car_slots.h"
 
 using namespace ppc_ops;
@@ -28,6 +34,11 @@ PPC_FUNC(sub_820C5C88);  // ScenePools::CallClaimedB2
 PPC_FUNC(sub_820C5AB0);  // ScenePools::ClaimB
 PPC_FUNC(sub_820C5B28);  // ScenePools::CallClaimedB
 PPC_FUNC(sub_8215B878);  // Race::SetUpScene
+PPC_FUNC(sub_8215C0D8);  // RaceScene::SetUpCar
+PPC_FUNC(sub_820C8A50);  // Scene::Create
+PPC_FUNC(sub_820D0D50);  // ModelDraw::ClearPair36
+PPC_FUNC(sub_820C8DE8);  // Scene::SetUp
+PPC_FUNC(sub_821705F8);  // Race::RacerCount
 
 namespace {
 
@@ -146,6 +157,81 @@ PPC_FUNC_IMPL(__imp__sub_8215C0D8) {
     guest_frames::Close(ctx, base, kSetUpCarFrame, kSetUpCarSaved);
 }
 PPC_FORWARD(sub_8215C0D8)
+
+namespace {
+
+constexpr uint32_t kCarsFrame = 160;
+constexpr unsigned kCarsSaved = 3;  // r31 slot set, r30 racer slot, r29 scene
+constexpr uint32_t kSetUpRecord = 80;  // r1 + 80: 44 bytes
+constexpr uint32_t kPoolKinds = 8;
+constexpr uint32_t kSlotCount = race_scene_data::kCarSlotCount;
+constexpr uint32_t kFirstSlot = 16;  // of the slot set (the scene data + 16)
+constexpr uint32_t kCarsAfterCreate = 0x8215C264u, kCarsAfterClear = 0x8215C284u, kCarsAfterSetUp = 0x8215C2C4u;
+constexpr uint32_t kCarsAfterCount = 0x8215C300u, kCarsAfterCar = 0x8215C340u, kCarsAgain = 0x8215C34Cu;
+static_assert(kSetUpRecord + 44 <= kCarsFrame - 8 * kCarsSaved - 8);
+static_assert(Built(race_tasks::kSceneRecord) == race_tasks::kSceneRecord);
+
+// qel-fix: the racer entries carry the vehicle indices 0 to 6, one car slot
+// each; a larger index would name a slot past the seven, over the lights
+// and the screen objects. Such a racer has no car; logged once.
+void NoteNoCarSlot(uint32_t slot, uint32_t vehicle) {
+    static bool logged = false;
+    if (logged) return;
+    logged = true;
+    base::Log(base::LogLevel::kError,
+              "RaceScene: racer slot {} has vehicle index {}, which has no car slot (0 to 6); it is not set up or placed",
+              slot, S32(vehicle));
+}
+
+}  // namespace
+
+// sub_8215C248 RaceScene::SetUpCars(r3 = the slot set, the scene data + 16).
+PPC_FUNC_IMPL(__imp__sub_8215C248) {
+    guest_frames::Open(ctx, base, kCarsFrame, kCarsSaved);
+    ctx.r31 = ctx.r3;
+    Call(ctx, base, sub_820C8A50, kCarsAfterCreate);  // Scene::Create
+    ctx.r11 = Lis(race_tasks::kSceneRecord);
+    ctx.r29 = PPC_LOAD_U32(U32(ctx.r11 + Low(race_tasks::kSceneRecord)));
+    PPC_STORE_U32(U32(ctx.r31), kSlotCount);
+    ctx.r3 = U32(ctx.r1 + kSetUpRecord);
+    Call(ctx, base, sub_820D0D50, kCarsAfterClear);  // ModelDraw::ClearPair36
+    PPC_STORE_U32(U32(ctx.r1 + kSetUpRecord), 1);
+    for (uint32_t k = 0; k < kPoolKinds; ++k) PPC_STORE_U32(U32(ctx.r1 + kSetUpRecord + 4 + 4 * k), kSlotCount);
+    PPC_STORE_U32(U32(ctx.r1 + kSetUpRecord + 36), 0);
+    PPC_STORE_U32(U32(ctx.r1 + kSetUpRecord + 40), 0);
+    ctx.r3 = ctx.r29;
+    ctx.r4 = U32(ctx.r1 + kSetUpRecord);
+    Call(ctx, base, sub_820C8DE8, kCarsAfterSetUp);  // Scene::SetUp
+    for (uint32_t k = 0; k < kSlotCount; ++k) {
+        const uint32_t car_slot = U32(ctx.r31 + kFirstSlot + race_scene_data::kCarSlotSize * k);
+        PPC_STORE_U32(car_slot + slot::kModel, 0);
+        PPC_STORE_U32(car_slot + slot::kPoolIndex, static_cast<uint32_t>(slot::kNoPoolIndex));
+    }
+    ctx.r30 = 0;
+    Call(ctx, base, sub_821705F8, kCarsAfterCount);  // Race::RacerCount
+    while (S32(ctx.r30) < S32(ctx.r3)) {
+        ctx.r11 = Lis(race_object::kPointer);
+        ctx.r11 = PPC_LOAD_U32(U32(ctx.r11 + Low(race_object::kPointer)));
+        const uint32_t entry = PPC_LOAD_U32(U32(ctx.r11 + race_object::kActive + 4 * U32(ctx.r30)));
+        const uint32_t vehicle = PPC_LOAD_U32(entry + 20);
+        if (vehicle < kSlotCount) {
+            ctx.r11 = Lis(race_data::kPointer);
+            ctx.r11 = PPC_LOAD_U32(U32(ctx.r11 + Low(race_data::kPointer)));
+            ctx.r6 = U32(ctx.r11 + race_data::kRacers + race_data::car_entry::kSize * PPC_LOAD_U32(entry + 24));
+            ctx.r5 = U32(ctx.r31 + kFirstSlot + race_scene_data::kCarSlotSize * vehicle);
+            ctx.r4 = ctx.r29;
+            ctx.r3 = ctx.r31;
+            ctx.r7 = ~uint64_t{0};  // li r7,-1: the entry's own colour
+            Call(ctx, base, sub_8215C0D8, kCarsAfterCar);  // RaceScene::SetUpCar
+        } else {
+            NoteNoCarSlot(U32(ctx.r30), vehicle);
+        }
+        ctx.r30 = U32(ctx.r30 + 1);
+        Call(ctx, base, sub_821705F8, kCarsAgain);  // Race::RacerCount
+    }
+    guest_frames::Close(ctx, base, kCarsFrame, kCarsSaved);
+}
+PPC_FORWARD(sub_8215C248)
 
 // sub_8215B330 RaceScene::VaryLook(r3 = car entry, r4 = racer slot A, r5 =
 // vehicle index B, r6 = the racer entry's word V): rewrites the variation

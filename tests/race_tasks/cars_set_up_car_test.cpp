@@ -5,12 +5,15 @@
 // model leaves the slot without one and the request pending.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "cars_fixture.h"
 #include "support/log_file_capture.h"
 
 PPC_FUNC(sub_8215C0D8);  // RaceScene::SetUpCar
+PPC_FUNC(sub_8215C248);  // RaceScene::SetUpCars
 
 namespace cars_test {
 namespace {
@@ -176,6 +179,121 @@ TEST_P(PlainModels, MarkTheDisplayBlock) {
 
 INSTANTIATE_TEST_SUITE_P(Cars, PlainModels, testing::ValuesIn(kPlainCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- RaceScene::SetUpCars ---------------------------------------------------------
+
+constexpr uint32_t kSceneData = 0x55000000u;
+constexpr uint32_t kSlotSet = kSceneData + 16;
+constexpr uint32_t kRaceData = kEntry - 48;  // car entry 0 is the fixture's entry
+constexpr uint32_t kRace = 0x54000000u;
+constexpr uint32_t kRacerEntries = 0x54100000u;  // entry i at + 28 i
+constexpr uint32_t kSceneCreate = 0x820C8A50u, kClearPair36 = 0x820D0D50u, kSceneSetUp = 0x820C8DE8u;
+constexpr uint32_t kSetUpCar = 0x8215C0D8u;
+
+struct Racer {
+    uint32_t vehicle, key;
+};
+
+class CarsWorld : public SlotWorld {
+public:
+    explicit CarsWorld(const std::vector<Racer>& racers, bool real_set_up = false) {
+        image().Write<uint32_t>(0x826C2E44u, kScene);
+        image().Write<uint32_t>(0x826C5B2Cu, kRaceData);
+        image().Write<uint32_t>(0x826D82F4u, kRace);
+        image().Write<uint32_t>(kRace + 2364, static_cast<uint32_t>(racers.size()));
+        for (uint32_t i = 0; i < racers.size(); ++i) {
+            image().Write<uint32_t>(kRace + 2308 + 4 * i, kRacerEntries + 28 * i);
+            image().Write<uint32_t>(kRacerEntries + 28 * i + 20, racers[i].vehicle);
+            image().Write<uint32_t>(kRacerEntries + 28 * i + 24, racers[i].key);
+        }
+        for (uint32_t k = 0; k < 7; ++k) {
+            image().Write<uint32_t>(kSlotSet + 16 + 4288 * k, 0xAAAA0000u + k);
+            image().Write<uint32_t>(kSlotSet + 16 + 4288 * k + 4272, k);
+        }
+        fakes().BindBody(kSceneCreate);
+        fakes().BindBody(kClearPair36, [](PPCContext& ctx, uint8_t* base) {
+            for (uint32_t o = 0; o < 44; o += 4) PPC_STORE_U32(static_cast<uint32_t>(ctx.r3) + o, 0xC1EA0000u + o);
+        });
+        fakes().BindBody(kSceneSetUp, [this](PPCContext& ctx, uint8_t* base) {
+            for (uint32_t o = 0; o < 44; o += 4) set_up_record.push_back(PPC_LOAD_U32(static_cast<uint32_t>(ctx.r4) + o));
+        });
+        if (!real_set_up) {
+            fakes().BindBody(kSetUpCar, [this](PPCContext& ctx, uint8_t*) {
+                if (on_set_up) on_set_up();
+                ctx.r3 = 1;
+            });
+        }
+    }
+    void Run() const { test_support::race::Call(image(), sub_8215C248, {kSlotSet}); }
+
+    std::vector<uint32_t> set_up_record;
+    std::function<void()> on_set_up;
+};
+
+uint32_t CarSlot(uint32_t v) { return kSlotSet + 16 + 4288 * v; }
+uint32_t CarEntryOf(uint32_t key) { return kRaceData + 48 + 3936 * key; }
+
+TEST(SetUpCars, CreateTheSceneWithSevenObjectsOfEveryKindAndClearTheSlots) {
+    CarsWorld world({});
+    world.Run();
+    EXPECT_EQ(world.fakes().CallsTo(kSceneCreate).size(), 1u);
+    ASSERT_EQ(world.fakes().CallsTo(kSceneSetUp).size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(world.fakes().CallsTo(kSceneSetUp)[0].at_entry.r3), kScene);
+    EXPECT_EQ(world.set_up_record, (std::vector<uint32_t>{1, 7, 7, 7, 7, 7, 7, 7, 7, 0, 0}));
+    EXPECT_EQ(world.image().Read<uint32_t>(kSlotSet), 7u);
+    for (uint32_t k = 0; k < 7; ++k) {
+        EXPECT_EQ(world.image().Read<uint32_t>(CarSlot(k)), 0u) << k;
+        EXPECT_EQ(world.image().Read<uint32_t>(CarSlot(k) + 4272), 0xFFFFFFFFu) << k;
+    }
+    EXPECT_TRUE(world.fakes().CallsTo(kSetUpCar).empty());
+}
+
+TEST(SetUpCars, SetUpEachRacersCarInItsVehiclesSlotWithItsOwnColour) {
+    CarsWorld world({{3, 2}, {0, 5}, {6, 1}});
+    world.Run();
+    const auto calls = world.fakes().CallsTo(kSetUpCar);
+    ASSERT_EQ(calls.size(), 3u);
+    const Racer expected[] = {{3, 2}, {0, 5}, {6, 1}};
+    for (uint32_t i = 0; i < 3; ++i) {
+        const PPCContext& c = calls[i].at_entry;
+        EXPECT_EQ(static_cast<uint32_t>(c.r3), kSlotSet) << i;
+        EXPECT_EQ(static_cast<uint32_t>(c.r4), kScene) << i;
+        EXPECT_EQ(static_cast<uint32_t>(c.r5), CarSlot(expected[i].vehicle)) << i;
+        EXPECT_EQ(static_cast<uint32_t>(c.r6), CarEntryOf(expected[i].key)) << i;
+        EXPECT_EQ(static_cast<uint32_t>(c.r7), 0xFFFFFFFFu) << i;
+    }
+}
+
+TEST(SetUpCars, ReadTheRacerCountAgainAfterEveryRacer) {
+    CarsWorld world({{1, 0}, {2, 0}});
+    world.image().Write<uint32_t>(kRace + 2308 + 8, kRacerEntries + 56);
+    world.image().Write<uint32_t>(kRacerEntries + 56 + 20, 4);
+    world.image().Write<uint32_t>(kRacerEntries + 56 + 24, 0);
+    world.on_set_up = [&] { world.image().Write<uint32_t>(kRace + 2364, 3); };
+    world.Run();
+    EXPECT_EQ(world.fakes().CallsTo(kSetUpCar).size(), 3u);
+}
+
+TEST(SetUpCars, SkipAVehicleIndexWithoutACarSlotLoggingOnce) {
+    CarsWorld world({{7, 0}, {2, 0}, {0x80000000u, 0}});
+    test_support::LogFileCapture log;
+    world.Run();
+    const auto calls = world.fakes().CallsTo(kSetUpCar);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(calls[0].at_entry.r5), CarSlot(2));
+    EXPECT_NE(log.Text().find("vehicle index 7, which has no car slot"), std::string::npos) << log.Text();
+    EXPECT_EQ(log.Text().find("vehicle index -2147483648"), std::string::npos) << log.Text();
+}
+
+TEST(SetUpCars, GiveEveryRacerOneOfTheClaimedModels) {
+    CarsWorld world({{5, 0}, {1, 0}}, true);
+    world.Run();
+    EXPECT_EQ(world.image().Read<uint32_t>(CarSlot(5)), Model(0));
+    EXPECT_EQ(world.image().Read<uint32_t>(CarSlot(5) + 4272), 0u);
+    EXPECT_EQ(world.image().Read<uint32_t>(CarSlot(1)), Model(1));
+    EXPECT_EQ(world.image().Read<uint32_t>(CarSlot(1) + 4272), 1u);
+    EXPECT_EQ(world.image().Read<uint32_t>(CarSlot(0) + 4272), 0xFFFFFFFFu);
+}
 
 }  // namespace
 }  // namespace cars_test

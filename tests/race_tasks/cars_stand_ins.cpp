@@ -1,10 +1,11 @@
 // The cars suite's stand-ins (CMakeLists.txt): the car's nine part
 // addresses and the aero entry the configuration asks for, and the car
 // models' kind-7 handlers the set-up hands a configuration to and releases
-// a model through.
+// a model through, and the car slot set-up the cars' set-up records.
 #include "support/stand_in.h"
 
 QEL_TEST_STAND_IN(820C9E00)
 QEL_TEST_STAND_IN(820CBC90)
 QEL_TEST_STAND_IN(820C5B28)
 QEL_TEST_STAND_IN(820C5C88)
+QEL_TEST_STAND_IN(8215C0D8)
