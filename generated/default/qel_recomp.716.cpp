@@ -241,7 +241,7 @@ PPC_FORWARD(sub_8216CA28)
 
 // sub_8216C648 RaceMenus::OnSetSubMenuFlag(r3 module). No result.
 PPC_FUNC_IMPL(__imp__sub_8216C648) {
-    if (race_menus_ui::Missing(ctx, base)) return;
+    if (race_menus_ui::Missing(ctx, base)) return;  // qel-fix: no in-race UI (race_menus_ui.h)
     ctx.r11 = 1;
     PPC_STORE_U32(U32(ctx.r3) + mod::kSubMenuFlag, ctx.r11);
 }
@@ -250,7 +250,7 @@ PPC_FORWARD(sub_8216C648)
 // sub_8216C208 RaceMenus::OnDestroy(r3 module): b RaceUi::Destroy, which
 // takes no argument and clears the UI's pointer word.
 PPC_FUNC_IMPL(__imp__sub_8216C208) {
-    if (race_menus_ui::Missing(ctx, base)) return;
+    if (race_menus_ui::Missing(ctx, base)) return;  // qel-fix: no in-race UI (race_menus_ui.h)
     sub_82211D18(ctx, base);  // RaceUi::Destroy (tail branch: lr as it came)
 }
 PPC_FORWARD(sub_8216C208)

@@ -179,7 +179,7 @@ void BindOnline(PPCContext& ctx, uint8_t* base) {
 
 // sub_8216D450 RaceMenus::OnBindHud(r3 module, r4 messages). No result.
 PPC_FUNC_IMPL(__imp__sub_8216D450) {
-    if (race_menus_ui::Missing(ctx, base)) return;
+    if (race_menus_ui::Missing(ctx, base)) return;  // qel-fix: no in-race UI (race_menus_ui.h)
     guest_frames::Open(ctx, base, kFrame, kSaved, kSavedFloats);
     ctx.r31 = ctx.r3;
     ctx.r30 = PPC_LOAD_U32(U32(ctx.r31) + mod::kUi);

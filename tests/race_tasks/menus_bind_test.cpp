@@ -35,6 +35,7 @@ constexpr uint32_t kPanel = kUi + ui::kPanel;
 constexpr uint32_t kSplit = kUi + ui::kSplitHud;
 constexpr uint32_t kHolder = kUi + ui::kGaugesHolder;
 constexpr double kPrepared = 3.25;
+constexpr double kClobbered = -7.5;
 
 // The calls of the binding's fakes, in order, r3 and r4 (r5 for the split HUD's).
 std::vector<Step> Steps(const MenusModule& menus) {
@@ -58,11 +59,26 @@ MenusModule& Bound(MenusModule& menus) {
     menus.SetWord(kModule + rm::module::kSubMenuFlag, 1);
     menus.race.FakeBody(rm::fn::kPanelPrepare, "HudPanel::Prepare",
                         [](PPCContext& ctx, uint8_t*) { ctx.f1 = kPrepared; });
+    // Clobbers f1, as a callee may: the binding must hand Prepare's f1 on
+    // from its saved copy.
+    menus.race.FakeBody(rm::fn::kPanelClearSoundFlag, "HudPanel::ClearSoundFlag",
+                        [](PPCContext& ctx, uint8_t*) { ctx.f1 = kClobbered; });
     menus.race.ClearTrace();
     menus.Send(4);
     EXPECT_EQ(menus.State(), rm::state::kPreRace);
     EXPECT_EQ(menus.Word(kModule + rm::module::kSubMenuFlag), 0u) << "cleared in every origin";
     return menus;
+}
+
+// Prepare's f1 reaches SetUpFromEntry, whatever ClearSoundFlag left in f1.
+void ExpectPreparedHandedOn(const MenusModule& menus) {
+    int seen = 0;
+    for (const auto& e : menus.race.Trace()) {
+        if (e.name != "HudPanel::SetUpFromEntry") continue;
+        ++seen;
+        EXPECT_EQ(e.f1, kPrepared) << "Prepare's f1 handed on";
+    }
+    EXPECT_EQ(seen, 1);
 }
 
 // Names and r3 of the steps; the panel's r4 on HudPanel::Vehicle and the
@@ -96,11 +112,7 @@ TEST_P(PanelOrigins, BindThePanelToRacerZeroWithTheGaugesFirstForOriginsOneAndTw
     }
     EXPECT_EQ(steps[i].args[1], 0u) << "HudPanel::Vehicle with racer 0";
     for (; i < steps.size(); ++i) EXPECT_EQ(steps[i].args[0], kPanel) << steps[i].name;
-    for (const auto& e : menus.race.Trace()) {
-        if (e.name == "HudPanel::SetUpFromEntry") {
-            EXPECT_EQ(e.f1, kPrepared) << "Prepare's f1 handed on";
-        }
-    }
+    ExpectPreparedHandedOn(menus);
 }
 
 INSTANTIATE_TEST_SUITE_P(MenusBind, PanelOrigins, testing::Values(1u, 2u, 3u),
@@ -227,6 +239,7 @@ TEST_P(Online, BindsThePanelAndTheGaugesToTheRacerBitEighteenNames) {
     EXPECT_EQ(steps[1].args[0], kHolder);
     EXPECT_EQ(steps[1].args[1], c.racer);
     for (size_t i = 2; i < steps.size(); ++i) EXPECT_EQ(steps[i].args[0], kPanel) << steps[i].name;
+    ExpectPreparedHandedOn(menus);
 }
 
 INSTANTIATE_TEST_SUITE_P(

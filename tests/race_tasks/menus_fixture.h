@@ -10,7 +10,8 @@
 // delegate was given and the module's state then. The module's own handlers
 // (creation, binding, sub-menu flag, release, the empty function and the
 // race overlays' SetStateOne) run their code; the HUD, pause and end-screen
-// handlers are answered in the hook, recorded only. The HUD operations, the
+// handlers are answered in the hook, recorded only, unless a test asks for
+// every handler's code (RunEveryHandler). The HUD operations, the
 // UI's creation and release, Stages::Type and Vehicle::Get are recording
 // fakes on a synthetic 1,040-byte RaceUi with its sub-object pointers.
 #pragma once
@@ -82,7 +83,7 @@ public:
                 return true;
             }
             ran.push_back({handler, State()});
-            return !kOwnCode.contains(handler);
+            return !run_every_handler_ && !kOwnCode.contains(handler);
         });
         image.PlaceInLookupTable(rm::handler::kOnCreate, &sub_8216CA28);
         image.PlaceInLookupTable(rm::handler::kOnBindHud, &sub_8216D450);
@@ -113,6 +114,33 @@ public:
             race.FillTaskList();
         }
         race.ClearTrace();
+    }
+
+    // From now on every row handler runs its translation (the HUD, pause and
+    // end-screen handlers too), so that their callees the fixture does not
+    // fake fail loudly when reached.
+    void RunEveryHandler() {
+        namespace h = rm::handler;
+        const std::pair<uint32_t, PPCFunc*> handlers[] = {
+            {h::kUpdatePreRace, &sub_8216C210},       {h::kDrawPreRace, &sub_8216C2A0},
+            {h::kOnShowOverlay, &sub_8216C510},       {h::kOnPausePreRace, &sub_8216D600},
+            {h::kOnShowPanelLoop, &sub_8216C470},     {h::kUpdateOverlay, &sub_8216C530},
+            {h::kDrawOverlay, &sub_8216C5B8},         {h::kOnHideOverlay, &sub_8216C520},
+            {h::kOnStartCountdown, &sub_8216CC60},    {h::kUpdatePanelLoop, &sub_8216C4C0},
+            {h::kDrawPanelLoop, &sub_8216C480},       {h::kOnHidePanelLoop, &sub_8216C500},
+            {h::kUpdateCountdown, &sub_8216CB98},     {h::kDrawCountdown, &sub_8216C330},
+            {h::kOnPauseRace, &sub_8216DA40},         {h::kOnFinishInCountdown, &sub_8216E668},
+            {h::kOnCountdownPanelLoop, &sub_8216C3E8}, {h::kUpdateRace, &sub_8216D918},
+            {h::kDrawRace, &sub_8216CE00},            {h::kOnToggleGauges, &sub_8216CEB8},
+            {h::kOnFinish, &sub_8216E5B0},            {h::kUpdatePause, &sub_8216DB70},
+            {h::kDrawPausePreRace, &sub_8216CF08},    {h::kOnClosePause, &sub_8216C658},
+            {h::kDrawGauges, &sub_8216C460},          {h::kDrawPauseRace, &sub_8216CFE0},
+            {h::kDrawPauseCountdown, &sub_8216D0C8},  {h::kUpdateFinished, &sub_8216DFD0},
+            {h::kDrawFinished, &sub_8216D6D0},        {h::kOnLeaveResults, &sub_8216D198},
+            {h::kUpdateResults, &sub_8216DD88},       {h::kDrawResults, &sub_8216C6D8},
+        };
+        for (const auto& [guest, host] : handlers) image.PlaceInLookupTable(guest, host);
+        run_every_handler_ = true;
     }
 
     // RaceMenus::Register(module), translated, from a fresh context.
@@ -169,6 +197,8 @@ public:
     };
 
 private:
+    bool run_every_handler_ = false;
+
     void WriteUi() const {
         for (uint32_t offset = 0; offset < ui::kSize; offset += 4) image.Write<uint32_t>(kUi + offset, kStale);
         image.Write<uint32_t>(kUi + ui::kFlags, 0);

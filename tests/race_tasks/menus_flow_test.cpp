@@ -5,8 +5,10 @@
 // with frame pacing's UI movie replay in place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,51 +35,80 @@ bool PageZeroUntouched(const MenusModule& menus) {
 TEST(MenusNoUi, AnOriginFourRaceOnAStageOfTypeFourRunsItsStatesWithoutTouchingAnyUi) {
     test_support::LogFileCapture log;
     MenusModule menus({.setup_origin = 4, .stage_type = 4});
-    // Every HUD handler the race reaches is answered without its code; the
-    // ones of this module run theirs.
+    menus.RunEveryHandler();  // a handler missing its guard reaches an unbuilt callee and fails
     std::vector<uint32_t> states;
     const auto step = [&](uint32_t message) {
         menus.Send(message);
         states.push_back(menus.State());
     };
+    const auto ticks = [&](uint32_t n) {
+        menus.race.Tick(n);
+        states.push_back(menus.State());
+    };
 
-    menus.race.Tick(1);  // the creation (state 0 -> 1)
-    states.push_back(menus.State());
+    ticks(1);  // the creation (state 0 -> 1)
     EXPECT_EQ(menus.Word(kModule + rm::module::kUi), 0u);
     step(4);   // binding: nothing bound
     step(30);  // sub-menu flag: left alone
     EXPECT_EQ(menus.Word(kModule + rm::module::kSubMenuFlag), kStale);
+    ticks(2);
+    step(5);  // the overlay
+    ticks(1);
+    step(7);
+    step(19);  // the panel loop
+    ticks(1);
+    step(7);
+    step(29);  // the pre-race pause
+    ticks(1);
+    step(29);
     step(17);
-    step(26);
+    step(26);  // the countdown: with no UI its update returns at once, so it never ends
+    ticks(2);
+    step(29);  // the countdown's pause
+    ticks(1);
     step(29);
-    step(29);
-    menus.SetState(st::kRacing);  // the countdown's end (its update's own write)
-    menus.race.Tick(2);
-    step(38);
-    menus.SetState(st::kResults);
-    step(44);
-    menus.race.Tick(1);
-    states.push_back(menus.State());
-    step(4);
+    step(38);  // the finish in the countdown
+    ticks(2);  // the finished state's update returns at once: no results (22), no 48
+    step(44);  // no row in state 21
     step(49);
+    ticks(1);
     step(50);
 
-    const std::vector<uint32_t> expected = {st::kIdle,      st::kPreRace,  st::kPreRace, st::kAwaitStart,
-                                            st::kCountdown, st::kPausedCountdown, st::kCountdown, st::kFinished,
-                                            st::kRestartPending, st::kIdle, st::kPreRace, st::kEnded,
-                                            st::kDestroyed};
+    // This is the chosen behaviour for a race without an in-race UI: every
+    // handler after the creation returns at once, so the countdown never
+    // reaches the racing state (7) and a finished race never reaches the
+    // results (22) nor posts its choice; only messages 38, 49 and 50 move
+    // the module on.
+    const std::vector<uint32_t> expected = {
+        st::kIdle,      st::kPreRace,         st::kPreRace,      st::kPreRace,   st::kOverlay,
+        st::kOverlay,   st::kPreRace,         st::kPanelLoop,    st::kPanelLoop, st::kPreRace,
+        st::kPausedPreRace, st::kPausedPreRace, st::kPreRace,    st::kAwaitStart, st::kCountdown,
+        st::kCountdown, st::kPausedCountdown, st::kPausedCountdown, st::kCountdown, st::kFinished,
+        st::kFinished,  st::kFinished,        st::kEnded,        st::kEnded,     st::kDestroyed};
     EXPECT_EQ(states, expected);
-    for (const auto& [address, name] : MenusModule::kHudOperations) {
-        EXPECT_TRUE(menus.CallsOf(name).empty()) << name;
+
+    std::set<uint32_t> handlers_ran;
+    for (const HandlerRan& r : menus.ran) handlers_ran.insert(r.handler);
+    const std::set<uint32_t> reached = {
+        h::kOnCreate,         h::kNothing,             h::kOnBindHud,           h::kOnSetSubMenuFlag,
+        h::kUpdatePreRace,    h::kDrawPreRace,         h::kOnShowOverlay,       h::kUpdateOverlay,
+        h::kDrawOverlay,      h::kOnHideOverlay,       h::kOnShowPanelLoop,     h::kUpdatePanelLoop,
+        h::kDrawPanelLoop,    h::kOnHidePanelLoop,     h::kOnPausePreRace,      h::kUpdatePause,
+        h::kDrawPausePreRace, h::kOnClosePause,        h::kOnStartCountdown,    h::kUpdateCountdown,
+        h::kDrawCountdown,    h::kOnPauseRace,         h::kDrawPauseCountdown,  h::kOnFinishInCountdown,
+        h::kUpdateFinished,   h::kDrawFinished,        h::kOnLeaveResults,      h::kOnDestroy};
+    EXPECT_EQ(handlers_ran, reached);
+
+    for (const std::string& name : menus.Calls()) {
+        EXPECT_TRUE(name == "Stages::Type" || name == "Leaderboards::Tick") << name << " called without a UI";
     }
-    EXPECT_TRUE(menus.CallsOf("RaceUi::Create").empty());
-    EXPECT_TRUE(menus.CallsOf("RaceUi::Destroy").empty()) << "no UI to destroy";
     EXPECT_TRUE(PageZeroUntouched(menus));
     const std::string text = log.Text();
     const std::string line = "race menus: no in-race UI for set-up origin 4, stage type 4";
     const size_t at = text.find(line);
     ASSERT_NE(at, std::string::npos) << text;
     EXPECT_EQ(text.find(line, at + 1), std::string::npos) << "one line for the race";
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
 
 TEST(MenusNoUi, TheSameRaceWithAStageOfTypeTwoBindsTheSplitHud) {
@@ -133,25 +164,27 @@ protected:
 TEST_P(MenusRenderOnly, PassesBetweenTwoLogicTicksAdvanceTheRacesMovieAndStateOnlyOnTheTicks) {
     const uint32_t k = GetParam();
     MenusModule menus;
-    menus.Created(1);
+    menus.Created(0);  // origin 0: the racing draw updates movie 18
     menus.SetState(st::kRacing);
     // The UI movie's translated update: advances its frame counter.
     menus.fakes.BindBody(0x8211D2F8u, [&menus](PPCContext& ctx, uint8_t*) {
         const uint32_t movie = static_cast<uint32_t>(ctx.r3);
         menus.image.Write<uint32_t>(movie + kFrame, menus.image.Read<uint32_t>(movie + kFrame) + 1);
     });
-    // The racing draw handler draws the movie (advancing, hold 0); the
-    // update handler only counts.
+    // RaceMenus::UpdateMovie18: draws its movie through the UI movie update
+    // (advancing, hold 0), behind frame pacing's replay.
+    menus.race.FakeBody(0x8220B9E8u, "RaceMenus::UpdateMovie18", [](PPCContext& ctx, uint8_t* base) {
+        PPCContext inner = ctx;
+        inner.r3 = kMovie;
+        inner.r4 = 0;
+        sub_8211D2F8(inner, base);
+    });
+    // The real racing draw runs; the racing update only counts.
+    menus.image.PlaceInLookupTable(h::kDrawRace, &sub_8216CE00);
     std::map<uint32_t, int> runs;
-    menus.race.OnDelegate([&](uint32_t handler, uint32_t, PPCContext& ctx, uint8_t* base) {
+    menus.race.OnDelegate([&](uint32_t handler, uint32_t, PPCContext&, uint8_t*) {
         ++runs[handler];
-        if (handler == h::kDrawRace) {
-            PPCContext inner = ctx;
-            inner.r3 = kMovie;
-            inner.r4 = 0;
-            sub_8211D2F8(inner, base);
-        }
-        return true;
+        return handler != h::kDrawRace;
     });
     menus.image.Write<uint32_t>(kMovie + kFrame, 100);
 
@@ -168,6 +201,7 @@ TEST_P(MenusRenderOnly, PassesBetweenTwoLogicTicksAdvanceTheRacesMovieAndStateOn
     }
     EXPECT_EQ(runs[h::kUpdateRace], 3);
     EXPECT_EQ(runs[h::kDrawRace], static_cast<int>(3 * (1 + k)));
+    EXPECT_EQ(menus.CallsOf("RaceMenus::UpdateMovie18").size(), 3 * (1 + k)) << "the real draw reached it";
 }
 
 INSTANTIATE_TEST_SUITE_P(MenusFlow, MenusRenderOnly, testing::Values(0u, 1u, 3u),
