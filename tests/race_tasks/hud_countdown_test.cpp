@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "frame_pacing/pass_facts.h"
+#include "frame_pacing/ui_movie_replay.h"
 #include "hud_fixture.h"
+#include "qel_pch.h"
 #include "records/race_progress.h"
 
 namespace hud_test {
@@ -125,6 +128,10 @@ TEST_P(CountdownEnd, TheUpdateWritesRacingWhenTheCountdownWordIsZero) {
     hud.countdown_after_draw = 0;  // the movie has finished
     hud.Send(1);
     EXPECT_EQ(hud.State(), 5u);  // the draw does not end it
+    // Both HUDs' countdown words read 0 (whether or not the origin's draw
+    // wrote one): only the origin decides whether the update ends it.
+    hud.world.Write<uint32_t>(kUi + ui::kPanelCountdown, 0);
+    hud.world.Write<uint32_t>(kUi + ui::kSplitCountdown, 0);
     hud.Send(0);
     EXPECT_EQ(hud.State(), c.ends ? 7u : 5u);
     // The handler ran as state 5's update, and the state it wrote is the
@@ -164,23 +171,78 @@ TEST(CountdownEnd, MessageNineteenStopsTheCountdownAndSevenLeadsBackToPreRace) {
     EXPECT_EQ(hud.State(), 2u);
 }
 
-// Render-only passes deliver only the draw: between two logic ticks the
-// countdown draw may run k times, and only an update ends the countdown.
-TEST(CountdownEnd, RenderOnlyPassesDrawButNeverEndTheCountdown) {
-    for (uint32_t k : {0u, 1u, 3u}) {
-        HudWorld hud({.origin = 1});
-        hud.SetState(5);
-        hud.Send(0);
-        hud.countdown_after_draw = 0;
-        hud.world.ClearTrace();
-        hud.world.RenderOnly(k);
-        EXPECT_EQ(hud.State(), 5u);
-        EXPECT_EQ(hud.CallsOf("HudPanel::UpdateCountdown").size(), k);
-        EXPECT_TRUE(hud.CallsOf("HudPanel::UpdateSpeed").empty());
-        hud.Send(0);
-        EXPECT_EQ(hud.State(), k == 0 ? 5u : 7u) << k;
+// Render-only passes deliver only the draw, with frame pacing's UI movie
+// replay in place: the panel's countdown draw updates the countdown movie
+// (the object the panel's +612 names) through the UI movie update, whose
+// body advances the movie's frame; the word it leaves says whether the movie
+// has reached its last frame. Render-only passes replay the logic pass's
+// movie state, so the countdown ends on the same logic tick whatever k is.
+constexpr uint32_t kCountdownMovie = 0x57E10000u;
+constexpr uint32_t kMovieFrame = 0x20;
+constexpr uint32_t kLastFrame = 3;
+
+class CountdownRenderOnly : public ::testing::TestWithParam<uint32_t> {
+protected:
+    CountdownRenderOnly() { frame_pacing::ResetUiMovieReplayForTesting(); }
+    ~CountdownRenderOnly() override {
+        frame_pacing::ResetUiMovieReplayForTesting();
+        frame_pacing::GameMessages_SetRenderOnlyPass(false);
     }
+};
+
+TEST_P(CountdownRenderOnly, PassesBetweenTwoLogicTicksNeitherAdvanceNorEndTheCountdown) {
+    const uint32_t k = GetParam();
+    HudWorld hud({.origin = 1});
+    hud.world.Write<uint32_t>(kPanel + 612, kCountdownMovie);
+    hud.world.Write<uint32_t>(kCountdownMovie + kMovieFrame, 0);
+    // The UI movie's translated update: advances its frame counter.
+    hud.world.fakes_.BindBody(0x8211D2F8u, [&hud](PPCContext& ctx, uint8_t*) {
+        const uint32_t movie = static_cast<uint32_t>(ctx.r3);
+        hud.world.Write<uint32_t>(movie + kMovieFrame, hud.world.Read<uint32_t>(movie + kMovieFrame) + 1);
+    });
+    hud.panel_countdown_movie = [&hud](PPCContext& ctx, uint8_t* base) -> uint32_t {
+        PPCContext inner = ctx;
+        inner.r3 = hud.world.Read<uint32_t>(kPanel + 612);
+        inner.r4 = 0;
+        sub_8211D2F8(inner, base);
+        return hud.world.Read<uint32_t>(kCountdownMovie + kMovieFrame) >= kLastFrame ? 0u : 1u;
+    };
+    hud.SetState(4);
+    hud.Send(26);
+    ASSERT_EQ(hud.ui_word(ui::kPanelCountdown), 1u);
+
+    // Logic tick t: the update, then the draw that moves the movie to frame t.
+    uint32_t ended_on = 0;
+    for (uint32_t tick = 1; tick <= kLastFrame + 2 && ended_on == 0; ++tick) {
+        frame_pacing::GameMessages_SetRenderOnlyPass(false);
+        hud.Send(0);
+        if (hud.State() == 7u) {
+            ended_on = tick;
+            break;
+        }
+        ASSERT_EQ(hud.State(), 5u) << "tick " << tick;
+        hud.Send(1);
+        ASSERT_EQ(hud.world.Read<uint32_t>(kCountdownMovie + kMovieFrame), tick);
+        const uint32_t word = hud.ui_word(ui::kPanelCountdown);
+        ASSERT_EQ(word, tick >= kLastFrame ? 0u : 1u) << "tick " << tick;
+        for (uint32_t pass = 0; pass < k; ++pass) {
+            frame_pacing::GameMessages_SetRenderOnlyPass(true);
+            hud.world.ClearTrace();
+            hud.world.RenderOnly(1);
+            EXPECT_EQ(hud.CallsOf("HudPanel::UpdateCountdown").size(), 1u) << "the draw reached the countdown";
+            EXPECT_EQ(hud.world.Read<uint32_t>(kCountdownMovie + kMovieFrame), tick)
+                << "render-only pass " << pass << " after tick " << tick;
+            EXPECT_EQ(hud.ui_word(ui::kPanelCountdown), word);
+            EXPECT_EQ(hud.State(), 5u);
+        }
+    }
+    EXPECT_EQ(ended_on, kLastFrame + 1) << "the update after the draw that reached the last frame";
 }
+
+INSTANTIATE_TEST_SUITE_P(Hud, CountdownRenderOnly, ::testing::Values(0u, 1u, 3u),
+                         [](const ::testing::TestParamInfo<uint32_t>& info) {
+                             return std::to_string(info.param) + "RenderOnlyPasses";
+                         });
 
 }  // namespace
 }  // namespace hud_test

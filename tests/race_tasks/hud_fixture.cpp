@@ -202,9 +202,11 @@ HudWorld::HudWorld(const HudOptions& options) {
             answer = [stage_type](PPCContext& ctx, uint8_t*) { ctx.r3 = stage_type; };
         } else if (name == "HudPanel::UpdateCountdown" || name == "RaceHud::UpdateCountdown") {
             // The countdown movie's update result lands in the countdown word.
-            answer = [this](PPCContext& ctx, uint8_t*) {
-                world.Write<uint32_t>(static_cast<uint32_t>(ctx.r3) + (ctx.r3 == kPanel ? 436u : 336u),
-                                      countdown_after_draw);
+            answer = [this](PPCContext& ctx, uint8_t* base) {
+                const bool panel = ctx.r3 == kPanel;
+                const uint32_t word = static_cast<uint32_t>(ctx.r3) + (panel ? 436u : 336u);
+                world.Write<uint32_t>(word, panel && panel_countdown_movie ? panel_countdown_movie(ctx, base)
+                                                                           : countdown_after_draw);
             };
         } else if (name == "HudPanel::StartCountdown" || name == "RaceHud::StartCountdown") {
             answer = [this](PPCContext& ctx, uint8_t*) {

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -98,6 +99,9 @@ public:
     uint32_t choice = 0;          // PauseMenu::Choice and RaceMenus::SubMenuChoice
     uint32_t gauges_report = 0;   // RaceHud::UpdateMovie22Gauges
     uint32_t countdown_after_draw = 1;  // what the countdown movie updates store in the countdown words
+    // When set, the panel's countdown update runs this instead, and its
+    // answer is what lands in the panel's countdown word.
+    std::function<uint32_t(PPCContext&, uint8_t*)> panel_countdown_movie;
 
     RaceWorld world;
 

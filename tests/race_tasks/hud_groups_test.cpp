@@ -77,6 +77,14 @@ const GroupCase kGroupCases[] = {
      {OnPanel("HudPanel::PlayNamedLoop"), OnSplit("RaceHud::StopCountdown")}},
     {"PanelLoopFromTheCountdownOfOriginZeroStopsNothing", 5, 19, 0, false, {OnPanel("HudPanel::PlayNamedLoop")}},
     {"PanelLoopFromTheCountdownOfTheGaugesStopsNothing", 5, 19, 5, false, {OnPanel("HudPanel::PlayNamedLoop")}},
+    // Countdown update (state 5).
+    {"CountdownUpdateOnThePanel", 5, 0, 1, false,
+     {OnPanel("HudPanel::UpdateSpeed", 1), OnPanel("HudPanel::SyncRacerAnimation"), OnPanel("HudPanel::UpdateByMode"),
+      OnPanel("HudPanel::SetUp")}},
+    {"CountdownUpdateOnTheSplitHud", 5, 0, 4, false,
+     {OnSplit("RaceHud::UpdateSpeedReadout"), OnSplit("RaceHud::UpdateTimers")}},
+    {"CountdownUpdateOfOriginZeroCallsNothing", 5, 0, 0, false, {}},
+    {"CountdownUpdateOfTheGaugesCallsNothing", 5, 0, 5, false, {}},
     // Countdown draw (state 5).
     {"CountdownDrawOnThePanel", 5, 1, 3, false,
      {OnPanel("HudPanel::UpdateWithPicture"), OnPanel("HudPanel::Draw", 0), OnPanel("HudPanel::UpdateCountdown"),
@@ -108,6 +116,8 @@ const GroupCase kGroupCases[] = {
     {"GaugesNotToggledInALivePanelRace", 7, 58, 3, false, {}},
     {"GaugesToggledInARestoredSplitRace", 8, 58, 4, true, {{"RaceHud::ToggleGaugesView", kGauges}}},
     {"GaugesAlwaysToggledForTheGaugesOrigin", 8, 58, 5, false, {{"RaceHud::ToggleGaugesView", kGauges}}},
+    {"GaugesToggledInARestoredStageRace", 7, 58, 6, true, {{"RaceHud::ToggleGaugesView", kGauges}}},
+    {"GaugesNotToggledInALiveStageRace", 8, 58, 6, false, {}},
     {"GaugesNeverToggledForOriginZero", 7, 58, 0, true, {}},
     {"GaugesNeverToggledForAnOtherOrigin", 7, 58, 7, true, {}},
     {"GaugesViewDrawsMovie22ForEveryOrigin", 8, 1, 0, false, {Movie22}},
@@ -169,6 +179,45 @@ TEST_P(HudGroups, TheHandlerCallsItsGroupsOperationsInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hud, HudGroups, ::testing::ValuesIn(kGroupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The racing update's gauges report: message 20 is posted (and delivered in
+// the same pump, after the update) only when the gauges' update ran and
+// answered non-zero.
+struct ReportCase {
+    const char* name;
+    uint32_t origin;
+    bool restored;
+    uint32_t gauges_report;
+    std::vector<uint32_t> delivered;
+};
+
+std::ostream& operator<<(std::ostream& os, const ReportCase& c) { return os << c.name; }
+
+const ReportCase kReportCases[] = {
+    {"TheGaugesReportPostsMessage20", 5, false, 1, {0, 20}},
+    {"ARestoredPanelRacesReportPostsMessage20", 1, true, 1, {0, 20}},
+    {"ARestoredSplitRacesReportPostsMessage20", 4, true, 1, {0, 20}},
+    {"AnyNonZeroReportCounts", 5, false, 0x80000000u, {0, 20}},
+    {"TheGaugesSilencePostsNothing", 5, false, 0, {0}},
+    {"ARestoredPanelRacesSilencePostsNothing", 1, true, 0, {0}},
+    {"ARestoredSplitRacesSilencePostsNothing", 4, true, 0, {0}},
+    {"ALivePanelRaceNeverAsksTheGauges", 1, false, 1, {0}},
+};
+
+class RaceUpdateReport : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(RaceUpdateReport, PostsMessage20OnlyWhenTheGaugesReport) {
+    const ReportCase& c = GetParam();
+    HudWorld hud({.origin = c.origin, .restored = c.restored});
+    hud.gauges_report = c.gauges_report;
+    hud.SetState(7);
+    hud.Send(0);
+    EXPECT_EQ(hud.world.DeliveredIds(), c.delivered);
+    EXPECT_EQ(hud.State(), 7u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hud, RaceUpdateReport, ::testing::ValuesIn(kReportCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

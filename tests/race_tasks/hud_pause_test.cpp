@@ -203,6 +203,45 @@ TEST(PauseChoice, OriginSixInRaceModeEightKeepsThePanelMovingFirst) {
     EXPECT_EQ(still.Calls(), (std::vector<std::string>{"PauseMenu::Choice"}));
 }
 
+// Which origins ask the pause menu for a choice: the ones that open it (1,
+// 2, 3, 5, 6); the rest ask nothing, so a pending choice posts nothing.
+struct AskCase {
+    const char* name;
+    uint32_t origin;
+    bool asks;
+};
+
+std::ostream& operator<<(std::ostream& os, const AskCase& c) { return os << c.name; }
+
+const AskCase kAskCases[] = {
+    {"OriginThreeAsksThePauseMenu", 3, true},
+    {"TheGaugesOriginAsksThePauseMenu", 5, true},
+    {"OriginSevenAsksNothing", 7, false},
+    {"ANegativeOriginAsksNothing", 0xFFFFFFFFu, false},
+};
+
+class PauseAsk : public ::testing::TestWithParam<AskCase> {};
+
+TEST_P(PauseAsk, OnlyTheOriginsWithAPauseMenuTurnItsChoiceIntoAMessage) {
+    const AskCase& c = GetParam();
+    HudWorld hud({.origin = c.origin});
+    hud.choice = 4;  // the first answer
+    hud.SetState(10);
+    hud.Send(0);
+    if (c.asks) {
+        ASSERT_EQ(hud.Calls(), (std::vector<std::string>{"PauseMenu::Choice"}));
+        EXPECT_EQ(hud.CallsOf("PauseMenu::Choice")[0][0], kPauseMenu);
+        EXPECT_EQ(hud.world.DeliveredIds(), (std::vector<uint32_t>{0, 20}));
+    } else {
+        EXPECT_TRUE(hud.Calls().empty());
+        EXPECT_EQ(hud.world.DeliveredIds(), (std::vector<uint32_t>{0}));
+    }
+    EXPECT_EQ(hud.State(), 10u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hud, PauseAsk, ::testing::ValuesIn(kAskCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(PauseChoice, OriginZeroAsksNoMenuAndOnlyAnotherPauseMessageLeaves) {
     HudWorld hud({.origin = 0});
     hud.SetState(2);
