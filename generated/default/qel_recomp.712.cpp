@@ -36,11 +36,17 @@ constexpr uint64_t kGlobalsHigh = 0xFFFFFFFF826C0000ull;
 constexpr int32_t kRaceDataLow = static_cast<int32_t>(race_data::kPointer & 0xFFFFu);
 static_assert((race_data::kPointer & 0xFFFF0000u) == 0x826C0000u && kRaceDataLow < 0x8000);
 
-// r11 := the race data's set-up origin; r10 the race data.
+constexpr uint64_t kOriginHigh = 10;
+constexpr int32_t kOriginLow = 15088;
+static_assert((kOriginHigh << 16) + kOriginLow == race_data::kSetupOrigin);
+
+// r11 := the race data's set-up origin; r10 the race data
+// (lis/lwz/addis/lwz: the offset is past a load's 16-bit displacement).
 void LoadSetupOrigin(PPCContext& ctx, uint8_t* base) {
     ctx.r10 = kGlobalsHigh;
     ctx.r10 = PPC_LOAD_U32(U32(ctx.r10) + kRaceDataLow);
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r10) + race_data::kSetupOrigin);
+    ctx.r11 = U32(ctx.r10 + (kOriginHigh << 16));
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + kOriginLow);
 }
 
 // A draw step: skipped when the debugging aids hide its routine, else

@@ -115,7 +115,8 @@ void SceneWorld::BindModuleSide() {
         guest::store_be<uint32_t>(base, guest::load_be<uint32_t>(base, gw::kSceneRecord) + kSceneRefs, 2);
     });
     race.FakeBody(0x82133A70u, "PostEffects::DestroyRace");
-    race.FakeBody(0x82132FC8u, "ScreenObject::~ScreenObject");
+    race.FakeBody(0x82132FC8u, "ScreenObject::~ScreenObject",
+                  [this](PPCContext&, uint8_t*) { frees_at_destroy.push_back(arena.Frees().size()); });
 }
 
 void SceneWorld::BindFrameSide(const SceneOptions& options) {

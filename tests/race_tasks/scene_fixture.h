@@ -114,6 +114,7 @@ public:
     bool scene_freed = false;
     uint32_t scene_steps_without_scene = 0;
     bool no_history = false;
+    std::vector<size_t> frees_at_destroy;  // the arena's frees so far as each screen object is destroyed
 
 private:
     void BindModuleSide();

@@ -30,6 +30,25 @@ std::vector<std::string> Without(std::vector<std::string> calls, const std::stri
     return calls;
 }
 
+size_t Occurrences(const std::string& text, const std::string& line) {
+    size_t n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size())) ++n;
+    return n;
+}
+
+// The f1 of each traced call of one fake, in order.
+std::vector<double> F1sOf(const SceneWorld& scene, const std::string& name) {
+    std::vector<double> f1s;
+    for (const auto& e : scene.race.Trace())
+        if (e.name == name) f1s.push_back(e.f1);
+    return f1s;
+}
+
+float KmhOf(float speed) { return speed * test_support::physics::TitleK(0x820029E0u, ConstantSet::kScrambled); }
+float ScreenSpeedOf(float kmh) {
+    return kmh * test_support::physics::TitleK(gw::kSpeedScale, ConstantSet::kScrambled);
+}
+
 // --- Race::Draw.
 
 TEST(SceneDraw, RecordsTheRaceInItsOrder) {
@@ -41,8 +60,12 @@ TEST(SceneDraw, RecordsTheRaceInItsOrder) {
     const std::vector<std::string> order = {"CameraPasses::EnableForView", "CameraPasses::RecordBegins",
                                             "CameraPasses::RecordEnds",   "Scene::Release",
                                             "Scene::Draw",                "Scenery::Draw",
+                                            "PostEffects::Get",           "PostEffects::Get",
                                             "ScreenObject::Draw",         "PostEffects::RecordAll"};
-    EXPECT_EQ(Without(scene.Calls(), "PostEffects::Get"), order);
+    EXPECT_EQ(scene.Calls(), order);
+    const auto gets = scene.CallsOf("PostEffects::Get");
+    EXPECT_EQ(gets[0][0], 1u);
+    EXPECT_EQ(gets[1][0], 2u);
     EXPECT_EQ(scene.all_disabled_at_enable, std::vector<bool>{true}) << "all 21 passes disabled first";
     for (uint32_t n = 1; n < gw::kCameraPassCount; ++n) EXPECT_EQ(scene.Word(PassEnabled(n)), 0u) << n;
     EXPECT_EQ(scene.CallsOf("Scene::Draw")[0][0], kSceneRecord);
@@ -110,18 +133,35 @@ INSTANTIATE_TEST_SUITE_P(
                     GateCase{"Origin6WithPass0Draws", 6, 0x7FFFFFFFu, {0}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SceneDraw, AViewKindOutside0To2DrawsTheSceneButNoScreenObject) {
-    for (uint32_t kind : {3u, 0xFFFFFFFFu, 0x80000000u}) {
-        SceneWorld scene(Single());
-        Running(scene);
-        scene.image.Write<uint32_t>(kViewport + gw::kViewKind, kind);
-        scene.Send(1);
-        EXPECT_EQ(scene.Count("ScreenObject::Draw"), 0u) << kind;
-        EXPECT_EQ(scene.Count("Scene::Draw"), 1u) << kind;
-        EXPECT_EQ(scene.Count("Scenery::Draw"), 1u) << kind;
-        EXPECT_EQ(scene.Count("PostEffects::RecordAll"), 1u) << kind;
-    }
+struct ViewKindCase {
+    const char* name;
+    uint32_t kind;
+    bool draws_screen_objects;
+};
+
+void PrintTo(const ViewKindCase& c, std::ostream* os) { *os << c.name; }
+
+class ViewKind : public testing::TestWithParam<ViewKindCase> {};
+
+TEST_P(ViewKind, DrawsTheScreenObjectsOnlyForKinds0To2AndTheSceneAlways) {
+    const ViewKindCase& c = GetParam();
+    SceneWorld scene(Single());
+    Running(scene);
+    scene.image.Write<uint32_t>(kViewport + gw::kViewKind, c.kind);
+    scene.Send(1);
+    EXPECT_EQ(scene.Count("ScreenObject::Draw"), c.draws_screen_objects ? 1u : 0u);
+    EXPECT_EQ(scene.Count("Scene::Draw"), 1u);
+    EXPECT_EQ(scene.Count("Scenery::Draw"), 1u);
+    EXPECT_EQ(scene.Count("PostEffects::RecordAll"), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(SceneDraw, ViewKind,
+                         testing::Values(ViewKindCase{"Kind0Draws", 0, true}, ViewKindCase{"Kind1Draws", 1, true},
+                                         ViewKindCase{"Kind2Draws", 2, true},
+                                         ViewKindCase{"Kind3DrawsNoScreenObject", 3, false},
+                                         ViewKindCase{"MinusOneDrawsNoScreenObject", 0xFFFFFFFFu, false},
+                                         ViewKindCase{"MostNegativeDrawsNoScreenObject", 0x80000000u, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SceneDraw, DrawsOnlyInState38) {
     for (uint32_t state : {1u, 2u, 32u, 37u, 35u}) {
@@ -171,18 +211,50 @@ TEST(SceneUpdate, StepsLightsSceneryAndCarsMarksTheEffectsAndFeedsTheSingleView)
     EXPECT_EQ(speed, static_cast<double>(kmh * scale)) << "rounded to single";
 }
 
+TEST(SceneUpdate, MarksEveryPresentEffectFromTableWord0ToWord14) {
+    SceneOptions options = Single();
+    options.kinds = {0, 1, 7, 14};
+    SceneWorld scene(options);
+    Running(scene);
+    scene.Send(0);
+    for (uint32_t kind : {0u, 1u, 7u, 14u}) EXPECT_EQ(scene.Word(Effect(kind) + 48), 1u) << kind;
+    for (uint32_t kind : {2u, 13u}) EXPECT_EQ(scene.Word(Effect(kind) + 48), 0u) << "absent kind " << kind;
+}
+
+TEST(SceneUpdate, AViewWithoutAScreenObjectIsNeitherFedNorSpedUp) {
+    SceneOptions options = Single();
+    options.screens = {};
+    SceneWorld scene(options);
+    Running(scene);
+    scene.Send(0);
+    EXPECT_EQ(scene.Count("PostEffects::Get"), 0u);
+    EXPECT_EQ(scene.Count("PostEffect.slot24"), 0u);
+    EXPECT_EQ(scene.Count("ScreenObject::SetSpeed"), 0u);
+    EXPECT_EQ(scene.Count("RaceScene::PlaceCars"), 1u) << "the rest of the update still runs";
+}
+
 TEST(SceneUpdate, SplitScreenFeedsRacerSlot0ToView1AndSlot1ToView2) {
     SceneWorld scene(Split());
+    scene.image.Write<float>(kVehicleA + 48, 20.0f);
+    scene.image.Write<float>(kVehicleB + 48, 35.0f);
     Running(scene);
     scene.Send(0);
     const auto gets = scene.CallsOf("PostEffects::Get");
     ASSERT_EQ(gets.size(), 2u);
     EXPECT_EQ(gets[0][0], 5u);
     EXPECT_EQ(gets[1][0], 9u);
+    const auto feeds = scene.CallsOf("PostEffect.slot24");
+    ASSERT_EQ(feeds.size(), 2u);
+    EXPECT_EQ(feeds[0][0], Effect(5));
+    EXPECT_EQ(feeds[1][0], Effect(9));
+    const std::vector<double> fed = {KmhOf(20.0f), KmhOf(35.0f)};
+    EXPECT_EQ(F1sOf(scene, "PostEffect.slot24"), fed);
     const auto speeds = scene.CallsOf("ScreenObject::SetSpeed");
     ASSERT_EQ(speeds.size(), 2u);
     EXPECT_EQ(speeds[0][0], HandScreen(1));
     EXPECT_EQ(speeds[1][0], HandScreen(2));
+    const std::vector<double> set = {ScreenSpeedOf(KmhOf(20.0f)), ScreenSpeedOf(KmhOf(35.0f))};
+    EXPECT_EQ(F1sOf(scene, "ScreenObject::SetSpeed"), set);
 }
 
 struct FollowCase {
@@ -261,11 +333,13 @@ TEST(SceneUpdate, AMissingPostEffectSkipsTheFeedWithAnErrorAndStillSetsTheSpeed)
     SceneWorld scene(options);
     Running(scene);
     test_support::LogFileCapture log;
+    const std::string line = "post effect 1 of screen object 0x4C700000 is missing";
     scene.Send(0);
     EXPECT_EQ(scene.Count("PostEffect.slot24"), 0u);
     EXPECT_EQ(scene.Count("ScreenObject::SetSpeed"), 1u);
-    EXPECT_NE(log.Text().find("post effect 1 of screen object 0x4C700000 is missing"), std::string::npos)
-        << log.Text();
+    EXPECT_EQ(Occurrences(log.Text(), line), 1u) << log.Text();
+    scene.Send(0);
+    EXPECT_EQ(Occurrences(log.Text(), line), 2u) << "one line per update\n" << log.Text();
 }
 
 TEST(SceneUpdate, ASplitScreensMissingSecondHalfEffectIsSkippedAloneWithItsKindNamed) {
@@ -277,8 +351,8 @@ TEST(SceneUpdate, ASplitScreensMissingSecondHalfEffectIsSkippedAloneWithItsKindN
     scene.Send(0);
     EXPECT_EQ(scene.Count("PostEffect.slot24"), 1u) << "view 1 is still fed";
     EXPECT_EQ(scene.Count("ScreenObject::SetSpeed"), 2u);
-    EXPECT_NE(log.Text().find("post effect 9 of screen object 0x4C720000 is missing"), std::string::npos)
-        << log.Text();
+    EXPECT_EQ(Occurrences(log.Text(), "post effect 9 of screen object 0x4C720000 is missing"), 1u) << log.Text();
+    EXPECT_EQ(Occurrences(log.Text(), "is missing"), 1u) << "only the second half's effect\n" << log.Text();
 }
 
 // --- The effects switch.
@@ -307,19 +381,32 @@ TEST(SceneToggleEffects, TwoSwitchesRestoreAllFourStates) {
 
 // --- Render-only passes.
 
-TEST(SceneRenderOnly, PassesBetweenTwoTicksLeaveEveryWordTheUpdateWritesAlone) {
+class RenderOnly : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(RenderOnly, PassesBetweenTwoTicksLeaveEveryWordTheUpdateWritesAlone) {
+    const uint32_t k = GetParam();
     SceneWorld scene(Single());
+    scene.race.Fake(0x82293460u, "Leaderboards::Tick");  // Race::Tick's
     Running(scene);
-    scene.Send(0);
-    for (uint32_t kind : {1u, 2u, 3u}) scene.image.Write<uint32_t>(Effect(kind) + 48, 0x33u);
-    const size_t speeds = scene.Count("ScreenObject::SetSpeed");
-    scene.race.RenderOnly(3);
-    for (uint32_t kind : {1u, 2u, 3u}) EXPECT_EQ(scene.Word(Effect(kind) + 48), 0x33u) << kind;
-    EXPECT_EQ(scene.Count("ScreenObject::SetSpeed"), speeds);
+    scene.race.Tick(1);
     EXPECT_EQ(scene.Count("RaceScene::PlaceCars"), 1u);
-    EXPECT_EQ(scene.Count("RaceLights::Update"), 1u);
-    EXPECT_EQ(scene.Count("PostEffects::RecordAll"), 3u) << "each pass draws";
+    for (uint32_t kind : {1u, 2u, 3u}) scene.image.Write<uint32_t>(Effect(kind) + 48, 0x33u);
+    scene.race.RenderOnly(k);
+    for (uint32_t kind : {1u, 2u, 3u}) EXPECT_EQ(scene.Word(Effect(kind) + 48), 0x33u) << kind;
+    EXPECT_EQ(scene.Count("ScreenObject::SetSpeed"), 1u);
+    EXPECT_EQ(scene.Count("RaceScene::PlaceCars"), 1u);
+    scene.race.Tick(1);
+    EXPECT_EQ(scene.Count("RaceScene::PlaceCars"), 2u);
+    EXPECT_EQ(scene.Count("RaceLights::Update"), 2u);
+    EXPECT_EQ(scene.Count("ScreenObject::SetSpeed"), 2u);
+    EXPECT_EQ(scene.Count("PostEffects::RecordAll"), k + 2) << "every tick and every pass draws";
+    for (uint32_t kind : {1u, 2u, 3u}) EXPECT_EQ(scene.Word(Effect(kind) + 48), 1u) << "the next tick marks " << kind;
 }
+
+INSTANTIATE_TEST_SUITE_P(SceneRenderOnly, RenderOnly, testing::Values(0u, 1u, 3u),
+                         [](const auto& info) {
+                             return std::string(info.param == 0 ? "NoPass" : info.param == 1 ? "OnePass" : "ThreePasses");
+                         });
 
 }  // namespace
 }  // namespace scene_test

@@ -188,6 +188,11 @@ TEST_P(Scenery, TheFirstUpdateCreatesTheSceneryWithItsVariantAndClearsTheToggle)
     const SceneryCase& c = GetParam();
     SceneWorld scene({.origin = c.origin, .setup_key = c.key, .word32 = c.word32});
     scene.image.Write<uint32_t>(kModule + race_scene::module::kEffectsToggled, 0x77u);
+    // Stale words below the stack pointer: the set-up record's unset words
+    // must not carry them into the scenery.
+    for (uint32_t at = test_support::kStackTop - test_support::kStackSize; at < test_support::kStackTop - 0x100;
+         at += 4)
+        scene.image.Write<uint32_t>(at, 0xA5C3E1F7u);
     scene.Send(0);
     EXPECT_EQ(scene.State(), 2u);
     EXPECT_EQ(scene.Toggled(), 0u);
@@ -373,6 +378,7 @@ TEST(SceneRelease, ReleasesTheSceneryAndSceneFreesTheScreenObjectsAndThenTheData
     scene.SetState(37);
     scene.Send(50);
     EXPECT_EQ(scene.State(), 35u);
+    EXPECT_EQ(scene.frees_at_destroy, (std::vector<size_t>{0, 1})) << "each object destroyed, then freed";
 
     std::vector<std::string> order = {"Race::ReleaseScenery", "Scene::Reset"};
     for (int i = 0; i < 50; ++i) order.push_back("Scene::Release");

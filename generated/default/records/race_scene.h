@@ -7,10 +7,12 @@
 
 #include <cstdint>
 
+#include "records/camera_pass.h"
 #include "records/message_tables.h"
 #include "records/race_data.h"
 #include "records/race_scene_car_slots.h"
 #include "records/race_tasks.h"
+#include "records/viewport.h"
 
 namespace race_scene {
 
@@ -107,12 +109,12 @@ inline constexpr uint32_t kCourseVariants = 0x82602EA0u;  // eight-byte rows: tw
 inline constexpr uint32_t kLightW = 0x82000A30u;          // float stored into every light vector's w
 inline constexpr uint32_t kSpeedScale = 0x820086ECu;      // float: km/h to the screen objects' speed
 inline constexpr uint32_t kFollowSecond = 0x826C7824u;    // 0 lets origin 6 follow racer slot 1
-inline constexpr uint32_t kCameraPasses = 0x826BAC00u;    // 21 passes of 592 bytes
-inline constexpr uint32_t kCameraPassSize = 592;
-inline constexpr uint32_t kCameraPassCount = 21;
-inline constexpr uint32_t kPassEnabled = 588;
-inline constexpr uint32_t kViewports = 0x826C2CE8u;       // the viewport table pointer
-inline constexpr uint32_t kViewKind = 1860;               // viewport word
+inline constexpr uint32_t kCameraPasses = ::camera_pass::kPasses;      // 21 passes of 592 bytes
+inline constexpr uint32_t kCameraPassSize = ::camera_pass::kRecordSize;
+inline constexpr uint32_t kCameraPassCount = ::camera_pass::kCount;
+inline constexpr uint32_t kPassEnabled = ::camera_pass::kEnabled;
+inline constexpr uint32_t kViewports = ::viewport::kTableWord;  // the viewport table pointer
+inline constexpr uint32_t kViewKind = ::viewport::kViewKind;    // viewport 0's word read by the draw
 inline constexpr uint32_t kLocalPlayers = ::race_data::kPlayerCount;   // race data word +366,100
 inline constexpr uint32_t kRaceFlags = ::race_data::kRaceFlags;  // race data word +367,332; negative: the gate tests pass 0
 inline constexpr uint32_t kVehicleLatchByte = 2424;       // vehicle byte
