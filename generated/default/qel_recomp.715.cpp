@@ -13,7 +13,10 @@
 //
 // SetUpLight and Update are scalar code and clear the flush bits first; the
 // directional light's normalisation runs on the vector unit with
-// flush-to-zero and denormals-are-zero set, and leaves them set.
+// flush-to-zero and denormals-are-zero set, and leaves them set. It is spelt
+// out rather than taken from ppc_ops::NormalizeVectorAt: the title refines
+// with y1 = y0 - (t y0) (a vsubfp, not the helper's (-t) y0 + y0, which
+// differs in a NaN's sign) and does not clear the flush bits at the end.
 #include "qel_pch.h"
 
 #include "guest_frames.h"

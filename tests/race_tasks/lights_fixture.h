@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
+#include <xmmintrin.h>
+
 #include <bit>
 #include <cstdint>
 
@@ -14,6 +15,7 @@
 #include "records/race_lights.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
+#include "support/physics_fixture.h"
 #include "support/title_constants.h"
 
 PPC_FUNC(sub_8215CF78);  // RaceLights::SetUp
@@ -27,7 +29,7 @@ using test_support::FakeCallees;
 using test_support::GuestImage;
 using test_support::physics::ConstantSet;
 using test_support::physics::TitleWordValue;
-using Words = std::array<uint32_t, 4>;
+using Words = test_support::physics::Words4;
 
 namespace rl = race_lights;
 namespace blk = race_lights::block;
@@ -56,16 +58,16 @@ protected:
         for (uint32_t a = 0; a < 16; a += 4) image_.Write<uint32_t>(pub::kFixedVector + a, kPoisonWord);
     }
 
+    // The translations enter the vector unit's flush mode and leave it set on
+    // the host; the next test starts from the default mode.
+    ~LightsTest() override { _mm_setcsr(test_support::kDefaultFpControl); }
+
     uint32_t K(uint32_t address) const { return TitleWordValue(address, set_); }
     Words KVector(uint32_t x, uint32_t y, uint32_t z, uint32_t w) const { return {K(x), K(y), K(z), K(w)}; }
 
-    Words ReadVector(uint32_t address) const {
-        Words words{};
-        for (uint32_t lane = 0; lane < 4; ++lane) words[lane] = image_.Read<uint32_t>(address + 4 * lane);
-        return words;
-    }
+    Words ReadVector(uint32_t address) const { return test_support::physics::ReadWords4(image_, address); }
     void WriteVector(uint32_t address, const Words& words) const {
-        for (uint32_t lane = 0; lane < 4; ++lane) image_.Write<uint32_t>(address + 4 * lane, words[lane]);
+        test_support::physics::WriteWords4(image_, address, words);
     }
     void WriteFloats(uint32_t address, float x, float y, float z, float w) const {
         WriteVector(address, {F(x), F(y), F(z), F(w)});
@@ -76,6 +78,7 @@ protected:
         ctx.r3 = r3;
         ctx.r4 = r4;
         ctx.lr = kReturn;
+        _mm_setcsr(ctx.fp_control);  // the host in the mode the context gives, as a guest caller leaves it
         function(ctx, image_.base());
         return ctx;
     }

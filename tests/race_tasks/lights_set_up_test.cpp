@@ -67,8 +67,16 @@ TEST_F(LightsSetUp, SecondKindRecordTakesItsColoursAndFurtherVector) {
     }
 }
 
+// Each record's direction (x, y, z) by its index, as the title's words.
+constexpr uint32_t kDirectionRows[blk::kRecordCount][3] = {
+    {k::kFar, k::kNear, k::kFar},  {k::kNear, k::kNear, k::kFar},  {k::kFar, k::kNear, k::kNear},
+    {k::kNear, k::kNear, k::kNear}, {k::kZero, k::kNear, k::kFar},  {k::kFar, k::kNear, k::kZero},
+    {k::kNear, k::kNear, k::kZero}, {k::kFar, k::kNear, k::kFar},  {k::kFar, k::kNear, k::kFar},
+    {k::kFar, k::kNear, k::kFar},  {k::kFar, k::kNear, k::kFar}};
+
 // The title's cos, faked: each call's argument recorded, each answer a
-// double that single precision cannot hold.
+// double that single precision cannot hold, and every other volatile
+// register left as junk, as a real callee may.
 TEST_F(LightsSetUp, ConeCosinesComeFromCosOfTheTwoAnglesRoundedToSingle) {
     std::vector<uint64_t> arguments;
     std::vector<double> answers;
@@ -76,6 +84,14 @@ TEST_F(LightsSetUp, ConeCosinesComeFromCosOfTheTwoAnglesRoundedToSingle) {
         arguments.push_back(std::bit_cast<uint64_t>(ctx.f1));
         ctx.f1 = 0.1 + static_cast<double>(answers.size()) / 64.0;
         answers.push_back(ctx.f1);
+        const double nan = std::bit_cast<double>(0x7FF4A5A5A5A5A5A5ull);
+        for (double* f : {&ctx.f0, &ctx.f2, &ctx.f3, &ctx.f4, &ctx.f5, &ctx.f6, &ctx.f7, &ctx.f8, &ctx.f9,
+                          &ctx.f10, &ctx.f11, &ctx.f12, &ctx.f13})
+            *f = nan;
+        uint64_t junk = 0xDEAD0000BEEF0000ull;
+        for (uint64_t* r : {&ctx.r0, &ctx.r3, &ctx.r4, &ctx.r5, &ctx.r6, &ctx.r7, &ctx.r8, &ctx.r9, &ctx.r10,
+                            &ctx.r11, &ctx.r12})
+            *r = junk++;
     });
     RunSetUp();
 
@@ -85,9 +101,15 @@ TEST_F(LightsSetUp, ConeCosinesComeFromCosOfTheTwoAnglesRoundedToSingle) {
         const size_t call = 2 * (i - 3);
         EXPECT_EQ(arguments[call], inner) << "record " << i;
         EXPECT_EQ(arguments[call + 1], outer) << "record " << i;
-        EXPECT_EQ(image_.Read<uint32_t>(Record(i) + rec::kCone), F(static_cast<float>(answers[call])));
-        EXPECT_EQ(image_.Read<uint32_t>(Record(i) + rec::kCone + 4), F(static_cast<float>(answers[call + 1])));
+        EXPECT_EQ(ReadVector(Record(i) + rec::kCone),
+                  (Words{F(static_cast<float>(answers[call])), F(static_cast<float>(answers[call + 1])), K(k::kZero),
+                         K(k::kOne)}))
+            << "record " << i;
     }
+    for (uint32_t i = 0; i < blk::kRecordCount; ++i)
+        EXPECT_EQ(ReadVector(Record(i) + rec::kDirection), KVector(kDirectionRows[i][0], kDirectionRows[i][1], kDirectionRows[i][2], k::kOne))
+            << "record " << i;
+    EXPECT_EQ(image_.Read<uint32_t>(kBlock + blk::kLitCount), 11u);
 }
 
 TEST_F(LightsSetUp, KeepsTheCallersNonVolatileRegistersAndStack) {

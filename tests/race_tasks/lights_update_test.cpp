@@ -139,7 +139,20 @@ INSTANTIATE_TEST_SUITE_P(
         DirectionCase{"SquaresBelowTheNormalRangeAreFlushed",
                       {F(1e-20f), F(1e-20f), F(1e-20f), F(1.0f)},
                       kZeros},
-        DirectionCase{"UnitAxisStaysAUnitAxis", {0, F(1.0f), 0, F(1.0f)}, Normalised(0, 1, 0, 1)}),
+        DirectionCase{"UnitAxisStaysAUnitAxis", {0, F(1.0f), 0, F(1.0f)}, Normalised(0, 1, 0, 1)},
+        // x y1 is 1e-40: flush-to-zero makes it zero.
+        DirectionCase{"NormalXWhoseProductIsDenormalIsFlushed",
+                      {F(1e-30f), F(1e10f), 0, F(1.0f)},
+                      Normalised(0, 1e10f, 0, 1)},
+        // x y1 would be a normal 5.9e-29: only denormals-are-zero makes it zero.
+        DirectionCase{"DenormalXWithASmallLengthIsReadAsZero",
+                      {0x00400000u, F(1e-10f), 0, F(1.0f)},
+                      Normalised(0, 1e-10f, 0, 1)},
+        // (0 + z z) + (y y + x x) is 1 exactly, so y1 is 1; summing the two
+        // small squares first would give 1 + 2^-23 and y1 below 1.
+        DirectionCase{"SumsTheSquaresZThenYPlusX",
+                      {F(1.0f), F(0x1p-12f), F(0x1p-12f), F(1.0f)},
+                      {F(1.0f), F(0x1p-12f), F(0x1p-12f), F(1.0f)}}),
     [](const testing::TestParamInfo<DirectionCase>& info) { return std::string(info.param.name); });
 
 struct Publication {

@@ -8,23 +8,26 @@
 
 #include <cstdint>
 
+#include "records/race_scene.h"
+
 namespace race_lights {
 
-inline constexpr uint32_t kBlockOffset = 30064;  // within the RaceSceneData
-inline constexpr uint32_t kBlockSize = 1076;
+inline constexpr uint32_t kBlockOffset = ::race_scene::data::kLights;  // within the RaceSceneData
+inline constexpr uint32_t kBlockSize = ::race_scene::data::kLightsSize;
 
 // The block.
 namespace block {
 inline constexpr uint32_t kLitCount = 0;          // u32 records of kind 1 or 2
 inline constexpr uint32_t kDirectionalCount = 4;  // u32 records of kind 1
 inline constexpr uint32_t kSecondKindCount = 8;   // u32 records of kind 2
-inline constexpr uint32_t kRecords = 16;          // light record i at + 96 i
-inline constexpr uint32_t kRecordSize = 96;
-inline constexpr uint32_t kRecordCount = 11;
+inline constexpr uint32_t kRecords = ::race_scene::data::kLightRecords - kBlockOffset;  // record i at + 96 i
+inline constexpr uint32_t kRecordSize = ::race_scene::data::kLightRecordSize;
+inline constexpr uint32_t kRecordCount = ::race_scene::data::kLightRecordCount;
 inline constexpr uint32_t kTrailingWord = 1072;   // u32 0 after set-up
 inline constexpr uint32_t Record(uint32_t i) { return kRecords + kRecordSize * i; }
 static_assert(Record(kRecordCount) == kTrailingWord);
 static_assert(kTrailingWord + 4 == kBlockSize);
+static_assert(kRecords == 16 && kRecordSize == 96 && kRecordCount == 11);
 }  // namespace block
 
 // One light record.
