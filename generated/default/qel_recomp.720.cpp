@@ -64,7 +64,10 @@ constexpr uint32_t kEntryCarEntry = 24;
 // progress record.
 constexpr uint32_t kCarEntry0Word12 = 60;
 constexpr uint32_t kProgressPlace0 = 2196;
-constexpr uint32_t kCarEntrySize = rd::racer_records::kRecordSize;
+// Car entry k sits at race data +48 + 3,936 k, so its +3,888 flags word is
+// the race data's word at 3,936 (k + 1).
+constexpr uint32_t kCarEntrySize = rd::car_entry::kSize;
+static_assert(rd::kRacers + rd::car_entry::kFlags == rd::car_entry::kSize);
 
 // The post-race menu's kinds.
 constexpr uint32_t kMenuNextStage = 3;
@@ -302,8 +305,10 @@ PPC_FUNC_IMPL(__imp__sub_8216D7B8) {
             const uint32_t race = PPC_LOAD_U32(Join(ctx.r11, Low(kRaceObject)));
             const uint32_t entry = PPC_LOAD_U32(U32(race + kRaceSlot0Entry));
             const uint32_t e = PPC_LOAD_U32(U32(entry + kEntryCarEntry));
-            const uint32_t flags = PPC_LOAD_U32(U32(data + kCarEntrySize * U32(e + 1) + rec::kFlags3888));
-            const uint32_t b = (flags >> 18) & 1;
+            ctx.r11 = U32(e + 1);
+            ctx.r11 = Mulli(ctx.r11, kCarEntrySize);
+            ctx.r11 = PPC_LOAD_U32(U32(ctx.r11 + data));  // lwzx: car entry e's flags
+            const uint32_t b = (U32(ctx.r11) >> 18) & 1;  // rlwinm 14,31,31
             const uint32_t result = rr::Word(base, U32(ctx.r30), rec::kResult);
             uint32_t k = 0;
             if (result == 1) k = b;

@@ -224,6 +224,19 @@ INSTANTIATE_TEST_SUITE_P(Totals, DayCap,
                                            CapCase{"FarBelowTheCapAddsInFull", 9000000, 9001920}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The value's amount is one single-precision product: 16,777,201 x -0.9375 is
+// -15,728,625.9375, which rounds to -15,728,626 in single precision before the
+// truncation (a double product would truncate to -15,728,625).
+TEST_F(DayReport, TheValuesAmountIsRoundedToSinglePrecisionBeforeTruncation) {
+    s.SetFinish(1, 2);
+    s.SetList(1, 16777201.0f, {});
+    s.SetSaveWord(sv::kDayTotal, 20000000);
+    s.Run(&sub_8216E150);
+    EXPECT_EQ(s.ReportWord(dr::kValue), Bits(16777201.0f));
+    EXPECT_EQ(s.ReportInt(dr::kValueAmount), -15728626);
+    EXPECT_EQ(s.SaveWord(sv::kDayTotal), 20000000u - 15728626u);
+}
+
 // The post-race menu's kind, with the day report left out (restored race).
 struct KindCase {
     const char* name;

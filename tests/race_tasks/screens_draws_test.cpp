@@ -38,6 +38,7 @@ struct DrawCase {
     uint32_t game_kind;
     bool first_day;
     Names calls;
+    int32_t race_origin = -1;  // the race data's origin when it differs from the module's mode
 };
 
 class DrawFinished : public ::testing::TestWithParam<DrawCase> {
@@ -48,7 +49,7 @@ protected:
 TEST_P(DrawFinished, TheScreenThenTheHudAreDrawn) {
     const DrawCase& c = GetParam();
     s.SetModule(c.mode);
-    s.SetRace(c.mode, c.game_kind);
+    s.SetRace(c.race_origin < 0 ? c.mode : static_cast<uint32_t>(c.race_origin), c.game_kind);
     s.first_day = c.first_day;
     s.Handle(&sub_8216D6D0);
     EXPECT_EQ(Without(s.CallNames(), "RaceMenus::IsFirstDay"), c.calls);
@@ -66,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"RaceResultsScreen::DrawMovie8", "RaceHud::UpdateMovie15"}},
         DrawCase{"ModeSixDrawsTheMovieAndThePanel", 6, 0, false,
                  {"RaceResultsScreen::DrawMovie8", "HudPanel::UpdateWithPicture"}},
-        DrawCase{"ModeFiveDrawsOnlyThePanel", 5, 0, false, {"HudPanel::UpdateWithPicture"}}),
+        DrawCase{"ModeFiveDrawsOnlyThePanel", 5, 0, false, {"HudPanel::UpdateWithPicture"}},
+        DrawCase{"TheRaceDataChoosesTheScreenAndTheModuleTheHud", 4, 2, false,
+                 {"DayReport::Draw", "RaceHud::UpdateMovie15"}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DrawFinishedObjects, TheDrawsGoToTheUisObjects) {

@@ -10,6 +10,7 @@
 
 #include "race_end_record.h"
 #include "screens_fixture.h"
+#include "support/log_file_capture.h"
 
 PPC_FUNC(sub_8216D270);
 PPC_FUNC(sub_8216D328);
@@ -135,7 +136,8 @@ struct StageCase {
 class FinishStage : public ::testing::TestWithParam<StageCase> {
 protected:
     FinishStage() {
-        // Racer slot 0's car entry is 2: its flags word at race data + 3,936 x 3 + 3,888.
+        // Racer slot 0's car entry is 2: its flags word (its +3,888) is the race
+        // data's word at 3,936 x 3.
         s.world.Write<uint32_t>(kSlot0Entry + 24, 2);
         blocks.Keep(s, calls::kStageResultsOpen, "RaceResultsScreen::Open", 4);
     }
@@ -145,7 +147,9 @@ protected:
 
 TEST_P(FinishStage, TheStatusChoosesTheScreens) {
     const StageCase& c = GetParam();
-    s.world.Write<uint32_t>(s.world.RaceData(3936 * 3 + 3888), c.second_racer ? 0x40000u | 0x5u : 0xFFFBFFFFu);
+    s.world.Write<uint32_t>(s.world.RaceData(3936 * 3), c.second_racer ? 0x40000u | 0x5u : 0xFFFBFFFFu);
+    // The word 3,888 further on says the opposite, so reading it shows.
+    s.world.Write<uint32_t>(s.world.RaceData(3936 * 3 + 3888), c.second_racer ? 0xFFFBFFFFu : 0x40000u);
     s.RecordWord(rec::kStageStatus, c.status);
     s.SetFinish(1, c.result);
     s.RecordWord(rec::kRaceTime, 5555);
@@ -229,6 +233,21 @@ TEST_F(NoRacerRecord, FinishDayReportsNothingWonAndCreditsOnlyTheZeroValue) {
     EXPECT_EQ(s.CallsOf("PostRaceMenu::Open"), (std::vector<Call3>{{kPostRaceMenu, 0, 0}}));
     EXPECT_EQ(race_end_record::g_missing.load(), missing_before + 1);
     ExpectPageZeroKept();
+}
+
+TEST_F(NoRacerRecord, OnlyTheFirstRaceEndWithoutARecordWritesTheErrorLine) {
+    race_end_record::g_missing = 0;
+    test_support::LogFileCapture log;
+    s.Run(&sub_8216D7B8);
+    s.Run(&sub_8216D7B8);
+    const std::string text = log.Text();
+    const std::string line =
+        "RaceMenus::FinishStage: the race ended without a racer record; its words read as 0";
+    const size_t first = text.find(line);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(line, first + 1), std::string::npos) << text;
+    EXPECT_EQ(text.find("without a racer record", first + line.size()), std::string::npos) << text;
+    EXPECT_EQ(race_end_record::g_missing.load(), 2u);
 }
 
 TEST_F(NoRacerRecord, TheStageAndSplitScreenEndsReadStatusAndResultAsZero) {

@@ -52,6 +52,7 @@ struct FinishCase {
     bool first_day;
     Names calls;
     uint32_t race_flag;  // FinishRace's r4
+    int32_t race_origin = -1;  // the race data's origin when it differs from the module's mode
 };
 
 class OnFinish : public ::testing::TestWithParam<FinishCase> {
@@ -62,7 +63,7 @@ protected:
 TEST_P(OnFinish, TheModeChoosesTheEndScreenAndTheResultsAreNotLeft) {
     const FinishCase& c = GetParam();
     h.SetModule(c.mode);
-    h.SetRace(c.mode, c.game_kind);
+    h.SetRace(c.race_origin < 0 ? c.mode : static_cast<uint32_t>(c.race_origin), c.game_kind);
     h.first_day = c.first_day;
     h.Handle(&sub_8216E5B0);
     EXPECT_EQ(h.Made(), c.calls);
@@ -84,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FinishCase{"ModeZeroOpensNothing", 0, 0, false, {}, 0},
                       FinishCase{"ModeThreeOpensNothing", 3, 1, false, {}, 0},
                       FinishCase{"ModeFiveOpensNothing", 5, 0, false, {}, 0},
-                      FinishCase{"ModeNineOpensNothing", 9, 0, false, {}, 0}),
+                      FinishCase{"ModeNineOpensNothing", 9, 0, false, {}, 0},
+                      FinishCase{"TheModulesModeChoosesOverTheRaceDatas", 2, 0, false, {"RaceMenus::FinishRace"}, 0, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct CountdownCase {
@@ -135,6 +137,7 @@ struct FinishedCase {
     Names calls;
     uint32_t state;
     std::vector<uint32_t> posted;
+    int32_t race_origin = -1;  // the race data's origin when it differs from the module's mode
 };
 
 class UpdateFinished : public ::testing::TestWithParam<FinishedCase> {
@@ -145,7 +148,7 @@ protected:
 TEST_P(UpdateFinished, TheScreenIsUpdatedUntilItIsDone) {
     const FinishedCase& c = GetParam();
     h.SetModule(c.mode);
-    h.SetRace(c.mode, c.game_kind);
+    h.SetRace(c.race_origin < 0 ? c.mode : static_cast<uint32_t>(c.race_origin), c.game_kind);
     h.first_day = c.first_day;
     h.SetRestored(c.restored);
     for (uint32_t screen : {calls::kDayReportUpdate, calls::kRaceResultUpdate, calls::kMovie8Update})
@@ -178,7 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
         FinishedCase{"TheStageMovieNotDoneStays", 6, 0, false, false, 0,
                      With(kPanelUpdate, "RaceResultsScreen::UpdateMovie8"), 21, {}},
         FinishedCase{"ModeThreeHasNoScreenAndStays", 3, 0, false, false, 1, kPanelUpdate, 21, {}},
-        FinishedCase{"ModeFiveRestoredMovesOn", 5, 0, false, true, 0, {}, 22, {}}),
+        FinishedCase{"ModeFiveRestoredMovesOn", 5, 0, false, true, 0, {}, 22, {}},
+        FinishedCase{"TheModuleChoosesTheHudAndTheRaceDataTheScreen", 4, 2, false, false, 1,
+                     {"RaceHud::UpdateSpeedReadout", "DayReport::Update"}, 22, {}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UpdateFinishedScreens, EachScreenIsTheUisOwn) {
@@ -286,6 +291,22 @@ INSTANTIATE_TEST_SUITE_P(
                       StageChoiceCase{"ChoiceFourDoesNothing", 3, 4, {}, true, true},
                       StageChoiceCase{"StatusFourDoesNothing", 4, 1, {}, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A stage race that ended without a racer record reads its status as 0: the
+// next step is asked for, and guest 0 onward is never read as the record.
+TEST(StageChoiceWithoutARecord, AsksForTheNextStepAndLeavesGuestZero) {
+    Handlers h;
+    h.world.SetRaceFlags(0x80);
+    h.SetRecords(0);
+    h.SetModule(6);
+    h.SetRestored(true);
+    h.answers[calls::kStageResultsChoice] = 2;
+    h.Handle(&sub_8216DD88);
+    EXPECT_EQ(h.world.Queued(), (std::vector<uint32_t>{40}));
+    EXPECT_TRUE(h.CallsOf("RaceResultsScreen::Choice").empty());
+    for (uint32_t offset = 0; offset < rec::kSize; ++offset)
+        ASSERT_EQ(h.world.Read<uint8_t>(offset), kPageZeroByte) << offset;
+}
 
 }  // namespace
 }  // namespace screens_test

@@ -23,7 +23,6 @@ inline constexpr uint32_t kList = 852;          // racer 0's 8-byte entries, eac
 inline constexpr uint32_t kListStride = 8;
 inline constexpr uint32_t kListCount = 968;     // u16
 inline constexpr uint32_t kWord3892 = 3892;
-inline constexpr uint32_t kFlags3888 = 3888;    // of a car entry: bit 0x40000 picks the second racer
 inline constexpr uint32_t kStageStatus = 3916;
 inline constexpr uint32_t kFinish = 3920;       // 1 or 3 once finished
 inline constexpr uint32_t kResult = 3924;       // 1, 2 or 3

@@ -144,7 +144,8 @@ static_assert(kSplitHud == kPanel + 640 && kGaugesHolder == kSplitHud + 348);
 // The vehicle word the split-screen binding reads (a float, truncated to an
 // integer for RaceHud::SetPlayerValue).
 inline constexpr uint32_t kVehiclePlayerValue = 2420;
-// Car entry flags (race data +3936 (e + 1) + 3888): the online binding's racer.
+// Car entry e's flags (its +3888, the race data's word at +3936 (e + 1)): the
+// online binding's racer.
 inline constexpr uint32_t kCarFlagSecondRacer = 0x40000u;  // bit 18
 
 // The HUD panel's words the binding leaves (HudPanel::Vehicle).
