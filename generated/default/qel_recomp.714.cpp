@@ -21,6 +21,7 @@
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
+#include "race_car_slot_note.h"
 #include "records/race_car_config.h"
 #include "records/race_data.h"
 #include "records/race_object.h"
@@ -171,18 +172,6 @@ constexpr uint32_t kCarsAfterCount = 0x8215C300u, kCarsAfterCar = 0x8215C340u, k
 static_assert(kSetUpRecord + 44 <= kCarsFrame - 8 * kCarsSaved - 8);
 static_assert(Built(race_tasks::kSceneRecord) == race_tasks::kSceneRecord);
 
-// qel-fix: the racer entries carry the vehicle indices 0 to 6, one car slot
-// each; a larger index would name a slot past the seven, over the lights
-// and the screen objects. Such a racer has no car; logged once.
-void NoteNoCarSlot(uint32_t slot, uint32_t vehicle) {
-    static bool logged = false;
-    if (logged) return;
-    logged = true;
-    base::Log(base::LogLevel::kError,
-              "RaceScene: racer slot {} has vehicle index {}, which has no car slot (0 to 6); it is not set up or placed",
-              slot, S32(vehicle));
-}
-
 }  // namespace
 
 // sub_8215C248 RaceScene::SetUpCars(r3 = the slot set, the scene data + 16).
@@ -224,7 +213,10 @@ PPC_FUNC_IMPL(__imp__sub_8215C248) {
             ctx.r7 = ~uint64_t{0};  // li r7,-1: the entry's own colour
             Call(ctx, base, sub_8215C0D8, kCarsAfterCar);  // RaceScene::SetUpCar
         } else {
-            NoteNoCarSlot(U32(ctx.r30), vehicle);
+            // qel-fix: the racer entries carry the vehicle indices 0 to 6, one
+            // car slot each; a larger index would name a slot past the seven,
+            // over the lights and the screen objects. Such a racer has no car.
+            race_car_slot_note::NoteNoCarSlot("RaceScene::SetUpCars", U32(ctx.r30), vehicle);
         }
         ctx.r30 = U32(ctx.r30 + 1);
         Call(ctx, base, sub_821705F8, kCarsAgain);  // Race::RacerCount

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cars_fixture.h"
+#include "race_car_slot_note.h"
 #include "support/log_file_capture.h"
 
 PPC_FUNC(sub_8215C0D8);  // RaceScene::SetUpCar
@@ -275,6 +276,7 @@ TEST(SetUpCars, ReadTheRacerCountAgainAfterEveryRacer) {
 }
 
 TEST(SetUpCars, SkipAVehicleIndexWithoutACarSlotLoggingOnce) {
+    race_car_slot_note::ResetNoCarSlotNoteForTesting();
     CarsWorld world({{7, 0}, {2, 0}, {0x80000000u, 0}});
     test_support::LogFileCapture log;
     world.Run();
