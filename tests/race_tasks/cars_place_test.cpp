@@ -9,9 +9,11 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "cars_place_fixture.h"
 #include "support/log_file_capture.h"
+#include "support/matrix_hook_calls.h"
 
 namespace cars_place_test {
 namespace {
@@ -272,6 +274,18 @@ TEST(PlaceCars, AnIdentityQuaternionWithoutSteeringPlacesTheWheelByTranslationOn
             }
     }
     EXPECT_EQ(world.Read(Display(6) + 732), 1u);
+}
+
+TEST(PlaceCars, ReportsEachWheelsSpinAndPlacementProductToTheDrawState) {
+    PlaceWorld world(physics::ConstantSet::kPlausible);
+    world.Racers({{6, 0}});
+    test_support::MatrixHookCalls hooks;
+    world.Run();
+    std::vector<uint32_t> outs;
+    for (const auto& call : hooks.Multiplies())
+        if (call.out >= Display(6) && call.out < Display(6) + 740) outs.push_back(call.out - Display(6));
+    const std::vector<uint32_t> expected = {336, 80, 400, 144, 464, 208, 528, 272};
+    EXPECT_EQ(outs, expected);
 }
 
 TEST(PlaceCars, SteersOnlyTheFrontWheelsByTheVehiclesAngle) {
