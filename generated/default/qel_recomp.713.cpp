@@ -323,8 +323,8 @@ PPC_FORWARD(sub_8215B238)
 
 // sub_8215AC70 Race::SetUpSceneColours(r3 = M, r4 = E, r5 = colour choice).
 // qel-fix: the title read the colour record E+3376 + 20x for any x; an x
-// whose record would lie past the car entry reads record 0, with one error
-// line (M+176 of a kind-3 car keeps the choice: it is no read).
+// whose record would lie outside the car entry (below -168 or above 27)
+// reads record 0, with one error line (M+176 of a kind-3 car keeps the choice: it is no read).
 PPC_FUNC_IMPL(__imp__sub_8215AC70) {
     const uint64_t saved_r31 = ctx.r31, saved_r30 = ctx.r30;
     ctx.r31 = ctx.r3;
@@ -334,10 +334,11 @@ PPC_FUNC_IMPL(__imp__sub_8215AC70) {
     if (PPC_LOAD_U32(U32(ctx.r31 + m::kKind)) == kOtherCar) {
         Put(ctx, base, m::kColourIndex, static_cast<uint32_t>(x));
     } else if (x != cc::kSingleColour) {
-        if (x < 0 || x >= e::kColourRecords) {
+        if (x < e::kFirstColourIndex || x > e::kLastColourIndex) {
             base::Log(base::LogLevel::kError,
-                      "Race::SetUpScene: car entry {:#x}: colour index {} lies outside the entry's {} colour records; 0 used",
-                      U32(ctx.r30), x, e::kColourRecords);
+                      "Race::SetUpScene: car entry {:#x}: colour index {} puts its record outside the entry (indices {} "
+                      "to {}); 0 used",
+                      U32(ctx.r30), x, e::kFirstColourIndex, e::kLastColourIndex);
             x = 0;
         }
         for (uint32_t j = 0; j < 3; ++j)

@@ -489,9 +489,10 @@ const IndexFault kIndexFaults[] = {
      {{3712, EntryWordAt(1744)}, {3736, 0u}, {3752, EntryWordAt(1780)}}},
     {"ANegativePartsWordCountsAsNoParts", e::kParts, 0xFFFFFFF0u, cfg::kOwnColour, "outside the 90 parts rows",
      {{3712, EntryWordAt(1744)}, {3728, 7u}}},
-    {"AColourIndexPastTheEntryReadsRecord0", 0, 0, 28, "outside the entry's 28 colour records",
+    {"AColourIndexPastTheEntryReadsRecord0", 0, 0, 28, "colour index 28 puts its record outside the entry",
      {{32, 0}, {48, 0}, {64, 0}}},
-    {"ANegativeColourIndexReadsRecord0", 0, 0, -3, "outside the entry's 28 colour records", {{32, 0}}},
+    {"AColourIndexWhoseRecordStartsBeforeTheEntryReadsRecord0", 0, 0, -169,
+     "colour index -169 puts its record outside the entry", {{32, 0}}},
 };
 
 class IndexFaults : public testing::TestWithParam<IndexFault> {};
@@ -520,6 +521,36 @@ TEST_P(IndexFaults, GiveZeroWithAnErrorLineAndLeaveTheEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, IndexFaults, testing::ValuesIn(kIndexFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A colour index whose record lies inside the car entry reads it, also below
+// the colour table.
+struct ColourInside {
+    const char* name;
+    int32_t x;
+};
+void PrintTo(const ColourInside& c, std::ostream* os) { *os << c.name; }
+
+const ColourInside kColoursInside[] = {
+    {"AnIndexOfMinus3ReadsTheRecordBelowTheTable", -3},
+    {"TheLeastIndexMinus168ReadsTheWordsNearTheEntrysStart", -168},
+    {"TheLastIndex27ReadsTheLastRecord", 27},
+};
+
+class ColoursInside : public testing::TestWithParam<ColourInside> {};
+
+TEST_P(ColoursInside, ReadTheTitlesRecordQuietly) {
+    const ColourInside& c = GetParam();
+    ConfigWorld world;
+    test_support::LogFileCapture log;
+    world.SetUp(c.x);
+    EXPECT_EQ(log.Text().find("Race::SetUpScene"), std::string::npos) << log.Text();
+    const uint32_t record = static_cast<uint32_t>(3376 + 20 * c.x);
+    for (uint32_t j = 0; j < 3; ++j)
+        EXPECT_EQ(world.ConfigWords(32 + 16 * j, 3), world.Converted(EntryWordAt(record + 4 * j))) << j;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cars, ColoursInside, testing::ValuesIn(kColoursInside),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IndexFaults, InRangeValuesAtTheEdgesGiveTheTitlesWordsQuietly) {

@@ -68,11 +68,18 @@ inline constexpr uint32_t kColourRecordSize = 20;
 inline constexpr uint32_t kColourRecordRead = 12;  // three colours of four bytes
 inline constexpr uint32_t kFlags = ::race_data::car_entry::kFlags;
 inline constexpr uint32_t kSize = ::race_data::car_entry::kSize;
-// The colour records whose three colours lie inside the entry: 0 to 27.
+// The colour indices whose record (three colours) lies inside the entry:
+// -168 to 27. A negative index reads a record below the table, which is
+// still entry data.
 inline constexpr int32_t kColourRecords = static_cast<int32_t>((kSize - kColourTable - kColourRecordRead) /
                                                                 kColourRecordSize) + 1;
-static_assert(kColourTable + kColourRecordSize * (kColourRecords - 1) + kColourRecordRead <= kSize);
-static_assert(kColourTable + kColourRecordSize * kColourRecords + kColourRecordRead > kSize);
+inline constexpr int32_t kLastColourIndex = kColourRecords - 1;
+// The least x with E+3376 + 20x >= E.
+inline constexpr int32_t kFirstColourIndex = -static_cast<int32_t>(kColourTable / kColourRecordSize);
+static_assert(kColourTable + kColourRecordSize * kLastColourIndex + kColourRecordRead <= kSize);
+static_assert(kColourTable + kColourRecordSize * (kLastColourIndex + 1) + kColourRecordRead > kSize);
+static_assert(static_cast<int32_t>(kColourTable) + static_cast<int32_t>(kColourRecordSize) * kFirstColourIndex >= 0);
+static_assert(static_cast<int32_t>(kColourTable) + static_cast<int32_t>(kColourRecordSize) * (kFirstColourIndex - 1) < 0);
 }  // namespace entry
 
 // Colour choices of SetUpScene's r5.
