@@ -307,6 +307,7 @@ PPC_FUNC_IMPL(__imp__sub_8215B238) {
     Move(ctx, base, 4104, 1696);
     Move(ctx, base, 4124, 1692);
     if (EntryWord(ctx, base, e::kObjectMeasure) != 0) Move(ctx, base, 4124, e::kObjectMeasure);
+    EnterScalar(ctx);
     ctx.f0 = Lfs(base, t::kMeasureScale1);
     ctx.f13 = Lfs(base, t::kMeasureScale2);
     const auto triplet = [&](uint32_t to, uint32_t whole, uint32_t first, uint32_t second) {
@@ -329,6 +330,7 @@ PPC_FUNC_IMPL(__imp__sub_8215AC70) {
     const uint64_t saved_r31 = ctx.r31, saved_r30 = ctx.r30;
     ctx.r31 = ctx.r3;
     ctx.r30 = ctx.r4;
+    EnterScalar(ctx);
     int32_t x = S32(ctx.r5);
     if (x == cc::kOwnColour) x = static_cast<int16_t>(PPC_LOAD_U16(U32(ctx.r30 + e::kColourIndex)));
     if (PPC_LOAD_U32(U32(ctx.r31 + m::kKind)) == kOtherCar) {

@@ -4,12 +4,14 @@
 // ModelConfig::Init and a car entry whose words name their own offsets.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <set>
 #include <string>
 
 #include "cars_fixture.h"
+#include "guest/fp_mode.h"
 #include "support/log_file_capture.h"
 
 namespace cars_test {
@@ -417,6 +419,25 @@ TEST(Parts, WithoutFlagsLeaveTheColourAndWheelDefaultsForUnsetWords) {
     EXPECT_EQ(world.Config(3728), kDefault + 3728);
     EXPECT_EQ(world.Config(3732), kDefault + 3732);
     EXPECT_EQ(world.Config(3736), 0u);
+}
+
+TEST(Measures, ClearTheGuestFlushModeBeforeTheirFirstProduct) {
+    for (const auto set : {physics::ConstantSet::kPlausible, physics::ConstantSet::kScrambled}) {
+        ConfigWorld world(set);
+        constexpr float kTiny = 1e-40f;  // below the normal range
+        world.EntryFloat(3132, kTiny);
+        const float k1 = world.K(t::kMeasureScale1);
+        const float product = kTiny * k1;  // the host's mode here: no flushing
+        PPCContext ctx = test_support::MakeContext();
+        ctx.r3 = kConfig;
+        ctx.r4 = kEntry;
+        ctx.lr = test_support::race::kReturnAddress;
+        guest::SetFlushMode(ctx);  // as vector code leaves it
+        sub_8215B238(ctx, world.image().base());
+        guest::ClearFlushMode(ctx);
+        ASSERT_NE(product, 0.0f);
+        EXPECT_EQ(std::bit_cast<uint32_t>(world.ConfigFloat(4084)), std::bit_cast<uint32_t>(product));
+    }
 }
 
 // ---- colours ----------------------------------------------------------------------
