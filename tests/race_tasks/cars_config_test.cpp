@@ -506,9 +506,11 @@ const IndexFault kIndexFaults[] = {
     Step("AFirstStepIndexOf5Gives0", e::kStepA, 5, 4048),
     Step("AFirstStepIndexOfMinus1Gives0", e::kStepA, 0xFFFFFFFFu, 4048),
     Step("ASecondStepIndexFarOutGives0", e::kStepB, 0x7FFFFFFFu, 4064),
-    {"APartsWordFarOutCountsAsNoParts", e::kParts, 1000, cfg::kOwnColour, "outside the 90 parts rows",
+    {"APartsWordFarOutCountsAsNoParts", e::kParts, 1000, cfg::kOwnColour, "outside the 39 parts rows",
      {{3712, EntryWordAt(1744)}, {3736, 0u}, {3752, EntryWordAt(1780)}}},
-    {"ANegativePartsWordCountsAsNoParts", e::kParts, 0xFFFFFFF0u, cfg::kOwnColour, "outside the 90 parts rows",
+    {"TheFirstRowPastTheTableCountsAsNoParts", e::kParts, 28, cfg::kOwnColour,  // slot 6: row 12 + 27
+     "gives row 39, outside the 39 parts rows", {{3712, EntryWordAt(1744)}, {3736, 0u}, {3752, EntryWordAt(1780)}}},
+    {"ANegativePartsWordCountsAsNoParts", e::kParts, 0xFFFFFFF0u, cfg::kOwnColour, "outside the 39 parts rows",
      {{3712, EntryWordAt(1744)}, {3728, 7u}}},
     {"AColourIndexPastTheEntryReadsRecord0", 0, 0, 28, "colour index 28 puts its record outside the entry",
      {{32, 0}, {48, 0}, {64, 0}}},
@@ -578,9 +580,9 @@ TEST(IndexFaults, InRangeValuesAtTheEdgesGiveTheTitlesWordsQuietly) {
     ConfigWorld world;
     world.Entry(e::kStepA, 4);
     world.Entry(e::kStepB, 0);
-    world.Entry(e::kParts, 2);
-    world.Entry(e::kCode, 50);  // slot 44: the last row
-    world.PartsRow(44 * 2 + 1, kRowWords);
+    world.Entry(e::kParts, 1);
+    world.Entry(e::kCode, 3);  // slot 19: row 38, the last row
+    world.PartsRow(19 * 2, kRowWords);
     world.Entry(3376 + 20 * 27, 0x00030201u);
     test_support::LogFileCapture log;
     world.SetUp(27);

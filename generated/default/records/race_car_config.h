@@ -95,10 +95,14 @@ inline constexpr uint32_t kZero = 0x82000A34u;          // f32
 inline constexpr uint32_t kSingleW = 0x82009788u;       // f32: M+72 for single-colour mode 0
 inline constexpr uint32_t kSingleW1 = 0x82001070u;      // f32: M+72 for single-colour mode 1
 inline constexpr uint32_t kSingleScale = 0x82002A14u;   // f32: M+68's factor for mode 1
-// The parts rows: six words t0..t5, two rows per model slot (a = 1, 2).
+// The parts rows: six words t0..t5, row (model slot) * 2 + (a - 1), a = 1, 2.
+// The table holds 39 rows: the next named title word, the single-colour float
+// kSingleW, begins where row 39 would, and the floats after it would be read
+// as later rows' parts words.
 inline constexpr uint32_t kPartsRows = 0x820093E0u;
 inline constexpr uint32_t kPartsRowSize = 24;
-inline constexpr uint32_t kPartsRowCount = 2 * kModelSlots;
+inline constexpr uint32_t kPartsRowCount = 39;
+static_assert(kPartsRows + kPartsRowSize * kPartsRowCount == kSingleW);
 // The step table L: five entries, {0, 1, 1, 2, 2}, compared in the code.
 inline constexpr uint32_t kSteps = 5;
 }  // namespace title
