@@ -40,6 +40,8 @@ const VaryCase kVaryCases[] = {
     {"AllZeroTakesTheTensBranches", 0, 0, 0, 13, {0, 10, 10, 10, 4, kNoByte}},
     {"CarCode64AlsoVariesByte12", 2, 4, 12, 64, {4, 6, 1, 2, 4, 0}},
     {"CarCode64AddsByte12BeforeTheOthers", 2, 4, 13, 64, {12, 6, 2, 4, 8, 0}},
+    // c = 335: byte 12 = 1 (c 336), then 0, 6, 1, 2, 4; code 13 would give 13, 8, 6, 3, 6.
+    {"CarCode64AddsAnOddByte12", 2, 5, 13, 64, {0, 6, 1, 2, 4, 1}},
 };
 
 class VaryLook : public testing::TestWithParam<VaryCase> {};
