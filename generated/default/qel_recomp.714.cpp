@@ -17,7 +17,6 @@
 #include "qel_pch.h"
 
 #include "base/log.h"
-#include "debug/draw_steps.h"
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
@@ -71,22 +70,11 @@ constexpr uint32_t kDisplayBlock = 4288;  // of a car model
 constexpr uint32_t kBodyMatrix = 16, kDrawnFull = 8, kSpinMatrix0 = 336, kPlainModel = 592;
 constexpr uint32_t kOtherCar = 3;
 constexpr uint32_t kOne = 0x3F800000u;  // 1.0f
-constexpr uint32_t kReleaseStep = 0x820C5C88u;  // the draw step's routine
 
 constexpr uint32_t kSetUpCarFrame = 128;
 constexpr unsigned kSetUpCarSaved = 5;  // r31 slot, r30 scene, r29 car entry, r28 choice, r27 model
 constexpr uint32_t kCarAfterUpdate = 0x8215C110u, kCarAfterRelease = 0x8215C13Cu, kCarAfterClaim = 0x8215C158u;
 constexpr uint32_t kCarAfterSetUp = 0x8215C170u, kCarAfterHand = 0x8215C18Cu;
-
-// A draw step: skipped when the debugging aids hide its routine, else
-// bracketed by their watch.
-template <class Step>
-void DrawStep(uint8_t* base, uint32_t routine, Step step) {
-    if (debug::IsHidden(routine)) return;
-    debug::FrameStateDiff_Before(base);
-    step();
-    debug::FrameStateDiff_After(base, "draw step part", routine);
-}
 
 void StoreIdentity(uint8_t* base, uint32_t at) {
     for (uint32_t k = 0; k < 16; ++k) PPC_STORE_U32(at + 4 * k, k % 5 == 0 ? kOne : 0u);
@@ -114,12 +102,12 @@ PPC_FUNC_IMPL(__imp__sub_8215C0D8) {
     else ctx.r3 = 1;
     if (U32(ctx.r3) != 0) {
         if (S32(PPC_LOAD_U32(U32(ctx.r31 + slot::kPoolIndex))) != slot::kNoPoolIndex) {
-            DrawStep(base, kReleaseStep, [&] {
-                ctx.r3 = ctx.r30;
-                ctx.r4 = kCarModelKind;
-                ctx.r5 = PPC_LOAD_U32(U32(ctx.r31 + slot::kPoolIndex));
-                Call(ctx, base, sub_820C5C88, kCarAfterRelease);  // ScenePools::CallClaimedB2
-            });
+            ctx.r3 = ctx.r30;
+            ctx.r4 = kCarModelKind;
+            ctx.r5 = PPC_LOAD_U32(U32(ctx.r31 + slot::kPoolIndex));
+            // ScenePools::CallClaimedB2 is its own draw step: the debugging
+            // aids' bracket (and --debug_hide) are in its forwarder.
+            Call(ctx, base, sub_820C5C88, kCarAfterRelease);
             PPC_STORE_U32(U32(ctx.r31 + slot::kPoolIndex), static_cast<uint32_t>(slot::kNoPoolIndex));
         }
         ctx.r3 = ctx.r30;
