@@ -11,7 +11,6 @@
 // (assumed) lie inside its range, increasing.
 #include "qel_pch.h"
 
-#include "base/log.h"
 #include "debug/draw_steps.h"
 #include "guest_frames.h"
 #include "hooks/vehicle_speed.h"
@@ -19,6 +18,7 @@
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
+#include "race_car_slot_note.h"
 #include "records/race_data.h"
 #include "records/race_object.h"
 #include "records/race_scene_car_slots.h"
@@ -137,15 +137,10 @@ uint32_t Pointer(uint8_t* base, uint32_t global) { return PPC_LOAD_U32(global); 
 // qel-fix: the racer entries carry the vehicle indices 0 to 6, one car slot
 // each; a larger index would set placed[v] past the frame's seven words and
 // place a "slot" past the seven, over the lights, the screen objects and the
-// end of the scene data. Such a racer is skipped; logged once.
+// end of the scene data. Such a racer is skipped, with the car set-up's one
+// shared line (race_car_slot_note.h).
 void NoteNoCarSlot(uint32_t racer, uint32_t vehicle) {
-    static bool logged = false;
-    if (logged) return;
-    logged = true;
-    base::Log(base::LogLevel::kError,
-              "RaceScene::PlaceCars: racer slot {} has vehicle index {}, which has no car slot (0 to 6); its car is not "
-              "placed",
-              racer, S32(vehicle));
+    race_car_slot_note::NoteNoCarSlot("RaceScene::PlaceCars", racer, vehicle);
 }
 
 // The view kind of viewport `which` (0 or 1) of the viewport table.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cars_place_fixture.h"
+#include "race_car_slot_note.h"
 #include "support/log_file_capture.h"
 #include "support/matrix_hook_calls.h"
 
@@ -385,6 +386,7 @@ TEST(PlaceCars, ALaterUpdateReleasesTheSlotAVehicleIndexLeft) {
 TEST(PlaceCars, SkipsAVehicleIndexWithoutACarSlotLoggingOnce) {
     PlaceWorld world;
     world.Racers({{7, 0x200}, {3, 0}, {0x80000000u, 0x200}});
+    race_car_slot_note::ResetNoCarSlotNoteForTesting();
     test_support::LogFileCapture log;
     world.Run();
     world.Run();
