@@ -25,6 +25,7 @@
 
 #include "records/race_menus.h"
 #include "records/race_tasks.h"
+#include "support/module_rows.h"
 #include "support/race_world.h"
 
 namespace hud_test {
@@ -47,15 +48,7 @@ inline constexpr uint32_t kSplit = kUi + ::race_menus::ui::kSplitHud;
 inline constexpr uint32_t kGauges = kUi + ::race_menus::ui::kGaugesHolder;
 
 // One handler the pump reached and the module's state then (0: an empty row).
-struct HandlerRan {
-    uint32_t handler;
-    uint32_t state;
-    bool operator==(const HandlerRan&) const = default;
-};
-
-inline void PrintTo(const HandlerRan& ran, std::ostream* os) {
-    *os << "{handler 0x" << std::hex << ran.handler << std::dec << ", state " << ran.state << "}";
-}
+using test_support::HandlerRan;
 
 // One row of the race menus table: {state, message} -> next state, handler.
 struct Row {

@@ -28,6 +28,7 @@
 #include "records/race_data.h"
 #include "records/race_menus.h"
 #include "records/race_tasks.h"
+#include "support/module_rows.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/race_image.h"
@@ -52,15 +53,7 @@ inline constexpr uint32_t kVehicles[2] = {0x4B200000u, 0x4B210000u};
 // A page-0 sentinel the no-UI race must leave as it is.
 inline constexpr uint32_t kPageZeroPattern = 0x5A5A5A5Au;
 
-struct HandlerRan {
-    uint32_t handler;
-    uint32_t state;  // the module's state when the delegate reached it
-    bool operator==(const HandlerRan&) const = default;
-};
-
-inline void PrintTo(const HandlerRan& ran, std::ostream* os) {
-    *os << "{handler 0x" << std::hex << ran.handler << std::dec << ", state " << ran.state << "}";
-}
+using test_support::HandlerRan;
 
 struct MenusOptions {
     uint32_t setup_origin = 1;

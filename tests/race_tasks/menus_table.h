@@ -7,18 +7,13 @@
 
 #include <cstdint>
 
+#include "support/module_rows.h"
+
 namespace menus_test {
 
-inline constexpr uint32_t kNone = 0;
-inline constexpr uint32_t kKeep = 0;
-
-struct Row {
-    uint32_t state;
-    uint32_t message;
-    uint32_t handler;
-    const char* handler_name;  // for case names
-    uint32_t next_state;
-};
+inline constexpr uint32_t kNone = test_support::kNoHandler;
+inline constexpr uint32_t kKeep = test_support::kKeepState;
+using Row = test_support::ModuleRow;
 
 inline constexpr Row kTable[] = {
     {0, 0, 0x8216CA28u, "OnCreate", 1},

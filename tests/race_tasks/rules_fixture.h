@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "records/race_rules.h"
+#include "support/module_rows.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/race_world.h"
@@ -52,15 +53,7 @@ struct HandlerCall {
 
 // One handler the pump reached and the module's state then (a HandlerCall
 // without its registers).
-struct HandlerRan {
-    uint32_t handler;
-    uint32_t state;
-    bool operator==(const HandlerRan&) const = default;
-};
-
-inline void PrintTo(const HandlerRan& ran, std::ostream* os) {
-    *os << "{handler 0x" << std::hex << ran.handler << std::dec << ", state " << ran.state << "}";
-}
+using test_support::HandlerRan;
 
 struct RulesOptions {
     ConstantSet constants = ConstantSet::kScrambled;

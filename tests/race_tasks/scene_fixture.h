@@ -22,6 +22,7 @@
 #include "records/message_tables.h"
 #include "records/race_data.h"
 #include "records/race_scene.h"
+#include "support/module_rows.h"
 #include "support/race_image.h"
 #include "support/race_world.h"
 #include "support/title_constants.h"
@@ -52,15 +53,7 @@ constexpr uint32_t Effect(uint32_t kind) { return kEffects + 0x100u * kind; }
 constexpr uint32_t HandScreen(uint32_t k) { return kHandScreens + 0x10000u * k; }
 constexpr uint32_t PassEnabled(uint32_t n) { return gw::kCameraPasses + gw::kCameraPassSize * n + gw::kPassEnabled; }
 
-struct HandlerRan {
-    uint32_t handler;
-    uint32_t state;  // the module's state when it ran
-    bool operator==(const HandlerRan&) const = default;
-};
-
-inline void PrintTo(const HandlerRan& ran, std::ostream* os) {
-    *os << "{handler 0x" << std::hex << ran.handler << std::dec << ", state " << ran.state << "}";
-}
+using test_support::HandlerRan;
 
 enum class Side { kModule, kFrame };
 
