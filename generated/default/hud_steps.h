@@ -8,11 +8,15 @@
 
 #include "qel_pch.h"
 
+#include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "records/message_tables.h"
 #include "records/race_data.h"
+#include "race_menus_ui.h"
 #include "records/race_menus.h"
+
+PPC_FUNC(sub_820FFBE8);  // Stages::Type
 
 namespace hud_steps {
 
@@ -100,5 +104,32 @@ constexpr uint32_t After(uint32_t function, uint32_t k) { return function + 0x1C
 inline void LoadUi(PPCContext& ctx, uint8_t* base) { ctx.r30 = PPC_LOAD_U32(U32(ctx.r31 + kUi)); }
 
 inline void Post(uint8_t* base, uint64_t queue, uint32_t id) { game_core::PostMessage(base, U32(queue), id, 0, 0); }
+
+// The frame every HUD and pause handler opens: r31 the module, r30 the UI,
+// r29 the queue saved.
+inline constexpr uint32_t kFrame = 112;
+inline constexpr unsigned kSaved = 3;
+
+// mr r31,r3; mr r29,r4 behind the frame and r30 = the UI; false (no frame
+// opened) when the module has no UI.
+inline bool Enter(PPCContext& ctx, uint8_t* base) {
+    if (race_menus_ui::Missing(ctx, base)) return false;  // qel-fix: no in-race UI
+    guest_frames::Open(ctx, base, kFrame, kSaved);
+    ctx.r31 = U32(ctx.r3);
+    ctx.r29 = U32(ctx.r4);
+    LoadUi(ctx, base);
+    return true;
+}
+
+inline void Leave(PPCContext& ctx, uint8_t* base) { guest_frames::Close(ctx, base, kFrame, kSaved); }
+
+// r3 = the current stage's type: Stages::Type(race data + 366112, -1).
+inline void CurrentStageType(PPCContext& ctx, uint8_t* base, uint32_t return_address) {
+    LoadRaceData(ctx, base);
+    ctx.r3 = ctx.r11 + (static_cast<uint64_t>(ppc_ops::High(race_data::kStages)) << 16);  // addis r3,r11,hi
+    ctx.r3 = U32(ctx.r3 + ppc_ops::Low(race_data::kStages));                              // addi r3,r3,lo
+    ctx.r4 = ~uint64_t{0};                                                                 // li r4,-1
+    ppc_ops::Call(ctx, base, sub_820FFBE8, return_address);                                // Stages::Type
+}
 
 }  // namespace hud_steps

@@ -80,8 +80,6 @@ namespace {
 using namespace hud_steps;
 namespace rd = race_data;
 
-constexpr uint32_t kFrame = 112;
-constexpr unsigned kSaved = 3;  // r31 module, r30 UI, r29 queue
 constexpr uint32_t kRacing = 7;
 
 constexpr uint32_t kUpdatePreRace = 0x8216C210u, kDrawPreRace = 0x8216C2A0u, kDrawCountdown = 0x8216C330u;
@@ -97,19 +95,6 @@ static_assert(After(kUpdateOverlay, 2) < kDrawOverlay && After(kDrawOverlay, 2) 
 static_assert(After(kUpdateCountdown, 3) < kStartCountdown && After(kStartCountdown, 2) < kDrawRace);
 static_assert(After(kDrawRace, 2) < kToggleGauges && After(kToggleGauges, 0) < 0x8216CF08u);
 static_assert(After(kUpdateRace, 3) < 0x8216DA40u);
-
-// mr r31,r3; mr r29,r4 behind the frame and r30 = the UI; false (no frame
-// opened) when the module has no UI.
-bool Enter(PPCContext& ctx, uint8_t* base) {
-    if (race_menus_ui::Missing(ctx, base)) return false;  // qel-fix: no in-race UI
-    guest_frames::Open(ctx, base, kFrame, kSaved);
-    ctx.r31 = U32(ctx.r3);
-    ctx.r29 = U32(ctx.r4);
-    LoadUi(ctx, base);
-    return true;
-}
-
-void Leave(PPCContext& ctx, uint8_t* base) { guest_frames::Close(ctx, base, kFrame, kSaved); }
 
 // The one-call handlers: lwz r11,9608(r3); addi r3,r11,16;
 // b callee.
@@ -128,15 +113,6 @@ void Movie18(PPCContext& ctx, uint8_t* base, uint32_t return_address) {
 // addi r3,r30,1004; bl RaceHud::UpdateMovie22.
 void Movie22(PPCContext& ctx, uint8_t* base, uint32_t return_address) {
     CallOnUi(ctx, base, sub_82216C00, ui::kGaugesHolder, return_address);
-}
-
-// r3 = the current stage's type: Stages::Type(race data + 366112, -1).
-void CurrentStageType(PPCContext& ctx, uint8_t* base, uint32_t return_address) {
-    LoadRaceData(ctx, base);
-    ctx.r3 = ctx.r11 + (static_cast<uint64_t>(High(rd::kStages)) << 16);  // addis r3,r11,hi
-    ctx.r3 = U32(ctx.r3 + Low(rd::kStages));                              // addi r3,r3,lo
-    ctx.r4 = ~uint64_t{0};                                                 // li r4,-1
-    Call(ctx, base, sub_820FFBE8, return_address);
 }
 
 }  // namespace

@@ -60,8 +60,6 @@ namespace {
 using namespace hud_steps;
 namespace rd = race_data;
 
-constexpr uint32_t kFrame = 112;
-constexpr unsigned kSaved = 3;  // r31 module, r30 UI, r29 queue
 constexpr uint32_t kFirstDayFrame = 96;
 constexpr unsigned kFirstDaySaved = 1;  // r31 the answer's first half
 
@@ -83,17 +81,6 @@ constexpr uint32_t kMarkingRaceMode = 7;
 constexpr uint32_t kMovingRaceMode = 8;
 constexpr uint32_t kLeaveMark = 240;  // of the record at race_tasks::kModeTwelveWord
 
-bool Enter(PPCContext& ctx, uint8_t* base) {
-    if (race_menus_ui::Missing(ctx, base)) return false;  // qel-fix: no in-race UI
-    guest_frames::Open(ctx, base, kFrame, kSaved);
-    ctx.r31 = U32(ctx.r3);
-    ctx.r29 = U32(ctx.r4);
-    LoadUi(ctx, base);
-    return true;
-}
-
-void Leave(PPCContext& ctx, uint8_t* base) { guest_frames::Close(ctx, base, kFrame, kSaved); }
-
 // lwz r3,1012(r30); li r4,kind; li r5,flag; bl PauseMenu::Open.
 void OpenPause(PPCContext& ctx, uint8_t* base, uint32_t kind, uint32_t flag, uint32_t return_address) {
     ctx.r4 = kind;
@@ -113,11 +100,7 @@ void OpenSubMenu(PPCContext& ctx, uint8_t* base, uint32_t return_address) {
 
 // The stage pause: the kind from the current stage's type (unsigned).
 void OpenStagePause(PPCContext& ctx, uint8_t* base, uint32_t type_return, uint32_t open_return) {
-    LoadRaceData(ctx, base);
-    ctx.r3 = ctx.r11 + (static_cast<uint64_t>(High(rd::kStages)) << 16);  // addis r3,r11,hi
-    ctx.r3 = U32(ctx.r3 + Low(rd::kStages));                              // addi r3,r3,lo
-    ctx.r4 = ~uint64_t{0};                                                 // li r4,-1
-    Call(ctx, base, sub_820FFBE8, type_return);  // Stages::Type
+    CurrentStageType(ctx, base, type_return);
     const uint32_t type = U32(ctx.r3);
     const uint32_t kind = (type == 0 || type == 2) ? kKindStageEven : (type == 1 || type == 3) ? kKindStageOdd
                                                                                                 : kKindPreRace;
