@@ -11,7 +11,6 @@
 // (assumed) lie inside its range, increasing.
 #include "qel_pch.h"
 
-#include "debug/draw_steps.h"
 #include "guest_frames.h"
 #include "hooks/vehicle_speed.h"
 #include "ppc_address_ops.h"
@@ -54,7 +53,6 @@ constexpr uint32_t kFirstSlot = 16;  // of the slot set (the scene data + 16)
 constexpr uint32_t kCarModelKind = 7;
 constexpr uint32_t kDisplayBlock = 4288;  // of a car model
 constexpr uint32_t kOne = 0x3F800000u;
-constexpr uint32_t kReleaseStep = 0x820C5C88u;
 
 // The racer entry's words.
 constexpr uint32_t kEntryFlags = 0, kEntryWord16 = 16, kEntryVehicle = 20, kEntryCar = 24;
@@ -117,16 +115,6 @@ constexpr uint32_t kAfterBody = 0x8215CAC0u, kAfterRotateZ = 0x8215CBA0u, kAfter
 constexpr uint32_t kAfterQuaternion = 0x8215CBD0u, kAfterWheel = 0x8215CBE4u, kAfterRotateY = 0x8215CC20u;
 constexpr uint32_t kAfterSteer = 0x8215CC34u, kAfterPlace = 0x8215CC90u, kAfterCountAgain = 0x8215CCB0u;
 constexpr uint32_t kAfterUpdate = 0x8215CD00u, kAfterRelease = 0x8215CD30u;
-
-// A draw step: skipped when the debugging aids hide its routine, else
-// bracketed by their watch.
-template <class Step>
-void DrawStep(uint8_t* base, uint32_t routine, Step step) {
-    if (debug::IsHidden(routine)) return;
-    debug::FrameStateDiff_Before(base);
-    step();
-    debug::FrameStateDiff_After(base, "draw step part", routine);
-}
 
 void StoreIdentity(uint8_t* base, uint32_t at) {
     for (uint32_t k = 0; k < 16; ++k) PPC_STORE_U32(at + 4 * k, k % 5 == 0 ? kOne : 0u);
@@ -374,12 +362,11 @@ PPC_FUNC_IMPL(__imp__sub_8215C780) {
         Call(ctx, base, sub_820DA318, kAfterUpdate);  // CarModel::Update
         if (U32(ctx.r3) == 0) continue;
         if (S32(PPC_LOAD_U32(U32(ctx.r27 + slot::kPoolIndex))) == slot::kNoPoolIndex) continue;
-        DrawStep(base, kReleaseStep, [&] {
-            ctx.r3 = ctx.r25;
-            ctx.r4 = kCarModelKind;
-            ctx.r5 = SignWord(PPC_LOAD_U32(U32(ctx.r27 + slot::kPoolIndex)));
-            Call(ctx, base, sub_820C5C88, kAfterRelease);  // ScenePools::CallClaimedB2
-        });
+        // The release's forwarder is itself the debugging aids' draw step.
+        ctx.r3 = ctx.r25;
+        ctx.r4 = kCarModelKind;
+        ctx.r5 = SignWord(PPC_LOAD_U32(U32(ctx.r27 + slot::kPoolIndex)));
+        Call(ctx, base, sub_820C5C88, kAfterRelease);  // ScenePools::CallClaimedB2
         PPC_STORE_U32(U32(ctx.r27 + slot::kPoolIndex), static_cast<uint32_t>(slot::kNoPoolIndex));
     }
     guest_frames::Close(ctx, base, kFrame, kSaved);
