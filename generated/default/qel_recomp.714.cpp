@@ -52,14 +52,43 @@ constexpr uint32_t kByte6 = e::kVariation + 6;
 constexpr uint32_t kByte7 = e::kVariation + 7;
 constexpr uint32_t kByte8 = e::kVariation + 8;      // E+1576
 
-// divw; mullw; subf: the signed remainder, 0 for a divisor of 0 as divw's
-// quotient is (the divisors here are constants).
-inline int32_t Rem(int32_t a, int32_t b) { return S32(U32(a) - U32(S32(Divw(U32(a), U32(b)))) * U32(b)); }
+// li r10,k; divw r9,rA,r10; mullw r9,r9,r10; subf rD,r9,rA: the signed
+// remainder of rA by the constant k (r9 and r10 scratch), 0 for k = 0 as
+// divw's quotient is.
+inline uint64_t Remainder(PPCContext& ctx, uint64_t ra, int64_t k) {
+    ctx.r10 = static_cast<uint64_t>(k);
+    ctx.r9 = Divw(ra, ctx.r10);
+    ctx.r9 = Mullw(ctx.r9, ctx.r10);
+    return ra - ctx.r9;
+}
 
-// stb; extsb; add: the byte stored, the running value increased by it.
-inline int32_t StoreAndAdd(uint8_t* base, uint32_t at, int32_t c, int32_t value) {
-    PPC_STORE_U8(at, static_cast<uint8_t>(value));
-    return S32(U32(c) + U32(static_cast<int8_t>(value)));
+// mulli r7,rH,100; mulli r8,rT,10; add r7,r7,r8; (rO mod 10 into r8);
+// add r7,r7,r8: the running value c of the variation in r7.
+inline void Mix(PPCContext& ctx, uint64_t hundreds, uint64_t tens, uint64_t ones) {
+    ctx.r7 = Mulli(hundreds, 100);
+    ctx.r8 = Mulli(tens, 10);
+    ctx.r7 = ctx.r7 + ctx.r8;
+    ctx.r8 = Remainder(ctx, ones, 10);
+    ctx.r7 = ctx.r7 + ctx.r8;
+}
+
+// stb r8,at; extsb r8,r8; add r7,r7,r8: the byte stored, c increased by it.
+inline void StoreAndAdd(PPCContext& ctx, uint8_t* base, uint32_t at) {
+    PPC_STORE_U8(at, static_cast<uint8_t>(ctx.r8));
+    ctx.r8 = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(static_cast<uint8_t>(ctx.r8))));
+    ctx.r7 = ctx.r7 + ctx.r8;
+}
+
+// r8 = c mod 10 when r8 (the last byte) is 10, else c mod 9 + 1 (addi); then
+// 10 in place of 0 (cmpwi r8,0; bne; li r8,10).
+inline void NextByte(PPCContext& ctx) {
+    if (S32(ctx.r8) == 10) {
+        ctx.r8 = Remainder(ctx, ctx.r7, 10);
+    } else {
+        ctx.r8 = Remainder(ctx, ctx.r7, 9);
+        ctx.r8 = ctx.r8 + 1;
+    }
+    if (S32(ctx.r8) == 0) ctx.r8 = 10;
 }
 
 namespace slot = race_scene_data::car_slot;
@@ -217,32 +246,40 @@ PPC_FORWARD(sub_8215C248)
 // vehicle index B, r6 = the racer entry's word V): rewrites the variation
 // bytes 1, 5, 6, 7, 8 (and 12 for car code 64); r3 is returned unchanged.
 PPC_FUNC_IMPL(__imp__sub_8215B330) {
-    const uint32_t ce = U32(ctx.r3);
-    const int32_t a = S32(ctx.r4), b = S32(ctx.r5), v = S32(ctx.r6);
-    const auto mix = [](int32_t hundreds, int32_t tens, int32_t ones) {
-        return S32(U32(hundreds) * 100u + U32(tens) * 10u + U32(Rem(ones, 10)));
-    };
-    int32_t c = 0;
-    switch (Rem(v, 6)) {
-        case 0: c = mix(a, b, v); break;
-        case 1: c = mix(a, v, b); break;
-        case 2: c = mix(b, a, v); break;
-        case 3: c = mix(b, v, a); break;
-        case 4: c = mix(v, b, a); break;
-        case 5: c = mix(v, a, b); break;
-        default: c = 0; break;  // a negative remainder
+    // r3 = the car entry (kept), r4 = A, r5 = B, r6 = V; c runs in r7, each
+    // byte in r8.
+    ctx.r8 = Remainder(ctx, ctx.r6, 6);
+    if (S32(ctx.r8) == 0) {
+        Mix(ctx, ctx.r4, ctx.r5, ctx.r6);
+    } else if (S32(ctx.r8) == 1) {
+        Mix(ctx, ctx.r4, ctx.r6, ctx.r5);
+    } else if (S32(ctx.r8) == 2) {
+        Mix(ctx, ctx.r5, ctx.r4, ctx.r6);
+    } else if (S32(ctx.r8) == 3) {
+        Mix(ctx, ctx.r5, ctx.r6, ctx.r4);
+    } else if (S32(ctx.r8) == 4) {
+        Mix(ctx, ctx.r6, ctx.r5, ctx.r4);
+    } else if (S32(ctx.r8) == 5) {
+        Mix(ctx, ctx.r6, ctx.r4, ctx.r5);
+    } else {
+        ctx.r7 = 0;  // li r7,0: a negative remainder
     }
-    if (S32(PPC_LOAD_U32(ce + e::kCode)) == kVariedCode) c = StoreAndAdd(base, ce + kCodeByte, c, Rem(c, 2));
-    c = StoreAndAdd(base, ce + kByte1, c, Rem(c, 14));
-    const int32_t f = Rem(c, 10);
-    const int32_t g = f == 0 ? 10 : f;
-    c = StoreAndAdd(base, ce + kByte5, c, g);
-    const int32_t l = g == 10 ? Rem(c, 10) : Rem(c, 9) + 1;
-    const int32_t h = l == 0 ? 10 : l;
-    c = StoreAndAdd(base, ce + kByte6, c, h);
-    const int32_t o = h == 10 ? Rem(c, 10) : Rem(c, 9) + 1;
-    const int32_t t = o == 0 ? 10 : o;
-    c = StoreAndAdd(base, ce + kByte7, c, t);
-    PPC_STORE_U8(ce + kByte8, static_cast<uint8_t>(Rem(c, 9) + 1));
+    ctx.r8 = PPC_LOAD_U32(U32(ctx.r3) + e::kCode);
+    if (S32(ctx.r8) == kVariedCode) {
+        ctx.r8 = Remainder(ctx, ctx.r7, 2);
+        StoreAndAdd(ctx, base, U32(ctx.r3) + kCodeByte);
+    }
+    ctx.r8 = Remainder(ctx, ctx.r7, 14);
+    StoreAndAdd(ctx, base, U32(ctx.r3) + kByte1);
+    ctx.r8 = Remainder(ctx, ctx.r7, 10);
+    if (S32(ctx.r8) == 0) ctx.r8 = 10;
+    StoreAndAdd(ctx, base, U32(ctx.r3) + kByte5);
+    NextByte(ctx);
+    StoreAndAdd(ctx, base, U32(ctx.r3) + kByte6);
+    NextByte(ctx);
+    StoreAndAdd(ctx, base, U32(ctx.r3) + kByte7);
+    ctx.r8 = Remainder(ctx, ctx.r7, 9);
+    ctx.r8 = ctx.r8 + 1;
+    PPC_STORE_U8(U32(ctx.r3) + kByte8, static_cast<uint8_t>(ctx.r8));
 }
 PPC_FORWARD(sub_8215B330)
