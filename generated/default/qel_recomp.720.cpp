@@ -141,15 +141,11 @@ void OpenPostRaceMenu(PPCContext& ctx, uint8_t* base, uint32_t ui_object, uint32
     Call(ctx, base, sub_8221BA68, return_address);
 }
 
-// The multiplier's table: the counter's lower bound and the float's guest word.
-struct MultiplierStep {
-    uint32_t from;
-    uint32_t word;
-};
-constexpr MultiplierStep kMultipliers[] = {
-    {20, kw::kMultiplier20}, {15, kw::kMultiplier15}, {10, kw::kMultiplier10},
-    {7, kw::kMultiplier7},   {5, kw::kMultiplier5},   {3, kw::kMultiplier3},
-};
+// lis r10,word@ha; lfs f0,word@l(r10): a title float word into f0.
+void LoadSingleF0(PPCContext& ctx, uint8_t* base, uint32_t word) {
+    ctx.r10 = Lis(word);
+    ctx.f0 = Lfs(base, Join(ctx.r10, Low(word)));
+}
 
 // The float at a guest word, x, but the one when x equals the zero word.
 double OneForZero(uint8_t* base, double x) {
@@ -176,23 +172,37 @@ PPC_FUNC_IMPL(__imp__sub_8216C820) {
     ctx.r3 = 0;
     Call(ctx, base, sub_82105620, kPointsAfterSave);  // SaveData::Of(0)
     const uint32_t held = U32(ctx.r3 + sv::kItems + sv::kItemSize * U32(ctx.r31));
-    int32_t g = 1;
-    if (PPC_LOAD_U16(U32(held + sv::kItemOwned)) == 1) {
-        g = (PPC_LOAD_U16(U32(held + sv::kItemFirst)) == 0 && PPC_LOAD_U16(U32(held + sv::kItemThird)) == 0) ? 3 : 2;
+    // g in r11: 1, or 3 for an owned item never first nor third, 2 for another owned one.
+    ctx.r11 = 1;
+    ctx.r10 = PPC_LOAD_U16(U32(held + sv::kItemOwned));
+    if (U32(ctx.r10) == 1) {
+        ctx.r11 = 2;
+        ctx.r10 = PPC_LOAD_U16(U32(held + sv::kItemFirst));
+        if (U32(ctx.r10) == 0) {
+            ctx.r10 = PPC_LOAD_U16(U32(held + sv::kItemThird));
+            if (U32(ctx.r10) == 0) ctx.r11 = 3;
+        }
     }
-    const uint32_t item_class = PPC_LOAD_U8(U32(ctx.r30 + race_end_screens::item::kClass));
-    int32_t f = 0;
-    switch (item_class) {
-        case 0: case 2: f = 1; break;
-        case 1: f = 2; break;
-        case 3: case 4: case 5: f = 3; break;
-        default: f = 0; break;
+    // f in r10 by the item's class (lbz r9): 0 and 2 give 1, 1 gives 2, 3 to 5 give 3, others 0.
+    ctx.r9 = PPC_LOAD_U8(U32(ctx.r30 + race_end_screens::item::kClass));
+    if (U32(ctx.r9) == 0 || U32(ctx.r9) == 2) {
+        ctx.r10 = 1;
+    } else if (U32(ctx.r9) == 1) {
+        ctx.r10 = 2;
+    } else if (U32(ctx.r9) >= 3 && U32(ctx.r9) <= 5) {
+        ctx.r10 = 3;
+    } else {
+        ctx.r10 = 0;
     }
-    const int32_t level = static_cast<int8_t>(PPC_LOAD_U8(U32(ctx.r30 + race_end_screens::item::kLevel)));
-    uint32_t product = U32(static_cast<uint32_t>(f) * static_cast<uint32_t>(level + 1));
-    product = U32(product * static_cast<uint32_t>(g));
-    product = U32(product * 10000u);
-    ctx.r3 = static_cast<uint32_t>(static_cast<int32_t>(product) / 1000);  // divw
+    // lbz r9; extsb r9,r9: the level; addi r9,r9,1; mullw; mullw; mulli; li r11,1000; divw.
+    ctx.r9 = PPC_LOAD_U8(U32(ctx.r30 + race_end_screens::item::kLevel));
+    ctx.r9 = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(static_cast<uint8_t>(ctx.r9))));
+    ctx.r9 = ctx.r9 + 1;
+    ctx.r10 = Mullw(ctx.r10, ctx.r9);
+    ctx.r10 = Mullw(ctx.r10, ctx.r11);
+    ctx.r10 = Mulli(ctx.r10, 10000);
+    ctx.r11 = 1000;
+    ctx.r3 = U32(Divw(ctx.r10, ctx.r11));
     guest_frames::Close(ctx, base, kSmallFrame, 2);
 }
 PPC_FORWARD(sub_8216C820)
@@ -388,38 +398,49 @@ PPC_FUNC_IMPL(__imp__sub_8216E150) {
             }
         }
 
-        // The multiplier m by the save data's counter.
-        double m = Lfs(base, kw::kZero);
+        // The multiplier in f0 by the save data's counter c (clrlwi r11,r3,16;
+        // cmplwi r11,N; blt to the next bound), the zero word without save data.
+        LoadSingleF0(ctx, base, kw::kZero);
         if (U32(ctx.r29) != 0) {
             ctx.r3 = U32(ctx.r29 + sv::kDayCounterBase);
             Call(ctx, base, sub_82110580, kDayAfterCounter);  // SaveData::Half4828
-            const uint32_t c = U32(ctx.r3) & 0xFFFFu;
-            m = Lfs(base, kw::kOne);
-            for (const MultiplierStep& step : kMultipliers) {
-                if (c >= step.from) {
-                    m = Lfs(base, step.word);
-                    break;
-                }
+            ctx.r11 = Rlwinm(ctx.r3, 0, 16, 31);
+            if (U32(ctx.r11) >= 20) {
+                LoadSingleF0(ctx, base, kw::kMultiplier20);
+            } else if (U32(ctx.r11) >= 15) {
+                LoadSingleF0(ctx, base, kw::kMultiplier15);
+            } else if (U32(ctx.r11) >= 10) {
+                LoadSingleF0(ctx, base, kw::kMultiplier10);
+            } else if (U32(ctx.r11) >= 7) {
+                LoadSingleF0(ctx, base, kw::kMultiplier7);
+            } else if (U32(ctx.r11) >= 5) {
+                LoadSingleF0(ctx, base, kw::kMultiplier5);
+            } else if (U32(ctx.r11) >= 3) {
+                LoadSingleF0(ctx, base, kw::kMultiplier3);
+            } else {
+                LoadSingleF0(ctx, base, kw::kOne);
             }
         }
-        Stfs(base, d + dr::kMultiplier, m);
+        Stfs(base, d + dr::kMultiplier, ctx.f0);
         const uint32_t points_and_prize = U32(PPC_LOAD_U32(d + dr::kItemPoints) + PPC_LOAD_U32(d + dr::kPrize));
-        ctx.f0 = Fmuls(m, WordToSingleThrough(base, U32(ctx.r1 + kConvert), points_and_prize));
+        ctx.f0 = Fmuls(ctx.f0, WordToSingleThrough(base, U32(ctx.r1 + kConvert), points_and_prize));
         PPC_STORE_U32(d + dr::kMultiplied, static_cast<uint32_t>(Truncate(ctx, base, ctx.f0, kConvert)));
 
         // The value v and its pairs.
         const uint32_t list_count = rr::Half(base, record, rec::kListCount);
-        const double v = list_count == 0 ? Lfs(base, kw::kZero) : OneForZero(base, rr::Single(base, record, rec::kValue));
-        Stfs(base, d + dr::kValue, v);
-        ctx.f0 = Fmuls(v, Lfs(base, kw::kAmountFactor));
+        // v in f13.
+        ctx.f13 = list_count == 0 ? Lfs(base, kw::kZero) : OneForZero(base, rr::Single(base, record, rec::kValue));
+        Stfs(base, d + dr::kValue, ctx.f13);
+        ctx.f0 = Fmuls(ctx.f13, Lfs(base, kw::kAmountFactor));
         PPC_STORE_U32(d + dr::kValueAmount, static_cast<uint32_t>(Truncate(ctx, base, ctx.f0, kConvert)));
         if (list_count >= 2) {
             for (uint32_t k = 0; k + 2 <= list_count; ++k) {
-                const double x = OneForZero(base, rr::Single(base, record, rec::kList + rec::kListStride * k));
+                // x in f13.
+                ctx.f13 = OneForZero(base, rr::Single(base, record, rec::kList + rec::kListStride * k));
                 const uint32_t pairs = PPC_LOAD_U32(d + dr::kPairCount);
                 const uint32_t pair = U32(d + dr::kPairs + dr::kPairSize * pairs);
-                Stfs(base, pair, x);
-                ctx.f0 = Fmuls(x, Lfs(base, kw::kAmountFactor));
+                Stfs(base, pair, ctx.f13);
+                ctx.f0 = Fmuls(ctx.f13, Lfs(base, kw::kAmountFactor));
                 PPC_STORE_U32(pair + 4, static_cast<uint32_t>(Truncate(ctx, base, ctx.f0, kConvert)));
                 PPC_STORE_U32(d + dr::kPairCount, U32(pairs + 1));
             }
