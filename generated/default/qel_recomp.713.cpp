@@ -155,31 +155,44 @@ void SetUpPlayerPaint(PPCContext& ctx, uint8_t* base) {
     Move(ctx, base, 3868, 1804);
     Move(ctx, base, 3872, 1800);
     Move(ctx, base, 3696, 1812);
-    const int32_t v = EntryWord(ctx, base, 1708);
-    uint32_t marked = 0, wide = 0;
-    if (v >= 1 && v <= 2) {
-        marked = 1;
-    } else if (v >= 3 && v <= 5) {
-        marked = 1;
-        wide = 1;
-    } else if (v == 6) {
-        marked = 1;
-        wide = 2;
+    // (M+3880, M+3876) by v = E+1708 (signed), v kept in r10.
+    ctx.r10 = PPC_LOAD_U32(U32(ctx.r30 + 1708));  // lwz r10,1708(r30)
+    ctx.r11 = 0;                                   // li r11,0 (not marked)
+    ctx.r9 = 0;                                    // li r9,0 (not wide)
+    if (S32(ctx.r10) >= 1) {                       // cmpwi cr6,r10,1; blt cr6
+        if (S32(ctx.r10) <= 2) {                   // cmpwi cr6,r10,2; bgt cr6
+            ctx.r11 = 1;                           // li r11,1
+        } else if (S32(ctx.r10) <= 5) {            // cmpwi cr6,r10,5; bgt cr6
+            ctx.r11 = 1;                           // li r11,1
+            ctx.r9 = 1;                            // li r9,1
+        } else if (S32(ctx.r10) == 6) {            // cmpwi cr6,r10,6; bne cr6
+            ctx.r11 = 1;                           // li r11,1
+            ctx.r9 = 2;                            // li r9,2
+        }
     }
-    Put(ctx, base, m::kMarked, marked);
-    Put(ctx, base, m::kWide, wide);
-    const bool wide_case = v >= 3 && v <= 6;
-    uint32_t p = 3780, q = 3792;
-    if (EntryWord(ctx, base, e::kObjectWide) == 1) {
-        Put(ctx, base, m::kWide, 1);
-        p = 3804;
-        q = 3816;
-    } else if (wide_case) {
-        p = 3804;
-        q = 3816;
+    PPC_STORE_U32(U32(ctx.r31 + m::kMarked), U32(ctx.r11));  // stw r11,3880(r31)
+    PPC_STORE_U32(U32(ctx.r31 + m::kWide), U32(ctx.r9));     // stw r9,3876(r31)
+    // The paint pair: r3 = M+P for the first call, r29 (the colour choice,
+    // dead since step 5) = M+Q across it.
+    ctx.r3 = U32(ctx.r31 + 3804);                  // addi r3,r31,3804
+    ctx.r29 = U32(ctx.r31 + 3816);                 // addi r29,r31,3816
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r30 + e::kObjectWide));
+    if (S32(ctx.r11) == 1) {                       // cmpwi cr6,r11,1; bne cr6
+        PPC_STORE_U32(U32(ctx.r31 + m::kWide), U32(ctx.r11));  // stw r11,3876(r31)
+    } else {
+        ctx.r11 = U32(ctx.r10 - 3);                // addi r11,r10,-3
+        if (U32(ctx.r11) > 3) {                    // cmplwi cr6,r11,3; ble cr6: wide
+            ctx.r3 = U32(ctx.r31 + 3780);          // addi r3,r31,3780
+            ctx.r29 = U32(ctx.r31 + 3792);         // addi r29,r31,3792
+        }
     }
-    Paint(ctx, base, p, 1860, kAfterPaint[0]);
-    Paint(ctx, base, q, 1872, kAfterPaint[1]);
+    ctx.r4 = PPC_LOAD_U64(U32(ctx.r30 + 1860));
+    ctx.r5 = PPC_LOAD_U64(U32(ctx.r30 + 1860 + 8));
+    Call(ctx, base, sub_8215B1A0, kAfterPaint[0]);  // Race::SetUpScenePaint into M+P
+    ctx.r3 = ctx.r29;                              // mr r3,r29
+    ctx.r4 = PPC_LOAD_U64(U32(ctx.r30 + 1872));
+    ctx.r5 = PPC_LOAD_U64(U32(ctx.r30 + 1872 + 8));
+    Call(ctx, base, sub_8215B1A0, kAfterPaint[1]);  // into M+Q
     Paint(ctx, base, 3852, 1824, kAfterPaint[2]);
     Paint(ctx, base, 3840, 1836, kAfterPaint[3]);
     Paint(ctx, base, 3828, 1848, kAfterPaint[4]);
@@ -253,14 +266,53 @@ void SetUpParts(PPCContext& ctx, uint8_t* base) {
 }  // namespace
 
 // sub_8215AAD0 Race::SlotOfCode(r3 = code): the code's model slot, 0 for 67
-// and every code outside 1..71.
+// and every code outside 1..71. One bounds check on code - 1, then one arm
+// per slot; the second codes 55..70 share their slot's arm.
 PPC_FUNC_IMPL(__imp__sub_8215AAD0) {
-    static constexpr uint8_t kSlots[cc::kLastCode + 1] = {
-        0,  1,  18, 19, 2,  4,  3,  10, 9,  21, 5,  8,  7,  6,  12, 11, 13, 14, 20, 15, 22, 17, 16, 23,
-        24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 41,
-        42, 43, 44, 36, 37, 38, 39, 11, 12, 15, 13, 10, 5,  4,  6,  9,  1,  2,  3,  0,  14, 8,  7,  40};
-    const int32_t code = S32(ctx.r3);
-    ctx.r3 = (code >= cc::kFirstCode && code <= cc::kLastCode) ? kSlots[code] : 0u;
+    ctx.r11 = U32(ctx.r3 - cc::kFirstCode);  // addi r11,r3,-1
+    static_assert(cc::kFirstCode == 1 && cc::kLastCode == 71);
+    switch (U32(ctx.r11)) {  // cmplwi cr6,r11,70; bgt cr6: slot 0 (a negative code among them)
+        case 1 - 1: case 64 - 1: ctx.r3 = 1; break;  // li r3,1
+        case 2 - 1: ctx.r3 = 18; break;  // li r3,18
+        case 3 - 1: ctx.r3 = 19; break;  // li r3,19
+        case 4 - 1: case 65 - 1: ctx.r3 = 2; break;  // li r3,2
+        case 5 - 1: case 61 - 1: ctx.r3 = 4; break;  // li r3,4
+        case 6 - 1: case 66 - 1: ctx.r3 = 3; break;  // li r3,3
+        case 7 - 1: case 59 - 1: ctx.r3 = 10; break;  // li r3,10
+        case 8 - 1: case 63 - 1: ctx.r3 = 9; break;  // li r3,9
+        case 9 - 1: ctx.r3 = 21; break;  // li r3,21
+        case 10 - 1: case 60 - 1: ctx.r3 = 5; break;  // li r3,5
+        case 11 - 1: case 69 - 1: ctx.r3 = 8; break;  // li r3,8
+        case 12 - 1: case 70 - 1: ctx.r3 = 7; break;  // li r3,7
+        case 13 - 1: case 62 - 1: ctx.r3 = 6; break;  // li r3,6
+        case 14 - 1: case 56 - 1: ctx.r3 = 12; break;  // li r3,12
+        case 15 - 1: case 55 - 1: ctx.r3 = 11; break;  // li r3,11
+        case 16 - 1: case 58 - 1: ctx.r3 = 13; break;  // li r3,13
+        case 17 - 1: case 68 - 1: ctx.r3 = 14; break;  // li r3,14
+        case 18 - 1: ctx.r3 = 20; break;  // li r3,20
+        case 19 - 1: case 57 - 1: ctx.r3 = 15; break;  // li r3,15
+        case 20 - 1: ctx.r3 = 22; break;  // li r3,22
+        case 21 - 1: ctx.r3 = 17; break;  // li r3,17
+        case 22 - 1: ctx.r3 = 16; break;  // li r3,16
+        case 23 - 1: case 24 - 1: case 25 - 1: case 26 - 1: case 27 - 1: case 28 - 1:
+        case 29 - 1: case 30 - 1: case 31 - 1: case 32 - 1: case 33 - 1: case 34 - 1:
+            ctx.r3 = U32(ctx.r3);  // the code itself: clrldi r3,r3,32
+            break;
+        case 35 - 1: case 36 - 1: case 37 - 1: case 38 - 1: case 39 - 1: case 40 - 1:
+        case 41 - 1: case 42 - 1: case 43 - 1: case 44 - 1: case 45 - 1: case 46 - 1:
+            ctx.r3 = 35;  // li r3,35
+            break;
+        case 47 - 1: ctx.r3 = 41; break;  // li r3,41
+        case 48 - 1: ctx.r3 = 42; break;  // li r3,42
+        case 49 - 1: ctx.r3 = 43; break;  // li r3,43
+        case 50 - 1: ctx.r3 = 44; break;  // li r3,44
+        case 51 - 1: ctx.r3 = 36; break;  // li r3,36
+        case 52 - 1: ctx.r3 = 37; break;  // li r3,37
+        case 53 - 1: ctx.r3 = 38; break;  // li r3,38
+        case 54 - 1: ctx.r3 = 39; break;  // li r3,39
+        case 71 - 1: ctx.r3 = 40; break;  // li r3,40
+        default: ctx.r3 = 0; break;  // 67, and every code outside 1..71: li r3,0
+    }
 }
 PPC_FORWARD(sub_8215AAD0)
 

@@ -156,33 +156,6 @@ constexpr int32_t kUiLow = halves::Lo(race_menus::kUiPointer);
 static_assert(U32(kUiHigh + kUiLow) == race_menus::kUiPointer);
 
 constexpr uint64_t kCurrentStage = ~uint64_t{0};  // li r4,-1
-constexpr int32_t kNoKind = -1;
-
-// The UI kind of set-up origin `origin` (unsigned) and stage type `type`
-// (signed), the game kind word deciding origin 1's types 1 and 3; kNoKind
-// when the pair selects none.
-int32_t ChooseKind(uint32_t origin, int32_t type, uint32_t game_kind) {
-    switch (origin) {
-        case 0: return 8;
-        case 1:
-            if (type == 0 || type == 2 || type == 4) return 0;
-            if (type == 1 || type == 3) return game_kind != 0 ? 1 : 2;
-            return kNoKind;
-        case 2: return 2;
-        case 3: return 3;
-        case 4:
-            if (type == 0 || type == 2) return 4;
-            if (type == 1 || type == 3) return 5;
-            return kNoKind;
-        case 5: return 9;
-        case 6:
-            if (type == 0 || type == 2) return 7;
-            if (type == 1 || type == 3) return 6;
-            return kNoKind;
-        default: return 10;  // 7 and above (a negative origin among them)
-    }
-}
-
 }  // namespace
 
 // sub_8216E6E8 RaceMenus::Register(r3 module): state 0, then the 65
@@ -212,26 +185,59 @@ PPC_FUNC_IMPL(__imp__sub_8216CA28) {
     ctx.r4 = kCurrentStage;
     ctx.lr = kAfterStagesType;
     sub_820FFBE8(ctx, base);  // Stages::Type
-    const int32_t type = S32(ctx.r3);
-    uint32_t game_kind = 0;
-    if (U32(ctx.r30) == 1 && (type == 1 || type == 3)) {
-        ctx.r11 = kGlobalsHigh;
-        ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + kRaceDataLow);
-        ctx.r11 = U32(ctx.r11 + kRaceModeHigh);
-        ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + kRaceModeLow);
-        game_kind = U32(ctx.r11);
+    // The UI kind by the set-up origin (r30, unsigned) and the stage type
+    // (r3, signed): li r3,kind in each arm, then RaceUi::Create.
+    switch (U32(ctx.r30)) {  // cmplwi cr6,r30,6; bgt cr6: kind 10
+        case 0: ctx.r3 = 8; goto create;  // li r3,8
+        case 1:
+            if (S32(ctx.r3) == 0 || S32(ctx.r3) == 2 || S32(ctx.r3) == 4) {  // cmpwi cr6,r3,0/2/4; beq cr6
+                ctx.r3 = 0;  // li r3,0
+                goto create;
+            }
+            if (S32(ctx.r3) == 1 || S32(ctx.r3) == 3) {  // cmpwi cr6,r3,1/3; beq cr6
+                ctx.r11 = kGlobalsHigh;
+                ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + kRaceDataLow);
+                ctx.r11 = U32(ctx.r11 + kRaceModeHigh);
+                ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + kRaceModeLow);
+                ctx.r3 = U32(ctx.r11) != 0 ? 1 : 2;  // cmpwi cr6,r11,0; beq cr6: li r3,2; else li r3,1
+                goto create;
+            }
+            goto no_ui;
+        case 2: ctx.r3 = 2; goto create;  // li r3,2
+        case 3: ctx.r3 = 3; goto create;  // li r3,3
+        case 4:
+            if (S32(ctx.r3) == 0 || S32(ctx.r3) == 2) {  // cmpwi cr6,r3,0/2; beq cr6
+                ctx.r3 = 4;  // li r3,4
+                goto create;
+            }
+            if (S32(ctx.r3) == 1 || S32(ctx.r3) == 3) {  // cmpwi cr6,r3,1/3; beq cr6
+                ctx.r3 = 5;  // li r3,5
+                goto create;
+            }
+            goto no_ui;
+        case 5: ctx.r3 = 9; goto create;  // li r3,9
+        case 6:
+            if (S32(ctx.r3) == 0 || S32(ctx.r3) == 2) {  // cmpwi cr6,r3,0/2; beq cr6
+                ctx.r3 = 7;  // li r3,7
+                goto create;
+            }
+            if (S32(ctx.r3) == 1 || S32(ctx.r3) == 3) {  // cmpwi cr6,r3,1/3; beq cr6
+                ctx.r3 = 6;  // li r3,6
+                goto create;
+            }
+            goto no_ui;
+        default: ctx.r3 = 10; goto create;  // 7 and above, a negative origin among them: li r3,10
     }
-    const int32_t kind = ChooseKind(U32(ctx.r30), type, game_kind);
-    if (kind != kNoKind) {
-        ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(kind));  // li r3,kind
-        ctx.lr = kAfterUiCreate;
-        sub_82211F40(ctx, base);  // RaceUi::Create
-    } else {
-        // qel-fix: with no UI the later handlers return at once
-        // (race_menus_ui.h); the race says why its HUD stays dark.
-        base::Log(base::LogLevel::kWarning, "race menus: no in-race UI for set-up origin {}, stage type {}",
-                  S32(ctx.r30), type);
-    }
+create:
+    ctx.lr = kAfterUiCreate;
+    sub_82211F40(ctx, base);  // RaceUi::Create
+    goto store_ui;
+no_ui:
+    // qel-fix: with no UI the later handlers return at once
+    // (race_menus_ui.h); the race says why its HUD stays dark.
+    base::Log(base::LogLevel::kWarning, "race menus: no in-race UI for set-up origin {}, stage type {}",
+              S32(ctx.r30), S32(ctx.r3));
+store_ui:
     ctx.r11 = kUiHigh;
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + kUiLow);
     PPC_STORE_U32(U32(ctx.r31) + mod::kUi, ctx.r11);  // stw r11,9608(r31)
