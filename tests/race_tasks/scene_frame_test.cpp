@@ -6,8 +6,11 @@
 
 #include <string>
 
+#include "debug/draw_steps.h"
+#include "debug/flags.h"
 #include "scene_fixture.h"
 #include "support/log_file_capture.h"
+#include "support/scoped_switch.h"
 
 namespace scene_test {
 namespace {
@@ -162,6 +165,38 @@ INSTANTIATE_TEST_SUITE_P(SceneDraw, ViewKind,
                                          ViewKindCase{"MinusOneDrawsNoScreenObject", 0xFFFFFFFFu, false},
                                          ViewKindCase{"MostNegativeDrawsNoScreenObject", 0x80000000u, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The debugging aids' hidden list, set for one test and cleared after it
+// (the aids read the list once and keep it until reset).
+class HiddenDrawSteps {
+public:
+    explicit HiddenDrawSteps(std::string_view list) : hide_(FLAGS_debug_hide_storage_(), list) {
+        debug::ResetDrawStepsForTesting();
+    }
+    ~HiddenDrawSteps() { debug::ResetDrawStepsForTesting(); }
+
+private:
+    test_support::ScopedText hide_;
+};
+
+TEST(SceneDraw, AHiddenSceneDrawIsSkippedWhileTheSceneryAndThePostEffectsStillDraw) {
+    SceneWorld scene(Single());
+    Running(scene);
+    scene.image.Write<uint32_t>(kViewport + gw::kViewKind, 0);
+    {
+        const HiddenDrawSteps hidden("820C5DE8");
+        scene.Send(1);
+        const std::vector<std::string> order = {"CameraPasses::EnableForView", "CameraPasses::RecordBegins",
+                                                "CameraPasses::RecordEnds",   "Scene::Release",
+                                                "Scenery::Draw",              "PostEffects::Get",
+                                                "PostEffects::Get",           "ScreenObject::Draw",
+                                                "PostEffects::RecordAll"};
+        EXPECT_EQ(scene.Calls(), order);
+    }
+    scene.race.ClearTrace();
+    scene.Send(1);
+    EXPECT_EQ(scene.Count("Scene::Draw"), 1u) << "shown again once the aids are reset";
+}
 
 TEST(SceneDraw, DrawsOnlyInState38) {
     for (uint32_t state : {1u, 2u, 32u, 37u, 35u}) {
