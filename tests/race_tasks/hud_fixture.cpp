@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kivo/ppc_context.h"
+#include "menus_table.h"
 #include "qel_pch.h"
 #include "records/race_data.h"
 
@@ -40,33 +41,13 @@ namespace h = ::race_menus::handler;
 namespace ui = ::race_menus::ui;
 namespace mod = ::race_menus::module;
 
-const std::vector<Row> kRows = {
-    {2, 0, h::kUpdatePreRace, 0},         {2, 1, h::kDrawPreRace, 0},
-    {2, 17, 0, 4},                        {2, 43, 0, 4},
-    {2, 5, h::kOnShowOverlay, 3},         {2, 6, h::kOnShowOverlay, 3},
-    {2, 29, h::kOnPausePreRace, 9},       {2, 30, h::kOnSetSubMenuFlag, 0},
-    {2, 49, 0, 24},                       {2, 19, h::kOnShowPanelLoop, 6},
-    {3, 0, h::kUpdateOverlay, 0},         {3, 1, h::kDrawOverlay, 0},
-    {3, 7, h::kOnHideOverlay, 2},         {4, 26, h::kOnStartCountdown, 5},
-    {4, 19, h::kOnShowPanelLoop, 6},      {6, 0, h::kUpdatePanelLoop, 0},
-    {6, 1, h::kDrawPanelLoop, 0},         {6, 7, h::kOnHidePanelLoop, 2},
-    {5, 0, h::kUpdateCountdown, 0},       {5, 1, h::kDrawCountdown, 0},
-    {5, 29, h::kOnPauseRace, 11},         {5, 30, h::kOnSetSubMenuFlag, 0},
-    {5, 38, h::kOnFinishInCountdown, 21}, {5, 19, h::kOnCountdownPanelLoop, 6},
-    {7, 0, h::kUpdateRace, 0},            {7, 1, h::kDrawRace, 0},
-    {7, 29, h::kOnPauseRace, 10},         {7, 30, h::kOnSetSubMenuFlag, 0},
-    {7, 58, h::kOnToggleGauges, 8},       {7, 38, h::kOnFinish, 21},
-    {7, 42, 0, 4},                        {7, 24, 0, 4},
-    {9, 0, h::kUpdatePause, 0},           {9, 1, h::kDrawPausePreRace, 0},
-    {9, 29, h::kOnClosePause, 2},         {9, 49, h::kOnClosePause, 24},
-    {9, 44, 0, 23},                       {8, 1, h::kDrawGauges, 0},
-    {8, 58, h::kOnToggleGauges, 7},       {10, 0, h::kUpdatePause, 0},
-    {10, 1, h::kDrawPauseRace, 0},        {10, 29, h::kOnClosePause, 7},
-    {10, 44, 0, 23},                      {10, 49, h::kOnClosePause, 24},
-    {11, 0, h::kUpdatePause, 0},          {11, 1, h::kDrawPauseCountdown, 0},
-    {11, 29, h::kOnClosePause, 5},        {11, 49, h::kOnClosePause, 24},
-    {11, 44, 0, 23},
-};
+// The menus table's rows of the HUD's states, in registration order.
+const std::vector<Row> kRows = [] {
+    std::vector<Row> rows;
+    for (const menus_test::Row& row : menus_test::kTable)
+        if (row.state >= 2 && row.state <= 11) rows.push_back({row.state, row.message, row.handler, row.next_state});
+    return rows;
+}();
 
 namespace {
 
