@@ -88,13 +88,13 @@ constexpr uint32_t kUpdatePanelLoop = 0x8216C4C0u, kUpdateOverlay = 0x8216C530u,
 constexpr uint32_t kUpdateCountdown = 0x8216CB98u, kStartCountdown = 0x8216CC60u, kDrawRace = 0x8216CE00u;
 constexpr uint32_t kToggleGauges = 0x8216CEB8u, kUpdateRace = 0x8216D918u;
 // The last call of each stays before the next function.
-static_assert(After(kUpdatePreRace, 3) < kDrawPreRace && After(kDrawPreRace, 2) < kDrawCountdown);
-static_assert(After(kDrawCountdown, 3) < kCountdownPanelLoop && After(kCountdownPanelLoop, 1) < 0x8216C460u);
+static_assert(After(kUpdatePreRace, 4) < kDrawPreRace && After(kDrawPreRace, 4) < kDrawCountdown);
+static_assert(After(kDrawCountdown, 7) < kCountdownPanelLoop && After(kCountdownPanelLoop, 2) < 0x8216C460u);
 static_assert(After(kDrawPanelLoop, 1) < kUpdatePanelLoop && After(kUpdatePanelLoop, 1) < 0x8216C500u);
-static_assert(After(kUpdateOverlay, 2) < kDrawOverlay && After(kDrawOverlay, 2) < 0x8216C648u);
-static_assert(After(kUpdateCountdown, 3) < kStartCountdown && After(kStartCountdown, 2) < kDrawRace);
-static_assert(After(kDrawRace, 2) < kToggleGauges && After(kToggleGauges, 0) < 0x8216CF08u);
-static_assert(After(kUpdateRace, 3) < 0x8216DA40u);
+static_assert(After(kUpdateOverlay, 3) < kDrawOverlay && After(kDrawOverlay, 4) < 0x8216C648u);
+static_assert(After(kUpdateCountdown, 5) < kStartCountdown && After(kStartCountdown, 4) < kDrawRace);
+static_assert(After(kDrawRace, 7) < kToggleGauges && After(kToggleGauges, 0) < 0x8216CF08u);
+static_assert(After(kUpdateRace, 6) < 0x8216DA40u);
 
 // The one-call handlers: lwz r11,9608(r3); addi r3,r11,16;
 // b callee.
@@ -128,7 +128,7 @@ PPC_FUNC_IMPL(__imp__sub_8216C210) {
             CallOnUi(ctx, base, sub_82214238, ui::kPanel, After(kUpdatePreRace, 3));         // SyncProgressWord
             break;
         case Group::kSplit:
-            CallOnUi(ctx, base, sub_82216850, ui::kSplitHud, After(kUpdatePreRace, 0));  // UpdateSpeedReadout
+            CallOnUi(ctx, base, sub_82216850, ui::kSplitHud, After(kUpdatePreRace, 4));  // UpdateSpeedReadout
             break;
         default:
             break;
@@ -145,12 +145,12 @@ PPC_FUNC_IMPL(__imp__sub_8216C2A0) {
             Movie18(ctx, base, After(kDrawPreRace, 0));
             break;
         case Group::kPanel:
-            CallOnUi(ctx, base, sub_822128A8, ui::kPanel, After(kDrawPreRace, 0));  // UpdateWithPicture
-            CallOnUi(ctx, base, sub_82212A48, ui::kPanel, After(kDrawPreRace, 1));  // UpdateWithSound
-            CallOnUi(ctx, base, sub_82212B08, ui::kPanel, After(kDrawPreRace, 2));  // UpdatePictureMovie
+            CallOnUi(ctx, base, sub_822128A8, ui::kPanel, After(kDrawPreRace, 1));  // UpdateWithPicture
+            CallOnUi(ctx, base, sub_82212A48, ui::kPanel, After(kDrawPreRace, 2));  // UpdateWithSound
+            CallOnUi(ctx, base, sub_82212B08, ui::kPanel, After(kDrawPreRace, 3));  // UpdatePictureMovie
             break;
         case Group::kSplit:
-            CallOnUiWith(ctx, base, sub_82215D58, ui::kSplitHud, 0, After(kDrawPreRace, 0));  // UpdateMovie15
+            CallOnUiWith(ctx, base, sub_82215D58, ui::kSplitHud, 0, After(kDrawPreRace, 4));  // UpdateMovie15
             break;
         default:
             break;
@@ -167,17 +167,17 @@ PPC_FUNC_IMPL(__imp__sub_8216C330) {
             Movie18(ctx, base, After(kDrawCountdown, 0));
             break;
         case Group::kPanel:
-            CallOnUi(ctx, base, sub_822128A8, ui::kPanel, After(kDrawCountdown, 0));     // UpdateWithPicture
-            CallOnUiWith(ctx, base, sub_822141E8, ui::kPanel, 0, After(kDrawCountdown, 1));  // Draw, live
-            CallOnUi(ctx, base, sub_822129A8, ui::kPanel, After(kDrawCountdown, 2));     // UpdateCountdown
-            CallOnUi(ctx, base, sub_82212A48, ui::kPanel, After(kDrawCountdown, 3));     // UpdateWithSound
+            CallOnUi(ctx, base, sub_822128A8, ui::kPanel, After(kDrawCountdown, 1));     // UpdateWithPicture
+            CallOnUiWith(ctx, base, sub_822141E8, ui::kPanel, 0, After(kDrawCountdown, 2));  // Draw, live
+            CallOnUi(ctx, base, sub_822129A8, ui::kPanel, After(kDrawCountdown, 3));     // UpdateCountdown
+            CallOnUi(ctx, base, sub_82212A48, ui::kPanel, After(kDrawCountdown, 4));     // UpdateWithSound
             break;
         case Group::kSplit:
-            CallOnUiWith(ctx, base, sub_82215D58, ui::kSplitHud, 0, After(kDrawCountdown, 0));  // UpdateMovie15
-            CallOnUiWith(ctx, base, sub_82215DA8, ui::kSplitHud, 0, After(kDrawCountdown, 1));  // UpdateCountdown
+            CallOnUiWith(ctx, base, sub_82215D58, ui::kSplitHud, 0, After(kDrawCountdown, 5));  // UpdateMovie15
+            CallOnUiWith(ctx, base, sub_82215DA8, ui::kSplitHud, 0, After(kDrawCountdown, 6));  // UpdateCountdown
             break;
         case Group::kGauges:
-            Movie22(ctx, base, After(kDrawCountdown, 0));
+            Movie22(ctx, base, After(kDrawCountdown, 7));
             break;
         case Group::kOther:
             break;
@@ -198,7 +198,7 @@ PPC_FUNC_IMPL(__imp__sub_8216C3E8) {
                 CallOnUi(ctx, base, sub_82212888, ui::kPanel, After(kCountdownPanelLoop, 1));  // StopAnimation
                 break;
             case Group::kSplit:
-                CallOnUi(ctx, base, sub_82215D08, ui::kSplitHud, After(kCountdownPanelLoop, 1));  // StopCountdown
+                CallOnUi(ctx, base, sub_82215D08, ui::kSplitHud, After(kCountdownPanelLoop, 2));  // StopCountdown
                 break;
             default:
                 break;
@@ -262,7 +262,7 @@ PPC_FUNC_IMPL(__imp__sub_8216C530) {
             CallOnUi(ctx, base, sub_82212C50, ui::kPanel, After(kUpdateOverlay, 2));         // SyncRacerAnimation
             break;
         case Group::kSplit:
-            CallOnUi(ctx, base, sub_82216850, ui::kSplitHud, After(kUpdateOverlay, 0));  // UpdateSpeedReadout
+            CallOnUi(ctx, base, sub_82216850, ui::kSplitHud, After(kUpdateOverlay, 3));  // UpdateSpeedReadout
             break;
         default:
             break;
@@ -279,12 +279,12 @@ PPC_FUNC_IMPL(__imp__sub_8216C5B8) {
             Movie18(ctx, base, After(kDrawOverlay, 0));
             break;
         case Group::kPanel:
-            CallOnUi(ctx, base, sub_82212AF8, ui::kPanel, After(kDrawOverlay, 0));  // UpdateMovie
-            CallOnUi(ctx, base, sub_822128A8, ui::kPanel, After(kDrawOverlay, 1));  // UpdateWithPicture
-            CallOnUi(ctx, base, sub_82212A48, ui::kPanel, After(kDrawOverlay, 2));  // UpdateWithSound
+            CallOnUi(ctx, base, sub_82212AF8, ui::kPanel, After(kDrawOverlay, 1));  // UpdateMovie
+            CallOnUi(ctx, base, sub_822128A8, ui::kPanel, After(kDrawOverlay, 2));  // UpdateWithPicture
+            CallOnUi(ctx, base, sub_82212A48, ui::kPanel, After(kDrawOverlay, 3));  // UpdateWithSound
             break;
         case Group::kSplit:
-            CallOnUiWith(ctx, base, sub_82215D58, ui::kSplitHud, 0, After(kDrawOverlay, 0));  // UpdateMovie15
+            CallOnUiWith(ctx, base, sub_82215D58, ui::kSplitHud, 0, After(kDrawOverlay, 4));  // UpdateMovie15
             break;
         default:
             break;
@@ -311,8 +311,8 @@ PPC_FUNC_IMPL(__imp__sub_8216CB98) {
             }
             break;
         case Group::kSplit:
-            CallOnUi(ctx, base, sub_82216850, ui::kSplitHud, After(kUpdateCountdown, 0));  // UpdateSpeedReadout
-            CallOnUi(ctx, base, sub_82216A40, ui::kSplitHud, After(kUpdateCountdown, 1));  // UpdateTimers
+            CallOnUi(ctx, base, sub_82216850, ui::kSplitHud, After(kUpdateCountdown, 4));  // UpdateSpeedReadout
+            CallOnUi(ctx, base, sub_82216A40, ui::kSplitHud, After(kUpdateCountdown, 5));  // UpdateTimers
             ctx.r11 = PPC_LOAD_U32(U32(ctx.r30 + ui::kSplitCountdown));
             if (U32(ctx.r11) == 0) {
                 ctx.r11 = kRacing;
@@ -380,8 +380,8 @@ PPC_FUNC_IMPL(__imp__sub_8216CC60) {
         case Group::kPanel:
             PPC_STORE_U32(U32(ctx.r30 + ui::kPanelCountdownAddress), ctx.r9);
             ctx.r4 = ctx.r29;
-            CallOnUi(ctx, base, sub_822157A8, ui::kPanel, After(kStartCountdown, 1));  // HudPanel::SetMode
-            CallOnUi(ctx, base, sub_82212270, ui::kPanel, After(kStartCountdown, 2));  // HudPanel::StartCountdown
+            CallOnUi(ctx, base, sub_822157A8, ui::kPanel, After(kStartCountdown, 3));  // HudPanel::SetMode
+            CallOnUi(ctx, base, sub_82212270, ui::kPanel, After(kStartCountdown, 4));  // HudPanel::StartCountdown
             break;
         default:
             break;
@@ -399,22 +399,22 @@ PPC_FUNC_IMPL(__imp__sub_8216CE00) {
             break;
         case Group::kPanel:
             if (Restored(ctx, base)) {
-                Movie22(ctx, base, After(kDrawRace, 0));
+                Movie22(ctx, base, After(kDrawRace, 1));
                 break;
             }
-            CallOnUi(ctx, base, sub_822128A8, ui::kPanel, After(kDrawRace, 0));         // UpdateWithPicture
-            CallOnUi(ctx, base, sub_82212A48, ui::kPanel, After(kDrawRace, 1));         // UpdateWithSound
-            CallOnUiWith(ctx, base, sub_822141E8, ui::kPanel, 0, After(kDrawRace, 2));  // Draw, live
+            CallOnUi(ctx, base, sub_822128A8, ui::kPanel, After(kDrawRace, 2));         // UpdateWithPicture
+            CallOnUi(ctx, base, sub_82212A48, ui::kPanel, After(kDrawRace, 3));         // UpdateWithSound
+            CallOnUiWith(ctx, base, sub_822141E8, ui::kPanel, 0, After(kDrawRace, 4));  // Draw, live
             break;
         case Group::kSplit:
             if (Restored(ctx, base)) {
-                Movie22(ctx, base, After(kDrawRace, 0));
+                Movie22(ctx, base, After(kDrawRace, 5));
                 break;
             }
-            CallOnUiWith(ctx, base, sub_82215D58, ui::kSplitHud, 0, After(kDrawRace, 0));  // UpdateMovie15
+            CallOnUiWith(ctx, base, sub_82215D58, ui::kSplitHud, 0, After(kDrawRace, 6));  // UpdateMovie15
             break;
         case Group::kGauges:
-            Movie22(ctx, base, After(kDrawRace, 0));
+            Movie22(ctx, base, After(kDrawRace, 7));
             break;
         case Group::kOther:
             break;
@@ -453,13 +453,13 @@ PPC_FUNC_IMPL(__imp__sub_8216D918) {
         CallOnUi(ctx, base, sub_82217AC8, ui::kGaugesHolder, After(kUpdateRace, 0));  // UpdateMovie22Gauges
         if (U32(ctx.r3) != 0) Post(base, ctx.r29, kFirstAnswer);
     } else if (group == Group::kPanel) {
-        CallOnUiWith(ctx, base, sub_822153A0, ui::kPanel, 1, After(kUpdateRace, 0));  // UpdateSpeed
-        CallOnUi(ctx, base, sub_82212B68, ui::kPanel, After(kUpdateRace, 1));         // SetUp
-        CallOnUi(ctx, base, sub_82212C50, ui::kPanel, After(kUpdateRace, 2));         // SyncRacerAnimation
-        CallOnUi(ctx, base, sub_82215488, ui::kPanel, After(kUpdateRace, 3));         // UpdateByMode
+        CallOnUiWith(ctx, base, sub_822153A0, ui::kPanel, 1, After(kUpdateRace, 1));  // UpdateSpeed
+        CallOnUi(ctx, base, sub_82212B68, ui::kPanel, After(kUpdateRace, 2));         // SetUp
+        CallOnUi(ctx, base, sub_82212C50, ui::kPanel, After(kUpdateRace, 3));         // SyncRacerAnimation
+        CallOnUi(ctx, base, sub_82215488, ui::kPanel, After(kUpdateRace, 4));         // UpdateByMode
     } else if (group == Group::kSplit) {
-        CallOnUi(ctx, base, sub_82216850, ui::kSplitHud, After(kUpdateRace, 0));  // UpdateSpeedReadout
-        CallOnUi(ctx, base, sub_82216A40, ui::kSplitHud, After(kUpdateRace, 1));  // UpdateTimers
+        CallOnUi(ctx, base, sub_82216850, ui::kSplitHud, After(kUpdateRace, 5));  // UpdateSpeedReadout
+        CallOnUi(ctx, base, sub_82216A40, ui::kSplitHud, After(kUpdateRace, 6));  // UpdateTimers
     }
     Leave(ctx, base);
 }

@@ -66,10 +66,10 @@ constexpr unsigned kFirstDaySaved = 1;  // r31 the answer's first half
 constexpr uint32_t kClosePause = 0x8216C658u, kDrawPausePreRace = 0x8216CF08u, kDrawPauseRace = 0x8216CFE0u;
 constexpr uint32_t kDrawPauseCountdown = 0x8216D0C8u, kIsFirstDay = 0x8216D3F0u, kPausePreRace = 0x8216D600u;
 constexpr uint32_t kPauseRace = 0x8216DA40u, kUpdatePause = 0x8216DB70u;
-static_assert(After(kClosePause, 1) < 0x8216C6D8u && After(kDrawPausePreRace, 3) < kDrawPauseRace);
-static_assert(After(kDrawPauseRace, 3) < kDrawPauseCountdown && After(kDrawPauseCountdown, 4) < 0x8216D198u);
-static_assert(After(kIsFirstDay, 0) < 0x8216D450u && After(kPausePreRace, 1) < 0x8216D6D0u);
-static_assert(After(kPauseRace, 2) < kUpdatePause && After(kUpdatePause, 4) < 0x8216DD88u);
+static_assert(After(kClosePause, 1) < 0x8216C6D8u && After(kDrawPausePreRace, 11) < kDrawPauseRace);
+static_assert(After(kDrawPauseRace, 12) < kDrawPauseCountdown && After(kDrawPauseCountdown, 8) < 0x8216D198u);
+static_assert(After(kIsFirstDay, 0) < 0x8216D450u && After(kPausePreRace, 6) < 0x8216D6D0u);
+static_assert(After(kPauseRace, 10) < kUpdatePause && After(kUpdatePause, 6) < 0x8216DD88u);
 
 // The pause menu kinds.
 constexpr uint32_t kKindPreRace = 0, kKindDay = 1, kKindStart = 2, kKindSecondOrigin = 3, kKindThirdOrigin = 4;
@@ -137,28 +137,28 @@ PPC_FUNC_IMPL(__imp__sub_8216CF08) {
         case Group::kPanel:
             if (Restored(ctx, base)) {
                 ctx.r3 = ctx.r30;
-                Call(ctx, base, sub_82211D08, After(at, 0));                       // PauseMenu::Tick
-                CallOnUi(ctx, base, sub_82216C00, ui::kGaugesHolder, After(at, 1));  // UpdateMovie22
+                Call(ctx, base, sub_82211D08, After(at, 1));                       // PauseMenu::Tick
+                CallOnUi(ctx, base, sub_82216C00, ui::kGaugesHolder, After(at, 2));  // UpdateMovie22
                 break;
             }
-            CallOnUi(ctx, base, sub_822128A8, ui::kPanel, After(at, 0));  // UpdateWithPicture
-            CallOnUi(ctx, base, sub_82212AC8, ui::kPanel, After(at, 1));  // UpdateSecondMovie
+            CallOnUi(ctx, base, sub_822128A8, ui::kPanel, After(at, 3));  // UpdateWithPicture
+            CallOnUi(ctx, base, sub_82212AC8, ui::kPanel, After(at, 4));  // UpdateSecondMovie
             ctx.r3 = ctx.r30;
-            Call(ctx, base, sub_82211D08, After(at, 2));  // PauseMenu::Tick
+            Call(ctx, base, sub_82211D08, After(at, 5));  // PauseMenu::Tick
             break;
         case Group::kSplit:
             if (Restored(ctx, base)) {
-                CallOnUiObject(ctx, base, sub_82211590, ui::kSubMenu, After(at, 0));  // UpdateList2
-                CallOnUi(ctx, base, sub_82216C00, ui::kGaugesHolder, After(at, 1));   // UpdateMovie22
+                CallOnUiObject(ctx, base, sub_82211590, ui::kSubMenu, After(at, 6));  // UpdateList2
+                CallOnUi(ctx, base, sub_82216C00, ui::kGaugesHolder, After(at, 7));   // UpdateMovie22
                 break;
             }
-            CallOnUiWith(ctx, base, sub_82215D58, ui::kSplitHud, 1, After(at, 0));  // UpdateMovie15, held
-            CallOnUiObject(ctx, base, sub_82211590, ui::kSubMenu, After(at, 1));    // UpdateList2
+            CallOnUiWith(ctx, base, sub_82215D58, ui::kSplitHud, 1, After(at, 8));  // UpdateMovie15, held
+            CallOnUiObject(ctx, base, sub_82211590, ui::kSubMenu, After(at, 9));    // UpdateList2
             break;
         case Group::kGauges:
             ctx.r3 = ctx.r30;
-            Call(ctx, base, sub_82211D08, After(at, 0));                       // PauseMenu::Tick
-            CallOnUi(ctx, base, sub_82216C00, ui::kGaugesHolder, After(at, 1));  // UpdateMovie22
+            Call(ctx, base, sub_82211D08, After(at, 10));                       // PauseMenu::Tick
+            CallOnUi(ctx, base, sub_82216C00, ui::kGaugesHolder, After(at, 11));  // UpdateMovie22
             break;
         case Group::kOther:
             break;
@@ -178,29 +178,29 @@ PPC_FUNC_IMPL(__imp__sub_8216CFE0) {
         case Group::kPanel:
             if (Restored(ctx, base)) {
                 ctx.r3 = ctx.r30;
-                Call(ctx, base, sub_82211D08, After(at, 0));                       // PauseMenu::Tick
-                CallOnUi(ctx, base, sub_82216C00, ui::kGaugesHolder, After(at, 1));  // UpdateMovie22
+                Call(ctx, base, sub_82211D08, After(at, 1));                       // PauseMenu::Tick
+                CallOnUi(ctx, base, sub_82216C00, ui::kGaugesHolder, After(at, 2));  // UpdateMovie22
                 break;
             }
-            CallOnUi(ctx, base, sub_822128A8, ui::kPanel, After(at, 0));         // UpdateWithPicture
-            CallOnUiWith(ctx, base, sub_822141E8, ui::kPanel, 1, After(at, 1));  // Draw, held
-            CallOnUi(ctx, base, sub_82212AC8, ui::kPanel, After(at, 2));         // UpdateSecondMovie
+            CallOnUi(ctx, base, sub_822128A8, ui::kPanel, After(at, 3));         // UpdateWithPicture
+            CallOnUiWith(ctx, base, sub_822141E8, ui::kPanel, 1, After(at, 4));  // Draw, held
+            CallOnUi(ctx, base, sub_82212AC8, ui::kPanel, After(at, 5));         // UpdateSecondMovie
             ctx.r3 = ctx.r30;
-            Call(ctx, base, sub_82211D08, After(at, 3));  // PauseMenu::Tick
+            Call(ctx, base, sub_82211D08, After(at, 6));  // PauseMenu::Tick
             break;
         case Group::kSplit:
             if (Restored(ctx, base)) {
-                CallOnUiObject(ctx, base, sub_82211590, ui::kSubMenu, After(at, 0));  // UpdateList2
-                CallOnUi(ctx, base, sub_82216C00, ui::kGaugesHolder, After(at, 1));   // UpdateMovie22
+                CallOnUiObject(ctx, base, sub_82211590, ui::kSubMenu, After(at, 7));  // UpdateList2
+                CallOnUi(ctx, base, sub_82216C00, ui::kGaugesHolder, After(at, 8));   // UpdateMovie22
                 break;
             }
-            CallOnUiWith(ctx, base, sub_82215D58, ui::kSplitHud, 1, After(at, 0));  // UpdateMovie15, held
-            CallOnUiObject(ctx, base, sub_82211590, ui::kSubMenu, After(at, 1));    // UpdateList2
+            CallOnUiWith(ctx, base, sub_82215D58, ui::kSplitHud, 1, After(at, 9));  // UpdateMovie15, held
+            CallOnUiObject(ctx, base, sub_82211590, ui::kSubMenu, After(at, 10));    // UpdateList2
             break;
         case Group::kGauges:
             ctx.r3 = ctx.r30;
-            Call(ctx, base, sub_82211D08, After(at, 0));                       // PauseMenu::Tick
-            CallOnUi(ctx, base, sub_82216C00, ui::kGaugesHolder, After(at, 1));  // UpdateMovie22
+            Call(ctx, base, sub_82211D08, After(at, 11));                       // PauseMenu::Tick
+            CallOnUi(ctx, base, sub_82216C00, ui::kGaugesHolder, After(at, 12));  // UpdateMovie22
             break;
         case Group::kOther:
             break;
@@ -221,17 +221,17 @@ PPC_FUNC_IMPL(__imp__sub_8216D0C8) {
             break;
         case Group::kPanel:
             if (Restored(ctx, base)) break;
-            CallOnUi(ctx, base, sub_822128A8, ui::kPanel, After(at, 0));         // UpdateWithPicture
-            CallOnUiWith(ctx, base, sub_822141E8, ui::kPanel, 1, After(at, 1));  // Draw, held
-            CallOnUi(ctx, base, sub_82212A38, ui::kPanel, After(at, 2));         // HoldCountdownMovie
-            CallOnUi(ctx, base, sub_82212AC8, ui::kPanel, After(at, 3));         // UpdateSecondMovie
+            CallOnUi(ctx, base, sub_822128A8, ui::kPanel, After(at, 1));         // UpdateWithPicture
+            CallOnUiWith(ctx, base, sub_822141E8, ui::kPanel, 1, After(at, 2));  // Draw, held
+            CallOnUi(ctx, base, sub_82212A38, ui::kPanel, After(at, 3));         // HoldCountdownMovie
+            CallOnUi(ctx, base, sub_82212AC8, ui::kPanel, After(at, 4));         // UpdateSecondMovie
             ctx.r3 = ctx.r30;
-            Call(ctx, base, sub_82211D08, After(at, 4));  // PauseMenu::Tick
+            Call(ctx, base, sub_82211D08, After(at, 5));  // PauseMenu::Tick
             break;
         case Group::kSplit:
-            CallOnUiWith(ctx, base, sub_82215D58, ui::kSplitHud, 1, After(at, 0));  // UpdateMovie15, held
-            CallOnUiWith(ctx, base, sub_82215DA8, ui::kSplitHud, 1, After(at, 1));  // UpdateCountdown, held
-            CallOnUiObject(ctx, base, sub_82211590, ui::kSubMenu, After(at, 2));    // UpdateList2
+            CallOnUiWith(ctx, base, sub_82215D58, ui::kSplitHud, 1, After(at, 6));  // UpdateMovie15, held
+            CallOnUiWith(ctx, base, sub_82215DA8, ui::kSplitHud, 1, After(at, 7));  // UpdateCountdown, held
+            CallOnUiObject(ctx, base, sub_82211590, ui::kSubMenu, After(at, 8));    // UpdateList2
             break;
         default:
             break;
@@ -267,19 +267,19 @@ PPC_FUNC_IMPL(__imp__sub_8216D600) {
             OpenPause(ctx, base, Restored(ctx, base) ? kKindRestored : kKindPreRace, 0, After(kPausePreRace, 0));
             break;
         case 2:
-            OpenPause(ctx, base, kKindSecondOrigin, 0, After(kPausePreRace, 0));
+            OpenPause(ctx, base, kKindSecondOrigin, 0, After(kPausePreRace, 1));
             break;
         case 3:
-            OpenPause(ctx, base, kKindThirdOrigin, 0, After(kPausePreRace, 0));
+            OpenPause(ctx, base, kKindThirdOrigin, 0, After(kPausePreRace, 2));
             break;
         case 4:
-            OpenSubMenu(ctx, base, After(kPausePreRace, 0));
+            OpenSubMenu(ctx, base, After(kPausePreRace, 3));
             break;
         case 5:
-            OpenPause(ctx, base, kKindRestored, 0, After(kPausePreRace, 0));
+            OpenPause(ctx, base, kKindRestored, 0, After(kPausePreRace, 4));
             break;
         case 6:
-            OpenStagePause(ctx, base, After(kPausePreRace, 0), After(kPausePreRace, 1));
+            OpenStagePause(ctx, base, After(kPausePreRace, 5), After(kPausePreRace, 6));
             break;
         default:
             break;
@@ -301,31 +301,31 @@ PPC_FUNC_IMPL(__imp__sub_8216DA40) {
             }
             LoadRaceMode(ctx, base);
             if (U32(ctx.r11) == 0) {
-                OpenPause(ctx, base, kKindStart, 0, After(kPauseRace, 0));
+                OpenPause(ctx, base, kKindStart, 0, After(kPauseRace, 1));
                 break;
             }
             ctx.r3 = ctx.r31;
-            Call(ctx, base, sub_8216D3F0, After(kPauseRace, 0));  // RaceMenus::IsFirstDay
-            OpenPause(ctx, base, kKindDay, U32(ctx.r3) != 0 ? 1 : 0, After(kPauseRace, 1));
+            Call(ctx, base, sub_8216D3F0, After(kPauseRace, 2));  // RaceMenus::IsFirstDay
+            OpenPause(ctx, base, kKindDay, U32(ctx.r3) != 0 ? 1 : 0, After(kPauseRace, 3));
             break;
         case 2:
-            OpenPause(ctx, base, Restored(ctx, base) ? kKindRestored : kKindSecondOrigin, 0, After(kPauseRace, 0));
+            OpenPause(ctx, base, Restored(ctx, base) ? kKindRestored : kKindSecondOrigin, 0, After(kPauseRace, 4));
             break;
         case 3:
-            OpenPause(ctx, base, kKindThirdOrigin, 0, After(kPauseRace, 0));
+            OpenPause(ctx, base, kKindThirdOrigin, 0, After(kPauseRace, 5));
             break;
         case 4:
-            OpenSubMenu(ctx, base, After(kPauseRace, 0));
+            OpenSubMenu(ctx, base, After(kPauseRace, 6));
             break;
         case 5:
-            OpenPause(ctx, base, kKindRestored, 0, After(kPauseRace, 0));
+            OpenPause(ctx, base, kKindRestored, 0, After(kPauseRace, 7));
             break;
         case 6:
             if (Restored(ctx, base)) {
-                OpenPause(ctx, base, kKindRestored, 0, After(kPauseRace, 0));
+                OpenPause(ctx, base, kKindRestored, 0, After(kPauseRace, 8));
                 break;
             }
-            OpenStagePause(ctx, base, After(kPauseRace, 1), After(kPauseRace, 2));
+            OpenStagePause(ctx, base, After(kPauseRace, 9), After(kPauseRace, 10));
             break;
         default:
             break;
@@ -349,9 +349,9 @@ PPC_FUNC_IMPL(__imp__sub_8216DB70) {
         if (origin == 6) {
             LoadRaceMode(ctx, base);
             if (U32(ctx.r11) == kMovingRaceMode) {
-                CallOnUiWith(ctx, base, sub_822153A0, ui::kPanel, 1, After(at, 0));  // UpdateSpeed
-                CallOnUi(ctx, base, sub_82212C50, ui::kPanel, After(at, 1));         // SyncRacerAnimation
-                CallOnUi(ctx, base, sub_82215488, ui::kPanel, After(at, 2));         // UpdateByMode
+                CallOnUiWith(ctx, base, sub_822153A0, ui::kPanel, 1, After(at, 1));  // UpdateSpeed
+                CallOnUi(ctx, base, sub_82212C50, ui::kPanel, After(at, 2));         // SyncRacerAnimation
+                CallOnUi(ctx, base, sub_82215488, ui::kPanel, After(at, 3));         // UpdateByMode
             }
         }
         // lis r11,hi; lwz r11,lo(r11); lwz r3,1012(r11): the pause menu of the
@@ -359,7 +359,7 @@ PPC_FUNC_IMPL(__imp__sub_8216DB70) {
         ctx.r11 = Lis(race_menus::kUiPointer);
         ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + Low(race_menus::kUiPointer));
         ctx.r3 = PPC_LOAD_U32(U32(ctx.r11 + ui::kPauseMenu));
-        Call(ctx, base, sub_8220F638, After(at, 3));  // PauseMenu::Choice
+        Call(ctx, base, sub_8220F638, After(at, 4));  // PauseMenu::Choice
     }
     switch (U32(ctx.r3)) {
         case 1:
@@ -371,7 +371,7 @@ PPC_FUNC_IMPL(__imp__sub_8216DB70) {
         case 3:
             Post(base, ctx.r29, kRestartRequest);
             ctx.r3 = ctx.r30;
-            Call(ctx, base, sub_82211D00, After(at, 4));  // RaceUi::StopPanelAnimation
+            Call(ctx, base, sub_82211D00, After(at, 5));  // RaceUi::StopPanelAnimation
             break;
         case 4:
             Post(base, ctx.r29, kFirstAnswer);
@@ -380,7 +380,7 @@ PPC_FUNC_IMPL(__imp__sub_8216DB70) {
             Post(base, ctx.r29, kSecondAnswer);
             break;
         case 8:
-            CallOnUi(ctx, base, sub_82212768, ui::kPanel, After(at, 4));  // HudPanel::LoadFromSave
+            CallOnUi(ctx, base, sub_82212768, ui::kPanel, After(at, 6));  // HudPanel::LoadFromSave
             break;
         case 9:
             Post(base, ctx.r29, kLeave);

@@ -218,19 +218,33 @@ PPC_FUNC_IMPL(__imp__sub_8216C938) {
     ctx.r31 = U32(ctx.r4);
     ctx.r3 = 0;
     Call(ctx, base, sub_82105620, kBonusAfterSave);  // SaveData::Of(0)
-    const uint32_t held = U32(ctx.r3 + sv::kItems + sv::kItemSize * U32(ctx.r31));
-    const uint32_t n = U32(ctx.r31);
-    uint32_t bonus = 0;
-    if (PPC_LOAD_U16(U32(held + sv::kItemOwned)) == 1 && n >= 376 && n <= 399) {
-        if (n <= 378) bonus = 1000;
-        else if (n <= 381) bonus = 1500;
-        else if (n == 382) bonus = 2000;
-        else if (n <= 390) bonus = 3000;
-        else if (n == 391) bonus = 5000;
-        else if (n <= 398) bonus = 10000;
-        else bonus = 100000;
+    // mulli r11,r31,12; add r11,r11,r3; addis/addi r11 to the items; lhz r10,2(r11).
+    ctx.r11 = U32(Mulli(ctx.r31, sv::kItemSize));
+    ctx.r11 = U32(ctx.r11 + ctx.r3);
+    ctx.r11 = U32(ctx.r11 + sv::kItems);
+    ctx.r10 = PPC_LOAD_U16(U32(ctx.r11 + sv::kItemOwned));
+    // li r3,0; cmplwi r10,1; bne; then cmpwi r31 against each bound in turn, li r3,k.
+    ctx.r3 = 0;
+    if (U32(ctx.r10) != 1) goto done;
+    if (S32(ctx.r31) < 376) goto done;
+    if (S32(ctx.r31) > 399) goto done;
+    if (S32(ctx.r31) <= 378) {
+        ctx.r3 = 1000;
+    } else if (S32(ctx.r31) <= 381) {
+        ctx.r3 = 1500;
+    } else if (S32(ctx.r31) == 382) {
+        ctx.r3 = 2000;
+    } else if (S32(ctx.r31) <= 390) {
+        ctx.r3 = 3000;
+    } else if (S32(ctx.r31) == 391) {
+        ctx.r3 = 5000;
+    } else if (S32(ctx.r31) <= 398) {
+        ctx.r3 = 10000;
+    } else {
+        // lis r3,1; ori r3,r3,34464
+        ctx.r3 = 100000;
     }
-    ctx.r3 = bonus;
+done:
     guest_frames::Close(ctx, base, kSmallFrame, 1);
 }
 PPC_FORWARD(sub_8216C938)

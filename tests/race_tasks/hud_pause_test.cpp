@@ -105,6 +105,44 @@ TEST(PauseOpen, TheFirstDayNeedsTheRaceDatasOriginOne) {
     EXPECT_EQ(hud.CallsOf("PauseMenu::Open")[0][2], 0u);
 }
 
+// Each opening branch calls PauseMenu::Open from its own call site: the
+// return addresses differ from branch to branch and stay inside the handler.
+TEST(PauseOpen, EachBranchReturnsToItsOwnCallSiteInsideTheHandler) {
+    struct Branch {
+        uint32_t origin;
+        bool restored;
+        uint32_t race_mode;
+    };
+    struct Handler {
+        uint32_t state, first, end;
+        std::vector<Branch> branches;
+    };
+    const Handler handlers[] = {
+        {2, 0x8216D600u, 0x8216D6D0u, {{1, false, 1}, {2, false, 1}, {3, false, 1}, {5, false, 1}, {6, false, 1}}},
+        {7, 0x8216DA40u, 0x8216DB70u,
+         {{1, true, 1}, {1, false, 0}, {1, false, 3}, {2, false, 1}, {3, false, 1}, {5, false, 1}, {6, true, 1},
+          {6, false, 1}}},
+    };
+    for (const Handler& h : handlers) {
+        std::vector<uint32_t> seen;
+        for (const Branch& b : h.branches) {
+            HudWorld hud({.origin = b.origin, .restored = b.restored, .race_mode = b.race_mode});
+            hud.SetState(h.state);
+            hud.Send(29);
+            uint32_t lr = 0;
+            for (const auto& call : hud.world.fakes_.Calls()) {
+                if (call.address == 0x8220FA88u) lr = static_cast<uint32_t>(call.at_entry.lr);
+            }
+            SCOPED_TRACE(testing::Message() << "state " << h.state << " origin " << b.origin << " restored "
+                                            << b.restored << " race mode " << b.race_mode);
+            EXPECT_GT(lr, h.first);
+            EXPECT_LT(lr, h.end);
+            for (uint32_t other : seen) EXPECT_NE(lr, other);
+            seen.push_back(lr);
+        }
+    }
+}
+
 // The choice table: what the pause update does with each choice.
 struct ChoiceCase {
     const char* name;
