@@ -7,6 +7,7 @@
 // 0x820029D4 0.6875, 0x82002CB0 1.375.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -20,6 +21,10 @@ namespace screens_test {
 namespace {
 
 uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
+uint32_t Int(int32_t value) { return static_cast<uint32_t>(value); }
+
+// The whole day report block, written out as its 42 big-endian words.
+using ReportBlock = std::vector<uint32_t>;
 
 class DayReport : public ::testing::Test {
 protected:
@@ -42,6 +47,14 @@ protected:
         return opens.empty() ? std::array<uint32_t, 3>{} : opens.front();
     }
 
+    // Compares every word of the block DayReport::Open received.
+    void ExpectReport(const ReportBlock& expected) const {
+        ASSERT_EQ(expected.size() * 4, dr::kSize) << "the expected block is not written out in full";
+        for (uint32_t word = 0; word < expected.size(); ++word) {
+            EXPECT_EQ(s.ReportWord(word * 4), expected[word]) << "day report word +" << word * 4;
+        }
+    }
+
     ScreensWorld s;
 };
 
@@ -58,21 +71,22 @@ TEST_F(DayReport, AWonRaceCountsItemPointsPrizeBonusMultiplierValueAndPairs) {
 
     s.Run(&sub_8216E150);
 
-    EXPECT_EQ(s.ReportWord(dr::kResultCode), 0u);
-    EXPECT_EQ(s.ReportInt(dr::kItemPoints), 470);
-    EXPECT_EQ(s.ReportInt(dr::kPrize), 17);
-    EXPECT_EQ(s.ReportWord(dr::kMultiplier), Bits(2.125f));
-    EXPECT_EQ(s.ReportInt(dr::kMultiplied), 1034);      // 2.125 x 487 = 1034.875
-    EXPECT_EQ(s.ReportInt(dr::kBonus), 100000);
-    EXPECT_EQ(s.ReportWord(dr::kValue), Bits(100.0f));
-    EXPECT_EQ(s.ReportInt(dr::kValueAmount), -93);      // -93.75 toward zero
-    EXPECT_EQ(s.ReportWord(dr::kPairs + 0), Bits(40.0f));
-    EXPECT_EQ(s.ReportInt(dr::kPairs + 4), -37);        // -37.5
-    EXPECT_EQ(s.ReportWord(dr::kPairs + 8), Bits(1.0625f));
-    EXPECT_EQ(s.ReportInt(dr::kPairs + 12), 0);         // -0.99609375
-    EXPECT_EQ(s.ReportWord(dr::kPairs + 16), 0u);       // the third entry is not a pair
-    EXPECT_EQ(s.ReportWord(dr::kPairCount), 2u);
-    EXPECT_EQ(s.ReportWord(dr::kTotalBefore), 1000u);
+    ExpectReport({
+        0,               // result code
+        Int(470),        // item points: 450 + 20
+        Int(17),         // prize
+        Bits(2.125f),    // multiplier
+        Int(1034),       // 2.125 x 487 = 1034.875
+        Int(100000),     // bonus
+        Bits(100.0f),    // value
+        Int(-93),        // -93.75 toward zero
+        Bits(40.0f), Int(-37),    // -37.5
+        Bits(1.0625f), Int(0),    // -0.99609375; the third entry is not a pair
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        2,               // pair count
+        1000,            // the total before the day
+    });
     // t = 1034 - 93 + 100,000 - 37 + 0 = 100,904.
     EXPECT_EQ(s.SaveWord(sv::kReportTotal), 101904u);
     EXPECT_EQ(s.SaveWord(sv::kDayTotal), 100909u);
@@ -94,15 +108,19 @@ TEST_F(DayReport, ASecondPlaceHasNoItemsPrizeOrBonusButItsValueCounts) {
 
     s.Run(&sub_8216E150);
 
-    EXPECT_EQ(s.ReportWord(dr::kResultCode), 2u);
-    EXPECT_EQ(s.ReportInt(dr::kItemPoints), 0);
-    EXPECT_EQ(s.ReportInt(dr::kPrize), 0);
-    EXPECT_EQ(s.ReportInt(dr::kBonus), 0);
-    EXPECT_EQ(s.ReportWord(dr::kMultiplier), Bits(1.8447265625f));
-    EXPECT_EQ(s.ReportInt(dr::kMultiplied), 0);
-    EXPECT_EQ(s.ReportWord(dr::kValue), Bits(64.0f));
-    EXPECT_EQ(s.ReportInt(dr::kValueAmount), -60);
-    EXPECT_EQ(s.ReportWord(dr::kPairCount), 0u);
+    ExpectReport({
+        2,                      // result code
+        0, 0,                   // no item points, no prize
+        Bits(1.8447265625f),    // multiplier
+        0,                      // multiplied amount
+        0,                      // no bonus
+        Bits(64.0f),            // value
+        Int(-60),               // 64 x -0.9375
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0,                      // no pairs
+        500,                    // the total before the day
+    });
     EXPECT_EQ(s.SaveWord(sv::kReportTotal), 440u);
     EXPECT_EQ(s.SaveWord(sv::kDayTotal), 40u);
     EXPECT_EQ(s.SaveWord(sv::kCappedTotal), 1940u);
@@ -120,11 +138,19 @@ TEST_F(DayReport, AThirdPlaceWithAnEmptyListTakesTheZeroWordAsItsValue) {
 
     s.Run(&sub_8216E150);
 
-    EXPECT_EQ(s.ReportWord(dr::kResultCode), 1u);
-    EXPECT_EQ(s.ReportWord(dr::kMultiplier), Bits(1.4375f));
-    EXPECT_EQ(s.ReportWord(dr::kValue), Bits(-0.03125f));
-    EXPECT_EQ(s.ReportInt(dr::kValueAmount), 0);  // 0.029296875
-    EXPECT_EQ(s.ReportWord(dr::kPairCount), 0u);
+    ExpectReport({
+        1,                 // result code
+        0, 0,              // no item points, no prize
+        Bits(1.4375f),     // multiplier
+        0,                 // multiplied amount
+        0,                 // no bonus
+        Bits(-0.03125f),   // value: the zero word
+        Int(0),            // 0.029296875
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0,                 // no pairs
+        700,               // the total before the day
+    });
     EXPECT_EQ(s.SaveWord(sv::kReportTotal), 700u);
     EXPECT_EQ(s.SaveWord(sv::kDayTotal), 100u);
     EXPECT_EQ(MenuOpen(), (std::array<uint32_t, 3>{kPostRaceMenu, 0, 0}));
@@ -141,16 +167,20 @@ TEST_F(DayReport, FinishWordThreeGivesCodeTwoWithoutItemsAndFlagsTheMenu) {
 
     s.Run(&sub_8216E150);
 
-    EXPECT_EQ(s.ReportWord(dr::kResultCode), 2u);
-    EXPECT_EQ(s.ReportInt(dr::kItemPoints), 0);
-    EXPECT_EQ(s.ReportInt(dr::kPrize), 0);
-    EXPECT_EQ(s.ReportInt(dr::kBonus), 0);
-    EXPECT_EQ(s.ReportWord(dr::kMultiplier), Bits(0.828125f));
-    EXPECT_EQ(s.ReportWord(dr::kValue), Bits(1.0625f));
-    EXPECT_EQ(s.ReportInt(dr::kValueAmount), 0);
-    EXPECT_EQ(s.ReportWord(dr::kPairs), Bits(8.0f));
-    EXPECT_EQ(s.ReportInt(dr::kPairs + 4), -7);  // -7.5
-    EXPECT_EQ(s.ReportWord(dr::kPairCount), 1u);
+    ExpectReport({
+        2,                 // result code for finish word 3
+        0, 0,              // no item points, no prize
+        Bits(0.828125f),   // multiplier
+        0,                 // multiplied amount
+        0,                 // no bonus
+        Bits(1.0625f),     // value: the zero word replaced by the one word
+        Int(0),            // -0.99609375
+        Bits(8.0f), Int(-7),   // -7.5
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        1,                 // one pair
+        50,                // the total before the day
+    });
     EXPECT_EQ(s.SaveWord(sv::kReportTotal), 43u);
     EXPECT_EQ(MenuOpen(), (std::array<uint32_t, 3>{kPostRaceMenu, 3, 1}));
 }
