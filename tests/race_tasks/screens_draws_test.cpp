@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "frame_pacing/pass_facts.h"
+#include "frame_pacing/ui_movie_replay.h"
 #include "screens_fixture.h"
 
 PPC_FUNC(sub_8216E5B0);
@@ -229,20 +231,54 @@ TEST_F(Rows, NoOtherStateAndMessageReachesTheseHandlers) {
 }
 
 // A finished race's screen is updated only on logic ticks and drawn on every
-// pass; the post-race menu's choice is taken once a logic tick.
+// pass; the post-race menu's choice is taken once a logic tick. The menu's
+// draw runs its UI movie through the UI movie update behind frame pacing's
+// replay, so the movie advances on the logic ticks only.
+constexpr uint32_t kMenuMovie = 0x4B407000u;
+constexpr uint32_t kMovieFrame = 0x20;  // the frame counter the fake update advances
+
 TEST_F(Rows, RenderOnlyPassesDrawTheResultsWithoutTakingAChoice) {
     s.SetState(22);
     s.answers[calls::kPostRaceChoice] = 0;
+    // The UI movie's translated update: advances its frame counter.
+    s.world.fakes_.BindBody(0x8211D2F8u, [this](PPCContext& ctx, uint8_t*) {
+        const uint32_t movie = static_cast<uint32_t>(ctx.r3);
+        s.world.Write<uint32_t>(movie + kMovieFrame, s.world.Read<uint32_t>(movie + kMovieFrame) + 1);
+    });
+    // PostRaceMenu::Tick: draws the menu's movie (advancing, hold 0).
+    s.world.FakeBody(calls::kPostRaceTick, "PostRaceMenu::Tick", [](PPCContext& ctx, uint8_t* base) {
+        PPCContext inner = ctx;
+        inner.r3 = kMenuMovie;
+        inner.r4 = 0;
+        sub_8211D2F8(inner, base);
+    });
+    struct ReplayReset {
+        ReplayReset() { frame_pacing::ResetUiMovieReplayForTesting(); }
+        ~ReplayReset() {
+            frame_pacing::ResetUiMovieReplayForTesting();
+            frame_pacing::GameMessages_SetRenderOnlyPass(false);
+        }
+    };
     for (uint32_t k : {0u, 1u, 3u}) {
         SCOPED_TRACE(k);
+        const ReplayReset replay;
+        s.world.Write<uint32_t>(kMenuMovie + kMovieFrame, 100);
         s.world.ClearTrace();
+        frame_pacing::GameMessages_SetRenderOnlyPass(false);
         s.world.Tick(1);
-        s.world.RenderOnly(k);
+        ASSERT_EQ(s.world.Read<uint32_t>(kMenuMovie + kMovieFrame), 101u);
+        for (uint32_t pass = 0; pass < k; ++pass) {
+            frame_pacing::GameMessages_SetRenderOnlyPass(true);
+            s.world.RenderOnly(1);
+            EXPECT_EQ(s.world.Read<uint32_t>(kMenuMovie + kMovieFrame), 101u) << "render-only pass " << pass;
+        }
+        frame_pacing::GameMessages_SetRenderOnlyPass(false);
         s.world.Tick(1);
+        EXPECT_EQ(s.world.Read<uint32_t>(kMenuMovie + kMovieFrame), 102u);
         EXPECT_EQ(s.CallsOf("PostRaceMenu::Choice").size(), 2u);
         EXPECT_EQ(s.CallsOf("HudPanel::UpdateSpeed").size(), 2u);
         EXPECT_EQ(s.CallsOf("HudPanel::UpdateWithPicture").size(), 2u + k);
-        EXPECT_EQ(s.CallsOf("PostRaceMenu::Tick").size(), 2u + k);
+        EXPECT_EQ(s.CallsOf("PostRaceMenu::Tick").size(), 2u + k) << "the real draw reached the menu";
         EXPECT_EQ(s.State(), 22u);
         EXPECT_TRUE(s.world.Queued().empty());
     }
