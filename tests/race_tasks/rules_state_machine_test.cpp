@@ -26,25 +26,9 @@ uint32_t Pending(const RulesModule& rules) { return rules.Word(rules.Queue() + g
 
 // --- One row at a time.
 
-struct RowCase {
-    uint32_t number;  // 1-based, registration order
-    Row row;
-};
+using test_support::RowCase;
 
-void PrintTo(const RowCase& c, std::ostream* os) { *os << "row " << c.number; }
-
-std::vector<RowCase> AllRows() {
-    std::vector<RowCase> rows;
-    for (uint32_t i = 0; i < kTableSize; ++i) rows.push_back({i + 1, kTable[i]});
-    return rows;
-}
-
-std::string RowName(const testing::TestParamInfo<RowCase>& info) {
-    const Row& row = info.param.row;
-    return "Row" + std::to_string(info.param.number) + "InState" + std::to_string(row.state) + "Message" +
-           std::to_string(row.message) + "Runs" + row.handler_name +
-           (row.next_state == kKeep ? std::string("AndKeepsItsState") : "AndGoesTo" + std::to_string(row.next_state));
-}
+std::vector<RowCase> AllRows() { return test_support::NumberedRows(kTable, kTableSize); }
 
 class Rows : public testing::TestWithParam<RowCase> {};
 
@@ -70,7 +54,7 @@ TEST_P(Rows, MoveTheModuleBeforeTheirHandlerRuns) {
     EXPECT_EQ(Pending(rules), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(RulesTable, Rows, testing::ValuesIn(AllRows()), RowName);
+INSTANTIATE_TEST_SUITE_P(RulesTable, Rows, testing::ValuesIn(AllRows()), test_support::RowCaseName);
 
 // --- Everything else.
 
