@@ -10,12 +10,16 @@ namespace qel {
 PPCFuncMapping kFunctionTable[] = {
 #define QEL_GUEST_FUNCTION(address) {0x##address##ull, &sub_##address},
 #define QEL_UNBUILT_FUNCTION(address) {0x##address##ull, &sub_##address},
+#define QEL_OVERRIDDEN_FUNCTION(address) {0x##address##ull, &sub_##address},
+#define QEL_OVERRIDDEN_UNBUILT(address) {0x##address##ull, &sub_##address},
 #define QEL_NAMED_FUNCTION(address, name) {0x##address##ull, &__imp__##name},
 #define QEL_OVERRIDE_ONLY(address) {0x##address##ull, &sub_##address},
 #define QEL_IMPORT(address, name) {0x##address##ull, &__imp__##name},
 #include "qel_functions.inc"
 #undef QEL_GUEST_FUNCTION
 #undef QEL_UNBUILT_FUNCTION
+#undef QEL_OVERRIDDEN_FUNCTION
+#undef QEL_OVERRIDDEN_UNBUILT
 #undef QEL_NAMED_FUNCTION
 #undef QEL_OVERRIDE_ONLY
 #undef QEL_IMPORT

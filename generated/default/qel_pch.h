@@ -16,13 +16,13 @@
 #include "kivo/guest_execution.h"
 #include "kivo/ppc_context.h"
 
-// A translated body is __imp__sub_<X>. sub_<X> is the name callers use: a weak
-// forward to the body, replaced at link time by a native override of that name.
+// A translated body is __imp__sub_<X>. sub_<X> is the name callers use:
+// either a native override of that name or, for a function the lists give no
+// override, a forward to the body (qel_forwarders.cpp). No name has both, and
+// none is weak, so whatever the link, a missing override is an undefined name
+// and an override the lists do not know is a second definition.
 #define PPC_FUNC(x) extern "C" void x(PPCContext& __restrict ctx, uint8_t* base)
 #define PPC_FUNC_IMPL(x) PPC_FUNC(x)
-#define PPC_WEAK_FUNC(x) extern "C" __attribute__((weak)) void x(PPCContext& __restrict ctx, uint8_t* base)
-#define PPC_FORWARD(name) \
-    PPC_WEAK_FUNC(name) { __imp__##name(ctx, base); }
 
 #define PPC_LOAD_U8(a) ::guest::load_be<uint8_t>(base, static_cast<uint32_t>(a))
 #define PPC_LOAD_U16(a) ::guest::load_be<uint16_t>(base, static_cast<uint32_t>(a))
@@ -58,12 +58,16 @@
     PPC_FUNC(__imp__sub_##address); \
     PPC_FUNC(sub_##address);
 #define QEL_UNBUILT_FUNCTION(address) QEL_GUEST_FUNCTION(address)
+#define QEL_OVERRIDDEN_FUNCTION(address) QEL_GUEST_FUNCTION(address)
+#define QEL_OVERRIDDEN_UNBUILT(address) QEL_GUEST_FUNCTION(address)
 #define QEL_NAMED_FUNCTION(address, name) PPC_FUNC(__imp__##name);
 #define QEL_OVERRIDE_ONLY(address) PPC_FUNC(sub_##address);
 #define QEL_IMPORT(address, name) PPC_FUNC(__imp__##name);
 #include "qel_functions.inc"
 #undef QEL_GUEST_FUNCTION
 #undef QEL_UNBUILT_FUNCTION
+#undef QEL_OVERRIDDEN_FUNCTION
+#undef QEL_OVERRIDDEN_UNBUILT
 #undef QEL_NAMED_FUNCTION
 #undef QEL_OVERRIDE_ONLY
 #undef QEL_IMPORT

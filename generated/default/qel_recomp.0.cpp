@@ -294,5 +294,4 @@ PPC_FUNC_IMPL(__imp____restvmx_127) { RestVmx<127, 127>(ctx, base); }
 PPC_FUNC_IMPL(__imp__sub_82297DC0) {
     ppc_trap(ctx, base, 20);
 }
-PPC_FORWARD(sub_82297DC0)
 

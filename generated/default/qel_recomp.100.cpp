@@ -41,7 +41,6 @@ PPC_FUNC_IMPL(__imp__sub_8259C550) {
     }
     ctx.r3 = PPC_LOAD_U16(kJisTableBias + 2 * (94 * row + cell));
 }
-PPC_FORWARD(sub_8259C550)
 
 // ShiftJis::CodeToUtf16 (0x8259C6C0): r3 = lead x 256 + second byte.
 PPC_FUNC_IMPL(__imp__sub_8259C6C0) {
@@ -50,4 +49,3 @@ PPC_FUNC_IMPL(__imp__sub_8259C6C0) {
     ctx.r4 = code & 0xFF;
     sub_8259C550(ctx, base);
 }
-PPC_FORWARD(sub_8259C6C0)

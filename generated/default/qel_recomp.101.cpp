@@ -60,11 +60,9 @@ PPC_FUNC_IMPL(__imp__sub_8258CFA0) {
     PPC_STORE_U64(watch + kRate, 50000000);
     PPC_STORE_U8(watch + kEnabled, 1);
 }
-PPC_FORWARD(sub_8258CFA0)
 
 // Stopwatch::~Stopwatch (0x8258D020).
 PPC_FUNC_IMPL(__imp__sub_8258D020) { PPC_STORE_U32(ctx.r3, kStopwatchTable); }
-PPC_FORWARD(sub_8258D020)
 
 // The deleting destructor (0x8258D448): frees the record when bit 0 of r4 is set.
 PPC_FUNC_IMPL(__imp__sub_8258D448) {
@@ -83,7 +81,6 @@ PPC_FUNC_IMPL(__imp__sub_8258D448) {
     ctx.lr = lr;
     ctx.r3 = watch;
 }
-PPC_FORWARD(sub_8258D448)
 
 // Stopwatch::Restart (0x8258D030).
 PPC_FUNC_IMPL(__imp__sub_8258D030) {
@@ -95,14 +92,12 @@ PPC_FUNC_IMPL(__imp__sub_8258D030) {
     PPC_STORE_U64(watch + kPauseTime, 0);
     PPC_STORE_U8(watch + kPaused, 0);
 }
-PPC_FORWARD(sub_8258D030)
 
 // Stopwatch::Mark (0x8258D090): also when disabled.
 PPC_FUNC_IMPL(__imp__sub_8258D090) {
     const uint32_t watch = static_cast<uint32_t>(ctx.r3);
     PPC_STORE_U64(watch + kMark, Now(ctx, base, watch, 0x8258D0B4));
 }
-PPC_FORWARD(sub_8258D090)
 
 // Stopwatch::SecondsSinceMark (0x8258D0D8): f1 = the seconds as a float.
 PPC_FUNC_IMPL(__imp__sub_8258D0D8) {
@@ -114,7 +109,6 @@ PPC_FUNC_IMPL(__imp__sub_8258D0D8) {
     const uint64_t t = Now(ctx, base, watch, 0x8258D11C);
     ctx.f1 = static_cast<double>(static_cast<float>(Seconds(base, watch, t - PPC_LOAD_U64(watch + kMark))));
 }
-PPC_FORWARD(sub_8258D0D8)
 
 // Stopwatch::Pause (0x8258D1E0): only a running stopwatch freezes.
 PPC_FUNC_IMPL(__imp__sub_8258D1E0) {
@@ -125,7 +119,6 @@ PPC_FUNC_IMPL(__imp__sub_8258D1E0) {
     PPC_STORE_U64(watch + kLap, p);
     PPC_STORE_U8(watch + kPaused, 1);
 }
-PPC_FORWARD(sub_8258D1E0)
 
 // Stopwatch::Resume (0x8258D170): the paused span does not count.
 PPC_FUNC_IMPL(__imp__sub_8258D170) {
@@ -138,7 +131,6 @@ PPC_FUNC_IMPL(__imp__sub_8258D170) {
     PPC_STORE_U64(watch + kPauseTime, 0);
     PPC_STORE_U8(watch + kPaused, 0);
 }
-PPC_FORWARD(sub_8258D170)
 
 // Stopwatch::Step (0x8258D248): the frozen time moves on by a tenth of a second.
 PPC_FUNC_IMPL(__imp__sub_8258D248) {
@@ -147,7 +139,6 @@ PPC_FUNC_IMPL(__imp__sub_8258D248) {
     const int64_t tenth = static_cast<int64_t>(PPC_LOAD_U64(watch + kRate)) / 10;
     PPC_STORE_U64(watch + kPauseTime, PPC_LOAD_U64(watch + kPauseTime) + static_cast<uint64_t>(tenth));
 }
-PPC_FORWARD(sub_8258D248)
 
 // Stopwatch::NowSeconds (0x8258D290).
 PPC_FUNC_IMPL(__imp__sub_8258D290) {
@@ -158,7 +149,6 @@ PPC_FUNC_IMPL(__imp__sub_8258D290) {
     }
     ctx.f1 = Seconds(base, watch, Now(ctx, base, watch, 0x8258D2C4));
 }
-PPC_FORWARD(sub_8258D290)
 
 // Stopwatch::ElapsedSeconds (0x8258D318).
 PPC_FUNC_IMPL(__imp__sub_8258D318) {
@@ -170,7 +160,6 @@ PPC_FUNC_IMPL(__imp__sub_8258D318) {
     const uint64_t t = Now(ctx, base, watch, 0x8258D34C);
     ctx.f1 = Seconds(base, watch, t - PPC_LOAD_U64(watch + kBase));
 }
-PPC_FORWARD(sub_8258D318)
 
 // Stopwatch::LapSeconds (0x8258D3A8): the lap point moves to the current time.
 PPC_FUNC_IMPL(__imp__sub_8258D3A8) {
@@ -183,11 +172,9 @@ PPC_FUNC_IMPL(__imp__sub_8258D3A8) {
     ctx.f1 = Seconds(base, watch, t - PPC_LOAD_U64(watch + kLap));
     PPC_STORE_U64(watch + kLap, t);
 }
-PPC_FORWARD(sub_8258D3A8)
 
 // Stopwatch::IsPaused (0x8258D440).
 PPC_FUNC_IMPL(__imp__sub_8258D440) { ctx.r3 = PPC_LOAD_U8(ctx.r3 + kPaused); }
-PPC_FORWARD(sub_8258D440)
 
 // PlatformTickCounter (0x825BA0C8): r3 = address of a u64. Stores the guest
 // time base, read again while its low word is 0 (which the title's callers
@@ -198,4 +185,3 @@ PPC_FUNC_IMPL(__imp__sub_825BA0C8) {
     PPC_STORE_U64(ctx.r3, ticks);
     ctx.r3 = 1;
 }
-PPC_FORWARD(sub_825BA0C8)

@@ -48,7 +48,6 @@ PPC_FUNC_IMPL(__imp__sub_8258C938) {
     PPC_STORE_U32(file + 8, 0);
     PPC_STORE_U32(file + 12, 0);
 }
-PPC_FORWARD(sub_8258C938)
 
 // StreamBase::StreamBase (0x82593AC0).
 PPC_FUNC_IMPL(__imp__sub_82593AC0) {
@@ -61,14 +60,12 @@ PPC_FUNC_IMPL(__imp__sub_82593AC0) {
     game_core::PopSaved(ctx, frame);
     ctx.r3 = stream;
 }
-PPC_FORWARD(sub_82593AC0)
 
 // StreamBase::~StreamBase (0x82593B00).
 PPC_FUNC_IMPL(__imp__sub_82593B00) {
     PPC_STORE_U32(ctx.r3, kStreamTable);
     PPC_STORE_U32(ctx.r3, kBaseTable);
 }
-PPC_FORWARD(sub_82593B00)
 
 // The deleting destructor of StreamBase (0x82593BC8).
 PPC_FUNC_IMPL(__imp__sub_82593BC8) {
@@ -85,7 +82,6 @@ PPC_FUNC_IMPL(__imp__sub_82593BC8) {
     }
     ctx.r3 = stream;
 }
-PPC_FORWARD(sub_82593BC8)
 
 // StreamBase::OpenRead (0x82593B10): unbuffered, sequential, overlapped reads.
 PPC_FUNC_IMPL(__imp__sub_82593B10) {
@@ -121,7 +117,6 @@ PPC_FUNC_IMPL(__imp__sub_82593B10) {
     game_core::PopSaved(ctx, frame);
     ctx.r3 = 1;
 }
-PPC_FORWARD(sub_82593B10)
 
 // StreamBase::Detach (0x82593BB0): hands the handle over without closing it.
 PPC_FUNC_IMPL(__imp__sub_82593BB0) {
@@ -129,22 +124,18 @@ PPC_FUNC_IMPL(__imp__sub_82593BB0) {
     ctx.r3 = PPC_LOAD_U32(stream + 4);
     PPC_STORE_U32(stream + 4, 0xFFFFFFFFu);
 }
-PPC_FORWARD(sub_82593BB0)
 
 // PathString::PathString (0x82593C28).
 PPC_FUNC_IMPL(__imp__sub_82593C28) {
     PPC_STORE_U32(ctx.r3, kPathTable);
     PPC_STORE_U8(ctx.r3 + 4, 0);
 }
-PPC_FORWARD(sub_82593C28)
 
 // PathString::CStr (0x82593C40).
 PPC_FUNC_IMPL(__imp__sub_82593C40) { ctx.r3 = R3(ctx) + 4; }
-PPC_FORWARD(sub_82593C40)
 
 // PathString::~PathString (0x82593C48).
 PPC_FUNC_IMPL(__imp__sub_82593C48) { PPC_STORE_U32(ctx.r3, kPathTable); }
-PPC_FORWARD(sub_82593C48)
 
 // The deleting destructor of PathString (0x82593C58).
 PPC_FUNC_IMPL(__imp__sub_82593C58) {
@@ -159,7 +150,6 @@ PPC_FUNC_IMPL(__imp__sub_82593C58) {
     }
     ctx.r3 = path;
 }
-PPC_FORWARD(sub_82593C58)
 
 // PathString::Build (0x82593CA0): r4 = root kind, r5 = name.
 PPC_FUNC_IMPL(__imp__sub_82593CA0) {
@@ -203,4 +193,3 @@ PPC_FUNC_IMPL(__imp__sub_82593CA0) {
     for (size_t i = 0; i < out.size(); ++i) PPC_STORE_U8(text + i, static_cast<uint8_t>(out[i]));
     PPC_STORE_U8(text + out.size(), 0);
 }
-PPC_FORWARD(sub_82593CA0)

@@ -70,11 +70,9 @@ PPC_FUNC_IMPL(__imp__sub_82593DC0) {
     game_core::PopSaved(ctx, frame);
     ctx.r3 = wrapper;
 }
-PPC_FORWARD(sub_82593DC0)
 
 // MovieWrapper::Player (0x82593D78).
 PPC_FUNC_IMPL(__imp__sub_82593D78) { ctx.r3 = PPC_LOAD_U32(PPC_LOAD_U32(ctx.r3 + 4) + kPlayerWord); }
-PPC_FORWARD(sub_82593D78)
 
 // MovieWrapper::Sync (0x82593D88): waits for a player creation elsewhere.
 PPC_FUNC_IMPL(__imp__sub_82593D88) {
@@ -84,7 +82,6 @@ PPC_FUNC_IMPL(__imp__sub_82593D88) {
     Unlock(ctx, base, 0x82593DAC);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_82593D88)
 
 // MovieWrapper::ReleasePlayer (0x82593E30): no lock.
 PPC_FUNC_IMPL(__imp__sub_82593E30) {
@@ -93,7 +90,6 @@ PPC_FUNC_IMPL(__imp__sub_82593E30) {
     ReleasePlayer(ctx, base, wrapper, 0x82593E58);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_82593E30)
 
 // MovieWrapper::OpenPlayer (0x82593E78): r4, r5 = the player's source arguments.
 PPC_FUNC_IMPL(__imp__sub_82593E78) {
@@ -122,7 +118,6 @@ PPC_FUNC_IMPL(__imp__sub_82593E78) {
     game_core::PopSaved(ctx, frame);
     ctx.r3 = result;
 }
-PPC_FORWARD(sub_82593E78)
 
 // MovieWrapper::~MovieWrapper (0x82593EF0): the player first, then the holder.
 PPC_FUNC_IMPL(__imp__sub_82593EF0) {
@@ -141,7 +136,6 @@ PPC_FUNC_IMPL(__imp__sub_82593EF0) {
     game_core::PopSaved(ctx, frame);
     ctx.r3 = wrapper;
 }
-PPC_FORWARD(sub_82593EF0)
 
 // The deleting destructor of MovieWrapper (0x82593F60).
 PPC_FUNC_IMPL(__imp__sub_82593F60) {
@@ -159,4 +153,3 @@ PPC_FUNC_IMPL(__imp__sub_82593F60) {
     game_core::PopSaved(ctx, frame);
     ctx.r3 = wrapper;
 }
-PPC_FORWARD(sub_82593F60)

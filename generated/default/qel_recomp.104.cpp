@@ -64,7 +64,6 @@ PPC_FUNC_IMPL(__imp__sub_8258C688) {
     game_core::PopSaved(ctx, frame);
     ctx.r3 = result;
 }
-PPC_FORWARD(sub_8258C688)
 
 // File::OpenWrite (0x8258C608): r3 = file, r4 = name; always creates.
 PPC_FUNC_IMPL(__imp__sub_8258C608) {
@@ -80,7 +79,6 @@ PPC_FUNC_IMPL(__imp__sub_8258C608) {
     game_core::PopSaved(ctx, frame);
     ctx.r3 = result;
 }
-PPC_FORWARD(sub_8258C608)
 
 // File::Close (0x8258C718).
 PPC_FUNC_IMPL(__imp__sub_8258C718) {
@@ -97,7 +95,6 @@ PPC_FUNC_IMPL(__imp__sub_8258C718) {
     PPC_STORE_U32(file + 8, 0);
     PPC_STORE_U32(file + 12, 0);
 }
-PPC_FORWARD(sub_8258C718)
 
 // File::Seek (0x8258C768): r4 = pointer to the signed offset, r5 = pointer to whence.
 PPC_FUNC_IMPL(__imp__sub_8258C768) {
@@ -125,7 +122,6 @@ PPC_FUNC_IMPL(__imp__sub_8258C768) {
     game_core::PopSaved(ctx, frame);
     ctx.r3 = moved ? 1 : 0;
 }
-PPC_FORWARD(sub_8258C768)
 
 // File::Read (0x8258C820): r4 = destination, r5 = pointer to the length.
 PPC_FUNC_IMPL(__imp__sub_8258C820) {
@@ -151,7 +147,6 @@ PPC_FUNC_IMPL(__imp__sub_8258C820) {
     game_core::PopSaved(ctx, frame);
     ctx.r3 = result;
 }
-PPC_FORWARD(sub_8258C820)
 
 // File::Write (0x8258C898): r4 = source, r5 = pointer to the length. Files
 // the title writes are never game data, so this has no override.
@@ -184,4 +179,3 @@ PPC_FUNC_IMPL(__imp__sub_8258C898) {
     game_core::PopSaved(ctx, frame);
     ctx.r3 = result;
 }
-PPC_FORWARD(sub_8258C898)

@@ -92,14 +92,12 @@ PPC_FUNC_IMPL(__imp__sub_820A6A00) {
     game_core::PopSaved(ctx, frame);
     ctx.r3 = stream;
 }
-PPC_FORWARD(sub_820A6A00)
 
 // FileStream::~FileStream (0x820A6A40).
 PPC_FUNC_IMPL(__imp__sub_820A6A40) {
     PPC_STORE_U32(ctx.r3, kFileStreamTable);
     sub_82593B00(ctx, base);
 }
-PPC_FORWARD(sub_820A6A40)
 
 // FileStream::DeletingDestructor (0x820A6B88).
 PPC_FUNC_IMPL(__imp__sub_820A6B88) {
@@ -110,31 +108,24 @@ PPC_FUNC_IMPL(__imp__sub_820A6B88) {
     DeleteIf(ctx, base, stream, free_it, 0x820A6BB8);
     ctx.r3 = stream;
 }
-PPC_FORWARD(sub_820A6B88)
 
 // FileStream::Open (0x820A6AB8): File::OpenRead of the built path.
 PPC_FUNC_IMPL(__imp__sub_820A6AB8) { Opener(ctx, base, &sub_8258C688, 0x820A6AD8); }
-PPC_FORWARD(sub_820A6AB8)
 
 // FileStream::OpenWrite (0x820A6A50): File::OpenWrite of the built path.
 PPC_FUNC_IMPL(__imp__sub_820A6A50) { Opener(ctx, base, &sub_8258C608, 0x820A6A70); }
-PPC_FORWARD(sub_820A6A50)
 
 // FileStream::OpenDirect (0x820A6B20): StreamBase::OpenRead of the built path.
 PPC_FUNC_IMPL(__imp__sub_820A6B20) { Opener(ctx, base, &sub_82593B10, 0x820A6B40); }
-PPC_FORWARD(sub_820A6B20)
 
 // FileName::FileName (0x820A6BE0).
 PPC_FUNC_IMPL(__imp__sub_820A6BE0) { PPC_STORE_U32(ctx.r3, kFileNameTable); }
-PPC_FORWARD(sub_820A6BE0)
 
 // FileName::Set (0x820A6BF0): path kind 0.
 PPC_FUNC_IMPL(__imp__sub_820A6BF0) { SetName(ctx, base, 0, 0x820A6C10); }
-PPC_FORWARD(sub_820A6BF0)
 
 // FileName::SetKind1 (0x820A6C68): path kind 1.
 PPC_FUNC_IMPL(__imp__sub_820A6C68) { SetName(ctx, base, 1, 0x820A6C88); }
-PPC_FORWARD(sub_820A6C68)
 
 // FileName::DeletingDestructor (0x820A6CE0).
 PPC_FUNC_IMPL(__imp__sub_820A6CE0) {
@@ -143,4 +134,3 @@ PPC_FUNC_IMPL(__imp__sub_820A6CE0) {
     DeleteIf(ctx, base, object, (ctx.r4 & 1) != 0, 0x820A6D08);
     ctx.r3 = object;
 }
-PPC_FORWARD(sub_820A6CE0)

@@ -99,7 +99,6 @@ PPC_FUNC_IMPL(__imp__sub_82592740) {
         if (PPC_LOAD_U8(s) == 0) return;
     }
 }
-PPC_FORWARD(sub_82592740)
 
 // String::Find (0x82592970): r3 = string, r4 = pattern, r5 / r6 = offset and
 // length addresses, r7 = start offset. The offset written counts from the
@@ -118,7 +117,6 @@ PPC_FUNC_IMPL(__imp__sub_82592970) {
     if (R3(ctx) != 0 && offset_out != 0) PPC_STORE_U32(offset_out, PPC_LOAD_U32(offset_out) + start);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_82592970)
 
 // String::ReplaceAll (0x82593088): r3 = string, r4 = pattern, r5 = the
 // replacement (zero-terminated), r6 = the most replacements (0: no limit).
@@ -158,4 +156,3 @@ PPC_FUNC_IMPL(__imp__sub_82593088) {
     ctx.r3 = TextOf(base, str);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_82593088)

@@ -51,7 +51,6 @@ PPC_FUNC_IMPL(__imp__sub_82094EE0) {
     PopWholeSaved(ctx, saved);
     ctx.r3 = queue;
 }
-PPC_FORWARD(sub_82094EE0)
 
 // BlockingQueue::~BlockingQueue (0x82094D68): r3 = queue. Every node and the
 // head node freed, the head word zeroed, the event closed, the base table.
@@ -74,7 +73,6 @@ PPC_FUNC_IMPL(__imp__sub_82094D68) {
     PopWholeSaved(ctx, saved);
     ctx.r3 = queue;
 }
-PPC_FORWARD(sub_82094D68)
 
 // BlockingQueue::DeletingDestructor (0x82094DE0), slot 0: r3 = queue, r4 =
 // flags; freed when bit 0 is set. Returns the queue.
@@ -91,7 +89,6 @@ PPC_FUNC_IMPL(__imp__sub_82094DE0) {
     PopWholeSaved(ctx, saved);
     ctx.r3 = queue;
 }
-PPC_FORWARD(sub_82094DE0)
 
 // BlockingQueue::Push (0x820959D0), slot 1: r3 = queue, r4 = address of the
 // item. Appended under the lock; the event set after the lock is left.
@@ -110,7 +107,6 @@ PPC_FUNC_IMPL(__imp__sub_820959D0) {
     Call(ctx, base, &sub_8258DD78, 0x82095A18);
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_820959D0)
 
 // BlockingQueue::Pop (0x82094E30), slot 2: r3 = queue. Blocks until the list
 // holds an item; returns the first (a null item too) and erases its node.
@@ -144,7 +140,6 @@ PPC_FUNC_IMPL(__imp__sub_82094E30) {
     PopWholeSaved(ctx, saved);
     ctx.r3 = item;
 }
-PPC_FORWARD(sub_82094E30)
 
 // BlockingQueue::Remove (0x82095298): r3 = queue, r4 = address of an item.
 // Under a scoped lock the first node holding the item is erased.
@@ -168,7 +163,6 @@ PPC_FUNC_IMPL(__imp__sub_82095298) {
     Call(ctx, base, &sub_8258E5B8, 0x82095328);
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82095298)
 
 // BlockingQueue::RemoveIf (0x820954F8): r3 = queue, r4 = predicate or 0.
 // Under a scoped lock: 0 erases every node; otherwise the predicate gets the
@@ -198,4 +192,3 @@ PPC_FUNC_IMPL(__imp__sub_820954F8) {
     Call(ctx, base, &sub_8258E5B8, 0x820955D0);
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_820954F8)

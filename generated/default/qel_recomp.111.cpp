@@ -58,25 +58,18 @@ PPC_FUNC_IMPL(__imp__sub_82094B10) {
     PPC_STORE_U8(call + kPending, 0);
     ctx.lr = lr;
 }
-PPC_FORWARD(sub_82094B10)
 
 // VirtualCall::Slot0 .. Slot3 (0x82096330, 0x82096340, 0x82096350, 0x82096320).
 PPC_FUNC_IMPL(__imp__sub_82096330) { JumpToSlot(ctx, base, 0); }
-PPC_FORWARD(sub_82096330)
 PPC_FUNC_IMPL(__imp__sub_82096340) { JumpToSlot(ctx, base, 1); }
-PPC_FORWARD(sub_82096340)
 PPC_FUNC_IMPL(__imp__sub_82096350) { JumpToSlot(ctx, base, 2); }
-PPC_FORWARD(sub_82096350)
 PPC_FUNC_IMPL(__imp__sub_82096320) { JumpToSlot(ctx, base, 3); }
-PPC_FORWARD(sub_82096320)
 
 // JobInterface::DeletingDestructor (0x82094B68): r3 = object, r4 = flags.
 PPC_FUNC_IMPL(__imp__sub_82094B68) { DeleteInterface(ctx, base, kJobInterfaceBaseTable, 0x82094B94); }
-PPC_FORWARD(sub_82094B68)
 
 // HandlerInterface::DeletingDestructor (0x82094D20): r3 = object, r4 = flags.
 PPC_FUNC_IMPL(__imp__sub_82094D20) { DeleteInterface(ctx, base, kHandlerInterfaceBaseTable, 0x82094D4C); }
-PPC_FORWARD(sub_82094D20)
 
 // ThreadRunner::DeletingDestructor (0x82094CD0): r3 = object, r4 = flags. The
 // engine thread base's destructor, then freed when bit 0 is set.
@@ -94,4 +87,3 @@ PPC_FUNC_IMPL(__imp__sub_82094CD0) {
     ctx.lr = lr;
     ctx.r3 = object;
 }
-PPC_FORWARD(sub_82094CD0)

@@ -188,7 +188,6 @@ PPC_FUNC_IMPL(__imp__sub_82094F30) {
     PopWholeSaved(ctx, saved);
     ctx.r3 = object;
 }
-PPC_FORWARD(sub_82094F30)
 
 // JobPool::~JobPool (0x82095DF8): r3 = pool. The barrier, a stop marker per
 // worker, the joins, then every member destroyed. Returns the pool.
@@ -258,7 +257,6 @@ PPC_FUNC_IMPL(__imp__sub_82095DF8) {
     PopWholeSaved(ctx, saved);
     ctx.r3 = object;
 }
-PPC_FORWARD(sub_82095DF8)
 
 // JobPool::DeletingDestructor (0x82095FE0), primary slot 0: r3 = pool, r4 =
 // flags. Returns the pool.
@@ -274,7 +272,6 @@ PPC_FUNC_IMPL(__imp__sub_82095FE0) {
     PopWholeSaved(ctx, saved);
     ctx.r3 = object;
 }
-PPC_FORWARD(sub_82095FE0)
 
 // The deleting destructor reached from the completion interface (-4) and the
 // job-queue interface (-8).
@@ -282,12 +279,10 @@ PPC_FUNC_IMPL(__imp__sub_82095208) {
     ctx.r3 = R3(ctx) - pool::kCompletion;
     sub_82095FE0(ctx, base);
 }
-PPC_FORWARD(sub_82095208)
 PPC_FUNC_IMPL(__imp__sub_82095210) {
     ctx.r3 = R3(ctx) - pool::kJobQueue;
     sub_82095FE0(ctx, base);
 }
-PPC_FORWARD(sub_82095210)
 
 // JobPool::OnMessage (0x82094BE8): r3 = pool, r4 = scheduler, r5 = address
 // of the message word. Restart (0) and shut-down (1) run the barrier; shut-down
@@ -306,7 +301,6 @@ PPC_FUNC_IMPL(__imp__sub_82094BE8) {
     }
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82094BE8)
 
 // JobPool::Create (0x82095620): r3 = the creation record. Answers the pool's
 // job-queue interface (pool + 8), or 0 when the 296 bytes cannot be had.
@@ -326,4 +320,3 @@ PPC_FUNC_IMPL(__imp__sub_82095620) {
     PopWholeSaved(ctx, saved);
     ctx.r3 = result;
 }
-PPC_FORWARD(sub_82095620)

@@ -134,7 +134,6 @@ PPC_FUNC_IMPL(__imp__sub_82095A28) {
     }
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82095A28)
 
 // JobPool::Cancel (0x82095468): r3 = pool + 8, r4 = job.
 PPC_FUNC_IMPL(__imp__sub_82095468) {
@@ -154,7 +153,6 @@ PPC_FUNC_IMPL(__imp__sub_82095468) {
     }
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82095468)
 
 // JobPool::CancelAll (0x820957F0): r3 = pool + 8. Mode 1 cancels the pending
 // jobs in list order and keeps them listed; mode 0 cancels and removes every
@@ -177,7 +175,6 @@ PPC_FUNC_IMPL(__imp__sub_820957F0) {
     }
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_820957F0)
 
 // JobPool::CancelPredicate (0x82094BB0): r3 = address of a job pointer. The
 // job's cancel; returns 1.
@@ -187,14 +184,12 @@ PPC_FUNC_IMPL(__imp__sub_82094BB0) {
     ctx.lr = lr;
     ctx.r3 = 1;
 }
-PPC_FORWARD(sub_82094BB0)
 
 // JobPool::IsBusy (0x82095168): r3 = pool + 8. 1 while a worker processes a job.
 PPC_FUNC_IMPL(__imp__sub_82095168) {
     const uint32_t object = R3(ctx) - pool::kJobQueue;
     ctx.r3 = Busy(ctx, base, object) > 0 ? 1 : 0;
 }
-PPC_FORWARD(sub_82095168)
 
 // JobPool::ResetLoad (0x82095188): r3 = pool + 8. The busy time set to the
 // title's zero constant under the lock +108.
@@ -206,7 +201,6 @@ PPC_FUNC_IMPL(__imp__sub_82095188) {
     Leave(ctx, base, object + pool::kPendingLock, 0x820951BC);
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82095188)
 
 // JobPool::AverageLoad (0x820951D8): r3 = pool + 8. f1 = busy time / workers
 // x the title's scale constant, in single precision.
@@ -219,7 +213,6 @@ PPC_FUNC_IMPL(__imp__sub_820951D8) {
     const float load = per_worker * PPC_LOAD_F32(kLoadScale);
     ctx.f1 = static_cast<double>(load);
 }
-PPC_FORWARD(sub_820951D8)
 
 // JobPool::WaitFor (0x820956F0), completion slot 1: r3 = pool + 4, r4 = job.
 // Returns once the job has been taken out of the finished list.
@@ -262,7 +255,6 @@ PPC_FUNC_IMPL(__imp__sub_820956F0) {
     }
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_820956F0)
 
 // JobPool::Barrier (0x82094C80): r3 = pool. Returns when the calling worker
 // is the only busy one, looking once a millisecond.
@@ -283,7 +275,6 @@ PPC_FUNC_IMPL(__imp__sub_82094C80) {
     LeaveBarrier(object);
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82094C80)
 
 // JobPool::WorkerLoop (0x82095AF0), primary slot 1: r3 = pool. Runs jobs
 // until it takes a null one; any mode but 0 and 1 returns at once.
@@ -296,7 +287,6 @@ PPC_FUNC_IMPL(__imp__sub_82095AF0) {
         WorkerWithQueue(ctx, base, object);
     }
 }
-PPC_FORWARD(sub_82095AF0)
 
 namespace {
 

@@ -86,7 +86,6 @@ PPC_FUNC_IMPL(__imp__sub_820925A0) {
     PopFrame(ctx, base);
     ctx.r3 = result;
 }
-PPC_FORWARD(sub_820925A0)
 
 // VideoOutputComponent::VideoOutputComponent (0x82092358): r3 = component,
 // r4 = {scheduler, application interface}. Builds the thread record, the
@@ -193,7 +192,6 @@ PPC_FUNC_IMPL(__imp__sub_82092358) {
     PopFrame(ctx, base);
     ctx.r3 = object;
 }
-PPC_FORWARD(sub_82092358)
 
 // VideoOutputComponent::~VideoOutputComponent (0x820921A8): stops the render
 // thread (it finishes the frame it is woken for), takes the device back on
@@ -235,7 +233,6 @@ PPC_FUNC_IMPL(__imp__sub_820921A8) {
     sub_8258DDD0(ctx, base);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_820921A8)
 
 // VideoOutputComponent::DeletingDestructor (0x82092268), slot 0.
 PPC_FUNC_IMPL(__imp__sub_82092268) {
@@ -249,7 +246,6 @@ PPC_FUNC_IMPL(__imp__sub_82092268) {
     PopFrame(ctx, base);
     ctx.r3 = object;
 }
-PPC_FORWARD(sub_82092268)
 
 // VideoOutputComponent::AddRenderHandler (0x820922B8): r3 = registry
 // interface, r4 = address of the key, r5 = delegate: queues {0, key, clone}.
@@ -269,7 +265,6 @@ PPC_FUNC_IMPL(__imp__sub_820922B8) {
     sub_8209A930(ctx, base);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_820922B8)
 
 // VideoOutputComponent::RemoveRenderHandler (0x82092318): queues {1, key}.
 PPC_FUNC_IMPL(__imp__sub_82092318) {
@@ -285,14 +280,12 @@ PPC_FUNC_IMPL(__imp__sub_82092318) {
     sub_8209A930(ctx, base);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82092318)
 
 // VideoOutputComponent::StartFrame (0x82091A58), tick 2: wakes the render thread.
 PPC_FUNC_IMPL(__imp__sub_82091A58) {
     ctx.r3 = R3(ctx) + vo::kStartFrameEvent;
     sub_8258DD78(ctx, base);
 }
-PPC_FORWARD(sub_82091A58)
 
 // VideoOutputComponent::WaitForFrame (0x820920D8), tick 16: waits for the
 // render thread's frame, then applies the queued render-handler requests
@@ -319,7 +312,6 @@ PPC_FUNC_IMPL(__imp__sub_820920D8) {
     PPC_STORE_U32(object + vo::kRequestsEnd, PPC_LOAD_U32(object + vo::kRequestsFirst));
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_820920D8)
 
 // VideoOutputComponent::ApplyRequest (0x82091FF0): r4 = kind (high word) and
 // key (low word), r5 = delegate. Kind 0 inserts, kind 1 releases and erases;
@@ -334,7 +326,6 @@ PPC_FUNC_IMPL(__imp__sub_82091FF0) {
     ApplyMapRequest(ctx, base, map, kind == request::kAddFirst, key, delegate_object,
                     {0x82092030, 0x82092048, 0x820920A0, 0x820920B8}, "render handlers");
 }
-PPC_FORWARD(sub_82091FF0)
 
 // VideoOutputComponent::RenderLoop (0x82091EF8), the render thread: one
 // render frame per start-frame event, the frame-done event after each, until
@@ -362,7 +353,6 @@ PPC_FUNC_IMPL(__imp__sub_82091EF8) {
     } while (running);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82091EF8)
 
 // VideoOutputComponent::RenderFrame (0x82091E58): the device locked, every
 // render handler in key order, the device unlocked; the lock is the native
@@ -390,7 +380,6 @@ PPC_FUNC_IMPL(__imp__sub_82091E58) {
     }
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82091E58)
 
 // VideoOutputComponent::OnMessage (0x82091DC0), listener 6: on message 1 the
 // render handlers are released at once and ticks 2 and 16 and listener 6
@@ -409,7 +398,6 @@ PPC_FUNC_IMPL(__imp__sub_82091DC0) {
     SchedulerCall(ctx, base, scheduler_object, scheduler::kSlotRemoveListener, vo::kListenerKey, 0, 0x82091E3C);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82091DC0)
 
 // VideoOutputComponent::ReleaseRenderHandlers (0x82091D28): every render
 // handler's delegate deleted, then the map emptied.
@@ -420,7 +408,6 @@ PPC_FUNC_IMPL(__imp__sub_82091D28) {
     FreeNodes(ctx, base, object + vo::kRenderHandlers, true, 0x82091D7C);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82091D28)
 
 // VideoOutputComponent::ResolveFrontBufferHandler (0x82091BC0), render
 // handler 3: r3 = component, r5 = device. The resolve into the front buffer,
@@ -437,7 +424,6 @@ PPC_FUNC_IMPL(__imp__sub_82091BC0) {
     sub_8229F1B0(ctx, base);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82091BC0)
 
 // VideoOutputComponent::PresentHandler (0x82091A60), render handler 5.
 PPC_FUNC_IMPL(__imp__sub_82091A60) {
@@ -451,4 +437,3 @@ PPC_FUNC_IMPL(__imp__sub_82091A60) {
     sub_8258D9F8(ctx, base);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82091A60)

@@ -67,7 +67,6 @@ PPC_FUNC_IMPL(__imp__sub_82091160) {
     PopFrame(ctx, base);
     ctx.r3 = object;
 }
-PPC_FORWARD(sub_82091160)
 
 // GraphicsLoader::GraphicsLoader (0x82090EA8): r3 = loader, r4 = {application
 // interface, job pool A}. Tables, the load job bound to GraphicsLoader::Load,
@@ -109,7 +108,6 @@ PPC_FUNC_IMPL(__imp__sub_82090EA8) {
     PopFrame(ctx, base);
     ctx.r3 = object;
 }
-PPC_FORWARD(sub_82090EA8)
 
 // GraphicsLoader::Load (0x82090CC0), on a worker of job pool A: reads the
 // whole file into an array allocation and hands it to the engine as its
@@ -178,7 +176,6 @@ PPC_FUNC_IMPL(__imp__sub_82090CC0) {
     sub_820A6A40(ctx, base);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82090CC0)
 
 // GraphicsLoader::Printf (0x82090F88): r4 = format, r5 to r10 = arguments.
 // Once the load job has ended, formats the text and hands it to the engine's
@@ -213,7 +210,6 @@ PPC_FUNC_IMPL(__imp__sub_82090F88) {
     sub_8258C3A8(ctx, base);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82090F88)
 
 // GraphicsLoader::SetEnginePair (0x82091050): r4, r5 = addresses of the two words.
 PPC_FUNC_IMPL(__imp__sub_82091050) {
@@ -221,7 +217,6 @@ PPC_FUNC_IMPL(__imp__sub_82091050) {
     ctx.r4 = PPC_LOAD_U32(static_cast<uint32_t>(ctx.r5));
     sub_8258BE08(ctx, base);
 }
-PPC_FORWARD(sub_82091050)
 
 // GraphicsLoader::~GraphicsLoader (0x82091070): the engine's package
 // released, the loader withdrawn, the file's bytes freed, the base tables back.
@@ -250,7 +245,6 @@ PPC_FUNC_IMPL(__imp__sub_82091070) {
     PPC_STORE_U32(object + gl::kTable, gl::kBaseTable);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82091070)
 
 // GraphicsLoader::DeletingDestructor (0x82091110), slot 0.
 PPC_FUNC_IMPL(__imp__sub_82091110) {
@@ -264,7 +258,6 @@ PPC_FUNC_IMPL(__imp__sub_82091110) {
     PopFrame(ctx, base);
     ctx.r3 = object;
 }
-PPC_FORWARD(sub_82091110)
 
 // The deferred call's job operations, r3 = the deferred call.
 // DeferredCall::Attach (0x82090DD0): r4 = the pool's completion interface, r5 = flag.
@@ -275,7 +268,6 @@ PPC_FUNC_IMPL(__imp__sub_82090DD0) {
     PPC_STORE_U32(call + dc::kState, dc::kStateAttached);
     PPC_STORE_U8(call + dc::kPending, 1);
 }
-PPC_FORWARD(sub_82090DD0)
 
 // DeferredCall::Begin (0x82090DE8): r4 = the worker's word.
 PPC_FUNC_IMPL(__imp__sub_82090DE8) {
@@ -283,15 +275,12 @@ PPC_FUNC_IMPL(__imp__sub_82090DE8) {
     PPC_STORE_U32(call + dc::kBeginWord, static_cast<uint32_t>(ctx.r4));
     PPC_STORE_U32(call + dc::kState, dc::kStateBegun);
 }
-PPC_FORWARD(sub_82090DE8)
 
 // DeferredCall::End (0x82090DF8).
 PPC_FUNC_IMPL(__imp__sub_82090DF8) { PPC_STORE_U32(R3(ctx) + dc::kState, dc::kStateEnded); }
-PPC_FORWARD(sub_82090DF8)
 
 // DeferredCall::Cancel (0x82090E08).
 PPC_FUNC_IMPL(__imp__sub_82090E08) { PPC_STORE_U8(R3(ctx) + dc::kCancelled, 1); }
-PPC_FORWARD(sub_82090E08)
 
 // DeferredCall::Execute (0x82090E18): tail call of slot 7 of its own table
 // with r4 = its second interface (0 for a null object).
@@ -302,14 +291,10 @@ PPC_FUNC_IMPL(__imp__sub_82090E18) {
     ctx.ctr = target;
     PPC_CALL_INDIRECT_FUNC(target);
 }
-PPC_FORWARD(sub_82090E18)
 
 // DeferredCall::IsCancelled (0x82090CB8).
 PPC_FUNC_IMPL(__imp__sub_82090CB8) { ctx.r3 = PPC_LOAD_U8(R3(ctx) + dc::kCancelled); }
-PPC_FORWARD(sub_82090CB8)
 
 // DeferredCall::DeletingDestructor (0x82090D68) and DelegateCall's (0x82090E40).
 PPC_FUNC_IMPL(__imp__sub_82090D68) { DeferredCallDeletingDestructor(ctx, base, false, 0x82090DA4); }
-PPC_FORWARD(sub_82090D68)
 PPC_FUNC_IMPL(__imp__sub_82090E40) { DeferredCallDeletingDestructor(ctx, base, true, 0x82090E84); }
-PPC_FORWARD(sub_82090E40)

@@ -110,16 +110,12 @@ void ConstructJob(PPCContext& ctx, uint8_t* base, uint32_t kind, uint32_t site) 
 // SkinningService::ConstructA (0x820AC8F8) and ConstructB (0x820AC848): r3 =
 // service, r4 = application interface.
 PPC_FUNC_IMPL(__imp__sub_820AC8F8) { ConstructService(ctx, base, svc::kTableA, 0x820AC924); }
-PPC_FORWARD(sub_820AC8F8)
 PPC_FUNC_IMPL(__imp__sub_820AC848) { ConstructService(ctx, base, svc::kTableB, 0x820AC874); }
-PPC_FORWARD(sub_820AC848)
 
 // SkinningService::SubmitA (0x820AC8A0) and SubmitB (0x820AC7F0), slot 1:
 // r4 = the 48- or 128-byte parameter block.
 PPC_FUNC_IMPL(__imp__sub_820AC8A0) { Submit(ctx, base, &sub_820ACAA8, 0x820AC8B8); }
-PPC_FORWARD(sub_820AC8A0)
 PPC_FUNC_IMPL(__imp__sub_820AC7F0) { Submit(ctx, base, &sub_820ACC08, 0x820AC808); }
-PPC_FORWARD(sub_820AC7F0)
 
 // SkinningService::DeletingDestructor (0x820AC950).
 PPC_FUNC_IMPL(__imp__sub_820AC950) {
@@ -131,13 +127,10 @@ PPC_FUNC_IMPL(__imp__sub_820AC950) {
     PopFrame(ctx, base);
     ctx.r3 = service;
 }
-PPC_FORWARD(sub_820AC950)
 
 // SkinningJob::ConstructA (0x820ACAA8) and ConstructB (0x820ACC08).
 PPC_FUNC_IMPL(__imp__sub_820ACAA8) { ConstructJob(ctx, base, 0, 0x820ACB08); }
-PPC_FORWARD(sub_820ACAA8)
 PPC_FUNC_IMPL(__imp__sub_820ACC08) { ConstructJob(ctx, base, 1, 0x820ACC68); }
-PPC_FORWARD(sub_820ACC08)
 
 // SkinningJob::Run (0x820AC998), slot 4: the routine chosen by the kind word alone.
 PPC_FUNC_IMPL(__imp__sub_820AC998) {
@@ -150,14 +143,12 @@ PPC_FUNC_IMPL(__imp__sub_820AC998) {
         sub_8258BCD8(ctx, base);
     }
 }
-PPC_FORWARD(sub_820AC998)
 
 // SkinningJob::Wait (0x820AC9B8): DeferredCall::Run on the job's deferred call.
 PPC_FUNC_IMPL(__imp__sub_820AC9B8) {
     ctx.r3 = R3(ctx) + sj::kJob;
     sub_82094B10(ctx, base);
 }
-PPC_FORWARD(sub_820AC9B8)
 
 // VirtualCall::Slot4 (0x820AC9C0): slot 4 of r3's table, registers unchanged.
 PPC_FUNC_IMPL(__imp__sub_820AC9C0) {
@@ -165,7 +156,6 @@ PPC_FUNC_IMPL(__imp__sub_820AC9C0) {
     ctx.ctr = target;
     PPC_CALL_INDIRECT_FUNC(target);
 }
-PPC_FORWARD(sub_820AC9C0)
 
 // DeferredCall::InvokeDelegate (0x820ACA30): slot 1 of the delegate at +24.
 PPC_FUNC_IMPL(__imp__sub_820ACA30) {
@@ -175,7 +165,6 @@ PPC_FUNC_IMPL(__imp__sub_820ACA30) {
     ctx.ctr = target;
     PPC_CALL_INDIRECT_FUNC(target);
 }
-PPC_FORWARD(sub_820ACA30)
 
 // HandlerDelegate::Clone (0x820ACA48), slot 2 of the 12-byte class.
 PPC_FUNC_IMPL(__imp__sub_820ACA48) {
@@ -190,7 +179,6 @@ PPC_FUNC_IMPL(__imp__sub_820ACA48) {
     PopFrame(ctx, base);
     ctx.r3 = copy;
 }
-PPC_FORWARD(sub_820ACA48)
 
 // SkinningJob::DeletingDestructor (0x820ACB90).
 PPC_FUNC_IMPL(__imp__sub_820ACB90) {
@@ -207,7 +195,6 @@ PPC_FUNC_IMPL(__imp__sub_820ACB90) {
     PopFrame(ctx, base);
     ctx.r3 = job;
 }
-PPC_FORWARD(sub_820ACB90)
 
 // SkinningJobBase::DeletingDestructor (0x820AC9E8).
 PPC_FUNC_IMPL(__imp__sub_820AC9E8) {
@@ -219,10 +206,7 @@ PPC_FUNC_IMPL(__imp__sub_820AC9E8) {
     PopFrame(ctx, base);
     ctx.r3 = job;
 }
-PPC_FORWARD(sub_820AC9E8)
 
 // SkinningJob::SetFlag (0x820AC9D8) and SkinningJob::Nothing (0x820AC9D0).
 PPC_FUNC_IMPL(__imp__sub_820AC9D8) { PPC_STORE_U8(R3(ctx) + sj::kFlag, 1); }
-PPC_FORWARD(sub_820AC9D8)
 PPC_FUNC_IMPL(__imp__sub_820AC9D0) {}
-PPC_FORWARD(sub_820AC9D0)

@@ -38,7 +38,6 @@ PPC_FUNC_IMPL(__imp__sub_8258C9D0) {
     PPC_STORE_U32(cl::kOpenChunkCount, Low(ctx.r10));
     Leave(ctx, base, kFrame);
 }
-PPC_FORWARD(sub_8258C9D0)
 
 // CommandList::CloseChunk (0x8258CA50): r3 = list. When its chunk is open:
 // closed, the write base and the chunk end take the write pointer, one open
@@ -54,7 +53,6 @@ PPC_FUNC_IMPL(__imp__sub_8258CA50) {
     ctx.r10 = PPC_LOAD_U32(cl::kOpenChunkCount) - 1u;
     PPC_STORE_U32(cl::kOpenChunkCount, Low(ctx.r10));
 }
-PPC_FORWARD(sub_8258CA50)
 
 // CommandList::AllocateSlots (0x8258CAA0): r3 = list, r4 = n. The address of
 // n slots at the write pointer, which moves on; 0 when the used count would
@@ -84,7 +82,6 @@ PPC_FUNC_IMPL(__imp__sub_8258CAA0) {
     PPC_STORE_U32(list + cl::kWritePointer, Low(ctx.r10));
     Leave(ctx, base, kFrame);
 }
-PPC_FORWARD(sub_8258CAA0)
 
 // CommandList::AllocateBytes (0x8258CB98): r3 = list, r4 = byte count, r5 =
 // 1 for a header {21, payload slots} in front. The payload's address, rounded
@@ -137,4 +134,3 @@ PPC_FUNC_IMPL(__imp__sub_8258CB98) {
     PPC_STORE_U32(list + cl::kWritePointer, Low(ctx.r10));
     Leave(ctx, base, kFrame);
 }
-PPC_FORWARD(sub_8258CB98)

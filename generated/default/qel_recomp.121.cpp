@@ -141,7 +141,6 @@ PPC_FUNC_IMPL(__imp__sub_82098630) {
     PopSaved(ctx, saved);
     ctx.r3 = object;
 }
-PPC_FORWARD(sub_82098630)
 
 // HandlerComponent::DeletingDestructor (0x820987E8), slot 4: r3 = component,
 // r4 = flags. The base tables back; the 44 bytes freed when bit 0 is set.
@@ -162,7 +161,6 @@ PPC_FUNC_IMPL(__imp__sub_820987E8) {
     PopSaved(ctx, saved);
     ctx.r3 = object;
 }
-PPC_FORWARD(sub_820987E8)
 
 // HandlerComponent::OnMessage (0x82096220), slot 3: r4 = scheduler, r5 =
 // address of the message. On shut-down the tick handlers 3 and 20 and the
@@ -186,7 +184,6 @@ PPC_FUNC_IMPL(__imp__sub_82096220) {
     }
     PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82096220)
 
 // HandlerComponent::SetUpPostEffects (0x820962B8): the post-effect chain set
 // up with the device, under the video output's device lock (the native lock
@@ -218,8 +215,6 @@ PPC_FUNC_IMPL(__imp__sub_820962B8) {
     }
     PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_820962B8)
 
 // HandlerComponent::Flip (0x82096218): a tail call of the engine's frame flip.
 PPC_FUNC_IMPL(__imp__sub_82096218) { PPC_CALL_UNBUILT(0x82096218, kFlipFrameWords); }
-PPC_FORWARD(sub_82096218)

@@ -237,7 +237,6 @@ PPC_FUNC_IMPL(__imp__sub_82096030) {
     r.RenderStates({{324, {0}}});
     PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82096030)
 
 // HandlerComponent::RecordSequenceB (0x82096360): r4 = command list. Two
 // shader-constant commands, each with the 16 bytes of a title constant.
@@ -254,7 +253,6 @@ PPC_FUNC_IMPL(__imp__sub_82096360) {
     }
     PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82096360)
 
 // StateChunks::RecordAll (0x82096418): r3 = the owner (word +4 an application
 // interface, slots 5 and 6 its recorders). Records the chunks, adds them to the
@@ -475,4 +473,3 @@ PPC_FUNC_IMPL(__imp__sub_82096418) {
     PPC_CALL_UNBUILT(0x820985F8, kRecordBaseChunk);
     PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82096418)

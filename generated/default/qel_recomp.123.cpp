@@ -80,7 +80,6 @@ PPC_FUNC_IMPL(__imp__sub_8258C960) {
     PPC_STORE_U32(list + cl::kWriteBase, Low(ctx.r11));
     PPC_STORE_U8(list + cl::kOpenFlag, Low(ctx.r11));
 }
-PPC_FORWARD(sub_8258C960)
 
 // CommandList::BeginTick (0x8258C998): r3 = list. The write base takes the
 // base of buffer [index], previous used takes used, used = 0.
@@ -96,7 +95,6 @@ PPC_FUNC_IMPL(__imp__sub_8258C998) {
     PPC_STORE_U32(list + cl::kUsed, Low(ctx.r9));
     PPC_STORE_U32(list + cl::kWriteBase, Low(ctx.r11));
 }
-PPC_FORWARD(sub_8258C998)
 
 // CommandList::Flip (0x8258C9C0): r3 = list. buffer index ^= 1.
 PPC_FUNC_IMPL(__imp__sub_8258C9C0) {
@@ -105,7 +103,6 @@ PPC_FUNC_IMPL(__imp__sub_8258C9C0) {
     ctx.r11 = ctx.r11 ^ 1;
     PPC_STORE_U32(list + cl::kBufferIndex, Low(ctx.r11));
 }
-PPC_FORWARD(sub_8258C9C0)
 
 // CommandList::ChunkSlots (0x8258CA88): r3 = list -> r3 = (chunk end - chunk
 // start) >> 4, arithmetic, sign-extended.
@@ -116,7 +113,6 @@ PPC_FUNC_IMPL(__imp__sub_8258CA88) {
     ctx.r11 = ctx.r11 - ctx.r10;
     ctx.r3 = Srawi(ctx, ctx.r11, 4);
 }
-PPC_FORWARD(sub_8258CA88)
 
 // CommandList::AllocateVertices (0x8258CB08): r3 = list, r4 = vertex count,
 // r5 = 1 for a header {5, count} in front. The address of (count x 24 + 15)
@@ -171,7 +167,6 @@ PPC_FUNC_IMPL(__imp__sub_8258CB08) {
     PPC_STORE_U32(list + cl::kWritePointer, Low(ctx.r10));
     Leave(ctx, base, kFrame);
 }
-PPC_FORWARD(sub_8258CB08)
 
 // CommandList::AllocateResolve (0x8258CC30): r3 = list, r4 = 1 for a header
 // {25, 5} in front. The address of the 5-slot resolve block; 0 when the list
@@ -223,7 +218,6 @@ PPC_FUNC_IMPL(__imp__sub_8258CC30) {
     PPC_STORE_U32(list + cl::kWritePointer, Low(ctx.r10));
     Leave(ctx, base, kFrame);
 }
-PPC_FORWARD(sub_8258CC30)
 
 // CommandList::~CommandList (0x8258CCC8): r3 = list. The class table in word
 // 0; the storage released with delete[] when there is one and set to 0; both
@@ -246,7 +240,6 @@ PPC_FUNC_IMPL(__imp__sub_8258CCC8) {
     PPC_STORE_U32(list + cl::kBuffer1Base, Low(ctx.r11));
     Leave(ctx, base, kFrame);
 }
-PPC_FORWARD(sub_8258CCC8)
 
 // CommandList::CreateBuffers (0x8258CD28): r3 = list, r4 = slot count. Any
 // storage released with delete[]; the count rounded up to even; one block of
@@ -288,7 +281,6 @@ PPC_FUNC_IMPL(__imp__sub_8258CD28) {
     FlipAndBeginTick(ctx, base, list);
     Leave(ctx, base, kFrame);
 }
-PPC_FORWARD(sub_8258CD28)
 
 // CommandList::Destroy (0x8258CE00): r3 = list, r4 = flags -> r3 = list.
 // ~CommandList, then the record itself freed with operator delete when bit 0
@@ -307,4 +299,3 @@ PPC_FUNC_IMPL(__imp__sub_8258CE00) {
     ctx.r3 = list;
     Leave(ctx, base, kFrame);
 }
-PPC_FORWARD(sub_8258CE00)

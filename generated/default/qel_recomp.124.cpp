@@ -67,7 +67,6 @@ PPC_FUNC_IMPL(__imp__sub_825A1318) {
     ctx.r12 = PPC_LOAD_U32(Low(ctx.r1) - 8);
     ctx.lr = ctx.r12;
 }
-PPC_FORWARD(sub_825A1318)
 
 // ReplayControl::SortKey (0x8258E5C0): r3 = record. f1 = the float at +8.
 // Scalar code: the flush bits are cleared first; the load keeps a NaN's bits.
@@ -75,7 +74,6 @@ PPC_FUNC_IMPL(__imp__sub_8258E5C0) {
     ppc_ops::EnterScalar(ctx);
     ctx.f1 = ppc_ops::Lfs(base, Low(ctx.r3) + 8);
 }
-PPC_FORWARD(sub_8258E5C0)
 
 // ReplayControl::ForwardCall (0x8258E5C8): r3 = record. A tail call of slot 1
 // of the object at (word +4) + 4, with that object in r3: its result is this
@@ -87,7 +85,6 @@ PPC_FUNC_IMPL(__imp__sub_8258E5C8) {
     ctx.ctr = target;
     guest::CallIndirect(ctx, base, target);
 }
-PPC_FORWARD(sub_8258E5C8)
 
 // ReplayControl::ToggleFlag (0x8258E5E0): r3 = record. The word its +4 points
 // at becomes 1 when it was 0, else 0.
@@ -95,7 +92,6 @@ PPC_FUNC_IMPL(__imp__sub_8258E5E0) {
     const uint32_t flag = PPC_LOAD_U32(Low(ctx.r3) + 4);
     PPC_STORE_U32(flag, PPC_LOAD_U32(flag) == 0 ? 1u : 0u);
 }
-PPC_FORWARD(sub_8258E5E0)
 
 // ReplayControl::SkipIf (0x8258E5F8): r3 = record. The word at +8 when the
 // word its +4 points at is not 0, else the word at +12.
@@ -104,7 +100,6 @@ PPC_FUNC_IMPL(__imp__sub_8258E5F8) {
     const uint32_t condition = PPC_LOAD_U32(PPC_LOAD_U32(record + 4));
     ctx.r3 = PPC_LOAD_U32(record + (condition != 0 ? 8 : 12));
 }
-PPC_FORWARD(sub_8258E5F8)
 
 // PrimitiveQuads::SetTargets (0x82178B28): r3 = render buckets, r4 = command
 // list, kept for the quad recorders.
@@ -112,4 +107,3 @@ PPC_FUNC_IMPL(__imp__sub_82178B28) {
     PPC_STORE_U32(kPrimitiveBuckets, Low(ctx.r3));
     PPC_STORE_U32(kPrimitiveList, Low(ctx.r4));
 }
-PPC_FORWARD(sub_82178B28)

@@ -17,7 +17,6 @@ PPC_FUNC_IMPL(__imp__sub_8209D868) {
     const uint32_t id = R3(ctx);
     ctx.r3 = Word(base, id < ar::kSplitId ? ar::kTable1 : ar::kTable2);
 }
-PPC_FORWARD(sub_8209D868)
 
 // Archive::ResourceSize (0x820A0678): the unpacked size, else the stored size.
 PPC_FUNC_IMPL(__imp__sub_820A0678) {
@@ -31,7 +30,6 @@ PPC_FUNC_IMPL(__imp__sub_820A0678) {
     game_core::PopSaved(ctx, frame);
     ctx.r3 = unpacked != 0 ? unpacked : Word(base, entry + ar::kEntryStored);
 }
-PPC_FORWARD(sub_820A0678)
 
 // Archive::LooseFileFor (0x8209D8D8): the name of the first table entry with
 // the id, or 0 at the first entry without a name.
@@ -54,7 +52,6 @@ PPC_FUNC_IMPL(__imp__sub_8209D8D8) {
     }
     ctx.r3 = result;
 }
-PPC_FORWARD(sub_8209D8D8)
 
 // Archive::ResourceById (0x8209DE48): builds the request image and queues it.
 PPC_FUNC_IMPL(__imp__sub_8209DE48) {
@@ -101,4 +98,3 @@ PPC_FUNC_IMPL(__imp__sub_8209DE48) {
     game_core::PopSaved(ctx, frame);
     ctx.r3 = ticket;
 }
-PPC_FORWARD(sub_8209DE48)

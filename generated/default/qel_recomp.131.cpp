@@ -53,7 +53,6 @@ PPC_FUNC_IMPL(__imp__sub_82294B68) {
     SetWord(base, R3(ctx), ar::kNodeBaseTable);
     SetWord(base, R3(ctx) + ar::kNodeNext, static_cast<uint32_t>(ctx.r4));
 }
-PPC_FORWARD(sub_82294B68)
 
 // NodeList::NodeList (0x82294B80).
 PPC_FUNC_IMPL(__imp__sub_82294B80) {
@@ -64,7 +63,6 @@ PPC_FUNC_IMPL(__imp__sub_82294B80) {
     SetWord(base, list + ar::kListHead, 0);
     SetWord(base, list + ar::kListTail, 0);
 }
-PPC_FORWARD(sub_82294B80)
 
 // NodeList::PushBack (0x82294BA8): appends; 0 for a null node.
 PPC_FUNC_IMPL(__imp__sub_82294BA8) {
@@ -83,7 +81,6 @@ PPC_FUNC_IMPL(__imp__sub_82294BA8) {
     SetWord(base, list + ar::kListCount, Word(base, list + ar::kListCount) + 1);
     ctx.r3 = 1;
 }
-PPC_FORWARD(sub_82294BA8)
 
 // NodeList::Remove (0x82294C00): unlinks the node; its own next is kept.
 PPC_FUNC_IMPL(__imp__sub_82294C00) {
@@ -109,7 +106,6 @@ PPC_FUNC_IMPL(__imp__sub_82294C00) {
     SetWord(base, list + ar::kListCount, Word(base, list + ar::kListCount) - 1);
     ctx.r3 = 1;
 }
-PPC_FORWARD(sub_82294C00)
 
 // NodeList::Clear (0x82294CF0).
 PPC_FUNC_IMPL(__imp__sub_82294CF0) {
@@ -118,7 +114,6 @@ PPC_FUNC_IMPL(__imp__sub_82294CF0) {
     ClearList(ctx, base, list, 0x82294D10);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_82294CF0)
 
 // NodeList::DestroyNodes (0x82294C88).
 PPC_FUNC_IMPL(__imp__sub_82294C88) {
@@ -127,7 +122,6 @@ PPC_FUNC_IMPL(__imp__sub_82294C88) {
     DestroyNodes(ctx, base, first, owns, 0x82294CC0);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_82294C88)
 
 // NodeList::~NodeList (0x82294D38).
 PPC_FUNC_IMPL(__imp__sub_82294D38) {
@@ -137,11 +131,9 @@ PPC_FUNC_IMPL(__imp__sub_82294D38) {
     ClearList(ctx, base, list, 0x82294D40);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_82294D38)
 
 // NodeList::DeletingDestructor (0x82294D48).
 PPC_FUNC_IMPL(__imp__sub_82294D48) { DeletingDestructor(ctx, base, 0x82294D68); }
-PPC_FORWARD(sub_82294D48)
 
 // RequestQueue::DeletingDestructor (0x8209D888): the queue's table, then as
 // the base class's.
@@ -149,7 +141,6 @@ PPC_FUNC_IMPL(__imp__sub_8209D888) {
     SetWord(base, R3(ctx), ar::kQueueTable);
     DeletingDestructor(ctx, base, 0x8209D8A8);
 }
-PPC_FORWARD(sub_8209D888)
 
 // QueueNode::Clone (0x8209DF50): a new 8-byte node with the source's next.
 PPC_FUNC_IMPL(__imp__sub_8209DF50) {
@@ -166,7 +157,6 @@ PPC_FUNC_IMPL(__imp__sub_8209DF50) {
     game_core::PopSaved(ctx, frame);
     ctx.r3 = node;
 }
-PPC_FORWARD(sub_8209DF50)
 
 // Archive::CallThrough (0x8209DD80): the function at object +4 with r3 = r4.
 PPC_FUNC_IMPL(__imp__sub_8209DD80) {
@@ -175,4 +165,3 @@ PPC_FUNC_IMPL(__imp__sub_8209DD80) {
     ctx.ctr = target;
     PPC_CALL_INDIRECT_FUNC(target);
 }
-PPC_FORWARD(sub_8209DD80)

@@ -176,7 +176,6 @@ void Prepare(PPCContext& __restrict ctx, uint8_t* base, uint32_t request) {
 
 // Archive::FindSlot (0x8209D818).
 PPC_FUNC_IMPL(__imp__sub_8209D818) { ctx.r3 = FindSlot(base, R3(ctx)); }
-PPC_FORWARD(sub_8209D818)
 
 // Archive::Enqueue (0x8209DC18): a free slot takes a copy of the image and
 // joins the queue; -1 when every slot is busy.
@@ -203,7 +202,6 @@ PPC_FUNC_IMPL(__imp__sub_8209DC18) {
     game_core::PopSaved(ctx, frame);
     ctx.r3 = SignExtended(static_cast<int32_t>(ticket));
 }
-PPC_FORWARD(sub_8209DC18)
 
 // Archive::Cancel (0x8209DB20): 1 when the request is gone, 0 once started.
 PPC_FUNC_IMPL(__imp__sub_8209DB20) {
@@ -224,7 +222,6 @@ PPC_FUNC_IMPL(__imp__sub_8209DB20) {
     game_core::PopSaved(ctx, frame);
     ctx.r3 = result;
 }
-PPC_FORWARD(sub_8209DB20)
 
 // Archive::CancelAll (0x8209DB90): every queued, cancellable request goes;
 // with r3 set, then waits as Archive::Hold does.
@@ -247,7 +244,6 @@ PPC_FUNC_IMPL(__imp__sub_8209DB90) {
     if (wait) Hold(ctx, base);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8209DB90)
 
 // Archive::QueueCount (0x8209D7B0).
 PPC_FUNC_IMPL(__imp__sub_8209D7B0) {
@@ -258,12 +254,10 @@ PPC_FUNC_IMPL(__imp__sub_8209D7B0) {
     game_core::PopSaved(ctx, frame);
     ctx.r3 = count;
 }
-PPC_FORWARD(sub_8209D7B0)
 
 // Archive::Hold (0x8209D730): returns once the streaming thread has run out
 // of requests.
 PPC_FUNC_IMPL(__imp__sub_8209D730) { Hold(ctx, base); }
-PPC_FORWARD(sub_8209D730)
 
 // Archive::SelectNext (0x8209D950).
 PPC_FUNC_IMPL(__imp__sub_8209D950) {
@@ -273,7 +267,6 @@ PPC_FUNC_IMPL(__imp__sub_8209D950) {
     game_core::PopSaved(ctx, frame);
     ctx.r3 = result;
 }
-PPC_FORWARD(sub_8209D950)
 
 // Archive::PrepareRequest (0x8209D490).
 PPC_FUNC_IMPL(__imp__sub_8209D490) {
@@ -282,7 +275,6 @@ PPC_FUNC_IMPL(__imp__sub_8209D490) {
     Prepare(ctx, base, request);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8209D490)
 
 // Archive::CompleteRequest (0x8209D688).
 PPC_FUNC_IMPL(__imp__sub_8209D688) {
@@ -291,7 +283,6 @@ PPC_FUNC_IMPL(__imp__sub_8209D688) {
     Complete(ctx, base, request, 0x8209D6E0);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8209D688)
 
 // Archive::NextRequest (0x8209DD98): completes what the last step finished
 // and selects the next request.
@@ -316,7 +307,6 @@ PPC_FUNC_IMPL(__imp__sub_8209DD98) {
     game_core::PopSaved(ctx, frame);
     ctx.r3 = next;
 }
-PPC_FORWARD(sub_8209DD98)
 
 // Archive::ReadDone (0x8209D808): the read's completion releases the
 // in-flight semaphore.
@@ -325,4 +315,3 @@ PPC_FUNC_IMPL(__imp__sub_8209D808) {
     ar::Release(ctx, base, ar::kInFlight, 0x8209D814);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8209D808)

@@ -160,7 +160,6 @@ done:
     ctx.r12 = PPC_LOAD_U32(ctx.r1 - 8);
     ctx.lr = ctx.r12;
 }
-PPC_FORWARD(sub_82294610)
 
 // PackedTable::Entry (0x82294730): a little-endian count and offsets; with
 // the flag byte set an entry whose first (big-endian) word is 0 gives 0.
@@ -174,7 +173,6 @@ PPC_FUNC_IMPL(__imp__sub_82294730) {
     const uint32_t entry = table + LittleWord(base, table + 4 + 4 * index);
     ctx.r3 = flag != 0 && Word(base, entry) == 0 ? 0 : entry;
 }
-PPC_FORWARD(sub_82294730)
 
 // Archive::Shutdown (0x8209D3B0): frees the extra buffer, the staging
 // buffers and the index tables and closes both archives.
@@ -195,4 +193,3 @@ PPC_FUNC_IMPL(__imp__sub_8209D3B0) {
     FreeBlock(ctx, base, Word(base, ar::kTable2), Word(base, ar::kTable2Size), 0x8209D470);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8209D3B0)

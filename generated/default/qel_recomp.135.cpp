@@ -116,7 +116,6 @@ PPC_FUNC_IMPL(__imp__sub_82116DB0) {
     }
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_82116DB0)
 
 // DataTables::RequestLoads (0x82117240): twelve requests, each ticket kept in +0.
 PPC_FUNC_IMPL(__imp__sub_82117240) {
@@ -138,7 +137,6 @@ PPC_FUNC_IMPL(__imp__sub_82117240) {
     }
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_82117240)
 
 // DataTables::Destroy (0x82116FB0): the block, then the object; the pointer
 // word keeps its value.
@@ -152,4 +150,3 @@ PPC_FUNC_IMPL(__imp__sub_82116FB0) {
     OperatorDelete(ctx, base, object, 0x82116FD0);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_82116FB0)

@@ -50,26 +50,21 @@ PPC_FUNC_IMPL(__imp__sub_821170D8) {
     PPC_STORE_U32(object + kItemCount, kLoadedItemCount);
     CountArrival(ctx, base, object);
 }
-PPC_FORWARD(sub_821170D8)
 
 // DataTables::OnLoaded84 (0x821170C0): resource 84 stays as stored.
 PPC_FUNC_IMPL(__imp__sub_821170C0) { CountArrival(ctx, base, PPC_LOAD_U32(kTablesWord)); }
-PPC_FORWARD(sub_821170C0)
 
 // DataTables::On56Loaded (0x821170F0): r6 = the 56-byte table; end word +0.
 PPC_FUNC_IMPL(__imp__sub_821170F0) {
     SwapTable(ctx, base, &sub_82111B30, kEntry56Size, kEntry56EndWord, "56-byte", 0x82117110);
 }
-PPC_FORWARD(sub_821170F0)
 
 // DataTables::On20Loaded (0x82116FF0): r6 = the 20-byte table; end word +0.
 PPC_FUNC_IMPL(__imp__sub_82116FF0) {
     SwapTable(ctx, base, &sub_82111AE0, kEntry20Size, kEntry20EndWord, "20-byte", 0x82117010);
 }
-PPC_FORWARD(sub_82116FF0)
 
 // DataTables::On40Loaded (0x82117058): r6 = the 40-byte table; end word +4.
 PPC_FUNC_IMPL(__imp__sub_82117058) {
     SwapTable(ctx, base, &sub_821128E0, kEntry40Size, kEntry40EndWord, "40-byte", 0x82117078);
 }
-PPC_FORWARD(sub_82117058)

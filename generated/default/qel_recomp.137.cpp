@@ -30,22 +30,18 @@ PPC_FUNC_IMPL(__imp__sub_820C97D8) {
     }
     PPC_STORE_U32(address, __builtin_bswap32(PPC_LOAD_U32(address)));
 }
-PPC_FORWARD(sub_820C97D8)
 
 // Entry20::Swap (0x82111AE0): r3 = entry; five words.
 PPC_FUNC_IMPL(__imp__sub_82111AE0) {
     SwapWords(ctx, base, static_cast<uint32_t>(ctx.r3), data_tables::kEntry20Size / 4, 0x82111AF0);
 }
-PPC_FORWARD(sub_82111AE0)
 
 // Entry56::Swap (0x82111B30): r3 = entry; six words, three pairs, two words.
 PPC_FUNC_IMPL(__imp__sub_82111B30) {
     SwapWords(ctx, base, static_cast<uint32_t>(ctx.r3), data_tables::kEntry56Size / 4, 0x82111B40);
 }
-PPC_FORWARD(sub_82111B30)
 
 // Entry40::Swap (0x821128E0): r3 = entry; four words, three pairs.
 PPC_FUNC_IMPL(__imp__sub_821128E0) {
     SwapWords(ctx, base, static_cast<uint32_t>(ctx.r3), data_tables::kEntry40Size / 4, 0x821128F0);
 }
-PPC_FORWARD(sub_821128E0)

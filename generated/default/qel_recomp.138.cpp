@@ -14,13 +14,11 @@ uint32_t Field(uint8_t* base, uint32_t offset) { return PPC_LOAD_U32(PPC_LOAD_U3
 
 // DataTables::IsLoading (0x82117158): r3 = 1 while loads are pending.
 PPC_FUNC_IMPL(__imp__sub_82117158) { ctx.r3 = Field(base, kPending) != 0 ? 1 : 0; }
-PPC_FORWARD(sub_82117158)
 
 // DataTables::Item (0x82117178): r3 = index.
 PPC_FUNC_IMPL(__imp__sub_82117178) {
     ctx.r3 = static_cast<uint32_t>(Field(base, kItems) + kItemSize * static_cast<uint32_t>(ctx.r3));
 }
-PPC_FORWARD(sub_82117178)
 
 // ItemRecords::Item (0x82116DA8): r4 = index; r3 (the caller's object) is
 // replaced by the index and the call goes on as DataTables::Item.
@@ -28,26 +26,22 @@ PPC_FUNC_IMPL(__imp__sub_82116DA8) {
     ctx.r3 = static_cast<uint32_t>(ctx.r4);
     sub_82117178(ctx, base);
 }
-PPC_FORWARD(sub_82116DA8)
 
 // DataTables::Entry56 (0x82117190): r3 = table, r4 = index.
 PPC_FUNC_IMPL(__imp__sub_82117190) {
     const uint32_t table = static_cast<uint32_t>(ctx.r3);
     ctx.r3 = static_cast<uint32_t>(Field(base, kTables56 + 4 * table) + kEntry56Size * static_cast<uint32_t>(ctx.r4));
 }
-PPC_FORWARD(sub_82117190)
 
 // DataTables::Entry20 (0x82117210): r3 = index.
 PPC_FUNC_IMPL(__imp__sub_82117210) {
     ctx.r3 = static_cast<uint32_t>(Field(base, kTable20) + kEntry20Size * static_cast<uint32_t>(ctx.r3));
 }
-PPC_FORWARD(sub_82117210)
 
 // DataTables::Entry40 (0x82117228): r3 = index.
 PPC_FUNC_IMPL(__imp__sub_82117228) {
     ctx.r3 = static_cast<uint32_t>(Field(base, kTable40) + kEntry40Size * static_cast<uint32_t>(ctx.r3));
 }
-PPC_FORWARD(sub_82117228)
 
 // DataTables::Find20 (0x821171B0): r3 = key a (word +8), r4 = key b (word +0);
 // r3 = the index of the first match, or -1 at the end entry, sign-extended.
@@ -74,4 +68,3 @@ PPC_FUNC_IMPL(__imp__sub_821171B0) {
     }
     ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(index));
 }
-PPC_FORWARD(sub_821171B0)

@@ -197,7 +197,6 @@ PPC_FUNC_IMPL(__imp__sub_82099048) {
     }
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82099048)
 
 // InputManager::Unregister (0x82098CE8): r3 = manager, r4 = registry, r5 = &value.
 PPC_FUNC_IMPL(__imp__sub_82098CE8) {
@@ -217,4 +216,3 @@ PPC_FUNC_IMPL(__imp__sub_82098CE8) {
     PPC_CALL_INDIRECT_FUNC(SlotTarget(base, registry, 3));
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82098CE8)

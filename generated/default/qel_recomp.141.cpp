@@ -19,7 +19,6 @@ PPC_FUNC_IMPL(__imp__sub_82591B38) {
     PPC_STORE_U32(pad, 0x8206CBEC);
     for (uint32_t offset = 4; offset < 36; offset += 4) PPC_STORE_U32(pad + offset, 0);
 }
-PPC_FORWARD(sub_82591B38)
 
 // PhysicalPad::PhysicalPad (0x82591B68): r3 = memory.
 PPC_FUNC_IMPL(__imp__sub_82591B68) {
@@ -40,7 +39,6 @@ PPC_FUNC_IMPL(__imp__sub_82591B68) {
     ctx.r1 = old_r1;
     ctx.lr = saved_lr;
 }
-PPC_FORWARD(sub_82591B68)
 
 // LogicalPad::Bind (0x825918F0): r3 = pad, r4 = &slot, r5 = source.
 PPC_FUNC_IMPL(__imp__sub_825918F0) {
@@ -49,7 +47,6 @@ PPC_FUNC_IMPL(__imp__sub_825918F0) {
     PPC_STORE_U8(pad + 4 + 8 * slot, 1);
     PPC_STORE_U32(pad + 8 + 8 * slot, Low(ctx.r5));
 }
-PPC_FORWARD(sub_825918F0)
 
 // LogicalPad::Values (0x82591B30) and PhysicalPad::Values (0x820988B8).
 PPC_FUNC_IMPL(__imp__sub_82591B30) { ctx.r3 = Low(Low(ctx.r3) + 36); }
@@ -57,7 +54,6 @@ PPC_FUNC_IMPL(__imp__sub_820988B8) { ctx.r3 = Low(Low(ctx.r3) + 8); }
 
 // PhysicalPad::Status (0x82591C08): r3 = &result, r4 = pad.
 PPC_FUNC_IMPL(__imp__sub_82591C08) { PPC_STORE_U32(ctx.r3, PPC_LOAD_U32(Low(ctx.r4) + 4)); }
-PPC_FORWARD(sub_82591C08)
 
 // InputProcessorBase::InputProcessorBase (0x825920D0): r3 = memory.
 PPC_FUNC_IMPL(__imp__sub_825920D0) {
@@ -78,7 +74,6 @@ PPC_FUNC_IMPL(__imp__sub_825920D0) {
     PPC_STORE_U32(processor + 280, 4);
     for (uint32_t offset = 284; offset < 412; offset += 4) PPC_STORE_U32(processor + offset, 0);
 }
-PPC_FORWARD(sub_825920D0)
 
 // InputProcessor::InputProcessor (0x8258CE60): r3 = memory.
 PPC_FUNC_IMPL(__imp__sub_8258CE60) {
@@ -94,7 +89,6 @@ PPC_FUNC_IMPL(__imp__sub_8258CE60) {
     ctx.r1 = old_r1;
     ctx.lr = saved_lr;
 }
-PPC_FORWARD(sub_8258CE60)
 
 // InputProcessorBase::Reset (0x82592400): r3 = processor.
 PPC_FUNC_IMPL(__imp__sub_82592400) {
@@ -106,7 +100,6 @@ PPC_FUNC_IMPL(__imp__sub_82592400) {
     PPC_STORE_U32(processor + 268, 0);
     for (uint32_t offset = 284; offset < 412; offset += 4) PPC_STORE_U32(processor + offset, 0);
 }
-PPC_FORWARD(sub_82592400)
 
 // InputProcessor::Assign (0x82098D60): r3 = destination, r4 = source.
 PPC_FUNC_IMPL(__imp__sub_82098D60) {
@@ -115,13 +108,11 @@ PPC_FUNC_IMPL(__imp__sub_82098D60) {
     for (uint32_t offset = 16; offset < 412; offset += 4)
         PPC_STORE_U32(destination + offset, PPC_LOAD_U32(source + offset));
 }
-PPC_FORWARD(sub_82098D60)
 
 // InputProcessor::AnyPressed (0x82592500): r3 = processor, r4 = &mask.
 PPC_FUNC_IMPL(__imp__sub_82592500) {
     ctx.r3 = (PPC_LOAD_U32(Low(ctx.r3) + 264) & PPC_LOAD_U32(ctx.r4)) != 0 ? 1 : 0;
 }
-PPC_FORWARD(sub_82592500)
 
 // InputProcessor::PressedOrRepeat (0x82592520): r3 = processor, r4 = &mask.
 PPC_FUNC_IMPL(__imp__sub_82592520) {
@@ -140,7 +131,6 @@ PPC_FUNC_IMPL(__imp__sub_82592520) {
         ctx.r3 = count == delay ? 1 : 0;
     }
 }
-PPC_FORWARD(sub_82592520)
 
 namespace {
 

@@ -61,7 +61,6 @@ PPC_FUNC_IMPL(__imp__sub_82098C70) {
     }
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82098C70)
 
 // RenderList::RenderList (0x82098A98): r3 = memory, r4 = the creator's record.
 PPC_FUNC_IMPL(__imp__sub_82098A98) {
@@ -129,7 +128,6 @@ PPC_FUNC_IMPL(__imp__sub_82098A98) {
     ctx.r3 = component;
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82098A98)
 
 // RenderQueue::RenderFrame (0x82098940), the render thread's frame: r3 = the
 // component, r4 = the sender, whose slot 3 answers the video output, r5 = the
@@ -155,7 +153,6 @@ PPC_FUNC_IMPL(__imp__sub_82098940) {
     sub_82591238(ctx, base);
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82098940)
 
 // RenderList::Unregister (0x820989A8): r3 = the component, r4 = the registry, r5 = &value.
 PPC_FUNC_IMPL(__imp__sub_820989A8) {
@@ -176,7 +173,6 @@ PPC_FUNC_IMPL(__imp__sub_820989A8) {
     CallSlot(ctx, base, registry, 3, 0x82098A2C);
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_820989A8)
 
 // RenderList::~RenderList (0x82098860): r3 = the component.
 PPC_FUNC_IMPL(__imp__sub_82098860) {
@@ -196,7 +192,6 @@ PPC_FUNC_IMPL(__imp__sub_82098860) {
     ctx.r3 = component;
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82098860)
 
 // RenderList::Destroy (0x82098A48): r3 = the component, r4 = flags (bit 0: free).
 PPC_FUNC_IMPL(__imp__sub_82098A48) {
@@ -213,7 +208,6 @@ PPC_FUNC_IMPL(__imp__sub_82098A48) {
     ctx.r3 = component;
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82098A48)
 
 // RenderList::BeginUpdate (0x820988C8): r3 = the component. Its override is the boot-mode log's.
 PPC_FUNC_IMPL(__imp__sub_820988C8) {
@@ -232,4 +226,3 @@ PPC_FUNC_IMPL(__imp__sub_820988C8) {
     CallSlot(ctx, base, buffers, 2, 0x82098930);
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_820988C8)

@@ -50,7 +50,6 @@ inline void DestroyThrough(PPCContext& ctx, uint8_t* base, PPCFunc* destructor, 
 
 // PadBase::~PadBase (0x825918E0): r3 = the pad; logical pads end here directly.
 PPC_FUNC_IMPL(__imp__sub_825918E0) { PPC_STORE_U32(ctx.r3, kPadBaseTable); }
-PPC_FORWARD(sub_825918E0)
 
 // PhysicalPad::~PhysicalPad (0x82591BB8): r3 = the pad. The two motor records'
 // destructors (+180, then +168) are empty; the pad ends as its base.
@@ -58,11 +57,9 @@ PPC_FUNC_IMPL(__imp__sub_82591BB8) {
     PPC_STORE_U32(ctx.r3, kPhysicalPadTable);
     sub_825918E0(ctx, base);
 }
-PPC_FORWARD(sub_82591BB8)
 
 // PhysicalPad::Destroy (0x82592058): r3 = the pad, r4 = flags (bit 0: free).
 PPC_FUNC_IMPL(__imp__sub_82592058) { DestroyThrough(ctx, base, &sub_82591BB8, 0x82592078, 0x82592088); }
-PPC_FORWARD(sub_82592058)
 
 // InputValues::CopyEntry (0x825920A8): r3 = 16 bytes, r4 = the processor, r5 =
 // &k. The 16 bytes at processor + 64 + 16k (k = 0, 1: the dead-zoned values;
@@ -76,15 +73,12 @@ PPC_FUNC_IMPL(__imp__sub_825920A8) {
     PPC_STORE_U64(ctx.r3 + 0, ctx.r10);
     PPC_STORE_U64(ctx.r3 + 8, ctx.r9);
 }
-PPC_FORWARD(sub_825920A8)
 
 // InputProcessorBase::~InputProcessorBase (0x82592178): r3 = the processor.
 PPC_FUNC_IMPL(__imp__sub_82592178) { PPC_STORE_U32(ctx.r3, kProcessorBaseTable); }
-PPC_FORWARD(sub_82592178)
 
 // InputProcessorBase::Destroy (0x825925A8): r3 = the processor, r4 = flags.
 PPC_FUNC_IMPL(__imp__sub_825925A8) { DestroyThrough(ctx, base, &sub_82592178, 0x825925C8, 0x825925D8); }
-PPC_FORWARD(sub_825925A8)
 
 // InputProcessor::~InputProcessor (0x8258CEA0): r3 = the processor; its own
 // table, then a branch to the base's destructor.
@@ -92,11 +86,9 @@ PPC_FUNC_IMPL(__imp__sub_8258CEA0) {
     PPC_STORE_U32(ctx.r3, kProcessorTable);
     sub_82592178(ctx, base);
 }
-PPC_FORWARD(sub_8258CEA0)
 
 // InputProcessor::Destroy (0x8258CF40): r3 = the processor, r4 = flags.
 PPC_FUNC_IMPL(__imp__sub_8258CF40) { DestroyThrough(ctx, base, &sub_8258CEA0, 0x8258CF60, 0x8258CF70); }
-PPC_FORWARD(sub_8258CF40)
 
 // InputManager::~InputManager (0x82098F30): r3 = the manager. Lists 4 down to
 // 0 cleared, their head nodes freed and unlinked; then processors 4 to 0,
@@ -133,8 +125,6 @@ PPC_FUNC_IMPL(__imp__sub_82098F30) {
     PPC_STORE_U32(manager, kManagerBaseTable);
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82098F30)
 
 // InputManager::Destroy (0x82098FF8): r3 = the manager, r4 = flags (bit 0: free).
 PPC_FUNC_IMPL(__imp__sub_82098FF8) { DestroyThrough(ctx, base, &sub_82098F30, 0x82099018, 0x82099028); }
-PPC_FORWARD(sub_82098FF8)

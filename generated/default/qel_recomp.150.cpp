@@ -105,7 +105,6 @@ PPC_FUNC_IMPL(__imp__sub_820AD118) {
     PopFrame(ctx, base);
     ctx.r3 = node;
 }
-PPC_FORWARD(sub_820AD118)
 
 // HandlerNode::HandlerNode (0x820ADBD8): an empty node whose first handler is
 // pushed through its pending list.
@@ -122,7 +121,6 @@ PPC_FUNC_IMPL(__imp__sub_820ADBD8) {
     PopFrame(ctx, base);
     ctx.r3 = node;
 }
-PPC_FORWARD(sub_820ADBD8)
 
 // HandlerNode::~HandlerNode (0x820AD190): empties the three lists; the
 // handlers and children themselves are not destroyed here.
@@ -138,7 +136,6 @@ PPC_FUNC_IMPL(__imp__sub_820AD190) {
     PPC_STORE_U32(node + hn::kTable, hn::kBaseTable);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_820AD190)
 
 // HandlerNode::DeletingDestructor (0x820AD350).
 PPC_FUNC_IMPL(__imp__sub_820AD350) {
@@ -151,17 +148,12 @@ PPC_FUNC_IMPL(__imp__sub_820AD350) {
     PopFrame(ctx, base);
     ctx.r3 = node;
 }
-PPC_FORWARD(sub_820AD350)
 
 // The queue operations: one {kind, argument} record at the end of the pending list.
 PPC_FUNC_IMPL(__imp__sub_820ADB80) { QueueOperation(ctx, base, hn::kSpawn, static_cast<uint32_t>(ctx.r4), 0x820ADBA8); }
-PPC_FORWARD(sub_820ADB80)
 PPC_FUNC_IMPL(__imp__sub_820ADA70) { QueueOperation(ctx, base, hn::kPop, 0, 0x820ADA98); }
-PPC_FORWARD(sub_820ADA70)
 PPC_FUNC_IMPL(__imp__sub_820ADAD0) { QueueOperation(ctx, base, hn::kPush, static_cast<uint32_t>(ctx.r4), 0x820ADAF8); }
-PPC_FORWARD(sub_820ADAD0)
 PPC_FUNC_IMPL(__imp__sub_820ADB28) { QueueOperation(ctx, base, hn::kReplace, static_cast<uint32_t>(ctx.r4), 0x820ADB50); }
-PPC_FORWARD(sub_820ADB28)
 
 // HandlerNode::ApplyPending (0x820ADE68): every pending record from the front,
 // including those appended while the list is applied, then the list emptied.
@@ -180,7 +172,6 @@ PPC_FUNC_IMPL(__imp__sub_820ADE68) {
     }
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_820ADE68)
 
 // HandlerNode::ApplyOperation (0x820ADC60), r4 = kind (high word) and argument.
 PPC_FUNC_IMPL(__imp__sub_820ADC60) {
@@ -239,7 +230,6 @@ PPC_FUNC_IMPL(__imp__sub_820ADC60) {
     }
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_820ADC60)
 
 // HandlerNode::AddChild (0x820ADA08): the child learns its parent, then joins
 // the end of the children.
@@ -251,22 +241,16 @@ PPC_FUNC_IMPL(__imp__sub_820ADA08) {
     Append(ctx, base, node + hn::kChildren, child, 0x820ADA48);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_820ADA08)
 
 // HandlerNode::UpdateA (0x820ADF00) and UpdateB (0x820AE010): the top
 // handler's update and after-update, the children's, then the pending list.
 PPC_FUNC_IMPL(__imp__sub_820ADF00) { Update(ctx, base, hs::kUpdateA, &sub_820ACD80, 0x820ADF30); }
-PPC_FORWARD(sub_820ADF00)
 PPC_FUNC_IMPL(__imp__sub_820AE010) { Update(ctx, base, hs::kUpdateB, &sub_820ACDE8, 0x820AE040); }
-PPC_FORWARD(sub_820AE010)
 
 // The events: the top handler, then each child in the order added.
 PPC_FUNC_IMPL(__imp__sub_820AD4E0) { TopThenChildren(ctx, base, hs::kPauseEntered, &sub_820ACD38, 0x820AD510); }
-PPC_FORWARD(sub_820AD4E0)
 PPC_FUNC_IMPL(__imp__sub_820AD5B0) { TopThenChildren(ctx, base, hs::kStep, &sub_820ACD40, 0x820AD5E0); }
-PPC_FORWARD(sub_820AD5B0)
 PPC_FUNC_IMPL(__imp__sub_820AD680) { TopThenChildren(ctx, base, hs::kPauseLeft, &sub_820ACD60, 0x820AD6B0); }
-PPC_FORWARD(sub_820AD680)
 
 // HandlerNode::Shutdown (0x820AD8D0): destroys the handlers from the top down
 // and the children from the last added, then empties both lists.
@@ -281,7 +265,6 @@ PPC_FUNC_IMPL(__imp__sub_820AD8D0) {
     Clear(ctx, base, node + hn::kStack, 0x820AD9A0);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_820AD8D0)
 
 // HandlerNode::CountHandlers (0x820AD228): the handlers of the whole subtree.
 PPC_FUNC_IMPL(__imp__sub_820AD228) {
@@ -299,14 +282,12 @@ PPC_FUNC_IMPL(__imp__sub_820AD228) {
     PopFrame(ctx, base);
     ctx.r3 = count;
 }
-PPC_FORWARD(sub_820AD228)
 
 // HandlerNode::IsEmpty (0x820ACE50), r3 = node + 4: no handler and no child.
 PPC_FUNC_IMPL(__imp__sub_820ACE50) {
     const uint32_t node = R3(ctx) - hn::kInterface;
     ctx.r3 = Empty(base, node + hn::kStack) && Empty(base, node + hn::kChildren) ? 1 : 0;
 }
-PPC_FORWARD(sub_820ACE50)
 
 // HandlerNode::CoverTop (0x820AD2B0) and UncoverTop (0x820AD300), r3 = node + 4.
 PPC_FUNC_IMPL(__imp__sub_820AD2B0) {
@@ -315,14 +296,12 @@ PPC_FUNC_IMPL(__imp__sub_820AD2B0) {
     TopHandlerCall(ctx, base, node, hs::kCovered, 0x820AD2D8);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_820AD2B0)
 PPC_FUNC_IMPL(__imp__sub_820AD300) {
     const uint32_t node = R3(ctx) - hn::kInterface;
     PushFrame(ctx, base, 96);
     TopHandlerCall(ctx, base, node, hs::kUncovered, 0x820AD328);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_820AD300)
 
 // HandlerNodeInterface::DeletingDestructor (0x820ACCF0).
 PPC_FUNC_IMPL(__imp__sub_820ACCF0) {
@@ -336,14 +315,12 @@ PPC_FUNC_IMPL(__imp__sub_820ACCF0) {
     }
     ctx.r3 = object;
 }
-PPC_FORWARD(sub_820ACCF0)
 
 // Walk callbacks, r3 = the bound node, r4 = one list element.
 PPC_FUNC_IMPL(__imp__sub_820ACD38) {
     ctx.r3 = ctx.r4;
     sub_820AD4E0(ctx, base);
 }
-PPC_FORWARD(sub_820ACD38)
 
 PPC_FUNC_IMPL(__imp__sub_820ACD40) {
     const uint32_t bound = R3(ctx);
@@ -351,7 +328,6 @@ PPC_FUNC_IMPL(__imp__sub_820ACD40) {
     InterfaceCall(ctx, base, static_cast<uint32_t>(ctx.r4), hn::kInterfaceSlotStep, bound, 0x820ACD50);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_820ACD40)
 
 PPC_FUNC_IMPL(__imp__sub_820ACD60) {
     const uint32_t bound = R3(ctx);
@@ -359,12 +335,9 @@ PPC_FUNC_IMPL(__imp__sub_820ACD60) {
     InterfaceCall(ctx, base, static_cast<uint32_t>(ctx.r4), hn::kInterfaceSlotPauseLeft, bound, 0x820ACD70);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_820ACD60)
 
 PPC_FUNC_IMPL(__imp__sub_820ACD80) { ChildUpdate(ctx, base, hn::kInterfaceSlotUpdateA, 0x820ACDA8); }
-PPC_FORWARD(sub_820ACD80)
 PPC_FUNC_IMPL(__imp__sub_820ACDE8) { ChildUpdate(ctx, base, hn::kInterfaceSlotUpdateB, 0x820ACE10); }
-PPC_FORWARD(sub_820ACDE8)
 
 // HandlerNode::DestroyChild (0x820ACE80): the child shuts down, then is deleted.
 PPC_FUNC_IMPL(__imp__sub_820ACE80) {
@@ -376,7 +349,6 @@ PPC_FUNC_IMPL(__imp__sub_820ACE80) {
     CallSlot(ctx, base, child, 0, 0x820ACEB0);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_820ACE80)
 
 // HandlerNode::DestroyHandler (0x820ACEC8): slot 2, then the deleting destructor.
 PPC_FUNC_IMPL(__imp__sub_820ACEC8) {
@@ -387,4 +359,3 @@ PPC_FUNC_IMPL(__imp__sub_820ACEC8) {
     HandlerCall(ctx, base, handler, hs::kDelete, 1, 0x820ACEF0);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_820ACEC8)

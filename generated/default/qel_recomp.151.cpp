@@ -58,7 +58,6 @@ PPC_FUNC_IMPL(__imp__sub_820AE498) {
     PopFrame(ctx, base);
     ctx.r3 = tree;
 }
-PPC_FORWARD(sub_820AE498)
 
 // HandlerTree::HandlerTree (0x820AE348): the root node, then the tree's two
 // updates and its event listener registered through the game interface.
@@ -89,7 +88,6 @@ PPC_FUNC_IMPL(__imp__sub_820AE348) {
     PopFrame(ctx, base);
     ctx.r3 = tree;
 }
-PPC_FORWARD(sub_820AE348)
 
 // HandlerTree::~HandlerTree (0x820AE2B0): releases the root.
 PPC_FUNC_IMPL(__imp__sub_820AE2B0) {
@@ -102,7 +100,6 @@ PPC_FUNC_IMPL(__imp__sub_820AE2B0) {
     PPC_STORE_U32(tree + ht::kTable, ht::kBaseTable);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_820AE2B0)
 
 // HandlerTree::DeletingDestructor (0x820AE2F8).
 PPC_FUNC_IMPL(__imp__sub_820AE2F8) {
@@ -119,13 +116,10 @@ PPC_FUNC_IMPL(__imp__sub_820AE2F8) {
     PopFrame(ctx, base);
     ctx.r3 = tree;
 }
-PPC_FORWARD(sub_820AE2F8)
 
 // HandlerTree::UpdateA (0x820AE1B8), key 8, and UpdateB (0x820AE1C0), key 2.
 PPC_FUNC_IMPL(__imp__sub_820AE1B8) { OnRoot(ctx, base, R3(ctx), &sub_820ADF00, 0x820AE1BC); }
-PPC_FORWARD(sub_820AE1B8)
 PPC_FUNC_IMPL(__imp__sub_820AE1C0) { OnRoot(ctx, base, R3(ctx), &sub_820AE010, 0x820AE1C4); }
-PPC_FORWARD(sub_820AE1C0)
 
 // HandlerTree::OnEvent (0x820AE1C8), r4 = the game interface, r5 = address of
 // the event: pause entered, step and pause left reach the handlers; restart
@@ -159,7 +153,6 @@ PPC_FUNC_IMPL(__imp__sub_820AE1C8) {
     }
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_820AE1C8)
 
 // HandlerTree::Spawn (0x820AE130), r4 = a handler: a new node under the root
 // whose stack starts with it.
@@ -188,13 +181,11 @@ PPC_FUNC_IMPL(__imp__sub_820AE130) {
     sub_820ADA08(ctx, base);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_820AE130)
 
 // HandlerTree::CountHandlers (0x820AE198).
 PPC_FUNC_IMPL(__imp__sub_820AE198) {
     if (!OnRoot(ctx, base, R3(ctx), &sub_820AD228, 0x820AE19C)) ctx.r3 = 0;
 }
-PPC_FORWARD(sub_820AE198)
 
 // HandlerTree::IsIdle (0x820AE1A0): slot 11 of the root's interface.
 PPC_FUNC_IMPL(__imp__sub_820AE1A0) {
@@ -208,4 +199,3 @@ PPC_FUNC_IMPL(__imp__sub_820AE1A0) {
     ctx.ctr = target;
     guest::CallIndirect(ctx, base, target);
 }
-PPC_FORWARD(sub_820AE1A0)

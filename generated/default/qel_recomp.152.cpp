@@ -62,7 +62,6 @@ PPC_FUNC_IMPL(__imp__sub_82094AB8) {
     PopFrame(ctx, base);
     ctx.r3 = result;
 }
-PPC_FORWARD(sub_82094AB8)
 
 // GameComponent::GameComponent (0x82094590).
 PPC_FUNC_IMPL(__imp__sub_82094590) {
@@ -134,7 +133,6 @@ PPC_FUNC_IMPL(__imp__sub_82094590) {
     PopFrame(ctx, base);
     ctx.r3 = self;
 }
-PPC_FORWARD(sub_82094590)
 
 // GameComponent::~GameComponent (0x820941F0).
 PPC_FUNC_IMPL(__imp__sub_820941F0) {
@@ -167,7 +165,6 @@ PPC_FUNC_IMPL(__imp__sub_820941F0) {
     for (uint32_t i = gc::kInterfaceCount; i-- > 0;) PPC_STORE_U32(self + 4 * i, gc::kBaseTables[i]);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_820941F0)
 
 // GameComponent::DeletingDestructor (0x820947E0), r3 = the object.
 PPC_FUNC_IMPL(__imp__sub_820947E0) {
@@ -180,7 +177,6 @@ PPC_FUNC_IMPL(__imp__sub_820947E0) {
     PopFrame(ctx, base);
     ctx.r3 = self;
 }
-PPC_FORWARD(sub_820947E0)
 
 // GameComponent::Update (0x82093DC0), scheduler tick 8: the pause control, the
 // updaters of the pause state, the constant updaters, the events posted since
@@ -244,7 +240,6 @@ PPC_FUNC_IMPL(__imp__sub_82093DC0) {
     PPC_STORE_U32(self + gc::kRequestsEnd, PPC_LOAD_U32(self + gc::kRequestsFirst));
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82093DC0)
 
 // GameComponent::ApplyRegistration (0x82093BE0), r4 = kind (high) and key, r5
 // = delegate. The maps are the same library instantiation as the scheduler's
@@ -263,7 +258,6 @@ PPC_FUNC_IMPL(__imp__sub_82093BE0) {
     ctx.r4 = (uint64_t{kind % 4} << 32) | static_cast<uint32_t>(ctx.r4);
     sub_8209A458(ctx, base);
 }
-PPC_FORWARD(sub_82093BE0)
 
 // GameComponent::ApplyRegistrationKind0 (0x82093C2C): the add to the updaters.
 PPC_FUNC_IMPL(__imp__sub_82093C2C) {
@@ -271,4 +265,3 @@ PPC_FUNC_IMPL(__imp__sub_82093C2C) {
     ctx.r4 = (uint64_t{request::kAddFirst} << 32) | static_cast<uint32_t>(ctx.r4);
     sub_8209A458(ctx, base);
 }
-PPC_FORWARD(sub_82093C2C)

@@ -36,21 +36,13 @@ void ToOwner(PPCContext& ctx, uint8_t* base, uint32_t sub_object, uint32_t slot)
 
 // The registration operations, slots 1 to 8 of the game interface.
 PPC_FUNC_IMPL(__imp__sub_82094830) { QueueRegistration(ctx, base, 0, true, 0x82094860); }
-PPC_FORWARD(sub_82094830)
 PPC_FUNC_IMPL(__imp__sub_82094890) { QueueRegistration(ctx, base, 1, false, 0x820948B0); }
-PPC_FORWARD(sub_82094890)
 PPC_FUNC_IMPL(__imp__sub_820948D0) { QueueRegistration(ctx, base, 2, true, 0x82094900); }
-PPC_FORWARD(sub_820948D0)
 PPC_FUNC_IMPL(__imp__sub_82094930) { QueueRegistration(ctx, base, 3, false, 0x82094950); }
-PPC_FORWARD(sub_82094930)
 PPC_FUNC_IMPL(__imp__sub_82094970) { QueueRegistration(ctx, base, 4, true, 0x820949A0); }
-PPC_FORWARD(sub_82094970)
 PPC_FUNC_IMPL(__imp__sub_820949D0) { QueueRegistration(ctx, base, 5, false, 0x820949F0); }
-PPC_FORWARD(sub_820949D0)
 PPC_FUNC_IMPL(__imp__sub_82094A10) { QueueRegistration(ctx, base, 6, true, 0x82094A40); }
-PPC_FORWARD(sub_82094A10)
 PPC_FUNC_IMPL(__imp__sub_82094A70) { QueueRegistration(ctx, base, 7, false, 0x82094A90); }
-PPC_FORWARD(sub_82094A70)
 
 // GameComponent::PostEvent (0x82094AB0), r3 = the game interface, r4 =
 // address of the event: push_back on the event queue; the storage grows by
@@ -90,39 +82,26 @@ PPC_FUNC_IMPL(__imp__sub_82094AB0) {
     PPC_STORE_U32(self + gc::kEventsEnd, end + 4);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82094AB0)
 
 // The owner forwarders, each in its sub-object.
 PPC_FUNC_IMPL(__imp__sub_82094350) { ToOwner(ctx, base, 4, 1); }
-PPC_FORWARD(sub_82094350)
 PPC_FUNC_IMPL(__imp__sub_82094320) { ToOwner(ctx, base, 4, 2); }
-PPC_FORWARD(sub_82094320)
 PPC_FUNC_IMPL(__imp__sub_82094338) { ToOwner(ctx, base, 8, 3); }
-PPC_FORWARD(sub_82094338)
 PPC_FUNC_IMPL(__imp__sub_82094368) { ToOwner(ctx, base, 8, 4); }
-PPC_FORWARD(sub_82094368)
 PPC_FUNC_IMPL(__imp__sub_82094380) { ToOwner(ctx, base, 8, 5); }
-PPC_FORWARD(sub_82094380)
 PPC_FUNC_IMPL(__imp__sub_82094398) { ToOwner(ctx, base, gc::kInterface16, 6); }
-PPC_FORWARD(sub_82094398)
 PPC_FUNC_IMPL(__imp__sub_820943C8) { ToOwner(ctx, base, gc::kInterface16, 9); }
-PPC_FORWARD(sub_820943C8)
 PPC_FUNC_IMPL(__imp__sub_820943B0) { ToOwner(ctx, base, gc::kInterface16, 10); }
-PPC_FORWARD(sub_820943B0)
 
 // GameComponent::AsInterface16 (0x820943E0) and AsGame (0x820943F8).
 PPC_FUNC_IMPL(__imp__sub_820943E0) { ctx.r3 = R3(ctx) == 0 ? 0 : R3(ctx) + gc::kInterface16; }
-PPC_FORWARD(sub_820943E0)
 PPC_FUNC_IMPL(__imp__sub_820943F8) { ctx.r3 = R3(ctx) == 0 ? 0 : R3(ctx) + gc::kGameInterface; }
-PPC_FORWARD(sub_820943F8)
 
 // GameComponent::Word104 (0x82094410), r3 = the +16 interface: the camera updater.
 PPC_FUNC_IMPL(__imp__sub_82094410) { ctx.r3 = PPC_LOAD_U32(R3(ctx) + gc::kCameraUpdater - gc::kInterface16); }
-PPC_FORWARD(sub_82094410)
 
 // GameComponent::Id (0x82094418).
 PPC_FUNC_IMPL(__imp__sub_82094418) { ctx.r3 = 9; }
-PPC_FORWARD(sub_82094418)
 
 // GameComponent::ForwardToSibling (0x82094420), r3 = the +16 interface: slot 2
 // of the +4 interface, then slot 1 of its answer with the caller's r4.
@@ -135,4 +114,3 @@ PPC_FUNC_IMPL(__imp__sub_82094420) {
     CallSlot(ctx, base, R3(ctx), 1, 0x82094454);
     PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82094420)

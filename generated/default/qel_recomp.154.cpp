@@ -29,7 +29,6 @@ PPC_FUNC_IMPL(__imp__sub_82092710) {
     PopFrame(ctx, base);
     ctx.r3 = self;
 }
-PPC_FORWARD(sub_82092710)
 
 // HousekeepingComponent::Tick (0x820925F8): the application's service gets the
 // two values of 64, then the engine frees the blocks whose release was deferred.
@@ -47,7 +46,6 @@ PPC_FUNC_IMPL(__imp__sub_820925F8) {
     PPC_CALL_UNBUILT(0x82092638, hk::kProcessFrees);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_820925F8)
 
 // HousekeepingComponent::OnMessage (0x82092650), r4 = scheduler, r5 = address
 // of the message: shut-down removes tick 4 and listener 2.
@@ -63,7 +61,6 @@ PPC_FUNC_IMPL(__imp__sub_82092650) {
     CallSlot(ctx, base, scheduler_object, scheduler::kSlotRemoveListener, 0x820926A4);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82092650)
 
 // GameInterface::Start (0x82092878), r3 = the game interface: the boot list,
 // then a game systems object of mode 3 handed to the handler tree.
@@ -91,7 +88,6 @@ PPC_FUNC_IMPL(__imp__sub_82092878) {
     PPC_STORE_U32(gi::kStartedState, gi::kStartedValue);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82092878)
 
 // GameInterface::IsRunning (0x82092928): 1 while the handler tree is not idle.
 PPC_FUNC_IMPL(__imp__sub_82092928) {
@@ -101,4 +97,3 @@ PPC_FUNC_IMPL(__imp__sub_82092928) {
     ctx.r3 = R3(ctx) == 0 ? 1 : 0;
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82092928)

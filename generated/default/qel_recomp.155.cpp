@@ -30,7 +30,6 @@ PPC_FUNC_IMPL(__imp__sub_821067F8) {
     PPC_STORE_U32(gs::kTickCounter, 0);
     ctx.r3 = object;
 }
-PPC_FORWARD(sub_821067F8)
 
 // GameSystems::Init (0x82106548): r3 = the game component's interface G.
 // Brings the game-wide services up once, in this order.
@@ -70,7 +69,6 @@ PPC_FUNC_IMPL(__imp__sub_82106548) {
     CallFrom(ctx, base, &sub_8209D730, 0x821065F4);  // Archive::Hold
     PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_82106548)
 
 // GameSystems::Shutdown (0x82106678): takes the services down again.
 PPC_FUNC_IMPL(__imp__sub_82106678) {
@@ -92,7 +90,6 @@ PPC_FUNC_IMPL(__imp__sub_82106678) {
     CallFrom(ctx, base, &sub_8209AC60, 0x821066C0);  // DiscErrorScreen::Shutdown
     PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_82106678)
 
 // GameSystems::Destroy (0x82106718): the front end's data released, then the
 // services; the game component's destructor calls it.
@@ -102,19 +99,12 @@ PPC_FUNC_IMPL(__imp__sub_82106718) {
     CallFrom(ctx, base, &sub_82106678, 0x8210672C);  // GameSystems::Shutdown
     PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_82106718)
 
 // The owner words: the game component's interface, for the disc error screen,
 // the render targets and, as the render owner, the recorders and the controls.
 PPC_FUNC_IMPL(__imp__sub_8209AC50) { PPC_STORE_U32(gs::kDiscErrorScreenComponent, R3(ctx)); }
-PPC_FORWARD(sub_8209AC50)
 PPC_FUNC_IMPL(__imp__sub_8209AC30) { PPC_STORE_U32(gs::kTargetOwner, R3(ctx)); }
-PPC_FORWARD(sub_8209AC30)
 PPC_FUNC_IMPL(__imp__sub_8209F580) { PPC_STORE_U32(gs::kRenderOwner, R3(ctx)); }
-PPC_FORWARD(sub_8209F580)
 PPC_FUNC_IMPL(__imp__sub_8209F590) { PPC_STORE_U32(gs::kRenderOwner, 0); }
-PPC_FORWARD(sub_8209F590)
 PPC_FUNC_IMPL(__imp__sub_8209AC40) { PPC_STORE_U32(gs::kTargetOwner, 0); }
-PPC_FORWARD(sub_8209AC40)
 PPC_FUNC_IMPL(__imp__sub_8209AC60) { PPC_STORE_U32(gs::kDiscErrorScreenComponent, 0); }
-PPC_FORWARD(sub_8209AC60)

@@ -163,7 +163,6 @@ PPC_FUNC_IMPL(__imp__sub_82107910) {
     }
     PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82107910)
 
 // GameSystems::SetModeFlags (0x82106868): r4 = mode id. Sets the seven
 // controls enable words for the mode.
@@ -205,7 +204,6 @@ PPC_FUNC_IMPL(__imp__sub_82106868) {
     }
     PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82106868)
 
 namespace {
 
@@ -240,10 +238,8 @@ PPC_FUNC_IMPL(__imp__sub_82106740) {
     }
     if (const uint32_t set = TargetSet(base)) PPC_STORE_U32(set + target_mode::kModeWord, value);
 }
-PPC_FORWARD(sub_82106740)
 
 // GameSystems::SetTargetMode3 (0x82106778): the boot mode's value, 3.
 PPC_FUNC_IMPL(__imp__sub_82106778) {
     if (const uint32_t set = TargetSet(base)) PPC_STORE_U32(set + target_mode::kModeWord, 3);
 }
-PPC_FORWARD(sub_82106778)

@@ -34,7 +34,6 @@ PPC_FUNC_IMPL(__imp__sub_82106618) {
     CallFrom(ctx, base, &sub_820CC2A8, 0x82106658);  // Params::RequestTables
     PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82106618)
 
 // GameSystems::ReleaseLoaded (0x821066D0): releases what LoadOnce loaded; the
 // flag stays set, so the data is never loaded again.
@@ -49,7 +48,6 @@ PPC_FUNC_IMPL(__imp__sub_821066D0) {
     CallFrom(ctx, base, &sub_82106540, 0x821066FC);  // EmptyDestructor
     PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_821066D0)
 
 // GameData::CreateAll (0x82105868): save slot 0, the race data, the default
 // part sets, the input recording store, the save image, the event and sound
@@ -67,7 +65,6 @@ PPC_FUNC_IMPL(__imp__sub_82105868) {
     CallFrom(ctx, base, &sub_82117240, 0x82105894);  // the sound cue records
     PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82105868)
 
 // GameData::ReleaseAll (0x82105688): the input recording store, the save
 // image, the race data, save slot 0, the event records.
@@ -81,7 +78,6 @@ PPC_FUNC_IMPL(__imp__sub_82105688) {
     CallFrom(ctx, base, &sub_82116FB0, 0x821056AC);  // the event records
     PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82105688)
 
 // Sounds::PlayByName (0x821063B0): r3 = a, r4 = name, r5 = c. The name's
 // position in the search order picks two cues (the fall-back pair when it is
@@ -116,12 +112,9 @@ PPC_FUNC_IMPL(__imp__sub_821063B0) {
     }
     PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_821063B0)
 
 // BootModes::MovieWait (0x82107C58) and MoviePlayer::State (0x820A4450): the
 // platform hooks override both and run these bodies, the boot mode's own
 // translations, when their hook does not answer itself.
 PPC_FUNC_IMPL(__imp__sub_82107C58) { BootModesMovieWait(ctx, base); }
-PPC_FORWARD(sub_82107C58)
 PPC_FUNC_IMPL(__imp__sub_820A4450) { MoviePlayerState(ctx, base); }
-PPC_FORWARD(sub_820A4450)

@@ -42,22 +42,19 @@ void MatrixFromConstants(PPCContext& __restrict ctx, uint8_t* base, uint32_t out
         ::static_init::CallOn(ctx, base, &sub_825925F0, 0x##semaphore, 0x##initialiser + 0x14); \
         game_core::PopSaved(ctx, frame);                                                       \
         ::static_init::TailRegister(ctx, base, 0x##exit_function, 0x##initialiser + 0x2C);     \
-    }                                                                                          \
-    PPC_FORWARD(sub_##initialiser)
+    }
 
 // 0x8266D000: a 4 by 4 matrix of sixteen zeros, through Matrix::FromRows.
 PPC_FUNC_IMPL(__imp__sub_825D8F88) {
     MatrixFromConstants(ctx, base, 0x8266D000, kZero, 0x825D8F88);
     static_init::TailRegister(ctx, base, 0x825DACA0, 0x825D9054);
 }
-PPC_FORWARD(sub_825D8F88)
 
 // 0x8266D040: one on the diagonal and zero elsewhere, through Matrix::FromRows.
 PPC_FUNC_IMPL(__imp__sub_825D9060) {
     MatrixFromConstants(ctx, base, 0x8266D040, kOne, 0x825D9060);
     static_init::TailRegister(ctx, base, 0x825DAC98, 0x825D9134);
 }
-PPC_FORWARD(sub_825D9060)
 
 // 0x82600340, the dirty-disc thread object: its contents come with the image.
 QEL_EXIT_REGISTRATION(825D9140, 825DACA8)
@@ -74,7 +71,6 @@ PPC_FUNC_IMPL(__imp__sub_825D9160) {
     game_core::PopSaved(ctx, frame);
     static_init::TailRegister(ctx, base, 0x825DACB8, 0x825D91A8);
 }
-PPC_FORWARD(sub_825D9160)
 
 // 0x826A5168, the 960 archive request slots of 92 bytes, first slot first: the
 // base object with owner 0, then the request slot's table.
@@ -89,7 +85,6 @@ PPC_FUNC_IMPL(__imp__sub_825D91B0) {
     game_core::PopSaved(ctx, frame);
     static_init::TailRegister(ctx, base, 0x825DAD38, 0x825D91F8);
 }
-PPC_FORWARD(sub_825D91B0)
 
 // The four archive semaphores, built 0x826BAAE0, 0x826BAA90, 0x826BAAB8,
 // 0x826BAA68 (table order, not address order).
@@ -103,7 +98,6 @@ PPC_FUNC_IMPL(__imp__sub_825D92E0) {
     for (uint32_t entry = 0; entry < 4; ++entry) PPC_STORE_U32(0x826BAB84 + 8 * entry, 0);
     static_init::TailRegister(ctx, base, 0x825DAD90, 0x825D9304);
 }
-PPC_FORWARD(sub_825D92E0)
 
 // 0x826BAC00, the 21 camera passes of 592 bytes, first pass first: the engine
 // camera, the pass's table and the constant one at +412, +428, +444, +476
@@ -122,7 +116,6 @@ PPC_FUNC_IMPL(__imp__sub_825D9310) {
     game_core::PopSaved(ctx, frame);
     static_init::TailRegister(ctx, base, 0x825DAD98, 0x825D9380);
 }
-PPC_FORWARD(sub_825D9310)
 
 QEL_EXIT_REGISTRATION(825D9388, 825DAE10)
 QEL_EXIT_REGISTRATION(825D9398, 825DAE18)
@@ -135,7 +128,6 @@ PPC_FUNC_IMPL(__imp__sub_825D93A8) {
     }
     static_init::TailRegister(ctx, base, 0x825DAE20, 0x825D93DC);
 }
-PPC_FORWARD(sub_825D93A8)
 
 // 0x82601A00, 45 records of four vectors (contents from the image).
 QEL_EXIT_REGISTRATION(825D93E8, 825DAE28)
@@ -170,14 +162,12 @@ PPC_FUNC_IMPL(__imp__sub_825D9518) {
     game_core::PopSaved(ctx, frame);
     static_init::TailRegister(ctx, base, 0x825DAF08, 0x825D9584);
 }
-PPC_FORWARD(sub_825D9518)
 
 // Font::InitShaderEntries: the font's four pixel shader entries at 0x826C5C04.
 PPC_FUNC_IMPL(__imp__sub_825D9590) {
     (void)ctx;
     static_init::BuildShaderEntries(base, 0x826C5C04, 0x8260333C, 4);
 }
-PPC_FORWARD(sub_825D9590)
 
 QEL_EXIT_REGISTRATION(825D9668, 825DAF10)
 
@@ -189,7 +179,6 @@ PPC_FUNC_IMPL(__imp__sub_825D9678) {
     game_core::PopSaved(ctx, frame);
     static_init::TailRegister(ctx, base, 0x825DAF18, 0x825D96B4);
 }
-PPC_FORWARD(sub_825D9678)
 
 QEL_DERIVED_FLOAT(825D96C0, 826C5CE0, 82616CB0, 8200843C)
 QEL_DERIVED_FLOAT(825D96E8, 826C5D14, 82616DA4, 8200846C)
@@ -214,14 +203,12 @@ PPC_FUNC_IMPL(__imp__sub_825D9810) {
     PPC_STORE_U32(0x82616FF4, 0);
     PPC_STORE_U32(0x82616FF8, 0);
 }
-PPC_FORWARD(sub_825D9810)
 
 PPC_FUNC_IMPL(__imp__sub_825D9828) {
     (void)ctx;
     PPC_STORE_U32(0x826170A4, 0);
     PPC_STORE_U32(0x826170A8, 0);
 }
-PPC_FORWARD(sub_825D9828)
 
 QEL_EXIT_REGISTRATION(825D9840, 825DAF80)
 QEL_EXIT_REGISTRATION(825D9850, 825DAF88)
@@ -242,7 +229,6 @@ PPC_FUNC_IMPL(__imp__sub_825D99A0) {
         for (const uint32_t offset : {0u, 4u, 8u}) PPC_STORE_U32(0x826C5DDC + 36 * i + offset, 0);
     }
 }
-PPC_FORWARD(sub_825D99A0)
 
 // 0x826C5DC0: the EDRAM tiles of a 1024 by 576 surface, for the post effects.
 PPC_FUNC_IMPL(__imp__sub_825D99D0) {
@@ -256,7 +242,6 @@ PPC_FUNC_IMPL(__imp__sub_825D99D0) {
     PPC_STORE_U32(0x826C5DC0, ctx.r3);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_825D99D0)
 
 QEL_EXIT_REGISTRATION(825D9A10, 825DAF90)
 QEL_EXIT_REGISTRATION(825D9A20, 825DAF98)
@@ -286,7 +271,6 @@ PPC_FUNC_IMPL(__imp__sub_825D9B50) {
     game_core::PopSaved(ctx, frame);
     static_init::TailRegister(ctx, base, 0x825DB030, 0x825D9B7C);
 }
-PPC_FORWARD(sub_825D9B50)
 
 // 0x826C7308, the online layer's vector (contents from the image).
 QEL_EXIT_REGISTRATION(825D9B88, 825DB050)
@@ -298,7 +282,6 @@ PPC_FUNC_IMPL(__imp__sub_825D9B98) {
     game_core::PopSaved(ctx, frame);
     static_init::TailRegister(ctx, base, 0x825DB040, 0x825D9BC4);
 }
-PPC_FORWARD(sub_825D9B98)
 
 // 0x826C7670 (384 bytes) cleared, then the four ordered maps at 0x826C77F0,
 // first map first.
@@ -315,7 +298,6 @@ PPC_FUNC_IMPL(__imp__sub_825D9BD0) {
     game_core::PopSaved(ctx, frame);
     static_init::TailRegister(ctx, base, 0x825DB0A0, 0x825D9C34);
 }
-PPC_FORWARD(sub_825D9BD0)
 
 // 0x826C7318, 384 bytes cleared.
 PPC_FUNC_IMPL(__imp__sub_825D9C40) {
@@ -324,7 +306,6 @@ PPC_FUNC_IMPL(__imp__sub_825D9C40) {
     ctx.r5 = 384;
     sub_825A71D0(ctx, base);
 }
-PPC_FORWARD(sub_825D9C40)
 
 // 0x826C79B8, the camera animation table: words +0 and +260 of its 256
 // records of 264 bytes, and its count at 0x826D81B8, all 0.
@@ -336,7 +317,6 @@ PPC_FUNC_IMPL(__imp__sub_825D9C58) {
     PPC_STORE_U32(0x826D81B8, 0);
     static_init::TailRegister(ctx, base, 0x825DB0F0, 0x825D9C94);
 }
-PPC_FORWARD(sub_825D9C58)
 
 QEL_DERIVED_FLOAT(825D9CA0, 826D81BC, 82618BA8, 820092B8)
 QEL_DERIVED_FLOAT(825D9CC8, 826D82D0, 82618DB4, 820092F4)

@@ -46,8 +46,7 @@ void BuildString(PPCContext& __restrict ctx, uint8_t* base, uint32_t string, uin
         ::static_init::CallOn(ctx, base, &sub_8258E548, 0x##section, 0x##initialiser + 0x14);  \
         game_core::PopSaved(ctx, frame);                                                       \
         ::static_init::TailRegister(ctx, base, 0x##exit_function, 0x##initialiser + 0x2C);     \
-    }                                                                                          \
-    PPC_FORWARD(sub_##initialiser)
+    }
 
 // The w word (+12) of each of `count` 16-byte vectors = the constant one.
 #define QEL_VECTOR_W_INITIALISER(initialiser, vectors, count, exit_function)                   \
@@ -55,8 +54,7 @@ void BuildString(PPCContext& __restrict ctx, uint8_t* base, uint32_t string, uin
         const uint32_t one = PPC_LOAD_U32(::static_init::kOne);                                \
         for (uint32_t i = 0; i < (count); ++i) PPC_STORE_U32(0x##vectors + 16 * i + 12, one);  \
         ::static_init::TailRegister(ctx, base, 0x##exit_function, 0x##initialiser + 0x20);     \
-    }                                                                                          \
-    PPC_FORWARD(sub_##initialiser)
+    }
 
 QEL_EXIT_REGISTRATION(825D9E40, 825DB160)
 QEL_EXIT_REGISTRATION(825D9E50, 825DB168)
@@ -66,7 +64,6 @@ PPC_FUNC_IMPL(__imp__sub_825D9E60) {
     BuildSnapshotBlocks(ctx, base, static_init::kSnapshotsA, 0x825D9E7C);
     static_init::TailRegister(ctx, base, 0x825DB170, 0x825D9EB4);
 }
-PPC_FORWARD(sub_825D9E60)
 
 QEL_EXIT_REGISTRATION(825D9EC0, 825DB188)
 QEL_EXIT_REGISTRATION(825D9ED0, 825DB190)
@@ -82,7 +79,6 @@ PPC_FUNC_IMPL(__imp__sub_825D9EF0) {
     }
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_825D9EF0)
 
 QEL_EXIT_REGISTRATION(825D9F48, 825DB1A0)
 QEL_EXIT_REGISTRATION(825D9F58, 825DB1A8)
@@ -92,7 +88,6 @@ PPC_FUNC_IMPL(__imp__sub_825D9F68) {
     BuildSnapshotBlocks(ctx, base, static_init::kSnapshotsB, 0x825D9F84);
     static_init::TailRegister(ctx, base, 0x825DB1B0, 0x825D9FBC);
 }
-PPC_FORWARD(sub_825D9F68)
 
 // 0x82953740, the identity matrix, from four rows of the constants one and
 // zero built in the frame. Matrix::SetIdentity copies it from then on.
@@ -111,7 +106,6 @@ PPC_FUNC_IMPL(__imp__sub_825D9FC8) {
     sub_820BFBB8(ctx, base);  // Matrix::SetRows3
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_825D9FC8)
 
 // 0x82638200: a copy of the identity matrix, then the word +64 = 1.
 PPC_FUNC_IMPL(__imp__sub_825DA050) {
@@ -120,14 +114,12 @@ PPC_FUNC_IMPL(__imp__sub_825DA050) {
     PPC_STORE_U32(0x82638200 + 64, 1);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_825DA050)
 
 // The online library's 44 bytes at 0x82957680, all 0.
 PPC_FUNC_IMPL(__imp__sub_825DA128) {
     (void)ctx;
     for (uint32_t offset = 0; offset < 44; offset += 4) PPC_STORE_U32(0x82957680 + offset, 0);
 }
-PPC_FORWARD(sub_825DA128)
 
 // 0x8296B930: a critical section of the engine.
 QEL_CRITICAL_SECTION_INITIALISER(825DA178, 8296B930, 825DB210)
@@ -164,7 +156,6 @@ PPC_FUNC_IMPL(__imp__sub_825DA470) {
     game_core::PopSaved(ctx, frame);
     static_init::TailRegister(ctx, base, 0x825DB2C0, 0x825DA49C);
 }
-PPC_FORWARD(sub_825DA470)
 
 // 0x8296BD38: the engine memory lock.
 QEL_CRITICAL_SECTION_INITIALISER(825DA4A8, 8296BD38, 825DB2D0)
@@ -186,21 +177,18 @@ PPC_FUNC_IMPL(__imp__sub_825DA4E0) {
     game_core::PopSaved(ctx, frame);
     static_init::TailRegister(ctx, base, 0x825DB2E0, 0x825DA534);
 }
-PPC_FORWARD(sub_825DA4E0)
 
 // 0x8265EE7C: a guest string of the 9 characters at 0x8206CC74.
 PPC_FUNC_IMPL(__imp__sub_825DA540) {
     BuildString(ctx, base, static_init::kArchiveName, 0x8206CC74, 9, 0x825DA55C);
     static_init::TailRegister(ctx, base, 0x825DB328, 0x825DA574);
 }
-PPC_FORWARD(sub_825DA540)
 
 // 0x8265EE98: a guest string of the 13 characters at 0x8206CC80.
 PPC_FUNC_IMPL(__imp__sub_825DA580) {
     BuildString(ctx, base, static_init::kArchivePrefix, 0x8206CC80, 13, 0x825DA59C);
     static_init::TailRegister(ctx, base, 0x825DB380, 0x825DA5B4);
 }
-PPC_FORWARD(sub_825DA580)
 
 QEL_EXIT_REGISTRATION(825DA5C0, 825DB3D8)
 
@@ -209,11 +197,9 @@ PPC_FUNC_IMPL(__imp__sub_825DA5D0) {
     (void)ctx;
     static_init::BuildShaderEntries(base, 0x82970F2C, 0x8266B31C, 2);
 }
-PPC_FORWARD(sub_825DA5D0)
 
 // PrimitiveDrawer::InitPixelShaderEntries: five entries at 0x82970F44.
 PPC_FUNC_IMPL(__imp__sub_825DA648) {
     (void)ctx;
     static_init::BuildShaderEntries(base, 0x82970F44, 0x8266B324, 5);
 }
-PPC_FORWARD(sub_825DA648)

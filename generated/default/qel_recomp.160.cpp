@@ -324,7 +324,6 @@ PPC_FUNC_IMPL(__imp__sub_82110AC0) {
         PPC_STORE_U16(s + save::kChoiceRepeat, 1);
     }
 }
-PPC_FORWARD(sub_82110AC0)
 
 // RaceData::SetUpFromItemTail (0x82112E2C): r3 = set-up key (already chosen),
 // r4 = item id, r5 = build flag; places the item's racers and stages by its
@@ -415,7 +414,6 @@ PPC_FUNC_IMPL(__imp__sub_82112E2C) {
     game_core::PopSaved(ctx, saved);
     ctx.r3 = 1;
 }
-PPC_FORWARD(sub_82112E2C)
 
 // RaceData::SetUpFromItem (0x82112DB0): r3 = set-up key (48: the item's
 // selector chooses it), r4 = item id, r5 = build flag. r3 = 1.
@@ -438,7 +436,6 @@ PPC_FUNC_IMPL(__imp__sub_82112DB0) {
     ctx.r5 = build;
     sub_82112E2C(ctx, base);  // the tail, entered by a branch
 }
-PPC_FORWARD(sub_82112DB0)
 
 // SaveData::StartItemRace (0x82115D98): r3 = save record, r4 = item id or -1.
 PPC_FUNC_IMPL(__imp__sub_82115D98) {
@@ -561,4 +558,3 @@ PPC_FUNC_IMPL(__imp__sub_82115D98) {
     Invoke(ctx, base, &sub_82110AC0, 0x821161F0);  // SaveData::CountItemRace
     game_core::PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82115D98)

@@ -99,7 +99,6 @@ PPC_FUNC_IMPL(__imp__sub_82111CB0) {
     const double sum = Fmadds(IntToSingle(count), Lfs(base, target), weighted);
     Stfs(base, target, Fdivs(sum, IntToSingle(n)));
 }
-PPC_FORWARD(sub_82111CB0)
 
 // SaveData::MergeRaceAverage (0x82112148): r3 = save + 48, r4 = an average by
 // value; merged into save +4940 and save +5952.
@@ -117,7 +116,6 @@ PPC_FUNC_IMPL(__imp__sub_82112148) {
     sub_82111CB0(ctx, base);
     game_core::PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82112148)
 
 // RecentRaces::FillEntry (0x82110850): r3 = entry, r4 = race data; the entry
 // from the race's last racer record.
@@ -147,7 +145,6 @@ PPC_FUNC_IMPL(__imp__sub_82110850) {
     PPC_STORE_U32(entry + 40, car_word);
     PPC_STORE_U32(entry + 44, static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(PPC_LOAD_U16(rec + racer::kHalf968)))));
 }
-PPC_FORWARD(sub_82110850)
 
 // RecentRaces::Push (0x82111FC8): r3 = the table (save + 4996), r4 = race
 // data; entries 13 to 0 move one place up, entry 0 takes the race.
@@ -167,7 +164,6 @@ PPC_FUNC_IMPL(__imp__sub_82111FC8) {
     if (count <= kCapacity - 1) PPC_STORE_U32(table + kCount, static_cast<uint32_t>(count + 1));
     game_core::PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82111FC8)
 
 // SaveData::RemoveCarCounted (0x82116D88): r3 = save record, r4 = garage car
 // position; counts the removal, then removes the car.
@@ -179,7 +175,6 @@ PPC_FUNC_IMPL(__imp__sub_82116D88) {
     ctx.r4 = position;
     PPC_CALL_UNBUILT(0x82116DA0, callee::kRemoveCar);  // SaveData::RemoveCar, tail call
 }
-PPC_FORWARD(sub_82116D88)
 
 // SaveData::ApplyRaceResult (0x82115190): r3 = save record, r4 = race data.
 PPC_FUNC_IMPL(__imp__sub_82115190) {
@@ -280,4 +275,3 @@ PPC_FUNC_IMPL(__imp__sub_82115190) {
     }
     game_core::PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82115190)

@@ -187,15 +187,12 @@ void Tally(PPCContext& ctx, uint8_t* base, Outcome outcome, PPCFunc* stats, uint
 
 // SaveData::TallyResult1 (0x82114B88): r3 = save record, r4 = item id.
 PPC_FUNC_IMPL(__imp__sub_82114B88) { Tally(ctx, base, Outcome::kResult1, &sub_821139B8, 0x82114BC0); }
-PPC_FORWARD(sub_82114B88)
 
 // SaveData::TallyResult3 (0x82114A88): r3 = save record, r4 = item id.
 PPC_FUNC_IMPL(__imp__sub_82114A88) { Tally(ctx, base, Outcome::kResult3, &sub_82113B50, 0x82114AC0); }
-PPC_FORWARD(sub_82114A88)
 
 // SaveData::TallyOtherResult (0x82114B08): r3 = save record, r4 = item id.
 PPC_FUNC_IMPL(__imp__sub_82114B08) { Tally(ctx, base, Outcome::kOther, &sub_82113AB8, 0x82114B40); }
-PPC_FORWARD(sub_82114B08)
 
 // OutcomeStats::AddResult1 (0x821139B8): r3 = save + 48, r4 = tally context,
 // r5 = race choice word.
@@ -203,61 +200,51 @@ PPC_FUNC_IMPL(__imp__sub_821139B8) {
     CountStats(base, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4),
                static_cast<int32_t>(static_cast<uint32_t>(ctx.r5)), Outcome::kResult1);
 }
-PPC_FORWARD(sub_821139B8)
 
 // OutcomeStats::AddResult3 (0x82113B50): as AddResult1.
 PPC_FUNC_IMPL(__imp__sub_82113B50) {
     CountStats(base, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4),
                static_cast<int32_t>(static_cast<uint32_t>(ctx.r5)), Outcome::kResult3);
 }
-PPC_FORWARD(sub_82113B50)
 
 // OutcomeStats::AddOtherResult (0x82113AB8): as AddResult1.
 PPC_FUNC_IMPL(__imp__sub_82113AB8) {
     CountStats(base, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4),
                static_cast<int32_t>(static_cast<uint32_t>(ctx.r5)), Outcome::kOther);
 }
-PPC_FORWARD(sub_82113AB8)
 
 // OutcomeCounts::AddResult1 (0x82111E10): r3 = counts, r4 = tally context.
 PPC_FUNC_IMPL(__imp__sub_82111E10) {
     CountOutcome(base, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4), Outcome::kResult1);
 }
-PPC_FORWARD(sub_82111E10)
 
 // OutcomeCounts::AddResult3 (0x82111EF0): r3 = counts, r4 = tally context.
 PPC_FUNC_IMPL(__imp__sub_82111EF0) {
     CountOutcome(base, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4), Outcome::kResult3);
 }
-PPC_FORWARD(sub_82111EF0)
 
 // OutcomeCounts::AddOtherResult (0x82111E80): r3 = counts, r4 = tally context.
 PPC_FUNC_IMPL(__imp__sub_82111E80) {
     CountOutcome(base, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4), Outcome::kOther);
 }
-PPC_FORWARD(sub_82111E80)
 
 // OutcomeCounts::AddOtherResultByKind (0x82111F60): the other result, then
 // the record's counter of kind 4 (+56) or kind 5 (+58).
 PPC_FUNC_IMPL(__imp__sub_82111F60) {
     CountOtherByKind(base, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4));
 }
-PPC_FORWARD(sub_82111F60)
 
 // ItemOutcomes::AddResult1 (0x821134D0): r3 = ItemOutcomes (save + 72), r4 = tally context.
 PPC_FUNC_IMPL(__imp__sub_821134D0) {
     CountItemOutcome(base, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4), Outcome::kResult1);
 }
-PPC_FORWARD(sub_821134D0)
 
 // ItemOutcomes::AddResult3 (0x82113628): as AddResult1.
 PPC_FUNC_IMPL(__imp__sub_82113628) {
     CountItemOutcome(base, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4), Outcome::kResult3);
 }
-PPC_FORWARD(sub_82113628)
 
 // ItemOutcomes::AddOtherResult (0x82113580): as AddResult1.
 PPC_FUNC_IMPL(__imp__sub_82113580) {
     CountItemOutcome(base, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4), Outcome::kOther);
 }
-PPC_FORWARD(sub_82113580)

@@ -121,7 +121,6 @@ PPC_FUNC_IMPL(__imp__sub_821115C8) {
         sticky = kind_b == topics::kKindCar && static_cast<int16_t>(index_b) >= 4 && index_b < 6;
     ctx.r3 = sticky ? 1 : 0;
 }
-PPC_FORWARD(sub_821115C8)
 
 // SaveData::UpdateForDay (0x821159B0): r3 = save record, r4 = 1 when a screen
 // asks, 0 from the day advance.
@@ -176,4 +175,3 @@ PPC_FUNC_IMPL(__imp__sub_821159B0) {
     CopyTopics(base, current, w);
     game_core::PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_821159B0)

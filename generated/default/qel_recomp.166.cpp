@@ -98,7 +98,6 @@ PPC_FUNC_IMPL(__imp__sub_82110CA8) {
     PPC_STORE_U16(w + topics::kIndexA, static_cast<uint16_t>(index));
     ctx.r3 = 1;
 }
-PPC_FORWARD(sub_82110CA8)
 
 // SaveData::PickStatTopicB (0x82111140): the same arguments; topic b = {2, index}.
 PPC_FUNC_IMPL(__imp__sub_82111140) {
@@ -125,4 +124,3 @@ PPC_FUNC_IMPL(__imp__sub_82111140) {
     PPC_STORE_U16(w + topics::kIndexB, static_cast<uint16_t>(index));
     ctx.r3 = 1;
 }
-PPC_FORWARD(sub_82111140)

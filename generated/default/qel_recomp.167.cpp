@@ -158,21 +158,18 @@ PPC_FUNC_IMPL(__imp__sub_821105A8) {
     ctx.f1 = MeanOf(ctx, base, static_cast<uint32_t>(ctx.r3),
                     [&](uint32_t entry) { return IntToSingle(Word(base, entry + recent_races::kWord0)); });
 }
-PPC_FORWARD(sub_821105A8)
 
 // RecentRaces::MeanWord4 (0x82110610): the mean of +4.
 PPC_FUNC_IMPL(__imp__sub_82110610) {
     ctx.f1 = MeanOf(ctx, base, static_cast<uint32_t>(ctx.r3),
                     [&](uint32_t entry) { return IntToSingle(Word(base, entry + recent_races::kWord4)); });
 }
-PPC_FORWARD(sub_82110610)
 
 // RecentRaces::MeanFloat8 (0x82110678): the mean of the float +8.
 PPC_FUNC_IMPL(__imp__sub_82110678) {
     ctx.f1 = MeanOf(ctx, base, static_cast<uint32_t>(ctx.r3),
                     [&](uint32_t entry) { return F(base, entry + recent_races::kFloat8); });
 }
-PPC_FORWARD(sub_82110678)
 
 // RecentRaces::PercentFlag16 (0x821106D0): f1 = the percentage of entries
 // with +16 set, K0 for an empty table.
@@ -186,7 +183,6 @@ PPC_FUNC_IMPL(__imp__sub_821106D0) {
     // A count that is not positive leaves set at 0, so the quotient cannot overflow.
     ctx.f1 = n == 0 ? F(base, kZeroFloat) : IntToSingle(100 * set / n);
 }
-PPC_FORWARD(sub_821106D0)
 
 // RecentRaces::AllWord40Equal (0x82110750): r3 = table, r4 = value; 1 when
 // the table is full and every entry's +40 is the value.
@@ -202,7 +198,6 @@ PPC_FUNC_IMPL(__imp__sub_82110750) {
     }
     ctx.r3 = RaceCount(base, table) == recent_races::kCapacity ? 1 : 0;
 }
-PPC_FORWARD(sub_82110750)
 
 // RecentRaces::HasRepeatWord20 (0x82110798): r3 = table, r4 = n; 1 when some
 // entry's +20 comes back in at least n later entries.
@@ -222,19 +217,16 @@ PPC_FUNC_IMPL(__imp__sub_82110798) {
     }
     ctx.r3 = 0;
 }
-PPC_FORWARD(sub_82110798)
 
 // DayHistory::MeanA (0x82110928) and DayHistory::MeanC (0x82110970): r3 =
 // history; f1 = (K0 + the field of records 1 to 9) x the history scale.
 PPC_FUNC_IMPL(__imp__sub_82110928) {
     ctx.f1 = HistoryMean<day_history::kA>(ctx, base, static_cast<uint32_t>(ctx.r3));
 }
-PPC_FORWARD(sub_82110928)
 
 PPC_FUNC_IMPL(__imp__sub_82110970) {
     ctx.f1 = HistoryMean<day_history::kC>(ctx, base, static_cast<uint32_t>(ctx.r3));
 }
-PPC_FORWARD(sub_82110970)
 
 // SaveData::AllItemsCounted (0x82110B40): r3 = save record; 1 when every
 // counted item of the 400 has a result-1 count.
@@ -261,7 +253,6 @@ PPC_FUNC_IMPL(__imp__sub_82110B40) {
     game_core::PopSaved(ctx, saved);
     ctx.r3 = answer;
 }
-PPC_FORWARD(sub_82110B40)
 
 // SaveData::DonePercentAtLeast (0x82110BE8): r3 = save record, r4 = a
 // percentage; 1 when at least that share of the entries of tables 2 to 7 is done.
@@ -292,7 +283,6 @@ PPC_FUNC_IMPL(__imp__sub_82110BE8) {
     game_core::PopSaved(ctx, saved);
     ctx.r3 = Percent(ctx, base, done, total) >= wanted ? 1 : 0;
 }
-PPC_FORWARD(sub_82110BE8)
 
 // SaveData::PickRecordTopic (0x82112260): r3 = save record, r4 = working
 // topics, r5 = level; topic a = {5, N} for the first record test N that holds.
@@ -326,4 +316,3 @@ PPC_FUNC_IMPL(__imp__sub_82112260) {
     game_core::PopSaved(ctx, saved);
     ctx.r3 = answer;
 }
-PPC_FORWARD(sub_82112260)

@@ -100,7 +100,6 @@ PPC_FUNC_IMPL(__imp__sub_82115550) {
     game_core::PopSaved(ctx, saved);
     ctx.r3 = answer;
 }
-PPC_FORWARD(sub_82115550)
 
 // SaveData::PickCarPartTopic (0x82115708): the same arguments; the working
 // topics are emptied first, then the two fixed car-and-part pairs choose by
@@ -151,4 +150,3 @@ PPC_FUNC_IMPL(__imp__sub_82115708) {
     game_core::PopSaved(ctx, saved);
     ctx.r3 = answer;
 }
-PPC_FORWARD(sub_82115708)

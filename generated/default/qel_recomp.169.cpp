@@ -101,7 +101,6 @@ PPC_FUNC_IMPL(__imp__sub_82116AF0) {
     Invoke(ctx, base, &sub_82112088, 0x82116BC0);  // SaveData::OpenDay
     game_core::PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82116AF0)
 
 // SaveData::CloseDay (0x82113898): r3 = save record + 48; the day's values
 // into the running means at +5984, +5992 and +5976.
@@ -121,7 +120,6 @@ PPC_FUNC_IMPL(__imp__sub_82113898) {
     FoldIn(ctx, base, local, s + save::kPercentMean, percent, 0x82113978);
     game_core::PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82113898)
 
 // SaveData::OpenDay (0x82112088): r3 = save record + 48, r4 = weekday (the
 // day number mod 7); weekday 0 clears the week.
@@ -152,7 +150,6 @@ PPC_FUNC_IMPL(__imp__sub_82112088) {
     PPC_STORE_U16(s + save::kToday6020, 0);
     game_core::PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82112088)
 
 // DayHistory::Push (0x82112028): r3 = history, r4 = the day's block (save +72).
 PPC_FUNC_IMPL(__imp__sub_82112028) {
@@ -171,7 +168,6 @@ PPC_FUNC_IMPL(__imp__sub_82112028) {
     const int32_t count = static_cast<int32_t>(PPC_LOAD_U32(history + day_history::kCount));
     if (count < day_history::kCapacity) PPC_STORE_U32(history + day_history::kCount, static_cast<uint32_t>(count + 1));
 }
-PPC_FORWARD(sub_82112028)
 
 // SaveData::AccumulatePlayTime (0x821109B8): r3 = an 8-byte result, r4 = save
 // record + 48; the ticks since the reference tick go into the play time.
@@ -208,7 +204,6 @@ PPC_FUNC_IMPL(__imp__sub_821109B8) {
     PPC_STORE_U32(out, hours);
     PPC_STORE_U32(out + 4, PPC_LOAD_U32(s + save::kMinutes));
 }
-PPC_FORWARD(sub_821109B8)
 
 // SaveData::UpdatePlayTime (0x82112838): r3 = save record.
 PPC_FUNC_IMPL(__imp__sub_82112838) {
@@ -219,10 +214,8 @@ PPC_FUNC_IMPL(__imp__sub_82112838) {
     Invoke(ctx, base, &sub_821109B8, 0x82112858);  // SaveData::AccumulatePlayTime
     game_core::PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82112838)
 
 // SaveData::StampTick (0x82111628): r3 = save record; the play time counts from now.
 PPC_FUNC_IMPL(__imp__sub_82111628) {
     PPC_STORE_U32(static_cast<uint32_t>(ctx.r3) + save::kReferenceTick, PPC_LOAD_U32(kGameTicks));
 }
-PPC_FORWARD(sub_82111628)

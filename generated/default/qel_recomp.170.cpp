@@ -85,7 +85,6 @@ PPC_FUNC_IMPL(__imp__sub_82113E60) {
     PPC_STORE_U32(s + kReferenceTick, PPC_LOAD_U32(kGameTicks));
     game_core::PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82113E60)
 
 // SaveData::Clear (0x82113BD8): r3 = save record; zeroes it and writes the
 // structural defaults.
@@ -118,7 +117,6 @@ PPC_FUNC_IMPL(__imp__sub_82113BD8) {
     PPC_STORE_U32(s + kWord120100, 0xFFFFFFFFu);
     game_core::PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82113BD8)
 
 // SaveData::ClearProgress (0x82113730): r3 = save record + 48; clears the
 // day, week and statistics blocks up to the reference tick.
@@ -143,7 +141,6 @@ PPC_FUNC_IMPL(__imp__sub_82113730) {
     PPC_STORE_U32(s + kDayDenominator, 1);
     game_core::PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82113730)
 
 // RecentRaces::Clear (0x821136D8): r3 = the table (save +4996); word +40 of
 // an entry is not written.
@@ -159,7 +156,6 @@ PPC_FUNC_IMPL(__imp__sub_821136D8) {
         for (uint32_t at : kMinusOneWords) PPC_STORE_U32(entry + at, 0xFFFFFFFFu);
     }
 }
-PPC_FORWARD(sub_821136D8)
 
 // SaveData::ResetKeepGarage (0x82114128): r3 = save record; a new game that
 // keeps the garage, the default tables and a few unlock words.
@@ -196,7 +192,6 @@ PPC_FUNC_IMPL(__imp__sub_82114128) {
     PPC_STORE_U32(s + kKeptBits, PPC_LOAD_U32(s + kKeptBits) | initial::kKeptBits);
     game_core::PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82114128)
 
 // BitSet::SetFirst400 (0x821133A8): r3 = a bit array of at least 13 words.
 PPC_FUNC_IMPL(__imp__sub_821133A8) {
@@ -204,7 +199,6 @@ PPC_FUNC_IMPL(__imp__sub_821133A8) {
     for (uint32_t w = 0; w < save::kItemBitWords; ++w) PPC_STORE_U32(array + 4 * w, 0);
     for (int32_t n = 0; n < initial::kItemBitsSet; ++n) SetBit(base, array, n);
 }
-PPC_FORWARD(sub_821133A8)
 
 // BitSet::SetFirst24 (0x821128A0): r3 = a bit array; word 0 = bits 0 to 23.
 PPC_FUNC_IMPL(__imp__sub_821128A0) {
@@ -212,7 +206,6 @@ PPC_FUNC_IMPL(__imp__sub_821128A0) {
     PPC_STORE_U32(array, 0);
     for (int32_t n = 0; n < 24; ++n) SetBit(base, array, n);
 }
-PPC_FORWARD(sub_821128A0)
 
 // SaveData::SetFlagBit (0x82112860): r3 = save record, r4 = guard, r5 = bit
 // number; sets the item bit only when the guard is 0.
@@ -229,4 +222,3 @@ PPC_FUNC_IMPL(__imp__sub_82112860) {
     }
     SetBit(base, s + save::kItemBits, n);
 }
-PPC_FORWARD(sub_82112860)

@@ -54,7 +54,6 @@ PPC_FUNC_IMPL(__imp__sub_82110448) {
     Invoke(ctx, base, &sub_825A7410, 0x821104A0);  // memcpy
     game_core::PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82110448)
 
 // GarageCar::SetCar (0x821104D8): r3 = car, r4 = model.
 PPC_FUNC_IMPL(__imp__sub_821104D8) {
@@ -83,7 +82,6 @@ PPC_FUNC_IMPL(__imp__sub_821104D8) {
     PPC_STORE_U32(car + kSpecWord744, static_cast<uint32_t>(ctx.r3));
     game_core::PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_821104D8)
 
 // GarageCar::SpecWord744 (0x821104B0): r3 = car; r3 = word +744 of the car spec
 // of the car's model.
@@ -94,7 +92,6 @@ PPC_FUNC_IMPL(__imp__sub_821104B0) {
     ctx.r3 = game_core::SignExtended(Word(base, car_spec_record + car_spec::kWord744));
     game_core::PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_821104B0)
 
 // SaveData::SetTopicsFromCurrentCar (0x82115CC0): r3 = save record; the
 // current car's part topic and model topic become today's and the saved
@@ -117,7 +114,6 @@ PPC_FUNC_IMPL(__imp__sub_82115CC0) {
     PPC_STORE_U8(today + kLevel, 0);
     for (uint32_t k = 0; k < kSize; k += 4) PPC_STORE_U32(s + save::kSavedTopics + k, PPC_LOAD_U32(today + k));
 }
-PPC_FORWARD(sub_82115CC0)
 
 // SaveData::CountItemRun (0x821116E0): r3 = save record, r4 = item index or
 // -1; counts a run of the item, of its race choice and of all items.
@@ -143,30 +139,24 @@ PPC_FUNC_IMPL(__imp__sub_821116E0) {
     const int16_t value = static_cast<int16_t>(PPC_LOAD_U16(runs));
     PPC_STORE_U16(runs, value < kItemRunCap - 1 ? value + 1 : kItemRunCap);
 }
-PPC_FORWARD(sub_821116E0)
 
 // SaveData::Half4828 (0x82110580): r3 = record (save +72).
 PPC_FUNC_IMPL(__imp__sub_82110580) { ctx.r3 = PPC_LOAD_U16(ctx.r3 + accessor::kHalf4828); }
-PPC_FORWARD(sub_82110580)
 
 // SaveData::Half4830 (0x82110588): r3 = record (save +72).
 PPC_FUNC_IMPL(__imp__sub_82110588) { ctx.r3 = PPC_LOAD_U16(ctx.r3 + accessor::kHalf4830); }
-PPC_FORWARD(sub_82110588)
 
 // SaveData::AddWord4832 (0x82110590): r3 = record (save +72), r4 = amount.
 PPC_FUNC_IMPL(__imp__sub_82110590) {
     const uint32_t at = static_cast<uint32_t>(ctx.r3) + accessor::kWord4832;
     PPC_STORE_U32(at, PPC_LOAD_U32(at) + static_cast<uint32_t>(ctx.r4));
 }
-PPC_FORWARD(sub_82110590)
 
 // SaveData::Word4832 (0x821105A0): r3 = record (save +72).
 PPC_FUNC_IMPL(__imp__sub_821105A0) { ctx.r3 = PPC_LOAD_U32(ctx.r3 + accessor::kWord4832); }
-PPC_FORWARD(sub_821105A0)
 
 // SaveData::Half5970 (0x82110B10): r3 = record (save +48).
 PPC_FUNC_IMPL(__imp__sub_82110B10) { ctx.r3 = PPC_LOAD_U16(ctx.r3 + accessor::kHalf5970); }
-PPC_FORWARD(sub_82110B10)
 
 // SaveData::AddCappedTotal (0x82110B18): r3 = record (save +48), r4 =
 // amount; the running total, capped above only.
@@ -176,7 +166,6 @@ PPC_FUNC_IMPL(__imp__sub_82110B18) {
     if (total > accessor::kTotalCap) total = accessor::kTotalCap;
     PPC_STORE_U32(at, static_cast<uint32_t>(total));
 }
-PPC_FORWARD(sub_82110B18)
 
 // SaveData::ConditionIfFirst (0x82111638): r4 = index; -1 unless it is 0,
 // else the progress conditions' refresh.
@@ -187,7 +176,6 @@ PPC_FUNC_IMPL(__imp__sub_82111638) {
     }
     sub_82144720(ctx, base);  // ProgressConditions::RefreshIfCreated, tail call
 }
-PPC_FORWARD(sub_82111638)
 
 // SaveData::ConditionForWord6108 (0x82111650): r3 = save record; refreshes
 // the condition slot of the coming race's kind.
@@ -202,4 +190,3 @@ PPC_FUNC_IMPL(__imp__sub_82111650) {
     Invoke(ctx, base, &sub_82144740, 0x82111694);  // ProgressConditions::RefreshSlotIfCreated
     game_core::PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82111650)

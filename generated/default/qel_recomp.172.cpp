@@ -47,7 +47,6 @@ PPC_FUNC_IMPL(__imp__sub_82113468) {
     PPC_STORE_U16(link, node);
     PPC_STORE_U16(list + car_list::kCount, Half(base, list + car_list::kCount) + 1);
 }
-PPC_FORWARD(sub_82113468)
 
 // GarageCarList::InsertCopyAt (0x821154E0): r3 = list, r4 = source record,
 // r5 = position; inserts at the position and copies the source into the new
@@ -72,7 +71,6 @@ PPC_FUNC_IMPL(__imp__sub_821154E0) {
     }
     game_core::PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_821154E0)
 
 // GarageCarList::RemoveAt (0x82113400): r3 = list, r4 = position; the node
 // at the position leaves the list and heads the free list.
@@ -93,7 +91,6 @@ PPC_FUNC_IMPL(__imp__sub_82113400) {
     PPC_STORE_U16(list + car_list::kFree, node);
     PPC_STORE_U16(list + car_list::kCount, Half(base, list + car_list::kCount) - 1);
 }
-PPC_FORWARD(sub_82113400)
 
 // SaveData::AddCar (0x82116CE0): r3 = save record, r4 = source GarageCar;
 // appends a copy of the car and sets it up for its model.
@@ -126,7 +123,6 @@ PPC_FUNC_IMPL(__imp__sub_82116CE0) {
     }
     game_core::PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82116CE0)
 
 // SaveData::RemoveCar (0x82116BE0): r3 = save record, r4 = position; the
 // current position keeps naming its car when a car before it goes.
@@ -146,7 +142,6 @@ PPC_FUNC_IMPL(__imp__sub_82116BE0) {
     const int32_t current = static_cast<int32_t>(PPC_LOAD_U32(s + save::kCurrentCar));
     if (current > position) PPC_STORE_U32(s + save::kCurrentCar, static_cast<uint32_t>(current - 1));
 }
-PPC_FORWARD(sub_82116BE0)
 
 // SaveData::AddToCarTotals (0x82116C38): r3 = save record, f1 = the current
 // car's new value; its growth goes into the day total, the running total and
@@ -163,4 +158,3 @@ PPC_FUNC_IMPL(__imp__sub_82116C38) {
     Stfs(base, s + save::kTotal6040, Fadds(Lfs(base, s + save::kTotal6040), growth));
     Stfs(base, value, Fadds(Lfs(base, value), growth));
 }
-PPC_FORWARD(sub_82116C38)

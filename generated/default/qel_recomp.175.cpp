@@ -307,7 +307,6 @@ PPC_FUNC_IMPL(__imp__sub_82111BA8) {
     }
     ctx.r3 = (flags & grade_bit) != 0 ? 1 : 0;
 }
-PPC_FORWARD(sub_82111BA8)
 
 // EntryCondition::Test (0x82112950): r3 condition pair, r4 table or -1, r5
 // item-class mask; r3 = 1 when the condition holds for save slot 0.
@@ -381,7 +380,6 @@ PPC_FUNC_IMPL(__imp__sub_82112950) {
     game_core::PopSaved(ctx, saved);
     ctx.r3 = holds ? 1 : 0;
 }
-PPC_FORWARD(sub_82112950)
 
 // EntryCondition::TestType7 (0x821129E0): the type-7 branch of the test, with
 // its registers: r3 condition pair, r5 item-class mask; r3 = 1 when at least
@@ -400,7 +398,6 @@ PPC_FUNC_IMPL(__imp__sub_821129E0) {
     game_core::PopSaved(ctx, saved);
     ctx.r3 = holds ? 1 : 0;
 }
-PPC_FORWARD(sub_821129E0)
 
 // SaveData::FlagRun6092 (0x82112190): r3 save record; r3 = the number of
 // stage-run bits set in a row from bit 0, 0 to 6.
@@ -410,7 +407,6 @@ PPC_FUNC_IMPL(__imp__sub_82112190) {
     while (run < 6 && (run_bits & (1u << run)) != 0) ++run;
     ctx.r3 = run;
 }
-PPC_FORWARD(sub_82112190)
 
 // SaveData::FlagRunGrade (0x821121F8): r3 save record; r3 = the grade 0 to 4
 // of the stage run.
@@ -422,4 +418,3 @@ PPC_FUNC_IMPL(__imp__sub_821121F8) {
     static constexpr uint32_t kGradeOfRun[7] = {0, 0, 1, 1, 2, 3, 4};
     ctx.r3 = kGradeOfRun[static_cast<uint32_t>(ctx.r3) % 7];
 }
-PPC_FORWARD(sub_821121F8)

@@ -183,4 +183,3 @@ PPC_FUNC_IMPL(__imp__sub_82114268) {
     sub_82144E58(ctx, base);  // ProgressConditions::Update
     game_core::PopSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82114268)

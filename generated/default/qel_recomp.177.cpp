@@ -132,7 +132,6 @@ PPC_FUNC_IMPL(__imp__sub_82114C08) {
     }
     if (record) RecordUnlock(base, save, i);
 }
-PPC_FORWARD(sub_82114C08)
 
 // SaveData::ApplyUnlockType0 (0x82114C7C): the type-0 branch, entered with the
 // registers of SaveData::ApplyUnlock once the applied bit is set.
@@ -142,7 +141,6 @@ PPC_FUNC_IMPL(__imp__sub_82114C7C) {
     const int32_t v = S32(ctx.r6);
     if (SetMainBits(base, save, kMainBits[0], v)) RecordUnlock(base, save, i);
 }
-PPC_FORWARD(sub_82114C7C)
 
 // SaveData::RefreshUnlocks (0x821162B0): r3 save record; the table-0 events
 // of race kind 48 that have opened join the new-events list, then every
@@ -155,4 +153,3 @@ PPC_FUNC_IMPL(__imp__sub_821162B0) {
     game_core::PopSaved(ctx, saved);
     ctx.r3 = 0;
 }
-PPC_FORWARD(sub_821162B0)

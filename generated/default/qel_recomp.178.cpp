@@ -115,36 +115,28 @@ void AddTotal(uint8_t* base, uint32_t field, int32_t amount) {
 // SaveData::StageReached1 (0x82111780): some class-1, state-3 item with byte
 // +36 = 0 is won.
 PPC_FUNC_IMPL(__imp__sub_82111780) { ctx.r3 = StageReached(ctx, base, {false, 1, 0, 3}, 0x82111798); }
-PPC_FORWARD(sub_82111780)
 
 // SaveData::StageReached2 (0x821118B0): every class-1, state-3 item is won.
 PPC_FUNC_IMPL(__imp__sub_821118B0) { ctx.r3 = StageReached(ctx, base, {true, 1, -1, 3}, 0x821118C8); }
-PPC_FORWARD(sub_821118B0)
 
 // SaveData::StageReached3 (0x82111818): some class-2, state-3 item with byte
 // +36 = 1 is won.
 PPC_FUNC_IMPL(__imp__sub_82111818) { ctx.r3 = StageReached(ctx, base, {false, 2, 1, 3}, 0x82111830); }
-PPC_FORWARD(sub_82111818)
 
 // SaveData::StageReached4 (0x82111940): every class-2, state-4 item is won.
 PPC_FUNC_IMPL(__imp__sub_82111940) { ctx.r3 = StageReached(ctx, base, {true, 2, -1, 4}, 0x82111958); }
-PPC_FORWARD(sub_82111940)
 
 // SaveData::StageReached5 (0x821119D0): every class-3, state-4 item is won.
 PPC_FUNC_IMPL(__imp__sub_821119D0) { ctx.r3 = StageReached(ctx, base, {true, 3, -1, 4}, 0x821119E8); }
-PPC_FORWARD(sub_821119D0)
 
 // SaveData::StageReached6 (0x82111A60): every state-5 item is won.
 PPC_FUNC_IMPL(__imp__sub_82111A60) { ctx.r3 = StageReached(ctx, base, {true, -1, -1, 5}, 0x82111A78); }
-PPC_FORWARD(sub_82111A60)
 
 // SaveData::SetUnlockA (0x82111D20): r3 save record, r4 bit n of mask A.
 PPC_FUNC_IMPL(__imp__sub_82111D20) { SetMaskBit(ctx, base, save::kUnlockMaskA, bits::kUnlockMaskA); }
-PPC_FORWARD(sub_82111D20)
 
 // SaveData::SetUnlockB (0x82111D98): r3 save record, r4 bit n of mask B.
 PPC_FUNC_IMPL(__imp__sub_82111D98) { SetMaskBit(ctx, base, save::kUnlockMaskB, bits::kUnlockMaskB); }
-PPC_FORWARD(sub_82111D98)
 
 // SaveData::UpdateAfterRace (0x82116588): r3 save record; r3 = the code of the
 // stage reached (2, 3, 4, 5, 6 or 8) or -1.
@@ -173,4 +165,3 @@ PPC_FUNC_IMPL(__imp__sub_82116588) {
     }
     ctx.r3 = game_core::SignExtended(code);
 }
-PPC_FORWARD(sub_82116588)

@@ -28,7 +28,6 @@ inline void CallSlot0(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t 
 
 // ActionRepeat::Reset (0x8243DC88): r3 = repeat object; the counter := 0.
 PPC_FUNC_IMPL(__imp__sub_8243DC88) { PPC_STORE_U32(Low(ctx.r3) + am::kRepeatCounter, 0); }
-PPC_FORWARD(sub_8243DC88)
 
 // InputClient::InputClient (0x8210AE60): r3 = record, r4 = kind.
 PPC_FUNC_IMPL(__imp__sub_8210AE60) {
@@ -43,14 +42,12 @@ PPC_FUNC_IMPL(__imp__sub_8210AE60) {
     ctx.r1 = saved_r1;
     ctx.lr = saved_lr;
 }
-PPC_FORWARD(sub_8210AE60)
 
 // InputClient::~InputClient (0x8210AEA0): r3 = record.
 PPC_FUNC_IMPL(__imp__sub_8210AEA0) {
     PPC_STORE_U32(Low(ctx.r3), am::kInputClientTable);
     sub_8259C6F0(ctx, base);  // tail call
 }
-PPC_FORWARD(sub_8210AEA0)
 
 // InputClient::DeletingDestructor (0x8210B090): r3 = record, r4 = flags.
 PPC_FUNC_IMPL(__imp__sub_8210B090) {
@@ -70,7 +67,6 @@ PPC_FUNC_IMPL(__imp__sub_8210B090) {
     ctx.r1 = saved_r1;
     ctx.lr = saved_lr;
 }
-PPC_FORWARD(sub_8210B090)
 
 // InputClientList::InputClientList (0x8210AEB0): r3 = 52 bytes, r4 = owner.
 PPC_FUNC_IMPL(__imp__sub_8210AEB0) {
@@ -87,7 +83,6 @@ PPC_FUNC_IMPL(__imp__sub_8210AEB0) {
     ctx.r1 = saved_r1;
     ctx.lr = saved_lr;
 }
-PPC_FORWARD(sub_8210AEB0)
 
 // InputClientList::DeletingDestructor (0x8210B0E8): r3 = list, r4 = flags.
 PPC_FUNC_IMPL(__imp__sub_8210B0E8) {
@@ -108,7 +103,6 @@ PPC_FUNC_IMPL(__imp__sub_8210B0E8) {
     ctx.r1 = saved_r1;
     ctx.lr = saved_lr;
 }
-PPC_FORWARD(sub_8210B0E8)
 
 // ActionMapper::ResetWords (0x8210B8A8): r3 = the words block (mapper + 448).
 PPC_FUNC_IMPL(__imp__sub_8210B8A8) {
@@ -122,7 +116,6 @@ PPC_FUNC_IMPL(__imp__sub_8210B8A8) {
     ctx.r1 = saved_r1;
     ctx.lr = saved_lr;
 }
-PPC_FORWARD(sub_8210B8A8)
 
 // ActionMapper::ResetAnalog (0x8210B438): r3 = the analog block (mapper + 1072).
 PPC_FUNC_IMPL(__imp__sub_8210B438) {
@@ -139,7 +132,6 @@ PPC_FUNC_IMPL(__imp__sub_8210B438) {
     ctx.r1 = saved_r1;
     ctx.lr = saved_lr;
 }
-PPC_FORWARD(sub_8210B438)
 
 // ActionMapper::InitRepeats (0x8210BB38): r3 = the words block.
 PPC_FUNC_IMPL(__imp__sub_8210BB38) {
@@ -160,7 +152,6 @@ PPC_FUNC_IMPL(__imp__sub_8210BB38) {
     ctx.r1 = saved_r1;
     ctx.lr = saved_lr;
 }
-PPC_FORWARD(sub_8210BB38)
 
 // ActionMapper::InitCurves (0x8210BAB0): r3 = the analog block.
 PPC_FUNC_IMPL(__imp__sub_8210BAB0) {
@@ -182,7 +173,6 @@ PPC_FUNC_IMPL(__imp__sub_8210BAB0) {
     ctx.r1 = saved_r1;
     ctx.lr = saved_lr;
 }
-PPC_FORWARD(sub_8210BAB0)
 
 // ActionMapper::ResetStages (0x8210C078): r3 = the words block.
 PPC_FUNC_IMPL(__imp__sub_8210C078) {
@@ -206,7 +196,6 @@ PPC_FUNC_IMPL(__imp__sub_8210C078) {
     ctx.r1 = saved_r1;
     ctx.lr = saved_lr;
 }
-PPC_FORWARD(sub_8210C078)
 
 // ActionMapper::ActionMapper (0x8210C180): r3 = 2,896 bytes, r4 = pad number.
 PPC_FUNC_IMPL(__imp__sub_8210C180) {
@@ -264,7 +253,6 @@ PPC_FUNC_IMPL(__imp__sub_8210C180) {
     ctx.r1 = saved_r1;
     ctx.lr = saved_lr;
 }
-PPC_FORWARD(sub_8210C180)
 
 // ActionMapper::Reset (0x8210BDB8): r3 = mapper.
 PPC_FUNC_IMPL(__imp__sub_8210BDB8) {
@@ -280,7 +268,6 @@ PPC_FUNC_IMPL(__imp__sub_8210BDB8) {
     ctx.lr = saved_lr;
     sub_8210B438(ctx, base);  // tail call
 }
-PPC_FORWARD(sub_8210BDB8)
 
 // ActionMapper::~ActionMapper (0x8210B650): r3 = mapper.
 PPC_FUNC_IMPL(__imp__sub_8210B650) {
@@ -298,7 +285,6 @@ PPC_FUNC_IMPL(__imp__sub_8210B650) {
     ctx.lr = saved_lr;
     sub_8210AEA0(ctx, base);  // tail call
 }
-PPC_FORWARD(sub_8210B650)
 
 // ActionMapper::DeletingDestructor (0x8210B908): r3 = mapper, r4 = flags.
 PPC_FUNC_IMPL(__imp__sub_8210B908) {
@@ -318,4 +304,3 @@ PPC_FUNC_IMPL(__imp__sub_8210B908) {
     ctx.r1 = saved_r1;
     ctx.lr = saved_lr;
 }
-PPC_FORWARD(sub_8210B908)

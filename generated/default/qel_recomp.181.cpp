@@ -52,7 +52,6 @@ PPC_FUNC_IMPL(__imp__sub_8210AF00) {
     ctx.r3 = ctx.r4;
     sub_8259C960(ctx, base);  // tail call
 }
-PPC_FORWARD(sub_8210AF00)
 
 // InputClientList::BindAll (0x8210AF08): r3 = list -> r3 = 1.
 PPC_FUNC_IMPL(__imp__sub_8210AF08) {
@@ -76,7 +75,6 @@ PPC_FUNC_IMPL(__imp__sub_8210AF08) {
     ctx.r1 = saved_r1;
     ctx.lr = saved_lr;
 }
-PPC_FORWARD(sub_8210AF08)
 
 // InputClientList::UnbindAll (0x8210AFA0): r3 = list -> r3 = 1.
 PPC_FUNC_IMPL(__imp__sub_8210AFA0) {
@@ -93,7 +91,6 @@ PPC_FUNC_IMPL(__imp__sub_8210AFA0) {
     ctx.r1 = saved_r1;
     ctx.lr = saved_lr;
 }
-PPC_FORWARD(sub_8210AFA0)
 
 // ActionMapper::Bind (0x8210B270): r3 = mapper, r4 = input manager -> r3 = 1.
 PPC_FUNC_IMPL(__imp__sub_8210B270) {
@@ -122,7 +119,6 @@ PPC_FUNC_IMPL(__imp__sub_8210B270) {
     ctx.r1 = saved_r1;
     ctx.lr = saved_lr;
 }
-PPC_FORWARD(sub_8210B270)
 
 // ActionMapper::Unbind (0x8210B388): r3 = mapper.
 PPC_FUNC_IMPL(__imp__sub_8210B388) {
@@ -143,4 +139,3 @@ PPC_FUNC_IMPL(__imp__sub_8210B388) {
     ctx.r1 = saved_r1;
     ctx.lr = saved_lr;
 }
-PPC_FORWARD(sub_8210B388)

@@ -61,7 +61,6 @@ PPC_FUNC_IMPL(__imp__sub_8210B698) {
     ctx.r1 = saved_r1;
     ctx.lr = saved_lr;
 }
-PPC_FORWARD(sub_8210B698)
 
 // ActionMapper::SetRepeat (0x8210BDF0): r3 = mapper, r4 = id, r5 = delay,
 // r6 = period -> r3 = the index.
@@ -82,7 +81,6 @@ PPC_FUNC_IMPL(__imp__sub_8210BDF0) {
     ctx.r1 = saved_r1;
     ctx.lr = saved_lr;
 }
-PPC_FORWARD(sub_8210BDF0)
 
 // ActionMapper::SetCurve (0x8210BE30): r3 = mapper, r4 = id, f1 = centre,
 // f2 = dead zone, f3 = saturation -> r3 = the index.
@@ -106,7 +104,6 @@ PPC_FUNC_IMPL(__imp__sub_8210BE30) {
     ctx.r1 = saved_r1;
     ctx.lr = saved_lr;
 }
-PPC_FORWARD(sub_8210BE30)
 
 // ActionMappers::Configure (0x8209F228): r3 = configuration number -> r3 = 29,
 // f1 to f3 = the record's curve values.
@@ -138,7 +135,6 @@ PPC_FUNC_IMPL(__imp__sub_8209F228) {
     ctx.r1 = saved_r1;
     ctx.lr = saved_lr;
 }
-PPC_FORWARD(sub_8209F228)
 
 // ActionMappers::Init (0x8209F430): r3 = owner, r4 = configuration number ->
 // r3 = what ActionMappers::Configure leaves.
@@ -210,4 +206,3 @@ PPC_FUNC_IMPL(__imp__sub_8209F430) {
     ctx.r1 = saved_r1;
     ctx.lr = saved_lr;
 }
-PPC_FORWARD(sub_8209F430)

@@ -82,7 +82,6 @@ PPC_FUNC_IMPL(__imp__sub_8210B018) {
     ctx.r3 = bound;
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8210B018)
 
 // ActionMapper::Update (0x8210C370): r3 = the mapper. The frame holds the
 // button test table: masks at +80, action ids at +136.
@@ -147,7 +146,6 @@ PPC_FUNC_IMPL(__imp__sub_8210C370) {
     sub_8210C0E0(ctx, base);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8210C370)
 
 // ActionMapper::Rebuild (0x8210C0E0): r3 = m+448, r4 = m+372, r5 = m+388.
 PPC_FUNC_IMPL(__imp__sub_8210C0E0) {
@@ -177,7 +175,6 @@ PPC_FUNC_IMPL(__imp__sub_8210C0E0) {
     sub_8210BBA0(ctx, base);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8210C0E0)
 
 // ActionMapper::Analog (0x8210B7D0): r3 = m+1072, r4 = m+380, r5 = m+388.
 PPC_FUNC_IMPL(__imp__sub_8210B7D0) {
@@ -210,7 +207,6 @@ PPC_FUNC_IMPL(__imp__sub_8210B7D0) {
     }
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8210B7D0)
 
 // ActionMapper::CurveUnsigned (0x8210B4A8): r3 = m+1072, r4 = i, r5 = raw input.
 PPC_FUNC_IMPL(__imp__sub_8210B4A8) {
@@ -223,7 +219,6 @@ PPC_FUNC_IMPL(__imp__sub_8210B4A8) {
     CallObjectSlot(ctx, base, 1, 0x8210B4E4);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8210B4A8)
 
 // ActionMapper::CurveCentered (0x8210B500): r3 = m+1072, r4 = i, r5 = raw input.
 PPC_FUNC_IMPL(__imp__sub_8210B500) {
@@ -236,7 +231,6 @@ PPC_FUNC_IMPL(__imp__sub_8210B500) {
     CallObjectSlot(ctx, base, 1, 0x8210B548);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8210B500)
 
 // ActionMapper::Hysteresis (0x8210B718): r3 = m+448, r4 = i, r5 = m+372, f1 = the analog value.
 PPC_FUNC_IMPL(__imp__sub_8210B718) {
@@ -270,7 +264,6 @@ PPC_FUNC_IMPL(__imp__sub_8210B718) {
     }
     ctx.r3 = state;
 }
-PPC_FORWARD(sub_8210B718)
 
 // ActionMapper::Words (0x8210BBA0): r3 = m+448, r4 = m+372, r5 = &candidate.
 PPC_FUNC_IMPL(__imp__sub_8210BBA0) {
@@ -303,7 +296,6 @@ PPC_FUNC_IMPL(__imp__sub_8210BBA0) {
     }
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8210BBA0)
 
 // ActionRepeat::Update (0x8210B568): r3 = the repeat object, r4 = held (low byte).
 PPC_FUNC_IMPL(__imp__sub_8210B568) {
@@ -324,7 +316,6 @@ PPC_FUNC_IMPL(__imp__sub_8210B568) {
     PPC_STORE_U32(repeat + 4, counter + 1);
     ctx.r3 = fire;
 }
-PPC_FORWARD(sub_8210B568)
 
 // ActionCurve::Apply (0x8210B5B8): r3 = the curve object, f1 = input -> f1.
 PPC_FUNC_IMPL(__imp__sub_8210B5B8) {
@@ -356,4 +347,3 @@ PPC_FUNC_IMPL(__imp__sub_8210B5B8) {
     }
     ctx.f1 = Lfs(base, kZero);
 }
-PPC_FORWARD(sub_8210B5B8)

@@ -65,18 +65,12 @@ PPC_FUNC_IMPL(__imp__sub_8210B140) {
     // The title dispatches through a 30-case jump table; each case loads its index.
     ctx.r3 = offset;
 }
-PPC_FORWARD(sub_8210B140)
 
 PPC_FUNC_IMPL(__imp__sub_8210BE70) { BitRead(ctx, base, 448, 0x8210BE88); }
-PPC_FORWARD(sub_8210BE70)
 PPC_FUNC_IMPL(__imp__sub_8210BED8) { BitRead(ctx, base, 452, 0x8210BEF0); }
-PPC_FORWARD(sub_8210BED8)
 PPC_FUNC_IMPL(__imp__sub_8210BF40) { BitRead(ctx, base, 456, 0x8210BF58); }
-PPC_FORWARD(sub_8210BF40)
 PPC_FUNC_IMPL(__imp__sub_8210BFA8) { BitRead(ctx, base, 460, 0x8210BFC0); }
-PPC_FORWARD(sub_8210BFA8)
 PPC_FUNC_IMPL(__imp__sub_8210C010) { BitRead(ctx, base, 464, 0x8210C028); }
-PPC_FORWARD(sub_8210C010)
 
 // ActionMapper::AnalogRaw (0x8210BA28): r3 = mapper, r4 = id -> r3 = the u16 raw analog value.
 PPC_FUNC_IMPL(__imp__sub_8210BA28) {
@@ -86,7 +80,6 @@ PPC_FUNC_IMPL(__imp__sub_8210BA28) {
     ctx.r3 = index == 30 ? 0u : PPC_LOAD_U16(mapper + 1072 + 2 * index);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8210BA28)
 
 // ActionMapper::AnalogOf (0x8210BA68): r3 = mapper, r4 = id -> f1 = the analog value.
 PPC_FUNC_IMPL(__imp__sub_8210BA68) {
@@ -97,7 +90,6 @@ PPC_FUNC_IMPL(__imp__sub_8210BA68) {
     ctx.f1 = ppc_ops::Lfs(base, source);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8210BA68)
 
 // ActionMapper::AnalogMax (0x8210B6E8): r4 = id -> r3 = 0x7FFF, 0 when not mapped.
 PPC_FUNC_IMPL(__imp__sub_8210B6E8) {
@@ -106,12 +98,9 @@ PPC_FUNC_IMPL(__imp__sub_8210B6E8) {
     ctx.r3 = index == 30 ? 0u : 0x7FFFu;
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8210B6E8)
 
 // ActionMapper::AttachRepeat (0x8210B958): r3 = mapper, r4 = id, r5 = object or 0.
 PPC_FUNC_IMPL(__imp__sub_8210B958) { Attach(ctx, base, 472, 592, 0x8210B978); }
-PPC_FORWARD(sub_8210B958)
 
 // ActionMapper::AttachCurve (0x8210B9C0): r3 = mapper, r4 = id, r5 = object or 0.
 PPC_FUNC_IMPL(__imp__sub_8210B9C0) { Attach(ctx, base, 1252, 1372, 0x8210B9E0); }
-PPC_FORWARD(sub_8210B9C0)

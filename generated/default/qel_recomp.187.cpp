@@ -42,11 +42,9 @@ PPC_FUNC_IMPL(__imp__sub_8259C6D0) {
     PPC_STORE_U32(node + 8, 0);
     PPC_STORE_U32(node, kNodeTable);
 }
-PPC_FORWARD(sub_8259C6D0)
 
 // ClientNode::~ClientNode (0x8259C6F0).
 PPC_FUNC_IMPL(__imp__sub_8259C6F0) { PPC_STORE_U32(R3(ctx), kNodeTable); }
-PPC_FORWARD(sub_8259C6F0)
 
 // ClientNode::Destroy (0x8259C8C8): r3 = node, r4 = flags (bit 0: free) -> r3 = node.
 PPC_FUNC_IMPL(__imp__sub_8259C8C8) {
@@ -62,7 +60,6 @@ PPC_FUNC_IMPL(__imp__sub_8259C8C8) {
     ctx.r3 = node;
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8259C8C8)
 
 // ClientNode::WhenHeld (0x8259C700): r3 = node, r4 = argument.
 PPC_FUNC_IMPL(__imp__sub_8259C700) {
@@ -76,7 +73,6 @@ PPC_FUNC_IMPL(__imp__sub_8259C700) {
     }
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8259C700)
 
 // ClientNode::HeldValue (0x8259C770): r3 = node, r4 = argument -> f1.
 PPC_FUNC_IMPL(__imp__sub_8259C770) {
@@ -86,7 +82,6 @@ PPC_FUNC_IMPL(__imp__sub_8259C770) {
     ctx.f1 = ppc_ops::Lfs(base, held ? kOne : kZero);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8259C770)
 
 // ClientList::ClientList (0x8259C7B8): r3 = list -> r3 = list.
 PPC_FUNC_IMPL(__imp__sub_8259C7B8) {
@@ -95,14 +90,12 @@ PPC_FUNC_IMPL(__imp__sub_8259C7B8) {
     PPC_STORE_U32(list, kListTable);
     PPC_STORE_U32(kListGlobal, list);
 }
-PPC_FORWARD(sub_8259C7B8)
 
 // ClientList::~ClientList (0x8259C7F8).
 PPC_FUNC_IMPL(__imp__sub_8259C7F8) {
     PPC_STORE_U32(R3(ctx), kListTable);
     PPC_STORE_U32(kListGlobal, 0);
 }
-PPC_FORWARD(sub_8259C7F8)
 
 // ClientList::Destroy (0x8259C910): r3 = list, r4 = flags -> r3 = list.
 PPC_FUNC_IMPL(__imp__sub_8259C910) {
@@ -118,7 +111,6 @@ PPC_FUNC_IMPL(__imp__sub_8259C910) {
     ctx.r3 = list;
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8259C910)
 
 // ClientList::Add (0x8259C960): r3 = node, appended to the registered list.
 PPC_FUNC_IMPL(__imp__sub_8259C960) {
@@ -134,7 +126,6 @@ PPC_FUNC_IMPL(__imp__sub_8259C960) {
     const uint32_t count = list + 12 + 4 * PPC_LOAD_U32(node + 4);
     PPC_STORE_U32(count, PPC_LOAD_U32(count) + 1);
 }
-PPC_FORWARD(sub_8259C960)
 
 // ClientList::Find (0x8259C818): r3 = kind, r4 = index -> r3 = the node or 0.
 PPC_FUNC_IMPL(__imp__sub_8259C818) {
@@ -149,21 +140,17 @@ PPC_FUNC_IMPL(__imp__sub_8259C818) {
     }
     ctx.r3 = node;
 }
-PPC_FORWARD(sub_8259C818)
 
 // ClientList::Count (0x8259C868) and ClientList::BoundCount (0x8259C898):
 // r3 = list, r4 = kind, r5 = increment.
 PPC_FUNC_IMPL(__imp__sub_8259C868) { CountAt(ctx, base, 12); }
-PPC_FORWARD(sub_8259C868)
 PPC_FUNC_IMPL(__imp__sub_8259C898) { CountAt(ctx, base, 24); }
-PPC_FORWARD(sub_8259C898)
 
 // InputProcessor::AllHeld (0x825924E0): r3 = processor, r4 = &mask.
 PPC_FUNC_IMPL(__imp__sub_825924E0) {
     const uint32_t mask = PPC_LOAD_U32(ctx.r4);
     ctx.r3 = (PPC_LOAD_U32(R3(ctx) + 272) & mask) == mask ? 1 : 0;
 }
-PPC_FORWARD(sub_825924E0)
 
 // InputProcessor::TestHeld (0x8258CF10): r3 = processor, r4 = &mask; the mask
 // is copied into the frame and tested there.
@@ -177,4 +164,3 @@ PPC_FUNC_IMPL(__imp__sub_8258CF10) {
     sub_825924E0(ctx, base);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8258CF10)

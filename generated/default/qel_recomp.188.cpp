@@ -37,7 +37,6 @@ PPC_FUNC_IMPL(__imp__sub_8209F5E0) {
     for (uint32_t player = 0; player < 4; ++player) PPC_STORE_U32(kPadMap + 4 * player, player);
     PPC_STORE_U32(kPadMapChanged, 1);
 }
-PPC_FORWARD(sub_8209F5E0)
 
 // Controls::PlayerOfPad (0x8209F618): r3 = pad -> r3 = the first player on it, else 4.
 PPC_FUNC_IMPL(__imp__sub_8209F618) {
@@ -46,7 +45,6 @@ PPC_FUNC_IMPL(__imp__sub_8209F618) {
     while (player < 4 && PPC_LOAD_U32(kPadMap + 4 * player) != pad) ++player;
     ctx.r3 = player;
 }
-PPC_FORWARD(sub_8209F618)
 
 // Controls::AssignPad (0x8209F6B8): r3 = player, r4 = pad; the pad's holder takes the player's old pad.
 PPC_FUNC_IMPL(__imp__sub_8209F6B8) {
@@ -60,7 +58,6 @@ PPC_FUNC_IMPL(__imp__sub_8209F6B8) {
     PPC_STORE_U32(kPadMap + 4 * player, pad);
     PPC_STORE_U32(kPadMapChanged, 1);
 }
-PPC_FORWARD(sub_8209F6B8)
 
 // Controls::ActiveIndexOf (0x8209F658): r3 = player -> the player's index
 // among the signed-in pads, -1 when the player's pad has no signed-in user.
@@ -78,14 +75,12 @@ PPC_FUNC_IMPL(__imp__sub_8209F658) {
     }
     ctx.r3 = game_core::SignExtended(-1);
 }
-PPC_FORWARD(sub_8209F658)
 
 // Controls::SetMappersBlocked (0x8209F318): r3 = the value for the four blocked words.
 PPC_FUNC_IMPL(__imp__sub_8209F318) {
     const uint32_t value = R3(ctx);
     for (uint32_t pad = 0; pad < 4; ++pad) PPC_STORE_U32(kMapperTable + 8 * pad + 4, value);
 }
-PPC_FORWARD(sub_8209F318)
 
 // Pad::IsConnected (0x8209F340): r3 = racer record -> bit 0 of the pad's status.
 PPC_FUNC_IMPL(__imp__sub_8209F340) {
@@ -100,7 +95,6 @@ PPC_FUNC_IMPL(__imp__sub_8209F340) {
     ctx.r3 = PPC_LOAD_U32(status_word) & 1u;
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8209F340)
 
 // Pad::IsWheel (0x8209F3B8): r3 = racer record -> 1 when the device subtype has bit 1 set.
 PPC_FUNC_IMPL(__imp__sub_8209F3B8) {
@@ -110,7 +104,6 @@ PPC_FUNC_IMPL(__imp__sub_8209F3B8) {
     ctx.r3 = (PPC_LOAD_U8(pad + 193) >> 1) & 1u;
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8209F3B8)
 
 // Controls::ResetState (0x8209E7E8): recreates save slot 0 when asked, then
 // back to watching with every ignore word cleared.
@@ -129,7 +122,6 @@ PPC_FUNC_IMPL(__imp__sub_8209E7E8) {
     PPC_STORE_U32(kRecreateSave, 0);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8209E7E8)
 
 // Controls::Shutdown (0x8209F138): unbinds and destroys the mappers and their client list.
 PPC_FUNC_IMPL(__imp__sub_8209F138) {
@@ -156,4 +148,3 @@ PPC_FUNC_IMPL(__imp__sub_8209F138) {
     }
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8209F138)

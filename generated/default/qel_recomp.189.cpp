@@ -195,7 +195,6 @@ PPC_FUNC_IMPL(__imp__sub_8209ED58) {
     if ((PPC_LOAD_U32(kProfilePads) & bit) != 0) return;
     start(4);
 }
-PPC_FORWARD(sub_8209ED58)
 
 // Controls::State1 (0x8209E4F0): waits for the platform to be free (reasons 0 to 3).
 PPC_FUNC_IMPL(__imp__sub_8209E4F0) {
@@ -206,7 +205,6 @@ PPC_FUNC_IMPL(__imp__sub_8209E4F0) {
         SetState(base, 2);
     }
 }
-PPC_FORWARD(sub_8209E4F0)
 
 // Controls::State2 (0x8209E540): r4 = the mode's interface; opens the prompt once the mode accepts.
 PPC_FUNC_IMPL(__imp__sub_8209E540) {
@@ -222,7 +220,6 @@ PPC_FUNC_IMPL(__imp__sub_8209E540) {
     }
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8209E540)
 
 // Controls::State3 (0x8209E860): a confirmed online interruption starts the online request.
 PPC_FUNC_IMPL(__imp__sub_8209E860) {
@@ -237,7 +234,6 @@ PPC_FUNC_IMPL(__imp__sub_8209E860) {
     }
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8209E860)
 
 // Controls::State4 (0x8209E9A8): the confirmation and fade, or the online request's outcome.
 PPC_FUNC_IMPL(__imp__sub_8209E9A8) {
@@ -272,7 +268,6 @@ PPC_FUNC_IMPL(__imp__sub_8209E9A8) {
     }
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8209E9A8)
 
 // Controls::State5 (0x8209E730): polls the online request.
 PPC_FUNC_IMPL(__imp__sub_8209E730) {
@@ -291,7 +286,6 @@ PPC_FUNC_IMPL(__imp__sub_8209E730) {
     }
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8209E730)
 
 // Controls::State6 (0x8209ECC8): r4 = the mode's interface; the first player dismisses the failure.
 PPC_FUNC_IMPL(__imp__sub_8209ECC8) {
@@ -308,7 +302,6 @@ PPC_FUNC_IMPL(__imp__sub_8209ECC8) {
     }
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8209ECC8)
 
 // Controls::State7 (0x8209E610): r4 = the mode's interface; the interruption is over.
 PPC_FUNC_IMPL(__imp__sub_8209E610) {
@@ -324,7 +317,6 @@ PPC_FUNC_IMPL(__imp__sub_8209E610) {
     }
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8209E610)
 
 // Controls::State8 (0x8209E698): r4 = the mode's interface; the online request succeeded.
 PPC_FUNC_IMPL(__imp__sub_8209E698) {
@@ -345,7 +337,6 @@ PPC_FUNC_IMPL(__imp__sub_8209E698) {
     }
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8209E698)
 
 // Controls::State9 (0x8209E790): r4 = the mode's interface; hands the event over once black.
 PPC_FUNC_IMPL(__imp__sub_8209E790) {
@@ -357,7 +348,6 @@ PPC_FUNC_IMPL(__imp__sub_8209E790) {
     }
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8209E790)
 
 // Controls::Update (0x8209EEC8): r3 = the game systems' record, r4 = the current game mode.
 PPC_FUNC_IMPL(__imp__sub_8209EEC8) {
@@ -407,4 +397,3 @@ PPC_FUNC_IMPL(__imp__sub_8209EEC8) {
     for (uint32_t i = 0; i < kNameBytes; i += 4) PPC_STORE_U32(kFirstPlayerName + i, PPC_LOAD_U32(name + i));
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_8209EEC8)

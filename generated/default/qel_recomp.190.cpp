@@ -48,8 +48,7 @@ void ReleaseString(PPCContext& __restrict ctx, uint8_t* base, uint32_t string, u
     PPC_FUNC_IMPL(__imp__sub_##exit_function) {                   \
         ctx.r3 = 0x##object;                                      \
         callee(ctx, base);                                        \
-    }                                                             \
-    PPC_FORWARD(sub_##exit_function)
+    }
 
 QEL_EMPTY_EXIT_FUNCTION(825DAC98)
 QEL_EMPTY_EXIT_FUNCTION(825DACA0)
@@ -75,7 +74,6 @@ PPC_FUNC_IMPL(__imp__sub_825DAD08) {
     PPC_STORE_U32(static_init::kStreamingThread + 4, 0x82000AB4);
     PPC_STORE_U32(static_init::kStreamingThread, 0x82000EB8);
 }
-PPC_FORWARD(sub_825DAD08)
 
 // The 960 archive request slots, last slot first: the base table again.
 PPC_FUNC_IMPL(__imp__sub_825DAD38) {
@@ -86,7 +84,6 @@ PPC_FUNC_IMPL(__imp__sub_825DAD38) {
     }
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_825DAD38)
 
 QEL_EMPTY_EXIT_FUNCTION(825DAD90)
 
@@ -101,7 +98,6 @@ PPC_FUNC_IMPL(__imp__sub_825DAD98) {
     }
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_825DAD98)
 
 QEL_EMPTY_EXIT_FUNCTION(825DADF0)
 QEL_EMPTY_EXIT_FUNCTION(825DADF8)
@@ -117,7 +113,6 @@ PPC_FUNC_IMPL(__imp__sub_825DAE28) {
     for (uint32_t i = 45; i-- > 0;) DestroyVectors(ctx, base, static_init::kSceneRecords + 64 * i, 0x825DAE58);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_825DAE28)
 
 QEL_EMPTY_EXIT_FUNCTION(825DAE88)
 QEL_EMPTY_EXIT_FUNCTION(825DAE90)
@@ -144,7 +139,6 @@ PPC_FUNC_IMPL(__imp__sub_825DAF18) {
     FreeIfThere(ctx, base, PPC_LOAD_U32(static_init::kUiMoviesTable), 0x825DAF2C);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_825DAF18)
 
 QEL_EMPTY_EXIT_FUNCTION(825DAF28)
 QEL_EMPTY_EXIT_FUNCTION(825DAF30)
@@ -185,14 +179,12 @@ PPC_FUNC_IMPL(__imp__sub_825DB030) {
     ctx.r3 = static_init::kOnlineSession;
     PPC_CALL_UNBUILT(0x825DB038, 0x8214E678);
 }
-PPC_FORWARD(sub_825DB030)
 
 // 0x826C74A0, the online state: its object released and its handle closed.
 PPC_FUNC_IMPL(__imp__sub_825DB040) {
     ctx.r3 = static_init::kOnlineState;
     PPC_CALL_UNBUILT(0x825DB048, 0x8214F690);
 }
-PPC_FORWARD(sub_825DB040)
 
 // 0x826C7308, the online layer's vector: its storage freed, its three words 0.
 PPC_FUNC_IMPL(__imp__sub_825DB050) {
@@ -203,7 +195,6 @@ PPC_FUNC_IMPL(__imp__sub_825DB050) {
     PPC_STORE_U32(static_init::kOnlineVector + 12, 0);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_825DB050)
 
 // The four ordered maps at 0x826C77F0, the last map first.
 PPC_FUNC_IMPL(__imp__sub_825DB0A0) {
@@ -213,7 +204,6 @@ PPC_FUNC_IMPL(__imp__sub_825DB0A0) {
     }
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_825DB0A0)
 
 QEL_EMPTY_EXIT_FUNCTION(825DB0F0)
 QEL_EMPTY_EXIT_FUNCTION(825DB0F8)
@@ -237,7 +227,6 @@ PPC_FUNC_IMPL(__imp__sub_825DB170) {
     ctx.r3 = static_init::kSnapshotsA;
     sub_82104630(ctx, base);
 }
-PPC_FORWARD(sub_825DB170)
 
 QEL_EMPTY_EXIT_FUNCTION(825DB188)
 QEL_EMPTY_EXIT_FUNCTION(825DB190)
@@ -249,7 +238,6 @@ PPC_FUNC_IMPL(__imp__sub_825DB1B0) {
     ctx.r3 = static_init::kSnapshotsB;
     sub_82104630(ctx, base);
 }
-PPC_FORWARD(sub_825DB1B0)
 
 // The engine's critical sections need nothing at exit.
 QEL_TAIL_CALL_EXIT_FUNCTION(825DB210, sub_82106540, 8296B930)
@@ -293,14 +281,11 @@ PPC_FUNC_IMPL(__imp__sub_825DB2E0) {
     PPC_STORE_U32(static_init::kDeferredFreeList + 4, 0);
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_825DB2E0)
 
 // The two archive strings: a heap block freed, then empty and inline.
 PPC_FUNC_IMPL(__imp__sub_825DB328) { ReleaseString(ctx, base, static_init::kArchiveName, 0x825DB348); }
-PPC_FORWARD(sub_825DB328)
 
 PPC_FUNC_IMPL(__imp__sub_825DB380) { ReleaseString(ctx, base, static_init::kArchivePrefix, 0x825DB3A0); }
-PPC_FORWARD(sub_825DB380)
 
 QEL_EMPTY_EXIT_FUNCTION(825DB3D8)
 QEL_EMPTY_EXIT_FUNCTION(825DB3E0)

@@ -48,4 +48,3 @@ PPC_FUNC_IMPL(__imp__sub_822979E0) {
     ctx.r3 = 0;
     game_core::PopSaved(ctx, frame);
 }
-PPC_FORWARD(sub_822979E0)

@@ -49,7 +49,6 @@ PPC_FUNC_IMPL(__imp__sub_820AD058) {
     ctx.lr = ctx.r12;
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820AD058)
 
 // PtrList::Insert (0x82095958): r3 = the list, r4 = the node to insert before
 // (the head: at the end), r5 = the address of the value. A new node takes the
@@ -108,7 +107,6 @@ PPC_FUNC_IMPL(__imp__sub_82095958) {
     ctx.r30 = PPC_LOAD_U64(ctx.r1 - 24);
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_82095958)
 
 // PtrList::Erase (0x82098E80): r3 = the 8-byte iterator to return, r4 = the
 // list, r5 = the iterator {list in the high word, node in the low}. The node
@@ -159,7 +157,6 @@ PPC_FUNC_IMPL(__imp__sub_82098E80) {
     ctx.r30 = PPC_LOAD_U64(ctx.r1 - 24);
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_82098E80)
 
 // PtrList::Clear (0x820ACF88): r3 = the list. The head node is linked to
 // itself and the count set to 0 first; then every node that followed it is
@@ -197,4 +194,3 @@ PPC_FUNC_IMPL(__imp__sub_820ACF88) {
     ctx.r30 = PPC_LOAD_U64(ctx.r1 - 24);
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820ACF88)

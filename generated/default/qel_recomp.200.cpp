@@ -167,7 +167,6 @@ PPC_FUNC_IMPL(__imp__sub_822A6008) {
     RestoreNonVolatile(ctx, base);
     Leave(ctx, base, kFrame);
 }
-PPC_FORWARD(sub_822A6008)
 
 // Device::SetStreamSource (0x822A3758): r3 = device, r4 = stream, r5 = vertex
 // buffer, r6 = offset, r7 = stride in bytes, r8 = dirty mask for word 0.
@@ -214,7 +213,6 @@ PPC_FUNC_IMPL(__imp__sub_822A3758) {
     RestoreNonVolatile(ctx, base);
     Leave(ctx, base, kFrame);
 }
-PPC_FORWARD(sub_822A3758)
 
 // Device::SetIndices (0x822A3908): r3 = device, r4 = index buffer.
 PPC_FUNC_IMPL(__imp__sub_822A3908) {
@@ -229,7 +227,6 @@ PPC_FUNC_IMPL(__imp__sub_822A3908) {
     RestoreNonVolatile(ctx, base);
     Leave(ctx, base, kFrame);
 }
-PPC_FORWARD(sub_822A3908)
 
 // Device::SetBlendControl (0x822A3B30): r3 = device, r4 = target, r5 = value.
 // Register 0x2201 for target 0, 0x2208 + target otherwise; its dirty bit and
@@ -251,4 +248,3 @@ PPC_FUNC_IMPL(__imp__sub_822A3B30) {
     ctx.r9 = ctx.r9 | ctx.r8;
     PPC_STORE_U64(Low(ctx.r3 + 0x10), ctx.r9);
 }
-PPC_FORWARD(sub_822A3B30)

@@ -129,28 +129,22 @@ void Filter(PPCContext& ctx, uint8_t* base, uint32_t other, uint32_t own, uint32
 // Device::SetSamplerState_MinFilter (0x822A2A70): F4 bit 11, F3 bits 21-22
 // and the anisotropy.
 PPC_FUNC_IMPL(__imp__sub_822A2A70) { Filter(ctx, base, 21, 20, 9, 4); }
-PPC_FORWARD(sub_822A2A70)
 
 // Device::SetSamplerState_MinFilterZ (0x822A2B60): Z byte bit 1.
 PPC_FUNC_IMPL(__imp__sub_822A2B60) { ZFilter(ctx, base, 0xFD, 1); }
-PPC_FORWARD(sub_822A2B60)
 
 // Device::SetSamplerState_MagFilter (0x822A2BF8): F4 bit 10, F3 bits 19-20
 // and the anisotropy.
 PPC_FUNC_IMPL(__imp__sub_822A2BF8) { Filter(ctx, base, 20, 21, 11, 6); }
-PPC_FORWARD(sub_822A2BF8)
 
 // Device::SetSamplerState_MagFilterZ (0x822A2CE8): Z byte bit 0.
 PPC_FUNC_IMPL(__imp__sub_822A2CE8) { ZFilter(ctx, base, 0xFE, 0); }
-PPC_FORWARD(sub_822A2CE8)
 
 // Device::SetSamplerState_MipFilter (0x822A2D80): F3 bits 23-24.
 PPC_FUNC_IMPL(__imp__sub_822A2D80) { InsertField(ctx, base, 0x40C, 23, 7, 8); }
-PPC_FORWARD(sub_822A2D80)
 
 // Device::SetSamplerState_SeparateZFilterEnable (0x822A2DD8): Z byte bit 2.
 PPC_FUNC_IMPL(__imp__sub_822A2DD8) { ZFilter(ctx, base, 0xFB, 2); }
-PPC_FORWARD(sub_822A2DD8)
 
 // Device::SetSamplerState_MaxAnisotropy (0x822A2E70): the byte; with either
 // 2D filter anisotropic, F3 bits 25-27 from the title's table.
@@ -170,17 +164,14 @@ PPC_FUNC_IMPL(__imp__sub_822A2E70) {
     PPC_STORE_U32(Low(ctx.r11 + 0x40C), Low(ctx.r10));
     MarkFetchConstant(ctx, base);
 }
-PPC_FORWARD(sub_822A2E70)
 
 // Device::SetSamplerState_AnisotropyBias (0x822A2EE8): F5 bits 5-8, the
 // value times the scale at 0x82000F18.
 PPC_FUNC_IMPL(__imp__sub_822A2EE8) { Bias(ctx, base, 0x82000F18u, 0x414, 5, 23, 26); }
-PPC_FORWARD(sub_822A2EE8)
 
 // Device::SetSamplerState_MipMapLodBias (0x822A2F90): F4 bits 12-21, the
 // value times the scale at 0x820029CC.
 PPC_FUNC_IMPL(__imp__sub_822A2F90) { Bias(ctx, base, 0x820029CCu, 0x410, 12, 10, 19); }
-PPC_FORWARD(sub_822A2F90)
 
 // Device::SetSamplerState_MaxMipLevel (0x822A3030): the byte; with a texture
 // bound, F4 bits 2-5 = the larger of the value and the texture's level.
@@ -196,7 +187,6 @@ PPC_FUNC_IMPL(__imp__sub_822A3030) {
     if (Low(ctx.r5) < Low(ctx.r9)) ctx.r5 = ctx.r9;    // cmplw; bge; mr
     InsertField(ctx, base, 0x410, 2, 26, 29);
 }
-PPC_FORWARD(sub_822A3030)
 
 // Device::SetSamplerState_MinMipLevel (0x822A30B0): the byte; with a texture
 // bound, F4 bits 6-9 = the smaller of the value and the texture's level.
@@ -212,7 +202,6 @@ PPC_FUNC_IMPL(__imp__sub_822A30B0) {
     if (Low(ctx.r9) < Low(ctx.r5)) ctx.r5 = ctx.r9;
     InsertField(ctx, base, 0x410, 6, 22, 25);
 }
-PPC_FORWARD(sub_822A30B0)
 
 // Device::SetSamplerState_BorderColor (0x822A3130): F5 bits 0-1 = 1 for a
 // non-zero value.
@@ -222,32 +211,24 @@ PPC_FUNC_IMPL(__imp__sub_822A3130) {
     ctx.r5 = ctx.r5 ^ 1;                               // xori
     InsertField(ctx, base, 0x414, 0, 30, 31);
 }
-PPC_FORWARD(sub_822A3130)
 
 // Device::SetSamplerState_AddressU/V/W (0x822A31A0, 0x822A31F0, 0x822A3240):
 // F0 bits 10-12, 13-15, 16-18.
 PPC_FUNC_IMPL(__imp__sub_822A31A0) { InsertField(ctx, base, 0x400, 10, 19, 21); }
-PPC_FORWARD(sub_822A31A0)
 PPC_FUNC_IMPL(__imp__sub_822A31F0) { InsertField(ctx, base, 0x400, 13, 16, 18); }
-PPC_FORWARD(sub_822A31F0)
 PPC_FUNC_IMPL(__imp__sub_822A3240) { InsertField(ctx, base, 0x400, 16, 13, 15); }
-PPC_FORWARD(sub_822A3240)
 
 // Device::SetSamplerState_TrilinearThreshold (0x822A3290): F5 bits 3-4.
 PPC_FUNC_IMPL(__imp__sub_822A3290) { InsertField(ctx, base, 0x414, 3, 27, 28); }
-PPC_FORWARD(sub_822A3290)
 
 // Device::SetSamplerState_HGradientExpBias (0x822A32E8): F4 bits 22-26.
 PPC_FUNC_IMPL(__imp__sub_822A32E8) { InsertField(ctx, base, 0x410, 22, 5, 9); }
-PPC_FORWARD(sub_822A32E8)
 
 // Device::SetSamplerState_VGradientExpBias (0x822A3340): F4 bits 27-31.
 PPC_FUNC_IMPL(__imp__sub_822A3340) { InsertField(ctx, base, 0x410, 27, 0, 4); }
-PPC_FORWARD(sub_822A3340)
 
 // Device::SetSamplerState_WhiteBorderColorW (0x822A3398): F5 bit 2.
 PPC_FUNC_IMPL(__imp__sub_822A3398) { InsertField(ctx, base, 0x414, 2, 29, 29); }
-PPC_FORWARD(sub_822A3398)
 
 // Device::SetSamplerState_PointBorderEnable (0x822A33F0): F1 bit 11 = 1 for
 // a zero value.
@@ -256,4 +237,3 @@ PPC_FUNC_IMPL(__imp__sub_822A33F0) {
     ctx.r5 = Rlwinm(ctx.r5, 27, 31, 31);
     InsertField(ctx, base, 0x404, 11, 20, 20);
 }
-PPC_FORWARD(sub_822A33F0)

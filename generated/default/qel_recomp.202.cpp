@@ -77,7 +77,6 @@ PPC_FUNC_IMPL(__imp__sub_822A81F8) {
     SetFloatConstants(ctx, base, 0x700, 0x00);
     ctx.r31 = saved;
 }
-PPC_FORWARD(sub_822A81F8)
 
 // Device::SetPixelShaderConstantF (0x822A8308): to +0x1700, PixelConstantsDirty.
 PPC_FUNC_IMPL(__imp__sub_822A8308) {
@@ -85,7 +84,6 @@ PPC_FUNC_IMPL(__imp__sub_822A8308) {
     SetFloatConstants(ctx, base, 0x1700, 0x08);
     ctx.r31 = saved;
 }
-PPC_FORWARD(sub_822A8308)
 
 // Device::SetPixelShaderConstantB (0x822A8470): r4 = start, r5 = source, r6 =
 // count. Pixel boolean i is bit i mod 32 of the word at +0x2710 + 4 (i / 32),
@@ -114,4 +112,3 @@ PPC_FUNC_IMPL(__imp__sub_822A8470) {
     ctx.r9 = ctx.r9 | 2;                          // ori
     PPC_STORE_U64(Low(ctx.r3 + 0x18), ctx.r9);
 }
-PPC_FORWARD(sub_822A8470)

@@ -80,7 +80,6 @@ PPC_FUNC_IMPL(__imp__sub_822A3450) {
     ctx.r7 = ScissorWord(ctx.r7, ctx.r9, ctx.r8);
     PPC_STORE_U32(Low(ctx.r3 + 0x2848), Low(ctx.r7));
 }
-PPC_FORWARD(sub_822A3450)
 
 // Device::SetRenderState_ScissorTestEnable (0x822A3D20): r3 = device, r4 =
 // enable; stored at +0x2D50, then SetScissorRect with the kept rectangle.
@@ -89,7 +88,6 @@ PPC_FUNC_IMPL(__imp__sub_822A3D20) {
     ctx.r4 = Low(ctx.r3 + 0x3080);
     sub_822A3450(ctx, base);  // b: a tail call
 }
-PPC_FORWARD(sub_822A3D20)
 
 // Device::SetViewport (0x822A3518): r3 = device, r4 = viewport {X, Y, Width,
 // Height, MinZ, MaxZ}. Clamped to render target 0 (or the depth surface when
@@ -188,7 +186,6 @@ PPC_FUNC_IMPL(__imp__sub_822A3518) {
     ctx.r31 = PPC_LOAD_U64(Low(ctx.r1) + kFrame - 16);
     Leave(ctx, base, kFrame);
 }
-PPC_FORWARD(sub_822A3518)
 
 // Device::GetViewport (0x822A3740): r3 = device, r4 = destination; the title's
 // memcpy of the 24 viewport bytes, which answers the destination in r3.
@@ -199,7 +196,6 @@ PPC_FUNC_IMPL(__imp__sub_822A3740) {
     ctx.r5 = 24;
     sub_825A7410(ctx, base);  // b memcpy: a tail call
 }
-PPC_FORWARD(sub_822A3740)
 
 // Device::GetRenderState_ViewportEnable (0x822A2470): bit 0 of register
 // 0x2206 (+0x28CC).
@@ -207,4 +203,3 @@ PPC_FUNC_IMPL(__imp__sub_822A2470) {
     ctx.r11 = PPC_LOAD_U32(Low(ctx.r3 + 0x28CC));
     ctx.r3 = Rlwinm(ctx.r11, 0, 31, 31);
 }
-PPC_FORWARD(sub_822A2470)

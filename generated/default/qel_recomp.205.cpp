@@ -31,7 +31,6 @@ PPC_FUNC_IMPL(__imp__sub_822A18D8) {
     ctx.r10 = ctx.r10 | ctx.r9;  // or r10,r10,r9
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A18D8)
 
 // sub_822A1990 Device::SetRenderState_StencilEnable(r3 device, r4 value): the
 // value kept at +0x2D68; bit 0 of 0x2200 = value bit 0 with a depth-stencil
@@ -54,7 +53,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1990) {
     ctx.r10 = ctx.r10 | ctx.r9;  // or r10,r10,r9
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A1990)
 
 // sub_822A1920 Device::SetRenderState_ZWriteEnable(r3 device, r4 value): bit 2
 // of 0x2200 = value bit 0.
@@ -66,7 +64,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1920) {
     ctx.r10 = ctx.r10 | 0x800;  // ori r10,r10,2048
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A1920)
 
 // sub_822A1950 Device::SetRenderState_ZFunc(r3 device, r4 value): bits 4-6 of
 // 0x2200; the depth update flag.
@@ -81,7 +78,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1950) {
     ctx.r10 = ctx.r10 | ctx.r9;  // or r10,r10,r9
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A1950)
 
 // sub_822A19D8 Device::SetRenderState_TwoSidedStencilMode(r3 device, r4 value):
 // bit 7 of 0x2200; the depth update flag.
@@ -96,7 +92,6 @@ PPC_FUNC_IMPL(__imp__sub_822A19D8) {
     ctx.r10 = ctx.r10 | ctx.r9;  // or r10,r10,r9
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A19D8)
 
 // sub_822A1A18 Device::SetRenderState_StencilFunc(r3 device, r4 value): bits
 // 8-10 of 0x2200.
@@ -108,7 +103,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1A18) {
     ctx.r10 = ctx.r10 | 0x800;  // ori r10,r10,2048
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A1A18)
 
 // sub_822A1A48 Device::SetRenderState_StencilFail(r3 device, r4 value): bits
 // 11-13 of 0x2200; the depth update flag.
@@ -123,7 +117,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1A48) {
     ctx.r10 = ctx.r10 | ctx.r9;  // or r10,r10,r9
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A1A48)
 
 // sub_822A1A88 Device::SetRenderState_StencilZFail(r3 device, r4 value): bits
 // 17-19 of 0x2200; the depth update flag.
@@ -138,7 +131,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1A88) {
     ctx.r10 = ctx.r10 | ctx.r9;  // or r10,r10,r9
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A1A88)
 
 // sub_822A1AC8 Device::SetRenderState_StencilPass(r3 device, r4 value): bits
 // 14-16 of 0x2200.
@@ -150,7 +142,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1AC8) {
     ctx.r10 = ctx.r10 | 0x800;  // ori r10,r10,2048
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A1AC8)
 
 // sub_822A1AF8 Device::SetRenderState_CcwStencilFunc(r3 device, r4 value): bits
 // 20-22 of 0x2200.
@@ -162,7 +153,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1AF8) {
     ctx.r10 = ctx.r10 | 0x800;  // ori r10,r10,2048
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A1AF8)
 
 // sub_822A1B28 Device::SetRenderState_CcwStencilFail(r3 device, r4 value): bits
 // 23-25 of 0x2200; the depth update flag.
@@ -177,7 +167,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1B28) {
     ctx.r10 = ctx.r10 | ctx.r9;  // or r10,r10,r9
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A1B28)
 
 // sub_822A1B68 Device::SetRenderState_CcwStencilZFail(r3 device, r4 value):
 // bits 29-31 of 0x2200; the depth update flag.
@@ -192,7 +181,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1B68) {
     ctx.r10 = ctx.r10 | ctx.r9;  // or r10,r10,r9
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A1B68)
 
 // sub_822A1BA8 Device::SetRenderState_CcwStencilPass(r3 device, r4 value): bits
 // 26-28 of 0x2200.
@@ -204,7 +192,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1BA8) {
     ctx.r10 = ctx.r10 | 0x800;  // ori r10,r10,2048
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A1BA8)
 
 // sub_822A1BD8 Device::SetRenderState_StencilRef(r3 device, r4 value): bits 0-7
 // of 0x210D.
@@ -216,7 +203,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1BD8) {
     ctx.r10 = ctx.r10 | 0x200;  // ori r10,r10,512
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r10);  // std r10,24(r3)
 }
-PPC_FORWARD(sub_822A1BD8)
 
 // sub_822A1BF8 Device::SetRenderState_StencilMask(r3 device, r4 value): bits
 // 8-15 of 0x210D.
@@ -228,7 +214,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1BF8) {
     ctx.r10 = ctx.r10 | 0x200;  // ori r10,r10,512
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r10);  // std r10,24(r3)
 }
-PPC_FORWARD(sub_822A1BF8)
 
 // sub_822A1C18 Device::SetRenderState_StencilWriteMask(r3 device, r4 value):
 // bits 16-23 of 0x210D.
@@ -240,7 +225,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1C18) {
     ctx.r10 = ctx.r10 | 0x200;  // ori r10,r10,512
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r10);  // std r10,24(r3)
 }
-PPC_FORWARD(sub_822A1C18)
 
 // sub_822A1C38 Device::SetRenderState_CcwStencilRef(r3 device, r4 value): bits
 // 0-7 of 0x210C.
@@ -252,7 +236,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1C38) {
     ctx.r10 = ctx.r10 | 0x400;  // ori r10,r10,1024
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r10);  // std r10,24(r3)
 }
-PPC_FORWARD(sub_822A1C38)
 
 // sub_822A1C58 Device::SetRenderState_CcwStencilMask(r3 device, r4 value): bits
 // 8-15 of 0x210C.
@@ -264,7 +247,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1C58) {
     ctx.r10 = ctx.r10 | 0x400;  // ori r10,r10,1024
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r10);  // std r10,24(r3)
 }
-PPC_FORWARD(sub_822A1C58)
 
 // sub_822A1C78 Device::SetRenderState_CcwStencilWriteMask(r3 device, r4 value):
 // bits 16-23 of 0x210C.
@@ -276,7 +258,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1C78) {
     ctx.r10 = ctx.r10 | 0x400;  // ori r10,r10,1024
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r10);  // std r10,24(r3)
 }
-PPC_FORWARD(sub_822A1C78)
 
 // sub_822A2990 Device::SetRenderState_HiStencilEnable(r3 device, r4 value): bit
 // 3 of 0x2203.
@@ -288,7 +269,6 @@ PPC_FUNC_IMPL(__imp__sub_822A2990) {
     ctx.r10 = ctx.r10 | 0x100;  // ori r10,r10,256
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A2990)
 
 // sub_822A29C0 Device::SetRenderState_HiStencilWriteEnable(r3 device, r4
 // value): bit 2 of 0x2203.
@@ -300,7 +280,6 @@ PPC_FUNC_IMPL(__imp__sub_822A29C0) {
     ctx.r10 = ctx.r10 | 0x100;  // ori r10,r10,256
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A29C0)
 
 // sub_822A29F0 Device::SetRenderState_HiStencilFunc(r3 device, r4 value): bit 5
 // of 0x2203.
@@ -312,7 +291,6 @@ PPC_FUNC_IMPL(__imp__sub_822A29F0) {
     ctx.r10 = ctx.r10 | 0x100;  // ori r10,r10,256
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A29F0)
 
 // sub_822A2A20 Device::SetRenderState_HiStencilRef(r3 device, r4 value): bits
 // 8-15 of 0x2203.
@@ -324,4 +302,3 @@ PPC_FUNC_IMPL(__imp__sub_822A2A20) {
     ctx.r10 = ctx.r10 | 0x100;  // ori r10,r10,256
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A2A20)

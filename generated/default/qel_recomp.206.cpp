@@ -35,7 +35,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1728) {
     ctx.r10 = ctx.r10 | 0x100;  // ori r10,r10,256
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r10);  // std r10,24(r3)
 }
-PPC_FORWARD(sub_822A1728)
 
 // sub_822A1C98 Device::SetRenderState_ClipPlaneEnable(r3 device, r4 value):
 // 0x200D = 0x1000 for a non-zero value, else 0; 0x2204 bits 0-5 cleared and
@@ -57,7 +56,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1C98) {
     ctx.r9 = ctx.r9 | 0x2000000;  // oris r9,r9,512
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r9);  // std r9,24(r3)
 }
-PPC_FORWARD(sub_822A1C98)
 
 // sub_822A2430 Device::SetRenderState_ViewportEnable(r3 device, r4 value):
 // 0x2206 = 0x43F for a non-zero value, else 0x400; 0x2204 bit 16 = 1 for a
@@ -76,7 +74,6 @@ PPC_FUNC_IMPL(__imp__sub_822A2430) {
     ctx.r10 = ctx.r10 | 0xA0;  // ori r10,r10,160
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A2430)
 
 // sub_822A1CF0 Device::SetRenderState_SlopeScaleDepthBias(r3 device, r4
 // value): s = the float at 0x820021EC times the value as a float, stored as
@@ -115,7 +112,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1CF0) {
     ctx.r9 = ctx.r9 | ctx.r8;  // or r9,r9,r8
     PPC_STORE_U64(ctx.r3 + 0x20, ctx.r9);  // std r9,32(r3)
 }
-PPC_FORWARD(sub_822A1CF0)
 
 // sub_822A1DB8 Device::SetRenderState_DepthBias(r3 device, r4 value): the
 // value unscaled as 0x2381 and 0x2383; 0x2205 bit 11 = 0x2380 or the value
@@ -152,7 +148,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1DB8) {
     ctx.r9 = ctx.r9 | ctx.r8;  // or r9,r9,r8
     PPC_STORE_U64(ctx.r3 + 0x20, ctx.r9);  // std r9,32(r3)
 }
-PPC_FORWARD(sub_822A1DB8)
 
 // sub_822A1260 Device::SetRenderState_CullMode(r3 device, r4 value): bits 0-2
 // of 0x2205.
@@ -164,7 +159,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1260) {
     ctx.r10 = ctx.r10 | 0x40;  // ori r10,r10,64
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A1260)
 
 // sub_822A1290 Device::SetRenderState_FillMode(r3 device, r4 value): bits 3-10
 // of 0x2205.
@@ -176,7 +170,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1290) {
     ctx.r10 = ctx.r10 | 0x40;  // ori r10,r10,64
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A1290)
 
 // sub_822A12C0 Device::SetRenderState_AlphaTestEnable(r3 device, r4 value): bit
 // 3 of 0x2202; the alpha-test update flag.
@@ -191,7 +184,6 @@ PPC_FUNC_IMPL(__imp__sub_822A12C0) {
     ctx.r10 = ctx.r10 | ctx.r9;  // or r10,r10,r9
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A12C0)
 
 // sub_822A1790 Device::SetRenderState_AlphaFunc(r3 device, r4 value): bits 0-2
 // of 0x2202.
@@ -203,7 +195,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1790) {
     ctx.r10 = ctx.r10 | 0x200;  // ori r10,r10,512
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A1790)
 
 // sub_822A1E60 Device::SetRenderState_MultiSampleAntiAlias(r3 device, r4
 // value): bit 15 of 0x2205.
@@ -215,7 +206,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1E60) {
     ctx.r10 = ctx.r10 | 0x40;  // ori r10,r10,64
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A1E60)
 
 // sub_822A27E8 Device::SetRenderState_HalfPixelOffset(r3 device, r4 value): bit
 // 0 of 0x2302.
@@ -229,7 +219,6 @@ PPC_FUNC_IMPL(__imp__sub_822A27E8) {
     ctx.r10 = ctx.r10 | ctx.r9;  // or r10,r10,r9
     PPC_STORE_U64(ctx.r3 + 0x20, ctx.r10);  // std r10,32(r3)
 }
-PPC_FORWARD(sub_822A27E8)
 
 // sub_822A2820 Device::SetRenderState_PrimitiveResetEnable(r3 device, r4
 // value): bit 21 of 0x2205.
@@ -241,7 +230,6 @@ PPC_FUNC_IMPL(__imp__sub_822A2820) {
     ctx.r10 = ctx.r10 | 0x40;  // ori r10,r10,64
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A2820)
 
 // sub_822A2870 Device::SetRenderState_AlphaToMaskEnable(r3 device, r4 value):
 // bit 4 of 0x2202.
@@ -253,7 +241,6 @@ PPC_FUNC_IMPL(__imp__sub_822A2870) {
     ctx.r10 = ctx.r10 | 0x200;  // ori r10,r10,512
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A2870)
 
 // sub_822A28A0 Device::SetRenderState_AlphaToMaskOffsets(r3 device, r4 value):
 // bits 24-31 of 0x2202.
@@ -265,7 +252,6 @@ PPC_FUNC_IMPL(__imp__sub_822A28A0) {
     ctx.r10 = ctx.r10 | 0x200;  // ori r10,r10,512
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r10);  // std r10,16(r3)
 }
-PPC_FORWARD(sub_822A28A0)
 
 // sub_822A2850 Device::SetRenderState_PrimitiveResetIndex(r3 device, r4 value): 0x2103 = value.
 PPC_FUNC_IMPL(__imp__sub_822A2850) {
@@ -274,7 +260,6 @@ PPC_FUNC_IMPL(__imp__sub_822A2850) {
     ctx.r10 = ctx.r10 | 0x80000;  // oris r10,r10,8
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r10);  // std r10,24(r3)
 }
-PPC_FORWARD(sub_822A2850)
 
 // sub_822A1E90 Device::SetRenderState_MultiSampleMask(r3 device, r4 value): 0x2312 = the value's low half.
 PPC_FUNC_IMPL(__imp__sub_822A1E90) {
@@ -284,7 +269,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1E90) {
     ctx.r10 = ctx.r10 | 0x80000;  // oris r10,r10,8
     PPC_STORE_U64(ctx.r3 + 0x20, ctx.r10);  // std r10,32(r3)
 }
-PPC_FORWARD(sub_822A1E90)
 
 // sub_822A28D8 Device::SetRenderState_GuardBandX(r3 device, r4 value): 0x2305 = the value's float bits.
 PPC_FUNC_IMPL(__imp__sub_822A28D8) {
@@ -296,7 +280,6 @@ PPC_FUNC_IMPL(__imp__sub_822A28D8) {
     ctx.r10 = ctx.r10 | ctx.r9;  // or r10,r10,r9
     PPC_STORE_U64(ctx.r3 + 0x20, ctx.r10);  // std r10,32(r3)
 }
-PPC_FORWARD(sub_822A28D8)
 
 // sub_822A2908 Device::SetRenderState_GuardBandY(r3 device, r4 value): 0x2303 = the value's float bits.
 PPC_FUNC_IMPL(__imp__sub_822A2908) {
@@ -308,7 +291,6 @@ PPC_FUNC_IMPL(__imp__sub_822A2908) {
     ctx.r10 = ctx.r10 | ctx.r9;  // or r10,r10,r9
     PPC_STORE_U64(ctx.r3 + 0x20, ctx.r10);  // std r10,32(r3)
 }
-PPC_FORWARD(sub_822A2908)
 
 // sub_822A2938 Device::SetRenderState_DiscardBandX(r3 device, r4 value): 0x2306 = the value's float bits.
 PPC_FUNC_IMPL(__imp__sub_822A2938) {
@@ -318,7 +300,6 @@ PPC_FUNC_IMPL(__imp__sub_822A2938) {
     ctx.r10 = ctx.r10 | 0x80000000;  // oris r10,r10,32768
     PPC_STORE_U64(ctx.r3 + 0x20, ctx.r10);  // std r10,32(r3)
 }
-PPC_FORWARD(sub_822A2938)
 
 // sub_822A2960 Device::SetRenderState_DiscardBandY(r3 device, r4 value): 0x2304 = the value's float bits.
 PPC_FUNC_IMPL(__imp__sub_822A2960) {
@@ -330,4 +311,3 @@ PPC_FUNC_IMPL(__imp__sub_822A2960) {
     ctx.r10 = ctx.r10 | ctx.r9;  // or r10,r10,r9
     PPC_STORE_U64(ctx.r3 + 0x20, ctx.r10);  // std r10,32(r3)
 }
-PPC_FORWARD(sub_822A2960)

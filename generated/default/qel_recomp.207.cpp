@@ -22,7 +22,6 @@ constexpr uint64_t kConstants = 0xFFFFFFFF82000000ull;
 PPC_FUNC_IMPL(__imp__sub_822A1F90) {
     PPC_STORE_U32(ctx.r3 + 0x2D6C, ctx.r4);  // stw r4,11628(r3)
 }
-PPC_FORWARD(sub_822A1F90)
 
 // sub_822A1FA0 Device::SetRenderState_PointSize(r3 device, r4 value): the value kept at
 // +0x2D74; the float at 0x82000C34 times the value, as a 16-bit size, into
@@ -47,7 +46,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1FA0) {
     ctx.r9 = ctx.r9 | ctx.r8;  // or r9,r9,r8
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r9);  // std r9,24(r3)
 }
-PPC_FORWARD(sub_822A1FA0)
 
 // sub_822A2000 Device::SetRenderState_PointSizeMin(r3 device, r4 value): the value kept at
 // +0x2D78; the float at 0x820021EC times the value, as a 16-bit size, into
@@ -73,7 +71,6 @@ PPC_FUNC_IMPL(__imp__sub_822A2000) {
     ctx.r9 = ctx.r9 | ctx.r8;  // or r9,r9,r8
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r9);  // std r9,24(r3)
 }
-PPC_FORWARD(sub_822A2000)
 
 // sub_822A2058 Device::SetRenderState_PointSizeMax(r3 device, r4 value): the value kept at
 // +0x2D7C; the float at 0x820021EC times the value, as a 16-bit size, into
@@ -99,7 +96,6 @@ PPC_FUNC_IMPL(__imp__sub_822A2058) {
     ctx.r9 = ctx.r9 | ctx.r8;  // or r9,r9,r8
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r9);  // std r9,24(r3)
 }
-PPC_FORWARD(sub_822A2058)
 
 // sub_822A27B0 Device::SetRenderState_TessellationMode(r3 device, r4 value):
 // bits 0-1 of 0x2285.
@@ -113,7 +109,6 @@ PPC_FUNC_IMPL(__imp__sub_822A27B0) {
     ctx.r10 = ctx.r10 | ctx.r9;  // or r10,r10,r9
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r10);  // std r10,24(r3)
 }
-PPC_FORWARD(sub_822A27B0)
 
 // sub_822A2740 Device::SetRenderState_MinTessellationLevel(r3 device, r4 value): 0x2287 = the value's float bits.
 PPC_FUNC_IMPL(__imp__sub_822A2740) {
@@ -125,7 +120,6 @@ PPC_FUNC_IMPL(__imp__sub_822A2740) {
     ctx.r10 = ctx.r10 | ctx.r9;  // or r10,r10,r9
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r10);  // std r10,24(r3)
 }
-PPC_FORWARD(sub_822A2740)
 
 // sub_822A2778 Device::SetRenderState_MaxTessellationLevel(r3 device, r4 value): 0x2286 = the value's float bits.
 PPC_FUNC_IMPL(__imp__sub_822A2778) {
@@ -137,7 +131,6 @@ PPC_FUNC_IMPL(__imp__sub_822A2778) {
     ctx.r10 = ctx.r10 | ctx.r9;  // or r10,r10,r9
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r10);  // std r10,24(r3)
 }
-PPC_FORWARD(sub_822A2778)
 
 // sub_822A20B0 Device::SetRenderState_Wrap0(r3 device, r4 value): bits 0-3 of
 // 0x2183 cleared, the value shifted left by 0 OR-ed in.
@@ -153,7 +146,6 @@ PPC_FUNC_IMPL(__imp__sub_822A20B0) {
     ctx.r9 = ctx.r9 | ctx.r8;  // or r9,r9,r8
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r9);  // std r9,16(r3)
 }
-PPC_FORWARD(sub_822A20B0)
 
 // sub_822A20D8 Device::SetRenderState_Wrap1(r3 device, r4 value): bits 4-7 of
 // 0x2183 cleared, the value shifted left by 4 OR-ed in.
@@ -169,7 +161,6 @@ PPC_FUNC_IMPL(__imp__sub_822A20D8) {
     ctx.r9 = ctx.r9 | ctx.r8;  // or r9,r9,r8
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r9);  // std r9,16(r3)
 }
-PPC_FORWARD(sub_822A20D8)
 
 // sub_822A2108 Device::SetRenderState_Wrap2(r3 device, r4 value): bits 8-11 of
 // 0x2183 cleared, the value shifted left by 8 OR-ed in.
@@ -185,7 +176,6 @@ PPC_FUNC_IMPL(__imp__sub_822A2108) {
     ctx.r9 = ctx.r9 | ctx.r8;  // or r9,r9,r8
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r9);  // std r9,16(r3)
 }
-PPC_FORWARD(sub_822A2108)
 
 // sub_822A2138 Device::SetRenderState_Wrap3(r3 device, r4 value): bits 12-15 of
 // 0x2183 cleared, the value shifted left by 12 OR-ed in.
@@ -201,7 +191,6 @@ PPC_FUNC_IMPL(__imp__sub_822A2138) {
     ctx.r9 = ctx.r9 | ctx.r8;  // or r9,r9,r8
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r9);  // std r9,16(r3)
 }
-PPC_FORWARD(sub_822A2138)
 
 // sub_822A2168 Device::SetRenderState_Wrap4(r3 device, r4 value): bits 16-19 of
 // 0x2183 cleared, the value shifted left by 16 OR-ed in.
@@ -217,7 +206,6 @@ PPC_FUNC_IMPL(__imp__sub_822A2168) {
     ctx.r9 = ctx.r9 | ctx.r8;  // or r9,r9,r8
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r9);  // std r9,16(r3)
 }
-PPC_FORWARD(sub_822A2168)
 
 // sub_822A2198 Device::SetRenderState_Wrap5(r3 device, r4 value): bits 20-23 of
 // 0x2183 cleared, the value shifted left by 20 OR-ed in.
@@ -233,7 +221,6 @@ PPC_FUNC_IMPL(__imp__sub_822A2198) {
     ctx.r9 = ctx.r9 | ctx.r8;  // or r9,r9,r8
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r9);  // std r9,16(r3)
 }
-PPC_FORWARD(sub_822A2198)
 
 // sub_822A21C8 Device::SetRenderState_Wrap6(r3 device, r4 value): bits 24-27 of
 // 0x2183 cleared, the value shifted left by 24 OR-ed in.
@@ -249,7 +236,6 @@ PPC_FUNC_IMPL(__imp__sub_822A21C8) {
     ctx.r9 = ctx.r9 | ctx.r8;  // or r9,r9,r8
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r9);  // std r9,16(r3)
 }
-PPC_FORWARD(sub_822A21C8)
 
 // sub_822A21F8 Device::SetRenderState_Wrap7(r3 device, r4 value): bits 28-31 of
 // 0x2183 cleared, the value shifted left by 28 OR-ed in.
@@ -265,7 +251,6 @@ PPC_FUNC_IMPL(__imp__sub_822A21F8) {
     ctx.r9 = ctx.r9 | ctx.r8;  // or r9,r9,r8
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r9);  // std r9,16(r3)
 }
-PPC_FORWARD(sub_822A21F8)
 
 // sub_822A2220 Device::SetRenderState_Wrap8(r3 device, r4 value): bits 0-3 of
 // 0x2184 cleared, the value shifted left by 0 OR-ed in.
@@ -281,7 +266,6 @@ PPC_FUNC_IMPL(__imp__sub_822A2220) {
     ctx.r9 = ctx.r9 | ctx.r8;  // or r9,r9,r8
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r9);  // std r9,16(r3)
 }
-PPC_FORWARD(sub_822A2220)
 
 // sub_822A2248 Device::SetRenderState_Wrap9(r3 device, r4 value): bits 4-7 of
 // 0x2184 cleared, the value shifted left by 4 OR-ed in.
@@ -297,7 +281,6 @@ PPC_FUNC_IMPL(__imp__sub_822A2248) {
     ctx.r9 = ctx.r9 | ctx.r8;  // or r9,r9,r8
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r9);  // std r9,16(r3)
 }
-PPC_FORWARD(sub_822A2248)
 
 // sub_822A2278 Device::SetRenderState_Wrap10(r3 device, r4 value): bits 8-11 of
 // 0x2184 cleared, the value shifted left by 8 OR-ed in.
@@ -313,7 +296,6 @@ PPC_FUNC_IMPL(__imp__sub_822A2278) {
     ctx.r9 = ctx.r9 | ctx.r8;  // or r9,r9,r8
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r9);  // std r9,16(r3)
 }
-PPC_FORWARD(sub_822A2278)
 
 // sub_822A22A8 Device::SetRenderState_Wrap11(r3 device, r4 value): bits 12-15
 // of 0x2184 cleared, the value shifted left by 12 OR-ed in.
@@ -329,7 +311,6 @@ PPC_FUNC_IMPL(__imp__sub_822A22A8) {
     ctx.r9 = ctx.r9 | ctx.r8;  // or r9,r9,r8
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r9);  // std r9,16(r3)
 }
-PPC_FORWARD(sub_822A22A8)
 
 // sub_822A22D8 Device::SetRenderState_Wrap12(r3 device, r4 value): bits 16-19
 // of 0x2184 cleared, the value shifted left by 16 OR-ed in.
@@ -345,7 +326,6 @@ PPC_FUNC_IMPL(__imp__sub_822A22D8) {
     ctx.r9 = ctx.r9 | ctx.r8;  // or r9,r9,r8
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r9);  // std r9,16(r3)
 }
-PPC_FORWARD(sub_822A22D8)
 
 // sub_822A2308 Device::SetRenderState_Wrap13(r3 device, r4 value): bits 20-23
 // of 0x2184 cleared, the value shifted left by 20 OR-ed in.
@@ -361,7 +341,6 @@ PPC_FUNC_IMPL(__imp__sub_822A2308) {
     ctx.r9 = ctx.r9 | ctx.r8;  // or r9,r9,r8
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r9);  // std r9,16(r3)
 }
-PPC_FORWARD(sub_822A2308)
 
 // sub_822A2338 Device::SetRenderState_Wrap14(r3 device, r4 value): bits 24-27
 // of 0x2184 cleared, the value shifted left by 24 OR-ed in.
@@ -377,7 +356,6 @@ PPC_FUNC_IMPL(__imp__sub_822A2338) {
     ctx.r9 = ctx.r9 | ctx.r8;  // or r9,r9,r8
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r9);  // std r9,16(r3)
 }
-PPC_FORWARD(sub_822A2338)
 
 // sub_822A2368 Device::SetRenderState_Wrap15(r3 device, r4 value): bits 28-31
 // of 0x2184 cleared, the value shifted left by 28 OR-ed in.
@@ -393,14 +371,12 @@ PPC_FUNC_IMPL(__imp__sub_822A2368) {
     ctx.r9 = ctx.r9 | ctx.r8;  // or r9,r9,r8
     PPC_STORE_U64(ctx.r3 + 0x10, ctx.r9);  // std r9,16(r3)
 }
-PPC_FORWARD(sub_822A2368)
 
 // sub_822A2A40 Device::SetRenderState_PresentInterval(r3 device, r4 value):
 // the value kept at +0x33B8; no register.
 PPC_FUNC_IMPL(__imp__sub_822A2A40) {
     PPC_STORE_U32(ctx.r3 + 0x33B8, ctx.r4);  // stw r4,13240(r3)
 }
-PPC_FORWARD(sub_822A2A40)
 
 // sub_822A2A50 Device::SetRenderState_PresentImmediateThreshold(r3 device, r4
 // value): bits 23-29 of +0x2D4C = value bits 0-6; no register.
@@ -409,4 +385,3 @@ PPC_FUNC_IMPL(__imp__sub_822A2A50) {
     ctx.r11 = Rlwimi(ctx.r11, ctx.r4, 23, 2, 8);  // rlwimi r11,r4,23,2,8
     PPC_STORE_U32(ctx.r3 + 0x2D4C, ctx.r11);  // stw r11,11596(r3)
 }
-PPC_FORWARD(sub_822A2A50)

@@ -89,7 +89,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1300) {
     }
     StoreBlendControls(ctx, base);
 }
-PPC_FORWARD(sub_822A1300)
 
 // sub_822A1690 Device::SetRenderState_SeparateAlphaBlendEnable(r3 device, r4
 // value): flags bit 30 = value bit 0; with flags bit 31 set the registers get
@@ -110,7 +109,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1690) {
     }
     StoreBlendControls(ctx, base);
 }
-PPC_FORWARD(sub_822A1690)
 
 // sub_822A1390 Device::SetRenderState_BlendOp(r3 device, r4 value): bits 5-7 of the
 // requested control.
@@ -119,7 +117,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1390) {
     ctx.r11 = Rlwimi(ctx.r11, ctx.r4, 5, 24, 26);  // rlwimi r11,r4,5,24,26
     FollowColorField(ctx, base);
 }
-PPC_FORWARD(sub_822A1390)
 
 // sub_822A1420 Device::SetRenderState_SrcBlend(r3 device, r4 value): bits 0-4 of the
 // requested control.
@@ -128,7 +125,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1420) {
     ctx.r11 = Rlwimi(ctx.r11, ctx.r4, 0, 27, 31);  // rlwimi r11,r4,0,27,31
     FollowColorField(ctx, base);
 }
-PPC_FORWARD(sub_822A1420)
 
 // sub_822A14B0 Device::SetRenderState_DestBlend(r3 device, r4 value): bits 8-12 of the
 // requested control.
@@ -137,7 +133,6 @@ PPC_FUNC_IMPL(__imp__sub_822A14B0) {
     ctx.r11 = Rlwimi(ctx.r11, ctx.r4, 8, 19, 23);  // rlwimi r11,r4,8,19,23
     FollowColorField(ctx, base);
 }
-PPC_FORWARD(sub_822A14B0)
 
 // sub_822A1540 Device::SetRenderState_BlendOpAlpha(r3 device, r4 value): bits 21-23 of
 // the requested control.
@@ -146,7 +141,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1540) {
     ctx.r11 = Rlwimi(ctx.r11, ctx.r4, 21, 8, 10);  // rlwimi r11,r4,21,8,10
     FollowAlphaField(ctx, base);
 }
-PPC_FORWARD(sub_822A1540)
 
 // sub_822A15B0 Device::SetRenderState_SrcBlendAlpha(r3 device, r4 value): bits 16-20 of
 // the requested control.
@@ -155,7 +149,6 @@ PPC_FUNC_IMPL(__imp__sub_822A15B0) {
     ctx.r11 = Rlwimi(ctx.r11, ctx.r4, 16, 11, 15);  // rlwimi r11,r4,16,11,15
     FollowAlphaField(ctx, base);
 }
-PPC_FORWARD(sub_822A15B0)
 
 // sub_822A1620 Device::SetRenderState_DestBlendAlpha(r3 device, r4 value): bits 24-28 of
 // the requested control.
@@ -164,7 +157,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1620) {
     ctx.r11 = Rlwimi(ctx.r11, ctx.r4, 24, 3, 7);  // rlwimi r11,r4,24,3,7
     FollowAlphaField(ctx, base);
 }
-PPC_FORWARD(sub_822A1620)
 
 // sub_822A17C0 Device::SetRenderState_BlendFactor(r3 device, r4 value): each
 // 8-bit channel (alpha 24-31, red 16-23, green 8-15, blue 0-7) converted to
@@ -207,7 +199,6 @@ PPC_FUNC_IMPL(__imp__sub_822A17C0) {
     ctx.r10 = ctx.r10 | 0x30000;  // oris r10,r10,3
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r10);  // std r10,24(r3)
 }
-PPC_FORWARD(sub_822A17C0)
 
 // sub_822A1EB0 Device::SetRenderState_ColorWriteEnable(r3 device, r4 value): the value
 // kept at +0x2D54; bits 0-3 of 0x2104 = value bits 0-3 while render target
@@ -227,7 +218,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1EB0) {
     ctx.r9 = ctx.r9 | 0x40000;  // oris r9,r9,4
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r9);  // std r9,24(r3)
 }
-PPC_FORWARD(sub_822A1EB0)
 
 // sub_822A1EE8 Device::SetRenderState_ColorWriteEnable1(r3 device, r4 value): the value
 // kept at +0x2D58; bits 4-7 of 0x2104 = value bits 0-3 while render target
@@ -247,7 +237,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1EE8) {
     ctx.r9 = ctx.r9 | 0x40000;  // oris r9,r9,4
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r9);  // std r9,24(r3)
 }
-PPC_FORWARD(sub_822A1EE8)
 
 // sub_822A1F20 Device::SetRenderState_ColorWriteEnable2(r3 device, r4 value): the value
 // kept at +0x2D5C; bits 8-11 of 0x2104 = value bits 0-3 while render target
@@ -267,7 +256,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1F20) {
     ctx.r9 = ctx.r9 | 0x40000;  // oris r9,r9,4
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r9);  // std r9,24(r3)
 }
-PPC_FORWARD(sub_822A1F20)
 
 // sub_822A1F58 Device::SetRenderState_ColorWriteEnable3(r3 device, r4 value): the value
 // kept at +0x2D60; bits 12-15 of 0x2104 = value bits 0-3 while render target
@@ -287,7 +275,6 @@ PPC_FUNC_IMPL(__imp__sub_822A1F58) {
     ctx.r9 = ctx.r9 | 0x40000;  // oris r9,r9,4
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r9);  // std r9,24(r3)
 }
-PPC_FORWARD(sub_822A1F58)
 
 // sub_822A2480 Device::SetRenderState_HighPrecisionBlendEnable(r3 device, r4 value): the
 // value kept at +0x2DFC; with a surface bound to render target 0 whose format
@@ -329,7 +316,6 @@ PPC_FUNC_IMPL(__imp__sub_822A2480) {
     ctx.r8 = ctx.r8 | ctx.r6;  // or r8,r8,r6
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r8);  // std r8,24(r3)
 }
-PPC_FORWARD(sub_822A2480)
 
 // sub_822A2530 Device::SetRenderState_HighPrecisionBlendEnable1(r3 device, r4 value): the
 // value kept at +0x2E00; with a surface bound to render target 1 whose format
@@ -371,7 +357,6 @@ PPC_FUNC_IMPL(__imp__sub_822A2530) {
     ctx.r8 = ctx.r8 | ctx.r6;  // or r8,r8,r6
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r8);  // std r8,24(r3)
 }
-PPC_FORWARD(sub_822A2530)
 
 // sub_822A25E0 Device::SetRenderState_HighPrecisionBlendEnable2(r3 device, r4 value): the
 // value kept at +0x2E04; with a surface bound to render target 2 whose format
@@ -413,7 +398,6 @@ PPC_FUNC_IMPL(__imp__sub_822A25E0) {
     ctx.r8 = ctx.r8 | ctx.r6;  // or r8,r8,r6
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r8);  // std r8,24(r3)
 }
-PPC_FORWARD(sub_822A25E0)
 
 // sub_822A2690 Device::SetRenderState_HighPrecisionBlendEnable3(r3 device, r4 value): the
 // value kept at +0x2E08; with a surface bound to render target 3 whose format
@@ -455,4 +439,3 @@ PPC_FUNC_IMPL(__imp__sub_822A2690) {
     ctx.r8 = ctx.r8 | ctx.r6;  // or r8,r8,r6
     PPC_STORE_U64(ctx.r3 + 0x18, ctx.r8);  // std r8,24(r3)
 }
-PPC_FORWARD(sub_822A2690)

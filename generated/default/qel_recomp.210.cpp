@@ -58,7 +58,6 @@ PPC_FUNC_IMPL(__imp__sub_822A3C88) {
     sub_822A3518(ctx, base);
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_822A3C88)
 
 // Device::SetRenderTarget (0x822A3D30): r3 = device, r4 = index, r5 = surface.
 PPC_FUNC_IMPL(__imp__sub_822A3D30) {
@@ -154,7 +153,6 @@ PPC_FUNC_IMPL(__imp__sub_822A3D30) {
     ctx.r3 = ctx.r31;
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_822A3D30)
 
 // Device::SetRenderTarget_External (0x822A4340): scalar code from here on
 // (the viewport is computed in floats); branches to SetRenderTarget.
@@ -162,7 +160,6 @@ PPC_FUNC_IMPL(__imp__sub_822A4340) {
     ::guest::ClearFlushMode(ctx);
     sub_822A3D30(ctx, base);
 }
-PPC_FORWARD(sub_822A4340)
 
 // Device::SetDepthStencilSurface (0x822A4060): r3 = device, r4 = surface.
 // Scalar code (the viewport is computed in floats).
@@ -247,4 +244,3 @@ PPC_FUNC_IMPL(__imp__sub_822A4060) {
     ctx.r3 = ctx.r31;
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_822A4060)

@@ -46,7 +46,6 @@ PPC_FUNC_IMPL(__imp__sub_8229B7D8) {
     ctx.r11 = Rlwimi(ctx.r11, ctx.r4, 12, 18, 19);
     PPC_STORE_U32(ctx.r3 + 0x2A24, Low(ctx.r11));
 }
-PPC_FORWARD(sub_8229B7D8)
 
 // Device::DirtyAllState (0x822A3B90): r3 = device, r4 = keep. With keep 0 the
 // 0xF01 bits are set again from themselves; then all five dirty words are all
@@ -65,7 +64,6 @@ PPC_FUNC_IMPL(__imp__sub_822A3B90) {
     ctx.r3 = ctx.r31;
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_822A3B90)
 
 // sub_8229F680: r3 = device. Each dirty block of 0x2200, 0x2180, 0x2100,
 // 0x2000, 0x2280 and 0x2300 goes to the register-block writer with its first
@@ -156,7 +154,6 @@ PPC_FUNC_IMPL(__imp__sub_8229F680) {
     ctx.r3 = ctx.r31;
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_8229F680)
 
 // Device::SetShaderGprAllocation (0x822A8A60): r3 = device, r4 = flags (not
 // read), r5 = vertex GPRs, r6 = pixel GPRs. The allocation word is
@@ -180,7 +177,6 @@ PPC_FUNC_IMPL(__imp__sub_822A8A60) {
     ctx.r3 = ctx.r31;
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_822A8A60)
 
 // Device::SetDefaultState (0x822ACB90): r3 = device. Every render state and,
 // for each of the 26 samplers, every sampler state from the title's default
@@ -308,4 +304,3 @@ PPC_FUNC_IMPL(__imp__sub_822ACB90) {
     ctx.r3 = ctx.r31;
     Leave(ctx, base, 0x80);
 }
-PPC_FORWARD(sub_822ACB90)

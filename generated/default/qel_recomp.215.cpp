@@ -55,7 +55,6 @@ PPC_FUNC_IMPL(__imp__sub_822A6180) {
     ctx.r8 = Rlwinm(ctx.r8, 22, 31, 31);
     ctx.r3 = Low(ctx.r8) != 0 ? 19 : 3;
 }
-PPC_FORWARD(sub_822A6180)
 
 // GpuFormat::BlockSize (0x822A4410): r3 = format, r4 and r5 = where the
 // block's width and height go. r3 is kept.
@@ -75,7 +74,6 @@ PPC_FUNC_IMPL(__imp__sub_822A4410) {
     PPC_STORE_U32(Low(ctx.r4), Low(ctx.r11));
     PPC_STORE_U32(Low(ctx.r5), Low(ctx.r10));
 }
-PPC_FORWARD(sub_822A4410)
 
 // Texture::BaseSize (0x822A4348): r3 = texture, r4, r5, r6 = where the base
 // width, height and depth go (border included).
@@ -116,7 +114,6 @@ PPC_FUNC_IMPL(__imp__sub_822A4348) {
     ctx.r7 = 1;
     PPC_STORE_U32(Low(ctx.r6), Low(ctx.r7));
 }
-PPC_FORWARD(sub_822A4348)
 
 // Texture::Format (0x822A44A8): r3 = texture. The creation format word
 // rebuilt from the fetch constant.
@@ -132,7 +129,6 @@ PPC_FUNC_IMPL(__imp__sub_822A44A8) {
     ctx.r7 = Rlwinm(ctx.r9, 17, 2, 14);
     ctx.r3 = ctx.r8 | ctx.r7;
 }
-PPC_FORWARD(sub_822A44A8)
 
 // Surface::EdramTiles (0x8209AD68): r3 = width, r4 = height, r5 = format,
 // r6 = multisample kind. The 80 x 16 tiles the surface covers.
@@ -153,7 +149,6 @@ PPC_FUNC_IMPL(__imp__sub_8209AD68) {
     ctx.r8 = 5120;
     ctx.r3 = Divwu(ctx.r9, ctx.r8);
 }
-PPC_FORWARD(sub_8209AD68)
 
 // TextureLayout::LevelSize (0x822A45B8): r3, r4, r5 = the level's width,
 // height and depth words (aligned in place), r6 = bits per texel, r7 =
@@ -218,7 +213,6 @@ PPC_FUNC_IMPL(__imp__sub_822A45B8) {
     }
     Leave(ctx, base, kFrame, 26);
 }
-PPC_FORWARD(sub_822A45B8)
 
 // TextureLayout::LevelCount (0x822A4530): r3 = type, r4 = width, r5 =
 // height, r6 = depth, r7 = requested levels, r8 = border. The requested
@@ -239,4 +233,3 @@ PPC_FUNC_IMPL(__imp__sub_822A4530) {
     ctx.r10 = Cntlzw(ctx.r10);
     ctx.r3 = 32 - Low(ctx.r10);
 }
-PPC_FORWARD(sub_822A4530)

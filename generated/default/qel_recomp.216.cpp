@@ -197,7 +197,6 @@ PPC_FUNC_IMPL(__imp__sub_822A46C8) {
     ctx.r3 = PPC_LOAD_U32(Low(ctx.r21) + 0);
     Leave(ctx, base, kFrame, 14);
 }
-PPC_FORWARD(sub_822A46C8)
 
 // TextureLayout::MipTailOffset (0x822A4A40): r3 = the level's distance
 // below the tail level, r4, r5, r6 = the tail level's extents before
@@ -254,7 +253,6 @@ PPC_FUNC_IMPL(__imp__sub_822A4A40) {
     ctx.r3 = Low(ctx.r8) + Low(ctx.r11);
     Leave(ctx, base, kFrame, 24);
 }
-PPC_FORWARD(sub_822A4A40)
 
 namespace {
 
@@ -509,4 +507,3 @@ PPC_FUNC_IMPL(__imp__sub_822A4FF0) {
     ctx.r3 = ctx.r9;
     Leave(ctx, base, kFrame, 14);
 }
-PPC_FORWARD(sub_822A4FF0)

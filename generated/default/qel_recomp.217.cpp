@@ -40,7 +40,6 @@ PPC_FUNC_IMPL(__imp__sub_822A4B98) {
     }
     Leave(ctx, base, kFrame, 28);
 }
-PPC_FORWARD(sub_822A4B98)
 
 // Texture::LevelDesc (0x822A4F60): r3 = texture (or a surface header),
 // r4 = level, r5 = the 32-byte descriptor. Format word, type, four zero
@@ -86,11 +85,9 @@ PPC_FUNC_IMPL(__imp__sub_822A4F60) {
     PPC_STORE_U32(Low(ctx.r29) + 28, Low(ctx.r11));
     Leave(ctx, base, kFrame, 28);
 }
-PPC_FORWARD(sub_822A4F60)
 
 // Texture::GetLevelDesc (0x822A5B78): continues into Texture::LevelDesc.
 PPC_FUNC_IMPL(__imp__sub_822A5B78) { sub_822A4F60(ctx, base); }
-PPC_FORWARD(sub_822A5B78)
 
 // Surface::GetDesc (0x822A5F50): r3 = surface, r4 = descriptor. A level of
 // a texture reports its parent's level; a surface in EDRAM its format word,
@@ -133,4 +130,3 @@ PPC_FUNC_IMPL(__imp__sub_822A5F50) {
     ctx.r11 = 4;
     PPC_STORE_U32(Low(ctx.r4) + 4, Low(ctx.r11));
 }
-PPC_FORWARD(sub_822A5F50)

@@ -160,7 +160,6 @@ PPC_FUNC_IMPL(__imp__sub_822A5608) {
     ctx.r3 = PPC_LOAD_U32(Low(ctx.r1) + kSizing + 0);
     Leave(ctx, base, kFrame, 18);
 }
-PPC_FORWARD(sub_822A5608)
 
 namespace {
 
@@ -278,7 +277,6 @@ PPC_FUNC_IMPL(__imp__sub_8235A720) {
     ctx.r3 = Low(ctx.r28) + Low(ctx.r27);
     Leave(ctx, base, kFrame, 26);
 }
-PPC_FORWARD(sub_8235A720)
 
 // XGSetTextureHeader (0x8235A920): r3 = width, r4 = height, r5 = levels,
 // r6 = usage, r7 = format, r9 = base offset, r10 = mip offset; the stack
@@ -319,4 +317,3 @@ PPC_FUNC_IMPL(__imp__sub_8235A920) {
     sub_8235A720(ctx, base);
     Leave(ctx, base, kFrame);
 }
-PPC_FORWARD(sub_8235A920)

@@ -116,7 +116,6 @@ PPC_FUNC_IMPL(__imp__sub_822B5C90) {
     PPC_STORE_U32(ctx.r4, Low(ctx.r12));
     ctx.r3 = Low(ctx.r7 - ctx.r12);
 }
-PPC_FORWARD(sub_822B5C90)
 
 // Edram::Mark (0x822B5D70): r3 = record, r4 = first unit, r5 = the unit after
 // the last, r6 = 1 to take the units, 0 to free them.
@@ -158,7 +157,6 @@ PPC_FUNC_IMPL(__imp__sub_822B5D70) {
     ctx.r4 = taken ? Low(ctx.r4 | ctx.r5) : Low(ctx.r4 & ~ctx.r5);
     PPC_STORE_U32(ctx.r12 + 32, Low(ctx.r4));
 }
-PPC_FORWARD(sub_822B5D70)
 
 // Edram::Alloc (0x822B5EF8): r3 = units, r4 = address of the word that gets
 // the first unit taken. r3 = 1 when a range was taken; 0 when the record
@@ -251,7 +249,6 @@ PPC_FUNC_IMPL(__imp__sub_822B5EF8) {
     ctx.r3 = 1;
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_822B5EF8)
 
 // Edram::Free (0x822B5EA8): r3 = first unit, r4 = units. The record is
 // taken to exist (a range was taken before).
@@ -275,4 +272,3 @@ PPC_FUNC_IMPL(__imp__sub_822B5EA8) {
     CallAt(ctx, base, &sub_8258E578, kFreeLeaveReturn);
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_822B5EA8)

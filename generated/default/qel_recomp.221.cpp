@@ -76,7 +76,6 @@ PPC_FUNC_IMPL(__imp__sub_822A6738) {
     ctx.r3 = ctx.r30;
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_822A6738)
 
 // Resource::Release (0x822A67B0): r3 = resource; r3 = the new count. At 0 the
 // parent, if any, is released first, then Resource::Destroy runs and r3 = 0.
@@ -109,7 +108,6 @@ PPC_FUNC_IMPL(__imp__sub_822A67B0) {
     ctx.r3 = 0;
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_822A67B0)
 
 // Device::SetVertexShader (0x822A8808), stand-in: r3 = device, r4 = shader.
 // AddRef of the new shader (when not 0), the device's vertex shader word
@@ -131,4 +129,3 @@ PPC_FUNC_IMPL(__imp__sub_822A8808) {
     }
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_822A8808)

@@ -63,7 +63,6 @@ PPC_FUNC_IMPL(__imp__sub_8258DB18) {
     ctx.r3 = ctx.r31;
     Leave(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_8258DB18)
 
 // VideoOutput::~VideoOutput (0x8258D490): r3 = vo. The class's table, then
 // the device lock destroyed.
@@ -73,7 +72,6 @@ PPC_FUNC_IMPL(__imp__sub_8258D490) {
     ctx.r3 = Low(ctx.r3 + rec::kDeviceLock);
     sub_82592638(ctx, base);
 }
-PPC_FORWARD(sub_8258D490)
 
 // VideoOutput::Destroy (0x8258D508): r3 = vo, r4 = flags. As the destructor;
 // bit 0 of the flags frees the record with the title's free.
@@ -91,7 +89,6 @@ PPC_FUNC_IMPL(__imp__sub_8258D508) {
     ctx.r3 = ctx.r31;
     Leave(ctx, base, 112, 2);
 }
-PPC_FORWARD(sub_8258D508)
 
 // VideoOutput::LockDevice (0x8258D8C8): r3 = vo. The device lock taken, the
 // device owned by this thread; r3 = the device word read afterwards.
@@ -107,7 +104,6 @@ PPC_FUNC_IMPL(__imp__sub_8258D8C8) {
     ctx.r3 = PPC_LOAD_U32(ctx.r31 + rec::kDevice);
     Leave(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_8258D8C8)
 
 // VideoOutput::UnlockDevice (0x8258D908): r3 = vo, r4 = the caller's device
 // word. The ownership given up, the word cleared, the lock given back.
@@ -125,7 +121,6 @@ PPC_FUNC_IMPL(__imp__sub_8258D908) {
     sub_825926E8(ctx, base);
     Leave(ctx, base, 96, 2);
 }
-PPC_FORWARD(sub_8258D908)
 
 // VideoOutput::FrontBuffer (0x8258D4A8): r3 = front buffer [front index].
 PPC_FUNC_IMPL(__imp__sub_8258D4A8) {
@@ -134,7 +129,6 @@ PPC_FUNC_IMPL(__imp__sub_8258D4A8) {
     ctx.r11 = Low(ctx.r11 + ctx.r3);
     ctx.r3 = PPC_LOAD_U32(ctx.r11 + rec::kFrontBuffers);
 }
-PPC_FORWARD(sub_8258D4A8)
 
 // VideoOutput::FlipFrontBuffer (0x8258D4C0): the front index 1 when it was
 // 0, else 0.
@@ -143,7 +137,6 @@ PPC_FUNC_IMPL(__imp__sub_8258D4C0) {
     ctx.r11 = Low(ctx.r11) == 0 ? 1 : 0;
     PPC_STORE_U32(ctx.r3 + rec::kFrontIndex, ctx.r11);
 }
-PPC_FORWARD(sub_8258D4C0)
 
 // VideoOutput::OnVerticalBlank (0x8258D4D8): both vertical-blank counts up
 // by one, the vertical-blank event set. The interrupt's arguments are not read.
@@ -159,7 +152,6 @@ PPC_FUNC_IMPL(__imp__sub_8258D4D8) {
     ctx.r3 = gvo::kVerticalBlankEvent;
     sub_8258DD78(ctx, base);
 }
-PPC_FORWARD(sub_8258D4D8)
 
 // VideoOutput::BeginFrame (0x8258D958): 32 vertex and 96 pixel shader
 // registers; the frame's vertical-blank count back to 0.
@@ -176,7 +168,6 @@ PPC_FUNC_IMPL(__imp__sub_8258D958) {
     PPC_STORE_U32(ctx.r11, ctx.r10);
     Leave(ctx, base, 96, 0);
 }
-PPC_FORWARD(sub_8258D958)
 
 // VideoOutput::WaitForVerticalBlanks (0x8258DAA8): after the device call at
 // 0x822A0718, waits on the vertical-blank event until at least one vertical
@@ -205,7 +196,6 @@ PPC_FUNC_IMPL(__imp__sub_8258DAA8) {
     }
     Leave(ctx, base, 112, 4);
 }
-PPC_FORWARD(sub_8258DAA8)
 
 // VideoOutput::ResolveFrontBuffer (0x8258D998): the frame in EDRAM copied
 // into front buffer [front index], nothing cleared; the clear depth is the
@@ -232,7 +222,6 @@ PPC_FUNC_IMPL(__imp__sub_8258D998) {
     sub_822AFA58(ctx, base);
     Leave(ctx, base, 128, 0);
 }
-PPC_FORWARD(sub_8258D998)
 
 // VideoOutput::UnbindAll (0x8258D9F8): every sampler's texture, the first
 // four streams, the indices and both shaders unbound, each with its dirty bit.
@@ -273,7 +262,6 @@ PPC_FUNC_IMPL(__imp__sub_8258D9F8) {
     sub_822A8958(ctx, base);
     Leave(ctx, base, 112, 2);
 }
-PPC_FORWARD(sub_8258D9F8)
 
 // VideoOutput::Present (0x8258DC58): the default shader register split, the
 // device call at 0x822A0718, the swap of front buffer [front index], then
@@ -303,7 +291,6 @@ PPC_FUNC_IMPL(__imp__sub_8258DC58) {
     PPC_STORE_U32(ctx.r31 + rec::kFrontIndex, ctx.r11);
     Leave(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_8258DC58)
 
 // VideoOutput::DestroyDevice (0x8258DBA8): the device lock taken for good,
 // the device owned by this thread, every binding and target cleared, both
@@ -351,4 +338,3 @@ PPC_FUNC_IMPL(__imp__sub_8258DBA8) {
     sub_8229D978(ctx, base);
     Leave(ctx, base, 112, 2);
 }
-PPC_FORWARD(sub_8258DBA8)

@@ -25,25 +25,20 @@ constexpr uint32_t kZeroedHeapBlock = 0x40000000u;
 // The device call before every present and vertical-blank wait (0x822A0718):
 // r3 = device. Its result is not used; nothing is done.
 PPC_FUNC_IMPL(__imp__sub_822A0718) { ctx.r3 = 0; }
-PPC_FORWARD(sub_822A0718)
 
 // The vertical-blank callback store (0x8229DA20): r3 = device, r4 = the
 // guest function, kept at +0x3B28.
 PPC_FUNC_IMPL(__imp__sub_8229DA20) { PPC_STORE_U32(ctx.r3 + gvo::device::kVerticalBlankCallback, Low(ctx.r4)); }
-PPC_FORWARD(sub_8229DA20)
 
 // Device::Resolve (0x822AFA58): the copy out of EDRAM is the native
 // renderer's; nothing is written to guest memory here.
 PPC_FUNC_IMPL(__imp__sub_822AFA58) {}
-PPC_FORWARD(sub_822AFA58)
 
 // Device::SetPixelShader (0x822A8618) and the vertex-shader binding
 // (0x822A8958): r3 = device, r4 = shader. The video output binds none, and
 // nothing it does depends on the binding.
 PPC_FUNC_IMPL(__imp__sub_822A8618) {}
-PPC_FORWARD(sub_822A8618)
 PPC_FUNC_IMPL(__imp__sub_822A8958) {}
-PPC_FORWARD(sub_822A8958)
 
 // The device release (0x8229D978): r3 = device. The reference count at +52
 // lowered; the last reference leaves a device with a count of 0, which
@@ -53,7 +48,6 @@ PPC_FUNC_IMPL(__imp__sub_8229D978) {
     ctx.r11 = Low(ctx.r11 - 1);
     PPC_STORE_U32(ctx.r3 + gvo::device::kReferenceCount, ctx.r11);
 }
-PPC_FORWARD(sub_8229D978)
 
 // The platform's device creation (0x8229DB38): r3 adapter, r4 device type,
 // r5 focus window, r6 behaviour flags, r7 presentation parameters, r8 the
@@ -89,4 +83,3 @@ PPC_FUNC_IMPL(__imp__sub_8229DB38) {
     }
     Leave(ctx, base, 112, 3);
 }
-PPC_FORWARD(sub_8229DB38)

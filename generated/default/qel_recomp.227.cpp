@@ -19,4 +19,3 @@ PPC_FUNC_IMPL(__imp__sub_8229D9D0) {
     PPC_STORE_U32(ctx.r31 + graphics::video_output::device::kOwnerThread, static_cast<uint32_t>(ctx.r3));
     Leave(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_8229D9D0)

@@ -72,7 +72,6 @@ PPC_FUNC_IMPL(__imp__sub_822A63F8) {
     } while (!guest::StoreConditional<uint32_t>(ctx, base, Low(ctx.r3), Low(ctx.r11)));
     ctx.r3 = ctx.r7;
 }
-PPC_FORWARD(sub_822A63F8)
 
 // Resource::Unlock (0x822A6630): r3 = resource, r4 = base address, r5 = mip
 // address (0 for none). r3 = the resource, or at the last unlock the start
@@ -110,7 +109,6 @@ PPC_FUNC_IMPL(__imp__sub_822A6630) {
     }
     ctx.r3 = ctx.r6;
 }
-PPC_FORWARD(sub_822A6630)
 
 // Texture::LockLevel (0x822A54B0): r3 = texture, r4 = level, r5 = lock
 // address, r6 = length, r7 = flags. Locks with the texture's base and mip
@@ -125,7 +123,6 @@ PPC_FUNC_IMPL(__imp__sub_822A54B0) {
     ctx.r6 = Rlwinm(ctx.r11, 0, 0, 19);
     sub_822A63F8(ctx, base);                        // b: a tail call
 }
-PPC_FORWARD(sub_822A54B0)
 
 // Texture::LockRect (0x822A5578): r3 = texture, r4 = face, r5 = level, r6 =
 // the locked-rectangle record to fill (pitch, address), r7 = rectangle (left
@@ -193,7 +190,6 @@ PPC_FUNC_IMPL(__imp__sub_822A5578) {
     PPC_STORE_U32(Low(ctx.r29) + 4, Low(ctx.r3));
     Leave(ctx, base, kFrame, 25);
 }
-PPC_FORWARD(sub_822A5578)
 
 // VertexBuffer::Lock (0x822A68F8): r3 = buffer, r4 = offset, r5 = size (0:
 // the whole buffer from offset 0), r6 = flags. r3 = the address.
@@ -213,7 +209,6 @@ PPC_FUNC_IMPL(__imp__sub_822A68F8) {
     ctx.r4 = 0;
     sub_822A63F8(ctx, base);                        // b: a tail call
 }
-PPC_FORWARD(sub_822A68F8)
 
 // IndexBuffer::Lock (0x822A6A18): r3 = buffer, r4 = offset, r5 = size (0:
 // the whole buffer from offset 0), r6 = flags (bit 1 added). r3 = the address.
@@ -231,4 +226,3 @@ PPC_FUNC_IMPL(__imp__sub_822A6A18) {
     ctx.r4 = 0;
     sub_822A63F8(ctx, base);                        // b: a tail call
 }
-PPC_FORWARD(sub_822A6A18)

@@ -48,7 +48,6 @@ PPC_FUNC_IMPL(__imp__sub_822A3880) {
     ctx.r3 = ctx.r27;
     Leave(ctx, base, kFrame, 27);
 }
-PPC_FORWARD(sub_822A3880)
 
 // Device::GetRenderTarget (0x822A3998): r3 = device, r4 = index. r3 = the
 // render target (0 for none).
@@ -66,7 +65,6 @@ PPC_FUNC_IMPL(__imp__sub_822A3998) {
     ctx.r3 = ctx.r31;
     Leave(ctx, base, kFrame, 31);
 }
-PPC_FORWARD(sub_822A3998)
 
 // Device::GetDepthStencilSurface (0x822A39E0): r3 = device. r3 = the depth
 // surface (0 for none).
@@ -82,4 +80,3 @@ PPC_FUNC_IMPL(__imp__sub_822A39E0) {
     ctx.r3 = ctx.r31;
     Leave(ctx, base, kFrame, 31);
 }
-PPC_FORWARD(sub_822A39E0)

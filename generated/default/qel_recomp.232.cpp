@@ -88,7 +88,6 @@ PPC_FUNC_IMPL(__imp__sub_822A6830) {
     ctx.r3 = ctx.r29;
     Leave(ctx, base, kFrame, 29);
 }
-PPC_FORWARD(sub_822A6830)
 
 // Device::CreateIndexBuffer (0x822A6968): r3 = length, r4 = usage, r5 = the
 // index format (Common bits 29-31). r3 = the buffer, 0 when an allocation
@@ -133,7 +132,6 @@ PPC_FUNC_IMPL(__imp__sub_822A6968) {
     ctx.r3 = ctx.r29;
     Leave(ctx, base, kFrame, 28);
 }
-PPC_FORWARD(sub_822A6968)
 
 // Device::CreateTexture (0x822A5D08): r3 = width, r4 = height, r5 = depth,
 // r6 = levels, r7 = usage, r8 = format, r10 = type (r9 not read). r3 = the
@@ -221,7 +219,6 @@ PPC_FUNC_IMPL(__imp__sub_822A5D08) {
     ctx.r3 = ctx.r24;
     Leave(ctx, base, kFrame, 22);
 }
-PPC_FORWARD(sub_822A5D08)
 
 // Texture::GetSurfaceLevel (0x822A5B80): r3 = texture, r4 = level. r3 = a
 // new surface header for the level (face 0) holding a reference to the
@@ -259,4 +256,3 @@ PPC_FUNC_IMPL(__imp__sub_822A5B80) {
     ctx.r3 = ctx.r29;
     Leave(ctx, base, kFrame, 29);
 }
-PPC_FORWARD(sub_822A5B80)

@@ -181,4 +181,3 @@ PPC_FUNC_IMPL(__imp__sub_822A5E28) {
     ctx.r3 = ctx.r26;
     Leave(ctx, base, kFrame, 16);
 }
-PPC_FORWARD(sub_822A5E28)

@@ -82,4 +82,3 @@ PPC_FUNC_IMPL(__imp__sub_822A6210) {
     ctx.r3 = 0;
     Leave(ctx, base, kFrame, 30);
 }
-PPC_FORWARD(sub_822A6210)

@@ -31,7 +31,6 @@ PPC_FUNC_IMPL(__imp__sub_8258DE88) {
     PPC_STORE_U32(ctx.r3 + rec::kProcessor, Low(ctx.r9));
     PPC_STORE_U32(ctx.r3 + rec::kPriority, Low(ctx.r8));
 }
-PPC_FORWARD(sub_8258DE88)
 
 // ThreadBase::~ThreadBase (0x8258E530): r3 = thread. The base table; r3 stays
 // the thread.
@@ -39,7 +38,6 @@ PPC_FUNC_IMPL(__imp__sub_8258E530) {
     ctx.r11 = rec::kBaseTable;
     PPC_STORE_U32(ctx.r3 + rec::kTable, Low(ctx.r11));
 }
-PPC_FORWARD(sub_8258E530)
 
 // Thread::~Thread (0x8258DDD0): r3 = thread. The thread's table again, then
 // on into the base destructor; the handle is left alone.
@@ -48,7 +46,6 @@ PPC_FUNC_IMPL(__imp__sub_8258DDD0) {
     PPC_STORE_U32(ctx.r3 + rec::kTable, Low(ctx.r11));
     sub_8258E530(ctx, base);
 }
-PPC_FORWARD(sub_8258DDD0)
 
 // Thread::Destroy (0x8258DEB8): r3 = thread, r4 = flags. The destructor;
 // bit 0 of the flags frees the record with the title's free.
@@ -66,7 +63,6 @@ PPC_FUNC_IMPL(__imp__sub_8258DEB8) {
     }
     Leave(ctx, base, kFrame, 2);
 }
-PPC_FORWARD(sub_8258DEB8)
 
 // The thread entry (0x8258DE50): r3 = the thread record, the new thread's
 // parameter. Slot 1 of the runner's table with r3 = the runner; exit code 0.
@@ -81,13 +77,10 @@ PPC_FUNC_IMPL(__imp__sub_8258DE50) {
     ctx.r3 = 0;
     Leave(ctx, base, kFrame, 0);
 }
-PPC_FORWARD(sub_8258DE50)
 
 // Two entry points that return at once; nothing calls them.
 PPC_FUNC_IMPL(__imp__sub_8258DD70) {}
-PPC_FORWARD(sub_8258DD70)
 PPC_FUNC_IMPL(__imp__sub_8258DD88) {}
-PPC_FORWARD(sub_8258DD88)
 
 // ScopedLock::ScopedLock (0x8258E580): r3 = lock record, r4 = section. The
 // section kept in the record, then entered.
@@ -99,7 +92,6 @@ PPC_FUNC_IMPL(__imp__sub_8258E580) {
     sub_825A6D28(ctx, base);  // enter the critical section
     Leave(ctx, base, kFrame, 0);
 }
-PPC_FORWARD(sub_8258E580)
 
 // ScopedLock::~ScopedLock (0x8258E5B8): r3 = lock record. The section it
 // holds, left.
@@ -107,7 +99,6 @@ PPC_FUNC_IMPL(__imp__sub_8258E5B8) {
     ctx.r3 = PPC_LOAD_U32(ctx.r3 + engine_sync::scoped_lock::kSection);
     sub_8258E578(ctx, base);  // CriticalSection::Leave
 }
-PPC_FORWARD(sub_8258E5B8)
 
 // Semaphore::Semaphore (0x825925F0): r3 = semaphore. Its event made, its
 // section initialised, count 1, the word at +36 1; r3 = the semaphore.
@@ -125,7 +116,6 @@ PPC_FUNC_IMPL(__imp__sub_825925F0) {
     ctx.r3 = ctx.r31;
     Leave(ctx, base, kFrame, 1);
 }
-PPC_FORWARD(sub_825925F0)
 
 // Semaphore::~Semaphore (0x82592638): r3 = semaphore. The section's empty
 // destructor, then the event closed.
@@ -139,7 +129,6 @@ PPC_FUNC_IMPL(__imp__sub_82592638) {
     Leave(ctx, base, kFrame, 1);
     sub_8258DD60(ctx, base);  // Event::Close(sem + 0), as a tail call
 }
-PPC_FORWARD(sub_82592638)
 
 // Semaphore::Acquire (0x82592670): r3 = semaphore. Under the section: while
 // the count is not above 0, leave, wait for the event without end, enter
@@ -174,7 +163,6 @@ PPC_FUNC_IMPL(__imp__sub_82592670) {
     Leave(ctx, base, kFrame, 2);
     sub_8258E578(ctx, base);  // leave, as a tail call
 }
-PPC_FORWARD(sub_82592670)
 
 // Semaphore::Release (0x825926E8): r3 = semaphore. One unit given back under
 // the section, then the event set.
@@ -195,4 +183,3 @@ PPC_FUNC_IMPL(__imp__sub_825926E8) {
     Leave(ctx, base, kFrame, 2);
     sub_8258DD78(ctx, base);  // Event::Set(sem + 0), as a tail call
 }
-PPC_FORWARD(sub_825926E8)

@@ -75,7 +75,6 @@ PPC_FUNC_IMPL(__imp__sub_8258DCC8) {
     ctx.r3 = ctx.r31;
     Leave(ctx, base, kFrame, 1);
 }
-PPC_FORWARD(sub_8258DCC8)
 
 // Event::Close (0x8258DD60): r3 = event word. The handle closed unless it is
 // -1; the word is left as it was.
@@ -84,7 +83,6 @@ PPC_FUNC_IMPL(__imp__sub_8258DD60) {
     if (Low(ctx.r3) == kNoHandle) return;
     PPC_CALL_UNBUILT(0x8258DD6C, 0x82294E20);  // handle close, as a tail call
 }
-PPC_FORWARD(sub_8258DD60)
 
 // Event::Set (0x8258DD78): r3 = event word. The event set unless it is -1.
 PPC_FUNC_IMPL(__imp__sub_8258DD78) {
@@ -92,7 +90,6 @@ PPC_FUNC_IMPL(__imp__sub_8258DD78) {
     if (Low(ctx.r3) == kNoHandle) return;
     PPC_CALL_UNBUILT(0x8258DD84, 0x825BA1E0);  // event set, as a tail call
 }
-PPC_FORWARD(sub_8258DD78)
 
 // Event::Wait (0x8258DD90): r3 = event word, r4 = the address of the time-out
 // in milliseconds. 0 at once for -1; else 1 when the wait answered 0.
@@ -109,7 +106,6 @@ PPC_FUNC_IMPL(__imp__sub_8258DD90) {
     ctx.r3 = Low(ctx.r3) == 0 ? 1 : 0;
     Leave(ctx, base, kFrame, 0);
 }
-PPC_FORWARD(sub_8258DD90)
 
 // Thread::Start (0x8258DF18): r3 = thread, r4 = runner (0: the thread), r5 =
 // the address of the hardware thread, r6 = the address of the priority
@@ -156,7 +152,6 @@ PPC_FUNC_IMPL(__imp__sub_8258DF18) {
     }
     Leave(ctx, base, kFrame, 1);
 }
-PPC_FORWARD(sub_8258DF18)
 
 // Thread::Join (0x8258DDE0): r3 = thread, r4 = the address of the time-out in
 // milliseconds. 1 at once when no thread runs; else 1 when the wait answered
@@ -186,7 +181,6 @@ PPC_FUNC_IMPL(__imp__sub_8258DDE0) {
     ctx.r3 = 1;
     Leave(ctx, base, kFrame, 1);
 }
-PPC_FORWARD(sub_8258DDE0)
 
 // Thread::SleepFor (0x8258E540): r4 = the address of the time in
 // milliseconds; r3 is not read.
@@ -194,4 +188,3 @@ PPC_FUNC_IMPL(__imp__sub_8258E540) {
     ctx.r3 = PPC_LOAD_U32(ctx.r4 + 0);
     sub_82295500(ctx, base);  // sleep, as a tail call
 }
-PPC_FORWARD(sub_8258E540)

@@ -24,13 +24,11 @@ PPC_FUNC_IMPL(__imp__sub_82295E78) {
     const auto handle = engine_sync::OpenEvent();
     ctx.r3 = handle ? *handle : 0u;
 }
-PPC_FORWARD(sub_82295E78)
 
 // The wait for one object (0x822970A0): r3 handle, r4 time-out in
 // milliseconds (-1: none). r3 = 0 when it was signalled (a thread: ended),
 // 0x102 on a time-out, a failure status for a handle that names nothing.
 PPC_FUNC_IMPL(__imp__sub_822970A0) { ctx.r3 = engine_sync::WaitForHandle(Low(ctx.r3), Low(ctx.r4)); }
-PPC_FORWARD(sub_822970A0)
 
 // The thread creation (0x825BA158): r3 attributes, r4 stack size, r5 start
 // routine, r6 parameter, r7 creation flags, r8 the address of an id word.
@@ -41,24 +39,19 @@ PPC_FUNC_IMPL(__imp__sub_825BA158) {
     if (handle != kNoHandle && (Low(ctx.r7) & 4u) == 0) engine_sync::ResumeHandle(handle);
     ctx.r3 = handle;
 }
-PPC_FORWARD(sub_825BA158)
 
 // The thread priority (0x822977B0): r3 handle, r4 priority (-2 to +2).
 PPC_FUNC_IMPL(__imp__sub_822977B0) {
     ctx.r3 = engine_sync::SetPriorityOfHandle(Low(ctx.r3), static_cast<int32_t>(Low(ctx.r4)));
 }
-PPC_FORWARD(sub_822977B0)
 
 // The processor binding (0x82297888): r3 handle, r4 hardware thread. Above 5:
 // r3 = the invalid-parameter status and nothing changes; else the affinity
 // becomes 1 << number and r3 = 0.
 PPC_FUNC_IMPL(__imp__sub_82297888) { ctx.r3 = engine_sync::SetAffinityOfHandle(Low(ctx.r3), Low(ctx.r4)); }
-PPC_FORWARD(sub_82297888)
 
 // The thread resume (0x825BA118): r3 handle. r3 = the suspend count before.
 PPC_FUNC_IMPL(__imp__sub_825BA118) { ctx.r3 = engine_sync::ResumeHandle(Low(ctx.r3)); }
-PPC_FORWARD(sub_825BA118)
 
 // The sleep (0x82295500): r3 milliseconds (0 gives the processor up once).
 PPC_FUNC_IMPL(__imp__sub_82295500) { kivo::system::SleepMilliseconds(Low(ctx.r3)); }
-PPC_FORWARD(sub_82295500)

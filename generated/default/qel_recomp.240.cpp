@@ -118,7 +118,6 @@ PPC_FUNC_IMPL(__imp__sub_8258DFF0) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8258DFF0)
 
 // EngineMemory::AllocPhysical (0x8258E098): r3 = n, r4 = lowest, r5 =
 // highest, r6 = alignment, r7 = protection, handed on as they are.
@@ -141,7 +140,6 @@ PPC_FUNC_IMPL(__imp__sub_8258E098) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8258E098)
 
 // EngineMemory::AllocHeap (0x8258E138): r3 = n, r4 = the allocation
 // attributes, handed on as they are.
@@ -159,7 +157,6 @@ PPC_FUNC_IMPL(__imp__sub_8258E138) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8258E138)
 
 // EngineMemory::Free (0x8258E410): r3 = the data address or 0. A block of the
 // pool goes to the end of the pending list; anything else is ignored.
@@ -173,7 +170,6 @@ PPC_FUNC_IMPL(__imp__sub_8258E410) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8258E410)
 
 // EngineMemory::FreeHeap (0x8258E498): r3 = the data address or 0, r4 = the
 // attributes of the block's release, written into its header first.
@@ -191,7 +187,6 @@ PPC_FUNC_IMPL(__imp__sub_8258E498) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8258E498)
 
 // EngineMemory::ProcessFrees (0x8258E1D8): one release pass over the pending
 // list, first to last. A block still waiting is counted down and stays; one
@@ -246,4 +241,3 @@ PPC_FUNC_IMPL(__imp__sub_8258E1D8) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8258E1D8)

@@ -55,7 +55,6 @@ PPC_FUNC_IMPL(__imp__sub_82589A78) {
     PPC_STORE_U32(fm::kHeadersUsed + Low(ctx.r10), Low(ctx.r9));
     PPC_STORE_U32(fm::kBlocksUsed + Low(ctx.r10), Low(ctx.r9));
 }
-PPC_FORWARD(sub_82589A78)
 
 // FrameMemory::AllocVertexBuffer (0x8258A9E8): r3 = the word that receives
 // the header, r4 = n bytes. The next of the half's 1,280 headers is set up
@@ -112,7 +111,6 @@ PPC_FUNC_IMPL(__imp__sub_8258A9E8) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8258A9E8)
 
 // FrameMemory::AllocMatrices (0x82589AB0): r3 = n blocks of 64 bytes. Under
 // the block lock: the address of the first of n blocks of the half, or 0 with
@@ -146,7 +144,6 @@ PPC_FUNC_IMPL(__imp__sub_82589AB0) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_82589AB0)
 
 // FrameMemory::MultiplyMatrices (0x8258AB18): r3 = matrices a, r4 = matrices
 // b, r5 = count. out[i] = transpose(b[i] x a[i]) in count blocks of this
@@ -188,4 +185,3 @@ PPC_FUNC_IMPL(__imp__sub_8258AB18) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8258AB18)

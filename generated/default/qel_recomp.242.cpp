@@ -129,7 +129,6 @@ PPC_FUNC_IMPL(__imp__sub_82589E78) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_82589E78)
 
 // EngineRender::Shutdown (0x82589650): each frame memory area whose word is
 // set goes back to the engine memory pool (released two passes later); the
@@ -144,7 +143,6 @@ PPC_FUNC_IMPL(__imp__sub_82589650) {
     }
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82589650)
 
 // EngineRender::CopyConstants (0x82589B58): r3 = destination. 92 words: the
 // zero vector's x, y, z, the title's 1 (c1), 24 words from 0x8296B980 and 64
@@ -166,7 +164,6 @@ PPC_FUNC_IMPL(__imp__sub_82589B58) {
         PPC_STORE_U32(dst + 112 + 4 * i, Low(ctx.r11));
     }
 }
-PPC_FORWARD(sub_82589B58)
 
 // EngineRender::RecordDefaultStates (0x82589990): on the published list, one
 // chunk of five slots: a node of kind 5, render states {1, 2, 0} with the
@@ -229,4 +226,3 @@ PPC_FUNC_IMPL(__imp__sub_82589990) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_82589990)

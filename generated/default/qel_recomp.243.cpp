@@ -34,15 +34,12 @@ PPC_FUNC_IMPL(__imp__sub_825896C0) {
     PPC_STORE_U32(fm::kFirstShaderTable, Low(ctx.r3));
     PPC_STORE_U32(fm::kSecondShaderTable, Low(ctx.r4));
 }
-PPC_FORWARD(sub_825896C0)
 
 // ShaderTables::First (0x825896D8): r3 = slot.
 PPC_FUNC_IMPL(__imp__sub_825896D8) { TableWord(ctx, base, fm::kFirstShaderTable); }
-PPC_FORWARD(sub_825896D8)
 
 // ShaderTables::Second (0x82589700): r3 = slot.
 PPC_FUNC_IMPL(__imp__sub_82589700) { TableWord(ctx, base, fm::kSecondShaderTable); }
-PPC_FORWARD(sub_82589700)
 
 // CommandTables::Lookup (0x82589728): r3 = caller index, r4 = kind, r5 =
 // caller variant. The selectors of the title's image give the entry and the
@@ -84,11 +81,9 @@ PPC_FUNC_IMPL(__imp__sub_82589728) {
     ctx.r3 = PPC_LOAD_U32(fm::kFallbackDeclaration);
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82589728)
 
 // CommandTables::PartDeclaration (0x82589970): r3 = kind. Entry 6 of the
 // kind-5 low-index variant-1 table for kind 11, entry 5 otherwise.
 PPC_FUNC_IMPL(__imp__sub_82589970) {
     ctx.r3 = PPC_LOAD_U32(Low(ctx.r3) == 11 ? fm::kPartDeclarationKind11 : fm::kPartDeclaration);
 }
-PPC_FORWARD(sub_82589970)

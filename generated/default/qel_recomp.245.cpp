@@ -76,7 +76,6 @@ PPC_FUNC_IMPL(__imp__sub_8258EE98) {
                   });
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258EE98)
 
 // ReplayCommand::RenderStates (0x8258FBD0): items {state, value}; the setter
 // is the device's table entry at +0x38 + state, called (device, value).
@@ -85,7 +84,6 @@ PPC_FUNC_IMPL(__imp__sub_8258FBD0) {
     cr::RenderStateItems(ctx, base, 0x8258FC08u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258FBD0)
 
 // ReplayCommand::SamplerStates (0x8258FC30): items {sampler, state, value};
 // the setter at device +0x1B8 + state, called (device, sampler, value).
@@ -94,7 +92,6 @@ PPC_FUNC_IMPL(__imp__sub_8258FC30) {
     cr::SamplerStateItems(ctx, base, 0x8258FC6Cu);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258FC30)
 
 // ReplayCommand::BlendControl (0x8258FC90): items {target index, value}.
 PPC_FUNC_IMPL(__imp__sub_8258FC90) {
@@ -102,7 +99,6 @@ PPC_FUNC_IMPL(__imp__sub_8258FC90) {
     cr::BlendControlItems(ctx, base, 0x8258FCC0u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258FC90)
 
 // ReplayCommand::Texture (0x8258FCE0): items {stage, texture}.
 PPC_FUNC_IMPL(__imp__sub_8258FCE0) {
@@ -110,7 +106,6 @@ PPC_FUNC_IMPL(__imp__sub_8258FCE0) {
     cr::TextureItems(ctx, base, 0x8258FD24u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258FCE0)
 
 // ReplayCommand::VertexData (0x8258E9F8): the drawer state notes the inline
 // vertices (+12) and their count (+16); 24 bytes a vertex.
@@ -122,7 +117,6 @@ PPC_FUNC_IMPL(__imp__sub_8258E9F8) {
     ctx.r11 = Low(ctx.r10 + 15);  // addi r11, r10, 15
     ctx.r3 = Low(ctx.r11) >> 4;   // srwi
 }
-PPC_FORWARD(sub_8258E9F8)
 
 // ReplayCommand::IndexData (0x8258EA20): the drawer state notes the inline
 // indices (+20), their count (+24) and w2 (+28). The slots are counted at four
@@ -141,7 +135,6 @@ PPC_FUNC_IMPL(__imp__sub_8258EA20) {
     ctx.r11 = Low(ctx.r10 + 15);                                 // addi r11, r10, 15
     ctx.r3 = Low(ctx.r11) >> 4;                                  // srwi
 }
-PPC_FORWARD(sub_8258EA20)
 
 // ReplayCommand::VertexShader (0x8258FF50): items {shader}, through the
 // vertex-shader binding.
@@ -150,7 +143,6 @@ PPC_FUNC_IMPL(__imp__sub_8258FF50) {
     cr::OneWordItems(ctx, base, &sub_822A8958, 0x8258FF78u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258FF50)
 
 // ReplayCommand::PixelShader (0x8258FFA0): items {shader}.
 PPC_FUNC_IMPL(__imp__sub_8258FFA0) {
@@ -158,7 +150,6 @@ PPC_FUNC_IMPL(__imp__sub_8258FFA0) {
     cr::OneWordItems(ctx, base, &sub_822A8618, 0x8258FFC8u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258FFA0)
 
 // ReplayCommand::VertexDeclaration (0x8258FFF0): items {declaration}.
 PPC_FUNC_IMPL(__imp__sub_8258FFF0) {
@@ -166,7 +157,6 @@ PPC_FUNC_IMPL(__imp__sub_8258FFF0) {
     cr::OneWordItems(ctx, base, &sub_822A8960, 0x82590018u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258FFF0)
 
 // ReplayCommand::StreamSource (0x82590040): items {stream, buffer, offset,
 // stride}.
@@ -175,7 +165,6 @@ PPC_FUNC_IMPL(__imp__sub_82590040) {
     cr::StreamSourceItems(ctx, base, 0x82590090u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_82590040)
 
 // ReplayCommand::Indices (0x825900B8): items {index buffer}.
 PPC_FUNC_IMPL(__imp__sub_825900B8) {
@@ -183,7 +172,6 @@ PPC_FUNC_IMPL(__imp__sub_825900B8) {
     cr::OneWordItems(ctx, base, &sub_822A3908, 0x825900E0u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_825900B8)
 
 // ReplayCommand::ReleaseResource (0x825903D8): items {resource}; 0 is skipped.
 PPC_FUNC_IMPL(__imp__sub_825903D8) {
@@ -191,14 +179,12 @@ PPC_FUNC_IMPL(__imp__sub_825903D8) {
     cr::ReleaseItems(ctx, base, 0x82590404u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_825903D8)
 
 // ReplayCommand::SkipBytes (0x8258EAD0): nothing on the device; w1 bytes.
 PPC_FUNC_IMPL(__imp__sub_8258EAD0) {
     ctx.r11 = Low(ctx.r4 + 15);
     ctx.r3 = Low(ctx.r11) >> 4;
 }
-PPC_FORWARD(sub_8258EAD0)
 
 // ReplayCommand::RenderTarget (0x82590428): items {index, surface}.
 PPC_FUNC_IMPL(__imp__sub_82590428) {
@@ -206,7 +192,6 @@ PPC_FUNC_IMPL(__imp__sub_82590428) {
     cr::RenderTargetItems(ctx, base, 0, 0x82590454u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_82590428)
 
 // ReplayCommand::DepthStencil (0x82590478): items {surface}.
 PPC_FUNC_IMPL(__imp__sub_82590478) {
@@ -214,7 +199,6 @@ PPC_FUNC_IMPL(__imp__sub_82590478) {
     cr::DepthStencilItems(ctx, base, 0, 0x825904A0u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_82590478)
 
 // ReplayCommand::Targets (0x82590768): masks of 4 bytes, packed. Bits 0x01 to
 // 0x08 put back render targets 0 to 3 and 0x80 the depth-stencil surface, as
@@ -242,7 +226,6 @@ PPC_FUNC_IMPL(__imp__sub_82590768) {
     }
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_82590768)
 
 // ReplayCommand::Viewport (0x82590860): items {u16 X, Y, width, height; f32
 // minimum and maximum Z}, widened into a viewport record in the frame.
@@ -266,7 +249,6 @@ PPC_FUNC_IMPL(__imp__sub_82590860) {
     }
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_82590860)
 
 // ReplayCommand::Scissor (0x825908E0): rectangles of four i16, packed, each
 // sign-extended into four i32 in the frame; the scissor test is enabled
@@ -290,7 +272,6 @@ PPC_FUNC_IMPL(__imp__sub_825908E0) {
     }
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_825908E0)
 
 // ReplayCommand::SaveTargets (0x82590A68): the viewport, render targets 0 to
 // 3 and the depth-stencil surface into the saved targets block, once
@@ -311,7 +292,6 @@ PPC_FUNC_IMPL(__imp__sub_82590A68) {
     PPC_STORE_U32(cr::kSavedDepthStencil, Low(ctx.r3));
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_82590A68)
 
 // ReplayCommand::RestoreTargets (0x82590AD0): render targets 0 to 3, the
 // depth-stencil surface and the viewport from the saved targets block, once
@@ -332,7 +312,6 @@ PPC_FUNC_IMPL(__imp__sub_82590AD0) {
     Call(ctx, base, &sub_822A3518, 0x82590B20u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_82590AD0)
 
 // ReplayCommand::ShaderConstants (0x8258FD48): r3 = the data, r4 = the
 // register count n, r5 = the descriptor (stage byte 3, signed type byte 2,
@@ -354,4 +333,3 @@ PPC_FUNC_IMPL(__imp__sub_8258FD48) {
     }
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258FD48)

@@ -29,7 +29,6 @@ PPC_FUNC_IMPL(__imp__sub_8258EF60) {
     cr::RenderStateItems(ctx, base, 0x8258EF9Cu);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258EF60)
 
 // ReplaySlotCommand::SamplerStates (0x8258EFC0).
 PPC_FUNC_IMPL(__imp__sub_8258EFC0) {
@@ -37,7 +36,6 @@ PPC_FUNC_IMPL(__imp__sub_8258EFC0) {
     cr::SamplerStateItems(ctx, base, 0x8258F000u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258EFC0)
 
 // ReplaySlotCommand::BlendControl (0x8258F028).
 PPC_FUNC_IMPL(__imp__sub_8258F028) {
@@ -45,7 +43,6 @@ PPC_FUNC_IMPL(__imp__sub_8258F028) {
     cr::BlendControlItems(ctx, base, 0x8258F05Cu);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258F028)
 
 // ReplaySlotCommand::Texture (0x8258F080).
 PPC_FUNC_IMPL(__imp__sub_8258F080) {
@@ -53,7 +50,6 @@ PPC_FUNC_IMPL(__imp__sub_8258F080) {
     cr::TextureItems(ctx, base, 0x8258F0C8u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258F080)
 
 // ReplaySlotCommand::VertexData (0x8258E8E8): w1 = vertex count, the vertices
 // from the next slot.
@@ -67,7 +63,6 @@ PPC_FUNC_IMPL(__imp__sub_8258E8E8) {
     ctx.r10 = Low(ctx.r10 + 15);
     ctx.r3 = Low(ctx.r10) >> 4;
 }
-PPC_FORWARD(sub_8258E8E8)
 
 // ReplaySlotCommand::IndexData (0x8258E918): w1 = index count, w2 = the
 // 32-bit flag, the indices from the next slot.
@@ -83,7 +78,6 @@ PPC_FUNC_IMPL(__imp__sub_8258E918) {
     ctx.r10 = Low(ctx.r10 + 15);
     ctx.r3 = Low(ctx.r10) >> 4;
 }
-PPC_FORWARD(sub_8258E918)
 
 // ReplaySlotCommand::VertexShader (0x8258F3E0).
 PPC_FUNC_IMPL(__imp__sub_8258F3E0) {
@@ -91,7 +85,6 @@ PPC_FUNC_IMPL(__imp__sub_8258F3E0) {
     cr::OneWordItems(ctx, base, &sub_822A8958, 0x8258F414u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258F3E0)
 
 // ReplaySlotCommand::PixelShader (0x8258F438).
 PPC_FUNC_IMPL(__imp__sub_8258F438) {
@@ -99,7 +92,6 @@ PPC_FUNC_IMPL(__imp__sub_8258F438) {
     cr::OneWordItems(ctx, base, &sub_822A8618, 0x8258F46Cu);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258F438)
 
 // ReplaySlotCommand::VertexDeclaration (0x8258F490).
 PPC_FUNC_IMPL(__imp__sub_8258F490) {
@@ -107,7 +99,6 @@ PPC_FUNC_IMPL(__imp__sub_8258F490) {
     cr::OneWordItems(ctx, base, &sub_822A8960, 0x8258F4C4u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258F490)
 
 // ReplaySlotCommand::StreamSource (0x8258F4E8).
 PPC_FUNC_IMPL(__imp__sub_8258F4E8) {
@@ -115,7 +106,6 @@ PPC_FUNC_IMPL(__imp__sub_8258F4E8) {
     cr::StreamSourceItems(ctx, base, 0x8258F540u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258F4E8)
 
 // ReplaySlotCommand::Indices (0x8258F568).
 PPC_FUNC_IMPL(__imp__sub_8258F568) {
@@ -123,7 +113,6 @@ PPC_FUNC_IMPL(__imp__sub_8258F568) {
     cr::OneWordItems(ctx, base, &sub_822A3908, 0x8258F59Cu);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258F568)
 
 // ReplaySlotCommand::ReleaseResource (0x8258F898).
 PPC_FUNC_IMPL(__imp__sub_8258F898) {
@@ -131,7 +120,6 @@ PPC_FUNC_IMPL(__imp__sub_8258F898) {
     cr::ReleaseItems(ctx, base, 0x8258F8C8u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258F898)
 
 // ReplaySlotCommand::RenderTarget (0x8258F8F0): the index at +4, the surface
 // at +8 of each item.
@@ -140,7 +128,6 @@ PPC_FUNC_IMPL(__imp__sub_8258F8F0) {
     cr::RenderTargetItems(ctx, base, 4, 0x8258F924u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258F8F0)
 
 // ReplaySlotCommand::DepthStencil (0x8258F948): the surface at +4.
 PPC_FUNC_IMPL(__imp__sub_8258F948) {
@@ -148,7 +135,6 @@ PPC_FUNC_IMPL(__imp__sub_8258F948) {
     cr::DepthStencilItems(ctx, base, 4, 0x8258F97Cu);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258F948)
 
 // ReplaySlotCommand::ShaderConstants (0x8258F0F0): w1 = stage (0 vertex, 1
 // pixel, else nothing and no slots), w2 = type (0 integer, 1 float, 2
@@ -203,7 +189,6 @@ PPC_FUNC_IMPL(__imp__sub_8258F0F0) {
     ctx.r30 = PPC_LOAD_U64(Low(ctx.r1) - 16);
     ctx.r31 = PPC_LOAD_U64(Low(ctx.r1) - 8);
 }
-PPC_FORWARD(sub_8258F0F0)
 
 // ReplaySlotCommand::SelectSkip (0x8258E618): w1 = the address of a selector
 // s; the slots that follow are the word at header + 8 + 4 x s.
@@ -214,4 +199,3 @@ PPC_FUNC_IMPL(__imp__sub_8258E618) {
     ctx.r10 = Low(ctx.r3 + ctx.r11);
     ctx.r3 = PPC_LOAD_U32(Low(ctx.r10) + 8);
 }
-PPC_FORWARD(sub_8258E618)

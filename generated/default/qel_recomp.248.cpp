@@ -118,7 +118,6 @@ PPC_FUNC_IMPL(__imp__sub_82590268) {
     DrawVerticesItems(ctx, base, 16, 0x825902B8u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_82590268)
 
 // ReplayCommand::DrawIndexed (0x825902E0): items of 12 bytes, packed.
 PPC_FUNC_IMPL(__imp__sub_825902E0) {
@@ -126,7 +125,6 @@ PPC_FUNC_IMPL(__imp__sub_825902E0) {
     DrawIndexedItems(ctx, base, 12, 0x82590338u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_825902E0)
 
 // ReplayCommand::DrawInline (0x82590360): items of 12 bytes, packed.
 PPC_FUNC_IMPL(__imp__sub_82590360) {
@@ -134,7 +132,6 @@ PPC_FUNC_IMPL(__imp__sub_82590360) {
     DrawInlineItems(ctx, base, 12, 0x82590390u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_82590360)
 
 // ReplayCommand::ObjectCalls (0x8258EAE0).
 PPC_FUNC_IMPL(__imp__sub_8258EAE0) {
@@ -142,7 +139,6 @@ PPC_FUNC_IMPL(__imp__sub_8258EAE0) {
     ObjectCallItems(ctx, base, 0x8258EB18u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258EAE0)
 
 // ReplaySlotCommand::DrawVertices (0x8258F770): the item in w1 to w3.
 PPC_FUNC_IMPL(__imp__sub_8258F770) {
@@ -150,7 +146,6 @@ PPC_FUNC_IMPL(__imp__sub_8258F770) {
     DrawVerticesItems(ctx, base, 16, 0x8258F7A8u);
     LeaveOneItem(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258F770)
 
 // ReplaySlotCommand::DrawIndexed (0x8258F7C8): the item in w1 to w3.
 PPC_FUNC_IMPL(__imp__sub_8258F7C8) {
@@ -158,7 +153,6 @@ PPC_FUNC_IMPL(__imp__sub_8258F7C8) {
     DrawIndexedItems(ctx, base, 12, 0x8258F808u);
     LeaveOneItem(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258F7C8)
 
 // ReplaySlotCommand::DrawInline (0x8258F828): w1 = type, u16 at +8 = vertex
 // count, u16 at +10 = stride, w3 = source.
@@ -167,7 +161,6 @@ PPC_FUNC_IMPL(__imp__sub_8258F828) {
     DrawInlineItems(ctx, base, 12, 0x8258F850u);
     LeaveOneItem(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258F828)
 
 // ReplaySlotCommand::ObjectCalls (0x8258E9B8): w1 = the object.
 PPC_FUNC_IMPL(__imp__sub_8258E9B8) {
@@ -175,4 +168,3 @@ PPC_FUNC_IMPL(__imp__sub_8258E9B8) {
     ObjectCallItems(ctx, base, 0x8258E9DCu);
     LeaveOneItem(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258E9B8)

@@ -101,7 +101,6 @@ PPC_FUNC_IMPL(__imp__sub_8258EA58) {
     DrawerShaderItems(ctx, base, 0x8258EAA4u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258EA58)
 
 // ReplayCommand::DrawerDraw (0x82590108): n draws from the drawer state.
 PPC_FUNC_IMPL(__imp__sub_82590108) {
@@ -109,7 +108,6 @@ PPC_FUNC_IMPL(__imp__sub_82590108) {
     DrawerDrawRepeats(ctx, base, false, 0x82590130u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_82590108)
 
 // ReplayCommand::DrawerDrawIndexed (0x825901B0).
 PPC_FUNC_IMPL(__imp__sub_825901B0) {
@@ -117,7 +115,6 @@ PPC_FUNC_IMPL(__imp__sub_825901B0) {
     DrawerDrawRepeats(ctx, base, true, 0x825901D8u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_825901B0)
 
 // ReplaySlotCommand::DrawerShaders (0x8258E958): the item in w1 to w3.
 PPC_FUNC_IMPL(__imp__sub_8258E958) {
@@ -128,7 +125,6 @@ PPC_FUNC_IMPL(__imp__sub_8258E958) {
     cr::LeaveItemLoop(ctx, base, frame);
     ctx.r3 = 0;
 }
-PPC_FORWARD(sub_8258E958)
 
 // ReplaySlotCommand::DrawerDraw (0x8258F5C0): once, unbinding stream 0 and
 // texture stage 0 after the draw.
@@ -138,7 +134,6 @@ PPC_FUNC_IMPL(__imp__sub_8258F5C0) {
     cr::LeaveItemLoop(ctx, base, frame);
     ctx.r3 = 0;
 }
-PPC_FORWARD(sub_8258F5C0)
 
 // ReplaySlotCommand::DrawerDrawIndexed (0x8258F6A0).
 PPC_FUNC_IMPL(__imp__sub_8258F6A0) {
@@ -147,4 +142,3 @@ PPC_FUNC_IMPL(__imp__sub_8258F6A0) {
     cr::LeaveItemLoop(ctx, base, frame);
     ctx.r3 = 0;
 }
-PPC_FORWARD(sub_8258F6A0)

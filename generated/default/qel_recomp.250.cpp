@@ -50,7 +50,6 @@ PPC_FUNC_IMPL(__imp__sub_820B6708) {
     EnterScalar(ctx);
     ctx.f1 = Lfs(base, Low(ctx.r3) + rb::kTripleDepth);
 }
-PPC_FORWARD(sub_820B6708)
 
 // BucketQueue::Reset (0x8258EB38): r3 = queue. Every bucket's first and last
 // entry become 0 (next and entry count stay); entries used and the two walk
@@ -70,7 +69,6 @@ PPC_FUNC_IMPL(__imp__sub_8258EB38) {
     PPC_STORE_U32(Low(ctx.r3) + rb::kQueueWalkCount, Low(ctx.r9));
     PPC_STORE_U32(Low(ctx.r3) + rb::kQueueWalkEntry, Low(ctx.r9));
 }
-PPC_FORWARD(sub_8258EB38)
 
 // BucketQueue::Append (0x8258EB88): r3 = queue, r4 = {node, depth bits},
 // r5 = {number bits, not read}, r6 = bucket. r3 = 1 when appended, 0 when the
@@ -112,7 +110,6 @@ PPC_FUNC_IMPL(__imp__sub_8258EB88) {
     PPC_STORE_U32(Low(ctx.r3) + rb::kQueueUsed, Low(ctx.r10 + 1));
     ctx.r3 = 1;
 }
-PPC_FORWARD(sub_8258EB88)
 
 namespace {
 
@@ -176,7 +173,6 @@ PPC_FUNC_IMPL(__imp__sub_8258EC38) {
         PPC_STORE_U32(Low(ctx.r10), Low(ctx.r9));
     }
 }
-PPC_FORWARD(sub_8258EC38)
 
 // BucketQueue::SortEntries (0x82590CB0): r3 = array, r4 = lo, r5 = hi
 // (signed), r6 = key function. Partition, recurse on the lower part, loop on
@@ -207,7 +203,6 @@ PPC_FUNC_IMPL(__imp__sub_82590CB0) {
     PopWholeSaved(ctx, saved);
     RestoreRegs(ctx, base, 27);
 }
-PPC_FORWARD(sub_82590CB0)
 
 // PtrVector::CopyBackward (0x82590D18): r3 = first, r4 = last, r5 = the
 // destination end. The whole 4-byte elements of [first, last) are moved to
@@ -231,4 +226,3 @@ PPC_FUNC_IMPL(__imp__sub_82590D18) {
     }
     ctx.r3 = ctx.r9;
 }
-PPC_FORWARD(sub_82590D18)

@@ -44,15 +44,12 @@ PPC_FUNC_IMPL(__imp__sub_8258ECE0) {
     PPC_STORE_U32(Low(ctx.r3) + rb::kBucketsQueueA, Low(ctx.r10));
     PPC_STORE_U32(Low(ctx.r3) + rb::kBucketsQueueB, Low(ctx.r11));
 }
-PPC_FORWARD(sub_8258ECE0)
 
 // RenderBuckets::RecordingQueue (0x8258ECF0, virtual slot 7): r3 = the word +8.
 PPC_FUNC_IMPL(__imp__sub_8258ECF0) { ctx.r3 = PPC_LOAD_U32(Low(ctx.r3) + rb::kBucketsQueueA); }
-PPC_FORWARD(sub_8258ECF0)
 
 // RenderBuckets::ReplayQueue (0x8258ECF8, virtual slot 8): r3 = the word +12.
 PPC_FUNC_IMPL(__imp__sub_8258ECF8) { ctx.r3 = PPC_LOAD_U32(Low(ctx.r3) + rb::kBucketsQueueB); }
-PPC_FORWARD(sub_8258ECF8)
 
 // RenderBuckets::CaptureTargets (0x8258ED00, virtual slot 5): r3 = buckets,
 // r4 = device. The drawer's slot 0 with the device, then render targets 0 to
@@ -78,7 +75,6 @@ PPC_FUNC_IMPL(__imp__sub_8258ED00) {
     PopWholeSaved(ctx, saved);
     RestoreRegs(ctx, base, 29);
 }
-PPC_FORWARD(sub_8258ED00)
 
 // RenderBuckets::BeginRecording (0x8258ED78, virtual slot 2): r3 = buckets.
 // The recording queue (slot 7) is emptied and the submission counter starts
@@ -95,7 +91,6 @@ PPC_FUNC_IMPL(__imp__sub_8258ED78) {
     PopWholeSaved(ctx, saved);
     RestoreRegs(ctx, base, 31);
 }
-PPC_FORWARD(sub_8258ED78)
 
 // RenderBuckets::Add (0x8258EDC8, virtual slot 4): r3 = buckets, r4 = node,
 // r5 = bucket, f1 = depth. A bucket above 2,056 or a depth outside the image's
@@ -152,14 +147,12 @@ PPC_FUNC_IMPL(__imp__sub_8258EDC8) {
     PopWholeSaved(ctx, saved);
     RestoreRegs(ctx, base, 29);
 }
-PPC_FORWARD(sub_8258EDC8)
 
 // PtrVector::Clear (0x82590D68): r3 = vector; last = first.
 PPC_FUNC_IMPL(__imp__sub_82590D68) {
     ctx.r11 = PPC_LOAD_U32(Low(ctx.r3) + rb::kVectorFirst);
     PPC_STORE_U32(Low(ctx.r3) + rb::kVectorLast, Low(ctx.r11));
 }
-PPC_FORWARD(sub_82590D68)
 
 // PtrVector::PushBack (0x82591540): r3 = vector, r4 = the address of the
 // value. Stored at last while there is room; otherwise inserted at last,
@@ -186,7 +179,6 @@ PPC_FUNC_IMPL(__imp__sub_82591540) {
     Call(ctx, base, &sub_825911C8, 0x825915B0);
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82591540)
 
 namespace {
 
@@ -224,7 +216,6 @@ PPC_FUNC_IMPL(__imp__sub_825916F0) {
     PopWholeSaved(ctx, saved);
     RestoreRegs(ctx, base, 28);
 }
-PPC_FORWARD(sub_825916F0)
 
 // ReplayCommand::PartDraw (0x82591798): r3 = first item, r4 = count. An
 // item's object that is not skipped (slot 2 answers 0) and whose keep flag is
@@ -248,7 +239,6 @@ PPC_FUNC_IMPL(__imp__sub_82591798) {
     PopWholeSaved(ctx, saved);
     RestoreRegs(ctx, base, 28);
 }
-PPC_FORWARD(sub_82591798)
 
 // FrameParity::Flip (0x82591838): the word at 0x82970BC4 becomes 0 when it is
 // 1 and 1 otherwise.
@@ -257,4 +247,3 @@ PPC_FUNC_IMPL(__imp__sub_82591838) {
     ctx.r11 = Low(ctx.r11) == 1 ? 0 : 1;
     PPC_STORE_U32(rb::kFrameParity, Low(ctx.r11));
 }
-PPC_FORWARD(sub_82591838)

@@ -143,4 +143,3 @@ PPC_FUNC_IMPL(__imp__sub_82591238) {
     ctx.f31 = std::bit_cast<double>(PPC_LOAD_U64(Low(ctx.r1) - 80));
     RestoreRegs(ctx, base);
 }
-PPC_FORWARD(sub_82591238)

@@ -98,7 +98,6 @@ PPC_FUNC_IMPL(__imp__sub_825915E0) {
     PopWholeSaved(ctx, saved);
     RestoreRegs(ctx, base);
 }
-PPC_FORWARD(sub_825915E0)
 
 // RenderBuckets::~RenderBuckets (0x82590DE0): r3 = set. The class table; each
 // queue there is (+8, then +12) destroyed through its slot 0 with 1; then the
@@ -137,7 +136,6 @@ PPC_FUNC_IMPL(__imp__sub_82590DE0) {
     PopWholeSaved(ctx, saved);
     RestoreRegs(ctx, base);
 }
-PPC_FORWARD(sub_82590DE0)
 
 // RenderBuckets::Destroy (0x82590EA0): r3 = set, r4 = flags. The destructor,
 // then the set freed when bit 0 is set. r3 = set.
@@ -155,7 +153,6 @@ PPC_FUNC_IMPL(__imp__sub_82590EA0) {
     PopWholeSaved(ctx, saved);
     RestoreRegs(ctx, base);
 }
-PPC_FORWARD(sub_82590EA0)
 
 // ReplayDeclaration::Create (0x82591858): the vertex declaration of the
 // image's element table into 0x82970BC8, and 0x82970BDC = 1.
@@ -168,4 +165,3 @@ PPC_FUNC_IMPL(__imp__sub_82591858) {
     PPC_STORE_U32(rb::kReplayDeclarationMade, Low(ctx.r11));
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_82591858)

@@ -88,7 +88,6 @@ PPC_FUNC_IMPL(__imp__sub_82590B38) {
     PopWholeSaved(ctx, saved);
     RestoreRegs(ctx, base);
 }
-PPC_FORWARD(sub_82590B38)
 
 // BucketQueue::Destroy (0x82590C48): r3 = queue, r4 = flags. The class table,
 // the pool and then the bucket array back to operator delete[], and the
@@ -112,4 +111,3 @@ PPC_FUNC_IMPL(__imp__sub_82590C48) {
     PopWholeSaved(ctx, saved);
     RestoreRegs(ctx, base);
 }
-PPC_FORWARD(sub_82590C48)

@@ -106,7 +106,6 @@ PPC_FUNC_IMPL(__imp__sub_825A1378) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_825A1378)
 
 // PrimitiveDrawer::~PrimitiveDrawer (0x825A13C0): r3 = drawer; the table set
 // and the cell freed. Shaders and declaration stay (ReleaseResources).
@@ -122,7 +121,6 @@ PPC_FUNC_IMPL(__imp__sub_825A13C0) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_825A13C0)
 
 // PrimitiveDrawer::Destroy (0x825A13D8): r3 = drawer, r4 = flags. The
 // destructor's work, then the record freed when bit 0 is set. r3 = drawer.
@@ -143,7 +141,6 @@ PPC_FUNC_IMPL(__imp__sub_825A13D8) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_825A13D8)
 
 // PrimitiveDrawer::CreateResources (0x825A1438): r3 = drawer. The vertex
 // declaration into the cell's word, then the two vertex shaders and the five
@@ -173,7 +170,6 @@ PPC_FUNC_IMPL(__imp__sub_825A1438) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_825A1438)
 
 // PrimitiveDrawer::ReleaseResources (0x825A1610): r3 = drawer. Each of the
 // declaration and the seven shaders that is not 0 is released; the words keep
@@ -195,7 +191,6 @@ PPC_FUNC_IMPL(__imp__sub_825A1610) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_825A1610)
 
 // PrimitiveDrawer::SetShaders (0x825A16B0): r4 = device, r5 = vertex-shader
 // selector (0 or 1), r6 = pixel-shader index (0 to 4); r3 is not read.
@@ -224,7 +219,6 @@ PPC_FUNC_IMPL(__imp__sub_825A16B0) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_825A16B0)
 
 // PrimitiveDrawer::Draw (0x825A17A0): r3 = drawer, r4 = device, r5 =
 // primitive type, r6 = vertex source, r7 = vertex count. The vertices go into
@@ -253,7 +247,6 @@ PPC_FUNC_IMPL(__imp__sub_825A17A0) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_825A17A0)
 
 // PrimitiveDrawer::DrawIndexed (0x825A1810): r3 = drawer, r4 = device, r5 =
 // primitive type, r6 = vertex source, r7 = vertex count, r8 = index source,
@@ -298,7 +291,6 @@ PPC_FUNC_IMPL(__imp__sub_825A1810) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_825A1810)
 
 // ClearValues::Init (0x825A18D8): r3 = record; +0 the title's clear depth
 // (a float word of the image), +4 and +8 zero.
@@ -309,7 +301,6 @@ PPC_FUNC_IMPL(__imp__sub_825A18D8) {
     PPC_STORE_U32(Low(ctx.r3) + pd::kClearSecond, Low(ctx.r10));
     PPC_STORE_U32(Low(ctx.r3) + pd::kClearThird, Low(ctx.r10));
 }
-PPC_FORWARD(sub_825A18D8)
 
 // PtrVector::AllocArray (0x825942B8): r3 = count; r3 = a new array of count
 // 4-byte elements from operator new.
@@ -329,4 +320,3 @@ PPC_FUNC_IMPL(__imp__sub_825942B8) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_825942B8)

@@ -114,7 +114,6 @@ PPC_FUNC_IMPL(__imp__sub_82590EF0) {
     PopWholeSaved(ctx, saved);
     RestoreRegs(ctx, base, kFirstSaved);
 }
-PPC_FORWARD(sub_82590EF0)
 
 // PtrVector::Insert (0x825911C8): r3 = out, r4 = vector, r5 = position, r6 =
 // the address of the value. One copy goes in before the position; out = the
@@ -136,4 +135,3 @@ PPC_FUNC_IMPL(__imp__sub_825911C8) {
     PopWholeSaved(ctx, saved);
     RestoreRegs(ctx, base, 29);
 }
-PPC_FORWARD(sub_825911C8)

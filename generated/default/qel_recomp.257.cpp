@@ -127,7 +127,6 @@ PPC_FUNC_IMPL(__imp__sub_825904C8) {
     }
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_825904C8)
 
 // ReplaySlotCommand::Resolve (0x8258F9A0): w1 = the slots that follow; one
 // resolve block from the next slot.
@@ -138,7 +137,6 @@ PPC_FUNC_IMPL(__imp__sub_8258F9A0) {
     ResolveBlock(ctx, base, 0x8258FAA0u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258F9A0)
 
 // ReplayCommand::Clear (0x82590620): n clear blocks of 280 bytes; a block
 // with no rectangles passes none.
@@ -161,7 +159,6 @@ PPC_FUNC_IMPL(__imp__sub_82590620) {
     }
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_82590620)
 
 // ReplaySlotCommand::Clear (0x8258FAC8): the compact layout in the header's
 // own slots (flags at +20, colour at +40, depth at +44, stencil at +48), no
@@ -182,7 +179,6 @@ PPC_FUNC_IMPL(__imp__sub_8258FAC8) {
     Call(ctx, base, &sub_822A04F8, 0x8258FB00u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258FAC8)
 
 // ReplayCommand::DrawInlineIndexed (0x82590698): n items of 32 bytes, two
 // slots each.
@@ -196,7 +192,6 @@ PPC_FUNC_IMPL(__imp__sub_82590698) {
     }
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_82590698)
 
 // ReplaySlotCommand::DrawInlineIndexed (0x8258FB20): w1 = the slots that
 // follow; one item from the next slot.
@@ -207,7 +202,6 @@ PPC_FUNC_IMPL(__imp__sub_8258FB20) {
     InlineIndexedItem(ctx, base, 0x8258FB68u);
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258FB20)
 
 // ReplayCommand::BeginTiling (0x82590968): n times, always with the first
 // item {flags, tile count, rectangles}; depth and the colour vector are the
@@ -228,7 +222,6 @@ PPC_FUNC_IMPL(__imp__sub_82590968) {
     }
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_82590968)
 
 // ReplayCommand::EndTiling (0x825909E8): n times with the first item {flags,
 // destination texture}.
@@ -249,4 +242,3 @@ PPC_FUNC_IMPL(__imp__sub_825909E8) {
     }
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_825909E8)

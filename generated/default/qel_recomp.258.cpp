@@ -167,29 +167,23 @@ PPC_FUNC_IMPL(__imp__sub_8258E630) {
     ctx.r29 = 0;
     cr::LeaveItemLoop(ctx, base, frame);
 }
-PPC_FORWARD(sub_8258E630)
 
 // CommandNodes::WalkInline (0x8258E698): the commands after the node; next,
 // the slot after the end slot.
 PPC_FUNC_IMPL(__imp__sub_8258E698) { ListNode(ctx, base, false, Next::kAfterEndSlot, 0x8258E6E0u); }
-PPC_FORWARD(sub_8258E698)
 
 // CommandNodes::WalkInlineLinked (0x8258E718): the commands after the node;
 // next, the node's link.
 PPC_FUNC_IMPL(__imp__sub_8258E718) { ListNode(ctx, base, false, Next::kLink, 0x8258E75Cu); }
-PPC_FORWARD(sub_8258E718)
 
 // CommandNodes::WalkIndirect (0x8258E780): the commands at the node's link;
 // next, the slot after the node.
 PPC_FUNC_IMPL(__imp__sub_8258E780) { ListNode(ctx, base, true, Next::kAfterNode, 0x8258E7C4u); }
-PPC_FORWARD(sub_8258E780)
 
 // CommandNodes::WalkIndirectLast (0x8258E7E8): the commands at the node's
 // link; the walk ends.
 PPC_FUNC_IMPL(__imp__sub_8258E7E8) { ListNode(ctx, base, true, Next::kNone, 0x8258E82Cu); }
-PPC_FORWARD(sub_8258E7E8)
 
 // CommandNodes::WalkInlineLast (0x8258E868): the commands after the node; the
 // walk ends.
 PPC_FUNC_IMPL(__imp__sub_8258E868) { ListNode(ctx, base, false, Next::kNone, 0x8258E8ACu); }
-PPC_FORWARD(sub_8258E868)

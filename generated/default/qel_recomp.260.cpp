@@ -178,7 +178,6 @@ PPC_FUNC_IMPL(__imp__sub_8217A370) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8217A370)
 
 // PrimitiveQuads::RecordOutline (0x8217A758): r3 = batch (screen quad), r4
 // not read, r5 = bucket. Five vertices round the quad's edge, the first again
@@ -197,7 +196,6 @@ PPC_FUNC_IMPL(__imp__sub_8217A758) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8217A758)
 
 // PrimitiveQuads::BuildTextured (0x8217AA98): r3 = batch (screen quad), r4 not
 // read, r5 = bucket. The texture on sampler 0, four white vertices as a strip
@@ -245,7 +243,6 @@ PPC_FUNC_IMPL(__imp__sub_8217AA98) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8217AA98)
 
 // PrimitiveQuads::Record (0x8217C348): r3 = batch (screen quad), r5 = bucket.
 // Kind 0 branches to RecordFilled, kind 1 to RecordOutline; any other kind
@@ -258,13 +255,10 @@ PPC_FUNC_IMPL(__imp__sub_8217C348) {
     }
     if (Low(ctx.r11) == 1) sub_8217A758(ctx, base);
 }
-PPC_FORWARD(sub_8217C348)
 
 // 0x8217C360: returns at once.
 PPC_FUNC_IMPL(__imp__sub_8217C360) {}
-PPC_FORWARD(sub_8217C360)
 
 // PrimitiveQuads::RecordTextured (0x8217C368): a branch to BuildTextured with
 // the same registers, whatever the kind.
 PPC_FUNC_IMPL(__imp__sub_8217C368) { sub_8217AA98(ctx, base); }
-PPC_FORWARD(sub_8217C368)

@@ -76,4 +76,3 @@ PPC_FUNC_IMPL(__imp__sub_8217AEA8) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8217AEA8)

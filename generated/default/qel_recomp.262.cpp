@@ -126,14 +126,12 @@ void RecordTriangleForm(PPCContext& ctx, uint8_t* base, uint32_t first_site, con
 PPC_FUNC_IMPL(__imp__sub_8217C370) {
     RecordTriangleForm(ctx, base, 0x8217C3A0, pq::kTriangleDrawer, kTriangleVertices);
 }
-PPC_FORWARD(sub_8217C370)
 
 // PrimitiveBatch::RecordTriangleOutline (0x8217C4C0): the same with points 0,
 // 1, 2, 0 and drawer {3, 0, 0}.
 PPC_FUNC_IMPL(__imp__sub_8217C4C0) {
     RecordTriangleForm(ctx, base, 0x8217C4F0, pq::kTriangleOutlineDrawer, kTriangleOutlineVertices);
 }
-PPC_FORWARD(sub_8217C4C0)
 
 // PrimitiveBatch::RecordLine (0x8217B508): r3 not read, r4 = batch (line
 // form), r5 = camera pass, r6 = bucket. The list and the buckets come from
@@ -161,7 +159,6 @@ PPC_FUNC_IMPL(__imp__sub_8217B508) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8217B508)
 
 // PrimitiveBatch::Record (0x8217DAA0): r3 = batch (triangle form), r4 = camera
 // pass, r5 = bucket. Kind 0 branches to RecordTriangle, kind 1 to
@@ -174,8 +171,6 @@ PPC_FUNC_IMPL(__imp__sub_8217DAA0) {
     }
     if (Low(ctx.r11) == 1) sub_8217C4C0(ctx, base);
 }
-PPC_FORWARD(sub_8217DAA0)
 
 // 0x8217DAB8: returns at once.
 PPC_FUNC_IMPL(__imp__sub_8217DAB8) {}
-PPC_FORWARD(sub_8217DAB8)

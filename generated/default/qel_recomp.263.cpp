@@ -168,7 +168,6 @@ PPC_FUNC_IMPL(__imp__sub_8209B070) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8209B070)
 
 // ResolveTargets::~ResolveTargets (0x8209B2C0): r3 = record. Colour A, depth
 // A, colour B, depth B and the screen texture released in that order under
@@ -192,7 +191,6 @@ PPC_FUNC_IMPL(__imp__sub_8209B2C0) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8209B2C0)
 
 // ResolveTargets::Create (0x8209B378): r3 = the game component. The component
 // kept at 0x8266D088, a 32-byte record made and published at 0x8266D08C (0
@@ -213,7 +211,6 @@ PPC_FUNC_IMPL(__imp__sub_8209B378) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8209B378)
 
 // ResolveTargets::Destroy (0x8209BCB8): the record at 0x8266D08C, if any,
 // destroyed (through the component, which is still kept) and freed; then
@@ -234,4 +231,3 @@ PPC_FUNC_IMPL(__imp__sub_8209BCB8) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8209BCB8)

@@ -93,7 +93,6 @@ PPC_FUNC_IMPL(__imp__sub_8209ADD8) {
         if (Low(ctx.r7) > Low(ctx.r11)) PPC_STORE_U32(out + 4, Low(ctx.r7));
     }
 }
-PPC_FORWARD(sub_8209ADD8)
 
 // RenderTargets::RecordSet (0x8209AE48): r3 = set {depth, colour}, r4 =
 // list. Records the set's commands 23 and 24 into the open chunk. This build
@@ -110,7 +109,6 @@ PPC_FUNC_IMPL(__imp__sub_8209AE48) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8209AE48)
 
 // RenderTargets::RecordSetTiled (0x8209AF40): r3 = ResolveTargets, r4 =
 // list. The same for target set B (colour +12, depth +8); r3 as RecordSet's.
@@ -126,7 +124,6 @@ PPC_FUNC_IMPL(__imp__sub_8209AF40) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8209AF40)
 
 // RenderTargets::RecordSetMain (0x8209B058): r3 = list. RecordSet with the
 // resolve targets' set A (the record at 0x8266D08C).
@@ -147,4 +144,3 @@ PPC_FUNC_IMPL(__imp__sub_8209B058) {
     ctx.r3 = Low(ctx.r3) + rt::kSetA;
     sub_8209AE48(ctx, base);
 }
-PPC_FORWARD(sub_8209B058)

@@ -339,4 +339,3 @@ PPC_FUNC_IMPL(__imp__sub_8209B3D0) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8209B3D0)

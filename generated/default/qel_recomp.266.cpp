@@ -33,7 +33,6 @@ PPC_FUNC_IMPL(__imp__sub_8209F5A0) {
     PPC_STORE_U32(Low(ctx.r3) + lb::kLightCount, Low(ctx.r11));
     PPC_STORE_U32(Low(ctx.r3) + lb::kLights, Low(ctx.r11));
 }
-PPC_FORWARD(sub_8209F5A0)
 
 // BillboardMaterial::SetLights (0x8209F5C8): r3 = material, r4 = count,
 // r5 = lights. A count of 0 changes nothing.
@@ -44,7 +43,6 @@ PPC_FUNC_IMPL(__imp__sub_8209F5C8) {
     PPC_STORE_U32(Low(ctx.r3) + lb::kLightCount, Low(ctx.r4));
     PPC_STORE_U32(Low(ctx.r3) + lb::kLights, Low(ctx.r5));
 }
-PPC_FORWARD(sub_8209F5C8)
 
 // LightBillboards::DrawIfAny (0x8209CDB0): r3 = view, r4 = material. r3 = 1
 // after LightBillboards::Draw, 0 without lights (nothing recorded).
@@ -60,7 +58,6 @@ PPC_FUNC_IMPL(__imp__sub_8209CDB0) {
     ctx.r3 = 1;
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_8209CDB0)
 
 // LightBillboards::ReleaseShaders (0x8209C158): the pixel shader, then the
 // vertex shader, each released when its word is not 0; the words stay.
@@ -72,4 +69,3 @@ PPC_FUNC_IMPL(__imp__sub_8209C158) {
     if (Low(ctx.r3) != 0) Call(ctx, base, &sub_822A67B0, 0x8209C190u);
     PopWholeSaved(ctx, saved);
 }
-PPC_FORWARD(sub_8209C158)

@@ -114,4 +114,3 @@ PPC_FUNC_IMPL(__imp__sub_8209CC38) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8209CC38)

@@ -181,4 +181,3 @@ PPC_FUNC_IMPL(__imp__sub_8209C1A0) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8209C1A0)

@@ -320,4 +320,3 @@ PPC_FUNC_IMPL(__imp__sub_8209C6E0) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8209C6E0)

@@ -136,7 +136,6 @@ PPC_FUNC_IMPL(__imp__sub_820A06D0) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_820A06D0)
 
 // ShaderLibrary::LoadPair (0x820A07F0): r3 = first resource id, r4 = slot.
 // Both resources get arena space back to back after what is already used,
@@ -204,7 +203,6 @@ PPC_FUNC_IMPL(__imp__sub_820A07F0) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_820A07F0)
 
 // ShaderLibrary::LoadAll (0x820A08A0): no arguments. The arena offset to 0,
 // the three runs of pairs requested in order, then the vertex and pixel
@@ -232,4 +230,3 @@ PPC_FUNC_IMPL(__imp__sub_820A08A0) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_820A08A0)

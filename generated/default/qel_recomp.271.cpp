@@ -119,7 +119,6 @@ void CompileAndCreate(PPCContext& ctx, uint8_t* base, const char* kind, uint32_t
 
 // LightBillboards::FlipRing (0x8209BD18): no arguments.
 PPC_FUNC_IMPL(__imp__sub_8209BD18) { FlipRing(ctx, base); }
-PPC_FORWARD(sub_8209BD18)
 
 // WordPair::Set (0x8209BD40): r3 = record, r4 = first word, r6 = second word;
 // r5 is not read.
@@ -127,7 +126,6 @@ PPC_FUNC_IMPL(__imp__sub_8209BD40) {
     PPC_STORE_U32(Low(ctx.r3) + bs::kViewCameraPass, Low(ctx.r4));
     PPC_STORE_U32(Low(ctx.r3) + bs::kViewBucket, Low(ctx.r6));
 }
-PPC_FORWARD(sub_8209BD40)
 
 // LightBillboards::Init (0x8209BE88): no arguments. The ring flipped; the
 // vertex shader, the pixel shader and the vertex declaration created, each
@@ -150,4 +148,3 @@ PPC_FUNC_IMPL(__imp__sub_8209BE88) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8209BE88)

@@ -155,7 +155,6 @@ PPC_FUNC_IMPL(__imp__sub_8209CDE8) {
     ctx.r10 = 0;
     for (uint32_t i = 0; i < oq::kTableWords; ++i) PPC_STORE_U32(Low(ctx.r11) + 4 * i, Low(ctx.r10));
 }
-PPC_FORWARD(sub_8209CDE8)
 
 // OverlayQuads::Set (0x8209D038): r3 = length, r4 to r6 = colour, r7 = slot.
 // The slot falls from the colour over `length` ticks; the other slot stops
@@ -187,7 +186,6 @@ PPC_FUNC_IMPL(__imp__sub_8209D038) {
     ctx.r10 = oq::kRiseCounter;
     PPC_STORE_U32(Low(ctx.r10 + ctx.r11), Low(ctx.r9));
 }
-PPC_FORWARD(sub_8209D038)
 
 // OverlayQuads::SetToColor (0x8209D0C8): r3 = length, r4 to r6 = colour,
 // r7 = slot. The slot rises to the colour over `length` ticks; the other
@@ -210,7 +208,6 @@ PPC_FUNC_IMPL(__imp__sub_8209D0C8) {
     ctx.r10 = oq::kAlpha;
     PPC_STORE_U32(Low(ctx.r10 + ctx.r11), Low(ctx.r9));
 }
-PPC_FORWARD(sub_8209D0C8)
 
 // OverlayQuads::RecordStates (0x8209CE68): r3 = bucket. Two chunks from the
 // render owner's current list, each one InlineLast node handed to the owner's
@@ -251,7 +248,6 @@ PPC_FUNC_IMPL(__imp__sub_8209CE68) {
     });
     Leave(ctx, base, kStatesFrame, kStatesSaved);
 }
-PPC_FORWARD(sub_8209CE68)
 
 // OverlayQuads::Update (0x8209D130): steps slot 0 (only while slot 1 is idle)
 // and slot 1, and records each slot's coloured screen quad while its alpha is
@@ -346,4 +342,3 @@ PPC_FUNC_IMPL(__imp__sub_8209D130) {
     ctx.r3 = Low(ctx.r11) != 0 ? 1 : 0;
     Leave(ctx, base, kUpdateFrame, kUpdateSaved);
 }
-PPC_FORWARD(sub_8209D130)

@@ -53,7 +53,6 @@ PPC_FUNC_IMPL(__imp__sub_8209AC78) {
     PPC_CALL_UNBUILT(0x8209ACB0, de::kLoaderLaunchTitle);
     Leave(ctx, base, de::kShowErrorFrame, 0);
 }
-PPC_FORWARD(sub_8209AC78)
 
 // DiscErrorScreen::Run (0x8209ACB8): r3 = the error screen object. The video
 // output through the object's component, its device lock taken and never
@@ -105,4 +104,3 @@ PPC_FUNC_IMPL(__imp__sub_8209ACB8) {
         sub_8258D4C0(ctx, base);  // VideoOutput::FlipFrontBuffer
     }
 }
-PPC_FORWARD(sub_8209ACB8)

@@ -83,7 +83,6 @@ PPC_FUNC_IMPL(__imp__sub_8258BD58) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8258BD58)
 
 // DebugText::SetPosition (0x8258BE08): r3 = x, r4 = y. The cursor and the
 // line start both move there.
@@ -94,7 +93,6 @@ PPC_FUNC_IMPL(__imp__sub_8258BE08) {
     PPC_STORE_U32(Low(ctx.r11) + dt::kLineStartX, Low(ctx.r3));
     PPC_STORE_U32(Low(ctx.r11) + dt::kLineStartY, Low(ctx.r4));
 }
-PPC_FORWARD(sub_8258BE08)
 
 // DebugText::GetPosition (0x8258BE28): r3, r4 = the out words. The line
 // start (not the cursor) is written to them.
@@ -105,14 +103,12 @@ PPC_FUNC_IMPL(__imp__sub_8258BE28) {
     ctx.r10 = PPC_LOAD_U32(Low(ctx.r11) + dt::kLineStartY);
     PPC_STORE_U32(Low(ctx.r4), Low(ctx.r10));
 }
-PPC_FORWARD(sub_8258BE28)
 
 // DebugText::SetBucket (0x8258BE48): r3 = the bucket the texts go to.
 PPC_FUNC_IMPL(__imp__sub_8258BE48) {
     ctx.r11 = dt::kState;
     PPC_STORE_U32(Low(ctx.r11) + dt::kBucket, Low(ctx.r3));
 }
-PPC_FORWARD(sub_8258BE48)
 
 // DebugText::Release (0x8258C060): the font's package destroyed and its
 // holder freed, when there is one. Printing stays enabled.
@@ -132,19 +128,15 @@ PPC_FUNC_IMPL(__imp__sub_8258C060) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8258C060)
 
 // PlayerBase::Destroy (0x8258C5B0): r3 = record, r4 = flags.
 PPC_FUNC_IMPL(__imp__sub_8258C5B0) { DestroyBase(ctx, base, dt::kPlayerBaseTable, 0x8258C5DC); }
-PPC_FORWARD(sub_8258C5B0)
 
 // PlayerBase::StoreBaseVtable (0x8258C5F8): r3 = record; its table word.
 PPC_FUNC_IMPL(__imp__sub_8258C5F8) {
     ctx.r11 = dt::kPlayerBaseTable;
     PPC_STORE_U32(Low(ctx.r3), Low(ctx.r11));
 }
-PPC_FORWARD(sub_8258C5F8)
 
 // InputObjectBase::Destroy (0x82591898): r3 = record, r4 = flags.
 PPC_FUNC_IMPL(__imp__sub_82591898) { DestroyBase(ctx, base, dt::kInputObjectBaseTable, 0x825918C4); }
-PPC_FORWARD(sub_82591898)

@@ -157,7 +157,6 @@ PPC_FUNC_IMPL(__imp__sub_8258C0B8) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8258C0B8)
 
 // DebugText::DrawGlyph (0x8258BE58): r7 = character code, f1 = x, f2 = y.
 // Six vertices of the glyph's atlas cell at the vertex write pointer, in the
@@ -205,7 +204,6 @@ PPC_FUNC_IMPL(__imp__sub_8258BE58) {
     ctx.r10 = Low(ctx.r10 + dt::kGlyphBytes);
     PPC_STORE_U32(Low(ctx.r11) + dt::kVertexPointer, Low(ctx.r10));
 }
-PPC_FORWARD(sub_8258BE58)
 
 // DebugText::End (0x8258BFA0): r3 = command list, r4 = render buckets. With a
 // vertex write pointer: command 15 with the one slot it steps over and the
@@ -243,4 +241,3 @@ PPC_FUNC_IMPL(__imp__sub_8258BFA0) {
     PopWholeSaved(ctx, saved);
     RestoreNonVolatile(ctx, base);
 }
-PPC_FORWARD(sub_8258BFA0)

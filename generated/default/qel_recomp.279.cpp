@@ -152,4 +152,3 @@ PPC_FUNC_IMPL(__imp__sub_8258C3A8) {
     Call(ctx, base, &sub_8258E578, 0x8258C59C);
     Epilogue(ctx, base);
 }
-PPC_FORWARD(sub_8258C3A8)

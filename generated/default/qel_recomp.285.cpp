@@ -20,14 +20,12 @@ PPC_FUNC_IMPL(__imp__sub_820C0140) {
     EnterScalar(ctx);
     ctx.f1 = Lfs(base, Low(ctx.r3) + 2224);
 }
-PPC_FORWARD(sub_820C0140)
 
 // sub_820C0148 Vehicle::Speed(r3 vehicle): f1 = the f32 at +48.
 PPC_FUNC_IMPL(__imp__sub_820C0148) {
     EnterScalar(ctx);
     ctx.f1 = Lfs(base, Low(ctx.r3) + 48);
 }
-PPC_FORWARD(sub_820C0148)
 
 // sub_820C0150 Vehicle::GetDistancePerFrame(r3 vehicle): f1 = K(0x820029EC) * speed.
 PPC_FUNC_IMPL(__imp__sub_820C0150) {
@@ -37,11 +35,9 @@ PPC_FUNC_IMPL(__imp__sub_820C0150) {
     ctx.f13 = Lfs(base, Low(ctx.r11) + 0x29EC);
     ctx.f1 = Fmuls(ctx.f13, ctx.f0);
 }
-PPC_FORWARD(sub_820C0150)
 
 // sub_820C0168 Vehicle::Identity(r3 vehicle): addi r3,r3,5232.
 PPC_FUNC_IMPL(__imp__sub_820C0168) { ctx.r3 = ctx.r3 + 5232; }
-PPC_FORWARD(sub_820C0168)
 
 // sub_820C0170 Vehicle::WheelContact(r3 vehicle, r4 wheel): r3 + 5328 + 96 * r4.
 PPC_FUNC_IMPL(__imp__sub_820C0170) {
@@ -49,7 +45,6 @@ PPC_FUNC_IMPL(__imp__sub_820C0170) {
     ctx.r11 = ctx.r11 + ctx.r3;
     ctx.r3 = ctx.r11 + 5328;
 }
-PPC_FORWARD(sub_820C0170)
 
 // sub_820C0180 Vehicle::WheelSlip(r3 vehicle, r4 wheel, f1 scale): the contact
 // patch's sliding speed when it exceeds scale * K(0x82002BD8), else the zero word.
@@ -134,7 +129,6 @@ PPC_FUNC_IMPL(__imp__sub_820C0180) {
     Fcmpu(ctx.cr6, ctx.f12, ctx.f0);
     ctx.f1 = ctx.cr6.lt ? ctx.f0 : ctx.f11;
 }
-PPC_FORWARD(sub_820C0180)
 
 // sub_820C0290 Vehicle::MaxWheelSlip(r3 vehicle, f1 scale): the greatest of
 // the zero word and the four wheels' slips.
@@ -158,7 +152,6 @@ PPC_FUNC_IMPL(__imp__sub_820C0290) {
     ctx.r30 = saved_r30, ctx.r31 = saved_r31;
     ctx.f30 = saved_f30, ctx.f31 = saved_f31;
 }
-PPC_FORWARD(sub_820C0290)
 
 // sub_820C0450 Vehicle::SetObjectHalf114(r3 vehicle, r4 value): the +344
 // object's 16-bit word at +114, when there is an object; r3 = the object.
@@ -167,7 +160,6 @@ PPC_FUNC_IMPL(__imp__sub_820C0450) {
     if (Low(ctx.r3) == 0) return;
     sub_820B99C8(ctx, base);  // b Object::SetHalf114
 }
-PPC_FORWARD(sub_820C0450)
 
 // sub_820C0468 Vehicle::Get(r3 index): the vehicle table's record, 0 while there is no table.
 PPC_FUNC_IMPL(__imp__sub_820C0468) {
@@ -180,7 +172,6 @@ PPC_FUNC_IMPL(__imp__sub_820C0468) {
     ctx.r10 = Low(Low(ctx.r3) * 6272u);  // mulli, kept to the 32-bit address
     ctx.r3 = Low(ctx.r10 + ctx.r11);
 }
-PPC_FORWARD(sub_820C0468)
 
 // sub_820C0490 Quaternion::ToMatrix3(r3 out, r4 q): the rotation rows of q
 // scaled by K(0x820021E8) over its squared norm.
@@ -235,7 +226,6 @@ PPC_FUNC_IMPL(__imp__sub_820C0490) {
     Stfs(base, Low(ctx.r3) + 40, m22);
     ctx.f28 = saved_f28, ctx.f29 = saved_f29, ctx.f30 = saved_f30, ctx.f31 = saved_f31;
 }
-PPC_FORWARD(sub_820C0490)
 
 // sub_820C0550 Quaternion::ToMatrix(r3 out, r4 q): the three rows, then the
 // fourth row (zero, zero, zero, one).
@@ -253,7 +243,6 @@ PPC_FUNC_IMPL(__imp__sub_820C0550) {
     ctx.r3 = ctx.r31;
     ctx.r31 = saved_r31;
 }
-PPC_FORWARD(sub_820C0550)
 
 // sub_820C0590 Vehicle::SpeedRecord(r3 out, r4 vehicle): out +0 = K(0x820029E0)
 // * speed, out +4 and +6 = the vehicle's 16-bit words at +5236 and +5238.
@@ -269,4 +258,3 @@ PPC_FUNC_IMPL(__imp__sub_820C0590) {
     ctx.r10 = PPC_LOAD_U16(Low(ctx.r4) + 5238);
     PPC_STORE_U16(Low(ctx.r3) + 6, ctx.r10);
 }
-PPC_FORWARD(sub_820C0590)

@@ -52,7 +52,6 @@ void AddMomentAt(PPCContext& __restrict ctx, uint8_t* base) {
 
 // sub_820B6638 RigidBody::IsFixed(r3 body): r3 = the byte at +0.
 PPC_FUNC_IMPL(__imp__sub_820B6638) { ctx.r3 = PPC_LOAD_U8(Low(ctx.r3) + 0); }
-PPC_FORWARD(sub_820B6638)
 
 // sub_820B6640 RigidBody::SetGravity(r3 body, r4 gravity): +480 = the vector
 // as stored; +496 = gravity * mass per component; r3 = body + 496.
@@ -70,7 +69,6 @@ PPC_FUNC_IMPL(__imp__sub_820B6640) {
         Stfs(base, Low(ctx.r3 + ctx.r9), ctx.f13);
     }
 }
-PPC_FORWARD(sub_820B6640)
 
 // sub_820B6698 RigidBody::SetMass(r3 body, f1 mass): mass, inverse mass (the
 // zero word for a fixed body) and the weight from the gravity; r3 = body + 496.
@@ -97,11 +95,9 @@ PPC_FUNC_IMPL(__imp__sub_820B6698) {
         Stfs(base, Low(ctx.r3 + ctx.r9), ctx.f12);
     }
 }
-PPC_FORWARD(sub_820B6698)
 
 // sub_820B67D8 RigidBody::Position(r3 body): addi r3,r3,208.
 PPC_FUNC_IMPL(__imp__sub_820B67D8) { ctx.r3 = ctx.r3 + 208; }
-PPC_FORWARD(sub_820B67D8)
 
 // sub_820B67E0 RigidBody::SetCenterOfMass(r3 body, r4 offset): +192 = the
 // offset as stored; +272 = origin + offset rotated by the orientation rows,
@@ -157,27 +153,21 @@ PPC_FUNC_IMPL(__imp__sub_820B67E0) {
     ctx.r10 = PPC_LOAD_U32(Low(ctx.r11) + kZero);
     PPC_STORE_U32(Low(ctx.r3) + 12, ctx.r10);
 }
-PPC_FORWARD(sub_820B67E0)
 
 // sub_820B6880 RigidBody::Field80(r3 body): addi r3,r3,80.
 PPC_FUNC_IMPL(__imp__sub_820B6880) { ctx.r3 = ctx.r3 + 80; }
-PPC_FORWARD(sub_820B6880)
 
 // sub_820B6888 RigidBody::Velocity(r3 body): addi r3,r3,32.
 PPC_FUNC_IMPL(__imp__sub_820B6888) { ctx.r3 = ctx.r3 + 32; }
-PPC_FORWARD(sub_820B6888)
 
 // sub_820B6890 RigidBody::Field144(r3 body): addi r3,r3,144.
 PPC_FUNC_IMPL(__imp__sub_820B6890) { ctx.r3 = ctx.r3 + 144; }
-PPC_FORWARD(sub_820B6890)
 
 // sub_820B6898 RigidBody::Field160(r3 body): addi r3,r3,160.
 PPC_FUNC_IMPL(__imp__sub_820B6898) { ctx.r3 = ctx.r3 + 160; }
-PPC_FORWARD(sub_820B6898)
 
 // sub_820988C0 RigidBody::Force(r3 body): addi r3,r3,64.
 PPC_FUNC_IMPL(__imp__sub_820988C0) { ctx.r3 = ctx.r3 + 64; }
-PPC_FORWARD(sub_820988C0)
 
 // sub_820B68A0 RigidBody::Float48(r3 body): the zero word for a fixed body,
 // else the f32 at +48.
@@ -191,7 +181,6 @@ PPC_FUNC_IMPL(__imp__sub_820B68A0) {
     }
     ctx.f1 = Lfs(base, Low(ctx.r3) + 48);
 }
-PPC_FORWARD(sub_820B68A0)
 
 // sub_820B68C0 RigidBody::PointVelocity(r3 out, r4 body, r5 point): the
 // velocity of the body's material point at the point.
@@ -230,19 +219,15 @@ PPC_FUNC_IMPL(__imp__sub_820B68C0) {
     ctx.f13 = Fadds(ctx.f13, ctx.f5);
     Stfs(base, Low(ctx.r3) + 8, ctx.f13);
 }
-PPC_FORWARD(sub_820B68C0)
 
 // sub_820B6928 RigidBody::Orientation(r3 body): addi r3,r3,224.
 PPC_FUNC_IMPL(__imp__sub_820B6928) { ctx.r3 = ctx.r3 + 224; }
-PPC_FORWARD(sub_820B6928)
 
 // sub_820B6930 RigidBody::Matrix(r3 body): addi r3,r3,288.
 PPC_FUNC_IMPL(__imp__sub_820B6930) { ctx.r3 = ctx.r3 + 288; }
-PPC_FORWARD(sub_820B6930)
 
 // sub_820B6948 RigidBody::AngularVelocity(r3 body): addi r3,r3,96.
 PPC_FUNC_IMPL(__imp__sub_820B6948) { ctx.r3 = ctx.r3 + 96; }
-PPC_FORWARD(sub_820B6948)
 
 // sub_820B6950 RigidBody::SetFloat112(r3 body, f1 value): frsp; stfs +112.
 PPC_FUNC_IMPL(__imp__sub_820B6950) {
@@ -250,7 +235,6 @@ PPC_FUNC_IMPL(__imp__sub_820B6950) {
     ctx.f0 = Frsp(ctx.f1);
     Stfs(base, Low(ctx.r3) + 112, ctx.f0);
 }
-PPC_FORWARD(sub_820B6950)
 
 // sub_820B6958 RigidBody::AddForce(r3 body, r4 force): Vec3::Add(body + 64,
 // body + 64, force).
@@ -260,7 +244,6 @@ PPC_FUNC_IMPL(__imp__sub_820B6958) {
     ctx.r4 = ctx.r3;
     sub_82294028(ctx, base);
 }
-PPC_FORWARD(sub_820B6958)
 
 // sub_820B6960 RigidBody::AddTorque(r3 body, r4 torque): Vec3::Add(body + 128,
 // body + 128, torque).
@@ -270,7 +253,6 @@ PPC_FUNC_IMPL(__imp__sub_820B6960) {
     ctx.r4 = ctx.r3;
     sub_82294028(ctx, base);
 }
-PPC_FORWARD(sub_820B6960)
 
 // sub_820B6968 RigidBody::AddForceAt(r3 body, r4 force, r5 point): the
 // moment into the torque, then Vec3::Add(body + 64, body + 64, force).
@@ -282,7 +264,6 @@ PPC_FUNC_IMPL(__imp__sub_820B6968) {
     ctx.r4 = ctx.r3;
     sub_82294028(ctx, base);
 }
-PPC_FORWARD(sub_820B6968)
 
 // sub_820B69D8 RigidBody::AddTorqueAt(r3 body, r4 force, r5 point): the
 // moment into the torque; r3 = body + 128.
@@ -291,4 +272,3 @@ PPC_FUNC_IMPL(__imp__sub_820B69D8) {
     AddMomentAt(ctx, base);
     ctx.r3 = ctx.r3 + 128;
 }
-PPC_FORWARD(sub_820B69D8)

@@ -19,7 +19,6 @@ PPC_FUNC_IMPL(__imp__sub_820B7BF0) {
     PPC_STORE_U32(ctx.r3 + 228, ctx.r11);
     PPC_STORE_U32(ctx.r4 + 0, ctx.r3);
 }
-PPC_FORWARD(sub_820B7BF0)
 
 // sub_820B7C18 CollisionObject::Unlink(r3 object, r4 list head): the slot that
 // names the object (the previous object's next link, or the head) takes the
@@ -38,7 +37,6 @@ PPC_FUNC_IMPL(__imp__sub_820B7C18) {
     ctx.r9 = PPC_LOAD_U32(ctx.r3 + 232);
     PPC_STORE_U32(ctx.r10 + 232, ctx.r9);
 }
-PPC_FORWARD(sub_820B7C18)
 
 // sub_820B7C90 CollisionObject::FirstContact(r3 object, r4 mask)
 PPC_FUNC_IMPL(__imp__sub_820B7C90) {
@@ -51,15 +49,12 @@ PPC_FUNC_IMPL(__imp__sub_820B7C90) {
     }
     ctx.r3 = 0;
 }
-PPC_FORWARD(sub_820B7C90)
 
 // sub_820B7CB8 CollisionObject::Word264(r3 object)
 PPC_FUNC_IMPL(__imp__sub_820B7CB8) { ctx.r3 = PPC_LOAD_U32(ctx.r3 + 264); }
-PPC_FORWARD(sub_820B7CB8)
 
 // sub_820B7CC0 CollisionObject::SetWord264(r3 object, r4 value)
 PPC_FUNC_IMPL(__imp__sub_820B7CC0) { PPC_STORE_U32(ctx.r3 + 264, ctx.r4); }
-PPC_FORWARD(sub_820B7CC0)
 
 // sub_820B7D18 CollisionObject::ClearBits252(r3 object, r4 mask): andc
 PPC_FUNC_IMPL(__imp__sub_820B7D18) {
@@ -68,7 +63,6 @@ PPC_FUNC_IMPL(__imp__sub_820B7D18) {
     ctx.r11 = ctx.r11 & ~ctx.r4;
     PPC_STORE_U32(ctx.r3 + 252, ctx.r11);
 }
-PPC_FORWARD(sub_820B7D18)
 
 // sub_820B7D28 CollisionObject::SetBits256(r3 object, r4 mask): or
 PPC_FUNC_IMPL(__imp__sub_820B7D28) {
@@ -77,7 +71,6 @@ PPC_FUNC_IMPL(__imp__sub_820B7D28) {
     ctx.r11 = ctx.r11 | ctx.r4;
     PPC_STORE_U32(ctx.r3 + 256, ctx.r11);
 }
-PPC_FORWARD(sub_820B7D28)
 
 // sub_820B7D38 CollisionObject::ClearBits256(r3 object, r4 mask): andc
 PPC_FUNC_IMPL(__imp__sub_820B7D38) {
@@ -86,7 +79,6 @@ PPC_FUNC_IMPL(__imp__sub_820B7D38) {
     ctx.r11 = ctx.r11 & ~ctx.r4;
     PPC_STORE_U32(ctx.r3 + 256, ctx.r11);
 }
-PPC_FORWARD(sub_820B7D38)
 
 // sub_820B7D48 CollisionObject::SetBits260(r3 object, r4 mask): or
 PPC_FUNC_IMPL(__imp__sub_820B7D48) {
@@ -95,7 +87,6 @@ PPC_FUNC_IMPL(__imp__sub_820B7D48) {
     ctx.r11 = ctx.r11 | ctx.r4;
     PPC_STORE_U32(ctx.r3 + 260, ctx.r11);
 }
-PPC_FORWARD(sub_820B7D48)
 
 // sub_820B7D58 CollisionObject::ClearBits260(r3 object, r4 mask): andc
 PPC_FUNC_IMPL(__imp__sub_820B7D58) {
@@ -104,7 +95,6 @@ PPC_FUNC_IMPL(__imp__sub_820B7D58) {
     ctx.r11 = ctx.r11 & ~ctx.r4;
     PPC_STORE_U32(ctx.r3 + 260, ctx.r11);
 }
-PPC_FORWARD(sub_820B7D58)
 
 // sub_820B7D68 CollisionObject::SetSize(r3 object, r4 vector): r3 += 208,
 // then the tail call of Vec4::Copy's word copy.
@@ -116,14 +106,12 @@ PPC_FUNC_IMPL(__imp__sub_820B7D68) {
         PPC_STORE_U32(ctx.r3 + lane, ctx.r11);
     }
 }
-PPC_FORWARD(sub_820B7D68)
 
 // sub_820B7D70 CollisionObject::SetFloat224(r3 object, f1 value)
 PPC_FUNC_IMPL(__imp__sub_820B7D70) {
     EnterScalar(ctx);
     Stfs(base, ctx.r3 + 224, ctx.f1);
 }
-PPC_FORWARD(sub_820B7D70)
 
 // sub_820B7D78 CollisionRecord::Copy(r3 destination, r4 source): 17 words,
 // the first to the last.
@@ -133,7 +121,6 @@ PPC_FUNC_IMPL(__imp__sub_820B7D78) {
         PPC_STORE_U32(ctx.r3 + offset, ctx.r11);
     }
 }
-PPC_FORWARD(sub_820B7D78)
 
 // sub_820B8768 Collision::SetGlobal78(r3 value)
 PPC_FUNC_IMPL(__imp__sub_820B8768) {
@@ -141,7 +128,6 @@ PPC_FUNC_IMPL(__imp__sub_820B8768) {
     ctx.r11 = 0xFFFFFFFF826C0000ull;  // lis r11,-32148
     PPC_STORE_U32(ctx.r11 + 11640, ctx.r3);
 }
-PPC_FORWARD(sub_820B8768)
 
 // sub_820B8778 Collision::SetGlobal7C(r3 value)
 PPC_FUNC_IMPL(__imp__sub_820B8778) {
@@ -149,7 +135,6 @@ PPC_FUNC_IMPL(__imp__sub_820B8778) {
     ctx.r11 = 0xFFFFFFFF826C0000ull;
     PPC_STORE_U32(ctx.r11 + 11644, ctx.r3);
 }
-PPC_FORWARD(sub_820B8778)
 
 // sub_820B8788 CollisionWorld::SetCallback(r3 value): world +8
 PPC_FUNC_IMPL(__imp__sub_820B8788) {
@@ -158,7 +143,6 @@ PPC_FUNC_IMPL(__imp__sub_820B8788) {
     ctx.r11 = PPC_LOAD_U32(ctx.r11 + 11656);
     PPC_STORE_U32(ctx.r11 + 8, ctx.r3);
 }
-PPC_FORWARD(sub_820B8788)
 
 // sub_820B8A48 CollisionWorld::NewContact(): the next free contact of the
 // world's array, or 0 when the count has reached the capacity.
@@ -184,7 +168,6 @@ PPC_FUNC_IMPL(__imp__sub_820B8A48) {
     ctx.r3 = static_cast<uint32_t>(ctx.r7 + ctx.r8);
     PPC_STORE_U32(ctx.r11 + 52, ctx.r10);
 }
-PPC_FORWARD(sub_820B8A48)
 
 // sub_820B8C90 / sub_820B8CA0 / sub_820B8CB0 CollisionWorld::Word60 / 64 / 68()
 PPC_FUNC_IMPL(__imp__sub_820B8C90) {
@@ -192,21 +175,18 @@ PPC_FUNC_IMPL(__imp__sub_820B8C90) {
     ctx.r11 = PPC_LOAD_U32(ctx.r11 + 11656);
     ctx.r3 = PPC_LOAD_U32(ctx.r11 + 60);
 }
-PPC_FORWARD(sub_820B8C90)
 
 PPC_FUNC_IMPL(__imp__sub_820B8CA0) {
     ctx.r11 = 0xFFFFFFFF826C0000ull;
     ctx.r11 = PPC_LOAD_U32(ctx.r11 + 11656);
     ctx.r3 = PPC_LOAD_U32(ctx.r11 + 64);
 }
-PPC_FORWARD(sub_820B8CA0)
 
 PPC_FUNC_IMPL(__imp__sub_820B8CB0) {
     ctx.r11 = 0xFFFFFFFF826C0000ull;
     ctx.r11 = PPC_LOAD_U32(ctx.r11 + 11656);
     ctx.r3 = PPC_LOAD_U32(ctx.r11 + 68);
 }
-PPC_FORWARD(sub_820B8CB0)
 
 // sub_820B8CC0 Contact::Object(r3 contact): the object when the side byte is 0
 PPC_FUNC_IMPL(__imp__sub_820B8CC0) {
@@ -217,7 +197,6 @@ PPC_FUNC_IMPL(__imp__sub_820B8CC0) {
     }
     ctx.r3 = PPC_LOAD_U32(ctx.r3 + 0);
 }
-PPC_FORWARD(sub_820B8CC0)
 
 // sub_820B8CE0 Contact::OtherObject(r3 contact): the object when it is not 0
 PPC_FUNC_IMPL(__imp__sub_820B8CE0) {
@@ -228,18 +207,15 @@ PPC_FUNC_IMPL(__imp__sub_820B8CE0) {
     }
     ctx.r3 = PPC_LOAD_U32(ctx.r3 + 0);
 }
-PPC_FORWARD(sub_820B8CE0)
 
 // sub_820B8D00 Contact::Position(r3 contact)
 PPC_FUNC_IMPL(__imp__sub_820B8D00) { ctx.r3 = ctx.r3 + 16; }
-PPC_FORWARD(sub_820B8D00)
 
 // sub_820B8D08 Contact::Strength(r3 contact)
 PPC_FUNC_IMPL(__imp__sub_820B8D08) {
     EnterScalar(ctx);
     ctx.f1 = Lfs(base, ctx.r3 + 64);
 }
-PPC_FORWARD(sub_820B8D08)
 
 // sub_820B8D10 Contact::Next(r3 contact, r4 mask)
 PPC_FUNC_IMPL(__imp__sub_820B8D10) {
@@ -252,58 +228,48 @@ PPC_FUNC_IMPL(__imp__sub_820B8D10) {
     }
     ctx.r3 = 0;
 }
-PPC_FORWARD(sub_820B8D10)
 
 // sub_820B9658 Object344::SetFloat20(r3 object, f1 value)
 PPC_FUNC_IMPL(__imp__sub_820B9658) {
     EnterScalar(ctx);
     Stfs(base, ctx.r3 + 20, ctx.f1);
 }
-PPC_FORWARD(sub_820B9658)
 
 // sub_820B9660 Object344::SetFloat16(r3 object, f1 value)
 PPC_FUNC_IMPL(__imp__sub_820B9660) {
     EnterScalar(ctx);
     Stfs(base, ctx.r3 + 16, ctx.f1);
 }
-PPC_FORWARD(sub_820B9660)
 
 // sub_820B9668 Object344::Float28(r3 object)
 PPC_FUNC_IMPL(__imp__sub_820B9668) {
     EnterScalar(ctx);
     ctx.f1 = Lfs(base, ctx.r3 + 28);
 }
-PPC_FORWARD(sub_820B9668)
 
 // sub_820B9670 Object344::SetFloat28(r3 object, f1 value)
 PPC_FUNC_IMPL(__imp__sub_820B9670) {
     EnterScalar(ctx);
     Stfs(base, ctx.r3 + 28, ctx.f1);
 }
-PPC_FORWARD(sub_820B9670)
 
 // sub_820B9678 Object344::SetFloat24(r3 object, f1 value)
 PPC_FUNC_IMPL(__imp__sub_820B9678) {
     EnterScalar(ctx);
     Stfs(base, ctx.r3 + 24, ctx.f1);
 }
-PPC_FORWARD(sub_820B9678)
 
 // sub_820B99B0 Object::Half112(r3 object): lhz
 PPC_FUNC_IMPL(__imp__sub_820B99B0) { ctx.r3 = PPC_LOAD_U16(ctx.r3 + 112); }
-PPC_FORWARD(sub_820B99B0)
 
 // sub_820B99B8 Object::SetHalf112(r3 object, r4 value): sth
 PPC_FUNC_IMPL(__imp__sub_820B99B8) {
     EnterScalar(ctx);
     PPC_STORE_U16(ctx.r3 + 112, ctx.r4);
 }
-PPC_FORWARD(sub_820B99B8)
 
 // sub_820B99C0 Object::Half114(r3 object): lhz
 PPC_FUNC_IMPL(__imp__sub_820B99C0) { ctx.r3 = PPC_LOAD_U16(ctx.r3 + 114); }
-PPC_FORWARD(sub_820B99C0)
 
 // sub_820B99C8 Object::SetHalf114(r3 object, r4 value): sth
 PPC_FUNC_IMPL(__imp__sub_820B99C8) { PPC_STORE_U16(ctx.r3 + 114, ctx.r4); }
-PPC_FORWARD(sub_820B99C8)

@@ -28,7 +28,6 @@ PPC_FUNC_IMPL(__imp__sub_820FF918) {
     ctx.r11 = ctx.r11 + (6ull << 16);
     PPC_STORE_U32(ctx.r11 - 27112, ctx.r3);
 }
-PPC_FORWARD(sub_820FF918)
 
 // sub_820FF938 RaceData::SetWord5961C(r3 value)
 PPC_FUNC_IMPL(__imp__sub_820FF938) {
@@ -39,7 +38,6 @@ PPC_FUNC_IMPL(__imp__sub_820FF938) {
     ctx.r11 = ctx.r11 + (6ull << 16);
     PPC_STORE_U32(ctx.r11 - 27108, ctx.r3);
 }
-PPC_FORWARD(sub_820FF938)
 
 // sub_820FF968 RaceData::SetWord32(r3 value)
 PPC_FUNC_IMPL(__imp__sub_820FF968) {
@@ -48,7 +46,6 @@ PPC_FUNC_IMPL(__imp__sub_820FF968) {
     ctx.r11 = PPC_LOAD_U32(ctx.r11 + 23340);
     PPC_STORE_U32(ctx.r11 + 32, ctx.r3);
 }
-PPC_FORWARD(sub_820FF968)
 
 // sub_820FF9F8 Racers::IndexOf(r3 car entries, r4 id): the ids at +3912 of
 // 93 entries of 3936 bytes; r3 = the index, or li r3,-1.
@@ -63,7 +60,6 @@ PPC_FUNC_IMPL(__imp__sub_820FF9F8) {
     } while (static_cast<int32_t>(ctx.r3) < 93);
     ctx.r3 = 0xFFFFFFFFFFFFFFFFull;
 }
-PPC_FORWARD(sub_820FF9F8)
 
 // sub_820FFA30 Stages::HasNext(r3 stages): current < count - 1, signed
 PPC_FUNC_IMPL(__imp__sub_820FFA30) {
@@ -72,7 +68,6 @@ PPC_FUNC_IMPL(__imp__sub_820FFA30) {
     ctx.r11 = ctx.r11 - 1;
     ctx.r3 = static_cast<int32_t>(ctx.r10) < static_cast<int32_t>(ctx.r11) ? 1 : 0;
 }
-PPC_FORWARD(sub_820FFA30)
 
 // sub_820FFA50 Stages::SetType(r3 stages, r4 type, r5 stage): type 4 adds
 // nothing; stage -1 stores into record [count] and counts it, when the list
@@ -105,14 +100,12 @@ PPC_FUNC_IMPL(__imp__sub_820FFA50) {
     ctx.r11 = ctx.r5 * 80;
     PPC_STORE_U32(ctx.r11 + ctx.r3, ctx.r4);
 }
-PPC_FORWARD(sub_820FFA50)
 
 // sub_820FFAB0 Stages::SetWord808(r3 stages, r4 value)
 PPC_FUNC_IMPL(__imp__sub_820FFAB0) {
     EnterScalar(ctx);
     PPC_STORE_U32(ctx.r3 + 808, ctx.r4);
 }
-PPC_FORWARD(sub_820FFAB0)
 
 // sub_820FFBE8 Stages::Type(r3 stages, r4 stage)
 PPC_FUNC_IMPL(__imp__sub_820FFBE8) {
@@ -120,7 +113,6 @@ PPC_FUNC_IMPL(__imp__sub_820FFBE8) {
     ctx.r11 = ctx.r4 * 80;
     ctx.r3 = PPC_LOAD_U32(ctx.r11 + ctx.r3);
 }
-PPC_FORWARD(sub_820FFBE8)
 
 // sub_820FFC08 Stages::Word4(r3 stages, r4 stage)
 PPC_FUNC_IMPL(__imp__sub_820FFC08) {
@@ -129,7 +121,6 @@ PPC_FUNC_IMPL(__imp__sub_820FFC08) {
     ctx.r11 = ctx.r11 + ctx.r3;
     ctx.r3 = PPC_LOAD_U32(ctx.r11 + 4);
 }
-PPC_FORWARD(sub_820FFC08)
 
 // sub_820FFC30 Stages::IsType2Or3(r3 stages, r4 stage): rlwinm r11,r11,0,0,30;
 // cmplwi r11,2
@@ -140,11 +131,9 @@ PPC_FUNC_IMPL(__imp__sub_820FFC30) {
     ctx.r11 = ctx.r11 & 0xFFFFFFFEull;
     ctx.r3 = static_cast<uint32_t>(ctx.r11) == 2 ? 1 : 0;
 }
-PPC_FORWARD(sub_820FFC30)
 
 // sub_820FFC68 Stages::Word808(r3 stages)
 PPC_FUNC_IMPL(__imp__sub_820FFC68) { ctx.r3 = PPC_LOAD_U32(ctx.r3 + 808); }
-PPC_FORWARD(sub_820FFC68)
 
 // sub_820FFC70 Stages::Word76(r3 stages, r4 stage)
 PPC_FUNC_IMPL(__imp__sub_820FFC70) {
@@ -153,7 +142,6 @@ PPC_FUNC_IMPL(__imp__sub_820FFC70) {
     ctx.r11 = ctx.r11 + ctx.r3;
     ctx.r3 = PPC_LOAD_U32(ctx.r11 + 76);
 }
-PPC_FORWARD(sub_820FFC70)
 
 // sub_820FFC98 Stages::Racer(r3 stages, r4 slot, r5 stage): +44 + 8 slot
 PPC_FUNC_IMPL(__imp__sub_820FFC98) {
@@ -164,7 +152,6 @@ PPC_FUNC_IMPL(__imp__sub_820FFC98) {
     ctx.r11 = ctx.r11 + ctx.r3;
     ctx.r3 = PPC_LOAD_U32(ctx.r11 + 44);
 }
-PPC_FORWARD(sub_820FFC98)
 
 // sub_820FFCC8 Stages::Word48(r3 stages, r4 slot, r5 stage): +48 + 8 slot
 PPC_FUNC_IMPL(__imp__sub_820FFCC8) {
@@ -175,7 +162,6 @@ PPC_FUNC_IMPL(__imp__sub_820FFCC8) {
     ctx.r11 = ctx.r11 + ctx.r3;
     ctx.r3 = PPC_LOAD_U32(ctx.r11 + 48);
 }
-PPC_FORWARD(sub_820FFCC8)
 
 // sub_820FFCF8 Stages::HasRacer(r3 stages, r4 id, r5 stage): the slots from 0
 // up to the first empty one (id -1).
@@ -197,7 +183,6 @@ PPC_FUNC_IMPL(__imp__sub_820FFCF8) {
     } while (static_cast<int32_t>(ctx.r10) < 4);
     ctx.r3 = 0;
 }
-PPC_FORWARD(sub_820FFCF8)
 
 // sub_820FFD48 Stages::Copy24(r3 out, r4 stages, r5 stage): the 16 bytes at
 // +24, word by word.
@@ -211,7 +196,6 @@ PPC_FUNC_IMPL(__imp__sub_820FFD48) {
         PPC_STORE_U32(ctx.r3 + lane, ctx.r10);
     }
 }
-PPC_FORWARD(sub_820FFD48)
 
 // sub_820FFD88 Stages::Copy(r3 out, r4 stages, r5 stage): memcpy(out,
 // record, 80) in a frame of 96 bytes.
@@ -230,7 +214,6 @@ PPC_FUNC_IMPL(__imp__sub_820FFD88) {
     ctx.r12 = PPC_LOAD_U32(ctx.r1 - 8);
     ctx.lr = ctx.r12;
 }
-PPC_FORWARD(sub_820FFD88)
 
 // sub_820FFDD8 Entries::Add(r3 entries, r4 a, r5 b): entry record [count]
 // takes the two ids and the count grows, when the record has room.
@@ -252,7 +235,6 @@ PPC_FUNC_IMPL(__imp__sub_820FFDD8) {
     PPC_STORE_U32(ctx.r10 + 8, ctx.r5);
     PPC_STORE_U32(ctx.r3 + 0, ctx.r11);
 }
-PPC_FORWARD(sub_820FFDD8)
 
 // sub_820FFE08 RacerRecords::Add(r3 records, r4 source): memcpy into record
 // [count] (count at +303072 = addis 5, -24608), the count read again after
@@ -294,7 +276,6 @@ PPC_FUNC_IMPL(__imp__sub_820FFE08) {
     ctx.lr = ctx.r12;
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820FFE08)
 
 // sub_820FFE58 RacerRecords::At(r3 records, r4 index): -1 is the last record
 // in use, 0 when none is.
@@ -314,7 +295,6 @@ PPC_FUNC_IMPL(__imp__sub_820FFE58) {
     ctx.r11 = ctx.r4 * 3936;
     ctx.r3 = ctx.r11 + ctx.r3;
 }
-PPC_FORWARD(sub_820FFE58)
 
 // sub_820FFE98 Pair::Copy(r3 destination, r4 source): two halfwords
 PPC_FUNC_IMPL(__imp__sub_820FFE98) {
@@ -324,7 +304,6 @@ PPC_FUNC_IMPL(__imp__sub_820FFE98) {
     ctx.r11 = PPC_LOAD_U16(ctx.r4 + 2);
     PPC_STORE_U16(ctx.r3 + 2, ctx.r11);
 }
-PPC_FORWARD(sub_820FFE98)
 
 // sub_820FFEB0 Pairs::Last(r3 out, r4 pairs): the pair before the first whose
 // first value is 0xFFFF, pair 0 tested too; pair 4 when all are in use.
@@ -350,7 +329,6 @@ PPC_FUNC_IMPL(__imp__sub_820FFEB0) {
     ctx.r9 = PPC_LOAD_U16(ctx.r4 + 18);
     PPC_STORE_U16(ctx.r3 + 2, ctx.r9);
 }
-PPC_FORWARD(sub_820FFEB0)
 
 // sub_820FFF10 Pairs::At(r3 out, r4 pairs, r5 index): cmpwi r5,4; bgt: the
 // unused pair.
@@ -369,4 +347,3 @@ PPC_FUNC_IMPL(__imp__sub_820FFF10) {
     ctx.r10 = PPC_LOAD_U16(ctx.r11 + 2);
     PPC_STORE_U16(ctx.r3 + 2, ctx.r10);
 }
-PPC_FORWARD(sub_820FFF10)

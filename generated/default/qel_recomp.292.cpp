@@ -77,7 +77,6 @@ PPC_FUNC_IMPL(__imp__sub_82593FB0) {
     PPC_STORE_U32(ctx.r3 + 0, ctx.r11);
     PPC_STORE_U32(ctx.r3 + 8, ctx.r11);
 }
-PPC_FORWARD(sub_82593FB0)
 
 // sub_82593FC0 List::At(r3 list, r4 index): steps index times through the
 // next links (+8); a link of 0 on the way answers the first node.
@@ -99,7 +98,6 @@ PPC_FUNC_IMPL(__imp__sub_82593FC0) {
     } while (static_cast<int32_t>(ctx.r9) < static_cast<int32_t>(ctx.r4));
     ctx.r3 = ctx.r10;
 }
-PPC_FORWARD(sub_82593FC0)
 
 // sub_820C42C8 ScenePools::ClaimA(r3 pools, r4 kind): list +56 + 12 kind
 PPC_FUNC_IMPL(__imp__sub_820C42C8) {
@@ -110,7 +108,6 @@ PPC_FUNC_IMPL(__imp__sub_820C42C8) {
     ClaimFrom(ctx, base, 0x820C4300);
     Epilogue(ctx, base, 30, 112);
 }
-PPC_FORWARD(sub_820C42C8)
 
 // sub_820C5AB0 ScenePools::ClaimB(r3 pools, r4 kind): list +4944 + 12 kind
 PPC_FUNC_IMPL(__imp__sub_820C5AB0) {
@@ -121,7 +118,6 @@ PPC_FUNC_IMPL(__imp__sub_820C5AB0) {
     ClaimFrom(ctx, base, 0x820C5AE8);
     Epilogue(ctx, base, 30, 112);
 }
-PPC_FORWARD(sub_820C5AB0)
 
 // sub_820C4420 ScenePools::GetA(r3 pools, r4 kind, r5 index)
 PPC_FUNC_IMPL(__imp__sub_820C4420) {
@@ -133,7 +129,6 @@ PPC_FUNC_IMPL(__imp__sub_820C4420) {
     ClaimedFrom(ctx, base, 0x820C4440);
     Epilogue(ctx, base, 32, 96);
 }
-PPC_FORWARD(sub_820C4420)
 
 // sub_820C5C20 ScenePools::GetB(r3 pools, r4 kind, r5 index)
 PPC_FUNC_IMPL(__imp__sub_820C5C20) {
@@ -145,7 +140,6 @@ PPC_FUNC_IMPL(__imp__sub_820C5C20) {
     ClaimedFrom(ctx, base, 0x820C5C40);
     Epilogue(ctx, base, 32, 96);
 }
-PPC_FORWARD(sub_820C5C20)
 
 // sub_820C5D70 ScenePools::FindModel(r3 pools, r4 id, r5 n): the n-th claimed
 // node of pool B's car models (+5028, count +5036) whose id (+32) matches.
@@ -178,7 +172,6 @@ PPC_FUNC_IMPL(__imp__sub_820C5D70) {
     ctx.r3 = 0;
     Epilogue(ctx, base, 27, 128);
 }
-PPC_FORWARD(sub_820C5D70)
 
 // sub_820C4550 Object::Record1888(r3 object)
 PPC_FUNC_IMPL(__imp__sub_820C4550) {
@@ -188,12 +181,9 @@ PPC_FUNC_IMPL(__imp__sub_820C4550) {
     }
     ctx.r3 = ctx.r3 + 1888;
 }
-PPC_FORWARD(sub_820C4550)
 
 // sub_825C8388 DebugSwitchOff(): li r3,0
 PPC_FUNC_IMPL(__imp__sub_825C8388) { ctx.r3 = 0; }
-PPC_FORWARD(sub_825C8388)
 
 // sub_825C8390 DebugSwitchOn(): li r3,1
 PPC_FUNC_IMPL(__imp__sub_825C8390) { ctx.r3 = 1; }
-PPC_FORWARD(sub_825C8390)

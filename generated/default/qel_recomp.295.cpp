@@ -98,7 +98,6 @@ PPC_FUNC_IMPL(__imp__sub_820B6710) {
     sub_822940E0(ctx, base);
     CloseFrame(ctx, base, 192, 2);
 }
-PPC_FORWARD(sub_820B6710)
 
 // sub_820B6938 RigidBody::SetAngularMomentum(r3 body, r4 v): the four words
 // into +400, nothing derived again; returns body + 400.
@@ -106,11 +105,9 @@ PPC_FUNC_IMPL(__imp__sub_820B6938) {
     ctx.r3 = ctx.r3 + 400;
     sub_822940E0(ctx, base);
 }
-PPC_FORWARD(sub_820B6938)
 
 // sub_820B6940 RigidBody::AngularMomentum(r3 body): body + 400.
 PPC_FUNC_IMPL(__imp__sub_820B6940) { ctx.r3 = ctx.r3 + 400; }
-PPC_FORWARD(sub_820B6940)
 
 // sub_820B6E70 RigidBody::UpdateOrigin(r3 body): the centre of mass from the
 // orientation's row 3, the origin from it less the turned offset, the world
@@ -160,7 +157,6 @@ PPC_FUNC_IMPL(__imp__sub_820B6E70) {
     sub_822940E0(ctx, base);
     CloseFrame(ctx, base, 176, 1);
 }
-PPC_FORWARD(sub_820B6E70)
 
 // sub_820B6F38 RigidBody::UpdateOrientation(r3 body): the rotation rows from
 // the quaternion, copied into the world matrix, and the world inverse
@@ -230,7 +226,6 @@ PPC_FUNC_IMPL(__imp__sub_820B6F38) {
     ctx.r3 = ctx.r31 + 416;
     CloseFrame(ctx, base, 320, 1);
 }
-PPC_FORWARD(sub_820B6F38)
 
 // sub_820B70C8 RigidBody::UpdateVelocity(r3 body): velocity, speed and
 // direction from the momentum, clamped to the speed limit; returns body + 176
@@ -299,7 +294,6 @@ PPC_FUNC_IMPL(__imp__sub_820B70C8) {
     }
     CloseFrame(ctx, base, 160, 1);
 }
-PPC_FORWARD(sub_820B70C8)
 
 // sub_820B71B0 RigidBody::SetCenterOfMassPosition(r3 body, r4 point): the
 // orientation's row 3, then the origin; returns body + 336.
@@ -314,7 +308,6 @@ PPC_FUNC_IMPL(__imp__sub_820B71B0) {
     sub_820B6E70(ctx, base);
     CloseFrame(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820B71B0)
 
 // sub_820B71E8 RigidBody::SetOrientation(r3 body, r4 quaternion): the
 // quaternion normalised in place, the rotation, then the origin; returns
@@ -336,7 +329,6 @@ PPC_FUNC_IMPL(__imp__sub_820B71E8) {
     sub_820B6E70(ctx, base);
     CloseFrame(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820B71E8)
 
 // sub_820B7238 RigidBody::SetVelocity(r3 body, r4 velocity): the momentum
 // from it, then UpdateVelocity. The frame keeps only r31: r1 + 80 to + 95
@@ -357,7 +349,6 @@ PPC_FUNC_IMPL(__imp__sub_820B7238) {
     sub_820B70C8(ctx, base);
     CloseFrame(ctx, base, 112, 1);
 }
-PPC_FORWARD(sub_820B7238)
 
 // sub_820B7280 RigidBody::SetInertia(r3 body, r4 moments): the moments and
 // their reciprocals (x, y, z), then on into UpdateOrientation without a frame
@@ -383,7 +374,6 @@ PPC_FUNC_IMPL(__imp__sub_820B7280) {
     Stfs(base, ctx.r3 + 376, ctx.f11);
     sub_820B6F38(ctx, base);
 }
-PPC_FORWARD(sub_820B7280)
 
 // sub_820B7478 RigidBody::UpdateAngularVelocity(r3 body): the angular
 // velocity from the angular momentum, both scaled down to the limit; f1 =
@@ -420,7 +410,6 @@ PPC_FUNC_IMPL(__imp__sub_820B7478) {
     }
     CloseFrame(ctx, base, 144, 1);
 }
-PPC_FORWARD(sub_820B7478)
 
 // sub_820B7500 RigidBody::SetAngularVelocity(r3 body, r4 world angular
 // velocity): into body coordinates, times the moments, back to world
@@ -463,7 +452,6 @@ PPC_FUNC_IMPL(__imp__sub_820B7500) {
     sub_820B7478(ctx, base);
     CloseFrame(ctx, base, 160, 2);
 }
-PPC_FORWARD(sub_820B7500)
 
 // sub_820B77D0 RigidBody::Reset(r3 body): the record zeroed, then every field
 // to its initial state through the setters; returns body + 96.
@@ -565,7 +553,6 @@ PPC_FUNC_IMPL(__imp__sub_820B77D0) {
     PPC_STORE_U32(ctx.r31 + 516, static_cast<uint32_t>(ctx.r11));
     CloseFrame(ctx, base, 176, 1);
 }
-PPC_FORWARD(sub_820B77D0)
 
 // sub_820B7928 RigidBody::RigidBody(r3 body): the zero word into the w lanes
 // (all overwritten by the reset's fill), then the reset; r3 stays the body.
@@ -582,4 +569,3 @@ PPC_FUNC_IMPL(__imp__sub_820B7928) {
     ctx.r3 = ctx.r31;
     CloseFrame(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820B7928)

@@ -9,28 +9,24 @@ PPC_FUNC_IMPL(__imp__sub_825AD140) {
     ctx.r11 = 0xFFFFFFFF82970000ull;
     PPC_STORE_U32(ctx.r11 + 0x1170, ctx.r3);
 }
-PPC_FORWARD(sub_825AD140)
 
 // sub_825AEE18: lis r11, 0x8297; stw r3, 0x1178(r11).
 PPC_FUNC_IMPL(__imp__sub_825AEE18) {
     ctx.r11 = 0xFFFFFFFF82970000ull;
     PPC_STORE_U32(ctx.r11 + 0x1178, ctx.r3);
 }
-PPC_FORWARD(sub_825AEE18)
 
 // sub_825AFCB8: lis r11, 0x8298; stw r3, -0x7CE0(r11) (0x82978320).
 PPC_FUNC_IMPL(__imp__sub_825AFCB8) {
     ctx.r11 = 0xFFFFFFFF82980000ull;
     PPC_STORE_U32(ctx.r11 - 0x7CE0, ctx.r3);
 }
-PPC_FORWARD(sub_825AFCB8)
 
 // sub_825B3560: lis r11, 0x8297; stw r3, 0x132C(r11).
 PPC_FUNC_IMPL(__imp__sub_825B3560) {
     ctx.r11 = 0xFFFFFFFF82970000ull;
     PPC_STORE_U32(ctx.r11 + 0x132C, ctx.r3);
 }
-PPC_FORWARD(sub_825B3560)
 
 // sub_825B3548: lis r11, 0x825B; lis r10, 0x8297; addi r11, r11, 0x3498;
 // stw r11, 0x1328(r10): the default critical-section initialiser.
@@ -40,4 +36,3 @@ PPC_FUNC_IMPL(__imp__sub_825B3548) {
     ctx.r11 = ctx.r11 + 0x3498;
     PPC_STORE_U32(ctx.r10 + 0x1328, ctx.r11);
 }
-PPC_FORWARD(sub_825B3548)

@@ -133,7 +133,6 @@ PPC_FUNC_IMPL(__imp__sub_820B7658) {
     ctx.r3 = ctx.r31 + 336;
     guest_frames::Close(ctx, base, 208, 2, 2);
 }
-PPC_FORWARD(sub_820B7658)
 
 // sub_820B75B8 RigidBody::ApplyImpulses(r3 body, f1 dt): a fixed body returns
 // at once; otherwise torque and force over dt into the momenta, both
@@ -179,4 +178,3 @@ PPC_FUNC_IMPL(__imp__sub_820B75B8) {
     sub_820B70C8(ctx, base);
     guest_frames::Close(ctx, base, 144, 2, 1);
 }
-PPC_FORWARD(sub_820B75B8)

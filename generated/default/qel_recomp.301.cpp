@@ -120,7 +120,6 @@ PPC_FUNC_IMPL(__imp__sub_820B6A38) {
     }
     guest_frames::Close(ctx, base, 272, 3, 0);
 }
-PPC_FORWARD(sub_820B6A38)
 
 // sub_820B6C78 RigidBody::ContactImpulse(r3 body, r4 point, r5 n): K34 with
 // r3 = r1 + 112 when the point does not approach along n; otherwise
@@ -187,7 +186,6 @@ PPC_FUNC_IMPL(__imp__sub_820B6C78) {
     ctx.f1 = Fmuls(ctx.f31, ctx.f0);
     guest_frames::Close(ctx, base, 208, 3, 1);
 }
-PPC_FORWARD(sub_820B6C78)
 
 // sub_820B6D48 RigidBody::FrictionImpulse(r3 out, r4 body, r5 point, r6 n,
 // f1, f2): the null vector for a point at rest or one moving along n only;
@@ -268,7 +266,6 @@ PPC_FUNC_IMPL(__imp__sub_820B6D48) {
     sub_82294430(ctx, base);
     guest_frames::Close(ctx, base, 192, 4, 2);
 }
-PPC_FORWARD(sub_820B6D48)
 
 // sub_820B72C8 RigidBody::ContactImpulseWith(r3 A, r4 point, r5 n, r6 B): the
 // relative point velocity along n; K34 with r3 = r1 + 160 when the bodies do
@@ -351,4 +348,3 @@ PPC_FUNC_IMPL(__imp__sub_820B72C8) {
     ctx.r3 = ctx.r1 + 80;
     guest_frames::Close(ctx, base, 272, 6, 1);
 }
-PPC_FORWARD(sub_820B72C8)

@@ -167,7 +167,6 @@ PPC_FUNC_IMPL(__imp__sub_820AECB8) {
     ctx.lr = ctx.r12;
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820AECB8)
 
 // sub_820AEE98 CarData::FillAxle(r3 record, r4 axle spec, r5 selector): the
 // front block at +336 when the low byte of r5 is nonzero, else the rear at +608.
@@ -230,7 +229,6 @@ PPC_FUNC_IMPL(__imp__sub_820AEE98) {
     ctx.r9 = PPC_LOAD_U32(ctx.r4 + 64);
     PPC_STORE_U32(ctx.r11 + 144, ctx.r9);
 }
-PPC_FORWARD(sub_820AEE98)
 
 // sub_820AEF80 CarData::CarData(r3 record), in a 96-byte frame: K34 into the
 // w lanes, then SetDefaults; r3 comes back as the record.
@@ -275,7 +273,6 @@ PPC_FUNC_IMPL(__imp__sub_820AEF80) {
     ctx.lr = ctx.r12;
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820AEF80)
 
 // sub_820AF018 CarData::ConvertUnits(r3 record) -> f1 the converted rear
 // camber (+812). f0 holds K30 and f13 the reciprocal of max_engine_speed
@@ -378,4 +375,3 @@ PPC_FUNC_IMPL(__imp__sub_820AF018) {
     ctx.f12 = Fdivs(ctx.f0, ctx.f12);
     Stfs(base, ctx.r3 + 184, ctx.f12);
 }
-PPC_FORWARD(sub_820AF018)

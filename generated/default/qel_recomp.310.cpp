@@ -70,7 +70,6 @@ PPC_FUNC_IMPL(__imp__sub_820BB020) {
     ctx.r3 = ctx.r31;
     Close(ctx, base, 176, 1);
 }
-PPC_FORWARD(sub_820BB020)
 
 // sub_820BAB40 Shape::Radius(r3 shape) -> f1: lfs f1,32(r3).
 PPC_FUNC_IMPL(__imp__sub_820BAB40) {
@@ -107,7 +106,6 @@ PPC_FUNC_IMPL(__imp__sub_820BAB48) {
     ctx.r3 = ctx.r31;
     Close(ctx, base, 112, 2);
 }
-PPC_FORWARD(sub_820BAB48)
 
 // sub_820BB140 Shape::DeletingDestructor(r3 shape, r4 flags), frame 96:
 // Shape's vtable word, then free when bit 0 of the flags is set.
@@ -132,7 +130,6 @@ PPC_FUNC_IMPL(__imp__sub_820B9C30) {
     ctx.r11 = 0x82002AA8;
     PPC_STORE_U32(ctx.r3 + 0, ctx.r11);
 }
-PPC_FORWARD(sub_820B9C30)
 
 // sub_820B99D0 BoxShape::SetCorners(r3 box, r4 a, r5 b), frame 224.
 PPC_FUNC_IMPL(__imp__sub_820B99D0) {
@@ -211,7 +208,6 @@ PPC_FUNC_IMPL(__imp__sub_820B99D0) {
     ctx.r3 = ctx.r31 + 96;
     Close(ctx, base, 224, 3);
 }
-PPC_FORWARD(sub_820B99D0)
 
 // sub_820BB188 BoxShape::BoxShape(r3 box, r4 a, r5 b), frame 112.
 PPC_FUNC_IMPL(__imp__sub_820BB188) {
@@ -297,4 +293,3 @@ PPC_FUNC_IMPL(__imp__sub_820BB688) {
     ctx.r3 = ctx.r31;
     Close(ctx, base, 112, 2);
 }
-PPC_FORWARD(sub_820BB688)

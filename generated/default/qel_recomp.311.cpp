@@ -171,7 +171,6 @@ PPC_FUNC_IMPL(__imp__sub_820B9FC8) {
     ctx.r10 = (static_cast<uint32_t>(ctx.r3) << 2) & 0xFFFFFFFCu;
     ctx.r3 = PPC_LOAD_U32(ctx.r10 + ctx.r11);
 }
-PPC_FORWARD(sub_820B9FC8)
 
 // sub_820B9FE0 BoxEdges::End(r3 i).
 PPC_FUNC_IMPL(__imp__sub_820B9FE0) {
@@ -179,7 +178,6 @@ PPC_FUNC_IMPL(__imp__sub_820B9FE0) {
     ctx.r10 = (static_cast<uint32_t>(ctx.r3) << 2) & 0xFFFFFFFCu;
     ctx.r3 = PPC_LOAD_U32(ctx.r10 + ctx.r11);
 }
-PPC_FORWARD(sub_820B9FE0)
 
 // sub_820B9F00 BoxShape::FaceDirection(r3 box, r4 edge), frame 208: row i of
 // the coefficient table times the axis normals, summed into 0x826C2DE0.
@@ -244,7 +242,6 @@ PPC_FUNC_IMPL(__imp__sub_820BA3B0) {
     ctx.r3 = ctx.r31 + 320;
     Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820BA3B0)
 
 // sub_820BA668 BoxShape::SetCacheWord(r3 box, r4 i, r5 value).
 PPC_FUNC_IMPL(__imp__sub_820BA668) {
@@ -262,7 +259,6 @@ PPC_FUNC_IMPL(__imp__sub_820BA678) {
 
 // sub_820BAA48 BoxShape::CacheWordCount: li r3,4.
 PPC_FUNC_IMPL(__imp__sub_820BAA48) { ctx.r3 = 4; }
-PPC_FORWARD(sub_820BAA48)
 
 // sub_820BAA50 BoxShape::CopyCache(r3 destination, r4 source).
 PPC_FUNC_IMPL(__imp__sub_820BAA50) {

@@ -52,7 +52,6 @@ PPC_FUNC_IMPL(__imp__sub_820B95F8) {
     ctx.r3 = ctx.cr6.lt ? 1 : 0;
     Close(ctx, base, 112, 1);
 }
-PPC_FORWARD(sub_820B95F8)
 
 // sub_820B9650 Shape::Translate(r3 shape, r4 vector): Vec3::Add on the centre.
 PPC_FUNC_IMPL(__imp__sub_820B9650) {
@@ -61,7 +60,6 @@ PPC_FUNC_IMPL(__imp__sub_820B9650) {
     ctx.r4 = ctx.r3;
     sub_82294028(ctx, base);
 }
-PPC_FORWARD(sub_820B9650)
 
 // sub_820B9680 Shape::IntersectSegment(r3 shape, r4 record, r5 start, r6
 // end), frame 160 (f29 to f31 saved below the general registers): the roots
@@ -149,11 +147,9 @@ PPC_FUNC_IMPL(__imp__sub_820B9680) {
     ctx.f31 = PPC_LOAD_F64(ctx.r1 + 160 - 72);
     Close(ctx, base, 160, 4);
 }
-PPC_FORWARD(sub_820B9680)
 
 // sub_820B97C0 Shape::Center(r3 shape): addi r3,r3,48.
 PPC_FUNC_IMPL(__imp__sub_820B97C0) { ctx.r3 = ctx.r3 + 48; }
-PPC_FORWARD(sub_820B97C0)
 
 // sub_820B97C8 Shape::SetCenter(r3 shape, r4 vector): the four words.
 PPC_FUNC_IMPL(__imp__sub_820B97C8) {
@@ -163,14 +159,12 @@ PPC_FUNC_IMPL(__imp__sub_820B97C8) {
         PPC_STORE_U32(ctx.r3 + word, ctx.r11);
     }
 }
-PPC_FORWARD(sub_820B97C8)
 
 // sub_820B97D0 Shape::SetRadius(r3 shape, f1 radius): stfs f1,32(r3).
 PPC_FUNC_IMPL(__imp__sub_820B97D0) {
     EnterScalar(ctx);
     Stfs(base, ctx.r3 + 32, ctx.f1);
 }
-PPC_FORWARD(sub_820B97D0)
 
 // sub_820B97D8 Shape::Place(r3 destination, r4 matrix, r5 source), frame
 // 144: the transformed centre at frame +80, the rows at +96, +112, +128.
@@ -201,7 +195,6 @@ PPC_FUNC_IMPL(__imp__sub_820B97D8) {
     }
     Close(ctx, base, 144, 2);
 }
-PPC_FORWARD(sub_820B97D8)
 
 // sub_820B98B0 Shape::CopyCache(r3 shape, r4 source), frame 128: both kinds
 // asked and not used, then the source's cache words through slots 21 and 20
@@ -229,15 +222,12 @@ PPC_FUNC_IMPL(__imp__sub_820B98B0) {
     }
     Close(ctx, base, 128, 4);
 }
-PPC_FORWARD(sub_820B98B0)
 
 // sub_820B9950 Shape::DefaultCenterAddress: r3 = 0x82953790.
 PPC_FUNC_IMPL(__imp__sub_820B9950) { ctx.r3 = 0xFFFFFFFF82953790ull & 0xFFFFFFFFull; }
-PPC_FORWARD(sub_820B9950)
 
 // sub_820B9960 Shape::StaticRecordAddress: r3 = 0x826C2DA0.
 PPC_FUNC_IMPL(__imp__sub_820B9960) { ctx.r3 = 0x826C2DA0ull; }
-PPC_FORWARD(sub_820B9960)
 
 // sub_820B9970 Shape::Transform(r3 shape, r4 transform), frame 112: the
 // centre through Transform::Apply at frame +80, copied back.
@@ -254,4 +244,3 @@ PPC_FUNC_IMPL(__imp__sub_820B9970) {
     sub_822940E0(ctx, base);
     Close(ctx, base, 112, 1);
 }
-PPC_FORWARD(sub_820B9970)

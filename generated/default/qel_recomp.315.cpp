@@ -42,7 +42,6 @@ PPC_FUNC_IMPL(__imp__sub_820BFBB8) {
         }
     }
 }
-PPC_FORWARD(sub_820BFBB8)
 
 // sub_820BFC48 Vehicle::InitResponse(r3 record = vehicle + 6160, r4 vehicle)
 // in a 1168-byte frame: the record's scalars in their store order, then a
@@ -93,7 +92,6 @@ PPC_FUNC_IMPL(__imp__sub_820BFC48) {
     ctx.r30 = PPC_LOAD_U64(ctx.r1 - 24);
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820BFC48)
 
 // sub_820BFCE8 CurveTable::LoadRow(r3 record, r4 row, r5 value): for each of
 // the 90 entries first record + 360 + 4i = Z, then record + 4i = the word of
@@ -115,7 +113,6 @@ PPC_FUNC_IMPL(__imp__sub_820BFCE8) {
     } while (--ctx.ctr != 0);
     PPC_STORE_U32(ctx.r3 + 720, ctx.r5);
 }
-PPC_FORWARD(sub_820BFCE8)
 
 // sub_820BFD30 Vehicle::CorrectSteering(r3 vehicle, r4 CarInput): steering by
 // the input's mode, brake, throttle, handbrake, reverse, the request bits and
@@ -311,7 +308,6 @@ PPC_FUNC_IMPL(__imp__sub_820BFD30) {
     ctx.r30 = PPC_LOAD_U64(ctx.r1 - 24);
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820BFD30)
 
 // sub_820C0118 Vehicle::RefreshContacts(r3 vehicle): f1 = the step time,
 // r11 = 0x82600000, then a tail call of Vehicle::UpdateFromBody.
@@ -320,7 +316,6 @@ PPC_FUNC_IMPL(__imp__sub_820C0118) {
     ctx.f1 = Lfs(base, ctx.r11 + 0x1838);
     sub_820B62E8(ctx, base);  // Vehicle::UpdateFromBody
 }
-PPC_FORWARD(sub_820C0118)
 
 // sub_8228F090 TimesThreePlus(r3 a, r4 b): r11 = a * 3, r3 = r11 + b, both
 // in 64-bit register arithmetic, so the high word carries whatever the full
@@ -331,4 +326,3 @@ PPC_FUNC_IMPL(__imp__sub_8228F090) {
     ctx.r11 = ctx.r3 * 3;
     ctx.r3 = ctx.r11 + ctx.r4;
 }
-PPC_FORWARD(sub_8228F090)

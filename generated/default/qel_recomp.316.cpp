@@ -67,37 +67,29 @@ inline void Set(PPCContext& ctx, uint8_t* base, const Entries& e) {
 
 // sub_820BC1F8 CollisionSurface::A(r3 surface word) -> f1.
 PPC_FUNC_IMPL(__imp__sub_820BC1F8) { Get(ctx, base, kA); }
-PPC_FORWARD(sub_820BC1F8)
 
 // sub_820BC240 CollisionSurface::B(r3 surface word) -> f1.
 PPC_FUNC_IMPL(__imp__sub_820BC240) { Get(ctx, base, kB); }
-PPC_FORWARD(sub_820BC240)
 
 // sub_820BC288 CollisionSurface::C(r3 surface word) -> f1.
 PPC_FUNC_IMPL(__imp__sub_820BC288) { Get(ctx, base, kC); }
-PPC_FORWARD(sub_820BC288)
 
 // sub_820BC2D0 CollisionSurface::D(r3 surface word) -> f1; a word with none
 // of the three bits reads 0x826C2E08, B's default entry.
 PPC_FUNC_IMPL(__imp__sub_820BC2D0) { Get(ctx, base, kD); }
-PPC_FORWARD(sub_820BC2D0)
 
 // sub_820BC318 CollisionSurface::SetA(r4 surface word, f1 value); r3 unread.
 PPC_FUNC_IMPL(__imp__sub_820BC318) { Set(ctx, base, kA); }
-PPC_FORWARD(sub_820BC318)
 
 // sub_820BC360 CollisionSurface::SetB(r4 surface word, f1 value).
 PPC_FUNC_IMPL(__imp__sub_820BC360) { Set(ctx, base, kB); }
-PPC_FORWARD(sub_820BC360)
 
 // sub_820BC3A8 CollisionSurface::SetC(r4 surface word, f1 value).
 PPC_FUNC_IMPL(__imp__sub_820BC3A8) { Set(ctx, base, kC); }
-PPC_FORWARD(sub_820BC3A8)
 
 // sub_820BC3F0 CollisionSurface::SetD(r4 surface word, f1 value); its default
 // entry is 0x826C2E14, which no getter reads.
 PPC_FUNC_IMPL(__imp__sub_820BC3F0) { Set(ctx, base, kD); }
-PPC_FORWARD(sub_820BC3F0)
 
 // sub_820BC438 CollisionSurfaces::Reset(r3 unread): the word of [0x82001BE4]
 // into every A and C entry, the word of one into every B and D entry.
@@ -119,23 +111,18 @@ PPC_FUNC_IMPL(__imp__sub_820BC438) {
         PPC_STORE_U32(ctx.r11 + e->bit26, ctx.r9);
     }
 }
-PPC_FORWARD(sub_820BC438)
 
 // sub_820BC530 CollisionSurface::OfC: a branch to CollisionSurface::C.
 PPC_FUNC_IMPL(__imp__sub_820BC530) { sub_820BC288(ctx, base); }
-PPC_FORWARD(sub_820BC530)
 
 // sub_820BC538 CollisionSurface::OfD: a branch to CollisionSurface::D.
 PPC_FUNC_IMPL(__imp__sub_820BC538) { sub_820BC2D0(ctx, base); }
-PPC_FORWARD(sub_820BC538)
 
 // sub_820BC540 CollisionSurface::OfA: a branch to CollisionSurface::A.
 PPC_FUNC_IMPL(__imp__sub_820BC540) { sub_820BC1F8(ctx, base); }
-PPC_FORWARD(sub_820BC540)
 
 // sub_820BC548 CollisionSurface::OfB: a branch to CollisionSurface::B.
 PPC_FUNC_IMPL(__imp__sub_820BC548) { sub_820BC240(ctx, base); }
-PPC_FORWARD(sub_820BC548)
 
 // sub_820BC550 CollisionWorld::ResetSurfaces(): r3 = 0x826C2E30, the
 // surfaces object, then a branch to CollisionSurfaces::Reset.
@@ -143,4 +130,3 @@ PPC_FUNC_IMPL(__imp__sub_820BC550) {
     ctx.r3 = 0x826C2E30;
     sub_820BC438(ctx, base);
 }
-PPC_FORWARD(sub_820BC550)

@@ -107,7 +107,6 @@ PPC_FUNC_IMPL(__imp__sub_820BAA78) {
     PPC_STORE_U32(ctx.r3 + 8, ctx.r10);
     PPC_STORE_U32(ctx.r3 + 0, ctx.r10);
 }
-PPC_FORWARD(sub_820BAA78)
 
 // sub_820BAAA0 CollisionShape::~CollisionShape(r3 record) -> r3 = the old
 // +8: each non-zero copy deleted through its slot 0 with flags 1 and its
@@ -133,21 +132,18 @@ PPC_FUNC_IMPL(__imp__sub_820BAAA0) {
     ctx.r3 = ctx.r30;
     Close(ctx, base, 112, 2);
 }
-PPC_FORWARD(sub_820BAAA0)
 
 // sub_820BAB20 CollisionShape::CurrentCenter(r3 record) -> r3 = +8 plus 48.
 PPC_FUNC_IMPL(__imp__sub_820BAB20) {
     ctx.r11 = PPC_LOAD_U32(ctx.r3 + 8);
     ctx.r3 = static_cast<uint32_t>(ctx.r11 + 48);
 }
-PPC_FORWARD(sub_820BAB20)
 
 // sub_820BAB30 CollisionShape::PreviousCenter(r3 record) -> r3 = +4 plus 48.
 PPC_FUNC_IMPL(__imp__sub_820BAB30) {
     ctx.r11 = PPC_LOAD_U32(ctx.r3 + 4);
     ctx.r3 = static_cast<uint32_t>(ctx.r11 + 48);
 }
-PPC_FORWARD(sub_820BAB30)
 
 // sub_820BAC00 CollisionShape::UpdateBounds(r3 record): R = Shape::Radius of
 // +0; per axis, low and high of the two centres (b > a keeps a low, equal or
@@ -180,7 +176,6 @@ PPC_FUNC_IMPL(__imp__sub_820BAC00) {
     }
     Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820BAC00)
 
 // sub_820BACB8 CollisionShape::Kind(r3 record): a tail call of slot 4 of the
 // shape at +0.
@@ -191,7 +186,6 @@ PPC_FUNC_IMPL(__imp__sub_820BACB8) {
     ctx.ctr = ctx.r11;
     PPC_CALL_INDIRECT_FUNC(ctx.ctr);
 }
-PPC_FORWARD(sub_820BACB8)
 
 // sub_820BACD0 CollisionShape::Translate(r3 record, r4 vector) in a 192-byte
 // frame: slot 10 of the current copy, the motion's row 3, the bounds.
@@ -208,16 +202,13 @@ PPC_FUNC_IMPL(__imp__sub_820BACD0) {
     sub_820BAC00(ctx, base);  // CollisionShape::UpdateBounds
     Close(ctx, base, 192, 2);
 }
-PPC_FORWARD(sub_820BACD0)
 
 // sub_820BADF8 CollisionShape::Previous(r3 record) -> r3 = +4, after a call
 // of slot 4 of the shape at +0 whose result is dropped.
 PPC_FUNC_IMPL(__imp__sub_820BADF8) { CopyAfterKind(ctx, base, 4, 0x820BAE1C); }
-PPC_FORWARD(sub_820BADF8)
 
 // sub_820BAE38 CollisionShape::Current(r3 record) -> r3 = +8, the same way.
 PPC_FUNC_IMPL(__imp__sub_820BAE38) { CopyAfterKind(ctx, base, 8, 0x820BAE5C); }
-PPC_FORWARD(sub_820BAE38)
 
 // sub_820BAE78 CollisionShape::UpdateMotion(r3 record) in a 240-byte frame:
 // the rotation +48 + 16i + 4j = Vec3::Dot(row i of cur, row j of prev), i
@@ -239,7 +230,6 @@ PPC_FUNC_IMPL(__imp__sub_820BAE78) {
     MotionRow(ctx, base, 0x820BAF50);
     Close(ctx, base, 240, 3);
 }
-PPC_FORWARD(sub_820BAE78)
 
 // sub_820BB580 CollisionShape::SetUp(r3 record, r4 shape, r5 matrix, r6
 // memory) in a 128-byte frame: the old copies deleted, two clones of the
@@ -288,7 +278,6 @@ PPC_FUNC_IMPL(__imp__sub_820BB580) {
     sub_820BAC00(ctx, base);  // CollisionShape::UpdateBounds
     Close(ctx, base, 128, 4);
 }
-PPC_FORWARD(sub_820BB580)
 
 // sub_820BB758 CollisionShape::Place(r3 record, r4 matrix) in a 608-byte
 // frame: the copies swap roles; the new current copy is placed from the
@@ -356,4 +345,3 @@ PPC_FUNC_IMPL(__imp__sub_820BB758) {
     sub_820BAC00(ctx, base);  // CollisionShape::UpdateBounds
     Close(ctx, base, 608, 3);
 }
-PPC_FORWARD(sub_820BB758)

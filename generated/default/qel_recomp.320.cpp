@@ -66,7 +66,6 @@ PPC_FUNC_IMPL(__imp__sub_820C20E0) {
     ctx.lr = ctx.r12;
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820C20E0)
 
 // sub_820C21E0 Vehicles::DestructRecords(r3 table): from record 6 down to
 // record 0, the four wheel contacts through the array destructor iterator
@@ -100,7 +99,6 @@ PPC_FUNC_IMPL(__imp__sub_820C21E0) {
     ctx.r30 = PPC_LOAD_U64(ctx.r1 - 24);
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820C21E0)
 
 // sub_820C30D8 Vehicle::ConstructRecord(r3 record): the physics part, the
 // car data at +3376, then the one word as the w of the four vectors of the
@@ -139,7 +137,6 @@ PPC_FUNC_IMPL(__imp__sub_820C30D8) {
     ctx.lr = ctx.r12;
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820C30D8)
 
 // sub_820C3B78 Vehicles::Destroy(): the records' destructors and the block,
 // if there is a table, then the table's word = 0 in any case.
@@ -168,7 +165,6 @@ PPC_FUNC_IMPL(__imp__sub_820C3B78) {
     ctx.lr = ctx.r12;
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820C3B78)
 
 // sub_820C3BD0 Vehicles::Create(): 43,904 bytes from operator new, the seven
 // records constructed in address order, the address stored at 0x826C2E34,
@@ -230,4 +226,3 @@ PPC_FUNC_IMPL(__imp__sub_820C3BD0) {
     ctx.r30 = PPC_LOAD_U64(ctx.r1 - 24);
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820C3BD0)

@@ -146,7 +146,6 @@ PPC_FUNC_IMPL(__imp__sub_820C0310) {
     ctx.r30 = PPC_LOAD_U64(ctx.r1 - 24);
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820C0310)
 
 // sub_820C2248 Race::RacerDistancesAlong(r3 point, r4 rank): r3 = the vehicle
 // of the local players' car at that rank by squared distance from the point,
@@ -280,4 +279,3 @@ PPC_FUNC_IMPL(__imp__sub_820C2248) {
     ctx.r30 = PPC_LOAD_U64(ctx.r1 - 24);
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820C2248)

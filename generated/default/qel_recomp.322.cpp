@@ -97,7 +97,6 @@ PPC_FUNC_IMPL(__imp__sub_820C2150) {
         PPC_STORE_U16(Low(ctx.r3) + at, ctx.r11);
     }
 }
-PPC_FORWARD(sub_820C2150)
 
 // sub_820C3608 Vehicle::PlaceOnRoute(r3 vehicle, r4 route position, f1 speed,
 // f2 distance (the zero word: at the route position), r6 lane (negative: the
@@ -344,4 +343,3 @@ PPC_FUNC_IMPL(__imp__sub_820C3608) {
     ctx.r30 = PPC_LOAD_U64(ctx.r1 - 24);
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820C3608)

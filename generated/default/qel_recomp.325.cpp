@@ -208,7 +208,6 @@ PPC_FUNC_IMPL(__imp__sub_820B8D30) {
     PPC_STORE_U32(ctx.r31 + cw::kCallback, ctx.r8);
     LeaveCreate(ctx, base);
 }
-PPC_FORWARD(sub_820B8D30)
 
 // sub_820B9198 CollisionWorld::Reallocate(r3 records per buffer): +60 = n,
 // the old hit block freed, a new one of 2 * n records made.
@@ -230,7 +229,6 @@ PPC_FUNC_IMPL(__imp__sub_820B9198) {
     MakeHitBlock(ctx, base, 0x820B91EC);
     Close(ctx, base, 112, 2);
 }
-PPC_FORWARD(sub_820B9198)
 
 // sub_820B85E8 CollisionWorld::Reset() -> r3 = 0x826C2E30: the counts and
 // lists as Create left them, every object in the free list in array order,
@@ -260,7 +258,6 @@ PPC_FUNC_IMPL(__imp__sub_820B85E8) {
     sub_820BC550(ctx, base);  // CollisionWorld::ResetSurfaces
     Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820B85E8)
 
 // sub_820B86B8 CollisionWorld::Destroy(): the object array through slot 0
 // of the first object's table (flags 3), or its header freed when the count
@@ -314,7 +311,6 @@ PPC_FUNC_IMPL(__imp__sub_820B86B8) {
     PPC_STORE_U32(ctx.r11 + (cw::kWorldGlobal & 0xFFFF), ctx.r10);
     Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820B86B8)
 
 // sub_820B8798 CollisionWorld::CallCallback(...): a branch to the function
 // at world +8 with every argument register as it came.
@@ -345,7 +341,6 @@ PPC_FUNC_IMPL(__imp__sub_820B8798) {
     ctx.ctr = ctx.r11;
     PPC_CALL_INDIRECT_FUNC(ctx.ctr);
 }
-PPC_FORWARD(sub_820B8798)
 
 // sub_820B7AE8 CollisionObject::CollisionObject(r3 object) -> r3 = the
 // object: the table word, the shape record's first words, and the zero's
@@ -367,7 +362,6 @@ PPC_FUNC_IMPL(__imp__sub_820B7AE8) {
     ctx.r3 = ctx.r31;
     Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820B7AE8)
 
 // sub_820B7B40 CollisionObject::~CollisionObject(r3 object): the table
 // word, +268 = 0, then a branch to the shape record's destructor.
@@ -379,7 +373,6 @@ PPC_FUNC_IMPL(__imp__sub_820B7B40) {
     ctx.r3 = static_cast<uint32_t>(ctx.r3 + cw::kObjectShapeRecord);
     sub_820BAAA0(ctx, base);  // CollisionShape::~CollisionShape
 }
-PPC_FORWARD(sub_820B7B40)
 
 // sub_820B9110 CollisionObject::DeletingDestructor(r3 object, r4 flags):
 // flags bit 1, an array whose count is at object - 16, destroyed from the
@@ -416,4 +409,3 @@ PPC_FUNC_IMPL(__imp__sub_820B9110) {
     ctx.r3 = ctx.r31;
     Close(ctx, base, 112, 3);
 }
-PPC_FORWARD(sub_820B9110)

@@ -28,7 +28,6 @@ PPC_FUNC_IMPL(__imp__sub_820B7C50) {
     }
     Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820B7C50)
 
 // sub_820B7B60 CollisionObject::Translate(r3 object, r4 offset) -> r3 =
 // object + 304: the body's centre of mass moved by the offset (through frame
@@ -63,7 +62,6 @@ PPC_FUNC_IMPL(__imp__sub_820B7B60) {
     PPC_STORE_U32(ctx.r31 + 284, ctx.r11);
     Close(ctx, base, 128, 2);
 }
-PPC_FORWARD(sub_820B7B60)
 
 // sub_820B7DF8 CollisionObject::AccumulateForce(r3 object, r4 point, r5
 // force) -> r3 = object + 176: the moment of the force about the body's
@@ -114,4 +112,3 @@ PPC_FUNC_IMPL(__imp__sub_820B7DF8) {
     ctx.r3 = static_cast<uint32_t>(ctx.r31 + 176);
     Close(ctx, base, 160, 3);
 }
-PPC_FORWARD(sub_820B7DF8)

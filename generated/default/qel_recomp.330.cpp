@@ -501,4 +501,3 @@ PPC_FUNC_IMPL(__imp__sub_820AF1C0) {
     ctx.f25 = PPC_LOAD_F64(ctx.r1 - 80);
     ctx.f24 = PPC_LOAD_F64(ctx.r1 - 88);
 }
-PPC_FORWARD(sub_820AF1C0)

@@ -128,7 +128,6 @@ PPC_FUNC_IMPL(__imp__sub_820BA408) {
     }
     Close(ctx, base, 112, 3);
 }
-PPC_FORWARD(sub_820BA408)
 
 // sub_820BA5D8 BoxShape::RelativeCenter(r3 a, r4 block, r5 b), frame 112.
 PPC_FUNC_IMPL(__imp__sub_820BA5D8) {
@@ -140,7 +139,6 @@ PPC_FUNC_IMPL(__imp__sub_820BA5D8) {
     CenterSteps(ctx, base, 0x820BA608);
     Close(ctx, base, 112, 3);
 }
-PPC_FORWARD(sub_820BA5D8)
 
 // sub_820BD0C8 BoxBox::Outcode(r3 block) -> r3, a leaf.
 PPC_FUNC_IMPL(__imp__sub_820BD0C8) {
@@ -172,7 +170,6 @@ PPC_FUNC_IMPL(__imp__sub_820BD0C8) {
     }
     ctx.r3 = ctx.r10;
 }
-PPC_FORWARD(sub_820BD0C8)
 
 // sub_820BC978 BoxBox::BlockCorners(r3 block), frame 320.
 PPC_FUNC_IMPL(__imp__sub_820BC978) {
@@ -226,7 +223,6 @@ PPC_FUNC_IMPL(__imp__sub_820BC978) {
     }
     Close(ctx, base, 320, 1);
 }
-PPC_FORWARD(sub_820BC978)
 
 // sub_820BCCE8 BoxBox::MoveCorners(r3 corner 0, r4 shift), frame 112.
 PPC_FUNC_IMPL(__imp__sub_820BCCE8) {
@@ -250,7 +246,6 @@ PPC_FUNC_IMPL(__imp__sub_820BCCE8) {
     } while (static_cast<uint32_t>(ctx.r29) != 0);
     Close(ctx, base, 112, 3);
 }
-PPC_FORWARD(sub_820BCCE8)
 
 // sub_820BB300 BoxBox::FaceSeparates(r3 face prev, r4 face cur, r5 box prev,
 // r6 box cur) -> r3, frame 128 (r28 to r31, f30 and f31 saved).
@@ -306,7 +301,6 @@ PPC_FUNC_IMPL(__imp__sub_820BB300) {
     }
     Close(ctx, base, 128, 4, 2);
 }
-PPC_FORWARD(sub_820BB300)
 
 // sub_820BD280 BoxBox::Separated(r3 query, r4 separating faces) -> r3, frame
 // 160 (r25 to r31 saved).
@@ -406,7 +400,6 @@ PPC_FUNC_IMPL(__imp__sub_820BD280) {
     ctx.r3 = 0;
     Close(ctx, base, 160, 7);
 }
-PPC_FORWARD(sub_820BD280)
 
 // sub_820BD578 BoxBox::SeparatedAfterMove(r3 query) -> r3, frame 240 (r29 to
 // r31 saved).
@@ -467,7 +460,6 @@ PPC_FUNC_IMPL(__imp__sub_820BD578) {
     ctx.r3 = 0;
     Close(ctx, base, 240, 3);
 }
-PPC_FORWARD(sub_820BD578)
 
 // sub_820BD508 Query::Separated(r3 query, r4 faces) -> r3, frame 112, and
 // sub_820BD6E0 Query::SeparatedAfterMove(r3 query) -> r3, frame 96: with the
@@ -501,7 +493,6 @@ PPC_FUNC_IMPL(__imp__sub_820BD508) {
     DispatchByKind(ctx, base, &sub_820BD280, true, 0x820BD528);
     Close(ctx, base, 112, 2);
 }
-PPC_FORWARD(sub_820BD508)
 
 PPC_FUNC_IMPL(__imp__sub_820BD6E0) {
     Open(ctx, base, 96, 1);
@@ -509,4 +500,3 @@ PPC_FUNC_IMPL(__imp__sub_820BD6E0) {
     DispatchByKind(ctx, base, &sub_820BD578, false, 0x820BD6FC);
     Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820BD6E0)

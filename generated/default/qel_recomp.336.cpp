@@ -32,7 +32,6 @@ PPC_FUNC_IMPL(__imp__sub_820BC908) {
     Stfs(base, ctx.r3 + 16, ctx.f1);
     Stfs(base, ctx.r3 + 20, ctx.f2);
 }
-PPC_FORWARD(sub_820BC908)
 
 // sub_820BC858 Contact::Flip(r3 contact), frame 96: the normal and the
 // direction scaled in place.
@@ -49,7 +48,6 @@ PPC_FUNC_IMPL(__imp__sub_820BC858) {
     }
     Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820BC858)
 
 // sub_820BE490 BoxBox::SwapForImpact(r3 query), frame 96.
 PPC_FUNC_IMPL(__imp__sub_820BE490) {
@@ -63,7 +61,6 @@ PPC_FUNC_IMPL(__imp__sub_820BE490) {
     SwapAt(ctx, base, 8, 16);
     Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820BE490)
 
 // sub_820BECA0 BoxBox::CornerImpacts(r3 query), frame 176 (r24 to r31, f30
 // and f31 saved): each corner of A that leaves a plane of B between the two
@@ -162,7 +159,6 @@ PPC_FUNC_IMPL(__imp__sub_820BECA0) {
     }
     Close(ctx, base, 176, 8, 2);
 }
-PPC_FORWARD(sub_820BECA0)
 
 // sub_820BF038 BoxBox::FindImpact(r3 query), frame 96: A's corners, the
 // roles exchanged, B's corners, the roles back.
@@ -215,4 +211,3 @@ PPC_FUNC_IMPL(__imp__sub_820BCE80) {
     ctx.r3 = ctx.cr6.lt ? 1 : 0;
     Close(ctx, base, 112, 2);
 }
-PPC_FORWARD(sub_820BCE80)

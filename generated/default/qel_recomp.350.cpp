@@ -137,7 +137,6 @@ PPC_FUNC_IMPL(__imp__sub_820C1D78) {
     ctx.r30 = PPC_LOAD_U64(ctx.r1 - 24);
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820C1D78)
 
 // sub_820C23E8 Vehicle::UpdateRouteHeading(r3 route state, r4 vehicle,
 // r5 car entry or 0, r6 count flag).
@@ -360,7 +359,6 @@ PPC_FUNC_IMPL(__imp__sub_820C23E8) {
     ctx.r30 = PPC_LOAD_U64(ctx.r1 - 24);
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820C23E8)
 
 // sub_820C3020 Vehicle::Update(r3 vehicle, r4 index (its low byte), r5 car
 // entry or 0, r6 count flag): the speed and route position recorded, two
@@ -426,4 +424,3 @@ PPC_FUNC_IMPL(__imp__sub_820C3020) {
     ctx.r30 = PPC_LOAD_U64(ctx.r1 - 24);
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820C3020)

@@ -233,4 +233,3 @@ PPC_FUNC_IMPL(__imp__sub_820C05C8) {
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 24);
     ctx.lr = PPC_LOAD_U32(ctx.r1 - 8);
 }
-PPC_FORWARD(sub_820C05C8)

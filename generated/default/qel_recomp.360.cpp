@@ -38,7 +38,6 @@ PPC_FUNC_IMPL(__imp__sub_820BC8A8) {
     Stfs(base, ctx.r3 + 48, ctx.f1);
     Stfs(base, ctx.r3 + 52, ctx.f2);
 }
-PPC_FORWARD(sub_820BC8A8)
 
 // sub_820BE0D8 Collision::ClipToSlab(r3 &t, r4 &face, f1 d, f2 u, r7 face on
 // the + side, r8 face on the - side), a leaf: t lowered to where u + s*d
@@ -72,7 +71,6 @@ PPC_FUNC_IMPL(__imp__sub_820BE0D8) {
     Stfs(base, ctx.r3 + 0, ctx.f0);
     PPC_STORE_U32(ctx.r4 + 0, ctx.r8);
 }
-PPC_FORWARD(sub_820BE0D8)
 
 // sub_820BE150 BoxBox::PushOutCorners(r3 query), frame 304 (r25 to r31, f30
 // and f31 saved): the push direction in B's unit frame, each corner of A
@@ -209,7 +207,6 @@ PPC_FUNC_IMPL(__imp__sub_820BE150) {
     }
     Close(ctx, base, 304, 7, 2);
 }
-PPC_FORWARD(sub_820BE150)
 
 // sub_820BEBF0 BoxBox::SwapForPushOut(r3 query), frame 96: the push
 // direction and the contact flipped, the shapes and the current blocks
@@ -230,7 +227,6 @@ PPC_FUNC_IMPL(__imp__sub_820BEBF0) {
     SwapAt(ctx, base, 12, 20);
     Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820BEBF0)
 
 // sub_820BF080 BoxBox::EdgesCrossing(r3 flags, r4 block) -> r3, frame 128
 // (r26 to r31 saved): per edge of the seen box, 1 where it meets a face of
@@ -303,7 +299,6 @@ PPC_FUNC_IMPL(__imp__sub_820BF080) {
     ctx.r3 = ctx.r29;
     Close(ctx, base, 128, 6);
 }
-PPC_FORWARD(sub_820BF080)
 
 // sub_820BF320 BoxBox::PushOutEdges(r3 query), frame 544 (r23 to r31, f29 to
 // f31 saved): the crossing edges of A against those of B, the pair with the
@@ -505,7 +500,6 @@ PPC_FUNC_IMPL(__imp__sub_820BF320) {
     }
     Close(ctx, base, 544, 9, 3);
 }
-PPC_FORWARD(sub_820BF320)
 
 // sub_820BFB28 BoxBox::FindPushOut(r3 query), frame 96: nothing while either
 // current block lies beyond a face plane; A's corners, the roles exchanged,
@@ -582,4 +576,3 @@ PPC_FUNC_IMPL(__imp__sub_820BCDD0) {
     ctx.r3 = ctx.cr6.gt ? 1 : 0;
     Close(ctx, base, 112, 2);
 }
-PPC_FORWARD(sub_820BCDD0)

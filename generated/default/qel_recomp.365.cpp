@@ -38,7 +38,6 @@ PPC_FUNC_IMPL(__imp__sub_820B7998) {
     ctx.lr = ctx.r12;
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820B7998)
 
 // sub_820B7A00 CollisionObject::Attach(r3 object, r4 body, r5 shape
 // description, r6 word kept at +244, r7 word for CollisionShape::SetUp): the
@@ -114,4 +113,3 @@ PPC_FUNC_IMPL(__imp__sub_820B7A00) {
     ctx.r30 = PPC_LOAD_U64(ctx.r1 - 24);
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820B7A00)

@@ -49,7 +49,6 @@ PPC_FUNC_IMPL(__imp__sub_820B0A50) {
     CopyWord(ctx, base, 352);
     CopyWord(ctx, base, 356);
 }
-PPC_FORWARD(sub_820B0A50)
 
 // sub_820B0CC0 WheelRecord2::Copy(r3 destination, r4 source): the six
 // vectors at +0 to +80 and the words +96 to +116; +120 to +127 of the
@@ -58,4 +57,3 @@ PPC_FUNC_IMPL(__imp__sub_820B0CC0) {
     for (int32_t offset = 0; offset <= 80; offset += 16) CopyVector(ctx, base, offset);
     CopyWords(ctx, base, 96, 116);
 }
-PPC_FORWARD(sub_820B0CC0)

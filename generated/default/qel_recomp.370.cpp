@@ -72,4 +72,3 @@ PPC_FUNC_IMPL(__imp__sub_820B9570) {
     Close(ctx, base, cw::kAddObjectFrame, 5);
 }
 
-PPC_FORWARD(sub_820B9570)

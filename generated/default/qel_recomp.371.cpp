@@ -315,7 +315,3 @@ PPC_FUNC_IMPL(__imp__sub_820B8548) {
     Close(ctx, base, cs::kObjectTrackFrame, 2);
 }
 
-PPC_FORWARD(sub_820B92C8)
-PPC_FORWARD(sub_820B87B0)
-PPC_FORWARD(sub_820B89F0)
-PPC_FORWARD(sub_820B8548)

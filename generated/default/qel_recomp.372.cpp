@@ -208,4 +208,3 @@ PPC_FUNC_IMPL(__imp__sub_820B7ED0) {
     Close(ctx, base, cs::kMergeFrame, kSaved, 1);
 }
 
-PPC_FORWARD(sub_820B7ED0)

@@ -231,4 +231,3 @@ PPC_FUNC_IMPL(__imp__sub_820B81C8) {
     Close(ctx, base, cs::kRespondFrame, kGprs, kFprs);
 }
 
-PPC_FORWARD(sub_820B81C8)

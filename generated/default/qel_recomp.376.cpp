@@ -275,12 +275,10 @@ void SurfaceAxle(PPCContext& ctx, uint8_t* base, uint32_t frame, uint32_t car, u
 
 // sub_820C3150 Vehicle::Build(r3 vehicle, r4 car entry).
 PPC_FUNC_IMPL(__imp__sub_820C3150) { BuildRecord(ctx, base, false); }
-PPC_FORWARD(sub_820C3150)
 
 // sub_820C33B8 Vehicle::Rebuild(r3 vehicle, r4 car entry): the build on the
 // body the record has.
 PPC_FUNC_IMPL(__imp__sub_820C33B8) { BuildRecord(ctx, base, true); }
-PPC_FORWARD(sub_820C33B8)
 
 // sub_820C1E00 Vehicle::SetUpSurfaces(r3 vehicle, r4 car entry).
 PPC_FUNC_IMPL(__imp__sub_820C1E00) {
@@ -335,7 +333,6 @@ PPC_FUNC_IMPL(__imp__sub_820C1E00) {
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
     ctx.lr = PPC_LOAD_U32(ctx.r1 - 8);
 }
-PPC_FORWARD(sub_820C1E00)
 
 // sub_820C1D08 Vehicle::BindWheelContacts(r3 vehicle): the track position
 // and the four wheel blocks bound to the record's contact records, each
@@ -395,4 +392,3 @@ PPC_FUNC_IMPL(__imp__sub_820C1D08) {
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
     ctx.lr = PPC_LOAD_U32(ctx.r1 - 8);
 }
-PPC_FORWARD(sub_820C1D08)

@@ -158,4 +158,3 @@ PPC_FUNC_IMPL(__imp__sub_820B13C8) {
 
     Close(ctx, base, 368, 4);
 }
-PPC_FORWARD(sub_820B13C8)

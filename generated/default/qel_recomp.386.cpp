@@ -220,7 +220,6 @@ PPC_FUNC_IMPL(__imp__sub_820B4420) {
 
     Close(ctx, base, 304, 5, 2);
 }
-PPC_FORWARD(sub_820B4420)
 
 // sub_820AFE90 Vehicle::UprightIfOverturned(r3 vehicle), in a 384-byte frame
 // (r30, r31 saved): the matrix M at r1 + 192, the ground point P at +256,
@@ -299,4 +298,3 @@ PPC_FUNC_IMPL(__imp__sub_820AFE90) {
 done:
     Close(ctx, base, 384, 2);
 }
-PPC_FORWARD(sub_820AFE90)

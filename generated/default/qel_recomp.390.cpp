@@ -378,7 +378,6 @@ PPC_FUNC_IMPL(__imp__sub_820B5670) {
     guest_frames::Close(ctx, base, kFrameSize, kSavedRegisters);
 }
 
-PPC_FORWARD(sub_820B5670)
 
 // sub_820B5B08 Vehicle::ResetBody(r3 vehicle, r4 car data, r5 collision
 // value): the set-up on the body the record has, with a new shape and a
@@ -425,7 +424,6 @@ PPC_FUNC_IMPL(__imp__sub_820B5B08) {
     guest_frames::Close(ctx, base, kFrameSize, kSavedRegisters);
 }
 
-PPC_FORWARD(sub_820B5B08)
 
 // sub_820B0E70 Vehicle::DestroyBody(r3 vehicle), in a 96-byte frame; r31
 // keeps the vehicle. Each pointer is tested and cleared, so a second call
@@ -460,4 +458,3 @@ PPC_FUNC_IMPL(__imp__sub_820B0E70) {
     guest_frames::Close(ctx, base, 96, 1);
 }
 
-PPC_FORWARD(sub_820B0E70)

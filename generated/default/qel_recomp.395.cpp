@@ -220,7 +220,6 @@ PPC_FUNC_IMPL(__imp__sub_820B6498) {
     PPC_STORE_U8(ctx.r31 + kStepEvent2445, ctx.r10);
     guest_frames::Close(ctx, base, car_physics::vehicle_step::kStepFrame, 3);  // b __restgprlr_29
 }
-PPC_FORWARD(sub_820B6498)
 
 // sub_820B62E8 Vehicle::RefreshFromBody(r3 vehicle): the vehicle's state
 // from its body, its ground contacts and its wheel axes, without a step.
@@ -232,4 +231,3 @@ PPC_FUNC_IMPL(__imp__sub_820B62E8) {
     SubStep(ctx, base, 0x820B6310, kUpdateWheelAxes);
     guest_frames::Close(ctx, base, kRefreshFrame, 1);
 }
-PPC_FORWARD(sub_820B62E8)

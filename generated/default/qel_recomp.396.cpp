@@ -61,21 +61,16 @@ void SetRequest(PPCContext& ctx, uint8_t* base, int32_t field) {
 
 // sub_820B0098 Vehicle::RequestShiftUp(r3 vehicle)
 PPC_FUNC_IMPL(__imp__sub_820B0098) { SetRequest(ctx, base, kShiftUpRequest); }
-PPC_FORWARD(sub_820B0098)
 
 // sub_820B00A8 Vehicle::RequestShiftDown(r3 vehicle)
 PPC_FUNC_IMPL(__imp__sub_820B00A8) { SetRequest(ctx, base, kShiftDownRequest); }
-PPC_FORWARD(sub_820B00A8)
 
 // sub_820B00B8 Vehicle::SuppressAutoShift(r3 vehicle)
 PPC_FUNC_IMPL(__imp__sub_820B00B8) { SetRequest(ctx, base, kAutoShiftSuppressed); }
-PPC_FORWARD(sub_820B00B8)
 
 // sub_820B0428 Vehicle::RampThrottle(r3 vehicle, r4 pressed, f1 time): not
 // pressed, or in reverse, the throttle drops to K34.
 PPC_FUNC_IMPL(__imp__sub_820B0428) { Ramp(ctx, base, kThrottle, kThrottleRate, true); }
-PPC_FORWARD(sub_820B0428)
 
 // sub_820B03E0 Vehicle::RampBrake(r3 vehicle, r4 pressed, f1 time)
 PPC_FUNC_IMPL(__imp__sub_820B03E0) { Ramp(ctx, base, kBrake, kBrakeRate, false); }
-PPC_FORWARD(sub_820B03E0)

@@ -240,7 +240,6 @@ PPC_FUNC_IMPL(__imp__sub_820BB868) {
     }
     Close(ctx, base, 240, 6, 3);
 }
-PPC_FORWARD(sub_820BB868)
 
 // sub_820BBB20 CollisionPair::NextCheckTime(r3 pair) -> f1, frame 160 (r28
 // to r31, f29 to f31 saved): the clock plus the step when either object asks
@@ -400,7 +399,6 @@ PPC_FUNC_IMPL(__imp__sub_820BC848) {
     PPC_STORE_U32(ctx.r3 + 0, ctx.r4);
     PPC_STORE_U32(ctx.r3 + 4, ctx.r5);
 }
-PPC_FORWARD(sub_820BC848)
 
 // sub_820BCF28 Query::SpheresSeparated(r3 query) -> r3, frame 208 (r26 to
 // r31, f29 to f31 saved): the two bounding spheres moving linearly over the
@@ -530,7 +528,6 @@ PPC_FUNC_IMPL(__imp__sub_820BCF28) {
     ctx.r3 = 0;
     Close(ctx, base, 208, 6, 3);
 }
-PPC_FORWARD(sub_820BCF28)
 
 // sub_820BD1C8 Query::Query(r3 query), a leaf: the w words of the contact,
 // the push direction and every block corner, the records cleared, the four
@@ -553,8 +550,6 @@ PPC_FUNC_IMPL(__imp__sub_820BD1C8) {
         PPC_STORE_U32(ctx.r3 + 8 + 4 * k, ctx.r10);
     }
 }
-PPC_FORWARD(sub_820BD1C8)
 
 // sub_820911F8, the title's shared getter of the word at +4, a leaf.
 PPC_FUNC_IMPL(__imp__sub_820911F8) { ctx.r3 = PPC_LOAD_U32(ctx.r3 + 4); }
-PPC_FORWARD(sub_820911F8)

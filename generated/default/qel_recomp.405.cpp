@@ -132,7 +132,6 @@ PPC_FUNC_IMPL(__imp__sub_820B0198) {
     ctx.f0 = Fmuls(ctx.f0, ctx.f8);
     ctx.f1 = Fmuls(ctx.f4, ctx.f0);
 }
-PPC_FORWARD(sub_820B0198)
 
 // sub_820B5588 Vehicle::UpdateWheelSuspension(r3 vehicle, r4 wheel): r31 =
 // vehicle, r30 = wheel, r29 = the wheel block, r28 = its axle parameters;
@@ -197,7 +196,6 @@ PPC_FUNC_IMPL(__imp__sub_820B5588) {
     }
     guest_frames::Close(ctx, base, 176, 4);
 }
-PPC_FORWARD(sub_820B5588)
 
 // sub_820B6328 Vehicle::UpdateSuspension(r3 vehicle): r31 = vehicle, r30 =
 // the position in wheel_order; the six compare-exchanges on the loads at
@@ -252,4 +250,3 @@ PPC_FUNC_IMPL(__imp__sub_820B6328) {
     }
     guest_frames::Close(ctx, base, 144, 3);
 }
-PPC_FORWARD(sub_820B6328)

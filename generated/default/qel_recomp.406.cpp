@@ -214,4 +214,3 @@ PPC_FUNC_IMPL(__imp__sub_820B1B00) {
     }
     guest_frames::Close(ctx, base, 256, 5, 2);
 }
-PPC_FORWARD(sub_820B1B00)

@@ -72,7 +72,6 @@ PPC_FUNC_IMPL(__imp__sub_820B00C8) {
     ctx.f4 = Fmuls(ctx.f4, ctx.f3);
     ctx.f1 = Fmuls(ctx.f4, ctx.f9);
 }
-PPC_FORWARD(sub_820B00C8)
 
 // sub_820B22D8 Vehicle::UpdateEngineTorque(r3 vehicle): the limiter and the
 // upshift cut into effective_throttle, the curve's torque at the engine
@@ -214,4 +213,3 @@ PPC_FUNC_IMPL(__imp__sub_820B22D8) {
     ctx.r12 = PPC_LOAD_U32(ctx.r1 - 8);
     ctx.lr = ctx.r12;
 }
-PPC_FORWARD(sub_820B22D8)

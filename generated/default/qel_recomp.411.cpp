@@ -140,7 +140,6 @@ PPC_FUNC_IMPL(__imp__sub_820AFBD8) {
     ctx.r30 = PPC_LOAD_U64(ctx.r1 - 24);
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820AFBD8)
 
 // sub_820AFD30 Vehicle::WheelLoads(r3 vehicle): with no wheel on the ground
 // the zero word into every load; otherwise a grounded wheel's suspension
@@ -171,7 +170,6 @@ PPC_FUNC_IMPL(__imp__sub_820AFD30) {
         ctx.r9 = ctx.r9 + 368;
     } while (--ctx.ctr != 0);
 }
-PPC_FORWARD(sub_820AFD30)
 
 // sub_820AFDA8 Vehicle::TurnWheels(r3 vehicle): rotation += the shaped step
 // -(wheel_speed x dt), whole turns taken off through a saturating word
@@ -226,4 +224,3 @@ PPC_FUNC_IMPL(__imp__sub_820AFDA8) {
         ctx.r10 = ctx.r10 + 368;
     } while (--ctx.ctr != 0);
 }
-PPC_FORWARD(sub_820AFDA8)

@@ -63,4 +63,3 @@ PPC_FUNC_IMPL(__imp__sub_820B2748) {
         ctx.r9 = ctx.r9 + 4;
     } while (--ctx.ctr != 0);
 }
-PPC_FORWARD(sub_820B2748)

@@ -42,7 +42,6 @@ PPC_FUNC_IMPL(__imp__sub_820B0610) {
     PPC_STORE_U32(ctx.r8 + 604, ctx.r10);
     ctx.f1 = Lfs(base, ctx.r8 + 604);
 }
-PPC_FORWARD(sub_820B0610)
 
 // sub_820B39C8 Vehicle::UpdateTireWear(r3 vehicle): with a wear mode, each
 // unworn wheel's rate from slip speed, load and surface (clamped, then the
@@ -193,4 +192,3 @@ PPC_FUNC_IMPL(__imp__sub_820B39C8) {
     ctx.r29 = saved_r29, ctx.r30 = saved_r30;
     guest_frames::Close(ctx, base, 112, 1);
 }
-PPC_FORWARD(sub_820B39C8)

@@ -89,7 +89,6 @@ PPC_FUNC_IMPL(__imp__sub_820BC198) {
     PPC_STORE_U32(ctx.r4 + 52, ctx.r11);
     ctx.r3 = 1;
 }
-PPC_FORWARD(sub_820BC198)
 
 // sub_820BC4D0 CollisionWorld::DefaultGroundCallback(r3 probe, r4 point, r5
 // cache word): Ground with the surfaces object in front of the three; when it
@@ -114,7 +113,6 @@ PPC_FUNC_IMPL(__imp__sub_820BC4D0) {
     }
     Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820BC4D0)
 
 // sub_820BC560 CollisionSurfaces::GroundHits(r3 surfaces, r4 hit record, r5
 // placed shape, r6 unread) -> r3 = 1 when the shape reaches below the ground.
@@ -245,7 +243,6 @@ PPC_FUNC_IMPL(__imp__sub_820BC560) {
     }
     Close(ctx, base, kHitsFrame, 5);
 }
-PPC_FORWARD(sub_820BC560)
 
 // sub_820BC828 CollisionWorld::DefaultGroundHits(r3 hit record, r4 placed
 // shape, r5 the object's word +248): the three moved up behind the surfaces
@@ -257,4 +254,3 @@ PPC_FUNC_IMPL(__imp__sub_820BC828) {
     ctx.r3 = kSurfaces;
     sub_820BC560(ctx, base);
 }
-PPC_FORWARD(sub_820BC828)

@@ -61,7 +61,6 @@ PPC_FUNC_IMPL(__imp__sub_820BA1D0) {
     ctx.r3 = 1;
     Close(ctx, base, 112, 3);
 }
-PPC_FORWARD(sub_820BA1D0)
 
 // sub_820B9FF8 BoxShape::IntersectSegment(r3 box, r4 segment record, r5 p0,
 // r6 p1) -> r3 = 1 with the record (+0 entry face, +4 exit face, +8 t_in,
@@ -198,4 +197,3 @@ PPC_FUNC_IMPL(__imp__sub_820B9FF8) {
     }
     Close(ctx, base, kSegmentFrame, 9, 3);
 }
-PPC_FORWARD(sub_820B9FF8)

@@ -108,7 +108,6 @@ PPC_FUNC_IMPL(__imp__sub_820BA688) {
     Rebuild(ctx, base, 0x820BA700);
     Close(ctx, base, kRebuildFrame, 2);
 }
-PPC_FORWARD(sub_820BA688)
 
 // sub_820BA888 BoxShape::SetCenter(r3 box, r4 v): the centre's four words,
 // then the rebuild; half extents, radius and reciprocals are kept.
@@ -119,7 +118,6 @@ PPC_FUNC_IMPL(__imp__sub_820BA888) {
     Rebuild(ctx, base, 0x820BA8B0);
     Close(ctx, base, kRebuildFrame, 2);
 }
-PPC_FORWARD(sub_820BA888)
 
 // sub_820BB410 BoxShape::SetUniformHalfExtent(r3 box, f1 s), frame 112: v =
 // (s, s, s, Z's word) at frame +80 with s rounded to single, then
@@ -137,4 +135,3 @@ PPC_FUNC_IMPL(__imp__sub_820BB410) {
     sub_820BA688(ctx, base);  // BoxShape::SetHalfExtents
     Close(ctx, base, 112, 0);
 }
-PPC_FORWARD(sub_820BB410)

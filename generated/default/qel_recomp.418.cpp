@@ -64,7 +64,6 @@ PPC_FUNC_IMPL(__imp__sub_820BA228) {
     PlaneSum(ctx, base, ctx.r30, 3, 0x820BA2A0);
     Close(ctx, base, 112, 3);
 }
-PPC_FORWARD(sub_820BA228)
 
 // sub_820BB270 BoxShape::CopyScaled(r3 box, r4 source, f1 s), frame 176:
 // A and B (w = Z) at +80 and +96 from the source's OppositeCorners, B * s
@@ -100,7 +99,6 @@ PPC_FUNC_IMPL(__imp__sub_820BB270) {
     sub_820B99D0(ctx, base);  // BoxShape::SetCorners
     Close(ctx, base, 176, 2, 1);
 }
-PPC_FORWARD(sub_820BB270)
 
 // sub_820BB450 BoxShape::Transform(r3 box, r4 transform record): the centre
 // through Transform::Apply; each half extent on its own axis (the others Z)
@@ -145,4 +143,3 @@ PPC_FUNC_IMPL(__imp__sub_820BB450) {
     sub_820BA688(ctx, base);  // BoxShape::SetHalfExtents
     Close(ctx, base, kTransformFrame, 2);
 }
-PPC_FORWARD(sub_820BB450)

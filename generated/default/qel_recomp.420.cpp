@@ -23,7 +23,6 @@ PPC_FUNC_IMPL(__imp__sub_820B0508) {
     surface_record::FieldAddress(ctx, base, 0);
     ctx.f1 = Lfs(base, ctx.r10);
 }
-PPC_FORWARD(sub_820B0508)
 
 // sub_820B05B8 Vehicle::SurfaceValue12(r3 vehicle, r4 wheel) -> f1: the grip
 // factor at +12 of the wheel's surface record, or the one word; the word
@@ -37,7 +36,6 @@ PPC_FUNC_IMPL(__imp__sub_820B05B8) {
     PPC_STORE_U32(ctx.r8 + 600, ctx.r10);
     ctx.f1 = Lfs(base, ctx.r8 + 600);
 }
-PPC_FORWARD(sub_820B05B8)
 
 // sub_820B0560 Vehicle::SurfaceValue20(r3 vehicle, r4 wheel) -> f1: the drag
 // factor at +20 of the wheel's surface record, or the zero word; the word
@@ -51,4 +49,3 @@ PPC_FUNC_IMPL(__imp__sub_820B0560) {
     PPC_STORE_U32(ctx.r8 + 612, ctx.r10);
     ctx.f1 = Lfs(base, ctx.r8 + 612);
 }
-PPC_FORWARD(sub_820B0560)

@@ -92,4 +92,3 @@ PPC_FUNC_IMPL(__imp__sub_820B0908) {
     ctx.r30 = PPC_LOAD_U64(ctx.r1 - 24);
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820B0908)

@@ -179,7 +179,6 @@ torque:
     if (ctx.f5 > ctx.f0) ctx.f5 = ctx.f0;  // fcmpu cr6,f5,f0; ble cr6
     Stfs(base, ctx.r3 + 2956, ctx.f5);
 }
-PPC_FORWARD(sub_820B24A8)
 
 // sub_820B3788 Vehicle::UpdateBackfire(r3 vehicle): the heat built while
 // pulling, capped, and a backfire fired by a lift-off, a gear change or a
@@ -291,4 +290,3 @@ PPC_FUNC_IMPL(__imp__sub_820B3788) {
     Stfs(base, ctx.r3 + 2508, ctx.f0);
     PPC_STORE_U8(ctx.r3 + 2504, ctx.r6);
 }
-PPC_FORWARD(sub_820B3788)

@@ -295,7 +295,6 @@ PPC_FUNC_IMPL(__imp__sub_820BD740) {
     sub_820BC908(ctx, base);
     Close(ctx, base, 288, 6, 2);
 }
-PPC_FORWARD(sub_820BD740)
 
 // sub_820BE4F0 HullHull::CornerImpacts(r3 query), frame 1056 (r19 to r31,
 // f30 and f31 saved): each corner of A (copied to r1+80 and r1+96) against
@@ -367,7 +366,6 @@ PPC_FUNC_IMPL(__imp__sub_820BE4F0) {
     }
     Close(ctx, base, 1056, 13, 2);
 }
-PPC_FORWARD(sub_820BE4F0)
 
 // sub_820BE860 HullHull::FindImpact(r3 query), frame 96: A's corners, the
 // roles exchanged, B's corners, the roles back.
@@ -384,7 +382,6 @@ PPC_FUNC_IMPL(__imp__sub_820BE860) {
     }
     Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820BE860)
 
 // sub_820BE8A8 SphereHull::FindImpact(r3 query), frame 1040 (r19 to r31, f30
 // and f31 saved): A's centre, its radius off each of B's planes, the distance
@@ -449,7 +446,6 @@ PPC_FUNC_IMPL(__imp__sub_820BE8A8) {
     }
     Close(ctx, base, 1040, 13, 2);
 }
-PPC_FORWARD(sub_820BE8A8)
 
 // sub_820BEBB0 HullSphere::FindImpact(r3 query), frame 96: the roles
 // exchanged, the sphere (now A) against the hull's faces, the roles back.
@@ -466,4 +462,3 @@ PPC_FUNC_IMPL(__imp__sub_820BEBB0) {
     sub_820BE490(ctx, base);
     Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820BEBB0)

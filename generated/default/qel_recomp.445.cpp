@@ -103,7 +103,6 @@ PPC_FUNC_IMPL(__imp__sub_820BD8F8) {
     sub_820BC908(ctx, base);
     Close(ctx, base, 176, 3, 2);
 }
-PPC_FORWARD(sub_820BD8F8)
 
 // sub_820BDE40 HullHull::PushOutCorners(r3 query), frame 256 (r23 to r31,
 // f28 to f31 saved): pass after pass, every corner of A moved by the push so
@@ -226,7 +225,6 @@ PPC_FUNC_IMPL(__imp__sub_820BDE40) {
     sub_820BC908(ctx, base);
     Close(ctx, base, 256, 9, 4);
 }
-PPC_FORWARD(sub_820BDE40)
 
 // sub_820BFBA8 SphereBox::FindPushOut(r3 query): A is the sphere, B the box;
 // li r4,0 and a tail call.
@@ -234,7 +232,6 @@ PPC_FUNC_IMPL(__imp__sub_820BFBA8) {
     ctx.r4 = 0;
     sub_820BF690(ctx, base);
 }
-PPC_FORWARD(sub_820BFBA8)
 
 // sub_820BFBB0 BoxSphere::FindPushOut(r3 query): A is the box, B the sphere;
 // li r4,1 and a tail call.
@@ -242,4 +239,3 @@ PPC_FUNC_IMPL(__imp__sub_820BFBB0) {
     ctx.r4 = 1;
     sub_820BF690(ctx, base);
 }
-PPC_FORWARD(sub_820BFBB0)

@@ -94,7 +94,6 @@ PPC_FUNC_IMPL(__imp__sub_825A8688) {
     if (!ctx.cr0.gt && !ctx.cr0.eq) ctx.f13 = Fneg(ctx.f13);  // x < 0, or a NaN
     if (!ctx.cr0.eq) ctx.f1 = ctx.f13;
 }
-PPC_FORWARD(sub_825A8688)
 
 // sub_825A8770 atan2(f1 y, f2 x): a zero x gives y (x = +0) or pi with y's
 // sign (x = -0) for a zero y, and pi/2 otherwise; else the smaller of |x|, |y|
@@ -140,4 +139,3 @@ PPC_FUNC_IMPL(__imp__sub_825A8770) {
     if ((ctx.r10 >> 63) != 0) ctx.f13 = Fneg(ctx.f13);
     ctx.f1 = ctx.f13;
 }
-PPC_FORWARD(sub_825A8770)

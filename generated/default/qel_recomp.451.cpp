@@ -36,4 +36,3 @@ PPC_FUNC_IMPL(__imp__sub_825A88A0) {
     if (!ctx.cr6.lt && !ctx.cr6.so) ctx.f8 = Word(kDefaultNaNWord);
     if (!ctx.cr0.eq) ctx.f1 = ctx.f8;
 }
-PPC_FORWARD(sub_825A88A0)

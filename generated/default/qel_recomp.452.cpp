@@ -103,7 +103,6 @@ PPC_FUNC_IMPL(__imp__sub_825A7FB0) {
     else
         ctx.f1 = Fadd(Word(kVWords[ctx.r11]), ctx.f11);
 }
-PPC_FORWARD(sub_825A7FB0)
 
 // sub_825A80A8 asin(f1 x): the kernel's asin path in a body of its own.
 PPC_FUNC_IMPL(__imp__sub_825A80A8) {
@@ -117,4 +116,3 @@ PPC_FUNC_IMPL(__imp__sub_825A80A8) {
     Rational(ctx);
     AsinEnding(ctx);
 }
-PPC_FORWARD(sub_825A80A8)

@@ -61,7 +61,6 @@ PPC_FUNC_IMPL(__imp__sub_820B0340) {
     ctx.f4 = Lfs(base, ctx.r10 + 188);
     ctx.f1 = Fmuls(ctx.f9, ctx.f4);
 }
-PPC_FORWARD(sub_820B0340)
 
 // sub_820B2100 Vehicle::UpdateTorqueSplit(r3 vehicle): the front share from
 // the car data and the rest for the rear; then by the drive layout the
@@ -176,4 +175,3 @@ done:
     ctx.r3 = ctx.r31;
     guest_frames::Close(ctx, base, kSplitFrame, 1, 1);
 }
-PPC_FORWARD(sub_820B2100)

@@ -69,7 +69,6 @@ PPC_FUNC_IMPL(__imp__sub_820B3130) {
         ctx.r9 = Low(ctx.r9 + 368);
     }
 }
-PPC_FORWARD(sub_820B3130)
 
 // sub_820B3010 Vehicle::UpdateFreeAxle(r3 vehicle, r4 axle): each wheel
 // turned by its tyre's force and slowed by its brake, never past rest.
@@ -126,7 +125,6 @@ PPC_FUNC_IMPL(__imp__sub_820B3010) {
         ctx.r7 = Low(ctx.r7 + 368);
     }
 }
-PPC_FORWARD(sub_820B3010)
 
 // sub_820B31D0 Vehicle::UpdateDrivenAxle(r3 vehicle, r4 axle, f1 a): the
 // demand split between the two wheels (open by the tyres' weights, then
@@ -334,7 +332,6 @@ PPC_FUNC_IMPL(__imp__sub_820B31D0) {
     }
     Stfs(base, ctx.r3 + 2192, ctx.f9);
 }
-PPC_FORWARD(sub_820B31D0)
 
 // sub_820B4778 Vehicle::UpdateDrivetrain(r3 vehicle): the clutch's closed
 // part e and the signed ratio G, the reaction torques (and the free axle of
@@ -541,4 +538,3 @@ PPC_FUNC_IMPL(__imp__sub_820B4778) {
     ctx.r3 = ctx.r31;
     guest_frames::Close(ctx, base, kFrame, 2, 8);
 }
-PPC_FORWARD(sub_820B4778)

@@ -95,7 +95,6 @@ PPC_FUNC_IMPL(__imp__sub_820B3C90) {
     ctx.f10 = Fmuls(ctx.f10, ctx.f9);
     Stfs(base, ctx.r3 + 2308, ctx.f10);
 }
-PPC_FORWARD(sub_820B3C90)
 
 // sub_820B4AA8 Vehicle::SetUpGearing(r3 vehicle): the driven wheels, the
 // shaft inertia, the gear's values, the shift points scanned speed by speed
@@ -264,7 +263,6 @@ PPC_FUNC_IMPL(__imp__sub_820B4AA8) {
     ctx.r3 = ctx.r31;
     guest_frames::Close(ctx, base, 176, 4, 6);
 }
-PPC_FORWARD(sub_820B4AA8)
 
 // sub_820B4CF0 Vehicle::UpdateGearbox(r3 vehicle, r4 manual): the variable
 // ratio of a single-gear car, the rest hold, a gear change in progress, the
@@ -752,7 +750,6 @@ end:
     PPC_STORE_U8(ctx.r31 + 2286, ctx.r11);
     guest_frames::Close(ctx, base, 112, 2);
 }
-PPC_FORWARD(sub_820B4CF0)
 
 // sub_820B6430 Vehicle::ShiftGears(r3 vehicle): automatic for single-gear
 // cars and automatic gearboxes, the gearbox's step, then the drive
@@ -780,4 +777,3 @@ PPC_FUNC_IMPL(__imp__sub_820B6430) {
     Stfs(base, ctx.r31 + 2348, ctx.f0);
     guest_frames::Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820B6430)

@@ -177,25 +177,20 @@ void SteerTowards(PPCContext& ctx, uint8_t* base, bool locks, uint32_t return_ba
 
 // sub_820B3E68 Vehicle::SetThrottle(r3 vehicle, f1 value)
 PPC_FUNC_IMPL(__imp__sub_820B3E68) { SetBounded(ctx, base, 284); }
-PPC_FORWARD(sub_820B3E68)
 
 // sub_820B3E08 Vehicle::SetBrake(r3 vehicle, f1 value)
 PPC_FUNC_IMPL(__imp__sub_820B3E08) { SetBounded(ctx, base, 292); }
-PPC_FORWARD(sub_820B3E08)
 
 // sub_820B3E38 Vehicle::SetHandbrake(r3 vehicle, f1 value)
 PPC_FUNC_IMPL(__imp__sub_820B3E38) { SetBounded(ctx, base, 296); }
-PPC_FORWARD(sub_820B3E38)
 
 // sub_820B0478 Vehicle::RampReverseThrottle(r3 vehicle, r4 pressed, f1 time):
 // the throttle's rise rate at car data +1264.
 PPC_FUNC_IMPL(__imp__sub_820B0478) { Ramp(ctx, base, 288, 1264); }
-PPC_FORWARD(sub_820B0478)
 
 // sub_820B04C0 Vehicle::RampHandbrake(r3 vehicle, r4 pressed, f1 time): the
 // brake's rise rate at car data +128.
 PPC_FUNC_IMPL(__imp__sub_820B04C0) { Ramp(ctx, base, 296, 128); }
-PPC_FORWARD(sub_820B04C0)
 
 // sub_820B3D10 Vehicle::SetSteering(r3 vehicle, f1 input): r31 = vehicle,
 // f31 = the clamped input, f30 = the weighted wheel speed, f29 = the front
@@ -253,17 +248,14 @@ PPC_FUNC_IMPL(__imp__sub_820B3D10) {
     Stfs(base, Low(ctx.r31) + 3108, ctx.f0);
     guest_frames::Close(ctx, base, 144, 1, 5);
 }
-PPC_FORWARD(sub_820B3D10)
 
 // sub_820B5FD8 Vehicle::SteerTowards(r3 vehicle, r4 low lock, r5 high lock,
 // f1 target, f2 rate factor, f3 rate divisor): f1 = the steering output.
 PPC_FUNC_IMPL(__imp__sub_820B5FD8) { SteerTowards(ctx, base, true, 0x820B60C0); }
-PPC_FORWARD(sub_820B5FD8)
 
 // sub_820B6170 Vehicle::SteerTowardsNoLock(r3 vehicle, f1 target, f2 rate
 // factor, f3 rate divisor): the same without the locks.
 PPC_FUNC_IMPL(__imp__sub_820B6170) { SteerTowards(ctx, base, false, 0x820B6240); }
-PPC_FORWARD(sub_820B6170)
 
 // sub_820B0668 SteerRecord::Fill(r3 record, r7 front axle block, f1 mean
 // load, f2 load factor, f3 moment arm): a leaf; f1 to f3 are left as they
@@ -308,7 +300,6 @@ PPC_FUNC_IMPL(__imp__sub_820B0668) {
     ctx.f7 = Fdivs(ctx.f9, ctx.f10);
     Stfs(base, Low(ctx.r3) + 32, ctx.f7);
 }
-PPC_FORWARD(sub_820B0668)
 
 // sub_820B3E98 SteerRecord::Curve(r3 record, f1 lateral slip): r31 = the
 // record, f31 = the tangent rounded; f1 = the output.
@@ -360,4 +351,3 @@ PPC_FUNC_IMPL(__imp__sub_820B3E98) {
     }
     guest_frames::Close(ctx, base, 112, 1, 1);
 }
-PPC_FORWARD(sub_820B3E98)

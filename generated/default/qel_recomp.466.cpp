@@ -184,4 +184,3 @@ PPC_FUNC_IMPL(__imp__sub_820B18B8) {
     Stfs(base, Low(ctx.r31) + 3116, ctx.f10);
     guest_frames::Close(ctx, base, 160, 2, 5);
 }
-PPC_FORWARD(sub_820B18B8)

@@ -47,4 +47,3 @@ PPC_FUNC_IMPL(__imp__sub_820B09C8) {
     ctx.f1 = Fmuls(ctx.f13, ctx.f0);  // fmuls f1,f13,f0
     guest_frames::Close(ctx, base, kFrame, 1, 1);
 }
-PPC_FORWARD(sub_820B09C8)

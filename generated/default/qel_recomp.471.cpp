@@ -102,4 +102,3 @@ PPC_FUNC_IMPL(__imp__sub_820B1FB8) {
     } while (static_cast<int32_t>(Low(ctx.r30)) < 4);  // cmpwi cr6,r30,4; blt cr6
     guest_frames::Close(ctx, base, kFrame, 4, 7);
 }
-PPC_FORWARD(sub_820B1FB8)

@@ -265,4 +265,3 @@ PPC_FUNC_IMPL(__imp__sub_820B3F80) {
     } while (static_cast<int32_t>(Low(ctx.r28)) < 4);  // cmpwi cr6,r28,4; blt cr6
     guest_frames::Close(ctx, base, kFrame, 4, 9);
 }
-PPC_FORWARD(sub_820B3F80)

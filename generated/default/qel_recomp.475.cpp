@@ -193,4 +193,3 @@ count:
 epilogue:
     guest_frames::Close(ctx, base, 240, 2, 1);
 }
-PPC_FORWARD(sub_820B2A48)

@@ -224,4 +224,3 @@ PPC_FUNC_IMPL(__imp__sub_820B2CC0) {
 
     guest_frames::Close(ctx, base, 352, 4, 1);
 }
-PPC_FORWARD(sub_820B2CC0)

@@ -71,7 +71,6 @@ PPC_FUNC_IMPL(__imp__sub_820B3C20) {
     }
     Stfs(base, ctx.r3 + 2396, ctx.f12);
 }
-PPC_FORWARD(sub_820B3C20)
 
 // sub_820B1790 Vehicle::TractionControl(r3 vehicle): the watched pair's mean
 // slip ratio against the threshold moves the count up or down by one; the
@@ -135,7 +134,6 @@ PPC_FUNC_IMPL(__imp__sub_820B1790) {
         PPC_STORE_U8(ctx.r3 + 2400, ctx.r9);
     }
 }
-PPC_FORWARD(sub_820B1790)
 
 // sub_820B0718 Vehicle::AntiLock(r3 vehicle): every wheel takes the brake;
 // with the anti-lock on, fast enough and braking, a grounded wheel slowed
@@ -186,7 +184,6 @@ PPC_FUNC_IMPL(__imp__sub_820B0718) {
 done:
     guest_frames::Close(ctx, base, kAntiLockFrame, 2, 4);
 }
-PPC_FORWARD(sub_820B0718)
 
 // sub_820B0838 Vehicle::BrakeTorques(r3 vehicle): the twelve brake words
 // cleared; with a brake or the handbrake on, the foot brake's force on every
@@ -239,7 +236,6 @@ PPC_FUNC_IMPL(__imp__sub_820B0838) {
     Stfs(base, ctx.r3 + Wheel(3) + 216, ctx.f6);
     Stfs(base, ctx.r3 + Wheel(3) + 300, ctx.f7);
 }
-PPC_FORWARD(sub_820B0838)
 
 // sub_820B35C8 Vehicle::UpdateBrakeHeat(r3 vehicle): each brake heated by
 // its braking power, cooled toward the ambient temperature and held between
@@ -320,4 +316,3 @@ PPC_FUNC_IMPL(__imp__sub_820B35C8) {
     Stfs(base, ctx.r3 + 3232, ctx.f4);
     Stfs(base, ctx.r3 + 3236, ctx.f4);
 }
-PPC_FORWARD(sub_820B35C8)

@@ -232,4 +232,3 @@ PPC_FUNC_IMPL(__imp__sub_820BDA48) {
     sub_820BC908(ctx, base);
     Close(ctx, base, 448, 11, 3);
 }
-PPC_FORWARD(sub_820BDA48)

@@ -29,4 +29,3 @@ PPC_FUNC_IMPL(__imp__sub_820BEC50) {
     sub_820BDA48(ctx, base);
     Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820BEC50)

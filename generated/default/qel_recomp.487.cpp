@@ -243,4 +243,3 @@ PPC_FUNC_IMPL(__imp__sub_820BF690) {
     sub_820B9C30(ctx, base);
     Close(ctx, base, kFrame, 6, 3);
 }
-PPC_FORWARD(sub_820BF690)

@@ -8,4 +8,3 @@ PPC_FUNC_IMPL(__imp__sub_8259D5A8) {
     ctx.r11 = PPC_LOAD_U32(ctx.r4 + 0);
     PPC_STORE_U32(ctx.r3 + 48, ctx.r11);
 }
-PPC_FORWARD(sub_8259D5A8)

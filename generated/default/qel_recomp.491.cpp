@@ -46,4 +46,3 @@ PPC_FUNC_IMPL(__imp__sub_820FEFB0) {
     }
     Close(ctx, base, 96, 0);
 }
-PPC_FORWARD(sub_820FEFB0)

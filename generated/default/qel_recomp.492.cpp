@@ -59,4 +59,3 @@ PPC_FUNC_IMPL(__imp__sub_820F6940) {
     }  // without a file r3 is left at the file word, 0
     Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820F6940)

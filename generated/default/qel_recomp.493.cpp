@@ -43,4 +43,3 @@ PPC_FUNC_IMPL(__imp__sub_820F8618) {
     PPC_STORE_U32(ctx.r31 + 0, ctx.r11);
     Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820F8618)

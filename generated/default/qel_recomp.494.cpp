@@ -24,4 +24,3 @@ PPC_FUNC_IMPL(__imp__sub_825A7410) {
         PPC_STORE_U8(destination + offset, byte);
     }
 }
-PPC_FORWARD(sub_825A7410)

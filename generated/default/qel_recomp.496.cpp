@@ -54,4 +54,3 @@ PPC_FUNC_IMPL(__imp__sub_822A3A20) {
     ctx.r3 = ctx.r31;
     Leave(ctx, base, kFrame);
 }
-PPC_FORWARD(sub_822A3A20)

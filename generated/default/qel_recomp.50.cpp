@@ -6,4 +6,3 @@ PPC_FUNC_IMPL(__imp__sub_825A8170) {
     ctx.r4 = 1;
     sub_825A7FB0(ctx, base);
 }
-PPC_FORWARD(sub_825A8170)

@@ -67,7 +67,6 @@ PPC_FUNC_IMPL(__imp__sub_825A8978) {
     Fcmpu(ctx.cr0, ctx.f1, Word(kZeroWord));
     ctx.f1 = ctx.cr0.eq ? Word(kOneWord) : ctx.f8;
 }
-PPC_FORWARD(sub_825A8978)
 
 // sub_825B0B80 _ctrlfp(r3 new, r4 mask): the FPSCR read (RN from the host's
 // rounding control, every other bit zero), the flush bits cleared, the word
@@ -89,7 +88,6 @@ PPC_FUNC_IMPL(__imp__sub_825B0B80) {
     _mm_setcsr(ctx.fp_control);
     ctx.r3 = ctx.r11 ^ 0xF8;
 }
-PPC_FORWARD(sub_825B0B80)
 
 // sub_825B0B30 rint(f1 x): zeros, NaNs and |x| >= 2^52 come back as they
 // are; otherwise 2^52 added and taken away (taken away and added for x < 0)
@@ -109,7 +107,6 @@ PPC_FUNC_IMPL(__imp__sub_825B0B30) {
         ctx.f1 = Fsub(ctx.f0, Word(kTwoTo52Word));
     }
 }
-PPC_FORWARD(sub_825B0B30)
 
 // sub_825A8A50 tan(f1 x): between _ctrlfp(0xF8, mask) and _ctrlfp(saved,
 // mask), n = rint(x * 2/pi), f = x reduced by n times pi/2 in two parts, and
@@ -194,4 +191,3 @@ leave:
     ctx.r12 = PPC_LOAD_U32(ctx.r1 - 8);
     ctx.lr = ctx.r12;
 }
-PPC_FORWARD(sub_825A8A50)

@@ -73,7 +73,6 @@ PPC_FUNC_IMPL(__imp__sub_82596E68) {
     ctx.r11 = 0;
     for (uint32_t offset = 0; offset < rp::kHolderSize; offset += 4) PPC_STORE_U32(Low(ctx.r3) + offset, Low(ctx.r11));
 }
-PPC_FORWARD(sub_82596E68)
 
 // ResourcePackage::Release (0x825970A8): r3 = holder. The header block goes
 // back through EngineMemory::Free and the data block through
@@ -101,11 +100,9 @@ PPC_FUNC_IMPL(__imp__sub_825970A8) {
     PopWholeSaved(ctx, saved);
     game_core::RestoreGprs(ctx, base, 31);
 }
-PPC_FORWARD(sub_825970A8)
 
 // ResourcePackage::~ResourcePackage (0x82597148): r3 = holder; the release.
 PPC_FUNC_IMPL(__imp__sub_82597148) { sub_825970A8(ctx, base); }
-PPC_FORWARD(sub_82597148)
 
 // ResourcePackage::Load (0x82596F68): r3 = holder, r4 = the file in guest
 // memory (only read). r3 = 0 when loaded, 0x80004005 when the magic is
@@ -196,7 +193,6 @@ PPC_FUNC_IMPL(__imp__sub_82596F68) {
     PopWholeSaved(ctx, saved);
     game_core::RestoreGprs(ctx, base, 28);
 }
-PPC_FORWARD(sub_82596F68)
 
 // ResourcePackage::Find (0x82596E88): r3 = holder, r4 = name. r3 = the
 // resource (header block + descriptor offset) of the first entry whose name
@@ -227,7 +223,6 @@ PPC_FUNC_IMPL(__imp__sub_82596E88) {
     PopWholeSaved(ctx, saved);
     game_core::RestoreGprs(ctx, base, 27);
 }
-PPC_FORWARD(sub_82596E88)
 
 // ModelVector::ThrowError27 (0x825944B0): the title's vector subscript error,
 // a guest exception nothing catches. The title ends with a line naming the
@@ -241,4 +236,3 @@ PPC_FUNC_IMPL(__imp__sub_825944B0) {
     std::fflush(stderr);
     std::abort();
 }
-PPC_FORWARD(sub_825944B0)

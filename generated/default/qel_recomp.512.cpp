@@ -109,4 +109,3 @@ PPC_FUNC_IMPL(__imp__sub_820FF368) {
     sub_820F9E28(ctx, base);  // TrackRoute::Load
     Close(ctx, base, 112, 2);
 }
-PPC_FORWARD(sub_820FF368)

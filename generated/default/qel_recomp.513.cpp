@@ -59,4 +59,3 @@ PPC_FUNC_IMPL(__imp__sub_820F77A0) {
     sub_8209DE48(ctx, base);  // Archive::ResourceById
     Close(ctx, base, 112, 3);
 }
-PPC_FORWARD(sub_820F77A0)

@@ -42,7 +42,6 @@ PPC_FUNC_IMPL(__imp__sub_820F6898) {
     PPC_STORE_U32(ctx.r31 + 4, ctx.r3);
     Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820F6898)
 
 // sub_820F68E8 TrackMesh::Prepare(r3 record): state 1, file 0, an 8-byte
 // scratch block in the scratch word; r3 = InitScratch's result.
@@ -66,7 +65,6 @@ PPC_FUNC_IMPL(__imp__sub_820F68E8) {
     sub_820F6898(ctx, base);  // TrackMesh::InitScratch
     Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820F68E8)
 
 // sub_820F69B0 TrackMesh::OnLoaded(r6 record): the header's table word and
 // each of the file's section entries get the file's address added, the count
@@ -113,4 +111,3 @@ PPC_FUNC_IMPL(__imp__sub_820F69B0) {
     ctx.r10 = 2;
     PPC_STORE_U32(ctx.r6 + 8, ctx.r10);
 }
-PPC_FORWARD(sub_820F69B0)

@@ -11,4 +11,3 @@ PPC_FUNC_IMPL(__imp__sub_820F8600) {
     ctx.r11 = 1;
     PPC_STORE_U32(ctx.r3 + 8, ctx.r11);
 }
-PPC_FORWARD(sub_820F8600)

@@ -66,4 +66,3 @@ PPC_FUNC_IMPL(__imp__sub_820F9E28) {
     ctx.r3 = 0;
     Close(ctx, base, 112, 3);
 }
-PPC_FORWARD(sub_820F9E28)

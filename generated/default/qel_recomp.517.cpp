@@ -196,4 +196,3 @@ done:
     ctx.r3 = 12;
     Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_820F9050)

@@ -115,7 +115,6 @@ PPC_FUNC_IMPL(__imp__sub_820F6A38) {
 outside:
     ctx.r3 = 0;
 }
-PPC_FORWARD(sub_820F6A38)
 
 // sub_820F6BE8 TrackMesh::FindSlice(r3 section, r4 hint or -1, r5 point):
 // r3 = the first slice of the window that holds the point, -1 when none.
@@ -155,7 +154,6 @@ PPC_FUNC_IMPL(__imp__sub_820F6BE8) {
     ctx.r3 = ~0ull;
     Close(ctx, base, 128, 6);
 }
-PPC_FORWARD(sub_820F6BE8)
 
 // sub_820F6C88 TrackMesh::NearestSlice(r3 section, r4 point, r5 best): r3 =
 // the slice whose centroid lies nearest the point, nearer than the f32 at r5,
@@ -225,4 +223,3 @@ PPC_FUNC_IMPL(__imp__sub_820F6C88) {
     ctx.r3 = ctx.r28;
     Close(ctx, base, 160, 7, 1);
 }
-PPC_FORWARD(sub_820F6C88)

@@ -70,7 +70,6 @@ PPC_FUNC_IMPL(__imp__sub_820F7D70) {
         if (ctx.cr6.gt) ctx.r3 = ctx.r3 | 0x20;
     }
 }
-PPC_FORWARD(sub_820F7D70)
 
 // sub_820F6A08 TrackMesh::SliceKind(r3 mesh record, r4 cell): r3 = the kind
 // of the cell's slice, zero-extended.
@@ -98,4 +97,3 @@ PPC_FUNC_IMPL(__imp__sub_820F6A08) {
     ctx.r7 = ctx.r7 + ctx.r6;
     ctx.r3 = PPC_LOAD_U16(ctx.r7 + 24);
 }
-PPC_FORWARD(sub_820F6A08)

@@ -105,7 +105,6 @@ PPC_FUNC_IMPL(__imp__sub_825A8CE0) {
     Fcmpu(ctx.cr6, ctx.f0, ctx.f13);
     ctx.r3 = ctx.cr6.eq ? 2 : 1;
 }
-PPC_FORWARD(sub_825A8CE0)
 
 // sub_825AFF80 _decomp(f1 x, r4 int* e): f1 = m in [0.5, 1) with x's sign,
 // *e such that x = m 2^e; a denormal is shifted up one bit at a time.
@@ -134,14 +133,12 @@ PPC_FUNC_IMPL(__imp__sub_825AFF80) {
     ctx.r11 = (ctx.r11 & kSignMask) | kHalfExponent | (ctx.r9 & kFractionMask);
     ctx.f1 = LoadedDouble(base, ctx.r1 - 16, ctx.r11);
 }
-PPC_FORWARD(sub_825AFF80)
 
 // sub_825AFEA8 _get_exp(f1 x): r3 = the biased exponent - 1022.
 PPC_FUNC_IMPL(__imp__sub_825AFEA8) {
     ctx.r11 = StoredBits(base, ctx.r1 - 16, ctx.f1);
     ctx.r3 = SignExtended(static_cast<int32_t>((ctx.r11 >> 52) & 0x7FF) - 1022);
 }
-PPC_FORWARD(sub_825AFEA8)
 
 // sub_825AFE80 _set_exp(f1 x, r4 e): the top halfword of x becomes
 // (top & 0x800F) | (16 e + 0x3FE0).
@@ -154,7 +151,6 @@ PPC_FUNC_IMPL(__imp__sub_825AFE80) {
     PPC_STORE_U16(ctx.r1 - 16, ctx.r11);
     ctx.f1 = PPC_LOAD_F64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_825AFE80)
 
 // sub_825A9C00 log(f1 x): x = f 2^e with f in [sqrt(0.5), 2 sqrt(0.5)),
 // z = 2 (f - 1) / (f + 1) and log f = z + z w N(w) / D(w), e ln 2 in two parts.
@@ -214,7 +210,6 @@ PPC_FUNC_IMPL(__imp__sub_825A9C00) {
     ctx.f4 = LibraryFmsub(ctx.f5, ctx.f11, ctx.f7);
     ctx.f1 = LibraryFmadd(ctx.f10, Word(kLn2HighWord), ctx.f4);
 }
-PPC_FORWARD(sub_825A9C00)
 
 // sub_825A8ED0 pow(f1 x, f2 y): the special arguments, then X^y for
 // X = |x| = g 2^m by repeated squaring (small integer powers of integers) or
@@ -475,4 +470,3 @@ done:
     ctx.r12 = PPC_LOAD_U32(ctx.r1 - 8);
     ctx.lr = ctx.r12;
 }
-PPC_FORWARD(sub_825A8ED0)

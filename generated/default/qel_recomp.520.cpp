@@ -83,7 +83,6 @@ PPC_FUNC_IMPL(__imp__sub_820F72F8) {
     } while (Low(ctx.r4) < Low(ctx.r10));
     ctx.r3 = ~0ull;
 }
-PPC_FORWARD(sub_820F72F8)
 
 namespace {
 
@@ -224,4 +223,3 @@ found:
     ctx.r3 = ctx.r20;
     Close(ctx, base, 176, 14);
 }
-PPC_FORWARD(sub_820F7818)

@@ -75,7 +75,6 @@ PPC_FUNC_IMPL(__imp__sub_820F7468) {
     PPC_STORE_U32(ctx.r3 + 12, ctx.r11);
     NormalizeVectorAt(ctx, base, ctx.r3, ctx.r3);
 }
-PPC_FORWARD(sub_820F7468)
 
 // sub_820F6E18 TrackMesh::ColorAt(r3 colour, r4 point, r5 polygon, r6
 // vertices, r7 colours): the triangle (V0, V1, V2), or of a quad (V0, V3, V2)
@@ -164,4 +163,3 @@ PPC_FUNC_IMPL(__imp__sub_820F6E18) {
         Stfs(base, ctx.r3 + 4 * lane, ctx.f6);
     }
 }
-PPC_FORWARD(sub_820F6E18)

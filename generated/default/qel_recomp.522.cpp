@@ -158,4 +158,3 @@ PPC_FUNC_IMPL(__imp__sub_820F7590) {
     ctx.f1 = Fmuls(ctx.f0, ctx.f12);
     guest_frames::Close(ctx, base, kFrame, 4);
 }
-PPC_FORWARD(sub_820F7590)

@@ -208,4 +208,3 @@ PPC_FUNC_IMPL(__imp__sub_820F7AA0) {
     ctx.r3 = ctx.r26;
     guest_frames::Close(ctx, base, kFrame, 10);
 }
-PPC_FORWARD(sub_820F7AA0)

@@ -162,11 +162,9 @@ PPC_FUNC_IMPL(__imp__sub_820F9768) {
     default: OffsetCase(ctx, base, kDirections + 176, kP2, kP0, kD6, kP0, 0x820F9B98); return;  // 16
     }
 }
-PPC_FORWARD(sub_820F9768)
 
 // sub_820F985C TrackRoute::SlicePointCase0: in SlicePoint's frame, with P0 in
 // f13, f12, f11 and the output in r31; stores P0 and returns from SlicePoint.
 PPC_FUNC_IMPL(__imp__sub_820F985C) {
     StoreAndClose(ctx, base, ctx.f13, ctx.f12, ctx.f11);
 }
-PPC_FORWARD(sub_820F985C)

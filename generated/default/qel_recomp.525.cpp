@@ -54,4 +54,3 @@ PPC_FUNC_IMPL(__imp__sub_820F8FA0) {
     EnterScalar(ctx);
     ctx.f1 = Lfs(base, ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820F8FA0)

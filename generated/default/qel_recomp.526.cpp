@@ -89,7 +89,6 @@ PPC_FUNC_IMPL(__imp__sub_820F8668) {
     Stfs(base, ctx.r4 + 12, ctx.f12);
     Stfs(base, ctx.r4 + 8, ctx.f5);
 }
-PPC_FORWARD(sub_820F8668)
 
 // sub_820F8920 TrackRoute::LaneAt(r3 route, r4 point, r5 position): r3 = the
 // lane, 0 to n - 1, of the point's place across the slice (0 for fewer than
@@ -137,4 +136,3 @@ PPC_FUNC_IMPL(__imp__sub_820F8920) {
     PPC_STORE_U64(ctx.r1 - 8, std::bit_cast<uint64_t>(ctx.f4));     // stfd f4,-8(r1)
     ctx.r3 = PPC_LOAD_U32(ctx.r1 - 4);                              // lwz r3,-4(r1)
 }
-PPC_FORWARD(sub_820F8920)

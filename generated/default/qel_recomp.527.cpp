@@ -66,7 +66,6 @@ PPC_FUNC_IMPL(__imp__sub_820F89F0) {
     }
     ctx.r3 = Extsh(ctx.r4);                               // extsh r3,r4: the section itself
 }
-PPC_FORWARD(sub_820F89F0)
 
 // sub_820F8CE8 TrackRoute::LinkLane(r3 route, r4 position, r5 s16 link index
 // address, r6 s16 lane address): r3 = -1 when the position's section has no
@@ -86,7 +85,6 @@ PPC_FUNC_IMPL(__imp__sub_820F8CE8) {
     ctx.r9 = ctx.r9 + ctx.r10;
     ctx.r3 = Extsb(PPC_LOAD_U8(ctx.r9 + kLaneMaps));      // lbz r3,76(r9); extsb r3,r3
 }
-PPC_FORWARD(sub_820F8CE8)
 
 // sub_820F8D38 TrackRoute::SpecialSection(r3 route, r4 position): r3 = 0 to
 // 5 for the six special sections when the section is of kind 4 and the slice
@@ -122,4 +120,3 @@ PPC_FUNC_IMPL(__imp__sub_820F8D38) {
     }
     ctx.r3 = ctx.r9;
 }
-PPC_FORWARD(sub_820F8D38)

@@ -59,7 +59,6 @@ PPC_FUNC_IMPL(__imp__sub_820F8DE8) {
     }
     ctx.r3 = static_cast<uint32_t>(ctx.r8) == 4 ? 1 : 0;         // K 4: slice kind 4
 }
-PPC_FORWARD(sub_820F8DE8)
 
 // sub_820F8E98 TrackRoute::IsMainRoad(r3 route, r4 position): r3 = 0 for a
 // section of kind 1 to 4 or of group 7, 8 or 29, else 1.
@@ -83,7 +82,6 @@ PPC_FUNC_IMPL(__imp__sub_820F8E98) {
     }
     ctx.r3 = 1;
 }
-PPC_FORWARD(sub_820F8E98)
 
 // sub_820F8EF0 TrackRoute::SectionOutcode(r3 route, r4 point, r5 section):
 // r3 = 1 / 2 below / above the box in x, 4 / 8 in y, 16 / 32 in z, each
@@ -114,4 +112,3 @@ PPC_FUNC_IMPL(__imp__sub_820F8EF0) {
     axis(4, 4, 8);
     axis(8, 16, 32);
 }
-PPC_FORWARD(sub_820F8EF0)

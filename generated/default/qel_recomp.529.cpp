@@ -120,7 +120,6 @@ PPC_FUNC_IMPL(__imp__sub_820F8A58) {
     PPC_STORE_U16(ctx.r4 + 2, static_cast<uint16_t>(ctx.r10));
     ctx.r3 = 1;
 }
-PPC_FORWARD(sub_820F8A58)
 
 // sub_820F8B48 TrackRoute::StepForward(r3 route, r4 position, r5 pointer to
 // the s32 slice count of the position's section): r3 1 or 0.
@@ -136,7 +135,6 @@ PPC_FUNC_IMPL(__imp__sub_820F8B48) {
     ctx.r5 = PPC_LOAD_U32(ctx.r5 + 0);  // lwz r5,0(r5)
     EnterAhead(ctx, base);
 }
-PPC_FORWARD(sub_820F8B48)
 
 // sub_820F8BD0 TrackRoute::BranchesMatching(r3 route, r4 output, r5 section
 // record, r6 pointer to the mask): r3 the entries written, 0 to 3; r4 left
@@ -160,7 +158,6 @@ PPC_FUNC_IMPL(__imp__sub_820F8BD0) {
     ctx.r5 = ctx.r9 + kLinks + 4 * 3;  // past link 2
     ctx.r3 = ctx.r10;
 }
-PPC_FORWARD(sub_820F8BD0)
 
 // sub_820F8C58 TrackRoute::StepAlongPath(r3 route, r4 position, r5 pointer to
 // the s32 slice count, r6 path of s16 sections ended by a negative one): r3 1
@@ -202,4 +199,3 @@ PPC_FUNC_IMPL(__imp__sub_820F8C58) {
         ctx.r6 = static_cast<uint32_t>(ctx.r6 + 2);
     }
 }
-PPC_FORWARD(sub_820F8C58)

@@ -70,7 +70,6 @@ PPC_FUNC_IMPL(__imp__sub_820AB408) {
         ctx.r9 = ctx.r9 + 1;
     }
 }
-PPC_FORWARD(sub_820AB408)
 
 // sub_820AB498 TrackRoute::FromIndex(r3 route index): r3 the packed position.
 PPC_FUNC_IMPL(__imp__sub_820AB498) {
@@ -97,7 +96,6 @@ PPC_FUNC_IMPL(__imp__sub_820AB498) {
     }
     ctx.r3 = static_cast<uint32_t>((static_cast<uint32_t>(ctx.r9) << 16) | (ctx.r3 & 0xFFFF));  // rlwimi
 }
-PPC_FORWARD(sub_820AB498)
 
 // sub_820F8420 TrackRoute::ClampPosition(r3 output position, r4 packed
 // position): the position carried along the sections in number order and
@@ -118,4 +116,3 @@ PPC_FUNC_IMPL(__imp__sub_820F8420) {
     ctx.r3 = ctx.r31;
     Close(ctx, base, kClampFrame, 1);
 }
-PPC_FORWARD(sub_820F8420)

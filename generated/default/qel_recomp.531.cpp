@@ -152,4 +152,3 @@ PPC_FUNC_IMPL(__imp__sub_820F9B48) {
     ctx.f1 = Fdivs(ctx.f4, ctx.f3);
     Close(ctx, base, kFrame, 2);
 }
-PPC_FORWARD(sub_820F9B48)

@@ -65,7 +65,6 @@ PPC_FUNC_IMPL(__imp__sub_820F9320) {
     }
     Close(ctx, base, kBackFrame, 2);
 }
-PPC_FORWARD(sub_820F9320)
 
 // sub_820F93A0 TrackRoute::StepForwardMasked(r3 route, r4 position, r5
 // address of the step amount, r6 mask list): r3 1 when a section was entered.
@@ -117,7 +116,6 @@ PPC_FUNC_IMPL(__imp__sub_820F93A0) {
     }
     Close(ctx, base, kMaskedFrame, 4);
 }
-PPC_FORWARD(sub_820F93A0)
 
 // sub_820F9EA8 TrackRoute::NormalizeForward(r3 route, r4 position, r5 mask
 // list or 0): r3 1 when the offset lies inside its section on return.
@@ -156,7 +154,6 @@ PPC_FUNC_IMPL(__imp__sub_820F9EA8) {
     }
     Close(ctx, base, kForwardFrame, 3);
 }
-PPC_FORWARD(sub_820F9EA8)
 
 // sub_820F9FE8 TrackRoute::Normalize(r3 route, r4 position, r5 mask list or
 // 0): r3 1 when the position is normal on return, else 0.

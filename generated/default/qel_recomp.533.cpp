@@ -73,7 +73,6 @@ PPC_FUNC_IMPL(__imp__sub_820F9F58) {
     }
     Close(ctx, base, kForwardPathFrame, 4);
 }
-PPC_FORWARD(sub_820F9F58)
 
 // sub_820FA0F8 TrackRoute::NormalizePath(r3 route, r4 position, r5 path or
 // 0, r6 mask list or 0): r3 1 when the position is normal on return, else 0.

@@ -201,7 +201,6 @@ PPC_FUNC_IMPL(__imp__sub_820F9448) {
     }
     Close(ctx, base, kLaneStepFrame, 7);
 }
-PPC_FORWARD(sub_820F9448)
 
 // sub_820F9600 TrackRoute::StepForwardLaneMasked(r3 route, r4 position, r5
 // lane address, r6 address of the step amount, r7 mask list): r3 1 when a
@@ -251,7 +250,6 @@ PPC_FUNC_IMPL(__imp__sub_820F9600) {
     }
     Close(ctx, base, kMaskedStepFrame, 8);
 }
-PPC_FORWARD(sub_820F9600)
 
 // sub_820FA210 TrackRoute::NormalizeLane(r3 route, r4 position, r5 lane
 // address): r3 1 when the position is normal on return, else 0.

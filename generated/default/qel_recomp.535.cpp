@@ -152,7 +152,6 @@ PPC_FUNC_IMPL(__imp__sub_820F8720) {
     }
     Close(ctx, base, kLinkFrame, 11);
 }
-PPC_FORWARD(sub_820F8720)
 
 // sub_820F9278 TrackRoute::Distance(r3 route, r4 A, r5 B): f1 the distance
 // from A to B. On one section r3 keeps the route; across sections r3 is
@@ -188,4 +187,3 @@ PPC_FUNC_IMPL(__imp__sub_820F9278) {
     }
     Close(ctx, base, kDistanceFrame, 0);
 }
-PPC_FORWARD(sub_820F9278)

@@ -250,7 +250,6 @@ PPC_FUNC_IMPL(__imp__sub_820FA9D0) {
     ctx.r3 = ctx.r31;
     Close(ctx, base, kPathFrame, 10, 1);
 }
-PPC_FORWARD(sub_820FA9D0)
 
 // sub_820F9DD0 TrackRoute::IndexPoint(r3 out, r4 point kind, r5 route
 // index): the slice point of kind r4 at the index's position.
@@ -270,7 +269,6 @@ PPC_FUNC_IMPL(__imp__sub_820F9DD0) {
     sub_820F9768(ctx, base);  // TrackRoute::SlicePoint
     Close(ctx, base, kIndexFrame, 2);
 }
-PPC_FORWARD(sub_820F9DD0)
 
 // sub_820FA8F8 TrackRoute::WalkDistance(r3 out, r4 point kind, f1 distance
 // D): out = P0 + D x the unit vector from P0 towards P1, P0 and P1 the
@@ -331,4 +329,3 @@ PPC_FUNC_IMPL(__imp__sub_820FA8F8) {
     Stfs(base, ctx.r31 + 8, ctx.f12);
     Close(ctx, base, kWalkFrame, 3, 1);
 }
-PPC_FORWARD(sub_820FA8F8)

@@ -161,7 +161,6 @@ PPC_FUNC_IMPL(__imp__sub_820FAE78) {
     }
     Close(ctx, base, kAlongFrame, 1);
 }
-PPC_FORWARD(sub_820FAE78)
 
 // sub_820FAF88 TrackRoute::Locate(r3 route, r4 point, r5 position, r6 the
 // position's slice): r3 AlongSlice's 1 or 2, else 5 or 6 beyond a shoulder,
@@ -174,7 +173,6 @@ PPC_FUNC_IMPL(__imp__sub_820FAF88) {
     }
     Close(ctx, base, kLocateFrame, 4);
 }
-PPC_FORWARD(sub_820FAF88)
 
 // sub_820FB030 TrackRoute::LocateShoulder(r3 route, r4 point, r5 position,
 // r6 the position's slice): r3 Locate's answer, or where it is 0, 3 or 4
@@ -199,7 +197,6 @@ PPC_FUNC_IMPL(__imp__sub_820FB030) {
     }
     Close(ctx, base, kLocateFrame, 4);
 }
-PPC_FORWARD(sub_820FB030)
 
 // sub_820FB888 TrackRoute::LocateAt(r3 route, r4 point, r5 position): the
 // position's slice in r6, then a branch to LocateShoulder (no frame).
@@ -208,7 +205,6 @@ PPC_FUNC_IMPL(__imp__sub_820FB888) {
     ctx.r6 = ctx.r11;
     sub_820FB030(ctx, base);  // b TrackRoute::LocateShoulder
 }
-PPC_FORWARD(sub_820FB888)
 
 // sub_820FB1B8 TrackRoute::OnSlice(r3 route, r4 point, r5 position, r6 score
 // address or 0): r3 1 when the point lies in the section's box and Locate
@@ -274,4 +270,3 @@ PPC_FUNC_IMPL(__imp__sub_820FB1B8) {
     }
     Close(ctx, base, kOnSliceFrame, 5);
 }
-PPC_FORWARD(sub_820FB1B8)

@@ -190,7 +190,6 @@ PPC_FUNC_IMPL(__imp__sub_820FA4A8) {
     sub_820F9FE8(ctx, base);  // TrackRoute::Normalize
     Close(ctx, base, kTakeBranchFrame, 4);
 }
-PPC_FORWARD(sub_820FA4A8)
 
 // sub_820FA728 TrackRoute::ToMainRoad(r3 route, r4 position, r5 keep): r3
 // Normalize's result at the main-road position, or 0 when none lies within
@@ -258,7 +257,6 @@ PPC_FUNC_IMPL(__imp__sub_820FA728) {
     PPC_STORE_U32(ctx.r30 + 0, static_cast<uint32_t>(ctx.r11));
     Close(ctx, base, kToMainRoadFrame, 5);
 }
-PPC_FORWARD(sub_820FA728)
 
 namespace {
 
@@ -383,4 +381,3 @@ PPC_FUNC_IMPL(__imp__sub_820FB2B0) {
     PPC_STORE_U32(ctx.r30 + 0, static_cast<uint32_t>(ctx.r11));
     Close(ctx, base, kFullSearchFrame, kFullSearchSaves, 1);
 }
-PPC_FORWARD(sub_820FB2B0)

@@ -99,7 +99,6 @@ PPC_FUNC_IMPL(__imp__sub_820FA860) {
     }
     Close(ctx, base, kPointFrame, 2);
 }
-PPC_FORWARD(sub_820FA860)
 
 // sub_820FB100 TrackRoute::NoteShoulder(r3 route, r4 point, r5 position, r6
 // best position, r7 best squared distance): r3 = LocateShoulder's outcode
@@ -143,7 +142,6 @@ PPC_FUNC_IMPL(__imp__sub_820FB100) {
     }
     Close(ctx, base, kNoteFrame, 5);
 }
-PPC_FORWARD(sub_820FB100)
 
 // sub_820FB680 TrackRoute::Follow(r3 route, r4 position, r5 point, r6 the
 // previous position): at most six passes from the position, each testing
@@ -271,4 +269,3 @@ PPC_FUNC_IMPL(__imp__sub_820FB680) {
     }
     Close(ctx, base, kFollowFrame, 9);
 }
-PPC_FORWARD(sub_820FB680)

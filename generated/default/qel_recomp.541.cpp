@@ -159,7 +159,6 @@ PPC_FUNC_IMPL(__imp__sub_820FE8F8) {
     ctx.r3 = 1;
     guest_frames::Close(ctx, base, kGroundFrame, 3);
 }
-PPC_FORWARD(sub_820FE8F8)
 
 // sub_820FEAB0 TrackCollision::GroundCallback(r3 hit, r4 probe point, r5
 // track position or 0): Ground, then the kind's bits 24-30 cleared; r3 = 1.

@@ -173,7 +173,6 @@ PPC_FUNC_IMPL(__imp__sub_820F71B0) {
     ctx.r3 = ctx.r27;
     Close(ctx, base, kCrossSectionFrame, 9);
 }
-PPC_FORWARD(sub_820F71B0)
 
 // sub_820F7EE8 TrackPosition::SearchLinked(r3 position, r4 point, r5 mesh
 // record): r3 = 1 when a linked section whose box holds the point, or any
@@ -260,7 +259,6 @@ PPC_FUNC_IMPL(__imp__sub_820F7EE8) {
     ctx.r3 = 0;
     Close(ctx, base, kSearchLinkedFrame, 8);
 }
-PPC_FORWARD(sub_820F7EE8)
 
 // sub_820F7E30 TrackPosition::SearchAll(r3 position, r4 point, r5 mesh
 // record): r3 = 1 when the nearest slice of a section whose box holds the
@@ -307,7 +305,6 @@ PPC_FUNC_IMPL(__imp__sub_820F7E30) {
     ctx.r3 = ctx.r28;
     Close(ctx, base, kSearchAllFrame, 6);
 }
-PPC_FORWARD(sub_820F7E30)
 
 // sub_820F8090 TrackPosition::FindCell(r3 mesh record, r4 position, r5
 // point): the cell that holds the point; r3 = the status (0, or -1, -2, -3
@@ -474,7 +471,6 @@ found:
     ctx.r3 = 0;
     Close(ctx, base, kFindCellFrame, 8);
 }
-PPC_FORWARD(sub_820F8090)
 
 // sub_820F8470 TrackPosition::Update(r3 position): the cell, the ground
 // under the lifted point (the lift undone without ground), the surface

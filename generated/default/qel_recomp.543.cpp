@@ -292,4 +292,3 @@ PPC_FUNC_IMPL(__imp__sub_820FEBD0) {
     }
     Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_820FEBD0)

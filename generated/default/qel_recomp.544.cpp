@@ -163,7 +163,6 @@ PPC_FUNC_IMPL(__imp__sub_820FDF38) {
     }
     guest_frames::Close(ctx, base, kLoopFrame, 3);
 }
-PPC_FORWARD(sub_820FDF38)
 
 // sub_820FC188 WallQuery::GatherCells(r3 query, r4 mesh record): r3 = the
 // cell count.
@@ -259,7 +258,6 @@ PPC_FUNC_IMPL(__imp__sub_820FC188) {
     ctx.r3 = PPC_LOAD_U32(ctx.r31 + kCellCount);
     guest_frames::Close(ctx, base, kGatherFrame, 9);
 }
-PPC_FORWARD(sub_820FC188)
 
 // sub_820FC110 WallQuery::AddCell(r3 query, r4 cell as one word): r3 = 1
 // when added, 0 when the query holds it already. A leaf: the cell goes to
@@ -292,7 +290,6 @@ PPC_FUNC_IMPL(__imp__sub_820FC110) {
     PPC_STORE_U32(ctx.r3 + kCellCount, ctx.r8);
     ctx.r3 = 1;
 }
-PPC_FORWARD(sub_820FC110)
 
 // sub_820FC2E0 WallQuery::AddHit(r3 query, r4 kind): the staged hit into the
 // next record of the buffer, or over the last one when the buffer is full.
@@ -338,7 +335,6 @@ PPC_FUNC_IMPL(__imp__sub_820FC2E0) {
     PPC_STORE_U32(ctx.r10 + kRecordParam, ctx.r9);
     guest_frames::Close(ctx, base, kAddHitFrame, 2);
 }
-PPC_FORWARD(sub_820FC2E0)
 
 // sub_820FC870 WallQuery::ModeSkips(r3 address of a u32 m): r3 = 1 when the
 // walls that ask for the mode are left out. A leaf.
@@ -377,7 +373,6 @@ PPC_FUNC_IMPL(__imp__sub_820FC870) {
     }
     ctx.r3 = 1;
 }
-PPC_FORWARD(sub_820FC870)
 
 namespace {
 
@@ -505,4 +500,3 @@ PPC_FUNC_IMPL(__imp__sub_820FD6D8) {
     }
     guest_frames::Close(ctx, base, kIgnoresFrame, 0);
 }
-PPC_FORWARD(sub_820FD6D8)

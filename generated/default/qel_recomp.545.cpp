@@ -204,7 +204,6 @@ PPC_FUNC_IMPL(__imp__sub_820FC3C8) {
     ctx.r3 = ctx.r27;
     guest_frames::Close(ctx, base, kCornersFrame, 8);
 }
-PPC_FORWARD(sub_820FC3C8)
 
 // sub_820FDC18 WallQuery::TestCell(r3 query, r4 mesh record, r5 cell): each
 // wall of the cell that the race keeps and the query has not tested yet gets
@@ -381,4 +380,3 @@ PPC_FUNC_IMPL(__imp__sub_820FDC18) {
     } while (Low(ctx.r24) < Low(ctx.r26));
     guest_frames::Close(ctx, base, kTestCellFrame, 10);
 }
-PPC_FORWARD(sub_820FDC18)

@@ -610,7 +610,6 @@ PPC_FUNC_IMPL(__imp__sub_820FC658) {
     Stfs(base, ctx.r4 + 8, ctx.f13);
     ctx.r3 = 1;
 }
-PPC_FORWARD(sub_820FC658)
 
 // sub_820FC900 WallQuery::EdgesAcrossWall(r3 query): r3 = 1 when it added a
 // hit, else 0. Frame 944; f1 is left as its last callee left it.
@@ -738,4 +737,3 @@ PPC_FUNC_IMPL(__imp__sub_820FC900) {
     ctx.r3 = ctx.r27;
     guest_frames::Close(ctx, base, kFrame, kSavedGprs, kSavedFprs);
 }
-PPC_FORWARD(sub_820FC900)

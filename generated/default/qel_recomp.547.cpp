@@ -132,7 +132,6 @@ PPC_FUNC_IMPL(__imp__sub_820FF250) {
     SurfaceSettings(ctx, base, ctx.r31, 0x820FF2B0);
     Close(ctx, base, kSetUpFrame, 1);
 }
-PPC_FORWARD(sub_820FF250)
 
 // sub_820FEAF8 TrackCollision::ResetWorld(r3 course object, not read): r3 =
 // CollisionWorld::Reset's result.
@@ -302,4 +301,3 @@ PPC_FUNC_IMPL(__imp__sub_820FF050) {
     }
     Close(ctx, base, kContactsFrame, 4, 1);
 }
-PPC_FORWARD(sub_820FF050)

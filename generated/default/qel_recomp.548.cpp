@@ -114,11 +114,9 @@ PPC_FUNC_IMPL(__imp__sub_821531C0) { LinkBody(ctx, base, 16, ListCall::kList16Li
 
 // sub_820FE2C8 List64::Link(r3 list, r4 position): no result.
 PPC_FUNC_IMPL(__imp__sub_820FE2C8) { LinkBody(ctx, base, 64, ListCall::kList64Link); }
-PPC_FORWARD(sub_820FE2C8)
 
 // sub_8228B5A0 List128::Link(r3 list, r4 position): no result.
 PPC_FUNC_IMPL(__imp__sub_8228B5A0) { LinkBody(ctx, base, 128, ListCall::kList128Link); }
-PPC_FORWARD(sub_8228B5A0)
 
 // sub_820FE330 List64::Insert(r3 list, r4 address of the value, r5
 // position): no result, r3 unchanged (Link leaves it the list).
@@ -131,4 +129,3 @@ PPC_FUNC_IMPL(__imp__sub_820FE330) {
 PPC_FUNC_IMPL(__imp__sub_8228BC18) {
     InsertBody(ctx, base, 128, ListCall::kList128Insert, &sub_8228B5A0, 0x8228BC50);
 }
-PPC_FORWARD(sub_8228BC18)

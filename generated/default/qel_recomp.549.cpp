@@ -157,7 +157,6 @@ PPC_FUNC_IMPL(__imp__sub_820FDF98) {
     PPC_STORE_U16(ctx.r3 + 2, ctx.r11);
     ctx.r3 = Rlwinm(ctx.r11, 1, 31, 31) ^ 1;                        // rlwinm r3,r11,1,31,31; xori r3,r3,1
 }
-PPC_FORWARD(sub_820FDF98)
 
 // sub_820FE120 RouteRange::WithinEnds(r3 range, r4 position): r3 = 1 when
 // the position lies after the start and before the end, ends included.
@@ -219,4 +218,3 @@ PPC_FUNC_IMPL(__imp__sub_820FE120) {
     ctx.r3 = ctx.r28 & ctx.r27;                                     // and r3,r28,r27
     guest_frames::Close(ctx, base, kWithinFrame, 8);
 }
-PPC_FORWARD(sub_820FE120)

@@ -227,7 +227,6 @@ PPC_FUNC_IMPL(__imp__sub_820FE398) {
     }
     guest_frames::Close(ctx, base, kOnPathFrame, 8);
 }
-PPC_FORWARD(sub_820FE398)
 
 // sub_820FE6F8 RouteRange::Test(r3 range, r4 position): r3 0 (off), 1 or 2.
 // r31 range, r30 position, r29 OnPath's answer, r28 the position's section
@@ -327,7 +326,6 @@ PPC_FUNC_IMPL(__imp__sub_820FE830) {
     PPC_STORE_U32(ctx.r31 + kState, ctx.r29);
     guest_frames::Close(ctx, base, kDistanceFrame, 3);
 }
-PPC_FORWARD(sub_820FE830)
 
 // sub_820FE598 RouteRange::PositionOf(r3 result position, r4 range, r5
 // distance): the position `distance` slices along the range from the
@@ -414,4 +412,3 @@ PPC_FUNC_IMPL(__imp__sub_820FE598) {
     PPC_STORE_U16(ctx.r31 + 2, ctx.r29);
     guest_frames::Close(ctx, base, kPositionFrame, 7);
 }
-PPC_FORWARD(sub_820FE598)

@@ -180,7 +180,6 @@ PPC_FUNC_IMPL(__imp__sub_8228B608) {
         ctx.ctr = ctx.ctr - 1;
     } while (Low(ctx.ctr) != 0);
 }
-PPC_FORWARD(sub_8228B608)
 
 // sub_8228BD30 TrackZones::Update(r3 block): each zone's update in list
 // order; r3 as the last one leaves it, the block when there are none.

@@ -51,7 +51,6 @@ PPC_FUNC_IMPL(__imp__sub_8228B540) {
     PPC_STORE_U32(ctx.r3 + kVehicle, ctx.r11);      // stw r11,17108(r3)
     PPC_STORE_U32(ctx.r3 + kInside, ctx.r8);        // stw r8,17112(r3)
 }
-PPC_FORWARD(sub_8228B540)
 
 // sub_8228BBA8 ZoneRanges::Insert(r3 list = zone + 4, r4 route range, r5
 // position): List16::Link, then the entry at `position` found from the used
@@ -84,4 +83,3 @@ PPC_FUNC_IMPL(__imp__sub_8228BBA8) {
     sub_825A7410(ctx, base);  // memcpy
     guest_frames::Close(ctx, base, kInsertFrame, 3);
 }
-PPC_FORWARD(sub_8228BBA8)

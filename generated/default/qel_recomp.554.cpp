@@ -145,7 +145,6 @@ PPC_FUNC_IMPL(__imp__sub_8213B1E0) {
     } while (Signed(ctx.r30) < 7);
     guest_frames::Close(ctx, base, ai_drivers::kCreateFrame, 3);
 }
-PPC_FORWARD(sub_8213B1E0)
 
 // sub_8213B2B8 AiDrivers::Destroy(): with a table, its rings' destructor and
 // operator delete on the block (r3 = what operator delete leaves); the table
@@ -168,7 +167,6 @@ PPC_FUNC_IMPL(__imp__sub_8213B2B8) {
     PPC_STORE_U32(ctx.r10 + kTable, ctx.r11);
     guest_frames::Close(ctx, base, ai_drivers::kDestroyFrame, 1);
 }
-PPC_FORWARD(sub_8213B2B8)
 
 // sub_82139728 AiDriver::Of(r3 address of the slot): the table plus the slot
 // times 6,160, or 0 without a table (the slot word is then not read).
@@ -185,4 +183,3 @@ PPC_FUNC_IMPL(__imp__sub_82139728) {
     ctx.r3 = ctx.r10 + ctx.r11;
     ctx.r3 = ctx.r3 & 0xFFFFFFFFull;  // clrldi r3,r3,32: the record as a 32-bit guest address
 }
-PPC_FORWARD(sub_82139728)

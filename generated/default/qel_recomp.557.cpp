@@ -229,4 +229,3 @@ PPC_FUNC_IMPL(__imp__sub_8213AAA8) {
     guest_frames::Close(ctx, base, kFrame.size, kFrame.saved);
     ai_guest::AiDriver_ResetOthers(ctx, base);  // b
 }
-PPC_FORWARD(sub_8213AAA8)

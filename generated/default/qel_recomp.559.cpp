@@ -92,4 +92,3 @@ PPC_FUNC_IMPL(__imp__sub_82138D00) {
     else ctx.r4 = 0;
     ai_guest::AiSkill_SetSource(ctx, base);  // b
 }
-PPC_FORWARD(sub_82138D00)

@@ -171,7 +171,6 @@ PPC_FUNC_IMPL(__imp__sub_82139580) {
     ai_guest::AiDriver_ResetToMode1(ctx, base);
     guest_frames::Close(ctx, base, fr::kResetControl, rf::kResetControlSaved);
 }
-PPC_FORWARD(sub_82139580)
 
 // sub_82139DA0 AiDriver::StartRace(r3 driver), frame 112: the driver takes
 // the car: latched unless the vehicle's flag word marks a local player's car
@@ -220,4 +219,3 @@ PPC_FUNC_IMPL(__imp__sub_82139DA0) {
     ai_guest::AiDriver_ClearPlan(ctx, base);
     guest_frames::Close(ctx, base, fr::kStartRace, rf::kStartRaceSaved);
 }
-PPC_FORWARD(sub_82139DA0)

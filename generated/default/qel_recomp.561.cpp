@@ -129,7 +129,6 @@ PPC_FUNC_IMPL(__imp__sub_82139750) {
     }
     guest_frames::Close(ctx, base, fr::kResetAll, rf::kResetAllSaved);
 }
-PPC_FORWARD(sub_82139750)
 
 // sub_8213A140 AiDrivers::ClearAll(), frame 128: every racer's driver is
 // handed over (ResetControl) with a cleared plan; the entry flags are not
@@ -156,4 +155,3 @@ PPC_FUNC_IMPL(__imp__sub_8213A140) {
     }
     guest_frames::Close(ctx, base, fr::kClearAll, rf::kClearAllSaved);
 }
-PPC_FORWARD(sub_8213A140)

@@ -436,4 +436,3 @@ PPC_FUNC_IMPL(__imp__sub_8213FCF8) {
 done:
     guest_frames::Close(ctx, base, kUpdateFrame, 6);
 }
-PPC_FORWARD(sub_8213FCF8)

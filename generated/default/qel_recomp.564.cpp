@@ -36,7 +36,6 @@ PPC_FUNC_IMPL(__imp__sub_820C96E8) {
     PPC_STORE_U8(ctx.r3 + 16, ctx.r11);
     PPC_STORE_U8(ctx.r3 + 17, ctx.r11);
 }
-PPC_FORWARD(sub_820C96E8)
 
 // sub_82101760 RaceTime::FromTicks(r3 ticks) -> r3: the sign of the ticks in
 // bit 31, then of |ticks| the minutes (15 bits) at 16, the seconds (6 bits)
@@ -64,4 +63,3 @@ PPC_FUNC_IMPL(__imp__sub_82101760) {
     ctx.r3 = Rlwimi(ctx.r3, ctx.r8, 10, 16, 21);     // rlwimi r3,r8,10,16,21
     ctx.r3 = ctx.r3 | ctx.r7;                        // or r3,r3,r7
 }
-PPC_FORWARD(sub_82101760)

@@ -94,7 +94,6 @@ PPC_FUNC_IMPL(__imp__sub_82144F50) {
     Stfs(base, ctx.r3 + kFactor136, ctx.f0);
     ctx.r3 = 1;
 }
-PPC_FORWARD(sub_82144F50)
 
 // sub_82144EF8 AiDriver::UpdateLane(r3 driver): the lane of the car's point,
 // then its route position clamped into the frame's word +80 and copied to the
@@ -122,4 +121,3 @@ PPC_FUNC_IMPL(__imp__sub_82144EF8) {
     PPC_STORE_U32(ctx.r31 + kRoutePosition, Low(ctx.r11));
     guest_frames::Close(ctx, base, ai_drivers::frames::kUpdateLane, 3);
 }
-PPC_FORWARD(sub_82144EF8)

@@ -204,7 +204,6 @@ void ReadVehicleBody(PPCContext& __restrict ctx, uint8_t* base, bool own_section
 // sub_821467F0 AiDriver::ReadVehicle(r3 driver, r4 reference slice or 0). r3
 // is left as UpdateAgainstPlayer's last call leaves it.
 PPC_FUNC_IMPL(__imp__sub_821467F0) { ReadVehicleBody(ctx, base, true); }
-PPC_FORWARD(sub_821467F0)
 
 // sub_821469D0 AiDriver::ReadVehicleOwnSlice(r3 driver): ReadVehicle against
 // the slice of the car's route position. r3 as ReadVehicle leaves it.
@@ -243,7 +242,6 @@ PPC_FUNC_IMPL(__imp__sub_821469D0) {
     sub_821467F0(ctx, base);  // AiDriver::ReadVehicle
     guest_frames::Close(ctx, base, kReadVehicleOwnSlice, 1);
 }
-PPC_FORWARD(sub_821469D0)
 
 namespace ai_guest {
 

@@ -93,7 +93,6 @@ PPC_FUNC_IMPL(__imp__sub_8213D378) {
             return;
     }
 }
-PPC_FORWARD(sub_8213D378)
 
 namespace ai_guest {
 

@@ -154,7 +154,6 @@ PPC_FUNC_IMPL(__imp__sub_8213C908) {
     ctx.r3 = 1;
     guest_frames::Close(ctx, base, kByBranch.size, kByBranch.saved);
 }
-PPC_FORWARD(sub_8213C908)
 
 // sub_8213B428 AiPath::NormalizeByLane(r3 path, not read; r4 entry, r5
 // position, r6 lane address, r7 masks): r3 = 1 with the entry filled and its
@@ -189,4 +188,3 @@ PPC_FUNC_IMPL(__imp__sub_8213B428) {
     ctx.r3 = 1;
     guest_frames::Close(ctx, base, kByLane.size, kByLane.saved);
 }
-PPC_FORWARD(sub_8213B428)

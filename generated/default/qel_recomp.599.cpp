@@ -143,4 +143,3 @@ PPC_FUNC_IMPL(__imp__sub_8213F530) {
     guest_frames::Close(ctx, base, kFrame.size, kFrame.saved);
 }
 
-PPC_FORWARD(sub_8213F530)

@@ -7,7 +7,6 @@ PPC_FUNC_IMPL(__imp__sub_825AB1C0) {
     ctx.r4 = 0;
     sub_825AB0C0(ctx, base);
 }
-PPC_FORWARD(sub_825AB1C0)
 
 // _cfltcvt_l (0x825AEB20): moves the precision, the upper-case flag and the
 // locale down one register and tail-calls the conversion of the format
@@ -33,11 +32,9 @@ PPC_FUNC_IMPL(__imp__sub_825AEB20) {
     }
     sub_825AE9D0(ctx, base);
 }
-PPC_FORWARD(sub_825AEB20)
 
 // __iob_func (0x825AD4C0): the address of the stream array.
 PPC_FUNC_IMPL(__imp__sub_825AD4C0) {
     ctx.r11 = 0xFFFFFFFF82670000ull;  // lis r11,-32153
     ctx.r3 = ctx.r11 - 18480;         // addi r3,r11,-18480
 }
-PPC_FORWARD(sub_825AD4C0)

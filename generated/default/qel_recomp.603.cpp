@@ -259,4 +259,3 @@ PPC_FUNC_IMPL(__imp__sub_8213A000) {
     }
     guest_frames::Close(ctx, base, gf::kStartGroup.size, gf::kStartGroup.gprs);
 }
-PPC_FORWARD(sub_8213A000)

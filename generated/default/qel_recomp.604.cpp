@@ -173,4 +173,3 @@ PPC_FUNC_IMPL(__imp__sub_8213A8B0) {
     }
     guest_frames::Close(ctx, base, gf::kStartRanked.size, gf::kStartRanked.gprs);
 }
-PPC_FORWARD(sub_8213A8B0)

@@ -159,4 +159,3 @@ PPC_FUNC_IMPL(__imp__sub_8213ADF8) {
     }
     guest_frames::Close(ctx, base, gf::kAllSettled.size, gf::kAllSettled.gprs, gf::kAllSettled.fprs);
 }
-PPC_FORWARD(sub_8213ADF8)

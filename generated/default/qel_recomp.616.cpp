@@ -172,7 +172,6 @@ PPC_FUNC_IMPL(__imp__sub_8213B058) {
     ctx.r3 = ctx.r30;
     guest_frames::Close(ctx, base, df::kDrive, 3);
 }
-PPC_FORWARD(sub_8213B058)
 
 // AiDriver::Update(r3 driver, r4 input, r5 start mode word), frame 112: r31
 // driver, r30 input, r29 the mode word. The hand-over: with the latch clear,
@@ -206,7 +205,6 @@ PPC_FUNC_IMPL(__imp__sub_8213B310) {
     sub_8213B058(ctx, base);  // AiDriver::Drive
     guest_frames::Close(ctx, base, df::kDriverUpdate, 3);
 }
-PPC_FORWARD(sub_8213B310)
 
 // AiDriver::DriveCar(r3 input, r4 slot, r5 start mode), frame 144: r31
 // input, r30 slot, r29 start mode, r28 vehicle; the slot at +80 and the start
@@ -262,7 +260,6 @@ PPC_FUNC_IMPL(__imp__sub_8215F678) {
     ctx.r3 = ctx.r31;
     guest_frames::Close(ctx, base, fr::kDriveCar, 4);
 }
-PPC_FORWARD(sub_8215F678)
 
 // AiDriver::UpdateIdle(r3 driver), frame 96: r31 driver. ResetToMode0 while
 // latched, the path, then neutral outputs. r3 = what AiPath::Update leaves.
@@ -284,4 +281,3 @@ PPC_FUNC_IMPL(__imp__sub_821399A8) {
     PPC_STORE_U8(ctx.r31 + kHandbrakeRequest, ctx.r9);
     guest_frames::Close(ctx, base, fr::kUpdateIdle, 1);
 }
-PPC_FORWARD(sub_821399A8)

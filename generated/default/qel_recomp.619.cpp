@@ -160,7 +160,6 @@ PPC_FUNC_IMPL(__imp__sub_82139628) {
     ctx.f1 = ctx.f31;  // the caller's f1 back (this project's rule, tick.h)
     guest_frames::Close(ctx, base, kUpdateAllFrame, kUpdateAllGprs, kUpdateAllFprs);
 }
-PPC_FORWARD(sub_82139628)
 
 // sub_8213A1B8 AiDriver::ObserveFirst(r3 record): once ReadCar reads the car,
 // Observe runs and the record's update step becomes Observe. r3 = ReadCar's
@@ -179,7 +178,6 @@ PPC_FUNC_IMPL(__imp__sub_8213A1B8) {
     }
     guest_frames::Close(ctx, base, kStepFrame, kStepGprs);
 }
-PPC_FORWARD(sub_8213A1B8)
 
 // sub_821398C0 AiDriver::Observe(r3 record): the lane, the car against the
 // path's second entry's slice (its own slice for a path of fewer than two
@@ -234,4 +232,3 @@ PPC_FUNC_IMPL(__imp__sub_821398C0) {
     }
     guest_frames::Close(ctx, base, kStepFrame, kStepGprs);
 }
-PPC_FORWARD(sub_821398C0)

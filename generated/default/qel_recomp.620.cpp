@@ -57,7 +57,6 @@ PPC_FUNC_IMPL(__imp__sub_821434E8) {
     ctx.r11 = kGlobalsHigh;
     ctx.r3 = PPC_LOAD_U32(ctx.r11 + kProgressConditionsLow);
 }
-PPC_FORWARD(sub_821434E8)
 
 // sub_8213C248 AiPath::UpdateProgressFlags(r3 path): the owner is the word at
 // path + 0; nothing while there is no progress conditions object, the owner
@@ -88,4 +87,3 @@ PPC_FUNC_IMPL(__imp__sub_8213C248) {
     FlagPair(ctx, base, 4, kFlagC, kFlagD);
     guest_frames::Close(ctx, base, kFrame, kGprs);
 }
-PPC_FORWARD(sub_8213C248)

@@ -102,4 +102,3 @@ PPC_FUNC_IMPL(__imp__sub_820C9960) {
     }
     guest_frames::Close(ctx, base, kInitFrame, 5);
 }
-PPC_FORWARD(sub_820C9960)

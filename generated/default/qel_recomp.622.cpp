@@ -54,7 +54,6 @@ PPC_FUNC_IMPL(__imp__sub_820CC2A8) {
     }
     guest_frames::Close(ctx, base, kRequestFrame, 1);
 }
-PPC_FORWARD(sub_820CC2A8)
 
 // sub_820C9D90 Params::Free (no arguments): the buffer with operator
 // delete[], the record with operator delete, then the pointer cleared; r3 is
@@ -73,7 +72,6 @@ PPC_FUNC_IMPL(__imp__sub_820C9D90) {
     PPC_STORE_U32(ctx.r31 + kPointer, ctx.r11);
     guest_frames::Close(ctx, base, kFreeFrame, 1);
 }
-PPC_FORWARD(sub_820C9D90)
 
 // sub_820C9DD8 Params::Exists (no arguments): r3 = 1 when the Params pointer
 // is non-zero, else 0 (cntlzw, srwi 5, xori 1).
@@ -84,4 +82,3 @@ PPC_FUNC_IMPL(__imp__sub_820C9DD8) {
     ctx.r11 = Low(ctx.r11) >> 5;
     ctx.r3 = ctx.r11 ^ 1;
 }
-PPC_FORWARD(sub_820C9DD8)

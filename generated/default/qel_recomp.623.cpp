@@ -61,7 +61,6 @@ PPC_FUNC_IMPL(__imp__sub_820CC248) {
     CountIn(ctx, base);
     guest_frames::Close(ctx, base, kCarSpecsFrame, 1);
 }
-PPC_FORWARD(sub_820CC248)
 
 // sub_820CBD90 Params::OnTable83Loaded (r6 = Params): every whole 40-byte
 // record swapped, the table counted in; r3 = the pending-load count left.
@@ -91,7 +90,6 @@ PPC_FUNC_IMPL(__imp__sub_820CBD90) {
     CountIn(ctx, base);
     guest_frames::Close(ctx, base, kTable83Frame, 3);
 }
-PPC_FORWARD(sub_820CBD90)
 
 // sub_820C9DF0 Params::OnLoaded (r6 = Params): a part table counted in, no
 // swap; a leaf that leaves r3 as it came.
@@ -100,4 +98,3 @@ PPC_FUNC_IMPL(__imp__sub_820C9DF0) {
     ctx.r11 = ctx.r11 - 1;
     car_specs::StorePending(base, Low(ctx.r6), Low(ctx.r11));
 }
-PPC_FORWARD(sub_820C9DF0)

@@ -52,7 +52,6 @@ PPC_FUNC_IMPL(__imp__sub_820CBE10) {
     }
     guest_frames::Close(ctx, base, kSwapFrame, 2);
 }
-PPC_FORWARD(sub_820CBE10)
 
 // sub_820CC0A8 Params::OnWheelsLoaded (r6 = Params): the count, the swap, the
 // 1-based models and the first-wheel table, the table counted in; r3 = the
@@ -110,4 +109,3 @@ PPC_FUNC_IMPL(__imp__sub_820CC0A8) {
     ctx.r3 = Low(ctx.r11);
     guest_frames::Close(ctx, base, kWheelsFrame, 4);
 }
-PPC_FORWARD(sub_820CC0A8)

@@ -23,15 +23,12 @@ PPC_FUNC_IMPL(__imp__sub_820C9750) {
     PPC_STORE_U32(ctx.r3 + 8, ctx.r6);
     PPC_STORE_U32(ctx.r3 + 12, ctx.r11);
 }
-PPC_FORWARD(sub_820C9750)
 
 // CarSpec::SwapMatrix (0x820C9F10): r3 = matrix; 16 words.
 PPC_FUNC_IMPL(__imp__sub_820C9F10) { ReverseRun(ctx, base, ctx.r3, 16); }
-PPC_FORWARD(sub_820C9F10)
 
 // CarSpec::Swap5 (0x820CA480): r3 = the first of 5 words.
 PPC_FUNC_IMPL(__imp__sub_820CA480) { ReverseRun(ctx, base, ctx.r3, 5); }
-PPC_FORWARD(sub_820CA480)
 
 // CarSpec::Swap3 (0x820CA550): r3 = the first of 3 words, unrolled.
 PPC_FUNC_IMPL(__imp__sub_820CA550) {
@@ -44,16 +41,12 @@ PPC_FUNC_IMPL(__imp__sub_820CA550) {
     ctx.r11 = __builtin_bswap32(PPC_LOAD_U32(ctx.r10));
     PPC_STORE_U32(ctx.r3 + 8, ctx.r11);
 }
-PPC_FORWARD(sub_820CA550)
 
 // CarSpec::Swap4 (0x820CB3B0): r3 = block 2 + 300; 4 words.
 PPC_FUNC_IMPL(__imp__sub_820CB3B0) { ReverseRun(ctx, base, ctx.r3, 4); }
-PPC_FORWARD(sub_820CB3B0)
 
 // EngineStage::Swap (0x820CAAB0): r3 = stage; words +8 to +199.
 PPC_FUNC_IMPL(__imp__sub_820CAAB0) { ReverseRun(ctx, base, ctx.r3 + 8, 48); }
-PPC_FORWARD(sub_820CAAB0)
 
 // Tire::Swap (0x820CAD78): r3 = tire; words +8 to +91.
 PPC_FUNC_IMPL(__imp__sub_820CAD78) { ReverseRun(ctx, base, ctx.r3 + 8, 21); }
-PPC_FORWARD(sub_820CAD78)

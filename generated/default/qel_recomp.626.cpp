@@ -15,7 +15,6 @@ using word_runs::CallAt;
 
 // CarSpec::SwapBlock1At368 (0x820CA198): r3 = record + 368; 40 words.
 PPC_FUNC_IMPL(__imp__sub_820CA198) { ReverseRun(ctx, base, ctx.r3, 40); }
-PPC_FORWARD(sub_820CA198)
 
 // CarSpec::SwapBlock1At264 (0x820CA2F8): r3 = record + 264; Swap3 at +0 and
 // +16, then its own words +32 to +91. Frame 96 bytes, r31 kept.
@@ -28,7 +27,6 @@ PPC_FUNC_IMPL(__imp__sub_820CA2F8) {
     ctx.r3 = ctx.r31;
     guest_frames::Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820CA2F8)
 
 // CarSpec::SwapBlock1 (0x820CA5D0): r3 = record; the five vectors, the two
 // matrices, the two fives, the run at +264, the three at +356, the run at
@@ -51,4 +49,3 @@ PPC_FUNC_IMPL(__imp__sub_820CA5D0) {
     ReverseRun(ctx, base, ctx.r31 + 528, 28);
     guest_frames::Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820CA5D0)

@@ -22,7 +22,6 @@ PPC_FUNC_IMPL(__imp__sub_820CAFF0) {
     ctx.r9 = __builtin_bswap32(PPC_LOAD_U32(ctx.r10));
     PPC_STORE_U32(ctx.r3 + 56, ctx.r9);
 }
-PPC_FORWARD(sub_820CAFF0)
 
 // CarSpec::SwapBlock2At132 (0x820CB0C0): r3 = block 2 + 132; 10 words,
 // Swap5 at +40, +60 and +80, then its own words +100 to +167. Frame 96
@@ -37,7 +36,6 @@ PPC_FUNC_IMPL(__imp__sub_820CB0C0) {
     ReverseRun(ctx, base, ctx.r31 + 100, 17);
     guest_frames::Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820CB0C0)
 
 // CarSpec::SwapBlock2 (0x820CBE70): r3 = record + 640; the run at +8, its
 // own 14 words at +72, the run at +132 and the four at +300. Frame 96
@@ -51,4 +49,3 @@ PPC_FUNC_IMPL(__imp__sub_820CBE70) {
     CallAt(ctx, base, sub_820CB3B0, 300, 0x820CBED4);
     guest_frames::Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820CBE70)

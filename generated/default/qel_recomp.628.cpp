@@ -48,7 +48,6 @@ PPC_FUNC_IMPL(__imp__sub_820CB458) {
     ctx.r9 = __builtin_bswap32(PPC_LOAD_U32(ctx.r10));  // lwbrx r9,0,r10
     PPC_STORE_U32(ctx.r3 + 268, ctx.r9);
 }
-PPC_FORWARD(sub_820CB458)
 
 // CarSpec::Swap (0x820CC168): r3 = record; block 1, block 2, the sixteen
 // engine stages, then tire k of set 0 and of set 1 for k = 0 to 20, the
@@ -88,7 +87,6 @@ PPC_FUNC_IMPL(__imp__sub_820CC168) {
     sub_820CB588(ctx, base);
     guest_frames::Close(ctx, base, 112, 3);
 }
-PPC_FORWARD(sub_820CC168)
 
 // Params::SwapCarSpecs (0x820CC1F0): CarSpec::Swap on record i of table 72
 // while i is below the signed count Params+56, the Params word at
@@ -113,4 +111,3 @@ PPC_FUNC_IMPL(__imp__sub_820CC1F0) {
     }
     guest_frames::Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820CC1F0)

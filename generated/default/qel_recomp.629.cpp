@@ -33,7 +33,6 @@ PPC_FUNC_IMPL(__imp__sub_820CB530) {
     ExchangeBytes(ctx, base, ctx.r3, 4, 5);
     ReverseWordBytes(ctx, base, ctx.r3, 8);
 }
-PPC_FORWARD(sub_820CB530)
 
 // sub_820CB588 Wheel::Swap(r3 wheel): the colour pairs at +8 and +20, then
 // the words +32 to +44. r3 is left at the wheel + 20, the second pair.
@@ -52,4 +51,3 @@ PPC_FUNC_IMPL(__imp__sub_820CB588) {
     ReverseWordBytes(ctx, base, ctx.r31, 44);
     guest_frames::Close(ctx, base, kWheelFrame, 1);
 }
-PPC_FORWARD(sub_820CB588)

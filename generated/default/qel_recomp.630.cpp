@@ -40,7 +40,6 @@ PPC_FUNC_IMPL(__imp__sub_820CB658) {
         ctx.ctr = ctx.ctr - 1;
     } while (static_cast<uint32_t>(ctx.ctr) != 0);
 }
-PPC_FORWARD(sub_820CB658)
 
 // sub_820CB6C8 AeroPart::Swap(r3 entry): the seven words +0 to +24, each by
 // byte exchanges, bytes 0 and 3 then 1 and 2. r3 is left as it came.
@@ -50,7 +49,6 @@ PPC_FUNC_IMPL(__imp__sub_820CB6C8) {
         ExchangeBytes(ctx, base, word + 1, word + 2);
     }
 }
-PPC_FORWARD(sub_820CB6C8)
 
 // sub_820CB7E8 AeroPart::Swap36(r3 entry): AeroPart::Swap on the entry, then
 // the words +28 and +32. r3 is left as it came.
@@ -64,4 +62,3 @@ PPC_FUNC_IMPL(__imp__sub_820CB7E8) {
     ctx.r3 = ctx.r31;
     guest_frames::Close(ctx, base, kSwap36Frame, 1);
 }
-PPC_FORWARD(sub_820CB7E8)

@@ -36,7 +36,6 @@ PPC_FUNC_IMPL(__imp__sub_820C9E98) {
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + kCarSpecs); // lwz r11,12(r11)
     ctx.r3 = U32(ctx.r10 + ctx.r11);                 // add r3,r10,r11
 }
-PPC_FORWARD(sub_820C9E98)
 
 // sub_820C9EB0 Params::GetWheel(r3 wheel, 1-based): r3 = table 73 + 48 wheel
 // - 48, or 0 for a wheel number of 0 or below.
@@ -51,7 +50,6 @@ PPC_FUNC_IMPL(__imp__sub_820C9EB0) {
     ctx.r11 = ctx.r10 + ctx.r11;                     // add r11,r10,r11
     ctx.r3 = U32(ctx.r11 - 48);                      // addi r3,r11,-48
 }
-PPC_FORWARD(sub_820C9EB0)
 
 // sub_820C9EE0 Params::FirstWheelOfModel(r3 wheel model): r3 = the model's
 // first-wheel word + 1, or 0 for a model of 0 or below.
@@ -66,7 +64,6 @@ PPC_FUNC_IMPL(__imp__sub_820C9EE0) {
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + kFirstWheel);   // lwz r11,64(r11)
     ctx.r3 = U32(ctx.r11 + 1);                            // addi r3,r11,1
 }
-PPC_FORWARD(sub_820C9EE0)
 
 // sub_820C9E00 Params::GetCarParts(r3 nine out words, r4 model): out[k] =
 // table 74 + k + block_k model. All nine table words are loaded before the
@@ -112,7 +109,6 @@ PPC_FUNC_IMPL(__imp__sub_820C9E00) {
     PPC_STORE_U32(ctx.r3 + 32, ctx.r31);  // stw r31,32(r3)
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 8);   // ld r31,-8(r1)
 }
-PPC_FORWARD(sub_820C9E00)
 
 // sub_820C9928 CarSpec::GetTire(r3 car specification, r4 group, r5 index, r6 set): r3 =
 // the car specification + the set's offset, + 460 group + 92 index - 460 for a group other
@@ -133,4 +129,3 @@ PPC_FUNC_IMPL(__imp__sub_820C9928) {
     ctx.r11 = ctx.r11 + ctx.r3;     // add r11,r11,r3
     ctx.r3 = U32(ctx.r11 - 460);    // addi r3,r11,-460
 }
-PPC_FORWARD(sub_820C9928)

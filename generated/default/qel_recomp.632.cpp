@@ -85,4 +85,3 @@ PPC_FUNC_IMPL(__imp__sub_820C9808) {
     }
     StoreRgb(ctx, base, ctx.r10, ctx.r5, ctx.r4);  // V, P, Q
 }
-PPC_FORWARD(sub_820C9808)

@@ -107,7 +107,6 @@ void Release(PPCContext& ctx, uint8_t* base, uint32_t lists, const uint32_t* han
 PPC_FUNC_IMPL(__imp__sub_820C4338) {
     SetUpClaimed(ctx, base, sc::kPoolALists, kSetUpA, sc::kPoolAKinds, 0x820C4368u, 0x820C43F8u);
 }
-PPC_FORWARD(sub_820C4338)
 
 // sub_820C4488 ScenePools::CallA(r3 pool A, r4 kind, r5 position): the
 // release handler runs whatever the record's state, then the state is 0.
@@ -115,14 +114,12 @@ PPC_FORWARD(sub_820C4338)
 PPC_FUNC_IMPL(__imp__sub_820C4488) {
     Release(ctx, base, sc::kPoolALists, kReleaseA, sc::kPoolAKinds, false, 0x820C44B0u, 0x820C4524u);
 }
-PPC_FORWARD(sub_820C4488)
 
 // sub_820C5B28 ScenePools::CallClaimedB(r3 scene, r4 kind, r5 position, r6
 // parameter): as CallClaimedA over pool B's eight kinds.
 PPC_FUNC_IMPL(__imp__sub_820C5B28) {
     SetUpClaimed(ctx, base, sc::kPoolBLists, kSetUpB, sc::kPoolBKinds, 0x820C5B58u, 0x820C5BF0u);
 }
-PPC_FORWARD(sub_820C5B28)
 
 // sub_820C5C88 ScenePools::CallClaimedB2(r3 scene, r4 kind, r5 position):
 // a claimed record's release handler runs and its state becomes 0; an

@@ -108,4 +108,3 @@ PPC_FUNC_IMPL(__imp__sub_820C5798) {
     ctx.r3 = 1;
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_820C5798)

@@ -106,4 +106,3 @@ PPC_FUNC_IMPL(__imp__sub_820C59B0) {
     } while (static_cast<uint32_t>(ctx.r30) < sc::kPoolBKinds);
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_820C59B0)

@@ -52,7 +52,6 @@ PPC_FUNC_IMPL(__imp__sub_820C3C40) {
     PPC_STORE_U32(ctx.r3 + sc::kPoolAState, ctx.r10);
     guest_frames::Close(ctx, base, kFrame, 0);
 }
-PPC_FORWARD(sub_820C3C40)
 
 // sub_820C3C80 ScenePoolsA::Reset(): the record the global names gets +0 = 2
 // (holders) and +4 = 4 (shared); a leaf, r3 as it came.
@@ -64,4 +63,3 @@ PPC_FUNC_IMPL(__imp__sub_820C3C80) {
     ctx.r10 = sc::kPoolAShared;
     PPC_STORE_U32(ctx.r11 + sc::kPoolAState, ctx.r10);
 }
-PPC_FORWARD(sub_820C3C80)

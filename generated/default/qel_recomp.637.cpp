@@ -106,7 +106,6 @@ PPC_FUNC_IMPL(__imp__sub_820C5008) {
     ctx.r3 = ctx.r31;
     guest_frames::Close(ctx, base, kConstructFrame, 3);
 }
-PPC_FORWARD(sub_820C5008)
 
 // sub_820C5168 Scene::DestroyMembers(r3 the resources sub-record): the same
 // members destroyed in exactly the reverse order, the last pointer vector
@@ -125,4 +124,3 @@ PPC_FUNC_IMPL(__imp__sub_820C5168) {
     }
     guest_frames::Close(ctx, base, kDestroyFrame, 3);
 }
-PPC_FORWARD(sub_820C5168)

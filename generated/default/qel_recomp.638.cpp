@@ -103,7 +103,6 @@ PPC_FUNC_IMPL(__imp__sub_820C4C80) {
     sub_820C4A70(ctx, base);
     guest_frames::Close(ctx, base, kReleaseFrame, 2);
 }
-PPC_FORWARD(sub_820C4C80)
 
 // sub_820C4A70 Scene::ReleaseResources(r3 the resources sub-record): every
 // request slot reset (ascending), every package released, every pointer
@@ -141,7 +140,6 @@ PPC_FUNC_IMPL(__imp__sub_820C4A70) {
     PPC_STORE_U32(ctx.r31 + (1012 - kSub), ctx.r3);
     guest_frames::Close(ctx, base, kReleaseFrame, 2);
 }
-PPC_FORWARD(sub_820C4A70)
 
 // sub_820C5A60 ScenePools::ReleaseCarModels(r3 scene record): the car
 // model's release step (sub_820DA180) on each claimed record of pool B kind
@@ -167,7 +165,6 @@ PPC_FUNC_IMPL(__imp__sub_820C5A60) {
     }
     guest_frames::Close(ctx, base, kReleaseFrame, 2);
 }
-PPC_FORWARD(sub_820C5A60)
 
 // sub_820C4D88 Scene::Reset(): with a scene (0x826C2E44), its state 4 and
 // reference word 2, pool A reset (sub_820C3C80), then the course's shared resources released
@@ -190,4 +187,3 @@ PPC_FUNC_IMPL(__imp__sub_820C4D88) {
     PPC_CALL_UNBUILT(0x820C4DC4, 0x820F0AD8);  // CourseResources::ReleaseAll
     guest_frames::Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_820C4D88)

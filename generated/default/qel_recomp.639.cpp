@@ -193,4 +193,3 @@ PPC_FUNC_IMPL(__imp__sub_820C52A0) {
     if (!Deliver(ctx, base)) ctx.r3 = ctx.r11;
     guest_frames::Close(ctx, base, kFrame, 4);
 }
-PPC_FORWARD(sub_820C52A0)

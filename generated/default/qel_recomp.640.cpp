@@ -86,7 +86,6 @@ PPC_FUNC_IMPL(__imp__sub_820C4DD8) {
     CopyEntry(ctx, base, 0x820C4E48);
     guest_frames::Close(ctx, base, kCopyFrame, 2);
 }
-PPC_FORWARD(sub_820C4DD8)
 
 // sub_820C4E68 Car::CopyPaint(r3 car record, r4 destination of 20 bytes, r5
 // destination word): car +992 (20 bytes) to r4, car +1012 to r5. r3 =
@@ -101,7 +100,6 @@ PPC_FUNC_IMPL(__imp__sub_820C4E68) {
     CopyEntry(ctx, base, 0x820C4E90);
     guest_frames::Close(ctx, base, kCopyFrame, 2);
 }
-PPC_FORWARD(sub_820C4E68)
 
 // sub_820C4EB8 Scene::BuildOffsetMatrix(r3 output, r4 16-byte aligned
 // direction, f1 distance d): n = the direction normalised (x, y and z; w
@@ -140,7 +138,6 @@ PPC_FUNC_IMPL(__imp__sub_820C4EB8) {
     guest_frames::Close(ctx, base, kMatrixFrame, 0);
     debug::FrameStateDiff_After(base, "draw step part", 0x820C4EB8u);
 }
-PPC_FORWARD(sub_820C4EB8)
 
 // sub_820C4FB8 RaceData::IsMode6TwoPlayers(r3 selector): a non-zero
 // selector comes back unchanged without a read; for 0: 1 when the race
@@ -164,4 +161,3 @@ PPC_FUNC_IMPL(__imp__sub_820C4FB8) {
     // cntlzw r9,r9; rlwinm r3,r9,27,31,31: 1 exactly when the word is 0.
     ctx.r3 = static_cast<uint32_t>(ctx.r9) == 0 ? 1 : 0;
 }
-PPC_FORWARD(sub_820C4FB8)

@@ -189,4 +189,3 @@ PPC_FUNC_IMPL(__imp__sub_820C46B8) {
     Stfs(base, ctx.r3 + kRootScaled, ctx.f13);
     Stfs(base, ctx.r3 + kRootScaledCopy, ctx.f13);
 }
-PPC_FORWARD(sub_820C46B8)

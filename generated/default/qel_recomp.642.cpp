@@ -134,41 +134,32 @@ void CompareEntry(PPCContext& ctx, uint8_t* base, uint32_t copy_site) {
 // sub_820CB848 AeroParts::Get74(r3 record, r4 nine part-table addresses, r5
 // id): the empty part for id 0, else entry id - 1 of table 74. r3 kept.
 PPC_FUNC_IMPL(__imp__sub_820CB848) { GetPart(ctx, base, kGet74); }
-PPC_FORWARD(sub_820CB848)
 
 // sub_820CB8D0 AeroParts::Get75: as Get74, table 75.
 PPC_FUNC_IMPL(__imp__sub_820CB8D0) { GetPart(ctx, base, kGet75); }
-PPC_FORWARD(sub_820CB8D0)
 
 // sub_820CB958 AeroParts::Get76: as Get74, table 76.
 PPC_FUNC_IMPL(__imp__sub_820CB958) { GetPart(ctx, base, kGet76); }
-PPC_FORWARD(sub_820CB958)
 
 // sub_820CB9E0 AeroParts::Get77: as Get74, table 77, with the empty part for
 // every id of 0 or below.
 PPC_FUNC_IMPL(__imp__sub_820CB9E0) { GetPart(ctx, base, kGet77); }
-PPC_FORWARD(sub_820CB9E0)
 
 // sub_820CBA68 AeroParts::Get78: as Get74, table 78.
 PPC_FUNC_IMPL(__imp__sub_820CBA68) { GetPart(ctx, base, kGet78); }
-PPC_FORWARD(sub_820CBA68)
 
 // sub_820CBAF0 AeroParts::Get79: as Get74, table 79.
 PPC_FUNC_IMPL(__imp__sub_820CBAF0) { GetPart(ctx, base, kGet79); }
-PPC_FORWARD(sub_820CBAF0)
 
 // sub_820CBB78 AeroParts::Get80: as Get74, table 80.
 PPC_FUNC_IMPL(__imp__sub_820CBB78) { GetPart(ctx, base, kGet80); }
-PPC_FORWARD(sub_820CBB78)
 
 // sub_820CBC00 AeroParts::Get81: as Get74, table 81's 36-byte entries; the
 // empty part's words +28 and +32 are 0.
 PPC_FUNC_IMPL(__imp__sub_820CBC00) { GetPart(ctx, base, kGet81); }
-PPC_FORWARD(sub_820CBC00)
 
 // sub_820CBC90 AeroParts::Get82: as Get81, table 82.
 PPC_FUNC_IMPL(__imp__sub_820CBC90) { GetPart(ctx, base, kGet82); }
-PPC_FORWARD(sub_820CBC90)
 
 // sub_820CBD20 CountBodyKits(r3 nine part-table addresses) -> r3: how many
 // of table 82's entries 0 and 1 have a first float other than K34.
@@ -190,4 +181,3 @@ PPC_FUNC_IMPL(__imp__sub_820CBD20) {
     ctx.r3 = ctx.r30;                        // mr r3,r30
     guest_frames::Close(ctx, base, kCountFrame, 2);
 }
-PPC_FORWARD(sub_820CBD20)

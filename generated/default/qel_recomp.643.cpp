@@ -196,7 +196,6 @@ PPC_FUNC_IMPL(__imp__sub_820C4998) {
     CopyWheel(ctx, base, ctx.r27, kWheel1To, 0x820C4AF0);
     guest_frames::Close(ctx, base, kRefreshFrame, 6);
 }
-PPC_FORWARD(sub_820C4998)
 
 // sub_820C4888 Car::CopySpec(r3 car entry, r4 car specification).
 PPC_FUNC_IMPL(__imp__sub_820C4888) {
@@ -277,7 +276,6 @@ PPC_FUNC_IMPL(__imp__sub_820C4888) {
     Stfs(base, U32(ctx.r31 + kChange1), ctx.f13);    // stfs f13,3880(r31)
     guest_frames::Close(ctx, base, kCopySpecFrame, 2, 2);
 }
-PPC_FORWARD(sub_820C4888)
 
 // sub_820C4568 Car::CopyAeroParts(r3 car entry, r4 the nine part-table
 // addresses).
@@ -331,4 +329,3 @@ PPC_FUNC_IMPL(__imp__sub_820C4568) {
     }
     guest_frames::Close(ctx, base, kAeroFrame, 2);
 }
-PPC_FORWARD(sub_820C4568)

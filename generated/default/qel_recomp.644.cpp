@@ -114,7 +114,6 @@ PPC_FUNC_IMPL(__imp__sub_820CD618) {
         PPC_STORE_U32(ctx.r3 + at + level::kValue, ctx.r11);  // stw r11,184+12k(r3)
     }
 }
-PPC_FORWARD(sub_820CD618)
 
 // sub_820CD760 Car::ResetSettings(r3 = car + 16): a leaf; the nine
 // half-words 0, then the setting bytes: S0 to S3 = 2, S4 = 3, S5 = 7, S6 to
@@ -138,7 +137,6 @@ PPC_FUNC_IMPL(__imp__sub_820CD760) {
     PPC_STORE_U8(ctx.r3 + kSettingBytes + 21, ctx.r7);   // stb r7,77(r3)
     PPC_STORE_U8(ctx.r3 + kSettingBytes + 22, ctx.r11);  // stb r11,78(r3)
 }
-PPC_FORWARD(sub_820CD760)
 
 // sub_820CCBF0 Car::ResetSingleParts(r3 = car + 96): a leaf; the six single
 // part slots {K30, K30, K34, K34, K34, 0, 0, 0, -1, 0} in one loop.
@@ -148,7 +146,6 @@ PPC_FUNC_IMPL(__imp__sub_820CCBF0) {
     ctx.r11 = ctx.r3;  // mr r11,r3
     ResetSlots(ctx, base, car::kSinglePartCount);
 }
-PPC_FORWARD(sub_820CCBF0)
 
 // sub_820CC4A0 Car::ResetPartGroups(r3 = car + 288): a leaf; the forty
 // grouped part slots as eight loops of five, one a group, each starting
@@ -161,7 +158,6 @@ PPC_FUNC_IMPL(__imp__sub_820CC4A0) {
         ResetSlots(ctx, base, car::kPartsPerGroup);
     }
 }
-PPC_FORWARD(sub_820CC4A0)
 
 // sub_820CCC70 Car::ResetMarks(r3 = car + 1568): a leaf; the mark word 0,
 // the mark bytes M0 to M12 {0, 0, 5, 0, 0, 1, 2, 1, 2, 2, 2, 2, 0}. The three
@@ -186,7 +182,6 @@ PPC_FUNC_IMPL(__imp__sub_820CCC70) {
     PPC_STORE_U8(ctx.r3 + 10, ctx.r8);           // stb r8,10(r3)
     PPC_STORE_U8(ctx.r3 + 11, ctx.r8);           // stb r8,11(r3)
 }
-PPC_FORWARD(sub_820CCC70)
 
 // sub_820CD7F0 Car::Reset(r3 car): the model word 0; the choices with flag 0;
 // the header (H2 = -1, the rest 0); the settings, the part groups, the single
@@ -239,7 +234,6 @@ PPC_FUNC_IMPL(__imp__sub_820CD7F0) {
     }
     guest_frames::Close(ctx, base, kFrame, 1);
 }
-PPC_FORWARD(sub_820CD7F0)
 
 // sub_820CD5D8 Car::Clear(r3 car entry): Car::Reset on the entry's car, then
 // the entry's racer flags 0 and its word +3892 1.
@@ -254,4 +248,3 @@ PPC_FUNC_IMPL(__imp__sub_820CD5D8) {
     PPC_STORE_U32(ctx.r31 + kEntryWord3892, ctx.r10);    // stw r10,3892(r31)
     guest_frames::Close(ctx, base, kFrame, 1);
 }
-PPC_FORWARD(sub_820CD5D8)

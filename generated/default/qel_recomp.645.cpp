@@ -271,7 +271,6 @@ PPC_FUNC_IMPL(__imp__sub_820CD8A8) {
     }
     guest_frames::Close(ctx, base, kFrame, 3);
 }
-PPC_FORWARD(sub_820CD8A8)
 
 // sub_820CD5C8 Car::ToVehicleSetup(r3 car, r4 vehicle): Vehicle::SetUpFromSpec
 // with r3 = vehicle and r4 = car, as a tail call (b): the link register is
@@ -282,4 +281,3 @@ PPC_FUNC_IMPL(__imp__sub_820CD5C8) {
     ctx.r4 = ctx.r11;  // mr r4,r11
     sub_820C27E8(ctx, base);  // b Vehicle::SetUpFromSpec
 }
-PPC_FORWARD(sub_820CD5C8)

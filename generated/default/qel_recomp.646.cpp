@@ -121,37 +121,30 @@ PPC_FUNC_IMPL(__imp__sub_820CC450) {
     EnterScalar(ctx);
     Stfs(base, ctx.r3 + part::kV0, ctx.f1);
 }
-PPC_FORWARD(sub_820CC450)
 
 PPC_FUNC_IMPL(__imp__sub_820CC458) {
     EnterScalar(ctx);
     Stfs(base, ctx.r3 + part::kV1, ctx.f1);
 }
-PPC_FORWARD(sub_820CC458)
 
 PPC_FUNC_IMPL(__imp__sub_820CC460) {
     EnterScalar(ctx);
     Stfs(base, ctx.r3 + part::kV2, ctx.f1);
 }
-PPC_FORWARD(sub_820CC460)
 
 PPC_FUNC_IMPL(__imp__sub_820CC468) {
     EnterScalar(ctx);
     Stfs(base, ctx.r3 + part::kV3, ctx.f1);
 }
-PPC_FORWARD(sub_820CC468)
 
 // sub_820CC470 CarPart::SetWord20(r3 part slot, r4 word): stw r4,20(r3).
 PPC_FUNC_IMPL(__imp__sub_820CC470) { PPC_STORE_U32(ctx.r3 + part::kPacked, ctx.r4); }
-PPC_FORWARD(sub_820CC470)
 
 // sub_820CC478 CarPart::SetWord28(r3 part slot, r4 word): stw r4,28(r3).
 PPC_FUNC_IMPL(__imp__sub_820CC478) { PPC_STORE_U32(ctx.r3 + part::kMirror, ctx.r4); }
-PPC_FORWARD(sub_820CC478)
 
 // sub_820E70B8 PartLink::SetOwner(r3 record, r4 word): stw r4,24(r3).
 PPC_FUNC_IMPL(__imp__sub_820E70B8) { PPC_STORE_U32(ctx.r3 + 24, ctx.r4); }
-PPC_FORWARD(sub_820E70B8)
 
 // sub_820CDC18 CarPart::FromPreset(r3 part slot, r4 preset slot), r31 the
 // part slot and r30 the preset slot:
@@ -202,7 +195,6 @@ PPC_FUNC_IMPL(__imp__sub_820CDC18) {
     CallOnPart(ctx, base, sub_820E70B8, 0x820CDCC8);
     guest_frames::Close(ctx, base, kSlotFrame, kSlotSaves);
 }
-PPC_FORWARD(sub_820CDC18)
 
 // sub_820CDCE0 Car::InitForModel(r3 car, r4 preset), r31 the car and r30
 // the preset, in this order: Car::Reset; car +12 = the preset's model and
@@ -317,4 +309,3 @@ PPC_FUNC_IMPL(__imp__sub_820CDCE0) {
     StoreWheel(ctx, base, car::kWheelId1, preset::kWheel1, 0x820CE0C4);
     guest_frames::Close(ctx, base, kCarFrame, kCarSaves);
 }
-PPC_FORWARD(sub_820CDCE0)

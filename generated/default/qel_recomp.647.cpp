@@ -123,7 +123,6 @@ PPC_FUNC_IMPL(__imp__sub_820CC480) {
     if (U32(ctx.r11) > static_cast<uint32_t>(kIdSpan)) return;  // cmplwi cr6,r11,137; bgtlr cr6
     ctx.r3 = 1;                                     // li r3,1
 }
-PPC_FORWARD(sub_820CC480)
 
 // sub_820CC6A0 CarPart::GroupSlot(r3 grouped slots, r4 group, r5 position):
 // r3 = slot 5 group + position, 32 bytes each. A group above 7 (unsigned)
@@ -140,7 +139,6 @@ PPC_FUNC_IMPL(__imp__sub_820CC6A0) {
     ctx.r11 = Rlwinm(ctx.r11, 5, 0, 26);  // slwi r11,r11,5
     ctx.r3 = ctx.r11 + ctx.r3;           // add r3,r11,r3
 }
-PPC_FORWARD(sub_820CC6A0)
 
 // sub_820CC778 Car::CollectPartIds(r3 grouped slots, r4 position or -1): r3 =
 // how many different ids from 61 to 198 the visited slots carry. The flag
@@ -205,28 +203,22 @@ PPC_FUNC_IMPL(__imp__sub_820CC778) {
 
     ctx.r1 = ctx.r1 + kCollectFrame;  // addi r1,r1,224
 }
-PPC_FORWARD(sub_820CC778)
 
 // sub_820CCCC0 PartSets::DefaultParts(): r3 = 0x826C50A8.
 PPC_FUNC_IMPL(__imp__sub_820CCCC0) { ReturnSet(ctx, kDefaultParts); }
-PPC_FORWARD(sub_820CCCC0)
 
 // sub_820CCCD0 Params::Record(): r3 = 0x826C3044, the first of the 49 group
 // sets.
 PPC_FUNC_IMPL(__imp__sub_820CCCD0) { ReturnSet(ctx, kGroupSets); }
-PPC_FORWARD(sub_820CCCD0)
 
 // sub_820CCCE0 PartSets::Extra(): r3 = 0x826C3E34.
 PPC_FUNC_IMPL(__imp__sub_820CCCE0) { ReturnSet(ctx, kExtra); }
-PPC_FORWARD(sub_820CCCE0)
 
 // sub_820CCCF0 PartSets::DefaultSlotIds(): r3 = 0x826C3C24.
 PPC_FUNC_IMPL(__imp__sub_820CCCF0) { ReturnSet(ctx, kDefaultSlotIds); }
-PPC_FORWARD(sub_820CCCF0)
 
 // sub_820CCD00 PartSets::AllSlotIds(): r3 = 0x826C50E4.
 PPC_FUNC_IMPL(__imp__sub_820CCD00) { ReturnSet(ctx, kAllSlotIds); }
-PPC_FORWARD(sub_820CCD00)
 
 // sub_820CCD10 PartSets::SetAllSlotIds(r3 slot-id set): the seven words
 // cleared, then bits 0 to 198 set one at a time. r3 kept.
@@ -244,7 +236,6 @@ PPC_FUNC_IMPL(__imp__sub_820CCD10) {
         ctx.r11 = ctx.r11 + 1;                         // addi r11,r11,1
     } while (S32(ctx.r11) <= 198);                     // cmpwi cr6,r11,198; ble cr6
 }
-PPC_FORWARD(sub_820CCD10)
 
 // sub_820CCD68 PartSets::SetAllParts(r3 part set): the fifteen words cleared
 // in a counted loop, then bits 0 to 453 set one at a time. r3 kept.
@@ -269,7 +260,6 @@ PPC_FUNC_IMPL(__imp__sub_820CCD68) {
         ctx.r11 = ctx.r11 + 1;                    // addi r11,r11,1
     } while (S32(ctx.r11) <= 453);                // cmpwi cr6,r11,453; ble cr6
 }
-PPC_FORWARD(sub_820CCD68)
 
 // sub_820CCDC0 PartSets::Build(): every set cleared, then the group table,
 // the default slot ids and the default parts set by word masks (scattered
@@ -338,4 +328,3 @@ PPC_FUNC_IMPL(__imp__sub_820CCDC0) {
 
     guest_frames::Close(ctx, base, kBuildFrame, 2);
 }
-PPC_FORWARD(sub_820CCDC0)

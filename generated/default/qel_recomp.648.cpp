@@ -301,7 +301,6 @@ PPC_FUNC_IMPL(__imp__sub_820CE1D8) {
 
     ctx.r1 = U32(ctx.r1 + kEvaluateFrame);  // addi r1,r1,352
 }
-PPC_FORWARD(sub_820CE1D8)
 
 // sub_820CE430 CurvePair::Build(r3 curve pair, r4 samples): 32 samples at
 // r4 + 4i, the scale at r4 + 128. Both tables filled with K34; a sample
@@ -310,12 +309,10 @@ PPC_FORWARD(sub_820CE1D8)
 // the first largest of them the peak index +1024; then the step bounds
 // +1032 and +1036 from the peak's position, and Evaluate(r3, 0).
 PPC_FUNC_IMPL(__imp__sub_820CE430) { BuildBody(ctx, base, kBuildSamples, kBuildScale); }
-PPC_FORWARD(sub_820CE430)
 
 // sub_820CE600 CurvePair::Build2(r3 curve pair, r4 source): as
 // CurvePair::Build with the scale at source +24 and the samples at +28.
 PPC_FUNC_IMPL(__imp__sub_820CE600) { BuildBody(ctx, base, kBuild2Samples, kBuild2Scale); }
-PPC_FORWARD(sub_820CE600)
 
 // sub_820CE7D8 CurvePair::SetUpperLimit(r3 curve pair, r4 source): the
 // source's +12 word into +1044, then CurvePair::Build(r3, source + 24).
@@ -325,7 +322,6 @@ PPC_FUNC_IMPL(__imp__sub_820CE7D8) {
     ctx.r4 = ctx.r4 + kSourceSamples;                    // addi r4,r4,24
     sub_820CE430(ctx, base);                             // b CurvePair::Build
 }
-PPC_FORWARD(sub_820CE7D8)
 
 // sub_820CE7F0 CurvePair::SetUpperLimit2(r3 curve pair, r4 source): the
 // source's +20 word into +1044, then CurvePair::Build2(r3, source).
@@ -334,4 +330,3 @@ PPC_FUNC_IMPL(__imp__sub_820CE7F0) {
     PPC_STORE_U32(ctx.r3 + kUpperLimit, ctx.r11);         // stw r11,1044(r3)
     sub_820CE600(ctx, base);                              // b CurvePair::Build2
 }
-PPC_FORWARD(sub_820CE7F0)

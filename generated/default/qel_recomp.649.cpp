@@ -59,14 +59,12 @@ PPC_FUNC_IMPL(__imp__sub_820FF908) {
     ctx.r11 = kGlobalsHigh;
     PPC_STORE_U32(ctx.r11 + kPointer, 0);
 }
-PPC_FORWARD(sub_820FF908)
 
 // sub_820FF958 RaceData::Word8(): r3 = the race data's +8, its set-up's type.
 PPC_FUNC_IMPL(__imp__sub_820FF958) {
     LoadRaceData(ctx, base);
     ctx.r3 = PPC_LOAD_U32(ctx.r11 + rd::kSetupType);  // lwz r3,8(r11)
 }
-PPC_FORWARD(sub_820FF958)
 
 // sub_82101828 RaceData::AddStage(r3 type): Stages::SetType on the race
 // data's stage list with the stage being built (-1); a type of 4 adds none.
@@ -81,7 +79,6 @@ PPC_FUNC_IMPL(__imp__sub_82101828) {
     sub_820FFA50(ctx, base);  // Stages::SetType
     guest_frames::Close(ctx, base, kFrame, 0);
 }
-PPC_FORWARD(sub_82101828)
 
 // sub_82101D38 RaceData::FillSetup(r3 key, r4 type): RaceSetup::Fill on the
 // race data's set-up record (+4), a tail call.
@@ -92,7 +89,6 @@ PPC_FUNC_IMPL(__imp__sub_82101D38) {
     ctx.r3 = ctx.r11 + rd::kSetup;  // addi r3,r11,4
     sub_82101A10(ctx, base);        // b RaceSetup::Fill
 }
-PPC_FORWARD(sub_82101D38)
 
 // sub_821021A8 RaceData::ResetCurrent(): RaceData::Reset on the race data,
 // a tail call.
@@ -101,7 +97,6 @@ PPC_FUNC_IMPL(__imp__sub_821021A8) {
     ctx.r3 = PPC_LOAD_U32(ctx.r11 + kPointer);  // lwz r3,23340(r11)
     sub_821020F0(ctx, base);                     // b RaceData::Reset
 }
-PPC_FORWARD(sub_821021A8)
 
 // sub_821021B8 RaceData::RaceData(r3 record): for each of the 77 Entries
 // records of the racer records, the array constructor over its four
@@ -128,7 +123,6 @@ PPC_FUNC_IMPL(__imp__sub_821021B8) {
     ctx.r3 = ctx.r30;  // mr r3,r30
     guest_frames::Close(ctx, base, kConstructFrame, 3);
 }
-PPC_FORWARD(sub_821021B8)
 
 // sub_82102208 RaceData::Create(): operator new(670464); the block is
 // constructed with RaceData::RaceData and its address stored in the pointer
@@ -152,4 +146,3 @@ PPC_FUNC_IMPL(__imp__sub_82102208) {
     PPC_STORE_U32(ctx.r11 + kPointer, ctx.r3);  // stw r3,23340(r11)
     guest_frames::Close(ctx, base, kFrame, 0);
 }
-PPC_FORWARD(sub_82102208)

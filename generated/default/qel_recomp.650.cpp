@@ -91,7 +91,6 @@ PPC_FUNC_IMPL(__imp__sub_820FF808) {
     PPC_STORE_U32(ctx.r31 + entry::kAddWord, ctx.r9);        // stw r9,3924(r31)
     guest_frames::Close(ctx, base, kFrame, 1);
 }
-PPC_FORWARD(sub_820FF808)
 
 // sub_820FF860 Racers::Add(r3 racer list, r4 car entry, f1 value, r5 word):
 // a car whose model word is negative or above 71 is refused with r3 = -1;
@@ -145,7 +144,6 @@ PPC_FUNC_IMPL(__imp__sub_820FF860) {
     ctx.r3 = ctx.r28;                                      // mr r3,r28
     guest_frames::Close(ctx, base, kAddFrame, 4, 1);
 }
-PPC_FORWARD(sub_820FF860)
 
 // sub_820FF978 Racers::Reset(r3 racer list): the count, the player count,
 // the extra-racers word and +366060 = 0, then Car::ResetEntry on the 93
@@ -169,7 +167,6 @@ PPC_FUNC_IMPL(__imp__sub_820FF978) {
     } while (S32(ctx.r30) != 0);                // bne
     guest_frames::Close(ctx, base, kFrame, 2);
 }
-PPC_FORWARD(sub_820FF978)
 
 // sub_821017C0 RaceData::AddPlayer(r3 car entry, f1 value, r4 flag, r5
 // word): the car's racer flags take 0x1 for the first local player and 0x80
@@ -209,7 +206,6 @@ PPC_FUNC_IMPL(__imp__sub_821017C0) {
     if (S32(ctx.r3) == -1) LogPlayerRefused(S32(PPC_LOAD_U32(ctx.r31 + entry::kModel)));
     guest_frames::Close(ctx, base, kFrame, 1);
 }
-PPC_FORWARD(sub_821017C0)
 
 // sub_821020F0 RaceData::Reset(r3 record): the set-up's default (key 0,
 // type 20), the set-up's flags and the words +24, +28 and +32 = 0, the racer
@@ -252,4 +248,3 @@ PPC_FUNC_IMPL(__imp__sub_821020F0) {
     PPC_STORE_U32(ctx.r11 + Lo(rd::kRaceMode), ctx.r9);      // stw r9,15092(r11)
     guest_frames::Close(ctx, base, kFrame, 1);
 }
-PPC_FORWARD(sub_821020F0)

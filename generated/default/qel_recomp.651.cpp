@@ -93,7 +93,6 @@ PPC_FUNC_IMPL(__imp__sub_82101860) {
     stages_refusal::Rearm();
     guest_frames::Close(ctx, base, kFrame, 1);  // addi r1,r1,96; lwz r12,-8(r1); mtlr r12; ld r31,-16(r1)
 }
-PPC_FORWARD(sub_82101860)
 
 // sub_82101900 Stages::ResetKeepingWord1220(r3 list): the word +1,220 is read
 // into r30 before Stages::Reset and stored back after it.
@@ -106,7 +105,6 @@ PPC_FUNC_IMPL(__imp__sub_82101900) {
     PPC_STORE_U32(ctx.r31 + kWord1220, ctx.r30);  // stw r30,1220(r31)
     guest_frames::Close(ctx, base, kFrame, 2);    // addi r1,r1,96; lwz r12,-8(r1); mtlr r12; ld r31; ld r30
 }
-PPC_FORWARD(sub_82101900)
 
 // sub_82101940 Stages::Advance(r3 list): current < count - 1 (signed):
 // current + 1 and r3 = 1; otherwise Stages::Reset on the list and r3 = 0.
@@ -126,7 +124,6 @@ PPC_FUNC_IMPL(__imp__sub_82101940) {
     }
     guest_frames::Close(ctx, base, kFrame, 0);  // addi r1,r1,96; lwz r12,-8(r1); mtlr r12
 }
-PPC_FORWARD(sub_82101940)
 
 // sub_820FFA88 Stages::SetWord4(r3 list, r4 value, r5 stage or -1 for the
 // current one): stage +4 = value. A leaf.
@@ -142,7 +139,6 @@ PPC_FUNC_IMPL(__imp__sub_820FFA88) {
     ctx.r11 = ctx.r11 + ctx.r3;                     // add r11,r11,r3
     PPC_STORE_U32(ctx.r11 + stage::kWord4, ctx.r4);  // stw r4,4(r11)
 }
-PPC_FORWARD(sub_820FFA88)
 
 // sub_820FFAB8 Stages::AddRacer(r3 list, r4 racer id, r5 word, r6 stage or -1
 // for the one being built): slot [racer count] of the stage = {id, word}, the
@@ -170,7 +166,6 @@ PPC_FUNC_IMPL(__imp__sub_820FFAB8) {
     ctx.r10 = U32(ctx.r10 + 1);                                        // addi r10,r10,1
     PPC_STORE_U32(ctx.r11 + stage::kRacerCount, ctx.r10);              // stw r10,76(r11)
 }
-PPC_FORWARD(sub_820FFAB8)
 
 // sub_820FFB60 Stages::Put(r3 list, the stage by value in r4 to r10 and the
 // caller's argument area, the index at the caller's r1 + 108; -1 for the one
@@ -212,7 +207,6 @@ PPC_FUNC_IMPL(__imp__sub_820FFB60) {
     }
     guest_frames::Close(ctx, base, kFrame, 1);  // addi r1,r1,96; lwz r12,-8(r1); mtlr r12; ld r31,-16(r1)
 }
-PPC_FORWARD(sub_820FFB60)
 
 // sub_82101E90 Stages::FillSetup(r3 list, r4 key, r5 type, r6 stage or -1 for
 // the current one): r3 = the stage's set-up record (+24), then a tail branch
@@ -230,4 +224,3 @@ PPC_FUNC_IMPL(__imp__sub_82101E90) {
     ctx.r3 = U32(ctx.r11 + stage::kSetup);  // addi r3,r11,24
     sub_82101A10(ctx, base);              // b RaceSetup::Fill
 }
-PPC_FORWARD(sub_82101E90)

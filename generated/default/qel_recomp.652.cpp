@@ -115,7 +115,6 @@ PPC_FUNC_IMPL(__imp__sub_82101700) {
     ctx.r3 = Rlwimi(ctx.r3, ctx.r7, 10, 16, 21);  // rlwimi r3,r7,10,16,21
     ctx.r3 = ctx.r3 | ctx.r6;                     // or r3,r3,r6
 }
-PPC_FORWARD(sub_82101700)
 
 // sub_820FF458 RaceTime::Add(r3 time a, r4 time b) -> r3: RaceTime::FromMs
 // of the two times' milliseconds summed in 32 bits.
@@ -132,7 +131,6 @@ PPC_FUNC_IMPL(__imp__sub_820FF458) {
     sub_82101700(ctx, base);   // RaceTime::FromMs
     guest_frames::Close(ctx, base, kAddFrame, 0);
 }
-PPC_FORWARD(sub_820FF458)
 
 // sub_820FF708 RaceTime::Less(r3 time a, r4 time b) -> r3: 1 when a's
 // milliseconds are below b's (a signed comparison), else 0.
@@ -143,7 +141,6 @@ PPC_FUNC_IMPL(__imp__sub_820FF708) {
     if (S32(ctx.r8) >= S32(ctx.r7)) return;  // cmpw cr6,r8,r7; bgelr cr6
     ctx.r3 = 1;                             // li r3,1
 }
-PPC_FORWARD(sub_820FF708)
 
 // sub_820FF680 RaceTime::Greater(r3 time a, r4 time b) -> r3: 1 when a's
 // milliseconds are above b's, else 0.
@@ -154,7 +151,6 @@ PPC_FUNC_IMPL(__imp__sub_820FF680) {
     if (S32(ctx.r8) <= S32(ctx.r7)) return;  // cmpw cr6,r8,r7; blelr cr6
     ctx.r3 = 1;                             // li r3,1
 }
-PPC_FORWARD(sub_820FF680)
 
 // sub_820FF790 RaceTime::Clamp(r3 time) -> r3: the lower limit's word when
 // the time is below it, else the upper limit's word when the time is above
@@ -184,7 +180,6 @@ PPC_FUNC_IMPL(__imp__sub_820FF790) {
     }
     guest_frames::Close(ctx, base, kClampFrame, 0);
 }
-PPC_FORWARD(sub_820FF790)
 
 // sub_820FF558 Entry76::Clear(r3 record): the fifteen times and the count,
 // then the count, the adjustment and the words +68 and +72, zeroed; r3 kept.
@@ -202,7 +197,6 @@ PPC_FUNC_IMPL(__imp__sub_820FF558) {
     PPC_STORE_U32(ctx.r3 + entry76::kWord68, ctx.r11);      // stw r11,68(r3)
     PPC_STORE_U32(ctx.r3 + entry76::kWord72, ctx.r11);      // stw r11,72(r3)
 }
-PPC_FORWARD(sub_820FF558)
 
 // sub_820FF5A0 Entry76::Preset(r3 record): Entry76::Clear, then 10:00.000
 // appended fifteen times (each at the count's index, the count raised after
@@ -230,7 +224,6 @@ PPC_FUNC_IMPL(__imp__sub_820FF5A0) {
     PPC_STORE_U32(ctx.r31 + entry76::kWord72, ctx.r11);     // stw r11,72(r31)
     guest_frames::Close(ctx, base, kPresetFrame, 1);
 }
-PPC_FORWARD(sub_820FF5A0)
 
 // sub_820FF4D0 Entry76::Total(r3 result word, r4 record): the sum, from 0,
 // of each time in use clamped (RaceTime::Clamp, then RaceTime::Add on the
@@ -268,7 +261,6 @@ PPC_FUNC_IMPL(__imp__sub_820FF4D0) {
     PPC_STORE_U32(ctx.r30, ctx.r3);                  // stw r3,0(r30)
     guest_frames::Close(ctx, base, kTotalFrame, 3);
 }
-PPC_FORWARD(sub_820FF4D0)
 
 // sub_820FF628 Entry76::AdjustedTotal(r3 result word, r4 record): the
 // record's Entry76::Total (into the frame's +80) plus its adjustment
@@ -289,7 +281,6 @@ PPC_FUNC_IMPL(__imp__sub_820FF628) {
     PPC_STORE_U32(ctx.r30, ctx.r3);                  // stw r3,0(r30)
     guest_frames::Close(ctx, base, kAdjustedTotalFrame, 2);
 }
-PPC_FORWARD(sub_820FF628)
 
 // sub_82101698 Average::Add(r3 average, f1 value, r5 weight): n = the total
 // weight + the weight in 32 bits; with n 0 nothing changes. Else the total
@@ -311,4 +302,3 @@ PPC_FUNC_IMPL(__imp__sub_82101698) {
     ctx.f0 = Fdivs(ctx.f0, ctx.f13);                                      // fdivs f0,f0,f13
     Stfs(base, ctx.r3 + average::kMean, ctx.f0);                          // stfs f0,0(r3)
 }
-PPC_FORWARD(sub_82101698)

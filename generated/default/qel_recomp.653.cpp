@@ -82,7 +82,6 @@ PPC_FUNC_IMPL(__imp__sub_820FFF50) {
         ctx.ctr = ctx.ctr - 1;                // bdnz
     } while (U32(ctx.ctr) != 0);
 }
-PPC_FORWARD(sub_820FFF50)
 
 // sub_82101990 RaceSetup::SetDefault(r3 record): RaceSetup::Fill (record, 0,
 // 48) inlined: key 0, type 20, entry 0's first pair and its last pair. The
@@ -110,7 +109,6 @@ PPC_FUNC_IMPL(__imp__sub_82101990) {
     PPC_STORE_U16(U32(ctx.r31) + setup::kLastPair + 2, ctx.r10);  // sth r10,14(r31)
     guest_frames::Close(ctx, base, kFillFrame, kFillSaves);
 }
-PPC_FORWARD(sub_82101990)
 
 // sub_82101A10 RaceSetup::Fill(r3 record, r4 key, r5 type): +0 the key, +4
 // the type (key + 20 for type 48), +8 the entry's first pair, +12 and +14 the
@@ -139,7 +137,6 @@ PPC_FUNC_IMPL(__imp__sub_82101A10) {
     PPC_STORE_U16(U32(ctx.r31) + setup::kLastPair + 2, ctx.r10);  // sth r10,14(r31)
     guest_frames::Close(ctx, base, kFillFrame, kFillSaves);
 }
-PPC_FORWARD(sub_82101A10)
 
 // sub_82101630 RaceSetup::MapMode14To19(r3 mode, r4 base): a leaf; base +
 // 11 + 2 (mode - 14) for modes 14 to 19, else 8.
@@ -153,7 +150,6 @@ PPC_FUNC_IMPL(__imp__sub_82101630) {
     ctx.r11 = ctx.r11 + ctx.r4;           // add r11,r11,r4
     ctx.r3 = ctx.r11 + kFirstCoupledKey;  // addi r3,r11,11
 }
-PPC_FORWARD(sub_82101630)
 
 // sub_82101A98 RaceSetups::StartForType(r3 type): the start position as one
 // word, section in the high half. Types 20 to 42 take the first pair of entry
@@ -239,4 +235,3 @@ PPC_FUNC_IMPL(__imp__sub_82101A98) {
     }
     guest_frames::Close(ctx, base, kStartFrame, 0);
 }
-PPC_FORWARD(sub_82101A98)

@@ -124,7 +124,6 @@ PPC_FUNC_IMPL(__imp__sub_82102048) {
     sub_82101D50(ctx, base);  // Racers::SetUpForStage
     guest_frames::Close(ctx, base, kStageFrame, kStageSaves);
 }
-PPC_FORWARD(sub_82102048)
 
 namespace {
 
@@ -241,4 +240,3 @@ PPC_FUNC_IMPL(__imp__sub_82101D50) {
     ctx.r3 = 1;  // li r3,1
     guest_frames::Close(ctx, base, kRacersFrame, kRacersSaves);
 }
-PPC_FORWARD(sub_82101D50)

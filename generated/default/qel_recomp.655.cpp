@@ -65,7 +65,6 @@ PPC_FUNC_IMPL(__imp__sub_82101D20) {
     PPC_STORE_U32(ctx.r3 + entry_record::kAverage + average::kWeight, ctx.r10);  // stw r10,796(r3)
     Stfs(base, ctx.r3 + entry_record::kAverage + average::kMean, ctx.f0);       // stfs f0,792(r3)
 }
-PPC_FORWARD(sub_82101D20)
 
 // sub_82101EB0 EntryRecord::Reset(r3 record): the three ids -1, +12 and +16
 // 0; Entry76::Clear on the ten time records in order; +780 and +784 0; the
@@ -129,7 +128,6 @@ PPC_FUNC_IMPL(__imp__sub_82101EB0) {
     PPC_STORE_U32(ctx.r31 + entry_record::kWord832, ctx.r10);  // stw r10,832(r31)
     guest_frames::Close(ctx, base, kEntryRecordResetFrame, 3);
 }
-PPC_FORWARD(sub_82101EB0)
 
 // sub_82101F68 Entries::Reset(r3 record): +3912 0, the set-up's flags word
 // +3908 1, the count, +3924 and +3920 0; EntryRecord::Reset on the four entry
@@ -166,7 +164,6 @@ PPC_FUNC_IMPL(__imp__sub_82101F68) {
     sub_82101990(ctx, base);  // RaceSetup::SetDefault
     guest_frames::Close(ctx, base, kEntriesResetFrame, 3);
 }
-PPC_FORWARD(sub_82101F68)
 
 // sub_82101FD0 RacerRecords::Reset(r3 list): memset of the whole list
 // (303,080 bytes) to 0; the count and +303076 0 again; Entries::Reset on
@@ -199,4 +196,3 @@ PPC_FUNC_IMPL(__imp__sub_82101FD0) {
     } while (S32(ctx.r29) != 0);                        // cmpwi cr6,r29,0; bne cr6
     guest_frames::Close(ctx, base, kRecordsResetFrame, 3);
 }
-PPC_FORWARD(sub_82101FD0)

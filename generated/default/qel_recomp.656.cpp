@@ -163,7 +163,6 @@ PPC_FUNC_IMPL(__imp__sub_82102258) {
     } while (NextSlot(ctx));
     guest_frames::Close(ctx, base, kTableFrame, kTableSaved);
 }
-PPC_FORWARD(sub_82102258)
 
 // sub_821022B0 CarInputs::ClearAll(): the seven records of the table
 // cleared, slot 0 first. r3 the last record.
@@ -176,7 +175,6 @@ PPC_FUNC_IMPL(__imp__sub_821022B0) {
     } while (NextSlot(ctx));
     guest_frames::Close(ctx, base, kTableFrame, kTableSaved);
 }
-PPC_FORWARD(sub_821022B0)
 
 // sub_82102300 CarInputs::Destroy(): the seven records freed, slot 0
 // first; the slots keep their words. r3 as the last free leaves it.
@@ -190,7 +188,6 @@ PPC_FUNC_IMPL(__imp__sub_82102300) {
     } while (NextSlot(ctx));
     guest_frames::Close(ctx, base, kTableFrame, kTableSaved);
 }
-PPC_FORWARD(sub_82102300)
 
 // sub_82102968 InputRecording::HasRoom(r3 recording number) -> r3: 1 when
 // the recording's position is below 54,000, else 0.
@@ -203,7 +200,6 @@ PPC_FUNC_IMPL(__imp__sub_82102968) {
     }
     ctx.r3 = 0;  // li r3,0
 }
-PPC_FORWARD(sub_82102968)
 
 // sub_821029A8 InputRecording::Append(r3 input, r4 recording number) -> r3:
 // with room, the input's 20 bytes copied to record [position], the position
@@ -228,7 +224,6 @@ PPC_FUNC_IMPL(__imp__sub_821029A8) {
     PPC_STORE_U32(U32(ctx.r10) + kPositionLow, ctx.r9);  // stw r9,31424(r10)
     ctx.r3 = 1;
 }
-PPC_FORWARD(sub_821029A8)
 
 // sub_82102A28 InputRecording::Next(r3 input, r4 recording number) -> r3:
 // below the end, record [position] copied into the input, the position
@@ -247,4 +242,3 @@ PPC_FUNC_IMPL(__imp__sub_82102A28) {
     PPC_STORE_U32(U32(ctx.r10) + kPositionLow, ctx.r9);
     ctx.r3 = 1;
 }
-PPC_FORWARD(sub_82102A28)

@@ -171,7 +171,6 @@ store_raw:
 done:
     guest_frames::Close(ctx, base, kReadFrame, kReadSaved);
 }
-PPC_FORWARD(sub_82102350)
 
 // sub_821024D0, the pair read of control 1 (r3 player, r5 kind, r6 output):
 // action 155, then, unless the first read stands, action 156.
@@ -190,7 +189,6 @@ PPC_FUNC_IMPL(__imp__sub_821024D0) {
     }
     guest_frames::Close(ctx, base, kPairReadFrame, kPairReadSaved);
 }
-PPC_FORWARD(sub_821024D0)
 
 // sub_82102488 PlayerInput::Control(r3 player, r4 control, r5 kind, r6
 // output) -> r3 the control's source kind. A control above 30 reads nothing
@@ -278,4 +276,3 @@ source_0:
 done:
     guest_frames::Close(ctx, base, kControlFrame, kControlSaved);
 }
-PPC_FORWARD(sub_82102488)

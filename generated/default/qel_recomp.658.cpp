@@ -476,4 +476,3 @@ PPC_FUNC_IMPL(__imp__sub_8215FCA8) {
     ctx.r3 = ctx.r22;  // mr r3,r22
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_8215FCA8)

@@ -265,4 +265,3 @@ PPC_FUNC_IMPL(__imp__sub_821604C8) {
     ctx.r3 = ctx.r25;
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_821604C8)

@@ -208,7 +208,6 @@ PPC_FUNC_IMPL(__imp__sub_8215F968) {
     }
     guest_frames::Close(ctx, base, fr::kDriveByAi, kDriveByAiSaved);
 }
-PPC_FORWARD(sub_8215F968)
 
 // sub_8215F7E8 RacerControl::DriveByAiWithPad(r3 unused, r4 vehicle index,
 // r5 hold, r6 player), frame 192: r31 the vehicle index, r30 the player, r29
@@ -270,7 +269,6 @@ PPC_FUNC_IMPL(__imp__sub_8215F7E8) {
     }
     guest_frames::Close(ctx, base, fr::kDriveByAiWithPad, kWithPadSaved);
 }
-PPC_FORWARD(sub_8215F7E8)
 
 // sub_8215FA10 RaceFlow::HoldAll() -> r3 = 1, frame 112: r31 the racer slot.
 // Each racer through DriveByAi with its entry's whole vehicle index word and
@@ -291,7 +289,6 @@ PPC_FUNC_IMPL(__imp__sub_8215FA10) {
     ctx.r3 = 1;  // li r3,1
     guest_frames::Close(ctx, base, fr::kHoldAll, kLoopSaved);
 }
-PPC_FORWARD(sub_8215FA10)
 
 // sub_8215F5F0 RaceFlow::ClearAllRecords() -> r3 = 1, frame 144: r31 the
 // racer slot. A record cleared at frame + 80 by CarInput::Clear (its +18 and
@@ -316,4 +313,3 @@ PPC_FUNC_IMPL(__imp__sub_8215F5F0) {
     ctx.r3 = 1;  // li r3,1
     guest_frames::Close(ctx, base, fr::kClearAllRecords, kLoopSaved);
 }
-PPC_FORWARD(sub_8215F5F0)

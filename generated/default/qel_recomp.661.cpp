@@ -236,7 +236,6 @@ PPC_FUNC_IMPL(__imp__sub_8215FA68) {
     ctx.r3 = 1;  // li r3,1
     guest_frames::Close(ctx, base, kDriverFrame, kAllByAiSaved);
 }
-PPC_FORWARD(sub_8215FA68)
 
 // sub_8215FB08 RaceFlow::AllByAiRacing(r3 module, r4 queue) -> r3 = 1,
 // frame 128: every racer through RacerControl::DriveByAi(vehicle, hold by
@@ -258,7 +257,6 @@ PPC_FUNC_IMPL(__imp__sub_8215FB08) {
     ctx.r3 = 1;  // li r3,1
     guest_frames::Close(ctx, base, kRacingFrame, kAllByAiRacingSaved);
 }
-PPC_FORWARD(sub_8215FB08)
 
 // sub_821606D0 RaceFlow::PlayersAndHeldAi(r3 module, r4 queue) -> r3 = 1,
 // frame 144: players through PlayerControl::Update(car entry, vehicle,
@@ -271,7 +269,6 @@ PPC_FUNC_IMPL(__imp__sub_821606D0) {
                       AiHold::kHeld},
                      kHeldAiSites);
 }
-PPC_FORWARD(sub_821606D0)
 
 // sub_821607A0 RaceFlow::PlayersAndAi(r3 module, r4 queue) -> r3 = 1, frame
 // 144: players as PlayersAndHeldAi's; AI cars held by their race entry
@@ -282,7 +279,6 @@ PPC_FUNC_IMPL(__imp__sub_821607A0) {
                       AiHold::kEntryFlags},
                      kPlayersAndAiSites);
 }
-PPC_FORWARD(sub_821607A0)
 
 // sub_82160880 RaceFlow::PlayersAndAiNoPause(r3 module, r4 queue) -> r3 =
 // 1, frame 144: players through PlayerControl::Update with permission 0; AI
@@ -293,4 +289,3 @@ PPC_FUNC_IMPL(__imp__sub_82160880) {
                       AiHold::kHeldFlagOnly},
                      kNoPauseSites);
 }
-PPC_FORWARD(sub_82160880)

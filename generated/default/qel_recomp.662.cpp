@@ -157,7 +157,6 @@ PPC_FUNC_IMPL(__imp__sub_8215F7B0) {
     PPC_STORE_U32(U32(ctx.r31) + rf::module::kState, ctx.r11);  // stw r11,9604(r31)
     guest_frames::Close(ctx, base, kStateFrame, 1);
 }
-PPC_FORWARD(sub_8215F7B0)
 
 // sub_8215FB90 RaceFlow::OnState16(r3 module, r4 queue), frame 208: r31 the
 // race data. The current stage copied and tested as OnSetUp does; a held
@@ -189,7 +188,6 @@ PPC_FUNC_IMPL(__imp__sub_8215FC28) {
 PPC_FUNC_IMPL(__imp__sub_8215FC30) {
     sub_8215FB08(ctx, base);  // b RaceFlow::AllByAiRacing
 }
-PPC_FORWARD(sub_8215FC30)
 
 // sub_8215FC38 RaceFlow::OnState34(r3 module, r4 queue), frame 128: r31 the
 // racer slot, r30 its vehicle index. Every racer by its AI driver, racing

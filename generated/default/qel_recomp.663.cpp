@@ -147,4 +147,3 @@ PPC_FUNC_IMPL(__imp__sub_82160AE0) {
     reg::RegisterAll(ctx, base, kTable, kFirstBlock);
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_82160AE0)

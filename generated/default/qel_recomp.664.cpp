@@ -171,7 +171,6 @@ PPC_FUNC_IMPL(__imp__sub_821715B8) {
     ctx.r3 = ctx.r31;
     guest_frames::Close(ctx, base, kCreateFrame, kCreateSaved);
 }
-PPC_FORWARD(sub_821715B8)
 
 // sub_82170668 Race::ResetRacers(r3 race): for v = 0..6 the collision of an
 // in-use vehicle (slot word > 0) removed and its slot word set to 0, and AI
@@ -217,7 +216,6 @@ PPC_FUNC_IMPL(__imp__sub_82170668) {
     PPC_STORE_U32(U32(ctx.r31) + ro::kSpawnTimer, ctx.r11);   // stw r11,2388(r31)
     guest_frames::Close(ctx, base, kResetFrame, kResetSaved);
 }
-PPC_FORWARD(sub_82170668)
 
 // sub_82170578 Race::VehicleOfRacer(r3 active slot n) -> r3 the vehicle of
 // the slot's entry (Vehicle::Get of its +20), 0 without a race object. The
@@ -234,7 +232,6 @@ PPC_FUNC_IMPL(__imp__sub_82170578) {
     ctx.r3 = PPC_LOAD_U32(U32(ctx.r11) + re::kVehicle);       // lwz r3,20(r11)
     sub_820C0468(ctx, base);                                  // b Vehicle::Get
 }
-PPC_FORWARD(sub_82170578)
 
 // sub_821705A8 Race::FindRacerEntry(r3 car entry index) -> r3 the first main
 // entry (0 .. count - 1) whose +24 equals it; 0 when none, when the count is
@@ -259,7 +256,6 @@ PPC_FUNC_IMPL(__imp__sub_821705A8) {
     }
     ctx.r3 = 0;
 }
-PPC_FORWARD(sub_821705A8)
 
 // sub_82170608 Race::FindFlaggedRacer(r3 race, r4 selector) -> r3 the first
 // main entry whose flags have 0x4 (selector non-zero) or 0x8 (selector 0);
@@ -282,4 +278,3 @@ PPC_FUNC_IMPL(__imp__sub_82170608) {
     }
     ctx.r3 = 0;
 }
-PPC_FORWARD(sub_82170608)

@@ -269,7 +269,6 @@ PPC_FUNC_IMPL(__imp__sub_821706E8) {
     ctx.r3 = 1;
     guest_frames::Close(ctx, base, kSetUpFrame, kSetUpSaved);
 }
-PPC_FORWARD(sub_821706E8)
 
 // AiDriver::Setup(r3 vehicle index word, r4 item index word, r5 mode word),
 // frame 128: r31 the item word, r30 the mode word, r29 the driver; the
@@ -351,4 +350,3 @@ PPC_FUNC_IMPL(__imp__sub_82171718) {
     }
     guest_frames::Close(ctx, base, kRebuildFrame, kRebuildSaved);
 }
-PPC_FORWARD(sub_82171718)

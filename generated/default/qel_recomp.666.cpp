@@ -140,7 +140,6 @@ PPC_FUNC_IMPL(__imp__sub_82170F18) {
     NormalizeWithMasks(ctx, base, kAdvanceNormalizeReturn);
     guest_frames::Close(ctx, base, kPositionFrame, kPositionSaved);
 }
-PPC_FORWARD(sub_82170F18)
 
 // sub_82170F90 Race::NormalizePositionForRacer(r3 position, r4 step, r5
 // racer): the advance without the move onto the main road.
@@ -151,7 +150,6 @@ PPC_FUNC_IMPL(__imp__sub_82170F90) {
     NormalizeWithMasks(ctx, base, kNormalizeNormalizeReturn);
     guest_frames::Close(ctx, base, kPositionFrame, kPositionSaved);
 }
-PPC_FORWARD(sub_82170F90)
 
 // sub_82143608 ProgressConditions::ToMainRoad(r3 position, r4 keep): mr
 // r5,r4; mr r4,r3; lis r11,-32148; addi r3,r11,23312; b
@@ -163,7 +161,6 @@ PPC_FUNC_IMPL(__imp__sub_82143608) {
     ctx.r3 = U32(ctx.r11 + kRouteLow);
     sub_820FA728(ctx, base);  // TrackRoute::ToMainRoad
 }
-PPC_FORWARD(sub_82143608)
 
 // sub_82170920 Race::FarRacersAround(r3 race, r4 address of the main entry
 // index i) -> r3: 1 when a counted racer on i's road kind is farther behind
@@ -237,4 +234,3 @@ PPC_FUNC_IMPL(__imp__sub_82170920) {
     if (ctx.cr6.gt) ctx.r3 = ctx.r3 | 2;                // ori r3,r3,2
     guest_frames::Close(ctx, base, kFarFrame, kFarSaved, kFarSavedFloats);
 }
-PPC_FORWARD(sub_82170920)

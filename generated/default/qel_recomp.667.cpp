@@ -190,7 +190,6 @@ PPC_FUNC_IMPL(__imp__sub_82170550) {
     ctx.r3 = PPC_LOAD_U32(U32(ctx.r11) + kCollisionLow);
     sub_820FF368(ctx, base);  // b TrackCollision::Load
 }
-PPC_FORWARD(sub_82170550)
 
 // sub_82170560 RacerDriving::DebugPrint(r3 module): li r3,400; li r4,400;
 // li r5,0; the format in r6; b to the title's debug text function, which
@@ -203,7 +202,6 @@ PPC_FUNC_IMPL(__imp__sub_82170560) {
     ctx.r6 = U32(ctx.r11 + kFormatLow);
     sub_82106540(ctx, base);  // b the debug text (EmptyDestructor)
 }
-PPC_FORWARD(sub_82170560)
 
 // sub_82171250 RacerDriving::EndRace(r3 module), frame 112: r31 the race
 // data, r30 the save data. With set-up origin 1 and race mode 2 or 3 the
@@ -239,7 +237,6 @@ PPC_FUNC_IMPL(__imp__sub_82171250) {
     FreeRaceObject(ctx, base, 0x821712C8);
     guest_frames::Close(ctx, base, kEndRaceFrame, 2);
 }
-PPC_FORWARD(sub_82171250)
 
 // sub_82171308 RacerDriving::Abandon(r3 module), frame 96: r31 the module.
 // The vehicles and the AI drivers destroyed, the race object freed, then the
@@ -253,7 +250,6 @@ PPC_FUNC_IMPL(__imp__sub_82171308) {
     PPC_STORE_U32(U32(ctx.r31) + drv::module::kState, ctx.r11);       // stw r11,9604(r31)
     guest_frames::Close(ctx, base, kAbandonFrame, 1);
 }
-PPC_FORWARD(sub_82171308)
 
 // sub_82171360 Racers::ClearStageFlags(r3 module), frame 112: r31 the slot,
 // r30 its entry. Every active racer's stage byte 0. r3 the count last read.
@@ -262,7 +258,6 @@ PPC_FUNC_IMPL(__imp__sub_82171360) {
     EachRacer(ctx, base, 0x82171370, 0x821713A0, &ClearStageFlagsBody);
     guest_frames::Close(ctx, base, kLoopFrame, 2);
 }
-PPC_FORWARD(sub_82171360)
 
 // sub_821713C0 Racers::MarkStageRacers(r3 module), frame 192: r31 the slot
 // (then the race data), r30 the entry (then the stage slot), r29 the race
@@ -335,7 +330,6 @@ PPC_FUNC_IMPL(__imp__sub_821713C0) {
     }
     guest_frames::Close(ctx, base, kMarkFrame, 3);
 }
-PPC_FORWARD(sub_821713C0)
 
 // sub_821714D8 Racers::UpdateVehicles(), frame 112: r31 the slot, r30 its
 // entry. Vehicle::Update of every active racer with its vehicle, its vehicle
@@ -346,7 +340,6 @@ PPC_FUNC_IMPL(__imp__sub_821714D8) {
     EachRacer(ctx, base, 0x821714E8, 0x82171540, &UpdateVehicleBody);
     guest_frames::Close(ctx, base, kLoopFrame, 2);
 }
-PPC_FORWARD(sub_821714D8)
 
 // sub_82171560 Racers::SyncVehicles(), frame 112: r31 the slot, r30 its
 // entry. Vehicle::RefreshContacts of every active racer's vehicle. r3 the
@@ -356,4 +349,3 @@ PPC_FUNC_IMPL(__imp__sub_82171560) {
     EachRacer(ctx, base, 0x82171570, 0x8217159C, &SyncVehicleBody);
     guest_frames::Close(ctx, base, kLoopFrame, 2);
 }
-PPC_FORWARD(sub_82171560)

@@ -437,7 +437,6 @@ PPC_FUNC_IMPL(__imp__sub_82170860) {
         return;
     }
 }
-PPC_FORWARD(sub_82170860)
 
 // sub_821708B4 RoadKinds::CompatibleWithKind1(r4 b) -> r3: 1 for b = 3, 4,
 // 5, 11 or 12 (Compatible has answered 0, 29 and 1 already).
@@ -445,7 +444,6 @@ PPC_FUNC_IMPL(__imp__sub_821708B4) {
     const uint32_t b = U32(ctx.r4);
     ctx.r3 = (b == 3 || b == 4 || b == 5 || b == 11 || b == 12) ? 1 : 0;
 }
-PPC_FORWARD(sub_821708B4)
 
 // sub_82170A88 SortedList::Clear(r3 list): head, cursor and count 0.
 PPC_FUNC_IMPL(__imp__sub_82170A88) {
@@ -454,7 +452,6 @@ PPC_FUNC_IMPL(__imp__sub_82170A88) {
     PPC_STORE_U32(U32(ctx.r3) + kListCursor, ctx.r11);
     PPC_STORE_U32(U32(ctx.r3) + kListCount, ctx.r11);
 }
-PPC_FORWARD(sub_82170A88)
 
 // sub_82170AA0 SortedList::Insert(r3 list, r4 value, f1 key): node n (the
 // count) takes the value and the key and is linked in key order from the
@@ -522,7 +519,6 @@ PPC_FUNC_IMPL(__imp__sub_82170AA0) {
     }
     PPC_STORE_U32(U32(ctx.r3) + kListCursor, ctx.r10);
 }
-PPC_FORWARD(sub_82170AA0)
 
 // sub_82171978 ActiveRacers::ChooseForStart(r3 race): at most four main
 // racers nearer than N0 given vehicles, holders up to F0 kept; the extra
@@ -572,7 +568,6 @@ PPC_FUNC_IMPL(__imp__sub_82171978) {
     }
     guest_frames::Close(ctx, base, kFrame, kSavedGprs, kSavedFprs);
 }
-PPC_FORWARD(sub_82171978)
 
 // sub_82171E50 ActiveRacers::Reorder(r3 race): the active racer table
 // rebuilt from the entries that hold vehicles, nearest first (bit 0x8 ranks
@@ -599,7 +594,6 @@ PPC_FUNC_IMPL(__imp__sub_82171E50) {
     }
     guest_frames::Close(ctx, base, kFrame, kSavedGprs, kSavedFprs);
 }
-PPC_FORWARD(sub_82171E50)
 
 // sub_82172118 ActiveRacers::Choose(r3 race, r4 followed entry, f1 near,
 // f2 far): as ChooseForStart's ranking and walks around the given entry,
@@ -622,4 +616,3 @@ PPC_FUNC_IMPL(__imp__sub_82172118) {
     }
     guest_frames::Close(ctx, base, kFrame, kSavedGprs, kSavedFprs);
 }
-PPC_FORWARD(sub_82172118)

@@ -230,7 +230,6 @@ PPC_FUNC_IMPL(__imp__sub_82171070) {
     ctx.r3 = PPC_LOAD_U32(ctx.r1 + kCodes + ctx.r10);
     ctx.r1 = ctx.r1 + kCodeFrame;
 }
-PPC_FORWARD(sub_82171070)
 
 // ActiveRacers::Place(r3 race, r4 entry A, r5 entry B or 0, f1 near
 // distance, f2 far distance).
@@ -526,4 +525,3 @@ PPC_FUNC_IMPL(__imp__sub_821724F8) {
     ListExtra(ctx, base, ctx.r28);
     guest_frames::Close(ctx, base, kFrame, kSavedGprs, kSavedFprs);
 }
-PPC_FORWARD(sub_821724F8)

@@ -205,7 +205,6 @@ PPC_FUNC_IMPL(__imp__sub_82172E60) {
     AroundPlayerBody(ctx, base, "ActiveRacers::AroundPlayer", kAroundPlayerSites);
     guest_frames::Close(ctx, base, kFrame, kGprs, kFprs);
 }
-PPC_FORWARD(sub_82172E60)
 
 // ActiveRacers::AroundPlayerForMode0(r3 race object): the title's second
 // copy of AroundPlayer, frame 144.
@@ -216,7 +215,6 @@ PPC_FUNC_IMPL(__imp__sub_8217437C) {
     AroundPlayerBody(ctx, base, "ActiveRacers::AroundPlayerForMode0", kMode0Sites);
     guest_frames::Close(ctx, base, kFrame, kGprs, kFprs);
 }
-PPC_FORWARD(sub_8217437C)
 
 // ActiveRacers::AroundPlayerWithZones(r3 race object), frame 144: the
 // windows, then the virtual racers with (race object, followed entry).
@@ -233,7 +231,6 @@ PPC_FUNC_IMPL(__imp__sub_82174200) {
     }
     guest_frames::Close(ctx, base, kFrame, kGprs, kFprs);
 }
-PPC_FORWARD(sub_82174200)
 
 // ActiveRacers::AroundLeader(r3 race object), frame 144: entries 0 and 1,
 // the leader by the race rules' floats while bit 0x20 or 0x40 of the race
@@ -294,7 +291,6 @@ PPC_FUNC_IMPL(__imp__sub_82172D20) {
     }
     guest_frames::Close(ctx, base, kFrame, kGprs, kFprs);
 }
-PPC_FORWARD(sub_82172D20)
 
 // ActiveRacers::Update(r3 race object): the race mode word picks a variant
 // through the title's jump table (a tail call with r3 and the link register
@@ -322,4 +318,3 @@ PPC_FUNC_IMPL(__imp__sub_82174338) {
             return;
     }
 }
-PPC_FORWARD(sub_82174338)

@@ -239,7 +239,6 @@ PPC_FUNC_IMPL(__imp__sub_821737F8) {
     }
     guest_frames::Close(ctx, base, kRelocateFrame, kRelocateGprs);
 }
-PPC_FORWARD(sub_821737F8)
 
 // VirtualRacers::Update(r3 race object, r4 followed entry).
 PPC_FUNC_IMPL(__imp__sub_82173E28) {
@@ -419,4 +418,3 @@ PPC_FUNC_IMPL(__imp__sub_82173E28) {
     }
     guest_frames::Close(ctx, base, kUpdateFrame, kUpdateGprs, kUpdateFprs);
 }
-PPC_FORWARD(sub_82173E28)

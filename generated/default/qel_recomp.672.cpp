@@ -69,7 +69,6 @@ PPC_FUNC_IMPL(__imp__sub_821042A0) {
     racer_snapshot_steps::LoadLaneConstant(ctx, base, kZero);
     racer_snapshot_steps::StoreLanes(ctx, base, rsb::shape::kRows, ctx.r3);
 }
-PPC_FORWARD(sub_821042A0)
 
 // sub_82104690 CollisionSnapshot::CollisionSnapshot(r3 section): the two
 // shape records' constructors on +16 and +480, then K34 in lane 3 of the
@@ -91,7 +90,6 @@ PPC_FUNC_IMPL(__imp__sub_82104690) {
     ctx.r3 = ctx.r31;
     guest_frames::Close(ctx, base, kOneSavedFrame, 1);
 }
-PPC_FORWARD(sub_82104690)
 
 // sub_82102888 VehicleSnapshot::VehicleSnapshot(r3 section): K34 in lane 3
 // of its 63 vectors (the wheels' and the wheel records' among them); r3 the
@@ -101,7 +99,6 @@ PPC_FUNC_IMPL(__imp__sub_82102888) {
     racer_snapshot_steps::LoadLaneConstant(ctx, base, kZero);
     racer_snapshot_steps::StoreLanes(ctx, base, rsb::vehicle::kRows, ctx.r3);
 }
-PPC_FORWARD(sub_82102888)
 
 // sub_82104C20 RacerSnapshot::RacerSnapshot(r3 block): K30 in lane 3 of the
 // track records' 20 vectors, K34 in the body section's 14, then the vehicle
@@ -126,7 +123,6 @@ PPC_FUNC_IMPL(__imp__sub_82104C20) {
     ctx.r3 = ctx.r31;
     guest_frames::Close(ctx, base, kOneSavedFrame, 1);
 }
-PPC_FORWARD(sub_82104C20)
 
 // sub_82104380 TrackSnapshot::Save(r3 section, r4 vehicle): the flags word
 // +6148, the word +6152, the route state to the record's end (+6160..+6271)
@@ -137,7 +133,6 @@ PPC_FUNC_IMPL(__imp__sub_82104380) {
     racer_snapshot_steps::SaveRows(ctx, base, rsb::track::kRows, returns);
     CloseSection(ctx, base);
 }
-PPC_FORWARD(sub_82104380)
 
 // sub_821039F0 BodySnapshot::Save(r3 section, r4 body): the body's fields at
 // their own offsets.
@@ -148,7 +143,6 @@ PPC_FUNC_IMPL(__imp__sub_821039F0) {
     racer_snapshot_steps::SaveRows(ctx, base, rsb::body::kRows, returns);
     CloseSection(ctx, base);
 }
-PPC_FORWARD(sub_821039F0)
 
 // sub_821034B8 VehicleSnapshot::Save(r3 section, r4 vehicle): the vehicle's
 // physics fields, its four wheels and two wheel records.
@@ -159,7 +153,6 @@ PPC_FUNC_IMPL(__imp__sub_821034B8) {
     racer_snapshot_steps::SaveRows(ctx, base, rsb::vehicle::kRows, returns);
     CloseSection(ctx, base);
 }
-PPC_FORWARD(sub_821034B8)
 
 // sub_82103300 ShapeSnapshot::Save(r3 record, r4 shape): the shape's fields,
 // then its unsigned half-word +112 as the record's word +448.
@@ -172,7 +165,6 @@ PPC_FUNC_IMPL(__imp__sub_82103300) {
     PPC_STORE_U32(U32(ctx.r31) + rsb::shape::kHalfWord, ctx.r11);   // stw r11,448(r31)
     CloseSection(ctx, base);
 }
-PPC_FORWARD(sub_82103300)
 
 // sub_821033F0 CollisionSnapshot::Save(r3 section, r4 object): with no
 // object only the flag word 0 and nothing else; else the flag 1, the
@@ -202,7 +194,6 @@ PPC_FUNC_IMPL(__imp__sub_821033F0) {
     racer_snapshot_steps::SaveRows(ctx, base, rsb::collision::kTailRows, returns);
     CloseSection(ctx, base);
 }
-PPC_FORWARD(sub_821033F0)
 
 // sub_82104538 RacerSnapshot::Save(r3 block, r4 vehicle): the track section
 // from the vehicle, the body section from the body (vehicle +336), the
@@ -229,4 +220,3 @@ PPC_FUNC_IMPL(__imp__sub_82104538) {
     sub_821033F0(ctx, base);
     CloseSection(ctx, base);
 }
-PPC_FORWARD(sub_82104538)

@@ -88,7 +88,6 @@ PPC_FUNC_IMPL(__imp__sub_82104310) {
     racer_snapshot_steps::RestoreRows(ctx, base, rsb::track::kRows, returns);
     CloseSection(ctx, base);
 }
-PPC_FORWARD(sub_82104310)
 
 // sub_821031A0 BodySnapshot::Restore(r3 section, r4 body).
 PPC_FUNC_IMPL(__imp__sub_821031A0) {
@@ -98,7 +97,6 @@ PPC_FUNC_IMPL(__imp__sub_821031A0) {
     racer_snapshot_steps::RestoreRows(ctx, base, rsb::body::kRows, returns);
     CloseSection(ctx, base);
 }
-PPC_FORWARD(sub_821031A0)
 
 // sub_82102C60 VehicleSnapshot::Restore(r3 section, r4 vehicle).
 PPC_FUNC_IMPL(__imp__sub_82102C60) {
@@ -108,7 +106,6 @@ PPC_FUNC_IMPL(__imp__sub_82102C60) {
     racer_snapshot_steps::RestoreRows(ctx, base, rsb::vehicle::kRows, returns);
     CloseSection(ctx, base);
 }
-PPC_FORWARD(sub_82102C60)
 
 // sub_82102AA8 ShapeSnapshot::Restore(r3 record, r4 shape): the shape's
 // fields, then the low half of the record's word +448 as its half-word +112.
@@ -121,7 +118,6 @@ PPC_FUNC_IMPL(__imp__sub_82102AA8) {
     PPC_STORE_U16(U32(ctx.r30) + rsb::shape::kShapeHalf, ctx.r11);  // sth r11,112(r30)
     CloseSection(ctx, base);
 }
-PPC_FORWARD(sub_82102AA8)
 
 // sub_82102B98 CollisionSnapshot::Restore(r3 section, r4 object): nothing
 // unless the section's flag and the object are both non-zero; then the
@@ -145,7 +141,6 @@ PPC_FUNC_IMPL(__imp__sub_82102B98) {
     racer_snapshot_steps::RestoreRows(ctx, base, col::kTailRows, returns);
     CloseSection(ctx, base);
 }
-PPC_FORWARD(sub_82102B98)
 
 // sub_821044D8 RacerSnapshot::Restore(r3 block, r4 vehicle): the four
 // sections in Save's order.
@@ -158,7 +153,6 @@ PPC_FUNC_IMPL(__imp__sub_821044D8) {
     CallOnWord(ctx, base, sub_82102B98, rs::kCollision, vehicles::record::kCollisionObject, returns);
     CloseSection(ctx, base);
 }
-PPC_FORWARD(sub_821044D8)
 
 // sub_821043F0 TrackSnapshot::Copy(r3 destination, r4 source section).
 PPC_FUNC_IMPL(__imp__sub_821043F0) {
@@ -167,7 +161,6 @@ PPC_FUNC_IMPL(__imp__sub_821043F0) {
     racer_snapshot_steps::CopyRows(ctx, base, rsb::track::kRows, returns);
     CloseSection(ctx, base);
 }
-PPC_FORWARD(sub_821043F0)
 
 // sub_82103B50 BodySnapshot::Copy(r3 destination, r4 source section).
 PPC_FUNC_IMPL(__imp__sub_82103B50) {
@@ -177,7 +170,6 @@ PPC_FUNC_IMPL(__imp__sub_82103B50) {
     racer_snapshot_steps::CopyRows(ctx, base, rsb::body::kRows, returns);
     CloseSection(ctx, base);
 }
-PPC_FORWARD(sub_82103B50)
 
 // sub_82103CB8 VehicleSnapshot::Copy(r3 destination, r4 source section).
 PPC_FUNC_IMPL(__imp__sub_82103CB8) {
@@ -187,7 +179,6 @@ PPC_FUNC_IMPL(__imp__sub_82103CB8) {
     racer_snapshot_steps::CopyRows(ctx, base, rsb::vehicle::kRows, returns);
     CloseSection(ctx, base);
 }
-PPC_FORWARD(sub_82103CB8)
 
 // sub_821041C0 ShapeSnapshot::Copy(r3 destination, r4 source record): the
 // fields and the whole word +448.
@@ -200,7 +191,6 @@ PPC_FUNC_IMPL(__imp__sub_821041C0) {
     PPC_STORE_U32(U32(ctx.r31) + rsb::shape::kHalfWord, ctx.r11);  // stw r11,448(r31)
     CloseSection(ctx, base);
 }
-PPC_FORWARD(sub_821041C0)
 
 // sub_82104460 CollisionSnapshot::CopyShapes(r3 destination, r4 source, both
 // at section +16): the two shape records, then the vectors, the matrix and
@@ -214,7 +204,6 @@ PPC_FUNC_IMPL(__imp__sub_82104460) {
     racer_snapshot_steps::CopyRows(ctx, base, col::kHeadRows, returns, col::kShapes);
     CloseSection(ctx, base);
 }
-PPC_FORWARD(sub_82104460)
 
 // sub_82104598 CollisionSnapshot::Copy(r3 destination, r4 source section):
 // the flag word whatever it holds, CopyShapes on section +16, the fields
@@ -229,7 +218,6 @@ PPC_FUNC_IMPL(__imp__sub_82104598) {
     racer_snapshot_steps::CopyRows(ctx, base, col::kTailRows, returns);
     CloseSection(ctx, base);
 }
-PPC_FORWARD(sub_82104598)
 
 // sub_82104BC0 RacerSnapshot::Copy(r3 destination, r4 source block): the
 // four sections in Save's order.
@@ -242,4 +230,3 @@ PPC_FUNC_IMPL(__imp__sub_82104BC0) {
     CallOnSections(ctx, base, sub_82104598, rs::kCollision, rs::kCollision, returns);
     CloseSection(ctx, base);
 }
-PPC_FORWARD(sub_82104BC0)

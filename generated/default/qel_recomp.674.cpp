@@ -434,7 +434,6 @@ PPC_FUNC_IMPL(__imp__sub_82104AB8) {
                     U32(ctx.r31 + kSpawnTimerHeader), U32(ctx.r28 + ro::kSpawnTimer));
     guest_frames::Close(ctx, base, kSaveAllFrame, kSaveAllSaved);
 }
-PPC_FORWARD(sub_82104AB8)
 
 // sub_82104EA8 RacerSnapshots::Copy(r3 destination, r4 source): +0..+2,291 in
 // one memcpy, word +2,292, then RacerSnapshot::Copy of each block pair.
@@ -462,7 +461,6 @@ PPC_FUNC_IMPL(__imp__sub_82104EA8) {
     } while (U32(ctx.r29) != 0);
     guest_frames::Close(ctx, base, kCopyFrame, kCopySaved);
 }
-PPC_FORWARD(sub_82104EA8)
 
 // sub_82104630 RacerSnapshots::Destroy(r3 object): the vector destructor
 // iterator over each block's four wheel track records (96 bytes) with
@@ -485,7 +483,6 @@ PPC_FUNC_IMPL(__imp__sub_82104630) {
     } while (S32(ctx.r30) >= 0);
     guest_frames::Close(ctx, base, kDestroyFrame, kDestroySaved);
 }
-PPC_FORWARD(sub_82104630)
 
 // sub_82104CE0 InputRecording::Delete(r3 store, r4 flags): the resume
 // snapshot destroyed, then the start snapshot; bit 0 of the flags frees the
@@ -508,7 +505,6 @@ PPC_FUNC_IMPL(__imp__sub_82104CE0) {
     ctx.r3 = ctx.r31;
     guest_frames::Close(ctx, base, kDeleteFrame, kDeleteSaved);
 }
-PPC_FORWARD(sub_82104CE0)
 
 // sub_82104D40 RacerSnapshots::TakeStart(): both positions 0, the flags of
 // all fourteen blocks 0, the start snapshot saved, the race's vehicles reset
@@ -540,7 +536,6 @@ PPC_FUNC_IMPL(__imp__sub_82104D40) {
     sub_82171E50(ctx, base);  // ActiveRacers::Reorder
     guest_frames::Close(ctx, base, kTakeStartFrame, kReseatSaved);
 }
-PPC_FORWARD(sub_82104D40)
 
 // sub_82104E68 RacerSnapshots::TakeResume(): the resume snapshot's block
 // flags 0, then the resume snapshot saved. The start snapshot and the
@@ -554,7 +549,6 @@ PPC_FUNC_IMPL(__imp__sub_82104E68) {
     sub_82104AB8(ctx, base);  // RacerSnapshots::SaveAll
     guest_frames::Close(ctx, base, kTakeResumeFrame, 1);
 }
-PPC_FORWARD(sub_82104E68)
 
 // sub_821046F8 RacerSnapshots::RestoreAll(): the start of a playback: both
 // positions 0, the race's vehicles reset, the race object's racers from the
@@ -569,7 +563,6 @@ PPC_FUNC_IMPL(__imp__sub_821046F8) {
             true, false, "RacerSnapshots::RestoreAll");
     guest_frames::Close(ctx, base, kRestoreAllFrame, kReseatSaved);
 }
-PPC_FORWARD(sub_821046F8)
 
 // sub_82104898 RacerSnapshots::RestoreResume(): the end of a playback:
 // RestoreAll's steps from the resume snapshot, with every restored car but a
@@ -592,4 +585,3 @@ PPC_FUNC_IMPL(__imp__sub_82104898) {
             taken, true, "RacerSnapshots::RestoreResume");
     guest_frames::Close(ctx, base, kRestoreResumeFrame, kReseatSaved, 1);
 }
-PPC_FORWARD(sub_82104898)

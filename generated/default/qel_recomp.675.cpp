@@ -318,7 +318,6 @@ PPC_FUNC_IMPL(__imp__sub_82104F68) {
     PPC_STORE_U32(U32(ctx.r10) + Lo(si::kEmpty), ctx.r11);        // stw r11,-18944(r10)
     guest_frames::Close(ctx, base, kStoreFrame, kStoreSaves);
 }
-PPC_FORWARD(sub_82104F68)
 
 // sub_82105228 RaceData::LoadFromSave(r3 image, r4 race data, r5 store) ->
 // r3 1 when a race was loaded, 0 for an empty (or refused) image. The race
@@ -476,7 +475,6 @@ PPC_FUNC_IMPL(__imp__sub_82105228) {
     ctx.r3 = 1;                                                   // li r3,1
     guest_frames::Close(ctx, base, kLoadFrame, kLoadSaves);
 }
-PPC_FORWARD(sub_82105228)
 
 // sub_821054A8 InputRecording::InputRecording(r3 store): the start
 // snapshot's seven blocks constructed, then the resume snapshot's; r3 = the
@@ -491,7 +489,6 @@ PPC_FUNC_IMPL(__imp__sub_821054A8) {
     ctx.r3 = ctx.r30;  // mr r3,r30
     guest_frames::Close(ctx, base, kLoopFrame, 3);
 }
-PPC_FORWARD(sub_821054A8)
 
 // sub_82105508 InputRecording::Create(): the store from operator new,
 // constructed, its restored word 0, its address in the word 0x826C5B4C.
@@ -520,7 +517,6 @@ PPC_FUNC_IMPL(__imp__sub_82105508) {
     PPC_STORE_U32(ctx.r11 + kStorePointer, ctx.r31);                 // stw r31,23372(r11)
     guest_frames::Close(ctx, base, kSmallFrame, 1);
 }
-PPC_FORWARD(sub_82105508)
 
 // sub_82105560 SaveImage::Create(): the image from operator new, its
 // snapshots' seven blocks constructed, marked empty, its address in the word
@@ -548,7 +544,6 @@ PPC_FUNC_IMPL(__imp__sub_82105560) {
     PPC_STORE_U32(ctx.r11 + kImagePointer, ctx.r30);         // stw r30,23376(r11)
     guest_frames::Close(ctx, base, kLoopFrame, 3);
 }
-PPC_FORWARD(sub_82105560)
 
 // sub_82104F00 InputRecording::Release(): when the word 0x826C5B4C names a
 // store, InputRecording::Delete on it with the delete flag 1 (a tail
@@ -566,7 +561,6 @@ PPC_FUNC_IMPL(__imp__sub_82104F00) {
     ctx.r4 = 1;                                        // li r4,1
     sub_82104CE0(ctx, base);                           // b InputRecording::Delete
 }
-PPC_FORWARD(sub_82104F00)
 
 // sub_82104F20 SaveImage::Release(): when the word 0x826C5B50 names an
 // image, RacerSnapshots::Destroy on its snapshots and free of the image.
@@ -589,7 +583,6 @@ PPC_FUNC_IMPL(__imp__sub_82104F20) {
     }
     guest_frames::Close(ctx, base, kSmallFrame, 1);
 }
-PPC_FORWARD(sub_82104F20)
 
 // sub_821055D8 SaveData::Release(r3 slot n): free of the block the word
 // 0x826C5B58 + 4n names, and that word set to 0.
@@ -606,4 +599,3 @@ PPC_FUNC_IMPL(__imp__sub_821055D8) {
     PPC_STORE_U32(U32(ctx.r31), ctx.r11);               // stw r11,0(r31)
     guest_frames::Close(ctx, base, kSmallFrame, 1);
 }
-PPC_FORWARD(sub_821055D8)

@@ -219,7 +219,6 @@ PPC_FUNC_IMPL(__imp__sub_82174D28) {
     reg::RegisterAll(ctx, base, kTable, kFirstBlock);
     guest_frames::Close(ctx, base, kRegisterFrame, kRegisterSaved);
 }
-PPC_FORWARD(sub_82174D28)
 
 // sub_82174BC0 RacerDriving::Tick(r3 module). No result.
 PPC_FUNC_IMPL(__imp__sub_82174BC0) {
@@ -259,4 +258,3 @@ PPC_FUNC_IMPL(__imp__sub_82174BC0) {
     sub_82171560(ctx, base);  // Racers::SyncVehicles
     guest_frames::Close(ctx, base, kTickFrame, kTickSaved);
 }
-PPC_FORWARD(sub_82174BC0)

@@ -474,4 +474,3 @@ PPC_FUNC_IMPL(__imp__sub_821743A8) {
     }
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_821743A8)

@@ -366,7 +366,6 @@ PPC_FUNC_IMPL(__imp__sub_82173A90) {
     Call(ctx, base, sub_82172F90, kRetSeed);     // OnlineRacers::SeedPosition
     guest_frames::Close(ctx, base, kFrame, kSavedGprs);
 }
-PPC_FORWARD(sub_82173A90)
 
 // sub_82172F90 OnlineRacers::SeedPosition(r3 module, not read), frame 112:
 // the first active racer whose car entry has flag 0x400 gives its rigid
@@ -390,4 +389,3 @@ PPC_FUNC_IMPL(__imp__sub_82172F90) {
     });
     guest_frames::Close(ctx, base, kSeedFrame, kSeedSaved);
 }
-PPC_FORWARD(sub_82172F90)

@@ -674,4 +674,3 @@ PPC_FUNC_IMPL(__imp__sub_82173050) {
     }
     guest_frames::Close(ctx, base, kFrame, kSavedGprs, kSavedFprs);
 }
-PPC_FORWARD(sub_82173050)

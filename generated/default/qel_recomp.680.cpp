@@ -247,7 +247,6 @@ PPC_FUNC_IMPL(__imp__sub_825932E8) {
     PPC_STORE_V128(ctx.r11 + 32, ctx.v[3]);
     PPC_STORE_V128(ctx.r11 + 48, ctx.v[4]);
 }
-PPC_FORWARD(sub_825932E8)
 
 // sub_82593500 Camera::SetViewportSize(r3 camera, r4 width, r5 height):
 // +376 and +380 the unsigned words as singles, +392 their quotient, then the

@@ -186,7 +186,6 @@ PPC_FUNC_IMPL(__imp__sub_8209FB80) {
     ctx.r3 = ctx.r31;                           // mr r3,r31
     guest_frames::Close(ctx, base, kDestroyFrame, kDestroySaved);
 }
-PPC_FORWARD(sub_8209FB80)
 
 // sub_8209F718 CameraPasses::Mode(r3 setting) -> r3: the mode word for
 // setting 1, else -1 (every bit of r3).
@@ -222,7 +221,6 @@ PPC_FUNC_IMPL(__imp__sub_8209F738) {
     ctx.ctr = ctx.r11;                                     // mtctr r11; bctr
     PPC_CALL_INDIRECT_FUNC(ctx.ctr);
 }
-PPC_FORWARD(sub_8209F738)
 
 // sub_8209F960 CameraPasses::InitPasses(): CameraPass::Init(pass n, n, the
 // word at 0x826BABE4) for n = 0 to 20, then SetMode(1, the mode word).
@@ -248,7 +246,6 @@ PPC_FUNC_IMPL(__imp__sub_8209F960) {
     sub_8209F738(ctx, base);                    // CameraPasses::SetMode
     guest_frames::Close(ctx, base, kInitPassesFrame, kInitPassesSaved);
 }
-PPC_FORWARD(sub_8209F960)
 
 // sub_8209F9B8 CameraPasses::Init(): 0 into the mode word and 0x826BABC8 to
 // 0x826BABFC, then a branch to InitPasses.
@@ -280,7 +277,6 @@ PPC_FUNC_IMPL(__imp__sub_820A3E04) {
     StoreSetUpWords(ctx, base);
     DeriveUpdateAndSetUp(ctx, base);
 }
-PPC_FORWARD(sub_820A3E04)
 
 // sub_820A3DB0 CameraPass::Init(r3 pass, r4 n): surfaces cleared, the
 // library camera constructed, the values of pass n (none for 21 or more),

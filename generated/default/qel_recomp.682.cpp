@@ -117,7 +117,6 @@ PPC_FUNC_IMPL(__imp__sub_8209F7DC) {
     ctx.r11 = kGlobalsHigh;                        // lis r11,-32148
     ctx.r3 = PPC_LOAD_U32(ctx.r11 + kTarget0Low);  // lwz r3,-21528(r11)
 }
-PPC_FORWARD(sub_8209F7DC)
 
 // sub_8209F7A8 CameraPasses::RenderTarget(r3 index) -> r3: the texture of
 // the index, 0 above 12; index 1 the flat target in mode 0, the cube in
@@ -178,7 +177,6 @@ PPC_FUNC_IMPL(__imp__sub_8209FBC8) {
     } while (U32(ctx.r30) != 0);                        // bne
     guest_frames::Close(ctx, base, cs::kReleaseAllFrame, kReleaseAllSaved);
 }
-PPC_FORWARD(sub_8209FBC8)
 
 // sub_8209FC7C CameraPasses::MakeRenderTarget, index 0 and the unlock: the
 // 512 x 128 texture into 0x826BABE8. Runs in the function's frame.
@@ -189,7 +187,6 @@ PPC_FUNC_IMPL(__imp__sub_8209FC7C) {
     StoreTarget(ctx, base, kTarget0Low);           // stw r3,-21528(r11)
     UnlockAndReturn(ctx, base);
 }
-PPC_FORWARD(sub_8209FC7C)
 
 // sub_8209FBF0 CameraPasses::MakeRenderTarget(r3 index): under the device
 // lock, the index's old texture released (its word is not cleared) and a

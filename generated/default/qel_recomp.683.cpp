@@ -184,7 +184,6 @@ PPC_FUNC_IMPL(__imp__sub_820A0C40) {
 PPC_FUNC_IMPL(__imp__sub_820A2F38) {
     sub_820A0C40(ctx, base);
 }
-PPC_FORWARD(sub_820A2F38)
 
 // sub_820A2F94 CameraPass::SetUpSurfaces, passes 0-2: under the device
 // lock, the device's render target 0 and its depth-stencil surface (each
@@ -204,7 +203,6 @@ PPC_FUNC_IMPL(__imp__sub_820A2F94) {
     ctx.r28 = ctx.r3;                                         // mr r28,r3
     StoreAndReturn(ctx, base, true);                          // b 0x820A3940
 }
-PPC_FORWARD(sub_820A2F94)
 
 // sub_820A2F40 CameraPass::SetUpSurfaces(r3 pass): the pass's surfaces
 // released, then new ones into +576 and +580 by the pass number at +584.

@@ -92,7 +92,6 @@ PPC_FUNC_IMPL(__imp__sub_820AAE90) {
     Stfs(base, ctx.r31 + 1508, ctx.f12);                     // stfs f12,1508(r31): entry 18
     guest_frames::Close(ctx, base, kZoomFrame, 1, 1);
 }
-PPC_FORWARD(sub_820AAE90)
 
 // sub_820AA2D0 Viewport::SetRoll(r3 viewport, f1 roll): the roll plus h,
 // brought into (z, l] by whole periods l, less h again.
@@ -147,7 +146,6 @@ PPC_FUNC_IMPL(__imp__sub_820AA2D0) {
     Stfs(base, ctx.r3 + 1424, ctx.f0);                       // stfs f0,1424(r3): entry 17
     Stfs(base, ctx.r3 + 1584, ctx.f0);                       // stfs f0,1584(r3): entry 19
 }
-PPC_FORWARD(sub_820AA2D0)
 
 // sub_820AA550 Viewport::UpdateEntries(r3 viewport) -> r3 viewport + 1280.
 PPC_FUNC_IMPL(__imp__sub_820AA550) {
@@ -401,7 +399,6 @@ PPC_FUNC_IMPL(__imp__sub_820AA550) {
     ctx.r3 = ctx.r31 + vp::kResultOffset;
     guest_frames::Close(ctx, base, kEntriesFrame, 1);
 }
-PPC_FORWARD(sub_820AA550)
 
 // sub_820AAE40 Viewport::Update(r3 viewport): b sub_820AA550.
 PPC_FUNC_IMPL(__imp__sub_820AAE40) { sub_820AA550(ctx, base); }
@@ -528,7 +525,6 @@ PPC_FUNC_IMPL(__imp__sub_820AAFF0) {
     PPC_STORE_U32(EntryAt(ctx, vp::kOverheadEntry, vp::kEntryFar), Bits(base, vp::kOverheadScaleInit));
     guest_frames::Close(ctx, base, kInitFrame, 1, 1);
 }
-PPC_FORWARD(sub_820AAFF0)
 
 // sub_820AB358 Viewports::Create(): the table and two viewports from
 // VirtualAlloc, each zeroed, the viewports initialised, entry 2 zero.
@@ -577,7 +573,6 @@ PPC_FUNC_IMPL(__imp__sub_820AB358) {
     PPC_STORE_U32(ctx.r11 + vp::TableEntry(2), 0);
     guest_frames::Close(ctx, base, kCreateFrame, 1);
 }
-PPC_FORWARD(sub_820AB358)
 
 namespace {
 
@@ -603,4 +598,3 @@ PPC_FUNC_IMPL(__imp__sub_820AA430) {
     PPC_STORE_U32(ctx.r31, ctx.r11);
     guest_frames::Close(ctx, base, kReleaseFrame, 1);
 }
-PPC_FORWARD(sub_820AA430)

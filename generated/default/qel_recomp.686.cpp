@@ -207,7 +207,6 @@ PPC_FUNC_IMPL(__imp__sub_820AA378) {
     Stfs(base, ctx.r31 + cp::kFieldOfView, ctx.f0);          // stfs f0,368(r31)
     guest_frames::Close(ctx, base, kZoomFrame, 1, 1);
 }
-PPC_FORWARD(sub_820AA378)
 
 // sub_820AA4A8 CameraPass::FromViewport(r3 pass, r4 viewport, r5 entry).
 PPC_FUNC_IMPL(__imp__sub_820AA4A8) {

@@ -336,4 +336,3 @@ PPC_FUNC_IMPL(__imp__sub_820A0D38) {
     Submit(ctx, base, ctx.r29, 49, kAfterLastSubmit, unit);
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_820A0D38)

@@ -280,4 +280,3 @@ PPC_FUNC_IMPL(__imp__sub_820A1CA8) {
     OnScreenEnd(ctx, base, 0, 0x300, 0, 54, 0x820A1D1Cu, 0x820A1DA8u, 0x820A1DB8u);
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_820A1CA8)

@@ -281,7 +281,6 @@ PPC_FUNC_IMPL(__imp__sub_82150E00) {
     }
     guest_frames::Close(ctx, base, kFrame, 3);
 }
-PPC_FORWARD(sub_82150E00)
 
 // sub_821511B8 Race::Interrupt(r3 = mode + 32, r4 = event code) -> r3 1
 // when the race was interrupted. r31 mode + 32, r30 the code, r29 1 for an
@@ -336,7 +335,6 @@ PPC_FUNC_IMPL(__imp__sub_821511B8) {
     ctx.r3 = 1;
     guest_frames::Close(ctx, base, kInterruptFrame, 3);
 }
-PPC_FORWARD(sub_821511B8)
 
 // sub_821512F0 Race::Quit(r3 = mode + 32): every module to its closing
 // state, the updates word and the race data's quit word 1, then the in-race
@@ -363,7 +361,6 @@ PPC_FUNC_IMPL(__imp__sub_821512F0) {
     Call(ctx, base, sub_82211CF8, kQuitAfterRelease);  // RaceUi::ReleaseOnline
     guest_frames::Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_821512F0)
 
 // sub_82151388 Race::Resume(r3 = mode + 32): the interruption flags
 // cleared, the in-race UI resumed, the updates word 1.
@@ -378,7 +375,6 @@ PPC_FUNC_IMPL(__imp__sub_82151388) {
     PPC_STORE_U32(U32(ctx.r31) + (rt::kUpdatesWord - rt::kSecondInterface), ctx.r11);
     guest_frames::Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_82151388)
 
 // sub_82151D20 Race::BuildTasks(r3 = mode). r31 the mode.
 PPC_FUNC_IMPL(__imp__sub_82151D20) {
@@ -422,7 +418,6 @@ PPC_FUNC_IMPL(__imp__sub_82151D20) {
     PPC_STORE_U32(U32(ctx.r31) + rt::kTickDelegatePointer, ctx.r11);
     guest_frames::Close(ctx, base, 96, 1);
 }
-PPC_FORWARD(sub_82151D20)
 
 // sub_82151EF0 Race::Tick(r3 = the ModeTickResult, r4 = mode). r31 the
 // result, r30 the mode.
@@ -455,4 +450,3 @@ PPC_FUNC_IMPL(__imp__sub_82151EF0) {
     }
     guest_frames::Close(ctx, base, 112, 2);
 }
-PPC_FORWARD(sub_82151EF0)

@@ -119,7 +119,6 @@ PPC_FUNC_IMPL(__imp__sub_82150DD0) {
     ctx.r11 = 0;  // li r11,0
     PPC_STORE_U32(U32(ctx.r3) + mod::kLoadedWord, ctx.r11);
 }
-PPC_FORWARD(sub_82150DD0)
 
 // sub_82150DE0 RaceStart::OnBegin (message 2 in state 1, the module now in
 // state 3): clears the six words of the beginning race.
@@ -127,7 +126,6 @@ PPC_FUNC_IMPL(__imp__sub_82150DE0) {
     ctx.r11 = 0;  // li r11,0
     for (const uint32_t word : mod::kBeginWords) PPC_STORE_U32(U32(ctx.r3) + word, ctx.r11);
 }
-PPC_FORWARD(sub_82150DE0)
 
 // sub_82151408 RaceStart::UpdateBegin (state 1): posts {2, 0, 0}, then starts
 // overlay slot 0's falling fade out of black over the title's falling-fade
@@ -140,7 +138,6 @@ PPC_FUNC_IMPL(__imp__sub_82151408) {
     StartFade(ctx, base, &sub_8209D038, rt::kFallingFadeLength, kBeginAfterFade);  // OverlayQuads::Set
     guest_frames::Close(ctx, base, kHandlerFrame, kHandlerSaved);
 }
-PPC_FORWARD(sub_82151408)
 
 // sub_821514A0 RaceStart::UpdateLoading (state 3): once the scenery is loaded,
 // both load state words read 2, the text is loaded and no data table is
@@ -169,7 +166,6 @@ PPC_FUNC_IMPL(__imp__sub_821514A0) {
 done:
     guest_frames::Close(ctx, base, kHandlerFrame, kHandlerSaved);
 }
-PPC_FORWARD(sub_821514A0)
 
 // sub_821515A0 RaceStart::UpdateFadeOut (state 4). With the fade started:
 // once slot 0 is opaque, posts {4, 0, 0} and clears the fade-end word and the
@@ -202,7 +198,6 @@ PPC_FUNC_IMPL(__imp__sub_821515A0) {
     }
     guest_frames::Close(ctx, base, kHandlerFrame, kHandlerSaved);
 }
-PPC_FORWARD(sub_821515A0)
 
 // sub_82151698 RaceStart::UpdateRestart (state 32): back to state 3, then
 // {3, 0, 0}, which the same pump delivers: the module goes on to state 4 and
@@ -212,7 +207,6 @@ PPC_FUNC_IMPL(__imp__sub_82151698) {
     PPC_STORE_U32(U32(ctx.r3) + mod::kState, ctx.r11);
     Post(base, msg::kLoaded, ctx.r4);
 }
-PPC_FORWARD(sub_82151698)
 
 // sub_821516F0 RaceStart::UpdateRelease (state 37): counts the closing tick;
 // once the scenery is loaded, the scene's pool B reports 1, the archive has
@@ -249,7 +243,6 @@ release:
 done:
     guest_frames::Close(ctx, base, kHandlerFrame, kHandlerSaved);
 }
-PPC_FORWARD(sub_821516F0)
 
 // sub_821517D8 RaceStart::Register(r3 = module): state 1, the closing words
 // cleared, then the 11 entries in order.
@@ -270,4 +263,3 @@ PPC_FUNC_IMPL(__imp__sub_821517D8) {
     reg::RegisterAll(ctx, base, kTable, kFirstBlock);
     guest_frames::Close(ctx, base, kRegisterFrame, kRegisterSaved);
 }
-PPC_FORWARD(sub_821517D8)

@@ -182,7 +182,6 @@ PPC_FUNC_IMPL(__imp__sub_82169920) {
     reg::RegisterAll(ctx, base, kTable, kFirstBlock);
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_82169920)
 
 // sub_82162310 RaceRules::OnFadeOut(r3 = module, r4 = messages): the fade of
 // overlay slot 0 into black over the title's fade-to-black length, as a tail
@@ -197,4 +196,3 @@ PPC_FUNC_IMPL(__imp__sub_82162310) {
     ctx.r3 = PPC_LOAD_U32(U32(ctx.r11) + kFadeLengthLow);
     sub_8209D0C8(ctx, base);  // b OverlayQuads::SetToColor
 }
-PPC_FORWARD(sub_82162310)

@@ -127,7 +127,6 @@ PPC_FUNC_IMPL(__imp__sub_821698B0) {
     ctx.r3 = ctx.r31;
     guest_frames::Close(ctx, base, kCreateFrame, 1);
 }
-PPC_FORWARD(sub_821698B0)
 
 // sub_821648E0 RaceProgress::Reset(r3 record): the racer record reset
 // (Entries::Reset), slot 0's words +0..+8 and every slot's path length,
@@ -193,7 +192,6 @@ PPC_FUNC_IMPL(__imp__sub_821648E0) {
     Stfs(base, U32(ctx.r31 + rp::kCarDamageFactor), ctx.f0);   // stfs f0,7236(r31)
     guest_frames::Close(ctx, base, kResetFrame, 1);
 }
-PPC_FORWARD(sub_821648E0)
 
 // sub_821649B8 RaceProgress::SetStartKind(r3 record, r4 set-up origin, r5 stage
 // type, r6 stage word): +6100 = the type; types 1 and 3 take A 0x11 and B
@@ -218,7 +216,6 @@ PPC_FUNC_IMPL(__imp__sub_821649B8) {
     PPC_STORE_U32(U32(ctx.r3 + rp::kRuleFlagsA), ctx.r11);
     PPC_STORE_U32(U32(ctx.r3 + rp::kRuleFlagsB), ctx.r10);
 }
-PPC_FORWARD(sub_821649B8)
 
 // sub_82164DC0 RaceRules::Begin(r3 module): +9612, +9616, +9620 = 0; the
 // record of +9624 reset; +9628, +9632, +9636, +9640 = 0.
@@ -239,7 +236,6 @@ PPC_FUNC_IMPL(__imp__sub_82164DC0) {
     PPC_STORE_U32(U32(ctx.r31 + rm::kLineUpCounter), ctx.r11);  // stw r11,9640(r31)
     guest_frames::Close(ctx, base, kBeginFrame, 1);
 }
-PPC_FORWARD(sub_82164DC0)
 
 // sub_82168AA8 RaceRules::OnDispatch(r3 module, r4 queue): transition 2
 // shown; set-up origin 0 posts 46, set-up origin 5 posts 42, otherwise a current
@@ -275,7 +271,6 @@ PPC_FUNC_IMPL(__imp__sub_82168AA8) {
     game_core::PostMessage(base, U32(ctx.r31), post, 0, 0);
     guest_frames::Close(ctx, base, kDispatchFrame, 2);
 }
-PPC_FORWARD(sub_82168AA8)
 
 // sub_82163920 RaceRules::OnFreeProgress(r3 module): lwz r3,9624(r3); b free.
 // The word at 0x826D82E8 and the module's +9624 keep the freed address: the
@@ -285,4 +280,3 @@ PPC_FUNC_IMPL(__imp__sub_82163920) {
     static_assert(kFree == 0x825A9B58u);
     sub_825A9B58(ctx, base);  // b free
 }
-PPC_FORWARD(sub_82163920)

@@ -364,4 +364,3 @@ PPC_FUNC_IMPL(__imp__sub_821654F8) {
     sub_822478D0(ctx, base);  // Transition::Show
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_821654F8)

@@ -95,7 +95,6 @@ PPC_FUNC_IMPL(__imp__sub_82162F78) {
     }
     ctx.r3 = 0;
 }
-PPC_FORWARD(sub_82162F78)
 
 // sub_82162E70 RaceRules::SectionBefore(r3 a, r4 c) -> r3: a when c follows
 // a (links 0-2); else the first parallel section t of a (links 6-9 in order,
@@ -135,7 +134,6 @@ PPC_FUNC_IMPL(__imp__sub_82162E70) {
     }
     ctx.r3 = SignWord(0xFFFFFFFFu);
 }
-PPC_FORWARD(sub_82162E70)
 
 // sub_82163000 RaceRules::FindJoin(r3 a, r4 c, r5 first, r6 second) -> r3:
 // for each following section t of a (links 0-2, ending at the first -1),
@@ -189,7 +187,6 @@ PPC_FUNC_IMPL(__imp__sub_82163000) {
     PPC_STORE_U32(U32(ctx.r6), U32(ctx.r11));
     ctx.r3 = 0;
 }
-PPC_FORWARD(sub_82163000)
 
 // sub_82163930 RaceRules::CarryPosition(r3 s, r4 position) -> r3: the
 // position re-expressed in section s. 1 when it names s afterwards (or did
@@ -262,7 +259,6 @@ PPC_FUNC_IMPL(__imp__sub_82163930) {
     PPC_STORE_U16(U32(ctx.r4) + kPositionSlice, static_cast<uint16_t>(k));
     ctx.r3 = 1;
 }
-PPC_FORWARD(sub_82163930)
 
 // ---- distance covered and places ----
 
@@ -398,7 +394,6 @@ PPC_FUNC_IMPL(__imp__sub_82162D80) {
     }
     guest_frames::Close(ctx, base, kRankFrame, kRankSaved);
 }
-PPC_FORWARD(sub_82162D80)
 
 // sub_82163C50 RaceRules::UpdateRacerDistance(r3 result, r4 R, r5 i): the
 // racer's input flag, boost ticks, speed statistics and odometer; its section
@@ -575,4 +570,3 @@ PPC_FUNC_IMPL(__imp__sub_82163C50) {
     Stfs(base, U32(ctx.r27) + rpr::kDistanceCovered, ctx.f13);
     close();
 }
-PPC_FORWARD(sub_82163C50)

@@ -197,7 +197,6 @@ PPC_FUNC_IMPL(__imp__sub_821622A8) {
     ctx.r10 = SignHalf(PPC_LOAD_U16(U32(ctx.r4) + 2));
     ctx.r3 = S32(ctx.r11) <= S32(ctx.r10) ? 1 : 0;
 }
-PPC_FORWARD(sub_821622A8)
 
 // sub_82162230 RaceTime::Subtract(r3 a, r4 b) -> r3: RaceTime::FromMs of
 // ms(a) - ms(b), wrapping in 32 bits. A tail call: LR stays the caller's.
@@ -207,7 +206,6 @@ PPC_FUNC_IMPL(__imp__sub_82162230) {
     ctx.r3 = SignWord(Milliseconds(U32(ctx.r11)) - Milliseconds(U32(ctx.r10)));
     sub_82101700(ctx, base);  // RaceTime::FromMs
 }
-PPC_FORWARD(sub_82162230)
 
 // sub_82162E08 RaceRules::CountRacerTime(r3 result, r4 R, r5 i): one more
 // tick counted and the race time packed from the count. Result {0, 0}.
@@ -225,7 +223,6 @@ PPC_FUNC_IMPL(__imp__sub_82162E08) {
     Outcome(ctx, base, 0, 0);
     guest_frames::Close(ctx, base, kCountFrame, kCountSaved);
 }
-PPC_FORWARD(sub_82162E08)
 
 // sub_82163140 RaceRules::CrossingTime(r3 R, r4 i, r5 time): the time at r5
 // moved back by the part of a tick since the car crossed: c = (int)(K(1BDC)
@@ -264,7 +261,6 @@ PPC_FUNC_IMPL(__imp__sub_82163140) {
     PPC_STORE_U32(U32(ctx.r31), U32(ctx.r3));
     guest_frames::Close(ctx, base, kCrossFrame, kCrossSaved);
 }
-PPC_FORWARD(sub_82163140)
 
 // sub_82164090 RaceRules::CheckSplit(r3 result, r4 R, r5 i): when the racer
 // is at or past its next checkpoint (position n + 1 of the set-up entry's
@@ -318,7 +314,6 @@ PPC_FUNC_IMPL(__imp__sub_82164090) {
     Outcome(ctx, base, 0, 0);
     guest_frames::Close(ctx, base, kSplitFrame, kSplitSaved);
 }
-PPC_FORWARD(sub_82164090)
 
 // sub_82164E18 RaceRules::CheckGoal(r3 result, r4 R, r5 i): when the racer
 // is at or past the goal position and has covered the race distance, its
@@ -355,4 +350,3 @@ PPC_FUNC_IMPL(__imp__sub_82164E18) {
     Outcome(ctx, base, 1, (U32(ctx.r11) & kFirstLocalPlayer) ? 1u : 2u);
     guest_frames::Close(ctx, base, kGoalFrame, kGoalSaved);
 }
-PPC_FORWARD(sub_82164E18)

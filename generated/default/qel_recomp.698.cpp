@@ -201,7 +201,6 @@ PPC_FUNC_IMPL(__imp__sub_82164228) {
     Spend(ctx, base, U32(ctx.r28), ctx.r25);
     guest_frames::Close(ctx, base, kFrame, kSaved, kSavedFloats);
 }
-PPC_FORWARD(sub_82164228)
 
 namespace {
 
@@ -272,7 +271,6 @@ PPC_FUNC_IMPL(__imp__sub_82164F08) {
                  U32(ctx.r28) + racer::kCarHits);
     guest_frames::Close(ctx, base, kFrame, kSaved, kSavedFloats);
 }
-PPC_FORWARD(sub_82164F08)
 
 // sub_821650A0 RaceRules::DrainTrailers(r3 result, r4 progress): every racer
 // that trails a racer of its pair with energy left loses energy by the gap;
@@ -384,7 +382,6 @@ PPC_FUNC_IMPL(__imp__sub_821650A0) {
     }
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_821650A0)
 
 // sub_821653E8 RaceRules::CheckRivalEnergy(r3 result, r4 progress): with the
 // race data's set-up origin 1, the first racer marked as the opponent whose
@@ -433,4 +430,3 @@ PPC_FUNC_IMPL(__imp__sub_821653E8) {
     }
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_821653E8)

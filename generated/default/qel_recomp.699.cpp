@@ -200,7 +200,6 @@ PPC_FUNC_IMPL(__imp__sub_82167610) {
     }
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_82167610)
 
 // sub_82164458 RaceRules::OnProgressStart(r3 module): the set-up unless the
 // start kind is 3 or 2 (OnProgressReset set those up), then every racer's
@@ -228,7 +227,6 @@ PPC_FUNC_IMPL(__imp__sub_82164458) {
     }
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_82164458)
 
 // sub_821643E0 RaceRules::OnProgressReset(r3 module): with the race flag
 // 0x80 clear, the racers' start snapshot (0x82104D40) and the flag 0x20; the
@@ -261,7 +259,6 @@ PPC_FUNC_IMPL(__imp__sub_821643E0) {
     PPC_STORE_U32(U32(ctx.r31) + module::kStateTicks, ctx.r11);
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_821643E0)
 
 namespace {
 
@@ -372,7 +369,6 @@ PPC_FUNC_IMPL(__imp__sub_821635D0) {
     }
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_821635D0)
 
 namespace {
 
@@ -595,4 +591,3 @@ PPC_FUNC_IMPL(__imp__sub_82162330) {
     }
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_82162330)

@@ -29,7 +29,6 @@ PPC_FUNC_IMPL(__imp__sub_82294028) {
     ctx.f12 = Fadds(ctx.f12, ctx.f11);
     Stfs(base, ctx.r3 + 8, ctx.f12);
 }
-PPC_FORWARD(sub_82294028)
 
 // sub_82294068 Vec3::Sub(r3 out, r4 a, r5 b)
 PPC_FUNC_IMPL(__imp__sub_82294068) {
@@ -50,7 +49,6 @@ PPC_FUNC_IMPL(__imp__sub_82294068) {
     ctx.f12 = Fsubs(ctx.f12, ctx.f11);
     Stfs(base, ctx.r3 + 8, ctx.f12);
 }
-PPC_FORWARD(sub_82294068)
 
 // sub_822940A8 Vec4::ScaleTo(r3 out, r4 v, f1 s)
 PPC_FUNC_IMPL(__imp__sub_822940A8) {
@@ -61,7 +59,6 @@ PPC_FUNC_IMPL(__imp__sub_822940A8) {
         Stfs(base, ctx.r3 + lane, ctx.f0);
     }
 }
-PPC_FORWARD(sub_822940A8)
 
 // sub_822940E0 Vec4::Copy(r3 out, r4 v): the four words, one at a time.
 PPC_FUNC_IMPL(__imp__sub_822940E0) {
@@ -71,7 +68,6 @@ PPC_FUNC_IMPL(__imp__sub_822940E0) {
         PPC_STORE_U32(ctx.r3 + lane, ctx.r11);
     }
 }
-PPC_FORWARD(sub_822940E0)
 
 // sub_82294108 Vec3::CrossW1(r3 out, r4 a, r5 b): each lane stored before the
 // next lane's operands are loaded.
@@ -105,7 +101,6 @@ PPC_FUNC_IMPL(__imp__sub_82294108) {
     PPC_STORE_U32(ctx.r3 + 12, ctx.r10);
     Stfs(base, ctx.r3 + 8, ctx.f12);
 }
-PPC_FORWARD(sub_82294108)
 
 // sub_82294170 Vec3::Dot(r3 a, r4 b): the vector multiply-sum of x, y and z,
 // under flush-to-zero, then back to scalar code for f1.
@@ -121,7 +116,6 @@ PPC_FUNC_IMPL(__imp__sub_82294170) {
     QEL_FP_FENCE();
     ctx.f1 = static_cast<double>(VLane(ctx.v[0], 0));
 }
-PPC_FORWARD(sub_82294170)
 
 // sub_822941B0 Vec3::Normalize(r3 out, r4 v): f1 = the length.
 PPC_FUNC_IMPL(__imp__sub_822941B0) {
@@ -147,7 +141,6 @@ PPC_FUNC_IMPL(__imp__sub_822941B0) {
     ctx.f12 = Fmuls(ctx.f12, ctx.f10);
     Stfs(base, ctx.r3 + 8, ctx.f12);
 }
-PPC_FORWARD(sub_822941B0)
 
 // sub_82294200 Vec3::Direction(r3 out, r4 a, r5 b): (a - b) normalised into
 // out, the differences passing through out; f1 = the length.
@@ -182,7 +175,6 @@ PPC_FUNC_IMPL(__imp__sub_82294200) {
     ctx.f10 = Fmuls(ctx.f10, ctx.f7);
     Stfs(base, ctx.r3 + 8, ctx.f10);
 }
-PPC_FORWARD(sub_82294200)
 
 // sub_82294270 Vec3::Length(r3 v): sqrtf(Vec3::Dot(v, v)), in a 96-byte frame.
 PPC_FUNC_IMPL(__imp__sub_82294270) {
@@ -199,14 +191,12 @@ PPC_FUNC_IMPL(__imp__sub_82294270) {
     ctx.lr = ctx.r12;
     sub_82293590(ctx, base);
 }
-PPC_FORWARD(sub_82294270)
 
 // sub_82294298 Vec3::NormalizeSelf(r3 v): Vec3::Normalize(v, v).
 PPC_FUNC_IMPL(__imp__sub_82294298) {
     ctx.r4 = ctx.r3;
     sub_822941B0(ctx, base);
 }
-PPC_FORWARD(sub_82294298)
 
 // sub_822942A0 Vec3::Sum(r3 out, r4 a, r5 b): the zero word into out.w, then
 // Vec3::Add.
@@ -216,7 +206,6 @@ PPC_FUNC_IMPL(__imp__sub_822942A0) {
     PPC_STORE_U32(ctx.r3 + 12, ctx.r10);
     sub_82294028(ctx, base);
 }
-PPC_FORWARD(sub_822942A0)
 
 // sub_822942E0 Vec3::Difference(r3 out, r4 a, r5 b): the zero word into
 // out.w, then Vec3::Sub.
@@ -226,7 +215,6 @@ PPC_FUNC_IMPL(__imp__sub_822942E0) {
     PPC_STORE_U32(ctx.r3 + 12, ctx.r10);
     sub_82294068(ctx, base);
 }
-PPC_FORWARD(sub_822942E0)
 
 // sub_82294320 Vec3::AddTo(r3 a, r4 b): Vec3::Add(a, a, b).
 PPC_FUNC_IMPL(__imp__sub_82294320) {
@@ -234,7 +222,6 @@ PPC_FUNC_IMPL(__imp__sub_82294320) {
     ctx.r4 = ctx.r3;
     sub_82294028(ctx, base);
 }
-PPC_FORWARD(sub_82294320)
 
 // sub_82294330 Vec3::SubFrom(r3 a, r4 b): Vec3::Sub(a, a, b).
 PPC_FUNC_IMPL(__imp__sub_82294330) {
@@ -242,14 +229,12 @@ PPC_FUNC_IMPL(__imp__sub_82294330) {
     ctx.r4 = ctx.r3;
     sub_82294068(ctx, base);
 }
-PPC_FORWARD(sub_82294330)
 
 // sub_82294340 Vec4::ScaleBy(r3 v, f1 s): Vec4::ScaleTo(v, v, s).
 PPC_FUNC_IMPL(__imp__sub_82294340) {
     ctx.r4 = ctx.r3;
     sub_822940A8(ctx, base);
 }
-PPC_FORWARD(sub_82294340)
 
 // sub_82294348 Vec4::DivideBy(r3 v, f1 s): f1 = one / s, then
 // Vec4::ScaleTo(v, v, f1).
@@ -261,7 +246,6 @@ PPC_FUNC_IMPL(__imp__sub_82294348) {
     ctx.r4 = ctx.r3;
     sub_822940A8(ctx, base);
 }
-PPC_FORWARD(sub_82294348)
 
 // sub_82294360 Vec3::SubCopy(r3 out, r4 a, r5 b): the result built in the
 // temporary slot at r1 - 16 (w the zero word), then copied to out with the
@@ -284,7 +268,6 @@ PPC_FUNC_IMPL(__imp__sub_82294360) {
     ctx.r10 = PPC_LOAD_U32(ctx.r11 + kOne);
     PPC_STORE_U32(ctx.r3 + 12, ctx.r10);
 }
-PPC_FORWARD(sub_82294360)
 
 // sub_822943C8 Vec3::AddCopy(r3 out, r4 a, r5 b): as Vec3::SubCopy, with sums.
 PPC_FUNC_IMPL(__imp__sub_822943C8) {
@@ -305,7 +288,6 @@ PPC_FUNC_IMPL(__imp__sub_822943C8) {
     ctx.r10 = PPC_LOAD_U32(ctx.r11 + kOne);
     PPC_STORE_U32(ctx.r3 + 12, ctx.r10);
 }
-PPC_FORWARD(sub_822943C8)
 
 // sub_82294430 Vec4::Scaled(r3 out, r4 v, f1 s): the zero word into out.w,
 // then Vec4::ScaleTo.
@@ -315,7 +297,6 @@ PPC_FUNC_IMPL(__imp__sub_82294430) {
     PPC_STORE_U32(ctx.r3 + 12, ctx.r10);
     sub_822940A8(ctx, base);
 }
-PPC_FORWARD(sub_82294430)
 
 // sub_82294470 Vec4::ScaledFrom(r3 out, r5 v, f1 s): as Vec4::Scaled with v
 // taken from r5.
@@ -326,7 +307,6 @@ PPC_FUNC_IMPL(__imp__sub_82294470) {
     ctx.r4 = ctx.r5;
     sub_822940A8(ctx, base);
 }
-PPC_FORWARD(sub_82294470)
 
 // sub_822944B0 Vec3::ScaledCopy(r3 out, r4 v, f1 s): through the temporary
 // slot at r1 - 16, as Vec3::SubCopy.
@@ -347,7 +327,6 @@ PPC_FUNC_IMPL(__imp__sub_822944B0) {
     ctx.r10 = PPC_LOAD_U32(ctx.r11 + kOne);
     PPC_STORE_U32(ctx.r3 + 12, ctx.r10);
 }
-PPC_FORWARD(sub_822944B0)
 
 // sub_82294518 Vec3::Cross(r3 out, r4 a, r5 b): all six operands loaded
 // first; w = the zero word.
@@ -372,7 +351,6 @@ PPC_FUNC_IMPL(__imp__sub_82294518) {
     ctx.r10 = PPC_LOAD_U32(ctx.r11 + kZero);
     PPC_STORE_U32(ctx.r3 + 12, ctx.r10);
 }
-PPC_FORWARD(sub_82294518)
 
 // sub_82294568 Vec3::Lerp(r3 out, r5 p, r6 q, f1 t): the differences in the
 // temporary slot at r1 - 32, their products with t at r1 - 16, then
@@ -408,7 +386,6 @@ PPC_FUNC_IMPL(__imp__sub_82294568) {
     ctx.f10 = Fsubs(ctx.f10, ctx.f9);
     Stfs(base, ctx.r3 + 8, ctx.f10);
 }
-PPC_FORWARD(sub_82294568)
 
 // sub_822945F8 Scalar::Lerp(f1 t, f2 a, f3 b): f0 = a - b; f1 = -(f0 * t - a),
 // negated after the rounding.
@@ -417,8 +394,6 @@ PPC_FUNC_IMPL(__imp__sub_822945F8) {
     ctx.f0 = Fsubs(ctx.f2, ctx.f3);
     ctx.f1 = -LibraryFmsubs(ctx.f0, ctx.f1, ctx.f2);
 }
-PPC_FORWARD(sub_822945F8)
 
 // sub_82294608 Vec3::DotOf(r3 a, r4 b): Vec3::Dot.
 PPC_FUNC_IMPL(__imp__sub_82294608) { sub_82294170(ctx, base); }
-PPC_FORWARD(sub_82294608)

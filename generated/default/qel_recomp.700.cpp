@@ -424,7 +424,6 @@ PPC_FUNC_IMPL(__imp__sub_82165E20) {
     }
     guest_frames::Close(ctx, base, kRacersFrame, kRacersSaved);
 }
-PPC_FORWARD(sub_82165E20)
 
 // sub_821662E0 RaceRules::Update(r3 module, r4 settle). No result.
 PPC_FUNC_IMPL(__imp__sub_821662E0) {
@@ -476,4 +475,3 @@ PPC_FUNC_IMPL(__imp__sub_821662E0) {
     if (U32(ctx.r29) != 0) SettleSubSteps(ctx, base, kShortSettle, true, kUpdateInput, kUpdateSubStep);
     guest_frames::Close(ctx, base, kUpdateFrame, kUpdateSaved);
 }
-PPC_FORWARD(sub_821662E0)

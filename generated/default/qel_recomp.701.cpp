@@ -282,7 +282,6 @@ PPC_FUNC_IMPL(__imp__sub_82166E50) {
     }
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_82166E50)
 
 // sub_82166F98 RaceRules::UpdateStartSequence (state 11), by phase: 0 waits
 // for the loading and at least 31 ticks (advancing the transition from the
@@ -342,7 +341,6 @@ PPC_FUNC_IMPL(__imp__sub_82166F98) {
     }
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_82166F98)
 
 // sub_82167D88 RaceRules::UpdateRetryPlacing (state 13): once overlay slot 0
 // no longer fades, rebuilds the current stage's rivals from the retry item's
@@ -438,7 +436,6 @@ PPC_FUNC_IMPL(__imp__sub_82167D88) {
     }
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_82167D88)
 
 // sub_82168018 RaceRules::UpdateRetrySequence (state 14), by phase: 0 waits
 // for the loading, more than 30 ticks and every car model (advancing the
@@ -495,7 +492,6 @@ PPC_FUNC_IMPL(__imp__sub_82168018) {
     }
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_82168018)
 
 // sub_82168C80 RaceRules::UpdateNextStagePlacing (state 31): once overlay
 // slot 0 no longer fades, marks the current stage's racers 0x20 (but those
@@ -563,4 +559,3 @@ PPC_FUNC_IMPL(__imp__sub_82168C80) {
     }
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_82168C80)

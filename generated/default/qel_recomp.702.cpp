@@ -76,14 +76,12 @@ PPC_FUNC_IMPL(__imp__sub_82163378) {
     ctx.r11 = 0;
     PPC_STORE_U32(U32(ctx.r3 + rm::kPromptAnswer), U32(ctx.r11));
 }
-PPC_FORWARD(sub_82163378)
 
 // sub_82163388 RaceRules::OnAccept(r3 module): the prompt's answer +9608 = 1.
 PPC_FUNC_IMPL(__imp__sub_82163388) {
     ctx.r11 = 1;
     PPC_STORE_U32(U32(ctx.r3 + rm::kPromptAnswer), U32(ctx.r11));
 }
-PPC_FORWARD(sub_82163388)
 
 // sub_82167970 RaceRules::UpdateResultChoice(r3 module, r4 messages): a
 // restored race (flag 0x80) posts 42 in set-up origin 5, else 36; any other
@@ -100,7 +98,6 @@ PPC_FUNC_IMPL(__imp__sub_82167970) {
     ctx.r11 = 0;
     PPC_STORE_U32(U32(ctx.r3 + rm::kStateTicks), U32(ctx.r11));
 }
-PPC_FORWARD(sub_82167970)
 
 // sub_82168500 RaceRules::UpdatePostResult(r3 module, r4 messages): posts 29
 // and clears race flag 0x20000; then set-up origin 5 posts 48, a restored
@@ -130,7 +127,6 @@ PPC_FUNC_IMPL(__imp__sub_82168500) {
     PPC_STORE_U32(U32(ctx.r11 + rp::kOutcomeParameter), U32(ctx.r6));
     game_core::PostMessage(base, U32(ctx.r4), kRaceOver, 0, 0);
 }
-PPC_FORWARD(sub_82168500)
 
 // sub_82164700 RaceRules::OnFadeOutToRetry(r3 module, r4 messages): phase
 // +9612 = 0, race flags |= 0x800, then the fade of slot 0 to black as a tail
@@ -144,7 +140,6 @@ PPC_FUNC_IMPL(__imp__sub_82164700) {
     PPC_STORE_U32(flags, U32(ctx.r9));
     sub_82162310(ctx, base);  // b RaceRules::OnFadeOut
 }
-PPC_FORWARD(sub_82164700)
 
 // sub_82168FB8 RaceRules::OnNextStep(r3 module, r4 messages): posts the id
 // RaceRules::NextStepMessage(module) returns, once.
@@ -156,4 +151,3 @@ PPC_FUNC_IMPL(__imp__sub_82168FB8) {
     game_core::PostMessage(base, U32(ctx.r31), U32(ctx.r3), 0, 0);
     guest_frames::Close(ctx, base, kNextStepFrame, 1);
 }
-PPC_FORWARD(sub_82168FB8)

@@ -214,14 +214,12 @@ PPC_FUNC_IMPL(__imp__sub_82163440) {
     sub_82171978(ctx, base);  // ActiveRacers::ChooseForStart: every racer placed for the start
     guest_frames::Close(ctx, base, kSmallFrame, 1);
 }
-PPC_FORWARD(sub_82163440)
 
 // sub_82164740 RaceRules::OnClearRaceFlags: race flags cleared of 0x40,
 // 0x20, 0x1000 and 0x2000.
 PPC_FUNC_IMPL(__imp__sub_82164740) {
     UpdateFlags(ctx, base, {flag::kRestoring, flag::kRaceSetUp, flag::kStageEntry, flag::kEnteredAgain}, {});
 }
-PPC_FORWARD(sub_82164740)
 
 // sub_821647B0 RaceRules::OnFadeOutToRestore: the fade to black; +9612,
 // +9628, +9632 = 0; race flags |= 0x2000.
@@ -240,7 +238,6 @@ PPC_FUNC_IMPL(__imp__sub_821647B0) {
     UpdateFlags(ctx, base, {}, {flag::kEnteredAgain});
     guest_frames::Close(ctx, base, kFrame, 2);
 }
-PPC_FORWARD(sub_821647B0)
 
 // sub_82164820 RaceRules::OnEnterStage: +9612 = +9616 = 0; the current
 // stage copied to r1 + 80 (a draw step: hidden, the copy leaves the stack
@@ -276,7 +273,6 @@ PPC_FUNC_IMPL(__imp__sub_82164820) {
     sub_822478D0(ctx, base);  // Transition::Show
     guest_frames::Close(ctx, base, kEnterFrame, 1);
 }
-PPC_FORWARD(sub_82164820)
 
 // sub_82167A40 RaceRules::UpdateRestoreFade, by the phase +9612: 0 the fade
 // to black, phase 1; 1 once slot 0 is idle: post 31, race flags |= 0x100,
@@ -322,7 +318,6 @@ PPC_FUNC_IMPL(__imp__sub_82167A40) {
     }
     guest_frames::Close(ctx, base, kFrame, 2);
 }
-PPC_FORWARD(sub_82167A40)
 
 // sub_82168620 RaceRules::UpdateReset: below 30 the tick counter +9616
 // counts up; at 30 (the state's 31st tick) post 48 when the stage list's word
@@ -351,7 +346,6 @@ PPC_FUNC_IMPL(__imp__sub_82168620) {
     }
     guest_frames::Close(ctx, base, kFrame, 2);
 }
-PPC_FORWARD(sub_82168620)
 
 // sub_82168708 RaceRules::UpdateRestoreAfterFade: nothing while slot 0
 // fades (no limit; a warning names the wait every 10 s); then race flags
@@ -383,7 +377,6 @@ PPC_FUNC_IMPL(__imp__sub_82168708) {
     }
     guest_frames::Close(ctx, base, kFrame, 2);
 }
-PPC_FORWARD(sub_82168708)
 
 // sub_82168858 RaceRules::UpdateRestore: race flags |= 0x80, |= 0x40; the
 // snapshots restored; post 43.
@@ -396,4 +389,3 @@ PPC_FUNC_IMPL(__imp__sub_82168858) {
     Post(base, ctx.r31, kEnterStage);
     guest_frames::Close(ctx, base, kSmallFrame, 1);
 }
-PPC_FORWARD(sub_82168858)

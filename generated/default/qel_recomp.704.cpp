@@ -200,7 +200,6 @@ PPC_FUNC_IMPL(__imp__sub_82163398) {
     PPC_STORE_U32(U32(ctx.r3) + rm::kPhase, ctx.r11);
     FadeIn(ctx, base);
 }
-PPC_FORWARD(sub_82163398)
 
 // sub_821633F0 RaceRules::OnFadeInAttract: the fade out of black, then the
 // tick counter cleared for the attract race's count.
@@ -213,7 +212,6 @@ PPC_FUNC_IMPL(__imp__sub_821633F0) {
     PPC_STORE_U32(U32(ctx.r31) + rm::kStateTicks, ctx.r11);
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_821633F0)
 
 // sub_821632C8 RaceRules::OnFadeOutToStart: phase 0; the fade into black
 // (tail call) only while slot 0 is clear (alpha 0).
@@ -223,7 +221,6 @@ PPC_FUNC_IMPL(__imp__sub_821632C8) {
     if (LoadAt(ctx, base, oq::kAlpha) != 0) return;
     FadeToBlack(ctx, base);
 }
-PPC_FORWARD(sub_821632C8)
 
 // sub_82163328 RaceRules::OnShowTransition: tick counter 0, then (tail
 // call) transition movie 2.
@@ -232,14 +229,12 @@ PPC_FUNC_IMPL(__imp__sub_82163328) {
     PPC_STORE_U32(U32(ctx.r3) + rm::kStateTicks, ctx.r11);
     ShowTransition(ctx, base);
 }
-PPC_FORWARD(sub_82163328)
 
 // sub_82163348 RaceRules::OnResetPhase: phase 0.
 PPC_FUNC_IMPL(__imp__sub_82163348) {
     ctx.r11 = 0;
     PPC_STORE_U32(U32(ctx.r3) + rm::kPhase, ctx.r11);
 }
-PPC_FORWARD(sub_82163348)
 
 // sub_82163358 RaceRules::OnResetPhaseShowTransition: phase and tick
 // counter 0, then (tail call) transition movie 2.
@@ -249,7 +244,6 @@ PPC_FUNC_IMPL(__imp__sub_82163358) {
     PPC_STORE_U32(U32(ctx.r3) + rm::kStateTicks, ctx.r11);
     ShowTransition(ctx, base);
 }
-PPC_FORWARD(sub_82163358)
 
 // sub_821633C8 RaceRules::OnFadeOutToEnd: phase and tick counter 0, then
 // (tail call) the fade into black.
@@ -259,7 +253,6 @@ PPC_FUNC_IMPL(__imp__sub_821633C8) {
     PPC_STORE_U32(U32(ctx.r3) + rm::kStateTicks, ctx.r11);
     FadeToBlack(ctx, base);
 }
-PPC_FORWARD(sub_821633C8)
 
 // sub_821643B0 RaceRules::OnStartAi: the race-running words cleared, the
 // shared word at 0x826C6B04 cleared, then (tail call) the ranked start of the
@@ -273,7 +266,6 @@ PPC_FUNC_IMPL(__imp__sub_821643B0) {
     PPC_STORE_U32(U32(ctx.r10) + Low(kAiShared), ctx.r11);
     sub_8213A8B0(ctx, base);  // AiDrivers::StartRanked
 }
-PPC_FORWARD(sub_821643B0)
 
 // sub_82168F50 RaceRules::UpdateAwaitFadeEnd: once slot 0's fade has ended,
 // post 49 (the race's shut-down).
@@ -281,7 +273,6 @@ PPC_FUNC_IMPL(__imp__sub_82168F50) {
     if (!FadeEnded(ctx, base)) return;
     Post(base, ctx.r4, kShutDown);
 }
-PPC_FORWARD(sub_82168F50)
 
 // sub_821665F0 RaceRules::UpdateAwaitOpaque: once slot 0 is fully black,
 // post 44 and start over in state 3.
@@ -291,7 +282,6 @@ PPC_FUNC_IMPL(__imp__sub_821665F0) {
     ctx.r11 = kStartOverState;
     PPC_STORE_U32(U32(ctx.r3) + race_rules::module::kState, ctx.r11);
 }
-PPC_FORWARD(sub_821665F0)
 
 // sub_821672F0 RaceRules::UpdateStartLoad (state 12): the load, the scene
 // back, then once the fade has ended the AI start (27).
@@ -299,7 +289,6 @@ PPC_FUNC_IMPL(__imp__sub_821672F0) {
     PhaseLoad(ctx, base, kAiStart, kStartLoadAfterQueue, kStartLoadAfterUpdate, kStartLoadAfterFade,
               kStartLoadAfterClose);
 }
-PPC_FORWARD(sub_821672F0)
 
 // sub_82167BE0 RaceRules::UpdateReturnLoad (state 29): the same wait, then
 // the results (38).
@@ -307,7 +296,6 @@ PPC_FUNC_IMPL(__imp__sub_82167BE0) {
     PhaseLoad(ctx, base, kResults, kReturnLoadAfterQueue, kReturnLoadAfterUpdate, kReturnLoadAfterFade,
               kReturnLoadAfterClose);
 }
-PPC_FORWARD(sub_82167BE0)
 
 // sub_821683A8 RaceRules::UpdateRetryLoad (state 15): in phase 0 the load,
 // then the stage set-up (17) and the transition closed; in phase 1, once the
@@ -329,7 +317,6 @@ PPC_FUNC_IMPL(__imp__sub_821683A8) {
     }
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_821683A8)
 
 // sub_82169030 RaceRules::UpdateAttract (state 34): while no fade of slot 0
 // runs, the first pad whose active mapper answers action 152 or 159 ends the
@@ -374,7 +361,6 @@ PPC_FUNC_IMPL(__imp__sub_82169030) {
     }
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_82169030)
 
 // sub_82168910 RaceRules::UpdateStageEntry (state 17, after a restore): the
 // load; then the scene comes back (fade in, 31, the hidden flag cleared, 32,
@@ -404,4 +390,3 @@ PPC_FUNC_IMPL(__imp__sub_82168910) {
     }
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_82168910)

@@ -220,7 +220,6 @@ PPC_FUNC_IMPL(__imp__sub_82165AB0) {
     ctx.r3 = among;
     guest_frames::Close(ctx, base, kRivalsFrame, kRivalsSaved);
 }
-PPC_FORWARD(sub_82165AB0)
 
 // sub_82165C78 RaceRules::RivalsWithinReach(): r3 = 1 when no rival's route
 // point lies farther from the player's than the reach distance (single
@@ -275,7 +274,6 @@ PPC_FUNC_IMPL(__imp__sub_82165C78) {
     ctx.r3 = within;
     guest_frames::Close(ctx, base, kRivalsFrame, kRivalsSaved);
 }
-PPC_FORWARD(sub_82165C78)
 
 // sub_82164A90 RaceRules::RacersSettled(r3 counter): the counter + 1 (at most
 // 30) when no racer moves (its collision object's word +240 and the low three
@@ -315,7 +313,6 @@ PPC_FUNC_IMPL(__imp__sub_82164A90) {
     ctx.r3 = U32(ctx.r11) == kSettledTicks ? 1 : 0;
     guest_frames::Close(ctx, base, kSettledFrame, kSettledSaved);
 }
-PPC_FORWARD(sub_82164A90)
 
 // sub_821674A0 RaceRules::UpdateCountdown(r3 module, r4 queue): message 19,
 // +9616 = +9620 = 0 and the AI drivers cleared when the player leaves the
@@ -357,4 +354,3 @@ PPC_FUNC_IMPL(__imp__sub_821674A0) {
     sub_82139750(ctx, base);  // AiDrivers::ResetAll
     guest_frames::Close(ctx, base, kCountdownFrame, kCountdownSaved);
 }
-PPC_FORWARD(sub_821674A0)

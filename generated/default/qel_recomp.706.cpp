@@ -302,7 +302,6 @@ PPC_FUNC_IMPL(__imp__sub_821644D8) {
     PPC_STORE_U32(flags, U32(ctx.r10));
     guest_frames::Close(ctx, base, kEndFrame, 4);
 }
-PPC_FORWARD(sub_821644D8)
 
 // sub_82164B50 RaceRules::NextStepMessage(r3 module) -> r3 the message to
 // post. r31 = the module, r30 = the race data, r29 = the last racer record
@@ -424,4 +423,3 @@ PPC_FUNC_IMPL(__imp__sub_82164B50) {
     ctx.r3 = ctx.r28;
     guest_frames::Close(ctx, base, kStepFrame, 7);
 }
-PPC_FORWARD(sub_82164B50)

@@ -414,4 +414,3 @@ PPC_FUNC_IMPL(__imp__sub_821692C8) {
     }
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_821692C8)

@@ -207,7 +207,6 @@ PPC_FUNC_IMPL(__imp__sub_82163218) {
     WalkRacers(ctx, base);
     guest_frames::Close(ctx, base, kReadyFrame, kReadySaved);
 }
-PPC_FORWARD(sub_82163218)
 
 // sub_82166B40 RaceRules::UpdateStageLoad (state 16): waits for the car
 // models (counting only while the screen is black); in set-up origin 1 on
@@ -249,4 +248,3 @@ PPC_FUNC_IMPL(__imp__sub_82166B40) {
     }
     guest_frames::Close(ctx, base, kLoadFrame, kLoadSaved);
 }
-PPC_FORWARD(sub_82166B40)

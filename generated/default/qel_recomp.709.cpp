@@ -324,4 +324,3 @@ PPC_FUNC_IMPL(__imp__sub_82166658) {
     }
     guest_frames::Close(ctx, base, kFrame, kSavedGprs, kSavedFprs);
 }
-PPC_FORWARD(sub_82166658)

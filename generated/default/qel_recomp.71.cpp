@@ -54,7 +54,6 @@ PPC_FUNC_IMPL(__imp__sub_82293568) {
     PPC_STORE_U32(ctx.r11 - 32376, ctx.r10);
     ctx.r3 = (static_cast<uint32_t>(ctx.r10) >> 16) & 0x7FFFu;  // rlwinm r3,r10,16,17,31
 }
-PPC_FORWARD(sub_82293568)
 
 // sub_82293590 sqrtf(f1 x): the double root of x, rounded to float; x below
 // zero or NaN through libm's sqrt.
@@ -69,7 +68,6 @@ PPC_FUNC_IMPL(__imp__sub_82293590) {
     }
     ctx.f1 = Frsp(ctx.f1);  // frsp f1,f1
 }
-PPC_FORWARD(sub_82293590)
 
 // sub_82293818 Matrix::SetTranslation(r3 m, r4 v): v's x, y, z and the one
 // word assembled at frame + 80 of a 112-byte frame, copied into row 3 by
@@ -104,7 +102,6 @@ PPC_FUNC_IMPL(__imp__sub_82293818) {
     ctx.lr = ctx.r12;
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_82293818)
 
 // sub_82293880 Matrix::Rotate(r3 out, r4 m, r5 v): out = (v x M3, zero).
 PPC_FUNC_IMPL(__imp__sub_82293880) {
@@ -114,7 +111,6 @@ PPC_FUNC_IMPL(__imp__sub_82293880) {
     Stfs(base, ctx.r3 + 4, ctx.f12);
     Stfs(base, ctx.r3 + 8, ctx.f11);
 }
-PPC_FORWARD(sub_82293880)
 
 // sub_822938F0 Matrix::TransformPoint(r3 out, r4 m, r5 v): out = (v x M3 +
 // row 3, zero). Leaves m30 in f1.
@@ -131,4 +127,3 @@ PPC_FUNC_IMPL(__imp__sub_822938F0) {
     Stfs(base, ctx.r3 + 4, ctx.f12);
     Stfs(base, ctx.r3 + 8, ctx.f11);
 }
-PPC_FORWARD(sub_822938F0)

@@ -167,7 +167,6 @@ PPC_FUNC_IMPL(__imp__sub_82168B80) {
     }
     guest_frames::Close(ctx, base, kFreeStartFrame, kFreeStartSaved);
 }
-PPC_FORWARD(sub_82168B80)
 
 // sub_82169290 RaceRules::UpdateRoam(r3 module, r4 queue): race mode 2
 // branches to RaceRules::UpdateFreeRoam with r3 and r4 as they came; any
@@ -187,7 +186,6 @@ PPC_FUNC_IMPL(__imp__sub_82169290) {
     ctx.r3 = kEmptyArg0;
     sub_82106540(ctx, base);  // b the empty routine
 }
-PPC_FORWARD(sub_82169290)
 
 // sub_821634D8 RaceRules::SetUpChallenge(r3 module, r4 player slot, r5 rival
 // slot): resets the stage list; a rival car entry with no item (-1) gets a
@@ -248,4 +246,3 @@ PPC_FUNC_IMPL(__imp__sub_821634D8) {
     }
     guest_frames::Close(ctx, base, kChallengeFrame, kChallengeSaved);
 }
-PPC_FORWARD(sub_821634D8)

@@ -231,7 +231,6 @@ PPC_FUNC_IMPL(__imp__sub_8215D738) {
     PPC_STORE_U32(U32(ctx.r31) + kDataPointerLow, ctx.r3);
     guest_frames::Close(ctx, base, kCreateFrame, 1);
 }
-PPC_FORWARD(sub_8215D738)
 
 // sub_8215D6C8 RaceSceneData::RaceSceneData(r3 object): ModelConfig::Prepare
 // on each car slot's ModelConfig (+48 + 4288 k, k = 0 to 6), then the w of
@@ -261,7 +260,6 @@ PPC_FUNC_IMPL(__imp__sub_8215D6C8) {
     ctx.r3 = ctx.r31;
     guest_frames::Close(ctx, base, kConstructFrame, 3);
 }
-PPC_FORWARD(sub_8215D6C8)
 
 // sub_8215D790 RaceSceneData::Destroy(): nothing when 0x826D82D4 holds 0;
 // otherwise the block is freed. Its word keeps the address. The element
@@ -276,7 +274,6 @@ PPC_FUNC_IMPL(__imp__sub_8215D790) {
     static_assert(kFree == 0x825A9B58u);
     guest_frames::Close(ctx, base, kDestroyFrame, 0);
 }
-PPC_FORWARD(sub_8215D790)
 
 // sub_8215B790 RaceScene::CreateScenery(r3 data): Scenery::Create, its record
 // into data+0, the 44-byte set-up record (split-screen flag, the course
@@ -334,7 +331,6 @@ PPC_FUNC_IMPL(__imp__sub_8215B790) {
     static_assert(kSceneryStartLoad == 0x820F1E00u);
     guest_frames::Close(ctx, base, kSceneryFrame, 1);
 }
-PPC_FORWARD(sub_8215B790)
 
 // sub_8215D100 RaceScene::Build(r3 data): the cars (d+16), the lights
 // (d+30064), the three screen-object slots cleared, then for a split screen
@@ -392,7 +388,6 @@ PPC_FUNC_IMPL(__imp__sub_8215D100) {
     static_assert(kStageEffectsApply == 0x8228F5C0u);
     guest_frames::Close(ctx, base, kBuildFrame, 2);
 }
-PPC_FORWARD(sub_8215D100)
 
 // sub_8215B720 RaceScene::Release(r3 data): the course scenery released,
 // the scene reset and Scene::Release 50 times, the race's post effects
@@ -428,7 +423,6 @@ PPC_FUNC_IMPL(__imp__sub_8215B720) {
     }
     guest_frames::Close(ctx, base, kReleaseFrame, 3);
 }
-PPC_FORWARD(sub_8215B720)
 
 // sub_8215D808 RaceScene::Register(r3 module): the race scene data created,
 // state 1, then the eleven rows in order.
@@ -444,11 +438,9 @@ PPC_FUNC_IMPL(__imp__sub_8215D808) {
     reg::RegisterAll(ctx, base, kTable, kFirstBlock);
     guest_frames::Close(ctx, base, kRegisterFrame, kRegisterSaved);
 }
-PPC_FORWARD(sub_8215D808)
 
 // sub_8215D0F8: an empty routine reached only through title data.
 PPC_FUNC_IMPL(__imp__sub_8215D0F8) {}
-PPC_FORWARD(sub_8215D0F8)
 
 // sub_8215D098 RaceScene::OnStartScenery(r3 module, r4 messages): the
 // scenery created for the race scene data, then the module's +9608 := 0.
@@ -462,28 +454,24 @@ PPC_FUNC_IMPL(__imp__sub_8215D098) {
     PPC_STORE_U32(U32(ctx.r31) + mod::kEffectsToggled, ctx.r11);
     guest_frames::Close(ctx, base, kHandlerFrame, 1);
 }
-PPC_FORWARD(sub_8215D098)
 
 // sub_8215D528 RaceScene::OnLoaded(r3 module, r4 messages): b Build.
 PPC_FUNC_IMPL(__imp__sub_8215D528) {
     ctx.r3 = LoadDataPointer(ctx, base);
     sub_8215D100(ctx, base);  // b RaceScene::Build
 }
-PPC_FORWARD(sub_8215D528)
 
 // sub_8215D538 RaceScene::OnUpdate(r3 module, r4 messages): b Update.
 PPC_FUNC_IMPL(__imp__sub_8215D538) {
     ctx.r3 = LoadDataPointer(ctx, base);
     sub_8215D2B0(ctx, base);  // b RaceScene::Update
 }
-PPC_FORWARD(sub_8215D538)
 
 // sub_8215C770 RaceScene::OnDraw(r3 module, r4 messages): b Race::Draw.
 PPC_FUNC_IMPL(__imp__sub_8215C770) {
     ctx.r3 = LoadDataPointer(ctx, base);
     sub_8215B4F8(ctx, base);  // b Race::Draw
 }
-PPC_FORWARD(sub_8215C770)
 
 // sub_8215C750 RaceScene::OnToggleEffects(r3 module, r4 messages): +9608
 // flipped (0 becomes 1, anything else 0), then b Race::ToggleEffects.
@@ -496,7 +484,6 @@ PPC_FUNC_IMPL(__imp__sub_8215C750) {
     ctx.r3 = LoadDataPointer(ctx, base);
     sub_8215B690(ctx, base);  // b Race::ToggleEffects
 }
-PPC_FORWARD(sub_8215C750)
 
 // sub_8215D0D8 RaceScene::OnReloaded(r3 module, r4 messages): a pending
 // effects switch undone (+9608 := 0 and b Race::ToggleEffects) when +9608
@@ -509,7 +496,6 @@ PPC_FUNC_IMPL(__imp__sub_8215D0D8) {
     ctx.r3 = LoadDataPointer(ctx, base);
     sub_8215B690(ctx, base);  // b Race::ToggleEffects
 }
-PPC_FORWARD(sub_8215D0D8)
 
 // sub_8215D7D8 RaceScene::OnReleased(r3 module, r4 messages): Release on
 // the race scene data, then b RaceSceneData::Destroy.
@@ -521,4 +507,3 @@ PPC_FUNC_IMPL(__imp__sub_8215D7D8) {
     guest_frames::Close(ctx, base, kHandlerFrame, 0);
     sub_8215D790(ctx, base);  // b RaceSceneData::Destroy
 }
-PPC_FORWARD(sub_8215D7D8)

@@ -232,7 +232,6 @@ PPC_FUNC_IMPL(__imp__sub_8215D2B0) {
     }
     guest_frames::Close(ctx, base, kUpdateFrame, 5, 1);
 }
-PPC_FORWARD(sub_8215D2B0)
 
 // sub_8215B4F8 Race::Draw(r3 data), the body frame pacing's override calls:
 // all 21 camera passes disabled and the view's enabled, the passes' begins
@@ -355,4 +354,3 @@ PPC_FUNC_IMPL(__imp__sub_8215B690) {
     PPC_STORE_U32(U32(ctx.r10) + gw::kSceneWord5048, ctx.r9);
     guest_frames::Close(ctx, base, kToggleFrame, 1);
 }
-PPC_FORWARD(sub_8215B690)

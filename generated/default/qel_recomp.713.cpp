@@ -314,7 +314,6 @@ PPC_FUNC_IMPL(__imp__sub_8215AAD0) {
         default: ctx.r3 = 0; break;  // 67, and every code outside 1..71: li r3,0
     }
 }
-PPC_FORWARD(sub_8215AAD0)
 
 // sub_8215B1A0 Race::SetUpScenePaint(r3 = d, r4:r5 = {w0, w1, w2} by value).
 PPC_FUNC_IMPL(__imp__sub_8215B1A0) {
@@ -333,7 +332,6 @@ PPC_FUNC_IMPL(__imp__sub_8215B1A0) {
     PPC_STORE_U32(U32(ctx.r3 + 4), U32(w2 - 1));
     PPC_STORE_U32(U32(ctx.r3 + 8), U32(3 * (w0 - 1) + g));
 }
-PPC_FORWARD(sub_8215B1A0)
 
 // sub_8215B0E0 Race::SetUpSceneCodes(r3 = M + 16, r4 = E + 1568): the
 // variation bytes 1..11 as words from M+3652, byte 0 at M+3700.
@@ -347,7 +345,6 @@ PPC_FUNC_IMPL(__imp__sub_8215B0E0) {
     ctx.r11 = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(PPC_LOAD_U8(U32(ctx.r4)))));
     PPC_STORE_U32(U32(ctx.r3 + m::kFirstCodeByte - kBase), U32(ctx.r11));
 }
-PPC_FORWARD(sub_8215B0E0)
 
 // sub_8215B238 Race::SetUpSceneMeasures(r3 = M, r4 = E).
 PPC_FUNC_IMPL(__imp__sub_8215B238) {
@@ -372,7 +369,6 @@ PPC_FUNC_IMPL(__imp__sub_8215B238) {
     triplet(m::kSecondMeasures, 3256, 3224, 3260);
     guest_frames::Close(ctx, base, kMeasuresFrame, kMeasuresSaved);
 }
-PPC_FORWARD(sub_8215B238)
 
 // sub_8215AC70 Race::SetUpSceneColours(r3 = M, r4 = E, r5 = colour choice).
 // qel-fix: the title read the colour record E+3376 + 20x for any x; an x
@@ -431,7 +427,6 @@ PPC_FUNC_IMPL(__imp__sub_8215AC70) {
     ctx.r31 = saved_r31;
     ctx.r30 = saved_r30;
 }
-PPC_FORWARD(sub_8215AC70)
 
 // sub_8215B878 Race::SetUpScene(r3 = M, r4 = E, r5 = colour choice: -1 the
 // entry's own, -2 its single colour, else that index). No result.
@@ -491,4 +486,3 @@ PPC_FUNC_IMPL(__imp__sub_8215B878) {
     Call(ctx, base, sub_8215B0E0, kAfterCodes);  // Race::SetUpSceneCodes
     guest_frames::Close(ctx, base, kSetUpFrame, kSetUpSaved);
 }
-PPC_FORWARD(sub_8215B878)

@@ -174,7 +174,6 @@ PPC_FUNC_IMPL(__imp__sub_8215C0D8) {
     ctx.r3 = answer;
     guest_frames::Close(ctx, base, kSetUpCarFrame, kSetUpCarSaved);
 }
-PPC_FORWARD(sub_8215C0D8)
 
 namespace {
 
@@ -240,7 +239,6 @@ PPC_FUNC_IMPL(__imp__sub_8215C248) {
     }
     guest_frames::Close(ctx, base, kCarsFrame, kCarsSaved);
 }
-PPC_FORWARD(sub_8215C248)
 
 // sub_8215B330 RaceScene::VaryLook(r3 = car entry, r4 = racer slot A, r5 =
 // vehicle index B, r6 = the racer entry's word V): rewrites the variation
@@ -282,4 +280,3 @@ PPC_FUNC_IMPL(__imp__sub_8215B330) {
     ctx.r8 = ctx.r8 + 1;
     PPC_STORE_U8(U32(ctx.r3) + kByte8, static_cast<uint8_t>(ctx.r8));
 }
-PPC_FORWARD(sub_8215B330)

@@ -139,7 +139,6 @@ PPC_FUNC_IMPL(__imp__sub_8215C368) {
     }
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_8215C368)
 
 // sub_8215CF78 RaceLights::SetUp(r3 block).
 PPC_FUNC_IMPL(__imp__sub_8215CF78) {
@@ -170,7 +169,6 @@ PPC_FUNC_IMPL(__imp__sub_8215CF78) {
     }
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_8215CF78)
 
 // sub_8215C698 RaceLights::PublishDirectional(r3 record, r4 number k).
 PPC_FUNC_IMPL(__imp__sub_8215C698) {
@@ -206,7 +204,6 @@ PPC_FUNC_IMPL(__imp__sub_8215C698) {
     ctx.r10 = U32(ctx.r10 + Low(pub::kSecondColours));
     PPC_STORE_V128(U32(ctx.r10 + ctx.r11), ctx.v[10]);
 }
-PPC_FORWARD(sub_8215C698)
 
 // sub_8215D008 RaceLights::Update(r3 block).
 PPC_FUNC_IMPL(__imp__sub_8215D008) {
@@ -228,4 +225,3 @@ PPC_FUNC_IMPL(__imp__sub_8215D008) {
     }
     guest_frames::Close(ctx, base, kFrame, kUpdateSaved);
 }
-PPC_FORWARD(sub_8215D008)

@@ -169,7 +169,6 @@ PPC_FUNC_IMPL(__imp__sub_8216E6E8) {
     reg::RegisterAll(ctx, base, kTable, kFirstBlock);
     guest_frames::Close(ctx, base, kRegisterFrame, kRegisterSaved);
 }
-PPC_FORWARD(sub_8216E6E8)
 
 // sub_8216CA28 RaceMenus::OnCreate(r3 module, r4 messages). No result.
 PPC_FUNC_IMPL(__imp__sub_8216CA28) {
@@ -243,7 +242,6 @@ store_ui:
     PPC_STORE_U32(U32(ctx.r31) + mod::kUi, ctx.r11);  // stw r11,9608(r31)
     guest_frames::Close(ctx, base, kOnCreateFrame, kOnCreateSaved);
 }
-PPC_FORWARD(sub_8216CA28)
 
 // sub_8216C648 RaceMenus::OnSetSubMenuFlag(r3 module). No result.
 PPC_FUNC_IMPL(__imp__sub_8216C648) {
@@ -251,7 +249,6 @@ PPC_FUNC_IMPL(__imp__sub_8216C648) {
     ctx.r11 = 1;
     PPC_STORE_U32(U32(ctx.r3) + mod::kSubMenuFlag, ctx.r11);
 }
-PPC_FORWARD(sub_8216C648)
 
 // sub_8216C208 RaceMenus::OnDestroy(r3 module): b RaceUi::Destroy, which
 // takes no argument and clears the UI's pointer word.
@@ -259,7 +256,6 @@ PPC_FUNC_IMPL(__imp__sub_8216C208) {
     if (race_menus_ui::Missing(ctx, base)) return;  // qel-fix: no in-race UI (race_menus_ui.h)
     sub_82211D18(ctx, base);  // RaceUi::Destroy (tail branch: lr as it came)
 }
-PPC_FORWARD(sub_8216C208)
 
 // sub_8215E140 RaceOverlays::SetStateOne(r3 module): the race menus' update
 // of state 23 (restart pending) puts the module back to 1.
@@ -267,4 +263,3 @@ PPC_FUNC_IMPL(__imp__sub_8215E140) {
     ctx.r11 = 1;
     PPC_STORE_U32(U32(ctx.r3) + mod::kState, ctx.r11);
 }
-PPC_FORWARD(sub_8215E140)

@@ -200,4 +200,3 @@ PPC_FUNC_IMPL(__imp__sub_8216D450) {
     PPC_STORE_U32(U32(ctx.r31) + mod::kSubMenuFlag, ctx.r11);
     guest_frames::Close(ctx, base, kFrame, kSaved, kSavedFloats);
 }
-PPC_FORWARD(sub_8216D450)

@@ -135,7 +135,6 @@ PPC_FUNC_IMPL(__imp__sub_8216C210) {
     }
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_8216C210)
 
 // sub_8216C2A0 RaceMenus::DrawPreRace(r3 module, r4 queue).
 PPC_FUNC_IMPL(__imp__sub_8216C2A0) {
@@ -157,7 +156,6 @@ PPC_FUNC_IMPL(__imp__sub_8216C2A0) {
     }
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_8216C2A0)
 
 // sub_8216C330 RaceMenus::DrawCountdown(r3 module, r4 queue).
 PPC_FUNC_IMPL(__imp__sub_8216C330) {
@@ -184,7 +182,6 @@ PPC_FUNC_IMPL(__imp__sub_8216C330) {
     }
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_8216C330)
 
 // sub_8216C3E8 RaceMenus::OnCountdownPanelLoop(r3 module, r4 queue): the
 // panel's loop, then (origin positive) the countdown stopped.
@@ -206,7 +203,6 @@ PPC_FUNC_IMPL(__imp__sub_8216C3E8) {
     }
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_8216C3E8)
 
 // sub_8216C460 RaceMenus::DrawGauges(r3 module, r4 queue): UI movie 22 in
 // every origin.
@@ -216,11 +212,9 @@ PPC_FUNC_IMPL(__imp__sub_8216C460) {
     ctx.r3 = U32(ctx.r11 + ui::kGaugesHolder);
     sub_82216C00(ctx, base);  // b RaceHud::UpdateMovie22
 }
-PPC_FORWARD(sub_8216C460)
 
 // sub_8216C470 RaceMenus::OnShowPanelLoop(r3 module, r4 queue).
 PPC_FUNC_IMPL(__imp__sub_8216C470) { TailOnPanel(ctx, base, sub_822126C8); }  // PlayNamedLoop
-PPC_FORWARD(sub_8216C470)
 
 // sub_8216C480 RaceMenus::DrawPanelLoop(r3 module, r4 queue).
 PPC_FUNC_IMPL(__imp__sub_8216C480) {
@@ -229,7 +223,6 @@ PPC_FUNC_IMPL(__imp__sub_8216C480) {
     CallOnUi(ctx, base, sub_82212AE8, ui::kPanel, After(kDrawPanelLoop, 1));  // UpdateMovie620
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_8216C480)
 
 // sub_8216C4C0 RaceMenus::UpdatePanelLoop(r3 module, r4 queue).
 PPC_FUNC_IMPL(__imp__sub_8216C4C0) {
@@ -238,19 +231,15 @@ PPC_FUNC_IMPL(__imp__sub_8216C4C0) {
     CallOnUi(ctx, base, sub_82212B68, ui::kPanel, After(kUpdatePanelLoop, 1));         // SetUp
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_8216C4C0)
 
 // sub_8216C500 RaceMenus::OnHidePanelLoop(r3 module, r4 queue).
 PPC_FUNC_IMPL(__imp__sub_8216C500) { TailOnPanel(ctx, base, sub_82212868); }  // StopNamed
-PPC_FORWARD(sub_8216C500)
 
 // sub_8216C510 RaceMenus::OnShowOverlay(r3 module, r4 queue).
 PPC_FUNC_IMPL(__imp__sub_8216C510) { TailOnPanel(ctx, base, sub_82212718); }  // PlayNamedLoop2
-PPC_FORWARD(sub_8216C510)
 
 // sub_8216C520 RaceMenus::OnHideOverlay(r3 module, r4 queue).
 PPC_FUNC_IMPL(__imp__sub_8216C520) { TailOnPanel(ctx, base, sub_82212878); }  // StopNamed2
-PPC_FORWARD(sub_8216C520)
 
 // sub_8216C530 RaceMenus::UpdateOverlay(r3 module, r4 queue).
 PPC_FUNC_IMPL(__imp__sub_8216C530) {
@@ -269,7 +258,6 @@ PPC_FUNC_IMPL(__imp__sub_8216C530) {
     }
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_8216C530)
 
 // sub_8216C5B8 RaceMenus::DrawOverlay(r3 module, r4 queue).
 PPC_FUNC_IMPL(__imp__sub_8216C5B8) {
@@ -291,7 +279,6 @@ PPC_FUNC_IMPL(__imp__sub_8216C5B8) {
     }
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_8216C5B8)
 
 // sub_8216CB98 RaceMenus::UpdateCountdown(r3 module, r4 queue): the HUD's
 // countdown steps; state 7 written once its countdown word reads 0 (the
@@ -328,7 +315,6 @@ PPC_FUNC_IMPL(__imp__sub_8216CB98) {
     }
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_8216CB98)
 
 // sub_8216CC60 RaceMenus::OnStartCountdown(r3 module, r4 queue): the HUD
 // mode from the origin and the current stage's type (unsigned), then, unless
@@ -388,7 +374,6 @@ PPC_FUNC_IMPL(__imp__sub_8216CC60) {
     }
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_8216CC60)
 
 // sub_8216CE00 RaceMenus::DrawRace(r3 module, r4 queue).
 PPC_FUNC_IMPL(__imp__sub_8216CE00) {
@@ -421,7 +406,6 @@ PPC_FUNC_IMPL(__imp__sub_8216CE00) {
     }
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_8216CE00)
 
 // sub_8216CEB8 RaceMenus::OnToggleGauges(r3 module, r4 queue): the gauges
 // view switched for origins 1 to 4 and 6 in a restored race, for origin 5
@@ -439,7 +423,6 @@ PPC_FUNC_IMPL(__imp__sub_8216CEB8) {
     if (toggle) CallOnUi(ctx, base, sub_82217778, ui::kGaugesHolder, After(kToggleGauges, 0));  // ToggleGaugesView
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_8216CEB8)
 
 // sub_8216D918 RaceMenus::UpdateRace(r3 module, r4 queue): the live HUD's
 // steps, or in a restored race and for the gauges display the gauges'
@@ -463,4 +446,3 @@ PPC_FUNC_IMPL(__imp__sub_8216D918) {
     }
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_8216D918)

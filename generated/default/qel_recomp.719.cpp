@@ -124,7 +124,6 @@ PPC_FUNC_IMPL(__imp__sub_8216C658) {
     PPC_STORE_U32(U32(ctx.r31 + kSubMenuFlag), ctx.r11);
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_8216C658)
 
 // sub_8216CF08 RaceMenus::DrawPausePreRace(r3 module, r4 queue).
 PPC_FUNC_IMPL(__imp__sub_8216CF08) {
@@ -165,7 +164,6 @@ PPC_FUNC_IMPL(__imp__sub_8216CF08) {
     }
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_8216CF08)
 
 // sub_8216CFE0 RaceMenus::DrawPauseRace(r3 module, r4 queue).
 PPC_FUNC_IMPL(__imp__sub_8216CFE0) {
@@ -207,7 +205,6 @@ PPC_FUNC_IMPL(__imp__sub_8216CFE0) {
     }
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_8216CFE0)
 
 // sub_8216D0C8 RaceMenus::DrawPauseCountdown(r3 module, r4 queue): the
 // countdown held; nothing in a restored race on the panel and for the gauges
@@ -238,7 +235,6 @@ PPC_FUNC_IMPL(__imp__sub_8216D0C8) {
     }
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_8216D0C8)
 
 // sub_8216D3F0 RaceMenus::IsFirstDay(r3 module): 1 when the race data's
 // set-up origin is 1 and save slot 0's day word is 1, else 0.
@@ -255,7 +251,6 @@ PPC_FUNC_IMPL(__imp__sub_8216D3F0) {
     ctx.r3 = ctx.r31;
     guest_frames::Close(ctx, base, kFirstDayFrame, kFirstDaySaved);
 }
-PPC_FORWARD(sub_8216D3F0)
 
 // sub_8216D600 RaceMenus::OnPausePreRace(r3 module, r4 queue): the pause
 // menu of the set-up origin before the race.
@@ -286,7 +281,6 @@ PPC_FUNC_IMPL(__imp__sub_8216D600) {
     }
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_8216D600)
 
 // sub_8216DA40 RaceMenus::OnPauseRace(r3 module, r4 queue): the pause menu
 // of the set-up origin in the countdown and while racing.
@@ -332,7 +326,6 @@ PPC_FUNC_IMPL(__imp__sub_8216DA40) {
     }
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_8216DA40)
 
 // sub_8216DB70 RaceMenus::UpdatePause(r3 module, r4 queue): the choice of
 // the sub-menu (split screen) or of the pause menu of the UI at guest
@@ -397,4 +390,3 @@ PPC_FUNC_IMPL(__imp__sub_8216DB70) {
     }
     Leave(ctx, base);
 }
-PPC_FORWARD(sub_8216DB70)

@@ -56,7 +56,6 @@ PPC_FUNC_IMPL(__imp__sub_82090000) {
         PPC_STORE_U32(ctx.r3 + 4 * k, ctx.r11);
     }
 }
-PPC_FORWARD(sub_82090000)
 
 // sub_8209B038 SetWsToOne(r3 m), an element constructor: the one word, as a
 // raw word, into the w of each row (m + 12, + 28, + 44, + 60); nothing else
@@ -70,7 +69,6 @@ PPC_FUNC_IMPL(__imp__sub_8209B038) {
     PPC_STORE_U32(ctx.r3 + 44, ctx.r11);
     PPC_STORE_U32(ctx.r3 + 60, ctx.r11);
 }
-PPC_FORWARD(sub_8209B038)
 
 // sub_8209BD50 Matrix::Multiply(r3 out, r4 A, r5 B): A and B staged in the
 // 128 bytes below r1, then out = A x B stored as four aligned rows.
@@ -90,7 +88,6 @@ PPC_FUNC_IMPL(__imp__sub_8209BD50) {
     QEL_FP_FENCE();
     for (int i = 0; i < 4; ++i) PPC_STORE_V128(ctx.r3 + 16 * i, ctx.v[12 + i]);
 }
-PPC_FORWARD(sub_8209BD50)
 
 // sub_820A0AC0 Matrix::Copy(r3 dst, r4 src): two passes by words, one by
 // doublewords, two more by words, each word read before it is written.
@@ -112,7 +109,6 @@ PPC_FUNC_IMPL(__imp__sub_820A0AC0) {
         }
     }
 }
-PPC_FORWARD(sub_820A0AC0)
 
 // sub_820AFB78 Matrix::CopyRows(r3 dst, r4 src): Vec4::Copy of rows 0 to 3 in
 // a 112-byte frame; r3 = dst on return.
@@ -140,7 +136,6 @@ PPC_FUNC_IMPL(__imp__sub_820AFB78) {
     ctx.r30 = PPC_LOAD_U64(ctx.r1 - 24);
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_820AFB78)
 
 // sub_820B0D68 Matrix::MultiplyTranslation(r3 out, r4 M, r5 v): in a 192-byte
 // frame, v.z, v.y, v.x and the one word at frame + 80 ... + 92, T(v) at
@@ -176,7 +171,6 @@ PPC_FUNC_IMPL(__imp__sub_820B0D68) {
     ctx.r12 = PPC_LOAD_U32(ctx.r1 - 8);
     ctx.lr = ctx.r12;
 }
-PPC_FORWARD(sub_820B0D68)
 
 // sub_822B8F78 Matrix::MultiplyUnaligned(r3 out, r4 A, r5 B): A and B loaded
 // at their exact addresses, out = A x B stored word by word at out exactly;
@@ -190,7 +184,6 @@ PPC_FUNC_IMPL(__imp__sub_822B8F78) {
     for (int i = 0; i < 4; ++i)
         for (int k = 0; k < 4; ++k) PPC_STORE_U32(ctx.r3 + 16 * i + 4 * k, VWord(ctx.v[12 + i], k));
 }
-PPC_FORWARD(sub_822B8F78)
 
 // sub_822B9158 Matrix::TransposeUnaligned(r3 out, r4 src): all sixteen words
 // read, then out(i, j) = src(j, i) word by word in ascending order; r3 = out.
@@ -207,4 +200,3 @@ PPC_FUNC_IMPL(__imp__sub_822B9158) {
     for (int i = 0; i < 4; ++i)
         for (int k = 0; k < 4; ++k) PPC_STORE_U32(ctx.r3 + 16 * i + 4 * k, VWord(ctx.v[4 + i], k));
 }
-PPC_FORWARD(sub_822B9158)

@@ -205,7 +205,6 @@ PPC_FUNC_IMPL(__imp__sub_8216C820) {
     ctx.r3 = U32(Divw(ctx.r10, ctx.r11));
     guest_frames::Close(ctx, base, kSmallFrame, 2);
 }
-PPC_FORWARD(sub_8216C820)
 
 // sub_8216C938 RaceMenus::ItemBonus(r3 module, r4 item id n): the bonus of
 // an item the save data marks (u16 +2 = 1) with an id of 376..399; else 0.
@@ -247,7 +246,6 @@ PPC_FUNC_IMPL(__imp__sub_8216C938) {
 done:
     guest_frames::Close(ctx, base, kSmallFrame, 1);
 }
-PPC_FORWARD(sub_8216C938)
 
 // sub_8216D270 RaceMenus::FinishRace(r3 module, r4 flag): unless the race
 // was restored, the race result screen opens with {1, racer 0's time word,
@@ -277,7 +275,6 @@ PPC_FUNC_IMPL(__imp__sub_8216D270) {
                      kRaceAfterMenuOpen);
     guest_frames::Close(ctx, base, kSmallFrame, 3);
 }
-PPC_FORWARD(sub_8216D270)
 
 // sub_8216D328 RaceMenus::FinishSplitScreen(r3 module): unless the race was
 // restored, the split HUD's results and the movie-8 result screen with the
@@ -308,7 +305,6 @@ PPC_FUNC_IMPL(__imp__sub_8216D328) {
     OpenPostRaceMenu(ctx, base, ui_object, kMenuSplitScreen, U32(ctx.r30), kSplitAfterMenuOpen);
     guest_frames::Close(ctx, base, kSmallFrame, 2);
 }
-PPC_FORWARD(sub_8216D328)
 
 // sub_8216D7B8 RaceMenus::FinishStage(r3 module): by the record's stage
 // status s: 0 or 2 open the movie-8 result screen with the player's outcome
@@ -359,7 +355,6 @@ PPC_FUNC_IMPL(__imp__sub_8216D7B8) {
     }
     guest_frames::Close(ctx, base, kSmallFrame, 2);
 }
-PPC_FORWARD(sub_8216D7B8)
 
 // sub_8216E150 RaceMenus::FinishDay(r3 module): unless the race was
 // restored, builds the 168-byte day report on the stack (result code, the
@@ -497,4 +492,3 @@ PPC_FUNC_IMPL(__imp__sub_8216E150) {
     OpenPostRaceMenu(ctx, base, U32(ctx.r28), kind, U32(ctx.r30), kDayAfterMenuOpen);
     guest_frames::Close(ctx, base, kDayFrame, 6);
 }
-PPC_FORWARD(sub_8216E150)

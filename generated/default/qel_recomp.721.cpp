@@ -176,7 +176,6 @@ PPC_FUNC_IMPL(__imp__sub_8216E5B0) {
     PPC_STORE_U32(U32(Ui(base, ctx) + ui::kResultsLeft), 0);
     guest_frames::Close(ctx, base, kFrame, 1);
 }
-PPC_FORWARD(sub_8216E5B0)
 
 // sub_8216E668 RaceMenus::OnFinishInCountdown(r3 module, r4 messages): stops
 // the countdown (the panel's animation, or the split HUD's countdown in mode
@@ -198,7 +197,6 @@ PPC_FUNC_IMPL(__imp__sub_8216E668) {
     guest_frames::Close(ctx, base, kFrame, 2);
     sub_8216E5B0(ctx, base);  // b RaceMenus::OnFinish
 }
-PPC_FORWARD(sub_8216E668)
 
 // sub_8216DFD0 RaceMenus::UpdateFinished(r3 module, r4 messages): the HUD,
 // then the end screen's update by the race data's set-up origin; on the
@@ -233,7 +231,6 @@ PPC_FUNC_IMPL(__imp__sub_8216DFD0) {
     }
     guest_frames::Close(ctx, base, kFrame, 2);
 }
-PPC_FORWARD(sub_8216DFD0)
 
 // sub_8216D6D0 RaceMenus::DrawFinished(r3 module, r4 messages): the end
 // screen's draw by the race data's set-up origin (0: UI movie 18), then the
@@ -262,7 +259,6 @@ PPC_FUNC_IMPL(__imp__sub_8216D6D0) {
     }
     guest_frames::Close(ctx, base, kFrame, 1);
 }
-PPC_FORWARD(sub_8216D6D0)
 
 // sub_8216DD88 RaceMenus::UpdateResults(r3 module, r4 messages): the HUD,
 // then the player's choice: the post-race menu's in modes 1 to 4 (1 or 8:
@@ -313,7 +309,6 @@ PPC_FUNC_IMPL(__imp__sub_8216DD88) {
     }
     guest_frames::Close(ctx, base, kFrame, 2);
 }
-PPC_FORWARD(sub_8216DD88)
 
 // sub_8216C6D8 RaceMenus::DrawResults(r3 module, r4 messages): mode 0 UI
 // movie 18; 1 to 3 the panel with its picture and 4 the split HUD's movie
@@ -338,7 +333,6 @@ PPC_FUNC_IMPL(__imp__sub_8216C6D8) {
     }
     guest_frames::Close(ctx, base, kFrame, 1);
 }
-PPC_FORWARD(sub_8216C6D8)
 
 // sub_8216D198 RaceMenus::OnLeaveResults(r3 module, r4 messages): stops the
 // stage results' movies (race data's set-up origin 6), frees the post-race
@@ -355,4 +349,3 @@ PPC_FUNC_IMPL(__imp__sub_8216D198) {
     PPC_STORE_U32(U32(ui_object + ui::kResultsLeft), 1);
     guest_frames::Close(ctx, base, kFrame, 1);
 }
-PPC_FORWARD(sub_8216D198)

@@ -371,4 +371,3 @@ PPC_FUNC_IMPL(__imp__sub_8215C780) {
     }
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
-PPC_FORWARD(sub_8215C780)

@@ -58,4 +58,3 @@ PPC_FUNC_IMPL(__imp__sub_8215AA88) {
     Call(ctx, base, sub_8209FA38, kAfterClear);
     guest_frames::Close(ctx, base, kFrame, 0);
 }
-PPC_FORWARD(sub_8215AA88)

@@ -94,7 +94,6 @@ PPC_FUNC_IMPL(__imp__sub_820A9988) {
     QEL_FP_FENCE();
     for (int i = 0; i < 4; ++i) PPC_STORE_V128(ctx.r3 + 16 * i, ctx.v[12 + i]);
 }
-PPC_FORWARD(sub_820A9988)
 
 // sub_820A9BC8 ObjectInverse(r3 obj): Matrix::Inverse(obj + 560, obj + 208),
 // through the inverse's override, so the inner call switches with it.
@@ -103,4 +102,3 @@ PPC_FUNC_IMPL(__imp__sub_820A9BC8) {
     ctx.r3 = ctx.r3 + 560;
     sub_820A9988(ctx, base);
 }
-PPC_FORWARD(sub_820A9BC8)

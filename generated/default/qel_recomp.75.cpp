@@ -37,7 +37,6 @@ PPC_FUNC_IMPL(__imp__sub_820AB560) {
     QEL_FP_FENCE();
     PPC_STORE_V128(ctx.r3, ctx.v[5]);
 }
-PPC_FORWARD(sub_820AB560)
 
 // sub_820AB688 Vec3::SwapXZ(r3 v): both words read, then written crosswise.
 PPC_FUNC_IMPL(__imp__sub_820AB688) {
@@ -46,7 +45,6 @@ PPC_FUNC_IMPL(__imp__sub_820AB688) {
     PPC_STORE_U32(ctx.r3 + 8, ctx.r11);
     PPC_STORE_U32(ctx.r3 + 0, ctx.r10);
 }
-PPC_FORWARD(sub_820AB688)
 
 // The axis rotations: the title's series sine and cosine of the angle, the
 // rotation matrix built at caller r1 - 80 (frame + 208 of a 288-byte frame),
@@ -158,12 +156,9 @@ void Rotate(PPCContext& ctx, uint8_t* base, Axis axis, uint32_t tag) {
 
 // sub_820A65F0 Matrix::RotateX(r3 out, r4 in, r5 angle address)
 PPC_FUNC_IMPL(__imp__sub_820A65F0) { Rotate(ctx, base, Axis::kX, 0x820A67E8u); }
-PPC_FORWARD(sub_820A65F0)
 
 // sub_820A67F8 Matrix::RotateY(r3 out, r4 in, r5 angle address)
 PPC_FUNC_IMPL(__imp__sub_820A67F8) { Rotate(ctx, base, Axis::kY, 0x820A69F0u); }
-PPC_FORWARD(sub_820A67F8)
 
 // sub_820A2D30 Matrix::RotateZ(r3 out, r4 in, r5 angle address)
 PPC_FUNC_IMPL(__imp__sub_820A2D30) { Rotate(ctx, base, Axis::kZ, 0x820A2F28u); }
-PPC_FORWARD(sub_820A2D30)

@@ -43,7 +43,6 @@ PPC_FUNC_IMPL(__imp__sub_82293D78) {
     Stfs(base, ctx.r3 + 0, ctx.f4);
     Stfs(base, ctx.r3 + 12, ctx.f3);
 }
-PPC_FORWARD(sub_82293D78)
 
 // sub_82293F10 Quaternion::NormalizeSelf(r3 q): q times the one word over
 // its length, stored x, w, y, z.
@@ -70,4 +69,3 @@ PPC_FUNC_IMPL(__imp__sub_82293F10) {
     ctx.f12 = Fmuls(ctx.f12, ctx.f9);
     Stfs(base, ctx.r3 + 8, ctx.f12);
 }
-PPC_FORWARD(sub_82293F10)

@@ -35,7 +35,6 @@ PPC_FUNC_IMPL(__imp__sub_820B0E10) {
     ctx.r30 = PPC_LOAD_U64(ctx.r1 - 32);
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 24);
 }
-PPC_FORWARD(sub_820B0E10)
 
 // The sound effects' coefficient tables, three static initialisers run in
 // this order: A = ten powers of the base times the scale, T = the tangents of
@@ -81,7 +80,6 @@ PPC_FUNC_IMPL(__imp__sub_825DA750) {
     }
     LeaveFrame(ctx, base, caller_r1);
 }
-PPC_FORWARD(sub_825DA750)
 
 // sub_825DA8F8 CoefficientTables::BuildTangents: T[i] = f32(tan(f32(A[i] * c))).
 PPC_FUNC_IMPL(__imp__sub_825DA8F8) {
@@ -96,7 +94,6 @@ PPC_FUNC_IMPL(__imp__sub_825DA8F8) {
     }
     LeaveFrame(ctx, base, caller_r1);
 }
-PPC_FORWARD(sub_825DA8F8)
 
 // sub_825DAA30 CoefficientTables::BuildCosines: N[i] = -f32(cos(f32(f32(A[i] * a) * b))).
 PPC_FUNC_IMPL(__imp__sub_825DAA30) {
@@ -111,4 +108,3 @@ PPC_FUNC_IMPL(__imp__sub_825DAA30) {
     }
     LeaveFrame(ctx, base, caller_r1);
 }
-PPC_FORWARD(sub_825DAA30)

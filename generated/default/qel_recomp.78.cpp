@@ -49,15 +49,12 @@ PPC_FUNC_IMPL(__imp__sub_822935A0) {
     }
     Epilogue(ctx, base);
 }
-PPC_FORWARD(sub_822935A0)
 
 // sub_822936D8 Matrix::TransposeUnalignedThunk: b Matrix::TransposeUnaligned.
 PPC_FUNC_IMPL(__imp__sub_822936D8) { sub_822B9158(ctx, base); }
-PPC_FORWARD(sub_822936D8)
 
 // sub_82293598 Matrix::MultiplyUnalignedThunk: b Matrix::MultiplyUnaligned.
 PPC_FUNC_IMPL(__imp__sub_82293598) { sub_822B8F78(ctx, base); }
-PPC_FORWARD(sub_82293598)
 
 // sub_822936E0 Matrix::SetIdentity(r3 m): tail call of Matrix::Set(m, identity).
 PPC_FUNC_IMPL(__imp__sub_822936E0) {
@@ -65,7 +62,6 @@ PPC_FUNC_IMPL(__imp__sub_822936E0) {
     ctx.r4 = kIdentity;
     sub_822935A0(ctx, base);
 }
-PPC_FORWARD(sub_822936E0)
 
 // sub_82293CB0 Quaternion::LengthSquared(r3 q): f1 = w^2 + (z^2 + (x^2 + y^2)),
 // each step fused and rounded to single.
@@ -80,7 +76,6 @@ PPC_FUNC_IMPL(__imp__sub_82293CB0) {
     ctx.f0 = LibraryFmadds(ctx.f12, ctx.f12, ctx.f0);
     ctx.f1 = LibraryFmadds(ctx.f11, ctx.f11, ctx.f0);
 }
-PPC_FORWARD(sub_82293CB0)
 
 // sub_822936F0 Matrix::FromQuaternion(r3 m, r4 q): the nine rotation elements
 // from q scaled by the two word over its squared length; r3 = q on return.
@@ -122,7 +117,6 @@ PPC_FUNC_IMPL(__imp__sub_822936F0) {
     Stfs(base, ctx.r31 + 40, Fsubs(ctx.f11, Fadds(ctx.f13, ctx.f1)));
     Epilogue(ctx, base);
 }
-PPC_FORWARD(sub_822936F0)
 
 // sub_822937D8 Matrix::FromQuaternionAndRow(r3 m, r4 q): Matrix::FromQuaternion,
 // then Vec4::Copy of the title's fourth-row constant into row 3.
@@ -137,7 +131,6 @@ PPC_FUNC_IMPL(__imp__sub_822937D8) {
     sub_822940E0(ctx, base);
     Epilogue(ctx, base);
 }
-PPC_FORWARD(sub_822937D8)
 
 // sub_82293600 Matrix::ProjectPoint(r3 out, r4 m, r5 p): the four columns of
 // p x m, then x, y, z over w; out.w = the one word, stored first.
@@ -162,7 +155,6 @@ PPC_FUNC_IMPL(__imp__sub_82293600) {
     Stfs(base, ctx.r3 + 4, Fmuls(column[1], ctx.f11));
     Stfs(base, ctx.r3 + 8, Fmuls(column[2], ctx.f11));
 }
-PPC_FORWARD(sub_82293600)
 
 // sub_82293988 Matrix::MultiplyReversed(r3 out, r4 a, r5 b): r4 and r5
 // exchanged through r11, then the unaligned product out = b x a.
@@ -172,7 +164,6 @@ PPC_FUNC_IMPL(__imp__sub_82293988) {
     ctx.r5 = ctx.r11;
     sub_82293598(ctx, base);
 }
-PPC_FORWARD(sub_82293988)
 
 // sub_82293998 Matrix::InverseRotate(r3 out, r4 m, r5 v): the transpose of m
 // in the frame at caller r1 - 96, its rows dotted with v; out.w = the zero
@@ -202,7 +193,6 @@ PPC_FUNC_IMPL(__imp__sub_82293998) {
     ctx.r3 = ctx.r31;
     Epilogue(ctx, base);
 }
-PPC_FORWARD(sub_82293998)
 
 // sub_82293A48 Vec2::Hermite(r3 out, r4 key0, r5 key1, f1 t): the cubic
 // Hermite point of the two keys at t; only out.x and out.y are written.
@@ -228,4 +218,3 @@ PPC_FUNC_IMPL(__imp__sub_82293A48) {
     u = LibraryFmadds(Lfs(base, ctx.r4 + 12), h10, u);
     Stfs(base, ctx.r3 + 4, LibraryFmadds(Lfs(base, ctx.r4 + 4), h00, u));
 }
-PPC_FORWARD(sub_82293A48)

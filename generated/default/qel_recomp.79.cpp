@@ -56,7 +56,6 @@ PPC_FUNC_IMPL(__imp__sub_82293E68) {
     ctx.r30 = PPC_LOAD_U64(ctx.r1 - 24);
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_82293E68)
 
 // sub_82293AD8 Quaternion::FromMatrix(r3 out, r4 m): by the trace when it is
 // above the zero word, else from the largest diagonal element through the
@@ -113,7 +112,6 @@ PPC_FUNC_IMPL(__imp__sub_82293AD8) {
     ctx.lr = ctx.r12;
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_82293AD8)
 
 // sub_82293DF0 Quaternion::XAxis(r3 out, r4 q): out = (1, 0, 0, 1) from the
 // constant words, then the identity and q's rotation with the fourth row in
@@ -154,7 +152,6 @@ PPC_FUNC_IMPL(__imp__sub_82293DF0) {
     ctx.r30 = PPC_LOAD_U64(ctx.r1 - 24);
     ctx.r31 = PPC_LOAD_U64(ctx.r1 - 16);
 }
-PPC_FORWARD(sub_82293DF0)
 
 // sub_82293CD8 Quaternion::Rotate(r3 out, r4 q, r5 v): v' = (w^2 - |q|^2) v +
 // W2 w (q x v) + W2 (q . v) q from x, y, z of v; every input read first,
@@ -182,7 +179,6 @@ PPC_FUNC_IMPL(__imp__sub_82293CD8) {
     Stfs(base, ctx.r3 + 8, oz);
     PPC_STORE_U32(ctx.r3 + 12, PPC_LOAD_U32(ctx.r11 + kZero));
 }
-PPC_FORWARD(sub_82293CD8)
 
 // Transform::Apply (0x82293F68): out = rotate(v x scale) + translation, with
 // r3 = out. The scaled vector is held at r1 - 64 and the rotated one at r1 - 48,
@@ -215,7 +211,6 @@ PPC_FUNC_IMPL(__imp__sub_82293F68) {
     ctx.r3 = out;
     ctx.lr = return_address;
 }
-PPC_FORWARD(sub_82293F68)
 
 // Transform::ApplyDirection (0x82293FD0): out = rotate(v x scale), r3 = out;
 // the scaled vector at r1 - 48.
@@ -241,4 +236,3 @@ PPC_FUNC_IMPL(__imp__sub_82293FD0) {
     ctx.r3 = out;
     ctx.lr = return_address;
 }
-PPC_FORWARD(sub_82293FD0)

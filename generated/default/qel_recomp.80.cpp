@@ -63,14 +63,12 @@ PPC_FUNC_IMPL(__imp__sub_82090108) {
     PopFrame(ctx, base);
     ctx.r3 = result;
 }
-PPC_FORWARD(sub_82090108)
 
 // AppHolder::Run (0x82090378): continues in GameApp::Run with the held application.
 PPC_FUNC_IMPL(__imp__sub_82090378) {
     ctx.r3 = PPC_LOAD_U32(R3(ctx));
     sub_8209ABE8(ctx, base);
 }
-PPC_FORWARD(sub_82090378)
 
 // AppHolder::~AppHolder (0x82090350): deletes a held application through slot
 // 0 with r4 = 1; the word keeps its value.
@@ -82,7 +80,6 @@ PPC_FUNC_IMPL(__imp__sub_82090350) {
     CallSlot(ctx, base, application, app::kSlotDeletingDestructor, 0x8209036C);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82090350)
 
 // GameApp::Create (0x820909B8): 136 bytes from operator new, constructed when
 // non-null; the object or 0 goes into the word; returns the word's address.
@@ -103,7 +100,6 @@ PPC_FUNC_IMPL(__imp__sub_820909B8) {
     PopFrame(ctx, base);
     ctx.r3 = holder;
 }
-PPC_FORWARD(sub_820909B8)
 
 // GameApp::GameApp (0x82090420): the secondary interfaces' base tables, then
 // every final table, then the initial words and flags.
@@ -121,7 +117,6 @@ PPC_FUNC_IMPL(__imp__sub_82090420) {
     PPC_STORE_U8(object + app::kQuitFlag, 0);
     ctx.r3 = object;
 }
-PPC_FORWARD(sub_82090420)
 
 // GameApp::~GameApp (0x820905E0): the base tables of all sixteen interfaces
 // back; releases nothing.
@@ -129,7 +124,6 @@ PPC_FUNC_IMPL(__imp__sub_820905E0) {
     const uint32_t object = R3(ctx);
     for (uint32_t i = 0; i < app::kInterfaceCount; ++i) PPC_STORE_U32(object + 4 * i, app::kTables[i].base_table);
 }
-PPC_FORWARD(sub_820905E0)
 
 // GameApp::DeletingDestructor (0x82090790).
 PPC_FUNC_IMPL(__imp__sub_82090790) {
@@ -146,7 +140,6 @@ PPC_FUNC_IMPL(__imp__sub_82090790) {
     PopFrame(ctx, base);
     ctx.r3 = object;
 }
-PPC_FORWARD(sub_82090790)
 
 // GameApp::Tick (0x820902C8), tick handler 7: the input object's update, the
 // restart flag cleared, and when the game interface reports that the game
@@ -171,7 +164,6 @@ PPC_FUNC_IMPL(__imp__sub_820902C8) {
     }
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_820902C8)
 
 // GameApp::ForwardToGame (0x820902B0): tail call of the game interface's
 // slot 9 with the scheduler in r4.
@@ -182,42 +174,24 @@ PPC_FUNC_IMPL(__imp__sub_820902B0) {
     ctx.ctr = target;
     PPC_CALL_INDIRECT_FUNC(target);
 }
-PPC_FORWARD(sub_820902B0)
 
 // Field getters.
 PPC_FUNC_IMPL(__imp__sub_82090760) { ctx.r3 = PPC_LOAD_U8(R3(ctx) + app::kRestartFlag); }
-PPC_FORWARD(sub_82090760)
 PPC_FUNC_IMPL(__imp__sub_82090768) { ctx.r3 = PPC_LOAD_U8(R3(ctx) + app::kQuitFlag); }
-PPC_FORWARD(sub_82090768)
 PPC_FUNC_IMPL(__imp__sub_82090770) { ctx.r3 = PPC_LOAD_U32(R3(ctx) + 60); }
-PPC_FORWARD(sub_82090770)
 PPC_FUNC_IMPL(__imp__sub_82090778) { ctx.r3 = PPC_LOAD_U32(R3(ctx) + app::kScheduler); }
-PPC_FORWARD(sub_82090778)
 PPC_FUNC_IMPL(__imp__sub_82090780) { ctx.r3 = PPC_LOAD_U32(R3(ctx) + app::kInputManager); }
-PPC_FORWARD(sub_82090780)
 PPC_FUNC_IMPL(__imp__sub_82090788) { ctx.r3 = PPC_LOAD_U32(R3(ctx) + app::kInput); }
-PPC_FORWARD(sub_82090788)
 
 // Deleting destructors of the interface bases.
 PPC_FUNC_IMPL(__imp__sub_82090148) { InterfaceBaseDeletingDestructor(ctx, base, 0x82000A38, 0x82090170); }
-PPC_FORWARD(sub_82090148)
 PPC_FUNC_IMPL(__imp__sub_82090190) { InterfaceBaseDeletingDestructor(ctx, base, 0x82000A50, 0x820901B8); }
-PPC_FORWARD(sub_82090190)
 PPC_FUNC_IMPL(__imp__sub_820901D8) { InterfaceBaseDeletingDestructor(ctx, base, 0x82000A74, 0x82090200); }
-PPC_FORWARD(sub_820901D8)
 PPC_FUNC_IMPL(__imp__sub_82090220) { InterfaceBaseDeletingDestructor(ctx, base, 0x82000A88, 0x82090248); }
-PPC_FORWARD(sub_82090220)
 PPC_FUNC_IMPL(__imp__sub_82090268) { InterfaceBaseDeletingDestructor(ctx, base, 0x82000AB4, 0x82090290); }
-PPC_FORWARD(sub_82090268)
 PPC_FUNC_IMPL(__imp__sub_82091A10) { InterfaceBaseDeletingDestructor(ctx, base, 0x82000D48, 0x82091A38); }
-PPC_FORWARD(sub_82091A10)
 PPC_FUNC_IMPL(__imp__sub_820926C8) { InterfaceBaseDeletingDestructor(ctx, base, 0x82000D84, 0x820926F0); }
-PPC_FORWARD(sub_820926C8)
 PPC_FUNC_IMPL(__imp__sub_820927E8) { InterfaceBaseDeletingDestructor(ctx, base, 0x82000DA0, 0x82092810); }
-PPC_FORWARD(sub_820927E8)
 PPC_FUNC_IMPL(__imp__sub_82092830) { InterfaceBaseDeletingDestructor(ctx, base, 0x82000DD0, 0x82092858); }
-PPC_FORWARD(sub_82092830)
 PPC_FUNC_IMPL(__imp__sub_820994E0) { InterfaceBaseDeletingDestructor(ctx, base, 0x82000F78, 0x82099508); }
-PPC_FORWARD(sub_820994E0)
 PPC_FUNC_IMPL(__imp__sub_82099A50) { InterfaceBaseDeletingDestructor(ctx, base, 0x82000FC8, 0x82099A78); }
-PPC_FORWARD(sub_82099A50)

@@ -173,7 +173,6 @@ PPC_FUNC_IMPL(__imp__sub_82090A08) {
     PopFrame(ctx, base);
     ctx.r3 = 1;
 }
-PPC_FORWARD(sub_82090A08)
 
 // GameApp::ReleaseComponents (0x82090910), slot 3 of the application.
 PPC_FUNC_IMPL(__imp__sub_82090910) {
@@ -199,4 +198,3 @@ PPC_FUNC_IMPL(__imp__sub_82090910) {
     sub_82090380(ctx, base);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82090910)

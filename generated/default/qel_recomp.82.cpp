@@ -53,7 +53,6 @@ PPC_FUNC_IMPL(__imp__sub_8209ABE8) {
     PopFrame(ctx, base);
     ctx.r3 = result;
 }
-PPC_FORWARD(sub_8209ABE8)
 
 // Scheduler::Scheduler (0x8209A9F0): two empty maps, an empty queue.
 PPC_FUNC_IMPL(__imp__sub_8209A9F0) {
@@ -70,7 +69,6 @@ PPC_FUNC_IMPL(__imp__sub_8209A9F0) {
     PopFrame(ctx, base);
     ctx.r3 = object;
 }
-PPC_FORWARD(sub_8209A9F0)
 
 // Scheduler::~Scheduler (0x8209A6E0): the queue's storage freed, the listener
 // map and then the tick map destroyed (delegates still in them are not
@@ -90,7 +88,6 @@ PPC_FUNC_IMPL(__imp__sub_8209A6E0) {
     PopFrame(ctx, base);
     ctx.r3 = object;
 }
-PPC_FORWARD(sub_8209A6E0)
 
 // Scheduler::DeletingDestructor (0x8209AA58), slot 0.
 PPC_FUNC_IMPL(__imp__sub_8209AA58) {
@@ -103,7 +100,6 @@ PPC_FUNC_IMPL(__imp__sub_8209AA58) {
     PopFrame(ctx, base);
     ctx.r3 = object;
 }
-PPC_FORWARD(sub_8209AA58)
 
 // Scheduler::Run (0x8209A760): r3 = scheduler, r4 = application. Initialises
 // the application, then runs passes until no tick handler is left; returns 0,
@@ -167,7 +163,6 @@ PPC_FUNC_IMPL(__imp__sub_8209A760) {
     PopFrame(ctx, base);
     ctx.r3 = 0;
 }
-PPC_FORWARD(sub_8209A760)
 
 // Scheduler::ApplyRequest (0x8209A458): r4 = kind (high word) and key (low
 // word), r5 = delegate. Kinds 0 and 1 on the tick map, 2 and 3 on the
@@ -183,7 +178,6 @@ PPC_FUNC_IMPL(__imp__sub_8209A458) {
     ApplyMapRequest(ctx, base, map, kind == request::kAddFirst || kind == request::kAddSecond, key, delegate_object,
                     {0x8209A4A0, 0x8209A4B8, 0x8209A520, 0x8209A540}, "handler map");
 }
-PPC_FORWARD(sub_8209A458)
 
 // RequestQueue::Append (0x8209A930): push_back of a 12-byte request; the
 // storage grows by half when full.
@@ -216,17 +210,12 @@ PPC_FUNC_IMPL(__imp__sub_8209A930) {
     PPC_STORE_U32(queue + request_queue::kEnd, end + request::kSize);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_8209A930)
 
 // The add and remove slots: each queues one request.
 PPC_FUNC_IMPL(__imp__sub_8209AB48) { QueueSchedulerRequest(ctx, base, request::kAddSecond, true, 0x8209AB60); }
-PPC_FORWARD(sub_8209AB48)
 PPC_FUNC_IMPL(__imp__sub_8209AAA8) { QueueSchedulerRequest(ctx, base, request::kAddFirst, true, 0x8209AAC0); }
-PPC_FORWARD(sub_8209AAA8)
 PPC_FUNC_IMPL(__imp__sub_8209ABA8) { QueueSchedulerRequest(ctx, base, request::kRemoveSecond, false, 0x8209ABC0); }
-PPC_FORWARD(sub_8209ABA8)
 PPC_FUNC_IMPL(__imp__sub_8209AB08) { QueueSchedulerRequest(ctx, base, request::kRemoveFirst, false, 0x8209AB20); }
-PPC_FORWARD(sub_8209AB08)
 
 // Scheduler::Broadcast (0x8209A008), slot 7: the message into +44, then every
 // listener in key order.
@@ -237,11 +226,9 @@ PPC_FUNC_IMPL(__imp__sub_8209A008) {
     WalkMap(ctx, base, object + sched::kListeners, object, &sub_82099AD8, 0x8209A03C);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_8209A008)
 
 // WordAt24 (0x82099BA0): the word +24, a scheduler's listener count.
 PPC_FUNC_IMPL(__imp__sub_82099BA0) { ctx.r3 = PPC_LOAD_U32(R3(ctx) + sched::kListenerCount); }
-PPC_FORWARD(sub_82099BA0)
 
 // GameComponent::BroadcastEvent (0x82092D50): the value into +92, then every
 // listener of the map at +64 gets (component + 20, address of +92).
@@ -252,4 +239,3 @@ PPC_FUNC_IMPL(__imp__sub_82092D50) {
     WalkMap(ctx, base, component + game_component::kListeners, component, &sub_820929B0, 0x82092D84);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82092D50)

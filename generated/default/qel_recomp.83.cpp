@@ -44,32 +44,27 @@ void ReleaseThroughSlot(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t 
 
 // TickHandlers::Dispatch (0x82099A98): the tick handler with r4 = the scheduler.
 PPC_FUNC_IMPL(__imp__sub_82099A98) { Invoke(ctx, base, DelegateOf(ctx), ctx.r3 & 0xFFFFFFFFu, ctx.r5); }
-PPC_FORWARD(sub_82099A98)
 
 // Scheduler::ListenerDispatch (0x82099AD8): the listener with (scheduler, scheduler + 44).
 PPC_FUNC_IMPL(__imp__sub_82099AD8) {
     const uint32_t scheduler_object = R3(ctx);
     Invoke(ctx, base, DelegateOf(ctx), scheduler_object, scheduler_object + scheduler::kMessage);
 }
-PPC_FORWARD(sub_82099AD8)
 
 // Component::CallSlot1 (0x82092968): the handler with the bound object's +20.
 PPC_FUNC_IMPL(__imp__sub_82092968) { Invoke(ctx, base, DelegateOf(ctx), InterfaceOf(R3(ctx)), ctx.r5); }
-PPC_FORWARD(sub_82092968)
 
 // GameComponent::InvokeListener (0x820929B0): (component + 20, component + 92).
 PPC_FUNC_IMPL(__imp__sub_820929B0) {
     const uint32_t component = R3(ctx);
     Invoke(ctx, base, DelegateOf(ctx), InterfaceOf(component), uint32_t(component + game_component::kEvent));
 }
-PPC_FORWARD(sub_820929B0)
 
 // VideoOutputComponent::CallRenderHandler (0x82091A98): (component + 20, the device at +384).
 PPC_FUNC_IMPL(__imp__sub_82091A98) {
     const uint32_t component = R3(ctx);
     Invoke(ctx, base, DelegateOf(ctx), InterfaceOf(component), PPC_LOAD_U32(component + 384));
 }
-PPC_FORWARD(sub_82091A98)
 
 // HandlerMap::ReleaseEntry (0x82091B98): the entry's delegate deleted, not invoked.
 PPC_FUNC_IMPL(__imp__sub_82091B98) {
@@ -80,17 +75,12 @@ PPC_FUNC_IMPL(__imp__sub_82091B98) {
     ctx.ctr = target;
     PPC_CALL_INDIRECT_FUNC(target);
 }
-PPC_FORWARD(sub_82091B98)
 
 // The release functions, r3 = the address of a pointer word.
 PPC_FUNC_IMPL(__imp__sub_82090380) { ReleaseThroughSlot(ctx, base, 0, 0x820903A4); }
-PPC_FORWARD(sub_82090380)
 PPC_FUNC_IMPL(__imp__sub_820903D0) { ReleaseThroughSlot(ctx, base, 2, 0x820903F4); }
-PPC_FORWARD(sub_820903D0)
 PPC_FUNC_IMPL(__imp__sub_82092AC0) { ReleaseThroughSlot(ctx, base, 11, 0x82092AE4); }
-PPC_FORWARD(sub_82092AC0)
 PPC_FUNC_IMPL(__imp__sub_82092A70) { ReleaseThroughSlot(ctx, base, 48, 0x82092A94); }
-PPC_FORWARD(sub_82092A70)
 
 // GameComponent::OnMessage (0x82092DE0), scheduler listener 9: restart
 // broadcasts event 5; shut-down broadcasts event 6 and removes tick handler 8
@@ -116,4 +106,3 @@ PPC_FUNC_IMPL(__imp__sub_82092DE0) {
     }
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82092DE0)

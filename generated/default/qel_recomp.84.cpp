@@ -37,7 +37,6 @@ PPC_FUNC_IMPL(__imp__sub_82099A08) {
     }
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82099A08)
 
 // LocalUsers::LocalUsers (0x820998B8): r3 = object, r4 = the argument record.
 // Registers the poll as a tick handler and OnMessage as a listener, then the
@@ -85,7 +84,6 @@ PPC_FUNC_IMPL(__imp__sub_820998B8) {
     PopFrame(ctx, base);
     ctx.r3 = object;
 }
-PPC_FORWARD(sub_820998B8)
 
 // LocalUsers::~LocalUsers (0x82099528): the listener handle closed, the base table back.
 PPC_FUNC_IMPL(__imp__sub_82099528) {
@@ -102,7 +100,6 @@ PPC_FUNC_IMPL(__imp__sub_82099528) {
     PopFrame(ctx, base);
     ctx.r3 = object;
 }
-PPC_FORWARD(sub_82099528)
 
 // LocalUsers::DeletingDestructor (0x820997D8).
 PPC_FUNC_IMPL(__imp__sub_820997D8) {
@@ -119,7 +116,6 @@ PPC_FUNC_IMPL(__imp__sub_820997D8) {
     PopFrame(ctx, base);
     ctx.r3 = object;
 }
-PPC_FORWARD(sub_820997D8)
 
 // LocalUsers::PollNotifications (0x82099828), tick handler 0: takes the next
 // system notification; 10 refreshes the user table, 0x02000002 is recorded.
@@ -150,7 +146,6 @@ PPC_FUNC_IMPL(__imp__sub_82099828) {
     }
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82099828)
 
 // LocalUsers::OnMessage (0x82099590): on shut-down, both handlers removed.
 PPC_FUNC_IMPL(__imp__sub_82099590) {
@@ -164,7 +159,6 @@ PPC_FUNC_IMPL(__imp__sub_82099590) {
     CallSlot(ctx, base, scheduler_object, scheduler::kSlotRemoveListener, 0x820995DC);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82099590)
 
 // LocalUsers::Refresh (0x82099600): rebuilds the user table from the
 // platform's sign-in state, id and name of each of the four users.
@@ -206,18 +200,15 @@ PPC_FUNC_IMPL(__imp__sub_82099600) {
     PopFrame(ctx, base);
     ctx.r3 = object;
 }
-PPC_FORWARD(sub_82099600)
 
 // The accessors. Index comparisons against the counts are unsigned.
 PPC_FUNC_IMPL(__imp__sub_82099578) { ctx.r3 = PPC_LOAD_U32(R3(ctx) + users::kSignInChanged); }
-PPC_FORWARD(sub_82099578)
 
 PPC_FUNC_IMPL(__imp__sub_82099580) {
     const uint32_t object = R3(ctx);
     PPC_STORE_U32(static_cast<uint32_t>(ctx.r4), PPC_LOAD_U32(object + users::kNotificationParameter));
     ctx.r3 = PPC_LOAD_U32(object + users::kNotificationReceived);
 }
-PPC_FORWARD(sub_82099580)
 
 PPC_FUNC_IMPL(__imp__sub_820996D8) {
     const uint32_t object = R3(ctx);
@@ -227,26 +218,22 @@ PPC_FUNC_IMPL(__imp__sub_820996D8) {
                  ? uint64_t{PPC_LOAD_U32(object + users::kSignedInUsers + 4 * i)}
                  : SignExtended(-1);
 }
-PPC_FORWARD(sub_820996D8)
 
 PPC_FUNC_IMPL(__imp__sub_82099710) {
     const uint32_t user = SignedInSlot(base, R3(ctx), static_cast<uint32_t>(ctx.r4));
     ctx.r3 = user != 0 ? PPC_LOAD_U64(user + slot::kId) : 0;
 }
-PPC_FORWARD(sub_82099710)
 
 PPC_FUNC_IMPL(__imp__sub_82099740) {
     const uint32_t user = SignedInSlot(base, R3(ctx), static_cast<uint32_t>(ctx.r4));
     ctx.r3 = user != 0 && PPC_LOAD_U32(user + slot::kState) != 0 ? user + slot::kName
                                                                   : PPC_LOAD_U32(users::kNoName);
 }
-PPC_FORWARD(sub_82099740)
 
 PPC_FUNC_IMPL(__imp__sub_82099780) {
     const uint32_t user = SignedInSlot(base, R3(ctx), static_cast<uint32_t>(ctx.r4));
     ctx.r3 = user != 0 ? PPC_LOAD_U8(user + slot::kOnline) : 0;
 }
-PPC_FORWARD(sub_82099780)
 
 PPC_FUNC_IMPL(__imp__sub_820997B0) {
     const uint32_t object = R3(ctx);
@@ -255,4 +242,3 @@ PPC_FUNC_IMPL(__imp__sub_820997B0) {
                  ? uint64_t{PPC_LOAD_U32(object + users::kOnlineUsers + users::kOnlineEntrySize * i + 4)}
                  : SignExtended(-1);
 }
-PPC_FORWARD(sub_820997B0)

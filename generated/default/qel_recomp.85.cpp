@@ -13,8 +13,7 @@
     PPC_FUNC_IMPL(__imp__sub_##address) {           \
         ctx.r3 = ctx.r3 - (adjustment);             \
         sub_##target(ctx, base);                    \
-    }                                               \
-    PPC_FORWARD(sub_##address)
+    }
 
 // To GameApp::DeletingDestructor (sub_82090790).
 ADJUSTOR_THUNK(820907E0, 4, 82090790)

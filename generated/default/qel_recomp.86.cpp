@@ -4,20 +4,15 @@
 
 // sub_82117770 BankPair::SoundBank(r3 pair): the word at +76.
 PPC_FUNC_IMPL(__imp__sub_82117770) { ctx.r3 = PPC_LOAD_U32(ctx.r3 + 76); }
-PPC_FORWARD(sub_82117770)
 
 // sub_824892F8 WordAt44(r3 object).
 PPC_FUNC_IMPL(__imp__sub_824892F8) { ctx.r3 = PPC_LOAD_U32(ctx.r3 + 44); }
-PPC_FORWARD(sub_824892F8)
 
 // sub_8248F030 WordAt68(r3 object).
 PPC_FUNC_IMPL(__imp__sub_8248F030) { ctx.r3 = PPC_LOAD_U32(ctx.r3 + 68); }
-PPC_FORWARD(sub_8248F030)
 
 // sub_824936E8 WordAt48(r3 object).
 PPC_FUNC_IMPL(__imp__sub_824936E8) { ctx.r3 = PPC_LOAD_U32(ctx.r3 + 48); }
-PPC_FORWARD(sub_824936E8)
 
 // sub_82493700 WordAt92(r3 object).
 PPC_FUNC_IMPL(__imp__sub_82493700) { ctx.r3 = PPC_LOAD_U32(ctx.r3 + 92); }
-PPC_FORWARD(sub_82493700)

@@ -39,7 +39,6 @@ PPC_FUNC_IMPL(__imp__sub_82107108) {
         PPC_STORE_U32(entry + handler_entry::kDelegatePointer, entry + handler_entry::kDelegate);
     }
 }
-PPC_FORWARD(sub_82107108)
 
 // MessageHandlers::MessageHandlers (0x82108160): r3 = table; returns it.
 PPC_FUNC_IMPL(__imp__sub_82108160) {
@@ -52,7 +51,6 @@ PPC_FUNC_IMPL(__imp__sub_82108160) {
     PopFrame(ctx, base);
     ctx.r3 = table;
 }
-PPC_FORWARD(sub_82108160)
 
 // MessageHandlers::Reset (0x82107358): r3 = table. Empties the entries and
 // clears the header with the eight words a screen module keeps after it.
@@ -65,7 +63,6 @@ PPC_FUNC_IMPL(__imp__sub_82107358) {
     PopFrame(ctx, base);
     ctx.r3 = table;
 }
-PPC_FORWARD(sub_82107358)
 
 // MessageHandlers::KeyEquals (0x82106040): r3, r4 = keys; r3 = 1 when all
 // four words match, compared in order and stopping at the first difference.
@@ -79,7 +76,6 @@ PPC_FUNC_IMPL(__imp__sub_82106040) {
     }
     ctx.r3 = 1;
 }
-PPC_FORWARD(sub_82106040)
 
 // MessageHandlers::Find (0x821060A0): r3 = table, r4 = key; r3 = the index
 // of the first entry with that key, or -1.
@@ -107,21 +103,18 @@ PPC_FUNC_IMPL(__imp__sub_821060A0) {
     PopFrame(ctx, base);
     ctx.r3 = SignExtended(found);
 }
-PPC_FORWARD(sub_821060A0)
 
 // MessageHandlers::Append (0x82106100): r3 = destination entry, r4 = key,
 // r5 = handler description (its first word is not copied).
 PPC_FUNC_IMPL(__imp__sub_82106100) {
     WriteEntry(base, R3(ctx), static_cast<uint32_t>(ctx.r4), static_cast<uint32_t>(ctx.r5));
 }
-PPC_FORWARD(sub_82106100)
 
 // MessageHandlers::CopyEntry (0x82105FE0): r3 = destination, r4 = source entry.
 PPC_FUNC_IMPL(__imp__sub_82105FE0) {
     const uint32_t source = static_cast<uint32_t>(ctx.r4);
     WriteEntry(base, R3(ctx), source + handler_entry::kKey, source + handler_entry::kSlot);
 }
-PPC_FORWARD(sub_82105FE0)
 
 // MessageHandlers::Add (0x82106158): r3 = table, r4 = key, r5 = handler
 // description. A key already present keeps its place and takes the new
@@ -167,7 +160,6 @@ PPC_FUNC_IMPL(__imp__sub_82106158) {
     sub_82105FE0(ctx, base);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82106158)
 
 // MessageHandlers::Lookup (0x821061F0): r3 = table, r4 = key; r3 = the
 // matching entry's handler slot, or the default slot (built on first use).
@@ -191,7 +183,6 @@ PPC_FUNC_IMPL(__imp__sub_821061F0) {
     ctx.r3 = found == -1 ? message_handlers::kDefaultSlot
                          : table + handler_entry::kSize * static_cast<uint32_t>(found) + handler_entry::kSlot;
 }
-PPC_FORWARD(sub_821061F0)
 
 // GameMessages::Deliver (0x82106280): r3 = table, r4 = message; r3 = the
 // handler slot for {the table's state, the message}. A non-zero next state
@@ -214,7 +205,6 @@ PPC_FUNC_IMPL(__imp__sub_82106280) {
     PopFrame(ctx, base);
     ctx.r3 = slot;
 }
-PPC_FORWARD(sub_82106280)
 
 // GameMessages::Pump (0x821062E8): r3 = a message record + 4. Takes the
 // pending messages oldest first and delivers each into every registered
@@ -256,11 +246,9 @@ PPC_FUNC_IMPL(__imp__sub_821062E8) {
     }
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_821062E8)
 
 // GameMessages::PostAdvance (0x82107D80): r3 = the boot mode's message
 // record; posts message {1, 0, 0}.
 PPC_FUNC_IMPL(__imp__sub_82107D80) {
     PostMessage(base, R3(ctx) + game_messages::kTables, 1, 0, 0);
 }
-PPC_FORWARD(sub_82107D80)

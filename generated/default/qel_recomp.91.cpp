@@ -70,7 +70,6 @@ PPC_FUNC_IMPL(__imp__sub_821077A8) {
     PopFrame(ctx, base);
     ctx.r3 = mode;
 }
-PPC_FORWARD(sub_821077A8)
 
 // GameModes::CreateBoot (0x821077EC): r3 = a new boot mode, or 0.
 PPC_FUNC_IMPL(__imp__sub_821077EC) {
@@ -85,7 +84,6 @@ PPC_FUNC_IMPL(__imp__sub_821077EC) {
     PopFrame(ctx, base);
     ctx.r3 = mode;
 }
-PPC_FORWARD(sub_821077EC)
 
 // GameMode::GameMode (0x82106C20): r3 = object; the base's class tables and
 // its tick delegate pointing at its own delegate storage.
@@ -99,7 +97,6 @@ PPC_FUNC_IMPL(__imp__sub_82106C20) {
     PPC_STORE_U32(mode + game_mode::kMessages + game_messages::kClass, game_mode::kBaseMessagesClass);
     PPC_STORE_U32(mode + game_mode::kClass, game_mode::kBaseClass);
 }
-PPC_FORWARD(sub_82106C20)
 
 // GameMode::DeletingDestructor (0x82106E38): r3 = mode, r4 = flags; the
 // base's class tables back, freed when bit 0 is set; r3 = the mode.
@@ -111,25 +108,17 @@ PPC_FUNC_IMPL(__imp__sub_82106E38) {
     PopFrame(ctx, base);
     ctx.r3 = mode;
 }
-PPC_FORWARD(sub_82106E38)
 
 // The 852-byte modes' constructors: r3 = object; returns it.
 PPC_FUNC_IMPL(__imp__sub_82106DB8) { ConstructSmallMode(ctx, base, 0x82006B9Cu, 0x82006B90u, 0x82106DD0); }
-PPC_FORWARD(sub_82106DB8)
 PPC_FUNC_IMPL(__imp__sub_82106E88) { ConstructSmallMode(ctx, base, 0x82006BE0u, 0x82006BD4u, 0x82106EA0); }
-PPC_FORWARD(sub_82106E88)
 PPC_FUNC_IMPL(__imp__sub_82106F08) { ConstructSmallMode(ctx, base, 0x82006C24u, 0x82006C18u, 0x82106F20); }
-PPC_FORWARD(sub_82106F08)
 PPC_FUNC_IMPL(__imp__sub_82107008) { ConstructSmallMode(ctx, base, 0x82006CACu, 0x82006CA0u, 0x82107020); }
-PPC_FORWARD(sub_82107008)
 PPC_FUNC_IMPL(__imp__sub_82107088) { ConstructSmallMode(ctx, base, 0x82006CF0u, 0x82006CE4u, 0x821070A0); }
-PPC_FORWARD(sub_82107088)
 PPC_FUNC_IMPL(__imp__sub_82106F88) { ConstructSmallMode(ctx, base, 0x82006C6Cu, 0x82006C60u, 0x82106FA0); }
-PPC_FORWARD(sub_82106F88)
 
 // EmptyDestructor (0x82106540): returns at once.
 PPC_FUNC_IMPL(__imp__sub_82106540) {}
-PPC_FORWARD(sub_82106540)
 
 // BootMode::BootMode (0x82106C80): r3 = object; the mode, then its boot table.
 PPC_FUNC_IMPL(__imp__sub_82106C80) {
@@ -142,7 +131,6 @@ PPC_FUNC_IMPL(__imp__sub_82106C80) {
     PopFrame(ctx, base);
     ctx.r3 = mode;
 }
-PPC_FORWARD(sub_82106C80)
 
 // BootMode::~BootMode (0x82106D08): r3 = mode.
 PPC_FUNC_IMPL(__imp__sub_82106D08) {
@@ -157,7 +145,6 @@ PPC_FUNC_IMPL(__imp__sub_82106D08) {
     PopFrame(ctx, base);
     ctx.r3 = mode;
 }
-PPC_FORWARD(sub_82106D08)
 
 // BootMode::DeletingDestructor (0x82106D68): r3 = mode, r4 = flags.
 PPC_FUNC_IMPL(__imp__sub_82106D68) {
@@ -170,4 +157,3 @@ PPC_FUNC_IMPL(__imp__sub_82106D68) {
     PopFrame(ctx, base);
     ctx.r3 = mode;
 }
-PPC_FORWARD(sub_82106D68)

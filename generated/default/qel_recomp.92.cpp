@@ -67,7 +67,6 @@ PPC_FUNC_IMPL(__imp__sub_82107F68) {
     PPC_STORE_U32(movie_list::kPaused, 0);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82107F68)
 
 // The tick delegate's thunk (0x82235C08): calls slot 6 of the object in r4,
 // every register as it came.
@@ -76,7 +75,6 @@ PPC_FUNC_IMPL(__imp__sub_82235C08) {
     ctx.ctr = target;
     PPC_CALL_INDIRECT_FUNC(target);
 }
-PPC_FORWARD(sub_82235C08)
 
 // BootModes::Register (0x82107DD0): r3 = boot table. Adds the three entries
 // of the sequence, each a member-function delegate on the table, and clears
@@ -114,7 +112,6 @@ PPC_FUNC_IMPL(__imp__sub_82107DD0) {
     PPC_STORE_U32(table + boot_mode::kMovieStopped, 0);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82107DD0)
 
 // BootMode::Tick (0x82108018), slot 6: r3 = 8-byte result, r4 = mode. Keeps
 // the paused word, posts message 0 and pumps the mode's record; once the
@@ -158,7 +155,6 @@ PPC_FUNC_IMPL(__imp__sub_82108018) {
     PopFrame(ctx, base);
     ctx.r3 = result;
 }
-PPC_FORWARD(sub_82108018)
 
 // BootModes::Start (0x82107B90), message 0 in state 0: r3 = table. Plays the
 // list entry at the position, moves the position on and fades in.
@@ -172,7 +168,6 @@ PPC_FUNC_IMPL(__imp__sub_82107B90) {
     CallWithZeros(ctx, base, PPC_LOAD_U32(movie_list::kFadeLength), 0x82107BDC, kOverlayQuadsSet);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82107B90)
 
 // BootModes::MovieWait, message 0 in state 1: r3 = table, r4 = record + 4.
 // A pad skip (when the list is interruptible) or an ended movie already
@@ -217,7 +212,6 @@ PPC_FUNC_IMPL(__imp__sub_82107BF8) {
     PopFrame(ctx, base);
     ctx.r3 = 0;
 }
-PPC_FORWARD(sub_82107BF8)
 
 // BootMode::RequestNext (0x82107C20): r4 = a; request 12 for a = 2 or 3,
 // else 4; r3 = 1.
@@ -226,11 +220,9 @@ PPC_FUNC_IMPL(__imp__sub_82107C20) {
     PPC_STORE_U32(movie_list::kNextModeRequest, (a == 2 || a == 3) ? 12u : 4u);
     ctx.r3 = 1;
 }
-PPC_FORWARD(sub_82107C20)
 
 // BootMode::RequestContinue (0x82107C48): request 13, play the list on.
 PPC_FUNC_IMPL(__imp__sub_82107C48) { PPC_STORE_U32(movie_list::kNextModeRequest, mode_id::kContinueList); }
-PPC_FORWARD(sub_82107C48)
 
 // MoviePlayer::Acquire (0x820A4360): r3 = the game component's interface;
 // the player pointer = its slot 11.
@@ -240,11 +232,9 @@ PPC_FUNC_IMPL(__imp__sub_820A4360) {
     PPC_STORE_U32(movie_player::kPointer, R3(ctx));
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_820A4360)
 
 // MoviePlayer::Release (0x820A4398).
 PPC_FUNC_IMPL(__imp__sub_820A4398) { PPC_STORE_U32(movie_player::kPointer, 0); }
-PPC_FORWARD(sub_820A4398)
 
 // MoviePlayer::PlayListed (0x820A43A8): r3 = list entry n; slot 1 with
 // r4 = the id the title's movie id table holds for n.
@@ -252,18 +242,12 @@ PPC_FUNC_IMPL(__imp__sub_820A43A8) {
     ctx.r4 = PPC_LOAD_U32(movie_list::kMovieIds + 4 * R3(ctx));
     ForwardToPlayer(ctx, base, movie_player::kSlotPlay, "MoviePlayer::PlayListed");
 }
-PPC_FORWARD(sub_820A43A8)
 
 PPC_FUNC_IMPL(__imp__sub_820A43D8) { ForwardToPlayer(ctx, base, movie_player::kSlotStop, "MoviePlayer::Stop"); }
-PPC_FORWARD(sub_820A43D8)
 PPC_FUNC_IMPL(__imp__sub_820A43F0) { ForwardToPlayer(ctx, base, movie_player::kSlotAdvanceA, "MoviePlayer::Slot3"); }
-PPC_FORWARD(sub_820A43F0)
 PPC_FUNC_IMPL(__imp__sub_820A4408) { ForwardToPlayer(ctx, base, movie_player::kSlotPause, "MoviePlayer::Slot4"); }
-PPC_FORWARD(sub_820A4408)
 PPC_FUNC_IMPL(__imp__sub_820A4420) { ForwardToPlayer(ctx, base, movie_player::kSlotResume, "MoviePlayer::Slot5"); }
-PPC_FORWARD(sub_820A4420)
 PPC_FUNC_IMPL(__imp__sub_820A4438) { ForwardToPlayer(ctx, base, movie_player::kSlotAdvanceB, "MoviePlayer::Slot7"); }
-PPC_FORWARD(sub_820A4438)
 
 // MoviePlayer::State: r3 = the player's slot 6 answer, unchanged.
 void game_core::MoviePlayerState(PPCContext& ctx, uint8_t* base) {

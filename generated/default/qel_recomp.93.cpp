@@ -29,11 +29,9 @@ void Call(PPCContext& ctx, uint8_t* base, PPCFunc* function, uint32_t r3, uint32
 
 // SaveData::Of (0x82105620): r3 = slot n; r3 = its block pointer.
 PPC_FUNC_IMPL(__imp__sub_82105620) { ctx.r3 = PPC_LOAD_U32(save_slots::kTable + 4 * R3(ctx)); }
-PPC_FORWARD(sub_82105620)
 
 // SaveData::Second (0x82105678): r3 = slot 1's block pointer.
 PPC_FUNC_IMPL(__imp__sub_82105678) { ctx.r3 = PPC_LOAD_U32(save_slots::kSecond); }
-PPC_FORWARD(sub_82105678)
 
 // SaveData::InitTimes (0x821056C0): r3 = record + 48; the 25 time pairs =
 // {the title's constant, 0}.
@@ -49,7 +47,6 @@ PPC_FUNC_IMPL(__imp__sub_821056C0) {
     for (uint32_t k = 0; k < kTimeRowCount; ++k) pair(times + kTimeRow + kTimeRowStride * k);
     for (uint32_t k = 0; k < kTimeRunCount; ++k) pair(times + kTimeRun + 8 * k);
 }
-PPC_FORWARD(sub_821056C0)
 
 // SaveOptions::DefaultControls (0x821058A8): r3 = table; the 15 default
 // words; r3 unchanged.
@@ -57,7 +54,6 @@ PPC_FUNC_IMPL(__imp__sub_821058A8) {
     const uint32_t table = R3(ctx);
     for (uint32_t i = 0; i < save_options::kControlWords; ++i) PPC_STORE_U32(table + 4 * i, save_options::kDefaultControls[i]);
 }
-PPC_FORWARD(sub_821058A8)
 
 // SaveOptions::Init (0x82105940): r3 = options record; the defaults.
 PPC_FUNC_IMPL(__imp__sub_82105940) {
@@ -77,7 +73,6 @@ PPC_FUNC_IMPL(__imp__sub_82105940) {
     }
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82105940)
 
 // SaveData::Create (0x821057C8): r3 = slot n. Makes slot n's block: the
 // record's time pairs, the slot word, the rank tables, the record's new-game
@@ -108,7 +103,6 @@ PPC_FUNC_IMPL(__imp__sub_821057C8) {
     for (uint32_t w = 0; w < 12; w += 4) PPC_STORE_U32(block + save_block::kSoundBankHolder + w, 0);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_821057C8)
 
 // SaveData::CreatePair (0x82105740): slot 1's block of two records.
 PPC_FUNC_IMPL(__imp__sub_82105740) {
@@ -135,7 +129,6 @@ PPC_FUNC_IMPL(__imp__sub_82105740) {
     Call(ctx, base, &sub_82105940, block + save_pair_block::kOptions, 0x821057A4);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82105740)
 
 // SaveData::ReleasePair (0x82105638): frees slot 1's block, if any.
 PPC_FUNC_IMPL(__imp__sub_82105638) {
@@ -148,4 +141,3 @@ PPC_FUNC_IMPL(__imp__sub_82105638) {
     PPC_STORE_U32(save_slots::kSecond, 0);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82105638)

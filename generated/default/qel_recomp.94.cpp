@@ -75,7 +75,6 @@ PPC_FUNC_IMPL(__imp__sub_82105BC8) {
     PPC_STORE_U32(entry + rank_entry::kTimeA, cleared);
     PPC_STORE_U32(entry + rank_entry::kTimeB, cleared);
 }
-PPC_FORWARD(sub_82105BC8)
 
 // RankTable::Init (0x82105C90): r3 = table; empty, every node free in order.
 PPC_FUNC_IMPL(__imp__sub_82105C90) {
@@ -96,7 +95,6 @@ PPC_FUNC_IMPL(__imp__sub_82105C90) {
     PPC_STORE_U16(table + kUnused42, static_cast<uint16_t>(kNone));
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82105C90)
 
 // RankTable::LinkAt (0x82105D60): r3 = table, r4 = position; the first free
 // node takes that position.
@@ -114,7 +112,6 @@ PPC_FUNC_IMPL(__imp__sub_82105D60) {
     PPC_STORE_U16(link, node);
     PPC_STORE_U16(table + kCount, PPC_LOAD_U16(table + kCount) + 1);
 }
-PPC_FORWARD(sub_82105D60)
 
 // RankTable::UnlinkAt (0x82105DC8): r3 = table, r4 = position; that node
 // goes to the front of the free list.
@@ -132,7 +129,6 @@ PPC_FUNC_IMPL(__imp__sub_82105DC8) {
     PPC_STORE_U16(table + kFreeHead, node);
     PPC_STORE_U16(table + kCount, PPC_LOAD_U16(table + kCount) - 1);
 }
-PPC_FORWARD(sub_82105DC8)
 
 // RankTable::InsertAt (0x82105E30): r3 = table, r4 = entry, r5 = position;
 // links a node in there and copies the 28 bytes into its slot.
@@ -150,7 +146,6 @@ PPC_FUNC_IMPL(__imp__sub_82105E30) {
     else CopyBytes(base, slot, entry, kEntrySize);
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82105E30)
 
 // RankTable::FindPlace (0x82105EA0): r3 = table, r4 = packed time; r3 = the
 // first position whose time the key is strictly less than, else the count.
@@ -187,7 +182,6 @@ PPC_FUNC_IMPL(__imp__sub_82105EA0) {
     PopFrame(ctx, base);
     ctx.r3 = place;
 }
-PPC_FORWARD(sub_82105EA0)
 
 // RankTable::Insert (0x82105F50): r3 = table, r4 = candidate entry, r5 = its
 // 76-byte record; r3 = the place (10 or more: not ranked). First place
@@ -218,7 +212,6 @@ PPC_FUNC_IMPL(__imp__sub_82105F50) {
     PopFrame(ctx, base);
     ctx.r3 = place;
 }
-PPC_FORWARD(sub_82105F50)
 
 // RankTables::Init (0x82105D08): r3 = the set; header zeroed, 22 empty tables.
 PPC_FUNC_IMPL(__imp__sub_82105D08) {
@@ -234,7 +227,6 @@ PPC_FUNC_IMPL(__imp__sub_82105D08) {
     }
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82105D08)
 
 // RankTables::At (0x82105BF8): r3 = the set, r4 = {u32 a, u32 b}; r3 = table [a][b].
 PPC_FUNC_IMPL(__imp__sub_82105BF8) {
@@ -242,7 +234,6 @@ PPC_FUNC_IMPL(__imp__sub_82105BF8) {
     const uint32_t a = PPC_LOAD_U32(pair), b = PPC_LOAD_U32(pair + 4);
     ctx.r3 = static_cast<uint32_t>(set + rank_tables::kTables + (b + 2 * a) * kSize);
 }
-PPC_FORWARD(sub_82105BF8)
 
 // RankTables::StoreFromRace (0x82105C18): r3 = the save's set, r4 = race
 // data. Stages of type 1 and 3 copy the race's table into [event][variant].
@@ -261,4 +252,3 @@ PPC_FUNC_IMPL(__imp__sub_82105C18) {
     }
     CopyBytes(base, set + rank_tables::kTables + (b + 2 * a) * kSize, race + race_data::kRankTable, kSize);
 }
-PPC_FORWARD(sub_82105C18)

@@ -78,4 +78,3 @@ PPC_FUNC_IMPL(__imp__sub_821059D0) {
     PPC_STORE_U32(points_at + points_record::kTotal, total + static_cast<uint32_t>(points));
     ctx.r3 = SignExtended(points);
 }
-PPC_FORWARD(sub_821059D0)

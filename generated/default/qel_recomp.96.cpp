@@ -38,7 +38,6 @@ PPC_FUNC_IMPL(__imp__sub_821067A0) {
     PopFrame(ctx, base);
     ctx.r3 = holder;
 }
-PPC_FORWARD(sub_821067A0)
 
 // CameraView::CameraView (0x82106A50): r3 = view; returns it.
 PPC_FUNC_IMPL(__imp__sub_82106A50) {
@@ -54,7 +53,6 @@ PPC_FUNC_IMPL(__imp__sub_82106A50) {
     PopFrame(ctx, base);
     ctx.r3 = view;
 }
-PPC_FORWARD(sub_82106A50)
 
 // RaceCameraBlock::RaceCameraBlock (0x82107168): r3 = block; returns it.
 PPC_FUNC_IMPL(__imp__sub_82107168) {
@@ -79,7 +77,6 @@ PPC_FUNC_IMPL(__imp__sub_82107168) {
     PopFrame(ctx, base);
     ctx.r3 = at;
 }
-PPC_FORWARD(sub_82107168)
 
 // RaceCameraBlock::DestroyTasks (0x82106A00): r3 = block + 13360; the four
 // race camera tasks, last first.
@@ -93,7 +90,6 @@ PPC_FUNC_IMPL(__imp__sub_82106A00) {
     }
     PopFrame(ctx, base);
 }
-PPC_FORWARD(sub_82106A00)
 
 // RaceCameraBlock::~RaceCameraBlock (0x82106AF0): r3 = block.
 PPC_FUNC_IMPL(__imp__sub_82106AF0) {
@@ -108,7 +104,6 @@ PPC_FUNC_IMPL(__imp__sub_82106AF0) {
     PopFrame(ctx, base);
     ctx.r3 = at;
 }
-PPC_FORWARD(sub_82106AF0)
 
 // RaceCameraBlock::DeletingDestructor (0x82106B60): r3 = block, r4 = flags.
 PPC_FUNC_IMPL(__imp__sub_82106B60) {
@@ -121,7 +116,6 @@ PPC_FUNC_IMPL(__imp__sub_82106B60) {
     PopFrame(ctx, base);
     ctx.r3 = at;
 }
-PPC_FORWARD(sub_82106B60)
 
 // RaceMode::RaceMode (0x821073B8): r3 = object; returns it.
 PPC_FUNC_IMPL(__imp__sub_821073B8) {
@@ -146,7 +140,6 @@ PPC_FUNC_IMPL(__imp__sub_821073B8) {
     PopFrame(ctx, base);
     ctx.r3 = mode;
 }
-PPC_FORWARD(sub_821073B8)
 
 // RaceMode::~RaceMode (0x82107518): r3 = mode.
 PPC_FUNC_IMPL(__imp__sub_82107518) {
@@ -166,7 +159,6 @@ PPC_FUNC_IMPL(__imp__sub_82107518) {
     PopFrame(ctx, base);
     ctx.r3 = mode;
 }
-PPC_FORWARD(sub_82107518)
 
 // RaceMode::DeletingDestructor (0x82107590): r3 = mode, r4 = flags.
 PPC_FUNC_IMPL(__imp__sub_82107590) {
@@ -179,7 +171,6 @@ PPC_FUNC_IMPL(__imp__sub_82107590) {
     PopFrame(ctx, base);
     ctx.r3 = mode;
 }
-PPC_FORWARD(sub_82107590)
 
 // GameMode8Block::GameMode8Block (0x821075E0): r3 = block; returns it.
 PPC_FUNC_IMPL(__imp__sub_821075E0) {
@@ -204,7 +195,6 @@ PPC_FUNC_IMPL(__imp__sub_821075E0) {
     PopFrame(ctx, base);
     ctx.r3 = at;
 }
-PPC_FORWARD(sub_821075E0)
 
 // GameMode8Block::~GameMode8Block (0x82106BB0): r3 = block; its modules, last first.
 PPC_FUNC_IMPL(__imp__sub_82106BB0) {
@@ -219,7 +209,6 @@ PPC_FUNC_IMPL(__imp__sub_82106BB0) {
     PopFrame(ctx, base);
     ctx.r3 = at;
 }
-PPC_FORWARD(sub_82106BB0)
 
 // GameMode8::GameMode8 (0x82107670): r3 = object; returns it.
 PPC_FUNC_IMPL(__imp__sub_82107670) {
@@ -233,7 +222,6 @@ PPC_FUNC_IMPL(__imp__sub_82107670) {
     PopFrame(ctx, base);
     ctx.r3 = mode;
 }
-PPC_FORWARD(sub_82107670)
 
 // GameMode8::~GameMode8 (0x821076F8): r3 = mode.
 PPC_FUNC_IMPL(__imp__sub_821076F8) {
@@ -249,7 +237,6 @@ PPC_FUNC_IMPL(__imp__sub_821076F8) {
     PopFrame(ctx, base);
     ctx.r3 = mode;
 }
-PPC_FORWARD(sub_821076F8)
 
 // GameMode8::DeletingDestructor (0x82107758): r3 = mode, r4 = flags.
 PPC_FUNC_IMPL(__imp__sub_82107758) {
@@ -262,4 +249,3 @@ PPC_FUNC_IMPL(__imp__sub_82107758) {
     PopFrame(ctx, base);
     ctx.r3 = mode;
 }
-PPC_FORWARD(sub_82107758)

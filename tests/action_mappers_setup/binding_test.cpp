@@ -17,6 +17,7 @@
 
 namespace action_mappers_setup_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kList = test_support::kScratch + 0x800;
 constexpr uint32_t kMappers = test_support::kScratch + 0x100000;  // four mappers, 0x1000 apart
@@ -272,5 +273,6 @@ TEST(Unbind, RemovesTheListenerAndKeepsTheBoundCount) {
         ASSERT_EQ(m.Word(MapperAt(0) + offset), before.Read<uint32_t>(MapperAt(0) + offset));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace action_mappers_setup_test

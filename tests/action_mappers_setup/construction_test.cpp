@@ -10,6 +10,7 @@
 
 namespace action_mappers_setup_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kStandIn = test_support::kScratch + 0x2000;  // a repeat/curve object put in an action's place
 
@@ -183,5 +184,6 @@ TEST_F(Reset, NativeResetStepsLeaveTheSameWordsAsTheTranslated) {
             << "mapper +" << offset;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace action_mappers_setup_test

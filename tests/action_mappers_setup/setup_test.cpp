@@ -16,6 +16,7 @@
 
 namespace action_mappers_setup_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 uint32_t MapperOf(const MapperImage& m, uint32_t pad) { return m.Word(am::MapperEntry(pad)); }
 
@@ -350,5 +351,6 @@ TEST(Configure, TranslatedPassesDenormalsExactlyAfterSettersThatSetTheFlushBits)
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace action_mappers_setup_test

@@ -13,6 +13,7 @@
 
 namespace action_mappers_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace action_mappers;
 
@@ -177,5 +178,6 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_native" : "_translated");
     });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace action_mappers_test

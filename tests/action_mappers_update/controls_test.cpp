@@ -9,6 +9,7 @@
 
 namespace action_mappers_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::FakeCallees;
 
@@ -358,5 +359,6 @@ INSTANTIATE_TEST_SUITE_P(Subtypes, WheelSubtypes,
                                          std::pair<uint8_t, uint32_t>{7, 1}),
                          [](const auto& info) { return "subtype_" + std::to_string(info.param.first); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace action_mappers_test

@@ -10,6 +10,7 @@
 
 namespace action_mappers_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 std::vector<std::string> g_lines;
 void Capture(std::string_view line) { g_lines.emplace_back(line); }
@@ -138,5 +139,6 @@ TEST_P(ReportedReads, TheListUpdateReportsItsMarker) {
 INSTANTIATE_TEST_SUITE_P(Forms, ReportedReads, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "native" : "translated"; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace action_mappers_test

@@ -11,6 +11,7 @@
 
 namespace action_mappers_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace action_mappers;
 
@@ -141,5 +142,6 @@ TEST(TranslatedReads, AttachRepeatWithZeroRestoresTheMappersOwnAndResetsIt) {
     EXPECT_EQ(image.Read<uint32_t>(m + 472 + 36), own);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace action_mappers_test

@@ -11,6 +11,7 @@
 
 namespace action_mappers_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace action_mappers;
 
@@ -307,5 +308,6 @@ TEST(ListUpdate, NoBoundMapperReturnsZeroInBothForms) {
     EXPECT_EQ(image.Read<uint32_t>(RepeatOf(MapperAt(0), 0) + kRepeatCounter), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace action_mappers_test

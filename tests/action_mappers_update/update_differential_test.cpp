@@ -8,6 +8,7 @@
 
 namespace action_mappers_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace action_mappers;
 
@@ -176,5 +177,6 @@ TEST(UpdateKnownChecks, MapperZeroAndAnUnreachableBoundIndexAreNotKnown) {
     EXPECT_TRUE(UpdateAllKnown(image.base(), kList));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace action_mappers_test

@@ -13,6 +13,7 @@
 
 namespace avoid_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 namespace me = ai_drivers::measure;
@@ -330,5 +331,6 @@ TEST_P(RacerCount, AboveSevenLeavesTheCallersFrameAndTheDriverRecordUntouched) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, RacerCount, testing::Values(7, 8, 9, 12, 1000));
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace avoid_test

@@ -9,6 +9,7 @@
 
 namespace avoid_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr const char* kLogVariable = "QEL_AVOID_ONCE_LOG";
 
@@ -39,5 +40,6 @@ TEST(AvoidOnceLog, EachLabelOnce) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace avoid_test

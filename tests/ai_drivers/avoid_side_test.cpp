@@ -12,6 +12,7 @@
 
 namespace avoid_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace me = ai_drivers::measure;
 namespace en = ai_drivers::entry;
@@ -345,5 +346,6 @@ TEST(Ramp, OnTheRightTheHighBoundsFallAndNeverPassTheLowBounds) {
     EXPECT_LT(run.image.Read<float>(t.Entry(1) + en::kHighBound), 5.0f);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace avoid_test

@@ -13,6 +13,7 @@
 
 namespace avoid_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 namespace en = ai_drivers::entry;
@@ -216,5 +217,6 @@ TEST(AdjustForOther, TheExtensionFlagReachesToTheEntryBeforeTheMeeting) {
     EXPECT_EQ(cap(0x80000000u, 3), cap(1, 3)) << "any non-zero flag word";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace avoid_test

@@ -17,6 +17,7 @@
 
 namespace branch_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace bf = ai_drivers::branch_frames;
 
@@ -149,5 +150,6 @@ TEST_P(CompareBranchesTable, BothFormsAgree) {
 INSTANTIATE_TEST_SUITE_P(Pairs, CompareBranchesTable, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<CompareCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace branch_test

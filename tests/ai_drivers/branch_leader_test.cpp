@@ -22,6 +22,7 @@
 
 namespace branch_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace bf = ai_drivers::branch_frames;
 namespace dr = ai_drivers::driver;
@@ -357,5 +358,6 @@ TEST(LeaderBranchKindOverAGroup, TheGreatestGapOnADecidingBranchWinsTheFirstOfAT
                              Frames({Frame(bf::kLeaderBranchKind.size, bf::kLeaderBranchKind.saved)})));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace branch_test

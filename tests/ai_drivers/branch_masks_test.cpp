@@ -20,6 +20,7 @@
 
 namespace branch_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace bf = ai_drivers::branch_frames;
 namespace pa = ai_drivers::path;
@@ -338,5 +339,6 @@ TEST_P(RaceAllowsSidesTable, BothFormsAgree) {
 INSTANTIATE_TEST_SUITE_P(Modes, RaceAllowsSidesTable, testing::ValuesIn(kSidesCases),
                          [](const testing::TestParamInfo<SidesCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace branch_test

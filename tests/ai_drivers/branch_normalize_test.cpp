@@ -28,6 +28,7 @@
 
 namespace branch_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace bf = ai_drivers::branch_frames;
 namespace en = ai_drivers::entry;
@@ -324,5 +325,6 @@ TEST(SetLaneOffsetScrambled, BothFormsAgreeOverLanesAndCounts) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace branch_test

@@ -16,6 +16,7 @@
 
 namespace branch_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace pa = ai_drivers::path;
 
@@ -91,5 +92,6 @@ TEST(BranchOnceLog, TheOverridesWithTheSwitchOffLogNoBranchLine) {
         EXPECT_TRUE(label.find("AiPath") == std::string::npos) << label << " logged with the switch off";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace branch_test

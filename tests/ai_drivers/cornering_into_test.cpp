@@ -16,6 +16,7 @@
 
 namespace cornering_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 namespace co = ai_drivers::corner;
@@ -399,5 +400,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, CornerTerm, testing::Combine(testing::ValuesIn(k
 INSTANTIATE_TEST_SUITE_P(BothForms, IntoMeaning, testing::Bool(),
                          [](const auto& info) { return info.param ? "Native" : "Translated"; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace cornering_test

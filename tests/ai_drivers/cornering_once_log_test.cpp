@@ -11,6 +11,7 @@
 
 namespace cornering_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr const char* kLogVariable = "QEL_CORNERING_ONCE_LOG";
 constexpr const char* kLabels[] = {"AiDriver::SteerIntoCorner", "AiDriver::SteerAtCornerPoint",
@@ -48,5 +49,6 @@ TEST(CorneringOnceLog, TranslatedFormsLogNoCornerSteeringLine) {
     for (const char* label : kLabels) EXPECT_EQ(counts.count(label), 0u) << label << " logged by a translated form";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace cornering_test

@@ -16,6 +16,7 @@
 
 namespace cornering_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 
@@ -265,5 +266,6 @@ TEST_P(OutMeaning, TurnBelowZeroMeasuresTheRoomFromTheLowBound) {
 INSTANTIATE_TEST_SUITE_P(BothForms, OutMeaning, testing::Bool(),
                          [](const auto& info) { return info.param ? "Native" : "Translated"; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace cornering_test

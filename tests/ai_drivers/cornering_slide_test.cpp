@@ -15,6 +15,7 @@
 
 namespace cornering_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 
@@ -203,5 +204,6 @@ TEST_P(SlideMeaning, BelowTheLeastSpeedNothingChanges) {
 INSTANTIATE_TEST_SUITE_P(BothForms, SlideMeaning, testing::Bool(),
                          [](const auto& info) { return info.param ? "Native" : "Translated"; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace cornering_test

@@ -19,6 +19,7 @@
 
 namespace ai_drivers_corners_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace corner_frames = ai_drivers::corner_frames;
 constexpr uint32_t kZero = 0x82000A34u;
@@ -337,5 +338,6 @@ INSTANTIATE_TEST_SUITE_P(Steps, StepCases,
                                                     false}),
                          [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_corners_test

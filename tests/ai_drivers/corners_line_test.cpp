@@ -21,6 +21,7 @@
 
 namespace ai_drivers_corners_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cf = ai_drivers::corner_frames;
 constexpr uint32_t kOne = 0x82000A30u;
@@ -423,5 +424,6 @@ INSTANTIATE_TEST_SUITE_P(Routes, GrowAlongCases,
                                            RouteCase{"OppositeLongGap", -0.5f, 0.625f, 14, false}),
                          [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_corners_test

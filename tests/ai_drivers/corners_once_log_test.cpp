@@ -11,6 +11,7 @@
 
 namespace ai_drivers_corners_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr const char* kLogVariable = "QEL_CORNERS_ONCE_LOG";
 
@@ -78,5 +79,6 @@ TEST(CornersOnceLog, TranslatedFormsLogNoCornerLine) {
             << label << " logged by a translated form";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_corners_test

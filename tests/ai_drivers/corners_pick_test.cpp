@@ -15,6 +15,7 @@
 
 namespace ai_drivers_corners_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace corner_frames = ai_drivers::corner_frames;
 
@@ -240,5 +241,6 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"NoCorners", {}, 0, false, 0}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_corners_test

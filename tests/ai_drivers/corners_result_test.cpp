@@ -14,6 +14,7 @@
 
 namespace ai_drivers_corners_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using GuestCall = void (*)(PPCContext&, uint8_t*);
 
@@ -112,5 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
                    Path}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_corners_test

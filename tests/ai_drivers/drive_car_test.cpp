@@ -26,6 +26,7 @@
 
 namespace ai_drivers_drive_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ci = ai_drivers::car_input;
 using test_support::ScopedSwitch;
@@ -317,5 +318,6 @@ TEST(Hooks, BehaveAsTheOverrides) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_drive_test

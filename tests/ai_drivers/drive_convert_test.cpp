@@ -19,6 +19,7 @@
 
 namespace ai_drivers_drive_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ci = ai_drivers::car_input;
 
@@ -139,5 +140,6 @@ TEST(Conversion, TheTranslatedFormLogsTheLineToo) {
     EXPECT_EQ(Count(text, kOutOfRange), 1u) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_drive_test

@@ -18,6 +18,7 @@
 
 namespace ai_drivers_drive_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ci = ai_drivers::car_input;
 namespace pa = ai_drivers::path;
@@ -229,5 +230,6 @@ TEST(Drive, TheSpeedCapBySkillValue4AndTheFloor) {
         }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_drive_test

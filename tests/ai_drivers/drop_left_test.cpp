@@ -21,6 +21,7 @@
 
 namespace ai_drivers_drop_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kHalfWord = 0x82001BE4u;
 constexpr int kHeadSlice = 5;  // the head entry's route slice
@@ -216,5 +217,6 @@ TEST(KeepBranch, TheMasksKindWordLiesInItsOwnFrame) {
     EXPECT_EQ(copy.Read<int32_t>(kind_word), 3);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_drop_test

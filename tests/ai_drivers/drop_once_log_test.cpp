@@ -11,6 +11,7 @@
 
 namespace ai_drivers_drop_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace df = ai_drivers::drop_frames;
 
@@ -38,5 +39,6 @@ TEST(DropOnceLog, EachLabelOnce) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_drop_test

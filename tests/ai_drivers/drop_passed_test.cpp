@@ -13,6 +13,7 @@
 
 namespace ai_drivers_drop_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace co = ai_drivers::corner;
 namespace rf = test_support::course::route_file;
@@ -162,5 +163,6 @@ INSTANTIATE_TEST_SUITE_P(Paths, DropPassedIdle,
                                            NothingCase{"NegativeCount", -3, 0}),
                          [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_drop_test

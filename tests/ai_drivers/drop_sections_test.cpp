@@ -9,6 +9,7 @@
 
 namespace ai_drivers_drop_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct SectionsCase {
     std::string name;
@@ -58,5 +59,6 @@ INSTANTIATE_TEST_SUITE_P(
         SectionsCase{"NoCarSectionMatchesAFreeSlot", {9, N, 4}, N, {N, 4, N, N, N, N, N, N}, 2}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_drop_test

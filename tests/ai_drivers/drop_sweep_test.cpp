@@ -11,6 +11,7 @@
 
 namespace ai_drivers_drop_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 float Unit(uint32_t& state) {  // -1 .. 1
     state = state * 1664525u + 1013904223u;
@@ -43,5 +44,6 @@ TEST(DropPassedSweep, BothFormsAgreeOnARingRoute) {
     EXPECT_GT(reset, 0);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_drop_test

@@ -10,6 +10,7 @@
 
 namespace ai_drivers_drop_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kRouteStepWord = 8;  // f32 of the route record
 
@@ -83,5 +84,6 @@ TEST(WithinRoadAt, ARouteStepOfZeroAnswersZero) {
     EXPECT_EQ(ExpectSameForms(Call::kWithinRoadAt, world, ctx).r3, 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_drop_test

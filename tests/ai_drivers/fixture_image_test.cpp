@@ -16,6 +16,7 @@
 
 namespace ai_drivers_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ai = test_support::ai;
 namespace course = test_support::course;
@@ -228,5 +229,6 @@ TEST(AiImage, TheTitleListsEndInsideTheirRecords) {
     EXPECT_TRUE(past_mask_end);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_test

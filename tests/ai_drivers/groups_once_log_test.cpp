@@ -11,6 +11,7 @@
 
 namespace ai_drivers_groups_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr const char* kLogVariable = "QEL_GROUPS_ONCE_LOG";
 constexpr const char* kLabels[] = {"sub_8213A000 AiDrivers::StartGroup", "sub_8213A8B0 AiDrivers::StartRanked",
@@ -46,5 +47,6 @@ TEST(GroupsOnceLog, SwitchOffLogsNoGroupLine) {
     for (const char* label : kLabels) EXPECT_EQ(counts.count(label), 0u) << label << " in:\n" << log;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_groups_test

@@ -18,6 +18,7 @@
 
 namespace ai_drivers_groups_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace gf = ai_drivers::group_frames;
 
@@ -299,5 +300,6 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_groups_test

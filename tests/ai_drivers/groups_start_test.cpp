@@ -22,6 +22,7 @@
 
 namespace ai_drivers_groups_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace gf = ai_drivers::group_frames;
 
@@ -371,5 +372,6 @@ TEST(SetState2or3, TheSelectorChoosesStateThree) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_groups_test

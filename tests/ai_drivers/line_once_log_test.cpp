@@ -11,6 +11,7 @@
 
 namespace line_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr const char* kLogVariable = "QEL_LINE_ONCE_LOG";
 constexpr const char* kLabels[] = {"AiPath::PlanLine",      "AiPath::PlanCorners",  "AiPath::ApproachCorner",
@@ -48,5 +49,6 @@ TEST(LineOnceLog, TranslatedFormsLogNothing) {
     for (const char* label : kLabels) EXPECT_EQ(counts.count(label), 0u) << label << " in:\n" << log;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace line_test

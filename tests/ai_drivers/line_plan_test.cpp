@@ -14,6 +14,7 @@
 
 namespace line_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace en = ai_drivers::entry;
 namespace lf = ai_drivers::line_frames;
@@ -274,11 +275,13 @@ TEST(LinePlanning, ASeededSweepAgreesInBothForms) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace line_test
 
 namespace line_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // Bounds the avoidance left infinite or NaN (a lane count of 0 divides by
 // zero there): the step limit still moves the line by at most the step time
@@ -313,5 +316,6 @@ TEST(LinePlanning, NonFiniteBoundsLeaveEveryOffsetWithinTheLimits) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace line_test

@@ -13,6 +13,7 @@
 
 namespace line_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace en = ai_drivers::entry;
 namespace lf = ai_drivers::line_frames;
@@ -200,5 +201,6 @@ TEST(SpreadOffset, NonFiniteWordsAgreeInBothForms) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace line_test

@@ -21,6 +21,7 @@
 
 namespace others_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 namespace ot = ai_drivers::other;
@@ -472,5 +473,6 @@ TEST_F(CompareMeaning, PassIsFlaggedForExactlyOneComparison) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace others_test

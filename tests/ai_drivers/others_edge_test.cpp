@@ -16,6 +16,7 @@
 
 namespace others_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 namespace ot = ai_drivers::other;
@@ -179,5 +180,6 @@ INSTANTIATE_TEST_SUITE_P(Fields, EdgeFloats,
                                     std::string(std::get<1>(info.param).name);
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace others_test

@@ -11,6 +11,7 @@
 
 namespace others_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr const char* kLogVariable = "QEL_OTHERS_ONCE_LOG";
 namespace of = ai_drivers::others_frames;
@@ -40,5 +41,6 @@ TEST(OthersOnceLog, EachLabelOnce) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace others_test

@@ -22,6 +22,7 @@
 
 namespace others_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 namespace ot = ai_drivers::other;
@@ -525,5 +526,6 @@ TEST_F(ReactMeaning, RacerWithoutACarAndNineRacersLeaveTheDriversWords) {
     });
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace others_test

@@ -18,6 +18,7 @@
 
 namespace others_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 namespace ot = ai_drivers::other;
@@ -166,5 +167,6 @@ TEST(TwoCarsMeaning, PassesAreFlaggedOnceAndTheRecordsMirror) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace others_test

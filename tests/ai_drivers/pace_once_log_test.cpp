@@ -10,6 +10,7 @@
 
 namespace pace_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr const char* kLogVariable = "QEL_PACE_ONCE_LOG";
 constexpr const char* kLabels[] = {"AiDriver::PickTarget",   "AiDriver::PickTargetBehind", "AiDriver::UpdateState",
@@ -48,5 +49,6 @@ TEST(PaceOnceLog, SwitchOffLogsNoPaceLine) {
     for (const char* label : kLabels) EXPECT_EQ(counts.count(label), 0u) << label << " in:\n" << log;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace pace_test

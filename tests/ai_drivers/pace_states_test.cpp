@@ -22,6 +22,7 @@
 
 namespace pace_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 using test_support::physics::WriteK;
@@ -393,11 +394,13 @@ TEST(PaceStates, TargetSpeedAtAnyAddress) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace pace_test
 
 namespace pace_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // The address registers' upper halves are not read: with garbage above the
 // driver and the target speed's address every step writes what it writes
@@ -429,5 +432,6 @@ TEST(PaceStates, UpperHalvesOfTheAddressesAreNotRead) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace pace_test

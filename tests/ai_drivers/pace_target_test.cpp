@@ -21,6 +21,7 @@
 
 namespace pace_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 
@@ -150,5 +151,6 @@ TEST(PickTarget, KeptCarWritesNothing) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace pace_test

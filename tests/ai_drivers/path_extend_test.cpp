@@ -16,6 +16,7 @@
 
 namespace ai_drivers_path_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace pf = ai_drivers::path_frames;
 namespace course = test_support::course;
@@ -278,5 +279,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ClampCase{"PastTheRoutesEndTheLastSlice", 7, 0, 0x0002000Bu}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_path_test

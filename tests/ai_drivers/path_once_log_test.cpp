@@ -11,6 +11,7 @@
 
 namespace ai_drivers_path_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 TEST(PathOnceLog, EachLabelOnce) {
     const std::string log = test_support::LogOfAChild("QEL_PATH_ONCE_LOG", "path-once", [] {
@@ -31,5 +32,6 @@ TEST(PathOnceLog, EachLabelOnce) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_path_test

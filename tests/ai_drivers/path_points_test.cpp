@@ -8,6 +8,7 @@
 
 namespace ai_drivers_path_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace course = test_support::course;
 using test_support::physics::ConstantSet;
@@ -104,5 +105,6 @@ INSTANTIATE_TEST_SUITE_P(Routes, FindSideSectionRoutes,
                                          SideCase{"BesideTheForksEnd", &Fork, 0, 5, -6.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_path_test

@@ -12,6 +12,7 @@
 
 namespace ai_drivers_path_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace pf = ai_drivers::path_frames;
 namespace course = test_support::course;
@@ -221,5 +222,6 @@ INSTANTIATE_TEST_SUITE_P(
                (set == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
     });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_path_test

@@ -16,6 +16,7 @@
 
 namespace pedals_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 
@@ -134,5 +135,6 @@ TEST_P(LimitThrottleWithoutVehicle, ReadsPageZero) {
 INSTANTIATE_TEST_SUITE_P(Cases, LimitThrottleWithoutVehicle, testing::ValuesIn(kPageZeroCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace pedals_test

@@ -10,6 +10,7 @@
 
 namespace pedals_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr const char* kLogVariable = "QEL_PEDALS_ONCE_LOG";
 constexpr const char* kLabels[] = {"AiDriver::UpdatePedals",         "AiPath::HasKind2Ahead",
@@ -43,5 +44,6 @@ TEST(PedalsOnceLog, SwitchOffLogsNoPedalLine) {
     for (const char* label : kLabels) EXPECT_EQ(counts.count(label), 0u) << label << " in:\n" << log;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace pedals_test

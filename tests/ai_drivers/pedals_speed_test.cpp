@@ -16,6 +16,7 @@
 
 namespace pedals_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 namespace aw = test_support::physics::ai_words;
@@ -264,5 +265,6 @@ TEST(EaseThrottleForSlideFused, TheSlideIsOneFusedStep) {
     EXPECT_EQ(image.Field(run.image, dr::kThrottleDemand), 0.0f);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace pedals_test

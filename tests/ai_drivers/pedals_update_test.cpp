@@ -19,6 +19,7 @@
 
 namespace pedals_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 namespace aw = test_support::physics::ai_words;
@@ -308,5 +309,6 @@ TEST_P(UpdatePedalsMix, BothFormsWriteTheSameWords) {
 INSTANTIATE_TEST_SUITE_P(Cases, UpdatePedalsMix, testing::ValuesIn(Mixes()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace pedals_test

@@ -21,6 +21,7 @@
 
 namespace ai_drivers_race_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 namespace pa = ai_drivers::path;
@@ -337,5 +338,6 @@ INSTANTIATE_TEST_SUITE_P(ConstantSets, WholeRace,
                              return info.param == ai::ConstantSet::kPlausible ? "Plausible" : "Scrambled";
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_race_test

@@ -19,6 +19,7 @@
 
 namespace ranges_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace en = ai_drivers::entry;
 namespace aw = test_support::physics;
@@ -400,5 +401,6 @@ TEST(SetRanges, FormsAgreeOverAGrid) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ranges_test

@@ -19,6 +19,7 @@
 
 namespace ranges_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace en = ai_drivers::entry;
 
@@ -425,5 +426,6 @@ TEST(NarrowBehind, FormsAgreeOverChains) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ranges_test

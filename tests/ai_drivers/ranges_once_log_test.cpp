@@ -13,6 +13,7 @@
 
 namespace ranges_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr const char* kLogVariable = "QEL_RANGES_ONCE_LOG";
 constexpr const char* kLabels[] = {"AiPath::SetRanges",     "AiPathEntry::Widen",   "AiPath::KeepToCornerSide",
@@ -65,5 +66,6 @@ TEST(RangesOnceLog, TranslatedFormsLogNothing) {
     for (const char* label : kLabels) EXPECT_EQ(counts.count(label), 0u) << label << " in:\n" << log;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ranges_test

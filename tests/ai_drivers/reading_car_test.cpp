@@ -16,6 +16,7 @@
 
 namespace reading_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 using test_support::physics::WriteK;
@@ -162,5 +163,6 @@ TEST(ReadCarWithoutVehicle, WritesNothingAndAnswersZero) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace reading_test

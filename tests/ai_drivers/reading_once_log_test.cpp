@@ -21,6 +21,7 @@ void sub_82144EF8(PPCContext& __restrict ctx, uint8_t* base);
 
 namespace reading_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr const char* kLogVariable = "QEL_READING_ONCE_LOG";
 
@@ -96,5 +97,6 @@ TEST(ReadingOnceLog, SwitchOffLogsNoReadingLine) {
         EXPECT_FALSE(IsReadingLabel(label)) << label << " logged with the switch off";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace reading_test

@@ -23,6 +23,7 @@ void sub_82144EF8(PPCContext& __restrict ctx, uint8_t* base);
 
 namespace reading_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::ScopedSwitch;
 
@@ -68,5 +69,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, ReadingOverrides,
                                          Row{"UpdateLane", &sub_82144EF8, false, true, &UpdateLaneFrames}),
                          [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace reading_test

@@ -19,6 +19,7 @@
 
 namespace reading_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 namespace o = ai_drivers::other;
@@ -301,5 +302,6 @@ TEST_P(WrapAngleCases, BothFormsAgree) {
 INSTANTIATE_TEST_SUITE_P(Angles, WrapAngleCases, testing::ValuesIn(kWraps),
                          [](const testing::TestParamInfo<Wrap>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace reading_test

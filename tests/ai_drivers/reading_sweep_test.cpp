@@ -16,6 +16,7 @@
 
 namespace reading_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace v = ai_drivers::vehicle;
 using test_support::EdgeFloat;
@@ -114,5 +115,6 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(Name(std::get<0>(info.param))) + "_" + std::string(std::get<1>(info.param).name);
     });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace reading_test

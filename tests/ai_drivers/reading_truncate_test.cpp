@@ -11,6 +11,7 @@
 #include "ppc_double_ops.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct Conversion {
     const char* name;
@@ -60,4 +61,5 @@ TEST_P(TruncateToInt32Conversion, GivesTheFctiwzWord) {
 INSTANTIATE_TEST_SUITE_P(Edges, TruncateToInt32Conversion, testing::ValuesIn(kConversions),
                          [](const testing::TestParamInfo<Conversion>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -18,6 +18,7 @@
 
 namespace reading_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 namespace v = ai_drivers::vehicle;
@@ -375,5 +376,6 @@ TEST(ReadingWithoutVehicle, WritesNothingOnPageZero) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace reading_test

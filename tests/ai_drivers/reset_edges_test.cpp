@@ -20,6 +20,7 @@
 
 namespace ai_drivers_reset_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 void ExpectSameForms(Call call, const ResetWorld& world, const PPCContext& ctx) {
     const auto outcome = RunForms(call, world.image(), ctx);
@@ -263,5 +264,6 @@ TEST(TranslatedResults, WhatTheLastCallLeft) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_reset_test

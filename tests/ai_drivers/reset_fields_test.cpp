@@ -18,6 +18,7 @@
 
 namespace ai_drivers_reset_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // The constant words a reset stores.
 constexpr uint32_t kZero = 0x82000A34u;
@@ -186,5 +187,6 @@ INSTANTIATE_TEST_SUITE_P(FormsAndSlots, ResetFields,
                                     std::to_string(std::get<1>(info.param));
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_reset_test

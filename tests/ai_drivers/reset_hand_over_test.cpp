@@ -20,6 +20,7 @@
 
 namespace ai_drivers_reset_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 enum class Start { kScrambled, kReset, kDriving, kHandedOver, kIdle };
 std::string StartName(Start s) {
@@ -197,5 +198,6 @@ INSTANTIATE_TEST_SUITE_P(States, HandOver, ::testing::ValuesIn(Cases()), [](cons
            (info.param.branch ? "WithABranchKind" : "");
 });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_reset_test

@@ -16,6 +16,7 @@
 
 namespace ai_drivers_reset_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr const char* kLogVariable = "QEL_RESETS_ONCE_LOG";
 
@@ -72,5 +73,6 @@ TEST(ResetOnceLog, SwitchOffLogsNoResetLine) {
             << label << " logged with the switch off";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_reset_test

@@ -16,6 +16,7 @@
 
 namespace ai_drivers_reset_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kFree = 0;       // a racer outside the AI start group
 constexpr uint32_t kGrouped = 0x10; // in the AI start group: ResetAll passes over it
@@ -142,5 +143,6 @@ TEST(RacePhasesWithoutTable, WriteOnlyTheFrameWord) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_reset_test

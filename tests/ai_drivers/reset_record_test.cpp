@@ -16,6 +16,7 @@
 
 namespace ai_drivers_reset_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ot = ai_drivers::other;
 
@@ -157,5 +158,6 @@ TEST(ResetSteps, PathWithoutOwnerClearsNoPassTimers) {
     EXPECT_EQ(world.image().Read<int16_t>(d + dr::kPath + pa::kTargetEntry), 1);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_reset_test

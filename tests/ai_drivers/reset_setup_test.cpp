@@ -15,6 +15,7 @@
 
 namespace ai_drivers_reset_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct SetupCase {
     uint32_t slot;
@@ -92,5 +93,6 @@ INSTANTIATE_TEST_SUITE_P(Racers, Setup, ::testing::ValuesIn(SetupCases()), [](co
            (c.start_mode == 0 ? "Zero" : c.start_mode == 1 ? "One" : "HighBit");
 });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_reset_test

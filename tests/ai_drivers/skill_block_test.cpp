@@ -19,6 +19,7 @@
 
 namespace ai_drivers_skill_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kSignallingBonus = 0x7F800005u;
 constexpr uint32_t kTable = test_support::kScratch + 0x3000u;  // a skill table of no parameter record
@@ -180,5 +181,6 @@ TEST(SkillBlockSequence, ResetAfterLoadKeepsSourceAndEnabled) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_skill_test

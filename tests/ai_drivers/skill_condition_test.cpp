@@ -18,6 +18,7 @@
 
 namespace ai_drivers_skill_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kTrigger = test_support::kScratch + 0x1000u;
 constexpr uint32_t kQuietNaN = 0x7FC00042u;
@@ -237,5 +238,6 @@ TEST_P(SkillConditions, OnlyTheCountdownKindsCountDown) {
 INSTANTIATE_TEST_SUITE_P(Kinds, SkillConditions, ::testing::ValuesIn(Conditions()),
                          [](const ::testing::TestParamInfo<Condition>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_skill_test

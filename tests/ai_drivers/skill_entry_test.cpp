@@ -20,6 +20,7 @@
 
 namespace ai_drivers_skill_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // The race rules entry k's address in the fixture's record.
 constexpr uint32_t EntryAt(uint32_t k) { return ai::kRaceRules + rr::kEntries + rr::kEntrySize * k; }
@@ -202,5 +203,6 @@ TEST_F(SkillWithoutRaceRules, RaceClockIsZero) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_skill_test

@@ -13,6 +13,7 @@
 
 namespace ai_drivers_skill_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr const char* kLogVariable = "QEL_SKILL_ONCE_LOG";
 
@@ -71,5 +72,6 @@ TEST(SkillOnceLog, SwitchOffLogsNoSkillLine) {
     EXPECT_TRUE(test_support::NativeLabelCounts(log).empty()) << log;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_skill_test

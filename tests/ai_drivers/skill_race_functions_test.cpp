@@ -19,6 +19,7 @@
 
 namespace ai_drivers_skill_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct Ticks {
     std::string name;
@@ -146,5 +147,6 @@ INSTANTIATE_TEST_SUITE_P(Inputs, CarInputClear,
                                                                       : std::string("WrapsPastTheTop");
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_skill_test

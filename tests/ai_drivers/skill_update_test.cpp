@@ -17,6 +17,7 @@
 
 namespace ai_drivers_skill_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using Situation = std::function<void(const SkillWorld&)>;
 using Form = void (*)(PPCContext&, uint8_t*);
@@ -302,5 +303,6 @@ TEST_F(SkillUpdate, CountdownRunsFor150Updates) {
     EXPECT_EQ(Bytes(images[0], world_.skill(), 40), Bytes(images[1], world_.skill(), 40));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace ai_drivers_skill_test

@@ -15,6 +15,7 @@
 
 namespace speed_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 namespace sf = ai_drivers::speed_frames;
@@ -411,5 +412,6 @@ TEST(OffLineFraction, LimitBehindTheIdealAndNaN) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace speed_test

@@ -11,6 +11,7 @@
 
 namespace speed_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr const char* kLogVariable = "QEL_SPEED_ONCE_LOG";
 constexpr const char* kLabels[] = {"AiDriver::UpdateSpeed",     "AiDriver::UpdateTargetSpeed",
@@ -51,5 +52,6 @@ TEST(SpeedOnceLog, SwitchOffLogsNoSpeedLine) {
     for (const char* label : kLabels) EXPECT_EQ(counts.count(label), 0u) << label << " in:\n" << log;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace speed_test

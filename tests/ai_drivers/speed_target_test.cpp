@@ -19,6 +19,7 @@
 
 namespace speed_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 namespace co = ai_drivers::corner;
@@ -388,5 +389,6 @@ TEST(TargetSpeed, CornersWithEachPaceState) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace speed_test

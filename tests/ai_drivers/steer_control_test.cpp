@@ -19,6 +19,7 @@
 
 namespace steer_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 namespace aw = test_support::physics::ai_words;
@@ -382,5 +383,6 @@ INSTANTIATE_TEST_SUITE_P(
                     SlowCase{"TheCountIsKept", 2, {0, 0, 0}, {0, 1, 2}, {1, 1, 1}, 0}),
     [](const testing::TestParamInfo<SlowCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace steer_test

@@ -19,6 +19,7 @@
 
 namespace steer_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 namespace pa = ai_drivers::path;
@@ -202,5 +203,6 @@ INSTANTIATE_TEST_SUITE_P(
         Handed{"Kind3OnTheScrambledWords", 3, Way::kOutOfCorner, ConstantSet::kScrambled, 3, 128, kRoomWord}),
     [](const testing::TestParamInfo<Handed>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace steer_test

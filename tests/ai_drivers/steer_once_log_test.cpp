@@ -10,6 +10,7 @@
 
 namespace steer_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr const char* kLogVariable = "QEL_STEER_ONCE_LOG";
 constexpr const char* kLabels[] = {"AiDriver::SteerToTarget",   "AiPath::TargetPoint",     "AiPath::IsSlow",
@@ -43,5 +44,6 @@ TEST(SteerOnceLog, SwitchOffLogsNoSteeringLine) {
     for (const char* label : kLabels) EXPECT_EQ(counts.count(label), 0u) << label << " in:\n" << log;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace steer_test

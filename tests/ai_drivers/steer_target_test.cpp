@@ -19,6 +19,7 @@
 
 namespace steer_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 namespace pa = ai_drivers::path;
@@ -333,5 +334,6 @@ TEST(SteerTargetAngle, BothFormsAgreeOnTheScrambledWords) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace steer_test

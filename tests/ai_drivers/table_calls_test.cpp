@@ -12,6 +12,7 @@
 #include "support/fake_callees.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::FakeCallees;
 using test_support::ai::AiImage;
@@ -129,4 +130,5 @@ INSTANTIATE_TEST_SUITE_P(
                     SpanCase{"WrappingPast2To32IntoPageZero", 0xFFFFF000u, true}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

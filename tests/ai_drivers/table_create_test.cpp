@@ -26,6 +26,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::FakeCallees;
 using test_support::ScopedSwitch;
@@ -285,4 +286,5 @@ TEST(CreateTwice, TheTranslatedFormLogsTheLeakOnce) {
     EXPECT_EQ(CountOf(log, "AiDrivers::Create: the driver table at 0x45000000 was not destroyed"), 1u) << log;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -24,6 +24,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::DifferentialOutcome;
 using test_support::FakeCallees;
@@ -249,4 +250,5 @@ TEST(Destroy, DeclinesForAForeignBlockBeforeTheNativeRingsRun) {
     EXPECT_EQ(test_support::NativeLabelCounts(log).count("AiDrivers::DestroyRings"), 0u) << log;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -39,6 +39,7 @@ void PrintTo(const AiOverrideRow& row, std::ostream* os) { *os << row.row.name; 
 }  // namespace ai_drivers
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::physics::GuestFrame;
 using test_support::ScopedSwitch;
@@ -499,4 +500,5 @@ TEST(SwitchOn, EveryRowLogsItsLabelOnce) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

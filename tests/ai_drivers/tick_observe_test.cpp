@@ -36,6 +36,7 @@ PPC_FUNC(sub_821398C0);
 
 namespace tick_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 namespace pa = ai_drivers::path;
@@ -218,5 +219,6 @@ TEST_F(Observed, ObserveFirstRunsObserveThenNamesItAsTheStep) {
     EXPECT_EQ(image_.image().Read<uint32_t>(driver_ + dr::kUpdateEntry), ai_drivers::kObserve);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace tick_test

@@ -22,6 +22,7 @@ PPC_FUNC(sub_821434E8);
 
 namespace tick_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 using Flags = std::array<uint32_t, 4>;  // +4, +8, +12, +16
@@ -143,5 +144,6 @@ TEST(ProgressConditionsInstance, AnswersTheWordZeroExtended) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace tick_test

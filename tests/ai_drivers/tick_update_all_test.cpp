@@ -30,6 +30,7 @@ PPC_FUNC(sub_82139628);
 
 namespace tick_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace dr = ai_drivers::driver;
 using test_support::GuestImage;
@@ -249,5 +250,6 @@ INSTANTIATE_TEST_SUITE_P(ConstantSets, UpdateAllTicks,
                              return std::string(info.param == ConstantSet::kScrambled ? "Scrambled" : "Plausible");
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace tick_test

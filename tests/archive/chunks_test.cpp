@@ -9,6 +9,7 @@
 
 namespace archive_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kSource = kScratch + 0x100000;
 constexpr uint32_t kTarget = kScratch + 0x800000;
@@ -278,5 +279,6 @@ INSTANTIATE_TEST_SUITE_P(Chunks, PackedTableEntries,
                                          EntryCase{"NegativeIndexIsLarge", 0xFFFFFFFFu, 0, 0}),
                          [](const testing::TestParamInfo<EntryCase>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace archive_test

@@ -10,6 +10,7 @@
 
 namespace archive_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kArena = kScratch + 0x2000000;
 constexpr uint32_t kRegion = 0x80000;  // one request's room, its size at most this
@@ -161,5 +162,6 @@ TEST_P(HostileArchiveTest, EveryRequestCompletesInsideItsRanges) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, HostileArchiveTest, testing::Range(1u, 21u));
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace archive_test

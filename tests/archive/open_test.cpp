@@ -4,6 +4,7 @@
 
 namespace archive_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kOwner = kScratch + 0x3800000;
 constexpr uint32_t kOwnerTable = kOwner + 0x40;
@@ -116,5 +117,6 @@ TEST_F(OpenDeathTest, MissingArchiveEndsTheProgramWithExitCode1) {
     EXPECT_EXIT(Open(0), testing::ExitedWithCode(1), "");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace archive_test

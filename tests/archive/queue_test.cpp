@@ -4,6 +4,7 @@
 
 namespace archive_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 class QueueTest : public ArchiveTest {
 protected:
@@ -261,5 +262,6 @@ TEST_F(QueueTest, PrepareLeavesARequestThatIsNotSelected) {
     EXPECT_EQ(State(slot), 2u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace archive_test

@@ -10,6 +10,7 @@
 
 namespace archive_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace std::chrono_literals;
 
@@ -251,5 +252,6 @@ TEST_F(StreamingTest, HoldWaitsForRequestsQueuedAsTheThreadRunsOut) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace archive_test

@@ -17,6 +17,7 @@
 
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using ::testing::Contains;
 using ::testing::ContainsRegex;
@@ -144,4 +145,5 @@ TEST_F(TakeOverTest, WithoutARuntimeFileThereIsNoLogFileAtAll) {
     EXPECT_FALSE(std::filesystem::exists(path_));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -15,6 +15,7 @@
 #include "log_test_files.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -155,17 +156,19 @@ struct CountedArgument {
     int* formatted;
 };
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 
 template <>
-struct fmt::formatter<CountedArgument> : fmt::formatter<std::string_view> {
-    auto format(const CountedArgument& argument, fmt::format_context& context) const {
+struct fmt::formatter<QEL_TEST_UNIT::CountedArgument> : fmt::formatter<std::string_view> {
+    auto format(const QEL_TEST_UNIT::CountedArgument& argument, fmt::format_context& context) const {
         ++*argument.formatted;
         return fmt::formatter<std::string_view>::format("counted", context);
     }
 };
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 TEST_F(LogFileTest, LogBelowTheMinimumFormatsNothing) {
     base::StartLogFile(path_, "warning");
@@ -199,4 +202,5 @@ TEST_F(LogFileTest, OffFormatsNothingEvenAtError) {
     EXPECT_EQ(formatted, 0);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

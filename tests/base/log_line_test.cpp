@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr int64_t kNsPerSecond = 1'000'000'000;
 constexpr int64_t kNsPerMs = 1'000'000;
@@ -111,4 +112,5 @@ TEST(ThreadIdTest, IsTheKernelThreadIdOfEachThread) {
     EXPECT_EQ(base::CurrentThreadId(), main_id);  // the cached id stays the thread's own
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

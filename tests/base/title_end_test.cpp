@@ -6,6 +6,7 @@
 #include "support/title_end_catcher.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::LogFileCapture;
 using test_support::TitleEndCatcher;
@@ -39,4 +40,5 @@ TEST(TitleEndDeathTest, TheDefaultEndsTheProcessWithTheCode) {
     EXPECT_EXIT(base::EndTitle(3, "the end"), testing::ExitedWithCode(3), "the end");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -9,6 +9,7 @@
 #include "qel_pch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace math_test;
 using R = Rounding;
@@ -135,4 +136,5 @@ INSTANTIATE_TEST_SUITE_P(
                     AbstractCase{"HighBitsAndTheUpperHalfAreIgnored", 0xFFFFFFFF0000FF00, 0x80000}),
     [](const testing::TestParamInfo<AbstractCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

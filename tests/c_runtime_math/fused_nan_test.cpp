@@ -12,6 +12,7 @@
 
 namespace math_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 enum class Routine { kSin, kCos, kAsin, kAcos, kAtan };
 
@@ -63,5 +64,6 @@ INSTANTIATE_TEST_SUITE_P(
                     NaNCase{"AtanOfASignallingNaNIsQuietedAndNegated", Routine::kAtan, kSignalling, kMinusQuiet}),
     [](const testing::TestParamInfo<NaNCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace math_test

@@ -19,6 +19,7 @@
 #include "support/edge_values.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace math_test;
 
@@ -171,4 +172,5 @@ INSTANTIATE_TEST_SUITE_P(Routines, FusedBuilds,
                                          Routine{"pow", &c_runtime::Pow, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

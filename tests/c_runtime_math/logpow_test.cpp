@@ -12,6 +12,7 @@
 #include "support/fake_callees.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace math_test;
 using R = Rounding;
@@ -237,4 +238,5 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name) + "_" + Name(info.param.rounding);
     });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

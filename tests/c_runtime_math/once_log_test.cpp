@@ -14,6 +14,7 @@
 #include "support/temp_folder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 size_t Count(const std::string& text, const std::string& needle) {
     size_t n = 0;
@@ -64,4 +65,5 @@ TEST(MathOnceLog, OnlyTheSixHelpersLogAndEachOnce) {
     EXPECT_EQ(Count(text, "native running (game): "), 6u) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -21,6 +21,7 @@
 QEL_TEST_STAND_IN(825A7FB0)
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace math_test;
 using R = Rounding;
@@ -230,4 +231,5 @@ TEST(Switch, IsReadOnEveryCall) {
     EXPECT_NE(ctx.f1, kTranslatedMark);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -8,6 +8,7 @@
 #include "qel_pch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace math_test;
 using R = Rounding;
@@ -208,4 +209,5 @@ TEST(ConversionAsDouble, GivesTheConversionsDoubleInEveryRoundingMode) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

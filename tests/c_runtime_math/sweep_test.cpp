@@ -14,6 +14,7 @@
 #include "qel_pch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace math_test;
 using R = Rounding;
@@ -146,4 +147,5 @@ TEST(RoundingModes, ChangeTheLastBitsOfSinLogAndPow) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

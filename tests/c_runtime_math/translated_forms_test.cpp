@@ -22,6 +22,7 @@
 #include "support/edge_values.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace math_test;
 using R = Rounding;
@@ -476,4 +477,5 @@ TEST(TranslatedTan, TheLibrarysCasesTakeTheHostTangentAndReturn) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

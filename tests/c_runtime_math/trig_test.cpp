@@ -10,6 +10,7 @@
 #include "qel_pch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace math_test;
 using R = Rounding;
@@ -144,4 +145,5 @@ TEST(Tan, NativeDeclinesWhatTheTitlesRoutineHandles) {
     EXPECT_EQ(Bits(out), 0x0010000000000000u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -9,6 +9,7 @@
 #include "support/differential.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using memory_tests::CaseName;
 using memory_tests::kA;
@@ -404,4 +405,5 @@ INSTANTIATE_TEST_SUITE_P(Ranges, MemcpyForms,
                          testing::Values(kApart, FormsCase{"FromTheImage", kB, 0x82000010, 200}, kNothing),
                          CaseName<FormsCase>);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

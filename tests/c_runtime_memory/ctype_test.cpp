@@ -6,6 +6,7 @@
 #include "memory_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using memory_tests::CaseName;
 using memory_tests::MemoryTest;
@@ -84,4 +85,5 @@ TEST_F(CTypeTest, TheClassFunctionsAndIsLeadByteReadTheirOwnTables) {
     EXPECT_EQ(Run(&sub_825B6898, 0x81), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -6,6 +6,7 @@
 #include "support/differential.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using memory_tests::CaseName;
 using memory_tests::kA;
@@ -186,4 +187,5 @@ INSTANTIATE_TEST_SUITE_P(
                     FillFormsCase{"PastTheTop", 0xFFFFFF80, 0x62, 0x100}),
     CaseName<FillFormsCase>);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

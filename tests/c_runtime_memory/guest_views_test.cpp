@@ -5,6 +5,7 @@
 #include "memory_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using memory_tests::CaseName;
 
@@ -86,4 +87,5 @@ TEST(GuestViews, EveryGranuleMapsAndEndsAsItsView) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

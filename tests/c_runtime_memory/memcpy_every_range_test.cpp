@@ -18,6 +18,7 @@
 #include "support/differential.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using memory_tests::kA;
 using memory_tests::kB;
@@ -129,4 +130,5 @@ INSTANTIATE_TEST_SUITE_P(Ranges, MemcpyEveryRange,
                                     std::to_string(std::get<1>(info.param)) + "Bytes";
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

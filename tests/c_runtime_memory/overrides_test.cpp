@@ -7,6 +7,7 @@
 #include "memory_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using memory_tests::MemoryTest;
 using memory_tests::SwitchSetting;
@@ -68,4 +69,5 @@ TEST_F(MemoryTest, TheStackProbeChangesNothingWhateverTheSwitches) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

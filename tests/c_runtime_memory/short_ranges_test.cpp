@@ -10,6 +10,7 @@
 #include "memory_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using memory_tests::kA;
 using memory_tests::kB;
@@ -68,4 +69,5 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ShortRanges,
                              return "Of" + std::to_string(info.param) + "Bytes";
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

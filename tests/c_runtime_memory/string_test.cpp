@@ -7,6 +7,7 @@
 #include "memory_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using memory_tests::CaseName;
 using memory_tests::kA;
@@ -193,4 +194,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, Mbtowc,
                                          MbtowcCase{"CountZero", kA, kB, 0, 'a', 0, 0xEEEEEEEE}),
                          CaseName<MbtowcCase>);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

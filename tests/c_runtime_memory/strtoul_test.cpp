@@ -8,6 +8,7 @@
 #include "memory_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using memory_tests::CaseName;
 using memory_tests::kA;
@@ -114,4 +115,5 @@ INSTANTIATE_TEST_SUITE_P(Texts, SignedStrToXl,
                                          SignedCase{"AboveTheLargest", "2147483648", false, 0}),
                          CaseName<SignedCase>);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

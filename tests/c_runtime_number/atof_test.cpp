@@ -17,6 +17,7 @@
 #include "support/fake_callees.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::FakeCallees;
 using test_support::GuestImage;
@@ -205,4 +206,5 @@ TEST_F(AtofTest, ADeclineLeavesWhatTheTranslatedFormLeaves) {
     EXPECT_SAME_FORMS(image_, ctx, &sub_825AB1C0, FLAGS_native_c_runtime_storage_());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -18,6 +18,7 @@
 #include "support/fake_callees.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::FakeCallees;
 using test_support::GuestImage;
@@ -235,4 +236,5 @@ TEST_F(CfltcvtTest, ADeclinedFGoesToCftofLWithTheLocaleBelowThePrecision) {
     }(), &sub_825AEB20, FLAGS_native_c_runtime_storage_());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -6,6 +6,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using c_runtime::GuestText;
 using test_support::GuestImage;
@@ -104,4 +105,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, GuestTextCommit,
                                          CommitCase{"IntoPhysicalMemory", 0x9FFFFFF8, 16, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -7,6 +7,7 @@
 #include "c_runtime/long_double12.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using c_runtime::LongDouble12;
 
@@ -81,4 +82,5 @@ INSTANTIATE_TEST_SUITE_P(
                     WidenCase{"QuietNaN", std::bit_cast<double>(0xFFF8000000000001ull), {0xFFFF, 0xC0000000u, 0x800u, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -11,6 +11,7 @@
 #include "support/fake_callees.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::FakeCallees;
 using test_support::GuestImage;
@@ -190,4 +191,5 @@ TEST_F(StreamTest, IobFuncGivesTheStreamArray) {
     EXPECT_EQ(ctx.r11, 0xFFFFFFFF82670000ull);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -15,6 +15,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 
@@ -281,4 +282,5 @@ TEST_F(VswprintfTest, AFailureAfterWritingBeganEndsTheProcess) {
         "");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::FakeCallees;
 using test_support::GuestImage;
@@ -163,4 +164,5 @@ TEST_F(MbcTableTest, WithTheSwitchOffTheTranslatedRoutineRuns) {
     EXPECT_EQ(image_.Read<uint32_t>(0x82978338), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

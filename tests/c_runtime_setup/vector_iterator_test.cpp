@@ -14,6 +14,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::FakeCallees;
 using test_support::GuestImage;
@@ -180,4 +181,5 @@ TEST_F(VectorIteratorTest, NativeCallersOfKnownRoutinesNeedNoCallback) {
     EXPECT_EQ(image_.Read<uint32_t>(kArray + 64 + 0x3C), kOneWord);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -12,6 +12,7 @@
 #include "guest/fp_mode.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace begin_test;
 using test_support::ScratchMask;
@@ -142,4 +143,5 @@ TEST(BeginCalls, SubmitsRunInScalarMode) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

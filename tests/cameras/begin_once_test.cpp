@@ -11,6 +11,7 @@
 #include "support/once_log_child.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace begin_test;
 
@@ -40,4 +41,5 @@ TEST(BeginOnceLine, IsNotWrittenWhileTheAdapterStepsAsideForASlotDiagnostic) {
     EXPECT_EQ(BeginLines(true, 2, true), 0);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -15,6 +15,7 @@
 #include "command_list/slot_diagnostics.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace begin_test;
 namespace cl = command_list;
@@ -147,9 +148,11 @@ TEST(BeginRefusal, AFullListLeavesPageZeroAlone) {
     EXPECT_EQ(world.image().Read<uint8_t>(tc::kRecordingList + cl::kOpenFlag), 0);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 // A list with room for only part of a begin: the native declines and the
 // translated begin records what fits. A unit with any refused slot (its
@@ -214,4 +217,5 @@ TEST_P(BeginPartialRoom, SubmitsOnlyTheUnitsRecordedWhole) {
 INSTANTIATE_TEST_SUITE_P(Edges, BeginPartialRoom, ::testing::ValuesIn(kPartialCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

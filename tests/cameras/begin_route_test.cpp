@@ -10,6 +10,7 @@
 #include "begin_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace begin_test;
 
@@ -75,4 +76,5 @@ TEST_P(BeginRoute, EveryCallReturnsWhereTheTitlesBeginDoes) {
 INSTANTIATE_TEST_SUITE_P(EveryPassWithABegin, BeginRoute, ::testing::ValuesIn(kRoutes),
                          [](const auto& info) { return "Pass" + std::to_string(info.param.pass); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

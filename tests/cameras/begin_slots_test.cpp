@@ -11,6 +11,7 @@
 #include "command_list/list_record.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace begin_test;
 namespace cl = command_list;
@@ -157,4 +158,5 @@ INSTANTIATE_TEST_SUITE_P(Depths, BeginDepth, ::testing::Combine(::testing::Value
                                     (std::get<1>(info.param) ? "_Native" : "_Translated");
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

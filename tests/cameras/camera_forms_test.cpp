@@ -25,6 +25,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace camera_tests;
 using test_support::DifferentialOutcome;
@@ -330,4 +331,5 @@ TEST(CameraFormsWithTheTranslatedMathLibrary, WriteTheSameWordsOutsideTheProduct
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

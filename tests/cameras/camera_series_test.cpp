@@ -15,6 +15,7 @@
 #include "support/edge_values.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace camera_tests;
 namespace words = library_camera::words;
@@ -164,4 +165,5 @@ TEST(CameraSeries, OnTheTaylorTermsIsTheSineAndCosine) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -19,6 +19,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace camera_tests;
 using test_support::MakeContext;
@@ -286,4 +287,5 @@ TEST(CameraSetFieldOfView, RunsNativelyOnAnyStackAndReducesTheScaledArgument) {
     EXPECT_EQ(std::bit_cast<uint64_t>(ctx.f1), std::bit_cast<uint64_t>(60.0));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -25,6 +25,7 @@
 
 namespace end_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cl = command_list;
 namespace cp = camera_pass;
@@ -202,5 +203,6 @@ TEST(EndTranslated, AListWithTenFreeSlotsWritesNothingAtPageZero) {
     EXPECT_EQ(world.image().Read<uint32_t>(command), cr::kResolveCommand);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace end_test

@@ -14,6 +14,7 @@
 
 namespace end_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr const char* kLabel = "sub_820A1C30 CameraPass::RecordEnd";
 
@@ -43,5 +44,6 @@ TEST(EndOnceLine, IsNotWrittenWithTheSwitchOff) { EXPECT_EQ(EndLines(false, fals
 
 TEST(EndOnceLine, IsNotWrittenWhileTheAdapterStepsAside) { EXPECT_EQ(EndLines(true, true, 2), 0); }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace end_test

@@ -14,6 +14,7 @@
 
 namespace end_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cl = command_list;
 namespace cp = camera_pass;
@@ -211,5 +212,6 @@ TEST(EndRecording, RefusesWhenTheUsedCountWouldWrap) {
     EXPECT_TRUE(lookup.indexes.empty());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace end_test

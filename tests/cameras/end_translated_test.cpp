@@ -15,6 +15,7 @@
 
 namespace end_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cl = command_list;
 namespace cp = camera_pass;
@@ -188,5 +189,6 @@ TEST(EndWithSlotCallersLogged, TheTranslatedRequestsReachTheDiagnostics) {
     cl::ResetSlotDiagnosticsForTesting();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace end_test

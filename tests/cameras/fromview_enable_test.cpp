@@ -24,6 +24,7 @@
 
 namespace fromview_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cp = camera_pass;
 namespace vp = viewport;
@@ -281,5 +282,6 @@ TEST(HiddenDrawSteps, AHiddenEnableForViewEnablesNothingAndLeavesR3) {
     debug::ResetDrawStepsForTesting();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace fromview_test

@@ -24,6 +24,7 @@
 
 namespace fromview_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cp = camera_pass;
 namespace vp = viewport;
@@ -275,5 +276,6 @@ TEST(FromViewportOnceLines, TheFirstCallWritesItsLineAndSetZoomsAndLaterCallsNon
 
 TEST(FromViewportOnceLines, NoneIsWrittenWithTheSwitchOff) { EXPECT_TRUE(FromViewLines(false).empty()); }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace fromview_test

@@ -21,6 +21,7 @@
 
 namespace loops_frame_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cp = camera_pass;
 namespace tc = test_support::camera;
@@ -110,5 +111,6 @@ TEST_P(WholeFrame, FlippingTheSwitchBetweenBeginsAndEndsChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Frames, WholeFrame, testing::ValuesIn(FrameCases()),
                          [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace loops_frame_test

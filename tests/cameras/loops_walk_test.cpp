@@ -26,6 +26,7 @@
 
 namespace loops_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cp = camera_pass;
 namespace cr = camera_recording;
@@ -302,5 +303,6 @@ INSTANTIATE_TEST_SUITE_P(Loops, StateWatch, testing::Combine(testing::Values(&kB
                                     (std::get<1>(info.param) ? "Natively" : "Translated");
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace loops_test

@@ -20,6 +20,7 @@
 
 namespace passes_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cp = camera_pass;
 namespace cps = camera_passes;
@@ -375,5 +376,6 @@ TEST(PassesInitAdapter, HandsEachPassInitTheTitlesFrameAndLeavesTheModeStepsRegi
     EXPECT_EQ(run.ctx.lr, ctx.lr);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace passes_test

@@ -23,6 +23,7 @@
 
 namespace passes_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cp = camera_pass;
 namespace cps = camera_passes;
@@ -159,5 +160,6 @@ INSTANTIATE_TEST_SUITE_P(ModeWords, SetUpForms,
                                           testing::Values(0u, 1u, 7u)),
                          CaseName);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace passes_test

@@ -25,6 +25,7 @@
 
 namespace passes_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cp = camera_pass;
 namespace cps = camera_passes;
@@ -177,5 +178,6 @@ TEST(HeapSwitchedOff, TheSetUpRunsNativelyAndTheSurfacesTranslated) {
     EXPECT_EQ(lines.count("sub_8209FBF0 CameraPasses::MakeRenderTarget"), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace passes_test

@@ -13,6 +13,7 @@
 
 namespace passes_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::camera::MakeCameraImage;
 
@@ -58,5 +59,6 @@ TEST(SetUpOnceLines, AModeStepHandedToTheTitleWritesNoSetModeLine) {
     EXPECT_EQ(SetUpLines(true, true, 2), expected);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace passes_test

@@ -17,6 +17,7 @@
 
 namespace passes_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cp = camera_pass;
 namespace cps = camera_passes;
@@ -207,5 +208,6 @@ INSTANTIATE_TEST_SUITE_P(BothForms, SetUp,
                                                                                          : "OnScrambledWords");
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace passes_test

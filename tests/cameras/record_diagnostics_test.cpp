@@ -19,6 +19,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cl = command_list;
 namespace cp = camera_pass;
@@ -136,4 +137,5 @@ INSTANTIATE_TEST_SUITE_P(Diagnostics, RecordWithDiagnostics,
                              return std::string(std::get<1>(info.param).name) + "With" + std::get<0>(info.param).name;
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -17,6 +17,7 @@
 #include "record_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace record_test;
 namespace cl = command_list;
@@ -222,4 +223,5 @@ TEST(RecordChunks, AForeignOpenChunkMakesTheNativeRefuse) {
     EXPECT_EQ(world.image().Read<uint8_t>(world.list() + cl::kOpenFlag), 0);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

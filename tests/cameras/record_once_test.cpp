@@ -16,6 +16,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cp = camera_pass;
 namespace tc = test_support::camera;
@@ -80,4 +81,5 @@ TEST_P(RecorderOnceLine, IsNotWrittenWhileASlotDiagnosticSendsTheCallToTheTransl
 
 INSTANTIATE_TEST_SUITE_P(Lines, RecorderOnceLine, testing::Values(kViewport, kClear), CaseName);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

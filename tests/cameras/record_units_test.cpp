@@ -15,6 +15,7 @@
 #include "support/differential.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace record_test;
 namespace cl = command_list;
@@ -272,4 +273,5 @@ INSTANTIATE_TEST_SUITE_P(Forms, RecordNearlyFull,
                                     (std::get<1>(info.param) ? "NativeSwitchOn" : "NativeSwitchOff");
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -19,6 +19,7 @@
 
 namespace surfaces_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cp = camera_pass;
 namespace tc = test_support::camera;
@@ -86,5 +87,6 @@ TEST(AdaptersDecline, WithNativeHeapOffTheOverridesRunTheTranslatedFunctions) {
     EXPECT_EQ(forms.native_image.Read<uint32_t>(kEntryR1 - 8), 0x82123450u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace surfaces_test

@@ -16,6 +16,7 @@
 
 namespace surfaces_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cp = camera_pass;
 namespace tc = test_support::camera;
@@ -81,5 +82,6 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) != 0 ? "_EnteredFlushing" : "_EnteredNotFlushing");
     });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace surfaces_test

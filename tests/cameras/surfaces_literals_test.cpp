@@ -19,6 +19,7 @@ extern "C" void __real_sub_820A0C40(PPCContext& ctx, uint8_t* base);
 
 namespace surfaces_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cp = camera_pass;
 namespace tc = test_support::camera;
@@ -202,5 +203,6 @@ TEST(CubeFaceLiterals, OutsideMode1APassReadsTheModeWordAndCallsNothingButTheRel
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace surfaces_test

@@ -16,6 +16,7 @@
 
 namespace surfaces_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cp = camera_pass;
 namespace tc = test_support::camera;
@@ -65,5 +66,6 @@ TEST(SurfaceOnceLines, TheDecliningAdaptersWriteNoLinesOfTheirOwn) {
     EXPECT_EQ(SurfaceLines(true, false, 2), expected);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace surfaces_test

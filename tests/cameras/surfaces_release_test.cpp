@@ -10,6 +10,7 @@
 
 namespace surfaces_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cp = camera_pass;
 namespace cs = camera_surfaces;
@@ -124,5 +125,6 @@ TEST(ReleaseAll, TheRenderTargetsAreNotReleased) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace surfaces_test

@@ -12,6 +12,7 @@
 
 namespace surfaces_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cps = camera_passes;
 namespace cs = camera_surfaces;
@@ -203,5 +204,6 @@ TEST(MakeRenderTargetEdges, TheAdapterLeavesTheVideoOutputInR3AndGivesBackR1AndL
     EXPECT_EQ(forms.native_log.front().r1, kEntryR1 - cs::kMakeFrame);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace surfaces_test

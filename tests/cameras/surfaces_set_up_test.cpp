@@ -11,6 +11,7 @@
 
 namespace surfaces_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cp = camera_pass;
 namespace cps = camera_passes;
@@ -293,5 +294,6 @@ TEST_P(SetUpAllPasses, BothFormsAgreeOverThe21PassesInOrder) {
 INSTANTIATE_TEST_SUITE_P(Modes, SetUpAllPasses, testing::Values(0u, 1u, 2u),
                          [](const auto& info) { return "Mode" + std::to_string(info.param); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace surfaces_test

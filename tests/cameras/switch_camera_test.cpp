@@ -21,6 +21,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace camera_tests;
 using test_support::MakeContext;
@@ -183,4 +184,5 @@ INSTANTIATE_TEST_SUITE_P(Patterns, CameraSwitchFlips,
                          testing::Values("NNNNNNN", "NTNTNTN", "TNTNTNT", "TTNNTTN", "NTTTTTN"),
                          [](const auto& info) { return std::string(info.param); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

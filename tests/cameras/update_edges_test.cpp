@@ -25,6 +25,7 @@
 #include "update_world.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cp = camera_pass;
 namespace up = camera_pass_update;
@@ -284,4 +285,5 @@ TEST_P(UpdateDeclines, TheOverrideThenRunsTheTranslatedUpdate) {
 INSTANTIATE_TEST_SUITE_P(Declines, UpdateDeclines, testing::ValuesIn(kDeclines),
                          [](const testing::TestParamInfo<DeclineRow>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -19,6 +19,7 @@
 #include "update_world.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cp = camera_pass;
 namespace up = camera_pass_update;
@@ -171,4 +172,5 @@ INSTANTIATE_TEST_SUITE_P(Offsets, UpdateOfAnUnalignedPass, testing::Values(4u, 8
                              return "ByteOffset" + std::to_string(info.param);
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

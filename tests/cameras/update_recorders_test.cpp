@@ -18,6 +18,7 @@
 #include "update_world.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cp = camera_pass;
 namespace rec = camera_recording;
@@ -71,4 +72,5 @@ INSTANTIATE_TEST_SUITE_P(Passes, UpdateRecordsTheViewport,
                                          RecordedPass{2, rec::kLowerViewportLayer}),
                          [](const auto& info) { return "Pass" + std::to_string(info.param.number); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

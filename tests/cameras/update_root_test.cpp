@@ -11,6 +11,7 @@
 #include "cameras/pass_update_steps.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct RootRow {
     const char* name;
@@ -83,4 +84,5 @@ TEST(ReciprocalRoot, LiesWithinHalfAStepOfTheExactValue) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

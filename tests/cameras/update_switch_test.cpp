@@ -25,6 +25,7 @@
 #include "update_world.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cp = camera_pass;
 using test_support::FakeCallees;
@@ -185,4 +186,5 @@ INSTANTIATE_TEST_SUITE_P(Patterns, UpdateSwitchFlips,
                          testing::Values("NTNTNT", "TNTNTN", "NNNTTT", "TTTNNN", "NNNNNN", "TNNNNT"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

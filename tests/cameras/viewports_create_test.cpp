@@ -15,6 +15,7 @@
 #include "viewports_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace viewports_test;
 
@@ -98,4 +99,5 @@ INSTANTIATE_TEST_SUITE_P(Viewports, ViewportsCreate, testing::Bool(),
                              return info.param ? std::string("WithNativeCameras") : std::string("Translated");
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -14,6 +14,7 @@
 #include "viewports_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace viewports_test;
 
@@ -148,4 +149,5 @@ INSTANTIATE_TEST_SUITE_P(
                     StuckRoll{"OfMinusInfinity", -std::numeric_limits<double>::infinity(), true, -kInfF}),
     [](const testing::TestParamInfo<StuckRoll>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

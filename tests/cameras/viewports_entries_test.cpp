@@ -16,6 +16,7 @@
 #include "viewports_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace viewports_test;
 
@@ -151,4 +152,5 @@ TEST(ViewportOnceLines, EachNativeWritesItsLineOnceWhateverCallsItAgain) {
 
 TEST(ViewportOnceLines, NoneIsWrittenWithTheSwitchOff) { EXPECT_TRUE(ViewportLines(false).empty()); }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -13,6 +13,7 @@
 #include "viewports_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace viewports_test;
 
@@ -96,4 +97,5 @@ INSTANTIATE_TEST_SUITE_P(
                     FormsCase{"SetRollOfMinusInfinity", Call::kSetRoll, 0, 0, -kInf}),
     [](const testing::TestParamInfo<FormsCase>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -22,6 +22,7 @@
 #include "viewports_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace viewports_test;
 
@@ -149,4 +150,5 @@ TEST(ViewportsReleaseForms, TheNativeReleaseFreesExactlyTheThreeBlocksTheTransla
     EXPECT_EXIT(CompareReleasesAndExit(), testing::ExitedWithCode(0), "released alike");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

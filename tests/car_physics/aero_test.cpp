@@ -18,6 +18,7 @@
 #include "step_pass_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -257,4 +258,5 @@ TEST_P(Aero, AZeroTorqueScaleKicksTheFrontWheelsWithNaN) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, Aero, testing::Bool(), step_pass_fixture::FormName);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -24,6 +24,7 @@
 #include "step_pass_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -462,4 +463,5 @@ TEST(AeroAndForcesRun, AllNativeAllTranslatedAndARandomSwitchAgree) {
     EXPECT_EQ(images[0].Read<float>(kBody + af::kBodyForce), 0.0f);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

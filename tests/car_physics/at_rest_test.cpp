@@ -17,6 +17,7 @@
 #include "step_pass_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -193,4 +194,5 @@ TEST_P(AtRest, WithoutACollisionObjectNothingChanges) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, AtRest, testing::Bool(), step_pass_fixture::FormName);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

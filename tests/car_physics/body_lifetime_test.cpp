@@ -38,6 +38,7 @@ QEL_TEST_STAND_IN(820B13C8)
 QEL_TEST_STAND_IN(820B4AA8)
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -613,4 +614,5 @@ TEST(ListenerSetWord48, StoresThePointedWordAtPlus48) {
     EXPECT_EQ(ctx.r3, kRecord);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

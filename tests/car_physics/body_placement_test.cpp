@@ -24,6 +24,7 @@ QEL_TEST_STAND_IN(820BB758)
 QEL_TEST_STAND_IN(820BB580)
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -318,4 +319,5 @@ TEST(BodyStateCopiesOnceLog, EachNativeLogsItsLabelOnce) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

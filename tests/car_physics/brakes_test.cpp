@@ -29,6 +29,7 @@
 #include "vehicle_accessors/flags.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -692,4 +693,5 @@ TEST(BrakesTrajectory, AllNativeAllTranslatedAndASeededSwitchSequenceAgree) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -24,6 +24,7 @@
 #include "vehicle_accessors/vehicle_members.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -494,4 +495,5 @@ TEST_F(ChassisMeaning, KeepsTheTemporaryBodyInItsFrame) {
     EXPECT_EQ(image_.Read<uint32_t>(kEntryR1 - 1008), kEntryR1);  // the back chain
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

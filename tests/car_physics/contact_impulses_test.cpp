@@ -21,6 +21,7 @@
 #include "step_pass_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -341,4 +342,5 @@ TEST(MotionAndImpulsesLog, ADeclinedImpulseLogsNothing) {
     EXPECT_EQ(NativeLabelCounts(text).count("sub_820B72C8 RigidBody::ContactImpulseWith"), 0u) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

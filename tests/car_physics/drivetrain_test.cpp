@@ -25,6 +25,7 @@
 #include "support/physics_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -597,4 +598,5 @@ TEST_P(Drivetrain, WithBothAxlesDrivenTheRearAveragesIntoTheFrontsMeanSpeed) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, Drivetrain, testing::Bool(), step_pass_fixture::FormName);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

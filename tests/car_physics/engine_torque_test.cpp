@@ -21,6 +21,7 @@
 #include "step_pass_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -422,4 +423,5 @@ TEST(EngineAndWheelPassesOnceLog, EachNativeLogsItsLabelOnce) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -26,6 +26,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -703,4 +704,5 @@ TEST(GearCount, UpToEightIsNotLogged) {
     EXPECT_EQ(log.find("gear count"), std::string::npos) << log;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

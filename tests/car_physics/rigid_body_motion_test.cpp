@@ -20,6 +20,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -302,4 +303,5 @@ TEST(NegatedFusedSub, NaNsKeepTheirSign) {
     EXPECT_EQ(guest::NegatedFusedSub(x, x, 1.0), -(std::ldexp(1.0, -29) + std::ldexp(1.0, -60)));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

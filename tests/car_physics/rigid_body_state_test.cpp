@@ -20,6 +20,7 @@
 #include "vehicle_accessors/flags.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -540,4 +541,5 @@ TEST(RigidBodyStateLog, EveryNativeWritesItsLineOnce) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -31,6 +31,7 @@
 
 namespace seven_cars {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace collision_test;
 
@@ -191,5 +192,6 @@ TEST_F(SevenCars, TheCarsDriveOffStandOnTheGroundRunIntoEachOtherAndStayFinite) 
     for (uint32_t i = 0; i < kCarCount; ++i) EXPECT_GT(travelled[i], 2.0f) << "car " << i << " stood still";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace seven_cars

@@ -30,6 +30,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -592,4 +593,5 @@ TEST(SteeringOnceLog, EachNativeAndTheInLineRecordLogTheirLabelsOnce) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

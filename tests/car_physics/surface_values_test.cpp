@@ -29,6 +29,7 @@
 QEL_TEST_STAND_IN(820B0508)
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -207,4 +208,5 @@ TEST(SurfaceValueGuard, EachReaderNamesAKindPastTheTable) {
             << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

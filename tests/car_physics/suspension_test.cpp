@@ -24,6 +24,7 @@
 #include "suspension_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -411,4 +412,5 @@ TEST(SuspensionOnceLog, LogsTheUpdateTheWheelAndTheSpringOnceEachInOrder) {
     EXPECT_LT(text.find("Vehicle::UpdateWheelSuspension"), text.find("Vehicle::SuspensionSpring"));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

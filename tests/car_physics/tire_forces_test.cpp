@@ -17,6 +17,7 @@
 #include "step_pass_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -180,4 +181,5 @@ TEST_P(AccumulateTireForces, TheFrameHoldsTheLastWheelsParts) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, AccumulateTireForces, testing::Bool(), step_pass_fixture::FormName);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

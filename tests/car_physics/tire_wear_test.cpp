@@ -20,6 +20,7 @@
 #include "step_pass_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -320,4 +321,5 @@ TEST(SurfaceValueGuard, AKindPastTheTableIsNamedInARateLimitedWarning) {
     EXPECT_NE(text.find("further surface kinds past the surface table are not logged"), std::string::npos);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

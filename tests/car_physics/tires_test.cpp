@@ -24,6 +24,7 @@
 #include "support/physics_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -712,4 +713,5 @@ TEST(TyreOnceLog, EachNativeLogsItsLabelOnce) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

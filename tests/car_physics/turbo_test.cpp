@@ -18,6 +18,7 @@
 #include "support/physics_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -437,4 +438,5 @@ TEST_P(Backfire, ATriggerInNeutralOrReverseSpendsTheHeatAndKeepsTheRequest) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, Backfire, testing::Bool(), step_pass_fixture::FormName);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

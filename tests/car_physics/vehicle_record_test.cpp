@@ -20,6 +20,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -365,4 +366,5 @@ TEST(VehicleRecordOnceLog, EachNativeLogsItsFirstCallOnce) {
     EXPECT_EQ(count("native running (game): sub_820B0EE8 Vehicle::Reset"), 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -27,6 +27,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -488,11 +489,13 @@ TEST(StepRefusedLog, NamesEachVehicleOnce) {
     EXPECT_EQ(Occurrences(text, "Vehicle::Step: vehicle 0x40006000 has no rigid body; it is not stepped"), 1u) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 
 // ---------------------------------------------------------------- beside the step
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -583,4 +586,5 @@ TEST_P(Ramps, DropRiseOrStopAtOne) {
 INSTANTIATE_TEST_SUITE_P(Cases, Ramps, testing::ValuesIn(kRampCases),
                          [](const testing::TestParamInfo<RampCase>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

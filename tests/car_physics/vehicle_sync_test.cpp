@@ -20,6 +20,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -250,4 +251,5 @@ TEST(SyncFromBodyOnceLog, LogsItsLabelOnce) {
     EXPECT_EQ(it->second, 1);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

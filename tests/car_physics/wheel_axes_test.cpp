@@ -24,6 +24,7 @@
 #include "suspension_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -321,4 +322,5 @@ TEST(WheelAxesOnceLog, LogsItsLabelOnce) {
     EXPECT_EQ(it->second, 1);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -25,6 +25,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -427,4 +428,5 @@ INSTANTIATE_TEST_SUITE_P(
                                 "answering no ground"}),
     [](const testing::TestParamInfo<MissingCase>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

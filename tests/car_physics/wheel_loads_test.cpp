@@ -19,6 +19,7 @@
 #include "step_pass_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::physics;
@@ -350,4 +351,5 @@ TEST_P(TurnWheels, TheTurnCountSaturatesAtTheWordsLimits) {
 INSTANTIATE_TEST_SUITE_P(Forms, TurnWheels, testing::Bool(),
                          step_pass_fixture::FormName);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

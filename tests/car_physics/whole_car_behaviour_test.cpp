@@ -22,6 +22,7 @@
 #include "whole_car_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace whole_car;
 namespace v = car_physics::vehicle_record;
@@ -184,4 +185,5 @@ TEST_P(WholeCarFlatOut, ReachesASteadyTopSpeedSetByDragAndPower) {
 
 INSTANTIATE_TEST_SUITE_P(Cars, WholeCarFlatOut, testing::Values(&test_cars::kSaloon, &test_cars::kKart), CarName);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

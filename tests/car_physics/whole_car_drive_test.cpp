@@ -18,6 +18,7 @@
 #include "whole_car_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace whole_car;
 namespace v = car_physics::vehicle_record;
@@ -141,4 +142,5 @@ TEST_P(WholeCarPullsAway, BothFormsLeaveTheSameWords) {
 
 INSTANTIATE_TEST_SUITE_P(Cars, WholeCarPullsAway, testing::Values(&test_cars::kSaloon, &test_cars::kKart), CarName);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -12,6 +12,7 @@
 #include "whole_car_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace whole_car;
 namespace rb = car_physics::rigid_body;
@@ -50,4 +51,5 @@ TEST_P(WholeCarLevel, StaysWhereItStood) {
 
 INSTANTIATE_TEST_SUITE_P(Cars, WholeCarLevel, testing::Values(&test_cars::kSaloon, &test_cars::kKart), CarName);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

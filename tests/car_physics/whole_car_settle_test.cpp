@@ -23,6 +23,7 @@
 #include "whole_car_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace whole_car;
 namespace v = car_physics::vehicle_record;
@@ -166,4 +167,5 @@ TEST(WholeCarSubSteps, TheCountGivenReachesTheStep) {
     EXPECT_NE(travel[0], travel[1]);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

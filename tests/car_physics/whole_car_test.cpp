@@ -29,6 +29,7 @@ extern "C" void __real___imp__sub_820B2100(PPCContext& __restrict ctx, uint8_t* 
 extern "C" void __real___imp__sub_820B18B8(PPCContext& __restrict ctx, uint8_t* base);
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace whole_car;
 using test_support::FakeCallees;
@@ -261,4 +262,5 @@ TEST(WholeCarNaN, ANaNInTheBodyIsReportedOnceByTheBodyCheck) {
         << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -21,6 +21,7 @@
 
 namespace aero_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::ScopedSwitch;
 
@@ -121,5 +122,6 @@ TEST(AeroOnceLog, WritesNoLineWithTheSwitchOff) {
     EXPECT_TRUE(AeroLines(log).empty()) << log;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace aero_test

@@ -21,6 +21,7 @@
 
 namespace aero_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // A first word: K34's own bits, or these.
 struct FirstWord {
@@ -133,5 +134,6 @@ TEST(BodyKitCountFrame, WritesOnlyItsFramesAndTheCopyOfAnEntry) {
     EXPECT_TRUE(test_support::ChangedAddresses(image, native, 4).empty());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace aero_test

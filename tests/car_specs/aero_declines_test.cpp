@@ -19,6 +19,7 @@
 
 namespace aero_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::ScopedSwitch;
 
@@ -112,5 +113,6 @@ TEST_P(AeroEdge, TheRecordHoldsTheEntryOrTheEmptyPartAsTheyWereBefore) {
 INSTANTIATE_TEST_SUITE_P(Ranges, AeroEdge, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace aero_test

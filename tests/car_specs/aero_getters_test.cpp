@@ -21,6 +21,7 @@
 
 namespace aero_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::ScopedSwitch;
 
@@ -189,5 +190,6 @@ TEST(AeroGetterFrame, IsTheCompilersFrameWithItsLinksAndSave) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace aero_test

@@ -8,6 +8,7 @@
 
 namespace area_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr const char* kHelp =
     "Run the car parameter tables (docs/functions/car-specs.md: the loads' callbacks, sub_820CC248, sub_820CC0A8, "
@@ -41,5 +42,6 @@ TEST(CarSpecsSwitch, HelpNamesFlagsThatExistButForTheHarnessRun) {
     EXPECT_FALSE(harnesses);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace area_test

@@ -17,6 +17,7 @@
 
 namespace area_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::ScopedSwitch;
 
@@ -101,5 +102,6 @@ INSTANTIATE_TEST_SUITE_P(
                     InitCase{"DeclinedBeforeTheTitleMadeItsHeap", true, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace area_test

@@ -17,6 +17,7 @@
 
 namespace area_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::ScopedSwitch;
 
@@ -151,5 +152,6 @@ INSTANTIATE_TEST_SUITE_P(Heaps, LoadOnTheTitlesHeap,
                                          HeapCase{"ThreadKeepsTheGamesHeap", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace area_test

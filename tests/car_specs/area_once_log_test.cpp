@@ -18,6 +18,7 @@
 
 namespace area_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr const char* kLogVariable = "QEL_CAR_SPECS_AREA_ONCE_LOG";
 
@@ -126,5 +127,6 @@ TEST(AreaOnceLog, AnInlinedPartThatDoesNotRunWritesNoLine) {
         EXPECT_EQ(lines.count(inlined), 0u) << inlined << " in:\n" << log;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace area_test

@@ -21,6 +21,7 @@
 
 namespace area_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::ScopedSwitch;
 
@@ -197,5 +198,6 @@ INSTANTIATE_TEST_SUITE_P(Outs, GetCarPartsAdapter,
                                          PartsCase{"ALargeModel", kResults, 0x01000001u}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace area_test

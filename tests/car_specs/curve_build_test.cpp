@@ -19,6 +19,7 @@
 
 namespace curve_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::physics::ConstantSet;
 
@@ -336,5 +337,6 @@ INSTANTIATE_TEST_SUITE_P(Functions, CurveFlushBits,
                                          FlushCase{"SetUpperLimit2", &sub_820CE7F0, kSource2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace curve_test

@@ -15,6 +15,7 @@
 
 namespace curve_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::physics::ConstantSet;
 
@@ -237,5 +238,6 @@ TEST(CurveEvaluateRows, WritesOnlyTableBTheResultsAndItsFrame) {
     for (const uint32_t address : changed) ADD_FAILURE() << std::hex << "wrote 0x" << address;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace curve_test

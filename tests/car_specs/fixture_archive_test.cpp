@@ -14,6 +14,7 @@
 #include "support/title_constants.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ct = test_support::car_tables;
 namespace ar = game_data::archive;
@@ -290,4 +291,5 @@ INSTANTIATE_TEST_SUITE_P(Forms, ArchiveLoadTest,
 
 }  // namespace load
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -17,6 +17,7 @@
 QEL_TEST_STAND_IN(8209DE48)
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ct = test_support::car_tables;
 using ct::Role;
@@ -379,4 +380,5 @@ TEST_F(FakeArchiveTest, CopyWrapsAtTheTopOfGuestMemory) {
     EXPECT_EQ(image_.Read<uint8_t>(15), 0x9F);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -16,6 +16,7 @@
 
 namespace car_specs_getters_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 
@@ -108,5 +109,6 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace car_specs_getters_test

@@ -13,6 +13,7 @@
 
 namespace car_specs_getters_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using Rgb = std::array<uint8_t, 3>;
@@ -131,5 +132,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{"SlightlyNegativeHueStoresLowBytes", 10863, 255, 255, {255, 3, 0}}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace car_specs_getters_test

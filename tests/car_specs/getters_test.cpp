@@ -18,6 +18,7 @@
 
 namespace car_specs_getters_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 
@@ -361,5 +362,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TireCase{"SpecNearTheTopWraps", 0xFFFFF000u, 0, 0, 1, 0x00000820u}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace car_specs_getters_test

@@ -21,6 +21,7 @@
 
 namespace inchup_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct TireCase {
     std::string name;
@@ -120,5 +121,6 @@ TEST_P(BothForms, LeaveTheSameWordsForEveryCount) {
 
 INSTANTIATE_TEST_SUITE_P(InchUp, BothForms, testing::ValuesIn(Params()), CaseName);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace inchup_test

@@ -17,6 +17,7 @@
 
 namespace inchup_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::physics::TitleK;
 
@@ -243,5 +244,6 @@ TEST_P(NegativeRoot, GivesANaNPair) {
 INSTANTIATE_TEST_SUITE_P(InchUp, NegativeRoot, testing::Combine(testing::ValuesIn(kRootCases), BothForms()),
                          CaseAndFormName<RootCase>);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace inchup_test

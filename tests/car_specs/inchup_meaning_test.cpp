@@ -18,6 +18,7 @@
 
 namespace inchup_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::physics::TitleK;
 
@@ -113,5 +114,6 @@ TEST_P(RealTire, OneInchUpGivesA225TireOnA17InchRim) {
 INSTANTIATE_TEST_SUITE_P(InchUp, RealTire, BothForms(),
                          [](const testing::TestParamInfo<Form>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace inchup_test

@@ -11,6 +11,7 @@
 
 namespace inchup_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr const char* kLogVariable = "QEL_CAR_SPECS_INCHUP_ONCE_LOG";
 constexpr const char* kLabel = "sub_820C46B8 Tire::InchUp";
@@ -35,5 +36,6 @@ TEST(InchUpOnceLog, TheTranslatedFormWritesNoLabel) {
     EXPECT_EQ(LabelLines("inchup-once-translated", RunTranslated), 0);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace inchup_test

@@ -17,6 +17,7 @@
 
 namespace load_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace p = car_specs::params;
 using test_support::ChangedAddresses;
@@ -346,5 +347,6 @@ TEST(OnLoaded, CountsInAndLeavesR3InBothForms) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace load_test

@@ -17,6 +17,7 @@
 
 namespace load_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ct = test_support::car_tables;
 using test_support::MakeContext;
@@ -146,5 +147,6 @@ TEST_F(EndToEnd, TheLoadedTablesFollowTheRecordsByteMaps) {
     EXPECT_EQ(image.Read<uint32_t>(loaded.record + 56), 2u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace load_test

@@ -15,6 +15,7 @@
 
 namespace load_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace p = car_specs::params;
 using test_support::MakeContext;
@@ -224,5 +225,6 @@ TEST_F(Endings, NativeBufferRefused) {
         "car specs: operator new\\[\\]\\(4294963200\\) failed after its checks");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace load_test

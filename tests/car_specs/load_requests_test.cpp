@@ -13,6 +13,7 @@ QEL_TEST_STAND_IN(8209DE48)  // Archive::ResourceById
 
 namespace load_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::MakeContext;
 
@@ -96,5 +97,6 @@ TEST(Free, FreesTheBufferThenTheRecordThenClearsThePointer) {
     EXPECT_EQ(ctx.r1, MakeContext().r1);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace load_test

@@ -18,6 +18,7 @@
 
 namespace car_specs_partsets_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 
@@ -102,5 +103,6 @@ TEST_F(PartSetsBuild, GivesBackTheCallersRegistersAndStack) {
     EXPECT_EQ(ctx_.r31, 0x3131313131313131ull);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace car_specs_partsets_test

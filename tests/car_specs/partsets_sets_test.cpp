@@ -15,6 +15,7 @@
 
 namespace car_specs_partsets_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 
@@ -97,5 +98,6 @@ TEST(SetFillAtTheTop, WrapsToGuestZero) {
     EXPECT_EQ(image.Read<uint32_t>(kTop + 4 * kPartSetWords), 0x0F0F0F0Fu);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace car_specs_partsets_test

@@ -18,6 +18,7 @@
 
 namespace car_specs_partsets_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 namespace car = car_specs::car;
@@ -201,5 +202,6 @@ INSTANTIATE_TEST_SUITE_P(
         CollectCase{"PositionMinusFiveLooksAtTheGroupBefore", -5, {{-1, 0, 70}, {0, 0, 71}, {7, 0, 72}}, 2}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace car_specs_partsets_test

@@ -14,6 +14,7 @@
 #include "vehicle_accessors/flags.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace pools_fixture;
 using test_support::ScopedSwitch;
@@ -279,4 +280,5 @@ TEST_F(Pools, ResetSharesTheRecordTheGlobalNames) {
     EXPECT_EQ(after.r3, 0x12345678u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace pools_fixture;
 
@@ -233,4 +234,5 @@ TEST_F(Release, OneLineForAReleaseThatWalksFreedNodesInSeveralKinds) {
     EXPECT_EQ(test_support::Occurrences(log.Text(), kWalkLine), 1u) << log.Text();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

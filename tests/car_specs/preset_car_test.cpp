@@ -21,6 +21,7 @@
 
 namespace preset_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace car = car_specs::car;
 namespace part = car_specs::car_part;
@@ -259,5 +260,6 @@ TEST_P(CarFromPreset, LeavesEveryOtherByteAsTheResetAndModelSetUpLeftIt) {
 INSTANTIATE_TEST_SUITE_P(Sets, CarFromPreset, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                          [](const auto& info) { return SetName(info.param); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace preset_test

@@ -24,6 +24,7 @@
 
 namespace preset_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace car = car_specs::car;
 namespace cp = car_specs::car_preset;
@@ -199,5 +200,6 @@ INSTANTIATE_TEST_SUITE_P(Preset, Switches,
                              return std::string(std::get<0>(info.param).name) + "_" + SetName(std::get<1>(info.param));
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace preset_test

@@ -23,6 +23,7 @@
 
 namespace preset_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace part = car_specs::car_part;
 namespace slot = car_specs::preset_part;
@@ -288,5 +289,6 @@ TEST_P(Copies, MoveTheFourValuesAndTheIdWordForWord) {
 INSTANTIATE_TEST_SUITE_P(FromPreset, Copies, ::testing::ValuesIn(test_support::kEdgeFloats),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace preset_test

@@ -29,6 +29,7 @@
 
 namespace car_specs_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ct = test_support::car_tables;
 using test_support::GuestImage;
@@ -302,5 +303,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"sub_820CB7E8 AeroPart::Swap36", 1}, {"sub_820CB6C8 AeroPart::Swap", 1}}}),
     [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace car_specs_test

@@ -16,6 +16,7 @@
 
 namespace refresh_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct FlushCase {
     const char* name;
@@ -60,5 +61,6 @@ INSTANTIATE_TEST_SUITE_P(Ways, RefreshFlushBits,
                                                    guest::kFlushBits}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace refresh_test

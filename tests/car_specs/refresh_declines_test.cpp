@@ -24,6 +24,7 @@
 
 namespace refresh_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace p = car_specs::params;
 
@@ -220,5 +221,6 @@ TEST(ARecorderOfTheTitlesMemcpy, LeavesTheNativeACarBelowItsFloor) {
     EXPECT_TRUE(NativeGoesAhead(image, car));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace refresh_test

@@ -18,6 +18,7 @@
 
 namespace refresh_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rs = car_specs::resolved;
 using test_support::physics::TitleWordValue;
@@ -187,5 +188,6 @@ INSTANTIATE_TEST_SUITE_P(Forms, Refreshed,
                                          FormCase{"NativeScrambled", Form::kNative, ConstantSet::kScrambled}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace refresh_test

@@ -24,6 +24,7 @@
 
 namespace refresh_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace k = car_specs::car;
 namespace rs = car_specs::resolved;
@@ -365,5 +366,6 @@ TEST(ACarTheNativeDeclines, GetsItsLineFromTheTranslatedRefreshOnly) {
     EXPECT_NE(run.lines[0].find("the car at 0xA0100000"), std::string::npos) << run.lines[0];
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace refresh_test

@@ -21,6 +21,7 @@
 
 namespace refresh_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // One field's draw: mostly a value its table holds, now and then one just
 // past the table or far from it.
@@ -148,5 +149,6 @@ TEST(RefreshResult, IsTheSecondWheelsSlotZeroExtended) {
     EXPECT_EQ(outcome.native.r3, uint64_t{cr::CarEntry(1) + 3316});
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace refresh_test

@@ -14,6 +14,7 @@
 
 namespace refresh_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr const char* kLogVariable = "QEL_CAR_SPECS_REFRESH_ONCE_LOG";
 
@@ -88,5 +89,6 @@ TEST(RefreshOnceLog, WritesNoLineWithTheSwitchOff) {
     EXPECT_TRUE(RefreshLines(log).empty()) << log;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace refresh_test

@@ -23,6 +23,7 @@
 
 namespace reset_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace car = car_specs::car;
 namespace physics = test_support::physics;
@@ -451,5 +452,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ModelCase{"ModelMinus64LeavesAsUnsigned", 0xFFFFFFC0u, false}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace reset_test

@@ -15,6 +15,7 @@
 
 namespace reset_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint64_t kCallerR31 = 0x0123456789ABCDEFull;
 
@@ -104,5 +105,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{"OneUnderAnUpperHalfGivesOne", kGarbageHigh | 1u, true}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace reset_test

@@ -12,6 +12,7 @@ QEL_TEST_STAND_IN(820C27E8)  // Vehicle::SetUpFromSpec
 
 namespace reset_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kSetUpFromSpec = 0x820C27E8u;
 constexpr uint32_t kVehicle = test_support::kScratch + 0x80000u;
@@ -40,5 +41,6 @@ TEST(ToVehicleSetup, HandsVehicleThenCarToTheSetUpAndReturnsItsResult) {
     ExpectedWindow(Constants::kPlausible).ExpectIn(before, image);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace reset_test

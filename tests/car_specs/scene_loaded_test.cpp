@@ -16,6 +16,7 @@
 
 namespace scene_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kData = 0x4D4D0000u;  // the delivered resource's address
 constexpr uint32_t kEntryCount = 892;    // the main model's entry count
@@ -250,5 +251,6 @@ TEST_F(SceneLoaded, DeliveriesFromAnotherThreadReachThePollingThread) {
     for (uint32_t state : polled) EXPECT_EQ(image_.Read<uint32_t>(kScene + state), 3u) << state;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace scene_test

@@ -15,6 +15,7 @@ QEL_TEST_STAND_IN(82106540)
 
 namespace scene_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 enum class Kind { kPackage, kVector, kModel, kEntry };
 
@@ -104,5 +105,6 @@ TEST_F(SceneMembers, ConstructionAndDestructionLeaveTheCallersRegistersAndStack)
     EXPECT_EQ(ctx_.r31, 0x3131u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace scene_test

@@ -9,6 +9,7 @@
 
 namespace scene_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace sc = car_specs::scene;
 
@@ -144,5 +145,6 @@ TEST_F(SceneRelease, ResetMarksTheSceneSharedResetsPoolAThenReleasesTheCourseRes
     EXPECT_EQ(static_cast<uint32_t>(calls[1].at_entry.r3), course);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace scene_test

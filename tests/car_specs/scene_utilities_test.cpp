@@ -18,6 +18,7 @@
 #include "support/title_constants.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::kScratch;
@@ -294,4 +295,5 @@ INSTANTIATE_TEST_SUITE_P(
                       TextureCase{"IndexPastTheLastEntry", 4, 6, 21}),
     [](const ::testing::TestParamInfo<TextureCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

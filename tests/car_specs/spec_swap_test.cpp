@@ -42,6 +42,7 @@ extern "C" void sub_820CC1F0(PPCContext& ctx, uint8_t* base);
 
 namespace car_specs_spec_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::physics::ConstantSet;
@@ -611,5 +612,6 @@ TEST(OnceLines, EveryPartsLabelOnceAfterSeveralRecords) {
     EXPECT_EQ(test_support::NativeLabelCounts(text), expected);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace car_specs_spec_test

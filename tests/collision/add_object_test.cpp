@@ -15,6 +15,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cp = car_physics::pair;
 using test_support::ScratchMask;
@@ -220,5 +221,6 @@ INSTANTIATE_TEST_SUITE_P(Worlds, NoFreeObject,
                                          FullCase{"EmptyArrayNative", 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

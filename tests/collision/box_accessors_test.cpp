@@ -13,6 +13,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr Vec4 kA = {2.0f, 3.0f, -1.0f, 0.0f};
 constexpr Vec4 kB = {-2.0f, 0.0f, 1.0f, 0.0f};
@@ -273,5 +274,6 @@ TEST_F(BoxCopying, OverlappingBlocksAreDeclinedWithNothingWritten) {
     EXPECT_EQ(std::memcmp(image_.base() + kSource, before.base() + kSource, 2 * cl::kBoxSize), 0);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

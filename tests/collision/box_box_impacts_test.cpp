@@ -14,6 +14,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kContact = kQuery + cl::kQueryContact;
 constexpr uint32_t kPointVector = kScratch + 0x6C00u;
@@ -227,5 +228,6 @@ TEST_F(Impacts, EachNativeLogsItsLabelOnce) {
                          "sub_820BC858 Contact::Flip", "sub_820BC908 Contact::Set"});
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

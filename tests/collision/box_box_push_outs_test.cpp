@@ -17,6 +17,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kContact = kQuery + cl::kQueryContact;
 constexpr uint32_t kDirection = kScratch + 0x6C00u;
@@ -406,5 +407,6 @@ TEST_F(PushOuts, EachNativeLogsItsLabelOnce) {
                          "sub_820BF080 BoxBox::EdgesCrossing", "sub_820BF320 BoxBox::PushOutEdges"});
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

@@ -16,6 +16,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // How far the full test got: which parts of the blocks it wrote.
 enum class Built { kNothing, kFirstTwo, kAllFour, kCorners };
@@ -355,5 +356,6 @@ TEST_F(BoxPairWorld, EachNativeLogsItsLabelOnce) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

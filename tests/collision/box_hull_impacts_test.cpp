@@ -7,6 +7,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kContact = kQuery + cl::kQueryContact;
 constexpr uint32_t kCornerCountSlot = 0x820B9EC8u;  // BoxShape::CornerCount, slot 11
@@ -61,5 +62,6 @@ TEST_F(BoxAsHull, AFaceHitAgreesWithTheBoxPairSearch) {
     EXPECT_EQ(Snapshot(kQuery, kQuery + 24), roles);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

@@ -16,6 +16,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cw = car_physics::world;
 
@@ -142,5 +143,6 @@ TEST_F(BoxHullSolve, AFaceHitGivesTheBoxPairsNormalDepthAndPoint) {
     EXPECT_EQ(box.contacts, 2u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

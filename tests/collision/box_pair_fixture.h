@@ -24,9 +24,6 @@ namespace collision_test {
 
 using test_support::ScratchMask;
 
-constexpr uint32_t kQuery = kScratch + 0x4000u;
-constexpr uint32_t kRecordA = kScratch + 0x4100u;
-constexpr uint32_t kRecordB = kScratch + 0x4200u;
 constexpr uint32_t kLocalA = kScratch + 0x5000u;
 constexpr uint32_t kLocalB = kScratch + 0x5200u;
 constexpr uint32_t kPreviousA = kScratch + 0x5400u;

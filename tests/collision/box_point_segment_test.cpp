@@ -12,6 +12,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kRecord = kScratch + 0x3000u;
 constexpr uint32_t kP0 = kScratch + 0x3100u;
@@ -312,5 +313,6 @@ TEST_F(BoxPointSegment, ATransformMovesTheCentreAndScalesTheHalfExtents) {
     EXPECT_FLOAT_EQ(F(cl::Face(kBox, 1)), -1.0f);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

@@ -17,6 +17,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cs = car_physics::step;
 
@@ -204,5 +205,6 @@ TEST_F(BoxRunMeaning, TheBoxesMeetAndStayOnTheGroundAndFinite) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

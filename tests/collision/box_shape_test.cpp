@@ -10,6 +10,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr Vec4 kA = {1.5f, 2.25f, -0.75f, 9.0f};
 constexpr Vec4 kB = {-1.25f, 0.5f, 3.0f, -7.0f};
@@ -277,5 +278,6 @@ TEST_F(BoxPlacement, TranslationKeepsTheOperandOrderOfTwoNaNs) {
     EXPECT_SAME_FORMS(image_, ctx, &sub_820BA2F0, FLAGS_native_collision_storage_(), TranslateFrames());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

@@ -20,6 +20,7 @@
 #include "track_collision/times_three_plus.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 namespace ph = test_support::physics;
@@ -380,4 +381,5 @@ TEST(TimesThreePlusOnceLine, LogsItsLabelOnce) {
     EXPECT_EQ(NativeLabelCounts(text), (std::map<std::string, int>{{"sub_8228F090 TimesThreePlus", 1}}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -18,6 +18,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace co = car_physics::collision_object;
 using test_support::ScratchMask;
@@ -278,5 +279,6 @@ TEST_F(ObjectTest, EachNativeLogsItsLabelOnce) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

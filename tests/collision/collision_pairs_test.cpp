@@ -22,6 +22,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cp = car_physics::pair;
 using test_support::ScratchMask;
@@ -430,5 +431,6 @@ TEST_F(PairsTest, EachNativeLogsItsLabelsOnce) {
         EXPECT_EQ(test_support::Occurrences(text, std::string("native running (game): ") + label), 1u) << label;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

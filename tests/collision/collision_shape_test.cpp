@@ -19,6 +19,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::ScratchMask;
 
@@ -548,5 +549,6 @@ TEST_F(ShapeRecordWorld, EachNativeLogsItsLabelOnce) {
     for (const auto& [label, count] : counts) EXPECT_EQ(count, 1) << label;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

@@ -16,6 +16,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 namespace phys = test_support::physics;
@@ -233,4 +234,5 @@ TEST(SurfaceOnceLines, OfLogsItsOwnLabelAndTheGettersOnce) {
     EXPECT_EQ(NativeLabelCounts(text), expected);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

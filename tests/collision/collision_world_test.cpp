@@ -24,6 +24,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::ScratchMask;
 
@@ -569,5 +570,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ReallocationTooLarge", 2, 2, 2, 99, 0x199999A, "hit block \\(4294967295 bytes asked\\)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

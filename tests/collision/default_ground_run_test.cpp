@@ -19,6 +19,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cs = car_physics::step;
 
@@ -222,5 +223,6 @@ TEST_P(DefaultGroundTeardown, AfterARunTheHitCountMatchesItsBlockAndTheTeardownF
 INSTANTIATE_TEST_SUITE_P(Forms, DefaultGroundTeardown, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Native" : "Translated"; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

@@ -12,6 +12,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kMarginConstant = 0x8200222Cu;
 constexpr uint32_t kGroundNormal = 0x82638280u;
@@ -338,5 +339,6 @@ TEST_F(GroundHull, AnEmptyListAsksForNoCornerAndFindsNothing) {
     ExpectNoHit();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

@@ -16,6 +16,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // The least separation, a double just above a float, so that a separation
 // equal to that float is below it only when compared in double precision.
@@ -248,5 +249,6 @@ TEST_F(HullEdgePushOuts, ARepeatThatKeepsMovingEndsAtThePassLimit) {
     EXPECT_NE(text.find("the edge repeat ended after 256 passes (pass limit reached)"), std::string::npos) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

@@ -14,6 +14,7 @@ QEL_TEST_STAND_IN(820BDA48)
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kPushOutCorners = 0x820BDE40u;
 constexpr uint32_t kPushOutEdges = 0x820BDA48u;
@@ -55,5 +56,6 @@ TEST_F(HullFindPushOut, CornersBothWaysThenTheEdgesWhateverTheCornersFound) {
     EXPECT_EQ(W(kQuery + 4), kRecordB);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

@@ -15,11 +15,8 @@
 
 namespace collision_test {
 
-inline constexpr uint32_t kQuery = kScratch + 0x4000u;
 inline constexpr uint32_t kContact = kQuery + 32;
 inline constexpr uint32_t kPushDirection = kQuery + 96;
-inline constexpr uint32_t kRecordA = kScratch + 0x4100u;
-inline constexpr uint32_t kRecordB = kScratch + 0x4200u;
 inline constexpr uint32_t kShapeA = kScratch + 0x5000u;
 inline constexpr uint32_t kShapeB = kScratch + 0x5800u;
 inline constexpr uint32_t kHullVtable = kScratch + 0x6000u;

@@ -27,6 +27,7 @@ QEL_TEST_STAND_IN(820BCF28)
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kWorld = kScratch + 0x7000u;
 constexpr uint32_t kPool = kScratch + 0x7100u;  // up to 32 contacts of 80 bytes
@@ -597,11 +598,13 @@ TEST_F(PairSolve, EachNativeLogsItsLabelOnce) {
                          "sub_820BBB20 CollisionPair::NextCheckTime"});
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // ---- The swept sphere test --------------------------------------------------
 
@@ -687,5 +690,6 @@ INSTANTIATE_TEST_SUITE_P(
                               std::numeric_limits<float>::quiet_NaN()}),
     [](const testing::TestParamInfo<SweepCase>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

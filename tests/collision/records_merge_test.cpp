@@ -12,6 +12,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cs = car_physics::step;
 using test_support::ScratchMask;
@@ -165,5 +166,6 @@ TEST_F(RecordsMerge, ACountPastTheBufferIsCutToIt) {
     EXPECT_EQ(W(after), 0x6A5A5A5Au);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

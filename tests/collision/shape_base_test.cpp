@@ -12,6 +12,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 class ShapeBase : public ShapeWorld {
 protected:
@@ -132,5 +133,6 @@ TEST_F(ShapeBase, TheWordGetterClearsTheFlushBitsOnlyNatively) {
     EXPECT_EQ(outcome.native.fp_control & 0x8040u, 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

@@ -53,6 +53,10 @@ inline constexpr uint32_t kOther = kScratch + 0x1800u;
 inline constexpr uint32_t kMatrix = kScratch + 0x2000u;
 inline constexpr uint32_t kVectorA = kScratch + 0x2100u;
 inline constexpr uint32_t kVectorB = kScratch + 0x2110u;
+// A pair search's query record and the two shapes' records.
+inline constexpr uint32_t kQuery = kScratch + 0x4000u;
+inline constexpr uint32_t kRecordA = kScratch + 0x4100u;
+inline constexpr uint32_t kRecordB = kScratch + 0x4200u;
 inline constexpr uint32_t kPoint = kScratch + 0x2120u;
 inline constexpr uint32_t kEntryR1 = kStackTop - 0x100u;
 

@@ -8,6 +8,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 class ShapeOnceLines : public ShapeWorld {};
 
@@ -42,5 +43,6 @@ TEST_F(ShapeOnceLines, EachNativeLogsItsLabelOnceAndTheConstructorTheInlineOnes)
     EXPECT_EQ(labels.count("sub_820BB218 BoxShape::Clone"), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

@@ -13,6 +13,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kFrame = 848;
 constexpr uint32_t kGrownCopy = kEntryR1 - kFrame + 272;  // the copy in the frame
@@ -161,5 +162,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, SphereBoxPushOutKeeps,
                                          KeptCase{"NoExitFace", Kept::kNoExitFace}),
                          [](const testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

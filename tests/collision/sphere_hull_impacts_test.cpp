@@ -14,6 +14,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kQuery = kScratch + 0x8000u;
 constexpr uint32_t kRecordA = kScratch + 0x8100u;
@@ -390,5 +391,6 @@ TEST_F(SphereHullImpacts, SphereSearchHoldsOneHundredAndOneFaces) {
     EXPECT_EQ(F(kQuery + 52), 1.0f);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

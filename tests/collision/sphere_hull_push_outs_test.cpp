@@ -18,6 +18,7 @@ QEL_TEST_STAND_IN(820BF690)
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 class SphereHullPushOuts : public HullPushWorld {};
 
@@ -224,5 +225,6 @@ TEST_F(SphereHullPushOuts, ARepeatThatKeepsMovingEndsAtThePassLimit) {
         << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

@@ -9,6 +9,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kSphere = kBox;
 constexpr uint32_t kRecord = kScratch + 0x3000u;
@@ -205,5 +206,6 @@ TEST_P(SphereMethods, TransformMovesTheCentreAndLeavesTheRadius) {
 INSTANTIATE_TEST_SUITE_P(VectorForms, SphereMethods, testing::Bool(),
                          [](const auto& info) { return info.param ? "VectorsNative" : "VectorsTranslated"; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

@@ -24,6 +24,7 @@
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace tc = track_collision;
 
@@ -599,5 +600,6 @@ INSTANTIATE_TEST_SUITE_P(Checks, NativeUnloadDeclines,
                                          std::pair{"CourseObjectForeign", kCourseObjectForeign}),
                          [](const auto& info) { return std::string(info.param.first); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

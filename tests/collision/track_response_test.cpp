@@ -19,6 +19,7 @@ QEL_TEST_STAND_IN(820B6D48)
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cs = car_physics::step;
 
@@ -181,5 +182,6 @@ TEST_F(TrackResponse, TheRollingPowerIsRoundedToSingleBeforeItScalesTheTurningIm
         << "the fixture tells the two factors apart";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

@@ -22,6 +22,7 @@ QEL_TEST_STAND_IN(820F8618)
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace tc = track_collision;
 
@@ -150,5 +151,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrackUnloadDeclines,
                                          DeclineCase{"RouteWithoutFile", true, true, true}),
                          [](const testing::TestParamInfo<DeclineCase>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

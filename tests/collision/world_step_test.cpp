@@ -24,6 +24,7 @@ QEL_TEST_STAND_IN(820B81C8)
 
 namespace collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cp = car_physics::pair;
 namespace cs = car_physics::step;
@@ -339,5 +340,6 @@ TEST_F(StepTest, WithoutAWorldNothingIsStepped) {
         EXPECT_EQ(fakes_.CallCount(address), 0u) << std::hex << address;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace collision_test

@@ -16,6 +16,7 @@
 
 namespace command_list_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cl = command_list;
 using test_support::GuestImage;
@@ -175,5 +176,6 @@ TEST(AllocateBytesUnderDiagnostics, TheHeaderIsTakenThroughTheSlotAllocator) {
     EXPECT_EQ(ctx.r1, Call(0, 0).r1);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace command_list_test

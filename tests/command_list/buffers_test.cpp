@@ -21,6 +21,7 @@ QEL_TEST_STAND_IN(825A71C0)  // operator delete[]
 
 namespace command_list_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cl = command_list;
 using test_support::GuestImage;
@@ -144,5 +145,6 @@ INSTANTIATE_TEST_SUITE_P(
                     DestroyCase{"NoStorageIsNotReleased", 1, 0, true}),
     [](const testing::TestParamInfo<DestroyCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace command_list_test

@@ -14,6 +14,7 @@
 
 namespace command_list_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cl = command_list;
 using test_support::GuestImage;
@@ -111,5 +112,6 @@ INSTANTIATE_TEST_SUITE_P(States, ChunkForms,
                                          FormsCase{"AnotherListOpen", false, 1}),
                          [](const testing::TestParamInfo<FormsCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace command_list_test

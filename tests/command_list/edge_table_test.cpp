@@ -22,6 +22,7 @@
 
 namespace command_list_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cl = command_list;
 using test_support::GuestImage;
@@ -315,5 +316,6 @@ TEST(ConstructorRegisters, TheTranslatedBodyLeavesTheClassTableAndZeroTheNativeN
     EXPECT_EQ(outcome.native.r11, 0x1111u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace command_list_test

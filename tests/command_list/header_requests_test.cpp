@@ -23,6 +23,7 @@ extern "C" void __real___imp__sub_8258CAA0(PPCContext& ctx, uint8_t* base);
 
 namespace command_list_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cl = command_list;
 using test_support::GuestImage;
@@ -93,5 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + std::string(std::get<1>(info.param).name);
     });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace command_list_test

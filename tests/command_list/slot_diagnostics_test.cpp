@@ -31,6 +31,7 @@
 
 namespace command_list_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cl = command_list;
 using interpolation::OverlayAllocation;
@@ -583,5 +584,6 @@ TEST_P(OverrideDiagnostics, EachFlagLeavesTheGuestAsTheRequestWithoutIt) {
 INSTANTIATE_TEST_SUITE_P(Forms, OverrideDiagnostics, testing::Bool(),
                          [](const auto& info) { return info.param ? "Native" : "Translated"; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace command_list_test

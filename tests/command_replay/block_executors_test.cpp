@@ -11,6 +11,7 @@
 
 namespace command_replay_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint64_t D = kDevice;
 constexpr uint32_t kResolve = 0x822AFA58u;
@@ -290,5 +291,6 @@ TEST_F(BlockExecutors, TheWalkHandsOnPastEachBlockCommandBySlotsItReports) {
     EXPECT_EQ(log_.CallsTo(kSetBlendControl).back(), (PlatformCall{kSetBlendControl, {D, 2, 0xB2}}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace command_replay_test

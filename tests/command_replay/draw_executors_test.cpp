@@ -10,6 +10,7 @@
 
 namespace command_replay_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint64_t D = kDevice;
 constexpr uint32_t kPrimitiveCounts = 0x82000950u;
@@ -105,5 +106,6 @@ const DrawCase kDrawCases[] = {
 INSTANTIATE_TEST_SUITE_P(Draws, DrawExecutor, testing::ValuesIn(kDrawCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace command_replay_test

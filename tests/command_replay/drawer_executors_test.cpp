@@ -10,6 +10,7 @@
 
 namespace command_replay_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cl = command_list;
 
@@ -150,5 +151,6 @@ TEST_F(DrawerShaders, ADrawInALaterNodeUsesWhatEarlierCommandsNoted) {
     EXPECT_EQ(log_.Calls(), expected);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace command_replay_test

@@ -21,6 +21,7 @@
 
 namespace command_replay_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ds = graphics::device_state;
 namespace cr = command_replay;
@@ -259,5 +260,6 @@ void StateExecutorWithSetters::Check(uint32_t executor, uint32_t r3, uint32_t r4
 INSTANTIATE_TEST_SUITE_P(Ids, StateExecutorWithSetters, testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace command_replay_test

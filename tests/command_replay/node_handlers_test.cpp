@@ -11,6 +11,7 @@
 
 namespace command_replay_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cl = command_list;
 using cl::CommandId;
@@ -315,5 +316,6 @@ INSTANTIATE_TEST_SUITE_P(Chains, Chain,
                                          ChainCase{"ABadIdInTheSecondNode", &BadIdInTheSecondNode}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace command_replay_test

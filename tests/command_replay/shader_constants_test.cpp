@@ -9,6 +9,7 @@
 
 namespace command_replay_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint64_t D = kDevice;
 constexpr uint32_t kVertexF = 0x822A81F8u, kPixelF = 0x822A8308u;
@@ -120,5 +121,6 @@ TEST_F(ShaderConstants, SlotFormBitMaskCountIsCutToTheBooleanRegisters) {
     EXPECT_NE(lines_.Text().find("counts 1000 booleans"), std::string::npos) << lines_.Text();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace command_replay_test

@@ -7,6 +7,7 @@
 
 namespace command_replay_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::SlotWords;
 
@@ -248,5 +249,6 @@ INSTANTIATE_TEST_SUITE_P(Selectors, SelectSkip,
                                          SelectCase{"SelectorTwoPicksTheNextSlotsWord0", 2, 33}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace command_replay_test

@@ -10,6 +10,7 @@
 
 namespace command_replay_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cl = command_list;
 using cl::CommandId;
@@ -178,5 +179,6 @@ TEST_F(Walk, AZeroFirstNodeDoesNothing) {
     EXPECT_TRUE(log_.Calls().empty());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace command_replay_test

@@ -9,6 +9,7 @@
 
 namespace data_tables_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace data_tables;
 
@@ -144,5 +145,6 @@ TEST_P(AccessorTest, FindOverAnEmptyTableAnswersMinusOneWithoutReadingTheFortyBy
 INSTANTIATE_TEST_SUITE_P(Forms, AccessorTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Native" : "Translated"; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace data_tables_test

@@ -10,6 +10,7 @@
 
 namespace data_tables_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace data_tables;
 
@@ -120,5 +121,6 @@ TEST_P(CallBothFormsTest, LeavesTheSameWordsAndR3) {
 INSTANTIATE_TEST_SUITE_P(Calls, CallBothFormsTest, testing::ValuesIn(kCallCases),
                          [](const testing::TestParamInfo<CallCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace data_tables_test

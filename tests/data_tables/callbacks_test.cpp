@@ -10,6 +10,7 @@
 
 namespace data_tables_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace data_tables;
 
@@ -198,5 +199,6 @@ INSTANTIATE_TEST_SUITE_P(Swaps, EntrySwapTest, testing::Combine(testing::Values(
                                     (std::get<0>(info.param) ? "_Native" : "_Translated");
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace data_tables_test

@@ -8,6 +8,7 @@
 
 namespace data_tables_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace data_tables;
 
@@ -177,5 +178,6 @@ TEST_F(CreationDeathTest, ARefusedObjectStops) {
                  "DataTables::Create stops: operator new refused the 64-byte object");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace data_tables_test

@@ -9,6 +9,7 @@
 
 namespace debug_text_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kAllocVirtual = 0x8258DFF0u, kAllocHeap = 0x8258E138u;
 constexpr uint32_t kFree = 0x8258E410u, kFreeHeap = 0x8258E498u;
@@ -67,5 +68,6 @@ TEST_F(FontPackage, ReleaseGivesTheBlocksBackAndFreesTheHolder) {
     for (uint32_t offset = 0; offset < 24; offset += 4) EXPECT_EQ(image_.Read<uint32_t>(kHolder + offset), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace debug_text_test

@@ -5,6 +5,7 @@
 
 namespace debug_text_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 class Lifecycle : public TextWorld {
 protected:
@@ -151,5 +152,6 @@ TEST_F(Lifecycle, StoreBaseVtableWritesOnlyTheTableWord) {
     EXPECT_TRUE(fakes_.Calls().empty());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace debug_text_test

@@ -8,6 +8,7 @@
 
 namespace debug_text_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // The world's colour before the text: red 0x11, green 0x22, blue 0x33, alpha 0x44.
 constexpr uint32_t C0 = ColourWord(0x11, 0x22, 0x33, 0x44);
@@ -186,5 +187,6 @@ TEST_F(BoundedPrint, AnOverLongTextStopsAtTheBuffersEndAndTheSavedReturnAddressS
     EXPECT_EQ(Cursor(), std::make_pair(static_cast<int32_t>(32 + 8 * expected.size()), 0));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace debug_text_test

@@ -8,6 +8,7 @@
 
 namespace debug_text_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t K = kListFill;  // a word left as it was
 
@@ -211,5 +212,6 @@ TEST_F(Recording, RefusedVerticesDropTheTextAndLeaveTheChunkForTheNextRecorder) 
     EXPECT_TRUE(adds_.empty());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace debug_text_test

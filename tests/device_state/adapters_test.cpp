@@ -15,6 +15,7 @@
 
 namespace device_state_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct Override {
     const char* name;
@@ -98,5 +99,6 @@ TEST_P(OverrideTest, OnlyTheFloatSettersClearTheFlushBits) {
 INSTANTIATE_TEST_SUITE_P(Overrides, OverrideTest, testing::ValuesIn(kOverrides),
                          [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace device_state_test

@@ -11,6 +11,7 @@
 
 namespace device_state_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kSetTexture = 0x822A6008u;
 constexpr uint32_t kSetStreamSource = 0x822A3758u;
@@ -222,5 +223,6 @@ TEST(BindingDeclineDeathTest, AFullListWithNoFlushBuiltEndsLoudly) {
     EXPECT_DEATH(sub_822A3908(ctx, image.base()), "Unresolved call from 0x82101230 to 0x822A3908");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace device_state_test

@@ -6,6 +6,7 @@
 #include "support/device_forms.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 namespace ds = graphics::device_state;
@@ -61,4 +62,5 @@ TEST(SetBlendControl, KeepsEveryOtherDirtyBit) {
     EXPECT_EQ(ReadDirtyWords(outcome.translated_image), expected);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -8,6 +8,7 @@
 
 namespace device_state_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kVertexF = 0x822A81F8u;
 constexpr uint32_t kPixelF = 0x822A8308u;
@@ -116,5 +117,6 @@ TEST(PixelBools, ACountOfZeroOnlyMarksTheConstants) {
     EXPECT_EQ(ReadDirtyWords(outcome.native_image), (DirtyWords{{0, 0, 0, 2, 0}}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace device_state_test

@@ -12,6 +12,7 @@
 #include "support/device_forms.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 
@@ -120,4 +121,5 @@ TEST(SeedDeviceRecord, LeavesNoWordOfTheRecordZeroAndDiffersBySeed) {
     EXPECT_EQ(same, 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

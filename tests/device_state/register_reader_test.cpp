@@ -16,6 +16,7 @@
 
 namespace device_state_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::Registers;
 
@@ -228,5 +229,6 @@ TEST_F(RegisterReaderTest, TheWritersOwnBodiesLeaveTheRecordAndAnswerNoFurtherBi
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace device_state_test

@@ -9,6 +9,7 @@
 
 namespace device_state_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct Check {
     uint32_t offset = 0;  // device offset of a 32-bit word; 0: none
@@ -200,5 +201,6 @@ TEST(SamplerSetters, BiasSettersAgreeOverAMixOfValues) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace device_state_test

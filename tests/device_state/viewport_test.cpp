@@ -16,6 +16,7 @@
 
 namespace device_state_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kSetViewport = 0x822A3518u;
 constexpr uint32_t kSetScissorRect = 0x822A3450u;
@@ -278,5 +279,6 @@ TEST(SetScreenScissor, ItsBodyWithTheSwitchOffLeavesWhatTheDroppedFormLeaves) {
     EXPECT_SAME_DEVICE_FORMS(image, ctx, 0x822A0F80u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace device_state_test

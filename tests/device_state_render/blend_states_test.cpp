@@ -9,6 +9,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace device_state_render_test;
 using namespace test_support;
@@ -201,4 +202,5 @@ TEST_P(BlendSequence, AfterAlphaBlendEnableTwoASrcBlendWritesNoRegister) {
 INSTANTIATE_TEST_SUITE_P(BothForms, BlendSequence, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Native" : "Translated"; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

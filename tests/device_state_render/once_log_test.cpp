@@ -19,6 +19,7 @@
 #include "support/temp_folder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ds = graphics::device_state;
 
@@ -49,4 +50,5 @@ TEST(RenderStateOnceLog, EachNativeLogsItsLabelOnceOverTwoRounds) {
     EXPECT_EQ(lines.size(), std::size(kNatives));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

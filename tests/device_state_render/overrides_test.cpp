@@ -18,6 +18,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace device_state_render_test;
 using namespace test_support;
@@ -120,4 +121,5 @@ TEST(StateOverrideTables, NameEverySetterByAddressAndGuestName) {
     for (size_t i = 0; i < std::size(kBlendStates); ++i) check(ds::kBlendStateOverrides[i], kBlendStates[i]);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

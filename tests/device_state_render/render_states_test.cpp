@@ -8,6 +8,7 @@
 #include "state_case.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace device_state_render_test;
 
@@ -241,4 +242,5 @@ const StateCase kPresentationCases[] = {
 INSTANTIATE_TEST_SUITE_P(Presentation, RenderStateSetters, testing::ValuesIn(kPresentationCases),
                          [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

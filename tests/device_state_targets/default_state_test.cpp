@@ -23,6 +23,7 @@
 
 namespace device_state_targets {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 namespace ds = graphics::device_state;
@@ -253,11 +254,13 @@ TEST(DefaultStateSetters, EveryRenderStateSetterAndTheScissorTestHaveANative) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace device_state_targets
 
 namespace device_state_targets {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // The native alone with recording callbacks: which calls go back to the
 // title's code, with what, in what order.
@@ -327,5 +330,6 @@ TEST(SetDefaultStateNative, TheGprSplitFlushesThroughTheWriters) {
     EXPECT_EQ(image.Read<uint32_t>(kDevice + ds::kShaderGprAllocation), ds::kDefaultGprAllocation);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace device_state_targets

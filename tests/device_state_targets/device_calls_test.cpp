@@ -14,6 +14,7 @@
 
 namespace device_state_targets {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 
@@ -82,5 +83,6 @@ TEST_P(DeviceCallbacksTest, EachReachesItsFunctionWithItsRegisters) {
 INSTANTIATE_TEST_SUITE_P(Callbacks, DeviceCallbacksTest, testing::ValuesIn(kCallbacks),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace device_state_targets

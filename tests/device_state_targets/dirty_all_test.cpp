@@ -9,6 +9,7 @@
 
 namespace device_state_targets {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 namespace ds = graphics::device_state;
@@ -49,5 +50,6 @@ INSTANTIATE_TEST_SUITE_P(Keep, DirtyAllStateTest,
                                          DirtyAllCase{"AnyNonZeroKeepLeavesTheWordAlone", 0x100, 0x5A5A1A5Au}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace device_state_targets

@@ -16,6 +16,7 @@
 
 namespace device_state_targets {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 namespace ds = graphics::device_state;
@@ -159,5 +160,6 @@ TEST_P(GammaFormsTest, BothFormsWriteTheSameWords) {
 INSTANTIATE_TEST_SUITE_P(Ramps, GammaFormsTest, testing::ValuesIn(kFormsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace device_state_targets

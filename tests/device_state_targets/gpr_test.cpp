@@ -14,6 +14,7 @@
 
 namespace device_state_targets {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 namespace ds = graphics::device_state;
@@ -159,5 +160,6 @@ TEST(SetShaderGprAllocation, OnlyTheTranslatedFlushSetsTheScreenScissor) {
     EXPECT_EQ(fakes.fakes.CallCount(kSetScreenScissor), 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace device_state_targets

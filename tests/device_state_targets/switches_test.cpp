@@ -17,6 +17,7 @@
 
 namespace device_state_targets {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 namespace ds = graphics::device_state;
@@ -89,5 +90,6 @@ TEST_P(DeviceOverrideTest, OnlyTheViewportSettersAdaptersClearTheFlushBits) {
 INSTANTIATE_TEST_SUITE_P(Overrides, DeviceOverrideTest, testing::ValuesIn(kOverrides),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace device_state_targets

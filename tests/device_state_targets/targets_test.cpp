@@ -12,6 +12,7 @@
 
 namespace device_state_targets {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 namespace ds = graphics::device_state;
@@ -322,5 +323,6 @@ TEST_P(RenderTargetFormsTest, BothFormsLeaveTheSameDeviceAndTheCasesValues) {
 INSTANTIATE_TEST_SUITE_P(Cases, RenderTargetFormsTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace device_state_targets

@@ -9,6 +9,7 @@
 
 namespace device_state_targets {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 namespace ds = graphics::device_state;
@@ -61,5 +62,6 @@ INSTANTIATE_TEST_SUITE_P(
         TilingCase{"TheOtherFlagBitsStay", 0xD5, 0, 0x40, 0, 0, true, 0xD7}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace device_state_targets

@@ -16,6 +16,7 @@
 
 namespace disc_error_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace de = disc_error;
 using test_support::kScratch;
@@ -103,5 +104,6 @@ TEST(ErrorScreen, ClearsAndPresentsBlackFramesOnTheDeviceItLocked) {
     EXPECT_EQ(log.Calls(), expected);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace disc_error_test

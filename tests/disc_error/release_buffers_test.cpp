@@ -18,6 +18,7 @@
 
 namespace disc_error_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::PlatformCall;
 
@@ -113,5 +114,6 @@ TEST_F(ReleaseBuffers, AFailedCloseIsLoggedAndTheReleaseGoesOn) {
         << capture.Text();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace disc_error_test

@@ -23,6 +23,7 @@
 
 namespace disc_error_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace de = disc_error;
 using test_support::PlatformCall;
@@ -116,5 +117,6 @@ INSTANTIATE_TEST_SUITE_P(Callers, ShowErrorEndsTheProgram,
                                                                                  : "ReachedThroughTheFunctionTable");
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace disc_error_test

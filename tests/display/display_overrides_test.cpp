@@ -9,6 +9,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::kScratch;
@@ -142,4 +143,5 @@ TEST(DisplayCalls, TheFixedAnswers) {
     EXPECT_EQ(ctx.r3, 7u) << "the scaler set-up does nothing";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using display::Gamma;
 using display::GammaCurve;
@@ -164,4 +165,5 @@ TEST(ApplyGammaCurvePwl, ASegmentReachingPastTheTopEndsAtTheCurvesLastEntry) {
     EXPECT_EQ(out[2][127], out[0][0]);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -10,6 +10,7 @@
 #include "kivo/rariv_depth.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using kivo::graphics::rariv::Float20e4To32;
 using kivo::graphics::rariv::Float32To20e4;
@@ -78,4 +79,5 @@ TEST(DepthFormatRoundTripTest, ValuesAreOrderedLikeTheirCodes) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

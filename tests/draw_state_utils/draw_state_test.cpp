@@ -12,6 +12,7 @@
 
 namespace draw_state_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ds = native::draw_state;
 
@@ -131,5 +132,6 @@ TEST(ClearRegisterFileTest, SetsEveryWordToZero) {
     for (uint32_t r = 0; r < kivo::graphics::RegisterFile::kRegisterCount; ++r) ASSERT_EQ((*file)[r], 0u) << r;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace draw_state_test

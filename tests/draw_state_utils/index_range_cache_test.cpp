@@ -17,6 +17,7 @@
 
 namespace draw_state_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::index_ranges::IndexBounds;
 using native::index_ranges::IndexRangeCache;
@@ -297,5 +298,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ClampCase{"TheNoClampSettingGivesTheWholeRange", 4, 900, false, true, {0, 0xFFFFFF}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace draw_state_test

@@ -14,6 +14,7 @@
 
 namespace draw_state_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::index_ranges::IndexBounds;
 using native::index_ranges::IndexRange;
@@ -186,6 +187,7 @@ TEST(VectorisedScanRandomTest, EqualsTheScalarLoopOnRandomBuffers) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace draw_state_test
 

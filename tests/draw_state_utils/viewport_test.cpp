@@ -15,6 +15,7 @@
 
 namespace draw_state_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ds = native::draw_state;
 
@@ -206,5 +207,6 @@ INSTANTIATE_TEST_SUITE_P(
                      {0, 0, 1280, 720, 0.0f, 1.0f, {1.0f, 1.0f, 1.0f}, {1.0f / 1280.0f, -1.0f / 720.0f, 0.0f}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace draw_state_test

@@ -9,6 +9,7 @@
 
 namespace engine_graphics_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct FlagCase {
     const char* name;
@@ -109,5 +110,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "lock-free otherwise)"}),
     [](const testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace engine_graphics_test

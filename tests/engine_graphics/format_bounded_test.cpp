@@ -10,6 +10,7 @@
 
 namespace engine_graphics_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::kScratch;
 
@@ -137,5 +138,6 @@ TEST_F(Formatter, StoringKeepsTheZeroInsideTheBuffer) {
     EXPECT_EQ(image_.Read<uint8_t>(1), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace engine_graphics_test

@@ -12,6 +12,7 @@
 
 namespace engine_graphics_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ed = engine_debug;
 using test_support::kScratch;
@@ -153,5 +154,6 @@ TEST_F(EnginePrint, NothingIsLoggedBelowTheLogsLevel) {
         << "prints the level drops do not use up the lines";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace engine_graphics_test

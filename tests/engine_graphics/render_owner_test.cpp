@@ -8,6 +8,7 @@
 
 namespace engine_graphics_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace gs = game_core::game_systems;
 
@@ -43,5 +44,6 @@ TEST_F(Targets, SetTargetsKeepsTheBucketsAndTheList) {
     EXPECT_EQ(image_.Read<uint32_t>(0x826D83D8u), 0x22222222u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace engine_graphics_test

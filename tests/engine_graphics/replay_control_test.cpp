@@ -11,6 +11,7 @@
 
 namespace engine_graphics_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::kScratch;
 
@@ -121,5 +122,6 @@ TEST_F(ReplayControl, ForwardCallReachesSlotOneOfTheObjectAtPlus4) {
     EXPECT_EQ(ctx.r3, 0xC0FFEE11u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace engine_graphics_test

@@ -17,6 +17,7 @@ QEL_TEST_STAND_IN(8258CAA0)  // CommandList::AllocateSlots, through its override
 
 namespace engine_graphics_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cl = command_list;
 using test_support::kScratch;
@@ -88,5 +89,6 @@ TEST_F(BillboardSlots, TheAllocatorSeesTheTagTheListTheCountAndTheFrame) {
     EXPECT_EQ(ctx_.r1, kCallerR1);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace engine_graphics_test

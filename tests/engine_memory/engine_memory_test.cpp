@@ -7,6 +7,7 @@
 #include "pool_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace engine_memory_test;
 
@@ -156,4 +157,5 @@ TEST_F(PoolWorld, AFreeWithoutANodeKeepsTheBlockOffTheList) {
     EXPECT_EQ(image_.Read<uint32_t>(0), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

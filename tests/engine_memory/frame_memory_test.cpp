@@ -10,6 +10,7 @@
 #include "frame_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace engine_memory_test;
 
@@ -205,4 +206,5 @@ TEST_F(FrameWorld, MultiplyingWithTheBlocksTakenWritesNothingThroughZero) {
     EXPECT_TRUE(Untouched(0, 64)) << "the product went to guest address 0";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

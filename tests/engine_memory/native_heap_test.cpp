@@ -18,6 +18,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace em = engine_memory;
 using test_support::kScratch;
@@ -75,4 +76,5 @@ TEST_F(NativeHeapPool, BlocksOfAllThreeKindsComeFromAndGoBackToTheNativeHeap) {
     EXPECT_FALSE(memory::IsHeapBlock(heap - 4096));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

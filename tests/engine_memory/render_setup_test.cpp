@@ -10,6 +10,7 @@
 #include "support/render_recording.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace engine_memory_test;
 namespace cl = command_list;
@@ -196,4 +197,5 @@ TEST_F(DefaultStates, AListWithoutRoomForTheNodeWritesNothingThroughZeroAndSubmi
     EXPECT_EQ(image_.Read<uint8_t>(list_ + cl::kOpenFlag), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -6,6 +6,7 @@
 #include "frame_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace engine_memory_test;
 
@@ -79,4 +80,5 @@ TEST_F(PoolWorld, ThePartDeclarationIsEntrySixForKindElevenAndEntryFiveOtherwise
     EXPECT_EQ(Run(&sub_82589970, {0}), 0xAAAA0005u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

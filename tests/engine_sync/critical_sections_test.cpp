@@ -12,6 +12,7 @@
 #include "qel_pch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace engine_sync_test;
 namespace cs = engine_sync::critical_section;
@@ -221,4 +222,5 @@ TEST_F(CriticalSectionTest, TheGuestEntriesTakeTheSectionInR3) {
     EXPECT_EQ(Word(cs::kRecursion), 0);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

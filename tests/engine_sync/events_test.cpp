@@ -8,6 +8,7 @@
 #include "qel_pch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace engine_sync_test;
 using engine_sync::kNoHandle;
@@ -105,4 +106,5 @@ TEST_F(EventDeathTest, AnEventThatCannotBeMadeStopsTheStartWithAClearLine) {
         "Start-up error: no event can be created for the event word at 0x40000100");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

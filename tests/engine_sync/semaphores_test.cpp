@@ -8,6 +8,7 @@
 #include "qel_pch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace engine_sync_test;
 namespace sem = engine_sync::semaphore;
@@ -83,4 +84,5 @@ TEST_F(SemaphoreTest, DestructionClosesTheEvent) {
     EXPECT_EQ(engine_sync::OpenEventCount(), open);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -24,6 +24,7 @@
 #include "support/log_file_capture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace engine_sync_test;
 namespace rec = engine_sync::thread_record;
@@ -52,15 +53,17 @@ RunnerRecord* runner_record = nullptr;
 // and must never reach it.
 std::atomic<int> native_priority_reads{0};
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 
 extern "C" int32_t __real__ZN11engine_sync15PriorityOfIndexEj(uint32_t index);
 extern "C" int32_t __wrap__ZN11engine_sync15PriorityOfIndexEj(uint32_t index) {
-    native_priority_reads.fetch_add(1);
+    QEL_TEST_UNIT::native_priority_reads.fetch_add(1);
     return __real__ZN11engine_sync15PriorityOfIndexEj(index);
 }
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 void RunEntry(PPCContext& ctx, uint8_t*) {
     auto* self = kivo::system::XThread::GetCurrentThread();
@@ -319,4 +322,5 @@ INSTANTIATE_TEST_SUITE_P(Table, StartProcessor,
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

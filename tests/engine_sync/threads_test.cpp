@@ -17,6 +17,7 @@
 #include "qel_pch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace engine_sync_test;
 namespace rec = engine_sync::thread_record;
@@ -226,4 +227,5 @@ TEST_F(ThreadDeathTest, AThreadThatCannotBeStartedStopsTheStartWithAClearLine) {
                  "Start-up error: the engine thread at 0x40000400 .* cannot be started");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -17,6 +17,7 @@
 #include "support/fake_callees.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace engine_sync_test;
 namespace rec = engine_sync::thread_record;
@@ -180,4 +181,5 @@ TEST_F(TranslatedEventDeathTest, AnEventThatCannotBeMadeEndsTheTitleWithAClearLi
         "Start-up error: no event can be created for the event word at 0x40000100");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -23,6 +23,7 @@
 
 namespace exclusive_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ds = graphics::device_state;
 using native::exclusive::CheckRecords;
@@ -277,5 +278,6 @@ TEST_F(DrawPacketsTest, TheCheckReportsEveryFiveSecondsAndSkipsTheDrawsWithAShad
     EXPECT_EQ(CheckRecords().records[5].calls, 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace exclusive_test

@@ -14,6 +14,7 @@
 
 namespace exclusive_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace native::exclusive::opcode;
 using test_support::ScopedSwitch;
@@ -178,5 +179,6 @@ TEST_F(ExclusiveTest, WithoutTheGpuLogNoTilingLineIsWrittenNorBudgetSpent) {
     EXPECT_FALSE(native::exclusive::TakeTilingLine());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace exclusive_test

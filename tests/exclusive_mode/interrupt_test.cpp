@@ -13,6 +13,7 @@
 
 namespace exclusive_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::exclusive::kDeferredKickWake;
 using native::exclusive::kNoCallback;
@@ -99,5 +100,6 @@ TEST_F(InterruptTest, ADeviceWithoutAnInterruptRecordTakesNoInterrupt) {
     EXPECT_EQ(Counters().interrupts, 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace exclusive_test

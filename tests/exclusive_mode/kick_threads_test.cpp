@@ -11,6 +11,7 @@
 
 namespace exclusive_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace native::exclusive::opcode;
 
@@ -82,5 +83,6 @@ TEST_F(ExclusiveTest, KicksFromSeveralThreadsAreEachAppliedWhole) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace exclusive_test

@@ -12,6 +12,7 @@
 
 namespace exclusive_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace native::exclusive::opcode;
 using native::exclusive::OpcodeName;
@@ -239,5 +240,6 @@ TEST_F(ExclusiveTest, OneBufferKickPassesAOneEntryListAndAnswersR4InR3) {
     EXPECT_EQ(ctx_.r5, kBuffer);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace exclusive_test

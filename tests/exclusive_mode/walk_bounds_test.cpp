@@ -11,6 +11,7 @@
 
 namespace exclusive_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace native::exclusive::opcode;
 using native::exclusive::kPhysicalSize;
@@ -147,5 +148,6 @@ TEST_F(ExclusiveTest, AListOfCountlessEmptyEntriesStopsAtTheKicksBound) {
     EXPECT_EQ(Counters().stopped_walks, 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace exclusive_test

@@ -14,6 +14,7 @@
 #include "kivo/cvar.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using kivo::cvar::FlagInfo;
 using kivo::cvar::FlagType;
@@ -266,4 +267,5 @@ TEST(FlagAccessors, EveryAccessorReachesItsRegisteredValue) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

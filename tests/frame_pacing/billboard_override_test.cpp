@@ -26,6 +26,7 @@ extern "C" void sub_8209C6E0(PPCContext& ctx, uint8_t* base);
 
 namespace frame_pacing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using interpolation::DrawState;
 using test_support::ScopedSwitch;
@@ -252,5 +253,6 @@ TEST_F(BillboardBuild, NativeAllocationsTakeAGuestFrameAndLeaveR1AndLrAsTheyCame
     EXPECT_TRUE(seen_.empty()) << "the translated body is not run";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace frame_pacing_test

@@ -6,6 +6,7 @@
 
 namespace frame_pacing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kPresent = 0x8258DC58, kUnbindAll = 0x8258D9F8, kDeviceCall = 0x822A0718;
 constexpr uint32_t kObject = test_support::kScratch + 0x4000;
@@ -77,5 +78,6 @@ TEST_F(FrameEndTest, ThePacedPresentMakesOnlyTheDeviceCallWithTheDeviceWord) {
     EXPECT_EQ(Low(calls[0].at_entry.r3), kDevice);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace frame_pacing_test

@@ -14,6 +14,7 @@
 
 namespace frame_pacing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using frame_pacing::FramePacer;
 using frame_pacing::kTickPeriod;
@@ -217,5 +218,6 @@ TEST_F(RatesLine, FilteredInfoLinesStillRestartTheCounters) {
     EXPECT_EQ(std::tuple(pacer_.frames, pacer_.ticks, pacer_.last_rates_line), std::tuple(0, 0, kStart));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace frame_pacing_test

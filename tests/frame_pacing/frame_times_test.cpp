@@ -14,6 +14,7 @@
 
 namespace frame_pacing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace frame_pacing;
 
@@ -107,5 +108,6 @@ TEST_F(FrameTimesTest, FilteredInfoLinesStillTakeTheReplayTimesAndEmptyTheBucket
     EXPECT_EQ(times_.buckets[kPresent].count, 0);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace frame_pacing_test

@@ -10,6 +10,7 @@
 
 namespace frame_pacing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using frame_pacing::GetFramePacer;
 
@@ -179,11 +180,13 @@ TEST_F(FrameWaitTest, WithoutTheFlagNothingIsTimed) {
     EXPECT_FALSE(record.marked);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace frame_pacing_test
 
 namespace frame_pacing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 class RaceDrawTest : public PacingWorld {
 protected:
@@ -228,5 +231,6 @@ TEST_F(RaceDrawTest, WithTheInputLogThePauseSignsAreLoggedWhenTheyChange) {
     EXPECT_EQ(test_support::Occurrences(text, "input pause signs"), 2u) << "only on a change";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace frame_pacing_test

@@ -23,6 +23,7 @@
 
 namespace frame_pacing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace frame_pacing;
 
@@ -379,5 +380,6 @@ TEST_F(CameraPassUpdateTest, RecordsAreCountedInARaceAndLoggedInBatchesEveryTwoS
     EXPECT_EQ(test_support::Occurrences(text, "message 0: 1 on 1 logic, 0 on 0 render-only passes"), 1u) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace frame_pacing_test

@@ -16,6 +16,7 @@
 
 namespace frame_pacing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using frame_pacing::ParseTargets;
 
@@ -147,5 +148,6 @@ INSTANTIATE_TEST_SUITE_P(Functions, HandlerTargetOf,
                                          TargetCase{"AFunctionJustPastTheSecondThunk", 0x82233464, 0x82233464}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace frame_pacing_test

@@ -11,6 +11,7 @@
 
 namespace frame_pacing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kManager = test_support::kScratch + 0x40000;
 constexpr uint32_t kLists = kManager + 3920;
@@ -146,5 +147,6 @@ TEST_F(InputLogsTest, InARaceTheObjectsAreDumpedOncePerRace) {
     EXPECT_EQ(test_support::Occurrences(log_.Text(), "input manager 40040000"), 2u) << "the next race";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace frame_pacing_test

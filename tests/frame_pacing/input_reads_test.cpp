@@ -10,6 +10,7 @@
 
 namespace frame_pacing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kButtonTest = 0x8258CEB0, kCaller = 0x82345678, kProcessor = 0x40002000;
 
@@ -37,5 +38,6 @@ TEST_F(InputReadsTest, TheTallyIsWrittenOnceASecondOfThePacingClock) {
     EXPECT_EQ(Lines(), 1u) << "a fresh second starts at the line";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace frame_pacing_test

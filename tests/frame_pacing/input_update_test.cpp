@@ -10,6 +10,7 @@
 
 namespace frame_pacing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kManager = test_support::kScratch + 0x2000;
 constexpr uint32_t kManagerBytes = 3984;
@@ -30,5 +31,6 @@ TEST(InputUpdate, ARenderOnlyPassLeavesTheInputManagerByteForByte) {
     frame_pacing::ResetPassFactsForTesting();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace frame_pacing_test

@@ -15,6 +15,7 @@
 
 namespace frame_pacing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace frame_pacing;
 
@@ -114,5 +115,6 @@ TEST_F(LogCallTest, TheLineBudgetIsSharedWithTheUpdateLinesAndDroppedCallsStillC
     EXPECT_EQ(Count("pause movie call:"), 400u) << "a new window";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace frame_pacing_test

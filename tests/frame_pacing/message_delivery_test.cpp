@@ -19,6 +19,7 @@
 
 namespace frame_pacing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace gm = game_core::game_messages;
 
@@ -313,5 +314,6 @@ TEST_F(TickDispatchTest, AListedTickHandlerIsSkippedOnRenderOnlyPassesAndTallied
         << log.Text();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace frame_pacing_test

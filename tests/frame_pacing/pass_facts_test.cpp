@@ -16,6 +16,7 @@
 
 namespace frame_pacing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace frame_pacing;
 
@@ -124,5 +125,6 @@ TEST_F(PassFactsTest, NoHandlerIsBeingDeliveredAtStart) {
     EXPECT_EQ(std::tuple(handler, message), std::tuple(0u, 0xFFFFFFFFu));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace frame_pacing_test

@@ -18,6 +18,7 @@
 
 namespace frame_pacing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace frame_pacing;
 
@@ -264,5 +265,6 @@ TEST_F(PauseMovieSnapshotsTest, DiscoveryStopsAtSixteenThousandObjects) {
         << log_.Text().substr(0, 2000);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace frame_pacing_test

@@ -14,6 +14,7 @@
 
 namespace frame_pacing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kMovie = 0x40010000, kNode = 0x40030000;
 
@@ -108,5 +109,6 @@ TEST_F(PauseMovieTracksTest, TracksAreWantedOnlyWhilePausedInsideTheCallWindow) 
     EXPECT_FALSE(debug::PauseMovieLog_TracksWanted());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace frame_pacing_test

@@ -14,6 +14,7 @@
 
 namespace frame_pacing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace frame_pacing;
 
@@ -339,5 +340,6 @@ TEST_F(RivalLogoTest, LeavingTheRaceClearsTheNotedMovie) {
     EXPECT_EQ(PerTickWork_NotedMovieArgument(), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace frame_pacing_test

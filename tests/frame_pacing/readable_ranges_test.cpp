@@ -14,6 +14,7 @@
 
 namespace frame_pacing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint64_t kBase = 0x7F0000000000ull;
 constexpr uint64_t kLimit = kBase + 0xA0000000ull;
@@ -93,5 +94,6 @@ TEST(ReadableGuestRanges, ListTheGuestWindowWithoutItsUnreadablePages) {
     EXPECT_TRUE(covers(cut, page + static_cast<uint32_t>(UnreadablePage::Size())));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace frame_pacing_test

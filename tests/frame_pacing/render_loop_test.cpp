@@ -14,6 +14,7 @@
 
 namespace frame_pacing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kReplay = 0x82091E58;
 constexpr uint32_t kStack = test_support::kStackTop - 0x400;
@@ -203,5 +204,6 @@ TEST_F(RenderLoopTest, TheFrameTimeLineGivesTheRenderThreadsListsAndTheReplayTot
     EXPECT_EQ(test_support::Occurrences(text, "| per frame: blending 3.00, constant uploads 2.00\n"), 1u) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace frame_pacing_test

@@ -19,6 +19,7 @@
 
 namespace frame_pacing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace frame_pacing;
 
@@ -502,5 +503,6 @@ TEST_F(UiMovieReplayTest, PutBackTargetsOfMoviesThatAreGoneAreDropped) {
     EXPECT_EQ(applied_, 400) << "each put back on its own tick and applied on its render-only pass";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace frame_pacing_test

@@ -24,6 +24,7 @@
 
 namespace frame_pacing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace frame_pacing;
 
@@ -584,5 +585,6 @@ TEST_F(WorldSpritesTest, SingleLinesShowTheSpriteItsCallerAndTheDecisionWithinTh
     ExpectFortyLinesAWindow(log, "single sprite: pass", [this] { RecordSingle(); });
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace frame_pacing_test

@@ -16,6 +16,7 @@
 
 namespace game_boot_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 namespace gs = game_core::game_systems;
@@ -99,5 +100,6 @@ TEST_F(BootWorld, TheTitleBootsThroughItsMovieIntoMode4AndQuitsCleanly) {
     EXPECT_EQ(changing, kExitOrder);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_boot_test

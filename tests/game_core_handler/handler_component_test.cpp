@@ -11,6 +11,7 @@
 
 namespace handler_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kClassTable = 0x82000F20u;
 constexpr uint32_t kDeferredCallRun = 0x82094B10u;
@@ -210,5 +211,6 @@ TEST_F(HandlerTest, FlipHandsOverToTheEnginesFrameFlipAsATailCall) {
     EXPECT_EQ(seen, (std::vector<uint64_t>{0x40B00000u, kCallerReturn, test_support::MakeContext().r1}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace handler_test

@@ -22,6 +22,7 @@
 
 namespace handler_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using command_list_test::ChunkTableRecorder;
 using command_list_test::kBuffer;
@@ -319,5 +320,6 @@ TEST_F(StateChunks, RecordersReserveOneSlotAtATimeWithoutChunkFrame) {
     EXPECT_EQ(Read<uint32_t>(command_list::kOpenChunkCount), 0u) << "no chunk opened";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace handler_test

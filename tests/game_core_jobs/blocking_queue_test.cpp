@@ -12,6 +12,7 @@
 #include "qel_pch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core_jobs_test;
 using test_support::FakeCallees;
@@ -226,4 +227,5 @@ TEST_F(BlockingQueueTest, TheDeletingDestructorFreesNodesHeadAndTheQueueOnBitZer
     EXPECT_EQ(frees.back().at_entry.r3, kQueue);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -6,6 +6,7 @@
 #include "qel_pch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core_jobs_test;
 using test_support::FakeCallees;
@@ -139,4 +140,5 @@ INSTANTIATE_TEST_SUITE_P(
                       BaseCase{"ThreadRunnerKept", &sub_82094CD0, 0x82000ED4, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

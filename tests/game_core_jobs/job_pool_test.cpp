@@ -12,6 +12,7 @@
 #include "game_core_jobs/pool_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core_jobs_test;
 using ::testing::ElementsAre;
@@ -278,4 +279,5 @@ TEST_F(JobPoolCreateTest, AFailedAllocationAnswersZeroAndConstructsNothing) {
 INSTANTIATE_TEST_SUITE_P(Modes, JobPoolTest, ::testing::Values(kBlockingQueueMode, kListMode),
                          [](const auto& info) { return info.param == 0 ? "BlockingQueueMode" : "ListMode"; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

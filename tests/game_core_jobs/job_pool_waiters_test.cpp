@@ -16,6 +16,7 @@
 QEL_TEST_STAND_IN(8258DD90)  // Event::Wait
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core_jobs_test;
 
@@ -206,4 +207,5 @@ TEST_F(JobPoolWaitersTest, AWaiterThatLeavesOtherFinishedJobsWakesTheNextWaiter)
     EXPECT_TRUE(GuestLists::Values(image_, kFinishedList).empty());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

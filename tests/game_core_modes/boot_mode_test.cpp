@@ -11,6 +11,7 @@
 
 namespace game_core_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 
@@ -303,5 +304,6 @@ TEST_F(BootMode, TheStateIsThePlayersAnswerUnchanged) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_core_test

@@ -9,6 +9,7 @@
 
 namespace game_core_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 
@@ -127,5 +128,6 @@ TEST_F(GameModesDeathTest, AnUnbuiltConstructorAbortsWithTheUnresolvedCallLine) 
     EXPECT_DEATH(Call(&sub_821077A8, 0, 1), "\\[FATAL\\] Unresolved call from 0x[0-9A-F]{8} to 0x82155118");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_core_test

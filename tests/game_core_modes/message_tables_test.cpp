@@ -7,6 +7,7 @@
 
 namespace game_core_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 
@@ -230,5 +231,6 @@ TEST_F(MessageTables, PostAdvancePostsMessageOneIntoTheModesRecord) {
     EXPECT_EQ(Read<uint32_t>(slot), 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_core_test

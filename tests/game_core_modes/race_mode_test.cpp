@@ -8,6 +8,7 @@
 
 namespace game_core_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 
@@ -109,5 +110,6 @@ TEST_F(RaceMode, ModeEightBuildsItsBlockInOrderAndTearsItDown) {
     EXPECT_TRUE(Freed().empty());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_core_test

@@ -17,6 +17,7 @@
 
 namespace game_core_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 
@@ -175,5 +176,6 @@ TEST_F(RacePoints, TheWalkEndsWithTheArraysLastRecord) {
     EXPECT_EQ(Counted(), 3u + racer_record::kCapacity);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_core_test

@@ -7,6 +7,7 @@
 
 namespace game_core_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 using namespace game_core::rank_table;
@@ -228,5 +229,6 @@ TEST_F(RankTables, AnEventPastElevenIsRefused) {
     EXPECT_NE(err.find("no rank table"), std::string::npos) << err;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_core_test

@@ -8,6 +8,7 @@
 
 namespace game_core_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 
@@ -112,5 +113,6 @@ TEST_F(SaveData, AFailedPairAllocationStoresZeroAndStops) {
     EXPECT_TRUE(fakes_.CallsTo(kSaveDataInit).empty());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_core_test

@@ -24,6 +24,7 @@ QEL_TEST_STAND_IN(82493700)  // WordAt92
 
 namespace game_core_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 namespace app = game_core::game_app;
@@ -160,5 +161,6 @@ INSTANTIATE_TEST_SUITE_P(
                     GetterCase{"WordAt92", &sub_82493700, 92}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_core_test

@@ -13,6 +13,7 @@
 
 namespace game_core_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 namespace app = game_core::game_app;
@@ -264,5 +265,6 @@ TEST_F(GameAppInit, ReleaseComponentsOfAnEmptyApplicationDoesNothing) {
     EXPECT_TRUE(log_.empty());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_core_test

@@ -11,6 +11,7 @@
 
 namespace game_core_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 namespace app = game_core::game_app;
@@ -262,5 +263,6 @@ TEST_F(CoreTest, TheHolderDestructorOfAnEmptyHolderDoesNothing) {
     EXPECT_TRUE(fakes_.Calls().empty());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_core_test

@@ -11,6 +11,7 @@
 
 namespace game_core_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 
@@ -136,5 +137,6 @@ TEST_F(GameComponentMessages, OtherMessagesDoNothing) {
     EXPECT_EQ(Read<uint32_t>(component_ + game_component::kEvent), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_core_test

@@ -13,6 +13,7 @@
 
 namespace game_core_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 
@@ -202,5 +203,6 @@ TEST_F(CoreTest, TheSchedulerStartsEmptyAndItsDestructorFreesWithoutReleasingDel
     EXPECT_EQ(Read<uint32_t>(scheduler_object + scheduler::kRequestsEnd), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_core_test

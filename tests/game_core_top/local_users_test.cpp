@@ -13,6 +13,7 @@
 
 namespace game_core_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 namespace users = game_core::local_users;
@@ -245,5 +246,6 @@ TEST_F(LocalUsersTest, TheDeletingDestructorClosesTheHandleAndFreesOnBitZero) {
     EXPECT_EQ(fakes_.CallsTo(users::kCloseHandle).size(), 1u) << "no handle, nothing closed";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_core_test

@@ -11,6 +11,7 @@
 
 namespace game_core_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 using Log = std::vector<std::string>;
@@ -145,5 +146,6 @@ TEST_F(SchedulerRun, TheListenerCountGetterReadsWordPlus24) {
     EXPECT_EQ(Call(&sub_82099BA0, scheduler_object), 2u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_core_test

@@ -16,6 +16,7 @@
 
 namespace game_core_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 namespace gc = game_core::game_component;
@@ -437,5 +438,6 @@ TEST_F(GameComponentTest, AccessorsOfTheInterfaces) {
     EXPECT_EQ(seen.r4, 0x4444u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_core_test

@@ -19,6 +19,7 @@
 
 namespace game_core_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 using Log = std::vector<std::string>;
@@ -320,5 +321,6 @@ TEST_F(TreeTest, DestructorsFreeTheListsAndReleaseTheRoot) {
     EXPECT_EQ(std::count(freed.begin(), freed.end(), root), 1);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_core_test

@@ -11,6 +11,7 @@
 
 namespace game_core_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 namespace hk = game_core::housekeeping;
@@ -133,5 +134,6 @@ INSTANTIATE_TEST_SUITE_P(GameInterface, IsRunning,
                                          RunningCase{"AnyNonZeroWordIsIdle", 0x80000000u, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_core_test

@@ -9,6 +9,7 @@
 
 namespace game_core_video_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kFileNameAddress = 0x82000BB0u;
 constexpr uint32_t kCurrentLoader = 0x8266D080u;
@@ -218,5 +219,6 @@ std::string StateName(const testing::TestParamInfo<uint32_t>& info) {
 
 INSTANTIATE_TEST_SUITE_P(States, GraphicsLoaderPrintfTest, testing::Values(0u, 1u, 2u, 3u), StateName);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_core_video_test

@@ -5,6 +5,7 @@
 
 namespace game_core_video_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kMemcpy = 0x825A7410u;
 constexpr uint32_t kBlock = kScratch + 0x00090000u;
@@ -164,5 +165,6 @@ TEST_F(SkinningTest, DestructorsStoreTheBaseTablesAndFreeOnlyWhenAsked) {
     EXPECT_EQ(Freed(), std::vector<uint32_t>{service_});
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_core_video_test

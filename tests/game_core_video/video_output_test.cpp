@@ -17,6 +17,7 @@
 
 namespace game_core_video_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kDevice = kScratch + 0x00080000u;
 constexpr uint32_t kDeviceOwnerWord = kDevice + 10760;
@@ -295,5 +296,6 @@ TEST_F(VideoOutputTest, FailedAllocationReturnsZero) {
     EXPECT_EQ(Call(&sub_820925A0, Words({scheduler_, kApplicationInterface})), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_core_video_test

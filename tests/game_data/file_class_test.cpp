@@ -14,6 +14,7 @@
 
 namespace game_data_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::kScratch;
 
@@ -324,5 +325,6 @@ INSTANTIATE_TEST_SUITE_P(Failures, DiscErrorEndsTheProgramTest,
                              return "Unknown";
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_data_test

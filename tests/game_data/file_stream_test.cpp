@@ -10,6 +10,7 @@
 
 namespace game_data_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::kScratch;
 
@@ -83,5 +84,6 @@ TEST_F(FileStreamTest, FileNameKeepsTheBuiltPath) {
     EXPECT_EQ(text, "game:\\k1\\movie.wmv");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_data_test

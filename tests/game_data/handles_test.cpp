@@ -8,6 +8,7 @@
 
 namespace game_data_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 class HandlesTest : public FolderTest {
 protected:
@@ -135,5 +136,6 @@ TEST_F(HandlesTest, CloseDuringReadsOnAnotherThreadDoesNotCrash) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_data_test

@@ -18,6 +18,7 @@
 
 namespace game_data_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::kScratch;
 
@@ -306,5 +307,6 @@ TEST_F(MovieSourceTest, SetUpOfAGameHandle) {
     EXPECT_EQ(Word(116), 0x99u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_data_test

@@ -10,6 +10,7 @@
 
 namespace game_data_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace fs = std::filesystem;
 
@@ -170,5 +171,6 @@ TEST_F(FindTest, ALinkInsideTheRootIsFollowedOutOfIt) {
     game_data::Close(*handle);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_data_test

@@ -6,6 +6,7 @@
 
 namespace game_data_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kTableStart = 0x8206CE78;  // unit of row 0x21, cell 0x21
 
@@ -58,5 +59,6 @@ INSTANTIATE_TEST_SUITE_P(
                     JisCase{"Lead80", 0x80, 0x40, 0}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_data_test

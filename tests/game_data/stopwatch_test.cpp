@@ -10,6 +10,7 @@
 
 namespace game_data_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::kScratch;
 
@@ -179,5 +180,6 @@ TEST(PlatformTickCounterTest, StoresTheGuestTimeBaseAndAnswersOne) {
     EXPECT_NE(static_cast<uint32_t>(stored), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_data_test

@@ -10,6 +10,7 @@
 
 namespace game_data_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::kScratch;
 
@@ -276,5 +277,6 @@ TEST_F(MovieWrapperTest, SyncEntersAndLeavesTheHoldersSection) {
     EXPECT_EQ(fakes_.CallsTo(kLeave).size(), 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_data_test

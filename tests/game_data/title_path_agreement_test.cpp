@@ -10,6 +10,7 @@
 
 namespace game_data_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // The runtime's resolution names the very file the folder finds, and refuses
 // what the folder refuses.
@@ -43,5 +44,6 @@ INSTANTIATE_TEST_SUITE_P(Paths, ResolversAgreeTest,
                                          AgreementCase{"TheDeviceAlone", "game:\\"}),
                          [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_data_test

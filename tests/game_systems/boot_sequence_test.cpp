@@ -12,6 +12,7 @@
 
 namespace game_systems_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 namespace gs = game_systems;
@@ -121,5 +122,6 @@ TEST_F(BootSequence, TheFirstBootPlaysOneMovieThenModeFourTakesOver) {
     EXPECT_EQ(Read<uint32_t>(gs::kTickCounter), 6u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_systems_test

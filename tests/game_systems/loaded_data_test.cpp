@@ -6,6 +6,7 @@
 
 namespace game_systems_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 namespace gs = game_systems;
@@ -90,5 +91,6 @@ TEST_F(LoadedData, TheGameDataRecordsUseSaveSlotZero) {
     EXPECT_EQ(R3Of(svc::kSaveDataRelease), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_systems_test

@@ -10,6 +10,7 @@
 
 namespace game_systems_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 namespace gs = game_systems;
@@ -120,5 +121,6 @@ TEST_F(SystemsTest, TargetModeWithoutARenderTargetSetWritesNothing) {
     EXPECT_NE(capture.Text().find("GameSystems::SetTargetMode: there is no render-target set"), std::string::npos);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_systems_test

@@ -7,6 +7,7 @@
 
 namespace game_systems_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 namespace ns = named_sounds;
@@ -113,5 +114,6 @@ TEST_F(NamedSounds, WithoutASoundObjectNothingIsPlayed) {
     EXPECT_NE(capture.Text().find("Sounds::PlayByName: there is no sound object"), std::string::npos);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_systems_test

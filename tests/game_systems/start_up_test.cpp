@@ -8,6 +8,7 @@
 
 namespace game_systems_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 namespace gs = game_systems;
@@ -155,5 +156,6 @@ TEST_F(ShutDown, DestroyWithNothingLoadedOnlyShutsDown) {
     EXPECT_EQ(Log(), ShutdownOrder());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_systems_test

@@ -14,6 +14,7 @@
 
 namespace game_systems_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 namespace gs = game_systems;
@@ -309,5 +310,6 @@ INSTANTIATE_TEST_SUITE_P(
                     MusicCase{"Eleven", 11, 0}, MusicCase{"Twelve", 12, 1}, MusicCase{"Thirteen", 13, 0}),
     [](const testing::TestParamInfo<MusicCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_systems_test

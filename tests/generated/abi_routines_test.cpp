@@ -9,6 +9,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::MakeContext;
@@ -122,4 +123,5 @@ TEST(ServiceTrapRoutine, ReachesTheTrapHandlerAndReturns) {
     EXPECT_EQ(ctx.r3, 0x40000000u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -23,6 +23,7 @@
 #include "vector_library/float_rules.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 uint64_t Bits(double x) { return std::bit_cast<uint64_t>(x); }
 double Double(uint64_t bits) { return std::bit_cast<double>(bits); }
@@ -336,9 +337,11 @@ TEST(HostConversions, GiveTheMostNegativeIntegerForTwoTo63) {
     EXPECT_EQ(Bits(ppc_ops::HostFctid(-0x1p63)), kMin);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 // fctiwz: toward zero into the low word, saturating at the 32-bit limits.
 TEST(WordConversions, SaturateAtTheWordLimitsAndANaNGivesTheLowest) {
@@ -355,4 +358,5 @@ TEST(WordConversions, SaturateAtTheWordLimitsAndANaNGivesTheLowest) {
     EXPECT_EQ(std::bit_cast<uint64_t>(ppc_ops::Fctiwz(-1.0)) >> 32, 0u) << "the high word stays clear";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

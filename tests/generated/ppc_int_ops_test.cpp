@@ -5,6 +5,7 @@
 #include "ppc_int_ops.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace ppc_ops;
 
@@ -99,4 +100,5 @@ TEST(Cntlzw, CountsTheLowWordsLeadingZeros) {
     EXPECT_EQ(Cntlzw(0x80000000ull), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -10,6 +10,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::FakeCallees;
 using test_support::GuestImage;
@@ -150,4 +151,5 @@ TEST(XstartDeathTest, AHeapThatCannotBeMadeEndsTheProcess) {
     EXPECT_EXIT(__imp__xstart(ctx, image.base()), testing::ExitedWithCode(1), "");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -5,6 +5,7 @@
 
 namespace creation_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kTarget = kScratch + 0x400;
 constexpr uint32_t kBufferA = kScratch + 0x500;
@@ -64,5 +65,6 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"a_fetch_below_the_data_wraps_to_32_bits", 2, kBufferA, 0x40400000u, 0x003FFFF0u, 1,
                    0xFFFFFFC0u}));
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace creation_test

@@ -9,6 +9,7 @@
 
 namespace creation_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 uint32_t AllocationsAsked(const GuestImage& image) { return image.Read<uint32_t>(arena::kCount); }
 
@@ -232,5 +233,6 @@ TEST_F(CreationTest, ALevelSurfaceHoldsItsTextureAndTheLevel) {
     EXPECT_EQ(runs.native_image.Read<uint32_t>(texture + 4), 4u) << "a reference to the texture";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace creation_test

@@ -9,6 +9,7 @@
 
 namespace creation_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kResource = kScratch + 0x600;
 
@@ -95,5 +96,6 @@ TEST_F(CreationTest, TheLastReleaseDestroysNatively) {
     EXPECT_EQ(image_.Read<uint32_t>(arena::kFrees), 2u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace creation_test

@@ -8,6 +8,7 @@
 
 namespace creation_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct InjectionCase {
     const char* name;
@@ -55,5 +56,6 @@ INSTANTIATE_TEST_SUITE_P(
                     InjectionCase{"a_depth_surface", &sub_822A5E28, {640, 480, 0x96, 0, 0}, 1},
                     InjectionCase{"a_level_surface", &sub_822A5B80, {0x40000800u, 1}, 1}));
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace creation_test

@@ -12,6 +12,7 @@
 #include "memory/native_heap.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using memory_test::CapturedLog;
 using memory_test::HeapTest;
@@ -67,4 +68,5 @@ TEST_F(HeapDoubleReleaseTest, TheWordsInFrontOfAReleasedBlockStayReadable) {
     EXPECT_EQ(guest::load_be<uint32_t>(base(), physical + 0x1000 - 0x1000), 0x584C4D4Du);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -11,6 +11,7 @@
 
 namespace creation_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kBuffer = kScratch + 0x200;
 constexpr uint32_t kData = 0x40400000u;
@@ -223,5 +224,6 @@ TEST_F(CreationTest, LocksFromEightThreadsLeaveTheCountAndTheFlagsExact) {
     EXPECT_EQ(image_.Read<uint32_t>(kBuffer), 0x00700001u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace creation_test

@@ -9,6 +9,7 @@
 #include "edram_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace edram_test;
 
@@ -202,4 +203,5 @@ TEST(EdramFreeTest, AFreedRangeIsTheNextOfItsSize) {
     EXPECT_EQ(translated.Read<uint32_t>(kStartWord), 720u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

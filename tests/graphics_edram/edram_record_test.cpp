@@ -20,6 +20,7 @@
 QEL_TEST_STAND_IN(822976F8)
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace edram_test;
 
@@ -159,4 +160,5 @@ const RefusedFree kRefusedFrees[] = {
 INSTANTIATE_TEST_SUITE_P(Map, EdramRefusedFreeTest, testing::ValuesIn(kRefusedFrees),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -10,6 +10,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace refcount_test;
 
@@ -94,4 +95,5 @@ TEST_F(RefcountTest, WithNothingLinkedANativeDestructionEndsTheProgramByName) {
         "Unbuilt native: graphics::DestroyResource \\(in place of sub_822A6210\\)");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

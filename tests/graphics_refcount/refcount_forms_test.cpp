@@ -14,6 +14,7 @@
 QEL_TEST_STAND_IN(822A6210)
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace refcount_test;
 
@@ -82,4 +83,5 @@ const CountCase kCountCases[] = {
 INSTANTIATE_TEST_SUITE_P(Headers, RefcountFormsTest, testing::ValuesIn(kCountCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

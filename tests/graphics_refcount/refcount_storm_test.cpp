@@ -14,6 +14,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace refcount_test;
 
@@ -140,4 +141,5 @@ TEST_F(RefcountTest, AStormsLastReleaseDestroysNativelyOnce) {
     EXPECT_EQ(fakes_.CallCount(kResourceDestroy), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

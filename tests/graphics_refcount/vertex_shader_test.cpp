@@ -12,6 +12,7 @@
 extern "C" void __real___imp__sub_822A8808(PPCContext& __restrict ctx, uint8_t* base);
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace refcount_test;
 
@@ -191,4 +192,5 @@ TEST_F(VertexShaderTest, UnderTheGlobalLockThereIsNoReport) {
     EXPECT_EQ(Occurrences(text, kReport), 0u) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -5,6 +5,7 @@
 
 namespace resources_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using graphics::Extent;
 
@@ -389,5 +390,6 @@ TEST_F(ResourcesTest, ALevelOfAVolumeTextureDescribesTheParentsLevelAsASurface) 
     EXPECT_EQ(image_.Read<uint32_t>(kDesc + 28), 4u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace resources_test

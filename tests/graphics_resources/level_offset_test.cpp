@@ -5,6 +5,7 @@
 
 namespace resources_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // The eight output words: row pitch, slice size, level size, tail offset,
 // width (r6 to r10), then height, depth and address (the stack words).
@@ -157,5 +158,6 @@ TEST_F(ResourcesTest, AHugeLevelOfAnUnpackedChainEndsAtOnce) {
     BothForms<&sub_822A4FF0>(ctx);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace resources_test

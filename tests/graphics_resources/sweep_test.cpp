@@ -6,6 +6,7 @@
 
 namespace resources_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kLevelOutputs = 0x40100000u;  // 0x40 bytes a call
 constexpr uint32_t kLevelDescs = 0x40110000u;    // 0x20 bytes a call
@@ -102,5 +103,6 @@ TEST_P(FormatSweepTest, EveryFormatAndLevelLeavesTheSameWordsInBothForms) {
 INSTANTIATE_TEST_SUITE_P(Shapes, FormatSweepTest, ::testing::ValuesIn(kShapes),
                          [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace resources_test

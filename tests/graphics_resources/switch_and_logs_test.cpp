@@ -16,6 +16,7 @@
 
 namespace resources_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // Texture::LevelOffset's translated body lays a frame below r1; the native
 // writes nothing there. That tells which form a call ran.
@@ -144,5 +145,6 @@ TEST(ResourcesOnceLog, EachNativeLogsItsExactLabelOnceOverTwoRounds) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace resources_test

@@ -6,6 +6,7 @@
 
 namespace resources_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kBaseSizeOut = kOutputs;
 constexpr uint32_t kMipSizeOut = kOutputs + 4;
@@ -298,5 +299,6 @@ TEST_F(ResourcesTest, TheHeaderSetUpMarksACreatedResourceAndKeepsTheKeptBits) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace resources_test

@@ -5,6 +5,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 
@@ -64,4 +65,5 @@ TEST(GuestWindow, CloneCopiesEveryWrittenByteAndNothingLeaksBack) {
     EXPECT_EQ(image.Read<uint32_t>(0x40000000), 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

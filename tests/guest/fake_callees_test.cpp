@@ -9,6 +9,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::FakeCallees;
 using test_support::GuestImage;
@@ -47,4 +48,5 @@ TEST(FakeCallees, KeepsTheFirstCallsOfABusyAddressAndCountsTheRest) {
     EXPECT_EQ(fakes.CallCount(0x82001020), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -5,6 +5,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 class FpModeTest : public testing::Test {
 protected:
@@ -35,4 +36,5 @@ TEST_F(FpModeTest, VectorEntrySetsBothAndTheHostFlushesDenormals) {
     EXPECT_NE(result, 0.0f);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

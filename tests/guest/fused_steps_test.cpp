@@ -19,6 +19,7 @@
 #include "ppc_float_ops.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kDefaultMxcsr = 0x1F80u;  // every exception masked, round to nearest
 constexpr uint32_t kFlushBits = 0x8040u;     // flush-to-zero, denormals-are-zero
@@ -257,4 +258,5 @@ TEST(FusedStepsFlushMode, NormalValuesRoundOnceWithTheFlushBitsSet) {
     EXPECT_EQ(translated, Bits(Register(0x3F800001u)));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -6,6 +6,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::FakeCallees;
 using test_support::GuestImage;
@@ -86,4 +87,5 @@ TEST(IndirectCall, TheResolverNeverAnswersNull) {
     EXPECT_NE(kivo::runtime::ResolveIndirectFunction(0xDEADBEEF), nullptr);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

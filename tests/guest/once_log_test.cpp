@@ -11,6 +11,7 @@
 #include "support/temp_folder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 void NativeUnderTest() { QEL_LOG_ONCE("sub_820C0128 Vehicle::GetSpeedKmh"); }
 void QuietNative() { QEL_LOG_ONCE("sub_82000010 Quiet::Native"); }
@@ -62,4 +63,5 @@ TEST_F(OnceLogTest, AFirstCallUnderAHigherLevelNeverLogsLater) {
     EXPECT_EQ(Count(ReadAll(path_), "Quiet::Native"), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -6,6 +6,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::MakeContext;
@@ -111,4 +112,5 @@ TEST(OverrideTable, RepeatedAddressesAreCaught) {
     static_assert(!guest::AddressesUnique(repeated));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -6,6 +6,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::MakeContext;
@@ -52,4 +53,5 @@ TEST(InterruptLock, MfmsrReadsEnabledOnlyWhenNothingIsDisabled) {
     EXPECT_EQ(ctx.msr, guest::kMsrExternalInterrupts);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

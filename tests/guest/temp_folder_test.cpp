@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace fs = std::filesystem;
 
@@ -51,4 +52,5 @@ TEST(TempFolder, IsRemovedWithItsFilesWhenItGoes) {
     EXPECT_FALSE(fs::exists(kept));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

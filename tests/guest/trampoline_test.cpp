@@ -6,6 +6,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::FakeCallees;
 using test_support::GuestImage;
@@ -81,4 +82,5 @@ TEST_F(TrampolineTest, ScalarCallersGetFlushModeClearedAfterTheCall) {
     _mm_setcsr(host);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -13,6 +13,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::MakeContext;
@@ -114,4 +115,5 @@ TEST_F(TrapTest, ALoggerAboveTheLevelGetsNothing) {
     EXPECT_TRUE(sink_->lines.empty());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr double kTwoTo63 = 9223372036854775808.0;
 
@@ -43,9 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
         TruncateCase{"LargeValueKeepsItsLowWord", 4294967298.5, 0x0000000100000002ull}),
     [](const testing::TestParamInfo<TruncateCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 // The host's rule differs from the processor's at 2^63 itself only.
 TEST(HostTruncation, GivesTheMostNegativeValueForTwoTo63AndSaturatesAbove) {
@@ -61,4 +64,5 @@ TEST(HostTruncation, GivesTheMostNegativeValueForTwoTo63AndSaturatesAbove) {
     EXPECT_EQ(guest::HostTruncateToInt64(-2.75), -2);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -9,6 +9,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::FakeCallees;
 using test_support::GuestImage;
@@ -42,9 +43,11 @@ TEST(UnresolvedCall, ABoundFakeAnswersOutsideTheCodeRange) {
     EXPECT_EQ(fakes.Calls().size(), 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 TEST(UnbuiltBody, ABoundBodyRunsInPlaceOfTheTranslation) {
     GuestImage image;
@@ -67,4 +70,5 @@ TEST(UnbuiltBodyDeathTest, AnUnboundBodyNamesItsCallerByTheReturnAddress) {
                  "\\[FATAL\\] Unresolved call from 0x82100020 to 0x82500000");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -12,6 +12,7 @@
 #include "qel_pch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using std::chrono::milliseconds;
 
@@ -46,4 +47,5 @@ TEST(ExecutableFolder, HoldsTheRunningProgram) {
     EXPECT_TRUE(std::filesystem::exists(folder / program_invocation_short_name)) << folder;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

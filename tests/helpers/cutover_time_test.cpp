@@ -5,6 +5,7 @@
 #include "helpers/system_time.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using helpers::SystemTime;
 
@@ -106,4 +107,5 @@ TEST(AbsoluteRule, AnInvalidDateSetsTheInvalidFlag) {
     EXPECT_EQ(out, 7u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

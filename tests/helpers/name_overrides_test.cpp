@@ -10,6 +10,7 @@
 #include "child_log.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::FakeCallees;
 using test_support::GuestImage;
@@ -138,4 +139,5 @@ TEST_F(FileOpenLogTest, ALongNameIsCutAt260Characters) {
     EXPECT_EQ(test_support::CountOf(logged, "file open: " + std::string(260, 'n') + " (from"), 1u) << logged;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using helpers::SystemTime;
 
@@ -94,4 +95,5 @@ TEST(SystemTimeToFileTime, RoundTripsEveryDayOfAFourHundredYearCycle) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

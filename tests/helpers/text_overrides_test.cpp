@@ -12,6 +12,7 @@
 #include "child_log.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::FakeCallees;
 using test_support::GuestImage;
@@ -267,4 +268,5 @@ TEST_F(TextConversionTest, WidePrintWithAConversionLogsTheFormatAndItsCaller) {
         << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

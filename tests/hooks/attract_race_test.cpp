@@ -11,6 +11,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::FakeCallees;
 using test_support::GuestImage;
@@ -86,4 +87,5 @@ TEST(AttractRaceWithoutATitleScreen, OnlyTheTitlesUpdateRuns) {
     EXPECT_EQ(image.Read<uint32_t>(hooks::kTitleScreenIdleTicks), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

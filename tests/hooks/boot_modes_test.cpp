@@ -11,6 +11,7 @@
 #include "../helpers/child_log.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::FakeCallees;
 using test_support::GuestImage;
@@ -94,4 +95,5 @@ TEST_F(BootModesTest, WithoutTheFlagNothingIsLogged) {
     EXPECT_EQ(text.find("boot modes"), std::string::npos) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -9,6 +9,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cs = hooks::controller_set;
 using test_support::FakeCallees;
@@ -111,4 +112,5 @@ TEST_F(ControllerSetTest, AnInactiveSetCallsNothing) {
     EXPECT_TRUE(fakes_.Calls().empty());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

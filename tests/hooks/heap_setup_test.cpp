@@ -12,6 +12,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::FakeCallees;
 using test_support::GuestImage;
@@ -103,4 +104,5 @@ TEST(HeapSetupDeathTest, AnUnbuiltCreatorFailsLoudly) {
     EXPECT_DEATH(hooks::MakeHeap(ctx, image.base()), "Unresolved call from 0x82297CAC to 0x822997B0");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

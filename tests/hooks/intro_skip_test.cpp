@@ -23,6 +23,7 @@ extern "C" void __wrap___imp__sub_820A4450(PPCContext& ctx, uint8_t* base) {
 }
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::FakeCallees;
 using test_support::GuestImage;
@@ -106,4 +107,5 @@ TEST_F(IntroSkipTest, TheMovieWaitLineShowsTheObjectAndItsWord) {
     EXPECT_EQ(test_support::CountOf(text, "boot modes: movie wait, this 40000100 +9608 3"), 1u) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -8,6 +8,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace nt = hooks::notification;
 using test_support::FakeCallees;
@@ -55,4 +56,5 @@ TEST_F(NotificationTest, WithoutAListenerNothingIsSentYet) {
     EXPECT_EQ(Poll(), 0x77u) << "the notification waits for a listener";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

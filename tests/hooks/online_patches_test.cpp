@@ -6,6 +6,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::FakeCallees;
 using test_support::GuestImage;
@@ -39,4 +40,5 @@ TEST(OnlinePatches, TheRoutineOnlySetsItsEventAndAnswersZero) {
     EXPECT_EQ(fakes.Calls().size(), 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -15,6 +15,7 @@
 #include "user/overrides.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 PPCFunc* TableEntry(uint32_t address) {
     for (const PPCFuncMapping* m = qel::kFunctionTable; m->host != nullptr; ++m)
@@ -43,4 +44,5 @@ TEST(PatchTables, TheSemaphoreImportIsAtItsThunk) {
     EXPECT_EQ(TableEntry(0x825DB4A4 + 16 * 156), &__imp__KeReleaseSemaphore);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -10,6 +10,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace pl = hooks::platform_library;
 using test_support::FakeCallees;
@@ -114,4 +115,5 @@ TEST_F(AudioRoutineTest, AReleasePastTheLimitKeepsTheCount) {
     EXPECT_EQ(image_.Read<uint32_t>(pl::kSemaphore + 4), 9u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

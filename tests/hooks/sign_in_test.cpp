@@ -7,6 +7,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace si = hooks::sign_in;
 using test_support::FakeCallees;
@@ -130,4 +131,5 @@ INSTANTIATE_TEST_SUITE_P(Indices, SignInUserIndex,
                                          UserIndexCase{"AnIndexAbove31", 32, 0xFFFFFFFFu, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -6,6 +6,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::kScratch;
@@ -44,4 +45,5 @@ TEST(VehicleSpeed, TheOverrideRoundsToSinglePrecisionAndClearsFlushMode) {
     EXPECT_EQ(ctx.fp_control & 0x8040u, 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

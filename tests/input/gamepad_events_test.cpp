@@ -12,6 +12,7 @@
 
 namespace input {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using testing::ElementsAre;
 using testing_support::AxisEvent;
@@ -189,5 +190,6 @@ TEST_F(GamepadEventsTest, TheStartLineCountsTheGamepadsSdlListed) {
     EXPECT_THAT(Lines("gamepads: started"), ElementsAre("gamepads: started, 0 connected"));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace input

@@ -20,6 +20,7 @@
 
 namespace input {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -281,6 +282,7 @@ TEST_F(VirtualGamepadsTest, RumbleFromTheTitleThreadSurvivesPadsClosingOnTheUiTh
     for (int slot = 0; slot < 4; ++slot) EXPECT_FALSE(Gamepads_Read(slot, nullptr));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace input
 

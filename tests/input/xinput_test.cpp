@@ -12,6 +12,7 @@
 
 namespace input {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using testing::ElementsAre;
 using testing_support::AxisEvent;
@@ -212,5 +213,6 @@ TEST_F(XInputTest, VibrationNeedsAConnectedUserAndAnOpenedGamepad) {
     EXPECT_EQ(XInput_SetState(0xFF, 100, 200), kXInputFailed);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace input

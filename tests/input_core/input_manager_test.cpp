@@ -13,6 +13,7 @@
 
 namespace input_core_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kListener = test_support::kScratch + 0x3000;
 constexpr uint32_t kSecondListener = test_support::kScratch + 0x3200;
@@ -234,5 +235,6 @@ TEST(ManagerHeap, WithoutAProcessHeapTheNativeConstructorDeclines) {
     EXPECT_EQ(input.Word(kManager), 0u) << "nothing written";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace input_core_test

@@ -21,6 +21,7 @@
 
 namespace input_core_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using input::InputProcessor;
 
@@ -320,5 +321,6 @@ TEST(ProcessorForms, AnUnalignedProcessorIsLeftToTheTranslatedUpdate) {
                                         test_support::kScratch + 0x2400, &values));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace input_core_test

@@ -14,6 +14,7 @@
 
 namespace input_core_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kProcessor = test_support::kScratch + 0x2000;
 constexpr uint32_t kPad = test_support::kScratch + 0x2400;
@@ -84,5 +85,6 @@ TEST_P(InputReadLog, WithoutTheFlagNothingIsCounted) {
 INSTANTIATE_TEST_SUITE_P(Forms, InputReadLog, testing::Bool(),
                          [](const auto& info) { return info.param ? "Native" : "Translated"; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace input_core_test

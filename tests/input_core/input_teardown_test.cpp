@@ -16,6 +16,7 @@
 
 namespace input_core_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kPtrListClear = 0x820ACF88;
 constexpr uint32_t kOperatorDelete = 0x825A70E8;
@@ -201,5 +202,6 @@ INSTANTIATE_TEST_SUITE_P(Entries, EntryCopy,
                                                    test_support::kScratch + 0x7404}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace input_core_test

@@ -16,6 +16,7 @@
 
 namespace input_core_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // Two sources whose values operation is neither pad's: a guest function that
 // answers source + 16.
@@ -212,5 +213,6 @@ TEST_F(UpdateHandler, RunsAsScalarCodeWhateverModeItIsCalledIn) {
     EXPECT_EQ(ctx.fp_control & guest::kFlushBits, 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace input_core_test

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using input::PhysicalPad;
 using input::PhysicalPad_Read;
@@ -155,4 +156,5 @@ TEST(LogicalPadSum, TwoPadsAddAndClampSticksButNotButtonsFromBelow) {
     EXPECT_EQ(sum[1], -1.0f) << "sticks are limited to -1";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

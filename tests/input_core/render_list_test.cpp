@@ -17,6 +17,7 @@ QEL_TEST_STAND_IN(82591238)  // RenderBuckets::Replay
 
 namespace input_core_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kComponent = test_support::kScratch + 0x8000;
 constexpr uint32_t kGraphics = test_support::kScratch + 0x8100;
@@ -230,5 +231,6 @@ TEST_F(RenderList, UnregisterWithdrawsOnlyForTheValueOne) {
     EXPECT_EQ(Word(static_cast<uint32_t>(input_.fakes.CallsTo(kVideoWithdraw)[0].at_entry.r4)), 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace input_core_test

@@ -9,6 +9,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace interpolation;
 using Key = DrawState::ProductKey;
@@ -92,4 +93,5 @@ TEST_F(CameraCopiesLog, FortyUnpairedLinesAtMostBetweenSummaries) {
         << log.Text();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -16,6 +16,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace interpolation;
 using test_support::ScopedSwitch;
@@ -262,4 +263,5 @@ TEST_P(CameraShapes, StayBoundedAndTheShapesInUseKeepTheirNumbers) {
 INSTANTIATE_TEST_SUITE_P(Forms, CameraShapes, testing::Bool(),
                          [](const auto& info) { return info.param ? "Cached" : "Computed"; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -15,6 +15,7 @@
 
 namespace replay_logs_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr int64_t kMs = 1'000'000;
 
@@ -166,11 +167,13 @@ TEST_F(ReplayLogsTest, TheCallerFilterWarnsAboutATokenOnceAcrossChangesOfTheText
     EXPECT_TRUE(filter.Matches(0x82000000u, "8258fd48,82000000"));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace replay_logs_test
 
 namespace replay_logs_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // The blender's last upload as the pixel outcomes record reads it.
 class PixelOutcomes : public ReplayLogsTest {
@@ -266,11 +269,13 @@ TEST_F(PixelOutcomes, RejectedAndNotAsRecordedUploadsOfMovingObjects) {
     EXPECT_EQ(Count(Line("pixel outcomes: not as recorded, e.g. 2 differ: c0.y 2->2.5 c1.z -1->0")), 6u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace replay_logs_test
 
 namespace replay_logs_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 std::vector<float> Extras(float c7x, float c8x) {
     std::vector<float> v(20, 0.0f);
@@ -316,11 +321,13 @@ TEST_F(ReplayLogsTest, TheObjectExtrasTableStartsAgainPastItsCap) {
     EXPECT_EQ(GetObjectExtrasLog().last.size(), 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace replay_logs_test
 
 namespace replay_logs_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 class OverlayLogs : public ReplayLogsTest {
 protected:
@@ -382,11 +389,13 @@ TEST_F(OverlayLogs, OverlayProductsGrantABurstOf12FramesEvery3Seconds) {
     EXPECT_EQ(Count("] overlay: tick"), 2u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace replay_logs_test
 
 namespace replay_logs_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 TEST_F(PixelOutcomes, ATraceFollowsAMovingObjectsC0UploadForItsTickAndThreeMore) {
     PixelConstantBlender& b = GetPixelConstantBlender();
@@ -433,5 +442,6 @@ TEST_F(PixelOutcomes, AJumpOfTheLightingCameraIsFollowedForTenFrames) {
     EXPECT_EQ(Count("] pixel follow:                       uploaded c3"), 10u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace replay_logs_test

@@ -35,6 +35,7 @@
 extern "C" void sub_8258FD48(PPCContext& ctx, uint8_t* base);
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace interpolation;
 using interpolation_test::ReadMatrix;
@@ -629,4 +630,5 @@ TEST_F(ShaderConstantsHook, WithEveryLogOffAnUploadWritesNoLineAndAllocatesNothi
     EXPECT_EQ(log.Text(), "");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

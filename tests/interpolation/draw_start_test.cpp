@@ -29,6 +29,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace interpolation;
 using test_support::GuestImage;
@@ -682,4 +683,5 @@ TEST_F(OverlayAllocations, TheListIsLeftWithTheFlagOffOrOnARenderOnlyPass) {
     EXPECT_EQ(command_list::OverlayAllocationEntries(), 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

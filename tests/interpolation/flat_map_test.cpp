@@ -9,6 +9,7 @@
 #include "interpolation/flat_map.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using interpolation::DrawState;
 using interpolation::FlatMap;
@@ -104,4 +105,5 @@ TEST(FlatMap, ProductKeysDifferingInAnyFieldAreDifferentEntries) {
     EXPECT_EQ(*counts.Find(key), 2u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -30,6 +30,7 @@
 
 namespace pairing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::kScratch;
@@ -577,5 +578,6 @@ TEST_F(Pairing, TheMovingLineAveragesOverTheLogicDrawsEveryTwoSeconds) {
     s.SetClockForTesting(nullptr);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace pairing_test

@@ -13,6 +13,7 @@
 #include "interpolation/interpolation_math.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace interpolation;
 
@@ -371,4 +372,5 @@ TEST_P(BlendSpinningRefuses, AndGivesNothing) {
 INSTANTIATE_TEST_SUITE_P(Turns, BlendSpinningRefuses, testing::ValuesIn(kNoSpinCases),
                          [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

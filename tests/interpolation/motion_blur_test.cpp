@@ -19,6 +19,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace interpolation;
 using test_support::GuestImage;
@@ -248,4 +249,5 @@ TEST_F(MotionBlurLogTest, OnlyTheRecordingThreadsCopiesAreLogged) {
     log.SetClockForTesting(nullptr);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -18,6 +18,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using interpolation::PixelConstantBlender;
 using test_support::GuestImage;
@@ -500,4 +501,5 @@ TEST_F(PixelConstants, ARejectionIsReportedWithItsRegisterFromTheUploadsFirst) {
         << capture.Text();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

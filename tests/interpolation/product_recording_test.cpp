@@ -22,6 +22,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace recording_test;
 using interpolation::ProductInputs;
@@ -643,4 +644,5 @@ TEST_P(ThroughTheDraws, ARenderOnlyPassRepeatingTheLogicPassNotesEveryOutput) {
 INSTANTIATE_TEST_SUITE_P(Products, ThroughTheDraws, testing::Bool(),
                          [](const auto& info) { return info.param ? "PublishedByTick" : "LookedUpInTheTick"; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -25,6 +25,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace recording_test;
 using interpolation::CallerRegs;
@@ -340,4 +341,5 @@ TEST(ReplayTimes, NothingAddedWhileTakingIsLost) {
     EXPECT_EQ(total_blending, 200000);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

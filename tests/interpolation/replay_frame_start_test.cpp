@@ -25,6 +25,7 @@
 
 namespace pairing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::ScopedSwitch;
 
@@ -416,5 +417,6 @@ TEST_F(TwoThreads, ARenderThreadHeldBackOnPurposeCountsMismatches) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace pairing_test

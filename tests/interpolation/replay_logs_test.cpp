@@ -15,6 +15,7 @@
 
 namespace replay_logs_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::ScopedSwitch;
 
@@ -459,5 +460,6 @@ TEST_F(ReplayLogsTest, WithEveryFlagOffTheFrameStartsWriteAndKeepNothing) {
     EXPECT_EQ(GetCockpitJudderLog().frames, 0);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace replay_logs_test

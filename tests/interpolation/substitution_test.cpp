@@ -16,6 +16,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace interpolation;
 using test_support::GuestImage;
@@ -177,4 +178,5 @@ TEST(BlendStateEntryPoints, ALogicPassStartEmptiesTheLogicOutputsInPlace) {
     EXPECT_TRUE(state.logicOutputsChanged);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -14,6 +14,7 @@
 
 namespace pairing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::ScopedSwitch;
 
@@ -441,5 +442,6 @@ TEST_F(Pairing, TheTickCountResetsTheOverlayBudgetEveryNinetyTicks) {
     EXPECT_EQ(s.overlayLogBudget, 5);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace pairing_test

@@ -10,6 +10,7 @@
 #include "../helpers/thread_blocks.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::ThreadBlocks;
@@ -73,4 +74,5 @@ TEST_F(LastErrorTest, ALockedBlockStillAnswersTheConvertedCode) {
     EXPECT_EQ(blocks_.LastError(), ThreadBlocks::kStale);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -12,6 +12,7 @@
 
 namespace light_billboards_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // The blended camera: the view matrix's first column doubled.
 constexpr float kBlendedRows[4][4] = {
@@ -97,5 +98,6 @@ TEST_P(CameraBlend, ACameraNotBlendedIsLeftAsItIs) {
 INSTANTIATE_TEST_SUITE_P(BuilderSwitch, CameraBlend, testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Native" : "Translated"); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace light_billboards_test

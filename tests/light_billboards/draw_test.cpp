@@ -14,6 +14,7 @@ QEL_TEST_STAND_IN(822A67B0)  // Resource::Release
 
 namespace light_billboards_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using States = std::vector<std::pair<uint32_t, uint32_t>>;
 
@@ -162,5 +163,6 @@ TEST_F(Draw, ReleaseShadersReleasesThePixelShaderThenTheVertexShader) {
     EXPECT_EQ(released, (std::vector<uint64_t>{kVertexShader})) << "a word of 0 is not released";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace light_billboards_test

@@ -12,6 +12,7 @@
 
 namespace light_billboards_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 class Wrapper : public BillboardWorld {
 protected:
@@ -84,5 +85,6 @@ TEST_F(Wrapper, AWatchedLightChangedInsideTheDrawIsLogged) {
         << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace light_billboards_test

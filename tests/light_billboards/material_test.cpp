@@ -10,6 +10,7 @@
 
 namespace light_billboards_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 class Material : public BillboardWorld, public testing::WithParamInterface<bool> {
 protected:
@@ -85,5 +86,6 @@ TEST_F(BillboardWorld, BothMaterialFormsWriteTheSameWords) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace light_billboards_test

@@ -17,6 +17,7 @@ QEL_TEST_STAND_IN(8258CAA0)  // CommandList::AllocateSlots, through its override
 
 namespace light_billboards_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::EdgeFloat;
 using test_support::kEdgeFloats;
@@ -172,5 +173,6 @@ TEST_P(CallerTags, AreTheTranslatedBodysReturnAddresses) {
 INSTANTIATE_TEST_SUITE_P(BuilderSwitch, CallerTags, testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Native" : "Translated"); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace light_billboards_test

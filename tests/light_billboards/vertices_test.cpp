@@ -12,6 +12,7 @@
 
 namespace light_billboards_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct Vertex {
     float x, y, z;
@@ -280,5 +281,6 @@ INSTANTIATE_TEST_SUITE_P(Colour, Colours, testing::Combine(testing::ValuesIn(kCo
 INSTANTIATE_TEST_SUITE_P(BuilderSwitch, BothForms, testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Native" : "Translated"); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace light_billboards_test

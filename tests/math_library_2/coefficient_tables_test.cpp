@@ -22,6 +22,7 @@ QEL_TEST_STAND_IN(825A8A50)
 QEL_TEST_STAND_IN(825A8978)
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 
@@ -223,4 +224,5 @@ INSTANTIATE_TEST_SUITE_P(Builders, CoefficientTablesEnteredWithFlushBits,
                                          FlushCase{"Cosines", &sub_825DAA30, kCos, kN}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -14,6 +14,7 @@
 #include "vector_library/batch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 
@@ -140,4 +141,5 @@ TEST(MatrixInverse, AnInfiniteDeterminantGivesSignedZerosAndNaNs) {
     EXPECT_TRUE(std::isnan(image.Read<float>(kScratch + 0x100 + 20)));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

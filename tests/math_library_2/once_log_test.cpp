@@ -21,6 +21,7 @@
 #include "support/temp_folder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kOut = 0x40000000u, kIn = 0x40000100u, kMore = 0x40000200u, kScratchArea = 0x40000400u;
 
@@ -90,4 +91,5 @@ TEST(MathSecondHalfOnceLog, EachNativeLogsItsExactLabelOnceOverTwoRounds) {
     for (const auto& [label, count] : lines) EXPECT_EQ(count, 1) << label;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

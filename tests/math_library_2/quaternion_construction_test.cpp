@@ -17,6 +17,7 @@
 #include "vector_library/vector_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 
@@ -177,9 +178,11 @@ TEST(QuaternionXAxis, LeavesTheSameWordsAndScratchOverTheSpecialValues) {
     ExpectSameForms(image, batch, FLAGS_native_matrix_math_storage_(), ScratchMask{{Below(1024, 96), Below(32, 0)}});
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 
@@ -216,4 +219,5 @@ TEST(QuaternionRotate, MatchesTheMatrixOfTheSameQuaternion) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

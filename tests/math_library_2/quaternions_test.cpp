@@ -11,6 +11,7 @@
 #include "vector_library/vector_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 
@@ -96,4 +97,5 @@ TEST(QuaternionMultiply, IsTheHamiltonProductWithAOnTheLeft) {
     EXPECT_EQ(image.Read<float>(kScratch + 32 + 12), 0.0f);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -16,6 +16,7 @@
 #include "vector_library/vector_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 
@@ -142,4 +143,5 @@ TEST(RotateX, ADenormalReducedAngleGivesASignedZeroSine) {
     EXPECT_EQ(image.Read<float>(kScratch + 0x200 + 20), 1.0f);                  // the first cosine coefficient
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

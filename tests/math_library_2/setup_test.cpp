@@ -13,6 +13,7 @@
 #include "vector_library/vector_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 
@@ -221,4 +222,5 @@ INSTANTIATE_TEST_SUITE_P(Curve, HermiteRows,
                                          HermiteRow{"AtHalf", 0.5, 3.0f - 0.1875f, -1.0f - 0.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -14,6 +14,7 @@
 #include "vector_library/batch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 
@@ -110,4 +111,5 @@ TEST(SinCos, RoundsToTheHostsFloatForOrdinaryAngles) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

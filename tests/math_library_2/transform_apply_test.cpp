@@ -12,6 +12,7 @@
 #include "vector_library/vector_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 
@@ -75,4 +76,5 @@ TEST_F(TransformApply, ADenormalScaleIsKeptWhenTheFlushBitsAreSet) {
     EXPECT_EQ(image_.Read<uint32_t>(r1_ - 64), 0x00000003u) << "the scaled x below r1";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -12,6 +12,7 @@
 #include "vector_library/vector_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 
@@ -75,4 +76,5 @@ TEST(Vec3SwapXZ, ExchangesXAndZRawAndKeepsYAndW) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -11,6 +11,7 @@
 #include "vehicle_accessors/flags.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 
@@ -189,4 +190,5 @@ INSTANTIATE_TEST_SUITE_P(
         AccessorCase{"TorqueCrossesA64KiBBoundary", &sub_82379328, 0x4000FFC0ull, 0, 0, 0x40010040ull}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -9,6 +9,7 @@
 #include "vector_library/batch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 
@@ -99,4 +100,5 @@ INSTANTIATE_TEST_SUITE_P(Matrices, CopyAcrossTheTop,
                                          WrapCase{"RangesOverlapBelowTheTop", 0xFFFFFFE8u, 0x00000008u, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -9,6 +9,7 @@
 #include "support/matrix_hook_calls.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 
@@ -52,4 +53,5 @@ TEST_F(DrawStateReports, TheOverridesReportTheirOperandsAndTheCallersReturnAddre
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

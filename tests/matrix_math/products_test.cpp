@@ -15,6 +15,7 @@
 #include "vector_library/batch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 
@@ -218,4 +219,5 @@ INSTANTIATE_TEST_SUITE_P(
                     TopCase{"OutAndBAcrossTheTop", 0xFFFFFFECu, kA, 0xFFFFFFFCu}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -14,6 +14,7 @@
 #include "vector_library/vector_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 
@@ -110,4 +111,5 @@ TEST_P(SetWsToOneEffect, WrapsPastTheTopOfGuestMemory) {
 INSTANTIATE_TEST_SUITE_P(Forms, SetWsToOneEffect, testing::Bool(),
                          [](const auto& info) { return info.param ? "Native" : "Translated"; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

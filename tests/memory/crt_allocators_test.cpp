@@ -13,6 +13,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using memory_test::CapturedLog;
 using memory_test::HeapTest;
@@ -261,4 +262,5 @@ TEST_F(CrtAllocatorsTest, TheOperatorsAreMallocAndFree) {
     EXPECT_FALSE(memory::crt::OperatorDeleteArray(kTitleBlock));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

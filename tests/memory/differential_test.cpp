@@ -17,6 +17,7 @@
 #include "support/fake_callees.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kHeapHandle = 0x00B0B0B0;
 constexpr uint32_t kHeapZero = memory::kHeapZeroMemory;
@@ -129,4 +130,5 @@ TEST_P(AllocatorFormsTest, LeaveTheSameWords) {
 INSTANTIATE_TEST_SUITE_P(Allocators, AllocatorFormsTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<DiffCase>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -10,6 +10,7 @@
 #include "memory/native_heap.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using memory_test::CapturedLog;
 using memory_test::HeapTest;
@@ -142,4 +143,5 @@ INSTANTIATE_TEST_SUITE_P(
                       [](uint8_t*) { memory::crt::OperatorDeleteArray(0); }}),
     [](const testing::TestParamInfo<FirstCallCase>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using memory::detail::HeapLock;
 
@@ -78,4 +79,5 @@ TEST(HeapLockTest, WaitersGetInAfterAHolderThatKeepsTheLockLong) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

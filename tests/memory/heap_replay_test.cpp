@@ -21,6 +21,7 @@
 #include "memory/native_heap.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using memory_test::HeapTest;
 
@@ -254,4 +255,5 @@ TEST_F(HeapReplayTest, GivesTheRecordedResultsForTheSameCalls) {
     EXPECT_EQ(memory::testing::FreeRanges(), (Ranges{{range(), memory::kRangeSize}}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -12,6 +12,7 @@
 #include "memory/native_heap.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using memory_test::HeapTest;
 
@@ -111,4 +112,5 @@ TEST_F(HeapStressTest, EightThreadsKeepEveryBlockApartAndGiveEverythingBack) {
     EXPECT_EQ(memory::testing::FreeRanges(), (Ranges{{range(), memory::kRangeSize}}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

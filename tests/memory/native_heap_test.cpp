@@ -10,6 +10,7 @@
 #include "heap_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using memory_test::HeapTest;
 using Ranges = std::vector<std::pair<uint32_t, uint32_t>>;
@@ -216,4 +217,5 @@ TEST_F(NativeHeapTest, ADoubleFreeAfterReuseFreesTheNewBlock) {
     EXPECT_FALSE(memory::IsHeapBlock(a));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -7,6 +7,7 @@
 #include "heap_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using memory_test::HeapTest;
 
@@ -91,4 +92,5 @@ TEST_F(NativePagesTest, NoPagesReserveNothing) {
     EXPECT_FALSE(memory::FreePages(0));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -8,6 +8,7 @@
 #include "heap_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using memory_test::HeapTest;
 
@@ -118,4 +119,5 @@ TEST_F(NativePhysicalTest, FreeingAnAddressNoHeapHoldsDoesNothing) {
     EXPECT_TRUE(memory_->LookupHeap(address)->QueryRegion(address, nullptr, nullptr));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

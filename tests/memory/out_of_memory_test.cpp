@@ -8,6 +8,7 @@
 #include "memory/native_heap.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using memory_test::CapturedLog;
 using memory_test::HeapTest;
@@ -68,4 +69,5 @@ TEST_F(OutOfMemoryDeathTest, AHeapCallBeforeTheRuntimesMemoryExists) {
         << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

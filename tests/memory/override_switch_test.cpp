@@ -15,6 +15,7 @@
 #include "support/fake_callees.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using memory_test::HeapTest;
 
@@ -179,4 +180,5 @@ TEST_F(SwitchedOverrideTest, TheStandardLibrarysTitleFormsStillReachTheNativeHea
     EXPECT_EQ(memory::Size(static_cast<uint32_t>(ctx.r3)), 40u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/fake_callees.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using memory_test::CapturedLog;
 using memory_test::HeapTest;
@@ -262,4 +263,5 @@ TEST_F(OverridesTest, NativePagesStayNativeAfterTheSwitchGoesOff) {
     EXPECT_EQ(Translated(kVirtualFree), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -18,6 +18,7 @@
 #include "memory/native_heap.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using Ranges = std::vector<std::pair<uint32_t, uint32_t>>;
 
@@ -166,4 +167,5 @@ TEST_F(RangeMapTest, TheEndOfTheRangeHasNoFreeRangeAfterIt) {
     EXPECT_EQ(ranges_.List(), (Ranges{{kBase, memory::kRangeSize}}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -7,6 +7,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using kivo::memory::BaseHeap;
 using kivo::memory::Memory;
@@ -183,4 +184,5 @@ TEST(ActiveMemory, IsTheLatestMemoryObjectWhileItLives) {
     EXPECT_EQ(kivo::memory::ActiveMemory(), nullptr);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -15,6 +15,7 @@
 
 namespace menu_selection_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::kScratch;
 
@@ -87,5 +88,6 @@ TEST_F(ToggleFlagWatch, BadEntriesAreNamedAndLeftOut) {
     EXPECT_EQ(Occurrences(text, "changed 40000200: 1 -> 0"), 1u) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace menu_selection_test

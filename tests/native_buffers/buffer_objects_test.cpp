@@ -16,6 +16,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::buffers::HeaderRanges;
 
@@ -151,4 +152,5 @@ TEST_F(BufferObjectLog, ABindOfObjectZeroNotesNothing) {
     EXPECT_FALSE(native::buffers::Headers().CountCopy(0x00000010, 4).has_value());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

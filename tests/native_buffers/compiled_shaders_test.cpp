@@ -20,6 +20,7 @@
 #include "support/temp_folder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using compiled_shaders::CompiledShader;
 
@@ -265,4 +266,5 @@ TEST_F(CompileDump, ACompileWithoutAShaderWritesNoFileAndLogsTheErrorText) {
         << log.Text();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

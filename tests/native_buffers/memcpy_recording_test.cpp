@@ -25,6 +25,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::WrittenRange;
 using test_support::kScratch;
@@ -319,4 +320,5 @@ TEST(MemcpyAfterAFailedRendererStart, PhysicalCopiesAppendNoMorePendingWrites) {
         testing::ExitedWithCode(0), "");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -17,6 +17,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::LoggedWrite;
 using native::buffers::PhysicalWriteLog;
@@ -341,4 +342,5 @@ TEST(Callers, ListsWritersInAddressOrderOrNone) {
     EXPECT_EQ(native::buffers::Callers({{0x82000000, 1}, {0x10, 2}}), " 00000010=2 82000000=1");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

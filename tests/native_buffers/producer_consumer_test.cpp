@@ -16,6 +16,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr int kThreads = 4;
 constexpr uint32_t kCopiesPerThread = 3000;
@@ -77,4 +78,5 @@ TEST(MemcpyProducersAndTheRenderThread, EveryWriteIsTakenOnceAndInEachThreadsOrd
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::buffers::PendingWrite;
 using native::buffers::WriteRecording;
@@ -83,4 +84,5 @@ TEST(WriteRecording, AfterAFailedRendererStartThePendingListCannotGrow) {
     EXPECT_FALSE(recording.Appending());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

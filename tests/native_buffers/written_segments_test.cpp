@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::buffers::Coverage;
 using native::buffers::WrittenSegments;
@@ -149,4 +150,5 @@ TEST(SegmentProperty, EveryByteCarriesItsNewestWrite) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

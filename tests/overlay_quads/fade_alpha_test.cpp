@@ -16,6 +16,7 @@
 
 namespace overlay_quads_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr int32_t kNaNAlpha = std::numeric_limits<int32_t>::min();
 constexpr int32_t kSaturated = std::numeric_limits<int32_t>::max();
@@ -89,5 +90,6 @@ INSTANTIATE_TEST_SUITE_P(Fades, FadeAlphas, testing::Combine(testing::ValuesIn(k
                                     std::to_string(std::get<1>(info.param));
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace overlay_quads_test

@@ -14,6 +14,7 @@
 
 namespace overlay_quads_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace oq = overlay_quads;
 using test_support::PlatformCall;
@@ -128,5 +129,6 @@ TEST(FadeDrawing, SetOnSlot1StopsARisingSlot0AtOnceAndFallsFromTheNextTick) {
     EXPECT_EQ(world.Quads()[0].bucket, kBuckets[1] + 1);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace overlay_quads_test

@@ -13,6 +13,7 @@
 
 namespace overlay_quads_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace oq = overlay_quads;
 
@@ -116,5 +117,6 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LengthsThatStartNothing,
                                          IdleCase{"SetToColorOfLengthMinus2", Starter::kSetToColor, -2}),
                          [](const testing::TestParamInfo<IdleCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace overlay_quads_test

@@ -16,6 +16,7 @@
 
 namespace overlay_quads_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::kListStorage;
 using test_support::PlatformCall;
@@ -81,5 +82,6 @@ TEST(StateChunks, AChunkWithARefusedSlotIsNotHandedOn) {
     EXPECT_NE(log.Text().find("CommandList::AllocateSlots refused 1 slot(s)"), std::string::npos) << log.Text();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace overlay_quads_test

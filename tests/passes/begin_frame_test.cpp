@@ -24,6 +24,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using passes_test::FakeInitDevice;
 using test_support::ScopedSwitch;
@@ -254,4 +255,5 @@ INSTANTIATE_TEST_SUITE_P(
                     false, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -13,6 +13,7 @@
 #include "passes/target_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using passes_test::kColorSurface;
 using passes_test::kDepthSurface;
@@ -289,4 +290,5 @@ TEST_F(TilingTest, WithoutTilesTheExtentIsEmptyAndTheSurfacesAreStillCleared) {
     EXPECT_EQ(vk_.Texts().size(), 8u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

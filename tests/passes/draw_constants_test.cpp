@@ -35,17 +35,19 @@
 // its memory comes back through the plain delete here, so it must come from
 // malloc, not from another allocator such as the sanitizer's.)
 namespace {
+namespace QEL_TEST_UNIT {
 std::atomic<bool> g_counting_allocations{false};
 std::atomic<uint64_t> g_allocations{0};
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 
 [[gnu::noinline]] void* operator new(std::size_t size) {
-    if (g_counting_allocations.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (QEL_TEST_UNIT::g_counting_allocations.load(std::memory_order_relaxed)) QEL_TEST_UNIT::g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* bytes = std::malloc(size == 0 ? 1 : size)) return bytes;
     throw std::bad_alloc();
 }
 [[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (g_counting_allocations.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (QEL_TEST_UNIT::g_counting_allocations.load(std::memory_order_relaxed)) QEL_TEST_UNIT::g_allocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size == 0 ? 1 : size);
 }
 [[gnu::noinline]] void operator delete(void* bytes) noexcept { std::free(bytes); }
@@ -53,6 +55,7 @@ std::atomic<uint64_t> g_allocations{0};
 [[gnu::noinline]] void operator delete(void* bytes, std::size_t) noexcept { std::free(bytes); }
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::ConstantStats;
 using native::kConstantBlockSize;
@@ -569,4 +572,5 @@ TEST_F(ConstantsTest, TakingTheStatisticsStartsTheConstantsCountsAgain) {
     EXPECT_EQ(state().stats.constants.bytes_written, 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -12,6 +12,7 @@
 #include "passes/draw_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using passes_test::DrawFixture;
 using RecordedDraw = native::Passes::State::RecordedDraw;
@@ -106,4 +107,5 @@ TEST_F(DrawDumpRecordsTest, NothingIsKeptWhileTheFrameIsNotRecordedAndAFrameStar
     EXPECT_EQ(state().recorded_draws.size(), 1u) << "the records wait for the dump's write";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -16,6 +16,7 @@
 #include "passes/target_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace shadow = graphics::device_state;
 using passes_test::kDevice;
@@ -210,4 +211,5 @@ TEST_F(DrawEntriesTest, VerticesRunningPastTheTopOfMemoryAreCopiedFromAddressZer
     EXPECT_TRUE(MirrorHolds(0, kInlineArea, kNearTop, kSize));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -25,6 +25,7 @@
 #include "support/temp_folder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using passes_test::InitializedPasses;
 using passes_test::PassesGuestBase;
@@ -217,4 +218,5 @@ TEST_F(DrawGpuTest, TheDrawIdImageHoldsTheDrawsIndexWhereItDrewAndMinusOneElsewh
     EXPECT_NE(draws.find("; vfetch 0: "), std::string::npos) << draws;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -23,6 +23,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using passes_test::DrawFixture;
 using testing::HasSubstr;
@@ -315,4 +316,5 @@ TEST_F(DrawReportsTest, MainViewDrawsListTheirPixelShadersOnceInFirstUseOrder) {
                                      native::MicrocodeHash(second.data(), second.size())}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

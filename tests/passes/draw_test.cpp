@@ -15,6 +15,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using passes_test::DrawFixture;
 using passes_test::Recording;
@@ -425,4 +426,5 @@ TEST_F(DrawFixture, TheIndexedDrawCommandDrawsEachOfItsItems) {
     EXPECT_EQ(Commands("index buffer"), (Strings{"index buffer at 200000 16", "index buffer at 200002 16"}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

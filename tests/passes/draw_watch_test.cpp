@@ -14,6 +14,7 @@
 #include "passes/kept_passes.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 // What one draw hands the GPU apart from vertices and textures. The vertex
 // shader reads float registers 3 and 10, the pixel shader register 0.
@@ -231,4 +232,5 @@ TEST_F(DrawWatchTest, WithAFilterDrawsOfOtherPixelShadersAreNeitherCountedNorCom
     EXPECT_TRUE(state().watched_draws.empty());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

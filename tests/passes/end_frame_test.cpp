@@ -17,6 +17,7 @@
 #include "support/log_file_capture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using renderer_test::FakeHandle;
 using renderer_test::Occurrences;
@@ -543,4 +544,5 @@ TEST_F(EndFrameTest, TakingTheStatsStartsTheCountsAgainButKeepsTheTargets) {
     EXPECT_EQ(second.tilings, 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

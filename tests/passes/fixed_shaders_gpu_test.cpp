@@ -18,6 +18,7 @@
 #include "passes/headless_device.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace vk = native::vk;
 using Texel = std::array<float, 4>;
@@ -284,4 +285,5 @@ TEST_F(FixedShadersGpuTest, TheAverageOfAFourSampleSourceIsScaledAndKeepsItsOrde
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

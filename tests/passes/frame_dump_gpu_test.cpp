@@ -19,6 +19,7 @@
 #include "support/temp_folder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using passes_test::PassesGuestBase;
 
@@ -174,4 +175,5 @@ TEST_F(FrameDumpGpuTest, TwoResolvesToOneAddressGiveTwoResolveFilesAndOneGuestFi
     EXPECT_EQ(files, 4u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -23,6 +23,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using Dumped = native::Passes::State::Dumped;
 using RecordedDraw = native::Passes::State::RecordedDraw;
@@ -311,4 +312,5 @@ TEST_F(FrameDumpTest, AMissingFolderLogsEachFileAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -9,6 +9,7 @@
 #include "passes/target_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using passes_test::kColorSurface;
 using passes_test::TargetFixture;
@@ -80,4 +81,5 @@ TEST_F(FrontBufferTest, AFirstResolveWhileInfoLinesAreFilteredIsNeverLogged) {
     EXPECT_EQ(Lines("native renderer: front buffer resolve:"), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -13,6 +13,7 @@
 #include "support/log_file_capture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using renderer_test::Occurrences;
 using testing::HasSubstr;
@@ -108,4 +109,5 @@ TEST_F(GlowLogTest, EachFrameStartsItsCountsAgainButKeepsTheTextureLastRead) {
     EXPECT_EQ(frame.last_read, 0x1F200000u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

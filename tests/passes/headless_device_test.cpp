@@ -10,6 +10,7 @@
 #include "graphics/renderer/vulkan_table.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace vk = native::vk;
 
@@ -74,4 +75,5 @@ TEST(HeadlessDeviceTest, TheValidationRunReportsTwoUnorderedWritesOfOneImage) {
     EXPECT_EQ(native::ValidationMessageCount(), ordered_before) << passes_test::LogText();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

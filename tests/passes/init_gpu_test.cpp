@@ -11,6 +11,7 @@
 #include "passes/headless_device.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 int Occurrences(const std::string& text, const std::string& part) {
     int count = 0;
@@ -77,4 +78,5 @@ TEST_F(InitGpuTest, ThePlaceholdersReadBackWhiteAndZeroOnEveryLayer) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

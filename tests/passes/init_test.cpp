@@ -22,6 +22,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using passes_test::FakeInitDevice;
 using renderer_test::Occurrences;
@@ -445,4 +446,5 @@ TEST_F(InitTest, APlaceholderFillThatDoesNotRunFailsTheSetUp) {
     EXPECT_EQ(fake_.Calls("vkDestroyCommandPool"), 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

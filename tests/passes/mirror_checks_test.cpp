@@ -12,6 +12,7 @@
 #include "support/log_file_capture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint64_t kNotAsked = ~uint64_t{0};
 
@@ -283,4 +284,5 @@ TEST_F(MirrorChecksTest, MirrorByTickNeedsTwoMirrors) {
         << log_.Text();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -15,6 +15,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint64_t kNotAsked = ~uint64_t{0};
 
@@ -275,4 +276,5 @@ TEST_F(MirrorCopiesTest, ByTickMissesAreCountedEveryTimeButLogged200Times) {
     EXPECT_EQ(state().mirror_miss_allowance, 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

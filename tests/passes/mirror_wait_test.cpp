@@ -28,6 +28,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace vk = native::vk;
 using passes_test::FakeInitDevice;
@@ -186,4 +187,5 @@ TEST_F(MirrorWaitTest, WithoutAFenceForTheFrameInFlightTheQueueIsWaitedFor) {
     EXPECT_EQ(Mirror(0)[0x5000], 0x5D);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -19,6 +19,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using passes_test::InitializedPasses;
 using passes_test::PassesGuestBase;
@@ -236,4 +237,5 @@ TEST_F(MovieGpuTest, ANewPlaneSizeKeepsTheReplacedSlotsUntilTwoFramesHaveStarted
     EXPECT_FALSE(state().movies_disabled);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -13,6 +13,7 @@
 #include "vk_recorder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace vk = native::vk;
 using renderer_test::FakeHandle;
@@ -88,4 +89,5 @@ TEST(MovieResources, AFailureWhileMakingThemGivesBackWhatWasMadeAndDisablesMovie
         << log.Text();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -25,6 +25,7 @@
 #include "support/temp_folder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace fs = std::filesystem;
 namespace vk = native::vk;
@@ -351,4 +352,5 @@ TEST_F(PipelineDiskCacheTest, ASaveNeverWritesThroughALinkIntoAnotherFile) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -14,6 +14,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using passes_test::DrawFixture;
 using passes_test::Recording;
@@ -229,4 +230,5 @@ TEST_F(DrawFixture, ADrawWithoutAPixelShaderHasOneStageAndWritesNoColour) {
     EXPECT_EQ(key.color_format, uint32_t{VK_FORMAT_R8G8B8A8_UNORM});
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

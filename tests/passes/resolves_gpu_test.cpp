@@ -26,6 +26,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace vk = native::vk;
 using passes_test::PassesGuestBase;
@@ -341,4 +342,5 @@ TEST_F(ResolvesGpuTest, WhenTheFramesPoolGivesNoSetTheCopyIsSkippedAndTheClearSt
     EXPECT_EQ(texels.front(), (Texel{0, 0xFF, 0, 0xFF}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

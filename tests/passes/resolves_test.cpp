@@ -20,6 +20,7 @@
 #include "passes/target_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using passes_test::kColorSurface;
 using passes_test::kDepthSurface;
@@ -420,4 +421,5 @@ TEST_F(ResolveFixture, ATiledResolveLogsEachDestinationAndTileOnceWithMissingVal
     EXPECT_EQ(counters().tiled, 3u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -7,6 +7,7 @@
 #include "passes/kept_passes.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 TEST(PassesStateTest, ANewStateHoldsTheDefaultsInitReplaces) {
     const native::Passes::State& state = passes_test::KeptPasses().state();
@@ -23,4 +24,5 @@ TEST(PassesStateTest, ANewStateHoldsTheDefaultsInitReplaces) {
     EXPECT_EQ(state.gamma_table, nullptr);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

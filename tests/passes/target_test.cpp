@@ -12,6 +12,7 @@
 #include "passes/target_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using passes_test::kColorSurface;
 using passes_test::kDepthSurface;
@@ -271,4 +272,5 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"AHeightPastTheLimit", 1280, 2.5f, 4096, "3200x5120"}),
     [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -20,6 +20,7 @@
 #include "passes/headless_device.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace vk = native::vk;
 using passes_test::InitializedPasses;
@@ -154,4 +155,5 @@ TEST_F(TargetsGpuTest, AClearDepthAboveOneClearsToOne) {
     for (float depth : depths) ASSERT_EQ(depth, 1.0f);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

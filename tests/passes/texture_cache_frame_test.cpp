@@ -19,6 +19,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using passes_test::FakeInitDevice;
 
@@ -81,7 +82,6 @@ TEST_F(TextureCacheFrameTest, TheFrameStartStartsTheCachesFrameAndEndUploadsHand
     EXPECT_EQ(passes_.EndUploads(), VK_NULL_HANDLE) << "closed once";
 }
 
-}  // namespace
 
 // The report's texture counters are the cache's of the period, taken with the
 // passes' and restarted, the numbers of textures and samplers kept.
@@ -115,3 +115,6 @@ TEST_F(TextureCacheFrameTest, TheStatsCarryTheTextureCachesCountersAndRestartThe
         << "no example";
     EXPECT_FALSE(next.view_example_kept);
 }
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace

@@ -20,6 +20,7 @@
 #include "passes/headless_device.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace vk = native::vk;
 using passes_test::InitializedPasses;
@@ -104,4 +105,5 @@ TEST_F(TextureSetGpuTest, AFetchConstantOfNoTextureShowsTheWhitePlaceholder) {
     EXPECT_EQ(shown, (std::array<uint8_t, 4>{255, 255, 255, 255}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

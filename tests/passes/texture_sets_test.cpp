@@ -24,6 +24,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::Passes;
 using native::TextureFetch;
@@ -285,7 +286,6 @@ TEST(TextureSetCacheTest, TheIndexDoublesWhenHalfFullAndKeepsEveryEntry) {
     }
 }
 
-}  // namespace
 
 // ---- The texture-binding statistics ----
 
@@ -385,3 +385,6 @@ TEST_F(TextureSetTest, HidingTexturesForADumpStepShowsPlaceholdersInTheNextSet) 
     passes_.set_debug_hide(0, 0);
     EXPECT_EQ(Set(shader), shown) << "shown again: the frame's set of those contents";
 }
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace

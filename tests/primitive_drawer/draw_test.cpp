@@ -6,6 +6,7 @@
 #include "drawer_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace primitive_drawer_test;
 
@@ -148,4 +149,5 @@ TEST_F(Drawing, AnIndexedDrawTheDeviceRefusesCopiesNothingAndDoesNotEnd) {
     EXPECT_EQ(image_.Read<uint32_t>(kIndexArea), kSentinel);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -6,6 +6,7 @@
 #include "support/log_file_capture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace primitive_drawer_test;
 
@@ -101,4 +102,5 @@ INSTANTIATE_TEST_SUITE_P(
                     ArrayCase{"TheLargestCount", 0xFFFFFFFFu, false, 0}),
     [](const testing::TestParamInfo<ArrayCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/differential.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace primitive_drawer_test;
 
@@ -97,4 +98,5 @@ TEST_F(NativeConstruction, TheNativeFormDeclinesWithoutTheNativeHeapWritingNothi
     EXPECT_EQ(image_.Read<uint32_t>(kDrawer + pd::kVtable), 0x01010101u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -7,6 +7,7 @@
 #include "support/log_file_capture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace primitive_drawer_test;
 
@@ -134,4 +135,5 @@ TEST_F(Resources, ReleaseSkipsAZeroDeclaration) {
     EXPECT_EQ(CallsTo(kRelease)[0].args[0], 0x2002u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -14,6 +14,7 @@
 #include "records/primitive_quads.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace primitive_quads_test;
 namespace cl = command_list;
@@ -168,4 +169,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, BatchRecord,
                                            BatchKindCase{"KindTwoRecordsNothing", 2, 0, {}, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -15,6 +15,7 @@
 #include "support/log_file_capture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace primitive_quads_test;
 namespace cl = command_list;
@@ -118,4 +119,5 @@ TEST(RefusalLines, ARefusedVertexReservationIsLoggedForTheTriangleRecorder) {
     EXPECT_NE(text.find("; its command is dropped"), std::string::npos) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -12,6 +12,7 @@
 #include "records/primitive_quads.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace primitive_quads_test;
 namespace cl = command_list;
@@ -261,4 +262,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuadRecord,
                                            KindCase{"TheLastKindRecordsNothing", 0xFFFFFFFFu, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

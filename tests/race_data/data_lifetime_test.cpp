@@ -12,6 +12,7 @@
 
 namespace data_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kStalePointer = 0x0BADF00Du;
 
@@ -131,5 +132,6 @@ TEST_F(LifetimeTest, ACreatedRecordIsFreedAndARepeatedFreeFreesNothing) {
     EXPECT_EQ(Word(rd::kPointer), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace data_test

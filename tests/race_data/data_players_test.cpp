@@ -13,6 +13,7 @@
 
 namespace data_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace flags = rd::racer_flags;
 
@@ -120,5 +121,6 @@ TEST_F(AddPlayerTest, ARefusedCarStillCountsThePlayerAndIsLoggedOncePerRace) {
     EXPECT_EQ(test_support::Occurrences(log_.Text(), kRefusedLine), 2u) << "again after a reset";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace data_test

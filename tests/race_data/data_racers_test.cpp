@@ -18,6 +18,7 @@
 
 namespace data_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kWordArgument = 0x12345678u;
 constexpr uint32_t kValueBits = 0x40200000u;  // 2.5
@@ -264,5 +265,6 @@ INSTANTIATE_TEST_SUITE_P(
                     CountCase{"MinusOne", 0xFFFFFFFFu}, CountCase{"OneThatWrapsTheEntryAddress", 0x00042A00u}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace data_test

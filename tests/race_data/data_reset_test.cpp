@@ -15,6 +15,7 @@
 
 namespace data_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint8_t kFill = 0xA5;
 constexpr uint32_t kFillWord = 0xA5A5A5A5u;
@@ -225,5 +226,6 @@ INSTANTIATE_TEST_SUITE_P(DenormalK34Words, ResetEntryAfterFlushingClearTest,
                                          EntryCase{"LargestNegativeDenormal", 0x807FFFFFu}),
                          [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace data_test

@@ -10,6 +10,7 @@
 
 namespace data_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 class SetupTest : public RaceDataTest {};
 
@@ -73,5 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
                     StageCase{"TypeFourAddsNoStage", 4, false}, StageCase{"TypeFiveIsAppended", 5, true}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace data_test

@@ -18,6 +18,7 @@
 
 namespace inputs_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ci = race_data::car_input;
 namespace rec = race_data::recordings;
@@ -274,5 +275,6 @@ TEST(Recording, IsNamedByTheLowWordOnly) {
     EXPECT_EQ(image.Read<uint32_t>(PositionWord(0)), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace inputs_test

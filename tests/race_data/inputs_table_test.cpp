@@ -23,6 +23,7 @@
 
 namespace inputs_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ci = race_data::car_input;
 namespace race = test_support::race;
@@ -246,5 +247,6 @@ TEST(CreateWithoutARecord, WritesNothingThroughTheZero) {
     for (uint32_t b = 0; b < ci::kSize; ++b) EXPECT_EQ(image.Read<uint8_t>(b), 0x77u) << "guest byte " << b;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace inputs_test

@@ -19,6 +19,7 @@
 
 namespace records_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace er = rd::entry_record;
 namespace en = rd::entries;
@@ -256,5 +257,6 @@ TEST_F(RacerRecords, ARefusalNamesAHostileCountAsASignedWord) {
     EXPECT_EQ(test_support::Occurrences(text, "count -1 records, room for 77"), 1u) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace records_test

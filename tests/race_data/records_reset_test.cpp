@@ -13,6 +13,7 @@
 
 namespace records_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace er = rd::entry_record;
 namespace en = rd::entries;
@@ -186,5 +187,6 @@ TEST_P(RealResets, RacerRecordsResetLeavesEveryRecordReset) {
     EXPECT_TRUE(outside.empty()) << "wrote 0x" << std::hex << outside.front();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace records_test

@@ -22,6 +22,7 @@
 
 namespace save_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace race = test_support::race;
 namespace si = save_image;
@@ -194,5 +195,6 @@ TEST_F(Buffers, CreatedBuffersAreReleasedOnce) {
     EXPECT_EQ(arena_.Frees(), std::vector<uint32_t>{image});
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_test

@@ -20,6 +20,7 @@
 
 namespace save_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace car = car_specs::car;
 namespace stage = rd::stage;
@@ -275,5 +276,6 @@ INSTANTIATE_TEST_SUITE_P(
              }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_test

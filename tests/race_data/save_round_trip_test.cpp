@@ -14,6 +14,7 @@
 
 namespace save_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace entry = rd::car_entry;
 using test_support::race::RaceField;
@@ -152,5 +153,6 @@ INSTANTIATE_TEST_SUITE_P(SaveLink, RoundTrip, ::testing::Values(ConstantSet::kPl
                              return std::string(info.param == ConstantSet::kPlausible ? "plausible" : "scrambled");
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_test

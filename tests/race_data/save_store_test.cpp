@@ -12,6 +12,7 @@
 
 namespace save_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace entry = rd::car_entry;
 namespace stage = rd::stage;
@@ -178,5 +179,6 @@ INSTANTIATE_TEST_SUITE_P(SaveLink, SlotModel,
                                            SlotCase{"NoneForAnIdFarPastTheCars", 200, 0xFFFFFFFFu}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_test

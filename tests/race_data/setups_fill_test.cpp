@@ -17,6 +17,7 @@
 
 namespace setups_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace setup = race_data::race_setup;
 
@@ -188,5 +189,6 @@ INSTANTIATE_TEST_SUITE_P(Modes, MapMode14To19,
                                          MapCase{"MinusOneGivesEight", -1, 1, 8}, MapCase{"ZeroGivesEight", 0, 5, 8}),
                          [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace setups_test

@@ -18,6 +18,7 @@
 
 namespace setups_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace entry = race_data::setup_entry;
 
@@ -164,5 +165,6 @@ INSTANTIATE_TEST_SUITE_P(Entries, PairsLastOfCopiedEntry,
                                          LastCase{"EntryNineHasFivePairs", 9, {0, 90}}),
                          [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace setups_test

@@ -26,6 +26,7 @@
 
 namespace setups_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rd = race_data;
 namespace car_entry = race_data::car_entry;
@@ -490,5 +491,6 @@ TEST(SetUpCurrentStageForms, AgreeWithTheAccessorsNativeAndTranslated) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace setups_test

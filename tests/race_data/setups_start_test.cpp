@@ -13,6 +13,7 @@
 
 namespace setups_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // The fixed start positions, by type.
 struct FixedStart {
@@ -90,5 +91,6 @@ TEST(StartForType, TypeFourteenStartsWhereEntryElevensOwnTypeDoes) {
     EXPECT_EQ(starts[1], starts[0]);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace setups_test

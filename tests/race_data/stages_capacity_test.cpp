@@ -18,6 +18,7 @@
 
 namespace stages_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace stage = rd::stage;
 namespace stages = rd::stages;
@@ -318,5 +319,6 @@ TEST_F(StageList, BothFormsOfSetTypeRefuseAnExplicitStageTenWithTheSameLine) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace stages_test

@@ -15,6 +15,7 @@
 
 namespace stages_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace stage = rd::stage;
 
@@ -144,5 +145,6 @@ INSTANTIATE_TEST_SUITE_P(Operations, MinusOne,
                                             ::testing::Bool()),
                          CaseName);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace stages_test

@@ -11,6 +11,7 @@
 
 namespace stages_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace stage = rd::stage;
 namespace stages = rd::stages;
@@ -223,5 +224,6 @@ TEST_P(FreshList, IsType2Or3OnlyForTypes2And3) {
 INSTANTIATE_TEST_SUITE_P(Forms, FreshList, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Native" : "Translated"; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace stages_test

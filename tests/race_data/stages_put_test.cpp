@@ -11,6 +11,7 @@
 
 namespace stages_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace stages = rd::stages;
 
@@ -98,5 +99,6 @@ TEST_F(StagesPut, TakesBackAStageThatCopyGaveOut) {
     EXPECT_EQ(Call(image_, &sub_820FFC98, {kList, 1, kMinusOne}).r3, RacerIdOf(2, 1));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace stages_test

@@ -16,6 +16,7 @@
 
 namespace times_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace average = race_data::average;
 
@@ -144,5 +145,6 @@ TEST(RaceTimeFlush, IntegerRoutinesLeaveTheFlushBits) {
     EXPECT_EQ(csr & guest::kFlushBits, guest::kFlushBits);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace times_test

@@ -14,6 +14,7 @@
 
 namespace times_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // A minute and a half of milliseconds, negative: -1:30.000.
 constexpr uint32_t kMinusNinetySeconds = Time(true, 1, 30, 0);
@@ -146,5 +147,6 @@ TEST(RaceTimeClampWords, ReturnsLimitWordsWithFullFieldsUnrepacked) {
     EXPECT_EQ(times.Word(&sub_820FF790, Time(false, 3, 4, 23)), Time(false, 3, 4, 23));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace times_test

@@ -13,6 +13,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct Division {
     const char* name;
@@ -53,4 +54,5 @@ INSTANTIATE_TEST_SUITE_P(
         Division{"TheLargestWordByMinusOneIsItsNegation", 0x7FFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFF80000001ull, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -14,6 +14,7 @@
 
 namespace times_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct Packing {
     const char* name;
@@ -111,5 +112,6 @@ TEST(FromTicksSweep, TranslatedAndNativePackAsTheStepsInUnsignedArithmetic) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace times_test

@@ -20,6 +20,7 @@ QEL_TEST_STAND_IN(820FF790)
 
 namespace times_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace entry76 = race_data::entry76;
 
@@ -206,5 +207,6 @@ INSTANTIATE_TEST_SUITE_P(
                     CountChange{"ACountRaisedPastFifteenStopsAtFifteen", 2, 2, 40, Time(false, 0, 15, 0)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace times_test

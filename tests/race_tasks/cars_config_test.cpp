@@ -16,6 +16,7 @@
 
 namespace cars_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace e = cfg::entry;
 namespace t = cfg::title;
@@ -593,5 +594,6 @@ TEST(IndexFaults, InRangeValuesAtTheEdgesGiveTheTitlesWordsQuietly) {
     EXPECT_EQ(world.ConfigWords(32, 3), world.Converted(0x00030201u));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace cars_test

@@ -18,6 +18,7 @@
 
 namespace cars_place_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 enum class Placed { kFull, kBodyOnly, kViewOne };
 
@@ -402,5 +403,6 @@ TEST(PlaceCars, SkipsAVehicleIndexWithoutACarSlotLoggingOnce) {
     EXPECT_EQ(world.Read(Display(6) + 8), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace cars_place_test

@@ -18,6 +18,7 @@ PPC_FUNC(sub_8215C248);  // RaceScene::SetUpCars
 
 namespace cars_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kScene = 0x51000000u;
 constexpr uint32_t kModelList = kScene + 4944 + 12 * 7;  // pool B, kind 7
@@ -297,5 +298,6 @@ TEST(SetUpCars, GiveEveryRacerOneOfTheClaimedModels) {
     EXPECT_EQ(world.image().Read<uint32_t>(CarSlot(0) + 4272), 0xFFFFFFFFu);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace cars_test

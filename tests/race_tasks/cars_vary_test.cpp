@@ -12,6 +12,7 @@ PPC_FUNC(sub_8215B330);  // RaceScene::VaryLook
 
 namespace cars_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kVariation = kEntry + cfg::entry::kVariation;
 constexpr uint8_t kUntouched = 0xC3;
@@ -70,5 +71,6 @@ TEST_P(VaryLook, RewritesTheVariationBytes) {
 INSTANTIATE_TEST_SUITE_P(Cars, VaryLook, testing::ValuesIn(kVaryCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace cars_test

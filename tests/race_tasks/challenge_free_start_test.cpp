@@ -12,6 +12,7 @@
 
 namespace challenge_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace h = ::race_rules::handler;
 namespace rm = ::race_rules_module;
@@ -142,5 +143,6 @@ TEST(FreeStart, TheCounterAtNinetyCountsWithoutTestingAndAtNinetyOneTests) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace challenge_test

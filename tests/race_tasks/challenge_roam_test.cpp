@@ -10,6 +10,7 @@
 
 namespace challenge_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace h = ::race_rules::handler;
 
@@ -78,5 +79,6 @@ TEST(Roam, AnotherRaceModeThroughThePumpKeepsStateSeven) {
     EXPECT_EQ(m.race.DeliveredIds().back(), 0u) << "nothing was posted";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace challenge_test

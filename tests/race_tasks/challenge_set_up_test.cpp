@@ -10,6 +10,7 @@
 
 namespace challenge_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace st = ::race_data::stage;
 using test_support::race::Stage;
@@ -100,5 +101,6 @@ TEST_P(SetUpChallenge, ResetsTheStageListThenSetsTheRaceUp) {
 INSTANTIATE_TEST_SUITE_P(Cases, SetUpChallenge, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace challenge_test

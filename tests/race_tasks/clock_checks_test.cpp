@@ -16,6 +16,7 @@
 
 namespace clock_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rp = race_progress;
 namespace rpr = racer_progress;
@@ -223,5 +224,6 @@ TEST(CheckGoal, AStandingCarKeepsItsUncorrectedTime) {
     EXPECT_EQ(world.image.Read<uint32_t>(world.Racer(kRacer) + rpr::kRaceTime), PackTime(125250));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace clock_test

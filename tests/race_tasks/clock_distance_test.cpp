@@ -20,6 +20,7 @@ PPC_FUNC(sub_82162D80);  // RaceRules::RankRacers
 
 namespace clock_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rp = race_progress;
 namespace rsl = racer_slot;
@@ -297,5 +298,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RankCase{"an_equal_distance_after_a_larger_one_goes_behind", {7.0f, 9.0f, 7.0f}, {1, 0, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace clock_test

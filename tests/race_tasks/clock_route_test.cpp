@@ -14,6 +14,7 @@
 
 namespace clock_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 uint32_t CallPair(void (*function)(PPCContext&, uint8_t*), const ClockWorld& world, int16_t a, int16_t b) {
     PPCContext ctx = Context();
@@ -179,5 +180,6 @@ TEST(NegativeSection, IsReportedOnceWithoutReadingTheWordBeforeTheTable) {
     EXPECT_EQ(text.find("has no record", first + 1), std::string::npos) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace clock_test

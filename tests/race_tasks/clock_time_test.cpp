@@ -14,6 +14,7 @@
 
 namespace clock_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct NotAfterCase {
     const char* name;
@@ -172,5 +173,6 @@ INSTANTIATE_TEST_SUITE_P(
                      0, -2147483647LL}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace clock_test

@@ -20,6 +20,7 @@
 
 namespace rules_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace h = ::race_rules::handler;
 namespace rm = ::race_rules_module;
@@ -196,5 +197,6 @@ TEST_P(NextStep, PostsTheDecisionOnce) {
 INSTANTIATE_TEST_SUITE_P(RaceEnd, NextStep, testing::Values(48u, 41u, 7u),
                          [](const auto& info) { return "Decision" + std::to_string(info.param); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace rules_test

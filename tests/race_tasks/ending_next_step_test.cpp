@@ -15,6 +15,7 @@
 
 namespace rules_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace ending;
 namespace h = ::race_rules::handler;
@@ -161,5 +162,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {{2, 9, 0, 4}, {3, 11, 2, 4}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace rules_test

@@ -16,6 +16,7 @@
 
 namespace rules_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace ending;
 namespace h = ::race_rules::handler;
@@ -308,5 +309,6 @@ TEST(RestoredRace, StoresNothingAndStillClearsTheFlags) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace rules_test

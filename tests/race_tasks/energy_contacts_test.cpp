@@ -8,6 +8,7 @@
 
 namespace energy_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kWallBaseScale = 0x82001FB0u;
 constexpr uint32_t kCarBaseScale = 0x82001FD8u;
@@ -129,5 +130,6 @@ TEST_F(CheckContactsObject, AContactWhoseObjectIsHiddenCountsAsTheCourse) {
     EXPECT_EQ(Energy(0), 12000 - 160);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace energy_test

@@ -8,6 +8,7 @@
 
 namespace energy_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kFirst = 0x1, kOpponent = 0x2, kSecond = 0x80;
 
@@ -238,5 +239,6 @@ TEST_F(CheckRivalEnergy, TheFirstRivalDecides) {
     EXPECT_EQ(List(), Listing(11));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace energy_test

@@ -8,6 +8,7 @@
 
 namespace energy_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rb = race_progress::rule_b;
 
@@ -174,5 +175,6 @@ TEST_F(CountHitsBoth, AWallAndACarContactCountSeparately) {
     EXPECT_EQ(Read<uint32_t>(Racer(0) + racer_progress::kCarHits), 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace energy_test

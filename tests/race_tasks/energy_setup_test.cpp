@@ -11,6 +11,7 @@
 
 namespace energy_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using clock_test::Pack;
 using clock_test::Section;
@@ -437,5 +438,6 @@ TEST_F(SetUpCourse, AWaypointRouteLongerThanTheSetUpEntryEndsAtItsLastWaypoint) 
     EXPECT_NE(text.find("found no section after section 0 (entry 40)"), std::string::npos) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace energy_test

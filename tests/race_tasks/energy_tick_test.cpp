@@ -8,6 +8,7 @@
 
 namespace energy_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ra = race_progress::rule_a;
 namespace rb = race_progress::rule_b;
@@ -314,5 +315,6 @@ TEST_F(ProgressReset, ATakenSnapshotIsNotRetaken) {
     EXPECT_EQ(Read<uint32_t>(Module() + race_rules_module::kStateTicks), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace energy_test

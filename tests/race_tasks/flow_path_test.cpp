@@ -14,6 +14,7 @@
 
 namespace flow_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // One step of the rules' path: in state `from` the message `id` leads to
 // `to`, through the row's handler (0: the empty delegate).
@@ -208,5 +209,6 @@ TEST_F(FlowPathTest, TheAiDriversAreClearedWhenTheCountdownStartsAndAtTheGoal) {
     EXPECT_EQ(states, (std::vector<uint32_t>{21, 23}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace flow_test

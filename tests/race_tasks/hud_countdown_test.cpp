@@ -14,6 +14,7 @@
 
 namespace hud_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ui = ::race_menus::ui;
 constexpr uint32_t kCounted = kProgress + ::race_progress::kRacerCount;
@@ -244,5 +245,6 @@ INSTANTIATE_TEST_SUITE_P(Hud, CountdownRenderOnly, ::testing::Values(0u, 1u, 3u)
                              return std::to_string(info.param) + "RenderOnlyPasses";
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace hud_test

@@ -13,6 +13,7 @@
 
 namespace hud_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // One expected call: the fake's name, r3 and (kAny: not checked) r4.
 constexpr uint32_t kAny = 0xFFFFFFFFu;
@@ -220,5 +221,6 @@ TEST_P(RaceUpdateReport, PostsMessage20OnlyWhenTheGaugesReport) {
 INSTANTIATE_TEST_SUITE_P(Hud, RaceUpdateReport, ::testing::ValuesIn(kReportCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace hud_test

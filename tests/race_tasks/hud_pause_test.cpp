@@ -11,6 +11,7 @@
 
 namespace hud_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ui = ::race_menus::ui;
 namespace mod = ::race_menus::module;
@@ -324,5 +325,6 @@ TEST(PauseClose, OtherOriginsOnlyClearTheSubMenuFlag) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace hud_test

@@ -14,6 +14,7 @@
 
 namespace hud_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 std::string RowName(const Row& row) {
     return "State" + std::to_string(row.state) + "Message" + std::to_string(row.message);
@@ -81,5 +82,6 @@ TEST_P(HudRows, WithoutAnInRaceUiTheHandlerReturnsAtOnce) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace hud_test

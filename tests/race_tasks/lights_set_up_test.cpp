@@ -12,6 +12,7 @@
 
 namespace lights_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace k = race_lights::constants;
 namespace kind = race_lights::kind;
@@ -178,5 +179,6 @@ INSTANTIATE_TEST_SUITE_P(Table, LightOutOfRange, testing::Values(11u, 12u, 0x800
                              return "Index" + std::to_string(info.param);
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace lights_test

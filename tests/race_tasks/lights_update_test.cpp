@@ -15,6 +15,7 @@
 
 namespace lights_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace k = race_lights::constants;
 namespace kind = race_lights::kind;
@@ -203,5 +204,6 @@ TEST_F(LightsUpdate, KeepsTheCallersNonVolatileRegistersAndStack) {
     EXPECT_EQ(ctx.r31, 0x3131313131ull);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace lights_test

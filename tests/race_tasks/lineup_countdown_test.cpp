@@ -21,6 +21,7 @@ PPC_FUNC(sub_821674A0);  // RaceRules::UpdateCountdown
 
 namespace lineup_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rm = race_rules_module;
 
@@ -170,5 +171,6 @@ INSTANTIATE_TEST_SUITE_P(
                                      0x40003000u, kClearAll}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace lineup_test

@@ -16,6 +16,7 @@
 
 namespace lineup_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::physics::TitleWordValue;
 namespace words = test_support::physics::race_mode_words;
@@ -245,5 +246,6 @@ INSTANTIATE_TEST_SUITE_P(
                     RowCase{"LeavingTheRivalsResets", 0, 20, ::race_rules::handler::kOnClearRaceFlags}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace lineup_test

@@ -17,6 +17,7 @@
 
 namespace lineup_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kPeers = kScratch + 0x600000;
 constexpr uint32_t kPeerA = 0xC0A80017u;
@@ -215,5 +216,6 @@ TEST(ReadyExchange, ANewLineUpCountsItsWaitFromItsOwnStart) {
     EXPECT_TRUE(e.Posted().empty());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace lineup_test

@@ -15,6 +15,7 @@ PPC_FUNC(sub_82164A90);  // RaceRules::RacersSettled
 
 namespace lineup_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 
 struct SectionCase {
@@ -181,5 +182,6 @@ INSTANTIATE_TEST_SUITE_P(
                               [](Race& race) { race.image.Write<uint32_t>(kCollisions + 240, 1); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace lineup_test

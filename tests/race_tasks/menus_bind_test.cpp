@@ -18,6 +18,7 @@
 
 namespace menus_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using Call3 = std::array<uint32_t, 3>;
 
@@ -291,5 +292,6 @@ TEST(MenusBind, ThePanelStepsReturnToTheSameAddressesInsideTheFunctionWhicheverO
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace menus_test

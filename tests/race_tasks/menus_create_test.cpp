@@ -13,6 +13,7 @@
 
 namespace menus_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct KindCase {
     uint32_t origin;
@@ -88,5 +89,6 @@ TEST(MenusCreate, CopiesWhateverThePointerWordHoldsAfterTheCreation) {
     EXPECT_EQ(menus.Word(kModule + rm::module::kSubMenuFlag), kStale) << "the creation leaves the flag as it was";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace menus_test

@@ -19,6 +19,7 @@
 
 namespace menus_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace st = ::race_menus::state;
 namespace h = ::race_menus::handler;
@@ -209,5 +210,6 @@ INSTANTIATE_TEST_SUITE_P(MenusFlow, MenusRenderOnly, testing::Values(0u, 1u, 3u)
                              return std::to_string(info.param) + "RenderOnlyPasses";
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace menus_test

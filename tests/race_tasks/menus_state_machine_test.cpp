@@ -14,6 +14,7 @@
 
 namespace menus_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace gc = ::game_core;
 namespace st = ::race_menus::state;
@@ -195,5 +196,6 @@ TEST(MenusStateMachine, WaitingForTheStartNeitherUpdatesNorDrawsTheHud) {
     EXPECT_EQ(menus.ran, countdown);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace menus_test

@@ -6,6 +6,7 @@
 #include "support/race_world.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::race_world::Event;
 using test_support::race_world::RaceWorld;
@@ -80,4 +81,5 @@ TEST_F(ModeBuild, TheBuiltModeTicksThroughItsDelegate) {
     EXPECT_EQ(world_.Read<uint32_t>(world_.Messages() + gm::kQueueReadCounter), 2u) << "update and draw delivered";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

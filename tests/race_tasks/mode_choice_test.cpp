@@ -11,6 +11,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::race_world::RaceWorld;
 namespace rt = race_tasks;
@@ -211,4 +212,5 @@ TEST_F(ModeChoiceWaiting, AChoiceOutsideATickRunsTheTotalsEachTime) {
     EXPECT_EQ(TotalsRuns(), 2u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -13,6 +13,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::race_world::RaceWorld;
 namespace rt = race_tasks;
@@ -123,4 +124,5 @@ TEST(ModeDelivery, TheFadeModelCountsSlotZeroDownOnTicksThatUpdateOnly) {
     EXPECT_EQ(world.Read<uint32_t>(rt::kOverlay0Alpha), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

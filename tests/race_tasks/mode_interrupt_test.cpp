@@ -10,6 +10,7 @@
 #include "support/race_world.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::race_world::RaceWorld;
 namespace rt = race_tasks;
@@ -185,4 +186,5 @@ TEST_F(ModeInterface, QuitSetsTheNineClosingStatesTheWordsAndReleasesTheOnlineBu
     EXPECT_EQ(world_.CallNames(), (std::vector<std::string>{"RaceUi::ReleaseOnline"}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

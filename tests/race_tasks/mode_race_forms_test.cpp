@@ -17,6 +17,7 @@
 #include "vehicle_accessors/flags.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using mode_race::ScriptedRace;
 using test_support::physics::ConstantSet;
@@ -66,4 +67,5 @@ INSTANTIATE_TEST_SUITE_P(BothConstantSets, ModeRaceForms,
                                                                           : std::string("WithScrambledWords");
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

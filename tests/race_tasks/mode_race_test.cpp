@@ -19,6 +19,7 @@
 #include "mode_race_script.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using mode_race::RaceScript;
 using mode_race::ScriptedRace;
@@ -104,4 +105,5 @@ TEST(ModeRace, TheEndingTickClearsTheAiDriversOnce) {
     EXPECT_EQ(race.Calls("AiDrivers::ClearAll"), 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -7,6 +7,7 @@
 #include "support/race_world.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::race_world::RaceWorld;
 namespace rt = race_tasks;
@@ -150,4 +151,5 @@ TEST_F(ModeTick, EachTickClearsTheResultFirst) {
     EXPECT_EQ(world_.NextMode(), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -5,6 +5,7 @@
 
 namespace placing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rf = race_data::racer_flags;
 
@@ -219,5 +220,6 @@ TEST_F(PlacingTest, TheMoveOntoTheMainRoadTakesTheRouteRecordAndKeep) {
     EXPECT_EQ(seen[0], std::make_pair(0x826C5B10u, 1u));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace placing_test

@@ -6,6 +6,7 @@
 
 namespace placing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rf = race_data::racer_flags;
 using Kind = test_support::race_world::Event::Kind;
@@ -133,5 +134,6 @@ TEST_F(PlacingTest, WithoutAVehicleTableNoRacerIsPlacedOrStepped) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace placing_test

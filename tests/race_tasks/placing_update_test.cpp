@@ -6,6 +6,7 @@
 
 namespace placing_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rf = race_data::racer_flags;
 
@@ -141,5 +142,6 @@ TEST_F(PlacingTest, UpdateWithoutAVehicleTableMovesNoRival) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace placing_test

@@ -10,6 +10,7 @@
 
 namespace restore_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rm = ::race_rules_module;
 
@@ -65,5 +66,6 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"TheFadeBehindsLastPhaseDrops80And20And40", &sub_82167A40, 0xE0, 0, 3, 1, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace restore_test

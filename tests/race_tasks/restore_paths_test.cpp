@@ -23,6 +23,7 @@
 
 namespace restore_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rm = ::race_rules_module;
 using Ids = std::vector<uint32_t>;
@@ -267,5 +268,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ReentryCase{"TheRestoreBehindTheFadeEnteredFromState27", 28, 27, 36}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace restore_test

@@ -12,6 +12,7 @@
 
 namespace restore_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rm = ::race_rules_module;
 
@@ -107,5 +108,6 @@ INSTANTIATE_TEST_SUITE_P(
                     EntryCase{"OnlyThePlacementBitsSetLeaveOnly20", 0x7410u, 0x20u}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace restore_test

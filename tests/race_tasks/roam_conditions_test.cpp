@@ -10,6 +10,7 @@
 
 namespace roam_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct ConditionCase {
     std::string name;
@@ -98,5 +99,6 @@ TEST(RoamConditionWords, TheReachAndAngleAreTheTitlesWords) {
     EXPECT_TRUE(course.world.CallsOf("SetUpChallenge").empty());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace roam_test

@@ -12,6 +12,7 @@
 
 namespace roam_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace hd = ::race_rules::handler;
 using rules_test::HandlerCall;
@@ -73,5 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
         FlowCase{"NothingToDoKeepsRoaming", [](RoamCourse&) {}, {}, kRoamingState, 0}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace roam_test

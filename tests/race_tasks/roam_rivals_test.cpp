@@ -13,6 +13,7 @@
 
 namespace roam_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using Calls = std::vector<std::array<uint32_t, 3>>;
 
@@ -251,5 +252,6 @@ TEST_F(RoamRivals, SectionsAreSignedHalves) {
     EXPECT_EQ(links[0], (std::array<uint32_t, 3>{race_route_sections::kRouteWord, 0xFFFFFFFEu, 0}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace roam_test

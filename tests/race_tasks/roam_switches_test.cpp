@@ -13,6 +13,7 @@
 
 namespace roam_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::ScopedSwitch;
 
@@ -68,5 +69,6 @@ INSTANTIATE_TEST_SUITE_P(Sets, RoamSwitches, ::testing::Values(ConstantSet::kPla
                              return std::string(info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace roam_test

@@ -9,6 +9,7 @@
 
 namespace roam_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using Calls = std::vector<std::array<uint32_t, 3>>;
 
@@ -141,5 +142,6 @@ INSTANTIATE_TEST_SUITE_P(Courses, RoamNoPlayer,
                                            NoPlayerCase{"WithNoFirstPlayerFlag", 2, false}),
                          [](const auto& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace roam_test

@@ -13,6 +13,7 @@
 
 namespace rules_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace oq = ::overlay_quads;
 using test_support::physics::TitleWordValue;
@@ -60,5 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FadeCase{"WithoutAModule", ConstantSet::kScrambled, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace rules_test

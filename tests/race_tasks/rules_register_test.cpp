@@ -13,6 +13,7 @@
 
 namespace rules_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace gc = ::game_core;
 
@@ -89,5 +90,6 @@ TEST(RulesRegister, DoesNotResetARecordThatCouldNotBeCreated) {
     EXPECT_EQ(rules.Word(kModule + gc::message_handlers::kCount), 87u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace rules_test

@@ -17,6 +17,7 @@
 
 namespace rules_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace gc = ::game_core;
 namespace h = ::race_rules::handler;
@@ -203,5 +204,6 @@ TEST(RulesStateMachine, TheRestartReturnsToState3AndDispatchesAgain) {
     EXPECT_EQ(rules.handler_calls, trace) << "message 44 is delivered and matches no row";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace rules_test

@@ -14,6 +14,7 @@
 
 namespace scene_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace data = ::race_scene::data;
 namespace so = ::race_scene::screen_object;
@@ -443,5 +444,6 @@ INSTANTIATE_TEST_SUITE_P(SceneRenderOnly, RenderOnly, testing::Values(0u, 1u, 3u
                              return std::string(info.param == 0 ? "NoPass" : info.param == 1 ? "OnePass" : "ThreePasses");
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace scene_test

@@ -21,6 +21,7 @@
 
 namespace scene_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cp = ::camera_pass;
 namespace cps = ::camera_passes;
@@ -178,5 +179,6 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"SplitScreenWithoutItsGatePassStillRecords", SplitView(), 0, {0, 2, 3, 16, 19}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace scene_test

@@ -12,6 +12,7 @@
 
 namespace scene_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace gc = ::game_core;
 namespace h = ::race_scene::handler;
@@ -411,5 +412,6 @@ TEST(SceneRelease, ASlotWithoutAnObjectIsOnlyCleared) {
     EXPECT_EQ(scene.arena.Frees(), freed);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace scene_test

@@ -16,6 +16,7 @@ PPC_FUNC(sub_8215AA88);  // Race::ReleaseScenery
 
 namespace scene_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kFreeEntries = 0x820F2B38u;
 constexpr uint32_t kDestroy = 0x820F2AF8u;
@@ -63,5 +64,6 @@ TEST(ReleaseScenery, FreesTheEntriesThenTheRecordThenRecordsAClear) {
     EXPECT_EQ(static_cast<uint32_t>(ctx.lr), 0x8215B73Cu);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace scene_test

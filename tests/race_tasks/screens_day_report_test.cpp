@@ -19,6 +19,7 @@ PPC_FUNC(sub_8216E150);
 
 namespace screens_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
 uint32_t Int(int32_t value) { return static_cast<uint32_t>(value); }
@@ -317,5 +318,6 @@ TEST_F(DayReport, ARestoredRaceBuildsNoReportAndCreditsNothing) {
     EXPECT_EQ(MenuOpen(), (std::array<uint32_t, 3>{kPostRaceMenu, 3, 0}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace screens_test

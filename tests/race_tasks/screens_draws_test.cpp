@@ -23,6 +23,7 @@ PPC_FUNC(sub_8216D198);
 
 namespace screens_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using Call3 = std::array<uint32_t, 3>;
 using Names = std::vector<std::string>;
@@ -316,5 +317,6 @@ INSTANTIATE_TEST_SUITE_P(Handlers, NoUi,
                                            Handler{"OnLeaveResults", &sub_8216D198}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace screens_test

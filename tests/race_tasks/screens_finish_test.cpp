@@ -19,6 +19,7 @@ PPC_FUNC(sub_8216E150);
 
 namespace screens_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using Call3 = std::array<uint32_t, 3>;
 constexpr uint32_t kProgress = 0x4B700000u;
@@ -261,5 +262,6 @@ TEST_F(NoRacerRecord, TheStageAndSplitScreenEndsReadStatusAndResultAsZero) {
     ExpectPageZeroKept();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace screens_test

@@ -22,6 +22,7 @@ PPC_FUNC(sub_8216D198);
 
 namespace screens_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using Call3 = std::array<uint32_t, 3>;
 using Names = std::vector<std::string>;
@@ -308,5 +309,6 @@ TEST(StageChoiceWithoutARecord, AsksForTheNextStepAndLeavesGuestZero) {
         ASSERT_EQ(h.world.Read<uint8_t>(offset), kPageZeroByte) << offset;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace screens_test

@@ -13,6 +13,7 @@ PPC_FUNC(sub_8216C938);
 
 namespace screens_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
@@ -96,5 +97,6 @@ TEST(ItemBonusNone, NoItemIsWorthNothing) {
     EXPECT_EQ(s.Run(&sub_8216C938, kNone).r3, 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace screens_test

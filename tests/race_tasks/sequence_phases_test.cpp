@@ -12,6 +12,7 @@
 
 namespace sequence_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace h = ::race_rules::handler;
 using Strings = std::vector<std::string>;
@@ -219,5 +220,6 @@ TEST_F(StartSequence, RunsItsPhasesInOrderAsATrace) {
     EXPECT_EQ(State(), 12u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace sequence_test

@@ -12,6 +12,7 @@
 
 namespace sequence_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace h = ::race_rules::handler;
 using Strings = std::vector<std::string>;
@@ -347,5 +348,6 @@ TEST_F(NextStagePlacing, ARacerOfBothStagesEndsUnmarked) {
     EXPECT_EQ(Read<uint32_t>(EntryOf(1)), 0x120u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace sequence_test

@@ -5,6 +5,7 @@
 
 namespace stage_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rm = race_rules_module;
 namespace rp = race_progress;
@@ -70,5 +71,6 @@ INSTANTIATE_TEST_SUITE_P(
                     DispatchCase{"AStageOfTypeZeroIsSetUp", 6, 0, 17}),
     [](const testing::TestParamInfo<DispatchCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace stage_test

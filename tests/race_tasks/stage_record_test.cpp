@@ -8,6 +8,7 @@
 
 namespace stage_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rp = race_progress;
 namespace slot = racer_slot;
@@ -153,5 +154,6 @@ TEST_F(RecordTest, FreeingTheRecordLeavesBothPointersAsTheyAre) {
     EXPECT_EQ(Read<uint32_t>(Module() + race_rules_module::kProgress), kProgress);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace stage_test

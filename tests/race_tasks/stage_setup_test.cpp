@@ -8,6 +8,7 @@
 
 namespace stage_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rp = race_progress;
 namespace slot = racer_slot;
@@ -273,5 +274,6 @@ TEST_F(SetUpTest, ARacerIdOutsideTheCarEntriesIsSkipped) {
     EXPECT_NE(log.Text().find("stage slot 2 names racer -1 of 2 car entries; skipped"), std::string::npos);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace stage_test

@@ -10,6 +10,7 @@
 
 namespace start_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace mod = ::race_start::module;
 namespace st = ::race_start::state;
@@ -157,5 +158,6 @@ TEST(StartRace, ASecondRaceOnTheFirstRacesBlockCountsItsClosingFromZero) {
     EXPECT_EQ(start.Calls(cal::kSceneRelease), released + 1);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace start_test

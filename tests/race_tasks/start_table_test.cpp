@@ -15,6 +15,7 @@
 
 namespace start_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace mod = ::race_start::module;
 namespace st = ::race_start::state;
@@ -127,5 +128,6 @@ TEST(StartRows, MatchOnlyMessagesWhoseOtherWordsAreZero) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace start_test

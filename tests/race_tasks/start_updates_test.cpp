@@ -12,6 +12,7 @@
 
 namespace start_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace mod = ::race_start::module;
 namespace st = ::race_start::state;
@@ -258,11 +259,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReleaseCase{"TheCounterComparesUnsigned", World{}, 0x7FFFFFFFu, 0, 0, kSettledAsks, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace start_test
 
 namespace start_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // Each handler returns to its caller with the caller's stack pointer and
 // saved registers, whatever path it takes.
@@ -297,5 +300,6 @@ TEST(StartHandlers, KeepTheCallersStackAndSavedRegisters) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace start_test

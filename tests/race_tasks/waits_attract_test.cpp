@@ -16,6 +16,7 @@
 
 namespace waits_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rm = ::race_rules_module;
 namespace am = ::action_mappers;
@@ -165,5 +166,6 @@ TEST(AttractRace, AnInactivePadThatWouldFireIsNeverAsked) {
     EXPECT_EQ(a.rules.ModuleWord(rm::kStateTicks), 3u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace waits_test

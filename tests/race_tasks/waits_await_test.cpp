@@ -10,6 +10,7 @@
 
 namespace waits_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct FadeCase {
     const char* name;
@@ -49,5 +50,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FadeCase{"State32OnAClearScreenWaits", 32, 0, 0, 0, {0}, 32}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace waits_test

@@ -13,6 +13,7 @@
 
 namespace waits_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct ModelsCase {
     const char* name;
@@ -95,5 +96,6 @@ TEST(CarModels, ReadTheCarSlotAtItsOffsetInTheSceneData) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace waits_test

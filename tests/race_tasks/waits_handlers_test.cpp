@@ -15,6 +15,7 @@
 
 namespace waits_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rm = ::race_rules_module;
 using test_support::physics::TitleWordValue;
@@ -114,5 +115,6 @@ TEST_P(Handlers, MoveTheModuleClearTheirWordsAndMakeTheirCall) {
 INSTANTIATE_TEST_SUITE_P(RulesHandlers, Handlers, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace waits_test

@@ -19,6 +19,7 @@
 
 namespace waits_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rm = ::race_rules_module;
 
@@ -211,5 +212,6 @@ TEST(StageEntry, LoadsThenRevealsSetsTheStageUpPostsTheCountdownAndClosesTheTran
     EXPECT_EQ(rules.State(), 22u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace waits_test

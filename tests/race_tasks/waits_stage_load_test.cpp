@@ -18,6 +18,7 @@
 
 namespace waits_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rm = ::race_rules_module;
 namespace h = ::race_rules::handler;
@@ -409,5 +410,6 @@ TEST(LoadingRows, NoOtherMessageMovesState16) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace waits_test

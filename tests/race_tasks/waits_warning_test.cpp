@@ -11,6 +11,7 @@
 
 namespace waits_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ww = ::race_wait_warning;
 
@@ -58,5 +59,6 @@ TEST(WaitWarning, AnEndedWaitCountsAgainFromZero) {
     EXPECT_EQ(waits.Ticks(ww::kRaceRules, 40), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace waits_test

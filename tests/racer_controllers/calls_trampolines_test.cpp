@@ -11,6 +11,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::race_flow;
@@ -183,4 +184,5 @@ TEST(DriveCarHandledByTheAiNative, LeavesR3TheOutputF1TheCallersAndFlushModeOff)
     EXPECT_EQ(ctx.r1, kEntryR1);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -15,6 +15,7 @@
 
 namespace control_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace tf = test_support::race_flow;
 namespace race = test_support::race;
@@ -116,5 +117,6 @@ INSTANTIATE_TEST_SUITE_P(
                       rf::race_bits::kPlaybackRanOut}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace control_test

@@ -9,6 +9,7 @@
 
 namespace control_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace tf = test_support::race_flow;
 
@@ -34,5 +35,6 @@ TEST(OnceLines, EachPrimitiveNamesItsFunctionOnce) {
     EXPECT_EQ(labels["sub_8215F7E8 RacerControl::DriveByAiWithPad"], 1) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace control_test

@@ -17,6 +17,7 @@
 
 namespace control_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace tf = test_support::race_flow;
 namespace race = test_support::race;
@@ -282,5 +283,6 @@ INSTANTIATE_TEST_SUITE_P(
                       AxisCase{"AWordWhoseProductStaysInRangeClampsDown", 0x00100000u, -32767}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace control_test

@@ -17,6 +17,7 @@
 
 namespace control_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace tf = test_support::race_flow;
 namespace race = test_support::race;
@@ -244,5 +245,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CountChange{"ACountMadeNegativeEndsTheLoop", 6, 1, 0xFFFFFFFFu, 1}),
     CaseName);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace control_test

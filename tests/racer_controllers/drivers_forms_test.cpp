@@ -22,6 +22,7 @@
 
 namespace drivers_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace tf = test_support::race_flow;
 namespace race = test_support::race;
@@ -187,5 +188,6 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<2>(info.param) == ConstantSet::kPlausible ? "_Plausible" : "_Scrambled");
     });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace drivers_test

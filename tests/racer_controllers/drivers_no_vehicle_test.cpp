@@ -15,6 +15,7 @@
 
 namespace drivers_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace tf = test_support::race_flow;
 
@@ -87,5 +88,6 @@ TEST(NoVehicleTable, AllByAiRacingStillDrivesEveryRacer) {
     EXPECT_EQ(test_support::Occurrences(log.Text(), "found no vehicle record"), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace drivers_test

@@ -11,6 +11,7 @@
 
 namespace drivers_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace tf = test_support::race_flow;
 
@@ -69,5 +70,6 @@ TEST(OnceLines, EachPlayersDriverNamesItsFunctionOnce) {
     EXPECT_EQ(labels.count(kWithPad), 0u) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace drivers_test

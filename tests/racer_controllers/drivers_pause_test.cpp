@@ -13,6 +13,7 @@
 
 namespace drivers_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace tf = test_support::race_flow;
 namespace rf = ::race_flow;
@@ -89,5 +90,6 @@ INSTANTIATE_TEST_SUITE_P(Drivers, UnpluggedPads,
                                     (std::get<1>(info.param) == Form::kNative ? "_Native" : "_Translated");
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace drivers_test

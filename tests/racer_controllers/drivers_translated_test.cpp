@@ -14,6 +14,7 @@
 
 namespace drivers_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace tf = test_support::race_flow;
 namespace mo = ::race_flow::module;
@@ -238,5 +239,6 @@ INSTANTIATE_TEST_SUITE_P(Drivers, RacerCount,
                              return std::string(driver) + "_" + std::get<1>(info.param).name;
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace drivers_test

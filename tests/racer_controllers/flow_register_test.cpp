@@ -12,6 +12,7 @@
 
 namespace flow_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace gc = ::game_core;
 namespace mod = ::race_flow::module;
@@ -99,5 +100,6 @@ INSTANTIATE_TEST_SUITE_P(
                     OriginCase{"ZeroGivesOne", 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace flow_test

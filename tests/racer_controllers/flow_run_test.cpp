@@ -30,6 +30,7 @@
 
 namespace flow_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rd = ::race_data;
 namespace rec = ::race_data::recordings;
@@ -367,5 +368,6 @@ INSTANTIATE_TEST_SUITE_P(Flow, ControlOff,
                                          RunCase{"AfterTheHandOver", 23, rf::race_bits::kRecord, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace flow_test

@@ -17,6 +17,7 @@
 
 namespace flow_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ci = ::race_data::car_input;
 using test_support::ScopedSwitch;
@@ -246,5 +247,6 @@ TEST_P(FlowEnds, ARaceRunsFromTheStartToItsEnd) {
 INSTANTIATE_TEST_SUITE_P(Flow, FlowEnds, testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Native" : "Translated"); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace flow_test

@@ -21,6 +21,7 @@
 
 namespace handlers_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace tf = test_support::race_flow;
 namespace race = test_support::race;
@@ -108,5 +109,6 @@ std::vector<Handler> ClearingFirst() {
 
 INSTANTIATE_TEST_SUITE_P(Handlers, PadHandlerFlushBits, testing::ValuesIn(ClearingFirst()), Name);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace handlers_test

@@ -28,6 +28,7 @@
 
 namespace handlers_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace tf = test_support::race_flow;
 namespace race = test_support::race;
@@ -259,5 +260,6 @@ INSTANTIATE_TEST_SUITE_P(Handlers, FlushBitsOnEntry, testing::ValuesIn(FlushPara
            (info.param.collision_world ? "On" : "Off");
 });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace handlers_test

@@ -18,6 +18,7 @@
 
 namespace handlers_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace tf = test_support::race_flow;
 namespace rc = racer_controllers;
@@ -85,5 +86,6 @@ TEST(OnceLines, WithTheSwitchOffNoNativeOfTheAreaRuns) {
     for (const char* label : area) EXPECT_EQ(labels.count(label), 0u) << label << "\n" << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace handlers_test

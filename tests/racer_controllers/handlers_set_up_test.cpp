@@ -26,6 +26,7 @@
 #include "support/race_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 // The native heap layer's operator new and operator delete, seen by this
 // suite (qel_interpose in CMakeLists.txt). While a script is set, the call
@@ -40,29 +41,31 @@ struct AllocatorScript {
 };
 AllocatorScript* g_script = nullptr;
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 
 extern "C" std::optional<uint32_t> __real__ZN6memory3crt11OperatorNewEPhj(uint8_t* base, uint32_t size);
 extern "C" std::optional<uint32_t> __wrap__ZN6memory3crt11OperatorNewEPhj(uint8_t* base, uint32_t size) {
-    if (g_script == nullptr) return __real__ZN6memory3crt11OperatorNewEPhj(base, size);
-    if (g_script->calls++ == g_script->refuse) {
-        for (uint32_t k = 0; k < g_script->table_at_refusal.size(); ++k)
-            g_script->table_at_refusal[k] = guest::load_be<uint32_t>(base, race_data::kCarInputTable + 4 * k);
+    if (QEL_TEST_UNIT::g_script == nullptr) return __real__ZN6memory3crt11OperatorNewEPhj(base, size);
+    if (QEL_TEST_UNIT::g_script->calls++ == QEL_TEST_UNIT::g_script->refuse) {
+        for (uint32_t k = 0; k < QEL_TEST_UNIT::g_script->table_at_refusal.size(); ++k)
+            QEL_TEST_UNIT::g_script->table_at_refusal[k] = guest::load_be<uint32_t>(base, race_data::kCarInputTable + 4 * k);
         return std::nullopt;
     }
     const std::optional<uint32_t> block = __real__ZN6memory3crt11OperatorNewEPhj(base, size);
-    if (block) g_script->obtained.push_back(*block);
+    if (block) QEL_TEST_UNIT::g_script->obtained.push_back(*block);
     return block;
 }
 
 extern "C" bool __real__ZN6memory3crt14OperatorDeleteEj(uint32_t address);
 extern "C" bool __wrap__ZN6memory3crt14OperatorDeleteEj(uint32_t address) {
-    if (g_script != nullptr) g_script->deleted.push_back(address);
+    if (QEL_TEST_UNIT::g_script != nullptr) QEL_TEST_UNIT::g_script->deleted.push_back(address);
     return __real__ZN6memory3crt14OperatorDeleteEj(address);
 }
 
 namespace handlers_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace tf = test_support::race_flow;
 namespace race = test_support::race;
@@ -74,15 +77,15 @@ class ScriptedAllocator {
 public:
     explicit ScriptedAllocator(int refuse) {
         script_.refuse = refuse;
-        g_script = &script_;
+        ::QEL_TEST_UNIT::g_script = &script_;
     }
-    ~ScriptedAllocator() { g_script = nullptr; }
+    ~ScriptedAllocator() { ::QEL_TEST_UNIT::g_script = nullptr; }
     ScriptedAllocator(const ScriptedAllocator&) = delete;
     ScriptedAllocator& operator=(const ScriptedAllocator&) = delete;
-    const AllocatorScript* operator->() const { return &script_; }
+    const ::QEL_TEST_UNIT::AllocatorScript* operator->() const { return &script_; }
 
 private:
-    AllocatorScript script_;
+    ::QEL_TEST_UNIT::AllocatorScript script_;
 };
 
 constexpr uint32_t kTablePattern = 0x5A5A0000u;  // + slot
@@ -269,5 +272,6 @@ INSTANTIATE_TEST_SUITE_P(Handlers, HiddenCopy, testing::ValuesIn(HiddenParams())
     return name.substr(name.find("::") + 2) + info.param.c.name;
 });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace handlers_test

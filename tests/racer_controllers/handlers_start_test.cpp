@@ -16,6 +16,7 @@
 
 namespace handlers_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace tf = test_support::race_flow;
 namespace rd = race_data;
@@ -128,5 +129,6 @@ INSTANTIATE_TEST_SUITE_P(
                     StartCase{"AnyOtherOriginWithoutAStageHoldsTheStart", 7, rd::stage::kNoStage, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace handlers_test

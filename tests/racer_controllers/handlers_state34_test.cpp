@@ -17,6 +17,7 @@
 
 namespace handlers_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace tf = test_support::race_flow;
 namespace rd = race_data;
@@ -125,5 +126,6 @@ TEST(State34, SkipsARacerWithoutAVehicleRecordWithOneLine) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace handlers_test

@@ -14,6 +14,7 @@
 
 namespace input_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct TableCase {
     uint32_t control;
@@ -108,5 +109,6 @@ std::vector<TableCase> Cases() {
 INSTANTIATE_TEST_SUITE_P(EveryControlAndKind, ControlTable, testing::ValuesIn(Cases()),
                          [](const auto& info) { return CaseName(info.param); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace input_test

@@ -21,6 +21,7 @@
 
 namespace input_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace am = ::action_mappers;
 
@@ -189,5 +190,6 @@ std::string TwinKindName(const testing::TestParamInfo<TwinKind>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MapperTwins, testing::ValuesIn(kTwinKinds), TwinKindName);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace input_test

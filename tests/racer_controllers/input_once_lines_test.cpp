@@ -6,6 +6,7 @@
 
 namespace input_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 TEST(InputOnceLines, ReadAndControlEachNameTheirFunctionOnce) {
     const std::string text = test_support::LogOfAChild("QEL_INPUT_ONCE_LOG", "qel-input-once", [] {
@@ -24,5 +25,6 @@ TEST(InputOnceLines, ReadAndControlEachNameTheirFunctionOnce) {
     EXPECT_EQ(labels["sub_82102488 PlayerInput::Control"], 1) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace input_test

@@ -11,6 +11,7 @@
 
 namespace input_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // The answers of one case by action: raw words, or floats (an action without
 // one answers 0). kK34 stands for the set's K34 value.
@@ -104,5 +105,6 @@ TEST_P(PairEdges, LeaveTheTitlesWordsInBothForms) {
 INSTANTIATE_TEST_SUITE_P(Pairs, PairEdges, testing::ValuesIn(EdgeCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace input_test

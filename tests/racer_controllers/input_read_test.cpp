@@ -13,6 +13,7 @@
 
 namespace input_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct KindCase {
     uint32_t kind;
@@ -138,5 +139,6 @@ TEST(ReadFlushBits, TheTranslatedReadClearsThemOnEntryAndKeepsADenormalSingle) {
     EXPECT_EQ(ctx.fp_control & guest::kFlushBits, 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace input_test

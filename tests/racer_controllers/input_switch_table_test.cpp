@@ -15,6 +15,7 @@
 
 namespace input_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cs = rf::control_switch;
 namespace sb = ph::control_switch_bytes;
@@ -129,5 +130,6 @@ INSTANTIATE_TEST_SUITE_P(Bytes, ForeignSwitchByteDeathTest,
                                          ForeignByte{"TheHighestByte", 0xFF}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace input_test

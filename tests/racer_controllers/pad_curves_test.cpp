@@ -14,6 +14,7 @@
 
 namespace pad_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 enum class Axis { kThrottle, kBrake, kPedal3, kPadSteering, kWheelSteering, kStick };
 
@@ -116,5 +117,6 @@ INSTANTIATE_TEST_SUITE_P(
         CurveCase{"StickProductPastTwoToThe31WrapsToTheOtherSide", Axis::kStick, 20000000, 32767}),
     [](const ::testing::TestParamInfo<CurveCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace pad_test

@@ -34,6 +34,7 @@
 
 namespace pad_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // Raw analog words the mappers answer, edges among them.
 constexpr uint32_t kAnalogWords[] = {0,     4547,  20000, 0xFFFFD8F0u, 7000,        40000,
@@ -313,5 +314,6 @@ INSTANTIATE_TEST_SUITE_P(
                       NoDriverCase{"NativeWithTheAiNativeOn", Form::kNative, true}),
     [](const ::testing::TestParamInfo<NoDriverCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace pad_test

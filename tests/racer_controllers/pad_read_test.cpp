@@ -18,6 +18,7 @@
 
 namespace pad_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace gm = ::game_core::game_messages;
 
@@ -452,5 +453,6 @@ TEST(PadReadFrame, GivesBackTheCallersRegisters) {
     for (int r = 14; r <= 31; ++r) EXPECT_EQ(ctx.gpr(r), 0x1111000000000000ull + static_cast<uint64_t>(r)) << "r" << r;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace pad_test

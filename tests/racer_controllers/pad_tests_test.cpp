@@ -17,6 +17,7 @@
 
 namespace pad_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct PadStateCase {
     const char* name;
@@ -107,5 +108,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PadStateCase{"StateWithOtherBitsButNotTheWheels", 2, 1, 0x01, 1, 0}),
     [](const ::testing::TestParamInfo<PadStateCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace pad_test

@@ -36,6 +36,7 @@
 
 namespace player_forms_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::race_flow;
@@ -374,5 +375,6 @@ INSTANTIATE_TEST_SUITE_P(
         PlayedBackCase{"ALiveHoldDoesNotCount", 0, true, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace player_forms_test

@@ -25,6 +25,7 @@
 
 namespace player_native_full_line_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::race_flow;
@@ -80,5 +81,6 @@ TEST(NativeFullLine, IsWrittenOnceAndAgainAfterTheNativeSetUpOfTheNextRace) {
     EXPECT_EQ(image.Read<uint32_t>(race::Recording(0) + rec::kPosition), rec::kCapacity);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace player_native_full_line_test

@@ -16,6 +16,7 @@
 
 namespace player_once_lines_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::race_flow;
@@ -66,5 +67,6 @@ TEST(PlayerOnceLines, RecordingAndPlayingBackNameTheirOperationsOnce) {
     EXPECT_EQ(labels[kAppend], 1) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace player_once_lines_test

@@ -19,6 +19,7 @@
 
 namespace player_recordings_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 namespace race = test_support::race;
@@ -158,5 +159,6 @@ TEST_F(FullLine, ARecordingWithRoomWritesNoLineAndARefusedNumberWritesItsOwn) {
     EXPECT_EQ(Occurrences(log.Text(), kLine0), 1u) << log.Text();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace player_recordings_test

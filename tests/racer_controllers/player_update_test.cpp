@@ -26,6 +26,7 @@ QEL_TEST_STAND_IN(8215FCA8)
 
 namespace player_update_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::race_flow;
@@ -415,5 +416,6 @@ TEST_F(NoVehicleTable, NothingIsWrittenAtGuest0AndTheRestOfTheTickRuns) {
     EXPECT_EQ(Position(), 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace player_update_test

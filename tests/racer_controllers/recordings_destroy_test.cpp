@@ -29,6 +29,7 @@
 
 namespace recordings_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ci = race_data::car_input;
 namespace race = test_support::race;
@@ -259,5 +260,6 @@ TEST(DestroyInputs, DeclinesWhileTheNativeHeapDoesNotServeTheThread) {
     for (const uint32_t record : records) EXPECT_TRUE(memory::IsHeapBlock(record));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace recordings_test

@@ -23,6 +23,7 @@
 
 namespace recordings_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rec = race_data::recordings;
 namespace race = test_support::race;
@@ -152,5 +153,6 @@ TEST(HasRoomAdapter, WritesTheAnswerZeroExtended) {
     EXPECT_EQ(ctx.r3, 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace recordings_test

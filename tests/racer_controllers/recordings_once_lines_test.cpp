@@ -14,6 +14,7 @@
 
 namespace recordings_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ci = race_data::car_input;
 namespace race = test_support::race;
@@ -51,5 +52,6 @@ TEST(OnceLines, ARefusedDestroyWritesNoLine) {
     EXPECT_EQ(test_support::NativeLabelCounts(text).count("sub_82102300 CarInputs::Destroy"), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace recordings_test

@@ -21,6 +21,7 @@
 
 namespace racer_controllers_setup_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rt = ai_drivers_reset_test;
 namespace phys = test_support::physics;
@@ -183,5 +184,6 @@ TEST(SetupItemPastTable, EndsAsWithoutAnItemAndSaysSoInBothForms) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace racer_controllers_setup_test

@@ -15,6 +15,7 @@
 
 namespace racer_controllers_setup_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rt = ai_drivers_reset_test;
 
@@ -43,5 +44,6 @@ TEST(SetupOnceLines, TheTranslatedSetupWritesNoLine) {
     EXPECT_EQ(test_support::NativeLabelCounts(text).count(racer_controllers::kSetupLabel.label), 0u) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace racer_controllers_setup_test

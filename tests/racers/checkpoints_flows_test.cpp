@@ -21,6 +21,7 @@ extern "C" void __real_sub_82170668(PPCContext& __restrict ctx, uint8_t* base);
 extern "C" void __real_sub_82171718(PPCContext& __restrict ctx, uint8_t* base);
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace checkpoints;
 namespace rs = racer_snapshots;
@@ -572,9 +573,11 @@ TEST(CheckpointSequence, OriginFiveLeavesTheRaceObjectsHeaderAsItWas) {
     EXPECT_EQ(image.Read<uint32_t>(kStore + is::kRestored), 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 // Every function of the object and the checkpoints gives its caller back
 // r1, LR, r27 to r31 and f31 (RestoreResume keeps the speed in f31 across
@@ -618,4 +621,5 @@ INSTANTIATE_TEST_SUITE_P(
                       KeptCase{"RestoreResume", sub_82104898, 0, 0}),
     [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

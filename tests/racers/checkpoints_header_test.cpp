@@ -16,6 +16,7 @@
 #include "support/log_file_capture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace checkpoints;
 namespace rs = racer_snapshots;
@@ -213,4 +214,5 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param).object == kStart ? "InRestoreAll" : "InRestoreResume");
     });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -15,6 +15,7 @@
 #include "records/race_object.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace checkpoints;
 namespace rs = racer_snapshots;
@@ -254,4 +255,5 @@ INSTANTIATE_TEST_SUITE_P(Flags, InputRecordingDelete,
                                            DeleteCase{"FlagThreeFreesIt", 3, true}),
                          [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -18,6 +18,7 @@
 
 namespace choose_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using Entries = std::vector<uint32_t>;
 
@@ -436,5 +437,6 @@ INSTANTIATE_TEST_SUITE_P(Choosers, EveryChooser,
 INSTANTIATE_TEST_SUITE_P(Choosers, GivingChooser, ::testing::Values(Chooser::kForStart, Chooser::kChoose),
                          ChooserName);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace choose_test

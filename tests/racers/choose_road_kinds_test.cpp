@@ -13,6 +13,7 @@
 
 namespace choose_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 enum class Suits { kEvery, kListed, kNone };
 
@@ -69,5 +70,6 @@ TEST(RoadKinds, OnlyTheLowBytesOfTheRegistersCount) {
     EXPECT_EQ(Compatible(image, 0x0000000000000A1Eull, 0x000000000000FF1Eull), 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace choose_test

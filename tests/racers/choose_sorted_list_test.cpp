@@ -22,6 +22,7 @@
 
 namespace choose_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 
@@ -144,5 +145,6 @@ TEST(SortedList, ANegativeCountIsRefusedToo) {
     EXPECT_EQ(test_support::Occurrences(log.Text(), "holds -1 nodes"), 1u) << log.Text();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace choose_test

@@ -12,6 +12,7 @@
 
 namespace driving_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace callee = racer_driving::callee;
 
@@ -80,5 +81,6 @@ TEST_P(Frames, GiveBackTheStackPointerLinkRegisterAndSavedRegisters) {
 INSTANTIATE_TEST_SUITE_P(Driving, Frames, testing::ValuesIn(kExits),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace driving_test

@@ -9,6 +9,7 @@
 
 namespace driving_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace callee = racer_driving::callee;
 
@@ -53,5 +54,6 @@ TEST(Handlers, DebugPrintChangesNothingWithTheTitlesFunction) {
     EXPECT_TRUE(race::ChangedOffStack(before, image).empty());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace driving_test

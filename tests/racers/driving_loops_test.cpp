@@ -16,6 +16,7 @@
 
 namespace driving_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rd = race_data;
 
@@ -161,5 +162,6 @@ TEST(VehicleLoops, SyncVehiclesRefreshesEachRacersVehicle) {
     EXPECT_EQ(refreshed, (std::vector<uint32_t>{tf::Vehicle(4), tf::Vehicle(1), tf::Vehicle(6)}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace driving_test

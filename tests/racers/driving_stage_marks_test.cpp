@@ -13,6 +13,7 @@
 
 namespace driving_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rd = race_data;
 
@@ -171,5 +172,6 @@ TEST(StageMarks, MarksThroughTheRaceObjectsOwnLookup) {
     EXPECT_EQ(StageByte(image, 4), kStageBytePattern);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace driving_test

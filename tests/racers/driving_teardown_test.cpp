@@ -13,6 +13,7 @@
 
 namespace driving_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rd = race_data;
 namespace callee = racer_driving::callee;
@@ -155,5 +156,6 @@ TEST(EndRaceTotals, TakeVehicleRecordZerosDistanceFigureNotTheFirstRacers) {
     EXPECT_EQ(tear_down.totals_f1_, static_cast<double>(kDistance));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace driving_test

@@ -10,6 +10,7 @@
 #include "support/racers_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 
@@ -56,4 +57,5 @@ INSTANTIATE_TEST_SUITE_P(
                       PickCase{"the_largest_counter_is_position_1", INT_MAX, 14, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -23,6 +23,7 @@
 #include "support/title_constants.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::racers;
@@ -677,4 +678,5 @@ TEST(ShortCarTable, AWordOfTheRacerCountOrMoreSpawnsNothing) {
     EXPECT_TRUE(last.Spawned());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

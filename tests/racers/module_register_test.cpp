@@ -19,6 +19,7 @@
 
 namespace module_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace gc = ::game_core;
 namespace rd = ::race_data;
@@ -319,5 +320,6 @@ TEST(ModulePump, MessageFortyTwoHoldsAndStateTwentyFourAbandonsToState2) {
     Walk(m, {{44, kAbandon, 2}});
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace module_test

@@ -18,6 +18,7 @@
 
 namespace module_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rd = ::race_data;
 namespace on = ::online_racers;
@@ -199,5 +200,6 @@ INSTANTIATE_TEST_SUITE_P(Paths, TickRegisters,
                                          KeptCase{"RulesWordsWalk", 1, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace module_test

@@ -11,6 +11,7 @@
 
 namespace online_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct KeptCase {
     const char* name;
@@ -41,5 +42,6 @@ INSTANTIATE_TEST_SUITE_P(Passes, ExchangeRegisters,
                          testing::Values(KeptCase{"ReplayAndSend", true}, KeptCase{"ResetAndSend", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace online_test

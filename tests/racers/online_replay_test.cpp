@@ -18,6 +18,7 @@
 
 namespace online_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace race = test_support::race;
 
@@ -433,5 +434,6 @@ TEST(OnlineReplay, ANewRaceLogsAHostilePoseAgainInTheSameSecond) {
     EXPECT_TRUE(race.body_calls.empty());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace online_test

@@ -8,6 +8,7 @@
 
 namespace online_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rd = race_data;
 namespace race = test_support::race;
@@ -116,5 +117,6 @@ TEST(OnlineSend, TheRemoteBitWinsOverTheFollowedBit) {
     EXPECT_EQ(race.image.Read<uint32_t>(on::kReceivedTime), kNoTime) << "the replay ran and reset the history";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace online_test

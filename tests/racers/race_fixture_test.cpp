@@ -8,6 +8,7 @@
 #include "support/racers_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::racers;
@@ -61,4 +62,5 @@ TEST(ScriptedRoute, DistanceIsSliceLengthsOnOneSectionAndLargeAcross) {
     EXPECT_EQ(race::Call(image, sub_820F9278, {kRouteObject, kPosition, kOther}).f1, ScriptedRoute::kAcrossSections);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

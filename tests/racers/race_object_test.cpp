@@ -23,6 +23,7 @@
 extern "C" void __real_sub_8213AAA8(PPCContext& __restrict ctx, uint8_t* base);
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::racers;
@@ -398,4 +399,5 @@ INSTANTIATE_TEST_SUITE_P(
                       FlaggedCase{"only_the_selectors_low_word_counts", {0x4, 0x8}, 2, 0x100000000ull, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -18,6 +18,7 @@
 #include "support/title_constants.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::racers;
@@ -270,4 +271,5 @@ INSTANTIATE_TEST_SUITE_P(Route, FarRacersConstants,
                              return info.param == ConstantSet::kPlausible ? "plausible" : "scrambled";
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

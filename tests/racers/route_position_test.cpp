@@ -18,6 +18,7 @@
 #include "support/title_constants.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::racers;
@@ -279,4 +280,5 @@ TEST(ProgressConditionsToMainRoad, HandsThePositionAndKeepToTheCourseRoute) {
     EXPECT_EQ(U32(ctx.r1), kStackTop - 0x100);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -33,6 +33,7 @@
 #include "support/title_constants.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::racers;
@@ -797,4 +798,5 @@ TEST(SetUpForStart, ClearsTheCarInputThroughTheNativeUnderItsSwitch) {
     for (uint32_t b = 0; b < 18; ++b) EXPECT_EQ(s.image.Read<uint8_t>(race::CarInput(0) + b), 0) << b;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -31,6 +31,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::racers;
@@ -467,4 +468,5 @@ TEST(SetUpAndUpdate, SeedsTheOnlineLayerLast) {
     EXPECT_EQ(s.image.Read<float>(online_racers::kReceivedPosition), 12.5f);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

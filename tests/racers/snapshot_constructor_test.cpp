@@ -10,6 +10,7 @@
 #include "support/title_constants.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace snapshot_test;
 using namespace test_support::racers;
@@ -70,4 +71,5 @@ TEST(SnapshotConstructor, CopiesAnUnusualConstantWordUnchangedUnderFlushMode) {
         EXPECT_EQ(image.Read<uint32_t>(kBlock + at), 0x7F800001u) << at;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

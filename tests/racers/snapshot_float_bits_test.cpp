@@ -9,6 +9,7 @@
 #include "snapshot_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace snapshot_test;
 using namespace test_support::racers;
@@ -54,4 +55,5 @@ INSTANTIATE_TEST_SUITE_P(Patterns, SnapshotFloatBits,
                                            BitsCase{"LargestFinite", 0x7F7FFFFFu}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -10,6 +10,7 @@
 #include "support/snapshot_map.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support::snapshot_map;
 
@@ -115,4 +116,5 @@ TEST(SnapshotMap, SavedValuesZeroExtendTheShapeHalfWordAndFlagTheObject) {
     EXPECT_EQ(SavedBlockValue(3516, live, true), live(Live::kVehicle, 2416));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

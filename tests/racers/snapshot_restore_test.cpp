@@ -13,6 +13,7 @@
 #include "snapshot_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace snapshot_test;
 using namespace test_support::racers;
@@ -119,4 +120,5 @@ TEST(SnapshotRestore, AfterSaveLeavesTheCarAsItWasButForTheCurrentShape) {
     EXPECT_EQ(image.Read<uint32_t>(current), ShapeA(kCar));  // the object's own shape, +20
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

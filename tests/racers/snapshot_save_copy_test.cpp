@@ -12,6 +12,7 @@
 #include "snapshot_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace snapshot_test;
 using namespace test_support::racers;
@@ -120,4 +121,5 @@ TEST(SnapshotCopy, OfASavedBlockEqualsTheSavedBytes) {
     EXPECT_TRUE(mismatches.Empty()) << mismatches.Text();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -16,6 +16,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::racers;
@@ -137,4 +138,5 @@ TEST(RebuildVehiclesCount, ReadsTheMainCountAgainAfterEachEntry) {
     EXPECT_EQ(image.Read<uint32_t>(RaceField(ro::kRacerCount)), 5u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -20,6 +20,7 @@
 #include "support/title_constants.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace test_support::racers;
@@ -187,4 +188,5 @@ INSTANTIATE_TEST_SUITE_P(
                       CarPlaceCase{"AnotherValueLeavesTheStage", ConstantSet::kScrambled, 8.0f, false, false}),
     [](const ::testing::TestParamInfo<CarPlaceCase>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

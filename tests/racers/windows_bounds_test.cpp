@@ -24,6 +24,7 @@ PPC_FUNC(sub_82174338);
 
 namespace windows_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ro = race_object;
 namespace re = racer_entry;
@@ -381,5 +382,6 @@ INSTANTIATE_TEST_SUITE_P(
                           {.flags = re::kHasVehicle, .vehicle = 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace windows_test

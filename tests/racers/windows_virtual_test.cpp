@@ -22,6 +22,7 @@ PPC_FUNC(sub_82174200);
 
 namespace windows_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ro = race_object;
 namespace re = racer_entry;
@@ -697,5 +698,6 @@ TEST(CalleeSaved, UpdateKeepsTheCallersRegistersAndItsOwnAcrossTheDistanceCheck)
         EXPECT_PRED2(Same, w.Float(WindowsImage::Entry(i) + re::kProgress), 900.0f + w.K(kK1) - pace) << "entry " << i;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace windows_test

@@ -14,6 +14,7 @@
 
 namespace render_buckets_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rb = render_buckets;
 
@@ -219,5 +220,6 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"LessThanOneWordMovesNothing", 0, 3, 32, {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7}, 32}),
     [](const testing::TestParamInfo<CopyCase>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace render_buckets_test

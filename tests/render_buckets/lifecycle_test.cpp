@@ -16,6 +16,7 @@
 
 namespace render_buckets_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rb = render_buckets;
 namespace pd = primitive_drawer;
@@ -268,5 +269,6 @@ TEST_F(Lifecycle, TheReplayDeclarationIsMadeFromTheImagesElementsAndMarked) {
     EXPECT_EQ(static_cast<uint32_t>(ctx.r1), test_support::kStackTop - 0x100);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace render_buckets_test

@@ -13,6 +13,7 @@
 
 namespace render_buckets_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rb = render_buckets;
 
@@ -124,11 +125,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrameParity,
                                          ParityCase{"AnyOtherValueBecomesOne", 0x100u, 1}),
                          [](const testing::TestParamInfo<ParityCase>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace render_buckets_test
 
 namespace render_buckets_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // Add's diagnostic: a bucket above 2,056 or a depth outside the image's two
 // bounds goes to the engine's print with the node, the bucket and the depth
@@ -194,5 +197,6 @@ INSTANTIATE_TEST_SUITE_P(
                     RangeCase{"ANodeOfZeroIsReportedButNotQueued", 0, 5000, 99.0f, true, false}),
     [](const testing::TestParamInfo<RangeCase>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace render_buckets_test

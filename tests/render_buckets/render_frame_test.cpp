@@ -11,6 +11,7 @@
 
 namespace render_buckets_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rb = render_buckets;
 
@@ -73,5 +74,6 @@ TEST_F(RenderFrameTest, ARecordedNodeIsReplayedOntoTheDeviceWithTheVideoOutput) 
     EXPECT_EQ(U32(kBlock + rb::kBlockDepthStencil), kDepthSurface);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace render_buckets_test

@@ -20,6 +20,7 @@
 
 namespace render_buckets_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rb = render_buckets;
 
@@ -306,5 +307,6 @@ TEST_F(ReplayTest, FourThousandAscendingDepthsFitTheGuestThreadStack) {
     for (uint32_t i = 0; i < kCapacity; ++i) ASSERT_EQ(walked[i], 0x60000000u + 16 * i) << i;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace render_buckets_test

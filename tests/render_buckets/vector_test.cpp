@@ -15,6 +15,7 @@
 
 namespace render_buckets_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rb = render_buckets;
 using test_support::kScratch;
@@ -153,5 +154,6 @@ TEST_F(PtrVectorTest, ACountUpToTheLimitWhoseArrayIsRefusedLeavesTheVectorAsItWa
     EXPECT_NE(log.Text().find("no array of 1073741823 elements; nothing inserted"), std::string::npos) << log.Text();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace render_buckets_test

@@ -20,6 +20,7 @@
 
 namespace render_commands_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::kListStorage;
 using test_support::kRenderQueue;
@@ -110,5 +111,6 @@ TEST(RenderRecording, TheQueueHoldsItsListAndPublishesListAndBuckets) {
     EXPECT_EQ(image.Read<uint8_t>(list + 52), 0);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace render_commands_test

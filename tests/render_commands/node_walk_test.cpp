@@ -19,6 +19,7 @@
 
 namespace render_commands_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using cl::CommandForm;
 using cl::CommandId;
@@ -329,5 +330,6 @@ TEST_F(WalkTest, AVisitorDispatchingThroughAGuestTableCallsEachExecutorInOrder) 
     EXPECT_EQ(calls.CallsTo(kExecutors + 80).size(), 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace render_commands_test

@@ -15,6 +15,7 @@
 
 namespace render_commands_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cl = command_list;
 constexpr std::optional<uint32_t> kNoLayout = std::nullopt;
@@ -167,5 +168,6 @@ TEST(SlotFormAtTheTop, ReadsTheHeaderInTheLastSlot) {
     EXPECT_EQ(cl::SlotFormSlots(image.base(), 0xFFFFFFF0u), 3u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace render_commands_test

@@ -34,6 +34,7 @@
 
 namespace render_frame_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cl = command_list;
 namespace fm = frame_memory;
@@ -266,5 +267,6 @@ TEST_F(TwoThreadFrame, EachFrameReplaysOnTheRenderThreadAsAPristineCopyWhileTheN
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace render_frame_test

@@ -10,6 +10,7 @@
 
 namespace render_targets_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cl = command_list;
 
@@ -251,5 +252,6 @@ TEST_F(Refused, TheTilingHalvesAreSubmittedTogetherOrNotAtAll) {
     EXPECT_EQ(Read<uint8_t>(kList + cl::kOpenFlag), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace render_targets_test

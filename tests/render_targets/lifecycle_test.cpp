@@ -7,6 +7,7 @@
 
 namespace render_targets_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kFilled = 0xEEEEEEEEu;
 
@@ -172,5 +173,6 @@ TEST_F(Release, DestroyWithoutARecordOnlyClearsTheTwoWords) {
     EXPECT_EQ(Read<uint32_t>(kRecord + 4), kColourA);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace render_targets_test

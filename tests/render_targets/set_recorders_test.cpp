@@ -9,6 +9,7 @@
 
 namespace render_targets_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cl = command_list;
 
@@ -102,5 +103,6 @@ TEST_F(SetRecorders, ARefusedSlotIsNotWrittenThroughZeroAndTheSetSaysSo) {
               (std::vector<SlotWords>{{23, 4, 0, F}, {0, kColourB, F, F}, {1, kColourB, F, F}, {F, F, F, F}}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace render_targets_test

@@ -18,6 +18,7 @@
 #include "vk_fakes.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using kivo::ui::Window;
 using kivo::ui::testing_support::RecordingListener;
@@ -149,4 +150,5 @@ TEST_F(AppWindowTest, AfterTheApplicationsWindowClosedAnAdoptionDoesNothing) {
     EXPECT_EQ(native::AppWindow_AdoptedWindowId(), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/log_file_capture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using renderer_test::FakeFamily;
 using renderer_test::FakeGpu;
@@ -298,4 +299,5 @@ INSTANTIATE_TEST_SUITE_P(
         SlotFailureCase{"TheSecondSlotsSemaphore", Step::kSemaphore, 1, "native renderer: vkCreateSemaphore: -1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

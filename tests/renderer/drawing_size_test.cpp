@@ -8,6 +8,7 @@
 #include "graphics/renderer/window_setup.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct FlagSizeCase {
     const char* name;
@@ -63,4 +64,5 @@ INSTANTIATE_TEST_SUITE_P(
                       DrawingCase{"FullScreenWithNeitherFallsBackTo1280By720", true, 0, 0, {0, 0}, 1280, 720, 1.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

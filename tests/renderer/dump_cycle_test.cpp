@@ -22,6 +22,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using renderer_test::Fake;
 using renderer_test::Gpu;
@@ -278,4 +279,5 @@ TEST_F(DumpCycleTest, AFrameThatIsADumpsAndADueCycleStepsGoesIntoBothFolders) {
     EXPECT_TRUE(renderer_.cycle_step_saved);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

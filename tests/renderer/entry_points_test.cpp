@@ -21,6 +21,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -370,4 +371,5 @@ TEST_F(PassKinds, HandOversFromTheMainThreadMeetReplayStartsOnTheRenderThread) {
     EXPECT_GE(logic, static_cast<int>(counts.lists_without_hand_over));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -21,6 +21,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using ::testing::ElementsAre;
 using renderer_test::FakeHandle;
@@ -490,4 +491,5 @@ TEST_F(FrameCycleTest, NoFrameIsRecordedForADumpWhileNoneIsRunning) {
     EXPECT_FALSE(switches.record_draws);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -23,6 +23,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -675,4 +676,5 @@ TEST(FrameReportAtTheFrameEnd, AFrameEndingMoreThan5SecondsAfterTheLastReportMak
     EXPECT_THAT(log.Text(), HasSubstr("native renderer: 0 frames/s presented, 0 skipped; per frame 0 commands"));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -39,6 +39,7 @@
 
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace vk = native::vk;
 
@@ -391,4 +392,5 @@ TEST_F(GpuRendererTest, TheValidationLayerReportsABrokenRule) {
     provoked_messages.fetch_add(native::ValidationMessageCount() - messages_before);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -11,6 +11,7 @@
 #include "vk_fakes.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using renderer_test::FakeHandle;
 using renderer_test::Occurrences;
@@ -118,4 +119,5 @@ TEST_F(InstanceTest, AMissingLayerIsNoConcernWithoutValidation) {
     EXPECT_EQ(log_.Text().find("validation layer"), std::string::npos);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

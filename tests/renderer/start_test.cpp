@@ -8,6 +8,7 @@
 #include "vk_fakes.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using renderer_test::Occurrences;
 
@@ -69,4 +70,5 @@ TEST(RendererRecord, AFreshRendererHoldsNullHandlesAndEmptyLists) {
     EXPECT_EQ(renderer.device_context.queue, VK_NULL_HANDLE);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

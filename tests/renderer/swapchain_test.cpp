@@ -11,6 +11,7 @@
 #include "vk_fakes.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using renderer_test::FakeHandle;
 using renderer_test::Occurrences;
@@ -258,4 +259,5 @@ TEST_F(SwapchainTest, ASemaphoreThatCannotBeMadeLeavesNoImageWithoutOne) {
     EXPECT_EQ(Occurrences(log_.Text(), "native renderer: vkCreateSemaphore: -2"), 1) << log_.Text();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

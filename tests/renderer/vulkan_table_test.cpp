@@ -13,6 +13,7 @@
 #include "vk_fakes.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using renderer_test::Occurrences;
 using renderer_test::ScopedVkTable;
@@ -115,4 +116,5 @@ TEST_F(VulkanTableTest, EveryMissingDeviceFunctionIsNamedInOnePass) {
     EXPECT_EQ(reinterpret_cast<void*>(vk::vkAcquireNextImageKHR), kFake);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

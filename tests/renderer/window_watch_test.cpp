@@ -13,6 +13,7 @@
 #include "kivo/sdl/sdl3_api.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct WatchCase {
     const char* name;
@@ -89,4 +90,5 @@ TEST(MainThreadJobs, AWaitingCallerReturnsAfterItsJobRan) {
     SDL_Quit();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

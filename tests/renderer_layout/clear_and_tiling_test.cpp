@@ -12,6 +12,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::Extent;
 using test_support::GuestImage;
@@ -198,4 +199,5 @@ TEST(TilingStart, ATileArrayAtTheTopOfGuestMemoryContinuesAtZero) {
     EXPECT_EQ(native::TilingRecordAt(0xFFFFFFF0u, 2), 0x10u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -9,6 +9,7 @@
 #include "renderer_layout/case_name.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::BlitRectangle;
 using native::ComposedSource;
@@ -177,4 +178,5 @@ TEST(FrameResolvesLine, ListsEachResolveInOrder) {
               "1: BC00A000 format 26 1920x1080 flags 1A0");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

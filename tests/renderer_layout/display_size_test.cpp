@@ -10,6 +10,7 @@
 #include "renderer_layout/case_name.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::Extent;
 
@@ -133,4 +134,5 @@ TEST(ScreenPixels, AreTheModeTimesTheDensityRounded) {
     EXPECT_EQ(native::ScreenPixels(-1, 768, 1.0f), (Extent{0, 768})) << "no negative side";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

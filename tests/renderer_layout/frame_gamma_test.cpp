@@ -14,6 +14,7 @@
 #include "support/log_file_capture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::FrameGammaTable;
 
@@ -134,4 +135,5 @@ TEST(GammaDispatchGroups, CoverTheWholeFrameInEightByEight) {
     EXPECT_EQ(native::GammaDispatchGroups({0xFFFFFFFFu, 8}), (native::Extent{0x20000000u, 1})) << "no wrap";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -8,6 +8,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::InlineMirrors;
 
@@ -82,4 +83,5 @@ TEST(FrontBufferSize, ComesFromTheTexturesFetchConstant) {
     EXPECT_EQ(native::FrontBufferSize(image.base(), kTexture), (native::Extent{8192, 8192})) << "the largest";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::Extent;
 using native::TargetKey;
@@ -242,4 +243,5 @@ TEST(BoundSurfaces, AreRenderTarget0AndTheDepthStencilSurfaceOfTheTitlesDevice) 
     EXPECT_EQ(none.depth_stencil, 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

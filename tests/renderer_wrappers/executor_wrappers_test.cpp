@@ -24,6 +24,7 @@
 QEL_TEST_STAND_IN(822A8958)
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace cr = command_replay;
 using test_support::GuestImage;
@@ -250,4 +251,5 @@ TEST_F(WrapperTest, InlineDataLandsInTheRecordTheTitleNames) {
     EXPECT_EQ(image_.Read<uint32_t>(kInlineRecord + 28), 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -16,6 +16,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kResolve = 0x822AFA58u;
 constexpr uint32_t kOutput = test_support::kScratch + 0x1000u;
@@ -98,4 +99,5 @@ TEST_F(FrontBufferOverrideTest, WithNoRendererInstalledTheTitlesResolveStillRuns
     EXPECT_EQ(events_, (std::vector<Event>{{"resolve", kDevice, kFrontBuffer1}}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -27,6 +27,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 
@@ -335,4 +336,5 @@ TEST_F(LibraryOverridesTest, TiledResolvesFromManyThreadsTakeEachIndexOnce) {
     for (uint32_t i = 0; i < 400; ++i) ASSERT_EQ(indices[i], i);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

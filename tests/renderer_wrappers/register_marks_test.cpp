@@ -14,6 +14,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ds = graphics::device_state;
 using kivo::graphics::RegisterFile;
@@ -242,4 +243,5 @@ TEST_F(RegisterMarksTest, ADeviceAtTheTopOfGuestMemoryIsReadWithWrappedAddresses
     EXPECT_EQ(file_[0x2300], 0x12345678u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

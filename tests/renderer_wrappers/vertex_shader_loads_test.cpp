@@ -17,6 +17,7 @@
 #include "support/log_file_capture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 
@@ -132,4 +133,5 @@ TEST_F(VertexShaderLoads, LoadsFromSeveralThreadsAreEachCountedAndKeptWhole) {
     EXPECT_EQ(native::VertexShaderLoadCount(), kThreads * kLoads);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -18,6 +18,7 @@
 
 namespace resource_package_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace rp = resource_package;
 using test_support::kScratch;
@@ -262,5 +263,6 @@ TEST_F(SubscriptErrorDeathTest, TheVectorSubscriptErrorEndsTheTitleNamingTheCall
         "ModelVector: vector subscript out of range \\(raised from 0x82591440\\); ending the title");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace resource_package_test

@@ -79,6 +79,7 @@ KIVO_DEFINE_TEXT_FLAG(cvar_test_watched, "a", "Test: watched.", "Test")
 KIVO_DEFINE_INT_FLAG(cvar_test_watched_int, 1, "Test: watched.", "Test")
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 // Storage for registrations made inside the tests.
 cvar::IntValue& ShadowStorage() {
@@ -654,4 +655,5 @@ TEST(FlagChanges, RefusedParseCallsNothing) {
     counter = nullptr;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

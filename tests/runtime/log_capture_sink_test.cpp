@@ -8,6 +8,7 @@
 #include <spdlog/logger.h>
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using kivo::LogCaptureSink;
 
@@ -98,4 +99,5 @@ INSTANTIATE_TEST_SUITE_P(
                       TrailingCase{"OnlyLineEnds", "\r\n", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -17,6 +17,7 @@
 #include "kivo/logging.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -180,4 +181,5 @@ TEST(InitLoggingTest, AnUnopenableFileLeavesLoggingWithoutAFile) {
         ::testing::ExitedWithCode(0), "Log file .*not_a_folder/qel.log not opened(.|\n)*still logging");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

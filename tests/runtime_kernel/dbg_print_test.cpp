@@ -11,6 +11,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using runtime_kernel_test::CoreLogCapture;
 using ::testing::ElementsAre;
@@ -105,4 +106,5 @@ TEST_F(DbgPrintTest, NothingIsFormattedAboveDebugLevel) {
     EXPECT_THAT(log_.Lines(), IsEmpty());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -8,6 +8,7 @@
 #include "kivo/filesystem.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 // Sets or clears an environment variable for one test and puts it back.
 class ScopedEnvironment {
@@ -61,4 +62,5 @@ INSTANTIATE_TEST_SUITE_P(
                       UserFolderCase{"RelativeDataHomeIsIgnored", "data", "/home/racer", "/home/racer/.local/share"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

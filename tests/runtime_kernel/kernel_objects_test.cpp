@@ -11,6 +11,7 @@
 #include "kivo/system/xobject.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using kivo::system::AchievementEvent;
 using kivo::system::AchievementManager;
@@ -133,4 +134,5 @@ TEST(SystemMemoryWithoutMemoryTest, AnswersZero) {
     EXPECT_EQ(kernel.AllocateSystemMemory(16, 16), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -7,6 +7,7 @@
 #include "runtime_kernel/core_log_capture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using runtime_kernel_test::CoreLogCapture;
 using ::testing::Contains;
@@ -24,4 +25,5 @@ TEST(MissingPartsTest, TheKivocrtHeapIsRefused) {
     EXPECT_THAT(log.Lines(), Contains(HasSubstr("error: The kivocrt heap (256 MiB)")));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -16,6 +16,7 @@
 #include "runtime_kernel/xex_builder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace runtime_kernel_test;
 using kivo::system::XThread;
@@ -191,4 +192,5 @@ TEST_F(ModuleLaunchTest, TheLastReferenceMayGoWhileTheThreadRuns) {
     runtime_.reset();  // waits for the thread to have let go of the kernel state
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

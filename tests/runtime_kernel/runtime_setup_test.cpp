@@ -9,6 +9,7 @@
 #include "runtime_kernel/kernel_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace runtime_kernel_test;
 
@@ -108,4 +109,5 @@ TEST_F(RuntimeSetupTest, ACodeSizeBeyondTheWindowIsRefused) {
     EXPECT_EQ(runtime_->kernel_state(), nullptr);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -13,6 +13,7 @@
 #include "runtime_kernel/xex_builder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace runtime_kernel_test;
 using kivo::system::XThread;
@@ -133,4 +134,5 @@ TEST_F(TerminateTitleTest, AThreadNotYetResumedEndsWithoutRunning) {
     EXPECT_EQ(safe_point_calls, 0);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -18,6 +18,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using kivo::system::kInfiniteMilliseconds;
 using kivo::system::kStatusWaitObject0;
@@ -192,4 +193,5 @@ TEST_P(EndlessGuestThread, EndsWhenTheKernelStopsTheTitle) {
 
 INSTANTIATE_TEST_SUITE_P(InASleepAndInAWait, EndlessGuestThread, ::testing::Values(&SleepForEver, &WaitForEver));
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

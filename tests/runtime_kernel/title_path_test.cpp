@@ -15,6 +15,7 @@
 #include "runtime_kernel/xex_builder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace fs = std::filesystem;
 using namespace runtime_kernel_test;
@@ -116,4 +117,5 @@ TEST_F(TitleImagePathTest, TheImageLoadsInAnyCase) {
     EXPECT_EQ(runtime_.entry_point(), kTitleEntry);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -10,6 +10,7 @@
 #include "runtime_kernel/xex_builder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace runtime_kernel_test;
 using ::testing::AllOf;
@@ -110,4 +111,5 @@ INSTANTIATE_TEST_SUITE_P(
                      "PE payload"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

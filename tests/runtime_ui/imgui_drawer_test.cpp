@@ -6,6 +6,7 @@
 
 namespace kivo::ui {
 namespace {
+namespace QEL_TEST_UNIT {
 
 TEST(ImGuiDrawer, CallsTheFontAndStyleCallbacksOnceWhenMade) {
     int fonts = 0, styles = 0;
@@ -23,5 +24,6 @@ TEST(ImGuiDrawer, CallsTheFontAndStyleCallbacksOnceWhenMade) {
     EXPECT_EQ(drawer.order(), 64u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace kivo::ui

@@ -12,6 +12,7 @@
 
 namespace kivo::ui {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using ::testing::HasSubstr;
 
@@ -179,5 +180,6 @@ TEST_F(KeyBindsThroughTheWindowTest, F3OnTheWindowRunsTheBindAndTheOverlayNeverS
     EXPECT_EQ(overlay.keys, 1) << "only the unbound F5 goes on to the overlay";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace kivo::ui

@@ -11,6 +11,7 @@
 
 namespace kivo {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using ::testing::HasSubstr;
 
@@ -97,5 +98,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CanShowCase{"CiEmpty_Shows", ":0", nullptr, "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace kivo

@@ -9,6 +9,7 @@
 
 namespace kivo::sdl {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using SdlApiTest = ui::testing_support::UiLoopTest;
 
@@ -49,5 +50,6 @@ TEST_F(SdlApiTest, APushedWindowEventComesOutOfTheQueueAsItWentIn) {
     EXPECT_EQ(out.window.data2, 720);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace kivo::sdl

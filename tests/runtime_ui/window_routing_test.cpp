@@ -14,6 +14,7 @@
 
 namespace kivo::ui {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using testing_support::RecordingListener;
 using testing_support::UiLoopTest;
@@ -120,5 +121,6 @@ TEST_F(WindowRoutingOtherTest, HandleSdlEventIgnoresAnEventForAnotherWindow) {
     EXPECT_TRUE(journal.empty());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace kivo::ui

@@ -15,6 +15,7 @@
 
 namespace kivo::ui {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using testing_support::RecordingInputListener;
 using testing_support::RecordingListener;
@@ -272,5 +273,6 @@ TEST_F(WindowTest, IsNotCreatedOffTheUiThread) {
     EXPECT_EQ(window, nullptr);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace kivo::ui

@@ -15,6 +15,7 @@
 
 namespace kivo::ui {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using testing_support::UiLoopTest;
 using ::testing::ElementsAre;
@@ -191,5 +192,6 @@ TEST(SdlWindowedAppContext, AFailedStartOfSdlSaysWhyOnStderrAndAnswersFalse) {
     EXPECT_GT(err.size(), std::string("Failed to initialise SDL: \n").size()) << "SDL's reason is missing";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace kivo::ui

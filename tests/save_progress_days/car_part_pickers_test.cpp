@@ -11,6 +11,7 @@
 
 namespace save_progress_days_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // The garage and item settings of one case.
 struct Garage {
@@ -138,5 +139,6 @@ TEST_F(DaysTest, CarPartPickersWithAnEmptyListCallNothing) {
     EXPECT_TRUE(fakes_.CallsTo(0x820CD5D8).empty());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_progress_days_test

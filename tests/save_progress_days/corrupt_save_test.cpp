@@ -9,6 +9,7 @@
 
 namespace save_progress_days_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kGuard = 0x1000;  // bytes watched before and after the save record
 
@@ -163,5 +164,6 @@ TEST_F(CorruptSave, ThePercentOfTheLowestNumeratorByMinusOneDoesNotStop) {
     EXPECT_EQ(Field<int32_t>(save::kPercentMean + 4), 1);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_progress_days_test

@@ -9,6 +9,7 @@
 
 namespace save_progress_days_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // Average::Add of one sample into {K0, 0} and then Average::Merge, as the
 // owners define them: products rounded to float, the sum fused.
@@ -207,5 +208,6 @@ TEST_F(DaysTest, UpdatePlayTimeAndStampTick) {
     EXPECT_EQ(Field<uint8_t>(save::kSeconds), 1);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_progress_days_test

@@ -7,6 +7,7 @@
 
 namespace save_progress_days_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kSeed = 0x2468ACE1u;
 
@@ -197,5 +198,6 @@ TEST_F(UpdateForDay, AskedWithStickyTopicsLeavesTheSavedTopics) {
     EXPECT_EQ(Current().index_a, 56);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_progress_days_test

@@ -11,6 +11,7 @@
 
 namespace save_progress_days_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // Title-image floats of the record tests (those not set by the quiet
 // thresholds), and the one the quiet setting shares with test 12.
@@ -249,5 +250,6 @@ TEST_F(RecordStatistics, DonePercentOverTablesTwoToSeven) {
     EXPECT_EQ(R3(&sub_82110BE8, kSave, 38), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_progress_days_test

@@ -11,6 +11,7 @@
 
 namespace save_progress_days_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // One value put into guest memory before the picker runs.
 struct Poke {
@@ -105,5 +106,6 @@ TEST_F(DaysTest, StatPickerComparesDenormalsExactlyWhenTheFlushBitsAreSet) {
     EXPECT_EQ(TopicsAt(kWorking).index_a, 0);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_progress_days_test

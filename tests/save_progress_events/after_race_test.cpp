@@ -6,6 +6,7 @@
 
 namespace save_progress_events_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 class AfterRaceTest : public EventsTest {
 protected:
@@ -207,5 +208,6 @@ TEST_F(EventsTest, UnlockMaskSettersLeaveR3AndIgnoreNegativeBits) {
     EXPECT_EQ(SetBits(save::kUnlockMaskB, 128), (std::vector<int32_t>{127}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_progress_events_test

@@ -7,6 +7,7 @@
 
 namespace save_progress_events_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 class CorruptTest : public EventsTest {
 protected:
@@ -184,5 +185,6 @@ TEST_F(CorruptTest, CandidateCellKeeps192) {
     EXPECT_EQ(EventList(0).size(), 8u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_progress_events_test

@@ -7,6 +7,7 @@
 
 namespace save_progress_events_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 class EventListsTest : public EventsTest {
 protected:
@@ -207,5 +208,6 @@ TEST_F(EventListsTest, ProgressConditionsSeeTheChoiceKindAndMinusOne) {
     EXPECT_EQ(fakes_.CallsTo(callee::kResetCurrent).size(), 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_progress_events_test

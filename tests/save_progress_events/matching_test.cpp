@@ -5,6 +5,7 @@
 
 namespace save_progress_events_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct MatchCase {
     const char* name;
@@ -199,5 +200,6 @@ TEST_F(EventsTest, ItemCountLimitsTheCountedItems) {
     EXPECT_EQ(Call(&sub_82112950, pair, 0, 0).r3, 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_progress_events_test

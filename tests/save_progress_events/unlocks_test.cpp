@@ -6,6 +6,7 @@
 
 namespace save_progress_events_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct ApplyCase {
     const char* name;
@@ -165,5 +166,6 @@ TEST_F(EventsTest, RefreshSkipsKind4MarkedAndFailingEntries) {
     EXPECT_EQ(SetBits(save::kNewEventBits, 64), (std::vector<int32_t>{1, 3, 4}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_progress_events_test

@@ -6,6 +6,7 @@
 
 namespace save_progress_garage_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct ListCase {
     const char* name;
@@ -160,5 +161,6 @@ TEST_F(GarageTest, AddToCarTotalsRoundsTheGrowthAndEachSumToSingle) {
     EXPECT_EQ(Read<float>(Car(10) + garage_car::kValue), 12.0f);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_progress_garage_test

@@ -12,6 +12,7 @@
 
 namespace save_progress_garage_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 inline constexpr uint32_t kGuard = 4096;  // bytes watched before and after the record
 
@@ -140,12 +141,14 @@ TEST_F(GarageTest, ACyclicListIsWalkedAFixedNumberOfSteps) {
     EXPECT_LE(ListSlots().size(), 60u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_progress_garage_test
 
 
 namespace save_progress_garage_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 size_t Occurrences(const std::string& text, const std::string& line) {
     size_t count = 0;
@@ -174,5 +177,6 @@ TEST_F(GarageTest, EachKindOfBoundLogsOneErrorLine) {
     EXPECT_NE(text.find("[error]"), std::string::npos) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_progress_garage_test

@@ -7,6 +7,7 @@
 
 namespace save_progress_garage_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 template <class Case>
 std::string CaseName(const testing::TestParamInfo<Case>& info) { return info.param.name; }
@@ -209,5 +210,6 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ConditionSlotTest,
                                          SlotCase{"KindMinusOne", -1, "RefreshSlot(4)"}),
                          CaseName<SlotCase>);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_progress_garage_test

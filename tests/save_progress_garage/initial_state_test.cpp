@@ -8,6 +8,7 @@
 
 namespace save_progress_garage_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // A host image of a record, with big-endian writers.
 struct Image {
@@ -223,5 +224,6 @@ TEST_F(GarageTest, SetFirst400ClearsThirteenWordsAndSets400Bits) {
     EXPECT_EQ(Read<uint32_t>(kSave + 52), 0xF0F0F0F0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_progress_garage_test

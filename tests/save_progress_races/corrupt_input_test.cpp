@@ -13,6 +13,7 @@
 
 namespace save_progress_races_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 class CorruptInput : public RacesTest {
 protected:
@@ -277,11 +278,13 @@ TEST_F(CorruptInput, WeekdayBitsOutsideTheArrayAndNegativeDaysSetNothing) {
     EXPECT_EQ(Read<int32_t>(kRace + race_fields::kChoice), 1);  // the word after the bit array
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_progress_races_test
 
 namespace save_progress_races_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // A log file of its own while it lives.
 using LogFile = test_support::LogFileCapture;
@@ -311,5 +314,6 @@ TEST_F(CorruptInput, EachKindOfBoundLogsOneErrorLine) {
     EXPECT_NE(text.find("[error]"), std::string::npos) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_progress_races_test

@@ -10,6 +10,7 @@
 
 namespace save_progress_races_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using Log = std::vector<std::string>;
 
@@ -338,5 +339,6 @@ TEST_F(ItemRaceSetup, AMode3ItemWithoutOpponentsYieldsTheFirstStageOnly) {
     EXPECT_EQ(log_, (Log{"AddRacer(0,2,-1)", "AddRacer(-1,2,-1)", "StagesFillSetup(0,16,-1)", "SetType(0,-1)"}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_progress_races_test

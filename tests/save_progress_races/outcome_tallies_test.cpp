@@ -7,6 +7,7 @@
 
 namespace save_progress_races_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 enum class Result { k1, k3, kOther };
 
@@ -194,5 +195,6 @@ TEST_F(Tallies, TheContextNamesTheItemRecordAndItsProgressRecord) {
     EXPECT_EQ(Read<int16_t>(counts + outcome_counts::kAll), 2);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_progress_races_test

@@ -12,6 +12,7 @@
 
 namespace save_progress_races_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 class RaceResults : public RacesTest {
 protected:
@@ -275,5 +276,6 @@ TEST_F(RaceResults, RemovingACarCountsAndHandsThePositionOn) {
     EXPECT_EQ(static_cast<uint32_t>(calls[1].at_entry.r4), 2u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace save_progress_races_test

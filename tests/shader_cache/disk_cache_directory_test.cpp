@@ -15,6 +15,7 @@
 
 namespace shader_cache_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::Occurrences;
 
@@ -68,5 +69,6 @@ TEST(DiskCacheDirectory, IsNoneWhileSwitchedOffAndTheCacheFolderBesideTheExecuta
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace shader_cache_test

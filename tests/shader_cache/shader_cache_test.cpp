@@ -25,6 +25,7 @@
 
 namespace shader_cache_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::ShaderCache;
 using native::ShaderStage;
@@ -512,5 +513,6 @@ TEST_F(ShaderCacheDiskTest, RandomDamageToTheFileNeverCrashesAndTheDrawsStillGet
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace shader_cache_test

@@ -18,6 +18,7 @@
 
 namespace shader_cache_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::ShaderCache;
 using test_support::Occurrences;
@@ -229,11 +230,13 @@ TEST_F(ShaderDiskFileTest, AnAppendedRecordIsOnDiskAtOnce) {
     EXPECT_EQ(FileBytes(path_), expected.bytes());  // flushed while the cache still holds the file
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace shader_cache_test
 
 namespace shader_cache_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // ---- Reading a cache file whole, up to a limit ----
 
@@ -266,5 +269,6 @@ TEST(DiskCacheRead, AMissingFileIsNoBytesAndNotTooLarge) {
     EXPECT_TRUE(read.bytes.empty());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace shader_cache_test

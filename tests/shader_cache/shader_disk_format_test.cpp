@@ -14,6 +14,7 @@
 
 namespace shader_cache_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kNoParamGenForTests = 0xFFFFFFFF;
 
@@ -436,5 +437,6 @@ TEST(ShaderDiskFuzz, RandomDamageToAValidFileNeverGivesAnOutOfRangeShader) {
     EXPECT_GT(refused, 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace shader_cache_test

@@ -9,6 +9,7 @@
 
 namespace shader_cache_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::ComputeInterface;
 using native::InterfaceInputs;
@@ -119,5 +120,6 @@ TEST(TranslationKey, KeysWhoseHashedFieldsOverlapStayApart) {
     EXPECT_EQ(keys.size(), 2u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace shader_cache_test

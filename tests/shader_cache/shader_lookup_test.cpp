@@ -9,6 +9,7 @@
 
 namespace shader_cache_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::ShaderLookup;
 using native::ShaderLookupFields;
@@ -216,5 +217,6 @@ TEST(DeclarationLines, KeepsSixLinesBetweenReports) {
     EXPECT_EQ(lines.Take().size(), 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace shader_cache_test

@@ -15,6 +15,7 @@
 #include "support/platform_call_log.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace bs = billboard_shaders;
 using test_support::kScratch;
@@ -287,4 +288,5 @@ TEST_F(BillboardShaders, WordPairSetWritesTheFirstAndThirdArgumentsOnly) {
     EXPECT_EQ(Word(kView + bs::kViewSize), 0x22222222u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -9,6 +9,7 @@
 #include "support/log_file_capture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace shader_library_test;
 
@@ -136,4 +137,5 @@ INSTANTIATE_TEST_SUITE_P(
                                 kOldPixel, 0, "object of 13107201 bytes"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -9,6 +9,7 @@
 #include "support/log_file_capture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace shader_library_test;
 
@@ -163,4 +164,5 @@ TEST_F(Loading, WithoutAPairRecordNothingIsRequestedAndNothingIsWrittenAtZero) {
         << log.Text();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

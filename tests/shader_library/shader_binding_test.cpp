@@ -13,6 +13,7 @@
 #include "support/platform_call_log.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace pd = primitive_drawer;
 using test_support::PlatformCall;
@@ -72,4 +73,5 @@ INSTANTIATE_TEST_SUITE_P(
         SelectCase{"AllOnesBindsNothing", 0xFFFFFFFFu, 0xFFFFFFFFu, {}}),
     [](const testing::TestParamInfo<SelectCase>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

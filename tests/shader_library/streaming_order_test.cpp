@@ -14,6 +14,7 @@
 #include "support/scoped_switch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace archive_test;
 namespace sl = shader_library;
@@ -128,4 +129,5 @@ INSTANTIATE_TEST_SUITE_P(ShaderLibrary, StreamedPairs,
                                          OrderCase{"AllCompressed", {true, true, true, true}}),
                          [](const testing::TestParamInfo<OrderCase>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -11,6 +11,7 @@
 
 namespace shader_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using kivo::graphics::DecodedAluInstruction;
 using kivo::graphics::DecodedOperand;
@@ -397,5 +398,6 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"NotToEa", With(ExportAddressMad(5), [](mc::Alu& a) { a.vector_dest = 33; }), 0xFFFFFFFF}),
     [](const testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace shader_translator_test

@@ -9,6 +9,7 @@
 
 namespace shader_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using kivo::graphics::kPixelShader;
 using kivo::graphics::kVertexShader;
@@ -257,5 +258,6 @@ TEST(TextureBindings, BindingIndicesAreDensePerFetchConstantInFirstUseOrder) {
     EXPECT_EQ(shader->register_count(), 3u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace shader_translator_test

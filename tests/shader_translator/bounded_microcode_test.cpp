@@ -15,6 +15,7 @@
 
 namespace shader_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using kivo::graphics::ShaderTranslator;
 
@@ -173,5 +174,6 @@ TEST(BoundedMicrocode, RandomWordsStayInside) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace shader_translator_test

@@ -10,6 +10,7 @@
 
 namespace shader_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace kivo::graphics;
 using kivo::string::StringBuffer;
@@ -383,5 +384,6 @@ TEST(TextureFetchText, EveryOptionInItsPlace) {
               "         getWeights2D r0, r0.xy, tf0, AnisoFilter=keep\n");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace shader_translator_test

@@ -6,6 +6,7 @@
 
 namespace shader_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // The one instruction of these programs: eM<n>.x = r0 + r0.
 mc::Triple WriteExportData(uint32_t n) {
@@ -90,5 +91,6 @@ TEST(ExportFlow, AShaderWithoutExportDataHasNoEntries) {
     EXPECT_EQ(shader->ExportDataPendingAt(0), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace shader_translator_test

@@ -10,6 +10,7 @@
 
 namespace shader_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using kivo::graphics::DecodedResult;
 using kivo::graphics::DecodedTextureFetch;
@@ -265,5 +266,6 @@ INSTANTIATE_TEST_SUITE_P(
                     UsedComponentsCase{"SetLodMakesNothing", 24, 1, 3, "xyzw", 0}),
     [](const testing::TestParamInfo<UsedComponentsCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace shader_translator_test

@@ -13,6 +13,7 @@
 
 namespace shader_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 TEST(CopyAndSwap, AlignedAndUnalignedCopiesSwapEveryWordAndTouchNothingElse) {
     alignas(32) uint8_t source[4 * 9 + 1];
@@ -68,5 +69,6 @@ TEST(OpenFile, OpensForWritingAndAnswersNullForAFolderThatIsMissing) {
     EXPECT_EQ(kivo::filesystem::OpenFile(folder.path() / "missing" / "out.bin", "wb"), nullptr);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace shader_translator_test

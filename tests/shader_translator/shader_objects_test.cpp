@@ -13,6 +13,7 @@
 
 namespace shader_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using kivo::graphics::kByteOrderGuest;
 using kivo::graphics::kByteOrderHost;
@@ -258,5 +259,6 @@ TEST(MicrocodeDump, AFolderThatCannotBeMadeWritesNothingAndTheAnalysisGoesOn) {
     EXPECT_EQ(shader->register_count(), 2u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace shader_translator_test

@@ -13,6 +13,7 @@
 
 namespace shader_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace kivo::graphics;
 using Calls = std::vector<std::string>;
@@ -329,5 +330,6 @@ TEST(TranslationDriver, TheBaseOperationsProduceNothing) {
     EXPECT_EQ(base.DefaultPixelModification(8), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace shader_translator_test

@@ -12,6 +12,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kOpExtInst = 12, kOpLoad = 61, kOpStore = 62, kOpCompositeInsert = 82, kOpDemote = 5380;
 constexpr uint32_t kNMin = 79, kNClamp = 81, kSMax = 42, kSMin = 39;
@@ -275,5 +276,6 @@ TEST(AluEmission, APointSizeIsBoundedByTheSystemConstantsAsIntegers) {
     EXPECT_EQ(ExtCount(size.module, kSMin), ExtCount(other.module, kSMin) + 1);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

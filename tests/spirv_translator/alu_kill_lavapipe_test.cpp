@@ -14,6 +14,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 const Float4 kCleared{-7.0f, -7.0f, -7.0f, -7.0f};
@@ -199,5 +200,6 @@ INSTANTIATE_TEST_SUITE_P(Table, KillExportOnLavapipeTest,
                                     (std::get<1>(info.param) ? "ByDemotion" : "ByFlag");
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

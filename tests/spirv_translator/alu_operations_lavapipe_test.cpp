@@ -12,6 +12,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using alu_model::kInf;
 using alu_model::kMax;
@@ -292,5 +293,6 @@ const ScalarCase kScalarCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, ScalarOperationTest, ::testing::ValuesIn(kScalarCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

@@ -14,6 +14,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 const Vec4 kSentinel{-7, -7, -7, -7};
@@ -563,5 +564,6 @@ TEST(RelativeIndexBounds, EveryRelativeIndexIsClampedToItsArraysLength) {
     EXPECT_EQ(upper_bounds, (std::multiset<uint32_t>{255, kIndexedRegisterCount - 1, kIndexedRegisterCount - 1}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

@@ -11,6 +11,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using kivo::graphics::ConditionalBlock;
 using kivo::graphics::DecodedAluInstruction;
@@ -304,5 +305,6 @@ TEST(Conversions, GammaRampsOfScalarsAndVectorsValidate) {
     EXPECT_EQ(translated.module.Count(80), 2u) << "only the two smeared inputs are built in the body";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

@@ -13,6 +13,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using kivo::graphics::SpirvBuilder;
 
@@ -101,5 +102,6 @@ TEST(BuilderLookups, ConstantsAreFoundOnceWhoeverMadeThem) {
     EXPECT_NE(b.makePointer(spv::StorageClassPrivate, array), pointer);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

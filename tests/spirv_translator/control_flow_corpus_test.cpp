@@ -11,6 +11,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using kivo::graphics::kPixelShader;
 using kivo::graphics::kVertexShader;
@@ -306,5 +307,6 @@ TEST(ControlFlowShape, TheLoopsBackEdgeLeavesAfter65536Passes) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

@@ -15,6 +15,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using kivo::graphics::DecodedAluInstruction;
 using kivo::graphics::SpirvBuilder;
@@ -207,5 +208,6 @@ TEST(ConversionsOnLavapipe, GammaRampsMatchTheModel) {
     EXPECT_EQ(std::bit_cast<float>(run.guest_words[n + 14]), 0.0f) << "NaN becomes 0";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

@@ -17,6 +17,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 uint32_t FloatBits(float value) { return std::bit_cast<uint32_t>(value); }
 
@@ -320,5 +321,6 @@ TEST(FsiDraw, AShaderThatWritesDepthIsTestedLateWithItsOwnDepth) {
     EXPECT_EQ(run.edram[ColorDword(3, 2)], 0xFF8000FFu);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

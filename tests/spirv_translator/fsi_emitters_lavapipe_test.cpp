@@ -17,6 +17,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using kivo::graphics::DecodedAluInstruction;
 using kivo::graphics::SpirvBuilder;
@@ -658,5 +659,6 @@ TEST(FsiDepthStencil, DepthAsUnorm24OrFloat24) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

@@ -16,6 +16,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kOpExtInst = 12, kOpAccessChain = 65, kOpSelect = 169,
                    kOpBeginInvocationInterlock = 5364, kOpEndInvocationInterlock = 5365,
@@ -282,5 +283,6 @@ TEST(FsiCoverage, WithoutDemotionAlphaToCoverageReachesTheSampleMask) {
     EXPECT_TRUE(reaches) << "selection A takes the mask that alpha to coverage made";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

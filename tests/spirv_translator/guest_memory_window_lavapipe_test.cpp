@@ -9,6 +9,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kGuestMemoryBytes = 0x20000000;
 
@@ -81,5 +82,6 @@ TEST(GuestMemoryWindow, OnTheSoftwareDriversLimitAFetchPastGuestMemoryReadsNothi
     EXPECT_EQ(result.Word(0, 2, 0), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

@@ -6,6 +6,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 TEST(GraphicsFixture, AFullScreenTriangleWritesItsOutputsToEverySampleOfEveryTarget) {
     const Float4 first{0.25f, -2.0f, 1.0e30f, 0.5f};
@@ -133,5 +134,6 @@ TEST(GraphicsFixture, AStageWithoutAModuleIsReportedNotRun) {
     EXPECT_EQ(run.error, "a stage has no module");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

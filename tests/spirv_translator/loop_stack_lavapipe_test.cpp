@@ -9,6 +9,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using kivo::graphics::ConditionalBlock;
 using kivo::graphics::DecodedAluInstruction;
@@ -135,5 +136,6 @@ TEST(LoopsOnLavapipe, AnEndloopWithoutItsLoopStopsAtTheBound) {
     EXPECT_EQ(words[2], 0u) << "the bound leaves the program, not only the guest loop";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

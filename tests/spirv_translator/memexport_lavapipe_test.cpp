@@ -14,6 +14,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using kivo::graphics::DecodedAluInstruction;
 using kivo::graphics::SpirvBuilder;
@@ -472,5 +473,6 @@ TEST(MemoryExportEmission, AnExportAllocationFlushesTheExportWrittenBeforeIt) {
     EXPECT_TRUE(validation.ok) << validation.output;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

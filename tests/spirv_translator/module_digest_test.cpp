@@ -17,6 +17,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // Appends one translation to the words a group's digest is taken of: its
 // number, whether it is valid, its size and its words.
@@ -141,5 +142,6 @@ TEST(ModuleDigests, LongProgramsOfLoopBlocksTranslateToTheRecordedModules) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

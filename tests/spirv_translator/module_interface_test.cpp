@@ -12,6 +12,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using kivo::graphics::kPixelShader;
 using kivo::graphics::kVertexShader;
@@ -404,5 +405,6 @@ TEST(TranslatorFeatures, TheSingleFlagFormTakesEveryFeatureOrNone) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

@@ -16,6 +16,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using Features = SpirvShaderTranslator::Features;
 
@@ -567,5 +568,6 @@ TEST(Depth20e4, WithoutA20e4ModeTheDepthIsTheHostsOwn) {
     ASSERT_NE(InterpolatedDepthModel(z, false), z);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

@@ -16,6 +16,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 TEST(RandomMicrocode, EveryTranslationMarkedValidIsAModuleTheValidatorTakes) {
     constexpr uint32_t kShaders = 2000;
@@ -37,5 +38,6 @@ TEST(RandomMicrocode, EveryTranslationMarkedValidIsAModuleTheValidatorTakes) {
     EXPECT_GT(translated, kShaders / 2);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

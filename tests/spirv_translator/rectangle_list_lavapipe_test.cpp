@@ -12,6 +12,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint64_t kRectangle = uint64_t(10) << 32;
 constexpr uint64_t kPointSprite = uint64_t(9) << 32;
@@ -277,5 +278,6 @@ TEST(PointSpriteOnLavapipe, TheFourHostVerticesAreTheCornersOfASquare) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

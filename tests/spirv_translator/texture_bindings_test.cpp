@@ -13,6 +13,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using kivo::graphics::kPixelShader;
 using kivo::graphics::kVertexShader;
@@ -304,5 +305,6 @@ TEST(TextureFetchModules, TheRegisterSettersStoreTheirOperandAndWriteNoResult) {
     EXPECT_TRUE(stored.count(m.IdNamed("xe_var_tfetch_gradients_h")));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

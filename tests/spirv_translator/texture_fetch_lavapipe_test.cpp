@@ -11,6 +11,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr float kOffsetBias = 3.0f / 2048.0f;
 
@@ -745,5 +746,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  {Weight(0.3f * 4, 0), Weight(0.6f * 4, 0), Weight(0.45f * 8, 0), 0.0f}}),
     [](const ::testing::TestParamInfo<WeightCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

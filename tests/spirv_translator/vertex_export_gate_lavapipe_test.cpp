@@ -12,6 +12,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kStreamBase = 256;  // dwords
 constexpr uint32_t kFill = 0xAAAAAAAA;
@@ -105,5 +106,6 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"SixteenBitIndicesCompareWhole", kLoad | kReset, 8, 0xFFFF, {0xFFFF0001}, {true, false}}),
     [](const ::testing::TestParamInfo<GateCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

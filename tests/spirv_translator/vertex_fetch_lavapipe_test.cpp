@@ -13,6 +13,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 uint32_t Swap16In32(uint32_t v) { return (v >> 16) | (v << 16); }
 uint32_t Swap8In16(uint32_t v) { return ((v >> 8) & 0x00FF00FF) | ((v & 0x00FF00FF) << 8); }
@@ -338,5 +339,6 @@ TEST(VertexFetchSlots, SlotBitsPastTheLastConstantReadNeitherConstantsNorMemory)
     EXPECT_EQ(chains[0], (std::vector<uint32_t>{0, 47, 2}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

@@ -12,6 +12,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kIndexByte = 0x1000;  // the index buffer
 
@@ -134,5 +135,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  {7, 0, 1, 1.0f}}}),
     [](const ::testing::TestParamInfo<IndexCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

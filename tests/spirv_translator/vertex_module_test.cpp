@@ -12,6 +12,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct ModificationCase {
     const char* name;
@@ -203,5 +204,6 @@ TEST(VertexEpilogue, APlaneCountOf7UsesTheSixPlanesThereAre) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

@@ -13,6 +13,7 @@
 
 namespace spirv_translator_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 TEST(VertexOutputOnLavapipe, TheFetchedPositionAndColourReachEveryPixel) {
     VertexDraw d;
@@ -286,5 +287,6 @@ TEST(VertexOutputOnLavapipe, TheHostsIndexIsByteSwappedRebasedAndClampedToo) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace spirv_translator_test

@@ -9,6 +9,7 @@
 
 namespace static_init_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct DerivedCase {
     const char* name;
@@ -102,5 +103,6 @@ TEST_F(StartupTest, ADenormalFactorIsLoadedAsItselfWhenTheCallerRanVectorCode) {
     EXPECT_EQ(Read<uint32_t>(row.out), std::bit_cast<uint32_t>(0x1p-100f));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace static_init_test

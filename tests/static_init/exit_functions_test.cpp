@@ -11,6 +11,7 @@
 
 namespace static_init_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace si = static_init;
 
@@ -214,5 +215,6 @@ TEST_P(StringReleases, LeaveTheStringEmptyAndInline) {
 INSTANTIATE_TEST_SUITE_P(StaticInit, StringReleases, testing::ValuesIn(kStrings),
                          [](const testing::TestParamInfo<StringCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace static_init_test

@@ -15,6 +15,7 @@
 
 namespace static_init_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace si = static_init;
 
@@ -213,5 +214,6 @@ TEST_P(ShaderEntries, PointAtTheirTextsWithTheLengthWithoutTheTerminator) {
 INSTANTIATE_TEST_SUITE_P(StaticInit, ShaderEntries, testing::ValuesIn(kShaderCases),
                          [](const testing::TestParamInfo<ShaderCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace static_init_test

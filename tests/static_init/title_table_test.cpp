@@ -11,6 +11,7 @@
 
 namespace static_init_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace si = static_init;
 
@@ -144,5 +145,6 @@ TEST_F(StartupTest, EveryRegisteredExitFunctionRunsCleanlyLastRegisteredFirst) {
     EXPECT_EQ(ObjectsOf(kResetBaseTable).size(), si::kRequestSlotCount);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace static_init_test

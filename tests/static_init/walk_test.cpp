@@ -8,6 +8,7 @@
 
 namespace static_init_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace si = static_init;
 
@@ -84,5 +85,6 @@ TEST_F(StartupWalk, AFailingStatusEndsTheWalkWithThatStatus) {
     EXPECT_EQ(ran_, (std::vector<std::string>{"status A"})) << "neither the next status entry nor the table runs";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace static_init_test

@@ -20,6 +20,7 @@
 #include "support/log_file_capture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace std_list_test;
 using std_list::kListCount;
@@ -387,4 +388,5 @@ TEST_F(ListOperations, AListWhoseHeadNodeWasNotHadIsLeftAloneByEveryOperation) {
     EXPECT_EQ(Read(kList + kListCount), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

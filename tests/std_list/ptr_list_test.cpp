@@ -20,6 +20,7 @@
 #include "support/temp_folder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace std_list_test;
 using std_list::kListCount;
@@ -319,4 +320,5 @@ TEST(PtrListDeathTest, ANodeRefusedAfterTheChecksEndsTheProcessWithAnErrorLine) 
     EXPECT_EQ(image.Read<uint32_t>(kList + kListHead), 0u) << "nothing linked";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

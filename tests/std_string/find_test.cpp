@@ -9,6 +9,7 @@
 
 namespace string_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kBuffer = test_support::kScratch + 0x4000;  // the characters, with bytes after them
 constexpr uint32_t kPattern = test_support::kScratch + 0x6000;
@@ -203,5 +204,6 @@ TEST_F(ReplaceAllTest, WithTheSwitchOffTheTranslatedFunctionRuns) {
     EXPECT_TRUE(fakes_.CallsTo(kReplace).empty());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace string_test

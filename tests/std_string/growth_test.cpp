@@ -9,6 +9,7 @@
 
 namespace string_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using std_string::kInlineCapacity;
 
@@ -211,5 +212,6 @@ TEST_F(StringTest, GrowToZeroEmptiesWithoutAllocatingAndAnswersNoMore) {
     EXPECT_EQ(Capacity(kString), kInlineCapacity);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace string_test

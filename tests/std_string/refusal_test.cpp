@@ -15,6 +15,7 @@
 
 namespace string_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // An aliasing pair: 0x82xxxxxx and 0x92xxxxxx are one byte.
 constexpr uint32_t kImageString = 0x82900000;
@@ -217,5 +218,6 @@ TEST(StringDeathTest, AStepThatRefusesAfterTheChecksEndsTheProcessWithItsLine) {
     EXPECT_NE(text.find("std::string: _Copy's allocate refused after its checks"), std::string::npos) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace string_test

@@ -11,6 +11,7 @@
 
 namespace string_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kBuffer = test_support::kScratch + 0x4000;
 constexpr uint32_t kPattern = test_support::kScratch + 0x6000;
@@ -140,5 +141,6 @@ TEST_F(StringTest, TheTranslatedSearchOfANullTextFindsNothing) {
     EXPECT_EQ(ctx.r3, 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace string_test

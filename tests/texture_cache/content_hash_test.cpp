@@ -12,6 +12,7 @@
 #include "texture_cache/fetch_builder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 class ContentHashTest : public testing::Test {
 protected:
@@ -60,4 +61,5 @@ TEST_F(ContentHashTest, OfATextureWithoutRangesIsZero) {
     EXPECT_EQ(Hash(), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

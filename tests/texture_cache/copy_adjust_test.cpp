@@ -8,6 +8,7 @@
 #include "graphics/texture_cache/texture_fetch.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct BiasCase {
     const char* name;
@@ -58,4 +59,5 @@ TEST(TextureExponentAdjust, IsASigned6BitField) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

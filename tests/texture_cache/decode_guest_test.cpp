@@ -11,6 +11,7 @@
 #include "texture_cache/fetch_builder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using texture_test::FetchSpec;
 using texture_test::MakeFetch;
@@ -61,4 +62,5 @@ TEST_F(DecodeGuestTest, LeavesTexelsPast512MiBZero) {
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 4096, bytes.end()), std::vector<uint8_t>(4096, 0));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

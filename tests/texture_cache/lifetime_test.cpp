@@ -10,6 +10,7 @@
 #include "texture_cache/cache_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using texture_test::CacheFixture;
 using texture_test::FetchSpec;
@@ -172,4 +173,5 @@ TEST_F(LifetimeTest, ARaceEndRetiresTexturesAndKeepsTheResolveDestinations) {
     EXPECT_EQ(fake_.views.back().image, destination.image) << "later lookups still get the destination";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -15,6 +15,7 @@
 #include "texture_cache/fetch_builder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct LinearCase {
     const char* name;
@@ -70,4 +71,5 @@ TEST(LinearRowStaging, ReadsARowEndingPast512MiBAsZeros) {
     EXPECT_EQ(out, expected);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

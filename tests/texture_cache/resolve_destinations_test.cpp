@@ -10,6 +10,7 @@
 #include "texture_cache/cache_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using texture_test::CacheFixture;
 using texture_test::FetchSpec;
@@ -209,4 +210,5 @@ TEST_F(ResolveDestinationTest, HidingResolveDestinationsHidesThemByAddressOrAll)
     EXPECT_EQ(View(Rgba8At(0x500000, 64, 64)), VK_NULL_HANDLE);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -9,6 +9,7 @@
 #include "texture_cache/fetch_builder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::SamplerOverrides;
 using texture_test::FetchSpec;
@@ -356,4 +357,5 @@ INSTANTIATE_TEST_SUITE_P(
                     MappingCase{"OneChannelServesEverySelector", Swizzle(3, 0, 4, 5), 1, {R, R, Zero, One}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

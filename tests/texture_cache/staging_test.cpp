@@ -18,6 +18,7 @@
 #include "texture_cache/fetch_builder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::Format;
 using native::Layout;
@@ -308,4 +309,5 @@ TEST_F(DeferredUploadTest, DefersATextureThatOnlyMissesTheRestOfThisFrameInSilen
     EXPECT_EQ(test_support::Occurrences(log.Text(), "never uploaded"), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -10,6 +10,7 @@
 #include "texture_cache/fetch_builder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct SwapCase {
     const char* name;
@@ -83,4 +84,5 @@ TEST(Expand4444, WidensGroupsAndTailAlike) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

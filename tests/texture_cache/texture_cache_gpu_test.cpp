@@ -19,6 +19,7 @@
 #include "texture_cache/fetch_builder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace vk = native::vk;
 using native::TextureCache;
@@ -191,4 +192,5 @@ TEST_F(TextureCacheGpuTest, AResolveOfAClearedTargetAnswersTheNextLookupOfItsAdd
     EXPECT_EQ(texels.back(), (Rgba8{255, 0, 51, 255}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

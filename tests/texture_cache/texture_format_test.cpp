@@ -7,6 +7,7 @@
 #include "graphics/renderer/vulkan.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::Conversion;
 
@@ -60,4 +61,5 @@ TEST(FormatTable, RefusesEveryUnlistedFormat) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -8,6 +8,7 @@
 #include "texture_cache/fetch_builder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::Format;
 using native::Layout;
@@ -285,4 +286,5 @@ TEST(UploadSize, OfTheLargestArrayDoesNotWrap) {
     EXPECT_EQ(native::MemoryRanges(l, FormatOf(38)).base.length, 0x20000000u - 0x100000u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

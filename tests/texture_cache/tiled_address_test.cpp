@@ -9,6 +9,7 @@
 #include <set>
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::TiledOffset;
 
@@ -94,4 +95,5 @@ TEST(TiledRunBlocks, IsAtMost8BlocksAnd16Bytes) {
     EXPECT_EQ(native::TiledRunBlocks(16), 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -17,6 +17,7 @@
 #include "texture_cache/fetch_builder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct RowCase {
     const char* name;
@@ -114,4 +115,5 @@ TEST(TiledRowStaging, ReadsTheTilesInsideTheTopOfMemoryAndZerosPastIt) {
     EXPECT_EQ(std::vector<uint8_t>(out.begin() + 512, out.end()), std::vector<uint8_t>(512, 0));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -19,6 +19,7 @@
 #include "texture_cache/fetch_builder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace vk = native::vk;
 using native::TextureCache;
@@ -313,4 +314,5 @@ TEST_F(UploadGpuTest, MakesOneSamplerPerKey) {
     EXPECT_EQ(native::GpuMemory().samplers.load(), counted + 3);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -12,6 +12,7 @@
 #include "texture_cache/cache_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using native::Hide;
 using texture_test::CacheFixture;
@@ -391,4 +392,5 @@ TEST(BindingTable, ANewEntryIsStaleAndAStaleOneIsRefreshedInPlace) {
     EXPECT_EQ(table.Find(key).stamp, 9u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -12,6 +12,7 @@
 #include "texture_cache/fetch_builder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace vk = native::vk;
 using renderer_test::FakeHandle;
@@ -158,4 +159,5 @@ TEST_F(VulkanFailuresTest, InitFailsWhenAStagingBufferCannotBeMade) {
     EXPECT_FALSE(cache.Init(native::DeviceContext{}, 2));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

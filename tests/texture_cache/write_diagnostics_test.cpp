@@ -18,6 +18,7 @@
 #include "texture_cache/cache_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::ScopedSwitch;
 using ::testing::HasSubstr;
@@ -169,4 +170,5 @@ TEST_F(CacheFixture, TheFrameStartWritesTheAgeLogEvery5SecondsWithTheGpuMemoryLo
     EXPECT_EQ(state().last_age_log, 12u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

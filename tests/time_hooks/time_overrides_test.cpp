@@ -12,6 +12,7 @@
 #include "../helpers/thread_blocks.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using helpers::SystemTime;
 using test_support::GuestImage;
@@ -193,4 +194,5 @@ TEST(ZoneState, RulesGiveDaylightBetweenTheirCutovers) {
     EXPECT_EQ(time_hooks::BiasMinutes(NorthernZone(), helpers::ZoneState::kStandard), 300);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -24,6 +24,7 @@
 #include "track_collision/flags.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace phys = test_support::physics;
 namespace tc = track_collision;
@@ -474,4 +475,5 @@ TEST_F(CarContacts, ANegativeCounterIsNoLongRun) {
     EXPECT_EQ(Word(Vehicle(1) + vc::kCounter), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

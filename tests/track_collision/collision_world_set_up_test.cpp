@@ -24,6 +24,7 @@
 #include "track_collision/flags.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace phys = test_support::physics;
 namespace cwd = car_physics::world;
@@ -247,4 +248,5 @@ TEST(CourseWorldNatives, LogTheirLabelsOnce) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -13,6 +13,7 @@
 
 namespace track_collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace tc = test_support::course;
 using test_support::GuestImage;
@@ -157,5 +158,6 @@ TEST_F(CourseArchiveTest, ACopyRunningPastTheTopOfTheGuestSpaceWrapsToZero) {
     EXPECT_EQ(image_.Read<uint32_t>(0), 0x05060708u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test

@@ -12,6 +12,7 @@
 
 namespace track_collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace tc = test_support::course;
 
@@ -239,5 +240,6 @@ TEST(CourseTable, EntriesPointAtTheirResourceRecords) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test

@@ -17,6 +17,7 @@
 #include "support/fake_callees.h"
 #include "support/fresh_heap.h"
 #include "support/guest_image.h"
+#include "support/mesh_load.h"
 #include "support/log_file_capture.h"
 #include "support/text_count.h"
 #include "support/title_end_catcher.h"
@@ -34,7 +35,7 @@ using test_support::ScopedSwitch;
 using test_support::TitleEnded;
 
 inline constexpr uint32_t kRouteRecord = 0x826C5B10u;
-inline constexpr uint32_t kMeshRecord = 0x826C5B1Cu;
+using test_support::course::kMeshRecord;  // support/mesh_load.h
 inline constexpr uint32_t kOwnerGlobal = 0x826C5B28u;
 inline constexpr uint32_t kRaceDataGlobal = 0x826C5B2Cu;
 inline constexpr uint32_t kEntryR1 = test_support::kStackTop - 0x400u;

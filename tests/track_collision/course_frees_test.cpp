@@ -16,6 +16,7 @@
 
 namespace track_collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kFileBytes = 0x400;
 constexpr uint32_t kResource = 0x5150;
@@ -152,11 +153,13 @@ TEST_F(CourseTest, AStaleForeignBufferGoesToTheTitlesRelease) {
     EXPECT_FALSE(track_collision::CourseCompletion(kMeshRecord).noted()) << "the translated completion took the read";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test
 
 namespace track_collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // A free on the game's thread just after the record's completion ran on
 // another, as a second course load can meet the streaming thread, seen
@@ -210,5 +213,6 @@ INSTANTIATE_TEST_SUITE_P(Records, FreeDuringCompletion,
                                          FreeCase{"RouteNative", false, true}),
                          [](const testing::TestParamInfo<FreeCase>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test

@@ -20,6 +20,7 @@ extern "C" void __real___imp__sub_820F69B0(PPCContext& ctx, uint8_t* base);
 
 namespace track_collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace course = test_support::course;
 
@@ -326,5 +327,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "course 2: the course table's record 0xFFFFFFFC lies outside guest memory"}),
     [](const testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test

@@ -27,6 +27,7 @@
 
 namespace track_collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace course = test_support::course;
 
@@ -135,5 +136,6 @@ TEST_P(CourseStreaming, BothCompletionsRunOnTheStreamingThreadAndAReaderSeesOnly
 INSTANTIATE_TEST_SUITE_P(Forms, CourseStreaming, testing::Values(true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Native" : "Translated"; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test

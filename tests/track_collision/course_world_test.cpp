@@ -20,6 +20,7 @@
 
 namespace course_world {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace hit = track_collision::collision_hit;
 
@@ -173,5 +174,6 @@ TEST_F(CourseWorldMeaning, WheelsCrossTheCourseBoxesMeetTheWallsAndTheSinkingBox
     EXPECT_EQ(test_support::Occurrences(log_.Text(), kNotLoadedWarning), 0u) << log_.Text();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace course_world

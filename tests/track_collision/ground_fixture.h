@@ -26,7 +26,7 @@ namespace track_collision_test {
 namespace tc = test_support::course;
 namespace phys = test_support::physics;
 
-inline constexpr uint32_t kMeshRecord = 0x826C5B1Cu;
+using test_support::course::kMeshRecord;  // support/mesh_load.h
 inline constexpr uint32_t kPoint = test_support::kScratch + 0x1000u;
 inline constexpr uint32_t kCell = test_support::kScratch + 0x1040u;
 inline constexpr uint32_t kColour = test_support::kScratch + 0x1080u;

@@ -13,6 +13,7 @@
 
 namespace track_collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kFlushOnEntry = 0x9FC0u;  // flush-to-zero and denormals-are-zero set, exceptions masked
 
@@ -133,5 +134,6 @@ TEST_F(TriangleNormalForms, EveryEdgeValueInEveryCoordinate) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test

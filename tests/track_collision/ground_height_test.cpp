@@ -11,6 +11,7 @@
 
 namespace track_collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // A flat square at height y of two triangles {0, 1, 2} and {0, 2, 3}, the
 // first of kind `kind`.
@@ -330,5 +331,6 @@ INSTANTIATE_TEST_SUITE_P(Forms, GroundHeight, ::testing::Values(tc::Form::kTrans
                              return std::string(info.param == tc::Form::kNative ? "Native" : "Translated");
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test

@@ -26,6 +26,7 @@
 
 namespace track_collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace gh = track_collision::ground_hit;
 
@@ -293,5 +294,6 @@ TEST(GroundHitsNative, LogsItsLabelOnceABoxIsHandled) {
     EXPECT_EQ(found->second, 1);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test

@@ -14,6 +14,7 @@
 
 namespace track_collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace gh = track_collision::ground_hit;
 
@@ -276,5 +277,6 @@ TEST_P(GroundHitsSphere, TheSwitchOnRunsTheBody) {
 INSTANTIATE_TEST_SUITE_P(Spheres, GroundHitsSphere, ::testing::ValuesIn(kSpheres),
                          [](const ::testing::TestParamInfo<SphereCase>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test

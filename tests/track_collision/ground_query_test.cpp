@@ -24,6 +24,7 @@
 
 namespace track_collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace gh = track_collision::ground_hit;
 namespace tpos = track_collision::track_position;
@@ -358,5 +359,6 @@ TEST(GroundQueryNative, LogsEachLabelOnce) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test

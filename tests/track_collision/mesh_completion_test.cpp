@@ -32,6 +32,7 @@ void __imp__sub_820F7AA0(PPCContext&, uint8_t*);
 
 namespace track_collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::course::CourseFile;
 using test_support::course::Form;
@@ -423,5 +424,6 @@ TEST_F(MeshCompletion, HostileFieldsAreRefusedOrAnsweredAndNeverWriteOutsideTheB
     EXPECT_GT(accepted, 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test

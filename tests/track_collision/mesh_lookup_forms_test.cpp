@@ -16,6 +16,7 @@
 
 namespace mesh_lookup_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using Runner = std::function<void(PPCContext&, uint8_t*)>;
 
@@ -335,5 +336,6 @@ TEST_F(MeshWorld, EachNativeLogsItsLabelOnce) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace mesh_lookup_test

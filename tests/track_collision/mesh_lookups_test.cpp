@@ -12,6 +12,7 @@
 
 namespace mesh_lookup_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -337,5 +338,6 @@ INSTANTIATE_TEST_SUITE_P(Table, SliceKindCases,
                              return std::string(std::get<0>(info.param).name) + FormName(std::get<1>(info.param));
                          });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace mesh_lookup_test

@@ -12,6 +12,7 @@ extern "C" void __real___imp__sub_820F68E8(PPCContext& ctx, uint8_t* base);
 
 namespace track_collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kMeshPrepare = 0x820F68E8u;
 constexpr uint32_t kPrepareFrame = 96;
@@ -89,5 +90,6 @@ TEST_F(CourseTest, PrepareFormsTakeTheSamePagesOnFreshHeaps) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(pages[0][k], pages[1][k]) << k;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test

@@ -17,6 +17,7 @@
 
 namespace track_collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kSource = test_support::kScratch + 0x3000u;
 constexpr uint32_t kDestination = test_support::kScratch + 0x3040u;
@@ -75,5 +76,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Lanes{"TinyButNormalProducts", B(0x1p-51f), B(0x1p-40f), B(0.0f), B(0x1p-51f)}),
     [](const ::testing::TestParamInfo<Lanes>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test

@@ -9,6 +9,7 @@
 
 namespace mesh_lookup_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr uint16_t kNone = 0xFFFF;
@@ -172,5 +173,6 @@ TEST_P(FindTriangleCases, SliceAndWords) {
 INSTANTIATE_TEST_SUITE_P(Table, FindTriangleCases, testing::ValuesIn(kSearchCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace mesh_lookup_test

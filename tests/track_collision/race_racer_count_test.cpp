@@ -14,6 +14,7 @@
 #include "track_collision/race_racer_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::ScopedSwitch;
@@ -84,4 +85,5 @@ TEST(RaceRacerCountNative, LogsItsLabelOnce) {
     EXPECT_EQ(found->second, 1);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -21,6 +21,7 @@
 
 namespace route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::course::AdjustmentTable;
 using test_support::course::RouteBuilder;
@@ -520,5 +521,6 @@ TEST_F(RouteChecks, HostileFilesAreRefusedOrAnsweredAlikeWithoutAWriteOutsideThe
     EXPECT_GT(answers, 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace route_test

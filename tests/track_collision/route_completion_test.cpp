@@ -15,6 +15,7 @@
 
 namespace route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::course::AdjustmentTable;
 using test_support::course::LoadRoute;
@@ -371,5 +372,6 @@ TEST_F(RouteTest, AStaleBufferOutsideTheNativeLayerGoesToTheTitlesRelease) {
     EXPECT_FALSE(track_collision::CourseCompletion(kRouteRecord).noted()) << "the translated completion took it";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace route_test

@@ -12,6 +12,7 @@
 
 namespace track_collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support::course;
 
@@ -237,5 +238,6 @@ TEST(RouteFileFormat, ARouteWithoutSectionsOrExtrasStillListsItsTables) {
     for (uint32_t i = 0; i < 12; ++i) EXPECT_EQ(r.Word(24 + 4 * i), 72 + 4 * i);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test

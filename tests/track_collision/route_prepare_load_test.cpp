@@ -16,6 +16,7 @@ extern "C" void sub_820F9E28(PPCContext& ctx, uint8_t* base);
 
 namespace route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::ScopedSwitch;
 
@@ -173,5 +174,6 @@ TEST_F(RouteTest, EachNativeLogsItsLabelOnce) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace route_test

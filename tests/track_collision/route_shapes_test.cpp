@@ -19,6 +19,7 @@
 
 namespace track_collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support::course;
 namespace rf = test_support::course::route_file;
@@ -418,5 +419,6 @@ TEST(RouteShapes, LargeRouteReachesSection293AndPosition30683) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test

@@ -24,6 +24,7 @@
 
 namespace track_collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace phys = test_support::physics;
 
@@ -172,5 +173,6 @@ TEST_F(SegmentsIntersect, FusedStepRoundsOnceToSingle) {
     EXPECT_EQ(std::bit_cast<uint32_t>(exact), 0x3F801001u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test

@@ -14,6 +14,7 @@
 
 namespace track_collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ph = test_support::physics;
 namespace w = ph::course_words;
@@ -119,5 +120,6 @@ TEST(TitleConstants, TheUpVectorAndTheNoGroundNormalPointUp) {
     EXPECT_EQ(ph::ReadVec4(image, w::kNoGroundNormal), (ph::Vec4{0.0f, 1.0f, 0.0f, 0.0f}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test

@@ -14,6 +14,7 @@
 
 namespace track_position_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 struct CellCase {
     const char* name;
@@ -197,5 +198,6 @@ TEST_F(TrackPositionWorld, TheLiftIsUndoneWithoutGround) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_position_test

@@ -19,6 +19,7 @@
 
 namespace track_position_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace t = track_collision;
 using track_collision_test::NotReady;
@@ -262,5 +263,6 @@ TEST(TrackPositionNative, LogsEachLabelOnce) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_position_test

@@ -11,6 +11,7 @@
 
 namespace track_position_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace t = track_collision;
 
@@ -213,5 +214,6 @@ TEST_F(Linked, ALinkedSectionComesBeforeTheScan) {
     EXPECT_EQ(Tried(), (std::vector<int16_t>{1, 2, 3, -1, -1, -1}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_position_test

@@ -13,6 +13,7 @@
 
 namespace track_position_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr int kTicks = 100;
 
@@ -97,5 +98,6 @@ TEST_F(Trajectory, TheRoutesSwitchChangesNothingNatively) {
     for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_position_test

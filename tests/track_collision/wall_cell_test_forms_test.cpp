@@ -18,6 +18,7 @@
 
 namespace track_collision_test::wall_cell {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // A wall on the road's right edge (x = 3) from z0 to z1: its direction runs
 // towards +z, its normal towards the road.
@@ -325,5 +326,6 @@ TEST_F(WallCellWorld, SeededMotionsMatch) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test::wall_cell

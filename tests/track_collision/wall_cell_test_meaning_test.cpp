@@ -15,6 +15,7 @@
 
 namespace track_collision_test::wall_cell {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kFrameMark = 0xC0DE0000u;
 uint32_t Mark(uint32_t address) { return kFrameMark + (address & 0xFFFFu); }
@@ -305,5 +306,6 @@ TEST(WallCellDotTo, ClearsTheLowBitsOfEveryAddressAndSplats) {
     EXPECT_EQ(std::bit_cast<uint32_t>(track_collision::DotTo(image.base(), a, b, dest)), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test::wall_cell

@@ -22,6 +22,7 @@
 
 namespace track_collision_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using wall_cell::Box;
 using wall_cell::kCallerR1;
@@ -503,5 +504,6 @@ TEST_F(EdgeStage, SeededMotionsAgree) {
     EXPECT_GT(inside_steps, 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test

@@ -12,6 +12,7 @@
 
 namespace track_collision_test::wall_query_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // Three sections of four slices; section i's link 0 leaves slice 3 for
 // section i + 1's slice 0, its link 1 leaves slice 0 for section i - 1's
@@ -170,5 +171,6 @@ TEST_F(WallQueryWorld, GatheringDeclinesANonBox) {
     EXPECT_TRUE(changed.empty()) << changed.front();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test::wall_query_test

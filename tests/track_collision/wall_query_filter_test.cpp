@@ -10,6 +10,7 @@
 
 namespace track_collision_test::wall_query_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kCallerR1 = test_support::kStackTop - 0x400u;
 constexpr uint32_t kIgnoreFrame = kCallerR1 - 96;
@@ -224,5 +225,6 @@ TEST_P(WallQueryModeSkips, BothFormsAndAnswer) {
 INSTANTIATE_TEST_SUITE_P(WallQuery, WallQueryModeSkips, testing::ValuesIn(kModeCases),
                          [](const testing::TestParamInfo<ModeCase>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test::wall_query_test

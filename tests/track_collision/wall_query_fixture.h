@@ -28,7 +28,7 @@ namespace track_collision_test::wall_query_test {
 using namespace wall_cell;  // the cell test's world: Cell, Box, Wall, the records
 namespace wr = track_collision::wall_race;
 
-inline constexpr uint32_t kMeshRecord = tc::kMeshRecord;
+using test_support::course::kMeshRecord;  // support/mesh_load.h
 inline constexpr uint32_t kRouteStateWord = 0x826C5B18u;
 inline constexpr uint32_t kMeshStateWord = 0x826C5B24u;
 inline constexpr uint32_t kFlushOnEntry = 0x9FC0u;

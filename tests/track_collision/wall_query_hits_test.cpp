@@ -14,6 +14,7 @@
 
 namespace track_collision_test::wall_query_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace hit = track_collision::collision_hit;
 
@@ -184,5 +185,6 @@ TEST_F(WallQueryAddHit, NoRecordsLineComesBackAfterASecond) {
     EXPECT_EQ(lines(), 3u) << log.Text();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test::wall_query_test

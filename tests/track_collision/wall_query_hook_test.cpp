@@ -35,6 +35,7 @@ QEL_TEST_STAND_IN(820FD6D8)  // WallQuery::IgnoresWall
 
 namespace track_collision_test::wall_query_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace hit = track_collision::collision_hit;
 
@@ -450,5 +451,6 @@ TEST_F(WallQueryHook, NativesLogEachLabelOnce) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_collision_test::wall_query_test

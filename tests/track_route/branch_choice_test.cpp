@@ -19,6 +19,7 @@
 
 namespace track_route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using guest::Low;
 using test_support::GuestImage;
@@ -163,5 +164,6 @@ TEST(TakeBranch, LinkOutsideTheRouteIsNoLink) {
                       });
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test

@@ -15,6 +15,7 @@
 
 namespace track_route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 
@@ -117,5 +118,6 @@ const BranchCase kBranchCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, BranchesMatchingCases, testing::ValuesIn(kBranchCases),
                          [](const testing::TestParamInfo<BranchCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test

@@ -14,6 +14,7 @@
 
 namespace track_route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::course::RouteLink;
@@ -282,5 +283,6 @@ TEST(Distance, LinkedFlagOnlyAcrossSections) {
     EXPECT_EQ(track_route::Distance(image.base(), kRoute, kPositionA, kPositionB, nullptr), 18.0f);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test

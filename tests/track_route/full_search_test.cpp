@@ -24,6 +24,7 @@
 
 namespace track_route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using guest::Low;
 using test_support::GuestImage;
@@ -266,5 +267,6 @@ TEST(BranchChoiceNatives, LogTheirLabelsOnce) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test

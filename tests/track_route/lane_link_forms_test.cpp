@@ -18,6 +18,7 @@
 
 namespace track_route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::kEdgeFloats;
@@ -186,5 +187,6 @@ TEST(SpecialSectionForms, AnswerTheSame) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test

@@ -23,11 +23,6 @@ void LoadLaneRoute(const GuestImage& image, test_support::physics::ConstantSet s
     test_support::course::LoadRoute(image, route.Build(), test_support::course::Form::kNative);
 }
 
-void WritePosition(const GuestImage& image, int16_t section, int16_t offset) {
-    image.Write<int16_t>(kPositionAt, section);
-    image.Write<int16_t>(kPositionAt + 2, offset);
-}
-
 void WritePointBits(const GuestImage& image, uint32_t x, uint32_t y, uint32_t z) {
     image.Write<uint32_t>(kPointAt + 0, x);
     image.Write<uint32_t>(kPointAt + 4, y);

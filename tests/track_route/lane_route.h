@@ -13,6 +13,7 @@
 #include "support/guest_image.h"
 #include "support/route_files.h"
 #include "support/title_constants.h"
+#include "step_route.h"
 
 namespace track_route_test {
 
@@ -25,9 +26,8 @@ inline constexpr uint32_t kSliceTest = 0x820F8DE8u;
 inline constexpr uint32_t kIsMainRoad = 0x820F8E98u;
 inline constexpr uint32_t kSectionOutcode = 0x820F8EF0u;
 
-inline constexpr uint32_t kRoute = 0x826C5B10u;
 inline constexpr uint32_t kCallR1 = test_support::kStackTop - 0x200;
-inline constexpr uint32_t kPositionAt = test_support::kScratch + 0x2000;
+inline constexpr uint32_t kPositionAt = kPosition;  // WritePosition's (step_route.h)
 inline constexpr uint32_t kPointAt = test_support::kScratch + 0x2100;
 inline constexpr uint32_t kOutAt = test_support::kScratch + 0x2200;  // 16 bytes, a canary on each side
 inline constexpr uint32_t kLinkIndexAt = test_support::kScratch + 0x2300;
@@ -46,7 +46,6 @@ inline constexpr uint32_t kCM = test_support::physics::course_words::kRouteMargi
 void LoadLaneRoute(const test_support::GuestImage& image, test_support::physics::ConstantSet set,
                    const test_support::course::RouteBuilder& route);
 
-void WritePosition(const test_support::GuestImage& image, int16_t section, int16_t offset);
 void WritePoint(const test_support::GuestImage& image, float x, float y, float z);
 void WritePointBits(const test_support::GuestImage& image, uint32_t x, uint32_t y, uint32_t z);
 void FillOut(const test_support::GuestImage& image);

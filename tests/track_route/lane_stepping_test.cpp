@@ -17,6 +17,7 @@
 
 namespace track_route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 
@@ -267,5 +268,6 @@ TEST(NormalizeLane, RingTestWeighsTheLane) {
     EXPECT_EQ(test_support::Occurrences(log.Text(), "taken as having no next section"), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test

@@ -14,6 +14,7 @@
 
 namespace track_route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::course::Point3;
@@ -164,5 +165,6 @@ TEST(RouteLanes, LaneAtInvertsLanePointForEveryLaneCountAndLane) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test

@@ -12,6 +12,7 @@
 
 namespace track_route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::course::RouteBuilder;
@@ -177,11 +178,13 @@ TEST(RouteSpecialSection, AnswersTheSixPlacesOnKindFour) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test
 
 namespace track_route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // r4 of each function: the output, the point, a section number or the position.
 uint64_t FirstArgument(uint32_t address) {
@@ -220,5 +223,6 @@ TEST(RouteLaneLinkNatives, LogTheirLabelsOnce) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test

@@ -17,6 +17,7 @@
 
 namespace track_route_test::locating {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::kEdgeFloats;
@@ -129,5 +130,6 @@ INSTANTIATE_TEST_SUITE_P(SliceLengths, LocatingForms,
                                          kEdgeFloats[11].value()),
                          LengthName);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test::locating

@@ -23,6 +23,7 @@
 
 namespace track_route_test::locating {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 
@@ -345,5 +346,6 @@ TEST(LocatingNatives, LogTheirLabelsOnce) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test::locating

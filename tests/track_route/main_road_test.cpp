@@ -16,6 +16,7 @@
 
 namespace track_route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using guest::Low;
 using test_support::GuestImage;
@@ -151,5 +152,6 @@ TEST(ToMainRoad, TenSectionsEitherWay) {
                        });
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test

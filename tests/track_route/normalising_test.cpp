@@ -17,6 +17,7 @@
 
 namespace track_route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::course::LinkAhead;
@@ -205,5 +206,6 @@ TEST(NormalizeForward, MaskListAtTheTopEndsThere) {
     EXPECT_EQ(test_support::Occurrences(log.Text(), "a branch mask list at 0xFFFFFFF0 has no end within 4 entries"), 3u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test

@@ -15,6 +15,7 @@
 
 namespace track_route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::physics::ConstantSet;
@@ -92,5 +93,6 @@ TEST(PointOverItsSlice, ReadsTheCentreBeforeWritingIt) {
     EXPECT_EQ(words, (std::vector<uint32_t>{kX, kX, kY, kZ, one}));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test

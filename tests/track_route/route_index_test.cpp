@@ -17,6 +17,7 @@
 
 namespace track_route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::course::EmptySections;
@@ -114,11 +115,13 @@ const ClampCase kClampCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(FourSectionsOfFive, ClampPositionCases, testing::ValuesIn(kClampCases));
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test
 
 namespace track_route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 // An output or a position whose second half lies past the top of guest
 // memory: both halves are stored apart, the second at address 0.
@@ -141,5 +144,6 @@ TEST(PositionAtTheTop, HalvesWrapToAddressZero) {
     ExpectSameForms(image, StepCall(0xFFFFFFFEu), StepBackForms());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test

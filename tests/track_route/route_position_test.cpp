@@ -11,6 +11,7 @@
 
 namespace track_route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using track_route::RoutePosition;
 
@@ -49,5 +50,6 @@ TEST(RoutePositionPacking, RecordInMemoryIsTheRouteWord) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test

@@ -14,6 +14,7 @@
 
 namespace track_route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::course::RouteBuilder;
@@ -168,5 +169,6 @@ TEST(RouteSectionOutcode, ComparesWithTheBoundRoundedToSingle) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test

@@ -16,6 +16,7 @@
 
 namespace track_route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::course::RouteSection;
@@ -99,5 +100,6 @@ TEST(SliceFraction, CoincidentEdgesGiveTheDivisionsNaN) {
     EXPECT_TRUE(std::isnan(ctx.f1));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test

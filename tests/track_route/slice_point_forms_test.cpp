@@ -19,6 +19,7 @@
 
 namespace track_route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::physics::ConstantSet;
@@ -103,5 +104,6 @@ std::vector<TypeCase> Types() {
 INSTANTIATE_TEST_SUITE_P(EveryType, SlicePointForms, testing::ValuesIn(Types()),
                          [](const testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test

@@ -22,6 +22,7 @@
 
 namespace track_route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::ScopedSwitch;
@@ -253,5 +254,6 @@ TEST(SlicePointOverride, LogsItsLabelOnce) {
     EXPECT_EQ(found->second, 1);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test

@@ -20,6 +20,7 @@
 
 namespace track_route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::course::RouteSection;
@@ -268,5 +269,6 @@ TEST(StepAlongPath, PathAtTheTopOfGuestMemoryEndsBelowIt) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test

@@ -17,6 +17,7 @@
 
 namespace track_route_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::physics::ConstantSet;
@@ -124,5 +125,6 @@ TEST_F(UnitDirection, LeavesTheFlushModeOff) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test

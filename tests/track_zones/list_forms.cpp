@@ -151,7 +151,7 @@ FormCall NativeInsert(const ListShape& shape) {
 }
 
 PPCContext LinkCall(int64_t position) {
-    PPCContext ctx = test_support::MakeContext(kCallR1);
+    PPCContext ctx = test_support::MakeContext(kListCallR1);
     ctx.r3 = kUpperGarbage | kListAt;
     // Link reads the low half of r4 only.
     ctx.r4 = 0xFACE000000000000ull | (static_cast<uint64_t>(position) & 0xFFFFFFFFull);
@@ -160,7 +160,7 @@ PPCContext LinkCall(int64_t position) {
 }
 
 PPCContext InsertCall(uint32_t position) {
-    PPCContext ctx = test_support::MakeContext(kCallR1);
+    PPCContext ctx = test_support::MakeContext(kListCallR1);
     ctx.r3 = kUpperGarbage | kListAt;
     ctx.r4 = kUpperGarbage | kValueAt;
     ctx.r5 = kUpperGarbage | position;
@@ -179,7 +179,7 @@ PPCContext RunListForm(const GuestImage& image, const PPCContext& ctx, const For
 
 void ExpectSameListForms(const GuestImage& image, const PPCContext& ctx, const FormCall& translated,
                          const FormCall& native) {
-    const test_support::ScratchMask insert_frame{{{kCallR1 - 112, 112}}};
+    const test_support::ScratchMask insert_frame{{{kListCallR1 - 112, 112}}};
     auto entered = [](FormCall form) {
         return [form](PPCContext& c, uint8_t* base) {
             _mm_setcsr(c.fp_control);

@@ -17,7 +17,7 @@ namespace track_zones_test {
 
 inline constexpr uint32_t kListAt = test_support::kScratch + 0x10000;
 inline constexpr uint32_t kValueAt = test_support::kScratch + 0x100;
-inline constexpr uint32_t kCallR1 = test_support::kStackTop - 0x400;
+inline constexpr uint32_t kListCallR1 = test_support::kStackTop - 0x400;
 inline constexpr uint32_t kGuardWord = 0x6A5D1C0Bu;
 // The flush bits and masks a caller in vector code leaves set: both forms
 // must leave them as they came.

@@ -14,6 +14,7 @@
 
 namespace track_zones_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 
@@ -287,5 +288,6 @@ TEST(ListOnceLines, TheLinksLogTheirLabelBeforeTheirFirstCallsWork) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_zones_test

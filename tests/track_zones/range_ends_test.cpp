@@ -15,6 +15,7 @@
 
 namespace track_zones_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 namespace rr = track_zones::route_range;
@@ -271,5 +272,6 @@ TEST(RangeOnceLines, EachNativeLogsItsLabelOnce) {
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_zones_test

@@ -16,6 +16,7 @@
 
 namespace track_zones_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 namespace rr = track_zones::route_range;
@@ -154,5 +155,6 @@ TEST(RangePathOnceLines, EachNativeLogsItsLabelOnce) {
     EXPECT_EQ(labels.count("sub_820FE598 RouteRange::PositionOf"), 0u) << "PositionOf has no native form";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_zones_test

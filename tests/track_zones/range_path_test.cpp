@@ -19,6 +19,7 @@
 
 namespace track_zones_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 namespace rr = track_zones::route_range;
@@ -404,5 +405,6 @@ TEST(RangeWalkLines, AreLoggedAtMostOnceASecond) {
     EXPECT_EQ(Count(log.Text(), cycle), 2) << log.Text();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_zones_test

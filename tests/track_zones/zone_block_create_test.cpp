@@ -30,6 +30,7 @@
 
 namespace track_zones_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace tz = track_zones;
 using test_support::GuestImage;
@@ -346,5 +347,6 @@ TEST(ZoneBlockTicksTest, TheSwitchMayFlipBetweenAnyTwoCalls) {
     EXPECT_EQ(std::memcmp(all_translated.base() + block, flipped.base() + block, tz::zone_block::kSize), 0);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_zones_test

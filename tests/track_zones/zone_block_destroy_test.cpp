@@ -16,6 +16,7 @@
 
 namespace track_zones_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace tz = track_zones;
 using test_support::ScopedSwitch;
@@ -78,5 +79,6 @@ INSTANTIATE_TEST_SUITE_P(Heaps, ZoneBlockDestroyRefusalTest,
                          ::testing::Values(Refusal::kNativeHeapOff, Refusal::kCRuntimeHeapOff,
                                            Refusal::kThreadKeepsItsHeap, Refusal::kNotTheNativeHeapsBlock));
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_zones_test

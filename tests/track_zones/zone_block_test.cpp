@@ -19,6 +19,7 @@
 
 namespace track_zones_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace tz = track_zones;
 using test_support::GuestImage;
@@ -312,5 +313,6 @@ TEST(OwnerIsInsideTest, PlaceOutsideTheZonesAnswersZeroWithOneLine) {
     track_collision::ResetLimitersForTest();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_zones_test

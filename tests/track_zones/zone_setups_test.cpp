@@ -33,6 +33,7 @@ extern PPCFuncMapping kFunctionTable[];
 
 namespace track_zones_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using track_zones::RangeTable;
@@ -423,5 +424,6 @@ TEST(ZoneSetupOnceLines, EverySetUpLogsItsOwnLabelOnce) {
     EXPECT_EQ(labels.count("sub_8228E6A0 Zone69::Setup"), 1u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_zones_test

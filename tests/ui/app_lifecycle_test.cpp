@@ -24,6 +24,7 @@
 #include "ui/kivo_app.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace fs = std::filesystem;
 
@@ -190,4 +191,5 @@ TEST_F(AppLifecycle, ALaunchThatFindsNoMainThreadEndsWithAFailureCode) {
     EXPECT_NE(ReadAll(log_).find("Failed to launch module"), std::string::npos) << ReadAll(log_);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

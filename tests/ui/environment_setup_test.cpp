@@ -24,6 +24,7 @@
 #include "ui/kivo_app.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace fs = std::filesystem;
 
@@ -215,4 +216,5 @@ TEST_F(EnvironmentSetup, TheConfigurationFileIsReadBeforeTheLoggingFlags) {
     EXPECT_EQ(loaded[0].find(config.parent_path().string()), std::string::npos) << "only the file's name";
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

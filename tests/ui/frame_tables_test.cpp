@@ -11,6 +11,7 @@
 #include "ui/windowed_app.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using Options = std::map<std::string, std::string>;
 
@@ -113,4 +114,5 @@ INSTANTIATE_TEST_SUITE_P(
                     LogicalCase{"LargeSizesDoNotOverflowTheProduct", 0xFFFFFFFFu, 96, 96, 0xFFFFFFFFu}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

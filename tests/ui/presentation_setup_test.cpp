@@ -17,6 +17,7 @@
 #include "ui/kivo_app.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 // A graphics object whose set-up answers a fixed status and that presents nothing.
 class FixedStatusGraphics final : public kivo::system::IGraphicsSystem {
@@ -167,4 +168,5 @@ TEST_F(PresentationSetup, TheFullscreenFlagAtStartOpensTheWindowFullScreen) {
     EXPECT_TRUE(app->window()->IsFullscreen());
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

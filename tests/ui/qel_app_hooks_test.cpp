@@ -9,6 +9,7 @@
 #include "ui/qel_app.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 class QelAppHooks : public testing::Test {
 protected:
@@ -55,4 +56,5 @@ TEST_F(QelAppHooks, AnEmptyGameDataRootBecomesTheExecutablesFolder) {
     EXPECT_EQ(game_data::Root(), "/somewhere/else");
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

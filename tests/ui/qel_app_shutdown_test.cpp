@@ -18,21 +18,24 @@
 #include "ui/qel_app.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 std::vector<std::string> g_stops;
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 
 extern "C" void __real__ZN5debug14ThreadCpu_StopEv();
 extern "C" void __wrap__ZN5debug14ThreadCpu_StopEv() {
-    g_stops.push_back("ThreadCpu_Stop");
+    QEL_TEST_UNIT::g_stops.push_back("ThreadCpu_Stop");
     __real__ZN5debug14ThreadCpu_StopEv();
 }
 extern "C" void __real__ZN5input13Gamepads_StopEv();
 extern "C" void __wrap__ZN5input13Gamepads_StopEv() {
-    g_stops.push_back("Gamepads_Stop");
+    QEL_TEST_UNIT::g_stops.push_back("Gamepads_Stop");
     __real__ZN5input13Gamepads_StopEv();
 }
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 class QelAppShutdown : public testing::Test {
 protected:
@@ -81,4 +84,5 @@ TEST_P(QelAppPresentation, NativeAudioChoosesTheAudioSystemAndTheInputFactoryIsA
 INSTANTIATE_TEST_SUITE_P(Switch, QelAppPresentation, testing::Bool(),
                          [](const auto& info) { return info.param ? "NativeAudio" : "RuntimeAudio"; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

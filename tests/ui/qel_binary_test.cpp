@@ -17,6 +17,7 @@
 #include "support/temp_folder.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace fs = std::filesystem;
 
@@ -110,4 +111,5 @@ TEST_F(QelBinary, AnUnknownGpuPluginFailsStartUp) {
     EXPECT_NE(out.err.find("Failed to load GPU plugin 'vulkan'. See log for details."), std::string::npos) << out.err;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -9,6 +9,7 @@
 #include "user/profile_settings.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::kScratch;
@@ -150,4 +151,5 @@ TEST_F(ProfileReadTest, NoAddressForTheSizeWritesNothing) {
     EXPECT_EQ(image_.Read<uint32_t>(kOverlapped), 0xEEEEEEEEu);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -8,6 +8,7 @@
 #include "../helpers/thread_blocks.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::kScratch;
@@ -126,4 +127,5 @@ TEST_F(UserCallsTest, TheMachineIdCallWritesNothing) {
     EXPECT_EQ(image_.Read<uint64_t>(kBuffer), 0x1111111111111111ull);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -18,6 +18,7 @@
 #include "vector_library/float_rules.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::kDefaultFpControl;
@@ -176,4 +177,5 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "FlushOn" : "FlushOff");
     });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -13,6 +13,7 @@
 #include "vector_library/vector_routines.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using vector_library::Vector;
@@ -84,4 +85,5 @@ TEST(HostVectors, AddValueReadsZAfterTheOneWordWentIntoW) {
     EXPECT_EQ(image.Read<float>(kA + 4), 1.5f);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

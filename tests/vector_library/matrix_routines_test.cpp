@@ -15,6 +15,7 @@
 #include "vehicle_accessors/flags.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 
@@ -151,4 +152,5 @@ TEST(NoOverride, RotateAndSetTranslationLeaveTheSameWords) {
     ExpectSameForms(image, set, FLAGS_test_vector_matrix_natives_storage_(), BelowStackPointer(112));
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -19,6 +19,7 @@
 #include "vehicle_accessors/flags.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 
@@ -83,4 +84,5 @@ TEST(OnceLog, EveryNativeLogsItsLabelOnceAndTheHostOperationsNone) {
     EXPECT_EQ(Count(text.str(), "native running (game): "), labels) << text.str();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

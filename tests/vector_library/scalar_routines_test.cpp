@@ -9,6 +9,7 @@
 #include "vehicle_accessors/flags.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::MakeContext;
@@ -115,4 +116,5 @@ TEST(Rand, RestoringTheStateWordReplaysTheSequence) {
     for (uint64_t v : first) EXPECT_LE(v, 0x7FFFu);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

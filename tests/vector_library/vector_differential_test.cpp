@@ -11,6 +11,7 @@
 #include "vehicle_accessors/flags.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 
@@ -219,4 +220,5 @@ TEST_P(VectorLibraryForms, AgreeWhenTheSwitchFlipsBetweenCalls) {
 INSTANTIATE_TEST_SUITE_P(EveryRoutine, VectorLibraryForms, testing::ValuesIn(kRoutines),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

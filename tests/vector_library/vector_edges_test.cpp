@@ -12,6 +12,7 @@
 #include "vehicle_accessors/flags.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 
@@ -299,4 +300,5 @@ TEST_F(VectorEdges, EveryOverrideReturnsWithTheFlushBitsClearOnBothPaths) {
     _mm_setcsr(kDefaultFpControl);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -28,6 +28,7 @@
 #include "vehicle_accessors/vehicle_members.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::kScratch;
@@ -361,4 +362,5 @@ TEST(FirstCallLine, EachHarnessMarkerLogsOnce) {
     EXPECT_EQ(count("native running (game): sub_820B6890 RigidBody::Field144"), 1u) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

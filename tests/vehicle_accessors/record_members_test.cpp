@@ -25,6 +25,7 @@
 #include "vehicle_accessors/race_members.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace record_scene;
 using test_support::GuestImage;
@@ -763,4 +764,5 @@ TEST_F(RecordMembers, AnIndexOutsideItsArrayIsLoggedOncePerMember) {
     EXPECT_EQ(CountOf(text, "RacerRecords::At: record index"), 1u) << text;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -21,6 +21,7 @@
 #include "vehicle_accessors/vehicle_members.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
 using test_support::kScratch;
@@ -489,4 +490,5 @@ TEST_F(VehicleMembers, SpeedRecordAndDistanceReadTheirFactorsAtCallTime) {
     EXPECT_EQ(vehicle_accessors::VehicleDistancePerFrame(image_.base(), kVehicle), kDistance * 10.0f);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

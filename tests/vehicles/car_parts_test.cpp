@@ -18,6 +18,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace vehicle_tests;
@@ -415,4 +416,5 @@ TEST(ApplyPartsBounds, LogsEachOutOfTableFieldOnceWithTheEntry) {
     EXPECT_EQ(log.find("holds level -3"), std::string::npos) << "the balance field was logged already: " << log;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -25,6 +25,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace vehicle_tests;
@@ -584,4 +585,5 @@ TEST(SetUpFromSpecChecks, RejectsAGearCountOutsideOneToEight) {
     EXPECT_NE(log.find("error"), std::string::npos) << log;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

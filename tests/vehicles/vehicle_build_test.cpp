@@ -24,6 +24,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 using namespace vehicle_tests;
@@ -396,4 +397,5 @@ TEST(VehicleBuildBounds, LogsEachFieldPastItsTableOnce) {
         << log;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -20,6 +20,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 namespace rec = vehicles::record;
@@ -325,4 +326,5 @@ TEST(VehiclePlaceOnRouteUnbuiltLog, IsWrittenOnce) {
     EXPECT_NE(log.find("no collision object (0x00000000); it is not moved"), std::string::npos) << log;
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

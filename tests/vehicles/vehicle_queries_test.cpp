@@ -21,6 +21,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 namespace rec = vehicles::record;
@@ -276,4 +277,5 @@ TEST(MaxSlipWheelValueThreshold, AGuardAlreadySetKeepsTheStoredThreshold) {
     EXPECT_EQ(world.image.Read<float>(vehicles::kSlipThreshold), 20.0f);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -18,6 +18,7 @@
 #include "support/text_count.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 namespace rec = vehicles::record;
@@ -247,4 +248,5 @@ constexpr DestroyCollisionCase kDestroyCollisionCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, VehicleDestroyCollision, testing::ValuesIn(kDestroyCollisionCases),
                          [](const testing::TestParamInfo<DestroyCollisionCase>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -20,6 +20,7 @@
 #include "support/guest_image.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 using namespace test_support;
 namespace rec = vehicles::record;
@@ -434,4 +435,5 @@ const FloorCase kFloorCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, VehicleFlooredValues, testing::ValuesIn(kFloorCases),
                          [](const testing::TestParamInfo<FloorCase>& info) { return info.param.name; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace

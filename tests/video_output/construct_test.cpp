@@ -9,6 +9,7 @@
 
 namespace video_output_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 class ConstructorTest : public VideoOutputWorld, public testing::WithParamInterface<Form> {
 protected:
@@ -95,5 +96,6 @@ TEST_F(ConstructorFormsTest, ConstructingAgainResetsTheNativeLock) {
     EXPECT_EQ(gvo::test_access::HoldersOf(kVideoOutput), 1);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace video_output_test

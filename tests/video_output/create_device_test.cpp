@@ -12,6 +12,7 @@
 
 namespace video_output_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace pp = gvo::presentation;
 
@@ -234,5 +235,6 @@ TEST_F(CreateDeviceTest, DepthAndColourWritesRunTheTranslatedSettersOnlyWithTheS
     }
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace video_output_test

@@ -39,6 +39,7 @@ QEL_REAL_STAND_IN(822B0C38)
 
 namespace video_output_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace pp = gvo::presentation;
 namespace setup = gvo::setup;
@@ -282,5 +283,6 @@ TEST_P(DeviceCreationTest, AFailedStepEndsTheInitialisation) {
 INSTANTIATE_TEST_SUITE_P(StateSwitch, DeviceCreationTest, testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "NativeState" : "TranslatedState"); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace video_output_test

@@ -12,6 +12,7 @@
 
 namespace video_output_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 size_t Occurrences(const std::string& text, const std::string& line) {
     size_t count = 0;
@@ -268,5 +269,6 @@ TEST_P(DestroyDeviceTest, EndsHoldingTheLockAndTearsTheDeviceDown) {
 INSTANTIATE_TEST_SUITE_P(BothForms, DestroyDeviceTest, testing::Values(Form::kTranslated, Form::kNative),
                          [](const auto& info) { return FormName(info.param); });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace video_output_test

@@ -11,6 +11,7 @@
 
 namespace video_output_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace pp = gvo::presentation;
 namespace setup = gvo::setup;
@@ -239,5 +240,6 @@ TEST_F(MovieRendererTest, ARefusedBufferIsOutOfMemory) {
     EXPECT_EQ(fakes_.CallCount(0x822A8980), 0u);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace video_output_test

@@ -8,6 +8,7 @@
 
 namespace video_output_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kGprAllocation = 0x822A8A60, kDeviceCall = 0x822A0718, kSwap = 0x822A08A0;
 constexpr uint32_t kSetTexture = 0x822A6008, kSetStreamSource = 0x822A3758, kSetIndices = 0x822A3908;
@@ -155,5 +156,6 @@ TEST_F(FrameTest, ResolveCopiesIntoTheCurrentFrontBufferWithTheTitlesClearDepth)
     EXPECT_EQ(at.f1, 0.625);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace video_output_test

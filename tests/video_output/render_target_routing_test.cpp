@@ -11,27 +11,30 @@
 #include "video_output_fixture.h"
 
 namespace {
+namespace QEL_TEST_UNIT {
 
 std::atomic<int> native_targets{0};
 std::atomic<int> translated_targets{0};
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 
 extern "C" void __real__ZN8graphics12device_state15SetRenderTargetEPhjjj(uint8_t* base, uint32_t device,
                                                                          uint32_t index, uint32_t surface);
 extern "C" void __wrap__ZN8graphics12device_state15SetRenderTargetEPhjjj(uint8_t* base, uint32_t device,
                                                                          uint32_t index, uint32_t surface) {
-    native_targets.fetch_add(1);
+    QEL_TEST_UNIT::native_targets.fetch_add(1);
     __real__ZN8graphics12device_state15SetRenderTargetEPhjjj(base, device, index, surface);
 }
 extern "C" void __real___imp__sub_822A3D30(PPCContext& ctx, uint8_t* base);
 extern "C" void __wrap___imp__sub_822A3D30(PPCContext& ctx, uint8_t* base) {
-    translated_targets.fetch_add(1);
+    QEL_TEST_UNIT::translated_targets.fetch_add(1);
     __real___imp__sub_822A3D30(ctx, base);
 }
 
 namespace video_output_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace pp = gvo::presentation;
 namespace setup = gvo::setup;
@@ -47,13 +50,13 @@ constexpr uint32_t kStaleTarget = 0x0BADF00Du;
 class RenderTargetRouting : public VideoOutputWorld, public testing::WithParamInterface<bool> {
 protected:
     RenderTargetRouting() : native_(FLAGS_native_device_state_storage_(), GetParam()) {
-        native_targets = 0;
-        translated_targets = 0;
+        ::QEL_TEST_UNIT::native_targets = 0;
+        ::QEL_TEST_UNIT::translated_targets = 0;
     }
     // The form that should have bound n targets, and the other none.
     void ExpectReached(int n) const {
-        EXPECT_EQ(native_targets.load(), GetParam() ? n : 0) << "native SetRenderTarget";
-        EXPECT_EQ(translated_targets.load(), GetParam() ? 0 : n) << "translated SetRenderTarget";
+        EXPECT_EQ(::QEL_TEST_UNIT::native_targets.load(), GetParam() ? n : 0) << "native SetRenderTarget";
+        EXPECT_EQ(::QEL_TEST_UNIT::translated_targets.load(), GetParam() ? 0 : n) << "translated SetRenderTarget";
     }
     uint32_t Target(uint32_t index) const { return Read<uint32_t>(kDevice + ds::kRenderTargets + 4 * index); }
 
@@ -91,5 +94,6 @@ TEST_P(RenderTargetRouting, TheTeardownUnbindsTheFourTargetsThroughTheSwitch) {
 INSTANTIATE_TEST_SUITE_P(Switch, RenderTargetRouting, testing::Bool(),
                          [](const auto& info) { return info.param ? "NativeDeviceState" : "TranslatedDeviceState"; });
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace video_output_test

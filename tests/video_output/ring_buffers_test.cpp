@@ -10,6 +10,7 @@
 
 namespace video_output_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace setup = gvo::setup;
 
@@ -181,5 +182,6 @@ TEST_F(RingBuffersTest, ASecondaryRingBelowOneWordWritesNothingBeforeIt) {
     EXPECT_EQ(Read<uint32_t>(kGivenSecondary - 4), 0x5A5A5A5Au);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace video_output_test

@@ -12,6 +12,7 @@
 
 namespace video_output_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 using ThreadIdTest = VideoOutputWorld;
 
@@ -62,5 +63,6 @@ TEST_F(ThreadIdTest, BothFormsAnswerTheGuestThreadsIdFromItsThreadBlock) {
     thread->Release();
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace video_output_test

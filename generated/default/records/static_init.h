@@ -152,20 +152,17 @@ inline void BuildShaderEntries(uint8_t* base, uint32_t entries, uint32_t sources
 #define QEL_EXIT_REGISTRATION(initialiser, exit_function)                                    \
     PPC_FUNC_IMPL(__imp__sub_##initialiser) {                                                \
         ::static_init::TailRegister(ctx, base, 0x##exit_function, 0x##initialiser + 8);      \
-    }                                                                                        \
-    PPC_FORWARD(sub_##initialiser)
+    }
 
 // An exit-time function whose body is a return.
 #define QEL_EMPTY_EXIT_FUNCTION(exit_function)      \
     PPC_FUNC_IMPL(__imp__sub_##exit_function) {     \
         (void)ctx;                                  \
         (void)base;                                 \
-    }                                               \
-    PPC_FORWARD(sub_##exit_function)
+    }
 
 // An initialiser of one derived float.
 #define QEL_DERIVED_FLOAT(initialiser, out, in, k)                              \
     PPC_FUNC_IMPL(__imp__sub_##initialiser) {                                   \
         ::static_init::DeriveFloat(ctx, base, 0x##out, 0x##in, 0x##k);          \
-    }                                                                           \
-    PPC_FORWARD(sub_##initialiser)
+    }

@@ -1,0 +1,2 @@
+// The unit the native areas' precompiled headers are made for; it holds no
+// code of its own.
