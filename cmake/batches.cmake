@@ -1,0 +1,48 @@
+# qel_write_batches(<out> <stem> <root> <form> <file> ...): writes the files in
+# batches of <size> per made source, <stem>_<n>.cpp in the current build
+# folder, and sets <out> to the made sources. Each file is named relative to
+# <root>, so that the compiler cache finds the same unit in every clone. Forms:
+#   UNIT_MACRO: QEL_TEST_UNIT stands for an identifier of the file while it is
+#     included (the file keeps its own names in a namespace of that name);
+#   NAMESPACE: every header the batch's files include comes first, then each
+#     file inside a namespace of its own.
+function(qel_write_batches out stem root form size)
+  set(sources)
+  set(batch 0)
+  set(position 0)
+  set(headers "")
+  set(bodies "")
+  set(files ${ARGN})
+  list(LENGTH files left)
+  foreach(file ${files})
+    file(RELATIVE_PATH relative ${root} ${file})
+    if(form STREQUAL "NAMESPACE")
+      file(STRINGS ${file} includes REGEX "^#include ")
+      foreach(line ${includes})
+        string(FIND "${headers}" "${line}\n" seen)
+        if(seen EQUAL -1)
+          string(APPEND headers "${line}\n")
+        endif()
+      endforeach()
+      string(APPEND bodies "namespace unit_${position} {\n#include \"${relative}\"\n}  // namespace unit_${position}\n")
+    else()
+      string(APPEND bodies "#define QEL_TEST_UNIT unit_${position}\n#include \"${relative}\"\n#undef QEL_TEST_UNIT\n")
+    endif()
+    math(EXPR position "${position} + 1")
+    math(EXPR left "${left} - 1")
+    if(position EQUAL size OR left EQUAL 0)
+      set(source ${CMAKE_CURRENT_BINARY_DIR}/${stem}_${batch}.cpp)
+      if(form STREQUAL "NAMESPACE")
+        file(CONFIGURE OUTPUT ${source} CONTENT "// Made by generated/CMakeLists.txt.\n${headers}\n${bodies}")
+      else()
+        file(CONFIGURE OUTPUT ${source} CONTENT "// Made by qel_test_batches in tests/CMakeLists.txt.\n${bodies}")
+      endif()
+      list(APPEND sources ${source})
+      math(EXPR batch "${batch} + 1")
+      set(position 0)
+      set(headers "")
+      set(bodies "")
+    endif()
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
