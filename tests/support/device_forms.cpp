@@ -77,18 +77,18 @@ void CompareOtherMemory(const GuestImage& before, const GuestImage& translated, 
         right.resize(length);
         translated.window().ReadBacking(offset, left.data(), length);
         native.window().ReadBacking(offset, right.data(), length);
-        for (uint64_t i = 0; i < length; ++i) {
-            if (left[i] == right[i]) continue;
+        ForEachDifferingByte(left.data(), right.data(), length, [&](uint64_t i) {
             const uint32_t address = kivo::memory::GuestWindow::GuestAddressOfBacking(offset + i);
-            if (address - device < ds::kDeviceRecordSize) continue;  // compared word by word
-            if (address - kFakeRing < kFakeRingSize || exempt.Covers(address)) continue;
+            if (address - device < ds::kDeviceRecordSize) return true;  // compared word by word
+            if (address - kFakeRing < kFakeRingSize || exempt.Covers(address)) return true;
             if (address - stack_low < entry_sp - stack_low) {
                 const uint8_t was = before.base()[address];
-                if (left[i] == was || right[i] == was) continue;  // a temporary of one form only
+                if (left[i] == was || right[i] == was) return true;  // a temporary of one form only
             }
             report.Add(fmt::format("guest byte 0x{:08X}: translated 0x{:02X}, native 0x{:02X}", address, left[i],
                                    right[i]));
-        }
+            return true;
+        });
     }
 }
 

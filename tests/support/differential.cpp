@@ -14,6 +14,7 @@ namespace {
 
 constexpr size_t kMaxReported = 16;
 
+
 void CompareMemory(const GuestImage& translated, const GuestImage& native, const ScratchMask& mask,
                    std::vector<std::string>& out) {
     std::vector<uint8_t> left, right;
@@ -28,16 +29,16 @@ void CompareMemory(const GuestImage& translated, const GuestImage& native, const
         right.resize(length);
         translated.window().ReadBacking(offset, left.data(), length);
         native.window().ReadBacking(offset, right.data(), length);
-        for (uint64_t i = 0; i < length; ++i) {
-            if (left[i] == right[i]) continue;
+        ForEachDifferingByte(left.data(), right.data(), length, [&](uint64_t i) {
             const uint32_t address = kivo::memory::GuestWindow::GuestAddressOfBacking(offset + i);
-            if (mask.Covers(address)) continue;
+            if (mask.Covers(address)) return true;
             ++total;
             if (reported++ < kMaxReported) {
                 out.push_back(fmt::format("guest byte 0x{:08X}: translated 0x{:02X}, native 0x{:02X}", address,
                                           left[i], right[i]));
             }
-        }
+            return true;
+        });
     }
     if (total > kMaxReported) out.push_back(fmt::format("... {} differing bytes in all", total));
 }
@@ -67,15 +68,16 @@ std::vector<uint32_t> ChangedAddresses(const GuestImage& before, const GuestImag
     std::vector<uint32_t> changed;
     std::vector<uint8_t> left, right;
     for (const auto& [start, end] : WrittenRanges(before, after)) {
+        if (changed.size() >= most) break;
         left.resize(end - start);
         right.resize(end - start);
         before.window().ReadBacking(start, left.data(), end - start);
         after.window().ReadBacking(start, right.data(), end - start);
-        for (uint64_t i = 0; i < end - start && changed.size() < most; ++i) {
-            if (left[i] == right[i]) continue;
+        ForEachDifferingByte(left.data(), right.data(), end - start, [&](uint64_t i) {
             const uint32_t address = kivo::memory::GuestWindow::GuestAddressOfBacking(start + i);
             if (!keep || keep(address)) changed.push_back(address);
-        }
+            return changed.size() < most;
+        });
     }
     return changed;
 }

@@ -4,7 +4,9 @@
 // to r31, f14 to f31). That is what lets a switch flip between any two calls.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -15,6 +17,21 @@
 #include "support/guest_image.h"
 
 namespace test_support {
+
+// Calls visit(i) for each i below length where the two buffers differ, in
+// order, while visit returns true. Equal stretches are skipped a block at a
+// time, so that an instrumented build checks them as ranges, not byte by byte.
+template <class Visit>
+void ForEachDifferingByte(const uint8_t* left, const uint8_t* right, uint64_t length, Visit visit) {
+    constexpr uint64_t kBlock = 4096;
+    for (uint64_t block = 0; block < length; block += kBlock) {
+        const uint64_t end = std::min(length, block + kBlock);
+        if (std::memcmp(left + block, right + block, end - block) == 0) continue;
+        for (uint64_t i = block; i < end; ++i) {
+            if (left[i] != right[i] && !visit(i)) return;
+        }
+    }
+}
 
 // Guest ranges the native form need not reproduce (translated stack scratch).
 // Addresses are as seen in the lowest view that maps them.

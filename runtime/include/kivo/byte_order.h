@@ -37,6 +37,31 @@ template <>
 struct BitsOf<double> {
     using type = uint64_t;
 };
+
+// The copies between a guest address and a host word. ThreadSanitizer sees an
+// unaligned copy as a range access, which costs it several times a sized one;
+// under it an aligned address takes the sized access (the same bytes checked).
+template <class Bits>
+inline void CopyIn(Bits* bits, const uint8_t* from) {
+#if defined(__SANITIZE_THREAD__)
+    if ((reinterpret_cast<uintptr_t>(from) & (sizeof(Bits) - 1)) == 0) {
+        std::memcpy(bits, __builtin_assume_aligned(from, sizeof(Bits)), sizeof(Bits));
+        return;
+    }
+#endif
+    std::memcpy(bits, from, sizeof(Bits));
+}
+
+template <class Bits>
+inline void CopyOut(uint8_t* to, Bits bits) {
+#if defined(__SANITIZE_THREAD__)
+    if ((reinterpret_cast<uintptr_t>(to) & (sizeof(Bits) - 1)) == 0) {
+        std::memcpy(__builtin_assume_aligned(to, sizeof(Bits)), &bits, sizeof(Bits));
+        return;
+    }
+#endif
+    std::memcpy(to, &bits, sizeof(Bits));
+}
 }  // namespace detail
 
 // load_be<uint32_t>(base, address): the value at a guest address (or at a byte
@@ -45,7 +70,7 @@ template <class T>
 inline T load_be(const uint8_t* base, uint64_t address) {
     using Bits = typename detail::BitsOf<T>::type;
     Bits bits;
-    std::memcpy(&bits, base + address, sizeof(bits));
+    detail::CopyIn(&bits, base + address);
     return std::bit_cast<T>(byteswap(bits));
 }
 
@@ -53,7 +78,7 @@ template <class T>
 inline void store_be(uint8_t* base, uint64_t address, T value) {
     using Bits = typename detail::BitsOf<T>::type;
     Bits bits = byteswap(std::bit_cast<Bits>(value));
-    std::memcpy(base + address, &bits, sizeof(bits));
+    detail::CopyOut(base + address, bits);
 }
 
 }  // namespace kivo
