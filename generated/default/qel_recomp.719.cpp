@@ -381,8 +381,14 @@ PPC_FUNC_IMPL(__imp__sub_8216DB70) {
             if (U32(ctx.r11) == kMarkingRaceMode) {
                 ctx.r11 = Lis(race_tasks::kModeTwelveWord);
                 ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + Low(race_tasks::kModeTwelveWord));
-                ctx.r10 = 1;
-                PPC_STORE_U32(U32(ctx.r11 + kLeaveMark), ctx.r10);
+                // qel-fix: the title stored through the word without testing
+                // it, so with no record (0, as Race::ChooseNextMode reads it)
+                // the mark landed at guest 240. Skip the mark then; the leave
+                // is posted either way.
+                if (U32(ctx.r11) != 0) {  // cmplwi cr6,r11,0; beq cr6: no record, no mark
+                    ctx.r10 = 1;
+                    PPC_STORE_U32(U32(ctx.r11 + kLeaveMark), ctx.r10);
+                }
             }
             break;
         default:

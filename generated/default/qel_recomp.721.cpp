@@ -7,7 +7,9 @@
 // RaceMenus::OnLeaveResults (leaving the results).
 //
 // Every handler gets r3 = the module and r4 = the mode's message record and
-// returns at once while the module holds no in-race UI (race_menus_ui.h).
+// returns at once while the module holds no in-race UI (race_menus_ui.h),
+// except UpdateFinished, which then posts the step request and moves on to
+// the results.
 // "The mode" is the module's copy of the set-up origin; the update and draw
 // of state 21 and the leaving handler read the race data's own word.
 #include "qel_pch.h"
@@ -201,9 +203,22 @@ PPC_FUNC_IMPL(__imp__sub_8216E668) {
 // sub_8216DFD0 RaceMenus::UpdateFinished(r3 module, r4 messages): the HUD,
 // then the end screen's update by the race data's set-up origin; on the
 // first day posts 48 on every update, otherwise moves to state 22 once the
-// screen is done or at once for a restored race.
+// screen is done or at once for a restored race. Without an in-race UI it
+// posts 40 and moves to state 22 at once.
 PPC_FUNC_IMPL(__imp__sub_8216DFD0) {
-    if (race_menus_ui::Missing(ctx, base)) return;
+    if (race_menus_ui::Missing(ctx, base)) {
+        // qel-fix: with no in-race UI there is no end screen to wait for and
+        // no post-race menu to choose from, and the race rules wait for a step
+        // after the race (state 30) for ever. The first update posts the step
+        // request (40) as the menu's "continue" would, so the race rules pick
+        // the next stage, free roaming or the leave themselves, and moves on
+        // to the results (22) as a finished screen would, where the menus take
+        // the leaving messages. Nothing is read or written through the UI.
+        game_core::PostMessage(base, U32(ctx.r4), kNextStep, 0, 0);
+        ctx.r11 = kResultsState;
+        PPC_STORE_U32(U32(ctx.r3 + mm::kState), U32(ctx.r11));
+        return;
+    }
     guest_frames::Open(ctx, base, kFrame, 2);
     ctx.r31 = U32(ctx.r3);
     ctx.r30 = U32(ctx.r4);

@@ -7,7 +7,9 @@
 // HUD functions, which wrote the page at guest 0. Every race menus handler
 // after the creation now returns at once while +9608 is 0 (the table's state
 // changes still happen); the creation writes one line naming the origin and
-// the stage type.
+// the stage type. The one exception is the finished state's update
+// (RaceMenus::UpdateFinished): it posts the step request (40) and moves to
+// the results (22), so that a race without a UI can still be left.
 #pragma once
 
 #include <cstdint>

@@ -1,15 +1,18 @@
 // What the viewport functions write at their edges, read from the words the
 // natives leave (the forms suite shows the translated functions agree): the
 // rear view of zero length, the mode that leaves entry 2 alone, the roll's
-// entries and its stop for angles the reduction cannot bring into range.
+// entries and its stop for angles the reduction cannot bring into range. The
+// roll's bounds are read from both forms.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "cameras/viewports.h"
+#include "qel_pch.h"
 #include "support/log_file_capture.h"
 #include "viewports_fixture.h"
 
@@ -104,6 +107,56 @@ TEST(ViewportSetRoll, StoresNaNForANaNRoll) {
     cameras::ViewportSetRoll(image.base(), kViewport, std::numeric_limits<double>::quiet_NaN());
     EXPECT_TRUE(std::isnan(image.Read<float>(EntryWord(0, vp::kEntryRoll))));
 }
+
+// The reduction's bounds: an angle (roll + h) of exactly l or exactly zero is
+// already in range, so neither loop takes a step; one just past l takes one
+// step down. Both forms, against the words the angle gives.
+enum class RollBound { kOnThePeriod, kOnZero, kJustPastThePeriod };
+
+struct RollBoundCase {
+    const char* name;
+    RollBound bound;
+    bool native;
+};
+
+class ViewportRollBound : public testing::TestWithParam<RollBoundCase> {};
+
+TEST_P(ViewportRollBound, LeavesAnAngleOnABoundWhereItIs) {
+    const RollBoundCase& c = GetParam();
+    for (ConstantSet set : {ConstantSet::kPlausible, ConstantSet::kScrambled}) {
+        SCOPED_TRACE(testing::Message() << "set " << static_cast<int>(set));
+        GuestImage image = MakeViewportImage(set, 0, 0, 16);
+        const float h = image.Read<float>(vp::kRollOffset), l = image.Read<float>(vp::kRollPeriod);
+        ASSERT_GT(l, 0.0f);
+        const float angle = c.bound == RollBound::kOnThePeriod ? l
+                            : c.bound == RollBound::kOnZero    ? 0.0f
+                                                               : std::nextafter(l, 2.0f * l);
+        const double roll = static_cast<double>(angle) - static_cast<double>(h);
+        ASSERT_EQ(roll + static_cast<double>(h), static_cast<double>(angle)) << "the roll must give the angle exactly";
+        const float reduced = c.bound == RollBound::kJustPastThePeriod ? angle - l : angle;
+        const float expected = reduced - h;
+        if (c.native) {
+            cameras::ViewportSetRoll(image.base(), kViewport, roll);
+        } else {
+            PPCContext ctx = MakeContext();
+            ctx.r3 = kViewport;
+            ctx.f1 = roll;
+            __imp__sub_820AA2D0(ctx, image.base());
+        }
+        EXPECT_EQ(Bits(image.Read<float>(EntryWord(0, vp::kEntryRoll))), Bits(expected));
+        EXPECT_EQ(Bits(image.Read<float>(EntryWord(1, vp::kEntryRoll))), Bits(-expected));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewports, ViewportRollBound,
+    testing::Values(RollBoundCase{"NativeOnThePeriod", RollBound::kOnThePeriod, true},
+                    RollBoundCase{"NativeOnZero", RollBound::kOnZero, true},
+                    RollBoundCase{"NativeJustPastThePeriod", RollBound::kJustPastThePeriod, true},
+                    RollBoundCase{"TranslatedOnThePeriod", RollBound::kOnThePeriod, false},
+                    RollBoundCase{"TranslatedOnZero", RollBound::kOnZero, false},
+                    RollBoundCase{"TranslatedJustPastThePeriod", RollBound::kJustPastThePeriod, false}),
+    [](const testing::TestParamInfo<RollBoundCase>& info) { return std::string(info.param.name); });
 
 struct StuckRoll {
     const char* name;

@@ -36,19 +36,27 @@ inline float Seeded(std::mt19937& rng, float low = -300.0f, float high = 300.0f)
     return std::uniform_real_distribution<float>(low, high)(rng);
 }
 
-// Every word of the viewport a seeded value; the view kind and a positive
-// overhead scale set apart; the four input vectors seeded too.
-inline GuestImage MakeViewportImage(ConstantSet set, uint32_t mode, uint32_t view_kind, uint32_t seed) {
+// A viewport placed 1 KiB below the top of guest memory: its entries from
+// entry 12 on, and the entries' block that Update returns, continue at guest
+// 0. Aligned to 16 bytes like the title's, so that each vector lies whole on
+// one side of the top.
+inline constexpr uint32_t kViewportAcrossTheTop = 0xFFFFFC00u;
+static_assert(kViewportAcrossTheTop + vp::kRecordSize < kViewportAcrossTheTop, "the record wraps");
+
+// Every word of the viewport (at `at`) a seeded value; the view kind and a
+// positive overhead scale set apart; the four input vectors seeded too.
+inline GuestImage MakeViewportImage(ConstantSet set, uint32_t mode, uint32_t view_kind, uint32_t seed,
+                                    uint32_t at = kViewport) {
     test_support::camera::CameraImageOptions options;
     options.constants = set;
     options.mode = mode;
     GuestImage image = test_support::camera::MakeCameraImage(options);
     WriteViewportWords(image, set);
     std::mt19937 rng(seed);
-    for (uint32_t at = 0; at < vp::kRecordSize; at += 4) image.Write<float>(kViewport + at, Seeded(rng));
-    for (uint32_t at = 0; at < 64; at += 4) image.Write<float>(kInputs + at, Seeded(rng));
-    image.Write<float>(kViewport + vp::kOverheadScale, Seeded(rng, 50.0f, 900.0f));
-    image.Write<uint32_t>(kViewport + vp::kViewKind, view_kind);
+    for (uint32_t offset = 0; offset < vp::kRecordSize; offset += 4) image.Write<float>(at + offset, Seeded(rng));
+    for (uint32_t offset = 0; offset < 64; offset += 4) image.Write<float>(kInputs + offset, Seeded(rng));
+    image.Write<float>(at + vp::kOverheadScale, Seeded(rng, 50.0f, 900.0f));
+    image.Write<uint32_t>(at + vp::kViewKind, view_kind);
     return image;
 }
 

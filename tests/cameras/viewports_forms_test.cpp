@@ -1,6 +1,7 @@
 // Both forms of the viewport functions on copies of one seeded image: every
 // word written (the whole viewport included), r3, f1, the flush bits and the
-// kept registers agree.
+// kept registers agree, also with the viewport running past the top of guest
+// memory.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,6 +27,7 @@ struct FormsCase {
     uint32_t mode;
     double f1 = 0.0;          // zoom or roll
     bool zero_rear = false;   // the rear view's direction made zero (after its y is replaced)
+    uint32_t at = kViewport;  // where the viewport lies
 };
 
 PPCFunc* FunctionOf(Call call) {
@@ -46,17 +48,17 @@ TEST_P(ViewportForms, NativeWritesWhatTheTranslatedFunctionWrites) {
     for (ConstantSet set : {ConstantSet::kPlausible, ConstantSet::kScrambled}) {
         for (uint32_t seed : {1u, 2u, 3u}) {
             SCOPED_TRACE(testing::Message() << "set " << static_cast<int>(set) << " seed " << seed);
-            GuestImage image = MakeViewportImage(set, c.mode, c.view_kind, seed);
+            GuestImage image = MakeViewportImage(set, c.mode, c.view_kind, seed, c.at);
             if (c.zero_rear) {
                 // Update reads the viewport's own eye and target: the rear view's
                 // goal equal to the eye in x and z, and y replaced by a zero.
                 const uint32_t goal = c.view_kind == 1 ? vp::kAltTarget : vp::kTarget;
                 for (uint32_t lane : {0u, 8u})
-                    image.Write<uint32_t>(kViewport + goal + lane, image.Read<uint32_t>(kViewport + vp::kEye + lane));
+                    image.Write<uint32_t>(c.at + goal + lane, image.Read<uint32_t>(c.at + vp::kEye + lane));
                 image.Write<float>(vp::kRearY, 0.0f);
             }
             PPCContext ctx = MakeContext();
-            ctx.r3 = kViewport;
+            ctx.r3 = c.at;
             ctx.r4 = kInputs;
             ctx.r5 = kInputs + 16;
             ctx.r6 = kInputs + 32;
@@ -94,7 +96,15 @@ INSTANTIATE_TEST_SUITE_P(
                     FormsCase{"SetRollOf2To30", Call::kSetRoll, 0, 0, 1073741824.0},
                     FormsCase{"SetRollOfMinus2To30", Call::kSetRoll, 0, 0, -1073741824.0},
                     FormsCase{"SetRollOfPlusInfinity", Call::kSetRoll, 0, 0, kInf},
-                    FormsCase{"SetRollOfMinusInfinity", Call::kSetRoll, 0, 0, -kInf}),
+                    FormsCase{"SetRollOfMinusInfinity", Call::kSetRoll, 0, 0, -kInf},
+                    // The viewport running past the top of guest memory.
+                    FormsCase{"SetAcrossTheTop", Call::kSet, 0, 0, 0.0, false, kViewportAcrossTheTop},
+                    FormsCase{"LookAtAcrossTheTop", Call::kLookAt, 1, 1, 0.0, false, kViewportAcrossTheTop},
+                    FormsCase{"UpdateAcrossTheTop", Call::kUpdate, 1, 2, 0.0, false, kViewportAcrossTheTop},
+                    FormsCase{"UpdateWithAZeroLengthRearViewAcrossTheTop", Call::kUpdate, 0, 0, 0.0, true,
+                              kViewportAcrossTheTop},
+                    FormsCase{"SetZoomAcrossTheTop", Call::kSetZoom, 0, 0, 1.25, false, kViewportAcrossTheTop},
+                    FormsCase{"SetRollAcrossTheTop", Call::kSetRoll, 0, 0, 40.0, false, kViewportAcrossTheTop}),
     [](const testing::TestParamInfo<FormsCase>& info) { return info.param.name; });
 
 }  // namespace QEL_TEST_UNIT

@@ -102,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"standing_on_the_checkpoint_counts", B, 4, 0},
         SplitCase{"a_racer_before_the_checkpoint_stores_nothing", B, 3, 0, 60.0f, 50.0f, false},
         SplitCase{"a_racer_short_of_the_checkpoints_distance_stores_nothing", B, 6, 0, 40.0f, 50.0f, false},
+        SplitCase{"a_racer_at_exactly_the_checkpoints_distance_stores_split_0", B, 6, 0, 50.0f, 50.0f},
         SplitCase{"a_nan_checkpoint_distance_counts_as_covered", B, 6, 0, 60.0f, kNaN},
         SplitCase{"a_racer_in_an_unlinked_section_stores_nothing", C, 6, 0, 60.0f, 50.0f, false},
         SplitCase{"a_racer_in_a_parallel_section_is_carried_into_it", B2, 3, 0},
@@ -211,6 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoalCase{"any_other_car_finishes_with_1_2", C, 7, 310.0f, 0x6, 1, 2},
         GoalCase{"a_car_before_the_goal_goes_on", C, 4, 310.0f, 0x1, 0, 0},
         GoalCase{"a_car_short_of_the_race_distance_goes_on", C, 6, 299.0f, 0x1, 0, 0},
+        GoalCase{"a_car_at_exactly_the_race_distance_finishes", C, 6, 300.0f, 0x1, 1, 1},
+        GoalCase{"a_car_one_step_short_of_the_race_distance_goes_on", C, 6, 299.99997f, 0x1, 0, 0},
         GoalCase{"a_nan_distance_covered_counts_as_covered", C, 6, kNaN, 0x1, 1, 1},
         GoalCase{"a_car_in_an_unlinked_section_goes_on", B, 9, 310.0f, 0x1, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });

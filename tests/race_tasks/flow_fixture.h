@@ -34,7 +34,8 @@
 // their claimed models and CarModel::Update; the racers' route sections and
 // the route's section links). The race menus
 // are stubbed by one update row of their own that posts the step request
-// (40) once the rules wait for it (state 30) and answers nothing else. The
+// (40) once the rules wait for it (state 30) and answers nothing else, or
+// (Menus::kRealWithoutUi) are their own module with no in-race UI. The
 // race end and the next step's choice run their code: the scripted race's
 // recording fake of the race end is replaced by the handler itself in the
 // lookup table.
@@ -44,12 +45,14 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mode_race_script.h"
 #include "stage_fixture.h"
 #include "qel_pch.h"
 #include "records/message_tables.h"
+#include "records/race_menus.h"
 #include "records/race_rules.h"
 #include "records/race_start.h"
 #include "records/race_data.h"
@@ -99,15 +102,27 @@ struct HandlerRun {
     uint32_t state;
 };
 
+// How the race menus take part: the stub row above, or their real module
+// (registered by its translation, every handler in the lookup table) on a
+// race whose set-up origin and stage type choose no UI kind.
+enum class Menus { kStub, kRealWithoutUi };
+
+// The race's set-up origin and its stage's type: origin 2 on a stage of type
+// 0 (UI kind 2) unless a test asks for another.
+struct FlowSetup {
+    uint32_t origin = 2;
+    uint32_t stage_type = 0;
+};
+
 class FlowRace {
 public:
-    FlowRace() {
+    explicit FlowRace(Menus menus = Menus::kStub, FlowSetup setup = {}) : setup_(setup) {
         auto& world = race_.world();
         world.ModelFades();
         world.Write<uint32_t>(race_tasks::kOverlay0Alpha, rs::kOpaqueAlpha);  // black after loading
         world.Write<uint32_t>(race_tasks::kScenery, kSceneryObject);
         world.Write<uint32_t>(race_tasks::kSceneRecord, kSceneRecordObject);
-        world.SetSetupOrigin(2);
+        world.SetSetupOrigin(setup.origin);
         world.SetRaceMode(2);
         world.SetRaceFlags(0);
         SetUpRaceData();
@@ -128,7 +143,8 @@ public:
         world.FakeBody(kAchievementsAward, "Achievements::Award");
 
         for (const auto& [address, function] : Handlers()) world.image_.PlaceInLookupTable(address, function);
-        StubRaceMenus();
+        if (menus == Menus::kStub) StubRaceMenus();
+        else RealRaceMenusWithoutUi();
 
         world.SetState(race_tasks::kRaceStart, rs::state::kFadeOut);
         world.SetState(race_tasks::kRaceRules, 1);
@@ -214,7 +230,7 @@ private:
             {.id = 0, .entry_flags = kPlayerEntryFlags}, {.id = 1}, {.id = 2}, {.id = 3}};
         world.Write<uint32_t>(race_object::kPointer, kRaceObject);
         world.Write<uint32_t>(kRaceObject + race_object::kRacerCount, 0);
-        stage_test::WriteStage(world, 0, 0, racers);
+        stage_test::WriteStage(world, setup_.stage_type, 0, racers);
         stage_test::WriteRacers(world, kRaceObject, 4, racers);
         world.Write<uint32_t>(kRaceObject + race_object::kEntries + racer_entry::kVehicle, 0);
         for (uint32_t a = 0; a < kPageSize; a += 4) world.Write<uint32_t>(a, kPagePattern);
@@ -270,6 +286,40 @@ private:
                      handler);
     }
 
+    // The race menus' own registration on their block (state 0, 65 rows),
+    // each row's handler reached through the lookup table. No UI kind is
+    // chosen, so the unbuilt RaceUi::Create and RaceUi::Destroy are never
+    // reached; the previous race's UI has gone (the pointer word is 0).
+    void RealRaceMenusWithoutUi() {
+        auto& world = race_.world();
+        world.Write<uint32_t>(race_menus::kUiPointer, 0);
+        namespace mh = race_menus::handler;
+        const std::pair<uint32_t, PPCFunc*> handlers[] = {
+            {mh::kOnCreate, &sub_8216CA28},          {mh::kOnBindHud, &sub_8216D450},
+            {mh::kOnSetSubMenuFlag, &sub_8216C648},  {mh::kOnDestroy, &sub_8216C208},
+            {mh::kSetOverlaysStateOne, &sub_8215E140}, {mh::kNothing, &sub_82106540},
+            {mh::kUpdatePreRace, &sub_8216C210},     {mh::kDrawPreRace, &sub_8216C2A0},
+            {mh::kOnShowOverlay, &sub_8216C510},     {mh::kOnPausePreRace, &sub_8216D600},
+            {mh::kOnShowPanelLoop, &sub_8216C470},   {mh::kUpdateOverlay, &sub_8216C530},
+            {mh::kDrawOverlay, &sub_8216C5B8},       {mh::kOnHideOverlay, &sub_8216C520},
+            {mh::kOnStartCountdown, &sub_8216CC60},  {mh::kUpdatePanelLoop, &sub_8216C4C0},
+            {mh::kDrawPanelLoop, &sub_8216C480},     {mh::kOnHidePanelLoop, &sub_8216C500},
+            {mh::kUpdateCountdown, &sub_8216CB98},   {mh::kDrawCountdown, &sub_8216C330},
+            {mh::kOnPauseRace, &sub_8216DA40},       {mh::kOnFinishInCountdown, &sub_8216E668},
+            {mh::kOnCountdownPanelLoop, &sub_8216C3E8}, {mh::kUpdateRace, &sub_8216D918},
+            {mh::kDrawRace, &sub_8216CE00},          {mh::kOnToggleGauges, &sub_8216CEB8},
+            {mh::kOnFinish, &sub_8216E5B0},          {mh::kUpdatePause, &sub_8216DB70},
+            {mh::kDrawPausePreRace, &sub_8216CF08},  {mh::kOnClosePause, &sub_8216C658},
+            {mh::kDrawGauges, &sub_8216C460},        {mh::kDrawPauseRace, &sub_8216CFE0},
+            {mh::kDrawPauseCountdown, &sub_8216D0C8}, {mh::kUpdateFinished, &sub_8216DFD0},
+            {mh::kDrawFinished, &sub_8216D6D0},      {mh::kOnLeaveResults, &sub_8216D198},
+            {mh::kUpdateResults, &sub_8216DD88},     {mh::kDrawResults, &sub_8216C6D8},
+        };
+        for (const auto& [guest, host] : handlers) world.image_.PlaceInLookupTable(guest, host);
+        world.Call(&__imp__sub_8216E6E8, {world.At(race_tasks::kRaceMenus)});  // RaceMenus::Register
+    }
+
+    FlowSetup setup_;
     mutable mode_race::ScriptedRace race_;  // its world has no const readers
     std::vector<HandlerRun> runs_;
     std::vector<uint32_t> rules_states_, start_states_;

@@ -197,6 +197,31 @@ TEST(FlowLogTest, TheWholeFlowLogsNoWarning) {
     EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
 }
 
+// A race of set-up origin 4 on a stage of type 5 (no UI kind; type 4 would
+// be no stage, free roaming) with the race menus' own module: the finished
+// state's update asks for the next step itself, so the rules leave their wait
+// in state 30 and the race closes on the path of the same race with the stub.
+TEST(FlowWithoutUiTest, ARaceWithNoInRaceUiIsLeftThroughTheMenusStepRequest) {
+    constexpr FlowSetup kNoUiKind{.origin = 4, .stage_type = 5};
+    std::vector<uint32_t> rules_path, start_path, messages;
+    {
+        FlowRace stubbed(Menus::kStub, kNoUiKind);  // the fake pool holds one world at a time
+        ASSERT_LT(stubbed.RunToFinal(), kMaxTicks);
+        rules_path = stubbed.RulesPath();
+        start_path = stubbed.StartPath();
+        messages = stubbed.FlowMessages();
+    }
+    FlowRace flow(Menus::kRealWithoutUi, kNoUiKind);
+    ASSERT_LT(flow.RunToFinal(), kMaxTicks) << "the rules still wait in state " << flow.RulesState();
+    EXPECT_EQ(flow.RulesPath(), rules_path);
+    EXPECT_EQ(flow.StartPath(), start_path);
+    EXPECT_EQ(flow.FlowMessages(), messages) << "one step request (40), where the stub posts it";
+    const auto& world = flow.race().world();
+    EXPECT_EQ(world.State(race_tasks::kRaceMenus), race_menus::state::kDestroyed);
+    EXPECT_EQ(world.Read<uint32_t>(world.At(race_tasks::kRaceMenus) + race_menus::module::kUi), 0u);
+    EXPECT_EQ(flow.ChangedWordsOfPageZero(), 0u) << "nothing written through the missing UI";
+}
+
 TEST_F(FlowPathTest, TheAiDriversAreClearedWhenTheCountdownStartsAndAtTheGoal) {
     // The world notes the states before it traces a fake's call.
     namespace rw = test_support::race_world;

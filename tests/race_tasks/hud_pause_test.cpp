@@ -207,6 +207,19 @@ TEST_P(PauseChoice, TurnsTheChoiceIntoARaceMessage) {
 INSTANTIATE_TEST_SUITE_P(Hud, PauseChoice, ::testing::ValuesIn(kChoiceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PauseChoice, ChoiceNineInRaceModeSevenWithNoRecordLeavesAndWritesNothingAtGuestZero) {
+    HudWorld hud({.origin = 1, .race_mode = 7});
+    hud.world.Write<uint32_t>(::race_tasks::kModeTwelveWord, 0);  // no record, as the next-mode choice reads it
+    for (uint32_t at = 0; at < 0x1000; at += 4) hud.world.Write<uint32_t>(at, kStaleWord);
+    hud.SetState(10);
+    hud.choice = 9;
+    hud.Send(0);
+    EXPECT_EQ(hud.world.DeliveredIds(), (std::vector<uint32_t>{0, 48}));
+    EXPECT_EQ(hud.State(), 10u);
+    for (uint32_t at = 0; at < 0x1000; at += 4) ASSERT_EQ(hud.world.Read<uint32_t>(at), kStaleWord) << "guest " << at;
+    EXPECT_EQ(hud.world.Read<uint32_t>(::race_tasks::kModeTwelveWord), 0u);
+}
+
 TEST(PauseChoice, ThePauseMenuIsTheOneOfTheUiThePointerWordNames) {
     HudWorld hud({.origin = 2});
     hud.world.Write<uint32_t>(::race_menus::kUiPointer, kOtherUi);

@@ -1,6 +1,7 @@
 // The race menus through whole races: a race whose set-up origin and stage
 // type select no UI kind runs its states with every handler returning at once
-// (nothing written through the missing UI, the page at guest 0 untouched),
+// but the finished state's update, which posts the step request (nothing
+// written through the missing UI, the page at guest 0 untouched),
 // the release, the sub-menu flag, and render-only passes between logic ticks
 // with frame pacing's UI movie replay in place.
 #include <gtest/gtest.h>
@@ -69,24 +70,30 @@ TEST(MenusNoUi, AnOriginFourRaceOnAStageOfTypeFourRunsItsStatesWithoutTouchingAn
     ticks(1);
     step(29);
     step(38);  // the finish in the countdown
-    ticks(2);  // the finished state's update returns at once: no results (22), no 48
-    step(44);  // no row in state 21
+    const size_t delivered_before_finish = menus.race.DeliveredIds().size();
+    ticks(1);  // the finished state's first update: the step request, then the results (22)
+    ticks(2);  // the results' update returns at once: nothing more is posted
     step(49);
     ticks(1);
     step(50);
 
     // This is the chosen behaviour for a race without an in-race UI: every
     // handler after the creation returns at once, so the countdown never
-    // reaches the racing state (7) and a finished race never reaches the
-    // results (22) nor posts its choice; only messages 38, 49 and 50 move
-    // the module on.
+    // reaches the racing state (7); a finished race posts the step request
+    // (40) once, on its first update, and moves on to the results, so the
+    // race rules can leave their wait for it.
     const std::vector<uint32_t> expected = {
         st::kIdle,      st::kPreRace,         st::kPreRace,      st::kPreRace,   st::kOverlay,
         st::kOverlay,   st::kPreRace,         st::kPanelLoop,    st::kPanelLoop, st::kPreRace,
         st::kPausedPreRace, st::kPausedPreRace, st::kPreRace,    st::kAwaitStart, st::kCountdown,
         st::kCountdown, st::kPausedCountdown, st::kPausedCountdown, st::kCountdown, st::kFinished,
-        st::kFinished,  st::kFinished,        st::kEnded,        st::kEnded,     st::kDestroyed};
+        st::kResults,   st::kResults,         st::kEnded,        st::kEnded,     st::kDestroyed};
     EXPECT_EQ(states, expected);
+    std::vector<uint32_t> posted_after_finish;
+    const std::vector<uint32_t> delivered = menus.race.DeliveredIds();
+    for (size_t i = delivered_before_finish; i < delivered.size(); ++i)
+        if (delivered[i] != 0 && delivered[i] != 1) posted_after_finish.push_back(delivered[i]);
+    EXPECT_EQ(posted_after_finish, (std::vector<uint32_t>{40, 49, 50})) << "one step request, then the test's own";
 
     std::set<uint32_t> handlers_ran;
     for (const HandlerRan& r : menus.ran) handlers_ran.insert(r.handler);
@@ -97,7 +104,8 @@ TEST(MenusNoUi, AnOriginFourRaceOnAStageOfTypeFourRunsItsStatesWithoutTouchingAn
         h::kDrawPanelLoop,    h::kOnHidePanelLoop,     h::kOnPausePreRace,      h::kUpdatePause,
         h::kDrawPausePreRace, h::kOnClosePause,        h::kOnStartCountdown,    h::kUpdateCountdown,
         h::kDrawCountdown,    h::kOnPauseRace,         h::kDrawPauseCountdown,  h::kOnFinishInCountdown,
-        h::kUpdateFinished,   h::kDrawFinished,        h::kOnLeaveResults,      h::kOnDestroy};
+        h::kUpdateFinished,   h::kUpdateResults,       h::kDrawResults,         h::kOnLeaveResults,
+        h::kOnDestroy};  // no finished draw: the first update has moved on to the results
     EXPECT_EQ(handlers_ran, reached);
 
     for (const std::string& name : menus.Calls()) {

@@ -90,7 +90,11 @@ struct RaceScript {
 
 class ScriptedRace {
 public:
-    explicit ScriptedRace(ConstantSet constants = ConstantSet::kPlausible) : constants_(constants), world_({.constants = constants}) {
+    // `progress` is where the race rules' registration creates the progress
+    // record (kProgress unless a test places it elsewhere, such as across
+    // the top of guest memory).
+    explicit ScriptedRace(ConstantSet constants = ConstantSet::kPlausible, uint32_t progress = kProgress)
+        : constants_(constants), progress_(progress), world_({.constants = constants}) {
         world_.QuietBuiltModules();
         world_.Fake(kTransitionShow, "Transition::Show");
         world_.Fake(kTransitionUpdate, "Transition::Update");
@@ -111,7 +115,7 @@ public:
                 guest::store_be<uint32_t>(base, static_cast<uint32_t>(ctx.r3) + 4 * w, w < 5 ? entry[w] : 0u);
         });
         // The race rules' registration creates its progress record here.
-        world_.Fake(kOperatorNew, "operator new", [](PPCContext& ctx, uint8_t*) { ctx.r3 = kProgress; });
+        world_.Fake(kOperatorNew, "operator new", [this](PPCContext& ctx, uint8_t*) { ctx.r3 = progress_; });
         world_.Call(&sub_82151D20, {world_.mode()});
         world_.ClearTrace();
         // The handlers the pump calls through their delegates reach the
@@ -178,7 +182,7 @@ public:
     }
 
     std::pair<uint32_t, uint32_t> Outcome() const {
-        return {Read(kProgress + rp::kOutcome), Read(kProgress + rp::kOutcomeParameter)};
+        return {Read(progress_ + rp::kOutcome), Read(progress_ + rp::kOutcomeParameter)};
     }
     std::vector<uint32_t> EndMessages() const {
         std::vector<uint32_t> ids;
@@ -193,7 +197,7 @@ public:
         return n;
     }
     uint32_t RulesState() const { return world_.State(race_tasks::kRaceRules); }
-    uint32_t ProgressTicks() const { return Read(kProgress + rp::kProgressTicks); }
+    uint32_t ProgressTicks() const { return Read(progress_ + rp::kProgressTicks); }
     uint32_t Ticks(uint32_t i) const { return Read(Racer(i) + racer_progress::kTicks); }
     float Distance(uint32_t i) const { return world_.Read<float>(Racer(i) + racer_progress::kDistanceCovered); }
     std::vector<uint32_t> Places() const {
@@ -221,11 +225,11 @@ public:
     }
 
 private:
-    static uint32_t Racer(uint32_t i) { return kProgress + rp::Racer(i); }
-    static uint32_t Slot(uint32_t i) { return kProgress + rp::Slot(i); }
+    uint32_t Racer(uint32_t i) const { return progress_ + rp::Racer(i); }
+    uint32_t Slot(uint32_t i) const { return progress_ + rp::Slot(i); }
     static uint32_t Vehicle(uint32_t i) { return kVehicles + vehicles::kRecordSize * i; }
     static uint32_t Entry(uint32_t i) { return kEntries + racer_entry::kSize * i; }
-    static uint32_t Lap(uint32_t i) { return Racer(i) + racer_progress::LapRecord(0); }
+    uint32_t Lap(uint32_t i) const { return Racer(i) + racer_progress::LapRecord(0); }
     uint32_t Read(uint32_t address) const { return world_.Read<uint32_t>(address); }
     void Write(uint32_t address, uint32_t value) const { world_.Write<uint32_t>(address, value); }
     float K(uint32_t address) const { return TitleK(address, constants_); }
@@ -252,27 +256,27 @@ private:
         return {static_cast<int16_t>(section), static_cast<int16_t>(slice), Past(i, t)};
     }
     void SetUpProgress() const {
-        for (uint32_t a = 0; a < rp::kSize; a += 4) Write(kProgress + a, 0);
-        Write(race_tasks::kRaceProgressWord, kProgress);
-        Write(world_.At(race_tasks::kRaceRules) + race_rules_module::kProgress, kProgress);
+        for (uint32_t a = 0; a < rp::kSize; a += 4) Write(progress_ + a, 0);
+        Write(race_tasks::kRaceProgressWord, progress_);
+        Write(world_.At(race_tasks::kRaceRules) + race_rules_module::kProgress, progress_);
         Write(vehicles::kTableWord, kVehicles);
         Write(data_tables::kTablesWord, kTables);
         Write(kTables + data_tables::kItems, kItems);
-        for (uint32_t w = 0; w < rp::kChallengeListWords; ++w) Write(kProgress + 4 * w, 0xFFFFFFFFu);
-        Write(kProgress + rp::kChallengeItem, 0xFFFFFFFFu);
-        Write(kProgress + rp::kRacerCount, 4);
-        Write(kProgress + rp::kGoalPosition, clock_test::Pack(clock_test::C, 5));
-        Write(kProgress + rp::kStartPosition, clock_test::Pack(clock_test::A, 0));
-        world_.Write<float>(kProgress + rp::kRaceDistance, kGoalDistance);
-        world_.Write<float>(kProgress + rp::kCheckpointDistances + 4, kCheckpointDistance);
-        world_.Write<int16_t>(kProgress + rp::kCoursePath, clock_test::A);
-        Write(kProgress + rp::kCoursePathLength, 1);
-        world_.Write<int16_t>(kProgress + rp::kSetupSections, clock_test::A);
-        world_.Write<int16_t>(kProgress + rp::kSetupSections + 2, clock_test::B);
-        world_.Write<int16_t>(kProgress + rp::kSetupSections + 4, clock_test::C);
-        Write(kProgress + rp::kSetupSectionsLength, 3);
-        Write(kProgress + rp::kRuleFlagsA, rp::rule_a::kDrainTrailers | rp::rule_a::kCheckRivalEnergy | rp::rule_a::kRankRacers);
-        Write(kProgress + rp::kRuleFlagsB, rp::rule_b::kCountRacerTime | rp::rule_b::kCheckSplit | rp::rule_b::kCountHitsA |
+        for (uint32_t w = 0; w < rp::kChallengeListWords; ++w) Write(progress_ + 4 * w, 0xFFFFFFFFu);
+        Write(progress_ + rp::kChallengeItem, 0xFFFFFFFFu);
+        Write(progress_ + rp::kRacerCount, 4);
+        Write(progress_ + rp::kGoalPosition, clock_test::Pack(clock_test::C, 5));
+        Write(progress_ + rp::kStartPosition, clock_test::Pack(clock_test::A, 0));
+        world_.Write<float>(progress_ + rp::kRaceDistance, kGoalDistance);
+        world_.Write<float>(progress_ + rp::kCheckpointDistances + 4, kCheckpointDistance);
+        world_.Write<int16_t>(progress_ + rp::kCoursePath, clock_test::A);
+        Write(progress_ + rp::kCoursePathLength, 1);
+        world_.Write<int16_t>(progress_ + rp::kSetupSections, clock_test::A);
+        world_.Write<int16_t>(progress_ + rp::kSetupSections + 2, clock_test::B);
+        world_.Write<int16_t>(progress_ + rp::kSetupSections + 4, clock_test::C);
+        Write(progress_ + rp::kSetupSectionsLength, 3);
+        Write(progress_ + rp::kRuleFlagsA, rp::rule_a::kDrainTrailers | rp::rule_a::kCheckRivalEnergy | rp::rule_a::kRankRacers);
+        Write(progress_ + rp::kRuleFlagsB, rp::rule_b::kCountRacerTime | rp::rule_b::kCheckSplit | rp::rule_b::kCountHitsA |
                                                rp::rule_b::kCountHitsB | rp::rule_b::kCountHitsC | rp::rule_b::kCheckGoal |
                                                rp::rule_b::kCheckContacts);
         for (uint32_t i = 0; i < 4; ++i) {
@@ -294,6 +298,7 @@ private:
     }
 
     ConstantSet constants_;
+    uint32_t progress_;
     RaceScript script_;
     RaceWorld world_;
 };

@@ -285,8 +285,10 @@ TEST_F(Rows, RenderOnlyPassesDrawTheResultsWithoutTakingAChoice) {
     }
 }
 
-// While the module holds no in-race UI every handler returns before it reads
-// the UI: no call, no post, no state write, guest 0 on left as it was.
+// While the module holds no in-race UI every handler but the finished update
+// returns before it reads the UI: no call, no post, no state write, guest 0
+// on left as it was. The finished update posts the step request and moves on
+// to the results, still without a call or a read of the UI.
 struct Handler {
     const char* name;
     PPCFunc* function;
@@ -312,10 +314,24 @@ TEST_P(NoUi, TheHandlerDoesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Handlers, NoUi,
                          ::testing::Values(Handler{"OnFinish", &sub_8216E5B0}, Handler{"OnFinishInCountdown", &sub_8216E668},
-                                           Handler{"UpdateFinished", &sub_8216DFD0}, Handler{"DrawFinished", &sub_8216D6D0},
+                                           Handler{"DrawFinished", &sub_8216D6D0},
                                            Handler{"UpdateResults", &sub_8216DD88}, Handler{"DrawResults", &sub_8216C6D8},
                                            Handler{"OnLeaveResults", &sub_8216D198}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NoUiFinished, TheUpdatePostsTheStepRequestAndMovesToTheResults) {
+    ScreensWorld s;
+    s.SetModule(1, 0);
+    s.SetRace(1, 2);
+    s.RecordWord(rec::kStageStatus, 1);
+    s.answers[calls::kPostRaceChoice] = 1;
+    s.SetState(21);
+    s.Handle(&sub_8216DFD0);
+    EXPECT_TRUE(s.CallNames().empty());
+    EXPECT_EQ(s.world.Queued(), (std::vector<uint32_t>{40}));
+    EXPECT_EQ(s.State(), 22u);
+    for (uint32_t offset = 0; offset < rec::kSize; ++offset) ASSERT_EQ(s.world.Read<uint8_t>(offset), kPageZeroByte);
+}
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace
