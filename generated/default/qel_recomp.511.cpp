@@ -10,6 +10,7 @@
 
 #include "base/log.h"
 #include "kivo/logging.h"
+#include "memory/native_heap.h"
 #include "qel_pch.h"
 #include "records/guest_call.h"
 #include "records/resource_package.h"
@@ -34,10 +35,30 @@ uint32_t Relocated(uint32_t word, uint32_t block) {
     return (((word & rp::kAddressField) + block) & rp::kAddressField) | (word & ~rp::kAddressField);
 }
 
+// qel-fix: the load is given no size with the file and copies what the
+// file's own words say. When the file lies in a block of the native heap, the
+// bytes from the file to the block's end bound it: a preamble and parts
+// larger than that are refused, with a line, before anything is allocated.
+// A file elsewhere (the title's heap, physical memory, title data) is taken
+// at its word.
+bool FileFitsItsBlock(uint32_t file, uint32_t header_bytes, uint32_t data_bytes) {
+    uint32_t first = 0, size = 0;
+    if (!memory::BlockHolding(file, first, size)) return true;
+    const uint64_t held = uint64_t{first} + size - file;
+    const uint64_t wanted = uint64_t{rp::kFileParts} + header_bytes + data_bytes;
+    if (wanted <= held) return true;
+    base::Log(base::LogLevel::kError,
+              "ResourcePackage::Load: the file at {:#010x} says {} header and {} data bytes, but its block holds {} "
+              "bytes from there; the package is not loaded",
+              file, header_bytes, data_bytes, held);
+    return false;
+}
+
 // qel-fix: a package whose directory or texture descriptors lie past its
 // header part would have the load read and relocate words beyond the header
-// block, corrupting whatever follows it. r3 = holder; false, with a line,
-// when an entry does not fit.
+// block, corrupting whatever follows it; a texture descriptor inside the
+// directory would have its relocation rewrite later entries after they were
+// checked. r31 = holder; false, with a line, when an entry does not fit.
 bool DirectoryFits(PPCContext& ctx, uint8_t* base) {
     const uint32_t holder = Low(ctx.r31);
     const uint32_t header = PPC_LOAD_U32(holder + rp::kHeaderBlock);
@@ -59,6 +80,51 @@ bool DirectoryFits(PPCContext& ctx, uint8_t* base) {
                       "ResourcePackage::Load: texture {} has its descriptor at {} of a {}-byte header part; the "
                       "package is not loaded",
                       i, descriptor, bytes);
+            return false;
+        }
+        if (descriptor < rp::kPartEntries + rp::kEntrySize * count) {
+            base::Log(base::LogLevel::kError,
+                      "ResourcePackage::Load: texture {} has its descriptor at {}, inside the directory of {} "
+                      "entries; the package is not loaded",
+                      i, descriptor, count);
+            return false;
+        }
+    }
+    return true;
+}
+
+// qel-fix: Find compares every entry's name up to its terminating zero, so
+// each name must begin inside the header part and end there. Checked on the
+// relocated names (name addresses), as the load leaves them: r31 = holder;
+// false, with a line, for a name outside the header part or without its zero.
+bool NamesEnd(PPCContext& ctx, uint8_t* base) {
+    const uint32_t holder = Low(ctx.r31);
+    const uint32_t header = PPC_LOAD_U32(holder + rp::kHeaderBlock);
+    const uint32_t bytes = PPC_LOAD_U32(holder + rp::kHeaderBytes);
+    const uint32_t count = PPC_LOAD_U32(holder + rp::kCount);
+    // A name ends within the part when a zero byte follows its start there:
+    // when it begins at or before the part's last zero byte (one scan).
+    uint64_t last_zero = bytes;  // bytes: the part holds no zero
+    for (uint32_t at = bytes; at-- > 0;) {
+        if (PPC_LOAD_U8(header + at) == 0) {
+            last_zero = at;
+            break;
+        }
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t offset = PPC_LOAD_U32(header + rp::kPartEntries + rp::kEntrySize * i + rp::kEntryName) - header;
+        if (offset >= bytes) {
+            base::Log(base::LogLevel::kError,
+                      "ResourcePackage::Load: entry {} has its name at {}, past the {}-byte header part; the "
+                      "package is not loaded",
+                      i, offset, bytes);
+            return false;
+        }
+        if (last_zero == bytes || offset > last_zero) {
+            base::Log(base::LogLevel::kError,
+                      "ResourcePackage::Load: entry {} has a name at {} that does not end within the {}-byte header "
+                      "part; the package is not loaded",
+                      i, offset, bytes);
             return false;
         }
     }
@@ -106,8 +172,9 @@ PPC_FUNC_IMPL(__imp__sub_82597148) { sub_825970A8(ctx, base); }
 
 // ResourcePackage::Load (0x82596F68): r3 = holder, r4 = the file in guest
 // memory (only read). r3 = 0 when loaded, 0x80004005 when the magic is
-// wrong (the holder untouched) or, here, when a block was refused or the
-// directory does not fit (the holder released).
+// wrong or, here, the file is larger than its heap block (the holder
+// untouched), or when a block was refused, the directory does not fit or a
+// name does not end in the header part (the holder released).
 PPC_FUNC_IMPL(__imp__sub_82596F68) {
     game_core::SaveGprs(ctx, base, 28);
     const WholeSavedFrame saved = PushWholeSaved(ctx, base, kFrame);
@@ -123,6 +190,12 @@ PPC_FUNC_IMPL(__imp__sub_82596F68) {
     }
     ctx.r29 = PPC_LOAD_U32(Low(ctx.r30) + rp::kFileHeaderBytes);
     ctx.r28 = PPC_LOAD_U32(Low(ctx.r30) + rp::kFileDataBytes);
+    if (!FileFitsItsBlock(Low(ctx.r30), Low(ctx.r29), Low(ctx.r28))) {
+        ctx.r3 = rp::kLoadFailed;
+        PopWholeSaved(ctx, saved);
+        game_core::RestoreGprs(ctx, base, 28);
+        return;
+    }
     PPC_STORE_U32(Low(ctx.r31) + rp::kHeaderBytes, Low(ctx.r29));
     PPC_STORE_U32(Low(ctx.r31) + rp::kDataBytes, Low(ctx.r28));
     ctx.r3 = ctx.r29;
@@ -188,6 +261,14 @@ PPC_FUNC_IMPL(__imp__sub_82596F68) {
             PPC_STORE_U32(Low(ctx.r4) + rp::kTextureMips,
                           Relocated(PPC_LOAD_U32(Low(ctx.r4) + rp::kTextureMips), Low(ctx.r8)));
         }
+    }
+    if (!NamesEnd(ctx, base)) {
+        ctx.r3 = ctx.r31;
+        Call(ctx, base, &sub_825970A8, 0x82597060);
+        ctx.r3 = rp::kLoadFailed;
+        PopWholeSaved(ctx, saved);
+        game_core::RestoreGprs(ctx, base, 28);
+        return;
     }
     ctx.r3 = 0;
     PopWholeSaved(ctx, saved);

@@ -43,7 +43,7 @@ extern "C" void sub_820A4610(PPCContext& ctx, uint8_t* base) {
     }
     for (uint32_t i = 0; i < Load(base, set + cs::kEntryCount); ++i) {
         const uint32_t entry = Entry(base, set, i);
-        if (static_cast<int32_t>(Load(base, entry + cs::kEntryStatus)) > cs::kStatusConnected) {
+        if (Load(base, entry + cs::kEntryStatus) > cs::kStatusConnected) {
             const uint32_t check = Call(ctx, base, VirtualFunction(base, set, cs::kSetCheckSlot), set, i);
             if (static_cast<int32_t>(check) <= cs::kCheckFailed) {
                 for (uint32_t word : cs::kClearedWords) guest::store_be<uint32_t>(base, entry + word, 0);

@@ -21,7 +21,7 @@ inline constexpr uint32_t kEntrySize = 1000;
 inline constexpr uint32_t kEntryStatus = 956;
 inline constexpr uint32_t kEntryState = 988;
 inline constexpr uint32_t kClearedWords[] = {36, 960, 964, 968, 972, 984, 988};
-inline constexpr int32_t kStatusConnected = 3;   // above it the set checks the entry
+inline constexpr uint32_t kStatusConnected = 3;  // above it (unsigned) the set checks the entry
 inline constexpr int32_t kCheckFailed = 4;       // at most it clears the entry
 
 // Virtual-table slots, four bytes each.

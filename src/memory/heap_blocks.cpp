@@ -87,4 +87,15 @@ bool IsHeapBlock(uint32_t address) {
     return find.found && find.block.pages == 0;
 }
 
+bool BlockHolding(uint32_t address, uint32_t& first, uint32_t& size) {
+    if (!InRange(address)) return false;
+    detail::HeapState& state = detail::State();
+    detail::FindBlockHolding find{state, address};
+    state.lock.Run(find);
+    if (!find.found) return false;
+    first = find.start;
+    size = find.block.size;
+    return true;
+}
+
 }  // namespace memory

@@ -52,6 +52,17 @@ struct FindBlockAt {
     void operator()() { found = state.ranges.FindBlock(address, block); }
 };
 
+// Looks up the block (heap block or page allocation) that holds address.
+struct FindBlockHolding {
+    HeapState& state;
+    uint32_t address;
+    bool found = false;
+    uint32_t start = 0;
+    Block block{};
+
+    void operator()() { found = state.ranges.FindBlockHolding(address, start, block); }
+};
+
 // Resizes the heap block at address to `size` (new_rounded bytes): in place
 // when it shrinks, keeps its granules or the free range after it is long
 // enough; otherwise the new place is taken and the block moved there in the

@@ -42,6 +42,11 @@ uint32_t AllocPhysical(uint32_t size, uint32_t low, uint32_t high, uint32_t alig
 void FreePhysical(uint32_t address);
 
 bool IsHeapBlock(uint32_t address);
+// The heap block or page allocation that holds address within the bytes it
+// was asked with: its first address in `first` and that size in `size`. False
+// for any other address (free, past a block's size, outside the range). Its
+// cost grows with the distance from the block's start (a step per 16 bytes).
+bool BlockHolding(uint32_t address, uint32_t& first, uint32_t& size);
 bool IsPages(uint32_t address);
 // True when the range is reserved and holds the address; takes no lock.
 bool InRange(uint32_t address);

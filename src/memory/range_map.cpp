@@ -321,6 +321,21 @@ bool RangeMap::FindBlock(uint32_t address, Block& block) const {
     return true;
 }
 
+bool RangeMap::FindBlockHolding(uint32_t address, uint32_t& start, Block& block) const {
+    if (granules_ == 0 || address < base_) return false;
+    uint32_t granule = (address - base_) / kHeapGranule;
+    if (granule >= top_) return false;  // the top is free, and past it lies no range
+    // Inside a block every granule but its first holds 0, as does the inside
+    // of a free range; the first mark met going down tells which it is.
+    while (marks_[granule] == 0) {
+        if (granule == 0) return false;
+        --granule;
+    }
+    if ((marks_[granule] & kKind) != kBlock) return false;
+    start = base_ + granule * kHeapGranule;
+    return FindBlock(start, block) && address - start < block.size;
+}
+
 void RangeMap::MarkBlock(uint32_t address, uint32_t size, bool pages) {
     marks_[(address - base_) / kHeapGranule] = kBlock | (pages ? kPages : 0) | size;
 }

@@ -62,6 +62,11 @@ public:
     // The block that begins at address: false for any other address (one
     // outside the range, inside a block or free) and before Start.
     bool FindBlock(uint32_t address, Block& block) const;
+    // The block that holds address within the bytes it was asked with: its
+    // start in `start`. False for an address in no block, in a block's
+    // rounding past its size, or free. Walks the marks back from address to
+    // the block's first granule, one word per 16 bytes.
+    bool FindBlockHolding(uint32_t address, uint32_t& start, Block& block) const;
     // Records a block that begins at address (taken from the free ranges just
     // now, or resized in place); its rounded size follows from size and kind.
     void MarkBlock(uint32_t address, uint32_t size, bool pages);

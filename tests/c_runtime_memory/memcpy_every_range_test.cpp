@@ -57,8 +57,10 @@ const Placement kPlacements[] = {
 };
 
 // Nothing, one byte, both sides of the short host copies' 16-byte step, a
-// medium copy from both ends, and a page.
-const uint32_t kCounts[] = {0, 1, 15, 16, 200, 4096};
+// medium copy from both ends, a page, and two pages and more: from the top of
+// guest memory that runs on past the one page the host mapping repeats above
+// 2^32, so only a copy that wraps its addresses ends as the loop would.
+const uint32_t kCounts[] = {0, 1, 15, 16, 200, 4096, 0x2010};
 
 struct RecordedCopy {
     uint32_t destination, source, count, return_address;
@@ -110,6 +112,11 @@ TEST_P(MemcpyEveryRange, CopiesAsAForwardByteLoopAndIsRecordedOnceEitherWay) {
     for (const bool native : {false, true}) {
         SCOPED_TRACE(native ? "native_memcpy on" : "native_memcpy off");
         SwitchSetting memcpy_switch(FLAGS_native_memcpy_storage_(), native);
+        // A new window is mapped just below the last one, so a copy that ran
+        // on past the page the host mapping repeats above 2^32 would reach
+        // the window mapped before its own: a zeroed one here, not image_
+        // with the same bytes as the copy's guest 0.
+        const GuestImage above;
         const GuestImage image = image_.Clone();
         PPCContext ctx = ctx_;
         recorded_.clear();

@@ -1,5 +1,7 @@
 #include "guest/trap.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -89,10 +91,15 @@ INSTANTIATE_TEST_SUITE_P(
                     TrapCase{"Type7IsUnknown", 7, spdlog::level::warn, "Unknown trap type 7"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The text runs 0xFFEF bytes past the top of guest memory, far beyond the
+// one page that the host mapping repeats there, so every byte of it is
+// compared: a read that did not wrap at 2^32 differs after that page.
 TEST_F(TrapTest, AServiceTextRunningPastTheTopOfGuestMemoryContinuesAtGuestZero) {
     const std::string_view top = "top of the text.";  // the last 16 bytes of guest memory
     image_.WriteBytes(0xFFFFFFF0, {reinterpret_cast<const uint8_t*>(top.data()), top.size()});
-    image_.WriteText(0x00000001, "and the rest");
+    std::vector<uint8_t> low(0xFFFF - top.size());
+    for (size_t i = 0; i < low.size(); ++i) low[i] = static_cast<uint8_t>(i * 13 + i / 4096 + 5);
+    image_.WriteBytes(0, low);
     PPCContext ctx = MakeContext();
     ctx.r3 = 0xFFFFFFF0;
     ctx.r4 = 0xFFFF;
@@ -100,10 +107,11 @@ TEST_F(TrapTest, AServiceTextRunningPastTheTopOfGuestMemoryContinuesAtGuestZero)
 
     ASSERT_EQ(sink_->lines.size(), 1u);
     const std::string& line = sink_->lines[0].second;
-    const std::string prefix = "(service trap) ";
-    ASSERT_EQ(line.size(), prefix.size() + 0xFFFF);
-    EXPECT_EQ(line.substr(prefix.size(), 16), "top of the text.");
-    EXPECT_EQ(line.substr(prefix.size() + 16, 14), std::string("\0and the rest\0", 14));
+    const std::string expected =
+        "(service trap) " + std::string(top) + std::string(reinterpret_cast<const char*>(low.data()), low.size());
+    ASSERT_EQ(line.size(), expected.size());
+    EXPECT_TRUE(line == expected) << "first differing byte at "
+                                  << std::mismatch(line.begin(), line.end(), expected.begin()).first - line.begin();
 }
 
 TEST_F(TrapTest, ALoggerAboveTheLevelGetsNothing) {

@@ -1,6 +1,7 @@
 // The controller set's update without the system notification poll.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "hooks/controller_set.h"
@@ -105,6 +106,34 @@ TEST_F(ControllerSetTest, ACheckAboveFourKeepsTheEntry) {
     EXPECT_EQ(fakes_.CallsTo(kState1).size(), 1u) << "the entry stays in its state";
     EXPECT_EQ(image_.Read<uint32_t>(Entry(1) + cs::kEntryState), 11u);
 }
+
+// Entry 1's pad word, read unsigned: above 3 the set checks the entry (and
+// the failing check resets it); 0 to 3 leave it alone.
+struct PadCase {
+    const char* name;
+    uint32_t pad;
+    bool reset;
+};
+
+class PadWords : public ControllerSetTest, public testing::WithParamInterface<PadCase> {};
+
+TEST_P(PadWords, AnEntryIsCheckedAndResetOnlyAboveThreeUnsigned) {
+    statuses_[1] = GetParam().pad;
+    Update();
+    EXPECT_EQ(image_.Read<uint32_t>(Entry(1) + cs::kEntryStatus), GetParam().pad);
+    EXPECT_EQ(fakes_.CallsTo(kCheck).size(), GetParam().reset ? 1u : 0u);
+    EXPECT_EQ(image_.Read<uint32_t>(Entry(1) + 36), GetParam().reset ? 0u : 0x99u);
+    EXPECT_EQ(image_.Read<uint32_t>(Entry(1) + cs::kEntryState), GetParam().reset ? 10u : 11u)
+        << "a reset entry runs state 0's handler, a kept one its own";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pads, PadWords,
+                         testing::Values(PadCase{"NoPadIsKept", 0, false}, PadCase{"ThreeIsKept", 3, false},
+                                         PadCase{"FourIsReset", 4, true},
+                                         PadCase{"TheLargestPositiveWordIsReset", 0x7FFFFFFFu, true},
+                                         PadCase{"TheTopBitAloneIsReset", 0x80000000u, true},
+                                         PadCase{"AllOnesIsReset", 0xFFFFFFFFu, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ControllerSetTest, AnInactiveSetCallsNothing) {
     image_.Write<uint32_t>(kSet + cs::kActive, 0);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ios>
 #include <utility>
 #include <vector>
 
@@ -215,6 +216,50 @@ TEST_F(NativeHeapTest, ADoubleFreeAfterReuseFreesTheNewBlock) {
     ASSERT_EQ(memory::Alloc(16, 0), a);
     EXPECT_TRUE(memory::Free(a));
     EXPECT_FALSE(memory::IsHeapBlock(a));
+}
+
+// Which block holds an address: any byte of a block within the size it was
+// asked with, a page allocation's too; not its granule's rounding, a freed
+// block, free space between blocks, the top, or anything outside the range.
+TEST_F(NativeHeapTest, TheBlockHoldingAnAddressIsFoundFromAnyOfItsBytes) {
+    uint32_t first = 0, size = 0;
+    EXPECT_FALSE(memory::BlockHolding(0x00010000, first, size)) << "nothing reserved yet";
+    const uint32_t a = memory::Alloc(0x2345, 0);
+    const uint32_t gap = memory::Alloc(0x100, 0);
+    const uint32_t b = memory::Alloc(40, 0);
+    const uint32_t pages = memory::AllocPages(0x1800, 0);
+    const uint32_t empty = memory::Alloc(0, 0);
+    ASSERT_TRUE(memory::Free(gap));
+    struct Case {
+        uint32_t address;
+        bool held;
+        uint32_t first, size;
+    };
+    const Case cases[] = {
+        {a, true, a, 0x2345},
+        {a + 1, true, a, 0x2345},
+        {a + 0x1000, true, a, 0x2345},
+        {a + 0x2344, true, a, 0x2345},
+        {a + 0x2345, false, 0, 0},  // the granule's rounding
+        {gap, false, 0, 0},         // freed: free space now
+        {gap + 0x80, false, 0, 0},
+        {b + 39, true, b, 40},
+        {b + 40, false, 0, 0},
+        {pages + 0x17FF, true, pages, 0x1800},
+        {pages + 0x1800, false, 0, 0},
+        {empty, false, 0, 0},  // a block of no bytes holds none
+        {empty + 0x10000, false, 0, 0},  // the top
+        {range() - 1, false, 0, 0},
+        {range() + memory::kRangeSize, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        first = size = 0;
+        EXPECT_EQ(memory::BlockHolding(c.address, first, size), c.held) << std::hex << c.address;
+        if (c.held) {
+            EXPECT_EQ(first, c.first) << std::hex << c.address;
+            EXPECT_EQ(size, c.size) << std::hex << c.address;
+        }
+    }
 }
 
 }  // namespace QEL_TEST_UNIT

@@ -1,8 +1,9 @@
 // The resource package over a recorded engine memory: Load copies the two
 // parts into the blocks it is given, relocates names and the address words
 // of every "TX" texture (the mip word only with more than one level), and
-// refuses a wrong magic, a refused block and a directory past the header
-// part; Find matches names ignoring ASCII case, the first of equals winning;
+// refuses a wrong magic, a file larger than its heap block, a refused block,
+// a directory or descriptor past the header part, a texture descriptor inside
+// the directory and a name that does not end in the header part; Find matches names ignoring ASCII case, the first of equals winning;
 // Release and the destructor give both blocks back once.
 #include <gtest/gtest.h>
 
@@ -10,8 +11,10 @@
 #include <vector>
 
 #include "qel_pch.h"
+#include "memory/native_heap.h"
 #include "records/resource_package.h"
 #include "support/fake_callees.h"
+#include "support/fresh_heap.h"
 #include "support/guest_image.h"
 #include "support/log_file_capture.h"
 #include "support/package_file.h"
@@ -213,6 +216,124 @@ TEST_F(PackageTest, ATextureDescriptorPastTheHeaderPartIsRefused) {
     EXPECT_EQ(HolderWords(), std::vector<uint32_t>(6, 0u));
     EXPECT_NE(log.Text().find("texture 0 has its descriptor at"), std::string::npos) << log.Text();
 }
+
+// qel-fix: texture 0's descriptor begins inside the directory, so that its
+// base address word is entry 2's descriptor offset. The title relocated that
+// offset by the data block and then entry 2's descriptor, far outside both
+// blocks.
+TEST_F(PackageTest, ATextureDescriptorInsideTheDirectoryIsRefused) {
+    const auto file = test_support::WritePackageFile(image_, kFile,
+                                                     {{"TX2D", "a", TextureDescriptor(0x1000, 1, 0)},
+                                                      {"VBUF", "b", {1}},
+                                                      {"TX2D", "c", TextureDescriptor(0x1000, 1, 0)},
+                                                      {"VBUF", "d", {2}}},
+                                                     0x100);
+    constexpr uint32_t kInsideEntry0 = 8;  // its +32 is entry 2's descriptor offset (4 + 2 * 16 + 4)
+    image_.Write<uint32_t>(kFile + 12 + 4 + 4, kInsideEntry0);
+    const uint32_t stray = kHeaderArena + ((file.descriptor_offsets[2] & 0xFFFFF000u) + kDataArena) +
+                           (file.descriptor_offsets[2] & 0xFFFu);
+    image_.Write<uint32_t>(stray + 32, 0x5A5A5A5Au);
+    test_support::LogFileCapture log;
+    EXPECT_EQ(Load(), 0x80004005u);
+    EXPECT_EQ(HolderWords(), std::vector<uint32_t>(6, 0u));
+    EXPECT_NE(log.Text().find("texture 0 has its descriptor at 8, inside the directory of 4 entries"),
+              std::string::npos)
+        << log.Text();
+    EXPECT_EQ(Word(stray + 32), 0x5A5A5A5Au) << "nothing relocated outside the blocks";
+}
+
+// qel-fix: a name must begin in the header part and end there, as Find
+// compares it up to its zero.
+struct NameCase {
+    const char* name;
+    uint32_t offset;    // entry 1's name offset; 0: as written, 1: the header part's size
+    bool unterminated;  // the last name's zero and the part's padding made 'x'
+    const char* line;
+};
+
+class Names : public PackageTest, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(Names, ANameOutsideTheHeaderPartOrWithoutItsZeroIsRefused) {
+    const NameCase& c = GetParam();
+    const auto file = test_support::WritePackageFile(
+        image_, kFile, {{"VBUF", "first", {1}}, {"TX2D", "last", TextureDescriptor(0x1000, 1, 0)}}, 0x40);
+    const uint32_t offset = c.offset == 1 ? file.header_bytes : c.offset;
+    if (offset != 0) image_.Write<uint32_t>(kFile + 12 + 4 + 16 + 12, offset);
+    if (c.unterminated) {
+        for (uint32_t at = file.name_offsets[1]; at < file.header_bytes; ++at) image_.Write<uint8_t>(kFile + 12 + at, 'x');
+    }
+    test_support::LogFileCapture log;
+    EXPECT_EQ(Load(), 0x80004005u);
+    EXPECT_EQ(HolderWords(), std::vector<uint32_t>(6, 0u));
+    EXPECT_NE(log.Text().find(c.line), std::string::npos) << log.Text();
+    EXPECT_EQ(fakes_.CallCount(kFree), 1u) << "the blocks go back";
+    EXPECT_EQ(fakes_.CallCount(kFreeHeap), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, Names,
+    testing::Values(NameCase{"AtTheHeaderPartsEnd", 1, false, "entry 1 has its name at"},
+                    NameCase{"FarPastTheHeaderPart", 0xFFFFFF00u, false, "entry 1 has its name at 4294967040, past"},
+                    NameCase{"WithoutItsZero", 0, true, "entry 1 has a name at"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PackageTest, ANameThatEndsInTheHeaderPartsLastByteLoads) {
+    const auto file = test_support::WritePackageFile(image_, kFile, {{"VBUF", "abc", {1}}}, 0x10);
+    const uint32_t last = file.header_bytes - 1;  // the padding's last byte, a zero
+    for (uint32_t at = file.name_offsets[0]; at < last; ++at) image_.Write<uint8_t>(kFile + 12 + at, 'y');
+    ASSERT_EQ(image_.Read<uint8_t>(kFile + 12 + last), 0u);
+    EXPECT_EQ(Load(), 0u);
+    EXPECT_EQ(Text(Word(kHeaderArena + 4 + 12)), std::string(last - file.name_offsets[0], 'y'));
+}
+
+// qel-fix: a file delivered in a block of the native heap is bound by the
+// bytes from it to the block's end; the title trusted the file's own sizes.
+struct FileBlockCase {
+    const char* name;
+    uint32_t offset;        // of the file in its block
+    int32_t spare;          // the block's bytes past the file's 12 + H + D
+    uint32_t header_bytes;  // the file's H word; 0: as written
+    bool loads;
+};
+
+class FileInAHeapBlock : public PackageTest, public testing::WithParamInterface<FileBlockCase> {};
+
+TEST_P(FileInAHeapBlock, TheFileMustFitTheBytesItsBlockHoldsFromIt) {
+    const FileBlockCase& c = GetParam();
+    test_support::FreshHeap heap(image_);
+    constexpr uint32_t kData = 0x300;
+    // The package first in scratch, to learn its size, then in the block.
+    const uint32_t header_bytes =
+        test_support::WritePackageFile(image_, kFile, {{"TX2D", "tex", TextureDescriptor(0x100, 1, 0)}}, kData)
+            .header_bytes;
+    const uint32_t block = memory::Alloc(static_cast<uint32_t>(int64_t{c.offset} + 12 + header_bytes + kData + c.spare), 0);
+    ASSERT_NE(block, 0u);
+    const uint32_t file = block + c.offset;
+    test_support::WritePackageFile(image_, file, {{"TX2D", "tex", TextureDescriptor(0x100, 1, 0)}}, kData);
+    if (c.header_bytes != 0) image_.Write<uint32_t>(file + 4, c.header_bytes);
+    for (uint32_t offset = 0; offset < rp::kHolderSize; offset += 4) image_.Write<uint32_t>(kHolder + offset, 0x77);
+    test_support::LogFileCapture log;
+    const uint32_t result = Run(&sub_82596F68, kHolder, file);
+    if (c.loads) {
+        EXPECT_EQ(result, 0u);
+        EXPECT_EQ(Holder(rp::kDataBytes), kData);
+        EXPECT_EQ(image_.Read<uint8_t>(kDataArena + kData - 1), test_support::DataByte(kData - 1));
+        return;
+    }
+    EXPECT_EQ(result, 0x80004005u);
+    EXPECT_EQ(HolderWords(), std::vector<uint32_t>(6, 0x77u)) << "the holder as it was";
+    EXPECT_EQ(fakes_.CallCount(kAllocVirtual) + fakes_.CallCount(kAllocHeap), 0u);
+    EXPECT_NE(log.Text().find("ResourcePackage::Load: the file at"), std::string::npos) << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FileInAHeapBlock,
+    testing::Values(FileBlockCase{"ExactlyItsBlock", 0, 0, 0, true},
+                    FileBlockCase{"OneDataByteTooMany", 0, -1, 0, false},
+                    FileBlockCase{"BehindAnEngineHeaderPageExactly", 0x1000, 0, 0, true},
+                    FileBlockCase{"BehindAnEngineHeaderPageOneByteShort", 0x1000, -1, 0, false},
+                    FileBlockCase{"PartsWhoseSumWrapsAt32Bits", 0, 64, 0xFFFFFFF8u, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PackageTest, FindMatchesIgnoringCaseAndTheFirstOfEqualNamesWins) {
     const auto file = test_support::WritePackageFile(
