@@ -14,25 +14,51 @@
 #include <cstdint>
 
 #include "c_runtime/math_numeric.h"
+#include "guest/invalid_operation.h"
 #include "guest/truncate_to_integer.h"
 #include "ppc_float_ops.h"
 
 namespace ppc_ops {
 
-// fadd, fsub, fmul, fdiv: rounded once in the current rounding mode.
+// fadd, fsub, fmul, fdiv: rounded once in the current rounding mode; an
+// invalid operation gives the processor's default NaN
+// (guest/invalid_operation.h).
 inline double Fadd(double a, double b) {
+    double sum = a;
+    asm("addsd %1, %0" : "+x"(sum) : "x"(b));
+    return ::guest::ProcessorResult(sum, a, b);
+}
+inline double Fsub(double a, double b) {
+    double difference = a;
+    asm("subsd %1, %0" : "+x"(difference) : "x"(b));
+    return ::guest::ProcessorResult(difference, a, b);
+}
+inline double Fmul(double a, double c) {
+    double product = a;
+    asm("mulsd %1, %0" : "+x"(product) : "x"(c));
+    return ::guest::ProcessorResult(product, a, c);
+}
+inline double Fdiv(double a, double b) {
+    double quotient = a;
+    asm("divsd %1, %0" : "+x"(quotient) : "x"(b));
+    return ::guest::ProcessorResult(quotient, a, b);
+}
+// The same by the host's rule, for the standard library's math routines,
+// which are defined on it in both forms: an invalid operation gives the
+// host's default NaN, 0xFFF8000000000000.
+inline double HostFadd(double a, double b) {
     asm("addsd %1, %0" : "+x"(a) : "x"(b));
     return a;
 }
-inline double Fsub(double a, double b) {
+inline double HostFsub(double a, double b) {
     asm("subsd %1, %0" : "+x"(a) : "x"(b));
     return a;
 }
-inline double Fmul(double a, double c) {
+inline double HostFmul(double a, double c) {
     asm("mulsd %1, %0" : "+x"(a) : "x"(c));
     return a;
 }
-inline double Fdiv(double a, double b) {
+inline double HostFdiv(double a, double b) {
     asm("divsd %1, %0" : "+x"(a) : "x"(b));
     return a;
 }
@@ -50,9 +76,14 @@ inline double Fnmsub(double a, double c, double b) { return ::guest::NegatedFuse
 // first NaN in that order, or the host's default NaN 0xFFF8000000000000),
 // fmsub's addend negated first and fnmadd's fused result negated, NaNs'
 // signs included.
+// LibraryFnmadd takes the fused step `Way` (guest::ThroughInstruction inside
+// a function built for the fused instruction): the same words either way.
 inline double LibraryFmadd(double a, double c, double b) { return LibmFma(a, c, b); }
 inline double LibraryFmsub(double a, double c, double b) { return LibmFma(a, c, Fneg(b)); }
-inline double LibraryFnmadd(double a, double c, double b) { return Fneg(LibmFma(a, c, b)); }
+template <class Way = ::guest::ThroughLibm>
+[[gnu::always_inline]] inline double LibraryFnmadd(double a, double c, double b) {
+    return Fneg(Way::Fma(a, c, b));
+}
 
 // fabs: the sign bit cleared, NaN payloads kept.
 inline double Fabs(double a) { return std::bit_cast<double>(std::bit_cast<uint64_t>(a) & 0x7FFFFFFFFFFFFFFFull); }

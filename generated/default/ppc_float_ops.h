@@ -11,6 +11,7 @@
 
 #include "guest/libm_fma.h"
 #include "guest/fused_steps.h"
+#include "guest/invalid_operation.h"
 #include "qel_pch.h"
 
 #define QEL_FP_FENCE() asm volatile("" ::: "memory")
@@ -78,21 +79,33 @@ inline void Stfiwx(uint8_t* base, uint64_t ea, double f) {
 }
 
 // The single-precision arithmetic instructions: the double operation with
-// frA first (its NaN wins), rounded to single precision.
+// frA first (its NaN wins), rounded to single precision; an invalid
+// operation gives the processor's default NaN (guest/invalid_operation.h).
 inline double Fadds(double a, double b) {
-    asm("addsd %1, %0" : "+x"(a) : "x"(b));
-    return Frsp(a);
+    double sum = a;
+    asm("addsd %1, %0" : "+x"(sum) : "x"(b));
+    return Frsp(::guest::ProcessorResult(sum, a, b));
 }
 inline double Fsubs(double a, double b) {
-    asm("subsd %1, %0" : "+x"(a) : "x"(b));
-    return Frsp(a);
+    double difference = a;
+    asm("subsd %1, %0" : "+x"(difference) : "x"(b));
+    return Frsp(::guest::ProcessorResult(difference, a, b));
 }
 inline double Fmuls(double a, double c) {
-    asm("mulsd %1, %0" : "+x"(a) : "x"(c));
-    return Frsp(a);
+    double product = a;
+    asm("mulsd %1, %0" : "+x"(product) : "x"(c));
+    return Frsp(::guest::ProcessorResult(product, a, c));
 }
 inline double Fdivs(double a, double b) {
-    asm("divsd %1, %0" : "+x"(a) : "x"(b));
+    double quotient = a;
+    asm("divsd %1, %0" : "+x"(quotient) : "x"(b));
+    return Frsp(::guest::ProcessorResult(quotient, a, b));
+}
+// fmuls by the host's rule, for the quaternion normalisation, which is
+// defined on the host's default NaN in both forms (its zero quaternion's
+// components); matrix_math's native takes the same.
+inline double HostFmuls(double a, double c) {
+    asm("mulsd %1, %0" : "+x"(a) : "x"(c));
     return Frsp(a);
 }
 // fneg on a double register.
@@ -123,11 +136,19 @@ inline double LibraryFmsubs(double a, double c, double b) {
 }
 inline double LibraryFnmadds(double a, double c, double b) { return Fneg(LibraryFmadds(a, c, b)); }
 inline double LibraryFnmsubs(double a, double c, double b) { return Fneg(LibraryFmsubs(a, c, b)); }
-// fsqrts: the root of the double held in the register, rounded to single.
-// Below zero, however small, or a NaN goes through libm's sqrt on the double
-// itself (NaN, and errno may be set); rounding first would make a negative
-// value below the smallest single a zero with a zero root.
+// fsqrts: the root of the double held in the register, rounded to single;
+// below zero (not -0) the processor's default NaN, a NaN quieted.
 inline double Fsqrts(double x) {
+    double root = x;
+    asm("sqrtsd %0, %0" : "+x"(root));
+    return Frsp(::guest::ProcessorResult(root, x, x));
+}
+// The vector library's square root of a double, as its routines are defined
+// in both forms (vector_library::Sqrtf is the native side): below zero,
+// however small, or a NaN goes through libm's sqrt on the double itself (NaN,
+// and errno may be set); rounding first would make a negative value below the
+// smallest single a zero with a zero root.
+inline double LibraryFsqrts(double x) {
     if (!(x >= 0.0)) return Frsp(::sqrt(x));
     asm("sqrtsd %0, %0" : "+x"(x));
     return Frsp(x);
@@ -150,22 +171,29 @@ inline void VSetLane(PPCVRegister& v, int k, float value) {
     const uint32_t bits = std::bit_cast<uint32_t>(value);
     std::memcpy(v.u8 + 12 - 4 * k, &bits, 4);
 }
+// The vector unit's add, multiply, subtract and divide of one lane, the
+// first operand's NaN kept; an invalid operation gives the processor's
+// default NaN, 0x7FC00000.
 inline float VAdd(float a, float b) {
-    asm("addss %1, %0" : "+x"(a) : "x"(b));
-    return a;
+    float sum = a;
+    asm("addss %1, %0" : "+x"(sum) : "x"(b));
+    return ::guest::ProcessorResult(sum, a, b);
 }
 inline float VMul(float a, float b) {
-    asm("mulss %1, %0" : "+x"(a) : "x"(b));
-    return a;
+    float product = a;
+    asm("mulss %1, %0" : "+x"(product) : "x"(b));
+    return ::guest::ProcessorResult(product, a, b);
 }
 
 inline float VSub(float a, float b) {
-    asm("subss %1, %0" : "+x"(a) : "x"(b));
-    return a;
+    float difference = a;
+    asm("subss %1, %0" : "+x"(difference) : "x"(b));
+    return ::guest::ProcessorResult(difference, a, b);
 }
 inline float VDiv(float a, float b) {
-    asm("divss %1, %0" : "+x"(a) : "x"(b));
-    return a;
+    float quotient = a;
+    asm("divss %1, %0" : "+x"(quotient) : "x"(b));
+    return ::guest::ProcessorResult(quotient, a, b);
 }
 // The vector unit's square root of one lane, rounded to single; a NaN or a
 // value below zero goes through libm's sqrtf, as vector_library::SqrtF does.

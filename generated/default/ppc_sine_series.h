@@ -34,11 +34,11 @@ inline void SineSeries(PPCContext& ctx) {
     ctx.f10 = LibraryFmsub(Word(kPiHighWord), ctx.f11, ctx.f0);
     ctx.f10 = LibraryFmadd(Word(kPiLowWord), ctx.f11, ctx.f10);
     ctx.f10 = Fneg(ctx.f10);
-    ctx.f9 = Fmul(ctx.f10, ctx.f10);
+    ctx.f9 = HostFmul(ctx.f10, ctx.f10);
     ctx.f8 = LibraryFmadd(Word(kSineSeries[0]), ctx.f9, Word(kSineSeries[1]));
     for (int k = 2; k < 8; ++k) ctx.f8 = LibraryFmadd(ctx.f8, ctx.f9, Word(kSineSeries[k]));
     ctx.f8 = LibraryFmadd(ctx.f8, ctx.f9, Word(0x3FF0000000000000ull));
-    ctx.f8 = Fmul(ctx.f8, ctx.f10);
+    ctx.f8 = HostFmul(ctx.f8, ctx.f10);
     ctx.r11 = ctx.r11 & 1;  // clrldi r11,r11,63
     if (ctx.r11 != 0) ctx.f8 = Fneg(ctx.f8);
 }

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "records/guest_call.h"
 #include "records/guest_list_ops.h"
@@ -209,9 +210,8 @@ PPC_FUNC_IMPL(__imp__sub_820951D8) {
     guest::ClearFlushMode(ctx);
     const float busy_time = PPC_LOAD_F32(object + pool::kBusyTime);
     const float workers = static_cast<float>(static_cast<int64_t>(PPC_LOAD_U32(object + pool::kWorkerCount)));
-    const float per_worker = busy_time / workers;
-    const float load = per_worker * PPC_LOAD_F32(kLoadScale);
-    ctx.f1 = static_cast<double>(load);
+    const double per_worker = ppc_ops::Fdivs(busy_time, workers);               // fdivs
+    ctx.f1 = ppc_ops::Fmuls(per_worker, PPC_LOAD_F32(kLoadScale));             // fmuls
 }
 
 // JobPool::WaitFor (0x820956F0), completion slot 1: r3 = pool + 4, r4 = job.

@@ -10,6 +10,7 @@
 #include "qel_pch.h"
 
 #include "guest_frames.h"
+#include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 
 using namespace ppc_ops;
@@ -132,7 +133,7 @@ PPC_FUNC_IMPL(__imp__sub_820B4420) {
         ctx.lr = 0x820B44D0;
         sub_820B0508(ctx, base);  // Vehicle::SurfaceValue
         ctx.f0 = Lfs(base, ctx.r30 + 96);
-        ctx.f0 = ctx.f0 + ctx.f1;  // fadd
+        ctx.f0 = Fadd(ctx.f0, ctx.f1);  // fadd
         ctx.f0 = Frsp(ctx.f0);
         Stfs(base, ctx.r30 + 96, ctx.f0);
         CopyWords(ctx, base, ctx.r30 + 160, ctx.r30 + 64);
@@ -179,7 +180,7 @@ PPC_FUNC_IMPL(__imp__sub_820B4420) {
     ctx.f0 = Fmuls(ctx.f0, ctx.f30);
     ctx.f13 = std::fabs(ctx.f1);
     if (ctx.f0 > ctx.f13) {
-        ctx.f1 = ctx.f1 / ctx.f30;  // fdiv
+        ctx.f1 = Fdiv(ctx.f1, ctx.f30);  // fdiv
     } else {
         ctx.f2 = ctx.f30;
         ctx.lr = 0x820B4694;

@@ -11,6 +11,7 @@
 
 #include "car_physics/vehicle_step.h"
 #include "guest_frames.h"
+#include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 
 using namespace ppc_ops;
@@ -101,7 +102,7 @@ PPC_FUNC_IMPL(__imp__sub_820AFAE8) {
     Stfs(base, ctx.r31 + kDt, ctx.f1);
     ctx.r11 = kConstantsHigh;
     ctx.f0 = Lfs(base, ctx.r11 + kOne);
-    ctx.f0 = Frsp(ctx.f0 / ctx.f1);  // fdiv f0,f0,f1 / frsp f0,f0
+    ctx.f0 = Frsp(Fdiv(ctx.f0, ctx.f1));  // fdiv f0,f0,f1 / frsp f0,f0
     Stfs(base, ctx.r31 + kInvDt, ctx.f0);
     for (int32_t i = 0; i < 5; ++i) {
         ctx.r11 = kVectorPageHigh;

@@ -41,26 +41,26 @@ void RangeStep(PPCContext& ctx) {
     Fcmpu(ctx.cr6, ctx.f13, Word(kTwoMinusSqrt3Word));
     if (!ctx.cr6.gt) return;  // also unordered
     ctx.f12 = LibraryFmsub(Word(kSqrt3Word), ctx.f13, Word(kOneWord));
-    ctx.f11 = Fadd(Word(kSqrt3Word), ctx.f13);
-    ctx.f13 = Fdiv(ctx.f12, ctx.f11);
+    ctx.f11 = HostFadd(Word(kSqrt3Word), ctx.f13);
+    ctx.f13 = HostFdiv(ctx.f12, ctx.f11);
     ctx.r11 = ctx.r11 + 1;
 }
 
 // f12 = R(f13) = f + f g P(g) / Q(g), g = f^2 in f11, the two chains
 // interleaved: Q in f10, P in f9.
 void Rational(PPCContext& ctx) {
-    ctx.f11 = Fmul(ctx.f13, ctx.f13);
-    ctx.f10 = Fadd(Word(kQ3Word), ctx.f11);
+    ctx.f11 = HostFmul(ctx.f13, ctx.f13);
+    ctx.f10 = HostFadd(Word(kQ3Word), ctx.f11);
     ctx.f9 = LibraryFmadd(Word(kP3Word), ctx.f11, Word(kP2Word));
     ctx.f10 = LibraryFmadd(ctx.f10, ctx.f11, Word(kQ2Word));
     ctx.f9 = LibraryFmadd(ctx.f9, ctx.f11, Word(kP1Word));
     ctx.f10 = LibraryFmadd(ctx.f10, ctx.f11, Word(kQ1Word));
     ctx.f9 = LibraryFmadd(ctx.f9, ctx.f11, Word(kP0Word));
     ctx.f10 = LibraryFmadd(ctx.f10, ctx.f11, Word(kQ0Word));
-    ctx.f9 = Fmul(ctx.f9, ctx.f11);
-    ctx.f9 = Fmul(ctx.f9, ctx.f13);
-    ctx.f9 = Fdiv(ctx.f9, ctx.f10);
-    ctx.f12 = Fadd(ctx.f9, ctx.f13);
+    ctx.f9 = HostFmul(ctx.f9, ctx.f11);
+    ctx.f9 = HostFmul(ctx.f9, ctx.f13);
+    ctx.f9 = HostFdiv(ctx.f9, ctx.f10);
+    ctx.f12 = HostFadd(ctx.f9, ctx.f13);
 }
 
 }  // namespace
@@ -77,18 +77,18 @@ PPC_FUNC_IMPL(__imp__sub_825A8688) {
         if (ctx.cr7.gt) {
             ctx.f13 = Word(kPiOver2Word);
         } else {
-            ctx.f13 = Fdiv(Word(kOneWord), ctx.f0);
+            ctx.f13 = HostFdiv(Word(kOneWord), ctx.f0);
             ctx.r11 = 2;
             RangeStep(ctx);
             Rational(ctx);
-            ctx.f13 = Fadd(Fneg(ctx.f12), Word(kAngleWords[ctx.r11]));
+            ctx.f13 = HostFadd(Fneg(ctx.f12), Word(kAngleWords[ctx.r11]));
         }
     } else {  // a <= 1, or a NaN
         ctx.f13 = ctx.f0;
         ctx.r11 = 0;
         RangeStep(ctx);
         Rational(ctx);
-        ctx.f13 = Fadd(ctx.f12, Word(kAngleWords[ctx.r11]));
+        ctx.f13 = HostFadd(ctx.f12, Word(kAngleWords[ctx.r11]));
     }
     Fcmpu(ctx.cr0, ctx.f1, Word(kZeroWord));
     if (!ctx.cr0.gt && !ctx.cr0.eq) ctx.f13 = Fneg(ctx.f13);  // x < 0, or a NaN
@@ -122,19 +122,19 @@ PPC_FUNC_IMPL(__imp__sub_825A8770) {
         ctx.f12 = Fabs(ctx.f1);  // ay
         Fcmpu(ctx.cr6, ctx.f12, ctx.f0);
         if (ctx.cr6.gt) {
-            ctx.f13 = Fdiv(ctx.f0, ctx.f12);
+            ctx.f13 = HostFdiv(ctx.f0, ctx.f12);
             ctx.r11 = 2;
             RangeStep(ctx);
             Rational(ctx);
             ctx.f12 = Fneg(ctx.f12);
         } else {  // ay <= ax, or unordered
-            ctx.f13 = Fdiv(ctx.f12, ctx.f0);
+            ctx.f13 = HostFdiv(ctx.f12, ctx.f0);
             ctx.r11 = 0;
             RangeStep(ctx);
             Rational(ctx);
         }
-        ctx.f13 = Fadd(ctx.f12, Word(kAngleWords[ctx.r11]));
-        if (!ctx.cr0.gt) ctx.f13 = Fsub(Word(kPiWord), ctx.f13);  // x < 0, or a NaN
+        ctx.f13 = HostFadd(ctx.f12, Word(kAngleWords[ctx.r11]));
+        if (!ctx.cr0.gt) ctx.f13 = HostFsub(Word(kPiWord), ctx.f13);  // x < 0, or a NaN
     }
     if ((ctx.r10 >> 63) != 0) ctx.f13 = Fneg(ctx.f13);
     ctx.f1 = ctx.f13;

@@ -27,11 +27,11 @@ PPC_FUNC_IMPL(__imp__sub_825A88A0) {
     // fsel f13, f1, one, minus one: 1.0 for x >= 0, -1.0 otherwise (a NaN too).
     Fcmpu(ctx.cr0, ctx.f1, Word(kZeroWord));
     ctx.f13 = (ctx.cr0.gt || ctx.cr0.eq) ? Word(kOneWord) : Word(kMinusOneWord);
-    ctx.f12 = Fmul(ctx.f0, Word(kInvPiWord));
+    ctx.f12 = HostFmul(ctx.f0, Word(kInvPiWord));
     ppc_sine::ConvertMultiple(ctx, base);  // n in r11, xn in f11
     ppc_sine::SineSeries(ctx);
-    ctx.f8 = Fmul(ctx.f8, ctx.f13);
-    ctx.f7 = Fsub(ctx.f0, Word(ppc_sine::kSineLimitWord));
+    ctx.f8 = HostFmul(ctx.f8, ctx.f13);
+    ctx.f7 = HostFsub(ctx.f0, Word(ppc_sine::kSineLimitWord));
     Fcmpu(ctx.cr6, ctx.f7, Word(kZeroWord));
     if (!ctx.cr6.lt && !ctx.cr6.so) ctx.f8 = Word(kDefaultNaNWord);
     if (!ctx.cr0.eq) ctx.f1 = ctx.f8;

@@ -44,14 +44,14 @@ inline double Fsqrt(double x) {
 bool Reduce(PPCContext& ctx) {
     Fcmpu(ctx.cr6, ctx.f0, Word(kHalfWord));
     if (ctx.cr6.gt) {
-        ctx.f13 = Fsub(Word(kOneWord), ctx.f0);
-        ctx.f13 = Fmul(ctx.f13, Word(kHalfWord));
+        ctx.f13 = HostFsub(Word(kOneWord), ctx.f0);
+        ctx.f13 = HostFmul(ctx.f13, Word(kHalfWord));
         ctx.f12 = Fsqrt(ctx.f13);
-        ctx.f12 = Fmul(ctx.f12, Word(kMinusTwoWord));
+        ctx.f12 = HostFmul(ctx.f12, Word(kMinusTwoWord));
         ctx.r11 = ctx.r10 ^ 1;
         return false;
     }
-    ctx.f13 = Fmul(ctx.f0, ctx.f0);
+    ctx.f13 = HostFmul(ctx.f0, ctx.f0);
     ctx.f12 = ctx.f0;
     ctx.r11 = ctx.r10;
     return true;
@@ -63,20 +63,20 @@ void Rational(PPCContext& ctx) {
     ctx.f10 = LibraryFmadd(ctx.f10, ctx.f13, Word(kP3Word));
     ctx.f10 = LibraryFmadd(ctx.f10, ctx.f13, Word(kP2Word));
     ctx.f10 = LibraryFmadd(ctx.f10, ctx.f13, Word(kP1Word));
-    ctx.f9 = Fadd(Word(kQ4Word), ctx.f13);
+    ctx.f9 = HostFadd(Word(kQ4Word), ctx.f13);
     ctx.f9 = LibraryFmadd(ctx.f9, ctx.f13, Word(kQ3Word));
     ctx.f9 = LibraryFmadd(ctx.f9, ctx.f13, Word(kQ2Word));
     ctx.f9 = LibraryFmadd(ctx.f9, ctx.f13, Word(kQ1Word));
     ctx.f9 = LibraryFmadd(ctx.f9, ctx.f13, Word(kQ0Word));
-    ctx.f11 = Fmul(ctx.f10, ctx.f13);
-    ctx.f11 = Fmul(ctx.f11, ctx.f12);
-    ctx.f11 = Fdiv(ctx.f11, ctx.f9);
-    ctx.f11 = Fadd(ctx.f11, ctx.f12);
+    ctx.f11 = HostFmul(ctx.f10, ctx.f13);
+    ctx.f11 = HostFmul(ctx.f11, ctx.f12);
+    ctx.f11 = HostFdiv(ctx.f11, ctx.f9);
+    ctx.f11 = HostFadd(ctx.f11, ctx.f12);
 }
 
 // asin's ending: r + U[k], its sign flipped unless x >= 0 (a NaN x too).
 void AsinEnding(PPCContext& ctx) {
-    ctx.f11 = Fadd(ctx.f11, Word(kUWords[ctx.r11]));
+    ctx.f11 = HostFadd(ctx.f11, Word(kUWords[ctx.r11]));
     Fcmpu(ctx.cr0, ctx.f1, Word(kZeroWord));
     if (!ctx.cr0.gt && !ctx.cr0.eq) ctx.f11 = Fneg(ctx.f11);
     ctx.f1 = ctx.f11;
@@ -99,9 +99,9 @@ PPC_FUNC_IMPL(__imp__sub_825A7FB0) {
     if (ctx.r10 == 0) return AsinEnding(ctx);
     Fcmpu(ctx.cr0, ctx.f1, Word(kZeroWord));
     if (ctx.cr0.gt || ctx.cr0.eq)
-        ctx.f1 = Fsub(Word(kUWords[ctx.r11]), ctx.f11);
+        ctx.f1 = HostFsub(Word(kUWords[ctx.r11]), ctx.f11);
     else
-        ctx.f1 = Fadd(Word(kVWords[ctx.r11]), ctx.f11);
+        ctx.f1 = HostFadd(Word(kVWords[ctx.r11]), ctx.f11);
 }
 
 // sub_825A80A8 asin(f1 x): the kernel's asin path in a body of its own.

@@ -56,12 +56,12 @@ constexpr uint32_t kRnFromMxcsr[4] = {0, 3, 2, 1};
 PPC_FUNC_IMPL(__imp__sub_825A8978) {
     EnterScalar(ctx);
     ctx.f0 = Fabs(ctx.f1);                       // a
-    ctx.f13 = Fadd(Word(kPiOver2Word), ctx.f0);  // y = pi/2 + a
-    ctx.f12 = Fmul(Word(kInvPiWord), ctx.f13);
+    ctx.f13 = HostFadd(Word(kPiOver2Word), ctx.f0);  // y = pi/2 + a
+    ctx.f12 = HostFmul(Word(kInvPiWord), ctx.f13);
     ppc_sine::ConvertMultiple(ctx, base);      // n in r11
-    ctx.f11 = Fsub(ctx.f11, Word(kHalfWord));  // xn = n - 0.5
+    ctx.f11 = HostFsub(ctx.f11, Word(kHalfWord));  // xn = n - 0.5
     ppc_sine::SineSeries(ctx);
-    ctx.f7 = Fsub(ctx.f13, Word(ppc_sine::kSineLimitWord));
+    ctx.f7 = HostFsub(ctx.f13, Word(ppc_sine::kSineLimitWord));
     Fcmpu(ctx.cr6, ctx.f7, Word(kZeroWord));
     if (!ctx.cr6.lt && !ctx.cr6.so) ctx.f8 = Word(kDefaultNaNWord);
     Fcmpu(ctx.cr0, ctx.f1, Word(kZeroWord));
@@ -100,11 +100,11 @@ PPC_FUNC_IMPL(__imp__sub_825B0B30) {
     Fcmpu(ctx.cr6, ctx.f0, Word(kTwoTo52Word));
     if (!ctx.cr6.lt) return;  // also unordered
     if (ctx.cr0.lt) {
-        ctx.f0 = Fsub(ctx.f1, Word(kTwoTo52Word));
-        ctx.f1 = Fadd(ctx.f0, Word(kTwoTo52Word));
+        ctx.f0 = HostFsub(ctx.f1, Word(kTwoTo52Word));
+        ctx.f1 = HostFadd(ctx.f0, Word(kTwoTo52Word));
     } else {
-        ctx.f0 = Fadd(ctx.f1, Word(kTwoTo52Word));
-        ctx.f1 = Fsub(ctx.f0, Word(kTwoTo52Word));
+        ctx.f0 = HostFadd(ctx.f1, Word(kTwoTo52Word));
+        ctx.f1 = HostFsub(ctx.f0, Word(kTwoTo52Word));
     }
 }
 
@@ -148,7 +148,7 @@ PPC_FUNC_IMPL(__imp__sub_825A8A50) {
             library_tan();
             goto leave;
         }
-        ctx.f1 = Fmul(ctx.f31, Word(kTwoOverPiWord));
+        ctx.f1 = HostFmul(ctx.f31, Word(kTwoOverPiWord));
         ctx.lr = 0x825A8AF0u;
         sub_825B0B30(ctx, base);  // n = rint(x * 2/pi)
         ctx.f0 = LibraryFmsub(Word(kHalfPiHighWord), ctx.f1, ctx.f31);
@@ -165,18 +165,18 @@ PPC_FUNC_IMPL(__imp__sub_825A8A50) {
             if (((ctx.r10 >> 52) & 0x7FF) == 0 && (ctx.r10 & 0x000FFFFFFFFFFFFFull) != 0)
                 library_tan();
             else
-                ctx.f31 = ctx.r11 == 0 ? Fdiv(ctx.f13, Word(kOneWord)) : Fdiv(Word(kOneWord), Fneg(ctx.f13));
+                ctx.f31 = ctx.r11 == 0 ? HostFdiv(ctx.f13, Word(kOneWord)) : HostFdiv(Word(kOneWord), Fneg(ctx.f13));
         } else {
-            ctx.f12 = Fmul(ctx.f13, ctx.f13);  // g
+            ctx.f12 = HostFmul(ctx.f13, ctx.f13);  // g
             ctx.f10 = LibraryFnmadd(ctx.f12, Word(kTanA3Word), Word(kTanA2Word));
             ctx.f9 = LibraryFmadd(ctx.f12, Word(kTanQ4Word), Word(kTanQ3Word));
             ctx.f10 = LibraryFmadd(ctx.f10, ctx.f12, Word(kTanP1Word));
             ctx.f9 = LibraryFmadd(ctx.f9, ctx.f12, Word(kTanQ2Word));
             ctx.f10 = LibraryFmadd(ctx.f10, ctx.f12, Word(kOneWord));
             ctx.f9 = LibraryFmadd(ctx.f9, ctx.f12, Word(kTanQ1Word));
-            ctx.f8 = Fmul(ctx.f13, ctx.f10);                  // xnum
+            ctx.f8 = HostFmul(ctx.f13, ctx.f10);                  // xnum
             ctx.f7 = LibraryFmadd(ctx.f9, ctx.f12, Word(kOneWord));  // xden
-            ctx.f31 = ctx.r11 == 0 ? Fdiv(ctx.f8, ctx.f7) : Fdiv(ctx.f7, Fneg(ctx.f8));
+            ctx.f31 = ctx.r11 == 0 ? HostFdiv(ctx.f8, ctx.f7) : HostFdiv(ctx.f7, Fneg(ctx.f8));
         }
     }
 leave:

@@ -98,7 +98,7 @@ PPC_FUNC_IMPL(__imp__sub_825A8CE0) {
         ctx.r3 = 0;
         return;
     }
-    ctx.f13 = Fmul(ctx.f1, Word(kHalfWord));
+    ctx.f13 = HostFmul(ctx.f1, Word(kHalfWord));
     ctx.f0 = HostFctid(ctx.f13);
     PPC_STORE_F64(ctx.r1 - 8, ctx.f0);
     ctx.f0 = Fcfid(PPC_LOAD_F64(ctx.r1 - 8));
@@ -178,7 +178,7 @@ PPC_FUNC_IMPL(__imp__sub_825A9C00) {
     }
     Fcmpu(ctx.cr7, ctx.f1, Word(kSmallestNormalWord));
     if (ctx.cr7.lt) {
-        ctx.f1 = Fmul(ctx.f1, Word(kTwoTo53Word));
+        ctx.f1 = HostFmul(ctx.f1, Word(kTwoTo53Word));
         ctx.r11 = StoredBits(base, ctx.r1 - 16, ctx.f1);
         ctx.r9 = SignExtended(static_cast<int32_t>((ctx.r11 >> 52) & 0x7FF) - 1075);
     } else {
@@ -186,27 +186,27 @@ PPC_FUNC_IMPL(__imp__sub_825A9C00) {
     }
     ctx.r11 = (ctx.r11 & ~kExponentMask) | kHalfExponent;
     ctx.f0 = LoadedDouble(base, ctx.r1 - 16, ctx.r11);  // f
-    ctx.f13 = Fsub(ctx.f0, Word(kHalfWord));            // zn
+    ctx.f13 = HostFsub(ctx.f0, Word(kHalfWord));            // zn
     Fcmpu(ctx.cr6, ctx.f0, Word(kSqrtHalfWord));
     if (ctx.cr6.gt) {
-        ctx.f13 = Fsub(ctx.f13, Word(kHalfWord));
-        ctx.f12 = Fmul(Fadd(ctx.f0, Word(kOneWord)), Word(kHalfWord));
+        ctx.f13 = HostFsub(ctx.f13, Word(kHalfWord));
+        ctx.f12 = HostFmul(HostFadd(ctx.f0, Word(kOneWord)), Word(kHalfWord));
     } else {
         ctx.r9 = SignExtended(Low32(ctx.r9) - 1);
-        ctx.f12 = Fmul(Fadd(Word(kOneWord), ctx.f13), Word(kHalfWord));
+        ctx.f12 = HostFmul(HostFadd(Word(kOneWord), ctx.f13), Word(kHalfWord));
     }
-    ctx.f11 = Fdiv(ctx.f13, ctx.f12);                             // z
+    ctx.f11 = HostFdiv(ctx.f13, ctx.f12);                             // z
     ctx.f10 = Fcfid(LoadedDouble(base, ctx.r1 - 8, ctx.r9));      // xn
-    ctx.f9 = Fmul(ctx.f11, ctx.f11);                              // w
-    ctx.f8 = Fsub(ctx.f9, Word(kLogM2Word));                      // D
-    ctx.f7 = Fmul(Word(kLn2LowWord), ctx.f10);                    // c
+    ctx.f9 = HostFmul(ctx.f11, ctx.f11);                              // w
+    ctx.f8 = HostFsub(ctx.f9, Word(kLogM2Word));                      // D
+    ctx.f7 = HostFmul(Word(kLn2LowWord), ctx.f10);                    // c
     ctx.f6 = LibraryFnmadd(ctx.f9, Word(kLogL2Word), Word(kLogL1Word));  // N
     ctx.f8 = LibraryFmadd(ctx.f8, ctx.f9, Word(kLogM1Word));
     ctx.f6 = LibraryFmadd(ctx.f6, ctx.f9, Word(kLogL0Word));
     ctx.f8 = LibraryFmadd(ctx.f8, ctx.f9, Word(kLogM0Word));
-    ctx.f5 = Fmul(ctx.f6, ctx.f9);
-    ctx.f5 = Fdiv(ctx.f5, ctx.f8);
-    ctx.f5 = Fadd(ctx.f5, Word(kOneWord));  // R
+    ctx.f5 = HostFmul(ctx.f6, ctx.f9);
+    ctx.f5 = HostFdiv(ctx.f5, ctx.f8);
+    ctx.f5 = HostFadd(ctx.f5, Word(kOneWord));  // R
     ctx.f4 = LibraryFmsub(ctx.f5, ctx.f11, ctx.f7);
     ctx.f1 = LibraryFmadd(ctx.f10, Word(kLn2HighWord), ctx.f4);
 }
@@ -240,10 +240,10 @@ PPC_FUNC_IMPL(__imp__sub_825A8ED0) {
     };
     // 16.0 v converted in the current mode and back, times 0.0625.
     const auto reduce = [&](double v) {
-        double t = HostFctid(Fmul(Word(kSixteenWord), v));
+        double t = HostFctid(HostFmul(Word(kSixteenWord), v));
         PPC_STORE_F64(ctx.r1 + 88, t);
         t = Fcfid(PPC_LOAD_F64(ctx.r1 + 88));
-        return Fmul(t, Word(kSixteenthWord));
+        return HostFmul(t, Word(kSixteenthWord));
     };
 
     int32_t e = 0;
@@ -275,7 +275,7 @@ PPC_FUNC_IMPL(__imp__sub_825A8ED0) {
         const bool x_nan = (ctx.r11 & kExponentMask) == kExponentMask && (ctx.r11 & kFractionMask) != 0;
         const bool y_nan = (ctx.r10 & kExponentMask) == kExponentMask && (ctx.r10 & kFractionMask) != 0;
         if (x_nan || y_nan) {
-            ctx.f1 = Fadd(ctx.f31, ctx.f30);
+            ctx.f1 = HostFadd(ctx.f31, ctx.f30);
             goto done;
         }
         ctx.f0 = Fabs(ctx.f31);
@@ -319,12 +319,12 @@ PPC_FUNC_IMPL(__imp__sub_825A8ED0) {
     Fcmpu(ctx.cr6, Fabs(ctx.f30), Word(kLargeExponentWord));
     if (ctx.cr6.gt) {
         Fcmpu(ctx.cr7, ctx.f30, Word(kZeroWord));
-        if (ctx.cr7.lt) ctx.f31 = Fdiv(Word(kOneWord), ctx.f31);
+        if (ctx.cr7.lt) ctx.f31 = HostFdiv(Word(kOneWord), ctx.f31);
         Fcmpu(ctx.cr6, ctx.f31, Word(kOneWord));
         if (ctx.cr6.gt) {
-            ctx.f1 = Fmul(ctx.f29, Word(kInfinityWord));
+            ctx.f1 = HostFmul(ctx.f29, Word(kInfinityWord));
         } else if (ctx.cr6.lt) {
-            ctx.f1 = Fmul(ctx.f29, Word(kZeroWord));
+            ctx.f1 = HostFmul(ctx.f29, Word(kZeroWord));
         } else {
             ctx.f1 = ctx.f29;
         }
@@ -349,8 +349,8 @@ PPC_FUNC_IMPL(__imp__sub_825A8ED0) {
             ctx.f0 = Word(kOneWord);  // P
             ctx.f13 = ctx.f28;
             for (;;) {
-                if (ctx.r11 & 1) ctx.f0 = Fmul(ctx.f0, ctx.f13);
-                ctx.f13 = Fmul(ctx.f13, ctx.f13);
+                if (ctx.r11 & 1) ctx.f0 = HostFmul(ctx.f0, ctx.f13);
+                ctx.f13 = HostFmul(ctx.f13, ctx.f13);
                 Cmpw(ctx.cr6, Low32(ctx.r11), 1);
                 ctx.r11 = SignExtended(Low32(ctx.r11) >> 1);  // srawi r11,r11,1
                 if (!ctx.cr6.gt) break;
@@ -379,46 +379,46 @@ PPC_FUNC_IMPL(__imp__sub_825A8ED0) {
             ctx.f1 = ctx.f31;
             ctx.lr = 0x825A91D0u;
             sub_825A9C00(ctx, base);
-            ctx.f12 = Fmul(ctx.f1, Word(kLog2EWord));  // u1
+            ctx.f12 = HostFmul(ctx.f1, Word(kLog2EWord));  // u1
             ctx.f11 = Word(kZeroWord);                 // u2
         } else {
             ctx.f0 = Word(kPowersOfTwo16[ctx.r11 + 1]);  // a
-            ctx.f13 = Fsub(ctx.f28, ctx.f0);
-            ctx.f13 = Fsub(ctx.f13, Word(kPowerCorrections[(ctx.r11 + 1) >> 1]));
-            ctx.f10 = Fadd(ctx.f0, ctx.f28);
-            ctx.f13 = Fdiv(ctx.f13, ctx.f10);  // z
+            ctx.f13 = HostFsub(ctx.f28, ctx.f0);
+            ctx.f13 = HostFsub(ctx.f13, Word(kPowerCorrections[(ctx.r11 + 1) >> 1]));
+            ctx.f10 = HostFadd(ctx.f0, ctx.f28);
+            ctx.f13 = HostFdiv(ctx.f13, ctx.f10);  // z
             ctx.f12 = Fcfid(LoadedDouble(base, ctx.r1 + 88, ctx.r10));
-            ctx.f12 = Fmul(ctx.f12, Word(kSixteenthWord));  // u1
-            ctx.f13 = Fmul(ctx.f13, Word(kTwoWord));
-            ctx.f9 = Fmul(ctx.f13, ctx.f13);  // v
+            ctx.f12 = HostFmul(ctx.f12, Word(kSixteenthWord));  // u1
+            ctx.f13 = HostFmul(ctx.f13, Word(kTwoWord));
+            ctx.f9 = HostFmul(ctx.f13, ctx.f13);  // v
             ctx.f8 = LibraryFmadd(ctx.f9, Word(kLog2Series[0]), Word(kLog2Series[1]));
             ctx.f8 = LibraryFmadd(ctx.f8, ctx.f9, Word(kLog2Series[2]));
             ctx.f8 = LibraryFmadd(ctx.f8, ctx.f9, Word(kLog2Series[3]));
-            ctx.f8 = Fmul(ctx.f8, ctx.f9);
-            ctx.f8 = Fmul(ctx.f8, ctx.f13);
-            ctx.f7 = Fmul(Word(kLog2EMinus1Word), ctx.f13);
+            ctx.f8 = HostFmul(ctx.f8, ctx.f9);
+            ctx.f8 = HostFmul(ctx.f8, ctx.f13);
+            ctx.f7 = HostFmul(Word(kLog2EMinus1Word), ctx.f13);
             ctx.f11 = LibraryFmadd(ctx.f8, Word(kLog2EWord), ctx.f7);
-            ctx.f11 = Fadd(ctx.f11, ctx.f13);  // u2
+            ctx.f11 = HostFadd(ctx.f11, ctx.f13);  // u2
         }
         // y log2 X = (iw + W2) / 16, each part kept in sixteenths.
         ctx.f10 = reduce(ctx.f30);                                                // y1
-        ctx.f9 = LibraryFmadd(Fsub(ctx.f30, ctx.f10), ctx.f12, Fmul(ctx.f11, ctx.f30));  // w
+        ctx.f9 = LibraryFmadd(HostFsub(ctx.f30, ctx.f10), ctx.f12, HostFmul(ctx.f11, ctx.f30));  // w
         ctx.f8 = reduce(ctx.f9);                                                  // W1
-        ctx.f7 = Fsub(ctx.f9, ctx.f8);                                            // W2
+        ctx.f7 = HostFsub(ctx.f9, ctx.f8);                                            // W2
         ctx.f6 = LibraryFmadd(ctx.f10, ctx.f12, ctx.f8);                                 // W
         ctx.f8 = reduce(ctx.f6);
-        ctx.f7 = Fadd(Fsub(ctx.f6, ctx.f8), ctx.f7);
+        ctx.f7 = HostFadd(HostFsub(ctx.f6, ctx.f8), ctx.f7);
         ctx.f6 = reduce(ctx.f7);
-        ctx.f5 = Fmul(Fadd(ctx.f8, ctx.f6), Word(kSixteenWord));  // IW
-        ctx.f7 = Fsub(ctx.f7, ctx.f6);
+        ctx.f5 = HostFmul(HostFadd(ctx.f8, ctx.f6), Word(kSixteenWord));  // IW
+        ctx.f7 = HostFsub(ctx.f7, ctx.f6);
         Fcmpu(ctx.cr6, ctx.f5, Word(kOverflowWord));
         if (ctx.cr6.gt) {
-            ctx.f1 = Fmul(ctx.f29, Word(kInfinityWord));
+            ctx.f1 = HostFmul(ctx.f29, Word(kInfinityWord));
             goto done;
         }
         Fcmpu(ctx.cr6, ctx.f5, Word(kUnderflowWord));
         if (ctx.cr6.lt) {
-            ctx.f1 = Fmul(ctx.f29, Word(kZeroWord));
+            ctx.f1 = HostFmul(ctx.f29, Word(kZeroWord));
             goto done;
         }
         PPC_STORE_F64(ctx.r1 + 88, Fctiwz(ctx.f5));
@@ -426,7 +426,7 @@ PPC_FUNC_IMPL(__imp__sub_825A8ED0) {
         Fcmpu(ctx.cr6, ctx.f7, Word(kZeroWord));
         if (ctx.cr6.gt) {
             ctx.r10 = SignExtended(Low32(ctx.r10) + 1);
-            ctx.f7 = Fsub(ctx.f7, Word(kSixteenthWord));
+            ctx.f7 = HostFsub(ctx.f7, Word(kSixteenthWord));
         }
         ctx.f0 = LibraryFmadd(ctx.f7, Word(kExp2Series[0]), Word(kExp2Series[1]));
         for (int k = 2; k < 7; ++k) ctx.f0 = LibraryFmadd(ctx.f0, ctx.f7, Word(kExp2Series[k]));
@@ -436,7 +436,7 @@ PPC_FUNC_IMPL(__imp__sub_825A8ED0) {
         Cmpw(ctx.cr6, Low32(ctx.r10), 0);
         if (!ctx.cr6.lt) ctx.r9 = SignExtended(Low32(ctx.r9) + 1);
         ctx.r8 = SignExtended(static_cast<int32_t>(static_cast<uint32_t>(ctx.r9) << 4) - Low32(ctx.r10));
-        ctx.f0 = Fmul(ctx.f0, Word(kPowersOfTwo16[ctx.r8 + 1]));
+        ctx.f0 = HostFmul(ctx.f0, Word(kPowersOfTwo16[ctx.r8 + 1]));
         ctx.f28 = ctx.f0;
         ctx.r30 = ctx.r9;
         ctx.f1 = ctx.f0;
@@ -448,15 +448,15 @@ PPC_FUNC_IMPL(__imp__sub_825A8ED0) {
 scale:
     // No denormal results: e outside -1021 .. 1024 gives s infinity or s 0.
     if (e >= 1025) {
-        ctx.f1 = Fmul(ctx.f29, Word(kInfinityWord));
+        ctx.f1 = HostFmul(ctx.f29, Word(kInfinityWord));
     } else if (e <= -1022) {
-        ctx.f1 = Fmul(ctx.f29, Word(kZeroWord));
+        ctx.f1 = HostFmul(ctx.f29, Word(kZeroWord));
     } else {
         ctx.f1 = ctx.f28;
         ctx.r4 = SignExtended(e);
         ctx.lr = 0x825A93C0u;
         sub_825AFE80(ctx, base);
-        ctx.f1 = Fmul(ctx.f29, ctx.f1);
+        ctx.f1 = HostFmul(ctx.f29, ctx.f1);
     }
 
 done:

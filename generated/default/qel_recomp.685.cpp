@@ -10,6 +10,7 @@
 #include "base/title_end.h"
 #include "cameras/viewport_roll.h"
 #include "guest_frames.h"
+#include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "records/viewport.h"
 
@@ -100,7 +101,7 @@ PPC_FUNC_IMPL(__imp__sub_820AA2D0) {
     ctx.f0 = Word(base, vp::kRollOffset);
     ctx.f13 = Word(base, vp::kRollPeriod);
     ctx.f12 = Word(base, vp::kZero);
-    ctx.f11 = Frsp(ctx.f1 + ctx.f0);                             // fadd f11,f1,f0; frsp
+    ctx.f11 = Frsp(Fadd(ctx.f1, ctx.f0));                       // fadd f11,f1,f0; frsp
     bool stuck = false;
     while (ctx.f11 > ctx.f13) {                                  // fcmpu cr6,f11,f13; ble cr6
         ctx.f10 = Fsubs(ctx.f11, ctx.f13);

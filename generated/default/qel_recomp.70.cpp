@@ -126,7 +126,7 @@ PPC_FUNC_IMPL(__imp__sub_822941B0) {
     ctx.f11 = Fmuls(ctx.f0, ctx.f0);
     ctx.f11 = LibraryFmadds(ctx.f13, ctx.f13, ctx.f11);
     ctx.f11 = LibraryFmadds(ctx.f12, ctx.f12, ctx.f11);
-    ctx.f1 = Fsqrts(ctx.f11);
+    ctx.f1 = LibraryFsqrts(ctx.f11);
     ctx.r11 = kConstantsHigh;
     ctx.f10 = Lfs(base, ctx.r11 + kOne);
     ctx.f10 = Fdivs(ctx.f10, ctx.f1);
@@ -165,7 +165,7 @@ PPC_FUNC_IMPL(__imp__sub_82294200) {
     ctx.f8 = Fmuls(ctx.f12, ctx.f12);
     ctx.f8 = LibraryFmadds(ctx.f0, ctx.f0, ctx.f8);
     ctx.f8 = LibraryFmadds(ctx.f10, ctx.f10, ctx.f8);
-    ctx.f1 = Fsqrts(ctx.f8);
+    ctx.f1 = LibraryFsqrts(ctx.f8);
     ctx.f7 = Lfs(base, ctx.r11 + kOne);
     ctx.f7 = Fdivs(ctx.f7, ctx.f1);
     ctx.f0 = Fmuls(ctx.f0, ctx.f7);
@@ -392,7 +392,7 @@ PPC_FUNC_IMPL(__imp__sub_82294568) {
 PPC_FUNC_IMPL(__imp__sub_822945F8) {
     EnterScalar(ctx);
     ctx.f0 = Fsubs(ctx.f2, ctx.f3);
-    ctx.f1 = -LibraryFmsubs(ctx.f0, ctx.f1, ctx.f2);
+    ctx.f1 = LibraryFnmsubs(ctx.f0, ctx.f1, ctx.f2);
 }
 
 // sub_82294608 Vec3::DotOf(r3 a, r4 b): Vec3::Dot.

@@ -45,7 +45,8 @@ PPC_FUNC_IMPL(__imp__sub_82293D78) {
 }
 
 // sub_82293F10 Quaternion::NormalizeSelf(r3 q): q times the one word over
-// its length, stored x, w, y, z.
+// its length, stored x, w, y, z; a zero quaternion's components are
+// 0 x infinity, the host's default NaN, in both forms.
 PPC_FUNC_IMPL(__imp__sub_82293F10) {
     EnterScalar(ctx);
     ctx.f0 = Lfs(base, ctx.r3 + 4);
@@ -56,16 +57,16 @@ PPC_FUNC_IMPL(__imp__sub_82293F10) {
     ctx.f10 = LibraryFmadds(ctx.f13, ctx.f13, ctx.f10);
     ctx.f10 = LibraryFmadds(ctx.f12, ctx.f12, ctx.f10);
     ctx.f10 = LibraryFmadds(ctx.f11, ctx.f11, ctx.f10);
-    ctx.f10 = Fsqrts(ctx.f10);
+    ctx.f10 = LibraryFsqrts(ctx.f10);
     ctx.r11 = kConstantsHigh;
     ctx.f9 = Lfs(base, ctx.r11 + kOne);
     ctx.f9 = Fdivs(ctx.f9, ctx.f10);
-    ctx.f13 = Fmuls(ctx.f13, ctx.f9);
+    ctx.f13 = HostFmuls(ctx.f13, ctx.f9);
     Stfs(base, ctx.r3 + 0, ctx.f13);
-    ctx.f11 = Fmuls(ctx.f11, ctx.f9);
+    ctx.f11 = HostFmuls(ctx.f11, ctx.f9);
     Stfs(base, ctx.r3 + 12, ctx.f11);
-    ctx.f0 = Fmuls(ctx.f0, ctx.f9);
+    ctx.f0 = HostFmuls(ctx.f0, ctx.f9);
     Stfs(base, ctx.r3 + 4, ctx.f0);
-    ctx.f12 = Fmuls(ctx.f12, ctx.f9);
+    ctx.f12 = HostFmuls(ctx.f12, ctx.f9);
     Stfs(base, ctx.r3 + 8, ctx.f12);
 }

@@ -8,6 +8,7 @@
 
 #include "c_runtime/math_numeric.h"
 #include "guest/libm_fma.h"
+#include "ppc_double_ops.h"
 
 namespace c_runtime::log_kernel {
 
@@ -50,7 +51,7 @@ template <class F>
         const double w = z * z;
         double d = w - kM2;
         const double c = kLn2Low * xn;
-        double n = -F::Fma(w, kL2, kL1);
+        double n = ppc_ops::LibraryFnmadd<F>(w, kL2, kL1);
         d = F::Fma(d, w, kM1);
         n = F::Fma(n, w, kL0);
         d = F::Fma(d, w, kM0);

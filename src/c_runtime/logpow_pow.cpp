@@ -12,6 +12,7 @@
 #include "c_runtime/logpow_log_kernel.h"
 #include "c_runtime/math_numeric.h"
 #include "guest/libm_fma.h"
+#include "ppc_double_ops.h"
 
 namespace c_runtime {
 
@@ -73,14 +74,6 @@ constexpr double kA2[9] = {
 // v rounded to sixteenths in the current mode.
 double Reduce(double v) { return ConvertCurrentModeToDouble(16.0 * v) * 0.0625; }
 
-// x + y when at least one is a NaN, as the processor's add gives it: x's NaN
-// when x is one, else y's, quieted. Spelled out so that the compiler, free to
-// commute an add, cannot make it y's NaN when both are NaNs.
-double NaNSum(double x, double y) {
-    constexpr uint64_t kQuietBit = 0x0008000000000000ull;
-    return FromBits((IsNaN(x) ? Bits(x) : Bits(y)) | kQuietBit);
-}
-
 // The special arguments: zeros, infinities and NaNs. True with the result set.
 bool SpecialCase(double x, double y, double* out) {
     if (y == 0.0) {
@@ -101,7 +94,7 @@ bool SpecialCase(double x, double y, double* out) {
     }
     if (!IsInfOrNaN(x) && !IsInfOrNaN(y)) return false;
     if (IsNaN(x) || IsNaN(y)) {
-        *out = NaNSum(x, y);
+        *out = ppc_ops::HostFadd(x, y);  // x's NaN when x is one, else y's, quieted
         return true;
     }
     const double ax = Abs(x);

@@ -9,6 +9,7 @@
 #include "c_runtime/trig_constants.h"
 #include "c_runtime/trig_functions.h"
 #include "guest/libm_fma.h"
+#include "ppc_double_ops.h"
 
 namespace c_runtime {
 
@@ -44,7 +45,7 @@ template <class F>
         return true;
     }
     const double g = f * f;
-    double pn = -F::Fma(g, kA3, kA2);
+    double pn = ppc_ops::LibraryFnmadd<F>(g, kA3, kA2);
     double q = F::Fma(g, kQ4, kQ3);
     pn = F::Fma(pn, g, kP1);
     q = F::Fma(q, g, kQ2);

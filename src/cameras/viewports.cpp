@@ -12,6 +12,7 @@
 #include "guest/byte_order.h"
 #include "guest/once_log.h"
 #include "memory/native_heap.h"
+#include "ppc_double_ops.h"
 #include "records/viewport.h"
 #include "vector_library/float_rules.h"
 
@@ -204,7 +205,7 @@ double ViewportSetZoom(uint8_t* base, uint32_t viewport, double zoom) {
 void ViewportSetRoll(uint8_t* base, uint32_t viewport, double roll) {
     QEL_LOG_ONCE("sub_820AA2D0 Viewport::SetRoll");
     const float h = Float(base, vp::kRollOffset), l = Float(base, vp::kRollPeriod), z = Float(base, vp::kZero);
-    float c = vector_library::ToFloat(roll + static_cast<double>(h));
+    float c = vector_library::ToFloat(ppc_ops::Fadd(roll, static_cast<double>(h)));
     bool stuck = false;
     while (c > l) {
         const float next = SubF(c, l);

@@ -14,6 +14,7 @@
 #include "guest/once_log.h"
 #include "guest/override.h"
 #include "guest/register_words.h"
+#include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "vector_library/vector_routines.h"
@@ -35,7 +36,7 @@ uint32_t VehicleBeginStep(uint8_t* base, uint32_t vehicle, double dt) {
     QEL_LOG_ONCE("sub_820AFAE8 Vehicle::BeginStep");
     PutFloat(base, vehicle + v::kDt, static_cast<float>(dt));
     const double one = ppc_ops::SingleBitsToDouble(Word(base, k::kOne));
-    PutFloat(base, vehicle + v::kInvDt, static_cast<float>(one / dt));
+    PutFloat(base, vehicle + v::kInvDt, static_cast<float>(ppc_ops::Fdiv(one, dt)));
     for (uint32_t i = 0; i < 5; ++i) vector_library::Vec4Copy(base, vehicle + v::kWheelForce + 16 * i, k::kZeroVector);
     const uint32_t zero = Word(base, k::kZero);
     PutWord(base, vehicle + v::kStep2448, zero);

@@ -25,12 +25,10 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "guest/invalid_operation.h"
 #include "guest/libm_fma.h"
 
 namespace guest {
-
-// The NaN the processor makes when an operation has no NaN operand.
-inline constexpr uint64_t kProcessorDefaultNaN = 0x7FF8000000000000ull;
 
 namespace fused_steps_detail {
 

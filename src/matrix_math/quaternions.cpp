@@ -12,6 +12,7 @@ namespace {
 
 using vector_library::DivF;
 using vector_library::FmaF;
+using vector_library::HostMulF;
 using vector_library::MulF;
 
 struct Quaternion {
@@ -67,10 +68,11 @@ void QuaternionNormalizeSelf(uint8_t* base, uint32_t q_address) {
     const float n = FmaF(q.w, q.w, FmaF(q.z, q.z, FmaF(q.x, q.x, MulF(q.y, q.y))));
     const float length = vector_library::SqrtF(n);
     const float inverse = DivF(guest::load_be<float>(base, kOneConstant), length);
-    guest::store_be<float>(base, q_address + 0, MulF(q.x, inverse));
-    guest::store_be<float>(base, q_address + 12, MulF(q.w, inverse));
-    guest::store_be<float>(base, q_address + 4, MulF(q.y, inverse));
-    guest::store_be<float>(base, q_address + 8, MulF(q.z, inverse));
+    // A zero quaternion's components are 0 x infinity: the host's default NaN.
+    guest::store_be<float>(base, q_address + 0, HostMulF(q.x, inverse));
+    guest::store_be<float>(base, q_address + 12, HostMulF(q.w, inverse));
+    guest::store_be<float>(base, q_address + 4, HostMulF(q.y, inverse));
+    guest::store_be<float>(base, q_address + 8, HostMulF(q.z, inverse));
     QEL_LOG_ONCE("sub_82293F10 Quaternion::NormalizeSelf");
 }
 

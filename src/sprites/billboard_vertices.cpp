@@ -14,30 +14,20 @@ namespace {
 namespace lb = light_billboards;
 using vector_library::AddF;
 using vector_library::AddLanes;
+using vector_library::DivLanes;
 using vector_library::FlushZone;
 using vector_library::MulF;
 using vector_library::MulLanes;
 using vector_library::Pin;
+using vector_library::SqrtLanes;
 using vector_library::SubF;
+using vector_library::SubLanes;
 
 float LoadF(const uint8_t* base, uint32_t address) { return guest::load_be<float>(base, address); }
 uint32_t LoadU(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
 void StoreU(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
 void StoreF(uint8_t* base, uint32_t address, float value) { guest::store_be<float>(base, address, value); }
 
-// Lane operations the float rules do not have, each one host instruction.
-inline __m128 SubLanes(__m128 a, __m128 b) {
-    asm("subps %1, %0" : "+x"(a) : "x"(b));
-    return a;
-}
-inline __m128 DivLanes(__m128 a, __m128 b) {
-    asm("divps %1, %0" : "+x"(a) : "x"(b));
-    return a;
-}
-inline __m128 SqrtLanes(__m128 a) {
-    asm("sqrtps %0, %0" : "+x"(a));
-    return a;
-}
 template <int K>
 float Lane(__m128 v) {
     return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(K, K, K, K)));

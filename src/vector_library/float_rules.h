@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
+#include "guest/invalid_operation.h"
 #include "guest/libm_fma.h"
 
 namespace vector_library {
@@ -25,55 +26,112 @@ inline float ToFloat(double x) {
     return single;
 }
 
-// Single precision: one operation, rounded to nearest even.
+// Single precision: one operation, rounded to nearest even; an invalid
+// operation gives the processor's default NaN, as ppc_ops::VAdd and its
+// relatives do (guest/invalid_operation.h).
 inline float AddF(float a, float b) {
-    asm("addss %1, %0" : "+x"(a) : "x"(b));
-    return a;
+    float sum = a;
+    asm("addss %1, %0" : "+x"(sum) : "x"(b));
+    return ::guest::ProcessorResult(sum, a, b);
 }
 inline float SubF(float a, float b) {
-    asm("subss %1, %0" : "+x"(a) : "x"(b));
-    return a;
+    float difference = a;
+    asm("subss %1, %0" : "+x"(difference) : "x"(b));
+    return ::guest::ProcessorResult(difference, a, b);
 }
 inline float MulF(float a, float b) {
-    asm("mulss %1, %0" : "+x"(a) : "x"(b));
-    return a;
+    float product = a;
+    asm("mulss %1, %0" : "+x"(product) : "x"(b));
+    return ::guest::ProcessorResult(product, a, b);
 }
 inline float DivF(float a, float b) {
-    asm("divss %1, %0" : "+x"(a) : "x"(b));
+    float quotient = a;
+    asm("divss %1, %0" : "+x"(quotient) : "x"(b));
+    return ::guest::ProcessorResult(quotient, a, b);
+}
+// The product by the host's rule, for the quaternion normalisation, which is
+// defined on the host's default NaN (ppc_ops::HostFmuls is the translated
+// side).
+inline float HostMulF(float a, float b) {
+    asm("mulss %1, %0" : "+x"(a) : "x"(b));
     return a;
 }
 
 // fneg on a single: the sign bit flipped, NaNs and zeros included.
 inline float NegF(float x) { return std::bit_cast<float>(std::bit_cast<uint32_t>(x) ^ 0x80000000u); }
 
+namespace float_rules_detail {
+
+// The lanes of a four-lane result that are NaNs with no NaN operand get the
+// processor's default NaN.
+[[gnu::cold, gnu::noinline]] inline __m128 ProcessorLanes(__m128 result, __m128 a, __m128 b) {
+    alignas(16) float r[4], x[4], y[4];
+    _mm_store_ps(r, result);
+    _mm_store_ps(x, a);
+    _mm_store_ps(y, b);
+    for (int k = 0; k < 4; ++k) r[k] = ::guest::ProcessorResult(r[k], x[k], y[k]);
+    return _mm_load_ps(r);
+}
+
+[[gnu::always_inline]] inline __m128 LanesResult(__m128 result, __m128 a, __m128 b) {
+    if (_mm_movemask_ps(_mm_cmpunord_ps(result, result)) != 0) [[unlikely]]
+        return ProcessorLanes(result, a, b);
+    return result;
+}
+
+}  // namespace float_rules_detail
+
 // Four lanes at once, each lane exactly the scalar operation above on it: the
-// same rounding, and of two NaN operands the first one's payload survives in
-// every lane.
+// same rounding, of two NaN operands the first one's payload surviving in
+// every lane, and the processor's NaN for an invalid lane.
 inline __m128 AddLanes(__m128 a, __m128 b) {
-    asm("addps %1, %0" : "+x"(a) : "x"(b));
-    return a;
+    __m128 sum = a;
+    asm("addps %1, %0" : "+x"(sum) : "x"(b));
+    return float_rules_detail::LanesResult(sum, a, b);
 }
 inline __m128 MulLanes(__m128 a, __m128 b) {
-    asm("mulps %1, %0" : "+x"(a) : "x"(b));
-    return a;
+    __m128 product = a;
+    asm("mulps %1, %0" : "+x"(product) : "x"(b));
+    return float_rules_detail::LanesResult(product, a, b);
+}
+inline __m128 SubLanes(__m128 a, __m128 b) {
+    __m128 difference = a;
+    asm("subps %1, %0" : "+x"(difference) : "x"(b));
+    return float_rules_detail::LanesResult(difference, a, b);
+}
+inline __m128 DivLanes(__m128 a, __m128 b) {
+    __m128 quotient = a;
+    asm("divps %1, %0" : "+x"(quotient) : "x"(b));
+    return float_rules_detail::LanesResult(quotient, a, b);
+}
+// The square root of each lane; below zero (not -0) the processor's NaN.
+inline __m128 SqrtLanes(__m128 a) {
+    __m128 root = a;
+    asm("sqrtps %0, %0" : "+x"(root));
+    return float_rules_detail::LanesResult(root, a, a);
 }
 
 // A float lane and a double scalar: the operation in double precision, then
-// one rounding to float: f32((double)x * s).
+// one rounding to float: f32((double)x * s), the processor's NaN for an
+// invalid operation.
 inline float MulByScalar(float x, double s) {
-    double wide = static_cast<double>(x);
+    const double widened = static_cast<double>(x);
+    double wide = widened;
     asm("mulsd %1, %0" : "+x"(wide) : "x"(s));
-    return ToFloat(wide);
+    return ToFloat(::guest::ProcessorResult(wide, widened, s));
 }
 // The same product with the double first, as an fmuls whose first operand
 // is the double: f32(s * (double)x), s's NaN surviving when both are NaNs.
 inline float ScalarTimes(double s, float x) {
-    asm("mulsd %1, %0" : "+x"(s) : "x"(static_cast<double>(x)));
-    return ToFloat(s);
+    const double widened = static_cast<double>(x);
+    double wide = s;
+    asm("mulsd %1, %0" : "+x"(wide) : "x"(widened));
+    return ToFloat(::guest::ProcessorResult(wide, s, widened));
 }
 inline float DivScalar(double numerator, double s) {
-    asm("divsd %1, %0" : "+x"(numerator) : "x"(s));
-    return ToFloat(numerator);
+    double wide = numerator;
+    asm("divsd %1, %0" : "+x"(wide) : "x"(s));
+    return ToFloat(::guest::ProcessorResult(wide, numerator, s));
 }
 
 using ::guest::LibmFma;

@@ -8,6 +8,7 @@
 
 #include "guest/byte_order.h"
 #include "guest/fused_steps.h"
+#include "ppc_double_ops.h"
 #include "vector_library/float_rules.h"
 #include "vector_library/vector_dot.h"
 
@@ -41,10 +42,7 @@ using vector_library::DivScalar;
 using vector_library::MulByScalar;
 
 // r(a * b) of two doubles, a's NaN first.
-inline float MulDoubles(double a, double b) {
-    asm("mulsd %1, %0" : "+x"(a) : "x"(b));
-    return ToFloat(a);
-}
+inline float MulDoubles(double a, double b) { return ToFloat(ppc_ops::Fmul(a, b)); }
 
 struct Vec3f {
     float x, y, z;

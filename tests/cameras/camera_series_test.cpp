@@ -21,14 +21,19 @@ using namespace camera_tests;
 namespace words = library_camera::words;
 
 // Each step through a volatile, so that the compiler neither fuses nor
-// reorders what the oracle spells out.
+// reorders what the oracle spells out; an invalid operation on numbers gives
+// the processor's default NaN, 0x7FC00000, not the host's.
+float Guest(float result, float a, float b) {
+    if (result == result || a != a || b != b) return result;
+    return std::bit_cast<float>(0x7FC00000u);
+}
 float Add(float a, float b) {
     volatile float sum = a + b;
-    return sum;
+    return Guest(sum, a, b);
 }
 float Mul(float a, float b) {
     volatile float product = a * b;
-    return product;
+    return Guest(product, a, b);
 }
 
 // The vector unit's reading and writing of a lane: a denormal is a zero of

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string>
 
+#include <xmmintrin.h>
+
 #include "guest/fused_steps.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
@@ -356,6 +358,177 @@ TEST(WordConversions, SaturateAtTheWordLimitsAndANaNGivesTheLowest) {
     EXPECT_EQ(word(-2.75), 0xFFFFFFFEu);
     EXPECT_EQ(word(2.75), 2u);
     EXPECT_EQ(std::bit_cast<uint64_t>(ppc_ops::Fctiwz(-1.0)) >> 32, 0u) << "the high word stays clear";
+}
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace
+
+// The arithmetic instructions, add, subtract, multiply, divide and square
+// root, in every form: double (fadd ...), single (fadds ...), the vector
+// unit's lanes (VAdd ..., vaddfp) and the native library's float and
+// four-lane forms. Of NaN operands the first (frA) survives, else the other,
+// quieted, its sign kept; an invalid operation on numbers gives the
+// processor's default NaN, positive: 0x7FF8000000000000, 0x7FC00000 in
+// single. The host-rule forms of the standard library and the quaternion
+// normalisation give the host's 0xFFF8000000000000 (0xFFC00000).
+namespace {
+namespace QEL_TEST_UNIT {
+
+uint32_t FloatBits(float x) { return std::bit_cast<uint32_t>(x); }
+// An operand as a single, its bits as lfs would give them back (a signalling
+// NaN stays signalling).
+float Single(uint64_t bits) { return std::bit_cast<float>(ppc_ops::DoubleToSingleBits(Double(bits))); }
+
+constexpr uint64_t kNegZero = 0x8000000000000000ull;
+constexpr uint32_t kProcessorSingleNaN = 0x7FC00000u, kHostSingleNaN = 0xFFC00000u;
+// NaN operands whose payloads survive the rounding to single: a negative
+// quiet one (single 0xFFC00001) and a positive signalling one (0x7F800002,
+// quieted 0x7FC00002).
+constexpr uint64_t kNegQuietP = 0xFFF8000020000000ull, kSigQ = 0x7FF0000040000000ull;
+constexpr uint64_t kQuietedQ = 0x7FF8000040000000ull;
+
+enum class Op { kAdd, kSub, kMul, kDiv };
+
+struct ArithmeticCase {
+    const char* name;
+    Op op;
+    uint64_t a, b;
+    uint64_t expected;  // the double result; a single form's is its rounding
+};
+
+class Arithmetic : public testing::TestWithParam<ArithmeticCase> {};
+
+TEST_P(Arithmetic, DoubleFormsGiveTheProcessorsWord) {
+    const ArithmeticCase& t = GetParam();
+    const double a = Double(t.a), b = Double(t.b);
+    const double got = t.op == Op::kAdd   ? ppc_ops::Fadd(a, b)
+                       : t.op == Op::kSub ? ppc_ops::Fsub(a, b)
+                       : t.op == Op::kMul ? ppc_ops::Fmul(a, b)
+                                          : ppc_ops::Fdiv(a, b);
+    EXPECT_EQ(Bits(got), t.expected);
+}
+
+TEST_P(Arithmetic, SingleFormsGiveTheProcessorsWordRounded) {
+    const ArithmeticCase& t = GetParam();
+    const double a = Double(t.a), b = Double(t.b);
+    const double got = t.op == Op::kAdd   ? ppc_ops::Fadds(a, b)
+                       : t.op == Op::kSub ? ppc_ops::Fsubs(a, b)
+                       : t.op == Op::kMul ? ppc_ops::Fmuls(a, b)
+                                          : ppc_ops::Fdivs(a, b);
+    EXPECT_EQ(ppc_ops::DoubleToSingleBits(got), ppc_ops::DoubleToSingleBits(Double(t.expected)));
+    EXPECT_EQ(Bits(got), Bits(ppc_ops::Frsp(Double(t.expected)))) << "held as the double of the single";
+}
+
+TEST_P(Arithmetic, LaneAndNativeFloatFormsGiveTheSameWord) {
+    const ArithmeticCase& t = GetParam();
+    const float a = Single(t.a), b = Single(t.b);
+    const uint32_t expected = ppc_ops::DoubleToSingleBits(Double(t.expected));
+    const float lane = t.op == Op::kAdd   ? ppc_ops::VAdd(a, b)
+                       : t.op == Op::kSub ? ppc_ops::VSub(a, b)
+                       : t.op == Op::kMul ? ppc_ops::VMul(a, b)
+                                          : ppc_ops::VDiv(a, b);
+    const float native = t.op == Op::kAdd   ? vector_library::AddF(a, b)
+                         : t.op == Op::kSub ? vector_library::SubF(a, b)
+                         : t.op == Op::kMul ? vector_library::MulF(a, b)
+                                            : vector_library::DivF(a, b);
+    EXPECT_EQ(FloatBits(lane), expected);
+    EXPECT_EQ(FloatBits(native), expected);
+}
+
+TEST_P(Arithmetic, FourLaneFormsGiveTheWordInTheirLaneOnly) {
+    const ArithmeticCase& t = GetParam();
+    const uint32_t expected = ppc_ops::DoubleToSingleBits(Double(t.expected));
+    for (int k = 0; k < 4; ++k) {
+        alignas(16) float a[4] = {1.0f, 2.0f, 3.0f, 4.0f}, b[4] = {1.0f, 1.0f, 1.0f, 1.0f}, r[4];
+        a[k] = Single(t.a);
+        b[k] = Single(t.b);
+        const __m128 va = _mm_load_ps(a), vb = _mm_load_ps(b);
+        const __m128 got = t.op == Op::kAdd   ? vector_library::AddLanes(va, vb)
+                           : t.op == Op::kSub ? vector_library::SubLanes(va, vb)
+                           : t.op == Op::kMul ? vector_library::MulLanes(va, vb)
+                                              : vector_library::DivLanes(va, vb);
+        _mm_store_ps(r, got);
+        EXPECT_EQ(FloatBits(r[k]), expected) << "lane " << k;
+        const float other = k == 0 ? r[1] : r[0];
+        EXPECT_EQ(other == other, true) << "lane " << k << "'s neighbour stays a number";
+    }
+}
+
+TEST_P(Arithmetic, ScalarFormsOfTheNativeLibraryGiveTheProcessorsWord) {
+    const ArithmeticCase& t = GetParam();
+    if (t.op == Op::kAdd || t.op == Op::kSub) return;  // the native library has no scalar sum
+    const uint32_t expected = ppc_ops::DoubleToSingleBits(Double(t.expected));
+    const double a = Double(t.a), b = Double(t.b);
+    if (t.op == Op::kDiv) {
+        EXPECT_EQ(FloatBits(vector_library::DivScalar(a, b)), expected);
+        return;
+    }
+    EXPECT_EQ(FloatBits(vector_library::MulByScalar(Single(t.a), b)), expected);
+    EXPECT_EQ(FloatBits(vector_library::ScalarTimes(a, Single(t.b))), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Arithmetic,
+    testing::Values(ArithmeticCase{"InfinityPlusMinusInfinity", Op::kAdd, kInf, kNegInf, kProcessorNaN},
+                    ArithmeticCase{"MinusInfinityPlusInfinity", Op::kAdd, kNegInf, kInf, kProcessorNaN},
+                    ArithmeticCase{"InfinityMinusInfinity", Op::kSub, kInf, kInf, kProcessorNaN},
+                    ArithmeticCase{"MinusInfinityMinusMinusInfinity", Op::kSub, kNegInf, kNegInf, kProcessorNaN},
+                    ArithmeticCase{"ZeroTimesInfinity", Op::kMul, kZero, kInf, kProcessorNaN},
+                    ArithmeticCase{"MinusInfinityTimesMinusZero", Op::kMul, kNegInf, kNegZero, kProcessorNaN},
+                    ArithmeticCase{"ZeroOverZero", Op::kDiv, kZero, kNegZero, kProcessorNaN},
+                    ArithmeticCase{"InfinityOverMinusInfinity", Op::kDiv, kInf, kNegInf, kProcessorNaN},
+                    ArithmeticCase{"NegativeNaNFirstKeepsItsSign", Op::kAdd, kNegQuietP, kOne, kNegQuietP},
+                    ArithmeticCase{"NaNOverInfinity", Op::kDiv, kNegQuietP, kInf, kNegQuietP},
+                    ArithmeticCase{"SignallingSecondQuieted", Op::kMul, kZero, kSigQ, kQuietedQ},
+                    ArithmeticCase{"FirstOfTwoNaNs", Op::kSub, kNegQuietP, kSigQ, kNegQuietP},
+                    ArithmeticCase{"FirstOfTwoNaNsSignalling", Op::kDiv, kSigQ, kNegQuietP, kQuietedQ},
+                    ArithmeticCase{"NumbersAdd", Op::kAdd, kOne, kTwo, kThree},
+                    ArithmeticCase{"NumbersDivide", Op::kDiv, kThree, kThree, kOne},
+                    ArithmeticCase{"OneOverZero", Op::kDiv, kOne, kZero, kInf}),
+    [](const testing::TestParamInfo<ArithmeticCase>& info) { return std::string(info.param.name); });
+
+struct RootCase {
+    const char* name;
+    uint64_t x;
+    uint64_t expected;
+};
+
+class Roots : public testing::TestWithParam<RootCase> {};
+
+TEST_P(Roots, FsqrtsAndTheLanesGiveTheProcessorsWord) {
+    const RootCase& t = GetParam();
+    const uint32_t expected = ppc_ops::DoubleToSingleBits(Double(t.expected));
+    EXPECT_EQ(Bits(ppc_ops::Fsqrts(Double(t.x))), Bits(ppc_ops::Frsp(Double(t.expected))));
+    alignas(16) float lanes[4] = {4.0f, 4.0f, 4.0f, 4.0f};
+    lanes[2] = Single(t.x);
+    _mm_store_ps(lanes, vector_library::SqrtLanes(_mm_load_ps(lanes)));
+    EXPECT_EQ(FloatBits(lanes[2]), expected);
+    EXPECT_EQ(lanes[1], 2.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Roots,
+                         testing::Values(RootCase{"MinusOne", 0xBFF0000000000000ull, kProcessorNaN},
+                                         RootCase{"MinusInfinity", kNegInf, kProcessorNaN},
+                                         RootCase{"MinusZero", kNegZero, kNegZero},
+                                         RootCase{"NegativeNaNKept", kNegQuietP, kNegQuietP},
+                                         RootCase{"SignallingQuieted", kSigQ, kQuietedQ},
+                                         RootCase{"Four", 0x4010000000000000ull, kTwo}),
+                         [](const testing::TestParamInfo<RootCase>& info) { return std::string(info.param.name); });
+
+// The forms defined on the host's rule keep its default NaN.
+TEST(HostArithmetic, TheStandardLibrarysAndTheNormalisationsFormsGiveTheHostsNaN) {
+    const double inf = Double(kInf), zero = Double(kZero);
+    EXPECT_EQ(Bits(ppc_ops::HostFadd(inf, -inf)), kHostNaN);
+    EXPECT_EQ(Bits(ppc_ops::HostFsub(inf, inf)), kHostNaN);
+    EXPECT_EQ(Bits(ppc_ops::HostFmul(zero, inf)), kHostNaN);
+    EXPECT_EQ(Bits(ppc_ops::HostFdiv(zero, zero)), kHostNaN);
+    EXPECT_EQ(ppc_ops::DoubleToSingleBits(ppc_ops::HostFmuls(zero, inf)), kHostSingleNaN);
+    EXPECT_EQ(FloatBits(vector_library::HostMulF(0.0f, Single(kInf))), kHostSingleNaN);
+    EXPECT_EQ(Bits(ppc_ops::HostFadd(Double(kNegQuietP), Double(kSigQ))), kNegQuietP) << "the first NaN, as fadd";
+    EXPECT_EQ(ppc_ops::DoubleToSingleBits(ppc_ops::LibraryFsqrts(-1.0)) & 0x7FC00000u, 0x7FC00000u)
+        << "libm's sqrt gives a NaN";
+    EXPECT_EQ(Bits(ppc_ops::LibraryFsqrts(Double(kNegZero))), kNegZero);
+    EXPECT_EQ(kProcessorSingleNaN, ppc_ops::DoubleToSingleBits(Double(kProcessorNaN)));
 }
 
 }  // namespace QEL_TEST_UNIT

@@ -95,7 +95,7 @@ struct InverseCase {
 };
 
 constexpr uint32_t kP0 = 0x00000000u, kM0 = 0x80000000u, kOneW = 0x3F800000u, kHalfW = 0x3F000000u;
-constexpr uint32_t kNaN = 0xFFC00000u;
+constexpr uint32_t kNaN = 0x7FC00000u;  // the processor's default NaN
 
 class InverseRows : public testing::TestWithParam<InverseCase> {};
 

@@ -123,7 +123,7 @@ TEST_P(SingleRoot, OfADoubleRegisterIsTheRootRoundedOrNaNBelowZero) {
     EXPECT_EQ(Bits(ppc_ops::Fsqrts(Double(GetParam().x))), GetParam().expected);
 }
 
-constexpr uint64_t kDefaultNaN = 0xFFF8000000000000ull;  // the host's, as a single widened
+constexpr uint64_t kDefaultNaN = 0x7FF8000000000000ull;  // the processor's, as a single widened
 
 INSTANTIATE_TEST_SUITE_P(Values, SingleRoot,
                          testing::Values(RootCase{"Four", 0x4010000000000000ull, 0x4000000000000000ull},

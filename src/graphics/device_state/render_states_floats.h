@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "guest/byte_order.h"
+#include "vector_library/float_rules.h"
 
 namespace graphics::device_state {
 
@@ -18,10 +19,7 @@ inline float BitsAsFloat(uint32_t bits) { return std::bit_cast<float>(bits); }
 inline uint32_t FloatBits(float value) { return std::bit_cast<uint32_t>(value); }
 
 // a x b rounded once to single precision, a's NaN kept when both are NaNs.
-inline float MulF(float a, float b) {
-    asm("mulss %1, %0" : "+x"(a) : "x"(b));
-    return a;
-}
+using vector_library::MulF;
 
 // An unsigned 32-bit integer as the nearest float.
 inline float UnsignedToFloat(uint32_t value) {
