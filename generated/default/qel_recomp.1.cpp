@@ -3,12 +3,14 @@
 
 #include "base/log.h"
 #include "hooks/heap_setup.h"
+#include "hooks/race_setup_table.h"
 #include "kivo/kernel_imports.h"
 #include "kivo/system/xthread.h"
 
 // xstart (0x82296C80): the title's start-up code. Builds its frame, makes the
-// process heap (a host call in place of the title's heap creation), sets up
-// the standard library, splits the command line, runs main and ends the title.
+// process heap (a host call in place of the title's heap creation), writes
+// the race set-up table (a host step of this program's own), sets up the
+// standard library, splits the command line, runs main and ends the title.
 PPC_FUNC_IMPL(__imp__xstart) {
     // mflr r12; bl __savegprlr_28; stwu r1,-496(r1); mr r31,r1
     ctx.r12 = ctx.lr;
@@ -24,6 +26,10 @@ PPC_FUNC_IMPL(__imp__xstart) {
 
     ctx.lr = 0x82296CB4;
     if (!hooks::MakeHeap(ctx, base)) hooks::FailHeapSetup();
+    // qel-fix: the race set-up table lies where the loaded image does not
+    // put it (hooks/race_setup_table.cpp); it is written before any title
+    // code runs.
+    hooks::BuildRaceSetupTable(base);
 
     ctx.r3 = 1;
     ctx.lr = 0x82296CC0;

@@ -49,6 +49,8 @@ namespace cf = car_specs::car_fields;
 constexpr uint64_t kParamsHigh = 0xFFFFFFFF826C0000ull;
 constexpr int32_t kParams = 11848;
 constexpr int32_t kSpecCount = 56, kWheelCount = 60;
+constexpr int32_t kPartTables74 = 16, kTable83 = 52;  // the nine part tables' addresses, then table 83's
+constexpr uint32_t kBlockSizes[9] = {280, 280, 280, 280, 168, 168, 84, 108, 72};  // a model's block
 
 // The car record's choices.
 constexpr int32_t kModel = 12;
@@ -145,6 +147,53 @@ void CheckChoices(PPCContext& ctx, uint8_t* base) {
     part(kPart82, 2, cf::BadPart(7));
 }
 
+// qel-fix: whether a part table holds the model's block. r7 := 1 when the
+// block whose address is word `index` of the nine at `parts` lies inside
+// part table 74 + index, from the table's address to the next table's
+// (table 83's for table 82), else 0. Uses r7 to r10 and r12 only.
+void BlockInTable(PPCContext& ctx, uint8_t* base, uint64_t parts, uint32_t index) {
+    const int32_t table = kPartTables74 + 4 * static_cast<int32_t>(index);
+    const int32_t end = index + 1 < 9 ? table + 4 : kTable83;
+    ctx.r12 = kParamsHigh;                                  // lis r12,-32148
+    ctx.r12 = PPC_LOAD_U32(U32(ctx.r12) + kParams);         // lwz r12,11848(r12)
+    ctx.r10 = PPC_LOAD_U32(U32(ctx.r12) + table);           // lwz r10,table(r12)
+    ctx.r9 = PPC_LOAD_U32(U32(ctx.r12) + end);              // lwz r9,end(r12)
+    ctx.r8 = PPC_LOAD_U32(U32(parts) + 4 * index);          // lwz r8,4 index(parts)
+    ctx.r7 = 0;                                             // li r7,0
+    if (U32(ctx.r9) < U32(ctx.r10)) return;                 // cmplw cr6,r9,r10; blt cr6
+    ctx.r9 = U32(ctx.r9 - ctx.r10);                         // subf r9,r10,r9: the table's bytes
+    ctx.r8 = U32(ctx.r8 - ctx.r10);                         // subf r8,r10,r8: the block's offset
+    if (U32(ctx.r8) > U32(ctx.r9)) return;                  // cmplw cr6,r8,r9; bgt cr6
+    ctx.r9 = U32(ctx.r9 - ctx.r8);                          // subf r9,r8,r9
+    if (U32(ctx.r9) < kBlockSizes[index]) return;           // cmplwi cr6,r9,size; blt cr6
+    ctx.r7 = 1;                                             // li r7,1
+}
+
+// qel-fix: Car::Refresh's checks of the chosen parts against their tables,
+// once the nine block addresses are in the frame: r29 |= the short-table
+// bit of every slot whose part (its id inside its block and a part) comes
+// from a table without the model's block.
+void CheckBlocks(PPCContext& ctx, uint8_t* base) {
+    struct Slot {
+        int32_t id;
+        uint32_t index;
+    };
+    constexpr Slot kSlots[8] = {{kPart74, 0}, {kPart75, 1}, {kPart76, 2}, {kPart77, 3},
+                                {kPart78Or79, 4}, {kPart80, 6}, {kPart81, 7}, {kPart82, 8}};
+    for (uint32_t slot = 0; slot < 8; ++slot) {
+        if ((U32(ctx.r29) & cf::BadPart(slot)) != 0) continue;      // andi. r11,r29,bad; bne
+        ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + kSlots[slot].id);     // lwz r11,id(r31)
+        if (slot == cf::kTable77Slot ? S32(ctx.r11) <= 0 : U32(ctx.r11) == 0) continue;  // cmpwi/cmplwi; ble/beq
+        uint32_t index = kSlots[slot].index;
+        if (slot == cf::kTable78Or79Slot) {
+            ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + kSelector);       // lwz r11,1764(r31)
+            if (U32(ctx.r11) != 0) index = 5;                       // cmplwi cr6,r11,0; beq cr6
+        }
+        BlockInTable(ctx, base, U32(ctx.r1 + kPartTables), index);
+        if (U32(ctx.r7) == 0) ctx.r29 = ctx.r29 | cf::ShortTable(slot);  // cmplwi r7,0; bne; oris r29,r29,bit
+    }
+}
+
 // One wheel: r3 = the wheel id in `id`; the table's wheel through
 // Params::GetWheel, or the car specification's own for 0; 48 bytes to the slot.
 void CopyWheel(PPCContext& ctx, uint8_t* base, uint64_t id, int32_t to, uint32_t site) {
@@ -168,7 +217,6 @@ PPC_FUNC_IMPL(__imp__sub_820C4998) {
     guest_frames::Open(ctx, base, kRefreshFrame, 6);
     ctx.r31 = ctx.r3;  // mr r31,r3
     CheckChoices(ctx, base);
-    if (U32(ctx.r29) != 0) cf::Report(base, U32(ctx.r31), U32(ctx.r29));  // one line on every refresh call
 
     ctx.r3 = ctx.r26;  // mr r3,r26: the model
     ctx.lr = 0x820C4A9C;
@@ -187,6 +235,8 @@ PPC_FUNC_IMPL(__imp__sub_820C4998) {
     ctx.r3 = U32(ctx.r1 + kPartTables);                   // addi r3,r1,80
     ctx.lr = 0x820C4AC4;
     sub_820C9E00(ctx, base);  // Params::GetCarParts
+    CheckBlocks(ctx, base);
+    if (U32(ctx.r29) != 0) cf::Report(base, U32(ctx.r31), U32(ctx.r29));  // one line on every refresh call
     ctx.r4 = U32(ctx.r1 + kPartTables);  // addi r4,r1,80
     ctx.r3 = ctx.r31;
     ctx.lr = 0x820C4AD0;
@@ -295,33 +345,41 @@ PPC_FUNC_IMPL(__imp__sub_820C4568) {
         ctx.r3 = U32(ctx.r31 + to);           // addi r3,r31,to
         Memcpy(ctx, base, site + 20);
     };
+    // qel-fix: a part from a table without the model's block is taken as
+    // none.
+    const auto in_table = [&](uint32_t index) {
+        BlockInTable(ctx, base, ctx.r30, index);
+        if (U32(ctx.r7) == 0) ctx.r5 = 0;             // cmplwi cr6,r7,0; bne cr6; li r5,0
+    };
     // qel-fix: an id beyond its block's entries, unsigned, is taken as none.
-    const auto id = [&](int32_t field, uint32_t entries) {
+    const auto id = [&](int32_t field, uint32_t entries, uint32_t index) {
         ctx.r5 = PPC_LOAD_U32(U32(ctx.r31) + field);  // lwz r5,field(r31)
         if (U32(ctx.r5) > entries) ctx.r5 = 0;        // cmplwi cr6,r5,entries; ble cr6; li r5,0
+        if (U32(ctx.r5) != 0) in_table(index);        // cmplwi cr6,r5,0; beq cr6
     };
-    id(kPart74, 10);
+    id(kPart74, 10, 0);
     slot(&sub_820CB848, kPart74To, 28, 0x820C4584);  // AeroParts::Get74
-    id(kPart75, 10);
+    id(kPart75, 10, 1);
     slot(&sub_820CB8D0, kPart75To, 28, 0x820C45A0);  // AeroParts::Get75
-    id(kPart76, 10);
+    id(kPart76, 10, 2);
     slot(&sub_820CB958, kPart76To, 28, 0x820C45BC);  // AeroParts::Get76
 
     ctx.r5 = PPC_LOAD_U32(U32(ctx.r31) + kPart77);  // lwz r5,1756(r31)
     if (S32(ctx.r5) == -1) ctx.r5 = 0;              // cmpwi cr6,r5,-1; bne cr6; li r5,0
     if (S32(ctx.r5) > 10) ctx.r5 = 0;               // qel-fix: cmpwi cr6,r5,10; ble cr6; li r5,0
+    if (S32(ctx.r5) > 0) in_table(3);               // cmpwi cr6,r5,0; ble cr6
     slot(&sub_820CB9E0, kPart77To, 28, 0x820C45E0);  // AeroParts::Get77
 
-    id(kPart80, 3);
+    id(kPart80, 3, 6);
     slot(&sub_820CBB78, kPart80To, 28, 0x820C45FC);  // AeroParts::Get80
-    id(kPart81, 3);
+    id(kPart81, 3, 7);
     slot(&sub_820CBC00, kPart81To, 36, 0x820C4618);  // AeroParts::Get81
-    id(kPart82, 2);
+    id(kPart82, 2, 8);
     slot(&sub_820CBC90, kPart82To, 36, 0x820C4634);  // AeroParts::Get82
 
     // Table 79 when the selector is set, else table 78.
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + kSelector);  // lwz r11,1764(r31)
-    id(kPart78Or79, 6);
+    id(kPart78Or79, 6, U32(ctx.r11) != 0 ? 5 : 4);
     if (U32(ctx.r11) != 0) {                            // cmplwi cr6,r11,0; beq cr6
         slot(&sub_820CBAF0, kPart78Or79To, 28, 0x820C465C);  // AeroParts::Get79
     } else {

@@ -1,6 +1,7 @@
 // Translated functions: the race set-up table and the set-up records.
-// RaceSetups::Lookup (sub_820FFF50) copies one 184-byte entry of the title
-// image's constant table of 23 set-ups; RaceSetup::Fill (sub_82101A10) and
+// RaceSetups::Lookup (sub_820FFF50) copies one 184-byte entry of the
+// constant table of 23 set-ups (which the program writes at the title's
+// start); RaceSetup::Fill (sub_82101A10) and
 // RaceSetup::SetDefault (sub_82101990, Fill with key 0 and the entry's own
 // type, inlined) write a 20-byte set-up record from an entry looked up into
 // their frame, its last pair through Pairs::Last (sub_820FFEB0, whose
@@ -25,8 +26,8 @@ namespace setup = race_data::race_setup;
 namespace entry = race_data::setup_entry;
 
 // The table's address as lis r11,-32254; addi r11,r11,-26112 form it. The
-// address is chosen: no address is known for the table; a loaded title image
-// must place it there or the address must be corrected.
+// address is chosen: no address is known for the title's own table, so the
+// program writes the table there at the title's start.
 constexpr uint64_t kTableHigh = 0xFFFFFFFF82020000ull;
 constexpr int32_t kTableLow = static_cast<int32_t>(entry::kTable) - static_cast<int32_t>(0x82020000u);
 static_assert(static_cast<uint32_t>(kTableHigh + kTableLow) == entry::kTable);

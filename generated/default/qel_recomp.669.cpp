@@ -1,5 +1,6 @@
 // Translated functions: the extra racers around the followed car
-// (sub_821724F8 ActiveRacers::Place, sub_82171070 ExtraRacers::PickCarCode).
+// (sub_821724F8 ActiveRacers::Place, sub_82171070 ExtraRacers::PickCarCode)
+// and the race object's per-section lists (sub_82170CB8 SectionLists::Build).
 //
 // Place keeps the extra racers (entries 77, 78, 79) that are still within
 // the far distance of the followed car or of the second reference car, drops
@@ -229,6 +230,35 @@ PPC_FUNC_IMPL(__imp__sub_82171070) {
     ctx.r10 = U32(ctx.r10 << 2);
     ctx.r3 = PPC_LOAD_U32(ctx.r1 + kCodes + ctx.r10);
     ctx.r1 = ctx.r1 + kCodeFrame;
+}
+
+// SectionLists::Build(r3 the race object's section lists (race + 2392), r4
+// the first car entry, f1 the route's slice length): a leaf. Every one of
+// the 300 lists is left empty: the count words after the lists (race +
+// 362,392) are stored 0, section 0 first; the list words, the car entries and
+// the route are not read.
+//
+// qel-fix: the title filled each list of a section (road kind neither 0 nor
+// 29) with route positions on other sections whose end-to-end line passes
+// near its own, measured by SectionLists::Measure (sub_82170BC0); how near is
+// not known. The only reader of the lists is a second way of choosing an
+// extra racer's spawn point, from the followed racer's list when it holds two
+// or more words, behind a condition that never holds (a count of kept extra
+// racers below zero); ActiveRacers::Place is built without it. Empty lists
+// keep that rule safe were the condition ever to hold: a count of 0 takes
+// the ordinary spawn point. Measure is therefore never called.
+PPC_FUNC_IMPL(__imp__sub_82170CB8) {
+    static_assert(ro::kSectionListCounts - ro::kSectionLists == 5 * 65536 + 32320);
+    ctx.r11 = U32(ctx.r3 + 5 * 65536);  // addis r11,r3,5
+    ctx.r11 = U32(ctx.r11 + 32320);     // addi r11,r11,32320: the count of section 0
+    ctx.r10 = 0;                        // li r10,0
+    ctx.r9 = ro::kSectionCount;         // li r9,300
+    ctx.ctr = ctx.r9;                   // mtctr r9
+    do {
+        PPC_STORE_U32(U32(ctx.r11), ctx.r10);  // stw r10,0(r11)
+        ctx.r11 = U32(ctx.r11 + 4);            // addi r11,r11,4
+        ctx.ctr = ctx.ctr - 1;                 // bdnz
+    } while (U32(ctx.ctr) != 0);
 }
 
 // ActiveRacers::Place(r3 race, r4 entry A, r5 entry B or 0, f1 near

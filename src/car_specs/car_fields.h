@@ -21,6 +21,12 @@
 //   part id (s32): taken unsigned, at most the entries of the table's block
 //     (0 being none); table 77's id signed, at most 10 (0 and below being
 //     none there); else none.
+//   part table (74 to 82, 78 or 79 by the selector +1764): a part chosen
+//     from it needs the model's block (Params::GetCarParts) to lie inside
+//     the table, from its address to the next table's (table 83's for table
+//     82), the tables lying back to back in one buffer; else none. A damaged
+//     archive gives short tables, and the model is held only against the
+//     car specification count.
 //
 // This header holds the rules' limits, the mask bits both forms build and
 // the line's text, which is host output, not guest state.
@@ -47,6 +53,7 @@ inline constexpr uint32_t kBadTire1 = 1u << 3;
 inline constexpr uint32_t kBadWheel0 = 1u << 4;
 inline constexpr uint32_t kBadWheel1 = 1u << 5;
 inline constexpr uint32_t kFirstBadPart = 1u << 6;  // part slot k (kPartSlots) at kFirstBadPart << k
+inline constexpr uint32_t kFirstShortTable = 1u << 14;  // part slot k's table without the block, << k
 
 inline constexpr uint32_t kLastEngineStage = 15;
 inline constexpr uint32_t kLastTireGroup = 5;
@@ -76,6 +83,31 @@ inline constexpr uint32_t kTable77Slot = 3;
 inline constexpr uint32_t kTable78Or79Slot = 4;
 
 inline constexpr uint32_t BadPart(uint32_t slot) { return kFirstBadPart << slot; }
+inline constexpr uint32_t ShortTable(uint32_t slot) { return kFirstShortTable << slot; }
+
+// The table a part slot takes its part from, as its index among the nine
+// part tables (74 + index): slot 4 takes table 79 when the selector is set.
+inline constexpr uint32_t TableIndexOf(uint32_t slot, uint32_t selector) {
+    const uint32_t table = kPartSlots[slot].table;
+    return (slot == kTable78Or79Slot && selector != 0 ? 79 : table) - tables::kFirstPartId;
+}
+
+// The bytes part table 74 + index holds: from its address to the next
+// table's (table 83's for table 82); 0 when that lies before it.
+inline uint32_t PartTableSize(const unsigned char* base, uint32_t params, uint32_t index) {
+    const uint32_t table = guest::load_be<uint32_t>(base, params + tables::AddressWord(tables::kFirstPartId + index));
+    const uint32_t end = guest::load_be<uint32_t>(base, params + tables::AddressWord(tables::kFirstPartId + index + 1));
+    return end < table ? 0 : end - table;
+}
+
+// Whether the model block at guest address `block` lies inside part table
+// 74 + index: at or after its address, and a whole block before its end.
+inline bool BlockInTable(const unsigned char* base, uint32_t params, uint32_t index, uint32_t block) {
+    const uint32_t table = guest::load_be<uint32_t>(base, params + tables::AddressWord(tables::kFirstPartId + index));
+    const uint32_t size = PartTableSize(base, params, index);
+    const uint32_t offset = block - table;
+    return offset <= size && size - offset >= tables::kPartBlockSizes[index];
+}
 
 // The text of the line for the car at `car` with the mask `bad`: the stored
 // value of every bad field, what the refresh used instead, and the counts the
@@ -115,6 +147,13 @@ inline std::string Line(const unsigned char* base, uint32_t car, uint32_t bad) {
         if (slot == kTable78Or79Slot && word(car + car::kPart79Selector) != 0) table = 79;
         add(fmt::format("table-{} part {} of {} as none", table, static_cast<int32_t>(word(car + part.id)),
                         part.entries));
+    }
+    for (uint32_t slot = 0; slot < kPartSlots.size(); ++slot) {
+        if (!(bad & ShortTable(slot))) continue;
+        const uint32_t index = TableIndexOf(slot, word(car + car::kPart79Selector));
+        add(fmt::format("table-{} part {} as none, the table holding {} model blocks and not this model's",
+                        tables::kFirstPartId + index, static_cast<int32_t>(word(car + kPartSlots[slot].id)),
+                        PartTableSize(base, params, index) / tables::kPartBlockSizes[index]));
     }
     return text;
 }

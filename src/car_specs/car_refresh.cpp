@@ -202,7 +202,7 @@ bool CarRefresh(unsigned char* base, unsigned int car, unsigned int* result) {
     const uint32_t params = Word(base, kParamsPointer);
     // qel-fix: every choice checked against the tables before anything is
     // planned; the copies take the stand-ins, the line names them.
-    const rc::Choices choices = rc::Read(base, car, params);
+    rc::Choices choices = rc::Read(base, car, params);
     const uint32_t spec = GetCarSpec(base, choices.model);
     // A model whose car specification has the shared-parts byte set takes its
     // aero parts from model 0's tables.
@@ -210,6 +210,7 @@ bool CarRefresh(unsigned char* base, unsigned int car, unsigned int* result) {
     const uint32_t parts_model = shared_parts ? 0 : choices.model;
     std::array<unsigned int, kCarPartsWords> parts{};
     GetCarParts(base, parts_model, parts.data());
+    rc::CheckBlocks(base, params, parts.data(), choices);
     const Plan plan = PlanCopies(base, car, spec, parts, choices);
     if (!MayRun(plan, car, spec, params)) return false;
 

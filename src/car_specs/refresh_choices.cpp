@@ -52,4 +52,19 @@ Choices Read(const unsigned char* base, uint32_t car, uint32_t params) {
     return c;
 }
 
+// qel-fix: the title copies a chosen part from its table's block for the
+// model wherever the block lies; a block outside its table is taken as no
+// part.
+void CheckBlocks(const unsigned char* base, uint32_t params, const unsigned int* parts, Choices& c) {
+    for (uint32_t slot = 0; slot < cf::kPartSlots.size(); ++slot) {
+        const int32_t id = c.parts[slot];
+        const bool chosen = slot == cf::kTable77Slot ? id > 0 : id != 0;
+        if (!chosen) continue;
+        const uint32_t index = cf::TableIndexOf(slot, c.selector);
+        if (cf::BlockInTable(base, params, index, parts[index])) continue;
+        c.parts[slot] = 0;
+        c.bad |= cf::ShortTable(slot);
+    }
+}
+
 }  // namespace car_specs::refresh_choices

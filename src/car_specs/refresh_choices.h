@@ -64,4 +64,9 @@ struct Choices {
 // The car's choices checked against the counts of the Params record.
 Choices Read(const unsigned char* base, uint32_t car, uint32_t params);
 
+// The parts checked against their tables: a part whose table does not hold
+// the model's block (parts, Params::GetCarParts of the model the parts come
+// from) is taken as none and named in the mask.
+void CheckBlocks(const unsigned char* base, uint32_t params, const unsigned int* parts, Choices& c);
+
 }  // namespace car_specs::refresh_choices

@@ -112,19 +112,25 @@ std::vector<PlacementCase> Placements() {
          false},
         {"APartEntryInsideTheBlock",
          [](const GuestImage& image) {
-             // Table 80 laid so that model 1's block lies in the car's resolved block.
+             // Table 80 laid so that model 1's block lies in the car's
+             // resolved block, table 81 after its two blocks (so that table
+             // 80 holds them; table 81 then ends before it starts and holds
+             // none).
              cr::WriteCar(image, cr::CarEntry(0), AFullCar());
              image.Write<uint32_t>(cr::kParams + p::kPartTables + 4 * 6, cr::CarEntry(0) + 3000 - 84);
+             image.Write<uint32_t>(cr::kParams + p::kPartTables + 4 * 7, cr::CarEntry(0) + 3000 + 84);
              return cr::CarEntry(0);
          },
          false},
         {"TheSameMemoryThroughTheAliasView",
          [](const GuestImage& image) {
              // The car at 0x90000000 + x and table 82 at 0x80000000 + x + 3000:
-             // two guest ranges of one memory.
+             // two guest ranges of one memory; table 83 after table 82's two
+             // blocks.
              const uint32_t car = 0x90400000u;
              cr::WriteCar(image, car, AFullCar());
              image.Write<uint32_t>(cr::kParams + p::kPartTables + 4 * 8, car - 0x10000000u + 3000 - 72);
+             image.Write<uint32_t>(cr::kParams + p::kTable83, car - 0x10000000u + 3000 + 72);
              return car;
          },
          false},

@@ -42,7 +42,6 @@ namespace re = racer_entry;
 namespace rd = race_data;
 namespace ce = race_data::car_entry;
 
-constexpr uint32_t kSectionLists = 0x82170CB8u;
 constexpr uint32_t kPlaceStart = 0x82144A38u;
 constexpr uint32_t kAdvance = 0x82170F18u;
 constexpr uint32_t kNormalize = 0x82170F90u;
@@ -142,7 +141,6 @@ struct Scene {
         for (uint32_t i = 0; i < data_tables::kLoadedItemCount; ++i)
             image.Write<uint8_t>(kItems + data_tables::kItemSize * i + 36, static_cast<uint8_t>(10 + i));
 
-        fakes.BindBody(kSectionLists);
         fakes.BindBody(kPlaceStart);
         for (const uint32_t step : {kAdvance, kNormalize})
             fakes.BindBody(step, [this, step](PPCContext& ctx, uint8_t* base) {
@@ -250,12 +248,28 @@ TEST(SetUpForStart, MakesARacerEntryForEveryRacingCarWithItsStartPosition) {
               (std::vector<int32_t>{2, 5, 60, -1}));
     EXPECT_EQ((std::vector<int32_t>{pushes[1].section, pushes[1].slice, pushes[1].step, pushes[1].racer}),
               (std::vector<int32_t>{1, 10, 90, -1}));
+}
 
-    const auto lists = s.fakes.CallsTo(kSectionLists);
-    ASSERT_EQ(lists.size(), 1u);
-    EXPECT_EQ(static_cast<uint32_t>(lists[0].at_entry.r3), RaceField(ro::kSectionLists));
-    EXPECT_EQ(static_cast<uint32_t>(lists[0].at_entry.r4), race::CarEntry(0));
-    EXPECT_EQ(lists[0].at_entry.f1, 4.0);
+// The set-up's first step builds the per-section lists, all of them empty:
+// every count word is stored 0 whatever it held, the lists' own words keep
+// theirs, and the set-up goes on to make its racers.
+TEST(SetUpForStart, BuildsEveryPerSectionListEmptyAndGoesOn) {
+    Scene s(EveryKind());
+    constexpr uint32_t kStaleCount = 0xC0DE0000u, kListWord = 0x5EC71157u;
+    for (uint32_t section = 0; section < ro::kSectionCount; ++section) {
+        s.image.Write<uint32_t>(RaceField(ro::kSectionListCounts + 4 * section), kStaleCount + section);
+        s.image.Write<uint32_t>(RaceField(ro::kSectionLists + ro::kSectionListSize * section), kListWord);
+        s.image.Write<uint32_t>(RaceField(ro::kSectionLists + ro::kSectionListSize * (section + 1) - 4), kListWord);
+    }
+    s.Start();
+
+    for (uint32_t section = 0; section < ro::kSectionCount; ++section) {
+        EXPECT_EQ(s.Word(ro::kSectionListCounts + 4 * section), 0u) << "section " << section;
+        EXPECT_EQ(s.Word(ro::kSectionLists + ro::kSectionListSize * section), kListWord) << "section " << section;
+        EXPECT_EQ(s.Word(ro::kSectionLists + ro::kSectionListSize * (section + 1) - 4), kListWord)
+            << "section " << section;
+    }
+    EXPECT_EQ(s.Word(ro::kMainCount), 7u) << "the set-up went on after the lists";
 }
 
 struct OffsetCase {

@@ -161,9 +161,10 @@ inline constexpr uint32_t kIds = 20;   // 40 x s32, the rest -1
 inline constexpr uint32_t kIdCount = 40;
 inline constexpr uint32_t kFloat = 180;
 inline constexpr uint32_t kEntryCount = 23;
-// The title image's constant table of the 23 entries, entry k at + 184k.
-// The address is chosen: none is known for the table, so a loaded title
-// image must hold it there or this address must be corrected.
+// The constant table of the 23 entries, entry k at + 184k. The address is
+// chosen: none is known for the title's own copy, so the program writes the
+// table here at the title's start (hooks::BuildRaceSetupTable, run by the
+// title's entry).
 inline constexpr uint32_t kTable = 0x82019A00u;
 }  // namespace setup_entry
 
