@@ -56,10 +56,11 @@ using ai_drivers::reading_frames::kReadVehicle;
 using ai_drivers::reading_frames::kReadVehicleOwnSlice;
 using ai_drivers::reading_frames::kUpdateHalfWidth;
 
-// ReadVehicle's body from its prologue: r3 driver, r4 reference slice or 0.
-// `own_section` false is the entry ReadVehicleOwnSlice takes for a car off the
-// route's sections: the car's own slice is not looked up.
-void ReadVehicleBody(PPCContext& __restrict ctx, uint8_t* base, bool own_section) {
+}  // namespace
+
+// sub_821467F0 AiDriver::ReadVehicle(r3 driver, r4 reference slice or 0). r3
+// is left as UpdateAgainstPlayer's last call leaves it.
+PPC_FUNC_IMPL(__imp__sub_821467F0) {
     EnterScalar(ctx);
     guest_frames::Open(ctx, base, kReadVehicle, 5);
     ctx.r31 = ctx.r3;
@@ -160,11 +161,17 @@ void ReadVehicleBody(PPCContext& __restrict ctx, uint8_t* base, bool own_section
     }
 
     // The car's own slice: section table[u16 section] + 124 + s16 slice x 84.
-    ctx.r11 = 0;
-    if (own_section) {
-        ctx.r11 = kRouteHigh;
-        ctx.r11 = PPC_LOAD_U32(ctx.r11 + kRoute);
-        ctx.r10 = PPC_LOAD_U16(ctx.r29 + kPositionSection);
+    ctx.r11 = kRouteHigh;
+    ctx.r11 = PPC_LOAD_U32(ctx.r11 + kRoute);
+    ctx.r10 = PPC_LOAD_U16(ctx.r29 + kPositionSection);
+    // qel-fix: the title indexes the section table with any section number,
+    // -1 (65,535) and the route's count included, and reads the car's offset
+    // along whatever lies past the table's end; a section at or above the
+    // route's count names no slice (0), so the car is along none.
+    ctx.r8 = PPC_LOAD_U32(ctx.r11 + kSectionCount);
+    if (Signed(ctx.r10) >= Signed(ctx.r8)) {
+        ctx.r11 = 0;
+    } else {
         ctx.r9 = static_cast<int64_t>(static_cast<int16_t>(PPC_LOAD_U16(ctx.r29 + kPositionSlice)));  // lha
         ctx.r11 = PPC_LOAD_U32(ctx.r11 + kSections);
         ctx.r10 = Low(ctx.r10) << 2;  // rlwinm r10,r10,2,0,29
@@ -199,12 +206,6 @@ void ReadVehicleBody(PPCContext& __restrict ctx, uint8_t* base, bool own_section
     guest_frames::Close(ctx, base, kReadVehicle, 5);
 }
 
-}  // namespace
-
-// sub_821467F0 AiDriver::ReadVehicle(r3 driver, r4 reference slice or 0). r3
-// is left as UpdateAgainstPlayer's last call leaves it.
-PPC_FUNC_IMPL(__imp__sub_821467F0) { ReadVehicleBody(ctx, base, true); }
-
 // sub_821469D0 AiDriver::ReadVehicleOwnSlice(r3 driver): ReadVehicle against
 // the slice of the car's route position. r3 as ReadVehicle leaves it.
 PPC_FUNC_IMPL(__imp__sub_821469D0) {
@@ -219,24 +220,19 @@ PPC_FUNC_IMPL(__imp__sub_821469D0) {
     // qel-fix: the title indexes the section table with any section number,
     // -1 (65,535) included, and reads the car's offsets against whatever
     // lies past the table's end; a section at or above the route's count
-    // takes ReadVehicle without a reference slice and with no offset along
-    // the car's own.
+    // takes ReadVehicle without a reference slice (which then finds no slice
+    // of the car's own either).
     ctx.r9 = PPC_LOAD_U32(ctx.r11 + kSectionCount);
-    if (Signed(ctx.r10) >= Signed(ctx.r9)) {
-        ctx.r4 = 0;
-        ctx.r3 = ctx.r31;
-        ctx.lr = 0x82146A2C;
-        ReadVehicleBody(ctx, base, false);
-        guest_frames::Close(ctx, base, kReadVehicleOwnSlice, 1);
-        return;
+    ctx.r4 = 0;
+    if (Signed(ctx.r10) < Signed(ctx.r9)) {
+        ctx.r9 = static_cast<int64_t>(static_cast<int16_t>(PPC_LOAD_U16(ctx.r3 + kPositionSlice)));  // lha
+        ctx.r11 = PPC_LOAD_U32(ctx.r11 + kSections);
+        ctx.r10 = Low(ctx.r10) << 2;
+        ctx.r9 = Low(ctx.r9 * kSliceSize);
+        ctx.r11 = PPC_LOAD_U32(ctx.r11 + Low(ctx.r10));
+        ctx.r11 = Low(ctx.r11 + ctx.r9);
+        ctx.r4 = Low(ctx.r11 + kSliceBase);
     }
-    ctx.r9 = static_cast<int64_t>(static_cast<int16_t>(PPC_LOAD_U16(ctx.r3 + kPositionSlice)));  // lha
-    ctx.r11 = PPC_LOAD_U32(ctx.r11 + kSections);
-    ctx.r10 = Low(ctx.r10) << 2;
-    ctx.r9 = Low(ctx.r9 * kSliceSize);
-    ctx.r11 = PPC_LOAD_U32(ctx.r11 + Low(ctx.r10));
-    ctx.r11 = Low(ctx.r11 + ctx.r9);
-    ctx.r4 = Low(ctx.r11 + kSliceBase);
     ctx.r3 = ctx.r31;
     ctx.lr = 0x82146A0C;
     sub_821467F0(ctx, base);  // AiDriver::ReadVehicle

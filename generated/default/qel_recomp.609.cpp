@@ -106,7 +106,11 @@ void AiDriver_UpdateTargetSpeed(PPCContext& __restrict ctx, uint8_t* base) {
         ctx.f0 = Lfs(base, ctx.r31 + kFixedTargetSpeed);
     } else {
         ctx.r11 = PPC_LOAD_U32(ctx.r31 + kVehicle);
-        ctx.r10 = PPC_LOAD_U32(U32(ctx.r11 + kVehicleFlags));
+        // qel-fix: the title loads the flag word through the vehicle without
+        // testing it, so a driver without a car read guest word 6148; without
+        // a vehicle the word is taken as 0, what a clean page 0 gives.
+        ctx.r10 = 0;
+        if (U32(ctx.r11) != 0) ctx.r10 = PPC_LOAD_U32(U32(ctx.r11 + kVehicleFlags));
         ctx.r9 = Rlwinm(ctx.r10, 0, 1, 2);  // rlwinm. r9,r10,0,1,2: bits 29 and 30
         if (ctx.r9 != 0) {
             ctx.r11 = kConstantsHigh2;

@@ -107,7 +107,7 @@ void AiDriver_EaseThrottleForSlide(PPCContext& __restrict ctx, uint8_t* base) {
 
 // AiDriver::LimitThrottle(r3 driver): the throttle output kept at zero or
 // more and capped by the throttle skill (0 to 100 points), then by the
-// engine band of the vehicle (page 0's words without one). f1 = the throttle
+// engine band of the vehicle (both words 0 without one). f1 = the throttle
 // output as it leaves it, on every path. A leaf: r3 stays the driver.
 void AiDriver_LimitThrottle(PPCContext& __restrict ctx, uint8_t* base) {
     EnterScalar(ctx);
@@ -130,8 +130,16 @@ void AiDriver_LimitThrottle(PPCContext& __restrict ctx, uint8_t* base) {
         Stfs(base, ctx.r3 + kThrottleOutput, ctx.f1);
     }
     ctx.r9 = PPC_LOAD_U32(ctx.r3 + kVehicle);
-    ctx.f13 = Lfs(base, ctx.r9 + kEngineValue);
-    ctx.f12 = Lfs(base, ctx.r9 + kEngineReference);
+    // qel-fix: the title loads the band's words through the vehicle without
+    // testing it, so a driver without a car read guest 2228 and 4660;
+    // without a vehicle both are taken as 0, what a clean page 0 gives.
+    if (U32(ctx.r9) != 0) {
+        ctx.f13 = Lfs(base, ctx.r9 + kEngineValue);
+        ctx.f12 = Lfs(base, ctx.r9 + kEngineReference);
+    } else {
+        ctx.f13 = 0.0;
+        ctx.f12 = 0.0;
+    }
     ctx.f11 = Lfs(base, ctx.r10 + kBandLow);
     ctx.f11 = Fmuls(ctx.f12, ctx.f11);
     if (ctx.f13 < ctx.f11) return;  // below the band

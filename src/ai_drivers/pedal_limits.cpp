@@ -42,11 +42,12 @@ double LimitThrottle(uint8_t* base, uint32_t d) {
         PutSingle(base, out, throttle);
     }
 
-    // A driver without a vehicle reads the band's words at 2228 and 4660 of
-    // page 0, as the title does.
+    // qel-fix: the title reads the band's words through the vehicle without
+    // testing it for 0, so a driver without a car read guest 2228 and 4660;
+    // a missing vehicle's words read 0 here, what a clean page 0 gives.
     const uint32_t v = Word(base, d + driver::kVehicle);
-    const double engine = Single(base, v + vehicle::kEngineValue);
-    const double reference = Single(base, v + kEngineReference);
+    const double engine = v != 0 ? Single(base, v + vehicle::kEngineValue) : 0.0;
+    const double reference = v != 0 ? Single(base, v + kEngineReference) : 0.0;
     if (engine < Fmuls(reference, Single(base, kBandLow))) return throttle;
     if (engine > Fmuls(reference, Single(base, kBandCutOff))) {
         throttle = zero;

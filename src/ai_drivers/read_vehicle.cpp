@@ -37,8 +37,18 @@ constexpr uint32_t kPositionSection = 4, kPositionSlice = 6, kPoint = 16;
 
 uint32_t RouteData(uint8_t* base) { return Word(base, kRouteWord + kRouteData); }
 
-// Slice `slice` (signed) of section `section` (unsigned, as the table is indexed).
-uint32_t SliceOf(uint8_t* base, uint16_t section, int16_t slice) {
+// The slice a car's track position record names: slice (signed) of its
+// section (unsigned, as the table is indexed), or 0 when the section is not
+// one of the route's.
+// qel-fix: the title takes the slice of any section number, -1 (65,535) and
+// the route's count included, from past the end of the section table and
+// reads the car's offsets against whatever lies there; such a section names
+// no slice here.
+uint32_t OwnSliceOf(uint8_t* base, uint32_t pos) {
+    const uint16_t section = guest::load_be<uint16_t>(base, pos + kPositionSection);
+    const auto count = static_cast<int32_t>(Word(base, RouteData(base) + kRouteSectionCount));
+    if (static_cast<int32_t>(section) >= count) return 0;
+    const auto slice = static_cast<int16_t>(guest::load_be<uint16_t>(base, pos + kPositionSlice));
     const uint32_t record = Word(base, Word(base, RouteData(base) + kRouteSections) + 4u * section);
     return record + kSliceBase + kSliceSize * static_cast<uint32_t>(static_cast<int32_t>(slice));
 }
@@ -52,9 +62,11 @@ double OffsetAlong(uint8_t* base, double px, double pz, uint32_t slice, uint32_t
     return Fmadds(dz, Single(base, slice + uz), across);
 }
 
-// ReadVehicle's steps; `own_known` false: the car's section names no section
-// of the route, so the own slice is not looked up.
-uint32_t ReadVehicleSteps(uint8_t* base, uint32_t d, uint32_t slice, bool own_known) {
+}  // namespace
+
+// void AiDriver::ReadVehicle(AiDriver* d, const RouteSlice* slice)
+uint32_t ReadVehicle(uint8_t* base, uint32_t d, uint32_t slice) {
+    LogRunning(kReadVehicleLabel);
     const uint32_t v = Word(base, d + driver::kVehicle);
     const uint32_t pos = vehicle_accessors::VehicleIdentity(v);
     const uint32_t body = Word(base, v + vehicle::kBody);
@@ -91,12 +103,8 @@ uint32_t ReadVehicleSteps(uint8_t* base, uint32_t d, uint32_t slice, bool own_kn
         UpdateHalfWidth(base, d);
     }
 
-    uint32_t own = 0;
-    if (own_known) {
-        own = SliceOf(base, guest::load_be<uint16_t>(base, pos + kPositionSection),
-                      static_cast<int16_t>(guest::load_be<uint16_t>(base, pos + kPositionSlice)));
-    }
     // Without a section of the route the car has no slice to be along.
+    const uint32_t own = OwnSliceOf(base, pos);
     PutSingle(base, d + driver::kAlongOffset,
               own == 0 ? Single(base, kZero) : OffsetAlong(base, px, pz, own, kAlongX, kAlongZ));
 
@@ -105,31 +113,12 @@ uint32_t ReadVehicleSteps(uint8_t* base, uint32_t d, uint32_t slice, bool own_kn
     return r3;
 }
 
-}  // namespace
-
-// void AiDriver::ReadVehicle(AiDriver* d, const RouteSlice* slice)
-uint32_t ReadVehicle(uint8_t* base, uint32_t d, uint32_t slice) {
-    LogRunning(kReadVehicleLabel);
-    return ReadVehicleSteps(base, d, slice, true);
-}
-
-// void AiDriver::ReadVehicleOwnSlice(AiDriver* d)
+// void AiDriver::ReadVehicleOwnSlice(AiDriver* d): off the route's sections
+// the car has no slice of its own, and the read takes no reference slice.
 uint32_t ReadVehicleOwnSlice(uint8_t* base, uint32_t d) {
     LogRunning(kReadVehicleOwnSliceLabel);
     const uint32_t pos = vehicle_accessors::VehicleIdentity(Word(base, d + driver::kVehicle));
-    const uint16_t section = guest::load_be<uint16_t>(base, pos + kPositionSection);
-    // qel-fix: the title takes the slice of any section number, -1 (65,535)
-    // included, from past the end of the section table and reads the car's
-    // offsets against whatever lies there; a section at or above the route's
-    // count gives no slice here: the offsets of a missing reference slice,
-    // and none along the car's own.
-    const auto count = static_cast<int32_t>(Word(base, RouteData(base) + kRouteSectionCount));
-    if (static_cast<int32_t>(section) >= count) {
-        LogRunning(kReadVehicleLabel);
-        return ReadVehicleSteps(base, d, 0, false);
-    }
-    const uint32_t own = SliceOf(base, section, static_cast<int16_t>(guest::load_be<uint16_t>(base, pos + kPositionSlice)));
-    return ReadVehicle(base, d, own);
+    return ReadVehicle(base, d, OwnSliceOf(base, pos));
 }
 
 // void AiDriver::UpdateHalfWidth(AiDriver* d)

@@ -91,8 +91,12 @@ uint32_t UpdateTargetSpeed(uint8_t* base, uint32_t d, uint32_t factor, uint32_t 
     if (Word(base, d + dr::kFlags) & dr::kDriving) {
         speed = Single(base, d + dr::kFixedTargetSpeed);
     } else {
-        // Without a vehicle (0) the flag word is guest 6148, as the title reads it.
-        const uint32_t w = Word(base, Word(base, d + dr::kVehicle) + vehicle::kFlagWord);
+        // qel-fix: the title reads the flag word through the vehicle without
+        // testing it for 0, so a driver without a car read guest word 6148;
+        // a missing vehicle's flag word reads 0 here, what a clean page 0
+        // gives.
+        const uint32_t v = Word(base, d + dr::kVehicle);
+        const uint32_t w = v != 0 ? Word(base, v + vehicle::kFlagWord) : 0;
         if (w & kFastBits) {
             speed = K(base, kFastBase);
         } else if (w & kStoppedBits) {

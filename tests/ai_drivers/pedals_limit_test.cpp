@@ -1,7 +1,7 @@
 // The throttle limit by direct calls: the skill's cap (0 to 100 points of
 // 0.0078125 in the plausible set), the engine band (its reference 6400: the
 // band from 5440, its middle 5888, its cut-off 6400; caps 0.5 below the
-// middle, 0.125 above it), a driver without a vehicle reading page 0's words,
+// middle, 0.125 above it), a driver without a vehicle taking the band's words as 0,
 // and on every path f1 = the throttle output as the limit leaves it, equal
 // in both forms.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <ostream>
 
 #include "ai_drivers/records.h"
 #include "pedals_fixture.h"
@@ -99,9 +100,10 @@ TEST(LimitThrottleNaN, ASignallingNaNKeepsItsBits) {
     EXPECT_EQ(std::bit_cast<uint64_t>(outcome.translated.f1), 0x7FF0000020000000ull);
 }
 
-// Without a vehicle the band reads the words at guest 2228 and 4660: 0 in a
-// clean page 0, so the engine value is at the band's middle and the lower cap
-// applies; written words there are read.
+// Without a vehicle the band's words are taken as 0 (the engine value at the
+// band's middle, so the lower cap applies) and the words at guest 2228 and
+// 4660, where a vehicle at 0 would keep them, are not read: words planted
+// there change nothing, in both forms.
 struct PageZeroCase {
     const char* name;
     std::optional<float> engine, reference;  // written at 2228 and 4660
@@ -110,13 +112,15 @@ struct PageZeroCase {
 
 const PageZeroCase kPageZeroCases[] = {
     {"ACleanPageZeroCapsAtTheLowerBand", {}, {}, 0.5f},
-    {"PageZerosWordsAboveTheCutOffCut", 1.0f, 0.5f, 0.0f},
-    {"PageZerosWordsBelowTheBandLeaveTheSkillsCap", 0.25f, 0.5f, 0.75f},
+    {"WordsAboveTheCutOffAtPageZeroDoNotCut", 1.0f, 0.5f, 0.5f},
+    {"WordsBelowTheBandAtPageZeroDoNotLiftTheCap", 0.25f, 0.5f, 0.5f},
 };
+
+void PrintTo(const PageZeroCase& c, std::ostream* os) { *os << c.name; }
 
 class LimitThrottleWithoutVehicle : public testing::TestWithParam<PageZeroCase> {};
 
-TEST_P(LimitThrottleWithoutVehicle, ReadsPageZero) {
+TEST_P(LimitThrottleWithoutVehicle, TakesTheBandsWordsAsZero) {
     const PageZeroCase& c = GetParam();
     for (const ConstantSet set : {ConstantSet::kPlausible, ConstantSet::kScrambled}) {
         const PedalImage image(set, false);
@@ -126,9 +130,11 @@ TEST_P(LimitThrottleWithoutVehicle, ReadsPageZero) {
         if (c.reference) image.image().Write<float>(4660, *c.reference);
         ExpectSame(image.Compare(Step::kLimitThrottle));
         if (set != ConstantSet::kPlausible) continue;
-        const auto run = image.RunNative(Step::kLimitThrottle);
-        EXPECT_EQ(image.Field(run.image, dr::kThrottleOutput), c.expect);
-        ExpectF1IsTheOutput(image, run);
+        for (const bool native : {true, false}) {
+            const auto run = native ? image.RunNative(Step::kLimitThrottle) : image.RunTranslated(Step::kLimitThrottle);
+            EXPECT_EQ(image.Field(run.image, dr::kThrottleOutput), c.expect);
+            ExpectF1IsTheOutput(image, run);
+        }
     }
 }
 

@@ -97,9 +97,11 @@ int RouteIndex(const test_support::GuestImage& image, int slot) {
 // failing at the first call they differ in, the start mode 1 from
 // kStartModeOne to kStartModeZero when `change_start_mode` is set; `before`
 // runs ahead of each tick on both images and `after` after each tick on the
-// scheduled run's.
+// scheduled run's. The ticks are numbered from `first_tick` (for the
+// schedule and the stack patterns), so that a race that `Advance` took that
+// far goes on as one race.
 RaceLog Race(RaceWorld& world, const Schedule& schedule, int ticks, bool change_start_mode, const Hook& before = {},
-             const Hook& after = {}) {
+             const Hook& after = {}, int first_tick = 0) {
     RaceLog log{.end = world.image().Clone()};
     const test_support::GuestImage reference = world.image().Clone();
     const float neutral = world.ai().K(0x82000A34u);
@@ -109,7 +111,7 @@ RaceLog Race(RaceWorld& world, const Schedule& schedule, int ticks, bool change_
     std::vector<int> index(7, 0);
     for (const RaceCar& car : world.cars()) index[car.slot] = RouteIndex(reference, car.slot);
     const std::vector<Call> calls = world.Calls();
-    for (int tick = 0; tick < ticks; ++tick) {
+    for (int tick = first_tick; tick < first_tick + ticks; ++tick) {
         if (change_start_mode && tick == kStartModeOne) world.SetStartMode(1);
         if (change_start_mode && tick == kStartModeZero) world.SetStartMode(0);
         if (before) {
@@ -156,6 +158,18 @@ RaceLog Race(RaceWorld& world, const Schedule& schedule, int ticks, bool change_
     return log;
 }
 
+// Races `world`'s own image `ticks` ticks from tick 0, every call
+// translated and on the stack patterns Race gives it, without a second run:
+// where the translated run of a whole race stands after them.
+void Advance(RaceWorld& world, int ticks) {
+    const std::vector<Call> calls = world.Calls();
+    for (int tick = 0; tick < ticks; ++tick) {
+        for (size_t c = 0; c < calls.size(); ++c)
+            world.Run(world.image(), calls[c], false, static_cast<uint32_t>(tick * 16) + static_cast<uint32_t>(c));
+        world.Move(world.image());
+    }
+}
+
 uint32_t RoutePosition(const test_support::GuestImage& image, int slot) {
     return image.Read<uint32_t>(ai::AiImage::Vehicle(static_cast<uint32_t>(slot)) + 5236);
 }
@@ -198,6 +212,40 @@ TEST_P(WholeRace, ThreeHundredTicksAgreeWithTheSwitchFlippedOnASchedule) {
         EXPECT_GT(c.progress, ai::kWindingSlices) << "car " << car.slot << " did not pass a bend";
     }
 }
+
+// The long race: 3,600 ticks, four laps and more of the winding loop for
+// every computer-driven car, on the plausible set, both runs compared on
+// every call of every tick as in the race above (the switch flipped on the
+// same schedule). It runs in pieces of kPieceTicks ticks so that they can run
+// side by side: a piece first takes the race to its first tick all
+// translated (where the compared race stands then, since the compared runs
+// agree at every call) and then compares its own ticks. Over each piece
+// every computer-driven car stays near the road, as above, and goes a third
+// of a lap or more round the loop (twelve pieces: four laps).
+constexpr int kPieces = 12;
+constexpr int kPieceTicks = 300;
+constexpr int kLapSlices = ai::kWindingSections * ai::kWindingSlices;
+
+class LongRace : public ::testing::TestWithParam<int> {};
+
+TEST_P(LongRace, EveryCallAgreesAndEveryCarKeepsToTheRoad) {
+    const int first = GetParam() * kPieceTicks;
+    RaceWorld world(ai::WindingLoop(), SevenCars(), kOrder, ai::ConstantSet::kPlausible);
+    Advance(world, first);
+    const RaceLog log = Race(world, Flipping, kPieceTicks, false, {}, {}, first);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_GT(log.native_calls, 0);
+    EXPECT_GT(log.translated_calls, 0);
+    for (const RaceCar& car : world.cars()) {
+        if (car.human) continue;
+        const CarLog& c = log.cars[car.slot];
+        EXPECT_LT(c.widest, 8.0f) << "car " << car.slot << " left the road";
+        EXPECT_GE(3 * c.progress, kLapSlices) << "car " << car.slot << " made " << c.progress << " slices";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, LongRace, ::testing::Range(0, kPieces),
+                         [](const auto& info) { return "Ticks" + std::to_string(info.param * kPieceTicks); });
 
 // A racer without a car (slot -1) in the middle of the race order: the tick
 // passes over it in both loops, so the record-sized block in front of the
@@ -291,7 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
     Words, WholeRaceRecovery,
     ::testing::Values(
         NanCase{"Speed", true, ai_drivers::vehicle::kSpeed, dr::kSpeedKmh, false},
-        NanCase{"SteeringRange", true, ai_drivers::vehicle::kSteerRange320, dr::kSteeringOutput, true},
+        // The lock to the negative side, which the steering divides by on that tick.
+        NanCase{"SteeringRange", true, ai_drivers::vehicle::kSteerRange316, dr::kSteeringOutput, true},
         NanCase{"ThrottleOutput", false, dr::kThrottleOutput, dr::kThrottleOutput, true},
         NanCase{"BrakeOutput", false, dr::kBrakeOutput, dr::kBrakeOutput, true}),
     [](const auto& info) { return std::string(info.param.name); });

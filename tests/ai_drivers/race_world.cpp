@@ -21,6 +21,7 @@
 #include "drive_fixture.h"
 #include "support/ai_setup.h"
 #include "support/physics_fixture.h"
+#include "support/title_constants.h"
 #include "support/differential.h"
 #include "support/scoped_switch.h"
 #include "tick_fixture.h"
@@ -102,6 +103,9 @@ RaceWorld::RaceWorld(const ai::CorneredRoute& route, std::vector<RaceCar> cars, 
     : ai_(set), cars_(std::move(cars)), order_(std::move(race_order)) {
     const test_support::GuestImage& im = ai_.image();
     test_support::physics::WriteK(im, kSpeedCapWord, kRaceSpeedCap);
+    namespace words = test_support::physics::ai_words;
+    test_support::physics::WriteK(im, words::kLowestSteering, words::kRaceLowestSteering);
+    test_support::physics::WriteK(im, words::kSteeringFall, words::kRaceSteeringFall);
     im.PlaceInLookupTable(ai_drivers::kNormalizeByBranch, &sub_8213C908);
     im.PlaceInLookupTable(ai_drivers::kNormalizeByLane, &sub_8213B428);
     im.PlaceInLookupTable(0x8213A1B8u, &sub_8213A1B8);

@@ -214,7 +214,7 @@ const Section kSections[] = {
     {"NegativeSlice", 1, -1, true},       // the slice before it, as the title takes it
 };
 
-class OwnSliceSections : public testing::TestWithParam<Section> {
+class CarSection : public testing::TestWithParam<Section> {
 protected:
     void Place(ReadingImage& image) const {
         image.PlaceOwnCar({.section = GetParam().section, .slice = GetParam().slice});
@@ -223,17 +223,19 @@ protected:
     }
 };
 
-TEST_P(OwnSliceSections, BothFormsAgree) {
+TEST_P(CarSection, BothFormsAgree) {
     ReadingImage image(ConstantSet::kScrambled);
     Place(image);
     ExpectSame(image.Compare(image.Entry(), TranslatedKeepingF1(&__imp__sub_821469D0), NativeReadVehicleOwnSlice(),
                              OwnSliceFrames()));
+    ExpectSame(image.Compare(image.Entry(image.Slice(0, 2)), TranslatedKeepingF1(&__imp__sub_821467F0),
+                             NativeReadVehicle(), ReadVehicleFrames()));
 }
 
 // Off the route's sections the reading takes no slice: the offsets of a
 // missing reference slice (the lateral offset the zero word, the heading
 // error and cross width kept) and no offset along the car's own.
-TEST_P(OwnSliceSections, OffTheSectionsNoSliceIsRead) {
+TEST_P(CarSection, OwnSliceReadsNoSliceOffTheSections) {
     ReadingImage image(ConstantSet::kScrambled);
     Place(image);
     const uint32_t d = image.Driver();
@@ -255,7 +257,29 @@ TEST_P(OwnSliceSections, OffTheSectionsNoSliceIsRead) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, OwnSliceSections, testing::ValuesIn(kSections),
+// ReadVehicle with a reference slice (which Observe passes once the path
+// holds two entries): the lateral offset and heading error are read against
+// it wherever the car is, and off the route's sections the car is along no
+// slice of its own (the zero word), as ReadVehicleOwnSlice leaves it.
+TEST_P(CarSection, ReadVehicleIsAlongNoSliceOffTheSections) {
+    ReadingImage image(ConstantSet::kScrambled);
+    Place(image);
+    const uint32_t d = image.Driver();
+    const uint32_t zero = image.image().Read<uint32_t>(kZeroWord);
+    const uint32_t error = image.image().Read<uint32_t>(d + dr::kHeadingError);
+    for (const Form& form : {TranslatedKeepingF1(&__imp__sub_821467F0), NativeReadVehicle()}) {
+        const auto run = image.RunOne(image.Entry(image.Slice(0, 2)), form);
+        EXPECT_NE(run.image.Read<uint32_t>(d + dr::kLateralOffset), zero);
+        EXPECT_NE(run.image.Read<uint32_t>(d + dr::kHeadingError), error);
+        if (GetParam().on_route) {
+            EXPECT_NE(run.image.Read<uint32_t>(d + dr::kAlongOffset), zero);
+        } else {
+            EXPECT_EQ(run.image.Read<uint32_t>(d + dr::kAlongOffset), zero);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, CarSection, testing::ValuesIn(kSections),
                          [](const testing::TestParamInfo<Section>& info) { return std::string(info.param.name); });
 
 // A section whose table entry is 0xFFFFFF84 puts its slice 0 at address 0

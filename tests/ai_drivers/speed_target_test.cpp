@@ -140,19 +140,25 @@ TEST(BaseSpeed, FixedSpeedWordMovesAsItStands) {
     }
 }
 
-// Without a vehicle the flag word is the guest word 6148, 0 in a clean
-// image; both forms read the same word there.
-TEST(BaseSpeed, NoVehicleReadsPageZero) {
-    for (uint32_t page_word : {0u, 0x40000000u, 0x10000000u}) {
-        SpeedImage image(ConstantSet::kPlausible);
-        image.SetWord(dr::kVehicle, 0);
-        if (page_word != 0) image.image().Write<uint32_t>(ve::kFlagWord, page_word);
-        image.SetArg(0, 1.0f);
-        const PPCContext ctx = image.Entry({SpeedImage::Arg(0)});
-        ExpectSame(Fn::kUpdateTargetSpeed, image.Compare(Fn::kUpdateTargetSpeed, ctx));
-        const uint32_t expected = page_word == 0 ? kOpenBase : page_word == 0x40000000u ? kFastBase : kZero;
-        EXPECT_EQ(Bits(image.RunNative(Fn::kUpdateTargetSpeed, ctx).image, image.Driver() + dr::kTargetSpeed),
-                  Bits(image.image(), expected));
+// Without a vehicle the flag word is taken as 0 (the open base) and the
+// guest word 6148, where a vehicle at 0 would keep it, is not read: bits
+// planted there choose nothing, in both forms.
+TEST(BaseSpeed, NoVehicleTakesTheFlagWordAsZero) {
+    for (ConstantSet set : kSets) {
+        for (uint32_t page_word : {0u, 0x40000000u, 0x10000000u}) {
+            SCOPED_TRACE(testing::Message() << "guest 6148 = " << std::hex << page_word);
+            SpeedImage image(set);
+            image.SetWord(dr::kVehicle, 0);
+            if (page_word != 0) image.image().Write<uint32_t>(ve::kFlagWord, page_word);
+            image.SetArg(0, 1.0f);
+            const PPCContext ctx = image.Entry({SpeedImage::Arg(0)});
+            ExpectSame(Fn::kUpdateTargetSpeed, image.Compare(Fn::kUpdateTargetSpeed, ctx));
+            for (const bool native : {true, false}) {
+                const auto run = native ? image.RunNative(Fn::kUpdateTargetSpeed, ctx)
+                                        : image.RunTranslated(Fn::kUpdateTargetSpeed, ctx);
+                EXPECT_EQ(Bits(run.image, image.Driver() + dr::kTargetSpeed), Bits(image.image(), kOpenBase));
+            }
+        }
     }
 }
 

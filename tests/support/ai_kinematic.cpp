@@ -45,6 +45,13 @@ void MoveKinematicCar(const GuestImage& image, uint32_t vehicle, uint32_t input,
     speed += k.tick * (k.acceleration * throttle - k.braking * brake - k.drag * speed);
     speed = std::clamp(speed, 0.0f, k.top_speed);
     image.Write<float>(vehicle + v::kSpeed, speed);
+    // The vehicle's ground velocity in its own frame (+384 forward, +392
+    // sideways, the words the steering demand weights) and its drift (+92,
+    // added to the course error): all of the speed forward, the point does
+    // not slide.
+    image.Write<float>(vehicle + vehicle_extra::kSteerWeightSin, speed);
+    image.Write<float>(vehicle + vehicle_extra::kSteerWeightCos, 0.0f);
+    image.Write<float>(vehicle + v::kSteerAngle, 0.0f);
 
     const uint32_t body = image.Read<uint32_t>(vehicle + v::kBody);
     const float hx = image.Read<float>(body + kBodyOrientation + 0);

@@ -1,8 +1,8 @@
 // A test-only kinematic car for whole races of AI cars: each tick it turns a
 // racer's CarInput (throttle, brake and steering, s16 at +4, +6 and +8) into
-// the vehicle words the drivers read back (speed +48, the rigid body's
-// orientation row 0 and yaw rate, the track position's point and route
-// position). It is no vehicle physics: a point that speeds up, slows down and
+// the vehicle words the drivers read back (speed +48, its ground velocity
+// +384 and +392 and drift +92, the rigid body's orientation row 0 and yaw
+// rate, the track position's point and route position). It is no vehicle physics: a point that speeds up, slows down and
 // turns, in single precision, with all its state in guest memory, so that two
 // copies of one image moved by the same inputs hold the same cars.
 #pragma once

@@ -149,6 +149,21 @@ inline constexpr uint32_t kBranchMaskKinds = 9;
 inline constexpr uint32_t kPreferredSections = 0x82008A08u;
 inline constexpr uint32_t kPreferredSectionLists = 12;
 inline constexpr uint32_t kPreferredSectionListSize = 64;
+
+// Two words the drivers share with the course, whose plausible values are
+// the course's meaning and not the drivers'. A whole race of AI cars writes
+// the drivers' readings over them (the course's code does not run there):
+// - K(0x82001BE0), the steering output's lower clamp (and a left turn's
+//   sign): -1, the mirror of its upper clamp K(0x82000A30);
+// - K(0x82006908), the step by which the steering output falls when it
+//   must fall by more than its rise K(0x82002208): as large as that rise.
+//   With the course's -0.01 the steering turned into a bend ten times faster
+//   than it came out of it, and the cars ran off the road on the side their
+//   lingering lock turned them to.
+inline constexpr uint32_t kLowestSteering = 0x82001BE0u;
+inline constexpr float kRaceLowestSteering = -1.0f;
+inline constexpr uint32_t kSteeringFall = 0x82006908u;
+inline constexpr float kRaceSteeringFall = -0.1f;
 }  // namespace ai_words
 
 // The car records' words: the tire inch-up's, the curve pair's and the model
