@@ -8,11 +8,13 @@
 // W} at +80, +96 and +112 and gives each direction its own output record
 // from +128 (type t at +128 + 16 (t - 5)); the directions' temporaries lie
 // below its r1. Type 0's store sits apart (SlicePointCase0) and closes this
-// frame itself.
+// frame itself. Mended alike in the native: a section without slices has
+// no points to read (track_route/slice_guard.h).
 #include "qel_pch.h"
 
 #include "guest_frames.h"
 #include "ppc_float_ops.h"
+#include "track_route/slice_guard.h"
 
 using namespace ppc_ops;
 
@@ -91,6 +93,12 @@ PPC_FUNC_IMPL(__imp__sub_820F9768) {
     ctx.r10 = (ctx.r5 & 0xFFFF) << 2;                // rlwinm r10,r5,2,14,29
     ctx.r10 = PPC_LOAD_U32(ctx.r11 + ctx.r10);       // lwzx: the section
     ctx.r9 = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(PPC_LOAD_U16(ctx.r10 + 0))));  // lha: n
+    if (!track_route::HasSlices(base, static_cast<uint32_t>(ctx.r10))) {  // mend: no slice, nothing written
+        track_route::ReportNoSlices(track_route::SliceReader::kSlicePoint, static_cast<int16_t>(ctx.r5),
+                                    static_cast<int32_t>(ctx.r9));
+        Close(ctx, base, kFrame, 1);
+        return;
+    }
     ctx.r8 = ctx.r6 * kSliceSize;                    // mulli r8,r6,84
     ctx.r6 = ctx.r6 * kEdgeSize;                     // mulli r6,r6,12
     ctx.r7 = ctx.r9 * kSliceSize;                    // mulli r7,r9,84

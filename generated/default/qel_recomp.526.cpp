@@ -3,13 +3,16 @@
 // that slice a point lies on. Both are leaves that open no frame: their
 // integer-to-float conversions go through the two doublewords below r1 (the
 // lane count at r1 - 16; LanePoint's lane, and LaneAt's truncated product, at
-// r1 - 8), which nothing reads afterwards.
+// r1 - 8), which nothing reads afterwards. Mended alike in the natives: a
+// section without slices has no slice to read (track_route/slice_guard.h).
 #include "qel_pch.h"
 
 #include <bit>
 
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
+#include "track_route/route_position.h"
+#include "track_route/slice_guard.h"
 
 using namespace ppc_ops;
 
@@ -43,6 +46,20 @@ void SliceOfPosition(PPCContext& ctx, uint8_t* base) {
     ctx.r11 = ctx.r11 + ctx.r9;
 }
 
+// The mended entry: lwz r11,0(r3); lwz r11,12(r11); lhz r10,0(r5); lwzx the
+// position's section, whose lha slice count is 0 or less: no slice to read
+// (track_route::HasSlices), one error line, true.
+bool WithoutSlices(PPCContext& ctx, uint8_t* base, track_route::SliceReader reader) {
+    ctx.r11 = PPC_LOAD_U32(ctx.r3 + 0);
+    ctx.r11 = PPC_LOAD_U32(ctx.r11 + kFileSections);
+    ctx.r10 = (PPC_LOAD_U16(ctx.r5 + 0) << 2) & 0x3FFFC;
+    ctx.r11 = PPC_LOAD_U32(ctx.r11 + ctx.r10);
+    if (track_route::HasSlices(base, static_cast<uint32_t>(ctx.r11))) return false;
+    track_route::ReportNoSlices(reader, static_cast<int16_t>(PPC_LOAD_U16(ctx.r5 + 0)),
+                                track_route::SliceCountOf(base, static_cast<uint32_t>(ctx.r11)));
+    return true;
+}
+
 // std rS,d(r1); lfd fD,d(r1); fcfid fD,fD: a 64-bit integer as a double.
 double ConvertThroughStack(PPCContext& ctx, uint8_t* base, int32_t displacement, uint64_t value) {
     PPC_STORE_U64(ctx.r1 + displacement, value);
@@ -57,6 +74,7 @@ double ConvertThroughStack(PPCContext& ctx, uint8_t* base, int32_t displacement,
 // No result; r3 is left as it came.
 PPC_FUNC_IMPL(__imp__sub_820F8668) {
     EnterScalar(ctx);
+    if (WithoutSlices(ctx, base, track_route::SliceReader::kLanePoint)) return;  // mend: nothing written
     SliceOfPosition(ctx, base);
     ctx.r10 = PPC_LOAD_U8(ctx.r11 + kSlices + kLanes);
     ctx.r10 = ctx.r10 & 0xF;                                        // clrlwi r10,r10,28: n
@@ -95,6 +113,10 @@ PPC_FUNC_IMPL(__imp__sub_820F8668) {
 // two lanes, the point not read).
 PPC_FUNC_IMPL(__imp__sub_820F8920) {
     EnterScalar(ctx);
+    if (WithoutSlices(ctx, base, track_route::SliceReader::kLaneAt)) {  // mend: lane 0
+        ctx.r3 = 0;
+        return;
+    }
     SliceOfPosition(ctx, base);
     ctx.r10 = PPC_LOAD_U8(ctx.r11 + kSlices + kLanes);
     ctx.r10 = ctx.r10 & 0xF;                                        // clrlwi r10,r10,28: n

@@ -10,8 +10,10 @@
 // frame word at +80, the steps the link index LinkLane reads in theirs.
 //
 // Mended alike in the natives: the loops test the states they pass (the
-// position and the lane) with track_route::LoopGuard and end on a repeat as
-// at the route's end, with one error line; NormalizeLane resets a position
+// position and the lane) with track_route::LoopGuard and take a repeat as no
+// next section, handing the position on to Normalize (NormalizeLane) or
+// NormalizeLane (NormalizeLaneMasked), whose own guards write the one line of
+// a loop that never ends; NormalizeLane resets a position
 // whose section lies outside the route (r3 0); a link whose section lies
 // outside the route is no link (track_route::LinkInRoute); the mask list is
 // scanned within the list bound (track_route::ListEntriesAllowed).
@@ -132,18 +134,12 @@ void CarryLane(PPCContext& ctx, uint8_t* base, int32_t link, int32_t slot, uint3
 }
 
 // The mended loop: lwz r9,0(r30); lhz r8,0(r29), the state tested against
-// the states held before; on a repeat one error line, the offset on the
-// section's last slice (the amount at r1 + 80 less 1) and the position reset
-// unless that is normal; r3 0.
-bool EndsRing(PPCContext& ctx, uint8_t* base, track_route::LoopGuard& guard, std::string_view what) {
+// the states held before; true on a repeat, which the loop takes as a step
+// that found no section.
+bool RingRepeats(PPCContext& ctx, uint8_t* base, track_route::LoopGuard& guard) {
     ctx.r9 = PPC_LOAD_U32(ctx.r30 + 0);
     ctx.r8 = PPC_LOAD_U16(ctx.r29 + 0);
-    if (!guard.Repeats((static_cast<uint64_t>(ctx.r8) << 32) | static_cast<uint32_t>(ctx.r9))) return false;
-    track_route::ReportRouteCycle(what, static_cast<uint32_t>(ctx.r30), static_cast<uint32_t>(ctx.r9));
-    ClampAtEnd(ctx, base);
-    if (StandingOf(ctx, base) != Standing::kNormal) Reset(ctx, base);
-    ctx.r3 = 0;
-    return true;
+    return guard.Repeats((static_cast<uint64_t>(ctx.r8) << 32) | static_cast<uint32_t>(ctx.r9));
 }
 
 // NormalizeLane's and NormalizeLaneMasked's negative offset: NormalizeBack;
@@ -274,14 +270,15 @@ PPC_FUNC_IMPL(__imp__sub_820FA210) {
                 ctx.r3 = 1;
                 break;
             }
-            if (EndsRing(ctx, base, guard, "TrackRoute::NormalizeLane")) break;
-            ctx.r3 = ctx.r31;
-            ctx.r4 = ctx.r30;
-            ctx.r5 = ctx.r29;
-            ctx.r6 = static_cast<uint32_t>(ctx.r1 + kStepAmount);
-            ctx.lr = 0x820FA2D8;
-            sub_820F9448(ctx, base);  // TrackRoute::StepForwardLane
-            if (static_cast<uint32_t>(ctx.r3) != 0) continue;
+            if (!RingRepeats(ctx, base, guard)) {
+                ctx.r3 = ctx.r31;
+                ctx.r4 = ctx.r30;
+                ctx.r5 = ctx.r29;
+                ctx.r6 = static_cast<uint32_t>(ctx.r1 + kStepAmount);
+                ctx.lr = 0x820FA2D8;
+                sub_820F9448(ctx, base);  // TrackRoute::StepForwardLane
+                if (static_cast<uint32_t>(ctx.r3) != 0) continue;
+            }
             ctx.r3 = ctx.r31;
             ctx.r4 = ctx.r30;
             ctx.r5 = 0;
@@ -317,15 +314,16 @@ PPC_FUNC_IMPL(__imp__sub_820FA350) {
                 ctx.r3 = 1;
                 break;
             }
-            if (EndsRing(ctx, base, guard, "TrackRoute::NormalizeLaneMasked")) break;
-            ctx.r3 = ctx.r31;
-            ctx.r4 = ctx.r30;
-            ctx.r5 = ctx.r29;
-            ctx.r6 = static_cast<uint32_t>(ctx.r1 + kStepAmount);
-            ctx.r7 = ctx.r28;
-            ctx.lr = 0x820FA418;
-            sub_820F9600(ctx, base);  // TrackRoute::StepForwardLaneMasked
-            if (static_cast<uint32_t>(ctx.r3) != 0) continue;
+            if (!RingRepeats(ctx, base, guard)) {
+                ctx.r3 = ctx.r31;
+                ctx.r4 = ctx.r30;
+                ctx.r5 = ctx.r29;
+                ctx.r6 = static_cast<uint32_t>(ctx.r1 + kStepAmount);
+                ctx.r7 = ctx.r28;
+                ctx.lr = 0x820FA418;
+                sub_820F9600(ctx, base);  // TrackRoute::StepForwardLaneMasked
+                if (static_cast<uint32_t>(ctx.r3) != 0) continue;
+            }
             ctx.r3 = ctx.r31;
             ctx.r4 = ctx.r30;
             ctx.r5 = ctx.r29;

@@ -6,10 +6,16 @@
 // WithinEnds (sub_820FE120) answers whether a position lies between the
 // range's ends, also as they are carried across the side links 6 to 9.
 // Integer code only.
+//
+// Mended alike in the natives: sections, slice counts and links are read
+// through track_zones' range accessors (range_route.h), so a section number
+// outside the route names no record (no slices, no links) and a link whose
+// section lies outside the route is no link.
 #include "qel_pch.h"
 
 #include "guest_frames.h"
 #include "ppc_int_ops.h"
+#include "track_zones/range_route.h"
 
 using namespace ppc_ops;
 
@@ -26,7 +32,6 @@ constexpr int32_t kFreeHead = 256, kUsedHead = 260, kCount = 264;
 constexpr uint64_t kRouteHigh = 0xFFFFFFFF826C0000ull;
 constexpr int32_t kRouteFile = 23312;
 constexpr int32_t kFileSections = 12;
-constexpr int32_t kSliceCount = 0;
 constexpr int32_t kAhead0 = 28, kAhead1 = 32;  // links 0 and 1's section
 constexpr int32_t kSide6 = 52;                 // link 6's section; 7 to 9 follow 4 apart
 
@@ -39,13 +44,27 @@ constexpr uint32_t kWithinFrame = 160;
 constexpr int32_t kNearStart = 80, kNearEnd = 84;
 
 // lwz r11,0(r11 = route); lwz r11,12(r11); rlwinm r10,rN,2,14,29; lwzx
-// rD,r11,r10: the section record numbered by the low half of `number`.
+// rD,r11,r10: the section record numbered by the low half of `number`;
+// mended: 0 (track_zones::kNoRecord) for a number outside the route, whose
+// table entry is not read.
 uint64_t SectionNumbered(PPCContext& ctx, uint8_t* base, uint64_t number) {
     ctx.r11 = kRouteHigh;
     ctx.r11 = PPC_LOAD_U32(ctx.r11 + kRouteFile);
     ctx.r11 = PPC_LOAD_U32(ctx.r11 + kFileSections);
     ctx.r10 = Rlwinm(number, 2, 14, 29);
-    return PPC_LOAD_U32(ctx.r11 + ctx.r10);
+    return track_zones::RouteSection(base, static_cast<int16_t>(number));
+}
+
+// The mended lha rD,+off(rS) of a section record's link (off = 28 + 4 k):
+// -1 without a record or for a link outside the route.
+uint64_t LinkAt(uint8_t* base, uint64_t record, int32_t offset) {
+    const auto link = static_cast<uint32_t>(offset - kAhead0) / 4;
+    return SignHalf(static_cast<uint16_t>(track_zones::SectionLink(base, U32(record), link)));
+}
+
+// The mended lha rD,0(rS): a section record's slice count, 0 without one.
+uint64_t SlicesAt(uint8_t* base, uint64_t record) {
+    return SignHalf(static_cast<uint16_t>(track_zones::SectionSlices(base, U32(record))));
 }
 
 // The reset of the 64-slot list at r3 + `list`: slots 0 to 62 chained on,
@@ -129,10 +148,10 @@ PPC_FUNC_IMPL(__imp__sub_820FE8C8) {
 PPC_FUNC_IMPL(__imp__sub_820FDF98) {
     ctx.r9 = SectionNumbered(ctx, base, PPC_LOAD_U16(ctx.r5 + 0));  // A
     ctx.r8 = SectionNumbered(ctx, base, ctx.r4);                    // B
-    ctx.r7 = SignHalf(PPC_LOAD_U16(ctx.r9 + kAhead0));              // lha r7,28(r9)
-    ctx.r6 = SignHalf(PPC_LOAD_U16(ctx.r9 + kAhead1));              // lha r6,32(r9)
-    ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r8 + kAhead0));             // lha r11,28(r8)
-    ctx.r10 = SignHalf(PPC_LOAD_U16(ctx.r8 + kAhead1));             // lha r10,32(r8)
+    ctx.r7 = LinkAt(base, ctx.r9, kAhead0);                         // lha r7,28(r9)
+    ctx.r6 = LinkAt(base, ctx.r9, kAhead1);                         // lha r6,32(r9)
+    ctx.r11 = LinkAt(base, ctx.r8, kAhead0);                        // lha r11,28(r8)
+    ctx.r10 = LinkAt(base, ctx.r8, kAhead1);                        // lha r10,32(r8)
     // r12: A and B share an ahead link 0 or 1 (A's -1 never matches).
     ctx.r12 = 0;
     if (S32(ctx.r7) != -1) {
@@ -145,8 +164,8 @@ PPC_FUNC_IMPL(__imp__sub_820FDF98) {
     }
     ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r5 + 2));                   // lha r11,2(r5): the offset
     PPC_STORE_U16(ctx.r3 + 0, ctx.r4);                              // sth r4,0(r3)
-    ctx.r7 = SignHalf(PPC_LOAD_U16(ctx.r9 + kSliceCount));          // lha r7,0(r9)
-    ctx.r6 = SignHalf(PPC_LOAD_U16(ctx.r8 + kSliceCount));          // lha r6,0(r8)
+    ctx.r7 = SlicesAt(base, ctx.r9);                                // lha r7,0(r9)
+    ctx.r6 = SlicesAt(base, ctx.r8);                                // lha r6,0(r8)
     if (S32(ctx.r7) == S32(ctx.r6) || U32(ctx.r12) == 0) {
         PPC_STORE_U16(ctx.r3 + 2, ctx.r11);                         // sth r11,2(r3)
         ctx.r3 = 1;
@@ -187,12 +206,12 @@ PPC_FUNC_IMPL(__imp__sub_820FE120) {
         do {
             // Both working positions: the side link's section, offset -1.
             ctx.r11 = ctx.r26 + ctx.r24;
-            ctx.r11 = SignHalf(PPC_LOAD_U16(ctx.r11 + kSide6));
+            ctx.r11 = LinkAt(base, ctx.r26, kSide6 + S32(ctx.r24));  // lha r11,52(r11)
             ctx.r10 = ~0ull;                                        // li r10,-1
             PPC_STORE_U16(ctx.r1 + kNearStart, ctx.r11);
             PPC_STORE_U16(ctx.r1 + kNearStart + 2, ctx.r10);
             ctx.r9 = ctx.r25 + ctx.r24;
-            ctx.r9 = SignHalf(PPC_LOAD_U16(ctx.r9 + kSide6));
+            ctx.r9 = LinkAt(base, ctx.r25, kSide6 + S32(ctx.r24));   // lha r9,52(r9)
             PPC_STORE_U16(ctx.r1 + kNearEnd, ctx.r9);
             PPC_STORE_U16(ctx.r1 + kNearEnd + 2, ctx.r10);
             if (S32(ctx.r11) != -1) {

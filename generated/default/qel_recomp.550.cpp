@@ -3,10 +3,16 @@
 // the side links (sub_820FE6F8 Test, sub_820FE878 Update), the distance
 // along the range of a position (sub_820FE830 DistanceOf) and the position
 // a distance along the range (sub_820FE598 PositionOf). Integer code only.
+//
+// Mended alike in the natives: sections, slice counts and links are read
+// through track_zones' range accessors (range_route.h), so a section number
+// outside the route names no record (no slices, no links) and a link whose
+// section lies outside the route is no link.
 #include "qel_pch.h"
 
 #include "guest_frames.h"
 #include "ppc_int_ops.h"
+#include "track_zones/range_route.h"
 #include "track_zones/range_walk_guard.h"
 
 using namespace ppc_ops;
@@ -27,8 +33,8 @@ constexpr int32_t kState = 0, kStartSection = 4, kEndSection = 8, kBranches = 12
 constexpr int32_t kNeighbours = 1060;
 // A List64's words.
 constexpr int32_t kUsedHead = 260, kCount = 264, kItems = 268;
-// A RouteSection's: its slice count and links (4 bytes each, section first).
-constexpr int32_t kSliceCount = 0, kLinks = 28;
+// A RouteSection's links (4 bytes each, section first) from +28.
+constexpr int32_t kLinks = 28;
 
 // Frames: OnPath 144 bytes with r24..r31 saved; Test 144 with r27..r31 and
 // the carried position at +80, below the saves; Update 112 with r30, r31;
@@ -41,13 +47,26 @@ constexpr uint32_t kDistanceFrame = 112;
 constexpr uint32_t kPositionFrame = 128;
 
 // lis r11,-32148; lwz r11,23312(r11); lwz r11,12(r11); rlwinm r10,rS,2,14,29;
-// lwzx rD,r10,r11: the RouteSection of section rS.
+// lwzx rD,r10,r11: the RouteSection of section rS; mended: 0
+// (track_zones::kNoRecord) for a section outside the route, whose table
+// entry is not read.
 uint64_t SectionRecord(PPCContext& ctx, uint8_t* base, uint64_t section) {
     ctx.r11 = kRouteHigh;
     ctx.r11 = PPC_LOAD_U32(ctx.r11 + kRoute);
     ctx.r11 = PPC_LOAD_U32(ctx.r11 + 12);
     ctx.r10 = Rlwinm(section, 2, 14, 29);
-    return PPC_LOAD_U32(ctx.r10 + ctx.r11);
+    return track_zones::RouteSection(base, static_cast<int16_t>(section));
+}
+
+// The mended lha rD,28+4k(rS): link k's section of a section record, -1
+// without a record or for a link outside the route.
+uint64_t LinkOf(uint8_t* base, uint64_t record, int32_t link) {
+    return SignHalf(static_cast<uint16_t>(track_zones::SectionLink(base, U32(record), static_cast<uint32_t>(link))));
+}
+
+// The mended lha rD,0(rS): a section record's slice count, 0 without one.
+uint64_t SlicesOf(uint8_t* base, uint64_t record) {
+    return SignHalf(static_cast<uint16_t>(track_zones::SectionSlices(base, U32(record))));
 }
 
 // r0 := 1 when the word r11 is an item of the List64 at r12, searched in list
@@ -145,7 +164,7 @@ PPC_FUNC_IMPL(__imp__sub_820FE398) {
         }
         ctx.r11 = kDistanceHigh;
         ctx.r10 = PPC_LOAD_U32(ctx.r11 + kDistance);
-        ctx.r9 = Lha(base, ctx.r24 + kSliceCount);
+        ctx.r9 = SlicesOf(base, ctx.r24);
         ctx.r10 = ctx.r10 + ctx.r9;
         PPC_STORE_U32(ctx.r11 + kDistance, ctx.r10);
 
@@ -154,7 +173,7 @@ PPC_FUNC_IMPL(__imp__sub_820FE398) {
         ctx.r25 = 0;
         bool matched = false;
         for (int32_t link = 0; link < 3; ++link) {
-            ctx.r11 = Lha(base, ctx.r24 + kLinks + 4 * link);
+            ctx.r11 = LinkOf(base, ctx.r24, link);
             if (S32(ctx.r29) == S32(ctx.r11)) {
                 matched = true;
                 break;
@@ -183,16 +202,16 @@ PPC_FUNC_IMPL(__imp__sub_820FE398) {
             break;
         }
         if (U32(ctx.r25) == 1) {
-            ctx.r11 = Lha(base, ctx.r24 + kLinks + 0);
+            ctx.r11 = LinkOf(base, ctx.r24, 0);
             if (S32(ctx.r11) == -1) {
-                ctx.r11 = Lha(base, ctx.r24 + kLinks + 4);
-                if (S32(ctx.r11) == -1) ctx.r11 = Lha(base, ctx.r24 + kLinks + 8);
+                ctx.r11 = LinkOf(base, ctx.r24, 1);
+                if (S32(ctx.r11) == -1) ctx.r11 = LinkOf(base, ctx.r24, 2);
             }
         } else {
             bool found = false;
             bool back_to_itself = false;
             for (int32_t link = 0; link < 3; ++link) {
-                ctx.r11 = Lha(base, ctx.r24 + kLinks + 4 * link);
+                ctx.r11 = LinkOf(base, ctx.r24, link);
                 ctx.r12 = ctx.r31 + kBranches;
                 ListHolds(ctx, base);
                 if (U32(ctx.r0) != 0) {
@@ -267,7 +286,7 @@ PPC_FUNC_IMPL(__imp__sub_820FE6F8) {
     ctx.r9 = Lha(base, ctx.r30 + 0);
     ctx.r28 = SectionRecord(ctx, base, ctx.r9);
     for (ctx.r27 = kLinks + 4 * 6; U32(ctx.r27) <= kLinks + 4 * 9; ctx.r27 = ctx.r27 + 4) {
-        ctx.r4 = Lha(base, ctx.r28 + ctx.r27);
+        ctx.r4 = LinkOf(base, ctx.r28, (S32(ctx.r27) - kLinks) / 4);  // lha r4,r28 + r27
         if (S32(ctx.r4) == -1) continue;
         ctx.r5 = ctx.r30;
         ctx.r3 = ctx.r1 + kCarried;
@@ -350,7 +369,7 @@ PPC_FUNC_IMPL(__imp__sub_820FE598) {
         return;
     }
     ctx.r26 = SectionRecord(ctx, base, ctx.r28);
-    ctx.r11 = Lha(base, ctx.r26 + kSliceCount);
+    ctx.r11 = SlicesOf(base, ctx.r26);
     if (S32(ctx.r29) < S32(ctx.r11)) {
         PPC_STORE_U16(ctx.r31 + 0, ctx.r28);
         PPC_STORE_U16(ctx.r31 + 2, ctx.r29);
@@ -378,19 +397,19 @@ PPC_FUNC_IMPL(__imp__sub_820FE598) {
         // The links in use, and the next section from them.
         ctx.r10 = 0;
         for (int32_t link = 0; link < 3; ++link) {
-            ctx.r11 = Lha(base, ctx.r26 + kLinks + 4 * link);
+            ctx.r11 = LinkOf(base, ctx.r26, link);
             if (S32(ctx.r11) != -1) ctx.r10 = ctx.r10 + 1;
         }
         ctx.r25 = ctx.r28;
         if (U32(ctx.r10) == 1) {
-            ctx.r25 = Lha(base, ctx.r26 + kLinks + 0);
+            ctx.r25 = LinkOf(base, ctx.r26, 0);
             if (S32(ctx.r25) == -1) {
-                ctx.r25 = Lha(base, ctx.r26 + kLinks + 4);
-                if (S32(ctx.r25) == -1) ctx.r25 = Lha(base, ctx.r26 + kLinks + 8);
+                ctx.r25 = LinkOf(base, ctx.r26, 1);
+                if (S32(ctx.r25) == -1) ctx.r25 = LinkOf(base, ctx.r26, 2);
             }
         } else if (U32(ctx.r10) >= 2) {
             for (int32_t link = 0; link < 3; ++link) {
-                ctx.r11 = Lha(base, ctx.r26 + kLinks + 4 * link);
+                ctx.r11 = LinkOf(base, ctx.r26, link);
                 ctx.r12 = ctx.r30 + kBranches;
                 ListHolds(ctx, base);
                 if (U32(ctx.r0) != 0) {
@@ -400,12 +419,12 @@ PPC_FUNC_IMPL(__imp__sub_820FE598) {
                 if (S32(ctx.r11) == S32(ctx.r28)) break;
             }
         }
-        ctx.r11 = Lha(base, ctx.r26 + kSliceCount);
+        ctx.r11 = SlicesOf(base, ctx.r26);
         ctx.r29 = ctx.r29 - ctx.r11;
         if (S32(ctx.r25) == S32(ctx.r27)) break;
         ctx.r28 = ctx.r25;
         ctx.r26 = SectionRecord(ctx, base, ctx.r28);
-        ctx.r11 = Lha(base, ctx.r26 + kSliceCount);
+        ctx.r11 = SlicesOf(base, ctx.r26);
         if (S32(ctx.r29) < S32(ctx.r11)) break;
     }
     PPC_STORE_U16(ctx.r31 + 0, ctx.r25);

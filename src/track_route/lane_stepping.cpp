@@ -5,8 +5,11 @@
 //
 // Three faults of the title mended, alike in the translated forms:
 //   - the forward loops end on a repeated state (position and lane: the next
-//     step reads both) through track_route::LoopGuard, with one error line,
-//     as where no next section exists;
+//     step reads both) through track_route::LoopGuard and go on as where no
+//     next section exists: NormalizeLane hands the position to Normalize and
+//     NormalizeLaneMasked to NormalizeLane, whose own loops may still leave
+//     the ring by their own choice of links, and whose guards write the one
+//     error line of a loop that never ends;
 //   - NormalizeLane resets a position whose section lies outside the route
 //     and answers 0, as NormalizeLaneMasked does, where the title would index
 //     the section table with it;
@@ -170,16 +173,6 @@ uint64_t LaneState(const uint8_t* base, uint32_t position, uint32_t lane) {
     return (uint64_t{guest::load_be<uint16_t>(base, lane)} << 32) | WordAt(base, position);
 }
 
-// A loop that came back to a state it held: taken as having no next section
-// at the route's end, the offset on the section's last slice (count - 1)
-// and the position reset unless that is normal. Answers 0.
-uint32_t EndRing(uint8_t* base, uint32_t route, uint32_t position, const char* what) {
-    ReportRouteCycle(what, position, WordAt(base, position));
-    guest::store_be<uint16_t>(base, position + 2, static_cast<uint16_t>(CountAt(base, route, position) - 1));
-    if (!IsNormal(base, route, position)) Reset(base, position);
-    return 0;
-}
-
 // A negative offset: back, and the position reset unless that left it
 // normal. The lane is not changed.
 uint32_t NormalizeLaneBack(uint8_t* base, uint32_t route, uint32_t position) {
@@ -195,8 +188,8 @@ uint32_t NormalizeLaneBack(uint8_t* base, uint32_t route, uint32_t position) {
 // position ahead until its offset lies in its section, and where it finds no
 // section `finish` answers.
 template <class Step, class Finish>
-uint32_t NormalizeLaneWith(uint8_t* base, uint32_t route, uint32_t position, uint32_t lane, const char* what,
-                           Step step, Finish finish) {
+uint32_t NormalizeLaneWith(uint8_t* base, uint32_t route, uint32_t position, uint32_t lane, Step step,
+                           Finish finish) {
     if (IsNormal(base, route, position)) return 1;
     if (!SectionInRoute(base, route, position)) {
         Reset(base, position);
@@ -207,8 +200,10 @@ uint32_t NormalizeLaneWith(uint8_t* base, uint32_t route, uint32_t position, uin
     for (;;) {
         const int32_t count = CountAt(base, route, position);
         if (OffsetAt(base, position) < count) return 1;
-        // qel-fix: a ring of sections that never holds the offset ends here.
-        if (guard.Repeats(LaneState(base, position, lane))) return EndRing(base, route, position, what);
+        // qel-fix: the title's loop goes round a ring of sections that never
+        // holds the offset for ever; a repeated state is taken as no next
+        // section, and `finish` (which logs if it too never ends) answers.
+        if (guard.Repeats(LaneState(base, position, lane))) break;
         if (!step(count)) break;
     }
     return finish();
@@ -219,7 +214,7 @@ uint32_t NormalizeLaneWith(uint8_t* base, uint32_t route, uint32_t position, uin
 uint32_t NormalizeLane(uint8_t* base, uint32_t route, uint32_t position, uint32_t lane) {
     QEL_LOG_ONCE("sub_820FA210 TrackRoute::NormalizeLane");
     return NormalizeLaneWith(
-        base, route, position, lane, "TrackRoute::NormalizeLane",
+        base, route, position, lane,
         [&](int32_t count) { return StepForwardLane(base, route, position, lane, count); },
         [&] { return Normalize(base, route, position, 0); });
 }
@@ -227,7 +222,7 @@ uint32_t NormalizeLane(uint8_t* base, uint32_t route, uint32_t position, uint32_
 uint32_t NormalizeLaneMasked(uint8_t* base, uint32_t route, uint32_t position, uint32_t lane, uint32_t masks) {
     QEL_LOG_ONCE("sub_820FA350 TrackRoute::NormalizeLaneMasked");
     return NormalizeLaneWith(
-        base, route, position, lane, "TrackRoute::NormalizeLaneMasked",
+        base, route, position, lane,
         [&](int32_t count) { return StepForwardLaneMasked(base, route, position, lane, count, masks); },
         [&] { return NormalizeLane(base, route, position, lane); });
 }

@@ -18,6 +18,7 @@
 #include "qel_pch.h"
 #include "track_route/flags.h"
 #include "track_route/route_position.h"
+#include "track_route/slice_guard.h"
 
 namespace track_route {
 namespace {
@@ -35,6 +36,12 @@ int32_t LaneCount(const uint8_t* base, uint32_t slice) { return base[slice + rou
 
 void LanePoint(uint8_t* base, uint32_t route, uint32_t out, uint32_t position, int lane) {
     QEL_LOG_ONCE("sub_820F8668 TrackRoute::LanePoint");
+    // qel-fix: a section without slices has no slice to place the lane on.
+    const uint32_t section = PositionSection(base, route, position);
+    if (!HasSlices(base, section)) {
+        ReportNoSlices(SliceReader::kLanePoint, guest::load_be<int16_t>(base, position), SliceCountOf(base, section));
+        return;
+    }
     const uint32_t slice = PositionSlice(base, route, position);
     const int32_t n = LaneCount(base, slice);
     const int32_t l = lane < n ? lane : n - 1;
@@ -55,6 +62,12 @@ void LanePoint(uint8_t* base, uint32_t route, uint32_t out, uint32_t position, i
 
 uint32_t LaneAt(uint8_t* base, uint32_t route, uint32_t point, uint32_t position) {
     QEL_LOG_ONCE("sub_820F8920 TrackRoute::LaneAt");
+    // qel-fix: a section without slices has no lanes to answer from.
+    const uint32_t section = PositionSection(base, route, position);
+    if (!HasSlices(base, section)) {
+        ReportNoSlices(SliceReader::kLaneAt, guest::load_be<int16_t>(base, position), SliceCountOf(base, section));
+        return 0;
+    }
     const uint32_t slice = PositionSlice(base, route, position);
     const int32_t n = LaneCount(base, slice);
     if (n < 2) return 0;

@@ -15,6 +15,7 @@
 #include "track_collision/route_file.h"
 #include "track_collision/unload.h"
 #include "track_route/flags.h"
+#include "track_route/slice_guard.h"
 
 namespace track_route {
 namespace {
@@ -77,6 +78,12 @@ bool SlicePoint(uint8_t* base, uint32_t out, uint32_t type, uint32_t section, ui
     const uint32_t at = Word(base, table + 4 * (section & 0xFFFFu));
     const auto n = static_cast<uint32_t>(
         static_cast<int32_t>(static_cast<int16_t>(guest::load_be<uint16_t>(base, at + route_file::kSliceCount))));
+    // qel-fix: a section without slices has no centre or edge points to read
+    // (for a negative count they would lie before it).
+    if (!HasSlices(base, at)) {
+        ReportNoSlices(SliceReader::kSlicePoint, static_cast<int16_t>(section), static_cast<int32_t>(n));
+        return true;
+    }
     const Point p0 = ReadPoint(base, SliceCentre(at, slice));
     const Point p1 = ReadPoint(base, EdgeA(at, n, slice));
     const Point p2 = ReadPoint(base, EdgeB(at, n, slice));

@@ -25,12 +25,12 @@ uint32_t ToNeighbor(const uint8_t* base, Position* result, uint16_t target, Rout
     const uint32_t b = RouteSection(base, static_cast<int16_t>(target));
     bool linked = false;
     for (uint32_t i = 0; i < 2; ++i) {
-        const int16_t ahead = track_route::LinkSection(base, a, i);
+        const int16_t ahead = SectionLink(base, a, i);
         if (ahead == -1) continue;
-        for (uint32_t j = 0; j < 2; ++j) linked = linked || ahead == track_route::LinkSection(base, b, j);
+        for (uint32_t j = 0; j < 2; ++j) linked = linked || ahead == SectionLink(base, b, j);
     }
-    const int16_t count_a = track_route::SliceCountOf(base, a);
-    const int16_t count_b = track_route::SliceCountOf(base, b);
+    const int16_t count_a = SectionSlices(base, a);
+    const int16_t count_b = SectionSlices(base, b);
     if (count_a == count_b || !linked) {
         *result = track_route::ZoneWord({static_cast<int16_t>(target), position.offset});
         return 1;
@@ -90,8 +90,8 @@ uint32_t RangeWithinEnds(uint8_t* base, uint32_t range, Position position) {
             // looks at both as they stand: during the start's check the
             // end's still holds -1, and during the end's the start's holds
             // what its conversion wrote, also when that answered 0.
-            RoutePosition ns{track_route::LinkSection(base, s, k), -1};
-            RoutePosition ne{track_route::LinkSection(base, e, k), -1};
+            RoutePosition ns{SectionLink(base, s, k), -1};
+            RoutePosition ne{SectionLink(base, e, k), -1};
             auto check = [&] {
                 if (p.section == ns.section && p.offset < ns.offset) after = false;
                 if (p.section == ne.section && p.offset > ne.offset) before = false;

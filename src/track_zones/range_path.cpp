@@ -75,14 +75,14 @@ uint32_t RangeOnPath(uint8_t* base, uint32_t range, Position position) {
         const uint32_t answer = p.section == current ? Inside(base, range, position) : 1;
         SetWord(
             base, kRangeDistanceWord,
-            Word(base, kRangeDistanceWord) + static_cast<uint32_t>(int32_t{track_route::SliceCountOf(base, record)}));
+            Word(base, kRangeDistanceWord) + static_cast<uint32_t>(int32_t{SectionSlices(base, record)}));
 
         // The position on a section straight ahead is answered here; the
         // walk then goes on only from the links in use before that one.
         uint32_t in_use = 0;
         bool ahead = false;
         for (uint32_t link = 0; link < kAheadLinks; ++link) {
-            const int16_t linked = track_route::LinkSection(base, record, link);
+            const int16_t linked = SectionLink(base, record, link);
             if (linked == p.section) {
                 ahead = true;
                 break;
@@ -96,11 +96,11 @@ uint32_t RangeOnPath(uint8_t* base, uint32_t range, Position position) {
         if (in_use == 0) return 1;
         if (in_use == 1) {
             for (uint32_t link = 0; link < kAheadLinks && next == -1; ++link)
-                next = track_route::LinkSection(base, record, link);
+                next = SectionLink(base, record, link);
         } else {
             bool found = false;
             for (uint32_t link = 0; link < kAheadLinks; ++link) {
-                const int16_t linked = track_route::LinkSection(base, record, link);
+                const int16_t linked = SectionLink(base, record, link);
                 if (ListHolds(base, range + rr::kBranches, AsItem(linked))) {
                     next = linked;
                     found = true;
@@ -132,7 +132,7 @@ uint32_t RangeTest(uint8_t* base, uint32_t range, Position position) {
     if (answer == 2 || Word(base, range + rr::kNeighbours) == 0) return answer;
     const uint32_t record = RouteSection(base, p.section);
     for (uint32_t link = kFirstSideLink; link <= kLastSideLink; ++link) {
-        const int16_t beside = track_route::LinkSection(base, record, link);
+        const int16_t beside = SectionLink(base, record, link);
         if (beside == -1) continue;
         Position carried = 0;
         if (RangeToNeighbor(base, &carried, static_cast<uint16_t>(beside), position) != 1) continue;

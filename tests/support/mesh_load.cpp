@@ -1,6 +1,7 @@
 #include "support/mesh_load.h"
 
 #include "kivo/ppc_context.h"
+#include "support/course_placement.h"
 #include "support/scoped_switch.h"
 #include "track_collision/course_reads.h"
 #include "track_collision/flags.h"
@@ -16,15 +17,16 @@ constexpr uint32_t kTestMeshResource = 0x0000A1E5u;
 }  // namespace
 
 uint32_t LoadMesh(const GuestImage& image, const CourseFile& file, Form form) {
-    image.WriteBytes(kMeshBuffer, file.bytes);
-    image.Write<uint32_t>(kMeshRecord + 4, kMeshBuffer);
+    const uint32_t buffer = MeshBufferFor(file.size());
+    image.WriteBytes(buffer, file.bytes);
+    image.Write<uint32_t>(kMeshRecord + 4, buffer);
     image.Write<uint32_t>(kMeshRecord + 8, 1);
-    track_collision::NoteCourseRead(kMeshRecord, kMeshBuffer, file.size(), kTestMeshResource);
+    track_collision::NoteCourseRead(kMeshRecord, buffer, file.size(), kTestMeshResource);
     ScopedSwitch native{FLAGS_native_collision_world_storage_(), form == Form::kNative};
     PPCContext ctx = MakeContext();
     ctx.r6 = kMeshRecord;
     sub_820F69B0(ctx, image.base());
-    return kMeshBuffer;
+    return buffer;
 }
 
 }  // namespace test_support::course

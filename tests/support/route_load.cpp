@@ -1,6 +1,7 @@
 #include "support/route_load.h"
 
 #include "guest/byte_order.h"
+#include "support/course_placement.h"
 #include "support/scoped_switch.h"
 #include "track_collision/course_reads.h"
 #include "track_collision/flags.h"
@@ -18,13 +19,15 @@ void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<
 
 }  // namespace
 
-void StageRoute(uint8_t* base, const CourseFile& file, uint32_t route_options) {
-    std::copy(file.bytes.begin(), file.bytes.end(), base + kRouteBuffer);
-    SetWord(base, kRouteRecord + 0, kRouteBuffer);
+uint32_t StageRoute(uint8_t* base, const CourseFile& file, uint32_t route_options) {
+    const uint32_t buffer = RouteBufferFor(file.size());
+    std::copy(file.bytes.begin(), file.bytes.end(), base + buffer);
+    SetWord(base, kRouteRecord + 0, buffer);
     SetWord(base, kRouteRecord + 8, 1);
     if (Word(base, kRaceDataGlobal) == 0) SetWord(base, kRaceDataGlobal, kRaceData);
     SetWord(base, Word(base, kRaceDataGlobal) + kRouteOptions, route_options);
-    track_collision::NoteCourseRead(kRouteRecord, kRouteBuffer, file.size(), kRouteResource);
+    track_collision::NoteCourseRead(kRouteRecord, buffer, file.size(), kRouteResource);
+    return buffer;
 }
 
 void RunRouteCompletion(PPCContext& ctx, uint8_t* base, Form form, uint32_t record) {
@@ -42,7 +45,7 @@ void LoadRouteInto(PPCContext& ctx, uint8_t* base, const CourseFile& file, Form 
 uint32_t LoadRoute(const GuestImage& image, const CourseFile& file, Form form, uint32_t route_options) {
     PPCContext ctx = MakeContext();
     LoadRouteInto(ctx, image.base(), file, form, route_options);
-    return kRouteBuffer;
+    return RouteBufferFor(file.size());
 }
 
 }  // namespace test_support::course

@@ -14,14 +14,15 @@ namespace test_support::course {
 
 inline constexpr uint32_t kRouteRecord = 0x826C5B10u;
 inline constexpr uint32_t kRaceDataGlobal = 0x826C5B2Cu;
-inline constexpr uint32_t kRouteBuffer = 0x42000000u;
+inline constexpr uint32_t kRouteBuffer = 0x42000000u;  // the buffer low in the window (course_placement.h)
 inline constexpr uint32_t kRaceData = 0x43000000u;       // a race data record LoadRoute lays out when 0x826C5B2C is 0
 inline constexpr uint32_t kRouteResource = 0x0000B7E5u;  // the resource id LoadRoute notes
 
 // The same as LoadMesh for the route record 0x826C5B10 and TrackRoute::OnLoaded
 // (sub_820F9050, r6 = the record, through its override with
 // native_collision_world set for the form), with `route_options` as the race
-// data's word +24. Answers the buffer's address.
+// data's word +24. Answers the buffer's address: kRouteBuffer, or at the
+// top of the window under that placement (support/course_placement.h).
 uint32_t LoadRoute(const GuestImage& image, const CourseFile& file, Form form, uint32_t route_options = 0);
 
 // The same on the guest memory at `base` (a copy a two-form run hands over),
@@ -30,8 +31,8 @@ uint32_t LoadRoute(const GuestImage& image, const CourseFile& file, Form form, u
 void LoadRouteInto(PPCContext& ctx, uint8_t* base, const CourseFile& file, Form form, uint32_t route_options = 0);
 
 // The bytes, the record, the race data and the noted read as LoadRoute lays
-// them out, without the completion.
-void StageRoute(uint8_t* base, const CourseFile& file, uint32_t route_options = 0);
+// them out, without the completion. Answers the buffer's address.
+uint32_t StageRoute(uint8_t* base, const CourseFile& file, uint32_t route_options = 0);
 
 // Only the completion, through its override in the given form, with `ctx`.
 void RunRouteCompletion(PPCContext& ctx, uint8_t* base, Form form, uint32_t record = kRouteRecord);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ground_fixture.h"
+#include "support/course_placement.h"
 #include "support/edge_values.h"
 
 namespace track_collision_test {
@@ -79,18 +80,22 @@ std::vector<Probe> Probes() {
 class GroundHeightForms : public GroundWorld, public ::testing::WithParamInterface<Probe> {};
 
 TEST_P(GroundHeightForms, NativeMatchesTranslated) {
-    const Probe& probe = GetParam();
-    Constants(phys::ConstantSet::kScrambled);
-    Load(Course());
-    for (const bool outputs : {true, false}) {
-        MarkOutputs();
-        Place(0, 0, 0, probe.section, probe.slice);
-        PlaceBits(probe.x, probe.y, probe.z);
-        PPCContext ctx = Call(outputs, outputs);
-        ctx.fp_control = kFlushOnEntry;
-        ctx.r4 |= 0xABCD000000000000ull;  // the address registers' upper halves are not read
-        ctx.r6 |= outputs ? 0x1234000000000000ull : 0;
-        ExpectSameForms(ctx, probe.reaches);
+    for (test_support::course::CoursePlacement placement : test_support::course::kBothPlacements) {
+        const test_support::course::ScopedCoursePlacement at(placement);
+        SCOPED_TRACE(test_support::course::PlacementName(placement));
+        const Probe& probe = GetParam();
+        Constants(phys::ConstantSet::kScrambled);
+        Load(Course());
+        for (const bool outputs : {true, false}) {
+            MarkOutputs();
+            Place(0, 0, 0, probe.section, probe.slice);
+            PlaceBits(probe.x, probe.y, probe.z);
+            PPCContext ctx = Call(outputs, outputs);
+            ctx.fp_control = kFlushOnEntry;
+            ctx.r4 |= 0xABCD000000000000ull;  // the address registers' upper halves are not read
+            ctx.r6 |= outputs ? 0x1234000000000000ull : 0;
+            ExpectSameForms(ctx, probe.reaches);
+        }
     }
 }
 

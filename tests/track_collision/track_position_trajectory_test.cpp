@@ -9,6 +9,7 @@
 #include <limits>
 #include <set>
 
+#include "support/course_placement.h"
 #include "track_position_fixture.h"
 
 namespace track_position_test {
@@ -63,28 +64,32 @@ protected:
 };
 
 TEST_F(Trajectory, EveryTickTheSameInBothForms) {
-    for (const auto set : {phys::ConstantSet::kPlausible, phys::ConstantSet::kScrambled}) {
-        SCOPED_TRACE(set == phys::ConstantSet::kPlausible ? "plausible" : "scrambled");
-        Start(set);
-        std::set<int> sections;
-        bool lost = false;
-        for (int t = 0; t < kTicks; ++t) {
-            SCOPED_TRACE(t);
-            Move(image_, t);
-            const auto outcome = test_support::RunTwoForms(image_, Call(t % 2 ? kFlushOnEntry : test_support::kDefaultFpControl),
-                                                           &TranslatedUpdate, &NativeUpdate, UpdateFrames());
-            for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
-            if (!outcome.differences.empty()) break;
-            const int16_t before = Section(), slice_before = Slice();
-            PPCContext ctx = Call();
-            NativeUpdate(ctx, image_.base());
-            sections.insert(Section());
-            if (t == 60) lost = Section() == before && Slice() == slice_before;
+    for (test_support::course::CoursePlacement placement : test_support::course::kBothPlacements) {
+        const test_support::course::ScopedCoursePlacement at(placement);
+        SCOPED_TRACE(test_support::course::PlacementName(placement));
+        for (const auto set : {phys::ConstantSet::kPlausible, phys::ConstantSet::kScrambled}) {
+            SCOPED_TRACE(set == phys::ConstantSet::kPlausible ? "plausible" : "scrambled");
+            Start(set);
+            std::set<int> sections;
+            bool lost = false;
+            for (int t = 0; t < kTicks; ++t) {
+                SCOPED_TRACE(t);
+                Move(image_, t);
+                const auto outcome = test_support::RunTwoForms(image_, Call(t % 2 ? kFlushOnEntry : test_support::kDefaultFpControl),
+                                                               &TranslatedUpdate, &NativeUpdate, UpdateFrames());
+                for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+                if (!outcome.differences.empty()) break;
+                const int16_t before = Section(), slice_before = Slice();
+                PPCContext ctx = Call();
+                NativeUpdate(ctx, image_.base());
+                sections.insert(Section());
+                if (t == 60) lost = Section() == before && Slice() == slice_before;
+            }
+            if (set != phys::ConstantSet::kPlausible) continue;
+            // The run passed through every section and the lost tick kept its cell.
+            EXPECT_EQ(sections, (std::set<int>{0, 1, 2, 3}));
+            EXPECT_TRUE(lost);
         }
-        if (set != phys::ConstantSet::kPlausible) continue;
-        // The run passed through every section and the lost tick kept its cell.
-        EXPECT_EQ(sections, (std::set<int>{0, 1, 2, 3}));
-        EXPECT_TRUE(lost);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/course_placement.h"
 #include "support/edge_values.h"
 #include "wall_cell_test_fixture.h"
 
@@ -208,8 +209,12 @@ protected:
 };
 
 TEST_P(WallCellForms, NativeMatchesTranslated) {
-    SetUpCase(GetParam());
-    ExpectSameForms(GetParam().cells, GetParam().kept);
+    for (test_support::course::CoursePlacement placement : test_support::course::kBothPlacements) {
+        const test_support::course::ScopedCoursePlacement at(placement);
+        SCOPED_TRACE(test_support::course::PlacementName(placement));
+        SetUpCase(GetParam());
+        ExpectSameForms(GetParam().cells, GetParam().kept);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WallCellTest, WallCellForms, testing::ValuesIn(Cases()),
@@ -305,24 +310,28 @@ INSTANTIATE_TEST_SUITE_P(WallCellTest, WallCellEdgeValues,
 // Seeded walls and box motions around the road's right edge: walls through
 // or beside the box's path at any slant, boxes of any size moving any way.
 TEST_F(WallCellWorld, SeededMotionsMatch) {
-    Constants(phys::ConstantSet::kScrambled);
-    std::mt19937 random(0x5A11u);
-    std::uniform_real_distribution<float> across(1.0f, 5.0f), along(0.0f, 8.0f), height(-1.0f, 1.5f),
-        step(-1.5f, 1.5f), size(0.25f, 2.5f);
-    for (int seed = 0; seed < 150; ++seed) {
-        SCOPED_TRACE(seed);
-        std::vector<Wall> walls;
-        const int count = 1 + seed % 3;
-        for (int k = 0; k < count; ++k)
-            walls.push_back({{across(random), height(random), along(random)}, {across(random), height(random), along(random)}});
-        Course(Walls(walls));
-        const Box from{{across(random) - 1.0f, height(random), along(random)}, {size(random), size(random), size(random)}};
-        Box to = from;
-        to.centre = {from.centre.x + step(random), from.centre.y + step(random) / 4, from.centre.z + step(random)};
-        Boxes(from, to);
-        Query(static_cast<uint32_t>(seed % 5));
-        MarkStack();
-        ExpectSameForms({Cell(0, 0)}, kEitherStageLast);
+    for (test_support::course::CoursePlacement placement : test_support::course::kBothPlacements) {
+        const test_support::course::ScopedCoursePlacement at(placement);
+        SCOPED_TRACE(test_support::course::PlacementName(placement));
+        Constants(phys::ConstantSet::kScrambled);
+        std::mt19937 random(0x5A11u);
+        std::uniform_real_distribution<float> across(1.0f, 5.0f), along(0.0f, 8.0f), height(-1.0f, 1.5f),
+            step(-1.5f, 1.5f), size(0.25f, 2.5f);
+        for (int seed = 0; seed < 150; ++seed) {
+            SCOPED_TRACE(seed);
+            std::vector<Wall> walls;
+            const int count = 1 + seed % 3;
+            for (int k = 0; k < count; ++k)
+                walls.push_back({{across(random), height(random), along(random)}, {across(random), height(random), along(random)}});
+            Course(Walls(walls));
+            const Box from{{across(random) - 1.0f, height(random), along(random)}, {size(random), size(random), size(random)}};
+            Box to = from;
+            to.centre = {from.centre.x + step(random), from.centre.y + step(random) / 4, from.centre.z + step(random)};
+            Boxes(from, to);
+            Query(static_cast<uint32_t>(seed % 5));
+            MarkStack();
+            ExpectSameForms({Cell(0, 0)}, kEitherStageLast);
+        }
     }
 }
 

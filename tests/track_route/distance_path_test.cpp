@@ -12,6 +12,7 @@
 
 #include "distance_forms.h"
 #include "qel_pch.h"
+#include "support/course_placement.h"
 #include "support/once_log_child.h"
 #include "support/route_files.h"
 #include "support/scoped_switch.h"
@@ -76,15 +77,19 @@ TEST(PathDistance, OnlyTheNextSectionsLinkWalksToTheJunctionWithoutCrossing) {
 // keep), every row's frame words, r3 and f1 in both forms; on one slice the
 // length is the starting total itself.
 TEST(PathDistance, ScrambledWordsInBothForms) {
-    GuestImage image;
-    LoadDistanceRoute(image, test_support::course::StraightChain(3, 4), ConstantSet::kScrambled);
-    WritePath(image, {0, 1, 2});
-    PathBothWays(image, PathCall({0, 1}, {2, 2}, 3));
-    PathBothWays(image, PathCall({2, 3}, {0, 0}, 3));
-    WritePath(image, {1});
-    const auto same = PathBothWays(image, PathCall({1, 2}, {1, 2}, 1));
-    EXPECT_EQ(F1Word(same.native),
-              test_support::physics::TitleWordValue(test_support::physics::kZeroWord, ConstantSet::kScrambled));
+    for (test_support::course::CoursePlacement placement : test_support::course::kBothPlacements) {
+        const test_support::course::ScopedCoursePlacement at(placement);
+        SCOPED_TRACE(test_support::course::PlacementName(placement));
+        GuestImage image;
+        LoadDistanceRoute(image, test_support::course::StraightChain(3, 4), ConstantSet::kScrambled);
+        WritePath(image, {0, 1, 2});
+        PathBothWays(image, PathCall({0, 1}, {2, 2}, 3));
+        PathBothWays(image, PathCall({2, 3}, {0, 0}, 3));
+        WritePath(image, {1});
+        const auto same = PathBothWays(image, PathCall({1, 2}, {1, 2}, 1));
+        EXPECT_EQ(F1Word(same.native),
+                  test_support::physics::TitleWordValue(test_support::physics::kZeroWord, ConstantSet::kScrambled));
+    }
 }
 
 // Denormal differences: each step's previous - new is (-2^-130, 0, -1e-20),

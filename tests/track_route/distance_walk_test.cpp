@@ -11,6 +11,7 @@
 
 #include "distance_forms.h"
 #include "qel_pch.h"
+#include "support/course_placement.h"
 #include "support/physics_fixture.h"
 #include "support/route_files.h"
 
@@ -151,11 +152,15 @@ TEST(WalkDistance, PastTheRoutesStartLandsOnTheFirstSlice) {
 
 // The scrambled words, all written compared in both forms of the callees.
 TEST(WalkDistance, ScrambledWordsInBothForms) {
-    GuestImage image;
-    LoadDistanceRoute(image, test_support::course::StraightChain(3, 4), ConstantSet::kScrambled);
-    for (float distance : {0.0f, 3.0f, 7.5f, -2.0f}) {
-        SCOPED_TRACE(distance);
-        for (uint32_t kind : {1u, 2u, 3u, 4u, 7u}) WalkBothWays(image, WalkCall(kind, distance));
+    for (test_support::course::CoursePlacement placement : test_support::course::kBothPlacements) {
+        const test_support::course::ScopedCoursePlacement at(placement);
+        SCOPED_TRACE(test_support::course::PlacementName(placement));
+        GuestImage image;
+        LoadDistanceRoute(image, test_support::course::StraightChain(3, 4), ConstantSet::kScrambled);
+        for (float distance : {0.0f, 3.0f, 7.5f, -2.0f}) {
+            SCOPED_TRACE(distance);
+            for (uint32_t kind : {1u, 2u, 3u, 4u, 7u}) WalkBothWays(image, WalkCall(kind, distance));
+        }
     }
 }
 

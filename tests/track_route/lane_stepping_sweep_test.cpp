@@ -19,6 +19,7 @@
 #include "guest/register_words.h"
 #include "lane_step_route.h"
 #include "qel_pch.h"
+#include "support/course_placement.h"
 #include "support/once_log_child.h"
 #include "support/scoped_switch.h"
 #include "track_route/flags.h"
@@ -83,22 +84,26 @@ Draw DrawCase(std::mt19937& rng, const GuestImage& image) {
 }
 
 TEST(LaneSteppingSweep, SeededRoutesAgreeInBothForms) {
-    std::mt19937 rng(0x1A4Eu);
-    int entered = 0;
-    for (int round = 0; round < 24; ++round) {
-        SCOPED_TRACE(testing::Message() << "round " << round);
-        GuestImage image;
-        LoadStepRoute(image, RandomLaneRoute(rng));
-        for (int trial = 0; trial < 40; ++trial) {
-            const Draw d = DrawCase(rng, image);
-            SCOPED_TRACE(testing::Message() << "from " << d.from.section << "," << d.from.offset << " lane " << d.lane
-                                            << " masks 0x" << std::hex << d.masks);
-            const LaneOutcome plain = LaneBothWays(image, sub_820FA210, d.from, d.lane);
-            LaneBothWays(image, sub_820FA350, d.from, d.lane, d.masks);
-            if (plain.r3 == 1 && plain.at.section != d.from.section) ++entered;
+    for (test_support::course::CoursePlacement placement : test_support::course::kBothPlacements) {
+        const test_support::course::ScopedCoursePlacement at(placement);
+        SCOPED_TRACE(test_support::course::PlacementName(placement));
+        std::mt19937 rng(0x1A4Eu);
+        int entered = 0;
+        for (int round = 0; round < 24; ++round) {
+            SCOPED_TRACE(testing::Message() << "round " << round);
+            GuestImage image;
+            LoadStepRoute(image, RandomLaneRoute(rng));
+            for (int trial = 0; trial < 40; ++trial) {
+                const Draw d = DrawCase(rng, image);
+                SCOPED_TRACE(testing::Message() << "from " << d.from.section << "," << d.from.offset << " lane " << d.lane
+                                                << " masks 0x" << std::hex << d.masks);
+                const LaneOutcome plain = LaneBothWays(image, sub_820FA210, d.from, d.lane);
+                LaneBothWays(image, sub_820FA350, d.from, d.lane, d.masks);
+                if (plain.r3 == 1 && plain.at.section != d.from.section) ++entered;
+            }
         }
+        EXPECT_GT(entered, 100);  // the draw steps into other sections, not only stays
     }
-    EXPECT_GT(entered, 100);  // the draw steps into other sections, not only stays
 }
 
 // NormalizeLane and NormalizeLaneMasked as loops without a guard: while the

@@ -268,6 +268,33 @@ TEST(NormalizeLane, RingTestWeighsTheLane) {
     EXPECT_EQ(test_support::Occurrences(log.Text(), "taken as having no next section"), 0u);
 }
 
+// A ring of two sections of 0 slices, A (0) and B (1), that the lanes keep
+// to (link 0 each way; their lane counts, read from slice 0, lie in the next
+// header's link 7: 2 lanes each), while A's link 2 leads on to D (3, 4
+// slices); C (2) only holds B's lane count. The lane loop comes back to (B,
+// 0, lane 0) and takes that as no next section: Normalize then prefers A's
+// link 2 and reaches (3, 0), a normal position, without an error line.
+TEST(NormalizeLane, ARingTheLanesKeepToIsHandedToNormalize) {
+    RouteBuilder route;
+    for (int s = 0; s < 2; ++s) route.Add().slice_count = 0;
+    route.Add().slices.resize(1);
+    route.Add().slices.resize(4);
+    route.sections[0].links[0] = {1, 0};
+    route.sections[0].links[2] = {3, 0};
+    route.sections[1].links[0] = {0, 0};
+    route.sections[1].links[7] = {0x0200, 0};  // A's lanes
+    route.sections[2].links[7] = {0x0200, 0};  // B's lanes
+    GuestImage image;
+    LoadStepRoute(image, route);
+    WriteMasks(image, {0xFFFFFFFFu, 0});
+    for (PPCFunc* function : {sub_820FA210, sub_820FA350}) {
+        SCOPED_TRACE(function == sub_820FA210 ? "NormalizeLane" : "masked");
+        test_support::LogFileCapture log;
+        EXPECT_EQ(LaneBothWays(image, function, {0, 0}, 0, kMasks), (LaneOutcome{1, {3, 0}, 0}));
+        EXPECT_EQ(test_support::Occurrences(log.Text(), "taken as having no next section"), 0u);
+    }
+}
+
 }  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace track_route_test

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "locating_route.h"
+#include "support/course_placement.h"
 #include "support/edge_values.h"
 
 namespace track_route_test::locating {
@@ -87,35 +88,39 @@ RouteBuilder EdgeRoute(float slice_length) {
 class LocatingForms : public testing::TestWithParam<float> {};
 
 TEST_P(LocatingForms, EveryWordTheSame) {
-    GuestImage image;
-    LoadLocating(image, EdgeRoute(GetParam()));
-    for (int16_t s = 0; s < 4; ++s)
-        for (int16_t k = 0; k < kSliceCounts[s]; ++k) {
-            WritePosition(image, s, k);
-            for (size_t p = 0; p < kEdges + kNear * kNear; ++p) {
-                if (p < kEdges) {
-                    image.Write<uint32_t>(kPoint + 0, kEdgeFloats[p].bits);
-                    image.Write<uint32_t>(kPoint + 4, kEdgeFloats[(p + 3) % kEdges].bits);
-                    image.Write<uint32_t>(kPoint + 8, kEdgeFloats[(p + 7) % kEdges].bits);
-                } else {
-                    // A grid of inexact offsets round an ordinary slice's
-                    // centre, on it and off it both ways.
-                    const auto n = static_cast<float>(p - kEdges);
-                    const float dx = 1.7f * static_cast<float>(static_cast<int>(n) % kNear) - 3.3f;
-                    const float dz = 1.9f * static_cast<float>(static_cast<int>(n) / kNear) - 3.9f;
-                    WritePoint(image, 1.5f * k - 0.75f * s + dx, 0.25f * s + 0.1f * n, 0.5f * k + dz);
+    for (test_support::course::CoursePlacement placement : test_support::course::kBothPlacements) {
+        const test_support::course::ScopedCoursePlacement at(placement);
+        SCOPED_TRACE(test_support::course::PlacementName(placement));
+        GuestImage image;
+        LoadLocating(image, EdgeRoute(GetParam()));
+        for (int16_t s = 0; s < 4; ++s)
+            for (int16_t k = 0; k < kSliceCounts[s]; ++k) {
+                WritePosition(image, s, k);
+                for (size_t p = 0; p < kEdges + kNear * kNear; ++p) {
+                    if (p < kEdges) {
+                        image.Write<uint32_t>(kPoint + 0, kEdgeFloats[p].bits);
+                        image.Write<uint32_t>(kPoint + 4, kEdgeFloats[(p + 3) % kEdges].bits);
+                        image.Write<uint32_t>(kPoint + 8, kEdgeFloats[(p + 7) % kEdges].bits);
+                    } else {
+                        // A grid of inexact offsets round an ordinary slice's
+                        // centre, on it and off it both ways.
+                        const auto n = static_cast<float>(p - kEdges);
+                        const float dx = 1.7f * static_cast<float>(static_cast<int>(n) % kNear) - 3.3f;
+                        const float dz = 1.9f * static_cast<float>(static_cast<int>(n) / kNear) - 3.9f;
+                        WritePoint(image, 1.5f * k - 0.75f * s + dx, 0.25f * s + 0.1f * n, 0.5f * k + dz);
+                    }
+                    for (Locator locator : kAll)
+                        for (uint32_t entry : kEntries)
+                            for (uint32_t score : {kScore, 0u}) {
+                                if (score == 0 && locator != Locator::kOnSlice) continue;
+                                SCOPED_TRACE(testing::Message() << Name(locator) << " at " << s << ", " << k << " point "
+                                                                << p << " entry 0x" << std::hex << entry << " score 0x"
+                                                                << score);
+                                LocateBothForms(image, locator, LocateCall(image, locator, score, entry));
+                            }
                 }
-                for (Locator locator : kAll)
-                    for (uint32_t entry : kEntries)
-                        for (uint32_t score : {kScore, 0u}) {
-                            if (score == 0 && locator != Locator::kOnSlice) continue;
-                            SCOPED_TRACE(testing::Message() << Name(locator) << " at " << s << ", " << k << " point "
-                                                            << p << " entry 0x" << std::hex << entry << " score 0x"
-                                                            << score);
-                            LocateBothForms(image, locator, LocateCall(image, locator, score, entry));
-                        }
             }
-        }
+    }
 }
 
 std::string LengthName(const testing::TestParamInfo<float>& info) {

@@ -17,6 +17,7 @@
 #include "guest/byte_order.h"
 #include "normalise_forms.h"
 #include "qel_pch.h"
+#include "support/course_placement.h"
 #include "support/once_log_child.h"
 #include "support/scoped_switch.h"
 #include "track_route/branch_mask.h"
@@ -152,27 +153,31 @@ Draw DrawCase(std::mt19937& rng, const GuestImage& image) {
 }
 
 TEST(NormalisingSweep, SeededRoutesAgreeInBothForms) {
-    std::mt19937 rng(0x90A11u);
-    for (int round = 0; round < 24; ++round) {
-        SCOPED_TRACE(testing::Message() << "round " << round);
-        GuestImage image;
-        LoadStepRoute(image, RandomRoute(rng));
-        for (int trial = 0; trial < 40; ++trial) {
-            const Draw d = DrawCase(rng, image);
-            SCOPED_TRACE(testing::Message() << "from " << d.from.section << "," << d.from.offset << " masks 0x"
-                                            << std::hex << d.masks << " path 0x" << d.path);
-            WritePosition(image, d.from.section, d.from.offset);
-            const Normalised normalize = NormaliseBothWays(image, NormaliseCall(d.masks), sub_820F9FE8);
-            WritePosition(image, d.from.section, d.from.offset);
-            const Normalised along = NormaliseBothWays(image, NormaliseCall(d.path, d.masks), sub_820FA0F8);
-            if (d.path == 0) {
-                EXPECT_EQ(along, normalize);
-            }
-            if (d.from.section >= 0 && d.from.section < kSections) {
+    for (test_support::course::CoursePlacement placement : test_support::course::kBothPlacements) {
+        const test_support::course::ScopedCoursePlacement at(placement);
+        SCOPED_TRACE(test_support::course::PlacementName(placement));
+        std::mt19937 rng(0x90A11u);
+        for (int round = 0; round < 24; ++round) {
+            SCOPED_TRACE(testing::Message() << "round " << round);
+            GuestImage image;
+            LoadStepRoute(image, RandomRoute(rng));
+            for (int trial = 0; trial < 40; ++trial) {
+                const Draw d = DrawCase(rng, image);
+                SCOPED_TRACE(testing::Message() << "from " << d.from.section << "," << d.from.offset << " masks 0x"
+                                                << std::hex << d.masks << " path 0x" << d.path);
                 WritePosition(image, d.from.section, d.from.offset);
-                NormaliseTwoForms(image, NormaliseCall(0), NormalizeBackForms());
+                const Normalised normalize = NormaliseBothWays(image, NormaliseCall(d.masks), sub_820F9FE8);
                 WritePosition(image, d.from.section, d.from.offset);
-                NormaliseTwoForms(image, NormaliseCall(d.masks), NormalizeForwardForms());
+                const Normalised along = NormaliseBothWays(image, NormaliseCall(d.path, d.masks), sub_820FA0F8);
+                if (d.path == 0) {
+                    EXPECT_EQ(along, normalize);
+                }
+                if (d.from.section >= 0 && d.from.section < kSections) {
+                    WritePosition(image, d.from.section, d.from.offset);
+                    NormaliseTwoForms(image, NormaliseCall(0), NormalizeBackForms());
+                    WritePosition(image, d.from.section, d.from.offset);
+                    NormaliseTwoForms(image, NormaliseCall(d.masks), NormalizeForwardForms());
+                }
             }
         }
     }

@@ -14,6 +14,7 @@
 
 #include "qel_pch.h"
 #include "slice_route.h"
+#include "support/course_placement.h"
 #include "support/edge_values.h"
 #include "track_route/flags.h"
 
@@ -56,20 +57,24 @@ void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
 class SlicePointForms : public testing::TestWithParam<TypeCase> {};
 
 TEST_P(SlicePointForms, WriteTheSameWords) {
-    GuestImage image;
-    const std::vector<SlicePoints> points = FormPoints();
-    LoadSliceRoute(image, ConstantSet::kScrambled, points);
-    const uint64_t type = GetParam().type;
-    for (uint64_t slice = 0; slice < points.size(); ++slice) {
-        for (uint32_t entry : {test_support::kDefaultFpControl, 0x9FC0u}) {
-            for (bool garbage : {false, true}) {
-                SCOPED_TRACE(testing::Message() << "slice " << slice << " entry 0x" << std::hex << entry
-                                                << (garbage ? " garbage above" : ""));
-                const uint64_t high = garbage ? 0xC0DEF00D00000000ull : 0;
-                const uint64_t section = garbage ? 0x5A5A0000u | kSection : kSection;
-                PPCContext ctx = SliceCall(image, high | type, high | section, high | slice, entry);
-                ctx.f1 = -7.25;  // left alone by the types 0 to 4
-                EXPECT_SAME_FORMS(image, ctx, sub_820F9768, FLAGS_native_track_route_storage_(), SlicePointFrames());
+    for (test_support::course::CoursePlacement placement : test_support::course::kBothPlacements) {
+        const test_support::course::ScopedCoursePlacement at(placement);
+        SCOPED_TRACE(test_support::course::PlacementName(placement));
+        GuestImage image;
+        const std::vector<SlicePoints> points = FormPoints();
+        LoadSliceRoute(image, ConstantSet::kScrambled, points);
+        const uint64_t type = GetParam().type;
+        for (uint64_t slice = 0; slice < points.size(); ++slice) {
+            for (uint32_t entry : {test_support::kDefaultFpControl, 0x9FC0u}) {
+                for (bool garbage : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << "slice " << slice << " entry 0x" << std::hex << entry
+                                                    << (garbage ? " garbage above" : ""));
+                    const uint64_t high = garbage ? 0xC0DEF00D00000000ull : 0;
+                    const uint64_t section = garbage ? 0x5A5A0000u | kSection : kSection;
+                    PPCContext ctx = SliceCall(image, high | type, high | section, high | slice, entry);
+                    ctx.f1 = -7.25;  // left alone by the types 0 to 4
+                    EXPECT_SAME_FORMS(image, ctx, sub_820F9768, FLAGS_native_track_route_storage_(), SlicePointFrames());
+                }
             }
         }
     }

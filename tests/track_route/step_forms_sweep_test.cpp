@@ -13,6 +13,7 @@
 
 #include "qel_pch.h"
 #include "step_route.h"
+#include "support/course_placement.h"
 #include "support/once_log_child.h"
 #include "support/scoped_switch.h"
 #include "track_route/branch_mask.h"
@@ -48,47 +49,51 @@ RouteBuilder RandomRoute(std::mt19937& rng) {
 }
 
 TEST(StepFormsSweep, SeededRoutesAgreeInBothForms) {
-    std::mt19937 rng(0x5EED5u);
-    std::uniform_int_distribution<int> section_of(0, kSections - 1), offset(-30, 30), count(-12, 12);
-    std::uniform_int_distribution<uint32_t> word;
-    for (int round = 0; round < 16; ++round) {
-        SCOPED_TRACE(testing::Message() << "round " << round);
-        GuestImage image;
-        LoadStepRoute(image, RandomRoute(rng));
-        for (int trial = 0; trial < 40; ++trial) {
-            const auto s = static_cast<int16_t>(section_of(rng));
-            const auto o = static_cast<int16_t>(offset(rng));
-            WritePosition(image, s, o);
-            image.Write<int32_t>(kCountWord, count(rng));
-            std::vector<int16_t> path;
-            for (int k = 0; k < 4; ++k) path.push_back(static_cast<int16_t>(section_of(rng)));
-            path.push_back(-1);
-            WritePath(image, path);
-            ExpectSameForms(image, StepCall(), StepBackForms());
-            ExpectSameForms(image, StepCall(), StepForwardForms());
-            ExpectSameForms(image, StepCall(), StepAlongPathForms());
+    for (test_support::course::CoursePlacement placement : test_support::course::kBothPlacements) {
+        const test_support::course::ScopedCoursePlacement at(placement);
+        SCOPED_TRACE(test_support::course::PlacementName(placement));
+        std::mt19937 rng(0x5EED5u);
+        std::uniform_int_distribution<int> section_of(0, kSections - 1), offset(-30, 30), count(-12, 12);
+        std::uniform_int_distribution<uint32_t> word;
+        for (int round = 0; round < 16; ++round) {
+            SCOPED_TRACE(testing::Message() << "round " << round);
+            GuestImage image;
+            LoadStepRoute(image, RandomRoute(rng));
+            for (int trial = 0; trial < 40; ++trial) {
+                const auto s = static_cast<int16_t>(section_of(rng));
+                const auto o = static_cast<int16_t>(offset(rng));
+                WritePosition(image, s, o);
+                image.Write<int32_t>(kCountWord, count(rng));
+                std::vector<int16_t> path;
+                for (int k = 0; k < 4; ++k) path.push_back(static_cast<int16_t>(section_of(rng)));
+                path.push_back(-1);
+                WritePath(image, path);
+                ExpectSameForms(image, StepCall(), StepBackForms());
+                ExpectSameForms(image, StepCall(), StepForwardForms());
+                ExpectSameForms(image, StepCall(), StepAlongPathForms());
 
-            const uint32_t masks[] = {word(rng), word(rng) & word(rng), 0xFFFFFFFFu, 0};
-            image.Write<uint32_t>(kMaskWord, masks[trial % 4]);
-            PPCContext branches = StepCall();
-            branches.r4 = kBranches;
-            branches.r5 = SectionRecord(image, static_cast<uint32_t>(s));
-            branches.r6 = kMaskWord;
-            ExpectSameForms(image, branches, BranchesMatchingForms());
+                const uint32_t masks[] = {word(rng), word(rng) & word(rng), 0xFFFFFFFFu, 0};
+                image.Write<uint32_t>(kMaskWord, masks[trial % 4]);
+                PPCContext branches = StepCall();
+                branches.r4 = kBranches;
+                branches.r5 = SectionRecord(image, static_cast<uint32_t>(s));
+                branches.r6 = kMaskWord;
+                ExpectSameForms(image, branches, BranchesMatchingForms());
 
-            PPCContext index = StepCall();
-            index.r3 = (static_cast<uint32_t>(static_cast<uint16_t>(s + offset(rng) / 4)) << 16) |
-                       static_cast<uint16_t>(o);
-            ExpectSameForms(image, index, ToIndexForms());
-            index.r3 = static_cast<uint32_t>(offset(rng) * 4);
-            ExpectSameForms(image, index, FromIndexForms());
+                PPCContext index = StepCall();
+                index.r3 = (static_cast<uint32_t>(static_cast<uint16_t>(s + offset(rng) / 4)) << 16) |
+                           static_cast<uint16_t>(o);
+                ExpectSameForms(image, index, ToIndexForms());
+                index.r3 = static_cast<uint32_t>(offset(rng) * 4);
+                ExpectSameForms(image, index, FromIndexForms());
 
-            PPCContext clamp = StepCall();
-            clamp.r3 = kPosition;
-            clamp.r4 = word(rng) & 0x800F801Fu;
-            auto outcome = test_support::RunBothForms(image, clamp, sub_820F8420, FLAGS_native_track_route_storage_(),
-                                                      {{{kStepEntryR1 - 112, 112}}});
-            for (const auto& d : outcome.differences) ADD_FAILURE() << d;
+                PPCContext clamp = StepCall();
+                clamp.r3 = kPosition;
+                clamp.r4 = word(rng) & 0x800F801Fu;
+                auto outcome = test_support::RunBothForms(image, clamp, sub_820F8420, FLAGS_native_track_route_storage_(),
+                                                          {{{kStepEntryR1 - 112, 112}}});
+                for (const auto& d : outcome.differences) ADD_FAILURE() << d;
+            }
         }
     }
 }

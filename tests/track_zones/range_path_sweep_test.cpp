@@ -11,6 +11,7 @@
 
 #include "range_ends_route.h"
 #include "range_path_route.h"
+#include "support/course_placement.h"
 #include "support/once_log_child.h"
 #include "track_zones/route_ranges.h"
 
@@ -19,6 +20,7 @@ namespace {
 namespace QEL_TEST_UNIT {
 
 using test_support::GuestImage;
+using test_support::course::CoursePlacement;
 namespace rr = track_zones::route_range;
 
 constexpr int16_t kSweepOffsets[] = {-1, 0, 3, 9};
@@ -56,13 +58,17 @@ TEST(RangePathSweep, BothFormsAgreeEverywhereOnTheForkedRoute) {
         {6, 4, 0, 3},  // an end section before the start: passed on as given
         {0, 2, 6, 3, {3}, {}, 0, 1},
     };
-    for (const RangeSpec& range : ranges) {
-        SCOPED_TRACE(testing::Message() << "range " << range.s0 << ":" << range.o0 << " to " << range.s1 << ":"
-                                        << range.o1 << " neighbours " << range.neighbours);
-        GuestImage image;
-        LoadPathRoute(image);
-        SetUpRange(image, range);
-        SweepBothForms(image, kPathSections);
+    for (CoursePlacement placement : test_support::course::kBothPlacements) {
+        const test_support::course::ScopedCoursePlacement at(placement);
+        SCOPED_TRACE(test_support::course::PlacementName(placement));
+        for (const RangeSpec& range : ranges) {
+            SCOPED_TRACE(testing::Message() << "range " << range.s0 << ":" << range.o0 << " to " << range.s1 << ":"
+                                            << range.o1 << " neighbours " << range.neighbours);
+            GuestImage image;
+            LoadPathRoute(image);
+            SetUpRange(image, range);
+            SweepBothForms(image, kPathSections);
+        }
     }
 }
 
@@ -74,13 +80,17 @@ TEST(RangePathSweep, BothFormsAgreeEverywhereOnTheSideRoute) {
         {0, 3, 2, 5, {}, {}, 1, 1},  {0, 0, 1, 9, {}, {}, 1, 1},     {1, 2, 1, 8, {}, {}, 2, 1},
         {6, 1, 8, 2, {8}, {}, 1, 1}, {12, 0, 2, 4, {2}, {13}, 1, 1}, {0, 3, 2, 5, {}, {}, 1, 0},
     };
-    for (const RangeSpec& range : ranges) {
-        SCOPED_TRACE(testing::Message() << "range " << range.s0 << ":" << range.o0 << " to " << range.s1 << ":"
-                                        << range.o1 << " neighbours " << range.neighbours);
-        GuestImage image;
-        LoadSideRoute(image);
-        SetUpRange(image, range);
-        SweepBothForms(image, 14);
+    for (CoursePlacement placement : test_support::course::kBothPlacements) {
+        const test_support::course::ScopedCoursePlacement at(placement);
+        SCOPED_TRACE(test_support::course::PlacementName(placement));
+        for (const RangeSpec& range : ranges) {
+            SCOPED_TRACE(testing::Message() << "range " << range.s0 << ":" << range.o0 << " to " << range.s1 << ":"
+                                            << range.o1 << " neighbours " << range.neighbours);
+            GuestImage image;
+            LoadSideRoute(image);
+            SetUpRange(image, range);
+            SweepBothForms(image, 14);
+        }
     }
 }
 

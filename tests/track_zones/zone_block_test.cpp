@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "qel_pch.h"
+#include "support/course_placement.h"
 #include "support/log_file_capture.h"
 #include "support/text_count.h"
 #include "track_collision/once_a_second.h"
@@ -23,6 +24,7 @@ namespace QEL_TEST_UNIT {
 
 namespace tz = track_zones;
 using test_support::GuestImage;
+using test_support::course::CoursePlacement;
 
 uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
@@ -96,10 +98,16 @@ class ZoneUpdateTest : public ::testing::TestWithParam<ZoneUpdateCase> {};
 
 TEST_P(ZoneUpdateTest, BothFormsAgreeOnTheAnswerInsideAndTheRanges) {
     const ZoneUpdateCase& c = GetParam();
+    for (CoursePlacement placement : test_support::course::kBothPlacements) {
+        const test_support::course::ScopedCoursePlacement at(placement);
+        SCOPED_TRACE(test_support::course::PlacementName(placement));
+        ZoneBlockWorld world;
+        world.LayOutBlock({c.zone});
+        ExpectSameZoneForms(world.image(), ZoneBlockWorld::Call(ZoneBlockWorld::ZoneAt(0)), &sub_8228BC80);
+    }
     ZoneBlockWorld world;
     world.LayOutBlock({c.zone});
     const PPCContext ctx = ZoneBlockWorld::Call(ZoneBlockWorld::ZoneAt(0));
-    ExpectSameZoneForms(world.image(), ctx, &sub_8228BC80);
     const uint64_t expected = c.answer == -1 ? kCallR1 - 128 : static_cast<uint64_t>(c.answer);
     for (bool native : {false, true}) {
         SCOPED_TRACE(native ? "native" : "translated");
