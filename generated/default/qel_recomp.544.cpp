@@ -96,6 +96,26 @@ void NoRuleBits(PPCContext& ctx, uint8_t* base) {
     ctx.r3 = Rlwinm(ctx.r11, 27, 31, 31);
 }
 
+// qel-fix: the title takes a wheel's cell and a link's cell as they stand
+// (-1 for a wheel off the mesh; a link the mesh's load logs as taken as no
+// link) and its cell test then reads walls from the wrong records. A cell
+// counts only when 0 <= section < the file's section count (an s32, compared
+// signed) and 0 <= slice < that section's slice count. The cell word is in
+// r4; the mesh record in r30. Uses r7 to r11.
+bool CellInMesh(PPCContext& ctx, uint8_t* base) {
+    ctx.r10 = PPC_LOAD_U32(ctx.r30 + 4);  // the mesh file
+    ctx.r9 = PPC_LOAD_U32(ctx.r10 + 0);   // its section count
+    uint8_t unused_carry = 0;
+    ctx.r8 = Srawi(ctx.r4, 16, unused_carry);  // the section
+    if (S32(ctx.r8) < 0 || S32(ctx.r8) >= S32(ctx.r9)) return false;
+    ctx.r11 = PPC_LOAD_U32(ctx.r10 + 4);  // the section table
+    ctx.r8 = Rlwinm(ctx.r8, 2, 0, 29);
+    ctx.r11 = PPC_LOAD_U32(ctx.r11 + ctx.r8);  // lwzx: the section
+    ctx.r9 = SignHalf(PPC_LOAD_U16(ctx.r11 + kSectionSliceCount));
+    ctx.r7 = SignHalf(ctx.r4);  // the slice
+    return S32(ctx.r7) >= 0 && S32(ctx.r7) < S32(ctx.r9);
+}
+
 }  // namespace
 
 // sub_820FF1B0 TrackCollision::WallHits(r3 hit buffer, r4 collision shape):
@@ -188,23 +208,9 @@ PPC_FUNC_IMPL(__imp__sub_820FC188) {
         // 0; such a corner adds no cell.
         if (Low(ctx.r3) == 0) continue;
         ctx.r26 = PPC_LOAD_U32(ctx.r3 + 0);  // the cell, as one word
-        // qel-fix: the title reads the section of whatever cell the wheel's
-        // track position holds (-1 for a wheel off the mesh), and its walls
-        // then come from the wrong record: a cell outside the mesh adds no
-        // cell and so no walls. The s32 section count is compared signed.
-        ctx.r10 = PPC_LOAD_U32(ctx.r30 + 4);  // the mesh file
-        ctx.r9 = PPC_LOAD_U32(ctx.r10 + 0);   // its section count
-        uint8_t unused_carry = 0;
-        ctx.r8 = Srawi(ctx.r26, 16, unused_carry);  // the section
-        if (S32(ctx.r8) < 0 || S32(ctx.r8) >= S32(ctx.r9)) continue;
-        ctx.r11 = PPC_LOAD_U32(ctx.r10 + 4);  // the section table
-        ctx.r8 = Rlwinm(ctx.r8, 2, 0, 29);
-        ctx.r11 = PPC_LOAD_U32(ctx.r11 + ctx.r8);  // lwzx: the section
-        ctx.r9 = SignHalf(PPC_LOAD_U16(ctx.r11 + kSectionSliceCount));
-        ctx.r7 = SignHalf(ctx.r26);  // the slice
-        if (S32(ctx.r7) < 0 || S32(ctx.r7) >= S32(ctx.r9)) continue;
-
         ctx.r4 = ctx.r26;
+        // qel-fix: a wheel's cell outside the mesh adds no cell and so no walls.
+        if (!CellInMesh(ctx, base)) continue;
         ctx.r3 = ctx.r31;
         ctx.lr = 0x820FC1F0;
         sub_820FC110(ctx, base);  // WallQuery::AddCell
@@ -212,6 +218,7 @@ PPC_FUNC_IMPL(__imp__sub_820FC188) {
 
         ctx.r10 = PPC_LOAD_U32(ctx.r30 + 4);
         ctx.r11 = PPC_LOAD_U32(ctx.r10 + 4);
+        uint8_t unused_carry = 0;
         ctx.r9 = Srawi(ctx.r26, 16, unused_carry);
         ctx.r9 = Rlwinm(ctx.r9, 2, 0, 29);
         ctx.r25 = PPC_LOAD_U32(ctx.r11 + ctx.r9);  // lwzx: the cell's section
@@ -250,6 +257,9 @@ PPC_FUNC_IMPL(__imp__sub_820FC188) {
             ctx.r9 = PPC_LOAD_U16(ctx.r24 + 4);
             PPC_STORE_U16(ctx.r1 + kLinkCell + 2, static_cast<uint16_t>(ctx.r9));
             ctx.r4 = PPC_LOAD_U32(ctx.r1 + kLinkCell);
+            // qel-fix: a link's cell outside the mesh (one the mesh's load
+            // logs as taken as no link) adds no cell.
+            if (!CellInMesh(ctx, base)) continue;
             ctx.r3 = ctx.r31;
             ctx.lr = 0x820FC2B0;
             sub_820FC110(ctx, base);  // WallQuery::AddCell

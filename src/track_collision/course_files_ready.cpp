@@ -1,6 +1,7 @@
 // The course files' state test and its rate-limited warning.
 #include "track_collision/course_files_ready.h"
 
+#include <atomic>
 #include <utility>
 
 #include "base/log.h"
@@ -9,8 +10,15 @@
 
 namespace track_collision {
 
+uint32_t FileState(const uint8_t* base, uint32_t address) {
+    if (address % 4 != 0) return Word(base, address);
+    // The guest's memory is read only here: the const_cast is for atomic_ref's type.
+    std::atomic_ref<uint32_t> word(*reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(base) + address));
+    return __builtin_bswap32(word.load(std::memory_order_acquire));
+}
+
 bool CourseFilesReady(const uint8_t* base) {
-    return Word(base, kMeshStateWord) == kFileReady && Word(base, kRouteStateWord) == kFileReady;
+    return FileState(base, kMeshStateWord) == kFileReady && FileState(base, kRouteStateWord) == kFileReady;
 }
 
 namespace {
@@ -20,7 +28,7 @@ OnceASecond g_warning;
 void WarnCourseFilesNotReady(const uint8_t* base, std::string_view entry) {
     if (!g_warning.Allow()) return;
     base::Log(base::LogLevel::kWarning, "{}: the course's mesh (state {}) and route (state {}) are not both loaded",
-              entry, Word(base, kMeshStateWord), Word(base, kRouteStateWord));
+              entry, FileState(base, kMeshStateWord), FileState(base, kRouteStateWord));
 }
 
 void ResetCourseFilesWarningForTest() {

@@ -17,7 +17,15 @@ inline constexpr uint32_t kMeshStateWord = 0x826C5B24u;
 inline constexpr uint32_t kRouteStateWord = 0x826C5B18u;
 inline constexpr uint32_t kFileReady = 2;
 
-// Both states 2. Reads only the two state words.
+// A course file record's state word at `address`. The completions store it
+// last, with release order, once the file is relocated; this load pairs with
+// that store (acquire order), so a reader that sees 2 sees every relocated
+// word. A word off a 4-byte boundary is no completion's and is read as it
+// lies.
+uint32_t FileState(const uint8_t* base, uint32_t address);
+
+// Both states 2 (each read through FileState). Reads only the two state
+// words.
 bool CourseFilesReady(const uint8_t* base);
 
 // The warning that `entry` ran with the files not both ready, logged at most

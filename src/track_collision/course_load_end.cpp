@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "base/title_end.h"
+#include "guest/image_layout.h"
 #include "track_collision/course_reads.h"
 
 namespace track_collision {
@@ -28,9 +29,12 @@ uint32_t CheckLoadAllocation(uint32_t address, std::string_view what) {
 
 uint32_t CheckCourseRecord(uint32_t course, uint32_t record) {
     constexpr uint64_t kIdsBytes = 8;
-    if (record == 0 || uint64_t{record} + kIdsBytes > (uint64_t{1} << 32)) {
-        base::EndTitle(1, fmt::format("course {}: the course table's record 0x{:08X} lies outside guest memory", course,
-                                      record));
+    // The course table and its records are the title's data.
+    constexpr uint64_t kImageEnd = uint64_t{guest::kImageBase} + guest::kImageSize;
+    if (record < guest::kImageBase || uint64_t{record} + kIdsBytes > kImageEnd) {
+        base::EndTitle(1, fmt::format("course {}: the course table's record 0x{:08X} lies outside the title's image "
+                                      "(0x{:08X} to 0x{:08X})",
+                                      course, record, guest::kImageBase, kImageEnd));
     }
     return record;
 }

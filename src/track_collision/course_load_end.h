@@ -31,7 +31,8 @@ uint32_t CheckLoadAllocation(uint32_t address, std::string_view what);
 namespace track_collision {
 
 // The course table entry's record: ends the title unless its two ids (8
-// bytes) lie inside guest memory at a non-zero address. Answers the record.
+// bytes) lie inside the title's image, where the course table and its
+// records are. Answers the record.
 uint32_t CheckCourseRecord(uint32_t course, uint32_t record);
 
 // A resource's size before the load asks for its buffer: ends the title for

@@ -4,8 +4,8 @@
 #include <deque>
 #include <unordered_map>
 
-#include "guest/byte_order.h"
 #include "memory/native_heap.h"
+#include "track_collision/course_files_ready.h"
 #include "track_collision/course_load_end.h"
 
 namespace track_collision {
@@ -71,16 +71,8 @@ bool DeferCourseReleaseInState(const uint8_t* base, uint32_t record, uint32_t st
     ReadTable& table = Table();
     std::lock_guard lock(table.mutex);
     // A completion stores the state while it holds the table (the native one
-    // with release order, which this load pairs with); a word that is not
-    // on a 4-byte boundary is no completion's and is read as it lies.
-    uint32_t word = 0;
-    if (state % 4 == 0) {
-        word = __builtin_bswap32(std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(base) + state))
-                                     .load(std::memory_order_acquire));
-    } else {
-        word = guest::load_be<uint32_t>(base, state);
-    }
-    if (word != requested) return false;
+    // with release order, which FileState's load pairs with).
+    if (FileState(base, state) != requested) return false;
     return DeferLocked(table, record, buffer);
 }
 

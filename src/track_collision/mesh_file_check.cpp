@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "base/log.h"
@@ -62,20 +64,77 @@ struct Relocated {
     }
 };
 
+// The polygon or wall indices of one section not yet checked: a slice names
+// a run of them, and runs that several slices share are checked once. Find
+// answers the lowest unchecked index at or above its argument, skipping runs
+// already checked in one step (indices joined to their successor, with path
+// halving), so a section costs its slices plus its distinct records however
+// its slices' runs overlap. One set serves every section: Reset undoes the
+// marks of the section just checked, at the cost of the marks made.
+class Unchecked {
+public:
+    // A run starts below 0x10000 and holds fewer than 0x10000 records.
+    static constexpr uint32_t kLimit = 0x20000;
+
+    Unchecked() : next_(kLimit + 1) {
+        for (uint32_t i = 0; i <= kLimit; ++i) next_[i] = i;
+    }
+    uint32_t Find(uint32_t i) {
+        while (next_[i] != i) {
+            next_[i] = next_[next_[i]];
+            i = next_[i];
+        }
+        return i;
+    }
+    void Mark(uint32_t i) {
+        next_[i] = i + 1;
+        marked_.push_back(i);
+    }
+    void Reset() {
+        for (const uint32_t i : marked_) next_[i] = i;
+        marked_.clear();
+    }
+
+private:
+    std::vector<uint32_t> next_;
+    std::vector<uint32_t> marked_;
+};
+
+// What the slice checks share across the sections: the two unchecked sets
+// and the bytes the sections have named so far. A file whose sections each
+// keep their own records names at most its own size; one whose sections
+// share their arrays would have its records checked once for every section
+// that names them, so the named bytes are held to the file's size and the
+// check stays linear in it.
+struct SliceChecks {
+    Unchecked polygons, walls;
+    uint64_t named = 0;
+};
+
+std::string TooMuchNamed(const MeshBytes& f, uint32_t i) {
+    return fmt::format("section {} with the sections before it names more records than the file's {} bytes hold", i,
+                       f.size);
+}
+
 // The slices of section i with everything they name; empty when they fit.
 // A slice, polygon or wall lying on a word the relocation rewrites would be
 // read changed (its counts and indices raised by the buffer's address), so
 // it is refused as well. Polygons and walls that several slices share are
-// checked once.
-std::string CheckSlices(const MeshBytes& f, const Relocated& relocated, uint32_t i, uint64_t section,
-                        int16_t slice_count) {
+// checked and counted once.
+std::string CheckSlices(const MeshBytes& f, const Relocated& relocated, SliceChecks& checks, uint32_t i,
+                        uint64_t section, int16_t slice_count) {
     const SectionArrays a = ArraysOf(f, section);
-    std::vector<bool> polygon_done(0x20000, false), wall_done(0x20000, false);
+    checks.named += mf::kSectionHeaderSize;
+    if (checks.named > f.size) return TooMuchNamed(f, i);
+    checks.polygons.Reset();
+    checks.walls.Reset();
     for (int j = 0; j < slice_count; ++j) {
         const uint64_t slice = a.slices + uint64_t{mf::kSliceSize} * static_cast<uint32_t>(j);
         if (!f.Fits(slice, mf::kSliceSize)) return fmt::format("section {} slice {} ends past the file", i, j);
         if (relocated.Hit(slice, mf::kSliceSize))
             return fmt::format("section {} slice {} overlaps the section table", i, j);
+        checks.named += mf::kSliceSize;
+        if (checks.named > f.size) return TooMuchNamed(f, i);
         const int corners = f.U16(slice + mf::kSliceCorners + 6) == mf::kNoCorner ? 3 : 4;
         for (int k = 0; k < corners; ++k) {
             const uint16_t point = f.U16(slice + mf::kSliceCorners + 2 * k);
@@ -83,9 +142,8 @@ std::string CheckSlices(const MeshBytes& f, const Relocated& relocated, uint32_t
                 return fmt::format("section {} slice {} corner {} (point {}) lies past the file", i, j, k, point);
         }
         const uint32_t first_polygon = f.U16(slice + mf::kSliceFirstPolygon);
-        const uint32_t polygon_count = f.U16(slice + mf::kSlicePolygonCount);
-        for (uint32_t p = first_polygon; p < first_polygon + polygon_count; ++p) {
-            if (polygon_done[p]) continue;
+        const uint32_t polygon_end = first_polygon + f.U16(slice + mf::kSlicePolygonCount);
+        for (uint32_t p = checks.polygons.Find(first_polygon); p < polygon_end; p = checks.polygons.Find(p + 1)) {
             const uint64_t polygon = a.polygons + uint64_t{mf::kPolygonSize} * p;
             if (!f.Fits(polygon, mf::kPolygonSize))
                 return fmt::format("section {} slice {} polygon {} lies past the file", i, j, p);
@@ -98,12 +156,13 @@ std::string CheckSlices(const MeshBytes& f, const Relocated& relocated, uint32_t
                     return fmt::format("section {} polygon {} vertex {} (or its colour) lies past the file", i, p,
                                        vertex);
             }
-            polygon_done[p] = true;
+            checks.named += mf::kPolygonSize;
+            if (checks.named > f.size) return TooMuchNamed(f, i);
+            checks.polygons.Mark(p);
         }
         const uint32_t wall_first = f.U16(slice + mf::kSliceWallFirst);
-        const uint32_t wall_total = f.U16(slice + mf::kSliceWallTotal);
-        for (uint32_t w = wall_first; w < wall_first + wall_total; ++w) {
-            if (wall_done[w]) continue;
+        const uint32_t wall_end = wall_first + f.U16(slice + mf::kSliceWallTotal);
+        for (uint32_t w = checks.walls.Find(wall_first); w < wall_end; w = checks.walls.Find(w + 1)) {
             const uint64_t wall = a.walls + uint64_t{kWallSize} * w;
             if (!f.Fits(wall, kWallSize))
                 return fmt::format("section {} slice {} wall {} lies past the file", i, j, w);
@@ -114,10 +173,32 @@ std::string CheckSlices(const MeshBytes& f, const Relocated& relocated, uint32_t
                 if (!f.Fits(a.vertices + uint64_t{mf::kVertexSize} * vertex, mf::kVertexSize))
                     return fmt::format("section {} wall {} vertex {} lies past the file", i, w, vertex);
             }
-            wall_done[w] = true;
+            checks.named += kWallSize;
+            if (checks.named > f.size) return TooMuchNamed(f, i);
+            checks.walls.Mark(w);
         }
     }
     return {};
+}
+
+// The first table entry, in table order, that names a section an earlier
+// entry names too: {that entry, the earlier one}; {count, count} when every
+// entry names its own section.
+std::pair<uint32_t, uint32_t> RepeatedSection(const std::vector<uint32_t>& sections) {
+    const auto count = static_cast<uint32_t>(sections.size());
+    std::vector<uint32_t> order(count);
+    for (uint32_t i = 0; i < count; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t x, uint32_t y) { return sections[x] != sections[y] ? sections[x] < sections[y] : x < y; });
+    std::pair<uint32_t, uint32_t> first{count, count};
+    for (uint32_t k = 1; k < count; ++k) {
+        const uint32_t earlier = order[k - 1], later = order[k];
+        if (sections[earlier] != sections[later]) continue;
+        // Within a run of equal sections the first two entries in table order
+        // come first; later entries of the run repeat an earlier one too.
+        if (later < first.first) first = {later, earlier};
+    }
+    return first;
 }
 
 }  // namespace
@@ -164,10 +245,17 @@ MeshFileCheck CheckMeshFile(const uint8_t* base, uint32_t buffer, uint32_t size)
             return check;
         }
     }
+    // A section named twice would be checked, and its records counted, once
+    // for every entry; no file names one so.
+    if (const auto [later, earlier] = RepeatedSection(sections); later < count) {
+        check.refusal = fmt::format("section {} at {} is section {} again", later, sections[later], earlier);
+        return check;
+    }
+    SliceChecks checks;
     for (uint32_t i = 0; i < count; ++i) {
         const int16_t slice_count = f.S16(sections[i] + mf::kSectionSliceCount);
         if (slice_count <= 0) continue;
-        check.refusal = CheckSlices(f, Relocated{table, table_bytes}, i, sections[i], slice_count);
+        check.refusal = CheckSlices(f, Relocated{table, table_bytes}, checks, i, sections[i], slice_count);
         if (!check.refusal.empty()) return check;
     }
     for (uint32_t i = 0; i < count; ++i) {

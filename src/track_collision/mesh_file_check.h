@@ -1,7 +1,9 @@
 // The course mesh file's checks, run by both forms of the mesh's completion
 // before anything of the file is written: every record the relocation writes
 // and every record a mesh query reads from the file's own counts, offsets and
-// indices must lie inside the buffer the load asked for.
+// indices must lie inside the buffer the load asked for. The check's cost is
+// linear in the file's size: no section is named twice, and the records the
+// sections name are held to the file's size.
 #pragma once
 
 #include <cstdint>

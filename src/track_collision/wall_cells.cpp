@@ -1,6 +1,7 @@
 // The cells a wall query tests natively: the cell under each of the box's
 // four wheels with its slices on either side and the cells its section's
-// links lead to from those three slices, each cell once.
+// links lead to from those three slices, each cell once and each inside the
+// mesh.
 #include "collision/collision_shape.h"
 #include "collision/shapes.h"
 #include "guest/byte_order.h"
@@ -63,8 +64,16 @@ bool WallQueryGatherCells(uint8_t* base, uint32_t query, uint32_t mesh, uint32_t
             const uint32_t link = mesh::Link(record, l);
             const auto from = static_cast<int16_t>(Half(base, link + mesh::kLinkFromSlice));
             if (from == -1 || (from != slice && from != up && from != down)) continue;
-            SetHalf(base, frame + kLinkCell + mesh::kCellSection, Half(base, link + mesh::kLinkSection));
-            SetHalf(base, frame + kLinkCell + mesh::kCellSlice, Half(base, link + mesh::kLinkSlice));
+            const uint16_t to_section = Half(base, link + mesh::kLinkSection);
+            const uint16_t to_slice = Half(base, link + mesh::kLinkSlice);
+            SetHalf(base, frame + kLinkCell + mesh::kCellSection, to_section);
+            SetHalf(base, frame + kLinkCell + mesh::kCellSlice, to_slice);
+            // qel-fix: the title adds a link's cell as the file gives it, and
+            // its cell test then reads that section's slice wherever it
+            // lies: a link outside the mesh (the one the mesh's load logs as
+            // taken as no link) adds no cell.
+            if (!mesh::CellInMesh(base, file, static_cast<int16_t>(to_section), static_cast<int16_t>(to_slice)))
+                continue;
             WallQueryAddCell(base, query, Word(base, frame + kLinkCell), frame);
         }
     }

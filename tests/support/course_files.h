@@ -147,7 +147,9 @@ MeshBuilder FlatMeshChain(int sections, int slices_per_section, float side = 4.0
 
 // ---- the course table ----
 inline constexpr uint32_t kCourseTable = 0x82602EA4u;    // 8-byte entries: word 0 the resource record
-inline constexpr uint32_t kCourseRecords = 0x4F000000u;  // where WriteCourseTable puts the resource records
+// Where WriteCourseTable puts the resource records: inside the title's image,
+// as the course load requires.
+inline constexpr uint32_t kCourseRecords = 0x829A0000u;
 
 struct CourseIds { uint32_t mesh_id, route_id; };
 // Writes entry k at kCourseTable + 8k, its word 0 pointing at the record

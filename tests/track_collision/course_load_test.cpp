@@ -14,6 +14,7 @@
 #include "support/course_archive.h"
 #include "support/course_files.h"
 #include "support/route_files.h"
+#include "track_collision/course_load_end.h"
 
 extern "C" void __real___imp__sub_820F68E8(PPCContext& ctx, uint8_t* base);
 extern "C" void __real___imp__sub_820F69B0(PPCContext& ctx, uint8_t* base);
@@ -322,10 +323,36 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"MeshBufferNotAllocated", 1, false, false, 0, "-byte buffer of the mesh resource 16003 could not be allocated"},
         EndingCase{"UnknownMeshId", 0, false, true, 0, "course 2: the mesh resource 30583 has size 0 (no such resource)"},
         EndingCase{"RecordZero", 0, false, false, 1,
-                   "course 2: the course table's record 0x00000000 lies outside guest memory"},
+                   "course 2: the course table's record 0x00000000 lies outside the title's image (0x82000000 to "
+                   "0x829B0000)"},
         EndingCase{"RecordAtTheTop", 0, false, false, 0xFFFFFFFCu,
-                   "course 2: the course table's record 0xFFFFFFFC lies outside guest memory"}),
+                   "course 2: the course table's record 0xFFFFFFFC lies outside the title's image"},
+        EndingCase{"RecordInGuestMemoryBelowTheImage", 0, false, false, 0x4F000000u,
+                   "course 2: the course table's record 0x4F000000 lies outside the title's image"}),
     [](const testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
+
+// The record's 8 bytes must lie inside the title's image: its first and
+// last places are accepted, a record starting below it or ending past it
+// ends the title.
+TEST(CourseRecordCheck, TheIdsMustLieInsideTheTitlesImage) {
+    test_support::TitleEndCatcher ending;
+    const struct {
+        uint32_t record;
+        bool accepted;
+    } cases[] = {{0x82000000u, true},  {0x829AFFF8u, true},  {0x81FFFFFCu, false},
+                 {0x829AFFFCu, false}, {0x829B0000u, false}, {0x4F000000u, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        bool ended = false;
+        try {
+            EXPECT_EQ(track_collision::CheckCourseRecord(3, c.record), c.record);
+        } catch (const TitleEnded& end) {
+            EXPECT_EQ(end.exit_code, 1);
+            ended = true;
+        }
+        EXPECT_EQ(ended, !c.accepted);
+    }
+}
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -2,12 +2,15 @@
 // table word and of each section entry, the state 2, the checks that refuse a
 // file whose counts, offsets or indices leave the buffer (before anything is
 // written, ending the title with a line naming the course, the resource and
-// the check), the lines of a mesh without sections and of links out of
-// range, and a completion that no load noted.
+// the check), a table naming a section twice, sections sharing their arrays
+// past the file's size, slices whose runs of polygons and walls overlap, the
+// lines of a mesh without sections and of links out of range, and a
+// completion that no load noted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "course_fixture.h"
@@ -230,6 +233,168 @@ TEST_F(MeshCompletion, RefusesASliceAPolygonOrAWallLyingOnTheSectionTable) {
         guest::store_be<uint32_t>(b.data(), section + c.array_word, moved - section);
         for (Form form : {Form::kTranslated, Form::kNative}) EXPECT_TRUE(Run(file, form).refused);
         EXPECT_EQ(LogCount(c.line), 2u) << Log();
+    }
+}
+
+// A mesh file laid out by hand whose section headers all name one set of
+// arrays (each header holds the arrays' offsets less its own): four points,
+// vertices and colours, the slices with their polygon and wall runs, the
+// polygons and the walls. The table's entries name the headers, entry k
+// header `entries[k]` (by default one header per entry). A bad polygon's or
+// wall's vertex 1 lies past the file.
+struct SharedArrays {
+    uint32_t headers = 1;
+    std::vector<uint32_t> entries;  // empty: entry k names header k
+    struct Runs {
+        uint16_t first_polygon, polygon_count, wall_first, wall_total;
+    };
+    std::vector<Runs> slices;
+    uint32_t polygons = 0, walls = 0;
+    int bad_polygon = -1, bad_wall = -1;
+};
+
+struct SharedFile {
+    CourseFile file;
+    std::vector<uint32_t> headers;  // each header's offset
+};
+
+SharedFile BuildShared(const SharedArrays& l) {
+    namespace mf = test_support::course::mesh_file;
+    std::vector<uint32_t> entries = l.entries;
+    if (entries.empty())
+        for (uint32_t k = 0; k < l.headers; ++k) entries.push_back(k);
+    const auto n = static_cast<uint32_t>(entries.size());
+    const uint32_t first_header = 8 + 4 * n;
+    const uint32_t points = first_header + mf::kSectionSize * l.headers;
+    const uint32_t vertices = points + 4 * mf::kPointSize;
+    const uint32_t colours = vertices + 4 * mf::kVertexSize;
+    const uint32_t slices = colours + 4 * mf::kColourSize;
+    const uint32_t polygons = slices + mf::kSliceSize * static_cast<uint32_t>(l.slices.size());
+    const uint32_t walls = polygons + mf::kPolygonSize * l.polygons;
+    SharedFile out;
+    std::vector<uint8_t>& b = out.file.bytes;
+    b.assign(walls + mf::kWallSize * l.walls, 0);
+    auto u32 = [&](uint32_t at, uint32_t v) { guest::store_be<uint32_t>(b.data(), at, v); };
+    auto u16 = [&](uint32_t at, uint32_t v) { guest::store_be<uint16_t>(b.data(), at, static_cast<uint16_t>(v)); };
+    u32(0, n);
+    u32(4, 8);
+    for (uint32_t k = 0; k < l.headers; ++k) out.headers.push_back(first_header + mf::kSectionSize * k);
+    for (uint32_t k = 0; k < n; ++k) u32(8 + 4 * k, out.headers[entries[k]]);
+    for (const uint32_t h : out.headers) {
+        EXPECT_LT(points - h, 0x10000u) << "the points' offset is a u16";
+        u16(h + mf::kSliceCount, static_cast<uint32_t>(l.slices.size()));
+        u16(h + mf::kPoints, points - h);
+        for (uint32_t k = 0; k < 6; ++k) u16(h + mf::kLinks + mf::kLinkSize * k, 0xFFFF);
+        u32(h + mf::kVertices, vertices - h);
+        u32(h + mf::kColours, colours - h);
+        u32(h + mf::kSlices, slices - h);
+        u32(h + mf::kPolygons, polygons - h);
+        u32(h + mf::kWalls, walls - h);
+    }
+    for (size_t j = 0; j < l.slices.size(); ++j) {
+        const uint32_t slice = slices + mf::kSliceSize * static_cast<uint32_t>(j);
+        u16(slice + 0, l.slices[j].polygon_count);
+        u16(slice + 2, l.slices[j].first_polygon);
+        u16(slice + 4, l.slices[j].wall_total);
+        u16(slice + 6, l.slices[j].wall_first);
+        for (uint32_t k = 0; k < 4; ++k) u16(slice + 12 + 2 * k, k);
+    }
+    for (uint32_t p = 0; p < l.polygons; ++p) {
+        const uint32_t polygon = polygons + mf::kPolygonSize * p;
+        for (uint32_t k = 0; k < 4; ++k) u16(polygon + 2 * k, k < 3 ? k : 0xFFFF);
+        if (static_cast<int>(p) == l.bad_polygon) u16(polygon + 2, 0x7FFF);
+    }
+    for (uint32_t w = 0; w < l.walls; ++w) {
+        u16(walls + mf::kWallSize * w + 0, 0);
+        u16(walls + mf::kWallSize * w + 2, static_cast<int>(w) == l.bad_wall ? 0x7FFF : 1);
+    }
+    return out;
+}
+
+// A table naming a section twice is refused at its first repeat in table
+// order, before any slice is checked: the file of 250,000 entries naming one
+// section (1 MB, whose sections' checks each once cost seconds), a repeat of
+// the first entry, and two entries repeated in turn.
+TEST_F(MeshCompletion, RefusesATableNamingASectionTwice) {
+    const struct {
+        const char* name;
+        SharedArrays layout;
+        uint32_t line_entry, line_header, line_earlier;
+    } cases[] = {
+        {"OneSectionNamed250000Times", {.headers = 1, .entries = std::vector<uint32_t>(250000, 0),
+                                        .slices = {{0, 1, 0, 1}}, .polygons = 1, .walls = 1}, 1, 0, 0},
+        {"TheFirstRepeated", {.headers = 3, .entries = {0, 1, 2, 0}, .slices = {{0, 1, 0, 0}}, .polygons = 1}, 3, 0, 0},
+        {"TwoRepeatsTheFirstInTableOrder",
+         {.headers = 2, .entries = {0, 1, 1, 0}, .slices = {{0, 1, 0, 0}}, .polygons = 1}, 2, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SharedFile shared = BuildShared(c.layout);
+        EXPECT_TRUE(RunBoth(shared.file));
+        const std::string line = "section " + std::to_string(c.line_entry) + " at " +
+                                 std::to_string(shared.headers[c.line_header]) + " is section " +
+                                 std::to_string(c.line_earlier) + " again";
+        EXPECT_EQ(LogCount(line), 2u) << line << "\n" << Log();
+    }
+}
+
+// Sections whose headers name one set of arrays have those records checked
+// once for each section: the records the sections name, each section's
+// counted once, are held to the file's size. Past it the file is refused at
+// the section that goes over; two sections sharing a few records stay below
+// it and are accepted.
+TEST_F(MeshCompletion, SectionsSharingTheirArraysAreHeldToTheFilesSize) {
+    namespace mf = test_support::course::mesh_file;
+    const std::vector<SharedArrays::Runs> slices(100, SharedArrays::Runs{0, 100, 0, 10});
+    const SharedFile many = BuildShared({.headers = 500, .slices = slices, .polygons = 100, .walls = 10});
+    const uint32_t per_section = mf::kSectionSize + 100 * mf::kSliceSize + 100 * mf::kPolygonSize + 10 * mf::kWallSize;
+    const uint32_t over = many.file.size() / per_section;
+    ASSERT_LT(over, 500u);
+    EXPECT_TRUE(RunBoth(many.file));
+    const std::string line = "section " + std::to_string(over) +
+                             " with the sections before it names more records than the file's " +
+                             std::to_string(many.file.size()) + " bytes hold";
+    EXPECT_EQ(LogCount(line), 2u) << line << "\n" << Log();
+
+    const SharedFile two = BuildShared({.headers = 2, .slices = {{0, 2, 0, 1}}, .polygons = 2, .walls = 1});
+    EXPECT_FALSE(RunBoth(two.file)) << Log();
+}
+
+// Slices of one section whose polygon and wall runs overlap: each record is
+// checked once, and a bad record is found wherever it lies against the runs
+// checked before it (past an overlap, or before a run an earlier slice
+// checked). A section of 4,000 slices each naming the same 4,000 polygons
+// and 1,000 walls is accepted.
+TEST_F(MeshCompletion, OverlappingRunsOfSlicesHaveEachRecordChecked) {
+    using Runs = SharedArrays::Runs;
+    const struct {
+        const char* name;
+        SharedArrays layout;
+        const char* line;  // nullptr: accepted
+    } cases[] = {
+        {"OverlappingRuns", {.slices = {{0, 4, 0, 2}, {2, 4, 1, 3}, {1, 2, 0, 1}, {0, 6, 0, 4}}, .polygons = 6, .walls = 4},
+         nullptr},
+        {"ABadPolygonPastAnOverlap", {.slices = {{0, 3, 0, 0}, {1, 4, 0, 0}}, .polygons = 5, .bad_polygon = 4},
+         "section 0 polygon 4 vertex 32767 (or its colour) lies past the file"},
+        {"ABadPolygonBeforeAnEarlierRun", {.slices = {{2, 2, 0, 0}, {0, 4, 0, 0}}, .polygons = 4, .bad_polygon = 0},
+         "section 0 polygon 0 vertex 32767 (or its colour) lies past the file"},
+        {"ABadPolygonBetweenTwoEarlierRuns",
+         {.slices = {{0, 2, 0, 0}, {3, 2, 0, 0}, {0, 5, 0, 0}}, .polygons = 5, .bad_polygon = 2},
+         "section 0 polygon 2 vertex 32767 (or its colour) lies past the file"},
+        {"ABadWallPastAnOverlap", {.slices = {{0, 0, 0, 2}, {0, 0, 1, 3}}, .walls = 4, .bad_wall = 3},
+         "section 0 wall 3 vertex 32767 lies past the file"},
+        {"ABadWallBeforeAnEarlierRun", {.slices = {{0, 0, 1, 1}, {0, 0, 0, 2}}, .walls = 2, .bad_wall = 0},
+         "section 0 wall 0 vertex 32767 lies past the file"},
+        {"FourThousandSlicesOnOneRun",
+         {.slices = std::vector<Runs>(4000, Runs{0, 4000, 0, 1000}), .polygons = 4000, .walls = 1000}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SharedFile shared = BuildShared(c.layout);
+        EXPECT_EQ(RunBoth(shared.file), c.line != nullptr) << Log();
+        if (c.line) {
+            EXPECT_EQ(LogCount(c.line), 2u) << Log();
+        }
     }
 }
 

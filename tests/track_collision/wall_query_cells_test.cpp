@@ -1,8 +1,8 @@
 // The wall query's cells: the four wheels' cells with their slices on either
 // side and the cells their section's links lead to, each once, in both
 // forms (the query's cells and count, AddCell's copy and the gathering's
-// frame words) and in the order the table below gives; a wheel off the mesh
-// and a cache word of 0 add no cell.
+// frame words) and in the order the table below gives; a wheel off the mesh,
+// a link out of the mesh and a cache word of 0 add no cell.
 #include <ostream>
 #include <string>
 #include <vector>
@@ -54,6 +54,16 @@ std::vector<GatherCase> GatherCases() {
         // (0, 2) is in already as (0, 1)'s neighbour: its own neighbour (0, 3) never comes.
         {"AGatheredNeighbourIsNotWalked", {Cell(0, 1), Cell(0, 2), Cell(2, 3), Cell(0, 1)},
          {Cell(0, 1), Cell(0, 2), Cell(0, 0), Cell(2, 3), Cell(2, 2)}},
+        // Links the mesh's load takes as no link: a section past the count or
+        // below 0, a slice past the linked section's count or below 0. None
+        // adds a cell (the cell test would read walls from past the mesh);
+        // the link's frame word is still written.
+        {"LinksOutsideTheMeshAddNoCell", {Cell(1, 1), Cell(1, 1), Cell(1, 1), Cell(1, 1)},
+         {Cell(1, 1), Cell(1, 2), Cell(1, 0), Cell(0, 3)},
+         {{1, 2, {1, 3, 0}}, {1, 3, {2, -2, 0}}, {1, 4, {0, 2, 4}}, {1, 5, {1, 0, -1}}}},
+        {"ALinkOutsideTheMeshBeforeOneInsideIt", {Cell(2, 0), Cell(2, 0), Cell(2, 0), Cell(2, 0)},
+         {Cell(2, 0), Cell(2, 1), Cell(0, 1)},
+         {{2, 1, {0, 0x7FFF, 0x7FFF}}, {2, 2, {1, 1, 4}}, {2, 3, {0, 0, 1}}}},
         {"WheelsOffTheMeshAddNoCell", {kNoCell, Cell(3, 0), Cell(1, 4), Cell(1, 1)},
          {Cell(1, 1), Cell(1, 2), Cell(1, 0), Cell(0, 3)}},
         {"NegativeSectionOrSliceAddsNoCell", {Cell(-1, 1), Cell(2, -1), Cell(-32768, 0), Cell(2, 0x7FFF)}, {}},
