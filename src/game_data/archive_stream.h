@@ -25,7 +25,7 @@ enum class StreamingPoint : uint8_t {
     kBeforeWait,  // the stop was tested; the loop blocks on the work semaphore next
 };
 
-// A host caller's hold on a streaming loop run on a thread of its own: the
+// What a host caller that runs the loop on a thread of its own gives it: the
 // stop, and a hook called on the streaming thread at each point above.
 struct StreamingControl {
     std::atomic<bool> stop{false};
@@ -38,8 +38,8 @@ struct StreamingControl {
 // working through are finished first).
 void RunStreaming(PPCContext& ctx, uint8_t* base, StreamingControl* control);
 
-// Sets the control's stop and wakes the loop. One call is enough whatever the
-// loop is doing, from any thread (a request's callback too).
+// Sets the control's stop and wakes the loop. One call is enough, whatever
+// the loop is doing when it comes.
 void StopStreaming(PPCContext& ctx, uint8_t* base, StreamingControl& control);
 
 // The title's disc error (its damaged-disc screen and relaunch), which on the
