@@ -310,11 +310,11 @@ void BM_StreamArchive(benchmark::State& state) {
     PPCContext ctx{};
     ctx.r1 = kStackTop - 0x100;
     StartArchive(ctx, base, *handle);
-    std::atomic<bool> stop{false};
+    ar::StreamingControl control;
     std::thread streaming([&] {
         PPCContext thread_ctx{};
         thread_ctx.r1 = kStackTop - 0x8000;
-        ar::RunStreaming(thread_ctx, base, &stop);
+        ar::RunStreaming(thread_ctx, base, &control);
     });
 
     const int fd = ::open(archive.Path().c_str(), O_RDONLY | O_CLOEXEC);
@@ -349,8 +349,7 @@ void BM_StreamArchive(benchmark::State& state) {
     };
     bench_support::MeasurePair(state, kRounds, native, host);
 
-    stop = true;
-    engine_sync::SemaphoreRelease(base, ar::kWork);
+    ar::StopStreaming(ctx, base, control);
     streaming.join();
     game_data::Close(*handle);
     if (fd >= 0) ::close(fd);

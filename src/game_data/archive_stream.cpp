@@ -25,6 +25,8 @@ namespace {
 // Return addresses of the calls the loop stands for.
 constexpr uint32_t kAfterWork = 0x8209E134, kAfterNext = 0x8209E148, kAfterInFlight = 0x8209E1F0,
                    kAfterRelease = 0x8209E1A0, kAfterHoldRelease = 0x8209E16C;
+// A host caller's call, with no title return address.
+constexpr uint32_t kHostCall = 0;
 
 // The bytes each slot's last read brought in: the bound of its unpacking.
 // Only the streaming thread touches it.
@@ -193,12 +195,24 @@ bool RanOut(PPCContext& ctx, uint8_t* base) {
     return Word(base, kQueue + kListCount) == 0 || WorkCount(ctx, base, kAfterHoldRelease) == 0;
 }
 
+bool Stopping(const StreamingControl* control) { return control != nullptr && control->stop.load(); }
+
+void At(const StreamingControl* control, StreamingPoint point) {
+    if (control != nullptr && control->at != nullptr) control->at(control->user, point);
+}
+
 }  // namespace
 
-void RunStreaming(PPCContext& ctx, uint8_t* base, const std::atomic<bool>* stop) {
+void RunStreaming(PPCContext& ctx, uint8_t* base, StreamingControl* control) {
     for (;;) {
+        // The stop is tested before each wait as well as after it: a stop's
+        // wake-up given while the thread works through requests is taken by
+        // the selection as a spare unit of work, and the wait would then
+        // have nothing left to end it.
+        if (Stopping(control)) return;
+        At(control, StreamingPoint::kBeforeWait);
         Acquire(ctx, base, kWork, kAfterWork);
-        if (stop != nullptr && stop->load()) return;
+        if (Stopping(control)) return;
         uint32_t prev = 0;
         for (;;) {
             ctx.r3 = prev;
@@ -206,6 +220,7 @@ void RunStreaming(PPCContext& ctx, uint8_t* base, const std::atomic<bool>* stop)
             sub_8209DD98(ctx, base);
             const uint32_t request = static_cast<uint32_t>(ctx.r3);
             if (request == 0) {
+                At(control, StreamingPoint::kFoundNone);
                 // The hold flag changes under the archive lock, as the queue's
                 // functions change it.
                 Acquire(ctx, base, kLock, kAfterHoldRelease);
@@ -221,6 +236,11 @@ void RunStreaming(PPCContext& ctx, uint8_t* base, const std::atomic<bool>* stop)
             prev = request;
         }
     }
+}
+
+void StopStreaming(PPCContext& ctx, uint8_t* base, StreamingControl& control) {
+    control.stop.store(true);
+    Release(ctx, base, kWork, kHostCall);
 }
 
 }  // namespace game_data::archive

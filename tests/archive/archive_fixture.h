@@ -208,22 +208,40 @@ protected:
     }
 
     void StartThread() {
-        stop_ = false;
+        control_.stop = false;
+        control_.user = this;
+        control_.at = [](void* user, ar::StreamingPoint point) {
+            auto* test = static_cast<ArchiveTest*>(user);
+            if (test->on_point_) test->on_point_(point);
+        };
         stopped_ = false;
         thread_ = std::thread([this] {
             PPCContext ctx = test_support::MakeContext(kStreamStack);
-            ar::RunStreaming(ctx, image_.base(), &stop_);
+            ar::RunStreaming(ctx, image_.base(), &control_);
             stopped_ = true;
         });
     }
-    // A thread still busy may take the wake-up as the unit of work a request
-    // left, so the wake-up is given again until the thread has seen the stop.
+    // Whether the thread has returned from the loop within the time.
+    bool WaitStopped(std::chrono::milliseconds within) {
+        const auto deadline = std::chrono::steady_clock::now() + within;
+        while (!stopped_) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    // One stop is enough: a thread that does not see it is a fault, which
+    // fails the test; the thread is then woken until it has seen it, so that
+    // the suite goes on.
     void StopThread() {
         if (!thread_.joinable()) return;
-        stop_ = true;
-        while (!stopped_) {
-            engine_sync::SemaphoreRelease(image_.base(), ar::kWork);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ar::StopStreaming(ctx_, image_.base(), control_);
+        if (!WaitStopped(std::chrono::seconds(60))) {
+            ADD_FAILURE() << "the streaming thread did not see the stop";
+            while (!stopped_) {
+                engine_sync::SemaphoreRelease(image_.base(), ar::kWork);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
         }
         thread_.join();
     }
@@ -251,12 +269,13 @@ protected:
     test_support::FakeCallees fakes_{image_};
     PPCContext ctx_ = test_support::MakeContext();
     test_support::TempFolder folder_{"qel_archive"};
-    std::atomic<bool> stop_{false};
+    ar::StreamingControl control_;
     std::atomic<bool> stopped_{false};
     std::thread thread_;
     std::mutex callbacks_mutex_;
     std::vector<CallbackCall> callbacks_;
     std::function<void(const CallbackCall&)> on_callback_;  // set before the thread starts
+    std::function<void(ar::StreamingPoint)> on_point_;       // the same
 };
 
 }  // namespace archive_test

@@ -1,7 +1,11 @@
 // The streaming thread over a synthetic pair of archives: every request is
 // delivered in order, with its bytes in place when its callback runs.
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <ostream>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -250,6 +254,142 @@ TEST_F(StreamingTest, HoldWaitsForRequestsQueuedAsTheThreadRunsOut) {
         Hold();
         ASSERT_EQ(seen.load(), expected) << "round " << round;
     }
+}
+
+// Holds the streaming thread at one of its points, once, until let go.
+class PointGate {
+public:
+    explicit PointGate(ar::StreamingPoint point) : point_(point) {}
+    void Arm() {
+        std::lock_guard lock(mutex_);
+        armed_ = true;
+    }
+    // On the streaming thread.
+    void Pass(ar::StreamingPoint point) {
+        std::unique_lock lock(mutex_);
+        if (point != point_ || !armed_) return;
+        armed_ = false;
+        reached_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return open_; });
+    }
+    void WaitReached() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return reached_; });
+    }
+    void Open() {
+        std::lock_guard lock(mutex_);
+        armed_ = false;
+        open_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    const ar::StreamingPoint point_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool armed_ = false, reached_ = false, open_ = false;
+};
+
+// The hand-offs between the streaming thread and the threads that queue,
+// hold and stop, each brought about by holding the thread at a point.
+class HandOffTest : public StreamingTest {
+protected:
+    void TearDown() override {
+        found_none_.Open();
+        before_wait_.Open();
+        StreamingTest::TearDown();
+    }
+    void StartGatedThread() {
+        on_point_ = [this](ar::StreamingPoint point) {
+            found_none_.Pass(point);
+            before_wait_.Pass(point);
+        };
+        StartThread();
+    }
+    uint32_t HoldFlag() {
+        engine_sync::SemaphoreAcquire(image_.base(), ar::kLock);
+        const uint32_t flag = Get(ar::kHoldFlag);
+        engine_sync::SemaphoreRelease(image_.base(), ar::kLock);
+        return flag;
+    }
+
+    PointGate found_none_{ar::StreamingPoint::kFoundNone};
+    PointGate before_wait_{ar::StreamingPoint::kBeforeWait};
+};
+
+// Requests and a hold that arrive after the thread found its queue empty but
+// before it tested the hold flag: the hold waits for those requests.
+TEST_F(HandOffTest, HoldAskedBetweenTheEmptySearchAndTheHoldTestWaitsForTheNewRequests) {
+    found_none_.Arm();
+    StartGatedThread();
+    Request(ar::kSplitId + 1, kDestinations, kCallback, 0);
+    found_none_.WaitReached();
+    ASSERT_EQ(Callbacks().size(), 1u);
+    for (uint32_t i = 1; i <= 3; ++i) Request(ar::kSplitId + 1, kDestinations + i * 0x1000, kCallback, i);
+    std::atomic<size_t> seen_at_return{0};
+    std::thread holder([&] {
+        PPCContext ctx = test_support::MakeContext(test_support::kStackTop - 0x4000);
+        sub_8209D730(ctx, image_.base());
+        seen_at_return = Callbacks().size();
+    });
+    while (HoldFlag() == 0) std::this_thread::yield();
+    found_none_.Open();
+    holder.join();
+    EXPECT_EQ(seen_at_return.load(), 4u);
+    EXPECT_EQ(HoldFlag(), 0u);
+}
+
+// A stop given while the thread works through requests: the wake-up it gives
+// is taken as the unit of work a request left, and the thread must still see
+// the stop before it waits again.
+TEST_F(HandOffTest, StopGivenDuringACallbackIsSeenAfterTheLastRequest) {
+    std::mutex gate_mutex;
+    std::condition_variable gate;
+    bool entered = false, open = false;
+    on_callback_ = [&](const CallbackCall& call) {
+        if (call.user != 1) return;
+        std::unique_lock lock(gate_mutex);
+        entered = true;
+        gate.notify_all();
+        gate.wait(lock, [&] { return open; });
+    };
+    StartGatedThread();
+    Request(0, kDestinations, kCallback, 1);
+    {
+        std::unique_lock lock(gate_mutex);
+        gate.wait(lock, [&] { return entered; });
+    }
+    Request(3, kDestinations + 0x100000, kCallback, 2);
+    ar::StopStreaming(ctx_, image_.base(), control_);
+    {
+        std::lock_guard lock(gate_mutex);
+        open = true;
+    }
+    gate.notify_all();
+    EXPECT_TRUE(WaitStopped(5s)) << "the thread waits for work with the stop set";
+    const auto calls = Callbacks();
+    ASSERT_EQ(calls.size(), 2u);  // the request queued before the stop is done
+    EXPECT_EQ(calls[1].user, 2u);
+}
+
+// A stop that comes after the thread tested it, as it goes to wait for work,
+// or while it waits: the wake-up it gives ends the wait.
+TEST_F(HandOffTest, StopWakesAThreadAboutToWaitOrWaiting) {
+    before_wait_.Arm();
+    StartGatedThread();
+    before_wait_.WaitReached();
+    ar::StopStreaming(ctx_, image_.base(), control_);
+    before_wait_.Open();
+    EXPECT_TRUE(WaitStopped(5s));
+    thread_.join();
+
+    StartThread();  // no gate: the thread is most likely blocked when the stop comes
+    Request(ar::kSplitId + 1, kDestinations);
+    Hold();
+    std::this_thread::sleep_for(10ms);
+    ar::StopStreaming(ctx_, image_.base(), control_);
+    EXPECT_TRUE(WaitStopped(5s));
 }
 
 }  // namespace QEL_TEST_UNIT
