@@ -15,6 +15,7 @@
 
 #include "guest/invalid_operation.h"
 #include "guest/libm_fma.h"
+#include "ppc_float_ops.h"
 
 namespace vector_library {
 
@@ -27,28 +28,12 @@ inline float ToFloat(double x) {
 }
 
 // Single precision: one operation, rounded to nearest even; an invalid
-// operation gives the processor's default NaN, as ppc_ops::VAdd and its
-// relatives do (guest/invalid_operation.h).
-inline float AddF(float a, float b) {
-    float sum = a;
-    asm("addss %1, %0" : "+x"(sum) : "x"(b));
-    return ::guest::ProcessorResult(sum, a, b);
-}
-inline float SubF(float a, float b) {
-    float difference = a;
-    asm("subss %1, %0" : "+x"(difference) : "x"(b));
-    return ::guest::ProcessorResult(difference, a, b);
-}
-inline float MulF(float a, float b) {
-    float product = a;
-    asm("mulss %1, %0" : "+x"(product) : "x"(b));
-    return ::guest::ProcessorResult(product, a, b);
-}
-inline float DivF(float a, float b) {
-    float quotient = a;
-    asm("divss %1, %0" : "+x"(quotient) : "x"(b));
-    return ::guest::ProcessorResult(quotient, a, b);
-}
+// operation gives the processor's default NaN: the vector unit's lane
+// operations themselves (ppc_ops::VAdd and its relatives).
+inline float AddF(float a, float b) { return ppc_ops::VAdd(a, b); }
+inline float SubF(float a, float b) { return ppc_ops::VSub(a, b); }
+inline float MulF(float a, float b) { return ppc_ops::VMul(a, b); }
+inline float DivF(float a, float b) { return ppc_ops::VDiv(a, b); }
 // The product by the host's rule, for the quaternion normalisation, which is
 // defined on the host's default NaN (ppc_ops::HostFmuls is the translated
 // side).

@@ -189,23 +189,48 @@ TEST_F(StreamingTest, HoldReturnsOnlyAfterRequestsQueuedWhileWaiting) {
     EXPECT_TRUE(calls[1].bytes == first_[2].data);
 }
 
+// Holds the thread that calls Hold there, once it is armed and once only,
+// until let go.
+class Gate {
+public:
+    void Arm() {
+        std::lock_guard lock(mutex_);
+        armed_ = true;
+    }
+    void Hold() {
+        std::unique_lock lock(mutex_);
+        if (!armed_) return;
+        armed_ = false;
+        reached_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return open_; });
+    }
+    void WaitReached() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return reached_; });
+    }
+    void Open() {
+        std::lock_guard lock(mutex_);
+        armed_ = false;
+        open_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool armed_ = false, reached_ = false, open_ = false;
+};
+
 TEST_F(StreamingTest, CancelAllWithWaitReturnsAfterTheRequestInProgress) {
-    std::mutex gate_mutex;
-    std::condition_variable gate;
-    bool open = false, entered = false;
+    Gate first_callback;
+    first_callback.Arm();
     on_callback_ = [&](const CallbackCall& call) {
-        if (call.user != 1) return;
-        std::unique_lock lock(gate_mutex);
-        entered = true;
-        gate.notify_all();
-        gate.wait(lock, [&] { return open; });
+        if (call.user == 1) first_callback.Hold();
     };
     StartThread();
     Request(0, kDestinations, kCallback, 1);
-    {
-        std::unique_lock lock(gate_mutex);
-        gate.wait(lock, [&] { return entered; });
-    }
+    first_callback.WaitReached();
     Request(1, kDestinations + 0x100000, kCallback, 2);
     Request(3, kDestinations + 0x200000, kCallback, 3);
     std::atomic<bool> returned{false};
@@ -217,11 +242,7 @@ TEST_F(StreamingTest, CancelAllWithWaitReturnsAfterTheRequestInProgress) {
     });
     std::this_thread::sleep_for(100ms);
     EXPECT_FALSE(returned.load());
-    {
-        std::lock_guard lock(gate_mutex);
-        open = true;
-    }
-    gate.notify_all();
+    first_callback.Open();
     canceller.join();
     EXPECT_TRUE(returned.load());
     const auto calls = Callbacks();
@@ -257,38 +278,16 @@ TEST_F(StreamingTest, HoldWaitsForRequestsQueuedAsTheThreadRunsOut) {
 }
 
 // Holds the streaming thread at one of its points, once, until let go.
-class PointGate {
+class PointGate : public Gate {
 public:
     explicit PointGate(ar::StreamingPoint point) : point_(point) {}
-    void Arm() {
-        std::lock_guard lock(mutex_);
-        armed_ = true;
-    }
     // On the streaming thread.
     void Pass(ar::StreamingPoint point) {
-        std::unique_lock lock(mutex_);
-        if (point != point_ || !armed_) return;
-        armed_ = false;
-        reached_ = true;
-        changed_.notify_all();
-        changed_.wait(lock, [&] { return open_; });
-    }
-    void WaitReached() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return reached_; });
-    }
-    void Open() {
-        std::lock_guard lock(mutex_);
-        armed_ = false;
-        open_ = true;
-        changed_.notify_all();
+        if (point == point_) Hold();
     }
 
 private:
     const ar::StreamingPoint point_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool armed_ = false, reached_ = false, open_ = false;
 };
 
 // The hand-offs between the streaming thread and the threads that queue,
@@ -344,29 +343,17 @@ TEST_F(HandOffTest, HoldAskedBetweenTheEmptySearchAndTheHoldTestWaitsForTheNewRe
 // is taken as the unit of work a request left, and the thread must still see
 // the stop before it waits again.
 TEST_F(HandOffTest, StopGivenDuringACallbackIsSeenAfterTheLastRequest) {
-    std::mutex gate_mutex;
-    std::condition_variable gate;
-    bool entered = false, open = false;
+    Gate first_callback;
+    first_callback.Arm();
     on_callback_ = [&](const CallbackCall& call) {
-        if (call.user != 1) return;
-        std::unique_lock lock(gate_mutex);
-        entered = true;
-        gate.notify_all();
-        gate.wait(lock, [&] { return open; });
+        if (call.user == 1) first_callback.Hold();
     };
     StartGatedThread();
     Request(0, kDestinations, kCallback, 1);
-    {
-        std::unique_lock lock(gate_mutex);
-        gate.wait(lock, [&] { return entered; });
-    }
+    first_callback.WaitReached();
     Request(3, kDestinations + 0x100000, kCallback, 2);
     ar::StopStreaming(ctx_, image_.base(), control_);
-    {
-        std::lock_guard lock(gate_mutex);
-        open = true;
-    }
-    gate.notify_all();
+    first_callback.Open();
     EXPECT_TRUE(WaitStopped(5s)) << "the thread waits for work with the stop set";
     const auto calls = Callbacks();
     ASSERT_EQ(calls.size(), 2u);  // the request queued before the stop is done

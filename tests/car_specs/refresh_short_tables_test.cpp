@@ -29,19 +29,7 @@ constexpr uint32_t kCar = cr::CarEntry(0);
 
 // Six specifications, one block in each part table.
 const ct::Tables& ShortTables() {
-    static const ct::Tables tables = [] {
-        ct::TablesDescription description;
-        for (uint32_t s = 0; s < kSpecCount; ++s) {
-            ct::CarSpecDescription spec;
-            spec.seed = static_cast<uint8_t>(3 + 7 * s);
-            spec.own_wheel_model = s;
-            description.car_specs.push_back(spec);
-        }
-        for (uint32_t w = 0; w < kWheelCount; ++w) description.wheel_models.push_back(w / 2);
-        description.part_models = 1;
-        description.table83_records = 1;
-        return ct::Generate(description);
-    }();
+    static const ct::Tables tables = cr::MakeTables(kSpecCount, kWheelCount, 1);
     return tables;
 }
 

@@ -29,9 +29,10 @@ inline constexpr uint32_t kCarEntrySize = car_specs::car_entry::kSize;
 
 constexpr uint32_t CarEntry(uint32_t i) { return kCars + kCarEntrySize * i; }
 
-// `specs` car specifications (each its own pattern), part blocks for every
-// one of them, and `wheels` wheels of file models 0, 0, 1, 1, ...
-inline ct::Tables MakeTables(uint32_t specs, uint32_t wheels) {
+// `specs` car specifications (each its own pattern), `part_models` blocks in
+// each part table (by default one for every specification), and `wheels`
+// wheels of file models 0, 0, 1, 1, ...
+inline ct::Tables MakeTables(uint32_t specs, uint32_t wheels, uint32_t part_models = 0) {
     ct::TablesDescription description;
     for (uint32_t s = 0; s < specs; ++s) {
         ct::CarSpecDescription spec;
@@ -40,7 +41,7 @@ inline ct::Tables MakeTables(uint32_t specs, uint32_t wheels) {
         description.car_specs.push_back(spec);
     }
     for (uint32_t w = 0; w < wheels; ++w) description.wheel_models.push_back(w / 2);
-    description.part_models = specs;
+    description.part_models = part_models != 0 ? part_models : specs;
     description.table83_records = 1;
     return ct::Generate(description);
 }

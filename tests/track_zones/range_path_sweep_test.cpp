@@ -41,6 +41,24 @@ void SweepBothForms(const GuestImage& image, int sections) {
     }
 }
 
+// Each range over the route `load` lays out, with the course files low and at
+// the top of the window.
+template <size_t N, class Load>
+void SweepEveryRange(const RangeSpec (&ranges)[N], Load load, int sections) {
+    for (CoursePlacement placement : test_support::course::kBothPlacements) {
+        const test_support::course::ScopedCoursePlacement at(placement);
+        SCOPED_TRACE(test_support::course::PlacementName(placement));
+        for (const RangeSpec& range : ranges) {
+            SCOPED_TRACE(testing::Message() << "range " << range.s0 << ":" << range.o0 << " to " << range.s1 << ":"
+                                            << range.o1 << " neighbours " << range.neighbours);
+            GuestImage image;
+            load(image);
+            SetUpRange(image, range);
+            SweepBothForms(image, sections);
+        }
+    }
+}
+
 TEST(RangePathSweep, BothFormsAgreeEverywhereOnTheForkedRoute) {
     const RangeSpec ranges[] = {
         {0, 2, 6, 3, {3}},
@@ -58,18 +76,7 @@ TEST(RangePathSweep, BothFormsAgreeEverywhereOnTheForkedRoute) {
         {6, 4, 0, 3},  // an end section before the start: passed on as given
         {0, 2, 6, 3, {3}, {}, 0, 1},
     };
-    for (CoursePlacement placement : test_support::course::kBothPlacements) {
-        const test_support::course::ScopedCoursePlacement at(placement);
-        SCOPED_TRACE(test_support::course::PlacementName(placement));
-        for (const RangeSpec& range : ranges) {
-            SCOPED_TRACE(testing::Message() << "range " << range.s0 << ":" << range.o0 << " to " << range.s1 << ":"
-                                            << range.o1 << " neighbours " << range.neighbours);
-            GuestImage image;
-            LoadPathRoute(image);
-            SetUpRange(image, range);
-            SweepBothForms(image, kPathSections);
-        }
-    }
+    SweepEveryRange(ranges, [](const GuestImage& image) { LoadPathRoute(image); }, kPathSections);
 }
 
 // The side route's sections beside each other with equal and unequal
@@ -80,18 +87,7 @@ TEST(RangePathSweep, BothFormsAgreeEverywhereOnTheSideRoute) {
         {0, 3, 2, 5, {}, {}, 1, 1},  {0, 0, 1, 9, {}, {}, 1, 1},     {1, 2, 1, 8, {}, {}, 2, 1},
         {6, 1, 8, 2, {8}, {}, 1, 1}, {12, 0, 2, 4, {2}, {13}, 1, 1}, {0, 3, 2, 5, {}, {}, 1, 0},
     };
-    for (CoursePlacement placement : test_support::course::kBothPlacements) {
-        const test_support::course::ScopedCoursePlacement at(placement);
-        SCOPED_TRACE(test_support::course::PlacementName(placement));
-        for (const RangeSpec& range : ranges) {
-            SCOPED_TRACE(testing::Message() << "range " << range.s0 << ":" << range.o0 << " to " << range.s1 << ":"
-                                            << range.o1 << " neighbours " << range.neighbours);
-            GuestImage image;
-            LoadSideRoute(image);
-            SetUpRange(image, range);
-            SweepBothForms(image, 14);
-        }
-    }
+    SweepEveryRange(ranges, LoadSideRoute, 14);
 }
 
 // Three ranges, each in its own 1,064 bytes, updated once a tick as a car
