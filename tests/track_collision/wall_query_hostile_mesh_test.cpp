@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,12 +48,22 @@ protected:
     }
     ~WallQueryHostileMesh() override { track_collision::ForgetCourseReads(); }
 
+    // kPast bytes of `canary` half-words, made once for each canary.
+    static const std::vector<uint8_t>& CanaryBytes(uint16_t canary) {
+        static std::map<uint16_t, std::vector<uint8_t>> made;
+        std::vector<uint8_t>& bytes = made[canary];
+        if (bytes.empty()) {
+            bytes.resize(kPast);
+            for (uint32_t k = 0; k < kPast; k += 2) guest::store_be<uint16_t>(bytes.data(), k, canary);
+        }
+        return bytes;
+    }
+
     // The image with `canary` in every half-word around the buffer outside
     // the file's `size` bytes (a file of an even size).
     test_support::GuestImage WithCanaries(const test_support::GuestImage& image, uint32_t size, uint16_t canary) const {
         test_support::GuestImage copy = image.Clone();
-        std::vector<uint8_t> bytes(kPast);
-        for (uint32_t k = 0; k < kPast; k += 2) guest::store_be<uint16_t>(bytes.data(), k, canary);
+        const std::vector<uint8_t>& bytes = CanaryBytes(canary);
         copy.WriteBytes(tc::kMeshBuffer - kBelow, std::span(bytes).first(kBelow));
         // (Up to the end of guest memory, for a buffer placed near it.)
         const uint64_t room = (uint64_t{1} << 32) - (uint64_t{tc::kMeshBuffer} + size);
