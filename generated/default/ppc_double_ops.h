@@ -20,48 +20,8 @@
 
 namespace ppc_ops {
 
-// fadd, fsub, fmul, fdiv: rounded once in the current rounding mode; an
-// invalid operation gives the processor's default NaN
-// (guest/invalid_operation.h).
-inline double Fadd(double a, double b) {
-    double sum = a;
-    asm("addsd %1, %0" : "+x"(sum) : "x"(b));
-    return ::guest::ProcessorResult(sum, a, b);
-}
-inline double Fsub(double a, double b) {
-    double difference = a;
-    asm("subsd %1, %0" : "+x"(difference) : "x"(b));
-    return ::guest::ProcessorResult(difference, a, b);
-}
-inline double Fmul(double a, double c) {
-    double product = a;
-    asm("mulsd %1, %0" : "+x"(product) : "x"(c));
-    return ::guest::ProcessorResult(product, a, c);
-}
-inline double Fdiv(double a, double b) {
-    double quotient = a;
-    asm("divsd %1, %0" : "+x"(quotient) : "x"(b));
-    return ::guest::ProcessorResult(quotient, a, b);
-}
-// The same by the host's rule, for the standard library's math routines,
-// which are defined on it in both forms: an invalid operation gives the
-// host's default NaN, 0xFFF8000000000000.
-inline double HostFadd(double a, double b) {
-    asm("addsd %1, %0" : "+x"(a) : "x"(b));
-    return a;
-}
-inline double HostFsub(double a, double b) {
-    asm("subsd %1, %0" : "+x"(a) : "x"(b));
-    return a;
-}
-inline double HostFmul(double a, double c) {
-    asm("mulsd %1, %0" : "+x"(a) : "x"(c));
-    return a;
-}
-inline double HostFdiv(double a, double b) {
-    asm("divsd %1, %0" : "+x"(a) : "x"(b));
-    return a;
-}
+// fadd, fsub, fmul, fdiv and their host-rule forms are in ppc_float_ops.h,
+// beside the single-precision forms built on them.
 
 // fmadd frD = frA * frC + frB, fmsub frD = frA * frC - frB, fnmadd
 // frD = -(frA * frC + frB) and fnmsub frD = -(frA * frC - frB), a NaN result

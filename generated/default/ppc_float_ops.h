@@ -78,36 +78,45 @@ inline void Stfiwx(uint8_t* base, uint64_t ea, double f) {
     PPC_STORE_U32(ea, static_cast<uint32_t>(std::bit_cast<uint64_t>(f)));
 }
 
+// fadd, fsub, fmul and fdiv by the host's rule, for the standard library's
+// math routines, which are defined on it in both forms: an invalid operation
+// gives the host's default NaN, 0xFFF8000000000000.
+inline double HostFadd(double a, double b) {
+    asm("addsd %1, %0" : "+x"(a) : "x"(b));
+    return a;
+}
+inline double HostFsub(double a, double b) {
+    asm("subsd %1, %0" : "+x"(a) : "x"(b));
+    return a;
+}
+inline double HostFmul(double a, double c) {
+    asm("mulsd %1, %0" : "+x"(a) : "x"(c));
+    return a;
+}
+inline double HostFdiv(double a, double b) {
+    asm("divsd %1, %0" : "+x"(a) : "x"(b));
+    return a;
+}
+
+// fadd, fsub, fmul, fdiv: rounded once in the current rounding mode; an
+// invalid operation gives the processor's default NaN
+// (guest/invalid_operation.h).
+inline double Fadd(double a, double b) { return ::guest::ProcessorResult(HostFadd(a, b), a, b); }
+inline double Fsub(double a, double b) { return ::guest::ProcessorResult(HostFsub(a, b), a, b); }
+inline double Fmul(double a, double c) { return ::guest::ProcessorResult(HostFmul(a, c), a, c); }
+inline double Fdiv(double a, double b) { return ::guest::ProcessorResult(HostFdiv(a, b), a, b); }
+
 // The single-precision arithmetic instructions: the double operation with
 // frA first (its NaN wins), rounded to single precision; an invalid
 // operation gives the processor's default NaN (guest/invalid_operation.h).
-inline double Fadds(double a, double b) {
-    double sum = a;
-    asm("addsd %1, %0" : "+x"(sum) : "x"(b));
-    return Frsp(::guest::ProcessorResult(sum, a, b));
-}
-inline double Fsubs(double a, double b) {
-    double difference = a;
-    asm("subsd %1, %0" : "+x"(difference) : "x"(b));
-    return Frsp(::guest::ProcessorResult(difference, a, b));
-}
-inline double Fmuls(double a, double c) {
-    double product = a;
-    asm("mulsd %1, %0" : "+x"(product) : "x"(c));
-    return Frsp(::guest::ProcessorResult(product, a, c));
-}
-inline double Fdivs(double a, double b) {
-    double quotient = a;
-    asm("divsd %1, %0" : "+x"(quotient) : "x"(b));
-    return Frsp(::guest::ProcessorResult(quotient, a, b));
-}
+inline double Fadds(double a, double b) { return Frsp(Fadd(a, b)); }
+inline double Fsubs(double a, double b) { return Frsp(Fsub(a, b)); }
+inline double Fmuls(double a, double c) { return Frsp(Fmul(a, c)); }
+inline double Fdivs(double a, double b) { return Frsp(Fdiv(a, b)); }
 // fmuls by the host's rule, for the quaternion normalisation, which is
 // defined on the host's default NaN in both forms (its zero quaternion's
 // components); matrix_math's native takes the same.
-inline double HostFmuls(double a, double c) {
-    asm("mulsd %1, %0" : "+x"(a) : "x"(c));
-    return Frsp(a);
-}
+inline double HostFmuls(double a, double c) { return Frsp(HostFmul(a, c)); }
 // fneg on a double register.
 inline double Fneg(double a) { return std::bit_cast<double>(std::bit_cast<uint64_t>(a) ^ 0x8000000000000000ull); }
 
