@@ -3,7 +3,8 @@
 // 256 blocks: translated afresh with no disk file, translated afresh and
 // written to the disk file (what the first run pays), and taken from the
 // record an earlier run wrote (what every later run pays). Only the lookup is
-// timed; making the cache and reading its file are not. Each row is five
+// timed; making the cache and reading its file are not (the last row reports
+// the file's opening beside its time). Each row is five
 // repetitions in the run, reported as their mean, median and minimum.
 #include <benchmark/benchmark.h>
 
@@ -127,16 +128,25 @@ void BM_FirstUseFromDisk(benchmark::State& state) {
             return;
         }
     }
+    double open_seconds = 0;
+    size_t module_words = 0;
     for (auto _ : state) {
         ShaderCache cache(kFeatures);
+        const auto opened = std::chrono::steady_clock::now();
         cache.OpenDiskCache(path);
+        open_seconds += Seconds(std::chrono::steady_clock::now() - opened);
         const uint32_t reuses = cache.disk_reuses();
         if (!TimeFirstUse(state, program, cache)) break;
         if (cache.disk_reuses() == reuses) {
             state.SkipWithError("the record was not taken from the disk");
             break;
         }
+        module_words = program.Get(cache)->spirv.size();
     }
+    // Opening the file (read, parsed, each record's check matched) is not
+    // in the row's time; it is reported beside it, per iteration.
+    state.counters["open_ms"] = 1e3 * open_seconds / double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["module_words"] = static_cast<double>(module_words);
 }
 
 double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
