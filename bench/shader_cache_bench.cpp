@@ -7,6 +7,7 @@
 // the file's opening beside its time). Each row is five
 // repetitions in the run, reported as their mean, median and minimum.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,8 +20,6 @@
 #include <system_error>
 #include <vector>
 
-#include <unistd.h>
-
 #include "base/log.h"
 #include "graphics/shader_cache/shader_cache.h"
 #include "support/control_flow_microcode.h"
@@ -31,9 +30,10 @@ using native::ShaderCache;
 using native::ShaderStage;
 
 // A lavapipe-like device.
-const native::ShaderFeatures kFeatures{
-    .max_storage_buffer_range = 0x8000000, .clip_distance = true, .cull_distance = true,
-    .demote_to_helper_invocation = false};
+const native::ShaderFeatures kFeatures{.max_storage_buffer_range = 0x8000000,
+                                       .clip_distance = true,
+                                       .cull_distance = true,
+                                       .demote_to_helper_invocation = false};
 constexpr uint32_t kRegisterCount = 4;
 
 // The program as the title's memory holds it: big-endian words.
@@ -74,9 +74,7 @@ const std::filesystem::path& Folder() {
 // benchmarks choose none: only warnings and errors are formatted.
 void QuietLog() { base::g_minimum_level.store(base::LogLevel::kWarning); }
 
-double Seconds(std::chrono::steady_clock::duration duration) {
-    return std::chrono::duration<double>(duration).count();
-}
+double Seconds(std::chrono::steady_clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
 // Times one first use of the program in `cache`; stops the benchmark when
 // the cache gives no shader.
@@ -152,8 +150,14 @@ void BM_FirstUseFromDisk(benchmark::State& state) {
 double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 void FirstUseRows(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5)
-        ->ReportAggregatesOnly(true)->ComputeStatistics("min", Least);
+    benchmark->Arg(16)
+        ->Arg(64)
+        ->Arg(256)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", Least);
 }
 
 BENCHMARK(BM_FirstUseTranslated)->Apply(FirstUseRows);

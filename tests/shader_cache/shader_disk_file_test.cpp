@@ -240,8 +240,9 @@ TEST_F(ShaderDiskFileTest, ATranslationIsWrittenOnlyWhenTheValidatorTakesItsModu
     native::TranslatedShader outline = SampleShader();  // the outline of a module, which no validator takes
     cache_->state().AppendTranslation(SampleKey(), outline);
     EXPECT_EQ(FileBytes(path_), HeaderBytes());
-    EXPECT_EQ(Occurrences(log.Text(), "native renderer: shader disk cache: pixel shader 1122334455667788 not written: "),
-              1u);
+    EXPECT_EQ(
+        Occurrences(log.Text(), "native renderer: shader disk cache: pixel shader 1122334455667788 not written: "),
+        1u);
 
     native::TranslatedShader whole = SampleShader();
     whole.spirv = EmptyFragmentShader();

@@ -61,9 +61,9 @@ TEST(ShaderDiskFormat, ATranslationAndAnInterfaceReadBackAsWritten) {
     EXPECT_EQ(contents.translations_loaded, 1u);
     EXPECT_EQ(contents.interfaces_loaded, 1u);
     ASSERT_EQ(contents.waiting.count(SampleKey()), 1u);
-    EXPECT_TRUE(contents.waiting.at(SampleKey()).intact);
+    EXPECT_TRUE(contents.waiting.at(SampleKey()).intact());
     TranslatedShader decoded;
-    ASSERT_TRUE(DecodeTranslationValue(contents.waiting.at(SampleKey()).value, decoded));
+    ASSERT_TRUE(contents.waiting.at(SampleKey()).Decode(decoded));
     ExpectSameShader(decoded, SampleShader());
     const auto interface = contents.interfaces.find(InterfaceKey{0xAAAA, 0xBBBB, 0x40000, 0x200});
     ASSERT_NE(interface, contents.interfaces.end());
@@ -141,7 +141,7 @@ TEST(ShaderDiskFormat, ALaterRecordOfTheSameKeyReplacesTheEarlier) {
     EXPECT_EQ(contents.translations_loaded, 2u);
     EXPECT_EQ(contents.interfaces_loaded, 2u);
     TranslatedShader decoded;
-    ASSERT_TRUE(DecodeTranslationValue(contents.waiting.at(SampleKey()).value, decoded));
+    ASSERT_TRUE(DecodeTranslationValue(contents.waiting.at(SampleKey()).value(), decoded));
     EXPECT_EQ(decoded.color_targets_written, 0xFu);
     EXPECT_EQ(contents.interfaces.begin()->second.interpolator_mask, 0x3u);
     EXPECT_EQ(contents.interfaces.begin()->second.param_gen_interpolator, kNoParamGenForTests);
@@ -318,10 +318,11 @@ TEST_P(ShaderDiskCheckTest, IsTakenButNotIntactAndTheParseGoesOn) {
     EXPECT_EQ(contents.translations_loaded, 1u);
     EXPECT_EQ(contents.interfaces_loaded, 1u);
     ASSERT_EQ(contents.waiting.size(), 1u);
-    EXPECT_FALSE(contents.waiting.begin()->second.intact);
+    EXPECT_FALSE(contents.waiting.begin()->second.intact());
     TranslatedShader decoded;
-    EXPECT_TRUE(DecodeTranslationValue(contents.waiting.begin()->second.value, decoded))
+    EXPECT_TRUE(DecodeTranslationValue(contents.waiting.begin()->second.value(), decoded))
         << "the fields alone would pass";
+    EXPECT_FALSE(contents.waiting.begin()->second.Decode(decoded));
 }
 
 std::function<void(std::vector<uint8_t>&)> SetInRecord(size_t at, uint32_t word) {
@@ -350,7 +351,7 @@ TEST(ShaderDiskCheck, ATranslationOfTheVersionTwoLayoutIsNotIntact) {
     image.Raw(1, static_cast<uint32_t>(body.size()), body);
     const native::ShaderDiskContents contents = ParseShaderDisk(image.bytes(), kHeader);
     ASSERT_EQ(contents.waiting.size(), 1u);
-    EXPECT_FALSE(contents.waiting.begin()->second.intact);
+    EXPECT_FALSE(contents.waiting.begin()->second.intact());
 }
 
 // ---- Translation values: refused on use ----
@@ -519,7 +520,7 @@ TEST(ShaderDiskFuzz, RandomDamageToAValidFileNeverGivesAnOutOfRangeShader) {
         }
         for (const auto& [key, waiting] : contents.waiting) {
             TranslatedShader shader;
-            if (DecodeTranslationValue(waiting.value, shader)) {
+            if (DecodeTranslationValue(waiting.value(), shader)) {
                 ++decoded;
                 ExpectInRange(shader);
             } else {
@@ -527,12 +528,12 @@ TEST(ShaderDiskFuzz, RandomDamageToAValidFileNeverGivesAnOutOfRangeShader) {
             }
             // A record that still matches its check is one of the two
             // written, byte for byte.
-            if (waiting.intact) {
+            if (waiting.intact()) {
                 ++intact;
                 ASSERT_TRUE(key == SampleKey() || key == other) << run;
                 TranslatedShader original = key == SampleKey() ? SampleShader() : second;
                 const std::vector<uint8_t> written = EncodeTranslationRecord(key, original);
-                ASSERT_TRUE(std::equal(waiting.value.begin(), waiting.value.end(), written.begin() + 32,
+                ASSERT_TRUE(std::equal(waiting.value().begin(), waiting.value().end(), written.begin() + 32,
                                        written.end()))
                     << run;
             }

@@ -175,7 +175,7 @@ const TranslatedShader* ShaderCache::Get(ShaderStage stage, const uint8_t* micro
         // translation; words damaged since (even into a module of the right
         // shape, that a driver's compiler may fail on or crash in) never
         // match.
-        const bool decoded = waiting->second.intact && DecodeTranslationValue(waiting->second.value, *shader);
+        const bool decoded = waiting->second.Decode(*shader);
         state.waiting.erase(waiting);
         if (decoded) {
             ++disk_reuses_;

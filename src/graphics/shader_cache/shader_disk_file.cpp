@@ -97,8 +97,7 @@ void ShaderCache::OpenDiskCache(const std::filesystem::path& path) {
 void ShaderCache::State::Append(DiskRecord kind, std::span<const uint8_t> payload) {
     if (!disk_file) return;
     const std::vector<uint8_t> record = SealRecord(static_cast<uint32_t>(kind), payload);
-    const bool written =
-        std::fwrite(record.data(), record.size(), 1, disk_file) == 1 && std::fflush(disk_file) == 0;
+    const bool written = std::fwrite(record.data(), record.size(), 1, disk_file) == 1 && std::fflush(disk_file) == 0;
     if (written) return;
     base::Log(base::LogLevel::kWarning, "native renderer: shader disk cache: write failed; not writing more");
     std::fclose(disk_file);

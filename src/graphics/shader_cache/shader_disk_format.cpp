@@ -248,10 +248,7 @@ ShaderDiskContents ParseShaderDisk(std::span<const uint8_t> bytes, const ShaderD
             DiskReader reader(payload);
             TranslationKey key;
             if (!ReadTranslationKey(reader, key)) break;
-            const std::span<const uint8_t> value = payload.subspan(kTranslationKeySize);
-            WaitingTranslation& waiting = contents.waiting[key];
-            waiting.value.assign(value.begin(), value.end());
-            waiting.intact = intact;
+            contents.waiting[key] = WaitingTranslation(payload.subspan(kTranslationKeySize), intact);
             ++contents.translations_loaded;
         } else if (kind == static_cast<uint32_t>(DiskRecord::kInterface)) {
             if (payload_size != kInterfacePayloadSize || !intact) break;
@@ -317,6 +314,10 @@ bool DecodeTranslationValue(std::span<const uint8_t> value, TranslatedShader& sh
     // qel-fix: words read back from the file go to the driver as a shader
     // module; they must at least be a whole SPIR-V module.
     return SpirvLooksSound(shader.spirv);
+}
+
+bool WaitingTranslation::Decode(TranslatedShader& shader) const {
+    return intact_ && DecodeTranslationValue(value_, shader);
 }
 
 }  // namespace native

@@ -85,10 +85,25 @@ std::vector<uint8_t> EncodeTranslationRecord(const TranslationKey& key, const Tr
 std::vector<uint8_t> EncodeInterfaceRecord(const InterfaceKey& key, const ShaderCache::Interface& interface);
 
 // What waits under a translation record's key until a draw asks for it: the
-// value, and whether the record's bytes still match its check.
-struct WaitingTranslation {
-    std::vector<uint8_t> value;
-    bool intact = false;
+// value, and whether the record's bytes matched its check when the file was
+// read. The value reaches a shader only through Decode, which takes it only
+// from a record that matched.
+class WaitingTranslation {
+public:
+    WaitingTranslation() = default;
+    WaitingTranslation(std::span<const uint8_t> value, bool intact)
+        : value_(value.begin(), value.end()), intact_(intact) {}
+
+    // DecodeTranslationValue of a value whose record matched its check; false
+    // for one that did not.
+    bool Decode(TranslatedShader& shader) const;
+
+    const std::vector<uint8_t>& value() const { return value_; }
+    bool intact() const { return intact_; }
+
+private:
+    std::vector<uint8_t> value_;
+    bool intact_ = false;
 };
 
 // What a file's bytes hold. Parsing takes records from the header's end while
