@@ -1,7 +1,8 @@
 // "shaders.bin" images for the tests: a header for some features and
-// records appended one by one, with the little-endian patching the
-// corruption cases need, and one translation whose value layout the cases
-// address by offset.
+// records appended one by one (sealed with their checks as the program
+// writes them, or raw as damage leaves them), with the little-endian
+// patching the corruption cases need, one translation whose value layout the
+// cases address by offset, and the smallest module the validator takes.
 #pragma once
 
 #include <cstdint>
@@ -24,15 +25,25 @@ inline uint32_t GetLe32(const std::vector<uint8_t>& bytes, size_t at) {
 
 class DiskImage {
 public:
-    explicit DiskImage(const native::ShaderFeatures& features = SmallDevice()) {
-        const native::ShaderDiskHeader header = native::MakeShaderDiskHeader(features);
+    explicit DiskImage(const native::ShaderFeatures& features = SmallDevice(),
+                       uint64_t translator = native::TranslatorIdentity()) {
+        const native::ShaderDiskHeader header = native::MakeShaderDiskHeader(features, translator);
         bytes_.assign(header.begin(), header.end());
     }
-    // A record of any kind and length; answers where its body starts.
-    size_t Record(uint32_t kind, const std::vector<uint8_t>& body) {
-        return Record(kind, static_cast<uint32_t>(body.size()), body);
+    // A record of any kind, sealed for the header's translator or another;
+    // answers where its payload starts.
+    size_t Record(uint32_t kind, const std::vector<uint8_t>& payload) {
+        return Record(kind, payload, native::HeaderTranslator(Header()));
     }
-    size_t Record(uint32_t kind, uint32_t claimed_length, const std::vector<uint8_t>& body) {
+    size_t Record(uint32_t kind, const std::vector<uint8_t>& payload, uint64_t translator) {
+        const size_t head = bytes_.size();
+        const std::vector<uint8_t> record = native::SealRecord(kind, payload, translator);
+        bytes_.insert(bytes_.end(), record.begin(), record.end());
+        return head + 8;
+    }
+    // A head of any kind and length, and the bytes after it as given, no
+    // check added; answers where those bytes start.
+    size_t Raw(uint32_t kind, uint32_t claimed_length, const std::vector<uint8_t>& body) {
         const size_t head = bytes_.size();
         bytes_.resize(head + 8);
         PutLe32(bytes_, head, kind);
@@ -43,6 +54,11 @@ public:
     std::vector<uint8_t>& bytes() { return bytes_; }
 
 private:
+    native::ShaderDiskHeader Header() const {
+        native::ShaderDiskHeader header{};
+        std::memcpy(header.data(), bytes_.data(), header.size());
+        return header;
+    }
     std::vector<uint8_t> bytes_;
 };
 
@@ -73,6 +89,14 @@ inline constexpr size_t kWordCount = 0, kSpirv = 4, kSpirvVersion = 8, kSpirvBou
                         kViewType = 88, kBindingFlag = 92, kSamplerCount = 96, kSamplerFetch = 100, kMagFilter = 104,
                         kMinFilter = 108, kMipFilter = 112, kAnisoFilter = 116, kVertexBindingCount = 120,
                         kVertexFetch = 124, kStride = 128, kColorTargets = 132, kEnd = 136;
+}
+
+// The smallest fragment shader: its entry point, which returns at once.
+inline std::vector<uint32_t> EmptyFragmentShader() {
+    return {0x07230203, 0x00010500, 0x00070000, 0x00000005, 0x00000000, 0x00020011, 0x00000001, 0x0003000e,
+            0x00000000, 0x00000001, 0x0005000f, 0x00000004, 0x00000001, 0x6e69616d, 0x00000000, 0x00030010,
+            0x00000001, 0x00000007, 0x00020013, 0x00000002, 0x00030021, 0x00000003, 0x00000002, 0x00050036,
+            0x00000002, 0x00000001, 0x00000000, 0x00000003, 0x000200f8, 0x00000004, 0x000100fd, 0x00010038};
 }
 
 inline native::TranslationKey SampleKey() {

@@ -1,8 +1,10 @@
 // The shader cache over the real translator: one translation per key, what
 // a translation carries for the draw, interfaces, failures kept, and the
-// disk cache answering a later run, refusing damaged records on use.
+// disk cache answering a later run, refusing on use the records that no
+// longer match their checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -190,7 +192,8 @@ TEST(ShaderCache, AnInterfaceIsWorkedOutOnceAndAppendedOnce) {
     EXPECT_EQ(first, again);
     EXPECT_EQ(first.interpolator_mask, 0x1u);
     EXPECT_EQ(first.param_gen_interpolator, 1u);
-    EXPECT_EQ(std::filesystem::file_size(folder.path() / "shaders.bin"), native::kShaderDiskHeaderSize + 8 + 32);
+    EXPECT_EQ(std::filesystem::file_size(folder.path() / "shaders.bin"),
+              native::kShaderDiskHeaderSize + 8 + 32 + native::kRecordCheckSize);
 }
 
 TEST(ShaderCache, AMicrocodeSizeOfPartWordsAnalysesTheWholeWordsOnly) {
@@ -292,20 +295,36 @@ TEST_F(ShaderCacheDiskTest, ALaterRunTakesTheTranslationsAndTheInterfaceFromDisk
     EXPECT_EQ(std::filesystem::file_size(path()), file_size) << "what came from the disk is not written again";
 }
 
-// A file whose record for the pair's vertex key is damaged as `damage` says.
+// The record of the pair's vertex translation as the program writes it,
+// and its key.
+std::vector<uint8_t> VertexRecord(const Pair& pair, const TranslatedShader& shader) {
+    const native::TranslationKey key = native::MakeTranslationKey(ShaderStage::kVertex, pair.vs_hash, 3, {});
+    return native::SealRecord(1, native::EncodeTranslationRecord(key, shader));
+}
+
+TranslatedShader VertexTranslation(const Pair& pair) {
+    ShaderCache cache(SmallDevice());
+    return *pair.Vertex(cache, {});
+}
+
+void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A file whose record for the pair's vertex key was damaged as `damage` says
+// after it was written: the damaged fields, with the check of the good ones.
 template <class Damage>
 void WriteDamagedVertexRecord(const std::filesystem::path& path, const Pair& pair, Damage damage) {
-    TranslatedShader shader;
-    {
-        ShaderCache cache(SmallDevice());
-        shader = *pair.Vertex(cache, {});
-    }
+    const TranslatedShader good = VertexTranslation(pair);
+    TranslatedShader shader = good;
     damage(shader);
-    const native::TranslationKey key = native::MakeTranslationKey(ShaderStage::kVertex, pair.vs_hash, 3, {});
+    const std::vector<uint8_t> sealed = VertexRecord(pair, good);
+    std::vector<uint8_t> damaged = VertexRecord(pair, shader);
+    std::copy(sealed.end() - native::kRecordCheckSize, sealed.end(), damaged.end() - native::kRecordCheckSize);
     DiskImage image;
-    image.Record(1, native::EncodeTranslationRecord(key, shader));
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.bytes().data()), std::streamsize(image.bytes().size()));
+    image.bytes().insert(image.bytes().end(), damaged.begin(), damaged.end());
+    WriteFile(path, image.bytes());
 }
 
 struct BadRecordCase {
@@ -371,7 +390,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecordCase{"NoSpirvAtAll", [](TranslatedShader& s) { s.spirv.clear(); }},
         BadRecordCase{"SpirvNamingAnIdPastItsBound", PointToAnIdPastTheBound},
         BadRecordCase{"SpirvWithAPointerToItself", PointToItself},
-        BadRecordCase{"SpirvWithAnOpcodeNoVersionDefines", LabelAsAnUndefinedOpcode}),
+        BadRecordCase{"SpirvWithAnOpcodeNoVersionDefines", LabelAsAnUndefinedOpcode},
+        BadRecordCase{"OneBitOfAFloatConstant", [](TranslatedShader& s) { s.float_constants[0] ^= 1; }}),
     [](const testing::TestParamInfo<BadRecordCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ShaderCacheDiskTest, AFetchFromTheSlotPastTheLastIsStoredAsTheNextRunReadsIt) {
@@ -406,47 +426,59 @@ TEST(ShaderCacheBadRecordShape, TheDamagesAboveKeepTheOutlineOfAModule) {
     }
 }
 
+// What a record that matches its check holds is taken as written: the
+// validator ran before the record was written, not again on use. An outline
+// that no validator takes, sealed as the program seals a record, shows it.
+TEST_F(ShaderCacheDiskTest, ARecordMatchingItsCheckIsTakenWithoutValidatingItAgain) {
+    TranslatedShader sealed = VertexTranslation(pair_);
+    sealed.spirv = SmallModule();
+    ASSERT_FALSE(native::SpirvValid(sealed.spirv));
+    DiskImage image;
+    const native::TranslationKey key = native::MakeTranslationKey(ShaderStage::kVertex, pair_.vs_hash, 3, {});
+    image.Record(1, native::EncodeTranslationRecord(key, sealed));
+    WriteFile(path(), image.bytes());
+    auto cache = Run();
+    const TranslatedShader* vertex = pair_.Vertex(*cache, {});
+    ASSERT_NE(vertex, nullptr);
+    EXPECT_EQ(vertex->spirv, SmallModule());
+    EXPECT_EQ(cache->disk_reuses(), 1u);
+}
+
 // Words of a real translation damaged in turn (every fifth word, so that the
 // stride falls on every position within the instructions; one bit, a
 // different one for each word) and handed to the cache as a record read from
-// disk: what the cache then gives the draws is always a module spirv-val
-// takes, whether it came from the record or was translated again.
-TEST(ShaderCacheDiskSweep, EveryOneWordDamageOfARealTranslationGivesTheDrawsAValidModule) {
+// disk: none is taken from the record, not even damage that leaves a valid
+// module (a name's letters, a constant's value), and what the cache gives
+// the draws instead is a module spirv-val takes.
+TEST(ShaderCacheDiskSweep, EveryOneWordDamageOfARealTranslationIsTranslatedAgain) {
     const Pair pair;
-    TranslatedShader good;
-    {
-        ShaderCache cache(SmallDevice());
-        good = *pair.Vertex(cache, {});
-    }
+    const TranslatedShader good = VertexTranslation(pair);
     const native::TranslationKey key = native::MakeTranslationKey(ShaderStage::kVertex, pair.vs_hash, 3, {});
-    const std::vector<uint8_t> body = native::EncodeTranslationRecord(key, good);
-    constexpr size_t kWordsAt = native::kTranslationKeySize + 4;  // after the key and the word count
+    const std::vector<uint8_t> record = VertexRecord(pair, good);
+    const native::ShaderDiskHeader header = native::MakeShaderDiskHeader(SmallDevice());
+    // After the head, the key and the word count.
+    constexpr size_t kWordsAt = native::kRecordHeadSize + native::kTranslationKeySize + 4;
     // One cache for every damage: each round forgets the translation it gave
     // and finds the damaged record waiting, as a new run would.
     ShaderCache cache(SmallDevice());
     test_support::LogFileCapture log;
-    size_t reused = 0, refused = 0;
-    for (size_t word = 0; word < good.spirv.size(); word += 5) {
-        std::vector<uint8_t> value(body.begin() + native::kTranslationKeySize, body.end());
-        value[kWordsAt - native::kTranslationKeySize + 4 * word + (word * 7 % 32) / 8] ^=
-            static_cast<uint8_t>(1u << (word * 7 % 8));
+    size_t tried = 0;
+    for (size_t word = 0; word < good.spirv.size(); word += 5, ++tried) {
+        std::vector<uint8_t> bytes(header.begin(), header.end());
+        bytes.insert(bytes.end(), record.begin(), record.end());
+        bytes[header.size() + kWordsAt + 4 * word + (word * 7 % 32) / 8] ^= static_cast<uint8_t>(1u << (word * 7 % 8));
+        native::ShaderDiskContents contents = native::ParseShaderDisk(bytes, header);
+        ASSERT_EQ(contents.waiting.count(key), 1u) << "word " << word;
         cache.state().translations.erase(key);
-        cache.state().waiting[key] = value;
+        cache.state().waiting[key] = std::move(contents.waiting.at(key));
         const uint32_t reuses = cache.disk_reuses();
         const TranslatedShader* shader = pair.Vertex(cache, {});
         ASSERT_NE(shader, nullptr) << "word " << word;
-        if (cache.disk_reuses() == reuses) {
-            ++refused;
-            continue;
-        }
-        ++reused;
+        EXPECT_EQ(cache.disk_reuses(), reuses) << "word " << word << " was taken from the disk";
         const spirv_translator_test::Validation validation = spirv_translator_test::Validate(shader->spirv);
-        ASSERT_TRUE(validation.ok) << "word " << word << " taken from the disk: " << validation.output;
+        ASSERT_TRUE(validation.ok) << "word " << word << ": " << validation.output;
     }
-    // Both outcomes occur: some damage leaves a valid module (a name's
-    // letters, a constant's value), most does not.
-    EXPECT_GT(reused, 0u);
-    EXPECT_GT(refused, 0u) << good.spirv.size() << " words";
+    EXPECT_EQ(Occurrences(log.Text(), "bad record for"), tried);
 }
 
 TEST_F(ShaderCacheDiskTest, TheMicrocodeLogNamesItsShaderOnceEvenWhenTheDiskAnswers) {
@@ -503,7 +535,7 @@ TEST_F(ShaderCacheDiskTest, RandomDamageToTheFileNeverCrashesAndTheDrawsStillGet
             << run;
         // Each draw has its shaders, from the disk or translated again, and
         // each is a valid module: a bit flipped inside an instruction's
-        // operands is caught by the validation of what is read back.
+        // operands is caught by the record's check.
         const ShaderCache::Interface interface = pair_.Interface(*cache);
         for (const TranslatedShader* shader : {pair_.Vertex(*cache, interface), pair_.Pixel(*cache, interface)}) {
             ASSERT_NE(shader, nullptr) << run;

@@ -1,6 +1,7 @@
 // "shaders.bin" on disk: made when missing, replaced when written for
-// another device, its damaged tail cut off with one line, appended to record
-// by record, and never a file elsewhere touched through it.
+// another device or in another version, its damaged tail cut off with one
+// line, appended to record by record (a translation only when the validator
+// takes its module), and never a file elsewhere touched through it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -97,6 +98,17 @@ std::vector<uint8_t> VersionOneHeader() {
     return bytes;
 }
 
+// The header the program wrote before its records ended with checks, and a
+// record of that layout.
+std::vector<uint8_t> VersionTwoFile() {
+    std::vector<uint8_t> bytes = HeaderBytes();
+    PutLe32(bytes, 4, 2);
+    DiskImage image;
+    image.Raw(2, 32, InterfaceBody());
+    bytes.insert(bytes.end(), image.bytes().begin() + native::kShaderDiskHeaderSize, image.bytes().end());
+    return bytes;
+}
+
 std::vector<uint8_t> WithRecord(std::vector<uint8_t> header) {
     DiskImage image;
     image.Record(2, InterfaceBody());
@@ -121,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplacedCase{"AnotherTranslator",
                                  WithRecord(HeaderBytes(SmallDevice(), native::TranslatorIdentity() + 1)), true},
                     ReplacedCase{"AVersionOneFile", WithRecord(VersionOneHeader()), true},
+                    ReplacedCase{"AVersionTwoFile", VersionTwoFile(), true},
                     ReplacedCase{"NotAShaderCache", std::vector<uint8_t>(100, 'x'), true}),
     [](const testing::TestParamInfo<ReplacedCase>& info) { return std::string(info.param.name); });
 
@@ -136,7 +149,7 @@ TEST_F(ShaderDiskFileTest, ADamagedTailIsCutOffWithOneLineAndTheRecordsBeforeItS
     const std::string log = Open(path_);
     EXPECT_EQ(std::filesystem::file_size(path_), good);
     EXPECT_EQ(Occurrences(log, "native renderer: shader disk cache " + path_.string() + ": damaged record at byte " +
-                                   std::to_string(good) + "; 37 bytes cut off\n"),
+                                   std::to_string(good) + "; 53 bytes cut off\n"),
               1u);
     EXPECT_EQ(Occurrences(log, "1 translations and 1 interfaces loaded\n"), 1u);
     EXPECT_EQ(cache_->state().waiting.size(), 1u);
@@ -144,7 +157,7 @@ TEST_F(ShaderDiskFileTest, ADamagedTailIsCutOffWithOneLineAndTheRecordsBeforeItS
 
     // The next append follows the last good record.
     cache_->state().Append(native::DiskRecord::kInterface, InterfaceBody());
-    EXPECT_EQ(std::filesystem::file_size(path_), good + 8 + 32);
+    EXPECT_EQ(std::filesystem::file_size(path_), good + 8 + 32 + 16);
 }
 
 TEST_F(ShaderDiskFileTest, AFilePastTheReadLimitIsNotReadButStartedAgain) {
@@ -219,6 +232,25 @@ TEST_F(ShaderDiskFileTest, AFailedAppendStopsTheWritesWithOneLine) {
     cache_->state().Append(native::DiskRecord::kInterface, InterfaceBody());
     EXPECT_EQ(Occurrences(log.Text(), "native renderer: shader disk cache: write failed; not writing more\n"), 1u);
     EXPECT_EQ(cache_->state().disk_file, nullptr);
+}
+
+TEST_F(ShaderDiskFileTest, ATranslationIsWrittenOnlyWhenTheValidatorTakesItsModule) {
+    Open(path_);
+    test_support::LogFileCapture log;
+    native::TranslatedShader outline = SampleShader();  // the outline of a module, which no validator takes
+    cache_->state().AppendTranslation(SampleKey(), outline);
+    EXPECT_EQ(FileBytes(path_), HeaderBytes());
+    EXPECT_EQ(
+        Occurrences(log.Text(), "native renderer: shader disk cache: pixel shader 1122334455667788 not written: "),
+        1u);
+
+    native::TranslatedShader whole = SampleShader();
+    whole.spirv = EmptyFragmentShader();
+    cache_->state().AppendTranslation(SampleKey(), whole);
+    DiskImage expected;
+    expected.Record(1, native::EncodeTranslationRecord(SampleKey(), whole));
+    EXPECT_EQ(FileBytes(path_), expected.bytes());
+    EXPECT_EQ(Occurrences(log.Text(), "not written"), 1u);
 }
 
 TEST_F(ShaderDiskFileTest, AnAppendedRecordIsOnDiskAtOnce) {

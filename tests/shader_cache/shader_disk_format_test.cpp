@@ -1,13 +1,17 @@
 // "shaders.bin" as bytes: what a file's records give back, where damage
-// stops the parse, which translation values are refused on use, and a run
-// of random damage to a valid file.
+// stops the parse, which records no longer match their checks, which
+// translation values are refused on use, and a run of random damage to a
+// valid file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "base/hash64.h"
 #include "graphics/shader_cache/shader_disk_format.h"
 #include "graphics/shader_cache/spirv_check.h"
 #include "shader_cache/disk_image.h"
@@ -57,8 +61,9 @@ TEST(ShaderDiskFormat, ATranslationAndAnInterfaceReadBackAsWritten) {
     EXPECT_EQ(contents.translations_loaded, 1u);
     EXPECT_EQ(contents.interfaces_loaded, 1u);
     ASSERT_EQ(contents.waiting.count(SampleKey()), 1u);
+    EXPECT_TRUE(contents.waiting.at(SampleKey()).intact());
     TranslatedShader decoded;
-    ASSERT_TRUE(DecodeTranslationValue(contents.waiting.at(SampleKey()), decoded));
+    ASSERT_TRUE(contents.waiting.at(SampleKey()).Decode(decoded));
     ExpectSameShader(decoded, SampleShader());
     const auto interface = contents.interfaces.find(InterfaceKey{0xAAAA, 0xBBBB, 0x40000, 0x200});
     ASSERT_NE(interface, contents.interfaces.end());
@@ -86,6 +91,22 @@ TEST(ShaderDiskFormat, TheBodyIsLaidOutAsTheFileTableSays) {
     EXPECT_EQ(GetLe32(interface, 28), 2u);
 }
 
+TEST(ShaderDiskFormat, ARecordEndsWithTheCheckOfItsHeadAndPayloadSeededByTheTranslator) {
+    const std::vector<uint8_t> payload = InterfaceBody();
+    const std::vector<uint8_t> record = native::SealRecord(2, payload, 0x0102030405060708ull);
+    ASSERT_EQ(record.size(), 8 + 32 + 16u);
+    EXPECT_EQ(GetLe32(record, 0), 2u);
+    EXPECT_EQ(GetLe32(record, 4), 48u) << "the length counts the check";
+    EXPECT_TRUE(std::equal(payload.begin(), payload.end(), record.begin() + 8));
+    const std::array<uint64_t, 2> check =
+        base::Hash128(std::span(record.data(), 8 + payload.size()), 0x0102030405060708ull);
+    EXPECT_EQ(GetLe32(record, 40), static_cast<uint32_t>(check[0]));  // low half first, each low word first
+    EXPECT_EQ(GetLe32(record, 44), static_cast<uint32_t>(check[0] >> 32));
+    EXPECT_EQ(GetLe32(record, 48), static_cast<uint32_t>(check[1]));
+    EXPECT_EQ(GetLe32(record, 52), static_cast<uint32_t>(check[1] >> 32));
+    EXPECT_NE(native::SealRecord(2, payload, 0x0102030405060709ull), record);
+}
+
 TEST(ShaderDiskFormat, TheHeaderNamesTheVersionTheFeaturesAndTheTranslator) {
     const native::ShaderDiskHeader header = native::MakeShaderDiskHeader(
         {.max_storage_buffer_range = 0x12345678, .clip_distance = false, .cull_distance = true,
@@ -94,11 +115,12 @@ TEST(ShaderDiskFormat, TheHeaderNamesTheVersionTheFeaturesAndTheTranslator) {
     const std::vector<uint8_t> bytes(header.begin(), header.end());
     ASSERT_EQ(bytes.size(), 24u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "QELS");
-    EXPECT_EQ(GetLe32(bytes, 4), 2u);
+    EXPECT_EQ(GetLe32(bytes, 4), 3u);
     EXPECT_EQ(GetLe32(bytes, 8), 0x12345678u);
     EXPECT_EQ(GetLe32(bytes, 12), 6u);
     EXPECT_EQ(GetLe32(bytes, 16), 0x05060708u);  // low half first
     EXPECT_EQ(GetLe32(bytes, 20), 0x01020304u);
+    EXPECT_EQ(native::HeaderTranslator(header), 0x0102030405060708ull);
 }
 
 TEST(ShaderDiskFormat, TheProgramsOwnTranslatorIsNamedByDefault) {
@@ -119,7 +141,7 @@ TEST(ShaderDiskFormat, ALaterRecordOfTheSameKeyReplacesTheEarlier) {
     EXPECT_EQ(contents.translations_loaded, 2u);
     EXPECT_EQ(contents.interfaces_loaded, 2u);
     TranslatedShader decoded;
-    ASSERT_TRUE(DecodeTranslationValue(contents.waiting.at(SampleKey()), decoded));
+    ASSERT_TRUE(DecodeTranslationValue(contents.waiting.at(SampleKey()).value(), decoded));
     EXPECT_EQ(decoded.color_targets_written, 0xFu);
     EXPECT_EQ(contents.interfaces.begin()->second.interpolator_mask, 0x3u);
     EXPECT_EQ(contents.interfaces.begin()->second.param_gen_interpolator, kNoParamGenForTests);
@@ -181,6 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"AnotherTranslator", [](DiskImage& i) { i.bytes()[20] ^= 0x01; }, false, 0, 0, false},
         FileCase{"BadMagic", [](DiskImage& i) { i.bytes()[0] = 'X'; }, false, 0, 0, false},
         FileCase{"OtherVersion", [](DiskImage& i) { PutLe32(i.bytes(), 4, 1); }, false, 0, 0, false},
+        FileCase{"AVersionTwoFile", [](DiskImage& i) { PutLe32(i.bytes(), 4, 2); }, false, 0, 0, false},
+        FileCase{"ANewerVersion", [](DiskImage& i) { PutLe32(i.bytes(), 4, 4); }, false, 0, 0, false},
         FileCase{"OtherStorageBufferRange", [](DiskImage& i) { PutLe32(i.bytes(), 8, 0x10000000); }, false, 0, 0,
                  false},
         FileCase{"OtherFeatureBits", [](DiskImage& i) { PutLe32(i.bytes(), 12, 7); }, false, 0, 0, false},
@@ -192,7 +216,25 @@ INSTANTIATE_TEST_SUITE_P(
                      Truncate(i, i.bytes().size() - 1);
                  },
                  true, 1, 0, true},
-        FileCase{"LengthPastTheEnd", [](DiskImage& i) { i.Record(2, 0xFFFFFFFF, InterfaceBody()); }, true, 1, 0,
+        FileCase{"LengthPastTheEnd", [](DiskImage& i) { i.Raw(2, 0xFFFFFFFF, InterfaceBody()); }, true, 1, 0, true},
+        FileCase{"LengthShorterThanTheCheck", [](DiskImage& i) { i.Raw(2, 15, std::vector<uint8_t>(15)); }, true, 1,
+                 0, true},
+        FileCase{"AnInterfaceOfTheVersionTwoLayout", [](DiskImage& i) { i.Raw(2, 32, InterfaceBody()); }, true, 1, 0,
+                 true},
+        FileCase{"InterfaceChangedAfterItWasWritten",
+                 [](DiskImage& i) {
+                     const size_t payload = i.Record(2, InterfaceBody(2, 0xB));
+                     PutLe32(i.bytes(), payload + 24, 0x3);  // still an interpolator mask in range
+                 },
+                 true, 1, 0, true},
+        FileCase{"InterfaceWithItsCheckDamaged",
+                 [](DiskImage& i) {
+                     i.Record(2, InterfaceBody());
+                     i.bytes().back() ^= 0x80;
+                 },
+                 true, 1, 0, true},
+        FileCase{"InterfaceSealedForAnotherTranslator",
+                 [](DiskImage& i) { i.Record(2, InterfaceBody(), native::TranslatorIdentity() ^ 1); }, true, 1, 0,
                  true},
         FileCase{"UnknownKind", [](DiskImage& i) { i.Record(3, InterfaceBody()); }, true, 1, 0, true},
         FileCase{"KindZero", [](DiskImage& i) { i.Record(0, {}); }, true, 1, 0, true},
@@ -252,6 +294,65 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  true, 1, 0, true}),
     [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
+// ---- Translation records that no longer match their checks ----
+
+struct CheckCase {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> damage;  // applied to the whole sealed record
+};
+void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
+
+class ShaderDiskCheckTest : public testing::TestWithParam<CheckCase> {};
+
+// Each damage keeps the record's framing and every field in range: only the
+// check tells it from a record the program wrote.
+TEST_P(ShaderDiskCheckTest, IsTakenButNotIntactAndTheParseGoesOn) {
+    std::vector<uint8_t> record = native::SealRecord(1, TranslationBody());
+    GetParam().damage(record);
+    DiskImage image;
+    image.bytes().insert(image.bytes().end(), record.begin(), record.end());
+    image.Record(2, InterfaceBody());
+    const native::ShaderDiskContents contents = ParseShaderDisk(image.bytes(), kHeader);
+    EXPECT_EQ(contents.valid_length, image.bytes().size());
+    EXPECT_EQ(contents.translations_loaded, 1u);
+    EXPECT_EQ(contents.interfaces_loaded, 1u);
+    ASSERT_EQ(contents.waiting.size(), 1u);
+    EXPECT_FALSE(contents.waiting.begin()->second.intact());
+    TranslatedShader decoded;
+    EXPECT_TRUE(DecodeTranslationValue(contents.waiting.begin()->second.value(), decoded))
+        << "the fields alone would pass";
+    EXPECT_FALSE(contents.waiting.begin()->second.Decode(decoded));
+}
+
+std::function<void(std::vector<uint8_t>&)> SetInRecord(size_t at, uint32_t word) {
+    return [at, word](std::vector<uint8_t>& record) { PutLe32(record, at, word); };
+}
+constexpr size_t kValueInRecord = 8 + 32;
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, ShaderDiskCheckTest,
+    testing::Values(CheckCase{"AnotherSpirvBound", SetInRecord(kValueInRecord + value_at::kSpirvBound, 9)},
+                    CheckCase{"AnotherAnisoFilter", SetInRecord(kValueInRecord + value_at::kAnisoFilter, 6)},
+                    CheckCase{"AnotherFloatConstantBit",  // the first float constant follows the eight words
+                              [](std::vector<uint8_t>& r) { r[kValueInRecord + value_at::kSpirv + 4 * 8] ^= 0x10; }},
+                    CheckCase{"AnotherRegisterCountInTheKey", SetInRecord(8 + 12, 4)},
+                    CheckCase{"ACheckByte", [](std::vector<uint8_t>& r) { r[r.size() - 9] ^= 0x01; }},
+                    CheckCase{"SealedForAnotherTranslator",
+                              [](std::vector<uint8_t>& r) {
+                                  r = native::SealRecord(1, TranslationBody(), native::TranslatorIdentity() + 1);
+                              }}),
+    [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+
+TEST(ShaderDiskCheck, ATranslationOfTheVersionTwoLayoutIsNotIntact) {
+    // The same payload without a check: its last 16 bytes are taken for one.
+    DiskImage image;
+    const std::vector<uint8_t> body = TranslationBody();
+    image.Raw(1, static_cast<uint32_t>(body.size()), body);
+    const native::ShaderDiskContents contents = ParseShaderDisk(image.bytes(), kHeader);
+    ASSERT_EQ(contents.waiting.size(), 1u);
+    EXPECT_FALSE(contents.waiting.begin()->second.intact());
+}
 
 // ---- Translation values: refused on use ----
 
@@ -335,12 +436,7 @@ TEST(SpirvCheck, AHeaderWithoutInstructionsIsNoModule) {
     EXPECT_FALSE(native::SpirvLooksSound({}));
 }
 
-// The smallest fragment shader: its entry point, which returns at once.
-const std::vector<uint32_t> kEmptyFragmentShader = {
-    0x07230203, 0x00010500, 0x00070000, 0x00000005, 0x00000000, 0x00020011, 0x00000001, 0x0003000e,
-    0x00000000, 0x00000001, 0x0005000f, 0x00000004, 0x00000001, 0x6e69616d, 0x00000000, 0x00030010,
-    0x00000001, 0x00000007, 0x00020013, 0x00000002, 0x00030021, 0x00000003, 0x00000002, 0x00050036,
-    0x00000002, 0x00000001, 0x00000000, 0x00000003, 0x000200f8, 0x00000004, 0x000100fd, 0x00010038};
+const std::vector<uint32_t> kEmptyFragmentShader = EmptyFragmentShader();
 
 TEST(SpirvCheck, TheValidatorTakesAWholeModuleAndRefusesAnOutline) {
     std::string problem;
@@ -400,7 +496,7 @@ TEST(ShaderDiskFuzz, RandomDamageToAValidFileNeverGivesAnOutOfRangeShader) {
     const std::vector<uint8_t> valid = image.bytes();
 
     std::mt19937 random(20261219);
-    uint64_t decoded = 0, refused = 0;
+    uint64_t decoded = 0, refused = 0, intact = 0;
     for (int run = 0; run < 20000; ++run) {
         std::vector<uint8_t> bytes = valid;
         const int damages = 1 + static_cast<int>(random() % 6);
@@ -422,19 +518,31 @@ TEST(ShaderDiskFuzz, RandomDamageToAValidFileNeverGivesAnOutOfRangeShader) {
             ASSERT_LE(interface.interpolator_mask, 0xFFFFu);
             ASSERT_TRUE(interface.param_gen_interpolator <= 15 || interface.param_gen_interpolator == 0xFFFFFFFF);
         }
-        for (const auto& [key, value] : contents.waiting) {
+        for (const auto& [key, waiting] : contents.waiting) {
             TranslatedShader shader;
-            if (DecodeTranslationValue(value, shader)) {
+            if (DecodeTranslationValue(waiting.value(), shader)) {
                 ++decoded;
                 ExpectInRange(shader);
             } else {
                 ++refused;
             }
+            // A record that still matches its check is one of the two
+            // written, byte for byte.
+            if (waiting.intact()) {
+                ++intact;
+                ASSERT_TRUE(key == SampleKey() || key == other) << run;
+                TranslatedShader original = key == SampleKey() ? SampleShader() : second;
+                const std::vector<uint8_t> written = EncodeTranslationRecord(key, original);
+                ASSERT_TRUE(std::equal(waiting.value().begin(), waiting.value().end(), written.begin() + 32,
+                                       written.end()))
+                    << run;
+            }
         }
     }
-    // The damage reaches both outcomes.
+    // The damage reaches both outcomes, and leaves some records untouched.
     EXPECT_GT(decoded, 0u);
     EXPECT_GT(refused, 0u);
+    EXPECT_GT(intact, 0u);
 }
 
 }  // namespace QEL_TEST_UNIT

@@ -16,7 +16,6 @@
 #include "graphics/renderer/frame_costs.h"
 #include "graphics/shader_cache/shader_cache_state.h"
 #include "graphics/shader_cache/shader_keys.h"
-#include "graphics/shader_cache/spirv_check.h"
 
 namespace native {
 namespace {
@@ -169,11 +168,14 @@ const TranslatedShader* ShaderCache::Get(ShaderStage stage, const uint8_t* micro
         auto shader = std::make_unique<TranslatedShader>();
         shader->stage = stage;
         shader->hash = hash;
-        // qel-fix: a module read back goes to the driver only when the
-        // validator takes it; words of the right shape can still be a module
-        // that a driver's compiler fails on, or crashes in.
-        std::string problem;
-        const bool decoded = DecodeTranslationValue(waiting->second, *shader) && SpirvValid(shader->spirv, &problem);
+        // qel-fix: a module read back goes to the driver only when its
+        // record matches the check written with it. Records are written only
+        // for modules the validator took, so words that are still those
+        // written need no validation again, which costs several times the
+        // translation; words damaged since (even into a module of the right
+        // shape, that a driver's compiler may fail on or crash in) never
+        // match.
+        const bool decoded = waiting->second.Decode(*shader);
         state.waiting.erase(waiting);
         if (decoded) {
             ++disk_reuses_;
@@ -181,9 +183,6 @@ const TranslatedShader* ShaderCache::Get(ShaderStage stage, const uint8_t* micro
         }
         base::Log(base::LogLevel::kWarning, "native renderer: shader disk cache: bad record for {:016X}; translating",
                   hash);
-        if (!problem.empty()) {
-            base::Log(base::LogLevel::kDebug, "native renderer: shader disk cache: {:016X}'s module: {}", hash, problem);
-        }
     }
 
     const bool timed = base::LevelEnabled(base::LogLevel::kInfo);
@@ -221,7 +220,7 @@ const TranslatedShader* ShaderCache::Get(ShaderStage stage, const uint8_t* micro
     if (!stored.spirv.empty()) std::memcpy(stored.spirv.data(), binary.data(), stored.spirv.size() * 4);
     FillFromAnalysis(shader, stored);
     ++translations_made_;
-    state.Append(DiskRecord::kTranslation, EncodeTranslationRecord(key, stored));
+    state.AppendTranslation(key, stored);
     base::Log(base::LogLevel::kDebug, "native renderer: translated {} shader {:016X}: {} SPIR-V words",
               StageName(stage), hash, stored.spirv.size());
     if (timed) {

@@ -44,9 +44,13 @@ struct ShaderCache::State {
     // per (stage, hash).
     kivo::graphics::SpirvShader& Analyzed(ShaderStage stage, const uint8_t* microcode, size_t size, uint64_t hash);
 
-    // Appends one record to the disk file; a failed write closes the file
-    // for the rest of the run.
-    void Append(DiskRecord kind, std::span<const uint8_t> body);
+    // Appends one record of the payload, sealed with its check, to the disk
+    // file; a failed write closes the file for the rest of the run.
+    void Append(DiskRecord kind, std::span<const uint8_t> payload);
+
+    // Appends the translation's record when its module passes SpirvValid;
+    // a module the validator refuses is used but not written, with a line.
+    void AppendTranslation(const TranslationKey& key, const TranslatedShader& shader);
 
     ShaderFeatures features;
     kivo::graphics::SpirvShaderTranslator translator;
@@ -54,7 +58,7 @@ struct ShaderCache::State {
     bool ucode_logged = false;
     std::unordered_map<TranslationKey, std::unique_ptr<TranslatedShader>, TranslationKeyHash> translations;
     std::unordered_map<InterfaceKey, Interface, InterfaceKeyHash> interfaces;
-    std::unordered_map<TranslationKey, std::vector<uint8_t>, TranslationKeyHash> waiting;
+    std::unordered_map<TranslationKey, WaitingTranslation, TranslationKeyHash> waiting;
     std::FILE* disk_file = nullptr;
     std::unordered_map<AnalyzedKey, std::unique_ptr<kivo::graphics::SpirvShader>, AnalyzedKeyHash> analyzed;
 };

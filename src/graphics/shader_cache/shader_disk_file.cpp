@@ -1,7 +1,8 @@
 // "shaders.bin" on disk: read whole at start (up to a limit), its good
 // records kept and its damaged tail cut off, or replaced by a fresh header
 // when it was written for another device, translator or version, or is past
-// the limit; then appended to record by record.
+// the limit; then appended to record by record, each translation's only
+// when the validator takes its module.
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "graphics/shader_cache/shader_cache.h"
 #include "graphics/shader_cache/shader_cache_state.h"
 #include "graphics/shader_cache/shader_disk_format.h"
+#include "graphics/shader_cache/spirv_check.h"
 
 namespace native {
 namespace {
@@ -92,18 +94,29 @@ void ShaderCache::OpenDiskCache(const std::filesystem::path& path) {
               replaced ? " (old or other device's file replaced)" : "");
 }
 
-void ShaderCache::State::Append(DiskRecord kind, std::span<const uint8_t> body) {
+void ShaderCache::State::Append(DiskRecord kind, std::span<const uint8_t> payload) {
     if (!disk_file) return;
-    DiskWriter head;
-    head.U32(static_cast<uint32_t>(kind));
-    head.U32(static_cast<uint32_t>(body.size()));
-    const bool written = std::fwrite(head.bytes().data(), head.bytes().size(), 1, disk_file) == 1 &&
-                         (body.empty() || std::fwrite(body.data(), body.size(), 1, disk_file) == 1) &&
-                         std::fflush(disk_file) == 0;
+    const std::vector<uint8_t> record = SealRecord(static_cast<uint32_t>(kind), payload);
+    const bool written = std::fwrite(record.data(), record.size(), 1, disk_file) == 1 && std::fflush(disk_file) == 0;
     if (written) return;
     base::Log(base::LogLevel::kWarning, "native renderer: shader disk cache: write failed; not writing more");
     std::fclose(disk_file);
     disk_file = nullptr;
+}
+
+void ShaderCache::State::AppendTranslation(const TranslationKey& key, const TranslatedShader& shader) {
+    if (!disk_file) return;
+    // qel-fix: a module is validated once, here, before its record is
+    // written; what a later run reads back is taken on the record's check
+    // alone. A module the validator refuses is still this run's translation
+    // (as every translation is, written or not) but never a later run's.
+    std::string problem;
+    if (!SpirvValid(shader.spirv, &problem)) {
+        base::Log(base::LogLevel::kWarning, "native renderer: shader disk cache: {} shader {:016X} not written: {}",
+                  StageName(shader.stage), shader.hash, problem);
+        return;
+    }
+    Append(DiskRecord::kTranslation, EncodeTranslationRecord(key, shader));
 }
 
 }  // namespace native

@@ -1,7 +1,10 @@
 #include "graphics/shader_cache/shader_disk_format.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 
+#include "base/hash64.h"
 #include "graphics/pipeline/shader/decoded_instructions.h"
 #include "graphics/shader_cache/spirv_check.h"
 #include "translator_identity/translator_identity.h"
@@ -25,6 +28,25 @@ void PutU32(uint8_t* out, uint32_t value) {
     for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+uint64_t GetU64(const uint8_t* in) {
+    uint64_t value = 0;
+    for (int i = 0; i < 8; ++i) value |= uint64_t{in[i]} << (8 * i);
+    return value;
+}
+
+// The check of a record's head and payload.
+std::array<uint64_t, 2> RecordCheck(std::span<const uint8_t> head_and_payload, uint64_t translator) {
+    return base::Hash128(head_and_payload, translator);
+}
+
+// Whether a whole record (head, payload, check) ends with the check of the
+// rest of it.
+bool MatchesItsCheck(std::span<const uint8_t> record, uint64_t translator) {
+    const size_t checked = record.size() - kRecordCheckSize;
+    const std::array<uint64_t, 2> check = RecordCheck(record.first(checked), translator);
+    return GetU64(record.data() + checked) == check[0] && GetU64(record.data() + checked + 8) == check[1];
+}
+
 // Reads little-endian fields in order; a read past the end gives 0 and
 // marks the reader bad.
 class DiskReader {
@@ -42,6 +64,19 @@ public:
             return 0;
         }
         return count;
+    }
+    // `out.size()` u32 fields in a row.
+    void Words(std::span<uint32_t> out) {
+        if (!ok_ || remaining() / 4 < out.size()) {
+            ok_ = false;
+            return;
+        }
+        if constexpr (std::endian::native == std::endian::little) {
+            if (!out.empty()) std::memcpy(out.data(), bytes_.data() + at_, out.size() * 4);
+            at_ += out.size() * 4;
+        } else {
+            for (uint32_t& word : out) word = U32();
+        }
     }
     void Fail() { ok_ = false; }
     size_t remaining() const { return bytes_.size() - at_; }
@@ -108,6 +143,21 @@ bool ReadTranslationKey(DiskReader& reader, TranslationKey& key) {
 }  // namespace
 
 uint64_t TranslatorIdentity() { return kTranslatorIdentity; }
+
+uint64_t HeaderTranslator(const ShaderDiskHeader& header) { return GetU64(header.data() + 16); }
+
+std::vector<uint8_t> SealRecord(uint32_t kind, std::span<const uint8_t> payload, uint64_t translator) {
+    DiskWriter writer;
+    writer.U32(kind);
+    writer.U32(static_cast<uint32_t>(payload.size() + kRecordCheckSize));
+    std::vector<uint8_t> record = writer.Take();
+    record.insert(record.end(), payload.begin(), payload.end());
+    const std::array<uint64_t, 2> check = RecordCheck(record, translator);
+    for (uint64_t half : check) {
+        for (int i = 0; i < 8; ++i) record.push_back(static_cast<uint8_t>(half >> (8 * i)));
+    }
+    return record;
+}
 
 ShaderDiskHeader MakeShaderDiskHeader(const ShaderFeatures& features, uint64_t translator) {
     ShaderDiskHeader header{};
@@ -183,24 +233,26 @@ ShaderDiskContents ParseShaderDisk(std::span<const uint8_t> bytes, const ShaderD
         return contents;
     }
     contents.header_matched = true;
+    const uint64_t translator = HeaderTranslator(expected);
     size_t at = kShaderDiskHeaderSize;
     while (bytes.size() - at >= kRecordHeadSize) {
         DiskReader head(bytes.subspan(at, kRecordHeadSize));
         const uint32_t kind = head.U32();
         const uint32_t length = head.U32();
-        if (length > bytes.size() - at - kRecordHeadSize) break;
-        const std::span<const uint8_t> body = bytes.subspan(at + kRecordHeadSize, length);
+        if (length > bytes.size() - at - kRecordHeadSize || length < kRecordCheckSize) break;
+        const size_t payload_size = length - kRecordCheckSize;
+        const std::span<const uint8_t> payload = bytes.subspan(at + kRecordHeadSize, payload_size);
+        const bool intact = MatchesItsCheck(bytes.subspan(at, kRecordHeadSize + length), translator);
         if (kind == static_cast<uint32_t>(DiskRecord::kTranslation)) {
-            if (length < kTranslationKeySize) break;
-            DiskReader reader(body);
+            if (payload_size < kTranslationKeySize) break;
+            DiskReader reader(payload);
             TranslationKey key;
             if (!ReadTranslationKey(reader, key)) break;
-            const std::span<const uint8_t> value = body.subspan(kTranslationKeySize);
-            contents.waiting[key].assign(value.begin(), value.end());
+            contents.waiting[key] = WaitingTranslation(payload.subspan(kTranslationKeySize), intact);
             ++contents.translations_loaded;
         } else if (kind == static_cast<uint32_t>(DiskRecord::kInterface)) {
-            if (length != kInterfaceRecordSize) break;
-            DiskReader reader(body);
+            if (payload_size != kInterfacePayloadSize || !intact) break;
+            DiskReader reader(payload);
             InterfaceKey key;
             key.vertex_hash = reader.U64();
             key.pixel_hash = reader.U64();
@@ -230,7 +282,7 @@ bool DecodeTranslationValue(std::span<const uint8_t> value, TranslatedShader& sh
     DiskReader reader(value);
     const uint32_t word_count = reader.Count(4);
     shader.spirv.resize(word_count);
-    for (uint32_t& word : shader.spirv) word = reader.U32();
+    reader.Words(shader.spirv);
     for (uint64_t& bits : shader.float_constants) bits = reader.U64();
     for (uint32_t& bits : shader.vertex_fetch_constants) bits = reader.U32();
     // qel-fix: every field read back is checked against the range the
@@ -262,6 +314,10 @@ bool DecodeTranslationValue(std::span<const uint8_t> value, TranslatedShader& sh
     // qel-fix: words read back from the file go to the driver as a shader
     // module; they must at least be a whole SPIR-V module.
     return SpirvLooksSound(shader.spirv);
+}
+
+bool WaitingTranslation::Decode(TranslatedShader& shader) const {
+    return intact_ && DecodeTranslationValue(value_, shader);
 }
 
 }  // namespace native
