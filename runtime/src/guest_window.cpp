@@ -106,19 +106,32 @@ void GuestWindow::ReadBacking(uint64_t offset, void* out, uint64_t length) const
 
 std::unique_ptr<GuestWindow> GuestWindow::Clone() const {
     auto copy = Create();
-    if (!copy) return nullptr;
+    if (!copy || !copy->CopyFrom(*this)) return nullptr;
+    return copy;
+}
+
+bool GuestWindow::Clear() {
+    if (ftruncate(fd_, 0) != 0 || ftruncate(fd_, static_cast<off_t>(kBackingSize)) != 0) {
+        LogFailure("resizing the memory file");
+        return false;
+    }
+    return true;
+}
+
+bool GuestWindow::CopyFrom(const GuestWindow& source) {
+    if (!Clear()) return false;
     std::vector<uint8_t> buffer;
-    ForEachWrittenRange([&](uint64_t offset, uint64_t length) {
+    source.ForEachWrittenRange([&](uint64_t offset, uint64_t length) {
         buffer.resize(length);
-        ReadBacking(offset, buffer.data(), length);
+        source.ReadBacking(offset, buffer.data(), length);
         uint64_t done = 0;
         while (done < length) {
-            ssize_t put = pwrite(copy->fd_, buffer.data() + done, length - done, static_cast<off_t>(offset + done));
+            ssize_t put = pwrite(fd_, buffer.data() + done, length - done, static_cast<off_t>(offset + done));
             if (put <= 0) break;
             done += static_cast<uint64_t>(put);
         }
     });
-    return copy;
+    return true;
 }
 
 uint32_t GuestWindow::GuestAddressOfBacking(uint64_t offset) {

@@ -69,24 +69,34 @@ GroupDigest RandomGroupDigest(const RandomGroup& group) {
     return result;
 }
 
-TEST(ModuleDigests, SeededRandomProgramsTranslateToTheRecordedModules) {
-    static constexpr RandomGroup kGroups[] = {
-        {1, 500, 10, 12, 0x1C288994704274F5},     {501, 1000, 10, 12, 0x7C571C205EA5C515},
-        {1001, 1500, 10, 12, 0x92849946B1138E9A}, {1501, 2000, 10, 12, 0x1294EE8570DEB714},
-        {1, 150, 64, 48, 0xBAC8B259E1A3474D},     {151, 300, 64, 48, 0xF21D866A4E7C5AD5},
-        {1, 12, 600, 400, 0xDDD94C5750ABF991},    {13, 24, 600, 400, 0x435F4F29B7B6F073},
-    };
-    for (const RandomGroup& group : kGroups) {
-        const GroupDigest digest = RandomGroupDigest(group);
-        const std::string programs = "seeds " + std::to_string(group.first_seed) + " to " +
-                                     std::to_string(group.last_seed) + ", up to " +
-                                     std::to_string(group.max_control_flow) + " control-flow instructions over " +
-                                     std::to_string(group.max_instructions) + " instructions";
-        EXPECT_EQ(Hex(digest.digest), Hex(group.digest)) << programs;
-        // Most of each group translates, so that its digest covers modules.
-        EXPECT_GT(digest.valid * 2, group.last_seed - group.first_seed + 1) << programs;
-    }
+// One case a group, so that the groups spread over the suite's processes.
+constexpr RandomGroup kRandomGroups[] = {
+    {1, 500, 10, 12, 0x1C288994704274F5},     {501, 1000, 10, 12, 0x7C571C205EA5C515},
+    {1001, 1500, 10, 12, 0x92849946B1138E9A}, {1501, 2000, 10, 12, 0x1294EE8570DEB714},
+    {1, 150, 64, 48, 0xBAC8B259E1A3474D},     {151, 300, 64, 48, 0xF21D866A4E7C5AD5},
+    {1, 12, 600, 400, 0xDDD94C5750ABF991},    {13, 24, 600, 400, 0x435F4F29B7B6F073},
+};
+
+class SeededRandomPrograms : public testing::TestWithParam<RandomGroup> {};
+
+TEST_P(SeededRandomPrograms, TranslateToTheRecordedModules) {
+    const RandomGroup& group = GetParam();
+    const GroupDigest digest = RandomGroupDigest(group);
+    const std::string programs = "seeds " + std::to_string(group.first_seed) + " to " +
+                                 std::to_string(group.last_seed) + ", up to " +
+                                 std::to_string(group.max_control_flow) + " control-flow instructions over " +
+                                 std::to_string(group.max_instructions) + " instructions";
+    EXPECT_EQ(Hex(digest.digest), Hex(group.digest)) << programs;
+    // Most of each group translates, so that its digest covers modules.
+    EXPECT_GT(digest.valid * 2, group.last_seed - group.first_seed + 1) << programs;
 }
+
+INSTANTIATE_TEST_SUITE_P(ModuleDigests, SeededRandomPrograms, testing::ValuesIn(kRandomGroups),
+                         [](const testing::TestParamInfo<RandomGroup>& info) {
+                             return "Seeds" + std::to_string(info.param.first_seed) + "To" +
+                                    std::to_string(info.param.last_seed) + "Of" +
+                                    std::to_string(info.param.max_instructions);
+                         });
 
 // `blocks` blocks of a loop around a conditional and a predicated exec of two
 // additions each (reading constants that differ from block to block), then a

@@ -1,6 +1,8 @@
 #include "support/guest_image.h"
 
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,51 @@
 
 namespace test_support {
 
-GuestImage::GuestImage() : window_(kivo::memory::GuestWindow::Create()) {
+namespace {
+
+// Windows of images that are gone, kept for the next image: mapping a window
+// and taking it down again cost a differential more than running both forms
+// (under the sanitizers, whose mapping hooks walk the whole 4 GiB, far more).
+// A window taken from here is cleared first, so an image never sees another's
+// bytes.
+class SpareWindows {
+public:
+    std::unique_ptr<kivo::memory::GuestWindow> Take() {
+        std::unique_ptr<kivo::memory::GuestWindow> window;
+        {
+            std::lock_guard<std::mutex> hold(mutex_);
+            if (!spare_.empty()) {
+                window = std::move(spare_.back());
+                spare_.pop_back();
+            }
+        }
+        return window;
+    }
+    void Give(std::unique_ptr<kivo::memory::GuestWindow> window) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        if (spare_.size() < kKept) spare_.push_back(std::move(window));
+    }
+
+private:
+    static constexpr size_t kKept = 4;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<kivo::memory::GuestWindow>> spare_;
+};
+
+SpareWindows& Spares() {
+    static SpareWindows* spares = new SpareWindows;  // never destroyed: images may outlive static destruction
+    return *spares;
+}
+
+// A zero window: a spare one cleared, else a new one.
+std::unique_ptr<kivo::memory::GuestWindow> ZeroWindow() {
+    if (auto window = Spares().Take(); window && window->Clear()) return window;
+    return kivo::memory::GuestWindow::Create();
+}
+
+}  // namespace
+
+GuestImage::GuestImage() : window_(ZeroWindow()) {
     if (!window_) {
         ADD_FAILURE() << "no guest window could be mapped";
         std::abort();
@@ -22,7 +68,22 @@ GuestImage::GuestImage(std::unique_ptr<kivo::memory::GuestWindow> window) : wind
     }
 }
 
-GuestImage GuestImage::Clone() const { return GuestImage(window_->Clone()); }
+GuestImage::~GuestImage() {
+    if (window_) Spares().Give(std::move(window_));
+}
+
+GuestImage& GuestImage::operator=(GuestImage&& other) noexcept {
+    if (this != &other) {
+        if (window_) Spares().Give(std::move(window_));
+        window_ = std::move(other.window_);
+    }
+    return *this;
+}
+
+GuestImage GuestImage::Clone() const {
+    if (auto window = Spares().Take(); window && window->CopyFrom(*window_)) return GuestImage(std::move(window));
+    return GuestImage(window_->Clone());
+}
 
 void GuestImage::WriteBytes(uint32_t address, std::span<const uint8_t> bytes) const {
     if (!bytes.empty()) std::memcpy(base() + address, bytes.data(), bytes.size());  // an empty span may have no data

@@ -24,10 +24,13 @@ class GuestImage {
 public:
     GuestImage();  // fails the test (fatally) when no window can be had
     explicit GuestImage(std::unique_ptr<kivo::memory::GuestWindow> window);
+    ~GuestImage();  // the window goes back to the spare windows
+    GuestImage(GuestImage&& other) noexcept = default;
+    GuestImage& operator=(GuestImage&& other) noexcept;
 
     uint8_t* base() const { return window_->base(); }
     kivo::memory::GuestWindow& window() const { return *window_; }
-    GuestImage Clone() const;
+    GuestImage Clone() const;  // a window holding the same bytes
 
     template <class T>
     void Write(uint32_t address, T value) const {

@@ -42,6 +42,14 @@ public:
     // A new window holding the same bytes.
     std::unique_ptr<GuestWindow> Clone() const;
 
+    // Makes every byte zero again, the mappings kept (the memory file is cut
+    // to nothing and grown back). False, after a line on the log, when the
+    // file cannot be resized: the window is then unfit for use.
+    bool Clear();
+
+    // Clears this window and gives it the bytes of another. False as Clear.
+    bool CopyFrom(const GuestWindow& source);
+
     // Calls visit(backing offset, length) for every range of the memory file
     // that has ever been written (the rest reads as zero), in ascending order.
     void ForEachWrittenRange(const std::function<void(uint64_t offset, uint64_t length)>& visit) const;
