@@ -26,20 +26,9 @@ inline uint32_t Frame(const PPCContext& ctx, uint32_t size) { return Low(ctx.r1)
 
 }  // namespace
 
-void AdaptClearCarInput(PPCContext& ctx, uint8_t* base) {
-    Enter(ctx);
-    ClearCarInput(base, Low(ctx.r3));
-}
-
-void AdaptTimeFromTicks(PPCContext& ctx, uint8_t*) {
-    Enter(ctx);
-    ctx.r3 = TimeFromTicks(Low(ctx.r3));
-}
-
-void AdaptOf(PPCContext& ctx, uint8_t* base) {
-    Enter(ctx);
-    ctx.r3 = Of(base, Low(ctx.r3));
-}
+// The adapters of the smallest natives (CarInput::Clear, RaceTime::FromTicks,
+// AiDriver::Of, AiPath::BranchMasksFor) lie beside their natives, which they
+// take inline.
 
 void AdaptResetDriver(PPCContext& ctx, uint8_t* base) {
     Enter(ctx);
@@ -116,13 +105,6 @@ void AdaptNormalizeByLane(PPCContext& ctx, uint8_t* base) {
 void AdaptNormalizeByBranch(PPCContext& ctx, uint8_t* base) {
     Enter(ctx);
     ctx.r3 = NormalizeByBranch(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5), Low(ctx.r6), Low(ctx.r7));
-}
-
-// The mask lists lie at 0x82008970 and up: r3 reads 0xFFFFFFFF8200xxxx, as
-// the translated function's lis/addi leave it.
-void AdaptBranchMasksFor(PPCContext& ctx, uint8_t* base) {
-    Enter(ctx);
-    ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(BranchMasksFor(base, Low(ctx.r3)))));
 }
 
 // The start groups and the settling test take no argument; their frames are

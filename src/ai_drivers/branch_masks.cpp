@@ -1,10 +1,13 @@
 // A driver's branch mask list and preferred section list: the start group's
 // kind, the leader's kind, or the racer's own kind from its parameter record,
 // its car and the race set-up.
+#include "ai_drivers/adapters.h"
 #include "ai_drivers/branches.h"
 #include "ai_drivers/guest_globals.h"
 #include "ai_drivers/records.h"
 #include "car_physics/guest_singles.h"
+#include "guest/fp_mode.h"
+#include "guest/register_words.h"
 
 namespace ai_drivers {
 namespace {
@@ -36,28 +39,48 @@ uint32_t RaceAllowsSides(uint8_t* base) {
     return (Word(base, rules + race_rules::kSidesWord) & ~2u) == 1 ? 1 : 0;
 }
 
-// const BranchMaskList* AiPath::BranchMasksFor(const int* kind)
-uint32_t BranchMasksFor(uint8_t* base, uint32_t kind_address) {
-    LogRunning(kBranchMasksForLabel);
-    const uint32_t flags = Word(base, RaceData(base) + race_data::kSetUpFlags);
-    const uint32_t kind = Word(base, kind_address);
-    if ((flags & kBranchSetUpFlags) == 0 || kind > 9) return MaskList(0);
+namespace {
+
+// Inline in both the native and the adapter.
+[[gnu::always_inline]] inline uint32_t MaskKindFor(uint32_t flags, uint32_t kind) {
+    if ((flags & kBranchSetUpFlags) == 0 || kind > 9) return 0;
     switch (kind) {
         case 1:
         case 6:
         case 7:
-            if (flags & 0x0C) return MaskList(1);
+            if (flags & 0x0C) return 1;
             [[fallthrough]];
         case 2:
         case 8:
-            if (flags & 0x10) return MaskList(2);
+            if (flags & 0x10) return 2;
             [[fallthrough]];
         case 3:
         case 9:
-            return MaskList((flags & 0x20) ? 3 : 0);
+            return (flags & 0x20) ? 3 : 0;
         default:  // 0, 4 and 5
-            return MaskList(0);
+            return 0;
     }
+}
+
+}  // namespace
+
+// const BranchMaskList* AiPath::BranchMasksFor(const int* kind)
+uint32_t BranchMasksFor(uint8_t* base, uint32_t kind_address) {
+    const uint32_t list =
+        MaskList(MaskKindFor(Word(base, RaceData(base) + race_data::kSetUpFlags), Word(base, kind_address)));
+    LogRunning(kBranchMasksForLabel);  // last: the first call's line costs later calls no frame
+    return list;
+}
+
+// The mask lists lie at 0x82008970 and up: r3 reads 0xFFFFFFFF8200xxxx, as
+// the translated function's lis/addi leave it. The first call's line last,
+// after r3: then it is a jump, and the adapter needs no stack frame.
+void AdaptBranchMasksFor(PPCContext& ctx, uint8_t* base) {
+    guest::ClearFlushMode(ctx);
+    const uint32_t list =
+        MaskList(MaskKindFor(Word(base, RaceData(base) + race_data::kSetUpFlags), Word(base, guest::Low(ctx.r3))));
+    ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(list)));
+    LogRunning(kBranchMasksForLabel);
 }
 
 // const BranchMaskList* AiPath::BranchMasks()

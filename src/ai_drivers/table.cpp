@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "ai_drivers/adapters.h"
 #include "ai_drivers/guest_globals.h"
 #include "ai_drivers/records.h"
 #include "ai_drivers/resets.h"
@@ -14,6 +15,8 @@
 #include "c_runtime/mem_functions.h"
 #include "c_runtime/setup_functions.h"
 #include "guest/byte_order.h"
+#include "guest/fp_mode.h"
+#include "guest/register_words.h"
 #include "memory/crt_allocators.h"
 #include "memory/override_support.h"
 #include "vehicle_accessors/vehicle_members.h"
@@ -135,11 +138,26 @@ void InitPath(uint8_t* base, uint32_t record) {
 
 // AiDriver* AiDriver::Of(const uint32_t* slot): the slot's record, 0 without
 // a table (the slot word is then not read).
-uint32_t Of(uint8_t* base, uint32_t slot_word) {
+namespace {
+// Inline in both the native and the adapter.
+[[gnu::always_inline]] inline uint32_t RecordOf(const uint8_t* base, uint32_t slot_word) {
     const uint32_t table = load_be<uint32_t>(base, kDriverTableWord);
-    const uint32_t record = table == 0 ? 0 : table + load_be<uint32_t>(base, slot_word) * kDriverSize;
+    return table == 0 ? 0 : table + load_be<uint32_t>(base, slot_word) * kDriverSize;
+}
+}  // namespace
+
+uint32_t Of(uint8_t* base, uint32_t slot_word) {
+    const uint32_t record = RecordOf(base, slot_word);
     LogRunning(kOfLabel);
     return record;
+}
+
+// The first call's line last, after r3: then it is a jump, and the adapter
+// needs no stack frame.
+void AdaptOf(PPCContext& ctx, uint8_t* base) {
+    guest::ClearFlushMode(ctx);
+    ctx.r3 = RecordOf(base, guest::Low(ctx.r3));
+    LogRunning(kOfLabel);
 }
 
 uint32_t OfIndex(uint8_t* base, uint32_t slot) {

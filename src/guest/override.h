@@ -87,11 +87,20 @@ void Adapt(PPCContext& ctx, uint8_t* base) {
 
 using SwitchAccessor = kivo::cvar::BoolValue& (*)();
 
+// The native path of an override, kept out of line: an adapter inlined into
+// the override (any Adapt<>, or one of the same unit) would give the
+// override a stack frame and saved registers on both paths, the translated
+// one included. Apart, the override is a test of the switch and a jump.
+template <PPCFunc* Native>
+[[gnu::noinline]] void RunNative(PPCContext& ctx, uint8_t* base) {
+    Native(ctx, base);
+}
+
 // Reads the switch on every call, so it may change between any two calls.
 template <SwitchAccessor Switch, PPCFunc* Translated, PPCFunc* Native>
 inline void Dispatch(PPCContext& ctx, uint8_t* base) {
     if (Switch().get()) {
-        Native(ctx, base);
+        RunNative<Native>(ctx, base);
     } else {
         Translated(ctx, base);
     }

@@ -107,29 +107,59 @@ bool LinkDistance(uint8_t* base, uint32_t route, uint32_t a, uint32_t b, float& 
     return false;
 }
 
-float Distance(uint8_t* base, uint32_t route, uint32_t a, uint32_t b, bool* linked) {
-    QEL_LOG_ONCE("sub_820F9278 TrackRoute::Distance");
-    const RoutePosition at_a = ReadPosition(base, a);
-    const RoutePosition at_b = ReadPosition(base, b);
-    const double spacing = SpacingOf(base, route);
-    if (at_a.section == at_b.section)
-        return AsFloat(ppc_ops::Fmuls(spacing, Converted(int32_t{at_b.offset} - int32_t{at_a.offset})));
-    float accumulator = AsFloat(ppc_ops::Fmuls(spacing, Converted(at_b.offset)));
+namespace {
+
+constinit guest::OnceLabel distance_once{{0}, "sub_820F9278 TrackRoute::Distance"};
+
+// Within one section: the offsets' difference in slice lengths, inline in
+// both the native and the adapter.
+[[gnu::always_inline]] inline float WithinSection(double spacing, const RoutePosition& at_a, const RoutePosition& at_b) {
+    return AsFloat(ppc_ops::Fmuls(spacing, Converted(int32_t{at_b.offset} - int32_t{at_a.offset})));
+}
+
+// Across sections: the search through B's links, out of line, so that the
+// distance within one section needs no stack frame. Its line comes before
+// LinkDistance's.
+[[gnu::noinline]] float Across(uint8_t* base, uint32_t route, uint32_t a, uint32_t b, int16_t offset_b, bool* linked) {
+    guest::LogRunning(distance_once);
+    float accumulator = AsFloat(ppc_ops::Fmuls(SpacingOf(base, route), Converted(offset_b)));
     const bool found = LinkDistance(base, route, a, b, accumulator, kLinkDepth);
     if (linked != nullptr) *linked = found;
     return found ? accumulator : std::bit_cast<float>(guest::load_be<uint32_t>(base, kNoChainDistance));
 }
 
+}  // namespace
+
+float Distance(uint8_t* base, uint32_t route, uint32_t a, uint32_t b, bool* linked) {
+    const RoutePosition at_a = ReadPosition(base, a);
+    const RoutePosition at_b = ReadPosition(base, b);
+    if (at_a.section != at_b.section) return Across(base, route, a, b, at_b.offset, linked);
+    const float distance = WithinSection(SpacingOf(base, route), at_a, at_b);
+    guest::LogRunning(distance_once);  // last: the first call's line costs later calls no frame
+    return distance;
+}
+
 namespace {
 
-// f1 the distance; r3 only across sections, with whether a chain was found.
+// Across sections, f1 and r3 (whether a chain was found).
+[[gnu::noinline]] void AcrossInto(PPCContext& ctx, uint8_t* base, uint32_t route, uint32_t a, uint32_t b,
+                                  int16_t offset_b) {
+    bool linked = false;
+    ctx.f1 = AsRegister(Across(base, route, a, b, offset_b, &linked));
+    ctx.r3 = linked ? 1 : 0;
+}
+
+// f1 the distance; r3 only across sections. Within one section the first
+// call's line is the last step, a jump, and across them the search a jump
+// too: the adapter needs no stack frame.
 void AdaptDistance(PPCContext& ctx, uint8_t* base) {
     guest::ClearFlushMode(ctx);
     const uint32_t route = guest::Low(ctx.r3), a = guest::Low(ctx.r4), b = guest::Low(ctx.r5);
-    const bool across = ReadPosition(base, a).section != ReadPosition(base, b).section;
-    bool linked = false;
-    ctx.f1 = AsRegister(Distance(base, route, a, b, &linked));
-    if (across) ctx.r3 = linked ? 1 : 0;
+    const RoutePosition at_a = ReadPosition(base, a);
+    const RoutePosition at_b = ReadPosition(base, b);
+    if (at_a.section != at_b.section) return AcrossInto(ctx, base, route, a, b, at_b.offset);
+    ctx.f1 = AsRegister(WithinSection(SpacingOf(base, route), at_a, at_b));
+    guest::LogRunning(distance_once);
 }
 
 }  // namespace

@@ -48,9 +48,14 @@ constexpr RoutePosition FromZoneWord(uint32_t word) {
     return {static_cast<int16_t>(static_cast<uint16_t>(word)), static_cast<int16_t>(static_cast<uint16_t>(word >> 16))};
 }
 
-// The record at a guest address, and stored there.
+// The record at a guest address, and stored there. It is read half by half,
+// as the title's loads take it: a caller that has just stored one half (most
+// write the section and the slice apart) then has each load served from its
+// store, where one word spanning both stores would wait for them to reach
+// the cache.
 inline RoutePosition ReadPosition(const uint8_t* base, uint32_t address) {
-    return FromRouteWord(guest::load_be<uint32_t>(base, address));
+    return {static_cast<int16_t>(guest::load_be<uint16_t>(base, address)),
+            static_cast<int16_t>(guest::load_be<uint16_t>(base, address + 2))};
 }
 inline void WritePosition(uint8_t* base, uint32_t address, RoutePosition p) {
     guest::store_be<uint32_t>(base, address, RouteWord(p));

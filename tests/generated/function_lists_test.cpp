@@ -2,22 +2,16 @@
 // is its override, every other one forwards to its body, and no name of the
 // program library is weak, so no link can put a forward in an override's
 // place.
-#include <dlfcn.h>
 #include <elf.h>
-#include <fcntl.h>
-#include <link.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <string>
 #include <vector>
 
 #include "c_runtime/flags.h"
 #include "qel_pch.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
+#include "support/program_library.h"
 #include "support/scoped_switch.h"
 
 namespace {
@@ -79,49 +73,11 @@ TEST(FunctionLists, AFunctionWithoutAnOverrideForwardsToItsBody) {
     EXPECT_EQ(ctx.r3, 0x5EEDu);
 }
 
-// The dynamic symbols of the program library, as loaded into this suite.
-struct Symbol {
-    std::string name;
-    unsigned binding;
-    bool defined;
-};
-
-std::vector<Symbol> LibrarySymbols() {
-    void* library = dlopen("libqel_program.so", RTLD_NOW | RTLD_NOLOAD);
-    if (library == nullptr) return {};
-    link_map* loaded = nullptr;
-    const bool found = dlinfo(library, RTLD_DI_LINKMAP, &loaded) == 0 && loaded != nullptr;
-    const std::string path = found ? loaded->l_name : "";
-    dlclose(library);
-    if (path.empty()) return {};
-    const int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0) return {};
-    struct stat st{};
-    fstat(fd, &st);
-    void* map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
-    if (map == MAP_FAILED) return {};
-    const auto* bytes = static_cast<const uint8_t*>(map);
-    const auto* header = reinterpret_cast<const Elf64_Ehdr*>(bytes);
-    const auto* sections = reinterpret_cast<const Elf64_Shdr*>(bytes + header->e_shoff);
-    std::vector<Symbol> out;
-    for (unsigned i = 0; i < header->e_shnum; ++i) {
-        if (sections[i].sh_type != SHT_DYNSYM) continue;
-        const auto* symbols = reinterpret_cast<const Elf64_Sym*>(bytes + sections[i].sh_offset);
-        const char* names = reinterpret_cast<const char*>(bytes + sections[sections[i].sh_link].sh_offset);
-        for (size_t k = 0; k < sections[i].sh_size / sizeof(Elf64_Sym); ++k)
-            out.push_back({names + symbols[k].st_name, ELF64_ST_BIND(symbols[k].st_info),
-                           symbols[k].st_shndx != SHN_UNDEF});
-    }
-    munmap(map, static_cast<size_t>(st.st_size));
-    return out;
-}
-
 TEST(FunctionLists, NoCallableNameOfTheLibraryIsWeak) {
-    const std::vector<Symbol> symbols = LibrarySymbols();
+    const std::vector<test_support::LibrarySymbol> symbols = test_support::ReadProgramLibrary().symbols;
     size_t callable = 0;
     bool memcpy_found = false;
-    for (const Symbol& s : symbols) {
+    for (const test_support::LibrarySymbol& s : symbols) {
         if (!s.defined || s.name.rfind("sub_", 0) != 0) continue;
         ++callable;
         EXPECT_NE(s.binding, static_cast<unsigned>(STB_WEAK)) << s.name;
