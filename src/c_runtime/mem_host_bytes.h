@@ -2,7 +2,8 @@
 // ones (up to kShortBytes) are done here with a few overlapping moves from
 // both ends of the range: for the few dozen bytes the title copies and fills
 // most often, the call into the C library costs more than the bytes. Longer
-// ones go to the host's memcpy and memset.
+// ones go to the host's memcpy and memset (mem_wide_bytes.h has forms that
+// take more of them inline).
 #pragma once
 
 #include <cstdint>
@@ -58,19 +59,9 @@ template <uint32_t N>
 
 }  // namespace detail
 
-// Above kShortBytes and up to this many, CopyMedium copies: for those sizes
-// the call into the C library and its size dispatch cost as much as the
-// bytes, and it has the processor's 32-byte moves where the code here has not.
-inline constexpr uint32_t kMediumBytes = 256;
-
-// count bytes, kShortBytes < count <= kMediumBytes, between host ranges that
-// do not overlap (mem_copy.cpp). Hidden, so that it is reached directly.
-[[gnu::visibility("hidden")]] void CopyMedium(uint8_t* destination, const uint8_t* source, uint32_t count);
-
 // Copies count bytes between host ranges that do not overlap.
 [[gnu::always_inline]] inline void CopyDisjoint(uint8_t* destination, const uint8_t* source, uint32_t count) {
     if (count > kShortBytes) {
-        if (count <= kMediumBytes) return CopyMedium(destination, source, count);
         std::memcpy(destination, source, count);
         return;
     }
