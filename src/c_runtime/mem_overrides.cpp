@@ -67,6 +67,14 @@ void MemcpyS(PPCContext& ctx, uint8_t* base) {
 
 namespace {
 
+// A fill that crosses the split or runs past the top, from the registers.
+// Apart from the entries, which then pass their two arguments on untouched
+// and keep no frame of their own.
+[[gnu::noinline]] void FillInPieces(PPCContext& ctx, uint8_t* base) {
+    c_runtime::detail::FillInPieces(base, c_runtime::adapters::Low(ctx.r3), static_cast<uint8_t>(ctx.r4),
+                                    c_runtime::adapters::Low(ctx.r5));
+}
+
 // memset's entry: the switch, then one test that the fill is one host range,
 // and the fill with FillRange.
 template <void (*FillRange)(uint8_t*, uint8_t, uint32_t)>
@@ -77,12 +85,11 @@ inline void FillOrHandOn(PPCContext& ctx, uint8_t* base) {
     }
     const uint32_t destination = c_runtime::adapters::Low(ctx.r3);
     const uint32_t count = c_runtime::adapters::Low(ctx.r5);
-    const auto value = static_cast<uint8_t>(ctx.r4);
     if (c_runtime::detail::FillIsOneRange(destination, count)) [[likely]] {
-        FillRange(base + destination, value, count);
+        FillRange(base + destination, static_cast<uint8_t>(ctx.r4), count);
         return;
     }
-    c_runtime::detail::FillInPieces(base, destination, value, count);
+    FillInPieces(ctx, base);
 }
 
 void FillShort(uint8_t* destination, uint8_t value, uint32_t count) { c_runtime::FillBytes(destination, value, count); }
