@@ -47,15 +47,16 @@ inline uint32_t LowWord(const uint64_t& reg) {
 // recorder to reach at the destination): one switch read, one test of the
 // two ranges (a table read for each), one read of the recorder's reach, and
 // the copy with Copy. Every other copy goes to CopyAndRecord, and with it
-// most copies of nothing (a native copy of nothing, whatever the addresses).
+// every copy of nothing (a native copy of nothing, whatever the addresses).
 template <void (*Copy)(uint8_t*, const uint8_t*, uint32_t)>
 inline void CopyOrHandOn(PPCContext& ctx, uint8_t* base) {
-    const uint32_t destination = LowWord(ctx.r3);
-    const uint32_t source = LowWord(ctx.r4);
-    const uint32_t count = LowWord(ctx.r5);
-    if (FLAGS_native_memcpy_storage_().get() && c_runtime::Apart(destination, source, count) &&
-        !c_runtime::CopyReachesRecorder(destination)) [[likely]] {
-        Copy(base + destination, base + source, count);
+    if (FLAGS_native_memcpy_storage_().get() && !c_runtime::CopyReachesRecorder(LowWord(ctx.r3)) &&
+        c_runtime::Apart(LowWord(ctx.r3), LowWord(ctx.r4), LowWord(ctx.r5))) [[likely]] {
+        // The copy reads the registers' words again: held in registers
+        // through the test, they would cost the entry a frame of saved
+        // registers, and the stores that fill it.
+        asm volatile("" ::: "memory");
+        Copy(base + LowWord(ctx.r3), base + LowWord(ctx.r4), LowWord(ctx.r5));
         return;
     }
     CopyAndRecord(ctx, base);
