@@ -73,11 +73,13 @@ namespace detail {
     std::memcpy(destination, source, count);
 }
 
-// FillBytes, with 32 < count <= kMediumBytes filled here from both ends.
+// FillBytes, with 32 < count <= 128 filled here from both ends, and up to
+// kMediumBytes so too at a destination on a 32-byte boundary. Elsewhere,
+// eight unaligned 32-byte stores ran well behind the host's memset here.
 [[gnu::target("avx2")]] inline void FillBytesWide(uint8_t* destination, uint8_t value, uint32_t count) {
     using detail::Store32;
     if (count <= 32) return FillBytes(destination, value, count);
-    if (count > kMediumBytes) {
+    if (count > kMediumBytes || (count > 128 && (reinterpret_cast<uintptr_t>(destination) & 31) != 0)) {
         std::memset(destination, value, count);
         return;
     }
