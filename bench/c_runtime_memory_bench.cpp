@@ -82,33 +82,37 @@ void BM_MemcpyOverrideAgainstHostMemcpy(benchmark::State& state) {
         }));
 }
 BENCHMARK(BM_MemcpyOverrideAgainstHostMemcpy)
-    ->ArgsProduct({{16, 24, 32, 48, 64, 96, 128, 200, 256}, {0, 1, 2, 3}})
-    ->Args({4096, 0})
-    ->Args({kLargest, 0})
+    ->ArgsProduct({{16, 24, 32, 48, 64, 96, 128, 200, 256, 4096, kLargest}, {0, 1, 2, 3}})
     ->Iterations(1);
+
+// The second argument places the destination as the copies' placements do:
+// 16-byte aligned, three bytes in, or eleven bytes in.
+constexpr uint32_t kFillPlacements[] = {0, 3, 11};
 
 void BM_MemsetOverrideAgainstHostMemset(benchmark::State& state) {
     uint8_t* base = Base();
     FLAGS_native_c_runtime_storage_().set(true);
     const auto size = static_cast<uint32_t>(state.range(0));
+    const uint32_t destination = kDestination + kFillPlacements[state.range(1)];
     PPCContext ctx{};
     bench_support::MeasurePair(
         state, kRounds,
         Side(size,
-             [&ctx, base](uint32_t count) {
-                 ctx.r3 = kDestination;
+             [&ctx, base, destination](uint32_t count) {
+                 ctx.r3 = destination;
                  ctx.r4 = 0x3C;
                  ctx.r5 = count;
                  ctx.lr = kReturnSite;
                  sub_825A71D0(ctx, base);
              }),
-        Side(size, [base](uint32_t count) {
-            uint8_t* destination = base + kDestination;
-            benchmark::DoNotOptimize(destination);
-            std::memset(destination, 0x3C, count);
+        Side(size, [base, destination](uint32_t count) {
+            uint8_t* host_destination = base + destination;
+            benchmark::DoNotOptimize(host_destination);
+            std::memset(host_destination, 0x3C, count);
         }));
 }
 BENCHMARK(BM_MemsetOverrideAgainstHostMemset)
-    ->Arg(16)->Arg(32)->Arg(64)->Arg(128)->Arg(256)->Arg(4096)->Arg(kLargest)->Iterations(1);
+    ->ArgsProduct({{16, 32, 64, 128, 256, 4096, kLargest}, {0, 1, 2}})
+    ->Iterations(1);
 
 }  // namespace

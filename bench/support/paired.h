@@ -82,10 +82,13 @@ PairedTimes RunPaired(int rounds, Native&& native, Host&& host) {
 }
 
 // Puts the pair's figures on a benchmark's counters: native_ns and host_ns
-// (medians), ratio (of the medians) and ratio_min (of the fastest rounds).
+// (medians), native_min_ns and host_min_ns (the fastest rounds), ratio (of
+// the medians) and ratio_min (of the fastest rounds).
 inline void Report(benchmark::State& state, const PairedTimes& times) {
     state.counters["native_ns"] = times.native.median_ns;
     state.counters["host_ns"] = times.host.median_ns;
+    state.counters["native_min_ns"] = times.native.min_ns;
+    state.counters["host_min_ns"] = times.host.min_ns;
     state.counters["ratio"] = times.RatioOfMedians();
     state.counters["ratio_min"] = times.RatioOfMinima();
 }

@@ -58,10 +58,11 @@ inline constexpr ViewTables kViewTables = MakeViewTables();
 
 // What the range tests need of a granule, in one entry so that each address
 // costs one table read: what to add to an address of the granule to get its
-// backing address (modulo 2^64), and the end of the view that holds it.
+// backing address (modulo 2^64), and the backing address one past the end of
+// the view that holds it.
 struct Granule {
     uint64_t to_backing;
-    uint64_t view_end;
+    uint64_t backing_end;
 };
 
 struct GranuleTable {
@@ -72,12 +73,15 @@ constexpr GranuleTable MakeGranuleTable() {
     GranuleTable table{};
     for (uint32_t top = 0; top < 256; ++top) {
         const size_t view = kViewTables.view_of_top_byte[top];
-        table.of_top_byte[top] = {kGuestViews[view].backing - kGuestViews[view].first, kViewTables.end[view]};
+        const uint64_t to_backing = kGuestViews[view].backing - kGuestViews[view].first;
+        table.of_top_byte[top] = {to_backing, kViewTables.end[view] + to_backing};
     }
     return table;
 }
 
-inline constexpr GranuleTable kGranuleTable = MakeGranuleTable();
+// Hidden, so that the range tests read it where it lies, not through the
+// symbol table.
+[[gnu::visibility("hidden")]] inline constexpr GranuleTable kGranuleTable = MakeGranuleTable();
 
 constexpr const Granule& GranuleOf(uint32_t address) { return kGranuleTable.of_top_byte[address >> 24]; }
 
@@ -94,7 +98,7 @@ constexpr uint64_t BackingOf(uint32_t address) { return address + detail::Granul
 
 // True when [address, address + length) does not pass the end of its view.
 constexpr bool InOneView(uint32_t address, uint32_t length) {
-    return static_cast<uint64_t>(address) + length <= detail::GranuleOf(address).view_end;
+    return BackingOf(address) + length <= detail::GranuleOf(address).backing_end;
 }
 
 // True when the two ranges may touch the same memory: either leaves its view,
@@ -102,11 +106,30 @@ constexpr bool InOneView(uint32_t address, uint32_t length) {
 constexpr bool MayShare(uint32_t a, uint32_t a_length, uint32_t b, uint32_t b_length) {
     const detail::Granule& granule_a = detail::GranuleOf(a);
     const detail::Granule& granule_b = detail::GranuleOf(b);
-    if (static_cast<uint64_t>(a) + a_length > granule_a.view_end) return true;
-    if (static_cast<uint64_t>(b) + b_length > granule_b.view_end) return true;
     const uint64_t backing_a = a + granule_a.to_backing;
     const uint64_t backing_b = b + granule_b.to_backing;
+    if (backing_a + a_length > granule_a.backing_end) return true;
+    if (backing_b + b_length > granule_b.backing_end) return true;
     return backing_a < backing_b + b_length && backing_b < backing_a + a_length;
+}
+
+// !MayShare(a, length, b, length) for ranges of one byte or more, in one
+// test without a branch between its parts; false for no bytes (where MayShare
+// answers false: nothing is shared), so a caller that copies on true and asks
+// MayShare on false copies exactly what MayShare allows.
+constexpr bool Apart(uint32_t a, uint32_t b, uint32_t length) {
+    const detail::Granule& granule_a = detail::GranuleOf(a);
+    const detail::Granule& granule_b = detail::GranuleOf(b);
+    const uint64_t backing_a = a + granule_a.to_backing;
+    const uint64_t backing_b = b + granule_b.to_backing;
+    // From a range's first byte to its last; for no bytes 2^32 - 1, which no
+    // view holds.
+    const uint64_t last = length - 1u;
+    // The ranges share a byte exactly when the backing distance d meets
+    // -length < d < length, that is when d + length - 1, taken modulo 2^64,
+    // is at most 2 (length - 1).
+    return (backing_a + last < granule_a.backing_end) & (backing_b + last < granule_b.backing_end) &
+           (backing_a - backing_b + last > 2 * last);
 }
 
 // True when a native copy of `length` bytes is the one plain host copy the

@@ -2,11 +2,13 @@
 // ones (up to kShortBytes) are done here with a few overlapping moves from
 // both ends of the range: for the few dozen bytes the title copies and fills
 // most often, the call into the C library costs more than the bytes. Longer
-// ones go to the host's memcpy and memset.
+// ones go to the host's memcpy and memset (mem_wide_bytes.h has forms that
+// take more of them inline).
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include <emmintrin.h>
 
@@ -16,16 +18,21 @@ inline constexpr uint32_t kShortBytes = 64;
 
 namespace detail {
 
+// The unsigned integer of N bytes, N = 2, 4 or 8: the short moves go through
+// registers, not through bytes on the stack.
+template <uint32_t N>
+using UnitOf = std::conditional_t<N == 8, uint64_t, std::conditional_t<N == 4, uint32_t, uint16_t>>;
+
 // count bytes, N <= count <= 2 N, as the first N bytes and the last N (the
 // two overlap when count < 2 N), all read before any is written.
 template <uint32_t N>
 [[gnu::always_inline]] inline void CopyBothEnds(uint8_t* destination, const uint8_t* source, uint32_t count) {
     if constexpr (N < 16) {
-        uint8_t head[N], tail[N];
-        std::memcpy(head, source, N);
-        std::memcpy(tail, source + count - N, N);
-        std::memcpy(destination, head, N);
-        std::memcpy(destination + count - N, tail, N);
+        UnitOf<N> head, tail;
+        std::memcpy(&head, source, N);
+        std::memcpy(&tail, source + count - N, N);
+        std::memcpy(destination, &head, N);
+        std::memcpy(destination + count - N, &tail, N);
     } else {
         constexpr uint32_t kVectors = N / 16;
         __m128i head[kVectors], tail[kVectors];
@@ -43,10 +50,9 @@ template <uint32_t N>
 template <uint32_t N>
 [[gnu::always_inline]] inline void FillBothEnds(uint8_t* destination, uint8_t value, uint32_t count) {
     if constexpr (N < 16) {
-        uint8_t bytes[N];
-        std::memset(bytes, value, N);
-        std::memcpy(destination, bytes, N);
-        std::memcpy(destination + count - N, bytes, N);
+        const auto bytes = static_cast<UnitOf<N>>(0x0101010101010101ull * value);
+        std::memcpy(destination, &bytes, N);
+        std::memcpy(destination + count - N, &bytes, N);
     } else {
         const __m128i bytes = _mm_set1_epi8(static_cast<char>(value));
         for (uint32_t i = 0; i < N / 16; ++i) {
@@ -58,19 +64,9 @@ template <uint32_t N>
 
 }  // namespace detail
 
-// Above kShortBytes and up to this many, CopyMedium copies: for those sizes
-// the call into the C library and its size dispatch cost as much as the
-// bytes, and it has the processor's 32-byte moves where the code here has not.
-inline constexpr uint32_t kMediumBytes = 256;
-
-// count bytes, kShortBytes < count <= kMediumBytes, between host ranges that
-// do not overlap (mem_copy.cpp). Hidden, so that it is reached directly.
-[[gnu::visibility("hidden")]] void CopyMedium(uint8_t* destination, const uint8_t* source, uint32_t count);
-
 // Copies count bytes between host ranges that do not overlap.
 [[gnu::always_inline]] inline void CopyDisjoint(uint8_t* destination, const uint8_t* source, uint32_t count) {
     if (count > kShortBytes) {
-        if (count <= kMediumBytes) return CopyMedium(destination, source, count);
         std::memcpy(destination, source, count);
         return;
     }

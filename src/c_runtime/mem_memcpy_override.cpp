@@ -1,21 +1,37 @@
 // The override of the title's memcpy (sub_825A7410), switched by native_memcpy.
+#include <cstring>
+
 #include "c_runtime/flags.h"
 #include "c_runtime/guest_views.h"
 #include "c_runtime/mem_host_bytes.h"
 #include "c_runtime/mem_overrides.h"
+#include "c_runtime/mem_wide_bytes.h"
 #include "qel_pch.h"
 
 namespace {
 
-// Everything but a plain native copy that no recorder hears of: the
-// translated routine when the switch is off or the ranges refuse a host copy,
-// the installed look before the copy and after it, and the recording of the
-// copy after either kind.
-[[gnu::noinline]] void CopyAndRecord(PPCContext& ctx, uint8_t* base, bool native) {
+// A register's low word, read as a word (the host is little-endian): no
+// second step to clear the high half.
+inline uint32_t LowWord(const uint64_t& reg) {
+    uint32_t low;
+    std::memcpy(&low, &reg, sizeof low);
+    return low;
+}
+
+// Everything but the plain native copies the entry makes itself: the full
+// range test (for copies of nothing), the translated routine when the switch
+// is off or the ranges refuse a host copy, the installed look before the copy
+// and after it, and the recording of the copy after either kind.
+[[gnu::noinline]] void CopyAndRecord(PPCContext& ctx, uint8_t* base) {
     const auto destination = static_cast<uint32_t>(ctx.r3);
     const auto source = static_cast<uint32_t>(ctx.r4);
     const auto count = static_cast<uint32_t>(ctx.r5);
     const auto return_address = static_cast<uint32_t>(ctx.lr);
+    const bool native = FLAGS_native_memcpy_storage_().get() && !c_runtime::MayShare(destination, count, source, count);
+    if (native && !c_runtime::CopyReachesRecorder(destination)) {
+        c_runtime::CopyDisjoint(base + destination, base + source, count);
+        return;
+    }
     const c_runtime::GuestCopyLook* look = c_runtime::InstalledGuestCopyLook();
     const int note = look ? look->before(base, destination, source, count) : -1;
     if (native) {
@@ -27,25 +43,50 @@ namespace {
     c_runtime::RecordGuestCopy(destination, source, count, return_address);
 }
 
+// The common case (switch on, both ranges inside their views and apart, no
+// recorder to reach at the destination): one switch read, one test of the
+// two ranges (a table read for each), one read of the recorder's reach, and
+// the copy with Copy. Every other copy goes to CopyAndRecord, and with it
+// every copy of nothing (a native copy of nothing, whatever the addresses).
+template <void (*Copy)(uint8_t*, const uint8_t*, uint32_t)>
+inline void CopyOrHandOn(PPCContext& ctx, uint8_t* base) {
+    if (FLAGS_native_memcpy_storage_().get() && !c_runtime::CopyReachesRecorder(LowWord(ctx.r3)) &&
+        c_runtime::Apart(LowWord(ctx.r3), LowWord(ctx.r4), LowWord(ctx.r5))) [[likely]] {
+        // The copy reads the registers' words again: held in registers
+        // through the test, they would cost the entry a frame of saved
+        // registers, and the stores that fill it.
+        asm volatile("" ::: "memory");
+        Copy(base + LowWord(ctx.r3), base + LowWord(ctx.r4), LowWord(ctx.r5));
+        return;
+    }
+    CopyAndRecord(ctx, base);
+}
+
+void CopyShort(uint8_t* destination, const uint8_t* source, uint32_t count) {
+    c_runtime::CopyDisjoint(destination, source, count);
+}
+
+// The two entries, each with its copy inline: up to 256 bytes with the
+// 32-byte moves, up to 64 without; beyond that the host's memcpy as the last
+// call.
+[[gnu::target("avx2"), gnu::flatten]] void MemcpyWithWideMoves(PPCContext& ctx, uint8_t* base) {
+    CopyOrHandOn<&c_runtime::CopyDisjointWide>(ctx, base);
+}
+[[gnu::flatten]] void MemcpyWithShortMoves(PPCContext& ctx, uint8_t* base) { CopyOrHandOn<&CopyShort>(ctx, base); }
+
 }  // namespace
+
+PPCFunc* c_runtime::MemcpyEntry(bool wide_moves) { return wide_moves ? &MemcpyWithWideMoves : &MemcpyWithShortMoves; }
+
+// Picks the entry for this processor once, when the program is loaded: before
+// anything is set up, so it calls nothing a sanitizer looks at.
+extern "C" [[gnu::no_sanitize("address", "thread", "undefined")]] PPCFunc* ChooseMemcpyEntry() {
+    return c_runtime::HostHasWideMoves() ? &MemcpyWithWideMoves : &MemcpyWithShortMoves;
+}
 
 // void* memcpy(void* destination, const void* source, size_t count)
 //
-// One of the title's most called functions, often for a few dozen bytes, so
-// the common case (switch on, ranges that may be copied, no recorder to reach
-// at the destination) is one switch read, one table read per range for the
-// view tests, one read of the recorder's reach, and the copy itself as the
-// last call: inline up to 64 bytes, CopyMedium up to 256, else the host's
-// memcpy. A count of 0 is such a copy of nothing (two empty ranges never
-// share), whatever the addresses.
-extern "C" void sub_825A7410(PPCContext& ctx, uint8_t* base) {
-    const auto destination = static_cast<uint32_t>(ctx.r3);
-    const auto source = static_cast<uint32_t>(ctx.r4);
-    const auto count = static_cast<uint32_t>(ctx.r5);
-    const bool native = FLAGS_native_memcpy_storage_().get() && !c_runtime::MayShare(destination, count, source, count);
-    if (native && !c_runtime::CopyReachesRecorder(destination)) [[likely]] {
-        c_runtime::CopyDisjoint(base + destination, base + source, count);
-        return;
-    }
-    CopyAndRecord(ctx, base, native);
-}
+// One of the title's most called functions, often for a few dozen bytes: the
+// symbol is bound to the entry for this processor, so no call tests which
+// moves it has.
+extern "C" void sub_825A7410(PPCContext& ctx, uint8_t* base) __attribute__((ifunc("ChooseMemcpyEntry")));

@@ -3,6 +3,7 @@
 #include "c_runtime/guest_views.h"
 #include "c_runtime/mem_functions.h"
 #include "c_runtime/mem_overrides.h"
+#include "c_runtime/mem_wide_bytes.h"
 #include "qel_pch.h"
 
 namespace c_runtime::adapters {
@@ -64,15 +65,58 @@ void MemcpyS(PPCContext& ctx, uint8_t* base) {
 
 }  // namespace c_runtime::adapters
 
-// memset is among the title's most called functions: its override fills
-// short ranges itself rather than through a second jump to the adapter.
-extern "C" void sub_825A71D0(PPCContext& ctx, uint8_t* base) {
+namespace {
+
+// A fill that crosses the split or runs past the top, from the registers.
+// Apart from the entries, which then pass their two arguments on untouched
+// and keep no frame of their own.
+[[gnu::noinline]] void FillInPieces(PPCContext& ctx, uint8_t* base) {
+    c_runtime::detail::FillInPieces(base, c_runtime::adapters::Low(ctx.r3), static_cast<uint8_t>(ctx.r4),
+                                    c_runtime::adapters::Low(ctx.r5));
+}
+
+// memset's entry: the switch, then one test that the fill is one host range,
+// and the fill with FillRange.
+template <void (*FillRange)(uint8_t*, uint8_t, uint32_t)>
+inline void FillOrHandOn(PPCContext& ctx, uint8_t* base) {
     if (!FLAGS_native_c_runtime_storage_().get()) [[unlikely]] {
         __imp__sub_825A71D0(ctx, base);
         return;
     }
-    c_runtime::adapters::FillFromRegisters(ctx, base);
+    const uint32_t destination = c_runtime::adapters::Low(ctx.r3);
+    const uint32_t count = c_runtime::adapters::Low(ctx.r5);
+    if (c_runtime::detail::FillIsOneRange(destination, count)) [[likely]] {
+        FillRange(base + destination, static_cast<uint8_t>(ctx.r4), count);
+        return;
+    }
+    FillInPieces(ctx, base);
 }
+
+void FillShort(uint8_t* destination, uint8_t value, uint32_t count) { c_runtime::FillBytes(destination, value, count); }
+
+// The two entries, each with its fill inline: up to 256 bytes with the
+// 32-byte moves, up to 64 without; beyond that the host's memset as the last
+// call.
+[[gnu::target("avx2"), gnu::flatten]] void MemsetWithWideMoves(PPCContext& ctx, uint8_t* base) {
+    FillOrHandOn<&c_runtime::FillBytesWide>(ctx, base);
+}
+[[gnu::flatten]] void MemsetWithShortMoves(PPCContext& ctx, uint8_t* base) { FillOrHandOn<&FillShort>(ctx, base); }
+
+}  // namespace
+
+PPCFunc* c_runtime::MemsetEntry(bool wide_moves) { return wide_moves ? &MemsetWithWideMoves : &MemsetWithShortMoves; }
+
+// Picks memset's entry for this processor once, when the program is loaded:
+// before anything is set up, so it calls nothing a sanitizer looks at.
+extern "C" [[gnu::no_sanitize("address", "thread", "undefined")]] PPCFunc* ChooseMemsetEntry() {
+    return c_runtime::HostHasWideMoves() ? &MemsetWithWideMoves : &MemsetWithShortMoves;
+}
+
+// memset is among the title's most called functions: its override fills
+// ranges itself rather than through a second jump to the adapter, and its
+// symbol is bound to the entry for this processor, so that no call tests
+// which moves it has.
+extern "C" void sub_825A71D0(PPCContext& ctx, uint8_t* base) __attribute__((ifunc("ChooseMemsetEntry")));
 
 QEL_OVERRIDE(sub_822962B0, native_c_runtime, (&c_runtime::adapters::XMemSet))
 QEL_OVERRIDE(sub_825A7830, native_c_runtime, (&c_runtime::adapters::CopyForward))

@@ -121,3 +121,12 @@ extern const std::array<guest::OverrideRow, kMemoryStringOverrideCount> kMemoryS
 // The title's memcpy (sub_825A7410): r3 destination, r4 source, r5 count; r3
 // comes back as the destination. memmove and memcpy_s hand their copies to it.
 extern "C" void sub_825A7410(PPCContext& ctx, uint8_t* base);
+
+namespace c_runtime {
+// The entries of the title's memcpy and memset overrides, with the
+// processor's 32-byte moves or without: when the program is loaded, each
+// symbol is bound to the one this processor can run (HostHasWideMoves), so
+// that no call tests for the moves. Here for the tests, which run both.
+PPCFunc* MemcpyEntry(bool wide_moves);
+PPCFunc* MemsetEntry(bool wide_moves);
+}  // namespace c_runtime

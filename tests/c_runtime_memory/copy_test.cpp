@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
+#include <ostream>
+#include <string>
+#include <tuple>
 
 #include "c_runtime/flags.h"
 #include "c_runtime/mem_functions.h"
 #include "c_runtime/mem_overrides.h"
+#include "c_runtime/mem_wide_bytes.h"
 #include "memory_fixture.h"
 #include "support/differential.h"
 
@@ -133,6 +138,62 @@ INSTANTIATE_TEST_SUITE_P(
                     TranslatedMemcpyCase{"PastTheTopFromOneGranule", true, 0xFFFFFFF0, 0xFFFF0000, 32},
                     TranslatedMemcpyCase{"IntoTheNextViewFromOneGranule", true, 0x7EFFFFF8, 0x7EFF0000, 16}),
     CaseName<TranslatedMemcpyCase>);
+
+// Where the ranges end, each way: a host copy exactly when both ranges stay
+// in their views and share no byte, through either entry the loader may bind
+// memcpy to.
+struct RangeEdgeCase {
+    const char* name;
+    uint32_t destination, source, count;
+    bool host_copy;
+};
+
+void PrintTo(const RangeEdgeCase& c, std::ostream* out) { *out << c.name; }
+
+class MemcpyRangeEdges : public MemoryTest, public testing::WithParamInterface<std::tuple<bool, RangeEdgeCase>> {
+protected:
+    void SetUp() override {
+        if (Wide() && !c_runtime::HostHasWideMoves()) GTEST_SKIP() << "this processor has no 32-byte moves";
+    }
+    static bool Wide() { return std::get<0>(GetParam()); }
+    static const RangeEdgeCase& Case() { return std::get<1>(GetParam()); }
+};
+
+TEST_P(MemcpyRangeEdges, CopyOnTheHostExactlyWhereNoByteIsShared) {
+    const RangeEdgeCase& c = Case();
+    SwitchSetting on(FLAGS_native_memcpy_storage_(), true);
+    fakes_.BindBody(kMemcpy);
+    const uint32_t shown = std::min(c.count, 64u);
+    Pattern(c.source, shown);
+    const auto before = Bytes(c.destination, shown);
+    Call(c_runtime::MemcpyEntry(Wide()), {c.destination, c.source, c.count});
+    EXPECT_EQ(fakes_.CallsTo(kMemcpy).size(), c.host_copy ? 0u : 1u);
+    EXPECT_EQ(Bytes(c.destination, shown), c.host_copy ? Original(shown) : before);
+    EXPECT_EQ(ctx_.r3, c.destination);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, MemcpyRangeEdges,
+    testing::Combine(
+        testing::Bool(),
+        testing::Values(
+            RangeEdgeCase{"RightAboveTheSource", kA + 16, kA, 16, true},
+            RangeEdgeCase{"RightBelowTheSource", kA, kA + 16, 16, true},
+            RangeEdgeCase{"OneByteIntoTheSourceFromAbove", kA + 15, kA, 16, false},
+            RangeEdgeCase{"OneByteIntoTheSourceFromBelow", kA, kA + 15, 16, false},
+            RangeEdgeCase{"RightAboveTheSourceThroughTheAlias", 0x92000010, 0x82000000, 16, true},
+            RangeEdgeCase{"OneByteIntoTheSourceThroughTheAlias", 0x9200000F, 0x82000000, 16, false},
+            RangeEdgeCase{"EndingAtTheEndOfItsView", 0x7F000000 - 200, kA, 200, true},
+            RangeEdgeCase{"EndingOneBytePastItsView", 0x7F000000 - 199, kA, 200, false},
+            RangeEdgeCase{"FromTheLastBytesOfGuestMemory", kA, 0xFFFFFFF0, 16, true},
+            RangeEdgeCase{"FromOneBytePastTheTop", kA, 0xFFFFFFF1, 16, false},
+            RangeEdgeCase{"OnIntoTheNextGranuleOfItsView", 0x40FFFFF8, kB, 48, true},
+            RangeEdgeCase{"ApartInTheTwoPhysicalViews", 0xA0010000, 0xC0020000, 64, true},
+            RangeEdgeCase{"OntoThePhysicalViewOfTheDeviceView", 0x7F001000, 0xE0000000, 16, false},
+            RangeEdgeCase{"AllButOneByteOfGuestMemory", kA, kB, 0xFFFFFFFF, false})),
+    [](const testing::TestParamInfo<std::tuple<bool, RangeEdgeCase>>& info) {
+        return std::string(std::get<1>(info.param).name) + (std::get<0>(info.param) ? "WithWideMoves" : "WithShortMoves");
+    });
 
 // The recording of the title's memcpy copies for the renderer's mirrors.
 struct RecordedCopy {

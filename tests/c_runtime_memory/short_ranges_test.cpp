@@ -1,12 +1,15 @@
 // The title's memcpy and memset at every length the short host copies and
 // fills handle in their own way, and a few past them: exactly the bytes asked
-// for, none before or after.
+// for, none before or after, through each entry the loader may bind the
+// symbols to (with the processor's 32-byte moves and without).
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "c_runtime/flags.h"
 #include "c_runtime/mem_overrides.h"
+#include "c_runtime/mem_wide_bytes.h"
 #include "memory_fixture.h"
 
 namespace {
@@ -21,24 +24,37 @@ constexpr uint32_t kMemcpy = 0x825A7410;
 constexpr uint32_t kMemset = 0x825A71D0;
 constexpr uint8_t kUntouched = 0xEE;
 
-class ShortRanges : public MemoryTest, public testing::WithParamInterface<uint32_t> {
+enum class Entry { kWideMoves, kShortMoves };
+
+// Where the ranges lie: at odd addresses, so that no length lines up with a
+// 16-byte boundary, or both on 32-byte boundaries (the wide fill takes its
+// longest ranges inline only there).
+enum class Placement { kOdd, kAligned };
+
+class ShortRanges : public MemoryTest,
+                    public testing::WithParamInterface<std::tuple<Entry, Placement, uint32_t>> {
 protected:
     SwitchSetting memcpy_{FLAGS_native_memcpy_storage_(), true};
     SwitchSetting runtime_{FLAGS_native_c_runtime_storage_(), true};
-    // Odd addresses, so that no length lines up with a 16-byte boundary.
-    static constexpr uint32_t kDestination = kA + 3;
-    static constexpr uint32_t kSource = kB + 5;
+    const uint32_t destination_ = std::get<1>(GetParam()) == Placement::kOdd ? kA + 3 : kA + 32;
+    const uint32_t source_ = std::get<1>(GetParam()) == Placement::kOdd ? kB + 5 : kB + 32;
 
     ShortRanges() {
         fakes_.BindBody(kMemcpy);
         fakes_.BindBody(kMemset);
-        const uint32_t count = GetParam();
-        for (uint32_t i = 0; i < count + 2; ++i) image_.Write<uint8_t>(kDestination - 1 + i, kUntouched);
+        for (uint32_t i = 0; i < Count() + 2; ++i) image_.Write<uint8_t>(destination_ - 1 + i, kUntouched);
     }
+    void SetUp() override {
+        if (Wide() && !c_runtime::HostHasWideMoves()) {
+            GTEST_SKIP() << "this processor has no 32-byte moves";
+        }
+    }
+    static uint32_t Count() { return std::get<2>(GetParam()); }
+    static bool Wide() { return std::get<0>(GetParam()) == Entry::kWideMoves; }
     void ExpectOnlyTheRange(uint32_t count, uint8_t (*expected)(uint32_t)) const {
-        EXPECT_EQ(image_.Read<uint8_t>(kDestination - 1), kUntouched) << "the byte before";
-        for (uint32_t i = 0; i < count; ++i) ASSERT_EQ(image_.Read<uint8_t>(kDestination + i), expected(i)) << i;
-        EXPECT_EQ(image_.Read<uint8_t>(kDestination + count), kUntouched) << "the byte after";
+        EXPECT_EQ(image_.Read<uint8_t>(destination_ - 1), kUntouched) << "the byte before";
+        for (uint32_t i = 0; i < count; ++i) ASSERT_EQ(image_.Read<uint8_t>(destination_ + i), expected(i)) << i;
+        EXPECT_EQ(image_.Read<uint8_t>(destination_ + count), kUntouched) << "the byte after";
         EXPECT_TRUE(fakes_.Calls().empty()) << "copied natively";
     }
 };
@@ -47,27 +63,32 @@ uint8_t PatternByte(uint32_t i) { return static_cast<uint8_t>(0x11 + 7 * i); }
 uint8_t FillByte(uint32_t) { return 0x6B; }
 
 TEST_P(ShortRanges, MemcpyCopiesExactlyTheCount) {
-    const uint32_t count = GetParam();
-    for (uint32_t i = 0; i < count; ++i) image_.Write<uint8_t>(kSource + i, PatternByte(i));
-    Call(&sub_825A7410, {kDestination, kSource, count});
+    const uint32_t count = Count();
+    for (uint32_t i = 0; i < count; ++i) image_.Write<uint8_t>(source_ + i, PatternByte(i));
+    Call(c_runtime::MemcpyEntry(Wide()), {destination_, source_, count});
     ExpectOnlyTheRange(count, &PatternByte);
-    EXPECT_EQ(ctx_.r3, kDestination);
+    EXPECT_EQ(ctx_.r3, destination_);
 }
 
 TEST_P(ShortRanges, MemsetFillsExactlyTheCount) {
-    const uint32_t count = GetParam();
-    Call(&sub_825A71D0, {kDestination, 0x1006B, count});
+    const uint32_t count = Count();
+    Call(c_runtime::MemsetEntry(Wide()), {destination_, 0x1006B, count});
     ExpectOnlyTheRange(count, &FillByte);
-    EXPECT_EQ(ctx_.r3, kDestination);
+    EXPECT_EQ(ctx_.r3, destination_);
 }
 
 // Each way of copying a short range meets the next at these lengths.
-INSTANTIATE_TEST_SUITE_P(Lengths, ShortRanges,
-                         testing::Values(1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 47u, 63u,
-                                         64u, 65u, 100u, 128u, 129u, 200u, 256u, 257u),
-                         [](const testing::TestParamInfo<uint32_t>& info) {
-                             return "Of" + std::to_string(info.param) + "Bytes";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, ShortRanges,
+    testing::Combine(testing::Values(Entry::kWideMoves, Entry::kShortMoves),
+                     testing::Values(Placement::kOdd, Placement::kAligned),
+                     testing::Values(1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 47u, 63u, 64u, 65u,
+                                     100u, 128u, 129u, 200u, 256u, 257u)),
+    [](const testing::TestParamInfo<std::tuple<Entry, Placement, uint32_t>>& info) {
+        return std::string(std::get<0>(info.param) == Entry::kWideMoves ? "WideMoves" : "ShortMoves") +
+               (std::get<1>(info.param) == Placement::kOdd ? "AtOddAddresses" : "OnBoundaries") + "Of" +
+               std::to_string(std::get<2>(info.param)) + "Bytes";
+    });
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace
