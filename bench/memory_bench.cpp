@@ -9,6 +9,9 @@
 // is made before any timing, so both sides run exactly the same calls. A side's
 // round runs all its threads at once, and each side has its rounds alone.
 //
+// BM_LongMixedAgainstMalloc is the same load made longer: 200,000 calls on
+// every thread, on one thread and on eight, seven rounds a side.
+//
 // BM_AllocFreeAgainstMalloc keeps the simple case: a batch of blocks of one
 // size allocated and freed again on one thread.
 //
@@ -89,14 +92,16 @@ struct Step {
 
 // One thread's calls: the fill, the steady mix (free a random block and
 // allocate in its slot, or resize one in 1 of 16 steps), then the rest freed
-// in random order.
-std::vector<Step> MixedScript(uint32_t seed) {
+// in random order. The steady mix has `steady_steps` steps, or, when
+// `operations` is not 0, as many as make that many calls in all.
+std::vector<Step> MixedScript(uint32_t seed, uint32_t steady_steps, uint32_t operations = 0) {
     std::mt19937 random(seed);
     std::vector<Step> steps;
     for (uint32_t slot = 0; slot < kLiveBlocks; ++slot) steps.push_back({Step::kAlloc, slot, MixedSize(random)});
-    for (uint32_t i = 0; i < kSteadySteps; ++i) {
+    for (uint32_t i = 0; operations != 0 || i < steady_steps; ++i) {
+        if (operations != 0 && steps.size() + kLiveBlocks >= operations) break;
         const uint32_t slot = random() % kLiveBlocks;
-        if (random() % 16 == 0) {
+        if (random() % 16 == 0 || (operations != 0 && steps.size() + kLiveBlocks + 1 == operations)) {
             steps.push_back({Step::kResize, slot, MixedSize(random)});
         } else {
             steps.push_back({Step::kFree, slot, 0});
@@ -175,13 +180,14 @@ void OnThreads(int threads, Body body) {
     for (auto& thread : running) thread.join();
 }
 
-void BM_MixedAgainstMalloc(benchmark::State& state) {
+// Both sides of a mixed load of `threads` threads, each running its own
+// script, `rounds` rounds each.
+void MeasureMixed(benchmark::State& state, int rounds, const std::vector<std::vector<Step>>& scripts) {
     KeepHostMemory();
     uint8_t* base = GuestBase();
-    const int threads = static_cast<int>(state.range(0));
-    std::vector<std::vector<Step>> scripts;
-    for (int t = 0; t < threads; ++t) scripts.push_back(MixedScript(0x5EED0000u + static_cast<uint32_t>(t)));
-    const auto operations = static_cast<int64_t>(scripts[0].size()) * threads;
+    const int threads = static_cast<int>(scripts.size());
+    int64_t operations = 0;
+    for (const auto& script : scripts) operations += static_cast<int64_t>(script.size());
 
     auto native = [&] {
         OnThreads(threads, [&](int t) { RunNativeScript(scripts[static_cast<size_t>(t)], base); });
@@ -191,9 +197,31 @@ void BM_MixedAgainstMalloc(benchmark::State& state) {
         OnThreads(threads, [&](int t) { RunHostScript(scripts[static_cast<size_t>(t)]); });
         return operations;
     };
-    bench_support::MeasurePair(state, kRounds, native, host);
+    bench_support::MeasurePair(state, rounds, native, host);
+}
+
+void BM_MixedAgainstMalloc(benchmark::State& state) {
+    std::vector<std::vector<Step>> scripts;
+    for (int64_t t = 0; t < state.range(0); ++t)
+        scripts.push_back(MixedScript(0x5EED0000u + static_cast<uint32_t>(t), kSteadySteps));
+    MeasureMixed(state, kRounds, scripts);
 }
 BENCHMARK(BM_MixedAgainstMalloc)->ArgName("threads")->Arg(1)->Arg(4)->Arg(8)->Iterations(1)->UseRealTime();
+
+// The long form: 200,000 calls on every thread (the fill, the steady mix and
+// the frees at the end together), on one thread and on eight, the time of a
+// round being the whole process's from the first thread's start to the last
+// one's end. Seven rounds a side; ratio and ratio_min as above.
+constexpr uint32_t kLongOperations = 200'000;
+constexpr int kLongRounds = 7;
+
+void BM_LongMixedAgainstMalloc(benchmark::State& state) {
+    std::vector<std::vector<Step>> scripts;
+    for (int64_t t = 0; t < state.range(0); ++t)
+        scripts.push_back(MixedScript(0x10A60000u + static_cast<uint32_t>(t), 0, kLongOperations));
+    MeasureMixed(state, kLongRounds, scripts);
+}
+BENCHMARK(BM_LongMixedAgainstMalloc)->ArgName("threads")->Arg(1)->Arg(8)->Iterations(1)->UseRealTime();
 
 // ---- one size, one thread ----
 
