@@ -137,6 +137,7 @@ bool RangeMap::Start(uint32_t base, uint32_t size) {
     base_ = base;
     granules_ = std::min(size / kHeapGranule, kRangeGranules);
     top_ = 0;
+    std::fill(std::begin(fit_), std::end(fit_), kNone);
     return true;
 }
 
@@ -223,14 +224,84 @@ bool RangeMap::Fits(uint32_t first, uint32_t granules, uint32_t length, uint32_t
     return aligned >= start && uint64_t{aligned} + length <= end;
 }
 
+uint32_t RangeMap::FindLowest(uint32_t granules) const {
+    const uint32_t top = AtLeast(levels_[kLevels - 1], granules);
+    return top == 0 ? kNone : Descend(kLevels - 1, static_cast<uint32_t>(std::countr_zero(top)), granules);
+}
+
+uint32_t RangeMap::LowestCandidate(uint32_t granules) {
+    if (granules > kFitSizes) return FindLowest(granules);
+    uint32_t& fit = fit_[granules - 1];
+    if (fit == kNone || (fit < top_ && LengthAtGranule(fit) >= granules)) return fit;
+    // Nothing that long begins below the kept granule: the search starts
+    // there, and what it finds is kept.
+    fit = FindFrom(fit + 1, granules);
+    return fit;
+}
+
+// The kept bounds are changed four at a time, up to the four that hold the
+// last length changed; past that length a bound is changed only where that
+// leaves it true.
+void RangeMap::FitAdded(uint32_t first, uint32_t granules) {
+    const uint32_t sizes = std::min(granules, kFitSizes);
+#if defined(__SSE4_1__)
+    const __m128i bound = _mm_set1_epi32(static_cast<int>(first));
+    const __m128i count = _mm_set1_epi32(static_cast<int>(sizes));
+    __m128i length = _mm_setr_epi32(1, 2, 3, 4);  // lengths of the four, in granules
+    for (uint32_t i = 0; i < sizes; i += 4) {
+        __m128i* const four = reinterpret_cast<__m128i*>(fit_ + i);
+        // The lengths past `sizes` keep theirs: a range that short does not
+        // hold them.
+        const __m128i beyond = _mm_cmpgt_epi32(length, count);
+        const __m128i lowered = _mm_min_epu32(_mm_load_si128(four), bound);
+        _mm_store_si128(four, _mm_blendv_epi8(lowered, _mm_load_si128(four), beyond));
+        length = _mm_add_epi32(length, _mm_set1_epi32(4));
+    }
+#else
+    for (uint32_t i = 0; i < sizes; ++i) fit_[i] = std::min(fit_[i], first);
+#endif
+}
+
+void RangeMap::FitCut(uint32_t granule, uint32_t granules, uint32_t gap, uint32_t rest) {
+    // What was found at granule for a length the gap cannot hold lies at the
+    // rest or above it; so does what was found there for any length past the
+    // range's (moving those bounds up is true, whichever of them it reaches).
+    const uint32_t rest_first = granule + granules - rest;
+    const uint32_t sizes = std::min(granules, kFitSizes);
+#if defined(__SSE4_1__)
+    const __m128i at = _mm_set1_epi32(static_cast<int>(granule));
+    const __m128i moved = _mm_set1_epi32(static_cast<int>(rest_first));
+    const __m128i kept = _mm_set1_epi32(static_cast<int>(gap));
+    __m128i length = _mm_setr_epi32(1, 2, 3, 4);
+    for (uint32_t i = 0; i < sizes; i += 4) {
+        __m128i* const four = reinterpret_cast<__m128i*>(fit_ + i);
+        const __m128i words = _mm_load_si128(four);
+        const __m128i cut = _mm_and_si128(_mm_cmpeq_epi32(words, at), _mm_cmpgt_epi32(length, kept));
+        _mm_store_si128(four, _mm_blendv_epi8(words, moved, cut));
+        length = _mm_add_epi32(length, _mm_set1_epi32(4));
+    }
+#else
+    for (uint32_t i = gap; i < sizes; ++i) {
+        if (fit_[i] == granule) fit_[i] = rest_first;
+    }
+#endif
+}
+
+void RangeMap::FitGone(uint32_t granule, uint32_t granules) {
+    // Below the top, nothing lies above the range that joined it.
+    const uint32_t sizes = std::min(granules, kFitSizes);
+    for (uint32_t i = 0; i < sizes; ++i) {
+        if (fit_[i] == granule) fit_[i] = kNone;
+    }
+}
+
 uint32_t RangeMap::Take(uint32_t length, uint32_t alignment) {
     if (granules_ == 0 || length == 0) return 0;
     const uint32_t wanted = length / kHeapGranule;
     uint32_t aligned = 0;
     // A range shorter than the length never fits, whatever its alignment gap;
     // so only ranges that long are looked at, lowest first.
-    const uint32_t top = AtLeast(levels_[kLevels - 1], wanted);
-    uint32_t granule = top == 0 ? kNone : Descend(kLevels - 1, static_cast<uint32_t>(std::countr_zero(top)), wanted);
+    uint32_t granule = LowestCandidate(wanted);
     while (granule != kNone) {
         const uint32_t granules = LengthAtGranule(granule);
         if (Fits(granule, granules, length, alignment, aligned)) {
@@ -240,6 +311,7 @@ uint32_t RangeMap::Take(uint32_t length, uint32_t alignment) {
             if (gap > 0) Add(granule, gap);
             if (rest > 0) Add(granule + gap + wanted, rest);
             Lowered(granule, granules);
+            FitCut(granule, granules, gap, rest);
             return aligned;
         }
         granule = FindFrom(granule + 1, wanted);
@@ -247,7 +319,10 @@ uint32_t RangeMap::Take(uint32_t length, uint32_t alignment) {
     // The last candidate: the free space up to the end of the range.
     if (!Fits(top_, granules_ - top_, length, alignment, aligned)) return 0;
     const uint32_t first = (aligned - base_) / kHeapGranule;
-    if (first > top_) Add(top_, first - top_);
+    if (first > top_) {
+        Add(top_, first - top_);
+        FitAdded(top_, first - top_);
+    }
     top_ = first + wanted;
     return aligned;
 }
@@ -280,8 +355,10 @@ void RangeMap::Give(uint32_t address, uint32_t length) {
     // merged into it stay as they are.
     if (joins_top) {
         top_ = first;
+        if (before != kNone) FitGone(before, before_granules);
     } else {
         Add(first, granules);
+        FitAdded(first, granules);
     }
     if (after_granules != 0) Lowered(after, after_granules);
     if (before != kNone) Lowered(before, before_granules);
@@ -305,6 +382,7 @@ void RangeMap::TakeFront(uint32_t address, uint32_t length) {
     Unmark(granule, granules);
     if (granules > wanted) Add(granule + wanted, granules - wanted);
     Lowered(granule, granules);
+    FitCut(granule, granules, 0, granules - wanted);
 }
 
 bool RangeMap::FindBlock(uint32_t address, Block& block) const {

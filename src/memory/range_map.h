@@ -13,7 +13,10 @@
 // it covers, the longest free range that begins in it. The lowest-addressed
 // range of at least a given length is then one descent through six levels of
 // sixteen words each, changing a range touches one path, and finding a block
-// is one read. The marks are reserved as host address space once and filled
+// is one read. For the lengths most calls ask for (up to 64 granules) a bound
+// on that lowest range is kept per length, brought down when a range begins
+// or grows and moved up when the range it names is cut: most calls check the
+// range at the bound and need no descent. The marks are reserved as host address space once and filled
 // in only where the heap has been used; no call allocates host memory.
 #pragma once
 
@@ -102,6 +105,19 @@ private:
     // The lowest granule at or after `from` where a free range of at least
     // `granules` granules begins, or kNone.
     uint32_t FindFrom(uint32_t from, uint32_t granules) const;
+    // The lowest granule where a free range (the top aside) of at least
+    // `granules` begins, or kNone: for small lengths from the kept bound
+    // (checked there, else searched on from it), else one descent.
+    uint32_t LowestCandidate(uint32_t granules);
+    uint32_t FindLowest(uint32_t granules) const;
+    // The kept bounds after a free range (the top aside) began at `first` or
+    // grew to `granules` there (they must then come down to it); and, to
+    // keep them close, after the range of `granules` at `granule` was cut
+    // into a `gap` at its start and a `rest` at its end (either may be 0),
+    // and after the range at `granule` became part of the top.
+    void FitAdded(uint32_t first, uint32_t granules);
+    void FitCut(uint32_t granule, uint32_t granules, uint32_t gap, uint32_t rest);
+    void FitGone(uint32_t granule, uint32_t granules);
     uint32_t Descend(int level, uint32_t index, uint32_t granules) const;
     uint32_t GroupMax(int level, uint32_t group) const;
 
@@ -109,6 +125,12 @@ private:
     uint32_t granules_ = 0;  // in the range
     uint32_t top_ = 0;       // the top's first granule; granules_ when it is empty
     uint32_t* marks_ = nullptr;
+    // fit_[n - 1], for the lengths of 1 to kFitSizes granules: at most the
+    // first granule of the lowest free range (the top aside) of at least n
+    // granules, or kNone when there is none. A range that shrinks or
+    // goes leaves the bounds true; one that begins or grows brings them down.
+    static constexpr uint32_t kFitSizes = 64;
+    alignas(64) uint32_t fit_[kFitSizes] = {};
     // levels_[k][i]: the longest range beginning in the 16^(k+1) granules from
     // i * 16^(k+1) on; each level padded with zeros to whole groups of 16.
     uint32_t* levels_[kLevels] = {};
