@@ -329,17 +329,18 @@ namespace {
 // then the continue block, then the merge block of a construct; a merge or
 // continue block is held back while its construct is walked, and a block
 // first met as such without a branch into it adds none of its successors.
+// Each block is appended to the order as it is first visited.
 class ReadableOrderWalk {
 public:
-    ReadableOrderWalk(const spv::Module& module, std::vector<uint8_t>& state, size_t& count)
-        : module_(module), state_(state), count_(count) {}
+    ReadableOrderWalk(const spv::Module& module, std::vector<uint8_t>& state, std::vector<spv::Block*>& order)
+        : module_(module), state_(state), order_(order) {}
 
     void Visit(spv::Block* block, bool via_control_flow) {
         uint8_t& state = state_[block->getId()];
         if (via_control_flow) state |= kReached;
         if (state & (kVisited | kDelayed)) return;
         state |= kVisited;
-        ++count_;
+        order_.push_back(block);
         spv::Block* merge = nullptr;
         spv::Block* continue_block = nullptr;
         if (const spv::Instruction* merge_instruction = block->getMergeInstruction()) {
@@ -366,8 +367,31 @@ public:
 private:
     const spv::Module& module_;
     std::vector<uint8_t>& state_;
-    size_t& count_;
+    std::vector<spv::Block*>& order_;
 };
+
+// The members of glslang's module and function that its dump writes and
+// that it keeps protected, reached through pointers to members.
+struct ModuleMembers : spv::Module {
+    static constexpr std::vector<spv::Function*> spv::Module::*kFunctions = &ModuleMembers::functions;
+};
+struct FunctionMembers : spv::Function {
+    static constexpr std::unique_ptr<spv::Instruction> spv::Function::*kLine = &FunctionMembers::lineInstruction;
+    static constexpr spv::Instruction spv::Function::*kInstruction = &FunctionMembers::functionInstruction;
+    static constexpr std::vector<spv::Instruction*> spv::Function::*kParameters =
+        &FunctionMembers::parameterInstructions;
+};
+
+// A function's words as glslang's function dump writes them, its blocks in
+// the walk's order.
+void DumpFunction(const spv::Function& function, const SpirvBuilder::DumpedBlocks& walk,
+                  std::vector<unsigned int>& out) {
+    if (const auto& line = function.*FunctionMembers::kLine) line->dump(out);
+    (function.*FunctionMembers::kInstruction).dump(out);
+    for (const spv::Instruction* parameter : function.*FunctionMembers::kParameters) parameter->dump(out);
+    for (const spv::Block* block : walk.order()) block->dump(out);
+    out.push_back((1u << spv::WordCountShift) | spv::OpFunctionEnd);
+}
 
 }  // namespace
 
@@ -375,18 +399,19 @@ SpirvBuilder::DumpedBlocks SpirvBuilder::DumpedBlockIds(spv::Function& function)
     DumpedBlocks dumped;
     if (function.getBlocks().empty()) return dumped;
     dumped.dumped_.assign(size_t(uniqueId) + 1, 0);
-    ReadableOrderWalk(module, dumped.dumped_, dumped.count_).Visit(function.getEntryBlock(), true);
+    dumped.order_.reserve(function.getBlocks().size());
+    ReadableOrderWalk(module, dumped.dumped_, dumped.order_).Visit(function.getEntryBlock(), true);
     for (uint8_t& state : dumped.dumped_) state &= ReadableOrderWalk::kVisited;
     return dumped;
 }
 
-void SpirvBuilder::StripDecorationsOfUnreachableIds() {
+void SpirvBuilder::StripDecorationsOfUnreachableIds(const std::vector<spv::Function*>& functions,
+                                                    const std::vector<DumpedBlocks>& walks) {
     std::vector<uint8_t> unreachable;  // by id
     bool any = false;
-    for (spv::Function* function : module.getFunctions()) {
-        if (function->getBlocks().empty()) continue;
-        const DumpedBlocks dumped = DumpedBlockIds(*function);
-        for (spv::Block* block : function->getBlocks()) {
+    for (size_t f = 0; f < functions.size(); ++f) {
+        const DumpedBlocks& dumped = walks[f];
+        for (spv::Block* block : functions[f]->getBlocks()) {
             if (dumped.contains(block->getId())) continue;
             for (const auto& instruction : block->getInstructions()) {
                 const spv::Id id = instruction->getResultId();
@@ -404,6 +429,25 @@ void SpirvBuilder::StripDecorationsOfUnreachableIds() {
                                          return target < unreachable.size() && unreachable[target];
                                      }),
                       decorations.end());
+}
+
+void SpirvBuilder::dump(std::vector<unsigned int>& out) {
+    const std::vector<spv::Function*> functions = module.getFunctions();
+    std::vector<DumpedBlocks> walks;
+    walks.reserve(functions.size());
+    for (spv::Function* function : functions) walks.push_back(DumpedBlockIds(*function));
+    StripDecorationsOfUnreachableIds(functions, walks);
+    // Everything before the functions through glslang's dump, with the
+    // module's function list emptied for the call; then the functions.
+    std::vector<spv::Function*>& listed = module.*ModuleMembers::kFunctions;
+    listed.clear();
+    struct Relist {
+        std::vector<spv::Function*>& listed;
+        const std::vector<spv::Function*>& functions;
+        ~Relist() { listed = functions; }
+    } relist{listed, functions};
+    spv::Builder::dump(out);
+    for (size_t f = 0; f < functions.size(); ++f) DumpFunction(*functions[f], walks[f], out);
 }
 
 // ---- ConditionalBlock ----

@@ -170,19 +170,24 @@ public:
     class DumpedBlocks {
     public:
         bool contains(spv::Id label) const { return label < dumped_.size() && dumped_[label]; }
-        size_t size() const { return count_; }
+        size_t size() const { return order_.size(); }
+        // The blocks in the order the dump writes them.
+        const std::vector<spv::Block*>& order() const { return order_; }
 
     private:
         friend class SpirvBuilder;
         std::vector<uint8_t> dumped_;
-        size_t count_ = 0;
+        std::vector<spv::Block*> order_;
     };
     DumpedBlocks DumpedBlockIds(spv::Function& function) const;
 
-    // Drops the decorations of every id defined in a block that the module's
-    // word dump leaves out (blocks that no branch reaches), so that no
-    // decoration names an id the module doesn't define.
-    void StripDecorationsOfUnreachableIds();
+    // The module's words, those glslang's dump writes, from one block-order
+    // walk per function: the walk picks the blocks written and their order,
+    // and the decorations of every id defined in a block it leaves out
+    // (blocks that no branch reaches) are dropped first, so that no
+    // decoration names an id the module doesn't define. Hides the base's
+    // dump, whose own walk keeps its state in hash sets.
+    void dump(std::vector<unsigned int>& out);
 
     // The low 24 bits of the result: the value (a float, or a uint holding a
     // float's bits, non-negative and below 2) as a 20e4 float, 20 mantissa
@@ -212,6 +217,10 @@ private:
         std::vector<Slot> slots_;
         size_t count_ = 0;
     };
+
+    // Drops the decorations of ids defined in blocks the walks leave out.
+    void StripDecorationsOfUnreachableIds(const std::vector<spv::Function*>& functions,
+                                          const std::vector<DumpedBlocks>& walks);
 
     spv::Id ScalarConstant(spv::Op type_class, spv::Id type, uint32_t bits);
     // Takes the constants of a type class that the base made since the last

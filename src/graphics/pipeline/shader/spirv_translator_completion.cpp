@@ -159,10 +159,8 @@ std::vector<uint8_t> SpirvShaderTranslator::CompleteTranslation() {
     }
 
     // qel-fix: code after a terminator lands in blocks that no branch
-    // reaches, which the word dump leaves out; their ids' decorations would
-    // name ids the module never defines.
-    b.StripDecorationsOfUnreachableIds();
-
+    // reaches, which the word dump leaves out; the builder's dump drops
+    // their ids' decorations, which would name ids the module never defines.
     module_words_.clear();
     b.dump(module_words_);
     std::vector<uint8_t> bytes(module_words_.size() * sizeof(uint32_t));
