@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace kivo::graphics {
@@ -61,6 +62,56 @@ void InstructionArena::GiveBackOperandLists(std::vector<spv::Id>& ids, std::vect
         kinds.clear();
         kind_lists_.push_back(std::move(kinds));
     }
+}
+
+namespace {
+
+// An empty list from the pool, if it holds one, else `list` as it is.
+template <typename T>
+void TakeList(std::vector<std::vector<T>>& pool, std::vector<T>& list) {
+    if (pool.empty()) return;
+    list = std::move(pool.back());
+    pool.pop_back();
+}
+
+template <typename T>
+void GiveBackList(std::vector<std::vector<T>>& pool, std::vector<T>& list) {
+    if (!list.capacity()) return;
+    list.clear();
+    pool.push_back(std::move(list));
+}
+
+}  // namespace
+
+void InstructionArena::TakeBlockLists(std::vector<std::unique_ptr<spv::Instruction>>& instructions,
+                                      std::vector<spv::Block*>& predecessors, std::vector<spv::Block*>& successors) {
+    if (!instruction_lists_.empty()) {
+        std::vector<std::unique_ptr<spv::Instruction>> list;
+        TakeList(instruction_lists_, list);
+        list.insert(list.end(), std::make_move_iterator(instructions.begin()),
+                    std::make_move_iterator(instructions.end()));
+        instructions.swap(list);  // the list the label was put in is freed
+    }
+    TakeList(block_lists_, predecessors);
+    TakeList(block_lists_, successors);
+}
+
+void InstructionArena::GiveBackBlockLists(std::vector<std::unique_ptr<spv::Instruction>>& instructions,
+                                          std::vector<spv::Block*>& predecessors,
+                                          std::vector<spv::Block*>& successors) {
+    GiveBackList(instruction_lists_, instructions);
+    GiveBackList(block_lists_, predecessors);
+    GiveBackList(block_lists_, successors);
+}
+
+ArenaBlock::ArenaBlock(InstructionArena& arena, spv::Id label, spv::Function& function)
+    : spv::Block(label, function), arena_(arena) {
+    arena.TakeBlockLists(instructions, predecessors, successors);
+}
+
+ArenaBlock::~ArenaBlock() {
+    instructions.clear();  // deleted now, so that the emptied list can be given back
+    arena_.GiveBackBlockLists(instructions, predecessors, successors);
 }
 
 void InstructionArena::Rewind() {
@@ -166,6 +217,13 @@ void SpirvBuilder::createConditionalBranch(spv::Id condition, spv::Block* then_b
     else_block->addPredecessor(&current);
 }
 
+void SpirvBuilder::createSelectionMerge(spv::Block* merge_block, unsigned int control) {
+    ArenaInstruction* instruction = NewInstruction(0, 0, spv::OpSelectionMerge, 2);
+    instruction->addIdOperand(merge_block->getId());
+    instruction->addImmediateOperand(control);
+    getBuildPoint()->addInstruction(std::unique_ptr<spv::Instruction>(instruction));
+}
+
 // ---- The builder's own emitters ----
 
 spv::Id SpirvBuilder::EmitQuaternaryOp(spv::Op op, spv::Id type, spv::Id a, spv::Id b, spv::Id c, spv::Id d) {
@@ -234,11 +292,16 @@ spv::Id SpirvBuilder::createTriOp(spv::Op op, spv::Id type, spv::Id operand1, sp
     if (op == spv::OpSelect && getSpvVersion() < 0x10400 && isVectorType(type) && isScalar(operand1)) {
         operand1 = smearScalar(spv::NoPrecision, operand1, makeVectorType(makeBoolType(), getNumTypeComponents(type)));
     }
-    return spv::Builder::createTriOp(op, type, operand1, operand2, operand3);
+    if (isInSpecConstCodeGenMode()) return spv::Builder::createTriOp(op, type, operand1, operand2, operand3);
+    ArenaInstruction* instruction = NewInstruction(getUniqueId(), type, op, 3);
+    instruction->addIdOperand(operand1);
+    instruction->addIdOperand(operand2);
+    instruction->addIdOperand(operand3);
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(instruction));
 }
 
 spv::Block& SpirvBuilder::NewBlock(spv::Function& function, bool append) {
-    auto* block = new spv::Block(getUniqueId(), function);
+    auto* block = new (arena_) ArenaBlock(arena_, getUniqueId(), function);
     if (append) function.addBlock(block);
     return *block;
 }
@@ -297,7 +360,7 @@ spv::Id SpirvBuilder::ScalarConstant(spv::Op type_class, spv::Id type, uint32_t 
     const uint64_t key = uint64_t(type) << 32 | bits;
     if (const spv::Id found = constants_.Find(key)) return found;
     // Made as the base makes a constant it has not found.
-    auto* constant = new spv::Instruction(getUniqueId(), type, spv::OpConstant);
+    ArenaInstruction* constant = NewInstruction(getUniqueId(), type, spv::OpConstant, 1);
     constant->addImmediateOperand(bits);
     constantsTypesGlobals.push_back(std::unique_ptr<spv::Instruction>(constant));
     groupedConstants[type_class].push_back(constant);

@@ -30,6 +30,12 @@ public:
     // lists a deleted instruction gave back when there are, else reserved.
     void TakeOperandLists(std::vector<spv::Id>& ids, std::vector<bool>& kinds, size_t count);
     void GiveBackOperandLists(std::vector<spv::Id>& ids, std::vector<bool>& kinds);
+    // A block's instruction, predecessor and successor lists, as reserved as
+    // those deleted blocks gave back.
+    void TakeBlockLists(std::vector<std::unique_ptr<spv::Instruction>>& instructions,
+                        std::vector<spv::Block*>& predecessors, std::vector<spv::Block*>& successors);
+    void GiveBackBlockLists(std::vector<std::unique_ptr<spv::Instruction>>& instructions,
+                            std::vector<spv::Block*>& predecessors, std::vector<spv::Block*>& successors);
     // Every block free again (the first kKeptBlocks kept, the rest given
     // back); only while no builder uses the arena.
     void Rewind();
@@ -48,6 +54,8 @@ private:
     size_t left_ = 0;
     std::vector<std::vector<spv::Id>> id_lists_[kPooledOperands + 1];  // by capacity
     std::vector<std::vector<bool>> kind_lists_;
+    std::vector<std::vector<std::unique_ptr<spv::Instruction>>> instruction_lists_;
+    std::vector<std::vector<spv::Block*>> block_lists_;
 };
 
 // The arena of a builder: the one it is given, or one of its own.
@@ -79,6 +87,22 @@ private:
     InstructionArena& arena_;
 };
 
+// A block in an arena, its lists taken from those deleted blocks gave back
+// (glslang's grows each list from nothing, an allocation per doubling).
+// Deleting it (through glslang's virtual destructor) deletes its
+// instructions, gives its lists back and leaves its memory to the arena.
+class ArenaBlock : public spv::Block {
+public:
+    ArenaBlock(InstructionArena& arena, spv::Id label, spv::Function& function);
+    ~ArenaBlock() override;
+    static void* operator new(size_t size, InstructionArena& arena) { return arena.Allocate(size); }
+    static void operator delete(void*, InstructionArena&) noexcept {}
+    static void operator delete(void*) noexcept {}
+
+private:
+    InstructionArena& arena_;
+};
+
 // The arena is a base ahead of glslang's builder, so it outlives every
 // instruction the builder's destructor deletes.
 class SpirvBuilder : private BuilderArena, public spv::Builder {
@@ -90,7 +114,6 @@ public:
     // without run-time type information as glslang's own library is.
     ~SpirvBuilder() override;
 
-    using spv::Builder::createSelectionMerge;
 
     // glslang's emitters the translator calls most, making the same
     // instructions in the arena (each hides the base's of its signature; in
@@ -111,6 +134,9 @@ public:
     spv::Id createCompositeInsert(spv::Id object, spv::Id composite, spv::Id type, unsigned index);
     spv::Id createCompositeConstruct(spv::Id type, const std::vector<spv::Id>& constituents);
     void createBranch(spv::Block* target);
+    void createSelectionMerge(spv::Block* merge_block, unsigned int control);
+    // A new block of the build point's function, appended to it.
+    spv::Block& makeNewBlock() { return NewBlock(getBuildPoint()->getParent(), true); }
     void createConditionalBranch(spv::Id condition, spv::Block* then_block, spv::Block* else_block);
 
     // A new instruction in the arena with room for `operands` operands.
@@ -158,7 +184,8 @@ public:
     spv::Id AccessChain(spv::StorageClass storage, spv::Id base, const spv::Id* indices, size_t count);
 
     // Appends a fresh block (with its own label id) to the function, as
-    // makeNewBlock does, or leaves it out for the caller to append later.
+    // glslang's makeNewBlock does, or leaves it out for the caller to append
+    // later. The block is made in the arena.
     spv::Block& NewBlock(spv::Function& function, bool append);
 
     // The blocks of the function that the module's word dump writes: those
