@@ -399,11 +399,16 @@ public:
         : module_(module), state_(state), order_(order) {}
 
     void Visit(spv::Block* block, bool via_control_flow) {
+        if (found_) return;
         uint8_t& state = state_[block->getId()];
         if (via_control_flow) state |= kReached;
         if (state & (kVisited | kDelayed)) return;
         state |= kVisited;
         order_.push_back(block);
+        if (state & kWanted) {
+            found_ = true;
+            return;
+        }
         spv::Block* merge = nullptr;
         spv::Block* continue_block = nullptr;
         if (const spv::Instruction* merge_instruction = block->getMergeInstruction()) {
@@ -425,12 +430,15 @@ public:
         }
     }
 
-    static constexpr uint8_t kVisited = 1, kDelayed = 2, kReached = 4;
+    // A block marked kWanted ends the walk as it is visited.
+    static constexpr uint8_t kVisited = 1, kDelayed = 2, kReached = 4, kWanted = 8;
+    bool found() const { return found_; }
 
 private:
     const spv::Module& module_;
     std::vector<uint8_t>& state_;
     std::vector<spv::Block*>& order_;
+    bool found_ = false;
 };
 
 // The members of glslang's module and function that its dump writes and
@@ -468,6 +476,23 @@ SpirvBuilder::DumpedBlocks SpirvBuilder::DumpedBlockIds(spv::Function& function)
     return dumped;
 }
 
+bool SpirvBuilder::DumpsAnyBlock(spv::Function& function, const std::vector<spv::Id>& labels) const {
+    if (function.getBlocks().empty() || labels.empty()) return false;
+    std::vector<uint8_t> state(size_t(uniqueId) + 1, 0);
+    for (spv::Id label : labels) state[label] |= ReadableOrderWalk::kWanted;
+    std::vector<spv::Block*> order;
+    ReadableOrderWalk walk(module, state, order);
+    walk.Visit(function.getEntryBlock(), true);
+    return walk.found();
+}
+
+std::vector<SpirvBuilder::DumpedBlocks> SpirvBuilder::WalkFunctions() const {
+    std::vector<DumpedBlocks> walks;
+    walks.reserve(module.getFunctions().size());
+    for (spv::Function* function : module.getFunctions()) walks.push_back(DumpedBlockIds(*function));
+    return walks;
+}
+
 void SpirvBuilder::StripDecorationsOfUnreachableIds(const std::vector<spv::Function*>& functions,
                                                     const std::vector<DumpedBlocks>& walks) {
     std::vector<uint8_t> unreachable;  // by id
@@ -494,11 +519,10 @@ void SpirvBuilder::StripDecorationsOfUnreachableIds(const std::vector<spv::Funct
                       decorations.end());
 }
 
-void SpirvBuilder::dump(std::vector<unsigned int>& out) {
+void SpirvBuilder::dump(std::vector<unsigned int>& out) { DumpWalked(WalkFunctions(), out); }
+
+void SpirvBuilder::DumpWalked(const std::vector<DumpedBlocks>& walks, std::vector<unsigned int>& out) {
     const std::vector<spv::Function*> functions = module.getFunctions();
-    std::vector<DumpedBlocks> walks;
-    walks.reserve(functions.size());
-    for (spv::Function* function : functions) walks.push_back(DumpedBlockIds(*function));
     StripDecorationsOfUnreachableIds(functions, walks);
     // Everything before the functions through glslang's dump, with the
     // module's function list emptied for the call; then the functions.

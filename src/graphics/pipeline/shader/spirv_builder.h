@@ -207,6 +207,12 @@ public:
         std::vector<spv::Block*> order_;
     };
     DumpedBlocks DumpedBlockIds(spv::Function& function) const;
+    // The walks of the module's functions, in the module's order.
+    std::vector<DumpedBlocks> WalkFunctions() const;
+    const std::vector<spv::Function*>& functions() const { return module.getFunctions(); }
+    // Whether the walk writes any of the blocks with these labels: it stops
+    // at the first it meets, which is where the whole walk would meet it.
+    bool DumpsAnyBlock(spv::Function& function, const std::vector<spv::Id>& labels) const;
 
     // The module's words, those glslang's dump writes, from one block-order
     // walk per function: the walk picks the blocks written and their order,
@@ -215,6 +221,9 @@ public:
     // decoration names an id the module doesn't define. Hides the base's
     // dump, whose own walk keeps its state in hash sets.
     void dump(std::vector<unsigned int>& out);
+    // The same from the walks WalkFunctions made, with no block or branch
+    // added since.
+    void DumpWalked(const std::vector<DumpedBlocks>& walks, std::vector<unsigned int>& out);
 
     // The low 24 bits of the result: the value (a float, or a uint holding a
     // float's bits, non-negative and below 2) as a 20e4 float, 20 mantissa
