@@ -87,6 +87,27 @@ TEST(BuilderLookups, TheBlocksFoundForTheDumpAreThoseGlslangsWalkVisitsInItsOrde
     }
 }
 
+// The walk that stops at the first of some blocks finds one exactly where
+// the whole walk writes one: for each block alone, and for random sets.
+TEST(BuilderLookups, AWalkUpToTheFirstOfSomeBlocksFindsOneWhereTheWholeWalkDoes) {
+    for (uint32_t seed = 1; seed <= 200; ++seed) {
+        RandomGraph graph(seed);
+        const SpirvBuilder::DumpedBlocks dumped = graph.b.DumpedBlockIds(*graph.function);
+        std::vector<std::vector<spv::Id>> sets;
+        for (spv::Block* block : graph.blocks) sets.push_back({block->getId()});
+        for (uint32_t n = 0; n < 20; ++n) {
+            std::vector<spv::Id>& set = sets.emplace_back();
+            const uint32_t size = graph.random() % 4;
+            for (uint32_t i = 0; i < size; ++i) set.push_back(graph.blocks[graph.random() % graph.blocks.size()]->getId());
+        }
+        for (const std::vector<spv::Id>& set : sets) {
+            const bool any = std::any_of(set.begin(), set.end(), [&](spv::Id label) { return dumped.contains(label); });
+            EXPECT_EQ(graph.b.DumpsAnyBlock(*graph.function, set), any)
+                << "seed " << seed << ", " << set.size() << " blocks from " << (set.empty() ? 0 : set[0]);
+        }
+    }
+}
+
 // The builder's dump writes glslang's words, less the decorations of values
 // defined in blocks glslang's walk leaves out.
 TEST(BuilderLookups, TheDumpIsGlslangsLessTheDecorationsOfBlocksLeftOut) {

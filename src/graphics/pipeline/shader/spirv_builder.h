@@ -209,7 +209,7 @@ public:
     DumpedBlocks DumpedBlockIds(spv::Function& function) const;
     // The walks of the module's functions, in the module's order.
     std::vector<DumpedBlocks> WalkFunctions() const;
-    const std::vector<spv::Function*>& functions() const { return module.getFunctions(); }
+    const std::vector<spv::Function*>& ModuleFunctions() const { return module.getFunctions(); }
     // Whether the walk writes any of the blocks with these labels: it stops
     // at the first it meets, which is where the whole walk would meet it.
     bool DumpsAnyBlock(spv::Function& function, const std::vector<spv::Id>& labels) const;

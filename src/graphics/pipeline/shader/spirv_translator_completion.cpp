@@ -43,9 +43,10 @@ std::vector<uint8_t> SpirvShaderTranslator::CompleteTranslation() {
                 // defines. The loop's blocks are all made by now, and what is
                 // added later (the continue block's branch, the blocks after
                 // the loop) changes none of their places in the dump's walk:
-                // the edges are dropped at the end, from the walk the dump
-                // writes by, and here a walk up to the first kept edge only
-                // tells whether any is kept.
+                // the Phi takes its edges at the end, from the walk the dump
+                // writes by. Here a walk only as far as the first kept edge
+                // tells whether any is; with none, the next address is the
+                // constant -1, made now.
                 std::vector<spv::Id>& sources = main_loop_address_next_sources_;
                 scratch_ids_.clear();
                 for (size_t i = 1; i < sources.size(); i += 2) scratch_ids_.push_back(sources[i]);
@@ -162,12 +163,13 @@ std::vector<uint8_t> SpirvShaderTranslator::CompleteTranslation() {
         }
     }
 
-    // qel-fix: code after a terminator lands in blocks that no branch
-    // reaches, which the word dump leaves out; the builder's dump drops
+    // The one block-order walk: it picks the continue block's kept edges
+    // and the blocks the dump writes. qel-fix: code after a terminator lands
+    // in blocks that no branch reaches, which the dump leaves out; it drops
     // their ids' decorations, which would name ids the module never defines.
     const std::vector<SpirvBuilder::DumpedBlocks> walks = b.WalkFunctions();
     if (main_loop_address_next_phi_) {
-        const std::vector<spv::Function*>& functions = b.functions();
+        const std::vector<spv::Function*>& functions = b.ModuleFunctions();
         const SpirvBuilder::DumpedBlocks& dumped =
             walks[size_t(std::find(functions.begin(), functions.end(), function_main_) - functions.begin())];
         const std::vector<spv::Id>& sources = main_loop_address_next_sources_;
