@@ -198,6 +198,52 @@ spv::Id SpirvBuilder::createCompositeConstruct(spv::Id type, const std::vector<s
     return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(instruction));
 }
 
+spv::Id SpirvBuilder::createCompositeConstruct(spv::Id type, std::initializer_list<spv::Id> constituents) {
+    if (isInSpecConstCodeGenMode()) return spv::Builder::createCompositeConstruct(type, constituents);
+    ArenaInstruction* instruction = NewInstruction(getUniqueId(), type, spv::OpCompositeConstruct, constituents.size());
+    for (spv::Id constituent : constituents) instruction->addIdOperand(constituent);
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(instruction));
+}
+
+spv::Id SpirvBuilder::createRvalueSwizzle(spv::Decoration precision, spv::Id type, spv::Id source,
+                                          const std::vector<unsigned>& channels) {
+    if (channels.size() < 2 || precision != spv::NoPrecision) {
+        return spv::Builder::createRvalueSwizzle(precision, type, source, channels);
+    }
+    ArenaInstruction* instruction = NewInstruction(getUniqueId(), type, spv::OpVectorShuffle, 2 + channels.size());
+    instruction->addIdOperand(source);
+    instruction->addIdOperand(source);
+    for (unsigned channel : channels) instruction->addImmediateOperand(channel);
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(instruction));
+}
+
+size_t SpirvBuilder::StringWords(const char* text) { return std::strlen(text) / 4 + 1; }
+
+void SpirvBuilder::addName(spv::Id id, const char* name) {
+    ArenaInstruction* instruction = NewInstruction(0, 0, spv::OpName, 1 + StringWords(name));
+    instruction->addIdOperand(id);
+    instruction->addStringOperand(name);
+    names.push_back(std::unique_ptr<spv::Instruction>(instruction));
+}
+
+void SpirvBuilder::addMemberName(spv::Id id, int member, const char* name) {
+    ArenaInstruction* instruction = NewInstruction(0, 0, spv::OpMemberName, 2 + StringWords(name));
+    instruction->addIdOperand(id);
+    instruction->addImmediateOperand(unsigned(member));
+    instruction->addStringOperand(name);
+    names.push_back(std::unique_ptr<spv::Instruction>(instruction));
+}
+
+void SpirvBuilder::addMemberDecoration(spv::Id id, unsigned int member, spv::Decoration decoration, int number) {
+    if (decoration == spv::DecorationMax) return;
+    ArenaInstruction* instruction = NewInstruction(0, 0, spv::OpMemberDecorate, number >= 0 ? 4 : 3);
+    instruction->addIdOperand(id);
+    instruction->addImmediateOperand(member);
+    instruction->addImmediateOperand(decoration);
+    if (number >= 0) instruction->addImmediateOperand(unsigned(number));
+    decorations.push_back(std::unique_ptr<spv::Instruction>(instruction));
+}
+
 void SpirvBuilder::createBranch(spv::Block* target) {
     ArenaInstruction* instruction = NewInstruction(0, 0, spv::OpBranch, 1);
     instruction->addIdOperand(target->getId());
@@ -373,7 +419,7 @@ spv::Id SpirvBuilder::makeFloatConstant(float value, bool spec_constant) {
     if (spec_constant) return spv::Builder::makeFloatConstant(value, true);
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof(bits));
-    return ScalarConstant(spv::OpTypeFloat, makeFloatType(32), bits);
+    return ScalarConstant(spv::OpTypeFloat, Scalar32Type(float_type_, 2), bits);
 }
 
 spv::Id SpirvBuilder::makePointer(spv::StorageClass storage, spv::Id pointee) {

@@ -120,6 +120,7 @@ public:
     // glslang's spec-constant mode, or with memory access operands, the base
     // makes the instruction).
     using spv::Builder::addDecoration;
+    using spv::Builder::addMemberDecoration;
     using spv::Builder::createCompositeExtract;
     using spv::Builder::createCompositeInsert;
     void addDecoration(spv::Id id, spv::Decoration decoration, int number = -1);
@@ -133,6 +134,13 @@ public:
     spv::Id createCompositeExtract(spv::Id composite, spv::Id type, unsigned index);
     spv::Id createCompositeInsert(spv::Id object, spv::Id composite, spv::Id type, unsigned index);
     spv::Id createCompositeConstruct(spv::Id type, const std::vector<spv::Id>& constituents);
+    spv::Id createCompositeConstruct(spv::Id type, std::initializer_list<spv::Id> constituents);
+    // Of two or more channels, without a precision; else the base's.
+    spv::Id createRvalueSwizzle(spv::Decoration precision, spv::Id type, spv::Id source,
+                                const std::vector<unsigned>& channels);
+    void addName(spv::Id id, const char* name);
+    void addMemberName(spv::Id id, int member, const char* name);
+    void addMemberDecoration(spv::Id id, unsigned int member, spv::Decoration decoration, int number = -1);
     void createBranch(spv::Block* target);
     void createSelectionMerge(spv::Block* merge_block, unsigned int control);
     // A new block of the build point's function, appended to it.
@@ -151,11 +159,11 @@ public:
     // elsewhere (inside glslang) is taken into the hash before the lookup.
     spv::Id makeIntConstant(int value, bool spec_constant = false) {
         return spec_constant ? spv::Builder::makeIntConstant(value, true)
-                             : ScalarConstant(spv::OpTypeInt, makeIntType(32), uint32_t(value));
+                             : ScalarConstant(spv::OpTypeInt, Scalar32Type(int_type_, 1), uint32_t(value));
     }
     spv::Id makeUintConstant(unsigned value, bool spec_constant = false) {
         return spec_constant ? spv::Builder::makeUintConstant(value, true)
-                             : ScalarConstant(spv::OpTypeInt, makeUintType(32), value);
+                             : ScalarConstant(spv::OpTypeInt, Scalar32Type(uint_type_, 0), value);
     }
     spv::Id makeFloatConstant(float value, bool spec_constant = false);
     spv::Id makePointer(spv::StorageClass storage, spv::Id pointee);
@@ -258,6 +266,15 @@ private:
     void StripDecorationsOfUnreachableIds(const std::vector<spv::Function*>& functions,
                                           const std::vector<DumpedBlocks>& walks);
 
+    // The 32-bit int (signedness 1), uint (0) or float (2) type, asked of
+    // the base once (which makes it then if it is not yet made).
+    spv::Id Scalar32Type(spv::Id& kept, int kind) {
+        if (!kept) kept = kind == 2 ? makeFloatType(32) : makeIntegerType(32, kind == 1);
+        return kept;
+    }
+    // The words of a string operand, its terminating zero included.
+    static size_t StringWords(const char* text);
+
     spv::Id ScalarConstant(spv::Op type_class, spv::Id type, uint32_t bits);
     // Takes the constants of a type class that the base made since the last
     // look into the hash.
@@ -267,6 +284,7 @@ private:
     size_t indexed_int_constants_ = 0;
     size_t indexed_float_constants_ = 0;
     IdTable pointers_;  // (storage class, pointee) to an OpTypePointer
+    spv::Id int_type_ = 0, uint_type_ = 0, float_type_ = 0;
 };
 
 // Opcodes that end a block.

@@ -131,8 +131,8 @@ void SpirvShaderTranslator::WriteResult(const DecodedResult& result, spv::Id val
             }
         } else if (constant_mask) {
             if (value_width >= 2) {
-                auto shuffle = std::make_unique<spv::Instruction>(b.getUniqueId(), destination_type,
-                                                                  spv::OpVectorShuffle);
+                std::unique_ptr<spv::Instruction> shuffle(
+                    b.NewInstruction(b.getUniqueId(), destination_type, spv::OpVectorShuffle, 2 + n));
                 shuffle->addIdOperand(value);
                 shuffle->addIdOperand(const_float2_0_1_);
                 for (uint32_t i = 0; i < n; ++i) {
@@ -166,8 +166,8 @@ void SpirvShaderTranslator::WriteResult(const DecodedResult& result, spv::Id val
         // Partial write: keep the components the mask leaves alone.
         stored = b.createLoad(destination, spv::NoPrecision);
         if (constant_mask) {
-            auto shuffle =
-                std::make_unique<spv::Instruction>(b.getUniqueId(), destination_type, spv::OpVectorShuffle);
+            std::unique_ptr<spv::Instruction> shuffle(
+                b.NewInstruction(b.getUniqueId(), destination_type, spv::OpVectorShuffle, 2 + n));
             shuffle->addIdOperand(stored);
             shuffle->addIdOperand(const_float2_0_1_);
             for (uint32_t i = 0; i < n; ++i) {
@@ -182,8 +182,8 @@ void SpirvShaderTranslator::WriteResult(const DecodedResult& result, spv::Id val
         }
         if (value_mask) {
             if (value_width >= 2) {
-                auto shuffle =
-                    std::make_unique<spv::Instruction>(b.getUniqueId(), destination_type, spv::OpVectorShuffle);
+                std::unique_ptr<spv::Instruction> shuffle(
+                    b.NewInstruction(b.getUniqueId(), destination_type, spv::OpVectorShuffle, 2 + n));
                 shuffle->addIdOperand(stored);
                 shuffle->addIdOperand(value);
                 for (uint32_t i = 0; i < n; ++i) {
