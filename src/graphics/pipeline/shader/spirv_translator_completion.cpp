@@ -2,8 +2,9 @@
 // with its execution modes, the sampler bindings numbered, and the module's
 // words; then the first valid translation publishes the binding layout.
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "graphics/pipeline/shader/spirv_shader.h"
 #include "graphics/pipeline/shader/spirv_shader_translator.h"
@@ -181,9 +182,9 @@ std::vector<uint8_t> SpirvShaderTranslator::CompleteTranslation() {
     }
     module_words_.clear();
     b.DumpWalked(walks, module_words_);
-    std::vector<uint8_t> bytes(module_words_.size() * sizeof(uint32_t));
-    if (!module_words_.empty()) std::memcpy(bytes.data(), module_words_.data(), bytes.size());
-    return bytes;
+    // Copied once, with no zero fill first.
+    const auto* first = reinterpret_cast<const uint8_t*>(module_words_.data());
+    return std::vector<uint8_t>(first, first + module_words_.size() * sizeof(uint32_t));
 }
 
 void SpirvShaderTranslator::PostTranslation() {
