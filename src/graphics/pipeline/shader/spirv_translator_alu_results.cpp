@@ -155,7 +155,8 @@ void SpirvShaderTranslator::WriteResult(const DecodedResult& result, spv::Id val
             stored = b.smearScalar(spv::NoPrecision, value, destination_type);
         } else {
             bool identity = value_width == n;
-            std::vector<unsigned int> channels;
+            std::vector<unsigned int>& channels = scratch_literals_;
+            channels.clear();
             for (uint32_t i = 0; i < n; ++i) {
                 channels.push_back(source_of(i));
                 if (source_of(i) != i) identity = false;
