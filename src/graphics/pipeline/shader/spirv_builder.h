@@ -15,9 +15,9 @@
 
 namespace kivo::graphics {
 
-// The memory of the instructions a builder makes itself: carved from large
-// blocks, and taken back all at once after glslang's destructor has run every
-// instruction's. A translator keeps one over its translations, so that a
+// The memory of the instructions and blocks a builder makes itself: carved
+// from large blocks, and taken back all at once after glslang's destructor
+// has run every instruction's and block's; and the lists they gave back. A translator keeps one over its translations, so that a
 // translation reuses the blocks the last one left.
 class InstructionArena {
 public:
@@ -113,7 +113,6 @@ public:
     // Out of line: this file's unit holds the class's virtual table, built
     // without run-time type information as glslang's own library is.
     ~SpirvBuilder() override;
-
 
     // glslang's emitters the translator calls most, making the same
     // instructions in the arena (each hides the base's of its signature; in
