@@ -1,6 +1,9 @@
 // SPIR-V translation per shader over generated control-flow programs of
 // growing size (support/control_flow_microcode.h). Reports microcode words
-// translated per second and the module's size against the microcode's.
+// translated per second, the CPU time per microcode instruction (the five
+// control-flow and four ALU instructions of each block, and the exece), which
+// should stay flat as the programs grow, and the module's size against the
+// microcode's.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -36,6 +39,9 @@ void BM_TranslateToSpirv(benchmark::State& state) {
     state.SetComplexityN(int64_t(words.size()));
     state.SetItemsProcessed(state.iterations() * int64_t(words.size()));
     state.counters["microcode_words"] = static_cast<double>(words.size());
+    state.counters["cpu_per_instruction"] =
+        benchmark::Counter(double(blocks * 9 + 1), benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
     state.counters["module_to_microcode"] = static_cast<double>(module_bytes) / double(words.size() * 4);
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace kivo::graphics {
@@ -61,6 +62,56 @@ void InstructionArena::GiveBackOperandLists(std::vector<spv::Id>& ids, std::vect
         kinds.clear();
         kind_lists_.push_back(std::move(kinds));
     }
+}
+
+namespace {
+
+// An empty list from the pool, if it holds one, else `list` as it is.
+template <typename T>
+void TakeList(std::vector<std::vector<T>>& pool, std::vector<T>& list) {
+    if (pool.empty()) return;
+    list = std::move(pool.back());
+    pool.pop_back();
+}
+
+template <typename T>
+void GiveBackList(std::vector<std::vector<T>>& pool, std::vector<T>& list) {
+    if (!list.capacity()) return;
+    list.clear();
+    pool.push_back(std::move(list));
+}
+
+}  // namespace
+
+void InstructionArena::TakeBlockLists(std::vector<std::unique_ptr<spv::Instruction>>& instructions,
+                                      std::vector<spv::Block*>& predecessors, std::vector<spv::Block*>& successors) {
+    if (!instruction_lists_.empty()) {
+        std::vector<std::unique_ptr<spv::Instruction>> list;
+        TakeList(instruction_lists_, list);
+        list.insert(list.end(), std::make_move_iterator(instructions.begin()),
+                    std::make_move_iterator(instructions.end()));
+        instructions.swap(list);  // the list the label was put in is freed
+    }
+    TakeList(block_lists_, predecessors);
+    TakeList(block_lists_, successors);
+}
+
+void InstructionArena::GiveBackBlockLists(std::vector<std::unique_ptr<spv::Instruction>>& instructions,
+                                          std::vector<spv::Block*>& predecessors,
+                                          std::vector<spv::Block*>& successors) {
+    GiveBackList(instruction_lists_, instructions);
+    GiveBackList(block_lists_, predecessors);
+    GiveBackList(block_lists_, successors);
+}
+
+ArenaBlock::ArenaBlock(InstructionArena& arena, spv::Id label, spv::Function& function)
+    : spv::Block(label, function), arena_(arena) {
+    arena.TakeBlockLists(instructions, predecessors, successors);
+}
+
+ArenaBlock::~ArenaBlock() {
+    instructions.clear();  // deleted now, so that the emptied list can be given back
+    arena_.GiveBackBlockLists(instructions, predecessors, successors);
 }
 
 void InstructionArena::Rewind() {
@@ -147,6 +198,52 @@ spv::Id SpirvBuilder::createCompositeConstruct(spv::Id type, const std::vector<s
     return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(instruction));
 }
 
+spv::Id SpirvBuilder::createCompositeConstruct(spv::Id type, std::initializer_list<spv::Id> constituents) {
+    if (isInSpecConstCodeGenMode()) return spv::Builder::createCompositeConstruct(type, constituents);
+    ArenaInstruction* instruction = NewInstruction(getUniqueId(), type, spv::OpCompositeConstruct, constituents.size());
+    for (spv::Id constituent : constituents) instruction->addIdOperand(constituent);
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(instruction));
+}
+
+spv::Id SpirvBuilder::createRvalueSwizzle(spv::Decoration precision, spv::Id type, spv::Id source,
+                                          const std::vector<unsigned>& channels) {
+    if (channels.size() < 2 || precision != spv::NoPrecision) {
+        return spv::Builder::createRvalueSwizzle(precision, type, source, channels);
+    }
+    ArenaInstruction* instruction = NewInstruction(getUniqueId(), type, spv::OpVectorShuffle, 2 + channels.size());
+    instruction->addIdOperand(source);
+    instruction->addIdOperand(source);
+    for (unsigned channel : channels) instruction->addImmediateOperand(channel);
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(instruction));
+}
+
+size_t SpirvBuilder::StringWords(const char* text) { return std::strlen(text) / 4 + 1; }
+
+void SpirvBuilder::addName(spv::Id id, const char* name) {
+    ArenaInstruction* instruction = NewInstruction(0, 0, spv::OpName, 1 + StringWords(name));
+    instruction->addIdOperand(id);
+    instruction->addStringOperand(name);
+    names.push_back(std::unique_ptr<spv::Instruction>(instruction));
+}
+
+void SpirvBuilder::addMemberName(spv::Id id, int member, const char* name) {
+    ArenaInstruction* instruction = NewInstruction(0, 0, spv::OpMemberName, 2 + StringWords(name));
+    instruction->addIdOperand(id);
+    instruction->addImmediateOperand(unsigned(member));
+    instruction->addStringOperand(name);
+    names.push_back(std::unique_ptr<spv::Instruction>(instruction));
+}
+
+void SpirvBuilder::addMemberDecoration(spv::Id id, unsigned int member, spv::Decoration decoration, int number) {
+    if (decoration == spv::DecorationMax) return;
+    ArenaInstruction* instruction = NewInstruction(0, 0, spv::OpMemberDecorate, number >= 0 ? 4 : 3);
+    instruction->addIdOperand(id);
+    instruction->addImmediateOperand(member);
+    instruction->addImmediateOperand(decoration);
+    if (number >= 0) instruction->addImmediateOperand(unsigned(number));
+    decorations.push_back(std::unique_ptr<spv::Instruction>(instruction));
+}
+
 void SpirvBuilder::createBranch(spv::Block* target) {
     ArenaInstruction* instruction = NewInstruction(0, 0, spv::OpBranch, 1);
     instruction->addIdOperand(target->getId());
@@ -164,6 +261,13 @@ void SpirvBuilder::createConditionalBranch(spv::Id condition, spv::Block* then_b
     current.addInstruction(std::unique_ptr<spv::Instruction>(instruction));
     then_block->addPredecessor(&current);
     else_block->addPredecessor(&current);
+}
+
+void SpirvBuilder::createSelectionMerge(spv::Block* merge_block, unsigned int control) {
+    ArenaInstruction* instruction = NewInstruction(0, 0, spv::OpSelectionMerge, 2);
+    instruction->addIdOperand(merge_block->getId());
+    instruction->addImmediateOperand(control);
+    getBuildPoint()->addInstruction(std::unique_ptr<spv::Instruction>(instruction));
 }
 
 // ---- The builder's own emitters ----
@@ -234,11 +338,16 @@ spv::Id SpirvBuilder::createTriOp(spv::Op op, spv::Id type, spv::Id operand1, sp
     if (op == spv::OpSelect && getSpvVersion() < 0x10400 && isVectorType(type) && isScalar(operand1)) {
         operand1 = smearScalar(spv::NoPrecision, operand1, makeVectorType(makeBoolType(), getNumTypeComponents(type)));
     }
-    return spv::Builder::createTriOp(op, type, operand1, operand2, operand3);
+    if (isInSpecConstCodeGenMode()) return spv::Builder::createTriOp(op, type, operand1, operand2, operand3);
+    ArenaInstruction* instruction = NewInstruction(getUniqueId(), type, op, 3);
+    instruction->addIdOperand(operand1);
+    instruction->addIdOperand(operand2);
+    instruction->addIdOperand(operand3);
+    return Append(*getBuildPoint(), std::unique_ptr<spv::Instruction>(instruction));
 }
 
 spv::Block& SpirvBuilder::NewBlock(spv::Function& function, bool append) {
-    auto* block = new spv::Block(getUniqueId(), function);
+    auto* block = new (arena_) ArenaBlock(arena_, getUniqueId(), function);
     if (append) function.addBlock(block);
     return *block;
 }
@@ -297,7 +406,7 @@ spv::Id SpirvBuilder::ScalarConstant(spv::Op type_class, spv::Id type, uint32_t 
     const uint64_t key = uint64_t(type) << 32 | bits;
     if (const spv::Id found = constants_.Find(key)) return found;
     // Made as the base makes a constant it has not found.
-    auto* constant = new spv::Instruction(getUniqueId(), type, spv::OpConstant);
+    ArenaInstruction* constant = NewInstruction(getUniqueId(), type, spv::OpConstant, 1);
     constant->addImmediateOperand(bits);
     constantsTypesGlobals.push_back(std::unique_ptr<spv::Instruction>(constant));
     groupedConstants[type_class].push_back(constant);
@@ -310,7 +419,7 @@ spv::Id SpirvBuilder::makeFloatConstant(float value, bool spec_constant) {
     if (spec_constant) return spv::Builder::makeFloatConstant(value, true);
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof(bits));
-    return ScalarConstant(spv::OpTypeFloat, makeFloatType(32), bits);
+    return ScalarConstant(spv::OpTypeFloat, Scalar32Type(float_type_, 2), bits);
 }
 
 spv::Id SpirvBuilder::makePointer(spv::StorageClass storage, spv::Id pointee) {
@@ -329,17 +438,23 @@ namespace {
 // then the continue block, then the merge block of a construct; a merge or
 // continue block is held back while its construct is walked, and a block
 // first met as such without a branch into it adds none of its successors.
+// Each block is appended to the order as it is first visited.
 class ReadableOrderWalk {
 public:
-    ReadableOrderWalk(const spv::Module& module, std::vector<uint8_t>& state, size_t& count)
-        : module_(module), state_(state), count_(count) {}
+    ReadableOrderWalk(const spv::Module& module, std::vector<uint8_t>& state, std::vector<spv::Block*>& order)
+        : module_(module), state_(state), order_(order) {}
 
     void Visit(spv::Block* block, bool via_control_flow) {
+        if (found_) return;
         uint8_t& state = state_[block->getId()];
         if (via_control_flow) state |= kReached;
         if (state & (kVisited | kDelayed)) return;
         state |= kVisited;
-        ++count_;
+        order_.push_back(block);
+        if (state & kWanted) {
+            found_ = true;
+            return;
+        }
         spv::Block* merge = nullptr;
         spv::Block* continue_block = nullptr;
         if (const spv::Instruction* merge_instruction = block->getMergeInstruction()) {
@@ -361,13 +476,39 @@ public:
         }
     }
 
-    static constexpr uint8_t kVisited = 1, kDelayed = 2, kReached = 4;
+    // A block marked kWanted ends the walk as it is visited.
+    static constexpr uint8_t kVisited = 1, kDelayed = 2, kReached = 4, kWanted = 8;
+    bool found() const { return found_; }
 
 private:
     const spv::Module& module_;
     std::vector<uint8_t>& state_;
-    size_t& count_;
+    std::vector<spv::Block*>& order_;
+    bool found_ = false;
 };
+
+// The members of glslang's module and function that its dump writes and
+// that it keeps protected, reached through pointers to members.
+struct ModuleMembers : spv::Module {
+    static constexpr std::vector<spv::Function*> spv::Module::*kFunctions = &ModuleMembers::functions;
+};
+struct FunctionMembers : spv::Function {
+    static constexpr std::unique_ptr<spv::Instruction> spv::Function::*kLine = &FunctionMembers::lineInstruction;
+    static constexpr spv::Instruction spv::Function::*kInstruction = &FunctionMembers::functionInstruction;
+    static constexpr std::vector<spv::Instruction*> spv::Function::*kParameters =
+        &FunctionMembers::parameterInstructions;
+};
+
+// A function's words as glslang's function dump writes them, its blocks in
+// the walk's order.
+void DumpFunction(const spv::Function& function, const SpirvBuilder::DumpedBlocks& walk,
+                  std::vector<unsigned int>& out) {
+    if (const auto& line = function.*FunctionMembers::kLine) line->dump(out);
+    (function.*FunctionMembers::kInstruction).dump(out);
+    for (const spv::Instruction* parameter : function.*FunctionMembers::kParameters) parameter->dump(out);
+    for (const spv::Block* block : walk.order()) block->dump(out);
+    out.push_back((1u << spv::WordCountShift) | spv::OpFunctionEnd);
+}
 
 }  // namespace
 
@@ -375,18 +516,36 @@ SpirvBuilder::DumpedBlocks SpirvBuilder::DumpedBlockIds(spv::Function& function)
     DumpedBlocks dumped;
     if (function.getBlocks().empty()) return dumped;
     dumped.dumped_.assign(size_t(uniqueId) + 1, 0);
-    ReadableOrderWalk(module, dumped.dumped_, dumped.count_).Visit(function.getEntryBlock(), true);
+    dumped.order_.reserve(function.getBlocks().size());
+    ReadableOrderWalk(module, dumped.dumped_, dumped.order_).Visit(function.getEntryBlock(), true);
     for (uint8_t& state : dumped.dumped_) state &= ReadableOrderWalk::kVisited;
     return dumped;
 }
 
-void SpirvBuilder::StripDecorationsOfUnreachableIds() {
+bool SpirvBuilder::DumpsAnyBlock(spv::Function& function, const std::vector<spv::Id>& labels) const {
+    if (function.getBlocks().empty() || labels.empty()) return false;
+    std::vector<uint8_t> state(size_t(uniqueId) + 1, 0);
+    for (spv::Id label : labels) state[label] |= ReadableOrderWalk::kWanted;
+    std::vector<spv::Block*> order;
+    ReadableOrderWalk walk(module, state, order);
+    walk.Visit(function.getEntryBlock(), true);
+    return walk.found();
+}
+
+std::vector<SpirvBuilder::DumpedBlocks> SpirvBuilder::WalkFunctions() const {
+    std::vector<DumpedBlocks> walks;
+    walks.reserve(module.getFunctions().size());
+    for (spv::Function* function : module.getFunctions()) walks.push_back(DumpedBlockIds(*function));
+    return walks;
+}
+
+void SpirvBuilder::StripDecorationsOfUnreachableIds(const std::vector<spv::Function*>& functions,
+                                                    const std::vector<DumpedBlocks>& walks) {
     std::vector<uint8_t> unreachable;  // by id
     bool any = false;
-    for (spv::Function* function : module.getFunctions()) {
-        if (function->getBlocks().empty()) continue;
-        const DumpedBlocks dumped = DumpedBlockIds(*function);
-        for (spv::Block* block : function->getBlocks()) {
+    for (size_t f = 0; f < functions.size(); ++f) {
+        const DumpedBlocks& dumped = walks[f];
+        for (spv::Block* block : functions[f]->getBlocks()) {
             if (dumped.contains(block->getId())) continue;
             for (const auto& instruction : block->getInstructions()) {
                 const spv::Id id = instruction->getResultId();
@@ -404,6 +563,24 @@ void SpirvBuilder::StripDecorationsOfUnreachableIds() {
                                          return target < unreachable.size() && unreachable[target];
                                      }),
                       decorations.end());
+}
+
+void SpirvBuilder::dump(std::vector<unsigned int>& out) { DumpWalked(WalkFunctions(), out); }
+
+void SpirvBuilder::DumpWalked(const std::vector<DumpedBlocks>& walks, std::vector<unsigned int>& out) {
+    const std::vector<spv::Function*> functions = module.getFunctions();
+    StripDecorationsOfUnreachableIds(functions, walks);
+    // Everything before the functions through glslang's dump, with the
+    // module's function list emptied for the call; then the functions.
+    std::vector<spv::Function*>& listed = module.*ModuleMembers::kFunctions;
+    listed.clear();
+    struct Relist {
+        std::vector<spv::Function*>& listed;
+        const std::vector<spv::Function*>& functions;
+        ~Relist() { listed = functions; }
+    } relist{listed, functions};
+    spv::Builder::dump(out);
+    for (size_t f = 0; f < functions.size(); ++f) DumpFunction(*functions[f], walks[f], out);
 }
 
 // ---- ConditionalBlock ----

@@ -15,9 +15,9 @@
 
 namespace kivo::graphics {
 
-// The memory of the instructions a builder makes itself: carved from large
-// blocks, and taken back all at once after glslang's destructor has run every
-// instruction's. A translator keeps one over its translations, so that a
+// The memory of the instructions and blocks a builder makes itself: carved
+// from large blocks, and taken back all at once after glslang's destructor
+// has run every instruction's and block's; and the lists they gave back. A translator keeps one over its translations, so that a
 // translation reuses the blocks the last one left.
 class InstructionArena {
 public:
@@ -30,6 +30,12 @@ public:
     // lists a deleted instruction gave back when there are, else reserved.
     void TakeOperandLists(std::vector<spv::Id>& ids, std::vector<bool>& kinds, size_t count);
     void GiveBackOperandLists(std::vector<spv::Id>& ids, std::vector<bool>& kinds);
+    // A block's instruction, predecessor and successor lists, as reserved as
+    // those deleted blocks gave back.
+    void TakeBlockLists(std::vector<std::unique_ptr<spv::Instruction>>& instructions,
+                        std::vector<spv::Block*>& predecessors, std::vector<spv::Block*>& successors);
+    void GiveBackBlockLists(std::vector<std::unique_ptr<spv::Instruction>>& instructions,
+                            std::vector<spv::Block*>& predecessors, std::vector<spv::Block*>& successors);
     // Every block free again (the first kKeptBlocks kept, the rest given
     // back); only while no builder uses the arena.
     void Rewind();
@@ -48,6 +54,8 @@ private:
     size_t left_ = 0;
     std::vector<std::vector<spv::Id>> id_lists_[kPooledOperands + 1];  // by capacity
     std::vector<std::vector<bool>> kind_lists_;
+    std::vector<std::vector<std::unique_ptr<spv::Instruction>>> instruction_lists_;
+    std::vector<std::vector<spv::Block*>> block_lists_;
 };
 
 // The arena of a builder: the one it is given, or one of its own.
@@ -79,6 +87,22 @@ private:
     InstructionArena& arena_;
 };
 
+// A block in an arena, its lists taken from those deleted blocks gave back
+// (glslang's grows each list from nothing, an allocation per doubling).
+// Deleting it (through glslang's virtual destructor) deletes its
+// instructions, gives its lists back and leaves its memory to the arena.
+class ArenaBlock : public spv::Block {
+public:
+    ArenaBlock(InstructionArena& arena, spv::Id label, spv::Function& function);
+    ~ArenaBlock() override;
+    static void* operator new(size_t size, InstructionArena& arena) { return arena.Allocate(size); }
+    static void operator delete(void*, InstructionArena&) noexcept {}
+    static void operator delete(void*) noexcept {}
+
+private:
+    InstructionArena& arena_;
+};
+
 // The arena is a base ahead of glslang's builder, so it outlives every
 // instruction the builder's destructor deletes.
 class SpirvBuilder : private BuilderArena, public spv::Builder {
@@ -90,13 +114,12 @@ public:
     // without run-time type information as glslang's own library is.
     ~SpirvBuilder() override;
 
-    using spv::Builder::createSelectionMerge;
-
     // glslang's emitters the translator calls most, making the same
     // instructions in the arena (each hides the base's of its signature; in
     // glslang's spec-constant mode, or with memory access operands, the base
     // makes the instruction).
     using spv::Builder::addDecoration;
+    using spv::Builder::addMemberDecoration;
     using spv::Builder::createCompositeExtract;
     using spv::Builder::createCompositeInsert;
     void addDecoration(spv::Id id, spv::Decoration decoration, int number = -1);
@@ -110,7 +133,17 @@ public:
     spv::Id createCompositeExtract(spv::Id composite, spv::Id type, unsigned index);
     spv::Id createCompositeInsert(spv::Id object, spv::Id composite, spv::Id type, unsigned index);
     spv::Id createCompositeConstruct(spv::Id type, const std::vector<spv::Id>& constituents);
+    spv::Id createCompositeConstruct(spv::Id type, std::initializer_list<spv::Id> constituents);
+    // Of two or more channels, without a precision; else the base's.
+    spv::Id createRvalueSwizzle(spv::Decoration precision, spv::Id type, spv::Id source,
+                                const std::vector<unsigned>& channels);
+    void addName(spv::Id id, const char* name);
+    void addMemberName(spv::Id id, int member, const char* name);
+    void addMemberDecoration(spv::Id id, unsigned int member, spv::Decoration decoration, int number = -1);
     void createBranch(spv::Block* target);
+    void createSelectionMerge(spv::Block* merge_block, unsigned int control);
+    // A new block of the build point's function, appended to it.
+    spv::Block& makeNewBlock() { return NewBlock(getBuildPoint()->getParent(), true); }
     void createConditionalBranch(spv::Id condition, spv::Block* then_block, spv::Block* else_block);
 
     // A new instruction in the arena with room for `operands` operands.
@@ -125,11 +158,11 @@ public:
     // elsewhere (inside glslang) is taken into the hash before the lookup.
     spv::Id makeIntConstant(int value, bool spec_constant = false) {
         return spec_constant ? spv::Builder::makeIntConstant(value, true)
-                             : ScalarConstant(spv::OpTypeInt, makeIntType(32), uint32_t(value));
+                             : ScalarConstant(spv::OpTypeInt, Scalar32Type(int_type_, 1), uint32_t(value));
     }
     spv::Id makeUintConstant(unsigned value, bool spec_constant = false) {
         return spec_constant ? spv::Builder::makeUintConstant(value, true)
-                             : ScalarConstant(spv::OpTypeInt, makeUintType(32), value);
+                             : ScalarConstant(spv::OpTypeInt, Scalar32Type(uint_type_, 0), value);
     }
     spv::Id makeFloatConstant(float value, bool spec_constant = false);
     spv::Id makePointer(spv::StorageClass storage, spv::Id pointee);
@@ -158,7 +191,8 @@ public:
     spv::Id AccessChain(spv::StorageClass storage, spv::Id base, const spv::Id* indices, size_t count);
 
     // Appends a fresh block (with its own label id) to the function, as
-    // makeNewBlock does, or leaves it out for the caller to append later.
+    // glslang's makeNewBlock does, or leaves it out for the caller to append
+    // later. The block is made in the arena.
     spv::Block& NewBlock(spv::Function& function, bool append);
 
     // The blocks of the function that the module's word dump writes: those
@@ -170,19 +204,33 @@ public:
     class DumpedBlocks {
     public:
         bool contains(spv::Id label) const { return label < dumped_.size() && dumped_[label]; }
-        size_t size() const { return count_; }
+        size_t size() const { return order_.size(); }
+        // The blocks in the order the dump writes them.
+        const std::vector<spv::Block*>& order() const { return order_; }
 
     private:
         friend class SpirvBuilder;
         std::vector<uint8_t> dumped_;
-        size_t count_ = 0;
+        std::vector<spv::Block*> order_;
     };
     DumpedBlocks DumpedBlockIds(spv::Function& function) const;
+    // The walks of the module's functions, in the module's order.
+    std::vector<DumpedBlocks> WalkFunctions() const;
+    const std::vector<spv::Function*>& ModuleFunctions() const { return module.getFunctions(); }
+    // Whether the walk writes any of the blocks with these labels: it stops
+    // at the first it meets, which is where the whole walk would meet it.
+    bool DumpsAnyBlock(spv::Function& function, const std::vector<spv::Id>& labels) const;
 
-    // Drops the decorations of every id defined in a block that the module's
-    // word dump leaves out (blocks that no branch reaches), so that no
-    // decoration names an id the module doesn't define.
-    void StripDecorationsOfUnreachableIds();
+    // The module's words, those glslang's dump writes, from one block-order
+    // walk per function: the walk picks the blocks written and their order,
+    // and the decorations of every id defined in a block it leaves out
+    // (blocks that no branch reaches) are dropped first, so that no
+    // decoration names an id the module doesn't define. Hides the base's
+    // dump, whose own walk keeps its state in hash sets.
+    void dump(std::vector<unsigned int>& out);
+    // The same from the walks WalkFunctions made, with no block or branch
+    // added since.
+    void DumpWalked(const std::vector<DumpedBlocks>& walks, std::vector<unsigned int>& out);
 
     // The low 24 bits of the result: the value (a float, or a uint holding a
     // float's bits, non-negative and below 2) as a 20e4 float, 20 mantissa
@@ -213,6 +261,19 @@ private:
         size_t count_ = 0;
     };
 
+    // Drops the decorations of ids defined in blocks the walks leave out.
+    void StripDecorationsOfUnreachableIds(const std::vector<spv::Function*>& functions,
+                                          const std::vector<DumpedBlocks>& walks);
+
+    // The 32-bit int (signedness 1), uint (0) or float (2) type, asked of
+    // the base once (which makes it then if it is not yet made).
+    spv::Id Scalar32Type(spv::Id& kept, int kind) {
+        if (!kept) kept = kind == 2 ? makeFloatType(32) : makeIntegerType(32, kind == 1);
+        return kept;
+    }
+    // The words of a string operand, its terminating zero included.
+    static size_t StringWords(const char* text);
+
     spv::Id ScalarConstant(spv::Op type_class, spv::Id type, uint32_t bits);
     // Takes the constants of a type class that the base made since the last
     // look into the hash.
@@ -222,6 +283,7 @@ private:
     size_t indexed_int_constants_ = 0;
     size_t indexed_float_constants_ = 0;
     IdTable pointers_;  // (storage class, pointee) to an OpTypePointer
+    spv::Id int_type_ = 0, uint_type_ = 0, float_type_ = 0;
 };
 
 // Opcodes that end a block.

@@ -478,6 +478,9 @@ private:
     spv::Block* main_switch_merge_ = nullptr;
 
     std::vector<spv::Id> main_loop_address_next_sources_;
+    // The continue block's Phi of the next address, its operands added once
+    // the walk the dump writes by has found which edges are kept.
+    ArenaInstruction* main_loop_address_next_phi_ = nullptr;
     spv::Block* exec_condition_merge_ = nullptr;
     uint32_t exec_bool_constant_ = 0xFFFFFFFF;
     bool exec_condition_value_ = false;

@@ -131,7 +131,8 @@ spv::Id SpirvShaderTranslator::SwizzleOperandComponents(spv::Id value, const Dec
         return b.createCompositeExtract(value, type_float_,
                                         OperandComponent(operand, uint32_t(std::countr_zero(component_mask))));
     }
-    std::vector<unsigned int> channels;
+    std::vector<unsigned int>& channels = scratch_literals_;
+    channels.clear();
     for (uint32_t i = 0; i < 4; ++i) {
         if ((component_mask >> i) & 1) channels.push_back(OperandComponent(operand, i));
     }

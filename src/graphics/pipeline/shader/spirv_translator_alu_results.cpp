@@ -131,8 +131,8 @@ void SpirvShaderTranslator::WriteResult(const DecodedResult& result, spv::Id val
             }
         } else if (constant_mask) {
             if (value_width >= 2) {
-                auto shuffle = std::make_unique<spv::Instruction>(b.getUniqueId(), destination_type,
-                                                                  spv::OpVectorShuffle);
+                std::unique_ptr<spv::Instruction> shuffle(
+                    b.NewInstruction(b.getUniqueId(), destination_type, spv::OpVectorShuffle, 2 + n));
                 shuffle->addIdOperand(value);
                 shuffle->addIdOperand(const_float2_0_1_);
                 for (uint32_t i = 0; i < n; ++i) {
@@ -155,7 +155,8 @@ void SpirvShaderTranslator::WriteResult(const DecodedResult& result, spv::Id val
             stored = b.smearScalar(spv::NoPrecision, value, destination_type);
         } else {
             bool identity = value_width == n;
-            std::vector<unsigned int> channels;
+            std::vector<unsigned int>& channels = scratch_literals_;
+            channels.clear();
             for (uint32_t i = 0; i < n; ++i) {
                 channels.push_back(source_of(i));
                 if (source_of(i) != i) identity = false;
@@ -166,8 +167,8 @@ void SpirvShaderTranslator::WriteResult(const DecodedResult& result, spv::Id val
         // Partial write: keep the components the mask leaves alone.
         stored = b.createLoad(destination, spv::NoPrecision);
         if (constant_mask) {
-            auto shuffle =
-                std::make_unique<spv::Instruction>(b.getUniqueId(), destination_type, spv::OpVectorShuffle);
+            std::unique_ptr<spv::Instruction> shuffle(
+                b.NewInstruction(b.getUniqueId(), destination_type, spv::OpVectorShuffle, 2 + n));
             shuffle->addIdOperand(stored);
             shuffle->addIdOperand(const_float2_0_1_);
             for (uint32_t i = 0; i < n; ++i) {
@@ -182,8 +183,8 @@ void SpirvShaderTranslator::WriteResult(const DecodedResult& result, spv::Id val
         }
         if (value_mask) {
             if (value_width >= 2) {
-                auto shuffle =
-                    std::make_unique<spv::Instruction>(b.getUniqueId(), destination_type, spv::OpVectorShuffle);
+                std::unique_ptr<spv::Instruction> shuffle(
+                    b.NewInstruction(b.getUniqueId(), destination_type, spv::OpVectorShuffle, 2 + n));
                 shuffle->addIdOperand(stored);
                 shuffle->addIdOperand(value);
                 for (uint32_t i = 0; i < n; ++i) {

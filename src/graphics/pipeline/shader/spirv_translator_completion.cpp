@@ -1,8 +1,10 @@
 // The end of a translation: the control-flow loop closed, the entry point
 // with its execution modes, the sampler bindings numbered, and the module's
 // words; then the first valid translation publishes the binding layout.
-#include <cstring>
+#include <algorithm>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "graphics/pipeline/shader/spirv_shader.h"
 #include "graphics/pipeline/shader/spirv_shader_translator.h"
@@ -39,25 +41,29 @@ std::vector<uint8_t> SpirvShaderTranslator::CompleteTranslation() {
                 // between) is emitted in blocks that no branch reaches, which
                 // the word dump leaves out; an edge from one of them is no
                 // edge, and naming its block would name an id the module never
-                // defines.
-                const SpirvBuilder::DumpedBlocks dumped = b.DumpedBlockIds(*function_main_);
+                // defines. The loop's blocks are all made by now, and what is
+                // added later (the continue block's branch, the blocks after
+                // the loop) changes none of their places in the dump's walk:
+                // the Phi takes its edges at the end, from the walk the dump
+                // writes by. Here a walk only as far as the first kept edge
+                // tells whether any is; with none, the next address is the
+                // constant -1, made now.
                 std::vector<spv::Id>& sources = main_loop_address_next_sources_;
-                size_t kept = 0;
-                for (size_t i = 0; i + 1 < sources.size(); i += 2) {
-                    if (!dumped.contains(sources[i + 1])) continue;
-                    sources[kept++] = sources[i];
-                    sources[kept++] = sources[i + 1];
+                scratch_ids_.clear();
+                for (size_t i = 1; i < sources.size(); i += 2) scratch_ids_.push_back(sources[i]);
+                if (!b.DumpsAnyBlock(*function_main_, scratch_ids_)) {
+                    sources.clear();
+                    sources.push_back(IntConst(-1));
                 }
-                sources.resize(kept);
-                if (main_loop_address_next_sources_.empty()) main_loop_address_next_sources_.push_back(IntConst(-1));
-                std::unique_ptr<spv::Instruction> next;
-                if (main_loop_address_next_sources_.size() >= 2) {
-                    next = std::make_unique<spv::Instruction>(main_loop_address_next_, type_int_, spv::OpPhi);
+                const bool phi = sources.size() >= 2;
+                ArenaInstruction* next = b.NewInstruction(main_loop_address_next_, type_int_,
+                                                          phi ? spv::OpPhi : spv::OpCopyObject, sources.size());
+                if (phi) {
+                    main_loop_address_next_phi_ = next;
                 } else {
-                    next = std::make_unique<spv::Instruction>(main_loop_address_next_, type_int_, spv::OpCopyObject);
+                    next->addIdOperand(sources[0]);
                 }
-                for (spv::Id operand : main_loop_address_next_sources_) next->addIdOperand(operand);
-                main_loop_continue_->addInstruction(std::move(next));
+                main_loop_continue_->addInstruction(std::unique_ptr<spv::Instruction>(next));
             }
             // qel-fix: the back edge only while the passes stay within
             // kMainLoopPassBound; past it the loop is left to its merge, so
@@ -158,16 +164,27 @@ std::vector<uint8_t> SpirvShaderTranslator::CompleteTranslation() {
         }
     }
 
-    // qel-fix: code after a terminator lands in blocks that no branch
-    // reaches, which the word dump leaves out; their ids' decorations would
-    // name ids the module never defines.
-    b.StripDecorationsOfUnreachableIds();
-
+    // The one block-order walk: it picks the continue block's kept edges
+    // and the blocks the dump writes. qel-fix: code after a terminator lands
+    // in blocks that no branch reaches, which the dump leaves out; it drops
+    // their ids' decorations, which would name ids the module never defines.
+    const std::vector<SpirvBuilder::DumpedBlocks> walks = b.WalkFunctions();
+    if (main_loop_address_next_phi_) {
+        const std::vector<spv::Function*>& functions = b.ModuleFunctions();
+        const SpirvBuilder::DumpedBlocks& dumped =
+            walks[size_t(std::find(functions.begin(), functions.end(), function_main_) - functions.begin())];
+        const std::vector<spv::Id>& sources = main_loop_address_next_sources_;
+        for (size_t i = 0; i + 1 < sources.size(); i += 2) {
+            if (!dumped.contains(sources[i + 1])) continue;
+            main_loop_address_next_phi_->addIdOperand(sources[i]);
+            main_loop_address_next_phi_->addIdOperand(sources[i + 1]);
+        }
+    }
     module_words_.clear();
-    b.dump(module_words_);
-    std::vector<uint8_t> bytes(module_words_.size() * sizeof(uint32_t));
-    if (!module_words_.empty()) std::memcpy(bytes.data(), module_words_.data(), bytes.size());
-    return bytes;
+    b.DumpWalked(walks, module_words_);
+    // Copied once, with no zero fill first.
+    const auto* first = reinterpret_cast<const uint8_t*>(module_words_.data());
+    return std::vector<uint8_t>(first, first + module_words_.size() * sizeof(uint32_t));
 }
 
 void SpirvShaderTranslator::PostTranslation() {

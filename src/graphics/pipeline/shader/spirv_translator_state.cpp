@@ -90,6 +90,7 @@ void SpirvShaderTranslator::Reset() {
     var_main_point_size_edge_flag_kill_vertex_ = var_main_kill_pixel_ = 0;
     var_main_fsi_fragment_depth_ = var_main_fsi_color_written_ = 0;
     main_loop_address_next_sources_.clear();
+    main_loop_address_next_phi_ = nullptr;
     main_loop_merge_or_rectangle_ = nullptr;
     exec_condition_merge_ = nullptr;
     exec_bool_constant_ = 0xFFFFFFFF;
