@@ -120,6 +120,14 @@ void RaceWorld::Build(const ai::CorneredRoute& route, bool real_vehicles) {
     namespace words = test_support::physics::ai_words;
     test_support::physics::WriteK(im, words::kLowestSteering, words::kRaceLowestSteering);
     test_support::physics::WriteK(im, words::kSteeringFall, words::kRaceSteeringFall);
+    if (real_vehicles) {
+        // The real cars' world gives the words the drivers pool with the
+        // vehicle step the step's values; three of them the drivers cannot
+        // drive by (see ai_words).
+        test_support::physics::WriteK(im, words::kYawScale, words::kRealCarYawScale);
+        test_support::physics::WriteK(im, words::kThrottlePerSkillPoint, words::kRealCarThrottlePerSkillPoint);
+        test_support::physics::WriteK(im, words::kSteeringFall, -im.Read<float>(words::kSteeringRise));
+    }
     im.PlaceInLookupTable(ai_drivers::kNormalizeByBranch, &sub_8213C908);
     im.PlaceInLookupTable(ai_drivers::kNormalizeByLane, &sub_8213B428);
     im.PlaceInLookupTable(0x8213A1B8u, &sub_8213A1B8);
