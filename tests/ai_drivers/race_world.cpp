@@ -122,10 +122,10 @@ void RaceWorld::Build(const ai::CorneredRoute& route, bool real_vehicles) {
     test_support::physics::WriteK(im, words::kSteeringFall, words::kRaceSteeringFall);
     if (real_vehicles) {
         // The real cars' world gives the words the drivers pool with the
-        // vehicle step the step's values; three of them the drivers cannot
-        // drive by (see ai_words).
+        // vehicle step the step's values; the steering's fall the drivers
+        // cannot drive by, and the yaw scale has the real body's reading
+        // (see ai_words).
         test_support::physics::WriteK(im, words::kYawScale, words::kRealCarYawScale);
-        test_support::physics::WriteK(im, words::kThrottlePerSkillPoint, words::kRealCarThrottlePerSkillPoint);
         test_support::physics::WriteK(im, words::kSteeringFall, -im.Read<float>(words::kSteeringRise));
     }
     im.PlaceInLookupTable(ai_drivers::kNormalizeByBranch, &sub_8213C908);

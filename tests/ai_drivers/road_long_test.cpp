@@ -7,10 +7,13 @@
 // stepped by the controls its CarInput holds (an automatic gearbox shifting
 // at the engine's speed), then its track position takes its body's origin
 // and follows the route. Both runs are compared after every call as in the
-// whole races; the cars' steps run natively in both, the same in each.
+// whole races; the cars' steps run natively in both, the same in each. Over
+// the race every computer-driven car keeps to the road and goes four laps
+// round the loop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -24,6 +27,8 @@
 #include "race_world.h"
 #include "seven_cars_world.h"
 #include "support/ai_kinematic.h"
+#include "support/ai_route.h"
+#include "track_route/route_index.h"
 
 namespace ai_drivers_road_test {
 namespace {
@@ -33,8 +38,16 @@ using namespace ai_drivers_race_test;
 namespace cv = car_physics::vehicle_record;
 namespace rb = car_physics::rigid_body;
 
-constexpr int kPieces = 12;
+// Fifteen pieces of 300 ticks: 4,500 ticks, in which the slowest car goes
+// round more than four times.
+constexpr int kPieces = 15;
 constexpr int kPieceTicks = 300;
+constexpr int kLapSlices = ai::kWindingSections * ai::kWindingSlices;
+constexpr int kLaps = 4;
+// The road is 8 m wide. The real cars run wide of it by up to about a metre
+// in the tight bends (a bend of some 20 m radius taken at 40 km/h); a car
+// that missed a bend would be tens of metres out.
+constexpr float kRoadBound = 6.0f;
 // The automatic gearbox: up above this fraction of the engine's top speed,
 // down below the other (never below first).
 constexpr float kShiftUpAt = 0.8f, kShiftDownAt = 0.3f;
@@ -64,6 +77,35 @@ bool Flipping(int tick, int call) {
 float Field(uint8_t* base, uint32_t at) {
     return static_cast<float>(guest::load_be<int16_t>(base, at)) / 32767.0f;
 }
+
+int RouteIndex(const test_support::GuestImage& image, int slot) {
+    const uint32_t tp = VehicleOf(image, slot) + ai_drivers::vehicle::kTrackPosition;
+    return track_route::ToIndex(image.base(), image.Read<uint32_t>(tp + 4));
+}
+
+// How far each car has gone round the loop since the start (route index
+// steps forward less those back) and the farthest its point got from the
+// centre line over the piece.
+struct Progress {
+    explicit Progress(const test_support::GuestImage& image) {
+        total = track_route::ToIndex(image.base(),
+                                     static_cast<uint32_t>(image.Read<int32_t>(ai::RouteAddress(image))) << 16);
+        for (int slot = 0; slot < 7; ++slot) index[slot] = RouteIndex(image, slot);
+    }
+    void After(const test_support::GuestImage& image, bool in_piece) {
+        for (int slot = 0; slot < 7; ++slot) {
+            const int now = RouteIndex(image, slot);
+            int step = (now - index[slot] + total) % total;
+            if (step > total / 2) step -= total;
+            slices[slot] += step;
+            index[slot] = now;
+            if (in_piece) widest[slot] = std::max(widest[slot], std::fabs(PlaceOf(image, slot).across));
+        }
+    }
+    int total = 0;
+    std::array<int, 7> index{}, slices{};
+    std::array<float, 7> widest{};
+};
 
 // The controls car i's CarInput asks for in one step of the tick.
 whole_car::Controls ControlsOf(uint8_t* base, uint32_t car, uint32_t step) {
@@ -125,12 +167,15 @@ void RoadRace::RacePiece(int piece) {
     const int first = piece * kPieceTicks;
     RaceWorld world(ai::WindingLoop(), SevenCars(), kOrder, image_.Clone(), &MoveRealCars);
     const std::vector<Call> calls = world.Calls();
+    Progress progress(world.image());
     // The race to the piece's first tick, all translated, on the world's image.
     for (int tick = 0; tick < first; ++tick) {
         for (size_t c = 0; c < calls.size(); ++c)
             world.Run(world.image(), calls[c], false, static_cast<uint32_t>(tick * 16) + static_cast<uint32_t>(c));
         world.Move(world.image());
+        progress.After(world.image(), false);
     }
+    const std::array<int, 7> at_start = progress.slices;
     const test_support::GuestImage reference = world.image().Clone();
     const test_support::GuestImage scheduled = world.image().Clone();
     int native_calls = 0;
@@ -151,11 +196,26 @@ void RoadRace::RacePiece(int piece) {
         }
         world.Move(reference);
         world.Move(scheduled);
+        progress.After(reference, true);
     }
     EXPECT_GT(native_calls, 0);
+    const bool last = piece + 1 == kPieces;
+    for (const RaceCar& car : world.cars()) {
+        if (car.human) continue;
+        EXPECT_LT(progress.widest[car.slot], kRoadBound) << "car " << car.slot << " left the road";
+        // Each piece goes on round the loop (half a section or more, the
+        // start from standing too); by the end of the last the car has gone
+        // four laps.
+        EXPECT_GE(progress.slices[car.slot] - at_start[car.slot], ai::kWindingSlices / 2)
+            << "car " << car.slot << " stopped";
+        if (last) {
+            EXPECT_GE(progress.slices[car.slot], kLaps * kLapSlices)
+                << "car " << car.slot << " went " << progress.slices[car.slot] << " slices";
+        }
+    }
 }
 
-TEST_P(RoadRace, EveryCallAgrees) { RacePiece(GetParam()); }
+TEST_P(RoadRace, EveryCallAgreesAndEveryCarKeepsToTheRoad) { RacePiece(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, RoadRace, ::testing::Range(0, kPieces),
                          [](const auto& info) { return "Ticks" + std::to_string(info.param * kPieceTicks); });

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "qel_pch.h"
+#include "support/title_constants.h"
 
 namespace seven_cars {
 namespace {
@@ -81,6 +82,14 @@ SevenCarsWorld::SevenCarsWorld() {
     image_.Write<uint32_t>(whole_car::kVehicleTable, kVehicles);
     for (uint32_t i = 0; i < kCarCount; ++i)
         whole_car::BuildCarAt(image_, Vehicle(i), CarOf(i), ph::ConstantSet::kPlausible, kSubSteps);
+    // The gearbox's next-gear factor (1 in its suites' set) is a word the
+    // title pools with the applied forces' righting threshold, the traction
+    // threshold's cut and the AI drivers' held-speed ratio: this world, which
+    // the drivers also drive, holds the shared set's 0.9 for them all. At 1
+    // the applied forces replaced the spin of every car on its wheels with
+    // the righting one in every step (its body's y axis is never exactly
+    // up), and no car could turn.
+    test_support::physics::WriteTitleWord(image_, kPooledTilt, ph::ConstantSet::kPlausible);
     for (uint32_t i = 0; i < kCarCount; ++i) Place(i);
     BindCourse();
     image_.Write<float>(cs::kClockGlobal, kWrap - 1.0f);

@@ -46,6 +46,9 @@ inline constexpr float kWallX = 10.0f;
 // their body origins this high.
 inline constexpr float kRing = 5.0f;
 inline constexpr float kStartHeight = 0.05f;
+// The word the applied forces right a car on its wheels below (its body's y
+// axis against up), which the gearbox, the brakes and the AI drivers read too.
+inline constexpr uint32_t kPooledTilt = 0x82002A2Cu;
 // The ticks with the throttle held; the brakes follow.
 inline constexpr uint32_t kThrottleTicks = 210;
 

@@ -165,19 +165,22 @@ inline constexpr float kRaceLowestSteering = -1.0f;
 inline constexpr uint32_t kSteeringFall = 0x82006908u;
 inline constexpr float kRaceSteeringFall = -0.1f;
 // A race on the real cars' world, where the words the drivers pool with the
-// vehicle step hold the step's values (K(0x82002208) 0.3, K(0x8200222C)
-// 0.001, and others), writes three words over them:
+// vehicle step hold the step's values (K(0x82002208) 0.3 and others), writes
+// two words over them:
 // - K(0x82006908) as large as the rise K(0x82002208) again (the rule above);
-// - K(0x8200222C), the throttle cap per skill point: 0.01 (the step's 0.001
-//   capped a skill of 90 at a throttle of 0.09);
-// - K(0x82008E60), the yaw term's scale: negative. A real body turning to a
-//   rising heading atan2(x, z) turns about +y, and the vehicle's +2356 is the
-//   step's inverse time; with the scale 1 the yaw correction pushed the
-//   steering further into the turn and the cars circled off the road.
+// - K(0x82008E60), the yaw term's scale: minus the step's time, 1/60. The
+//   yaw term is the body's yaw rate times the vehicle's +2356, the step's
+//   inverse time, times this scale, and the drivers read it as a yaw rate in
+//   radians a second, positive when the car turns the way a positive
+//   steering output turns it (the heading atan2(x, z) falling, a turn about
+//   -y): the steering subtracts it to damp the turn, its bands are a
+//   twentieth and a quarter, and it eases a throttle demand of about one.
+//   With the scale 1 (or any scale of the real body's sense) the damping
+//   pushed the steering further into the turn and the cars circled off the
+//   road; at -0.1 (six times the yaw rate) a car in a bend eased its throttle
+//   demand to zero and crawled.
 inline constexpr uint32_t kSteeringRise = 0x82002208u;
-inline constexpr uint32_t kThrottlePerSkillPoint = 0x8200222Cu;
-inline constexpr float kRealCarThrottlePerSkillPoint = 0.01f;
-inline constexpr float kRealCarYawScale = -0.1f;
+inline constexpr float kRealCarYawScale = -1.0f / 60.0f;
 }  // namespace ai_words
 
 // The car records' words: the tire inch-up's, the curve pair's and the model
