@@ -8,6 +8,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 #include <numbers>
 
 #include "ai_drivers/drive.h"
@@ -284,8 +285,44 @@ uint32_t VehicleOf(const test_support::GuestImage& image, int slot) {
     return image.Read<uint32_t>(ai_drivers::kVehicleTableWord) + ai_drivers::vehicle::kSize * static_cast<uint32_t>(slot);
 }
 
+namespace {
+
+// The stack bytes below kEntryR1 that `frames` covers, one flag a byte: a
+// call leaves hundreds of frame bytes unlike the other form's, and the long
+// races look each of them up after every call.
+class FrameBytes {
+public:
+    explicit FrameBytes(const test_support::ScratchMask& frames) : covered_(kEntryR1 - kLow, 0) {
+        for (const auto& range : frames.ranges) {
+            const uint64_t from = std::max<uint64_t>(range.address, kLow);
+            const uint64_t to = std::min<uint64_t>(uint64_t{range.address} + range.length, kEntryR1);
+            for (uint64_t at = from; at < to; ++at) covered_[at - kLow] = 1;
+        }
+    }
+    bool Kept(uint32_t address) const { return address < kLow || address >= kEntryR1 || covered_[address - kLow] == 0; }
+
+private:
+    static constexpr uint32_t kLow = test_support::kStackTop - test_support::kStackSize;
+    std::vector<uint8_t> covered_;
+};
+
+// The flags of one of FramesOf's masks, 0 for another mask.
+const FrameBytes* FrameBytesOf(const test_support::ScratchMask& frames) {
+    static const FrameBytes update_all(FramesOf(CallKind::kUpdateAll));
+    static const FrameBytes drive_car(FramesOf(CallKind::kDriveCar));
+    static const FrameBytes idle(FramesOf(CallKind::kUpdateIdle));
+    if (&frames == &FramesOf(CallKind::kUpdateAll)) return &update_all;
+    if (&frames == &FramesOf(CallKind::kDriveCar)) return &drive_car;
+    if (&frames == &FramesOf(CallKind::kUpdateIdle)) return &idle;
+    return nullptr;
+}
+
+}  // namespace
+
 std::vector<uint32_t> Differences(const test_support::GuestImage& a, const test_support::GuestImage& b,
                                   const test_support::ScratchMask& frames, size_t most) {
+    if (const FrameBytes* bytes = FrameBytesOf(frames))
+        return test_support::ChangedAddresses(a, b, most, [bytes](uint32_t address) { return bytes->Kept(address); });
     return test_support::ChangedAddresses(a, b, most, [&frames](uint32_t address) {
         const bool stack = address >= test_support::kStackTop - test_support::kStackSize && address < kEntryR1;
         return !stack || !frames.Covers(address);
