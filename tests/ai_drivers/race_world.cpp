@@ -8,8 +8,8 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <vector>
 #include <numbers>
+#include <vector>
 
 #include "ai_drivers/drive.h"
 #include "ai_drivers/flags.h"

@@ -175,10 +175,11 @@ inline constexpr float kRaceSteeringFall = -0.1f;
 //   steering output turns it (the heading atan2(x, z) falling, a turn about
 //   -y): the steering subtracts it to damp the turn, its bands are a
 //   twentieth and a quarter, and it eases a throttle demand of about one.
-//   With the scale 1 (or any scale of the real body's sense) the damping
-//   pushed the steering further into the turn and the cars circled off the
-//   road; at -0.1 (six times the yaw rate) a car in a bend eased its throttle
-//   demand to zero and crawled.
+//   With a scale of the real body's sense (+1/60) the damping pushed the
+//   steering further into the turn and the karts ran off the road and
+//   stopped; at -0.1 (six times the yaw rate) the yaw term alone took a
+//   bend's throttle demand to zero, and the cars ran wide and fell short of
+//   four laps.
 inline constexpr uint32_t kSteeringRise = 0x82002208u;
 inline constexpr float kRealCarYawScale = -1.0f / 60.0f;
 }  // namespace ai_words
