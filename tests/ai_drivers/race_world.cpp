@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <vector>
 
 #include "ai_drivers/drive.h"
 #include "ai_drivers/flags.h"
@@ -80,7 +82,7 @@ float Wrap(float angle) {
 // The human's input from its car: a driver keeping to the centre line at an
 // easy pace (a positive steering field lowers the heading atan2(x, z)).
 void ScriptHuman(const test_support::GuestImage& image, int slot) {
-    const uint32_t vehicle = ai::AiImage::Vehicle(static_cast<uint32_t>(slot));
+    const uint32_t vehicle = VehicleOf(image, slot);
     const uint32_t input = ai::AiImage::CarInput(static_cast<uint32_t>(slot));
     const CarPlace place = PlaceOf(image, slot);
     const uint32_t s = ai::SliceAddress(image, place.section, place.slice);
@@ -101,11 +103,32 @@ void ScriptHuman(const test_support::GuestImage& image, int slot) {
 RaceWorld::RaceWorld(const ai::CorneredRoute& route, std::vector<RaceCar> cars, std::vector<int> race_order,
                      ai::ConstantSet set)
     : ai_(set), cars_(std::move(cars)), order_(std::move(race_order)) {
+    Build(route, false);
+}
+
+RaceWorld::RaceWorld(const ai::CorneredRoute& route, std::vector<RaceCar> cars, std::vector<int> race_order,
+                     test_support::GuestImage cars_image, Mover mover)
+    : ai_(std::move(cars_image), ai::ConstantSet::kPlausible),
+      mover_(std::move(mover)),
+      cars_(std::move(cars)),
+      order_(std::move(race_order)) {
+    Build(route, true);
+}
+
+void RaceWorld::Build(const ai::CorneredRoute& route, bool real_vehicles) {
     const test_support::GuestImage& im = ai_.image();
     test_support::physics::WriteK(im, kSpeedCapWord, kRaceSpeedCap);
     namespace words = test_support::physics::ai_words;
     test_support::physics::WriteK(im, words::kLowestSteering, words::kRaceLowestSteering);
     test_support::physics::WriteK(im, words::kSteeringFall, words::kRaceSteeringFall);
+    if (real_vehicles) {
+        // The real cars' world gives the words the drivers pool with the
+        // vehicle step the step's values; the steering's fall the drivers
+        // cannot drive by, and the yaw scale has the real body's reading
+        // (see ai_words).
+        test_support::physics::WriteK(im, words::kYawScale, words::kRealCarYawScale);
+        test_support::physics::WriteK(im, words::kSteeringFall, -im.Read<float>(words::kSteeringRise));
+    }
     im.PlaceInLookupTable(ai_drivers::kNormalizeByBranch, &sub_8213C908);
     im.PlaceInLookupTable(ai_drivers::kNormalizeByLane, &sub_8213B428);
     im.PlaceInLookupTable(0x8213A1B8u, &sub_8213A1B8);
@@ -124,6 +147,29 @@ RaceWorld::RaceWorld(const ai::CorneredRoute& route, std::vector<RaceCar> cars, 
 
     for (const RaceCar& car : cars_) {
         const uint32_t s = ai::SliceAddress(im, car.section, car.slice);
+        const std::array<float, 4> position = {
+            im.Read<float>(s + rfile::kCentre + 0) + car.across * im.Read<float>(s + 36),
+            im.Read<float>(s + rfile::kCentre + 4),
+            im.Read<float>(s + rfile::kCentre + 8) + car.across * im.Read<float>(s + 40), 1.0f};
+        const uint32_t flag_word = car.human ? 0x01u : 0u;  // the human's is the first local player's car
+        const int32_t model = car.slot % 4;
+        if (real_vehicles) {
+            // The vehicle, its body, object and car data are the world's;
+            // what the racers' set-up gives a car besides: its route
+            // position and point, its flag word and its car entry.
+            namespace veh = ai_drivers::vehicle;
+            const uint32_t vehicle = VehicleOf(im, car.slot);
+            im.Write<int16_t>(vehicle + veh::kTrackPosition + 4, static_cast<int16_t>(car.section));
+            im.Write<int16_t>(vehicle + veh::kTrackPosition + 6, static_cast<int16_t>(car.slice));
+            for (uint32_t lane = 0; lane < 4; ++lane)
+                im.Write<float>(vehicle + veh::kTrackPosition + 16 + 4 * lane, position[lane]);
+            im.Write<uint32_t>(vehicle + veh::kFlagWord, flag_word);
+            const uint32_t entry = ai::kCarEntries + ai::kCarEntryStride * static_cast<uint32_t>(car.slot);
+            for (uint32_t at = 0; at < ai::kCarEntrySize; at += 4) im.Write<uint32_t>(entry + at, 0);
+            im.Write<int32_t>(entry + ai::kCarEntryModel, model);
+            im.Write<uint32_t>(vehicle + veh::kCarEntry, entry);
+            continue;
+        }
         ai::CarValues values;
         values.section = static_cast<int16_t>(car.section);
         values.slice = static_cast<int16_t>(car.slice);
@@ -135,11 +181,9 @@ RaceWorld::RaceWorld(const ai::CorneredRoute& route, std::vector<RaceCar> cars, 
         // The lock to the negative side is the negative range, as the
         // steering divides a negative sum by the record's negated copy.
         values.steer_range_316 = -values.steer_range_316;
-        values.position = {im.Read<float>(s + rfile::kCentre + 0) + car.across * im.Read<float>(s + 36),
-                           im.Read<float>(s + rfile::kCentre + 4),
-                           im.Read<float>(s + rfile::kCentre + 8) + car.across * im.Read<float>(s + 40), 1.0f};
-        values.flag_word = car.human ? 0x01u : 0u;  // the human's is the first local player's car
-        values.model = car.slot % 4;
+        values.position = position;
+        values.flag_word = flag_word;
+        values.model = model;
         ai_.PlaceCar(static_cast<uint32_t>(car.slot), values);
     }
     std::vector<ai::RacerValues> racers;
@@ -152,7 +196,7 @@ RaceWorld::RaceWorld(const ai::CorneredRoute& route, std::vector<RaceCar> cars, 
         ai::RunSetup(ctx, ai_.base(), ai::Form::kNative, words);
         // The table was placed, not created: bind each record's vehicle as
         // AiDrivers::Create does.
-        im.Write<uint32_t>(driver(car.slot) + dr::kVehicle, ai::AiImage::Vehicle(static_cast<uint32_t>(car.slot)));
+        im.Write<uint32_t>(driver(car.slot) + dr::kVehicle, VehicleOf(im, car.slot));
         // The set-up leaves the fixed target speed at 0, so the drive would
         // aim at the speed floor: give each driver the pace of a race.
         im.Write<float>(driver(car.slot) + dr::kFixedTargetSpeed, car.target_kmh);
@@ -197,9 +241,11 @@ CallResult RaceWorld::Run(const test_support::GuestImage& image, const Call& cal
 void RaceWorld::Move(const test_support::GuestImage& image) const {
     for (const RaceCar& car : cars_) {
         if (car.human) ScriptHuman(image, car.slot);
-        ai::MoveKinematicCar(image, ai::AiImage::Vehicle(static_cast<uint32_t>(car.slot)),
-                             ai::AiImage::CarInput(static_cast<uint32_t>(car.slot)), kRaceCar);
+        if (!mover_)
+            ai::MoveKinematicCar(image, VehicleOf(image, car.slot), ai::AiImage::CarInput(static_cast<uint32_t>(car.slot)),
+                                 kRaceCar);
     }
+    if (mover_) mover_(image);
 }
 
 std::vector<CallResult> RaceWorld::Tick(const test_support::GuestImage& image, int tick,
@@ -226,7 +272,7 @@ const test_support::ScratchMask& FramesOf(CallKind kind) {
 }
 
 CarPlace PlaceOf(const test_support::GuestImage& image, int slot) {
-    const uint32_t tp = ai::AiImage::Vehicle(static_cast<uint32_t>(slot)) + ai_drivers::vehicle::kTrackPosition;
+    const uint32_t tp = VehicleOf(image, slot) + ai_drivers::vehicle::kTrackPosition;
     const uint32_t position = image.Read<uint32_t>(tp + 4);
     CarPlace place{static_cast<int16_t>(position >> 16), static_cast<int16_t>(position & 0xFFFFu), 0.0f};
     const uint32_t s = ai::SliceAddress(image, place.section, place.slice);
@@ -235,8 +281,48 @@ CarPlace PlaceOf(const test_support::GuestImage& image, int slot) {
     return place;
 }
 
+uint32_t VehicleOf(const test_support::GuestImage& image, int slot) {
+    return image.Read<uint32_t>(ai_drivers::kVehicleTableWord) + ai_drivers::vehicle::kSize * static_cast<uint32_t>(slot);
+}
+
+namespace {
+
+// The stack bytes below kEntryR1 that `frames` covers, one flag a byte: a
+// call leaves hundreds of frame bytes unlike the other form's, and the long
+// races look each of them up after every call.
+class FrameBytes {
+public:
+    explicit FrameBytes(const test_support::ScratchMask& frames) : covered_(kEntryR1 - kLow, 0) {
+        for (const auto& range : frames.ranges) {
+            const uint64_t from = std::max<uint64_t>(range.address, kLow);
+            const uint64_t to = std::min<uint64_t>(uint64_t{range.address} + range.length, kEntryR1);
+            for (uint64_t at = from; at < to; ++at) covered_[at - kLow] = 1;
+        }
+    }
+    bool Kept(uint32_t address) const { return address < kLow || address >= kEntryR1 || covered_[address - kLow] == 0; }
+
+private:
+    static constexpr uint32_t kLow = test_support::kStackTop - test_support::kStackSize;
+    std::vector<uint8_t> covered_;
+};
+
+// The flags of one of FramesOf's masks, 0 for another mask.
+const FrameBytes* FrameBytesOf(const test_support::ScratchMask& frames) {
+    static const FrameBytes update_all(FramesOf(CallKind::kUpdateAll));
+    static const FrameBytes drive_car(FramesOf(CallKind::kDriveCar));
+    static const FrameBytes idle(FramesOf(CallKind::kUpdateIdle));
+    if (&frames == &FramesOf(CallKind::kUpdateAll)) return &update_all;
+    if (&frames == &FramesOf(CallKind::kDriveCar)) return &drive_car;
+    if (&frames == &FramesOf(CallKind::kUpdateIdle)) return &idle;
+    return nullptr;
+}
+
+}  // namespace
+
 std::vector<uint32_t> Differences(const test_support::GuestImage& a, const test_support::GuestImage& b,
                                   const test_support::ScratchMask& frames, size_t most) {
+    if (const FrameBytes* bytes = FrameBytesOf(frames))
+        return test_support::ChangedAddresses(a, b, most, [bytes](uint32_t address) { return bytes->Kept(address); });
     return test_support::ChangedAddresses(a, b, most, [&frames](uint32_t address) {
         const bool stack = address >= test_support::kStackTop - test_support::kStackSize && address < kEntryR1;
         return !stack || !frames.Covers(address);

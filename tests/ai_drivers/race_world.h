@@ -61,10 +61,22 @@ inline constexpr ai::KinematicValues kRaceCar{.turn = 3.0f};
 inline constexpr uint32_t kSpeedCapWord = 0x82001FC0u;
 inline constexpr float kRaceSpeedCap = 250.0f;
 
+// What moves the cars at the end of a tick in place of the kinematic car
+// (after the human's input is scripted): real vehicles stepped by their
+// inputs, their track positions kept.
+using Mover = std::function<void(const test_support::GuestImage&)>;
+
 class RaceWorld {
 public:
     RaceWorld(const ai::CorneredRoute& route, std::vector<RaceCar> cars, std::vector<int> race_order,
               ai::ConstantSet set = ai::ConstantSet::kPlausible);
+    // The race on the vehicles of `cars_image`, a world whose builder wrote
+    // the plausible title constants, its vehicle table word naming seven
+    // records set up and standing where `cars` start: the drivers' records
+    // are placed round them, each vehicle's track position, flag word and
+    // car entry written, and `mover` moves them.
+    RaceWorld(const ai::CorneredRoute& route, std::vector<RaceCar> cars, std::vector<int> race_order,
+              test_support::GuestImage cars_image, Mover mover);
     RaceWorld(const RaceWorld&) = delete;
 
     const ai::AiImage& ai() const { return ai_; }
@@ -86,7 +98,10 @@ public:
     std::vector<CallResult> Tick(const test_support::GuestImage& image, int tick, const Schedule& native) const;
 
 private:
+    void Build(const ai::CorneredRoute& route, bool real_vehicles);
+
     ai::AiImage ai_;
+    Mover mover_;
     std::vector<RaceCar> cars_;
     std::vector<int> order_;  // slots in race order
     uint32_t start_mode_ = 0;
@@ -114,5 +129,7 @@ struct CarPlace {
     float across = 0.0f;
 };
 CarPlace PlaceOf(const test_support::GuestImage& image, int slot);
+// The vehicle record of `slot` in the image's vehicle table.
+uint32_t VehicleOf(const test_support::GuestImage& image, int slot);
 
 }  // namespace ai_drivers_race_test

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "qel_pch.h"
+#include "support/title_constants.h"
 
 namespace seven_cars {
 namespace {
@@ -81,17 +82,36 @@ SevenCarsWorld::SevenCarsWorld() {
     image_.Write<uint32_t>(whole_car::kVehicleTable, kVehicles);
     for (uint32_t i = 0; i < kCarCount; ++i)
         whole_car::BuildCarAt(image_, Vehicle(i), CarOf(i), ph::ConstantSet::kPlausible, kSubSteps);
+    // The gearbox's next-gear factor (1 in its suites' set) is a word the
+    // title pools with the applied forces' righting threshold, the traction
+    // threshold's cut and the AI drivers' held-speed ratio: this world, which
+    // the drivers also drive, holds the shared set's 0.9 for them all. At 1
+    // the applied forces replaced the spin of every car on its wheels with
+    // the righting one in every step (its body's y axis is never exactly
+    // up), and no car could turn.
+    test_support::physics::WriteTitleWord(image_, kPooledTilt, ph::ConstantSet::kPlausible);
     for (uint32_t i = 0; i < kCarCount; ++i) Place(i);
     BindCourse();
     image_.Write<float>(cs::kClockGlobal, kWrap - 1.0f);
 }
 
 void SevenCarsWorld::Place(uint32_t i) {
-    uint8_t* base = image_.base();
     const float angle = 2.0f * 3.14159265f * static_cast<float>(i) / kCarCount;
     const bool outward = i == 0;
     const float heading = outward ? -angle : 3.14159265f - angle;
-    ph::WriteVec4(image_, kPlacement, {kRing * std::cos(angle), kStartHeight, kRing * std::sin(angle), 1.0f});
+    PlaceTurned(i, kRing * std::cos(angle), kRing * std::sin(angle), heading);
+}
+
+// The body's forward axis is its x (its matrix' row 0): a turn of `heading`
+// about y takes it to (cos, 0, -sin), so a forward direction of atan2(x, z)
+// is a turn of that less a quarter turn.
+void SevenCarsWorld::PlaceAt(uint32_t i, float x, float z, float forward) {
+    PlaceTurned(i, x, z, forward - 0.5f * 3.14159265f);
+}
+
+void SevenCarsWorld::PlaceTurned(uint32_t i, float x, float z, float heading) {
+    uint8_t* base = image_.base();
+    ph::WriteVec4(image_, kPlacement, {x, kStartHeight, z, 1.0f});
     ph::WriteVec4(image_, kPlacement + 16, {0.0f, std::sin(0.5f * heading), 0.0f, std::cos(0.5f * heading)});
     for (const auto& [function, point] : {std::pair{&sub_820B6710, kPlacement}, {&sub_820B71E8, kPlacement + 16}}) {
         PPCContext ctx = MakeContext(kEntryR1);
@@ -142,10 +162,15 @@ void SevenCarsWorld::BindCourse() {
 }
 
 void SevenCarsWorld::Tick(uint8_t* base, uint32_t tick, const std::function<Switches()>& schedule) {
+    Tick(base, tick, schedule, &ControlsFor);
+}
+
+void SevenCarsWorld::Tick(uint8_t* base, uint32_t tick, const std::function<Switches()>& schedule,
+                          const ControlsSource& controls) {
     for (uint32_t k = 0; k < kStepsPerTick; ++k)
         for (uint32_t i = 0; i < kCarCount; ++i)
             With(schedule(), [&] {
-                whole_car::StepCarAt(base, Vehicle(i), ControlsFor(i, tick * kStepsPerTick + k), kStepTime);
+                whole_car::StepCarAt(base, Vehicle(i), controls(i, tick * kStepsPerTick + k), kStepTime);
             });
     With(schedule(), [&] {
         PPCContext ctx = MakeContext(kEntryR1);

@@ -46,6 +46,9 @@ inline constexpr float kWallX = 10.0f;
 // their body origins this high.
 inline constexpr float kRing = 5.0f;
 inline constexpr float kStartHeight = 0.05f;
+// The word the applied forces right a car on its wheels below (its body's y
+// axis against up), which the gearbox, the brakes and the AI drivers read too.
+inline constexpr uint32_t kPooledTilt = 0x82002A2Cu;
 // The ticks with the throttle held; the brakes follow.
 inline constexpr uint32_t kThrottleTicks = 210;
 
@@ -73,6 +76,11 @@ protected:
     // away from it), its object placed at the body and the vehicle's copies
     // of the body refreshed, as the racers' placement leaves a car.
     void Place(uint32_t i);
+    // Car i standing at (x, z) on the ground, its heading atan2 of its
+    // forward axis' x and z, placed as Place leaves it.
+    void PlaceAt(uint32_t i, float x, float z, float forward);
+    // Car i at (x, z) turned by `heading` about y.
+    void PlaceTurned(uint32_t i, float x, float z, float heading);
 
     // The car whose placed copy (or shape record) the course is asked about.
     static uint32_t CarAsked(uint32_t copy_or_record, uint8_t* base);
@@ -87,6 +95,11 @@ public:
     // schedule's switches, then the world stepped and every car's copies of
     // its body refreshed.
     static void Tick(uint8_t* base, uint32_t tick, const std::function<Switches()>& schedule);
+    // The same with each car's controls for each step from `controls` (car,
+    // step) in place of the script.
+    using ControlsSource = std::function<whole_car::Controls(uint32_t car, uint32_t step)>;
+    static void Tick(uint8_t* base, uint32_t tick, const std::function<Switches()>& schedule,
+                     const ControlsSource& controls);
 
     const test_support::GuestImage& image() const { return image_; }
 

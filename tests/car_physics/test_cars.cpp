@@ -44,7 +44,12 @@ struct Words {
 // bounced back higher than it fell). 0x82002A1C is the speed below which a
 // car on its wheels with no throttle is held at rest: a quarter of a metre
 // a second (left at zero, a parked car crept millimetres a minute).
-constexpr Words kPlausible{-1.0f, 0.5f,  -0.5f,  2.0f,   4.0f,   0.5f,  0.75f, 0.001f,
+// 0x8200222C, the lever arms' guard, the friction impulse's least sliding
+// measure and the drivetrain's no-drive acceleration, is also the course's
+// ground-hit depth base and the AI drivers' throttle cap per skill point: the
+// shared set's 1/128, a cap of 0.7 for a skill of 90 (at 0.001 the drivers
+// of the real cars were held to a tenth of the throttle).
+constexpr Words kPlausible{-1.0f, 0.5f,  -0.5f,  2.0f,   4.0f,   0.5f,  0.75f, 0.0078125f,
                            1000.0f, 4.905f, 0.25f, 0.3f, 90.0f, 9.81f, 4.0f, -9.81f,
                            0.0174532924f, 2.5f, 0.5f, 0.75f, 1.25f, 0.01f,
                            95.0f, 1.0f,

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "ai_drivers/guest_globals.h"
 #include "ai_drivers/records.h"
@@ -141,6 +142,9 @@ struct ParamsValues {
 class AiImage {
 public:
     explicit AiImage(ConstantSet set = ConstantSet::kScrambled);
+    // The drivers' records placed into an image another fixture built, whose
+    // title constants of `set` it wrote already (the real cars' world).
+    AiImage(GuestImage image, ConstantSet set) : image_(std::move(image)), set_(set) {}
 
     const GuestImage& image() const { return image_; }
     uint8_t* base() const { return image_.base(); }

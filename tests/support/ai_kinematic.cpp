@@ -35,6 +35,26 @@ float Ahead(const GuestImage& image, uint32_t position, float x, float z) {
 
 }  // namespace
 
+void FollowRoute(const GuestImage& image, uint32_t vehicle, float x, float z) {
+    const uint32_t tp = vehicle + v::kTrackPosition;
+    const uint32_t route = image.Read<uint32_t>(ai_drivers::kRouteWord);
+    const float half = 0.5f * image.Read<float>(route + kRouteStep);
+    const int32_t sections = image.Read<int32_t>(route);
+    const int32_t total = track_route::ToIndex(image.base(), static_cast<uint32_t>(sections) << 16);
+    for (int step = 0; step < kMostSteps && total > 0; ++step) {
+        const uint32_t position = image.Read<uint32_t>(tp + kPositionWord);
+        const float ahead = Ahead(image, position, x, z);
+        int32_t delta = 0;
+        if (ahead >= half) delta = 1;
+        else if (ahead < -half) delta = -1;
+        if (delta == 0) break;
+        // One slice on along the route index, round the loop at either end.
+        const int32_t index = (track_route::ToIndex(image.base(), position) + delta + total) % total;
+        track_route::ClampPosition(image.base(), tp + kPositionWord,
+                                   track_route::FromIndex(image.base(), static_cast<uint32_t>(index)));
+    }
+}
+
 void MoveKinematicCar(const GuestImage& image, uint32_t vehicle, uint32_t input, const KinematicValues& k) {
     const float throttle = Field(image, input + 4);
     const float brake = Field(image, input + 6);
@@ -73,22 +93,7 @@ void MoveKinematicCar(const GuestImage& image, uint32_t vehicle, uint32_t input,
     image.Write<float>(tp + kPositionPoint + 0, x);
     image.Write<float>(tp + kPositionPoint + 8, z);
 
-    const uint32_t route = image.Read<uint32_t>(ai_drivers::kRouteWord);
-    const float half = 0.5f * image.Read<float>(route + kRouteStep);
-    const int32_t sections = image.Read<int32_t>(route);
-    const int32_t total = track_route::ToIndex(image.base(), static_cast<uint32_t>(sections) << 16);
-    for (int step = 0; step < kMostSteps && total > 0; ++step) {
-        const uint32_t position = image.Read<uint32_t>(tp + kPositionWord);
-        const float ahead = Ahead(image, position, x, z);
-        int32_t delta = 0;
-        if (ahead >= half) delta = 1;
-        else if (ahead < -half) delta = -1;
-        if (delta == 0) break;
-        // One slice on along the route index, round the loop at either end.
-        const int32_t index = (track_route::ToIndex(image.base(), position) + delta + total) % total;
-        track_route::ClampPosition(image.base(), tp + kPositionWord,
-                                   track_route::FromIndex(image.base(), static_cast<uint32_t>(index)));
-    }
+    FollowRoute(image, vehicle, x, z);
 }
 
 }  // namespace test_support::ai

@@ -29,6 +29,10 @@ struct KinematicValues {
 // eight a tick, round the loop at either end) while the point lies half a
 // route step or more ahead of, or behind, its slice's centre; each step is
 // written through track_route::ClampPosition.
+// The route position of the car whose vehicle record is `vehicle` stepped
+// after its track position's point (x, z) as the kinematic car steps it.
+void FollowRoute(const GuestImage& image, uint32_t vehicle, float x, float z);
+
 void MoveKinematicCar(const GuestImage& image, uint32_t vehicle, uint32_t input, const KinematicValues& values = {});
 
 }  // namespace test_support::ai

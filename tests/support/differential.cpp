@@ -66,7 +66,9 @@ std::map<uint64_t, uint64_t> WrittenRanges(const GuestImage& a, const GuestImage
 std::vector<uint32_t> ChangedAddresses(const GuestImage& before, const GuestImage& after, size_t most,
                                        const std::function<bool(uint32_t)>& keep) {
     std::vector<uint32_t> changed;
-    std::vector<uint8_t> left, right;
+    // Kept from call to call: a long race compares megabytes after each of
+    // thousands of calls, and fresh buffers cost as much as the comparison.
+    static thread_local std::vector<uint8_t> left, right;
     for (const auto& [start, end] : WrittenRanges(before, after)) {
         if (changed.size() >= most) break;
         left.resize(end - start);

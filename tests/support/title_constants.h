@@ -164,6 +164,24 @@ inline constexpr uint32_t kLowestSteering = 0x82001BE0u;
 inline constexpr float kRaceLowestSteering = -1.0f;
 inline constexpr uint32_t kSteeringFall = 0x82006908u;
 inline constexpr float kRaceSteeringFall = -0.1f;
+// A race on the real cars' world, where the words the drivers pool with the
+// vehicle step hold the step's values (K(0x82002208) 0.3 and others), writes
+// two words over them:
+// - K(0x82006908) as large as the rise K(0x82002208) again (the rule above);
+// - K(0x82008E60), the yaw term's scale: minus the step's time, 1/60. The
+//   yaw term is the body's yaw rate times the vehicle's +2356, the step's
+//   inverse time, times this scale, and the drivers read it as a yaw rate in
+//   radians a second, positive when the car turns the way a positive
+//   steering output turns it (the heading atan2(x, z) falling, a turn about
+//   -y): the steering subtracts it to damp the turn, its bands are a
+//   twentieth and a quarter, and it eases a throttle demand of about one.
+//   With a scale of the real body's sense (+1/60) the damping pushed the
+//   steering further into the turn and the karts ran off the road and
+//   stopped; at -0.1 (six times the yaw rate) the yaw term alone took a
+//   bend's throttle demand to zero, and the cars ran wide and fell short of
+//   four laps.
+inline constexpr uint32_t kSteeringRise = 0x82002208u;
+inline constexpr float kRealCarYawScale = -1.0f / 60.0f;
 }  // namespace ai_words
 
 // The car records' words: the tire inch-up's, the curve pair's and the model
