@@ -30,6 +30,21 @@ void LogFailure(const char* what) {
     if (logger) logger->error("Guest memory: {} failed: {}", what, strerror(errno));
 }
 
+// Writes every range a window's memory file holds into another memory file.
+void WriteRanges(int fd, const GuestWindow& source) {
+    std::vector<uint8_t> buffer;
+    source.ForEachWrittenRange([&](uint64_t offset, uint64_t length) {
+        buffer.resize(length);
+        source.ReadBacking(offset, buffer.data(), length);
+        uint64_t done = 0;
+        while (done < length) {
+            ssize_t put = pwrite(fd, buffer.data() + done, length - done, static_cast<off_t>(offset + done));
+            if (put <= 0) break;
+            done += static_cast<uint64_t>(put);
+        }
+    });
+}
+
 }  // namespace
 
 std::unique_ptr<GuestWindow> GuestWindow::Create() {
@@ -106,7 +121,7 @@ void GuestWindow::ReadBacking(uint64_t offset, void* out, uint64_t length) const
 
 std::unique_ptr<GuestWindow> GuestWindow::Clone() const {
     auto copy = Create();
-    if (!copy || !copy->CopyFrom(*this)) return nullptr;
+    if (copy) WriteRanges(copy->fd_, *this);  // a new window is all zero already
     return copy;
 }
 
@@ -120,17 +135,7 @@ bool GuestWindow::Clear() {
 
 bool GuestWindow::CopyFrom(const GuestWindow& source) {
     if (!Clear()) return false;
-    std::vector<uint8_t> buffer;
-    source.ForEachWrittenRange([&](uint64_t offset, uint64_t length) {
-        buffer.resize(length);
-        source.ReadBacking(offset, buffer.data(), length);
-        uint64_t done = 0;
-        while (done < length) {
-            ssize_t put = pwrite(fd_, buffer.data() + done, length - done, static_cast<off_t>(offset + done));
-            if (put <= 0) break;
-            done += static_cast<uint64_t>(put);
-        }
-    });
+    WriteRanges(fd_, source);
     return true;
 }
 
