@@ -56,12 +56,39 @@ RouteBuilder RandomRoute(std::mt19937& rng) {
     return route;
 }
 
+// Finds a loop that never ends: every step of the loops below depends on the
+// position word alone (the route, the masks and the path stay as they are), so
+// a loop that comes back to a position it held goes round for ever. Brent's
+// way: the word is kept at every power of two of steps and each later word is
+// compared with it, which finds a ring within a few times its length.
+class Ring {
+public:
+    bool Again(uint32_t word) {
+        if (kept_ && word == saved_) return true;
+        if (!kept_ || ++steps_ == span_) {
+            saved_ = word;
+            kept_ = true;
+            span_ *= 2;
+            steps_ = 0;
+        }
+        return false;
+    }
+
+private:
+    uint32_t saved_ = 0;
+    bool kept_ = false;
+    long span_ = 1, steps_ = 0;
+};
+
 // The loops as the route gives them, without a bound, over the native single
-// steps: std::nullopt when they have not ended within `budget` steps.
+// steps: std::nullopt when they go round a ring (or have not ended within
+// `budget` steps).
 struct Plain {
     uint8_t* base;
     uint32_t route, position;
     long budget = 1 << 20;
+
+    bool Endless(Ring& ring) { return --budget < 0 || ring.Again(guest::load_be<uint32_t>(base, position)); }
 
     int16_t Section() const { return static_cast<int16_t>(guest::load_be<uint16_t>(base, position)); }
     int16_t Offset() const { return static_cast<int16_t>(guest::load_be<uint16_t>(base, position + 2)); }
@@ -72,8 +99,9 @@ struct Plain {
     bool Normal() const { return InRoute() && Offset() >= 0 && Offset() < Count(); }
 
     std::optional<uint32_t> Back() {
+        Ring ring;
         while (Offset() < 0) {
-            if (--budget < 0) return std::nullopt;
+            if (Endless(ring)) return std::nullopt;
             if (!track_route::StepBack(base, route, position)) {
                 if (Section() < 0) Reset(); else SetOffset(0);
                 return 0;
@@ -93,10 +121,11 @@ struct Plain {
         return track_route::StepForward(base, route, position, n);
     }
     std::optional<uint32_t> Forward(uint32_t masks) {
+        Ring ring;
         for (;;) {
             const int32_t n = Count();
             if (Offset() < n) return 1;
-            if (--budget < 0) return std::nullopt;
+            if (Endless(ring)) return std::nullopt;
             if (!(masks == 0 ? track_route::StepForward(base, route, position, n) : Masked(n, masks))) {
                 if (Section() < 0) Reset(); else SetOffset(n - 1);
                 return 0;
@@ -104,10 +133,11 @@ struct Plain {
         }
     }
     std::optional<uint32_t> ForwardPath(uint32_t path, uint32_t masks) {
+        Ring ring;
         while (path != 0) {
             const int32_t n = Count();
             if (Offset() < n) return 1;
-            if (--budget < 0) return std::nullopt;
+            if (Endless(ring)) return std::nullopt;
             if (!track_route::StepAlongPath(base, route, position, n, path) &&
                 !track_route::StepForward(base, route, position, n))
                 break;
