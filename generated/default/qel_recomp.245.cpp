@@ -35,6 +35,7 @@ constexpr uint32_t kTargetBits[] = {0x01, 0x02, 0x04, 0x08};
 namespace command_replay {
 void RestartReplayReports() {
     g_replay_reports.store(0, std::memory_order_relaxed);
+    cl::ResetWalkReportsForTest();
     RestartNodeHandlerReports();
 }
 }  // namespace command_replay
