@@ -12,6 +12,11 @@
 // BM_LongMixedAgainstMalloc is the same load made longer: 200,000 calls on
 // every thread, on one thread and on eight, seven rounds a side.
 //
+// BM_LongMixedOracleAgainstMalloc and BM_LongMixedLockedOracleAgainstMalloc
+// are measuring aids beside the long form: the same calls answered with the
+// addresses the native heap gave for them, without and with one heap lock
+// taken per call (below, at their definition).
+//
 // BM_AllocFreeAgainstMalloc keeps the simple case: a batch of blocks of one
 // size allocated and freed again on one thread.
 //
@@ -33,12 +38,14 @@
 #include <barrier>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <thread>
 #include <vector>
 
 #include "kivo/memory.h"
+#include "memory/heap_lock.h"
 #include "memory/native_heap.h"
 #include "support/paired.h"
 
@@ -222,6 +229,126 @@ void BM_LongMixedAgainstMalloc(benchmark::State& state) {
     MeasureMixed(state, kLongRounds, scripts);
 }
 BENCHMARK(BM_LongMixedAgainstMalloc)->ArgName("threads")->Arg(1)->Arg(8)->Iterations(1)->UseRealTime();
+
+// ---- the floor under the heap's rules ----
+//
+// What the long mixed load costs when the addresses are the heap's but no
+// heap work is done: the oracle rows replay the addresses the native heap
+// gave for the same scripts (recorded once, in an untimed run of the heap),
+// touching the bytes as both sides do and moving a resized block's bytes when
+// it moved, as the heap does. BM_LongMixedOracleAgainstMalloc is the cost of
+// the addresses alone (where lowest-address first fit puts blocks, against
+// the host's reuse of what was just freed); BM_LongMixedLockedOracleAgainstMalloc
+// is the same with every call taking and leaving one heap lock (the lock the
+// heap's calls take), the cost of one lock for all threads. The rows beside
+// them with the heap itself are BM_LongMixedAgainstMalloc.
+
+// One recorded call: the address the heap answered (for a free, the block's)
+// and, for a resize, the block's address and size before it.
+struct Recorded {
+    uint32_t address;
+    uint32_t old_address;
+    uint32_t old_size;
+};
+
+// Runs every thread's script on the native heap once and keeps what it
+// answered, call by call; every block is freed again at the end of a script.
+std::vector<std::vector<Recorded>> RecordAddresses(const std::vector<std::vector<Step>>& scripts, uint8_t* base) {
+    std::vector<std::vector<Recorded>> recorded(scripts.size());
+    OnThreads(static_cast<int>(scripts.size()), [&](int t) {
+        const auto& steps = scripts[static_cast<size_t>(t)];
+        auto& out = recorded[static_cast<size_t>(t)];
+        out.reserve(steps.size());
+        std::vector<uint32_t> live(kLiveBlocks), sizes(kLiveBlocks);
+        for (const Step& step : steps) {
+            switch (step.kind) {
+                case Step::kAlloc:
+                    live[step.slot] = memory::Alloc(step.size, 0);
+                    sizes[step.slot] = step.size;
+                    Touch(base + live[step.slot], step.size);
+                    out.push_back({live[step.slot], 0, 0});
+                    break;
+                case Step::kFree:
+                    out.push_back({live[step.slot], 0, 0});
+                    memory::Free(live[step.slot]);
+                    break;
+                case Step::kResize: {
+                    const Recorded call{memory::Realloc(live[step.slot], step.size, 0), live[step.slot],
+                                        sizes[step.slot]};
+                    live[step.slot] = call.address;
+                    sizes[step.slot] = step.size;
+                    Touch(base + live[step.slot], step.size);
+                    out.push_back(call);
+                    break;
+                }
+            }
+        }
+    });
+    return recorded;
+}
+
+// The replay of one thread's calls; with a lock, every call's address is
+// taken inside a section of it.
+template <bool kLocked>
+void RunOracleScript(const std::vector<Step>& steps, const std::vector<Recorded>& recorded, uint8_t* base,
+                     memory::detail::HeapLock& lock) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        uint32_t address = 0;
+        if constexpr (kLocked) {
+            lock.Run([&] { address = recorded[i].address; });
+        } else {
+            address = recorded[i].address;
+        }
+        switch (step.kind) {
+            case Step::kAlloc:
+                Touch(base + address, step.size);
+                break;
+            case Step::kFree:
+                break;
+            case Step::kResize:
+                if (address != recorded[i].old_address) {
+                    std::memmove(base + address, base + recorded[i].old_address,
+                                 std::min(step.size, recorded[i].old_size));
+                }
+                Touch(base + address, step.size);
+                break;
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+template <bool kLocked>
+void MeasureOracle(benchmark::State& state) {
+    KeepHostMemory();
+    uint8_t* base = GuestBase();
+    std::vector<std::vector<Step>> scripts;
+    for (int64_t t = 0; t < state.range(0); ++t)
+        scripts.push_back(MixedScript(0x10A60000u + static_cast<uint32_t>(t), 0, kLongOperations));
+    const auto recorded = RecordAddresses(scripts, base);
+    const int threads = static_cast<int>(scripts.size());
+    int64_t operations = 0;
+    for (const auto& script : scripts) operations += static_cast<int64_t>(script.size());
+    static memory::detail::HeapLock lock;
+    auto oracle = [&] {
+        OnThreads(threads, [&](int t) {
+            const auto at = static_cast<size_t>(t);
+            RunOracleScript<kLocked>(scripts[at], recorded[at], base, lock);
+        });
+        return operations;
+    };
+    auto host = [&] {
+        OnThreads(threads, [&](int t) { RunHostScript(scripts[static_cast<size_t>(t)]); });
+        return operations;
+    };
+    bench_support::MeasurePair(state, kLongRounds, oracle, host);
+}
+
+void BM_LongMixedOracleAgainstMalloc(benchmark::State& state) { MeasureOracle<false>(state); }
+BENCHMARK(BM_LongMixedOracleAgainstMalloc)->ArgName("threads")->Arg(1)->Arg(8)->Iterations(1)->UseRealTime();
+
+void BM_LongMixedLockedOracleAgainstMalloc(benchmark::State& state) { MeasureOracle<true>(state); }
+BENCHMARK(BM_LongMixedLockedOracleAgainstMalloc)->ArgName("threads")->Arg(1)->Arg(8)->Iterations(1)->UseRealTime();
 
 // ---- one size, one thread ----
 
