@@ -2,6 +2,15 @@
 // them (registers set, then the override's symbol called), against the host's
 // memcpy and memset of the same sizes on the same guest bytes. Each pair runs
 // interleaved in one run and reports native / host as "ratio".
+//
+// Two host sides: the bare host call with its arguments in registers, and the
+// host call entered alike, behind the same four register stores of the
+// calling code and an entry that reads its arguments back from them (the
+// least any override must do). Every translated call site stores r3, r4, r5
+// and lr before it calls. At 256 bytes, where the copy's eight 32-byte
+// stores bound the loop, those four stores and the reads of them cost about
+// a nanosecond here on either side, so the bare ratio holds the caller's work
+// as well as the override's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -85,6 +94,36 @@ BENCHMARK(BM_MemcpyOverrideAgainstHostMemcpy)
     ->ArgsProduct({{16, 24, 32, 48, 64, 96, 128, 200, 256, 4096, kLargest}, {0, 1, 2, 3}})
     ->Iterations(1);
 
+// The host's memcpy as an override would be entered: its arguments read back
+// from the registers the calling code stored. Reached through a pointer the
+// compiler cannot see through, as the override is reached through its symbol.
+void HostMemcpyFromRegisters(PPCContext& ctx, uint8_t* base) {
+    std::memcpy(base + static_cast<uint32_t>(ctx.r3), base + static_cast<uint32_t>(ctx.r4),
+                static_cast<uint32_t>(ctx.r5));
+}
+
+void BM_MemcpyOverrideAgainstHostMemcpyEnteredAlike(benchmark::State& state) {
+    uint8_t* base = Base();
+    FLAGS_native_memcpy_storage_().set(true);
+    const auto size = static_cast<uint32_t>(state.range(0));
+    const Placement placement = kPlacements[state.range(1)];
+    const uint32_t source = kSource + placement.source, destination = kDestination + placement.destination;
+    PPCContext ctx{};
+    auto enter = [&ctx, base, source, destination](PPCFunc* entry, uint32_t count) {
+        benchmark::DoNotOptimize(entry);
+        ctx.r3 = destination;
+        ctx.r4 = source;
+        ctx.r5 = count;
+        ctx.lr = kReturnSite;
+        entry(ctx, base);
+    };
+    bench_support::MeasurePair(state, kRounds, Side(size, [&enter](uint32_t count) { enter(&sub_825A7410, count); }),
+                               Side(size, [&enter](uint32_t count) { enter(&HostMemcpyFromRegisters, count); }));
+}
+BENCHMARK(BM_MemcpyOverrideAgainstHostMemcpyEnteredAlike)
+    ->ArgsProduct({{16, 32, 48, 64, 128, 256, 4096, kLargest}, {0, 1, 2, 3}})
+    ->Iterations(1);
+
 // The second argument places the destination as the copies' placements do:
 // 16-byte aligned, three bytes in, or eleven bytes in.
 constexpr uint32_t kFillPlacements[] = {0, 3, 11};
@@ -112,7 +151,32 @@ void BM_MemsetOverrideAgainstHostMemset(benchmark::State& state) {
         }));
 }
 BENCHMARK(BM_MemsetOverrideAgainstHostMemset)
-    ->ArgsProduct({{16, 32, 64, 128, 256, 4096, kLargest}, {0, 1, 2}})
+    ->ArgsProduct({{16, 32, 48, 64, 128, 256, 4096, kLargest}, {0, 1, 2}})
+    ->Iterations(1);
+
+void HostMemsetFromRegisters(PPCContext& ctx, uint8_t* base) {
+    std::memset(base + static_cast<uint32_t>(ctx.r3), static_cast<uint8_t>(ctx.r4), static_cast<uint32_t>(ctx.r5));
+}
+
+void BM_MemsetOverrideAgainstHostMemsetEnteredAlike(benchmark::State& state) {
+    uint8_t* base = Base();
+    FLAGS_native_c_runtime_storage_().set(true);
+    const auto size = static_cast<uint32_t>(state.range(0));
+    const uint32_t destination = kDestination + kFillPlacements[state.range(1)];
+    PPCContext ctx{};
+    auto enter = [&ctx, base, destination](PPCFunc* entry, uint32_t count) {
+        benchmark::DoNotOptimize(entry);
+        ctx.r3 = destination;
+        ctx.r4 = 0x3C;
+        ctx.r5 = count;
+        ctx.lr = kReturnSite;
+        entry(ctx, base);
+    };
+    bench_support::MeasurePair(state, kRounds, Side(size, [&enter](uint32_t count) { enter(&sub_825A71D0, count); }),
+                               Side(size, [&enter](uint32_t count) { enter(&HostMemsetFromRegisters, count); }));
+}
+BENCHMARK(BM_MemsetOverrideAgainstHostMemsetEnteredAlike)
+    ->ArgsProduct({{16, 32, 48, 64, 128, 256, 4096, kLargest}, {0, 1, 2}})
     ->Iterations(1);
 
 }  // namespace

@@ -56,17 +56,15 @@ constexpr ViewTables MakeViewTables() {
 
 inline constexpr ViewTables kViewTables = MakeViewTables();
 
-// What the range tests need of a granule, in one entry so that each address
-// costs one table read: what to add to an address of the granule to get its
+// What the range tests need of a granule, one array for each, so that an
+// address's entry is read by its top byte scaled by eight, with no step to
+// form the entry's place: what to add to an address of the granule to get its
 // backing address (modulo 2^64), and the backing address one past the end of
-// the view that holds it.
-struct Granule {
-    uint64_t to_backing;
-    uint64_t backing_end;
-};
-
+// the view that holds it. (One array of pairs cost each range test a shift
+// and an add per address; the memcpy entry measured a cycle slower with it.)
 struct GranuleTable {
-    Granule of_top_byte[256];
+    uint64_t to_backing[256];
+    uint64_t backing_end[256];
 };
 
 constexpr GranuleTable MakeGranuleTable() {
@@ -74,7 +72,8 @@ constexpr GranuleTable MakeGranuleTable() {
     for (uint32_t top = 0; top < 256; ++top) {
         const size_t view = kViewTables.view_of_top_byte[top];
         const uint64_t to_backing = kGuestViews[view].backing - kGuestViews[view].first;
-        table.of_top_byte[top] = {to_backing, kViewTables.end[view] + to_backing};
+        table.to_backing[top] = to_backing;
+        table.backing_end[top] = kViewTables.end[view] + to_backing;
     }
     return table;
 }
@@ -83,7 +82,8 @@ constexpr GranuleTable MakeGranuleTable() {
 // symbol table.
 [[gnu::visibility("hidden")]] inline constexpr GranuleTable kGranuleTable = MakeGranuleTable();
 
-constexpr const Granule& GranuleOf(uint32_t address) { return kGranuleTable.of_top_byte[address >> 24]; }
+constexpr uint64_t ToBackingOf(uint32_t address) { return kGranuleTable.to_backing[address >> 24]; }
+constexpr uint64_t BackingEndOf(uint32_t address) { return kGranuleTable.backing_end[address >> 24]; }
 
 }  // namespace detail
 
@@ -94,22 +94,20 @@ constexpr size_t ViewOf(uint32_t address) { return detail::kViewTables.view_of_t
 constexpr uint64_t ViewEnd(size_t view) { return detail::kViewTables.end[view]; }
 
 // Where a guest address lives in the memory every view maps.
-constexpr uint64_t BackingOf(uint32_t address) { return address + detail::GranuleOf(address).to_backing; }
+constexpr uint64_t BackingOf(uint32_t address) { return address + detail::ToBackingOf(address); }
 
 // True when [address, address + length) does not pass the end of its view.
 constexpr bool InOneView(uint32_t address, uint32_t length) {
-    return BackingOf(address) + length <= detail::GranuleOf(address).backing_end;
+    return BackingOf(address) + length <= detail::BackingEndOf(address);
 }
 
 // True when the two ranges may touch the same memory: either leaves its view,
 // or their backing ranges overlap.
 constexpr bool MayShare(uint32_t a, uint32_t a_length, uint32_t b, uint32_t b_length) {
-    const detail::Granule& granule_a = detail::GranuleOf(a);
-    const detail::Granule& granule_b = detail::GranuleOf(b);
-    const uint64_t backing_a = a + granule_a.to_backing;
-    const uint64_t backing_b = b + granule_b.to_backing;
-    if (backing_a + a_length > granule_a.backing_end) return true;
-    if (backing_b + b_length > granule_b.backing_end) return true;
+    const uint64_t backing_a = BackingOf(a);
+    const uint64_t backing_b = BackingOf(b);
+    if (backing_a + a_length > detail::BackingEndOf(a)) return true;
+    if (backing_b + b_length > detail::BackingEndOf(b)) return true;
     return backing_a < backing_b + b_length && backing_b < backing_a + a_length;
 }
 
@@ -118,17 +116,15 @@ constexpr bool MayShare(uint32_t a, uint32_t a_length, uint32_t b, uint32_t b_le
 // answers false: nothing is shared), so a caller that copies on true and asks
 // MayShare on false copies exactly what MayShare allows.
 constexpr bool Apart(uint32_t a, uint32_t b, uint32_t length) {
-    const detail::Granule& granule_a = detail::GranuleOf(a);
-    const detail::Granule& granule_b = detail::GranuleOf(b);
-    const uint64_t backing_a = a + granule_a.to_backing;
-    const uint64_t backing_b = b + granule_b.to_backing;
+    const uint64_t backing_a = BackingOf(a);
+    const uint64_t backing_b = BackingOf(b);
     // From a range's first byte to its last; for no bytes 2^32 - 1, which no
     // view holds.
     const uint64_t last = length - 1u;
     // The ranges share a byte exactly when the backing distance d meets
     // -length < d < length, that is when d + length - 1, taken modulo 2^64,
     // is at most 2 (length - 1).
-    return (backing_a + last < granule_a.backing_end) & (backing_b + last < granule_b.backing_end) &
+    return (backing_a + last < detail::BackingEndOf(a)) & (backing_b + last < detail::BackingEndOf(b)) &
            (backing_a - backing_b + last > 2 * last);
 }
 

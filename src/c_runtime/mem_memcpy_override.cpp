@@ -45,7 +45,7 @@ inline uint32_t LowWord(const uint64_t& reg) {
 
 // The common case (switch on, both ranges inside their views and apart, no
 // recorder to reach at the destination): one switch read, one test of the
-// two ranges (a table read for each), one read of the recorder's reach, and
+// two ranges (two table reads for each), one read of the recorder's reach, and
 // the copy with Copy. Every other copy goes to CopyAndRecord, and with it
 // every copy of nothing (a native copy of nothing, whatever the addresses).
 template <void (*Copy)(uint8_t*, const uint8_t*, uint32_t)>

@@ -43,10 +43,17 @@ namespace detail {
 // at like offsets in their pages).
 [[gnu::target("avx2")]] inline void CopyDisjointWide(uint8_t* destination, const uint8_t* source, uint32_t count) {
     using detail::Load32, detail::Store32;
-    if (count <= 32) return CopyDisjoint(destination, source, count);
     const uint8_t* source_end = source + count;
     uint8_t* destination_end = destination + count;
-    if (count <= 64) {
+    // The tests are laid out for the title's most frequent copies, a few dozen
+    // bytes: 16 to 32 run straight on from the entry's tests and 33 to 64 take
+    // one jump. Each taken branch before the moves costs about a cycle; with
+    // the tests in order of size, 16 to 32 bytes took two.
+    if (count <= 64) [[likely]] {
+        if (count <= 32) [[likely]] {
+            if (count >= 16) [[likely]] return detail::CopyBothEnds<16>(destination, source, count);
+            return CopyDisjoint(destination, source, count);
+        }
         const __m256i h0 = Load32(source), t0 = Load32(source_end - 32);
         Store32(destination, h0), Store32(destination_end - 32, t0);
         return;
@@ -78,7 +85,11 @@ namespace detail {
 // eight unaligned 32-byte stores ran well behind the host's memset here.
 [[gnu::target("avx2")]] inline void FillBytesWide(uint8_t* destination, uint8_t value, uint32_t count) {
     using detail::Store32;
-    if (count <= 32) return FillBytes(destination, value, count);
+    // 16 to 32 bytes run straight on from the entry's tests, as copies do.
+    if (count <= 32) [[likely]] {
+        if (count >= 16) [[likely]] return detail::FillBothEnds<16>(destination, value, count);
+        return FillBytes(destination, value, count);
+    }
     if (count > kMediumBytes || (count > 128 && (reinterpret_cast<uintptr_t>(destination) & 31) != 0)) {
         std::memset(destination, value, count);
         return;
