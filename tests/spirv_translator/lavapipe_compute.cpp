@@ -17,9 +17,9 @@ struct Buffer {
     VkDeviceSize size = 0;
 };
 
-// One device for the whole process, kept (and reachable) until exit: the
-// driver is then never unloaded under the leak checker, which attributes what
-// it keeps to it.
+// One device for the whole process, kept (and reachable) until exit, where
+// only the device itself is destroyed (DestroyAtExit): the driver is then
+// never unloaded under the leak checker, which attributes what it keeps to it.
 struct Device {
     VkInstance instance = VK_NULL_HANDLE;
     VkPhysicalDevice physical = VK_NULL_HANDLE;
@@ -57,6 +57,7 @@ Device* MakeDevice() {
         return d;
     }
     vkGetDeviceQueue(d->device, d->family, 0, &d->queue);
+    DestroyAtExit(d->device);
     return d;
 }
 

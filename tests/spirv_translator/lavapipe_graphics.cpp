@@ -203,6 +203,7 @@ Device* MakeDevice() {
         return d;
     }
     vkGetDeviceQueue(d->device, d->family, 0, &d->queue);
+    DestroyAtExit(d->device);
     return d;
 }
 

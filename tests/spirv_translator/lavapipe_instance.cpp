@@ -4,6 +4,30 @@
 #include <vector>
 
 namespace spirv_translator_test {
+namespace {
+
+// Never freed: the list must outlive every other static object.
+std::vector<VkDevice>& KeptDevices() {
+    static auto* devices = new std::vector<VkDevice>;
+    return *devices;
+}
+
+void DestroyKeptDevices() {
+    for (VkDevice device : KeptDevices()) {
+        vkDeviceWaitIdle(device);
+        vkDestroyDevice(device, nullptr);
+    }
+    KeptDevices().clear();
+}
+
+}  // namespace
+
+void DestroyAtExit(VkDevice device) {
+    // The leak checker's own exit handler was installed when the process
+    // started, so this one runs before it.
+    if (KeptDevices().empty()) std::atexit(DestroyKeptDevices);
+    KeptDevices().push_back(device);
+}
 
 LavapipeInstance FindLavapipe(VkQueueFlags wanted, const char* missing_queue) {
     LavapipeInstance found;

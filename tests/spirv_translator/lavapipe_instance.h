@@ -20,4 +20,11 @@ struct LavapipeInstance {
 // `missing_queue` is the error text when no family has all of `wanted`.
 LavapipeInstance FindLavapipe(VkQueueFlags wanted, const char* missing_queue);
 
+// Destroys a kept device when the process exits, before the leak checker
+// runs: the driver's worker threads end with it, while the instance (and so
+// the loaded driver) stays. With the threads still running, the checker's
+// scan of their thread-local storage ended in a segmentation fault whenever
+// the driver ran seven or eight rasterizer threads.
+void DestroyAtExit(VkDevice device);
+
 }  // namespace spirv_translator_test
