@@ -102,23 +102,29 @@ void HostMemcpyFromRegisters(PPCContext& ctx, uint8_t* base) {
                 static_cast<uint32_t>(ctx.r5));
 }
 
-void BM_MemcpyOverrideAgainstHostMemcpyEnteredAlike(benchmark::State& state) {
+// Both sides entered as translated code enters them: r3 to r5 and the return
+// address stored into the context, then the entry called through a pointer.
+void MeasureEnteredAlike(benchmark::State& state, PPCFunc* entry, PPCFunc* host, uint32_t r3, uint32_t r4) {
     uint8_t* base = Base();
-    FLAGS_native_memcpy_storage_().set(true);
     const auto size = static_cast<uint32_t>(state.range(0));
-    const Placement placement = kPlacements[state.range(1)];
-    const uint32_t source = kSource + placement.source, destination = kDestination + placement.destination;
     PPCContext ctx{};
-    auto enter = [&ctx, base, source, destination](PPCFunc* entry, uint32_t count) {
-        benchmark::DoNotOptimize(entry);
-        ctx.r3 = destination;
-        ctx.r4 = source;
+    auto enter = [&ctx, base, r3, r4](PPCFunc* function, uint32_t count) {
+        benchmark::DoNotOptimize(function);
+        ctx.r3 = r3;
+        ctx.r4 = r4;
         ctx.r5 = count;
         ctx.lr = kReturnSite;
-        entry(ctx, base);
+        function(ctx, base);
     };
-    bench_support::MeasurePair(state, kRounds, Side(size, [&enter](uint32_t count) { enter(&sub_825A7410, count); }),
-                               Side(size, [&enter](uint32_t count) { enter(&HostMemcpyFromRegisters, count); }));
+    bench_support::MeasurePair(state, kRounds, Side(size, [&enter, entry](uint32_t count) { enter(entry, count); }),
+                               Side(size, [&enter, host](uint32_t count) { enter(host, count); }));
+}
+
+void BM_MemcpyOverrideAgainstHostMemcpyEnteredAlike(benchmark::State& state) {
+    FLAGS_native_memcpy_storage_().set(true);
+    const Placement placement = kPlacements[state.range(1)];
+    MeasureEnteredAlike(state, &sub_825A7410, &HostMemcpyFromRegisters, kDestination + placement.destination,
+                        kSource + placement.source);
 }
 BENCHMARK(BM_MemcpyOverrideAgainstHostMemcpyEnteredAlike)
     ->ArgsProduct({{16, 32, 48, 64, 128, 256, 4096, kLargest}, {0, 1, 2, 3}})
@@ -159,21 +165,9 @@ void HostMemsetFromRegisters(PPCContext& ctx, uint8_t* base) {
 }
 
 void BM_MemsetOverrideAgainstHostMemsetEnteredAlike(benchmark::State& state) {
-    uint8_t* base = Base();
     FLAGS_native_c_runtime_storage_().set(true);
-    const auto size = static_cast<uint32_t>(state.range(0));
-    const uint32_t destination = kDestination + kFillPlacements[state.range(1)];
-    PPCContext ctx{};
-    auto enter = [&ctx, base, destination](PPCFunc* entry, uint32_t count) {
-        benchmark::DoNotOptimize(entry);
-        ctx.r3 = destination;
-        ctx.r4 = 0x3C;
-        ctx.r5 = count;
-        ctx.lr = kReturnSite;
-        entry(ctx, base);
-    };
-    bench_support::MeasurePair(state, kRounds, Side(size, [&enter](uint32_t count) { enter(&sub_825A71D0, count); }),
-                               Side(size, [&enter](uint32_t count) { enter(&HostMemsetFromRegisters, count); }));
+    MeasureEnteredAlike(state, &sub_825A71D0, &HostMemsetFromRegisters, kDestination + kFillPlacements[state.range(1)],
+                        0x3C);
 }
 BENCHMARK(BM_MemsetOverrideAgainstHostMemsetEnteredAlike)
     ->ArgsProduct({{16, 32, 48, 64, 128, 256, 4096, kLargest}, {0, 1, 2}})
