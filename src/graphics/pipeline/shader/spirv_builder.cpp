@@ -439,51 +439,100 @@ namespace {
 // continue block is held back while its construct is walked, and a block
 // first met as such without a branch into it adds none of its successors.
 // Each block is appended to the order as it is first visited.
+//
+// The walk reads each block's label, successors and merge from a flat table
+// of nodes, so that it chases no pointer through the blocks and their
+// instructions: TakeFunction fills it in one pass over the function's block
+// list (loads independent of each other, where the walk's own are each
+// behind the last); a block not in the list is taken in as the walk meets it.
 class ReadableOrderWalk {
 public:
     ReadableOrderWalk(const spv::Module& module, std::vector<uint8_t>& state, std::vector<spv::Block*>& order)
-        : module_(module), state_(state), order_(order) {}
+        : module_(module), state_(state), order_(order), node_of_(state.size(), 0) {}
 
-    void Visit(spv::Block* block, bool via_control_flow) {
-        if (found_) return;
-        uint8_t& state = state_[block->getId()];
-        if (via_control_flow) state |= kReached;
-        if (state & (kVisited | kDelayed)) return;
-        state |= kVisited;
-        order_.push_back(block);
-        if (state & kWanted) {
-            found_ = true;
-            return;
-        }
-        spv::Block* merge = nullptr;
-        spv::Block* continue_block = nullptr;
-        if (const spv::Instruction* merge_instruction = block->getMergeInstruction()) {
-            merge = module_.getInstruction(merge_instruction->getIdOperand(0))->getBlock();
-            state_[merge->getId()] |= kDelayed;
-            if (merge_instruction->getOpCode() == spv::OpLoopMerge) {
-                continue_block = module_.getInstruction(merge_instruction->getIdOperand(1))->getBlock();
-                state_[continue_block->getId()] |= kDelayed;
-            }
-        }
-        if (via_control_flow) {
-            for (spv::Block* successor : block->getSuccessors()) Visit(successor, true);
-        }
-        for (spv::Block* held : {continue_block, merge}) {
-            if (!held) continue;
-            uint8_t& held_state = state_[held->getId()];
-            held_state &= uint8_t(~kDelayed);
-            Visit(held, (held_state & kReached) != 0);
+    // Every block of the function's list taken into the table at once.
+    void TakeFunction(const spv::Function& function) {
+        nodes_.reserve(function.getBlocks().size());
+        successors_.reserve(function.getBlocks().size() * 2);
+        for (spv::Block* block : function.getBlocks()) {
+            if (!node_of_[block->getId()]) TakeBlock(block);
         }
     }
+
+    void Visit(spv::Block* block, bool via_control_flow) { VisitNode(NodeOf(block->getId(), block), via_control_flow); }
 
     // A block marked kWanted ends the walk as it is visited.
     static constexpr uint8_t kVisited = 1, kDelayed = 2, kReached = 4, kWanted = 8;
     bool found() const { return found_; }
 
 private:
+    struct Node {
+        spv::Block* block;
+        spv::Id label;
+        spv::Id merge;              // 0 without a merge instruction
+        spv::Id continue_label;     // 0 unless a loop merge
+        uint32_t first_successor;   // into successors_, by label
+        uint32_t successor_count;
+    };
+
+    uint32_t TakeBlock(spv::Block* block) {
+        Node node{block, block->getId(), 0, 0, uint32_t(successors_.size()), 0};
+        if (const spv::Instruction* merge_instruction = block->getMergeInstruction()) {
+            node.merge = merge_instruction->getIdOperand(0);
+            if (merge_instruction->getOpCode() == spv::OpLoopMerge) {
+                node.continue_label = merge_instruction->getIdOperand(1);
+            }
+        }
+        for (spv::Block* successor : block->getSuccessors()) successors_.push_back(successor->getId());
+        node.successor_count = uint32_t(successors_.size()) - node.first_successor;
+        nodes_.push_back(node);
+        node_of_[node.label] = uint32_t(nodes_.size());
+        return uint32_t(nodes_.size() - 1);
+    }
+
+    // The node of a label; `block` is its block when the caller has it.
+    uint32_t NodeOf(spv::Id label, spv::Block* block = nullptr) {
+        if (const uint32_t node = node_of_[label]) return node - 1;
+        return TakeBlock(block ? block : module_.getInstruction(label)->getBlock());
+    }
+
+    void VisitNode(uint32_t index, bool via_control_flow) {
+        if (found_) return;
+        const spv::Id label = nodes_[index].label;
+        uint8_t& state = state_[label];
+        if (via_control_flow) state |= kReached;
+        if (state & (kVisited | kDelayed)) return;
+        state |= kVisited;
+        order_.push_back(nodes_[index].block);
+        if (state & kWanted) {
+            found_ = true;
+            return;
+        }
+        // Copied: the table grows as blocks outside the list are met.
+        const Node node = nodes_[index];
+        if (node.merge) {
+            state_[node.merge] |= kDelayed;
+            if (node.continue_label) state_[node.continue_label] |= kDelayed;
+        }
+        if (via_control_flow) {
+            for (uint32_t i = 0; i < node.successor_count; ++i) {
+                VisitNode(NodeOf(successors_[node.first_successor + i]), true);
+            }
+        }
+        for (spv::Id held : {node.continue_label, node.merge}) {
+            if (!held) continue;
+            uint8_t& held_state = state_[held];
+            held_state &= uint8_t(~kDelayed);
+            VisitNode(NodeOf(held), (held_state & kReached) != 0);
+        }
+    }
+
     const spv::Module& module_;
     std::vector<uint8_t>& state_;
     std::vector<spv::Block*>& order_;
+    std::vector<uint32_t> node_of_;  // by label: the node's index plus one, 0 for none yet
+    std::vector<Node> nodes_;
+    std::vector<spv::Id> successors_;
     bool found_ = false;
 };
 
@@ -517,7 +566,9 @@ SpirvBuilder::DumpedBlocks SpirvBuilder::DumpedBlockIds(spv::Function& function)
     if (function.getBlocks().empty()) return dumped;
     dumped.dumped_.assign(size_t(uniqueId) + 1, 0);
     dumped.order_.reserve(function.getBlocks().size());
-    ReadableOrderWalk(module, dumped.dumped_, dumped.order_).Visit(function.getEntryBlock(), true);
+    ReadableOrderWalk walk(module, dumped.dumped_, dumped.order_);
+    walk.TakeFunction(function);
+    walk.Visit(function.getEntryBlock(), true);
     for (uint8_t& state : dumped.dumped_) state &= ReadableOrderWalk::kVisited;
     return dumped;
 }
