@@ -37,7 +37,45 @@ void* InstructionArena::Allocate(size_t size) {
     return memory;
 }
 
+namespace {
+
+// How many takes or deletions ahead a list or an instruction is fetched into
+// the cache: a long translation's instructions and lists are megabytes, last
+// touched when the previous translation gave them back.
+constexpr size_t kFetchAhead = 8;
+
+void FetchAhead(const void* address) { __builtin_prefetch(address, 1); }
+
+// Every cache line of an instruction's fields up to its lists' ends (an
+// instruction in the arena may straddle three).
+void FetchInstruction(const spv::Instruction* instruction) {
+    const auto* memory = reinterpret_cast<const std::byte*>(instruction);
+    constexpr size_t kEnd = sizeof(spv::Instruction) - 1;
+    FetchAhead(memory);
+    FetchAhead(memory + kEnd / 2);
+    FetchAhead(memory + kEnd);
+}
+
+}  // namespace
+
 void InstructionArena::TakeOperandLists(std::vector<spv::Id>& ids, std::vector<bool>& kinds, size_t count) {
+    if (count <= kPooledOperands && !operand_lists_[count].empty()) {
+        // Taken from the top down: the entry a few takes ahead, and the
+        // lists' memory of a nearer one (the ids, and the kinds just past
+        // them), are fetched ahead of their use.
+        std::vector<OperandLists>& pool = operand_lists_[count];
+        const size_t size = pool.size();
+        if (size > kFetchAhead) FetchAhead(&pool[size - 1 - kFetchAhead]);
+        if (size > kFetchAhead / 2) {
+            const auto* memory = reinterpret_cast<const std::byte*>(pool[size - 1 - kFetchAhead / 2].ids.data());
+            FetchAhead(memory);
+            FetchAhead(memory + 56);
+        }
+        ids = std::move(pool.back().ids);
+        kinds = std::move(pool.back().kinds);
+        pool.pop_back();
+        return;
+    }
     if (count <= kPooledOperands && !id_lists_[count].empty()) {
         ids = std::move(id_lists_[count].back());
         id_lists_[count].pop_back();
@@ -54,7 +92,14 @@ void InstructionArena::TakeOperandLists(std::vector<spv::Id>& ids, std::vector<b
 
 void InstructionArena::GiveBackOperandLists(std::vector<spv::Id>& ids, std::vector<bool>& kinds) {
     const size_t capacity = ids.capacity();
-    if (capacity && capacity <= kPooledOperands) {
+    const bool pooled = capacity && capacity <= kPooledOperands;
+    if (pooled && kinds.capacity() >= capacity) {
+        ids.clear();
+        kinds.clear();
+        operand_lists_[capacity].push_back(OperandLists{std::move(ids), std::move(kinds)});
+        return;
+    }
+    if (pooled) {
         ids.clear();
         id_lists_[capacity].push_back(std::move(ids));
     }
@@ -110,7 +155,14 @@ ArenaBlock::ArenaBlock(InstructionArena& arena, spv::Id label, spv::Function& fu
 }
 
 ArenaBlock::~ArenaBlock() {
-    instructions.clear();  // deleted now, so that the emptied list can be given back
+    // Deleted now, so that the emptied list can be given back; in order,
+    // each instruction fetched a few deletions ahead.
+    const size_t count = instructions.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kFetchAhead < count) FetchInstruction(instructions[i + kFetchAhead].get());
+        instructions[i].reset();
+    }
+    instructions.clear();
     arena_.GiveBackBlockLists(instructions, predecessors, successors);
 }
 
@@ -541,12 +593,32 @@ private:
 struct ModuleMembers : spv::Module {
     static constexpr std::vector<spv::Function*> spv::Module::*kFunctions = &ModuleMembers::functions;
 };
+struct InstructionMembers : spv::Instruction {
+    static constexpr std::vector<spv::Id> spv::Instruction::*kOperands = &InstructionMembers::operands;
+};
 struct FunctionMembers : spv::Function {
     static constexpr std::unique_ptr<spv::Instruction> spv::Function::*kLine = &FunctionMembers::lineInstruction;
     static constexpr spv::Instruction spv::Function::*kInstruction = &FunctionMembers::functionInstruction;
     static constexpr std::vector<spv::Instruction*> spv::Function::*kParameters =
         &FunctionMembers::parameterInstructions;
 };
+
+// A block's words as glslang's block dump writes them (the label, the
+// function's variables in the entry block, the rest), each instruction
+// fetched a few ahead of its dump.
+void DumpBlock(const spv::Block& block, std::vector<unsigned int>& out) {
+    const std::vector<std::unique_ptr<spv::Instruction>>& instructions = block.getInstructions();
+    instructions[0]->dump(out);
+    for (const auto& variable : block.getLocalVariables()) variable->dump(out);
+    const size_t count = instructions.size();
+    for (size_t i = 1; i < count; ++i) {
+        if (i + kFetchAhead < count) FetchInstruction(instructions[i + kFetchAhead].get());
+        if (i + kFetchAhead / 2 < count) {
+            __builtin_prefetch((*instructions[i + kFetchAhead / 2].*InstructionMembers::kOperands).data());
+        }
+        instructions[i]->dump(out);
+    }
+}
 
 // A function's words as glslang's function dump writes them, its blocks in
 // the walk's order.
@@ -555,7 +627,7 @@ void DumpFunction(const spv::Function& function, const SpirvBuilder::DumpedBlock
     if (const auto& line = function.*FunctionMembers::kLine) line->dump(out);
     (function.*FunctionMembers::kInstruction).dump(out);
     for (const spv::Instruction* parameter : function.*FunctionMembers::kParameters) parameter->dump(out);
-    for (const spv::Block* block : walk.order()) block->dump(out);
+    for (const spv::Block* block : walk.order()) DumpBlock(*block, out);
     out.push_back((1u << spv::WordCountShift) | spv::OpFunctionEnd);
 }
 
