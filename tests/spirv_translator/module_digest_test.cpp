@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/hash64.h"
+#include "bench/support/control_flow_microcode.h"
 #include "spirv_translator/random_microcode.h"
 #include "spirv_translator/translation_fixture.h"
 
@@ -143,6 +144,34 @@ TEST(ModuleDigests, LongProgramsOfLoopBlocksTranslateToTheRecordedModules) {
     SpirvShaderTranslator translator(SpirvShaderTranslator::Features::FromHost(0x20000000, false, false, false));
     for (const Case& c : kCases) {
         auto shader = AnalyzedShader(LoopBlocks(c.blocks), c.stage);
+        Shader::Translation& translation = *shader->TranslationFor(0x3);
+        std::vector<uint32_t> stream;
+        const bool valid = translator.TranslateAnalyzedShader(translation);
+        EXPECT_TRUE(valid) << c.blocks << " blocks, stage " << c.stage;
+        AppendTranslation(stream, c.blocks, valid, translation.binary());
+        EXPECT_EQ(Hex(Digest(stream)), Hex(c.digest)) << c.blocks << " blocks, stage " << c.stage;
+    }
+}
+
+// The translator benchmark's own programs, the sizes its rows are measured
+// at: work on the speed of the long programs is checked on the very modules
+// it is measured by.
+TEST(ModuleDigests, TheBenchmarkProgramsTranslateToTheRecordedModules) {
+    struct Case {
+        uint32_t blocks, stage;
+        uint64_t digest;
+    };
+    static constexpr Case kCases[] = {
+        {16, kivo::graphics::kVertexShader, 0x4E5E725C758DC0FA},
+        {16, kivo::graphics::kPixelShader, 0x152FE773AAA1CC43},
+        {64, kivo::graphics::kVertexShader, 0x9185986907331226},
+        {64, kivo::graphics::kPixelShader, 0xE4A40754CA666736},
+        {256, kivo::graphics::kVertexShader, 0x64D3BCF3E078E2CC},
+        {256, kivo::graphics::kPixelShader, 0xDF43EA5F064C826F},
+    };
+    SpirvShaderTranslator translator(SpirvShaderTranslator::Features::FromHost(0x20000000, false, false, false));
+    for (const Case& c : kCases) {
+        auto shader = AnalyzedShader(bench_support::ControlFlowMicrocode(c.blocks), c.stage);
         Shader::Translation& translation = *shader->TranslationFor(0x3);
         std::vector<uint32_t> stream;
         const bool valid = translator.TranslateAnalyzedShader(translation);

@@ -37,7 +37,45 @@ void* InstructionArena::Allocate(size_t size) {
     return memory;
 }
 
+namespace {
+
+// How many takes or deletions ahead a list or an instruction is fetched into
+// the cache: a long translation's instructions and lists are megabytes, last
+// touched when the previous translation gave them back.
+constexpr size_t kFetchAhead = 8;
+
+void FetchAhead(const void* address) { __builtin_prefetch(address, 1); }
+
+// Every cache line of an instruction's fields up to its lists' ends (an
+// instruction in the arena may straddle three).
+void FetchInstruction(const spv::Instruction* instruction) {
+    const auto* memory = reinterpret_cast<const std::byte*>(instruction);
+    constexpr size_t kEnd = sizeof(spv::Instruction) - 1;
+    FetchAhead(memory);
+    FetchAhead(memory + kEnd / 2);
+    FetchAhead(memory + kEnd);
+}
+
+}  // namespace
+
 void InstructionArena::TakeOperandLists(std::vector<spv::Id>& ids, std::vector<bool>& kinds, size_t count) {
+    if (count <= kPooledOperands && !operand_lists_[count].empty()) {
+        // Taken from the top down: the entry a few takes ahead, and the
+        // lists' memory of a nearer one (the ids, and the kinds just past
+        // them), are fetched ahead of their use.
+        std::vector<OperandLists>& pool = operand_lists_[count];
+        const size_t size = pool.size();
+        if (size > kFetchAhead) FetchAhead(&pool[size - 1 - kFetchAhead]);
+        if (size > kFetchAhead / 2) {
+            const auto* memory = reinterpret_cast<const std::byte*>(pool[size - 1 - kFetchAhead / 2].ids.data());
+            FetchAhead(memory);
+            FetchAhead(memory + 56);
+        }
+        ids = std::move(pool.back().ids);
+        kinds = std::move(pool.back().kinds);
+        pool.pop_back();
+        return;
+    }
     if (count <= kPooledOperands && !id_lists_[count].empty()) {
         ids = std::move(id_lists_[count].back());
         id_lists_[count].pop_back();
@@ -54,7 +92,14 @@ void InstructionArena::TakeOperandLists(std::vector<spv::Id>& ids, std::vector<b
 
 void InstructionArena::GiveBackOperandLists(std::vector<spv::Id>& ids, std::vector<bool>& kinds) {
     const size_t capacity = ids.capacity();
-    if (capacity && capacity <= kPooledOperands) {
+    const bool pooled = capacity && capacity <= kPooledOperands;
+    if (pooled && kinds.capacity() >= capacity) {
+        ids.clear();
+        kinds.clear();
+        operand_lists_[capacity].push_back(OperandLists{std::move(ids), std::move(kinds)});
+        return;
+    }
+    if (pooled) {
         ids.clear();
         id_lists_[capacity].push_back(std::move(ids));
     }
@@ -110,7 +155,14 @@ ArenaBlock::ArenaBlock(InstructionArena& arena, spv::Id label, spv::Function& fu
 }
 
 ArenaBlock::~ArenaBlock() {
-    instructions.clear();  // deleted now, so that the emptied list can be given back
+    // Deleted now, so that the emptied list can be given back; in order,
+    // each instruction fetched a few deletions ahead.
+    const size_t count = instructions.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kFetchAhead < count) FetchInstruction(instructions[i + kFetchAhead].get());
+        instructions[i].reset();
+    }
+    instructions.clear();
     arena_.GiveBackBlockLists(instructions, predecessors, successors);
 }
 
@@ -439,51 +491,100 @@ namespace {
 // continue block is held back while its construct is walked, and a block
 // first met as such without a branch into it adds none of its successors.
 // Each block is appended to the order as it is first visited.
+//
+// The walk reads each block's label, successors and merge from a flat table
+// of nodes, so that it chases no pointer through the blocks and their
+// instructions: TakeFunction fills it in one pass over the function's block
+// list (loads independent of each other, where the walk's own are each
+// behind the last); a block not in the list is taken in as the walk meets it.
 class ReadableOrderWalk {
 public:
     ReadableOrderWalk(const spv::Module& module, std::vector<uint8_t>& state, std::vector<spv::Block*>& order)
-        : module_(module), state_(state), order_(order) {}
+        : module_(module), state_(state), order_(order), node_of_(state.size(), 0) {}
 
-    void Visit(spv::Block* block, bool via_control_flow) {
-        if (found_) return;
-        uint8_t& state = state_[block->getId()];
-        if (via_control_flow) state |= kReached;
-        if (state & (kVisited | kDelayed)) return;
-        state |= kVisited;
-        order_.push_back(block);
-        if (state & kWanted) {
-            found_ = true;
-            return;
-        }
-        spv::Block* merge = nullptr;
-        spv::Block* continue_block = nullptr;
-        if (const spv::Instruction* merge_instruction = block->getMergeInstruction()) {
-            merge = module_.getInstruction(merge_instruction->getIdOperand(0))->getBlock();
-            state_[merge->getId()] |= kDelayed;
-            if (merge_instruction->getOpCode() == spv::OpLoopMerge) {
-                continue_block = module_.getInstruction(merge_instruction->getIdOperand(1))->getBlock();
-                state_[continue_block->getId()] |= kDelayed;
-            }
-        }
-        if (via_control_flow) {
-            for (spv::Block* successor : block->getSuccessors()) Visit(successor, true);
-        }
-        for (spv::Block* held : {continue_block, merge}) {
-            if (!held) continue;
-            uint8_t& held_state = state_[held->getId()];
-            held_state &= uint8_t(~kDelayed);
-            Visit(held, (held_state & kReached) != 0);
+    // Every block of the function's list taken into the table at once.
+    void TakeFunction(const spv::Function& function) {
+        nodes_.reserve(function.getBlocks().size());
+        successors_.reserve(function.getBlocks().size() * 2);
+        for (spv::Block* block : function.getBlocks()) {
+            if (!node_of_[block->getId()]) TakeBlock(block);
         }
     }
+
+    void Visit(spv::Block* block, bool via_control_flow) { VisitNode(NodeOf(block->getId(), block), via_control_flow); }
 
     // A block marked kWanted ends the walk as it is visited.
     static constexpr uint8_t kVisited = 1, kDelayed = 2, kReached = 4, kWanted = 8;
     bool found() const { return found_; }
 
 private:
+    struct Node {
+        spv::Block* block;
+        spv::Id label;
+        spv::Id merge;              // 0 without a merge instruction
+        spv::Id continue_label;     // 0 unless a loop merge
+        uint32_t first_successor;   // into successors_, by label
+        uint32_t successor_count;
+    };
+
+    uint32_t TakeBlock(spv::Block* block) {
+        Node node{block, block->getId(), 0, 0, uint32_t(successors_.size()), 0};
+        if (const spv::Instruction* merge_instruction = block->getMergeInstruction()) {
+            node.merge = merge_instruction->getIdOperand(0);
+            if (merge_instruction->getOpCode() == spv::OpLoopMerge) {
+                node.continue_label = merge_instruction->getIdOperand(1);
+            }
+        }
+        for (spv::Block* successor : block->getSuccessors()) successors_.push_back(successor->getId());
+        node.successor_count = uint32_t(successors_.size()) - node.first_successor;
+        nodes_.push_back(node);
+        node_of_[node.label] = uint32_t(nodes_.size());
+        return uint32_t(nodes_.size() - 1);
+    }
+
+    // The node of a label; `block` is its block when the caller has it.
+    uint32_t NodeOf(spv::Id label, spv::Block* block = nullptr) {
+        if (const uint32_t node = node_of_[label]) return node - 1;
+        return TakeBlock(block ? block : module_.getInstruction(label)->getBlock());
+    }
+
+    void VisitNode(uint32_t index, bool via_control_flow) {
+        if (found_) return;
+        const spv::Id label = nodes_[index].label;
+        uint8_t& state = state_[label];
+        if (via_control_flow) state |= kReached;
+        if (state & (kVisited | kDelayed)) return;
+        state |= kVisited;
+        order_.push_back(nodes_[index].block);
+        if (state & kWanted) {
+            found_ = true;
+            return;
+        }
+        // Copied: the table grows as blocks outside the list are met.
+        const Node node = nodes_[index];
+        if (node.merge) {
+            state_[node.merge] |= kDelayed;
+            if (node.continue_label) state_[node.continue_label] |= kDelayed;
+        }
+        if (via_control_flow) {
+            for (uint32_t i = 0; i < node.successor_count; ++i) {
+                VisitNode(NodeOf(successors_[node.first_successor + i]), true);
+            }
+        }
+        for (spv::Id held : {node.continue_label, node.merge}) {
+            if (!held) continue;
+            uint8_t& held_state = state_[held];
+            held_state &= uint8_t(~kDelayed);
+            VisitNode(NodeOf(held), (held_state & kReached) != 0);
+        }
+    }
+
     const spv::Module& module_;
     std::vector<uint8_t>& state_;
     std::vector<spv::Block*>& order_;
+    std::vector<uint32_t> node_of_;  // by label: the node's index plus one, 0 for none yet
+    std::vector<Node> nodes_;
+    std::vector<spv::Id> successors_;
     bool found_ = false;
 };
 
@@ -492,12 +593,32 @@ private:
 struct ModuleMembers : spv::Module {
     static constexpr std::vector<spv::Function*> spv::Module::*kFunctions = &ModuleMembers::functions;
 };
+struct InstructionMembers : spv::Instruction {
+    static constexpr std::vector<spv::Id> spv::Instruction::*kOperands = &InstructionMembers::operands;
+};
 struct FunctionMembers : spv::Function {
     static constexpr std::unique_ptr<spv::Instruction> spv::Function::*kLine = &FunctionMembers::lineInstruction;
     static constexpr spv::Instruction spv::Function::*kInstruction = &FunctionMembers::functionInstruction;
     static constexpr std::vector<spv::Instruction*> spv::Function::*kParameters =
         &FunctionMembers::parameterInstructions;
 };
+
+// A block's words as glslang's block dump writes them (the label, the
+// function's variables in the entry block, the rest), each instruction
+// fetched a few ahead of its dump.
+void DumpBlock(const spv::Block& block, std::vector<unsigned int>& out) {
+    const std::vector<std::unique_ptr<spv::Instruction>>& instructions = block.getInstructions();
+    instructions[0]->dump(out);
+    for (const auto& variable : block.getLocalVariables()) variable->dump(out);
+    const size_t count = instructions.size();
+    for (size_t i = 1; i < count; ++i) {
+        if (i + kFetchAhead < count) FetchInstruction(instructions[i + kFetchAhead].get());
+        if (i + kFetchAhead / 2 < count) {
+            __builtin_prefetch((*instructions[i + kFetchAhead / 2].*InstructionMembers::kOperands).data());
+        }
+        instructions[i]->dump(out);
+    }
+}
 
 // A function's words as glslang's function dump writes them, its blocks in
 // the walk's order.
@@ -506,7 +627,7 @@ void DumpFunction(const spv::Function& function, const SpirvBuilder::DumpedBlock
     if (const auto& line = function.*FunctionMembers::kLine) line->dump(out);
     (function.*FunctionMembers::kInstruction).dump(out);
     for (const spv::Instruction* parameter : function.*FunctionMembers::kParameters) parameter->dump(out);
-    for (const spv::Block* block : walk.order()) block->dump(out);
+    for (const spv::Block* block : walk.order()) DumpBlock(*block, out);
     out.push_back((1u << spv::WordCountShift) | spv::OpFunctionEnd);
 }
 
@@ -517,7 +638,9 @@ SpirvBuilder::DumpedBlocks SpirvBuilder::DumpedBlockIds(spv::Function& function)
     if (function.getBlocks().empty()) return dumped;
     dumped.dumped_.assign(size_t(uniqueId) + 1, 0);
     dumped.order_.reserve(function.getBlocks().size());
-    ReadableOrderWalk(module, dumped.dumped_, dumped.order_).Visit(function.getEntryBlock(), true);
+    ReadableOrderWalk walk(module, dumped.dumped_, dumped.order_);
+    walk.TakeFunction(function);
+    walk.Visit(function.getEntryBlock(), true);
     for (uint8_t& state : dumped.dumped_) state &= ReadableOrderWalk::kVisited;
     return dumped;
 }

@@ -52,7 +52,15 @@ private:
     size_t current_ = 0;  // blocks_[current_ - 1] is being carved
     std::byte* next_ = nullptr;
     size_t left_ = 0;
-    std::vector<std::vector<spv::Id>> id_lists_[kPooledOperands + 1];  // by capacity
+    // An instruction's two lists, given back and taken together: made one
+    // right after the other, their memory lies side by side, and it stays
+    // so, however often they are reused.
+    struct OperandLists {
+        std::vector<spv::Id> ids;
+        std::vector<bool> kinds;
+    };
+    std::vector<OperandLists> operand_lists_[kPooledOperands + 1];  // by the ids' capacity
+    std::vector<std::vector<spv::Id>> id_lists_[kPooledOperands + 1];  // by capacity, given back alone
     std::vector<std::vector<bool>> kind_lists_;
     std::vector<std::vector<std::unique_ptr<spv::Instruction>>> instruction_lists_;
     std::vector<std::vector<spv::Block*>> block_lists_;
