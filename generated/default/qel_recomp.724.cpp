@@ -247,10 +247,16 @@ PPC_FUNC_IMPL(__imp__sub_825946B0) {
             ctx.r28 = 0;
             if (Low(ctx.r11) != 0) ctx.r28 = static_cast<uint32_t>(EntriesBetween(Low(ctx.r11), Low(ctx.r10)));
             ctx.r9 = ctx.r29;
-            for (ctx.r8 = ctx.r11; Low(ctx.r8) != Low(ctx.r10); ctx.r8 = Low(ctx.r8 + el::kEntryBytes)) {
-                ctx.r7 = PPC_LOAD_U32(Low(ctx.r8));
-                PPC_STORE_U32(Low(ctx.r9), Low(ctx.r7));
-                ctx.r9 = Low(ctx.r9 + el::kEntryBytes);
+            ctx.r8 = ctx.r11;
+            if (static_cast<int32_t>(Low(ctx.r28)) > 0) {
+                ctx.ctr = ctx.r28;
+                do {
+                    ctx.r7 = PPC_LOAD_U32(Low(ctx.r8));
+                    PPC_STORE_U32(Low(ctx.r9), Low(ctx.r7));
+                    ctx.r8 = Low(ctx.r8 + el::kEntryBytes);
+                    ctx.r9 = Low(ctx.r9 + el::kEntryBytes);
+                    ctx.ctr = ctx.ctr - 1;
+                } while (ctx.ctr != 0);
             }
             ctx.r3 = ctx.r11;
             if (Low(ctx.r3) != 0) Call(ctx, base, &sub_825A70E8, 0x82594640);  // operator delete
