@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "engine_lists/lists_world.h"
+#include "memory/crt_allocators.h"
+#include "memory/native_heap.h"
 #include "qel_pch.h"
 #include "records/guest_call.h"
+#include "support/fresh_heap.h"
 #include "support/log_file_capture.h"
 #include "support/text_count.h"
 
@@ -335,6 +338,37 @@ TEST_F(VectorTest, AVectorAndAnArrayAtTheTopOfGuestMemoryWrap) {
     Place(kVector, {0x41, 0x42, 0x43, 0x44}, 4, kTopArray);
     Call(&sub_82594328, kVector);
     for (uint32_t a : {0xFFFFFFF8u, 0xFFFFFFFCu, 0u, 4u}) EXPECT_EQ(U32(a), 0u) << a;
+}
+
+// On the native heap, as the running program has it: the constructor's
+// array and a grown one are heap blocks; Reserve and the deleting
+// destructor give every block back, the vector's own included.
+TEST(VectorOnTheHeap, TheArraysAndTheVectorGoBackToTheNativeHeap) {
+    test_support::GuestImage image;
+    test_support::FreshHeap heap(image);
+    test_support::WriteEngineClassTables(image, kSpecialLookup);
+    auto run = [&](PPCFunc* function, uint32_t r3, uint32_t r4 = 0, uint32_t r5 = 0) {
+        PPCContext ctx = test_support::MakeContext();
+        ctx.r3 = r3;
+        ctx.r4 = r4;
+        ctx.r5 = r5;
+        function(ctx, image.base());
+        return static_cast<uint32_t>(ctx.r3);
+    };
+    const uint32_t vector = *memory::crt::OperatorNew(image.base(), el::kVectorSize);
+    ASSERT_EQ(run(&sub_82594850, vector, 0xFFFFFFFFu), vector);
+    const uint32_t first = image.Read<uint32_t>(vector + el::kVectorFirst);
+    EXPECT_TRUE(memory::IsHeapBlock(first));
+    run(&sub_82594718, vector, 63, 0x63636363u);
+    run(&sub_825946B0, vector, 100);
+    const uint32_t grown = image.Read<uint32_t>(vector + el::kVectorFirst);
+    EXPECT_TRUE(memory::IsHeapBlock(grown));
+    EXPECT_FALSE(memory::IsHeapBlock(first)) << "the old array went back";
+    EXPECT_EQ(run(&sub_825946B8, vector, 63), 0x63636363u);
+    EXPECT_EQ(run(&sub_82594290, vector), 100u);
+    EXPECT_EQ(run(&sub_82594440, vector, 1), vector);
+    EXPECT_FALSE(memory::IsHeapBlock(grown));
+    EXPECT_FALSE(memory::IsHeapBlock(vector));
 }
 
 }  // namespace QEL_TEST_UNIT
