@@ -104,8 +104,8 @@ TEST_F(ListSequence, EveryWordFollowsTheModelAfterEachStep) {
             model.Destroy(node);
         }
         for (const auto& [address, value] : model.words()) {
-            ASSERT_EQ(U32(address), value) << std::hex << "guest word 0x" << address << " after "
-                                           << (build ? "a construction" : "a destruction");
+            ASSERT_EQ(U32(address), value)
+                << std::hex << "guest word 0x" << address << " after " << (build ? "a construction" : "a destruction");
         }
     }
     EXPECT_TRUE(allocations_.empty());

@@ -95,15 +95,15 @@ TEST_P(At, AnswersTheSameInBothForms) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, At,
-    testing::Values(AtCase{"AnEmptyListAtZeroIsNoNode", {}, 0, 0}, AtCase{"AnEmptyListAtTwoIsNoNode", {}, 2, 0},
-                    AtCase{"IndexZeroIsTheHead", {kA, kB, kC}, 0, kA},
-                    AtCase{"IndexOneIsTheSecond", {kA, kB, kC}, 1, kB},
-                    AtCase{"TheLastIndexIsTheTail", {kA, kB, kC}, 2, kC},
-                    AtCase{"TheCountIsTheHeadAgain", {kA, kB, kC}, 3, kA},
-                    AtCase{"FarPastTheCountIsTheHeadAgain", {kA, kB, kC}, 0xFFFFFFFFu, kA}),
-    [](const testing::TestParamInfo<AtCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, At,
+                         testing::Values(AtCase{"AnEmptyListAtZeroIsNoNode", {}, 0, 0},
+                                         AtCase{"AnEmptyListAtTwoIsNoNode", {}, 2, 0},
+                                         AtCase{"IndexZeroIsTheHead", {kA, kB, kC}, 0, kA},
+                                         AtCase{"IndexOneIsTheSecond", {kA, kB, kC}, 1, kB},
+                                         AtCase{"TheLastIndexIsTheTail", {kA, kB, kC}, 2, kC},
+                                         AtCase{"TheCountIsTheHeadAgain", {kA, kB, kC}, 3, kA},
+                                         AtCase{"FarPastTheCountIsTheHeadAgain", {kA, kB, kC}, 0xFFFFFFFFu, kA}),
+                         [](const testing::TestParamInfo<AtCase>& info) { return info.param.name; });
 
 TEST_F(ListTest, InitKeepsAStaleTailThatTheNextAppendOverwrites) {
     constexpr uint32_t kStale = kScratch + 0x5000;
@@ -142,15 +142,14 @@ TEST_P(Unlink, LeavesTheNeighboursLinkedAndTheNodesOwnWords) {
     EXPECT_EQ(Node(c.destroyed), (NodeWords{tables::kNodeTable, before.owner, before.next, before.previous}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Unlink,
-    testing::Values(UnlinkCase{"TheMiddle", {kA, kB, kC}, kB, {kA, kC}},
-                    UnlinkCase{"TheHead", {kA, kB, kC}, kA, {kB, kC}},
-                    UnlinkCase{"TheTail", {kA, kB, kC}, kC, {kA, kB}},
-                    UnlinkCase{"TheOnlyNode", {kB}, kB, {}},
-                    UnlinkCase{"TheHeadOfTwo", {kA, kB}, kA, {kB}},
-                    UnlinkCase{"TheTailOfTwo", {kA, kB}, kB, {kA}}),
-    [](const testing::TestParamInfo<UnlinkCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, Unlink,
+                         testing::Values(UnlinkCase{"TheMiddle", {kA, kB, kC}, kB, {kA, kC}},
+                                         UnlinkCase{"TheHead", {kA, kB, kC}, kA, {kB, kC}},
+                                         UnlinkCase{"TheTail", {kA, kB, kC}, kC, {kA, kB}},
+                                         UnlinkCase{"TheOnlyNode", {kB}, kB, {}},
+                                         UnlinkCase{"TheHeadOfTwo", {kA, kB}, kA, {kB}},
+                                         UnlinkCase{"TheTailOfTwo", {kA, kB}, kB, {kA}}),
+                         [](const testing::TestParamInfo<UnlinkCase>& info) { return info.param.name; });
 
 TEST_F(ListTest, TheDeletingDestructorFreesTheNodeOnlyWithBitZero) {
     for (uint32_t flags : {0u, 1u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
@@ -179,8 +178,8 @@ TEST_F(ListTest, DeleteAllFreesEveryObjectHeadFirstThroughItsClassTable) {
     Build(kList, {kA, kB, kC});
     Call(&sub_82594188, kList);
     ExpectHolds(kList, {});
-    EXPECT_EQ(allocations_, (std::vector<AllocatorCall>{{kOperatorDelete, kA}, {kOperatorDelete, kB},
-                                                        {kOperatorDelete, kC}}));
+    EXPECT_EQ(allocations_,
+              (std::vector<AllocatorCall>{{kOperatorDelete, kA}, {kOperatorDelete, kB}, {kOperatorDelete, kC}}));
 }
 
 TEST_F(ListTest, DeleteAllEndsWithALineAtAHeadItsDestructorLeavesLinked) {

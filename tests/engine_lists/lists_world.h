@@ -37,7 +37,7 @@ inline constexpr uint32_t kArenaSize = 0x00100000u;
 inline constexpr uint32_t kArenaWord = 0xEEEEEEEEu;
 
 struct AllocatorCall {
-    uint32_t address;  // operator new or delete
+    uint32_t address;   // operator new or delete
     uint32_t argument;  // the size asked or the block given back
     bool operator==(const AllocatorCall&) const = default;
 };

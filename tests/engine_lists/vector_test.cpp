@@ -36,8 +36,7 @@ protected:
     // leaves the three words 0. Entries past the size hold a pattern.
     void Place(uint32_t vector, const std::vector<uint32_t>& entries, uint32_t capacity, uint32_t array = kArray) {
         const uint32_t first = capacity == 0 ? 0 : array;
-        for (uint32_t i = 0; i < capacity; ++i)
-            Put(array + 4 * i, i < entries.size() ? entries[i] : 0xDDDD0000u + i);
+        for (uint32_t i = 0; i < capacity; ++i) Put(array + 4 * i, i < entries.size() ? entries[i] : 0xDDDD0000u + i);
         Put(vector + el::kVectorVtable, tables::kVectorTable);
         Put(vector + el::kVectorFirst, first);
         Put(vector + el::kVectorLast, first + 4 * static_cast<uint32_t>(entries.size()));
@@ -89,8 +88,8 @@ TEST_P(Construction, ReservesAndFillsCountZeros) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Construction,
                          testing::Values(ConstructCase{"MinusOneMeansSixtyFour", 0xFFFFFFFFu, 64},
-                                         ConstructCase{"ZeroMakesNoArray", 0, 0},
-                                         ConstructCase{"OneEntry", 1, 1}, ConstructCase{"FiveEntries", 5, 5}),
+                                         ConstructCase{"ZeroMakesNoArray", 0, 0}, ConstructCase{"OneEntry", 1, 1},
+                                         ConstructCase{"FiveEntries", 5, 5}),
                          [](const testing::TestParamInfo<ConstructCase>& info) { return info.param.name; });
 
 TEST_F(VectorTest, TooManyEntriesLeaveAnEmptyVectorWithALine) {
@@ -146,16 +145,15 @@ TEST_P(Reserve, GrowsToExactlyNKeepingTheEntries) {
     EXPECT_EQ(allocations_, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Reserve,
-    testing::Values(ReserveCase{"AFullVectorGrowsByOne", {1, 2, 3, 4}, 4, 5, 5, true},
-                    ReserveCase{"APartVectorGrowsToTen", {1, 2, 3}, 4, 10, 10, true},
-                    ReserveCase{"AnEmptyArrayGrows", {}, 2, 7, 7, true},
-                    ReserveCase{"NoArrayGetsOneOfN", {}, 0, 3, 3, true},
-                    ReserveCase{"TheCapacityAlreadyNChangesNothing", {1, 2}, 6, 6, 6, false},
-                    ReserveCase{"LessThanTheCapacityChangesNothing", {1, 2}, 6, 3, 6, false},
-                    ReserveCase{"ZeroOnNoArrayChangesNothing", {}, 0, 0, 0, false}),
-    [](const testing::TestParamInfo<ReserveCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, Reserve,
+                         testing::Values(ReserveCase{"AFullVectorGrowsByOne", {1, 2, 3, 4}, 4, 5, 5, true},
+                                         ReserveCase{"APartVectorGrowsToTen", {1, 2, 3}, 4, 10, 10, true},
+                                         ReserveCase{"AnEmptyArrayGrows", {}, 2, 7, 7, true},
+                                         ReserveCase{"NoArrayGetsOneOfN", {}, 0, 3, 3, true},
+                                         ReserveCase{"TheCapacityAlreadyNChangesNothing", {1, 2}, 6, 6, 6, false},
+                                         ReserveCase{"LessThanTheCapacityChangesNothing", {1, 2}, 6, 3, 6, false},
+                                         ReserveCase{"ZeroOnNoArrayChangesNothing", {}, 0, 0, 0, false}),
+                         [](const testing::TestParamInfo<ReserveCase>& info) { return info.param.name; });
 
 TEST_F(VectorTest, ReserveRefusesTooManyAndAMissingArrayWithALine) {
     struct Refusal {
@@ -163,9 +161,9 @@ TEST_F(VectorTest, ReserveRefusesTooManyAndAMissingArrayWithALine) {
         bool allocation_refused;
         const char* line;
     };
-    for (const Refusal& r : {Refusal{0x40000000u, false, "too many to reserve"},
-                             Refusal{0xFFFFFFFFu, false, "too many to reserve"},
-                             Refusal{9, true, "no array of 9 entries"}}) {
+    for (const Refusal& r :
+         {Refusal{0x40000000u, false, "too many to reserve"}, Refusal{0xFFFFFFFFu, false, "too many to reserve"},
+          Refusal{9, true, "no array of 9 entries"}}) {
         SCOPED_TRACE(r.n);
         Place(kVector, {1, 2, 3}, 4);
         allocations_.clear();
@@ -246,15 +244,14 @@ TEST_P(SetOutOfRange, StoresNothingAndSaysSo) {
     EXPECT_EQ(test_support::Occurrences(log.Text(), "nothing stored"), 1u) << log.Text();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SetOutOfRange,
-    testing::Values(SetRefusal{"AtTheSizeBelowTheCapacity", {1, 2, 3}, 8, 3, false},
-                    SetRefusal{"PastTheSizeBelowTheCapacity", {1, 2, 3}, 8, 7, false},
-                    SetRefusal{"AtTheCapacity", {1, 2, 3}, 8, 8, true},
-                    SetRefusal{"AtTheCapacityOfAFullVector", {1, 2, 3, 4}, 4, 4, true},
-                    SetRefusal{"FarPastTheCapacity", {1, 2, 3}, 8, 0xFFFFFFFFu, true},
-                    SetRefusal{"NoArray", {}, 0, 0, true}),
-    [](const testing::TestParamInfo<SetRefusal>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, SetOutOfRange,
+                         testing::Values(SetRefusal{"AtTheSizeBelowTheCapacity", {1, 2, 3}, 8, 3, false},
+                                         SetRefusal{"PastTheSizeBelowTheCapacity", {1, 2, 3}, 8, 7, false},
+                                         SetRefusal{"AtTheCapacity", {1, 2, 3}, 8, 8, true},
+                                         SetRefusal{"AtTheCapacityOfAFullVector", {1, 2, 3, 4}, 4, 4, true},
+                                         SetRefusal{"FarPastTheCapacity", {1, 2, 3}, 8, 0xFFFFFFFFu, true},
+                                         SetRefusal{"NoArray", {}, 0, 0, true}),
+                         [](const testing::TestParamInfo<SetRefusal>& info) { return info.param.name; });
 
 TEST_F(VectorTest, CapacityCountsTheAllocatedEntries) {
     Place(kVector, {}, 0);

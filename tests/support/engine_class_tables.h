@@ -47,9 +47,9 @@ inline constexpr uint32_t kSlotFindResource = 8;
 inline void WriteEngineClassTables(const GuestImage& image, uint32_t special_lookup) {
     namespace t = engine_class_tables;
     image.Write<uint32_t>(t::kNodeTable, t::kNodeDeleting);
-    const uint32_t slots[] = {t::kVectorDeleting,   t::kVectorCapacity, t::kVectorZeroAll,
-                              t::kVectorGet,        t::kVectorSet,      t::kVectorResourceAt,
-                              special_lookup,       t::kVectorReserve,  t::kVectorFindResource};
+    const uint32_t slots[] = {t::kVectorDeleting, t::kVectorCapacity, t::kVectorZeroAll,
+                              t::kVectorGet,      t::kVectorSet,      t::kVectorResourceAt,
+                              special_lookup,     t::kVectorReserve,  t::kVectorFindResource};
     // The vector's slot 0 shares the node table's slot 1.
     for (uint32_t k = 0; k < sizeof slots / sizeof slots[0]; ++k)
         image.Write<uint32_t>(t::kVectorTable + 4 * k, slots[k]);

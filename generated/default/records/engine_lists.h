@@ -18,9 +18,9 @@ static_assert(kListCount + 4 == kListSize);
 // ListNode (16 bytes), the base of every linked object.
 inline constexpr uint32_t kNodeClass = 0x8206CCB0u;  // title data; slot 0 the deleting destructor
 inline constexpr uint32_t kNodeVtable = 0;
-inline constexpr uint32_t kNodeOwner = 4;     // the List it belongs to, 0 for none
-inline constexpr uint32_t kNodeNext = 8;      // 0 at the tail
-inline constexpr uint32_t kNodePrevious = 12; // 0 at the head
+inline constexpr uint32_t kNodeOwner = 4;      // the List it belongs to, 0 for none
+inline constexpr uint32_t kNodeNext = 8;       // 0 at the tail
+inline constexpr uint32_t kNodePrevious = 12;  // 0 at the head
 inline constexpr uint32_t kNodeSize = 16;
 static_assert(kNodePrevious + 4 == kNodeSize);
 inline constexpr uint32_t kNodeSlotDeleting = 0;  // (node, flags): bit 0 frees the node
@@ -28,10 +28,10 @@ inline constexpr uint32_t kNodeSlotDeleting = 0;  // (node, flags): bit 0 frees 
 // PtrVector (20 bytes): the class table word, then the vector body.
 inline constexpr uint32_t kVectorClass = 0x8206CCB4u;  // title data
 inline constexpr uint32_t kVectorVtable = 0;
-inline constexpr uint32_t kVectorBody = 4;       // the body's first word: the allocator word, never read
-inline constexpr uint32_t kVectorFirst = 8;      // the entry array, 0 when none is allocated
-inline constexpr uint32_t kVectorLast = 12;      // one past the last entry in use
-inline constexpr uint32_t kVectorEnd = 16;       // one past the last allocated entry
+inline constexpr uint32_t kVectorBody = 4;   // the body's first word: the allocator word, never read
+inline constexpr uint32_t kVectorFirst = 8;  // the entry array, 0 when none is allocated
+inline constexpr uint32_t kVectorLast = 12;  // one past the last entry in use
+inline constexpr uint32_t kVectorEnd = 16;   // one past the last allocated entry
 inline constexpr uint32_t kVectorSize = 20;
 static_assert(kVectorEnd + 4 == kVectorSize);
 inline constexpr uint32_t kEntryBytes = 4;
