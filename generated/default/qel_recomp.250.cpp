@@ -204,7 +204,7 @@ PPC_FUNC_IMPL(__imp__sub_82590CB0) {
     RestoreRegs(ctx, base, 27);
 }
 
-// PtrVector::CopyBackward (0x82590D18): r3 = first, r4 = last, r5 = the
+// VectorBody::CopyBackward (0x82590D18): r3 = first, r4 = last, r5 = the
 // destination end. The whole 4-byte elements of [first, last) are moved to
 // end at the destination end (skipped below one element); r3 = the new first.
 PPC_FUNC_IMPL(__imp__sub_82590D18) {

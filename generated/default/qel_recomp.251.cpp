@@ -148,26 +148,26 @@ PPC_FUNC_IMPL(__imp__sub_8258EDC8) {
     RestoreRegs(ctx, base, 29);
 }
 
-// PtrVector::Clear (0x82590D68): r3 = vector; last = first.
+// VectorBody::Clear (0x82590D68): r3 = vector; last = first.
 PPC_FUNC_IMPL(__imp__sub_82590D68) {
-    ctx.r11 = PPC_LOAD_U32(Low(ctx.r3) + rb::kVectorFirst);
-    PPC_STORE_U32(Low(ctx.r3) + rb::kVectorLast, Low(ctx.r11));
+    ctx.r11 = PPC_LOAD_U32(Low(ctx.r3) + rb::kBodyFirst);
+    PPC_STORE_U32(Low(ctx.r3) + rb::kBodyLast, Low(ctx.r11));
 }
 
-// PtrVector::PushBack (0x82591540): r3 = vector, r4 = the address of the
+// VectorBody::PushBack (0x82591540): r3 = vector, r4 = the address of the
 // value. Stored at last while there is room; otherwise inserted at last,
 // which grows the array.
 PPC_FUNC_IMPL(__imp__sub_82591540) {
-    ctx.r11 = PPC_LOAD_U32(Low(ctx.r3) + rb::kVectorFirst);
-    ctx.r10 = PPC_LOAD_U32(Low(ctx.r3) + rb::kVectorLast);
-    ctx.r9 = PPC_LOAD_U32(Low(ctx.r3) + rb::kVectorEnd);
+    ctx.r11 = PPC_LOAD_U32(Low(ctx.r3) + rb::kBodyFirst);
+    ctx.r10 = PPC_LOAD_U32(Low(ctx.r3) + rb::kBodyLast);
+    ctx.r9 = PPC_LOAD_U32(Low(ctx.r3) + rb::kBodyEnd);
     if (Low(ctx.r11) != 0) {
         const int32_t size = static_cast<int32_t>(Low(ctx.r10 - ctx.r11)) >> 2;
         const int32_t capacity = static_cast<int32_t>(Low(ctx.r9 - ctx.r11)) >> 2;
         if (static_cast<uint32_t>(size) < static_cast<uint32_t>(capacity)) {
             ctx.r8 = PPC_LOAD_U32(Low(ctx.r4));
             PPC_STORE_U32(Low(ctx.r10), Low(ctx.r8));
-            PPC_STORE_U32(Low(ctx.r3) + rb::kVectorLast, Low(ctx.r10 + 4));
+            PPC_STORE_U32(Low(ctx.r3) + rb::kBodyLast, Low(ctx.r10 + 4));
             return;
         }
     }

@@ -121,12 +121,12 @@ PPC_FUNC_IMPL(__imp__sub_82591238) {
     // in its place. An index at or past the current size is the title's
     // subscript error.
     ctx.r24 = Low(ctx.r30 + rb::kBlockKept);
-    ctx.r11 = PPC_LOAD_U32(Low(ctx.r24) + rb::kVectorFirst);
-    ctx.r10 = PPC_LOAD_U32(Low(ctx.r24) + rb::kVectorLast);
+    ctx.r11 = PPC_LOAD_U32(Low(ctx.r24) + rb::kBodyFirst);
+    ctx.r10 = PPC_LOAD_U32(Low(ctx.r24) + rb::kBodyLast);
     ctx.r23 = static_cast<uint32_t>(static_cast<int32_t>(Low(ctx.r10 - ctx.r11)) >> 2);  // n
     for (ctx.r26 = 0; Low(ctx.r26) < Low(ctx.r23); ctx.r26 = Low(ctx.r26 + 1)) {
-        ctx.r11 = PPC_LOAD_U32(Low(ctx.r24) + rb::kVectorFirst);
-        ctx.r10 = PPC_LOAD_U32(Low(ctx.r24) + rb::kVectorLast);
+        ctx.r11 = PPC_LOAD_U32(Low(ctx.r24) + rb::kBodyFirst);
+        ctx.r10 = PPC_LOAD_U32(Low(ctx.r24) + rb::kBodyLast);
         ctx.r9 = static_cast<uint32_t>(static_cast<int32_t>(Low(ctx.r10 - ctx.r11)) >> 2);
         if (Low(ctx.r26) >= Low(ctx.r9)) {
             Call(ctx, base, &sub_825944B0, 0x82591444);

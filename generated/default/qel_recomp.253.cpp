@@ -67,9 +67,9 @@ PPC_FUNC_IMPL(__imp__sub_825915E0) {
         ctx.r3 = Low(ctx.r30 + rb::kBlockDrawer);
         Call(ctx, base, &sub_825A1378, 0x8259161C);
         ctx.r11 = 0;
-        PPC_STORE_U32(Low(ctx.r30) + rb::kBlockKept + rb::kVectorFirst, Low(ctx.r11));
-        PPC_STORE_U32(Low(ctx.r30) + rb::kBlockKept + rb::kVectorLast, Low(ctx.r11));
-        PPC_STORE_U32(Low(ctx.r30) + rb::kBlockKept + rb::kVectorEnd, Low(ctx.r11));
+        PPC_STORE_U32(Low(ctx.r30) + rb::kBlockKept + rb::kBodyFirst, Low(ctx.r11));
+        PPC_STORE_U32(Low(ctx.r30) + rb::kBlockKept + rb::kBodyLast, Low(ctx.r11));
+        PPC_STORE_U32(Low(ctx.r30) + rb::kBlockKept + rb::kBodyEnd, Low(ctx.r11));
     }
     PPC_STORE_U32(Low(ctx.r31) + rb::kBucketsBlock, Low(ctx.r30));
 
@@ -121,12 +121,12 @@ PPC_FUNC_IMPL(__imp__sub_82590DE0) {
     }
     ctx.r30 = PPC_LOAD_U32(Low(ctx.r31) + rb::kBucketsBlock);
     if (Low(ctx.r30) != 0) {
-        ctx.r3 = PPC_LOAD_U32(Low(ctx.r30) + rb::kBlockKept + rb::kVectorFirst);
+        ctx.r3 = PPC_LOAD_U32(Low(ctx.r30) + rb::kBlockKept + rb::kBodyFirst);
         if (Low(ctx.r3) != 0) Call(ctx, base, &sub_825A70E8, 0x82590E48);
         ctx.r11 = 0;
-        PPC_STORE_U32(Low(ctx.r30) + rb::kBlockKept + rb::kVectorFirst, Low(ctx.r11));
-        PPC_STORE_U32(Low(ctx.r30) + rb::kBlockKept + rb::kVectorLast, Low(ctx.r11));
-        PPC_STORE_U32(Low(ctx.r30) + rb::kBlockKept + rb::kVectorEnd, Low(ctx.r11));
+        PPC_STORE_U32(Low(ctx.r30) + rb::kBlockKept + rb::kBodyFirst, Low(ctx.r11));
+        PPC_STORE_U32(Low(ctx.r30) + rb::kBlockKept + rb::kBodyLast, Low(ctx.r11));
+        PPC_STORE_U32(Low(ctx.r30) + rb::kBlockKept + rb::kBodyEnd, Low(ctx.r11));
         ctx.r3 = Low(ctx.r30 + rb::kBlockDrawer);
         Call(ctx, base, &sub_825A13C0, 0x82590E64);
         ctx.r3 = ctx.r30;

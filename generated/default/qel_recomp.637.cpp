@@ -11,6 +11,8 @@
 PPC_FUNC(sub_82596E68);  // ResourcePackage::ResourcePackage
 PPC_FUNC(sub_82597148);  // ResourcePackage::~ResourcePackage
 PPC_FUNC(sub_82106540);  // the texture entry's empty destructor
+PPC_FUNC(sub_82594850);  // PtrVector::PtrVector
+PPC_FUNC(sub_825943E0);  // PtrVector::~PtrVector
 
 namespace {
 
@@ -52,7 +54,7 @@ void Construct(PPCContext& ctx, uint8_t* base, Member member, int32_t offset) {
     case Member::kVector:
         ctx.r4 = 0xFFFFFFFFFFFFFFFFull;  // li r4,-1: 64 entries
         ctx.lr = 0x820C5070;
-        PPC_CALL_UNBUILT(0x820C506C, 0x82594850);  // PtrVector::PtrVector
+        sub_82594850(ctx, base);  // PtrVector::PtrVector
         break;
     case Member::kModel:
         ctx.lr = 0x820C50B0;
@@ -74,7 +76,7 @@ void Destroy(PPCContext& ctx, uint8_t* base, Member member, int32_t offset) {
         break;
     case Member::kVector:
         ctx.lr = 0x820C51C0;
-        PPC_CALL_UNBUILT(0x820C51BC, 0x825943E0);  // PtrVector::~PtrVector
+        sub_825943E0(ctx, base);  // PtrVector::~PtrVector
         break;
     case Member::kModel:
         ctx.lr = 0x820C51F8;

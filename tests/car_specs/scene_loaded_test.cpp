@@ -3,6 +3,7 @@
 // calls, the slots it releases and the one state word it sets, the first
 // match winning, an unknown id changing nothing, and a delivery from the
 // streaming thread while the main thread polls the states.
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -22,12 +23,14 @@ constexpr uint32_t kData = 0x4D4D0000u;  // the delivered resource's address
 constexpr uint32_t kEntryCount = 892;    // the main model's entry count
 
 // One row: the id word(s), the member calls in order (r3 as a scene offset),
-// and the state words it sets.
+// the state words it sets and the pointer vectors whose entry 0 it sets to
+// their package (through the engine's own Set, the class table's slot 4).
 struct Row {
     std::string name;
     std::vector<uint32_t> ids;
     std::vector<Call> calls;
     std::vector<uint32_t> states;
+    std::vector<uint32_t> filled = {};
 };
 
 // The delivery's id when it is the id word at `offset`: distinct per word.
@@ -35,7 +38,7 @@ uint32_t IdAt(uint32_t offset) { return 0x1D000000u + offset; }
 
 Row PackageRow(std::string name, uint32_t id, uint32_t package, uint32_t vector, uint32_t slot, uint32_t state) {
     Row row{std::move(name), {id}, {{kPackageLoad, package}}, {state}};
-    if (vector != 0) row.calls.push_back({kVectorFill, vector});
+    if (vector != 0) row.filled.push_back(vector);
     row.calls.push_back({kReleaseBlock, slot});
     return row;
 }
@@ -51,10 +54,10 @@ Row TextureRow(std::string name, uint32_t id, uint32_t entry, uint32_t slot, uin
 std::vector<Row> Rows() {
     std::vector<Row> rows;
     rows.push_back(PackageRow("Package88", 68, 88, 0, 64, 84));
-    const std::vector<Call> pair = {{kPackageLoad, 160}, {kPackageLoad, 184}, {kVectorFill, 208},
-                                    {kVectorFill, 228},  {kReleaseBlock, 112}, {kReleaseBlock, 136}};
-    rows.push_back({"PackagePairByFirstId", {116}, pair, {132, 156}});
-    rows.push_back({"PackagePairBySecondId", {140}, pair, {132, 156}});
+    const std::vector<Call> pair = {{kPackageLoad, 160}, {kPackageLoad, 184}, {kReleaseBlock, 112},
+                                    {kReleaseBlock, 136}};
+    rows.push_back({"PackagePairByFirstId", {116}, pair, {132, 156}, {208, 228}});
+    rows.push_back({"PackagePairBySecondId", {140}, pair, {132, 156}, {208, 228}});
     rows.push_back(PackageRow("Package272", 252, 272, 296, 248, 268));
     rows.push_back(PackageRow("Package340", 320, 340, 364, 316, 336));
     rows.push_back(PackageRow("Package408", 388, 408, 432, 384, 404));
@@ -123,7 +126,7 @@ protected:
                 if (image_.Read<uint32_t>(kScene + state) == 3) early_state_ = true;
         };
         fakes_.BindBody(kPackageLoad, callee);
-        for (uint32_t address : {kVectorFill, kReleaseBlock, kModelLoad, kSetEntryValue, kBuildEntry})
+        for (uint32_t address : {kReleaseBlock, kModelLoad, kSetEntryValue, kBuildEntry})
             fakes_.Bind(address, callee);
     }
 
@@ -158,14 +161,13 @@ TEST_P(SceneLoadedRow, LoadsTheMemberReleasesItsSlotsAndSetsOnlyItsStates) {
 
     // The loaders' other arguments.
     for (const auto& call : fakes_.CallsTo(kPackageLoad)) EXPECT_EQ(static_cast<uint32_t>(call.at_entry.r4), kData);
-    for (const auto& call : fakes_.CallsTo(kVectorFill)) {
-        EXPECT_EQ(static_cast<uint32_t>(call.at_entry.r4), 0u);
-        // The package of the vector's own pair.
-        const uint32_t vector = static_cast<uint32_t>(call.at_entry.r3) - kScene;
-        uint32_t package = 0;
-        for (const auto& [v, p] : VectorPackages())
-            if (v == vector) package = p;
-        EXPECT_EQ(static_cast<uint32_t>(call.at_entry.r5), kScene + package) << vector;
+    // A filled vector's entry 0 is the package of its own pair; no other
+    // entry, nor any other vector, changes.
+    for (const auto& [vector, package] : VectorPackages()) {
+        SCOPED_TRACE(vector);
+        const bool filled = std::find(row.filled.begin(), row.filled.end(), vector) != row.filled.end();
+        EXPECT_EQ(VectorEntry(vector, 0), filled ? kScene + package : 0u);
+        for (uint32_t i = 1; i < kVectorEntries; ++i) ASSERT_EQ(VectorEntry(vector, i), 0u) << i;
     }
     for (const auto& call : fakes_.CallsTo(kModelLoad)) {
         const uint32_t model = static_cast<uint32_t>(call.at_entry.r3) - kScene;

@@ -1,6 +1,7 @@
 // The scene record's members: construction in ascending offset order (the
-// pointer vectors with capacity 64, the texture entries cleared) and
-// destruction in exactly the reverse order.
+// engine's pointer vectors built for real, 64 entries of 0 each, the texture
+// entries cleared) and destruction in exactly the reverse order (each vector's
+// array given back, its words zeroed).
 #include <algorithm>
 
 #include "car_specs/scene_fixture.h"
@@ -44,7 +45,7 @@ std::vector<Member> Members() {
 uint32_t Constructor(Kind kind) {
     switch (kind) {
     case Kind::kPackage: return kPackageConstruct;
-    case Kind::kVector: return kVectorConstruct;
+    case Kind::kVector: return kOperatorNew;  // the vector's array
     case Kind::kModel: return kModelConstruct;
     case Kind::kEntry: return kEntryClear;
     }
@@ -54,7 +55,7 @@ uint32_t Constructor(Kind kind) {
 uint32_t Destructor(Kind kind) {
     switch (kind) {
     case Kind::kPackage: return kPackageDestroy;
-    case Kind::kVector: return kVectorDestroy;
+    case Kind::kVector: return kOperatorDelete;  // the vector's array
     case Kind::kModel: return kModelDestroy;
     case Kind::kEntry: return kEntryDestroy;
     }
@@ -67,13 +68,25 @@ TEST_F(SceneMembers, ConstructionRunsEveryMemberLowestOffsetFirst) {
     ctx_.r3 = 0xABCD000000000000ull | (kScene + kSub);  // upper half not used as an address
     sub_820C5008(ctx_, base());
     std::vector<Call> expected;
-    for (const Member& member : Members()) expected.push_back({Constructor(member.kind), member.offset});
+    for (const Member& member : Members()) {
+        // A vector's construction shows as its array's allocation, 64 entries.
+        const int64_t r3 = member.kind == Kind::kVector ? 4 * kVectorEntries : member.offset;
+        expected.push_back({Constructor(member.kind), r3});
+    }
     EXPECT_EQ(Sequence(), expected);
     EXPECT_EQ(static_cast<uint32_t>(ctx_.r3), kScene + kSub);
-    // Every pointer vector asks for the default capacity (-1, 64 entries).
-    const auto vectors = fakes_.CallsTo(kVectorConstruct);
-    ASSERT_EQ(vectors.size(), 11u);
-    for (const auto& call : vectors) EXPECT_EQ(static_cast<int32_t>(call.at_entry.r4), -1);
+    // Every pointer vector has the default 64 entries of 0, in its own array.
+    const auto vectors = VectorOffsets();
+    for (size_t k = 0; k < vectors.size(); ++k) {
+        SCOPED_TRACE(vectors[k]);
+        const uint32_t vector = kScene + vectors[k];
+        const uint32_t array = kArena + 4 * kVectorEntries * static_cast<uint32_t>(k);
+        EXPECT_EQ(image_.Read<uint32_t>(vector), test_support::engine_class_tables::kVectorTable);
+        EXPECT_EQ(image_.Read<uint32_t>(vector + 8), array);
+        EXPECT_EQ(image_.Read<uint32_t>(vector + 12), array + 4 * kVectorEntries);
+        EXPECT_EQ(image_.Read<uint32_t>(vector + 16), array + 4 * kVectorEntries);
+        for (uint32_t i = 0; i < kVectorEntries; ++i) ASSERT_EQ(VectorEntry(vectors[k], i), 0u) << i;
+    }
 }
 
 TEST_F(SceneMembers, DestructionIsTheExactReverseFromTheLastVectorToTheFirstPackage) {
@@ -81,12 +94,24 @@ TEST_F(SceneMembers, DestructionIsTheExactReverseFromTheLastVectorToTheFirstPack
     sub_820C5168(ctx_, base());
     std::vector<Call> expected;
     const auto members = Members();
-    for (auto it = members.rbegin(); it != members.rend(); ++it) expected.push_back({Destructor(it->kind), it->offset});
+    const auto vectors = VectorOffsets();
+    // A vector's destruction shows as its array going back.
+    auto r3 = [&](const Member& member) -> int64_t {
+        if (member.kind != Kind::kVector) return member.offset;
+        const auto at = std::find(vectors.begin(), vectors.end(), member.offset);
+        return VectorArray(static_cast<size_t>(at - vectors.begin()));
+    };
+    for (auto it = members.rbegin(); it != members.rend(); ++it) expected.push_back({Destructor(it->kind), r3(*it)});
     const auto calls = Sequence();
     EXPECT_EQ(calls, expected);
     ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front(), (Call{kVectorDestroy, 4924}));
+    EXPECT_EQ(calls.front(), (Call{kOperatorDelete, VectorArray(vectors.size() - 1)})) << "the vector at +4924";
     EXPECT_EQ(calls.back(), (Call{kPackageDestroy, 88}));
+    for (uint32_t offset : vectors) {
+        SCOPED_TRACE(offset);
+        EXPECT_EQ(image_.Read<uint32_t>(kScene + offset), test_support::engine_class_tables::kVectorTable);
+        for (uint32_t word : {8u, 12u, 16u}) EXPECT_EQ(image_.Read<uint32_t>(kScene + offset + word), 0u) << word;
+    }
 }
 
 TEST_F(SceneMembers, ConstructionAndDestructionLeaveTheCallersRegistersAndStack) {

@@ -24,13 +24,13 @@ std::vector<uint32_t> SlotOffsets() {
     return slots;
 }
 
-// What Scene::ReleaseResources calls, in order.
+// What Scene::ReleaseResources calls, in order (the pointer vectors are
+// emptied through their class table's slot 2, the engine's own ZeroAll).
 std::vector<Call> ResourceReleases() {
     std::vector<Call> calls;
     for (uint32_t slot : SlotOffsets()) calls.push_back({kSlotReset, slot});
     for (uint32_t package : {88, 160, 184, 272, 340, 408, 1040, 1108, 4648, 4768, 4792, 4816, 4840})
         calls.push_back({kPackageRelease, package});
-    for (uint32_t vector : VectorOffsets()) calls.push_back({kVectorEmpty, vector});
     for (uint32_t model : {480, 1248, 1712, 2176, 2640, 4160}) calls.push_back({kModelUnload, model});
     return calls;
 }
@@ -41,6 +41,21 @@ protected:
         // Distinct page-block words, so that FreePages shows which it got.
         image_.Write<uint32_t>(kScene + 1012, 0x5A5A1012u);
         for (uint32_t r = 0; r < 19; ++r) image_.Write<uint32_t>(kScene + 3656 + 4 * r, 0x5A5A0000u + r);
+        // Every vector holds packages, to be emptied.
+        for (size_t k = 0; k < VectorOffsets().size(); ++k)
+            for (uint32_t i = 0; i < kVectorEntries; ++i)
+                image_.Write<uint32_t>(VectorArray(k) + 4 * i, 0x9A000000u + 0x100u * static_cast<uint32_t>(k) + i);
+    }
+
+    // Every vector keeps its 64 entries, all 0.
+    void ExpectVectorsEmptied() const {
+        for (uint32_t offset : VectorOffsets()) {
+            SCOPED_TRACE(offset);
+            const uint32_t first = image_.Read<uint32_t>(kScene + offset + 8);
+            EXPECT_EQ(image_.Read<uint32_t>(kScene + offset + 12), first + 4 * kVectorEntries);
+            EXPECT_EQ(image_.Read<uint32_t>(kScene + offset + 16), first + 4 * kVectorEntries);
+            for (uint32_t i = 0; i < kVectorEntries; ++i) ASSERT_EQ(VectorEntry(offset, i), 0u) << i;
+        }
     }
 };
 
@@ -66,6 +81,7 @@ TEST_F(SceneRelease, ReleaseRequestsGivesBackEverySlotInOrderThenDropsTheResourc
     for (const Call& call : ResourceReleases()) expected.push_back(call);
     EXPECT_EQ(Sequence(), expected);
     EXPECT_EQ(image_.Read<uint32_t>(kScene + 1012), 0u);
+    ExpectVectorsEmptied();
 }
 
 TEST_F(SceneRelease, ReleaseResourcesResetsDropsAndClearsOnlyThePaintPageWord) {
@@ -73,8 +89,7 @@ TEST_F(SceneRelease, ReleaseResourcesResetsDropsAndClearsOnlyThePaintPageWord) {
     ctx_.r3 = kScene + kSub;
     sub_820C4A70(ctx_, base());
     EXPECT_EQ(Sequence(), ResourceReleases());
-    // Each pointer vector is its own r3 when its virtual operation runs.
-    EXPECT_EQ(fakes_.CallsTo(kVectorEmpty).size(), 11u);
+    ExpectVectorsEmptied();
     auto after = SceneBytes();
     EXPECT_EQ(image_.Read<uint32_t>(kScene + 1012), 0u);
     for (int k = 0; k < 4; ++k) before[1012 + k] = 0;

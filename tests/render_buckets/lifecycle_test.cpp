@@ -90,7 +90,7 @@ TEST_F(Lifecycle, TheConstructorMakesTheBlockWithItsDrawerAndTwoQueuesOfTheSetsS
     EXPECT_EQ(U32(block + rb::kBlockDrawer + pd::kCell), cell);
     for (uint32_t i = 0; i < rb::kCapturedSurfaces; ++i) EXPECT_EQ(U32(block + rb::kBlockTargets + 4 * i), 0u) << i;
     EXPECT_EQ(U32(block + rb::kBlockKept), 0xEEEEEEEEu) << "the vector's first word is not the constructor's";
-    for (uint32_t field : {rb::kVectorFirst, rb::kVectorLast, rb::kVectorEnd})
+    for (uint32_t field : {rb::kBodyFirst, rb::kBodyLast, rb::kBodyEnd})
         EXPECT_EQ(U32(block + rb::kBlockKept + field), 0u) << field;
     EXPECT_EQ(std::bit_cast<float>(U32(block + rb::kBlockCounter)), kStart);
     EXPECT_EQ(U32(block + rb::kBlockDrawRecord), 0xEEEEEEEEu) << "the draw record is the replay's to write";
@@ -137,9 +137,9 @@ TEST_F(Lifecycle, TheDestructorGivesBackBothQueuesThenTheKeptArrayTheDrawersCell
     const uint32_t queue_a = U32(kSet + rb::kBucketsQueueA);
     const uint32_t queue_b = U32(kSet + rb::kBucketsQueueB);
     constexpr uint32_t kKeptArray = kScratch + 0x9000;
-    image_.Write<uint32_t>(block + rb::kBlockKept + rb::kVectorFirst, kKeptArray);
-    image_.Write<uint32_t>(block + rb::kBlockKept + rb::kVectorLast, kKeptArray + 8);
-    image_.Write<uint32_t>(block + rb::kBlockKept + rb::kVectorEnd, kKeptArray + 16);
+    image_.Write<uint32_t>(block + rb::kBlockKept + rb::kBodyFirst, kKeptArray);
+    image_.Write<uint32_t>(block + rb::kBlockKept + rb::kBodyLast, kKeptArray + 8);
+    image_.Write<uint32_t>(block + rb::kBlockKept + rb::kBodyEnd, kKeptArray + 16);
     image_.Write<uint32_t>(kSet + rb::kBucketsVtable, 0x12345678u);  // a derived class's table
     calls_.clear();
 
@@ -154,7 +154,7 @@ TEST_F(Lifecycle, TheDestructorGivesBackBothQueuesThenTheKeptArrayTheDrawersCell
                                                   {kFree, cell},
                                                   {kDelete, block}}));
     EXPECT_EQ(U32(kSet + rb::kBucketsVtable), rb::kBucketsClass);
-    for (uint32_t field : {rb::kVectorFirst, rb::kVectorLast, rb::kVectorEnd})
+    for (uint32_t field : {rb::kBodyFirst, rb::kBodyLast, rb::kBodyEnd})
         EXPECT_EQ(U32(block + rb::kBlockKept + field), 0u) << field;
     // The set's own words stay as they were.
     EXPECT_EQ(U32(kSet + rb::kBucketsBlock), block);

@@ -31,9 +31,9 @@ constexpr uint32_t kGuestThreadStack = 1024 * 1024;
 class ReplayTest : public testing::Test, public BucketsImage {
 protected:
     explicit ReplayTest(bool fake_walk = true) : BucketsImage({}, fake_walk) {
-        image_.Write<uint32_t>(kBlock + rb::kBlockKept + rb::kVectorFirst, kKeptArray);
-        image_.Write<uint32_t>(kBlock + rb::kBlockKept + rb::kVectorLast, kKeptArray);
-        image_.Write<uint32_t>(kBlock + rb::kBlockKept + rb::kVectorEnd, kKeptArray + 4 * 64);
+        image_.Write<uint32_t>(kBlock + rb::kBlockKept + rb::kBodyFirst, kKeptArray);
+        image_.Write<uint32_t>(kBlock + rb::kBlockKept + rb::kBodyLast, kKeptArray);
+        image_.Write<uint32_t>(kBlock + rb::kBlockKept + rb::kBodyEnd, kKeptArray + 4 * 64);
     }
 };
 
@@ -157,8 +157,8 @@ protected:
     }
     std::vector<uint32_t> Kept() const {
         std::vector<uint32_t> out;
-        const uint32_t first = U32(kBlock + rb::kBlockKept + rb::kVectorFirst);
-        const uint32_t last = U32(kBlock + rb::kBlockKept + rb::kVectorLast);
+        const uint32_t first = U32(kBlock + rb::kBlockKept + rb::kBodyFirst);
+        const uint32_t last = U32(kBlock + rb::kBlockKept + rb::kBodyLast);
         for (uint32_t a = first; a < last; a += 4) out.push_back(U32(a));
         return out;
     }
@@ -198,7 +198,7 @@ TEST_F(PartDrawTest, TheSlotFormPreparesEveryItem) {
 TEST_F(PartDrawTest, AFullVectorGrowsThroughTheInsertion) {
     constexpr uint32_t kGrown = kScratch + 0x68000;
     test_support::ScopedSwitch heap_off(FLAGS_native_heap_storage_(), false);
-    image_.Write<uint32_t>(kBlock + rb::kBlockKept + rb::kVectorEnd, kKeptArray);  // no room
+    image_.Write<uint32_t>(kBlock + rb::kBlockKept + rb::kBodyEnd, kKeptArray);  // no room
     std::vector<uint32_t> asked, deleted;
     fakes_.BindBody(rb::kOperatorNew, [&](PPCContext& ctx, uint8_t*) {
         asked.push_back(static_cast<uint32_t>(ctx.r3));
@@ -209,7 +209,7 @@ TEST_F(PartDrawTest, AFullVectorGrowsThroughTheInsertion) {
     RunGuest(&sub_82591798, kItems, 1);
     EXPECT_EQ(asked, (std::vector<uint32_t>{4}));
     EXPECT_EQ(deleted, (std::vector<uint32_t>{kKeptArray}));
-    EXPECT_EQ(U32(kBlock + rb::kBlockKept + rb::kVectorFirst), kGrown);
+    EXPECT_EQ(U32(kBlock + rb::kBlockKept + rb::kBodyFirst), kGrown);
     EXPECT_EQ(Kept(), (std::vector<uint32_t>{Object(0)}));
 }
 
@@ -222,9 +222,9 @@ TEST_F(PartDrawTest, AfterAReplayEveryKeptObjectIsReleasedOnceAndTheNextReplayEm
         ctx.r3 = kItems;
         ctx.r4 = 2;
         sub_82591798(ctx, base);
-        const uint32_t last = U32(kBlock + rb::kBlockKept + rb::kVectorLast);
+        const uint32_t last = U32(kBlock + rb::kBlockKept + rb::kBodyLast);
         image_.Write<uint32_t>(last, 0);
-        image_.Write<uint32_t>(kBlock + rb::kBlockKept + rb::kVectorLast, last + 4);
+        image_.Write<uint32_t>(kBlock + rb::kBlockKept + rb::kBodyLast, last + 4);
     });
     Queue(0xF1, 1, 1, 0);
     Replay();

@@ -26,28 +26,28 @@ constexpr uint32_t kValue = kScratch + 0x3000;  // where the inserted value is p
 constexpr uint32_t kOut = kScratch + 0x3010;
 constexpr uint32_t kV = 0xAAAA0001u;
 
-class PtrVectorTest : public testing::Test, public AllocatorWorld {
+class VectorBodyTest : public testing::Test, public AllocatorWorld {
 protected:
     // A vector of `elements` in an array of `capacity`; capacity 0 leaves the
     // three words 0, as a vector that never held anything.
     void Place(const std::vector<uint32_t>& elements, uint32_t capacity) {
         const uint32_t first = capacity == 0 ? 0 : kArray;
         for (uint32_t i = 0; i < capacity; ++i) image_.Write<uint32_t>(kArray + 4 * i, i < elements.size() ? elements[i] : 0xDDDD0000u + i);
-        image_.Write<uint32_t>(kVector + rb::kVectorFirst, first);
-        image_.Write<uint32_t>(kVector + rb::kVectorLast, first + 4 * static_cast<uint32_t>(elements.size()));
-        image_.Write<uint32_t>(kVector + rb::kVectorEnd, first + 4 * capacity);
+        image_.Write<uint32_t>(kVector + rb::kBodyFirst, first);
+        image_.Write<uint32_t>(kVector + rb::kBodyLast, first + 4 * static_cast<uint32_t>(elements.size()));
+        image_.Write<uint32_t>(kVector + rb::kBodyEnd, first + 4 * capacity);
         image_.Write<uint32_t>(kValue, kV);
     }
     std::vector<uint32_t> Elements() const {
         std::vector<uint32_t> out;
-        const uint32_t first = U32(kVector + rb::kVectorFirst);
-        for (uint32_t a = first; a < U32(kVector + rb::kVectorLast); a += 4) out.push_back(U32(a));
+        const uint32_t first = U32(kVector + rb::kBodyFirst);
+        for (uint32_t a = first; a < U32(kVector + rb::kBodyLast); a += 4) out.push_back(U32(a));
         return out;
     }
     uint32_t Capacity() const {
-        return (U32(kVector + rb::kVectorEnd) - U32(kVector + rb::kVectorFirst)) / 4;
+        return (U32(kVector + rb::kBodyEnd) - U32(kVector + rb::kBodyFirst)) / 4;
     }
-    uint32_t Position(uint32_t index) const { return U32(kVector + rb::kVectorFirst) + 4 * index; }
+    uint32_t Position(uint32_t index) const { return U32(kVector + rb::kBodyFirst) + 4 * index; }
 };
 
 struct GrowthCase {
@@ -63,7 +63,7 @@ struct GrowthCase {
 
 constexpr uint32_t kPushBack = 0xFFFFFFFFu;
 
-class Growth : public PtrVectorTest, public testing::WithParamInterface<GrowthCase> {};
+class Growth : public VectorBodyTest, public testing::WithParamInterface<GrowthCase> {};
 
 TEST_P(Growth, KeepsTheOrderAndGrowsAsNeeded) {
     const GrowthCase& c = GetParam();
@@ -79,9 +79,9 @@ TEST_P(Growth, KeepsTheOrderAndGrowsAsNeeded) {
     if (c.asked != 0) {
         expected.push_back({rb::kOperatorNew, 4 * c.asked});
         if (c.capacity != 0) expected.push_back({rb::kOperatorDelete, kArray});
-        EXPECT_EQ(U32(kVector + rb::kVectorFirst), kArena);
+        EXPECT_EQ(U32(kVector + rb::kBodyFirst), kArena);
     } else {
-        EXPECT_EQ(U32(kVector + rb::kVectorFirst), kArray);
+        EXPECT_EQ(U32(kVector + rb::kBodyFirst), kArray);
     }
     EXPECT_EQ(calls_, expected);
 }
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         GrowthCase{"ACountOfZeroChangesNothing", {1, 2}, 2, 1, 0, {1, 2}, 2, 0}),
     [](const testing::TestParamInfo<GrowthCase>& info) { return info.param.name; });
 
-TEST_F(PtrVectorTest, InsertAnswersTheInsertedElementInTheGrownArray) {
+TEST_F(VectorBodyTest, InsertAnswersTheInsertedElementInTheGrownArray) {
     Place({1, 2, 3, 4}, 4);
     const PPCContext ctx = RunGuest(&sub_825911C8, kOut, kVector, Position(2), kValue);
     EXPECT_EQ(static_cast<uint32_t>(ctx.r3), kOut);
@@ -113,7 +113,7 @@ TEST_F(PtrVectorTest, InsertAnswersTheInsertedElementInTheGrownArray) {
     EXPECT_EQ(Elements(), (std::vector<uint32_t>{1, 2, kV, 3, 4}));
 }
 
-TEST_F(PtrVectorTest, AValueInTheVectorItselfIsReadBeforeAnythingMoves) {
+TEST_F(VectorBodyTest, AValueInTheVectorItselfIsReadBeforeAnythingMoves) {
     // Element 2's value inserted twice at the front: with room the move puts
     // element 0 in element 2's place before the copies are written; with
     // growth the array it lies in is freed.
@@ -128,10 +128,10 @@ TEST_F(PtrVectorTest, AValueInTheVectorItselfIsReadBeforeAnythingMoves) {
 // qel-fix: the title raises its vector length error for a count past the
 // limit and does not return; here the insertion is refused with an error
 // line, nothing is allocated and the vector stays as it was.
-TEST_F(PtrVectorTest, ACountPastTheLimitIsRefusedWithAnErrorLineAndAllocatesNothing) {
+TEST_F(VectorBodyTest, ACountPastTheLimitIsRefusedWithAnErrorLineAndAllocatesNothing) {
     test_support::LogFileCapture log;
     Place({1, 2}, 2);
-    RunGuest(&sub_82590EF0, kVector, Position(1), rb::kVectorMostElements - 1, kValue);
+    RunGuest(&sub_82590EF0, kVector, Position(1), rb::kBodyMostElements - 1, kValue);
     EXPECT_TRUE(calls_.empty());
     EXPECT_EQ(Elements(), (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(Capacity(), 2u);
@@ -142,14 +142,14 @@ TEST_F(PtrVectorTest, ACountPastTheLimitIsRefusedWithAnErrorLineAndAllocatesNoth
 // qel-fix: a count right at the limit is no length error, but the array it
 // needs cannot be had; the vector stays as it was instead of taking its
 // elements at guest address 0.
-TEST_F(PtrVectorTest, ACountUpToTheLimitWhoseArrayIsRefusedLeavesTheVectorAsItWas) {
+TEST_F(VectorBodyTest, ACountUpToTheLimitWhoseArrayIsRefusedLeavesTheVectorAsItWas) {
     test_support::LogFileCapture log;
     for (uint32_t a = 0; a < 0x40; a += 4) image_.Write<uint32_t>(a, 0xEEEEEEEEu);
     Place({1, 2}, 2);
-    RunGuest(&sub_82590EF0, kVector, Position(1), rb::kVectorMostElements - 2, kValue);
-    EXPECT_EQ(calls_, (std::vector<AllocatorCall>{{rb::kOperatorNew, 4 * rb::kVectorMostElements}}));
+    RunGuest(&sub_82590EF0, kVector, Position(1), rb::kBodyMostElements - 2, kValue);
+    EXPECT_EQ(calls_, (std::vector<AllocatorCall>{{rb::kOperatorNew, 4 * rb::kBodyMostElements}}));
     EXPECT_EQ(Elements(), (std::vector<uint32_t>{1, 2}));
-    EXPECT_EQ(U32(kVector + rb::kVectorFirst), kArray);
+    EXPECT_EQ(U32(kVector + rb::kBodyFirst), kArray);
     for (uint32_t a = 0; a < 0x40; a += 4) EXPECT_EQ(U32(a), 0xEEEEEEEEu) << a;
     EXPECT_NE(log.Text().find("no array of 1073741823 elements; nothing inserted"), std::string::npos) << log.Text();
 }

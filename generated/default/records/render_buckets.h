@@ -35,15 +35,17 @@ inline constexpr uint32_t kBlockReplayWord = 44;
 inline constexpr uint32_t kBlockTargets = 48;  // 4 render targets, then depth-stencil
 inline constexpr uint32_t kBlockDepthStencil = 64;
 inline constexpr uint32_t kCapturedSurfaces = 5;
-inline constexpr uint32_t kBlockKept = 68;  // a PtrVector
+inline constexpr uint32_t kBlockKept = 68;  // a VectorBody
 inline constexpr uint32_t kBlockCounter = 84;
 inline constexpr uint32_t kBlockSize = 88;
 static_assert(kBlockCounter + 4 == kBlockSize);
 
-// PtrVector (16 bytes).
-inline constexpr uint32_t kVectorFirst = 4;
-inline constexpr uint32_t kVectorLast = 8;
-inline constexpr uint32_t kVectorEnd = 12;
+// VectorBody (16 bytes): a pointer vector's body, its allocator word, then
+// first, last and end (the engine's 20-byte PtrVector keeps one after its
+// class table word, engine_lists.h).
+inline constexpr uint32_t kBodyFirst = 4;
+inline constexpr uint32_t kBodyLast = 8;
+inline constexpr uint32_t kBodyEnd = 12;
 
 // BucketQueue (36 bytes).
 inline constexpr uint32_t kQueueClass = 0x8206CB88u;
@@ -105,8 +107,8 @@ inline constexpr uint32_t kMostEntries = 0x0CCCCCCCu;
 inline constexpr uint32_t kMostBuckets = 0x0FFFFFFFu;
 inline constexpr uint32_t kUnsatisfiable = 0xFFFFFFFFu;
 
-// PtrVector: the most elements it may hold.
-inline constexpr uint32_t kVectorMostElements = 0x3FFFFFFFu;
+// VectorBody: the most elements it may hold.
+inline constexpr uint32_t kBodyMostElements = 0x3FFFFFFFu;
 
 // Functions reached by address.
 inline constexpr uint32_t kDepthKey = 0x820B6708u;
