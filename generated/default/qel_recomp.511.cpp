@@ -14,6 +14,7 @@
 #include "kivo/logging.h"
 #include "memory/native_heap.h"
 #include "qel_pch.h"
+#include "records/engine_lists.h"
 #include "records/guest_call.h"
 #include "records/resource_package.h"
 #include "records/texture_fixup.h"
@@ -384,7 +385,7 @@ PPC_FUNC_IMPL(__imp__sub_825941D0) {
     game_core::SaveGprs(ctx, base, 31);
     const WholeSavedFrame saved = PushWholeSaved(ctx, base, kFrame);
     ctx.r31 = Low(ctx.r5);
-    game_core::CallSlot(ctx, base, Low(ctx.r3), rp::kListGetSlot, 0x825941EC);
+    game_core::CallSlot(ctx, base, Low(ctx.r3), engine_lists::kSlotGet, 0x825941EC);
     if (Low(ctx.r3) != 0) {
         ctx.r4 = ctx.r31;
         Call(ctx, base, &sub_82597118, 0x825941FC);  // ResourcePackage::ResourceAt
@@ -400,7 +401,7 @@ PPC_FUNC_IMPL(__imp__sub_82594230) {
     game_core::SaveGprs(ctx, base, 31);
     const WholeSavedFrame saved = PushWholeSaved(ctx, base, kFrame);
     ctx.r31 = Low(ctx.r5);
-    game_core::CallSlot(ctx, base, Low(ctx.r3), rp::kListGetSlot, 0x8259424C);
+    game_core::CallSlot(ctx, base, Low(ctx.r3), engine_lists::kSlotGet, 0x8259424C);
     if (Low(ctx.r3) != 0) {
         ctx.r4 = ctx.r31;
         Call(ctx, base, &sub_82596E88, 0x8259425C);  // ResourcePackage::Find

@@ -7,10 +7,13 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "c_runtime/flags.h"
 #include "guest/indirect_call.h"
 #include "package_fixture.h"
+#include "records/engine_lists.h"
+#include "support/engine_class_tables.h"
 #include "support/scoped_switch.h"
 
 namespace resource_package_test {
@@ -147,73 +150,64 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Native" : "Translated");
     });
 
-// The package list: a vector of two entries, the package and 0, whose class
-// table has the list's Get in slot 3 and the package list's ResourceAt in
-// slot 5.
+// The package list: a pointer vector of three allocated entries, two in
+// use (the package and 0), with the engine's vector class table.
+namespace tables = test_support::engine_class_tables;
 constexpr uint32_t kList = kScratch + 0x600;
-constexpr uint32_t kListTable = kScratch + 0x680;
 constexpr uint32_t kListEntries = kScratch + 0x700;
-constexpr uint32_t kGet = 0x825946B8u;
-constexpr uint32_t kListResourceAt = 0x825941D0u;
 
 class PackageList : public Lookups {
 protected:
     PackageList() {
-        image_.Write<uint32_t>(kList, kListTable);
-        image_.Write<uint32_t>(kList + 4, 0);
-        image_.Write<uint32_t>(kList + 8, kListEntries);
-        image_.Write<uint32_t>(kList + 12, kListEntries + 8);
-        image_.Write<uint32_t>(kList + 16, kListEntries + 16);
+        test_support::WriteEngineClassTables(image_, 0x82000000u);
+        for (const auto& [address, function] : kTranslated) image_.PlaceInLookupTable(address, function);
+        image_.Write<uint32_t>(kList + engine_lists::kVectorVtable, engine_lists::kVectorClass);
+        image_.Write<uint32_t>(kList + engine_lists::kVectorBody, 0);
+        image_.Write<uint32_t>(kList + engine_lists::kVectorFirst, kListEntries);
+        image_.Write<uint32_t>(kList + engine_lists::kVectorLast, kListEntries + 8);
+        image_.Write<uint32_t>(kList + engine_lists::kVectorEnd, kListEntries + 12);
         image_.Write<uint32_t>(kListEntries, kHolder);
         image_.Write<uint32_t>(kListEntries + 4, 0);
         image_.Write<uint32_t>(kListEntries + 8, kHolder);  // allocated, not in use
-        for (uint32_t slot = 0; slot < 12; ++slot) image_.Write<uint32_t>(kListTable + 4 * slot, 0x82000000u);
-        image_.Write<uint32_t>(kListTable + 12, kGet);
-        image_.Write<uint32_t>(kListTable + 20, kListResourceAt);
-        image_.PlaceInLookupTable(kListResourceAt, &sub_825941D0);
-        // The vector's Get: the entry at the index when there is an array and
-        // the index is below the size, else 0.
-        fakes_.Bind(kGet, [](PPCContext& ctx, uint8_t* base) {
-            const uint32_t list = Low(ctx.r3);
-            const uint32_t first = guest::load_be<uint32_t>(base, list + 8);
-            const uint32_t size = (guest::load_be<uint32_t>(base, list + 12) - first) / 4;
-            ctx.r3 = first != 0 && Low(ctx.r4) < size ? guest::load_be<uint32_t>(base, first + 4 * Low(ctx.r4)) : 0;
-        });
     }
-    ~PackageList() override { image_.PlaceInLookupTable(kListResourceAt, nullptr); }
+    ~PackageList() override {
+        for (const auto& [address, function] : kTranslated) image_.PlaceInLookupTable(address, nullptr);
+    }
 
-    // Slot 5 of the list's class table, as the model code calls it.
-    uint32_t ListResourceAt(uint32_t package, uint32_t resource) {
+    // Through the class table's slots, as the model code calls them.
+    uint32_t ThroughSlot(uint32_t slot, uint32_t package, uint32_t r5) {
         PPCContext ctx = test_support::MakeContext();
         const uint64_t r1 = ctx.r1;
         ctx.r3 = kList;
         ctx.r4 = package;
-        ctx.r5 = resource;
+        ctx.r5 = r5;
         ctx.r31 = 0x31313131u;
-        guest::CallIndirect(ctx, image_.base(), Word(kListTable + 20));
+        guest::CallIndirect(ctx, image_.base(), Word(engine_lists::kVectorClass + 4 * slot));
         EXPECT_EQ(ctx.r1, r1);
         EXPECT_EQ(ctx.r31, 0x31313131u);
         return Low(ctx.r3);
     }
+    uint32_t ListResourceAt(uint32_t package, uint32_t resource) {
+        return ThroughSlot(engine_lists::kSlotResourceAt, package, resource);
+    }
     uint32_t ListFind(uint32_t package, const std::string& name) {
         image_.WriteText(kName, name);
-        return Run(&sub_82594230, kList, package, kName);
+        return ThroughSlot(tables::kSlotFindResource, package, kName);
     }
+
+    static constexpr std::pair<uint32_t, PPCFunc*> kTranslated[] = {{tables::kVectorGet, &sub_825946B8},
+                                                                     {tables::kVectorResourceAt, &sub_825941D0},
+                                                                     {tables::kVectorFindResource, &sub_82594230}};
 };
 
 TEST_F(PackageList, ResourceAtTakesThePackageThroughGetAndForwardsTheResourceIndex) {
     EXPECT_EQ(ListResourceAt(0, 2), Resource(2));
     EXPECT_EQ(ListResourceAt(0, 9), Resource(0)) << "the package's own rule for a bad index";
-    const auto gets = fakes_.CallsTo(kGet);
-    ASSERT_EQ(gets.size(), 2u);
-    EXPECT_EQ(Low(gets[0].at_entry.r3), kList);
-    EXPECT_EQ(Low(gets[0].at_entry.r4), 0u);
 }
 
 TEST_F(PackageList, FindResourceTakesThePackageThroughGetAndFindsTheName) {
     EXPECT_EQ(ListFind(0, "caf\xC9"), Resource(1));
     EXPECT_EQ(ListFind(0, "missing"), 0u);
-    ASSERT_EQ(fakes_.CallCount(kGet), 2u);
 }
 
 struct MissingCase {
@@ -226,7 +220,6 @@ class MissingPackage : public PackageList, public testing::WithParamInterface<Mi
 TEST_P(MissingPackage, BothLookupsAnswerZero) {
     EXPECT_EQ(ListResourceAt(GetParam().package, 0), 0u);
     EXPECT_EQ(ListFind(GetParam().package, "Wheel[1]"), 0u);
-    EXPECT_EQ(fakes_.CallCount(kGet), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Packages, MissingPackage,

@@ -42,10 +42,6 @@ inline constexpr uint32_t kDataAttributes = 0xBC7F0000u;
 inline constexpr uint32_t kDataReleaseAttributes = 0x807F0000u;
 inline constexpr uint32_t kLoadFailed = 0x80004005u;
 
-// The package list (a pointer vector of packages): its Get is the class
-// table's slot 3.
-inline constexpr uint32_t kListGetSlot = 3;
-
 // The diagnostics' texts in the title's image.
 inline constexpr uint32_t kWrongMagicText = 0x8206CE20u;
 inline constexpr uint32_t kNoDataText = 0x8206CDFCu;
