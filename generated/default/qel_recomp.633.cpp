@@ -5,11 +5,10 @@
 // through a table indexed by the kind after an unsigned range test: a kind
 // out of range calls nothing, yet the release still clears the state word of
 // the record its list position names.
-#include "qel_pch.h"
-
 #include "car_specs/scene_records.h"
 #include "debug/draw_steps.h"
 #include "guest_frames.h"
+#include "qel_pch.h"
 
 namespace {
 
@@ -131,8 +130,5 @@ PPC_FUNC_IMPL(__imp__sub_820C5C88) {
 // Every caller reaches the release through the debugging aids' draw-step
 // bracket: listed in --debug_hide it does not run.
 PPC_FUNC(sub_820C5C88) {
-    if (debug::IsHidden(0x820C5C88u)) return;
-    debug::FrameStateDiff_Before(base);
-    __imp__sub_820C5C88(ctx, base);
-    debug::FrameStateDiff_After(base, "draw step part", 0x820C5C88u);
+    debug::RunDrawStep(base, 0x820C5C88u, [&ctx, base] { __imp__sub_820C5C88(ctx, base); });
 }

@@ -6,12 +6,11 @@
 #include <atomic>
 #include <bit>
 
-#include "qel_pch.h"
-
 #include "car_specs/scene_records.h"
 #include "debug/draw_steps.h"
 #include "guest/shared_words.h"
 #include "guest_frames.h"
+#include "qel_pch.h"
 
 namespace {
 
@@ -34,11 +33,10 @@ uint32_t LoadShared(uint8_t* base, uint64_t address) {
 // bl <check> from `site` inside the draw-step bracket; when the step is
 // hidden the check does not run and r3 stays as set (the record: ready).
 void CallCheck(PPCContext& ctx, uint8_t* base, uint32_t site, uint32_t check) {
-    if (debug::IsHidden(check)) return;
-    debug::FrameStateDiff_Before(base);
-    ctx.lr = site + 4;
-    PPC_CALL_UNBUILT(site, check);
-    debug::FrameStateDiff_After(base, "draw step part", check);
+    debug::RunDrawStep(base, check, [&] {
+        ctx.lr = site + 4;
+        PPC_CALL_UNBUILT(site, check);
+    });
 }
 
 // The check's call site for each kind.
@@ -70,7 +68,7 @@ PPC_FUNC_IMPL(__imp__sub_820C5798) {
             ctx.r4 = ctx.r28;
             ctx.lr = 0x820C5834u;
             sub_82593FC0(ctx, base);  // List::At
-            ctx.r27 = ctx.r3;  // the record
+            ctx.r27 = ctx.r3;         // the record
             ctx.r11 = PPC_LOAD_U32(ctx.r27 + sc::kRecordState);
             if (static_cast<uint32_t>(ctx.r11) == sc::kStateClaimed) {
                 const auto kind = static_cast<uint32_t>(ctx.r30);

@@ -4,13 +4,12 @@
 // (sub_820C4EB8) normalises a direction with the vector unit and builds a
 // translation along it; RaceData::IsMode6TwoPlayers (sub_820C4FB8) is the
 // scene draw's split-screen test.
-#include "qel_pch.h"
-
 #include "car_specs/scene_records.h"
 #include "debug/draw_steps.h"
 #include "guest_frames.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
+#include "qel_pch.h"
 #include "vector_normalize.h"
 
 PPC_FUNC(sub_825A7410);  // memcpy
@@ -69,15 +68,25 @@ PPC_FUNC_IMPL(__imp__sub_820C4DD8) {
     guest_frames::Open(ctx, base, kCopyFrame, 2);
     ctx.r30 = ctx.r7;
     switch (static_cast<uint32_t>(ctx.r4)) {
-    case 1: ctx.r11 = 4; break;
-    case 2: ctx.r11 = 7; break;
-    case 3: ctx.r11 = 11; break;
-    case 4: ctx.r11 = 15; break;
-    default: ctx.r11 = 0; break;
+        case 1:
+            ctx.r11 = 4;
+            break;
+        case 2:
+            ctx.r11 = 7;
+            break;
+        case 3:
+            ctx.r11 = 11;
+            break;
+        case 4:
+            ctx.r11 = 15;
+            break;
+        default:
+            ctx.r11 = 0;
+            break;
     }
-    ctx.r11 = static_cast<uint32_t>(ctx.r11 + ctx.r5);                // add r11,r11,r5
-    ctx.r10 = static_cast<uint32_t>(ctx.r11 * 20);                    // mulli r10,r11,20
-    ctx.r9 = static_cast<uint32_t>(ctx.r11 << 2);                     // rlwinm r9,r11,2,0,29
+    ctx.r11 = static_cast<uint32_t>(ctx.r11 + ctx.r5);  // add r11,r11,r5
+    ctx.r10 = static_cast<uint32_t>(ctx.r11 * 20);      // mulli r10,r11,20
+    ctx.r9 = static_cast<uint32_t>(ctx.r11 << 2);       // rlwinm r9,r11,2,0,29
     ctx.r10 = static_cast<uint32_t>(ctx.r10 + ctx.r3);
     ctx.r9 = static_cast<uint32_t>(ctx.r9 + ctx.r3);
     ctx.r31 = static_cast<uint32_t>(ctx.r9 + kTextureWords);
@@ -108,35 +117,34 @@ PPC_FUNC_IMPL(__imp__sub_820C4E68) {
 // n.z, K30). A zero direction gives -0 in the row for a positive d. r3 is
 // left as it came. Wrapped as a draw step ("draw step part").
 PPC_FUNC_IMPL(__imp__sub_820C4EB8) {
-    if (debug::IsHidden(0x820C4EB8u)) return;
-    debug::FrameStateDiff_Before(base);
-    guest_frames::Open(ctx, base, kMatrixFrame, 0);
-    // The identity rows in the frame, one word at a time.
-    ctx.r11 = kOneBits;
-    ctx.r10 = 0;
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column) {
-            PPC_STORE_U32(ctx.r1 + kIdentity + 16 * row + 4 * column, row == column ? ctx.r11 : ctx.r10);
+    debug::RunDrawStep(base, 0x820C4EB8u, [&] {
+        guest_frames::Open(ctx, base, kMatrixFrame, 0);
+        // The identity rows in the frame, one word at a time.
+        ctx.r11 = kOneBits;
+        ctx.r10 = 0;
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                PPC_STORE_U32(ctx.r1 + kIdentity + 16 * row + 4 * column, row == column ? ctx.r11 : ctx.r10);
+            }
         }
-    }
-    // The normalisation runs under the vector unit's rules (flush to zero).
-    NormalizeVectorAt(ctx, base, ctx.r4, ctx.r3 + kDirection);
-    for (int row = 0; row < 4; ++row)
-        guest_frames::CopyWords(ctx, base, ctx.r3 + kMatrix + 16 * row, ctx.r1 + kIdentity + 16 * row);
-    // Scalar from here: flush to zero off, each product in double rounded to
-    // single once.
-    EnterScalar(ctx);
-    ctx.f13 = Fneg(ctx.f1);
-    for (int k = 0; k < 3; ++k) {
-        ctx.f0 = Lfs(base, ctx.r3 + kDirection + 4 * k);
-        ctx.f0 = Frsp(Fmul(ctx.f0, ctx.f13));
-        Stfs(base, ctx.r3 + kTranslationRow + 4 * k, ctx.f0);
-    }
-    ctx.r11 = kConstantsHigh;
-    ctx.r11 = PPC_LOAD_U32(ctx.r11 + kOneWord);
-    PPC_STORE_U32(ctx.r3 + kTranslationRow + 12, ctx.r11);
-    guest_frames::Close(ctx, base, kMatrixFrame, 0);
-    debug::FrameStateDiff_After(base, "draw step part", 0x820C4EB8u);
+        // The normalisation runs under the vector unit's rules (flush to zero).
+        NormalizeVectorAt(ctx, base, ctx.r4, ctx.r3 + kDirection);
+        for (int row = 0; row < 4; ++row)
+            guest_frames::CopyWords(ctx, base, ctx.r3 + kMatrix + 16 * row, ctx.r1 + kIdentity + 16 * row);
+        // Scalar from here: flush to zero off, each product in double rounded to
+        // single once.
+        EnterScalar(ctx);
+        ctx.f13 = Fneg(ctx.f1);
+        for (int k = 0; k < 3; ++k) {
+            ctx.f0 = Lfs(base, ctx.r3 + kDirection + 4 * k);
+            ctx.f0 = Frsp(Fmul(ctx.f0, ctx.f13));
+            Stfs(base, ctx.r3 + kTranslationRow + 4 * k, ctx.f0);
+        }
+        ctx.r11 = kConstantsHigh;
+        ctx.r11 = PPC_LOAD_U32(ctx.r11 + kOneWord);
+        PPC_STORE_U32(ctx.r3 + kTranslationRow + 12, ctx.r11);
+        guest_frames::Close(ctx, base, kMatrixFrame, 0);
+    });
 }
 
 // sub_820C4FB8 RaceData::IsMode6TwoPlayers(r3 selector): a non-zero

@@ -441,7 +441,6 @@ constexpr uint32_t kAfterApplicationSlot = 0x820AB02Cu;
 constexpr uint32_t kAfterComponentSlot = 0x820AB03Cu;
 constexpr uint32_t kAfterSetZoom = 0x820AB068u;
 constexpr uint32_t kAfterSetRoll = 0x820AB078u;
-constexpr uint32_t kAtexit = 0x825A7068u;
 constexpr uint32_t kAtexitCalls[3] = {0x820AB1A4u, 0x820AB1E0u, 0x820AB21Cu};
 constexpr uint32_t kExitRoutines[3] = {0x825DAE00u, 0x825DADF8u, 0x825DADF0u};
 constexpr uint32_t kStatics[3] = {vp::kStatic2D10, vp::kStatic2D00, vp::kStatic2CF0};
@@ -512,7 +511,7 @@ PPC_FUNC_IMPL(__imp__sub_820AAFF0) {
             StoreWords(base, kStatics[s], firsts[s][0], firsts[s][1], firsts[s][2], firsts[s][3]);
             ctx.r3 = kExitRoutines[s];
             ctx.lr = kAtexitCalls[s] + 4;
-            PPC_CALL_UNBUILT(kAtexitCalls[s], kAtexit);
+            sub_825A7068(ctx, base);  // atexit
         }
     }
     guest_frames::CopyWords(ctx, base, ctx.r31 + vp::kInitVec1680, vp::kStatic2D10);

@@ -11,14 +11,13 @@
 //
 // Return addresses the title's layout does not fix are chosen inside each
 // function, increasing with the call's place in it.
-#include "qel_pch.h"
-
 #include "base/log.h"
 #include "debug/draw_steps.h"
 #include "guest_frames.h"
 #include "hooks/vehicle_speed.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
+#include "qel_pch.h"
 #include "records/race_data.h"
 #include "records/race_scene.h"
 
@@ -47,16 +46,6 @@ void LoadSetupOrigin(PPCContext& ctx, uint8_t* base) {
     ctx.r10 = PPC_LOAD_U32(U32(ctx.r10) + kRaceDataLow);
     ctx.r11 = U32(ctx.r10 + (kOriginHigh << 16));
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + kOriginLow);
-}
-
-// A draw step: skipped when the debugging aids hide its routine, else
-// bracketed by their watch.
-template <class Call>
-void DrawStep(uint8_t* base, uint32_t routine, Call call) {
-    if (debug::IsHidden(routine)) return;
-    debug::FrameStateDiff_Before(base);
-    call();
-    debug::FrameStateDiff_After(base, "draw step part", routine);
 }
 
 // --- RaceScene::Update (0x8215D2B0..0x8215D528).
@@ -201,8 +190,7 @@ PPC_FUNC_IMPL(__imp__sub_8215D2B0) {
     // The racer slot A follows.
     LoadSetupOrigin(ctx, base);
     ctx.r3 = 0;
-    if (U32(ctx.r11) == race_scene::kFollowSecondOrigin &&
-        PPC_LOAD_U32(U32(ctx.r10) + gw::kLocalPlayers) == 2) {
+    if (U32(ctx.r11) == race_scene::kFollowSecondOrigin && PPC_LOAD_U32(U32(ctx.r10) + gw::kLocalPlayers) == 2) {
         ctx.r11 = kGlobalsHigh;
         ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + static_cast<int32_t>(gw::kFollowSecond & 0xFFFFu));
         if (U32(ctx.r11) == 0) ctx.r3 = 1;
@@ -274,7 +262,7 @@ PPC_FUNC_IMPL(__imp__sub_8215B4F8) {
 
     ctx.lr = kAfterSceneRelease;
     sub_820C9608(ctx, base);  // Scene::Release
-    DrawStep(base, step::kSceneDraw, [&] {
+    debug::RunDrawStep(base, step::kSceneDraw, [&] {
         ctx.r11 = kGlobalsHigh;
         ctx.r3 = PPC_LOAD_U32(U32(ctx.r11) + static_cast<int32_t>(gw::kSceneRecord & 0xFFFFu));
         ctx.r4 = 0;
@@ -282,7 +270,7 @@ PPC_FUNC_IMPL(__imp__sub_8215B4F8) {
         sub_820C5DE8(ctx, base);  // Scene::Draw
     });
     static_assert((gw::kSceneRecord & 0xFFFF0000u) == 0x826C0000u && step::kSceneDraw == 0x820C5DE8u);
-    DrawStep(base, step::kSceneryDraw, [&] {
+    debug::RunDrawStep(base, step::kSceneryDraw, [&] {
         ctx.r3 = PPC_LOAD_U32(U32(ctx.r31) + data::kScenery);
         ctx.lr = kAfterSceneryDraw;
         sub_820F6068(ctx, base);  // Scenery::Draw
@@ -313,7 +301,7 @@ PPC_FUNC_IMPL(__imp__sub_8215B4F8) {
         for (uint32_t slot : data::kScreenSlots) {
             ctx.r30 = PPC_LOAD_U32(U32(ctx.r31) + slot);
             if (U32(ctx.r30) == 0) continue;
-            DrawStep(base, step::kScreenObjectDraw, [&] {
+            debug::RunDrawStep(base, step::kScreenObjectDraw, [&] {
                 ctx.r3 = ctx.r30;
                 ctx.lr = kAfterScreenDraw;
                 sub_82130978(ctx, base);  // ScreenObject::Draw

@@ -41,26 +41,24 @@ extern "C" void sub_820AA368(PPCContext& ctx, uint8_t* base) {
 
 // sub_820A0958 CameraPass::Disable(r3 pass), a draw step.
 extern "C" void sub_820A0958(PPCContext& ctx, uint8_t* base) {
-    if (debug::IsHidden(fn::kDisable)) return;
-    debug::FrameStateDiff_Before(base);
-    if (NativeCameras()) {
-        cameras::Disable(base, Low(ctx.r3));
-    } else {
-        __imp__sub_820A0958(ctx, base);
-    }
-    debug::FrameStateDiff_After(base, "draw step part", fn::kDisable);
+    debug::RunDrawStep(base, fn::kDisable, [&ctx, base] {
+        if (NativeCameras()) {
+            cameras::Disable(base, Low(ctx.r3));
+        } else {
+            __imp__sub_820A0958(ctx, base);
+        }
+    });
 }
 
 // sub_820AA1A8 CameraPasses::EnableForView() -> r3, a draw step.
 extern "C" void sub_820AA1A8(PPCContext& ctx, uint8_t* base) {
-    if (debug::IsHidden(fn::kEnableForView)) return;
-    debug::FrameStateDiff_Before(base);
-    if (NativeCameras()) {
-        ctx.r3 = cameras::EnableForView(base);
-    } else {
-        __imp__sub_820AA1A8(ctx, base);
-    }
-    debug::FrameStateDiff_After(base, "draw step part", fn::kEnableForView);
+    debug::RunDrawStep(base, fn::kEnableForView, [&ctx, base] {
+        if (NativeCameras()) {
+            ctx.r3 = cameras::EnableForView(base);
+        } else {
+            __imp__sub_820AA1A8(ctx, base);
+        }
+    });
 }
 
 // sub_820AA4A8 CameraPass::FromViewport(r3 pass, r4 viewport, r5 entry).

@@ -41,14 +41,7 @@ void RunLoop(PPCContext& ctx, uint8_t* base, Loop* loop, PassNative* native, PPC
 
 // A loop as a draw step of the debugging aids.
 void Step(PPCContext& ctx, uint8_t* base, uint32_t address, PPCFunc* adapter, PPCFunc* translated) {
-    if (debug::IsHidden(address)) return;
-    debug::FrameStateDiff_Before(base);
-    if (Native()) {
-        adapter(ctx, base);
-    } else {
-        translated(ctx, base);
-    }
-    debug::FrameStateDiff_After(base, "draw step part", address);
+    debug::RunDrawStep(base, address, [&] { (Native() ? adapter : translated)(ctx, base); });
 }
 
 }  // namespace

@@ -67,14 +67,13 @@ void Release(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t lr) {
 }  // namespace
 
 void RenderTargetStep(PPCContext& ctx, uint8_t* base) {
-    if (debug::IsHidden(cs::fn::kRenderTarget)) return;
-    debug::FrameStateDiff_Before(base);
-    if (FLAGS_native_cameras_storage_().get()) {
-        ctx.r3 = cameras::RenderTarget(base, Low(ctx.r3));
-    } else {
-        __imp__sub_8209F7A8(ctx, base);
-    }
-    debug::FrameStateDiff_After(base, "draw step part", cs::fn::kRenderTarget);
+    debug::RunDrawStep(base, cs::fn::kRenderTarget, [&ctx, base] {
+        if (FLAGS_native_cameras_storage_().get()) {
+            ctx.r3 = cameras::RenderTarget(base, Low(ctx.r3));
+        } else {
+            __imp__sub_8209F7A8(ctx, base);
+        }
+    });
 }
 
 bool CameraPassesMakeRenderTarget(PPCContext& ctx, uint8_t* base) {
@@ -180,9 +179,9 @@ bool CameraPassSetUpSurfaces(PPCContext& ctx, uint8_t* base) {
         return create_surface(s, cs::OwnPassLookup(n) + sr::kColourAfterLookup);
     };
     auto depth_surface = [&](const cameras::SurfaceRequest& s) { return create_surface(s, cs::DepthSurfaceReturn(n)); };
-    const cameras::SurfaceCalls calls{video_output, render_target, make_render_target, cube_face,
-                                      release,      lock,          unlock,             back_buffer,
-                                      depth_stencil, level_surface, colour_surface,    depth_surface};
+    const cameras::SurfaceCalls calls{video_output,   render_target, make_render_target, cube_face,     release,
+                                      lock,           unlock,        back_buffer,        depth_stencil, level_surface,
+                                      colour_surface, depth_surface};
     cameras::SetUpSurfaces(base, frame.address(), pass, calls);
     return true;
 }

@@ -21,6 +21,28 @@ bool IsHidden(uint32_t guest_function);
 void FrameStateDiff_Before(uint8_t* base);
 void FrameStateDiff_After(uint8_t* base, const char* kind, uint32_t target);
 
+// The label every draw step's changes are logged with.
+inline constexpr const char* kDrawStepLabel = "draw step part";
+
+// One draw step of the title at guest address `step`: when the step is
+// hidden nothing runs and every register stays as the caller set it, r3
+// included; otherwise `run` between the two watches. `prepare` runs first,
+// before the watched words are noted (a step that adds words to the watch).
+template <class Prepare, class Run>
+inline void RunDrawStep(uint8_t* base, uint32_t step, Prepare&& prepare, Run&& run) {
+    if (IsHidden(step)) return;
+    prepare();
+    FrameStateDiff_Before(base);
+    run();
+    FrameStateDiff_After(base, kDrawStepLabel, step);
+}
+
+template <class Run>
+inline void RunDrawStep(uint8_t* base, uint32_t step, Run&& run) {
+    RunDrawStep(
+        base, step, [] {}, run);
+}
+
 // Starts watching the first min(count, 2) lights (48 bytes each) of a light
 // array not seen before, up to 64 arrays; later arrays are not watched.
 void WatchLights(uint32_t lights, uint32_t count);

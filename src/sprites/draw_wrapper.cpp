@@ -17,15 +17,13 @@ uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
 // r3 = view, r4 = material.
 void WrappedDraw(PPCContext& ctx, uint8_t* base) {
-    if (debug::IsHidden(lb::kDraw)) return;
-    if (FLAGS_find_per_frame_state_storage_().get() && FLAGS_watch_lights_storage_().get()) {
+    const auto watch = [&ctx, base] {
+        if (!FLAGS_find_per_frame_state_storage_().get() || !FLAGS_watch_lights_storage_().get()) return;
         const uint32_t material = Low(ctx.r4);
         debug::WatchLights(guest::load_be<uint32_t>(base, material + lb::kLights),
                            guest::load_be<uint32_t>(base, material + lb::kLightCount));
-    }
-    debug::FrameStateDiff_Before(base);
-    __imp__sub_8209CC38(ctx, base);
-    debug::FrameStateDiff_After(base, "draw step part", lb::kDraw);
+    };
+    debug::RunDrawStep(base, lb::kDraw, watch, [&ctx, base] { __imp__sub_8209CC38(ctx, base); });
 }
 
 }  // namespace

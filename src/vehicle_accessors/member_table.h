@@ -231,14 +231,16 @@ inline bool RunNative(PPCContext& ctx, uint8_t* base) {
 // draw step when the row says so.
 template <auto Native, Contract C, uint32_t Address, PPCFunc* Translated>
 inline void Drive(PPCContext& ctx, uint8_t* base) {
+    const auto run = [&ctx, base] {
+        if (!FLAGS_native_vehicle_accessors_storage_().get() || !RunNative<Native, C>(ctx, base)) {
+            Translated(ctx, base);
+        }
+    };
     if constexpr (C.draw_step) {
-        if (debug::IsHidden(Address)) return;
-        debug::FrameStateDiff_Before(base);
+        debug::RunDrawStep(base, Address, run);
+    } else {
+        run();
     }
-    if (!FLAGS_native_vehicle_accessors_storage_().get() || !RunNative<Native, C>(ctx, base)) {
-        Translated(ctx, base);
-    }
-    if constexpr (C.draw_step) debug::FrameStateDiff_After(base, "draw step part", Address);
 }
 
 // Row-list spellings.

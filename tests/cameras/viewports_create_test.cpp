@@ -10,6 +10,7 @@
 #include "memory/flags.h"
 #include "qel_pch.h"
 #include "records/camera_pass.h"
+#include "records/exit_list.h"
 #include "support/fake_callees.h"
 #include "support/scoped_switch.h"
 #include "viewports_fixture.h"
@@ -21,7 +22,6 @@ using namespace viewports_test;
 
 constexpr uint32_t kVirtualAlloc = 0x82295398u;
 constexpr uint32_t kXMemSet = 0x822962B0u;
-constexpr uint32_t kAtexit = 0x825A7068u;
 constexpr uint32_t kTable = 0x40300000u;
 constexpr uint32_t kViewports[2] = {0x40310000u, 0x40320000u};
 
@@ -37,7 +37,7 @@ protected:
             std::memset(base + static_cast<uint32_t>(ctx.r3), static_cast<int>(ctx.r4 & 0xFF),
                         static_cast<uint32_t>(ctx.r5));
         });
-        fakes_.Bind(kAtexit, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
+        exit_list::ResetForTesting();
         PPCContext ctx = MakeContext();
         sub_820AB358(ctx, image.base());
     }
@@ -81,7 +81,7 @@ TEST_P(ViewportsCreate, FillsTheTableWithTwoInitialisedViewportsAndAZeroThirdEnt
         EXPECT_EQ(image_.Read<uint32_t>(v + vp::kInitialZoom), image_.Read<uint32_t>(v + vp::Entry(0) + vp::kEntryZoom));
     }
     // The three statics are set up, and registered for exit, once.
-    EXPECT_EQ(fakes_.CallsTo(kAtexit).size(), 3u);
+    EXPECT_EQ(exit_list::Registered().size(), 3u);
     EXPECT_EQ(image_.Read<uint32_t>(vp::kInitStatics) & 7u, 7u);
 }
 

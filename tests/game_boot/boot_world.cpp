@@ -7,6 +7,7 @@
 #include "guest/unbuilt_body.h"
 #include "kivo/guest_execution.h"
 #include "records/boot_mode.h"
+#include "records/exit_list.h"
 #include "records/game_app.h"
 #include "records/game_component.h"
 #include "records/game_modes.h"
@@ -110,8 +111,8 @@ BootWorld::BootWorld() {
         log_.push_back("release " + names_[static_cast<uint32_t>(ctx.r3)]);
     });
 
-    // The runtime library's atexit: a recorder that answers 0.
-    fakes_.Bind(si::kAtexit, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
+    // The runtime library's atexit keeps its own list.
+    exit_list::ResetForTesting();
     for (uint32_t address : kQuietStartup) Quiet(address);
 
     // The title's heap: the direct calls of the overridden allocators reach
@@ -418,8 +419,7 @@ uint64_t BootWorld::RunStartupWalk() {
 uint64_t BootWorld::RunMain() { return Call(&sub_82090108); }
 
 void BootWorld::RunExitProcessing() {
-    std::vector<uint32_t> registered;
-    for (const auto& call : fakes_.CallsTo(si::kAtexit)) registered.push_back(static_cast<uint32_t>(call.at_entry.r3));
+    const std::vector<uint32_t> registered = exit_list::Registered();
     for (auto it = registered.rbegin(); it != registered.rend(); ++it) {
         exits_run_.push_back(*it);
         PPCContext ctx = ctx_;

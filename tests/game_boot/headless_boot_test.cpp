@@ -10,6 +10,7 @@
 
 #include "boot_world.h"
 #include "records/boot_mode.h"
+#include "records/exit_list.h"
 #include "records/camera_pass.h"
 #include "records/game_systems.h"
 #include "records/library_camera.h"
@@ -46,7 +47,7 @@ const std::vector<uint32_t> kExitOrder = {
 TEST_F(BootWorld, TheTitleBootsThroughItsMovieIntoMode4AndQuitsCleanly) {
     // Before main: the runtime library's start-up runs the title's initialisers.
     ASSERT_EQ(RunStartupWalk(), 0u);
-    ASSERT_FALSE(fakes_.CallsTo(0x825A7068).empty()) << "the initialisers registered their exit-time functions";
+    ASSERT_FALSE(exit_list::Registered().empty()) << "the initialisers registered their exit-time functions";
 
     // main: the application runs until the game ends, then main returns 0.
     EXPECT_EQ(RunMain(), 0u);

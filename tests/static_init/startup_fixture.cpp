@@ -3,6 +3,7 @@
 #include <string>
 
 #include "c_runtime/flags.h"
+#include "records/exit_list.h"
 #include "records/static_init.h"
 
 namespace static_init_test {
@@ -29,7 +30,6 @@ void PlaceProgramFunctions(const test_support::GuestImage& image) {
 }
 
 void BindStartupEdges(test_support::FakeCallees& fakes) {
-    fakes.Bind(si::kAtexit, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
     // The engine and platform callees, each leaving what the initialisers
     // rely on: the surface query's answer.
     for (uint32_t callee : {kUiMoviesAllocTable, kOnlineSessionConstruct, kOnlineSessionDelete,
@@ -67,6 +67,7 @@ uint32_t ShaderTextLength(uint32_t table, uint32_t entry) { return 3 * entry + t
 
 StartupTest::StartupTest() {
     saved_c_runtime_ = FLAGS_native_c_runtime_storage_().get();
+    exit_list::ResetForTesting();
     PlaceProgramFunctions(image_);
     image_.Write<uint32_t>(si::kOne, kOneWord);
     image_.Write<uint32_t>(si::kZero, kZeroWord);
@@ -104,7 +105,7 @@ uint64_t StartupTest::WalkTitleTable() {
     return Run(&sub_822979E0, 1);
 }
 
-std::vector<uint32_t> StartupTest::Registered() const { return ObjectsOf(si::kAtexit); }
+std::vector<uint32_t> StartupTest::Registered() const { return exit_list::Registered(); }
 std::vector<uint32_t> StartupTest::Freed() const { return ObjectsOf(si::kFree); }
 
 std::vector<uint32_t> StartupTest::ObjectsOf(uint32_t fake) const {

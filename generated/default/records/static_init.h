@@ -13,6 +13,8 @@
 #include "kivo/ppc_context.h"
 #include "ppc_float_ops.h"
 
+extern "C" void sub_825A7068(PPCContext& __restrict ctx, uint8_t* base);  // atexit
+
 namespace static_init {
 
 // The runtime library's start-up: an optional hook word, three status-returning
@@ -24,7 +26,8 @@ inline constexpr uint32_t kInitialiserTable = 0x82600010;
 inline constexpr uint32_t kInitialiserWords = 156;
 inline constexpr uint32_t kSkippedWord = 0xFFFFFFFFu;  // as 0, never called
 
-// The runtime library's atexit: r3 = the exit-time function, returns 0 or -1.
+// The runtime library's atexit: r3 = the exit-time function, returns 0 or -1
+// (records/exit_list.h).
 inline constexpr uint32_t kAtexit = 0x825A7068;
 // The runtime library's exit processing, run by the title's entry after main.
 inline constexpr uint32_t kExitProcessing = 0x825AA388;
@@ -95,16 +98,16 @@ inline uint32_t Low(uint64_t value) { return static_cast<uint32_t>(value); }
 
 // atexit(function) as a tail call: the caller's link register stays, so
 // atexit returns straight to the walk. The result is ignored by every caller.
-inline void TailRegister(PPCContext& ctx, uint8_t* base, uint32_t function, uint32_t site) {
+inline void TailRegister(PPCContext& ctx, uint8_t* base, uint32_t function, uint32_t /*site*/) {
     ctx.r3 = function;
-    guest::CallUnbuilt(ctx, base, site, kAtexit);
+    sub_825A7068(ctx, base);
 }
 
 // atexit(function) from inside a frame.
 inline void Register(PPCContext& ctx, uint8_t* base, uint32_t function, uint32_t site) {
     ctx.r3 = function;
     ctx.lr = site + 4;
-    guest::CallUnbuilt(ctx, base, site, kAtexit);
+    sub_825A7068(ctx, base);
 }
 
 // A translated callee with the object in r3.
