@@ -206,8 +206,10 @@ PPC_FUNC_IMPL(__imp__sub_82597148) { sub_825970A8(ctx, base); }
 // ResourcePackage::Load (0x82596F68): r3 = holder, r4 = the file in guest
 // memory (only read). r3 = 0 when loaded, 0x80004005 when the magic is
 // wrong or, here, the file is larger than its heap block (the holder
-// untouched), or when a block was refused, the directory does not fit or a
-// name does not end in the header part (the holder released).
+// untouched), when the file passes the top of guest memory (the holder
+// zeroed, nothing allocated), or when a block was refused, the directory
+// does not fit or a name does not end in the header part (the holder
+// released, nothing fixed up).
 PPC_FUNC_IMPL(__imp__sub_82596F68) {
     game_core::SaveGprs(ctx, base, 28);
     const WholeSavedFrame saved = PushWholeSaved(ctx, base, kFrame);
