@@ -179,6 +179,10 @@ TEST_F(HostilePackages, EachWordAtEachEdgeIsRefusedOrLoadsWithinItsBlocks) {
                 EXPECT_EQ(HolderWords(), std::vector<uint32_t>(6, 0u));
                 ExpectOnlyTheBlocksWritten(before, false);
                 if (testing::Test::HasFatalFailure()) return;
+                EXPECT_EQ(Count(), 0u);
+                EXPECT_EQ(NameAt(0), 0u);
+                EXPECT_EQ(ResourceAt(0), 0u);
+                EXPECT_EQ(Find("tex"), 0u);
                 continue;
             }
             ++loaded;
