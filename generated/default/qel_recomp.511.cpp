@@ -1,19 +1,23 @@
 // Translated functions: the engine models' resource package (construction,
-// loading an "XPR2" file into a header block and a data block, the search by
-// name, the release and the destructor) and the model vector's subscript
-// error.
+// loading an "XPR2" file into a header block and a data block, the lookups by
+// index and by name, the release and the destructor), the package list's two
+// lookups and the model vector's subscript error.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "base/log.h"
 #include "kivo/logging.h"
 #include "memory/native_heap.h"
 #include "qel_pch.h"
+#include "records/engine_lists.h"
 #include "records/guest_call.h"
 #include "records/resource_package.h"
+#include "records/texture_fixup.h"
 
 namespace rp = resource_package;
 
@@ -28,11 +32,20 @@ uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
 constexpr uint32_t kFrame = 128;
 
-// The graphics library's texture-address fix-up of one address word: the
-// address field (bits 12 to 31) gets the block's address added, the low 12
-// bits stay.
-uint32_t Relocated(uint32_t word, uint32_t block) {
-    return (((word & rp::kAddressField) + block) & rp::kAddressField) | (word & ~rp::kAddressField);
+namespace tf = texture_fixup;
+
+// qel-fix: the load copies 12 + H + D bytes from the file's address, and the
+// title took the file's two sizes as they came: a file whose parts pass the
+// top of guest memory would have the copies read beyond it. Refused, with a
+// line, before anything is allocated.
+bool FileInGuestMemory(uint32_t file, uint32_t header_bytes, uint32_t data_bytes) {
+    const uint64_t end = uint64_t{file} + rp::kFileParts + header_bytes + data_bytes;
+    if (end <= uint64_t{1} << 32) return true;
+    base::Log(base::LogLevel::kError,
+              "ResourcePackage::Load: the file at {:#010x} says {} header and {} data bytes, which pass the top of "
+              "guest memory; the package is not loaded",
+              file, header_bytes, data_bytes);
+    return false;
 }
 
 // qel-fix: the load is given no size with the file and copies what the
@@ -75,7 +88,7 @@ bool DirectoryFits(PPCContext& ctx, uint8_t* base) {
         const uint32_t entry = header + rp::kPartEntries + rp::kEntrySize * i;
         if ((PPC_LOAD_U32(entry + rp::kEntryType) >> 16) != rp::kTextureType) continue;
         const uint32_t descriptor = PPC_LOAD_U32(entry + rp::kEntryDescriptor);
-        if (descriptor > bytes || bytes - descriptor < rp::kTextureDescriptorSize) {
+        if (descriptor > bytes || bytes - descriptor < tf::kHeaderSize) {
             base::Log(base::LogLevel::kError,
                       "ResourcePackage::Load: texture {} has its descriptor at {} of a {}-byte header part; the "
                       "package is not loaded",
@@ -95,24 +108,44 @@ bool DirectoryFits(PPCContext& ctx, uint8_t* base) {
 
 // qel-fix: Find compares every entry's name up to its terminating zero, so
 // each name must begin inside the header part and end there. Checked on the
-// relocated names (name addresses), as the load leaves them: r31 = holder;
-// false, with a line, for a name outside the header part or without its zero.
+// names' offsets before anything is fixed up, so the zero that ends a name
+// must be one the fix-up leaves: not in an entry's name word (which becomes
+// the name's address) nor among the address bytes of a texture's two
+// address words. r31 = holder, the directory checked; false, with a line,
+// for a name outside the header part or without its zero.
 bool NamesEnd(PPCContext& ctx, uint8_t* base) {
     const uint32_t holder = Low(ctx.r31);
     const uint32_t header = PPC_LOAD_U32(holder + rp::kHeaderBlock);
     const uint32_t bytes = PPC_LOAD_U32(holder + rp::kHeaderBytes);
-    const uint32_t count = PPC_LOAD_U32(holder + rp::kCount);
-    // A name ends within the part when a zero byte follows its start there:
-    // when it begins at or before the part's last zero byte (one scan).
-    uint64_t last_zero = bytes;  // bytes: the part holds no zero
+    const uint32_t count = PPC_LOAD_U32(header + rp::kPartCount);
+    const uint32_t directory_end = rp::kPartEntries + rp::kEntrySize * count;
+    std::vector<uint32_t> address_words;  // the textures' address words, from the part's start
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t entry = header + rp::kPartEntries + rp::kEntrySize * i;
+        if ((PPC_LOAD_U32(entry + rp::kEntryType) >> 16) != rp::kTextureType) continue;
+        const uint32_t descriptor = PPC_LOAD_U32(entry + rp::kEntryDescriptor);
+        address_words.push_back(descriptor + tf::kBaseWord);
+        address_words.push_back(descriptor + tf::kMipWord);
+    }
+    std::sort(address_words.begin(), address_words.end());
+    const auto fixed_up = [&](uint32_t at) {
+        if (at >= rp::kPartEntries && at < directory_end &&
+            (at - rp::kPartEntries) % rp::kEntrySize >= rp::kEntryName)
+            return true;
+        const auto after = std::upper_bound(address_words.begin(), address_words.end(), at);
+        return after != address_words.begin() && at - *(after - 1) < tf::kChangedBytes;
+    };
+    // A name ends within the part when a lasting zero byte follows its start
+    // there: when it begins at or before the part's last such byte.
+    uint64_t last_zero = bytes;  // bytes: the part holds none
     for (uint32_t at = bytes; at-- > 0;) {
-        if (PPC_LOAD_U8(header + at) == 0) {
+        if (PPC_LOAD_U8(header + at) == 0 && !fixed_up(at)) {
             last_zero = at;
             break;
         }
     }
     for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t offset = PPC_LOAD_U32(header + rp::kPartEntries + rp::kEntrySize * i + rp::kEntryName) - header;
+        const uint32_t offset = PPC_LOAD_U32(header + rp::kPartEntries + rp::kEntrySize * i + rp::kEntryName);
         if (offset >= bytes) {
             base::Log(base::LogLevel::kError,
                       "ResourcePackage::Load: entry {} has its name at {}, past the {}-byte header part; the "
@@ -173,8 +206,10 @@ PPC_FUNC_IMPL(__imp__sub_82597148) { sub_825970A8(ctx, base); }
 // ResourcePackage::Load (0x82596F68): r3 = holder, r4 = the file in guest
 // memory (only read). r3 = 0 when loaded, 0x80004005 when the magic is
 // wrong or, here, the file is larger than its heap block (the holder
-// untouched), or when a block was refused, the directory does not fit or a
-// name does not end in the header part (the holder released).
+// untouched), when the file passes the top of guest memory (the holder
+// zeroed, nothing allocated), or when a block was refused, the directory
+// does not fit or a name does not end in the header part (the holder
+// released, nothing fixed up).
 PPC_FUNC_IMPL(__imp__sub_82596F68) {
     game_core::SaveGprs(ctx, base, 28);
     const WholeSavedFrame saved = PushWholeSaved(ctx, base, kFrame);
@@ -191,6 +226,15 @@ PPC_FUNC_IMPL(__imp__sub_82596F68) {
     ctx.r29 = PPC_LOAD_U32(Low(ctx.r30) + rp::kFileHeaderBytes);
     ctx.r28 = PPC_LOAD_U32(Low(ctx.r30) + rp::kFileDataBytes);
     if (!FileFitsItsBlock(Low(ctx.r30), Low(ctx.r29), Low(ctx.r28))) {
+        ctx.r3 = rp::kLoadFailed;
+        PopWholeSaved(ctx, saved);
+        game_core::RestoreGprs(ctx, base, 28);
+        return;
+    }
+    if (!FileInGuestMemory(Low(ctx.r30), Low(ctx.r29), Low(ctx.r28))) {
+        ctx.r11 = 0;
+        for (uint32_t offset = 0; offset < rp::kHolderSize; offset += 4)
+            PPC_STORE_U32(Low(ctx.r31) + offset, Low(ctx.r11));
         ctx.r3 = rp::kLoadFailed;
         PopWholeSaved(ctx, saved);
         game_core::RestoreGprs(ctx, base, 28);
@@ -234,7 +278,7 @@ PPC_FUNC_IMPL(__imp__sub_82596F68) {
     ctx.r5 = ctx.r28;
     Call(ctx, base, &sub_825A7410, 0x8259701C);  // memcpy
 
-    if (!DirectoryFits(ctx, base)) {
+    if (!DirectoryFits(ctx, base) || !NamesEnd(ctx, base)) {
         ctx.r3 = ctx.r31;
         Call(ctx, base, &sub_825970A8, 0x82597024);
         ctx.r3 = rp::kLoadFailed;
@@ -254,21 +298,7 @@ PPC_FUNC_IMPL(__imp__sub_82596F68) {
         PPC_STORE_U32(Low(ctx.r6) + rp::kEntryName, Low(ctx.r5 + ctx.r11));
         if ((PPC_LOAD_U32(Low(ctx.r6) + rp::kEntryType) >> 16) != rp::kTextureType) continue;
         ctx.r4 = Low(ctx.r11 + PPC_LOAD_U32(Low(ctx.r6) + rp::kEntryDescriptor));
-        PPC_STORE_U32(Low(ctx.r4) + rp::kTextureBase,
-                      Relocated(PPC_LOAD_U32(Low(ctx.r4) + rp::kTextureBase), Low(ctx.r8)));
-        const uint32_t levels = ((PPC_LOAD_U32(Low(ctx.r4) + rp::kTextureLevels) >> 6) & 0xFu) + 1;
-        if (levels > 1) {
-            PPC_STORE_U32(Low(ctx.r4) + rp::kTextureMips,
-                          Relocated(PPC_LOAD_U32(Low(ctx.r4) + rp::kTextureMips), Low(ctx.r8)));
-        }
-    }
-    if (!NamesEnd(ctx, base)) {
-        ctx.r3 = ctx.r31;
-        Call(ctx, base, &sub_825970A8, 0x82597060);
-        ctx.r3 = rp::kLoadFailed;
-        PopWholeSaved(ctx, saved);
-        game_core::RestoreGprs(ctx, base, 28);
-        return;
+        tf::FixUp(base, Low(ctx.r4), Low(ctx.r8), Low(ctx.r8));
     }
     ctx.r3 = 0;
     PopWholeSaved(ctx, saved);
@@ -303,6 +333,83 @@ PPC_FUNC_IMPL(__imp__sub_82596E88) {
     ctx.r3 = ctx.r27;
     PopWholeSaved(ctx, saved);
     game_core::RestoreGprs(ctx, base, 27);
+}
+
+// ResourcePackage::Count (0x82596F20): r3 = holder. r3 = N when the
+// directory word is not 0, else 0.
+PPC_FUNC_IMPL(__imp__sub_82596F20) {
+    ctx.r11 = PPC_LOAD_U32(Low(ctx.r3) + rp::kDirectory);
+    if (Low(ctx.r11) == 0) {
+        ctx.r3 = 0;
+        return;
+    }
+    ctx.r3 = PPC_LOAD_U32(Low(ctx.r3) + rp::kCount);
+}
+
+// ResourcePackage::NameAt (0x82596F40): r3 = holder, r4 = index. r3 = the
+// name's address of entry index when index < N (unsigned), else 0.
+PPC_FUNC_IMPL(__imp__sub_82596F40) {
+    ctx.r11 = PPC_LOAD_U32(Low(ctx.r3) + rp::kCount);
+    if (Low(ctx.r4) >= Low(ctx.r11)) {
+        ctx.r3 = 0;
+        return;
+    }
+    ctx.r11 = PPC_LOAD_U32(Low(ctx.r3) + rp::kDirectory);
+    ctx.r10 = Low(ctx.r4) << 4;
+    ctx.r3 = PPC_LOAD_U32(Low(ctx.r11 + ctx.r10) + rp::kEntryName);
+}
+
+// ResourcePackage::ResourceAt (0x82597118): r3 = holder, r4 = index. r3 =
+// header block + the descriptor offset of entry index; an index at or past N
+// reads entry 0.
+PPC_FUNC_IMPL(__imp__sub_82597118) {
+    ctx.r11 = PPC_LOAD_U32(Low(ctx.r3) + rp::kCount);
+    // qel-fix: with no entries there is no entry 0 to fall back on: the
+    // title read a first entry past the header part (for a holder never
+    // loaded, at guest address 0) and answered an address made of whatever
+    // was there. There is no resource.
+    if (Low(ctx.r11) == 0) {
+        ctx.r3 = 0;
+        return;
+    }
+    if (Low(ctx.r4) >= Low(ctx.r11)) ctx.r4 = 0;
+    ctx.r10 = PPC_LOAD_U32(Low(ctx.r3) + rp::kDirectory);
+    ctx.r9 = Low(ctx.r4) << 4;
+    ctx.r9 = PPC_LOAD_U32(Low(ctx.r10 + ctx.r9) + rp::kEntryDescriptor);
+    ctx.r11 = PPC_LOAD_U32(Low(ctx.r3) + rp::kHeaderBlock);
+    ctx.r3 = Low(ctx.r11 + ctx.r9);
+}
+
+// PtrVector::ResourceAt (0x825941D0, the package list's slot 5): r3 = list,
+// r4 = package index, r5 = resource index. The package through the list's
+// Get (slot 3); r3 = its ResourceAt of the resource index, 0 for no package.
+PPC_FUNC_IMPL(__imp__sub_825941D0) {
+    game_core::SaveGprs(ctx, base, 31);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, kFrame);
+    ctx.r31 = Low(ctx.r5);
+    game_core::CallSlot(ctx, base, Low(ctx.r3), engine_lists::kSlotGet, 0x825941EC);
+    if (Low(ctx.r3) != 0) {
+        ctx.r4 = ctx.r31;
+        Call(ctx, base, &sub_82597118, 0x825941FC);  // ResourcePackage::ResourceAt
+    }
+    PopWholeSaved(ctx, saved);
+    game_core::RestoreGprs(ctx, base, 31);
+}
+
+// PtrVector::FindResource (0x82594230): r3 = list, r4 = package index, r5 =
+// name. The package through the list's Get (slot 3); r3 = its Find of the
+// name, 0 for no package.
+PPC_FUNC_IMPL(__imp__sub_82594230) {
+    game_core::SaveGprs(ctx, base, 31);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, kFrame);
+    ctx.r31 = Low(ctx.r5);
+    game_core::CallSlot(ctx, base, Low(ctx.r3), engine_lists::kSlotGet, 0x8259424C);
+    if (Low(ctx.r3) != 0) {
+        ctx.r4 = ctx.r31;
+        Call(ctx, base, &sub_82596E88, 0x8259425C);  // ResourcePackage::Find
+    }
+    PopWholeSaved(ctx, saved);
+    game_core::RestoreGprs(ctx, base, 31);
 }
 
 // ModelVector::ThrowError27 (0x825944B0): the title's vector subscript error,

@@ -1,89 +1,29 @@
 // The resource package over a recorded engine memory: Load copies the two
 // parts into the blocks it is given, relocates names and the address words
 // of every "TX" texture (the mip word only with more than one level), and
-// refuses a wrong magic, a file larger than its heap block, a refused block,
-// a directory or descriptor past the header part, a texture descriptor inside
-// the directory and a name that does not end in the header part; Find matches names ignoring ASCII case, the first of equals winning;
-// Release and the destructor give both blocks back once.
+// refuses a wrong magic, a file larger than its heap block or passing the top
+// of guest memory, a refused block, a directory or descriptor past the header
+// part, a texture descriptor inside the directory and a name that does not
+// end in the header part, before anything is fixed up; Find matches names
+// ignoring ASCII case, the first of equals winning; Release and the
+// destructor give both blocks back once.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "qel_pch.h"
 #include "memory/native_heap.h"
-#include "records/resource_package.h"
-#include "support/fake_callees.h"
+#include "package_fixture.h"
 #include "support/fresh_heap.h"
-#include "support/guest_image.h"
 #include "support/log_file_capture.h"
-#include "support/package_file.h"
 
 namespace resource_package_test {
 namespace {
 namespace QEL_TEST_UNIT {
 
-namespace rp = resource_package;
 using test_support::kScratch;
 using test_support::PackageEntry;
 using test_support::TextureDescriptor;
-
-constexpr uint32_t kAllocVirtual = 0x8258DFF0u, kAllocHeap = 0x8258E138u;
-constexpr uint32_t kFree = 0x8258E410u, kFreeHeap = 0x8258E498u, kPrint = 0x825A1318u;
-constexpr uint32_t kHolder = kScratch + 0x100;
-constexpr uint32_t kFile = kScratch + 0x1000;
-constexpr uint32_t kHeaderArena = kScratch + 0x20000;
-constexpr uint32_t kDataArena = kScratch + 0x43000;  // page-aligned, with bits above 12 set
-constexpr uint32_t kName = kScratch + 0x800;
-
-uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
-
-class PackageTest : public testing::Test {
-protected:
-    PackageTest() {
-        fakes_.BindBody(kAllocVirtual, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = refuse_header_ ? 0 : kHeaderArena; });
-        fakes_.BindBody(kAllocHeap, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = refuse_data_ ? 0 : kDataArena; });
-        fakes_.BindBody(kFree);
-        fakes_.BindBody(kFreeHeap);
-        fakes_.BindBody(kPrint);
-        for (uint32_t offset = 0; offset < 28; offset += 4) image_.Write<uint32_t>(kHolder + offset, 0xC0C0C0C0u);
-        Run(&sub_82596E68, kHolder);
-    }
-
-    uint32_t Run(PPCFunc* function, uint32_t r3, uint32_t r4 = 0) {
-        PPCContext ctx = test_support::MakeContext();
-        const uint64_t r1 = ctx.r1;
-        ctx.r3 = r3;
-        ctx.r4 = r4;
-        ctx.r31 = 0x31313131u;
-        function(ctx, image_.base());
-        EXPECT_EQ(ctx.r1, r1);
-        EXPECT_EQ(ctx.r31, 0x31313131u) << "a non-volatile register came back changed";
-        return Low(ctx.r3);
-    }
-    uint32_t Load() { return Run(&sub_82596F68, kHolder, kFile); }
-    uint32_t Find(const std::string& name) {
-        image_.WriteText(kName, name);
-        return Run(&sub_82596E88, kHolder, kName);
-    }
-    uint32_t Holder(uint32_t field) const { return image_.Read<uint32_t>(kHolder + field); }
-    std::vector<uint32_t> HolderWords() const {
-        std::vector<uint32_t> words;
-        for (uint32_t offset = 0; offset < rp::kHolderSize; offset += 4) words.push_back(Holder(offset));
-        return words;
-    }
-    uint32_t Word(uint32_t address) const { return image_.Read<uint32_t>(address); }
-    std::string Text(uint32_t address) const {
-        std::string text;
-        for (char c; (c = static_cast<char>(image_.Read<uint8_t>(address))) != 0; ++address) text += c;
-        return text;
-    }
-
-    test_support::GuestImage image_;
-    test_support::FakeCallees fakes_{image_};
-    bool refuse_header_ = false;
-    bool refuse_data_ = false;
-};
 
 TEST_F(PackageTest, TheConstructorZeroesTheSixWordsAndAnswersTheHolder) {
     EXPECT_EQ(HolderWords(), std::vector<uint32_t>(6, 0u));
@@ -243,10 +183,11 @@ TEST_F(PackageTest, ATextureDescriptorInsideTheDirectoryIsRefused) {
 }
 
 // qel-fix: a name must begin in the header part and end there, as Find
-// compares it up to its zero.
+// compares it up to its zero, and the package is refused before anything is
+// fixed up. The zero that ends a name must be one the fix-up leaves.
 struct NameCase {
     const char* name;
-    uint32_t offset;    // entry 1's name offset; 0: as written, 1: the header part's size
+    uint32_t offset;    // entry 1's name offset; 0: as written, 1: the header part's size, 2: its mip word
     bool unterminated;  // the last name's zero and the part's padding made 'x'
     const char* line;
 };
@@ -255,12 +196,15 @@ class Names : public PackageTest, public testing::WithParamInterface<NameCase> {
 
 TEST_P(Names, ANameOutsideTheHeaderPartOrWithoutItsZeroIsRefused) {
     const NameCase& c = GetParam();
+    constexpr uint32_t kMipWord = 0x00787878u;  // a zero the fix-up replaces, then "xxx"
     const auto file = test_support::WritePackageFile(
-        image_, kFile, {{"VBUF", "first", {1}}, {"TX2D", "last", TextureDescriptor(0x1000, 1, 0)}}, 0x40);
-    const uint32_t offset = c.offset == 1 ? file.header_bytes : c.offset;
+        image_, kFile, {{"VBUF", "first", {1}}, {"TX2D", "last", TextureDescriptor(0x1000, 2, kMipWord)}}, 0x40);
+    const uint32_t mip_word = file.descriptor_offsets[1] + 48;
+    const uint32_t offset = c.offset == 1 ? file.header_bytes : c.offset == 2 ? mip_word : c.offset;
     if (offset != 0) image_.Write<uint32_t>(kFile + 12 + 4 + 16 + 12, offset);
     if (c.unterminated) {
-        for (uint32_t at = file.name_offsets[1]; at < file.header_bytes; ++at) image_.Write<uint8_t>(kFile + 12 + at, 'x');
+        image_.Write<uint32_t>(kFile + 12 + 4 + 12, 0);  // entry 0's name: the count word's first byte, a zero
+        for (uint32_t at = file.name_offsets[0]; at < file.header_bytes; ++at) image_.Write<uint8_t>(kFile + 12 + at, 'x');
     }
     test_support::LogFileCapture log;
     EXPECT_EQ(Load(), 0x80004005u);
@@ -268,13 +212,18 @@ TEST_P(Names, ANameOutsideTheHeaderPartOrWithoutItsZeroIsRefused) {
     EXPECT_NE(log.Text().find(c.line), std::string::npos) << log.Text();
     EXPECT_EQ(fakes_.CallCount(kFree), 1u) << "the blocks go back";
     EXPECT_EQ(fakes_.CallCount(kFreeHeap), 1u);
+    // Nothing was fixed up in the header block given back.
+    EXPECT_EQ(Word(kHeaderArena + 4 + 16 + 12), offset != 0 ? offset : file.name_offsets[1]);
+    EXPECT_EQ(Word(kHeaderArena + file.descriptor_offsets[1] + 32), 0x1000u);
+    EXPECT_EQ(Word(kHeaderArena + mip_word), kMipWord);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, Names,
     testing::Values(NameCase{"AtTheHeaderPartsEnd", 1, false, "entry 1 has its name at"},
                     NameCase{"FarPastTheHeaderPart", 0xFFFFFF00u, false, "entry 1 has its name at 4294967040, past"},
-                    NameCase{"WithoutItsZero", 0, true, "entry 1 has a name at"}),
+                    NameCase{"WithoutItsZero", 0, true, "entry 1 has a name at"},
+                    NameCase{"EndingInAZeroTheFixUpReplaces", 2, true, "entry 1 has a name at"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PackageTest, ANameThatEndsInTheHeaderPartsLastByteLoads) {

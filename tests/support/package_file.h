@@ -78,4 +78,15 @@ inline std::vector<uint32_t> TextureDescriptor(uint32_t base_word, uint32_t leve
     return words;
 }
 
+// A package for the lookups: two textures whose types begin "TX", one whose
+// type begins "TY" and one of another kind. Entry 2's name differs from entry
+// 0's only in the case of its letters, and entry 3's equals entry 1's, which
+// ends in a byte above 0x7F.
+inline std::vector<PackageEntry> LookupEntries() {
+    return {{"TXAA", "Wheel[1]", TextureDescriptor(0x1000, 1, 0)},
+            {"TXZZ", "Caf\xC9", TextureDescriptor(0x2000, 2, 0x3000)},
+            {"TYAA", "WHEEL[1]", {7, 8}},
+            {"ABCD", "Caf\xC9", {9}}};
+}
+
 }  // namespace test_support

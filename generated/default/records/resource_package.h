@@ -33,12 +33,8 @@ inline constexpr uint32_t kEntryName = 12;       // from the header part's start
 inline constexpr uint32_t kEntrySize = 16;
 inline constexpr uint32_t kTextureType = 0x5458u;  // "TX" in the type's high half
 
-// A texture descriptor's address words (offsets into the data part until loaded).
-inline constexpr uint32_t kTextureBase = 32;     // base address in bits 12 to 31
-inline constexpr uint32_t kTextureLevels = 44;   // the highest mip level in bits 6 to 9
-inline constexpr uint32_t kTextureMips = 48;     // mip address in bits 12 to 31
-inline constexpr uint32_t kTextureDescriptorSize = 52;
-inline constexpr uint32_t kAddressField = 0xFFFFF000u;
+// A texture descriptor is the graphics library's texture header; its words
+// and their fix-up are in records/texture_fixup.h.
 
 // The data block's allocation and release attributes (physical memory aligned
 // to 4,096 bytes, not zero-filled).
