@@ -58,9 +58,8 @@ bool Step(uint8_t* base, uint32_t set, uint32_t index, double step, uint32_t tim
     }
     const double start = TrackSetStartTime(base, set, signed_index);
     if (start > time) {
-        const double wrapped = TrackSetEndTime(base, set, signed_index);
-        PutSingle(base, time_at, wrapped);
-        if (f1) *f1 = wrapped;
+        PutSingle(base, time_at, TrackSetEndTime(base, set, signed_index));
+        if (f1) *f1 = start;
         return true;
     }
     if (f1) *f1 = start;
@@ -171,8 +170,9 @@ double KeyInterpolate(uint8_t* base, uint32_t k0, uint32_t k1, double t) {
     return Fadds(f, y0);
 }
 
-double CurveSample(uint8_t* base, uint32_t keys, uint32_t count, double t) {
+double CurveSample(uint8_t* base, uint32_t keys, uint32_t count, double t, uint32_t* segment) {
     QEL_LOG_ONCE("sub_825A1F98 Curve::Sample");
+    if (segment) *segment = keys;
     if (count < 2) return Single(base, keys + ts::kKeyValue);
     const uint32_t last = keys + ts::kKeySize * (count - 1);
     if (!(t < Single(base, last + ts::kKeyTime))) return Single(base, last + ts::kKeyValue);
@@ -182,12 +182,15 @@ double CurveSample(uint8_t* base, uint32_t keys, uint32_t count, double t) {
     // channel then answers the last key's value.
     for (uint32_t n = 1; n < count; ++n) {
         const uint32_t key = keys + ts::kKeySize * n;
-        if (Single(base, key + ts::kKeyTime) > t) return KeyInterpolate(base, key - ts::kKeySize, key, t);
+        if (Single(base, key + ts::kKeyTime) > t) {
+            if (segment) *segment = key - ts::kKeySize;
+            return KeyInterpolate(base, key - ts::kKeySize, key, t);
+        }
     }
     return Single(base, last + ts::kKeyValue);
 }
 
-void TrackSetSampleFloat4(uint8_t* base, uint32_t set, uint32_t index, double* f1) {
+void TrackSetSampleFloat4(uint8_t* base, uint32_t set, uint32_t index, double* f1, uint32_t* r3) {
     QEL_LOG_ONCE("sub_825A1C88 TrackSet::SampleFloat4");
     if (Empty(base, set)) return;
     const uint32_t slot = Word(base, set + ts::kSlots) + ts::kFloat4SlotSize * index;
@@ -199,14 +202,14 @@ void TrackSetSampleFloat4(uint8_t* base, uint32_t set, uint32_t index, double* f
     for (int32_t c = 0; c < static_cast<int32_t>(Word(base, record + ts::kTrackChannelCount)); ++c) {
         const uint32_t target = Word(base, channel + ts::kChannelTarget);
         const double value = CurveSample(base, channel + ts::kChannelKeys, Word(base, channel + ts::kChannelKeyCount),
-                                         Single(base, slot + ts::kFloat4Time));
+                                         Single(base, slot + ts::kFloat4Time), r3);
         if (InSlot(target, ts::kFloat4Components)) PutSingle(base, slot + 4 * target, value);
         if (f1) *f1 = value;
         channel = NextChannel(base, channel);
     }
 }
 
-void TrackSetSample32(uint8_t* base, uint32_t set, uint32_t index, double* f1) {
+void TrackSetSample32(uint8_t* base, uint32_t set, uint32_t index, double* f1, uint32_t* r3) {
     QEL_LOG_ONCE("sub_825A0FE0 TrackSet::Sample32");
     if (Empty(base, set)) return;
     const uint32_t slot = Word(base, set + ts::kSlots) + ts::kSlot32Size * index;
@@ -218,7 +221,7 @@ void TrackSetSample32(uint8_t* base, uint32_t set, uint32_t index, double* f1) {
         const bool in_slot = InSlot(target, ts::kSlot32Components);
         if (in_slot) PutWord(base, slot + ts::kSlot32Mask, Word(base, slot + ts::kSlot32Mask) | (1u << target));
         const double value = CurveSample(base, channel + ts::kChannelKeys, Word(base, channel + ts::kChannelKeyCount),
-                                         Single(base, slot + ts::kSlot32Time));
+                                         Single(base, slot + ts::kSlot32Time), r3);
         if (in_slot) PutSingle(base, slot + 4 * target, value);
         if (f1) *f1 = value;
         channel = NextChannel(base, channel);

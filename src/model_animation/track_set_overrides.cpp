@@ -30,23 +30,29 @@ void AdaptConstruct(PPCContext& ctx, uint8_t* base) {
 }
 
 // A heap row: the native on r3 (and r4), else the translated function on the
-// context as it came.
-template <bool (*Native)(uint8_t*, uint32_t), PPCFunc* Translated>
-void AdaptHeapRow(PPCContext& ctx, uint8_t* base) {
-    if (!Native(base, Low(ctx.r3))) {
+// context as it came. The releases do no float work and leave the flush mode
+// as it was, as their translated forms do; a set-up's translated form clears
+// it.
+template <bool (*Native)(uint8_t*, uint32_t, HeapRowRegisters*), PPCFunc* Translated>
+void AdaptRelease(PPCContext& ctx, uint8_t* base) {
+    HeapRowRegisters left;
+    if (!Native(base, Low(ctx.r3), &left)) {
         Translated(ctx, base);
         return;
     }
-    guest::ClearFlushMode(ctx);
+    ctx.r3 = left.r3;
 }
 
-template <bool (*Native)(uint8_t*, uint32_t, uint32_t), PPCFunc* Translated>
-void AdaptHeapSetup(PPCContext& ctx, uint8_t* base) {
-    if (!Native(base, Low(ctx.r3), Low(ctx.r4))) {
+template <bool (*Native)(uint8_t*, uint32_t, uint32_t, HeapRowRegisters*), PPCFunc* Translated>
+void AdaptSetup(PPCContext& ctx, uint8_t* base) {
+    HeapRowRegisters left;
+    if (!Native(base, Low(ctx.r3), Low(ctx.r4), &left)) {
         Translated(ctx, base);
         return;
     }
     guest::ClearFlushMode(ctx);
+    ctx.r3 = left.r3;
+    if (left.f1_set) ctx.f1 = left.f1;
 }
 
 }  // namespace
@@ -57,15 +63,15 @@ namespace ma = model_animation;
 QEL_OVERRIDE(sub_82594B60, native_model_animation, (&ma::AdaptModelAnimate))
 QEL_OVERRIDE(sub_825A1B70, native_model_animation, (&ma::AdaptConstruct))
 QEL_OVERRIDE(sub_825A11D0, native_model_animation,
-             (&ma::AdaptHeapRow<&ma::TrackSetReleaseArray, &__imp__sub_825A11D0>))
-QEL_OVERRIDE(sub_825A1BA8, native_model_animation, (&ma::AdaptHeapRow<&ma::TrackSetRelease, &__imp__sub_825A1BA8>))
+             (&ma::AdaptRelease<&ma::TrackSetReleaseArray, &__imp__sub_825A11D0>))
+QEL_OVERRIDE(sub_825A1BA8, native_model_animation, (&ma::AdaptRelease<&ma::TrackSetRelease, &__imp__sub_825A1BA8>))
 QEL_OVERRIDE(sub_825A1E08, native_model_animation,
-             (&ma::AdaptHeapSetup<&ma::TrackSetSetupFloat4, &__imp__sub_825A1E08>))
+             (&ma::AdaptSetup<&ma::TrackSetSetupFloat4, &__imp__sub_825A1E08>))
 QEL_OVERRIDE(sub_825A1BE8, native_model_animation,
-             (&ma::AdaptHeapSetup<&ma::TrackSetSetupFloat, &__imp__sub_825A1BE8>))
-QEL_OVERRIDE(sub_825A1218, native_model_animation, (&ma::AdaptHeapSetup<&ma::TrackSetSetup32, &__imp__sub_825A1218>))
+             (&ma::AdaptSetup<&ma::TrackSetSetupFloat, &__imp__sub_825A1BE8>))
+QEL_OVERRIDE(sub_825A1218, native_model_animation, (&ma::AdaptSetup<&ma::TrackSetSetup32, &__imp__sub_825A1218>))
 QEL_OVERRIDE(sub_825A1A38, native_model_animation,
-             (&ma::AdaptHeapSetup<&ma::TrackSetSetup208, &__imp__sub_825A1A38>))
+             (&ma::AdaptSetup<&ma::TrackSetSetup208, &__imp__sub_825A1A38>))
 
 namespace model_animation {
 

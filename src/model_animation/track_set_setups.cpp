@@ -40,11 +40,13 @@ bool Freeable(const uint8_t* base, uint32_t set, bool header) {
     return block == 0 || memory::IsHeapBlock(block);
 }
 
-// Frees a block Freeable passed and clears +16.
-void FreeSlots(uint8_t* base, uint32_t set, bool header) {
+// Frees a block Freeable passed and clears +16; answers the block (0 for none).
+uint32_t FreeSlots(uint8_t* base, uint32_t set, bool header) {
     const uint32_t slots = Word(base, set + ts::kSlots);
-    if (slots != 0) memory::crt::OperatorDeleteArray(ArrayBlock(slots, header));
+    const uint32_t block = slots == 0 ? 0 : ArrayBlock(slots, header);
+    if (slots != 0) memory::crt::OperatorDeleteArray(block);
     PutWord(base, set + ts::kSlots, 0);
+    return block;
 }
 
 [[noreturn]] void AbortAfterChecks(uint32_t request) {
@@ -73,7 +75,8 @@ uint32_t Request(const SlotKind& kind, uint32_t count) {
 
 // The set-ups of the float, float4 and 32-byte kinds (SetupWithHeader for the
 // two with a header).
-bool Setup(uint8_t* base, uint32_t set, uint32_t data, const SlotKind& kind, guest::OnceLabel& once) {
+bool Setup(uint8_t* base, uint32_t set, uint32_t data, const SlotKind& kind, guest::OnceLabel& once,
+           HeapRowRegisters* left) {
     // qel-fix: the translated set-ups take their arrays through the title's
     // operator new[], which reaches the native heap only while the standard
     // library's allocators are native; without them the two forms would take
@@ -88,6 +91,7 @@ bool Setup(uint8_t* base, uint32_t set, uint32_t data, const SlotKind& kind, gue
     FreeSlots(base, set, kind.header);
     TrackSetView(base, set, data);
     const uint32_t n = TrackSetCount(base, set);
+    if (left) *left = {};
     if (n == 0) return true;
     const std::optional<uint32_t> block = memory::crt::OperatorNewArray(base, request);
     if (!block || *block == 0) AbortAfterChecks(request);
@@ -98,10 +102,14 @@ bool Setup(uint8_t* base, uint32_t set, uint32_t data, const SlotKind& kind, gue
         for (uint32_t i = 0; i < n; ++i) PutWord(base, slots + kind.size * i + ts::kSlotFourth, Word(base, ts::kOneWord));
     }
     PutWord(base, set + ts::kSlots, slots);
+    // The block's start time goes to each slot as its word: no host
+    // conversion, so the flush mode the caller left cannot touch a denormal.
+    const uint32_t start = Word(base, Word(base, set + ts::kBlock) + ts::kDataStart);
     for (uint32_t i = 0; i < n; ++i) {
-        const double start = TrackSetStartTime(base, set, -1);
-        PutWord(base, slots + kind.size * i + kind.time, ppc_ops::DoubleToSingleBits(start));
+        TrackSetStartTime(base, set, -1);
+        PutWord(base, slots + kind.size * i + kind.time, start);
     }
+    if (left) *left = {set, true, ppc_ops::SingleBitsToDouble(start)};
     return true;
 }
 
@@ -111,31 +119,35 @@ QEL_ONCE_LABEL(kSetupFloatLabel, "sub_825A1BE8 TrackSet::SetupFloat")
 
 }  // namespace
 
-bool TrackSetReleaseArray(uint8_t* base, uint32_t set) {
+bool TrackSetReleaseArray(uint8_t* base, uint32_t set, HeapRowRegisters* left) {
     if (!memory::NativeHeapActive() || !Freeable(base, set, true)) return false;
     QEL_LOG_ONCE("sub_825A11D0 TrackSet::ReleaseArray");
-    FreeSlots(base, set, true);
+    const uint32_t block = FreeSlots(base, set, true);
+    if (left) *left = {block};
     return true;
 }
 
-bool TrackSetRelease(uint8_t* base, uint32_t set) {
+bool TrackSetRelease(uint8_t* base, uint32_t set, HeapRowRegisters* left) {
     if (!memory::NativeHeapActive() || !Freeable(base, set, false)) return false;
     QEL_LOG_ONCE("sub_825A1BA8 TrackSet::Release");
-    FreeSlots(base, set, false);
+    const uint32_t block = FreeSlots(base, set, false);
+    if (left) *left = {block};
     return true;
 }
 
-bool TrackSetSetupFloat4(uint8_t* base, uint32_t set, uint32_t data) {
-    return Setup(base, set, data, kFloat4, kSetupFloat4Label);
+bool TrackSetSetupFloat4(uint8_t* base, uint32_t set, uint32_t data, HeapRowRegisters* left) {
+    return Setup(base, set, data, kFloat4, kSetupFloat4Label, left);
 }
 
-bool TrackSetSetup32(uint8_t* base, uint32_t set, uint32_t data) { return Setup(base, set, data, k32, kSetup32Label); }
-
-bool TrackSetSetupFloat(uint8_t* base, uint32_t set, uint32_t data) {
-    return Setup(base, set, data, kFloat, kSetupFloatLabel);
+bool TrackSetSetup32(uint8_t* base, uint32_t set, uint32_t data, HeapRowRegisters* left) {
+    return Setup(base, set, data, k32, kSetup32Label, left);
 }
 
-bool TrackSetSetup208(uint8_t* base, uint32_t set, uint32_t data) {
+bool TrackSetSetupFloat(uint8_t* base, uint32_t set, uint32_t data, HeapRowRegisters* left) {
+    return Setup(base, set, data, kFloat, kSetupFloatLabel, left);
+}
+
+bool TrackSetSetup208(uint8_t* base, uint32_t set, uint32_t data, HeapRowRegisters* left) {
     if (!memory::CrtHeapActive()) return false;
     // The 208-byte slots are filled from their records by the translated
     // form alone; natively only a set-up that allocates nothing runs.
@@ -145,6 +157,7 @@ bool TrackSetSetup208(uint8_t* base, uint32_t set, uint32_t data) {
     FreeSlots(base, set, true);
     TrackSetView(base, set, data);
     TrackSetCount(base, set);
+    if (left) *left = {};
     return true;
 }
 

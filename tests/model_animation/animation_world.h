@@ -129,16 +129,20 @@ inline void RunKeyInterpolate(PPCContext& ctx, uint8_t* base) {
 }
 inline void RunCurveSample(PPCContext& ctx, uint8_t* base) {
     guest::ClearFlushMode(ctx);
-    ctx.f1 = model_animation::CurveSample(base, Low(ctx.r3), Low(ctx.r4), ctx.f1);
+    uint32_t segment = 0;
+    ctx.f1 = model_animation::CurveSample(base, Low(ctx.r3), Low(ctx.r4), ctx.f1, &segment);
+    ctx.r3 = segment;
 }
-inline void RunSampleFloat4(PPCContext& ctx, uint8_t* base) {
+// r3 is left as it came when no channel ran (no channel's keys are at 0 here).
+template <void (*Sample)(uint8_t*, uint32_t, uint32_t, double*, uint32_t*)>
+void RunSample(PPCContext& ctx, uint8_t* base) {
     guest::ClearFlushMode(ctx);
-    model_animation::TrackSetSampleFloat4(base, Low(ctx.r3), Low(ctx.r4), &ctx.f1);
+    uint32_t segment = 0;
+    Sample(base, Low(ctx.r3), Low(ctx.r4), &ctx.f1, &segment);
+    if (segment != 0) ctx.r3 = segment;
 }
-inline void RunSample32(PPCContext& ctx, uint8_t* base) {
-    guest::ClearFlushMode(ctx);
-    model_animation::TrackSetSample32(base, Low(ctx.r3), Low(ctx.r4), &ctx.f1);
-}
+inline void RunSampleFloat4(PPCContext& ctx, uint8_t* base) { RunSample<&model_animation::TrackSetSampleFloat4>(ctx, base); }
+inline void RunSample32(PPCContext& ctx, uint8_t* base) { RunSample<&model_animation::TrackSetSample32>(ctx, base); }
 inline void RunAdvance(PPCContext& ctx, uint8_t* base) {
     guest::ClearFlushMode(ctx);
     ctx.r3 = model_animation::TrackSetAdvance(base, Low(ctx.r3), Low(ctx.r4), ctx.f1, &ctx.f1) ? 1 : 0;
@@ -156,15 +160,15 @@ inline void RunView(PPCContext& ctx, uint8_t* base) {
     model_animation::TrackSetView(base, Low(ctx.r3), Low(ctx.r4));
 }
 inline void RunCount(PPCContext& ctx, uint8_t* base) {
-    guest::ClearFlushMode(ctx);
+    // integer work only: the flush mode stays
     ctx.r3 = model_animation::TrackSetCount(base, Low(ctx.r3));
 }
 inline void RunTrack(PPCContext& ctx, uint8_t* base) {
-    guest::ClearFlushMode(ctx);
+    // integer work only: the flush mode stays
     ctx.r3 = model_animation::TrackSetTrack(base, Low(ctx.r3), Low(ctx.r4));
 }
 inline void RunChannels(PPCContext& ctx, uint8_t* base) {
-    guest::ClearFlushMode(ctx);
+    // integer work only: the flush mode stays
     ctx.r3 = model_animation::TrackSetChannels(base, Low(ctx.r3), Low(ctx.r4));
 }
 inline void RunStartTime(PPCContext& ctx, uint8_t* base) {

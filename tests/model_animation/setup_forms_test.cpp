@@ -15,6 +15,7 @@
 #include "memory/crt_allocators.h"
 #include "memory/native_heap.h"
 #include "memory/override_support.h"
+#include "memory/flags.h"
 #include "model_animation/flags.h"
 #include "qel_pch.h"
 #include "support/differential.h"
@@ -41,7 +42,7 @@ test_support::ScratchMask Frames(const PPCContext& ctx) {
 struct Kind {
     const char* name;
     PPCFunc* setup;
-    bool (*native)(uint8_t*, uint32_t, uint32_t);
+    bool (*native)(uint8_t*, uint32_t, uint32_t, model_animation::HeapRowRegisters*);
     PPCFunc* release;  // its paired release
     bool header;
     uint32_t slot_size;
@@ -122,7 +123,7 @@ TEST_P(NativeSetupForms, TheSlotsStartAtTheSetsStartTimeNotTheirTracksOwn) {
     if (kind.slot_size == ts::kSlot208Size) GTEST_SKIP() << "the 208-byte slots are built translated only";
     const GuestImage image = SetupImage();
     test_support::FreshHeap heap(image);
-    ASSERT_TRUE(kind.native(image.base(), kSet, kManyTracks));
+    ASSERT_TRUE(kind.native(image.base(), kSet, kManyTracks, nullptr));
     const uint32_t slots = image.Read<uint32_t>(kSet + ts::kSlots);
     ASSERT_NE(slots, 0u);
     EXPECT_TRUE(memory::IsHeapBlock(kind.header ? slots - 16 : slots));
@@ -135,7 +136,7 @@ TEST_P(NativeSetupForms, ABlockOfNoTracksLeavesNoSlotsAndTheSetViewingIt) {
     const Kind& kind = GetParam();
     const GuestImage image = SetupImage();
     test_support::FreshHeap heap(image);
-    ASSERT_TRUE(kind.native(image.base(), kSet, kNoTracks));
+    ASSERT_TRUE(kind.native(image.base(), kSet, kNoTracks, nullptr));
     EXPECT_EQ(image.Read<uint32_t>(kSet + ts::kSlots), 0u);
     EXPECT_EQ(image.Read<uint32_t>(kSet + ts::kBlock), kNoTracks);
     EXPECT_EQ(image.Read<float>(kSet + ts::kStart), 0.5f);
@@ -198,7 +199,7 @@ TEST(NativeTitleHeapSlots, TheNativesDeclineAndTheTranslatedFunctionsReleaseAndS
     const GuestImage before = image.Clone();
     EXPECT_FALSE(model_animation::TrackSetReleaseArray(image.base(), kSet));
     EXPECT_FALSE(model_animation::TrackSetRelease(image.base(), kSet));
-    for (const Kind& kind : kKinds) EXPECT_FALSE(kind.native(image.base(), kSet, kOneTrack)) << kind.name;
+    for (const Kind& kind : kKinds) EXPECT_FALSE(kind.native(image.base(), kSet, kOneTrack, nullptr)) << kind.name;
     EXPECT_TRUE(test_support::ChangedAddresses(before, image).empty());
 
     // The release: the translated function gives the block back to the
@@ -241,8 +242,8 @@ TEST(NativeHeapSwitches, WithoutTheNativeHeapEveryHeapRowDeclines) {
         EXPECT_FALSE(model_animation::TrackSetReleaseArray(image.base(), kSet)) << why;
         EXPECT_FALSE(model_animation::TrackSetRelease(image.base(), kSet)) << why;
         for (const Kind& kind : kKinds) {
-            EXPECT_FALSE(kind.native(image.base(), kSet, kOneTrack)) << why << " " << kind.name;
-            EXPECT_FALSE(kind.native(image.base(), kSet, 0)) << why << " " << kind.name;
+            EXPECT_FALSE(kind.native(image.base(), kSet, kOneTrack, nullptr)) << why << " " << kind.name;
+            EXPECT_FALSE(kind.native(image.base(), kSet, 0, nullptr)) << why << " " << kind.name;
         }
         EXPECT_TRUE(test_support::ChangedAddresses(before, image).empty()) << why;
     };
@@ -258,7 +259,7 @@ TEST(NativeHeapSwitches, WithoutTheNativeHeapEveryHeapRowDeclines) {
     {
         // The set-ups alone need the standard library's allocators too.
         const ScopedSwitch crt_off{FLAGS_native_c_runtime_heap_storage_(), false};
-        for (const Kind& kind : kKinds) EXPECT_FALSE(kind.native(image.base(), kSet, 0)) << kind.name;
+        for (const Kind& kind : kKinds) EXPECT_FALSE(kind.native(image.base(), kSet, 0, nullptr)) << kind.name;
         EXPECT_TRUE(model_animation::TrackSetReleaseArray(image.base(), kSet));
         EXPECT_FALSE(memory::IsHeapBlock(*block));
     }
@@ -331,7 +332,7 @@ TEST_P(NativeLimits, BothFormsAskForTheSameBytesAndKeepNoSlots) {
     GuestImage image = SetupImage();
     image.Write<uint32_t>(kOneTrack + ts::kDataCount, c.count);
     test_support::FreshHeap heap(image);
-    EXPECT_FALSE(kind.native(image.base(), kSet, kOneTrack));
+    EXPECT_FALSE(kind.native(image.base(), kSet, kOneTrack, nullptr));
     for (bool native : {false, true}) {
         TitleHeap title(image);
         const ScopedSwitch form{FLAGS_native_model_animation_storage_(), native};
