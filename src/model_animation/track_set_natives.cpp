@@ -2,6 +2,8 @@
 // slots' stepping and the model's per-call animation, natively.
 #include "model_animation/track_set_natives.h"
 
+#include <cmath>
+
 #include "guest/byte_order.h"
 #include "guest/once_log.h"
 #include "ppc_float_ops.h"
@@ -175,7 +177,9 @@ double CurveSample(uint8_t* base, uint32_t keys, uint32_t count, double t, uint3
     if (segment) *segment = keys;
     if (count < 2) return Single(base, keys + ts::kKeyValue);
     const uint32_t last = keys + ts::kKeySize * (count - 1);
-    if (!(t < Single(base, last + ts::kKeyTime))) return Single(base, last + ts::kKeyValue);
+    // A time at or after the last key's, or not a number, takes the last
+    // value; a last key whose time is not a number does not stop the search.
+    if (t >= Single(base, last + ts::kKeyTime) || std::isnan(t)) return Single(base, last + ts::kKeyValue);
     // qel-fix: the title searches for a later key without a bound, and a
     // channel whose search finds none (a last key whose time is not a
     // number) is read past its end; the search stops at the last key and the

@@ -11,6 +11,7 @@
 #include "model_animation/flags.h"
 #include "qel_pch.h"
 #include "support/differential.h"
+#include "support/track_blocks.h"
 #include "block_table.h"
 
 namespace {
@@ -102,6 +103,37 @@ TEST_P(NativeBlocks, SamplingAndSteppingAgreeTrackByTrack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NativeTrackBlocks, NativeBlocks, testing::ValuesIn(BlockCases()),
+                         [](const auto& info) { return info.param.name; });
+
+
+// The shared table of blocks, each at each of its times: the slots start at
+// that time, and the model's animation runs in both forms.
+class NativeSharedBlocks : public testing::TestWithParam<test_support::track_blocks::BlockCase> {};
+
+TEST_P(NativeSharedBlocks, ModelAnimateAgreesAtEveryTimeOfTheTable) {
+    namespace tb = test_support::track_blocks;
+    const tb::BlockCase& c = GetParam();
+    GuestImage image = ScrambledImage();
+    tb::WriteBlock(image, kBlock, c.block);
+    tb::WriteBlock(image, kSecondBlock, tb::Targets32(c.block));
+    const auto n = static_cast<uint32_t>(c.block.tracks.size());
+    for (uint32_t time : c.times) {
+        WriteSet(image, kSet, kBlock, kSlots, n, ts::kFloat4SlotSize, ts::kFloat4Time, std::bit_cast<float>(time));
+        WriteSet(image, kSet32, kSecondBlock, kSecondSlots, n, ts::kSlot32Size, ts::kSlot32Time,
+                 std::bit_cast<float>(time));
+        for (uint32_t control : kEntryControls) {
+            PPCContext ctx = EntryContext(control);
+            ctx.r3 |= kModel;
+            const auto outcome = test_support::RunBothForms(image, ctx, &sub_82594B60,
+                                                            FLAGS_native_model_animation_storage_(), Frames(ctx));
+            for (const auto& d : outcome.differences)
+                ADD_FAILURE() << "time 0x" << std::hex << time << " control " << control << ": " << d;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NativeSharedTable, NativeSharedBlocks,
+                         testing::ValuesIn(test_support::track_blocks::StandardBlocks()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace QEL_TEST_UNIT
