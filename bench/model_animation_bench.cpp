@@ -157,7 +157,7 @@ private:
     }
     static float Sample(const Key* keys, uint32_t count, float t) {
         if (count < 2) return keys[0].value;
-        if (!(t < keys[count - 1].time)) return keys[count - 1].value;
+        if (t >= keys[count - 1].time || std::isnan(t)) return keys[count - 1].value;
         for (uint32_t n = 1; n < count; ++n)
             if (keys[n].time > t) return Segment(keys[n - 1], keys[n], t);
         return keys[count - 1].value;

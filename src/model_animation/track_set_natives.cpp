@@ -27,6 +27,14 @@ void PutWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<
 double Single(const uint8_t* base, uint32_t address) { return ppc_ops::SingleBitsToDouble(Word(base, address)); }
 void PutSingle(uint8_t* base, uint32_t address, double value) { PutWord(base, address, ppc_ops::DoubleToSingleBits(value)); }
 
+// A key's time compared with t as fcmpu compares them. The scan only
+// compares, so the float is widened by the host: exact with denormals kept
+// (the natives run with flush-to-zero off), and a NaN of either kind is
+// unordered either way.
+bool KeyTimeAfter(const uint8_t* base, uint32_t key, double t) {
+    return static_cast<double>(guest::load_be<float>(base, key + ts::kKeyTime)) > t;
+}
+
 bool Empty(const uint8_t* base, uint32_t set) { return Word(base, set + ts::kBlock) == 0; }
 
 // The track record of a set that is not empty.
@@ -186,7 +194,7 @@ double CurveSample(uint8_t* base, uint32_t keys, uint32_t count, double t, uint3
     // channel then answers the last key's value.
     for (uint32_t n = 1; n < count; ++n) {
         const uint32_t key = keys + ts::kKeySize * n;
-        if (Single(base, key + ts::kKeyTime) > t) {
+        if (KeyTimeAfter(base, key, t)) {
             if (segment) *segment = key - ts::kKeySize;
             return KeyInterpolate(base, key - ts::kKeySize, key, t);
         }
