@@ -69,25 +69,24 @@ TEST_P(Interpolation, MatchesTheHostModelBitForBit) {
     EXPECT_EQ(static_cast<double>(static_cast<float>(ctx.f1)), ctx.f1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, Interpolation,
-    testing::Values(
-        // Cubic (neither flag): inside, at both ends, before and after the segment.
-        Segment{"CubicInside", 0, 0.25f, 1.5f, 0.75f, 1.75f, -2.25f, 3.5f, 0.9f},
-        Segment{"CubicAtItsStart", 0, 0.25f, 1.5f, 0.75f, 1.75f, -2.25f, 3.5f, 0.25f},
-        Segment{"CubicAtItsEnd", 0, 0.25f, 1.5f, 0.75f, 1.75f, -2.25f, 3.5f, 1.75f},
-        Segment{"CubicBeforeItsStart", 0, 0.25f, 1.5f, 0.75f, 1.75f, -2.25f, 3.5f, -1.3f},
-        Segment{"CubicPastItsEnd", 0, 0.25f, 1.5f, 0.75f, 1.75f, -2.25f, 3.5f, 4.1f},
-        Segment{"CubicFlatTangents", 0x10, -3.0f, 0.1f, 0.0f, 5.0f, 0.3f, 0.0f, 1.7f},
-        Segment{"CubicTinyInterval", 0, 1.0f, 2.0f, -0.5f, 1.0000001f, 2.5f, 0.5f, 1.00000005f},
-        // Linear (2), and linear over step (10).
-        Segment{"LinearInside", 2, 0.25f, 1.5f, 0.0f, 1.75f, -2.25f, 0.0f, 0.9f},
-        Segment{"LinearBeforeItsStart", 2, 0.25f, 1.5f, 0.0f, 1.75f, -2.25f, 0.0f, -1.3f},
-        Segment{"LinearWinsOverStep", 10, 0.5f, 0.1f, 0.0f, 0.7f, 0.9f, 0.0f, 0.65f},
-        // Step (8): the first key's value wherever t lies.
-        Segment{"StepInside", 8, 0.25f, 1.5f, 0.0f, 1.75f, -2.25f, 0.0f, 0.9f},
-        Segment{"StepBeforeItsStart", 8, 0.25f, 1.5f, 0.0f, 1.75f, -2.25f, 0.0f, -9.0f}),
-    [](const testing::TestParamInfo<Segment>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, Interpolation,
+                         testing::Values(
+                             // Cubic (neither flag): inside, at both ends, before and after the segment.
+                             Segment{"CubicInside", 0, 0.25f, 1.5f, 0.75f, 1.75f, -2.25f, 3.5f, 0.9f},
+                             Segment{"CubicAtItsStart", 0, 0.25f, 1.5f, 0.75f, 1.75f, -2.25f, 3.5f, 0.25f},
+                             Segment{"CubicAtItsEnd", 0, 0.25f, 1.5f, 0.75f, 1.75f, -2.25f, 3.5f, 1.75f},
+                             Segment{"CubicBeforeItsStart", 0, 0.25f, 1.5f, 0.75f, 1.75f, -2.25f, 3.5f, -1.3f},
+                             Segment{"CubicPastItsEnd", 0, 0.25f, 1.5f, 0.75f, 1.75f, -2.25f, 3.5f, 4.1f},
+                             Segment{"CubicFlatTangents", 0x10, -3.0f, 0.1f, 0.0f, 5.0f, 0.3f, 0.0f, 1.7f},
+                             Segment{"CubicTinyInterval", 0, 1.0f, 2.0f, -0.5f, 1.0000001f, 2.5f, 0.5f, 1.00000005f},
+                             // Linear (2), and linear over step (10).
+                             Segment{"LinearInside", 2, 0.25f, 1.5f, 0.0f, 1.75f, -2.25f, 0.0f, 0.9f},
+                             Segment{"LinearBeforeItsStart", 2, 0.25f, 1.5f, 0.0f, 1.75f, -2.25f, 0.0f, -1.3f},
+                             Segment{"LinearWinsOverStep", 10, 0.5f, 0.1f, 0.0f, 0.7f, 0.9f, 0.0f, 0.65f},
+                             // Step (8): the first key's value wherever t lies.
+                             Segment{"StepInside", 8, 0.25f, 1.5f, 0.0f, 1.75f, -2.25f, 0.0f, 0.9f},
+                             Segment{"StepBeforeItsStart", 8, 0.25f, 1.5f, 0.0f, 1.75f, -2.25f, 0.0f, -9.0f}),
+                         [](const testing::TestParamInfo<Segment>& info) { return std::string(info.param.name); });
 
 struct Division {
     const char* name;
@@ -110,14 +109,13 @@ TEST_P(LinearOverZero, DividesByZeroAsTheGuestDoes) {
     EXPECT_EQ(F1Bits(&__imp__sub_825A66F8, {kK0, kK1}, d.t), d.bits);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, LinearOverZero,
-    testing::Values(Division{"RisingAfter", 1.0f, 3.0f, 2.5f, 0x7F800000u},
-                    Division{"RisingBefore", 1.0f, 3.0f, 1.5f, 0xFF800000u},
-                    Division{"FallingAfter", 3.0f, 1.0f, 2.5f, 0xFF800000u},
-                    Division{"RisingAtTheKey", 1.0f, 3.0f, 2.0f, 0x7FC00000u},
-                    Division{"FlatAfter", 1.0f, 1.0f, 2.5f, 0x7FC00000u}),
-    [](const testing::TestParamInfo<Division>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, LinearOverZero,
+                         testing::Values(Division{"RisingAfter", 1.0f, 3.0f, 2.5f, 0x7F800000u},
+                                         Division{"RisingBefore", 1.0f, 3.0f, 1.5f, 0xFF800000u},
+                                         Division{"FallingAfter", 3.0f, 1.0f, 2.5f, 0xFF800000u},
+                                         Division{"RisingAtTheKey", 1.0f, 3.0f, 2.0f, 0x7FC00000u},
+                                         Division{"FlatAfter", 1.0f, 1.0f, 2.5f, 0x7FC00000u}),
+                         [](const testing::TestParamInfo<Division>& info) { return std::string(info.param.name); });
 
 // With the title's plausible floats (one and two) the cubic is the Hermite
 // segment: it starts on y0 and ends on y1 whatever the tangents.
@@ -172,9 +170,9 @@ TEST_F(Sampling, ChoosesTheSegmentThatEndsAtTheFirstKeyPastTheTime) {
         {3.1, Interpolated(1, 3.1)},    // inside the cubic segment
         {0.25, Interpolated(0, 0.25)},  // before key 0: the first segment extrapolated
         {-6.0, Interpolated(0, -6.0)},
-        {4.0, Bits(40.0f)},             // on the last key
-        {9.0, Bits(40.0f)},             // past it
-        {std::nan(""), Bits(40.0f)},    // not a number
+        {4.0, Bits(40.0f)},           // on the last key
+        {9.0, Bits(40.0f)},           // past it
+        {std::nan(""), Bits(40.0f)},  // not a number
     };
     for (const Row& row : rows) EXPECT_EQ(Sample(3, row.t), row.expected) << "t " << row.t;
     EXPECT_EQ(Interpolated(0, 0.25), Bits(std::fmaf(10.0f, 0.25f - 1.0f, 10.0f)));
@@ -198,9 +196,8 @@ TEST_F(Sampling, AStepSegmentBeforeTheFirstKeyAnswersKeyZero) {
 // time beyond the others. A key-like record after the channel would be the
 // title's next stop; the search ends at the channel's last key instead.
 TEST_F(Sampling, ALastKeyTimeNotANumberEndsTheSearchAtTheChannelsEnd) {
-    PlaceCurve({{Bits(1.0f), 2, Bits(10.0f), 0, 0},
-                {Bits(2.0f), 2, Bits(20.0f), 0, 0},
-                {0x7FC00000u, 2, Bits(40.0f), 0, 0}});
+    PlaceCurve(
+        {{Bits(1.0f), 2, Bits(10.0f), 0, 0}, {Bits(2.0f), 2, Bits(20.0f), 0, 0}, {0x7FC00000u, 2, Bits(40.0f), 0, 0}});
     const uint32_t beyond[] = {Bits(100.0f), 2, Bits(-5000.0f), 0, 0};
     for (uint32_t w = 0; w < 5; ++w) image_.Write<uint32_t>(after_ + 4 * w, beyond[w]);
     EXPECT_EQ(Sample(3, 5.0), Bits(40.0f));

@@ -30,7 +30,8 @@ protected:
         for (const Range& r : ranges) {
             tb::TrackSpec track;
             track.channel_count = 1;
-            track.channels.push_back({target, {{Bits(0.0f), 2, Bits(10.0f), 0, 0}, {Bits(8.0f), 2, Bits(18.0f), 0, 0}}});
+            track.channels.push_back(
+                {target, {{Bits(0.0f), 2, Bits(10.0f), 0, 0}, {Bits(8.0f), 2, Bits(18.0f), 0, 0}}});
             track.start = Bits(r.start);
             track.end = Bits(r.end);
             block.tracks.push_back(track);

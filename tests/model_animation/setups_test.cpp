@@ -191,8 +191,8 @@ TEST_F(TrackSetWorld, ATrackBlockCrossingTheTopOfTheWindowIsReadThroughTheWrap) 
     for (int t = 0; t < 2; ++t) {
         tb::TrackSpec track;
         track.channel_count = 1;
-        track.channels.push_back({static_cast<uint32_t>(t), {{Bits(0.0f), 2, Bits(10.0f), 0, 0},
-                                                             {Bits(4.0f), 2, Bits(14.0f), 0, 0}}});
+        track.channels.push_back(
+            {static_cast<uint32_t>(t), {{Bits(0.0f), 2, Bits(10.0f), 0, 0}, {Bits(4.0f), 2, Bits(14.0f), 0, 0}}});
         track.start = Bits(1.0f);
         track.end = Bits(3.0f);
         block.tracks.push_back(track);
@@ -230,13 +230,13 @@ TEST_F(TrackSetWorld, ASlotArrayCrossingTheTopOfTheWindowIsWrittenThroughTheWrap
     EXPECT_EQ(requests_, (std::vector<uint32_t>{16 + 2 * 32}));
     ASSERT_EQ(image_.Read<uint32_t>(kSet + ts::kSlots), 0xFFFFFFD0u);
     EXPECT_EQ(image_.Read<uint32_t>(kTopBlock), 2u);
-    EXPECT_EQ(image_.Read<uint32_t>(0xFFFFFFFCu), F30Bits());  // slot 1's +12
+    EXPECT_EQ(image_.Read<uint32_t>(0xFFFFFFFCu), F30Bits());   // slot 1's +12
     EXPECT_EQ(image_.Read<uint32_t>(0x00000000u), Bits(2.0f));  // slot 1's time
     Run(&__imp__sub_825A0FE0, {kSet, 1});
     EXPECT_EQ(image_.Read<uint32_t>(0xFFFFFFF8u), Bits(12.0f));  // component 2
-    EXPECT_EQ(image_.Read<uint32_t>(0x00000004u), 0x44u);         // the mask
-    EXPECT_EQ(image_.Read<uint32_t>(0x00000008u), Bits(22.0f));   // component 6
-    EXPECT_EQ(image_.Read<uint32_t>(0x00000010u), kArenaFill);    // past the slot
+    EXPECT_EQ(image_.Read<uint32_t>(0x00000004u), 0x44u);        // the mask
+    EXPECT_EQ(image_.Read<uint32_t>(0x00000008u), Bits(22.0f));  // component 6
+    EXPECT_EQ(image_.Read<uint32_t>(0x00000010u), kArenaFill);   // past the slot
     EXPECT_EQ(R3(&__imp__sub_825A10A8, {kSet, 1}, 1.5), 0u);
     EXPECT_EQ(image_.Read<uint32_t>(0x00000000u), Bits(3.5f));
     constexpr uint32_t kDestination = kScratch + 0x9000;

@@ -107,8 +107,8 @@ protected:
             track.channel_count = count;
             for (uint32_t c = 0; c < targets.size(); ++c) {
                 const float v = 100.0f * static_cast<float>(c + 1);
-                track.channels.push_back({targets[c],
-                                          {{Bits(0.0f), 2, Bits(v), 0, 0}, {Bits(8.0f), 2, Bits(v + 8.0f), 0, 0}}});
+                track.channels.push_back(
+                    {targets[c], {{Bits(0.0f), 2, Bits(v), 0, 0}, {Bits(8.0f), 2, Bits(v + 8.0f), 0, 0}}});
             }
             block.tracks.push_back(track);
         }
@@ -188,8 +188,8 @@ INSTANTIATE_TEST_SUITE_P(Sampling, Float4OffSlot,
 
 TEST_F(SlotSampling, A32ByteSlotsMaskNamesExactlyTheComponentsThisSamplingWrote) {
     PlaceTrack({2, 6}, 2);
-    const uint32_t before[] = {Bits(-1.0f), Bits(-2.0f), Bits(-3.0f), Bits(-4.0f), Bits(2.0f), 0xFFFFFFFFu,
-                               Bits(-7.0f), Bits(-8.0f)};
+    const uint32_t before[] = {Bits(-1.0f), Bits(-2.0f), Bits(-3.0f), Bits(-4.0f),
+                               Bits(2.0f),  0xFFFFFFFFu, Bits(-7.0f), Bits(-8.0f)};
     for (uint32_t k = 0; k < 8; ++k) image_.Write<uint32_t>(kSlots + 32 + 4 * k, before[k]);
     Run(&__imp__sub_825A0FE0, {kSet, 1});
     EXPECT_EQ(Words(kSlots + 32, 8), (std::vector<uint32_t>{Bits(-1.0f), Bits(-2.0f), Bits(102.0f), Bits(-4.0f),
@@ -271,15 +271,15 @@ TEST_P(Stepping, Float4AndThe32ByteSlotsStepAndWrapToTheOtherEnd) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TimeSteps, Stepping,
-    testing::Values(Step{"Inside", 2.5f, 0.75f, Bits(3.25f), 0}, Step{"OntoTheEnd", 4.5f, 0.5f, Bits(5.0f), 0},
-                    Step{"PastTheEndLandsOnTheStart", 4.5f, 0.75f, Bits(2.0f), 1},
-                    Step{"FarPastTheEndDropsTheOvershoot", 4.5f, 100.0f, Bits(2.0f), 1},
-                    Step{"BackwardsInside", 3.0f, -0.5f, Bits(2.5f), 0},
-                    Step{"BelowTheStartLandsOnTheEnd", 2.25f, -0.5f, Bits(5.0f), 1},
-                    Step{"NotANumberStaysAndDoesNotWrap", 3.0f, std::nanf(""), 0x7FC00000u, 0}),
-    [](const testing::TestParamInfo<Step>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TimeSteps, Stepping,
+                         testing::Values(Step{"Inside", 2.5f, 0.75f, Bits(3.25f), 0},
+                                         Step{"OntoTheEnd", 4.5f, 0.5f, Bits(5.0f), 0},
+                                         Step{"PastTheEndLandsOnTheStart", 4.5f, 0.75f, Bits(2.0f), 1},
+                                         Step{"FarPastTheEndDropsTheOvershoot", 4.5f, 100.0f, Bits(2.0f), 1},
+                                         Step{"BackwardsInside", 3.0f, -0.5f, Bits(2.5f), 0},
+                                         Step{"BelowTheStartLandsOnTheEnd", 2.25f, -0.5f, Bits(5.0f), 1},
+                                         Step{"NotANumberStaysAndDoesNotWrap", 3.0f, std::nanf(""), 0x7FC00000u, 0}),
+                         [](const testing::TestParamInfo<Step>& info) { return std::string(info.param.name); });
 
 struct Mask {
     const char* name;
@@ -308,13 +308,14 @@ TEST_P(MaskedCopy, CopiesTheNamedComponentsAndTheFourthAsF30MinusIt) {
     EXPECT_EQ(Words(kDestination + 16, 4), std::vector<uint32_t>(4, kGuard));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Copies, MaskedCopy,
-    testing::Values(Mask{"None", 0, {false, false, false, false}}, Mask{"First", 1, {true, false, false, false}},
-                    Mask{"Third", 4, {false, false, true, false}}, Mask{"FourthOnly", 8, {false, false, false, true}},
-                    Mask{"All", 15, {true, true, true, true}},
-                    Mask{"HigherBitsIgnored", 0xFFFFFFF2u, {false, true, false, false}}),
-    [](const testing::TestParamInfo<Mask>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Copies, MaskedCopy,
+                         testing::Values(Mask{"None", 0, {false, false, false, false}},
+                                         Mask{"First", 1, {true, false, false, false}},
+                                         Mask{"Third", 4, {false, false, true, false}},
+                                         Mask{"FourthOnly", 8, {false, false, false, true}},
+                                         Mask{"All", 15, {true, true, true, true}},
+                                         Mask{"HigherBitsIgnored", 0xFFFFFFF2u, {false, true, false, false}}),
+                         [](const testing::TestParamInfo<Mask>& info) { return std::string(info.param.name); });
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace
