@@ -78,6 +78,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, Interpolation,
                              Segment{"CubicBeforeItsStart", 0, 0.25f, 1.5f, 0.75f, 1.75f, -2.25f, 3.5f, -1.3f},
                              Segment{"CubicPastItsEnd", 0, 0.25f, 1.5f, 0.75f, 1.75f, -2.25f, 3.5f, 4.1f},
                              Segment{"CubicFlatTangents", 0x10, -3.0f, 0.1f, 0.0f, 5.0f, 0.3f, 0.0f, 1.7f},
+                             // Each of the three fused steps rounded apart would give other bits here.
+                             Segment{"CubicWhereEveryFusedStepShows", 0, 0.390625f, -2.6875f, -3.71875f, 1.75f,
+                                     1.640625f, -0.296875f, 0.984375f},
                              Segment{"CubicTinyInterval", 0, 1.0f, 2.0f, -0.5f, 1.0000001f, 2.5f, 0.5f, 1.00000005f},
                              // Linear (2), and linear over step (10).
                              Segment{"LinearInside", 2, 0.25f, 1.5f, 0.0f, 1.75f, -2.25f, 0.0f, 0.9f},
