@@ -317,5 +317,46 @@ INSTANTIATE_TEST_SUITE_P(Copies, MaskedCopy,
                                          Mask{"HigherBitsIgnored", 0xFFFFFFF2u, {false, true, false, false}}),
                          [](const testing::TestParamInfo<Mask>& info) { return std::string(info.param.name); });
 
+// The functions that move floats run as scalar code: entered with the
+// vector unit's flush bits set, they leave them clear, empty set or not.
+struct FloatWork {
+    const char* name;
+    PPCFunc* function;
+};
+
+class FlushMode : public Accessors, public testing::WithParamInterface<FloatWork> {};
+
+TEST_P(FlushMode, EnteredWithTheFlushBitsSetTheyLeaveThemClear) {
+    PlaceTwoTracks();
+    for (uint32_t block : {0u, kBlock}) {
+        SetWords(kSet, 0, 0, 0, 0, 0);
+        if (block != 0) PlaceSet(kSet, kBlock, kSlots);
+        PPCContext ctx = test_support::MakeContext();
+        ctx.fp_control = 0x9FC0u;
+        ctx.r3 = kSet;
+        ctx.r4 = block == 0 ? 0 : 1;
+        ctx.r5 = 0;
+        if (GetParam().function == &__imp__sub_825A1148) ctx.r4 = kScratch + 0x9000;
+        if (GetParam().function == &__imp__sub_825A66F8 || GetParam().function == &__imp__sub_825A1F98) {
+            ctx.r3 = kBlock + 20 + 160 + 8;
+            ctx.r4 = kBlock + 20 + 160 + 28;
+        }
+        GetParam().function(ctx, image_.base());
+        EXPECT_EQ(ctx.fp_control & 0x8040u, 0u) << (block == 0 ? "empty" : "viewing");
+        EXPECT_EQ(ctx.fp_control & ~0x8040u, 0x1F80u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scalar, FlushMode,
+    testing::Values(FloatWork{"Construct", &__imp__sub_825A1B70}, FloatWork{"Clear", &__imp__sub_825A6670},
+                    FloatWork{"View", &__imp__sub_825A6690}, FloatWork{"StartTime", &__imp__sub_825A1F08},
+                    FloatWork{"EndTime", &__imp__sub_825A1F50}, FloatWork{"StartTime352", &__imp__sub_825A6608},
+                    FloatWork{"Interpolate", &__imp__sub_825A66F8}, FloatWork{"Sample", &__imp__sub_825A1F98},
+                    FloatWork{"SampleFloat4", &__imp__sub_825A1C88}, FloatWork{"Sample32", &__imp__sub_825A0FE0},
+                    FloatWork{"Advance", &__imp__sub_825A1D68}, FloatWork{"Advance32", &__imp__sub_825A10A8},
+                    FloatWork{"CopyMasked32", &__imp__sub_825A1148}, FloatWork{"ModelAnimate", &__imp__sub_82594B60}),
+    [](const testing::TestParamInfo<FloatWork>& info) { return std::string(info.param.name); });
+
 }  // namespace QEL_TEST_UNIT
 }  // namespace
