@@ -152,14 +152,14 @@ PPC_FUNC_IMPL(__imp__sub_825A66F8) {
     EnterScalar(ctx);
     ctx.r11 = PPC_LOAD_U32(Low(ctx.r3) + ts::kKeyFlags);
     if ((Low(ctx.r11) & ts::kLinearFlag) != 0) {
-        ctx.f0 = Lfs(base, Low(ctx.r4) + ts::kKeyValue);     // y1
-        ctx.f13 = Lfs(base, Low(ctx.r3) + ts::kKeyValue);    // y0
-        ctx.f12 = Lfs(base, Low(ctx.r4) + ts::kKeyTime);     // t1
-        ctx.f11 = Lfs(base, Low(ctx.r3) + ts::kKeyTime);     // t0
-        ctx.f0 = Fsubs(ctx.f0, ctx.f13);                     // y1 - y0
-        ctx.f12 = Fsubs(ctx.f12, ctx.f11);                   // t1 - t0
-        ctx.f0 = Fdivs(ctx.f0, ctx.f12);                     // slope
-        ctx.f12 = Fsubs(ctx.f1, ctx.f11);                    // t - t0
+        ctx.f0 = Lfs(base, Low(ctx.r4) + ts::kKeyValue);   // y1
+        ctx.f13 = Lfs(base, Low(ctx.r3) + ts::kKeyValue);  // y0
+        ctx.f12 = Lfs(base, Low(ctx.r4) + ts::kKeyTime);   // t1
+        ctx.f11 = Lfs(base, Low(ctx.r3) + ts::kKeyTime);   // t0
+        ctx.f0 = Fsubs(ctx.f0, ctx.f13);                   // y1 - y0
+        ctx.f12 = Fsubs(ctx.f12, ctx.f11);                 // t1 - t0
+        ctx.f0 = Fdivs(ctx.f0, ctx.f12);                   // slope
+        ctx.f12 = Fsubs(ctx.f1, ctx.f11);                  // t - t0
         ctx.f1 = Fmadds(ctx.f0, ctx.f12, ctx.f13);
         return;
     }
@@ -168,28 +168,28 @@ PPC_FUNC_IMPL(__imp__sub_825A66F8) {
         return;
     }
     ctx.r11 = kConstants;
-    ctx.f0 = Lfs(base, Low(ctx.r3) + ts::kKeyTime);          // t0
-    ctx.f13 = Lfs(base, Low(ctx.r4) + ts::kKeyTime);         // t1
-    ctx.f12 = Lfs(base, Low(ctx.r3) + ts::kKeyValue);        // y0
-    ctx.f11 = Lfs(base, Low(ctx.r4) + ts::kKeyValue);        // y1
-    ctx.f10 = Lfs(base, Low(ctx.r3) + ts::kKeyOutTangent);   // m0
-    ctx.f9 = Lfs(base, Low(ctx.r4) + ts::kKeyInTangent);     // m1
-    ctx.f8 = Lfs(base, Low(ctx.r11) + ts::kOneLow);          // F30
-    ctx.f7 = Lfs(base, Low(ctx.r11) + ts::kCubicLow);        // F21E8
-    ctx.f6 = Fsubs(ctx.f1, ctx.f0);                          // d = t - t0
-    ctx.f13 = Fsubs(ctx.f13, ctx.f0);                        // L = t1 - t0
-    ctx.f11 = Fsubs(ctx.f12, ctx.f11);                       // dv = y0 - y1
-    ctx.f13 = Fdivs(ctx.f6, ctx.f13);                        // s = d / L
-    ctx.f0 = Fsubs(ctx.f13, ctx.f8);                         // u = s - F30
-    ctx.f9 = Fmuls(ctx.f9, ctx.f13);                         // a = m1 * s
-    ctx.f8 = Fmsubs(ctx.f0, ctx.f7, ctx.f8);                 // b = u * F21E8 - F30
-    ctx.f6 = Fmuls(ctx.f6, ctx.f0);                          // d2 = d * u
-    ctx.f10 = Fmadds(ctx.f10, ctx.f0, ctx.f9);               // c = m0 * u + a
-    ctx.f8 = Fmuls(ctx.f8, ctx.f11);                         // b * dv
-    ctx.f8 = Fmuls(ctx.f8, ctx.f13);                         // * s
-    ctx.f8 = Fmuls(ctx.f8, ctx.f13);                         // e = * s
-    ctx.f10 = Fmadds(ctx.f10, ctx.f6, ctx.f8);               // f = c * d2 + e
-    ctx.f1 = Fadds(ctx.f10, ctx.f12);                        // f + y0
+    ctx.f0 = Lfs(base, Low(ctx.r3) + ts::kKeyTime);         // t0
+    ctx.f13 = Lfs(base, Low(ctx.r4) + ts::kKeyTime);        // t1
+    ctx.f12 = Lfs(base, Low(ctx.r3) + ts::kKeyValue);       // y0
+    ctx.f11 = Lfs(base, Low(ctx.r4) + ts::kKeyValue);       // y1
+    ctx.f10 = Lfs(base, Low(ctx.r3) + ts::kKeyOutTangent);  // m0
+    ctx.f9 = Lfs(base, Low(ctx.r4) + ts::kKeyInTangent);    // m1
+    ctx.f8 = Lfs(base, Low(ctx.r11) + ts::kOneLow);         // F30
+    ctx.f7 = Lfs(base, Low(ctx.r11) + ts::kCubicLow);       // F21E8
+    ctx.f6 = Fsubs(ctx.f1, ctx.f0);                         // d = t - t0
+    ctx.f13 = Fsubs(ctx.f13, ctx.f0);                       // L = t1 - t0
+    ctx.f11 = Fsubs(ctx.f12, ctx.f11);                      // dv = y0 - y1
+    ctx.f13 = Fdivs(ctx.f6, ctx.f13);                       // s = d / L
+    ctx.f0 = Fsubs(ctx.f13, ctx.f8);                        // u = s - F30
+    ctx.f9 = Fmuls(ctx.f9, ctx.f13);                        // a = m1 * s
+    ctx.f8 = Fmsubs(ctx.f0, ctx.f7, ctx.f8);                // b = u * F21E8 - F30
+    ctx.f6 = Fmuls(ctx.f6, ctx.f0);                         // d2 = d * u
+    ctx.f10 = Fmadds(ctx.f10, ctx.f0, ctx.f9);              // c = m0 * u + a
+    ctx.f8 = Fmuls(ctx.f8, ctx.f11);                        // b * dv
+    ctx.f8 = Fmuls(ctx.f8, ctx.f13);                        // * s
+    ctx.f8 = Fmuls(ctx.f8, ctx.f13);                        // e = * s
+    ctx.f10 = Fmadds(ctx.f10, ctx.f6, ctx.f8);              // f = c * d2 + e
+    ctx.f1 = Fadds(ctx.f10, ctx.f12);                       // f + y0
 }
 
 // Curve::Sample (0x825A1F98): r3 = first key, r4 = key count K, f1 = t. f1 =
@@ -242,12 +242,12 @@ PPC_FUNC_IMPL(__imp__sub_825A1C88) {
     guest_frames::Open(ctx, base, kFrame, 4);
     ctx.r10 = PPC_LOAD_U32(Low(ctx.r3) + ts::kSlots);
     ctx.r9 = Low(ctx.r4) << 4;
-    ctx.r31 = Low(ctx.r10) + Low(ctx.r9);                    // the slot
+    ctx.r31 = Low(ctx.r10) + Low(ctx.r9);  // the slot
     ctx.r10 = PPC_LOAD_U32(Low(ctx.r3) + ts::kFirstTrack);
     ctx.r9 = Low(ctx.r4) * ts::kTrackSize;
-    ctx.r30 = Low(ctx.r10) + Low(ctx.r9);                    // the track record
+    ctx.r30 = Low(ctx.r10) + Low(ctx.r9);  // the track record
     ctx.r10 = PPC_LOAD_U32(Low(ctx.r30) + ts::kTrackChannels);
-    ctx.r29 = Low(ctx.r10) + Low(ctx.r11);                   // its first channel
+    ctx.r29 = Low(ctx.r10) + Low(ctx.r11);  // its first channel
     ctx.r10 = kConstants;
     ctx.f0 = Lfs(base, Low(ctx.r10) + ts::kZeroLow);
     ctx.f13 = Lfs(base, Low(ctx.r10) + ts::kOneLow);

@@ -27,16 +27,17 @@ struct SlotKind {
     uint32_t size;
     uint32_t largest;  // the largest count asked for; above it 0xFFFFFFFF bytes
     bool header;
-    uint32_t time;       // the time field
-    uint32_t fourths;    // how many 16-byte vectors' fourth floats get F30 (0: none)
-    uint32_t site;       // the guest address of the set-up, for the return addresses
+    uint32_t time;         // the time field
+    uint32_t fourths;      // how many 16-byte vectors' fourth floats get F30 (0: none)
+    uint32_t site;         // the guest address of the set-up, for the return addresses
+    bool fill208 = false;  // each slot then filled from its 352-byte record
 };
 
 constexpr SlotKind kFloat4{ts::kFloat4SlotSize, ts::kLargestFloat4, true, ts::kFloat4Time, 1, 0x825A1E08u};
 constexpr SlotKind k32{ts::kSlot32Size, ts::kLargest32, true, ts::kSlot32Time, 1, 0x825A1218u};
 constexpr SlotKind kFloat{ts::kFloatSlotSize, ts::kLargestFloat, false, ts::kFloatTime, 0, 0x825A1BE8u};
-constexpr SlotKind k208{ts::kSlot208Size, ts::kLargest208, true, ts::kSlot208Time, ts::kSlot208Vectors,
-                        0x825A1A38u};
+constexpr SlotKind k208{ts::kSlot208Size,    ts::kLargest208, true, ts::kSlot208Time,
+                        ts::kSlot208Vectors, 0x825A1A38u,     true};
 
 // r3 = set, r4 = block: the old slots freed, +16 = 0, the view, then the new
 // slots. r31 = set, r30 = count, r29 = the new slots, r28 = the slot index.
@@ -96,7 +97,7 @@ void Setup(PPCContext& ctx, uint8_t* base, const SlotKind& kind) {
         ctx.r11 = PPC_LOAD_U32(Low(ctx.r31) + ts::kSlots);
         ctx.r10 = Low(ctx.r28) * kind.size;
         Stfs(base, Low(ctx.r11) + Low(ctx.r10) + kind.time, ctx.f1);
-        if (&kind == &k208) {
+        if (kind.fill208) {
             ctx.r3 = ctx.r31;
             ctx.r4 = ctx.r28;
             Call(ctx, base, &sub_825A1938, kind.site + 0xCC);

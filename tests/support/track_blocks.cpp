@@ -73,9 +73,9 @@ std::vector<KeySpec> EvenKeys(uint32_t count, float t0, float step, uint32_t fla
     std::vector<KeySpec> keys;
     for (uint32_t k = 0; k < count; ++k) {
         const float sign = (k % 2 == 0) ? 1.0f : -1.0f;
-        keys.push_back(KeySpec{Bits(t0 + step * static_cast<float>(k)), flags,
-                               Bits(value_seed + sign * 0.375f * static_cast<float>(k)),
-                               Bits(0.3f - 0.11f * static_cast<float>(k)), Bits(-0.2f + 0.07f * static_cast<float>(k))});
+        keys.push_back(KeySpec{
+            Bits(t0 + step * static_cast<float>(k)), flags, Bits(value_seed + sign * 0.375f * static_cast<float>(k)),
+            Bits(0.3f - 0.11f * static_cast<float>(k)), Bits(-0.2f + 0.07f * static_cast<float>(k))});
     }
     return keys;
 }
@@ -86,8 +86,8 @@ TrackSpec Track(int32_t channels, uint32_t keys, uint32_t flags, uint32_t index)
     TrackSpec track;
     track.channel_count = channels;
     for (int32_t c = 0; c < (channels > 0 ? channels : 1); ++c)
-        track.channels.push_back(ChannelSpec{static_cast<uint32_t>(c % 3),
-                                             EvenKeys(keys, kFirstKey, kKeyStep, flags, 0.5f + 0.25f * c)});
+        track.channels.push_back(
+            ChannelSpec{static_cast<uint32_t>(c % 3), EvenKeys(keys, kFirstKey, kKeyStep, flags, 0.5f + 0.25f * c)});
     track.start = Bits(0.5f + 0.125f * static_cast<float>(index));
     track.end = Bits(6.0f + static_cast<float>(index));
     track.seed352 = 0x20800000u + index * 0x1000u;
@@ -103,8 +103,8 @@ BlockSpec Block(std::vector<TrackSpec> tracks) {
 }
 
 std::vector<uint32_t> Times() {
-    return {Bits(-0.125f),  Bits(kFirstKey), Bits(0.4f),   Bits(0.75f),  Bits(1.25f),
-            Bits(10.25f),   Bits(19.75f),    Bits(25.0f),  0x7FC00000u,  0x00000003u};
+    return {Bits(-0.125f), Bits(kFirstKey), Bits(0.4f),  Bits(0.75f), Bits(1.25f),
+            Bits(10.25f),  Bits(19.75f),    Bits(25.0f), 0x7FC00000u, 0x00000003u};
 }
 
 std::vector<BlockCase> Make() {

@@ -9,9 +9,9 @@
 namespace track_sets {
 
 // The title's floats, read from these addresses at every use.
-inline constexpr uint32_t kOneWord = 0x82000A30u;   // F30: the slots' fourth floats, the model's time step
-inline constexpr uint32_t kZeroWord = 0x82000A34u;  // F34: an empty set's times, a float4 slot's first two components
-inline constexpr uint32_t kCubicWord = 0x820021E8u; // F21E8: the cubic segment's factor
+inline constexpr uint32_t kOneWord = 0x82000A30u;    // F30: the slots' fourth floats, the model's time step
+inline constexpr uint32_t kZeroWord = 0x82000A34u;   // F34: an empty set's times, a float4 slot's first two components
+inline constexpr uint32_t kCubicWord = 0x820021E8u;  // F21E8: the cubic segment's factor
 inline constexpr uint32_t kConstantsHigh = 0x82000000u;  // lis r11,-32256
 inline constexpr uint32_t kOneLow = kOneWord - kConstantsHigh;
 inline constexpr uint32_t kZeroLow = kZeroWord - kConstantsHigh;
@@ -26,10 +26,10 @@ inline constexpr uint32_t kSlots = 16;      // the first slot, or 0
 inline constexpr uint32_t kSetSize = 20;
 
 // TrackSetData (read only).
-inline constexpr uint32_t kDataStart = 4;   // f32
-inline constexpr uint32_t kDataEnd = 8;     // f32
-inline constexpr uint32_t kDataCount = 16;  // u32 track count
-inline constexpr uint32_t kDataTracks = 20; // the track records
+inline constexpr uint32_t kDataStart = 4;    // f32
+inline constexpr uint32_t kDataEnd = 8;      // f32
+inline constexpr uint32_t kDataCount = 16;   // u32 track count
+inline constexpr uint32_t kDataTracks = 20;  // the track records
 static_assert(kDataCount + 4 == kDataTracks);
 
 // TrackRecord (80 bytes; the float, float4 and 32-byte kinds).
@@ -43,9 +43,9 @@ inline constexpr uint32_t kTrackEnd = 76;           // f32
 inline constexpr uint32_t kTrack352Size = 352;
 inline constexpr uint32_t kTrack352Copied = 64;  // 128 bytes copied into the slot's +64
 inline constexpr uint32_t kTrack352CopiedBytes = 128;
-inline constexpr uint32_t kTrack352Start = 204;  // f32
-inline constexpr uint32_t kTrack352First = 212;  // to the slot's +192
-inline constexpr uint32_t kTrack352Second = 216; // to the slot's +200
+inline constexpr uint32_t kTrack352Start = 204;   // f32
+inline constexpr uint32_t kTrack352First = 212;   // to the slot's +192
+inline constexpr uint32_t kTrack352Second = 216;  // to the slot's +200
 
 // CurveChannel: the key count, the slot component it writes, the keys. The
 // next channel follows the last key.
