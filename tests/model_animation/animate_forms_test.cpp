@@ -17,7 +17,7 @@
 namespace {
 namespace QEL_TEST_UNIT {
 
-using namespace model_animation_test;
+using namespace track_set_forms;
 
 constexpr uint32_t kEntryControls[] = {test_support::kDefaultFpControl,
                                        test_support::kDefaultFpControl | guest::kFlushBits | 0x0040u};

@@ -18,7 +18,7 @@
 #include "support/guest_image.h"
 #include "support/title_constants.h"
 
-namespace model_animation_test {
+namespace track_set_forms {
 
 namespace ts = track_sets;
 using test_support::GuestImage;
@@ -180,4 +180,4 @@ inline void RunEndTime(PPCContext& ctx, uint8_t* base) {
     ctx.f1 = model_animation::TrackSetEndTime(base, Low(ctx.r3), static_cast<int32_t>(Low(ctx.r4)));
 }
 
-}  // namespace model_animation_test
+}  // namespace track_set_forms

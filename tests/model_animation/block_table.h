@@ -13,7 +13,7 @@
 
 #include "animation_world.h"
 
-namespace model_animation_test {
+namespace track_set_forms {
 
 inline constexpr int32_t kChannelCounts[] = {-1, 0, 1, 3};
 inline constexpr uint32_t kKeyCounts[] = {1, 2, 40};
@@ -130,4 +130,4 @@ inline std::vector<BlockCase> BlockCases() {
     return cases;
 }
 
-}  // namespace model_animation_test
+}  // namespace track_set_forms

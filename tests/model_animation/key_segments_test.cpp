@@ -14,7 +14,7 @@
 namespace {
 namespace QEL_TEST_UNIT {
 
-using namespace model_animation_test;
+using namespace track_set_forms;
 
 constexpr uint32_t kKeys = kBlock + 0x1000;
 

@@ -19,7 +19,7 @@
 namespace {
 namespace QEL_TEST_UNIT {
 
-using namespace model_animation_test;
+using namespace track_set_forms;
 using test_support::ScopedSwitch;
 
 const char* const kTrackSetLabels[] = {

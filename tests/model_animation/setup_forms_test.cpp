@@ -28,7 +28,7 @@
 namespace {
 namespace QEL_TEST_UNIT {
 
-using namespace model_animation_test;
+using namespace track_set_forms;
 using test_support::ScopedSwitch;
 
 constexpr uint32_t kEntryControls[] = {test_support::kDefaultFpControl,

@@ -13,7 +13,7 @@
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 
-namespace model_animation_test {
+namespace track_set_forms {
 
 inline constexpr uint32_t kArenaBase = 0x50000000u;
 
@@ -42,4 +42,4 @@ private:
     uint32_t next_ = kArenaBase;
 };
 
-}  // namespace model_animation_test
+}  // namespace track_set_forms

@@ -10,11 +10,12 @@
 #include "model_animation/flags.h"
 #include "qel_pch.h"
 #include "support/differential.h"
+#include "support/scoped_switch.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
 
-using namespace model_animation_test;
+using namespace track_set_forms;
 
 test_support::ScratchMask Frames(const PPCContext& ctx) {
     const uint32_t bottom = test_support::kStackTop - test_support::kStackSize;

@@ -14,7 +14,7 @@
 namespace {
 namespace QEL_TEST_UNIT {
 
-using namespace model_animation_test;
+using namespace track_set_forms;
 
 // On for calls 0-6, 14-20, ...; and on every call divisible by five.
 bool NativeOnCall(int call) { return (call / 7) % 2 == 0 || call % 5 == 0; }
