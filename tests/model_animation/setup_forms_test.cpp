@@ -127,7 +127,9 @@ TEST_P(NativeSetupForms, TheSlotsStartAtTheSetsStartTimeNotTheirTracksOwn) {
     const uint32_t slots = image.Read<uint32_t>(kSet + ts::kSlots);
     ASSERT_NE(slots, 0u);
     EXPECT_TRUE(memory::IsHeapBlock(kind.header ? slots - 16 : slots));
-    if (kind.header) EXPECT_EQ(image.Read<uint32_t>(slots - 16), 64u);
+    if (kind.header) {
+        EXPECT_EQ(image.Read<uint32_t>(slots - 16), 64u);
+    }
     const uint32_t time = kind.slot_size == 4 ? 0 : kind.slot_size == 16 ? ts::kFloat4Time : ts::kSlot32Time;
     for (uint32_t i = 0; i < 64; ++i) EXPECT_EQ(image.Read<uint32_t>(slots + kind.slot_size * i + time), 0x00000123u);
 }
