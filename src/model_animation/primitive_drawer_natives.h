@@ -8,7 +8,8 @@ namespace model_animation {
 
 // The drawer's table and a new 4-byte declaration cell from the native heap,
 // the cell's word left as it was. False, with nothing written, when the
-// native heap is not active or gives no cell: the translated form runs then.
+// standard library's allocators are not on the native heap or it gives no
+// cell: the translated form runs then.
 bool PrimitiveDrawerConstruct(uint8_t* base, uint32_t drawer);
 
 // +0 the title's clear depth, +4 and +8 zero.

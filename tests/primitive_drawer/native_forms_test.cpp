@@ -98,5 +98,17 @@ TEST_F(NativeConstruction, TheNativeFormDeclinesWithoutTheNativeHeapWritingNothi
     EXPECT_EQ(image_.Read<uint32_t>(kDrawer + pd::kVtable), 0x01010101u);
 }
 
+// The translated constructor's operator new takes the title's heap while the
+// standard library's allocators are not native: the native form declines
+// then, so that the cell comes from the heap the translated form uses.
+TEST_F(NativeConstruction, TheNativeFormDeclinesWhileTheStandardAllocatorsAreTheTitles) {
+    test_support::ScopedSwitch crt_heap_off{FLAGS_native_c_runtime_heap_storage_(), false};
+    image_.Write<uint32_t>(kDrawer + pd::kVtable, 0x01010101u);
+    image_.Write<uint32_t>(kDrawer + pd::kCell, 0x02020202u);
+    EXPECT_FALSE(model_animation::PrimitiveDrawerConstruct(image_.base(), kDrawer));
+    EXPECT_EQ(image_.Read<uint32_t>(kDrawer + pd::kVtable), 0x01010101u);
+    EXPECT_EQ(image_.Read<uint32_t>(kDrawer + pd::kCell), 0x02020202u);
+}
+
 }  // namespace QEL_TEST_UNIT
 }  // namespace

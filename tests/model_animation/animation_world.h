@@ -1,0 +1,183 @@
+// The track sets' natives against their translated forms: an image with the
+// scrambled title constants, keyframe blocks written from a description, sets
+// viewing them with slot arrays in plain memory, and the test adapters that
+// run a native without an override on the registers its translated function
+// takes.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+#include "guest/fp_mode.h"
+#include "guest/register_words.h"
+#include "kivo/ppc_context.h"
+#include "model_animation/track_set_natives.h"
+#include "records/model.h"
+#include "records/track_sets.h"
+#include "support/guest_image.h"
+#include "support/title_constants.h"
+
+namespace track_set_forms {
+
+namespace ts = track_sets;
+using test_support::GuestImage;
+using test_support::physics::ConstantSet;
+
+inline constexpr uint32_t kBlock = test_support::kScratch;             // the first keyframe block
+inline constexpr uint32_t kSecondBlock = test_support::kScratch + 0x00200000u;
+inline constexpr uint32_t kSlots = test_support::kScratch + 0x00400000u;   // a slot array in plain memory
+inline constexpr uint32_t kSecondSlots = test_support::kScratch + 0x00500000u;
+inline constexpr uint32_t kModel = test_support::kScratch + 0x00600000u;
+inline constexpr uint32_t kSet = kModel + model::kFloat4Tracks;
+inline constexpr uint32_t kSet32 = kModel + model::kTracks32;
+
+inline uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
+
+// A key as its five words, so that a case may hold any bits.
+struct Key {
+    uint32_t time, flags, value, in, out;
+};
+inline Key K(float time, uint32_t flags, float value, float in = 0.0f, float out = 0.0f) {
+    return {Bits(time), flags, Bits(value), Bits(in), Bits(out)};
+}
+
+struct Channel {
+    uint32_t target;
+    std::vector<Key> keys;
+};
+
+struct Track {
+    std::vector<Channel> channels;
+    float start = 0.0f, end = 0.0f;
+    // The record's channel count; by default the number of channels.
+    int32_t channel_count = -2;
+    int32_t Count() const { return channel_count == -2 ? static_cast<int32_t>(channels.size()) : channel_count; }
+};
+
+struct Block {
+    float start = 0.0f, end = 0.0f;
+    std::vector<Track> tracks;
+};
+
+// Writes `block` at `at`: its header, the 80-byte track records, then every
+// track's channels one after another, each record's +68 counted from `at`.
+// Answers the first address after it.
+inline uint32_t WriteBlock(const GuestImage& image, uint32_t at, const Block& block) {
+    image.Write<uint32_t>(at + ts::kDataStart, Bits(block.start));
+    image.Write<uint32_t>(at + ts::kDataEnd, Bits(block.end));
+    image.Write<uint32_t>(at + ts::kDataCount, static_cast<uint32_t>(block.tracks.size()));
+    uint32_t next = at + ts::kDataTracks + ts::kTrackSize * static_cast<uint32_t>(block.tracks.size());
+    for (uint32_t i = 0; i < block.tracks.size(); ++i) {
+        const Track& track = block.tracks[i];
+        const uint32_t record = at + ts::kDataTracks + ts::kTrackSize * i;
+        for (uint32_t k = 0; k < 64; k += 4) image.Write<uint32_t>(record + k, 0xD0000000u + i * 64 + k);
+        image.Write<int32_t>(record + ts::kTrackChannelCount, track.Count());
+        image.Write<uint32_t>(record + ts::kTrackChannels, next - at);
+        image.Write<uint32_t>(record + ts::kTrackStart, Bits(track.start));
+        image.Write<uint32_t>(record + ts::kTrackEnd, Bits(track.end));
+        for (const Channel& channel : track.channels) {
+            image.Write<uint32_t>(next + ts::kChannelKeyCount, static_cast<uint32_t>(channel.keys.size()));
+            image.Write<uint32_t>(next + ts::kChannelTarget, channel.target);
+            uint32_t key = next + ts::kChannelKeys;
+            for (const Key& k : channel.keys) {
+                for (uint32_t w : {k.time, k.flags, k.value, k.in, k.out}) {
+                    image.Write<uint32_t>(key, w);
+                    key += 4;
+                }
+            }
+            next = key;
+        }
+    }
+    return next;
+}
+
+// A set viewing the block at `data` (0: empty) with its slots at `slots`,
+// each slot of `size` bytes filled with a pattern and its time at `time`
+// set to `start`.
+inline void WriteSet(const GuestImage& image, uint32_t set, uint32_t data, uint32_t slots, uint32_t count,
+                     uint32_t size, uint32_t time, float start) {
+    image.Write<uint32_t>(set + ts::kBlock, data);
+    image.Write<uint32_t>(set + ts::kCountWord, data == 0 ? 0 : data + ts::kDataCount);
+    image.Write<uint32_t>(set + ts::kFirstTrack, data == 0 ? 0 : data + ts::kDataTracks);
+    image.Write<uint32_t>(set + ts::kStart, Bits(start));
+    image.Write<uint32_t>(set + ts::kSlots, slots);
+    for (uint32_t i = 0; i < count; ++i) {
+        for (uint32_t k = 0; k < size; k += 4) image.Write<uint32_t>(slots + size * i + k, 0xA5000000u + i * 256 + k);
+        image.Write<uint32_t>(slots + size * i + time, Bits(start));
+    }
+    // The words just after the array, which a channel aimed past its slot
+    // would reach.
+    for (uint32_t k = 0; k < 64; k += 4) image.Write<uint32_t>(slots + size * count + k, 0x5A5A0000u + k);
+}
+
+inline GuestImage ScrambledImage() {
+    GuestImage image;
+    test_support::physics::WriteTitleConstants(image, ConstantSet::kScrambled);
+    return image;
+}
+
+inline float TitleFloat(uint32_t address) { return test_support::physics::TitleK(address, ConstantSet::kScrambled); }
+
+// The test adapters: a native without an override on the registers its
+// translated function takes, leaving r3 and f1 as that function does.
+using guest::Low;
+
+inline void RunKeyInterpolate(PPCContext& ctx, uint8_t* base) {
+    guest::ClearFlushMode(ctx);
+    ctx.f1 = model_animation::KeyInterpolate(base, Low(ctx.r3), Low(ctx.r4), ctx.f1);
+}
+inline void RunCurveSample(PPCContext& ctx, uint8_t* base) {
+    guest::ClearFlushMode(ctx);
+    uint32_t segment = 0;
+    ctx.f1 = model_animation::CurveSample(base, Low(ctx.r3), Low(ctx.r4), ctx.f1, &segment);
+    ctx.r3 = segment;
+}
+// r3 is left as it came when no channel ran (no channel's keys are at 0 here).
+template <void (*Sample)(uint8_t*, uint32_t, uint32_t, double*, uint32_t*)>
+void RunSample(PPCContext& ctx, uint8_t* base) {
+    guest::ClearFlushMode(ctx);
+    uint32_t segment = 0;
+    Sample(base, Low(ctx.r3), Low(ctx.r4), &ctx.f1, &segment);
+    if (segment != 0) ctx.r3 = segment;
+}
+inline void RunSampleFloat4(PPCContext& ctx, uint8_t* base) { RunSample<&model_animation::TrackSetSampleFloat4>(ctx, base); }
+inline void RunSample32(PPCContext& ctx, uint8_t* base) { RunSample<&model_animation::TrackSetSample32>(ctx, base); }
+inline void RunAdvance(PPCContext& ctx, uint8_t* base) {
+    guest::ClearFlushMode(ctx);
+    ctx.r3 = model_animation::TrackSetAdvance(base, Low(ctx.r3), Low(ctx.r4), ctx.f1, &ctx.f1) ? 1 : 0;
+}
+inline void RunAdvance32(PPCContext& ctx, uint8_t* base) {
+    guest::ClearFlushMode(ctx);
+    ctx.r3 = model_animation::TrackSetAdvance32(base, Low(ctx.r3), Low(ctx.r4), ctx.f1, &ctx.f1) ? 1 : 0;
+}
+inline void RunClear(PPCContext& ctx, uint8_t* base) {
+    guest::ClearFlushMode(ctx);
+    model_animation::TrackSetClear(base, Low(ctx.r3));
+}
+inline void RunView(PPCContext& ctx, uint8_t* base) {
+    guest::ClearFlushMode(ctx);
+    model_animation::TrackSetView(base, Low(ctx.r3), Low(ctx.r4));
+}
+inline void RunCount(PPCContext& ctx, uint8_t* base) {
+    // integer work only: the flush mode stays
+    ctx.r3 = model_animation::TrackSetCount(base, Low(ctx.r3));
+}
+inline void RunTrack(PPCContext& ctx, uint8_t* base) {
+    // integer work only: the flush mode stays
+    ctx.r3 = model_animation::TrackSetTrack(base, Low(ctx.r3), Low(ctx.r4));
+}
+inline void RunChannels(PPCContext& ctx, uint8_t* base) {
+    // integer work only: the flush mode stays
+    ctx.r3 = model_animation::TrackSetChannels(base, Low(ctx.r3), Low(ctx.r4));
+}
+inline void RunStartTime(PPCContext& ctx, uint8_t* base) {
+    guest::ClearFlushMode(ctx);
+    ctx.f1 = model_animation::TrackSetStartTime(base, Low(ctx.r3), static_cast<int32_t>(Low(ctx.r4)));
+}
+inline void RunEndTime(PPCContext& ctx, uint8_t* base) {
+    guest::ClearFlushMode(ctx);
+    ctx.f1 = model_animation::TrackSetEndTime(base, Low(ctx.r3), static_cast<int32_t>(Low(ctx.r4)));
+}
+
+}  // namespace track_set_forms

@@ -1,0 +1,190 @@
+#include "support/track_blocks.h"
+
+#include <limits>
+
+namespace test_support::track_blocks {
+
+namespace {
+
+constexpr uint32_t kHeader = 20;
+constexpr uint32_t kRecord = 80;
+constexpr uint32_t kRecord352 = 352;
+constexpr uint32_t kKey = 20;
+
+void WriteHeader(const GuestImage& image, uint32_t address, const BlockSpec& block) {
+    image.Write<uint32_t>(address + 0, 0xB10C0000u);
+    image.Write<uint32_t>(address + 4, block.start);
+    image.Write<uint32_t>(address + 8, block.end);
+    image.Write<uint32_t>(address + 12, 0xB10C000Cu);
+    image.Write<uint32_t>(address + 16, static_cast<uint32_t>(block.tracks.size()));
+}
+
+constexpr float kFirstKey = 0.25f;
+constexpr float kKeyStep = 0.5f;
+
+}  // namespace
+
+uint32_t WriteBlock(const GuestImage& image, uint32_t address, const BlockSpec& block) {
+    WriteHeader(image, address, block);
+    uint32_t offset = kHeader + kRecord * static_cast<uint32_t>(block.tracks.size());
+    for (uint32_t t = 0; t < block.tracks.size(); ++t) {
+        const TrackSpec& track = block.tracks[t];
+        const uint32_t record = address + kHeader + kRecord * t;
+        for (uint32_t k = 0; k < 64; k += 4) image.Write<uint32_t>(record + k, 0x7EC00000u + t * 64 + k);
+        image.Write<int32_t>(record + 64, track.channel_count);
+        image.Write<uint32_t>(record + 68, offset);
+        image.Write<uint32_t>(record + 72, track.start);
+        image.Write<uint32_t>(record + 76, track.end);
+        if (track.channel_count <= 0) continue;
+        for (const ChannelSpec& channel : track.channels) {
+            const uint32_t at = address + offset;
+            image.Write<uint32_t>(at + 0, static_cast<uint32_t>(channel.keys.size()));
+            image.Write<uint32_t>(at + 4, channel.target);
+            for (uint32_t k = 0; k < channel.keys.size(); ++k) {
+                const KeySpec& key = channel.keys[k];
+                const uint32_t kat = at + 8 + kKey * k;
+                image.Write<uint32_t>(kat + 0, key.time);
+                image.Write<uint32_t>(kat + 4, key.flags);
+                image.Write<uint32_t>(kat + 8, key.value);
+                image.Write<uint32_t>(kat + 12, key.in_tangent);
+                image.Write<uint32_t>(kat + 16, key.out_tangent);
+            }
+            offset += 8 + kKey * static_cast<uint32_t>(channel.keys.size());
+        }
+    }
+    return offset;
+}
+
+uint32_t WriteBlock352(const GuestImage& image, uint32_t address, const BlockSpec& block) {
+    WriteHeader(image, address, block);
+    for (uint32_t t = 0; t < block.tracks.size(); ++t) {
+        const TrackSpec& track = block.tracks[t];
+        const uint32_t record = address + kHeader + kRecord352 * t;
+        for (uint32_t k = 0; k < kRecord352; k += 4) image.Write<uint32_t>(record + k, 0x35200000u + t * 0x400 + k);
+        for (uint32_t k = 0; k < 128; k += 4) image.Write<uint32_t>(record + 64 + k, track.seed352 + k);
+        image.Write<uint32_t>(record + 204, track.start);
+        image.Write<uint32_t>(record + 212, track.seed352 ^ 1u);
+        image.Write<uint32_t>(record + 216, track.seed352 ^ 2u);
+    }
+    return kHeader + kRecord352 * static_cast<uint32_t>(block.tracks.size());
+}
+
+std::vector<KeySpec> EvenKeys(uint32_t count, float t0, float step, uint32_t flags, float value_seed) {
+    std::vector<KeySpec> keys;
+    for (uint32_t k = 0; k < count; ++k) {
+        const float sign = (k % 2 == 0) ? 1.0f : -1.0f;
+        keys.push_back(KeySpec{
+            Bits(t0 + step * static_cast<float>(k)), flags, Bits(value_seed + sign * 0.375f * static_cast<float>(k)),
+            Bits(0.3f - 0.11f * static_cast<float>(k)), Bits(-0.2f + 0.07f * static_cast<float>(k))});
+    }
+    return keys;
+}
+
+namespace {
+
+TrackSpec Track(int32_t channels, uint32_t keys, uint32_t flags, uint32_t index) {
+    TrackSpec track;
+    track.channel_count = channels;
+    for (int32_t c = 0; c < (channels > 0 ? channels : 1); ++c)
+        track.channels.push_back(
+            ChannelSpec{static_cast<uint32_t>(c % 3), EvenKeys(keys, kFirstKey, kKeyStep, flags, 0.5f + 0.25f * c)});
+    track.start = Bits(0.5f + 0.125f * static_cast<float>(index));
+    track.end = Bits(6.0f + static_cast<float>(index));
+    track.seed352 = 0x20800000u + index * 0x1000u;
+    return track;
+}
+
+BlockSpec Block(std::vector<TrackSpec> tracks) {
+    BlockSpec block;
+    block.start = Bits(kFirstKey);
+    block.end = Bits(kFirstKey + kKeyStep * 39.0f);
+    block.tracks = std::move(tracks);
+    return block;
+}
+
+std::vector<uint32_t> Times() {
+    return {Bits(-0.125f), Bits(kFirstKey), Bits(0.4f),  Bits(0.75f), Bits(1.25f),
+            Bits(10.25f),  Bits(19.75f),    Bits(25.0f), 0x7FC00000u, 0x00000003u};
+}
+
+std::vector<BlockCase> Make() {
+    std::vector<BlockCase> cases;
+    cases.push_back({"NoTracks", Block({}), Times()});
+    cases.push_back({"ChannelCountMinusOne", Block({Track(-1, 2, 0, 0)}), Times()});
+    cases.push_back({"NoChannels", Block({Track(0, 2, 0, 0)}), Times()});
+    for (int32_t channels : {1, 3}) {
+        for (uint32_t keys : {1u, 2u, 40u}) {
+            for (uint32_t flags : {0u, 2u, 8u, 10u}) {
+                cases.push_back({"Channels" + std::to_string(channels) + "Keys" + std::to_string(keys) + "Flags" +
+                                     std::to_string(flags),
+                                 Block({Track(channels, keys, flags, 1)}), Times()});
+            }
+        }
+    }
+    {
+        // A channel aimed at the time comes first: the two after it sample at
+        // the time it wrote.
+        TrackSpec track = Track(3, 40, 2, 2);
+        track.channels[0].target = 3;
+        cases.push_back({"TimeChannelFirst", Block({track}), Times()});
+    }
+    {
+        std::vector<TrackSpec> tracks;
+        const int32_t channels[] = {-1, 0, 1, 3};
+        const uint32_t keys[] = {1, 2, 40};
+        const uint32_t flags[] = {0, 2, 8, 10};
+        for (uint32_t t = 0; t < 64; ++t) tracks.push_back(Track(channels[t % 4], keys[t % 3], flags[(t / 4) % 4], t));
+        cases.push_back({"SixtyFourTracks", Block(std::move(tracks)), Times()});
+    }
+    {
+        TrackSpec track = Track(3, 40, 0, 3);
+        const uint32_t nans[] = {0x7FC12345u, 0x7F800001u, 0xFFC00001u};
+        for (uint32_t c = 0; c < 3; ++c) {
+            track.channels[c].keys[1].value = nans[c];
+            track.channels[c].keys[2].in_tangent = nans[(c + 1) % 3];
+            track.channels[c].keys[3].out_tangent = nans[(c + 2) % 3];
+            track.channels[c].keys[4].flags = 2;
+        }
+        cases.push_back({"NaNValuesAndTangents", Block({track}), Times()});
+    }
+    {
+        TrackSpec track = Track(3, 40, 0, 4);
+        const uint32_t denormals[] = {0x00000001u, 0x807FFFFFu, 0x00400000u};
+        for (uint32_t c = 0; c < 3; ++c) {
+            for (uint32_t k = 0; k < 6; ++k) {
+                track.channels[c].keys[k].value = denormals[(c + k) % 3];
+                track.channels[c].keys[k].in_tangent = denormals[(c + k + 1) % 3];
+                track.channels[c].keys[k].out_tangent = denormals[(c + k + 2) % 3];
+            }
+            track.channels[c].keys[2].flags = 2;
+        }
+        cases.push_back({"DenormalValuesAndTangents", Block({track}), Times()});
+    }
+    {
+        // The last key's time is not a number: the search finds no key past
+        // a time beyond the others and answers the last key's value.
+        TrackSpec track = Track(1, 3, 2, 5);
+        track.channels[0].keys[2].time = 0x7FC00000u;
+        cases.push_back({"NaNLastKeyTime", Block({track}), Times()});
+    }
+    return cases;
+}
+
+}  // namespace
+
+const std::vector<BlockCase>& StandardBlocks() {
+    static const std::vector<BlockCase> cases = Make();
+    return cases;
+}
+
+BlockSpec Targets32(BlockSpec block) {
+    // Component 2, the time, the mask, then the others, so that the three
+    // channels of a track reach the time and the mask.
+    const uint32_t order[] = {2, 4, 5, 0, 1, 3, 6, 7};
+    uint32_t n = 0;
+    for (TrackSpec& track : block.tracks)
+        for (ChannelSpec& channel : track.channels) channel.target = order[(n++ + channel.target) % 8];
+    return block;
+}
+
+}  // namespace test_support::track_blocks

@@ -1,0 +1,76 @@
+// Animation track blocks for tests: a block described as tracks, channels and
+// keys, written into a guest image in the layout the track sets read, and one
+// shared table of blocks (0, 1 and 64 tracks; channel counts -1, 0, 1 and 3;
+// 1, 2 and 40 keys; flags 0, 2, 8 and 10; NaN and denormal values and
+// tangents) with the times worth sampling each at. Floats are held as their
+// bits, so that NaN payloads and denormals reach the image exactly.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/guest_image.h"
+
+namespace test_support::track_blocks {
+
+inline uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
+
+struct KeySpec {
+    uint32_t time;
+    uint32_t flags;
+    uint32_t value;
+    uint32_t in_tangent;
+    uint32_t out_tangent;
+};
+
+struct ChannelSpec {
+    uint32_t target;  // the slot component the channel writes
+    std::vector<KeySpec> keys;
+};
+
+struct TrackSpec {
+    // The record's channel count word; the channels written are `channels`
+    // (a count of 0 or below writes none of them, whatever the vector holds).
+    int32_t channel_count = 0;
+    std::vector<ChannelSpec> channels;
+    uint32_t start = Bits(0.0f);
+    uint32_t end = Bits(1.0f);
+    // The 352-byte record's copied bytes and words (the 208-byte kind): the
+    // 128 bytes at +64 are seed + 4k for word k, +212 and +216 seed ^ 1 and ^ 2.
+    uint32_t seed352 = 0;
+};
+
+struct BlockSpec {
+    uint32_t start = Bits(0.0f);
+    uint32_t end = Bits(1.0f);
+    std::vector<TrackSpec> tracks;
+};
+
+// Writes the block at `address` with 80-byte track records (the float, float4
+// and 32-byte kinds); the channels follow the records, each track's
+// contiguous. Answers the bytes written.
+uint32_t WriteBlock(const GuestImage& image, uint32_t address, const BlockSpec& block);
+// The same with 352-byte records (the 208-byte kind): start time at +204, the
+// seeded words. Channels are not written.
+uint32_t WriteBlock352(const GuestImage& image, uint32_t address, const BlockSpec& block);
+
+// Keys at times t0, t0 + step, ... with values and tangents that differ per
+// key, all with `flags`.
+std::vector<KeySpec> EvenKeys(uint32_t count, float t0, float step, uint32_t flags, float value_seed = 0.5f);
+
+struct BlockCase {
+    std::string name;  // a test name part
+    BlockSpec block;
+    std::vector<uint32_t> times;  // slot times to sample at: before, on and after keys
+};
+
+// The shared table; float4 targets (0 to 3) only, the 32-byte cases use
+// Targets32 on the same blocks.
+const std::vector<BlockCase>& StandardBlocks();
+// A copy of the block with the channels' targets spread over a 32-byte slot
+// (0 to 7, the time 4 and the mask 5 among them).
+BlockSpec Targets32(BlockSpec block);
+
+}  // namespace test_support::track_blocks
