@@ -210,8 +210,8 @@ TEST(NativeTitleHeapSlots, TheNativesDeclineAndTheTranslatedFunctionsReleaseAndS
     PPCContext ctx = test_support::MakeContext();
     ctx.r3 = kSet;
     sub_825A11D0(ctx, image.base());
-    ASSERT_EQ(title.frees.size(), 1u);
-    EXPECT_EQ(title.frees[0], kArenaBase);
+    ASSERT_EQ(title.Frees().size(), 1u);
+    EXPECT_EQ(title.Frees()[0], kArenaBase);
     EXPECT_EQ(image.Read<uint32_t>(kSet + ts::kSlots), 0u);
 
     // A set-up over the title's array: the translated function frees it
@@ -222,9 +222,9 @@ TEST(NativeTitleHeapSlots, TheNativesDeclineAndTheTranslatedFunctionsReleaseAndS
     ctx.r3 = kSet;
     ctx.r4 = kOneTrack;
     sub_825A1E08(ctx, image.base());
-    ASSERT_EQ(title.frees.size(), 2u);
-    EXPECT_EQ(title.frees[1], kArenaBase);
-    EXPECT_TRUE(title.requests.empty());
+    ASSERT_EQ(title.Frees().size(), 2u);
+    EXPECT_EQ(title.Frees()[1], kArenaBase);
+    EXPECT_TRUE(title.Requests().empty());
     const uint32_t slots = image.Read<uint32_t>(kSet + ts::kSlots);
     EXPECT_TRUE(memory::IsHeapBlock(slots - 16));
     EXPECT_EQ(image.Read<uint32_t>(slots - 16), 1u);
@@ -276,8 +276,8 @@ TEST(NativeHeapSwitches, TheOverridesRunTheTranslatedSetUpOnTheTitlesHeapWithThe
     ctx.r3 = kSet;
     ctx.r4 = kManyTracks;
     sub_825A1218(ctx, image.base());
-    ASSERT_EQ(title.requests.size(), 1u);
-    EXPECT_EQ(title.requests[0], 16u + 64u * 32u);
+    ASSERT_EQ(title.Requests().size(), 1u);
+    EXPECT_EQ(title.Requests()[0], 16u + 64u * 32u);
     EXPECT_EQ(image.Read<uint32_t>(kSet + ts::kSlots), kArenaBase + 16);
 }
 
@@ -343,8 +343,8 @@ TEST_P(NativeLimits, BothFormsAskForTheSameBytesAndKeepNoSlots) {
         ctx.r3 = kSet;
         ctx.r4 = kOneTrack;
         kind.setup(ctx, image.base());
-        ASSERT_EQ(title.requests.size(), 1u) << native;
-        EXPECT_EQ(title.requests[0], c.request) << native;
+        ASSERT_EQ(title.Requests().size(), 1u) << native;
+        EXPECT_EQ(title.Requests()[0], c.request) << native;
         EXPECT_EQ(image.Read<uint32_t>(kSet + ts::kSlots), 0u) << native;
         EXPECT_EQ(image.Read<uint32_t>(kSet + ts::kBlock), kOneTrack) << native;
     }
