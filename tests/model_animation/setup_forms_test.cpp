@@ -22,8 +22,8 @@
 #include "support/fake_callees.h"
 #include "support/fresh_heap.h"
 #include "support/scoped_switch.h"
+#include "support/track_blocks.h"
 #include "title_heap.h"
-#include "block_table.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -62,12 +62,14 @@ constexpr uint32_t kManyTracks = kBlock + 0x10000;
 
 GuestImage SetupImage() {
     GuestImage image = ScrambledImage();
-    WriteBlock(image, kNoTracks, Block{0.5f, 2.0f, {}});
-    WriteBlock(image, kOneTrack, MakeBlock({"", 1, 1, 2, 0, When::kOn, Values::kPlain}, kFloat4Targets));
+    namespace tb = test_support::track_blocks;
+    tb::WriteBlock(image, kNoTracks, {Bits(0.5f), Bits(2.0f), {}});
+    tb::WriteBlock(image, kOneTrack,
+                   tb::MixedBlock({1, 1, 2, 0, tb::When::kOn, tb::Values::kPlain}, tb::Float4Targets()));
     // Start times that are no slot's pattern: a denormal.
-    Block many = MakeBlock({"", 64, 0, 0, 0, When::kBefore, Values::kDenormal}, kFloat4Targets);
-    many.start = std::bit_cast<float>(0x00000123u);
-    WriteBlock(image, kManyTracks, many);
+    tb::BlockSpec many = tb::MixedBlock({64, 0, 0, 0, tb::When::kBefore, tb::Values::kDenormal}, tb::Float4Targets());
+    many.start = 0x00000123u;
+    tb::WriteBlock(image, kManyTracks, many);
     WriteSet(image, kSet, 0, 0, 0, 0, 0, 0.0f);
     return image;
 }
