@@ -25,6 +25,25 @@ constexpr float kKeyStep = 0.5f;
 
 }  // namespace
 
+TrackSpec CountedTrack(std::vector<ChannelSpec> channels, float start, float end) {
+    TrackSpec track;
+    track.channel_count = static_cast<int32_t>(channels.size());
+    track.channels = std::move(channels);
+    track.start = Bits(start);
+    track.end = Bits(end);
+    return track;
+}
+
+uint32_t WriteKeys(const GuestImage& image, uint32_t address, const std::vector<KeySpec>& keys) {
+    for (const KeySpec& key : keys) {
+        for (uint32_t word : {key.time, key.flags, key.value, key.in_tangent, key.out_tangent}) {
+            image.Write<uint32_t>(address, word);
+            address += 4;
+        }
+    }
+    return address;
+}
+
 uint32_t WriteBlock(const GuestImage& image, uint32_t address, const BlockSpec& block) {
     WriteHeader(image, address, block);
     uint32_t offset = kHeader + kRecord * static_cast<uint32_t>(block.tracks.size());
@@ -41,15 +60,7 @@ uint32_t WriteBlock(const GuestImage& image, uint32_t address, const BlockSpec& 
             const uint32_t at = address + offset;
             image.Write<uint32_t>(at + 0, static_cast<uint32_t>(channel.keys.size()));
             image.Write<uint32_t>(at + 4, channel.target);
-            for (uint32_t k = 0; k < channel.keys.size(); ++k) {
-                const KeySpec& key = channel.keys[k];
-                const uint32_t kat = at + 8 + kKey * k;
-                image.Write<uint32_t>(kat + 0, key.time);
-                image.Write<uint32_t>(kat + 4, key.flags);
-                image.Write<uint32_t>(kat + 8, key.value);
-                image.Write<uint32_t>(kat + 12, key.in_tangent);
-                image.Write<uint32_t>(kat + 16, key.out_tangent);
-            }
+            WriteKeys(image, at + 8, channel.keys);
             offset += 8 + kKey * static_cast<uint32_t>(channel.keys.size());
         }
     }

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/guest_image.h"
@@ -49,6 +50,19 @@ struct BlockSpec {
     std::vector<TrackSpec> tracks;
 };
 
+// A key from floats.
+inline KeySpec KeyAt(float time, uint32_t flags, float value, float in_tangent = 0.0f, float out_tangent = 0.0f) {
+    return {Bits(time), flags, Bits(value), Bits(in_tangent), Bits(out_tangent)};
+}
+// A track whose record counts the channels given.
+TrackSpec CountedTrack(std::vector<ChannelSpec> channels, float start, float end);
+inline BlockSpec BlockOf(float start, float end, std::vector<TrackSpec> tracks) {
+    return {Bits(start), Bits(end), std::move(tracks)};
+}
+
+// Writes the keys one after another from `address`, 20 bytes each; answers
+// the address after them.
+uint32_t WriteKeys(const GuestImage& image, uint32_t address, const std::vector<KeySpec>& keys);
 // Writes the block at `address` with 80-byte track records (the float, float4
 // and 32-byte kinds); the channels follow the records, each track's
 // contiguous. Answers the bytes written.
