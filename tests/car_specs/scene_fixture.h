@@ -14,6 +14,7 @@
 #include "kivo/ppc_context.h"
 #include "memory/flags.h"
 #include "qel_pch.h"
+#include "support/arena_allocators.h"
 #include "support/engine_class_tables.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
@@ -58,6 +59,7 @@ inline constexpr uint32_t kSub = 64;                        // the resources sub
 inline constexpr uint32_t kVectorArrays = test_support::kScratch + 0x10000u;
 inline constexpr uint32_t kVectorEntries = 64;
 inline constexpr uint32_t kArena = test_support::kScratch + 0x20000u;
+inline constexpr uint32_t kArenaSize = 0x00100000u;
 
 // The pointer vectors' scene offsets, ascending.
 inline std::vector<uint32_t> VectorOffsets() {
@@ -87,12 +89,6 @@ protected:
                                  kFreePages, kModelLoad, kModelUnload, kSetEntryValue, kBuildEntry, kCourseGet,
                                  kCourseReleaseAll, kCarModelRelease})
             fakes_.Bind(address);
-        fakes_.BindBody(kOperatorNew, [this](PPCContext& ctx, uint8_t*) {
-            const uint32_t size = static_cast<uint32_t>(ctx.r3);
-            ctx.r3 = next_;
-            next_ += (size + 15) & ~15u;
-        });
-        fakes_.BindBody(kOperatorDelete);
         // The engine's vector class table (title data), its operations the
         // translated ones.
         test_support::WriteEngineClassTables(image_, kSpecialLookup);
@@ -137,8 +133,8 @@ protected:
     GuestImage image_;
     test_support::ScopedSwitch heap_off_{FLAGS_native_heap_storage_(), false};
     FakeCallees fakes_{image_};
+    test_support::ArenaAllocators arena_{image_, fakes_, {kArena, kArenaSize, {}}, {kOperatorNew}, {kOperatorDelete}};
     PPCContext ctx_ = test_support::MakeContext();
-    uint32_t next_ = kArena;
 };
 
 }  // namespace scene_test

@@ -108,7 +108,7 @@ TEST_F(ListSequence, EveryWordFollowsTheModelAfterEachStep) {
                 << std::hex << "guest word 0x" << address << " after " << (build ? "a construction" : "a destruction");
         }
     }
-    EXPECT_TRUE(allocations_.empty());
+    EXPECT_TRUE(arena_.calls.empty());
 }
 
 }  // namespace QEL_TEST_UNIT

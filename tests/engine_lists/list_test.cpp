@@ -154,12 +154,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, Unlink,
 TEST_F(ListTest, TheDeletingDestructorFreesTheNodeOnlyWithBitZero) {
     for (uint32_t flags : {0u, 1u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
         SCOPED_TRACE(flags);
-        allocations_.clear();
+        arena_.calls.clear();
         Build(kList, {kA, kB});
         EXPECT_EQ(Call32(&sub_82594190, kA, flags), kA);
         ExpectHolds(kList, {kB});
         const std::vector<AllocatorCall> freed = {{kOperatorDelete, kA}};
-        EXPECT_EQ(allocations_, (flags & 1) != 0 ? freed : std::vector<AllocatorCall>{});
+        EXPECT_EQ(arena_.calls, (flags & 1) != 0 ? freed : std::vector<AllocatorCall>{});
     }
 }
 
@@ -169,7 +169,7 @@ TEST_F(ListTest, DeleteAllOnAnEmptyListCallsNothing) {
     Put(kList + el::kListCount, 3);
     Call(&sub_82594188, kList);
     EXPECT_TRUE(fakes_.Calls().empty());
-    EXPECT_TRUE(allocations_.empty());
+    EXPECT_TRUE(arena_.calls.empty());
     EXPECT_EQ(Tail(kList), kA);
     EXPECT_EQ(Count(kList), 3u);
 }
@@ -178,7 +178,7 @@ TEST_F(ListTest, DeleteAllFreesEveryObjectHeadFirstThroughItsClassTable) {
     Build(kList, {kA, kB, kC});
     Call(&sub_82594188, kList);
     ExpectHolds(kList, {});
-    EXPECT_EQ(allocations_,
+    EXPECT_EQ(arena_.calls,
               (std::vector<AllocatorCall>{{kOperatorDelete, kA}, {kOperatorDelete, kB}, {kOperatorDelete, kC}}));
 }
 
@@ -193,7 +193,7 @@ TEST_F(ListTest, DeleteAllEndsWithALineAtAHeadItsDestructorLeavesLinked) {
     Call(&sub_82594188, kList);
     EXPECT_EQ(fakes_.CallCount(kStuck), 1u);
     EXPECT_EQ(static_cast<uint32_t>(fakes_.CallsTo(kStuck).at(0).at_entry.r4), 1u);
-    EXPECT_EQ(allocations_, (std::vector<AllocatorCall>{{kOperatorDelete, kA}}));
+    EXPECT_EQ(arena_.calls, (std::vector<AllocatorCall>{{kOperatorDelete, kA}}));
     ExpectHolds(kList, {kB, kC});
     EXPECT_EQ(test_support::Occurrences(log.Text(), "List::DeleteAll"), 1u) << log.Text();
 }
@@ -232,7 +232,7 @@ TEST_F(ListTest, AListAndNodesAtTheTopOfGuestMemoryWrap) {
     ExpectHolds(kTopList, {kB, kC});
     Call(&sub_82594188, kTopList);
     ExpectHolds(kTopList, {});
-    EXPECT_EQ(allocations_, (std::vector<AllocatorCall>{{kOperatorDelete, kB}, {kOperatorDelete, kC}}));
+    EXPECT_EQ(arena_.calls, (std::vector<AllocatorCall>{{kOperatorDelete, kB}, {kOperatorDelete, kC}}));
 }
 
 }  // namespace QEL_TEST_UNIT

@@ -1,20 +1,17 @@
 // A guest world for the engine's lists and vectors: the class tables written
 // as title data, the built destructors and vector operations placed in the
 // lookup table so that calls through the tables reach them, and recording
-// allocators (the native heap off): operator new hands out blocks one after
-// another from an arena filled with a pattern, operator delete only notes
-// what it was given, both in one log in order.
+// arena allocators (the native heap off) for operator new and delete.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <set>
-#include <vector>
 
 #include "memory/flags.h"
 #include "qel_pch.h"
 #include "records/engine_lists.h"
+#include "support/arena_allocators.h"
 #include "support/engine_class_tables.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
@@ -36,15 +33,7 @@ inline constexpr uint32_t kArena = test_support::kScratch + 0x00100000u;
 inline constexpr uint32_t kArenaSize = 0x00100000u;
 inline constexpr uint32_t kArenaWord = 0xEEEEEEEEu;
 
-struct AllocatorCall {
-    uint32_t address;   // operator new or delete
-    uint32_t argument;  // the size asked or the block given back
-    bool operator==(const AllocatorCall&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const AllocatorCall& call) {
-    return out << std::hex << "{0x" << call.address << ", 0x" << call.argument << "}";
-}
+using test_support::AllocatorCall;
 
 class ListsWorld {
 public:
@@ -58,26 +47,8 @@ public:
         image_.PlaceInLookupTable(tables::kVectorSet, &sub_82594718);
         image_.PlaceInLookupTable(tables::kVectorReserve, &sub_825946B0);
         fakes_.Bind(kSpecialLookup);
-        for (uint32_t a = kArena; a < kArena + kArenaSize; a += 4) image_.Write<uint32_t>(a, kArenaWord);
-        fakes_.BindBody(kOperatorNew, [this](PPCContext& ctx, uint8_t*) {
-            const uint32_t size = static_cast<uint32_t>(ctx.r3);
-            allocations_.push_back({kOperatorNew, size});
-            const uint32_t n = news_++;
-            if (refused_.count(n) != 0 || size > kArenaSize - (next_ - kArena)) {
-                ctx.r3 = 0;
-                return;
-            }
-            ctx.r3 = next_;
-            next_ += (size + 15) & ~15u;
-        });
-        fakes_.BindBody(kOperatorDelete, [this](PPCContext& ctx, uint8_t*) {
-            allocations_.push_back({kOperatorDelete, static_cast<uint32_t>(ctx.r3)});
-        });
         fakes_.BindBody(kEnginePrint);
     }
-
-    // The n-th allocation from now on (counting from 0) answers 0.
-    void Refuse(uint32_t n) { refused_.insert(news_ + n); }
 
     PPCContext Call(PPCFunc* function, uint32_t r3, uint32_t r4 = 0, uint32_t r5 = 0) {
         PPCContext ctx = test_support::MakeContext();
@@ -98,12 +69,8 @@ public:
     test_support::GuestImage image_;
     test_support::ScopedSwitch heap_off_{FLAGS_native_heap_storage_(), false};
     test_support::FakeCallees fakes_{image_};
-    std::vector<AllocatorCall> allocations_;
-    uint32_t next_ = kArena;
-
-private:
-    uint32_t news_ = 0;
-    std::set<uint32_t> refused_;
+    test_support::ArenaAllocators arena_{
+        image_, fakes_, {kArena, kArenaSize, kArenaWord}, {kOperatorNew}, {kOperatorDelete}};
 };
 
 }  // namespace engine_lists_test

@@ -79,10 +79,10 @@ TEST_P(Construction, ReservesAndFillsCountZeros) {
     EXPECT_EQ(Capacity(), c.entries);
     if (c.entries == 0) {
         EXPECT_EQ(U32(kVector + el::kVectorFirst), 0u) << "no array";
-        EXPECT_TRUE(allocations_.empty());
+        EXPECT_TRUE(arena_.calls.empty());
     } else {
         EXPECT_EQ(U32(kVector + el::kVectorFirst), kArena);
-        EXPECT_EQ(allocations_, (std::vector<AllocatorCall>{{kOperatorNew, 4 * c.entries}}));
+        EXPECT_EQ(arena_.calls, (std::vector<AllocatorCall>{{kOperatorNew, 4 * c.entries}}));
     }
 }
 
@@ -96,20 +96,20 @@ TEST_F(VectorTest, TooManyEntriesLeaveAnEmptyVectorWithALine) {
     for (uint32_t count : {0x40000000u, 0x7FFFFFFFu, 0xFFFFFFFEu}) {
         SCOPED_TRACE(count);
         Place(kVector, {1, 2}, 4);
-        allocations_.clear();
+        arena_.calls.clear();
         test_support::LogFileCapture log;
         EXPECT_EQ(Call32(&sub_82594850, kVector, count), kVector);
         EXPECT_EQ(U32(kVector + el::kVectorFirst), 0u);
         EXPECT_EQ(U32(kVector + el::kVectorLast), 0u);
         EXPECT_EQ(U32(kVector + el::kVectorEnd), 0u);
-        EXPECT_TRUE(allocations_.empty());
+        EXPECT_TRUE(arena_.calls.empty());
         EXPECT_EQ(test_support::Occurrences(log.Text(), "too many"), 1u) << log.Text();
     }
 }
 
 TEST_F(VectorTest, ARefusedArrayLeavesAnEmptyVectorAndWritesNothingAtZero) {
     for (uint32_t k = 0; k < 64; ++k) Put(4 * k, 0x0F0F0000u + k);
-    Refuse(0);
+    arena_.Refuse(0);
     test_support::LogFileCapture log;
     Call(&sub_82594850, kVector, 0xFFFFFFFFu);
     EXPECT_EQ(U32(kVector + el::kVectorFirst), 0u);
@@ -142,7 +142,7 @@ TEST_P(Reserve, GrowsToExactlyNKeepingTheEntries) {
         if (c.capacity != 0) expected.push_back({kOperatorDelete, kArray});
         EXPECT_EQ(U32(kVector + el::kVectorFirst), kArena);
     }
-    EXPECT_EQ(allocations_, expected);
+    EXPECT_EQ(arena_.calls, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Reserve,
@@ -166,14 +166,14 @@ TEST_F(VectorTest, ReserveRefusesTooManyAndAMissingArrayWithALine) {
           Refusal{9, true, "no array of 9 entries"}}) {
         SCOPED_TRACE(r.n);
         Place(kVector, {1, 2, 3}, 4);
-        allocations_.clear();
-        if (r.allocation_refused) Refuse(0);
+        arena_.calls.clear();
+        if (r.allocation_refused) arena_.Refuse(0);
         test_support::LogFileCapture log;
         Call(&sub_825946B0, kVector, r.n);
         EXPECT_EQ(U32(kVector + el::kVectorFirst), kArray);
         EXPECT_EQ(Entries(), (std::vector<uint32_t>{1, 2, 3}));
         EXPECT_EQ(Capacity(), 4u);
-        EXPECT_EQ(allocations_.size(), r.allocation_refused ? 1u : 0u);
+        EXPECT_EQ(arena_.calls.size(), r.allocation_refused ? 1u : 0u);
         EXPECT_EQ(test_support::Occurrences(log.Text(), r.line), 1u) << log.Text();
     }
 }
@@ -296,7 +296,7 @@ TEST_F(VectorTest, TheDestructorsFreeTheArrayAndZeroTheWords) {
         SCOPED_TRACE(c.name);
         Place(kVector, {7, 8}, c.capacity);
         Put(kVector + el::kVectorVtable, 0x0BADC1A5u);
-        allocations_.clear();
+        arena_.calls.clear();
         const uint32_t r3 = Call32(c.function, kVector, c.flags);
         if (c.function == &sub_82594440) {
             EXPECT_EQ(r3, kVector);
@@ -306,7 +306,7 @@ TEST_F(VectorTest, TheDestructorsFreeTheArrayAndZeroTheWords) {
         EXPECT_EQ(U32(kVector + el::kVectorFirst), 0u);
         EXPECT_EQ(U32(kVector + el::kVectorLast), 0u);
         EXPECT_EQ(U32(kVector + el::kVectorEnd), 0u);
-        EXPECT_EQ(allocations_, c.freed);
+        EXPECT_EQ(arena_.calls, c.freed);
     }
 }
 

@@ -1,5 +1,5 @@
 // The track sets' natives against their translated forms: an image with the
-// scrambled title constants, keyframe blocks written from a description, sets
+// scrambled title constants, keyframe blocks from the shared builder, sets
 // viewing them with slot arrays in plain memory, and the test adapters that
 // run a native without an override on the registers its translated function
 // takes.
@@ -17,6 +17,7 @@
 #include "records/track_sets.h"
 #include "support/guest_image.h"
 #include "support/title_constants.h"
+#include "support/track_blocks.h"
 
 namespace track_set_forms {
 
@@ -34,63 +35,10 @@ inline constexpr uint32_t kSet32 = kModel + model::kTracks32;
 
 inline uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
 
-// A key as its five words, so that a case may hold any bits.
-struct Key {
-    uint32_t time, flags, value, in, out;
-};
-inline Key K(float time, uint32_t flags, float value, float in = 0.0f, float out = 0.0f) {
-    return {Bits(time), flags, Bits(value), Bits(in), Bits(out)};
-}
-
-struct Channel {
-    uint32_t target;
-    std::vector<Key> keys;
-};
-
-struct Track {
-    std::vector<Channel> channels;
-    float start = 0.0f, end = 0.0f;
-    // The record's channel count; by default the number of channels.
-    int32_t channel_count = -2;
-    int32_t Count() const { return channel_count == -2 ? static_cast<int32_t>(channels.size()) : channel_count; }
-};
-
-struct Block {
-    float start = 0.0f, end = 0.0f;
-    std::vector<Track> tracks;
-};
-
-// Writes `block` at `at`: its header, the 80-byte track records, then every
-// track's channels one after another, each record's +68 counted from `at`.
-// Answers the first address after it.
-inline uint32_t WriteBlock(const GuestImage& image, uint32_t at, const Block& block) {
-    image.Write<uint32_t>(at + ts::kDataStart, Bits(block.start));
-    image.Write<uint32_t>(at + ts::kDataEnd, Bits(block.end));
-    image.Write<uint32_t>(at + ts::kDataCount, static_cast<uint32_t>(block.tracks.size()));
-    uint32_t next = at + ts::kDataTracks + ts::kTrackSize * static_cast<uint32_t>(block.tracks.size());
-    for (uint32_t i = 0; i < block.tracks.size(); ++i) {
-        const Track& track = block.tracks[i];
-        const uint32_t record = at + ts::kDataTracks + ts::kTrackSize * i;
-        for (uint32_t k = 0; k < 64; k += 4) image.Write<uint32_t>(record + k, 0xD0000000u + i * 64 + k);
-        image.Write<int32_t>(record + ts::kTrackChannelCount, track.Count());
-        image.Write<uint32_t>(record + ts::kTrackChannels, next - at);
-        image.Write<uint32_t>(record + ts::kTrackStart, Bits(track.start));
-        image.Write<uint32_t>(record + ts::kTrackEnd, Bits(track.end));
-        for (const Channel& channel : track.channels) {
-            image.Write<uint32_t>(next + ts::kChannelKeyCount, static_cast<uint32_t>(channel.keys.size()));
-            image.Write<uint32_t>(next + ts::kChannelTarget, channel.target);
-            uint32_t key = next + ts::kChannelKeys;
-            for (const Key& k : channel.keys) {
-                for (uint32_t w : {k.time, k.flags, k.value, k.in, k.out}) {
-                    image.Write<uint32_t>(key, w);
-                    key += 4;
-                }
-            }
-            next = key;
-        }
-    }
-    return next;
-}
+// Keys, tracks and blocks come from the shared builder.
+namespace tb = test_support::track_blocks;
+using tb::KeyAt;
+using tb::KeySpec;
 
 // A set viewing the block at `data` (0: empty) with its slots at `slots`,
 // each slot of `size` bytes filled with a pattern and its time at `time`

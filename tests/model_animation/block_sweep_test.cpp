@@ -61,7 +61,7 @@ TEST_P(BlockSweep, Float4SamplingWritesOnlyItsSlot) {
 }
 
 TEST_P(BlockSweep, ThirtyTwoByteSamplingWritesOnlyItsSlot) {
-    Sweep(&__imp__sub_825A1218, &__imp__sub_825A0FE0, tb::Targets32(GetParam().block), 32, 16);
+    Sweep(&__imp__sub_825A1218, &__imp__sub_825A0FE0, GetParam().slots32, 32, 16);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, BlockSweep, testing::ValuesIn(tb::StandardBlocks()),

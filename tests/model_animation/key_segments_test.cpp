@@ -19,7 +19,7 @@ using namespace track_set_forms;
 constexpr uint32_t kKeys = kBlock + 0x1000;
 
 // The host model: each step in single precision, the fused ones as one fmaf.
-float HostSegment(const Key& k0, const Key& k1, float t) {
+float HostSegment(const KeySpec& k0, const KeySpec& k1, float t) {
     const auto f = [](uint32_t w) { return std::bit_cast<float>(w); };
     const float t0 = f(k0.time), y0 = f(k0.value), t1 = f(k1.time), y1 = f(k1.value);
     if (k0.flags & ts::kLinearFlag) {
@@ -28,7 +28,7 @@ float HostSegment(const Key& k0, const Key& k1, float t) {
     }
     if (k0.flags & ts::kStepFlag) return y0;
     const float one = TitleFloat(ts::kOneWord), cubic = TitleFloat(ts::kCubicWord);
-    const float m0 = f(k0.out), m1 = f(k1.in);
+    const float m0 = f(k0.out_tangent), m1 = f(k1.in_tangent);
     const float d = t - t0, length = t1 - t0, dv = y0 - y1;
     const float s = d / length;
     const float u = s - one;
@@ -43,22 +43,22 @@ float HostSegment(const Key& k0, const Key& k1, float t) {
 
 struct SegmentCase {
     const char* name;
-    Key k0, k1;
+    KeySpec k0, k1;
     float t;
 };
 
 const SegmentCase kSegments[] = {
-    {"CubicInsideTheSegment", K(1.0f, 0, 3.0f, 0.0f, 0.75f), K(4.0f, 0, -2.0f, 1.5f, 0.0f), 2.2f},
-    {"CubicNearItsStart", K(1.0f, 0, 3.0f, 0.0f, -0.5f), K(4.0f, 0, 7.0f, 2.25f, 0.0f), 1.0001f},
-    {"CubicBeforeTheFirstKey", K(1.0f, 0, 3.0f, 0.0f, 0.75f), K(4.0f, 0, -2.0f, 1.5f, 0.0f), -0.6f},
-    {"CubicWithSteepTangents", K(-2.0f, 0, 0.125f, 0.0f, 40.0f), K(0.5f, 0, 0.25f, -35.0f, 0.0f), 0.3f},
-    {"CubicOnItsEndKey", K(0.0f, 0, 1.0f, 0.0f, 1.0f), K(2.0f, 0, 5.0f, 1.0f, 0.0f), 2.0f},
-    {"LinearInside", K(1.0f, 2, 3.0f), K(5.0f, 0, 11.0f), 2.7f},
-    {"LinearBeforeTheFirstKey", K(1.0f, 2, 3.0f), K(5.0f, 0, 11.0f), -3.3f},
-    {"LinearWinsOverStep", K(1.0f, 10, 3.0f), K(5.0f, 0, 11.0f), 4.1f},
-    {"StepKeepsTheFirstValue", K(1.0f, 8, 3.5f), K(5.0f, 2, 11.0f), 4.9f},
-    {"StepBeforeTheFirstKey", K(1.0f, 8, 3.5f), K(5.0f, 0, 11.0f), -9.0f},
-    {"OtherFlagBitsAreCubic", K(0.0f, 0x15, 1.0f, 0.0f, 2.0f), K(3.0f, 0, -1.0f, 0.5f, 0.0f), 1.3f},
+    {"CubicInsideTheSegment", KeyAt(1.0f, 0, 3.0f, 0.0f, 0.75f), KeyAt(4.0f, 0, -2.0f, 1.5f, 0.0f), 2.2f},
+    {"CubicNearItsStart", KeyAt(1.0f, 0, 3.0f, 0.0f, -0.5f), KeyAt(4.0f, 0, 7.0f, 2.25f, 0.0f), 1.0001f},
+    {"CubicBeforeTheFirstKey", KeyAt(1.0f, 0, 3.0f, 0.0f, 0.75f), KeyAt(4.0f, 0, -2.0f, 1.5f, 0.0f), -0.6f},
+    {"CubicWithSteepTangents", KeyAt(-2.0f, 0, 0.125f, 0.0f, 40.0f), KeyAt(0.5f, 0, 0.25f, -35.0f, 0.0f), 0.3f},
+    {"CubicOnItsEndKey", KeyAt(0.0f, 0, 1.0f, 0.0f, 1.0f), KeyAt(2.0f, 0, 5.0f, 1.0f, 0.0f), 2.0f},
+    {"LinearInside", KeyAt(1.0f, 2, 3.0f), KeyAt(5.0f, 0, 11.0f), 2.7f},
+    {"LinearBeforeTheFirstKey", KeyAt(1.0f, 2, 3.0f), KeyAt(5.0f, 0, 11.0f), -3.3f},
+    {"LinearWinsOverStep", KeyAt(1.0f, 10, 3.0f), KeyAt(5.0f, 0, 11.0f), 4.1f},
+    {"StepKeepsTheFirstValue", KeyAt(1.0f, 8, 3.5f), KeyAt(5.0f, 2, 11.0f), 4.9f},
+    {"StepBeforeTheFirstKey", KeyAt(1.0f, 8, 3.5f), KeyAt(5.0f, 0, 11.0f), -9.0f},
+    {"OtherFlagBitsAreCubic", KeyAt(0.0f, 0x15, 1.0f, 0.0f, 2.0f), KeyAt(3.0f, 0, -1.0f, 0.5f, 0.0f), 1.3f},
 };
 
 class NativeSegment : public testing::TestWithParam<SegmentCase> {};
@@ -72,19 +72,10 @@ PPCContext SegmentContext(float t, uint32_t fp_control) {
     return ctx;
 }
 
-void WriteKeys(const GuestImage& image, const Key& k0, const Key& k1) {
-    uint32_t at = kKeys;
-    for (const Key& k : {k0, k1})
-        for (uint32_t w : {k.time, k.flags, k.value, k.in, k.out}) {
-            image.Write<uint32_t>(at, w);
-            at += 4;
-        }
-}
-
 TEST_P(NativeSegment, TheNativeGivesTheHostModelsBitsAndTheTranslatedFunctionsWords) {
     const SegmentCase& c = GetParam();
     const GuestImage image = ScrambledImage();
-    WriteKeys(image, c.k0, c.k1);
+    tb::WriteKeys(image, kKeys, {c.k0, c.k1});
     const float expected = HostSegment(c.k0, c.k1, c.t);
     EXPECT_EQ(Bits(static_cast<float>(model_animation::KeyInterpolate(image.base(), kKeys, kKeys + ts::kKeySize, c.t))),
               Bits(expected));
@@ -103,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(NativeKeySegments, NativeSegment, testing::ValuesIn(kSe
 // the cubic gives other bits.
 TEST(NativeKeySegments, TheCubicReadsTheTitleFloatsNotTheirPlausibleValues) {
     const GuestImage image = ScrambledImage();
-    const Key k0 = K(1.0f, 0, 3.0f, 0.0f, 0.75f), k1 = K(4.0f, 0, -2.0f, 1.5f, 0.0f);
-    WriteKeys(image, k0, k1);
+    const KeySpec k0 = KeyAt(1.0f, 0, 3.0f, 0.0f, 0.75f), k1 = KeyAt(4.0f, 0, -2.0f, 1.5f, 0.0f);
+    tb::WriteKeys(image, kKeys, {k0, k1});
     const double scrambled = model_animation::KeyInterpolate(image.base(), kKeys, kKeys + ts::kKeySize, 2.2f);
     image.Write<float>(ts::kOneWord, 1.0f);
     image.Write<float>(ts::kCubicWord, 2.0f);
@@ -116,7 +107,7 @@ TEST(NativeKeySegments, TheCubicReadsTheTitleFloatsNotTheirPlausibleValues) {
 // an infinity (or, at that very time, a NaN) in both forms.
 TEST(NativeKeySegments, ALinearSegmentOfNoLengthDividesByZeroInBothForms) {
     const GuestImage image = ScrambledImage();
-    WriteKeys(image, K(2.0f, 2, 1.0f), K(2.0f, 0, 4.0f));
+    tb::WriteKeys(image, kKeys, {KeyAt(2.0f, 2, 1.0f), KeyAt(2.0f, 0, 4.0f)});
     for (float t : {2.0f, 3.0f, 1.0f}) {
         const auto outcome = test_support::RunTwoForms(image, SegmentContext(t, test_support::kDefaultFpControl),
                                                        &__imp__sub_825A66F8, &RunKeyInterpolate);
@@ -134,7 +125,7 @@ TEST(NativeKeySegments, ALinearSegmentOfNoLengthDividesByZeroInBothForms) {
 // segment's extrapolation, NaN times.
 struct SampleCase {
     const char* name;
-    std::vector<Key> keys;
+    std::vector<KeySpec> keys;
     uint32_t count;  // the count the call is given
     float t;
     float expected;  // NaN: the host model of the segment the case names
@@ -142,11 +133,11 @@ struct SampleCase {
 
 const float kNaN = std::nanf("");
 
-const std::vector<Key> kThree = {K(1.0f, 2, 10.0f), K(3.0f, 0, 20.0f, 1.0f, 2.0f), K(6.0f, 8, 5.0f)};
+const std::vector<KeySpec> kThree = {KeyAt(1.0f, 2, 10.0f), KeyAt(3.0f, 0, 20.0f, 1.0f, 2.0f), KeyAt(6.0f, 8, 5.0f)};
 
 const SampleCase kSamples[] = {
-    {"OneKeyAtAnyTime", {K(4.0f, 0, 7.5f)}, 1, -100.0f, 7.5f},
-    {"NoKeysReadKeyZero", {K(4.0f, 0, 6.25f)}, 0, 3.0f, 6.25f},
+    {"OneKeyAtAnyTime", {KeyAt(4.0f, 0, 7.5f)}, 1, -100.0f, 7.5f},
+    {"NoKeysReadKeyZero", {KeyAt(4.0f, 0, 6.25f)}, 0, 3.0f, 6.25f},
     {"OnTheLastKey", kThree, 3, 6.0f, 5.0f},
     {"AfterTheLastKey", kThree, 3, 60.0f, 5.0f},
     {"NotANumberTime", kThree, 3, kNaN, 5.0f},
@@ -155,7 +146,7 @@ const SampleCase kSamples[] = {
     {"InTheLastSegment", kThree, 3, 4.5f, kNaN},
     // The search stops at the channel's last key: a last key whose time is
     // not a number leaves no later key, and the last key's value answers.
-    {"ALastKeyTimeNotANumber", {K(1.0f, 2, 10.0f), K(2.0f, 2, 20.0f), {Bits(kNaN), 0, Bits(30.0f), 0, 0}}, 3, 2.5f,
+    {"ALastKeyTimeNotANumber", {KeyAt(1.0f, 2, 10.0f), KeyAt(2.0f, 2, 20.0f), {Bits(kNaN), 0, Bits(30.0f), 0, 0}}, 3, 2.5f,
      30.0f},
 };
 
@@ -164,17 +155,9 @@ class NativeSample : public testing::TestWithParam<SampleCase> {};
 TEST_P(NativeSample, BothFormsGiveTheChannelsValue) {
     const SampleCase& c = GetParam();
     const GuestImage image = ScrambledImage();
-    uint32_t at = kKeys;
-    for (const Key& k : c.keys)
-        for (uint32_t w : {k.time, k.flags, k.value, k.in, k.out}) {
-            image.Write<uint32_t>(at, w);
-            at += 4;
-        }
+    const uint32_t at = tb::WriteKeys(image, kKeys, c.keys);
     // What follows the channel: a key a search past the end would take.
-    for (uint32_t w : {Bits(1e30f), 2u, Bits(-1e30f), 0u, 0u}) {
-        image.Write<uint32_t>(at, w);
-        at += 4;
-    }
+    tb::WriteKeys(image, at, {{Bits(1e30f), 2u, Bits(-1e30f), 0u, 0u}});
     float expected = c.expected;
     if (std::isnan(expected)) {
         size_t n = 1;

@@ -22,8 +22,8 @@
 #include "support/fake_callees.h"
 #include "support/fresh_heap.h"
 #include "support/scoped_switch.h"
+#include "support/track_blocks.h"
 #include "title_heap.h"
-#include "block_table.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -62,12 +62,14 @@ constexpr uint32_t kManyTracks = kBlock + 0x10000;
 
 GuestImage SetupImage() {
     GuestImage image = ScrambledImage();
-    WriteBlock(image, kNoTracks, Block{0.5f, 2.0f, {}});
-    WriteBlock(image, kOneTrack, MakeBlock({"", 1, 1, 2, 0, When::kOn, Values::kPlain}, kFloat4Targets));
+    namespace tb = test_support::track_blocks;
+    tb::WriteBlock(image, kNoTracks, {Bits(0.5f), Bits(2.0f), {}});
+    tb::WriteBlock(image, kOneTrack,
+                   tb::MixedBlock({1, 1, 2, 0, tb::When::kOn, tb::Values::kPlain}, tb::Float4Targets()));
     // Start times that are no slot's pattern: a denormal.
-    Block many = MakeBlock({"", 64, 0, 0, 0, When::kBefore, Values::kDenormal}, kFloat4Targets);
-    many.start = std::bit_cast<float>(0x00000123u);
-    WriteBlock(image, kManyTracks, many);
+    tb::BlockSpec many = tb::MixedBlock({64, 0, 0, 0, tb::When::kBefore, tb::Values::kDenormal}, tb::Float4Targets());
+    many.start = 0x00000123u;
+    tb::WriteBlock(image, kManyTracks, many);
     WriteSet(image, kSet, 0, 0, 0, 0, 0, 0.0f);
     return image;
 }
@@ -210,8 +212,8 @@ TEST(NativeTitleHeapSlots, TheNativesDeclineAndTheTranslatedFunctionsReleaseAndS
     PPCContext ctx = test_support::MakeContext();
     ctx.r3 = kSet;
     sub_825A11D0(ctx, image.base());
-    ASSERT_EQ(title.frees.size(), 1u);
-    EXPECT_EQ(title.frees[0], kArenaBase);
+    ASSERT_EQ(title.Frees().size(), 1u);
+    EXPECT_EQ(title.Frees()[0], kArenaBase);
     EXPECT_EQ(image.Read<uint32_t>(kSet + ts::kSlots), 0u);
 
     // A set-up over the title's array: the translated function frees it
@@ -222,9 +224,9 @@ TEST(NativeTitleHeapSlots, TheNativesDeclineAndTheTranslatedFunctionsReleaseAndS
     ctx.r3 = kSet;
     ctx.r4 = kOneTrack;
     sub_825A1E08(ctx, image.base());
-    ASSERT_EQ(title.frees.size(), 2u);
-    EXPECT_EQ(title.frees[1], kArenaBase);
-    EXPECT_TRUE(title.requests.empty());
+    ASSERT_EQ(title.Frees().size(), 2u);
+    EXPECT_EQ(title.Frees()[1], kArenaBase);
+    EXPECT_TRUE(title.Requests().empty());
     const uint32_t slots = image.Read<uint32_t>(kSet + ts::kSlots);
     EXPECT_TRUE(memory::IsHeapBlock(slots - 16));
     EXPECT_EQ(image.Read<uint32_t>(slots - 16), 1u);
@@ -276,8 +278,8 @@ TEST(NativeHeapSwitches, TheOverridesRunTheTranslatedSetUpOnTheTitlesHeapWithThe
     ctx.r3 = kSet;
     ctx.r4 = kManyTracks;
     sub_825A1218(ctx, image.base());
-    ASSERT_EQ(title.requests.size(), 1u);
-    EXPECT_EQ(title.requests[0], 16u + 64u * 32u);
+    ASSERT_EQ(title.Requests().size(), 1u);
+    EXPECT_EQ(title.Requests()[0], 16u + 64u * 32u);
     EXPECT_EQ(image.Read<uint32_t>(kSet + ts::kSlots), kArenaBase + 16);
 }
 
@@ -343,8 +345,8 @@ TEST_P(NativeLimits, BothFormsAskForTheSameBytesAndKeepNoSlots) {
         ctx.r3 = kSet;
         ctx.r4 = kOneTrack;
         kind.setup(ctx, image.base());
-        ASSERT_EQ(title.requests.size(), 1u) << native;
-        EXPECT_EQ(title.requests[0], c.request) << native;
+        ASSERT_EQ(title.Requests().size(), 1u) << native;
+        EXPECT_EQ(title.Requests()[0], c.request) << native;
         EXPECT_EQ(image.Read<uint32_t>(kSet + ts::kSlots), 0u) << native;
         EXPECT_EQ(image.Read<uint32_t>(kSet + ts::kBlock), kOneTrack) << native;
     }

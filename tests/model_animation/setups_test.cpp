@@ -63,8 +63,8 @@ TEST_P(Setups, AllocateOneSlotPerTrackEachStartingAtTheSetsStartTime) {
     PlaceBlock();
     SetWords(kSet, 1, 2, 3, 4, 0);
     Run(k.setup, {kSet, kBlock});
-    ASSERT_EQ(requests_, (std::vector<uint32_t>{Request(3)}));
-    EXPECT_TRUE(frees_.empty());
+    ASSERT_EQ(arena_.Requests(), (std::vector<uint32_t>{Request(3)}));
+    EXPECT_TRUE(arena_.Releases().empty());
     const uint32_t slots = kArena + (k.header ? 16 : 0);
     EXPECT_EQ(Words(kSet, 5), (std::vector<uint32_t>{kBlock, kBlock + 16, kBlock + 20, Bits(0.75f), slots}));
     if (k.header) {
@@ -97,8 +97,8 @@ TEST_P(Setups, AgainFreeTheOldSlotsFirst) {
     Run(k.setup, {kSet, kBlock});
     const uint32_t first = image_.Read<uint32_t>(kSet + ts::kSlots);
     Run(k.setup, {kSet, kBlock});
-    EXPECT_EQ(frees_, (std::vector<uint32_t>{Freed(first)}));
-    EXPECT_EQ(requests_.size(), 2u);
+    EXPECT_EQ(arena_.Releases(), (std::vector<uint32_t>{Freed(first)}));
+    EXPECT_EQ(arena_.Requests().size(), 2u);
     EXPECT_NE(image_.Read<uint32_t>(kSet + ts::kSlots), first);
 }
 
@@ -107,8 +107,8 @@ TEST_P(Setups, OverABlockOfNoTracksLeaveNoSlotsAndViewTheBlock) {
     PlaceBlock(0);
     SetWords(kSet, 1, 2, 3, 4, kScratch + 0x7010);
     Run(k.setup, {kSet, kBlock});
-    EXPECT_EQ(frees_, (std::vector<uint32_t>{Freed(kScratch + 0x7010)}));
-    EXPECT_TRUE(requests_.empty());
+    EXPECT_EQ(arena_.Releases(), (std::vector<uint32_t>{Freed(kScratch + 0x7010)}));
+    EXPECT_TRUE(arena_.Requests().empty());
     EXPECT_EQ(Words(kSet, 5), (std::vector<uint32_t>{kBlock, kBlock + 16, kBlock + 20, Bits(0.75f), 0}));
 }
 
@@ -116,17 +116,17 @@ TEST_P(Setups, OverNoBlockFreeTheSlotsAndEmptyTheSet) {
     const Kind& k = GetParam();
     SetWords(kSet, kBlock, 2, 3, 4, kScratch + 0x7010);
     Run(k.setup, {kSet, 0});
-    EXPECT_EQ(frees_, (std::vector<uint32_t>{Freed(kScratch + 0x7010)}));
-    EXPECT_TRUE(requests_.empty());
+    EXPECT_EQ(arena_.Releases(), (std::vector<uint32_t>{Freed(kScratch + 0x7010)}));
+    EXPECT_TRUE(arena_.Requests().empty());
     EXPECT_EQ(Words(kSet, 5), (std::vector<uint32_t>{0, 0, 0, F34Bits(), 0}));
 }
 
 TEST_P(Setups, ARefusedRequestLeavesTheSetViewingTheBlockWithoutSlots) {
     const Kind& k = GetParam();
     PlaceBlock();
-    refuse_ = true;
+    arena_.RefuseAll();
     Run(k.setup, {kSet, kBlock});
-    EXPECT_EQ(requests_, (std::vector<uint32_t>{Request(3)}));
+    EXPECT_EQ(arena_.Requests(), (std::vector<uint32_t>{Request(3)}));
     EXPECT_EQ(Words(kSet, 5), (std::vector<uint32_t>{kBlock, kBlock + 16, kBlock + 20, Bits(0.75f), 0}));
 }
 
@@ -134,12 +134,12 @@ TEST_P(Setups, AtTheLargestCountAskForTheBytesAndOneAboveForTheRefusedRequest) {
     const Kind& k = GetParam();
     PlaceBlock(0);
     for (uint32_t count : {k.largest, k.largest + 1}) {
-        requests_.clear();
+        arena_.calls.clear();
         image_.Write<uint32_t>(kBlock + ts::kDataCount, count);
         Run(k.setup, {kSet, kBlock});
         const uint32_t expected = count == k.largest ? Request(count) : 0xFFFFFFFFu;
-        EXPECT_EQ(requests_, (std::vector<uint32_t>{expected})) << std::hex << count;
-        // Past 0xFFFFF000 bytes the title's heap gives nothing.
+        EXPECT_EQ(arena_.Requests(), (std::vector<uint32_t>{expected})) << std::hex << count;
+        // The arena has no block that large to give.
         EXPECT_EQ(image_.Read<uint32_t>(kSet + ts::kSlots), 0u);
         EXPECT_EQ(image_.Read<uint32_t>(kSet + ts::kBlock), kBlock);
     }
@@ -149,11 +149,11 @@ TEST_P(Setups, TheReleaseFreesTheSlotsBlockAndClearsTheWord) {
     const Kind& k = GetParam();
     SetWords(kSet, kBlock, 2, 3, 4, kScratch + 0x7010);
     Run(k.release, {kSet});
-    EXPECT_EQ(frees_, (std::vector<uint32_t>{Freed(kScratch + 0x7010)}));
+    EXPECT_EQ(arena_.Releases(), (std::vector<uint32_t>{Freed(kScratch + 0x7010)}));
     EXPECT_EQ(Words(kSet, 5), (std::vector<uint32_t>{kBlock, 2, 3, 4, 0}));
-    frees_.clear();
+    arena_.calls.clear();
     Run(k.release, {kSet});
-    EXPECT_TRUE(frees_.empty());
+    EXPECT_TRUE(arena_.Releases().empty());
     EXPECT_EQ(image_.Read<uint32_t>(kSet + ts::kSlots), 0u);
 }
 
@@ -166,10 +166,10 @@ TEST_F(TrackSetWorld, TheFloat4LimitIsTheSameWhicheverWayItIsWritten) {
     tb::WriteBlock(image_, kBlock, tb::BlockSpec{});
     for (const auto& [count, request] : {std::pair{0x0FFFFFFEu, 0xFFFFFFF0u}, std::pair{0x0FFFFFFFu, 0xFFFFFFFFu},
                                          std::pair{0x10000000u, 0xFFFFFFFFu}}) {
-        requests_.clear();
+        arena_.calls.clear();
         image_.Write<uint32_t>(kBlock + ts::kDataCount, count);
         Run(&__imp__sub_825A1E08, {kSet, kBlock});
-        EXPECT_EQ(requests_, (std::vector<uint32_t>{request})) << std::hex << count;
+        EXPECT_EQ(arena_.Requests(), (std::vector<uint32_t>{request})) << std::hex << count;
         EXPECT_EQ(ts::HeaderedRequest(count, ts::kFloat4SlotSize), request);
     }
 }
@@ -177,7 +177,7 @@ TEST_F(TrackSetWorld, TheFloat4LimitIsTheSameWhicheverWayItIsWritten) {
 TEST_F(TrackSetWorld, AReleaseOfSlotsSixteenBytesUpFreesBlockZero) {
     SetWords(kSet, kBlock, 0, 0, 0, 16);
     Run(&__imp__sub_825A11D0, {kSet});
-    EXPECT_EQ(frees_, (std::vector<uint32_t>{0u}));
+    EXPECT_EQ(arena_.Releases(), (std::vector<uint32_t>{0u}));
     EXPECT_EQ(image_.Read<uint32_t>(kSet + ts::kSlots), 0u);
 }
 
@@ -225,9 +225,9 @@ TEST_F(TrackSetWorld, ASlotArrayCrossingTheTopOfTheWindowIsWrittenThroughTheWrap
     }
     tb::WriteBlock(image_, kBlock, block);
     for (uint32_t a = kTopBlock; a != 0x20u; a += 4) image_.Write<uint32_t>(a, kArenaFill);
-    place_next_ = kTopBlock;
+    arena_.PlaceNext(kTopBlock);
     Run(&__imp__sub_825A1218, {kSet, kBlock});
-    EXPECT_EQ(requests_, (std::vector<uint32_t>{16 + 2 * 32}));
+    EXPECT_EQ(arena_.Requests(), (std::vector<uint32_t>{16 + 2 * 32}));
     ASSERT_EQ(image_.Read<uint32_t>(kSet + ts::kSlots), 0xFFFFFFD0u);
     EXPECT_EQ(image_.Read<uint32_t>(kTopBlock), 2u);
     EXPECT_EQ(image_.Read<uint32_t>(0xFFFFFFFCu), F30Bits());   // slot 1's +12
@@ -243,7 +243,7 @@ TEST_F(TrackSetWorld, ASlotArrayCrossingTheTopOfTheWindowIsWrittenThroughTheWrap
     Run(&__imp__sub_825A1148, {kSet, kDestination, 1});
     EXPECT_EQ(image_.Read<uint32_t>(kDestination + 8), Bits(12.0f));
     Run(&__imp__sub_825A11D0, {kSet});
-    EXPECT_EQ(frees_, (std::vector<uint32_t>{kTopBlock}));
+    EXPECT_EQ(arena_.Releases(), (std::vector<uint32_t>{kTopBlock}));
 }
 
 }  // namespace QEL_TEST_UNIT

@@ -1,8 +1,7 @@
 // A guest world for the translated track sets: the title's floats from the
 // scrambled set, the native switches off (the translated functions run,
 // whatever overrides are linked), and the title's operator new[] and
-// operator delete[] faked by a small arena that records every request and
-// every free.
+// operator delete[] faked by a small recording arena.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include "model_animation/flags.h"
 #include "qel_pch.h"
 #include "records/track_sets.h"
+#include "support/arena_allocators.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/scoped_switch.h"
@@ -34,35 +34,13 @@ inline constexpr uint32_t kBlock = kScratch + 0x1000;  // the track block
 inline constexpr uint32_t kArena = kScratch + 0x200000;
 inline constexpr uint32_t kArenaEnd = kScratch + 0x400000;
 inline constexpr uint32_t kArenaFill = 0xA5A5A5A5u;
-// The title's heap refuses what the native heap does: more than this.
-inline constexpr uint32_t kLargestBlock = 0xFFFFF000u;
 
 inline uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
 inline uint32_t SingleBits(double f) { return std::bit_cast<uint32_t>(static_cast<float>(f)); }
 
 class TrackSetWorld : public testing::Test {
 protected:
-    TrackSetWorld() {
-        test_support::physics::WriteTitleConstants(image_, ConstantSet::kScrambled);
-        fakes_.BindBody(ts::kOperatorNewArray, [this](PPCContext& ctx, uint8_t*) {
-            const uint32_t bytes = static_cast<uint32_t>(ctx.r3);
-            requests_.push_back(bytes);
-            ctx.r3 = 0;
-            if (refuse_ || bytes > kLargestBlock) return;
-            if (place_next_ != 0) {
-                ctx.r3 = place_next_;
-                place_next_ = 0;
-                return;
-            }
-            const uint32_t rounded = (bytes + 15u) & ~15u;
-            if (uint64_t{next_} + rounded > kArenaEnd) return;
-            ctx.r3 = next_;
-            next_ += rounded + 16;
-        });
-        fakes_.BindBody(ts::kOperatorDeleteArray,
-                        [this](PPCContext& ctx, uint8_t*) { frees_.push_back(static_cast<uint32_t>(ctx.r3)); });
-        for (uint32_t a = kArena; a < kArena + 0x10000; a += 4) image_.Write<uint32_t>(a, kArenaFill);
-    }
+    TrackSetWorld() { test_support::physics::WriteTitleConstants(image_, ConstantSet::kScrambled); }
 
     float F30() const { return test_support::physics::TitleK(ts::kOneWord, ConstantSet::kScrambled); }
     float F34() const { return test_support::physics::TitleK(ts::kZeroWord, ConstantSet::kScrambled); }
@@ -112,11 +90,8 @@ protected:
     test_support::ScopedSwitch translated_{FLAGS_native_model_animation_storage_(), false};
     test_support::ScopedSwitch heap_off_{FLAGS_native_heap_storage_(), false};
     test_support::FakeCallees fakes_{image_};
-    std::vector<uint32_t> requests_;
-    std::vector<uint32_t> frees_;
-    uint32_t next_ = kArena;
-    uint32_t place_next_ = 0;  // the next block's address, when not 0
-    bool refuse_ = false;
+    test_support::ArenaAllocators arena_{
+        image_, fakes_, {kArena, kArenaEnd - kArena, kArenaFill}, {ts::kOperatorNewArray}, {ts::kOperatorDeleteArray}};
 };
 
 }  // namespace model_animation_test

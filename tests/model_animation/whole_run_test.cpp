@@ -4,12 +4,14 @@
 // flush bits.
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include "animation_world.h"
 #include "model_animation/flags.h"
 #include "qel_pch.h"
 #include "support/differential.h"
 #include "support/scoped_switch.h"
-#include "block_table.h"
+#include "support/track_blocks.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -20,15 +22,17 @@ using namespace track_set_forms;
 bool NativeOnCall(int call) { return (call / 7) % 2 == 0 || call % 5 == 0; }
 
 TEST(NativeWholeRun, SixtyCallsWithTheSwitchFlippedMatchAnAllTranslatedRun) {
-    const BlockCase c{"", 64, 0, 0, 0, When::kBefore, Values::kPlain};
+    namespace tb = test_support::track_blocks;
+    const tb::Mix mix{64, 0, 0, 0, tb::When::kBefore, tb::Values::kPlain};
     const GuestImage all_translated = ScrambledImage();
-    const Block float4 = MakeBlock(c, kFloat4Targets);
-    const Block slots32 = MakeBlock(c, k32Targets);
-    WriteBlock(all_translated, kBlock, float4);
-    WriteBlock(all_translated, kSecondBlock, slots32);
-    WriteSet(all_translated, kSet, kBlock, kSlots, 64, ts::kFloat4SlotSize, ts::kFloat4Time, float4.start);
+    const tb::BlockSpec float4 = tb::MixedBlock(mix, tb::Float4Targets());
+    const tb::BlockSpec slots32 = tb::MixedBlock(mix, tb::Slot32Targets());
+    tb::WriteBlock(all_translated, kBlock, float4);
+    tb::WriteBlock(all_translated, kSecondBlock, slots32);
+    WriteSet(all_translated, kSet, kBlock, kSlots, 64, ts::kFloat4SlotSize, ts::kFloat4Time,
+             std::bit_cast<float>(float4.start));
     WriteSet(all_translated, kSet32, kSecondBlock, kSecondSlots, 64, ts::kSlot32Size, ts::kSlot32Time,
-             slots32.start);
+             std::bit_cast<float>(slots32.start));
     const GuestImage scheduled = all_translated.Clone();
     const uint32_t stack_bottom = test_support::kStackTop - test_support::kStackSize;
     auto outside_frames = [&](uint32_t address) { return address - stack_bottom >= test_support::kStackSize; };

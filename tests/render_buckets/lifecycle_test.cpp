@@ -72,7 +72,7 @@ TEST_F(Lifecycle, TheConstructorMakesTheBlockWithItsDrawerAndTwoQueuesOfTheSetsS
     const uint32_t queue_b = buckets_a + 1024 * 16;
     const uint32_t pool_b = queue_b + 48;
     const uint32_t buckets_b = pool_b + 4096 * 20;
-    EXPECT_EQ(calls_, (std::vector<AllocatorCall>{{kNew, 88},
+    EXPECT_EQ(arena_.calls, (std::vector<AllocatorCall>{{kNew, 88},
                                                   {kNew, 4},
                                                   {kNew, 36},
                                                   {kNewArray, 4096 * 20},
@@ -112,16 +112,16 @@ class ARefusedAllocation : public Lifecycle, public testing::WithParamInterface<
 
 TEST_P(ARefusedAllocation, LeavesItsWordZeroAndWritesNothingLow) {
     for (uint32_t a = 0; a < 0x100; a += 4) image_.Write<uint32_t>(a, 0xEEEEEEEEu);
-    Refuse(GetParam().refused);
+    arena_.Refuse(GetParam().refused);
     RunGuest(&sub_825915E0, kSet);
     EXPECT_EQ(U32(kSet + rb::kBucketsBlock) != 0, GetParam().block);
     EXPECT_EQ(U32(kSet + rb::kBucketsQueueA) != 0, GetParam().queue_a);
     EXPECT_EQ(U32(kSet + rb::kBucketsQueueB) != 0, GetParam().queue_b);
     for (uint32_t a = 0; a < 0x100; a += 4) ASSERT_EQ(U32(a), 0xEEEEEEEEu) << "guest word 0x" << std::hex << a;
     // What was made is still given back whole.
-    calls_.clear();
+    arena_.calls.clear();
     RunGuest(&sub_82590DE0, kSet);
-    for (const AllocatorCall& call : calls_) EXPECT_NE(call.argument, 0u) << std::hex << call.address;
+    for (const AllocatorCall& call : arena_.calls) EXPECT_NE(call.argument, 0u) << std::hex << call.address;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ARefusedAllocation,
@@ -141,10 +141,10 @@ TEST_F(Lifecycle, TheDestructorGivesBackBothQueuesThenTheKeptArrayTheDrawersCell
     image_.Write<uint32_t>(block + rb::kBlockKept + rb::kBodyLast, kKeptArray + 8);
     image_.Write<uint32_t>(block + rb::kBlockKept + rb::kBodyEnd, kKeptArray + 16);
     image_.Write<uint32_t>(kSet + rb::kBucketsVtable, 0x12345678u);  // a derived class's table
-    calls_.clear();
+    arena_.calls.clear();
 
     RunGuest(&sub_82590DE0, kSet);
-    EXPECT_EQ(calls_, (std::vector<AllocatorCall>{{kDeleteArray, U32(queue_a + rb::kQueuePool)},
+    EXPECT_EQ(arena_.calls, (std::vector<AllocatorCall>{{kDeleteArray, U32(queue_a + rb::kQueuePool)},
                                                   {kDeleteArray, U32(queue_a + rb::kQueueBuckets)},
                                                   {kDelete, queue_a},
                                                   {kDeleteArray, U32(queue_b + rb::kQueuePool)},
@@ -166,7 +166,7 @@ TEST_F(Lifecycle, TheDestructorPassesOverZeroWords) {
     image_.Write<uint32_t>(kSet + rb::kBucketsQueueA, 0);
     image_.Write<uint32_t>(kSet + rb::kBucketsQueueB, 0);
     RunGuest(&sub_82590DE0, kSet);
-    EXPECT_TRUE(calls_.empty());
+    EXPECT_TRUE(arena_.calls.empty());
 }
 
 struct FlagsCase {
@@ -179,11 +179,11 @@ class DeletingDestructors : public Lifecycle, public testing::WithParamInterface
 
 TEST_P(DeletingDestructors, TheSetIsFreedLastOnlyWithBitZero) {
     RunGuest(&sub_825915E0, kSet);
-    calls_.clear();
+    arena_.calls.clear();
     const PPCContext ctx = RunGuest(&sub_82590EA0, kSet, GetParam().flags);
     EXPECT_EQ(static_cast<uint32_t>(ctx.r3), kSet);
-    ASSERT_EQ(calls_.size(), GetParam().freed ? 9u : 8u);
-    EXPECT_EQ(calls_.back() == (AllocatorCall{kDelete, kSet}), GetParam().freed);
+    ASSERT_EQ(arena_.calls.size(), GetParam().freed ? 9u : 8u);
+    EXPECT_EQ(arena_.calls.back() == (AllocatorCall{kDelete, kSet}), GetParam().freed);
 }
 
 TEST_P(DeletingDestructors, TheQueueGivesBackPoolThenArrayAndItselfOnlyWithBitZero) {
@@ -192,12 +192,12 @@ TEST_P(DeletingDestructors, TheQueueGivesBackPoolThenArrayAndItselfOnlyWithBitZe
     const uint32_t pool = U32(kQueue + rb::kQueuePool);
     const uint32_t array = U32(kQueue + rb::kQueueBuckets);
     image_.Write<uint32_t>(kQueue + rb::kQueueVtable, 0x12345678u);
-    calls_.clear();
+    arena_.calls.clear();
     const PPCContext ctx = RunGuest(&sub_82590C48, kQueue, GetParam().flags);
     EXPECT_EQ(static_cast<uint32_t>(ctx.r3), kQueue);
     std::vector<AllocatorCall> expected = {{kDeleteArray, pool}, {kDeleteArray, array}};
     if (GetParam().freed) expected.push_back({kDelete, kQueue});
-    EXPECT_EQ(calls_, expected);
+    EXPECT_EQ(arena_.calls, expected);
     EXPECT_EQ(U32(kQueue + rb::kQueueVtable), rb::kQueueClass);
 }
 
@@ -227,9 +227,9 @@ TEST_P(QueueConstruction, AsksForItsArraysAndHoldsWhatItGot) {
     for (uint32_t a = 0; a < 0x100; a += 4) image_.Write<uint32_t>(a, 0xEEEEEEEEu);
     const PPCContext ctx = RunGuest(&sub_82590B38, kQueue, c.capacity, c.buckets);
     EXPECT_EQ(static_cast<uint32_t>(ctx.r3), kQueue);
-    ASSERT_EQ(calls_.size(), 2u);
-    EXPECT_EQ(calls_[0], (AllocatorCall{kNewArray, c.pool_bytes}));
-    EXPECT_EQ(calls_[1], (AllocatorCall{kNewArray, c.array_bytes}));
+    ASSERT_EQ(arena_.calls.size(), 2u);
+    EXPECT_EQ(arena_.calls[0], (AllocatorCall{kNewArray, c.pool_bytes}));
+    EXPECT_EQ(arena_.calls[1], (AllocatorCall{kNewArray, c.array_bytes}));
     const uint32_t pool = U32(kQueue + rb::kQueuePool);
     const uint32_t array = U32(kQueue + rb::kQueueBuckets);
     ExpectQueue(kQueue, c.held_capacity, c.held_buckets, pool, array);
@@ -259,11 +259,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Lifecycle, TheReplayDeclarationIsMadeFromTheImagesElementsAndMarked) {
     constexpr uint32_t kDeclaration = 0x0DEC0BB0u;
     fakes_.BindBody(rb::kCreateVertexDeclaration, [&](PPCContext& ctx, uint8_t*) {
-        calls_.push_back({rb::kCreateVertexDeclaration, static_cast<uint32_t>(ctx.r3)});
+        arena_.calls.push_back({rb::kCreateVertexDeclaration, static_cast<uint32_t>(ctx.r3)});
         ctx.r3 = kDeclaration;
     });
     const PPCContext ctx = RunGuest(&sub_82591858, 0x11111111u);
-    EXPECT_EQ(calls_, (std::vector<AllocatorCall>{{rb::kCreateVertexDeclaration, rb::kReplayElements}}));
+    EXPECT_EQ(arena_.calls, (std::vector<AllocatorCall>{{rb::kCreateVertexDeclaration, rb::kReplayElements}}));
     EXPECT_EQ(U32(rb::kReplayDeclaration), kDeclaration);
     EXPECT_EQ(U32(rb::kReplayDeclarationMade), 1u);
     EXPECT_EQ(static_cast<uint32_t>(ctx.r1), test_support::kStackTop - 0x100);

@@ -83,7 +83,7 @@ TEST_P(Growth, KeepsTheOrderAndGrowsAsNeeded) {
     } else {
         EXPECT_EQ(U32(kVector + rb::kBodyFirst), kArray);
     }
-    EXPECT_EQ(calls_, expected);
+    EXPECT_EQ(arena_.calls, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +132,7 @@ TEST_F(VectorBodyTest, ACountPastTheLimitIsRefusedWithAnErrorLineAndAllocatesNot
     test_support::LogFileCapture log;
     Place({1, 2}, 2);
     RunGuest(&sub_82590EF0, kVector, Position(1), rb::kBodyMostElements - 1, kValue);
-    EXPECT_TRUE(calls_.empty());
+    EXPECT_TRUE(arena_.calls.empty());
     EXPECT_EQ(Elements(), (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(Capacity(), 2u);
     EXPECT_NE(log.Text().find("1073741822 more elements would pass the limit (it holds 2)"), std::string::npos)
@@ -147,7 +147,7 @@ TEST_F(VectorBodyTest, ACountUpToTheLimitWhoseArrayIsRefusedLeavesTheVectorAsItW
     for (uint32_t a = 0; a < 0x40; a += 4) image_.Write<uint32_t>(a, 0xEEEEEEEEu);
     Place({1, 2}, 2);
     RunGuest(&sub_82590EF0, kVector, Position(1), rb::kBodyMostElements - 2, kValue);
-    EXPECT_EQ(calls_, (std::vector<AllocatorCall>{{rb::kOperatorNew, 4 * rb::kBodyMostElements}}));
+    EXPECT_EQ(arena_.calls, (std::vector<AllocatorCall>{{rb::kOperatorNew, 4 * rb::kBodyMostElements}}));
     EXPECT_EQ(Elements(), (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(U32(kVector + rb::kBodyFirst), kArray);
     for (uint32_t a = 0; a < 0x40; a += 4) EXPECT_EQ(U32(a), 0xEEEEEEEEu) << a;

@@ -176,16 +176,9 @@ protected:
 
     // Through the class table's slots, as the model code calls them.
     uint32_t ThroughSlot(uint32_t slot, uint32_t package, uint32_t r5) {
-        PPCContext ctx = test_support::MakeContext();
-        const uint64_t r1 = ctx.r1;
-        ctx.r3 = kList;
-        ctx.r4 = package;
-        ctx.r5 = r5;
-        ctx.r31 = 0x31313131u;
-        guest::CallIndirect(ctx, image_.base(), Word(engine_lists::kVectorClass + 4 * slot));
-        EXPECT_EQ(ctx.r1, r1);
-        EXPECT_EQ(ctx.r31, 0x31313131u);
-        return Low(ctx.r3);
+        const uint32_t target = Word(engine_lists::kVectorClass + 4 * slot);
+        return RunChecked([&](PPCContext& ctx) { guest::CallIndirect(ctx, image_.base(), target); }, kList, package,
+                          r5);
     }
     uint32_t ListResourceAt(uint32_t package, uint32_t resource) {
         return ThroughSlot(engine_lists::kSlotResourceAt, package, resource);

@@ -54,17 +54,23 @@ protected:
         Run(&sub_82596E68, kHolder);
     }
 
-    uint32_t Run(PPCFunc* function, uint32_t r3, uint32_t r4 = 0, uint32_t r5 = 0) {
+    // Makes a call on r3 to r5 and answers r3; the stack pointer and a
+    // non-volatile register must come back as they went.
+    template <typename Call>
+    uint32_t RunChecked(const Call& call, uint32_t r3, uint32_t r4, uint32_t r5) {
         PPCContext ctx = test_support::MakeContext();
         const uint64_t r1 = ctx.r1;
         ctx.r3 = r3;
         ctx.r4 = r4;
         ctx.r5 = r5;
         ctx.r31 = 0x31313131u;
-        function(ctx, image_.base());
+        call(ctx);
         EXPECT_EQ(ctx.r1, r1);
         EXPECT_EQ(ctx.r31, 0x31313131u) << "a non-volatile register came back changed";
         return Low(ctx.r3);
+    }
+    uint32_t Run(PPCFunc* function, uint32_t r3, uint32_t r4 = 0, uint32_t r5 = 0) {
+        return RunChecked([&](PPCContext& ctx) { function(ctx, image_.base()); }, r3, r4, r5);
     }
     uint32_t Load(uint32_t holder = kHolder, uint32_t file = kFile) { return Run(&sub_82596F68, holder, file); }
     uint32_t Find(const std::string& name, uint32_t holder = kHolder) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -130,20 +131,17 @@ std::vector<uint32_t> LoopBlocks(uint32_t blocks) {
     return mc::Assemble(control_flow, instructions);
 }
 
-TEST(ModuleDigests, LongProgramsOfLoopBlocksTranslateToTheRecordedModules) {
-    struct Case {
-        uint32_t blocks, stage;
-        uint64_t digest;
-    };
-    static constexpr Case kCases[] = {
-        {16, kivo::graphics::kVertexShader, 0x454E46B98049B4EB},
-        {16, kivo::graphics::kPixelShader, 0xAA9951E477D0EED7},
-        {96, kivo::graphics::kVertexShader, 0x45AE7AA3E4E09A6C},
-        {96, kivo::graphics::kPixelShader, 0x5F1149743C89501E},
-    };
+// Programs of a number of blocks, each translated in one stage: the digest
+// of each one's module.
+struct ProgramCase {
+    uint32_t blocks, stage;
+    uint64_t digest;
+};
+
+void ExpectRecordedModules(std::vector<uint32_t> (*program)(uint32_t blocks), std::span<const ProgramCase> cases) {
     SpirvShaderTranslator translator(SpirvShaderTranslator::Features::FromHost(0x20000000, false, false, false));
-    for (const Case& c : kCases) {
-        auto shader = AnalyzedShader(LoopBlocks(c.blocks), c.stage);
+    for (const ProgramCase& c : cases) {
+        auto shader = AnalyzedShader(program(c.blocks), c.stage);
         Shader::Translation& translation = *shader->TranslationFor(0x3);
         std::vector<uint32_t> stream;
         const bool valid = translator.TranslateAnalyzedShader(translation);
@@ -153,15 +151,21 @@ TEST(ModuleDigests, LongProgramsOfLoopBlocksTranslateToTheRecordedModules) {
     }
 }
 
+TEST(ModuleDigests, LongProgramsOfLoopBlocksTranslateToTheRecordedModules) {
+    static constexpr ProgramCase kCases[] = {
+        {16, kivo::graphics::kVertexShader, 0x454E46B98049B4EB},
+        {16, kivo::graphics::kPixelShader, 0xAA9951E477D0EED7},
+        {96, kivo::graphics::kVertexShader, 0x45AE7AA3E4E09A6C},
+        {96, kivo::graphics::kPixelShader, 0x5F1149743C89501E},
+    };
+    ExpectRecordedModules(&LoopBlocks, kCases);
+}
+
 // The translator benchmark's own programs, the sizes its rows are measured
 // at: work on the speed of the long programs is checked on the very modules
 // it is measured by.
 TEST(ModuleDigests, TheBenchmarkProgramsTranslateToTheRecordedModules) {
-    struct Case {
-        uint32_t blocks, stage;
-        uint64_t digest;
-    };
-    static constexpr Case kCases[] = {
+    static constexpr ProgramCase kCases[] = {
         {16, kivo::graphics::kVertexShader, 0x4E5E725C758DC0FA},
         {16, kivo::graphics::kPixelShader, 0x152FE773AAA1CC43},
         {64, kivo::graphics::kVertexShader, 0x9185986907331226},
@@ -169,16 +173,7 @@ TEST(ModuleDigests, TheBenchmarkProgramsTranslateToTheRecordedModules) {
         {256, kivo::graphics::kVertexShader, 0x64D3BCF3E078E2CC},
         {256, kivo::graphics::kPixelShader, 0xDF43EA5F064C826F},
     };
-    SpirvShaderTranslator translator(SpirvShaderTranslator::Features::FromHost(0x20000000, false, false, false));
-    for (const Case& c : kCases) {
-        auto shader = AnalyzedShader(bench_support::ControlFlowMicrocode(c.blocks), c.stage);
-        Shader::Translation& translation = *shader->TranslationFor(0x3);
-        std::vector<uint32_t> stream;
-        const bool valid = translator.TranslateAnalyzedShader(translation);
-        EXPECT_TRUE(valid) << c.blocks << " blocks, stage " << c.stage;
-        AppendTranslation(stream, c.blocks, valid, translation.binary());
-        EXPECT_EQ(Hex(Digest(stream)), Hex(c.digest)) << c.blocks << " blocks, stage " << c.stage;
-    }
+    ExpectRecordedModules(&bench_support::ControlFlowMicrocode, kCases);
 }
 
 }  // namespace QEL_TEST_UNIT

@@ -1,6 +1,7 @@
 #include "support/track_blocks.h"
 
 #include <limits>
+#include <utility>
 
 namespace test_support::track_blocks {
 
@@ -24,6 +25,25 @@ constexpr float kKeyStep = 0.5f;
 
 }  // namespace
 
+TrackSpec CountedTrack(std::vector<ChannelSpec> channels, float start, float end) {
+    TrackSpec track;
+    track.channel_count = static_cast<int32_t>(channels.size());
+    track.channels = std::move(channels);
+    track.start = Bits(start);
+    track.end = Bits(end);
+    return track;
+}
+
+uint32_t WriteKeys(const GuestImage& image, uint32_t address, const std::vector<KeySpec>& keys) {
+    for (const KeySpec& key : keys) {
+        for (uint32_t word : {key.time, key.flags, key.value, key.in_tangent, key.out_tangent}) {
+            image.Write<uint32_t>(address, word);
+            address += 4;
+        }
+    }
+    return address;
+}
+
 uint32_t WriteBlock(const GuestImage& image, uint32_t address, const BlockSpec& block) {
     WriteHeader(image, address, block);
     uint32_t offset = kHeader + kRecord * static_cast<uint32_t>(block.tracks.size());
@@ -40,15 +60,7 @@ uint32_t WriteBlock(const GuestImage& image, uint32_t address, const BlockSpec& 
             const uint32_t at = address + offset;
             image.Write<uint32_t>(at + 0, static_cast<uint32_t>(channel.keys.size()));
             image.Write<uint32_t>(at + 4, channel.target);
-            for (uint32_t k = 0; k < channel.keys.size(); ++k) {
-                const KeySpec& key = channel.keys[k];
-                const uint32_t kat = at + 8 + kKey * k;
-                image.Write<uint32_t>(kat + 0, key.time);
-                image.Write<uint32_t>(kat + 4, key.flags);
-                image.Write<uint32_t>(kat + 8, key.value);
-                image.Write<uint32_t>(kat + 12, key.in_tangent);
-                image.Write<uint32_t>(kat + 16, key.out_tangent);
-            }
+            WriteKeys(image, at + 8, channel.keys);
             offset += 8 + kKey * static_cast<uint32_t>(channel.keys.size());
         }
     }
@@ -82,6 +94,18 @@ std::vector<KeySpec> EvenKeys(uint32_t count, float t0, float step, uint32_t fla
 
 namespace {
 
+// A copy of the block with the channels' targets spread over a 32-byte slot
+// (0 to 7, the time 4 and the mask 5 among them).
+BlockSpec Targets32(BlockSpec block) {
+    // Component 2, the time, the mask, then the others, so that the three
+    // channels of a track reach the time and the mask.
+    const uint32_t order[] = {2, 4, 5, 0, 1, 3, 6, 7};
+    uint32_t n = 0;
+    for (TrackSpec& track : block.tracks)
+        for (ChannelSpec& channel : track.channels) channel.target = order[(n++ + channel.target) % 8];
+    return block;
+}
+
 TrackSpec Track(int32_t channels, uint32_t keys, uint32_t flags, uint32_t index) {
     TrackSpec track;
     track.channel_count = channels;
@@ -107,17 +131,103 @@ std::vector<uint32_t> Times() {
             Bits(10.25f),  Bits(19.75f),    Bits(25.0f), 0x7FC00000u, 0x00000003u};
 }
 
+constexpr int32_t kChannelCounts[] = {-1, 0, 1, 3};
+constexpr uint32_t kKeyCounts[] = {1, 2, 40};
+constexpr uint32_t kFlagValues[] = {0, 2, 8, 10};
+constexpr float kMixedKeyStep = 0.5f;
+
+// The block's start: before the first key, on key 2 (on key 0 for a channel
+// of fewer keys), or after the last.
+float StartTime(When when) {
+    switch (when) {
+        case When::kBefore:
+            return -0.75f;
+        case When::kOn:
+            return 1.0f;
+        case When::kAfter:
+            return 25.0f;
+    }
+    return 0.0f;
+}
+
+uint32_t ValueBits(Values values, uint32_t n, uint32_t salt) {
+    const float plain = 0.375f * static_cast<float>((n * 7 + salt * 3) % 11) - 1.5f;
+    switch (values) {
+        case Values::kPlain:
+            return Bits(plain);
+        case Values::kNaN:
+            // Every third word a quiet NaN with a payload, every fifth a signalling one.
+            if (n % 3 == 1) return 0x7FC00000u | (salt << 4) | n;
+            if (n % 5 == 2) return 0xFF800001u + n;
+            return Bits(plain);
+        case Values::kDenormal:
+            if (n % 2 == 0) return 0x00000001u + n * 0x1000u + salt;  // a denormal
+            return Bits(std::numeric_limits<float>::min() * plain);   // a product that turns denormal
+    }
+    return 0;
+}
+
+TrackSpec MixedTrack(int32_t channels, uint32_t keys, uint32_t flags, Values values, uint32_t salt,
+                     const std::vector<uint32_t>& targets) {
+    TrackSpec track;
+    track.channel_count = channels;
+    track.start = Bits(-1.25f + 0.25f * static_cast<float>(salt % 3));
+    track.end = Bits(3.0f + kMixedKeyStep * static_cast<float>(salt % 5));
+    const int32_t written = channels > 0 ? channels : 1;  // a channel the record does not count
+    for (int32_t c = 0; c < written; ++c) {
+        ChannelSpec channel;
+        channel.target = targets[(salt + static_cast<uint32_t>(c)) % targets.size()];
+        for (uint32_t k = 0; k < keys; ++k) {
+            const uint32_t n = k + 5 * static_cast<uint32_t>(c) + salt;
+            channel.keys.push_back({Bits(kMixedKeyStep * static_cast<float>(k)), flags, ValueBits(values, n, 1),
+                                    ValueBits(values, n, 2), ValueBits(values, n, 3)});
+        }
+        track.channels.push_back(channel);
+    }
+    return track;
+}
+
+void AddMixedCases(std::vector<BlockCase>& cases) {
+    const char* when_names[] = {"Before", "On", "After"};
+    const char* value_names[] = {"Plain", "NaN", "Denormal"};
+    auto add = [&](std::string name, const Mix& mix) {
+        BlockSpec block = MixedBlock(mix, Float4Targets());
+        const uint32_t start = block.start;
+        cases.push_back({std::move(name), std::move(block), MixedBlock(mix, Slot32Targets()), {start}});
+    };
+    add("NoTracksOnPlain", {0, 0, 0, 0, When::kOn, Values::kPlain});
+    uint32_t index = 0;
+    for (int32_t channels : kChannelCounts) {
+        for (uint32_t keys : kKeyCounts) {
+            for (uint32_t w = 0; w < 3; ++w) {
+                const uint32_t flags = kFlagValues[index++ % 4];
+                const Values values = static_cast<Values>(index % 3);
+                add("OneTrack" + std::string(channels < 0 ? "Minus1" : std::to_string(channels)) + "Channels" +
+                        std::to_string(keys) + "Keys" + "Flags" + std::to_string(flags) + when_names[w] +
+                        value_names[index % 3],
+                    {1, channels, keys, flags, static_cast<When>(w), values});
+            }
+        }
+    }
+    for (uint32_t w = 0; w < 3; ++w)
+        for (uint32_t v = 0; v < 3; ++v)
+            add(std::string("SixtyFourTracks") + when_names[w] + value_names[v],
+                {64, 0, 0, 0, static_cast<When>(w), static_cast<Values>(v)});
+}
+
 std::vector<BlockCase> Make() {
     std::vector<BlockCase> cases;
-    cases.push_back({"NoTracks", Block({}), Times()});
-    cases.push_back({"ChannelCountMinusOne", Block({Track(-1, 2, 0, 0)}), Times()});
-    cases.push_back({"NoChannels", Block({Track(0, 2, 0, 0)}), Times()});
+    cases.push_back({"NoTracks", Block({}), {}, Times()});
+    cases.push_back({"ChannelCountMinusOne", Block({Track(-1, 2, 0, 0)}), {}, Times()});
+    cases.push_back({"NoChannels", Block({Track(0, 2, 0, 0)}), {}, Times()});
     for (int32_t channels : {1, 3}) {
         for (uint32_t keys : {1u, 2u, 40u}) {
             for (uint32_t flags : {0u, 2u, 8u, 10u}) {
                 cases.push_back({"Channels" + std::to_string(channels) + "Keys" + std::to_string(keys) + "Flags" +
                                      std::to_string(flags),
-                                 Block({Track(channels, keys, flags, 1)}), Times()});
+                                 Block({Track(channels, keys, flags, 1)}),
+                                 {},
+                                 Times()});
             }
         }
     }
@@ -126,7 +236,7 @@ std::vector<BlockCase> Make() {
         // the time it wrote.
         TrackSpec track = Track(3, 40, 2, 2);
         track.channels[0].target = 3;
-        cases.push_back({"TimeChannelFirst", Block({track}), Times()});
+        cases.push_back({"TimeChannelFirst", Block({track}), {}, Times()});
     }
     {
         std::vector<TrackSpec> tracks;
@@ -134,7 +244,7 @@ std::vector<BlockCase> Make() {
         const uint32_t keys[] = {1, 2, 40};
         const uint32_t flags[] = {0, 2, 8, 10};
         for (uint32_t t = 0; t < 64; ++t) tracks.push_back(Track(channels[t % 4], keys[t % 3], flags[(t / 4) % 4], t));
-        cases.push_back({"SixtyFourTracks", Block(std::move(tracks)), Times()});
+        cases.push_back({"SixtyFourTracks", Block(std::move(tracks)), {}, Times()});
     }
     {
         TrackSpec track = Track(3, 40, 0, 3);
@@ -145,7 +255,7 @@ std::vector<BlockCase> Make() {
             track.channels[c].keys[3].out_tangent = nans[(c + 2) % 3];
             track.channels[c].keys[4].flags = 2;
         }
-        cases.push_back({"NaNValuesAndTangents", Block({track}), Times()});
+        cases.push_back({"NaNValuesAndTangents", Block({track}), {}, Times()});
     }
     {
         TrackSpec track = Track(3, 40, 0, 4);
@@ -158,33 +268,50 @@ std::vector<BlockCase> Make() {
             }
             track.channels[c].keys[2].flags = 2;
         }
-        cases.push_back({"DenormalValuesAndTangents", Block({track}), Times()});
+        cases.push_back({"DenormalValuesAndTangents", Block({track}), {}, Times()});
     }
     {
         // The last key's time is not a number: the search finds no key past
         // a time beyond the others and answers the last key's value.
         TrackSpec track = Track(1, 3, 2, 5);
         track.channels[0].keys[2].time = 0x7FC00000u;
-        cases.push_back({"NaNLastKeyTime", Block({track}), Times()});
+        cases.push_back({"NaNLastKeyTime", Block({track}), {}, Times()});
     }
+    for (BlockCase& c : cases) c.slots32 = Targets32(c.block);
+    AddMixedCases(cases);
     return cases;
 }
 
 }  // namespace
 
+BlockSpec MixedBlock(const Mix& mix, const std::vector<uint32_t>& targets) {
+    BlockSpec block;
+    block.start = Bits(StartTime(mix.when));
+    block.end = Bits(4.0f);
+    if (mix.tracks == 1) {
+        block.tracks.push_back(MixedTrack(mix.channels, mix.keys, mix.flags, mix.values, 0, targets));
+    } else {
+        for (uint32_t k = 0; k < mix.tracks; ++k) {
+            block.tracks.push_back(MixedTrack(kChannelCounts[k % 4], kKeyCounts[(k / 4) % 3], kFlagValues[(k / 12) % 4],
+                                              mix.values, k, targets));
+        }
+    }
+    return block;
+}
+
+const std::vector<uint32_t>& Float4Targets() {
+    static const std::vector<uint32_t> targets = {0, 2, 3, 1, 4};
+    return targets;
+}
+
+const std::vector<uint32_t>& Slot32Targets() {
+    static const std::vector<uint32_t> targets = {0, 2, 4, 5, 7, 1, 8, 3, 6, 33};
+    return targets;
+}
+
 const std::vector<BlockCase>& StandardBlocks() {
     static const std::vector<BlockCase> cases = Make();
     return cases;
-}
-
-BlockSpec Targets32(BlockSpec block) {
-    // Component 2, the time, the mask, then the others, so that the three
-    // channels of a track reach the time and the mask.
-    const uint32_t order[] = {2, 4, 5, 0, 1, 3, 6, 7};
-    uint32_t n = 0;
-    for (TrackSpec& track : block.tracks)
-        for (ChannelSpec& channel : track.channels) channel.target = order[(n++ + channel.target) % 8];
-    return block;
 }
 
 }  // namespace test_support::track_blocks

@@ -1,14 +1,16 @@
 // Animation track blocks for tests: a block described as tracks, channels and
-// keys, written into a guest image in the layout the track sets read, and one
-// shared table of blocks (0, 1 and 64 tracks; channel counts -1, 0, 1 and 3;
-// 1, 2 and 40 keys; flags 0, 2, 8 and 10; NaN and denormal values and
-// tangents) with the times worth sampling each at. Floats are held as their
+// keys, written into a guest image in the layout the track sets read; mixed
+// blocks built from a few choices (0, 1 or 64 tracks; channel counts -1, 0,
+// 1 and 3; 1, 2 and 40 keys; flags 0, 2, 8 and 10; the start before, on or
+// after the keys; plain, NaN or denormal words); and one shared table of
+// blocks with the times worth sampling each at. Floats are held as their
 // bits, so that NaN payloads and denormals reach the image exactly.
 #pragma once
 
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/guest_image.h"
@@ -48,6 +50,19 @@ struct BlockSpec {
     std::vector<TrackSpec> tracks;
 };
 
+// A key from floats.
+inline KeySpec KeyAt(float time, uint32_t flags, float value, float in_tangent = 0.0f, float out_tangent = 0.0f) {
+    return {Bits(time), flags, Bits(value), Bits(in_tangent), Bits(out_tangent)};
+}
+// A track whose record counts the channels given.
+TrackSpec CountedTrack(std::vector<ChannelSpec> channels, float start, float end);
+inline BlockSpec BlockOf(float start, float end, std::vector<TrackSpec> tracks) {
+    return {Bits(start), Bits(end), std::move(tracks)};
+}
+
+// Writes the keys one after another from `address`, 20 bytes each; answers
+// the address after them.
+uint32_t WriteKeys(const GuestImage& image, uint32_t address, const std::vector<KeySpec>& keys);
 // Writes the block at `address` with 80-byte track records (the float, float4
 // and 32-byte kinds); the channels follow the records, each track's
 // contiguous. Answers the bytes written.
@@ -60,17 +75,36 @@ uint32_t WriteBlock352(const GuestImage& image, uint32_t address, const BlockSpe
 // key, all with `flags`.
 std::vector<KeySpec> EvenKeys(uint32_t count, float t0, float step, uint32_t flags, float value_seed = 0.5f);
 
+// A mixed block: one track of `channels` channels (none written for -1 and
+// 0, but the record says so) of `keys` keys with `flags`; or 64 tracks, which
+// hold every mix of channel count, key count and flags at once.
+enum class When { kBefore, kOn, kAfter };  // the block's start against its keys
+enum class Values { kPlain, kNaN, kDenormal };
+struct Mix {
+    uint32_t tracks;   // 0, 1 or 64
+    int32_t channels;  // for one track
+    uint32_t keys;
+    uint32_t flags;
+    When when;
+    Values values;
+};
+// The mixed block, its channels aimed at `targets` in turn.
+BlockSpec MixedBlock(const Mix& mix, const std::vector<uint32_t>& targets);
+
+// The float4 slot's targets (3 is the time, 4 past the slot) and the
+// 32-byte slot's (4 the time, 5 the mask, 8 and 33 past the slot).
+const std::vector<uint32_t>& Float4Targets();
+const std::vector<uint32_t>& Slot32Targets();
+
 struct BlockCase {
-    std::string name;  // a test name part
-    BlockSpec block;
+    std::string name;             // a test name part
+    BlockSpec block;              // aimed at float4 slot components
+    BlockSpec slots32;            // the same shape aimed at 32-byte slot components
     std::vector<uint32_t> times;  // slot times to sample at: before, on and after keys
 };
 
-// The shared table; float4 targets (0 to 3) only, the 32-byte cases use
-// Targets32 on the same blocks.
+// The shared table: hand-made blocks sampled at many times, and the mixed
+// blocks each at its start.
 const std::vector<BlockCase>& StandardBlocks();
-// A copy of the block with the channels' targets spread over a 32-byte slot
-// (0 to 7, the time 4 and the mask 5 among them).
-BlockSpec Targets32(BlockSpec block);
 
 }  // namespace test_support::track_blocks
