@@ -191,13 +191,6 @@ TEST(SkeletonComposition, ASolverNodeDeclinesBeforeChangingAnything) {
 
 // Indices out of range: nothing outside the arrays is read into a matrix or
 // written. Every array is ringed by canaries that must stay.
-struct HostileCase {
-    const char* name;
-    Skeleton skeleton;
-    size_t multiplies;
-    friend void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
-};
-
 const HostileCase kHostile[] = {
     {"ParentAtN", Three({{-1}, {3}, {0}}), 2},
     {"ParentFarBelow", Three({{-1}, {-7}, {0}}), 2},

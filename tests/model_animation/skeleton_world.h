@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -128,5 +129,12 @@ inline void WriteAnimation(const GuestImage& image, const std::vector<std::pair<
         channel = key;
     }
 }
+
+struct HostileCase {
+    const char* name;
+    Skeleton skeleton;
+    size_t multiplies;
+    friend void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+};
 
 }  // namespace skeleton_world
