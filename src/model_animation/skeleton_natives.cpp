@@ -2,7 +2,6 @@
 // matrix composition, natively.
 #include "model_animation/skeleton_natives.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "guest/byte_order.h"
@@ -74,11 +73,13 @@ bool Freeable(const uint8_t* base, uint32_t word, bool header) {
     const uint32_t block = ArrayBlock(address, header);
     return block == 0 || memory::IsHeapBlock(block);
 }
-void FreeArray(const uint8_t* base, uint32_t word, bool header) {
+// Frees the array's block; answers it (0 for none).
+uint32_t FreeArray(const uint8_t* base, uint32_t word, bool header) {
     const uint32_t address = Word(base, word);
-    if (address == 0) return;
+    if (address == 0) return 0;
     const uint32_t block = ArrayBlock(address, header);
     if (block != 0) memory::crt::OperatorDeleteArray(block);
+    return block;
 }
 
 // The base's four arrays, every one tested before any is freed.
@@ -87,16 +88,18 @@ bool BaseFreeable(const uint8_t* base, uint32_t skeleton) {
            Freeable(base, skeleton + sk::kSoftNodes, true) && Freeable(base, skeleton + sk::kOwnedMatrices, true);
 }
 
-// SkeletonBase::Free once BaseFreeable passed.
-void FreeBase(uint8_t* base, uint32_t skeleton) {
+// SkeletonBase::Free once BaseFreeable passed; answers the last block
+// freed (the owned node matrices').
+uint32_t FreeBase(uint8_t* base, uint32_t skeleton) {
     FreeArray(base, skeleton + sk::kCursors, false);
     FreeArray(base, skeleton + sk::kPoses, true);
     FreeArray(base, skeleton + sk::kSoftNodes, true);
-    FreeArray(base, skeleton + sk::kOwnedMatrices, true);
+    const uint32_t last = FreeArray(base, skeleton + sk::kOwnedMatrices, true);
     PutWord(base, skeleton + sk::kCursors, 0);
     PutWord(base, skeleton + sk::kPoses, 0);
     PutWord(base, skeleton + sk::kSoftNodes, 0);
     PutWord(base, skeleton + sk::kOwnedMatrices, 0);
+    return last;
 }
 
 bool KeyTimeAtMost(const uint8_t* base, uint32_t key, double t) { return Single(base, key + ts::kKeyTime) <= t; }
@@ -104,10 +107,15 @@ bool KeyTimeAfter(const uint8_t* base, uint32_t key, double t) { return Single(b
 
 // One multiply of the composition, told to the draw state as the
 // translated call at `caller` tells it.
-void Compose(uint8_t* base, uint32_t out, uint32_t a, uint32_t b, uint32_t caller) {
+void Compose(uint8_t* base, uint32_t out, uint32_t a, uint32_t b, uint32_t caller, uint32_t* last_out) {
     matrix_math::Multiply(base, out, a, b);
     interpolation::BlendState_OnMultiply(base, out, a, b, caller);
+    if (last_out) *last_out = out;
 }
+
+// The constructor's own 1.0, an immediate of the title's code (not a title
+// float read from memory).
+constexpr uint32_t kOne = 0x3F800000u;
 
 }  // namespace
 
@@ -115,8 +123,7 @@ uint32_t SkeletonBaseConstruct(uint8_t* base, uint32_t skeleton) {
     PutWord(base, skeleton + sk::kVtable, sk::kBaseVtable);
     for (uint32_t row = 0; row < 4; ++row) {
         for (uint32_t column = 0; column < 4; ++column) {
-            const uint32_t from = row == column ? sk::kOneWord : sk::kZeroWord;
-            PutWord(base, skeleton + sk::kBaseMatrix + sk::kRowSize * row + 4 * column, Word(base, from));
+            PutWord(base, skeleton + sk::kBaseMatrix + sk::kRowSize * row + 4 * column, row == column ? kOne : 0);
         }
     }
     PutWord(base, skeleton + sk::kHeader, 0);
@@ -133,21 +140,22 @@ uint32_t SkeletonConstruct(uint8_t* base, uint32_t skeleton) {
     return skeleton;
 }
 
-bool SkeletonBaseFree(uint8_t* base, uint32_t skeleton) {
+bool SkeletonBaseFree(uint8_t* base, uint32_t skeleton, uint32_t* r3) {
     if (!memory::NativeHeapActive() || !BaseFreeable(base, skeleton)) return false;
     QEL_LOG_ONCE("sub_8259A228 SkeletonBase::Free");
-    FreeBase(base, skeleton);
+    const uint32_t last = FreeBase(base, skeleton);
+    if (r3) *r3 = last;
     return true;
 }
 
-bool SkeletonBaseDestruct(uint8_t* base, uint32_t skeleton) {
+bool SkeletonBaseDestruct(uint8_t* base, uint32_t skeleton, uint32_t* r3) {
     if (!memory::NativeHeapActive() || !BaseFreeable(base, skeleton)) return false;
     QEL_LOG_ONCE("sub_8259A9D0 SkeletonBase::~SkeletonBase");
     PutWord(base, skeleton + sk::kVtable, sk::kBaseVtable);
-    return SkeletonBaseFree(base, skeleton);
+    return SkeletonBaseFree(base, skeleton, r3);
 }
 
-bool SkeletonDestruct(uint8_t* base, uint32_t skeleton) {
+bool SkeletonDestruct(uint8_t* base, uint32_t skeleton, uint32_t* r3) {
     if (!memory::NativeHeapActive() || !Freeable(base, skeleton + sk::kNodeTimes, false) ||
         !BaseFreeable(base, skeleton))
         return false;
@@ -155,14 +163,15 @@ bool SkeletonDestruct(uint8_t* base, uint32_t skeleton) {
     PutWord(base, skeleton + sk::kVtable, sk::kSkeletonVtable);
     FreeArray(base, skeleton + sk::kNodeTimes, false);
     PutWord(base, skeleton + sk::kNodeTimes, 0);
-    return SkeletonBaseDestruct(base, skeleton);
+    return SkeletonBaseDestruct(base, skeleton, r3);
 }
 
-bool SkeletonFreeNodeValues(uint8_t* base, uint32_t skeleton) {
+bool SkeletonFreeNodeValues(uint8_t* base, uint32_t skeleton, uint32_t* r3) {
     if (!memory::NativeHeapActive() || !Freeable(base, skeleton + sk::kNodeTimes, false)) return false;
     QEL_LOG_ONCE("sub_825997A0 Skeleton::FreeNodeValues");
-    FreeArray(base, skeleton + sk::kNodeTimes, false);
+    const uint32_t block = FreeArray(base, skeleton + sk::kNodeTimes, false);
     PutWord(base, skeleton + sk::kNodeTimes, 0);
+    if (r3) *r3 = block;
     return true;
 }
 
@@ -175,9 +184,9 @@ void SkeletonCursorClear(uint8_t* base, uint32_t cursor) {
     QEL_LOG_ONCE("sub_825A2068 SkeletonCursor::Clear");
 }
 
-void SkeletonLoadNodeValues(uint8_t* base, uint32_t skeleton, uint32_t block) {
+bool SkeletonLoadNodeValues(uint8_t* base, uint32_t skeleton, uint32_t block) {
     QEL_LOG_ONCE("sub_825997E0 Skeleton::LoadNodeValues");
-    if (Word(base, skeleton + sk::kNodeTimes) == 0) return;
+    if (Word(base, skeleton + sk::kNodeTimes) == 0) return false;
     QEL_LOG_ONCE("sub_825A2090 SkeletonCursor::View");
     const uint32_t cursor = Word(base, skeleton + sk::kCursors);
     TrackSetView(base, cursor, block);
@@ -191,6 +200,7 @@ void SkeletonLoadNodeValues(uint8_t* base, uint32_t skeleton, uint32_t block) {
         PutWord(base, time + sk::kTimeEnd, Word(base, entry + sk::kEntryEnd));
         PutWord(base, time + sk::kTimeCurrent, Word(base, time + sk::kTimeStart));
     }
+    return true;
 }
 
 uint32_t SkeletonNodeCount(uint8_t* base, uint32_t skeleton) {
@@ -200,7 +210,8 @@ uint32_t SkeletonNodeCount(uint8_t* base, uint32_t skeleton) {
     return count;
 }
 
-double CursorCurveSample(uint8_t* base, uint32_t keys, uint32_t index_address, int32_t count, double t) {
+double CursorCurveSample(uint8_t* base, uint32_t keys, uint32_t index_address, int32_t count, double t,
+                         uint32_t* segment) {
     if (count < 2) return Single(base, keys + ts::kKeyValue);
     const uint32_t last = keys + ts::kKeySize * static_cast<uint32_t>(count - 1);
     if (Single(base, last + ts::kKeyTime) <= t || std::isnan(t)) return Single(base, last + ts::kKeyValue);
@@ -215,6 +226,7 @@ double CursorCurveSample(uint8_t* base, uint32_t keys, uint32_t index_address, i
         const uint32_t key = keys + ts::kKeySize * static_cast<uint32_t>(c);
         if (KeyTimeAtMost(base, key - ts::kKeySize, t) && KeyTimeAfter(base, key, t)) {
             PutWord(base, index_address, static_cast<uint32_t>(c));
+            if (segment) *segment = key - ts::kKeySize;
             return KeyInterpolate(base, key - ts::kKeySize, key, t);
         }
         if (++c == count) c = 1;
@@ -223,7 +235,7 @@ double CursorCurveSample(uint8_t* base, uint32_t keys, uint32_t index_address, i
     return Single(base, last + ts::kKeyValue);
 }
 
-void SkeletonApplyAnimation(uint8_t* base, uint32_t skeleton) {
+void SkeletonApplyAnimation(uint8_t* base, uint32_t skeleton, SampleRegisters* left) {
     QEL_LOG_ONCE("sub_825998B8 Skeleton::ApplyAnimation");
     const uint32_t cursor = Word(base, skeleton + sk::kCursors);
     const uint32_t block = Word(base, cursor + sk::kCursorBlock);
@@ -244,17 +256,20 @@ void SkeletonApplyAnimation(uint8_t* base, uint32_t skeleton) {
             // record for a target of 16 or more; such a channel is not
             // sampled and stores nothing.
             if (k < sk::kPoseComponents) {
+                uint32_t segment = channel + ts::kChannelKeys;
                 const double value = CursorCurveSample(base, channel + ts::kChannelKeys,
                                                        pose + sk::kPoseKeyIndices + 4 * k,
-                                                       static_cast<int32_t>(keys), t);
-                PutSingle(base, pose + sk::kPoseValues + 4 * k, value);
+                                                       static_cast<int32_t>(keys), t, &segment);
+                // The target read again, as the store after the call reads it.
+                PutSingle(base, pose + sk::kPoseValues + 4 * Word(base, channel + ts::kChannelTarget), value);
+                if (left) *left = {true, segment, value};
             }
-            channel += ts::kChannelKeys + ts::kKeySize * keys;
+            channel += ts::kChannelKeys + ts::kKeySize * Word(base, channel + ts::kChannelKeyCount);
         }
     }
 }
 
-UpdateStatus SkeletonUpdateNodeMatrices(uint8_t* base, uint32_t skeleton) {
+UpdateStatus SkeletonUpdateNodeMatrices(uint8_t* base, uint32_t skeleton, uint32_t* last_out) {
     // The solvers exist only in translated form: a skeleton that needs one
     // is composed by the translated function, from its start.
     for (int32_t i = 0; i < NodeCount(base, skeleton); ++i) {
@@ -265,7 +280,7 @@ UpdateStatus SkeletonUpdateNodeMatrices(uint8_t* base, uint32_t skeleton) {
     const int32_t root = SignedWord(base, skeleton + sk::kRoot);
     if (IsNode(root, NodeCount(base, skeleton))) {
         const uint32_t m = NodeMatrix(base, skeleton, root);
-        Compose(base, m, m, skeleton + sk::kBaseMatrix, sk::kRootMultiplyReturn);
+        Compose(base, m, m, skeleton + sk::kBaseMatrix, sk::kRootMultiplyReturn, last_out);
     }
     for (int32_t i = 0; i < NodeCount(base, skeleton); ++i) {
         const uint32_t node = NodeRecord(base, skeleton, i);
@@ -273,36 +288,38 @@ UpdateStatus SkeletonUpdateNodeMatrices(uint8_t* base, uint32_t skeleton) {
         const uint32_t m = NodeMatrix(base, skeleton, i);
         const int32_t parent = SignedWord(base, node + sk::kNodeParent);
         if (IsNode(parent, NodeCount(base, skeleton)))
-            Compose(base, m, m, NodeMatrix(base, skeleton, parent), sk::kFirstPassMultiplyReturn);
+            Compose(base, m, m, NodeMatrix(base, skeleton, parent), sk::kFirstPassMultiplyReturn, last_out);
         const int32_t source = SignedWord(base, node + sk::kNodePositionSource);
         if (IsNode(source, NodeCount(base, skeleton))) {
             const uint32_t from = NodeMatrix(base, skeleton, source);
             for (uint32_t w = 0; w < sk::kRowSize; w += 4) PutWord(base, m + sk::kRow3 + w, Word(base, from + sk::kRow3 + w));
         }
     }
-    // qel-fix: the second pass runs j < min(M, N - S), so that node S + j is
-    // a node.
-    const uint32_t header = Header(base, skeleton);
-    for (int64_t j = 0;; ++j) {
-        const int64_t n = NodeCount(base, skeleton);
-        const int64_t first = SignedWord(base, header + sk::kDataSecondFirst);
-        if (j >= std::min<int64_t>(SignedWord(base, header + sk::kDataSecondCount), n - first)) break;
-        const int64_t i = first + j;
-        if (i < 0) continue;
-        const uint32_t node = NodeRecord(base, skeleton, static_cast<int32_t>(i));
+    // qel-fix: the title's second pass reads node S + j for every j below M,
+    // past the node records when S + M exceeds N; it runs j < min(M, N - S)
+    // (N - S as the 32-bit difference), and a node S + j below 0 is skipped.
+    for (int32_t j = 0;; ++j) {
+        const uint32_t header = Header(base, skeleton);
+        if (j >= SignedWord(base, header + sk::kDataSecondCount)) break;
+        const uint32_t first = Word(base, header + sk::kDataSecondFirst);
+        const int32_t n = SignedWord(base, header + sk::kDataNodeCount);
+        if (j >= static_cast<int32_t>(static_cast<uint32_t>(n) - first)) break;
+        const auto i = static_cast<int32_t>(first + static_cast<uint32_t>(j));
+        if (!IsNode(i, n)) continue;
+        const uint32_t node = NodeRecord(base, skeleton, i);
         if ((Word(base, node + sk::kNodeKind) & sk::kKindSecondPass) == 0) continue;
         const int32_t parent = SignedWord(base, node + sk::kNodeParent);
-        if (!IsNode(parent, static_cast<int32_t>(n))) continue;
-        const uint32_t m = NodeMatrix(base, skeleton, static_cast<int32_t>(i));
-        Compose(base, m, m, NodeMatrix(base, skeleton, parent), sk::kSecondPassMultiplyReturn);
+        if (!IsNode(parent, n)) continue;
+        const uint32_t m = NodeMatrix(base, skeleton, i);
+        Compose(base, m, m, NodeMatrix(base, skeleton, parent), sk::kSecondPassMultiplyReturn, last_out);
     }
     return UpdateStatus::kComposed;
 }
 
-UpdateStatus SkeletonUpdateMatrices(uint8_t* base, uint32_t skeleton) {
+UpdateStatus SkeletonUpdateMatrices(uint8_t* base, uint32_t skeleton, uint32_t* last_out) {
     QEL_LOG_ONCE("sub_825998A0 Skeleton::UpdateMatrices");
     if (Word(base, skeleton + sk::kNodeTimes) == 0) return UpdateStatus::kNothing;
-    return SkeletonUpdateNodeMatrices(base, skeleton);
+    return SkeletonUpdateNodeMatrices(base, skeleton, last_out);
 }
 
 }  // namespace model_animation

@@ -7,30 +7,36 @@
 
 #include <array>
 
+#include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "guest/override.h"
 #include "guest/register_words.h"
 #include "model_animation/flags.h"
 #include "model_animation/skeleton_natives.h"
 #include "qel_pch.h"
+#include "records/skeleton.h"
 
 namespace model_animation {
 namespace {
 
 using guest::Low;
 
-// r3 = the object.
-template <uint32_t (*Native)(uint8_t*, uint32_t)>
-void AdaptConstruct(PPCContext& ctx, uint8_t* base) {
-    guest::ClearFlushMode(ctx);
-    ctx.r3 = Native(base, Low(ctx.r3));
-}
+// Integer stores only: the flush mode stays. The base's constructor leaves r3
+// whole as it came; the skeleton's answers the object's address.
+void AdaptBaseConstruct(PPCContext& ctx, uint8_t* base) { SkeletonBaseConstruct(base, Low(ctx.r3)); }
+void AdaptConstruct(PPCContext& ctx, uint8_t* base) { ctx.r3 = SkeletonConstruct(base, Low(ctx.r3)); }
 
 // A heap row: the native on r3, else the translated function on the context
-// as it came. The frees do no float work and leave the flush mode alone.
-template <bool (*Native)(uint8_t*, uint32_t), PPCFunc* Translated>
+// as it came. The frees do no float work and leave the flush mode alone; r3
+// = the last block freed, as the translated form leaves it.
+template <bool (*Native)(uint8_t*, uint32_t, uint32_t*), PPCFunc* Translated>
 void AdaptFree(PPCContext& ctx, uint8_t* base) {
-    if (!Native(base, Low(ctx.r3))) Translated(ctx, base);
+    uint32_t r3 = 0;
+    if (!Native(base, Low(ctx.r3), &r3)) {
+        Translated(ctx, base);
+        return;
+    }
+    ctx.r3 = r3;
 }
 
 void AdaptCursorClear(PPCContext& ctx, uint8_t* base) {
@@ -38,30 +44,48 @@ void AdaptCursorClear(PPCContext& ctx, uint8_t* base) {
     SkeletonCursorClear(base, Low(ctx.r3));
 }
 
+// Raw words only. Without node times nothing is done and the context stays as
+// it came; otherwise r3 = the cursor, and the flush mode is clear, as the
+// cursor's view leaves them.
 void AdaptLoadNodeValues(PPCContext& ctx, uint8_t* base) {
+    const uint32_t skeleton = Low(ctx.r3);
+    if (!SkeletonLoadNodeValues(base, skeleton, Low(ctx.r4))) return;
     guest::ClearFlushMode(ctx);
-    SkeletonLoadNodeValues(base, Low(ctx.r3), Low(ctx.r4));
+    ctx.r3 = guest::load_be<uint32_t>(base, skeleton + skeleton::kCursors);
 }
 
 // r3 = the count; no float work.
 void AdaptNodeCount(PPCContext& ctx, uint8_t* base) { ctx.r3 = SkeletonNodeCount(base, Low(ctx.r3)); }
 
+// r3 and f1 as the last sample left them (as they came when no channel was
+// sampled).
 void AdaptApplyAnimation(PPCContext& ctx, uint8_t* base) {
     guest::ClearFlushMode(ctx);
-    SkeletonApplyAnimation(base, Low(ctx.r3));
+    SampleRegisters left;
+    SkeletonApplyAnimation(base, Low(ctx.r3), &left);
+    if (!left.sampled) return;
+    ctx.r3 = left.r3;
+    ctx.f1 = left.f1;
 }
 
-// A composed skeleton leaves the flush mode set, as the translated
-// composition's vector multiplies leave it; a declined one is composed by the
-// translated function from the context as it came.
+// Without node times the context stays as it came. A composed skeleton
+// leaves the flush mode set, as the translated composition leaves it, and r3
+// = the last product (the skeleton when there was none). A declined one is
+// composed by the translated function from the context as it came.
 void AdaptUpdateMatrices(PPCContext& ctx, uint8_t* base) {
     const uint32_t control = ctx.fp_control;
     guest::ClearFlushMode(ctx);
-    switch (SkeletonUpdateMatrices(base, Low(ctx.r3))) {
+    uint32_t last_out = Low(ctx.r3);
+    switch (SkeletonUpdateMatrices(base, Low(ctx.r3), &last_out)) {
         case UpdateStatus::kNothing:
+            if (ctx.fp_control != control) {
+                ctx.fp_control = control;
+                _mm_setcsr(control);
+            }
             break;
         case UpdateStatus::kComposed:
             if ((ctx.fp_control & guest::kFlushBits) != guest::kFlushBits) guest::SetFlushMode(ctx);
+            ctx.r3 = last_out;
             break;
         case UpdateStatus::kDeclined:
             if (ctx.fp_control != control) {
@@ -78,8 +102,8 @@ void AdaptUpdateMatrices(PPCContext& ctx, uint8_t* base) {
 
 namespace ma = model_animation;
 
-QEL_OVERRIDE(sub_8259A140, native_model_animation, (&ma::AdaptConstruct<&ma::SkeletonBaseConstruct>))
-QEL_OVERRIDE(sub_82599758, native_model_animation, (&ma::AdaptConstruct<&ma::SkeletonConstruct>))
+QEL_OVERRIDE(sub_8259A140, native_model_animation, (&ma::AdaptBaseConstruct))
+QEL_OVERRIDE(sub_82599758, native_model_animation, (&ma::AdaptConstruct))
 QEL_OVERRIDE(sub_8259A228, native_model_animation, (&ma::AdaptFree<&ma::SkeletonBaseFree, &__imp__sub_8259A228>))
 QEL_OVERRIDE(sub_8259A9D0, native_model_animation,
              (&ma::AdaptFree<&ma::SkeletonBaseDestruct, &__imp__sub_8259A9D0>))

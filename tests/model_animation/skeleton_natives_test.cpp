@@ -325,8 +325,7 @@ TEST(SkeletonConstruct, IdentityNoDataNoArrays) {
     EXPECT_EQ(image.Read<uint32_t>(kSkeleton + sk::kVtable), sk::kSkeletonVtable);
     for (uint32_t r = 0; r < 4; ++r)
         for (uint32_t c = 0; c < 4; ++c)
-            EXPECT_EQ(image.Read<uint32_t>(kSkeleton + sk::kBaseMatrix + 16 * r + 4 * c),
-                      image.Read<uint32_t>(r == c ? sk::kOneWord : sk::kZeroWord));
+            EXPECT_EQ(image.Read<float>(kSkeleton + sk::kBaseMatrix + 16 * r + 4 * c), r == c ? 1.0f : 0.0f);
     for (uint32_t w = sk::kCursors; w <= sk::kCursorCount; w += 4) EXPECT_EQ(image.Read<uint32_t>(kSkeleton + w), 0u);
     EXPECT_EQ(image.Read<uint32_t>(kSkeleton + sk::kHeader), 0u);
     EXPECT_EQ(image.Read<uint32_t>(kSkeleton + sk::kNodeTimes), 0u);
