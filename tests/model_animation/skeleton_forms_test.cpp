@@ -6,6 +6,7 @@
 // composed by the translated function, solver fake and all.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -267,6 +268,103 @@ TEST(SkeletonForms, LoadApplyCountClearAndConstructAreTheSame) {
     image.Write<uint32_t>(kSkeleton + sk::kNodeTimes, 0);
     ExpectSame(image, &sub_82599880, kSkeleton);
     ExpectSame(image, &sub_825997E0, kSkeleton, kAnimation);
+}
+
+
+// Sixty ticks of the pose reset, the animation and the composition, the node
+// times advanced by the test and the local matrices restored before each
+// composition, the switch flipped on a schedule, against the same sixty
+// ticks all translated: after every call the same words, r3, f1 and flush
+// bits.
+bool NativeOnCall(int call) { return (call / 7) % 2 == 0 || call % 5 == 0; }
+
+constexpr uint32_t kRest = kModel + 0x16000;
+constexpr uint32_t kLocal = kModel + 0x17000;
+
+GuestImage WholeRunImage() {
+    GuestImage image = ScrambledImage();
+    Skeleton s = TwelveNodes();
+    WriteSkeleton(image, s);
+    for (uint32_t r = 0; r < 3; ++r) {
+        image.Write<uint32_t>(kSkeleton + sk::kRest0 + 4 * r, kRest + 0x400 * r);
+        for (uint32_t a = 0; a < 12 * 16; a += 4)
+            image.Write<float>(kRest + 0x400 * r + a, 0.125f * static_cast<float>((a / 4 + r * 7) % 23) - 1.0f);
+    }
+    for (uint32_t i = 0; i < 12; ++i)
+        for (uint32_t k = 0; k < 16; ++k) image.Write<float>(kNodeRecords + sk::kNodeSize * i + sk::kNodeVector + 4 * k, 3.0f + i);
+    WriteAnimation(image, {{2, 5}, {0, 15}, {11, 0}, {7, 3}, {10, 12}});
+    ma::SkeletonLoadNodeValues(image.base(), kSkeleton, kAnimation);
+    uint32_t seed = 99;
+    for (uint32_t a = 0; a < 12 * sk::kMatrixSize; a += 4) {
+        seed = seed * 1103515245u + 12345u;
+        image.Write<float>(kLocal + a, static_cast<float>(static_cast<int32_t>(seed >> 9) % 4000) / 1999.0f);
+    }
+    return image;
+}
+
+TEST(SkeletonWholeRun, SixtyTicksWithTheSwitchFlippedMatchAnAllTranslatedRun) {
+    const GuestImage all_translated = WholeRunImage();
+    const GuestImage scheduled = all_translated.Clone();
+    const uint32_t stack_bottom = test_support::kStackTop - test_support::kStackSize;
+    auto outside_frames = [&](uint32_t address) { return address - stack_bottom >= test_support::kStackSize; };
+    auto& flag = FLAGS_native_model_animation_storage_();
+    PPCContext a = test_support::MakeContext();
+    PPCContext b = a;
+    int call = 0;
+    for (int tick = 0; tick < 60; ++tick) {
+        for (const GuestImage* image : {&all_translated, &scheduled}) {
+            for (uint32_t i = 0; i < 12; ++i) {
+                const uint32_t time = kTimes + 16 * i + sk::kTimeCurrent;
+                image->Write<float>(time, image->Read<float>(time) + (tick % 11 == 10 ? -6.0f : 0.375f));
+            }
+            std::memcpy(image->base() + kMatrices, image->base() + kLocal, 12 * sk::kMatrixSize);
+        }
+        for (PPCFunc* function : {&sub_82599AF0, &sub_825998B8, &sub_825998A0}) {
+            a.r3 = b.r3 = kSkeleton;
+            a.fp_control = b.fp_control = call % 3 == 0 ? test_support::kDefaultFpControl | guest::kFlushBits
+                                                        : test_support::kDefaultFpControl;
+            {
+                const ScopedSwitch off{flag, false};
+                function(a, all_translated.base());
+            }
+            {
+                const ScopedSwitch scheduled_switch{flag, NativeOnCall(call)};
+                function(b, scheduled.base());
+            }
+            const auto changed = test_support::ChangedAddresses(all_translated, scheduled, 8, outside_frames);
+            ASSERT_TRUE(changed.empty()) << "tick " << tick << " call " << call << " first at " << std::hex
+                                         << changed.front();
+            ASSERT_EQ(a.r3, b.r3) << "call " << call;
+            ASSERT_EQ(std::bit_cast<uint64_t>(a.f1), std::bit_cast<uint64_t>(b.f1)) << "call " << call;
+            ASSERT_EQ(a.fp_control & guest::kFlushBits, b.fp_control & guest::kFlushBits) << "call " << call;
+            ++call;
+        }
+    }
+    // The animation moved the poses: node 2's component 5 is not its rest value.
+    EXPECT_NE(scheduled.Read<uint32_t>(kPoses + 2 * sk::kPoseSize + 20), scheduled.Read<uint32_t>(kRest + 0x400 + 2 * 16 + 4));
+}
+
+// Node matrices and pose records where they cross the top of the window:
+// the words wrap to the bottom in both forms.
+TEST(SkeletonForms, ArraysAcrossTheTopOfTheWindowWrapAlike) {
+    GuestImage image = WholeRunImage();
+    constexpr uint32_t kTopMatrices = 0xFFFFFF80u;  // nodes 0 and 1 at the top, 2.. from 0
+    constexpr uint32_t kTopPoses = 0xFFFFFEC0u;     // node 2's record crosses 2^32
+    for (uint32_t a = 0; a < 12 * sk::kMatrixSize; a += 4) image.Write<uint32_t>(kTopMatrices + a, image.Read<uint32_t>(kLocal + a));
+    image.Write<uint32_t>(kSkeleton + sk::kMatrices, kTopMatrices);
+    image.Write<uint32_t>(kSkeleton + sk::kPoses, kTopPoses);
+    ExpectSame(image, &sub_825998B8, kSkeleton);
+    ExpectSame(image, &sub_82599AF0, kSkeleton);
+    ExpectSameComposition(image);
+    // Natively: node 2's matrix (at 0) composed with node 1's (at the top).
+    test_support::MatrixHookCalls hooks;
+    ASSERT_EQ(ma::SkeletonUpdateMatrices(image.base(), kSkeleton), ma::UpdateStatus::kComposed);
+    const auto calls = hooks.Multiplies();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[2].out, 0x00000000u);
+    EXPECT_EQ(calls[2].b, 0xFFFFFFC0u);
+    ma::SkeletonApplyAnimation(image.base(), kSkeleton);
+    EXPECT_EQ(image.Read<int32_t>(kTopPoses + 2 * sk::kPoseSize + sk::kPoseKeyIndices + 4 * 5), 1);
 }
 
 }  // namespace QEL_TEST_UNIT
