@@ -335,9 +335,9 @@ QEL_ANIMATION_BENCH(64, kRandom, random)
 QEL_ANIMATION_BENCH(512, kRandom, random)
 
 #define QEL_COMPOSITION_BENCH(nodes)                                                                        \
-    BENCHMARK_CAPTURE(Composition, nodes##nodes##_unnoted_vs_translated, nodes, false, false)->Iterations(1); \
-    BENCHMARK_CAPTURE(Composition, nodes##nodes##_noted_vs_translated, nodes, true, false)->Iterations(1);    \
-    BENCHMARK_CAPTURE(Composition, nodes##nodes##_unnoted_vs_host, nodes, false, true)->Iterations(1);
+    BENCHMARK_CAPTURE(Composition, n##nodes##_unnoted_vs_translated, nodes, false, false)->Iterations(1); \
+    BENCHMARK_CAPTURE(Composition, n##nodes##_noted_vs_translated, nodes, true, false)->Iterations(1);    \
+    BENCHMARK_CAPTURE(Composition, n##nodes##_unnoted_vs_host, nodes, false, true)->Iterations(1);
 
 QEL_COMPOSITION_BENCH(16)
 QEL_COMPOSITION_BENCH(64)

@@ -268,6 +268,13 @@ TEST(SkeletonForms, LoadApplyCountClearAndConstructAreTheSame) {
     image.Write<uint32_t>(kSkeleton + sk::kNodeTimes, 0);
     ExpectSame(image, &sub_82599880, kSkeleton);
     ExpectSame(image, &sub_825997E0, kSkeleton, kAnimation);
+    // A cursor over no block, and one whose block has no entries: nothing.
+    image.Write<uint32_t>(kSkeleton + sk::kNodeTimes, kTimes);
+    ma::SkeletonLoadNodeValues(image.base(), kSkeleton, 0);
+    ExpectSame(image, &sub_825998B8, kSkeleton);
+    ma::SkeletonLoadNodeValues(image.base(), kSkeleton, kAnimation);
+    image.Write<int32_t>(kAnimation + sk::kBlockCount, -3);
+    ExpectSame(image, &sub_825998B8, kSkeleton);
 }
 
 
