@@ -78,7 +78,8 @@ protected:
     void EightKeys() {
         std::vector<HostKey> keys;
         const float times[] = {0.0f, 1.5f, 2.0f, 3.25f, 4.0f, 5.5f, 6.0f, 7.0f};
-        for (uint32_t i = 0; i < 8; ++i) keys.push_back({times[i], 1.0f + 0.75f * static_cast<float>(i * i) - 2.0f * i});
+        for (uint32_t i = 0; i < 8; ++i)
+            keys.push_back({times[i], 1.0f + 0.75f * static_cast<float>(i * i) - 2.0f * i});
         WriteKeys(keys);
     }
 
@@ -121,12 +122,13 @@ TEST_F(CursorCurve, TheEndsClampAndLeaveTheStoredIndex) {
     EightKeys();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const EndCase cases[] = {
-        {"OnKeyZero", 0.0f, 0},   {"BeforeKeyZero", -3.0f, 0},  {"FarBefore", -1e30f, 0},
+        {"OnKeyZero", 0.0f, 0},    {"BeforeKeyZero", -3.0f, 0},  {"FarBefore", -1e30f, 0},
         {"OnTheLastKey", 7.0f, 7}, {"AfterTheLastKey", 9.5f, 7}, {"NotANumber", nan, 7},
     };
     for (const EndCase& c : cases) {
         image_.Write<int32_t>(kIndex, 5);
-        EXPECT_EQ(SingleBits(Run(&__imp__sub_825A20E8, {kKeys, kIndex, 8}, c.t).f1), Bits(keys_[c.key].value)) << c.name;
+        EXPECT_EQ(SingleBits(Run(&__imp__sub_825A20E8, {kKeys, kIndex, 8}, c.t).f1), Bits(keys_[c.key].value))
+            << c.name;
         EXPECT_EQ(image_.Read<int32_t>(kIndex), 5) << c.name;
     }
 }

@@ -60,10 +60,17 @@ protected:
 sb::SkeletonSpec Hierarchy() {
     sb::SkeletonSpec spec;
     spec.nodes = {
-        {.parent = -1}, {.parent = 0, .kind = -1},       {.parent = 5},         {.parent = 1, .source = 2},
-        {.parent = 0, .kind = 8},                        {.parent = 0},         {.parent = 5, .kind = 16},
-        {.parent = 6, .source = 0, .kind = 3},           {.parent = 2, .kind = 7},
-        {.parent = 3, .kind = 0x80},                     {.parent = 1, .kind = 0},
+        {.parent = -1},
+        {.parent = 0, .kind = -1},
+        {.parent = 5},
+        {.parent = 1, .source = 2},
+        {.parent = 0, .kind = 8},
+        {.parent = 0},
+        {.parent = 5, .kind = 16},
+        {.parent = 6, .source = 0, .kind = 3},
+        {.parent = 2, .kind = 7},
+        {.parent = 3, .kind = 0x80},
+        {.parent = 1, .kind = 0},
         {.parent = -1, .kind = 0x80},
     };
     spec.second_first = 9;

@@ -17,13 +17,13 @@ namespace model_animation_test {
 namespace sk = skeleton;
 namespace sb = test_support::skeleton_blocks;
 
-inline constexpr uint32_t kObject = kScratch + 0x800;         // the skeleton object
-inline constexpr uint32_t kData = kScratch + 0x10000;         // its data block
-inline constexpr uint32_t kAnimation = kScratch + 0x40000;    // the animation block
-inline constexpr uint32_t kCursor = kScratch + 0x80000;       // one cursor
-inline constexpr uint32_t kPoses = kScratch + 0x90000;        // pose records
-inline constexpr uint32_t kMatrices = kScratch + 0xC0000;     // node matrices
-inline constexpr uint32_t kNodeTimes = kScratch + 0xF0000;    // node times
+inline constexpr uint32_t kObject = kScratch + 0x800;       // the skeleton object
+inline constexpr uint32_t kData = kScratch + 0x10000;       // its data block
+inline constexpr uint32_t kAnimation = kScratch + 0x40000;  // the animation block
+inline constexpr uint32_t kCursor = kScratch + 0x80000;     // one cursor
+inline constexpr uint32_t kPoses = kScratch + 0x90000;      // pose records
+inline constexpr uint32_t kMatrices = kScratch + 0xC0000;   // node matrices
+inline constexpr uint32_t kNodeTimes = kScratch + 0xF0000;  // node times
 inline constexpr uint32_t kCallerMatrices = kScratch + 0x100000;
 
 class SkeletonWorld : public TrackSetWorld {
@@ -38,8 +38,7 @@ protected:
         sb::WriteSkeletonData(image_, kData, spec);
         const uint32_t n = spec.N() > 0 ? static_cast<uint32_t>(spec.N()) : 0;
         sb::WriteMatrices(image_, kMatrices, n);
-        sb::PlaceSkeleton(image_, {kObject, kData, kCursor, kPoses, kMatrices, animated ? kNodeTimes : 0u},
-                          animation);
+        sb::PlaceSkeleton(image_, {kObject, kData, kCursor, kPoses, kMatrices, animated ? kNodeTimes : 0u}, animation);
     }
     uint32_t Pose(uint32_t node) const { return kPoses + sk::kPoseSize * node; }
     uint32_t Matrix(uint32_t node) const { return kMatrices + sk::kMatrixSize * node; }

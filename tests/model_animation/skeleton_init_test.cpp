@@ -33,9 +33,7 @@ protected:
         image_.Write<uint32_t>(kData + sk::kDataSecondCount, m);
         image_.Write<uint32_t>(kData + sk::kDataSecondFirst, s);
     }
-    void Init(uint32_t matrices, uint32_t cursors) {
-        Run(&__imp__sub_8259A9E0, {kObject, kData, matrices, cursors});
-    }
+    void Init(uint32_t matrices, uint32_t cursors) { Run(&__imp__sub_8259A9E0, {kObject, kData, matrices, cursors}); }
     uint32_t At(uint32_t field) const { return Word(kObject + field); }
 };
 
@@ -187,8 +185,11 @@ struct CountCase {
 };
 
 TEST_F(SkeletonLifetime, ACursorCountOfZeroOrBelowGivesOneCursor) {
-    const CountCase cases[] = {{"Zero", 0, 1}, {"MinusFive", static_cast<uint32_t>(-5), 1}, {"Lowest", 0x80000000u, 1},
-                               {"One", 1, 1},  {"Three", 3, 3}};
+    const CountCase cases[] = {{"Zero", 0, 1},
+                               {"MinusFive", static_cast<uint32_t>(-5), 1},
+                               {"Lowest", 0x80000000u, 1},
+                               {"One", 1, 1},
+                               {"Three", 3, 3}};
     for (const CountCase& c : cases) {
         Construct();
         WriteHeader(0, 0, 0);

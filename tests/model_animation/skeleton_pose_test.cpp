@@ -24,9 +24,7 @@ KeySpec Linear(float t, float v) { return {Bits(t), ts::kLinearFlag, Bits(v), Bi
 // Keys 0 -> 1, 2 -> 5, 4 -> -3 on the target.
 ChannelSpec ThreeKeys(uint32_t target) { return {target, {Linear(0, 1), Linear(2, 5), Linear(4, -3)}}; }
 
-float Segment(float t0, float y0, float t1, float y1, float t) {
-    return std::fmaf((y1 - y0) / (t1 - t0), t - t0, y0);
-}
+float Segment(float t0, float y0, float t1, float y1, float t) { return std::fmaf((y1 - y0) / (t1 - t0), t - t0, y0); }
 
 bool OutsideStack(uint32_t a) {
     return a < test_support::kStackTop - test_support::kStackSize || a >= test_support::kStackTop;
@@ -138,7 +136,7 @@ struct HostileEntry {
 // write nothing at all, in the animation and in the loading of node times.
 TEST_F(SkeletonPose, EntriesAndTargetsOutOfRangeWriteNothing) {
     const HostileEntry cases[] = {
-        {"NodeMinusOne", -1, 0},      {"NodeAtN", 3, 0},           {"NodeHuge", 0x7FFFFFFF, 0},
+        {"NodeMinusOne", -1, 0},         {"NodeAtN", 3, 0},        {"NodeHuge", 0x7FFFFFFF, 0},
         {"NodeWrapping", 0x10000000, 0}, {"TargetSixteen", 1, 16}, {"TargetNineteen", 1, 19},
         {"TargetHuge", 1, 0xFFFFFFFFu},
     };
@@ -169,7 +167,8 @@ TEST_F(SkeletonPose, EntriesAndTargetsOutOfRangeWriteNothing) {
 // remembered segments across it, node 1's record at the bottom of the window.
 TEST_F(SkeletonPose, PoseRecordsCrossingTheTopOfTheWindowAreSampledThroughTheWrap) {
     sb::AnimationSpec animation;
-    animation.entries = {{.node = 0, .channels = {ThreeKeys(2), ThreeKeys(14)}}, {.node = 1, .channels = {ThreeKeys(5)}}};
+    animation.entries = {{.node = 0, .channels = {ThreeKeys(2), ThreeKeys(14)}},
+                         {.node = 1, .channels = {ThreeKeys(5)}}};
     sb::WriteAnimation(image_, kAnimation, animation);
     Place(Row(2), kAnimation);
     constexpr uint32_t kTop = 0xFFFFFFA0u;

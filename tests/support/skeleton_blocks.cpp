@@ -14,13 +14,16 @@ constexpr uint32_t kPoseSize = 144;
 constexpr uint32_t kEntrySize = 20;
 constexpr uint32_t kKeySize = 20;
 
-float Spread(uint32_t a, uint32_t b) { return 0.125f * static_cast<float>(a % 13) - 0.5f + 0.0625f * static_cast<float>(b % 7); }
+float Spread(uint32_t a, uint32_t b) {
+    return 0.125f * static_cast<float>(a % 13) - 0.5f + 0.0625f * static_cast<float>(b % 7);
+}
 
 }  // namespace
 
 std::array<uint32_t, 4> RestVector(uint32_t which, uint32_t node) {
     std::array<uint32_t, 4> v{};
-    for (uint32_t k = 0; k < 4; ++k) v[k] = Bits(static_cast<float>(which * 100 + node) + 0.25f * static_cast<float>(k));
+    for (uint32_t k = 0; k < 4; ++k)
+        v[k] = Bits(static_cast<float>(which * 100 + node) + 0.25f * static_cast<float>(k));
     return v;
 }
 
@@ -61,11 +64,13 @@ uint32_t WriteSkeletonData(const GuestImage& image, uint32_t address, const Skel
             const uint32_t at = address + (which == 0 ? rest0 : which == 1 ? rest1 : rest2) + kVectorSize * i;
             for (uint32_t k = 0; k < 4; ++k) image.Write<uint32_t>(at + 4 * k, v[k]);
         }
-        for (uint32_t k = 0; k < 16; ++k) image.Write<uint32_t>(address + bases + kMatrixSize * i + 4 * k, MatrixWord(7, i, k));
+        for (uint32_t k = 0; k < 16; ++k)
+            image.Write<uint32_t>(address + bases + kMatrixSize * i + 4 * k, MatrixWord(7, i, k));
     }
     image.Write<int32_t>(address + quads, static_cast<int32_t>(skeleton.quads.size()));
     for (uint32_t q = 0; q < skeleton.quads.size(); ++q)
-        for (uint32_t k = 0; k < 4; ++k) image.Write<int32_t>(address + quads + 16 + 16 * q + 4 * k, skeleton.quads[q][k]);
+        for (uint32_t k = 0; k < 4; ++k)
+            image.Write<int32_t>(address + quads + 16 + 16 * q + 4 * k, skeleton.quads[q][k]);
     return end;
 }
 
@@ -75,14 +80,15 @@ uint32_t WriteAnimation(const GuestImage& image, uint32_t address, const Animati
     image.Write<uint32_t>(address + 4, animation.start);
     image.Write<uint32_t>(address + 8, 0xA0100008u);
     image.Write<uint32_t>(address + 12, 0xA010000Cu);
-    image.Write<int32_t>(address + 16, animation.entry_count == -2 ? static_cast<int32_t>(entries) : animation.entry_count);
+    image.Write<int32_t>(address + 16,
+                         animation.entry_count == -2 ? static_cast<int32_t>(entries) : animation.entry_count);
     uint32_t offset = 20 + kEntrySize * entries;
     for (uint32_t e = 0; e < entries; ++e) {
         const EntrySpec& entry = animation.entries[e];
         const uint32_t record = address + 20 + kEntrySize * e;
         image.Write<int32_t>(record + 0, entry.node);
-        image.Write<int32_t>(record + 4,
-                             entry.channel_count == -2 ? static_cast<int32_t>(entry.channels.size()) : entry.channel_count);
+        image.Write<int32_t>(
+            record + 4, entry.channel_count == -2 ? static_cast<int32_t>(entry.channels.size()) : entry.channel_count);
         image.Write<uint32_t>(record + 8, offset);
         image.Write<uint32_t>(record + 12, entry.start);
         image.Write<uint32_t>(record + 16, entry.end);
@@ -109,7 +115,8 @@ uint32_t MatrixWord(uint32_t seed, uint32_t node, uint32_t k) {
 
 void WriteMatrices(const GuestImage& image, uint32_t address, uint32_t count, uint32_t seed) {
     for (uint32_t i = 0; i < count; ++i)
-        for (uint32_t k = 0; k < 16; ++k) image.Write<uint32_t>(address + kMatrixSize * i + 4 * k, MatrixWord(seed, i, k));
+        for (uint32_t k = 0; k < 16; ++k)
+            image.Write<uint32_t>(address + kMatrixSize * i + 4 * k, MatrixWord(seed, i, k));
 }
 
 void PlaceSkeleton(const GuestImage& image, const Placement& at, uint32_t animation) {
@@ -120,7 +127,8 @@ void PlaceSkeleton(const GuestImage& image, const Placement& at, uint32_t animat
     for (uint32_t k = 0; k < 16; ++k) image.Write<uint32_t>(o + 16 + 4 * k, Bits(k % 5 == 0 ? 1.0f : 0.0f));
     // The data view as SkeletonBase::BuildDataView makes it.
     image.Write<uint32_t>(o + 80, at.data);
-    for (uint32_t k = 0; k < 7; ++k) image.Write<uint32_t>(o + 84 + 4 * k, at.data + image.Read<uint32_t>(at.data + 16 + 4 * k));
+    for (uint32_t k = 0; k < 7; ++k)
+        image.Write<uint32_t>(o + 84 + 4 * k, at.data + image.Read<uint32_t>(at.data + 16 + 4 * k));
     const uint32_t word112 = at.data + image.Read<uint32_t>(at.data + 44);
     image.Write<uint32_t>(o + 112, word112);
     image.Write<uint32_t>(o + 116, word112 + 16);
