@@ -321,6 +321,7 @@ class NodeValues : public SkeletonWorld {};
 TEST_F(NodeValues, LoadingSeedsEachEntrysNodeWithItsStartAndEndTimes) {
     Place(Row(4));
     Fill(kNodeTimes, 16, kPoison);
+    image_.Write<uint32_t>(kCursor + sk::kCursorWord16, kPoison);  // the view clears it
     sb::AnimationSpec animation;
     animation.start = Bits(0.5f);
     animation.entries = {{.node = 2, .start = Bits(1.5f), .end = Bits(4.0f)},
