@@ -267,8 +267,7 @@ PPC_FUNC_IMPL(__imp__sub_8259A9E0) {
     ctx.r27 = Low(ctx.r3);
     if (Low(ctx.r27) != 0) {
         ctx.r26 = Low(ctx.r27);
-        for (ctx.r29 = PPC_LOAD_U32(Low(ctx.r31) + sk::kCursorCount); Signed(ctx.r29) > 0;
-             ctx.r29 = Low(ctx.r29) - 1) {
+        for (ctx.r29 = PPC_LOAD_U32(Low(ctx.r31) + sk::kCursorCount); Signed(ctx.r29) > 0; ctx.r29 = Low(ctx.r29) - 1) {
             ctx.r3 = ctx.r26;
             Call(ctx, base, &sub_825A2068, 0x8259AA50);  // SkeletonCursor::Clear
             ctx.r26 = Low(ctx.r26) + sk::kCursorSize;
@@ -293,7 +292,8 @@ PPC_FUNC_IMPL(__imp__sub_8259A9E0) {
             ctx.r8 = 0;
             ctx.r10 = ctx.r27;
             for (ctx.r9 = Low(ctx.r29); Low(ctx.r9) != 0; ctx.r9 = Low(ctx.r9) - 1) {
-                for (uint32_t row = 0; row < 4; ++row) Stfs(base, Low(ctx.r10) + sk::kRowSize * row + sk::kRowW, ctx.f0);
+                for (uint32_t row = 0; row < 4; ++row)
+                    Stfs(base, Low(ctx.r10) + sk::kRowSize * row + sk::kRowW, ctx.f0);
                 for (uint32_t k = 0; k < sk::kPoseComponents; ++k)
                     PPC_STORE_U32(Low(ctx.r10) + sk::kPoseKeyIndices + 4 * k, Low(ctx.r8));
                 PPC_STORE_U32(Low(ctx.r10) + sk::kPoseWord132, Low(ctx.r8));
