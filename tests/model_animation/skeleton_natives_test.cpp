@@ -88,9 +88,9 @@ const SampleCase kSampleCases[] = {
     {"NoSegmentHoldsTheTime", {K(0.0f, 2, 1.0f), K(kNaN, 2, 2.0f), K(10.0f, 2, 3.0f)}, 1, {5.0f, 5.0f}},
 };
 
-class CursorCurve : public testing::TestWithParam<SampleCase> {};
+class NativeCursorCurve : public testing::TestWithParam<SampleCase> {};
 
-TEST_P(CursorCurve, MatchesTheHostModelAndStoresTheSegment) {
+TEST_P(NativeCursorCurve, MatchesTheHostModelAndStoresTheSegment) {
     const SampleCase& c = GetParam();
     GuestImage image = ScrambledImage();
     WriteKeys(image, c.keys);
@@ -106,10 +106,10 @@ TEST_P(CursorCurve, MatchesTheHostModelAndStoresTheSegment) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CursorCurve, testing::ValuesIn(kSampleCases),
+INSTANTIATE_TEST_SUITE_P(Cases, NativeCursorCurve, testing::ValuesIn(kSampleCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CursorCurve, ForwardStepsFindTheirSegmentWithoutScanning) {
+TEST(NativeCursorCurve, ForwardStepsFindTheirSegmentWithoutScanning) {
     GuestImage image = ScrambledImage();
     const auto keys = LinearKeys(64);
     WriteKeys(image, keys);
