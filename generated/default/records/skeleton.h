@@ -1,0 +1,200 @@
+// The engine model's skeleton: the object (base part and the animated
+// skeleton's node times), the data block it views, the per-instance arrays
+// its loading allocates (cursors, pose records, node matrices, soft nodes),
+// the animation block its cursor views, the allocation limits, the call sites
+// the draw state is told about, and the guest functions that work on them.
+#pragma once
+
+#include <cstdint>
+
+namespace skeleton {
+
+// The title's floats, read from these addresses at every use.
+inline constexpr uint32_t kOneWord = 0x82000A30u;   // c1: every row's w, the records' fourth floats
+inline constexpr uint32_t kZeroWord = 0x82000A34u;  // c0: a cleared cursor's time, fresh node times
+
+// Vtables (title data).
+inline constexpr uint32_t kBaseVtable = 0x8206CE60u;      // SkeletonBase
+inline constexpr uint32_t kSkeletonVtable = 0x8206CE50u;  // Skeleton
+
+// SkeletonBase / Skeleton object.
+inline constexpr uint32_t kVtable = 0;
+inline constexpr uint32_t kBaseMatrix = 16;  // 4 x 4 f32, identity after construction
+inline constexpr uint32_t kView = 80;        // the 48-byte view of the data block
+inline constexpr uint32_t kHeader = 80;      // the data block (its header), 0 when unbound
+inline constexpr uint32_t kNodes = 84;       // SkeletonNode records
+inline constexpr uint32_t kRest0 = 88;       // rest vectors (16 bytes a node): pose +0..+15
+inline constexpr uint32_t kRest1 = 92;       // pose +16..+31
+inline constexpr uint32_t kRest2 = 96;       // pose +32..+47
+inline constexpr uint32_t kView100 = 100;
+inline constexpr uint32_t kBaseMatrices = 104;  // per-node base matrices, 64 bytes each
+inline constexpr uint32_t kView108 = 108;
+inline constexpr uint32_t kView112 = 112;
+inline constexpr uint32_t kView116 = 116;     // +112's address + 16
+inline constexpr uint32_t kQuads = 120;       // quad list of the soft nodes
+inline constexpr uint32_t kPlainCount = 124;  // N - M
+inline constexpr uint32_t kViewSize = 48;
+inline constexpr uint32_t kCursors = 128;        // SkeletonCursor array (plain block)
+inline constexpr uint32_t kOwnedMatrices = 132;  // owned node matrices (header block), or 0
+inline constexpr uint32_t kPoses = 136;          // NodePose array (header block)
+inline constexpr uint32_t kSecondPoses = 140;    // node S's NodePose
+inline constexpr uint32_t kSoftNodes = 144;      // SoftNode array (header block)
+inline constexpr uint32_t kMatrices = 148;       // node matrices in use
+inline constexpr uint32_t kSimulated = 152;
+inline constexpr uint32_t kRoot = 156;         // s32 root node
+inline constexpr uint32_t kCursorCount = 160;  // s32, at least 1 after Init
+inline constexpr uint32_t kNodeTimes = 176;    // Skeleton only: NodeTime array (plain block), 0 = not animated
+inline constexpr uint32_t kBaseSize = 164;
+inline constexpr uint32_t kSkeletonSize = 180;
+// The nine words +128..+160 zeroed by the constructor.
+inline constexpr uint32_t kZeroedFirst = kCursors;
+inline constexpr uint32_t kZeroedWords = 9;
+static_assert(kZeroedFirst + 4 * (kZeroedWords - 1) == kCursorCount);
+
+// The view's words: data + the word at data + (field - 80 + 16 - 4 ...); the
+// seven offsets at data +16..+40 give +84..+108.
+inline constexpr uint32_t kViewOffsets = 16;  // data +16..+40: seven offsets to +84..+108
+inline constexpr uint32_t kViewOffsetCount = 7;
+inline constexpr uint32_t kDataOffset112 = 44;    // data +44: to +112 (and +116 = that + 16)
+inline constexpr uint32_t kDataOffsetQuads = 48;  // data +48: to +120
+inline constexpr uint32_t kView116Step = 16;
+
+// Skeleton data header.
+inline constexpr uint32_t kDataNodeCount = 4;     // s32 N
+inline constexpr uint32_t kDataSecondCount = 8;   // s32 M
+inline constexpr uint32_t kDataSecondFirst = 12;  // s32 S
+
+// SkeletonNode (160 bytes).
+inline constexpr uint32_t kNodeSize = 160;
+inline constexpr uint32_t kNodeVector = 64;          // 16 bytes, to pose +48 when the kind has 0x40
+inline constexpr uint32_t kNodePositionSource = 92;  // s32, -1 none
+inline constexpr uint32_t kNodeParent = 128;         // s32, -1 none
+inline constexpr uint32_t kNodeKind = 132;           // s32
+inline constexpr uint32_t kNodeRestLength = 140;     // f32 (soft nodes)
+inline constexpr int32_t kNoNode = -1;
+inline constexpr int32_t kKindPlainBelow = 5;      // a signed kind below it: an ordinary node
+inline constexpr int32_t kKindLookAt = 8;          // solved by the look-at solver
+inline constexpr int32_t kKindTwoBone = 16;        // solved by the two-bone solver
+inline constexpr uint32_t kKindSecondPass = 0x80;  // composed again in the second pass
+inline constexpr uint32_t kKindCopyVector = 0x40;  // the pose reset copies +64
+inline constexpr uint32_t kKindSoft = 0x100;
+
+// NodeTime (16 bytes, plain block).
+inline constexpr uint32_t kNodeTimeSize = 16;
+inline constexpr uint32_t kTimeStart = 0;
+inline constexpr uint32_t kTimeEnd = 4;
+inline constexpr uint32_t kTimeCurrent = 8;
+
+// NodePose (144 bytes).
+inline constexpr uint32_t kPoseSize = 144;
+inline constexpr uint32_t kPoseComponents = 16;  // f32 values at +4k
+inline constexpr uint32_t kPoseValues = 0;
+inline constexpr uint32_t kPoseKeyIndices = 64;  // s32 cached key indices at +64 + 4k
+inline constexpr uint32_t kPoseRest1 = 16;
+inline constexpr uint32_t kPoseRest2 = 32;
+inline constexpr uint32_t kPoseVector = 48;
+inline constexpr uint32_t kPoseWord132 = 132;
+inline constexpr uint32_t kRestVectorSize = 16;
+
+// Node matrix (64 bytes, row-major 4 x 4 f32; row 3 the translation).
+inline constexpr uint32_t kMatrixSize = 64;
+inline constexpr uint32_t kRowSize = 16;
+inline constexpr uint32_t kRow3 = 48;
+inline constexpr uint32_t kRowW = 12;  // each row's fourth float
+
+// SoftNode (64 bytes).
+inline constexpr uint32_t kSoftNodeSize = 64;
+inline constexpr uint32_t kSoftPositionW = 12;
+inline constexpr uint32_t kSoftNormalW = 28;
+inline constexpr uint32_t kSoftVelocityW = 44;
+inline constexpr uint32_t kSoftState = 52;
+inline constexpr uint32_t kSoftStateTakesForces = 1;
+
+// SkeletonCursor (20 bytes; the track set's view layout).
+inline constexpr uint32_t kCursorSize = 20;
+inline constexpr uint32_t kCursorBlock = 0;
+inline constexpr uint32_t kCursorCountWord = 4;   // block + 16
+inline constexpr uint32_t kCursorFirstEntry = 8;  // block + 20
+inline constexpr uint32_t kCursorStart = 12;      // f32, c0 when cleared
+inline constexpr uint32_t kCursorWord16 = 16;
+inline constexpr uint32_t kBlockStart = 4;   // f32 the block's start time
+inline constexpr uint32_t kBlockCount = 16;  // s32 entry count
+inline constexpr uint32_t kBlockEntries = 20;
+
+// SkeletonEntry (20 bytes).
+inline constexpr uint32_t kEntrySize = 20;
+inline constexpr uint32_t kEntryNode = 0;          // s32
+inline constexpr uint32_t kEntryChannelCount = 4;  // s32
+inline constexpr uint32_t kEntryChannels = 8;      // from the block's start
+inline constexpr uint32_t kEntryStart = 12;        // f32
+inline constexpr uint32_t kEntryEnd = 16;          // f32
+
+// Array blocks with a 16-byte header (count word first).
+inline constexpr uint32_t kArrayHeader = 16;
+
+// Init's requests. A count above the limit asks for 0xFFFFFFFF bytes, which
+// no allocator gives.
+inline constexpr uint32_t kRefusedRequest = 0xFFFFFFFFu;
+inline constexpr uint32_t kLargestCursorCount = 0x0CCCCCCCu;    // 20 bytes each, no header
+inline constexpr uint32_t kLargestPoseCount = 0x01C71C71u;      // 144 bytes each, with the header
+inline constexpr uint32_t kLargestMatrixCount = 0x03FFFFFFu;    // 64 bytes each (node matrices, soft nodes)
+inline constexpr uint32_t kLargestNodeTimeCount = 0x0FFFFFFFu;  // 16 bytes each, no header
+inline constexpr uint32_t kHeaderedBytesBound = 0xFFFFFFEFu;    // a headered request's bytes at most
+inline constexpr uint32_t CursorRequest(uint32_t count) {
+    return count > kLargestCursorCount ? kRefusedRequest : count * kCursorSize;
+}
+inline constexpr uint32_t HeaderedRequest(uint32_t count, uint32_t size, uint32_t largest) {
+    return count > largest || uint64_t{count} * size > kHeaderedBytesBound ? kRefusedRequest
+                                                                           : count * size + kArrayHeader;
+}
+inline constexpr uint32_t PoseRequest(uint32_t n) { return HeaderedRequest(n, kPoseSize, kLargestPoseCount); }
+inline constexpr uint32_t MatrixRequest(uint32_t n) { return HeaderedRequest(n, kMatrixSize, kLargestMatrixCount); }
+inline constexpr uint32_t NodeTimeRequest(uint32_t n) {
+    return n > kLargestNodeTimeCount ? kRefusedRequest : n * kNodeTimeSize;
+}
+static_assert(CursorRequest(kLargestCursorCount) == 0xFFFFFFF0u);
+static_assert(PoseRequest(kLargestPoseCount) == 0xFFFFFFA0u);
+static_assert(PoseRequest(kLargestPoseCount + 1) == kRefusedRequest);
+static_assert(MatrixRequest(kLargestMatrixCount) == 0xFFFFFFD0u);
+static_assert(MatrixRequest(kLargestMatrixCount + 1) == kRefusedRequest);
+
+// Return addresses of the three Matrix::Multiply call sites of
+// Skeleton::UpdateNodeMatrices, the ones the draw state is told.
+inline constexpr uint32_t kRootMultiplyReturn = 0x8259C3D4u;
+inline constexpr uint32_t kFirstPassMultiplyReturn = 0x8259C42Cu;
+inline constexpr uint32_t kSecondPassMultiplyReturn = 0x8259C528u;
+
+// The solvers the first pass hands kind-8 and kind-16 nodes to.
+inline constexpr uint32_t kSolveLookAtNode = 0x8259B748u;   // SkeletonBase::SolveLookAtNode
+inline constexpr uint32_t kSolveTwoBoneNode = 0x8259BE40u;  // SkeletonBase::SolveTwoBoneNode
+
+// The guest functions.
+inline constexpr uint32_t kBaseInit = 0x8259A9E0u;                // SkeletonBase::Init
+inline constexpr uint32_t kBaseDeletingDestructor = 0x8259B600u;  // SkeletonBase::DeletingDestructor
+inline constexpr uint32_t kBaseConstruct = 0x8259A140u;           // SkeletonBase::SkeletonBase
+inline constexpr uint32_t kConstruct = 0x82599758u;               // Skeleton::Skeleton
+inline constexpr uint32_t kBaseFree = 0x8259A228u;                // SkeletonBase::Free
+inline constexpr uint32_t kBaseDestruct = 0x8259A9D0u;            // SkeletonBase::~SkeletonBase
+inline constexpr uint32_t kDestruct = 0x825999C8u;                // Skeleton::~Skeleton
+inline constexpr uint32_t kDeletingDestructor = 0x82599BE0u;      // Skeleton::DeletingDestructor
+inline constexpr uint32_t kFreeNodeValues = 0x825997A0u;          // Skeleton::FreeNodeValues
+inline constexpr uint32_t kAllocNodeMatrices = 0x82599A20u;       // Skeleton::AllocNodeMatrices
+inline constexpr uint32_t kNodeCount = 0x82599880u;               // Skeleton::NodeCount
+inline constexpr uint32_t kLoadNodeValues = 0x825997E0u;          // Skeleton::LoadNodeValues
+inline constexpr uint32_t kCursorClear = 0x825A2068u;             // SkeletonCursor::Clear
+inline constexpr uint32_t kCursorView = 0x825A2090u;              // SkeletonCursor::View
+inline constexpr uint32_t kApplyAnimation = 0x825998B8u;          // Skeleton::ApplyAnimation
+inline constexpr uint32_t kCursorCurveSample = 0x825A20E8u;       // CursorCurve::Sample
+inline constexpr uint32_t kBuildNodeMatrices = 0x82599AF0u;       // Skeleton::BuildNodeMatrices
+inline constexpr uint32_t kUpdateMatrices = 0x825998A0u;          // Skeleton::UpdateMatrices
+inline constexpr uint32_t kUpdateNodeMatrices = 0x8259C3A8u;      // Skeleton::UpdateNodeMatrices
+inline constexpr uint32_t kBuildDataView = 0x825A21A8u;           // SkeletonBase::BuildDataView
+inline constexpr uint32_t kSimulate = 0x8259BB98u;                // SkeletonBase::Simulate (vtable)
+// Called from here, built elsewhere.
+inline constexpr uint32_t kMatrixMultiply = 0x8209BD50u;  // Matrix::Multiply (out, a, b)
+inline constexpr uint32_t kOperatorNew = 0x825A6880u;
+inline constexpr uint32_t kOperatorNewArray = 0x825A6940u;
+inline constexpr uint32_t kOperatorDelete = 0x825A70E8u;
+inline constexpr uint32_t kOperatorDeleteArray = 0x825A71C0u;
+
+}  // namespace skeleton
