@@ -187,21 +187,21 @@ void RunCursorCurveSample(PPCContext& ctx, uint8_t* base) {
 
 struct CurveCase {
     const char* name;
-    std::vector<Key> keys;
+    std::vector<KeySpec> keys;
     int32_t stored;
     std::vector<float> times;
     friend void PrintTo(const CurveCase& c, std::ostream* out) { *out << c.name; }
 };
 
-std::vector<Key> Linear(int count) {
-    std::vector<Key> keys;
-    for (int i = 0; i < count; ++i) keys.push_back(K(static_cast<float>(2 * i), 2, static_cast<float>(i * i) - 3.5f));
+std::vector<KeySpec> Linear(int count) {
+    std::vector<KeySpec> keys;
+    for (int i = 0; i < count; ++i) keys.push_back(KeyAt(static_cast<float>(2 * i), 2, static_cast<float>(i * i) - 3.5f));
     return keys;
 }
-std::vector<Key> Cubic(int count) {
-    std::vector<Key> keys;
+std::vector<KeySpec> Cubic(int count) {
+    std::vector<KeySpec> keys;
     for (int i = 0; i < count; ++i)
-        keys.push_back(K(1.5f * static_cast<float>(i), i % 3 == 2 ? 8u : 0u, 0.3f * static_cast<float>(i % 4), 0.7f, -1.25f));
+        keys.push_back(KeyAt(1.5f * static_cast<float>(i), i % 3 == 2 ? 8u : 0u, 0.3f * static_cast<float>(i % 4), 0.7f, -1.25f));
     return keys;
 }
 std::vector<float> Steps(float from, float to, float step) {
@@ -222,7 +222,7 @@ const CurveCase kCurves[] = {
     {"StoredK", Cubic(5), 5, {4.0f}},
     {"StoredNegative", Cubic(5), -1, {4.0f}},
     {"OneKey", Linear(1), 7, {3.0f}},
-    {"NoSegmentHoldsTheTime", {K(0.0f, 2, 1.0f), K(kNaN, 2, 2.0f), K(10.0f, 2, 3.0f)}, 1, {5.0f, 5.0f}},
+    {"NoSegmentHoldsTheTime", {KeyAt(0.0f, 2, 1.0f), KeyAt(kNaN, 2, 2.0f), KeyAt(10.0f, 2, 3.0f)}, 1, {5.0f, 5.0f}},
 };
 
 class CurveForms : public testing::TestWithParam<CurveCase> {};

@@ -153,7 +153,7 @@ TEST_P(ForeignBlocks, TheNativeDeclinesAndTheTranslatedFunctionFreesEveryArray) 
     });
     for (const auto& d : outcome.differences) ADD_FAILURE() << d;
     // Once a run: the title's block went to the title's operator delete[].
-    EXPECT_EQ(title.frees, (std::vector<uint32_t>{kForeignBlock, kForeignBlock}));
+    EXPECT_EQ(title.Frees(), (std::vector<uint32_t>{kForeignBlock, kForeignBlock}));
     // The native heap's blocks the function frees are given back; the node
     // times outlive the base's frees, and the base arrays FreeNodeValues.
     ASSERT_EQ(held.size(), 5u);

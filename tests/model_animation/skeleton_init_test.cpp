@@ -18,7 +18,7 @@ using namespace model_animation_test;
 constexpr uint32_t kPoison = 0xC0DEC0DEu;
 
 // The arena's next block after one of `bytes` at `at`.
-uint32_t NextBlock(uint32_t at, uint32_t bytes) { return at + ((bytes + 15u) & ~15u) + 16u; }
+uint32_t NextBlock(uint32_t at, uint32_t bytes) { return at + ((bytes + 15u) & ~15u); }
 
 class SkeletonLifetime : public SkeletonWorld {
 protected:
@@ -65,12 +65,12 @@ TEST_F(SkeletonLifetime, FreeReleasesTheFourArraysInOrderAndNeverTheMatricesInUs
     image_.Write<uint32_t>(kObject + sk::kOwnedMatrices, 0x44000010u);
     image_.Write<uint32_t>(kObject + sk::kMatrices, 0x45000010u);
     Run(&__imp__sub_8259A228, {kObject});
-    EXPECT_EQ(frees_, (std::vector<uint32_t>{0x41000000u, 0x42000000u, 0x43000000u, 0x44000000u}));
+    EXPECT_EQ(arena_.Releases(), (std::vector<uint32_t>{0x41000000u, 0x42000000u, 0x43000000u, 0x44000000u}));
     for (uint32_t w : {sk::kCursors, sk::kPoses, sk::kSoftNodes, sk::kOwnedMatrices}) EXPECT_EQ(At(w), 0u) << w;
     EXPECT_EQ(At(sk::kMatrices), 0x45000010u);
-    frees_.clear();
+    arena_.calls.clear();
     Run(&__imp__sub_8259A228, {kObject});
-    EXPECT_TRUE(frees_.empty());
+    EXPECT_TRUE(arena_.Releases().empty());
 }
 
 struct Deleting {
@@ -87,12 +87,12 @@ TEST_F(SkeletonLifetime, DeletingDestructorsFreeTheArraysThenTheObjectOnlyForFla
             image_.Write<uint32_t>(kObject + sk::kCursors, 0x41000000u);
             image_.Write<uint32_t>(kObject + sk::kPoses, 0x42000010u);
             image_.Write<uint32_t>(kObject + sk::kNodeTimes, 0x46000000u);
-            frees_.clear();
+            arena_.calls.clear();
             deletes_.clear();
             EXPECT_EQ(R3(c.function, {kObject, flags}), kObject) << c.name;
             std::vector<uint32_t> expected{0x41000000u, 0x42000000u};
             if (c.skeleton) expected.insert(expected.begin(), 0x46000000u);
-            EXPECT_EQ(frees_, expected) << c.name << " " << flags;
+            EXPECT_EQ(arena_.Releases(), expected) << c.name << " " << flags;
             EXPECT_EQ(deletes_, (flags & 1) ? std::vector<uint32_t>{kObject} : std::vector<uint32_t>{}) << c.name;
             EXPECT_EQ(At(sk::kVtable), sk::kBaseVtable) << c.name;
             EXPECT_EQ(At(sk::kNodeTimes), c.skeleton ? 0u : 0x46000000u) << c.name;
@@ -104,10 +104,10 @@ TEST_F(SkeletonLifetime, FreeNodeValuesStopsTheAnimation) {
     Construct();
     image_.Write<uint32_t>(kObject + sk::kNodeTimes, 0x46000000u);
     Run(&__imp__sub_825997A0, {kObject});
-    EXPECT_EQ(frees_, (std::vector<uint32_t>{0x46000000u}));
+    EXPECT_EQ(arena_.Releases(), (std::vector<uint32_t>{0x46000000u}));
     EXPECT_EQ(At(sk::kNodeTimes), 0u);
     Run(&__imp__sub_825997A0, {kObject});
-    EXPECT_EQ(frees_.size(), 1u);
+    EXPECT_EQ(arena_.Releases().size(), 1u);
 }
 
 TEST_F(SkeletonLifetime, InitAllocatesEveryArrayWithItsHeaderAndInitialWords) {
@@ -118,8 +118,8 @@ TEST_F(SkeletonLifetime, InitAllocatesEveryArrayWithItsHeaderAndInitialWords) {
     sb::WriteSkeletonData(image_, kData, spec);
     Init(0, 2);
     const uint32_t poses_bytes = 16 + 144 * 3, matrices_bytes = 16 + 64 * 3, soft_bytes = 16 + 64 * 2;
-    ASSERT_EQ(requests_, (std::vector<uint32_t>{40, poses_bytes, matrices_bytes, soft_bytes}));
-    EXPECT_TRUE(frees_.empty());
+    ASSERT_EQ(arena_.Requests(), (std::vector<uint32_t>{40, poses_bytes, matrices_bytes, soft_bytes}));
+    EXPECT_TRUE(arena_.Releases().empty());
     const uint32_t cursors = kArena, poses = NextBlock(cursors, 40), matrices = NextBlock(poses, poses_bytes),
                    soft = NextBlock(matrices, matrices_bytes);
     EXPECT_EQ(At(sk::kCursorCount), 2u);
@@ -170,12 +170,12 @@ TEST_F(SkeletonLifetime, TheCallersMatricesAreUsedAndNeverOwnedOrFreed) {
     sb::WriteSkeletonData(image_, kData, Row(4));
     Fill(kCallerMatrices, 64, kPoison);
     Init(kCallerMatrices, 1);
-    EXPECT_EQ(requests_, (std::vector<uint32_t>{20, 16 + 144 * 4}));
+    EXPECT_EQ(arena_.Requests(), (std::vector<uint32_t>{20, 16 + 144 * 4}));
     EXPECT_EQ(At(sk::kMatrices), kCallerMatrices);
     EXPECT_EQ(At(sk::kOwnedMatrices), 0u);
     EXPECT_EQ(Words(kCallerMatrices, 64), std::vector<uint32_t>(64, kPoison));
     Run(&__imp__sub_8259A228, {kObject});
-    EXPECT_EQ(frees_, (std::vector<uint32_t>{kArena, NextBlock(kArena, 20)}));
+    EXPECT_EQ(arena_.Releases(), (std::vector<uint32_t>{kArena, NextBlock(kArena, 20)}));
 }
 
 struct CountCase {
@@ -193,11 +193,11 @@ TEST_F(SkeletonLifetime, ACursorCountOfZeroOrBelowGivesOneCursor) {
     for (const CountCase& c : cases) {
         Construct();
         WriteHeader(0, 0, 0);
-        requests_.clear();
+        arena_.calls.clear();
         Init(0, c.count);
         EXPECT_EQ(At(sk::kCursorCount), c.cursors) << c.name;
-        ASSERT_FALSE(requests_.empty());
-        EXPECT_EQ(requests_[0], 20 * c.cursors) << c.name;
+        ASSERT_FALSE(arena_.Requests().empty());
+        EXPECT_EQ(arena_.Requests()[0], 20 * c.cursors) << c.name;
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F(SkeletonLifetime, WithoutSecondPassNodesThereAreNoSoftNodeRecords) {
     Construct();
     sb::WriteSkeletonData(image_, kData, Row(2));
     Init(0, 1);
-    EXPECT_EQ(requests_, (std::vector<uint32_t>{20, 16 + 144 * 2, 16 + 64 * 2}));
+    EXPECT_EQ(arena_.Requests(), (std::vector<uint32_t>{20, 16 + 144 * 2, 16 + 64 * 2}));
     EXPECT_EQ(At(sk::kSoftNodes), 0u);
 }
 
@@ -213,7 +213,7 @@ TEST_F(SkeletonLifetime, WithoutNodesThereAreNoPoseOrMatrixArraysAndTheSecondPos
     Construct();
     WriteHeader(0, 2, 5);
     Init(0, 1);
-    EXPECT_EQ(requests_, (std::vector<uint32_t>{20, 16 + 64 * 2}));
+    EXPECT_EQ(arena_.Requests(), (std::vector<uint32_t>{20, 16 + 64 * 2}));
     EXPECT_EQ(At(sk::kPoses), 0u);
     EXPECT_EQ(At(sk::kOwnedMatrices), 0u);
     EXPECT_EQ(At(sk::kSecondPoses), 144u * 5);
@@ -243,9 +243,9 @@ TEST_F(SkeletonLifetime, EachRequestTurnsIntoTheRefusedSizeJustAboveItsLimit) {
     for (const LimitCase& c : cases) {
         Construct();
         WriteHeader(c.n, c.m, 0);
-        requests_.clear();
+        arena_.calls.clear();
         Init(0, c.cursors);
-        EXPECT_EQ(requests_, c.requests) << c.name;
+        EXPECT_EQ(arena_.Requests(), c.requests) << c.name;
         if (c.cursors != 1) {
             EXPECT_EQ(At(sk::kCursors), 0u) << c.name;
         }
@@ -272,10 +272,10 @@ TEST_F(SkeletonLifetime, ReInitFreesEveryArrayAndBuildsFreshOnes) {
     second.second_count = 2;
     second.second_first = 3;
     sb::WriteSkeletonData(image_, kData, second);
-    requests_.clear();
+    arena_.calls.clear();
     Init(0, 1);
-    EXPECT_EQ(frees_, old);
-    EXPECT_EQ(requests_, (std::vector<uint32_t>{20, 16 + 144 * 5, 16 + 64 * 5, 16 + 64 * 2}));
+    EXPECT_EQ(arena_.Releases(), old);
+    EXPECT_EQ(arena_.Requests(), (std::vector<uint32_t>{20, 16 + 144 * 5, 16 + 64 * 5, 16 + 64 * 2}));
     for (uint32_t w : {sk::kCursors, sk::kPoses, sk::kSoftNodes, sk::kOwnedMatrices}) {
         EXPECT_NE(At(w), 0u);
         for (uint32_t o : old) EXPECT_NE(At(w), o + (w == sk::kCursors ? 0u : 16u));
@@ -291,10 +291,10 @@ TEST_F(SkeletonLifetime, AllocNodeMatricesGivesFreshNodeTimesOfTheZeroFloat) {
     sb::WriteSkeletonData(image_, kData, Row(3));
     image_.Write<uint32_t>(kObject + sk::kNodeTimes, 0x46000000u);
     Run(&__imp__sub_82599A20, {kObject, kData, 0});
-    EXPECT_EQ(frees_, (std::vector<uint32_t>{0x46000000u}));
-    ASSERT_EQ(requests_.size(), 4u);
-    EXPECT_EQ(requests_[0], 20u);  // one cursor
-    EXPECT_EQ(requests_[3], 48u);
+    EXPECT_EQ(arena_.Releases(), (std::vector<uint32_t>{0x46000000u}));
+    ASSERT_EQ(arena_.Requests().size(), 4u);
+    EXPECT_EQ(arena_.Requests()[0], 20u);  // one cursor
+    EXPECT_EQ(arena_.Requests()[3], 48u);
     const uint32_t times = At(sk::kNodeTimes);
     EXPECT_NE(times, 0u);
     for (uint32_t i = 0; i < 3; ++i)
@@ -306,12 +306,12 @@ TEST_F(SkeletonLifetime, AllocNodeMatricesWithoutNodesOrWithARefusedRequestLeave
     Construct();
     WriteHeader(0, 0, 0);
     Run(&__imp__sub_82599A20, {kObject, kData, 0});
-    EXPECT_EQ(requests_, (std::vector<uint32_t>{20}));
+    EXPECT_EQ(arena_.Requests(), (std::vector<uint32_t>{20}));
     EXPECT_EQ(At(sk::kNodeTimes), 0u);
     WriteHeader(0x10000000u, 0, 0);
-    requests_.clear();
+    arena_.calls.clear();
     Run(&__imp__sub_82599A20, {kObject, kData, 0});
-    EXPECT_EQ(requests_.back(), sk::kRefusedRequest);
+    EXPECT_EQ(arena_.Requests().back(), sk::kRefusedRequest);
     EXPECT_EQ(At(sk::kNodeTimes), 0u);
     EXPECT_EQ(R3(&__imp__sub_82599880, {kObject}), 0u);
 }

@@ -34,7 +34,7 @@ struct Sampled {
     uint32_t value;
     int32_t index;
 };
-Sampled HostSample(const std::vector<Key>& keys, int32_t stored, float t) {
+Sampled HostSample(const std::vector<KeySpec>& keys, int32_t stored, float t) {
     const auto f = [](uint32_t w) { return std::bit_cast<float>(w); };
     const int32_t count = static_cast<int32_t>(keys.size());
     if (count < 2) return {keys[0].value, stored};
@@ -52,15 +52,15 @@ Sampled HostSample(const std::vector<Key>& keys, int32_t stored, float t) {
     return {keys.back().value, c};
 }
 
-std::vector<Key> LinearKeys(int count) {
-    std::vector<Key> keys;
-    for (int i = 0; i < count; ++i) keys.push_back(K(static_cast<float>(2 * i), 2, static_cast<float>(i * i) - 3.5f));
+std::vector<KeySpec> LinearKeys(int count) {
+    std::vector<KeySpec> keys;
+    for (int i = 0; i < count; ++i) keys.push_back(KeyAt(static_cast<float>(2 * i), 2, static_cast<float>(i * i) - 3.5f));
     return keys;
 }
 
 struct SampleCase {
     const char* name;
-    std::vector<Key> keys;
+    std::vector<KeySpec> keys;
     int32_t stored;
     std::vector<float> times;  // sampled in turn, the index carried between them
     friend void PrintTo(const SampleCase& c, std::ostream* out) { *out << c.name; }
@@ -85,7 +85,7 @@ const SampleCase kSampleCases[] = {
     {"StoredIndexNegative", LinearKeys(5), -1, {5.0f}},
     {"OneKey", LinearKeys(1), 7, {3.0f}},
     // No segment holds t: the search ends after K steps on the last value.
-    {"NoSegmentHoldsTheTime", {K(0.0f, 2, 1.0f), K(kNaN, 2, 2.0f), K(10.0f, 2, 3.0f)}, 1, {5.0f, 5.0f}},
+    {"NoSegmentHoldsTheTime", {KeyAt(0.0f, 2, 1.0f), KeyAt(kNaN, 2, 2.0f), KeyAt(10.0f, 2, 3.0f)}, 1, {5.0f, 5.0f}},
 };
 
 class NativeCursorCurve : public testing::TestWithParam<SampleCase> {};
