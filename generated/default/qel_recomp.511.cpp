@@ -164,6 +164,23 @@ bool NamesEnd(PPCContext& ctx, uint8_t* base) {
     return true;
 }
 
+// The package list's lookups: r3 = list, r4 = package index, r5 = what to
+// look up. The package through the list's Get (slot 3, called from
+// `get_site`); when there is one, `lookup` on it with r4 = r5 (called from
+// `lookup_site`); r3 = its answer, or 0 for no package.
+void ThroughPackage(PPCContext& ctx, uint8_t* base, uint32_t get_site, PPCFunc* lookup, uint32_t lookup_site) {
+    game_core::SaveGprs(ctx, base, 31);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, kFrame);
+    ctx.r31 = Low(ctx.r5);
+    game_core::CallSlot(ctx, base, Low(ctx.r3), engine_lists::kSlotGet, get_site);
+    if (Low(ctx.r3) != 0) {
+        ctx.r4 = ctx.r31;
+        Call(ctx, base, lookup, lookup_site);
+    }
+    PopWholeSaved(ctx, saved);
+    game_core::RestoreGprs(ctx, base, 31);
+}
+
 }  // namespace
 
 // ResourcePackage::ResourcePackage (0x82596E68): r3 = holder. The six words
@@ -384,32 +401,14 @@ PPC_FUNC_IMPL(__imp__sub_82597118) {
 // r4 = package index, r5 = resource index. The package through the list's
 // Get (slot 3); r3 = its ResourceAt of the resource index, 0 for no package.
 PPC_FUNC_IMPL(__imp__sub_825941D0) {
-    game_core::SaveGprs(ctx, base, 31);
-    const WholeSavedFrame saved = PushWholeSaved(ctx, base, kFrame);
-    ctx.r31 = Low(ctx.r5);
-    game_core::CallSlot(ctx, base, Low(ctx.r3), engine_lists::kSlotGet, 0x825941EC);
-    if (Low(ctx.r3) != 0) {
-        ctx.r4 = ctx.r31;
-        Call(ctx, base, &sub_82597118, 0x825941FC);  // ResourcePackage::ResourceAt
-    }
-    PopWholeSaved(ctx, saved);
-    game_core::RestoreGprs(ctx, base, 31);
+    ThroughPackage(ctx, base, 0x825941EC, &sub_82597118, 0x825941FC);  // ResourcePackage::ResourceAt
 }
 
 // PtrVector::FindResource (0x82594230): r3 = list, r4 = package index, r5 =
 // name. The package through the list's Get (slot 3); r3 = its Find of the
 // name, 0 for no package.
 PPC_FUNC_IMPL(__imp__sub_82594230) {
-    game_core::SaveGprs(ctx, base, 31);
-    const WholeSavedFrame saved = PushWholeSaved(ctx, base, kFrame);
-    ctx.r31 = Low(ctx.r5);
-    game_core::CallSlot(ctx, base, Low(ctx.r3), engine_lists::kSlotGet, 0x8259424C);
-    if (Low(ctx.r3) != 0) {
-        ctx.r4 = ctx.r31;
-        Call(ctx, base, &sub_82596E88, 0x8259425C);  // ResourcePackage::Find
-    }
-    PopWholeSaved(ctx, saved);
-    game_core::RestoreGprs(ctx, base, 31);
+    ThroughPackage(ctx, base, 0x8259424C, &sub_82596E88, 0x8259425C);  // ResourcePackage::Find
 }
 
 // ModelVector::ThrowError27 (0x825944B0): the title's vector subscript error,

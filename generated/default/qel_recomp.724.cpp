@@ -27,6 +27,25 @@ constexpr uint32_t kFrame = 112;
 // when they are the wrong way round.
 int32_t EntriesBetween(uint32_t from, uint32_t to) { return static_cast<int32_t>(to - from) >> 2; }
 
+// A deleting destructor: r3 = object, r4 = flags. The destructor (called
+// from `destructor_site`), then operator delete on the object (from
+// `delete_site`) when bit 0 of the flags is set; r3 = object.
+void DestroyAndDelete(PPCContext& ctx, uint8_t* base, PPCFunc* destructor, uint32_t destructor_site,
+                      uint32_t delete_site) {
+    game_core::SaveGprs(ctx, base, 30);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, kFrame);
+    ctx.r31 = Low(ctx.r3);
+    ctx.r30 = Low(ctx.r4);
+    Call(ctx, base, destructor, destructor_site);
+    if ((Low(ctx.r30) & 1) != 0) {
+        ctx.r3 = ctx.r31;
+        Call(ctx, base, &sub_825A70E8, delete_site);  // operator delete
+    }
+    ctx.r3 = ctx.r31;
+    PopWholeSaved(ctx, saved);
+    game_core::RestoreGprs(ctx, base, 30);
+}
+
 }  // namespace
 
 // ListNode::ListNode (0x82594050): r3 = node, r4 = owner list. The node is
@@ -97,18 +116,7 @@ PPC_FUNC_IMPL(__imp__sub_825940B0) {
 // node, r4 = flags. The destructor, then operator delete on the node when
 // bit 0 of the flags is set; r3 = node.
 PPC_FUNC_IMPL(__imp__sub_82594190) {
-    game_core::SaveGprs(ctx, base, 30);
-    const WholeSavedFrame saved = PushWholeSaved(ctx, base, kFrame);
-    ctx.r31 = Low(ctx.r3);
-    ctx.r30 = Low(ctx.r4);
-    Call(ctx, base, &sub_825940B0, 0x825941A8);  // ListNode::~ListNode
-    if ((Low(ctx.r30) & 1) != 0) {
-        ctx.r3 = ctx.r31;
-        Call(ctx, base, &sub_825A70E8, 0x825941B8);  // operator delete
-    }
-    ctx.r3 = ctx.r31;
-    PopWholeSaved(ctx, saved);
-    game_core::RestoreGprs(ctx, base, 30);
+    DestroyAndDelete(ctx, base, &sub_825940B0, 0x825941A8, 0x825941B8);  // ListNode::~ListNode
 }
 
 // List::DeleteAll's body (0x82593FF8): r3 = list. While the list has a head,
@@ -195,18 +203,7 @@ PPC_FUNC_IMPL(__imp__sub_825943E0) {
 // The destructor, then operator delete on the vector when bit 0 of the
 // flags is set; r3 = vector.
 PPC_FUNC_IMPL(__imp__sub_82594440) {
-    game_core::SaveGprs(ctx, base, 30);
-    const WholeSavedFrame saved = PushWholeSaved(ctx, base, kFrame);
-    ctx.r31 = Low(ctx.r3);
-    ctx.r30 = Low(ctx.r4);
-    Call(ctx, base, &sub_825943E0, 0x82594460);  // PtrVector::~PtrVector
-    if ((Low(ctx.r30) & 1) != 0) {
-        ctx.r3 = ctx.r31;
-        Call(ctx, base, &sub_825A70E8, 0x82594470);  // operator delete
-    }
-    ctx.r3 = ctx.r31;
-    PopWholeSaved(ctx, saved);
-    game_core::RestoreGprs(ctx, base, 30);
+    DestroyAndDelete(ctx, base, &sub_825943E0, 0x82594460, 0x82594470);  // PtrVector::~PtrVector
 }
 
 // PtrVector::Reserve (0x825946B0): r3 = vector, r4 = n. A vector whose

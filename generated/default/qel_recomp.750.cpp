@@ -27,6 +27,28 @@ constexpr uint32_t kOneLow = sk::kOneWord - kConstantsHigh;
 constexpr uint32_t kZeroLow = sk::kZeroWord - kConstantsHigh;
 constexpr uint32_t kFloatOne = 0x3F800000u;  // lis r10,16256
 
+// A deleting destructor: r3 = skeleton, r4 = flags. The class table word
+// stored first when `vtable` is not 0, then `destroy` (called from
+// `destroy_site`), then operator delete on the object (from `delete_site`)
+// when bit 0 of the flags is set; r3 = the skeleton.
+void DestroyAndDelete(PPCContext& ctx, uint8_t* base, uint32_t vtable, PPCFunc* destroy, uint32_t destroy_site,
+                      uint32_t delete_site) {
+    guest_frames::Open(ctx, base, kFrame, 2);
+    ctx.r31 = Low(ctx.r3);
+    ctx.r30 = Low(ctx.r4);
+    if (vtable != 0) {
+        ctx.r11 = vtable;
+        PPC_STORE_U32(Low(ctx.r31) + sk::kVtable, Low(ctx.r11));
+    }
+    Call(ctx, base, destroy, destroy_site);
+    if ((Low(ctx.r30) & 1) != 0) {
+        ctx.r3 = ctx.r31;
+        Call(ctx, base, &sub_825A70E8, delete_site);  // operator delete
+    }
+    ctx.r3 = ctx.r31;
+    guest_frames::Close(ctx, base, kFrame, 2);
+}
+
 }  // namespace
 
 // SkeletonBase::SkeletonBase (0x8259A140): r3 = skeleton. The base vtable;
@@ -123,34 +145,14 @@ PPC_FUNC_IMPL(__imp__sub_825999C8) {
 // destructor's steps; the object freed with operator delete when bit 0 of
 // the flags is set. r3 = the skeleton.
 PPC_FUNC_IMPL(__imp__sub_82599BE0) {
-    guest_frames::Open(ctx, base, kFrame, 2);
-    ctx.r31 = Low(ctx.r3);
-    ctx.r30 = Low(ctx.r4);
-    Call(ctx, base, &sub_825999C8, 0x82599BF8);
-    if ((Low(ctx.r30) & 1) != 0) {
-        ctx.r3 = ctx.r31;
-        Call(ctx, base, &sub_825A70E8, 0x82599C08);
-    }
-    ctx.r3 = ctx.r31;
-    guest_frames::Close(ctx, base, kFrame, 2);
+    DestroyAndDelete(ctx, base, 0, &sub_825999C8, 0x82599BF8, 0x82599C08);  // Skeleton::~Skeleton
 }
 
 // SkeletonBase::DeletingDestructor (0x8259B600): r3 = skeleton, r4 = flags.
 // The base vtable, SkeletonBase::Free, then operator delete of the object
 // when bit 0 of the flags is set. r3 = the skeleton.
 PPC_FUNC_IMPL(__imp__sub_8259B600) {
-    guest_frames::Open(ctx, base, kFrame, 2);
-    ctx.r31 = Low(ctx.r3);
-    ctx.r30 = Low(ctx.r4);
-    ctx.r11 = sk::kBaseVtable;
-    PPC_STORE_U32(Low(ctx.r31) + sk::kVtable, Low(ctx.r11));
-    Call(ctx, base, &sub_8259A228, 0x8259B620);
-    if ((Low(ctx.r30) & 1) != 0) {
-        ctx.r3 = ctx.r31;
-        Call(ctx, base, &sub_825A70E8, 0x8259B630);
-    }
-    ctx.r3 = ctx.r31;
-    guest_frames::Close(ctx, base, kFrame, 2);
+    DestroyAndDelete(ctx, base, sk::kBaseVtable, &sub_8259A228, 0x8259B620, 0x8259B630);  // SkeletonBase::Free
 }
 
 // Skeleton::FreeNodeValues (0x825997A0): r3 = skeleton. The node times freed
