@@ -342,6 +342,11 @@ std::vector<TitleWord> BuildTitleWords() {
         word(scene_words::kCourseVariants + 8 * v + 4, 0x200u + v, 0x5C3A0111u + 2 * v);
     }
 
+    // The soft-node step's gravity step (a double; its low word outside the
+    // distinctness test).
+    word(skeleton_words::kGravityStep, 0x3F664CE9u, 0x3F680020u);  // 9.8 / 3600; scrambled as the header says
+    word(skeleton_words::kGravityStep + 4, 0xED57275Eu, 0x00200000u, false);
+
     // PlayerInput::Control's switch table, four bytes a word in guest byte
     // order: the same true table in both sets, and so outside the
     // distinctness test.

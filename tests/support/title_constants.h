@@ -394,6 +394,18 @@ inline constexpr uint32_t kCourseVariants = 0x82602EA0u; // eight-byte rows: the
 inline constexpr uint32_t kCourseVariantCount = 4;
 }  // namespace scene_words
 
+// The skeleton's posing and soft nodes. The posing's angle wrap reads
+// K(0x82001FA4) (camera_words::kReductionScale) and K(0x82001FA8)
+// (ai_words::kTwoPi); the soft-node step K(0x82002204) (its position step
+// factor, ai_words::kSlideGain), K(0x82001070) (its velocity damping,
+// ai_words::kApproachScale), K(0x82000A30) and K(0x82000A34).
+namespace skeleton_words {
+// double: the gravity step subtracted from a soft node's height (plausible
+// 9.8 / 3600). Scrambled 3 / 1024 + 2^-24 + 2^-40: rounded to single first it
+// loses the 2^-40 that decides the height's rounding below -1.
+inline constexpr uint32_t kGravityStep = 0x82002A58u;
+}  // namespace skeleton_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;

@@ -198,3 +198,76 @@ inline constexpr uint32_t kOperatorDelete = 0x825A70E8u;
 inline constexpr uint32_t kOperatorDeleteArray = 0x825A71C0u;
 
 }  // namespace skeleton
+
+// Posing from Euler angles and the soft nodes. The words and guest functions
+// of the node poses, the soft-node records and the soft-node step.
+namespace skeleton {
+
+// NodePose: translation and the three angles (radians, about x, y and z).
+inline constexpr uint32_t kPoseTranslation = 0;  // f32 x, y, z
+inline constexpr uint32_t kPoseAngles = 16;      // f32 about x, y, z
+
+// The angle wrap's title floats: the turns per radian and a full turn.
+inline constexpr uint32_t kTurnsPerRadianWord = 0x82001FA4u;
+inline constexpr uint32_t kFullTurnWord = 0x82001FA8u;
+inline constexpr uint32_t kSinglePiBits = 0x40490FDBu;  // pi rounded to single, the wrap's half turn
+
+// SoftNode (64 bytes), the fields the step moves.
+inline constexpr uint32_t kSoftPosition = 0;     // f32 x, y, z, w
+inline constexpr uint32_t kSoftNormal = 16;      // f32 x, y, z, w
+inline constexpr uint32_t kSoftVelocity = 32;    // f32 x, y, z, w
+inline constexpr uint32_t kSoftQuadCount = 48;   // s32 quads added into the normal
+inline constexpr uint32_t kSoftStateSkipsOnce = 2;  // skips gravity and the push for one step
+
+// The quad list (+120's address): s32 count, the quads from +16, four s32
+// node indices each.
+inline constexpr uint32_t kQuadCount = 0;
+inline constexpr uint32_t kQuadFirst = 16;
+inline constexpr uint32_t kQuadSize = 16;
+
+// The soft-node step's title words: the gravity step (a double), the
+// position step factor and the velocity damping.
+inline constexpr uint32_t kGravityStepWord = 0x82002A58u;
+inline constexpr uint32_t kPositionStepWord = 0x82002204u;
+inline constexpr uint32_t kDampingWord = 0x82001070u;
+
+// The owner's operations the step calls between its two constraint passes
+// (vtable slots).
+inline constexpr uint32_t kOwnerSlotFirst = 2;
+inline constexpr uint32_t kOwnerSlotSecond = 3;
+
+// Return addresses of the posing's calls (the rotations and the product the
+// draw state is told of, per caller).
+struct PoseCallSites {
+    uint32_t rotate_x, rotate_y, rotate_z, multiply;
+};
+inline constexpr PoseCallSites kEulerTransformSites{0x8259ADE0u, 0x8259ADF4u, 0x8259AE08u, 0x8259AE1Cu};
+inline constexpr PoseCallSites kRotateEulerSites{0x8259AFC0u, 0x8259AFD4u, 0x8259AFE8u, 0x8259AFFCu};
+inline constexpr PoseCallSites kPoseBonesSites{0x82599D58u, 0x82599D6Cu, 0x82599D80u, 0x82599D94u};
+inline constexpr uint32_t kPoseBonesNodeCountReturn = 0x82599C7Cu;
+// The soft-node step's copies of the parents' matrices, and its calls.
+inline constexpr uint32_t kSimulateCopyReturn = 0x8259BC10u;
+inline constexpr uint32_t kSimulateFirstConstrainReturn = 0x8259BD40u;
+inline constexpr uint32_t kSimulateSlot2Return = 0x8259BD50u;
+inline constexpr uint32_t kSimulateSlot3Return = 0x8259BD60u;
+inline constexpr uint32_t kSimulateSecondConstrainReturn = 0x8259BD68u;
+inline constexpr uint32_t kSimulateAccumulateReturn = 0x8259BD70u;
+inline constexpr uint32_t kSimulateOrientReturn = 0x8259BD78u;
+inline constexpr uint32_t kConstrainCopyReturn = 0x8259A31Cu;
+inline constexpr uint32_t kOrientAimSite = 0x8259B6F0u;  // bl AimNode
+
+// The guest functions.
+inline constexpr uint32_t kSetNodeEulerTransform = 0x8259ACE0u;   // SkeletonBase::SetNodeEulerTransform
+inline constexpr uint32_t kRotateNodeEuler = 0x8259AF20u;         // SkeletonBase::RotateNodeEuler
+inline constexpr uint32_t kPoseBones = 0x82599C58u;               // Skeleton::PoseBones
+inline constexpr uint32_t kConstrainSimulatedNodes = 0x8259A2B0u; // SkeletonBase::ConstrainSimulatedNodes
+inline constexpr uint32_t kAccumulateNormals = 0x8259A400u;       // SkeletonBase::AccumulateNormals
+inline constexpr uint32_t kOrientSimulatedNodes = 0x8259B660u;    // SkeletonBase::OrientSimulatedNodes
+// Called from here, built elsewhere.
+inline constexpr uint32_t kAimNode = 0x8259B188u;  // SkeletonBase::AimNode (skeleton, out, direction)
+inline constexpr uint32_t kMatrixCopy = 0x820A0AC0u;
+inline constexpr uint32_t kMatrixRotateX = 0x820A65F0u;
+inline constexpr uint32_t kMatrixRotateY = 0x820A67F8u;
+inline constexpr uint32_t kMatrixRotateZ = 0x820A2D30u;
+
+}  // namespace skeleton

@@ -1,0 +1,183 @@
+// Translated functions: node poses from Euler angles. Each posed node's
+// matrix is the identity turned about x, y and z by its pose record's three
+// angles (through the rotation overrides, which read the angles from the
+// record), times its base matrix, with the record's translation put into row
+// 3. The ordinary pass first wraps each angle into about half a turn either
+// side of zero and stores it back; the second-pass Euler nodes are posed from
+// their angles as they stand. Scalar code: the flush bits are cleared before
+// the first floating-point operation.
+#include "guest_frames.h"
+#include "ppc_double_ops.h"
+#include "ppc_float_ops.h"
+#include "qel_pch.h"
+#include "records/guest_call.h"
+#include "records/skeleton.h"
+
+namespace sk = skeleton;
+
+using namespace ppc_ops;
+using game_core::Call;
+
+namespace {
+
+uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
+int32_t Signed(uint64_t reg) { return static_cast<int32_t>(static_cast<uint32_t>(reg)); }
+
+constexpr uint32_t kFrame = 224;       // the saved registers at its top
+constexpr uint32_t kLocal = 96;        // the matrix being built, 16-byte aligned
+constexpr uint32_t kConversion = 160;  // fctiwz's word and fcfid's doubleword
+constexpr uint32_t kOneBits = 0x3F800000u;
+
+// The angle at r5 wrapped into about half a turn either side of zero and
+// stored back: t = (a + pi') * K1, pi' being pi with a's sign; k = t
+// truncated to a signed word (saturating; a NaN gives the lowest word);
+// a' = -(k * K2 - a) as one fused step.
+void WrapAngleAt(PPCContext& ctx, uint8_t* base) {
+    ctx.r11 = PPC_LOAD_U32(Low(ctx.r5));
+    ctx.r11 = (Low(ctx.r11) & 0x80000000u) | sk::kSinglePiBits;  // rlwinm; oris
+    PPC_STORE_U32(Low(ctx.r1) + kConversion, Low(ctx.r11));
+    ctx.f0 = Lfs(base, Low(ctx.r5));
+    ctx.f13 = Lfs(base, Low(ctx.r1) + kConversion);
+    ctx.f12 = Lfs(base, sk::kTurnsPerRadianWord);
+    ctx.f11 = Lfs(base, sk::kFullTurnWord);
+    ctx.f13 = Fadds(ctx.f0, ctx.f13);
+    ctx.f13 = Fmuls(ctx.f13, ctx.f12);
+    ctx.f13 = Fctiwz(ctx.f13);
+    Stfiwx(base, Low(ctx.r1) + kConversion, ctx.f13);
+    ctx.r11 = PPC_LOAD_U32(Low(ctx.r1) + kConversion);
+    ctx.f13 = WordToSingleThrough(base, Low(ctx.r1) + kConversion, ctx.r11);
+    ctx.f0 = Fnmsubs(ctx.f13, ctx.f11, ctx.f0);
+    Stfs(base, Low(ctx.r5), ctx.f0);
+}
+
+// The three angles of the pose record at r29 wrapped and stored back.
+void WrapAngles(PPCContext& ctx, uint8_t* base) {
+    for (uint32_t k = 0; k < 3; ++k) {
+        ctx.r5 = Low(ctx.r29) + sk::kPoseAngles + 4 * k;
+        WrapAngleAt(ctx, base);
+    }
+}
+
+// Node r30's matrix from the pose record at r29: the identity in the frame,
+// turned about x, y and z by the record's angles, times the node's base
+// matrix into the node's matrix, row 3's x, y and z the record's
+// translation. r31 = the skeleton.
+void PoseNode(PPCContext& ctx, uint8_t* base, const sk::PoseCallSites& sites) {
+    ctx.r11 = Low(ctx.r1) + kLocal;
+    ctx.r10 = kOneBits;
+    ctx.r9 = 0;
+    for (uint32_t k = 0; k < 16; ++k) PPC_STORE_U32(Low(ctx.r11) + 4 * k, k % 5 == 0 ? Low(ctx.r10) : Low(ctx.r9));
+    ctx.r5 = Low(ctx.r29) + sk::kPoseAngles + 0;
+    ctx.r4 = Low(ctx.r1) + kLocal;
+    ctx.r3 = ctx.r4;
+    Call(ctx, base, &sub_820A65F0, sites.rotate_x);  // Matrix::RotateX
+    ctx.r5 = Low(ctx.r29) + sk::kPoseAngles + 4;
+    ctx.r4 = Low(ctx.r1) + kLocal;
+    ctx.r3 = ctx.r4;
+    Call(ctx, base, &sub_820A67F8, sites.rotate_y);  // Matrix::RotateY
+    ctx.r5 = Low(ctx.r29) + sk::kPoseAngles + 8;
+    ctx.r4 = Low(ctx.r1) + kLocal;
+    ctx.r3 = ctx.r4;
+    Call(ctx, base, &sub_820A2D30, sites.rotate_z);  // Matrix::RotateZ
+    ctx.r11 = PPC_LOAD_U32(Low(ctx.r31) + sk::kBaseMatrices);
+    ctx.r10 = Low(ctx.r30) << 6;
+    ctx.r5 = Low(ctx.r11) + Low(ctx.r10);
+    ctx.r4 = Low(ctx.r1) + kLocal;
+    ctx.r11 = PPC_LOAD_U32(Low(ctx.r31) + sk::kMatrices);
+    ctx.r28 = Low(ctx.r11) + Low(ctx.r10);
+    ctx.r3 = ctx.r28;
+    Call(ctx, base, &sub_8209BD50, sites.multiply);  // Matrix::Multiply
+    for (uint32_t k = 0; k < 12; k += 4) {
+        ctx.r11 = PPC_LOAD_U32(Low(ctx.r29) + sk::kPoseTranslation + k);
+        PPC_STORE_U32(Low(ctx.r28) + sk::kRow3 + k, Low(ctx.r11));
+    }
+}
+
+// r11 = node r30's kind word (r31 = the skeleton).
+void KindOfR30(PPCContext& ctx, uint8_t* base) {
+    ctx.r11 = PPC_LOAD_U32(Low(ctx.r31) + sk::kNodes);
+    ctx.r10 = Low(ctx.r30) * sk::kNodeSize;
+    ctx.r11 = PPC_LOAD_U32(Low(ctx.r11) + Low(ctx.r10) + sk::kNodeKind);
+}
+
+// An ordinary node r30 (kind below 5): its angles wrapped, then its matrix.
+void PoseOrdinary(PPCContext& ctx, uint8_t* base, const sk::PoseCallSites& sites) {
+    KindOfR30(ctx, base);
+    if (Signed(ctx.r11) >= sk::kKindPlainBelow) return;
+    ctx.r11 = PPC_LOAD_U32(Low(ctx.r31) + sk::kPoses);
+    ctx.r10 = Low(ctx.r30) * sk::kPoseSize;
+    ctx.r29 = Low(ctx.r11) + Low(ctx.r10);
+    EnterScalar(ctx);
+    WrapAngles(ctx, base);
+    PoseNode(ctx, base, sites);
+}
+
+}  // namespace
+
+// SkeletonBase::SetNodeEulerTransform (0x8259ACE0): r3 = skeleton. Every
+// node n below the header's N (read again each round) whose kind word is
+// below 5 has its three angles wrapped and stored back and its matrix posed.
+// r31 = skeleton, r30 = n, r29 = its pose record, r28 = its matrix.
+PPC_FUNC_IMPL(__imp__sub_8259ACE0) {
+    guest_frames::Open(ctx, base, kFrame, 4);
+    ctx.r31 = Low(ctx.r3);
+    for (ctx.r30 = 0;; ctx.r30 = Low(ctx.r30) + 1) {
+        ctx.r11 = PPC_LOAD_U32(Low(ctx.r31) + sk::kHeader);
+        ctx.r11 = PPC_LOAD_U32(Low(ctx.r11) + sk::kDataNodeCount);
+        if (Signed(ctx.r30) >= Signed(ctx.r11)) break;
+        PoseOrdinary(ctx, base, sk::kEulerTransformSites);
+    }
+    guest_frames::Close(ctx, base, kFrame, 4);
+}
+
+// SkeletonBase::RotateNodeEuler (0x8259AF20): r3 = skeleton. Every
+// second-pass node S + j (j below M, read again each round) whose kind word
+// has 0x80 is posed from the pose record at +140 + 144 j, its angles used as
+// they stand. r31 = skeleton, r30 = the node, r29 = its pose record, r28 =
+// its matrix, r27 = j.
+PPC_FUNC_IMPL(__imp__sub_8259AF20) {
+    guest_frames::Open(ctx, base, kFrame, 5);
+    ctx.r31 = Low(ctx.r3);
+    for (ctx.r27 = 0;; ctx.r27 = Low(ctx.r27) + 1) {
+        ctx.r11 = PPC_LOAD_U32(Low(ctx.r31) + sk::kHeader);
+        ctx.r10 = PPC_LOAD_U32(Low(ctx.r11) + sk::kDataSecondCount);
+        if (Signed(ctx.r27) >= Signed(ctx.r10)) break;
+        // qel-fix: the title poses node S + j for every j below M, reading
+        // node records, base matrices and pose records past the arrays when
+        // S + M exceeds N. The pass stops at N - S, and a node S + j below 0
+        // is skipped.
+        ctx.r9 = PPC_LOAD_U32(Low(ctx.r11) + sk::kDataSecondFirst);
+        ctx.r8 = PPC_LOAD_U32(Low(ctx.r11) + sk::kDataNodeCount);
+        ctx.r7 = Low(ctx.r8) - Low(ctx.r9);
+        if (Signed(ctx.r27) >= Signed(ctx.r7)) break;
+        ctx.r30 = Low(ctx.r9) + Low(ctx.r27);
+        if (Signed(ctx.r30) < 0 || Signed(ctx.r30) >= Signed(ctx.r8)) continue;
+        KindOfR30(ctx, base);
+        if ((Low(ctx.r11) & sk::kKindSecondPass) == 0) continue;
+        ctx.r11 = PPC_LOAD_U32(Low(ctx.r31) + sk::kSecondPoses);
+        ctx.r10 = Low(ctx.r27) * sk::kPoseSize;
+        ctx.r29 = Low(ctx.r11) + Low(ctx.r10);
+        PoseNode(ctx, base, sk::kRotateEulerSites);
+    }
+    guest_frames::Close(ctx, base, kFrame, 5);
+}
+
+// Skeleton::PoseBones (0x82599C58): r3 = skeleton. Nothing without node
+// times. Otherwise the ordinary pass over the nodes below
+// Skeleton::NodeCount (asked again after every node), then b
+// SkeletonBase::RotateNodeEuler.
+PPC_FUNC_IMPL(__imp__sub_82599C58) {
+    ctx.r11 = PPC_LOAD_U32(Low(ctx.r3) + sk::kNodeTimes);
+    if (Low(ctx.r11) == 0) return;
+    guest_frames::Open(ctx, base, kFrame, 4);
+    ctx.r31 = Low(ctx.r3);
+    for (ctx.r30 = 0;; ctx.r30 = Low(ctx.r30) + 1) {
+        ctx.r3 = ctx.r31;
+        Call(ctx, base, &sub_82599880, sk::kPoseBonesNodeCountReturn);  // Skeleton::NodeCount
+        if (Signed(ctx.r30) >= Signed(ctx.r3)) break;
+        PoseOrdinary(ctx, base, sk::kPoseBonesSites);
+    }
+    ctx.r3 = ctx.r31;
+    guest_frames::Close(ctx, base, kFrame, 4);
+    sub_8259AF20(ctx, base);  // b SkeletonBase::RotateNodeEuler
+}
