@@ -329,7 +329,7 @@ PPC_FUNC_IMPL(__imp__sub_8259B660) {
         ctx.r10 = Low(ctx.r29) << 6;
         ctx.r25 = Low(ctx.r11) + Low(ctx.r10);
         guest_frames::CopyWords(ctx, base, Low(ctx.r1) + kRow3Kept, Low(ctx.r25) + sk::kRow3);
-        ctx.r5 = ctx.r8;
+        ctx.r5 = Low(ctx.r28) + sk::kSoftNormal;
         ctx.r4 = ctx.r25;
         ctx.r3 = ctx.r31;
         ctx.lr = sk::kOrientAimSite + 4;
