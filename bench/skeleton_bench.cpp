@@ -49,6 +49,7 @@ constexpr uint32_t kTimes = 0x40300000u;
 constexpr uint32_t kPoses = 0x40310000u;
 constexpr uint32_t kCursor = 0x40400000u;
 constexpr uint32_t kAnimation = 0x40500000u;
+constexpr uint32_t kBases = 0x40600000u;
 constexpr uint32_t kStack = 0x7000FF00u;
 constexpr int kRounds = 7;
 constexpr uint32_t kAnimated = 16;
@@ -90,6 +91,31 @@ public:
                 }
         }
         Reset();
+    }
+    // Pose records with a translation and three angles, base matrices near
+    // the identity, and the title words the posing reads: the angle wrap's
+    // two and the rotations' series (Taylor terms).
+    void Pose() const {
+        uint8_t* base = window_->base();
+        Put(base, kSkeleton + sk::kBaseMatrices, kBases);
+        Put(base, kSkeleton + sk::kSecondPoses, kPoses + sk::kPoseSize * (n_ - n_ / 4));
+        PutF(base, sk::kTurnsPerRadianWord, static_cast<float>(1.0 / (2 * M_PI)));
+        PutF(base, sk::kFullTurnWord, static_cast<float>(2 * M_PI));
+        double factorial = 1.0;
+        for (uint32_t p = 0; p < 24; ++p) {
+            if (p > 0) factorial *= p;
+            const float term = static_cast<float>(((p / 2) % 2 == 0 ? 1.0 : -1.0) / factorial);
+            PutF(base, (p % 2 == 0 ? 0x820009F0u : 0x820009C0u) + 4 * (p / 2), term);
+        }
+        for (uint32_t i = 0; i < n_; ++i) {
+            const uint32_t pose = kPoses + sk::kPoseSize * i;
+            const float words[] = {0.25f * static_cast<float>(i % 5), 1.0f, -0.5f, 1.0f,
+                                   0.1f * static_cast<float>(i % 13) - 0.6f, 0.37f * static_cast<float>(i % 7),
+                                   -0.21f * static_cast<float>(i % 11), 1.0f};
+            for (uint32_t k = 0; k < 8; ++k) PutF(base, pose + 4 * k, words[k]);
+            for (uint32_t k = 0; k < 16; ++k)
+                PutF(base, kBases + 64 * i + 4 * k, k % 5 == 0 ? 1.0f : 0.001f * static_cast<float>((i + k) % 3));
+        }
     }
     uint8_t* base() const { return window_->base(); }
     uint32_t nodes() const { return n_; }
@@ -342,5 +368,109 @@ QEL_ANIMATION_BENCH(512, kRandom, random)
 QEL_COMPOSITION_BENCH(16)
 QEL_COMPOSITION_BENCH(64)
 QEL_COMPOSITION_BENCH(256)
+
+struct PosingSide {
+    const World& world;
+    int64_t calls;
+    PPCContext ctx{};
+
+    int64_t operator()() {
+        auto& flag = FLAGS_native_model_animation_storage_();
+        flag.set(false);
+        for (int64_t i = 0; i < calls; ++i) {
+            ctx.r1 = kStack;
+            ctx.r3 = kSkeleton;
+            ctx.fp_control = 0x1F80;
+            _mm_setcsr(ctx.fp_control);
+            sub_82599C58(ctx, world.base());  // Skeleton::PoseBones
+            ctx.r1 = kStack;
+            ctx.r3 = kSkeleton;
+            sub_825998A0(ctx, world.base());  // Skeleton::UpdateMatrices
+            benchmark::ClobberMemory();
+        }
+        flag.set(true);
+        return calls;
+    }
+};
+
+// The host posing: each node's angles wrapped as the posing wraps them, the
+// identity times Rx, Ry and Rz (host sine and cosine), times the base
+// matrix, the translation put in; then the chain of HostChain.
+class HostPosing {
+public:
+    explicit HostPosing(const World& world) : n_(world.nodes()) {
+        pose_.resize(8 * n_);
+        base_.resize(16 * n_);
+        parent_.resize(n_);
+        for (uint32_t i = 0; i < n_; ++i) {
+            for (uint32_t k = 0; k < 8; ++k) pose_[8 * i + k] = guest::load_be<float>(world.base(), kPoses + sk::kPoseSize * i + 4 * k);
+            for (uint32_t k = 0; k < 16; ++k) base_[16 * i + k] = guest::load_be<float>(world.base(), kBases + 64 * i + 4 * k);
+            parent_[i] = static_cast<int32_t>(guest::load_be<uint32_t>(world.base(), kNodes + sk::kNodeSize * i + sk::kNodeParent));
+        }
+        m_.resize(16 * n_);
+    }
+    void Pose() {
+        const uint32_t second = n_ - n_ / 4;
+        for (uint32_t i = 0; i < n_; ++i) {
+            float* angles = &pose_[8 * i + 4];
+            if (i < second)
+                for (int k = 0; k < 3; ++k) angles[k] = Wrap(angles[k]);
+            float r[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            const float cx = std::cos(angles[0]), sx = std::sin(angles[0]);
+            const float rx[16] = {1, 0, 0, 0, 0, cx, sx, 0, 0, -sx, cx, 0, 0, 0, 0, 1};
+            Multiply(r, rx);
+            const float cy = std::cos(angles[1]), sy = std::sin(angles[1]);
+            const float ry[16] = {cy, 0, -sy, 0, 0, 1, 0, 0, sy, 0, cy, 0, 0, 0, 0, 1};
+            Multiply(r, ry);
+            const float cz = std::cos(angles[2]), sz = std::sin(angles[2]);
+            const float rz[16] = {cz, sz, 0, 0, -sz, cz, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            Multiply(r, rz);
+            Multiply(r, &base_[16 * i]);
+            for (int k = 0; k < 3; ++k) r[12 + k] = pose_[8 * i + k];
+            std::memcpy(&m_[16 * i], r, sizeof r);
+        }
+        static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        Multiply(&m_[0], kIdentity);
+        for (uint32_t i = 0; i < second; ++i)
+            if (parent_[i] >= 0) Multiply(&m_[16 * i], &m_[16 * parent_[i]]);
+        for (uint32_t i = second; i < n_; ++i) Multiply(&m_[16 * i], &m_[16 * parent_[i]]);
+        benchmark::DoNotOptimize(m_.data());
+    }
+
+private:
+    static float Wrap(float a) {
+        const float h = std::copysign(static_cast<float>(M_PI), a);
+        const float t = (a + h) * static_cast<float>(1.0 / (2 * M_PI));
+        const float k = static_cast<float>(static_cast<int32_t>(t));
+        return -std::fmaf(k, static_cast<float>(2 * M_PI), -a);
+    }
+    static void Multiply(float* a, const float* b) {
+        float out[16];
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                out[4 * r + c] = (a[4 * r + 3] * b[12 + c] + a[4 * r + 2] * b[8 + c]) +
+                                 (a[4 * r + 1] * b[4 + c] + a[4 * r] * b[c]);
+        std::memcpy(a, out, sizeof out);
+    }
+    uint32_t n_;
+    std::vector<float> pose_, base_, m_;
+    std::vector<int32_t> parent_;
+};
+
+void Posing(benchmark::State& state, uint32_t nodes) {
+    World world(nodes);
+    world.Pose();
+    const int64_t calls = CallsFor(nodes * 64);
+    PosingSide translated{world, calls};
+    HostPosing host(world);
+    auto reference = [&] {
+        for (int64_t i = 0; i < calls; ++i) host.Pose();
+        return calls;
+    };
+    bench_support::MeasurePair(state, kRounds, translated, reference);
+}
+
+BENCHMARK_CAPTURE(Posing, n64_translated_vs_host, 64)->Iterations(1);
+BENCHMARK_CAPTURE(Posing, n256_translated_vs_host, 256)->Iterations(1);
 
 }  // namespace
