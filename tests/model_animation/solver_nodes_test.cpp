@@ -390,7 +390,7 @@ TEST_F(SolverNodes, AChainBendsToReachItsTargetAndStaysStraightOutOfReach) {
     struct Case {
         const char* name;
         float l1, l2;
-        V4 target;  // from the root joint at (3, 3, 0)
+        V4 target;  // from the root joint at node 0's (1, 2, -1)
         bool reaches;
     };
     const Case cases[] = {
@@ -412,15 +412,18 @@ TEST_F(SolverNodes, AChainBendsToReachItsTargetAndStaysStraightOutOfReach) {
         SetF(3, sk::kNodeBoneLength, c.l2);
         SetI(4, sk::kNodePositionSource, 5);
         SetI(4, sk::kNodePoleSource, 6);
-        WriteV(Pose(2), {2, 1, 1, 0});
-        const V4 target{3 + c.target.x, 3 + c.target.y, c.target.z, 1};
+        // The root joint's own offset stays 0: the chain takes it both in the
+        // root's matrix and in its frame W, so that a root with an offset
+        // lies away from its frame's origin.
+        WriteV(Pose(2), {0, 0, 0, 0});
+        const V4 target{1 + c.target.x, 2 + c.target.y, -1 + c.target.z, 1};
         WriteV(Matrix(5) + 48, target);
-        WriteV(Matrix(6) + 48, {3, 9, 0, 1});
+        WriteV(Matrix(6) + 48, {1, 9, -1, 1});
         Solve(&__imp__sub_8259BE40, 1);
         const V4 root = MatrixRow(Matrix(2), 3), joint = MatrixRow(Matrix(3), 3), end = MatrixRow(Matrix(4), 3);
-        EXPECT_NEAR(root.x, 3, 1e-5f);
-        EXPECT_NEAR(root.y, 3, 1e-5f);
-        EXPECT_NEAR(root.z, 0, 1e-5f);
+        EXPECT_NEAR(root.x, 1, 1e-5f);
+        EXPECT_NEAR(root.y, 2, 1e-5f);
+        EXPECT_NEAR(root.z, -1, 1e-5f);
         EXPECT_EQ(Words(Matrix(4) + 48, 3), Words(Matrix(5) + 48, 3));  // the end node at the target
         // The middle joint is L1 from the root.
         auto distance = [](V4 p, V4 q) {
