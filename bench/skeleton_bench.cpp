@@ -99,8 +99,8 @@ public:
         uint8_t* base = window_->base();
         Put(base, kSkeleton + sk::kBaseMatrices, kBases);
         Put(base, kSkeleton + sk::kSecondPoses, kPoses + sk::kPoseSize * (n_ - n_ / 4));
-        PutF(base, sk::kTurnsPerRadianWord, static_cast<float>(1.0 / (2 * M_PI)));
-        PutF(base, sk::kFullTurnWord, static_cast<float>(2 * M_PI));
+        PutF(base, sk::kTurnsPerRadian, static_cast<float>(1.0 / (2 * M_PI)));
+        PutF(base, sk::kFullTurn, static_cast<float>(2 * M_PI));
         double factorial = 1.0;
         for (uint32_t p = 0; p < 24; ++p) {
             if (p > 0) factorial *= p;

@@ -242,6 +242,10 @@ inline void Vxor(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b) 
 inline void Vrsqrtefp(PPCVRegister& d, const PPCVRegister& a) {
     for (int k = 0; k < 4; ++k) VSetLane(d, k, VDiv(1.0f, VSqrt(VLane(a, k))));
 }
+// frsqrte as this port gives it: the vector unit's estimate of one lane
+// (vrsqrtefp above) on the single the register holds, so that a scalar and a
+// vector normalisation of the same vector start from the same word.
+inline double Frsqrte(double x) { return VDiv(1.0f, VSqrt(static_cast<float>(x))); }
 // vcmpeqfp: all ones in a lane where a equals b (a NaN equals nothing; with
 // denormals-are-zero set a denormal equals zero), zero elsewhere.
 inline void Vcmpeqfp(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister& b) {

@@ -257,13 +257,11 @@ PPC_FUNC_IMPL(__imp__sub_8259C3A8) {
         } else if (Signed(ctx.r11) == sk::kKindLookAt) {
             ctx.r3 = ctx.r31;
             ctx.r4 = ctx.r30;
-            ctx.lr = 0x8259C470;
-            PPC_CALL_UNBUILT(0x8259C46C, sk::kSolveLookAtNode);
+            Call(ctx, base, &sub_8259B748, 0x8259C470);  // SkeletonBase::SolveLookAtNode
         } else if (Signed(ctx.r11) == sk::kKindTwoBone) {
             ctx.r3 = ctx.r31;
             ctx.r4 = ctx.r30;
-            ctx.lr = 0x8259C484;
-            PPC_CALL_UNBUILT(0x8259C480, sk::kSolveTwoBoneNode);
+            Call(ctx, base, &sub_8259BE40, 0x8259C484);  // SkeletonBase::SolveTwoBoneNode
         }
     }
     for (ctx.r30 = 0;; ctx.r30 = Low(ctx.r30) + 1) {

@@ -12,6 +12,7 @@
 #include "qel_pch.h"
 #include "records/guest_call.h"
 #include "records/skeleton.h"
+#include "skeleton_steps.h"
 
 namespace sk = skeleton;
 
@@ -23,30 +24,14 @@ namespace {
 uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 int32_t Signed(uint64_t reg) { return static_cast<int32_t>(static_cast<uint32_t>(reg)); }
 
-constexpr uint32_t kFrame = 224;       // the saved registers at its top
-constexpr uint32_t kLocal = 96;        // the matrix being built, 16-byte aligned
-constexpr uint32_t kConversion = 160;  // fctiwz's word and fcfid's doubleword
+constexpr uint32_t kFrame = 224;  // the saved registers at its top
+constexpr uint32_t kLocal = 96;   // the matrix being built, 16-byte aligned
 constexpr uint32_t kOneBits = 0x3F800000u;
 
-// The angle at r5 wrapped into about half a turn either side of zero and
-// stored back: t = (a + pi') * K1, pi' being pi with a's sign; k = t
-// truncated to a signed word (saturating; a NaN gives the lowest word);
-// a' = -(k * K2 - a) as one fused step.
+// The angle at r5 wrapped (skeleton_steps::WrapAngle) and stored back.
 void WrapAngleAt(PPCContext& ctx, uint8_t* base) {
-    ctx.r11 = PPC_LOAD_U32(Low(ctx.r5));
-    ctx.r11 = (Low(ctx.r11) & 0x80000000u) | sk::kSinglePiBits;  // rlwinm; oris
-    PPC_STORE_U32(Low(ctx.r1) + kConversion, Low(ctx.r11));
     ctx.f0 = Lfs(base, Low(ctx.r5));
-    ctx.f13 = Lfs(base, Low(ctx.r1) + kConversion);
-    ctx.f12 = Lfs(base, sk::kTurnsPerRadianWord);
-    ctx.f11 = Lfs(base, sk::kFullTurnWord);
-    ctx.f13 = Fadds(ctx.f0, ctx.f13);
-    ctx.f13 = Fmuls(ctx.f13, ctx.f12);
-    ctx.f13 = Fctiwz(ctx.f13);
-    Stfiwx(base, Low(ctx.r1) + kConversion, ctx.f13);
-    ctx.r11 = PPC_LOAD_U32(Low(ctx.r1) + kConversion);
-    ctx.f13 = WordToSingleThrough(base, Low(ctx.r1) + kConversion, ctx.r11);
-    ctx.f0 = Fnmsubs(ctx.f13, ctx.f11, ctx.f0);
+    ctx.f0 = skeleton_steps::WrapAngle(base, ctx.f0);
     Stfs(base, Low(ctx.r5), ctx.f0);
 }
 

@@ -4,19 +4,22 @@
 // point below the parent, keeps each node within its rest length of its
 // parent (before and after the owner's slots 2 and 3), adds up the normals of
 // the quads each node belongs to and turns the nodes to face them. Scalar
-// code but for the normalisation, which runs in the vector unit with the
-// flush bits set.
+// code; the normalisation is the one the solvers' parallel test makes
+// (skeleton_steps.h).
 #include "guest_frames.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "records/guest_call.h"
 #include "records/skeleton.h"
+#include "skeleton_steps.h"
 
 namespace sk = skeleton;
 
 using namespace ppc_ops;
 using game_core::Call;
+using skeleton_steps::Dot3;
+using skeleton_steps::Normalise;
 
 namespace {
 
@@ -294,8 +297,8 @@ PPC_FUNC_IMPL(__imp__sub_8259A400) {
 
 // SkeletonBase::OrientSimulatedNodes (0x8259B660): r3 = skeleton. Each
 // second-pass record with quads: its normal normalised (x, y and z; the
-// reciprocal square root's estimate and one Newton step, a zero normal kept
-// zero) and stored back; node S + j's matrix then turned by
+// reciprocal square root's estimate and one Newton step, as the parallel
+// test makes it; a zero normal kept zero) and stored back; node S + j's matrix then turned by
 // SkeletonBase::AimNode so that its z axis points along the normal, its row
 // 3 kept. r31 = skeleton, r30 = j.
 PPC_FUNC_IMPL(__imp__sub_8259B660) {
@@ -308,23 +311,14 @@ PPC_FUNC_IMPL(__imp__sub_8259B660) {
         ctx.r11 = PPC_LOAD_U32(Low(ctx.r28) + sk::kSoftQuadCount);
         if (Low(ctx.r11) == 0) continue;
         ctx.r8 = Low(ctx.r28) + sk::kSoftNormal;
-        EnterVector(ctx);
-        LoadUnaligned(base, ctx.v[0], ctx.r8);         // lvlx; lvrx; vor
-        Vmsum3fp(ctx.v[1], ctx.v[0], ctx.v[0]);        // d in every lane
-        Vspltisw(ctx.v[2], 0);
-        Vcmpeqfp(ctx.v[3], ctx.v[1], ctx.v[2]);        // d == 0
-        Vrsqrtefp(ctx.v[4], ctx.v[1]);                 // r0
-        Vspltisw(ctx.v[5], 1);
-        Vcfsx(ctx.v[5], ctx.v[5], 1);                  // 0.5 in every lane
-        Vmulfp(ctx.v[6], ctx.v[4], ctx.v[4]);          // r0 * r0
-        Vmulfp(ctx.v[7], ctx.v[1], ctx.v[5]);          // d * 0.5
-        Vmulfp(ctx.v[6], ctx.v[6], ctx.v[7]);
-        Vsubfp(ctx.v[6], ctx.v[5], ctx.v[6]);          // 0.5 - ...
-        Vmulfp(ctx.v[6], ctx.v[4], ctx.v[6]);          // r0 * (...)
-        Vaddfp(ctx.v[4], ctx.v[4], ctx.v[6]);          // r1
-        Vmulfp(ctx.v[0], ctx.v[0], ctx.v[4]);
-        Vsel(ctx.v[0], ctx.v[0], ctx.v[2], ctx.v[3]);  // zero when d is zero
-        for (int k = 0; k < 3; ++k) PPC_STORE_U32(Low(ctx.r8) + 4 * k, VWord(ctx.v[0], k));  // stvewx
+        EnterScalar(ctx);
+        ctx.f13 = Lfs(base, Low(ctx.r8) + 0);
+        ctx.f12 = Lfs(base, Low(ctx.r8) + 4);
+        ctx.f11 = Lfs(base, Low(ctx.r8) + 8);
+        Normalise(Dot3(base, Low(ctx.r8), Low(ctx.r8)), ctx.f13, ctx.f12, ctx.f11);
+        Stfs(base, Low(ctx.r8) + 0, ctx.f13);
+        Stfs(base, Low(ctx.r8) + 4, ctx.f12);
+        Stfs(base, Low(ctx.r8) + 8, ctx.f11);
         ctx.r11 = PPC_LOAD_U32(Low(ctx.r31) + sk::kMatrices);
         ctx.r10 = Low(ctx.r29) << 6;
         ctx.r25 = Low(ctx.r11) + Low(ctx.r10);
@@ -332,8 +326,7 @@ PPC_FUNC_IMPL(__imp__sub_8259B660) {
         ctx.r5 = Low(ctx.r28) + sk::kSoftNormal;
         ctx.r4 = ctx.r25;
         ctx.r3 = ctx.r31;
-        ctx.lr = sk::kOrientAimSite + 4;
-        PPC_CALL_UNBUILT(sk::kOrientAimSite, sk::kAimNode);  // SkeletonBase::AimNode
+        Call(ctx, base, &sub_8259B188, sk::kOrientAimReturn);  // SkeletonBase::AimNode
         guest_frames::CopyWords(ctx, base, Low(ctx.r25) + sk::kRow3, Low(ctx.r1) + kRow3Kept);
     }
     guest_frames::Close(ctx, base, kFrame, 8);

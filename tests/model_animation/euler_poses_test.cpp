@@ -59,8 +59,8 @@ uint32_t HostWrap(uint32_t bits, ConstantSet set) {
     const HostRounding rounding;
     const float a = std::bit_cast<float>(bits);
     if (std::isnan(a)) return bits | 0x00400000u;
-    const float h = std::bit_cast<float>(sk::kSinglePiBits | (bits & 0x80000000u));
-    const float t = (a + h) * TitleK(sk::kTurnsPerRadianWord, set);
+    const float h = std::bit_cast<float>(sk::kPiBits | (bits & 0x80000000u));
+    const float t = (a + h) * TitleK(sk::kTurnsPerRadian, set);
     int32_t k;
     if (std::isnan(t) || t <= -2147483648.0f)
         k = INT32_MIN;
@@ -69,7 +69,7 @@ uint32_t HostWrap(uint32_t bits, ConstantSet set) {
     else
         k = static_cast<int32_t>(t);
     const float kf = static_cast<float>(k);
-    return std::bit_cast<uint32_t>(-std::fmaf(kf, TitleK(sk::kFullTurnWord, set), -a));
+    return std::bit_cast<uint32_t>(-std::fmaf(kf, TitleK(sk::kFullTurn, set), -a));
 }
 
 class EulerPoses : public SkeletonWorld {

@@ -14,6 +14,7 @@
 #include "matrix_math/products.h"
 #include "skeleton_fixture.h"
 #include "support/differential.h"
+#include "support/log_file_capture.h"
 #include "support/matrix_hook_calls.h"
 
 namespace {
@@ -35,9 +36,6 @@ std::vector<Note> Notes(const std::vector<interpolation::MatrixHookCall>& calls)
 
 class NodeMatrices : public SkeletonWorld {
 protected:
-    NodeMatrices() {
-        for (uint32_t solver : {sk::kSolveLookAtNode, sk::kSolveTwoBoneNode}) fakes_.Bind(solver);
-    }
     // M(i) = M(i) x M(p) on the host copy, through the native product.
     void HostMultiply(const GuestImage& image, uint32_t out, uint32_t a, uint32_t b) {
         matrix_math::Multiply(image.base(), out, a, b);
@@ -45,11 +43,12 @@ protected:
     void HostRow3(const GuestImage& image, uint32_t to, uint32_t from) {
         for (uint32_t k = 0; k < 16; k += 4) image.Write<uint32_t>(to + 48 + k, image.Read<uint32_t>(from + 48 + k));
     }
-    std::vector<std::pair<uint32_t, uint32_t>> SolverCalls(uint32_t solver) const {
-        std::vector<std::pair<uint32_t, uint32_t>> calls;
-        for (const auto& c : fakes_.CallsTo(solver))
-            calls.emplace_back(static_cast<uint32_t>(c.at_entry.r3), static_cast<uint32_t>(c.at_entry.r4));
-        return calls;
+    // The solvers' lines: the record words of nodes 4 and 6 (the builder's
+    // fill) name no node, so each solver says which node it was handed.
+    static size_t Count(const std::string& text, const std::string& line) {
+        size_t n = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+        return n;
     }
 };
 
@@ -84,6 +83,7 @@ TEST_F(NodeMatrices, TwelveNodesComposeDownTheHierarchyAsEachParentStandsAtThatM
     sb::WriteMatrices(image_, kObject + sk::kBaseMatrix, 1, 3);
     const GuestImage expected = image_.Clone();
     test_support::MatrixHookCalls hooks;
+    test_support::LogFileCapture log;
     const PPCContext ctx = Run(&__imp__sub_8259C3A8, {kObject});
 
     auto m = [&](uint32_t i) { return Matrix(i); };
@@ -117,8 +117,11 @@ TEST_F(NodeMatrices, TwelveNodesComposeDownTheHierarchyAsEachParentStandsAtThatM
     std::memcpy(uncomposed.data(), calls[2].bWords.data(), 64);
     for (uint32_t k = 0; k < 16; ++k) EXPECT_EQ(uncomposed[k], sb::MatrixWord(0, 5, k)) << k;
 
-    EXPECT_EQ(SolverCalls(sk::kSolveLookAtNode), (std::vector<std::pair<uint32_t, uint32_t>>{{kObject, 4}}));
-    EXPECT_EQ(SolverCalls(sk::kSolveTwoBoneNode), (std::vector<std::pair<uint32_t, uint32_t>>{{kObject, 6}}));
+    const std::string text = log.Text();
+    EXPECT_EQ(Count(text, "SolveLookAtNode: node 4 targets"), 1u) << text;
+    EXPECT_EQ(Count(text, "SolveTwoBoneNode: node 6 has the chain"), 1u) << text;
+    EXPECT_EQ(Count(text, "SolveLookAtNode"), 1u) << text;
+    EXPECT_EQ(Count(text, "SolveTwoBoneNode"), 1u) << text;
     // The composition leaves the flush bits set, as the multiplies do.
     EXPECT_EQ(ctx.fp_control & guest::kFlushBits, guest::kFlushBits);
 }
@@ -126,13 +129,14 @@ TEST_F(NodeMatrices, TwelveNodesComposeDownTheHierarchyAsEachParentStandsAtThatM
 TEST_F(NodeMatrices, UpdateMatricesComposesOnlyAnAnimatedSkeleton) {
     Place(Hierarchy(), 0, false);
     test_support::MatrixHookCalls hooks;
+    test_support::LogFileCapture log;
     Run(&__imp__sub_825998A0, {kObject});
     EXPECT_TRUE(hooks.Multiplies().empty());
-    EXPECT_EQ(fakes_.CallCount(sk::kSolveLookAtNode), 0u);
+    EXPECT_EQ(Count(log.Text(), "SolveLookAtNode"), 0u);
     image_.Write<uint32_t>(kObject + sk::kNodeTimes, kNodeTimes);
     Run(&__imp__sub_825998A0, {kObject});
     EXPECT_EQ(hooks.Multiplies().size(), 8u);
-    EXPECT_EQ(fakes_.CallCount(sk::kSolveLookAtNode), 1u);
+    EXPECT_EQ(Count(log.Text(), "SolveLookAtNode"), 1u);
 }
 
 struct Hostile {

@@ -19,7 +19,6 @@
 #include "qel_pch.h"
 #include "skeleton_world.h"
 #include "support/differential.h"
-#include "support/fake_callees.h"
 #include "support/matrix_hook_calls.h"
 #include "support/scoped_switch.h"
 
@@ -119,28 +118,27 @@ TEST(SkeletonForms, NoNodeTimesIsTheSame) {
     ExpectSame(image, &sub_825998A0, kSkeleton);
 }
 
-// A kind-8 node: the native declines, the translated composition runs and
-// hands the node to the look-at solver's fake.
+// A kind-8 node: the native declines, and the translated composition runs
+// and hands the node to the look-at solver (whose first call sets the
+// solver's statics).
 TEST(SkeletonForms, ALookAtNodeIsComposedByTheTranslatedFunction) {
     GuestImage image = ScrambledImage();
     Skeleton s = TwelveNodes();
     s.nodes[5].kind = sk::kKindLookAt;
     WriteSkeleton(image, s);
     ASSERT_EQ(ma::SkeletonUpdateMatrices(image.Clone().base(), kSkeleton), ma::UpdateStatus::kDeclined);
-    test_support::FakeCallees solvers(image);
-    solvers.Bind(sk::kSolveLookAtNode);
-    solvers.Bind(sk::kSolveTwoBoneNode);
+    const GuestImage before = image.Clone();
     {
         ScopedSwitch on(FLAGS_native_model_animation_storage_(), true);
         PPCContext ctx = EntryContext(test_support::kDefaultFpControl, kSkeleton);
         sub_825998A0(ctx, image.base());
     }
-    const auto calls = solvers.CallsTo(sk::kSolveLookAtNode);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(static_cast<uint32_t>(calls[0].at_entry.r3), kSkeleton);
-    EXPECT_EQ(static_cast<uint32_t>(calls[0].at_entry.r4), 5u);
-    EXPECT_TRUE(solvers.CallsTo(sk::kSolveTwoBoneNode).empty());
-    ExpectSameComposition(image);
+    EXPECT_EQ(image.Read<uint32_t>(sk::kLookAtStatics), sk::kLookAtUpSet | sk::kLookAtReferenceSet);
+    bool solved = false;
+    for (uint32_t k = 0; k < 64; k += 4)
+        solved |= image.Read<uint32_t>(kMatrices + 5 * 64 + k) != before.Read<uint32_t>(kMatrices + 5 * 64 + k);
+    EXPECT_TRUE(solved) << "node 5 keeps its matrix";
+    ExpectSameComposition(before);
 }
 
 const HostileCase kHostileForms[] = {

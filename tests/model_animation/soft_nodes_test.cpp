@@ -2,8 +2,8 @@
 // from the step's rules on a copy of the same image: the drop on the first
 // run, the integration with gravity (a double), the push and the damped
 // spring, the two constraint passes around the owner's slots 2 and 3, the
-// quads' normals and the orientation (SkeletonBase::AimNode faked by a
-// stand-in whose matrix the model knows). Both constant sets; a 3 x 3 cloth
+// quads' normals and the orientation through SkeletonBase::AimNode (the
+// model's aim: the runtime's atan2 and the rotation natives). Both constant sets; a 3 x 3 cloth
 // over 100 steps, the edge cases as a table, hostile indices on a canary
 // image and node matrices crossing the top of the window.
 #include <gtest/gtest.h>
@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "c_runtime/trig_functions.h"
 #include "interpolation/draw_state.h"
+#include "matrix_math/transforms.h"
 #include "skeleton_fixture.h"
 #include "support/differential.h"
 #include "support/matrix_hook_calls.h"
@@ -53,13 +55,23 @@ private:
     uint32_t saved_;
 };
 
-// The stand-in for SkeletonBase::AimNode (r4 out, r5 direction): rows 0 to
-// 2 made from the direction, row 3 a value the caller must put back.
-void AimStandIn(uint8_t* base, uint32_t out, uint32_t direction) {
-    const float x = guest::load_be<float>(base, direction), y = guest::load_be<float>(base, direction + 4),
-                z = guest::load_be<float>(base, direction + 8);
-    const float rows[16] = {x, y, z, 0, z, x, y, 0, 0.5f, 0.25f, 0.125f, 0, 7, 7, 7, 1};
-    for (uint32_t k = 0; k < 16; ++k) guest::store_be<float>(base, out + 4 * k, rows[k]);
+constexpr uint32_t kHostScratch = kScratch + 0x1F0000;  // the host model's angles and rotation scratch
+
+// SkeletonBase::AimNode's rules: p = atan2(d.y, sqrt(d.x d.x + d.z^2)), q =
+// atan2(d.x, d.z), out = identity (c1, c0) x Rx(-p) x Ry(q), row 3 (c0, c0,
+// c0, c1).
+void HostAim(const GuestImage& image, uint32_t out, uint32_t direction) {
+    const float x = image.Read<float>(direction), y = image.Read<float>(direction + 4),
+                z = image.Read<float>(direction + 8);
+    const float pitch = static_cast<float>(c_runtime::Atan2(y, std::sqrt(std::fmaf(x, x, z * z))));
+    const float yaw = static_cast<float>(c_runtime::Atan2(x, z));
+    image.Write<float>(kHostScratch, -pitch);
+    image.Write<float>(kHostScratch + 4, yaw);
+    const uint32_t one = image.Read<uint32_t>(sk::kOneWord), zero = image.Read<uint32_t>(sk::kZeroWord);
+    for (uint32_t k = 0; k < 16; ++k) image.Write<uint32_t>(out + 4 * k, k % 5 == 0 ? one : zero);
+    matrix_math::RotateX(image.base(), out, out, kHostScratch, kHostScratch + 0x100);
+    matrix_math::RotateY(image.base(), out, out, kHostScratch + 4, kHostScratch + 0x100);
+    for (uint32_t k = 0; k < 4; ++k) image.Write<uint32_t>(out + 48 + 4 * k, k == 3 ? one : zero);
 }
 
 // The step's rules on an image.
@@ -174,13 +186,17 @@ public:
             if (m_.Read<uint32_t>(r + sk::kSoftQuadCount) == 0) return;
             float v[3];
             for (uint32_t c = 0; c < 3; ++c) v[c] = F(r + sk::kSoftNormal + 4 * c);
-            const float d = (0.0f + v[2] * v[2]) + (v[1] * v[1] + v[0] * v[0]);
-            const float r0 = 1.0f / std::sqrt(d);
-            const float r1 = r0 + r0 * (0.5f - (r0 * r0) * (d * 0.5f));
-            for (uint32_t c = 0; c < 3; ++c) W(r + sk::kSoftNormal + 4 * c, d == 0.0f ? 0.0f : v[c] * r1);
+            // The estimate 1 / sqrt(d), then r + r (1/2 - (d/2) r^2) as
+            // fused steps; a d of zero leaves the normal.
+            const float d = std::fmaf(v[2], v[2], std::fmaf(v[1], v[1], v[0] * v[0]));
+            if (d != 0.0f) {
+                float e = 1.0f / std::sqrt(d);
+                e = std::fmaf(e, -std::fmaf(0.5f * d, e * e, -0.5f), e);
+                for (uint32_t c = 0; c < 3; ++c) W(r + sk::kSoftNormal + 4 * c, v[c] * e);
+            }
             uint32_t row3[4];
             for (uint32_t c = 0; c < 4; ++c) row3[c] = m_.Read<uint32_t>(MatrixOf(k) + sk::kRow3 + 4 * c);
-            AimStandIn(m_.base(), MatrixOf(k), r + sk::kSoftNormal);
+            HostAim(m_, MatrixOf(k), r + sk::kSoftNormal);
             for (uint32_t c = 0; c < 4; ++c) m_.Write<uint32_t>(MatrixOf(k) + sk::kRow3 + 4 * c, row3[c]);
         });
     }
@@ -227,9 +243,6 @@ protected:
     SoftNodes() {
         fakes_.Bind(kSlot2, [this](PPCContext& ctx, uint8_t* base) { slot2_(ctx, base); });
         fakes_.Bind(kSlot3, [this](PPCContext& ctx, uint8_t* base) { slot3_(ctx, base); });
-        fakes_.Bind(sk::kAimNode, [](PPCContext& ctx, uint8_t* base) {
-            AimStandIn(base, static_cast<uint32_t>(ctx.r4), static_cast<uint32_t>(ctx.r5));
-        });
     }
     // The skeleton with its SoftNode records (as Init leaves them: every w
     // c1, state 1, the rest distinct) and the owner's class table.
@@ -265,14 +278,15 @@ protected:
     }
     void Simulate(uint32_t push) { Run(&__imp__sub_8259BB98, {kObject, push}); }
     void ExpectImage(const GuestImage& expected, const char* what = "") const {
-        const auto changed = test_support::ChangedAddresses(expected, image_, 8, OutsideStack);
+        const auto changed = test_support::ChangedAddresses(expected, image_, 8, [](uint32_t a) {
+            return OutsideStack(a) && (a < kHostScratch || a >= kHostScratch + 0x1000);
+        });
         EXPECT_TRUE(changed.empty()) << what << std::hex << " first differing word 0x"
                                      << (changed.empty() ? 0u : changed[0]) << ": 0x"
                                      << (changed.empty() ? 0u : Word(changed[0])) << ", wanted 0x"
                                      << (changed.empty() ? 0u : expected.Read<uint32_t>(changed[0]));
     }
     ConstantSet set_ = ConstantSet::kScrambled;
-    uint64_t aims_before_ = 0;
     FakeCallees::Behaviour slot2_ = [](PPCContext&, uint8_t*) {}, slot3_ = [](PPCContext&, uint8_t*) {};
 };
 
@@ -388,12 +402,12 @@ TEST_F(SoftNodes, EdgeCases) {
          [this](const GuestImage&) {
              for (uint32_t k = 0; k < 12; ++k)
                  EXPECT_EQ(Word(Matrix(1) + 4 * k), Word(Matrix(0) + 4 * k)) << k;
-             EXPECT_EQ(fakes_.CallCount(sk::kAimNode), aims_before_) << "not turned";
+
          }},
         {"AQuadOfOrdinaryNodesAddsNothingToThem", 1, 1, {1, 1.75f, 3}, {0, 0, 0}, 0.5f, false, true,
          [this](const GuestImage&) {
              EXPECT_EQ(image_.Read<uint32_t>(Record(0) + sk::kSoftQuadCount), 1u) << "node 1 is soft";
-             EXPECT_EQ(fakes_.CallCount(sk::kAimNode), aims_before_ + 1);
+             EXPECT_NE(Word(Matrix(1) + 8), Word(Matrix(0) + 8)) << "turned to its normal";
          }},
         {"AZeroRestLengthOnTheParentStaysThere", 1, 3, {1, 2, 3}, {0, 0, 0}, 0.0f, false, false,
          [this](const GuestImage&) {
@@ -423,7 +437,6 @@ TEST_F(SoftNodes, EdgeCases) {
             GuestImage expected = image_.Clone();
             HostStep(expected, set).Simulate(c.push ? kPush : 0);
             const GuestImage before = image_.Clone();
-            aims_before_ = fakes_.CallCount(sk::kAimNode);
             Simulate(c.push ? kPush : 0);
             ExpectImage(expected);
             if (set == ConstantSet::kPlausible) c.meaning(before);

@@ -335,6 +335,15 @@ std::vector<TitleWord> BuildTitleWords() {
     // The day report's multiplier for a counter of 15 to 19.
     k(day_report_words::kMultiplier15, 2.0f, 1.8447265625f);
 
+    // The solver nodes' epsilon and the twist's least spread (a double: its
+    // high word first).
+    k(solver_words::kEpsilon, 1.0e-6f, 1.3113021850585938e-6f);
+    {
+        const uint64_t plausible = std::bit_cast<uint64_t>(1.0e-6), scrambled = std::bit_cast<uint64_t>(3.0517578125e-5 + 1.0e-9);
+        word(solver_words::kTwistSpread, static_cast<uint32_t>(plausible >> 32), static_cast<uint32_t>(scrambled >> 32));
+        word(solver_words::kTwistSpread + 4, static_cast<uint32_t>(plausible), static_cast<uint32_t>(scrambled));
+    }
+
     // The race scene's speed scale and course variant rows.
     k(scene_words::kSpeedScale, 0.0125f, 0.01318359375f);
     for (uint32_t v = 0; v < scene_words::kCourseVariantCount; ++v) {

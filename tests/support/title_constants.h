@@ -394,6 +394,19 @@ inline constexpr uint32_t kCourseVariants = 0x82602EA0u; // eight-byte rows: the
 inline constexpr uint32_t kCourseVariantCount = 4;
 }  // namespace scene_words
 
+// The skeleton's solver nodes' words (plausible values in the comments).
+// The solvers also read K(0x82000A30) (c1), K(0x82000A34) (c0),
+// K(0x82001BE0) (the cosines' lower clamp, 1 in the plausible set, the
+// course's value: a meaning check that needs -1 writes it with WriteK),
+// K(0x82001BE4) (0.5, the half angle), K(0x820021E8) (2.5 in the plausible
+// set: the up vector's y and the law of cosines' factor, which a meaning
+// check writes as 2), K(0x82001FA4) and K(0x82001FA8) (the wrap),
+// K(0x82002240) (pi, the half turn) and the camera's series.
+namespace solver_words {
+inline constexpr uint32_t kEpsilon = 0x82002A44u;      // 1e-6: a length at or below it counts as none
+inline constexpr uint32_t kTwistSpread = 0x8206CE70u;  // double 1e-6: the least spread the twist turns by
+}  // namespace solver_words
+
 // The skeleton's posing and soft nodes. The posing's angle wrap reads
 // K(0x82001FA4) (camera_words::kReductionScale) and K(0x82001FA8)
 // (ai_words::kTwoPi); the soft-node step K(0x82002204) (its position step

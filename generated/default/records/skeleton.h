@@ -199,6 +199,108 @@ inline constexpr uint32_t kOperatorDeleteArray = 0x825A71C0u;
 
 }  // namespace skeleton
 
+// ---------------------------------------------------------------------------
+// The look-at (kind 8) and two-bone (kind 16) solver nodes, with the vector
+// and quaternion operations only they and the soft nodes use.
+namespace skeleton {
+
+// SkeletonNode words of the solvers (their meaning depends on the kind).
+inline constexpr uint32_t kNodePoleSource = 124;  // s32, an end node's pole source (-1 none)
+inline constexpr uint32_t kNodeChainRoot = 136;   // s32, kind 16: root joint a
+inline constexpr uint32_t kNodeChainMiddle = 140; // s32, kind 16: middle joint b
+inline constexpr uint32_t kNodeTarget = 144;      // s32, kind 8: target t; kind 16: end node c
+inline constexpr uint32_t kNodeBoneLength = 148;  // f32, joints a and b: the bone's length
+// NodePose +48..+63: an end node's pole (x, y, z, w), kept without a pole source.
+inline constexpr uint32_t kPosePole = 48;
+
+// The title's words the solvers read at every use.
+inline constexpr uint32_t kUpY = 0x820021E8u;          // k: the up vector's y; h: the cosines' factor
+inline constexpr uint32_t kCosineLow = 0x82001BE0u;    // C_lo: the lower clamp of every cosine
+inline constexpr uint32_t kHalfAngle = 0x82001BE4u;    // an angle's factor to its half
+inline constexpr uint32_t kTurnsPerRadian = 0x82001FA4u;  // K1: 1 / (2 pi)
+inline constexpr uint32_t kFullTurn = 0x82001FA8u;     // K2: 2 pi
+inline constexpr uint32_t kHalfTurn = 0x82002240u;     // pi: the twist of a reference opposite its goal
+inline constexpr uint32_t kEpsilon = 0x82002A44u;      // epsilon: lengths at or below it count as none
+inline constexpr uint32_t kTwistSpread = 0x8206CE70u;  // double: the least spread that turns by QuaternionBetween
+inline constexpr uint32_t kSineSeries = 0x820009C0u;   // S0, S1, S2 (vec4 each)
+inline constexpr uint32_t kCosineSeries = 0x820009F0u; // C0, C1, C2 (vec4 each)
+inline constexpr uint32_t kPiBits = 0x40490FDBu;       // pi rounded to single, the wrap's half turn
+
+// The look-at solver's function-local vectors and the guard word that says
+// which is set (bit 1: U, bit 2: V), each with the routine its set-up
+// registers with atexit.
+inline constexpr uint32_t kLookAtReference = 0x82970BF0u;  // V = (c1, c1, c0, c1)
+inline constexpr uint32_t kLookAtUp = 0x82970C00u;         // U = (c0, k, c0, c1)
+inline constexpr uint32_t kLookAtStatics = 0x82970C10u;
+inline constexpr uint32_t kLookAtUpSet = 1;
+inline constexpr uint32_t kLookAtReferenceSet = 2;
+inline constexpr uint32_t kLookAtUpExit = 0x825DB3E8u;
+inline constexpr uint32_t kLookAtReferenceExit = 0x825DB3E0u;
+
+// The guest functions.
+inline constexpr uint32_t kLargestAxis = 0x8259A010u;            // SkeletonBase::LargestAxis
+inline constexpr uint32_t kAreParallel = 0x8259A058u;            // SkeletonBase::AreParallel
+inline constexpr uint32_t kQuaternionFromAxisAngle = 0x8259A5D8u;
+inline constexpr uint32_t kQuaternionBetween = 0x8259A7F8u;
+inline constexpr uint32_t kAimNodeX = 0x8259B088u;
+inline constexpr uint32_t kAimNode = 0x8259B188u;
+inline constexpr uint32_t kTwistAboutAxis = 0x8259B288u;
+inline constexpr uint32_t kSolveTwoBones = 0x8259BA68u;
+// Called from the solvers, built elsewhere.
+inline constexpr uint32_t kAcosKernel = 0x825A7FB0u;  // r4 = 1: acos
+inline constexpr uint32_t kAtan2 = 0x825A8770u;
+inline constexpr uint32_t kMatrixCopy = 0x820A0AC0u;
+inline constexpr uint32_t kMatrixInverse = 0x820A9988u;
+inline constexpr uint32_t kVec4Transform = 0x820AB560u;
+inline constexpr uint32_t kRotateX = 0x820A65F0u;
+inline constexpr uint32_t kRotateY = 0x820A67F8u;
+inline constexpr uint32_t kRotateZ = 0x820A2D30u;
+
+// Return addresses of the solvers' calls, the ones the draw state and the
+// callees are told.
+namespace solver_calls {
+inline constexpr uint32_t kBetweenAcos = 0x8259A8E4u;
+inline constexpr uint32_t kBetweenLargestAxis = 0x8259A950u;
+inline constexpr uint32_t kBetweenAxisAngle = 0x8259A9B4u;
+inline constexpr uint32_t kAimXPitch = 0x8259B0D8u;
+inline constexpr uint32_t kAimXYaw = 0x8259B0F0u;
+inline constexpr uint32_t kAimXRotateY = 0x8259B14Cu;
+inline constexpr uint32_t kAimXRotateZ = 0x8259B15Cu;
+inline constexpr uint32_t kAimPitch = 0x8259B1D8u;
+inline constexpr uint32_t kAimYaw = 0x8259B1F0u;
+inline constexpr uint32_t kAimRotateX = 0x8259B24Cu;
+inline constexpr uint32_t kAimRotateY = 0x8259B25Cu;
+inline constexpr uint32_t kTwistParallel = 0x8259B2F0u;
+inline constexpr uint32_t kTwistBetween = 0x8259B41Cu;
+inline constexpr uint32_t kTwistHalfTurn = 0x8259B434u;
+inline constexpr uint32_t kTwistAxisAngle = 0x8259B448u;
+inline constexpr uint32_t kLookAtParent = 0x8259B7C4u;
+inline constexpr uint32_t kLookAtInverse = 0x8259B7D0u;
+inline constexpr uint32_t kLookAtTarget = 0x8259B7E8u;
+inline constexpr uint32_t kLookAtAim = 0x8259B7F8u;
+inline constexpr uint32_t kLookAtUpExitCall = 0x8259B86Cu;
+inline constexpr uint32_t kLookAtReferenceExitCall = 0x8259B8E4u;
+inline constexpr uint32_t kLookAtReferenceTransform = 0x8259B9F8u;
+inline constexpr uint32_t kLookAtTwist = 0x8259BA14u;
+inline constexpr uint32_t kLookAtTwistProduct = 0x8259BA28u;
+inline constexpr uint32_t kLookAtFrameProduct = 0x8259BA3Cu;
+inline constexpr uint32_t kTwoBonesAim = 0x8259BA9Cu;
+inline constexpr uint32_t kChainParent = 0x8259BF48u;
+inline constexpr uint32_t kChainCopy = 0x8259BF58u;
+inline constexpr uint32_t kChainInverse = 0x8259C0B8u;
+inline constexpr uint32_t kChainTarget = 0x8259C0CCu;
+inline constexpr uint32_t kChainSolve = 0x8259C140u;
+inline constexpr uint32_t kChainAim = 0x8259C154u;
+inline constexpr uint32_t kChainBoneEnd = 0x8259C1C8u;
+inline constexpr uint32_t kChainPole = 0x8259C1DCu;
+inline constexpr uint32_t kChainTwist = 0x8259C1F8u;
+inline constexpr uint32_t kChainTwistProduct = 0x8259C20Cu;
+inline constexpr uint32_t kChainFrameProduct = 0x8259C220u;
+inline constexpr uint32_t kChainMiddleProduct = 0x8259C238u;
+}  // namespace solver_calls
+
+}  // namespace skeleton
+
 // Posing from Euler angles and the soft nodes. The words and guest functions
 // of the node poses, the soft-node records and the soft-node step.
 namespace skeleton {
@@ -206,11 +308,6 @@ namespace skeleton {
 // NodePose: translation and the three angles (radians, about x, y and z).
 inline constexpr uint32_t kPoseTranslation = 0;  // f32 x, y, z
 inline constexpr uint32_t kPoseAngles = 16;      // f32 about x, y, z
-
-// The angle wrap's title floats: the turns per radian and a full turn.
-inline constexpr uint32_t kTurnsPerRadianWord = 0x82001FA4u;
-inline constexpr uint32_t kFullTurnWord = 0x82001FA8u;
-inline constexpr uint32_t kSinglePiBits = 0x40490FDBu;  // pi rounded to single, the wrap's half turn
 
 // SoftNode (64 bytes), the fields the step moves.
 inline constexpr uint32_t kSoftPosition = 0;     // f32 x, y, z, w
@@ -254,7 +351,7 @@ inline constexpr uint32_t kSimulateSecondConstrainReturn = 0x8259BD68u;
 inline constexpr uint32_t kSimulateAccumulateReturn = 0x8259BD70u;
 inline constexpr uint32_t kSimulateOrientReturn = 0x8259BD78u;
 inline constexpr uint32_t kConstrainCopyReturn = 0x8259A31Cu;
-inline constexpr uint32_t kOrientAimSite = 0x8259B6F0u;  // bl AimNode
+inline constexpr uint32_t kOrientAimReturn = 0x8259B6F4u;  // SkeletonBase::AimNode
 
 // The guest functions.
 inline constexpr uint32_t kSetNodeEulerTransform = 0x8259ACE0u;   // SkeletonBase::SetNodeEulerTransform
@@ -263,11 +360,5 @@ inline constexpr uint32_t kPoseBones = 0x82599C58u;               // Skeleton::P
 inline constexpr uint32_t kConstrainSimulatedNodes = 0x8259A2B0u; // SkeletonBase::ConstrainSimulatedNodes
 inline constexpr uint32_t kAccumulateNormals = 0x8259A400u;       // SkeletonBase::AccumulateNormals
 inline constexpr uint32_t kOrientSimulatedNodes = 0x8259B660u;    // SkeletonBase::OrientSimulatedNodes
-// Called from here, built elsewhere.
-inline constexpr uint32_t kAimNode = 0x8259B188u;  // SkeletonBase::AimNode (skeleton, out, direction)
-inline constexpr uint32_t kMatrixCopy = 0x820A0AC0u;
-inline constexpr uint32_t kMatrixRotateX = 0x820A65F0u;
-inline constexpr uint32_t kMatrixRotateY = 0x820A67F8u;
-inline constexpr uint32_t kMatrixRotateZ = 0x820A2D30u;
 
 }  // namespace skeleton
