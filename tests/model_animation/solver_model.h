@@ -167,6 +167,18 @@ public:
         OriginRow(out);
     }
 
+    // out = identity x Rx(-pitch) x Ry(yaw), z axis along d.
+    void AimZ(uint32_t out, V4 d) const {
+        const float pitch = static_cast<float>(c_runtime::Atan2(d.y, std::sqrt(std::fmaf(d.x, d.x, d.z * d.z))));
+        const float yaw = static_cast<float>(c_runtime::Atan2(d.x, d.z));
+        image_.Write<float>(scratch_ + kAngles, -pitch);
+        image_.Write<float>(scratch_ + kAngles + 4, yaw);
+        Identity(out);
+        matrix_math::RotateX(image_.base(), out, out, scratch_ + kAngles, scratch_ + kRotationScratch);
+        matrix_math::RotateY(image_.base(), out, out, scratch_ + kAngles + 4, scratch_ + kRotationScratch);
+        OriginRow(out);
+    }
+
     // The two-bone step: false when the target is out of reach (nothing
     // written but the aim).
     bool TwoBones(uint32_t aim, uint32_t upper, uint32_t lower, V4 d, float l1, float l2) const {

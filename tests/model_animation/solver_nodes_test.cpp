@@ -250,6 +250,37 @@ TEST_F(SolverNodes, TwistAboutAxisEdges) {
     for (uint32_t k = 0; k < 16; ++k) EXPECT_EQ(image_.Read<float>(kOut + 4 * k), k % 5 == 0 ? 1.0f : 0.0f) << k;
 }
 
+// The two aims: AimNodeX's x axis and AimNode's z axis along d.
+TEST_F(SolverNodes, TheAimsPointTheirAxisAlongTheDirection) {
+    const V4 directions[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, -2}, {3, -4, 12},
+                             {-0.5f, 2, -1}, {0, 0, 0}, {1e-30f, -1e-30f, 0}};
+    for (ConstantSet set : kSets) {
+        UseSet(set);
+        for (const V4& d : directions) {
+            SCOPED_TRACE(std::string(SetName(set)) + " " + std::to_string(d.x) + "," + std::to_string(d.y) + "," +
+                         std::to_string(d.z));
+            WriteV(kA, d);
+            const GuestImage expected = image_.Clone();
+            ModelOf(expected).AimX(kOut, d);
+            ModelOf(expected).AimZ(kOut + 64, d);
+            Run(&__imp__sub_8259B088, {kObject, kOut, kA});
+            Run(&__imp__sub_8259B188, {kObject, kOut + 64, kA});
+            for (uint32_t w = 0; w < 128; w += 4) EXPECT_EQ(Word(kOut + w), expected.Read<uint32_t>(kOut + w)) << w;
+        }
+    }
+    UseSet(ConstantSet::kPlausible);
+    WriteV(kA, {3, -4, 12});
+    Run(&__imp__sub_8259B088, {kObject, kOut, kA});
+    Run(&__imp__sub_8259B188, {kObject, kOut + 64, kA});
+    const V4 x = MatrixRow(kOut, 0), z = MatrixRow(kOut + 64, 2);
+    for (int k = 0; k < 3; ++k) {
+        const float unit = V4{3, -4, 12}[k] / 13;
+        EXPECT_NEAR(x[k], unit, 1e-6f) << k;
+        EXPECT_NEAR(z[k], unit, 1e-6f) << k;
+    }
+    EXPECT_EQ(Words(kOut + 48, 4), (std::vector<uint32_t>{0, 0, 0, Bits(1.0f)}));
+}
+
 // Node 0 the parent; node 2 the look-at node under it, targeting node 3.
 struct LookAtCase {
     const char* name;

@@ -243,13 +243,13 @@ inline constexpr uint32_t kAreParallel = 0x8259A058u;            // SkeletonBase
 inline constexpr uint32_t kQuaternionFromAxisAngle = 0x8259A5D8u;
 inline constexpr uint32_t kQuaternionBetween = 0x8259A7F8u;
 inline constexpr uint32_t kAimNodeX = 0x8259B088u;
-inline constexpr uint32_t kAimNode = 0x8259B188u;
+// SkeletonBase::AimNode (0x8259B188, its z axis along a direction) is named
+// with the soft nodes, which call it.
 inline constexpr uint32_t kTwistAboutAxis = 0x8259B288u;
 inline constexpr uint32_t kSolveTwoBones = 0x8259BA68u;
 // Called from the solvers, built elsewhere.
 inline constexpr uint32_t kAcosKernel = 0x825A7FB0u;  // r4 = 1: acos
 inline constexpr uint32_t kAtan2 = 0x825A8770u;
-inline constexpr uint32_t kMatrixCopy = 0x820A0AC0u;
 inline constexpr uint32_t kMatrixInverse = 0x820A9988u;
 inline constexpr uint32_t kVec4Transform = 0x820AB560u;
 inline constexpr uint32_t kRotateX = 0x820A65F0u;
