@@ -342,6 +342,22 @@ std::vector<TitleWord> BuildTitleWords() {
         word(scene_words::kCourseVariants + 8 * v + 4, 0x200u + v, 0x5C3A0111u + 2 * v);
     }
 
+    // The scene camera's words; the post-projection's scrambled elements
+    // have a diagonal near 1 and small terms elsewhere, each its own.
+    {
+        namespace sw = scene_camera_words;
+        k(sw::kWidthFactor, -1.0f, -0.9609375f);
+        k(sw::kBoxMaxStart, -3.4028235e38f, -2.75e37f);
+        k(sw::kBoxMinStart, 3.4028235e38f, 1.25e36f);
+        k(sw::kLineEpsilon, 1.0e-6f, 3.0517578125e-5f);
+        k(sw::kDepthOffset, 0.5f, 0.5478515625f);
+        for (uint32_t e = 0; e < 16; ++e) {
+            const float scrambled = e % 5 == 0 ? 0.9013671875f + 0.0400390625f * static_cast<float>(e / 5)
+                                               : 0.0009765625f - 0.04296875f * static_cast<float>(e + 1);
+            k(sw::kPostProjection + 4 * e, e % 5 == 0 ? 1.0f : 0.0f, scrambled);
+        }
+    }
+
     // PlayerInput::Control's switch table, four bytes a word in guest byte
     // order: the same true table in both sets, and so outside the
     // distinctness test.
