@@ -16,6 +16,7 @@
 #include "qel_pch.h"
 #include "records/guest_call.h"
 #include "records/scene_camera_light.h"
+#include "scene_vector_steps.h"
 
 namespace lf = scene_camera_light;
 namespace fr = scene_camera_light::frame;
@@ -23,6 +24,7 @@ namespace site = scene_camera_light::site;
 namespace bx = scene_camera::bounds;
 
 using namespace ppc_ops;
+using namespace scene_vector_steps;
 using game_core::Call;
 
 namespace {
@@ -38,98 +40,67 @@ void CopyWord(PPCContext& ctx, uint8_t* base, uint32_t to, uint32_t from) {
     PPC_STORE_U32(to, ctx.r11);
 }
 
-// v' = v x M, every column dotted as (v.z m2j + v.w m3j) + (v.x m0j + v.y m1j);
-// the four results are stored after all are formed (out may be v).
+// v' = v x M, all four lanes: the rows merged into columns, each column
+// dotted with v as (v.z m2j + v.w m3j) + (v.x m0j + v.y m1j), the four dots
+// merged back (out may be v).
 void Transform(PPCContext& ctx, uint8_t* base, uint32_t out, uint32_t v, uint32_t m) {
-    ctx.f13 = Lfs(base, v + 0);
-    ctx.f12 = Lfs(base, v + 4);
-    ctx.f11 = Lfs(base, v + 8);
-    ctx.f10 = Lfs(base, v + 12);
-    for (uint32_t j = 0; j < 4; ++j) {
-        ctx.f9 = Lfs(base, m + 32 + 4 * j);
-        ctx.f0 = Fmuls(ctx.f11, ctx.f9);  // z m2j
-        ctx.f9 = Lfs(base, m + 48 + 4 * j);
-        ctx.f9 = Fmuls(ctx.f10, ctx.f9);  // w m3j
-        ctx.f0 = Fadds(ctx.f0, ctx.f9);
-        ctx.f9 = Lfs(base, m + 0 + 4 * j);
-        ctx.f8 = Fmuls(ctx.f13, ctx.f9);  // x m0j
-        ctx.f9 = Lfs(base, m + 16 + 4 * j);
-        ctx.f9 = Fmuls(ctx.f12, ctx.f9);  // y m1j
-        ctx.f8 = Fadds(ctx.f8, ctx.f9);
-        ctx.fpr(4 + j) = Fadds(ctx.f0, ctx.f8);
-    }
-    for (uint32_t j = 0; j < 4; ++j) Stfs(base, out + 4 * j, ctx.fpr(4 + j));
+    EnterVector(ctx);
+    PPC_LOAD_V128(ctx.v[0], v);
+    PPC_LOAD_V128(ctx.v[1], m + 0);
+    PPC_LOAD_V128(ctx.v[2], m + 16);
+    PPC_LOAD_V128(ctx.v[3], m + 32);
+    PPC_LOAD_V128(ctx.v[4], m + 48);
+    Vmrghw(ctx.v[5], ctx.v[1], ctx.v[3]);
+    Vmrghw(ctx.v[6], ctx.v[2], ctx.v[4]);
+    Vmrglw(ctx.v[7], ctx.v[1], ctx.v[3]);
+    Vmrglw(ctx.v[8], ctx.v[2], ctx.v[4]);
+    Vmrghw(ctx.v[1], ctx.v[5], ctx.v[6]);  // column 0
+    Vmrglw(ctx.v[2], ctx.v[5], ctx.v[6]);  // column 1
+    Vmrghw(ctx.v[3], ctx.v[7], ctx.v[8]);  // column 2
+    Vmrglw(ctx.v[4], ctx.v[7], ctx.v[8]);  // column 3
+    Dot4(ctx.v[1], ctx.v[0], ctx.v[1]);
+    Dot4(ctx.v[2], ctx.v[0], ctx.v[2]);
+    Dot4(ctx.v[3], ctx.v[0], ctx.v[3]);
+    Dot4(ctx.v[4], ctx.v[0], ctx.v[4]);
+    Vmrghw(ctx.v[5], ctx.v[1], ctx.v[2]);
+    Vmrghw(ctx.v[6], ctx.v[3], ctx.v[4]);
+    Vsldoi8(ctx.v[0], ctx.v[5], ctx.v[6]);
+    PPC_STORE_V128(out, ctx.v[0]);
+    EnterScalar(ctx);
 }
 
-// f1 = the z of v x M alone.
+// f1 = the z of v x M alone (column 2's dot, handed over through the lane slot).
 void TransformedZ(PPCContext& ctx, uint8_t* base, uint32_t v, uint32_t m) {
-    ctx.f13 = Lfs(base, v + 0);
-    ctx.f12 = Lfs(base, v + 4);
-    ctx.f11 = Lfs(base, v + 8);
-    ctx.f10 = Lfs(base, v + 12);
-    ctx.f9 = Lfs(base, m + 40);
-    ctx.f0 = Fmuls(ctx.f11, ctx.f9);
-    ctx.f9 = Lfs(base, m + 56);
-    ctx.f9 = Fmuls(ctx.f10, ctx.f9);
-    ctx.f0 = Fadds(ctx.f0, ctx.f9);
-    ctx.f9 = Lfs(base, m + 8);
-    ctx.f8 = Fmuls(ctx.f13, ctx.f9);
-    ctx.f9 = Lfs(base, m + 24);
-    ctx.f9 = Fmuls(ctx.f12, ctx.f9);
-    ctx.f8 = Fadds(ctx.f8, ctx.f9);
-    ctx.f1 = Fadds(ctx.f0, ctx.f8);
+    EnterVector(ctx);
+    PPC_LOAD_V128(ctx.v[0], v);
+    PPC_LOAD_V128(ctx.v[1], m + 0);
+    PPC_LOAD_V128(ctx.v[2], m + 16);
+    PPC_LOAD_V128(ctx.v[3], m + 32);
+    PPC_LOAD_V128(ctx.v[4], m + 48);
+    Vmrglw(ctx.v[7], ctx.v[1], ctx.v[3]);
+    Vmrglw(ctx.v[8], ctx.v[2], ctx.v[4]);
+    Vmrghw(ctx.v[3], ctx.v[7], ctx.v[8]);  // column 2
+    Dot4(ctx.v[3], ctx.v[0], ctx.v[3]);
+    PPC_STORE_V128(Slot(ctx, fr::kLane), ctx.v[3]);
+    EnterScalar(ctx);
+    ctx.f1 = Lfs(base, Slot(ctx, fr::kLane));
 }
 
-// out = u x v, each product rounded before the difference; w the zero word.
-void Cross(PPCContext& ctx, uint8_t* base, uint32_t out, uint32_t u, uint32_t v) {
-    ctx.f13 = Lfs(base, u + 0);
-    ctx.f12 = Lfs(base, u + 4);
-    ctx.f11 = Lfs(base, u + 8);
-    ctx.f10 = Lfs(base, v + 0);
-    ctx.f9 = Lfs(base, v + 4);
-    ctx.f8 = Lfs(base, v + 8);
-    ctx.f0 = Fmuls(ctx.f12, ctx.f8);  // u.y v.z
-    ctx.f7 = Fmuls(ctx.f11, ctx.f9);  // u.z v.y
-    ctx.f4 = Fsubs(ctx.f0, ctx.f7);
-    ctx.f0 = Fmuls(ctx.f11, ctx.f10);  // u.z v.x
-    ctx.f7 = Fmuls(ctx.f13, ctx.f8);   // u.x v.z
-    ctx.f5 = Fsubs(ctx.f0, ctx.f7);
-    ctx.f0 = Fmuls(ctx.f13, ctx.f9);   // u.x v.y
-    ctx.f7 = Fmuls(ctx.f12, ctx.f10);  // u.y v.x
-    ctx.f6 = Fsubs(ctx.f0, ctx.f7);
-    Stfs(base, out + 0, ctx.f4);
-    Stfs(base, out + 4, ctx.f5);
-    Stfs(base, out + 8, ctx.f6);
-    ctx.r11 = U32(lf::kZero);
-    CopyWord(ctx, base, out + 12, U32(ctx.r11));
+// out = u x v (the w lane u.w v.w - u.w v.w, never read).
+void CrossAt(PPCContext& ctx, uint8_t* base, uint32_t out, uint32_t u, uint32_t v) {
+    EnterVector(ctx);
+    PPC_LOAD_V128(ctx.v[0], u);
+    PPC_LOAD_V128(ctx.v[1], v);
+    Cross(ctx.v[2], ctx.v[0], ctx.v[1]);
+    PPC_STORE_V128(out, ctx.v[2]);
+    EnterScalar(ctx);
 }
 
-// The vector normaliser on the 16 bytes at `in`, stored at `out`: s =
-// z^2 + (x^2 + y^2) in every lane; y0 = 1 / sqrt(s), one refinement step
-// y1 = y0 - y0 ((y0 y0)(0.5 s) - 0.5); out = v y1 on all four lanes, or s
-// itself where s is 0.
-void Normalise(PPCContext& ctx, uint8_t* base, uint32_t out, uint32_t in) {
+// The vector normaliser on the 16 bytes at `in`, stored at `out`.
+void NormaliseAt(PPCContext& ctx, uint8_t* base, uint32_t out, uint32_t in) {
     EnterVector(ctx);
     PPC_LOAD_V128(ctx.v[0], in);
-    Vmulfp(ctx.v[1], ctx.v[0], ctx.v[0]);  // squares
-    Vspltw(ctx.v[2], ctx.v[1], 0);
-    Vspltw(ctx.v[3], ctx.v[1], 1);
-    Vspltw(ctx.v[4], ctx.v[1], 2);
-    Vaddfp(ctx.v[2], ctx.v[2], ctx.v[3]);  // x^2 + y^2
-    Vaddfp(ctx.v[1], ctx.v[4], ctx.v[2]);  // s
-    Vspltisw(ctx.v[5], 0);
-    Vcmpeqfp(ctx.v[6], ctx.v[1], ctx.v[5]);  // s == 0
-    Vrsqrtefp(ctx.v[7], ctx.v[1]);           // y0
-    Vspltisw(ctx.v[8], 1);
-    Vcfsx(ctx.v[8], ctx.v[8], 1);          // 0.5
-    Vmulfp(ctx.v[9], ctx.v[8], ctx.v[1]);  // h = 0.5 s
-    Vmulfp(ctx.v[10], ctx.v[7], ctx.v[7]);
-    Vmulfp(ctx.v[10], ctx.v[10], ctx.v[9]);
-    Vsubfp(ctx.v[10], ctx.v[10], ctx.v[8]);  // e
-    Vmulfp(ctx.v[10], ctx.v[7], ctx.v[10]);  // y0 e
-    Vsubfp(ctx.v[7], ctx.v[7], ctx.v[10]);   // y1
-    Vmulfp(ctx.v[0], ctx.v[0], ctx.v[7]);
-    Vsel(ctx.v[0], ctx.v[0], ctx.v[1], ctx.v[6]);
+    Normalise(ctx.v[0], ctx.v[0]);
     PPC_STORE_V128(out, ctx.v[0]);
     EnterScalar(ctx);
 }
@@ -143,15 +114,7 @@ void Length(PPCContext& ctx, uint8_t* base) {
     Vspltw(ctx.v[1], ctx.v[0], 0);  // q
     Vspltisw(ctx.v[5], 0);
     Vcmpeqfp(ctx.v[6], ctx.v[1], ctx.v[5]);
-    Vrsqrtefp(ctx.v[7], ctx.v[1]);
-    Vspltisw(ctx.v[8], 1);
-    Vcfsx(ctx.v[8], ctx.v[8], 1);
-    Vmulfp(ctx.v[9], ctx.v[8], ctx.v[1]);
-    Vmulfp(ctx.v[10], ctx.v[7], ctx.v[7]);
-    Vmulfp(ctx.v[10], ctx.v[10], ctx.v[9]);
-    Vsubfp(ctx.v[10], ctx.v[10], ctx.v[8]);
-    Vmulfp(ctx.v[10], ctx.v[7], ctx.v[10]);
-    Vsubfp(ctx.v[7], ctx.v[7], ctx.v[10]);
+    RefinedRsqrt(ctx.v[7], ctx.v[1]);
     Vmulfp(ctx.v[0], ctx.v[1], ctx.v[7]);  // s = q y1
     Vsel(ctx.v[0], ctx.v[0], ctx.v[1], ctx.v[6]);
     PPC_STORE_V128(Slot(ctx, fr::kLane), ctx.v[0]);
@@ -309,7 +272,7 @@ PPC_FUNC_IMPL(__imp__sub_82598768) {
     const uint32_t view = U32(camera + lf::kCameraView);
 
     // L: the light direction normalised.
-    Normalise(ctx, base, Slot(ctx, fr::kLight), U32(ctx.r28));
+    NormaliseAt(ctx, base, Slot(ctx, fr::kLight), U32(ctx.r28));
 
     // near the smaller clip distance, far the larger unless the shadow
     // distance is not above it.
@@ -356,7 +319,7 @@ PPC_FUNC_IMPL(__imp__sub_82598768) {
     CopyWord(ctx, base, up + 4, U32(ctx.r9));
     CopyWord(ctx, base, up + 8, U32(ctx.r10));
     CopyWord(ctx, base, up + 12, U32(ctx.r10));
-    Normalise(ctx, base, up, up);
+    NormaliseAt(ctx, base, up, up);
     ctx.f1 = ctx.f30;
     HeightPlane(ctx, base, Slot(ctx, fr::kPlaneA));
     ctx.f1 = ctx.f31;
@@ -424,10 +387,10 @@ PPC_FUNC_IMPL(__imp__sub_82598768) {
     for (uint32_t j = 0; j < 3; ++j) CopyWord(ctx, base, rotation + 48 + 4 * j, lf::kZero);
     CopyWord(ctx, base, rotation + 60, lf::kOne);
     Transform(ctx, base, Slot(ctx, fr::kLightView), Slot(ctx, fr::kLight), rotation);
-    Cross(ctx, base, Slot(ctx, fr::kCross), Slot(ctx, fr::kLightView), d);
-    Normalise(ctx, base, Slot(ctx, fr::kAxisA), Slot(ctx, fr::kCross));
-    Cross(ctx, base, Slot(ctx, fr::kCross), Slot(ctx, fr::kLightView), Slot(ctx, fr::kAxisA));
-    Normalise(ctx, base, Slot(ctx, fr::kAxisC), Slot(ctx, fr::kCross));
+    CrossAt(ctx, base, Slot(ctx, fr::kCross), Slot(ctx, fr::kLightView), d);
+    NormaliseAt(ctx, base, Slot(ctx, fr::kAxisA), Slot(ctx, fr::kCross));
+    CrossAt(ctx, base, Slot(ctx, fr::kCross), Slot(ctx, fr::kLightView), Slot(ctx, fr::kAxisA));
+    NormaliseAt(ctx, base, Slot(ctx, fr::kAxisC), Slot(ctx, fr::kCross));
     const uint32_t lrot = Slot(ctx, fr::kLightRotation);
     for (uint32_t i = 0; i < 3; ++i) {
         CopyWord(ctx, base, lrot + 16 * i + 0, Slot(ctx, fr::kAxisA) + 4 * i);
