@@ -27,6 +27,7 @@
 #include "support/fake_callees.h"
 #include "support/fresh_heap.h"
 #include "support/guest_image.h"
+#include "support/matrix_hook_calls.h"
 #include "support/scoped_switch.h"
 #include "support/title_constants.h"
 #include "support/title_end_catcher.h"
@@ -445,6 +446,35 @@ TEST(PrepareDrawStep, TheTableEntryRunsTheFitting) {
     PPCContext ctx = ContextFor(in);
     TableEntry(lf::kPrepare)(ctx, image.base());
     EXPECT_EQ(Words(image, kOut), Words(light_fit_model::Prepare(light_fit_model::ReadWords(image), in).out));
+}
+
+// The draw state sees the six products in the body's order, each with its
+// call site, the last two writing the caller's output.
+TEST(PrepareDrawStep, TheDrawStateSeesEveryMultiplyWithItsCallSite) {
+    const Inputs in = OverTheFloor();
+    GuestImage image = MakeImage(ConstantSet::kPlausible, in);
+    test_support::FreshHeap heap(image);
+    test_support::MatrixHookCalls hooks;
+    PPCContext ctx = ContextFor(in);
+    const uint32_t frame = static_cast<uint32_t>(ctx.r1) - lf::kFrame;
+    sub_82598768(ctx, image.base());
+    namespace fr = lf::frame;
+    struct Seen {
+        uint32_t out, a, b, caller;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    for (const auto& call : hooks.Multiplies()) seen.push_back({call.out, call.a, call.b, call.caller});
+    const std::vector<Seen> expected{
+        {frame + fr::kMatrix, frame + fr::kLightRotation, frame + fr::kTranslation, lf::site::kAfterLightTranslation},
+        {frame + fr::kMatrix, frame + fr::kMatrix, frame + fr::kLightPerspective, lf::site::kAfterLightPerspective},
+        {frame + fr::kAxes, frame + fr::kAxes, frame + fr::kRange, lf::site::kAfterRange},
+        {frame + fr::kMatrix, frame + fr::kMatrix, frame + fr::kAxes, lf::site::kAfterAxes},
+        {kOut, kCamera + lf::kCameraView, frame + fr::kMatrix, lf::site::kAfterView},
+        {kOut, kOut, lf::kPostProjection, lf::site::kAfterPostProjection},
+    };
+    ASSERT_EQ(seen.size(), expected.size());
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_TRUE(seen[i] == expected[i]) << i;
 }
 
 // ---- The top of the window ----
