@@ -178,9 +178,9 @@ void Inverse(PPCContext& ctx, uint8_t* base, uint32_t out, uint32_t in, uint32_t
     EnterScalar(ctx);
 }
 
-// The probe of step k against one plane (r4 the plane, r5 the world far
-// corner): r3 = 1 when the ray from the eye through it meets the plane at a
-// view depth strictly between near (f26) and far (f25).
+// The probe of one far corner (its world point in the kWorldFar slot)
+// against a plane: r3 = 1 when the ray from the eye through it meets the
+// plane at a view depth strictly between near (f26) and far (f25).
 void Probe(PPCContext& ctx, uint8_t* base, uint32_t plane, uint32_t after) {
     IntersectLine(ctx, base, plane, Slot(ctx, fr::kWorldFar), Slot(ctx, fr::kEye), after);
     if (U32(ctx.r3) == 0) return;

@@ -193,6 +193,12 @@ Inputs NearEqualsFar() {
     in.camera.clip_a = in.camera.clip_b = 50.0f;
     return in;
 }
+// Unordered clip distances: +388 counts as the larger, so near is the NaN.
+Inputs NaNClipDistance() {
+    Inputs in = OverTheFloor();
+    in.camera.clip_a = kNaN;
+    return in;
+}
 Inputs ZeroLight() {
     Inputs in = OverTheFloor();
     in.light = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -219,6 +225,7 @@ const EdgeCase kEdges[] = {
     {"NaNShadowDistance", NaNShadowDistance},
     {"LeastApexWins", LeastApexWins},
     {"NearEqualsFar", NearEqualsFar},
+    {"NaNClipDistance", NaNClipDistance},
     {"ZeroLight", ZeroLight},
     {"SingularView", SingularView},
     {"LightWithAW", LightWithAW},
@@ -279,6 +286,9 @@ TEST(PrepareFixtures, EachCaseTakesItsPath) {
     EXPECT_EQ(ModelOf(ShadowBeyondTheFar()).far_distance, 200.0f);
     EXPECT_TRUE(std::isnan(ModelOf(NaNShadowDistance()).far_distance));
     EXPECT_EQ(ModelOf(LeastApexWins()).n, 500.0f);
+    const auto unordered = ModelOf(NaNClipDistance());
+    EXPECT_TRUE(std::isnan(unordered.near_distance));
+    EXPECT_EQ(unordered.far_distance, 60.0f);
     EXPECT_EQ(floor.n, 30.0f);  // far 60 times the factor 0.5
     // The light along the view: a and c are zero, every point at x = z = 0.
     const auto along = ModelOf(LightAlongTheView());
