@@ -17,6 +17,7 @@
 #include "matrix_math/flags.h"
 #include "scene_world.h"
 #include "support/differential.h"
+#include "support/log_file_capture.h"
 #include "support/matrix_hook_calls.h"
 #include "support/scoped_switch.h"
 
@@ -388,6 +389,27 @@ TEST(HiddenStep, AHiddenOperationLeavesTheOutputAsItWasAndTheOtherRuns) {
                 EXPECT_NE(w.image().Read<uint32_t>(kOut), kCanary);
             }
         }
+        debug::ResetDrawStepsForTesting();
+    }
+}
+
+// The per-frame state finder's watch brackets each public operation: a
+// watched word of the output it writes is logged with the operation's
+// address and the draw steps' label.
+TEST(StateWatch, AWatchedOutputWordIsLoggedWithTheOperationsStep) {
+    for (uint32_t step : {sc::fn::kSetPerspectiveLookAt, sc::fn::kSetOrthoLookAt}) {
+        SCOPED_TRACE(std::to_string(step));
+        const ScopedSwitch find(FLAGS_find_per_frame_state_storage_(), true);
+        debug::ResetDrawStepsForTesting();
+        debug::WatchLights(kOut, 1);  // the output's first 48 bytes
+        SceneWorld w(ConstantSet::kPlausible);
+        w.Fill(kOut, 64, kCanary);
+        test_support::LogFileCapture log;
+        const Camera c{{12, 3, -40, 1}, {-5, 1, 30, 1}, {0, 1, 0, 0}, 1.1f, 1.4f, 0.5f, 800};
+        RunAndModel(w, step == sc::fn::kSetOrthoLookAt ? Operation::kOrthoLookAt : Operation::kPerspectiveLookAt, c);
+        const std::string text = log.Text();
+        EXPECT_NE(text.find(fmt::format("draw step part {:08X} wrote {:08X}:", step, kOut)), std::string::npos)
+            << text;
         debug::ResetDrawStepsForTesting();
     }
 }
