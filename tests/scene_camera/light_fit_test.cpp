@@ -4,6 +4,7 @@
 // either order, the switch of the math library's natives, the point list's
 // storage on the title's heap, a hidden draw step and a camera record across
 // the top of the window.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -27,6 +28,7 @@
 #include "support/fake_callees.h"
 #include "support/fresh_heap.h"
 #include "support/guest_image.h"
+#include "support/log_file_capture.h"
 #include "support/matrix_hook_calls.h"
 #include "support/scoped_switch.h"
 #include "support/title_constants.h"
@@ -485,6 +487,24 @@ TEST(PrepareDrawStep, TheDrawStateSeesEveryMultiplyWithItsCallSite) {
     };
     ASSERT_EQ(seen.size(), expected.size());
     for (size_t i = 0; i < seen.size(); ++i) EXPECT_TRUE(seen[i] == expected[i]) << i;
+}
+
+// The per-frame state finder's watch brackets the fitting: a watched word of
+// its output is logged with Prepare's address and the draw steps' label.
+TEST(PrepareDrawStep, AWatchedOutputWordIsLoggedWithTheStep) {
+    const Inputs in = OverTheFloor();
+    const ScopedSwitch find(FLAGS_find_per_frame_state_storage_(), true);
+    debug::ResetDrawStepsForTesting();
+    debug::WatchLights(kOut, 1);  // the output's first 48 bytes
+    GuestImage image = MakeImage(ConstantSet::kPlausible, in);
+    test_support::FreshHeap heap(image);
+    test_support::LogFileCapture log;
+    PPCContext ctx = ContextFor(in);
+    sub_82598768(ctx, image.base());
+    const std::string text = log.Text();
+    EXPECT_NE(text.find(fmt::format("draw step part {:08X} wrote {:08X}:", lf::kPrepare, kOut)), std::string::npos)
+        << text;
+    debug::ResetDrawStepsForTesting();
 }
 
 // ---- The top of the window ----
