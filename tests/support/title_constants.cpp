@@ -356,6 +356,22 @@ std::vector<TitleWord> BuildTitleWords() {
     word(skeleton_words::kGravityStep, 0x3F664CE9u, 0x3F680020u);  // 9.8 / 3600; scrambled as the header says
     word(skeleton_words::kGravityStep + 4, 0xED57275Eu, 0x00200000u, false);
 
+    // The scene camera's words; the post-projection's scrambled elements
+    // have a diagonal near 1 and small terms elsewhere, each its own.
+    {
+        namespace sw = scene_camera_words;
+        k(sw::kWidthFactor, -1.0f, -0.9609375f);
+        k(sw::kBoxMaxStart, -3.4028235e38f, -2.75e37f);
+        k(sw::kBoxMinStart, 3.4028235e38f, 1.25e36f);
+        k(sw::kLineEpsilon, 1.0e-6f, 3.0517578125e-5f);
+        k(sw::kDepthOffset, 0.5f, 0.5478515625f);
+        for (uint32_t e = 0; e < 16; ++e) {
+            const float scrambled = e % 5 == 0 ? 0.9013671875f + 0.0400390625f * static_cast<float>(e / 5)
+                                               : 0.0009765625f - 0.04296875f * static_cast<float>(e + 1);
+            k(sw::kPostProjection + 4 * e, e % 5 == 0 ? 1.0f : 0.0f, scrambled);
+        }
+    }
+
     // PlayerInput::Control's switch table, four bytes a word in guest byte
     // order: the same true table in both sets, and so outside the
     // distinctness test.

@@ -419,6 +419,23 @@ namespace skeleton_words {
 inline constexpr uint32_t kGravityStep = 0x82002A58u;
 }  // namespace skeleton_words
 
+// The scene camera's words (plausible values in the comments). It also reads
+// K(0x82000A30), K(0x82000A34), K(0x82001BE0) (the light fitting's axis
+// factor k), K(0x82001BE4) (the field of view's factor h, 0.5),
+// K(0x82001BE8) and K(0x820027A8) (the axis exchange's offsets q1, q2) and
+// K(0x820021E8) (the orthographic numerator), which earlier groups hold; a
+// meaning check that needs 2 for the numerator writes it with WriteK.
+namespace scene_camera_words {
+inline constexpr uint32_t kWidthFactor = 0x82001EE8u;   // w2 -1: the light view's y scale
+inline constexpr uint32_t kBoxMaxStart = 0x8206CE40u;   // -FLT_MAX: a started box's max
+inline constexpr uint32_t kBoxMinStart = 0x8206CE44u;   // FLT_MAX: a started box's min
+inline constexpr uint32_t kLineEpsilon = 0x8206CE48u;   // 1e-6: a line meets a plane from this |den|
+inline constexpr uint32_t kDepthOffset = 0x8206CE4Cu;   // q3 0.5: the light view's depth offset
+// ScenePostProjection, 64 bytes: the identity; scrambled, no element 0 or 1
+// and no two alike, so that a product in the wrong order shows.
+inline constexpr uint32_t kPostProjection = 0x8265EED0u;
+}  // namespace scene_camera_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
