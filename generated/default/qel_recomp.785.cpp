@@ -5,6 +5,8 @@
 // state sees with these call sites). The public operations are draw steps:
 // their overrides (src/debug/scene_camera_steps.cpp) run these bodies inside
 // the debugging aids' watch. The geometry helpers are in qel_recomp.786.cpp.
+#include <initializer_list>
+
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"

@@ -60,9 +60,9 @@ PPC_FUNC_IMPL(__imp__sub_82597150) {
 // Bounds::OfPoints (0x82597210): r3 box, r4 point list. min x, y, z = the
 // word at 0x8206CE44, max x, y, z = the word at 0x8206CE40, both w the one
 // word; then Bounds::Grow with every element from first to last, in order
-// (the count (last - first) / 16; none when first is 0).
+// (the count (last - first) / 16, signed; none when first is 0).
 PPC_FUNC_IMPL(__imp__sub_82597210) {
-    guest_frames::Open(ctx, base, sc::sites::kOfPointsFrame, 3);
+    guest_frames::Open(ctx, base, sc::sites::kOfPointsFrame, 4);
     ctx.r31 = Low32(ctx.r3);
     ctx.r30 = Low32(ctx.r4);
     ctx.r11 = Lis(sc::words::kBoxMaxStart);                                   // lis r11,-32249
@@ -81,14 +81,16 @@ PPC_FUNC_IMPL(__imp__sub_82597210) {
         ctx.r10 = PPC_LOAD_U32(Low32(ctx.r30) + pl::kLast);
         ctx.r10 = Low32(ctx.r10) - Low32(ctx.r11);
         ctx.r29 = static_cast<uint32_t>(static_cast<int32_t>(Low32(ctx.r10)) >> 4);  // srawi r29,r10,4
-        for (ctx.r28 = 0; Low32(ctx.r28) < Low32(ctx.r29); ctx.r28 = Low32(ctx.r28) + 1) {
+        // cmpw: a count below 0 (last before first) runs no element.
+        for (ctx.r28 = 0; static_cast<int32_t>(Low32(ctx.r28)) < static_cast<int32_t>(Low32(ctx.r29));
+             ctx.r28 = Low32(ctx.r28) + 1) {
             ctx.r11 = PPC_LOAD_U32(Low32(ctx.r30) + pl::kFirst);
             ctx.r4 = Low32(ctx.r11) + (Low32(ctx.r28) << 4);
             ctx.r3 = ctx.r31;
             Call(ctx, base, &sub_82597150, sc::sites::kOfPointsGrow);
         }
     }
-    guest_frames::Close(ctx, base, sc::sites::kOfPointsFrame, 3);
+    guest_frames::Close(ctx, base, sc::sites::kOfPointsFrame, 4);
 }
 
 // Plane::IntersectThree (0x825976C8): r3 out, r4, r5, r6 the planes (a, b,

@@ -42,10 +42,13 @@ public:
 
     PPCContext Context() const { return test_support::MakeContext(); }
     // Runs a function as the runtime does: the host's control register from
-    // the context's image of it.
+    // the context's image of it; afterwards the test's own mode again (the
+    // context keeps the mode the function left).
     void Run(PPCFunc* function, PPCContext& ctx) const {
+        const unsigned host = _mm_getcsr();
         _mm_setcsr(ctx.fp_control);
         function(ctx, image_.base());
+        _mm_setcsr(host);
     }
 
     void WriteV4(uint32_t at, const V4& v) const {

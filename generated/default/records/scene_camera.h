@@ -136,10 +136,13 @@ inline constexpr uint32_t kPerspectiveTimesPost = 0x82597690u;
 inline constexpr uint32_t kOrthoLookAtToView = 0x82597548u;  // SetOrthoLookAt's calls
 inline constexpr uint32_t kOrthoViewTimesProjection = 0x825975D8u;
 inline constexpr uint32_t kOrthoTimesPost = 0x825975F0u;
-// Both public operations: view at r1 + 80, projection at r1 + 144.
-inline constexpr uint32_t kPublicFrame = 224;
+// Both public operations: view at r1 + 80, projection at r1 + 144, below
+// the 48 bytes of the saved link register, r31 and f28 to f31.
+inline constexpr uint32_t kPublicFrame = 256;
 inline constexpr uint32_t kPublicView = 80;
 inline constexpr uint32_t kPublicProjection = 144;
+inline constexpr uint32_t kPublicSaved = 48;
+static_assert(kPublicProjection + kMatrixSize + kPublicSaved <= kPublicFrame);
 inline constexpr uint32_t kFromMatrixFrame = 128;  // Frustum::FromMatrix: IntersectThree's call in its loop
 inline constexpr uint32_t kFromMatrixCorner = 0x82597DF4u;
 inline constexpr uint32_t kOfPointsFrame = 112;  // Bounds::OfPoints: Grow's call in its loop
