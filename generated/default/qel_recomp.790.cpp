@@ -10,7 +10,6 @@
 #include <fmt/format.h>
 
 #include "base/title_end.h"
-#include "debug/draw_steps.h"
 #include "guest_frames.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
@@ -567,11 +566,4 @@ PPC_FUNC_IMPL(__imp__sub_82598768) {
     ctx.r3 = PPC_LOAD_U32(list + lf::kListFirst);
     if (U32(ctx.r3) != 0) Call(ctx, base, sub_825A70E8, site::kAfterDelete);  // operator delete
     guest_frames::Close(ctx, base, lf::kFrame, lf::kSavedGprs, lf::kSavedFprs);
-}
-
-// Every caller and the function table reach Prepare through the debugging
-// aids' draw-step bracket: listed in --debug_hide it does not run and the
-// output matrix keeps its words.
-PPC_FUNC(sub_82598768) {
-    debug::RunDrawStep(base, lf::kPrepare, [&ctx, base] { __imp__sub_82598768(ctx, base); });
 }
