@@ -8,6 +8,7 @@
 // qel_recomp.781.cpp.
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
+#include "records/model.h"
 #include "records/skinning.h"
 
 namespace sj = skinning::skin_job;
@@ -35,7 +36,7 @@ void LoadJob(PPCContext& ctx, uint8_t* base) {
     ctx.r10 = PPC_LOAD_U32(Low(ctx.r3) + sj::kDestination2);
     ctx.r11 = PPC_LOAD_U32(Low(ctx.r3) + sj::kPalette);
     ctx.r3 = PPC_LOAD_U32(Low(ctx.r3) + sj::kVertices);
-    ctx.r12 = skinning::kSkinBase;  // lis r12,-32250; addi r12,r12,-16512
+    ctx.r12 = model::kSkinBias;  // lis r12,-32250; addi r12,r12,-16512
     PPC_LOAD_V128(ctx.v[0], Low(ctx.r12));
 }
 

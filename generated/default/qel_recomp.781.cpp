@@ -6,6 +6,7 @@
 // left set.
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
+#include "records/model.h"
 #include "records/skinning.h"
 
 namespace mj = skinning::morph_job;
@@ -24,7 +25,7 @@ constexpr uint32_t kWeightAt = 48;  // the 16-byte weight vector on the stack (r
 // fourth word; lvx v7. E_i = (w_i, w_i, w_i, K34).
 void LoadWeightVector(PPCContext& ctx, uint8_t* base) {
     ctx.r10 = PPC_LOAD_U32(Low(ctx.r31) + mj::kWeights + 4 * Low(ctx.r30));
-    ctx.r8 = PPC_LOAD_U32(skinning::kMorphFourthLane);
+    ctx.r8 = PPC_LOAD_U32(model::kZeroWord);
     const uint32_t at = (Low(ctx.r1) + kWeightAt) & ~15u;
     PPC_STORE_U32(at + 0, Low(ctx.r10));
     PPC_STORE_U32(at + 4, Low(ctx.r10));

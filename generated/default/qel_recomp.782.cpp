@@ -12,6 +12,7 @@
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "records/guest_call.h"
+#include "records/model.h"
 #include "records/skinning.h"
 
 namespace sk = skinning;
@@ -32,12 +33,12 @@ constexpr uint32_t kSkinJobAt = 80;  // the SkinJob on Model::SkinPartBones's st
 // r30 = part `index` of the model in r31: its part record, then r29, r28 and
 // r27 its blocks of streams 1 and 2 and its weight table.
 void PartWords(PPCContext& ctx, uint8_t* base, uint64_t index) {
-    ctx.r11 = PPC_LOAD_U32(Low(ctx.r31) + sk::kModelParts);
-    ctx.r10 = Low(index) * sk::kPartSize;
+    ctx.r11 = PPC_LOAD_U32(Low(ctx.r31) + model::kParts);
+    ctx.r10 = Low(index) * model::kPartSize;
     ctx.r30 = Low(ctx.r11) + Low(ctx.r10);
-    ctx.r29 = PPC_LOAD_U32(Low(ctx.r30) + sk::kPartBlock1);
-    ctx.r28 = PPC_LOAD_U32(Low(ctx.r30) + sk::kPartBlock2);
-    ctx.r27 = PPC_LOAD_U32(Low(ctx.r30) + sk::kPartWeights);
+    ctx.r29 = PPC_LOAD_U32(Low(ctx.r30) + model::kPartSource1);
+    ctx.r28 = PPC_LOAD_U32(Low(ctx.r30) + model::kPartSource2);
+    ctx.r27 = PPC_LOAD_U32(Low(ctx.r30) + model::kPartWeights);
 }
 
 // FrameTextures::Alloc into the part's header word `header` (the data
@@ -55,7 +56,7 @@ void AllocInto(PPCContext& ctx, uint8_t* base, uint32_t header, uint32_t size, u
 // guest address 20. Such a part keeps no handle.
 void StoreHandle(PPCContext& ctx, uint8_t* base, uint32_t handle) {
     if (Low(ctx.r27) == 0) return;
-    PPC_STORE_U32(Low(ctx.r27) + sk::kWeightsHandle, handle);
+    PPC_STORE_U32(Low(ctx.r27) + model::kWeightWait, handle);
 }
 
 // The job in r26 handed to the queue whose word is `queue` (second virtual
@@ -96,38 +97,38 @@ PPC_FUNC_IMPL(__imp__sub_82594C18) {
     ctx.r24 = Low(ctx.r7);
     ctx.r23 = Low(ctx.r8);
     PartWords(ctx, base, ctx.r5);
-    ctx.r11 = Low(ctx.r29) + sk::kBlockData;
+    ctx.r11 = Low(ctx.r29) + model::kSourceData;
     PPC_STORE_U32(Low(ctx.r26) + mj::kBase1, Low(ctx.r11));
-    ctx.r11 = Low(ctx.r28) + sk::kBlockData;
+    ctx.r11 = Low(ctx.r28) + model::kSourceData;
     PPC_STORE_U32(Low(ctx.r26) + mj::kBase2, Low(ctx.r11));
     if (Low(ctx.r23) > mj::kMostTargets) ctx.r23 = mj::kMostTargets;  // cmplwi r23,8; blt
     PPC_STORE_U32(Low(ctx.r26) + mj::kTargetCount, Low(ctx.r23));
-    ctx.r11 = PPC_LOAD_U32(Low(ctx.r29) + sk::kBlockCount);
+    ctx.r11 = PPC_LOAD_U32(Low(ctx.r29) + model::kSourceVertices);
     PPC_STORE_U32(Low(ctx.r26) + mj::kVertices, Low(ctx.r11));
-    ctx.r11 = PPC_LOAD_U32(Low(ctx.r28) + sk::kBlockCode);
+    ctx.r11 = PPC_LOAD_U32(Low(ctx.r28) + model::kSourceCode);
     PPC_STORE_U32(Low(ctx.r26) + mj::kCode, Low(ctx.r11));
     for (ctx.r30 = 0; Low(ctx.r30) < Low(ctx.r23); ctx.r30 = Low(ctx.r30) + 1) {
         ctx.r11 = PPC_LOAD_U32(Low(ctx.r25) + 4 * Low(ctx.r30));
-        ctx.r10 = PPC_LOAD_U32(Low(ctx.r31) + sk::kModelParts);
-        ctx.r11 = Low(ctx.r11) * sk::kPartSize;
+        ctx.r10 = PPC_LOAD_U32(Low(ctx.r31) + model::kParts);
+        ctx.r11 = Low(ctx.r11) * model::kPartSize;
         ctx.r27 = Low(ctx.r10) + Low(ctx.r11);
-        ctx.r27 = PPC_LOAD_U32(Low(ctx.r27) + sk::kPartBlock1);
-        ctx.r5 = PPC_LOAD_U32(Low(ctx.r27) + sk::kBlockCount);
+        ctx.r27 = PPC_LOAD_U32(Low(ctx.r27) + model::kPartSource1);
+        ctx.r5 = PPC_LOAD_U32(Low(ctx.r27) + model::kSourceVertices);
         ctx.r4 = PPC_LOAD_U32(Low(ctx.r26) + mj::kVertices);
         if (Low(ctx.r5) != Low(ctx.r4)) {
-            ctx.r3 = sk::kCountFormat;
+            ctx.r3 = model::kMorphCountText;
             Call(ctx, base, &sub_825A1318, 0x82594CA8);  // EngineDebug::Print(format, base's, target's)
         }
-        ctx.r11 = Low(ctx.r27) + sk::kBlockData;
+        ctx.r11 = Low(ctx.r27) + model::kSourceData;
         PPC_STORE_U32(Low(ctx.r26) + mj::kTargets1 + 4 * Low(ctx.r30), Low(ctx.r11));
-        ctx.r10 = PPC_LOAD_U32(Low(ctx.r28) + sk::kBlockCode);
+        ctx.r10 = PPC_LOAD_U32(Low(ctx.r28) + model::kSourceCode);
         ctx.r9 = PPC_LOAD_U32(Low(ctx.r26) + mj::kCode);
         if (Low(ctx.r10) != Low(ctx.r9)) {
-            ctx.r3 = sk::kLayoutFormat;
-            ctx.r4 = PPC_LOAD_U32(Low(ctx.r27) + sk::kBlockCode);
+            ctx.r3 = model::kMorphCodeText;
+            ctx.r4 = PPC_LOAD_U32(Low(ctx.r27) + model::kSourceCode);
             Call(ctx, base, &sub_825A1318, 0x82594CD0);  // EngineDebug::Print
         }
-        ctx.r11 = Low(ctx.r28) + sk::kBlockData;
+        ctx.r11 = Low(ctx.r28) + model::kSourceData;
         PPC_STORE_U32(Low(ctx.r26) + mj::kTargets2 + 4 * Low(ctx.r30), Low(ctx.r11));
         ctx.r11 = PPC_LOAD_U32(Low(ctx.r24) + 4 * Low(ctx.r30));
         PPC_STORE_U32(Low(ctx.r26) + mj::kWeights + 4 * Low(ctx.r30), Low(ctx.r11));
@@ -153,17 +154,17 @@ PPC_FUNC_IMPL(__imp__sub_82594D10) {
 PPC_FUNC_IMPL(__imp__sub_82594E88) {
     guest_frames::Open(ctx, base, kFrame, 4);
     ctx.r31 = Low(ctx.r4);
-    ctx.r30 = PPC_LOAD_U32(sk::kCurrentList);
+    ctx.r30 = PPC_LOAD_U32(model::kCurrentList);
     ctx.r3 = ctx.r30;
-    Call(ctx, base, &sub_8258C9D0, 0x82594EB0);  // CommandList::OpenChunk
+    Call(ctx, base, &sub_8258C9D0, 0x82594EAC);  // CommandList::OpenChunk
     // qel-fix: the title writes each slot the list hands it without looking,
     // so a full chunk had the wait written at guest address 0 and an item
     // naming it queued. The slots go through the checked reservation; at the
     // first refusal the rest is dropped, the chunk closed and nothing queued.
     const uint32_t list = Low(ctx.r30);
     bool complete = false;
-    ctx.r29 = cl::ReserveSlots(ctx, base, list, 1, 0x82594EC0);
-    ctx.r28 = Low(ctx.r29) != 0 ? cl::ReserveSlots(ctx, base, list, 1, 0x82594ED0) : 0;
+    ctx.r29 = cl::ReserveSlots(ctx, base, list, 1, 0x82594EBC);
+    ctx.r28 = Low(ctx.r29) != 0 ? cl::ReserveSlots(ctx, base, list, 1, 0x82594ECC) : 0;
     if (Low(ctx.r28) != 0) {
         ctx.r11 = sk::kWaitCommand;
         ctx.r10 = 1;
@@ -171,12 +172,12 @@ PPC_FUNC_IMPL(__imp__sub_82594E88) {
         PPC_STORE_U32(Low(ctx.r28) + cl::kWord0, Low(ctx.r11));
         PPC_STORE_U32(Low(ctx.r28) + cl::kWord1, Low(ctx.r10));
         PPC_STORE_U32(Low(ctx.r28) + cl::kWord2, Low(ctx.r9));
-        ctx.r11 = cl::ReserveSlots(ctx, base, list, 1, 0x82594EF4);
+        ctx.r11 = cl::ReserveSlots(ctx, base, list, 1, 0x82594EF0);
         if (Low(ctx.r11) != 0) {
             ctx.r10 = sk::kWaitItemFlag;
             PPC_STORE_U32(Low(ctx.r11) + cl::kWord1, Low(ctx.r31));
             PPC_STORE_U32(Low(ctx.r11) + cl::kWord2, Low(ctx.r10));
-            ctx.r11 = cl::ReserveSlots(ctx, base, list, 1, 0x82594F10);
+            ctx.r11 = cl::ReserveSlots(ctx, base, list, 1, 0x82594F0C);
             if (Low(ctx.r11) != 0) {
                 ctx.r10 = cl::kEndCommand;
                 ctx.r9 = 0;
@@ -188,16 +189,16 @@ PPC_FUNC_IMPL(__imp__sub_82594E88) {
         }
     }
     ctx.r3 = ctx.r30;
-    Call(ctx, base, &sub_8258CA50, 0x82594F34);  // CommandList::CloseChunk
+    Call(ctx, base, &sub_8258CA50, 0x82594F28);  // CommandList::CloseChunk
     if (complete) {
         ctx.r11 = sk::kWaitNodeKind;
         PPC_STORE_U16(Low(ctx.r29) + cl::kNodeKind, static_cast<uint16_t>(Low(ctx.r11)));
         PPC_STORE_U32(Low(ctx.r29) + cl::kNodeLink, Low(ctx.r28));
-        ctx.r3 = PPC_LOAD_U32(sk::kDrawQueue);
+        ctx.r3 = PPC_LOAD_U32(model::kDrawQueue);
         ctx.r4 = ctx.r29;
-        ctx.r5 = PPC_LOAD_U32(sk::kWaitBucket);
-        ctx.f1 = Lfs(base, sk::kMorphFourthLane);
-        guest_frames::CallSlot(ctx, base, sk::kDrawQueueAddSlot, 0x82594F6C);
+        ctx.r5 = PPC_LOAD_U32(model::kBucketBlendWait);
+        ctx.f1 = Lfs(base, model::kZeroWord);
+        guest_frames::CallSlot(ctx, base, sk::kDrawQueueAddSlot, 0x82594F48);
     }
     guest_frames::Close(ctx, base, kFrame, 4);
 }
@@ -214,8 +215,8 @@ PPC_FUNC_IMPL(__imp__sub_82594FD0) {
     ctx.r25 = Low(ctx.r4);
     ctx.r24 = Low(ctx.r5);
     PartWords(ctx, base, ctx.r6);
-    ctx.r11 = PPC_LOAD_U32(Low(ctx.r30) + sk::kPartKind);
-    if (Low(ctx.r11) != sk::kComputedKind) {
+    ctx.r11 = PPC_LOAD_U32(Low(ctx.r30) + model::kPartKind);
+    if (Low(ctx.r11) != model::kKindSkinned) {
         guest_frames::Close(ctx, base, kFrame + 64, 8);
         return;
     }
@@ -226,31 +227,31 @@ PPC_FUNC_IMPL(__imp__sub_82594FD0) {
         guest_frames::Close(ctx, base, kFrame + 64, 8);
         return;
     }
-    AllocInto(ctx, base, sk::kPartHeader1, PPC_LOAD_U32(Low(ctx.r29) + sk::kBlockSize), 0x82595010);
-    ctx.r11 = PPC_LOAD_U32(Low(ctx.r29) + sk::kBlockCode);
-    ctx.r10 = PPC_LOAD_U32(Low(ctx.r28) + sk::kBlockSize);
+    AllocInto(ctx, base, model::kPartSkinned1, PPC_LOAD_U32(Low(ctx.r29) + model::kSourceBytes), 0x82595010);
+    ctx.r11 = PPC_LOAD_U32(Low(ctx.r29) + model::kSourceCode);
+    ctx.r10 = PPC_LOAD_U32(Low(ctx.r28) + model::kSourceBytes);
     if (Low(ctx.r11) != sk::kCodePointDirection && Low(ctx.r11) != sk::kCodePointTwoDirections &&
         Low(ctx.r10) != 0) {
-        AllocInto(ctx, base, sk::kPartHeader2, Low(ctx.r10), 0x82595040);
+        AllocInto(ctx, base, model::kPartSkinned2, Low(ctx.r10), 0x82595040);
     } else {
         ctx.r11 = 0;
-        PPC_STORE_U32(Low(ctx.r30) + sk::kPartData2, Low(ctx.r11));
+        PPC_STORE_U32(Low(ctx.r30) + model::kPartSkinnedData2, Low(ctx.r11));
     }
     ctx.r26 = Low(ctx.r1) + kSkinJobAt;
     const uint32_t job = Low(ctx.r26);
-    PPC_STORE_U32(job + sj::kCounts, PPC_LOAD_U32(Low(ctx.r27) + sk::kWeightsCounts));
-    PPC_STORE_U32(job + sj::kRecords, PPC_LOAD_U32(Low(ctx.r27) + sk::kWeightsRecords));
-    PPC_STORE_U32(job + sj::kBones, PPC_LOAD_U32(Low(ctx.r27) + sk::kWeightsBones));
-    PPC_STORE_U32(job + sj::kSource1, Low(ctx.r29) + sk::kBlockData);
-    PPC_STORE_U32(job + sj::kDestination1, PPC_LOAD_U32(Low(ctx.r30) + sk::kPartData1));
-    PPC_STORE_U32(job + sj::kSource2, Low(ctx.r28) + sk::kBlockData);
-    PPC_STORE_U32(job + sj::kDestination2, PPC_LOAD_U32(Low(ctx.r30) + sk::kPartData2));
+    PPC_STORE_U32(job + sj::kCounts, PPC_LOAD_U32(Low(ctx.r27) + model::kWeightCounts));
+    PPC_STORE_U32(job + sj::kRecords, PPC_LOAD_U32(Low(ctx.r27) + model::kWeightRecords));
+    PPC_STORE_U32(job + sj::kBones, PPC_LOAD_U32(Low(ctx.r27) + model::kWeightBones));
+    PPC_STORE_U32(job + sj::kSource1, Low(ctx.r29) + model::kSourceData);
+    PPC_STORE_U32(job + sj::kDestination1, PPC_LOAD_U32(Low(ctx.r30) + model::kPartSkinnedData1));
+    PPC_STORE_U32(job + sj::kSource2, Low(ctx.r28) + model::kSourceData);
+    PPC_STORE_U32(job + sj::kDestination2, PPC_LOAD_U32(Low(ctx.r30) + model::kPartSkinnedData2));
     PPC_STORE_U32(job + sj::kPalette, Low(ctx.r25));
     PPC_STORE_U32(job + sj::kSecond, Low(ctx.r24));
-    PPC_STORE_U32(job + sj::kVertices, PPC_LOAD_U32(Low(ctx.r27) + sk::kWeightsCount));
-    PPC_STORE_U32(job + sj::kCode1, PPC_LOAD_U32(Low(ctx.r29) + sk::kBlockCode));
-    PPC_STORE_U32(job + sj::kCode2, PPC_LOAD_U32(Low(ctx.r28) + sk::kBlockCode));
-    RunOrQueue(ctx, base, sk::kSkinQueue, &sub_8258BCD8, 0x825950C4, 0x825950D8, 0x825950EC);
+    PPC_STORE_U32(job + sj::kVertices, PPC_LOAD_U32(Low(ctx.r27) + model::kWeightVertices));
+    PPC_STORE_U32(job + sj::kCode1, PPC_LOAD_U32(Low(ctx.r29) + model::kSourceCode));
+    PPC_STORE_U32(job + sj::kCode2, PPC_LOAD_U32(Low(ctx.r28) + model::kSourceCode));
+    RunOrQueue(ctx, base, model::kSkinQueue, &sub_8258BCD8, 0x825950C4, 0x825950D8, 0x825950EC);
     guest_frames::Close(ctx, base, kFrame + 64, 8);
 }
 
@@ -264,20 +265,20 @@ PPC_FUNC_IMPL(__imp__sub_82595110) {
     ctx.r31 = Low(ctx.r3);
     ctx.r26 = Low(ctx.r4);
     PartWords(ctx, base, ctx.r5);
-    AllocInto(ctx, base, sk::kPartHeader1, PPC_LOAD_U32(Low(ctx.r29) + sk::kBlockSize), 0x82595140);
-    ctx.r10 = PPC_LOAD_U32(Low(ctx.r28) + sk::kBlockSize);
+    AllocInto(ctx, base, model::kPartSkinned1, PPC_LOAD_U32(Low(ctx.r29) + model::kSourceBytes), 0x82595140);
+    ctx.r10 = PPC_LOAD_U32(Low(ctx.r28) + model::kSourceBytes);
     if (Low(ctx.r10) != 0) {
-        AllocInto(ctx, base, sk::kPartHeader2, Low(ctx.r10), 0x82595160);
+        AllocInto(ctx, base, model::kPartSkinned2, Low(ctx.r10), 0x82595160);
     } else {
         ctx.r11 = 0;
-        PPC_STORE_U32(Low(ctx.r30) + sk::kPartData2, Low(ctx.r11));
+        PPC_STORE_U32(Low(ctx.r30) + model::kPartSkinnedData2, Low(ctx.r11));
     }
-    ctx.r11 = PPC_LOAD_U32(Low(ctx.r30) + sk::kPartData1);
+    ctx.r11 = PPC_LOAD_U32(Low(ctx.r30) + model::kPartSkinnedData1);
     PPC_STORE_U32(Low(ctx.r26) + mj::kDestination1, Low(ctx.r11));
-    ctx.r11 = PPC_LOAD_U32(Low(ctx.r30) + sk::kPartData2);
+    ctx.r11 = PPC_LOAD_U32(Low(ctx.r30) + model::kPartSkinnedData2);
     PPC_STORE_U32(Low(ctx.r26) + mj::kDestination2, Low(ctx.r11));
-    RunOrQueue(ctx, base, sk::kMorphQueue, &sub_8258BD28, 0x8259519C, 0x825951B0, 0x825951C0);
-    ctx.r11 = sk::kComputedKind;
-    PPC_STORE_U32(Low(ctx.r30) + sk::kPartKind, Low(ctx.r11));
+    RunOrQueue(ctx, base, model::kMorphQueue, &sub_8258BD28, 0x8259519C, 0x825951B0, 0x825951C0);
+    ctx.r11 = model::kKindSkinned;
+    PPC_STORE_U32(Low(ctx.r30) + model::kPartKind, Low(ctx.r11));
     guest_frames::Close(ctx, base, kFrame, 8);
 }

@@ -342,6 +342,10 @@ std::vector<TitleWord> BuildTitleWords() {
         word(scene_words::kCourseVariants + 8 * v + 4, 0x200u + v, 0x5C3A0111u + 2 * v);
     }
 
+    // The skinning's starting vector.
+    vec4(skinning_words::kSkinBias, {0.0f, 0.0f, 0.0f, 0.0f},
+         {0.0146484375f, -0.0263671875f, 0.0380859375f, -0.0498046875f}, true);
+
     // PlayerInput::Control's switch table, four bytes a word in guest byte
     // order: the same true table in both sets, and so outside the
     // distinctness test.

@@ -394,6 +394,13 @@ inline constexpr uint32_t kCourseVariants = 0x82602EA0u; // eight-byte rows: the
 inline constexpr uint32_t kCourseVariantCount = 4;
 }  // namespace scene_words
 
+// The engine models' skinning word (the morphs also read K(0x82000A34),
+// the fourth lane of every target's weight vector): the vector every skinned
+// output vector starts from, zero in the plausible set.
+namespace skinning_words {
+inline constexpr uint32_t kSkinBias = 0x8206BF80u;  // vec4 K of the blend routines
+}  // namespace skinning_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;

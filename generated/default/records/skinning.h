@@ -1,32 +1,12 @@
-// Vertex skinning and morphing: the vertex data blocks of a part's two
-// source streams, the weight table, the skinning and morph jobs the blend
-// routines read, the part words skinning writes, and the title's words and
-// queues the recorders reach.
+// Vertex skinning and morphing: the layout codes of a part's two source
+// streams, the skinning and morph jobs the blend routines read, and the
+// queues' and the blend wait's slots and words. The part, its source blocks
+// and weight table and the title's words are the model's (records/model.h).
 #pragma once
 
 #include <cstdint>
 
 namespace skinning {
-
-// The model's part records and the part's words skinning reads and writes.
-inline constexpr uint32_t kModelParts = 40;    // MeshPart array
-inline constexpr uint32_t kPartSize = 544;
-inline constexpr uint32_t kPartBlock1 = 400;   // source block of stream 1
-inline constexpr uint32_t kPartBlock2 = 404;   // source block of stream 2
-inline constexpr uint32_t kPartWeights = 408;  // weight table
-inline constexpr uint32_t kPartHeader1 = 412;  // per-frame buffer header used in place of stream 1
-inline constexpr uint32_t kPartData1 = 416;    // its data
-inline constexpr uint32_t kPartHeader2 = 420;
-inline constexpr uint32_t kPartData2 = 424;
-inline constexpr uint32_t kPartKind = 428;     // 1: computed each frame
-inline constexpr uint32_t kComputedKind = 1;
-
-// A vertex data block: the count, the stream's layout code, the computed
-// stream's byte size, then the vertices.
-inline constexpr uint32_t kBlockCount = 0;
-inline constexpr uint32_t kBlockCode = 4;
-inline constexpr uint32_t kBlockSize = 12;
-inline constexpr uint32_t kBlockData = 16;
 
 // Layout codes. Stream 1: 5 a point, 9 a point and a direction, 10 a point
 // and two directions. Stream 2 (with 5 only): 6 nothing, 7 a direction, 8
@@ -39,13 +19,7 @@ inline constexpr uint32_t kCodePointDirection = 9;
 inline constexpr uint32_t kCodePointTwoDirections = 10;
 inline constexpr uint32_t kVectorSize = 16;
 
-// The weight table.
-inline constexpr uint32_t kWeightsCount = 0;     // V
-inline constexpr uint32_t kWeightsCounts = 8;    // V u32 influence counts
-inline constexpr uint32_t kWeightsRecords = 12;  // four floats per influence
-inline constexpr uint32_t kWeightsBones = 16;    // u32 bone index per influence
-inline constexpr uint32_t kWeightsHandle = 20;   // wait handle, 0 when done at once
-inline constexpr uint32_t kBoneShift = 6;        // 64-byte palette matrices
+inline constexpr uint32_t kBoneShift = 6;  // 64-byte palette matrices
 
 // SkinJob: built on the stack for each skinning run.
 namespace skin_job {
@@ -80,30 +54,18 @@ inline constexpr uint32_t kSize = 124;
 inline constexpr uint32_t kMostTargets = 7;
 }  // namespace morph_job
 
-// The title's words.
-inline constexpr uint32_t kSkinBase = 0x8206BF80u;      // vec4 K every skinned vector starts from
-inline constexpr uint32_t kMorphFourthLane = 0x82000A34u;  // the morph weight's fourth lane, K34
-inline constexpr uint32_t kCountFormat = 0x8206CD20u;   // a target's vertex count differs
-inline constexpr uint32_t kLayoutFormat = 0x8206CD4Cu;  // a target's stream-2 layout differs
-
-// The game core's job queues (an object whose second virtual operation takes
-// r4 = the job and answers its wait handle), 0 when the work is done at once.
-inline constexpr uint32_t kSkinQueue = 0x8296B910u;
-inline constexpr uint32_t kMorphQueue = 0x8296B914u;
+// The game core's job queues (the words model::kSkinQueue and kMorphQueue):
+// an object whose second virtual operation takes r4 = the job and answers
+// its wait handle, 0 when the work is done at once.
 inline constexpr uint32_t kQueueSubmitSlot = 1;
 
-// The blend wait: recorded on the current list, queued on the draw queue
-// (fifth virtual operation) with this bucket word and the sort value K34.
-inline constexpr uint32_t kCurrentList = 0x8296B918u;
-inline constexpr uint32_t kDrawQueue = 0x8296B91Cu;
+// The blend wait: recorded on the current list (model::kCurrentList), its
+// item queued through the draw queue's fifth virtual operation
+// (model::kDrawQueue) with the bucket word model::kBucketBlendWait and the
+// sort value K34.
 inline constexpr uint32_t kDrawQueueAddSlot = 4;
-inline constexpr uint32_t kWaitBucket = 0x8296B904u;
 inline constexpr uint32_t kWaitCommand = 22;
 inline constexpr uint32_t kWaitItemFlag = 1;
 inline constexpr uint16_t kWaitNodeKind = 4;  // the sequence at the link, the walk ends
-
-// The guest functions.
-inline constexpr uint32_t kBlendVertices = 0x8258BCD8u;
-inline constexpr uint32_t kBlendJobVertices = 0x8258BD28u;
 
 }  // namespace skinning
