@@ -344,7 +344,7 @@ std::vector<TitleWord> BuildTitleWords() {
 
     // The skinning's starting vector.
     vec4(skinning_words::kSkinBias, {0.0f, 0.0f, 0.0f, 0.0f},
-         {0.0146484375f, -0.0263671875f, 0.0380859375f, -0.0498046875f}, true);
+         {0.01470947265625f, -0.02642822265625f, 0.03814697265625f, -0.04986572265625f}, true);
 
     // PlayerInput::Control's switch table, four bytes a word in guest byte
     // order: the same true table in both sets, and so outside the
