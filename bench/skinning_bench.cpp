@@ -114,8 +114,8 @@ void Skin(benchmark::State& state, uint32_t code1, uint32_t influences, uint32_t
     }
     for (uint32_t v = 0; v < vertices; ++v) Put(base, kCounts + 4 * v, influences);
     const std::pair<uint32_t, uint32_t> job[] = {
-        {sj::kCounts, kCounts},   {sj::kRecords, kRecords}, {sj::kBones, kBones},         {sj::kSource1, kSource1},
-        {sj::kDestination1, kOut1}, {sj::kSource2, kSource2}, {sj::kDestination2, kOut2}, {sj::kPalette, kPalette},
+        {sj::kCounts, kCounts},     {sj::kRecords, kRecords},  {sj::kBones, kBones},       {sj::kSource1, kSource1},
+        {sj::kDestination1, kOut1}, {sj::kSource2, kSource2},  {sj::kDestination2, kOut2}, {sj::kPalette, kPalette},
         {sj::kSecond, 0},           {sj::kVertices, vertices}, {sj::kCode1, code1},        {sj::kCode2, code2}};
     for (const auto& [offset, value] : job) Put(base, kJob + offset, value);
 
@@ -198,7 +198,7 @@ void Morph(benchmark::State& state, uint32_t targets, uint32_t vertices) {
     bench_support::MeasurePair(state, kRounds, translated, host);
 }
 
-#define QEL_SKIN_BENCH(code, influences)                                                                       \
+#define QEL_SKIN_BENCH(code, influences)                                                                           \
     BENCHMARK_CAPTURE(Skin, code_##code##_influences_##influences##_v1000, code, influences, 1000)->Iterations(1); \
     BENCHMARK_CAPTURE(Skin, code_##code##_influences_##influences##_v10000, code, influences, 10000)->Iterations(1);
 
@@ -212,8 +212,8 @@ QEL_SKIN_BENCH(10, 1)
 QEL_SKIN_BENCH(10, 2)
 QEL_SKIN_BENCH(10, 4)
 
-#define QEL_MORPH_BENCH(targets)                                                                   \
-    BENCHMARK_CAPTURE(Morph, targets_##targets##_v1000, targets, 1000)->Iterations(1);                \
+#define QEL_MORPH_BENCH(targets)                                                       \
+    BENCHMARK_CAPTURE(Morph, targets_##targets##_v1000, targets, 1000)->Iterations(1); \
     BENCHMARK_CAPTURE(Morph, targets_##targets##_v10000, targets, 10000)->Iterations(1);
 
 QEL_MORPH_BENCH(1)

@@ -230,8 +230,7 @@ PPC_FUNC_IMPL(__imp__sub_82594FD0) {
     AllocInto(ctx, base, model::kPartSkinned1, PPC_LOAD_U32(Low(ctx.r29) + model::kSourceBytes), 0x82595010);
     ctx.r11 = PPC_LOAD_U32(Low(ctx.r29) + model::kSourceCode);
     ctx.r10 = PPC_LOAD_U32(Low(ctx.r28) + model::kSourceBytes);
-    if (Low(ctx.r11) != sk::kCodePointDirection && Low(ctx.r11) != sk::kCodePointTwoDirections &&
-        Low(ctx.r10) != 0) {
+    if (Low(ctx.r11) != sk::kCodePointDirection && Low(ctx.r11) != sk::kCodePointTwoDirections && Low(ctx.r10) != 0) {
         AllocInto(ctx, base, model::kPartSkinned2, Low(ctx.r10), 0x82595040);
     } else {
         ctx.r11 = 0;

@@ -189,7 +189,8 @@ std::vector<MorphCase> MorphCases() {
     std::vector<MorphCase> cases;
     for (uint32_t code : {6u, 7u, 8u})
         for (uint32_t targets : {0u, 1u, 3u, 7u})
-            for (ConstantSet set : {ConstantSet::kPlausible, ConstantSet::kScrambled}) cases.push_back({code, targets, set});
+            for (ConstantSet set : {ConstantSet::kPlausible, ConstantSet::kScrambled})
+                cases.push_back({code, targets, set});
     return cases;
 }
 

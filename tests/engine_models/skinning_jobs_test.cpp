@@ -55,9 +55,7 @@ public:
         for (auto& t : p.targets2) t = p.base2;
         return p;
     }
-    void Prepare(uint32_t count) {
-        Call(&sub_82594C18, {kModel, kJob, kBase, kTargetIndexes, kTargetWeights, count});
-    }
+    void Prepare(uint32_t count) { Call(&sub_82594C18, {kModel, kJob, kBase, kTargetIndexes, kTargetWeights, count}); }
 
     MorphData d_;
 };
@@ -80,7 +78,8 @@ TEST(PrepareSkinJob, FillsAtMostSevenTargetsAndTheBaseWords) {
         EXPECT_EQ(world.Word(kJob + mj::kDestination1), 0x66666666u);
         for (uint32_t i = 0; i < 7; ++i) {
             const bool in = i < filled;
-            EXPECT_EQ(world.Word(kJob + mj::kTargets1 + 4 * i), in ? SkinningWorld::Block(2 + 2 * i) + 16 : 0x66666666u);
+            EXPECT_EQ(world.Word(kJob + mj::kTargets1 + 4 * i),
+                      in ? SkinningWorld::Block(2 + 2 * i) + 16 : 0x66666666u);
             EXPECT_EQ(world.Word(kJob + mj::kTargets2 + 4 * i), in ? SkinningWorld::Block(1) + 16 : 0x66666666u);
             EXPECT_EQ(world.Word(kJob + mj::kWeights + 4 * i), in ? world.Word(kTargetWeights + 4 * i) : 0x66666666u);
         }
@@ -128,13 +127,12 @@ TEST_P(SkinPathTest, AtOnceOrThroughTheQueue) {
     SkinData skin = MakeSkinData(17, sk::kCodePoint, sk::kCodeOneDirection, kVertices, {1, 2, 4, 0, 3});
     std::vector<uint32_t> submitted_job;
     if (c.queued) {
-        world.InstallJobQueue(c.bones ? model::kSkinQueue : model::kMorphQueue, kHandle,
-                              [&](PPCContext& ctx, uint8_t* base) {
-                                  for (uint32_t i = 0; i < (c.bones ? sj::kSize : mj::kSize); i += 4)
-                                      submitted_job.push_back(
-                                          guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r4) + i));
-                                  ctx.r3 = kHandle;
-                              });
+        world.InstallJobQueue(
+            c.bones ? model::kSkinQueue : model::kMorphQueue, kHandle, [&](PPCContext& ctx, uint8_t* base) {
+                for (uint32_t i = 0; i < (c.bones ? sj::kSize : mj::kSize); i += 4)
+                    submitted_job.push_back(guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r4) + i));
+                ctx.r3 = kHandle;
+            });
     }
     if (c.bones) {
         world.WriteSkinInputs(skin, SkinningWorld::Block(0) + 16, SkinningWorld::Block(1) + 16);
@@ -171,8 +169,11 @@ TEST_P(SkinPathTest, AtOnceOrThroughTheQueue) {
     EXPECT_EQ(world.Word(out1), kFill) << "the queue's job, not run here";
     ASSERT_FALSE(submitted_job.empty());
     if (c.bones) {
-        const std::vector<uint32_t> want = {kCounts, kRecords, kBones, SkinningWorld::Block(0) + 16, out1,
-                                            SkinningWorld::Block(1) + 16, out2, kPalette, 0x5EC0D000u, kVertices,
+        const std::vector<uint32_t> want = {kCounts,        kRecords,
+                                            kBones,         SkinningWorld::Block(0) + 16,
+                                            out1,           SkinningWorld::Block(1) + 16,
+                                            out2,           kPalette,
+                                            0x5EC0D000u,    kVertices,
                                             sk::kCodePoint, sk::kCodeOneDirection};
         EXPECT_EQ(submitted_job, want);
     } else {
@@ -188,12 +189,26 @@ TEST_P(SkinPathTest, AtOnceOrThroughTheQueue) {
     EXPECT_EQ(std::bit_cast<uint64_t>(at.f1), std::bit_cast<uint64_t>(static_cast<double>(F(world.K34()))));
     ASSERT_EQ(item, MorphModel::ListStorage());
     const uint32_t kind_word = (kPattern & 0xFFFF0000u) | sk::kWaitNodeKind;
-    const std::vector<uint32_t> slots = {
-        kind_word, item + 16, kPattern, kPattern,           // the item: kind 4, the command's slot
-        sk::kWaitCommand, 1, 0, kPattern,                  // command 22
-        kPattern, kHandle, sk::kWaitItemFlag, kPattern,    // {-, handle, 1}
-        command_list::kEndCommand, 0, 0, kPattern,         // the end
-        kPattern, kPattern, kPattern, kPattern};
+    const std::vector<uint32_t> slots = {kind_word,
+                                         item + 16,
+                                         kPattern,
+                                         kPattern,  // the item: kind 4, the command's slot
+                                         sk::kWaitCommand,
+                                         1,
+                                         0,
+                                         kPattern,  // command 22
+                                         kPattern,
+                                         kHandle,
+                                         sk::kWaitItemFlag,
+                                         kPattern,  // {-, handle, 1}
+                                         command_list::kEndCommand,
+                                         0,
+                                         0,
+                                         kPattern,  // the end
+                                         kPattern,
+                                         kPattern,
+                                         kPattern,
+                                         kPattern};
     for (uint32_t i = 0; i < slots.size(); ++i) EXPECT_EQ(world.Word(item + 4 * i), slots[i]) << "word " << i;
     EXPECT_EQ(world.Word(command_list::kOpenChunkCount), 0u) << "the chunk is closed";
 }

@@ -280,12 +280,14 @@ public:
 
     void WriteVecs(uint32_t at, const std::vector<Vec>& vecs) const {
         for (size_t i = 0; i < vecs.size(); ++i)
-            for (uint32_t l = 0; l < 4; ++l) image_.Write<uint32_t>(at + 16 * static_cast<uint32_t>(i) + 4 * l, vecs[i][l]);
+            for (uint32_t l = 0; l < 4; ++l)
+                image_.Write<uint32_t>(at + 16 * static_cast<uint32_t>(i) + 4 * l, vecs[i][l]);
     }
     std::vector<Vec> ReadVecs(uint32_t at, size_t n) const {
         std::vector<Vec> out(n);
         for (size_t i = 0; i < n; ++i)
-            for (uint32_t l = 0; l < 4; ++l) out[i][l] = image_.Read<uint32_t>(at + 16 * static_cast<uint32_t>(i) + 4 * l);
+            for (uint32_t l = 0; l < 4; ++l)
+                out[i][l] = image_.Read<uint32_t>(at + 16 * static_cast<uint32_t>(i) + 4 * l);
         return out;
     }
     void Fill(uint32_t at, uint32_t bytes, uint32_t word = kFill) const {
@@ -296,9 +298,11 @@ public:
     // The skinning inputs in guest memory: counts, records, bones, palette,
     // and the two sources at `source1` and `source2`.
     void WriteSkinInputs(const SkinData& d, uint32_t source1, uint32_t source2) const {
-        for (size_t i = 0; i < d.counts.size(); ++i) image_.Write<uint32_t>(kCounts + 4 * static_cast<uint32_t>(i), d.counts[i]);
+        for (size_t i = 0; i < d.counts.size(); ++i)
+            image_.Write<uint32_t>(kCounts + 4 * static_cast<uint32_t>(i), d.counts[i]);
         WriteVecs(kRecords, d.records);
-        for (size_t i = 0; i < d.bones.size(); ++i) image_.Write<uint32_t>(kBones + 4 * static_cast<uint32_t>(i), d.bones[i]);
+        for (size_t i = 0; i < d.bones.size(); ++i)
+            image_.Write<uint32_t>(kBones + 4 * static_cast<uint32_t>(i), d.bones[i]);
         WriteVecs(kPalette, d.palette);
         WriteVecs(source1, d.source1);
         WriteVecs(source2, d.source2);
@@ -308,10 +312,12 @@ public:
     void WriteSkinJob(uint32_t job, const SkinData& d, uint32_t source1, uint32_t source2, uint32_t out1,
                       uint32_t out2) const {
         const std::pair<uint32_t, uint32_t> words[] = {
-            {sj::kCounts, kCounts},       {sj::kRecords, kRecords},    {sj::kBones, kBones},
-            {sj::kSource1, source1},      {sj::kDestination1, out1},   {sj::kSource2, source2},
-            {sj::kDestination2, out2},    {sj::kPalette, kPalette},    {sj::kSecond, 0x5EC0D000u},
-            {sj::kVertices, static_cast<uint32_t>(d.counts.size())}, {sj::kCode1, d.code1}, {sj::kCode2, d.code2}};
+            {sj::kCounts, kCounts},     {sj::kRecords, kRecords},
+            {sj::kBones, kBones},       {sj::kSource1, source1},
+            {sj::kDestination1, out1},  {sj::kSource2, source2},
+            {sj::kDestination2, out2},  {sj::kPalette, kPalette},
+            {sj::kSecond, 0x5EC0D000u}, {sj::kVertices, static_cast<uint32_t>(d.counts.size())},
+            {sj::kCode1, d.code1},      {sj::kCode2, d.code2}};
         for (const auto& [offset, value] : words) image_.Write<uint32_t>(job + offset, value);
     }
 
