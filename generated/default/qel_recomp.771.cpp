@@ -615,11 +615,11 @@ PPC_FUNC_IMPL(__imp__sub_825963F0) {
 // 0. Unload, build, the package into the model's package list, then the
 // skinned parts' weights normalised. r31 = model, r30 = file, r29 = package;
 // in the normalisation r28 = the part index, r27 = the part's weight table,
-// r26 = the vertex, r25 = its influence count, r24 = the record, r23 = the
-// influence.
+// r26 = the vertex, r25 = its influence count, r24 = its first record, r23 =
+// the influence, r22 = its record.
 PPC_FUNC_IMPL(__imp__sub_82596920) {
     EnterScalar(ctx);
-    guest_frames::Open(ctx, base, kFrame, 9, 5);
+    guest_frames::Open(ctx, base, kFrame, 10, 5);
     ctx.r31 = Low(ctx.r3);
     ctx.r30 = Low(ctx.r4);
     ctx.r29 = Low(ctx.r5);
@@ -630,7 +630,7 @@ PPC_FUNC_IMPL(__imp__sub_82596920) {
     // qel-fix: a file the build refused leaves the model unloaded, with no
     // package and nothing to normalise.
     if (PPC_LOAD_U32(Low(ctx.r31) + model::kLoaded) == 0) {
-        guest_frames::Close(ctx, base, kFrame, 9, 5);
+        guest_frames::Close(ctx, base, kFrame, 10, 5);
         return;
     }
     if (Low(ctx.r29) != 0) {
@@ -667,7 +667,7 @@ PPC_FUNC_IMPL(__imp__sub_82596920) {
         if (!blocks.Description(counts, uint64_t{V} * model::kInfluenceCountSize)) {
             Refuse(ctx, base, Low(ctx.r31), Low(ctx.r30),
                    fmt::format("has part {}'s influence counts outside its description block once built", Low(ctx.r28)));
-            guest_frames::Close(ctx, base, kFrame, 9, 5);
+            guest_frames::Close(ctx, base, kFrame, 10, 5);
             return;
         }
         for (ctx.r26 = 0; Low(ctx.r26) < V; ctx.r26 = Low(ctx.r26 + 1)) {
@@ -680,16 +680,17 @@ PPC_FUNC_IMPL(__imp__sub_82596920) {
                 Refuse(ctx, base, Low(ctx.r31), Low(ctx.r30),
                        fmt::format("has part {}'s weights of vertex {} outside its description block once built",
                                    Low(ctx.r28), Low(ctx.r26)));
-                guest_frames::Close(ctx, base, kFrame, 9, 5);
+                guest_frames::Close(ctx, base, kFrame, 10, 5);
                 return;
             }
             ctx.f0 = ctx.f27;
             ctx.f1 = ctx.f27;
             ctx.f2 = ctx.f27;
             double* sums[model::kWeightComponents] = {&ctx.f0, &ctx.f1, &ctx.f2};
+            ctx.r22 = ctx.r24;  // the influence's record
             for (ctx.r23 = 1; Low(ctx.r23) < Low(ctx.r25); ctx.r23 = Low(ctx.r23 + 1)) {
                 for (uint32_t c = 0; c < model::kWeightComponents; ++c) {
-                    ctx.f13 = Lfs(base, Low(ctx.r24) + 4 * c);
+                    ctx.f13 = Lfs(base, Low(ctx.r22) + 4 * c);
                     ctx.f13 = Fmadds(ctx.f13, ctx.f31, ctx.f30);  // fmadds f13,f13,f31,f30
                     ctx.f13 = Fctiwz(ctx.f13);
                     Stfiwx(base, conversion, ctx.f13);
@@ -698,17 +699,22 @@ PPC_FUNC_IMPL(__imp__sub_82596920) {
                     ctx.f13 = Lfd(base, conversion);
                     ctx.f13 = Frsp(Fcfid(ctx.f13));
                     ctx.f13 = Fmuls(ctx.f13, ctx.f29);
-                    Stfs(base, Low(ctx.r24) + 4 * c, ctx.f13);
+                    Stfs(base, Low(ctx.r22) + 4 * c, ctx.f13);
                     *sums[c] = Fadds(*sums[c], ctx.f13);
                 }
-                ctx.r24 = Low(ctx.r24 + model::kWeightRecordSize);
+                ctx.r22 = Low(ctx.r22 + model::kWeightRecordSize);
             }
+            // The last record: the vertex's first + 16 (k - 1).
+            ctx.r11 = Low(ctx.r25 - 1);
+            ctx.r11 = Low(ctx.r11) << 4;
+            ctx.r11 = Low(ctx.r11 + ctx.r24);
             for (uint32_t c = 0; c < model::kWeightComponents; ++c) {
                 ctx.f13 = Fsubs(ctx.f28, *sums[c]);
-                Stfs(base, Low(ctx.r24) + 4 * c, ctx.f13);
+                Stfs(base, Low(ctx.r11) + 4 * c, ctx.f13);
             }
-            ctx.r24 = Low(ctx.r24 + model::kWeightRecordSize);
+            ctx.r11 = Low(ctx.r25) << 4;
+            ctx.r24 = Low(ctx.r24 + ctx.r11);
         }
     }
-    guest_frames::Close(ctx, base, kFrame, 9, 5);
+    guest_frames::Close(ctx, base, kFrame, 10, 5);
 }
