@@ -293,11 +293,13 @@ void MarkBuffer(PPCContext& ctx, uint8_t* base, uint32_t field) {
 // One shader of pair r27 (entry r28 of the table): the object (engine virtual
 // memory) at entry + object, set up from the compiled shader at r26 of
 // `size` bytes; its microcode copied into engine physical memory at entry +
-// microcode and attached. qel-fix: a refused object, or microcode that does
-// not lie inside the compiled shader, builds nothing of the shader (its words
-// stay 0, with a line); a refused microcode block is not copied to or
-// attached (the title copies to address 0).
-void BuildShader(PPCContext& ctx, uint8_t* base, const char* kind, uint32_t size, uint32_t object, uint32_t microcode,
+// microcode and attached. qel-fix: microcode that does not lie inside the
+// compiled shader builds nothing of the shader (its words stay 0, with a
+// line); a refused object is not set up (the title sets up guest 0) and a
+// refused microcode block is not copied to or attached (the title copies to
+// guest 0): either stops the making of shaders (false), the engine's memory
+// being out.
+bool BuildShader(PPCContext& ctx, uint8_t* base, const char* kind, uint32_t size, uint32_t object, uint32_t microcode,
                  PPCFunc* set_up, PPCFunc* bind, uint32_t refused_text, uint32_t return_base) {
     const uint32_t header = Low(ctx.r1) + kHeaderAt;
     ctx.r3 = ctx.r26;
@@ -310,14 +312,15 @@ void BuildShader(PPCContext& ctx, uint8_t* base, const char* kind, uint32_t size
                   "Model 0x{:08X}: shader pair {}'s {} shader has its {}-byte microcode at 0x{:08X}, outside its {} "
                   "bytes at 0x{:08X}; the shader is not made",
                   Low(ctx.r31), Low(ctx.r27), kind, code_bytes, code, size, Low(ctx.r26));
-        return;
+        return true;
     }
     ctx.r3 = PPC_LOAD_U32(header + sl::kHeaderObjectSize);
     Call(ctx, base, &sub_8258DFF0, return_base + 0x0C);  // EngineMemory::AllocVirtual
     if (Low(ctx.r3) == 0) {
-        base::Log(base::LogLevel::kError, "Model 0x{:08X}: shader pair {}'s {} shader: no memory for its object",
-                  Low(ctx.r31), Low(ctx.r27), kind);
-        return;
+        base::Log(base::LogLevel::kError,
+                  "Model 0x{:08X}: shader pair {}'s {} shader: no memory for its object; pairs {} to {} are not made",
+                  Low(ctx.r31), Low(ctx.r27), kind, Low(ctx.r27), Low(ctx.r29) - 1);
+        return false;
     }
     PPC_STORE_U32(Low(ctx.r28) + object, Low(ctx.r3));
     ctx.r4 = PPC_LOAD_U32(header + sl::kHeaderObjectSize);
@@ -333,7 +336,11 @@ void BuildShader(PPCContext& ctx, uint8_t* base, const char* kind, uint32_t size
     if (Low(ctx.r3) == 0) {
         ctx.r3 = refused_text;
         Call(ctx, base, &sub_825A1318, return_base + 0x48);  // EngineDebug::Print
-        return;
+        base::Log(base::LogLevel::kError,
+                  "Model 0x{:08X}: shader pair {}'s {} shader: no memory for its microcode; pairs {} to {} are not "
+                  "made",
+                  Low(ctx.r31), Low(ctx.r27), kind, Low(ctx.r27), Low(ctx.r29) - 1);
+        return false;
     }
     ctx.r4 = PPC_LOAD_U32(header + sl::kHeaderMicrocode);
     ctx.r5 = PPC_LOAD_U32(header + sl::kHeaderMicrocodeSize);
@@ -341,6 +348,7 @@ void BuildShader(PPCContext& ctx, uint8_t* base, const char* kind, uint32_t size
     ctx.r3 = PPC_LOAD_U32(Low(ctx.r28) + object);
     ctx.r4 = PPC_LOAD_U32(Low(ctx.r28) + microcode);
     Call(ctx, base, bind, return_base + 0x68);
+    return true;
 }
 
 }  // namespace
@@ -381,11 +389,15 @@ PPC_FUNC_IMPL(__imp__sub_82594D20) {
             const uint32_t v = PPC_LOAD_U32(Low(ctx.r30) + model::kShaderHeadVertexSize);
             const uint32_t p = PPC_LOAD_U32(Low(ctx.r30) + model::kShaderHeadPixelSize);
             ctx.r26 = Low(ctx.r30 + model::kShaderHeadSize);
-            BuildShader(ctx, base, "vertex", v, model::kPairVertexObject, model::kPairVertexMicrocode, &sub_822A9FD8,
-                        &sub_822A8740, model::kVertexCodeText, 0x82594D9C);
+            if (!BuildShader(ctx, base, "vertex", v, model::kPairVertexObject, model::kPairVertexMicrocode,
+                             &sub_822A9FD8, &sub_822A8740, model::kVertexCodeText, 0x82594D9C)) {
+                break;
+            }
             ctx.r26 = Low(ctx.r26 + v);
-            BuildShader(ctx, base, "pixel", p, model::kPairPixelObject, model::kPairPixelMicrocode, &sub_822A9EA8,
-                        &sub_822A85B8, model::kPixelCodeText, 0x82594E10);
+            if (!BuildShader(ctx, base, "pixel", p, model::kPairPixelObject, model::kPairPixelMicrocode, &sub_822A9EA8,
+                             &sub_822A85B8, model::kPixelCodeText, 0x82594E10)) {
+                break;
+            }
             ctx.r30 = Low(ctx.r26 + p);
         }
     }

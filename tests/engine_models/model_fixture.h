@@ -13,12 +13,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine_sync/primitives.h"
+#include "kivo/guest_memory.h"
 #include "host_model.h"
 #include "memory/flags.h"
 #include "model_animation/flags.h"
@@ -45,8 +47,8 @@ inline constexpr uint32_t kSecondModel = kScratch + 0x400;
 inline constexpr uint32_t kFile = kScratch + 0x10000;
 inline constexpr uint32_t kPackageFile = kScratch + 0x00F00000u;
 inline constexpr uint32_t kBlockArena = kScratch + 0x01000000u;  // engine blocks, each behind its header
-inline constexpr uint32_t kBlockArenaBytes = 0x01000000u;
-inline constexpr uint32_t kHeapArena = kScratch + 0x02000000u;  // operator new and new[]
+inline constexpr uint32_t kBlockArenaBytes = 0x08000000u;
+inline constexpr uint32_t kHeapArena = kScratch + 0x09000000u;  // operator new and new[]
 inline constexpr uint32_t kHeapArenaBytes = 0x00800000u;
 inline constexpr uint32_t kPendingHeadNode = kScratch + 0x40;
 inline constexpr uint32_t kSpecialLookup = 0x82600000u;  // the vector's slot 6: not called here
@@ -125,18 +127,38 @@ protected:
     }
     // The n-th allocation from now on (counting from 0) answers 0.
     void Refuse(uint32_t n) { refused_.insert(allocations_ + n); }
-    // The next allocation answers `address` (the test places it).
-    void PlaceNext(uint32_t address) { placed_ = address; }
+    // The n-th allocation from now on answers `address` (the test places it).
+    void PlaceAt(uint32_t n, uint32_t address) { placed_[allocations_ + n] = address; }
 
-    // Whether an address lies in a block the model was given, in the model
-    // record, or on the stack: the places a load may write.
+    // Whether an address lies in a block the model was given (or the header
+    // words its allocator wrote), in the model record, in the title's heap
+    // arena or on the stack: the places a load may write.
+    // The address is as the image comparison gives it, in the lowest view that
+    // maps its byte; a block is taken in that view too.
     bool Owned(uint32_t address) const {
         for (const EngineBlock& b : blocks_) {
-            if (address >= b.address - engine_memory::kPrefix && uint64_t{address} < uint64_t{b.address} + b.size) return true;
+            // The block, and the header words the allocator writes; not the
+            // rest of its prefix.
+            const uint32_t header = b.address - engine_memory::kPrefix;
+            for (const uint64_t start : {uint64_t{b.address}, uint64_t{Canonical(b.address)}}) {
+                if (address >= start && address - start < b.size) return true;
+            }
+            for (const uint64_t start : {uint64_t{header}, uint64_t{Canonical(header)}}) {
+                if (address >= start && address - start < engine_memory::kHeaderSize) return true;
+            }
         }
         if (address >= kHeapArena && address < kHeapArena + kHeapArenaBytes) return true;
         if (address >= kModel && address < kModel + model::kSize) return true;
         return address >= test_support::kStackTop - test_support::kStackSize && address < test_support::kStackTop;
+    }
+
+    // The lowest guest address that maps the byte at `address`.
+    static uint32_t Canonical(uint32_t address) {
+        uint64_t backing = 0;
+        for (const kivo::memory::GuestView& view : kivo::memory::kGuestViews) {
+            if (address >= view.first) backing = view.backing + (address - view.first);
+        }
+        return kivo::memory::GuestWindow::GuestAddressOfBacking(backing);
     }
 
     ConstantSet set_;
@@ -166,9 +188,8 @@ private:
         const uint32_t n = allocations_++;
         if (refused_.count(n) != 0) return 0;
         uint32_t data;
-        if (placed_) {
-            data = *placed_;
-            placed_.reset();
+        if (const auto it = placed_.find(n); it != placed_.end()) {
+            data = it->second;
         } else {
             const uint64_t bytes = engine_memory::kPrefix + ((uint64_t{size} + 15) & ~uint64_t{15});
             if (bytes > uint64_t{kBlockArena} + kBlockArenaBytes - next_) return 0;
@@ -188,7 +209,7 @@ private:
     uint32_t next_ = kBlockArena;
     uint32_t allocations_ = 0;
     std::set<uint32_t> refused_;
-    std::optional<uint32_t> placed_;
+    std::map<uint32_t, uint32_t> placed_;
 };
 
 // The same world on the plausible set.
