@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -136,17 +138,25 @@ protected:
     // The address is as the image comparison gives it, in the lowest view that
     // maps its byte; a block is taken in that view too.
     bool Owned(uint32_t address) const {
-        for (const EngineBlock& b : blocks_) {
-            // The block, and the header words the allocator writes; not the
-            // rest of its prefix.
-            const uint32_t header = b.address - engine_memory::kPrefix;
-            for (const uint64_t start : {uint64_t{b.address}, uint64_t{Canonical(b.address)}}) {
-                if (address >= start && address - start < b.size) return true;
+        if (owned_blocks_ != blocks_.size()) {
+            owned_.clear();
+            const auto add = [this](uint64_t start, uint64_t bytes) {
+                uint64_t& end = owned_[start];
+                end = std::max(end, start + bytes);
+            };
+            for (const EngineBlock& b : blocks_) {
+                // The block, and the header words the allocator writes; not
+                // the rest of its prefix.
+                const uint32_t header = b.address - engine_memory::kPrefix;
+                add(b.address, b.size);
+                add(Canonical(b.address), b.size);
+                add(header, engine_memory::kHeaderSize);
+                add(Canonical(header), engine_memory::kHeaderSize);
             }
-            for (const uint64_t start : {uint64_t{header}, uint64_t{Canonical(header)}}) {
-                if (address >= start && address - start < engine_memory::kHeaderSize) return true;
-            }
+            owned_blocks_ = blocks_.size();
         }
+        auto it = owned_.upper_bound(address);
+        if (it != owned_.begin() && address < std::prev(it)->second) return true;
         if (address >= kHeapArena && address < kHeapArena + kHeapArenaBytes) return true;
         if (address >= kModel && address < kModel + model::kSize) return true;
         return address >= test_support::kStackTop - test_support::kStackSize && address < test_support::kStackTop;
@@ -206,6 +216,8 @@ private:
         return data;
     }
 
+    mutable std::map<uint64_t, uint64_t> owned_;  // block starts to ends, rebuilt when blocks are added
+    mutable size_t owned_blocks_ = ~size_t{0};
     uint32_t next_ = kBlockArena;
     uint32_t allocations_ = 0;
     std::set<uint32_t> refused_;
