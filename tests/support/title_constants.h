@@ -184,6 +184,11 @@ inline constexpr uint32_t kSteeringRise = 0x82002208u;
 inline constexpr float kRealCarYawScale = -1.0f / 60.0f;
 }  // namespace ai_words
 
+// The engine model's weight normalisation reads words above: K(0x82001BDC)
+// (Fa, its scale), K(0x82001BE4) (Fb, its bias), K(0x820029D8) (Fc, its
+// step), K(0x82000A30) (Fu) and K(0x82000A34) (Fz); the plausible set's 2,
+// 0.5 and 0.001 are the course's, which the model's tests take as they are.
+
 // The car records' words: the tire inch-up's, the curve pair's and the model
 // set-up's (plausible values in the comments). They also read words above:
 // K(0x82000A30), K(0x82000A34), K(0x82001BDC), K(0x82001BE4), K(0x82001FBC),
