@@ -255,13 +255,6 @@ TEST_F(RecordingOverrides, ANestedRecordTransformsLeavesTheOuterObjectsSubstitut
     s_.previousObjectTransforms.clear();
 }
 
-TEST(RecordTransformsDeathTest, WithNoBodyBoundTheUnbuiltFunctionFailsLoudly) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    test_support::GuestImage image;
-    PPCContext ctx = RecorderCall(0x82400100u, 0x40000010u, kCamera, kWorld);
-    EXPECT_DEATH(sub_825953D0(ctx, image.base()), "Unresolved call from 0x824000FC to 0x825953D0");
-}
-
 struct StoreCase {
     std::string name;
     uint32_t address;

@@ -184,6 +184,16 @@ inline constexpr uint32_t kSteeringRise = 0x82002208u;
 inline constexpr float kRealCarYawScale = -1.0f / 60.0f;
 }  // namespace ai_words
 
+// The engine model drawing's words (plausible values in the comments). It
+// also reads K(0x82000A30), K(0x82000A34), K(0x82001BE0) (the projected
+// x and y of a corner behind the eye are scaled by it) and K(0x82002B90)
+// (the view's upper bound, 1).
+namespace model_drawing_words {
+inline constexpr uint32_t kClipLow = 0x8206CDC4u;       // -1: the view's lower bound
+inline constexpr uint32_t kBlendControls = 0x8265EEB4u;  // eight blend-control words by blend mode
+inline constexpr uint32_t kBlendModes = 8;
+}  // namespace model_drawing_words
+
 // The car records' words: the tire inch-up's, the curve pair's and the model
 // set-up's (plausible values in the comments). They also read words above:
 // K(0x82000A30), K(0x82000A34), K(0x82001BDC), K(0x82001BE4), K(0x82001FBC),
