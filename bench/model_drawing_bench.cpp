@@ -22,7 +22,6 @@
 #include "command_list/list_record.h"
 #include "guest/byte_order.h"
 #include "guest/image_layout.h"
-#include "guest/unbuilt_body.h"
 #include "qel_pch.h"
 #include "records/model.h"
 #include "records/model_drawing.h"
@@ -64,15 +63,6 @@ uint32_t F(float value) { return std::bit_cast<uint32_t>(value); }
 
 void Nothing(PPCContext&, uint8_t*) {}
 void TextureOf(PPCContext& ctx, uint8_t*) { ctx.r3 = 0x7E000000u | static_cast<uint32_t>(ctx.r5); }
-void MeshWord(PPCContext& ctx, uint8_t* base) {
-    ctx.r3 = R(base, kMeshes + (static_cast<uint32_t>(ctx.r5) == 0 ? model::kMeshList0 : model::kMeshList1));
-}
-void MeshEntry(PPCContext& ctx, uint8_t* base) {
-    uint32_t index = static_cast<uint32_t>(ctx.r6);
-    if (static_cast<uint32_t>(ctx.r5) != 0) index += R(base, kMeshes + model::kMeshList0);
-    ctx.r3 = kMeshes + model::kMeshEntries + model::kEntrySize * index;
-}
-
 void Place(uint8_t* base, uint32_t guest_address, PPCFunc* host) {
     std::memcpy(base + guest::LookupSlotAddress(guest_address), &host, sizeof(host));
 }
@@ -145,8 +135,6 @@ void BuildModel(uint8_t* base, uint32_t entries, uint32_t textures) {
     Place(base, kHook, &Nothing);
     Place(base, kQueueAdd, &Nothing);
     Place(base, kResourceAt, &TextureOf);
-    guest::BindBody(model::kPartMeshWord, &MeshWord);
-    guest::BindBody(model::kPartMeshEntry, &MeshEntry);
 }
 
 PPCContext Call(uint8_t* base) {

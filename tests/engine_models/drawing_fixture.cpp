@@ -9,24 +9,6 @@ namespace cl = command_list;
 
 uint32_t K(const DrawingWorld& world, uint32_t address) { return world.image().Read<uint32_t>(address); }
 
-// The accessors of the model record, from their rules (while the model
-// record's own work has not built them, their calls reach these).
-void PartMeshWord(PPCContext& ctx, uint8_t* base) {
-    const uint32_t part = guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r3) + model::kParts) +
-                          model::kPartSize * static_cast<uint32_t>(ctx.r4);
-    const uint32_t meshes = guest::load_be<uint32_t>(base, part + model::kPartMeshes);
-    ctx.r3 = guest::load_be<uint32_t>(
-        base, meshes + (static_cast<uint32_t>(ctx.r5) == 0 ? model::kMeshList0 : model::kMeshList1));
-}
-void PartMeshEntry(PPCContext& ctx, uint8_t* base) {
-    const uint32_t part = guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r3) + model::kParts) +
-                          model::kPartSize * static_cast<uint32_t>(ctx.r4);
-    const uint32_t meshes = guest::load_be<uint32_t>(base, part + model::kPartMeshes);
-    uint32_t index = static_cast<uint32_t>(ctx.r6);
-    if (static_cast<uint32_t>(ctx.r5) != 0) index += guest::load_be<uint32_t>(base, meshes + model::kMeshList0);
-    ctx.r3 = meshes + model::kMeshEntries + model::kEntrySize * index;
-}
-
 }  // namespace
 
 DrawingWorld::DrawingWorld(ConstantSet set) : set_(set) {
@@ -124,9 +106,6 @@ DrawingWorld::DrawingWorld(ConstantSet set) : set_(set) {
     const float directions[][4] = {{3, 0, 4, 2}, {0, 0, 0, 5}, {1, 2, 2, -1}};
     for (uint32_t k = 0; k < 3; ++k)
         for (uint32_t c = 0; c < 4; ++c) image_.Write<uint32_t>(model::kLightVectors + 16 * k + 4 * c, F(directions[k][c]));
-    // The accessors while unbuilt.
-    fakes_.BindBody(model::kPartMeshWord, &PartMeshWord);
-    fakes_.BindBody(model::kPartMeshEntry, &PartMeshEntry);
     WriteParts({PartSpec{}});
 }
 

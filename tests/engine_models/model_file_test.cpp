@@ -52,7 +52,7 @@ TEST(ModelFileBuilder, SmallModelKeepsEveryRecordInsideItsPart) {
     EXPECT_EQ(word(meshes + model::kMeshList1), 1u);
     EXPECT_EQ(word(file.part[1].record + model::kPartKind), model::kKindSkinned);
     EXPECT_EQ(word(file.shaders + model::kSectionCount), 2u);
-    EXPECT_EQ(file.size, file.shader_entries[1] + model::kShaderHeadSize + 64 + 16);
+    EXPECT_EQ(file.size, file.shader_entries[1] + model::kShaderHeadSize + 8 + 64 + 8 + 16);
 }
 
 }  // namespace QEL_TEST_UNIT

@@ -1,6 +1,7 @@
 #include "support/model_files.h"
 
 #include "records/model.h"
+#include "records/shader_objects.h"
 
 namespace test_support::model_files {
 
@@ -243,15 +244,26 @@ ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelS
     uint32_t at = file.shaders + model::kSectionEntries;
     for (size_t k = 0; k < spec.shaders.size(); ++k) {
         const ShaderSpec& shader = spec.shaders[k];
+        const auto compiled = [&](const std::vector<uint8_t>& microcode) {
+            if (shader.raw) return microcode;
+            std::vector<uint8_t> bytes(shader_objects::kCompiledHeadSize);
+            const uint32_t words[2] = {shader_objects::kCompiledHeadSize, static_cast<uint32_t>(microcode.size())};
+            for (uint32_t w = 0; w < 2; ++w) {
+                for (uint32_t b = 0; b < 4; ++b) bytes[4 * w + b] = static_cast<uint8_t>(words[w] >> (24 - 8 * b));
+            }
+            bytes.insert(bytes.end(), microcode.begin(), microcode.end());
+            return bytes;
+        };
+        const std::vector<uint8_t> vertex = compiled(shader.vertex), pixel = compiled(shader.pixel);
         file.shader_entries.push_back(at);
         for (uint32_t w = 0; w < model::kShaderHeadSize; w += 4) image.Write<uint32_t>(address + at + w, 0);
-        image.Write<uint32_t>(address + at + model::kShaderHeadVertexSize, static_cast<uint32_t>(shader.vertex.size()));
-        image.Write<uint32_t>(address + at + model::kShaderHeadPixelSize, static_cast<uint32_t>(shader.pixel.size()));
+        image.Write<uint32_t>(address + at + model::kShaderHeadVertexSize, static_cast<uint32_t>(vertex.size()));
+        image.Write<uint32_t>(address + at + model::kShaderHeadPixelSize, static_cast<uint32_t>(pixel.size()));
         at += model::kShaderHeadSize;
-        image.WriteBytes(address + at, shader.vertex);
-        at += static_cast<uint32_t>(shader.vertex.size());
-        image.WriteBytes(address + at, shader.pixel);
-        at += static_cast<uint32_t>(shader.pixel.size());
+        image.WriteBytes(address + at, vertex);
+        at += static_cast<uint32_t>(vertex.size());
+        image.WriteBytes(address + at, pixel);
+        at += static_cast<uint32_t>(pixel.size());
     }
     file.size = at;
     WriteWords(image, address, spec.header_words);

@@ -67,9 +67,13 @@ struct PartSpec {
     Words words;  // written last over the part record
 };
 
+// A shader pair. Each compiled shader is written as the graphics library's
+// least form reads it (records/shader_objects.h): its microcode offset (8)
+// and size, then the microcode; with `raw`, the bytes alone as given.
 struct ShaderSpec {
-    std::vector<uint8_t> vertex;
+    std::vector<uint8_t> vertex;  // microcode
     std::vector<uint8_t> pixel;
+    bool raw = false;
 };
 
 struct ModelSpec {
