@@ -327,7 +327,9 @@ void IndexedDraw(HostList& out, uint32_t entry) {
 
 void BlendWait(const DrawingWorld& world, HostList& out, uint32_t part) {
     if (K(world, part + model::kPartKind) != 1) return;
-    const uint32_t handle = K(world, K(world, part + model::kPartWeights) + model::kWeightWait);
+    const uint32_t table = K(world, part + model::kPartWeights);
+    if (table == 0) return;  // a computed part without a weight table has no wait handle
+    const uint32_t handle = K(world, table + model::kWeightWait);
     if (handle == 0) return;
     const uint32_t w = out.Command(md::kBlendWait, 1, 0);
     out.Words(w + 20, {handle, 1});

@@ -67,6 +67,8 @@ std::vector<GoldenCase> Cases() {
         missing.special_resource = -1;  // no special texture
         p.list0 = {e, missing};
         cases.push_back({"SpecialTextureBits" + std::to_string(flags), {p}});
+        if (flags == 6)
+            cases.push_back({"SpecialTextureBitsWithoutAPackageList", {p}, [](DrawingWorld& w) { w.DropPackageList(); }});
     }
     {
         GoldenCase c{"ARangeAndAPixelVector", {PartSpec{}}};
@@ -96,6 +98,12 @@ std::vector<GoldenCase> Cases() {
         cases.push_back(c);
         skinned.wait_handle = 0;
         cases.push_back({"ASkinnedPartDoneAtOnce", {skinned}});
+        skinned.wait_handle = 0x0000BEE5u;
+        GoldenCase none{"AComputedPartWithoutAWeightTable", {skinned}, [](DrawingWorld& w) {
+                            w.image().Write<uint32_t>(w.Part(0) + model::kPartWeights, 0);
+                        }};
+        none.record.simple = 1;
+        cases.push_back(none);
     }
     {
         PartSpec p;
