@@ -262,8 +262,8 @@ bool RecordEntry(PPCContext& ctx, uint8_t* base, const Sequence& seq) {
     // d. Pixel c63 to c67.
     if (!Command(ctx, base, seq, md::kShaderConstants, md::kEntryRegisters, md::kEntryPixel, PartSite(kPixelBlock)))
         return false;
-    guest_frames::CopyWords(ctx, base, Item(Low(ctx.r11), 0), entry + model::kEntryPixel64);
     ctx.r20 = ctx.r11;
+    guest_frames::CopyWords(ctx, base, Item(Low(ctx.r20), 0), entry + model::kEntryPixel64);
     guest_frames::CopyWords(ctx, base, Item(Low(ctx.r20), 1), entry + model::kEntryPixel80);
     guest_frames::CopyWords(ctx, base, Item(Low(ctx.r20), 2), entry + model::kEntryPixel16);
     ctx.r11 = PPC_LOAD_U32(entry + model::kEntryPixelFloat);

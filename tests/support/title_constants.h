@@ -189,6 +189,16 @@ inline constexpr float kRealCarYawScale = -1.0f / 60.0f;
 // step), K(0x82000A30) (Fu) and K(0x82000A34) (Fz); the plausible set's 2,
 // 0.5 and 0.001 are the course's, which the model's tests take as they are.
 
+// The engine model drawing's words (plausible values in the comments). It
+// also reads K(0x82000A30), K(0x82000A34), K(0x82001BE0) (the projected
+// x and y of a corner behind the eye are scaled by it) and K(0x82002B90)
+// (the view's upper bound, 1).
+namespace model_drawing_words {
+inline constexpr uint32_t kClipLow = 0x8206CDC4u;       // -1: the view's lower bound
+inline constexpr uint32_t kBlendControls = 0x8265EEB4u;  // eight blend-control words by blend mode
+inline constexpr uint32_t kBlendModes = 8;
+}  // namespace model_drawing_words
+
 // The car records' words: the tire inch-up's, the curve pair's and the model
 // set-up's (plausible values in the comments). They also read words above:
 // K(0x82000A30), K(0x82000A34), K(0x82001BDC), K(0x82001BE4), K(0x82001FBC),
