@@ -7,7 +7,7 @@
 namespace {
 namespace QEL_TEST_UNIT {
 
-using namespace engine_models_test;
+using namespace skinning_test;
 
 std::string SetName(ConstantSet set) { return set == ConstantSet::kPlausible ? "Plausible" : "Scrambled"; }
 

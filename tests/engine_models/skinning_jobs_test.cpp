@@ -10,7 +10,7 @@
 namespace {
 namespace QEL_TEST_UNIT {
 
-using namespace engine_models_test;
+using namespace skinning_test;
 namespace fm = frame_memory;
 
 constexpr uint32_t kBase = 2;  // the base part's index

@@ -22,7 +22,7 @@
 #include "support/render_recording.h"
 #include "support/title_constants.h"
 
-namespace engine_models_test {
+namespace skinning_test {
 
 namespace sk = skinning;
 namespace sj = skinning::skin_job;
@@ -389,4 +389,4 @@ public:
     PPCContext last_{};
 };
 
-}  // namespace engine_models_test
+}  // namespace skinning_test
