@@ -37,7 +37,7 @@ void FreePages(PPCContext& ctx, uint8_t* base, int32_t word, uint32_t from) {
 void UnloadModel(PPCContext& ctx, uint8_t* base, int32_t model, uint32_t from) {
     ctx.r3 = ctx.r31 + (model - kSub);
     ctx.lr = from + 4;
-    PPC_CALL_UNBUILT(from, 0x82594970);  // Model::Unload
+    sub_82594970(ctx, base);  // Model::Unload
 }
 
 // The request slots in ascending order, as Scene::ReleaseResources resets

@@ -58,7 +58,7 @@ void LoadModel(PPCContext& ctx, uint8_t* base, int32_t model, int32_t word) {
     ctx.r4 = PPC_LOAD_U32(ctx.r31 + word);
     ctx.r3 = ctx.r31 + model;
     ctx.lr = 0x820C5400;
-    PPC_CALL_UNBUILT(0x820C53FC, 0x82596920);  // Model::Load
+    sub_82596920(ctx, base);  // Model::Load
 }
 
 void BuildEntry(PPCContext& ctx, uint8_t* base, int32_t entry, int32_t word, int32_t entry_word) {

@@ -83,10 +83,10 @@ class SceneTest : public ::testing::Test {
 protected:
     SceneTest() {
         for (uint32_t address :
-             {kPackageConstruct, kPackageDestroy, kPackageLoad, kPackageRelease, kEntryDestroy})
+             {kPackageConstruct, kPackageDestroy, kPackageLoad, kPackageRelease, kEntryDestroy, kModelLoad, kModelUnload})
             fakes_.BindBody(address);
         for (uint32_t address : {kModelConstruct, kModelDestroy, kEntryClear, kReleaseBlock, kSlotReset,
-                                 kFreePages, kModelLoad, kModelUnload, kSetEntryValue, kBuildEntry, kCourseGet,
+                                 kFreePages, kSetEntryValue, kBuildEntry, kCourseGet,
                                  kCourseReleaseAll, kCarModelRelease})
             fakes_.Bind(address);
         // The engine's vector class table (title data), its operations the

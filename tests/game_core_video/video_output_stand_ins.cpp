@@ -1,6 +1,7 @@
-// The engine's video output functions the component reaches, and the debug
-// text functions the graphics loader reaches, faked by the tests that bind
-// them (CMakeLists.txt lists the same addresses).
+// The engine's video output functions the component reaches, the debug text
+// functions the graphics loader reaches, and the two blend routines the
+// skinning job runs, faked by the tests that bind them (CMakeLists.txt lists
+// the same addresses).
 #include "support/stand_in.h"
 
 QEL_TEST_STAND_IN(8258DB18)
@@ -18,3 +19,6 @@ QEL_TEST_STAND_IN(8258BE48)
 QEL_TEST_STAND_IN(8258C060)
 QEL_TEST_STAND_IN(8258BE08)
 QEL_TEST_STAND_IN(8258C3A8)
+
+QEL_TEST_STAND_IN(8258BCD8)
+QEL_TEST_STAND_IN(8258BD28)

@@ -2,7 +2,8 @@
 // Matrix::Copy on both forms (the flush bits they leave, the motion blur's
 // copy noted under the logic pass's source), Model::RecordTransforms with
 // the caller registers and substituted matrices of each call, nested calls
-// included, and the two small services: StoreU32s and the replay times.
+// included, its built body's object block, and the two small services:
+// StoreU32s and the replay times.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,7 +19,9 @@
 #include "interpolation/recording_hooks.h"
 #include "matrix_math/flags.h"
 #include "qel_pch.h"
+#include "command_list/list_record.h"
 #include "recording_fixture.h"
+#include "support/render_recording.h"
 #include "support/fake_callees.h"
 #include "support/log_file_capture.h"
 #include "support/scoped_switch.h"
@@ -255,11 +258,35 @@ TEST_F(RecordingOverrides, ANestedRecordTransformsLeavesTheOuterObjectsSubstitut
     s_.previousObjectTransforms.clear();
 }
 
-TEST(RecordTransformsDeathTest, WithNoBodyBoundTheUnbuiltFunctionFailsLoudly) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    test_support::GuestImage image;
+// The built body under the override: the object block lands in the
+// current command list, and its product, made at the pairing site with B
+// (the world) first, is noted with the recorder's caller registers under
+// the block's c0 as its output.
+TEST_F(RecordingOverrides, TheBuiltBodyRecordsTheObjectBlockAndPairsItsProductByTheCaller) {
+    const uint32_t list = test_support::WriteRenderQueue(image_);
+    const uint32_t slot = image_.Read<uint32_t>(list + command_list::kWritePointer);
+    Write(kWorld, World({1, 2, 3}));
+    Write(kCamera, Camera(1.5f));
+    LogicPass();
     PPCContext ctx = RecorderCall(0x82400100u, 0x40000010u, kCamera, kWorld);
-    EXPECT_DEATH(sub_825953D0(ctx, image.base()), "Unresolved call from 0x824000FC to 0x825953D0");
+    sub_825953D0(ctx, image_.base());
+    EXPECT_EQ(static_cast<uint32_t>(ctx.r3), slot);
+    EXPECT_EQ(image_.Read<uint32_t>(slot), 7u);
+    EXPECT_EQ(image_.Read<uint32_t>(slot + 4), 9u);
+    EXPECT_EQ(image_.Read<uint32_t>(slot + 8), 0x00010009u);
+    EXPECT_EQ(image_.Read<uint32_t>(slot + 16 * 10), 36u) << "the end after nine registers";
+    ASSERT_EQ(s_.notedOrder.size(), 1u);
+    const DrawState::ProductKey& key = s_.notedOrder[0];
+    EXPECT_EQ(key.world, kWorld);
+    EXPECT_EQ(key.camera, kCamera);
+    EXPECT_EQ(key.part, 0x8240010040000017ull);
+    EXPECT_EQ(s_.recording.at(key).callerRegs, RegsOf(0x82400100u, 0x40000010u));
+    const DrawState::Output* output = s_.logicOutputs.Find(slot + 16);
+    ASSERT_NE(output, nullptr) << "the product's output is the block's c0";
+    EXPECT_EQ(output->product, Read(slot + 16));
+    EXPECT_EQ(Read(slot + 80), Read(kWorld)) << "c4 to c7 a copy of the world";
+    EXPECT_EQ(interpolation::TheCallerRegs(), CallerRegs{});
+    EXPECT_EQ(image_.Read<uint32_t>(command_list::kOpenChunkCount), 0u);
 }
 
 struct StoreCase {

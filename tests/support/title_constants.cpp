@@ -291,6 +291,12 @@ std::vector<TitleWord> BuildTitleWords() {
         word(cw::kTarget1Size, S(256), S(128));
     }
 
+    // The model drawing's lower view bound and blend-control words.
+    k(model_drawing_words::kClipLow, -1.0f, -1.0703125f);
+    for (uint32_t m = 0; m < model_drawing_words::kBlendModes; ++m)
+        word(model_drawing_words::kBlendControls + 4 * m, 0x00010000u * (m + 1) + 0x0101u,
+             0x3B7D0000u + 0x0203u * (m + 1));
+
     // The race mode's fade lengths (integers).
     word(race_mode_words::kFallingFadeLength, S(30), S(37));
     word(race_mode_words::kFadeToBlackLength, S(20), S(53));
@@ -371,6 +377,10 @@ std::vector<TitleWord> BuildTitleWords() {
             k(sw::kPostProjection + 4 * e, e % 5 == 0 ? 1.0f : 0.0f, scrambled);
         }
     }
+
+    // The skinning's starting vector.
+    vec4(skinning_words::kSkinBias, {0.0f, 0.0f, 0.0f, 0.0f},
+         {0.01470947265625f, -0.02642822265625f, 0.03814697265625f, -0.04986572265625f}, true);
 
     // PlayerInput::Control's switch table, four bytes a word in guest byte
     // order: the same true table in both sets, and so outside the

@@ -184,6 +184,21 @@ inline constexpr uint32_t kSteeringRise = 0x82002208u;
 inline constexpr float kRealCarYawScale = -1.0f / 60.0f;
 }  // namespace ai_words
 
+// The engine model's weight normalisation reads words above: K(0x82001BDC)
+// (Fa, its scale), K(0x82001BE4) (Fb, its bias), K(0x820029D8) (Fc, its
+// step), K(0x82000A30) (Fu) and K(0x82000A34) (Fz); the plausible set's 2,
+// 0.5 and 0.001 are the course's, which the model's tests take as they are.
+
+// The engine model drawing's words (plausible values in the comments). It
+// also reads K(0x82000A30), K(0x82000A34), K(0x82001BE0) (the projected
+// x and y of a corner behind the eye are scaled by it) and K(0x82002B90)
+// (the view's upper bound, 1).
+namespace model_drawing_words {
+inline constexpr uint32_t kClipLow = 0x8206CDC4u;       // -1: the view's lower bound
+inline constexpr uint32_t kBlendControls = 0x8265EEB4u;  // eight blend-control words by blend mode
+inline constexpr uint32_t kBlendModes = 8;
+}  // namespace model_drawing_words
+
 // The car records' words: the tire inch-up's, the curve pair's and the model
 // set-up's (plausible values in the comments). They also read words above:
 // K(0x82000A30), K(0x82000A34), K(0x82001BDC), K(0x82001BE4), K(0x82001FBC),
@@ -435,6 +450,13 @@ inline constexpr uint32_t kDepthOffset = 0x8206CE4Cu;   // q3 0.5: the light vie
 // and no two alike, so that a product in the wrong order shows.
 inline constexpr uint32_t kPostProjection = 0x8265EED0u;
 }  // namespace scene_camera_words
+
+// The engine models' skinning word (the morphs also read K(0x82000A34),
+// the fourth lane of every target's weight vector): the vector every skinned
+// output vector starts from, zero in the plausible set.
+namespace skinning_words {
+inline constexpr uint32_t kSkinBias = 0x8206BF80u;  // vec4 K of the blend routines
+}  // namespace skinning_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {

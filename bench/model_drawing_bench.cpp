@@ -1,0 +1,195 @@
+// Model::Record of one part, translated, against a host writer of the same
+// slot bytes, per call in one run (bench_support::RunPaired: rounds taken in
+// turns, the ratio computed in this run; "native" in the counters is the
+// translated recorder, "host" the writer). The figures are nanoseconds per
+// command slot written, and slots_per_us the recorder's slots a microsecond.
+//
+// What is timed: kCallsPerRound calls of Model::Record (0x82596B18) on a
+// part whose list 0 holds 1, 8 or 32 entries of 0 or 4 textures (tracked
+// textures and a 32-byte track on c13), with a range and a pixel vector,
+// into a list that each call starts empty; the package list's ResourceAt,
+// the model's hook and the draw queue's add are host functions that answer
+// at once. The host side stores, word by word in guest byte order, the
+// words the recorder wrote in its first call, into the same buffer.
+#include <benchmark/benchmark.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "base/log.h"
+#include "command_list/list_record.h"
+#include "guest/byte_order.h"
+#include "guest/image_layout.h"
+#include "qel_pch.h"
+#include "records/model.h"
+#include "records/model_drawing.h"
+#include "records/track_sets.h"
+#include "support/guest_memory.h"
+#include "support/paired.h"
+
+namespace {
+
+namespace cl = command_list;
+namespace ts = track_sets;
+
+constexpr uint32_t kScratch = 0x40000000u;
+constexpr uint32_t kList = kScratch;
+constexpr uint32_t kBuffer = kScratch + 0x01000000u;
+constexpr uint32_t kCapacity = 1'000'000;
+constexpr uint32_t kModel = kScratch + 0x00100000u;
+constexpr uint32_t kModelClass = kScratch + 0x00100800u;
+constexpr uint32_t kPart = kScratch + 0x00101000u;
+constexpr uint32_t kMeshes = kScratch + 0x00102000u;
+constexpr uint32_t kPairs = kScratch + 0x00120000u;
+constexpr uint32_t kPackageList = kScratch + 0x00121000u;
+constexpr uint32_t kPackageClass = kScratch + 0x00121100u;
+constexpr uint32_t kQueue = kScratch + 0x00122000u;
+constexpr uint32_t kQueueClass = kScratch + 0x00122010u;
+constexpr uint32_t kFloat4 = kScratch + 0x00123000u;
+constexpr uint32_t kSlots32 = kScratch + 0x00124000u;
+constexpr uint32_t kMatrices = kScratch + 0x00125000u;
+constexpr uint32_t kVector = kScratch + 0x00125100u;
+constexpr uint32_t kStack = 0x7000FF00u;
+constexpr uint32_t kFakeCode = 0x825E8000u;
+constexpr uint32_t kHook = kFakeCode, kQueueAdd = kFakeCode + 0x10u, kResourceAt = kFakeCode + 0x20u;
+constexpr int kRounds = 7;
+constexpr int64_t kCallsPerRound = 2'000;
+
+void W(uint8_t* base, uint32_t at, uint32_t value) { guest::store_be<uint32_t>(base, at, value); }
+uint32_t R(uint8_t* base, uint32_t at) { return guest::load_be<uint32_t>(base, at); }
+uint32_t F(float value) { return std::bit_cast<uint32_t>(value); }
+
+void Nothing(PPCContext&, uint8_t*) {}
+void TextureOf(PPCContext& ctx, uint8_t*) { ctx.r3 = 0x7E000000u | static_cast<uint32_t>(ctx.r5); }
+void Place(uint8_t* base, uint32_t guest_address, PPCFunc* host) {
+    std::memcpy(base + guest::LookupSlotAddress(guest_address), &host, sizeof(host));
+}
+
+void EmptyList(uint8_t* base) {
+    W(base, kList + cl::kCapacity, kCapacity);
+    W(base, kList + cl::kUsed, 0);
+    for (uint32_t field : {cl::kWriteBase, cl::kChunkStart, cl::kChunkEnd, cl::kWritePointer, cl::kChunkOrigin})
+        W(base, kList + field, kBuffer);
+    guest::store_be<uint8_t>(base, kList + cl::kOpenFlag, 0);
+    W(base, cl::kOpenChunkCount, 0);
+}
+
+// A model with one part of `entries` entries in list 0, each with `textures`.
+void BuildModel(uint8_t* base, uint32_t entries, uint32_t textures) {
+    W(base, 0x82000A30u, F(1.0f));
+    W(base, 0x82000A34u, F(0.0f));
+    W(base, model::kProjectScale, F(1.0f));
+    W(base, model::kClipHigh, F(1.0f));
+    W(base, model::kClipLow, F(-1.0f));
+    W(base, model_drawing::kCurrentList, kList);
+    W(base, model::kDrawQueue, kQueue);
+    W(base, kQueue, kQueueClass);
+    W(base, kQueueClass + 4 * model_drawing::kQueueAddSlot, kQueueAdd);
+    W(base, kModel + model::kVtable, kModelClass);
+    W(base, kModelClass + 4 * model::kSlotEntryHook, kHook);
+    W(base, kModel + model::kLoaded, kModel);
+    W(base, kModel + model::kParts, kPart);
+    W(base, kModel + model::kShaderTable, kPairs);
+    W(base, kModel + model::kPairCount, 1);
+    W(base, kModel + model::kPackageList, kPackageList);
+    W(base, kPackageList, kPackageClass);
+    W(base, kPackageClass + 4 * model::kPackageVectorResourceSlot, kResourceAt);
+    W(base, kFloat4 + ts::kDataCount, 4);
+    W(base, kModel + model::kFloat4Tracks + ts::kBlock, kFloat4);
+    W(base, kModel + model::kFloat4Tracks + ts::kCountWord, kFloat4 + ts::kDataCount);
+    W(base, kModel + model::kFloat4Tracks + ts::kSlots, kFloat4 + 0x100);
+    W(base, kModel + model::kTracks32 + ts::kBlock, kSlots32);
+    W(base, kModel + model::kTracks32 + ts::kCountWord, kSlots32 + ts::kDataCount);
+    W(base, kSlots32 + ts::kDataCount, 2);
+    W(base, kModel + model::kTracks32 + ts::kSlots, kSlots32 + 0x100);
+    W(base, kSlots32 + 0x100 + 20, 0xF);
+    for (uint32_t c = 0; c < model::kCornerCount; ++c) {
+        W(base, kPart + model::kPartCorners + 16 * c + 0, F(c & 1 ? 0.25f : -0.25f));
+        W(base, kPart + model::kPartCorners + 16 * c + 4, F(c & 2 ? 0.25f : -0.25f));
+        W(base, kPart + model::kPartCorners + 16 * c + 8, F(c & 4 ? 0.75f : 0.25f));
+        W(base, kPart + model::kPartCorners + 16 * c + 12, F(1.0f));
+    }
+    W(base, kPart + model::kPartCode0, 4);
+    W(base, kPart + model::kPartCode1, 5);
+    W(base, kPart + model::kPartCode2, 7);
+    W(base, kPart + model::kPartMeshes, kMeshes);
+    W(base, kMeshes + model::kMeshTotal, entries);
+    W(base, kMeshes + model::kMeshList0, entries);
+    W(base, kMeshes + model::kMeshList1, 0);
+    for (uint32_t e = 0; e < entries; ++e) {
+        const uint32_t entry = kMeshes + model::kMeshEntries + model::kEntrySize * e;
+        W(base, entry + model::kEntryTextureCount, textures);
+        for (uint32_t k = 0; k < 4; ++k) W(base, entry + model::kEntryTextureTracks + 4 * k, k % 2 == 0 ? k : ~0u);
+        W(base, entry + model::kEntryTrack32, 0);
+        W(base, entry + model::kEntrySpecialPackage, ~0u);
+        W(base, entry + model::kEntrySpecialResource, ~0u);
+    }
+    for (uint32_t i = 0; i < 16; ++i) {
+        W(base, kMatrices + 4 * i, F(i % 5 == 0 ? 1.0f : 0.0f));
+        W(base, kMatrices + 64 + 4 * i, F(i % 5 == 0 ? 1.0f : i == 14 ? 4.0f : 0.0f));
+    }
+    W(base, kVector, F(1.0f));
+    W(base, kVector + 4, F(5.0f));
+    Place(base, kHook, &Nothing);
+    Place(base, kQueueAdd, &Nothing);
+    Place(base, kResourceAt, &TextureOf);
+}
+
+PPCContext Call(uint8_t* base) {
+    PPCContext ctx{};
+    ctx.r1 = kStack, ctx.r3 = kModel, ctx.r4 = kMatrices, ctx.r5 = kMatrices + 64, ctx.r6 = 0, ctx.r7 = 0;
+    ctx.r8 = kVector + 16, ctx.r9 = kVector, ctx.lr = 0x82400000u;
+    ctx.fp_control = 0x1F80u;  // every exception masked, round to nearest
+    sub_82596B18(ctx, base);
+    return ctx;
+}
+
+void RecordPart(benchmark::State& state) {
+    static const bool log_started = [] {
+        base::StartLogFile("/dev/null", "info");
+        return true;
+    }();
+    benchmark::DoNotOptimize(log_started);
+    uint8_t* base = bench_support::GuestMemory();
+    BuildModel(base, static_cast<uint32_t>(state.range(0)), static_cast<uint32_t>(state.range(1)));
+    EmptyList(base);
+    Call(base);
+    const uint32_t slots = (R(base, kList + cl::kWritePointer) - kBuffer) / cl::kSlotSize;
+    if (slots == 0) {
+        state.SkipWithError("Model::Record wrote nothing");
+        return;
+    }
+    std::vector<uint32_t> words(4 * slots);
+    for (uint32_t w = 0; w < words.size(); ++w) words[w] = R(base, kBuffer + 4 * w);
+    const auto recorder = [&]() -> int64_t {
+        for (int64_t i = 0; i < kCallsPerRound; ++i) {
+            EmptyList(base);
+            benchmark::DoNotOptimize(Call(base).r3);
+            benchmark::ClobberMemory();
+        }
+        return kCallsPerRound * slots;
+    };
+    const auto writer = [&]() -> int64_t {
+        for (int64_t i = 0; i < kCallsPerRound; ++i) {
+            for (uint32_t w = 0; w < words.size(); ++w) W(base, kBuffer + 4 * w, words[w]);
+            benchmark::ClobberMemory();
+        }
+        return kCallsPerRound * slots;
+    };
+    bench_support::PairedTimes times;
+    for (auto _ : state) times = bench_support::RunPaired(kRounds, recorder, writer);
+    bench_support::Report(state, times);
+    state.counters["slots"] = slots;
+    state.counters["slots_per_us"] = 1000.0 / times.native.median_ns;
+    state.counters["host_slots_per_us"] = 1000.0 / times.host.median_ns;
+}
+
+BENCHMARK(RecordPart)
+    ->ArgNames({"entries", "textures"})
+    ->ArgsProduct({{1, 8, 32}, {0, 4}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
