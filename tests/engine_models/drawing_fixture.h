@@ -69,7 +69,6 @@ inline constexpr uint32_t kSpecialLookup = kFakeCode + 0x30u;
 inline constexpr uint32_t kFloat4Count = 6;
 inline constexpr uint32_t kCount32 = 3;
 inline constexpr uint32_t kPairs = 3;
-inline constexpr uint32_t kBlendModes = 8;
 
 // The engine's words the draw reads that the engine writes at its set-up
 // (not title data): the shader tables' registration, the declaration tables

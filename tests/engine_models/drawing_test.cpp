@@ -263,7 +263,7 @@ TEST(DrawingHook, AGameModelClassChangesTheBlendModeC67AndC13) {
         }
         seen.push_back(s);
         EXPECT_EQ(static_cast<uint32_t>(ctx.r3), kModel);
-        guest::store_be<uint32_t>(base, block, 7);
+        guest::store_be<uint32_t>(base, block, 6);
         guest::store_be<uint32_t>(base, block + 16 + 12, F(0.5f));
         guest::store_be<uint32_t>(base, c13, F(42.0f));
     });
@@ -283,13 +283,13 @@ TEST(DrawingHook, AGameModelClassChangesTheBlendModeC67AndC13) {
     EXPECT_EQ(seen[0].scalars[1], world.image().Read<uint32_t>(world.Entry(0, 0, 0) + model::kEntryTextureScalars + 4));
     EXPECT_EQ(seen[0].scalars[2], one);
     EXPECT_EQ(seen[1].scalars, (std::array<uint32_t, 4>{one, one, one, one}));
-    // What was recorded: every blend control is mode 7's, c67.w is 0.5, c13.x 42.
+    // What was recorded: every blend control is mode 6's, c67.w is 0.5, c13.x 42.
     uint32_t blends = 0, pixel_blocks = 0, vertex_blocks = 0;
     for (uint32_t at = test_support::kListStorage; at < test_support::kListStorage + 16 * 200; at += 16) {
         const uint32_t id = world.image().Read<uint32_t>(at), third = world.image().Read<uint32_t>(at + 8);
         if (id == 3 && world.image().Read<uint32_t>(at + 4) == 1) {
             ++blends;
-            EXPECT_EQ(world.image().Read<uint32_t>(at + 20), world.image().Read<uint32_t>(model::kBlendControls + 28));
+            EXPECT_EQ(world.image().Read<uint32_t>(at + 20), world.image().Read<uint32_t>(model::kBlendControls + 24));
         }
         if (id == 7 && third == md::kEntryPixel) {
             ++pixel_blocks;

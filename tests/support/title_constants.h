@@ -195,8 +195,8 @@ inline constexpr float kRealCarYawScale = -1.0f / 60.0f;
 // (the view's upper bound, 1).
 namespace model_drawing_words {
 inline constexpr uint32_t kClipLow = 0x8206CDC4u;       // -1: the view's lower bound
-inline constexpr uint32_t kBlendControls = 0x8265EEB4u;  // eight blend-control words by blend mode
-inline constexpr uint32_t kBlendModes = 8;
+inline constexpr uint32_t kBlendControls = 0x8265EEB4u;  // seven blend-control words by blend mode (the post-projection follows)
+inline constexpr uint32_t kBlendModes = 7;
 }  // namespace model_drawing_words
 
 // The car records' words: the tire inch-up's, the curve pair's and the model
