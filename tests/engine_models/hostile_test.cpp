@@ -214,5 +214,24 @@ TEST_P(RefusedBlocks, WriteNothingThroughZero) {
 INSTANTIATE_TEST_SUITE_P(Load, RefusedBlocks, testing::ValuesIn(kRefusals),
                          [](const testing::TestParamInfo<RefusedBlock>& info) { return std::string(info.param.name); });
 
+// Records that overlap: part 0's weight table is part 1's words +400 to
+// +420, so the build adds B to part 1's weight table word before it reaches
+// part 1, and then finds that table outside the block. The file passes the
+// first checks; the one at use refuses it, and nothing is written outside.
+TEST_F(ModelWorld, OverlappingRecordsAreHeldToTheirBlockWhereTheBuildReachesThem) {
+    const mf::ModelFile file = Write(mf::SmallModel());
+    image_.Write<uint32_t>(kFile + file.part[1].record + model::kPartSource1, 0);
+    image_.Write<uint32_t>(kFile + file.part[0].record + model::kPartWeights,
+                           file.part[1].record + model::kPartSource1);
+    test_support::LogFileCapture log;
+    const test_support::GuestImage before = image_.Clone();
+    Load();
+    const std::vector<uint32_t> stray =
+        test_support::ChangedAddresses(before, image_, 8, [this](uint32_t a) { return !Owned(a); });
+    for (uint32_t address : stray) ADD_FAILURE() << "the load wrote guest byte 0x" << std::hex << address;
+    EXPECT_EQ(Field(model::kLoaded), 0u);
+    EXPECT_EQ(test_support::Occurrences(log.Text(), "has part 1's weight table at"), size_t{1}) << log.Text();
+}
+
 }  // namespace QEL_TEST_UNIT
 }  // namespace
