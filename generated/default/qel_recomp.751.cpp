@@ -9,11 +9,15 @@
 #include "qel_pch.h"
 #include "records/guest_call.h"
 #include "records/skeleton.h"
+#include "skeleton_steps.h"
 
 namespace sk = skeleton;
 
 using namespace ppc_ops;
 using game_core::Call;
+using skeleton_steps::InNodes;
+using skeleton_steps::SecondPass;
+using skeleton_steps::SecondPassNode;
 
 namespace {
 
@@ -33,9 +37,6 @@ void NodeCountInR8(PPCContext& ctx, uint8_t* base) {
     ctx.r8 = PPC_LOAD_U32(Low(ctx.r31) + sk::kHeader);
     ctx.r8 = PPC_LOAD_U32(Low(ctx.r8) + sk::kDataNodeCount);
 }
-
-// 0 <= index < N, N the header's count (r8 after NodeCountInR8).
-bool InNodes(uint64_t index, uint64_t count) { return Signed(index) >= 0 && Signed(index) < Signed(count); }
 
 }  // namespace
 
@@ -265,18 +266,9 @@ PPC_FUNC_IMPL(__imp__sub_8259C3A8) {
         }
     }
     for (ctx.r30 = 0;; ctx.r30 = Low(ctx.r30) + 1) {
-        ctx.r11 = PPC_LOAD_U32(Low(ctx.r31) + sk::kHeader);
-        ctx.r10 = PPC_LOAD_U32(Low(ctx.r11) + sk::kDataSecondCount);
-        if (Signed(ctx.r30) >= Signed(ctx.r10)) break;
-        // qel-fix: the second pass reads node S + j for every j below M,
-        // past the node records when S + M exceeds N. It stops at N - S here,
-        // and a node S + j below 0 is skipped.
-        ctx.r9 = PPC_LOAD_U32(Low(ctx.r11) + sk::kDataSecondFirst);
-        ctx.r8 = PPC_LOAD_U32(Low(ctx.r11) + sk::kDataNodeCount);
-        ctx.r7 = Low(ctx.r8) - Low(ctx.r9);
-        if (Signed(ctx.r30) >= Signed(ctx.r7)) break;
-        ctx.r9 = Low(ctx.r9) + Low(ctx.r30);  // node i = S + j
-        if (!InNodes(ctx.r9, ctx.r8)) continue;
+        const SecondPass pass = SecondPassNode(ctx, base, ctx.r30, ctx.r9);  // node i = S + j
+        if (pass == SecondPass::kEnd) break;
+        if (pass == SecondPass::kSkip) continue;
         ctx.r11 = PPC_LOAD_U32(Low(ctx.r31) + sk::kNodes);
         ctx.r10 = Low(ctx.r9) * sk::kNodeSize;
         ctx.r29 = Low(ctx.r11) + Low(ctx.r10);

@@ -18,6 +18,8 @@ namespace sk = skeleton;
 
 using namespace ppc_ops;
 using game_core::Call;
+using skeleton_steps::SecondPass;
+using skeleton_steps::SecondPassNode;
 
 namespace {
 
@@ -124,19 +126,9 @@ PPC_FUNC_IMPL(__imp__sub_8259AF20) {
     guest_frames::Open(ctx, base, kFrame, 5);
     ctx.r31 = Low(ctx.r3);
     for (ctx.r27 = 0;; ctx.r27 = Low(ctx.r27) + 1) {
-        ctx.r11 = PPC_LOAD_U32(Low(ctx.r31) + sk::kHeader);
-        ctx.r10 = PPC_LOAD_U32(Low(ctx.r11) + sk::kDataSecondCount);
-        if (Signed(ctx.r27) >= Signed(ctx.r10)) break;
-        // qel-fix: the title poses node S + j for every j below M, reading
-        // node records, base matrices and pose records past the arrays when
-        // S + M exceeds N. The pass stops at N - S, and a node S + j below 0
-        // is skipped.
-        ctx.r9 = PPC_LOAD_U32(Low(ctx.r11) + sk::kDataSecondFirst);
-        ctx.r8 = PPC_LOAD_U32(Low(ctx.r11) + sk::kDataNodeCount);
-        ctx.r7 = Low(ctx.r8) - Low(ctx.r9);
-        if (Signed(ctx.r27) >= Signed(ctx.r7)) break;
-        ctx.r30 = Low(ctx.r9) + Low(ctx.r27);
-        if (Signed(ctx.r30) < 0 || Signed(ctx.r30) >= Signed(ctx.r8)) continue;
+        const SecondPass pass = SecondPassNode(ctx, base, ctx.r27, ctx.r30);
+        if (pass == SecondPass::kEnd) break;
+        if (pass == SecondPass::kSkip) continue;
         KindOfR30(ctx, base);
         if ((Low(ctx.r11) & sk::kKindSecondPass) == 0) continue;
         ctx.r11 = PPC_LOAD_U32(Low(ctx.r31) + sk::kSecondPoses);

@@ -19,6 +19,9 @@ namespace sk = skeleton;
 using namespace ppc_ops;
 using game_core::Call;
 using skeleton_steps::Dot3;
+using skeleton_steps::InNodes;
+using skeleton_steps::SecondPass;
+using skeleton_steps::SecondPassNode;
 using skeleton_steps::Normalise;
 
 namespace {
@@ -31,25 +34,17 @@ constexpr uint32_t kRow3Kept = 96;
 
 enum class Soft { kEnd, kSkip, kTake };
 
-bool InNodes(uint64_t index, uint64_t count) { return Signed(index) >= 0 && Signed(index) < Signed(count); }
 
 // Second-pass record r30 of the skeleton at r31: r29 = its node k = S + j,
 // r28 = its SoftNode record, r27 = its parent p, r26 = k's node record.
 // kEnd past the range; kSkip for a node that is not soft or has no parent.
-// qel-fix: the title takes S + j for every j below M and the parent as it
-// stands, reading and writing matrices past the arrays for a bad one. The
-// range ends at N - S (a node below 0 is skipped), and a soft node whose
-// parent lies outside [0, N) is skipped.
+// The range is the second pass's (SecondPassNode). qel-fix: the title takes
+// the parent as it stands, reading and writing matrices past the arrays for a
+// bad one; a soft node whose parent lies outside [0, N) is skipped.
 Soft SoftNodeOfR30(PPCContext& ctx, uint8_t* base, bool soft_only = true) {
-    ctx.r11 = PPC_LOAD_U32(Low(ctx.r31) + sk::kHeader);
-    ctx.r10 = PPC_LOAD_U32(Low(ctx.r11) + sk::kDataSecondCount);
-    if (Signed(ctx.r30) >= Signed(ctx.r10)) return Soft::kEnd;
-    ctx.r9 = PPC_LOAD_U32(Low(ctx.r11) + sk::kDataSecondFirst);
-    ctx.r8 = PPC_LOAD_U32(Low(ctx.r11) + sk::kDataNodeCount);
-    ctx.r7 = Low(ctx.r8) - Low(ctx.r9);
-    if (Signed(ctx.r30) >= Signed(ctx.r7)) return Soft::kEnd;
-    ctx.r29 = Low(ctx.r9) + Low(ctx.r30);
-    if (!InNodes(ctx.r29, ctx.r8)) return Soft::kSkip;
+    const SecondPass pass = SecondPassNode(ctx, base, ctx.r30, ctx.r29);
+    if (pass == SecondPass::kEnd) return Soft::kEnd;
+    if (pass == SecondPass::kSkip) return Soft::kSkip;
     ctx.r11 = PPC_LOAD_U32(Low(ctx.r31) + sk::kSoftNodes);
     ctx.r10 = Low(ctx.r30) * sk::kSoftNodeSize;
     ctx.r28 = Low(ctx.r11) + Low(ctx.r10);

@@ -11,12 +11,14 @@
 #include "qel_pch.h"
 #include "records/guest_call.h"
 #include "records/skeleton.h"
+#include "skeleton_steps.h"
 
 namespace sk = skeleton;
 namespace calls = skeleton::solver_calls;
 
 using namespace ppc_ops;
 using game_core::Call;
+using skeleton_steps::InNodes;
 
 namespace {
 
@@ -27,7 +29,6 @@ double K(uint8_t* base, uint32_t address) { return Lfs(base, address); }
 int32_t NodeCount(uint8_t* base, uint32_t skeleton) {
     return static_cast<int32_t>(PPC_LOAD_U32(PPC_LOAD_U32(skeleton + sk::kHeader) + sk::kDataNodeCount));
 }
-bool InNodes(int32_t index, int32_t count) { return index >= 0 && index < count; }
 uint32_t NodeRecord(uint8_t* base, uint32_t skeleton, uint32_t i) {
     return PPC_LOAD_U32(skeleton + sk::kNodes) + sk::kNodeSize * i;
 }

@@ -1,7 +1,8 @@
-// The scalar steps the skeleton's posing, solvers and soft nodes share, so
-// that equal inputs give equal words in every caller: the three-lane dot, the
-// normalisation by the reciprocal square root's estimate and one Newton step,
-// and the wrap of an angle into about half a turn either side of zero.
+// The steps the skeleton's node update, posing, solvers and soft nodes share,
+// so that equal inputs give equal words in every caller: the three-lane dot,
+// the normalisation by the reciprocal square root's estimate and one Newton
+// step, the wrap of an angle into about half a turn either side of zero, and
+// the range of a node index and of the second pass.
 #pragma once
 
 #include <bit>
@@ -9,6 +10,7 @@
 
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
+#include "qel_pch.h"
 #include "records/skeleton.h"
 
 namespace skeleton_steps {
@@ -48,6 +50,35 @@ inline double WrapAngle(uint8_t* base, double angle) {
     const int32_t turns = static_cast<int32_t>(std::bit_cast<uint64_t>(Fctiwz(f13)));
     const double f12 = Frsp(static_cast<double>(turns));
     return Fnmsubs(f12, Lfs(base, skeleton::kFullTurn), angle);
+}
+
+// A node index taken from the skeleton's records names a node only within
+// [0, N), as signed words.
+inline bool InNodes(uint64_t index, uint64_t count) {
+    return static_cast<int32_t>(static_cast<uint32_t>(index)) >= 0 &&
+           static_cast<int32_t>(static_cast<uint32_t>(index)) < static_cast<int32_t>(static_cast<uint32_t>(count));
+}
+
+enum class SecondPass { kEnd, kSkip, kNode };
+
+// The second pass's j-th node S + j of the skeleton in r31, into node. It
+// leaves r11 = the header, r10 = M, r9 = S, r8 = N and r7 = N - S.
+// qel-fix: the title takes S + j for every j below M, reading and writing
+// node records, matrices and poses past the arrays when S + M exceeds N. The
+// pass ends at min(M, N - S) (N - S as the 32-bit difference), and a node
+// S + j below 0 is skipped.
+inline SecondPass SecondPassNode(PPCContext& ctx, uint8_t* base, uint64_t j, uint64_t& node) {
+    const auto low = [](uint64_t reg) { return static_cast<uint32_t>(reg); };
+    const auto sign = [](uint64_t reg) { return static_cast<int32_t>(static_cast<uint32_t>(reg)); };
+    ctx.r11 = PPC_LOAD_U32(low(ctx.r31) + skeleton::kHeader);
+    ctx.r10 = PPC_LOAD_U32(low(ctx.r11) + skeleton::kDataSecondCount);
+    if (sign(j) >= sign(ctx.r10)) return SecondPass::kEnd;
+    ctx.r9 = PPC_LOAD_U32(low(ctx.r11) + skeleton::kDataSecondFirst);
+    ctx.r8 = PPC_LOAD_U32(low(ctx.r11) + skeleton::kDataNodeCount);
+    ctx.r7 = low(ctx.r8) - low(ctx.r9);
+    if (sign(j) >= sign(ctx.r7)) return SecondPass::kEnd;
+    node = low(ctx.r9) + low(j);
+    return InNodes(node, ctx.r8) ? SecondPass::kNode : SecondPass::kSkip;
 }
 
 }  // namespace skeleton_steps
