@@ -24,15 +24,7 @@ protected:
     std::mt19937 rng_{0x6E0u + static_cast<uint32_t>(GetParam())};
     float Value(float spread = 10.0f) { return std::uniform_real_distribution<float>(-spread, spread)(rng_); }
     V4 Vector(float spread = 10.0f) { return {Value(spread), Value(spread), Value(spread), Value(spread)}; }
-    PPCContext Call(SceneWorld& w, PPCFunc* function) {
-        PPCContext ctx = w.Context();
-        ctx.r3 = kOut;
-        ctx.r4 = kA;
-        ctx.r5 = kB;
-        ctx.r6 = kC;
-        w.Run(function, ctx);
-        return ctx;
-    }
+    PPCContext Call(SceneWorld& w, PPCFunc* function) { return w.RunOn(function, kOut, kA, kB, kC); }
 };
 
 TEST_P(GeometrySweep, FrustumsOfSeededMatricesAreTheModels) {

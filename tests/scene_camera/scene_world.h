@@ -51,6 +51,17 @@ public:
         _mm_setcsr(host);
     }
 
+    // A call of the form (out, a, b, c) in r3 to r6; answers the context after it.
+    PPCContext RunOn(PPCFunc* function, uint32_t out, uint32_t a, uint32_t b, uint32_t c) const {
+        PPCContext ctx = Context();
+        ctx.r3 = out;
+        ctx.r4 = a;
+        ctx.r5 = b;
+        ctx.r6 = c;
+        Run(function, ctx);
+        return ctx;
+    }
+
     void WriteV4(uint32_t at, const V4& v) const {
         for (int k = 0; k < 4; ++k) image_.Write<float>(at + 4 * k, v[k]);
     }
