@@ -82,6 +82,21 @@ protected:
     void SetI(uint32_t node, uint32_t offset, int32_t value) { image_.Write<int32_t>(Record(node) + offset, value); }
     void SetF(uint32_t node, uint32_t offset, float value) { image_.Write<float>(Record(node) + offset, value); }
 
+    // Node 1 (under node 0) a two-bone node with the chain 2, 3 reaching for
+    // node 4, the bones l1 and l2 long; node 4's position and pole sources
+    // are nodes 5 and 6, or none (-1).
+    void PlaceChain(float l1, float l2, int32_t source, int32_t pole) {
+        SetI(1, sk::kNodeParent, 0);
+        SetI(1, sk::kNodeKind, sk::kKindTwoBone);
+        SetI(1, sk::kNodeChainRoot, 2);
+        SetI(1, sk::kNodeChainMiddle, 3);
+        SetI(1, sk::kNodeTarget, 4);
+        SetF(2, sk::kNodeBoneLength, l1);
+        SetF(3, sk::kNodeBoneLength, l2);
+        SetI(4, sk::kNodePositionSource, source);
+        SetI(4, sk::kNodePoleSource, pole);
+    }
+
     void Solve(PPCFunc* solver, uint32_t node) { Run(solver, {kObject, node}); }
     void ExpectArraysAsModel(const GuestImage& expected, uint32_t n) {
         for (uint32_t w = 0; w < n * 64; w += 4)
@@ -394,15 +409,7 @@ TEST_F(SolverNodes, TwoBoneNodesAsTheModel) {
             SCOPED_TRACE(std::string(SetName(set)) + " " + c.name);
             UseSet(set);
             PlaceNodes(7);
-            SetI(1, sk::kNodeParent, 0);
-            SetI(1, sk::kNodeKind, sk::kKindTwoBone);
-            SetI(1, sk::kNodeChainRoot, 2);
-            SetI(1, sk::kNodeChainMiddle, 3);
-            SetI(1, sk::kNodeTarget, 4);
-            SetF(2, sk::kNodeBoneLength, c.l1);
-            SetF(3, sk::kNodeBoneLength, c.l2);
-            SetI(4, sk::kNodePositionSource, c.source ? 5 : -1);
-            SetI(4, sk::kNodePoleSource, c.pole ? 6 : -1);
+            PlaceChain(c.l1, c.l2, c.source ? 5 : -1, c.pole ? 6 : -1);
             WriteV(Pose(2), {2, 1, 1, 0});
             WriteV(Pose(4), {4, 2, 1, 0});
             WriteV(Pose(4) + sk::kPosePole, {3, 1, 7, 1});  // kept without a pole source
@@ -434,15 +441,7 @@ TEST_F(SolverNodes, AChainBendsToReachItsTargetAndStaysStraightOutOfReach) {
         SCOPED_TRACE(c.name);
         MeaningWords();
         PlaceNodes(7);
-        SetI(1, sk::kNodeParent, 0);
-        SetI(1, sk::kNodeKind, sk::kKindTwoBone);
-        SetI(1, sk::kNodeChainRoot, 2);
-        SetI(1, sk::kNodeChainMiddle, 3);
-        SetI(1, sk::kNodeTarget, 4);
-        SetF(2, sk::kNodeBoneLength, c.l1);
-        SetF(3, sk::kNodeBoneLength, c.l2);
-        SetI(4, sk::kNodePositionSource, 5);
-        SetI(4, sk::kNodePoleSource, 6);
+        PlaceChain(c.l1, c.l2, 5, 6);
         // The root joint's own offset stays 0: the chain takes it both in the
         // root's matrix and in its frame W, so that a root with an offset
         // lies away from its frame's origin.
@@ -531,15 +530,7 @@ TEST_F(SolverNodes, OutOfRangeSolverIndicesLeaveTheNodeAndSayItOnce) {
 // middle of memory.
 TEST_F(SolverNodes, SolversAcrossTheTopOfTheWindowAsInTheMiddle) {
     PlaceNodes(7);
-    SetI(1, sk::kNodeParent, 0);
-    SetI(1, sk::kNodeKind, sk::kKindTwoBone);
-    SetI(1, sk::kNodeChainRoot, 2);
-    SetI(1, sk::kNodeChainMiddle, 3);
-    SetI(1, sk::kNodeTarget, 4);
-    SetF(2, sk::kNodeBoneLength, 2);
-    SetF(3, sk::kNodeBoneLength, 1.5f);
-    SetI(4, sk::kNodePositionSource, 5);
-    SetI(4, sk::kNodePoleSource, 6);
+    PlaceChain(2, 1.5f, 5, 6);
     SetI(6, sk::kNodeParent, 1);
     SetI(6, sk::kNodeKind, sk::kKindLookAt);
     SetI(6, sk::kNodeTarget, 0);
