@@ -419,7 +419,9 @@ TEST_F(SolverNodes, TwoBoneNodesAsTheModel) {
             ModelOf(expected).TwoBone(kObject, 1);
             Solve(&__imp__sub_8259BE40, 1);
             ExpectArraysAsModel(expected, 7);
-            if (!c.pole) EXPECT_EQ(Words(Pose(4) + 48, 4), Bits4({3, 1, 7, 1}));
+            if (!c.pole) {
+                EXPECT_EQ(Words(Pose(4) + 48, 4), Bits4({3, 1, 7, 1}));
+            }
         }
     }
 }
