@@ -10,11 +10,13 @@
 #include "qel_pch.h"
 #include "records/guest_call.h"
 #include "records/skeleton.h"
+#include "skeleton_steps.h"
 
 namespace sk = skeleton;
 
 using namespace ppc_ops;
 using game_core::Call;
+using skeleton_steps::InNodes;
 
 namespace {
 
@@ -426,7 +428,7 @@ PPC_FUNC_IMPL(__imp__sub_825997E0) {
         // [0, N) is skipped.
         ctx.r8 = PPC_LOAD_U32(Low(ctx.r31) + sk::kHeader);
         ctx.r8 = PPC_LOAD_U32(Low(ctx.r8) + sk::kDataNodeCount);
-        if (Signed(ctx.r9) < 0 || Signed(ctx.r9) >= Signed(ctx.r8)) continue;
+        if (!InNodes(ctx.r9, ctx.r8)) continue;
         ctx.r8 = PPC_LOAD_U32(Low(ctx.r31) + sk::kNodeTimes);
         ctx.r9 = Low(ctx.r9) << 4;
         ctx.r8 = Low(ctx.r8) + Low(ctx.r9);  // the node's times
