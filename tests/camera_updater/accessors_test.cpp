@@ -358,5 +358,32 @@ TEST(CameraUpdaterAccessors, SetModeIgnoresOtherValues) {
     EXPECT_EQ(world.image.Read<uint32_t>(kUpdater + cu::kMode), 0u);
 }
 
+// An updater near the top of the window: its words past 2^32 land where
+// the guest's 32-bit address arithmetic puts them, at the bottom.
+TEST(CameraUpdaterAccessors, WordsPastTheTopOfTheWindowWrap) {
+    UpdaterWorld world;
+    constexpr uint32_t kTop = 0xFFFFFFE0u;
+    const GuestImage& image = world.image;
+    image.Write<uint32_t>(kTop + cu::kOverrideBits, 0);
+    for (uint32_t i = 0; i < 4; ++i) image.Write<uint32_t>(kBlock + 4 * i, 0x61000000u + i);
+    world.ctx.r3 = kTop;
+    world.ctx.r4 = kBlock;
+    world.Run(&sub_820A89C0);  // SetEyeOverride: +48 is 0x10
+    EXPECT_EQ(image.Read<uint32_t>(kTop + cu::kOverrideBits), 1u);
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(image.Read<uint32_t>(0x10u + 4 * i), 0x61000000u + i) << i;
+    world.ctx.r3 = kTop;
+    world.ctx.r4 = 0x1FF;
+    world.ctx.r5 = 0xAAAA0001u;
+    world.ctx.r6 = 0xBBBB0002u;
+    world.Run(&sub_820A8420);  // SetFlag320: +320, +332, +336 are 0x120, 0x12C, 0x130
+    EXPECT_EQ(image.Read<uint32_t>(0x120u), 0xFFu);
+    EXPECT_EQ(image.Read<uint32_t>(0x12Cu), 0xAAAA0001u);
+    EXPECT_EQ(image.Read<uint32_t>(0x130u), 0xBBBB0002u);
+    image.Write<uint32_t>(0x134u, 5);
+    world.ctx.r3 = kTop;
+    world.Run(&sub_820A88F8);  // IsActive reads +340 at 0x134
+    EXPECT_EQ(static_cast<uint32_t>(world.ctx.r3), 1u);
+}
+
 }  // namespace QEL_TEST_UNIT
 }  // namespace
