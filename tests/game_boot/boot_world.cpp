@@ -79,7 +79,7 @@ constexpr uint32_t kQuietServices[] = {
 constexpr uint32_t kOperatorNewArray = 0x825A6940u;
 constexpr uint32_t kOperatorDelete = 0x825A70E8u;
 constexpr uint32_t kOperatorDeleteArray = 0x825A71C0u;
-constexpr uint32_t kReleaseSlot4 = 0x820A87A0u;
+constexpr uint32_t kReleaseSlot4 = 0x820A87A0u;  // CameraUpdater::ReleaseCamera
 constexpr uint32_t kSaveComponentCreate = 0x820A63C8u;
 constexpr uint32_t kMovieConstruct = 0x820AEA88u;
 constexpr uint32_t kMode4Class = 0x82006BE0u;
@@ -241,7 +241,9 @@ void BootWorld::BindComponentStandIns() {
             names_[object] = label;
         });
     }
-    // Component::ReleaseSlot4 (another area's helper): slot 4 with r4 = 1, word = 0.
+    // CameraUpdater::ReleaseCamera is built: this suite has no stand-in for it,
+    // so the real one runs (slot 4 with r4 = 1, word = 0) and this body is not
+    // reached.
     fakes_.BindBody(kReleaseSlot4, [this](PPCContext& ctx, uint8_t*) {
         const uint32_t word = static_cast<uint32_t>(ctx.r3);
         const uint32_t object = Read<uint32_t>(word);

@@ -12,3 +12,4 @@ QEL_TEST_STAND_IN(82098630)  // HandlerComponent::HandlerComponent
 QEL_TEST_STAND_IN(820AC8F8)  // SkinningService::ConstructA
 QEL_TEST_STAND_IN(820AC848)  // SkinningService::ConstructB
 QEL_TEST_STAND_IN(82094AB8)  // GameComponent::Create
+QEL_TEST_STAND_IN(820A87A0)  // CameraUpdater::ReleaseCamera (the release tests log its cells)

@@ -45,7 +45,7 @@ const std::vector<Creator> kCreators = {
     {"GameComponent", 0x82094AB8, 0, app::kGameInterface, {kSched, App(36)}, 0},
 };
 
-constexpr uint32_t kReleaseSlot4 = 0x820A87A0u;
+constexpr uint32_t kReleaseSlot4 = 0x820A87A0u;  // CameraUpdater::ReleaseCamera
 
 class GameAppInit : public CoreTest {
 protected:
