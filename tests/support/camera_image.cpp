@@ -43,6 +43,16 @@ void BindVideoOutputChain(FakeCallees& fakes) {
     fakes.Bind(kComponentSlotFake, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kVideoOutput; });
 }
 
+void WriteEngineCameraSlots(const GuestImage& image) {
+    image.Write<uint32_t>(library_camera::kVtable + 4 * kEngineCameraDeleteSlot, library_camera::fn::kDestroy);
+    for (uint32_t slot : kEngineCameraFakeSlots)
+        image.Write<uint32_t>(library_camera::kVtable + 4 * slot, EngineCameraSlotFake(slot));
+}
+
+void BindEngineCameraFakes(FakeCallees& fakes) {
+    for (uint32_t slot : kEngineCameraFakeSlots) fakes.Bind(EngineCameraSlotFake(slot));
+}
+
 std::ostream& operator<<(std::ostream& out, const LoggedCall& c) {
     return out << fmt::format("{:08X}(r3 {:08X} r4 {:08X} r5 {:08X} r6 {:08X} r7 {:08X} f1 {:016X}) lr {:08X} r1 {:08X}",
                               c.callee, c.r3, c.r4, c.r5, c.r6, c.r7, c.f1_bits, c.lr, c.r1);

@@ -60,6 +60,17 @@ GuestImage MakeCameraImage(const CameraImageOptions& options = {});
 // of the chain in r3.
 void BindVideoOutputChain(FakeCallees& fakes);
 
+// The library camera's other slots as the camera updater and the game camera
+// call them: slot 4 its deleting destructor (Camera::~Camera), slots 2, 5,
+// 11 and 17 recording fakes at addresses of their own (bound by
+// BindEngineCameraFakes; they do nothing). Slots 0 and 1 are written by
+// MakeCameraImage.
+inline constexpr uint32_t kEngineCameraFakeSlots[] = {2, 5, 11, 17};
+inline constexpr uint32_t kEngineCameraDeleteSlot = 4;
+constexpr uint32_t EngineCameraSlotFake(uint32_t slot) { return 0x82F80100u + 4 * slot; }
+void WriteEngineCameraSlots(const GuestImage& image);
+void BindEngineCameraFakes(FakeCallees& fakes);
+
 // One call as a fake saw it.
 struct LoggedCall {
     uint32_t callee;

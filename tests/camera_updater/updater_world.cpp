@@ -1,0 +1,137 @@
+#include "camera_updater/updater_world.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fmt/format.h>
+
+#include "kivo/guest_execution.h"
+#include "support/title_constants.h"
+
+namespace camera_updater_test {
+
+namespace cu = camera_updater;
+
+namespace {
+
+constexpr uint32_t kFakeBase = 0x82FA0000u;
+constexpr uint32_t kFakeStride = 0x100u;  // room for 64 slots per table
+constexpr uint32_t kOperatorNew = cu::fn::kOperatorNew;
+constexpr uint32_t kOperatorDelete = cu::fn::kOperatorDelete;
+
+UpdaterWorld* g_world = nullptr;
+
+void SlotEntry(PPCContext& ctx, uint8_t* base) { g_world->Dispatch(ctx, base); }
+
+int TableIndex(uint32_t table) {
+    for (size_t i = 0; i < std::size(kTables); ++i)
+        if (kTables[i].address == table) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+uint32_t SlotFake(uint32_t table, uint32_t slot) {
+    const int index = TableIndex(table);
+    EXPECT_GE(index, 0) << fmt::format("{:08X} is no table of the world", table);
+    return kFakeBase + static_cast<uint32_t>(index) * kFakeStride + 4 * slot;
+}
+
+std::string SlotName(uint32_t fake) {
+    if (fake == kOperatorNew) return "operator new";
+    if (fake == kOperatorDelete) return "operator delete";
+    const uint32_t index = (fake - kFakeBase) / kFakeStride;
+    if (fake < kFakeBase || index >= std::size(kTables)) return fmt::format("{:08X}", fake);
+    return fmt::format("{} slot {}", kTables[index].name, (fake - kFakeBase) % kFakeStride / 4);
+}
+
+UpdaterWorld::UpdaterWorld(ConstantSet constants)
+    : image(test_support::camera::MakeCameraImage({.constants = constants})), ctx(test_support::MakeContext()) {
+    EXPECT_EQ(g_world, nullptr) << "one updater world at a time";
+    g_world = this;
+    for (const TableSpec& table : kTables) {
+        for (uint32_t slot = 0; slot < table.slots; ++slot) {
+            const uint32_t fake = SlotFake(table.address, slot);
+            image.Write<uint32_t>(table.address + 4 * slot, fake);
+            kivo::runtime::BindFunction(fake, &SlotEntry);
+        }
+    }
+    test_support::camera::WriteEngineCameraSlots(image);
+    test_support::camera::BindEngineCameraFakes(fakes);
+    // The game camera's table holds the library camera's two set-up
+    // operations where the updater calls them.
+    PointSlot(cu::game_camera::kTable, cu::game_camera::slot::kViewportSize,
+              library_camera::fn::kSetViewportSize);
+    PointSlot(cu::game_camera::kTable, cu::game_camera::slot::kFieldOfView, library_camera::fn::kSetFieldOfView);
+
+    image.Write<uint32_t>(kInterfaceA, kInterfaceATable);
+    image.Write<uint32_t>(kInterfaceB, kInterfaceBTable);
+    image.Write<uint32_t>(kDisplayOwner, kDisplayOwnerTable);
+    image.Write<uint32_t>(kDisplay + cu::interface::kDisplayWidth, kDisplayWidth);
+    image.Write<uint32_t>(kDisplay + cu::interface::kDisplayHeight, kDisplayHeight);
+    AnswerWord(kInterfaceBTable, cu::interface::kBSlotDisplayOwner, kDisplayOwner);
+    AnswerWord(kDisplayOwnerTable, cu::interface::kDisplaySlot, kDisplay);
+    WriteCreationRecord();
+
+    fakes.Bind(kOperatorNew, [this](PPCContext& c, uint8_t*) {
+        const uint32_t size = static_cast<uint32_t>(c.r3);
+        calls_.push_back({kOperatorNew, c});
+        const int n = news_++;
+        if (std::find(failing_news.begin(), failing_news.end(), n) != failing_news.end()) {
+            c.r3 = 0;
+            return;
+        }
+        c.r3 = arena_next;
+        arena_next += (size + 15) & ~15u;
+        EXPECT_LE(arena_next, kArena + kArenaSize);
+    });
+    fakes.Bind(kOperatorDelete, [this](PPCContext& c, uint8_t*) { calls_.push_back({kOperatorDelete, c}); });
+}
+
+UpdaterWorld::~UpdaterWorld() {
+    for (const TableSpec& table : kTables)
+        for (uint32_t slot = 0; slot < table.slots; ++slot)
+            kivo::runtime::UnbindFunction(SlotFake(table.address, slot));
+    g_world = nullptr;
+}
+
+void UpdaterWorld::PointSlot(uint32_t table, uint32_t slot, uint32_t function) const {
+    image.Write<uint32_t>(table + 4 * slot, function);
+}
+
+void UpdaterWorld::Answer(uint32_t table, uint32_t slot, Behaviour behaviour) {
+    answers_[SlotFake(table, slot)] = std::move(behaviour);
+}
+
+void UpdaterWorld::AnswerWord(uint32_t table, uint32_t slot, uint32_t value) {
+    Answer(table, slot, [value](PPCContext& c, uint8_t*) { c.r3 = value; });
+}
+
+std::vector<uint32_t> UpdaterWorld::Callees() const {
+    std::vector<uint32_t> out;
+    for (const Call& call : calls_) out.push_back(call.callee);
+    return out;
+}
+
+std::vector<Call> UpdaterWorld::CallsTo(uint32_t callee) const {
+    std::vector<Call> out;
+    for (const Call& call : calls_)
+        if (call.callee == callee) out.push_back(call);
+    return out;
+}
+
+void UpdaterWorld::WriteCreationRecord() const {
+    image.Write<uint32_t>(kCreationRecord + cu::interface::kRecordA, kInterfaceA);
+    image.Write<uint32_t>(kCreationRecord + cu::interface::kRecordB, kInterfaceB);
+}
+
+void UpdaterWorld::Run(PPCFunc* function) { function(ctx, base()); }
+
+void UpdaterWorld::Dispatch(PPCContext& c, uint8_t* b) {
+    const uint32_t fake = static_cast<uint32_t>(c.ctr);
+    calls_.push_back({fake, c});
+    auto it = answers_.find(fake);
+    if (it != answers_.end()) it->second(c, b);
+}
+
+}  // namespace camera_updater_test
