@@ -16,6 +16,7 @@
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
+#include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/title_constants.h"
 
@@ -543,6 +544,82 @@ TEST(CameraControllers, ConstructorsAndAccessors) {
         w.Run(&sub_820A7BE0, kController, kCamera);
         ASSERT_EQ(g_log.fovs.size(), 1u);
         EXPECT_EQ(g_log.fovs[0], static_cast<double>(w.K(kSettleFov)));
+    }
+}
+
+
+// The swing and settle states: allocated by the constructors, freed by the
+// destructors before the object is left as its base.
+TEST(CameraControllers, SwingAndSettleStates) {
+    struct Kind {
+        PPCFunc *construct, *destroy, *destroy_deleting;
+        uint32_t table, size;
+    };
+    const Kind kinds[] = {{&sub_820A70F8, &sub_820A7180, &sub_820A71C8, 0x82002518, 12},
+                          {&sub_820A7AF8, &sub_820A7B78, &sub_820A7C00, 0x82002628, 20}};
+    for (ConstantSet set : kSets) {
+        for (const Kind& k : kinds) {
+            World w(set);
+            test_support::FakeCallees fakes(w.image());
+            fakes.BindBody(0x825A6880u, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kState; });
+            fakes.BindBody(0x825A70E8u);
+            for (uint32_t at = 0; at < 20; at += 4) w.image().Write<uint32_t>(kState + at, 0xA5A5A5A5);
+            EXPECT_EQ(w.Run(k.construct, kController, kTarget).r3, kController);
+            ASSERT_EQ(fakes.CallsTo(0x825A6880u).size(), 1u);
+            EXPECT_EQ(static_cast<uint32_t>(fakes.CallsTo(0x825A6880u)[0].at_entry.r3), k.size);
+            EXPECT_EQ(Words(w.base(), kController), (W4{k.table, 0, kTarget, kState}));
+            const uint32_t zero = Bits(w.K(kZero));
+            EXPECT_EQ(w.image().Read<uint8_t>(kState), 1u);
+            EXPECT_EQ(w.image().Read<uint32_t>(kState + 4), zero);
+            EXPECT_EQ(w.image().Read<uint32_t>(kState + 8), zero);
+            if (k.size == 20) {
+                EXPECT_EQ(w.image().Read<uint8_t>(kState + 12), 0u);
+                EXPECT_EQ(w.image().Read<uint32_t>(kState + 16), zero);
+            } else {
+                EXPECT_EQ(w.image().Read<uint32_t>(kState + 12), 0xA5A5A5A5u) << "past the 12-byte state";
+            }
+            // The deleting destructor with and without bit 0.
+            for (uint32_t flags : {0u, 1u}) {
+                const size_t before = fakes.CallsTo(0x825A70E8u).size();
+                w.image().Write<uint32_t>(kController, k.table);
+                EXPECT_EQ(w.Run(k.destroy_deleting, kController, flags).r3, kController);
+                const auto frees = fakes.CallsTo(0x825A70E8u);
+                ASSERT_EQ(frees.size(), before + 1 + flags);
+                EXPECT_EQ(static_cast<uint32_t>(frees[before].at_entry.r3), kState);
+                if (flags) EXPECT_EQ(static_cast<uint32_t>(frees[before + 1].at_entry.r3), kController);
+                EXPECT_EQ(w.image().Read<uint32_t>(kController), 0x820024C8u);
+            }
+        }
+    }
+    World w(ConstantSet::kPlausible);
+    test_support::FakeCallees fakes(w.image());
+    fakes.BindBody(0x825A70E8u);
+    for (uint32_t flags : {0u, 1u}) {
+        w.image().Write<uint32_t>(kController, 0x82002580);
+        EXPECT_EQ(w.Run(&sub_820A70B0, kController, flags).r3, kController);
+        EXPECT_EQ(w.image().Read<uint32_t>(kController), 0x820024C8u);
+        EXPECT_EQ(fakes.CallsTo(0x825A70E8u).size(), flags);
+    }
+}
+
+// A state that could not be allocated ends the title with one line.
+TEST(CameraControllersDeathTest, NoStateMemoryEndsTheTitle) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        PPCFunc* construct;
+        const char* line;
+    };
+    const Case cases[] = {
+        {&sub_820A70F8, "SwingController::SwingController: the title's operator new gave no memory for the "
+                        "SwingState \\(12 bytes asked\\); ending the title"},
+        {&sub_820A7AF8, "SettleController::SettleController: the title's operator new gave no memory for the "
+                        "SettleState \\(20 bytes asked\\); ending the title"},
+    };
+    for (const Case& c : cases) {
+        World w(ConstantSet::kPlausible);
+        test_support::FakeCallees fakes(w.image());
+        fakes.BindBody(0x825A6880u, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
+        EXPECT_DEATH(w.Run(c.construct, kController, kTarget), c.line);
     }
 }
 
