@@ -18,59 +18,65 @@
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
+#include "records/camera_updater.h"
 
 using namespace ppc_ops;
+
+namespace ctl = camera_updater::controller;
+namespace cw = camera_updater::words;
 
 namespace {
 
 uint32_t Low32(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
 // Class tables (title data).
-constexpr uint32_t kControllerTable = 0x820024C8;
-constexpr uint32_t kStillTable = 0x82002580;
-constexpr uint32_t kTetherTable = 0x820025D8;
-constexpr uint32_t kSwingTable = 0x82002518;
-constexpr uint32_t kSettleTable = 0x82002628;
+constexpr uint32_t kControllerTable = ctl::kBaseTable;
+constexpr uint32_t kStillTable = ctl::still::kTable;
+constexpr uint32_t kTetherTable = ctl::tether::kTable;
+constexpr uint32_t kSwingTable = ctl::swing::kTable;
+constexpr uint32_t kSettleTable = ctl::settle::kTable;
 
 // Title floats.
-constexpr uint32_t kOne = 0x82000A30;
-constexpr uint32_t kZero = 0x82000A34;
-constexpr uint32_t kTimerLimit = 0x82000F14;
-constexpr uint32_t kWrapScale = 0x82001FA4;
-constexpr uint32_t kWrapTurn = 0x82001FA8;
-constexpr uint32_t kFlatNudge = 0x82001FBC;
-constexpr uint32_t kInputScale = 0x82001FD8;
-constexpr uint32_t kDollyScale = 0x820021E8;
-constexpr uint32_t kSettleStep = 0x8200222C;
-constexpr uint32_t kSwingThreshold = 0x82002248;
-constexpr uint32_t kSettleFieldOfView = 0x82002564;
-constexpr uint32_t kHeight = 0x82002568;
-constexpr uint32_t kSwingStep = 0x8200256C;
-constexpr uint32_t kSwingGain = 0x82002570;
-constexpr uint32_t kGoalGain = 0x82002574;
-constexpr uint32_t kAngleLimit = 0x82002578;
-constexpr uint32_t kDistance = 0x8200257C;
-constexpr uint32_t kSettleGain = 0x82002674;
-constexpr uint32_t kSettleThreshold = 0x82002678;
+constexpr uint32_t kOne = cw::kOne;
+constexpr uint32_t kZero = cw::kZero;
+constexpr uint32_t kTimerLimit = cw::kSettleTime;
+constexpr uint32_t kWrapScale = cw::kBearingScale;
+constexpr uint32_t kWrapTurn = cw::kBearingTurn;
+constexpr uint32_t kFlatNudge = cw::kNudge;
+constexpr uint32_t kInputScale = cw::kDollyScale;
+constexpr uint32_t kDollyScale = cw::kDollyStep;
+constexpr uint32_t kSettleStep = cw::kSettleDt;
+constexpr uint32_t kSwingThreshold = cw::kSwingAlign;
+constexpr uint32_t kSettleFieldOfView = cw::kSettleFieldOfView;
+constexpr uint32_t kHeight = cw::kFollowHeight;
+constexpr uint32_t kSwingStep = cw::kSwingDt;
+constexpr uint32_t kSwingGain = cw::kSwingRate;
+constexpr uint32_t kGoalGain = cw::kSwingGain;
+constexpr uint32_t kAngleLimit = cw::kSwingLimit;
+constexpr uint32_t kDistance = cw::kFollowDistance;
+constexpr uint32_t kSettleGain = cw::kSettleRate;
+constexpr uint32_t kSettleThreshold = cw::kSettleAlign;
 
 // pi rounded to single precision: the wrap's half turn, which the wrap takes
 // as a literal of its own code.
 constexpr uint32_t kPiBits = 0x40490FDB;
 
 // The records.
-constexpr uint32_t kInputAt = 4;
-constexpr uint32_t kOwnerAt = 8;  // the tether's owner; the swing's and settle's target
-constexpr uint32_t kStateAt = 12;
-constexpr uint32_t kEyeAt = 16;
-constexpr uint32_t kGoalAt = 32;
-constexpr uint32_t kDistanceAt = 48;
-constexpr uint32_t kHeightAt = 52;
-constexpr uint32_t kSwingStateSize = 12;
-constexpr uint32_t kSettleStateSize = 20;
-constexpr uint32_t kStateGoalAt = 4;
-constexpr uint32_t kStateBearingAt = 8;
-constexpr uint32_t kStateSettledAt = 12;
-constexpr uint32_t kStateTimerAt = 16;
+constexpr uint32_t kInputAt = ctl::kInput;
+constexpr uint32_t kOwnerAt = ctl::tether::kOwner;  // the tether's owner; the swing's and settle's target
+constexpr uint32_t kStateAt = ctl::swing::kState;
+constexpr uint32_t kEyeAt = ctl::tether::kEye;
+constexpr uint32_t kGoalAt = ctl::tether::kGoal;
+constexpr uint32_t kDistanceAt = ctl::tether::kDistance;
+constexpr uint32_t kHeightAt = ctl::tether::kHeight;
+constexpr uint32_t kSwingStateSize = ctl::swing::kStateSize;
+constexpr uint32_t kSettleStateSize = ctl::settle::kStateSize;
+constexpr uint32_t kStateGoalAt = ctl::settle::kGoal;
+constexpr uint32_t kStateBearingAt = ctl::settle::kBearing;
+constexpr uint32_t kStateSettledAt = ctl::settle::kSettled;
+constexpr uint32_t kStateTimerAt = ctl::settle::kTimer;
+static_assert(ctl::swing::kState == ctl::settle::kState && ctl::swing::kGoal == ctl::settle::kGoal &&
+              ctl::swing::kBearing == ctl::settle::kBearing && ctl::swing::kTarget == ctl::tether::kOwner);
 constexpr uint32_t kTargetPointAt = 272;
 
 // The camera's slots.
@@ -96,7 +102,7 @@ void NormaliseAt(PPCContext& ctx, uint8_t* base, uint32_t at) {
     Stfs(base, at + 8, Fdivs(ctx.f11, ctx.f12));
 }
 
-// The bearing wrap: f0 := h - n * K(1FA4's turn) rounded once, n = (h +
+// The bearing wrap: f0 := h - n * K(0x82001FA8) rounded once, n = (h +
 // copysign(pi, h)) * K(0x82001FA4) toward zero as fctiwz gives it (NaN
 // 0x80000000, saturated at the limits), through the stack word at `scratch`.
 void WrapBearing(PPCContext& ctx, uint8_t* base, double h, uint32_t scratch) {
