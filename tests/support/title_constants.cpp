@@ -394,6 +394,12 @@ std::vector<TitleWord> BuildTitleWords() {
             packed = (packed << 8) | (c < cs::kEntries ? cs::OffsetOf(c) : 0u);
         word(control_switch_bytes::kTable + 4 * w, packed, packed, false);
     }
+    // The camera controllers.
+    k(controller_words::kSwingAligned, 0.999f, 0.98876953f);
+    k(controller_words::kSwingStep, 0.1f, 0.11279297f);
+    k(controller_words::kSwingGain, 1.0f, 1.0361328f);
+    k(controller_words::kGoalGain, 0.5f, 0.47753906f);
+    k(controller_words::kSettleAligned, 0.99f, 0.96337891f);
     return words;
 }
 

@@ -458,6 +458,22 @@ namespace skinning_words {
 inline constexpr uint32_t kSkinBias = 0x8206BF80u;  // vec4 K of the blend routines
 }  // namespace skinning_words
 
+// The camera controllers' words (plausible values in the comments). They
+// also read K(0x82000A30), K(0x82000A34), K(0x82000F14) (the settle timer's
+// limit), K(0x82001FA4) and K(0x82001FA8) (the bearing wrap), K(0x82001FBC)
+// (the tether's flat nudge), K(0x82001FD8) and K(0x820021E8) (the dolly's
+// scales), K(0x8200222C) (the settle's step), K(0x82002564) (the settle's
+// field of view), K(0x82002568) (the height above the goal), K(0x82002578)
+// (the approach's limit), K(0x8200257C) (the follow distance) and
+// K(0x82002674) (the settle's gain), which earlier groups hold.
+namespace controller_words {
+inline constexpr uint32_t kSwingAligned = 0x82002248u;   // 0.999: the swing's alignment threshold
+inline constexpr uint32_t kSwingStep = 0x8200256Cu;      // 0.1: the swing's step
+inline constexpr uint32_t kSwingGain = 0x82002570u;      // 1: the swing's gain and the approach's c
+inline constexpr uint32_t kGoalGain = 0x82002574u;       // 0.5: the approach's goal-speed gain
+inline constexpr uint32_t kSettleAligned = 0x82002678u;  // 0.99: the settle's alignment threshold
+}  // namespace controller_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
