@@ -271,7 +271,7 @@ TEST(GameCameraSmooth, TwentyStepsTowardsMovingGoals) { RunMovingGoals(kCamera);
 // lands where the guest's 32-bit sums put it, below 0x00000400.
 TEST(GameCameraSmooth, ACameraAcrossTheTopOfTheWindow) { RunMovingGoals(0xFFFFFE80u); }
 
-TEST(GameCameraConstruct, ACameraAcrossTheTopOfTheWindow) {
+TEST(GameCameraReset, ACameraAcrossTheTopOfTheWindow) {
     CameraWorld world(ConstantSet::kScrambled);
     constexpr uint32_t camera = 0xFFFFFE80u;
     world.ctx.r3 = camera;
