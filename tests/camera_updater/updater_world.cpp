@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "kivo/guest_execution.h"
+#include "qel_pch.h"
 #include "support/title_constants.h"
 
 namespace camera_updater_test {
@@ -61,8 +62,9 @@ UpdaterWorld::UpdaterWorld(ConstantSet constants)
     // The game camera's table holds the library camera's two set-up
     // operations where the updater calls them.
     PointSlot(cu::game_camera::kTable, cu::game_camera::slot::kViewportSize,
-              library_camera::fn::kSetViewportSize);
-    PointSlot(cu::game_camera::kTable, cu::game_camera::slot::kFieldOfView, library_camera::fn::kSetFieldOfView);
+              library_camera::fn::kSetViewportSize, &sub_82593500);
+    PointSlot(cu::game_camera::kTable, cu::game_camera::slot::kFieldOfView, library_camera::fn::kSetFieldOfView,
+              &sub_82593278);
 
     image.Write<uint32_t>(kInterfaceA, kInterfaceATable);
     image.Write<uint32_t>(kInterfaceB, kInterfaceBTable);
@@ -72,8 +74,16 @@ UpdaterWorld::UpdaterWorld(ConstantSet constants)
     AnswerWord(kInterfaceBTable, cu::interface::kBSlotDisplayOwner, kDisplayOwner);
     AnswerWord(kDisplayOwnerTable, cu::interface::kDisplaySlot, kDisplay);
     WriteCreationRecord();
+    for (uint32_t slot : {cu::interface::kASlotFirst, cu::interface::kASlotSecond, cu::interface::kASlotThird}) {
+        Answer(kInterfaceATable, slot, [this, slot](PPCContext& c, uint8_t*) {
+            Registration r{slot, {}, {}};
+            for (uint32_t i = 0; i < 2; ++i) r.cell[i] = image.Read<uint32_t>(static_cast<uint32_t>(c.r4) + 4 * i);
+            for (uint32_t i = 0; i < 4; ++i) r.callback[i] = image.Read<uint32_t>(static_cast<uint32_t>(c.r5) + 4 * i);
+            registrations.push_back(r);
+        });
+    }
 
-    fakes.Bind(kOperatorNew, [this](PPCContext& c, uint8_t*) {
+    fakes.BindBody(kOperatorNew, [this](PPCContext& c, uint8_t*) {
         const uint32_t size = static_cast<uint32_t>(c.r3);
         calls_.push_back({kOperatorNew, c});
         const int n = news_++;
@@ -85,7 +95,7 @@ UpdaterWorld::UpdaterWorld(ConstantSet constants)
         arena_next += (size + 15) & ~15u;
         EXPECT_LE(arena_next, kArena + kArenaSize);
     });
-    fakes.Bind(kOperatorDelete, [this](PPCContext& c, uint8_t*) { calls_.push_back({kOperatorDelete, c}); });
+    fakes.BindBody(kOperatorDelete, [this](PPCContext& c, uint8_t*) { calls_.push_back({kOperatorDelete, c}); });
 }
 
 UpdaterWorld::~UpdaterWorld() {
@@ -95,8 +105,9 @@ UpdaterWorld::~UpdaterWorld() {
     g_world = nullptr;
 }
 
-void UpdaterWorld::PointSlot(uint32_t table, uint32_t slot, uint32_t function) const {
+void UpdaterWorld::PointSlot(uint32_t table, uint32_t slot, uint32_t function, PPCFunc* host) const {
     image.Write<uint32_t>(table + 4 * slot, function);
+    image.PlaceInLookupTable(function, host);
 }
 
 void UpdaterWorld::Answer(uint32_t table, uint32_t slot, Behaviour behaviour) {

@@ -100,7 +100,9 @@ public:
     uint8_t* base() const { return image.base(); }
 
     // Puts a function's address in a table's slot (the fake stays bound).
-    void PointSlot(uint32_t table, uint32_t slot, uint32_t function) const;
+    // The host function is placed in the image's lookup table, so that the
+    // call through the slot reaches it.
+    void PointSlot(uint32_t table, uint32_t slot, uint32_t function, PPCFunc* host) const;
     // Gives a slot fake something to do after it records the call.
     void Answer(uint32_t table, uint32_t slot, Behaviour behaviour);
     // A slot fake that answers r3 = value.
@@ -116,6 +118,17 @@ public:
     // The calls to one callee.
     std::vector<Call> CallsTo(uint32_t callee) const;
     void ClearCalls() { calls_.clear(); }
+    // Adds a call to the log (for the fakes a test binds itself).
+    void Record(uint32_t callee, const PPCContext& c) { calls_.push_back({callee, c}); }
+
+    // Interface A's registrations as its slots saw them: the 8-byte cell and
+    // the 16-byte member callback, read at the call.
+    struct Registration {
+        uint32_t slot;
+        uint32_t cell[2];
+        uint32_t callback[4];
+    };
+    std::vector<Registration> registrations;
 
     // The creation record {interface A, interface B}.
     void WriteCreationRecord() const;
