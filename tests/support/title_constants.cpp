@@ -382,6 +382,12 @@ std::vector<TitleWord> BuildTitleWords() {
     vec4(skinning_words::kSkinBias, {0.0f, 0.0f, 0.0f, 0.0f},
          {0.01470947265625f, -0.02642822265625f, 0.03814697265625f, -0.04986572265625f}, true);
 
+    // The game camera's own words.
+    k(game_camera_words::kParam808, 0.2f, 0.2158203125f);
+    k(game_camera_words::kParam804, 0.8f, 0.7822265625f);
+    k(game_camera_words::kParam812, 3.0f, 2.8349609375f);
+    k(game_camera_words::kFollowDt, 1.0f / 30.0f, 0.0380859375f);
+
     // PlayerInput::Control's switch table, four bytes a word in guest byte
     // order: the same true table in both sets, and so outside the
     // distinctness test.

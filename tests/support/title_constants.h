@@ -473,6 +473,15 @@ inline constexpr uint32_t kSwingGain = 0x82002570u;      // 1: the swing's gain 
 inline constexpr uint32_t kGoalGain = 0x82002574u;       // 0.5: the approach's goal-speed gain
 inline constexpr uint32_t kSettleAligned = 0x82002678u;  // 0.99: the settle's alignment threshold
 }  // namespace controller_words
+// The game camera's words that no other group has: its follow step's time
+// step and three parameters its constructor copies (plausible values in the
+// comments).
+namespace game_camera_words {
+inline constexpr uint32_t kParam808 = 0x82002798u;   // 0.2: +808 at construction
+inline constexpr uint32_t kParam804 = 0x8200279Cu;   // 0.8: +804 at construction
+inline constexpr uint32_t kParam812 = 0x820027A0u;   // 3: +812 at construction
+inline constexpr uint32_t kFollowDt = 0x820027ACu;   // 1/30: the follow step's time step
+}  // namespace game_camera_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {

@@ -391,3 +391,23 @@ inline constexpr uint32_t kCallbackBaseTable = 0x82000ABCu;
 inline constexpr uint32_t kCallbackSize = 16;
 
 }  // namespace camera_updater
+
+// The game camera's construction, reset and smoothing words, by the meaning
+// they have there (the same title words as above under the updater's and
+// controllers' names).
+namespace camera_updater::game_camera::words {
+inline constexpr uint32_t kOne = camera_updater::words::kOne;
+inline constexpr uint32_t kZero = camera_updater::words::kZero;
+inline constexpr uint32_t kLookGoalZ = 0x82001FD8u;    // look-goal z; +532 and +548 at reset
+inline constexpr uint32_t kParam672 = 0x82002564u;     // +672 and +816; +528 at reset
+inline constexpr uint32_t kReset512Z = 0x82002568u;    // +512's z at reset
+inline constexpr uint32_t kLookLimit = 0x8200257Cu;    // the look-at point's gain and limit
+inline constexpr uint32_t kReset624Z = 0x8200277Cu;    // +624's and +640's z at reset
+inline constexpr uint32_t kFollowDt = camera_updater::words::kCameraDt;       // also +676
+inline constexpr uint32_t kFollowK = camera_updater::words::kCameraRate;      // also +680
+inline constexpr uint32_t kFollowG = camera_updater::words::kCameraGain;      // the eye's gain, +688
+inline constexpr uint32_t kFollowLimit = camera_updater::words::kCameraLimit; // the eye's limit, +692
+inline constexpr uint32_t kParam804 = camera_updater::words::kCamera804;
+inline constexpr uint32_t kParam808 = camera_updater::words::kCamera808;
+inline constexpr uint32_t kParam812 = camera_updater::words::kCamera812;
+}  // namespace camera_updater::game_camera::words
