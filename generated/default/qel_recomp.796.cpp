@@ -28,9 +28,9 @@ uint32_t New(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t return_addr
     return Low32(ctx.r3);
 }
 
-// qel-fix: the title stores the 0 of a failed allocation and every later
-// call goes through it (the camera, the list, the first controller). These
-// are a few bytes at boot: the title ends with a line naming the record.
+// qel-fix: the title stores the 0 of a failed allocation of the camera or the
+// list, and every later call goes through it. These are a few bytes at
+// boot: the title ends with a line naming the record.
 void RequireBlock(uint32_t block, const char* record, uint32_t size) {
     if (block != 0) return;
     base::EndTitle(1, fmt::format("camera updater: operator new({}) gave no {}; ending the program", size, record));
@@ -83,7 +83,7 @@ PPC_FUNC_IMPL(__imp__sub_820A8B88) {
     if (camera != 0) {
         ctx.r3 = camera;
         ctx.lr = 0x820A8C2C;
-        PPC_CALL_UNBUILT(0x820A8C28, cu::fn::kGameCameraConstruct);
+        sub_820A9E28(ctx, base);
         camera = Low32(ctx.r3);
     }
     PPC_STORE_U32(self + cu::kCamera, camera);
@@ -100,15 +100,15 @@ PPC_FUNC_IMPL(__imp__sub_820A8B88) {
     PPC_STORE_U32(self + cu::kList, list);
     RequireBlock(list, "controller list", cu::list::kSize);
 
-    // The first still controller, appended.
+    // The first still controller, appended (a failed allocation appends 0,
+    // which the updater's steps take as no controller).
     uint32_t still = New(ctx, base, cu::controller::still::kSize, 0x820A8C78);
     if (still != 0) {
         ctx.r3 = still;
         ctx.lr = 0x820A8C88;
-        PPC_CALL_UNBUILT(0x820A8C84, cu::fn::kStillConstruct);
+        sub_820A75E8(ctx, base);
         still = Low32(ctx.r3);
     }
-    RequireBlock(still, "still controller", cu::controller::still::kSize);
     ctx.r4 = still;
     CallSlot(ctx, base, PPC_LOAD_U32(self + cu::kList), cu::list::slot::kAppend, 0x820A8C9C);
 
@@ -205,7 +205,7 @@ PPC_FUNC_IMPL(__imp__sub_820A81C0) {
         if (made != 0) {
             ctx.r3 = made;
             ctx.lr = 0x820A8214;
-            PPC_CALL_UNBUILT(0x820A8210, cu::fn::kStillConstruct);
+            sub_820A75E8(ctx, base);
             made = Low32(ctx.r3);
             ctx.r4 = kind == cu::controller::kKindStill ? 0 : 1;
             CallSlot(ctx, base, made, cu::controller::slot::kStillMode, 0x820A822C);
@@ -218,7 +218,7 @@ PPC_FUNC_IMPL(__imp__sub_820A81C0) {
             ctx.r3 = made;
             ctx.r4 = self;
             ctx.lr = 0x820A8258;
-            PPC_CALL_UNBUILT(0x820A8254, cu::fn::kTetherConstruct);
+            sub_820A7688(ctx, base);
             made = Low32(ctx.r3);
         }
         break;
@@ -228,7 +228,7 @@ PPC_FUNC_IMPL(__imp__sub_820A81C0) {
             ctx.r3 = made;
             ctx.r4 = self == 0 ? 0 : self + cu::kSecondTable;
             ctx.lr = 0x820A8288;
-            PPC_CALL_UNBUILT(0x820A8284, cu::fn::kSwingConstruct);
+            sub_820A70F8(ctx, base);
             made = Low32(ctx.r3);
         }
         break;
@@ -238,7 +238,7 @@ PPC_FUNC_IMPL(__imp__sub_820A81C0) {
             ctx.r3 = made;
             ctx.r4 = self == 0 ? 0 : self + cu::kThirdTable;
             ctx.lr = 0x820A82B8;
-            PPC_CALL_UNBUILT(0x820A82B4, cu::fn::kSettleConstruct);
+            sub_820A7AF8(ctx, base);
             made = Low32(ctx.r3);
         }
         break;

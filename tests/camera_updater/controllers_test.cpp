@@ -586,7 +586,9 @@ TEST(CameraControllers, SwingAndSettleStates) {
                 const auto frees = fakes.CallsTo(0x825A70E8u);
                 ASSERT_EQ(frees.size(), before + 1 + flags);
                 EXPECT_EQ(static_cast<uint32_t>(frees[before].at_entry.r3), kState);
-                if (flags) EXPECT_EQ(static_cast<uint32_t>(frees[before + 1].at_entry.r3), kController);
+                if (flags) {
+                    EXPECT_EQ(static_cast<uint32_t>(frees[before + 1].at_entry.r3), kController);
+                }
                 EXPECT_EQ(w.image().Read<uint32_t>(kController), 0x820024C8u);
             }
         }

@@ -69,7 +69,9 @@ TEST(CameraUpdaterSelectController, TheCurrentKindAnswersOneWithoutChoosing) {
         if (row.current != 0) expected.push_back(SlotFake(kStillTable, cu::controller::slot::kKind));
         if (row.chooses) expected.push_back(SlotFake(cu::kPrimaryTable, cu::slot::kChoose));
         ASSERT_EQ(world.Callees(), expected) << Names(world.Callees());
-        if (row.chooses) EXPECT_EQ(U32(world.calls().back().at_entry.r4), row.kind);
+        if (row.chooses) {
+            EXPECT_EQ(U32(world.calls().back().at_entry.r4), row.kind);
+        }
     }
 }
 
@@ -155,9 +157,15 @@ TEST(CameraUpdaterSteps, EachStepCallsItsSlots) {
             EXPECT_EQ(U32(world.calls()[0].at_entry.r4), 0x4444u);  // the arguments pass unchanged
             EXPECT_EQ(U32(world.calls()[0].at_entry.r5), 0x5555u);
         }
-        if (row.function == &sub_820A8690) EXPECT_EQ(U32(world.calls()[0].at_entry.r4), kCamera);
-        if (row.function == &sub_820A83C8) EXPECT_EQ(U32(world.ctx.r3), 1u);
-        if (row.function == &sub_820A82E8) EXPECT_EQ(U32(world.ctx.r3), 1u);
+        if (row.function == &sub_820A8690) {
+            EXPECT_EQ(U32(world.calls()[0].at_entry.r4), kCamera);
+        }
+        if (row.function == &sub_820A83C8) {
+            EXPECT_EQ(U32(world.ctx.r3), 1u);
+        }
+        if (row.function == &sub_820A82E8) {
+            EXPECT_EQ(U32(world.ctx.r3), 1u);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // destruction, seen through the call log of the world's slot fakes.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <fmt/format.h>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "camera_updater/updater_world.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
+#include "support/title_constants.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -40,10 +42,26 @@ void BindConstructors(UpdaterWorld& world) {
         {cu::fn::kSettleConstruct, cu::controller::settle::kTable},
     };
     for (auto [f, table] : constructors) {
-        world.fakes.Bind(f, [&world, f, table](PPCContext& c, uint8_t*) {
+        world.fakes.BindBody(f, [&world, f, table](PPCContext& c, uint8_t*) {
             world.Record(f, c);
             world.image.Write<uint32_t>(static_cast<uint32_t>(c.r3), table);
         });
+    }
+}
+
+// The tables the world writes stay clear of each other and of every word
+// of the title sets: a slot fake over a constant would make the code under
+// test read the fake's address as the constant.
+TEST(CameraUpdaterWorld, TablesCoverNoTitleWordAndNoOtherTable) {
+    for (const TableSpec& table : kTables) {
+        const uint64_t begin = table.address, end = begin + 4ull * table.slots;
+        for (const test_support::physics::TitleWord& word : test_support::physics::TitleWords())
+            EXPECT_FALSE(word.address >= begin && word.address < end)
+                << table.name << " covers title word " << fmt::format("{:08X}", word.address);
+        for (const TableSpec& other : kTables) {
+            if (&other == &table) continue;
+            EXPECT_FALSE(other.address >= begin && other.address < end) << table.name << " covers " << other.name;
+        }
     }
 }
 
@@ -157,7 +175,7 @@ TEST(CameraUpdaterCreate, AFailedAllocationEndsTheTitleNamingTheRecord) {
         int failing;
         const char* record;
     };
-    const Row rows[] = {{0, "game camera"}, {1, "controller list"}, {2, "still controller"}};
+    const Row rows[] = {{0, "game camera"}, {1, "controller list"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.record);
         UpdaterWorld world;
@@ -180,6 +198,85 @@ TEST(CameraUpdaterCreate, AFailedAllocationEndsTheTitleNamingTheRecord) {
         for (const Call& call : world.calls())
             EXPECT_NE(SlotName(call.callee).rfind("game camera", 0), 0u) << SlotName(call.callee);
     }
+}
+
+// The first still controller's allocation failing: Create appends 0 to the
+// list and goes on (the updater's steps take a zero controller as none).
+TEST(CameraUpdaterCreate, AFailedStillControllerAppendsZero) {
+    auto run = [](UpdaterWorld& world) {
+        BindConstructors(world);
+        world.ctx.r3 = kUpdater;
+        world.ctx.r4 = kCreationRecord;
+        world.Run(&sub_820A8B88);
+    };
+    int news = 0;
+    {
+        UpdaterWorld world;
+        run(world);
+        news = static_cast<int>(world.CallsTo(kNew).size());
+    }
+    UpdaterWorld world;
+    world.failing_news = {news - 1};  // the still controller is Create's last allocation
+    run(world);
+    const auto news_seen = world.CallsTo(kNew);
+    ASSERT_EQ(static_cast<int>(news_seen.size()), news);
+    EXPECT_EQ(U32(news_seen.back().at_entry.r3), cu::controller::still::kSize);
+    EXPECT_TRUE(world.CallsTo(cu::fn::kStillConstruct).empty());
+    const auto appends = world.CallsTo(SlotFake(cu::list::kTable, cu::list::slot::kAppend));
+    ASSERT_EQ(appends.size(), 1u);
+    EXPECT_EQ(U32(appends[0].at_entry.r4), 0u);
+    EXPECT_EQ(U32(world.ctx.r3), kUpdater);
+    EXPECT_EQ(world.registrations.size(), 3u) << "Create went on to its registrations";
+}
+
+// The real neighbours of a kind-10 controller: Create, CreateController and
+// the swing's constructor and update as built, the updater's second table
+// with Frame1 in slot 0 (the title's sub-object getter). The swing's look-at
+// is the frame's position: the updater's M1 row 3 as SetMatrix1 stored it.
+TEST(CameraUpdaterCreate, ASwingControllerReadsTheUpdatersFrameThroughItsSecondTable) {
+    UpdaterWorld world(ConstantSet::kPlausible);
+    for (auto [f, table] : {std::pair{cu::fn::kGameCameraConstruct, cu::game_camera::kTable},
+                            std::pair{cu::fn::kStillConstruct, cu::controller::still::kTable}}) {
+        world.fakes.BindBody(f, [&world, table](PPCContext& c, uint8_t*) {
+            world.image.Write<uint32_t>(static_cast<uint32_t>(c.r3), table);
+        });
+    }
+    world.PointSlot(cu::kSecondFinalTable, cu::controller::kTargetFrameSlot, cu::fn::kFrame1, &sub_820A8A48);
+    world.PointSlot(cu::controller::swing::kTable, cu::controller::slot::kFirstStep, cu::fn::kSwingUpdate,
+                    &sub_820A7218);
+    world.AnswerWord(cu::kPrimaryTable, cu::slot::kMayRun, 1);
+    uint32_t look[4] = {};
+    world.Answer(cu::game_camera::kTable, cu::game_camera::slot::kLookGoal, [&](PPCContext& c, uint8_t*) {
+        for (uint32_t i = 0; i < 4; ++i) look[i] = world.image.Read<uint32_t>(static_cast<uint32_t>(c.r4) + 4 * i);
+    });
+    world.ctx.r3 = kUpdater;
+    world.ctx.r4 = kCreationRecord;
+    world.Run(&sub_820A8B88);
+
+    // M1: a frame turned a little about Y, placed at (3, 2, -7).
+    constexpr uint32_t kMatrix = 0x40130000u;
+    const float m[16] = {0.96f, 0, -0.28f, 0, 0, 1, 0, 0, 0.28f, 0, 0.96f, 0, 3, 2, -7, 1};
+    for (uint32_t i = 0; i < 16; ++i) world.image.Write<float>(kMatrix + 4 * i, m[i]);
+    world.ctx.r3 = kUpdater;
+    world.ctx.r4 = kMatrix;
+    world.Run(&sub_820A8A00);
+
+    world.ctx.r3 = kUpdater;
+    world.ctx.r4 = cu::controller::kKindSwing;
+    world.Run(&sub_820A81C0);
+    const uint32_t swing = U32(world.ctx.r3);
+    ASSERT_NE(swing, 0u);
+    EXPECT_EQ(world.image.Read<uint32_t>(swing + cu::controller::swing::kTarget), kUpdater + cu::kSecondTable);
+
+    world.ClearCalls();
+    world.ctx.r3 = kUpdater;
+    world.ctx.r4 = swing;
+    world.Run(&sub_820A8508);
+    ASSERT_EQ(world.CallsTo(SlotFake(cu::game_camera::kTable, cu::game_camera::slot::kLookGoal)).size(), 1u);
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(look[i], world.image.Read<uint32_t>(kUpdater + cu::kMatrix1 + 48 + 4 * i)) << i;
+    EXPECT_EQ(std::bit_cast<float>(look[0]), 3.0f);
+    EXPECT_EQ(std::bit_cast<float>(look[2]), -7.0f);
 }
 
 // UpdateController's order with a recording controller.

@@ -7,7 +7,15 @@
 
 #include "kivo/guest_execution.h"
 #include "qel_pch.h"
+#include "support/stand_in.h"
 #include "support/title_constants.h"
+
+// The constructors Create and CreateController call (see CMakeLists.txt).
+QEL_TEST_STAND_IN(820A9E28)
+QEL_TEST_STAND_IN(820A75E8)
+QEL_TEST_STAND_IN(820A7688)
+QEL_TEST_STAND_IN(820A70F8)
+QEL_TEST_STAND_IN(820A7AF8)
 
 namespace camera_updater_test {
 

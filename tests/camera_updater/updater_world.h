@@ -51,18 +51,20 @@ inline constexpr uint32_t kUpdater = 0x40110000u;  // a 368-byte block
 inline constexpr uint32_t kArena = 0x40200000u;    // operator new's blocks
 inline constexpr uint32_t kArenaSize = 0x00100000u;
 
+// Each table holds only the slots that fit before the next title word or
+// table (the title's tables sit side by side with its constants).
 inline constexpr TableSpec kTables[] = {
     {camera_updater::kPrimaryTable, camera_updater::slot::kCount, "updater"},
     {camera_updater::kSecondFinalTable, 4, "updater+8"},
-    {camera_updater::kThirdFinalTable, 4, "updater+12"},
+    {camera_updater::kThirdFinalTable, 3, "updater+12"},
     {camera_updater::kSecondBaseTable, 4, "updater+8 base"},
-    {camera_updater::kThirdBaseTable, 4, "updater+12 base"},
-    {camera_updater::list::kTable, 8, "list"},
-    {camera_updater::controller::kBaseTable, 24, "controller"},
-    {camera_updater::controller::still::kTable, 24, "still"},
-    {camera_updater::controller::tether::kTable, 24, "tether"},
-    {camera_updater::controller::swing::kTable, 24, "swing"},
-    {camera_updater::controller::settle::kTable, 24, "settle"},
+    {camera_updater::kThirdBaseTable, 3, "updater+12 base"},
+    {camera_updater::list::kTable, 6, "list"},
+    {camera_updater::controller::kBaseTable, 20, "controller"},
+    {camera_updater::controller::still::kTable, 22, "still"},
+    {camera_updater::controller::tether::kTable, 20, "tether"},
+    {camera_updater::controller::swing::kTable, 19, "swing"},
+    {camera_updater::controller::settle::kTable, 19, "settle"},
     {camera_updater::game_camera::kTable, camera_updater::game_camera::slot::kCount, "game camera"},
     {kInterfaceATable, 8, "interface A"},
     {kInterfaceBTable, 8, "interface B"},

@@ -406,6 +406,7 @@ std::vector<TitleWord> BuildTitleWords() {
     k(controller_words::kSwingGain, 1.0f, 1.0361328f);
     k(controller_words::kGoalGain, 0.5f, 0.47753906f);
     k(controller_words::kSettleAligned, 0.99f, 0.96337891f);
+    k(updater_words::kFieldOfView, 0.785398f, 0.8212890625f);
     return words;
 }
 

@@ -483,6 +483,13 @@ inline constexpr uint32_t kParam812 = 0x820027A0u;   // 3: +812 at construction
 inline constexpr uint32_t kFollowDt = 0x820027ACu;   // 1/30: the follow step's time step
 }  // namespace game_camera_words
 
+// The camera updater's own word (plausible value in the comment). Create
+// also reads K(0x82000A30), K(0x82000A34) and K(0x8200277C) (the eye's
+// start height and distance), which earlier groups hold.
+namespace updater_words {
+inline constexpr uint32_t kFieldOfView = 0x8200267Cu;  // 0.785398: the game camera's field of view
+}  // namespace updater_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
