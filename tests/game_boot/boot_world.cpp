@@ -7,6 +7,7 @@
 #include "guest/unbuilt_body.h"
 #include "kivo/guest_execution.h"
 #include "records/boot_mode.h"
+#include "records/camera_updater.h"
 #include "records/exit_list.h"
 #include "records/game_app.h"
 #include "records/game_component.h"
@@ -61,6 +62,7 @@ using namespace game_core;
 namespace app = game_core::game_app;
 namespace gc = game_core::game_component;
 namespace gs = game_core::game_systems;
+namespace cu = camera_updater;
 namespace si = static_init;
 namespace sit = static_init_test;
 
@@ -79,7 +81,7 @@ constexpr uint32_t kQuietServices[] = {
 constexpr uint32_t kOperatorNewArray = 0x825A6940u;
 constexpr uint32_t kOperatorDelete = 0x825A70E8u;
 constexpr uint32_t kOperatorDeleteArray = 0x825A71C0u;
-constexpr uint32_t kReleaseSlot4 = 0x820A87A0u;  // CameraUpdater::ReleaseCamera
+constexpr uint32_t kUpdaterReleaseSlot = 48;  // the game component releases its camera updater there
 constexpr uint32_t kSaveComponentCreate = 0x820A63C8u;
 constexpr uint32_t kMovieConstruct = 0x820AEA88u;
 constexpr uint32_t kMode4Class = 0x82006BE0u;
@@ -241,27 +243,9 @@ void BootWorld::BindComponentStandIns() {
             names_[object] = label;
         });
     }
-    // CameraUpdater::ReleaseCamera is built: this suite has no stand-in for it,
-    // so the real one runs (slot 4 with r4 = 1, word = 0) and this body is not
-    // reached.
-    fakes_.BindBody(kReleaseSlot4, [this](PPCContext& ctx, uint8_t*) {
-        const uint32_t word = static_cast<uint32_t>(ctx.r3);
-        const uint32_t object = Read<uint32_t>(word);
-        if (object != 0) {
-            PPCContext call = ctx;
-            call.r3 = object;
-            call.r4 = 1;
-            guest::CallIndirect(call, base(), Read<uint32_t>(Read<uint32_t>(object) + 16));
-        }
-        Write<uint32_t>(word, 0);
-    });
 }
 
 void BootWorld::BindGameComponentEdges() {
-    fakes_.Bind(gc::kCameraUpdaterCreate, [this](PPCContext& ctx, uint8_t*) {
-        log_.push_back("create CameraUpdater");
-        ctx.r3 = 0;
-    });
     fakes_.Bind(gc::kAudioManagerCreate, [this](PPCContext& ctx, uint8_t*) {
         log_.push_back("create AudioManager");
         ctx.r3 = 0;
@@ -329,6 +313,28 @@ void BootWorld::LayOutGameTables() {
     Write<uint32_t>(0x8266D088, Object(component_slots));
     Write<uint32_t>(0x82001EC0, 0x82593500);  // Camera::SetViewportSize
     Write<uint32_t>(0x82001EC4, 0x82593278);  // Camera::SetFieldOfView
+    // The game component builds its camera updater with the built
+    // CameraUpdater::Create: interface B's slot 1 leads through slot 3 to the
+    // same video output; the game camera's table holds the library camera's
+    // two set-up operations. The title's other slots these reach are fakes:
+    // the list's append and count, the updater's three callback targets, and
+    // the releases, which log. The updater's slot 48 (the game component's
+    // release) logs and runs the built deleting destructor.
+    Write<uint32_t>(gc::kFinalTables[1] + 4 * cu::interface::kBSlotDisplayOwner,
+                    Answering("", [video_component] { return video_component; }));
+    Write<uint32_t>(cu::game_camera::kTable + 4 * cu::game_camera::slot::kViewportSize, 0x82593500);
+    Write<uint32_t>(cu::game_camera::kTable + 4 * cu::game_camera::slot::kFieldOfView, 0x82593278);
+    Write<uint32_t>(cu::game_camera::kTable + 4 * cu::game_camera::slot::kDelete, Handler("release GameCamera"));
+    Write<uint32_t>(cu::list::kTable + 4 * cu::list::slot::kAppend, no_op_);
+    Write<uint32_t>(cu::list::kTable + 4 * cu::list::slot::kHasAny, Answering("", [] { return 0; }));
+    Write<uint32_t>(cu::list::kTable + 4 * cu::list::slot::kDelete, Handler("release ControllerList"));
+    for (uint32_t slot : {cu::slot::kCallbackA, cu::slot::kCallbackB, cu::slot::kCallbackC})
+        Write<uint32_t>(cu::kPrimaryTable + 4 * slot, no_op_);
+    Write<uint32_t>(cu::kPrimaryTable + 4 * kUpdaterReleaseSlot, Handler("", [this](PPCContext& ctx, uint8_t*) {
+                        EXPECT_EQ(ctx.r4, 1u);
+                        log_.push_back("release CameraUpdater");
+                        ctx.r3 = Call(&sub_820A8B38, ctx.r3, ctx.r4);
+                    }));
     // The owner the game component is given (application + 36): slot 1 the
     // input, whose slot 1 gives pad 0's input processor.
     const uint32_t input = Object({0, Answering("", [] { return 0x40A20000u; })});

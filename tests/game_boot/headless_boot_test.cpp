@@ -69,8 +69,7 @@ TEST_F(BootWorld, TheTitleBootsThroughItsMovieIntoMode4AndQuitsCleanly) {
     EXPECT_EQ(Lines(Story(), {"create "}),
               (Told{"create SaveComponent", "create JobPoolA", "create JobPoolB", "create VideoOutput",
                      "create InputManager", "create Input", "create GraphicsLoader", "create HandlerComponent",
-                     "create SkinningA", "create SkinningB", "create CameraUpdater", "create Movie",
-                     "create AudioManager"}));
+                     "create SkinningA", "create SkinningB", "create Movie", "create AudioManager"}));
 
     // The game interface started the game systems in the boot mode, which
     // played the first list entry until the player reported the movie ended,
@@ -85,9 +84,13 @@ TEST_F(BootWorld, TheTitleBootsThroughItsMovieIntoMode4AndQuitsCleanly) {
     EXPECT_NE(mode4_, 0u);
 
     // The application quit and released its components in the release order;
-    // the game component, released first, takes its movie object with it.
+    // the game component, released first, takes its camera updater (built by
+    // the real CameraUpdater::Create, which made the game camera and the
+    // controller list that its destructor releases) and its movie object
+    // with it.
     EXPECT_EQ(Lines(Story(), {"release "}),
-              (Told{"release Movie", "release SkinningA", "release SkinningB", "release Input", "release GraphicsLoader",
+              (Told{"release CameraUpdater", "release GameCamera", "release ControllerList", "release Movie",
+                    "release SkinningA", "release SkinningB", "release Input", "release GraphicsLoader",
                      "release InputManager", "release VideoOutput", "release JobPoolB", "release JobPoolA",
                      "release HandlerComponent", "release SaveComponent"}));
 

@@ -45,7 +45,7 @@ const std::vector<Creator> kCreators = {
     {"GameComponent", 0x82094AB8, 0, app::kGameInterface, {kSched, App(36)}, 0},
 };
 
-constexpr uint32_t kReleaseSlot4 = 0x820A87A0u;  // CameraUpdater::ReleaseCamera
+constexpr uint32_t kReleaseCamera = 0x820A87A0u;  // CameraUpdater::ReleaseCamera
 
 class GameAppInit : public CoreTest {
 protected:
@@ -63,7 +63,7 @@ protected:
             components_.push_back(Object({release, 0, release}));
             names_[components_.back()] = creator.name;
         }
-        fakes_.BindBody(kReleaseSlot4, [this](PPCContext& ctx, uint8_t*) {
+        fakes_.BindBody(kReleaseCamera, [this](PPCContext& ctx, uint8_t*) {
             const uint32_t word = static_cast<uint32_t>(ctx.r3);
             if (const uint32_t object = Read<uint32_t>(word)) log_.push_back("release " + names_[object] + " by slot 4");
             Write<uint32_t>(word, 0);

@@ -3,14 +3,18 @@
 // operations of its interfaces.
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "kivo/guest_execution.h"
+#include "records/camera_updater.h"
 #include "records/game_component.h"
 #include "records/guest_heap.h"
 #include "records/handler_map.h"
 #include "records/handler_tree.h"
+#include "records/library_camera.h"
 #include "records/scheduler.h"
 #include "tree_fixture.h"
 
@@ -20,6 +24,7 @@ namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 namespace gc = game_core::game_component;
+namespace cu = camera_updater;
 using Log = std::vector<std::string>;
 
 // Slots of the game interface's table as these tests lay it out.
@@ -29,7 +34,9 @@ constexpr uint32_t kPad = 0x40A0D000u;
 
 class GameComponentTest : public TreeTest {
 protected:
-    GameComponentTest() {
+    // With `real_camera_updater` the component builds its camera updater with
+    // the built CameraUpdater::Create; otherwise a recording fake stands in.
+    explicit GameComponentTest(bool real_camera_updater = false) {
         const std::pair<uint32_t, PPCFunc*> primary[] = {
             {0x820947E0u, &sub_820947E0}, {0x820943F8u, &sub_820943F8}, {0x820943E0u, &sub_820943E0}};
         for (uint32_t slot = 0; slot < 3; ++slot) Place(gc::kFinalTables[0] + 4 * slot, primary[slot]);
@@ -67,9 +74,13 @@ protected:
             EXPECT_EQ(ctx.r3, kPad);
             ctx.r3 = ctx.r4 == gc::kStepButton && step_pressed_ ? 1 : 0;
         });
-        for (uint32_t address : {gc::kCameraUpdaterCreate, gc::kMovieConstruct, gc::kGameSystemsInit,
-                                 gc::kGameSystemsRelease}) {
+        for (uint32_t address : {gc::kMovieConstruct, gc::kGameSystemsInit, gc::kGameSystemsRelease}) {
             fakes_.Bind(address);
+        }
+        if (real_camera_updater) {
+            image_.PlaceInLookupTable(gc::kCameraUpdaterCreate, &sub_820A8B88);
+        } else {
+            fakes_.Bind(gc::kCameraUpdaterCreate);
         }
         fakes_.Bind(gc::kAudioManagerCreate, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0x40AA0000u; });
 
@@ -178,6 +189,68 @@ TEST_F(GameComponentTest, FailedAllocationsLeaveZeros) {
     EXPECT_TRUE(fakes_.CallsTo(gc::kCameraUpdaterCreate).empty());
     FailAllocationsOf(gc::kSize);
     EXPECT_EQ(Call(&sub_82094AB8, Words({scheduler_, owner_})), 0u);
+}
+
+// The component with the built CameraUpdater::Create and its real
+// neighbours: the game camera's and the library camera's constructors and
+// set-up operations, the still controller's constructor, the component's own
+// registration operations (interface A at +20) and interface B at +4, whose
+// slot 1 leads to the display record. The list's append and the updater's
+// slot 45 are recording fakes (their title functions are title data).
+class GameComponentWithCameraTest : public GameComponentTest {
+protected:
+    GameComponentWithCameraTest() : GameComponentTest(true) {
+        // The updater's translated code calls operator new directly (the heap
+        // override, whose switch is off here, runs the body): the body is the
+        // fixture's fake heap.
+        fakes_.BindBody(kOperatorNew, [](PPCContext& ctx, uint8_t* base) {
+            kivo::runtime::FindBoundFunction(kOperatorNew)(ctx, base);
+        });
+        display_ = Words(std::vector<uint32_t>(76, 0));
+        Write<uint32_t>(display_ + cu::interface::kDisplayWidth, 1280);
+        Write<uint32_t>(display_ + cu::interface::kDisplayHeight, 720);
+        const uint32_t owner = Object({0, 0, 0, Answering("", [this] { return display_; })});
+        Write<uint32_t>(gc::kFinalTables[1] + 4 * cu::interface::kBSlotDisplayOwner,
+                        Answering("", [owner] { return owner; }));
+        Place(cu::game_camera::kTable + 4 * cu::game_camera::slot::kViewportSize,
+              {library_camera::fn::kSetViewportSize, &sub_82593500});
+        Place(cu::game_camera::kTable + 4 * cu::game_camera::slot::kFieldOfView,
+              {library_camera::fn::kSetFieldOfView, &sub_82593278});
+        Write<uint32_t>(cu::list::kTable + 4 * cu::list::slot::kAppend,
+                        Handler("list.append", [this](PPCContext& ctx, uint8_t*) {
+                            appended_.push_back(static_cast<uint32_t>(ctx.r4));
+                        }));
+        Write<uint32_t>(cu::kPrimaryTable + 4 * cu::slot::kCallbackA, Handler("updater.45"));
+        for (auto [address, function] : {std::pair<uint32_t, PPCFunc*>{cu::fn::kOnCallbackA, &sub_820A8860},
+                                         {cu::fn::kOnCallbackB, &sub_820A8840},
+                                         {cu::fn::kOnCallbackC, &sub_820A8850}}) {
+            image_.PlaceInLookupTable(address, function);
+        }
+    }
+    uint32_t display_ = 0;
+    std::vector<uint32_t> appended_;
+};
+
+TEST_F(GameComponentWithCameraTest, BuildsItsCameraUpdaterAndRunsItsCallbackInAPass) {
+    const uint32_t self = NewComponent();
+    const uint32_t updater = Read<uint32_t>(self + gc::kCameraUpdater);
+    ASSERT_NE(updater, 0u);
+    EXPECT_EQ(Read<uint32_t>(updater + cu::kTable), cu::kPrimaryTable);
+    EXPECT_EQ(Read<uint32_t>(updater + cu::kInterfaceB), self + 4);
+    const uint32_t camera = Read<uint32_t>(updater + cu::kCamera);
+    ASSERT_NE(camera, 0u);
+    EXPECT_EQ(Read<uint32_t>(camera), cu::game_camera::kTable);
+    ASSERT_EQ(appended_.size(), 1u);
+    EXPECT_EQ(Read<uint32_t>(appended_[0]), cu::controller::still::kTable) << "the first still controller";
+    EXPECT_EQ(Read<uint32_t>(Read<uint32_t>(updater + cu::kList)), cu::list::kTable);
+
+    Pass(self);  // applies the registrations: the updater's three at key 0 (its zeroed cells)
+    EXPECT_EQ(Entries(self + gc::kUpdaters)[0], cu::fn::kOnCallbackA);
+    EXPECT_EQ(Entries(self + gc::kPausedUpdaters)[0], cu::fn::kOnCallbackB);
+    EXPECT_EQ(Entries(self + gc::kListeners)[0], cu::fn::kOnCallbackC);
+    log_.clear();
+    Pass(self);
+    EXPECT_EQ(log_, (Log{"updater.45"})) << "a running pass reaches the updater through OnCallbackA";
 }
 
 // The pause and single-step table: the flags before the pass, the buttons,
