@@ -8,6 +8,7 @@
 #include "base/title_end.h"
 #include "qel_pch.h"
 #include "records/camera_updater.h"
+#include "records/controller_list.h"
 #include "records/guest_call.h"
 
 namespace cu = camera_updater;
@@ -89,13 +90,13 @@ PPC_FUNC_IMPL(__imp__sub_820A8B88) {
     PPC_STORE_U32(self + cu::kCamera, camera);
     RequireBlock(camera, "game camera", cu::game_camera::kSize);
 
-    // The controller list: a new empty vector of pointers.
-    const uint32_t list = New(ctx, base, cu::list::kSize, 0x820A8C44);
+    // The controller list: its constructor makes the vector record it points at.
+    uint32_t list = New(ctx, base, cu::list::kSize, 0x820A8C44);
     if (list != 0) {
-        PPC_STORE_U32(list + 0, cu::list::kTable);
-        PPC_STORE_U32(list + cu::list::kFirst, 0);
-        PPC_STORE_U32(list + cu::list::kEnd, 0);
-        PPC_STORE_U32(list + cu::list::kStorageEnd, 0);
+        ctx.r3 = list;
+        ctx.lr = 0x820A8C54;
+        controller_list::ControllerList_Construct(ctx, base);
+        list = Low32(ctx.r3);
     }
     PPC_STORE_U32(self + cu::kList, list);
     RequireBlock(list, "controller list", cu::list::kSize);
@@ -281,7 +282,7 @@ PPC_FUNC_IMPL(__imp__sub_820A8870) {
     PPC_STORE_U32(self + cu::kTable, cu::kPrimaryTable);
     PPC_STORE_U32(self + cu::kSecondTable, cu::kSecondFinalTable);
     PPC_STORE_U32(self + cu::kThirdTable, cu::kThirdFinalTable);
-    CallSlot(ctx, base, PPC_LOAD_U32(self + cu::kList), cu::list::slot::kHasAny, 0x820A88A0);
+    CallSlot(ctx, base, PPC_LOAD_U32(self + cu::kList), cu::list::slot::kCount, 0x820A88A0);
     PPC_STORE_U32(self + cu::kActive, 0);
     ctx.r3 = self + cu::kCamera;
     ctx.lr = 0x820A88B4;

@@ -80,13 +80,13 @@ PPC_FUNC_IMPL(__imp__sub_820A82E8) {
 PPC_FUNC_IMPL(__imp__sub_820A83C8) {
     const auto saved = PushSaved(ctx, base, 96);
     const uint32_t self = Low32(ctx.r3);
-    CallSlot(ctx, base, PPC_LOAD_U32(self + cu::kList), cu::list::slot::kHasAny, 0x820A83E4);
+    CallSlot(ctx, base, PPC_LOAD_U32(self + cu::kList), cu::list::slot::kCount, 0x820A83E4);
     ctx.r3 = Low32(ctx.r3) != 0 ? 1 : 0;
     PopSaved(ctx, saved);
 }
 
 // CameraUpdater::StepList (0x820A8408): the list's slot 3 as a tail call.
-PPC_FUNC_IMPL(__imp__sub_820A8408) { TailSlot(ctx, base, PPC_LOAD_U32(Low32(ctx.r3) + cu::kList), cu::list::slot::kStep); }
+PPC_FUNC_IMPL(__imp__sub_820A8408) { TailSlot(ctx, base, PPC_LOAD_U32(Low32(ctx.r3) + cu::kList), cu::list::slot::kRemoveFirst); }
 
 // CameraUpdater::Refresh (0x820A80A8): the camera's slot 11, then the
 // updater's slot 8.

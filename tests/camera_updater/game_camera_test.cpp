@@ -33,10 +33,9 @@ uint32_t KW(uint32_t address, ConstantSet set) { return test_support::physics::T
 float K(uint32_t address, ConstantSet set) { return test_support::physics::TitleK(address, set); }
 uint32_t F(float value) { return std::bit_cast<uint32_t>(value); }
 
-// The world's class tables of the list (0x82002780, 8 slots) and of the
-// settle controller (0x82002518, 24 slots) reach over title words the game
-// camera reads (0x82002798, 0x8200279C, 0x82002564): the camera's tests write
-// the words back over those slots, which they do not use.
+// The world's class table of the settle controller (0x82002518, 24 slots)
+// reaches over a title word the game camera reads (0x82002564): the camera's
+// tests write the title words back over those slots, which they do not use.
 struct CameraWorld : UpdaterWorld {
     explicit CameraWorld(ConstantSet set) : UpdaterWorld(set) {
         test_support::physics::WriteTitleConstants(image, set);

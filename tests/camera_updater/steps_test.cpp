@@ -142,7 +142,7 @@ TEST(CameraUpdaterSteps, EachStepCallsItsSlots) {
         world.image.Write<uint32_t>(kUpdater + cu::kExternal, kController);
         world.AnswerWord(cu::kPrimaryTable, cu::slot::kCurrent, kController);
         world.AnswerWord(cu::kPrimaryTable, cu::slot::kNextController, kController);
-        world.AnswerWord(cu::list::kTable, cu::list::slot::kHasAny, 3);
+        world.AnswerWord(cu::list::kTable, cu::list::slot::kCount, 3);
         world.ctx.r4 = 0x4444;
         world.ctx.r5 = 0x5555;
         world.Run(row.function);

@@ -5,12 +5,14 @@
 #include <bit>
 #include <cstdint>
 #include <fmt/format.h>
+#include <string>
 #include <vector>
 
 #include "base/title_end.h"
 #include "camera_updater/updater_world.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
+#include "support/log_file_capture.h"
 #include "support/title_constants.h"
 
 namespace {
@@ -76,6 +78,7 @@ TEST_P(CreateTest, WordsAndCallLog) {
         world.image.Write<uint32_t>(cu::game_camera::kTable + 4 * slot, SlotFake(cu::game_camera::kTable, slot));
     const GuestImage& image = world.image;
     for (uint32_t at = 0; at < cu::kSize; at += 4) image.Write<uint32_t>(kUpdater + at, 0xD0D0D0D0u ^ at);
+    for (uint32_t at = 0; at < 0x400; at += 4) image.Write<uint32_t>(kArena + 832 + at, 0xA5A5A5A5u ^ at);
     world.ctx.r3 = kUpdater;
     world.ctx.r4 = kCreationRecord;
     const uint32_t r1 = U32(world.ctx.r1);
@@ -85,7 +88,8 @@ TEST_P(CreateTest, WordsAndCallLog) {
 
     const uint32_t camera = kArena;
     const uint32_t list = kArena + 832;
-    const uint32_t still = list + 16;
+    const uint32_t vector = list + 16;
+    const uint32_t still = vector + 16;
     const uint32_t one = image.Read<uint32_t>(cu::words::kOne);
     const uint32_t zero = image.Read<uint32_t>(cu::words::kZero);
     const uint32_t start = image.Read<uint32_t>(cu::words::kEyeStart);
@@ -104,10 +108,13 @@ TEST_P(CreateTest, WordsAndCallLog) {
             if (offset == at) want = value;
         EXPECT_EQ(image.Read<uint32_t>(kUpdater + at), want) << "updater +" << at;
     }
-    // The list: its table and an empty vector.
+    // The list: its table and its own vector record with no storage, whose
+    // first word keeps what the allocation held.
     EXPECT_EQ(image.Read<uint32_t>(list), cu::list::kTable);
-    for (uint32_t w : {cu::list::kFirst, cu::list::kEnd, cu::list::kStorageEnd})
-        EXPECT_EQ(image.Read<uint32_t>(list + w), 0u) << w;
+    EXPECT_EQ(image.Read<uint32_t>(list + cu::list::kVector), vector);
+    EXPECT_EQ(image.Read<uint32_t>(vector + cu::list::vector::kSpare), 0xA5A5A5A5u ^ 16u);
+    for (uint32_t w : {cu::list::vector::kFirst, cu::list::vector::kEnd, cu::list::vector::kStorageEnd})
+        EXPECT_EQ(image.Read<uint32_t>(vector + w), 0u) << w;
     // The camera's eye and orientation.
     const uint32_t eye[] = {zero, start, start, one};
     const uint32_t orientation[] = {zero, zero, zero, one};
@@ -118,7 +125,7 @@ TEST_P(CreateTest, WordsAndCallLog) {
 
     // The calls, in order.
     const std::vector<uint32_t> expected = {
-        kNew, cu::fn::kGameCameraConstruct, kNew, kNew, cu::fn::kStillConstruct,
+        kNew, cu::fn::kGameCameraConstruct, kNew, kNew, kNew, cu::fn::kStillConstruct,
         SlotFake(cu::list::kTable, cu::list::slot::kAppend),
         SlotFake(cu::game_camera::kTable, 1),
         SlotFake(kInterfaceBTable, 1), SlotFake(kDisplayOwnerTable, 3),
@@ -132,23 +139,24 @@ TEST_P(CreateTest, WordsAndCallLog) {
     EXPECT_EQ(U32(calls[0].at_entry.r3), 832u);
     EXPECT_EQ(U32(calls[1].at_entry.r3), camera);
     EXPECT_EQ(U32(calls[2].at_entry.r3), 8u);
-    EXPECT_EQ(U32(calls[3].at_entry.r3), 16u);
-    EXPECT_EQ(U32(calls[4].at_entry.r3), still);
-    EXPECT_EQ(U32(calls[5].at_entry.r3), list);
-    EXPECT_EQ(U32(calls[5].at_entry.r4), still);
+    EXPECT_EQ(U32(calls[3].at_entry.r3), 16u);  // the list's vector record
+    EXPECT_EQ(U32(calls[4].at_entry.r3), 16u);  // the still controller
+    EXPECT_EQ(U32(calls[5].at_entry.r3), still);
+    EXPECT_EQ(U32(calls[6].at_entry.r3), list);
+    EXPECT_EQ(U32(calls[6].at_entry.r4), still);
     const uint64_t fov = std::bit_cast<uint64_t>(ppc_ops::SingleBitsToDouble(image.Read<uint32_t>(cu::words::kFieldOfView)));
-    EXPECT_EQ(U32(calls[6].at_entry.r3), camera);
-    EXPECT_EQ(std::bit_cast<uint64_t>(calls[6].at_entry.f1), fov);
-    EXPECT_EQ(U32(calls[7].at_entry.r3), kInterfaceB);
-    EXPECT_EQ(U32(calls[8].at_entry.r3), kDisplayOwner);
-    EXPECT_EQ(U32(calls[9].at_entry.r3), camera);
-    EXPECT_EQ(U32(calls[9].at_entry.r4), kDisplayWidth);
-    EXPECT_EQ(U32(calls[9].at_entry.r5), kDisplayHeight);
-    EXPECT_EQ(std::bit_cast<uint64_t>(calls[10].at_entry.f1), fov);
+    EXPECT_EQ(U32(calls[7].at_entry.r3), camera);
+    EXPECT_EQ(std::bit_cast<uint64_t>(calls[7].at_entry.f1), fov);
+    EXPECT_EQ(U32(calls[8].at_entry.r3), kInterfaceB);
+    EXPECT_EQ(U32(calls[9].at_entry.r3), kDisplayOwner);
+    EXPECT_EQ(U32(calls[10].at_entry.r3), camera);
+    EXPECT_EQ(U32(calls[10].at_entry.r4), kDisplayWidth);
+    EXPECT_EQ(U32(calls[10].at_entry.r5), kDisplayHeight);
+    EXPECT_EQ(std::bit_cast<uint64_t>(calls[11].at_entry.f1), fov);
     ASSERT_EQ(world.registrations.size(), 3u);
     const uint32_t functions[] = {cu::fn::kOnCallbackA, cu::fn::kOnCallbackB, cu::fn::kOnCallbackC};
     for (int i = 0; i < 3; ++i) {
-        const Call& reg = calls[11 + i];
+        const Call& reg = calls[12 + i];
         SCOPED_TRACE(i);
         EXPECT_EQ(U32(reg.at_entry.r3), kInterfaceA);
         const auto& cell = world.registrations[i];
@@ -173,11 +181,16 @@ void ThrowEnd(int code) { throw EndSeen{code}; }
 TEST(CameraUpdaterCreate, AFailedAllocationEndsTheTitleNamingTheRecord) {
     struct Row {
         int failing;
-        const char* record;
+        const char* line;
     };
-    const Row rows[] = {{0, "game camera"}, {1, "controller list"}};
+    const Row rows[] = {
+        {0, "operator new(832) gave no game camera;"},
+        {1, "operator new(8) gave no controller list;"},
+        {2, "operator new(16) gave no controller list vector;"},
+    };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.record);
+        SCOPED_TRACE(row.line);
+        test_support::LogFileCapture log;
         UpdaterWorld world;
         BindConstructors(world);
         world.failing_news = {row.failing};
@@ -193,6 +206,9 @@ TEST(CameraUpdaterCreate, AFailedAllocationEndsTheTitleNamingTheRecord) {
         }
         base::SetTitleEndHandler(previous);
         EXPECT_TRUE(ended);
+        EXPECT_NE(log.Text().find(std::string("camera updater: ") + row.line + " ending the program"),
+                  std::string::npos)
+            << log.Text();
         // Nothing went through the zero pointer: no slot of the camera or the
         // list was called after the failure.
         for (const Call& call : world.calls())

@@ -7,6 +7,7 @@
 
 #include "kivo/guest_execution.h"
 #include "qel_pch.h"
+#include "records/controller_list.h"
 #include "support/stand_in.h"
 #include "support/title_constants.h"
 
@@ -29,6 +30,9 @@ constexpr uint32_t kOperatorNew = cu::fn::kOperatorNew;
 constexpr uint32_t kOperatorDelete = cu::fn::kOperatorDelete;
 
 UpdaterWorld* g_world = nullptr;
+
+// The list's table stops short of the game camera's title words after it.
+static_assert(cu::list::kTable + 4 * cu::list::slot::kSlots <= cu::words::kCamera808);
 
 void SlotEntry(PPCContext& ctx, uint8_t* base) { g_world->Dispatch(ctx, base); }
 
@@ -116,6 +120,16 @@ UpdaterWorld::~UpdaterWorld() {
 void UpdaterWorld::PointSlot(uint32_t table, uint32_t slot, uint32_t function, PPCFunc* host) const {
     image.Write<uint32_t>(table + 4 * slot, function);
     image.PlaceInLookupTable(function, host);
+}
+
+void UpdaterWorld::UseBuiltList() const {
+    namespace ops = controller_list;
+    PPCFunc* const operations[] = {&ops::ControllerList_Last,        &ops::ControllerList_Append,
+                                   &ops::ControllerList_Count,       &ops::ControllerList_RemoveFirst,
+                                   &ops::ControllerList_Clear,       &ops::ControllerList_DeletingDestructor};
+    static_assert(std::size(operations) == cu::list::slot::kSlots);
+    for (uint32_t slot = 0; slot < cu::list::slot::kSlots; ++slot)
+        PointSlot(cu::list::kTable, slot, kListOperations + 4 * slot, operations[slot]);
 }
 
 void UpdaterWorld::Answer(uint32_t table, uint32_t slot, Behaviour behaviour) {

@@ -59,7 +59,7 @@ inline constexpr TableSpec kTables[] = {
     {camera_updater::kThirdFinalTable, 3, "updater+12"},
     {camera_updater::kSecondBaseTable, 4, "updater+8 base"},
     {camera_updater::kThirdBaseTable, 3, "updater+12 base"},
-    {camera_updater::list::kTable, 6, "list"},
+    {camera_updater::list::kTable, camera_updater::list::slot::kSlots, "list"},
     {camera_updater::controller::kBaseTable, 20, "controller"},
     {camera_updater::controller::still::kTable, 22, "still"},
     {camera_updater::controller::tether::kTable, 20, "tether"},
@@ -70,6 +70,11 @@ inline constexpr TableSpec kTables[] = {
     {kInterfaceBTable, 8, "interface B"},
     {kDisplayOwnerTable, 8, "display owner"},
 };
+
+// The controller list's operations have no title address: the addresses a
+// test binds them at when it points the list's table at them (UseBuiltList),
+// slot n's at kListOperations + 4n.
+inline constexpr uint32_t kListOperations = 0x82600200u;
 
 // The recording fake of a table's slot: an address outside the function
 // table (the resolver answers it), one per table and slot.
@@ -105,6 +110,10 @@ public:
     // The host function is placed in the image's lookup table, so that the
     // call through the slot reaches it.
     void PointSlot(uint32_t table, uint32_t slot, uint32_t function, PPCFunc* host) const;
+    // Points the list's table at the translated list operations: slot 0 the
+    // last pointer, 1 append, 2 count, 3 remove the first, 4 clear, 5 the
+    // deleting destructor.
+    void UseBuiltList() const;
     // Gives a slot fake something to do after it records the call.
     void Answer(uint32_t table, uint32_t slot, Behaviour behaviour);
     // A slot fake that answers r3 = value.

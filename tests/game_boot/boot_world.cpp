@@ -8,6 +8,7 @@
 #include "kivo/guest_execution.h"
 #include "records/boot_mode.h"
 #include "records/camera_updater.h"
+#include "records/controller_list.h"
 #include "records/exit_list.h"
 #include "records/game_app.h"
 #include "records/game_component.h"
@@ -81,6 +82,7 @@ constexpr uint32_t kQuietServices[] = {
 constexpr uint32_t kOperatorNewArray = 0x825A6940u;
 constexpr uint32_t kOperatorDelete = 0x825A70E8u;
 constexpr uint32_t kOperatorDeleteArray = 0x825A71C0u;
+constexpr uint32_t kListOperations = 0x82F82000u;  // the controller list's operations, slot n's at + 4n
 constexpr uint32_t kUpdaterReleaseSlot = 48;  // the game component releases its camera updater there
 constexpr uint32_t kSaveComponentCreate = 0x820A63C8u;
 constexpr uint32_t kMovieConstruct = 0x820AEA88u;
@@ -317,17 +319,28 @@ void BootWorld::LayOutGameTables() {
     // CameraUpdater::Create: interface B's slot 1 leads through slot 3 to the
     // same video output; the game camera's table holds the library camera's
     // two set-up operations. The title's other slots these reach are fakes:
-    // the list's append and count, the updater's three callback targets, and
-    // the releases, which log. The updater's slot 48 (the game component's
-    // release) logs and runs the built deleting destructor.
+    // the updater's three callback targets and the game camera's release,
+    // which logs. The updater's slot 48 (the game component's release) and
+    // the list's deleting destructor log and run the built functions.
     Write<uint32_t>(gc::kFinalTables[1] + 4 * cu::interface::kBSlotDisplayOwner,
                     Answering("", [video_component] { return video_component; }));
     Write<uint32_t>(cu::game_camera::kTable + 4 * cu::game_camera::slot::kViewportSize, 0x82593500);
     Write<uint32_t>(cu::game_camera::kTable + 4 * cu::game_camera::slot::kFieldOfView, 0x82593278);
     Write<uint32_t>(cu::game_camera::kTable + 4 * cu::game_camera::slot::kDelete, Handler("release GameCamera"));
-    Write<uint32_t>(cu::list::kTable + 4 * cu::list::slot::kAppend, no_op_);
-    Write<uint32_t>(cu::list::kTable + 4 * cu::list::slot::kHasAny, Answering("", [] { return 0; }));
-    Write<uint32_t>(cu::list::kTable + 4 * cu::list::slot::kDelete, Handler("release ControllerList"));
+    // The list's append and count are the built operations, at addresses of
+    // this world's choosing (the title's table names its own).
+    const std::pair<uint32_t, PPCFunc*> list_operations[] = {
+        {cu::list::slot::kAppend, &controller_list::ControllerList_Append},
+        {cu::list::slot::kCount, &controller_list::ControllerList_Count}};
+    for (auto [slot, function] : list_operations) {
+        Write<uint32_t>(cu::list::kTable + 4 * slot, kListOperations + 4 * slot);
+        image_.PlaceInLookupTable(kListOperations + 4 * slot, function);
+    }
+    Write<uint32_t>(cu::list::kTable + 4 * cu::list::slot::kDelete, Handler("", [this](PPCContext& ctx, uint8_t* b) {
+                        EXPECT_EQ(ctx.r4, 1u);
+                        log_.push_back("release ControllerList");
+                        controller_list::ControllerList_DeletingDestructor(ctx, b);
+                    }));
     for (uint32_t slot : {cu::slot::kCallbackA, cu::slot::kCallbackB, cu::slot::kCallbackC})
         Write<uint32_t>(cu::kPrimaryTable + 4 * slot, no_op_);
     Write<uint32_t>(cu::kPrimaryTable + 4 * kUpdaterReleaseSlot, Handler("", [this](PPCContext& ctx, uint8_t*) {

@@ -10,6 +10,7 @@
 
 #include "kivo/guest_execution.h"
 #include "records/camera_updater.h"
+#include "records/controller_list.h"
 #include "records/game_component.h"
 #include "records/guest_heap.h"
 #include "records/handler_map.h"
@@ -195,8 +196,8 @@ TEST_F(GameComponentTest, FailedAllocationsLeaveZeros) {
 // neighbours: the game camera's and the library camera's constructors and
 // set-up operations, the still controller's constructor, the component's own
 // registration operations (interface A at +20) and interface B at +4, whose
-// slot 1 leads to the display record. The list's append and the updater's
-// slot 45 are recording fakes (their title functions are title data).
+// slot 1 leads to the display record, and the list's append (at an address
+// of this test's choosing). The updater's slot 45 is a recording fake.
 class GameComponentWithCameraTest : public GameComponentTest {
 protected:
     GameComponentWithCameraTest() : GameComponentTest(true) {
@@ -216,10 +217,8 @@ protected:
               {library_camera::fn::kSetViewportSize, &sub_82593500});
         Place(cu::game_camera::kTable + 4 * cu::game_camera::slot::kFieldOfView,
               {library_camera::fn::kSetFieldOfView, &sub_82593278});
-        Write<uint32_t>(cu::list::kTable + 4 * cu::list::slot::kAppend,
-                        Handler("list.append", [this](PPCContext& ctx, uint8_t*) {
-                            appended_.push_back(static_cast<uint32_t>(ctx.r4));
-                        }));
+        Place(cu::list::kTable + 4 * cu::list::slot::kAppend,
+              {kListAppend, &controller_list::ControllerList_Append});
         Write<uint32_t>(cu::kPrimaryTable + 4 * cu::slot::kCallbackA, Handler("updater.45"));
         for (auto [address, function] : {std::pair<uint32_t, PPCFunc*>{cu::fn::kOnCallbackA, &sub_820A8860},
                                          {cu::fn::kOnCallbackB, &sub_820A8840},
@@ -227,8 +226,8 @@ protected:
             image_.PlaceInLookupTable(address, function);
         }
     }
+    static constexpr uint32_t kListAppend = 0x82F82004u;
     uint32_t display_ = 0;
-    std::vector<uint32_t> appended_;
 };
 
 TEST_F(GameComponentWithCameraTest, BuildsItsCameraUpdaterAndRunsItsCallbackInAPass) {
@@ -240,9 +239,12 @@ TEST_F(GameComponentWithCameraTest, BuildsItsCameraUpdaterAndRunsItsCallbackInAP
     const uint32_t camera = Read<uint32_t>(updater + cu::kCamera);
     ASSERT_NE(camera, 0u);
     EXPECT_EQ(Read<uint32_t>(camera), cu::game_camera::kTable);
-    ASSERT_EQ(appended_.size(), 1u);
-    EXPECT_EQ(Read<uint32_t>(appended_[0]), cu::controller::still::kTable) << "the first still controller";
-    EXPECT_EQ(Read<uint32_t>(Read<uint32_t>(updater + cu::kList)), cu::list::kTable);
+    const uint32_t list = Read<uint32_t>(updater + cu::kList);
+    EXPECT_EQ(Read<uint32_t>(list), cu::list::kTable);
+    const uint32_t vector = Read<uint32_t>(list + cu::list::kVector);
+    const uint32_t first = Read<uint32_t>(vector + cu::list::vector::kFirst);
+    ASSERT_EQ(Read<uint32_t>(vector + cu::list::vector::kEnd) - first, 4u) << "one controller";
+    EXPECT_EQ(Read<uint32_t>(Read<uint32_t>(first)), cu::controller::still::kTable) << "the first still controller";
 
     Pass(self);  // applies the registrations: the updater's three at key 0 (its zeroed cells)
     EXPECT_EQ(Entries(self + gc::kUpdaters)[0], cu::fn::kOnCallbackA);

@@ -95,23 +95,32 @@ inline constexpr uint32_t kDisplayHeight = 300;    // display record u32
 inline constexpr uint32_t kCellSize = 8;           // the zeroed cell each registration passes
 }  // namespace interface
 
-// ControllerList (8 bytes): +0 class table, +4 a 16-byte vector of pointers.
+// ControllerList (8 bytes): +0 class table, +4 a pointer to its vector record,
+// the title's standard vector of 32-bit pointers with checked iterators. Its
+// operations have no title address here (records/controller_list.h).
 namespace list {
 inline constexpr uint32_t kSize = 8;
 inline constexpr uint32_t kTable = 0x82002780u;
-inline constexpr uint32_t kVector = 4;     // u32: the vector record
-inline constexpr uint32_t kVectorSize = 16;
-inline constexpr uint32_t kVectorSpare = 0;  // u32 not used here
-inline constexpr uint32_t kFirst = 4;
-inline constexpr uint32_t kEnd = 8;
-inline constexpr uint32_t kStorageEnd = 12;
+inline constexpr uint32_t kVector = 4;  // u32: the vector record, made by the constructor
+// The 16-byte vector record the list points at.
+namespace vector {
+inline constexpr uint32_t kSize = 16;
+inline constexpr uint32_t kSpare = 0;       // u32 not used here (left as the allocation gave it)
+inline constexpr uint32_t kFirst = 4;       // u32: first element, 0 = no storage
+inline constexpr uint32_t kEnd = 8;         // u32: one past the last element
+inline constexpr uint32_t kStorageEnd = 12; // u32: one past the storage
+inline constexpr uint32_t kElementSize = 4;
 inline constexpr uint32_t kMaxElements = 0x3FFFFFFFu;
+}  // namespace vector
 inline constexpr uint32_t kTrapType = 22;  // the checked iterators' trap
 namespace slot {
-inline constexpr uint32_t kAppend = 1;      // (pointer)
-inline constexpr uint32_t kHasAny = 2;      // () -> count; the destructor's step too
-inline constexpr uint32_t kStep = 3;        // ()
-inline constexpr uint32_t kDelete = 5;      // (flags)
+inline constexpr uint32_t kLast = 0;         // () -> the last pointer, 0 when empty (the tests' table)
+inline constexpr uint32_t kAppend = 1;       // (pointer)
+inline constexpr uint32_t kCount = 2;        // () -> count; the updater's destructor calls it too
+inline constexpr uint32_t kRemoveFirst = 3;  // ()
+inline constexpr uint32_t kClear = 4;        // () (the tests' table)
+inline constexpr uint32_t kDelete = 5;       // (flags)
+inline constexpr uint32_t kSlots = 6;        // the slots the tests' table holds
 }  // namespace slot
 }  // namespace list
 
