@@ -48,7 +48,10 @@ bool IteratorsValid(uint32_t first, uint32_t end, uint32_t storage_end) {
 // through here. A failed check traps (type 22) and answers false.
 // qel-fix: the title's operation carries on with the invalid iterator and
 // reads or writes wherever it points; here the operation that follows
-// leaves the vector and its storage as they are.
+// leaves the vector and its storage as they are. The title's checks hold
+// an iterator to [first, end]; the end of storage and the word alignment
+// are checked here as well, so that a corrupt record whose end passes its
+// storage, or whose words are not on elements, takes no access outside it.
 bool LoadChecked(PPCContext& ctx, uint8_t* base) {
     ctx.r10 = PPC_LOAD_U32(Low(ctx.r11) + vr::kFirst);
     ctx.r9 = PPC_LOAD_U32(Low(ctx.r11) + vr::kEnd);
