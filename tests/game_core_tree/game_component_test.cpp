@@ -226,7 +226,7 @@ protected:
             image_.PlaceInLookupTable(address, function);
         }
     }
-    static constexpr uint32_t kListAppend = 0x82F82004u;
+    static constexpr uint32_t kListAppend = 0x82600304u;
     uint32_t display_ = 0;
 };
 
