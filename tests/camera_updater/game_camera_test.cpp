@@ -33,13 +33,9 @@ uint32_t KW(uint32_t address, ConstantSet set) { return test_support::physics::T
 float K(uint32_t address, ConstantSet set) { return test_support::physics::TitleK(address, set); }
 uint32_t F(float value) { return std::bit_cast<uint32_t>(value); }
 
-// The world's class table of the settle controller (0x82002518, 24 slots)
-// reaches over a title word the game camera reads (0x82002564): the camera's
-// tests write the title words back over those slots, which they do not use.
+// The updater world on one of the shared title-word sets.
 struct CameraWorld : UpdaterWorld {
-    explicit CameraWorld(ConstantSet set) : UpdaterWorld(set) {
-        test_support::physics::WriteTitleConstants(image, set);
-    }
+    explicit CameraWorld(ConstantSet set) : UpdaterWorld(set) {}
 };
 
 void Fill(const GuestImage& image, uint32_t camera) {
