@@ -1,5 +1,5 @@
 // Translated functions: the race mode (mode 1) and mode 8, with the race
-// cameras task record and mode 8's block they embed.
+// camera block and mode 8's block they embed.
 #include "qel_pch.h"
 
 #include "records/game_modes.h"
@@ -11,7 +11,7 @@ using namespace game_core;
 
 namespace {
 
-namespace block = race_cameras_record;
+namespace block = race_camera_block;
 
 // The constant F at every 16 bytes of +44 .. +252 and +284 .. +332.
 void FillViewConstants(uint8_t* base, uint32_t view, uint32_t one) {
@@ -39,22 +39,22 @@ PPC_FUNC_IMPL(__imp__sub_821067A0) {
     ctx.r3 = holder;
 }
 
-// CameraSequence::CameraSequence (0x82106A50): r3 = the sequence; returns it.
+// CameraView::CameraView (0x82106A50): r3 = view; returns it.
 PPC_FUNC_IMPL(__imp__sub_82106A50) {
     const uint32_t view = R3(ctx);
     PushFrame(ctx, base, 96);
-    PPC_STORE_U32(view, block::kSequenceClass);
+    PPC_STORE_U32(view, block::kCameraViewClass);
     PPC_STORE_U32(view + 16, 0);
     PPC_STORE_U32(view + 20, 0);
     FillViewConstants(base, view, PPC_LOAD_U32(block::kOne));
-    ctx.r3 = view + block::kSequencePackage;
+    ctx.r3 = view + block::kCameraViewPackage;
     ctx.lr = 0x82106AD0;
     sub_821067A0(ctx, base);
     PopFrame(ctx, base);
     ctx.r3 = view;
 }
 
-// RaceCameras::RaceCameras (0x82107168): r3 = block; returns it.
+// RaceCameraBlock::RaceCameraBlock (0x82107168): r3 = block; returns it.
 PPC_FUNC_IMPL(__imp__sub_82107168) {
     const uint32_t at = R3(ctx);
     PushFrame(ctx, base, 112);
@@ -63,13 +63,13 @@ PPC_FUNC_IMPL(__imp__sub_82107168) {
     ClearTable(ctx, base, at + block::kTable, 0x82107194);
     for (uint32_t i = 0; i < 2; ++i)
         BuildView(base, at + block::kViews + block::kViewSize * i, block::kViewClass, block::kViewLastConstant, one);
-    BuildView(base, at + block::kFixedView, block::kFixedViewClass, block::kViewLastConstant, one);
-    BuildView(base, at + block::kChaseView, block::kChaseViewClass, block::kChaseViewLastConstant, one);
-    CallOn(ctx, base, kTracksideCamerasConstruct, at + block::kCameras, 0x82107264);
-    ctx.r3 = at + block::kSequence;
+    BuildView(base, at + block::kThirdView, block::kThirdViewClass, block::kViewLastConstant, one);
+    BuildView(base, at + block::kShortView, block::kShortViewClass, block::kShortViewLastConstant, one);
+    CallOn(ctx, base, kRaceCamerasBuild, at + block::kCameras, 0x82107264);
+    ctx.r3 = at + block::kCameraView;
     ctx.lr = 0x82107270;
     sub_82106A50(ctx, base);
-    CallOn(ctx, base, kStageViewConstruct, at + block::kStageView, 0x8210727C);
+    CallOn(ctx, base, kCameraAnimationsBuild, at + block::kAnimations, 0x8210727C);
     for (uint32_t i = 0; i < block::kRecordCount; ++i)
         PPC_STORE_U32(at + block::kRecords + block::kViewSize * i + block::kRecordConstant, one);
     PPC_STORE_U32(at + block::kTail, 0xFFFFFFFFu);
@@ -78,20 +78,20 @@ PPC_FUNC_IMPL(__imp__sub_82107168) {
     ctx.r3 = at;
 }
 
-// RaceCameras::DestroyZoneSlots (0x82106A00): r3 = block + 13360; the four
-// zone slots' destructors, last first.
+// RaceCameraBlock::DestroyTasks (0x82106A00): r3 = block + 13360; the four
+// race camera tasks, last first.
 PPC_FUNC_IMPL(__imp__sub_82106A00) {
     const uint32_t cameras = R3(ctx);
     PushFrame(ctx, base, 96);
     uint32_t site = 0x82106A18;
-    for (uint32_t task : block::kZoneSlots) {
-        CallOn(ctx, base, kZoneSlotDestruct, cameras + task, site);
+    for (uint32_t task : block::kCameraTasks) {
+        CallOn(ctx, base, kRaceCamerasDestruct, cameras + task, site);
         site += 12;
     }
     PopFrame(ctx, base);
 }
 
-// RaceCameras::~RaceCameras (0x82106AF0): r3 = block.
+// RaceCameraBlock::~RaceCameraBlock (0x82106AF0): r3 = block.
 PPC_FUNC_IMPL(__imp__sub_82106AF0) {
     const uint32_t at = R3(ctx);
     PushFrame(ctx, base, 96);
@@ -105,7 +105,7 @@ PPC_FUNC_IMPL(__imp__sub_82106AF0) {
     ctx.r3 = at;
 }
 
-// RaceCameras::DeletingDestructor (0x82106B60): r3 = block, r4 = flags.
+// RaceCameraBlock::DeletingDestructor (0x82106B60): r3 = block, r4 = flags.
 PPC_FUNC_IMPL(__imp__sub_82106B60) {
     const uint32_t at = R3(ctx), flags = static_cast<uint32_t>(ctx.r4);
     PushFrame(ctx, base, 96);

@@ -18,7 +18,7 @@ class RaceMode : public ModesTest {
 protected:
     RaceMode() {
         BindOtherAreas();
-        Write<uint32_t>(race_cameras_record::kOne, kOneBits);
+        Write<uint32_t>(race_camera_block::kOne, kOneBits);
     }
     std::string At(const char* name, uint32_t address) const { return std::string(name) + "@" + std::to_string(address); }
     void ExpectClearedTable(uint32_t table) const {
@@ -36,13 +36,13 @@ TEST_F(RaceMode, ConstructionBuildsEveryModuleAndTheCameraBlock) {
         ExpectClearedTable(mode + table);
     const uint32_t cam = mode + race_mode_layout::kCameraBlock;
     EXPECT_EQ(others_, (std::vector<std::string>{
-                           At("TracksideCameras::TracksideCameras", cam + 13360),
+                           At("RaceCameras::Build", cam + 13360),
                            At("ResourcePackage", cam + 56896 + 10780 + 4),
-                           At("StageView::StageView", cam + 67760),
+                           At("CameraAnimations::Build", cam + 67760),
                            At("ResourcePackage", mode + 147892),
                            At("RaceOverlays::Clear", mode + 157552),
                        }));
-    EXPECT_EQ(Read<uint32_t>(cam), race_cameras_record::kClass);
+    EXPECT_EQ(Read<uint32_t>(cam), race_camera_block::kClass);
     ExpectClearedTable(cam + 16);
     struct View {
         uint32_t offset, view_class, last;
@@ -76,10 +76,10 @@ TEST_F(RaceMode, TeardownRunsInReverseAndFreesWithBitZero) {
     EXPECT_EQ(others_, (std::vector<std::string>{
                            At("RaceOverlays::Shutdown", mode + 157552),
                            At("~ResourcePackage", cam + 67680),
-                           At("~TracksideZoneSlot", cam + 13360 + 43100),
-                           At("~TracksideZoneSlot", cam + 13360 + 43072),
-                           At("~TracksideZoneSlot", cam + 13360 + 43044),
-                           At("~TracksideZoneSlot", cam + 13360 + 43016),
+                           At("~RaceCameras", cam + 13360 + 43100),
+                           At("~RaceCameras", cam + 13360 + 43072),
+                           At("~RaceCameras", cam + 13360 + 43044),
+                           At("~RaceCameras", cam + 13360 + 43016),
                        }));
     for (uint32_t at = 67708; at <= 67728; at += 4) EXPECT_EQ(Read<uint32_t>(cam + at), 0u) << at;
     EXPECT_EQ(Read<uint32_t>(mode), game_mode::kBaseClass);

@@ -339,9 +339,9 @@ inline constexpr uint32_t kDirector = 0x82006B3Cu;  // slot 0 CameraSequence::Ti
 inline constexpr uint32_t kStageView = 0x820093C4u;  // slot 0 StageView::Update
 inline constexpr uint32_t kTrackside = 0x820093BCu;  // slot 0 TracksideCameras::Tick
 inline constexpr uint32_t kUpdateSlot = 0;
-static_assert(kChase == ::game_core::race_cameras_record::kChaseViewClass &&
-              kFixed == ::game_core::race_cameras_record::kFixedViewClass &&
-              kCarSized == ::game_core::race_cameras_record::kViewClass);
+static_assert(kChase == ::game_core::race_camera_block::kShortViewClass &&
+              kFixed == ::game_core::race_camera_block::kThirdViewClass &&
+              kCarSized == ::game_core::race_camera_block::kViewClass);
 }  // namespace class_table
 
 // ---------------------------------------------------------------------------
