@@ -18,7 +18,11 @@ uint32_t PassWordPattern(uint32_t address) { return 0x5C000000u ^ (address * 265
 GuestImage MakeCameraImage(const CameraImageOptions& options) {
     GuestImage image;
     physics::WriteTitleConstants(image, options.constants);
+    WriteCameraWords(image, options);
+    return image;
+}
 
+void WriteCameraWords(const GuestImage& image, const CameraImageOptions& options) {
     image.Write<uint32_t>(library_camera::kVtable + library_camera::kSetViewportSizeSlotOffset,
                           library_camera::fn::kSetViewportSize);
     image.Write<uint32_t>(library_camera::kVtable + library_camera::kSetFieldOfViewSlotOffset,
@@ -35,7 +39,6 @@ GuestImage MakeCameraImage(const CameraImageOptions& options) {
     image.Write<uint32_t>(kComponentTable + 4 * kComponentSlot, kComponentSlotFake);
     image.Write<uint32_t>(kVideoOutput + kVideoOutputWidth, options.width);
     image.Write<uint32_t>(kVideoOutput + kVideoOutputHeight, options.height);
-    return image;
 }
 
 void BindVideoOutputChain(FakeCallees& fakes) {

@@ -55,6 +55,9 @@ struct CameraImageOptions {
 };
 
 GuestImage MakeCameraImage(const CameraImageOptions& options = {});
+// The same words (all but the title constants) written into an image built
+// by another area's fixture.
+void WriteCameraWords(const GuestImage& image, const CameraImageOptions& options = {});
 
 // Binds the application chain's two slot fakes: each returns the next object
 // of the chain in r3.

@@ -31,6 +31,7 @@ inline constexpr uint32_t kInitVec1680 = 1680;  // vec4 (z, z, z, u) from Init
 inline constexpr uint32_t kInitVec1696 = 1696;  // vec4 (c, z, z, u) from Init
 inline constexpr uint32_t kInitVec1712 = 1712;  // vec4 (z, u, z, u) from Init
 inline constexpr uint32_t kInitVecs1728 = 1728;  // two vec4 (z, z, z, u)
+inline constexpr uint32_t kInitVec1744 = 1744;  // the second of them
 inline constexpr uint32_t kPrevious = 1760;    // entry 0's eye, target, up before the last UpdateEntries (48 bytes)
 inline constexpr uint32_t kPreviousEye = 1760;
 inline constexpr uint32_t kPreviousTarget = 1776;

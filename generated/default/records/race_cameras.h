@@ -1,0 +1,491 @@
+// The race cameras: the task record inside the race mode (its handler table,
+// the view modes' words and the camera objects of the six view modes), the
+// fields every camera object shares with its CameraTarget (the record that
+// mirrors the followed car each tick), the chase view's and the fixed and
+// car-sized views' own fields, the viewport words the views read and write,
+// the statics the views build once under their guard words, the globals and
+// the race data words the task reads, the title words, and every guest
+// function of the task and of the views with its name. All records are
+// big-endian guest records; offsets are from each record's first byte.
+//
+// The blocks after "Engineers' blocks" below are kept by the engineers who
+// build each part of the area; add a part's own words in its block.
+#pragma once
+
+#include <cstdint>
+
+#include "records/game_modes.h"
+#include "records/message_tables.h"
+#include "records/race_data.h"
+#include "records/race_tasks.h"
+#include "records/viewport.h"
+
+namespace race_cameras {
+
+// ---------------------------------------------------------------------------
+// Globals and the other areas' records as the task reads them.
+namespace global {
+inline constexpr uint32_t kViewportTable = ::viewport::kTableWord;  // 0x826C2CE8: viewport 0, viewport 1, split flag
+inline constexpr uint32_t kRaceData = ::race_data::kPointer;         // 0x826C5B2C
+inline constexpr uint32_t kCarInputTable = ::race_data::kCarInputTable;  // 0x826C5B30: one CarInput per player slot
+inline constexpr uint32_t kSaveDataTable = 0x826C5B58u;  // SaveData::Of's table
+inline constexpr uint32_t kPeerSwitch = 0x826C7824u;     // 0: this console follows racer slot 1 in a race of mode 6
+inline constexpr uint32_t kDisplayObject = 0x8266D088u;  // slot 7 -> an object whose slot 3 -> a record with +296
+inline constexpr uint32_t kScenery = 0x826C551Cu;        // the scenery record (FreeScenery)
+inline constexpr uint32_t kScene = ::race_tasks::kSceneRecord;  // 0x826C2E44, ScenePools::FindModel's r3
+inline constexpr uint32_t kPostEffects = 0x826C5D80u;    // PostEffects::Get's pointer table
+inline constexpr uint32_t kRandSeed = 0x82638188u;       // the title's rand seed
+inline constexpr uint32_t kPassNear = 0x826BAD80u;       // the camera passes' near-plane word (CameraPasses::SetNear)
+}  // namespace global
+
+// The viewport table's words (at the address global::kViewportTable holds).
+namespace viewport_table {
+inline constexpr uint32_t kViewport0 = ::viewport::TableEntry(0);
+inline constexpr uint32_t kViewport1 = ::viewport::TableEntry(1);
+inline constexpr uint32_t kSplitScreen = ::viewport::TableEntry(2);  // non-zero while two views are drawn
+}  // namespace viewport_table
+
+// The display chain of the lens step: the object at global::kDisplayObject,
+// its slot 7, that object's slot 3, the record's signed word +296.
+namespace display {
+inline constexpr uint32_t kObjectSlot = 7;
+inline constexpr uint32_t kRecordSlot = 3;
+inline constexpr uint32_t kSize = 296;  // s32, converted to float: ZoomFromAngle's size
+}  // namespace display
+
+// CarInput (20 bytes; the task copies all of it).
+namespace car_input {
+inline constexpr uint32_t kSize = 20;
+inline constexpr uint32_t kButtons = 0;        // u32
+inline constexpr uint32_t kCameraButton = 0x40u;
+inline constexpr uint32_t kLookBackButton = 0x80u;
+inline constexpr uint32_t kLookAxis = 12;      // s16
+}  // namespace car_input
+
+// The race data words (offsets from the race data's first byte).
+namespace race {
+inline constexpr uint32_t kSetupFirstWord = 4;  // 8, 9 and 10 forbid the stage view request
+inline constexpr uint32_t kCarEntries = ::race_data::kRacers;  // 3,936-byte car entries
+inline constexpr uint32_t kCarEntrySize = ::race_data::car_entry::kSize;
+inline constexpr uint32_t kCarFlags = ::race_data::car_entry::kFlags;  // +3888, 0x2 counted
+inline constexpr uint32_t kDriverNumber = ::race_data::car_entry::kRacerId;  // +3912
+inline constexpr uint32_t kLocalPlayers = ::race_data::kPlayerCount;  // +366100
+inline constexpr uint32_t kStages = ::race_data::kStages;                // +366112
+inline constexpr uint32_t kCurrentStage = ::race_data::kStages + ::race_data::stages::kCurrent;  // +366916
+inline constexpr uint32_t kStageFlags = ::race_data::kRaceFlags;         // +367332, the stage list's +1220
+inline constexpr uint32_t kTracksideInCycle = 0x80u;  // kStageFlags: the trackside view is in the player's cycle
+inline constexpr uint32_t kCamerasFinished = 0x01u;  // kStageFlags: set by the director and the stage view
+inline constexpr uint32_t kRacerRecords = ::race_data::kRacerRecords;    // +367336
+inline constexpr uint32_t kRacerRecordWord3924 = 3924;  // of the last racer record: 2 follows racer 1
+// The race mode, named by its offset: 1, 2, 3, 4 (split screen) and 6.
+inline constexpr uint32_t kWord670448 = 670448;
+inline constexpr uint32_t kSplitScreenMode = 4;
+inline constexpr uint32_t kTwoConsoleMode = 6;
+static_assert(kWord670448 == ::race_data::kSetupOrigin);
+static_assert(kCurrentStage == 366916 && kStageFlags == 367332);
+}  // namespace race
+
+// The 80-byte stage record Stages::Copy writes.
+namespace stage {
+inline constexpr uint32_t kSize = 80;
+inline constexpr uint32_t kType = 0;
+inline constexpr uint32_t kRacerSlots = 44;  // four {racer id, word}
+inline constexpr uint32_t kRacerSlotSize = 8;
+inline constexpr uint32_t kRacerCount = 76;
+inline constexpr int32_t kCurrentIndex = -1;
+}  // namespace stage
+
+// The save data record's preferred view (SaveData::Of(0)): 0 mode 2, 1 mode 1, 2 mode 0.
+inline constexpr uint32_t kSavedView = 129140;
+
+// ---------------------------------------------------------------------------
+// RaceCameras: the task record, at +10512 of the race mode (77,424 bytes).
+inline constexpr uint32_t kInRaceMode = ::race_tasks::kRaceCameras;  // 10512
+inline constexpr uint32_t kSize = 77424;
+inline constexpr uint32_t kClass = 0x82006B60u;
+inline constexpr uint32_t kTable = 16;  // MessageHandlers
+inline constexpr uint32_t kTableCount = kTable + ::game_core::message_handlers::kCount;  // +9616
+inline constexpr uint32_t kTableState = kTable + ::game_core::message_handlers::kState;  // +9620
+inline constexpr uint32_t kPreferredMode = 9624;
+inline constexpr uint32_t kCurrentMode = 9628;
+inline constexpr uint32_t kRememberedMode = 9632;
+inline constexpr uint32_t kFollowedRacer = 9636;  // 0 or 1
+inline constexpr uint32_t kCarSizedView0 = 9648;  // mode 2, viewport 0 (1,104 bytes)
+inline constexpr uint32_t kCarSizedView1 = 10752;  // mode 2, viewport 1 (1,104 bytes)
+inline constexpr uint32_t kFixedView = 11856;     // mode 1
+inline constexpr uint32_t kChaseView = 12976;     // mode 0
+inline constexpr uint32_t kTrackside = 13360;     // mode 4 (43,536 bytes)
+inline constexpr uint32_t kDirector = 56896;      // mode 5, the CameraSequence
+inline constexpr uint32_t kStageView = 67760;     // mode 3 (768 bytes)
+inline constexpr uint32_t kActive0 = 68528;       // the active camera object of viewport 0, 0 none
+inline constexpr uint32_t kActive1 = 68532;       // of viewport 1
+inline constexpr uint32_t kSpareRecords = 68544;  // eight 1,104-byte records nothing here uses
+inline constexpr uint32_t kSpareRecordCount = 8;
+inline constexpr uint32_t kTail = 77376;          // -1, then three zero words
+inline constexpr uint32_t kPlayerSlot = 77408;    // its low byte indexes the car-input table
+// The words of the camera objects the task writes.
+inline constexpr uint32_t kFixedTurn = kFixedView + 1104;      // +12960, f32
+inline constexpr uint32_t kChasePitchPreset = kChaseView + 372;  // +13348, 2 at set-up
+inline constexpr uint32_t kChaseLookBack = kChaseView + 380;     // +13356
+static_assert(kFixedTurn == 12960 && kChasePitchPreset == 13348 && kChaseLookBack == 13356);
+static_assert(kTableCount == 9616 && kTableState == 9620);
+static_assert(kInRaceMode == ::game_core::race_mode_layout::kCameraBlock);
+
+// The view modes (the word kCurrentMode, and each viewport's +1860).
+namespace mode {
+inline constexpr uint32_t kChase = 0;
+inline constexpr uint32_t kFixed = 1;
+inline constexpr uint32_t kCarSized = 2;
+inline constexpr uint32_t kStageView = 3;
+inline constexpr uint32_t kTrackside = 4;
+inline constexpr uint32_t kDirector = 5;
+inline constexpr uint32_t kCount = 6;
+}  // namespace mode
+// The save data's preference words.
+namespace saved_view {
+inline constexpr uint32_t kCarSized = 0;
+inline constexpr uint32_t kFixed = 1;
+inline constexpr uint32_t kChase = 2;
+}  // namespace saved_view
+
+// The handler table's states and messages.
+namespace state {
+inline constexpr uint32_t kSetUp = 1;
+inline constexpr uint32_t kWaitStart = 3;
+inline constexpr uint32_t kRacing = 4;
+inline constexpr uint32_t kRacing5 = 5;
+inline constexpr uint32_t kRacing10 = 10;
+inline constexpr uint32_t kDirecting = 11;
+inline constexpr uint32_t kStageViewing = 21;
+inline constexpr uint32_t kPaused = 24;
+inline constexpr uint32_t kRestart = 32;
+inline constexpr uint32_t kFinished = 35;
+inline constexpr uint32_t kRaceOver = 37;
+inline constexpr uint32_t kRequested = 38;
+inline constexpr uint32_t kKeep = 0;  // a row's next state 0 keeps the state
+}  // namespace state
+
+// The delegates of the table's rows: a member delegate on the task record
+// through class kMemberClass, or a bare state change through the empty class.
+inline constexpr uint32_t kMemberClass = 0x82010978u;
+inline constexpr uint32_t kEmptyClass = ::game_core::table_delegate::kEmptyClass;  // 0x820069BC
+
+// The functions of the task (handler addresses).
+namespace fn {
+inline constexpr uint32_t kRegister = 0x82159950u;          // (r3 task)
+inline constexpr uint32_t kOnSetUp = 0x82152338u;
+inline constexpr uint32_t kOnRaceStart = 0x821596B0u;
+inline constexpr uint32_t kUpdate = 0x821594B8u;            // the frame pacing's override wraps it
+inline constexpr uint32_t kUpdateForward = 0x82159948u;
+inline constexpr uint32_t kUpdateViews = 0x821591F0u;       // (r3 task, r4 mode)
+inline constexpr uint32_t kRequestTrackside = 0x82152400u;
+inline constexpr uint32_t kRequestDirector = 0x821524B8u;
+inline constexpr uint32_t kRequestStageView = 0x821524D8u;
+inline constexpr uint32_t kRequestStageViewIfAllowed = 0x82153160u;
+inline constexpr uint32_t kRestoreMode = 0x821597F0u;
+inline constexpr uint32_t kRestart = 0x82153150u;
+inline constexpr uint32_t kOnRaceEnd = 0x82153098u;
+inline constexpr uint32_t kEmptyDestructor = ::race_tasks::fn::kNothing;  // 0x82106540
+inline constexpr uint32_t kFreeScenery = 0x8215AA88u;       // RaceScene::FreeScenery (no arguments)
+// The target and lens helpers.
+inline constexpr uint32_t kTargetUpdate = 0x82153290u;      // CameraTarget::Update(r3 target, r4 vehicle)
+inline constexpr uint32_t kQuatToMatrix = 0x82152698u;      // (r3 out, r4 (x, y), r5 (z, w))
+inline constexpr uint32_t kQuatRotate = 0x821525F8u;        // (r3 out, r4 quaternion, r5 in)
+inline constexpr uint32_t kZoomFromAngle = 0x82152548u;     // (f1 angle, f2 size) -> f1
+inline constexpr uint32_t kClearRolls = 0x821524F0u;
+inline constexpr uint32_t kResetView = 0x82153478u;         // (r3 object, r4..r7 four vec4)
+inline constexpr uint32_t kOffsetEye = 0x82152788u;         // (r3 viewport, r5 offsets, f1 amount)
+inline constexpr uint32_t kOffsetTarget = 0x821529B0u;
+// The chase view.
+inline constexpr uint32_t kChaseActivate = 0x82154548u;     // (r3 object, r4 viewport, r5 vehicle) -> r3
+inline constexpr uint32_t kChaseFollow = 0x82153640u;       // (r3 object, f1 rate, f2 limit)
+inline constexpr uint32_t kChaseUpdate = 0x82154808u;
+inline constexpr uint32_t kShakeBySpeed = 0x82152CD8u;      // (r3 object)
+inline constexpr uint32_t kShakeTarget = 0x82152BD8u;       // (r3 viewport, f1 amount)
+// The fixed and car-sized views.
+inline constexpr uint32_t kFixedActivate = 0x82154A48u;
+inline constexpr uint32_t kFixedUpdate = 0x82153A50u;
+inline constexpr uint32_t kCarSizedActivate = 0x82154D38u;
+inline constexpr uint32_t kCarSizedUpdate = 0x82153E58u;
+// The other modes' activations and updates (later camera issues).
+inline constexpr uint32_t kStageViewActivate = 0x82158F70u;  // RaceCameras::ActivateStageView
+inline constexpr uint32_t kStageViewUpdate = 0x82155E58u;
+inline constexpr uint32_t kTracksideActivate = 0x82155288u;
+inline constexpr uint32_t kTracksideTick = 0x821593D8u;
+inline constexpr uint32_t kTracksidePreload = 0x82156980u;   // (r3 trackside, r4 route position)
+inline constexpr uint32_t kDirect = 0x82156CC0u;             // RaceCameras::Direct
+inline constexpr uint32_t kSequenceTick = 0x821561F8u;
+inline constexpr uint32_t kSequenceUpdate = 0x82155A28u;
+inline constexpr uint32_t kAnimsClear = 0x82150078u;         // CameraAnims::Clear
+inline constexpr uint32_t kAnimsReleaseAll = 0x821507D8u;    // CameraAnims::ReleaseAll
+// Built functions of other areas the cameras call.
+inline constexpr uint32_t kHandlersAdd = 0x82106158u;        // MessageHandlers::Add
+inline constexpr uint32_t kDeliver = 0x82106280u;            // GameMessages::Deliver
+inline constexpr uint32_t kSaveDataOf = 0x82105620u;
+inline constexpr uint32_t kStagesCopy = 0x820FFD88u;         // its override runs it as a draw step
+inline constexpr uint32_t kRacerRecordsAt = 0x820FFE58u;
+inline constexpr uint32_t kRacersVehicle = 0x820C9718u;
+inline constexpr uint32_t kRaceRacerCount = 0x821705F8u;
+inline constexpr uint32_t kCurveLoadRow = 0x820BFCE8u;       // CurveTable::LoadRow(r3 record, r4 row, r5 word)
+inline constexpr uint32_t kViewportsCreate = 0x820AB358u;
+inline constexpr uint32_t kViewportsRelease = 0x820AA430u;
+inline constexpr uint32_t kViewportUpdateEntries = 0x820AA550u;
+inline constexpr uint32_t kViewportSetZoom = 0x820AAE90u;    // (r3 viewport, f1 zoom)
+inline constexpr uint32_t kViewportSetRoll = 0x820AA2D0u;    // (r3 viewport, f1 roll)
+inline constexpr uint32_t kSetNear = 0x820AA368u;            // CameraPasses::SetNear(f1)
+inline constexpr uint32_t kRecordClear = 0x8209FA38u;
+inline constexpr uint32_t kVec4Transform = 0x820AB560u;      // (r3 out, r4 matrix, r5 in): a draw step
+inline constexpr uint32_t kVec4Copy = 0x822940E0u;
+inline constexpr uint32_t kMatrixCopy = 0x820A0AC0u;         // (r3 destination, r4 source)
+inline constexpr uint32_t kMultiplyTranslation = 0x820B0D68u;  // (r3 out, r4 matrix, r5 t)
+inline constexpr uint32_t kRotateY = 0x820A67F8u;            // (r3 out, r4 in, r5 angle address)
+inline constexpr uint32_t kTrackPositionCopy = 0x820C2150u;
+inline constexpr uint32_t kRigidBodyMatrix = 0x820B6930u;    // (r3 body, r4 the vehicle's +336)
+inline constexpr uint32_t kVehicleIdentity = 0x820C0168u;
+inline constexpr uint32_t kObjectRecord1888 = 0x820C4550u;
+inline constexpr uint32_t kSpeedKmh = 0x820C0128u;           // Vehicle::GetSpeedKmh -> f1
+inline constexpr uint32_t kFindModel = 0x820C5D70u;          // ScenePools::FindModel(r3 scene, r4 kind, r5 index)
+inline constexpr uint32_t kRand = 0x82293568u;
+inline constexpr uint32_t kSin = 0x825A88A0u;
+inline constexpr uint32_t kCos = 0x825A8978u;
+inline constexpr uint32_t kTan = 0x825A8A50u;
+inline constexpr uint32_t kAtexit = 0x825A7068u;
+inline constexpr uint32_t kStopNamedInMovie = 0x82211A28u;   // RaceMenus::StopNamedInMovie
+// Unbuilt functions of other areas (recording fakes in the tests).
+inline constexpr uint32_t kPostEffectsGet = 0x82133AE8u;     // (n) -> effect, 0 none
+inline constexpr uint32_t kSceneryFreeEntries = 0x820F2B38u;
+inline constexpr uint32_t kSceneryDestroy = 0x820F2AF8u;
+}  // namespace fn
+
+// The post effect the task and the trackside look call: effect 2's slots.
+namespace post_effect {
+inline constexpr uint32_t kIndex = 2;
+inline constexpr uint32_t kSlotFirst = 6;   // (f1)
+inline constexpr uint32_t kSlotSecond = 4;  // (f1, f2, f3)
+inline constexpr uint32_t kSlotThird = 7;   // (f1)
+}  // namespace post_effect
+
+// One row of the handler table Register fills: keyed {state, message, 0, 0};
+// handler 0 is a bare state change; next state 0 keeps the state.
+struct HandlerRow {
+    uint32_t state;
+    uint32_t message;
+    uint32_t handler;
+    uint32_t next_state;
+};
+
+// The 34 rows in the order Register adds them.
+inline constexpr HandlerRow kHandlerRows[] = {
+    {1, 0, fn::kOnSetUp, 3},
+    {3, 3, fn::kOnRaceStart, 4},
+    {4, 0, fn::kUpdate, 0},
+    {4, 5, 0, 5},
+    {4, 14, 0, 10},
+    {4, 43, fn::kRequestTrackside, 38},
+    {4, 46, fn::kRequestTrackside, 38},
+    {4, 44, 0, 32},
+    {4, 17, 0, 38},
+    {5, 0, fn::kUpdate, 0},
+    {5, 7, 0, 38},
+    {10, 0, fn::kUpdate, 0},
+    {10, 10, fn::kRequestDirector, 11},
+    {11, 0, fn::kUpdateForward, 0},
+    {11, 11, fn::kRequestStageView, 38},
+    {38, 0, fn::kUpdate, 0},
+    {38, 29, 0, 24},
+    {38, 49, 0, 37},
+    {38, 37, fn::kRestoreMode, 0},
+    {38, 14, 0, 10},
+    {38, 24, 0, 10},
+    {38, 44, 0, 32},
+    {38, 43, fn::kRequestTrackside, 0},
+    {38, 27, fn::kRequestStageViewIfAllowed, 21},
+    {24, 29, 0, 38},
+    {24, 49, 0, 37},
+    {24, 0, fn::kEmptyDestructor, 0},
+    {24, 44, 0, 32},
+    {21, 0, fn::kUpdate, 0},
+    {21, 26, fn::kRestoreMode, 38},
+    {21, 19, fn::kRestoreMode, 38},
+    {32, 0, fn::kRestart, 0},
+    {37, 0, fn::kEmptyDestructor, 0},
+    {37, 50, fn::kOnRaceEnd, 35},
+};
+inline constexpr uint32_t kHandlerRowCount = sizeof(kHandlerRows) / sizeof(kHandlerRows[0]);
+static_assert(kHandlerRowCount == 34);
+
+// Each view mode's camera object and activation in mode order (mode 2's
+// second object is kCarSizedView1 for viewport 1 in split screen).
+struct ModeRow {
+    uint32_t object;      // offset in the task record
+    uint32_t activate;    // (r3 object, r4 viewport, r5 vehicle) -> r3
+    uint32_t class_table;  // the object's class table, slot 0 its per-tick update
+};
+inline constexpr ModeRow kModes[mode::kCount] = {
+    {kChaseView, fn::kChaseActivate, 0x82006B24u},
+    {kFixedView, fn::kFixedActivate, 0x82006B2Cu},
+    {kCarSizedView0, fn::kCarSizedActivate, 0x82006B34u},
+    {kStageView, fn::kStageViewActivate, 0x820093C4u},
+    {kTrackside, fn::kTracksideActivate, 0x820093BCu},
+    {kDirector, fn::kDirect, 0x82006B3Cu},
+};
+
+// The class tables (title data): slot 0 is each view's per-tick update.
+namespace class_table {
+inline constexpr uint32_t kChase = 0x82006B24u;     // slot 0 ChaseView::Update
+inline constexpr uint32_t kFixed = 0x82006B2Cu;     // slot 0 FixedView::Update
+inline constexpr uint32_t kCarSized = 0x82006B34u;  // slot 0 CarSizedView::Update
+inline constexpr uint32_t kDirector = 0x82006B3Cu;  // slot 0 CameraSequence::Tick
+inline constexpr uint32_t kStageView = 0x820093C4u;  // slot 0 StageView::Update
+inline constexpr uint32_t kTrackside = 0x820093BCu;  // slot 0 TracksideCameras::Tick
+inline constexpr uint32_t kUpdateSlot = 0;
+static_assert(kChase == ::game_core::race_camera_block::kShortViewClass &&
+              kFixed == ::game_core::race_camera_block::kThirdViewClass &&
+              kCarSized == ::game_core::race_camera_block::kViewClass);
+}  // namespace class_table
+
+// ---------------------------------------------------------------------------
+// The camera object: the fields every view shares.
+namespace object {
+inline constexpr uint32_t kClass = 0;
+inline constexpr uint32_t kVehicle = 16;   // 0 for none
+inline constexpr uint32_t kViewport = 20;
+inline constexpr uint32_t kTarget = 32;    // CameraTarget, 308 bytes
+inline constexpr uint32_t kFloat368 = 368;  // K34 from ResetView
+inline constexpr uint32_t kRouteSection = 376;  // u16, the target's +228 (ResetView)
+inline constexpr uint32_t kRouteOffset = 378;   // u16, the target's +230
+}  // namespace object
+
+// CameraTarget (308 bytes; every vector a vec4 of f32).
+namespace target {
+inline constexpr uint32_t kSize = 308;
+inline constexpr uint32_t kPosition = 0;          // row 3 of the body's world matrix, w K30
+inline constexpr uint32_t kPreviousPosition = 16;
+inline constexpr uint32_t kMidPoint = 32;         // K(0x82001BE4) x (vehicle +1216 + vehicle +1584), w K30
+inline constexpr uint32_t kPreviousMidPoint = 48;
+inline constexpr uint32_t kMatrix = 64;           // from kQuaternion, zero translation
+inline constexpr uint32_t kPreviousMatrix = 128;
+inline constexpr uint32_t kQuaternion = 192;      // the body's +80 (x, y, z, w)
+inline constexpr uint32_t kPreviousQuaternion = 208;
+inline constexpr uint32_t kTrackPosition = 224;   // 84 bytes from the vehicle's own record
+inline constexpr uint32_t kTrackPositionSize = 84;
+inline constexpr uint32_t kRouteSection = 228;    // u16 inside the track position
+inline constexpr uint32_t kRouteOffset = 230;     // u16
+static_assert(kTrackPosition + kTrackPositionSize == kSize);
+}  // namespace target
+
+// The vehicle words the target reads.
+namespace vehicle {
+inline constexpr uint32_t kBody = 336;        // rigid body
+inline constexpr uint32_t kWheelPointA = 1216;  // vec4 in the third wheel block
+inline constexpr uint32_t kWheelPointB = 1584;  // vec4 in the fourth
+inline constexpr uint32_t kOwnRecord = 5232;  // Vehicle::Identity: its first 84 bytes the track position
+inline constexpr uint32_t kCarEntry = 5712;   // Object::Record1888's argument
+inline constexpr uint32_t kSpeed = 48;        // Vehicle::GetSpeedKmh reads it
+inline constexpr uint32_t kBodyMatrix = 288;  // in the rigid body: its world matrix (row 3 the position)
+inline constexpr uint32_t kBodyQuaternion = 80;  // in the rigid body: vec4 (x, y, z, w)
+inline constexpr uint32_t kCarRecord = 1888;  // Object::Record1888: entry + 1888, 0 for a 0 entry
+// The car record's unsigned size words.
+inline constexpr uint32_t kCarWidth = 76;
+inline constexpr uint32_t kCarHeight = 80;
+inline constexpr uint32_t kCarLength = 84;
+inline constexpr uint32_t kCarWord88 = 88;
+}  // namespace vehicle
+
+// The viewport words the views read and write (the record is viewport.h).
+namespace view {
+inline constexpr uint32_t kEye = ::viewport::kEye;          // 1600
+inline constexpr uint32_t kTarget = ::viewport::kTarget;    // 1616
+inline constexpr uint32_t kUp = ::viewport::kUp;            // 1632
+inline constexpr uint32_t kFourth = ::viewport::kCentre;    // 1648: the car position, or one unit ahead of the eye
+inline constexpr uint32_t kVector1664 = ::viewport::kAltTarget;   // the view's mode vectors
+inline constexpr uint32_t kVector1680 = ::viewport::kInitVec1680;
+inline constexpr uint32_t kVector1696 = ::viewport::kInitVec1696;
+inline constexpr uint32_t kVector1712 = ::viewport::kInitVec1712;
+inline constexpr uint32_t kVector1744 = ::viewport::kInitVec1744;
+inline constexpr uint32_t kRequestedMode = ::viewport::kViewKind;  // 1860
+inline constexpr uint32_t kNearDenominator = ::viewport::kInitialZoom;  // 1864: near = zoom x (+1868 / +1864)
+inline constexpr uint32_t kNearNumerator = ::viewport::kInitialNear;    // 1868
+inline constexpr uint32_t kEntry0Far = ::viewport::Entry(0) + ::viewport::kEntryFar;  // +72, set at set-up
+static_assert(kVector1744 == 1744 && kEntry0Far == 72);
+}  // namespace view
+
+// The title words the task and the helpers read (K[...] floats).
+namespace k {
+inline constexpr uint32_t kOne = 0x82000A30u;    // K30
+inline constexpr uint32_t kZero = 0x82000A34u;   // K34
+inline constexpr uint32_t kHalf = 0x82001BE4u;   // the mid-point's and the lens's factor
+inline constexpr uint32_t kTwo = 0x820021E8u;    // QuatToMatrix's numerator, QuatRotate's factor
+inline constexpr uint32_t kToRadians = 0x82002948u;  // ZoomFromAngle's angle unit
+inline constexpr uint32_t kWrapScale = 0x82001FA4u;  // ZoomFromAngle: the turn count's scale
+inline constexpr uint32_t kWrapPeriod = 0x82001FA8u;  // ZoomFromAngle: the wrap period
+inline constexpr uint32_t kPi = 0x40490FDBu;         // the float bits of pi (an immediate, not title data)
+inline constexpr uint32_t kTargetLift = 0x820029F0u;  // ResetView: the replaced +1696's y
+inline constexpr uint32_t kSetUpNear = 0x8200295Cu;   // OnSetUp's near plane
+inline constexpr uint32_t kSetUpFar = 0x82001FCCu;    // OnSetUp's entry 0 far plane
+inline constexpr uint32_t kTurnScale = 0x820093CCu;   // the fixed view's turn: K(93CC) x (K(2BD4) x axis)
+inline constexpr uint32_t kAxisScale = 0x82002BD4u;
+inline constexpr uint32_t kViewAngle = 0x82009300u;   // the views' and the director's lens angle
+}  // namespace k
+
+// ---------------------------------------------------------------------------
+// The chase view (mode 0; class table class_table::kChase).
+namespace chase {
+inline constexpr uint32_t kLastEye = 352;       // vec4, viewport +1600 after activation and each update
+inline constexpr uint32_t kPitchPreset = 372;   // u32 index into kPitchTable
+inline constexpr uint32_t kLookBack = 380;      // u32: non-zero applies the look-back on the next update
+inline constexpr uint32_t kPitchTable = 0x8200930Cu;  // f32 entries (title data)
+// The target record's w words activation sets (object offsets), and +352's.
+inline constexpr uint32_t kTargetWs[] = {44,  60,  76,  92,  108, 124, 140, 156, 172, 188, 204, 220, 236,
+                                         252, 284, 300, 316, 332};
+inline constexpr uint32_t kLastEyeW = kLastEye + 12;
+// Statics.
+inline constexpr uint32_t kWorldUp = 0x826D8210u;      // vec4, guard bit 0
+inline constexpr uint32_t kPivot = 0x826D8200u;        // vec4, guard bit 1
+inline constexpr uint32_t kGuard = 0x826D8220u;
+inline constexpr uint32_t kDolly = 0x826D8224u;        // f32, persists across races
+inline constexpr uint32_t kLastSpeed = 0x826D8228u;    // f32 km/h, persists across races
+inline constexpr uint32_t kShakeScale = 0x826D81C0u;   // f32, guard bit 0 of kShakeGuard
+inline constexpr uint32_t kShakeGuard = 0x826D81C4u;
+inline constexpr uint32_t kWorldUpBit = 0x1u;
+inline constexpr uint32_t kPivotBit = 0x2u;
+inline constexpr uint32_t kShakeBit = 0x1u;
+}  // namespace chase
+
+// The fixed (mode 1) and car-sized (mode 2) views.
+namespace fixed_car_sized {
+inline constexpr uint32_t kObjectSize = 1104;
+inline constexpr uint32_t kCurveRow = 352;     // 724 bytes, CurveTable::LoadRow(row 0, 30)
+inline constexpr uint32_t kCurveRowIndex = 0;
+inline constexpr uint32_t kCurveRowWord = 30;
+inline constexpr uint32_t kTargetCopy = 1088;  // vec4 copy of the object's +224
+inline constexpr uint32_t kFloat1100 = 1100;   // K30 during the reset
+inline constexpr uint32_t kTurnAngle = 1104;   // mode 1: f32
+// The w words the reset sets: every 16 bytes from +44 to +252, then +284 to +332.
+inline constexpr uint32_t kWs[] = {44,  60,  76,  92,  108, 124, 140, 156, 172, 188, 204,
+                                   220, 236, 252, 284, 300, 316, 332};
+// The fixed view's mount table (title data): 32-byte rows, eye then target.
+inline constexpr uint32_t kMountTable = 0x82618DC0u;
+inline constexpr uint32_t kMountRowSize = 32;
+inline constexpr uint32_t kMountTarget = 16;
+inline constexpr uint32_t kModelRow = 48;      // the model record's u32 row
+inline constexpr uint32_t kModelKind = 2;      // ScenePools::FindModel's kind
+// Statics: mode 1's four vectors under kFixedGuard bits 0..3, mode 2's under kCarSizedGuard.
+inline constexpr uint32_t kFixedVectors[] = {0x826D8260u, 0x826D8250u, 0x826D8240u, 0x826D8230u};  // +1680, +1696, +1712, +1744
+inline constexpr uint32_t kFixedGuard = 0x826D8270u;
+inline constexpr uint32_t kCarSizedVectors[] = {0x826D82B0u, 0x826D82A0u, 0x826D8290u, 0x826D8280u};
+inline constexpr uint32_t kCarSizedGuard = 0x826D82C0u;
+}  // namespace fixed_car_sized
+
+// ---------------------------------------------------------------------------
+// Engineers' blocks.
+
+// --- The target and lens helpers ---
+
+// --- The task ---
+
+// --- The chase view ---
+
+// --- The fixed and car-sized views ---
+
+}  // namespace race_cameras
