@@ -400,6 +400,10 @@ std::vector<TitleWord> BuildTitleWords() {
             packed = (packed << 8) | (c < cs::kEntries ? cs::OffsetOf(c) : 0u);
         word(control_switch_bytes::kTable + 4 * w, packed, packed, false);
     }
+    // The race cameras task's words.
+    k(race_cameras_task_words::kSetUpNear, 0.5f, 0.4873046875f);
+    k(race_cameras_task_words::kAxisScale, 1.0f / 32768.0f, 3.1173229217529297e-05f);
+    k(race_cameras_task_words::kTurnScale, 1.5707964f, 1.6220703125f);
     // The camera controllers.
     k(controller_words::kSwingAligned, 0.999f, 0.98876953f);
     k(controller_words::kSwingStep, 0.1f, 0.11279297f);

@@ -483,6 +483,14 @@ inline constexpr uint32_t kParam812 = 0x820027A0u;   // 3: +812 at construction
 inline constexpr uint32_t kFollowDt = 0x820027ACu;   // 1/30: the follow step's time step
 }  // namespace game_camera_words
 
+// The race cameras task's own words (plausible values in the comments); its
+// set-up also reads K(0x82001FCC) (camera_words::kPass0Far), K30 and K34.
+namespace race_cameras_task_words {
+inline constexpr uint32_t kSetUpNear = 0x8200295Cu;  // 0.5: the near plane the set-up gives the camera passes
+inline constexpr uint32_t kAxisScale = 0x82002BD4u;  // 1/32768: the look axis to a fraction
+inline constexpr uint32_t kTurnScale = 0x820093CCu;  // 1.5707964: the fixed view's turn at full look
+}  // namespace race_cameras_task_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
