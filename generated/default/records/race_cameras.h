@@ -485,6 +485,84 @@ inline constexpr uint32_t kCarSizedGuard = 0x826D82C0u;
 // --- The task ---
 
 // --- The chase view ---
+// The chase view's title words, the teardowns its two static vectors
+// register, the shake's modulus, and the return address of each call its
+// functions make.
+namespace chase {
+namespace words {
+inline constexpr uint32_t kDistanceBase = 0x82002C40u;     // added to the scaled car width: the eye's distance
+inline constexpr uint32_t kSizeScale = 0x820029D8u;        // scales both halved car sizes
+inline constexpr uint32_t kPivotX = 0x8200295Cu;           // the pivot static's x
+inline constexpr uint32_t kPivotY = 0x82008290u;           // the pivot static's y
+inline constexpr uint32_t kFollowRate = 0x82002CBCu;       // the smoothing rate
+inline constexpr uint32_t kFollowLimit = 0x82001FBCu;      // the smoothing limit; the dolly's speeding-up threshold
+inline constexpr uint32_t kFollowAngle = 0x82000D44u;      // the lens angle while following
+inline constexpr uint32_t kTurnedWeight = 0x82001BE0u;     // the weight's factor for a car that turned past a quarter
+inline constexpr uint32_t kShakeSpeed = 0x82001FB8u;       // km/h where the shake starts
+inline constexpr uint32_t kShakeSpeedScale = 0x8200222Cu;  // the shake amount per km/h above it
+inline constexpr uint32_t kShakeScale = 0x8200939Cu;       // the shake scale static's value
+inline constexpr uint32_t kDollyStep = 0x8200256Cu;        // the accumulator's step
+inline constexpr uint32_t kDollySlowing = 0x820029F8u;     // the slowing-down threshold; the step's factor
+inline constexpr uint32_t kDollyStepLow = 0x82002C00u;     // the factored step's clamp
+inline constexpr uint32_t kDollyStepHigh = 0x82002FB0u;
+inline constexpr uint32_t kDollyLow = 0x820093B4u;         // the accumulator's clamp
+inline constexpr uint32_t kDollyHigh = 0x82001070u;
+inline constexpr uint32_t kLookBackReach = 0x820093B0u;    // the look-back's eye distance in x and z
+inline constexpr uint32_t kLookBackLift = 0x82002CACu;     // its eye height factor
+}  // namespace words
+
+// The teardowns the two vectors' set-ups register with atexit.
+inline constexpr uint32_t kWorldUpExit = 0x825DB500u;
+inline constexpr uint32_t kPivotExit = 0x825DB508u;
+// rand() mod this is each shake step.
+inline constexpr int32_t kShakeModulus = 100;
+
+// The return address of each call.
+namespace calls {
+// ChaseView::Activate (0x82154548).
+inline constexpr uint32_t kActivateCarRecord = 0x821545BCu;  // Object::Record1888
+inline constexpr uint32_t kActivateSin = 0x82154628u;
+inline constexpr uint32_t kActivateCos = 0x82154634u;
+inline constexpr uint32_t kActivateUpExit = 0x821546A0u;     // atexit
+inline constexpr uint32_t kActivatePivotExit = 0x821546E8u;  // atexit
+inline constexpr uint32_t kActivateDisplay = 0x82154700u;    // the display object's slot 7
+inline constexpr uint32_t kActivateRecord = 0x8215470Cu;     // its result's slot 3
+inline constexpr uint32_t kActivateZoom = 0x82154730u;       // RaceCameras::ZoomFromAngle
+inline constexpr uint32_t kActivateSetZoom = 0x82154740u;
+inline constexpr uint32_t kActivateSetNear = 0x8215475Cu;
+inline constexpr uint32_t kActivateSetRoll = 0x8215476Cu;
+inline constexpr uint32_t kActivateResetView = 0x82154790u;
+inline constexpr uint32_t kActivateTargetUpdate = 0x821547A0u;
+inline constexpr uint32_t kActivateFollow = 0x821547B8u;
+// ChaseView::Follow (0x82153640).
+inline constexpr uint32_t kFollowTargetUpdate = 0x82153674u;
+inline constexpr uint32_t kFollowDisplay = 0x82153688u;
+inline constexpr uint32_t kFollowRecord = 0x82153694u;
+inline constexpr uint32_t kFollowZoom = 0x821536B8u;
+inline constexpr uint32_t kFollowSetZoom = 0x821536C8u;
+inline constexpr uint32_t kFollowSetNear = 0x821536E4u;
+inline constexpr uint32_t kFollowSetRoll = 0x821536F4u;
+inline constexpr uint32_t kFollowAxisBefore = 0x82153738u;  // Vec4::Transform
+inline constexpr uint32_t kFollowAxisNow = 0x8215374Cu;     // Vec4::Transform
+inline constexpr uint32_t kFollowRotate = 0x82153898u;      // RaceCameras::QuatRotate
+inline constexpr uint32_t kFollowFrame = 0x821538ACu;       // Matrix::MultiplyTranslation
+inline constexpr uint32_t kFollowPivot = 0x821538C0u;       // Vec4::Transform
+inline constexpr uint32_t kFollowFrameAgain = 0x82153918u;  // Matrix::MultiplyTranslation
+inline constexpr uint32_t kFollowTarget = 0x8215392Cu;      // Vec4::Transform
+// ChaseView::Update (0x82154808).
+inline constexpr uint32_t kUpdateFollow = 0x82154838u;
+inline constexpr uint32_t kUpdateShake = 0x82154840u;       // RaceCameras::ShakeBySpeed
+inline constexpr uint32_t kUpdateSpeed = 0x8215484Cu;       // Vehicle::GetSpeedKmh
+inline constexpr uint32_t kUpdateOffsetEye = 0x82154910u;   // RaceCameras::OffsetEye
+// RaceCameras::ShakeBySpeed (0x82152CD8).
+inline constexpr uint32_t kShakeSpeedQuery = 0x82152CF4u;   // Vehicle::GetSpeedKmh
+inline constexpr uint32_t kShakeTargetCall = 0x82152D10u;   // RaceCameras::ShakeTarget
+// RaceCameras::ShakeTarget (0x82152BD8).
+inline constexpr uint32_t kShakeFirstRand = 0x82152C4Cu;
+inline constexpr uint32_t kShakeSecondRand = 0x82152C7Cu;
+inline constexpr uint32_t kShakeOffsetTarget = 0x82152CB8u;  // RaceCameras::OffsetTarget
+}  // namespace calls
+}  // namespace chase
 
 // --- The fixed and car-sized views ---
 
