@@ -406,22 +406,6 @@ std::vector<TitleWord> BuildTitleWords() {
     k(controller_words::kSwingGain, 1.0f, 1.0361328f);
     k(controller_words::kGoalGain, 0.5f, 0.47753906f);
     k(controller_words::kSettleAligned, 0.99f, 0.96337891f);
-    // The chase view.
-    k(chase_view_words::kPivotX, -0.5f, -0.4677734375f);
-    k(chase_view_words::kLookBackLift, 1.5f, 1.4287109375f);
-    k(chase_view_words::kFollowRate, 0.3f, 0.3173828125f);
-    k(chase_view_words::kDistanceBase, 3.0f, 2.8876953125f);
-    k(chase_view_words::kPivotY, 1.2f, 1.1884765625f);
-    k(chase_view_words::kActivationAngle, 70.0f, 68.3544921875f);
-    {
-        constexpr float kPlausiblePitches[] = {5.0f, 8.0f, 11.0f, 14.0f};
-        constexpr float kScrambledPitches[] = {6.1279296875f, 9.2841796875f, 12.5712890625f, 15.3232421875f};
-        for (uint32_t i = 0; i < chase_view_words::kPitchCount; ++i)
-            k(chase_view_words::kPitchTable + 4 * i, kPlausiblePitches[i], kScrambledPitches[i]);
-    }
-    k(chase_view_words::kShakeScale, 1.0f / 2048.0f, 0.0005340576171875f);
-    k(chase_view_words::kLookBackReach, 6.0f, 5.8193359375f);
-    k(chase_view_words::kDollyLow, -0.8f, -0.7724609375f);
     return words;
 }
 

@@ -483,30 +483,6 @@ inline constexpr uint32_t kParam812 = 0x820027A0u;   // 3: +812 at construction
 inline constexpr uint32_t kFollowDt = 0x820027ACu;   // 1/30: the follow step's time step
 }  // namespace game_camera_words
 
-// The chase view's words (plausible values in the comments). It also reads
-// K(0x82000A30), K(0x82000A34), K(0x82000D44) (the follow lens angle),
-// K(0x82001070) (the dolly's upper clamp), K(0x82001BE0) (the turned car's
-// weight factor), K(0x82001BE4) (the size halving), K(0x82001FB8) (the
-// shake's speed), K(0x82001FBC) (the smoothing limit and the dolly's
-// speeding-up threshold), K(0x8200222C) (the shake per km/h), K(0x8200256C)
-// (the dolly's step), K(0x82002948) (radians per degree), K(0x820029D8) (the
-// size scale), K(0x820029E0) (km/h per metre per second), K(0x820029F8)
-// (the dolly's slowing-down threshold and its factor), K(0x82002C00) and
-// K(0x82002FB0) (the factored step's clamp), which earlier groups hold.
-namespace chase_view_words {
-inline constexpr uint32_t kPivotX = 0x8200295Cu;           // -0.5: the pivot static's x
-inline constexpr uint32_t kLookBackLift = 0x82002CACu;     // 1.5: the look-back's height factor
-inline constexpr uint32_t kFollowRate = 0x82002CBCu;       // 0.3: the smoothing rate
-inline constexpr uint32_t kDistanceBase = 0x82002C40u;     // 3: added to the scaled car length
-inline constexpr uint32_t kPivotY = 0x82008290u;           // 1.2: the pivot static's y
-inline constexpr uint32_t kActivationAngle = 0x82009300u;  // 70: the lens angle at activation
-inline constexpr uint32_t kPitchTable = 0x8200930Cu;       // four f32 pitches in degrees: 5, 8, 11, 14
-inline constexpr uint32_t kPitchCount = 4;
-inline constexpr uint32_t kShakeScale = 0x8200939Cu;       // 1/2048: the shake per random step
-inline constexpr uint32_t kLookBackReach = 0x820093B0u;    // 6: the look-back's eye distance
-inline constexpr uint32_t kDollyLow = 0x820093B4u;         // -0.8: the dolly's lower clamp
-}  // namespace chase_view_words
-
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
