@@ -406,6 +406,24 @@ std::vector<TitleWord> BuildTitleWords() {
     k(controller_words::kSwingGain, 1.0f, 1.0361328f);
     k(controller_words::kGoalGain, 0.5f, 0.47753906f);
     k(controller_words::kSettleAligned, 0.99f, 0.96337891f);
+    // The race cameras.
+    namespace rw = race_camera_words;
+    k(rw::kSetUpNear, 0.3f, 0.3276367f);
+    k(rw::kViewAngle, 60.0f, 61.359375f);
+    for (uint32_t i = 0; i < rw::kPitchCount; ++i)
+        k(rw::kPitchTable + 4 * i, 5.0f * static_cast<float>(i + 1), 5.1416016f + 5.0625f * static_cast<float>(i));
+    k(rw::kLookBackDistance, 6.0f, 6.2109375f);
+    k(rw::kDollyLowest, -2.0f, -2.0830078f);
+    k(rw::kFixedEyeX, -0.3f, -0.3125977f);
+    k(rw::kTurnScale, 1.5707964f, 1.6171875f);
+    k(rw::kShakeScale, 0.01f, 0.010864258f);
+    k(rw::kCarSizedThirdX, 10.0f, 10.419922f);
+    k(rw::kFixedZ, 0.6f, 0.6279297f);
+    k(rw::kAxisScale, 1.0f / 32768.0f, 3.2305717e-05f);
+    k(rw::kChaseLength, 3.0f, 3.1513672f);
+    k(rw::kLookBackHeight, 1.5f, 1.5419922f);
+    k(rw::kFollowRate, 0.25f, 0.2631836f);
+    k(rw::kPivotY, 1.0f, 0.9433594f);
     return words;
 }
 

@@ -483,6 +483,35 @@ inline constexpr uint32_t kParam812 = 0x820027A0u;   // 3: +812 at construction
 inline constexpr uint32_t kFollowDt = 0x820027ACu;   // 1/30: the follow step's time step
 }  // namespace game_camera_words
 
+// The race cameras' words that no earlier group holds (plausible values in
+// the comments). They also read K(0x82000A30), K(0x82000A34), K(0x82000D44)
+// (the chase view's follow angle), K(0x82001070), K(0x82001BE0),
+// K(0x82001BE4), K(0x82001FA4) and K(0x82001FA8) (the lens's wrap),
+// K(0x82001FB8), K(0x82001FBC), K(0x82001FCC), K(0x82001FD8),
+// K(0x820021E8) (the quaternions' 2; 2.5 in the plausible set: a meaning
+// check that needs 2 writes it with WriteK), K(0x8200222C), K(0x8200256C),
+// K(0x82002948) (degrees to radians), K(0x820029D8), K(0x820029F0),
+// K(0x820029F8), K(0x82002C00), K(0x82002CB0) and K(0x82002FB0), which
+// earlier groups hold.
+namespace race_camera_words {
+inline constexpr uint32_t kSetUpNear = 0x8200295Cu;    // 0.3: the near plane at set-up; the chase pivot's x
+inline constexpr uint32_t kViewAngle = 0x82009300u;    // 60: the views' lens angle (degrees)
+inline constexpr uint32_t kPitchTable = 0x8200930Cu;   // four f32 5, 10, 15, 20: the chase view's pitches (degrees)
+inline constexpr uint32_t kPitchCount = 4;
+inline constexpr uint32_t kLookBackDistance = 0x820093B0u;  // 6: the look-back eye's distance
+inline constexpr uint32_t kDollyLowest = 0x820093B4u;  // -2: the dolly accumulator's lower bound
+inline constexpr uint32_t kFixedEyeX = 0x820093B8u;    // -0.3: the fixed view's eye offset x
+inline constexpr uint32_t kTurnScale = 0x820093CCu;    // 1.5707964: the fixed view's turn at a full look axis
+inline constexpr uint32_t kShakeScale = 0x8200939Cu;   // 0.01: the shake's step per rand unit
+inline constexpr uint32_t kCarSizedThirdX = 0x820029C8u;  // 10: the car-sized view's third offset x
+inline constexpr uint32_t kFixedZ = 0x82002A00u;       // 0.6: the fixed view's offsets' z
+inline constexpr uint32_t kAxisScale = 0x82002BD4u;    // 1/32768: the look axis to a fraction
+inline constexpr uint32_t kChaseLength = 0x82002C40u;  // 3: added to the chase distance
+inline constexpr uint32_t kLookBackHeight = 0x82002CACu;  // 1.5: the look-back eye's height factor
+inline constexpr uint32_t kFollowRate = 0x82002CBCu;   // 0.25: the chase view's smoothing rate
+inline constexpr uint32_t kPivotY = 0x82008290u;       // 1: the chase pivot's y
+}  // namespace race_camera_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
