@@ -24,7 +24,6 @@
 #include "guest/byte_order.h"
 #include "guest/indirect_call.h"
 #include "qel_pch.h"
-#include "race_cameras/helper_stand_ins.h"
 #include "race_cameras/race_cameras_world.h"
 #include "records/exit_list.h"
 #include "records/race_cameras.h"
@@ -69,7 +68,6 @@ struct ChaseWorld {
         world.Write<uint32_t>(kObject + ch::kLookBack, 0);
         world.Write<float>(kViewport + rc::view::kNearDenominator, 1.0f);
         world.Write<float>(kViewport + rc::view::kNearNumerator, 0.5f);
-        race_cameras_test::BindHelperStandIns(world.fakes);
         world.PointSlot(rc::class_table::kChase, rc::class_table::kUpdateSlot, rc::fn::kChaseUpdate, &sub_82154808);
         PPCContext ctx = test_support::MakeContext(kStack);
         ctx.r3 = kObject;

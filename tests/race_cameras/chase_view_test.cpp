@@ -23,9 +23,9 @@
 #include "debug/flags.h"
 #include "qel_pch.h"
 #include "records/exit_list.h"
-#include "race_cameras/helper_stand_ins.h"
 #include "race_cameras/race_cameras_world.h"
 #include "records/race_cameras.h"
+#include "records/viewport.h"
 #include "support/camera_image.h"
 #include "support/differential.h"
 #include "support/fake_callees.h"
@@ -86,7 +86,6 @@ struct ChaseWorld : RaceCamerasWorld {
         // The near plane's ratio: a plain one.
         Write<float>(kViewport + rc::view::kNearDenominator, 3.0f);
         Write<float>(kViewport + rc::view::kNearNumerator, 0.75f);
-        BindHelperStandIns(fakes);
     }
 
     PPCContext Run(PPCFunc* function, uint32_t r3, uint32_t r4 = 0, uint32_t r5 = 0) const {
@@ -656,6 +655,25 @@ TEST(ChaseView, WithoutAVehicleNothingIsReachedThroughLowAddresses) {
             w.Write<uint32_t>(kVehicle + rc::vehicle::kCarEntry, 0);
             ActivateBoth(w);
         }
+    }
+}
+
+// A viewport whose last word is the window's last: every word the view
+// writes lands where the guest's 32-bit arithmetic puts it, as the model
+// computes it.
+TEST(ChaseView, AViewportEndingAtTheTopOfTheWindow) {
+    constexpr uint32_t kTop = static_cast<uint32_t>(0x100000000ull - viewport::kRecordSize);
+    static_assert(kTop % 16 == 0);
+    for (ConstantSet set : kSets) {
+        SCOPED_TRACE(SetName(set));
+        ChaseWorld w(set);
+        for (uint32_t at = 0; at < viewport::kRecordSize; at += 4)
+            w.Write<uint32_t>(kTop + at, w.Read<uint32_t>(kViewport + at));
+        ExpectSameAsModel(w, [&] { w.Run(&sub_82154548, kObject, kTop, kVehicle); },
+                          [&](const Model& m) { m.Activate(kObject, kTop, kVehicle); }, "activation");
+        EXPECT_EQ(w.Read<uint32_t>(kObject + rc::object::kViewport), kTop);
+        EXPECT_EQ(w.Read<uint32_t>(kTop + rc::view::kEye + 12), w.Read<uint32_t>(rc::k::kOne));
+        UpdateBoth(w);
     }
 }
 
