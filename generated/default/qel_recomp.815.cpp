@@ -4,7 +4,6 @@
 // step smooths the car's orientation over ticks and places the eye, the
 // target and the up vector from it. Every Vec4::Transform runs as a draw
 // step of the debugging aids.
-#include "debug/draw_steps.h"
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_double_ops.h"
@@ -39,7 +38,7 @@ void Transform(PPCContext& ctx, uint8_t* base, uint32_t out, uint32_t matrix, ui
     ctx.r5 = in;
     ctx.r4 = matrix;
     ctx.r3 = out;
-    debug::RunDrawStep(base, rc::fn::kVec4Transform, [&] { Call(ctx, base, &sub_820AB560, site); });
+    race_camera_steps::TransformStep(ctx, base, site);
 }
 
 // ChaseView::Activate's frame: r29..r31, f29..f31; the eye and target
@@ -284,11 +283,11 @@ PPC_FUNC_IMPL(__imp__sub_82153640) {
     ctx.f8 = Fadds(Fmuls(ctx.f10, Lfs(base, previous + 4)), Fmuls(ctx.f31, Lfs(base, current + 4)));
     ctx.f7 = Fadds(Fmuls(ctx.f10, Lfs(base, previous + 8)), Fmuls(ctx.f31, Lfs(base, current + 8)));
     ctx.f6 = Fadds(Fmuls(ctx.f10, Lfs(base, previous + 12)), Fmuls(ctx.f31, Lfs(base, current + 12)));
-    race_camera_steps::Normalise4(ctx.f9, ctx.f8, ctx.f7, ctx.f6);
     Stfs(base, current + 0, ctx.f9);
     Stfs(base, current + 4, ctx.f8);
     Stfs(base, current + 8, ctx.f7);
     Stfs(base, current + 12, ctx.f6);
+    race_camera_steps::Normalise4(base, current);  // as four lanes, in place
 
     // o = q rotating (eye offset - pivot offset).
     const uint32_t viewport = U32(ctx.r30);
