@@ -687,5 +687,26 @@ TEST(FixedViewsWithTheBuiltHelpers, WithoutAVehicleTheRecordStays) {
     }
 }
 
+// A viewport whose record ends at the top of the 4 GiB window: every word
+// both views write lands where the guest's 32-bit sums put it.
+TEST(FixedViewsWithTheBuiltHelpers, AViewportEndingAtTheTopOfTheWindow) {
+    constexpr uint32_t kTop = 0u - viewport::kRecordSize;
+    static_assert(kTop % 16 == 0);
+    for (const Mode mode : {Mode::kFixed, Mode::kCarSized}) {
+        SCOPED_TRACE(ModeName(mode));
+        ViewCase c(ConstantSet::kScrambled, mode, true);
+        for (uint32_t at = 0; at < viewport::kRecordSize; at += 4)
+            c.world.Write<uint32_t>(kTop + at, c.world.Read<uint32_t>(c.viewport + at));
+        c.viewport = kTop;
+        c.Activate(kVehicles[1]);
+        c.Update();
+        EXPECT_EQ(c.world.Read<uint32_t>(c.object + rc::object::kViewport), kTop);
+        for (uint32_t k = 0; k < 4; ++k)
+            EXPECT_EQ(c.world.Read<uint32_t>(kTop + c.vectors()[k].field + 12), c.KW(c.vectors()[k].words[3]));
+        ExpectPlacement(c, ModelOf(c, 2));
+        EXPECT_EQ(c.world.Read<uint32_t>(kTop + view::kFourth + 12), c.KW(rc::k::kOne));
+    }
+}
+
 }  // namespace QEL_TEST_UNIT
 }  // namespace
