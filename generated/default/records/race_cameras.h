@@ -506,7 +506,143 @@ static_assert(kUpdateInputCopy + car_input::kSize <= kUpdateConversion && kUpdat
 }  // namespace task
 
 // --- The chase view ---
+// The chase view's title words, the teardowns its two static vectors
+// register, the shake's modulus, and the return address of each call its
+// functions make.
+namespace chase {
+namespace words {
+inline constexpr uint32_t kDistanceBase = 0x82002C40u;     // added to the scaled car width: the eye's distance
+inline constexpr uint32_t kSizeScale = 0x820029D8u;        // scales both halved car sizes
+inline constexpr uint32_t kPivotX = 0x8200295Cu;           // the pivot static's x
+inline constexpr uint32_t kPivotY = 0x82008290u;           // the pivot static's y
+inline constexpr uint32_t kFollowRate = 0x82002CBCu;       // the smoothing rate
+inline constexpr uint32_t kFollowLimit = 0x82001FBCu;      // the smoothing limit; the dolly's speeding-up threshold
+inline constexpr uint32_t kFollowAngle = 0x82000D44u;      // the lens angle while following
+inline constexpr uint32_t kTurnedWeight = 0x82001BE0u;     // the weight's factor for a car that turned past a quarter
+inline constexpr uint32_t kShakeSpeed = 0x82001FB8u;       // km/h where the shake starts
+inline constexpr uint32_t kShakeSpeedScale = 0x8200222Cu;  // the shake amount per km/h above it
+inline constexpr uint32_t kShakeScale = 0x8200939Cu;       // the shake scale static's value
+inline constexpr uint32_t kDollyStep = 0x8200256Cu;        // the accumulator's step
+inline constexpr uint32_t kDollySlowing = 0x820029F8u;     // the slowing-down threshold; the step's factor
+inline constexpr uint32_t kDollyStepLow = 0x82002C00u;     // the factored step's clamp
+inline constexpr uint32_t kDollyStepHigh = 0x82002FB0u;
+inline constexpr uint32_t kDollyLow = 0x820093B4u;         // the accumulator's clamp
+inline constexpr uint32_t kDollyHigh = 0x82001070u;
+inline constexpr uint32_t kLookBackReach = 0x820093B0u;    // the look-back's eye distance in x and z
+inline constexpr uint32_t kLookBackLift = 0x82002CACu;     // its eye height factor
+}  // namespace words
+
+// The teardowns the two vectors' set-ups register with atexit.
+inline constexpr uint32_t kWorldUpExit = 0x825DB500u;
+inline constexpr uint32_t kPivotExit = 0x825DB508u;
+// rand() mod this is each shake step.
+inline constexpr int32_t kShakeModulus = 100;
+
+// The return address of each call.
+namespace calls {
+// ChaseView::Activate (0x82154548).
+inline constexpr uint32_t kActivateCarRecord = 0x821545BCu;  // Object::Record1888
+inline constexpr uint32_t kActivateSin = 0x82154628u;
+inline constexpr uint32_t kActivateCos = 0x82154634u;
+inline constexpr uint32_t kActivateUpExit = 0x821546A0u;     // atexit
+inline constexpr uint32_t kActivatePivotExit = 0x821546E8u;  // atexit
+inline constexpr uint32_t kActivateDisplay = 0x82154700u;    // the display object's slot 7
+inline constexpr uint32_t kActivateRecord = 0x8215470Cu;     // its result's slot 3
+inline constexpr uint32_t kActivateZoom = 0x82154730u;       // RaceCameras::ZoomFromAngle
+inline constexpr uint32_t kActivateSetZoom = 0x82154740u;
+inline constexpr uint32_t kActivateSetNear = 0x8215475Cu;
+inline constexpr uint32_t kActivateSetRoll = 0x8215476Cu;
+inline constexpr uint32_t kActivateResetView = 0x82154790u;
+inline constexpr uint32_t kActivateTargetUpdate = 0x821547A0u;
+inline constexpr uint32_t kActivateFollow = 0x821547B8u;
+// ChaseView::Follow (0x82153640).
+inline constexpr uint32_t kFollowTargetUpdate = 0x82153674u;
+inline constexpr uint32_t kFollowDisplay = 0x82153688u;
+inline constexpr uint32_t kFollowRecord = 0x82153694u;
+inline constexpr uint32_t kFollowZoom = 0x821536B8u;
+inline constexpr uint32_t kFollowSetZoom = 0x821536C8u;
+inline constexpr uint32_t kFollowSetNear = 0x821536E4u;
+inline constexpr uint32_t kFollowSetRoll = 0x821536F4u;
+inline constexpr uint32_t kFollowAxisBefore = 0x82153738u;  // Vec4::Transform
+inline constexpr uint32_t kFollowAxisNow = 0x8215374Cu;     // Vec4::Transform
+inline constexpr uint32_t kFollowRotate = 0x82153898u;      // RaceCameras::QuatRotate
+inline constexpr uint32_t kFollowFrame = 0x821538ACu;       // Matrix::MultiplyTranslation
+inline constexpr uint32_t kFollowPivot = 0x821538C0u;       // Vec4::Transform
+inline constexpr uint32_t kFollowFrameAgain = 0x82153918u;  // Matrix::MultiplyTranslation
+inline constexpr uint32_t kFollowTarget = 0x8215392Cu;      // Vec4::Transform
+// ChaseView::Update (0x82154808).
+inline constexpr uint32_t kUpdateFollow = 0x82154838u;
+inline constexpr uint32_t kUpdateShake = 0x82154840u;       // RaceCameras::ShakeBySpeed
+inline constexpr uint32_t kUpdateSpeed = 0x8215484Cu;       // Vehicle::GetSpeedKmh
+inline constexpr uint32_t kUpdateOffsetEye = 0x82154910u;   // RaceCameras::OffsetEye
+// RaceCameras::ShakeBySpeed (0x82152CD8).
+inline constexpr uint32_t kShakeSpeedQuery = 0x82152CF4u;   // Vehicle::GetSpeedKmh
+inline constexpr uint32_t kShakeTargetCall = 0x82152D10u;   // RaceCameras::ShakeTarget
+// RaceCameras::ShakeTarget (0x82152BD8).
+inline constexpr uint32_t kShakeFirstRand = 0x82152C4Cu;
+inline constexpr uint32_t kShakeSecondRand = 0x82152C7Cu;
+inline constexpr uint32_t kShakeOffsetTarget = 0x82152CB8u;  // RaceCameras::OffsetTarget
+}  // namespace calls
+}  // namespace chase
 
 // --- The fixed and car-sized views ---
+// (fixed_car_sized above holds the objects' fields, the mount table and the
+// statics' addresses.)
+namespace fixed_views {
+// The title words these views read beyond k above.
+namespace words {
+inline constexpr uint32_t kFixedNear = 0x82001FBCu;   // the fixed view's near plane each tick
+inline constexpr uint32_t kFixedEyeX = 0x820093B8u;   // the fixed eye offset's x
+inline constexpr uint32_t kFixedZ = 0x82002A00u;      // the fixed eye and target offsets' z
+inline constexpr uint32_t kCarSizedY = 0x82002CB0u;   // the car-sized offsets' y
+inline constexpr uint32_t kCarSizedTargetX = 0x82001FD8u;
+inline constexpr uint32_t kCarSizedThirdX = 0x820029C8u;
+inline constexpr uint32_t kWidthScale = 0x82001BE0u;  // the car-sized eye's x: float(W / 10) x this x kSizeScale
+inline constexpr uint32_t kSizeScale = 0x820029D8u;   // the car-sized offsets: kSizeScale x float(size >> 1)
+}  // namespace words
+
+// The mode vectors: each built once under its bit of the mode's guard word
+// (bit k for row k), its set-up registering its teardown with atexit, and
+// copied to its viewport field at every activation.
+struct ModeVector {
+    uint32_t address;  // the static
+    uint32_t field;    // the viewport's
+    uint32_t words[4];  // the title words of x, y, z, w
+    uint32_t teardown;  // the routine registered with atexit
+};
+inline constexpr ModeVector kFixedVectors[4] = {
+    {fixed_car_sized::kFixedVectors[0], view::kVector1680, {words::kFixedEyeX, k::kOne, words::kFixedZ, k::kOne},
+     0x825DBE20u},
+    {fixed_car_sized::kFixedVectors[1], view::kVector1696, {k::kOne, k::kOne, words::kFixedZ, k::kOne}, 0x825DBE18u},
+    {fixed_car_sized::kFixedVectors[2], view::kVector1712, {k::kZero, k::kOne, k::kZero, k::kOne}, 0x825DBE10u},
+    {fixed_car_sized::kFixedVectors[3], view::kVector1744, {k::kZero, k::kZero, k::kZero, k::kOne}, 0x825DBE08u},
+};
+inline constexpr ModeVector kCarSizedVectors[4] = {
+    {fixed_car_sized::kCarSizedVectors[0], view::kVector1680, {k::kOne, words::kCarSizedY, k::kZero, k::kOne},
+     0x825DBE40u},
+    {fixed_car_sized::kCarSizedVectors[1], view::kVector1696,
+     {words::kCarSizedTargetX, words::kCarSizedY, k::kZero, k::kOne}, 0x825DBE38u},
+    {fixed_car_sized::kCarSizedVectors[2], view::kVector1712, {k::kZero, k::kOne, k::kZero, k::kOne}, 0x825DBE30u},
+    {fixed_car_sized::kCarSizedVectors[3], view::kVector1744,
+     {words::kCarSizedThirdX, words::kCarSizedY, k::kZero, k::kOne}, 0x825DBE28u},
+};
+
+// The object's target words the views use.
+inline constexpr uint32_t kTargetPosition = object::kTarget + target::kPosition;    // +32
+inline constexpr uint32_t kTargetMatrix = object::kTarget + target::kMatrix;        // +96, the car's orientation
+inline constexpr uint32_t kCopiedVector = 224;  // what +1088 copies (the target's quaternion)
+static_assert(kCopiedVector == object::kTarget + target::kQuaternion);
+
+// The mount row: row k's eye offset at +0, target offset at +16.
+inline constexpr uint32_t kMountEye = 0;
+inline constexpr uint32_t kMountRowShift = 5;
+static_assert(fixed_car_sized::kMountRowSize == 1u << kMountRowShift);
+// The model index: 1 in a race whose word +670448 is 6 with two local
+// players, on the console whose peer switch word is 0; 0 otherwise.
+inline constexpr uint32_t kTwoLocalPlayers = 2;
+
+// The car-sized sizes: the car record's W (+76) and H (+80) words.
+inline constexpr uint32_t kWidthDivisor = 10;  // unsigned division; the halvings are arithmetic shifts
+}  // namespace fixed_views
 
 }  // namespace race_cameras

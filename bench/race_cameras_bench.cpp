@@ -1,0 +1,222 @@
+// The race cameras' per-tick work in one run (bench_support::MeasurePair;
+// "native" in the counters is the translated code, "host" a host float
+// reference), each as a share of the 33.3 ms logic tick.
+//
+// ChaseTick: one logic tick of the chase view, its update reached through
+// the first slot of the view object's class table as the cameras task calls
+// it, on the cameras suite's world (the race image, the viewports, a car
+// turning a little every tick), against a host float reference of the chase
+// view's arithmetic on host arrays: the follow step (the car's axis before
+// and now, the smoothing weight, the blended and normalised quaternion, the
+// rotated eye offset, the car's frame moved to its mid-point, the eye and
+// the target), the speed shake (two draws of the title's generator, the
+// target moved along the view's right and up axes) and the dolly (the
+// accumulator's step and clamps, the eye moved along the view).
+#include <benchmark/benchmark.h>
+#include <xmmintrin.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "debug/draw_steps.h"
+#include "guest/byte_order.h"
+#include "guest/indirect_call.h"
+#include "qel_pch.h"
+#include "race_cameras/race_cameras_world.h"
+#include "records/exit_list.h"
+#include "records/race_cameras.h"
+#include "support/guest_image.h"
+#include "support/paired.h"
+
+namespace {
+
+namespace rc = race_cameras;
+namespace ch = race_cameras::chase;
+namespace cw = race_cameras::chase::words;
+using race_cameras_test::RaceCamerasWorld;
+using race_cameras_test::VehicleState;
+
+constexpr int kRounds = 7;
+constexpr int64_t kTicksPerRound = 2000;
+constexpr double kTickBudgetNs = 1e9 / 30.0;  // one logic tick, 33.3 ms
+constexpr uint32_t kStack = test_support::kStackTop - 0x100;
+
+constexpr uint32_t kObject = race_cameras_test::kTask + rc::kChaseView;
+constexpr uint32_t kViewport = race_cameras_test::kViewports[0];
+
+// The car of tick i: turning about y a little more each tick, its speed
+// going up and down around 80 km/h.
+VehicleState CarOf(int64_t tick) {
+    VehicleState car = race_cameras_test::DefaultVehicle(0);
+    const float angle = 0.01f * static_cast<float>(tick % 600);
+    car.quaternion[0] = 0.0f;
+    car.quaternion[1] = std::sin(angle / 2);
+    car.quaternion[2] = 0.0f;
+    car.quaternion[3] = std::cos(angle / 2);
+    car.speed = 22.0f + static_cast<float>(tick % 7) * 0.5f;
+    return car;
+}
+
+struct ChaseWorld {
+    RaceCamerasWorld world{test_support::physics::ConstantSet::kPlausible};
+    ChaseWorld() {
+        exit_list::ResetForTesting();
+        for (uint32_t at : {ch::kGuard, ch::kDolly, ch::kLastSpeed, ch::kShakeGuard}) world.Write<uint32_t>(at, 0);
+        world.Write<uint32_t>(kObject + ch::kPitchPreset, 2);
+        world.Write<uint32_t>(kObject + ch::kLookBack, 0);
+        world.Write<float>(kViewport + rc::view::kNearDenominator, 1.0f);
+        world.Write<float>(kViewport + rc::view::kNearNumerator, 0.5f);
+        world.PointSlot(rc::class_table::kChase, rc::class_table::kUpdateSlot, rc::fn::kChaseUpdate, &sub_82154808);
+        PPCContext ctx = test_support::MakeContext(kStack);
+        ctx.r3 = kObject;
+        ctx.r4 = kViewport;
+        ctx.r5 = race_cameras_test::kVehicles[0];
+        sub_82154548(ctx, world.base());
+    }
+};
+
+// The translated tick: the car moved, then the view's update through its
+// class table's slot 0.
+struct Translated {
+    ChaseWorld& w;
+    int64_t tick = 0;
+    int64_t operator()() {
+        uint8_t* base = w.world.base();
+        PPCContext ctx = test_support::MakeContext(kStack);
+        for (int64_t i = 0; i < kTicksPerRound; ++i, ++tick) {
+            w.world.WriteVehicle(0, CarOf(tick));
+            ctx.r1 = kStack;
+            ctx.r3 = kObject;
+            const uint32_t table = guest::load_be<uint32_t>(base, kObject);
+            const uint32_t update = guest::load_be<uint32_t>(base, table + 4 * rc::class_table::kUpdateSlot);
+            guest::CallIndirect(ctx, base, update);
+            benchmark::ClobberMemory();
+        }
+        return kTicksPerRound;
+    }
+};
+
+// The chase view's arithmetic in host floats.
+using V = std::array<float, 3>;
+using Q = std::array<float, 4>;
+using M = std::array<float, 9>;  // the rotation part, row-major
+
+V Add(V a, V b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+V Sub(V a, V b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+V Scale(V a, float s) { return {a[0] * s, a[1] * s, a[2] * s}; }
+float Dot(V a, V b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+V Cross(V a, V b) { return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]}; }
+V Unit(V a) {
+    const float d = Dot(a, a);
+    return d == 0.0f ? a : Scale(a, 1.0f / std::sqrt(d));
+}
+M Rotation(Q q) {
+    const float x = q[0], y = q[1], z = q[2], w = q[3];
+    const float s = 2.0f / (x * x + y * y + z * z + w * w);
+    return {1 - (y * y + z * z) * s, (x * y + w * z) * s, (x * z - w * y) * s,
+            (x * y - w * z) * s,     1 - (z * z + x * x) * s, (y * z + w * x) * s,
+            (x * z + w * y) * s,     (y * z - w * x) * s,     1 - (x * x + y * y) * s};
+}
+V Times(V v, const M& m) {
+    return {v[0] * m[0] + v[1] * m[3] + v[2] * m[6], v[0] * m[1] + v[1] * m[4] + v[2] * m[7],
+            v[0] * m[2] + v[1] * m[5] + v[2] * m[8]};
+}
+V Rotate(Q q, V v) {
+    const V u = {q[0], q[1], q[2]};
+    const float w = q[3];
+    return Add(Add(Scale(v, w * w - Dot(u, u)), Scale(u, 2.0f * Dot(u, v))), Scale(Cross(u, v), 2.0f * w));
+}
+
+struct Reference {
+    ChaseWorld& w;
+    int64_t tick = 0;
+    // The view's state as its activation left it.
+    Q previous{0, 0, 0, 1};
+    M previous_matrix = Rotation({0, 0, 0, 1});
+    V eye{}, target{};
+    float acc = 0, last_speed = 0;
+    uint32_t seed = 0x1234567u;
+    V pivot{}, eye_offset{}, target_offset{};
+
+    explicit Reference(ChaseWorld& world) : w(world) {
+        uint8_t* base = w.world.base();
+        auto v3 = [&](uint32_t at) {
+            return V{guest::load_be<float>(base, at), guest::load_be<float>(base, at + 4),
+                     guest::load_be<float>(base, at + 8)};
+        };
+        pivot = v3(kViewport + rc::view::kVector1664);
+        eye_offset = v3(kViewport + rc::view::kVector1680);
+        target_offset = v3(kViewport + rc::view::kVector1696);
+    }
+
+    int64_t operator()() {
+        uint8_t* base = w.world.base();
+        auto K = [&](uint32_t word) { return guest::load_be<float>(base, word); };
+        const float k = K(cw::kFollowRate);
+        for (int64_t i = 0; i < kTicksPerRound; ++i, ++tick) {
+            const VehicleState car = CarOf(tick);
+            // Follow.
+            const Q current = {car.quaternion[0], car.quaternion[1], car.quaternion[2], car.quaternion[3]};
+            const M matrix = Rotation(current);
+            const V before = {previous_matrix[0], previous_matrix[1], previous_matrix[2]};
+            const V now = {matrix[0], matrix[1], matrix[2]};
+            const float d = Dot(before, now);
+            float t = (d < 0.0f ? K(cw::kTurnedWeight) : 1.0f) * k;
+            t = std::min(t, K(cw::kFollowLimit));
+            Q q;
+            for (int c = 0; c < 4; ++c) q[c] = (1.0f - t) * previous[c] + t * current[c];
+            const float n = 1.0f / std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+            for (float& c : q) c *= n;
+            const V mid = Scale(Add(V{car.wheel_a[0], car.wheel_a[1], car.wheel_a[2]},
+                                    V{car.wheel_b[0], car.wheel_b[1], car.wheel_b[2]}),
+                                0.5f);
+            const V o = Rotate(q, Sub(eye_offset, pivot));
+            eye = Add(Add(Times(pivot, matrix), mid), o);
+            target = Add(Times(target_offset, matrix), mid);
+            previous = q;
+            previous_matrix = matrix;
+            // Shake.
+            const float v = car.speed * K(0x820029E0u);
+            float amount = std::clamp((v - K(cw::kShakeSpeed)) * K(cw::kShakeSpeedScale), 0.0f, 1.0f);
+            float draws[2];
+            for (float& draw : draws) {
+                seed = seed * 1103515245u + 12345u;
+                draw = K(cw::kShakeScale) * static_cast<float>(((seed >> 16) & 0x7FFFu) % 100);
+            }
+            V f = Sub(target, eye);
+            const V right = Unit(Cross(f, {0, 1, 0}));
+            const V up = Unit(Cross(right, f));
+            target = Add(Add(target, Scale(right, draws[0] * amount)), Scale(up, draws[1] * amount));
+            // Dolly.
+            const float delta = v - last_speed;
+            last_speed = v;
+            float g = delta < K(cw::kDollySlowing) ? acc + K(cw::kDollyStep)
+                      : delta > K(cw::kFollowLimit) ? acc - K(cw::kDollyStep) : acc;
+            const float step = std::clamp(g * K(cw::kDollySlowing), K(cw::kDollyStepLow), K(cw::kDollyStepHigh));
+            acc = std::clamp(step + g, K(cw::kDollyLow), K(cw::kDollyHigh));
+            f = Unit(Sub(target, eye));
+            eye = Add(eye, Scale(f, acc));
+            benchmark::DoNotOptimize(eye);
+            benchmark::DoNotOptimize(target);
+            benchmark::ClobberMemory();
+        }
+        return kTicksPerRound;
+    }
+};
+
+void ChaseTick(benchmark::State& state) {
+    ChaseWorld world;
+    Translated translated{world};
+    Reference reference{world};
+    bench_support::PairedTimes times;
+    for (auto _ : state) times = bench_support::RunPaired(kRounds, translated, reference);
+    bench_support::Report(state, times);
+    state.counters["native_tick_share"] = times.native.median_ns / kTickBudgetNs;
+    state.counters["host_tick_share"] = times.host.median_ns / kTickBudgetNs;
+}
+
+}  // namespace
+
+BENCHMARK(ChaseTick)->Iterations(1)->Unit(benchmark::kMicrosecond);
