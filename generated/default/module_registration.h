@@ -78,8 +78,10 @@ inline void StoreWord(PPCContext& ctx, uint8_t* base, int32_t offset, uint64_t v
     PPC_STORE_U32(ppc_ops::U32(ctx.r1) + offset, value);
 }
 
-// One block.
-inline void Register(PPCContext& ctx, uint8_t* base, const Registration& row, uint32_t return_address) {
+// One block. `table` is the handler table's offset in the module (addi
+// r3,r31,table; mr r3,r31 for 0).
+inline void Register(PPCContext& ctx, uint8_t* base, const Registration& row, uint32_t return_address,
+                     int32_t table = 0) {
     namespace gc = ::game_core;
     ctx.r11 = row.state;  // li r11,state; stw r11,80(r1)
     StoreWord(ctx, base, kKey + gc::message_key::kState, ctx.r11);
@@ -115,7 +117,7 @@ inline void Register(PPCContext& ctx, uint8_t* base, const Registration& row, ui
         StoreWord(ctx, base, kDescription + gc::handler_slot::kNextState, ctx.r30);
     }
 
-    ctx.r3 = ctx.r31;  // mr r3,r31
+    ctx.r3 = ctx.r31 + static_cast<uint64_t>(static_cast<int64_t>(table));  // mr r3,r31, or addi r3,r31,table
     ctx.r4 = ppc_ops::U32(ctx.r1) + kKey;
     ctx.r5 = ppc_ops::U32(ctx.r1) + kDescription;
     ctx.lr = return_address;
@@ -124,8 +126,9 @@ inline void Register(PPCContext& ctx, uint8_t* base, const Registration& row, ui
 
 // Every block of `table` in order, the first starting at `first_block`.
 template <size_t N>
-void RegisterAll(PPCContext& ctx, uint8_t* base, const Registration (&table)[N], uint32_t first_block) {
-    for (size_t k = 0; k < N; ++k) Register(ctx, base, table[k], ReturnAddress(first_block, table, k));
+void RegisterAll(PPCContext& ctx, uint8_t* base, const Registration (&table)[N], uint32_t first_block,
+                 int32_t table_offset = 0) {
+    for (size_t k = 0; k < N; ++k) Register(ctx, base, table[k], ReturnAddress(first_block, table, k), table_offset);
 }
 
 }  // namespace module_registration

@@ -138,7 +138,7 @@ constexpr ScreenSetUp kSplitView2 = {1024, 288, 0, 288, 2, 601};
 
 // --- RaceScene::Release (0x8215B720..0x8215B790).
 constexpr uint32_t kReleaseFrame = 112;
-constexpr uint32_t kAfterReleaseScenery = 0x8215B73Cu;
+constexpr uint32_t kAfterFreeScenery = 0x8215B73Cu;
 constexpr uint32_t kAfterSceneReset = 0x8215B740u;
 constexpr uint32_t kAfterSceneRelease = 0x8215B74Cu;
 constexpr uint32_t kAfterDestroyRace = 0x8215B754u;
@@ -395,8 +395,8 @@ PPC_FUNC_IMPL(__imp__sub_8215D100) {
 PPC_FUNC_IMPL(__imp__sub_8215B720) {
     guest_frames::Open(ctx, base, kReleaseFrame, 3);
     ctx.r31 = ctx.r3;  // mr r31,r3
-    ctx.lr = kAfterReleaseScenery;
-    sub_8215AA88(ctx, base);  // Race::ReleaseScenery
+    ctx.lr = kAfterFreeScenery;
+    sub_8215AA88(ctx, base);  // RaceScene::FreeScenery
     ctx.lr = kAfterSceneReset;
     sub_820C4D88(ctx, base);  // Scene::Reset
     static_assert(kSceneReset == 0x820C4D88u && kSceneRelease == 0x820C9608u);

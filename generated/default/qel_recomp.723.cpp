@@ -42,7 +42,7 @@ void LoadScenery(PPCContext& ctx, uint8_t* base) {
 
 }  // namespace
 
-// sub_8215AA88 Race::ReleaseScenery(): Scenery::FreeEntries and
+// sub_8215AA88 RaceScene::FreeScenery(): Scenery::FreeEntries and
 // Scenery::Destroy on the scenery record, then RecordClear(0, 0, 49, 0, 0).
 PPC_FUNC_IMPL(__imp__sub_8215AA88) {
     guest_frames::Open(ctx, base, kFrame, 0);

@@ -1,5 +1,5 @@
 // Translated functions: the race mode (mode 1) and mode 8, with the race
-// camera block and mode 8's block they embed.
+// cameras task record and mode 8's block they embed.
 #include "qel_pch.h"
 
 #include "records/game_modes.h"
@@ -11,7 +11,7 @@ using namespace game_core;
 
 namespace {
 
-namespace block = race_camera_block;
+namespace cams = race_cameras_record;
 
 // The constant F at every 16 bytes of +44 .. +252 and +284 .. +332.
 void FillViewConstants(uint8_t* base, uint32_t view, uint32_t one) {
@@ -39,73 +39,73 @@ PPC_FUNC_IMPL(__imp__sub_821067A0) {
     ctx.r3 = holder;
 }
 
-// CameraView::CameraView (0x82106A50): r3 = view; returns it.
+// CameraSequence::CameraSequence (0x82106A50): r3 = sequence; returns it.
 PPC_FUNC_IMPL(__imp__sub_82106A50) {
-    const uint32_t view = R3(ctx);
+    const uint32_t sequence = R3(ctx);
     PushFrame(ctx, base, 96);
-    PPC_STORE_U32(view, block::kCameraViewClass);
-    PPC_STORE_U32(view + 16, 0);
-    PPC_STORE_U32(view + 20, 0);
-    FillViewConstants(base, view, PPC_LOAD_U32(block::kOne));
-    ctx.r3 = view + block::kCameraViewPackage;
+    PPC_STORE_U32(sequence, cams::kSequenceClass);
+    PPC_STORE_U32(sequence + 16, 0);
+    PPC_STORE_U32(sequence + 20, 0);
+    FillViewConstants(base, sequence, PPC_LOAD_U32(cams::kOne));
+    ctx.r3 = sequence + cams::kSequencePackage;
     ctx.lr = 0x82106AD0;
     sub_821067A0(ctx, base);
     PopFrame(ctx, base);
-    ctx.r3 = view;
+    ctx.r3 = sequence;
 }
 
-// RaceCameraBlock::RaceCameraBlock (0x82107168): r3 = block; returns it.
+// RaceCameras::RaceCameras (0x82107168): r3 = task record; returns it.
 PPC_FUNC_IMPL(__imp__sub_82107168) {
     const uint32_t at = R3(ctx);
     PushFrame(ctx, base, 112);
-    const uint32_t one = PPC_LOAD_U32(block::kOne);  // copied raw
-    PPC_STORE_U32(at, block::kClass);
-    ClearTable(ctx, base, at + block::kTable, 0x82107194);
+    const uint32_t one = PPC_LOAD_U32(cams::kOne);  // copied raw
+    PPC_STORE_U32(at, cams::kClass);
+    ClearTable(ctx, base, at + cams::kTable, 0x82107194);
     for (uint32_t i = 0; i < 2; ++i)
-        BuildView(base, at + block::kViews + block::kViewSize * i, block::kViewClass, block::kViewLastConstant, one);
-    BuildView(base, at + block::kThirdView, block::kThirdViewClass, block::kViewLastConstant, one);
-    BuildView(base, at + block::kShortView, block::kShortViewClass, block::kShortViewLastConstant, one);
-    CallOn(ctx, base, kRaceCamerasBuild, at + block::kCameras, 0x82107264);
-    ctx.r3 = at + block::kCameraView;
+        BuildView(base, at + cams::kCarSizedViews + cams::kViewSize * i, cams::kCarSizedViewClass, cams::kViewLastConstant, one);
+    BuildView(base, at + cams::kFixedView, cams::kFixedViewClass, cams::kViewLastConstant, one);
+    BuildView(base, at + cams::kChaseView, cams::kChaseViewClass, cams::kChaseViewLastConstant, one);
+    CallOn(ctx, base, kTracksideCamerasConstruct, at + cams::kTrackside, 0x82107264);
+    ctx.r3 = at + cams::kSequence;
     ctx.lr = 0x82107270;
     sub_82106A50(ctx, base);
-    CallOn(ctx, base, kCameraAnimationsBuild, at + block::kAnimations, 0x8210727C);
-    for (uint32_t i = 0; i < block::kRecordCount; ++i)
-        PPC_STORE_U32(at + block::kRecords + block::kViewSize * i + block::kRecordConstant, one);
-    PPC_STORE_U32(at + block::kTail, 0xFFFFFFFFu);
-    for (uint32_t w = 1; w < 4; ++w) PPC_STORE_U32(at + block::kTail + 4 * w, 0);
+    CallOn(ctx, base, kStageViewConstruct, at + cams::kStageView, 0x8210727C);
+    for (uint32_t i = 0; i < cams::kRecordCount; ++i)
+        PPC_STORE_U32(at + cams::kRecords + cams::kViewSize * i + cams::kRecordConstant, one);
+    PPC_STORE_U32(at + cams::kTail, 0xFFFFFFFFu);
+    for (uint32_t w = 1; w < 4; ++w) PPC_STORE_U32(at + cams::kTail + 4 * w, 0);
     PopFrame(ctx, base);
     ctx.r3 = at;
 }
 
-// RaceCameraBlock::DestroyTasks (0x82106A00): r3 = block + 13360; the four
-// race camera tasks, last first.
+// TracksideCameras::DestroyZoneSlots (0x82106A00): r3 = task record + 13360,
+// the trackside cameras; the four zone file slots, last first.
 PPC_FUNC_IMPL(__imp__sub_82106A00) {
-    const uint32_t cameras = R3(ctx);
+    const uint32_t trackside = R3(ctx);
     PushFrame(ctx, base, 96);
     uint32_t site = 0x82106A18;
-    for (uint32_t task : block::kCameraTasks) {
-        CallOn(ctx, base, kRaceCamerasDestruct, cameras + task, site);
+    for (uint32_t slot : cams::kZoneSlots) {
+        CallOn(ctx, base, kZoneSlotDestruct, trackside + slot, site);
         site += 12;
     }
     PopFrame(ctx, base);
 }
 
-// RaceCameraBlock::~RaceCameraBlock (0x82106AF0): r3 = block.
+// RaceCameras::~RaceCameras (0x82106AF0): r3 = task record.
 PPC_FUNC_IMPL(__imp__sub_82106AF0) {
     const uint32_t at = R3(ctx);
     PushFrame(ctx, base, 96);
-    PPC_STORE_U32(at, block::kClass);
-    for (uint32_t w = 0; w < 6; ++w) PPC_STORE_U32(at + block::kClearedOnTeardown + 4 * w, 0);
-    CallOn(ctx, base, kResourcePackageDestruct, at + block::kPackage, 0x82106B2C);
-    ctx.r3 = at + block::kCameras;
+    PPC_STORE_U32(at, cams::kClass);
+    for (uint32_t w = 0; w < 6; ++w) PPC_STORE_U32(at + cams::kClearedOnTeardown + 4 * w, 0);
+    CallOn(ctx, base, kResourcePackageDestruct, at + cams::kPackage, 0x82106B2C);
+    ctx.r3 = at + cams::kTrackside;
     ctx.lr = 0x82106B38;
     sub_82106A00(ctx, base);
     PopFrame(ctx, base);
     ctx.r3 = at;
 }
 
-// RaceCameraBlock::DeletingDestructor (0x82106B60): r3 = block, r4 = flags.
+// RaceCameras::DeletingDestructor (0x82106B60): r3 = task record, r4 = flags.
 PPC_FUNC_IMPL(__imp__sub_82106B60) {
     const uint32_t at = R3(ctx), flags = static_cast<uint32_t>(ctx.r4);
     PushFrame(ctx, base, 96);
@@ -124,7 +124,7 @@ PPC_FUNC_IMPL(__imp__sub_821073B8) {
     PushFrame(ctx, base, 112);
     ConstructModeBase(ctx, base, mode, race::kClass, race::kMessagesClass, 0x821073D0);
     ClearTable(ctx, base, mode + race::kModule1, 0x82107438);
-    ctx.r3 = mode + race::kCameraBlock;
+    ctx.r3 = mode + race::kCameras;
     ctx.lr = 0x82107450;
     sub_82107168(ctx, base);
     uint32_t site = 0x82107460;
@@ -152,7 +152,7 @@ PPC_FUNC_IMPL(__imp__sub_82107518) {
     ctx.r3 = mode + race::kModule7Package;
     ctx.lr = 0x82107550;
     sub_82106540(ctx, base);
-    ctx.r3 = mode + race::kCameraBlock;
+    ctx.r3 = mode + race::kCameras;
     ctx.lr = 0x8210755C;
     sub_82106AF0(ctx, base);
     RestoreBaseClasses(base, mode);

@@ -1,4 +1,4 @@
-// The race mode's and mode 8's members: the module tables, the race camera
+// The race mode's and mode 8's members: the module tables, the race cameras
 // block's start values and the order of their construction and teardown.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ class RaceMode : public ModesTest {
 protected:
     RaceMode() {
         BindOtherAreas();
-        Write<uint32_t>(race_camera_block::kOne, kOneBits);
+        Write<uint32_t>(race_cameras_record::kOne, kOneBits);
     }
     std::string At(const char* name, uint32_t address) const { return std::string(name) + "@" + std::to_string(address); }
     void ExpectClearedTable(uint32_t table) const {
@@ -29,20 +29,20 @@ protected:
     }
 };
 
-TEST_F(RaceMode, ConstructionBuildsEveryModuleAndTheCameraBlock) {
+TEST_F(RaceMode, ConstructionBuildsEveryModuleAndTheCamerasTask) {
     const uint32_t mode = static_cast<uint32_t>(Call(&sub_821077A8, 0, mode_id::kRace));
     ASSERT_NE(mode, 0u);
     for (uint32_t table : {848u, 87936u, 97548u, 107168u, 116812u, 128664u, 138284u, 147944u, 157652u})
         ExpectClearedTable(mode + table);
-    const uint32_t cam = mode + race_mode_layout::kCameraBlock;
+    const uint32_t cam = mode + race_mode_layout::kCameras;
     EXPECT_EQ(others_, (std::vector<std::string>{
-                           At("RaceCameras::Build", cam + 13360),
+                           At("TracksideCameras::TracksideCameras", cam + 13360),
                            At("ResourcePackage", cam + 56896 + 10780 + 4),
-                           At("CameraAnimations::Build", cam + 67760),
+                           At("StageView::StageView", cam + 67760),
                            At("ResourcePackage", mode + 147892),
                            At("RaceOverlays::Clear", mode + 157552),
                        }));
-    EXPECT_EQ(Read<uint32_t>(cam), race_camera_block::kClass);
+    EXPECT_EQ(Read<uint32_t>(cam), race_cameras_record::kClass);
     ExpectClearedTable(cam + 16);
     struct View {
         uint32_t offset, view_class, last;
@@ -70,16 +70,16 @@ TEST_F(RaceMode, ConstructionBuildsEveryModuleAndTheCameraBlock) {
 TEST_F(RaceMode, TeardownRunsInReverseAndFreesWithBitZero) {
     const uint32_t mode = static_cast<uint32_t>(Call(&sub_821077A8, 0, mode_id::kRace));
     others_.clear();
-    const uint32_t cam = mode + race_mode_layout::kCameraBlock;
+    const uint32_t cam = mode + race_mode_layout::kCameras;
     for (uint32_t at = 67708; at <= 67728; at += 4) Write<uint32_t>(cam + at, 0x77u);
     Call(&sub_82107590, mode, 1);
     EXPECT_EQ(others_, (std::vector<std::string>{
                            At("RaceOverlays::Shutdown", mode + 157552),
                            At("~ResourcePackage", cam + 67680),
-                           At("~RaceCameras", cam + 13360 + 43100),
-                           At("~RaceCameras", cam + 13360 + 43072),
-                           At("~RaceCameras", cam + 13360 + 43044),
-                           At("~RaceCameras", cam + 13360 + 43016),
+                           At("~TracksideZoneSlot", cam + 13360 + 43100),
+                           At("~TracksideZoneSlot", cam + 13360 + 43072),
+                           At("~TracksideZoneSlot", cam + 13360 + 43044),
+                           At("~TracksideZoneSlot", cam + 13360 + 43016),
                        }));
     for (uint32_t at = 67708; at <= 67728; at += 4) EXPECT_EQ(Read<uint32_t>(cam + at), 0u) << at;
     EXPECT_EQ(Read<uint32_t>(mode), game_mode::kBaseClass);

@@ -109,7 +109,7 @@ void SceneWorld::BindModuleSide() {
         screen_inits.push_back({R(ctx.r3), R(ctx.r4), R(ctx.r5), R(ctx.r6), R(ctx.r7), R(ctx.r8), R(ctx.r9)});
     });
     race.FakeBody(0x8228F5C0u, "StageEffects::Apply");
-    race.FakeBody(0x8215AA88u, "Race::ReleaseScenery");
+    race.FakeBody(0x8215AA88u, "RaceScene::FreeScenery");
     race.FakeBody(0x820C4D88u, "Scene::Reset", [this](PPCContext&, uint8_t* base) {
         scene_state = 4;
         guest::store_be<uint32_t>(base, guest::load_be<uint32_t>(base, gw::kSceneRecord) + kSceneRefs, 2);

@@ -381,7 +381,7 @@ TEST(SceneRelease, ReleasesTheSceneryAndSceneFreesTheScreenObjectsAndThenTheData
     EXPECT_EQ(scene.State(), 35u);
     EXPECT_EQ(scene.frees_at_destroy, (std::vector<size_t>{0, 1})) << "each object destroyed, then freed";
 
-    std::vector<std::string> order = {"Race::ReleaseScenery", "Scene::Reset"};
+    std::vector<std::string> order = {"RaceScene::FreeScenery", "Scene::Reset"};
     for (int i = 0; i < 50; ++i) order.push_back("Scene::Release");
     order.insert(order.end(), {"PostEffects::DestroyRace", "ScreenObject::~ScreenObject", "ScreenObject::~ScreenObject"});
     EXPECT_EQ(scene.Calls(), order);

@@ -12,7 +12,7 @@
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 
-PPC_FUNC(sub_8215AA88);  // Race::ReleaseScenery
+PPC_FUNC(sub_8215AA88);  // RaceScene::FreeScenery
 
 namespace scene_test {
 namespace {
@@ -23,7 +23,7 @@ constexpr uint32_t kDestroy = 0x820F2AF8u;
 constexpr uint32_t kRecordClear = 0x8209FA38u;
 constexpr uint32_t kScenery = test_support::kScratch + 0x1230;
 
-TEST(ReleaseScenery, FreesTheEntriesThenTheRecordThenRecordsAClear) {
+TEST(FreeScenery, FreesTheEntriesThenTheRecordThenRecordsAClear) {
     test_support::GuestImage image;
     image.Write<uint32_t>(race_scene::guest::kSceneryGlobal, kScenery);
     test_support::FakeCallees fakes(image);

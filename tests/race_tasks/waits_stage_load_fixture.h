@@ -50,7 +50,9 @@ inline StageRacer Ready(uint32_t key, uint32_t vehicle, uint32_t answer = 1) {
 
 class StageLoadModule : public WaitsModule {
 public:
-    StageLoadModule() {
+    // With `views_run`, RaceCameras::UpdateViews runs its code, its vehicle
+    // look-up ("Vehicle" r3) and roll reset ("ClearRolls") recorded instead.
+    explicit StageLoadModule(bool views_run = false) {
         race.Write<uint32_t>(::race_object::kPointer, kRaceObject);
         race.Write<uint32_t>(::race_scene_data::kPointer, kSceneData);
         for (uint32_t k = 0; k < ::race_scene_data::kCarSlotCount; ++k) {
@@ -77,7 +79,12 @@ public:
         FakeCallee(0x820FFD88u, "StageCopy", true, [this](PPCContext& ctx, uint8_t* base) {
             guest::store_be<uint32_t>(base, static_cast<uint32_t>(ctx.r3) + ::race_data::stage::kType, stage_type);
         });
-        FakeCallee(0x821591F0u, "UpdateViews", false);
+        if (views_run) {
+            FakeCallee(0x820C9718u, "Vehicle", true, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
+            FakeCallee(0x821524F0u, "ClearRolls", true);
+        } else {
+            FakeCallee(0x821591F0u, "UpdateViews", true);
+        }
     }
 
     // Writes the racer slots into the race object and the car slots.

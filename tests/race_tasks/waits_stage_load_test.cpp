@@ -327,6 +327,33 @@ TEST_P(DuelViews, AreUpdatedOnlyInAnOnlineDuel) {
 INSTANTIATE_TEST_SUITE_P(RulesWaits, DuelViews, testing::ValuesIn(kViewsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The duel's views reach the race cameras' own update: the first viewport's
+// request (here a word outside the six modes) becomes both viewports' and
+// the cameras' current mode, the rolls are reset, and nothing is activated.
+TEST(RulesWaitsDuelViews, ReachTheCamerasViewUpdate) {
+    StageLoadModule rules(true);
+    Enter(rules);
+    rules.race.SetSetupOrigin(6);
+    rules.stage_type = 0;
+    rules.SetModuleWord(rm::kStateTicks, 31);
+    constexpr uint32_t kSecondViewport = 0x49782000u;
+    rules.race.Write<uint32_t>(kViewportTable + ::viewport::TableEntry(1), kSecondViewport);
+    const uint32_t cameras = rules.race.At(::race_tasks::kRaceCameras);
+    rules.race.Write<uint32_t>(cameras + 68528, 0x1234u);
+    rules.race.Write<uint32_t>(cameras + 68532, 0x5678u);
+
+    rules.Tick();
+
+    EXPECT_EQ(rules.race.Read<uint32_t>(cameras + 9628), kViewsWord) << "the cameras' current mode";
+    EXPECT_EQ(rules.race.Read<uint32_t>(kSecondViewport + 1860), kViewsWord);
+    EXPECT_EQ(rules.race.Read<uint32_t>(cameras + 68528), 0u) << "no mode, no active camera";
+    EXPECT_EQ(rules.race.Read<uint32_t>(cameras + 68532), 0u);
+    const std::vector<std::string> names = rules.CalleeNames();
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(names.end() - 3, names.end()),
+              (std::vector<std::string>{"Vehicle", "Vehicle", "ClearRolls"}));
+}
+
 // A load that lasts 25 s warns twice, whichever wait it is in.
 struct WarningCase {
     const char* name;

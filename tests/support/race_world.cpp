@@ -26,8 +26,8 @@ constexpr const char* kModuleNames[rt::kModuleCount] = {
 // The constructor's callees of other areas, and the five registrations of
 // other areas, as recording fakes.
 constexpr std::pair<uint32_t, const char*> kConstructorCallees[] = {
-    {game_core::kRaceCamerasBuild, "RaceCameras::Build"},
-    {0x82155D90u, "CameraAnimations::Build"},
+    {game_core::kTracksideCamerasConstruct, "TracksideCameras::TracksideCameras"},
+    {game_core::kStageViewConstruct, "StageView::StageView"},
     {game_core::kRaceOverlaysClear, "RaceOverlays::Clear"},
     {0x82596E68u, "ResourcePackage"},
 };

@@ -129,7 +129,7 @@ inline constexpr uint32_t kChasePitchPreset = kChaseView + 372;  // +13348, 2 at
 inline constexpr uint32_t kChaseLookBack = kChaseView + 380;     // +13356
 static_assert(kFixedTurn == 12960 && kChasePitchPreset == 13348 && kChaseLookBack == 13356);
 static_assert(kTableCount == 9616 && kTableState == 9620);
-static_assert(kInRaceMode == ::game_core::race_mode_layout::kCameraBlock);
+static_assert(kInRaceMode == ::game_core::race_mode_layout::kCameras);
 
 // The view modes (the word kCurrentMode, and each viewport's +1860).
 namespace mode {
@@ -339,9 +339,9 @@ inline constexpr uint32_t kDirector = 0x82006B3Cu;  // slot 0 CameraSequence::Ti
 inline constexpr uint32_t kStageView = 0x820093C4u;  // slot 0 StageView::Update
 inline constexpr uint32_t kTrackside = 0x820093BCu;  // slot 0 TracksideCameras::Tick
 inline constexpr uint32_t kUpdateSlot = 0;
-static_assert(kChase == ::game_core::race_camera_block::kShortViewClass &&
-              kFixed == ::game_core::race_camera_block::kThirdViewClass &&
-              kCarSized == ::game_core::race_camera_block::kViewClass);
+static_assert(kChase == ::game_core::race_cameras_record::kChaseViewClass &&
+              kFixed == ::game_core::race_cameras_record::kFixedViewClass &&
+              kCarSized == ::game_core::race_cameras_record::kCarSizedViewClass);
 }  // namespace class_table
 
 // ---------------------------------------------------------------------------
@@ -483,6 +483,27 @@ inline constexpr uint32_t kCarSizedGuard = 0x826D82C0u;
 // --- The target and lens helpers ---
 
 // --- The task ---
+namespace task {
+// The byte of kPlayerSlot that indexes the car-input table (big-endian: its
+// last byte).
+inline constexpr uint32_t kPlayerSlotByte = kPlayerSlot + 3;
+// The active camera object's route position, the trackside preload's second
+// argument (the object's +260).
+inline constexpr uint32_t kRoutePosition = 260;
+// The stage type that keeps racer slot 0 followed in a race of mode 6.
+inline constexpr uint32_t kOwnStageType = 1;
+
+// RaceCameras::Update's frame: the car input's copy at +80, the look axis's
+// conversion doubleword at +104, r31 saved at +112. The render-only repeat
+// of the director's movie call runs 176 bytes below Update's entry: Update's
+// 128, and 48 for CameraSequence::Tick and CameraSequence::Update together.
+inline constexpr uint32_t kUpdateFrame = 128;
+inline constexpr uint32_t kUpdateInputCopy = 80;
+inline constexpr uint32_t kUpdateConversion = 104;
+inline constexpr uint32_t kMovieCallDepth = 176;
+inline constexpr uint32_t kSequenceFrames = kMovieCallDepth - kUpdateFrame;
+static_assert(kUpdateInputCopy + car_input::kSize <= kUpdateConversion && kUpdateConversion + 8 <= kUpdateFrame - 16);
+}  // namespace task
 
 // --- The chase view ---
 // The chase view's title words, the teardowns its two static vectors
