@@ -586,5 +586,63 @@ inline constexpr uint32_t kShakeOffsetTarget = 0x82152CB8u;  // RaceCameras::Off
 }  // namespace chase
 
 // --- The fixed and car-sized views ---
+// (fixed_car_sized above holds the objects' fields, the mount table and the
+// statics' addresses.)
+namespace fixed_views {
+// The title words these views read beyond k above.
+namespace words {
+inline constexpr uint32_t kFixedNear = 0x82001FBCu;   // the fixed view's near plane each tick
+inline constexpr uint32_t kFixedEyeX = 0x820093B8u;   // the fixed eye offset's x
+inline constexpr uint32_t kFixedZ = 0x82002A00u;      // the fixed eye and target offsets' z
+inline constexpr uint32_t kCarSizedY = 0x82002CB0u;   // the car-sized offsets' y
+inline constexpr uint32_t kCarSizedTargetX = 0x82001FD8u;
+inline constexpr uint32_t kCarSizedThirdX = 0x820029C8u;
+inline constexpr uint32_t kWidthScale = 0x82001BE0u;  // the car-sized eye's x: float(W / 10) x this x kSizeScale
+inline constexpr uint32_t kSizeScale = 0x820029D8u;   // the car-sized offsets: kSizeScale x float(size >> 1)
+}  // namespace words
+
+// The mode vectors: each built once under its bit of the mode's guard word
+// (bit k for row k), its set-up registering its teardown with atexit, and
+// copied to its viewport field at every activation.
+struct ModeVector {
+    uint32_t address;  // the static
+    uint32_t field;    // the viewport's
+    uint32_t words[4];  // the title words of x, y, z, w
+    uint32_t teardown;  // the routine registered with atexit
+};
+inline constexpr ModeVector kFixedVectors[4] = {
+    {fixed_car_sized::kFixedVectors[0], view::kVector1680, {words::kFixedEyeX, k::kOne, words::kFixedZ, k::kOne},
+     0x825DBE20u},
+    {fixed_car_sized::kFixedVectors[1], view::kVector1696, {k::kOne, k::kOne, words::kFixedZ, k::kOne}, 0x825DBE18u},
+    {fixed_car_sized::kFixedVectors[2], view::kVector1712, {k::kZero, k::kOne, k::kZero, k::kOne}, 0x825DBE10u},
+    {fixed_car_sized::kFixedVectors[3], view::kVector1744, {k::kZero, k::kZero, k::kZero, k::kOne}, 0x825DBE08u},
+};
+inline constexpr ModeVector kCarSizedVectors[4] = {
+    {fixed_car_sized::kCarSizedVectors[0], view::kVector1680, {k::kOne, words::kCarSizedY, k::kZero, k::kOne},
+     0x825DBE40u},
+    {fixed_car_sized::kCarSizedVectors[1], view::kVector1696,
+     {words::kCarSizedTargetX, words::kCarSizedY, k::kZero, k::kOne}, 0x825DBE38u},
+    {fixed_car_sized::kCarSizedVectors[2], view::kVector1712, {k::kZero, k::kOne, k::kZero, k::kOne}, 0x825DBE30u},
+    {fixed_car_sized::kCarSizedVectors[3], view::kVector1744,
+     {words::kCarSizedThirdX, words::kCarSizedY, k::kZero, k::kOne}, 0x825DBE28u},
+};
+
+// The object's target words the views use.
+inline constexpr uint32_t kTargetPosition = object::kTarget + target::kPosition;    // +32
+inline constexpr uint32_t kTargetMatrix = object::kTarget + target::kMatrix;        // +96, the car's orientation
+inline constexpr uint32_t kCopiedVector = 224;  // what +1088 copies (the target's quaternion)
+static_assert(kCopiedVector == object::kTarget + target::kQuaternion);
+
+// The mount row: row k's eye offset at +0, target offset at +16.
+inline constexpr uint32_t kMountEye = 0;
+inline constexpr uint32_t kMountRowShift = 5;
+static_assert(fixed_car_sized::kMountRowSize == 1u << kMountRowShift);
+// The model index: 1 in a race whose word +670448 is 6 with two local
+// players, on the console whose peer switch word is 0; 0 otherwise.
+inline constexpr uint32_t kTwoLocalPlayers = 2;
+
+// The car-sized sizes: the car record's W (+76) and H (+80) words.
+inline constexpr uint32_t kWidthDivisor = 10;  // unsigned division; the halvings are arithmetic shifts
+}  // namespace fixed_views
 
 }  // namespace race_cameras

@@ -1,0 +1,9 @@
+// The functions the fixed and car-sized views' tests fake (CMakeLists.txt):
+// the camera target's refresh and the lens function, the roll and the model
+// lookup. Unbound, each runs the real function.
+#include "support/stand_in.h"
+
+QEL_TEST_STAND_IN(82153290)  // CameraTarget::Update
+QEL_TEST_STAND_IN(82152548)  // RaceCameras::ZoomFromAngle
+QEL_TEST_STAND_IN(820AA2D0)  // Viewport::SetRoll
+QEL_TEST_STAND_IN(820C5D70)  // ScenePools::FindModel
