@@ -2,11 +2,13 @@
 // "native" in the counters is the translated code, "host" a host float
 // reference), each as a share of the 33.3 ms logic tick.
 //
-// ChaseTick: one logic tick of the chase view, its update reached through
-// the first slot of the view object's class table as the cameras task calls
-// it, on the cameras suite's world (the race image, the viewports, a car
-// turning a little every tick), against a host float reference of the chase
-// view's arithmetic on host arrays: the follow step (the car's axis before
+// CamerasTick/0, /1, /2: one logic tick of the cameras task
+// (RaceCameras::Update through the frame pacing's override, as the logic
+// pass runs it) with the chase, fixed or car-sized view active, on the
+// cameras suite's world (the race image, the viewports, a car turning a
+// little every tick; the player's car input idle, so no view changes), each
+// against the same host float reference of the chase view's arithmetic on
+// host arrays: the follow step (the car's axis before
 // and now, the smoothing weight, the blended and normalised quaternion, the
 // rotated eye offset, the car's frame moved to its mid-point, the eye and
 // the target), the speed shake (two draws of the title's generator, the
@@ -22,7 +24,6 @@
 
 #include "debug/draw_steps.h"
 #include "guest/byte_order.h"
-#include "guest/indirect_call.h"
 #include "qel_pch.h"
 #include "race_cameras/race_cameras_world.h"
 #include "records/exit_list.h"
@@ -59,9 +60,12 @@ VehicleState CarOf(int64_t tick) {
     return car;
 }
 
-struct ChaseWorld {
+// The world with view mode `mode` (0, 1 or 2) activated on viewport 0 for
+// car 0 and current: the view's update in slot 0 of its class table, the
+// task's current mode and viewport 0's request both the mode.
+struct CamerasWorld {
     RaceCamerasWorld world{test_support::physics::ConstantSet::kPlausible};
-    ChaseWorld() {
+    explicit CamerasWorld(uint32_t mode) {
         exit_list::ResetForTesting();
         for (uint32_t at : {ch::kGuard, ch::kDolly, ch::kLastSpeed, ch::kShakeGuard}) world.Write<uint32_t>(at, 0);
         world.Write<uint32_t>(kObject + ch::kPitchPreset, 2);
@@ -69,18 +73,33 @@ struct ChaseWorld {
         world.Write<float>(kViewport + rc::view::kNearDenominator, 1.0f);
         world.Write<float>(kViewport + rc::view::kNearNumerator, 0.5f);
         world.PointSlot(rc::class_table::kChase, rc::class_table::kUpdateSlot, rc::fn::kChaseUpdate, &sub_82154808);
+        world.PointSlot(rc::class_table::kFixed, rc::class_table::kUpdateSlot, rc::fn::kFixedUpdate, &sub_82153A50);
+        world.PointSlot(rc::class_table::kCarSized, rc::class_table::kUpdateSlot, rc::fn::kCarSizedUpdate,
+                        &sub_82153E58);
+        PPCFunc* const activations[3] = {&sub_82154548, &sub_82154A48, &sub_82154D38};
+        const uint32_t object = race_cameras_test::kTask + rc::kModes[mode].object;
         PPCContext ctx = test_support::MakeContext(kStack);
-        ctx.r3 = kObject;
+        ctx.r3 = object;
         ctx.r4 = kViewport;
         ctx.r5 = race_cameras_test::kVehicles[0];
-        sub_82154548(ctx, world.base());
+        activations[mode](ctx, world.base());
+        // The task's words: the player in slot 0 with an idle car input, no
+        // trackside view in the cycle, the mode current and requested.
+        world.Write<uint32_t>(race_cameras_test::kTask + rc::kPlayerSlot, 0);
+        const uint32_t input = world.Read<uint32_t>(rc::global::kCarInputTable);
+        for (uint32_t k = 0; k < rc::car_input::kSize; k += 4) world.Write<uint32_t>(input + k, 0);
+        world.Write<uint32_t>(world.Read<uint32_t>(rc::global::kRaceData) + rc::race::kStageFlags, 0);
+        world.Write<uint32_t>(race_cameras_test::kTask + rc::kCurrentMode, mode);
+        world.Write<uint32_t>(kViewport + rc::view::kRequestedMode, mode);
+        world.Write<uint32_t>(race_cameras_test::kTask + rc::kActive0, object);
+        world.Write<uint32_t>(race_cameras_test::kTask + rc::kActive1, 0);
+        world.SetSplitScreen(false);
     }
 };
 
-// The translated tick: the car moved, then the view's update through its
-// class table's slot 0.
+// The translated tick: the car moved, then the cameras task's update.
 struct Translated {
-    ChaseWorld& w;
+    CamerasWorld& w;
     int64_t tick = 0;
     int64_t operator()() {
         uint8_t* base = w.world.base();
@@ -88,10 +107,8 @@ struct Translated {
         for (int64_t i = 0; i < kTicksPerRound; ++i, ++tick) {
             w.world.WriteVehicle(0, CarOf(tick));
             ctx.r1 = kStack;
-            ctx.r3 = kObject;
-            const uint32_t table = guest::load_be<uint32_t>(base, kObject);
-            const uint32_t update = guest::load_be<uint32_t>(base, table + 4 * rc::class_table::kUpdateSlot);
-            guest::CallIndirect(ctx, base, update);
+            ctx.r3 = race_cameras_test::kTask;
+            sub_821594B8(ctx, base);  // RaceCameras::Update
             benchmark::ClobberMemory();
         }
         return kTicksPerRound;
@@ -130,7 +147,7 @@ V Rotate(Q q, V v) {
 }
 
 struct Reference {
-    ChaseWorld& w;
+    CamerasWorld& w;
     int64_t tick = 0;
     // The view's state as its activation left it.
     Q previous{0, 0, 0, 1};
@@ -140,7 +157,7 @@ struct Reference {
     uint32_t seed = 0x1234567u;
     V pivot{}, eye_offset{}, target_offset{};
 
-    explicit Reference(ChaseWorld& world) : w(world) {
+    explicit Reference(CamerasWorld& world) : w(world) {
         uint8_t* base = w.world.base();
         auto v3 = [&](uint32_t at) {
             return V{guest::load_be<float>(base, at), guest::load_be<float>(base, at + 4),
@@ -206,17 +223,26 @@ struct Reference {
     }
 };
 
-void ChaseTick(benchmark::State& state) {
-    ChaseWorld world;
+// The reference reads the chase view's offsets; in the other modes it runs
+// on a chase world of its own.
+void CamerasTick(benchmark::State& state) {
+    const auto mode = static_cast<uint32_t>(state.range(0));
+    CamerasWorld world(mode);
+    CamerasWorld chase(rc::mode::kChase);
     Translated translated{world};
-    Reference reference{world};
+    Reference reference{chase};
+    // The work is the view's: the eye viewport 0 is drawn from moves.
+    const uint32_t eye_before = world.world.Read<uint32_t>(kViewport + rc::view::kEye);
     bench_support::PairedTimes times;
     for (auto _ : state) times = bench_support::RunPaired(kRounds, translated, reference);
     bench_support::Report(state, times);
+    state.counters["eye_moved"] = world.world.Read<uint32_t>(kViewport + rc::view::kEye) != eye_before ? 1 : 0;
+    state.counters["mode_kept"] = world.world.Read<uint32_t>(race_cameras_test::kTask + rc::kCurrentMode) == mode;
     state.counters["native_tick_share"] = times.native.median_ns / kTickBudgetNs;
     state.counters["host_tick_share"] = times.host.median_ns / kTickBudgetNs;
 }
 
 }  // namespace
 
-BENCHMARK(ChaseTick)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CamerasTick)->Arg(rc::mode::kChase)->Arg(rc::mode::kFixed)->Arg(rc::mode::kCarSized)->Iterations(1)->Unit(
+    benchmark::kMicrosecond);

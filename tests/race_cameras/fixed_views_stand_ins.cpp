@@ -6,4 +6,5 @@
 
 QEL_TEST_STAND_IN(82153290)  // CameraTarget::Update
 QEL_TEST_STAND_IN(82152548)  // RaceCameras::ZoomFromAngle
+// Viewport::SetRoll (820AA2D0) is the suite's stand-in in stand_ins.cpp.
 QEL_TEST_STAND_IN(820C5D70)  // ScenePools::FindModel
