@@ -8,7 +8,6 @@
 // function, increasing with the call's place in it.
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
-#include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "race_camera_steps.h"
@@ -40,7 +39,6 @@ constexpr uint32_t kZoomFrame = 112;
 constexpr uint32_t kTargetFrame = 160;
 constexpr uint32_t kTargetCopy = 80;  // the wheel point's copy
 constexpr uint32_t kResetFrame = 128;
-constexpr uint32_t kOffsetFrame = 112;
 
 // Return addresses.
 constexpr uint32_t kAfterFirstRoll = fn::kClearRolls + 0x28;
@@ -85,10 +83,9 @@ void Cross(double ax, double ay, double az, double bx, double by, double bz, dou
 
 // The twins' body: the point at P + point (the eye or the target) moved
 // along the view's right, up and forward axes by the offsets at r5 times
-// the amount in f1, clamped to [K34, K30].
+// the amount in f1, clamped to [K34, K30]. A leaf.
 void OffsetPoint(PPCContext& ctx, uint8_t* base, uint32_t point) {
     EnterScalar(ctx);
-    guest_frames::Open(ctx, base, kOffsetFrame, 0, 0);
     const uint32_t p = Low32(ctx.r3), o = Low32(ctx.r5);
     ctx.r11 = kConstantsHigh;                                   // lis r11,-32256
     ctx.f13 = K(ctx, base, k::kZero);                           // lfs f13,K34(r11)
@@ -117,7 +114,6 @@ void OffsetPoint(PPCContext& ctx, uint8_t* base, uint32_t point) {
             Stfs(base, ea, Fadds(Lfs(base, ea), Fmuls(axes[a][c], ctx.f0)));
         }
     }
-    guest_frames::Close(ctx, base, kOffsetFrame, 0, 0);
 }
 
 }  // namespace
