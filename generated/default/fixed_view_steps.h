@@ -1,13 +1,11 @@
 // The steps the fixed and the car-sized views share between their
 // activations and their per-tick updates: the lens step (the display
-// record's size and the views' angle turned into the viewport's zoom), the
-// draw-step bracket around each Vec4::Transform call, and the frame of the
-// functions that make these calls.
+// record's size and the views' angle turned into the viewport's zoom) and
+// the near plane and roll after it.
 #pragma once
 
 #include <cstdint>
 
-#include "debug/draw_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
@@ -73,18 +71,6 @@ inline void NearAndRoll(PPCContext& ctx, uint8_t* base, double near_plane, uint3
     ctx.r3 = ctx.r30;
     ppc_ops::Call(ctx, base, &sub_820AA2D0, first_return + 12);  // Viewport::SetRoll
     ppc_ops::EnterScalar(ctx);
-}
-
-// Vec4::Transform(out, m, v) as a draw step of the debugging aids: hidden,
-// the call is skipped and out keeps its words; otherwise it runs between the
-// watch's two notes.
-inline void Transform(PPCContext& ctx, uint8_t* base, uint32_t out, uint32_t m, uint32_t v, uint32_t return_address) {
-    debug::RunDrawStep(base, race_cameras::fn::kVec4Transform, [&] {
-        ctx.r3 = out;
-        ctx.r4 = m;
-        ctx.r5 = v;
-        ppc_ops::Call(ctx, base, &sub_820AB560, return_address);  // Vec4::Transform
-    });
 }
 
 }  // namespace fixed_view_steps

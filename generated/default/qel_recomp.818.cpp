@@ -15,6 +15,7 @@
 #include "qel_pch.h"
 #include "race_camera_steps.h"
 #include "records/race_cameras.h"
+#include "skeleton_steps.h"
 
 namespace rc = race_cameras;
 namespace fc = race_cameras::fixed_car_sized;
@@ -26,7 +27,6 @@ using namespace ppc_ops;
 using fixed_view_steps::LoadK;
 using fixed_view_steps::LoadWord;
 using fixed_view_steps::Low32;
-using fixed_view_steps::Transform;
 
 namespace {
 
@@ -88,6 +88,14 @@ void CarMatrix(PPCContext& ctx, uint8_t* base, uint32_t return_address) {
     Call(ctx, base, &sub_820B0D68, return_address);  // Matrix::MultiplyTranslation
 }
 
+// Vec4::Transform(out, m, v) as a draw step of the debugging aids.
+void Transform(PPCContext& ctx, uint8_t* base, uint32_t out, uint32_t m, uint32_t v, uint32_t return_address) {
+    ctx.r3 = out;
+    ctx.r4 = m;
+    ctx.r5 = v;
+    race_camera_steps::TransformStep(ctx, base, return_address);
+}
+
 // Step 5: the up vector, the viewport's up offset turned with the car.
 void Up(PPCContext& ctx, uint8_t* base, uint32_t return_address) {
     Transform(ctx, base, Low32(ctx.r30) + view::kUp, Low32(ctx.r31) + fv::kTargetMatrix,
@@ -105,7 +113,10 @@ void Ahead(PPCContext& ctx, uint8_t* base) {
     ctx.f10 = Fsubs(Lfs(base, viewport + view::kTarget + 0u), ctx.f13);  // fsubs f10: d.x
     ctx.f9 = Fsubs(Lfs(base, viewport + view::kTarget + 4u), ctx.f12);   // d.y
     ctx.f8 = Fsubs(Lfs(base, viewport + view::kTarget + 8u), ctx.f11);   // d.z
-    race_camera_steps::Unit3(ctx.f10, ctx.f9, ctx.f8);
+    ctx.f7 = Fmuls(ctx.f10, ctx.f10);                                    // fmuls f7,f10,f10
+    ctx.f7 = Fmadds(ctx.f9, ctx.f9, ctx.f7);                             // fmadds f7,f9,f9,f7
+    ctx.f7 = Fmadds(ctx.f8, ctx.f8, ctx.f7);                             // fmadds f7,f8,f8,f7
+    skeleton_steps::Normalise(ctx.f7, ctx.f10, ctx.f9, ctx.f8);
     Stfs(base, viewport + view::kFourth + 0u, Fadds(ctx.f13, ctx.f10));  // fadds; stfs f0,1648(r30)
     Stfs(base, viewport + view::kFourth + 4u, Fadds(ctx.f12, ctx.f9));
     Stfs(base, viewport + view::kFourth + 8u, Fadds(ctx.f11, ctx.f8));

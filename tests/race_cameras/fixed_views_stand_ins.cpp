@@ -1,9 +1,9 @@
 // The functions the fixed and car-sized views' tests fake (CMakeLists.txt):
-// the camera target's refresh and the lens function, the roll and the model
-// lookup. Unbound, each runs the real function.
+// the camera target's refresh, the lens function and the model lookup
+// (Viewport::SetRoll's stand-in is stand_ins.cpp's). Unbound, each runs the
+// real function.
 #include "support/stand_in.h"
 
 QEL_TEST_STAND_IN(82153290)  // CameraTarget::Update
 QEL_TEST_STAND_IN(82152548)  // RaceCameras::ZoomFromAngle
-// Viewport::SetRoll (820AA2D0) is the suite's stand-in in stand_ins.cpp.
 QEL_TEST_STAND_IN(820C5D70)  // ScenePools::FindModel

@@ -20,6 +20,7 @@
 #include "debug/flags.h"
 #include "matrix_math/transforms.h"
 #include "qel_pch.h"
+#include "race_cameras/camera_model.h"
 #include "race_cameras/race_cameras_world.h"
 #include "records/exit_list.h"
 #include "records/race_cameras.h"
@@ -116,33 +117,29 @@ struct Natives {
     }
 };
 
-// The views' unit vector: the squared length summed x first with fused
-// steps, the reciprocal root's estimate refined by one Newton step; a zero
-// vector stays zero.
-void Unit3(float& x, float& y, float& z) {
-    float d = x * x;
-    d = std::fma(y, y, d);
-    d = std::fma(z, z, d);
-    if (d == 0.0f) return;
-    const float r = 1.0f / std::sqrt(d);
-    const float h = 0.5f * d;
-    const float rr = r * r;
-    const float e = -std::fma(h, rr, -0.5f);
-    const float s = std::fma(r, e, r);
-    x *= s;
-    y *= s;
-    z *= s;
-}
-
 // The world of one view: the camera object and viewport 0, the car's model
 // and mount rows, and the fakes of the target refresh (what it saw of the
 // object when called), the lens function, the roll and the model lookup.
 struct ViewCase {
-    explicit ViewCase(ConstantSet set, Mode mode)
+    // With `real_helpers` the target refresh and the lens function run as
+    // built; otherwise they are the recording fakes below.
+    explicit ViewCase(ConstantSet set, Mode mode, bool real_helpers = false)
         : world(set),
           mode(mode),
           object(world.Task(mode == Mode::kFixed ? rc::kFixedView : rc::kCarSizedView0)),
           viewport(world.Viewport(0)) {
+        if (!real_helpers) BindHelperFakes();
+        fakes().BindBody(rc::fn::kViewportSetRoll);
+        fakes().BindBody(rc::fn::kFindModel, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = model; });
+        world.Write<uint32_t>(rc::global::kScene, 0x49410000u);
+        world.Write<float>(viewport + view::kNearNumerator, 0.375f);
+        world.Write<float>(viewport + view::kNearDenominator, 1.25f);
+        world.Write<uint32_t>(kModel + fc::kModelRow, 2);
+        WriteMountRows();
+        exit_list::ResetForTesting();
+    }
+
+    void BindHelperFakes() {
         fakes().BindBody(rc::fn::kTargetUpdate, [this](PPCContext& ctx, uint8_t*) {
             TargetCall call;
             call.target = static_cast<uint32_t>(ctx.r3);
@@ -156,14 +153,6 @@ struct ViewCase {
             WriteVec(world.image, call.target + rc::target::kQuaternion, refresh.quaternion);
         });
         fakes().BindBody(rc::fn::kZoomFromAngle, [](PPCContext& ctx, uint8_t*) { ctx.f1 = kZoom; });
-        fakes().BindBody(rc::fn::kViewportSetRoll);
-        fakes().BindBody(rc::fn::kFindModel, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = model; });
-        world.Write<uint32_t>(rc::global::kScene, 0x49410000u);
-        world.Write<float>(viewport + view::kNearNumerator, 0.375f);
-        world.Write<float>(viewport + view::kNearDenominator, 1.25f);
-        world.Write<uint32_t>(kModel + fc::kModelRow, 2);
-        WriteMountRows();
-        exit_list::ResetForTesting();
     }
 
     FakeCallees& fakes() { return world.fakes; }
@@ -455,7 +444,7 @@ UpdateModel ModelOf(const ViewCase& c, uint32_t row) {
         for (uint32_t k = 0; k < 3; ++k) out.target[k] = out.eye[k] + turned[k];
     }
     float x = out.target[0] - out.eye[0], y = out.target[1] - out.eye[1], z = out.target[2] - out.eye[2];
-    Unit3(x, y, z);
+    model::Unit3(x, y, z);
     out.ahead = {out.eye[0] + x, out.eye[1] + y, out.eye[2] + z, c.K(rc::k::kOne)};
     return out;
 }
@@ -623,6 +612,99 @@ TEST(FixedViewsUpdate, HiddenTransformsLeaveTheirOutputs) {
                 EXPECT_EQ(c.world.Read<uint32_t>(c.viewport + view::kTarget + k),
                           before.Read<uint32_t>(c.viewport + view::kTarget + k));
         }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// With the built target refresh and lens function.
+
+// The record the built refresh gives for a vehicle of the world: the body's
+// position with w K30, the quaternion's matrix.
+struct RefreshModel {
+    Vec4 position;
+    Matrix orientation;
+};
+RefreshModel RefreshOf(const ViewCase& c, uint32_t i) {
+    const VehicleState v = DefaultVehicle(i);
+    const Vec4 q{v.quaternion[0], v.quaternion[1], v.quaternion[2], v.quaternion[3]};
+    const uint32_t row3 = kBodies[i] + rc::vehicle::kBodyMatrix + 48;
+    return {{c.world.Read<float>(row3), c.world.Read<float>(row3 + 4), c.world.Read<float>(row3 + 8), c.K(rc::k::kOne)},
+            model::QuatToMatrix(c.world.image, q)};
+}
+
+// Activation then update of each view on the built helpers: the record
+// refreshed from the car, the zoom of the views' angle at the display size,
+// each view's near plane, and the placement from that record.
+TEST(FixedViewsWithTheBuiltHelpers, ActivateAndUpdateAgainstTheModel) {
+    for (const ConstantSet set : kSets) {
+        for (const Mode mode : {Mode::kFixed, Mode::kCarSized}) {
+            SCOPED_TRACE(testing::Message() << SetName(set) << ", " << ModeName(mode));
+            ViewCase c(set, mode, true);
+            c.Activate(kVehicles[0]);
+            c.world.Write<float>(c.object + fc::kTurnAngle, 0.75f);
+            c.Update();
+            const RefreshModel r = RefreshOf(c, 0);
+            const uint32_t t = c.object + rc::object::kTarget;
+            ExpectVec(ReadVec(c.world, t + rc::target::kPosition), r.position, "the record's position");
+            for (uint32_t row = 0; row < 4; ++row) {
+                const Vec4 want{r.orientation[4 * row], r.orientation[4 * row + 1], r.orientation[4 * row + 2],
+                                r.orientation[4 * row + 3]};
+                ExpectVec(ReadVec(c.world, t + rc::target::kMatrix + 16 * row), want, "the record's matrix");
+            }
+            const int32_t size = c.world.Read<int32_t>(test_support::camera::kVideoOutput + rc::display::kSize);
+            const float zoom = model::ZoomFromAngle(c.world.image, c.K(rc::k::kViewAngle), static_cast<float>(size));
+            EXPECT_EQ(F(c.world.Read<float>(c.viewport + viewport::Entry(0) + viewport::kEntryZoom)), F(zoom));
+            const float near_plane = mode == Mode::kFixed ? c.K(fv::words::kFixedNear)
+                                                          : (c.world.Read<float>(c.viewport + view::kNearNumerator) /
+                                                             c.world.Read<float>(c.viewport + view::kNearDenominator)) *
+                                                                zoom;
+            EXPECT_EQ(F(c.world.Read<float>(rc::global::kPassNear)), F(near_plane));
+            ExpectPlacement(c, ModelOf(c, 2));
+        }
+    }
+}
+
+// Without a vehicle the built refresh leaves the record as it was (a moved
+// car is not followed) and the view is placed from the record's last
+// values, reading nothing below the first page.
+TEST(FixedViewsWithTheBuiltHelpers, WithoutAVehicleTheRecordStays) {
+    for (const Mode mode : {Mode::kFixed, Mode::kCarSized}) {
+        SCOPED_TRACE(ModeName(mode));
+        ViewCase c(ConstantSet::kScrambled, mode, true);
+        c.Activate(kVehicles[0]);
+        c.world.Write<uint32_t>(c.object + rc::object::kVehicle, 0);
+        VehicleState moved = DefaultVehicle(0);
+        moved.position[0] += 50.0f;
+        c.world.WriteVehicle(0, moved);
+        const GuestImage before = c.world.image.Clone();
+        c.Update();
+        const uint32_t t = c.object + rc::object::kTarget;
+        for (uint32_t at = 0; at < rc::target::kSize; at += 4)
+            EXPECT_EQ(c.world.Read<uint32_t>(t + at), before.Read<uint32_t>(t + at)) << "target +" << at;
+        ExpectPlacement(c, ModelOf(c, 2));
+        EXPECT_TRUE(
+            test_support::ChangedAddresses(before, c.world.image, 64, [](uint32_t a) { return a < 0x10000u; }).empty());
+    }
+}
+
+// A viewport whose record ends at the top of the 4 GiB window: every word
+// both views write lands where the guest's 32-bit sums put it.
+TEST(FixedViewsWithTheBuiltHelpers, AViewportEndingAtTheTopOfTheWindow) {
+    constexpr uint32_t kTop = 0u - viewport::kRecordSize;
+    static_assert(kTop % 16 == 0);
+    for (const Mode mode : {Mode::kFixed, Mode::kCarSized}) {
+        SCOPED_TRACE(ModeName(mode));
+        ViewCase c(ConstantSet::kScrambled, mode, true);
+        for (uint32_t at = 0; at < viewport::kRecordSize; at += 4)
+            c.world.Write<uint32_t>(kTop + at, c.world.Read<uint32_t>(c.viewport + at));
+        c.viewport = kTop;
+        c.Activate(kVehicles[1]);
+        c.Update();
+        EXPECT_EQ(c.world.Read<uint32_t>(c.object + rc::object::kViewport), kTop);
+        for (uint32_t k = 0; k < 4; ++k)
+            EXPECT_EQ(c.world.Read<uint32_t>(kTop + c.vectors()[k].field + 12), c.KW(c.vectors()[k].words[3]));
+        ExpectPlacement(c, ModelOf(c, 2));
+        EXPECT_EQ(c.world.Read<uint32_t>(kTop + view::kFourth + 12), c.KW(rc::k::kOne));
     }
 }
 
