@@ -417,7 +417,7 @@ std::vector<TitleWord> BuildTitleWords() {
     k(rw::kFixedEyeX, -0.3f, -0.3125977f);
     k(rw::kTurnScale, 1.5707964f, 1.6171875f);
     k(rw::kShakeScale, 0.01f, 0.010864258f);
-    k(rw::kCarSizedThirdX, 10.0f, 10.419922f);
+    k(rw::kCarSizedThirdX, 0.0f, 10.419922f);
     k(rw::kFixedZ, 0.6f, 0.6279297f);
     k(rw::kAxisScale, 1.0f / 32768.0f, 3.2305717e-05f);
     k(rw::kChaseLength, 3.0f, 3.1513672f);
