@@ -24,7 +24,7 @@ inline uint64_t LoadGlobal(PPCContext& ctx, uint8_t* base, uint32_t address) {
 // lis r11,hi(address); lfs fD,lo(address)(r11).
 inline double LoadTitleFloat(PPCContext& ctx, uint8_t* base, uint32_t address) {
     ctx.r11 = ppc_ops::Lis(address);
-    return ppc_ops::SingleBitsToDouble(PPC_LOAD_U32(ppc_ops::U32(ctx.r11) + ppc_ops::Low(address)));
+    return ppc_ops::Lfs(base, ppc_ops::U32(ctx.r11) + ppc_ops::Low(address));
 }
 
 inline uint64_t ViewportTable(PPCContext& ctx, uint8_t* base) { return LoadGlobal(ctx, base, viewport::kTableWord); }
