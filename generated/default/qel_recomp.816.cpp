@@ -10,8 +10,8 @@
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
-#include "race_camera_steps.h"
 #include "records/race_cameras.h"
+#include "skeleton_steps.h"
 
 namespace rc = race_cameras;
 namespace ch = race_cameras::chase;
@@ -144,7 +144,10 @@ PPC_FUNC_IMPL(__imp__sub_82154808) {
         ctx.f10 = Fsubs(Lfs(base, viewport + rc::view::kEye + 0), ctx.f13);
         ctx.f9 = Fsubs(Lfs(base, viewport + rc::view::kEye + 4), ctx.f12);
         ctx.f8 = Fsubs(Lfs(base, viewport + rc::view::kEye + 8), ctx.f11);
-        race_camera_steps::Unit3(ctx.f10, ctx.f9, ctx.f8);
+        ctx.f7 = Fmuls(ctx.f10, ctx.f10);
+        ctx.f7 = Fmadds(ctx.f9, ctx.f9, ctx.f7);
+        ctx.f7 = Fmadds(ctx.f8, ctx.f8, ctx.f7);
+        skeleton_steps::Normalise(ctx.f7, ctx.f10, ctx.f9, ctx.f8);  // a zero vector stays zero
         ctx.f0 = K(ctx, base, cw::kLookBackReach);
         ctx.f7 = K(ctx, base, cw::kLookBackLift);
         Stfs(base, viewport + rc::view::kEye + 0, Fnmsubs(ctx.f0, ctx.f10, ctx.f13));

@@ -1,8 +1,8 @@
 // The steps the race cameras' views share, so that equal inputs give equal
 // words in every caller: the vector transform as a draw step of the
 // debugging aids, the four-lane dot and the four-lane normalisation by the
-// reciprocal square root's estimate and one Newton step, and the three-lane
-// unit of a vector in registers (on skeleton_steps' Normalise).
+// reciprocal square root's estimate and one Newton step (the three-lane forms
+// are skeleton_steps' Dot3 and Normalise).
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,6 @@
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "records/race_cameras.h"
-#include "skeleton_steps.h"
 
 namespace race_camera_steps {
 
@@ -50,16 +49,6 @@ inline void Normalise4(uint8_t* base, uint32_t v) {
     f12 = Fnmsubs(f13, f12, half);
     f0 = Fmadds(f0, f12, f0);
     for (uint32_t k = 0; k < 16; k += 4) Stfs(base, v + k, Fmuls(Lfs(base, v + k), f0));
-}
-
-// x, y, z in registers scaled to unit length: the squared length summed x
-// first (fmuls, fmadds, fmadds), then skeleton_steps' Normalise. A zero
-// vector stays zero.
-inline void Unit3(double& x, double& y, double& z) {
-    double d = Fmuls(x, x);
-    d = Fmadds(y, y, d);
-    d = Fmadds(z, z, d);
-    skeleton_steps::Normalise(d, x, y, z);
 }
 
 }  // namespace race_camera_steps
