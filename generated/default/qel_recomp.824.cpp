@@ -11,6 +11,7 @@
 
 #include "guest_frames.h"
 #include "link_list_steps.h"
+#include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "records/camera_animations.h"
 #include "track_zones/list_guard.h"
