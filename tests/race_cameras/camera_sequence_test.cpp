@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "debug/draw_steps.h"
+#include "debug/flags.h"
 #include "matrix_math/transforms.h"
 #include "qel_pch.h"
 #include "race_cameras/race_cameras_world.h"
@@ -25,6 +27,7 @@
 #include "records/viewport.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
+#include "support/scoped_switch.h"
 #include "support/title_constants.h"
 #include "track_zones/route_ranges.h"
 
@@ -588,6 +591,31 @@ TEST(CameraSequence, AShotWithoutACarWritesNothingLow) {
     for (uint32_t a = 0; a < 0x2000; a += 4) ASSERT_EQ(w.world.Read<uint32_t>(a), 0xC0DE0000u + a) << a;
     EXPECT_EQ(ViewportWordsNow(w), before);
     EXPECT_EQ(w.world.Read<uint32_t>(ShotAt(0) + shot::kFrame), 3u);
+}
+
+// The shot's two transforms are draw steps: hidden by --debug_hide, they do
+// not run and the view keeps what its block held (here a pattern on the
+// stack where the view lies: the tick's 16 bytes, the update's 32 and the
+// view 16 into its 96-byte block), which the viewport then receives.
+TEST(CameraSequence, HiddenTransformsLeaveTheViewAsTheStackHeldIt) {
+    SequenceWorld w(ConstantSet::kScrambled);
+    SequenceScript s;
+    s.shots = {{22824, kCar0, flag::kNew, {}, {}}};
+    w.Lay(s);
+    constexpr uint32_t view_at = kTickR1 - 16 - 32 - 96 + 16;
+    for (uint32_t k = 0; k < 72; k += 4) w.world.Write<uint32_t>(view_at + k, 0x3E000000u + k);
+    {
+        test_support::ScopedText hide{FLAGS_debug_hide_storage_(), "820AB560"};
+        debug::ResetDrawStepsForTesting();
+        w.Tick();
+    }
+    debug::ResetDrawStepsForTesting();
+    const uint32_t one = w.world.Read<uint32_t>(rc::k::kOne);  // the update presets the w words
+    for (uint32_t k = 0; k < 16; k += 4) {
+        EXPECT_EQ(w.world.Read<uint32_t>(kViewport + view::kEye + k), k == 12 ? one : 0x3E000000u + 16 + k) << k;
+        EXPECT_EQ(w.world.Read<uint32_t>(kViewport + view::kTarget + k), k == 12 ? one : 0x3E000000u + 32 + k) << k;
+    }
+    EXPECT_EQ(w.world.Read<uint32_t>(ShotAt(0) + shot::kFrame), 1u) << "the shot steps on";
 }
 
 }  // namespace QEL_TEST_UNIT
