@@ -452,7 +452,15 @@ TEST(DirectorFaults, AFifthRacerSlotIsNotWalked) {
 TEST(DirectorFaults, RacerIdsPastTheCarEntriesAreSkipped) {
     DirectorWorld w;
     // Racer ids 93 and 0xFFFFFFFF name no car entry; the racer after them is
-    // the first participant.
+    // the first participant. Read as car entries, both would count with
+    // driver number 27 (scene 6): entry 93 lies past the 93 entries, entry
+    // 0xFFFFFFFF wraps to 3,936 bytes before the first.
+    using test_support::race::RaceField;
+    for (const uint32_t car : {RaceField(rc::race::kCarEntries + rc::race::kCarEntrySize * 93),
+                               RaceField(rc::race::kCarEntries - rc::race::kCarEntrySize)}) {
+        w.Write<uint32_t>(car + rc::race::kCarFlags, 2);
+        w.Write<uint32_t>(car + rc::race::kDriverNumber, 27);
+    }
     w.SetStage({{.id = 93, .driver = 27}, {.id = 0xFFFFFFFFu, .driver = 27}, {.id = 10, .driver = 181, .vehicle_index = 1}});
     w.Direct();
     ExpectScene(w, 7, {VehicleAt(1)});
@@ -639,10 +647,17 @@ TEST(DirectorFaults, SteppingAfterADirectedSceneEndsWritesNothing) {
     w.SetStage(FourRacers(27));  // scene 6: two shots
     w.Direct();
     w.Write<uint32_t>(kSequence + dr::kPlaying, 2);
-    const auto before = w.image.Clone();
-    w.Call(&sub_82155BF8, {kSequence});
-    w.Call(&sub_82155CC0, {kSequence});
-    EXPECT_TRUE(test_support::race::ChangedOffStack(before, w.image).empty());
+    // Both shots sampled: the walk past the end, reading slot 0 from the
+    // zero words at node 0xFFFF, would step the first shot.
+    for (uint32_t k = 0; k < 2; ++k) w.Write<uint32_t>(lists::PayloadAt(w.image, kShots, k, dr::shot::kSize) + 604, 0x08);
+    ASSERT_EQ(w.Read<uint32_t>(kShots + 4u * 0xFFFF), 0u);
+    for (PPCFunc* step : {&sub_82155BF8, &sub_82155CC0}) {
+        // The first shot at frame 3, so that a step back would show too.
+        w.Write<uint32_t>(lists::PayloadAt(w.image, kShots, 0, dr::shot::kSize) + 600, 3);
+        const auto before = w.image.Clone();
+        w.Call(step, {kSequence});
+        EXPECT_TRUE(test_support::race::ChangedOffStack(before, w.image).empty());
+    }
 }
 
 struct InputCase {
