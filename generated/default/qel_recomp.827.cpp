@@ -48,8 +48,11 @@ namespace {
 
 namespace rc = race_cameras;
 namespace dr = race_cameras::director;
-namespace l16 = race_cameras::director::list16;
+namespace l16 = ::small_lists::list16;
+namespace sl = ::small_lists;
+namespace sq = race_cameras::sequence;
 namespace pt = race_cameras::director::participant;
+namespace pl = race_cameras::participants;
 
 // Direct's frame: r23 to r31 and f31 kept; the lens's conversion doubleword
 // at +80, the participants at +96, the stage copy at +144, one fade event at
@@ -62,10 +65,10 @@ constexpr uint32_t kEvent = 224;
 constexpr uint32_t kSource = 256;
 constexpr uint32_t kBuilt = 864;
 static_assert(fixed_view_steps::kConversionSlot + 8 <= kParticipants);
-static_assert(kParticipants + pt::kMost * pt::kSize <= kStageCopy);
-static_assert(kStageCopy + rc::stage::kSize <= kEvent && kEvent + dr::fade::kSize <= kSource);
+static_assert(kParticipants + pl::kCapacity * pt::kSize <= kStageCopy);
+static_assert(kStageCopy + rc::stage::kSize <= kEvent && kEvent + rc::fade::kSize <= kSource);
 static_assert(kSource + dr::source::kSize <= kBuilt);
-static_assert(kBuilt + dr::shot::kSize <= kDirectFrame - 16 - 8 * (kDirectGprs + 1));
+static_assert(kBuilt + rc::shot::kSize <= kDirectFrame - 16 - 8 * (kDirectGprs + 1));
 
 // LoadShot's frame: r29 to r31 kept, the event in transit at +80.
 constexpr uint32_t kLoadFrame = 128;
@@ -76,11 +79,11 @@ constexpr uint32_t kLoadEvent = 80;
 // The payloads keep their bytes.
 void ResetList(PPCContext& ctx, uint8_t* base, uint32_t list) {
     ctx.r10 = 0xFFFFu;  // li r10,-1
-    for (uint32_t i = 0; i < l16::kNodes; ++i) {
-        ctx.r11 = i + 1 < l16::kNodes ? i + 1 : 0xFFFFu;                           // li r11,i+1
-        PPC_STORE_U16(list + l16::kNodeSize * i, static_cast<uint16_t>(ctx.r11));  // sth r11,4i(list)
+    for (uint32_t i = 0; i < l16::kCapacity; ++i) {
+        ctx.r11 = i + 1 < l16::kCapacity ? i + 1 : 0xFFFFu;                           // li r11,i+1
+        PPC_STORE_U16(list + sl::kNodeSize * i, static_cast<uint16_t>(ctx.r11));  // sth r11,4i(list)
         ctx.r9 = i;                                                                // li r9,i
-        PPC_STORE_U16(list + l16::kNodeSize * i + l16::kNodeSlot, static_cast<uint16_t>(ctx.r9));
+        PPC_STORE_U16(list + sl::kNodeSize * i + sl::kNodeSlot, static_cast<uint16_t>(ctx.r9));
     }
     ctx.r11 = 0;
     PPC_STORE_U16(list + l16::kFreeHead, static_cast<uint16_t>(ctx.r11));      // sth r11,64(list)
@@ -107,14 +110,14 @@ void AddParticipant(PPCContext& ctx, uint8_t* base, uint64_t car) {
     ctx.r10 = ctx.r3;                                           // mr r10,r3
     // qel-fix: the race object's entry pointers are fourteen words; the title
     // walked as many as the racer count said and read entries of 0.
-    if (static_cast<int32_t>(U32(ctx.r10)) > static_cast<int32_t>(pt::kMostRaceEntries)) ctx.r10 = pt::kMostRaceEntries;
+    if (static_cast<int32_t>(U32(ctx.r10)) > static_cast<int32_t>(pl::kRaceEntryCapacity)) ctx.r10 = pl::kRaceEntryCapacity;
     ctx.r9 = LoadGlobal(ctx, base, race_object::kPointer);      // lwz r9,race object
     for (ctx.r8 = 0; static_cast<int32_t>(U32(ctx.r8)) < static_cast<int32_t>(U32(ctx.r10)); ctx.r8 = U32(ctx.r8) + 1) {
         ctx.r7 = PPC_LOAD_U32(U32(ctx.r9) + pt::kRaceEntries + 4 * U32(ctx.r8));  // lwzx r7: the entry
         if (U32(ctx.r7) == 0) continue;                                           // qel-fix: an empty entry
-        ctx.r6 = PPC_LOAD_U32(U32(ctx.r7) + pt::kEntryRacer);                     // lwz r6,24(r7)
+        ctx.r6 = PPC_LOAD_U32(U32(ctx.r7) + pl::kRacerId);                     // lwz r6,24(r7)
         if (U32(ctx.r6) != U32(ctx.r27)) continue;                                // cmpw r6,r27; bne
-        ctx.r3 = PPC_LOAD_U32(U32(ctx.r7) + pt::kEntryVehicle);                   // lwz r3,20(r7)
+        ctx.r3 = PPC_LOAD_U32(U32(ctx.r7) + pl::kVehicleIndex);                   // lwz r3,20(r7)
         Call(ctx, base, &sub_820C0468, dr::calls::kVehicleGet);                   // Vehicle::Get
         ctx.r26 = U32(ctx.r3);                                                    // mr r26,r3
         break;
@@ -125,7 +128,7 @@ void AddParticipant(PPCContext& ctx, uint8_t* base, uint64_t car) {
     // first word at guest 0.
     if (U32(ctx.r26) != 0) {
         ctx.r11 = PPC_LOAD_U32(U32(ctx.r26) + 0);                       // lwz r11,0(r26)
-        ctx.r28 = (U32(ctx.r11) & pt::kMarked) != 0 ? 1 : 0;            // rlwinm r28,r11,22,31,31
+        ctx.r28 = (U32(ctx.r11) & pl::kMarked) != 0 ? 1 : 0;            // rlwinm r28,r11,22,31,31
     }
     // The driver number, its fallback byte and the item's kind.
     ctx.r25 = PPC_LOAD_U32(Field(car, rc::race::kDriverNumber));  // lwz r25,3912(car)
@@ -134,8 +137,8 @@ void AddParticipant(PPCContext& ctx, uint8_t* base, uint64_t car) {
     if (static_cast<int32_t>(U32(ctx.r25)) >= 0) {                // cmpwi r25,0; blt
         ctx.r3 = U32(ctx.r25);                                    // mr r3,r25
         Call(ctx, base, &sub_82117178, dr::calls::kDriverItem);   // DataTables::Item
-        ctx.r24 = PPC_LOAD_U8(U32(ctx.r3) + pt::kItemFallback);   // lbz r24,35(r3)
-        ctx.r23 = PPC_LOAD_U16(U32(ctx.r3) + pt::kItemKind);      // lhz r23,88(r3)
+        ctx.r24 = PPC_LOAD_U8(U32(ctx.r3) + rc::driver_item::kFallback);   // lbz r24,35(r3)
+        ctx.r23 = PPC_LOAD_U16(U32(ctx.r3) + rc::driver_item::kKind);      // lhz r23,88(r3)
     }
     // A marked racer of kind 1 or 3 goes first, the others after.
     uint32_t at = U32(ctx.r30);
@@ -160,7 +163,7 @@ void AddParticipant(PPCContext& ctx, uint8_t* base, uint64_t car) {
 // Step 6: the participants from the current stage, their count in r30 (the
 // viewport is no longer needed).
 void GatherParticipants(PPCContext& ctx, uint8_t* base) {
-    for (uint32_t i = 0; i < pt::kMost; ++i) {
+    for (uint32_t i = 0; i < pl::kCapacity; ++i) {
         const uint32_t entry = ParticipantAt(ctx, i);
         PPC_STORE_U16(entry + pt::kDriver, 0xFFFFu);  // sth r10,0(entry)
         PPC_STORE_U8(entry + pt::kFallback, 0xFFu);   // stb r9,2(entry)
@@ -175,15 +178,15 @@ void GatherParticipants(PPCContext& ctx, uint8_t* base) {
     ctx.r29 = PPC_LOAD_U32(U32(ctx.r1) + kStageCopy + rc::stage::kRacerCount);  // lwz r29,220(r1)
     // qel-fix: the participants hold four; the title walked every racer slot
     // the stage's count named.
-    if (static_cast<int32_t>(U32(ctx.r29)) > static_cast<int32_t>(pt::kMost)) ctx.r29 = pt::kMost;
+    if (static_cast<int32_t>(U32(ctx.r29)) > static_cast<int32_t>(pl::kCapacity)) ctx.r29 = pl::kCapacity;
     for (uint32_t i = 0; static_cast<int32_t>(i) < static_cast<int32_t>(U32(ctx.r29)); ++i) {
         ctx.r27 = PPC_LOAD_U32(U32(ctx.r1) + kStageCopy + rc::stage::kRacerSlots + rc::stage::kRacerSlotSize * i);
         // qel-fix: racer ids index the 93 car entries; the title took any.
-        if (U32(ctx.r27) >= pt::kMostRacerIds) continue;
+        if (U32(ctx.r27) >= pl::kCarEntryCount) continue;
         ctx.r11 = RaceData(ctx, base);
         const uint64_t car = Field(ctx.r11, rc::race::kCarEntries + rc::race::kCarEntrySize * U32(ctx.r27));
         ctx.r10 = PPC_LOAD_U32(Field(car, rc::race::kCarFlags));  // lwz r10,3888(car)
-        if ((U32(ctx.r10) & pt::kCounted) == 0) continue;         // rlwinm. r10,r10,0,30,30; beq
+        if ((U32(ctx.r10) & pl::kCounted) == 0) continue;         // rlwinm. r10,r10,0,30,30; beq
         AddParticipant(ctx, base, car);
     }
 }
@@ -191,17 +194,17 @@ void GatherParticipants(PPCContext& ctx, uint8_t* base) {
 // Step 7: the scene from the first participant, in r28.
 void ChooseScene(PPCContext& ctx, uint8_t* base) {
     ctx.r11 = PPC_LOAD_U16(ParticipantAt(ctx, 0) + pt::kDriver);  // lhz r11,96(r1)
-    ctx.r28 = static_cast<uint64_t>(int64_t{dr::kNoScene});      // li r28,-1
+    ctx.r28 = static_cast<uint64_t>(int64_t{sq::kNoScene});      // li r28,-1
     for (const dr::DriverScene& row : dr::kDriverScenes) {
         if (U32(ctx.r11) != row.driver) continue;  // cmplwi r11,driver; bne
         ctx.r28 = static_cast<uint64_t>(int64_t{row.scene});
         break;
     }
-    if (static_cast<int32_t>(U32(ctx.r28)) == dr::kNoScene) {
+    if (static_cast<int32_t>(U32(ctx.r28)) == sq::kNoScene) {
         ctx.r10 = PPC_LOAD_U8(ParticipantAt(ctx, 0) + pt::kFallback);  // lbz r10,98(r1)
         if (U32(ctx.r10) < sizeof(dr::kFallbackScenes)) ctx.r28 = static_cast<uint64_t>(int64_t{dr::kFallbackScenes[U32(ctx.r10)]});
     }
-    PPC_STORE_U32(U32(ctx.r31) + dr::kScene, U32(ctx.r28));  // stw r28,352(r31)
+    PPC_STORE_U32(U32(ctx.r31) + sq::kScene, U32(ctx.r28));  // stw r28,352(r31)
 }
 
 // Step 8 for one shot of the scene: the description at +256 (kind, the k-th
@@ -211,23 +214,23 @@ void BuildShot(PPCContext& ctx, uint8_t* base, const dr::ShotScript& script, uin
     const uint32_t source = U32(ctx.r1) + kSource;
     ctx.r11 = script.kind;                                     // li r11,kind
     PPC_STORE_U32(source + dr::source::kKind, U32(ctx.r11));   // stw r11,256(r1)
-    ctx.r10 = k < pt::kMost ? PPC_LOAD_U32(ParticipantAt(ctx, k) + pt::kVehicle) : 0;  // lwz r10,100+8k(r1)
+    ctx.r10 = k < pl::kCapacity ? PPC_LOAD_U32(ParticipantAt(ctx, k) + pt::kVehicle) : 0;  // lwz r10,100+8k(r1)
     PPC_STORE_U32(source + dr::source::kVehicle, U32(ctx.r10));                       // stw r10,260(r1)
     ResetList(ctx, base, source + dr::source::kFades);
     for (uint32_t e = 0; e < script.fade_count; ++e) {
         const dr::FadeScript& f = script.fades[e];
         const uint32_t event = U32(ctx.r1) + kEvent;
         ctx.r11 = f.start;                                         // li r11,start
-        PPC_STORE_U32(event + dr::fade::kStart, U32(ctx.r11));    // stw r11,224(r1)
+        PPC_STORE_U32(event + rc::fade::kStart, U32(ctx.r11));    // stw r11,224(r1)
         ctx.r10 = f.end;                                           // li r10,end
-        PPC_STORE_U32(event + dr::fade::kEnd, U32(ctx.r10));      // stw r10,228(r1)
+        PPC_STORE_U32(event + rc::fade::kEnd, U32(ctx.r10));      // stw r10,228(r1)
         ctx.r9 = f.kind;                                           // li r9,kind
-        PPC_STORE_U32(event + dr::fade::kKind, U32(ctx.r9));      // stw r9,232(r1)
-        ctx.r8 = f.wide ? dr::fade::kWideArgument : 0;             // li r8,255 or r29 (0)
-        for (uint32_t a = 0; a < 3; ++a) PPC_STORE_U32(event + dr::fade::kArgs + 4 * a, U32(ctx.r8));
+        PPC_STORE_U32(event + rc::fade::kKind, U32(ctx.r9));      // stw r9,232(r1)
+        ctx.r8 = f.wide ? dr::kWideArgument : 0;             // li r8,255 or r29 (0)
+        for (uint32_t a = 0; a < 3; ++a) PPC_STORE_U32(event + rc::fade::kArguments + 4 * a, U32(ctx.r8));
         ctx.r7 = 0;
-        PPC_STORE_U32(event + dr::fade::kCurrent, U32(ctx.r7));   // stw r7,248(r1)
-        PPC_STORE_U32(event + dr::fade::kHeld, U32(ctx.r7));      // stw r7,252(r1)
+        PPC_STORE_U32(event + rc::fade::kCurrent, U32(ctx.r7));   // stw r7,248(r1)
+        PPC_STORE_U32(event + rc::fade::kStill, U32(ctx.r7));      // stw r7,252(r1)
         ctx.r5 = CountOf(base, source + dr::source::kFades);       // lha r5,336(r1)
         ctx.r4 = event;                                            // addi r4,r1,224
         ctx.r3 = source + dr::source::kFades;                      // addi r3,r1,264
@@ -236,9 +239,9 @@ void BuildShot(PPCContext& ctx, uint8_t* base, const dr::ShotScript& script, uin
     ctx.r4 = source;                                             // addi r4,r1,256
     ctx.r3 = U32(ctx.r1) + kBuilt;                               // addi r3,r1,864
     Call(ctx, base, &sub_82156B68, dr::calls::kLoadShot);        // CameraSequence::LoadShot
-    ctx.r5 = CountOf(base, U32(ctx.r31) + dr::kShots);           // lha r5,1024(r31)
+    ctx.r5 = CountOf(base, U32(ctx.r31) + sq::kShots);           // lha r5,1024(r31)
     ctx.r4 = U32(ctx.r1) + kBuilt;                               // addi r4,r1,864
-    ctx.r3 = U32(ctx.r31) + dr::kShots;                          // addi r3,r31,952
+    ctx.r3 = U32(ctx.r31) + sq::kShots;                          // addi r3,r31,952
     Call(ctx, base, &sub_821543E8, dr::calls::kShotInsert);      // ShotList::Insert
 }
 
@@ -266,7 +269,7 @@ PPC_FUNC_IMPL(__imp__sub_82156CC0) {
     ctx.r9 = fixed_view_steps::LoadWord(ctx, base, rc::k::kOne);        // lwz r9,K30(r11)
     for (uint32_t w = dr::kWFirst; w <= dr::kWLast; w += 16)
         if (w != dr::kWSkipped) PPC_STORE_U32(U32(ctx.r31) + w, U32(ctx.r9));  // stw r9,w(r31)
-    ctx.r3 = U32(ctx.r31) + dr::kHolder;                                // addi r3,r31,10780
+    ctx.r3 = U32(ctx.r31) + sq::kHolder;                                // addi r3,r31,10780
     Call(ctx, base, &sub_821067A0, dr::calls::kHolder);                 // PackageHolder::PackageHolder
     PPC_STORE_U32(U32(ctx.r31) + rc::object::kVehicle, U32(ctx.r29));   // stw r29,16(r31)
     PPC_STORE_U32(U32(ctx.r31) + rc::object::kViewport, U32(ctx.r30));  // stw r30,20(r31)
@@ -279,15 +282,15 @@ PPC_FUNC_IMPL(__imp__sub_82156CC0) {
     ctx.r3 = U32(ctx.r31) + rc::object::kTarget;          // addi r3,r31,32
     Call(ctx, base, &sub_82153290, dr::calls::kTarget);   // CameraTarget::Update
     // Step 4.
-    ctx.r11 = static_cast<uint64_t>(int64_t{dr::kNoScene});              // li r11,-1
-    PPC_STORE_U32(U32(ctx.r31) + dr::kScene, U32(ctx.r11));             // stw r11,352(r31)
+    ctx.r11 = static_cast<uint64_t>(int64_t{sq::kNoScene});              // li r11,-1
+    PPC_STORE_U32(U32(ctx.r31) + sq::kScene, U32(ctx.r11));             // stw r11,352(r31)
     ctx.r10 = 0;                                                        // li r10,0
-    PPC_STORE_U32(U32(ctx.r31) + dr::kTicks, U32(ctx.r10));             // stw r10,356(r31)
-    PPC_STORE_U32(U32(ctx.r31) + dr::kPlaying, U32(ctx.r10));           // stw r10,360(r31)
-    ResetList(ctx, base, U32(ctx.r31) + dr::kSecondList);
-    ResetList(ctx, base, U32(ctx.r31) + dr::kShots);
+    PPC_STORE_U32(U32(ctx.r31) + sq::kTicks, U32(ctx.r10));             // stw r10,356(r31)
+    PPC_STORE_U32(U32(ctx.r31) + sq::kPlaying, U32(ctx.r10));           // stw r10,360(r31)
+    ResetList(ctx, base, U32(ctx.r31) + sq::kSpareList);
+    ResetList(ctx, base, U32(ctx.r31) + sq::kShots);
     ctx.r10 = 0;
-    PPC_STORE_U32(U32(ctx.r31) + dr::kHold, U32(ctx.r10));              // stw r10,10756(r31)
+    PPC_STORE_U32(U32(ctx.r31) + sq::kHold, U32(ctx.r10));              // stw r10,10756(r31)
     // Step 5.
     Call(ctx, base, &sub_821507D8, dr::calls::kReleaseAll);  // CameraAnims::ReleaseAll
     Call(ctx, base, &sub_82150078, dr::calls::kClear);       // CameraAnims::Clear
@@ -295,15 +298,15 @@ PPC_FUNC_IMPL(__imp__sub_82156CC0) {
     GatherParticipants(ctx, base);
     ChooseScene(ctx, base);
     // Steps 8 and 9.
-    if (static_cast<int32_t>(U32(ctx.r28)) != dr::kNoScene) {  // cmpwi r28,-1; beq
+    if (static_cast<int32_t>(U32(ctx.r28)) != sq::kNoScene) {  // cmpwi r28,-1; beq
         const dr::SceneScript& scene = dr::kScenes[U32(ctx.r28)];
         for (uint32_t k = 0; k < scene.shot_count; ++k) BuildShot(ctx, base, scene.shots[k], k);
         if (scene.screen != dr::kNoScreen) {
-            ctx.r3 = U32(ctx.r31) + dr::kScreen;                         // addi r3,r31,10760
+            ctx.r3 = U32(ctx.r31) + sq::kScreen;                         // addi r3,r31,10760
             Call(ctx, base, &sub_82211848, dr::calls::kScreenInit);      // CameraMovie::Init
             ctx.r5 = ~uint64_t{0};                                       // li r5,-1
             ctx.r4 = static_cast<uint64_t>(int64_t{scene.screen});       // li r4,screen
-            ctx.r3 = U32(ctx.r31) + dr::kScreen;                         // addi r3,r31,10760
+            ctx.r3 = U32(ctx.r31) + sq::kScreen;                         // addi r3,r31,10760
             Call(ctx, base, &sub_822118E0, dr::calls::kScreenRequest);   // CameraMovie::Request
         }
     }
@@ -317,7 +320,7 @@ PPC_FUNC_IMPL(__imp__sub_82156CC0) {
 // (FadeList::Get, FadeList::Insert at the count); CameraAnims::Load of the
 // id.
 PPC_FUNC_IMPL(__imp__sub_82156B68) {
-    namespace sh = race_cameras::director::shot;
+    namespace sh = race_cameras::shot;
     namespace src = race_cameras::director::source;
     guest_frames::Open(ctx, base, kLoadFrame, 3);
     ctx.r31 = U32(ctx.r3);  // mr r31,r3
@@ -331,7 +334,7 @@ PPC_FUNC_IMPL(__imp__sub_82156B68) {
     ResetList(ctx, base, U32(ctx.r31) + sh::kFades);
     ctx.r9 = 0;                                               // li r9,0
     PPC_STORE_U32(U32(ctx.r31) + sh::kFrame, U32(ctx.r9));    // stw r9,600(r31)
-    ctx.r8 = sh::kNewFlags;                                   // li r8,1
+    ctx.r8 = sh::flag::kNew;                                   // li r8,1
     PPC_STORE_U32(U32(ctx.r31) + sh::kFlags, U32(ctx.r8));    // stw r8,604(r31)
     for (ctx.r29 = 0; static_cast<int32_t>(U32(ctx.r29)) < static_cast<int32_t>(CountOf(base, U32(ctx.r30) + src::kFades));
          ctx.r29 = U32(ctx.r29) + 1) {

@@ -30,8 +30,10 @@ namespace {
 
 namespace rc = race_cameras;
 namespace dr = race_cameras::director;
-namespace l16 = race_cameras::director::list16;
-namespace sh = race_cameras::director::shot;
+namespace l16 = ::small_lists::list16;
+namespace sl = ::small_lists;
+namespace sq = race_cameras::sequence;
+namespace sh = race_cameras::shot;
 
 // StepInput's frame: r31 kept.
 constexpr uint32_t kInputFrame = 96;
@@ -41,14 +43,14 @@ constexpr uint32_t kInputFrame = 96;
 // scene) the title walked to node 0xFFFF, 262 KB past the list, and stepped
 // the words it found there; such a position steps nothing.
 uint32_t PlayingShot(PPCContext& ctx, uint8_t* base) {
-    const uint32_t list = U32(ctx.r3) + dr::kShots;
-    ctx.r10 = PPC_LOAD_U32(U32(ctx.r3) + dr::kPlaying);  // lwz r10,360(r3)
+    const uint32_t list = U32(ctx.r3) + sq::kShots;
+    ctx.r10 = PPC_LOAD_U32(U32(ctx.r3) + sq::kPlaying);  // lwz r10,360(r3)
     ctx.r9 = PPC_LOAD_U16(list + l16::kCount);           // lhz r9,1024(r3)
     if (U32(ctx.r10) >= U32(ctx.r9)) return 0;           // cmplw r10,r9; bge
     ctx.r11 = PPC_LOAD_U16(list + l16::kUsedHead);       // lhz r11,1020(r3)
     for (; U32(ctx.r10) != 0; ctx.r10 = U32(ctx.r10) - 1)
-        ctx.r11 = PPC_LOAD_U16(list + l16::kNodeSize * U32(ctx.r11));  // lhzx r11: the next node
-    ctx.r11 = PPC_LOAD_U16(list + l16::kNodeSize * U32(ctx.r11) + l16::kNodeSlot);  // lhz r11,2(node)
+        ctx.r11 = PPC_LOAD_U16(list + sl::kNodeSize * U32(ctx.r11));  // lhzx r11: the next node
+    ctx.r11 = PPC_LOAD_U16(list + sl::kNodeSize * U32(ctx.r11) + sl::kNodeSlot);  // lhz r11,2(node)
     ctx.r11 = list + l16::kPayloads + sh::kSize * U32(ctx.r11);                      // mulli; add
     return U32(ctx.r11);
 }
@@ -56,17 +58,17 @@ uint32_t PlayingShot(PPCContext& ctx, uint8_t* base) {
 // Adds `delta` to the current frame of each of the shot's fade events in
 // list order.
 void StepEvents(PPCContext& ctx, uint8_t* base, uint32_t shot, int32_t delta) {
-    namespace fd = race_cameras::director::fade;
+    namespace fd = race_cameras::fade;
     const uint32_t list = shot + sh::kFades;
     ctx.r8 = PPC_LOAD_U16(list + l16::kCount);      // lhz r8,84(r11)
     ctx.r7 = PPC_LOAD_U16(list + l16::kUsedHead);   // lhz r7,80(r11)
     for (; U32(ctx.r8) != 0; ctx.r8 = U32(ctx.r8) - 1) {
-        ctx.r6 = PPC_LOAD_U16(list + l16::kNodeSize * U32(ctx.r7) + l16::kNodeSlot);  // lhz r6,2(node)
+        ctx.r6 = PPC_LOAD_U16(list + sl::kNodeSize * U32(ctx.r7) + sl::kNodeSlot);  // lhz r6,2(node)
         const uint32_t event = list + l16::kPayloads + fd::kSize * U32(ctx.r6);
         ctx.r5 = PPC_LOAD_U32(event + fd::kCurrent);                 // lwz r5,24(event)
         ctx.r5 = U32(ctx.r5) + static_cast<uint32_t>(delta);         // addi r5,r5,delta
         PPC_STORE_U32(event + fd::kCurrent, U32(ctx.r5));            // stw r5,24(event)
-        ctx.r7 = PPC_LOAD_U16(list + l16::kNodeSize * U32(ctx.r7));  // lhz r7,0(node)
+        ctx.r7 = PPC_LOAD_U16(list + sl::kNodeSize * U32(ctx.r7));  // lhz r7,0(node)
     }
 }
 
@@ -78,8 +80,8 @@ void StepEvents(PPCContext& ctx, uint8_t* base, uint32_t shot, int32_t delta) {
 // 16 bytes keeps no register (race_cameras::director::kTickFrame).
 PPC_FUNC_IMPL(__imp__sub_821561F8) {
     guest_frames::Open(ctx, base, dr::kTickFrame, 0);
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r3) + dr::kScene);                // lwz r11,352(r3)
-    if (static_cast<int32_t>(U32(ctx.r11)) != dr::kNoScene) {        // cmpwi cr6,r11,-1; beq cr6
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r3) + sq::kScene);                // lwz r11,352(r3)
+    if (static_cast<int32_t>(U32(ctx.r11)) != sq::kNoScene) {        // cmpwi cr6,r11,-1; beq cr6
         Call(ctx, base, &sub_82155A28, dr::calls::kTickUpdate);      // CameraSequence::Update
         if (U32(ctx.r3) != 0) {                                      // cmpwi cr6,r3,0; bne cr6
             guest_frames::Close(ctx, base, dr::kTickFrame, 0);
@@ -101,7 +103,7 @@ PPC_FUNC_IMPL(__imp__sub_82156248) {
     guest_frames::Open(ctx, base, kInputFrame, 1);
     ctx.r31 = U32(ctx.r3);                                   // mr r31,r3
     ctx.r11 = 1;                                             // li r11,1
-    PPC_STORE_U32(U32(ctx.r31) + dr::kHold, U32(ctx.r11));  // stw r11,10756(r31)
+    PPC_STORE_U32(U32(ctx.r31) + sq::kHold, U32(ctx.r11));  // stw r11,10756(r31)
     const auto pad_entry = [&] {
         ctx.r10 = LoadGlobal(ctx, base, st::kPlayerPads);   // lwz r10,-21596(r11): player 0's pad
         ctx.r10 = U32(ctx.r10) << 3;                        // slwi r10,r10,3
@@ -121,13 +123,13 @@ PPC_FUNC_IMPL(__imp__sub_82156248) {
         ctx.r3 = U32(ctx.r31);                                      // mr r3,r31
         Call(ctx, base, &sub_82155BF8, dr::calls::kInputForward);   // CameraSequence::StepForward
         ctx.r11 = 0;                                                // li r11,0
-        PPC_STORE_U32(U32(ctx.r31) + dr::kHold, U32(ctx.r11));     // stw r11,10756(r31)
+        PPC_STORE_U32(U32(ctx.r31) + sq::kHold, U32(ctx.r11));     // stw r11,10756(r31)
     }
     if (ask(st::kBackAction, dr::calls::kInputBackAsk)) {
         ctx.r3 = U32(ctx.r31);                                      // mr r3,r31
         Call(ctx, base, &sub_82155CC0, dr::calls::kInputBack);      // CameraSequence::StepBack
         ctx.r11 = 0;                                                // li r11,0
-        PPC_STORE_U32(U32(ctx.r31) + dr::kHold, U32(ctx.r11));     // stw r11,10756(r31)
+        PPC_STORE_U32(U32(ctx.r31) + sq::kHold, U32(ctx.r11));     // stw r11,10756(r31)
     }
     guest_frames::Close(ctx, base, kInputFrame, 1);
 }
@@ -139,7 +141,7 @@ PPC_FUNC_IMPL(__imp__sub_82155BF8) {
     const uint32_t shot = PlayingShot(ctx, base);
     if (shot == 0) return;
     ctx.r10 = PPC_LOAD_U32(shot + sh::kFlags);          // lwz r10,604(r11)
-    if ((U32(ctx.r10) & sh::kSampled) == 0) return;     // rlwinm. r10,r10,0,28,28; beqlr
+    if ((U32(ctx.r10) & sh::flag::kSampled) == 0) return;     // rlwinm. r10,r10,0,28,28; beqlr
     ctx.r9 = PPC_LOAD_U32(shot + sh::kFrame);           // lwz r9,600(r11)
     ctx.r9 = U32(ctx.r9) + 1;                           // addi r9,r9,1
     PPC_STORE_U32(shot + sh::kFrame, U32(ctx.r9));      // stw r9,600(r11)
@@ -153,7 +155,7 @@ PPC_FUNC_IMPL(__imp__sub_82155CC0) {
     const uint32_t shot = PlayingShot(ctx, base);
     if (shot == 0) return;
     ctx.r10 = PPC_LOAD_U32(shot + sh::kFlags);                 // lwz r10,604(r11)
-    if ((U32(ctx.r10) & sh::kSampled) == 0) return;            // rlwinm. r10,r10,0,28,28; beqlr
+    if ((U32(ctx.r10) & sh::flag::kSampled) == 0) return;            // rlwinm. r10,r10,0,28,28; beqlr
     ctx.r9 = PPC_LOAD_U32(shot + sh::kFrame);                  // lwz r9,600(r11)
     if (static_cast<int32_t>(U32(ctx.r9)) <= 0) return;        // cmpwi cr6,r9,0; blelr cr6
     ctx.r9 = U32(ctx.r9) - 1;                                  // addi r9,r9,-1

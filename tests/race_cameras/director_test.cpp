@@ -37,7 +37,7 @@ namespace dr = race_cameras::director;
 
 uint32_t F(float value) { return std::bit_cast<uint32_t>(value); }
 
-constexpr uint32_t kShots = kSequence + dr::kShots;
+constexpr uint32_t kShots = kSequence + rc::sequence::kShots;
 
 // ---------------------------------------------------------------------------
 // The second transcription: each scene's shots as "kind: start-end [F|w|Fw],
@@ -163,7 +163,7 @@ Scene FromRecords(uint32_t s) {
 }
 
 TEST(DirectorData, EverySceneScriptMatchesTheSecondTranscription) {
-    for (uint32_t s = 0; s < dr::kSceneCount; ++s) {
+    for (uint32_t s = 0; s < rc::sequence::kSceneCount; ++s) {
         SCOPED_TRACE("scene " + std::to_string(s));
         const Scene want = Parse(kSceneText[s]);
         const Scene got = FromRecords(s);
@@ -195,7 +195,7 @@ struct BuiltShot {
 std::vector<BuiltShot> ReadShots(const DirectorWorld& w) {
     std::vector<BuiltShot> out;
     for (uint32_t k = 0; k < lists::Count(w.image, kShots); ++k) {
-        const uint32_t shot = lists::PayloadAt(w.image, kShots, k, dr::shot::kSize);
+        const uint32_t shot = lists::PayloadAt(w.image, kShots, k, rc::shot::kSize);
         BuiltShot b{w.Read<uint32_t>(shot), w.Read<uint32_t>(shot + 4), w.Read<uint32_t>(shot + 8),
                     w.Read<uint32_t>(shot + 600), w.Read<uint32_t>(shot + 604), {}};
         for (uint32_t e = 0; e < lists::Count(w.image, shot + 12); ++e) {
@@ -212,10 +212,10 @@ std::vector<BuiltShot> ReadShots(const DirectorWorld& w) {
 // The shots, events, screen calls and the loads a scene must give with the
 // participants' vehicles in order.
 void ExpectScene(const DirectorWorld& w, int32_t scene, const std::vector<uint32_t>& vehicles) {
-    EXPECT_EQ(w.Read<int32_t>(kSequence + dr::kScene), scene);
+    EXPECT_EQ(w.Read<int32_t>(kSequence + rc::sequence::kScene), scene);
     const auto shots = ReadShots(w);
-    const auto init = w.fakes.CallsTo(dr::fn::kScreenInit);
-    const auto request = w.fakes.CallsTo(dr::fn::kScreenRequest);
+    const auto init = w.fakes.CallsTo(rc::sequence_fn::kMovieInit);
+    const auto request = w.fakes.CallsTo(rc::sequence_fn::kMovieRequest);
     const auto loads = w.fakes.CallsTo(dr::fn::kAnimsLoad);
     if (scene < 0) {
         EXPECT_TRUE(shots.empty());
@@ -249,8 +249,8 @@ void ExpectScene(const DirectorWorld& w, int32_t scene, const std::vector<uint32
     }
     ASSERT_EQ(init.size(), 1u);
     ASSERT_EQ(request.size(), 1u);
-    EXPECT_EQ(static_cast<uint32_t>(init[0].at_entry.r3), kSequence + dr::kScreen);
-    EXPECT_EQ(static_cast<uint32_t>(request[0].at_entry.r3), kSequence + dr::kScreen);
+    EXPECT_EQ(static_cast<uint32_t>(init[0].at_entry.r3), kSequence + rc::sequence::kScreen);
+    EXPECT_EQ(static_cast<uint32_t>(request[0].at_entry.r3), kSequence + rc::sequence::kScreen);
     EXPECT_EQ(static_cast<int32_t>(request[0].at_entry.r4), *want.screen);
     EXPECT_EQ(static_cast<int32_t>(request[0].at_entry.r5), -1);
 }
@@ -332,9 +332,9 @@ TEST_P(DirectorReset, RewritesTheObjectSetsTheLensAndEmptiesTheLists) {
     DirectorWorld w(GetParam());
     w.fakes.BindBody(rc::fn::kTargetUpdate);
     // A sequence left from an earlier scene: payload bytes the reset keeps.
-    const uint32_t payload = kShots + dr::list16::kPayloads + 15 * dr::shot::kSize + 100;  // a slot no shot takes
+    const uint32_t payload = kShots + small_lists::list16::kPayloads + 15 * rc::shot::kSize + 100;  // a slot no shot takes
     w.Write<uint32_t>(payload, 0x12345678u);
-    w.Write<uint32_t>(kSequence + dr::kHold, 7);
+    w.Write<uint32_t>(kSequence + rc::sequence::kHold, 7);
     w.SetStage(FourRacers(28));
     const PPCContext ctx = w.Direct();
     EXPECT_EQ(static_cast<uint32_t>(ctx.r3), kSequence);
@@ -349,13 +349,13 @@ TEST_P(DirectorReset, RewritesTheObjectSetsTheLensAndEmptiesTheLists) {
     ASSERT_EQ(target.size(), 1u);
     EXPECT_EQ(static_cast<uint32_t>(target[0].at_entry.r3), kSequence + 32);
     EXPECT_EQ(static_cast<uint32_t>(target[0].at_entry.r4), kVehicles[0]);
-    for (uint32_t k = 32; k < 56; k += 4) EXPECT_EQ(w.Read<uint32_t>(kSequence + dr::kHolder + k), 0u) << k;
-    EXPECT_EQ(w.Read<uint32_t>(kSequence + dr::kTicks), 0u);
-    EXPECT_EQ(w.Read<uint32_t>(kSequence + dr::kPlaying), 0u);
-    EXPECT_EQ(w.Read<uint32_t>(kSequence + dr::kHold), 0u);
-    EXPECT_EQ(lists::Count(w.image, kSequence + dr::kSecondList), 0u);
-    EXPECT_EQ(w.Read<uint16_t>(kSequence + dr::kSecondList + dr::list16::kUsedHead), 0xFFFFu);
-    EXPECT_EQ(w.Read<uint16_t>(kSequence + dr::kSecondList + dr::list16::kFreeHead), 0u);
+    for (uint32_t k = 32; k < 56; k += 4) EXPECT_EQ(w.Read<uint32_t>(kSequence + rc::sequence::kHolder + k), 0u) << k;
+    EXPECT_EQ(w.Read<uint32_t>(kSequence + rc::sequence::kTicks), 0u);
+    EXPECT_EQ(w.Read<uint32_t>(kSequence + rc::sequence::kPlaying), 0u);
+    EXPECT_EQ(w.Read<uint32_t>(kSequence + rc::sequence::kHold), 0u);
+    EXPECT_EQ(lists::Count(w.image, kSequence + rc::sequence::kSpareList), 0u);
+    EXPECT_EQ(w.Read<uint16_t>(kSequence + rc::sequence::kSpareList + small_lists::list16::kUsedHead), 0xFFFFu);
+    EXPECT_EQ(w.Read<uint16_t>(kSequence + rc::sequence::kSpareList + small_lists::list16::kFreeHead), 0u);
     EXPECT_EQ(w.Read<uint32_t>(payload), 0x12345678u);
 
     // Zoom from the lens function (its inputs: the views' angle and the
@@ -523,7 +523,7 @@ TEST_P(DirectorTick, SetsTheFinishedBitWhenTheShotsAreDoneOrThereIsNoScene) {
     w.update_answer = c.update_answer;
     const uint32_t flags = test_support::race::RaceField(rc::race::kStageFlags);
     w.Write<uint32_t>(flags, 0x80000080u);
-    w.Write<int32_t>(kSequence + dr::kScene, c.scene);
+    w.Write<int32_t>(kSequence + rc::sequence::kScene, c.scene);
     PPCContext ctx = test_support::MakeContext();
     ctx.r3 = kSequence;
     ctx.lr = test_support::race::kReturnAddress;
@@ -532,7 +532,7 @@ TEST_P(DirectorTick, SetsTheFinishedBitWhenTheShotsAreDoneOrThereIsNoScene) {
     EXPECT_EQ(static_cast<uint32_t>(ctx.r1), entry_r1);
     EXPECT_EQ(ctx.lr, test_support::race::kReturnAddress);
     EXPECT_EQ(w.Read<uint32_t>(flags), c.finished ? 0x80000081u : 0x80000080u);
-    const auto updates = w.fakes.CallsTo(dr::fn::kUpdate);
+    const auto updates = w.fakes.CallsTo(rc::sequence_fn::kUpdate);
     ASSERT_EQ(updates.size(), c.update_called ? 1u : 0u);
     if (c.update_called) {
         EXPECT_EQ(static_cast<uint32_t>(updates[0].at_entry.r3), kSequence);
@@ -556,7 +556,7 @@ TEST(DirectorTick, NoSceneFromTheActivationFinishesOnTheFirstTick) {
     w.Write<uint32_t>(flags, 0);
     w.Call(&sub_821561F8, {kSequence});
     EXPECT_EQ(w.Read<uint32_t>(flags), 1u);
-    EXPECT_TRUE(w.fakes.CallsTo(dr::fn::kUpdate).empty());
+    EXPECT_TRUE(w.fakes.CallsTo(rc::sequence_fn::kUpdate).empty());
 }
 
 // ---------------------------------------------------------------------------
@@ -570,7 +570,7 @@ struct StepWorld {
         lists::Reset(w.image, kShots);
         const uint32_t scratch = test_support::kScratch;
         for (uint32_t k = 0; k < count; ++k) {
-            for (uint32_t b = 0; b < dr::shot::kSize; b += 4) w.Write<uint32_t>(scratch + b, 0);
+            for (uint32_t b = 0; b < rc::shot::kSize; b += 4) w.Write<uint32_t>(scratch + b, 0);
             w.Write<uint32_t>(scratch + 604, flags);
             w.Write<int32_t>(scratch + 600, frame);
             lists::Reset(w.image, scratch + 12);
@@ -580,11 +580,11 @@ struct StepWorld {
                 w.Write<uint32_t>(event + 24, 100 * k + 10 * e);
                 lists::Insert(w.image, scratch + 12, event, static_cast<int16_t>(e), 32);
             }
-            lists::Insert(w.image, kShots, scratch, static_cast<int16_t>(k), dr::shot::kSize);
+            lists::Insert(w.image, kShots, scratch, static_cast<int16_t>(k), rc::shot::kSize);
         }
-        w.Write<uint32_t>(kSequence + dr::kPlaying, playing);
+        w.Write<uint32_t>(kSequence + rc::sequence::kPlaying, playing);
     }
-    uint32_t Shot(uint32_t k) const { return lists::PayloadAt(w.image, kShots, k, dr::shot::kSize); }
+    uint32_t Shot(uint32_t k) const { return lists::PayloadAt(w.image, kShots, k, rc::shot::kSize); }
     int32_t Frame(uint32_t k) const { return w.Read<int32_t>(Shot(k) + 600); }
     uint32_t Current(uint32_t k, uint32_t e) const {
         return w.Read<uint32_t>(lists::PayloadAt(w.image, Shot(k) + 12, e, 32) + 24);
@@ -632,7 +632,7 @@ TEST(DirectorFaults, SteppingPastTheLastShotWritesNothing) {
         for (const bool forward : {true, false}) {
             SCOPED_TRACE(std::to_string(count) + (forward ? " forward" : " back"));
             StepWorld s(count, count, 0x08, 5);
-            if (count == 0) s.w.Write<uint16_t>(kShots + dr::list16::kUsedHead, 0xFFFF);
+            if (count == 0) s.w.Write<uint16_t>(kShots + small_lists::list16::kUsedHead, 0xFFFF);
             const uint32_t far_node = kShots + 4u * 0xFFFF;
             s.w.Write<uint32_t>(far_node, 0);
             const auto before = s.w.image.Clone();
@@ -646,14 +646,14 @@ TEST(DirectorFaults, SteppingAfterADirectedSceneEndsWritesNothing) {
     DirectorWorld w;
     w.SetStage(FourRacers(27));  // scene 6: two shots
     w.Direct();
-    w.Write<uint32_t>(kSequence + dr::kPlaying, 2);
+    w.Write<uint32_t>(kSequence + rc::sequence::kPlaying, 2);
     // Both shots sampled: the walk past the end, reading slot 0 from the
     // zero words at node 0xFFFF, would step the first shot.
-    for (uint32_t k = 0; k < 2; ++k) w.Write<uint32_t>(lists::PayloadAt(w.image, kShots, k, dr::shot::kSize) + 604, 0x08);
+    for (uint32_t k = 0; k < 2; ++k) w.Write<uint32_t>(lists::PayloadAt(w.image, kShots, k, rc::shot::kSize) + 604, 0x08);
     ASSERT_EQ(w.Read<uint32_t>(kShots + 4u * 0xFFFF), 0u);
     for (PPCFunc* step : {&sub_82155BF8, &sub_82155CC0}) {
         // The first shot at frame 3, so that a step back would show too.
-        w.Write<uint32_t>(lists::PayloadAt(w.image, kShots, 0, dr::shot::kSize) + 600, 3);
+        w.Write<uint32_t>(lists::PayloadAt(w.image, kShots, 0, rc::shot::kSize) + 600, 3);
         const auto before = w.image.Clone();
         w.Call(step, {kSequence});
         EXPECT_TRUE(test_support::race::ChangedOffStack(before, w.image).empty());
@@ -675,13 +675,13 @@ TEST_P(DirectorStepInput, StepsOnTheTwoActionsOfPlayerZerosPad) {
     const InputCase& c = GetParam();
     StepWorld s(1, 0, 0x08, 5);
     // The tests' class table holds StepInput in its slot 1; it is called directly.
-    s.w.Write<uint32_t>(rc::class_table::kDirector + 4 * dr::step::kInputSlot, dr::fn::kStepInput);
+    s.w.Write<uint32_t>(rc::class_table::kDirector + 4 * rc::sequence::kStepInputSlot, rc::sequence_fn::kStepInput);
     s.w.Write<uint32_t>(dr::step::kPads + dr::step::kPadSize * kPlayerPad + dr::step::kPadState, c.state);
     s.w.actions = {c.actions.begin(), c.actions.end()};
-    s.w.Write<uint32_t>(kSequence + dr::kHold, 9);
+    s.w.Write<uint32_t>(kSequence + rc::sequence::kHold, 9);
     s.w.Call(&sub_82156248, {kSequence});
     EXPECT_EQ(s.Frame(0), c.frame_after);
-    EXPECT_EQ(s.w.Read<uint32_t>(kSequence + dr::kHold), c.hold_after);
+    EXPECT_EQ(s.w.Read<uint32_t>(kSequence + rc::sequence::kHold), c.hold_after);
     const auto asks = s.w.fakes.CallsTo(kMapperSlotFake);
     std::vector<uint32_t> asked;
     for (const auto& a : asks) {

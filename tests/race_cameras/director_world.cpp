@@ -16,7 +16,6 @@ namespace race_cameras_test::director {
 
 namespace rc = race_cameras;
 namespace dr = race_cameras::director;
-namespace l16 = race_cameras::director::list16;
 
 namespace lists {
 
@@ -82,20 +81,20 @@ DirectorWorld::DirectorWorld(ConstantSet constants) : RaceCamerasWorld(constants
                           static_cast<int16_t>(ctx.r5), size);
         };
     };
-    fakes.BindBody(dr::fn::kFadeInsert, insert(dr::fade::kSize));
-    fakes.BindBody(dr::fn::kShotInsert, insert(dr::shot::kSize));
+    fakes.BindBody(dr::fn::kFadeInsert, insert(rc::fade::kSize));
+    fakes.BindBody(dr::fn::kShotInsert, insert(rc::shot::kSize));
     fakes.BindBody(dr::fn::kFadeGet, [this](PPCContext& ctx, uint8_t*) {
         const uint32_t from = lists::PayloadAt(image, static_cast<uint32_t>(ctx.r4), static_cast<uint32_t>(ctx.r5),
-                                               dr::fade::kSize);
-        for (uint32_t k = 0; k < dr::fade::kSize; k += 4)
+                                               rc::fade::kSize);
+        for (uint32_t k = 0; k < rc::fade::kSize; k += 4)
             Write<uint32_t>(static_cast<uint32_t>(ctx.r3) + k, Read<uint32_t>(from + k));
     });
     fakes.BindBody(dr::fn::kAnimsLoad);
     fakes.BindBody(rc::fn::kAnimsReleaseAll);
     fakes.BindBody(rc::fn::kAnimsClear);
-    fakes.BindBody(dr::fn::kScreenInit);
-    fakes.BindBody(dr::fn::kScreenRequest);
-    fakes.BindBody(dr::fn::kUpdate, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = update_answer; });
+    fakes.BindBody(rc::sequence_fn::kMovieInit);
+    fakes.BindBody(rc::sequence_fn::kMovieRequest);
+    fakes.BindBody(rc::sequence_fn::kUpdate, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = update_answer; });
 
     // Player 0's pad and its mapper.
     Write<uint32_t>(dr::step::kPlayerPads, kPlayerPad);

@@ -424,6 +424,10 @@ std::vector<TitleWord> BuildTitleWords() {
     k(rw::kLookBackHeight, 1.5f, 1.5419922f);
     k(rw::kFollowRate, 0.25f, 0.2631836f);
     k(rw::kPivotY, 1.0f, 0.9433594f);
+    // The camera animations.
+    k(camera_anim_words::kZoomNumerator, 1.0f, 1.0419922f);
+    k(camera_anim_words::kBlendA, 3.0f, 2.8876953f);
+    k(camera_anim_words::kBlendB, 3.0f, 3.1015625f);
     return words;
 }
 

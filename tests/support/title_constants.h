@@ -512,6 +512,15 @@ inline constexpr uint32_t kFollowRate = 0x82002CBCu;   // 0.25: the chase view's
 inline constexpr uint32_t kPivotY = 0x82008290u;       // 1: the chase pivot's y
 }  // namespace race_camera_words
 
+// The camera animations' words (the others they read an earlier group holds:
+// K(0x82001BE4), K(0x820021E8), K(0x82002D0C) the lens ratio's factor,
+// K(0x82002948) the rotation unit, K(0x82001FB4) the transforms' first turn).
+namespace camera_anim_words {
+inline constexpr uint32_t kZoomNumerator = 0x82002C30u;  // 1: zoom = K / lens
+inline constexpr uint32_t kBlendA = 0x820092ACu;         // 3: the blend's ease, u (1 - u)^2's weight
+inline constexpr uint32_t kBlendB = 0x820092B0u;         // 3: u^2 (1 - u)'s weight
+}  // namespace camera_anim_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "records/camera_animations.h"
 #include "records/game_modes.h"
 #include "records/message_tables.h"
 #include "records/race_data.h"
@@ -646,69 +647,181 @@ inline constexpr uint32_t kTwoLocalPlayers = 2;
 inline constexpr uint32_t kWidthDivisor = 10;  // unsigned division; the halvings are arithmetic shifts
 }  // namespace fixed_views
 
-// --- The director ---
-// The race camera director (view mode 5): the CameraSequence's words its
-// activation writes, the lists' empty layout, the shot and fade event
-// fields it fills, the participants, the driver-number table, the thirty
-// scene scripts, the step buttons and the return address of each call.
-namespace director {
-// CameraSequence (10,864 bytes at task +56896).
-inline constexpr uint32_t kSize = 10864;
-inline constexpr uint32_t kScene = 352;        // s32, -1 no scene
-inline constexpr uint32_t kTicks = 356;
-inline constexpr uint32_t kPlaying = 360;      // the playing shot's position in the shot list
-inline constexpr uint32_t kSecondList = 364;   // List16 of 32-byte payloads, reset and not filled
-inline constexpr uint32_t kShots = 952;        // List16 of CameraShot payloads
-inline constexpr uint32_t kHold = 10756;       // non-zero: no shot is played
-inline constexpr uint32_t kScreen = 10760;     // the 20-byte in-race screen slot
-inline constexpr uint32_t kHolder = 10780;     // 84-byte resource holder (PackageHolder::PackageHolder)
-inline constexpr int32_t kNoScene = -1;
-// The w words the reset sets: every 16 bytes from +44 to +332 but +268.
-inline constexpr uint32_t kWFirst = 44;
-inline constexpr uint32_t kWLast = 332;
-inline constexpr uint32_t kWSkipped = 268;
+}  // namespace race_cameras
 
-// A 16-node list (nodes {u16 next, u16 slot} at +0, the free and used heads
-// laid out like nodes, the count, the payloads).
-namespace list16 {
-inline constexpr uint32_t kNodes = 16;
-inline constexpr uint32_t kNodeSize = 4;
-inline constexpr uint32_t kNodeSlot = 2;
-inline constexpr uint32_t kFreeHead = 64;
-inline constexpr uint32_t kUsedHead = 68;
-inline constexpr uint32_t kCount = 72;    // u16
-inline constexpr uint32_t kPayloads = 76;
-inline constexpr uint16_t kEnd = 0xFFFFu;
-}  // namespace list16
+// ---------------------------------------------------------------------------
+// The camera sequence (mode 5, the director's object at kDirector), its shots
+// and fade events, and the stage view (mode 3, at kStageView) and its cars.
+// The lists are small_lists::list16 records (camera_animations.h).
+namespace race_cameras {
+
+// CameraSequence (10,864 bytes).
+namespace sequence {
+inline constexpr uint32_t kSize = 10864;
+inline constexpr uint32_t kScene = 352;       // s32 0..29, -1 none
+inline constexpr uint32_t kTicks = 356;       // u32
+inline constexpr uint32_t kPlaying = 360;     // u32 position of the playing shot
+inline constexpr uint32_t kSpareList = 364;   // List16 of 32-byte payloads, reset and not filled
+inline constexpr uint32_t kShots = 952;       // List16 of CameraShot
+inline constexpr uint32_t kShotUsedHead = kShots + 68;  // +1020
+inline constexpr uint32_t kShotCount = kShots + 72;     // +1024, s16
+inline constexpr uint32_t kShotPayloads = kShots + 76;  // +1028
+inline constexpr uint32_t kHold = 10756;      // u32: non-zero, no shot is played
+inline constexpr uint32_t kScreen = 10760;    // the in-race screen slot (20 bytes)
+inline constexpr uint32_t kScreenSize = 20;
+inline constexpr uint32_t kScreenFlags = 10764;  // u32, the slot's +4
+inline constexpr uint32_t kScreenSkipsTick = 0x01u;  // set: the screen's tick is not run
+inline constexpr uint32_t kScreenWithShots = 0x08u;  // set: the shots play beside the screen
+inline constexpr uint32_t kHolder = 10780;    // 84 bytes, PackageHolder::PackageHolder's record
+inline constexpr uint32_t kHolderSize = 84;
+inline constexpr int32_t kNoScene = -1;
+inline constexpr uint32_t kSceneCount = 30;
+inline constexpr uint32_t kStepInputSlot = 1;  // in the tests' class table: the title leaves the slot open
+static_assert(kShotUsedHead == 1020 && kShotCount == 1024 && kShotPayloads == 1028);
+static_assert(kHolder + kHolderSize == kSize);
+}  // namespace sequence
+
+// CameraShot (608 bytes).
+namespace shot {
+inline constexpr uint32_t kSize = 608;
+inline constexpr uint32_t kKind = 0;      // 0..15
+inline constexpr uint32_t kAnimation = 4;  // camera animation id, kFirstAnimation + kind
+inline constexpr uint32_t kVehicle = 8;   // the car the shot is relative to, 0 none
+inline constexpr uint32_t kFades = 12;    // List16 of ScreenFadeEvent
+inline constexpr uint32_t kFadeUsedHead = kFades + 68;  // +80
+inline constexpr uint32_t kFadeCount = kFades + 72;     // +84, s16
+inline constexpr uint32_t kFadePayloads = kFades + 76;  // +88
+inline constexpr uint32_t kFrame = 600;   // s32
+inline constexpr uint32_t kFlags = 604;   // u32
+inline constexpr uint32_t kFirstAnimation = 22824;
+inline constexpr uint32_t kKindCount = 16;
+namespace flag {
+inline constexpr uint32_t kNew = 0x01u;       // stored when built; cleared by the first sample
+inline constexpr uint32_t kNoViewport = 0x04u;
+inline constexpr uint32_t kSampled = 0x08u;
+inline constexpr uint32_t kFrozen = 0x10u;
+inline constexpr uint32_t kFinished = 0x20u;
+}  // namespace flag
+static_assert(kFadePayloads + 16 * 32 == kFrame);
+}  // namespace shot
 
 // ScreenFadeEvent (32 bytes).
 namespace fade {
 inline constexpr uint32_t kSize = 32;
 inline constexpr uint32_t kStart = 0;
 inline constexpr uint32_t kEnd = 4;
-inline constexpr uint32_t kKind = 8;     // 0 overlay quads, 1 fade to colour
-inline constexpr uint32_t kArgs = 12;    // three words
+inline constexpr uint32_t kKind = 8;   // 0 OverlayQuads::Set, 1 OverlayQuads::SetToColor
+inline constexpr uint32_t kArguments = 12;  // three u32
 inline constexpr uint32_t kCurrent = 24;
-inline constexpr uint32_t kHeld = 28;
-inline constexpr uint32_t kWideArgument = 255;  // a "w" event's three arguments
+inline constexpr uint32_t kStill = 28;  // non-zero: the current frame does not advance
+inline constexpr uint32_t kSet = 0;
+inline constexpr uint32_t kToColour = 1;
 }  // namespace fade
 
-// CameraShot (608 bytes).
-namespace shot {
-inline constexpr uint32_t kSize = 608;
-inline constexpr uint32_t kKind = 0;
-inline constexpr uint32_t kAnimation = 4;  // kFirstAnimation + kind
-inline constexpr uint32_t kVehicle = 8;
-inline constexpr uint32_t kFades = 12;     // List16 of ScreenFadeEvent
-inline constexpr uint32_t kFrame = 600;
-inline constexpr uint32_t kFlags = 604;
-inline constexpr uint32_t kNewFlags = 0x01u;
-inline constexpr uint32_t kSampled = 0x08u;
-inline constexpr uint32_t kFirstAnimation = 22824;
-static_assert(kFades + list16::kPayloads + list16::kNodes * fade::kSize == kFrame);
-}  // namespace shot
-static_assert(kSecondList + list16::kPayloads + list16::kNodes * fade::kSize == kShots);
-static_assert(kShots + list16::kPayloads + list16::kNodes * shot::kSize == kHold);
+// CameraShotView (a local of CameraSequence::Update, 72 bytes).
+namespace shot_view {
+inline constexpr uint32_t kSize = 72;
+inline constexpr uint32_t kEye = 16;
+inline constexpr uint32_t kTarget = 32;
+inline constexpr uint32_t kRoll = 64;
+inline constexpr uint32_t kZoom = 68;
+}  // namespace shot_view
+
+// The director's participants (a local of RaceCameras::Direct): up to four
+// {u16 driver number, u8 fallback byte, u32 vehicle}.
+namespace participants {
+inline constexpr uint32_t kCapacity = 4;
+inline constexpr uint16_t kNoDriver = 0xFFFFu;
+inline constexpr uint8_t kNoFallback = 0xFFu;
+inline constexpr uint32_t kRaceEntryCapacity = 14;  // the race's racer entries read
+inline constexpr uint32_t kCarEntryCount = 93;      // racer ids below this have car entries
+inline constexpr uint32_t kMarked = 0x400u;         // the vehicle's first word
+inline constexpr uint32_t kCounted = 0x2u;          // the car entry's flags (+3888)
+inline constexpr uint32_t kRacerId = 24;            // a race racer entry's words
+inline constexpr uint32_t kVehicleIndex = 20;
+}  // namespace participants
+
+// The driver's data item (data_tables::Item) words the director and the stage
+// view read.
+namespace driver_item {
+inline constexpr uint32_t kTable = 0x826C5CA0u;  // its word +16 + 3,008 x index is the item
+inline constexpr uint32_t kTableWord = 16;
+inline constexpr uint32_t kSize = 3008;
+inline constexpr uint32_t kFallback = 35;  // u8
+inline constexpr uint32_t kKind = 88;      // u16: 1 or 3 first
+}  // namespace driver_item
+
+// StageView (768 bytes).
+namespace stage_view {
+inline constexpr uint32_t kSize = 768;
+inline constexpr uint32_t kCars = 352;        // List16 of StageViewCar
+inline constexpr uint32_t kCarUsedHead = kCars + 68;  // +420
+inline constexpr uint32_t kCarCount = kCars + 72;     // +424
+inline constexpr uint32_t kCarPayloads = kCars + 76;  // +428
+inline constexpr uint32_t kShown = 748;       // position of the car being shown
+inline constexpr uint32_t kTicks = 752;
+inline constexpr uint32_t kState = 756;       // 0 showing, 1 swinging, 2 done
+inline constexpr uint32_t kShowing = 0;
+inline constexpr uint32_t kSwinging = 1;
+inline constexpr uint32_t kDone = 2;
+inline constexpr uint32_t kSwingStart = 0x826D82C4u;  // the tick count the swing began at
+inline constexpr uint32_t kGuard = 0x826D81F0u;       // MakeCar's statics: bits 0 and 1
+inline constexpr uint32_t kStaticUp = 0x826D81E0u;    // vec4 A
+inline constexpr uint32_t kStaticB = 0x826D81D0u;     // vec4 B
+inline constexpr uint32_t kOverlayAlpha = 0x826A50D4u;  // the first overlay fade slot's alpha: 0 counts ticks
+inline constexpr uint32_t kShowTicks = 29;   // a car is shown until its ticks reach this
+static_assert(kCarPayloads + 16 * 20 == kShown);
+}  // namespace stage_view
+
+// StageViewCar (20 bytes).
+namespace stage_car {
+inline constexpr uint32_t kSize = 20;
+inline constexpr uint32_t kViewport = 0;
+inline constexpr uint32_t kVehicle = 4;
+inline constexpr uint32_t kTicks = 8;
+inline constexpr uint32_t kScale = 12;  // f32
+inline constexpr uint32_t kState = 16;  // 0 showing, 3 shown
+inline constexpr uint32_t kShownState = 3;
+}  // namespace stage_car
+
+// The functions of the director, the sequence and the stage view.
+namespace sequence_fn {
+inline constexpr uint32_t kDirect = fn::kDirect;            // (r3 sequence, r4 viewport, r5 vehicle) -> r3
+inline constexpr uint32_t kTick = fn::kSequenceTick;        // (r3 sequence), slot 0 of 0x82006B3C
+inline constexpr uint32_t kStepInput = 0x82156248u;         // (r3 sequence)
+inline constexpr uint32_t kStepForward = 0x82155BF8u;       // (r3 sequence)
+inline constexpr uint32_t kStepBack = 0x82155CC0u;
+inline constexpr uint32_t kLoadShot = 0x82156B68u;          // (r3 destination shot, r4 source description)
+inline constexpr uint32_t kUpdate = fn::kSequenceUpdate;    // (r3 sequence) -> r3 1 playing
+inline constexpr uint32_t kPlay = 0x82155800u;              // CameraShot::Play(r3 shot, r4 view) -> r3 flags
+inline constexpr uint32_t kFadeStep = 0x82152290u;          // ScreenFadeEvent::Step(r3 event)
+inline constexpr uint32_t kStopNamedInMovie = fn::kStopNamedInMovie;  // the call's LR 0x82155BE0
+inline constexpr uint32_t kStopNamedInMovieReturn = 0x82155BE0u;
+// The in-race screen's functions (recording fakes until built).
+inline constexpr uint32_t kMovieInit = 0x82211848u;     // CameraMovie::Init(r3 slot): resets the slot
+inline constexpr uint32_t kMovieRequest = 0x822118E0u;  // CameraMovie::Request(r3 slot, r4 n, r5 m)
+inline constexpr uint32_t kMovieStart = 0x82211AB0u;    // CameraMovie::Start(r3 slot): each tick
+inline constexpr uint32_t kMovieRelease = 0x82211980u;  // CameraMovie::Release(r3 slot): once, at the end
+inline constexpr uint32_t kPackageHolder = 0x821067A0u;  // PackageHolder::PackageHolder(r3 holder)
+inline constexpr uint32_t kOverlaySet = 0x8209D038u;         // OverlayQuads::Set(r3 length, r4..r6 arguments, r7 0)
+inline constexpr uint32_t kOverlaySetToColour = 0x8209D0C8u;  // OverlayQuads::SetToColor, the same arguments
+}  // namespace sequence_fn
+
+namespace stage_view_fn {
+inline constexpr uint32_t kConstruct = 0x82155D90u;  // StageView::StageView(r3 object)
+inline constexpr uint32_t kActivate = fn::kStageViewActivate;  // (r3 object, r4 viewport, r5 vehicle) -> r3
+inline constexpr uint32_t kMakeCar = 0x82154108u;    // (r3 destination, r4 viewport, r5 vehicle)
+inline constexpr uint32_t kUpdate = fn::kStageViewUpdate;  // (r3 object), slot 0 of 0x820093C4
+inline constexpr uint32_t kShowCar = 0x82152E78u;    // (r3 car) -> r3 1 still shown
+}  // namespace stage_view_fn
+
+// --- The director ---
+// The race camera director (view mode 5), beyond the sequence, shot, fade
+// and participants blocks above: the shot description on the activation's
+// stack, the w words of the reset, a participant entry, the driver-number
+// table, the thirty scene scripts, the step buttons and the return address
+// of each call.
+namespace director {
 
 // The shot description the activation fills on its stack for LoadShot:
 // kind, vehicle, then a fade list.
@@ -716,26 +829,23 @@ namespace source {
 inline constexpr uint32_t kKind = 0;
 inline constexpr uint32_t kVehicle = 4;
 inline constexpr uint32_t kFades = 8;
-inline constexpr uint32_t kSize = kFades + list16::kPayloads + list16::kNodes * fade::kSize;  // 596
+inline constexpr uint32_t kSize = kFades + ::small_lists::list16::Size(fade::kSize);  // 596
 }  // namespace source
+// The w words the reset sets: every 16 bytes from +44 to +332 but +268.
+inline constexpr uint32_t kWFirst = 44;
+inline constexpr uint32_t kWLast = 332;
+inline constexpr uint32_t kWSkipped = 268;
+inline constexpr uint32_t kWideArgument = 255;  // a "w" event's three arguments
 
-// Participants: at most four {u16 driver number, u8 fallback byte, u32
-// vehicle}, from the current stage's racer slots.
+// A participant entry on Direct's stack (participants holds the limits):
+// {u16 driver number, u8 fallback byte, u32 vehicle}.
 namespace participant {
-inline constexpr uint32_t kMost = 4;
 inline constexpr uint32_t kSize = 8;
 inline constexpr uint32_t kDriver = 0;    // u16, 0xFFFF none
 inline constexpr uint32_t kFallback = 2;  // u8, 0xFF none
 inline constexpr uint32_t kVehicle = 4;
-inline constexpr uint32_t kCounted = 0x00000002u;  // the car entry's flags word
-inline constexpr uint32_t kMarked = 0x00000400u;   // the vehicle's first word
-inline constexpr uint32_t kMostRacerIds = ::race_data::racers::kEntryCount;  // 93 car entries
-inline constexpr uint32_t kMostRaceEntries = 14;
 inline constexpr uint32_t kRaceEntries = 2308;   // of the race object: racer entry pointers
-inline constexpr uint32_t kEntryVehicle = 20;    // an entry's vehicle index
-inline constexpr uint32_t kEntryRacer = 24;      // an entry's racer id
-inline constexpr uint32_t kItemFallback = 35;    // the driver's data item: u8
-inline constexpr uint32_t kItemKind = 88;        // u16; 1 and 3 go first when marked
+static_assert(participants::kCarEntryCount == ::race_data::racers::kEntryCount);
 }  // namespace participant
 
 // The driver numbers that choose a scene; any other leaves the choice to
@@ -827,8 +937,7 @@ constexpr SceneScript Scene(const ShotScript (&shots)[N], int32_t screen) {
 }
 }  // namespace scripts
 
-inline constexpr uint32_t kSceneCount = 30;
-inline constexpr SceneScript kScenes[kSceneCount] = {
+inline constexpr SceneScript kScenes[sequence::kSceneCount] = {
     scripts::Scene(scripts::kScene0, kHidden),      scripts::Scene(scripts::kScene1, kNoScreen),
     scripts::Scene(scripts::kScene2, 3),            scripts::Scene(scripts::kScene3, kHidden),
     scripts::Scene(scripts::kScene4, kHidden),      scripts::Scene(scripts::kScene5, kHidden),
@@ -857,35 +966,23 @@ inline constexpr uint32_t kPadInactive = 1;
 inline constexpr uint32_t kActionSlot = 12;
 inline constexpr uint32_t kForwardAction = 164;
 inline constexpr uint32_t kBackAction = 163;
-// StepInput's place in the class table: the title leaves the table's second
-// word open; this port puts it there and calls it directly.
-inline constexpr uint32_t kInputSlot = 1;
 }  // namespace step
+
+// The functions the director calls beyond sequence_fn's.
+namespace fn {
+inline constexpr uint32_t kFadeInsert = 0x82154378u;   // FadeList::Insert(r3 list, r4 source, r5 position)
+inline constexpr uint32_t kFadeGet = 0x82154300u;      // FadeList::Get(r3 out, r4 list, r5 index)
+inline constexpr uint32_t kShotInsert = 0x821543E8u;   // ShotList::Insert(r3 list, r4 source, r5 position)
+inline constexpr uint32_t kAnimsLoad = 0x82150B10u;    // CameraAnims::Load(r3 id)
+inline constexpr uint32_t kDriverItem = 0x82117178u;   // DataTables::Item(r3 index) -> r3
+inline constexpr uint32_t kVehicleGet = 0x820C0468u;   // Vehicle::Get(r3 index) -> r3
+}  // namespace fn
 
 // CameraSequence::Tick's frame: 16 bytes, no register kept, so that
 // CameraSequence::Update has task::kSequenceFrames - 16 of the 48.
 inline constexpr uint32_t kTickFrame = 16;
 static_assert(kTickFrame < task::kSequenceFrames);
 
-// The functions.
-namespace fn {
-inline constexpr uint32_t kDirect = 0x82156CC0u;       // (r3 sequence, r4 viewport, r5 vehicle) -> r3
-inline constexpr uint32_t kTick = 0x821561F8u;         // slot 0 of class_table::kDirector
-inline constexpr uint32_t kStepInput = 0x82156248u;    // (r3 sequence)
-inline constexpr uint32_t kStepForward = 0x82155BF8u;  // (r3 sequence)
-inline constexpr uint32_t kStepBack = 0x82155CC0u;     // (r3 sequence)
-inline constexpr uint32_t kLoadShot = 0x82156B68u;     // (r3 shot, r4 description)
-inline constexpr uint32_t kUpdate = 0x82155A28u;       // CameraSequence::Update(r3) -> r3 1 playing
-inline constexpr uint32_t kFadeInsert = 0x82154378u;   // FadeList::Insert(r3 list, r4 source, r5 position)
-inline constexpr uint32_t kFadeGet = 0x82154300u;      // FadeList::Get(r3 out, r4 list, r5 index)
-inline constexpr uint32_t kShotInsert = 0x821543E8u;   // ShotList::Insert(r3 list, r4 source, r5 position)
-inline constexpr uint32_t kAnimsLoad = 0x82150B10u;    // CameraAnims::Load(r3 id)
-inline constexpr uint32_t kHolderInit = 0x821067A0u;   // PackageHolder::PackageHolder(r3)
-inline constexpr uint32_t kDriverItem = 0x82117178u;   // DataTables::Item(r3 index) -> r3
-inline constexpr uint32_t kVehicleGet = 0x820C0468u;   // Vehicle::Get(r3 index) -> r3
-inline constexpr uint32_t kScreenInit = 0x82211848u;   // CameraMovie::Init(r3 slot)
-inline constexpr uint32_t kScreenRequest = 0x822118E0u;  // CameraMovie::Request(r3 slot, r4 n, r5 m)
-}  // namespace fn
 
 // The return address of each call.
 namespace calls {
