@@ -1,7 +1,4 @@
-// Translated functions: the race camera director's per-tick operation and
-// its step buttons. CameraSequence::Tick plays the shots through
-// CameraSequence::Update and, when the last shot has finished or there is no
-// scene, sets the cameras' finished bit of the stage list. StepInput asks
+// Translated functions: the race camera director's step buttons. StepInput asks
 // player 0's pad for the two step actions and steps the playing shot one
 // frame forward or back (StepForward, StepBack) while the shot has been
 // sampled.
@@ -17,14 +14,11 @@
 #include "race_cameras_task_steps.h"
 #include "records/race_cameras.h"
 
-PPC_FUNC(sub_82155A28);  // CameraSequence::Update
 PPC_FUNC(sub_82155BF8);  // CameraSequence::StepForward
 PPC_FUNC(sub_82155CC0);  // CameraSequence::StepBack
 
 using namespace ppc_ops;
-using race_cameras_task_steps::Field;
 using race_cameras_task_steps::LoadGlobal;
-using race_cameras_task_steps::RaceData;
 
 namespace {
 
@@ -73,27 +67,6 @@ void StepEvents(PPCContext& ctx, uint8_t* base, uint32_t shot, int32_t delta) {
 }
 
 }  // namespace
-
-// sub_821561F8 CameraSequence::Tick(r3 sequence), slot 0 of 0x82006B3C:
-// with a scene, CameraSequence::Update; while it answers non-zero nothing
-// more. Otherwise bit 0x01 of the stage list's word +1220 is set. A frame of
-// 16 bytes keeps no register (race_cameras::director::kTickFrame).
-PPC_FUNC_IMPL(__imp__sub_821561F8) {
-    guest_frames::Open(ctx, base, dr::kTickFrame, 0);
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r3) + sq::kScene);                // lwz r11,352(r3)
-    if (static_cast<int32_t>(U32(ctx.r11)) != sq::kNoScene) {        // cmpwi cr6,r11,-1; beq cr6
-        Call(ctx, base, &sub_82155A28, dr::calls::kTickUpdate);      // CameraSequence::Update
-        if (U32(ctx.r3) != 0) {                                      // cmpwi cr6,r3,0; bne cr6
-            guest_frames::Close(ctx, base, dr::kTickFrame, 0);
-            return;
-        }
-    }
-    ctx.r11 = RaceData(ctx, base);
-    ctx.r10 = PPC_LOAD_U32(Field(ctx.r11, rc::race::kStageFlags));   // lwz r10,1220 of the stage list
-    ctx.r10 = U32(ctx.r10) | rc::race::kCamerasFinished;             // ori r10,r10,1
-    PPC_STORE_U32(Field(ctx.r11, rc::race::kStageFlags), U32(ctx.r10));
-    guest_frames::Close(ctx, base, dr::kTickFrame, 0);
-}
 
 // sub_82156248 CameraSequence::StepInput(r3 sequence): hold := 1; with
 // player 0's pad entry's state not 1, action 164 steps forward and action 163

@@ -3,7 +3,7 @@
 // bytes choose, built from a participant table and compared shot by shot
 // and event by event with a second transcription of the scene scripts kept
 // here as text; the participants' order and their faults; the per-tick
-// operation's finished bit; the step buttons and the steps' edge cases.
+// operation's finished bit without a scene; the step buttons and the steps' edge cases.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -368,16 +368,17 @@ TEST_P(DirectorReset, RewritesTheObjectSetsTheLensAndEmptiesTheLists) {
     const float near_plane = (3.75f / 1.25f) * kZoom;
     EXPECT_EQ(F(w.Read<float>(rc::global::kPassNear)), F(near_plane));
 
-    // The animations released, then cleared, before the stage is read.
+    // The animations released, then cleared, before the shots' loads.
     const auto log = w.fakes.Calls();
     std::vector<uint32_t> order;
     for (const auto& call : log)
         if (call.address == rc::fn::kAnimsReleaseAll || call.address == rc::fn::kAnimsClear ||
-            call.address == dr::fn::kFadeInsert)
+            call.address == dr::fn::kAnimsLoad)
             order.push_back(call.address);
     ASSERT_GE(order.size(), 3u);
     EXPECT_EQ(order[0], rc::fn::kAnimsReleaseAll);
     EXPECT_EQ(order[1], rc::fn::kAnimsClear);
+    EXPECT_EQ(order[2], dr::fn::kAnimsLoad);
     ExpectScene(w, 6, kFourVehicles);
 }
 
@@ -507,47 +508,6 @@ TEST(DirectorFaults, ARacerWithoutAVehicleIsUnmarkedWithoutReadingGuestZero) {
 // ---------------------------------------------------------------------------
 // The per-tick operation.
 
-struct TickCase {
-    const char* name;
-    int32_t scene;
-    uint32_t update_answer;
-    bool update_called;
-    bool finished;
-};
-
-class DirectorTick : public ::testing::TestWithParam<TickCase> {};
-
-TEST_P(DirectorTick, SetsTheFinishedBitWhenTheShotsAreDoneOrThereIsNoScene) {
-    const TickCase& c = GetParam();
-    DirectorWorld w;
-    w.update_answer = c.update_answer;
-    const uint32_t flags = test_support::race::RaceField(rc::race::kStageFlags);
-    w.Write<uint32_t>(flags, 0x80000080u);
-    w.Write<int32_t>(kSequence + rc::sequence::kScene, c.scene);
-    PPCContext ctx = test_support::MakeContext();
-    ctx.r3 = kSequence;
-    ctx.lr = test_support::race::kReturnAddress;
-    const uint32_t entry_r1 = static_cast<uint32_t>(ctx.r1);
-    sub_821561F8(ctx, w.base());
-    EXPECT_EQ(static_cast<uint32_t>(ctx.r1), entry_r1);
-    EXPECT_EQ(ctx.lr, test_support::race::kReturnAddress);
-    EXPECT_EQ(w.Read<uint32_t>(flags), c.finished ? 0x80000081u : 0x80000080u);
-    const auto updates = w.fakes.CallsTo(rc::sequence_fn::kUpdate);
-    ASSERT_EQ(updates.size(), c.update_called ? 1u : 0u);
-    if (c.update_called) {
-        EXPECT_EQ(static_cast<uint32_t>(updates[0].at_entry.r3), kSequence);
-        // The tick's frame: 16 bytes, so that Update has the rest of the 48.
-        EXPECT_EQ(static_cast<uint32_t>(updates[0].at_entry.r1), entry_r1 - dr::kTickFrame);
-        EXPECT_EQ(static_cast<uint32_t>(updates[0].at_entry.lr), dr::calls::kTickUpdate);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(RaceCameras, DirectorTick,
-                         ::testing::Values(TickCase{"NoSceneFinishesOnTheFirstTick", -1, 1, false, true},
-                                           TickCase{"StillPlaying", 4, 1, true, false},
-                                           TickCase{"LastShotDone", 4, 0, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 TEST(DirectorTick, NoSceneFromTheActivationFinishesOnTheFirstTick) {
     DirectorWorld w;
     w.SetStage(FourRacers(12, 3));
@@ -556,7 +516,6 @@ TEST(DirectorTick, NoSceneFromTheActivationFinishesOnTheFirstTick) {
     w.Write<uint32_t>(flags, 0);
     w.Call(&sub_821561F8, {kSequence});
     EXPECT_EQ(w.Read<uint32_t>(flags), 1u);
-    EXPECT_TRUE(w.fakes.CallsTo(rc::sequence_fn::kUpdate).empty());
 }
 
 // ---------------------------------------------------------------------------

@@ -75,26 +75,11 @@ DirectorWorld::DirectorWorld(ConstantSet constants) : RaceCamerasWorld(constants
     Write<float>(Viewport(0, rc::view::kNearNumerator), 3.75f);
     Write<float>(Viewport(0, rc::view::kNearDenominator), 1.25f);
 
-    const auto insert = [this](uint32_t size) {
-        return [this, size](PPCContext& ctx, uint8_t*) {
-            lists::Insert(image, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4),
-                          static_cast<int16_t>(ctx.r5), size);
-        };
-    };
-    fakes.BindBody(dr::fn::kFadeInsert, insert(rc::fade::kSize));
-    fakes.BindBody(dr::fn::kShotInsert, insert(rc::shot::kSize));
-    fakes.BindBody(dr::fn::kFadeGet, [this](PPCContext& ctx, uint8_t*) {
-        const uint32_t from = lists::PayloadAt(image, static_cast<uint32_t>(ctx.r4), static_cast<uint32_t>(ctx.r5),
-                                               rc::fade::kSize);
-        for (uint32_t k = 0; k < rc::fade::kSize; k += 4)
-            Write<uint32_t>(static_cast<uint32_t>(ctx.r3) + k, Read<uint32_t>(from + k));
-    });
     fakes.BindBody(dr::fn::kAnimsLoad);
     fakes.BindBody(rc::fn::kAnimsReleaseAll);
     fakes.BindBody(rc::fn::kAnimsClear);
     fakes.BindBody(rc::sequence_fn::kMovieInit);
     fakes.BindBody(rc::sequence_fn::kMovieRequest);
-    fakes.BindBody(rc::sequence_fn::kUpdate, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = update_answer; });
 
     // Player 0's pad and its mapper.
     Write<uint32_t>(dr::step::kPlayerPads, kPlayerPad);

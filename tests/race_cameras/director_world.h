@@ -1,11 +1,10 @@
 // The director's world: the race cameras' world with a race object, racer
 // entries and vehicles behind Vehicle::Get, the drivers' data items behind
 // DataTables::Item, a current stage in the race data's stage list, and
-// recording fakes at the director's callees that other parts build: the
-// lists' typed inserts and reads (answering as the lists' rules say, written
-// here from those rules), the camera animations' load, release and clear,
-// the in-race screen's two calls, the resource package's constructor,
-// CameraSequence::Update (answering `update_answer`), the lens function
+// recording fakes at the director's callees that other parts build or test:
+// the camera animations' load, release and clear,
+// the in-race screen's two calls, the resource package's constructor, the
+// lens function
 // (answering kZoom) and player 0's action mapper (slot 12 answering from
 // `actions`).
 #pragma once
@@ -60,14 +59,13 @@ public:
     // Runs RaceCameras::Direct with viewport 0 and vehicle 0.
     PPCContext Direct() const;
 
-    // The CameraSequence::Update fake's answer.
-    uint32_t update_answer = 1;
     // The actions player 0's mapper reports as triggered.
     std::set<uint32_t> actions;
 };
 
-// The lists as their rules say (host side, for the fakes and for reading
-// back): link a node at position p, a payload's address, the i-th payload.
+// The lists as their rules say, host side, for laying out a test's shots and
+// reading back the director's: link a node at position p, the i-th payload's
+// address, the count, an insert.
 namespace lists {
 void Reset(const GuestImage& image, uint32_t list);
 void Link(const GuestImage& image, uint32_t list, int16_t p);

@@ -978,10 +978,6 @@ inline constexpr uint32_t kDriverItem = 0x82117178u;   // DataTables::Item(r3 in
 inline constexpr uint32_t kVehicleGet = 0x820C0468u;   // Vehicle::Get(r3 index) -> r3
 }  // namespace fn
 
-// CameraSequence::Tick's frame: 16 bytes, no register kept, so that
-// CameraSequence::Update has task::kSequenceFrames - 16 of the 48.
-inline constexpr uint32_t kTickFrame = 16;
-static_assert(kTickFrame < task::kSequenceFrames);
 
 
 // The return address of each call.
@@ -1006,8 +1002,6 @@ inline constexpr uint32_t kScreenRequest = 0x82157164u;
 inline constexpr uint32_t kLoadFadeGet = 0x82156BECu;
 inline constexpr uint32_t kLoadFadeInsert = 0x82156C00u;
 inline constexpr uint32_t kLoadAnimation = 0x82156C20u;
-// CameraSequence::Tick.
-inline constexpr uint32_t kTickUpdate = 0x8215620Cu;
 // CameraSequence::StepInput.
 inline constexpr uint32_t kInputForwardAsk = 0x8215628Cu;
 inline constexpr uint32_t kInputForward = 0x8215629Cu;
@@ -1016,4 +1010,13 @@ inline constexpr uint32_t kInputBack = 0x821562CCu;
 }  // namespace calls
 }  // namespace director
 
+}  // namespace race_cameras
+
+// ---------------------------------------------------------------------------
+// The camera sequence's steps: the title words CameraShot::Play reads.
+namespace race_cameras {
+namespace sequence_words {
+inline constexpr uint32_t kAxisScale = 0x82001BE0u;  // the pose's z (eye and target) is scaled by it
+inline constexpr uint32_t kRollScale = 0x82002948u;  // the sampled roll to the viewport's unit
+}  // namespace sequence_words
 }  // namespace race_cameras
