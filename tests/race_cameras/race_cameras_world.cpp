@@ -48,7 +48,7 @@ VehicleState DefaultVehicle(uint32_t index) {
             {1795, 1305, 4225, 88}, 41.0f};
 }
 
-RaceCamerasWorld::RaceCamerasWorld(ConstantSet constants)
+RaceCamerasWorld::RaceCamerasWorld(ConstantSet constants, bool fake_director)
     : image(test_support::race::MakeRaceImage({.constants = constants})), constants_(constants) {
     test_support::camera::WriteCameraWords(image, {.constants = constants});
     test_support::camera::BindVideoOutputChain(fakes);
@@ -84,8 +84,10 @@ RaceCamerasWorld::RaceCamerasWorld(ConstantSet constants)
     // The later issues' functions the task calls: activations answer the
     // object they were given.
     const auto answer_object = [](PPCContext&, uint8_t*) {};
-    for (const uint32_t f : {rc::fn::kStageViewActivate, rc::fn::kTracksideActivate, rc::fn::kDirect})
+    for (const uint32_t f : {rc::fn::kStageViewActivate, rc::fn::kTracksideActivate})
         fakes.Bind(f, answer_object);
+    // The director's activation is built: its stand-in runs this body.
+    if (fake_director) fakes.BindBody(rc::fn::kDirect, answer_object);
     for (const uint32_t f : {rc::fn::kTracksidePreload, rc::fn::kAnimsClear, rc::fn::kAnimsReleaseAll,
                              rc::fn::kSceneryFreeEntries, rc::fn::kSceneryDestroy})
         fakes.Bind(f);

@@ -67,7 +67,9 @@ VehicleState DefaultVehicle(uint32_t index);
 
 class RaceCamerasWorld {
 public:
-    explicit RaceCamerasWorld(ConstantSet constants = ConstantSet::kScrambled);
+    // `fake_director`: the director's activation answers as a fake (the
+    // director's own tests run the real one).
+    explicit RaceCamerasWorld(ConstantSet constants = ConstantSet::kScrambled, bool fake_director = true);
     RaceCamerasWorld(const RaceCamerasWorld&) = delete;
     RaceCamerasWorld& operator=(const RaceCamerasWorld&) = delete;
 

@@ -12,8 +12,10 @@
 // build each part of the area; add a part's own words in its block.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "records/camera_animations.h"
 #include "records/game_modes.h"
 #include "records/message_tables.h"
 #include "records/race_data.h"
@@ -812,6 +814,201 @@ inline constexpr uint32_t kMakeCar = 0x82154108u;    // (r3 destination, r4 view
 inline constexpr uint32_t kUpdate = fn::kStageViewUpdate;  // (r3 object), slot 0 of 0x820093C4
 inline constexpr uint32_t kShowCar = 0x82152E78u;    // (r3 car) -> r3 1 still shown
 }  // namespace stage_view_fn
+
+// --- The director ---
+// The race camera director (view mode 5), beyond the sequence, shot, fade
+// and participants blocks above: the shot description on the activation's
+// stack, the w words of the reset, a participant entry, the driver-number
+// table, the thirty scene scripts, the step buttons and the return address
+// of each call.
+namespace director {
+
+// The shot description the activation fills on its stack for LoadShot:
+// kind, vehicle, then a fade list.
+namespace source {
+inline constexpr uint32_t kKind = 0;
+inline constexpr uint32_t kVehicle = 4;
+inline constexpr uint32_t kFades = 8;
+inline constexpr uint32_t kSize = kFades + ::small_lists::list16::Size(fade::kSize);  // 596
+}  // namespace source
+// The w words the reset sets: every 16 bytes from +44 to +332 but +268.
+inline constexpr uint32_t kWFirst = 44;
+inline constexpr uint32_t kWLast = 332;
+inline constexpr uint32_t kWSkipped = 268;
+inline constexpr uint32_t kWideArgument = 255;  // a "w" event's three arguments
+
+// A participant entry on Direct's stack (participants holds the limits):
+// {u16 driver number, u8 fallback byte, u32 vehicle}.
+namespace participant {
+inline constexpr uint32_t kSize = 8;
+inline constexpr uint32_t kDriver = 0;    // u16, 0xFFFF none
+inline constexpr uint32_t kFallback = 2;  // u8, 0xFF none
+inline constexpr uint32_t kVehicle = 4;
+inline constexpr uint32_t kRaceEntries = 2308;   // of the race object: racer entry pointers
+static_assert(participants::kCarEntryCount == ::race_data::racers::kEntryCount);
+}  // namespace participant
+
+// The driver numbers that choose a scene; any other leaves the choice to
+// the first participant's fallback byte (kFallbackScenes by byte, -1 above).
+struct DriverScene {
+    uint16_t driver;
+    int8_t scene;
+};
+inline constexpr DriverScene kDriverScenes[] = {
+    {0xFFFF, 0}, {27, 6},   {28, 6},   {181, 7},  {182, 7},  {376, 8},  {377, 9},  {378, 10}, {379, 11},
+    {380, 12},   {381, 13}, {382, 26}, {383, 16}, {384, 17}, {385, 18}, {386, 19}, {387, 19}, {388, 19},
+    {389, 14},   {390, 15}, {391, 27}, {392, 20}, {393, 23}, {394, 24}, {395, 25}, {396, 21}, {397, 22},
+    {398, 28},   {399, 29},
+};
+inline constexpr int8_t kFallbackScenes[] = {0, 2, 1};
+
+// A scene script: its shots in order, each a kind and its fade events, and
+// the scene's in-race screen.
+struct FadeScript {
+    uint16_t start;
+    uint16_t end;
+    uint8_t kind;   // 0, or 1 (F)
+    bool wide;      // w: arguments 255, 255, 255, else 0, 0, 0
+};
+struct ShotScript {
+    uint8_t kind;
+    uint8_t fade_count;
+    const FadeScript* fades;
+};
+inline constexpr int32_t kHidden = -1;    // ShowMovie's "hide"
+inline constexpr int32_t kNoScreen = -2;  // the screen is not touched
+struct SceneScript {
+    uint8_t shot_count;
+    const ShotScript* shots;
+    int32_t screen;
+};
+
+namespace scripts {
+inline constexpr FadeScript kShot9[] = {{0, 29, 0, false}, {120, 149, 1, false}};
+inline constexpr FadeScript kShot8[] = {
+    {0, 39, 0, false}, {90, 104, 0, true}, {105, 119, 0, true}, {120, 134, 0, true}, {210, 249, 1, false}};
+inline constexpr FadeScript kShot10[] = {
+    {0, 39, 0, false}, {110, 124, 0, true}, {125, 139, 0, true}, {140, 155, 0, true}, {240, 269, 1, false}};
+inline constexpr FadeScript kShot11[] = {{0, 29, 0, false}, {50, 64, 0, true}, {65, 79, 0, true}, {80, 125, 0, true}};
+inline constexpr FadeScript kShot14[] = {{30, 44, 0, true}, {45, 59, 0, true}, {60, 75, 0, true}, {210, 239, 1, false}};
+inline constexpr FadeScript kShot12[] = {{30, 44, 0, true}, {45, 59, 0, true}, {60, 75, 0, true}};
+inline constexpr FadeScript kShot15[] = {{30, 44, 0, true}, {45, 59, 0, true}, {60, 75, 0, true}, {240, 269, 1, false}};
+inline constexpr FadeScript kShot0[] = {{0, 39, 0, false},    {145, 154, 0, true}, {155, 164, 0, true}, {310, 319, 0, true},
+                                        {320, 329, 0, true},  {330, 344, 0, true}, {450, 509, 1, false}};
+inline constexpr FadeScript kShot1[] = {
+    {0, 39, 0, false}, {330, 344, 0, true}, {345, 359, 0, true}, {360, 374, 0, true}, {450, 509, 1, false}};
+inline constexpr FadeScript kShot3[] = {{0, 39, 0, false},   {90, 99, 1, true},   {100, 109, 0, true}, {160, 169, 1, true},
+                                        {170, 179, 0, true}, {230, 239, 1, true}, {240, 249, 0, true}, {280, 289, 1, true},
+                                        {290, 299, 0, true}, {330, 339, 1, true}, {340, 349, 0, true}, {450, 509, 1, false}};
+inline constexpr FadeScript kShot5[] = {{0, 39, 0, false},    {145, 154, 0, true}, {155, 164, 0, true}, {310, 319, 0, true},
+                                        {320, 329, 0, true},  {330, 354, 0, true}, {450, 509, 1, false}};
+inline constexpr FadeScript kShot2[] = {{0, 39, 0, false},   {110, 119, 1, true}, {120, 129, 0, true}, {230, 239, 1, true},
+                                        {240, 249, 0, true}, {280, 289, 1, true}, {290, 299, 0, true}, {330, 339, 1, true},
+                                        {340, 349, 0, true}, {450, 509, 1, false}};
+inline constexpr FadeScript kShot4[] = {{0, 39, 0, false}, {240, 329, 1, true}, {330, 349, 0, true}, {450, 509, 1, false}};
+inline constexpr FadeScript kShot6[] = {{0, 39, 0, false},    {60, 84, 1, false},  {100, 149, 0, false},
+                                        {150, 174, 1, false}, {190, 209, 0, false}, {480, 509, 1, false}};
+inline constexpr FadeScript kShot7[] = {{0, 39, 0, false},    {70, 79, 0, true},   {80, 89, 0, true},   {120, 129, 0, true},
+                                        {130, 139, 0, true},  {140, 149, 0, true}, {180, 189, 0, true}, {190, 199, 0, true},
+                                        {210, 219, 0, true},  {220, 229, 0, true}, {230, 239, 0, true}, {240, 249, 0, true},
+                                        {340, 349, 0, true},  {355, 364, 0, true}, {480, 509, 1, false}};
+
+template <size_t N>
+constexpr ShotScript Shot(uint8_t kind, const FadeScript (&fades)[N]) {
+    return {kind, static_cast<uint8_t>(N), fades};
+}
+inline constexpr ShotScript kScene0[] = {Shot(9, kShot9)};
+inline constexpr ShotScript kScene1[] = {Shot(8, kShot8)};
+inline constexpr ShotScript kScene2[] = {Shot(10, kShot10)};
+inline constexpr ShotScript kScene3[] = {Shot(11, kShot11), Shot(14, kShot14)};
+inline constexpr ShotScript kScene4[] = {Shot(11, kShot11), Shot(12, kShot12), Shot(15, kShot15)};
+inline constexpr ShotScript kScene5[] = {Shot(11, kShot11), Shot(12, kShot12), Shot(13, kShot12), Shot(15, kShot15)};
+inline constexpr ShotScript kSceneKind0[] = {Shot(0, kShot0)};
+inline constexpr ShotScript kSceneKind1[] = {Shot(1, kShot1)};
+inline constexpr ShotScript kSceneKind3[] = {Shot(3, kShot3)};
+inline constexpr ShotScript kSceneKind5[] = {Shot(5, kShot5)};
+inline constexpr ShotScript kSceneKind2[] = {Shot(2, kShot2)};
+inline constexpr ShotScript kSceneKind4[] = {Shot(4, kShot4)};
+inline constexpr ShotScript kSceneKind6[] = {Shot(6, kShot6)};
+inline constexpr ShotScript kSceneKind7[] = {Shot(7, kShot7)};
+template <size_t N>
+constexpr SceneScript Scene(const ShotScript (&shots)[N], int32_t screen) {
+    return {static_cast<uint8_t>(N), shots, screen};
+}
+}  // namespace scripts
+
+inline constexpr SceneScript kScenes[sequence::kSceneCount] = {
+    scripts::Scene(scripts::kScene0, kHidden),      scripts::Scene(scripts::kScene1, kNoScreen),
+    scripts::Scene(scripts::kScene2, 3),            scripts::Scene(scripts::kScene3, kHidden),
+    scripts::Scene(scripts::kScene4, kHidden),      scripts::Scene(scripts::kScene5, kHidden),
+    scripts::Scene(scripts::kScene3, 1),            scripts::Scene(scripts::kScene3, 2),
+    scripts::Scene(scripts::kSceneKind0, 4),        scripts::Scene(scripts::kSceneKind0, 5),
+    scripts::Scene(scripts::kSceneKind0, 6),        scripts::Scene(scripts::kSceneKind1, 7),
+    scripts::Scene(scripts::kSceneKind1, 8),        scripts::Scene(scripts::kSceneKind1, 9),
+    scripts::Scene(scripts::kSceneKind3, 18),       scripts::Scene(scripts::kSceneKind3, 19),
+    scripts::Scene(scripts::kSceneKind0, 15),       scripts::Scene(scripts::kSceneKind0, 16),
+    scripts::Scene(scripts::kSceneKind0, 17),       scripts::Scene(scripts::kScene4, 20),
+    scripts::Scene(scripts::kSceneKind5, 10),       scripts::Scene(scripts::kSceneKind5, 11),
+    scripts::Scene(scripts::kSceneKind5, 12),       scripts::Scene(scripts::kSceneKind1, 22),
+    scripts::Scene(scripts::kSceneKind1, 23),       scripts::Scene(scripts::kSceneKind1, 24),
+    scripts::Scene(scripts::kSceneKind2, 13),       scripts::Scene(scripts::kSceneKind4, 21),
+    scripts::Scene(scripts::kSceneKind6, 14),       scripts::Scene(scripts::kSceneKind7, kHidden),
+};
+
+// The step buttons: player 0's pad (the player-to-pad words) names its
+// {action mapper, state} entry; slot 12 of the mapper asks for an action.
+namespace step {
+inline constexpr uint32_t kPlayerPads = 0x826BABA4u;
+inline constexpr uint32_t kPads = 0x826BAB80u;
+inline constexpr uint32_t kPadSize = 8;
+inline constexpr uint32_t kPadState = 4;
+inline constexpr uint32_t kPadInactive = 1;
+inline constexpr uint32_t kActionSlot = 12;
+inline constexpr uint32_t kForwardAction = 164;
+inline constexpr uint32_t kBackAction = 163;
+}  // namespace step
+
+// The functions the director calls beyond sequence_fn's.
+namespace fn {
+inline constexpr uint32_t kFadeInsert = 0x82154378u;   // FadeList::Insert(r3 list, r4 source, r5 position)
+inline constexpr uint32_t kFadeGet = 0x82154300u;      // FadeList::Get(r3 out, r4 list, r5 index)
+inline constexpr uint32_t kShotInsert = 0x821543E8u;   // ShotList::Insert(r3 list, r4 source, r5 position)
+inline constexpr uint32_t kAnimsLoad = 0x82150B10u;    // CameraAnims::Load(r3 id)
+inline constexpr uint32_t kDriverItem = 0x82117178u;   // DataTables::Item(r3 index) -> r3
+inline constexpr uint32_t kVehicleGet = 0x820C0468u;   // Vehicle::Get(r3 index) -> r3
+}  // namespace fn
+
+
+
+// The return address of each call.
+namespace calls {
+// RaceCameras::Direct.
+inline constexpr uint32_t kHolder = 0x82156D48u;
+inline constexpr uint32_t kLens = 0x82156D5Cu;  // the display object's slot 7; +16, +28, +40 after it
+inline constexpr uint32_t kSetNear = 0x82156DA4u;
+inline constexpr uint32_t kTarget = 0x82156DB4u;
+inline constexpr uint32_t kReleaseAll = 0x82156E38u;
+inline constexpr uint32_t kClear = 0x82156E3Cu;
+inline constexpr uint32_t kStageCopy = 0x82156E90u;
+inline constexpr uint32_t kRacerCount = 0x82156EC0u;
+inline constexpr uint32_t kVehicleGet = 0x82156EF8u;
+inline constexpr uint32_t kDriverItem = 0x82156F40u;
+inline constexpr uint32_t kFadeInsert = 0x821570E0u;
+inline constexpr uint32_t kLoadShot = 0x82157110u;
+inline constexpr uint32_t kShotInsert = 0x82157128u;
+inline constexpr uint32_t kScreenInit = 0x82157150u;
+inline constexpr uint32_t kScreenRequest = 0x82157164u;
+// CameraSequence::LoadShot.
+inline constexpr uint32_t kLoadFadeGet = 0x82156BECu;
+inline constexpr uint32_t kLoadFadeInsert = 0x82156C00u;
+inline constexpr uint32_t kLoadAnimation = 0x82156C20u;
+// CameraSequence::StepInput.
+inline constexpr uint32_t kInputForwardAsk = 0x8215628Cu;
+inline constexpr uint32_t kInputForward = 0x8215629Cu;
+inline constexpr uint32_t kInputBackAsk = 0x821562BCu;
+inline constexpr uint32_t kInputBack = 0x821562CCu;
+}  // namespace calls
+}  // namespace director
 
 }  // namespace race_cameras
 
