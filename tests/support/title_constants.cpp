@@ -424,6 +424,12 @@ std::vector<TitleWord> BuildTitleWords() {
     k(rw::kLookBackHeight, 1.5f, 1.5419922f);
     k(rw::kFollowRate, 0.25f, 0.2631836f);
     k(rw::kPivotY, 1.0f, 0.9433594f);
+    // The stage view.
+    namespace sv = stage_view_words;
+    k(sv::kEyeBase, 0.5f, 0.53222656f);
+    word(sv::kAngle, 0x3FD66666u, 0x3FD7C24Eu);  // 0.35, 0.37123456789012343
+    word(sv::kAngle + 4, 0x66666666u, 0xA20EE5BCu);
+    k(sv::kSwingRate, 1.0f / 90.0f, 0.011474609f);
     return words;
 }
 

@@ -512,6 +512,16 @@ inline constexpr uint32_t kFollowRate = 0x82002CBCu;   // 0.25: the chase view's
 inline constexpr uint32_t kPivotY = 0x82008290u;       // 1: the chase pivot's y
 }  // namespace race_camera_words
 
+// The stage view's words (plausible values in the comments). It also reads
+// K(0x82000A30), K(0x82000A34), K(0x82001BE4), K(0x82002208), K(0x820021E8),
+// K(0x8200295C), K(0x820029D8), K(0x82002A14), K(0x82002CCC) and
+// K(0x82008290), which earlier groups hold.
+namespace stage_view_words {
+inline constexpr uint32_t kEyeBase = 0x82008230u;   // 0.5: added to the scaled width
+inline constexpr uint32_t kAngle = 0x820093A8u;     // a double, 0.35: the eye's angle about the car (two words)
+inline constexpr uint32_t kSwingRate = 0x820029E8u;  // 1/90: the swing's t per tick
+}  // namespace stage_view_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
