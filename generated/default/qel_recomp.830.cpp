@@ -98,19 +98,19 @@ void ResetList(PPCContext& ctx, uint8_t* base, uint32_t list) {
 // class table, +16 and +20 cleared, the target block's w words K30, the car
 // walk and the tick counter 0, the state, and the empty car list.
 void Reset(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t state) {
-    ctx.r11 = Lis(rc::class_table::kStageView);                                // lis r11,-32256
-    ctx.r11 = Join(ctx.r11, Low(rc::class_table::kStageView));                 // addi r11,r11,-27708
-    PPC_STORE_U32(object + rc::object::kClass, Low32(ctx.r11));                // stw r11,0(r3)
-    ctx.r10 = 0;                                                               // li r10,0
-    PPC_STORE_U32(object + rc::object::kVehicle, Low32(ctx.r10));              // stw r10,16(r3)
-    PPC_STORE_U32(object + rc::object::kViewport, Low32(ctx.r10));             // stw r10,20(r3)
-    ctx.r9 = LoadWord(ctx, base, rc::k::kOne);                                 // lwz r9,K30(r11)
+    ctx.r11 = Lis(rc::class_table::kStageView);                                   // lis r11,-32256
+    ctx.r11 = Join(ctx.r11, Low(rc::class_table::kStageView));                    // addi r11,r11,-27708
+    PPC_STORE_U32(object + rc::object::kClass, Low32(ctx.r11));                   // stw r11,0(r3)
+    ctx.r10 = 0;                                                                  // li r10,0
+    PPC_STORE_U32(object + rc::object::kVehicle, Low32(ctx.r10));                 // stw r10,16(r3)
+    PPC_STORE_U32(object + rc::object::kViewport, Low32(ctx.r10));                // stw r10,20(r3)
+    ctx.r9 = LoadWord(ctx, base, rc::k::kOne);                                    // lwz r9,K30(r11)
     for (const uint32_t at : sv::kWs) PPC_STORE_U32(object + at, Low32(ctx.r9));  // stw r9,w(r3)
     ctx.r10 = 0;
     PPC_STORE_U32(object + sv::kShown, Low32(ctx.r10));  // stw r10,748(r3)
-    PPC_STORE_U32(object + sv::kTicks, Low32(ctx.r10));    // stw r10,752(r3)
-    ctx.r8 = state;                                        // li r8,state
-    PPC_STORE_U32(object + sv::kState, Low32(ctx.r8));     // stw r8,756(r3)
+    PPC_STORE_U32(object + sv::kTicks, Low32(ctx.r10));  // stw r10,752(r3)
+    ctx.r8 = state;                                      // li r8,state
+    PPC_STORE_U32(object + sv::kState, Low32(ctx.r8));   // stw r8,756(r3)
     ResetList(ctx, base, object + sv::kCars);
 }
 
@@ -125,17 +125,18 @@ void Reset(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t state) {
 uint32_t RacerVehicle(PPCContext& ctx, uint8_t* base, uint32_t racer) {
     Call(ctx, base, &sub_821705F8, activate_calls::kRacerCount);  // Race::RacerCount
     ctx.r10 = Low32(ctx.r3);                                      // mr r10,r3
-    if (Low32(ctx.r10) > rc::participants::kRaceEntryCapacity) ctx.r10 = rc::participants::kRaceEntryCapacity;  // cmplwi r10,14; ble; li r10,14
+    if (Low32(ctx.r10) > rc::participants::kRaceEntryCapacity)
+        ctx.r10 = rc::participants::kRaceEntryCapacity;  // cmplwi r10,14; ble; li r10,14
     ctx.r11 = Lis(sv::kRaceObject);
     ctx.r11 = PPC_LOAD_U32(Join(ctx.r11, Low(sv::kRaceObject)));  // lwz r11,-32012(r11)
     for (ctx.r9 = 0; Low32(ctx.r9) < Low32(ctx.r10); ctx.r9 = Low32(ctx.r9) + 1) {
         ctx.r8 = PPC_LOAD_U32(Low32(ctx.r11) + sv::kRaceEntries + 4 * Low32(ctx.r9));  // lwzx r8: the entry
-        if (Low32(ctx.r8) == 0) continue;                                               // cmplwi r8,0; beq
-        ctx.r7 = PPC_LOAD_U32(Low32(ctx.r8) + rc::participants::kRacerId);                        // lwz r7,24(r8)
-        if (Low32(ctx.r7) != racer) continue;                                           // cmpw r7,r27; bne
-        ctx.r3 = PPC_LOAD_U32(Low32(ctx.r8) + rc::participants::kVehicleIndex);                      // lwz r3,20(r8)
-        if (Low32(ctx.r3) >= sv::kVehicleCount) return 0;                               // cmplwi r3,7; bge
-        Call(ctx, base, &sub_820C0468, activate_calls::kVehicleGet);                    // Vehicle::Get
+        if (Low32(ctx.r8) == 0) continue;                                              // cmplwi r8,0; beq
+        ctx.r7 = PPC_LOAD_U32(Low32(ctx.r8) + rc::participants::kRacerId);             // lwz r7,24(r8)
+        if (Low32(ctx.r7) != racer) continue;                                          // cmpw r7,r27; bne
+        ctx.r3 = PPC_LOAD_U32(Low32(ctx.r8) + rc::participants::kVehicleIndex);        // lwz r3,20(r8)
+        if (Low32(ctx.r3) >= sv::kVehicleCount) return 0;                              // cmplwi r3,7; bge
+        Call(ctx, base, &sub_820C0468, activate_calls::kVehicleGet);                   // Vehicle::Get
         return Low32(ctx.r3);
     }
     return 0;
@@ -143,35 +144,34 @@ uint32_t RacerVehicle(PPCContext& ctx, uint8_t* base, uint32_t racer) {
 
 // Step 2's test of stage slot r27 of the copy: the car entry's flag 0x2, a
 // marked vehicle among the race's entries, a driver number not negative whose
-// data item has kind 1 or 3. Returns the vehicle, 0 when not selected.
-uint32_t Selected(PPCContext& ctx, uint8_t* base) {
-    ctx.r11 = Low32(ctx.r1) + kStageCopy + rc::stage::kRacerSlots;    // addi r11,r1,124
-    ctx.r10 = Rlwinm(ctx.r27, 3, 0, 28);                             // rlwinm r10,r27,3,0,28
-    ctx.r24 = PPC_LOAD_U32(Low32(ctx.r11) + Low32(ctx.r10));         // lwzx r24: the racer id
+// data item has kind 1 or 3. True when selected, its vehicle in r22.
+bool Selected(PPCContext& ctx, uint8_t* base) {
+    ctx.r11 = Low32(ctx.r1) + kStageCopy + rc::stage::kRacerSlots;  // addi r11,r1,124
+    ctx.r10 = Rlwinm(ctx.r27, 3, 0, 28);                            // rlwinm r10,r27,3,0,28
+    ctx.r24 = PPC_LOAD_U32(Low32(ctx.r11) + Low32(ctx.r10));        // lwzx r24: the racer id
     // qel-fix: the title indexes the car entries by the racer id unchecked;
     // an id past the 93 entries selects nothing.
-    if (Low32(ctx.r24) >= rc::participants::kCarEntryCount) return 0;               // cmplwi r24,93; bge
-    ctx.r10 = ctx.r24 * rc::race::kCarEntrySize;                     // mulli r10,r24,3936
-    ctx.r23 = Low32(ctx.r28) + rc::race::kCarEntries + Low32(ctx.r10);  // add; addi r23,r10,48
-    ctx.r9 = PPC_LOAD_U32(Low32(ctx.r23) + rc::race::kCarFlags);       // lwz r9,3888(r23)
-    if ((Low32(ctx.r9) & rc::participants::kCounted) == 0) return 0;              // rlwinm. r9,r9,0,30,30; beq
-    const uint32_t vehicle = RacerVehicle(ctx, base, Low32(ctx.r24));
+    if (Low32(ctx.r24) >= rc::participants::kCarEntryCount) return false;  // cmplwi r24,93; bge
+    ctx.r10 = ctx.r24 * rc::race::kCarEntrySize;                           // mulli r10,r24,3936
+    ctx.r23 = Low32(ctx.r28) + rc::race::kCarEntries + Low32(ctx.r10);     // add; addi r23,r10,48
+    ctx.r9 = PPC_LOAD_U32(Low32(ctx.r23) + rc::race::kCarFlags);           // lwz r9,3888(r23)
+    if ((Low32(ctx.r9) & rc::participants::kCounted) == 0) return false;   // rlwinm. r9,r9,0,30,30; beq
+    ctx.r22 = RacerVehicle(ctx, base, Low32(ctx.r24));
     // qel-fix: a racer without a vehicle (0) is not marked: the title read
     // its flags from guest 0.
-    if (vehicle == 0) return 0;
-    ctx.r22 = vehicle;
-    ctx.r9 = PPC_LOAD_U32(Low32(ctx.r22));                     // lwz r9,0(r22)
-    if ((Low32(ctx.r9) & rc::participants::kMarked) == 0) return 0;          // rlwinm. r9,r9,0,21,21; beq
-    ctx.r9 = PPC_LOAD_U32(Low32(ctx.r23) + rc::race::kDriverNumber);  // lwz r9,3912(r23)
-    if (S32(ctx.r9) < 0) return 0;                                     // cmpwi r9,0; blt
+    if (Low32(ctx.r22) == 0) return false;
+    ctx.r9 = PPC_LOAD_U32(Low32(ctx.r22));                               // lwz r9,0(r22)
+    if ((Low32(ctx.r9) & rc::participants::kMarked) == 0) return false;  // rlwinm. r9,r9,0,21,21; beq
+    ctx.r9 = PPC_LOAD_U32(Low32(ctx.r23) + rc::race::kDriverNumber);     // lwz r9,3912(r23)
+    if (S32(ctx.r9) < 0) return false;                                   // cmpwi r9,0; blt
     ctx.r11 = Lis(rc::driver_item::kTable);
-    ctx.r11 = PPC_LOAD_U32(Join(ctx.r11, Low(rc::driver_item::kTable)));  // lwz r11,23712(r11): data_tables::Item
-    ctx.r11 = PPC_LOAD_U32(Low32(ctx.r11) + rc::driver_item::kTableWord);          // lwz r11,16(r11)
+    ctx.r11 = PPC_LOAD_U32(Join(ctx.r11, Low(rc::driver_item::kTable)));   // lwz r11,23712(r11): data_tables::Item
+    ctx.r11 = PPC_LOAD_U32(Low32(ctx.r11) + rc::driver_item::kTableWord);  // lwz r11,16(r11)
     ctx.r9 = ctx.r9 * rc::driver_item::kSize;                              // mulli r9,r9,3008
-    ctx.r11 = Low32(ctx.r11) + Low32(ctx.r9);                     // add r11,r11,r9
+    ctx.r11 = Low32(ctx.r11) + Low32(ctx.r9);                              // add r11,r11,r9
     ctx.r9 = PPC_LOAD_U16(Low32(ctx.r11) + rc::driver_item::kKind);        // lhz r9,88(r11)
-    if (Low32(ctx.r9) != sv::kKindA && Low32(ctx.r9) != sv::kKindB) return 0;  // cmplwi r9,1; beq; cmplwi r9,3; bne
-    return Low32(ctx.r22);
+    if (Low32(ctx.r9) != sv::kKindA && Low32(ctx.r9) != sv::kKindB) return false;  // cmplwi r9,1; beq; cmplwi r9,3; bne
+    return true;
 }
 
 }  // namespace
@@ -179,9 +179,7 @@ uint32_t Selected(PPCContext& ctx, uint8_t* base) {
 // sub_82155D90 StageView::StageView(r3 object) -> r3 object: the class table,
 // +16 and +20 cleared, the w words K30, +748 = +752 = 0, state 2, the empty
 // car list.
-PPC_FUNC_IMPL(__imp__sub_82155D90) {
-    Reset(ctx, base, Low32(ctx.r3), sv::kDone);
-}
+PPC_FUNC_IMPL(__imp__sub_82155D90) { Reset(ctx, base, Low32(ctx.r3), sv::kDone); }
 
 // sub_82158F70 RaceCameras::ActivateStageView(r3 object, r4 viewport, r5
 // vehicle) -> r3 object: the constructor's words with state 0, the vehicle
@@ -213,21 +211,20 @@ PPC_FUNC_IMPL(__imp__sub_82158F70) {
     // taken now, with one error line.
     if (Low32(ctx.r25) > rc::participants::kCapacity) {
         base::Log(base::LogLevel::kError,
-                  "RaceCameras::ActivateStageView: the stage lists {} racers; the first {} are taken",
-                  Low32(ctx.r25), rc::participants::kCapacity);
+                  "RaceCameras::ActivateStageView: the stage lists {} racers; the first {} are taken", Low32(ctx.r25),
+                  rc::participants::kCapacity);
         ctx.r25 = rc::participants::kCapacity;
     }
     for (ctx.r27 = 0; Low32(ctx.r27) < Low32(ctx.r25); ctx.r27 = Low32(ctx.r27) + 1) {
-        const uint32_t vehicle = Selected(ctx, base);
-        if (vehicle == 0) continue;
+        if (!Selected(ctx, base)) continue;
         // In front of the earlier ones.
         const uint32_t array = Low32(ctx.r1) + kSelected;
         for (ctx.r11 = Low32(ctx.r26); Low32(ctx.r11) > 0; ctx.r11 = Low32(ctx.r11) - 1) {
-            ctx.r10 = PPC_LOAD_U32(array + 4 * (Low32(ctx.r11) - 1));  // lwz r10,-4(r9)
+            ctx.r10 = PPC_LOAD_U32(array + 4 * (Low32(ctx.r11) - 1));   // lwz r10,-4(r9)
             PPC_STORE_U32(array + 4 * Low32(ctx.r11), Low32(ctx.r10));  // stw r10,0(r9)
         }
-        PPC_STORE_U32(array, vehicle);      // stw r22,160(r1)
-        ctx.r26 = Low32(ctx.r26) + 1;       // addi r26,r26,1
+        PPC_STORE_U32(array, Low32(ctx.r22));  // stw r22,160(r1)
+        ctx.r26 = Low32(ctx.r26) + 1;          // addi r26,r26,1
     }
 
     // The car entries, in the array's order.
@@ -236,7 +233,7 @@ PPC_FUNC_IMPL(__imp__sub_82158F70) {
         ctx.r4 = ctx.r30;                                                       // mr r4,r30
         ctx.r3 = Low32(ctx.r1) + kTemporary;                                    // addi r3,r1,176
         Call(ctx, base, &sub_82154108, activate_calls::kMakeCar);               // StageView::MakeCar
-        ctx.r5 = PPC_LOAD_U16(Low32(ctx.r31) + sv::kCarCount);                 // lhz r5,424(r31)
+        ctx.r5 = PPC_LOAD_U16(Low32(ctx.r31) + sv::kCarCount);                  // lhz r5,424(r31)
         ctx.r4 = Low32(ctx.r1) + kTemporary;                                    // addi r4,r1,176
         ctx.r3 = Low32(ctx.r31) + sv::kCars;                                    // addi r3,r31,352
         Call(ctx, base, &sub_82154458, activate_calls::kInsert);                // CarList::Insert
@@ -261,9 +258,9 @@ PPC_FUNC_IMPL(__imp__sub_82154108) {
     PPC_STORE_U32(Low32(ctx.r31) + rc::stage_car::kViewport, Low32(ctx.r30));  // stw r30,0(r31)
     PPC_STORE_U32(Low32(ctx.r31) + rc::stage_car::kVehicle, Low32(ctx.r29));   // stw r29,4(r31)
     ctx.r11 = 0;
-    PPC_STORE_U32(Low32(ctx.r31) + rc::stage_car::kTicks, Low32(ctx.r11));     // stw r11,8(r31)
-    PPC_STORE_U32(Low32(ctx.r31) + rc::stage_car::kScale, Low32(ctx.r10));    // stw r10,12(r31)
-    PPC_STORE_U32(Low32(ctx.r31) + rc::stage_car::kState, Low32(ctx.r11));     // stw r11,16(r31)
+    PPC_STORE_U32(Low32(ctx.r31) + rc::stage_car::kTicks, Low32(ctx.r11));  // stw r11,8(r31)
+    PPC_STORE_U32(Low32(ctx.r31) + rc::stage_car::kScale, Low32(ctx.r10));  // stw r10,12(r31)
+    PPC_STORE_U32(Low32(ctx.r31) + rc::stage_car::kState, Low32(ctx.r11));  // stw r11,16(r31)
 
     // qel-fix: the title reads the car entry through the vehicle and the
     // sizes through the entry's record unchecked (guest 5712, then 76, 80 and
@@ -284,22 +281,22 @@ PPC_FUNC_IMPL(__imp__sub_82154108) {
     ctx.f11 = LoadK(ctx, base, sw::kSizeScale);
     ctx.f10 = LoadK(ctx, base, sw::kEyeBase);
     ctx.f9 = LoadK(ctx, base, sw::kLift);
-    ctx.f0 = Fmuls(ctx.f0, ctx.f12);              // fmuls f0,f0,f12: a
-    ctx.f13 = Fmuls(ctx.f13, ctx.f12);            // fmuls f13,f13,f12: b
-    ctx.f31 = Fmadds(ctx.f0, ctx.f11, ctx.f10);   // fmadds f31,f0,f11,f10: x
-    ctx.f30 = Fmsubs(ctx.f13, ctx.f11, ctx.f9);   // fmsubs f30,f13,f11,f9: y
+    ctx.f0 = Fmuls(ctx.f0, ctx.f12);             // fmuls f0,f0,f12: a
+    ctx.f13 = Fmuls(ctx.f13, ctx.f12);           // fmuls f13,f13,f12: b
+    ctx.f31 = Fmadds(ctx.f0, ctx.f11, ctx.f10);  // fmadds f31,f0,f11,f10: x
+    ctx.f30 = Fmsubs(ctx.f13, ctx.f11, ctx.f9);  // fmsubs f30,f13,f11,f9: y
     ctx.r11 = Lis(sw::kAngle);
     ctx.f1 = Lfd(base, Join(ctx.r11, Low(sw::kAngle)));  // lfd f1,-27736(r11)
     Call(ctx, base, &sub_825A88A0, make_calls::kSin);    // sin
     EnterScalar(ctx);
-    ctx.f29 = Frsp(ctx.f1);                              // frsp f29,f1
+    ctx.f29 = Frsp(ctx.f1);  // frsp f29,f1
     ctx.r11 = Lis(sw::kAngle);
     ctx.f1 = Lfd(base, Join(ctx.r11, Low(sw::kAngle)));  // lfd f1,-27736(r11)
     Call(ctx, base, &sub_825A8978, make_calls::kCos);    // cos
     EnterScalar(ctx);
-    ctx.f0 = Frsp(ctx.f1);                               // frsp f0,f1
-    ctx.f0 = Fmuls(ctx.f31, ctx.f0);                     // fmuls f0,f31,f0: x cos D
-    ctx.f13 = Fmadds(ctx.f31, ctx.f29, ctx.f30);         // fmadds f13,f31,f29,f30: x sin D + y
+    ctx.f0 = Frsp(ctx.f1);                        // frsp f0,f1
+    ctx.f0 = Fmuls(ctx.f31, ctx.f0);              // fmuls f0,f31,f0: x cos D
+    ctx.f13 = Fmadds(ctx.f31, ctx.f29, ctx.f30);  // fmadds f13,f31,f29,f30: x sin D + y
 
     // The statics, on first use.
     ctx.r11 = Lis(sv::kGuard);
@@ -316,7 +313,7 @@ PPC_FUNC_IMPL(__imp__sub_82154108) {
         ctx.r11 = Lis(sv::kGuard);
         ctx.r10 = PPC_LOAD_U32(Join(ctx.r11, Low(sv::kGuard)));
     }
-    if ((Low32(ctx.r10) & sv::kBBit) == 0) {  // rlwinm. r9,r10,0,30,30; bne
+    if ((Low32(ctx.r10) & sv::kBBit) == 0) {   // rlwinm. r9,r10,0,30,30; bne
         ctx.r10 = Low32(ctx.r10) | sv::kBBit;  // ori r10,r10,2
         PPC_STORE_U32(Join(ctx.r11, Low(sv::kGuard)), Low32(ctx.r10));
         const uint32_t words[4] = {sw::kStaticX, sw::kStaticY, rc::k::kZero, rc::k::kOne};
@@ -331,12 +328,12 @@ PPC_FUNC_IMPL(__imp__sub_82154108) {
     const uint32_t viewport = Low32(ctx.r30);
     ctx.r10 = LoadWord(ctx, base, rc::k::kZero);
     ctx.r9 = LoadWord(ctx, base, rc::k::kOne);
-    Stfs(base, viewport + view::kVector1680 + 0u, ctx.f0);            // stfs f0,1680(r30)
-    Stfs(base, viewport + view::kVector1680 + 4u, ctx.f13);           // stfs f13,1684(r30)
+    Stfs(base, viewport + view::kVector1680 + 0u, ctx.f0);             // stfs f0,1680(r30)
+    Stfs(base, viewport + view::kVector1680 + 4u, ctx.f13);            // stfs f13,1684(r30)
     PPC_STORE_U32(viewport + view::kVector1680 + 8u, Low32(ctx.r10));  // stw r10,1688(r30)
     PPC_STORE_U32(viewport + view::kVector1680 + 12u, Low32(ctx.r9));  // stw r9,1692(r30)
     PPC_STORE_U32(viewport + view::kVector1696 + 0u, Low32(ctx.r10));  // stw r10,1696(r30)
-    Stfs(base, viewport + view::kVector1696 + 4u, ctx.f30);           // stfs f30,1700(r30)
+    Stfs(base, viewport + view::kVector1696 + 4u, ctx.f30);            // stfs f30,1700(r30)
     PPC_STORE_U32(viewport + view::kVector1696 + 8u, Low32(ctx.r10));
     PPC_STORE_U32(viewport + view::kVector1696 + 12u, Low32(ctx.r9));
     ctx.r7 = Lis(sv::kStaticUp);
@@ -348,7 +345,7 @@ PPC_FUNC_IMPL(__imp__sub_82154108) {
     ctx.r4 = Low32(ctx.r28) == 0 ? 0 : PPC_LOAD_U32(Low32(ctx.r28) + rc::vehicle::kCarWord88);  // lwz r4,88(r28)
     ctx.f0 = UnsignedWordToSingleThrough(base, slot, ctx.r4);
     ctx.f13 = LoadK(ctx, base, sw::kCarScale);
-    ctx.f0 = Fmuls(ctx.f13, ctx.f0);                        // fmuls f0,f13,f0
+    ctx.f0 = Fmuls(ctx.f13, ctx.f0);                             // fmuls f0,f13,f0
     Stfs(base, Low32(ctx.r31) + rc::stage_car::kScale, ctx.f0);  // stfs f0,12(r31)
     guest_frames::Close(ctx, base, kMakeFrame, kMakeSaved, kMakeSavedFloats);
 }

@@ -79,7 +79,7 @@ static_assert(rc::stage_view_fn::kShowCar < kMatrix && kLookAt < rc::fn::kOnRace
 // +336, RigidBody::Matrix, its 64 bytes.
 void CopyCarMatrix(PPCContext& ctx, uint8_t* base, uint32_t to, uint32_t return_address) {
     ctx.r3 = PPC_LOAD_U32(Low32(ctx.r3) + rc::vehicle::kBody);  // lwz r3,336(r3)
-    Call(ctx, base, &sub_820B6930, return_address);            // RigidBody::Matrix
+    Call(ctx, base, &sub_820B6930, return_address);             // RigidBody::Matrix
     for (uint32_t row = 0; row < 64; row += 16) guest_frames::CopyWords(ctx, base, to + row, Low32(ctx.r3) + row);
 }
 
@@ -88,7 +88,7 @@ void SetFinished(PPCContext& ctx, uint8_t* base) {
     ctx.r11 = Lis(rc::global::kRaceData);
     ctx.r11 = PPC_LOAD_U32(Join(ctx.r11, Low(rc::global::kRaceData)));  // lwz r11,23340(r11)
     ctx.r10 = PPC_LOAD_U32(Low32(ctx.r11) + rc::race::kStageFlags);     // addis; lwz r10,-32700(r11)
-    ctx.r10 = Low32(ctx.r10) | rc::race::kCamerasFinished;             // ori r10,r10,1
+    ctx.r10 = Low32(ctx.r10) | rc::race::kCamerasFinished;              // ori r10,r10,1
     PPC_STORE_U32(Low32(ctx.r11) + rc::race::kStageFlags, Low32(ctx.r10));
 }
 
@@ -106,11 +106,11 @@ void Swing(PPCContext& ctx, uint8_t* base) {
     EnterScalar(ctx);
     ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + sv::kTicks);  // lwz r11,752(r31)
     ctx.r10 = Lis(sv::kSwingStart);
-    ctx.r10 = PPC_LOAD_U32(Join(ctx.r10, Low(sv::kSwingStart)));  // lwz r10,-32060(r10)
-    ctx.r11 = Low32(ctx.r11) - Low32(ctx.r10);                    // subf r11,r10,r11: n
+    ctx.r10 = PPC_LOAD_U32(Join(ctx.r10, Low(sv::kSwingStart)));            // lwz r10,-32060(r10)
+    ctx.r11 = Low32(ctx.r11) - Low32(ctx.r10);                              // subf r11,r10,r11: n
     ctx.f0 = WordToSingleThrough(base, Low32(ctx.r1) + kConvert, ctx.r11);  // extsw; std; lfd; fcfid; frsp
     ctx.f13 = LoadK(ctx, base, sw::kSwingRate);
-    ctx.f31 = Fmuls(ctx.f13, ctx.f0);   // fmuls f31,f13,f0: t
+    ctx.f31 = Fmuls(ctx.f13, ctx.f0);  // fmuls f31,f13,f0: t
     ctx.f12 = LoadK(ctx, base, rc::k::kZero);
     ctx.f11 = LoadK(ctx, base, rc::k::kOne);
     if (ctx.f31 < ctx.f12) ctx.f31 = ctx.f12;  // fcmpu cr6,f31,f12; bge; fmr f31,f12
@@ -136,50 +136,50 @@ void Swing(PPCContext& ctx, uint8_t* base) {
     ctx.f11 = LoadK(ctx, base, sw::kCarScale);                  // s
     ctx.f10 = LoadK(ctx, base, sw::kEyeBase);
     ctx.f9 = LoadK(ctx, base, sw::kSwingBack);
-    ctx.f30 = Fmadds(ctx.f0, ctx.f11, ctx.f10);   // fmadds f30,f0,f11,f10: x
-    ctx.f29 = Fmadds(ctx.f12, ctx.f11, ctx.f9);   // fmadds f29,f12,f11,f9: z
-    ctx.f28 = Fmuls(ctx.f11, ctx.f13);            // fmuls f28,f11,f13: h
+    ctx.f30 = Fmadds(ctx.f0, ctx.f11, ctx.f10);  // fmadds f30,f0,f11,f10: x
+    ctx.f29 = Fmadds(ctx.f12, ctx.f11, ctx.f9);  // fmadds f29,f12,f11,f9: z
+    ctx.f28 = Fmuls(ctx.f11, ctx.f13);           // fmuls f28,f11,f13: h
     ctx.r11 = Lis(sw::kAngle);
     ctx.f1 = Lfd(base, Join(ctx.r11, Low(sw::kAngle)));  // lfd f1,-27736(r11)
     Call(ctx, base, &sub_825A88A0, update_calls::kSin);  // sin
     EnterScalar(ctx);
-    ctx.f0 = Frsp(ctx.f1);                        // frsp f0,f1
-    ctx.f27 = Fmadds(ctx.f0, ctx.f30, ctx.f28);   // fmadds f27,f0,f30,f28: Y
+    ctx.f0 = Frsp(ctx.f1);                       // frsp f0,f1
+    ctx.f27 = Fmadds(ctx.f0, ctx.f30, ctx.f28);  // fmadds f27,f0,f30,f28: Y
     ctx.r11 = Lis(sw::kAngle);
     ctx.f1 = Lfd(base, Join(ctx.r11, Low(sw::kAngle)));  // lfd f1,-27736(r11)
     Call(ctx, base, &sub_825A8978, update_calls::kCos);  // cos
     EnterScalar(ctx);
-    ctx.f0 = Frsp(ctx.f1);                       // frsp f0,f1
-    ctx.f13 = Fmuls(ctx.f0, ctx.f30);            // fmuls f13,f0,f30: X
+    ctx.f0 = Frsp(ctx.f1);             // frsp f0,f1
+    ctx.f13 = Fmuls(ctx.f0, ctx.f30);  // fmuls f13,f0,f30: X
 
     // The weights.
     ctx.f12 = LoadK(ctx, base, rc::k::kOne);
     ctx.f11 = LoadK(ctx, base, sw::kTwo);
-    ctx.f12 = Fsubs(ctx.f12, ctx.f31);           // fsubs f12,f12,f31: u
-    ctx.f10 = Fmuls(ctx.f12, ctx.f12);           // fmuls f10,f12,f12: w0
-    ctx.f9 = Fmuls(ctx.f12, ctx.f31);            // fmuls f9,f12,f31: u t
-    ctx.f9 = Fmuls(ctx.f11, ctx.f9);             // fmuls f9,f11,f9: w1
-    ctx.f8 = Fmuls(ctx.f31, ctx.f31);            // fmuls f8,f31,f31: w2
+    ctx.f12 = Fsubs(ctx.f12, ctx.f31);  // fsubs f12,f12,f31: u
+    ctx.f10 = Fmuls(ctx.f12, ctx.f12);  // fmuls f10,f12,f12: w0
+    ctx.f9 = Fmuls(ctx.f12, ctx.f31);   // fmuls f9,f12,f31: u t
+    ctx.f9 = Fmuls(ctx.f11, ctx.f9);    // fmuls f9,f11,f9: w1
+    ctx.f8 = Fmuls(ctx.f31, ctx.f31);   // fmuls f8,f31,f31: w2
 
     // v = w0 (X, Y, -z) + w1 (-X, Y, -z) + w2 (-X, Y, 0).
     const uint32_t v = Low32(ctx.r1) + kEyeOffset;
-    ctx.f7 = Fneg(ctx.f13);                      // fneg f7,f13: -X
-    ctx.f6 = Fmuls(ctx.f7, ctx.f9);              // fmuls f6,f7,f9
-    ctx.f6 = Fmadds(ctx.f7, ctx.f8, ctx.f6);     // fmadds f6,f7,f8,f6
-    ctx.f6 = Fmadds(ctx.f10, ctx.f13, ctx.f6);   // fmadds f6,f10,f13,f6: v.x
+    ctx.f7 = Fneg(ctx.f13);                     // fneg f7,f13: -X
+    ctx.f6 = Fmuls(ctx.f7, ctx.f9);             // fmuls f6,f7,f9
+    ctx.f6 = Fmadds(ctx.f7, ctx.f8, ctx.f6);    // fmadds f6,f7,f8,f6
+    ctx.f6 = Fmadds(ctx.f10, ctx.f13, ctx.f6);  // fmadds f6,f10,f13,f6: v.x
     Stfs(base, v + 0u, ctx.f6);
-    ctx.f5 = Fadds(ctx.f9, ctx.f8);              // fadds f5,f9,f8
-    ctx.f5 = Fadds(ctx.f5, ctx.f10);             // fadds f5,f5,f10
-    ctx.f5 = Fmuls(ctx.f5, ctx.f27);             // fmuls f5,f5,f27: v.y
+    ctx.f5 = Fadds(ctx.f9, ctx.f8);   // fadds f5,f9,f8
+    ctx.f5 = Fadds(ctx.f5, ctx.f10);  // fadds f5,f5,f10
+    ctx.f5 = Fmuls(ctx.f5, ctx.f27);  // fmuls f5,f5,f27: v.y
     Stfs(base, v + 4u, ctx.f5);
-    ctx.f4 = Fneg(ctx.f29);                      // fneg f4,f29: -z
+    ctx.f4 = Fneg(ctx.f29);  // fneg f4,f29: -z
     ctx.f3 = LoadK(ctx, base, rc::k::kZero);
-    ctx.f2 = Fmuls(ctx.f10, ctx.f4);             // fmuls f2,f10,f4
-    ctx.f2 = Fmadds(ctx.f4, ctx.f9, ctx.f2);     // fmadds f2,f4,f9,f2
-    ctx.f2 = Fmadds(ctx.f8, ctx.f3, ctx.f2);     // fmadds f2,f8,f3,f2: v.z
+    ctx.f2 = Fmuls(ctx.f10, ctx.f4);          // fmuls f2,f10,f4
+    ctx.f2 = Fmadds(ctx.f4, ctx.f9, ctx.f2);  // fmadds f2,f4,f9,f2
+    ctx.f2 = Fmadds(ctx.f8, ctx.f3, ctx.f2);  // fmadds f2,f8,f3,f2: v.z
     Stfs(base, v + 8u, ctx.f2);
     ctx.r10 = LoadWord(ctx, base, rc::k::kOne);
-    PPC_STORE_U32(v + 12u, Low32(ctx.r10));      // stw r10,108(r1)
+    PPC_STORE_U32(v + 12u, Low32(ctx.r10));  // stw r10,108(r1)
     const uint32_t aim = Low32(ctx.r1) + kTargetOffset;
     ctx.r9 = LoadWord(ctx, base, rc::k::kZero);
     PPC_STORE_U32(aim + 0u, Low32(ctx.r9));
@@ -207,16 +207,16 @@ void Swing(PPCContext& ctx, uint8_t* base) {
 PPC_FUNC_IMPL(__imp__sub_82155E58) {
     EnterScalar(ctx);
     guest_frames::Open(ctx, base, kUpdateFrame, kUpdateSaved, kUpdateSavedFloats);
-    ctx.r31 = Low32(ctx.r3);                                         // mr r31,r3
+    ctx.r31 = Low32(ctx.r3);                                        // mr r31,r3
     ctx.r30 = PPC_LOAD_U32(Low32(ctx.r31) + rc::object::kVehicle);  // lwz r30,16(r31)
-    ctx.r4 = ctx.r30;                                                // mr r4,r30
+    ctx.r4 = ctx.r30;                                               // mr r4,r30
     ctx.r3 = Low32(ctx.r31) + rc::object::kTarget;                  // addi r3,r31,32
     Call(ctx, base, &sub_82153290, update_calls::kTarget);          // CameraTarget::Update
 
     ctx.r11 = PPC_LOAD_U16(Low32(ctx.r31) + sv::kCarCount);  // lhz r11,424(r31)
-    if (Low32(ctx.r11) == 0) {                                 // cmplwi r11,0; bne
+    if (Low32(ctx.r11) == 0) {                               // cmplwi r11,0; bne
         SetFinished(ctx, base);
-        ctx.r10 = sv::kDone;                                // li r10,2
+        ctx.r10 = sv::kDone;                                         // li r10,2
         PPC_STORE_U32(Low32(ctx.r31) + sv::kState, Low32(ctx.r10));  // stw r10,756(r31)
         guest_frames::Close(ctx, base, kUpdateFrame, kUpdateSaved, kUpdateSavedFloats);
         return;
@@ -226,27 +226,27 @@ PPC_FUNC_IMPL(__imp__sub_82155E58) {
     if (Low32(ctx.r10) == sv::kShowing) {
         // The node +748 steps along the used list.
         ctx.r9 = SignHalf(PPC_LOAD_U16(Low32(ctx.r31) + sv::kCarUsedHead));  // lha r9,420(r31)
-        ctx.r8 = PPC_LOAD_U32(Low32(ctx.r31) + sv::kShown);                 // lwz r8,748(r31)
+        ctx.r8 = PPC_LOAD_U32(Low32(ctx.r31) + sv::kShown);                  // lwz r8,748(r31)
         for (; Low32(ctx.r8) != 0; ctx.r8 = Low32(ctx.r8) - 1) {
-            ctx.r7 = Rlwinm(ctx.r9, 2, 0, 29);                                         // rlwinm r7,r9,2,0,29
+            ctx.r7 = Rlwinm(ctx.r9, 2, 0, 29);                                            // rlwinm r7,r9,2,0,29
             ctx.r9 = SignHalf(PPC_LOAD_U16(Low32(ctx.r31) + sv::kCars + Low32(ctx.r7)));  // lhax r9: next
         }
         ctx.r7 = Rlwinm(ctx.r9, 2, 0, 29);
         ctx.r9 = PPC_LOAD_U16(Low32(ctx.r31) + sv::kCars + Low32(ctx.r7) + 2);  // lhz r9,354(r7): the slot
-        ctx.r9 = ctx.r9 * rc::stage_car::kSize;                                       // mulli r9,r9,20
-        ctx.r3 = Low32(ctx.r31) + sv::kCarPayloads + Low32(ctx.r9);            // addi r3,r9,428; add
+        ctx.r9 = ctx.r9 * rc::stage_car::kSize;                                 // mulli r9,r9,20
+        ctx.r3 = Low32(ctx.r31) + sv::kCarPayloads + Low32(ctx.r9);             // addi r3,r9,428; add
         Call(ctx, base, &sub_82152E78, update_calls::kShowCar);                 // StageView::ShowCar
         if (Low32(ctx.r3) == 0) {                                               // cmpwi r3,0; bne
             ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + sv::kShown);
-            ctx.r11 = Low32(ctx.r11) + 1;                                       // addi r11,r11,1
+            ctx.r11 = Low32(ctx.r11) + 1;  // addi r11,r11,1
             PPC_STORE_U32(Low32(ctx.r31) + sv::kShown, Low32(ctx.r11));
         }
-        ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + sv::kShown);   // lwz r11,748(r31)
+        ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + sv::kShown);     // lwz r11,748(r31)
         ctx.r10 = PPC_LOAD_U16(Low32(ctx.r31) + sv::kCarCount);  // lhz r10,424(r31)
-        if (Low32(ctx.r11) >= Low32(ctx.r10)) {                   // cmplw cr6,r11,r10; blt
+        if (Low32(ctx.r11) >= Low32(ctx.r10)) {                  // cmplw cr6,r11,r10; blt
             ctx.r9 = sv::kSwinging;
             PPC_STORE_U32(Low32(ctx.r31) + sv::kState, Low32(ctx.r9));  // stw r9,756(r31)
-            ctx.r8 = PPC_LOAD_U32(Low32(ctx.r31) + sv::kTicks);       // lwz r8,752(r31)
+            ctx.r8 = PPC_LOAD_U32(Low32(ctx.r31) + sv::kTicks);         // lwz r8,752(r31)
             ctx.r7 = Lis(sv::kSwingStart);
             PPC_STORE_U32(Join(ctx.r7, Low(sv::kSwingStart)), Low32(ctx.r8));  // stw r8,-32060(r7)
         }
@@ -261,7 +261,7 @@ PPC_FUNC_IMPL(__imp__sub_82155E58) {
         }
     }
 
-    if (FadeAlpha(ctx, base) == 0) {                        // cmpwi r11,0; bne
+    if (FadeAlpha(ctx, base) == 0) {                          // cmpwi r11,0; bne
         ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + sv::kTicks);  // lwz r11,752(r31)
         ctx.r11 = Low32(ctx.r11) + 1;                         // addi r11,r11,1
         PPC_STORE_U32(Low32(ctx.r31) + sv::kTicks, Low32(ctx.r11));
@@ -277,14 +277,14 @@ PPC_FUNC_IMPL(__imp__sub_82155E58) {
 PPC_FUNC_IMPL(__imp__sub_82152E78) {
     guest_frames::Open(ctx, base, kShowFrame, kShowSaved);
     ctx.r31 = Low32(ctx.r3);                                          // mr r31,r3
-    ctx.r3 = PPC_LOAD_U32(Low32(ctx.r31) + rc::stage_car::kVehicle);        // lwz r3,4(r31)
+    ctx.r3 = PPC_LOAD_U32(Low32(ctx.r31) + rc::stage_car::kVehicle);  // lwz r3,4(r31)
     CopyCarMatrix(ctx, base, Low32(ctx.r1) + kShowMatrix, show_calls::kMatrix);
-    ctx.r30 = PPC_LOAD_U32(Low32(ctx.r31) + rc::stage_car::kViewport);      // lwz r30,0(r31)
-    ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + rc::stage_car::kState);         // lwz r11,16(r31)
-    if (Low32(ctx.r11) == 0) {                                         // cmplwi r11,0; bne
-        ctx.r10 = PPC_LOAD_U32(Low32(ctx.r31) + rc::stage_car::kTicks);     // lwz r10,8(r31)
-        if (Low32(ctx.r10) >= sv::kShowTicks) {                    // cmplwi r10,29; blt
-            ctx.r9 = rc::stage_car::kShownState;                             // li r9,3
+    ctx.r30 = PPC_LOAD_U32(Low32(ctx.r31) + rc::stage_car::kViewport);   // lwz r30,0(r31)
+    ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + rc::stage_car::kState);      // lwz r11,16(r31)
+    if (Low32(ctx.r11) == 0) {                                           // cmplwi r11,0; bne
+        ctx.r10 = PPC_LOAD_U32(Low32(ctx.r31) + rc::stage_car::kTicks);  // lwz r10,8(r31)
+        if (Low32(ctx.r10) >= sv::kShowTicks) {                          // cmplwi r10,29; blt
+            ctx.r9 = rc::stage_car::kShownState;                         // li r9,3
             PPC_STORE_U32(Low32(ctx.r31) + rc::stage_car::kState, Low32(ctx.r9));
         }
     }
@@ -296,11 +296,11 @@ PPC_FUNC_IMPL(__imp__sub_82152E78) {
 
     ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + rc::stage_car::kState);  // lwz r11,16(r31)
     if (Low32(ctx.r11) == rc::stage_car::kShownState) {              // cmplwi r11,3; bne
-        ctx.r3 = 0;                                            // li r3,0
+        ctx.r3 = 0;                                                  // li r3,0
     } else {
         if (FadeAlpha(ctx, base) == 0) {
             ctx.r10 = PPC_LOAD_U32(Low32(ctx.r31) + rc::stage_car::kTicks);  // lwz r10,8(r31)
-            ctx.r10 = Low32(ctx.r10) + 1;                              // addi r10,r10,1
+            ctx.r10 = Low32(ctx.r10) + 1;                                    // addi r10,r10,1
             PPC_STORE_U32(Low32(ctx.r31) + rc::stage_car::kTicks, Low32(ctx.r10));
         }
         ctx.r3 = 1;  // li r3,1

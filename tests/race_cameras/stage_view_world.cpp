@@ -31,8 +31,22 @@ uint32_t F(float value) { return std::bit_cast<uint32_t>(value); }
 // their own.
 Matrix DefaultMatrix(uint32_t v) {
     const float c = std::cos(0.3f + 0.7f * static_cast<float>(v)), s = std::sin(0.3f + 0.7f * static_cast<float>(v));
-    return {c,    0.0625f, -s,  0.0f, -0.03125f, 0.998f, 0.015625f, 0.0f, s, -0.0625f, c, 0.0f,
-            10.0f + 31.5f * static_cast<float>(v), 1.25f + 0.5f * static_cast<float>(v), -40.0f - 17.25f * static_cast<float>(v), 1.0f};
+    return {c,
+            0.0625f,
+            -s,
+            0.0f,
+            -0.03125f,
+            0.998f,
+            0.015625f,
+            0.0f,
+            s,
+            -0.0625f,
+            c,
+            0.0f,
+            10.0f + 31.5f * static_cast<float>(v),
+            1.25f + 0.5f * static_cast<float>(v),
+            -40.0f - 17.25f * static_cast<float>(v),
+            1.0f};
 }
 
 // CarList::Insert as the small lists do it: link a node so that it becomes
@@ -72,8 +86,7 @@ std::vector<std::array<uint32_t, 5>> StageWorld::ListedCars() const {
     return out;
 }
 
-StageWorld::StageWorld(ConstantSet set)
-    : world(set), object(world.Task(rc::kStageView)), viewport(world.Viewport(0)) {
+StageWorld::StageWorld(ConstantSet set) : world(set), object(world.Task(rc::kStageView)), viewport(world.Viewport(0)) {
     auto& fakes = world.fakes;
     fakes.BindBody(rc::fn::kTargetUpdate,
                    [this](PPCContext& ctx, uint8_t*) { refreshed.push_back(static_cast<uint32_t>(ctx.r4)); });
@@ -141,9 +154,8 @@ void StageWorld::WriteRacer(uint32_t entry_index, const Racer& r) const {
     if (r.vehicle_index >= 0 && r.vehicle_index < 7)
         world.Write<uint32_t>(Vehicle(static_cast<uint32_t>(r.vehicle_index)), r.marked ? 0x00000C01u : 0x00000801u);
     if (r.driver >= 0)
-        world.Write<uint16_t>(kDriverItems + rc::driver_item::kSize * static_cast<uint32_t>(r.driver) +
-                                  rc::driver_item::kKind,
-                              r.kind);
+        world.Write<uint16_t>(
+            kDriverItems + rc::driver_item::kSize * static_cast<uint32_t>(r.driver) + rc::driver_item::kKind, r.kind);
 }
 
 void StageWorld::SetRaceEntryCount(uint32_t count) const {
@@ -172,7 +184,9 @@ Matrix StageWorld::MatrixOf(uint32_t v) const {
 
 void StageWorld::SetFade(uint32_t alpha) const { world.Write<uint32_t>(sv::kOverlayAlpha, alpha); }
 
-PPCContext StageWorld::Activate(uint32_t vehicle) { return world.Call(&__imp__sub_82158F70, {object, viewport, vehicle}); }
+PPCContext StageWorld::Activate(uint32_t vehicle) {
+    return world.Call(&__imp__sub_82158F70, {object, viewport, vehicle});
+}
 PPCContext StageWorld::Update() { return world.Call(&sub_82155E58, {object}); }
 
 uint32_t StageWorld::State() const { return world.Read<uint32_t>(object + sv::kState); }
@@ -186,12 +200,8 @@ uint32_t StageWorld::Finished() const {
 // one std::fma; sin and cos are the title's (natively), rounded to single.
 
 namespace {
-float Sine(const StageWorld& w) {
-    return static_cast<float>(c_runtime::Sin(w.world.Read<double>(sw::kAngle)));
-}
-float Cosine(const StageWorld& w) {
-    return static_cast<float>(c_runtime::Cos(w.world.Read<double>(sw::kAngle)));
-}
+float Sine(const StageWorld& w) { return static_cast<float>(c_runtime::Sin(w.world.Read<double>(sw::kAngle))); }
+float Cosine(const StageWorld& w) { return static_cast<float>(c_runtime::Cos(w.world.Read<double>(sw::kAngle))); }
 }  // namespace
 
 MadeCar ModelMakeCar(const StageWorld& w, const std::array<uint32_t, 4>& sizes) {

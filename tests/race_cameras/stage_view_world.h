@@ -7,9 +7,9 @@
 //
 // The camera target's refresh is a recording fake (its own tests cover it);
 // CarList::Insert, not built yet, is a recording fake that appends as the
-// lists do; the tests read the list back from the object. sin, cos, Object::Record1888, RigidBody::Matrix, Stages::Copy,
-// Race::RacerCount, Vehicle::Get and Vec4::Transform run for real; the
-// model runs sin, cos and the transform on its own copy of the image.
+// lists do; the tests read the list back from the object. sin, cos, Object::Record1888, RigidBody::Matrix,
+// Stages::Copy, Race::RacerCount, Vehicle::Get and Vec4::Transform run for real; the model runs sin, cos and the
+// transform on its own copy of the image.
 #pragma once
 
 #include <array>
@@ -27,9 +27,9 @@ inline constexpr uint32_t kVehicleTable = 0x4A000000u;   // seven 6,272-byte veh
 inline constexpr uint32_t kVehicleBodies = 0x4A100000u;  // + 0x1000 v
 inline constexpr uint32_t kCarObjects = 0x4A200000u;     // + 0x1000 v, the car record at +1888
 inline constexpr uint32_t kRaceObject = 0x4A300000u;
-inline constexpr uint32_t kRaceEntries = 0x4A380000u;    // 28 bytes, + 32 i
+inline constexpr uint32_t kRaceEntries = 0x4A380000u;  // 28 bytes, + 32 i
 inline constexpr uint32_t kDataTables = 0x4A400000u;
-inline constexpr uint32_t kDriverItems = 0x4A410000u;    // 3,008 bytes each
+inline constexpr uint32_t kDriverItems = 0x4A410000u;  // 3,008 bytes each
 inline constexpr uint32_t kStageIndex = 2;
 inline constexpr uint32_t kVehicleSize = 6272;
 
