@@ -17,15 +17,20 @@ struct CallName {
     bool inserts;
 };
 
-constexpr std::array<CallName, 5> kCalls{{
+constexpr std::array<CallName, 10> kCalls{{
     {"sub_821531C0 List16::Link", false},
     {"sub_820FE2C8 List64::Link", false},
     {"sub_820FE330 List64::Insert", true},
     {"sub_8228B5A0 List128::Link", false},
     {"sub_8228BC18 List128::Insert", true},
+    {"sub_82153228 List40::Link", false},
+    {"sub_821544E0 List40::Insert", true},
+    {"sub_82154378 FadeList::Insert", true},
+    {"sub_821543E8 ShotList::Insert", true},
+    {"sub_82154458 CarList::Insert", true},
 }};
 
-constinit std::array<std::atomic<uint8_t>, 5> g_reported{};
+constinit std::array<std::atomic<uint8_t>, kCalls.size()> g_reported{};
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 // past `count` walks off the chain's end into the same word. The guard
 // refuses both before anything is written, with one error line for each
 // guest function; both forms of Link and of the List64 and List128 Inserts
-// test here. ZoneRanges::Insert does not: after a refused Link it still walks
+// test here, and so do the race cameras' List40::Link and typed inserts. ZoneRanges::Insert does not: after a refused Link it still walks
 // to the chain's end and copies a range into the slot it finds there (the
 // zone's kind word read as a slot number), which no set-up reaches.
 #pragma once
@@ -21,6 +21,12 @@ enum class ListCall : uint8_t {
     kList64Insert,
     kList128Link,
     kList128Insert,
+    // The race cameras' lists (their typed inserts copy a payload).
+    kList40Link,
+    kList40Insert,
+    kFadeListInsert,
+    kShotListInsert,
+    kCarListInsert,
 };
 
 // Why a call is refused.

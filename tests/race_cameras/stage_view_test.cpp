@@ -87,11 +87,6 @@ TEST(StageViewActivate, ListsTheSelectedRacersLastSlotFirst) {
         EXPECT_EQ(static_cast<uint32_t>(ctx.r3), w.object);
 
         EXPECT_EQ(InsertedVehicles(w), (std::vector<uint32_t>{Vehicle(6), Vehicle(5), Vehicle(2)}));
-        // Each appended at the count (the fake records the positions).
-        for (uint32_t i = 0; i < w.inserts.size(); ++i) {
-            EXPECT_EQ(w.inserts[i].list, w.object + sv::kCars);
-            EXPECT_EQ(w.inserts[i].position, i);
-        }
         const auto cars = w.ListedCars();
         for (uint32_t i = 0; i < cars.size(); ++i) {
             const auto& in = cars[i];

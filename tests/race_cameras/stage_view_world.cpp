@@ -49,25 +49,6 @@ Matrix DefaultMatrix(uint32_t v) {
             1.0f};
 }
 
-// CarList::Insert as the small lists do it: link a node so that it becomes
-// the used node at the position, then copy the five words into its payload.
-void InsertCar(uint8_t* base, uint32_t list, uint32_t source, uint32_t position) {
-    auto half = [&](uint32_t a) { return PPC_LOAD_U16(a); };
-    uint32_t link = list + sl::list16::kUsedHead;
-    if (position != 0) {
-        uint32_t node = half(list + sl::list16::kUsedHead);
-        for (uint32_t k = 1; k < position; ++k) node = half(list + 4 * node);
-        link = list + 4 * node;
-    }
-    const uint32_t free = half(list + sl::list16::kFreeHead);
-    PPC_STORE_U16(list + sl::list16::kFreeHead, half(list + 4 * free));
-    PPC_STORE_U16(list + 4 * free, half(link));
-    PPC_STORE_U16(link, static_cast<uint16_t>(free));
-    PPC_STORE_U16(list + sl::list16::kCount, static_cast<uint16_t>(half(list + sl::list16::kCount) + 1));
-    const uint32_t payload = list + sl::list16::kPayloads + rc::stage_car::kSize * half(list + 4 * free + 2);
-    for (uint32_t k = 0; k < rc::stage_car::kSize; k += 4) PPC_STORE_U32(payload + k, PPC_LOAD_U32(source + k));
-}
-
 }  // namespace
 
 std::vector<std::array<uint32_t, 5>> StageWorld::ListedCars() const {
@@ -90,12 +71,6 @@ StageWorld::StageWorld(ConstantSet set) : world(set), object(world.Task(rc::kSta
     auto& fakes = world.fakes;
     fakes.BindBody(rc::fn::kTargetUpdate,
                    [this](PPCContext& ctx, uint8_t*) { refreshed.push_back(static_cast<uint32_t>(ctx.r4)); });
-    fakes.BindBody(sl::fn::kCarInsert, [this](PPCContext& ctx, uint8_t* base) {
-        Inserted in{static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r5), {}};
-        for (uint32_t k = 0; k < 5; ++k) in.words[k] = world.Read<uint32_t>(static_cast<uint32_t>(ctx.r4) + 4 * k);
-        inserts.push_back(in);
-        InsertCar(base, in.list, static_cast<uint32_t>(ctx.r4), in.position);
-    });
 
     // The vehicles and their cars.
     world.Write<uint32_t>(::vehicles::kTableWord, kVehicleTable);

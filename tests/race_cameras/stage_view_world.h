@@ -5,11 +5,11 @@
 // record's sizes), the driver items and the racers' car entries; and the
 // host model of the stage view's arithmetic, written from the view's rules.
 //
-// The camera target's refresh is a recording fake (its own tests cover it);
-// CarList::Insert, not built yet, is a recording fake that appends as the
-// lists do; the tests read the list back from the object. sin, cos, Object::Record1888, RigidBody::Matrix,
-// Stages::Copy, Race::RacerCount, Vehicle::Get and Vec4::Transform run for real; the model runs sin, cos and the
-// transform on its own copy of the image.
+// The camera target's refresh is a recording fake (its own tests cover it).
+// CarList::Insert, sin, cos, Object::Record1888, RigidBody::Matrix,
+// Stages::Copy, Race::RacerCount, Vehicle::Get and Vec4::Transform run for
+// real; the model runs sin, cos and the transform on its own copy of the
+// image.
 #pragma once
 
 #include <array>
@@ -46,18 +46,11 @@ struct Racer {
     bool marked = true;   // the vehicle's flag 0x400
 };
 
-// What CarList::Insert was handed.
-struct Inserted {
-    uint32_t list, position;
-    std::array<uint32_t, 5> words;
-};
-
 struct StageWorld {
     explicit StageWorld(ConstantSet set);
 
     RaceCamerasWorld world;
     uint32_t object, viewport;
-    std::vector<Inserted> inserts;  // while CarList::Insert is a fake
     // The car list's payloads in list order, read from the object.
     std::vector<std::array<uint32_t, 5>> ListedCars() const;
     std::vector<uint32_t> refreshed;  // the vehicles the target refresh was given

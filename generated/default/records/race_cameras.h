@@ -815,6 +815,15 @@ inline constexpr uint32_t kShowCar = 0x82152E78u;    // (r3 car) -> r3 1 still s
 
 }  // namespace race_cameras
 
+// ---------------------------------------------------------------------------
+// The camera sequence's steps: the title words CameraShot::Play reads.
+namespace race_cameras {
+namespace sequence_words {
+inline constexpr uint32_t kAxisScale = 0x82001BE0u;  // the pose's z (eye and target) is scaled by it
+inline constexpr uint32_t kRollScale = 0x82002948u;  // the sampled roll to the viewport's unit
+}  // namespace sequence_words
+}  // namespace race_cameras
+
 // --- The stage view ---
 // The title words and the guest words the stage view reads beyond the
 // records above, and the bounds its activation keeps.
