@@ -24,6 +24,18 @@
 // target offsets placed by it and the two vectors copied (a car shown), or
 // t, the three weights, the eye offset on the curve and both points placed
 // by the matrix (the swing).
+//
+// DirectorTick: one logic tick of the cameras task with the director (mode
+// 5) active: CameraSequence::Tick playing one shot on the followed car with
+// four fade events (two starting their overlay fades within each 60-frame
+// stretch, all four counting), the shot's frame and the events' frames
+// cycling over 60 frames, the car moving every tick. The director's
+// activation is not built yet, so the sequence is laid by hand; the camera
+// animation's sample stands in as a body answering a pose that moves with
+// the frame, and the animation's length keeps the shot playing. Against a
+// host float reference of the same pose arithmetic: the sampled pose's z
+// scaled and x and z exchanged, eye and target placed by the car's matrix,
+// the roll scaled, the four events' starts and counts.
 #include <benchmark/benchmark.h>
 #include <xmmintrin.h>
 
@@ -46,6 +58,10 @@ namespace {
 
 namespace rc = race_cameras;
 namespace sv = race_cameras::stage_view;
+namespace sl = small_lists;
+namespace sq = race_cameras::sequence;
+namespace shot = race_cameras::shot;
+namespace fade = race_cameras::fade;
 namespace ch = race_cameras::chase;
 namespace cw = race_cameras::chase::words;
 using race_cameras_test::RaceCamerasWorld;
@@ -435,6 +451,189 @@ void StageViewTick(benchmark::State& state) {
     state.counters["host_tick_share"] = times.host.median_ns / kTickBudgetNs;
 }
 
+// ---------------------------------------------------------------------------
+// The director.
+
+constexpr uint32_t kSequence = race_cameras_test::kTask + rc::kDirector;
+constexpr uint32_t kShot = kSequence + sq::kShotPayloads;  // slot 0
+constexpr uint32_t kCameraSample = 0x82150960u;            // CameraAnims::Sample
+constexpr uint32_t kCameraLength = 0x82150A98u;            // CameraAnims::Length
+constexpr int64_t kShotFrames = 60;
+constexpr uint32_t kFadeWords[4][8] = {
+    {5, 20, fade::kSet, 255, 255, 255, 0, 0},
+    {10, 40, fade::kToColour, 0, 0, 0, 0, 0},
+    {30, 45, fade::kSet, 255, 255, 255, 0, 0},
+    {50, 58, fade::kToColour, 0, 0, 0, 0, 0},
+};
+
+// The pose the stand-in answers for frame f: target, eye, roll, zoom.
+struct ShotPose {
+    V4 target, eye;
+    float roll, zoom;
+};
+ShotPose PoseAt(uint32_t frame) {
+    const float f = static_cast<float>(frame);
+    return {{0.25f * f, 1.0f, 4.0f - 0.05f * f, 1.0f},
+            {-3.0f + 0.1f * f, 2.0f + 0.01f * f, -6.0f, 1.0f},
+            0.002f * f,
+            1.25f + 0.001f * f};
+}
+
+// An empty 16-node list with `n` nodes used in order.
+void LayList(const test_support::GuestImage& image, uint32_t list, uint32_t n) {
+    for (uint32_t i = 0; i < 16; ++i) {
+        const bool used = i < n;
+        const uint32_t next = used ? (i + 1 < n ? i + 1 : 0xFFFFu) : (i + 1 < 16 ? i + 1 : 0xFFFFu);
+        image.Write<uint16_t>(list + 4 * i, static_cast<uint16_t>(next));
+        image.Write<uint16_t>(list + 4 * i + 2, static_cast<uint16_t>(i));
+    }
+    image.Write<uint16_t>(list + sl::list16::kFreeHead, static_cast<uint16_t>(n < 16 ? n : 0xFFFFu));
+    image.Write<uint16_t>(list + sl::list16::kFreeHead + 2, 0xFFFFu);
+    image.Write<uint16_t>(list + sl::list16::kUsedHead, static_cast<uint16_t>(n > 0 ? 0 : 0xFFFFu));
+    image.Write<uint16_t>(list + sl::list16::kUsedHead + 2, 0xFFFFu);
+    image.Write<uint16_t>(list + sl::list16::kCount, static_cast<uint16_t>(n));
+}
+
+struct DirectorWorld {
+    RaceCamerasWorld world{test_support::physics::ConstantSet::kPlausible};
+    DirectorWorld() {
+        world.PointSlot(rc::class_table::kDirector, rc::class_table::kUpdateSlot, rc::fn::kSequenceTick, &sub_821561F8);
+        world.fakes.BindBody(kCameraSample, [](PPCContext& ctx, uint8_t* base) {
+            const uint32_t out = static_cast<uint32_t>(ctx.r3);
+            const ShotPose p = PoseAt(static_cast<uint32_t>(ctx.r5));
+            for (uint32_t k = 0; k < 4; ++k) guest::store_be<float>(base, out + 4 * k, p.target[k]);
+            for (uint32_t k = 0; k < 4; ++k) guest::store_be<float>(base, out + 16 + 4 * k, p.eye[k]);
+            guest::store_be<float>(base, out + 32, p.roll);
+            guest::store_be<float>(base, out + 36, p.zoom);
+            ctx.r3 = 1;
+        });
+        world.fakes.BindBody(kCameraLength, [](PPCContext& ctx, uint8_t*) { ctx.f1 = 1e9; });
+        world.fakes.BindBody(rc::fn::kStopNamedInMovie);
+        world.Write<float>(kViewport + rc::view::kNearDenominator, 1.0f);
+        world.Write<float>(kViewport + rc::view::kNearNumerator, 0.5f);
+        world.Write<uint32_t>(kSequence + rc::object::kVehicle, race_cameras_test::kVehicles[0]);
+        world.Write<uint32_t>(kSequence + rc::object::kViewport, kViewport);
+        world.Write<uint32_t>(kSequence + sq::kScene, 8);
+        world.Write<uint32_t>(kSequence + sq::kTicks, 0);
+        world.Write<uint32_t>(kSequence + sq::kPlaying, 0);
+        world.Write<uint32_t>(kSequence + sq::kHold, 0);
+        world.Write<uint32_t>(kSequence + sq::kScreenFlags, sq::kScreenSkipsTick | sq::kScreenWithShots);
+        LayList(world.image, kSequence + sq::kShots, 1);
+        world.Write<uint32_t>(kShot + shot::kKind, 0);
+        world.Write<uint32_t>(kShot + shot::kAnimation, shot::kFirstAnimation);
+        world.Write<uint32_t>(kShot + shot::kVehicle, race_cameras_test::kVehicles[0]);
+        world.Write<uint32_t>(kShot + shot::kFrame, 0);
+        world.Write<uint32_t>(kShot + shot::kFlags, shot::flag::kNew);
+        LayList(world.image, kShot + shot::kFades, 4);
+        for (uint32_t e = 0; e < 4; ++e)
+            for (uint32_t k = 0; k < 8; ++k)
+                world.Write<uint32_t>(kShot + shot::kFadePayloads + fade::kSize * e + 4 * k, kFadeWords[e][k]);
+        world.Write<uint32_t>(race_cameras_test::kTask + rc::kPlayerSlot, 0);
+        const uint32_t input = world.Read<uint32_t>(rc::global::kCarInputTable);
+        for (uint32_t k = 0; k < rc::car_input::kSize; k += 4) world.Write<uint32_t>(input + k, 0);
+        world.Write<uint32_t>(world.Read<uint32_t>(rc::global::kRaceData) + rc::race::kStageFlags, 0);
+        world.Write<uint32_t>(race_cameras_test::kTask + rc::kCurrentMode, rc::mode::kDirector);
+        world.Write<uint32_t>(kViewport + rc::view::kRequestedMode, rc::mode::kDirector);
+        world.Write<uint32_t>(race_cameras_test::kTask + rc::kActive0, kSequence);
+        world.Write<uint32_t>(race_cameras_test::kTask + rc::kActive1, 0);
+        world.SetSplitScreen(false);
+    }
+    // The shot's frame and the events' frames over the 60-frame stretch.
+    void Hold(int64_t tick) const {
+        const auto frame = static_cast<uint32_t>(tick % kShotFrames);
+        world.Write<uint32_t>(kShot + shot::kFrame, frame);
+        for (uint32_t e = 0; e < 4; ++e)
+            world.Write<uint32_t>(kShot + shot::kFadePayloads + fade::kSize * e + 24, frame);
+    }
+};
+
+struct DirectorTranslated {
+    DirectorWorld& w;
+    int64_t tick = 0;
+    int64_t operator()() {
+        uint8_t* base = w.world.base();
+        PPCContext ctx = test_support::MakeContext(kStack);
+        for (int64_t i = 0; i < kTicksPerRound; ++i, ++tick) {
+            w.world.WriteVehicle(0, CarOf(tick));
+            w.Hold(tick);
+            ctx.r1 = kStack;
+            ctx.r3 = race_cameras_test::kTask;
+            sub_821594B8(ctx, base);  // RaceCameras::Update
+            benchmark::ClobberMemory();
+        }
+        return kTicksPerRound;
+    }
+};
+
+struct DirectorReference {
+    DirectorWorld& w;
+    int64_t tick = 0;
+    int64_t operator()() {
+        uint8_t* base = w.world.base();
+        auto K = [&](uint32_t word) { return guest::load_be<float>(base, word); };
+        uint32_t started = 0;
+        for (int64_t i = 0; i < kTicksPerRound; ++i, ++tick) {
+            const VehicleState car = CarOf(tick);
+            const M r = Rotation({car.quaternion[0], car.quaternion[1], car.quaternion[2], car.quaternion[3]});
+            const M4 m = {r[0],
+                          r[1],
+                          r[2],
+                          0,
+                          r[3],
+                          r[4],
+                          r[5],
+                          0,
+                          r[6],
+                          r[7],
+                          r[8],
+                          0,
+                          car.position[0],
+                          car.position[1],
+                          car.position[2],
+                          1};
+            const auto frame = static_cast<uint32_t>(tick % kShotFrames);
+            ShotPose p = PoseAt(frame);
+            const float scale = K(rc::sequence_words::kAxisScale);
+            for (V4* v : {&p.target, &p.eye}) {
+                (*v)[2] *= scale;
+                std::swap((*v)[0], (*v)[2]);
+            }
+            const V4 eye = Place(p.eye, m), target = Place(p.target, m);
+            const float roll = K(rc::sequence_words::kRollScale) * p.roll;
+            uint32_t current[4];
+            for (uint32_t e = 0; e < 4; ++e) {
+                current[e] = frame;
+                if (current[e] == kFadeWords[e][0]) started += kFadeWords[e][1] - kFadeWords[e][0];
+                if (static_cast<int32_t>(kFadeWords[e][1]) > static_cast<int32_t>(current[e])) ++current[e];
+            }
+            benchmark::DoNotOptimize(eye);
+            benchmark::DoNotOptimize(target);
+            benchmark::DoNotOptimize(roll);
+            benchmark::DoNotOptimize(p.zoom);
+            benchmark::DoNotOptimize(current);
+            benchmark::DoNotOptimize(started);
+            benchmark::ClobberMemory();
+        }
+        return kTicksPerRound;
+    }
+};
+
+void DirectorTick(benchmark::State& state) {
+    DirectorWorld world;
+    DirectorWorld reference_world;
+    DirectorTranslated translated{world};
+    DirectorReference reference{reference_world};
+    const uint32_t eye_before = world.world.Read<uint32_t>(kViewport + rc::view::kEye);
+    bench_support::PairedTimes times;
+    for (auto _ : state) times = bench_support::RunPaired(kRounds, translated, reference);
+    bench_support::Report(state, times);
+    state.counters["eye_moved"] = world.world.Read<uint32_t>(kViewport + rc::view::kEye) != eye_before ? 1 : 0;
+    state.counters["shot_playing"] = (world.world.Read<uint32_t>(kShot + shot::kFlags) & shot::flag::kSampled) != 0 &&
+                                     world.world.Read<uint32_t>(kSequence + sq::kPlaying) == 0;
+    state.counters["native_tick_share"] = times.native.median_ns / kTickBudgetNs;
+    state.counters["host_tick_share"] = times.host.median_ns / kTickBudgetNs;
+}
+
 }  // namespace
 
 BENCHMARK(CamerasTick)
@@ -444,3 +643,4 @@ BENCHMARK(CamerasTick)
     ->Iterations(1)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(StageViewTick)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DirectorTick)->Iterations(1)->Unit(benchmark::kMicrosecond);
