@@ -464,5 +464,35 @@ TEST(StageViewFaults, TheSwingWithoutAVehicle) {
     }
 }
 
+// qel-fix: a car entry without its record (the vehicle's +5712 of 0, so
+// Object::Record1888 answers 0). The title read the car's sizes from guest
+// 76 to 88; MakeCar and the swing take them as 0 (the canary's words there
+// would give other offsets).
+TEST(StageViewFaults, ACarWithoutItsRecordTakesSizesOfZero) {
+    for (const ConstantSet set : kSets) {
+        SCOPED_TRACE(SetName(set));
+        StageWorld w(set);
+        w.world.Write<uint32_t>(Vehicle(4) + rc::vehicle::kCarEntry, 0);
+        WriteCanary(w);
+        const test_support::GuestImage before = w.world.image.Clone();
+        constexpr uint32_t kEntry = 0x4A500000u;
+        w.world.Call(&sub_82154108, {kEntry, w.viewport, Vehicle(4)});
+        const MadeCar made = ModelMakeCar(w, {0, 0, 0, 0});
+        ExpectVec(ReadVec(w.world, w.viewport + view::kVector1680), made.eye_offset, "+1680");
+        ExpectVec(ReadVec(w.world, w.viewport + view::kVector1696), made.target_offset, "+1696");
+        EXPECT_EQ(w.world.Read<uint32_t>(kEntry + rc::stage_car::kScale), F(made.scaled));
+
+        w.WriteStage(std::vector<Racer>{{3, 2, 40, 1}});
+        w.Activate(Vehicle(4));
+        w.world.Write<uint32_t>(w.object + sv::kState, sv::kSwinging);
+        w.world.Write<uint32_t>(w.object + sv::kTicks, 30);
+        w.world.Write<uint32_t>(sv::kSwingStart, 0);
+        w.Update();
+        const Swung want = ModelSwing(w, 30, {0, 0, 0, 0});
+        ExpectPlaced(w, 4, want.eye_offset, want.target_offset);
+        EXPECT_TRUE(LowWritesNone(before, w.world.image));
+    }
+}
+
 }  // namespace QEL_TEST_UNIT
 }  // namespace
