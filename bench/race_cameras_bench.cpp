@@ -276,7 +276,7 @@ void CamerasTick(benchmark::State& state) {
 
 constexpr uint32_t kStageObject = race_cameras_test::kTask + rc::kStageView;
 constexpr uint32_t kCarTemporary = 0x4A600000u;
-constexpr int32_t kSwingTicks = 90;
+constexpr int32_t kSwingTicks = 60;
 
 enum class StagePhase { kCarShown = 0, kSwing = 1 };
 
@@ -289,6 +289,11 @@ struct StageWorld {
     explicit StageWorld(StagePhase p) : phase(p) {
         world.Write<uint32_t>(sv::kGuard, 0);
         world.Write<uint32_t>(sv::kOverlayAlpha, 0);
+        // The words the shared set leaves out: the eye's base, the swing's
+        // rate (a 60-tick swing) and the angle.
+        world.Write<float>(sv::words::kEyeBase, 0.5f);
+        world.Write<float>(sv::words::kSwingRate, 1.0f / 60.0f);
+        world.Write<double>(sv::words::kAngle, 0.35);
         world.PointSlot(rc::class_table::kStageView, rc::class_table::kUpdateSlot, rc::fn::kStageViewUpdate,
                         &sub_82155E58);
         uint8_t* base = world.base();

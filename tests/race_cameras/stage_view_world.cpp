@@ -25,6 +25,21 @@ using test_support::race::RaceField;
 
 namespace {
 
+// The stage view's own title words, which the shared sets leave out: the
+// car physics reads the swing's rate as its dt word (0x820029E8) and the AI
+// drivers read the eye's base in their level table (0x82008230), and their
+// suites run with both unwritten; the angle (a double) lies among words
+// that a whole-car fixture's results move with. Plausible, then scrambled.
+struct OwnWord {
+    uint32_t address;
+    float plausible, scrambled;
+};
+constexpr OwnWord kOwnWords[] = {
+    {sw::kEyeBase, 0.5f, 0.53222656f},
+    {sw::kSwingRate, 1.0f / 60.0f, 0.017578125f},
+};
+constexpr double kAngle[2] = {0.35, 0.37123456789012343};
+
 uint32_t F(float value) { return std::bit_cast<uint32_t>(value); }
 
 // The vehicles' matrices: a turn about y with a little tilt, and a place of
@@ -72,6 +87,9 @@ StageWorld::StageWorld(ConstantSet set) : world(set), object(world.Task(rc::kSta
     fakes.BindBody(rc::fn::kTargetUpdate,
                    [this](PPCContext& ctx, uint8_t*) { refreshed.push_back(static_cast<uint32_t>(ctx.r4)); });
 
+    for (const OwnWord& own : kOwnWords) world.Write<float>(own.address, K(own.address));
+    world.Write<double>(sw::kAngle, kAngle[set == ConstantSet::kPlausible ? 0 : 1]);
+
     // The vehicles and their cars.
     world.Write<uint32_t>(::vehicles::kTableWord, kVehicleTable);
     for (uint32_t v = 0; v < sv::kVehicleCount; ++v) {
@@ -96,7 +114,11 @@ StageWorld::StageWorld(ConstantSet set) : world(set), object(world.Task(rc::kSta
     WriteStage(std::vector<uint32_t>{}, 0);
 }
 
-float StageWorld::K(uint32_t address) const { return test_support::physics::TitleK(address, set()); }
+float StageWorld::K(uint32_t address) const {
+    for (const OwnWord& own : kOwnWords)
+        if (own.address == address) return set() == ConstantSet::kPlausible ? own.plausible : own.scrambled;
+    return test_support::physics::TitleK(address, set());
+}
 
 void StageWorld::WriteStage(const std::vector<uint32_t>& ids, uint32_t count) const {
     const uint32_t stage = test_support::race::Stage(kStageIndex);

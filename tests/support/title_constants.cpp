@@ -417,19 +417,13 @@ std::vector<TitleWord> BuildTitleWords() {
     k(rw::kFixedEyeX, -0.3f, -0.3125977f);
     k(rw::kTurnScale, 1.5707964f, 1.6171875f);
     k(rw::kShakeScale, 0.01f, 0.010864258f);
-    k(rw::kCarSizedThirdX, 10.0f, 10.419922f);
+    k(rw::kCarSizedThirdX, 0.0f, 10.419922f);
     k(rw::kFixedZ, 0.6f, 0.6279297f);
     k(rw::kAxisScale, 1.0f / 32768.0f, 3.2305717e-05f);
     k(rw::kChaseLength, 3.0f, 3.1513672f);
     k(rw::kLookBackHeight, 1.5f, 1.5419922f);
     k(rw::kFollowRate, 0.25f, 0.2631836f);
     k(rw::kPivotY, 1.0f, 0.9433594f);
-    // The stage view.
-    namespace sv = stage_view_words;
-    k(sv::kEyeBase, 0.5f, 0.53222656f);
-    word(sv::kAngle, 0x3FD66666u, 0x3FD7C24Eu);  // 0.35, 0.37123456789012343
-    word(sv::kAngle + 4, 0x66666666u, 0xA20EE5BCu);
-    k(sv::kSwingRate, 1.0f / 90.0f, 0.011474609f);
     return words;
 }
 

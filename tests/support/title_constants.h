@@ -503,7 +503,7 @@ inline constexpr uint32_t kDollyLowest = 0x820093B4u;  // -2: the dolly accumula
 inline constexpr uint32_t kFixedEyeX = 0x820093B8u;    // -0.3: the fixed view's eye offset x
 inline constexpr uint32_t kTurnScale = 0x820093CCu;    // 1.5707964: the fixed view's turn at a full look axis
 inline constexpr uint32_t kShakeScale = 0x8200939Cu;   // 0.01: the shake's step per rand unit
-inline constexpr uint32_t kCarSizedThirdX = 0x820029C8u;  // 10: the car-sized view's third offset x
+inline constexpr uint32_t kCarSizedThirdX = 0x820029C8u;  // 0: the car-sized view's third offset x; also the wheels' upright agreement, which the whole-car and AI suites take as 0
 inline constexpr uint32_t kFixedZ = 0x82002A00u;       // 0.6: the fixed view's offsets' z
 inline constexpr uint32_t kAxisScale = 0x82002BD4u;    // 1/32768: the look axis to a fraction
 inline constexpr uint32_t kChaseLength = 0x82002C40u;  // 3: added to the chase distance
@@ -511,16 +511,6 @@ inline constexpr uint32_t kLookBackHeight = 0x82002CACu;  // 1.5: the look-back 
 inline constexpr uint32_t kFollowRate = 0x82002CBCu;   // 0.25: the chase view's smoothing rate
 inline constexpr uint32_t kPivotY = 0x82008290u;       // 1: the chase pivot's y
 }  // namespace race_camera_words
-
-// The stage view's words (plausible values in the comments). It also reads
-// K(0x82000A30), K(0x82000A34), K(0x82001BE4), K(0x82002208), K(0x820021E8),
-// K(0x8200295C), K(0x820029D8), K(0x82002A14), K(0x82002CCC) and
-// K(0x82008290), which earlier groups hold.
-namespace stage_view_words {
-inline constexpr uint32_t kEyeBase = 0x82008230u;   // 0.5: added to the scaled width
-inline constexpr uint32_t kAngle = 0x820093A8u;     // a double, 0.35: the eye's angle about the car (two words)
-inline constexpr uint32_t kSwingRate = 0x820029E8u;  // 1/90: the swing's t per tick
-}  // namespace stage_view_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
