@@ -84,10 +84,12 @@ RaceCamerasWorld::RaceCamerasWorld(ConstantSet constants, bool fake_director)
     // The later issues' functions the task calls: activations answer the
     // object they were given.
     const auto answer_object = [](PPCContext&, uint8_t*) {};
-    for (const uint32_t f : {rc::fn::kStageViewActivate, rc::fn::kTracksideActivate})
-        fakes.Bind(f, answer_object);
+    fakes.Bind(rc::fn::kTracksideActivate, answer_object);
     // The director's activation is built: its stand-in runs this body.
     if (fake_director) fakes.BindBody(rc::fn::kDirect, answer_object);
+    // The stage view's activation is built: its stand-in answers for the
+    // task's tests (the stage view's own tests call its translation).
+    fakes.BindBody(rc::fn::kStageViewActivate, answer_object);
     for (const uint32_t f : {rc::fn::kTracksidePreload, rc::fn::kAnimsClear, rc::fn::kAnimsReleaseAll,
                              rc::fn::kSceneryFreeEntries, rc::fn::kSceneryDestroy})
         fakes.Bind(f);

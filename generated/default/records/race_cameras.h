@@ -1020,3 +1020,37 @@ inline constexpr uint32_t kAxisScale = 0x82001BE0u;  // the pose's z (eye and ta
 inline constexpr uint32_t kRollScale = 0x82002948u;  // the sampled roll to the viewport's unit
 }  // namespace sequence_words
 }  // namespace race_cameras
+
+// --- The stage view ---
+// The title words and the guest words the stage view reads beyond the
+// records above, and the bounds its activation keeps.
+namespace race_cameras::stage_view {
+// The words the reset sets to K30: the target block's w words but +268.
+inline constexpr uint32_t kWs[] = {44,  60,  76,  92,  108, 124, 140, 156, 172, 188, 204,
+                                   220, 236, 252, 284, 300, 316, 332};
+inline constexpr uint32_t kUpBit = 0x1u;  // kGuard's bit for kStaticUp
+inline constexpr uint32_t kBBit = 0x2u;   // for kStaticB
+
+namespace words {
+inline constexpr uint32_t kHalf = 0x82001BE4u;       // MakeCar: the sizes' factor
+inline constexpr uint32_t kSizeScale = 0x820029D8u;  // MakeCar: x's and y's factor
+inline constexpr uint32_t kEyeBase = 0x82008230u;    // added to x (MakeCar and the swing)
+inline constexpr uint32_t kLift = 0x82002208u;       // MakeCar: subtracted from y
+inline constexpr uint32_t kAngle = 0x820093A8u;      // a double: the eye's angle
+inline constexpr uint32_t kStaticX = 0x8200295Cu;    // B's x
+inline constexpr uint32_t kStaticY = 0x82008290u;    // B's y
+inline constexpr uint32_t kCarScale = 0x82002CCCu;   // s
+inline constexpr uint32_t kSwingRate = 0x820029E8u;  // t per tick of the swing
+inline constexpr uint32_t kSwingBack = 0x82002A14u;  // added to the scaled length
+inline constexpr uint32_t kTwo = 0x820021E8u;        // the middle weight's factor
+}  // namespace words
+
+// The race object's racer entry words (the count at +2364 follows the 14
+// words participants::kRaceEntryCapacity bounds), and Vehicle::Get's table.
+inline constexpr uint32_t kRaceObject = 0x826D82F4u;
+inline constexpr uint32_t kRaceEntries = 2308;
+inline constexpr uint32_t kVehicleCount = 7;
+inline constexpr uint32_t kKindA = 1;  // the driver item kinds shown
+inline constexpr uint32_t kKindB = 3;
+static_assert(kRaceEntries + 4 * participants::kRaceEntryCapacity == 2364);
+}  // namespace race_cameras::stage_view
