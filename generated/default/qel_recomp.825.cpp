@@ -12,6 +12,7 @@
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
+#include "race_camera_steps.h"
 #include "records/race_cameras.h"
 
 namespace rc = race_cameras;
@@ -24,7 +25,6 @@ using namespace ppc_ops;
 using fixed_view_steps::LoadK;
 using fixed_view_steps::LoadWord;
 using fixed_view_steps::Low32;
-using fixed_view_steps::Transform;
 
 namespace {
 
@@ -176,8 +176,9 @@ PPC_FUNC_IMPL(__imp__sub_82155800) {
 
         // Step 5: both placed by the car's matrix.
         const uint32_t m = Low32(ctx.r1) + kCarMatrix;
-        Transform(ctx, base, Low32(ctx.r30) + sv::kEye, m, pose + kPoseEye, play_calls::kEye);
-        Transform(ctx, base, Low32(ctx.r30) + sv::kTarget, m, pose + kPoseTarget, play_calls::kTarget);
+        race_camera_steps::TransformStep(ctx, base, Low32(ctx.r30) + sv::kEye, m, pose + kPoseEye, play_calls::kEye);
+        race_camera_steps::TransformStep(ctx, base, Low32(ctx.r30) + sv::kTarget, m, pose + kPoseTarget,
+                                         play_calls::kTarget);
 
         // Step 6: the roll in the viewport's unit, the zoom as sampled.
         EnterScalar(ctx);

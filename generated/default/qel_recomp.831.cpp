@@ -13,6 +13,7 @@
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
+#include "race_camera_steps.h"
 #include "records/camera_animations.h"
 #include "records/race_cameras.h"
 
@@ -33,7 +34,7 @@ using namespace ppc_ops;
 using fixed_view_steps::LoadK;
 using fixed_view_steps::LoadWord;
 using fixed_view_steps::Low32;
-using fixed_view_steps::Transform;
+using race_camera_steps::TransformStep;
 
 namespace {
 
@@ -191,8 +192,8 @@ void Swing(PPCContext& ctx, uint8_t* base) {
     ctx.r3 = ctx.r30;
     CopyCarMatrix(ctx, base, Low32(ctx.r1) + kMatrix, update_calls::kMatrix);
     const uint32_t viewport = PPC_LOAD_U32(Low32(ctx.r31) + rc::object::kViewport);  // lwz r11,20(r31)
-    Transform(ctx, base, viewport + view::kEye, Low32(ctx.r1) + kMatrix, v, update_calls::kEye);
-    Transform(ctx, base, viewport + view::kTarget, Low32(ctx.r1) + kMatrix, aim, update_calls::kLookAt);
+    TransformStep(ctx, base, viewport + view::kEye, Low32(ctx.r1) + kMatrix, v, update_calls::kEye);
+    TransformStep(ctx, base, viewport + view::kTarget, Low32(ctx.r1) + kMatrix, aim, update_calls::kLookAt);
     EnterScalar(ctx);
 }
 
@@ -289,8 +290,8 @@ PPC_FUNC_IMPL(__imp__sub_82152E78) {
         }
     }
     const uint32_t viewport = Low32(ctx.r30), m = Low32(ctx.r1) + kShowMatrix;
-    Transform(ctx, base, viewport + view::kEye, m, viewport + view::kVector1680, show_calls::kEye);
-    Transform(ctx, base, viewport + view::kTarget, m, viewport + view::kVector1696, show_calls::kLookAt);
+    TransformStep(ctx, base, viewport + view::kEye, m, viewport + view::kVector1680, show_calls::kEye);
+    TransformStep(ctx, base, viewport + view::kTarget, m, viewport + view::kVector1696, show_calls::kLookAt);
     guest_frames::CopyWords(ctx, base, viewport + view::kUp, viewport + view::kVector1712);
     guest_frames::CopyWords(ctx, base, viewport + view::kVector1664, viewport + view::kVector1744);
 

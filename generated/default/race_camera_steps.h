@@ -26,6 +26,14 @@ inline void TransformStep(PPCContext& ctx, uint8_t* base, uint32_t return_addres
     });
 }
 static_assert(race_cameras::fn::kVec4Transform == 0x820AB560u);
+// The same with the three arguments given: r3 = out, r4 = m, r5 = v.
+inline void TransformStep(PPCContext& ctx, uint8_t* base, uint32_t out, uint32_t m, uint32_t v,
+                          uint32_t return_address) {
+    ctx.r3 = out;
+    ctx.r4 = m;
+    ctx.r5 = v;
+    TransformStep(ctx, base, return_address);
+}
 
 // The four-lane dot of the vectors at a and b, x first: fmuls, then fmadds
 // for y, z and w.
