@@ -362,6 +362,14 @@ V4 Place(const V4& v, const M4& m) {
     return out;
 }
 
+// The car's matrix as the title keeps it: its orientation's rows, then its
+// position.
+M4 CarMatrix(const VehicleState& car) {
+    const M r = Rotation({car.quaternion[0], car.quaternion[1], car.quaternion[2], car.quaternion[3]});
+    return {r[0], r[1], r[2], 0, r[3], r[4], r[5], 0, r[6], r[7], r[8], 0,
+            car.position[0], car.position[1], car.position[2], 1};
+}
+
 struct StageReference {
     StageWorld& w;
     int64_t tick = 0;
@@ -393,23 +401,7 @@ struct StageReference {
         V4 shown_up{}, shown_fourth{};
         for (int64_t i = 0; i < kTicksPerRound; ++i, ++tick) {
             const VehicleState car = CarOf(tick);
-            const M r = Rotation({car.quaternion[0], car.quaternion[1], car.quaternion[2], car.quaternion[3]});
-            const M4 m = {r[0],
-                          r[1],
-                          r[2],
-                          0,
-                          r[3],
-                          r[4],
-                          r[5],
-                          0,
-                          r[6],
-                          r[7],
-                          r[8],
-                          0,
-                          car.position[0],
-                          car.position[1],
-                          car.position[2],
-                          1};
+            const M4 m = CarMatrix(car);
             V4 eye, target;
             if (w.phase == StagePhase::kCarShown) {
                 eye = Place(eye_offset, m);
@@ -579,23 +571,7 @@ struct DirectorReference {
         uint32_t started = 0;
         for (int64_t i = 0; i < kTicksPerRound; ++i, ++tick) {
             const VehicleState car = CarOf(tick);
-            const M r = Rotation({car.quaternion[0], car.quaternion[1], car.quaternion[2], car.quaternion[3]});
-            const M4 m = {r[0],
-                          r[1],
-                          r[2],
-                          0,
-                          r[3],
-                          r[4],
-                          r[5],
-                          0,
-                          r[6],
-                          r[7],
-                          r[8],
-                          0,
-                          car.position[0],
-                          car.position[1],
-                          car.position[2],
-                          1};
+            const M4 m = CarMatrix(car);
             const auto frame = static_cast<uint32_t>(tick % kShotFrames);
             ShotPose p = PoseAt(frame);
             const float scale = K(rc::sequence_words::kAxisScale);
