@@ -2,6 +2,7 @@
 // FIFO queue, the archive lock around every change of the queue, a slot's
 // ticket, state or flags and the hold flag.
 #include "game_data/archive_calls.h"
+#include "game_data/orphan_reads.h"
 #include "qel_pch.h"
 #include "records/guest_call.h"
 
@@ -53,15 +54,31 @@ void Complete(PPCContext& __restrict ctx, uint8_t* base, uint32_t request, uint3
     }
     if ((flags & ar::kHasCallback) != 0) {
         const uint32_t ticket = Word(base, request + ar::kTicket);
-        const uint32_t callback = Word(base, request + ar::kCallback);
-        SetWord(base, ar::kCurrentTicket, ticket);
-        ctx.r3 = ticket;
-        ctx.r4 = Word(base, request + ar::kReadDestination);
-        ctx.r5 = Word(base, request + ar::kSize);
-        ctx.r6 = Word(base, request + ar::kUser);
-        ctx.ctr = callback;
-        ctx.lr = site + 4;
-        PPC_CALL_INDIRECT_FUNC(callback);
+        // qel-fix: a request whose owner was destroyed or reset while the read
+        // was in flight is orphaned: its callback would write into the freed
+        // owner. It runs no callback, and the buffer the owner had allocated
+        // for it is released here, after the read has landed in it.
+        const game_data::orphan_reads::Claim claim = game_data::orphan_reads::BeginCompletion(ticket);
+        if (claim.orphaned) {
+            if (claim.buffer != 0) {
+                ctx.r3 = claim.buffer;
+                ctx.r4 = 0;
+                ctx.r5 = ar::kPageRelease;
+                ctx.lr = site + 4;
+                sub_82295330(ctx, base);
+            }
+        } else {
+            const uint32_t callback = Word(base, request + ar::kCallback);
+            SetWord(base, ar::kCurrentTicket, ticket);
+            ctx.r3 = ticket;
+            ctx.r4 = Word(base, request + ar::kReadDestination);
+            ctx.r5 = Word(base, request + ar::kSize);
+            ctx.r6 = Word(base, request + ar::kUser);
+            ctx.ctr = callback;
+            ctx.lr = site + 4;
+            PPC_CALL_INDIRECT_FUNC(callback);
+            game_data::orphan_reads::EndCompletion(ticket);
+        }
     }
     if ((flags & ar::kFreeAfter) != 0 && (flags & ar::kNoAlloc) == 0) {
         ctx.r3 = Word(base, request + ar::kReadDestination);

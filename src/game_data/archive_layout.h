@@ -105,6 +105,9 @@ enum Flag : uint32_t {
 };
 inline constexpr uint32_t kBaseFlags = kCancellable | kReadsData | kCallerBuffer;
 
+// The page release's free type, for an orphaned read's owned buffer.
+inline constexpr uint32_t kPageRelease = 0x8000u;
+
 // Request states.
 enum State : uint32_t {
     kQueued = 0,

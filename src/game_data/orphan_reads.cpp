@@ -1,0 +1,67 @@
+#include "game_data/orphan_reads.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace game_data::orphan_reads {
+namespace {
+
+struct List {
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::unordered_map<uint32_t, uint32_t> orphans;  // ticket -> owned buffer
+    std::unordered_set<uint32_t> running;            // tickets whose callback runs
+};
+
+List& TheList() {
+    static List list;
+    return list;
+}
+
+}  // namespace
+
+Outcome Orphan(uint32_t ticket, uint32_t owned_buffer, const std::function<bool()>& still_outstanding) {
+    List& list = TheList();
+    std::unique_lock lock(list.mutex);
+    list.finished.wait(lock, [&] { return !list.running.contains(ticket); });
+    if (!still_outstanding()) return Outcome::kCompleted;
+    list.orphans[ticket] = owned_buffer;
+    return Outcome::kOrphaned;
+}
+
+Claim BeginCompletion(uint32_t ticket) {
+    List& list = TheList();
+    std::lock_guard lock(list.mutex);
+    if (auto it = list.orphans.find(ticket); it != list.orphans.end()) {
+        const Claim claim{true, it->second};
+        list.orphans.erase(it);
+        return claim;
+    }
+    list.running.insert(ticket);
+    return {};
+}
+
+void EndCompletion(uint32_t ticket) {
+    List& list = TheList();
+    {
+        std::lock_guard lock(list.mutex);
+        list.running.erase(ticket);
+    }
+    list.finished.notify_all();
+}
+
+bool IsOrphaned(uint32_t ticket) {
+    List& list = TheList();
+    std::lock_guard lock(list.mutex);
+    return list.orphans.contains(ticket);
+}
+
+void Clear() {
+    List& list = TheList();
+    std::lock_guard lock(list.mutex);
+    list.orphans.clear();
+}
+
+}  // namespace game_data::orphan_reads
