@@ -125,15 +125,18 @@ struct CamerasWorld {
     }
 };
 
-// The translated tick: the car moved, then the cameras task's update.
+// The translated tick: the car moved (and the world's phase held, where it
+// has one), then the cameras task's update.
+template <class World>
 struct Translated {
-    CamerasWorld& w;
+    World& w;
     int64_t tick = 0;
     int64_t operator()() {
         uint8_t* base = w.world.base();
         PPCContext ctx = test_support::MakeContext(kStack);
         for (int64_t i = 0; i < kTicksPerRound; ++i, ++tick) {
             w.world.WriteVehicle(0, CarOf(tick));
+            if constexpr (requires { w.Hold(tick); }) w.Hold(tick);
             ctx.r1 = kStack;
             ctx.r3 = race_cameras_test::kTask;
             sub_821594B8(ctx, base);  // RaceCameras::Update
@@ -258,7 +261,7 @@ void CamerasTick(benchmark::State& state) {
     const auto mode = static_cast<uint32_t>(state.range(0));
     CamerasWorld world(mode);
     CamerasWorld chase(rc::mode::kChase);
-    Translated translated{world};
+    Translated<CamerasWorld> translated{world};
     Reference reference{chase};
     // The work is the view's: the eye viewport 0 is drawn from moves.
     const uint32_t eye_before = world.world.Read<uint32_t>(kViewport + rc::view::kEye);
@@ -333,24 +336,6 @@ struct StageWorld {
             world.Write<uint32_t>(kStageObject + sv::kState, sv::kSwinging);
             world.Write<uint32_t>(kStageObject + sv::kTicks, static_cast<uint32_t>(tick % kSwingTicks));
         }
-    }
-};
-
-struct StageTranslated {
-    StageWorld& w;
-    int64_t tick = 0;
-    int64_t operator()() {
-        uint8_t* base = w.world.base();
-        PPCContext ctx = test_support::MakeContext(kStack);
-        for (int64_t i = 0; i < kTicksPerRound; ++i, ++tick) {
-            w.world.WriteVehicle(0, CarOf(tick));
-            w.Hold(tick);
-            ctx.r1 = kStack;
-            ctx.r3 = race_cameras_test::kTask;
-            sub_821594B8(ctx, base);  // RaceCameras::Update
-            benchmark::ClobberMemory();
-        }
-        return kTicksPerRound;
     }
 };
 
@@ -435,7 +420,7 @@ void StageViewTick(benchmark::State& state) {
     const auto phase = static_cast<StagePhase>(state.range(0));
     StageWorld world(phase);
     StageWorld reference_world(phase);
-    StageTranslated translated{world};
+    Translated<StageWorld> translated{world};
     StageReference reference{reference_world};
     const uint32_t eye_before = world.world.Read<uint32_t>(kViewport + rc::view::kEye);
     bench_support::PairedTimes times;
@@ -544,24 +529,6 @@ struct DirectorWorld {
     }
 };
 
-struct DirectorTranslated {
-    DirectorWorld& w;
-    int64_t tick = 0;
-    int64_t operator()() {
-        uint8_t* base = w.world.base();
-        PPCContext ctx = test_support::MakeContext(kStack);
-        for (int64_t i = 0; i < kTicksPerRound; ++i, ++tick) {
-            w.world.WriteVehicle(0, CarOf(tick));
-            w.Hold(tick);
-            ctx.r1 = kStack;
-            ctx.r3 = race_cameras_test::kTask;
-            sub_821594B8(ctx, base);  // RaceCameras::Update
-            benchmark::ClobberMemory();
-        }
-        return kTicksPerRound;
-    }
-};
-
 struct DirectorReference {
     DirectorWorld& w;
     int64_t tick = 0;
@@ -602,7 +569,7 @@ struct DirectorReference {
 void DirectorTick(benchmark::State& state) {
     DirectorWorld world;
     DirectorWorld reference_world;
-    DirectorTranslated translated{world};
+    Translated<DirectorWorld> translated{world};
     DirectorReference reference{reference_world};
     const uint32_t eye_before = world.world.Read<uint32_t>(kViewport + rc::view::kEye);
     bench_support::PairedTimes times;
