@@ -86,6 +86,14 @@ static_assert(kInRaceCameras == 13360 && kView + kEye == 384 && kView + kTarget 
 static_assert(kView + kRoll == 432 && kView + kZoom == 436);
 }  // namespace view
 
+// The car frame the mode builds on its stack for a shot (CarFrame): the
+// target's position and its orientation matrix, copied together.
+namespace car_frame {
+inline constexpr uint32_t kPosition = 0;  // vec4
+inline constexpr uint32_t kMatrix = 16;   // 4x4, rows
+inline constexpr uint32_t kSize = 80;
+}  // namespace car_frame
+
 // ---------------------------------------------------------------------------
 // TracksideZoneSlot (28 bytes).
 namespace slot {
