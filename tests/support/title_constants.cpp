@@ -429,6 +429,11 @@ std::vector<TitleWord> BuildTitleWords() {
     k(camera_anim_words::kZoomNumerator, 1.0f, 1.0419922f);
     k(camera_anim_words::kBlendA, 3.0f, 2.8876953f);
     k(camera_anim_words::kBlendB, 3.0f, 3.1015625f);
+    // The trackside shots.
+    k(trackside_shot_words::kBasisFour, 4.0f, 4.1337891f);
+    k(trackside_shot_words::kBasisMinusThree, -3.0f, -3.0693359f);
+    k(trackside_shot_words::kZoomNumerator, 1.0f, 1.0263672f);
+    k(trackside_shot_words::kRollUnit, 0.017453292f, 0.01824951f);
     return words;
 }
 

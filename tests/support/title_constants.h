@@ -527,6 +527,18 @@ inline constexpr uint32_t kBlendA = 0x820092ACu;         // 3: the blend's ease,
 inline constexpr uint32_t kBlendB = 0x820092B0u;         // 3: u^2 (1 - u)'s weight
 }  // namespace camera_anim_words
 
+// The trackside shots' words (the others they read an earlier group holds:
+// K(0x82001BE0) the spline basis's -1 and an unplaced point's z factor,
+// K(0x82001BE4) the spline's half, K(0x820021E4) its 3, K(0x820021E8) its 2,
+// K(0x82002824) its -5, K(0x82002834) a scaled parameter's unit; a meaning
+// check that needs the basis's true values writes them with WriteK).
+namespace trackside_shot_words {
+inline constexpr uint32_t kBasisFour = 0x820021F8u;        // 4: the spline basis's row 1, column 2
+inline constexpr uint32_t kBasisMinusThree = 0x82002828u;  // -3: its row 0, column 2
+inline constexpr uint32_t kZoomNumerator = 0x82002838u;    // 1: a shot's zoom = K / its zoom parameter
+inline constexpr uint32_t kRollUnit = 0x8200283Cu;         // pi / 180: a shot's roll = K x its roll parameter
+}  // namespace trackside_shot_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
