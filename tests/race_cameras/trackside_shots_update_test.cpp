@@ -17,7 +17,10 @@
 #include "qel_pch.h"
 #include "race_cameras/trackside_shots_model.h"
 #include "race_cameras/trackside_shots_world.h"
+#include "debug/draw_steps.h"
+#include "debug/flags.h"
 #include "support/physics_fixture.h"
+#include "support/scoped_switch.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -207,6 +210,24 @@ TEST_F(ShotUpdate, SwapFlipNaNAndRouteIndexMeanWhatTheySay) {
         for (uint32_t r = 0; r < 3; ++r) q += offset[r] * placed.rows[r][i];
         EXPECT_NEAR(world_.ReadFloat(kView + 16 + 4 * i), placed.point[i] + q, 1e-5f) << i;
     }
+}
+
+// With the transform hidden by the debugging aids the car offset is not
+// turned: the eye is the car's position plus the offset with x and z
+// exchanged.
+TEST_F(ShotUpdate, AHiddenTransformLeavesTheOffsetUnturned) {
+    debug::ResetDrawStepsForTesting();
+    world_.WriteTrueSplineWords();
+    test_support::physics::WriteK(world_.image, 0x82002834u, 1.0f);
+    Build(world_, Shots());
+    {
+        const test_support::ScopedText hide(FLAGS_debug_hide_storage_(), "820AB560");
+        Update(world_, 1, 0.5f);
+    }
+    debug::ResetDrawStepsForTesting();
+    EXPECT_EQ(world_.ReadFloat(kView + 16 + 0), 12.0f);
+    EXPECT_EQ(world_.ReadFloat(kView + 16 + 4), 1.5f);
+    EXPECT_EQ(world_.ReadFloat(kView + 16 + 8), 20.5f);
 }
 
 // Hostile curves in a file: times out of order, a negative end time, NaN
