@@ -42,9 +42,11 @@ struct NamedShot {
     zf::Shot shot;
 };
 
-// Keys 0-2: a linear curve 0 -> 1 -> 3; keys 3-4: a cubic 2 -> 0.5.
+// Keys 0-2: a linear curve 0 -> 1 -> 3; keys 3-4: a cubic 2 -> 0.5; keys
+// 5-7: a step curve 3e9, then -3e9.
 const std::vector<zf::Key> kKeys = {{0, 0, 0, 0, 0, 1}, {0.5f, 1, 1, 0, 0, 1}, {1, 3, 3, 0, 0, 3},
-                                    {0, 0, 2, 0, -1, 2}, {2, 0.5f, 0, 0.5f, 0, 3}};
+                                    {0, 0, 2, 0, -1, 2}, {2, 0.5f, 0, 0.5f, 0, 3},
+                                    {0, 0, 3e9f, 0, 0, 0}, {0.5f, 0, -3e9f, 0, 0, 0}, {1, 0, 0, 0, 0, 3}};
 
 std::vector<NamedShot> Shots() {
     std::vector<NamedShot> shots;
@@ -97,6 +99,15 @@ std::vector<NamedShot> Shots() {
         s.eye.route_weight = C(1);
         s.eye.route_index = C(9.25f);
         s.target.car_weight = zf::Param::Curve(0);  // 0 at t = 0: not placed then
+    }
+    {
+        // The index's integer part: NaN gives 0x80000000, 2^31 and above
+        // 0x7FFFFFFF, below -2^31 0x80000000.
+        zf::Shot& s = add("route indices NaN, 3e9 and -3e9");
+        s.eye.route_weight = C(1);
+        s.eye.route_index = C(kNaN);
+        s.target.route_weight = C(0.5f);
+        s.target.route_index = zf::Param::Curve(5);
     }
     return shots;
 }
