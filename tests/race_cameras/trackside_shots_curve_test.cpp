@@ -44,10 +44,13 @@ void WriteKeys(const ShotsWorld& world, uint32_t at, const std::vector<zf::Key>&
 }
 
 float Evaluate(const ShotsWorld& world, uint32_t first, float t) {
-    return static_cast<float>(world.Run(&__imp__sub_820AC060, [&](PPCContext& c) {
-                                       c.r4 = first;
-                                       c.f1 = t;
-                                   }).f1);
+    return static_cast<float>(world
+                                  .Run(&__imp__sub_820AC060,
+                                       [&](PPCContext& c) {
+                                           c.r4 = first;
+                                           c.f1 = t;
+                                       })
+                                  .f1);
 }
 
 struct CurveCase {
@@ -60,8 +63,8 @@ struct CurveCase {
 // on: times far below any v, so a search going on would keep going, and a
 // step value no curve holds.
 constexpr float kBeyond = 999.0f;
-const std::vector<zf::Key> kRunaway = {{-1e30f, 0, kBeyond, 0, 0, 0}, {-1e30f, 0, kBeyond, 0, 0, 0},
-                                       {-1e30f, 0, kBeyond, 0, 0, 3}};
+const std::vector<zf::Key> kRunaway = {
+    {-1e30f, 0, kBeyond, 0, 0, 0}, {-1e30f, 0, kBeyond, 0, 0, 0}, {-1e30f, 0, kBeyond, 0, 0, 3}};
 
 std::vector<CurveCase> Cases() {
     return {
@@ -72,7 +75,8 @@ std::vector<CurveCase> Cases() {
         {"cubic, second segment", {{0, 0, 1, 0, 0, 1}, {1, 2, 3, 0.25f, 0.75f, 2}, {2, 4, 5, -1, 0, 3}}, 0.8f},
         {"key 1 is the end: one segment", {{0, 0, 1, 0, 0, 1}, {10, 3, 0, 0, 0, 3}}, 0.7f},
         {"key 0 is never the end", {{0, 0, 1, 0, 0, 3}, {1, 2, 3, 0, 0, 1}, {2, 4, 5, 0, 0, 3}}, 0.75f},
-        {"v on a key's time stays in the segment before it", {{0, 0, 7, 0, 0, 0}, {1, 8, 9, 0, 0, 0}, {2, 10, 11, 0, 0, 3}},
+        {"v on a key's time stays in the segment before it",
+         {{0, 0, 7, 0, 0, 0}, {1, 8, 9, 0, 0, 0}, {2, 10, 11, 0, 0, 3}},
          0.5f},
         {"t = 0", {{0, 0, 2, 0, 0, 1}, {4, 6, 5, 0, 0, 3}}, 0.0f},
         {"t = 1", {{0, 0, 2, 0, 0, 1}, {1, 3, 4, 0, 0, 1}, {4, 6, 5, 0, 0, 3}}, 1.0f},
@@ -112,16 +116,23 @@ TEST(TracksideCurve, SegmentsMeanWhatTheyAre) {
         std::vector<zf::Key> keys;
         float t, value;
     } const meanings[] = {
-        {"step: the start key's leaving value", {{0, 0, 7, 0, 0, 0}, {1, 8, 9, 0, 0, 0}, {2, 10, 11, 0, 0, 3}}, 0.25f, 7},
+        {"step: the start key's leaving value",
+         {{0, 0, 7, 0, 0, 0}, {1, 8, 9, 0, 0, 0}, {2, 10, 11, 0, 0, 3}},
+         0.25f,
+         7},
         {"v on key 1's time: still segment 0", {{0, 0, 7, 0, 0, 0}, {1, 8, 9, 0, 0, 0}, {2, 10, 11, 0, 0, 3}}, 0.5f, 7},
         {"just past it: segment 1", {{0, 0, 7, 0, 0, 0}, {1, 8, 9, 0, 0, 0}, {2, 10, 11, 0, 0, 3}}, 0.5625f, 9},
         {"linear from leaving to arriving", {{0, 0, 2, 0, 0, 1}, {4, 6, 5, 0, 0, 3}}, 0.25f, 3},
         {"cubic with flat tangents: the mid-point", {{0, 0, 2, 0, 0, 2}, {4, 6, 5, 0, 0, 3}}, 0.5f, 4},
         {"cubic at its start", {{0, 0, 2, 1, 3, 2}, {4, 6, 5, -1, 0, 3}}, 0.0f, 2},
-        {"interpolation 3 at the start key: its leaving value", {{0, 0, 6, 0, 0, 3}, {1, 2, 3, 0, 0, 1}, {2, 4, 5, 0, 0, 3}},
-         0.25f, 6},
+        {"interpolation 3 at the start key: its leaving value",
+         {{0, 0, 6, 0, 0, 3}, {1, 2, 3, 0, 0, 1}, {2, 4, 5, 0, 0, 3}},
+         0.25f,
+         6},
         {"negative end time: the last segment, extrapolated",
-         {{-10, 0, 1, 0, 0, 1}, {-8, 2, 3, 0, 0, 1}, {-5, 4, 6, 0, 0, 3}}, 0.5f, 3 + (5.5f / 3.0f) * 1.0f},
+         {{-10, 0, 1, 0, 0, 1}, {-8, 2, 3, 0, 0, 1}, {-5, 4, 6, 0, 0, 3}},
+         0.5f,
+         3 + (5.5f / 3.0f) * 1.0f},
     };
     for (const Meaning& m : meanings) {
         WriteKeys(world, kKeys, m.keys);
@@ -149,10 +160,13 @@ TEST(TracksideParams, EachKindScaledAsTheModelHasIt) {
         for (const Kind& k : kinds) {
             world.image.Write<uint32_t>(kParams, k.kind);
             world.image.Write<uint32_t>(kParams + 4, k.value);
-            const float got = static_cast<float>(world.Run(&__imp__sub_820AC178, [&](PPCContext& c) {
-                                                            c.r3 = kParams;
-                                                            c.f1 = 0.375f;
-                                                        }).f1);
+            const float got = static_cast<float>(world
+                                                     .Run(&__imp__sub_820AC178,
+                                                          [&](PPCContext& c) {
+                                                              c.r3 = kParams;
+                                                              c.f1 = 0.375f;
+                                                          })
+                                                     .f1);
             EXPECT_EQ(Bits(got), Bits(model::Scaled(world.image, kParams, 0.375f))) << k.what;
         }
         // Three at once, into a vector whose words are all overwritten.
@@ -167,7 +181,8 @@ TEST(TracksideParams, EachKindScaledAsTheModelHasIt) {
             c.f1 = 0.625f;
         });
         const auto want = model::Vec3(world.image, kParams, 0.625f);
-        for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(world.image.Read<uint32_t>(kOut + 4 * i), Bits(want[i])) << "lane " << i;
+        for (uint32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(world.image.Read<uint32_t>(kOut + 4 * i), Bits(want[i])) << "lane " << i;
         EXPECT_EQ(world.image.Read<uint32_t>(kOut + 16), 0xA5A5A5A5u);
     }
 }

@@ -20,12 +20,12 @@ namespace {
 
 constexpr uint32_t kUnit = 0x82002834u, kZoomOver = 0x82002838u, kRollBy = 0x8200283Cu;
 constexpr uint32_t kMinusOne = 0x82001BE0u, kHalf = 0x82001BE4u;
-constexpr uint32_t kBasis[16] = {0x82001BE0u, 0x820021E4u, 0x82002828u, k::kOne,   0x820021E8u, 0x82002824u,
-                                 0x820021F8u, 0x82001BE0u, 0x82001BE0u, k::kZero,  k::kOne,     k::kZero,
+constexpr uint32_t kBasis[16] = {0x82001BE0u, 0x820021E4u, 0x82002828u, k::kOne,  0x820021E8u, 0x82002824u,
+                                 0x820021F8u, 0x82001BE0u, 0x82001BE0u, k::kZero, k::kOne,     k::kZero,
                                  k::kZero,    0x820021E8u, k::kZero,    k::kZero};
 
 // Scratch for the callees run on the image.
-constexpr uint32_t kCubicAt = kModelScratch;           // two keys and the point
+constexpr uint32_t kCubicAt = kModelScratch;              // two keys and the point
 constexpr uint32_t kTransformAt = kModelScratch + 0x100;  // matrix, vector, out
 constexpr uint32_t kPositionAt = kModelScratch + 0x200;
 
@@ -42,7 +42,9 @@ float Div(float a, float b) { return Pick(a / b, {a, b}); }
 float Fma(float a, float c, float b) { return Pick(std::fma(a, c, b), {a, b, c}); }
 
 float F(const GuestImage& image, uint32_t address) { return std::bit_cast<float>(image.Read<uint32_t>(address)); }
-void WriteF(const GuestImage& image, uint32_t address, float v) { image.Write<uint32_t>(address, std::bit_cast<uint32_t>(v)); }
+void WriteF(const GuestImage& image, uint32_t address, float v) {
+    image.Write<uint32_t>(address, std::bit_cast<uint32_t>(v));
+}
 uint32_t Word(const GuestImage& image, uint32_t address) { return image.Read<uint32_t>(address); }
 
 PPCContext Context() {

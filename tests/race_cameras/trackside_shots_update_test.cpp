@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "debug/draw_steps.h"
+#include "debug/flags.h"
 #include "qel_pch.h"
 #include "race_cameras/trackside_shots_model.h"
 #include "race_cameras/trackside_shots_world.h"
-#include "debug/draw_steps.h"
-#include "debug/flags.h"
 #include "support/physics_fixture.h"
 #include "support/scoped_switch.h"
 
@@ -44,9 +44,9 @@ struct NamedShot {
 
 // Keys 0-2: a linear curve 0 -> 1 -> 3; keys 3-4: a cubic 2 -> 0.5; keys
 // 5-7: a step curve 3e9, then -3e9.
-const std::vector<zf::Key> kKeys = {{0, 0, 0, 0, 0, 1}, {0.5f, 1, 1, 0, 0, 1}, {1, 3, 3, 0, 0, 3},
-                                    {0, 0, 2, 0, -1, 2}, {2, 0.5f, 0, 0.5f, 0, 3},
-                                    {0, 0, 3e9f, 0, 0, 0}, {0.5f, 0, -3e9f, 0, 0, 0}, {1, 0, 0, 0, 0, 3}};
+const std::vector<zf::Key> kKeys = {{0, 0, 0, 0, 0, 1},        {0.5f, 1, 1, 0, 0, 1},    {1, 3, 3, 0, 0, 3},
+                                    {0, 0, 2, 0, -1, 2},       {2, 0.5f, 0, 0.5f, 0, 3}, {0, 0, 3e9f, 0, 0, 0},
+                                    {0.5f, 0, -3e9f, 0, 0, 0}, {1, 0, 0, 0, 0, 3}};
 
 std::vector<NamedShot> Shots() {
     std::vector<NamedShot> shots;

@@ -62,7 +62,9 @@ void ShotsWorld::WriteTrueSplineWords() const {
     WriteK(image, 0x82002828u, -3.0f);
 }
 
-void ShotsWorld::WriteFloat(uint32_t address, float v) const { image.Write<uint32_t>(address, std::bit_cast<uint32_t>(v)); }
+void ShotsWorld::WriteFloat(uint32_t address, float v) const {
+    image.Write<uint32_t>(address, std::bit_cast<uint32_t>(v));
+}
 float ShotsWorld::ReadFloat(uint32_t address) const { return std::bit_cast<float>(image.Read<uint32_t>(address)); }
 
 PPCContext ShotsWorld::Run(PPCFunc* function, const std::function<void(PPCContext&)>& setup) const {
