@@ -180,8 +180,10 @@ PPC_FUNC_IMPL(__imp__sub_821562F8) {
     }
 
     // 6. The stretch.
-    ctx.r24 = steps::FindStretch(base, Low32(ctx.r27), p);
-    if (Low32(ctx.r24) == 0) {
+    uint32_t stretch = 0;
+    const bool found = steps::FindStretch(base, Low32(ctx.r27), p, stretch);
+    ctx.r24 = stretch;
+    if (!found) {
         guest_frames::Close(ctx, base, kFrame, kSaved, kSavedFloats);
         return;
     }
@@ -249,13 +251,17 @@ PPC_FUNC_IMPL(__imp__sub_821562F8) {
     if (p != Low32(ctx.r11)) {
         ctx.r10 = static_cast<int32_t>(p) > static_cast<int32_t>(Low32(ctx.r11)) ? hi + 1 : lo - 1;
         PPC_STORE_U32(object + tc::kLookAhead, Low32(ctx.r10));  // stw r10,356(r31)
-        const uint32_t ahead = steps::FindStretch(base, Low32(ctx.r27), Low32(ctx.r10));
-        if (ahead != 0) {
+        uint32_t ahead = 0;
+        if (steps::FindStretch(base, Low32(ctx.r27), Low32(ctx.r10), ahead)) {
             const uint32_t view = frame + kAheadView;
             ctx.r10 = LoadWord(ctx, base, rc::k::kOne);
             for (const uint32_t w : {tc::kViewW0, tc::kViewW1, tc::kViewW2})
                 PPC_STORE_U32(view + (w - tc::kView), Low32(ctx.r10));
-            ctx.f1 = ahead >= Low32(ctx.r24) ? LoadK(ctx, base, rc::k::kZero) : LoadK(ctx, base, rc::k::kOne);
+            // At or after the current set in the file: their places from the
+            // file's first set (a file may run over the top of the window).
+            ctx.r9 = PPC_LOAD_U32(Low32(ctx.r27) + tc::slot::kFirstSet);
+            const bool later = ahead - Low32(ctx.r9) >= Low32(ctx.r24) - Low32(ctx.r9);
+            ctx.f1 = later ? LoadK(ctx, base, rc::k::kZero) : LoadK(ctx, base, rc::k::kOne);
             ctx.r6 = frame + kCarFrame;
             ctx.r5 = zone;
             ctx.r4 = view;

@@ -132,23 +132,24 @@ inline int FirstIdleSlot(uint8_t* base, uint32_t object) {
 }
 
 // The first set of the slot's file, first to last 20 bytes apart, with
-// start <= p < end or end < p <= start (unsigned), or 0. The walk counts the
-// sets between the two addresses modulo 2^32, so a file that runs over the
-// top of the window is walked in order, and a last set before the first (a
-// file of no sets: last = first - 20) is an empty walk.
-inline uint32_t FindStretch(uint8_t* base, uint32_t slot, uint32_t p) {
+// start <= p < end or end < p <= start (unsigned), into `set`; false for
+// none. The walk counts the sets between the two addresses modulo 2^32, so a
+// file that runs over the top of the window is walked in order (a set may
+// lie at guest 0), and a last set before the first (a file of no sets:
+// last = first - 20) is an empty walk.
+inline bool FindStretch(uint8_t* base, uint32_t slot, uint32_t p, uint32_t& set) {
     const uint32_t first = PPC_LOAD_U32(slot + tc::slot::kFirstSet);
     const uint32_t last = PPC_LOAD_U32(slot + tc::slot::kLastSet);
     const int32_t span = static_cast<int32_t>(last - first);
-    if (span < 0) return 0;
+    if (span < 0) return false;
     const uint32_t sets = static_cast<uint32_t>(span) / tc::set::kSize + 1;
     for (uint32_t k = 0; k < sets; ++k) {
-        const uint32_t set = first + tc::set::kSize * k;
+        set = first + tc::set::kSize * k;
         const uint32_t start = PPC_LOAD_U32(set + tc::set::kStart);
         const uint32_t end = PPC_LOAD_U32(set + tc::set::kEnd);
-        if ((start <= p && p < end) || (end < p && p <= start)) return set;
+        if ((start <= p && p < end) || (end < p && p <= start)) return true;
     }
-    return 0;
+    return false;
 }
 
 }  // namespace trackside_mode_steps

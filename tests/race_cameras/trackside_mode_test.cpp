@@ -315,6 +315,58 @@ TEST(TracksideModeUpdate, FileStillLoadingFreezesTheCamera) {
     }
 }
 
+// A loaded file of no sets (its last set 20 bytes before its first) holds
+// no stretch: the camera holds its view.
+TEST(TracksideModeUpdate, FileOfNoSetsHoldsTheView) {
+    ModeWorld w;
+    w.hits = {1};
+    w.progress = 0;
+    w.LoadFile(2, 1, {});
+    ASSERT_EQ(w.Read<uint32_t>(w.Slot(2, tc::slot::kLastSet)) + 20, w.Read<uint32_t>(w.Slot(2, tc::slot::kFirstSet)));
+    const auto before = Frozen(w);
+    w.Tick();
+    EXPECT_TRUE(w.ShotCalls().empty());
+    EXPECT_EQ(Frozen(w), before);
+}
+
+// Sets that run over the top of the window are searched in order across it,
+// the set at guest 0 included, and the look-ahead's later set (past 2^32)
+// counts as later.
+TEST(TracksideModeUpdate, SetsAcrossTheTopOfTheWindow) {
+    ModeWorld w;
+    w.hits = {1};
+    w.progress = 25;
+    w.Write<uint32_t>(w.Object(tc::kPreviousProgress), 26);
+    const uint32_t first = 0u - 2 * tc::set::kSize;  // two sets below 2^32, the third at 0
+    const Stretch stretches[3] = {{0, 10}, {10, 20}, {20, 30}};
+    for (uint32_t i = 0; i < 3; ++i) {
+        const uint32_t set = first + tc::set::kSize * i;
+        w.Write<uint32_t>(set + tc::set::kStart, stretches[i].start);
+        w.Write<uint32_t>(set + tc::set::kEnd, stretches[i].end);
+        w.Write<uint32_t>(set + tc::set::kFirstShot, kShots + tc::shot::kSize * (7 + i));
+    }
+    w.Write<uint32_t>(w.Slot(0, tc::slot::kFirstSet), first);
+    w.Write<uint32_t>(w.Slot(0, tc::slot::kLastSet), first + 2 * tc::set::kSize);
+    w.SetSlot(0, 1, tc::slot::state::kLoaded);
+    w.Tick();
+    const auto shots = w.ShotCalls();
+    ASSERT_EQ(shots.size(), 2u);
+    EXPECT_EQ(shots[0].shot, 9u);
+    EXPECT_EQ(shots[1].shot, 8u);  // back: lo - 1 = 19, the earlier set
+    EXPECT_EQ(B(shots[1].t), B(w.K(rc::k::kOne)));
+
+    // Forward from the second set to the one at guest 0: a later set.
+    w.fakes.BindBody(tc::fn::kShotUpdate);  // the calls from here on
+    w.progress = 15;
+    w.Write<uint32_t>(w.Object(tc::kPreviousProgress), 14);
+    w.Tick();
+    const auto calls = w.fakes.CallsTo(tc::fn::kShotUpdate);
+    ASSERT_GE(calls.size(), 2u);
+    const auto& ahead = calls[calls.size() - 1];
+    EXPECT_EQ(w.ShotNumber(U32(ahead.at_entry.r3)), 9u);
+    EXPECT_EQ(B(static_cast<float>(ahead.at_entry.f1)), B(w.K(rc::k::kZero)));
+}
+
 // The stretch that holds p, its t, and the shot it evaluates.
 TEST(TracksideModeUpdate, StretchAndTMatchTheModel) {
     struct Case {
