@@ -48,7 +48,7 @@ VehicleState DefaultVehicle(uint32_t index) {
             {1795, 1305, 4225, 88}, 41.0f};
 }
 
-RaceCamerasWorld::RaceCamerasWorld(ConstantSet constants, bool fake_director)
+RaceCamerasWorld::RaceCamerasWorld(ConstantSet constants, bool fake_director, bool fake_trackside)
     : image(test_support::race::MakeRaceImage({.constants = constants})), constants_(constants) {
     test_support::camera::WriteCameraWords(image, {.constants = constants});
     test_support::camera::BindVideoOutputChain(fakes);
@@ -81,17 +81,22 @@ RaceCamerasWorld::RaceCamerasWorld(ConstantSet constants, bool fake_director)
         fakes.Bind(UpdateFake(m));
     }
 
-    // The later issues' functions the task calls: activations answer the
-    // object they were given.
+    // The activations the task calls answer the object they were given.
     const auto answer_object = [](PPCContext&, uint8_t*) {};
-    fakes.Bind(rc::fn::kTracksideActivate, answer_object);
+    // The trackside mode's activation and preload are built: their stand-ins
+    // run these bodies for the task's tests (the mode's own tests call the
+    // translations).
+    if (fake_trackside) {
+        fakes.BindBody(rc::fn::kTracksideActivate, answer_object);
+        fakes.BindBody(rc::fn::kTracksidePreload);
+    }
     // The director's activation is built: its stand-in runs this body.
     if (fake_director) fakes.BindBody(rc::fn::kDirect, answer_object);
     // The stage view's activation is built: its stand-in answers for the
     // task's tests (the stage view's own tests call its translation).
     fakes.BindBody(rc::fn::kStageViewActivate, answer_object);
-    for (const uint32_t f : {rc::fn::kTracksidePreload, rc::fn::kAnimsClear, rc::fn::kAnimsReleaseAll,
-                             rc::fn::kSceneryFreeEntries, rc::fn::kSceneryDestroy})
+    for (const uint32_t f : {rc::fn::kAnimsClear, rc::fn::kAnimsReleaseAll, rc::fn::kSceneryFreeEntries,
+                             rc::fn::kSceneryDestroy})
         fakes.Bind(f);
 
     // Post effect 2 behind PostEffects::Get; every other effect absent.

@@ -9,9 +9,10 @@
 // Every call the cameras make out of the area lands on a recording fake
 // where the callee is not built: the class tables' slot 0 (each mode's
 // per-tick update) point at fakes of their own, the activations of modes 3,
-// 4 and 5, the trackside preload, the camera animations' clear and release,
-// PostEffects::Get (answering a fake effect 2 whose slots 4, 6 and 7 record)
-// and the scenery's two calls. A test points a class table's slot at a built
+// 4 and 5 and the trackside preload (the built ones through their
+// stand-ins), the camera animations' clear and release, PostEffects::Get
+// (answering a fake effect 2 whose slots 4, 6 and 7 record) and the
+// scenery's two calls. A test points a class table's slot at a built
 // function with PointSlot. Calls are compared by their logs (CallLog).
 #pragma once
 
@@ -68,8 +69,10 @@ VehicleState DefaultVehicle(uint32_t index);
 class RaceCamerasWorld {
 public:
     // `fake_director`: the director's activation answers as a fake (the
-    // director's own tests run the real one).
-    explicit RaceCamerasWorld(ConstantSet constants = ConstantSet::kScrambled, bool fake_director = true);
+    // director's own tests run the real one); `fake_trackside` the same for
+    // the trackside mode's activation and preload.
+    explicit RaceCamerasWorld(ConstantSet constants = ConstantSet::kScrambled, bool fake_director = true,
+                              bool fake_trackside = true);
     RaceCamerasWorld(const RaceCamerasWorld&) = delete;
     RaceCamerasWorld& operator=(const RaceCamerasWorld&) = delete;
 

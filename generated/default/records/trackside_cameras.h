@@ -34,6 +34,23 @@ inline constexpr uint32_t kEnd = 8;         // u32, the end section in the high 
 inline constexpr uint32_t kSize = 12;
 }  // namespace zone_record
 
+// The route file the global::kRoute word points to, as the mode reads it: its
+// section count and the table of section records (one pointer per section
+// number); a section record's point count and its three successor links, each
+// a route position word {u16 section (-1 none), u16 point}.
+namespace route {
+inline constexpr uint32_t kSectionCount = 0;  // s32
+inline constexpr uint32_t kSectionTable = 12;  // u32
+inline constexpr uint32_t kPointCount = 0;    // u16, in a section record
+inline constexpr uint32_t kSuccessors = 28;   // three link words
+inline constexpr uint32_t kLinkSize = 4;
+inline constexpr uint32_t kSuccessorCount = 3;
+}  // namespace route
+
+// The viewport word the mode writes besides the views' common ones: the eye
+// of the shot the car reaches next.
+inline constexpr uint32_t kViewportNextEye = 1840;  // vec4
+
 // ---------------------------------------------------------------------------
 // TracksideCameras: the camera object of mode 4 (43,536 bytes).
 inline constexpr uint32_t kInRaceCameras = ::race_cameras::kTrackside;  // 13360
