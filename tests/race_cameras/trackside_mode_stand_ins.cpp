@@ -1,6 +1,7 @@
 // The built functions the trackside mode's tests and the task's tests fake
 // (listed in CMakeLists.txt): the mode's activation and preload, and the
-// route ranges and the route's point fraction the mode calls.
+// route ranges and the route's point fraction the mode calls, and the shot
+// evaluation, which the mode's world records.
 #include "support/stand_in.h"
 
 QEL_TEST_STAND_IN(82155288)  // TracksideCameras::Activate
@@ -11,3 +12,4 @@ QEL_TEST_STAND_IN(820FE878)  // RouteRange::Update
 QEL_TEST_STAND_IN(820FE830)  // RouteRange::ProgressOf
 QEL_TEST_STAND_IN(820FE6F8)  // RouteRange::Test
 QEL_TEST_STAND_IN(820F9B48)  // TrackRoute::PointFraction
+QEL_TEST_STAND_IN(820AC248)  // TracksideCamera::Update, which the mode's world records
