@@ -220,7 +220,9 @@ TEST(TracksideModeActivate, ZoneEndingOffTheRouteIsLoggedAndSetUp) {
 
 // ---- the update ----
 
-// A world on a 4-section chain with three zones, zone 1's file in slot 2.
+// A world on the three-way fork (the car on the trunk, section 0, whose
+// successor links lead to sections 1, 2 and 3) with three zones and no file
+// loaded.
 struct ModeWorld : TracksideModeWorld {
     explicit ModeWorld(ConstantSet set = ConstantSet::kScrambled) : TracksideModeWorld(set) {
         course::LoadRoute(image, course::ThreeWayFork().Build(), course::Form::kTranslated);
