@@ -429,6 +429,11 @@ std::vector<TitleWord> BuildTitleWords() {
     k(camera_anim_words::kZoomNumerator, 1.0f, 1.0419922f);
     k(camera_anim_words::kBlendA, 3.0f, 2.8876953f);
     k(camera_anim_words::kBlendB, 3.0f, 3.1015625f);
+    // The trackside cameras object's looks.
+    k(trackside_object_words::kLook1Strength, 0.35f, 0.36914062f);
+    k(trackside_object_words::kLook2Strength, 0.6f, 0.62402344f);
+    k(trackside_object_words::kLook3Colour, 0.9f, 0.9326172f);
+    k(trackside_object_words::kLook3Strength, 0.8f, 0.8286133f);
     return words;
 }
 

@@ -527,6 +527,17 @@ inline constexpr uint32_t kBlendA = 0x820092ACu;         // 3: the blend's ease,
 inline constexpr uint32_t kBlendB = 0x820092B0u;         // 3: u^2 (1 - u)'s weight
 }  // namespace camera_anim_words
 
+// The trackside cameras object: the words of its four looks for post effect
+// 2 that no earlier group holds (plausible values in the comments). The looks
+// also read K(0x82000A30), K(0x82000A34), K(0x820027A8), K(0x820029F0) and
+// K(0x82001BE4), which earlier groups hold.
+namespace trackside_object_words {
+inline constexpr uint32_t kLook1Strength = 0x82002D14u;  // 0.35: look 1's slot 6 value
+inline constexpr uint32_t kLook2Strength = 0x82002BF8u;  // 0.6: look 2's slot 6 value
+inline constexpr uint32_t kLook3Colour = 0x82009394u;    // 0.9: look 3's second slot 4 value
+inline constexpr uint32_t kLook3Strength = 0x82009398u;  // 0.8: look 3's slot 6 value
+}  // namespace trackside_object_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
