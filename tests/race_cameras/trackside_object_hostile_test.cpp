@@ -87,7 +87,7 @@ TEST(HostileZoneFiles, EachWordAtAnEdgeValueIsRefusedOrFixedUpInsideTheFile) {
     const uint32_t sets = static_cast<uint32_t>(file.sets.size());
     const uint32_t shots = static_cast<uint32_t>(file.shots.size());
     const uint32_t keys = static_cast<uint32_t>(file.keys.size());
-    std::vector<Edit> edits = {{"set count", 0, sets}, {"shot count", 4, shots}};
+    std::vector<Edit> edits;
     for (uint32_t k = 0; k < sets; ++k) {
         const uint32_t at = zf::SetAt(file, k);
         const std::string set = "set " + std::to_string(k) + " ";
@@ -106,6 +106,9 @@ TEST(HostileZoneFiles, EachWordAtAnEdgeValueIsRefusedOrFixedUpInsideTheFile) {
                 edits.push_back({name + " key index", at + tc::param::kValue, keys});
         }
     }
+    // The header's counts last: with no checks a huge set count walks on for ever.
+    edits.push_back({"shot count", 4, shots});
+    edits.push_back({"set count", 0, sets});
     size_t refused = 0, loaded = 0;
     for (const Edit& edit : edits) {
         for (const uint32_t value : {0u, 1u, edit.table_size, 0x7FFFFFFFu, 0xFFFFFFFFu}) {

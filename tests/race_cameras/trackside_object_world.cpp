@@ -1,5 +1,7 @@
 #include "race_cameras/trackside_object_world.h"
 
+#include <stdexcept>
+
 #include "memory/flags.h"
 #include "qel_pch.h"
 
@@ -34,6 +36,9 @@ TracksideWorld::TracksideWorld(ConstantSet set, Delivery delivery)
         const uint32_t set = static_cast<uint32_t>(ctx.r3), shots = static_cast<uint32_t>(ctx.r4),
                        keys = static_cast<uint32_t>(ctx.r5);
         std::lock_guard lock(mutex_);
+        // A completion that walks on through a file's sets without end stops
+        // the test (the exception fails it) rather than running for hours.
+        if (fixups_.size() >= kRunawayFixups) throw std::runtime_error("the set fix-up was called without end");
         fixups_.push_back({set, shots, keys});
         const auto write = [&](uint32_t address, uint32_t value) {
             writes_.push_back(address);
@@ -43,8 +48,8 @@ TracksideWorld::TracksideWorld(ConstantSet set, Delivery delivery)
         const uint32_t count = guest::load_be<uint32_t>(base, set + tc::set::kShotCount);
         const uint32_t first = shots + tc::shot::kSize * index;
         write(set + tc::set::kFirstShot, first);
-        // The title's walk has no bound; a few thousand shots show a fault as well.
-        for (uint32_t n = 0; n < count && n < 4096; ++n) {
+        // The title's walk has no bound; a few dozen shots show a fault as well.
+        for (uint32_t n = 0; n < count && n < 64; ++n) {
             const uint32_t shot = first + tc::shot::kSize * n;
             for (const uint32_t at : zf::ParamOffsets()) {
                 const uint32_t param = shot + at;

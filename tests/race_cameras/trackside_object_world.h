@@ -38,6 +38,9 @@ inline constexpr uint32_t kSetFixup = tc::fn::kSetFixup;    // faked: TracksideC
 constexpr uint32_t ZoneId(uint32_t zone) { return 0x6100u + 7 * zone; }
 constexpr uint32_t Slot(uint32_t k) { return kObject + tc::kSlots + tc::slot::kSize * k; }
 
+// The set fix-up calls a world takes before the fake throws.
+inline constexpr size_t kRunawayFixups = 20000;
+
 // One call of the set fix-up fake: its three arguments.
 struct FixupCall {
     uint32_t set, shots, keys;
