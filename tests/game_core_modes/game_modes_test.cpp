@@ -121,11 +121,22 @@ TEST_P(GameModeTeardown, RestoresTheBaseTablesAndFreesOnlyWithBitZero) {
 }
 INSTANTIATE_TEST_SUITE_P(Flags, GameModeTeardown, testing::Values(0u, 1u, 2u, 3u));
 
-using GameModesDeathTest = ModesTest;
+// The lookup table holds every function of the program, as the program fills
+// it: a call through CallUnbuilt finds a built callee and stops at the first
+// unbuilt one.
+class GameModesDeathTest : public ModesTest {
+protected:
+    GameModesDeathTest() {
+        for (const PPCFuncMapping* m = qel::kFunctionTable; m->host; ++m)
+            image_.PlaceInLookupTable(static_cast<uint32_t>(m->guest), m->host);
+    }
+};
 
 TEST_F(GameModesDeathTest, AnUnbuiltConstructorAbortsWithTheUnresolvedCallLine) {
     EXPECT_DEATH(Call(&sub_821077A8, 0, 6), "\\[FATAL\\] Unresolved call from 0x[0-9A-F]{8} to 0x82235E88");
-    EXPECT_DEATH(Call(&sub_821077A8, 0, 1), "\\[FATAL\\] Unresolved call from 0x[0-9A-F]{8} to 0x82155118");
+    // Race mode 1 builds its race cameras task, the trackside object included,
+    // and stops at the race overlays' Clear.
+    EXPECT_DEATH(Call(&sub_821077A8, 0, 1), "\\[FATAL\\] Unresolved call from 0x[0-9A-F]{8} to 0x8215DE80");
 }
 
 }  // namespace QEL_TEST_UNIT

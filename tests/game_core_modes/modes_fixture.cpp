@@ -51,7 +51,7 @@ ModesTest::ModesTest() {
 void ModesTest::BindOtherAreas() {
     const std::pair<uint32_t, const char*> others[] = {
         {0x82596E68u, "ResourcePackage"},   {0x82597148u, "~ResourcePackage"}, {0x8215DE80u, "RaceOverlays::Clear"},
-        {0x8215E1D0u, "RaceOverlays::Shutdown"}, {0x82155118u, "TracksideCameras::TracksideCameras"}, {0x82152D28u, "~TracksideZoneSlot"},
+        {0x8215E1D0u, "RaceOverlays::Shutdown"}, {0x82155118u, "TracksideCameras::TracksideCameras"}, {0x82152D28u, "TracksideZoneSlot::~TracksideZoneSlot"},
         {0x82155D90u, "StageView::StageView"}, {0x8223D2F0u, "Module8A"},   {0x8223F140u, "Module8B"},
         {0x8223DFC0u, "Module8C"},          {0x822386F0u, "Module8D"},         {0x82238368u, "~Module8D"},
         {0x822531F0u, "~ListScreenB"},      {0x82255198u, "~ListScreenD"},     {0x822544E8u, "~ListScreenC"},

@@ -47,7 +47,9 @@ protected:
     uint64_t Call(PPCFunc* function, uint64_t r3 = 0, uint64_t r4 = 0, uint64_t r5 = 0, uint64_t r6 = 0);
 
     // Logging fakes for the constructors and destructors of other areas that
-    // the race mode and mode 8 call, each named by its address.
+    // the race mode and mode 8 call, each named by its address: built or not,
+    // a bound fake answers a call through CallUnbuilt first, so the modes'
+    // tests see only their own area's work.
     void BindOtherAreas();
     // The names logged by BindOtherAreas' fakes with the r3 each received, as "name@r3".
     std::vector<std::string> others_;

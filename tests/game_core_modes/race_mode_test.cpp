@@ -76,10 +76,10 @@ TEST_F(RaceMode, TeardownRunsInReverseAndFreesWithBitZero) {
     EXPECT_EQ(others_, (std::vector<std::string>{
                            At("RaceOverlays::Shutdown", mode + 157552),
                            At("~ResourcePackage", cam + 67680),
-                           At("~TracksideZoneSlot", cam + 13360 + 43100),
-                           At("~TracksideZoneSlot", cam + 13360 + 43072),
-                           At("~TracksideZoneSlot", cam + 13360 + 43044),
-                           At("~TracksideZoneSlot", cam + 13360 + 43016),
+                           At("TracksideZoneSlot::~TracksideZoneSlot", cam + 13360 + 43100),
+                           At("TracksideZoneSlot::~TracksideZoneSlot", cam + 13360 + 43072),
+                           At("TracksideZoneSlot::~TracksideZoneSlot", cam + 13360 + 43044),
+                           At("TracksideZoneSlot::~TracksideZoneSlot", cam + 13360 + 43016),
                        }));
     for (uint32_t at = 67708; at <= 67728; at += 4) EXPECT_EQ(Read<uint32_t>(cam + at), 0u) << at;
     EXPECT_EQ(Read<uint32_t>(mode), game_mode::kBaseClass);

@@ -4,7 +4,9 @@
 #include <bit>
 #include <cstring>
 
+#include "game_data/orphan_reads.h"
 #include "guest/indirect_call.h"
+#include "qel_pch.h"
 
 namespace test_support::camera_anim_files {
 
@@ -87,11 +89,13 @@ Archive::Archive(FakeCallees& fakes, const GuestImage& image, Delivery delivery)
         ctx.r3 = file == files_.end() ? 0 : file->second.size();
     });
     fakes.BindBody(kResourceById, [this](PPCContext& ctx, uint8_t*) {
-        const Request request{static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4),
-                              static_cast<uint32_t>(ctx.r5), static_cast<uint32_t>(ctx.r6),
-                              static_cast<uint32_t>(ctx.r7), static_cast<uint32_t>(ctx.r8)};
+        Request request{static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4),
+                        static_cast<uint32_t>(ctx.r5), static_cast<uint32_t>(ctx.r6),
+                        static_cast<uint32_t>(ctx.r7), static_cast<uint32_t>(ctx.r8)};
         {
             std::lock_guard lock(mutex_);
+            request.ticket = next_ticket_++;
+            ctx.r3 = request.ticket;
             requests_.push_back(request);
             if (delivery_ != Delivery::kAtOnce) {
                 held_.push_back(request);
@@ -101,6 +105,7 @@ Archive::Archive(FakeCallees& fakes, const GuestImage& image, Delivery delivery)
         }
         // Below the requester's frames, so that the completion leaves them alone.
         Deliver(request, static_cast<uint32_t>(ctx.r1) - 0x1000u);
+        ctx.r3 = request.ticket;
     });
 }
 
@@ -168,11 +173,13 @@ void Archive::Run() {
 }
 
 void Archive::Deliver(const Request& request, uint32_t stack) {
+    uint32_t size = 0;
     {
         std::lock_guard lock(mutex_);
         const auto file = files_.find(request.id);
         if (file != files_.end()) {
             const std::vector<uint8_t>& bytes = file->second;
+            size = static_cast<uint32_t>(bytes.size());
             const uint64_t room = (uint64_t{1} << 32) - request.buffer;
             const size_t first = static_cast<size_t>(std::min<uint64_t>(room, bytes.size()));
             if (first) std::memcpy(image_.base() + request.buffer, bytes.data(), first);
@@ -180,10 +187,23 @@ void Archive::Deliver(const Request& request, uint32_t stack) {
     }
     if (request.callback == 0) return;
     PPCContext completion = MakeContext(stack);
-    completion.r4 = request.buffer;
-    completion.r6 = request.cookie;
     completion.lr = 0;
+    const game_data::orphan_reads::Claim claim = game_data::orphan_reads::BeginCompletion(request.ticket);
+    if (claim.orphaned) {
+        if (claim.buffer != 0) {
+            completion.r3 = claim.buffer;
+            completion.r4 = 0;
+            completion.r5 = kPageRelease;
+            sub_82295330(completion, image_.base());  // VirtualFree, as the archive's completion calls it
+        }
+        return;
+    }
+    completion.r3 = request.ticket;
+    completion.r4 = request.buffer;
+    completion.r5 = size;
+    completion.r6 = request.cookie;
     guest::CallIndirect(completion, image_.base(), request.callback);
+    game_data::orphan_reads::EndCompletion(request.ticket);
 }
 
 // ---------------------------------------------------------------------------

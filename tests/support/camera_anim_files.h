@@ -3,7 +3,10 @@
 // descriptions (any types, channel ids and sizes); the archive's
 // ResourceSize and ResourceById answering from the resources a test added
 // and completing each read at once, when the test delivers it, or from a
-// host thread of their own; and the page allocator's VirtualAlloc and
+// host thread of their own, each request with its ticket, and each
+// completion, as the archive's own, asking the list of orphaned reads first
+// (an orphaned ticket runs no callback and has its owner's buffer released
+// with the page release after the read); and the page allocator's VirtualAlloc and
 // VirtualFree over an arena of guest memory, guarded between blocks by a
 // canary word. The archive's two functions are built, so a suite binding
 // them lists 820A0678 and 8209DE48 in its qel_test_stand_ins line; the page
@@ -61,6 +64,7 @@ inline constexpr uint32_t kResourceSize = 0x820A0678u;
 inline constexpr uint32_t kResourceById = 0x8209DE48u;
 inline constexpr uint32_t kVirtualAlloc = 0x82295398u;
 inline constexpr uint32_t kVirtualFree = 0x82295330u;
+inline constexpr uint32_t kPageRelease = 0x8000u;  // VirtualFree's release type
 
 class Archive {
 public:
@@ -75,8 +79,13 @@ public:
     Archive& operator=(const Archive&) = delete;
 
     void Add(uint32_t id, std::vector<uint8_t> bytes);  // ResourceSize(id) answers its size, 0 unknown
+    // ResourceById answers the request's ticket (from kFirstTicket on); the
+    // completion gets r3 = the ticket, r4 = the buffer, r5 = the resource's
+    // size and r6 = the cookie.
+    static constexpr uint32_t kFirstTicket = 0x100;
     struct Request {
         uint32_t id, buffer, callback, cookie, r7, r8;
+        uint32_t ticket = 0;
     };
     std::vector<Request> Requests() const;
     size_t Held() const;
@@ -96,6 +105,7 @@ private:
     std::vector<Request> requests_;
     std::deque<Request> held_;
     size_t delivering_ = 0;
+    uint32_t next_ticket_ = kFirstTicket;
     bool stop_ = false;
     std::thread thread_;
 };

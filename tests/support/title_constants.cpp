@@ -434,6 +434,11 @@ std::vector<TitleWord> BuildTitleWords() {
     k(trackside_shot_words::kBasisMinusThree, -3.0f, -3.0693359f);
     k(trackside_shot_words::kZoomNumerator, 1.0f, 1.0263672f);
     k(trackside_shot_words::kRollUnit, 0.017453292f, 0.01824951f);
+    // The trackside cameras object's looks.
+    k(trackside_object_words::kLook1Strength, 0.35f, 0.36914062f);
+    k(trackside_object_words::kLook2Strength, 0.6f, 0.62402344f);
+    k(trackside_object_words::kLook3Colour, 0.9f, 0.9326172f);
+    k(trackside_object_words::kLook3Strength, 0.8f, 0.8286133f);
     return words;
 }
 

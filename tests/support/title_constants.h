@@ -538,6 +538,16 @@ inline constexpr uint32_t kBasisMinusThree = 0x82002828u;  // -3: its row 0, col
 inline constexpr uint32_t kZoomNumerator = 0x82002838u;    // 1: a shot's zoom = K / its zoom parameter
 inline constexpr uint32_t kRollUnit = 0x8200283Cu;         // pi / 180: a shot's roll = K x its roll parameter
 }  // namespace trackside_shot_words
+// The trackside cameras object: the words of its four looks for post effect
+// 2 that no earlier group holds (plausible values in the comments). The looks
+// also read K(0x82000A30), K(0x82000A34), K(0x820027A8), K(0x820029F0) and
+// K(0x82001BE4), which earlier groups hold.
+namespace trackside_object_words {
+inline constexpr uint32_t kLook1Strength = 0x82002D14u;  // 0.35: look 1's slot 6 value
+inline constexpr uint32_t kLook2Strength = 0x82002BF8u;  // 0.6: look 2's slot 6 value
+inline constexpr uint32_t kLook3Colour = 0x82009394u;    // 0.9: look 3's second slot 4 value
+inline constexpr uint32_t kLook3Strength = 0x82009398u;  // 0.8: look 3's slot 6 value
+}  // namespace trackside_object_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
