@@ -65,9 +65,9 @@ void StoreViewWs(PPCContext& ctx, uint8_t* base, uint32_t view) {
 
 // The three words of one row of the look table, as their title words.
 struct LookRow {
-    uint32_t strength;     // slot 6, f1
-    uint32_t colour[3];    // slot 4, f1 f2 f3
-    uint32_t blend;        // slot 7, f1
+    uint32_t strength;   // slot 6, f1
+    uint32_t colour[3];  // slot 4, f1 f2 f3
+    uint32_t blend;      // slot 7, f1
 };
 constexpr LookRow kLooks[st::kLookCount] = {
     {kZero, {kOne, kOne, kOne}, kZero},
@@ -92,15 +92,15 @@ double K(PPCContext& ctx, uint8_t* base, uint32_t word) {
 // +20 cleared and its vector w-components K30.
 PPC_FUNC_IMPL(__imp__sub_82155118) {
     guest_frames::Open(ctx, base, kConstructFrame, 2);
-    ctx.r31 = U32(ctx.r3);                                        // mr r31,r3
+    ctx.r31 = U32(ctx.r3);  // mr r31,r3
     ctx.r11 = Lis(tc::kClass);
-    ctx.r11 = Join(ctx.r11, Low(tc::kClass));                     // addi r11,r11,class@l
-    PPC_STORE_U32(U32(ctx.r31), U32(ctx.r11));                    // stw r11,0(r31)
-    ctx.r10 = 0;                                                  // li r10,0
-    PPC_STORE_U32(U32(ctx.r31) + tc::kVehicle, U32(ctx.r10));     // stw r10,16(r31)
-    PPC_STORE_U32(U32(ctx.r31) + tc::kViewport, U32(ctx.r10));    // stw r10,20(r31)
+    ctx.r11 = Join(ctx.r11, Low(tc::kClass));                   // addi r11,r11,class@l
+    PPC_STORE_U32(U32(ctx.r31), U32(ctx.r11));                  // stw r11,0(r31)
+    ctx.r10 = 0;                                                // li r10,0
+    PPC_STORE_U32(U32(ctx.r31) + tc::kVehicle, U32(ctx.r10));   // stw r10,16(r31)
+    PPC_STORE_U32(U32(ctx.r31) + tc::kViewport, U32(ctx.r10));  // stw r10,20(r31)
     ctx.r9 = Lis(kOne);
-    ctx.r9 = PPC_LOAD_U32(Join(ctx.r9, Low(kOne)));               // lwz r9,K30@l(r9)
+    ctx.r9 = PPC_LOAD_U32(Join(ctx.r9, Low(kOne)));  // lwz r9,K30@l(r9)
     StoreViewWs(ctx, base, U32(ctx.r31));
     ctx.r8 = 0xFFFFFFFFFFFFFFFFull;                               // li r8,-1
     PPC_STORE_U32(U32(ctx.r31) + tc::kCurrentZone, U32(ctx.r8));  // stw r8,360(r31)
@@ -109,8 +109,8 @@ PPC_FUNC_IMPL(__imp__sub_82155118) {
     PPC_STORE_U32(U32(ctx.r31) + tc::kViewW2, U32(ctx.r9));       // stw r9,428(r31)
     PPC_STORE_U32(U32(ctx.r31) + tc::kSuspended, U32(ctx.r10));   // stw r10,448(r31)
     ctx.r7 = Lis(tc::global::kZoneCount);
-    ctx.r7 = PPC_LOAD_U32(Join(ctx.r7, Low(tc::global::kZoneCount)));   // lwz r7,count@l(r7)
-    PPC_STORE_U32(U32(ctx.r31) + tc::kObjectZoneCount, U32(ctx.r7));  // stw r7,452(r31)
+    ctx.r7 = PPC_LOAD_U32(Join(ctx.r7, Low(tc::global::kZoneCount)));  // lwz r7,count@l(r7)
+    PPC_STORE_U32(U32(ctx.r31) + tc::kObjectZoneCount, U32(ctx.r7));   // stw r7,452(r31)
     // A new object: a zone whose load fails is reported again.
     trackside_slot_state::ForgetReports();
 
@@ -118,16 +118,16 @@ PPC_FUNC_IMPL(__imp__sub_82155118) {
     for (uint32_t k = 0; k < tc::kSlotCount; ++k) {
         ctx.r11 = Lis(ts::kClass);
         ctx.r11 = Join(ctx.r11, Low(ts::kClass));
-        PPC_STORE_U32(U32(ctx.r30), U32(ctx.r11));                   // stw r11,0(r30)
-        ctx.r10 = 0xFFFFFFFFFFFFFFFFull;                             // li r10,-1
-        ctx.r9 = 0;                                                  // li r9,0
-        PPC_STORE_U32(U32(ctx.r30) + ts::kZone, U32(ctx.r10));       // stw r10,12(r30)
-        PPC_STORE_U32(U32(ctx.r30) + ts::kHandle, U32(ctx.r10));     // stw r10,16(r30)
-        PPC_STORE_U32(U32(ctx.r30) + ts::kBuffer, U32(ctx.r9));      // stw r9,20(r30)
-        trackside_slot_state::Store(base, U32(ctx.r30), U32(ctx.r9));  // stw r9,24(r30)
-        ctx.r3 = ctx.r30;                                            // mr r3,r30
+        PPC_STORE_U32(U32(ctx.r30), U32(ctx.r11));                      // stw r11,0(r30)
+        ctx.r10 = 0xFFFFFFFFFFFFFFFFull;                                // li r10,-1
+        ctx.r9 = 0;                                                     // li r9,0
+        PPC_STORE_U32(U32(ctx.r30) + ts::kZone, U32(ctx.r10));          // stw r10,12(r30)
+        PPC_STORE_U32(U32(ctx.r30) + ts::kHandle, U32(ctx.r10));        // stw r10,16(r30)
+        PPC_STORE_U32(U32(ctx.r30) + ts::kBuffer, U32(ctx.r9));         // stw r9,20(r30)
+        trackside_slot_state::Store(base, U32(ctx.r30), U32(ctx.r9));   // stw r9,24(r30)
+        ctx.r3 = ctx.r30;                                               // mr r3,r30
         Call(ctx, base, &sub_82152D38, kConstructAfterReset + 12 * k);  // TracksideZoneSlot::Reset
-        ctx.r30 = U32(ctx.r30) + ts::kSize;                          // addi r30,r30,28
+        ctx.r30 = U32(ctx.r30) + ts::kSize;                             // addi r30,r30,28
     }
 
     ctx.r30 = U32(ctx.r31) + tc::kChaseView;  // addi r30,r31,43136
@@ -138,10 +138,10 @@ PPC_FUNC_IMPL(__imp__sub_82155118) {
     PPC_STORE_U32(U32(ctx.r30) + tc::kVehicle, U32(ctx.r10));   // stw r10,16(r30)
     PPC_STORE_U32(U32(ctx.r30) + tc::kViewport, U32(ctx.r10));  // stw r10,20(r30)
     ctx.r9 = Lis(kOne);
-    ctx.r9 = PPC_LOAD_U32(Join(ctx.r9, Low(kOne)));             // lwz r9,K30@l(r9)
+    ctx.r9 = PPC_LOAD_U32(Join(ctx.r9, Low(kOne)));  // lwz r9,K30@l(r9)
     StoreViewWs(ctx, base, U32(ctx.r30));
-    PPC_STORE_U32(U32(ctx.r30) + kChaseLastW, U32(ctx.r9));     // stw r9,364(r30)
-    ctx.r3 = ctx.r31;                                           // mr r3,r31
+    PPC_STORE_U32(U32(ctx.r30) + kChaseLastW, U32(ctx.r9));  // stw r9,364(r30)
+    ctx.r3 = ctx.r31;                                        // mr r3,r31
     guest_frames::Close(ctx, base, kConstructFrame, 2);
 }
 
@@ -152,33 +152,33 @@ PPC_FUNC_IMPL(__imp__sub_82155118) {
 // masked with 3); then TracksideLook::Apply on the look record.
 PPC_FUNC_IMPL(__imp__sub_821593D8) {
     guest_frames::Open(ctx, base, kTickFrame, 1);
-    ctx.r31 = U32(ctx.r3);                                        // mr r31,r3
-    ctx.r3 = U32(ctx.r31) + tc::kChaseView;                       // addi r3,r31,43136
-    guest_frames::CallSlot(ctx, base, 0, kTickAfterChase);        // ChaseView::Update
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + tc::kSuspended);        // lwz r11,448(r31)
-    if (U32(ctx.r11) == 0) {                                      // cmpwi r11,0; bne
-        ctx.r3 = ctx.r31;                                         // mr r3,r31
-        Call(ctx, base, &sub_821562F8, kTickAfterUpdate);         // TracksideCameras::Update
+    ctx.r31 = U32(ctx.r3);                                  // mr r31,r3
+    ctx.r3 = U32(ctx.r31) + tc::kChaseView;                 // addi r3,r31,43136
+    guest_frames::CallSlot(ctx, base, 0, kTickAfterChase);  // ChaseView::Update
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + tc::kSuspended);  // lwz r11,448(r31)
+    if (U32(ctx.r11) == 0) {                                // cmpwi r11,0; bne
+        ctx.r3 = ctx.r31;                                   // mr r3,r31
+        Call(ctx, base, &sub_821562F8, kTickAfterUpdate);   // TracksideCameras::Update
     }
     ctx.r10 = Lis(st::kLookGuard);
-    ctx.r11 = PPC_LOAD_U32(Join(ctx.r10, Low(st::kLookGuard)));   // lwz r11,guard@l(r10)
-    if ((U32(ctx.r11) & st::kGuardBit) == 0) {                    // clrlwi. r9,r11,31; bne
-        ctx.r11 = U32(ctx.r11) | st::kGuardBit;                   // ori r11,r11,1
+    ctx.r11 = PPC_LOAD_U32(Join(ctx.r10, Low(st::kLookGuard)));           // lwz r11,guard@l(r10)
+    if ((U32(ctx.r11) & st::kGuardBit) == 0) {                            // clrlwi. r9,r11,31; bne
+        ctx.r11 = U32(ctx.r11) | st::kGuardBit;                           // ori r11,r11,1
         PPC_STORE_U32(Join(ctx.r10, Low(st::kLookGuard)), U32(ctx.r11));  // stw r11,guard@l(r10)
         ctx.r9 = Lis(st::kLook);
-        ctx.r8 = 0;                                               // li r8,0
+        ctx.r8 = 0;                                                // li r8,0
         PPC_STORE_U32(Join(ctx.r9, Low(st::kLook)), U32(ctx.r8));  // stw r8,look@l(r9)
     }
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + tc::kPhase);            // lwz r11,43520(r31)
-    if (U32(ctx.r11) == 0) {                                      // cmpwi r11,0; bne
-        Call(ctx, base, &sub_82293568, kTickAfterRand);           // rand
-        ctx.r11 = U32(ctx.r3) & (st::kLookCount - 1);             // clrlwi r11,r3,30
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + tc::kPhase);   // lwz r11,43520(r31)
+    if (U32(ctx.r11) == 0) {                             // cmpwi r11,0; bne
+        Call(ctx, base, &sub_82293568, kTickAfterRand);  // rand
+        ctx.r11 = U32(ctx.r3) & (st::kLookCount - 1);    // clrlwi r11,r3,30
         ctx.r10 = Lis(st::kLook);
         PPC_STORE_U32(Join(ctx.r10, Low(st::kLook)), U32(ctx.r11));  // stw r11,look@l(r10)
     }
     ctx.r3 = Lis(st::kLook);
-    ctx.r3 = Join(ctx.r3, Low(st::kLook));                        // addi r3,r3,look@l
-    Call(ctx, base, &sub_82152108, kTickAfterApply);              // TracksideLook::Apply
+    ctx.r3 = Join(ctx.r3, Low(st::kLook));            // addi r3,r3,look@l
+    Call(ctx, base, &sub_82152108, kTickAfterApply);  // TracksideLook::Apply
     guest_frames::Close(ctx, base, kTickFrame, 1);
 }
 
@@ -187,10 +187,10 @@ PPC_FUNC_IMPL(__imp__sub_821593D8) {
 // (f1) with the look's title words; any other look applies nothing.
 PPC_FUNC_IMPL(__imp__sub_82152108) {
     guest_frames::Open(ctx, base, kApplyFrame, 2);
-    ctx.r30 = PPC_LOAD_U32(U32(ctx.r3));                     // lwz r30,0(r3): the look
-    ctx.r3 = st::kPostEffect;                                // li r3,2
-    Call(ctx, base, &sub_82133AE8, kApplyAfterGet);          // PostEffects::Get
-    ctx.r31 = U32(ctx.r3);                                   // mr. r31,r3
+    ctx.r30 = PPC_LOAD_U32(U32(ctx.r3));                        // lwz r30,0(r3): the look
+    ctx.r3 = st::kPostEffect;                                   // li r3,2
+    Call(ctx, base, &sub_82133AE8, kApplyAfterGet);             // PostEffects::Get
+    ctx.r31 = U32(ctx.r3);                                      // mr. r31,r3
     if (U32(ctx.r31) == 0 || U32(ctx.r30) >= st::kLookCount) {  // beq; cmplwi r30,3; bgt
         guest_frames::Close(ctx, base, kApplyFrame, 2);
         return;
@@ -198,7 +198,7 @@ PPC_FUNC_IMPL(__imp__sub_82152108) {
     const LookRow& row = kLooks[U32(ctx.r30)];
     EnterScalar(ctx);
     ctx.f1 = K(ctx, base, row.strength);
-    ctx.r3 = ctx.r31;                                        // mr r3,r31
+    ctx.r3 = ctx.r31;  // mr r3,r31
     guest_frames::CallSlot(ctx, base, st::kSlotStrength, kApplyAfterFirst);
     ctx.f1 = K(ctx, base, row.colour[0]);
     ctx.f2 = K(ctx, base, row.colour[1]);

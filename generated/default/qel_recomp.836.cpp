@@ -88,15 +88,15 @@ bool OrphanRead(uint8_t* base, uint32_t slot, uint32_t buffer) {
 // frees the buffer); +20 is cleared either way.
 PPC_FUNC_IMPL(__imp__sub_82152028) {
     guest_frames::Open(ctx, base, kReleaseFrame, 1);
-    ctx.r31 = U32(ctx.r3);                                 // mr r31,r3
-    ctx.r3 = PPC_LOAD_U32(U32(ctx.r31) + ts::kBuffer);     // lwz r3,20(r31)
-    if (U32(ctx.r3) != 0) {                                // cmplwi r3,0; beq
+    ctx.r31 = U32(ctx.r3);                              // mr r31,r3
+    ctx.r3 = PPC_LOAD_U32(U32(ctx.r31) + ts::kBuffer);  // lwz r3,20(r31)
+    if (U32(ctx.r3) != 0) {                             // cmplwi r3,0; beq
         if (!OrphanRead(base, U32(ctx.r31), U32(ctx.r3))) {
-            ctx.r4 = 0;                                    // li r4,0
-            ctx.r5 = ts::kFreeType;                        // li r5,-32768; clrlwi r5,r5,16
+            ctx.r4 = 0;                                         // li r4,0
+            ctx.r5 = ts::kFreeType;                             // li r5,-32768; clrlwi r5,r5,16
             Call(ctx, base, &sub_82295330, kReleaseAfterFree);  // VirtualFree
         }
-        ctx.r11 = 0;                                       // li r11,0
+        ctx.r11 = 0;                                              // li r11,0
         PPC_STORE_U32(U32(ctx.r31) + ts::kBuffer, U32(ctx.r11));  // stw r11,20(r31)
     }
     guest_frames::Close(ctx, base, kReleaseFrame, 1);
@@ -130,22 +130,22 @@ PPC_FUNC_IMPL(__imp__sub_82152D38) {
 // then waits for ever. State 2 replaces only the 1 of this call.
 PPC_FUNC_IMPL(__imp__sub_82152D80) {
     guest_frames::Open(ctx, base, kLoadFrame, 3);
-    ctx.r31 = U32(ctx.r3);                                 // mr r31,r3
-    ctx.r30 = U32(ctx.r4);                                 // mr r30,r4
-    ctx.r11 = state::kAllocating;                          // li r11,1
-    slot_state::Store(base, U32(ctx.r31), U32(ctx.r11));   // stw r11,24(r31)
-    ctx.r3 = ctx.r30;                                      // mr r3,r30
-    Call(ctx, base, &sub_820A0678, kLoadAfterSize);        // Archive::ResourceSize
-    ctx.r29 = U32(ctx.r3);                                 // mr r29,r3
+    ctx.r31 = U32(ctx.r3);                                // mr r31,r3
+    ctx.r30 = U32(ctx.r4);                                // mr r30,r4
+    ctx.r11 = state::kAllocating;                         // li r11,1
+    slot_state::Store(base, U32(ctx.r31), U32(ctx.r11));  // stw r11,24(r31)
+    ctx.r3 = ctx.r30;                                     // mr r3,r30
+    Call(ctx, base, &sub_820A0678, kLoadAfterSize);       // Archive::ResourceSize
+    ctx.r29 = U32(ctx.r3);                                // mr r29,r3
     const char* refused = nullptr;
     if (U32(ctx.r29) == 0) {
         refused = "the archive has no such resource (size 0)";
     } else {
-        ctx.r3 = 0;                                        // li r3,0
-        ctx.r4 = ctx.r29;                                  // mr r4,r29
-        ctx.r5 = ts::kAllocType;                           // li r5,4096
-        ctx.r6 = ts::kProtect;                             // li r6,4
-        Call(ctx, base, &sub_82295398, kLoadAfterAlloc);   // VirtualAlloc
+        ctx.r3 = 0;                                              // li r3,0
+        ctx.r4 = ctx.r29;                                        // mr r4,r29
+        ctx.r5 = ts::kAllocType;                                 // li r5,4096
+        ctx.r6 = ts::kProtect;                                   // li r6,4
+        Call(ctx, base, &sub_82295398, kLoadAfterAlloc);         // VirtualAlloc
         PPC_STORE_U32(U32(ctx.r31) + ts::kBuffer, U32(ctx.r3));  // stw r3,20(r31)
         if (U32(ctx.r3) == 0) refused = "no pages for its buffer";
     }
@@ -153,22 +153,22 @@ PPC_FUNC_IMPL(__imp__sub_82152D80) {
         const int32_t zone = static_cast<int32_t>(PPC_LOAD_U32(U32(ctx.r31) + ts::kZone));
         if (slot_state::FirstReport(zone))
             base::Log(base::LogLevel::kError,
-                      "TracksideZoneSlot::Load: zone {} (resource {}, {} bytes) is not loaded: {}", zone,
-                      U32(ctx.r30), U32(ctx.r29), refused);
+                      "TracksideZoneSlot::Load: zone {} (resource {}, {} bytes) is not loaded: {}", zone, U32(ctx.r30),
+                      U32(ctx.r29), refused);
         slot_state::Store(base, U32(ctx.r31), state::kEmpty);
         guest_frames::Close(ctx, base, kLoadFrame, 3);
         return;
     }
-    ctx.r4 = ctx.r3;                                       // mr r4,r3
-    ctx.r3 = ctx.r30;                                      // mr r3,r30
+    ctx.r4 = ctx.r3;   // mr r4,r3
+    ctx.r3 = ctx.r30;  // mr r3,r30
     ctx.r5 = Lis(tc::fn::kOnLoaded);
-    ctx.r5 = Join(ctx.r5, Low(tc::fn::kOnLoaded));         // addi r5,r5,OnLoaded@l
-    ctx.r6 = ctx.r31;                                      // mr r6,r31
-    ctx.r7 = 0;                                            // li r7,0
-    ctx.r8 = 0;                                            // li r8,0
-    Call(ctx, base, &sub_8209DE48, kLoadAfterRequest);     // Archive::ResourceById
+    ctx.r5 = Join(ctx.r5, Low(tc::fn::kOnLoaded));           // addi r5,r5,OnLoaded@l
+    ctx.r6 = ctx.r31;                                        // mr r6,r31
+    ctx.r7 = 0;                                              // li r7,0
+    ctx.r8 = 0;                                              // li r8,0
+    Call(ctx, base, &sub_8209DE48, kLoadAfterRequest);       // Archive::ResourceById
     PPC_STORE_U32(U32(ctx.r31) + ts::kHandle, U32(ctx.r3));  // stw r3,16(r31)
-    slot_state::MarkRequested(base, U32(ctx.r31));         // li r11,2; stw r11,24(r31)
+    slot_state::MarkRequested(base, U32(ctx.r31));           // li r11,2; stw r11,24(r31)
     guest_frames::Close(ctx, base, kLoadFrame, 3);
 }
 
@@ -177,31 +177,31 @@ PPC_FUNC_IMPL(__imp__sub_82152D80) {
 // resource id through the zone table, ReleaseFile, Reset, +12 = zone, Load.
 PPC_FUNC_IMPL(__imp__sub_82152E08) {
     guest_frames::Open(ctx, base, kLoadZoneFrame, 3);
-    ctx.r31 = U32(ctx.r3);                                      // mr r31,r3
-    ctx.r30 = U32(ctx.r4);                                      // mr r30,r4
-    if (U32(ctx.r30) == kNone) {                                // cmpwi r30,-1; beq
+    ctx.r31 = U32(ctx.r3);        // mr r31,r3
+    ctx.r30 = U32(ctx.r4);        // mr r30,r4
+    if (U32(ctx.r30) == kNone) {  // cmpwi r30,-1; beq
         guest_frames::Close(ctx, base, kLoadZoneFrame, 3);
         return;
     }
-    ctx.r11 = slot_state::Load(base, U32(ctx.r31));             // lwz r11,24(r31)
+    ctx.r11 = slot_state::Load(base, U32(ctx.r31));                                 // lwz r11,24(r31)
     if (U32(ctx.r11) == state::kAllocating || U32(ctx.r11) == state::kRequested) {  // addi; cmplwi r11,1; ble
         guest_frames::Close(ctx, base, kLoadZoneFrame, 3);
         return;
     }
     ctx.r11 = Lis(tc::global::kZoneTable);
-    ctx.r11 = Join(ctx.r11, Low(tc::global::kZoneTable));       // addi r11,r11,table@l
-    ctx.r10 = Rlwinm(ctx.r30, 2, 0, 29);                        // rlwinm r10,r30,2,0,29
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + U32(ctx.r10));        // lwzx r11,r11,r10
+    ctx.r11 = Join(ctx.r11, Low(tc::global::kZoneTable));                 // addi r11,r11,table@l
+    ctx.r10 = Rlwinm(ctx.r30, 2, 0, 29);                                  // rlwinm r10,r30,2,0,29
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + U32(ctx.r10));                  // lwzx r11,r11,r10
     ctx.r29 = PPC_LOAD_U32(U32(ctx.r11) + tc::zone_record::kResourceId);  // lwz r29,0(r11)
     const uint32_t id = U32(ctx.r29);
     ctx.r3 = ctx.r31;
-    Call(ctx, base, &sub_82152028, kLoadZoneAfterRelease);      // TracksideZoneSlot::ReleaseFile
+    Call(ctx, base, &sub_82152028, kLoadZoneAfterRelease);  // TracksideZoneSlot::ReleaseFile
     ctx.r3 = ctx.r31;
-    Call(ctx, base, &sub_82152D38, kLoadZoneAfterReset);        // TracksideZoneSlot::Reset
-    PPC_STORE_U32(U32(ctx.r31) + ts::kZone, U32(ctx.r30));      // stw r30,12(r31)
+    Call(ctx, base, &sub_82152D38, kLoadZoneAfterReset);    // TracksideZoneSlot::Reset
+    PPC_STORE_U32(U32(ctx.r31) + ts::kZone, U32(ctx.r30));  // stw r30,12(r31)
     ctx.r3 = ctx.r31;
     ctx.r4 = id;
-    Call(ctx, base, &sub_82152D80, kLoadZoneAfterLoad);         // TracksideZoneSlot::Load
+    Call(ctx, base, &sub_82152D80, kLoadZoneAfterLoad);  // TracksideZoneSlot::Load
     guest_frames::Close(ctx, base, kLoadZoneFrame, 3);
 }
 
@@ -209,12 +209,12 @@ PPC_FUNC_IMPL(__imp__sub_82152E08) {
 // the class table, then ReleaseFile.
 PPC_FUNC_IMPL(__imp__sub_82152D28) {
     guest_frames::Open(ctx, base, kDestroyFrame, 1);
-    ctx.r31 = U32(ctx.r3);                               // mr r31,r3
+    ctx.r31 = U32(ctx.r3);  // mr r31,r3
     ctx.r11 = Lis(ts::kClass);
-    ctx.r11 = Join(ctx.r11, Low(ts::kClass));            // addi r11,r11,class@l
-    PPC_STORE_U32(U32(ctx.r31), U32(ctx.r11));           // stw r11,0(r31)
+    ctx.r11 = Join(ctx.r11, Low(ts::kClass));              // addi r11,r11,class@l
+    PPC_STORE_U32(U32(ctx.r31), U32(ctx.r11));             // stw r11,0(r31)
     Call(ctx, base, &sub_82152028, kDestroyAfterRelease);  // TracksideZoneSlot::ReleaseFile
-    ctx.r3 = ctx.r31;                                    // mr r3,r31
+    ctx.r3 = ctx.r31;                                      // mr r3,r31
     guest_frames::Close(ctx, base, kDestroyFrame, 1);
 }
 
@@ -223,10 +223,11 @@ PPC_FUNC_IMPL(__imp__sub_82152D28) {
 // the flags is set.
 PPC_FUNC_IMPL(__imp__sub_821540B0) {
     guest_frames::Open(ctx, base, kDeleteFrame, 2);
-    ctx.r31 = U32(ctx.r3);                                   // mr r31,r3
-    ctx.r30 = U32(ctx.r4);                                   // mr r30,r4
-    Call(ctx, base, &sub_82152D28, kDeleteAfterDestroy);     // TracksideZoneSlot::~TracksideZoneSlot
-    game_core::FreeWhenFlagged(ctx, base, U32(ctx.r31), U32(ctx.r30), kDeleteAfterFree - 4);  // clrlwi. r11,r30,31; beq; bl operator delete
-    ctx.r3 = ctx.r31;                                        // mr r3,r31
+    ctx.r31 = U32(ctx.r3);                                // mr r31,r3
+    ctx.r30 = U32(ctx.r4);                                // mr r30,r4
+    Call(ctx, base, &sub_82152D28, kDeleteAfterDestroy);  // TracksideZoneSlot::~TracksideZoneSlot
+    game_core::FreeWhenFlagged(ctx, base, U32(ctx.r31), U32(ctx.r30),
+                               kDeleteAfterFree - 4);  // clrlwi. r11,r30,31; beq; bl operator delete
+    ctx.r3 = ctx.r31;                                  // mr r3,r31
     guest_frames::Close(ctx, base, kDeleteFrame, 2);
 }

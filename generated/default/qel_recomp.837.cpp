@@ -89,7 +89,9 @@ std::string Refusal(uint8_t* base, uint32_t file, uint64_t size) {
             for (const uint32_t at : params) {
                 const uint32_t kind = PPC_LOAD_U32(shot + at + tc::param::kKind);
                 const uint64_t index = PPC_LOAD_U32(shot + at + tc::param::kValue);
-                const auto where = [&] { return " (shot " + std::to_string(n) + ", offset " + std::to_string(at) + ")"; };
+                const auto where = [&] {
+                    return " (shot " + std::to_string(n) + ", offset " + std::to_string(at) + ")";
+                };
                 if (kind == tc::param::kind::kCurve) return "a parameter holds a key pointer" + where();
                 if (kind != tc::param::kind::kCurveIndex) continue;
                 if (index >= keys) return "a curve's first key is past the key table" + where();
@@ -126,26 +128,26 @@ PPC_FUNC_IMPL(__imp__sub_82152078) {
                       "TracksideZoneSlot::OnLoaded: zone {} file of {} bytes at {:#010x} refused: {}", zone, size,
                       U32(ctx.r30), refused);
     } else {
-        ctx.r11 = PPC_LOAD_U32(U32(ctx.r30) + tf::kShotCount);      // lwz r11,4(r30)
-        ctx.r10 = Mulli(ctx.r27, tc::set::kSize);                   // mulli r10,r27,20
-        ctx.r28 = U32(ctx.r30) + tf::kSets;                         // addi r28,r30,16: set 0
-        ctx.r26 = U32(ctx.r28 + ctx.r10);                           // add r26,r28,r10: the shot table
-        ctx.r11 = Mulli(ctx.r11, tc::shot::kSize);                  // mulli r11,r11,216
-        ctx.r25 = U32(ctx.r26 + ctx.r11);                           // add r25,r26,r11: the key table
+        ctx.r11 = PPC_LOAD_U32(U32(ctx.r30) + tf::kShotCount);  // lwz r11,4(r30)
+        ctx.r10 = Mulli(ctx.r27, tc::set::kSize);               // mulli r10,r27,20
+        ctx.r28 = U32(ctx.r30) + tf::kSets;                     // addi r28,r30,16: set 0
+        ctx.r26 = U32(ctx.r28 + ctx.r10);                       // add r26,r28,r10: the shot table
+        ctx.r11 = Mulli(ctx.r11, tc::shot::kSize);              // mulli r11,r11,216
+        ctx.r25 = U32(ctx.r26 + ctx.r11);                       // add r25,r26,r11: the key table
         const uint32_t shots = U32(ctx.r26), keys = U32(ctx.r25);
         for (ctx.r31 = ctx.r27; U32(ctx.r31) != 0; ctx.r31 = U32(ctx.r31) - 1) {  // addi r31,r31,-1; cmpwi; bne
-            ctx.r3 = ctx.r28;                                       // mr r3,r28
+            ctx.r3 = ctx.r28;                                                     // mr r3,r28
             ctx.r4 = shots;
             ctx.r5 = keys;
-            Call(ctx, base, &sub_820AC000, kOnLoadedAfterFixup);    // TracksideCameraSet::Fixup
-            ctx.r28 = U32(ctx.r28) + tc::set::kSize;                // addi r28,r28,20
+            Call(ctx, base, &sub_820AC000, kOnLoadedAfterFixup);  // TracksideCameraSet::Fixup
+            ctx.r28 = U32(ctx.r28) + tc::set::kSize;              // addi r28,r28,20
         }
     }
-    ctx.r11 = U32(ctx.r30) + tf::kSets;                             // addi r11,r30,16
-    PPC_STORE_U32(U32(ctx.r29) + ts::kFirstSet, U32(ctx.r11));      // stw r11,4(r29)
-    ctx.r10 = Mulli(ctx.r27, tc::set::kSize);                       // mulli r10,r27,20
-    ctx.r10 = U32(ctx.r10 + ctx.r11 - tc::set::kSize);              // add; addi r10,r10,-20
-    PPC_STORE_U32(U32(ctx.r29) + ts::kLastSet, U32(ctx.r10));       // stw r10,8(r29)
-    slot_state::Store(base, U32(ctx.r29), ts::state::kLoaded);      // li r9,3; stw r9,24(r29)
+    ctx.r11 = U32(ctx.r30) + tf::kSets;                         // addi r11,r30,16
+    PPC_STORE_U32(U32(ctx.r29) + ts::kFirstSet, U32(ctx.r11));  // stw r11,4(r29)
+    ctx.r10 = Mulli(ctx.r27, tc::set::kSize);                   // mulli r10,r27,20
+    ctx.r10 = U32(ctx.r10 + ctx.r11 - tc::set::kSize);          // add; addi r10,r10,-20
+    PPC_STORE_U32(U32(ctx.r29) + ts::kLastSet, U32(ctx.r10));   // stw r10,8(r29)
+    slot_state::Store(base, U32(ctx.r29), ts::state::kLoaded);  // li r9,3; stw r9,24(r29)
     guest_frames::Close(ctx, base, kOnLoadedFrame, kOnLoadedSaved);
 }

@@ -38,9 +38,9 @@ inline void Store(uint8_t* base, uint32_t slot, uint32_t state) {
 // marked the slot loaded (or emptied it): true when the word was 1.
 inline bool MarkRequested(uint8_t* base, uint32_t slot) {
     uint32_t expected = __builtin_bswap32(trackside_cameras::slot::state::kAllocating);
-    return StateWord(base, slot).compare_exchange_strong(expected,
-                                                         __builtin_bswap32(trackside_cameras::slot::state::kRequested),
-                                                         std::memory_order_acq_rel, std::memory_order_acquire);
+    return StateWord(base, slot)
+        .compare_exchange_strong(expected, __builtin_bswap32(trackside_cameras::slot::state::kRequested),
+                                 std::memory_order_acq_rel, std::memory_order_acquire);
 }
 
 struct Reports {

@@ -169,8 +169,7 @@ TEST(HostileZoneFiles, ChosenFilesHaveTheirOutcome) {
         f.keys.clear();
         for (auto& shot : f.shots) shot = zf::Shot{};
     });
-    for (const Case& c : cases)
-        EXPECT_EQ(LoadAndCheck(world, zf::Build(c.file), c.name).refused, c.refused) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(LoadAndCheck(world, zf::Build(c.file), c.name).refused, c.refused) << c.name;
 
     // Cut short: inside the header, inside the shots, inside the last key.
     const std::vector<uint8_t> valid = zf::Build(SmallFile());

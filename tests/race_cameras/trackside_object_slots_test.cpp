@@ -112,10 +112,10 @@ TEST_F(Slots, ALoadedSlotReleasesItsFileBeforeTheNewRequest) {
     EXPECT_EQ(static_cast<uint32_t>(frees[0].at_entry.r3), old);
     EXPECT_EQ(static_cast<uint32_t>(frees[0].at_entry.r4), 0u);
     EXPECT_EQ(static_cast<uint32_t>(frees[0].at_entry.r5), ts::kFreeType);
-    EXPECT_EQ(CalleesOf({files::kVirtualFree, files::kResourceSize, files::kVirtualAlloc, files::kResourceById}),
-              (std::vector<uint32_t>{files::kResourceSize, files::kVirtualAlloc, files::kResourceById,
-                                     files::kVirtualFree, files::kResourceSize, files::kVirtualAlloc,
-                                     files::kResourceById}));
+    EXPECT_EQ(
+        CalleesOf({files::kVirtualFree, files::kResourceSize, files::kVirtualAlloc, files::kResourceById}),
+        (std::vector<uint32_t>{files::kResourceSize, files::kVirtualAlloc, files::kResourceById, files::kVirtualFree,
+                               files::kResourceSize, files::kVirtualAlloc, files::kResourceById}));
     EXPECT_EQ(world_.SlotWord(0, ts::kZone), 3u);
     EXPECT_EQ(world_.SlotWord(0, ts::kState), ts::state::kRequested);
     EXPECT_NE(world_.SlotWord(0, ts::kBuffer), old);

@@ -37,9 +37,9 @@ uint32_t PatternAt(uint32_t offset) { return kPattern ^ offset; }
 constexpr uint32_t kZoneCountValue = 31;
 std::vector<std::pair<uint32_t, uint32_t>> ConstructedWords(ConstantSet set) {
     const uint32_t one = TitleWordValue(kOne, set);
-    std::vector<std::pair<uint32_t, uint32_t>> words = {
-        {0, tc::kClass}, {16, 0}, {20, 0}, {360, 0xFFFFFFFFu}, {396, one}, {412, one}, {428, one},
-        {448, 0}, {452, kZoneCountValue}};
+    std::vector<std::pair<uint32_t, uint32_t>> words = {{0, tc::kClass},    {16, 0},    {20, 0},
+                                                        {360, 0xFFFFFFFFu}, {396, one}, {412, one},
+                                                        {428, one},         {448, 0},   {452, kZoneCountValue}};
     for (uint32_t at = 44; at <= 332; at += 16)
         if (at != 268) words.push_back({at, one});
     for (uint32_t k = 0; k < tc::kSlotCount; ++k) {
@@ -128,7 +128,9 @@ constexpr uint32_t Next(uint32_t x) { return x * 1103515245u + 12345u; }
 
 TEST_F(TracksideTick, TheChaseViewThenTheModeThenTheLook) {
     world_.Tick();
-    const std::vector<uint32_t> want = {kChaseUpdate, kModeUpdate, rc::fn::kPostEffectsGet,
+    const std::vector<uint32_t> want = {kChaseUpdate,
+                                        kModeUpdate,
+                                        rc::fn::kPostEffectsGet,
                                         race_cameras_test::PostEffectSlotFake(6),
                                         race_cameras_test::PostEffectSlotFake(4),
                                         race_cameras_test::PostEffectSlotFake(7)};
@@ -189,9 +191,9 @@ TEST_F(TracksideTick, ANewLookEachTickWhileThePhaseStaysZeroAndNoneOnceItLeaves)
     }
     const auto strength = world_.cams.fakes.CallsTo(race_cameras_test::PostEffectSlotFake(6));
     ASSERT_FALSE(strength.empty());
-    EXPECT_EQ(strength.back().at_entry.f1, static_cast<double>(TitleK(
-                                               std::array{kZero, 0x82002D14u, 0x82002BF8u, 0x82009398u}[look ^ 2],
-                                               ConstantSet::kScrambled)))
+    EXPECT_EQ(strength.back().at_entry.f1,
+              static_cast<double>(
+                  TitleK(std::array{kZero, 0x82002D14u, 0x82002BF8u, 0x82009398u}[look ^ 2], ConstantSet::kScrambled)))
         << "the kept look is still applied each tick";
     // Back to 0: draws again.
     world_.cams.fakes.BindBody(kModeUpdate, [](PPCContext& ctx, uint8_t* base) {

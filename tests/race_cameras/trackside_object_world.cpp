@@ -30,7 +30,8 @@ TracksideWorld::TracksideWorld(ConstantSet set, Delivery delivery)
     cams.fakes.BindBody(kModeUpdate);
     // PostEffects::Get is not built: a direct call reaches its body.
     cams.fakes.BindBody(race_cameras::fn::kPostEffectsGet, [](PPCContext& ctx, uint8_t*) {
-        ctx.r3 = static_cast<uint32_t>(ctx.r3) == race_cameras::post_effect::kIndex ? race_cameras_test::kPostEffect : 0;
+        ctx.r3 =
+            static_cast<uint32_t>(ctx.r3) == race_cameras::post_effect::kIndex ? race_cameras_test::kPostEffect : 0;
     });
     cams.fakes.BindBody(kSetFixup, [this](PPCContext& ctx, uint8_t* base) {
         const uint32_t set = static_cast<uint32_t>(ctx.r3), shots = static_cast<uint32_t>(ctx.r4),
@@ -42,7 +43,8 @@ TracksideWorld::TracksideWorld(ConstantSet set, Delivery delivery)
         fixups_.push_back({set, shots, keys});
         const auto write = [&](uint32_t address, uint32_t value) {
             writes_.push_back(address);
-            if (address >= kArena && address - kArena + 4 <= kArenaSize) guest::store_be<uint32_t>(base, address, value);
+            if (address >= kArena && address - kArena + 4 <= kArenaSize)
+                guest::store_be<uint32_t>(base, address, value);
         };
         const uint32_t index = guest::load_be<uint32_t>(base, set + tc::set::kFirstShot);
         const uint32_t count = guest::load_be<uint32_t>(base, set + tc::set::kShotCount);
@@ -111,8 +113,11 @@ zf::ZoneFile SmallFile() {
     file.shots[1].eye.car_weight = zf::Param::Constant(0.5f);
     file.shots[2].target.route_index = zf::Param::Curve(0);
     file.shots[2].target.route_weight = zf::Param::Curve(3);
-    file.keys = {{0.0f, 0.0f, 1.0f, 0, 0, 1}, {0.5f, 2.0f, 2.0f, 0, 0, 2}, {1.0f, 3.0f, 3.0f, 0, 0, 3},
-                 {0.0f, 0.0f, 0.25f, 0, 0, 0}, {2.0f, 4.0f, 4.0f, 0, 0, 3}};
+    file.keys = {{0.0f, 0.0f, 1.0f, 0, 0, 1},
+                 {0.5f, 2.0f, 2.0f, 0, 0, 2},
+                 {1.0f, 3.0f, 3.0f, 0, 0, 3},
+                 {0.0f, 0.0f, 0.25f, 0, 0, 0},
+                 {2.0f, 4.0f, 4.0f, 0, 0, 3}};
     return file;
 }
 

@@ -33,8 +33,8 @@ inline constexpr uint32_t kObject = race_cameras_test::kTask + tc::kInRaceCamera
 inline constexpr uint32_t kZoneRecords = 0x4A000000u;  // zone k's record at + 16 k
 inline constexpr uint32_t kArena = 0x52000000u;
 inline constexpr uint32_t kArenaSize = 0x00400000u;
-inline constexpr uint32_t kModeUpdate = tc::fn::kUpdate;    // faked: TracksideCameras::Update
-inline constexpr uint32_t kSetFixup = tc::fn::kSetFixup;    // faked: TracksideCameraSet::Fixup
+inline constexpr uint32_t kModeUpdate = tc::fn::kUpdate;  // faked: TracksideCameras::Update
+inline constexpr uint32_t kSetFixup = tc::fn::kSetFixup;  // faked: TracksideCameraSet::Fixup
 constexpr uint32_t ZoneId(uint32_t zone) { return 0x6100u + 7 * zone; }
 constexpr uint32_t Slot(uint32_t k) { return kObject + tc::kSlots + tc::slot::kSize * k; }
 
@@ -58,9 +58,13 @@ public:
 
     uint8_t* base() const { return cams.base(); }
     template <class T>
-    T Read(uint32_t address) const { return cams.Read<T>(address); }
+    T Read(uint32_t address) const {
+        return cams.Read<T>(address);
+    }
     template <class T>
-    void Write(uint32_t address, T value) const { cams.Write<T>(address, value); }
+    void Write(uint32_t address, T value) const {
+        cams.Write<T>(address, value);
+    }
     uint32_t SlotWord(uint32_t k, uint32_t offset) const { return Read<uint32_t>(Slot(k) + offset); }
 
     // The zone table with `count` zones, zone k's resource id ZoneId(k), and
@@ -89,7 +93,6 @@ private:
     std::vector<FixupCall> fixups_;
     std::vector<uint32_t> writes_;
 };
-
 
 // A small valid zone file: two sets of one and two shots over three shots,
 // constants and curves (curve keys 0..2 and 3..4, each ending on a last key).
