@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "qel_pch.h"
+#include "race_cameras/model_floats.h"
 #include "records/race_cameras.h"
 
 namespace race_cameras_test::model {
@@ -13,24 +14,10 @@ namespace race_cameras_test::model {
 namespace k = race_cameras::k;
 using test_support::GuestImage;
 
+using namespace model_floats;
+
 namespace {
 
-// The processor's NaN rule for one operation: the first NaN operand (in the
-// instruction's operand order) quieted; a NaN from non-NaN operands the
-// default NaN 0x7FC00000.
-float Quiet(float a) { return std::bit_cast<float>(std::bit_cast<uint32_t>(a) | 0x00400000u); }
-float Pick(float result, std::initializer_list<float> operands) {
-    for (const float x : operands)
-        if (std::isnan(x)) return Quiet(x);
-    return std::isnan(result) ? std::bit_cast<float>(0x7FC00000u) : result;
-}
-float Mul(float a, float c) { return Pick(a * c, {a, c}); }
-float Add(float a, float b) { return Pick(a + b, {a, b}); }
-float Sub(float a, float b) { return Pick(a - b, {a, b}); }
-float Div(float a, float b) { return Pick(a / b, {a, b}); }
-// a c + b and a c - b, rounded once (operand order a, b, c).
-float Fma(float a, float c, float b) { return Pick(std::fma(a, c, b), {a, b, c}); }
-float Fms(float a, float c, float b) { return Pick(std::fma(a, c, -b), {a, b, c}); }
 // -(a c - b), a NaN result not negated.
 float NegFms(float a, float c, float b) {
     const float r = Fms(a, c, b);

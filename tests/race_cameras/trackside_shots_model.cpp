@@ -8,6 +8,7 @@
 
 #include "matrix_math/transforms.h"
 #include "qel_pch.h"
+#include "race_cameras/model_floats.h"
 #include "records/race_cameras.h"
 #include "records/trackside_cameras.h"
 
@@ -15,6 +16,7 @@ namespace race_cameras_test::trackside_model {
 
 namespace tc = trackside_cameras;
 namespace k = race_cameras::k;
+using namespace model_floats;
 
 namespace {
 
@@ -28,18 +30,6 @@ constexpr uint32_t kBasis[16] = {0x82001BE0u, 0x820021E4u, 0x82002828u, k::kOne,
 constexpr uint32_t kCubicAt = kModelScratch;              // two keys and the point
 constexpr uint32_t kTransformAt = kModelScratch + 0x100;  // matrix, vector, out
 constexpr uint32_t kPositionAt = kModelScratch + 0x200;
-
-float Quiet(float a) { return std::bit_cast<float>(std::bit_cast<uint32_t>(a) | 0x00400000u); }
-float Pick(float result, std::initializer_list<float> operands) {
-    for (const float x : operands)
-        if (std::isnan(x)) return Quiet(x);
-    return std::isnan(result) ? std::bit_cast<float>(0x7FC00000u) : result;
-}
-float Mul(float a, float c) { return Pick(a * c, {a, c}); }
-float Add(float a, float b) { return Pick(a + b, {a, b}); }
-float Sub(float a, float b) { return Pick(a - b, {a, b}); }
-float Div(float a, float b) { return Pick(a / b, {a, b}); }
-float Fma(float a, float c, float b) { return Pick(std::fma(a, c, b), {a, b, c}); }
 
 float F(const GuestImage& image, uint32_t address) { return std::bit_cast<float>(image.Read<uint32_t>(address)); }
 void WriteF(const GuestImage& image, uint32_t address, float v) {
