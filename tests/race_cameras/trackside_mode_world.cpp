@@ -16,8 +16,6 @@ namespace {
 uint32_t U32(uint64_t reg) { return static_cast<uint32_t>(reg); }
 void StoreFloat(uint8_t* base, uint32_t at, float v) { guest::store_be<uint32_t>(base, at, std::bit_cast<uint32_t>(v)); }
 
-constexpr uint32_t kFileSpan = 0x10000u;
-
 }  // namespace
 
 FakeView FakeViewOf(uint32_t shot, float t) {
@@ -25,7 +23,7 @@ FakeView FakeViewOf(uint32_t shot, float t) {
     return {{t, s + 0.5f, -t}, {s, 2.0f * t, 2.5f}, s / 8.0f + t, 1.0f + s / 16.0f};
 }
 
-TracksideModeWorld::TracksideModeWorld(ConstantSet constants, bool scripted_ranges)
+TracksideModeWorld::TracksideModeWorld(ConstantSet constants, bool scripted_ranges, bool fake_shots)
     : RaceCamerasWorld(constants, true, false) {
     // The viewport's near-plane ratio.
     Write<float>(kViewports[0] + rc::view::kNearDenominator, 1.25f);
@@ -57,16 +55,18 @@ TracksideModeWorld::TracksideModeWorld(ConstantSet constants, bool scripted_rang
         });
     }
     fakes.BindBody(kPointFraction, [this](PPCContext& ctx, uint8_t*) { ctx.f1 = fraction; });
-    fakes.BindBody(tc::fn::kShotUpdate, [](PPCContext& ctx, uint8_t* base) {
-        const FakeView v = FakeViewOf((U32(ctx.r3) - kShots) / tc::shot::kSize, static_cast<float>(ctx.f1));
-        const uint32_t view = U32(ctx.r4);
-        for (uint32_t k = 0; k < 3; ++k) {
-            StoreFloat(base, view + tc::view::kEye + 4 * k, v.eye[k]);
-            StoreFloat(base, view + tc::view::kTarget + 4 * k, v.target[k]);
-        }
-        StoreFloat(base, view + tc::view::kRoll, v.roll);
-        StoreFloat(base, view + tc::view::kZoom, v.zoom);
-    });
+    if (fake_shots) {
+        fakes.BindBody(tc::fn::kShotUpdate, [](PPCContext& ctx, uint8_t* base) {
+            const FakeView v = FakeViewOf((U32(ctx.r3) - kShots) / tc::shot::kSize, static_cast<float>(ctx.f1));
+            const uint32_t view = U32(ctx.r4);
+            for (uint32_t k = 0; k < 3; ++k) {
+                StoreFloat(base, view + tc::view::kEye + 4 * k, v.eye[k]);
+                StoreFloat(base, view + tc::view::kTarget + 4 * k, v.target[k]);
+            }
+            StoreFloat(base, view + tc::view::kRoll, v.roll);
+            StoreFloat(base, view + tc::view::kZoom, v.zoom);
+        });
+    }
     fakes.BindBody(tc::fn::kLoadZone, [](PPCContext& ctx, uint8_t* base) {
         const uint32_t slot = U32(ctx.r3);
         const uint32_t state = guest::load_be<uint32_t>(base, slot + tc::slot::kState);

@@ -24,7 +24,8 @@ namespace race_cameras_test {
 
 inline constexpr uint32_t kTrackside = kTask + trackside_cameras::kInRaceCameras;
 inline constexpr uint32_t kZoneRecords = 0x49400000u;  // 12 bytes per zone
-inline constexpr uint32_t kFiles = 0x49500000u;        // slot k's file at kFiles + 0x10000 k
+inline constexpr uint32_t kFiles = 0x49500000u;        // slot k's file at kFiles + kFileSpan k
+inline constexpr uint32_t kFileSpan = 0x10000u;
 inline constexpr uint32_t kShots = 0x49600000u;        // the shots the sets name, 216 bytes apart
 
 // The built callees of the mode the tests script or record.
@@ -53,7 +54,10 @@ class TracksideModeWorld : public RaceCamerasWorld {
 public:
     // `scripted_ranges`: RouteRange::Update, ProgressOf and Test answer from
     // the scripted words below; else the built route ranges run.
-    explicit TracksideModeWorld(ConstantSet constants = ConstantSet::kScrambled, bool scripted_ranges = true);
+    // `fake_shots`: the shot evaluation writes FakeViewOf's view; else the
+    // built TracksideCamera::Update runs on the shots the sets name.
+    explicit TracksideModeWorld(ConstantSet constants = ConstantSet::kScrambled, bool scripted_ranges = true,
+                                bool fake_shots = true);
 
     uint32_t Object(uint32_t offset = 0) const { return kTrackside + offset; }
     uint32_t Slot(uint32_t k, uint32_t offset = 0) const;

@@ -15,8 +15,8 @@ PPCContext Run(const TracksideWorld& world, PPCFunc* function, std::initializer_
 
 }  // namespace
 
-TracksideWorld::TracksideWorld(ConstantSet set, Delivery delivery)
-    : cams(set),
+TracksideWorld::TracksideWorld(ConstantSet set, Delivery delivery, Callees callees)
+    : cams(set, true, callees == Callees::kFaked),
       heap_off(FLAGS_native_heap_storage_(), false),
       pages(cams.fakes, cams.image, kArena, kArenaSize),
       archive(cams.fakes, cams.image, delivery) {
@@ -27,12 +27,13 @@ TracksideWorld::TracksideWorld(ConstantSet set, Delivery delivery)
     cams.image.PlaceInLookupTable(tc::fn::kOnLoaded, &sub_82152078);
     cams.image.PlaceInLookupTable(tc::fn::kConstruct, &sub_82155118);
     cams.image.PlaceInLookupTable(tc::fn::kSlotDestroy, &sub_82152D28);
-    cams.fakes.BindBody(kModeUpdate);
     // PostEffects::Get is not built: a direct call reaches its body.
     cams.fakes.BindBody(race_cameras::fn::kPostEffectsGet, [](PPCContext& ctx, uint8_t*) {
         ctx.r3 =
             static_cast<uint32_t>(ctx.r3) == race_cameras::post_effect::kIndex ? race_cameras_test::kPostEffect : 0;
     });
+    if (callees == Callees::kBuilt) return;
+    cams.fakes.BindBody(kModeUpdate);
     cams.fakes.BindBody(kSetFixup, [this](PPCContext& ctx, uint8_t* base) {
         const uint32_t set = static_cast<uint32_t>(ctx.r3), shots = static_cast<uint32_t>(ctx.r4),
                        keys = static_cast<uint32_t>(ctx.r5);

@@ -7,7 +7,9 @@
 // functions at recording fakes: the trackside mode's update, and the set
 // fix-up, which does what the title's fix-up does with no bound of its own
 // (its writes are recorded, and made only inside the arena), so that a file
-// the slot's checks let through shows its writes outside the file.
+// the slot's checks let through shows its writes outside the file. With
+// Callees::kBuilt the mode's activation, its update and the set fix-up run
+// as built (the end-to-end tests through the race cameras task).
 #pragma once
 
 #include <cstdint>
@@ -47,9 +49,12 @@ struct FixupCall {
     bool operator==(const FixupCall&) const = default;
 };
 
+enum class Callees { kFaked, kBuilt };
+
 class TracksideWorld {
 public:
-    explicit TracksideWorld(ConstantSet set = ConstantSet::kScrambled, Delivery delivery = Delivery::kAtOnce);
+    explicit TracksideWorld(ConstantSet set = ConstantSet::kScrambled, Delivery delivery = Delivery::kAtOnce,
+                            Callees callees = Callees::kFaked);
 
     RaceCamerasWorld cams;
     test_support::ScopedSwitch heap_off;
