@@ -4,6 +4,7 @@
 // indices become pointers) and the slot is marked loaded; its state word is
 // stored last, with release order, so that the race cameras on the main
 // thread see a loaded slot only with its sets fixed up.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,9 +57,11 @@ std::vector<uint32_t> ShotParams() {
 // evaluation's key search on past the file. The file is checked before
 // anything is fixed up: its header, sets and shots within the buffer (and
 // the buffer below the top of guest memory); every set's shots within the
-// shot table; in those shots every curve's first key within the key table,
-// with a key of interpolation 3 after it before the table's end, and no
-// parameter already in the pointer form. Sums are taken without wrapping.
+// shot table, and its first shot even when it counts none, since the mode
+// evaluates a stretch's first shot whatever its count; in those shots every
+// curve's first key within the key table, with a key of interpolation 3
+// after it before the table's end, and no parameter already in the pointer
+// form. Sums are taken without wrapping.
 // Returns the reason of a refusal, empty for a file that may be fixed up.
 std::string Refusal(uint8_t* base, uint32_t file, uint64_t size) {
     if (uint64_t{file} + size > (uint64_t{1} << 32)) return "its buffer passes the top of guest memory";
@@ -82,7 +85,7 @@ std::string Refusal(uint8_t* base, uint32_t file, uint64_t size) {
     for (uint64_t s = 0; s < sets; ++s) {
         const uint32_t set = file + static_cast<uint32_t>(tf::kSets + tc::set::kSize * s);
         const uint64_t first = PPC_LOAD_U32(set + tc::set::kFirstShot);
-        const uint64_t count = PPC_LOAD_U32(set + tc::set::kShotCount);
+        const uint64_t count = std::max<uint64_t>(PPC_LOAD_U32(set + tc::set::kShotCount), 1);
         if (first + count > shots) return "the shots of set " + std::to_string(s) + " pass the shot table";
         for (uint64_t n = first; n < first + count; ++n) {
             const uint32_t shot = file + static_cast<uint32_t>(shot_table + tc::shot::kSize * n);

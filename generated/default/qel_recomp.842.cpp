@@ -14,6 +14,7 @@
 #include "records/race_cameras.h"
 #include "records/trackside_cameras.h"
 #include "trackside_mode_steps.h"
+#include "trackside_slot_state.h"
 
 namespace rc = race_cameras;
 namespace tc = trackside_cameras;
@@ -163,7 +164,7 @@ PPC_FUNC_IMPL(__imp__sub_821562F8) {
     if (held < 0) {
         for (uint32_t k = 0; k < tc::kSlotCount; ++k) {
             const uint32_t slot = steps::Slot(object, k);
-            const uint32_t state = steps::SlotState(base, slot);
+            const uint32_t state = trackside_slot_state::Load(base, slot);
             if (state != tc::slot::state::kEmpty && state != tc::slot::state::kLoaded) continue;
             if (PPC_LOAD_U32(slot + tc::slot::kZone) == PPC_LOAD_U32(object + tc::kCurrentZone)) continue;
             ctx.r4 = ctx.r29;
@@ -174,7 +175,7 @@ PPC_FUNC_IMPL(__imp__sub_821562F8) {
         return;
     }
     ctx.r27 = steps::Slot(object, static_cast<uint32_t>(held));
-    if (steps::SlotState(base, Low32(ctx.r27)) != tc::slot::state::kLoaded) {
+    if (trackside_slot_state::Load(base, Low32(ctx.r27)) != tc::slot::state::kLoaded) {
         guest_frames::Close(ctx, base, kFrame, kSaved, kSavedFloats);
         return;
     }

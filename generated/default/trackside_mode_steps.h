@@ -1,19 +1,18 @@
 // The steps the trackside mode's per-tick update and its preload share: the
 // ordered list of the zones that hold a route position (a 40-node list of
 // 4-byte zone indices in the caller's frame, appended to at its count), the
-// slot that holds a zone, the first idle slot, the slot's state word read
-// with acquire order (the archive's completion writes it last, with release),
-// and the search of a loaded file's sets for the stretch that holds a
-// progress.
+// slot that holds a zone, the first idle slot (the slots' state words read
+// through trackside_slot_state.h, with acquire order), and the search of a
+// loaded file's sets for the stretch that holds a progress.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "ppc_address_ops.h"
 #include "qel_pch.h"
 #include "records/camera_animations.h"
 #include "records/trackside_cameras.h"
+#include "trackside_slot_state.h"
 
 namespace trackside_mode_steps {
 
@@ -21,14 +20,6 @@ namespace tc = trackside_cameras;
 namespace l40 = small_lists::list40;
 
 inline uint32_t Low32(uint64_t reg) { return static_cast<uint32_t>(reg); }
-
-// lwz of a slot's state word, with acquire order: a reader that sees state 3
-// sees the sets the completion fixed up before it.
-inline uint32_t SlotState(uint8_t* base, uint32_t slot) {
-    const uint32_t at = slot + tc::slot::kState;
-    std::atomic_ref<uint32_t> word(*reinterpret_cast<uint32_t*>(base + at));
-    return __builtin_bswap32(word.load(std::memory_order_acquire));
-}
 
 // The object's zone count (+452), the title's word copied at construction.
 //
@@ -125,7 +116,7 @@ inline int FindSlot(uint8_t* base, uint32_t object, uint32_t zone) {
 // The first slot in state 0 or 3, or -1.
 inline int FirstIdleSlot(uint8_t* base, uint32_t object) {
     for (uint32_t k = 0; k < tc::kSlotCount; ++k) {
-        const uint32_t state = SlotState(base, Slot(object, k));
+        const uint32_t state = trackside_slot_state::Load(base, Slot(object, k));
         if (state == tc::slot::state::kEmpty || state == tc::slot::state::kLoaded) return static_cast<int>(k);
     }
     return -1;

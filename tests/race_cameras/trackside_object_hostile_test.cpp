@@ -1,30 +1,65 @@
-// Hostile zone files, the slot's side: from a small valid file, each header
-// count, set word, parameter kind and curve key index set in turn to 0, 1,
-// its table's size, 0x7FFFFFFF and 0xFFFFFFFF, files cut short, and keys out
-// of order or with a negative or NaN time. Each file is either refused, with
-// one error line and the slot loaded with no sets, or fixed up, and the
-// fix-up writes nothing outside the file's buffer. And a file at the top of
-// guest memory: one that ends at 2^32 is fixed up in place, one whose buffer
-// passes it is refused.
+// Hostile zone files on the built completion, fix-ups and evaluation: from a
+// small valid file, each header count, set word, parameter kind and curve key
+// index set in turn to 0, 1, its table's size, 0x7FFFFFFF and 0xFFFFFFFF,
+// files cut short, and keys out of order or with a negative or NaN time.
+// Each file is either refused, with one error line naming the zone, its
+// bytes as they came and the slot loaded with no sets, or fixed up, every
+// shot the fix-up visits inside the file's shot table and no word of the
+// page arena outside the buffer written. A file let through is then
+// evaluated as the trackside mode evaluates it: each set's shots (its first
+// one even with a count of 0, as the mode takes a stretch's first shot)
+// through TracksideCamera::Update, and every curve of them through
+// CameraCurve::Evaluate, at t inside and beyond [0, 1], bit for bit against
+// the host model, which stops at the curve's end key. Two last keys lie past
+// the file's end, where a search running past its curve would stop and
+// take their values; the evaluation writes nothing but the view (fenced)
+// and its stack. And a file at the top of guest memory: one that ends at
+// 2^32 is fixed up in place and evaluated, one whose buffer passes it is
+// refused.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qel_pch.h"
 #include "race_cameras/trackside_object_world.h"
+#include "race_cameras/trackside_shots_model.h"
+#include "race_cameras/trackside_shots_world.h"
 #include "support/log_file_capture.h"
+#include "support/route_load.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
 
 using namespace trackside_object_test;
 namespace ts = trackside_cameras::slot;
+namespace model = race_cameras_test::trackside_model;
+namespace shots_world = race_cameras_test::trackside;
+namespace course = test_support::course;
 
 constexpr const char* kRefused = "refused";
+
+// The evaluation's records, away from the object, the zone records, the
+// arena and the model's scratch.
+constexpr uint32_t kRange = 0x4B000000u;  // the zone's route range
+constexpr uint32_t kEnds = 0x4B001000u;   // Init's start and end words
+constexpr uint32_t kFrame = 0x4B002000u;  // the car frame
+constexpr uint32_t kView = 0x4B003000u;   // a TracksideView, fenced
+constexpr uint32_t kFence = 0xA5A5A5A5u;
+constexpr uint32_t kViewWords = trackside_cameras::view::kSize / 4;
+
+// The keys laid after a file's end while it is evaluated: any search that
+// runs past its curve stops on one of them (both are last keys) and takes
+// its values. The first has the lowest time, so that a segment search
+// moves onto it, the second +inf, so that it goes no further.
+constexpr float kPastValue = -7777.0f;
+constexpr uint32_t kPastKeys = 2;
 
 size_t Occurrences(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -32,16 +67,157 @@ size_t Occurrences(const std::string& text, const std::string& what) {
     return n;
 }
 
+uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+
+// The route of the shots' tests, a range over its three sections and a car
+// frame turned about y.
+void PrepareEvaluation(const TracksideWorld& world) {
+    course::LoadRoute(world.cams.image, shots_world::BentRoute().Build(), course::Form::kTranslated);
+    world.Write<uint32_t>(kEnds, shots_world::Position(0, 0));
+    world.Write<uint32_t>(kEnds + 4, shots_world::Position(2, 0));
+    world.cams.Call(&__imp__sub_820FE058, {kRange, kEnds});
+    const float frame[20] = {10, 0.5f, 20, 1, 0.8f, 0, -0.6f, 0, 0, 1, 0, 0, 0.6f, 0, 0.8f, 0, 0, 0, 0, 1};
+    for (uint32_t k = 0; k < 20; ++k) world.Write<uint32_t>(kFrame + 4 * k, Bits(frame[k]));
+}
+
+// Where a loaded file's tables lie, from its header (which the fix-up
+// leaves as it is), in 64-bit sums.
+struct Layout {
+    uint64_t buffer, size, sets, shot_table, key_table, keys;
+    Layout(uint32_t at, const std::vector<uint8_t>& bytes)
+        : buffer(at), size(bytes.size()), sets(zf::ReadWord(bytes, 0)) {
+        shot_table = buffer + 16 + 20 * sets;
+        key_table = shot_table + uint64_t{tc::shot::kSize} * zf::ReadWord(bytes, 4);
+        keys = key_table - buffer <= size ? (size - (key_table - buffer)) / tc::key::kSize : 0;
+    }
+    bool ShotInside(uint64_t shot) const {
+        return shot >= shot_table && shot + tc::shot::kSize <= key_table && (shot - shot_table) % tc::shot::kSize == 0;
+    }
+    // The curve's end key (key 1 if it is a last key, else the first last
+    // key from key 2 on) when the curve starts on a key and ends inside the
+    // key table; none otherwise.
+    std::optional<uint64_t> EndKey(const TracksideWorld& world, uint64_t first) const {
+        if (first < key_table || (first - key_table) % tc::key::kSize != 0) return std::nullopt;
+        const uint64_t end = key_table + keys * tc::key::kSize;
+        const auto last = [&](uint64_t key) {
+            return world.Read<uint32_t>(static_cast<uint32_t>(key + tc::key::kInterpolation)) ==
+                   tc::key::interpolation::kLast;
+        };
+        uint64_t key = first + tc::key::kSize;
+        if (key >= end) return std::nullopt;
+        if (last(key)) return key;
+        for (key += tc::key::kSize; key < end; key += tc::key::kSize)
+            if (last(key)) return key;
+        return std::nullopt;
+    }
+};
+
+std::vector<uint32_t> Words(const TracksideWorld& world, uint64_t at, uint64_t bytes) {
+    std::vector<uint32_t> words;
+    for (uint64_t k = 0; k < bytes; k += 4) words.push_back(world.Read<uint32_t>(static_cast<uint32_t>(at + k)));
+    return words;
+}
+
+// Evaluates a loaded file's shots as the mode does: each set's shots from
+// its first shot word (at least one), each through Update at several t
+// against the model, and every curve of them through Evaluate. Stops at a
+// shot outside the shot table, and skips a shot with a curve that does not
+// end inside the key table: both would be read from anywhere.
+void EvaluateShots(const TracksideWorld& world, const Layout& file, const std::string& what) {
+    const uint32_t slot_first = world.SlotWord(0, ts::kFirstSet);
+    for (uint64_t s = 0; s < file.sets; ++s) {
+        const uint32_t set = static_cast<uint32_t>(slot_first + tc::set::kSize * s);
+        const uint32_t first = world.Read<uint32_t>(set + tc::set::kFirstShot);
+        const uint32_t count = std::max(world.Read<uint32_t>(set + tc::set::kShotCount), 1u);
+        for (uint64_t n = 0; n < count; ++n) {
+            const uint64_t shot = first + uint64_t{tc::shot::kSize} * n;
+            const std::string where = what + ", set " + std::to_string(s) + " shot " + std::to_string(n);
+            if (!file.ShotInside(shot)) {
+                ADD_FAILURE() << where << ": the shot at " << shot << " is outside the file's shot table";
+                return;  // nor is the rest of the file worth reading
+            }
+            bool curves_inside = true;
+            for (const uint32_t param : zf::ParamOffsets()) {
+                const uint32_t at = static_cast<uint32_t>(shot) + param;
+                if (world.Read<uint32_t>(at + tc::param::kKind) != tc::param::kind::kCurve) continue;
+                const uint32_t key = world.Read<uint32_t>(at + tc::param::kValue);
+                if (!file.EndKey(world, key)) {
+                    ADD_FAILURE() << where << " +" << param << ": its curve at " << key
+                                  << " does not end inside the key table";
+                    curves_inside = false;
+                    continue;
+                }
+                for (const float t : {0.0f, 0.5f, 1.0f, -1.0f, 2.0f}) {
+                    const PPCContext ctx = world.cams.CallWithFloats(&sub_820AC060, {0, key}, {t});
+                    EXPECT_EQ(Bits(static_cast<float>(ctx.f1)), Bits(model::Curve(world.cams.image, key, t)))
+                        << where << " +" << param << " t " << t;
+                }
+            }
+            if (!curves_inside) continue;
+            for (const float t : {0.0f, 0.5f, 1.0f, 1.5f}) {
+                for (uint32_t w = 0; w < kViewWords + 8; ++w) world.Write<uint32_t>(kView - 16 + 4 * w, kFence);
+                world.cams.CallWithFloats(&sub_820AC248, {static_cast<uint32_t>(shot), kView, kRange, kFrame}, {t});
+                const model::View want = model::Shot(world.cams.image, static_cast<uint32_t>(shot), kRange, kFrame, t);
+                const std::string when = where + " t " + std::to_string(t);
+                namespace view = trackside_cameras::view;
+                for (uint32_t i = 0; i < 4; ++i) {
+                    EXPECT_EQ(world.Read<uint32_t>(kView + view::kEye + 4 * i), Bits(want.eye[i])) << when;
+                    EXPECT_EQ(world.Read<uint32_t>(kView + view::kTarget + 4 * i), Bits(want.target[i])) << when;
+                }
+                EXPECT_EQ(world.Read<uint32_t>(kView + view::kRoll), Bits(want.roll)) << when;
+                EXPECT_EQ(world.Read<uint32_t>(kView + view::kZoom), Bits(want.zoom)) << when;
+                for (uint32_t w = 0; w < kViewWords + 8; ++w) {
+                    const uint32_t at = kView - 16 + 4 * w;
+                    const bool field = (at >= kView + view::kEye && at < kView + view::kTarget + 16) ||
+                                       at == kView + view::kRoll || at == kView + view::kZoom;
+                    if (!field) {
+                        EXPECT_EQ(world.Read<uint32_t>(at), kFence) << when << ": a write at view " << at;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The file's shots evaluated with the keys past its end laid; the file, the
+// keys past it and the view's fence unchanged by the evaluation.
+void Evaluate(const TracksideWorld& world, const Layout& file, const std::string& what) {
+    const std::vector<uint32_t> before = Words(world, file.buffer, file.size);
+    const uint64_t end = file.buffer + file.size;
+    const bool past_keys = end >= kArena && end + kPastKeys * tc::key::kSize <= uint64_t{kArena} + kArenaSize;
+    if (past_keys) {
+        for (uint32_t k = 0; k < kPastKeys; ++k) {
+            const uint32_t key = static_cast<uint32_t>(end) + tc::key::kSize * k;
+            world.Write<uint32_t>(key + tc::key::kTime, Bits(k == 0 ? -std::numeric_limits<float>::max()
+                                                                    : std::numeric_limits<float>::infinity()));
+            for (const uint32_t at : {tc::key::kArriving, tc::key::kLeaving, tc::key::kTangentIn, tc::key::kTangentOut})
+                world.Write<uint32_t>(key + at, Bits(kPastValue));
+            world.Write<uint32_t>(key + tc::key::kInterpolation, tc::key::interpolation::kLast);
+        }
+    }
+    const std::vector<uint32_t> past =
+        past_keys ? Words(world, end, kPastKeys * tc::key::kSize) : std::vector<uint32_t>{};
+
+    EvaluateShots(world, file, what);
+    EXPECT_EQ(Words(world, file.buffer, file.size), before) << what << ": the evaluation wrote into the file";
+    if (past_keys) {
+        EXPECT_EQ(Words(world, end, kPastKeys * tc::key::kSize), past) << what;
+        for (uint32_t at = 0; at < kPastKeys * tc::key::kSize; at += 4)
+            world.Write<uint32_t>(static_cast<uint32_t>(end) + at, files::PageArena::kCanary);
+    }
+}
+
 struct Outcome {
     bool refused;
 };
 
-// Loads the bytes into slot 0 of a fresh object and checks the outcome.
+// Loads the bytes into slot 0 of a fresh object, checks the outcome and
+// evaluates a file let through.
 Outcome LoadAndCheck(TracksideWorld& world, const std::vector<uint8_t>& bytes, const std::string& what) {
     world.Construct();  // a new object: every zone is reported again
     world.AddZoneFile(0, bytes);
     const size_t fixups_before = world.FixupCalls().size();
-    const size_t writes_before = world.FixupWrites().size();
+    const size_t shots_before = world.FixedShots().size();
     test_support::LogFileCapture log;
     world.LoadZone(0, 0);
     const std::string text = log.Text();
@@ -49,37 +225,50 @@ Outcome LoadAndCheck(TracksideWorld& world, const std::vector<uint8_t>& bytes, c
     EXPECT_EQ(world.SlotWord(0, ts::kState), ts::state::kLoaded) << what;
     const uint32_t first = world.SlotWord(0, ts::kFirstSet), last = world.SlotWord(0, ts::kLastSet);
     EXPECT_EQ(first, buffer + 16) << what;
-    const auto writes = world.FixupWrites();
-    for (size_t n = writes_before; n < writes.size(); ++n) {
-        EXPECT_GE(writes[n], buffer) << what;
-        EXPECT_LE(uint64_t{writes[n]} + 4, uint64_t{buffer} + bytes.size()) << what << ": a write outside the file";
-        if (writes[n] < buffer || uint64_t{writes[n]} + 4 > uint64_t{buffer} + bytes.size()) break;
-    }
-    EXPECT_EQ(world.pages.OutsideWritten(), std::nullopt) << what;
+    EXPECT_EQ(world.pages.OutsideWritten(), std::nullopt) << what << ": a write outside the file's buffer";
+    const std::vector<FixupCall> fixups = world.FixupCalls();
+    const std::vector<uint32_t> shots = world.FixedShots();
     const bool refused = Occurrences(text, kRefused) != 0;
     if (refused) {
-        EXPECT_EQ(Occurrences(text, kRefused), 1u) << what << ":\n" << text;
+        EXPECT_EQ(Occurrences(text, "\n"), 1u) << what << ": one line:\n" << text;
+        EXPECT_EQ(Occurrences(text, "[error]"), 1u) << what << ":\n" << text;
         EXPECT_NE(text.find("zone 0 "), std::string::npos) << what << ": the line names the zone";
         EXPECT_EQ(last, buffer - 4) << what << ": no sets";
-        EXPECT_EQ(world.FixupCalls().size(), fixups_before) << what << ": nothing fixed up";
-    } else {
-        const uint32_t sets = zf::ReadWord(bytes, 0);
-        EXPECT_EQ(last, buffer + 16 + 20 * (sets - 1)) << what;
-        EXPECT_EQ(world.FixupCalls().size() - fixups_before, sets) << what;
+        EXPECT_EQ(fixups.size(), fixups_before) << what << ": nothing fixed up";
+        EXPECT_EQ(shots.size(), shots_before) << what;
+        std::vector<uint32_t> want;
+        for (uint32_t at = 0; at + 4 <= bytes.size(); at += 4) want.push_back(zf::ReadWord(bytes, at));
+        EXPECT_EQ(Words(world, buffer, want.size() * 4), want) << what << ": the refused file was changed";
+        return {true};
     }
-    return {refused};
+    EXPECT_EQ(Occurrences(text, "[error]"), 0u) << what << ":\n" << text;
+    const Layout file(buffer, bytes);
+    EXPECT_EQ(last, static_cast<uint32_t>(buffer + 16 + 20 * (file.sets - 1))) << what;
+    EXPECT_EQ(fixups.size() - fixups_before, file.sets) << what;
+    for (size_t k = fixups_before; k < fixups.size() && k - fixups_before < file.sets; ++k) {
+        const uint32_t set = static_cast<uint32_t>(buffer + 16 + 20 * (k - fixups_before));
+        EXPECT_EQ(fixups[k],
+                  (FixupCall{set, static_cast<uint32_t>(file.shot_table), static_cast<uint32_t>(file.key_table)}))
+            << what;
+    }
+    for (size_t k = shots_before; k < shots.size(); ++k)
+        EXPECT_TRUE(file.ShotInside(shots[k]))
+            << what << ": the fix-up visited a shot at " << shots[k] << " outside the file's shot table";
+    Evaluate(world, file, what);
+    EXPECT_EQ(world.pages.OutsideWritten(), std::nullopt) << what << ": the evaluation wrote outside the buffer";
+    return {false};
 }
 
 struct Edit {
     std::string name;
     uint32_t offset;
     uint32_t table_size;  // the size of the table the word counts or indexes
-    bool is_kind = false;
 };
 
-TEST(HostileZoneFiles, EachWordAtAnEdgeValueIsRefusedOrFixedUpInsideTheFile) {
+TEST(HostileZoneFiles, EachWordAtAnEdgeValueIsRefusedOrFixedUpAndEvaluatedInsideTheFile) {
     TracksideWorld world(ConstantSet::kScrambled, Delivery::kAtOnce);
     world.SetZones(1);
+    PrepareEvaluation(world);
     const zf::ZoneFile file = SmallFile();
     const std::vector<uint8_t> valid = zf::Build(file);
     EXPECT_FALSE(LoadAndCheck(world, valid, "the valid file").refused);
@@ -101,7 +290,7 @@ TEST(HostileZoneFiles, EachWordAtAnEdgeValueIsRefusedOrFixedUpInsideTheFile) {
         for (const uint32_t param : zf::ParamOffsets()) {
             const uint32_t at = zf::ShotAt(file, n) + param;
             const std::string name = "shot " + std::to_string(n) + " +" + std::to_string(param);
-            edits.push_back({name + " kind", at + tc::param::kKind, 3, true});
+            edits.push_back({name + " kind", at + tc::param::kKind, 3});
             if (zf::ReadWord(valid, at + tc::param::kKind) == tc::param::kind::kCurveIndex)
                 edits.push_back({name + " key index", at + tc::param::kValue, keys});
         }
@@ -123,11 +312,14 @@ TEST(HostileZoneFiles, EachWordAtAnEdgeValueIsRefusedOrFixedUpInsideTheFile) {
 }
 
 // Each with the outcome it must have: a curve must reach a last key inside
-// the file, a parameter kind 1 is a pointer no file may hold, and the times
-// are the evaluation's concern, not the fix-up's.
+// the file, a parameter kind 1 is a pointer no file may hold, a set's first
+// shot is evaluated whatever its count, and the times are the evaluation's
+// concern, not the fix-up's (its searches stop at the curve's end key,
+// which t beyond [0, 1] and such times would carry them past).
 TEST(HostileZoneFiles, ChosenFilesHaveTheirOutcome) {
     TracksideWorld world(ConstantSet::kScrambled, Delivery::kAtOnce);
     world.SetZones(1);
+    PrepareEvaluation(world);
     struct Case {
         std::string name;
         zf::ZoneFile file;
@@ -141,6 +333,7 @@ TEST(HostileZoneFiles, ChosenFilesHaveTheirOutcome) {
     };
     with("keys out of order", false, [](zf::ZoneFile& f) { std::swap(f.keys[0].time, f.keys[2].time); });
     with("a negative end time", false, [](zf::ZoneFile& f) { f.keys[2].time = -4.0f; });
+    with("the last curve's end time negative", false, [](zf::ZoneFile& f) { f.keys[4].time = -2.0f; });
     with("NaN times", false, [](zf::ZoneFile& f) {
         for (auto& key : f.keys) key.time = std::numeric_limits<float>::quiet_NaN();
     });
@@ -158,9 +351,20 @@ TEST(HostileZoneFiles, ChosenFilesHaveTheirOutcome) {
     with("a shot no set names, with a bad curve", false, [](zf::ZoneFile& f) {
         f.shots.push_back({});
         f.shots.back().roll = zf::Param::Curve(1000);
+        f.shots.back().zoom = zf::Param::Raw(1, 0x40000000u);
     });
     with("sets sharing a shot", false, [](zf::ZoneFile& f) { f.sets[1].first_shot = 0; });
-    with("a set of no shots at the table's end", false, [](zf::ZoneFile& f) {
+    with("a set of no shots inside the table", false, [](zf::ZoneFile& f) {
+        f.sets[0].first_shot = 2;
+        f.sets[0].shot_count = 0;
+    });
+    with("a set of no shots at the table's end", true, [](zf::ZoneFile& f) {
+        f.sets[0].first_shot = 3;
+        f.sets[0].shot_count = 0;
+    });
+    with("a set of no shots naming a shot with a key pointer", true, [](zf::ZoneFile& f) {
+        f.shots.push_back({});
+        f.shots.back().roll = zf::Param::Raw(1, 0x40000000u);
         f.sets[0].first_shot = 3;
         f.sets[0].shot_count = 0;
     });
@@ -181,7 +385,8 @@ TEST(HostileZoneFiles, ChosenFilesHaveTheirOutcome) {
 
 // The top of guest memory: pages answered at the top by a fake allocator.
 TEST(HostileZoneFiles, AtTheTopOfGuestMemory) {
-    const std::vector<uint8_t> bytes = zf::Build(SmallFile());
+    const zf::ZoneFile file = SmallFile();
+    const std::vector<uint8_t> bytes = zf::Build(file);
     const uint32_t size = static_cast<uint32_t>(bytes.size());
     struct Case {
         const char* name;
@@ -192,6 +397,7 @@ TEST(HostileZoneFiles, AtTheTopOfGuestMemory) {
                          Case{"passing 2^32", static_cast<uint32_t>((uint64_t{1} << 32) - size + 16), true}}) {
         TracksideWorld world(ConstantSet::kScrambled, Delivery::kAtOnce);
         world.SetZones(1);
+        PrepareEvaluation(world);
         world.Construct();
         world.AddZoneFile(0, bytes);
         world.cams.fakes.BindBody(files::kVirtualAlloc, [&](PPCContext& ctx, uint8_t*) { ctx.r3 = c.buffer; });
@@ -203,17 +409,23 @@ TEST(HostileZoneFiles, AtTheTopOfGuestMemory) {
         const auto fixups = world.FixupCalls();
         if (c.refused) {
             EXPECT_TRUE(fixups.empty()) << c.name;
+            EXPECT_TRUE(world.FixedShots().empty()) << c.name;
             EXPECT_NE(log.Text().find("top of guest memory"), std::string::npos);
             continue;
         }
         ASSERT_EQ(fixups.size(), 2u);
-        const zf::ZoneFile file = SmallFile();
         EXPECT_EQ(fixups[1], (FixupCall{c.buffer + zf::SetAt(file, 1), c.buffer + zf::ShotTable(file),
                                         c.buffer + zf::KeyTable(file)}));
-        for (const uint32_t at : world.FixupWrites()) {
-            EXPECT_GE(at, c.buffer) << "a pointer of the fix-up wrapped past 2^32";
-        }
+        const Layout layout(c.buffer, bytes);
+        EXPECT_EQ(world.FixedShots().size(), 3u);
+        for (const uint32_t shot : world.FixedShots())
+            EXPECT_TRUE(layout.ShotInside(shot)) << "a shot pointer of the fix-up wrapped past 2^32: " << shot;
+        EXPECT_EQ(world.Read<uint32_t>(c.buffer + zf::SetAt(file, 1) + tc::set::kFirstShot),
+                  c.buffer + zf::ShotAt(file, 1));
+        EXPECT_EQ(world.Read<uint32_t>(c.buffer + zf::ShotAt(file, 1) + tc::shot::kZoom + tc::param::kValue),
+                  c.buffer + zf::KeyAt(file, 3));
         EXPECT_EQ(world.SlotWord(0, ts::kLastSet), c.buffer + zf::SetAt(file, 1));
+        Evaluate(world, layout, c.name);
     }
 }
 

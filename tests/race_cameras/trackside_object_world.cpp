@@ -34,35 +34,26 @@ TracksideWorld::TracksideWorld(ConstantSet set, Delivery delivery, Callees calle
     });
     if (callees == Callees::kBuilt) return;
     cams.fakes.BindBody(kModeUpdate);
+    // The built fix-ups, recorded on the way in. A completion that walks on
+    // through a file's sets or shots without end stops the test (the
+    // exception fails it) rather than running for hours over all memory.
     cams.fakes.BindBody(kSetFixup, [this](PPCContext& ctx, uint8_t* base) {
-        const uint32_t set = static_cast<uint32_t>(ctx.r3), shots = static_cast<uint32_t>(ctx.r4),
-                       keys = static_cast<uint32_t>(ctx.r5);
-        std::lock_guard lock(mutex_);
-        // A completion that walks on through a file's sets without end stops
-        // the test (the exception fails it) rather than running for hours.
-        if (fixups_.size() >= kRunawayFixups) throw std::runtime_error("the set fix-up was called without end");
-        fixups_.push_back({set, shots, keys});
-        const auto write = [&](uint32_t address, uint32_t value) {
-            writes_.push_back(address);
-            if (address >= kArena && address - kArena + 4 <= kArenaSize)
-                guest::store_be<uint32_t>(base, address, value);
-        };
-        const uint32_t index = guest::load_be<uint32_t>(base, set + tc::set::kFirstShot);
-        const uint32_t count = guest::load_be<uint32_t>(base, set + tc::set::kShotCount);
-        const uint32_t first = shots + tc::shot::kSize * index;
-        write(set + tc::set::kFirstShot, first);
-        // The title's walk has no bound; a few dozen shots show a fault as well.
-        for (uint32_t n = 0; n < count && n < 64; ++n) {
-            const uint32_t shot = first + tc::shot::kSize * n;
-            for (const uint32_t at : zf::ParamOffsets()) {
-                const uint32_t param = shot + at;
-                const uint32_t kind = guest::load_be<uint32_t>(base, param + tc::param::kKind);
-                if (kind != tc::param::kind::kCurveIndex) continue;
-                const uint32_t value = guest::load_be<uint32_t>(base, param + tc::param::kValue);
-                write(param + tc::param::kKind, tc::param::kind::kCurve);
-                write(param + tc::param::kValue, keys + tc::key::kSize * value);
-            }
+        {
+            std::lock_guard lock(mutex_);
+            if (fixups_.size() >= kRunawayFixups) throw std::runtime_error("the set fix-up was called without end");
+            fixups_.push_back(
+                {static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4), static_cast<uint32_t>(ctx.r5)});
+            shots_in_set_ = 0;
         }
+        __imp__sub_820AC000(ctx, base);
+    });
+    cams.fakes.BindBody(kShotFixup, [this](PPCContext& ctx, uint8_t* base) {
+        {
+            std::lock_guard lock(mutex_);
+            if (++shots_in_set_ > kRunawayShots) throw std::runtime_error("a set's fix-up walked on without end");
+            shots_.push_back(static_cast<uint32_t>(ctx.r3));
+        }
+        __imp__sub_820ABF80(ctx, base);
     });
 }
 
@@ -98,9 +89,9 @@ std::vector<FixupCall> TracksideWorld::FixupCalls() const {
     return fixups_;
 }
 
-std::vector<uint32_t> TracksideWorld::FixupWrites() const {
+std::vector<uint32_t> TracksideWorld::FixedShots() const {
     std::lock_guard lock(mutex_);
-    return writes_;
+    return shots_;
 }
 
 zf::ZoneFile SmallFile() {

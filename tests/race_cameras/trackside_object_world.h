@@ -3,13 +3,12 @@
 // recording fakes) with the trackside object inside the task record, a zone
 // table of chosen resource ids, the archive faked over zone files built with
 // support/zone_files.h (delivered at once, on demand or from a host thread),
-// the page allocator over an arena of canary words, and two later issues'
-// functions at recording fakes: the trackside mode's update, and the set
-// fix-up, which does what the title's fix-up does with no bound of its own
-// (its writes are recorded, and made only inside the arena), so that a file
-// the slot's checks let through shows its writes outside the file. With
-// Callees::kBuilt the mode's activation, its update and the set fix-up run
-// as built (the end-to-end tests through the race cameras task).
+// the page allocator over an arena of canary words, the trackside mode's
+// update at a recording fake, and the built fix-ups run as they are, with
+// the set fix-up's calls and the shots it visits recorded on the way (a
+// runaway walk stops the test). With Callees::kBuilt the mode's activation
+// and its update run as built and the fix-ups unrecorded (the end-to-end
+// tests through the race cameras task).
 #pragma once
 
 #include <cstdint>
@@ -35,15 +34,18 @@ inline constexpr uint32_t kObject = race_cameras_test::kTask + tc::kInRaceCamera
 inline constexpr uint32_t kZoneRecords = 0x4A000000u;  // zone k's record at + 16 k
 inline constexpr uint32_t kArena = 0x52000000u;
 inline constexpr uint32_t kArenaSize = 0x00400000u;
-inline constexpr uint32_t kModeUpdate = tc::fn::kUpdate;  // faked: TracksideCameras::Update
-inline constexpr uint32_t kSetFixup = tc::fn::kSetFixup;  // faked: TracksideCameraSet::Fixup
+inline constexpr uint32_t kModeUpdate = tc::fn::kUpdate;    // faked: TracksideCameras::Update
+inline constexpr uint32_t kSetFixup = tc::fn::kSetFixup;    // recorded: TracksideCameraSet::Fixup
+inline constexpr uint32_t kShotFixup = tc::fn::kShotFixup;  // recorded: TracksideCamera::Fixup
 constexpr uint32_t ZoneId(uint32_t zone) { return 0x6100u + 7 * zone; }
 constexpr uint32_t Slot(uint32_t k) { return kObject + tc::kSlots + tc::slot::kSize * k; }
 
-// The set fix-up calls a world takes before the fake throws.
+// The set fix-up calls a world takes, and the shots one set fix-up visits,
+// before the recorder throws.
 inline constexpr size_t kRunawayFixups = 20000;
+inline constexpr size_t kRunawayShots = 20000;
 
-// One call of the set fix-up fake: its three arguments.
+// One call of the set fix-up: its three arguments.
 struct FixupCall {
     uint32_t set, shots, keys;
     bool operator==(const FixupCall&) const = default;
@@ -88,15 +90,16 @@ public:
     uint32_t Delete(uint32_t k, uint32_t flags) const;
     void DestroySlots() const;  // the game core's destruction of the four slots
 
-    // The set fix-up fake's calls, and the addresses of every word it wrote
-    // (or would have written, outside the arena).
+    // The set fix-up's calls, and the shots the set fix-ups visited
+    // (TracksideCamera::Fixup's r3), in order.
     std::vector<FixupCall> FixupCalls() const;
-    std::vector<uint32_t> FixupWrites() const;
+    std::vector<uint32_t> FixedShots() const;
 
 private:
     mutable std::mutex mutex_;
     std::vector<FixupCall> fixups_;
-    std::vector<uint32_t> writes_;
+    std::vector<uint32_t> shots_;
+    size_t shots_in_set_ = 0;
 };
 
 // A small valid zone file: two sets of one and two shots over three shots,
