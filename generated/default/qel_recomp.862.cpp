@@ -13,6 +13,7 @@
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
+#include "records/model_config.h"
 
 using namespace ppc_ops;
 
@@ -20,13 +21,13 @@ namespace {
 
 uint32_t Low32(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
-// Title words.
-constexpr uint32_t kZeroWord = 0x82000A34u;   // C0: a missing range's value, an unknown selector's input
-constexpr uint32_t kDialScale = 0x82002948u;  // every range value's factor
-constexpr uint32_t kPairTable = 0x82601A00u;  // 64-byte rows of four 16-byte entries
-constexpr uint32_t kHalfTable = 0x82003600u;  // 32-byte entries of two halves
-constexpr uint32_t kTable48 = 0x82003680u;    // 48-byte entries
-static_assert(Built(kZeroWord) == kZeroWord && Built(kDialScale) == kDialScale);
+namespace range = cockpit_dials::range;
+namespace pair = cockpit_dials::curve_pair;
+namespace gauge = cockpit_dials::gauge;
+namespace table = cockpit_dials::table;
+using cockpit_dials::k::kC0;
+using cockpit_dials::k::kDialScale;
+static_assert(Built(kC0) == kC0 && Built(kDialScale) == kDialScale);
 
 // lis r11,K@ha; lfs f,K@l(r11).
 double LoadK(PPCContext& ctx, uint8_t* base, uint32_t word) {
@@ -34,21 +35,10 @@ double LoadK(PPCContext& ctx, uint8_t* base, uint32_t word) {
     return Lfs(base, Join(ctx.r11, Low(word)));
 }
 
-// The dial range record.
-namespace range {
-constexpr uint32_t kR0 = 0, kR1 = 4, kR2 = 8, kR3 = 12;
-}
-// The gauge source record's inputs.
-namespace source {
-constexpr uint32_t kPairX = 696, kPairY = 700;
-constexpr uint32_t kSelected[4] = {704, 712, 716, 720};
-}  // namespace source
-// The curve pair record.
-namespace pair {
-constexpr uint32_t kA0 = 0, kB0 = 4, kA1 = 8, kB1 = 12;  // first curve's a and b, mode 0 and other
-constexpr uint32_t kOutA = 16, kOutB = 20;
-constexpr uint32_t kX0 = 24, kY0 = 28, kX1 = 32, kY1 = 36, kX2 = 40, kY2 = 44;
-}  // namespace pair
+// The selectable gauge inputs, selectors 0 to 3.
+constexpr uint32_t kSelected[4] = {gauge::kSelected0, gauge::kSelected1, gauge::kSelected2, gauge::kSelected3};
+// A point of the second curve: input, output.
+constexpr uint32_t kIn = 0, kOut = 4;
 
 // CodeToIndex's jump table from 18: -1 where a number has no value.
 constexpr int32_t kIndexFrom18[27] = {
@@ -76,14 +66,14 @@ constexpr int32_t kNoPair = -232;
 PPC_FUNC_IMPL(__imp__sub_820D3688) {
     EnterScalar(ctx);
     if (Low32(ctx.r3) == 0) {                       // cmplwi r3,0; bne
-        ctx.f1 = LoadK(ctx, base, kZeroWord);       // lfs f1,C0(r11)
+        ctx.f1 = LoadK(ctx, base, kC0);       // lfs f1,C0(r11)
         return;                                     // blr
     }
     const int32_t selector = static_cast<int32_t>(Low32(ctx.r4));
     if (selector >= 0 && selector <= 3) {           // cmplwi r4,3; bgt: the jump table
-        ctx.f0 = Lfs(base, Low32(ctx.r5) + source::kSelected[selector]);  // lfs f0,704..720(r5)
+        ctx.f0 = Lfs(base, Low32(ctx.r5) + kSelected[selector]);  // lfs f0,704..720(r5)
     } else {
-        ctx.f0 = LoadK(ctx, base, kZeroWord);       // lfs f0,C0(r11)
+        ctx.f0 = LoadK(ctx, base, kC0);       // lfs f0,C0(r11)
     }
     ctx.f13 = Lfs(base, Low32(ctx.r3) + range::kR0);  // lfs f13,0(r3)
     Fcmpu(ctx.cr6, ctx.f13, ctx.f0);                  // fcmpu cr6,f13,f0
@@ -119,7 +109,7 @@ PPC_FUNC_IMPL(__imp__sub_820D3740) {
     EnterScalar(ctx);
     const uint32_t p = Low32(ctx.r3);
     ctx.r11 = PPC_LOAD_U32(Low32(ctx.r5));  // lwz r11,0(r5)
-    ctx.f0 = Lfs(base, Low32(ctx.r4) + source::kPairX);  // lfs f0,696(r4): x
+    ctx.f0 = Lfs(base, Low32(ctx.r4) + gauge::kPairX);  // lfs f0,696(r4): x
     if (Low32(ctx.r11) == 0) {                            // cmpwi r11,0; bne
         ctx.f13 = Lfs(base, p + pair::kA0);               // lfs f13,0(r3): a
         ctx.f12 = Lfs(base, p + pair::kB0);               // lfs f12,4(r3): b
@@ -127,7 +117,7 @@ PPC_FUNC_IMPL(__imp__sub_820D3740) {
         ctx.f13 = Lfs(base, p + pair::kA1);               // lfs f13,8(r3)
         ctx.f12 = Lfs(base, p + pair::kB1);               // lfs f12,12(r3)
     }
-    ctx.f11 = LoadK(ctx, base, kZeroWord);                // lfs f11,C0(r11)
+    ctx.f11 = LoadK(ctx, base, kC0);                // lfs f11,C0(r11)
     Fcmpu(ctx.cr6, ctx.f11, ctx.f0);                      // fcmpu cr6,f11,f0
     if (ctx.cr6.gt) {                                     // ble cr6
         Stfs(base, Low32(ctx.r6), ctx.f11);               // stfs f11,0(r6)
@@ -154,31 +144,31 @@ PPC_FUNC_IMPL(__imp__sub_820D3740) {
         }
     }
 
-    ctx.f0 = Lfs(base, Low32(ctx.r4) + source::kPairY);  // lfs f0,700(r4): y
-    ctx.f13 = Lfs(base, p + pair::kX0);                   // lfs f13,24(r3)
+    ctx.f0 = Lfs(base, Low32(ctx.r4) + gauge::kPairY);  // lfs f0,700(r4): y
+    ctx.f13 = Lfs(base, p + pair::kPoint0 + kIn);                   // lfs f13,24(r3)
     Fcmpu(ctx.cr6, ctx.f13, ctx.f0);                      // fcmpu cr6,f13,f0
     if (ctx.cr6.gt) {                                     // ble cr6
-        ctx.f12 = Lfs(base, p + pair::kY0);               // lfs f12,28(r3)
+        ctx.f12 = Lfs(base, p + pair::kPoint0 + kOut);               // lfs f12,28(r3)
         Stfs(base, Low32(ctx.r7), ctx.f12);               // stfs f12,0(r7)
         return;
     }
-    ctx.f12 = Lfs(base, p + pair::kX2);                   // lfs f12,40(r3)
+    ctx.f12 = Lfs(base, p + pair::kPoint2 + kIn);                   // lfs f12,40(r3)
     Fcmpu(ctx.cr6, ctx.f0, ctx.f12);                      // fcmpu cr6,f0,f12
     if (ctx.cr6.gt) {                                     // ble cr6
-        ctx.f11 = Lfs(base, p + pair::kY2);               // lfs f11,44(r3)
+        ctx.f11 = Lfs(base, p + pair::kPoint2 + kOut);               // lfs f11,44(r3)
         Stfs(base, Low32(ctx.r7), ctx.f11);               // stfs f11,0(r7)
         return;
     }
-    ctx.f11 = Lfs(base, p + pair::kX1);                   // lfs f11,32(r3)
+    ctx.f11 = Lfs(base, p + pair::kPoint1 + kIn);                   // lfs f11,32(r3)
     Fcmpu(ctx.cr6, ctx.f0, ctx.f11);                      // fcmpu cr6,f0,f11
     if (ctx.cr6.lt) {                                     // bge cr6
-        ctx.f10 = Lfs(base, p + pair::kY0);               // lfs f10,28(r3)
-        ctx.f9 = Fsubs(Lfs(base, p + pair::kY1), ctx.f10);  // lfs f9,36(r3); fsubs f9,f9,f10
+        ctx.f10 = Lfs(base, p + pair::kPoint0 + kOut);               // lfs f10,28(r3)
+        ctx.f9 = Fsubs(Lfs(base, p + pair::kPoint1 + kOut), ctx.f10);  // lfs f9,36(r3); fsubs f9,f9,f10
         ctx.f8 = Fsubs(ctx.f0, ctx.f13);                  // fsubs f8,f0,f13
         ctx.f7 = Fsubs(ctx.f11, ctx.f13);                 // fsubs f7,f11,f13
     } else {
-        ctx.f10 = Lfs(base, p + pair::kY1);               // lfs f10,36(r3)
-        ctx.f9 = Fsubs(Lfs(base, p + pair::kY2), ctx.f10);  // lfs f9,44(r3); fsubs f9,f9,f10
+        ctx.f10 = Lfs(base, p + pair::kPoint1 + kOut);               // lfs f10,36(r3)
+        ctx.f9 = Fsubs(Lfs(base, p + pair::kPoint2 + kOut), ctx.f10);  // lfs f9,44(r3); fsubs f9,f9,f10
         ctx.f8 = Fsubs(ctx.f0, ctx.f11);                  // fsubs f8,f0,f11
         ctx.f7 = Fsubs(ctx.f12, ctx.f11);                 // fsubs f7,f12,f11
     }
@@ -191,10 +181,10 @@ PPC_FUNC_IMPL(__imp__sub_820D3740) {
 // the 16 bytes at 0x82601A00 + 64 row + 16 column, as four words. A leaf;
 // the row and column are not checked.
 PPC_FUNC_IMPL(__imp__sub_820D35D0) {
-    ctx.r11 = Lis(kPairTable);                              // lis r11,-32160
-    ctx.r11 = Join(ctx.r11, Low(kPairTable));               // addi r11,r11,6656
-    ctx.r10 = Low32(ctx.r4) << 6;                           // rlwinm r10,r4,6,0,25
-    ctx.r9 = Low32(ctx.r5) << 4;                            // rlwinm r9,r5,4,0,27
+    ctx.r11 = Lis(table::kPairs);                              // lis r11,-32160
+    ctx.r11 = Join(ctx.r11, Low(table::kPairs));               // addi r11,r11,6656
+    ctx.r10 = Low32(ctx.r4) * table::kPairRow;                                // rlwinm r10,r4,6,0,25
+    ctx.r9 = Low32(ctx.r5) * table::kPairEntry;                              // rlwinm r9,r5,4,0,27
     ctx.r11 = Low32(ctx.r11 + ctx.r10);                     // add r11,r11,r10
     ctx.r11 = Low32(ctx.r11 + ctx.r9);                      // add r11,r11,r9
     for (uint32_t k = 0; k < 16; k += 4) {
@@ -207,20 +197,20 @@ PPC_FUNC_IMPL(__imp__sub_820D35D0) {
 // address 0x82003600 + 32 index, 16 on when the selector is above 2 (signed).
 // A leaf; the index is not checked.
 PPC_FUNC_IMPL(__imp__sub_820D3658) {
-    ctx.r11 = Lis(kHalfTable);                              // lis r11,-32256
-    ctx.r11 = Join(ctx.r11, Low(kHalfTable));               // addi r11,r11,13824
-    ctx.r10 = Low32(ctx.r3) << 5;                           // rlwinm r10,r3,5,0,26
+    ctx.r11 = Lis(table::kHalves);                              // lis r11,-32256
+    ctx.r11 = Join(ctx.r11, Low(table::kHalves));               // addi r11,r11,13824
+    ctx.r10 = Low32(ctx.r3) * table::kHalfEntry;                             // rlwinm r10,r3,5,0,26
     ctx.r3 = Low32(ctx.r11 + ctx.r10);                      // add r3,r11,r10
     if (static_cast<int32_t>(Low32(ctx.r4)) > 2)            // cmpwi r4,2; ble
-        ctx.r3 = Low32(ctx.r3 + 16);                        // addi r3,r3,16
+        ctx.r3 = Low32(ctx.r3 + table::kHalf);                        // addi r3,r3,16
 }
 
 // sub_820D3728 ModelDraw::Table48(r3 index) -> r3: 0x82003680 + 48 index.
 // A leaf; the index is not checked.
 PPC_FUNC_IMPL(__imp__sub_820D3728) {
-    ctx.r11 = Lis(kTable48);                                // lis r11,-32256
-    ctx.r10 = Low32(ctx.r3) * 48u;                          // mulli r10,r3,48
-    ctx.r11 = Join(ctx.r11, Low(kTable48));                 // addi r11,r11,13952
+    ctx.r11 = Lis(table::k48);                                // lis r11,-32256
+    ctx.r10 = Low32(ctx.r3) * table::k48Entry;                          // mulli r10,r3,48
+    ctx.r11 = Join(ctx.r11, Low(table::k48));                 // addi r11,r11,13952
     ctx.r3 = Low32(ctx.r11 + ctx.r10);                      // add r3,r11,r10
 }
 

@@ -23,6 +23,7 @@
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
+#include "records/model_part.h"
 
 using namespace ppc_ops;
 
@@ -31,48 +32,29 @@ namespace {
 uint32_t Low32(uint64_t reg) { return static_cast<uint32_t>(reg); }
 int32_t Signed(uint64_t reg) { return static_cast<int32_t>(Low32(reg)); }
 
-constexpr uint32_t kOneWord = 0x82000A30u;     // white's four values, a colour's fourth
-constexpr uint32_t kColourTable = 0x826C5110u;  // the scene colour table
-static_assert(Built(kOneWord) == kOneWord && Built(kColourTable) == kColourTable);
+namespace entry = mesh_entry;
+namespace table = colour_table;
+namespace over = entry_override;
+namespace callees = model_draw_callees;
+namespace fn = mesh_entry::fn;
 
-// The model's part count.
-constexpr uint32_t kModelPartCount = 412;
-// Mesh-entry words.
-namespace entry {
-constexpr uint32_t kRow0 = 0, kRow1 = 16, kRow2 = 32, kRow4 = 64;
-constexpr uint32_t kFloat1 = 80, kFloat2 = 84, kFloat3 = 88;
-constexpr uint32_t kKind = 392;
-constexpr uint32_t kId = 408;
-}  // namespace entry
-// A colour-table record.
-namespace table {
-constexpr uint32_t kRecordSize = 64;
-constexpr uint32_t kX = 0, kY = 16, kZ = 32, kFloats = 48;
-constexpr uint32_t kFirstIdRecord = 1, kLastIdRecord = 10;
-constexpr uint32_t kFirstKindRecord = 11;  // kind 1000 + i takes record 11 + i (Z from record i)
-constexpr int32_t kFirstKind = 1000, kKinds = 5;
-}  // namespace table
-// The override flags (six words) and the override (rows R1, R2, R3, floats).
-namespace flags {
-constexpr uint32_t kSize = 24;
-}
-namespace over {
-constexpr uint32_t kR1 = 0, kR2 = 16, kR3 = 32, kF1 = 48, kF2 = 52, kF3 = 56;
-constexpr uint32_t kSize = 64;
-}  // namespace over
+constexpr uint32_t kOneWord = 0x82000A30u;  // white's four values, a colour's fourth
+static_assert(Built(kOneWord) == kOneWord && Built(table::kTable) == table::kTable);
+constexpr uint32_t kModelPartCount = model_part::model::kPartCount;
 
 // The argument list's slots.
 constexpr uint32_t Slot(uint32_t k) { return 16 + 8 * k; }
 constexpr uint32_t kFirstStackSlot = 8;
 
 // The callees.
-constexpr uint32_t kUnpackBytes = 0x820D0D60u;
+static_assert(fn::kUnpackBytes == 0x820D0D60u && callees::kPartMeshWord == 0x82594AD8u &&
+              callees::kPartMeshEntry == 0x82594B20u && callees::kPartMeshCount == 0x82594AC0u &&
+              callees::kPartMeshEntryAt == 0x82594B00u);
 PPCFunc* const UnpackBytes = &sub_820D0D60;         // ModelDraw::UnpackBytes(r3 out, r4 in)
 PPCFunc* const PartMeshWord = &sub_82594AD8;        // Model::PartMeshWord(model, part, list)
 PPCFunc* const PartMeshEntry = &sub_82594B20;       // Model::PartMeshEntry(model, part, list, index)
 PPCFunc* const PartEntryCount = &sub_82594AC0;      // Model::PartEntryCount(model, part)
 PPCFunc* const PartEntry = &sub_82594B00;           // Model::PartEntry(model, part, index)
-static_assert(kUnpackBytes < 0x820D0EA8u);
 
 // lis r11,K30@ha; lwz r,K30@l(r11) four times into the row at `to`.
 void StoreWhite(PPCContext& ctx, uint8_t* base, uint32_t to) {
@@ -160,8 +142,8 @@ constexpr uint32_t kX = 80, kY = 96, kZ = 112;
 static_assert(kZ + 16 <= kTableFrame - 8 - 8 * kTableSaved);
 
 void ApplyRecord(PPCContext& ctx, uint8_t* base, uint32_t n, uint32_t z, uint32_t site) {
-    ctx.r11 = Lis(kColourTable);
-    ctx.r25 = Join(ctx.r11, Low(kColourTable));                    // addi r25,r11,K@l: the table
+    ctx.r11 = Lis(table::kTable);
+    ctx.r25 = Join(ctx.r11, Low(table::kTable));                    // addi r25,r11,K@l: the table
     const uint32_t record = Low32(ctx.r25) + table::kRecordSize * n;
     ctx.r4 = record + table::kX;
     ctx.r3 = Low32(ctx.r1) + kX;
@@ -177,7 +159,7 @@ void ApplyRecord(PPCContext& ctx, uint8_t* base, uint32_t n, uint32_t z, uint32_
     StoreColour(ctx, base, Low32(ctx.r26) + entry::kRow1, Low32(ctx.r1) + kZ);
     for (uint32_t f = 0; f < 12; f += 4) {
         ctx.r10 = PPC_LOAD_U32(record + table::kFloats + f);        // lwz r10,48+f(r11)
-        PPC_STORE_U32(Low32(ctx.r26) + entry::kFloat1 + f, Low32(ctx.r10));  // stw r10,80+f(r26)
+        PPC_STORE_U32(Low32(ctx.r26) + entry::kMaterial0 + f, Low32(ctx.r10));  // stw r10,80+f(r26)
     }
 }
 
@@ -195,14 +177,14 @@ PPC_FUNC_IMPL(__imp__sub_820D0EA8) {
         StoreWhite(ctx, base, Low32(ctx.r26) + entry::kRow4);
         ctx.r11 = PPC_LOAD_U32(Low32(ctx.r26) + entry::kId);     // lwz r11,408(r26)
         ctx.r10 = PPC_LOAD_U32(Low32(ctx.r26) + entry::kKind);   // lwz r10,392(r26)
-        if (Signed(ctx.r11) == 1 || Signed(ctx.r10) == 1000 || Signed(ctx.r10) == 1001) {
+        if (Signed(ctx.r11) == 1 || Signed(ctx.r10) == entry::kKind1000 || Signed(ctx.r10) == entry::kKind1001) {
             StoreWhite(ctx, base, Low32(ctx.r26) + entry::kRow0);
             StoreRow(ctx, base, entry::kRow4, kColour1);
             StoreRow(ctx, base, entry::kRow2, kColour3);
         }
         ctx.r11 = PPC_LOAD_U32(Low32(ctx.r26) + entry::kId);     // lwz r11,408(r26)
         ctx.r10 = PPC_LOAD_U32(Low32(ctx.r26) + entry::kKind);   // lwz r10,392(r26)
-        if (Signed(ctx.r11) == 2 || Signed(ctx.r10) == 1004) {
+        if (Signed(ctx.r11) == 2 || Signed(ctx.r10) == entry::kKind1004) {
             StoreWhite(ctx, base, Low32(ctx.r26) + entry::kRow0);
             StoreRow(ctx, base, entry::kRow4, kColour2);
             StoreRow(ctx, base, entry::kRow2, kColour3);
@@ -221,7 +203,7 @@ PPC_FUNC_IMPL(__imp__sub_820D1378) {
     WalkLists(ctx, base, 0x820D13F0u, [&](uint32_t) {
         ctx.r11 = PPC_LOAD_U32(Low32(ctx.r26) + entry::kId);
         ctx.r10 = PPC_LOAD_U32(Low32(ctx.r26) + entry::kKind);
-        if (Signed(ctx.r11) == 1 || Signed(ctx.r10) == 1000) {
+        if (Signed(ctx.r11) == 1 || Signed(ctx.r10) == entry::kKind1000) {
             StoreRow(ctx, base, entry::kRow0, kColour1);
             StoreWhite(ctx, base, Low32(ctx.r26) + entry::kRow4);
             StoreRow(ctx, base, entry::kRow2, kColour3);
@@ -256,14 +238,14 @@ PPC_FUNC_IMPL(__imp__sub_820D2EA8) {
     guest_frames::Open(ctx, base, kTableFrame, kTableSaved);
     ctx.r31 = Low32(ctx.r3);
     WalkLists(ctx, base, 0x820D2F10u, [&](uint32_t site) {
-        for (uint32_t n = table::kFirstIdRecord; n <= table::kLastIdRecord; ++n) {
+        for (uint32_t n = static_cast<uint32_t>(table::kFirstId); n <= static_cast<uint32_t>(table::kLastId); ++n) {
             ctx.r11 = PPC_LOAD_U32(Low32(ctx.r26) + entry::kId);    // lwz r11,408(r26)
             if (Low32(ctx.r11) == n) ApplyRecord(ctx, base, n, n, site + 12 * (n - 1));  // cmpwi r11,n; bne
         }
-        for (int32_t i = 0; i < table::kKinds; ++i) {
+        for (uint32_t i = 0; i < table::kKindCount; ++i) {
             ctx.r11 = PPC_LOAD_U32(Low32(ctx.r26) + entry::kKind);  // lwz r11,392(r26)
-            if (Signed(ctx.r11) == table::kFirstKind + i)
-                ApplyRecord(ctx, base, table::kFirstKindRecord + i, i, site + 120 + 12 * i);
+            if (Signed(ctx.r11) == entry::kKind1000 + static_cast<int32_t>(i))
+                ApplyRecord(ctx, base, table::kKindRecords + i, i, site + 120 + 12 * i);
         }
     });
     guest_frames::Close(ctx, base, kTableFrame, kTableSaved);
@@ -279,16 +261,17 @@ PPC_FUNC_IMPL(__imp__sub_820D3250) {
     const uint32_t f = Low32(ctx.r1) + Slot(0);
     const uint32_t o = Low32(ctx.r1) + Slot(3);
     ctx.r11 = PPC_LOAD_U32(Low32(ctx.r1) + Slot(11) + 4);  // lwz r11,108(r1): the entry
-    const uint32_t rows[3][2] = {{over::kR1, 0}, {over::kR2, 32}, {over::kR3, 16}};
+    const uint32_t rows[3][2] = {{over::kR1, entry::kRow0}, {over::kR2, entry::kRow2}, {over::kR3, entry::kRow1}};
     for (uint32_t r = 0; r < 3; ++r) {
-        ctx.r10 = PPC_LOAD_U32(f + 4 * r);                  // lwz r10,16+4r(r1)
+        ctx.r10 = PPC_LOAD_U32(f + over::kFlagR1 + 4 * r);                  // lwz r10,16+4r(r1)
         if (Low32(ctx.r10) != 0)                            // cmplwi r10,0; beq
             guest_frames::CopyWords(ctx, base, Low32(ctx.r11) + rows[r][1], o + rows[r][0]);
         ctx.r11 = PPC_LOAD_U32(Low32(ctx.r1) + Slot(11) + 4);  // the entry again (CopyWords used r11)
     }
-    const uint32_t floats[3][2] = {{over::kF1, 80}, {over::kF2, 84}, {over::kF3, 88}};
+    const uint32_t floats[3][2] = {
+        {over::kF1, entry::kMaterial0}, {over::kF2, entry::kMaterial1}, {over::kF3, entry::kMaterial2}};
     for (uint32_t v = 0; v < 3; ++v) {
-        ctx.r10 = PPC_LOAD_U32(f + 12 + 4 * v);             // lwz r10,28+4v(r1)
+        ctx.r10 = PPC_LOAD_U32(f + over::kFlagF1 + 4 * v);             // lwz r10,28+4v(r1)
         if (Low32(ctx.r10) != 0) {                          // cmplwi r10,0; beq
             ctx.r9 = PPC_LOAD_U32(o + floats[v][0]);        // lwz r9,40+48+4v(r1)
             PPC_STORE_U32(Low32(ctx.r11) + floats[v][1], Low32(ctx.r9));  // stw r9,80+4v(r11)
@@ -319,7 +302,7 @@ PPC_FUNC_IMPL(__imp__sub_820D3318) {
         return;
     }
     ctx.r11 = PPC_LOAD_U32(args + Slot(12) + 4);        // lwz r11,116(r1+frame): the selector
-    if (Signed(ctx.r11) != -1) {                        // cmpwi r11,-1; bne
+    if (Signed(ctx.r11) != over::kSelectorAll) {        // cmpwi r11,-1; bne
         guest_frames::Close(ctx, base, kBlockFrame, kBlockSaved);
         return;
     }

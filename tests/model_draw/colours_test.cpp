@@ -71,7 +71,8 @@ std::array<uint32_t, 4> Convert(uint32_t h, uint32_t s, uint32_t v) {
 
 struct ColourWorld {
     // parts[p] = {list 0's entries, list 1's entries}.
-    ColourWorld(ConstantSet set, std::vector<std::pair<std::vector<EntrySpec>, std::vector<EntrySpec>>> parts)
+    ColourWorld(ConstantSet set, std::vector<std::pair<std::vector<EntrySpec>, std::vector<EntrySpec>>> parts,
+                bool fake_conversion = true)
         : set(set), parts(std::move(parts)), fakes(image) {
         WriteTitleConstants(image, set);
         one = TitleWordValue(kOneWord, set);
@@ -98,12 +99,16 @@ struct ColourWorld {
                 WriteEntry(addresses.back(), w);
             }
         }
+        if (fake_conversion) BindConversion();
+        before_model = ReadWords(kModel, kModelSize / 4);
+    }
+
+    void BindConversion() {
         fakes.BindBody(kUnpackBytes, [this](PPCContext& ctx, uint8_t*) {
             const uint32_t in = static_cast<uint32_t>(ctx.r4), out = static_cast<uint32_t>(ctx.r3);
             const auto c = Convert(image.Read<uint32_t>(in), image.Read<uint32_t>(in + 4), image.Read<uint32_t>(in + 8));
             for (uint32_t k = 0; k < 4; ++k) image.Write<uint32_t>(out + 4 * k, c[k]);
         });
-        before_model = ReadWords(kModel, kModelSize / 4);
     }
 
     static uint32_t EntryAt(uint32_t part, uint32_t index) {
@@ -248,6 +253,37 @@ TEST(Paints, PaintEntriesBaseWritesOnlyWhatItsKeysName) {
         CallWithSlots(world.image, &sub_820D1378, PaintSlots(kModel));
         world.Expect(want, "PaintEntriesBase");
         EXPECT_EQ(world.fakes.CallCount(kUnpackBytes), 3u);
+    }
+}
+
+// With the built conversion (no fake bound): the painted rows are the
+// conversion's own colours of the three triples.
+TEST(Paints, WithTheBuiltConversion) {
+    for (const ConstantSet set : kSets) {
+        GuestImage image;
+        WriteTitleConstants(image, set);
+        ColourWorld world(set, {{{{1, 0}}, {{2, 0}}}}, false);
+        CallWithSlots(world.image, &sub_820D0EA8, PaintSlots(kModel));
+        // Each triple converted alone by the built function.
+        std::array<uint32_t, 4> colours[3];
+        for (uint32_t t = 0; t < 3; ++t) {
+            constexpr uint32_t kIn = 0x40008000u, kOut = 0x40008100u;
+            for (uint32_t k = 0; k < 4; ++k) image.Write<uint32_t>(kIn + 4 * k, kTriples[t][k]);
+            for (uint32_t k = 0; k < 4; ++k) image.Write<uint32_t>(kOut + 4 * k, 0);
+            PPCContext ctx = MakeContext();
+            ctx.r3 = kOut;
+            ctx.r4 = kIn;
+            sub_820D0D60(ctx, image.base());
+            for (uint32_t k = 0; k < 4; ++k) colours[t][k] = image.Read<uint32_t>(kOut + 4 * k);
+        }
+        const Words id1 = world.ReadWords(world.addresses[0], kEntryWords);
+        const Words id2 = world.ReadWords(world.addresses[1], kEntryWords);
+        for (uint32_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(id1[kRow4 / 4 + k], colours[0][k]) << SetName(set) << " K1 word " << k;
+            EXPECT_EQ(id2[kRow4 / 4 + k], colours[1][k]) << SetName(set) << " K2 word " << k;
+            EXPECT_EQ(id1[kRow2 / 4 + k], colours[2][k]) << SetName(set) << " K3 word " << k;
+            EXPECT_EQ(id2[kRow2 / 4 + k], colours[2][k]) << SetName(set) << " K3 word " << k;
+        }
     }
 }
 

@@ -439,6 +439,8 @@ std::vector<TitleWord> BuildTitleWords() {
     k(trackside_object_words::kLook2Strength, 0.6f, 0.62402344f);
     k(trackside_object_words::kLook3Colour, 0.9f, 0.9326172f);
     k(trackside_object_words::kLook3Strength, 0.8f, 0.8286133f);
+    // The mesh-entry colour conversion.
+    k(mesh_entry_words::kHueScale, 6.0f, 5.8837890625f);
     return words;
 }
 

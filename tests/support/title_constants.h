@@ -549,6 +549,15 @@ inline constexpr uint32_t kLook3Colour = 0x82009394u;    // 0.9: look 3's second
 inline constexpr uint32_t kLook3Strength = 0x82009398u;  // 0.8: look 3's slot 6 value
 }  // namespace trackside_object_words
 
+// The mesh-entry setters and the colour conversion (plausible value in the
+// comment). They also read K(0x82000A30) (the opacity word they store, the
+// conversion's one), K(0x82000A34) (the saturation of a grey) and
+// K(0x82002CB0) (the red below which a colour is scaled), which earlier
+// groups hold.
+namespace mesh_entry_words {
+inline constexpr uint32_t kHueScale = 0x820029E8u;  // 6: a hue of 0..1 to its sector 0..6
+}  // namespace mesh_entry_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
