@@ -441,6 +441,13 @@ std::vector<TitleWord> BuildTitleWords() {
     k(trackside_object_words::kLook3Strength, 0.8f, 0.8286133f);
     // The mesh-entry colour conversion.
     k(mesh_entry_words::kHueScale, 6.0f, 5.8837890625f);
+    // The part frames' words; the double's two words high first.
+    k(part_frame_words::kDepthFactor, 0.02f, 0.0206298828125f);
+    const uint64_t radians[2] = {std::bit_cast<uint64_t>(0.017453292519943295),
+                                 std::bit_cast<uint64_t>(0.0168359375000001)};
+    for (uint32_t half = 0; half < 2; ++half)
+        word(part_frame_words::kDegreesToRadians + 4 * half, static_cast<uint32_t>(radians[0] >> (32 - 32 * half)),
+             static_cast<uint32_t>(radians[1] >> (32 - 32 * half)));
     return words;
 }
 

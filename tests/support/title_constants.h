@@ -558,6 +558,18 @@ namespace mesh_entry_words {
 inline constexpr uint32_t kHueScale = 0x820029E8u;  // 6: a hue of 0..1 to its sector 0..6
 }  // namespace mesh_entry_words
 
+// The model drawing helpers' part frames: the words no earlier group holds
+// (plausible values in the comments). The model parts and part frames also
+// read K(0x82000A30), K(0x82000A34), K(0x82002A50) (the bone binding's turn
+// about y), K(0x82001FBC) (its translation factor), K(0x82001BE0),
+// K(0x82001BE4), K(0x82001FC0), K(0x82001FD8), K(0x82001FCC),
+// K(0x82002A10), K(0x82002A14), K(0x82001070), K(0x82002828) and
+// K(0x820027A8), which earlier groups hold.
+namespace part_frame_words {
+inline constexpr uint32_t kDepthFactor = 0x82002CC4u;  // 0.02: the scale's first factor on the point's depth
+inline constexpr uint32_t kDegreesToRadians = 0x82003588u;  // the double pi / 180 (two words)
+}  // namespace part_frame_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
