@@ -69,9 +69,8 @@ PPC_FUNC_IMPL(__imp__sub_820D3688) {
         ctx.f1 = LoadK(ctx, base, kC0);       // lfs f1,C0(r11)
         return;                                     // blr
     }
-    const int32_t selector = static_cast<int32_t>(Low32(ctx.r4));
-    if (selector >= 0 && selector <= 3) {           // cmplwi r4,3; bgt: the jump table
-        ctx.f0 = Lfs(base, Low32(ctx.r5) + kSelected[selector]);  // lfs f0,704..720(r5)
+    if (Low32(ctx.r4) <= 3) {                       // cmplwi r4,3; bgt: the jump table (a negative one is above)
+        ctx.f0 = Lfs(base, Low32(ctx.r5) + kSelected[Low32(ctx.r4)]);  // lfs f0,704..720(r5)
     } else {
         ctx.f0 = LoadK(ctx, base, kC0);       // lfs f0,C0(r11)
     }
