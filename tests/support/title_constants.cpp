@@ -440,7 +440,7 @@ std::vector<TitleWord> BuildTitleWords() {
     k(trackside_object_words::kLook3Colour, 0.9f, 0.9326172f);
     k(trackside_object_words::kLook3Strength, 0.8f, 0.8286133f);
     // The mesh-entry colour conversion.
-    k(mesh_entry_words::kHueScale, 6.0f, 5.8837890625f);
+    k(mesh_entry_words::kHueScale, 1.0f / 60.0f, 0.017578125f);
     return words;
 }
 
