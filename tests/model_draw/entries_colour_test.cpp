@@ -209,7 +209,7 @@ TEST(UnpackBytes, AGreyWritesTheValueThreeTimesAndNotTheFourthWord) {
         if (w.k34 == 0.0f) greys.push_back(-w.k34);
         for (const float s : greys) {
             for (const uint32_t v : {Bits(0.75f), 0x7FA00001u, Bits(-0.0f)}) {
-                const Unpacked got = Unpack(image, 0.3f, s, v);
+                const Unpacked got = Unpack(image, 2.5f / w.kh, s, v);
                 EXPECT_EQ(got.row, (std::array<uint32_t, 4>{v, v, v, kCanary})) << SetName(set) << " v 0x" << std::hex << v;
                 EXPECT_TRUE(got.around_kept);
             }
@@ -225,10 +225,11 @@ TEST(UnpackBytes, ASeededSweepMatchesTheModelBitForBit) {
         test_support::physics::WriteTitleConstants(image, set);
         const Words w = WordsOf(set);
         std::mt19937 rng(0xC0105u);
-        std::uniform_real_distribution<float> hue(-0.1f, 1.1f), unit(0.0f, 1.25f);
+        // Scaled hues from -0.6 to 6.6: every sector and a little beyond.
+        std::uniform_real_distribution<float> scaled(-0.6f, 6.6f), unit(0.0f, 1.25f);
         int separated = 0;  // cases whose q or t a plain multiply and subtract gives otherwise
         for (int k = 0; k < 4000; ++k) {
-            const float h = hue(rng), s = unit(rng), v = unit(rng);
+            const float h = scaled(rng) / w.kh, s = unit(rng), v = unit(rng);
             const Conversion want = Convert(w, h, s, Bits(v));
             const Unpacked got = Unpack(image, h, s, Bits(v));
             ASSERT_EQ(got.row, want.row.value_or(std::array<uint32_t, 4>{kCanary, kCanary, kCanary, kCanary}))

@@ -25,18 +25,17 @@ using test_support::race::RaceField;
 
 namespace {
 
-// The stage view's own title words, which the shared sets leave out: the
-// car physics reads the swing's rate as its dt word (0x820029E8) and the AI
+// The stage view's own title words, which the shared sets leave out: the AI
 // drivers read the eye's base in their level table (0x82008230), and their
-// suites run with both unwritten; the angle (a double) lies among words
-// that a whole-car fixture's results move with. Plausible, then scrambled.
+// suites run with it unwritten; the angle (a double) lies among words that
+// a whole-car fixture's results move with. Plausible, then scrambled. (The
+// swing rate, 0x820029E8, is the shared sets' hue-scale word.)
 struct OwnWord {
     uint32_t address;
     float plausible, scrambled;
 };
 constexpr OwnWord kOwnWords[] = {
     {sw::kEyeBase, 0.5f, 0.53222656f},
-    {sw::kSwingRate, 1.0f / 60.0f, 0.017578125f},
 };
 constexpr double kAngle[2] = {0.35, 0.37123456789012343};
 

@@ -440,7 +440,7 @@ std::vector<TitleWord> BuildTitleWords() {
     k(trackside_object_words::kLook3Colour, 0.9f, 0.9326172f);
     k(trackside_object_words::kLook3Strength, 0.8f, 0.8286133f);
     // The mesh-entry colour conversion.
-    k(mesh_entry_words::kHueScale, 6.0f, 5.8837890625f);
+    k(mesh_entry_words::kHueScale, 1.0f / 60.0f, 0.017578125f);
     // The part frames' words; the double's two words high first.
     k(part_frame_words::kDepthFactor, 0.02f, 0.0206298828125f);
     const uint64_t radians[2] = {std::bit_cast<uint64_t>(0.017453292519943295),

@@ -553,9 +553,10 @@ inline constexpr uint32_t kLook3Strength = 0x82009398u;  // 0.8: look 3's slot 6
 // comment). They also read K(0x82000A30) (the opacity word they store, the
 // conversion's one), K(0x82000A34) (the saturation of a grey) and
 // K(0x82002CB0) (the red below which a colour is scaled), which earlier
-// groups hold.
+// groups hold. The hue scale's word is also the car physics' dt word and the
+// stage view's swing rate: its values suit all three.
 namespace mesh_entry_words {
-inline constexpr uint32_t kHueScale = 0x820029E8u;  // 6: a hue of 0..1 to its sector 0..6
+inline constexpr uint32_t kHueScale = 0x820029E8u;  // 1/60: a hue in degrees to its sector 0..6
 }  // namespace mesh_entry_words
 
 // The model drawing helpers' part frames: the words no earlier group holds
