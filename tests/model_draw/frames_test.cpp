@@ -65,7 +65,6 @@ void WriteMatrix(const GuestImage& image, uint32_t at, float angle, const Vec4& 
     const float m[16] = {c, s * s2, -s * c2, 0, 0, c2, s2, 0, s, -c * s2, c * c2, 0, t[0], t[1], t[2], 1};
     for (uint32_t e = 0; e < 16; ++e) image.Write<uint32_t>(at + 4 * e, Bits(m[e]));
 }
-void WriteIdentity(const GuestImage& image, uint32_t at) { WriteMatrix(image, at, 0.0f, {0, 0, 0, 1}); }
 void FillCanary(const GuestImage& image, uint32_t at, uint32_t words) {
     for (uint32_t k = 0; k < words; ++k) image.Write<uint32_t>(at + 4 * k, kCanary);
 }
@@ -188,7 +187,9 @@ TEST(ModelDrawComputePartMatrices, MatchesTheModelInBothModes) {
                 const uint32_t result =
                     ExpectAgreement(world.image, mode, std::string(SetName(set)) + ", mode " + std::to_string(mode) +
                                                            ": " + c.name);
-                if (set == ConstantSet::kPlausible) EXPECT_EQ(result, c.result) << c.name;
+                if (set == ConstantSet::kPlausible) {
+                    EXPECT_EQ(result, c.result) << c.name;
+                }
             }
         }
     }
@@ -259,9 +260,13 @@ TEST(ModelDrawComputePartMatrices, TheShrinkAndBothClampsAreReached) {
                               1u);
                     const float q = std::bit_cast<float>(world.image.Read<uint32_t>(kS)) /
                                     std::bit_cast<float>(world.image.Read<uint32_t>(kS + 40));
-                    if (branch == 2) EXPECT_FLOAT_EQ(q, TitleK(pf::k::kKL, set));
-                    if (branch == 3) EXPECT_FLOAT_EQ(q, TitleK(pf::k::kKU, set));
-                    if (branch == 1) EXPECT_LT(std::fabs(q), TitleK(pf::k::kKJ, set) * TitleK(pf::k::kKJ, set));
+                    if (branch == 2) {
+                        EXPECT_FLOAT_EQ(q, TitleK(pf::k::kKL, set));
+                    } else if (branch == 3) {
+                        EXPECT_FLOAT_EQ(q, TitleK(pf::k::kKU, set));
+                    } else if (branch == 1) {
+                        EXPECT_LT(std::fabs(q), TitleK(pf::k::kKJ, set) * TitleK(pf::k::kKJ, set));
+                    }
                 }
             }
             for (int b = 0; b < 4; ++b) EXPECT_TRUE(reached[b]) << SetName(set) << " mode " << mode << " branch " << b;
