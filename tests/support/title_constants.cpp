@@ -439,6 +439,8 @@ std::vector<TitleWord> BuildTitleWords() {
     k(trackside_object_words::kLook2Strength, 0.6f, 0.62402344f);
     k(trackside_object_words::kLook3Colour, 0.9f, 0.9326172f);
     k(trackside_object_words::kLook3Strength, 0.8f, 0.8286133f);
+    // The model configuration.
+    k(model_config_words::kRowDepth, 0.5f, 0.5239258f);
     return words;
 }
 

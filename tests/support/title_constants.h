@@ -549,6 +549,14 @@ inline constexpr uint32_t kLook3Colour = 0x82009394u;    // 0.9: look 3's second
 inline constexpr uint32_t kLook3Strength = 0x82009398u;  // 0.8: look 3's slot 6 value
 }  // namespace trackside_object_words
 
+// The model configuration's word that no earlier group holds (plausible
+// value in the comment). Its defaults also read K(0x82000A30), K(0x82000A34),
+// K(0x82001BE0), K(0x82001BE4), K(0x82002568) and K(0x82002A10), which
+// earlier groups hold.
+namespace model_config_words {
+inline constexpr uint32_t kRowDepth = 0x82002A88u;  // 0.5: the third value of the sixth and ninth rows
+}  // namespace model_config_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
