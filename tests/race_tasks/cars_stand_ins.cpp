@@ -13,3 +13,7 @@ QEL_TEST_STAND_IN(8215C0D8)
 QEL_TEST_STAND_IN(820FFD88)
 QEL_TEST_STAND_IN(820FFE58)
 QEL_TEST_STAND_IN(820C0128)
+// ModelConfig::Init and ModelDraw::InitRecord24, built by the model drawing
+// helpers: the configuration's tests give Init a recognisable pattern.
+QEL_TEST_STAND_IN(820D9810)
+QEL_TEST_STAND_IN(820D34B8)

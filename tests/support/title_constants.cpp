@@ -448,6 +448,8 @@ std::vector<TitleWord> BuildTitleWords() {
     for (uint32_t half = 0; half < 2; ++half)
         word(part_frame_words::kDegreesToRadians + 4 * half, static_cast<uint32_t>(radians[0] >> (32 - 32 * half)),
              static_cast<uint32_t>(radians[1] >> (32 - 32 * half)));
+    // The model configuration.
+    k(model_config_words::kRowDepth, 0.5f, 0.5239258f);
     return words;
 }
 

@@ -570,6 +570,13 @@ namespace part_frame_words {
 inline constexpr uint32_t kDepthFactor = 0x82002CC4u;  // 0.02: the scale's first factor on the point's depth
 inline constexpr uint32_t kDegreesToRadians = 0x82003588u;  // the double pi / 180 (two words)
 }  // namespace part_frame_words
+// The model configuration's word that no earlier group holds (plausible
+// value in the comment). Its defaults also read K(0x82000A30), K(0x82000A34),
+// K(0x82001BE0), K(0x82001BE4), K(0x82002568) and K(0x82002A10), which
+// earlier groups hold.
+namespace model_config_words {
+inline constexpr uint32_t kRowDepth = 0x82002A88u;  // 0.5: the third value of the sixth and ninth rows
+}  // namespace model_config_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {

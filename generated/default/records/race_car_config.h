@@ -1,13 +1,15 @@
-// A car's model configuration (ModelConfig, at least 4,244 bytes) as
-// Race::SetUpScene fills it from one car entry of the race data (3,936 bytes,
+// The words of a car's model configuration (ModelConfig, model_config.h) that
+// Race::SetUpScene fills from one car entry of the race data (3,936 bytes,
 // race_data::car_entry), and the title data it reads: the five-entry step
 // table, the 24-byte parts rows and the colour and measure floats. All words
 // big-endian; offsets of the configuration from its start (M), of the car
-// entry from its start (E).
+// entry from its start (E). The configuration's words are named by the
+// record's blocks: the parameter block P at M+16 and the sub-blocks.
 #pragma once
 
 #include <cstdint>
 
+#include "records/model_config.h"
 #include "records/race_data.h"
 
 namespace race_car_config {
@@ -19,30 +21,39 @@ inline constexpr uint32_t kModelSlots = 45;  // slots 0 to 44 (code 47..50 give 
 
 // The configuration's words.
 namespace config {
-inline constexpr uint32_t kKind = 0;              // 1 marked car, 2 local player, 3 any other
-inline constexpr uint32_t kModelSlot = 16;        // Race::SlotOfCode(E+12); SetUpSceneCodes' base
-inline constexpr uint32_t kColours = 32;          // three converted colours, 16 bytes apart
-inline constexpr uint32_t kColourStride = 16;
-inline constexpr uint32_t kSingleMode = 64;       // three floats after the colours (single colour)
-inline constexpr uint32_t kFixedColours = 80;     // six converted colours, 16 bytes apart
-inline constexpr uint32_t kColourIndex = 176;     // kind 3: the colour choice
-inline constexpr uint32_t kLayers = 192;          // nine groups of six 64-byte slots
-inline constexpr uint32_t kLayerGroupSize = 384;
-inline constexpr uint32_t kLayerSlotSize = 64;
-inline constexpr uint32_t kCodesClear = 3648;     // 0; the codes' base + 3,632
-inline constexpr uint32_t kCodes = 3652;          // eleven sign-extended variation bytes
-inline constexpr uint32_t kFirstCodeByte = 3700;  // variation byte 0
-inline constexpr uint32_t kWord3704 = 3704;
-inline constexpr uint32_t kRecord24 = 3892;       // ModelDraw::InitRecord24's record
-inline constexpr uint32_t kWide = 3876;
-inline constexpr uint32_t kMarked = 3880;
-inline constexpr uint32_t kMeasures = 4080;       // two {s32, f32, f32} triplets
-inline constexpr uint32_t kSecondMeasures = 4092;
-inline constexpr uint32_t kStepA = 4048;          // L[E+1716]
-inline constexpr uint32_t kStepB = 4064;          // L[E+1724]
-inline constexpr uint32_t kColoursSet = 4040;     // 1 after the colours
-inline constexpr uint32_t kAppearance = 4192;     // thirteen appearance words to +4240
-inline constexpr uint32_t kLeastSize = 4244;
+namespace mc = ::model_config;
+namespace mp = ::model_params;
+inline constexpr uint32_t kKind = mc::kState;     // 1 marked car, 2 local player, 3 any other
+inline constexpr uint32_t kModelSlot = mc::kParams + mp::kModelNumber;  // Race::SlotOfCode(E+12); SetUpSceneCodes' base
+inline constexpr uint32_t kColours = mc::kParams + mp::kRows;  // three converted colours, 16 bytes apart (P's rows 0-2)
+inline constexpr uint32_t kColourStride = mp::kRowSize;
+inline constexpr uint32_t kSingleMode = kColours + 2 * mp::kRowSize;    // three floats in the third colour's place (row 2)
+inline constexpr uint32_t kFixedColours = kColours + 3 * mp::kRowSize;  // six converted colours, 16 bytes apart, from row 3
+inline constexpr uint32_t kColourIndex = mc::kParams + mp::kCodeA;      // kind 3: the colour choice
+inline constexpr uint32_t kLayers = mc::kParams + mp::kFirstEntries;    // nine groups of six 64-byte slots
+inline constexpr uint32_t kLayerGroupSize = mp::kGroupSize;
+inline constexpr uint32_t kLayerSlotSize = ::param_entry::kSize;
+inline constexpr uint32_t kCodesClear = mc::kParams + mp::kCodes;       // 0; the codes' base + 3,632
+inline constexpr uint32_t kCodes = kCodesClear + 4;                     // eleven sign-extended variation bytes
+inline constexpr uint32_t kFirstCodeByte = kCodesClear + 52;            // variation byte 0 (code 13)
+inline constexpr uint32_t kWord3704 = kCodesClear + 56;                 // code 14
+inline constexpr uint32_t kRecord24 = mc::kRecord24;                    // ModelDraw::InitRecord24's record
+inline constexpr uint32_t kWide = mc::kBlock120 + 104;
+inline constexpr uint32_t kMarked = mc::kBlock120 + 108;
+inline constexpr uint32_t kMeasures = mc::kTripletA;                    // two {s32, f32, f32} triplets
+inline constexpr uint32_t kSecondMeasures = mc::kTripletB;
+inline constexpr uint32_t kStepA = mc::kBlock156 + 12;                  // L[E+1716]
+inline constexpr uint32_t kStepB = mc::kBlock156 + 28;                  // L[E+1724]
+inline constexpr uint32_t kColoursSet = mc::kBlock156 + 4;              // 1 after the colours
+inline constexpr uint32_t kAppearance = mc::kBlock52;                   // thirteen appearance words to +4240
+inline constexpr uint32_t kLeastSize = mc::kUsedEnd;                    // where the record's last block ends
+static_assert(kModelSlot == 16 && kColours == 32 && kSingleMode == 64 && kFixedColours == 80);
+static_assert(kColourIndex == 176 && kLayers == 192 && kLayers + 9 * kLayerGroupSize == kCodesClear);
+static_assert(kCodesClear == 3648 && kCodes == 3652 && kFirstCodeByte == 3700 && kWord3704 == 3704);
+static_assert(kRecord24 == 3892 && kWide == 3876 && kMarked == 3880);
+static_assert(kMeasures == 4080 && kSecondMeasures == 4092 && kStepA == 4048 && kStepB == 4064);
+static_assert(kColoursSet == 4040 && kAppearance == 4192 && kLeastSize == 4244);
+static_assert(kAppearance + 13 * 4 == kLeastSize);
 }  // namespace config
 
 // The car entry's words SetUpScene reads (beyond race_data::car_entry's).
