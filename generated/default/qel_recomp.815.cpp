@@ -12,6 +12,7 @@
 #include "qel_pch.h"
 #include "race_camera_steps.h"
 #include "records/race_cameras.h"
+#include "title_word_loads.h"
 
 namespace rc = race_cameras;
 namespace ch = race_cameras::chase;
@@ -22,15 +23,8 @@ using namespace ppc_ops;
 
 namespace {
 
-// lfs of a title word through the constants' page in r11 (lis r11,-32256).
-double K(PPCContext& ctx, uint8_t* base, uint32_t word) {
-    ctx.r11 = Lis(word);
-    return Lfs(base, Join(ctx.r11, Low(word)));
-}
-uint32_t KWord(PPCContext& ctx, uint8_t* base, uint32_t word) {
-    ctx.r11 = Lis(word);
-    return PPC_LOAD_U32(Join(ctx.r11, Low(word)));
-}
+using title_word_loads::K;
+using title_word_loads::KWord;
 
 // bl Vec4::Transform(r3 out, r4 matrix, r5 in) from `site`, as a draw step:
 // hidden, nothing runs and out keeps what it held.

@@ -12,6 +12,7 @@
 #include "qel_pch.h"
 #include "records/race_cameras.h"
 #include "skeleton_steps.h"
+#include "title_word_loads.h"
 
 namespace rc = race_cameras;
 namespace ch = race_cameras::chase;
@@ -22,14 +23,8 @@ using namespace ppc_ops;
 
 namespace {
 
-double K(PPCContext& ctx, uint8_t* base, uint32_t word) {
-    ctx.r11 = Lis(word);
-    return Lfs(base, Join(ctx.r11, Low(word)));
-}
-uint32_t KWord(PPCContext& ctx, uint8_t* base, uint32_t word) {
-    ctx.r11 = Lis(word);
-    return PPC_LOAD_U32(Join(ctx.r11, Low(word)));
-}
+using title_word_loads::K;
+using title_word_loads::KWord;
 
 // ChaseView::Update's frame: r30, r31, f31; the dolly's offsets.
 constexpr uint32_t kUpdateFrame = 128;

@@ -13,6 +13,7 @@
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/trackside_cameras.h"
+#include "title_word_loads.h"
 #include "trackside_slot_state.h"
 
 PPC_FUNC(sub_82152D38);  // TracksideZoneSlot::Reset
@@ -76,10 +77,7 @@ constexpr LookRow kLooks[st::kLookCount] = {
     {0x82009398u, {0x820029F0u, 0x82009394u, 0x82001BE4u}, 0x82001BE4u},
 };
 
-double K(PPCContext& ctx, uint8_t* base, uint32_t word) {
-    ctx.r11 = Lis(word);                         // lis r11,word@ha
-    return Lfs(base, Join(ctx.r11, Low(word)));  // lfs fN,word@l(r11)
-}
+using title_word_loads::K;
 
 }  // namespace
 

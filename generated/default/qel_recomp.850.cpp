@@ -17,6 +17,7 @@
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/model_config.h"
+#include "title_word_loads.h"
 
 namespace mc = model_config;
 namespace fn = model_config::fn;
@@ -28,11 +29,7 @@ using namespace ppc_ops;
 
 namespace {
 
-// lfs of a title word through the constants' page in r11 (lis r11,-32256).
-double K(PPCContext& ctx, uint8_t* base, uint32_t word) {
-    ctx.r11 = Lis(word);
-    return Lfs(base, Join(ctx.r11, Low(word)));
-}
+using title_word_loads::K;
 
 // li r5,size; li r4,0; mr r3,r31; bl memset.
 void ZeroFill(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t return_address) {

@@ -17,6 +17,7 @@
 #include "race_camera_steps.h"
 #include "records/model_part.h"
 #include "skeleton_steps.h"
+#include "title_word_loads.h"
 
 namespace pf = part_frames;
 namespace fn = part_frames::fn;
@@ -28,11 +29,7 @@ namespace {
 
 uint32_t Low32(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
-// lfs of a title word through the constants' page in r11.
-double K(PPCContext& ctx, uint8_t* base, uint32_t word) {
-    ctx.r11 = Lis(word);
-    return Lfs(base, Join(ctx.r11, Low(word)));
-}
+using title_word_loads::K;
 
 void StoreIdentity(PPCContext& ctx, uint8_t* base, uint32_t m) {
     ctx.r11 = 0;

@@ -18,6 +18,7 @@
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "records/model_part.h"
+#include "title_word_loads.h"
 
 namespace me = mesh_entry;
 namespace fn = mesh_entry::fn;
@@ -28,15 +29,8 @@ namespace {
 
 uint32_t Low32(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
-// lfs / lwz of a title word through its page in r11 (lis r11,-32256).
-double K(PPCContext& ctx, uint8_t* base, uint32_t word) {
-    ctx.r11 = Lis(word);
-    return Lfs(base, Join(ctx.r11, Low(word)));
-}
-uint32_t KWord(PPCContext& ctx, uint8_t* base, uint32_t word) {
-    ctx.r11 = Lis(word);
-    return PPC_LOAD_U32(Join(ctx.r11, Low(word)));
-}
+using title_word_loads::K;
+using title_word_loads::KWord;
 
 // The walkers' frame: r31 the model, r30 the part, r29 the list's count, r28
 // the index (and r27 the texture number, r26 the part loop's end where the

@@ -9,6 +9,7 @@
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "records/model_part.h"
+#include "title_word_loads.h"
 
 namespace hsv = colour;
 
@@ -18,10 +19,7 @@ namespace {
 
 uint32_t Low32(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
-double K(PPCContext& ctx, uint8_t* base, uint32_t word) {
-    ctx.r11 = Lis(word);
-    return Lfs(base, Join(ctx.r11, Low(word)));
-}
+using title_word_loads::K;
 
 // UnpackBytes converts through the doubleword below the stack pointer (a
 // leaf keeps no frame).
