@@ -11,6 +11,7 @@
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "records/race_cameras.h"
+#include "title_word_loads.h"
 #include "video_output_lookup.h"
 
 namespace fixed_view_steps {
@@ -21,16 +22,9 @@ inline uint32_t Low32(uint64_t reg) { return static_cast<uint32_t>(reg); }
 // pass through.
 inline constexpr uint32_t kConversionSlot = 80;
 
-// lfs f, K(r11) with r11 = lis of the word's upper half.
-inline double LoadK(PPCContext& ctx, uint8_t* base, uint32_t word) {
-    ctx.r11 = ppc_ops::Lis(word);
-    return ppc_ops::Lfs(base, ppc_ops::Join(ctx.r11, ppc_ops::Low(word)));
-}
-// lwz r, K(r11): the title word's bits.
-inline uint32_t LoadWord(PPCContext& ctx, uint8_t* base, uint32_t word) {
-    ctx.r11 = ppc_ops::Lis(word);
-    return PPC_LOAD_U32(ppc_ops::Join(ctx.r11, ppc_ops::Low(word)));
-}
+// The title words, through their page in r11.
+using title_word_loads::LoadK;
+using title_word_loads::LoadWord;
 
 // The lens step, zoom part: r3 := the display record (the application's slot
 // 7, then slot 3), its signed word +296 to a float in f2, the views' angle in

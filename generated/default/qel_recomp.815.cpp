@@ -23,8 +23,8 @@ using namespace ppc_ops;
 
 namespace {
 
-using title_word_loads::K;
-using title_word_loads::KWord;
+using title_word_loads::LoadK;
+using title_word_loads::LoadWord;
 
 // bl Vec4::Transform(r3 out, r4 matrix, r5 in) from `site`, as a draw step:
 // hidden, nothing runs and out keeps what it held.
@@ -63,7 +63,7 @@ void LensStep(PPCContext& ctx, uint8_t* base, uint32_t angle_word, uint32_t conv
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r3) + rc::display::kSize);  // lwz r11,296(r3)
     EnterScalar(ctx);
     ctx.f2 = WordToSingleThrough(base, U32(ctx.r1) + convert, ctx.r11);  // extsw; std; lfd; fcfid; frsp
-    ctx.f1 = K(ctx, base, angle_word);
+    ctx.f1 = LoadK(ctx, base, angle_word);
     Call(ctx, base, &sub_82152548, at.zoom);  // RaceCameras::ZoomFromAngle
     EnterScalar(ctx);
     ctx.f31 = ctx.f1;
@@ -76,7 +76,7 @@ void LensStep(PPCContext& ctx, uint8_t* base, uint32_t angle_word, uint32_t conv
     ctx.f1 = Fmuls(ctx.f0, ctx.f31);
     Call(ctx, base, &sub_820AA368, at.set_near);  // CameraPasses::SetNear
     EnterScalar(ctx);
-    ctx.f1 = K(ctx, base, rc::k::kZero);
+    ctx.f1 = LoadK(ctx, base, rc::k::kZero);
     ctx.r3 = ctx.r30;
     Call(ctx, base, &sub_820AA2D0, at.set_roll);  // Viewport::SetRoll
 }
@@ -91,7 +91,7 @@ void BuildStatic(PPCContext& ctx, uint8_t* base, uint32_t bit, uint32_t vector, 
     ctx.r11 = U32(ctx.r11) | bit;                                    // ori r11,r11,bit
     PPC_STORE_U32(Join(ctx.r10, Low(ch::kGuard)), U32(ctx.r11));
     for (uint32_t lane = 0; lane < 4; ++lane) {
-        ctx.r9 = KWord(ctx, base, words[lane]);
+        ctx.r9 = LoadWord(ctx, base, words[lane]);
         PPC_STORE_U32(vector + 4 * lane, U32(ctx.r9));
     }
     ctx.r3 = exit_routine;
@@ -112,7 +112,7 @@ PPC_FUNC_IMPL(__imp__sub_82154548) {
     ctx.r31 = U32(ctx.r3);
     ctx.r30 = U32(ctx.r4);
     ctx.r29 = U32(ctx.r5);
-    ctx.r10 = KWord(ctx, base, rc::k::kOne);  // lwz r10,one(r11)
+    ctx.r10 = LoadWord(ctx, base, rc::k::kOne);  // lwz r10,one(r11)
     for (uint32_t at : ch::kTargetWs) PPC_STORE_U32(U32(ctx.r31) + at, U32(ctx.r10));
     PPC_STORE_U32(U32(ctx.r31) + ch::kLastEyeW, U32(ctx.r10));
     ctx.r11 = Lis(rc::class_table::kChase);
@@ -145,11 +145,11 @@ PPC_FUNC_IMPL(__imp__sub_82154548) {
     ctx.r9 = Lis(ch::kPitchTable);
     ctx.r9 = Join(ctx.r9, Low(ch::kPitchTable));             // addi r9,r9,table
     ctx.f0 = Lfs(base, U32(ctx.r9) + U32(ctx.r10));          // lfsx f0,r9,r10
-    ctx.f11 = K(ctx, base, rc::k::kToRadians);
+    ctx.f11 = LoadK(ctx, base, rc::k::kToRadians);
     ctx.f29 = Fmuls(ctx.f11, ctx.f0);                        // a
-    ctx.f10 = K(ctx, base, rc::k::kHalf);
-    ctx.f9 = K(ctx, base, cw::kSizeScale);
-    ctx.f8 = K(ctx, base, cw::kDistanceBase);
+    ctx.f10 = LoadK(ctx, base, rc::k::kHalf);
+    ctx.f9 = LoadK(ctx, base, cw::kSizeScale);
+    ctx.f8 = LoadK(ctx, base, cw::kDistanceBase);
     ctx.f13 = Fmuls(ctx.f13, ctx.f10);                       // A/2
     ctx.f12 = Fmuls(ctx.f12, ctx.f10);                       // B/2
     ctx.f31 = Fmadds(ctx.f9, ctx.f13, ctx.f8);               // L
@@ -168,8 +168,8 @@ PPC_FUNC_IMPL(__imp__sub_82154548) {
     ctx.f0 = Fneg(ctx.f0);                                   // -L c
     ctx.f13 = Fmadds(ctx.f31, ctx.f13, ctx.f30);             // L s + H
     const uint32_t eye = U32(ctx.r1) + kEyeOffsetTemp, target = U32(ctx.r1) + kTargetOffsetTemp;
-    ctx.r10 = KWord(ctx, base, rc::k::kZero);
-    ctx.r9 = KWord(ctx, base, rc::k::kOne);
+    ctx.r10 = LoadWord(ctx, base, rc::k::kZero);
+    ctx.r9 = LoadWord(ctx, base, rc::k::kOne);
     Stfs(base, eye + 0, ctx.f0);
     Stfs(base, eye + 4, ctx.f13);
     PPC_STORE_U32(eye + 8, U32(ctx.r10));
@@ -199,8 +199,8 @@ PPC_FUNC_IMPL(__imp__sub_82154548) {
     ctx.r3 = U32(ctx.r31) + rc::object::kTarget;
     Call(ctx, base, &sub_82153290, calls::kActivateTargetUpdate);  // CameraTarget::Update
     EnterScalar(ctx);
-    ctx.f2 = K(ctx, base, cw::kFollowLimit);
-    ctx.f1 = K(ctx, base, cw::kFollowRate);
+    ctx.f2 = LoadK(ctx, base, cw::kFollowLimit);
+    ctx.f1 = LoadK(ctx, base, cw::kFollowRate);
     ctx.r3 = ctx.r31;
     Call(ctx, base, &sub_82153640, calls::kActivateFollow);  // ChaseView::Follow
     ctx.r30 = PPC_LOAD_U32(U32(ctx.r31) + rc::object::kViewport);
@@ -240,8 +240,8 @@ PPC_FUNC_IMPL(__imp__sub_82153640) {
 
     // The car's x axis before and now.
     const uint32_t frame = U32(ctx.r1);
-    ctx.r10 = KWord(ctx, base, rc::k::kOne);
-    ctx.r9 = KWord(ctx, base, rc::k::kZero);
+    ctx.r10 = LoadWord(ctx, base, rc::k::kOne);
+    ctx.r9 = LoadWord(ctx, base, rc::k::kZero);
     PPC_STORE_U32(frame + kAxis + 0, U32(ctx.r10));
     PPC_STORE_U32(frame + kAxis + 4, U32(ctx.r9));
     PPC_STORE_U32(frame + kAxis + 8, U32(ctx.r9));
@@ -255,7 +255,7 @@ PPC_FUNC_IMPL(__imp__sub_82153640) {
     ctx.f0 = Fmadds(Lfs(base, frame + kAxisBefore + 8), Lfs(base, frame + kAxisNow + 8), ctx.f0);  // d
 
     // The weight: s = (d < 0) as an integer, converted; e = s d d d d.
-    ctx.f13 = K(ctx, base, rc::k::kZero);
+    ctx.f13 = LoadK(ctx, base, rc::k::kZero);
     Fcmpu(ctx.cr6, ctx.f0, ctx.f13);
     ctx.r11 = ctx.cr6.lt ? 1 : 0;  // mfcr r11; rlwinm r11,r11,25,31,31
     PPC_STORE_U64(frame + kFollowConvert, static_cast<uint64_t>(static_cast<int64_t>(S32(ctx.r11))));
@@ -265,14 +265,14 @@ PPC_FUNC_IMPL(__imp__sub_82153640) {
     ctx.f12 = Frsp(Fmul(ctx.f12, ctx.f0));
     ctx.f12 = Frsp(Fmul(ctx.f12, ctx.f0));  // e
     Fcmpu(ctx.cr6, ctx.f12, ctx.f13);
-    ctx.f11 = ctx.cr6.eq ? K(ctx, base, rc::k::kOne) : K(ctx, base, cw::kTurnedWeight);  // f
+    ctx.f11 = ctx.cr6.eq ? LoadK(ctx, base, rc::k::kOne) : LoadK(ctx, base, cw::kTurnedWeight);  // f
     ctx.f31 = Fmuls(ctx.f11, ctx.f30);  // t
     if (ctx.f31 > ctx.f29) ctx.f31 = ctx.f29;  // fcmpu cr6,f31,f29; ble; fmr f31,f29
 
     // q = (1 - t) previous + t current, normalised as four lanes, into T+192.
     const uint32_t previous = U32(ctx.r28) + rc::target::kPreviousQuaternion;
     const uint32_t current = U32(ctx.r28) + rc::target::kQuaternion;
-    ctx.f10 = Fsubs(K(ctx, base, rc::k::kOne), ctx.f31);  // 1 - t
+    ctx.f10 = Fsubs(LoadK(ctx, base, rc::k::kOne), ctx.f31);  // 1 - t
     ctx.f9 = Fadds(Fmuls(ctx.f10, Lfs(base, previous + 0)), Fmuls(ctx.f31, Lfs(base, current + 0)));
     ctx.f8 = Fadds(Fmuls(ctx.f10, Lfs(base, previous + 4)), Fmuls(ctx.f31, Lfs(base, current + 4)));
     ctx.f7 = Fadds(Fmuls(ctx.f10, Lfs(base, previous + 8)), Fmuls(ctx.f31, Lfs(base, current + 8)));
@@ -303,7 +303,7 @@ PPC_FUNC_IMPL(__imp__sub_82153640) {
     for (uint32_t lane = 0; lane < 12; lane += 4)
         Stfs(base, viewport + rc::view::kEye + lane,
              Fadds(Lfs(base, frame + kPivotImage + lane), Lfs(base, frame + kRotated + lane)));
-    ctx.r10 = KWord(ctx, base, rc::k::kOne);
+    ctx.r10 = LoadWord(ctx, base, rc::k::kOne);
     PPC_STORE_U32(viewport + rc::view::kEye + 12, U32(ctx.r10));
 
     // The target: the target offset through the frame built again.

@@ -23,8 +23,8 @@ using namespace ppc_ops;
 
 namespace {
 
-using title_word_loads::K;
-using title_word_loads::KWord;
+using title_word_loads::LoadK;
+using title_word_loads::LoadWord;
 
 // ChaseView::Update's frame: r30, r31, f31; the dolly's offsets.
 constexpr uint32_t kUpdateFrame = 128;
@@ -77,8 +77,8 @@ PPC_FUNC_IMPL(__imp__sub_82154808) {
         return;
     }
     EnterScalar(ctx);
-    ctx.f2 = K(ctx, base, cw::kFollowLimit);
-    ctx.f1 = K(ctx, base, cw::kFollowRate);
+    ctx.f2 = LoadK(ctx, base, cw::kFollowLimit);
+    ctx.f1 = LoadK(ctx, base, cw::kFollowRate);
     Call(ctx, base, &sub_82153640, calls::kUpdateFollow);  // ChaseView::Follow (r3 = O)
     ctx.r3 = ctx.r31;
     Call(ctx, base, &sub_82152CD8, calls::kUpdateShake);  // RaceCameras::ShakeBySpeed
@@ -91,38 +91,38 @@ PPC_FUNC_IMPL(__imp__sub_82154808) {
     Stfs(base, Join(ctx.r10, Low(ch::kLastSpeed)), ctx.f1);
     ctx.r9 = Lis(ch::kDolly);
     ctx.f13 = Lfs(base, Join(ctx.r9, Low(ch::kDolly)));  // acc
-    ctx.f12 = K(ctx, base, cw::kDollySlowing);
+    ctx.f12 = LoadK(ctx, base, cw::kDollySlowing);
     if (ctx.f0 < ctx.f12) {
-        ctx.f13 = Fadds(ctx.f13, K(ctx, base, cw::kDollyStep));
-    } else if (ctx.f0 > K(ctx, base, cw::kFollowLimit)) {
-        ctx.f13 = Fsubs(ctx.f13, K(ctx, base, cw::kDollyStep));
+        ctx.f13 = Fadds(ctx.f13, LoadK(ctx, base, cw::kDollyStep));
+    } else if (ctx.f0 > LoadK(ctx, base, cw::kFollowLimit)) {
+        ctx.f13 = Fsubs(ctx.f13, LoadK(ctx, base, cw::kDollyStep));
     }                                                    // g
     ctx.f11 = Fmuls(ctx.f13, ctx.f12);                   // k
-    ctx.f10 = K(ctx, base, cw::kDollyStepLow);
+    ctx.f10 = LoadK(ctx, base, cw::kDollyStepLow);
     if (ctx.f11 < ctx.f10) {
         ctx.f11 = ctx.f10;
     } else {
-        ctx.f10 = K(ctx, base, cw::kDollyStepHigh);
+        ctx.f10 = LoadK(ctx, base, cw::kDollyStepHigh);
         if (ctx.f11 > ctx.f10) ctx.f11 = ctx.f10;
     }
     ctx.f31 = Fadds(ctx.f11, ctx.f13);
-    ctx.f10 = K(ctx, base, cw::kDollyLow);
+    ctx.f10 = LoadK(ctx, base, cw::kDollyLow);
     if (ctx.f31 < ctx.f10) {
         ctx.f31 = ctx.f10;
     } else {
-        ctx.f10 = K(ctx, base, cw::kDollyHigh);
+        ctx.f10 = LoadK(ctx, base, cw::kDollyHigh);
         if (ctx.f31 > ctx.f10) ctx.f31 = ctx.f10;
     }
     Stfs(base, Join(ctx.r9, Low(ch::kDolly)), ctx.f31);
     const uint32_t offsets = U32(ctx.r1) + kDollyOffsets;
-    ctx.r10 = KWord(ctx, base, rc::k::kZero);
-    ctx.r8 = KWord(ctx, base, rc::k::kOne);
+    ctx.r10 = LoadWord(ctx, base, rc::k::kZero);
+    ctx.r8 = LoadWord(ctx, base, rc::k::kOne);
     PPC_STORE_U32(offsets + 0, U32(ctx.r10));
     PPC_STORE_U32(offsets + 4, U32(ctx.r10));
     Stfs(base, offsets + 8, ctx.f31);
     PPC_STORE_U32(offsets + 12, U32(ctx.r8));
     ctx.r30 = PPC_LOAD_U32(U32(ctx.r31) + rc::object::kViewport);
-    ctx.f1 = K(ctx, base, rc::k::kOne);
+    ctx.f1 = LoadK(ctx, base, rc::k::kOne);
     ctx.r5 = offsets;
     ctx.r3 = ctx.r30;
     Call(ctx, base, &sub_82152788, calls::kUpdateOffsetEye);  // RaceCameras::OffsetEye
@@ -143,8 +143,8 @@ PPC_FUNC_IMPL(__imp__sub_82154808) {
         ctx.f7 = Fmadds(ctx.f9, ctx.f9, ctx.f7);
         ctx.f7 = Fmadds(ctx.f8, ctx.f8, ctx.f7);
         skeleton_steps::Normalise(ctx.f7, ctx.f10, ctx.f9, ctx.f8);  // a zero vector stays zero
-        ctx.f0 = K(ctx, base, cw::kLookBackReach);
-        ctx.f7 = K(ctx, base, cw::kLookBackLift);
+        ctx.f0 = LoadK(ctx, base, cw::kLookBackReach);
+        ctx.f7 = LoadK(ctx, base, cw::kLookBackLift);
         Stfs(base, viewport + rc::view::kEye + 0, Fnmsubs(ctx.f0, ctx.f10, ctx.f13));
         Stfs(base, viewport + rc::view::kEye + 4, Fmadds(ctx.f7, ctx.f9, ctx.f12));
         Stfs(base, viewport + rc::view::kEye + 8, Fnmsubs(ctx.f0, ctx.f8, ctx.f11));
@@ -161,8 +161,8 @@ PPC_FUNC_IMPL(__imp__sub_82152CD8) {
     guest_frames::Open(ctx, base, kShakeBySpeedFrame, 1);
     ctx.r31 = U32(ctx.r3);
     SpeedOf(ctx, base, calls::kShakeSpeedQuery);
-    ctx.f0 = K(ctx, base, cw::kShakeSpeed);
-    ctx.f13 = K(ctx, base, cw::kShakeSpeedScale);
+    ctx.f0 = LoadK(ctx, base, cw::kShakeSpeed);
+    ctx.f13 = LoadK(ctx, base, cw::kShakeSpeedScale);
     ctx.f0 = Fsubs(ctx.f1, ctx.f0);
     ctx.f1 = Fmuls(ctx.f0, ctx.f13);
     ctx.r3 = PPC_LOAD_U32(U32(ctx.r31) + rc::object::kViewport);
@@ -183,15 +183,15 @@ PPC_FUNC_IMPL(__imp__sub_82152BD8) {
     if ((U32(ctx.r11) & ch::kShakeBit) == 0) {
         ctx.r11 = U32(ctx.r11) | ch::kShakeBit;
         PPC_STORE_U32(Join(ctx.r10, Low(ch::kShakeGuard)), U32(ctx.r11));
-        ctx.r9 = KWord(ctx, base, cw::kShakeScale);
+        ctx.r9 = LoadWord(ctx, base, cw::kShakeScale);
         ctx.r8 = Lis(ch::kShakeScale);
         PPC_STORE_U32(Join(ctx.r8, Low(ch::kShakeScale)), U32(ctx.r9));
     }
-    ctx.f0 = K(ctx, base, rc::k::kZero);
+    ctx.f0 = LoadK(ctx, base, rc::k::kZero);
     if (ctx.f31 < ctx.f0) {
         ctx.f31 = ctx.f0;
     } else {
-        ctx.f0 = K(ctx, base, rc::k::kOne);
+        ctx.f0 = LoadK(ctx, base, rc::k::kOne);
         if (ctx.f31 > ctx.f0) ctx.f31 = ctx.f0;
     }
     ctx.f30 = ShakeCoordinate(ctx, base, calls::kShakeFirstRand);   // x
@@ -199,8 +199,8 @@ PPC_FUNC_IMPL(__imp__sub_82152BD8) {
     const uint32_t offsets = U32(ctx.r1) + kShakeOffsets;
     Stfs(base, offsets + 0, ctx.f30);
     Stfs(base, offsets + 4, ctx.f0);
-    ctx.r10 = KWord(ctx, base, rc::k::kZero);
-    ctx.r9 = KWord(ctx, base, rc::k::kOne);
+    ctx.r10 = LoadWord(ctx, base, rc::k::kZero);
+    ctx.r9 = LoadWord(ctx, base, rc::k::kOne);
     PPC_STORE_U32(offsets + 8, U32(ctx.r10));
     PPC_STORE_U32(offsets + 12, U32(ctx.r9));
     ctx.f1 = ctx.f31;

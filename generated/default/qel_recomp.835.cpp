@@ -77,7 +77,7 @@ constexpr LookRow kLooks[st::kLookCount] = {
     {0x82009398u, {0x820029F0u, 0x82009394u, 0x82001BE4u}, 0x82001BE4u},
 };
 
-using title_word_loads::K;
+using title_word_loads::LoadK;
 
 }  // namespace
 
@@ -195,15 +195,15 @@ PPC_FUNC_IMPL(__imp__sub_82152108) {
     }
     const LookRow& row = kLooks[U32(ctx.r30)];
     EnterScalar(ctx);
-    ctx.f1 = K(ctx, base, row.strength);
+    ctx.f1 = LoadK(ctx, base, row.strength);
     ctx.r3 = ctx.r31;  // mr r3,r31
     guest_frames::CallSlot(ctx, base, st::kSlotStrength, kApplyAfterFirst);
-    ctx.f1 = K(ctx, base, row.colour[0]);
-    ctx.f2 = K(ctx, base, row.colour[1]);
-    ctx.f3 = K(ctx, base, row.colour[2]);
+    ctx.f1 = LoadK(ctx, base, row.colour[0]);
+    ctx.f2 = LoadK(ctx, base, row.colour[1]);
+    ctx.f3 = LoadK(ctx, base, row.colour[2]);
     ctx.r3 = ctx.r31;
     guest_frames::CallSlot(ctx, base, st::kSlotColour, kApplyAfterSecond);
-    ctx.f1 = K(ctx, base, row.blend);
+    ctx.f1 = LoadK(ctx, base, row.blend);
     ctx.r3 = ctx.r31;
     guest_frames::CallSlot(ctx, base, st::kSlotBlend, kApplyAfterThird);
     guest_frames::Close(ctx, base, kApplyFrame, 2);

@@ -29,7 +29,7 @@ using namespace ppc_ops;
 
 namespace {
 
-using title_word_loads::K;
+using title_word_loads::LoadK;
 
 // li r5,size; li r4,0; mr r3,r31; bl memset.
 void ZeroFill(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t return_address) {
@@ -94,8 +94,8 @@ PPC_FUNC_IMPL(__imp__sub_820D0A20) {
     PPC_STORE_U32(U32(e + pe::kFlag), U32(ctx.r10));    // stw r10,4(r3)
     ctx.r9 = pe::kDefaultKind;                          // li r9,8
     PPC_STORE_U32(U32(e + pe::kKind), U32(ctx.r9));     // stw r9,8(r3)
-    ctx.f0 = K(ctx, base, k::kA34);                     // lfs f0,K34(r11)
-    ctx.f13 = K(ctx, base, k::kA30);                    // lfs f13,K30(r11)
+    ctx.f0 = LoadK(ctx, base, k::kA34);                     // lfs f0,K34(r11)
+    ctx.f13 = LoadK(ctx, base, k::kA30);                    // lfs f13,K30(r11)
     Stfs(base, U32(e + pe::kRowA + 0), ctx.f0);         // stfs f0,16(r3)
     Stfs(base, U32(e + pe::kRowA + 4), ctx.f0);
     Stfs(base, U32(e + pe::kRowA + 8), ctx.f0);
@@ -114,13 +114,13 @@ PPC_FUNC_IMPL(__imp__sub_820D0A98) {
     ctx.r31 = ctx.r3;                                 // mr r31,r3
     ctx.r11 = static_cast<uint64_t>(-1);              // li r11,-1
     Put(ctx, base, mp::kModelNumber, U32(ctx.r11));   // stw r11,0(r31)
-    ctx.f0 = K(ctx, base, k::kA34);                   // lfs f0,K34(r11)
-    ctx.f13 = K(ctx, base, k::kA30);                  // lfs f13,K30(r11)
+    ctx.f0 = LoadK(ctx, base, k::kA34);                   // lfs f0,K34(r11)
+    ctx.f13 = LoadK(ctx, base, k::kA30);                  // lfs f13,K30(r11)
     for (uint32_t row = 0; row < mp::kRowCount; ++row) {
         const uint32_t at = U32(ctx.r31 + mp::kRows + row * mp::kRowSize);
         Stfs(base, at + 0, ctx.f0);                   // stfs f0,x(r31)
         Stfs(base, at + 4, ctx.f0);                   // stfs f0,y(r31)
-        ctx.f12 = RowZ(row) == k::kA30 ? ctx.f13 : K(ctx, base, RowZ(row));  // lfs f12,K2A10 / K2A88
+        ctx.f12 = RowZ(row) == k::kA30 ? ctx.f13 : LoadK(ctx, base, RowZ(row));  // lfs f12,K2A10 / K2A88
         Stfs(base, at + 8, ctx.f12);                  // stfs z
         Stfs(base, at + 12, ctx.f13);                 // stfs f13,w(r31)
     }
@@ -173,7 +173,7 @@ PPC_FUNC_IMPL(__imp__sub_820D0A98) {
 // the nine rows and of both rows of each of the 54 entries; nothing else.
 PPC_FUNC_IMPL(__imp__sub_820D45B0) {
     EnterScalar(ctx);
-    ctx.f0 = K(ctx, base, k::kA30);                   // lfs f0,K30(r11)
+    ctx.f0 = LoadK(ctx, base, k::kA30);                   // lfs f0,K30(r11)
     ctx.r11 = U32(ctx.r3 + mp::kRows);                // addi r11,r3,16
     ctx.ctr = mp::kRowCount;                          // li r10,9; mtctr r10
     do {
@@ -259,9 +259,9 @@ PPC_FUNC_IMPL(__imp__sub_820D3900) {
     PPC_STORE_U32(b + block156::kWord0, U32(ctx.r11));  // stw r11,0(r3)
     for (uint32_t w = 0; w < 3; ++w) PPC_STORE_U32(b + block156::kWords4 + 4 * w, U32(ctx.r10));  // stw r10,4..12(r3)
     PPC_STORE_U32(b + block156::kWord28, U32(ctx.r10));  // stw r10,28(r3)
-    ctx.f0 = K(ctx, base, k::k2568);                  // lfs f0,K2568(r11)
-    ctx.f13 = K(ctx, base, k::k1BE4);                 // lfs f13,K1BE4(r11)
-    ctx.f12 = K(ctx, base, k::k1BE0);                 // lfs f12,K1BE0(r11)
+    ctx.f0 = LoadK(ctx, base, k::k2568);                  // lfs f0,K2568(r11)
+    ctx.f13 = LoadK(ctx, base, k::k1BE4);                 // lfs f13,K1BE4(r11)
+    ctx.f12 = LoadK(ctx, base, k::k1BE0);                 // lfs f12,K1BE0(r11)
     for (uint32_t at : {block156::kTripletA, block156::kTripletB}) {
         PPC_STORE_U32(b + at + triplet::kIndex, U32(ctx.r9));  // stw r9,at(r3)
         Stfs(base, b + at + triplet::kFirst, ctx.f0);          // stfs f0,at+4(r3)
@@ -274,7 +274,7 @@ PPC_FUNC_IMPL(__imp__sub_820D3900) {
     }
     for (uint32_t w = 0; w < block156::kZeroCount; ++w)
         PPC_STORE_U32(b + block156::kZeros + 4 * w, U32(ctx.r10));  // stw r10,68..88(r3)
-    ctx.f11 = K(ctx, base, k::kA34);                  // lfs f11,K34(r11)
+    ctx.f11 = LoadK(ctx, base, k::kA34);                  // lfs f11,K34(r11)
     for (uint32_t p = 0; p < 2; ++p) {
         PPC_STORE_U32(b + block156::kPairs + 4 * p, U32(ctx.r10));       // stw r10,92+4k(r3)
         Stfs(base, b + block156::kPairs + 8 + 4 * p, ctx.f11);           // stfs f11,100+4k(r3)
@@ -294,7 +294,7 @@ PPC_FUNC_IMPL(__imp__sub_820D34E0) {
     ZeroFill(ctx, base, block52::kSize, k52AfterMemset);
     EnterScalar(ctx);
     ctx.r10 = 0;                                      // li r10,0
-    ctx.f0 = K(ctx, base, k::kA30);                   // lfs f0,K30(r11)
+    ctx.f0 = LoadK(ctx, base, k::kA30);                   // lfs f0,K30(r11)
     for (uint32_t g = 0; g < block52::kGroupCount; ++g) {
         const uint32_t at = block52::kGroups + g * block52::kGroupSize;
         Put(ctx, base, at, U32(ctx.r10));                                    // stw r10,at(r31)
@@ -310,7 +310,7 @@ PPC_FUNC_IMPL(__imp__sub_820D3B38) {
     EnterScalar(ctx);
     ctx.r11 = static_cast<uint64_t>(-1);                       // li r11,-1
     PPC_STORE_U32(U32(ctx.r3 + triplet::kIndex), U32(ctx.r11));  // stw r11,0(r3)
-    ctx.f0 = K(ctx, base, k::k1BE0);                           // lfs f0,K1BE0(r11)
+    ctx.f0 = LoadK(ctx, base, k::k1BE0);                           // lfs f0,K1BE0(r11)
     Stfs(base, U32(ctx.r3 + triplet::kFirst), ctx.f0);         // stfs f0,4(r3)
     Stfs(base, U32(ctx.r3 + triplet::kSecond), ctx.f0);        // stfs f0,8(r3)
 }

@@ -29,7 +29,7 @@ namespace {
 
 uint32_t Low32(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
-using title_word_loads::K;
+using title_word_loads::LoadK;
 
 void StoreIdentity(PPCContext& ctx, uint8_t* base, uint32_t m) {
     ctx.r11 = 0;
@@ -154,12 +154,12 @@ PPC_FUNC_IMPL(__imp__sub_820D1EB8) {
     const bool mode0 = Low32(ctx.r26) == 0;  // cmpwi cr6,r26,0
 
     const uint32_t axis = Low32(ctx.r1) + kAxisPoint;
-    ctx.f0 = K(ctx, base, mode0 ? k::kK1 : k::kKA);  // beq cr6; lfs f0,K1 / KA
+    ctx.f0 = LoadK(ctx, base, mode0 ? k::kK1 : k::kKA);  // beq cr6; lfs f0,K1 / KA
     Stfs(base, axis + 0, ctx.f0);
-    ctx.f13 = K(ctx, base, k::kK0);
+    ctx.f13 = LoadK(ctx, base, k::kK0);
     Stfs(base, axis + 4, ctx.f13);
     Stfs(base, axis + 8, ctx.f13);
-    ctx.f12 = K(ctx, base, k::kK1);
+    ctx.f12 = LoadK(ctx, base, k::kK1);
     Stfs(base, axis + 12, ctx.f12);
     race_camera_steps::TransformStep(ctx, base, Low32(ctx.r1) + kP, Low32(ctx.r30), axis, kPoint);
     EnterScalar(ctx);
@@ -168,7 +168,7 @@ PPC_FUNC_IMPL(__imp__sub_820D1EB8) {
     ctx.f0 = Fmuls(Lfs(base, p + 0), Lfs(base, w + 0));              // fmuls f0,f13,f12
     ctx.f0 = Fmadds(Lfs(base, p + 4), Lfs(base, w + 4), ctx.f0);     // fmadds f0,f11,f10,f0
     ctx.f31 = Fmadds(Lfs(base, p + 8), Lfs(base, w + 8), ctx.f0);    // fmadds f31,f9,f8,f0: D
-    ctx.f0 = K(ctx, base, k::kK0);
+    ctx.f0 = LoadK(ctx, base, k::kK0);
     Fcmpu(ctx.cr6, ctx.f31, ctx.f0);  // fcmpu cr6,f31,f0
     if (!ctx.cr6.gt) {                // bgt cr6
         ctx.r3 = 0;
@@ -186,26 +186,26 @@ PPC_FUNC_IMPL(__imp__sub_820D1EB8) {
 
     const uint32_t t = Low32(ctx.r1) + kT;
     ctx.f0 = Lfs(base, t + 8);                            // lfs f0,184(r1): T.z
-    ctx.f13 = K(ctx, base, mode0 ? k::kKC : k::kKD);
-    ctx.f12 = K(ctx, base, k::kKE);
+    ctx.f13 = LoadK(ctx, base, mode0 ? k::kKC : k::kKD);
+    ctx.f12 = LoadK(ctx, base, k::kKE);
     ctx.f30 = Fmadds(ctx.f0, ctx.f13, ctx.f12);           // fmadds f30,f0,f13,f12
-    ctx.f0 = K(ctx, base, k::kKF);
+    ctx.f0 = LoadK(ctx, base, k::kKF);
     ctx.f30 = Fmuls(ctx.f30, ctx.f0);                     // fmuls f30,f30,f0
     ctx.r11 = Lis(k::kKG);
     ctx.f0 = Lfd(base, Join(ctx.r11, Low(k::kKG)));        // lfd f0,KG(r11)
     ctx.f30 = Frsp(Fmul(ctx.f30, ctx.f0));                // fmul f30,f30,f0; frsp f30,f30
-    ctx.f0 = K(ctx, base, mode0 ? k::kKH : k::kKI);
+    ctx.f0 = LoadK(ctx, base, mode0 ? k::kKH : k::kKI);
     ctx.f30 = Fmuls(ctx.f0, ctx.f30);                     // fmuls f30,f0,f30
     ctx.f0 = Fabs(ctx.f30);                               // fabs f0,f30
-    ctx.f13 = K(ctx, base, k::kKJ);
+    ctx.f13 = LoadK(ctx, base, k::kKJ);
     Fcmpu(ctx.cr6, ctx.f0, ctx.f13);
     if (ctx.cr6.lt) ctx.f30 = Fmuls(ctx.f30, ctx.f13);    // bge cr6; fmuls f30,f30,f13
-    ctx.f0 = K(ctx, base, k::kKL);
+    ctx.f0 = LoadK(ctx, base, k::kKL);
     Fcmpu(ctx.cr6, ctx.f30, ctx.f0);
     if (ctx.cr6.lt) {
         ctx.f30 = ctx.f0;  // fmr f30,f0
     } else {
-        ctx.f0 = K(ctx, base, k::kKU);
+        ctx.f0 = LoadK(ctx, base, k::kKU);
         Fcmpu(ctx.cr6, ctx.f30, ctx.f0);
         if (ctx.cr6.gt) ctx.f30 = ctx.f0;
     }
@@ -215,7 +215,7 @@ PPC_FUNC_IMPL(__imp__sub_820D1EB8) {
     ctx.f12 = Lfs(base, t + 8);
     Normalise(ctx);
     const uint32_t tp = Low32(ctx.r1) + kTPrime;
-    ctx.f10 = K(ctx, base, k::kKB);
+    ctx.f10 = LoadK(ctx, base, k::kKB);
     Stfs(base, tp + 0, Fsubs(Lfs(base, t + 0), Fmuls(ctx.f0, ctx.f10)));   // fmuls; fsubs
     Stfs(base, tp + 4, Fsubs(Lfs(base, t + 4), Fmuls(ctx.f13, ctx.f10)));
     Stfs(base, tp + 8, Fsubs(Lfs(base, t + 8), Fmuls(ctx.f12, ctx.f10)));
@@ -223,13 +223,13 @@ PPC_FUNC_IMPL(__imp__sub_820D1EB8) {
     PPC_STORE_U32(tp + 12, Low32(ctx.r11));
 
     const uint32_t position = Low32(ctx.r1) + kLookPosition, a = Low32(ctx.r1) + kLookA;
-    ctx.f0 = K(ctx, base, k::kK0);
-    ctx.f13 = K(ctx, base, k::kK1);
+    ctx.f0 = LoadK(ctx, base, k::kK0);
+    ctx.f13 = LoadK(ctx, base, k::kK1);
     Stfs(base, position + 0, ctx.f0);
     Stfs(base, position + 4, ctx.f0);
     Stfs(base, position + 8, ctx.f0);
     Stfs(base, position + 12, ctx.f13);
-    ctx.f12 = K(ctx, base, mode0 ? k::kKA : k::kK1);
+    ctx.f12 = LoadK(ctx, base, mode0 ? k::kKA : k::kK1);
     Stfs(base, a + 0, ctx.f12);
     Stfs(base, a + 4, ctx.f0);
     Stfs(base, a + 8, ctx.f0);

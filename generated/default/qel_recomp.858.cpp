@@ -29,8 +29,8 @@ namespace {
 
 uint32_t Low32(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
-using title_word_loads::K;
-using title_word_loads::KWord;
+using title_word_loads::LoadK;
+using title_word_loads::LoadWord;
 
 // The walkers' frame: r31 the model, r30 the part, r29 the list's count, r28
 // the index (and r27 the texture number, r26 the part loop's end where the
@@ -133,7 +133,7 @@ PPC_FUNC_IMPL(__imp__sub_820D1A68) {
     ctx.f31 = ctx.f1;
     WalkList(ctx, base, 0, 1, fn::kSetEntryValueAndWord + 0x30, [&](PPCContext& c) {
         c.f0 = Lfs(base, Low32(c.r3) + me::kRed);      // lfs f0,0(r3)
-        c.f13 = K(c, base, colour::kThreshold);         // lfs f13,K(2CB0)(r11)
+        c.f13 = LoadK(c, base, colour::kThreshold);         // lfs f13,K(2CB0)(r11)
         Fcmpu(c.cr6, c.f0, c.f13);                     // fcmpu cr6,f0,f13
         if (c.cr6.lt) {                                // bge cr6
             c.f0 = Fmuls(c.f0, c.f31);                 // fmuls f0,f0,f31
@@ -145,7 +145,7 @@ PPC_FUNC_IMPL(__imp__sub_820D1A68) {
             c.f12 = Fmuls(c.f12, c.f31);
             Stfs(base, Low32(c.r3) + me::kBlue, c.f12);
         }
-        c.r10 = KWord(c, base, model_part::k::kOne);                         // lwz r10,K(0A30)(r11)
+        c.r10 = LoadWord(c, base, model_part::k::kOne);                         // lwz r10,K(0A30)(r11)
         PPC_STORE_U32(Low32(c.r3) + me::kOpacity, Low32(c.r10));  // stw r10,12(r3)
         c.r9 = me::kSetWordBlend;                                     // li r9,2
         PPC_STORE_U32(Low32(c.r3) + me::kBlendIndex, Low32(c.r9));     // stw r9,108(r3)

@@ -19,7 +19,7 @@ namespace {
 
 uint32_t Low32(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
-using title_word_loads::K;
+using title_word_loads::LoadK;
 
 // UnpackBytes converts through the doubleword below the stack pointer (a
 // leaf keeps no frame).
@@ -42,7 +42,7 @@ constexpr uint32_t kOneBits = 0x3F800000u;
 // negative sector writes nothing.
 PPC_FUNC_IMPL(__imp__sub_820D0D60) {
     EnterScalar(ctx);
-    ctx.f0 = K(ctx, base, model_part::k::kZero);           // lfs f0,K34(r11)
+    ctx.f0 = LoadK(ctx, base, model_part::k::kZero);           // lfs f0,K34(r11)
     ctx.f13 = Lfs(base, Low32(ctx.r4) + hsv::kSaturation);  // lfs f13,4(r4)
     Fcmpu(ctx.cr6, ctx.f13, ctx.f0);                        // fcmpu cr6,f13,f0
     if (ctx.cr6.eq) {                                       // bne cr6
@@ -53,7 +53,7 @@ PPC_FUNC_IMPL(__imp__sub_820D0D60) {
         return;
     }
     ctx.f12 = Lfs(base, Low32(ctx.r4) + hsv::kHue);  // lfs f12,0(r4)
-    ctx.f11 = K(ctx, base, hsv::kHueScale);          // lfs f11,K(29E8)(r11)
+    ctx.f11 = LoadK(ctx, base, hsv::kHueScale);          // lfs f11,K(29E8)(r11)
     ctx.f12 = Fmuls(ctx.f12, ctx.f11);               // fmuls f12,f12,f11: hs
     ctx.f11 = Fctiwz(ctx.f12);                       // fctiwz f11,f12
     const uint32_t slot = Low32(ctx.r1) - kConversion;
@@ -66,7 +66,7 @@ PPC_FUNC_IMPL(__imp__sub_820D0D60) {
     ctx.r8 = Low32(ctx.r11) - Low32(ctx.r10);                              // subf r8,r10,r11: sector
     ctx.f10 = WordToSingleThrough(base, slot, ctx.r8);   // extsw; std; lfd; fcfid; frsp
     ctx.f10 = Fsubs(ctx.f12, ctx.f10);                   // fsubs f10,f12,f10: f
-    ctx.f9 = K(ctx, base, model_part::k::kOne);          // lfs f9,K30(r11)
+    ctx.f9 = LoadK(ctx, base, model_part::k::kOne);          // lfs f9,K30(r11)
     ctx.f0 = Lfs(base, Low32(ctx.r4) + hsv::kValue);     // lfs f0,8(r4): v
     ctx.f8 = Fsubs(ctx.f9, ctx.f13);                     // fsubs f8,f9,f13
     ctx.f8 = Fmuls(ctx.f8, ctx.f0);                      // fmuls f8,f8,f0: p

@@ -14,6 +14,7 @@
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "records/model_config.h"
+#include "title_word_loads.h"
 
 using namespace ppc_ops;
 
@@ -29,11 +30,7 @@ using cockpit_dials::k::kC0;
 using cockpit_dials::k::kDialScale;
 static_assert(Built(kC0) == kC0 && Built(kDialScale) == kDialScale);
 
-// lis r11,K@ha; lfs f,K@l(r11).
-double LoadK(PPCContext& ctx, uint8_t* base, uint32_t word) {
-    ctx.r11 = Lis(word);
-    return Lfs(base, Join(ctx.r11, Low(word)));
-}
+using title_word_loads::LoadK;
 
 // The selectable gauge inputs, selectors 0 to 3.
 constexpr uint32_t kSelected[4] = {gauge::kSelected0, gauge::kSelected1, gauge::kSelected2, gauge::kSelected3};
