@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <cstddef>
 #include <memory>
+#include <new>
 
 namespace kivo::graphics {
 
@@ -58,54 +60,57 @@ void FetchInstruction(const spv::Instruction* instruction) {
 
 }  // namespace
 
-void InstructionArena::TakeOperandLists(std::vector<spv::Id>& ids, std::vector<bool>& kinds, size_t count) {
-    if (count <= kPooledOperands && !operand_lists_[count].empty()) {
-        // Taken from the top down: the entry a few takes ahead, and the
-        // lists' memory of a nearer one (the ids, and the kinds just past
-        // them), are fetched ahead of their use.
-        std::vector<OperandLists>& pool = operand_lists_[count];
-        const size_t size = pool.size();
-        if (size > kFetchAhead) FetchAhead(&pool[size - 1 - kFetchAhead]);
-        if (size > kFetchAhead / 2) {
-            const auto* memory = reinterpret_cast<const std::byte*>(pool[size - 1 - kFetchAhead / 2].ids.data());
+// An instruction's object, and the lists its last occupant left.
+struct InstructionArena::InstructionSlot {
+    alignas(ArenaInstruction) std::byte object[sizeof(ArenaInstruction)];
+    OperandLists kept;
+};
+
+InstructionArena::InstructionArena() = default;
+InstructionArena::~InstructionArena() = default;
+
+void* InstructionArena::AllocateInstruction() {
+    const size_t chunk = slots_used_ / kSlotsPerChunk, index = slots_used_ % kSlotsPerChunk;
+    if (chunk == slot_chunks_.size()) slot_chunks_.push_back(std::make_unique<InstructionSlot[]>(kSlotsPerChunk));
+    ++slots_used_;
+    InstructionSlot* slots = slot_chunks_[chunk].get();
+    // The slots follow one another, but the lists they kept are wherever the
+    // heap put them: those of a slot a few ahead are fetched now.
+    if (index + kFetchAhead < kSlotsPerChunk) {
+        const auto* memory = reinterpret_cast<const std::byte*>(slots[index + kFetchAhead].kept.ids.data());
+        if (memory) {
             FetchAhead(memory);
             FetchAhead(memory + 56);
         }
-        ids = std::move(pool.back().ids);
-        kinds = std::move(pool.back().kinds);
-        pool.pop_back();
-        return;
     }
-    if (count <= kPooledOperands && !id_lists_[count].empty()) {
-        ids = std::move(id_lists_[count].back());
-        id_lists_[count].pop_back();
-    } else {
-        ids.reserve(count);
-    }
-    if (!kind_lists_.empty() && count <= kind_lists_.back().capacity()) {
-        kinds = std::move(kind_lists_.back());
-        kind_lists_.pop_back();
-    } else {
-        kinds.reserve(count);
-    }
+    return slots[index].object;
 }
 
-void InstructionArena::GiveBackOperandLists(std::vector<spv::Id>& ids, std::vector<bool>& kinds) {
-    const size_t capacity = ids.capacity();
-    const bool pooled = capacity && capacity <= kPooledOperands;
-    if (pooled && kinds.capacity() >= capacity) {
-        ids.clear();
-        kinds.clear();
-        operand_lists_[capacity].push_back(OperandLists{std::move(ids), std::move(kinds)});
-        return;
+inline InstructionArena::OperandLists& ArenaInstruction::KeptLists() {
+    return *std::launder(reinterpret_cast<InstructionArena::OperandLists*>(
+        reinterpret_cast<std::byte*>(this) + offsetof(InstructionArena::InstructionSlot, kept)));
+}
+
+ArenaInstruction::ArenaInstruction(spv::Id result, spv::Id type, spv::Op op, size_t operand_count)
+    : spv::Instruction(result, type, op) {
+    InstructionArena::OperandLists& kept = KeptLists();
+    operands.swap(kept.ids);
+    idOperand.swap(kept.kinds);
+    operands.reserve(operand_count);
+    idOperand.reserve(operand_count);
+}
+
+ArenaInstruction::~ArenaInstruction() {
+    // Emptied and left in the slot (the slot's lists are empty while its
+    // instruction lives); a list grown past the kept length is freed.
+    InstructionArena::OperandLists& kept = KeptLists();
+    if (operands.capacity() <= InstructionArena::kKeptOperands) {
+        operands.clear();
+        kept.ids.swap(operands);
     }
-    if (pooled) {
-        ids.clear();
-        id_lists_[capacity].push_back(std::move(ids));
-    }
-    if (kinds.capacity()) {
-        kinds.clear();
-        kind_lists_.push_back(std::move(kinds));
+    if (idOperand.capacity() <= std::max<size_t>(InstructionArena::kKeptOperands, 64)) {
+        idOperand.clear();
+        kept.kinds.swap(idOperand);
     }
 }
 
@@ -168,6 +173,8 @@ ArenaBlock::~ArenaBlock() {
 
 void InstructionArena::Rewind() {
     if (blocks_.size() > kKeptBlocks) blocks_.resize(kKeptBlocks);
+    if (slot_chunks_.size() > kKeptSlotChunks) slot_chunks_.resize(kKeptSlotChunks);
+    slots_used_ = 0;
     current_ = 0;
     next_ = nullptr;
     left_ = 0;
@@ -603,32 +610,66 @@ struct FunctionMembers : spv::Function {
         &FunctionMembers::parameterInstructions;
 };
 
+// Words appended to a list through a cursor: the list is grown ahead by
+// doubling and cut back to the words written at the end, so that writing an
+// instruction is one bounds check and a copy rather than a check per word.
+class WordWriter {
+public:
+    explicit WordWriter(std::vector<unsigned int>& out) : out_(out), at_(out.size()) {}
+    ~WordWriter() { out_.resize(at_); }
+    WordWriter(const WordWriter&) = delete;
+    WordWriter& operator=(const WordWriter&) = delete;
+
+    unsigned int* Take(size_t words) {
+        if (at_ + words > out_.size()) out_.resize(std::max(out_.size() * 2, at_ + words + 1024));
+        unsigned int* place = out_.data() + at_;
+        at_ += words;
+        return place;
+    }
+
+    // The words of glslang's instruction dump: the count and opcode, the
+    // type and result when they are set, the operands.
+    void Write(const spv::Instruction& instruction) {
+        const std::vector<spv::Id>& operands = instruction.*InstructionMembers::kOperands;
+        const spv::Id type = instruction.getTypeId(), result = instruction.getResultId();
+        const size_t count = 1 + (type ? 1 : 0) + (result ? 1 : 0) + operands.size();
+        unsigned int* word = Take(count);
+        *word++ = (unsigned int)(count << spv::WordCountShift) | unsigned(instruction.getOpCode());
+        if (type) *word++ = type;
+        if (result) *word++ = result;
+        if (!operands.empty()) std::memcpy(word, operands.data(), operands.size() * sizeof(spv::Id));
+    }
+
+private:
+    std::vector<unsigned int>& out_;
+    size_t at_;
+};
+
 // A block's words as glslang's block dump writes them (the label, the
 // function's variables in the entry block, the rest), each instruction
 // fetched a few ahead of its dump.
-void DumpBlock(const spv::Block& block, std::vector<unsigned int>& out) {
+void DumpBlock(const spv::Block& block, WordWriter& out) {
     const std::vector<std::unique_ptr<spv::Instruction>>& instructions = block.getInstructions();
-    instructions[0]->dump(out);
-    for (const auto& variable : block.getLocalVariables()) variable->dump(out);
+    out.Write(*instructions[0]);
+    for (const auto& variable : block.getLocalVariables()) out.Write(*variable);
     const size_t count = instructions.size();
     for (size_t i = 1; i < count; ++i) {
         if (i + kFetchAhead < count) FetchInstruction(instructions[i + kFetchAhead].get());
         if (i + kFetchAhead / 2 < count) {
             __builtin_prefetch((*instructions[i + kFetchAhead / 2].*InstructionMembers::kOperands).data());
         }
-        instructions[i]->dump(out);
+        out.Write(*instructions[i]);
     }
 }
 
 // A function's words as glslang's function dump writes them, its blocks in
 // the walk's order.
-void DumpFunction(const spv::Function& function, const SpirvBuilder::DumpedBlocks& walk,
-                  std::vector<unsigned int>& out) {
-    if (const auto& line = function.*FunctionMembers::kLine) line->dump(out);
-    (function.*FunctionMembers::kInstruction).dump(out);
-    for (const spv::Instruction* parameter : function.*FunctionMembers::kParameters) parameter->dump(out);
+void DumpFunction(const spv::Function& function, const SpirvBuilder::DumpedBlocks& walk, WordWriter& out) {
+    if (const auto& line = function.*FunctionMembers::kLine) out.Write(*line);
+    out.Write(function.*FunctionMembers::kInstruction);
+    for (const spv::Instruction* parameter : function.*FunctionMembers::kParameters) out.Write(*parameter);
     for (const spv::Block* block : walk.order()) DumpBlock(*block, out);
-    out.push_back((1u << spv::WordCountShift) | spv::OpFunctionEnd);
+    *out.Take(1) = (1u << spv::WordCountShift) | spv::OpFunctionEnd;
 }
 
 }  // namespace
@@ -703,7 +744,8 @@ void SpirvBuilder::DumpWalked(const std::vector<DumpedBlocks>& walks, std::vecto
         ~Relist() { listed = functions; }
     } relist{listed, functions};
     spv::Builder::dump(out);
-    for (size_t f = 0; f < functions.size(); ++f) DumpFunction(*functions[f], walks[f], out);
+    WordWriter writer(out);
+    for (size_t f = 0; f < functions.size(); ++f) DumpFunction(*functions[f], walks[f], writer);
 }
 
 // ---- ConditionalBlock ----

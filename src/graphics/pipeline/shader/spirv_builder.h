@@ -15,35 +15,51 @@
 
 namespace kivo::graphics {
 
+class ArenaInstruction;
+
 // The memory of the instructions and blocks a builder makes itself: carved
 // from large blocks, and taken back all at once after glslang's destructor
-// has run every instruction's and block's; and the lists they gave back. A translator keeps one over its translations, so that a
-// translation reuses the blocks the last one left.
+// has run every instruction's and block's; and the lists they gave back. A
+// translator keeps one over its translations, so that a translation reuses
+// the blocks the last one left.
+//
+// Each instruction has a slot of its own: its object, and beside it the
+// operand lists the slot's last instruction left there when it was deleted.
+// The next instruction made in the slot takes them over, so the lists go
+// nowhere between translations and are found on the cache lines the
+// instruction itself is written to.
 class InstructionArena {
 public:
-    InstructionArena() = default;
+    InstructionArena();
+    ~InstructionArena();
     InstructionArena(const InstructionArena&) = delete;
     InstructionArena& operator=(const InstructionArena&) = delete;
 
     void* Allocate(size_t size);
-    // The operand lists of an instruction with room for `count` operands:
-    // lists a deleted instruction gave back when there are, else reserved.
-    void TakeOperandLists(std::vector<spv::Id>& ids, std::vector<bool>& kinds, size_t count);
-    void GiveBackOperandLists(std::vector<spv::Id>& ids, std::vector<bool>& kinds);
+    // The next free instruction slot's object memory.
+    void* AllocateInstruction();
     // A block's instruction, predecessor and successor lists, as reserved as
     // those deleted blocks gave back.
     void TakeBlockLists(std::vector<std::unique_ptr<spv::Instruction>>& instructions,
                         std::vector<spv::Block*>& predecessors, std::vector<spv::Block*>& successors);
     void GiveBackBlockLists(std::vector<std::unique_ptr<spv::Instruction>>& instructions,
                             std::vector<spv::Block*>& predecessors, std::vector<spv::Block*>& successors);
-    // Every block free again (the first kKeptBlocks kept, the rest given
-    // back); only while no builder uses the arena.
+    // Every block and slot free again (the first kKeptBlocks blocks and
+    // kKeptSlotChunks chunks of slots kept, the rest given back); only while
+    // no builder uses the arena.
     void Rewind();
+
+    // The lists an instruction slot keeps while its object is free.
+    struct OperandLists {
+        std::vector<spv::Id> ids;
+        std::vector<bool> kinds;
+    };
+    // Lists longer than this are not kept in a slot.
+    static constexpr size_t kKeptOperands = 16;
 
 private:
     static constexpr size_t kBlockBytes = size_t(1) << 16;
     static constexpr size_t kKeptBlocks = 256;
-    static constexpr size_t kPooledOperands = 8;  // lists up to this capacity are given back
     struct Block {
         std::unique_ptr<std::byte[]> memory;
         size_t size;
@@ -52,16 +68,14 @@ private:
     size_t current_ = 0;  // blocks_[current_ - 1] is being carved
     std::byte* next_ = nullptr;
     size_t left_ = 0;
-    // An instruction's two lists, given back and taken together: made one
-    // right after the other, their memory lies side by side, and it stays
-    // so, however often they are reused.
-    struct OperandLists {
-        std::vector<spv::Id> ids;
-        std::vector<bool> kinds;
-    };
-    std::vector<OperandLists> operand_lists_[kPooledOperands + 1];  // by the ids' capacity
-    std::vector<std::vector<spv::Id>> id_lists_[kPooledOperands + 1];  // by capacity, given back alone
-    std::vector<std::vector<bool>> kind_lists_;
+
+    friend class ArenaInstruction;
+    struct InstructionSlot;
+    static constexpr size_t kSlotsPerChunk = 1024;
+    static constexpr size_t kKeptSlotChunks = 64;
+    std::vector<std::unique_ptr<InstructionSlot[]>> slot_chunks_;
+    size_t slots_used_ = 0;  // over all chunks, in order
+
     std::vector<std::vector<std::unique_ptr<spv::Instruction>>> instruction_lists_;
     std::vector<std::vector<spv::Block*>> block_lists_;
 };
@@ -75,24 +89,21 @@ protected:
     InstructionArena& arena_;
 };
 
-// An instruction in an arena, its operand lists reserved to their final
-// size (taken from those deleted instructions gave back): no allocation in
-// the steady state where glslang's makes one for the object and one for each
+// An instruction in an arena slot, its operand lists reserved to their
+// final size (taken over from the lists the slot kept): no allocation in the
+// steady state where glslang's makes one for the object and one for each
 // growth of each list. Deleting it (through glslang's virtual destructor)
-// gives its lists back and leaves its memory to the arena.
+// leaves its lists in its slot and its memory to the arena.
 class ArenaInstruction : public spv::Instruction {
 public:
-    ArenaInstruction(InstructionArena& arena, spv::Id result, spv::Id type, spv::Op op, size_t operand_count)
-        : spv::Instruction(result, type, op), arena_(arena) {
-        arena.TakeOperandLists(operands, idOperand, operand_count);
-    }
-    ~ArenaInstruction() override { arena_.GiveBackOperandLists(operands, idOperand); }
-    static void* operator new(size_t size, InstructionArena& arena) { return arena.Allocate(size); }
+    ArenaInstruction(spv::Id result, spv::Id type, spv::Op op, size_t operand_count);
+    ~ArenaInstruction() override;
+    static void* operator new(size_t, InstructionArena& arena) { return arena.AllocateInstruction(); }
     static void operator delete(void*, InstructionArena&) noexcept {}
     static void operator delete(void*) noexcept {}
 
 private:
-    InstructionArena& arena_;
+    InstructionArena::OperandLists& KeptLists();
 };
 
 // A block in an arena, its lists taken from those deleted blocks gave back
@@ -156,7 +167,7 @@ public:
 
     // A new instruction in the arena with room for `operands` operands.
     ArenaInstruction* NewInstruction(spv::Id result, spv::Id type, spv::Op op, size_t operands) {
-        return new (arena_) ArenaInstruction(arena_, result, type, op, operands);
+        return new (arena_) ArenaInstruction(result, type, op, operands);
     }
 
     // The scalar constants and pointer types the translator asks for, found
