@@ -157,6 +157,14 @@ void InstructionArena::GiveBackBlockLists(std::vector<std::unique_ptr<spv::Instr
 ArenaBlock::ArenaBlock(InstructionArena& arena, spv::Id label, spv::Function& function)
     : spv::Block(label, function), arena_(arena) {
     arena.TakeBlockLists(instructions, predecessors, successors);
+    // glslang's label is made on the heap and would live as long as the
+    // block: freed now, its memory is what the next block's takes, where
+    // thousands of labels given back at once would be merged and split again
+    // by the allocator. The block keeps a label in the arena in its place.
+    auto* label_instruction = new (arena) ArenaInstruction(label, 0, spv::OpLabel, 0);
+    label_instruction->setBlock(this);
+    instructions.front().reset(label_instruction);
+    function.getParent().mapInstruction(label_instruction);
 }
 
 ArenaBlock::~ArenaBlock() {
