@@ -19,8 +19,8 @@ class ArenaInstruction;
 
 // The memory of the instructions and blocks a builder makes itself: carved
 // from large blocks, and taken back all at once after glslang's destructor
-// has run every instruction's and block's; and the lists they gave back. A
-// translator keeps one over its translations, so that a translation reuses
+// has run every instruction's and block's; and the lists the blocks gave
+// back. A translator keeps one over its translations, so that a translation reuses
 // the blocks the last one left.
 //
 // Each instruction has a slot of its own: its object, and beside it the
