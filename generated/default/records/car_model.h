@@ -257,3 +257,17 @@ inline constexpr uint32_t kFree = 0x825A9B58u;
 
 // ---------------------------------------------------------------------------
 // Engineers' blocks.
+
+// ---------------------------------------------------------------------------
+// The car model's lifecycle (construction, set-up with the sound slot,
+// release, deletion): the scene record's word it reads.
+namespace car_model_lifecycle {
+// The scene record's mode word (scene +4): 0 in the front-end scenes, 1 in
+// the race scene; the set-up picks +4916 by it and prepares the sound slot
+// only in mode 1.
+inline constexpr uint32_t kSceneMode = 4;
+// The kinds of configuration the sound slot's row rule tells apart: 1 and 2
+// take their row from T and the variant from S3.
+inline constexpr uint32_t kFirstVariantKind = 1;
+inline constexpr uint32_t kLastVariantKind = 2;
+}  // namespace car_model_lifecycle
