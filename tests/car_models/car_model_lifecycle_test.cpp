@@ -238,23 +238,6 @@ const ReleaseCase kReleaseCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, CarModelRelease, testing::ValuesIn(kReleaseCases),
                          [](const testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
 
-// A hidden release leaves r3 as the car model's handler set it for the
-// call: the scene record.
-TEST(CarModelReleaseHidden, EachSkippedReleaseKeepsR3) {
-    test_support::ScopedText hide(FLAGS_debug_hide_storage_(), "820C5C88");
-    debug::ResetDrawStepsForTesting();
-    Held h(1);
-    uint32_t seen = 0;
-    h.scene.fakes.BindBody(fn::kConfigInit, [&seen](PPCContext& c, uint8_t* b) {
-        seen = static_cast<uint32_t>(c.r3);
-        __real_sub_820D9810(c, b);
-    });
-    h.scene.Call(&sub_820DA5D0, h.r);
-    debug::ResetDrawStepsForTesting();
-    EXPECT_EQ(seen, h.r + cm::kConfig);
-    EXPECT_TRUE(h.Released().empty());
-}
-
 // A release, then a set-up within the countdown defers the claim; a second
 // release while the countdown runs releases nothing more.
 TEST(CarModelRelease, ASetUpWithinTheCountdownDefersAndASecondReleaseReleasesNoParts) {

@@ -9,6 +9,7 @@
 // the slot alone; and the two guards: a car model of pool index 7 and a
 // buffer word of 0 leave every guest word outside the slot's tables and its
 // buffers as it was, with one error line each, once per car index.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -206,7 +207,7 @@ std::string ChangedOutsideSlot(const test_support::GuestImage& before, const tes
         for (uint32_t o = 0; o < r.size; ++o) {
             const uint32_t a = r.at + o;
             if (!InSlot(a, i) && before.Read<uint8_t>(a) != after.Read<uint8_t>(a))
-                return "guest byte 0x" + std::to_string(a) + " changed";
+                return fmt::format("guest byte 0x{:08X} changed", a);
         }
     return "";
 }
