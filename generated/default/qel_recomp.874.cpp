@@ -26,6 +26,7 @@
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/car_model.h"
+#include "records/race_scene.h"
 #include "title_word_loads.h"
 
 namespace cm = car_model;
@@ -170,7 +171,7 @@ PPC_FUNC_IMPL(__imp__sub_820DB458) {
 
     // The scene's mode picks the draw block's scene scale.
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r31 + cm::kScene));              // lwz r11,5116(r31)
-    ctx.r26 = PPC_LOAD_U32(U32(ctx.r11 + life::kSceneMode));        // lwz r26,4(r11): M
+    ctx.r26 = PPC_LOAD_U32(U32(ctx.r11 + scene_record::kMode));        // lwz r26,4(r11): M
     EnterScalar(ctx);
     if (U32(ctx.r26) == 0)                                          // cmpwi r26,0; bne
         ctx.f0 = LoadK(ctx, base, k::k296C);                        // lfs f0,K296C(r11)

@@ -6,6 +6,7 @@
 
 #include "c_runtime/flags.h"
 #include "qel_pch.h"
+#include "records/race_scene.h"
 
 namespace car_model_fixture {
 
@@ -30,7 +31,7 @@ Scene::Scene(test_support::physics::ConstantSet set, uint32_t mode)
     : memset_translated_(FLAGS_native_c_runtime_storage_(), false) {
     test_support::physics::WriteTitleConstants(image, set);
     image.Write<uint32_t>(sc::kSceneGlobal, kScene);
-    image.Write<uint32_t>(kScene + car_model_lifecycle::kSceneMode, mode);
+    image.Write<uint32_t>(kScene + scene_record::kMode, mode);
     image.Write<uint32_t>(snd::kSkipWord, 0);
     // The car audio task's buffers and the context words it hands out.
     for (uint32_t i = 0; i < snd::kEntries; ++i) {
@@ -64,7 +65,7 @@ Scene::Scene(test_support::physics::ConstantSet set, uint32_t mode)
         for (uint32_t k = 0; k < static_cast<uint32_t>(ctx.r5); ++k)
             base[static_cast<uint32_t>(ctx.r3 + k)] = static_cast<uint8_t>(ctx.r4);
     });
-    for (uint32_t handler : kReleaseHandlers) fakes.Bind(handler);
+    for (uint32_t kind = 0; kind < kPartKinds; ++kind) fakes.Bind(kReleaseHandlers[kind]);
     // The pools reach kind 7's handlers through the lookup table, which the
     // runtime fills from the function table.
     for (uint32_t handler : {fn::kSetUpB7, fn::kOnClaimedB7}) image.PlaceInLookupTable(handler, TableFunction(handler));

@@ -38,8 +38,8 @@ inline constexpr uint32_t kBankRows = 48;              // rows 0..47
 inline constexpr uint32_t kEntryR1 = test_support::kStackTop - 0x100;
 
 // The release handlers of pool B's kinds 0 to 6 (kind 7's is under test).
-inline constexpr uint32_t kReleaseHandlers[7] = {0x820DB6C0u, 0x820E0590u, 0x820DBF88u, 0x820E3890u,
-                                                 0x820DCB20u, 0x820E89B0u, 0x820E5A18u};
+inline constexpr const uint32_t* kReleaseHandlers = sc::kPoolBRelease.data();
+inline constexpr uint32_t kPartKinds = 7;
 
 // The ids in the bank table: row w's list l (0 for P1, 1 for P2), entry e.
 constexpr uint32_t BankId(uint32_t w, uint32_t list, uint32_t e) { return 0x1D000000u | w << 12 | list << 8 | e; }

@@ -260,12 +260,9 @@ inline constexpr uint32_t kFree = 0x825A9B58u;
 
 // ---------------------------------------------------------------------------
 // The car model's lifecycle (construction, set-up with the sound slot,
-// release, deletion): the scene record's word it reads.
+// release, deletion). The scene's mode word it reads is
+// scene_record::kMode (records/race_scene.h).
 namespace car_model_lifecycle {
-// The scene record's mode word (scene +4): 0 in the front-end scenes, 1 in
-// the race scene; the set-up picks +4916 by it and prepares the sound slot
-// only in mode 1.
-inline constexpr uint32_t kSceneMode = 4;
 // The kinds of configuration the sound slot's row rule tells apart: 1 and 2
 // take their row from T and the variant from S3.
 inline constexpr uint32_t kFirstVariantKind = 1;
