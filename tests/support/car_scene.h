@@ -151,7 +151,7 @@ void LinkPoolRecords(const GuestImage& image, uint32_t list, const std::vector<u
 // its tables after it.
 inline constexpr uint32_t kEngineModels = 0x4B000000u;
 inline constexpr uint32_t kEngineModelStride = 0x40000u;
-struct EngineModelSpec {
+struct EngineModelLayout {
     std::vector<std::string> parts;  // part record i's name
     std::vector<int32_t> nodes;      // node i's part index, -1 none
     std::vector<std::string> bones;  // skeleton bone i's name
@@ -190,8 +190,8 @@ public:
     static constexpr uint32_t FirstBuffer(uint32_t i) { return kSoundBuffers + kSoundSlotStride * i; }
     static constexpr uint32_t SecondBuffer(uint32_t i) { return FirstBuffer(i) + kSecondBufferOffset; }
 
-    // Writes engine model n as `spec` says and answers its address.
-    uint32_t PlaceEngineModel(uint32_t n, const EngineModelSpec& spec);
+    // Writes engine model n as `layout` says and answers its address.
+    uint32_t PlaceEngineModel(uint32_t n, const EngineModelLayout& layout);
     static constexpr uint32_t EngineModel(uint32_t n) { return kEngineModels + kEngineModelStride * n; }
 
     // Pool-A object readiness: the check of this object answers 0 for its
