@@ -1,10 +1,10 @@
 // The car body's built callees, recorded while they run (the suite's one
-// stand-in list in CMakeLists.txt names them): a test that binds a body at
-// one of them records or replaces it, and every other test runs it as built.
+// stand-in list in CMakeLists.txt names them; ListNode::~ListNode's stand-in
+// is the car model tests'): a test that binds a body at one of them records
+// or replaces it, and every other test runs it as built.
 #include "support/stand_in.h"
 
 QEL_TEST_STAND_IN(82594050)  // ListNode::ListNode
-QEL_TEST_STAND_IN(825940B0)  // ListNode::~ListNode
 QEL_TEST_STAND_IN(820D45B0)  // ModelDraw::ComputeParamFloats
 QEL_TEST_STAND_IN(820D0A98)  // ModelDraw::InitFloatTables
 QEL_TEST_STAND_IN(820C42C8)  // ScenePools::ClaimA
