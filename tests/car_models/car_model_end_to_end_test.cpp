@@ -44,13 +44,12 @@ constexpr uint32_t kSlotSet = 0x4C300000u;
 constexpr uint32_t kSlot = 0x4C100000u;          // a car slot (4,288 bytes)
 constexpr uint32_t kEntry = 0x4C200000u;         // the racer's car entry (the stand-in reads none of it)
 constexpr uint32_t kSlotConfig = kSlot + 16;
-constexpr uint32_t kIdLists = 0x4C400000u;       // the bank table's id lists
 
 // The configuration the stand-in writes: kind 1, sound row T = 17, variant
 // 5 (E = 2), and a pattern over +3712..+4243.
 constexpr uint32_t kKind = 1, kRow = 17, kVariant = 5, kE = 2;
 uint32_t ConfigPattern(uint32_t o) { return 0x6C000000u ^ o * 0x9E37u; }
-uint32_t BankId(uint32_t list, uint32_t e) { return 0x1D110000u | list << 8 | e; }
+uint32_t BankId(uint32_t list, uint32_t e) { return cs::BankId(kRow, list, e); }
 
 struct Road {
     CarScene scene;
@@ -94,13 +93,6 @@ struct Road {
             sub_820C5B28(ctx, base);  // ScenePools::CallClaimedB
             guest::store_be<uint32_t>(base, model + cm::kBody, static_cast<uint32_t>(ctx.r3));
         }));
-        // The bank table's row T: P1's and P2's id lists.
-        const uint32_t row = snd::kBankTable + snd::kBankRowSize * kRow;
-        for (uint32_t list = 0; list < 2; ++list) {
-            const uint32_t ids = kIdLists + 0x40 * list;
-            scene.image.Write<uint32_t>(row + 4 * list, ids);
-            for (uint32_t e = 0; e < 5; ++e) scene.image.Write<uint32_t>(ids + 4 * e, BankId(list, e));
-        }
         scene.SetUp();
         // The slot: no car model yet, no pool index.
         scene.image.Write<uint32_t>(kSlot + race_scene_data::car_slot::kModel, 0);

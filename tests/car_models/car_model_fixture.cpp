@@ -6,51 +6,41 @@
 
 #include "c_runtime/flags.h"
 #include "qel_pch.h"
-#include "records/race_scene.h"
 
 namespace car_model_fixture {
 
 namespace cm = car_model;
 namespace fn = car_model_fn;
-namespace snd = car_sound;
 
 namespace {
+
+// The scene without pool-B records: the tests build and link their own.
+cs::CarSceneOptions Options(test_support::physics::ConstantSet set, uint32_t mode) {
+    cs::CarSceneOptions options;
+    options.constants = set;
+    options.mode = mode;
+    options.pool_b.fill(0);
+    options.pool_a.fill(0);
+    options.constructors.fill(0);
+    return options;
+}
 
 // The function at a guest address as the program reaches it: its row of the
 // function table.
 PPCFunc* TableFunction(uint32_t address) {
-    for (const PPCFuncMapping* row = qel::kFunctionTable; row->host != nullptr; ++row)
-        if (row->guest == address) return row->host;
-    ADD_FAILURE() << "no function table row for 0x" << std::hex << address;
-    return nullptr;
+    PPCFunc* function = cs::FunctionTableEntry(address);
+    if (function == nullptr) ADD_FAILURE() << "no function table row for 0x" << std::hex << address;
+    return function;
 }
 
 }  // namespace
 
 Scene::Scene(test_support::physics::ConstantSet set, uint32_t mode)
-    : memset_translated_(FLAGS_native_c_runtime_storage_(), false) {
-    test_support::physics::WriteTitleConstants(image, set);
-    image.Write<uint32_t>(sc::kSceneGlobal, kScene);
-    image.Write<uint32_t>(kScene + scene_record::kMode, mode);
-    image.Write<uint32_t>(snd::kSkipWord, 0);
-    // The car audio task's buffers and the context words it hands out.
-    for (uint32_t i = 0; i < snd::kEntries; ++i) {
-        image.Write<uint32_t>(snd::kFirstBuffers + 4 * i, FirstBuffer(i));
-        image.Write<uint32_t>(snd::kSecondBuffers + 4 * i, SecondBuffer(i));
-        image.Write<uint32_t>(snd::kCallbackContexts + 4 * i, 0xA0D10000u + i);
-    }
-    // The bank table: rows of (P1, P2, two unread words), each list five ids.
-    for (uint32_t w = 0; w < kBankRows; ++w) {
-        const uint32_t row = snd::kBankTable + snd::kBankRowSize * w;
-        for (uint32_t list = 0; list < 2; ++list) {
-            const uint32_t ids = kIdLists + 0x40u * (2 * w + list);
-            image.Write<uint32_t>(row + 4 * list, ids);
-            for (uint32_t e = 0; e < 5; ++e) image.Write<uint32_t>(ids + 4 * e, BankId(w, list, e));
-        }
-        image.Write<uint32_t>(row + 8, 0xDEAD0008u);
-        image.Write<uint32_t>(row + 12, 0xDEAD000Cu);
-    }
-
+    : memset_translated_(FLAGS_native_c_runtime_storage_(), false),
+      scene_(Options(set, mode)),
+      image(scene_.image),
+      fakes(scene_.fakes) {
+    scene_.SetUp();
     // The configuration's copy: the kind word and everything after +16, as
     // the set-up reads them back (the parameter block's own rebuild is the
     // copy's business).
@@ -84,23 +74,9 @@ std::vector<uint32_t> Scene::BuildCarModels(uint32_t count) {
 }
 
 std::vector<uint32_t> Scene::AddParts(uint32_t kind, const std::vector<uint32_t>& states) {
-    const uint32_t list = List(kind);
     std::vector<uint32_t> records;
-    for (uint32_t state : states) {
-        const uint32_t record = next_part_;
-        next_part_ += 0x100u;
-        image.Write<uint32_t>(record + 4, list);
-        image.Write<uint32_t>(record + sc::kRecordState, state);
-        image.Write<uint32_t>(record + 20, static_cast<uint32_t>(records.size()));
-        records.push_back(record);
-    }
-    for (size_t i = 0; i < records.size(); ++i) {
-        image.Write<uint32_t>(records[i] + 8, i + 1 < records.size() ? records[i + 1] : 0u);
-        image.Write<uint32_t>(records[i] + 12, i > 0 ? records[i - 1] : 0u);
-    }
-    image.Write<uint32_t>(list + sc::kListHead, records.empty() ? 0u : records.front());
-    image.Write<uint32_t>(list + sc::kListTail, records.empty() ? 0u : records.back());
-    image.Write<uint32_t>(list + sc::kListCount, static_cast<uint32_t>(records.size()));
+    for (uint32_t n = 0; n < states.size(); ++n) records.push_back(cs::CarScene::RecordB(kind, n));
+    cs::LinkPoolRecords(image, List(kind), records, states, cs::HeadOnlyTable(kind));
     return records;
 }
 

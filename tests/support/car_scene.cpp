@@ -199,6 +199,18 @@ void CarScene::WriteSoundTables() {
     }
     image.Write<uint8_t>(cs::kSlotBytes + cs::kEntries, 0xBF);  // the byte after the table (padding up to +8)
     image.Write<uint32_t>(cs::kSoundObject, Pattern(cs::kSoundObject));
+    image.Write<uint32_t>(cs::kSkipWord, 0);  // the slots are prepared
+    // The bank table: rows of (P1, P2, two words the set-up does not read).
+    for (uint32_t w = 0; w < kBankRows; ++w) {
+        const uint32_t row = cs::kBankTable + cs::kBankRowSize * w;
+        for (uint32_t list = 0; list < 2; ++list) {
+            const uint32_t ids = kBankIds + 0x40u * (2 * w + list);
+            image.Write<uint32_t>(row + 4 * list, ids);
+            for (uint32_t e = 0; e < 5; ++e) image.Write<uint32_t>(ids + 4 * e, BankId(w, list, e));
+        }
+        image.Write<uint32_t>(row + 8, Pattern(row + 8));
+        image.Write<uint32_t>(row + 12, Pattern(row + 12));
+    }
     if (!options_.sound_buffers) return;
     // The buffers hold a pattern a clear shows against.
     for (uint32_t i = 0; i < cs::kEntries; ++i) {

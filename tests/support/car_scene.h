@@ -2,7 +2,8 @@
 // words, race data with n cars) with the scene record at the word 0x826C2E44,
 // pool A's record at the word 0x826C2E40 with objects of each kind in its
 // lists, the 21 camera passes, the vehicle table, the car sound tables with
-// their buffers, and the class tables the pool-B constructors store.
+// their buffers and the title's sound bank table, and the class tables the
+// pool-B constructors store.
 //
 // Pool B is filled by SetUp, as the scene's set-up fills it: for each kind
 // the records are constructed one by one through the function table (the
@@ -58,6 +59,12 @@ inline constexpr uint32_t kVehicleCount = 7;
 inline constexpr uint32_t kSoundBuffers = 0xA0400000u;
 inline constexpr uint32_t kSoundSlotStride = 0x100000u;
 inline constexpr uint32_t kSecondBufferOffset = 0x80000u;
+// The title's sound bank table (0x82616320): rows 0..kBankRows-1, each row's
+// P1 and P2 naming a list of five ids at kBankIds, 64 bytes a list.
+inline constexpr uint32_t kBankIds = 0x4A200000u;
+inline constexpr uint32_t kBankRows = 48;
+// The id in row w's list (0 for P1, 1 for P2), entry e.
+constexpr uint32_t BankId(uint32_t w, uint32_t list, uint32_t e) { return 0x1D000000u | w << 12 | list << 8 | e; }
 
 // The fixture's own virtual tables: the head-only pool-B records' of kind k
 // at + 16k, pool A's objects' of kind k at + 0x100 + 16k; slot 0 of each is
