@@ -265,6 +265,59 @@ TEST(CarModelRelease, ASetUpWithinTheCountdownDefersAndASecondReleaseReleasesNoP
     EXPECT_EQ(h.scene.Word(h.r + cm::kModelParts), 0u);
 }
 
+// Odd input from the scene: the scene word 0 when a car model is built or
+// released, and a release through the pools of a car model that is free.
+struct OddCase {
+    const char* name;
+    bool construct;       // build the model with the word 0 (else release a held one)
+    bool own_scene_zero;  // the held model's +5116 is 0 too (it was set up while the word was 0)
+    bool free_record;     // the model's pool-B slot is free when the pools release it
+    size_t released;      // the parts' release handlers run
+};
+
+class CarModelOddInput : public testing::TestWithParam<OddCase> {};
+
+TEST_P(CarModelOddInput, NoAccessOutsideTheWindowAndNoStrayRelease) {
+    const OddCase& c = GetParam();
+    if (c.construct) {
+        Scene s;
+        s.image.Write<uint32_t>(car_specs::scene::kSceneGlobal, 0);
+        const uint32_t r = s.BuildCarModels(1)[0];
+        EXPECT_EQ(s.Word(r + cm::kScene), 0u);
+        EXPECT_EQ(s.Word(r + cm::kConfigKind), 1u) << "the defaults all the same";
+        return;
+    }
+    Held h(1);
+    // Scene 0's pool-B lists (guest 4,944 onward) are empty.
+    for (uint32_t o = 0; o < car_specs::scene::kListSize * 8; o += 4)
+        h.scene.image.Write<uint32_t>(car_specs::scene::kPoolBLists + o, 0);
+    h.scene.image.Write<uint32_t>(car_specs::scene::kSceneGlobal, 0);
+    if (c.own_scene_zero) h.scene.image.Write<uint32_t>(h.r + cm::kScene, 0);
+    if (c.free_record) h.scene.image.Write<uint32_t>(h.r + cm::kState, 0);
+    const test_support::GuestImage before = h.scene.image.Clone();
+    h.scene.Release(0);
+    EXPECT_EQ(h.Released().size(), c.released);
+    if (c.free_record) {
+        for (uint32_t o = 0; o < cm::kSize; o += 4)
+            ASSERT_EQ(h.scene.Word(h.r + o), before.Read<uint32_t>(h.r + o)) << "a free car model is not released: +" << o;
+        return;
+    }
+    EXPECT_EQ(h.scene.Word(h.r + cm::kScene), 0u) << "the record takes the scene word";
+    EXPECT_EQ(h.scene.Word(h.r + cm::kCountdown), 3u);
+    for (uint32_t kind = 0; kind < 7; ++kind)
+        EXPECT_EQ(h.scene.Word(h.part[kind] + 16), c.released == 0 ? 3u : 0u) << "part " << kind << "'s state";
+}
+
+const OddCase kOddCases[] = {
+    {"ConstructedWithSceneWordZero", true, false, false, 0},
+    {"ReleasedWithSceneWordZero", false, false, false, 7},
+    {"ReleasedHoldingSceneZero", false, true, false, 0},
+    {"FreeRecordNotReleased", false, false, true, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CarModelOddInput, testing::ValuesIn(kOddCases),
+                         [](const testing::TestParamInfo<OddCase>& info) { return std::string(info.param.name); });
+
 // Deleting: the base's virtual table back, the record out of its list, the
 // block freed only with bit 0 set. Reached through slot 0 of the table.
 TEST(CarModelDelete, WithAndWithoutTheFreeBitOnAFreshNativeHeap) {

@@ -284,5 +284,49 @@ TEST(SoundSlotGuards, ABufferWordOfZeroIsNeitherClearedNorLoaded) {
     }
 }
 
+// A car model never numbered (+20 still -1) handed a configuration in the
+// race scene: the guard refuses the slot, with one line.
+TEST(SoundSlotGuards, ANeverNumberedCarModelPreparesNoSlot) {
+    test_support::LogFileCapture log("qel_car_sound");
+    car_sound_slot_note::ResetForTesting();
+    SetUpRun run(1, 0, 1, 17, 5);
+    run.scene.image.Write<int32_t>(run.model + cm::kIndex, -1);
+    Mark(run.scene);
+    const test_support::GuestImage before = run.scene.image.Clone();
+    run.mark = run.scene.fakes.Calls().size();
+    run.scene.Call(&sub_820DB458, run.model, run.config);  // the handler, as the pools enter it
+    EXPECT_EQ(ChangedOutsideSlot(before, run.scene.image, 99), "");
+    EXPECT_EQ(car_model_calls::Compare(run.Calls(), {{fn::kConfigCopy, run.model + cm::kConfig, run.config},
+                                                     {fn::kClaimParts, run.model}}),
+              "");
+    EXPECT_EQ(test_support::Occurrences(log.Text(), "has no car sound slot"), 1u) << log.Text();
+}
+
+// Bank table rows whose P1 and P2 point at the top of the window: the ids
+// are read where the addresses wrap to.
+TEST(SoundSlot, BankListsAtTheTopOfTheWindowWrap) {
+    struct Case {
+        uint32_t p1, p2, t, variant;  // E = 2 for variant 5, 4 for variant 9
+    };
+    for (const Case& c : {Case{0xFFFFFFFCu, 0xFFFFFFF8u, 17, 5}, Case{0xFFFFFFF8u, 0xFFFFFFFCu, 18, 5},
+                          Case{0xFFFFFFF0u, 0xFFFFFFF4u, 17, 9}}) {
+        SetUpRun run(1, 0, 1, c.t, c.variant);
+        const uint32_t e = Choose(1, static_cast<int32_t>(c.t), c.variant).e;
+        const uint32_t row = snd::kBankTable + snd::kBankRowSize * c.t;
+        run.scene.image.Write<uint32_t>(row + snd::kBankP1, c.p1);
+        run.scene.image.Write<uint32_t>(row + snd::kBankP2, c.p2);
+        // Each word of the lists names its address, wrapped.
+        auto id_at = [](uint32_t address) { return 0x1D000000u ^ (address & 0xFFFFFFu); };
+        for (uint32_t p : {c.p1, c.p2})
+            for (uint32_t k = 0; k < 5; ++k) run.scene.image.Write<uint32_t>(p + 4 * k, id_at(p + 4 * k));
+        run.Run();
+        const uint32_t id1 = id_at(c.p2 + 4 * (c.t < 18 ? e : 0)), id2 = id_at(c.p1 + 4 * e);
+        const auto requests = run.scene.fakes.CallsTo(fn::kResourceById);
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(static_cast<uint32_t>(requests[0].at_entry.r3), id1) << "P2 0x" << std::hex << c.p2;
+        EXPECT_EQ(static_cast<uint32_t>(requests[1].at_entry.r3), id2) << "P1 0x" << std::hex << c.p1;
+    }
+}
+
 }  // namespace QEL_TEST_UNIT
 }  // namespace
