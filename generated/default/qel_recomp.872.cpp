@@ -13,6 +13,7 @@
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
+#include "pool_record_steps.h"
 #include "qel_pch.h"
 #include "records/car_model.h"
 #include "title_word_loads.h"
@@ -42,13 +43,8 @@ constexpr uint32_t kDeleteAfterUnlink = fn::kDelete + 0x2C;
 constexpr uint32_t kDeleteAfterFree = fn::kDelete + 0x3C;
 static_assert(kConstructAfterBlockInit < fn::kDelete && kDeleteAfterFree < fn::kSetUpB7);
 
-// lis r11,0x8200; addi r11,r11,0x4F90; stw r11,0(r31): the base's table.
-void StoreBaseVtable(PPCContext& ctx, uint8_t* base) {
-    ctx.r11 = Lis(head::kBaseVtable);
-    ctx.r11 = Join(ctx.r11, Low(head::kBaseVtable));
-    static_assert(Built(head::kBaseVtable) == head::kBaseVtable);
-    PPC_STORE_U32(U32(ctx.r31 + cm::kVtable), U32(ctx.r11));
-}
+static_assert(Built(head::kBaseVtable) == head::kBaseVtable);
+static_assert(cm::kVtable == 0);
 
 }  // namespace
 
@@ -59,7 +55,7 @@ PPC_FUNC_IMPL(__imp__sub_820DB330) {
     Call(ctx, base, &sub_82594050, kConstructAfterLink);       // ListNode::ListNode(r3, r4)
     ctx.r11 = static_cast<uint64_t>(-1);                       // li r11,-1
     PPC_STORE_U32(U32(ctx.r31 + cm::kIndex), U32(ctx.r11));    // stw r11,20(r31)
-    StoreBaseVtable(ctx, base);
+    pool_record_steps::StoreTable(ctx, base, head::kBaseVtable);  // the base's table
     ctx.r10 = head::kStateFree;                                // li r10,0
     PPC_STORE_U32(U32(ctx.r31 + cm::kState), U32(ctx.r10));    // stw r10,16(r31)
     ctx.r3 = U32(ctx.r31 + cm::kConfig);                       // addi r3,r31,32
@@ -90,7 +86,7 @@ PPC_FUNC_IMPL(__imp__sub_820DB400) {
     guest_frames::Open(ctx, base, kFrame, kSaved);
     ctx.r31 = ctx.r3;                                       // mr r31,r3
     ctx.r30 = ctx.r4;                                       // mr r30,r4
-    StoreBaseVtable(ctx, base);
+    pool_record_steps::StoreTable(ctx, base, head::kBaseVtable);  // the base's table
     ctx.r3 = ctx.r31;                                       // mr r3,r31
     Call(ctx, base, &sub_825940B0, kDeleteAfterUnlink);     // ListNode::~ListNode
     ctx.r11 = Rlwinm(ctx.r30, 0, 31, 31);                   // clrlwi. r11,r30,31

@@ -13,6 +13,7 @@
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
+#include "pool_record_steps.h"
 #include "qel_pch.h"
 #include "records/car_body.h"
 
@@ -43,12 +44,7 @@ static_assert(fn::kListNode == 0x82594050u && fn::kListNodeDestruct == 0x825940B
 static_assert(fn::kComputeParamFloats == 0x820D45B0u && fn::kInitFloatTables == 0x820D0A98u);
 static_assert(fn::kOnClaimedB0 == 0x820DB6C0u && fn::kBodyDestruct == 0x820DB720u && fn::kFree == 0x825A9B58u);
 
-// lis r11,vtable@ha; addi r11,r11,vtable@l; stw r11,0(r31).
-void StoreVtable(PPCContext& ctx, uint8_t* base, uint32_t vtable) {
-    ctx.r11 = Lis(vtable);
-    ctx.r11 = Join(ctx.r11, Low(vtable));
-    PPC_STORE_U32(U32(ctx.r31 + cb::kVtable), U32(ctx.r11));
-}
+static_assert(cb::kVtable == 0);
 
 }  // namespace
 
@@ -62,7 +58,7 @@ PPC_FUNC_IMPL(__imp__sub_820DB770) {
     Call(ctx, base, &sub_82594050, kConstructAfterNode);        // ListNode::ListNode(r3, r4)
     ctx.r11 = static_cast<uint64_t>(-1);                        // li r11,-1
     PPC_STORE_U32(U32(ctx.r31 + cb::kIndex), U32(ctx.r11));     // stw r11,20(r31)
-    StoreVtable(ctx, base, cb::kBodyVtable);
+    pool_record_steps::StoreTable(ctx, base, cb::kBodyVtable);
     ctx.r10 = pool_b_head::kStateFree;                          // li r10,0
     PPC_STORE_U32(U32(ctx.r31 + cb::kState), U32(ctx.r10));     // stw r10,16(r31)
     ctx.r3 = U32(ctx.r31 + cb::kParams);                        // addi r3,r31,32
@@ -82,10 +78,10 @@ PPC_FUNC_IMPL(__imp__sub_820DB770) {
 PPC_FUNC_IMPL(__imp__sub_820DB720) {
     guest_frames::Open(ctx, base, kFrame, kSavedOne);
     ctx.r31 = ctx.r3;                                           // mr r31,r3
-    StoreVtable(ctx, base, cb::kBodyVtable);
+    pool_record_steps::StoreTable(ctx, base, cb::kBodyVtable);
     ctx.r3 = ctx.r31;                                           // mr r3,r31
     Call(ctx, base, &sub_820DB6C0, kDestructAfterRelease);      // ScenePools::OnClaimedB0
-    StoreVtable(ctx, base, cb::kBaseVtable);
+    pool_record_steps::StoreTable(ctx, base, cb::kBaseVtable);
     ctx.r3 = ctx.r31;                                           // mr r3,r31
     Call(ctx, base, &sub_825940B0, kDestructAfterNode);         // ListNode::~ListNode
     guest_frames::Close(ctx, base, kFrame, kSavedOne);

@@ -64,9 +64,7 @@ TEST(CarModelConstruction, AFreshRecordThroughTheFunctionTable) {
         const uint32_t r = car_model_fixture::kCarModels + car_model_fixture::kCarModelStep;
         for (uint32_t o = 0; o < cm::kSize; o += 4) s.image.Write<uint32_t>(r + o, CanaryWord(r + o));
         const size_t mark = s.fakes.Calls().size();
-        PPCFunc* construct = nullptr;
-        for (const PPCFuncMapping* row = qel::kFunctionTable; row->host; ++row)
-            if (row->guest == fn::kConstruct) construct = row->host;
+        PPCFunc* construct = test_support::car_scene::FunctionTableEntry(fn::kConstruct);
         ASSERT_NE(construct, nullptr);
         const PPCContext ctx = s.Call(construct, r, Scene::List(7));
         EXPECT_EQ(static_cast<uint32_t>(ctx.r3), r);
@@ -325,12 +323,9 @@ TEST(CarModelDelete, WithAndWithoutTheFreeBitOnAFreshNativeHeap) {
         Scene s;
         test_support::FreshHeap heap(s.image);
         const uint32_t block = *memory::crt::OperatorNew(s.image.base(), cm::kSize);
-        PPCFunc* construct = nullptr;
-        PPCFunc* destroy = nullptr;
-        for (const PPCFuncMapping* row = qel::kFunctionTable; row->host; ++row) {
-            if (row->guest == fn::kConstruct) construct = row->host;
-            if (row->guest == fn::kDelete) destroy = row->host;
-        }
+        PPCFunc* construct = test_support::car_scene::FunctionTableEntry(fn::kConstruct);
+        PPCFunc* destroy = test_support::car_scene::FunctionTableEntry(fn::kDelete);
+        ASSERT_NE(construct, nullptr);
         ASSERT_NE(destroy, nullptr);
         s.BuildCarModels(1);
         s.Call(construct, block, Scene::List(7));

@@ -11,15 +11,10 @@
 #include "qel_pch.h"
 #include "records/car_body.h"
 #include "records/car_model.h"
+#include "support/car_scene.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
-
-bool InTable(uint32_t address) {
-    for (const PPCFuncMapping* row = qel::kFunctionTable; row->host != nullptr; ++row)
-        if (row->guest == address) return true;
-    return false;
-}
 
 TEST(CarModelLists, EveryNamedFunctionHasAFunctionTableRow) {
     namespace fn = car_model_fn;
@@ -35,7 +30,7 @@ TEST(CarModelLists, EveryNamedFunctionHasAFunctionTableRow) {
     for (uint32_t address : named) {
         std::ostringstream name;
         name << "sub_" << std::hex << std::uppercase << std::setw(8) << std::setfill('0') << address;
-        EXPECT_TRUE(InTable(address)) << name.str() << " is named by the records but has no row";
+        EXPECT_NE(test_support::car_scene::FunctionTableEntry(address), nullptr) << name.str() << " is named by the records but has no row";
     }
 }
 
