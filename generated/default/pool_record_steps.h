@@ -1,5 +1,6 @@
-// The step every pool record's constructor and destructor shares: the
-// record's virtual table word (+0) stored from a table address built in r11.
+// The steps every pool record's constructor and destructor shares: the
+// record's virtual table word (+0) stored from a table address built in r11,
+// and a pool-B record's head linked into its list, unnumbered and free.
 // Integer code only.
 #pragma once
 
@@ -7,6 +8,7 @@
 
 #include "ppc_address_ops.h"
 #include "qel_pch.h"
+#include "records/car_model.h"
 
 namespace pool_record_steps {
 
@@ -17,6 +19,17 @@ inline void StoreTable(PPCContext& ctx, uint8_t* base, uint32_t table) {
     ctx.r11 = Lis(table);
     ctx.r11 = Join(ctx.r11, Low(table));
     PPC_STORE_U32(U32(ctx.r31), U32(ctx.r11));
+}
+
+// With r3 and r31 the record and r4 its kind's list: bl ListNode::ListNode;
+// li r11,-1; stw r11,20(r31); the table; li r10,0; stw r10,16(r31).
+inline void ConstructHead(PPCContext& ctx, uint8_t* base, uint32_t table, uint32_t after_link) {
+    Call(ctx, base, &sub_82594050, after_link);                          // ListNode::ListNode(r3, r4)
+    ctx.r11 = static_cast<uint64_t>(-1);                                 // li r11,-1
+    PPC_STORE_U32(U32(ctx.r31 + pool_b_head::kIndex), U32(ctx.r11));     // stw r11,20(r31)
+    StoreTable(ctx, base, table);
+    ctx.r10 = pool_b_head::kStateFree;                                   // li r10,0
+    PPC_STORE_U32(U32(ctx.r31 + pool_b_head::kState), U32(ctx.r10));     // stw r10,16(r31)
 }
 
 }  // namespace pool_record_steps

@@ -52,12 +52,7 @@ static_assert(cm::kVtable == 0);
 PPC_FUNC_IMPL(__imp__sub_820DB330) {
     guest_frames::Open(ctx, base, kFrame, kSaved);
     ctx.r31 = ctx.r3;                                          // mr r31,r3
-    Call(ctx, base, &sub_82594050, kConstructAfterLink);       // ListNode::ListNode(r3, r4)
-    ctx.r11 = static_cast<uint64_t>(-1);                       // li r11,-1
-    PPC_STORE_U32(U32(ctx.r31 + cm::kIndex), U32(ctx.r11));    // stw r11,20(r31)
-    pool_record_steps::StoreTable(ctx, base, head::kBaseVtable);  // the base's table
-    ctx.r10 = head::kStateFree;                                // li r10,0
-    PPC_STORE_U32(U32(ctx.r31 + cm::kState), U32(ctx.r10));    // stw r10,16(r31)
+    pool_record_steps::ConstructHead(ctx, base, head::kBaseVtable, kConstructAfterLink);  // the base's table
     ctx.r3 = U32(ctx.r31 + cm::kConfig);                       // addi r3,r31,32
     Call(ctx, base, &sub_820DB240, kConstructAfterPrepare);    // ModelConfig::Prepare
     ctx.r3 = U32(ctx.r31 + cm::kDrawBlock);                    // addi r3,r31,4288

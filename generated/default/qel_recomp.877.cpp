@@ -55,12 +55,7 @@ static_assert(cb::kVtable == 0);
 PPC_FUNC_IMPL(__imp__sub_820DB770) {
     guest_frames::Open(ctx, base, kFrame, kSavedOne);
     ctx.r31 = ctx.r3;                                           // mr r31,r3
-    Call(ctx, base, &sub_82594050, kConstructAfterNode);        // ListNode::ListNode(r3, r4)
-    ctx.r11 = static_cast<uint64_t>(-1);                        // li r11,-1
-    PPC_STORE_U32(U32(ctx.r31 + cb::kIndex), U32(ctx.r11));     // stw r11,20(r31)
-    pool_record_steps::StoreTable(ctx, base, cb::kBodyVtable);
-    ctx.r10 = pool_b_head::kStateFree;                          // li r10,0
-    PPC_STORE_U32(U32(ctx.r31 + cb::kState), U32(ctx.r10));     // stw r10,16(r31)
+    pool_record_steps::ConstructHead(ctx, base, cb::kBodyVtable, kConstructAfterNode);
     ctx.r3 = U32(ctx.r31 + cb::kParams);                        // addi r3,r31,32
     Call(ctx, base, &sub_820D45B0, kConstructAfterFloats);      // ModelDraw::ComputeParamFloats
     ctx.r3 = U32(ctx.r31 + cb::kParams);                        // addi r3,r31,32
