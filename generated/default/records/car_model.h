@@ -1,0 +1,259 @@
+// The car model (pool-B kind 7, 5,120 bytes): its pool head, the model
+// configuration it carries at +32, the draw block every part draw receives
+// (CarDrawBlock, 736 bytes at +4288), its part and ready words and the scene
+// it claims its parts from; the car sound slot's seven-entry tables that the
+// set-up handler prepares for the car audio task; the title words these
+// functions read; and the functions' guest addresses. All records big-endian;
+// offsets are decimal, from each record's first byte.
+//
+// The blocks after "Engineers' blocks" below are kept by the engineers who
+// build each part of the area; add a part's own words in its block.
+#pragma once
+
+#include <cstdint>
+
+#include "records/model_config.h"
+
+// ---------------------------------------------------------------------------
+// The pool head every pool-B record begins with.
+namespace pool_b_head {
+inline constexpr uint32_t kVtable = 0;   // u32 guest address of the virtual table
+inline constexpr uint32_t kNode = 4;     // engine list node: +4 owning list, +8 next, +12 previous
+inline constexpr uint32_t kNodeOwner = 4;
+inline constexpr uint32_t kNodeNext = 8;
+inline constexpr uint32_t kNodePrevious = 12;
+inline constexpr uint32_t kState = 16;   // 0 free, 3 claimed
+inline constexpr uint32_t kIndex = 20;   // s32 index in its kind's list; -1 after construction
+inline constexpr uint32_t kSize = 24;
+inline constexpr uint32_t kStateFree = 0;
+inline constexpr uint32_t kStateClaimed = 3;
+inline constexpr int32_t kUnnumbered = -1;
+inline constexpr uint32_t kBaseVtable = 0x82004F90u;  // the pool object base's; slot 0 CarModel::Delete
+}  // namespace pool_b_head
+
+// ---------------------------------------------------------------------------
+// CarDrawBlock (736 bytes; car model +4288). The car model's offset of each
+// word is the block's plus 4,288.
+namespace car_draw_block {
+inline constexpr uint32_t kFlags = 0;          // doubleword
+inline constexpr uint32_t kFlagByte = 7;       // its last byte
+inline constexpr uint32_t kAlternateBit = 0x40;  // in kFlagByte: the alternate colour and scene vectors
+inline constexpr uint32_t kCarRecord = 8;      // u32: the draw does nothing while 0
+inline constexpr uint32_t kKind2Switch = 12;   // u32
+inline constexpr uint32_t kWorld = 16;         // 4x4 f32: the car's world matrix
+inline constexpr uint32_t kFirstSet = 80;      // four 4x4 matrices
+inline constexpr uint32_t kSecondSet = 336;    // four 4x4 matrices
+inline constexpr uint32_t kMatrixSize = 64;
+inline constexpr uint32_t kSetMatrices = 4;
+inline constexpr uint32_t kOffsetCopy = 592;   // u32: the kind-5 part groups' offset-copy switch
+inline constexpr uint32_t kPairWords = 596;    // four u32, 2 after Init
+inline constexpr uint32_t kPairFloats = 612;   // four f32, K34 after Init
+inline constexpr uint32_t kPairWordValue = 2;
+inline constexpr uint32_t kSceneScale = 628;   // f32: K296C, or K1FBC when the scene's mode is not 0
+inline constexpr uint32_t kFloat632 = 632;     // f32 K2A10
+inline constexpr uint32_t kFloat636 = 636;     // f32 K2208
+inline constexpr uint32_t kFloat640 = 640;     // f32 K34
+inline constexpr uint32_t kEightFloats = 656;  // eight f32 K34, +656..+684
+inline constexpr uint32_t kEightFloatCount = 8;
+inline constexpr uint32_t kWord688 = 688;      // 0
+inline constexpr uint32_t kFloat692 = 692;     // f32 K34
+inline constexpr uint32_t kGauge0 = 696;       // f32 K34 after Init; the cockpit dials' gauge values 0..5
+inline constexpr uint32_t kGauge1 = 700;       // f32 K34 after Init
+inline constexpr uint32_t kGauge2 = 704;       // f32, not initialised; each draw subtracts K30
+inline constexpr uint32_t kGauge3 = 712;       // f32, neither initialised nor written by the car model
+inline constexpr uint32_t kGauge4 = 716;
+inline constexpr uint32_t kGauge5 = 720;
+inline constexpr uint32_t kWord724 = 724;      // 0
+inline constexpr uint32_t kWord728 = 728;      // 0
+inline constexpr uint32_t kWord732 = 732;      // 1
+inline constexpr uint32_t kSize = 736;
+// ResetW stores K30 into word +12 of each 16-byte row from +16 to +591 and
+// into +668 and +684.
+inline constexpr uint32_t kRowsBegin = 16;
+inline constexpr uint32_t kRowsEnd = 592;
+inline constexpr uint32_t kRowSize = 16;
+inline constexpr uint32_t kRowW = 12;
+inline constexpr uint32_t kRowCount = (kRowsEnd - kRowsBegin) / kRowSize;  // 36
+inline constexpr uint32_t kResetWExtraA = 668;
+inline constexpr uint32_t kResetWExtraB = 684;
+static_assert(kFirstSet == kWorld + kMatrixSize);
+static_assert(kSecondSet == kFirstSet + kSetMatrices * kMatrixSize);
+static_assert(kOffsetCopy == kSecondSet + kSetMatrices * kMatrixSize && kOffsetCopy == kRowsEnd);
+static_assert(kPairFloats == kPairWords + 16 && kSceneScale == kPairFloats + 16);
+static_assert(kRowCount == 36);
+static_assert(kEightFloats + kEightFloatCount * 4 == kWord688);
+static_assert(kResetWExtraA == kEightFloats + kRowW && kResetWExtraB == kEightFloats + kRowSize + kRowW);
+static_assert(kWord732 + 4 == kSize && kSize == 736);
+}  // namespace car_draw_block
+
+// ---------------------------------------------------------------------------
+// CarModel (5,120 bytes).
+namespace car_model {
+namespace mc = ::model_config;
+inline constexpr uint32_t kVtable = pool_b_head::kVtable;
+inline constexpr uint32_t kNode = pool_b_head::kNode;
+inline constexpr uint32_t kState = pool_b_head::kState;
+inline constexpr uint32_t kIndex = pool_b_head::kIndex;  // also the car sound slot's i
+inline constexpr uint32_t kConfig = mc::kInCarModel;     // ModelConfig, +32..+4287
+inline constexpr uint32_t kConfigKind = kConfig + mc::kState;  // 3 engine-model form, 2 adds the kind-2 part set
+inline constexpr uint32_t kParams = kConfig + mc::kParams;     // 48: first word T, the sound and colour row
+inline constexpr uint32_t kSoundRow = kParams + ::model_params::kModelNumber;
+inline constexpr uint32_t kBlock60 = kConfig + mc::kBlock60;   // 3744: the kind-1 parameters
+inline constexpr uint32_t kBlock60Word20 = kBlock60 + 20;      // 3764..3784: also into the kind-2 parameters
+inline constexpr uint32_t kBlock60Word24 = kBlock60 + 24;
+inline constexpr uint32_t kBlock60Word28 = kBlock60 + 28;
+inline constexpr uint32_t kColourIndex = kBlock60 + 32;        // 3776: the colour table's index
+inline constexpr uint32_t kBlock60Word40 = kBlock60 + 40;
+inline constexpr uint32_t kSoundVariant = kBlock60 + 44;       // 3788: S3, 0..9 choose E
+inline constexpr uint32_t kBlock120 = kConfig + mc::kBlock120;  // 3804: the kind-3 parameters
+inline constexpr uint32_t kForcedOne = kBlock120 + 20;          // 3824 = 1 when T = 5
+inline constexpr uint32_t kForcedZero = kBlock120 + 24;         // 3828 = 0 when T = 5
+inline constexpr uint32_t kRecord24 = kConfig + mc::kRecord24;  // 3924: the kind-2 parameters
+inline constexpr uint32_t kBlock156 = kConfig + mc::kBlock156;  // 4068: its first word = the configuration kind
+inline constexpr uint32_t kBlock52 = kConfig + mc::kBlock52;    // 4224: the blink modes
+inline constexpr uint32_t kDrawBlock = 4288;                    // CarDrawBlock
+inline constexpr uint32_t kSceneScale = kDrawBlock + car_draw_block::kSceneScale;  // 4916
+inline constexpr uint32_t kSetUp = 5024;             // 1 after the set-up, 0 after construction and release
+inline constexpr uint32_t kHold = 5028;              // while non-zero neither updates nor draws
+inline constexpr uint32_t kSecondKind5Wanted = 5032;
+inline constexpr uint32_t kReady = 5036;             // all parts prepared
+inline constexpr uint32_t kClaimDeferred = 5040;     // the part claim waits for the countdown
+inline constexpr uint32_t kCountdown = 5044;         // 3 after a release
+inline constexpr uint32_t kBody = 5048;              // CarBody (kind 0); -1 in configuration kind 3
+inline constexpr uint32_t kBodyReady = 5052;
+inline constexpr uint32_t kBodyParamsApplied = 5056;
+inline constexpr uint32_t kModelParts = 5060;        // ModelParts (kind 1)
+inline constexpr uint32_t kModelPartsReady = 5064;
+inline constexpr uint32_t kPoolB3 = 5068;            // kind 3
+inline constexpr uint32_t kPoolB3Ready = 5072;
+inline constexpr uint32_t kPoolB2 = 5076;            // kind 2
+inline constexpr uint32_t kPoolB2Ready = 5080;       // configuration kind 3 sets 1
+inline constexpr uint32_t kBlinkLights = 5084;       // kind 4
+inline constexpr uint32_t kBlinkLightsReady = 5088;
+inline constexpr uint32_t kPoolB6 = 5092;            // kind 6
+inline constexpr uint32_t kPoolB6Ready = 5096;
+inline constexpr uint32_t kPoolB5 = 5100;            // kind 5
+inline constexpr uint32_t kPoolB5Ready = 5104;
+inline constexpr uint32_t kNextPoolB5 = 5108;        // a second kind-5 object waiting to replace +5100
+inline constexpr uint32_t kNextPoolB5Ready = 5112;
+inline constexpr uint32_t kScene = 5116;             // the scene record the parts come from
+inline constexpr uint32_t kSize = 5120;
+// Construction and release clear the 23 words +5024..+5112.
+inline constexpr uint32_t kClearedFirst = kSetUp;
+inline constexpr uint32_t kClearedLast = kNextPoolB5Ready;
+inline constexpr uint32_t kClearedWords = (kClearedLast - kClearedFirst) / 4 + 1;
+inline constexpr uint32_t kCountdownAfterRelease = 3;
+inline constexpr int32_t kNoBody = -1;
+inline constexpr uint32_t kEngineModelKind = 3;  // configuration kind: parts of kinds 6 and 5 only
+inline constexpr uint32_t kExtraSetKind = 2;     // configuration kind: adds the kind-2 part set
+inline constexpr int32_t kForcingRow = 5;        // T = 5 forces +3824 = 1, +3828 = 0
+
+// The releases of OnClaimedB7, in order: (part word, pool-B kind). The body
+// is skipped in configuration kind 3; +5108 is never released here.
+struct PartRelease {
+    uint32_t word;
+    uint32_t kind;
+};
+inline constexpr PartRelease kReleaseOrder[7] = {{kBody, 0},   {kModelParts, 1}, {kPoolB3, 3}, {kBlinkLights, 4},
+                                                  {kPoolB5, 5}, {kPoolB2, 2},     {kPoolB6, 6}};
+
+static_assert(kConfig + mc::kSize == kDrawBlock);
+static_assert(kConfig + mc::kUsedEnd == 4276);
+static_assert(kParams == 48 && kBlock60 == 3744 && kSoundVariant == 3788 && kBlock120 == 3804);
+static_assert(kForcedOne == 3824 && kForcedZero == 3828 && kRecord24 == 3924 && kBlock156 == 4068);
+static_assert(kBlock52 == 4224 && kSceneScale == 4916);
+static_assert(kDrawBlock + car_draw_block::kSize == kSetUp);
+static_assert(kClearedWords == 23);
+static_assert(kScene + 4 == kSize && kSize == 5120);
+}  // namespace car_model
+
+// ---------------------------------------------------------------------------
+// The car sound slot: the car audio task's tables of seven entries, one per
+// car model of pool index i = 0..6, and the words the set-up reads.
+namespace car_sound {
+inline constexpr uint32_t kEntries = 7;
+inline constexpr uint32_t kCallbackContexts = 0x826D8334u;  // u32 [7]: r6 of the archive requests
+inline constexpr uint32_t kSlotBytes = 0x826D8350u;         // u8 [7]: 0 at the set-up
+inline constexpr uint32_t kSecondBuffers = 0x826D8358u;     // u32 [7]: the second buffer's address
+inline constexpr uint32_t kFirstBuffers = 0x826D8374u;      // u32 [7]: the first buffer's address
+inline constexpr uint32_t kSlotActive = 0x826D8390u;        // u32 [7]: 1 at the set-up
+inline constexpr uint32_t kSlotCleared = 0x826D83ACu;       // u32 [7]: 0 at the set-up
+inline constexpr uint32_t kRows = 0x826C5C48u;              // u32 [7]: W, the sound table row
+inline constexpr uint32_t kVariants = 0x826C5C64u;          // u32 [7]: E, the sound variant index
+inline constexpr uint32_t kSoundObject = 0x826C5C80u;       // the word after the variants: the title's sound object
+inline constexpr uint32_t kFirstBufferSize = 438400;
+inline constexpr uint32_t kSecondBufferSize = 381648;
+// The title's bank table: 16-byte rows, row W = {P1, P2, ...}.
+inline constexpr uint32_t kBankTable = 0x82616320u;
+inline constexpr uint32_t kBankRowSize = 16;
+inline constexpr uint32_t kBankP1 = 0;   // its word at +4E is id2, for the second buffer
+inline constexpr uint32_t kBankP2 = 4;   // its word at +4E (T < 18) or +0 (T >= 18) is id1, for the first buffer
+inline constexpr uint32_t kSkipWord = 0x826032DCu;  // 5: no sound slot is prepared
+inline constexpr uint32_t kSkipValue = 5;
+inline constexpr uint32_t kCallback = 0x82175EE0u;  // the car audio task's load callback
+inline constexpr int32_t kOwnRowFrom = 19;      // T >= 19: W = T, E = 0
+inline constexpr int32_t kFirstIdRowFrom = 18;  // T >= 18: id1 is P2's first word
+inline constexpr uint32_t kLastVariant = 9;     // S3 above 9 (unsigned): E = 0
+inline constexpr uint32_t kEngineModelRow = 47; // configuration kind 3
+inline constexpr uint32_t kRaceMode = 1;        // the scene mode that prepares the slot
+static_assert(kSecondBuffers == kSlotBytes + 8 && kFirstBuffers == kSecondBuffers + 4 * kEntries);
+static_assert(kSlotActive == kFirstBuffers + 4 * kEntries && kSlotCleared == kSlotActive + 4 * kEntries);
+static_assert(kVariants == kRows + 4 * kEntries && kSoundObject == kVariants + 4 * kEntries);
+static_assert(kSlotBytes == kCallbackContexts + 4 * kEntries);
+}  // namespace car_sound
+
+// ---------------------------------------------------------------------------
+// Title words the car model reads (floats copied as stored).
+namespace car_model_k {
+inline constexpr uint32_t kA30 = 0x82000A30u;    // ResetW's row fourth values
+inline constexpr uint32_t kA34 = 0x82000A34u;    // Init's F0
+inline constexpr uint32_t k296C = 0x8200296Cu;   // +628: scene mode 0
+inline constexpr uint32_t k1FBC = 0x82001FBCu;   // +628 set by the set-up when the scene's mode is not 0
+inline constexpr uint32_t k2A10 = 0x82002A10u;   // +632
+inline constexpr uint32_t k2208 = 0x82002208u;   // +636
+inline constexpr uint32_t kSceneGlobal = 0x826C2E44u;  // the scene record's address
+inline constexpr uint32_t kPoolAGlobal = 0x826C2E40u;  // the pool-A record's address
+}  // namespace car_model_k
+
+// ---------------------------------------------------------------------------
+// The functions of the car model, its configuration's copy and the car body,
+// and those they call.
+namespace car_model_fn {
+inline constexpr uint32_t kConstruct = 0x820DB330u;      // CarModel::CarModel (r3 record, r4 kind-7 list)
+inline constexpr uint32_t kDelete = 0x820DB400u;         // CarModel::Delete (r3 record, r4 flags) -> record
+inline constexpr uint32_t kSetUpB7 = 0x820DB458u;        // ScenePools::SetUpB7 (r3 record, r4 source config)
+inline constexpr uint32_t kSetUpB7Tail = 0x820DB53Cu;    // ScenePools::SetUpB7Tail: SetUpB7's continuation, E = 1
+inline constexpr uint32_t kOnClaimedB7 = 0x820DA5D0u;    // ScenePools::OnClaimedB7 (r3 record)
+inline constexpr uint32_t kDrawBlockInit = 0x820D9F50u;  // CarDrawBlock::Init (r3 block)
+inline constexpr uint32_t kDrawBlockResetW = 0x820DA108u;  // CarDrawBlock::ResetW (r3 block)
+inline constexpr uint32_t kConfigCopy = 0x820DB290u;     // ModelConfig::Copy (r3 destination, r4 source) -> destination
+inline constexpr uint32_t kBodyConstruct = 0x820DB770u;  // CarBody::CarBody (r3 record, r4 kind-0 list)
+inline constexpr uint32_t kClaimAWithData = 0x820DB818u; // ScenePools::ClaimAWithData (r3 body, r4 parameter source)
+inline constexpr uint32_t kOnClaimedB0 = 0x820DB6C0u;    // ScenePools::OnClaimedB0 (r3 body)
+inline constexpr uint32_t kBodyDestruct = 0x820DB720u;   // CarBody::~CarBody (r3 body)
+inline constexpr uint32_t kBodyDelete = 0x820DB7C8u;     // CarBody::Delete (r3 body, r4 flags) -> body
+// Callees.
+inline constexpr uint32_t kBuildData = 0x820D7EE8u;      // ModelDraw::BuildData (r3 destination params, r4 source params)
+inline constexpr uint32_t kClaimParts = 0x820D9870u;     // CarModel::ClaimParts (r3 car model)
+inline constexpr uint32_t kConfigInit = ::model_config::fn::kInit;
+inline constexpr uint32_t kConfigPrepare = ::model_config::fn::kPrepare;
+inline constexpr uint32_t kComputeParamFloats = ::model_config::fn::kComputeParamFloats;
+inline constexpr uint32_t kInitFloatTables = ::model_config::fn::kInitFloatTables;
+inline constexpr uint32_t kListNode = 0x82594050u;       // ListNode::ListNode (r3 node, r4 list)
+inline constexpr uint32_t kListNodeDestruct = 0x825940B0u;  // ListNode::~ListNode (r3 node)
+inline constexpr uint32_t kClaimA = 0x820C42C8u;         // ScenePools::ClaimA (r3 pool A, r4 kind) -> index/-1
+inline constexpr uint32_t kCallClaimedA = 0x820C4338u;   // ScenePools::CallClaimedA (r3 pool A, r4 kind, r5 index, r6 block)
+inline constexpr uint32_t kGetA = 0x820C4420u;           // ScenePools::GetA (r3 pool A, r4 kind, r5 index)
+inline constexpr uint32_t kCallA = 0x820C4488u;          // ScenePools::CallA (r3 pool A, r4 kind, r5 index)
+inline constexpr uint32_t kClaimB = 0x820C5AB0u;         // ScenePools::ClaimB (r3 scene, r4 kind) -> index/-1
+inline constexpr uint32_t kCallClaimedB = 0x820C5B28u;   // ScenePools::CallClaimedB (r3 scene, r4 kind, r5 index, r6 block)
+inline constexpr uint32_t kGetB = 0x820C5C20u;           // ScenePools::GetB (r3 scene, r4 kind, r5 index)
+inline constexpr uint32_t kCallClaimedB2 = 0x820C5C88u;  // ScenePools::CallClaimedB2 (r3 scene, r4 kind, r5 index)
+inline constexpr uint32_t kResourceById = 0x8209DE48u;   // Archive::ResourceById (r3 id, r4 buffer, r5 callback, r6 context, r7, r8)
+inline constexpr uint32_t kMemset = 0x825A71D0u;
+inline constexpr uint32_t kMemcpy = 0x825A7410u;
+inline constexpr uint32_t kFree = 0x825A9B58u;
+}  // namespace car_model_fn
+
+// ---------------------------------------------------------------------------
+// Engineers' blocks.
