@@ -82,7 +82,9 @@ void RebuildWorld::WriteSlotModel(uint32_t slot, const std::vector<std::string>&
     const uint32_t count = static_cast<uint32_t>(SlotNames(slot).size());
     const stand_ins::Layout layout = stand_ins::PackedLayout(SlotModel(slot), count, count);
     stand_ins::WriteNamedModel(image, layout, names);
-    stand_ins::WriteSkeleton(image, layout, names);
+    // Bones in the reverse order of the parts, so that a part's bone index
+    // is not its place in its set.
+    stand_ins::WriteSkeleton(image, layout, std::vector<std::string>(names.rbegin(), names.rend()));
     const uint32_t states = SlotModel(slot) + stand_ins::PackedSize(count, count);
     image.Write<uint32_t>(SlotModel(slot) + 112 + kNodeStates, states);
     for (uint32_t n = 0; n < count; ++n)

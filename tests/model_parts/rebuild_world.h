@@ -80,8 +80,9 @@ public:
     void SetParams(const std::vector<uint32_t>& params) const;  // P0.. at record +108
 
     // The stand-in model of slot `slot` (written by the constructor): nodes
-    // named after every part of the slot's sets and bones of the same names,
-    // less the names `missing` when rewritten with WriteSlotModel.
+    // named after every part of the slot's sets and bones of the same names
+    // in the reverse order, less the names `missing` when rewritten with
+    // WriteSlotModel.
     uint32_t SlotModel(uint32_t slot) const { return kModelsAt + kModelSpan * slot; }
     void WriteSlotModel(uint32_t slot, const std::vector<std::string>& missing = {}) const;
     // The float +16 of skeleton node state n of the slot's model (its
