@@ -106,6 +106,54 @@ TEST(ModelPartsRebuild, WithoutAModelSetAsksNothingOfItAndHasNoSlotModels) {
     EXPECT_EQ(Words(world.image, world.record + 32, kSlots), std::vector<uint32_t>(kSlots, 0u));
 }
 
+// The block initialiser's steps: the tail words first, then every set in
+// block order, the single parts reset and named from their table words.
+TEST(ModelPartsInitParts, SetsTheTailWordsThenInitialisesEverySetInBlockOrder) {
+    RebuildWorld world;
+    constexpr uint32_t kReset = 0x820CEA08u, kSetName = 0x820CE900u;
+    for (uint32_t a : kInitialisers) world.fakes.BindBody(a);
+    world.fakes.BindBody(0x820DF740u);
+    world.fakes.BindBody(kReset);
+    world.fakes.BindBody(kSetName);
+    for (uint32_t at = 37076; at < 37096; at += 4) world.image.Write<uint32_t>(world.B() + at, 0xA5A5A5A5u);
+    std::vector<uint32_t> tail_at_first_set;
+    world.fakes.BindBody(0x820DE0E0u, [&](PPCContext&, uint8_t*) {
+        tail_at_first_set = Words(world.image, world.B() + 37076, 5);
+    });
+
+    world.Call(&sub_820E00F0, {world.B()});
+
+    const uint32_t b = world.B();
+    auto named = [&](uint32_t part, uint32_t word) -> std::vector<ExpectedCall> {
+        return {{kReset, {b + part}}, {kSetName, {b + part, world.image.Read<uint32_t>(word)}}};
+    };
+    std::vector<ExpectedCall> expected = {{0x820DE0E0u, {b}}};
+    for (const auto& c : named(2656, 0x82602620u)) expected.push_back(c);
+    expected.push_back({0x820DE2C8u, {b + 2896}});
+    for (const auto& c : named(4592, 0x82602640u)) expected.push_back(c);
+    for (const ExpectedCall& c : std::vector<ExpectedCall>{{0x820DE498u, {b + 4832}},
+                                                           {0x820DE548u, {b + 5552}},
+                                                           {0x820DE600u, {b + 6032}},
+                                                           {0x820DE7E8u, {b + 12128}},
+                                                           {0x820DE9D0u, {b + 18224}}})
+        expected.push_back(c);
+    for (const auto& c : named(23760, 0x826026BCu)) expected.push_back(c);
+    for (const auto& c : named(24000, 0x82602724u)) expected.push_back(c);
+    for (const auto& c : named(24240, 0x82602784u)) expected.push_back(c);
+    for (const ExpectedCall& c : std::vector<ExpectedCall>{{0x820DF740u, {b + 24480}},
+                                                           {0x820DEBF0u, {b + 27680}},
+                                                           {0x820DECD0u, {b + 31280}},
+                                                           {0x820DEE88u, {b + 32960}},
+                                                           {0x820DF020u, {b + 34160}},
+                                                           {0x820DF0C0u, {b + 34640}},
+                                                           {0x820DF128u, {b + 36096}}})
+        expected.push_back(c);
+    EXPECT_EQ(FirstDifference(world.fakes.Calls(), expected), "");
+    const std::vector<uint32_t> tail = {0, 0xA5A5A5A5u, 0xA5A5A5A5u, kSceneAt, 0};
+    EXPECT_EQ(tail_at_first_set, tail);
+    EXPECT_EQ(Words(world.image, b + 37076, 5), tail);
+}
+
 // A record whose body holds no pool-A object, and one linked to no body.
 struct NoBodyObject {
     const char* what;
