@@ -450,6 +450,8 @@ std::vector<TitleWord> BuildTitleWords() {
              static_cast<uint32_t>(radians[1] >> (32 - 32 * half)));
     // The model configuration.
     k(model_config_words::kRowDepth, 0.5f, 0.5239258f);
+    // The car's model parts.
+    k(model_parts_words::kEntryValue, 0.35f, 0.3601074f);
     return words;
 }
 

@@ -578,6 +578,13 @@ namespace model_config_words {
 inline constexpr uint32_t kRowDepth = 0x82002A88u;  // 0.5: the third value of the sixth and ninth rows
 }  // namespace model_config_words
 
+// The car's model parts: the word no earlier group holds (plausible value in
+// the comment). The part sets also read K(0x82000A30) (the rows' fourth value
+// and slot 2's part-1 value), which an earlier group holds.
+namespace model_parts_words {
+inline constexpr uint32_t kEntryValue = 0x82005FE4u;  // 0.35: the mesh-entry value the binders hand on
+}  // namespace model_parts_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
