@@ -40,8 +40,9 @@ uint32_t Low32(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
 // ---------------------------------------------------------------------------
 // The initialisers as data: the set's words stored first (in this order),
-// its parts (count, the first's offset in the set), its name table and how
-// many of its first parts take their name as the second name.
+// its parts (count, the first's offset in the set), its name table, how many
+// of its first parts take their name as the second name, and the parts that
+// are then handed the value V (first, count).
 
 struct WordStore {
     uint32_t offset;  // from the set
@@ -56,23 +57,25 @@ struct Initialiser {
     uint32_t first_part;
     uint32_t names;
     uint32_t second_named;
+    uint32_t value_first;
+    uint32_t value_count;
 };
 
 // clang-format off
 constexpr Initialiser kInitialisers[] = {
-    {fn::kInitSlot0Set,     {{{sets::kSlot0Object32, 0}, {sets::kSlot0Link, 0}, {sets::kSlot0Switch, 1}}}, 3, 11, 0,                      k::kNamesSlot0,     0},
-    {fn::kInitSlot2Set,     {{{sets::kSlot2Switch, 1}, {sets::kSlot2Link, 0}}},                            2,  7, 0,                      k::kNamesSlot2,     0},
-    {fn::kInitSlot4Set,     {},                                                                            0,  3, 0,                      k::kNamesSlot4,     0},
-    {fn::kInitSlot5Set,     {},                                                                            0,  2, 0,                      k::kNamesSlot5,     1},
-    {fn::kInitSlot6Set,     {{{sets::kSlot67Object32, 0}}},                                                1, 25, 0,                      k::kNamesSlot6,     2},
-    {fn::kInitSlot7Set,     {},                                                                            0, 25, 0,                      k::kNamesSlot7,     2},
-    {fn::kInitRaceSlot6Set, {},                                                                            0, 23, 0,                      k::kNamesRaceSlot6, 0},
-    {fn::kInitSlot11Set,    {},                                                                            0, 15, 0,                      k::kNamesSlot11,    8},
-    {fn::kInitSlot12Set,    {},                                                                            0,  7, 0,                      k::kNamesSlot12,    0},
-    {fn::kInitSlot13Set,    {},                                                                            0,  5, 0,                      k::kNamesSlot13,    0},
-    {fn::kInitSlot14Set,    {},                                                                            0,  2, 0,                      k::kNamesSlot14,    0},
-    {fn::kInitSlot15Set,    {},                                                                            0,  5, sets::kSlot15FirstPart, k::kNamesSlot15,    4},
-    {fn::kInitSlot16Set,    {{{sets::kSlot16Params, 0}}},                                                  1,  4, 0,                      k::kNamesSlot16,    0},
+    {fn::kInitSlot0Set,     {{{sets::kSlot0Object32, 0}, {sets::kSlot0Link, 0}, {sets::kSlot0Switch, 1}}}, 3, 11, 0,                      k::kNamesSlot0,     0, 0, 0},
+    {fn::kInitSlot2Set,     {{{sets::kSlot2Switch, 1}, {sets::kSlot2Link, 0}}},                            2,  7, 0,                      k::kNamesSlot2,     0, 0, 0},
+    {fn::kInitSlot4Set,     {},                                                                            0,  3, 0,                      k::kNamesSlot4,     0, 0, 0},
+    {fn::kInitSlot5Set,     {},                                                                            0,  2, 0,                      k::kNamesSlot5,     1, 0, 0},
+    {fn::kInitSlot6Set,     {{{sets::kSlot67Object32, 0}}},                                                1, 25, 0,                      k::kNamesSlot6,     2, 0, 0},
+    {fn::kInitSlot7Set,     {},                                                                            0, 25, 0,                      k::kNamesSlot7,     2, 7, 4},
+    {fn::kInitRaceSlot6Set, {},                                                                            0, 23, 0,                      k::kNamesRaceSlot6, 0, 0, 0},
+    {fn::kInitSlot11Set,    {},                                                                            0, 15, 0,                      k::kNamesSlot11,    8, 0, 0},
+    {fn::kInitSlot12Set,    {},                                                                            0,  7, 0,                      k::kNamesSlot12,    0, 0, 0},
+    {fn::kInitSlot13Set,    {},                                                                            0,  5, 0,                      k::kNamesSlot13,    0, 0, 0},
+    {fn::kInitSlot14Set,    {},                                                                            0,  2, 0,                      k::kNamesSlot14,    0, 0, 0},
+    {fn::kInitSlot15Set,    {},                                                                            0,  5, sets::kSlot15FirstPart, k::kNamesSlot15,    4, 0, 0},
+    {fn::kInitSlot16Set,    {{{sets::kSlot16Params, 0}}},                                                  1,  4, 0,                      k::kNamesSlot16,    0, 0, 0},
 };
 // clang-format on
 
@@ -82,12 +85,8 @@ constexpr size_t RowOf(uint32_t address) {
     return i;
 }
 
-// The slot-7 set's value calls: parts 7 to 10, f1 = V.
-constexpr uint32_t kSlot7FirstValuePart = 7;
-constexpr uint32_t kSlot7LastValuePart = 10;
-
 // An initialiser's frame: r31 the part, r30 the name pointer's address, r29
-// the parts left, r28 the set.
+// the part's number (the value calls' count down), r28 the set.
 constexpr uint32_t kInitFrame = 128;
 constexpr unsigned kInitSaved = 4;
 constexpr uint32_t kResetAt = 0x40, kSetName2At = 0x50, kSetNameAt = 0x64, kValueAt = 0x9C;
@@ -127,9 +126,9 @@ void InitialiseSet(PPCContext& ctx, uint8_t* base, const Initialiser& row) {
         ctx.r30 = Low32(ctx.r30) + 4;                                  // addi r30,r30,4
         ctx.r29 = Low32(ctx.r29) + 1;                                  // addi r29,r29,1
     } while (Low32(ctx.r29) < row.parts);                              // cmplwi r29,n; blt
-    if (row.address == fn::kInitSlot7Set) {
-        ctx.r31 = Low32(ctx.r28) + kSlot7FirstValuePart * mp::kSize;  // addi r31,r28,1680
-        ctx.r29 = kSlot7LastValuePart - kSlot7FirstValuePart + 1;     // li r29,4
+    if (row.value_count != 0) {
+        ctx.r31 = Low32(ctx.r28) + row.value_first * mp::kSize;  // addi r31,r28,240 first
+        ctx.r29 = row.value_count;                               // li r29,count
         do {
             ctx.r3 = PPC_LOAD_U32(Low32(ctx.r31) + mp::kModel);      // lwz r3,4(r31)
             ctx.r4 = PPC_LOAD_U32(Low32(ctx.r31) + mp::kPartIndex);  // lwz r4,228(r31)
