@@ -66,3 +66,8 @@ QEL_TEST_STAND_IN(82594050)
 QEL_TEST_STAND_IN(825940B0)
 QEL_TEST_STAND_IN(820C4338)
 QEL_TEST_STAND_IN(820C4488)
+// The skeleton's posing calls, which the bone binds make on the stand-in
+// models' skeletons.
+QEL_TEST_STAND_IN(82599AF0)  // Skeleton::BuildNodeMatrices
+QEL_TEST_STAND_IN(82599C58)  // Skeleton::PoseBones
+QEL_TEST_STAND_IN(825998A0)  // Skeleton::UpdateMatrices
