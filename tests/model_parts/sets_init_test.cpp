@@ -17,6 +17,7 @@
 #include "model_parts/sets_names.h"
 #include "qel_pch.h"
 #include "support/call_script.h"
+#include "support/first_difference.h"
 #include "support/guest_image.h"
 #include "support/title_constants.h"
 
