@@ -82,17 +82,16 @@ bool Has(const std::vector<uint32_t>& list, uint32_t v) {
 
 double Widened(const World& world, uint32_t word) { return std::bit_cast<float>(world.Word(word)); }
 
-// A model for the set at `set`: a node for each part bound by name, a bone
-// for each part bound by bone name (after a bone of no part's name), the
-// part `missing` (-1: none) left out. Answers each part's node index or bone
+// A model for the set's table of names: a node for each part bound by name,
+// a bone for each part bound by bone name (after a bone of no part's name),
+// the part `missing` (-1: none) left out. Answers each part's node index or bone
 // index (-1 for the missing part).
 struct SetModel {
     stand_in::Layout layout;
     std::vector<int32_t> index;  // by part
 };
-SetModel WriteSetModel(const World& world, const BindRow& row, uint32_t set, int64_t missing,
-                       uint32_t model_at = kModelAt) {
-    SetModel model{stand_in::PackedLayout(model_at, 32, 16), std::vector<int32_t>(row.parts, -1)};
+SetModel WriteSetModel(const World& world, const BindRow& row, int64_t missing) {
+    SetModel model{stand_in::PackedLayout(kModelAt, 32, 16), std::vector<int32_t>(row.parts, -1)};
     world.Fill(model.layout.model, stand_in::PackedSize(32, 16), 0);
     std::vector<std::string> nodes, bones{"no_part_bone"};
     std::vector<uint32_t> node_parts, bone_parts;
@@ -100,10 +99,10 @@ SetModel WriteSetModel(const World& world, const BindRow& row, uint32_t set, int
         if (static_cast<int64_t>(i) == missing) continue;
         if (Has(row.with_matrix, i)) {
             bone_parts.push_back(i);
-            bones.push_back(TextAt(world.image, set + kPartSize * i + 160));
+            bones.push_back(NameText(row.names, i));
         } else {
             node_parts.push_back(i);
-            nodes.push_back(TextAt(world.image, set + kPartSize * i + 192));
+            nodes.push_back(NameText(row.names, i));
         }
     }
     const std::vector<int32_t> records = stand_in::WriteNamedModel(world.image, model.layout, nodes);
@@ -169,7 +168,7 @@ TEST(PartSetBind, EachBinderBindsByNameSetsItsValuesAndLinksWithEveryNameOrOneMi
                 world.Fill(kRecord, kRecordSize, kCanary);
                 world.Call(row.init, {set});
                 if (row.link_part >= 0) world.image.Write<uint32_t>(set + row.link_word, kLinkValue);
-                const SetModel model = WriteSetModel(world, row, set, missing);
+                const SetModel model = WriteSetModel(world, row, missing);
                 world.RecordPartCalls();
 
                 world.Call(row.bind, {set, model.layout.model});
@@ -202,7 +201,7 @@ TEST(PartSetBind, TheLinkStepCopiesTheSetWordItFindsThen) {
         World world(ConstantSet::kScrambled);
         const uint32_t set = kBlock + row.at;
         world.Call(row.init, {set});
-        const SetModel model = WriteSetModel(world, row, set, -1);
+        const SetModel model = WriteSetModel(world, row, -1);
         world.Call(row.bind, {set, model.layout.model});
         EXPECT_EQ(world.Word(model.layout.model + kLinkWord), 0u);  // the initialiser's 0
         world.image.Write<uint32_t>(set + row.link_word, 0x820000F0u);
@@ -219,7 +218,7 @@ TEST(PartSetBind, TheValueIsReadBeforeEveryCall) {
     World world(ConstantSet::kPlausible);
     const uint32_t set = kBlock + row.at;
     world.Call(row.init, {set});
-    const SetModel model = WriteSetModel(world, row, set, -1);
+    const SetModel model = WriteSetModel(world, row, -1);
     const uint32_t first = world.Word(kValueWord);
     std::vector<uint64_t> f1;
     world.fakes.BindBody(kSetEntryValueAndWord, [&](PPCContext& ctx, uint8_t*) {
@@ -241,7 +240,7 @@ TEST(PartSetBind, InitialisingABoundSetGivesTheFreshState) {
         world.Fill(kRecord, kRecordSize, kCanary);
         world.Call(row.init, {set});
         const GuestImage fresh = world.image.Clone();
-        const SetModel model = WriteSetModel(world, row, set, -1);
+        const SetModel model = WriteSetModel(world, row, -1);
         world.Call(row.bind, {set, model.layout.model});
         ASSERT_NE(test_support::FirstDifference(fresh, world.image, kRecord, kRecordSize), "");
         world.Call(row.init, {set});
@@ -261,7 +260,7 @@ TEST(PartSetBind, ASlot0SetEndingAtTheTopOfTheWindow) {
     EXPECT_EQ(world.Word(kTop + 2640), 1u);
     EXPECT_EQ(TextAt(world.image, kTop + 10 * kPartSize + 192), NameText(row.names, 10));
     world.image.Write<uint32_t>(kTop + 2644, kLinkValue);
-    const SetModel model = WriteSetModel(world, row, kTop, -1);
+    const SetModel model = WriteSetModel(world, row, -1);
     world.RecordPartCalls();
     world.Call(row.bind, {kTop, model.layout.model});
     ExpectBound(world, row, kTop, model, -1);
