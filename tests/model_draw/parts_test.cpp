@@ -18,6 +18,7 @@
 #include "model_draw/parts_model.h"
 #include "qel_pch.h"
 #include "records/model_part.h"
+#include "support/engine_model_stand_ins.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/race_image.h"
@@ -28,6 +29,7 @@ namespace QEL_TEST_UNIT {
 
 namespace mp = model_part;
 namespace callees = model_draw_callees;
+namespace stand_in = test_support::engine_model_stand_ins;
 using test_support::FakeCallees;
 using test_support::GuestImage;
 using test_support::physics::ConstantSet;
@@ -169,20 +171,13 @@ TEST(ModelPartNames, SettersCopyTheNameAndItsTerminatorOnly) {
 // ---------------------------------------------------------------------------
 // Binding by part name.
 
-// A model of `node_parts.size()` nodes whose word +40 names a part record;
-// part record i is named names[i], and the 544 bytes before the part table
-// (where a node's -1 would lead) hold `decoy`.
+// The stand-in model of these tests and its skeleton: the node table, part
+// records, bones and their matrices in the regions above.
+constexpr stand_in::Layout kLayout{kModel, kNodes, kParts, kSkeletonData, kBones, kBoneMatrices, kWork + 0x800};
+
 void WriteModel(const GuestImage& image, const std::vector<int32_t>& node_parts, const std::vector<std::string>& names,
-                const char* decoy = "", uint32_t nodes = kNodes) {
-    image.WriteText(kParts - mp::model::kPartRecordSize, decoy);
-    image.Write<uint32_t>(kModel + mp::model::kNodes, nodes);
-    image.Write<uint32_t>(kModel + mp::model::kParts, kParts);
-    image.Write<uint32_t>(kModel + mp::model::kNodeCount, static_cast<uint32_t>(node_parts.size()));
-    for (size_t i = 0; i < node_parts.size(); ++i)
-        image.Write<uint32_t>(nodes + static_cast<uint32_t>(i) * mp::model::kNodeSize + mp::model::kNodePartIndex,
-                              static_cast<uint32_t>(node_parts[i]));
-    for (size_t i = 0; i < names.size(); ++i)
-        image.WriteText(kParts + static_cast<uint32_t>(i) * mp::model::kPartRecordSize, names[i]);
+                const char* decoy = "") {
+    stand_in::WriteModel(image, kLayout, node_parts, names, decoy);
 }
 
 // A part already bound elsewhere, with an inverse and a position of its own.
@@ -245,23 +240,10 @@ TEST(ModelPartBindToNode, BindsTheFirstMatchingNodeOrLeavesThePartUnbound) {
 
 constexpr uint32_t kPosingCalls[] = {callees::kBuildNodeMatrices, callees::kPoseBones, callees::kUpdateMatrices};
 
-// A skeleton of `bones` bones named names[i] (NodeCount's record word +4,
-// its node-matrix array non-zero), bone matrix i a rotation-free matrix with
-// translation (i + 1, 2i - 3, 0.75 - i).
+// A skeleton of bones named names[i], each with a matrix of its own
+// (support/engine_model_stand_ins.h).
 void WriteSkeleton(const GuestImage& image, const std::vector<std::string>& names) {
-    const uint32_t skeleton = kModel + mp::model::kSkeleton;
-    image.Write<uint32_t>(skeleton + 80, kSkeletonData);
-    image.Write<uint32_t>(kSkeletonData + 4, static_cast<uint32_t>(names.size()));
-    image.Write<uint32_t>(skeleton + 176, kWork + 0x800);
-    image.Write<uint32_t>(skeleton + mp::skeleton::kBones, kBones);
-    image.Write<uint32_t>(skeleton + mp::skeleton::kBoneMatrices, kBoneMatrices);
-    for (size_t i = 0; i < names.size(); ++i) {
-        const uint32_t n = static_cast<uint32_t>(i);
-        image.WriteText(kBones + n * mp::skeleton::kBoneSize, names[i]);
-        const float c = std::cos(0.3f * (n + 1)), s = std::sin(0.3f * (n + 1));
-        const float m[16] = {c, 0.125f, -s, 0, 0, 1, 0.0625f, 0, s, 0, c, 0, n + 1.0f, 2.0f * n - 3, 0.75f - n, 1};
-        for (uint32_t e = 0; e < 16; ++e) image.Write<uint32_t>(kBoneMatrices + 64 * n + 4 * e, Bits(m[e]));
-    }
+    stand_in::WriteSkeleton(image, kLayout, names);
 }
 
 struct Posing {

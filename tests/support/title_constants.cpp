@@ -465,6 +465,8 @@ std::vector<TitleWord> BuildTitleWords() {
             for (uint32_t e = 0; e < cm::kBankIdsPerRow; ++e)
                 word(cm::BankIdRow(w, h, ConstantSet::kPlausible) + 4 * e, cm::BankId(w, h, e, ConstantSet::kPlausible),
                      cm::BankId(w, h, e, ConstantSet::kScrambled));
+    // The car's model parts.
+    k(model_parts_words::kEntryValue, 0.35f, 0.3601074f);
     return words;
 }
 

@@ -608,6 +608,12 @@ constexpr uint32_t BankIdRow(uint32_t w, uint32_t h, ConstantSet set) {
 }
 static_assert(kBankTable + kBankRows * kBankRowSize <= kBankIds);
 }  // namespace car_model_words
+// The car's model parts: the word no earlier group holds (plausible value in
+// the comment). The part sets also read K(0x82000A30) (the rows' fourth value
+// and slot 2's part-1 value), which an earlier group holds.
+namespace model_parts_words {
+inline constexpr uint32_t kEntryValue = 0x82005FE4u;  // 0.35: the mesh-entry value the binders hand on
+}  // namespace model_parts_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {

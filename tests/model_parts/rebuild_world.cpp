@@ -1,0 +1,182 @@
+#include "model_parts/rebuild_world.h"
+
+#include <bit>
+#include <algorithm>
+#include <cstdio>
+
+#include "support/engine_model_stand_ins.h"
+#include "support/race_image.h"
+
+namespace model_parts_test {
+namespace {
+
+namespace stand_ins = test_support::engine_model_stand_ins;
+
+constexpr uint32_t kSceneGlobal = 0x826C2E44u;
+constexpr uint32_t kNodeStates = 136;  // of the skeleton (model + 112)
+constexpr uint32_t kNodeStateSize = 144;
+constexpr uint32_t kSetEntryValueAndWord = 0x820D1A68u;
+constexpr uint32_t kPosingCalls[] = {0x82599AF0u, 0x82599C58u, 0x825998A0u};
+
+std::vector<std::string> SlotNames(uint32_t slot) {
+    std::vector<std::string> names;
+    for (const NameTable& t : NameTables())
+        for (uint32_t s : t.slots)
+            if (s == slot)
+                for (uint32_t p = 0; p < t.parts; ++p) names.push_back(NameOf(t.table, p));
+    return names;
+}
+
+}  // namespace
+
+// The name tables in the title's data order.
+const std::vector<NameTable>& NameTables() {
+    static const std::vector<NameTable> tables = {
+        {0x826025F4u, 11, {0}}, {0x82602620u, 1, {1}},  {0x82602624u, 7, {2}},  {0x82602640u, 1, {3}},
+        {0x82602644u, 3, {4}},  {0x82602650u, 2, {5}},  {0x82602658u, 25, {6}}, {0x826026BCu, 1, {8}},
+        {0x826026C0u, 25, {7}}, {0x82602724u, 1, {9}},  {0x82602728u, 23, {6}}, {0x82602784u, 1, {8}},
+        {0x82602788u, 13, {10}}, {0x826027BCu, 15, {11}}, {0x826027F8u, 7, {12}}, {0x82602814u, 5, {13}},
+        {0x82602828u, 2, {14}}, {0x82602830u, 5, {15}}, {0x82602844u, 4, {16}},
+    };
+    return tables;
+}
+
+std::string NameOf(uint32_t table, uint32_t part) {
+    char text[24];
+    std::snprintf(text, sizeof text, "n%04X_%u", table & 0xFFFFu, part);
+    return text;
+}
+
+RebuildWorld::RebuildWorld(ConstantSet constants, uint32_t record_at) : set(constants), record(record_at) {
+    test_support::physics::WriteTitleConstants(image, set);
+    image.Write<uint32_t>(kSceneGlobal, kSceneAt);
+    SetMode(0);
+    image.Write<uint32_t>(kBodyAt + 24, kBodyObjectAt);
+    image.Write<uint32_t>(kBodyObjectAt + 6700, kBodyWord6700);
+    image.Write<uint32_t>(kBodyObjectAt + 6708, kBodyWord6708);
+    image.Write<uint32_t>(record + 24, kBodyAt);
+    image.Write<uint32_t>(record + 104, kModelSetAt);
+    uint32_t string = kStringsAt;
+    for (const NameTable& t : NameTables()) {
+        for (uint32_t p = 0; p < t.parts; ++p) {
+            image.Write<uint32_t>(t.table + 4 * p, string);
+            image.WriteText(string, NameOf(t.table, p));
+            string += 16;
+        }
+    }
+    for (uint32_t slot = 0; slot < kSlots; ++slot) WriteSlotModel(slot);
+    script_ = [this](uint32_t slot, uint32_t, uint32_t) { return SlotModel(slot); };
+}
+
+void RebuildWorld::SetParams(const std::vector<uint32_t>& params) const {
+    for (size_t k = 0; k < params.size(); ++k) image.Write<uint32_t>(record + 108 + 4 * static_cast<uint32_t>(k), params[k]);
+}
+
+void RebuildWorld::WriteSlotModel(uint32_t slot, const std::vector<std::string>& missing) const {
+    std::vector<std::string> names;
+    for (const std::string& name : SlotNames(slot)) {
+        bool left_out = false;
+        for (const std::string& m : missing) left_out = left_out || m == name;
+        if (!left_out) names.push_back(name);
+    }
+    const uint32_t count = static_cast<uint32_t>(SlotNames(slot).size());
+    const stand_ins::Layout layout = stand_ins::PackedLayout(SlotModel(slot), count, count);
+    stand_ins::WriteNamedModel(image, layout, names);
+    // Bones in the reverse order of the parts, so that a part's bone index
+    // is not its place in its set.
+    stand_ins::WriteSkeleton(image, layout, std::vector<std::string>(names.rbegin(), names.rend()));
+    const uint32_t states = SlotModel(slot) + stand_ins::PackedSize(count, count);
+    image.Write<uint32_t>(SlotModel(slot) + 112 + kNodeStates, states);
+    for (uint32_t n = 0; n < count; ++n)
+        image.Write<uint32_t>(states + kNodeStateSize * n + 16, NodeStateValue(slot, n));
+}
+
+uint32_t RebuildWorld::NodeStateValue(uint32_t slot, uint32_t node) const {
+    return std::bit_cast<uint32_t>(1.5f + static_cast<float>(slot) / 64.0f + static_cast<float>(node) / 4096.0f);
+}
+
+void RebuildWorld::ScriptSlotModels(SlotScript script) { script_ = std::move(script); }
+
+void RebuildWorld::BindModelSetFakes() {
+    fakes.BindBody(0x820D6E10u, [this](PPCContext& ctx, uint8_t*) {
+        ctx.r3 = script_(static_cast<uint32_t>(ctx.r4), static_cast<uint32_t>(ctx.r5), static_cast<uint32_t>(ctx.r6));
+    });
+    fakes.BindBody(0x820D6EB8u);
+    fakes.BindBody(0x820D4588u, [](PPCContext& ctx, uint8_t*) { ctx.r3 = HookFor(static_cast<uint32_t>(ctx.r3)); });
+    for (uint32_t a : kPosingCalls) fakes.BindBody(a);
+    fakes.BindBody(kSetEntryValueAndWord);
+}
+
+void RebuildWorld::FakeSetRoutines() {
+    for (uint32_t a : kInitialisers) fakes.BindBody(a);
+    for (uint32_t a : kBinders) fakes.BindBody(a);
+}
+
+void RebuildWorld::NameSlot16Parts() {
+    fakes.BindBody(0x820DF128u, [this](PPCContext& ctx, uint8_t*) {
+        for (uint32_t p = 0; p < 4; ++p)
+            image.WriteText(static_cast<uint32_t>(ctx.r3) + 240 * p + 192, NameOf(0x82602844u, p));
+    });
+}
+
+PPCContext RebuildWorld::Call(PPCFunc* function, std::initializer_list<uint64_t> arguments) const {
+    return test_support::race::Call(image, function, arguments);
+}
+
+namespace {
+std::string Describe(uint32_t address, const std::vector<uint32_t>& args) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%08X(", address);
+    std::string line = text;
+    for (size_t k = 0; k < args.size(); ++k) {
+        std::snprintf(text, sizeof text, "%sr%zu=%08X", k ? ", " : "", k + 3, args[k]);
+        line += text;
+    }
+    return line + ")";
+}
+}  // namespace
+
+std::string FirstDifference(const std::vector<RecordedCall>& calls, const std::vector<ExpectedCall>& expected) {
+    for (size_t i = 0; i < std::max(calls.size(), expected.size()); ++i) {
+        const size_t width = i < expected.size() ? expected[i].args.size() : 2;
+        std::vector<uint32_t> got;
+        if (i < calls.size()) {
+            PPCContext at_entry = calls[i].at_entry;
+            for (size_t k = 0; k < width; ++k) got.push_back(static_cast<uint32_t>(at_entry.gpr(3 + static_cast<unsigned>(k))));
+        }
+        const std::string got_text = i < calls.size() ? Describe(calls[i].address, got) : "nothing";
+        const std::string want_text = i < expected.size() ? Describe(expected[i].address, expected[i].args) : "nothing";
+        if (got_text != want_text)
+            return "call " + std::to_string(i) + ": recorded " + got_text + ", expected " + want_text;
+    }
+    return "";
+}
+
+std::vector<uint32_t> Words(const GuestImage& image, uint32_t at, uint32_t count) {
+    std::vector<uint32_t> words;
+    for (uint32_t k = 0; k < count; ++k) words.push_back(image.Read<uint32_t>(at + 4 * k));
+    return words;
+}
+
+std::string Text(const GuestImage& image, uint32_t at) {
+    std::string text;
+    for (char c; (c = static_cast<char>(image.Read<uint8_t>(at))) != 0; ++at) text += c;
+    return text;
+}
+
+std::string PartState(const GuestImage& image, uint32_t part) {
+    std::string state;
+    char word[16];
+    for (uint32_t at = 0; at < 160; at += 4) {
+        std::snprintf(word, sizeof word, "%08X ", image.Read<uint32_t>(part + at));
+        state += word;
+    }
+    for (uint32_t at = 160; at < 224; ++at) state += static_cast<char>(image.Read<uint8_t>(part + at) + 1);
+    std::snprintf(word, sizeof word, " %08X", image.Read<uint32_t>(part + 224));
+    state += word;
+    std::snprintf(word, sizeof word, " %08X", image.Read<uint32_t>(part + 228));
+    state += word;
+    return state;
+}
+
+}  // namespace model_parts_test
