@@ -43,8 +43,8 @@ inline OnceSinceReset g_refused[2][kKindsB + 1];
     const uint32_t kinds = a ? kKindsA : kKindsB;
     if (!g_refused[a ? 0 : 1][kind < kinds ? kind : kKindsB].First()) return;
     base::Log(base::LogLevel::kError,
-              "{}: pool {} has no free {} of kind {}; the claim is skipped and the record is left without one",
-              claimer, a ? "A" : "B", a ? "object" : "record", kind);
+              "{}: pool {} has no free {} of kind {}; the claim is skipped and the record is left without one", claimer,
+              a ? "A" : "B", a ? "object" : "record", kind);
 }
 
 }  // namespace detail
@@ -52,7 +52,8 @@ inline OnceSinceReset g_refused[2][kKindsB + 1];
 // r3 as the claim left it: true when it holds a claimed index. False for a
 // refused claim (-1; no index of a pool is negative), after the line above.
 inline bool Claimed(const PPCContext& ctx, Pool pool, uint32_t kind, std::string_view claimer) {
-    if (static_cast<int32_t>(static_cast<uint32_t>(ctx.r3)) >= 0) [[likely]] return true;
+    if (static_cast<int32_t>(static_cast<uint32_t>(ctx.r3)) >= 0) [[likely]]
+        return true;
     detail::NoteRefused(pool, kind, claimer);
     return false;
 }

@@ -326,6 +326,16 @@ inline void Vmsum4fp(PPCVRegister& d, const PPCVRegister& a, const PPCVRegister&
     for (int k = 0; k < 4; ++k) VSetWord(d, k, sum);
 }
 
+// lvewx d, ea: the word at ea & ~3 into lane (ea >> 2) & 3 of d (the other
+// lanes keep what they held); stvewx s, ea: lane (ea >> 2) & 3 of s stored at
+// ea & ~3. Both move bits: the flush mode does not touch a denormal.
+inline void Lvewx(uint8_t* base, PPCVRegister& d, uint64_t ea) {
+    VSetWord(d, static_cast<int>((ea >> 2) & 3u), PPC_LOAD_U32(ea & ~3ull));
+}
+inline void Stvewx(uint8_t* base, uint64_t ea, const PPCVRegister& s) {
+    PPC_STORE_U32(ea & ~3ull, VWord(s, static_cast<int>((ea >> 2) & 3u)));
+}
+
 // lvlx + lvrx + vor: the 16 bytes at ea, whatever its alignment.
 inline void LoadUnaligned(uint8_t* base, PPCVRegister& out, uint64_t ea) {
     for (int i = 0; i < 16; ++i) out.u8[15 - i] = PPC_LOAD_U8(ea + i);

@@ -1,25 +1,27 @@
-// The pools image (car_specs/pools_fixture.h) with the car body's own
-// handlers bound where the pools call kind 0's set-up and release, pool A's
-// kind-0 objects taking their parameter data as the title's set-up does
-// (the 3,696-byte copy to the object's +32), ModelDraw::BuildData faked so
-// that a body's data says which parameter block it was built from, and the
-// built callees the body's steps name recorded while they run. A test
-// compares the recorded steps with the ones it expects through Steps().
+// The car scene (support/car_scene.h) as the car body's tests use it: pool
+// B's kind-0 records built by the body's own constructor (the car models as
+// head-only records), the body's kind-0 handlers where the pools call them,
+// pool A's kind-0 objects taking their parameter data as the title's set-up
+// does (the 3,696-byte copy to the object's +32), ModelDraw::BuildData faked
+// so that a body's data says which parameter block it was built from, and
+// the built callees the body's steps name recorded in the scene's call log
+// while they run as built.
 #pragma once
 
-#include <fmt/format.h>
-
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "car_specs/pools_fixture.h"
+#include <gtest/gtest.h>
+
+#include "car_specs/scene_records.h"
 #include "qel_pch.h"
 #include "records/car_body.h"
-#include "support/fake_callees.h"
-#include "support/title_constants.h"
+#include "support/car_scene.h"
 
-// The built callees as the stand-ins wrap them (stand_ins.cpp).
+// The built callees as the suite's stand-ins wrap them.
 extern "C" void __real_sub_82594050(PPCContext& __restrict ctx, uint8_t* base);  // ListNode::ListNode
 extern "C" void __real_sub_825940B0(PPCContext& __restrict ctx, uint8_t* base);  // ListNode::~ListNode
 extern "C" void __real_sub_820D45B0(PPCContext& __restrict ctx, uint8_t* base);  // ModelDraw::ComputeParamFloats
@@ -32,24 +34,22 @@ namespace car_body_fixture {
 
 namespace cb = car_body;
 namespace fn = car_model_fn;
-namespace pf = pools_fixture;
+namespace cs = test_support::car_scene;
 namespace sc = car_specs::scene;
+using cs::CarScene;
+using cs::ExpectedCall;
 
-// The scene record the pools work on (the word at 0x826C2E44 holds it).
-inline constexpr uint32_t kScene = pf::kScene;
+inline constexpr uint32_t kScene = cs::kScene;
+inline constexpr uint32_t kPoolA = cs::kPoolA;
+inline constexpr uint32_t kSetUpA0 = sc::kPoolASetUp[0];
+inline constexpr uint32_t kReleaseA0 = sc::kPoolARelease[0];
 
-// Pool A's kind-0 set-up and release handlers.
-inline constexpr uint32_t kSetUpA0 = pf::kSetUpA[0];
-inline constexpr uint32_t kReleaseA0 = pf::kReleaseA[0];
+// Two car models' parameter blocks (a car model's +48), clear of the
+// scene's records.
+inline constexpr uint32_t kSourceA = 0x4C000000u;
+inline constexpr uint32_t kSourceB = 0x4C002000u;
 
-// The bodies, 8 KiB apart, and two car models' parameter blocks (a car
-// model's +48).
-inline constexpr uint32_t kBodies = 0x40800000u;
-inline constexpr uint32_t kBodyStride = 0x2000u;
-inline constexpr uint32_t kSourceA = 0x40A00000u;
-inline constexpr uint32_t kSourceB = 0x40A02000u;
-
-// The test's context: r1 on entry, and the return address Pools::Call hands.
+// r1 as CarScene::Run enters a function, and the return address it hands.
 inline constexpr uint32_t kEntryR1 = test_support::kStackTop - 0x100;
 inline constexpr uint32_t kCallerLr = 0x82100004u;
 
@@ -57,93 +57,71 @@ inline constexpr uint32_t kCallerLr = 0x82100004u;
 // `source`: a word no other source or offset gives.
 inline uint32_t BuiltWord(uint32_t source, uint32_t o) { return (source ^ 0x5A5A0000u) + o * 0x01000193u; }
 
-// One step a body's function takes: the callee and the registers it is
-// entered with; a register left at kAny is not compared.
-inline constexpr uint64_t kAny = 0xA11A11A11A11A11Aull;
-struct Step {
-    uint32_t callee;
-    uint64_t r3 = kAny, r4 = kAny, r5 = kAny, r6 = kAny;
-    uint64_t lr = kAny, r1 = kAny;
-};
+inline cs::CarSceneOptions BodyOptions(uint32_t bodies = 7, uint32_t body_models = 7) {
+    cs::CarSceneOptions options;
+    options.pool_b[0] = bodies;
+    options.pool_a[0] = body_models;
+    options.constructors[7] = 0;  // the car models' heads only: no test here needs more of them
+    return options;
+}
 
-class CarBodies : public pf::Pools {
-protected:
-    CarBodies() {
-        test_support::physics::WriteTitleConstants(image_, test_support::physics::ConstantSet::kPlausible);
-        // The pools reach kind 0's handlers through the lookup table: the
-        // built ones, recorded.
-        fakes_.Bind(fn::kClaimAWithData, [](PPCContext& ctx, uint8_t* base) { sub_820DB818(ctx, base); });
-        fakes_.Bind(fn::kOnClaimedB0, [](PPCContext& ctx, uint8_t* base) { sub_820DB6C0(ctx, base); });
+class BodyScene {
+public:
+    explicit BodyScene(const cs::CarSceneOptions& options = BodyOptions()) : scene(options) {
+        auto& log = scene.log;
+        auto& fakes = scene.fakes;
+        // The pools reach kind 0's handlers through the lookup table.
+        fakes.Bind(fn::kClaimAWithData, log.Recording(fn::kClaimAWithData, &sub_820DB818));
+        fakes.Bind(fn::kOnClaimedB0, log.Recording(fn::kOnClaimedB0, &sub_820DB6C0));
         // r3 = the object, r4 = the body's data: copied to the object's +32.
-        fakes_.Bind(kSetUpA0, [](PPCContext& ctx, uint8_t* base) { sub_820D3C70(ctx, base); });
-        fakes_.Bind(kReleaseA0);
-        fakes_.BindBody(fn::kBuildData, [](PPCContext& ctx, uint8_t* base) {
+        fakes.Bind(kSetUpA0, log.Recording(kSetUpA0, &sub_820D3C70));
+        fakes.BindBody(fn::kBuildData, log.Recording(fn::kBuildData, [](PPCContext& ctx, uint8_t* base) {
             const uint32_t to = static_cast<uint32_t>(ctx.r3), from = static_cast<uint32_t>(ctx.r4);
             for (uint32_t o = 0; o < ::model_params::kSize; o += 4)
                 guest::store_be<uint32_t>(base, to + o, BuiltWord(from, o));
-        });
-        fakes_.BindBody(fn::kListNode, &__real_sub_82594050);
-        fakes_.BindBody(fn::kListNodeDestruct, &__real_sub_825940B0);
-        fakes_.BindBody(fn::kComputeParamFloats, &__real_sub_820D45B0);
-        fakes_.BindBody(fn::kInitFloatTables, &__real_sub_820D0A98);
-        fakes_.BindBody(fn::kClaimA, &__real_sub_820C42C8);
-        fakes_.BindBody(fn::kCallClaimedA, &__real_sub_820C4338);
-        fakes_.BindBody(fn::kCallA, &__real_sub_820C4488);
+        }));
+        fakes.BindBody(fn::kListNode, log.Recording(fn::kListNode, &__real_sub_82594050));
+        fakes.BindBody(fn::kListNodeDestruct, log.Recording(fn::kListNodeDestruct, &__real_sub_825940B0));
+        fakes.BindBody(fn::kComputeParamFloats, log.Recording(fn::kComputeParamFloats, &__real_sub_820D45B0));
+        fakes.BindBody(fn::kInitFloatTables, log.Recording(fn::kInitFloatTables, &__real_sub_820D0A98));
+        fakes.BindBody(fn::kClaimA, log.Recording(fn::kClaimA, &__real_sub_820C42C8));
+        fakes.BindBody(fn::kCallClaimedA, log.Recording(fn::kCallClaimedA, &__real_sub_820C4338));
+        fakes.BindBody(fn::kCallA, log.Recording(fn::kCallA, &__real_sub_820C4488));
+        scene.SetUp();
+        log.Clear();
     }
 
-    static uint32_t Body(uint32_t n) { return kBodies + kBodyStride * n; }
-
-    // Constructs `count` bodies into the scene's kind-0 list and numbers
-    // them as the scene's set-up does; answers their addresses.
-    std::vector<uint32_t> ConstructBodies(uint32_t count) {
-        std::vector<uint32_t> bodies;
-        for (uint32_t n = 0; n < count; ++n) {
-            Call(&sub_820DB770, Body(n), ListB(0));
-            image_.Write<uint32_t>(Body(n) + cb::kIndex, n);
-            bodies.push_back(Body(n));
-        }
-        return bodies;
-    }
+    static constexpr uint32_t Body(uint32_t n) { return CarScene::RecordB(0, n); }
+    static constexpr uint32_t BodyModel(uint32_t n) { return CarScene::ObjectA(0, n); }
 
     // The kind-0 claim of pool B as a car model makes it, then the set-up
     // with the parameter block `source`; answers the claimed index.
     uint32_t ClaimAndSetUp(uint32_t source) {
-        const auto claimed = static_cast<uint32_t>(Call(&sub_820C5AB0, kScene, 0).r3);
-        const PPCContext after = Call(&sub_820C5B28, kScene, 0, claimed, source);
+        const auto claimed = static_cast<uint32_t>(scene.Run(fn::kClaimB, kScene, 0).r3);
+        const PPCContext after = scene.Run(fn::kCallClaimedB, kScene, 0, claimed, source);
         EXPECT_NE(static_cast<uint32_t>(after.r3), 0u) << "a claimed body is set up";
         return claimed;
     }
+    void Release(uint32_t index) { scene.Run(fn::kCallClaimedB2, kScene, 0, index); }
 
-    uint32_t W(uint32_t address) const { return image_.Read<uint32_t>(address); }
+    uint32_t W(uint32_t address) const { return scene.image.Read<uint32_t>(address); }
+    uint32_t State(uint32_t record) const { return W(record + pool_b_head::kState); }
 
-    // The number of calls recorded so far: where a later Steps() starts.
-    size_t Mark() const { return fakes_.Calls().size(); }
-
-    // "" when the calls recorded from `from` on are the expected steps,
-    // else the first step that differs, by its number and field.
-    std::string Steps(size_t from, const std::vector<Step>& expected) const {
-        const auto calls = fakes_.Calls();
-        const size_t got = calls.size() - from;
-        for (size_t i = 0; i < expected.size() || i < got; ++i) {
-            if (i >= got) return fmt::format("step {}: 0x{:08X} expected, no more calls", i, expected[i].callee);
-            const auto& call = calls[from + i];
-            if (i >= expected.size()) return fmt::format("step {}: an extra call of 0x{:08X}", i, call.address);
-            const Step& e = expected[i];
-            if (call.address != e.callee)
-                return fmt::format("step {}: 0x{:08X} called, 0x{:08X} expected", i, call.address, e.callee);
-            const PPCContext& c = call.at_entry;
-            const std::pair<const char*, std::pair<uint64_t, uint64_t>> fields[] = {
-                {"r3", {c.r3, e.r3}}, {"r4", {c.r4, e.r4}}, {"r5", {c.r5, e.r5}},
-                {"r6", {c.r6, e.r6}}, {"lr", {c.lr, e.lr}}, {"r1", {c.r1, e.r1}}};
-            for (const auto& [name, values] : fields) {
-                if (values.second == kAny) continue;
-                if (static_cast<uint32_t>(values.first) != static_cast<uint32_t>(values.second))
-                    return fmt::format("step {} (0x{:08X}): {} = 0x{:08X}, 0x{:08X} expected", i, e.callee, name,
-                                       static_cast<uint32_t>(values.first), static_cast<uint32_t>(values.second));
-            }
-        }
-        return "";
+    // The data of a body or object built from `source`, word by word.
+    void ExpectBuiltFrom(uint32_t data, uint32_t source) const {
+        for (uint32_t o = 0; o < ::model_params::kSize; o += 4)
+            ASSERT_EQ(W(data + o), BuiltWord(source, o)) << "+" << o;
     }
+
+    CarScene scene;
 };
+
+// An expected call with r3 and, where given, r4..r6.
+inline ExpectedCall Expect(std::string step, uint32_t callee, std::vector<uint32_t> r = {},
+                           std::optional<uint32_t> lr = std::nullopt, std::optional<uint32_t> r1 = std::nullopt) {
+    ExpectedCall call{.step = std::move(step), .callee = callee, .lr = lr, .r1 = r1};
+    for (size_t i = 0; i < r.size(); ++i) call.R(static_cast<unsigned>(3 + i), r[i]);
+    return call;
+}
 
 }  // namespace car_body_fixture

@@ -20,75 +20,84 @@ using namespace car_body_fixture;
 constexpr uint32_t kFill = 0xCDCDCDCDu;
 constexpr uint32_t kAfter = 0x5EED5EEDu;
 
-TEST_F(CarBodies, ConstructionLinksTheRecordMarksItFreeAndInitialisesItsData) {
-    for (uint32_t n = 0; n < 2; ++n) {
-        for (uint32_t o = 0; o < cb::kSize; o += 4) image_.Write<uint32_t>(Body(n) + o, kFill);
-        image_.Write<uint32_t>(Body(n) + cb::kSize, kAfter);
+TEST(CarBodyLifetime, ConstructionLinksTheRecordMarksItFreeAndInitialisesItsData) {
+    BodyScene s(BodyOptions(0, 1));
+    const uint32_t bodies[] = {BodyScene::Body(0), BodyScene::Body(1)};
+    for (uint32_t body : bodies) {
+        for (uint32_t o = 0; o < cb::kSize; o += 4) s.scene.image.Write<uint32_t>(body + o, kFill);
+        s.scene.image.Write<uint32_t>(body + cb::kSize, kAfter);
     }
-    const size_t from = Mark();
-    const PPCContext first = Call(&sub_820DB770, Body(0), ListB(0));
-    const uint32_t r1 = kEntryR1 - 96;
-    const uint32_t data = Body(0) + cb::kParams;
-    EXPECT_EQ(Steps(from, {{.callee = fn::kListNode, .r3 = Body(0), .r4 = ListB(0),
-                            .lr = fn::kBodyConstruct + 0x14, .r1 = r1},
-                           {.callee = fn::kComputeParamFloats, .r3 = data, .lr = fn::kBodyConstruct + 0x38, .r1 = r1},
-                           {.callee = fn::kInitFloatTables, .r3 = data, .lr = fn::kBodyConstruct + 0x40, .r1 = r1}}),
+    const PPCContext first = s.scene.Run(fn::kBodyConstruct, bodies[0], CarScene::ListB(0));
+    const uint32_t r1 = kEntryR1 - 96, data = bodies[0] + cb::kParams;
+    EXPECT_EQ(cs::FirstDifferingCall(
+                  s.scene.log.Calls(),
+                  {Expect("the list node", fn::kListNode, {bodies[0], CarScene::ListB(0)}, fn::kBodyConstruct + 0x14, r1),
+                   Expect("the float block", fn::kComputeParamFloats, {data}, fn::kBodyConstruct + 0x38, r1),
+                   Expect("the initial tables", fn::kInitFloatTables, {data}, fn::kBodyConstruct + 0x40, r1)}),
               "");
-    EXPECT_EQ(static_cast<uint32_t>(first.r3), Body(0));
-    EXPECT_EQ(W(Body(0) + cb::kVtable), 0x82005130u);
-    EXPECT_EQ(W(Body(0) + 4), ListB(0)) << "the node's owner";
-    EXPECT_EQ(W(Body(0) + cb::kState), 0u);
-    EXPECT_EQ(W(Body(0) + cb::kIndex), 0xFFFFFFFFu);
-    EXPECT_EQ(W(Body(0) + cb::kObject), 0u);
-    EXPECT_EQ(W(Body(0) + cb::kScene), 0u);
-    EXPECT_EQ(W(data + ::model_params::kModelNumber), 0xFFFFFFFFu) << "the initial tables come last";
+    EXPECT_EQ(static_cast<uint32_t>(first.r3), bodies[0]);
+    EXPECT_EQ(static_cast<uint32_t>(first.r1), kEntryR1);
+    EXPECT_EQ(s.W(bodies[0] + cb::kVtable), 0x82005130u);
+    EXPECT_EQ(s.W(bodies[0] + pool_b_head::kNodeOwner), CarScene::ListB(0));
+    EXPECT_EQ(s.State(bodies[0]), 0u);
+    EXPECT_EQ(s.W(bodies[0] + cb::kIndex), 0xFFFFFFFFu);
+    EXPECT_EQ(s.W(bodies[0] + cb::kObject), 0u);
+    EXPECT_EQ(s.W(bodies[0] + cb::kScene), 0u);
+    EXPECT_EQ(s.W(data + ::model_params::kModelNumber), 0xFFFFFFFFu) << "the initial tables come last";
     // Words no step owns keep their bytes.
-    EXPECT_EQ(W(Body(0) + 28), kFill);
-    for (uint32_t o = cb::kScene + 4; o < cb::kSize; o += 4) EXPECT_EQ(W(Body(0) + o), kFill) << o;
-    EXPECT_EQ(W(Body(0) + cb::kSize), kAfter);
+    EXPECT_EQ(s.W(bodies[0] + 28), kFill);
+    for (uint32_t o = cb::kScene + 4; o < cb::kSize; o += 4) EXPECT_EQ(s.W(bodies[0] + o), kFill) << o;
+    EXPECT_EQ(s.W(bodies[0] + cb::kSize), kAfter);
 
-    Call(&sub_820DB770, Body(1), ListB(0));
-    EXPECT_EQ(W(ListB(0) + sc::kListHead), Body(0));
-    EXPECT_EQ(W(ListB(0) + sc::kListTail), Body(1));
-    EXPECT_EQ(W(ListB(0) + sc::kListCount), 2u);
-    EXPECT_EQ(W(Body(0) + sc::kNodeNext), Body(1));
+    s.scene.Run(fn::kBodyConstruct, bodies[1], CarScene::ListB(0));
+    EXPECT_EQ(s.W(CarScene::ListB(0) + sc::kListHead), bodies[0]);
+    EXPECT_EQ(s.W(CarScene::ListB(0) + sc::kListTail), bodies[1]);
+    EXPECT_EQ(s.W(CarScene::ListB(0) + sc::kListCount), 2u);
+    EXPECT_EQ(s.W(bodies[0] + sc::kNodeNext), bodies[1]);
 }
 
 // The destructor stores the body's table before the release and the base's
 // before the node's destructor; the release runs on a free slot too.
-TEST_F(CarBodies, TheDestructorReleasesThePoolAObjectOfAFreeSlot) {
-    const auto objects = Fill(ListA(0), {3, 0});  // object 0 held by another user
-    ConstructBodies(2);
-    ClaimAndSetUp(kSourceA);
-    ASSERT_EQ(W(Body(0) + cb::kObject), objects[1]);
-    image_.Write<uint32_t>(Body(0) + cb::kState, 0);  // the pool-B slot is free again
-    image_.Write<uint32_t>(Body(0) + cb::kVtable, 0x0BADF00Du);
+TEST(CarBodyLifetime, TheDestructorReleasesThePoolAObjectOfAFreeSlot) {
+    BodyScene s;
+    s.scene.image.Write<uint32_t>(BodyScene::BodyModel(0) + pool_b_head::kState, 3);  // held by another user
+    s.ClaimAndSetUp(kSourceA);
+    const uint32_t body = BodyScene::Body(0), model = BodyScene::BodyModel(1);
+    ASSERT_EQ(s.W(body + cb::kObject), model);
+    s.scene.image.Write<uint32_t>(body + cb::kState, 0);  // the pool-B slot is free again
+    s.scene.image.Write<uint32_t>(body + cb::kVtable, 0x0BADF00Du);
     uint32_t table_at_release = 0, table_at_unlink = 0;
-    fakes_.Bind(kReleaseA0, [&](PPCContext&, uint8_t*) { table_at_release = W(Body(0) + cb::kVtable); });
-    fakes_.BindBody(fn::kListNodeDestruct, [&](PPCContext& ctx, uint8_t* base) {
-        table_at_unlink = W(static_cast<uint32_t>(ctx.r3) + cb::kVtable);
-        __real_sub_825940B0(ctx, base);
-    });
+    s.scene.fakes.Bind(kReleaseA0, s.scene.log.Recording(kReleaseA0, [&](PPCContext&, uint8_t*) {
+        table_at_release = s.W(body + cb::kVtable);
+    }));
+    s.scene.fakes.BindBody(fn::kListNodeDestruct,
+                           s.scene.log.Recording(fn::kListNodeDestruct, [&](PPCContext& ctx, uint8_t* base) {
+                               table_at_unlink = s.W(static_cast<uint32_t>(ctx.r3) + cb::kVtable);
+                               __real_sub_825940B0(ctx, base);
+                           }));
+    s.scene.log.Clear();
 
-    const size_t from = Mark();
-    Call(&sub_820DB720, Body(0));
+    s.scene.Run(fn::kBodyDestruct, body);
+    // The release handler is called directly (its calls lie one 96-byte
+    // frame further down).
     const uint32_t r1 = kEntryR1 - 96;
-    EXPECT_EQ(Steps(from, {{.callee = fn::kCallA, .r3 = pf::kPoolA, .r4 = 0, .r5 = 1,
-                            .lr = fn::kOnClaimedB0 + 0x2C, .r1 = r1 - 96},
-                           {.callee = kReleaseA0, .r3 = objects[1]},
-                           {.callee = fn::kInitFloatTables, .r3 = Body(0) + cb::kParams,
-                            .lr = fn::kOnClaimedB0 + 0x38, .r1 = r1 - 96},
-                           {.callee = fn::kListNodeDestruct, .r3 = Body(0), .lr = fn::kBodyDestruct + 0x38, .r1 = r1}}),
+    EXPECT_EQ(cs::FirstDifferingCall(
+                  s.scene.log.Calls(),
+                  {Expect("the object's release", fn::kCallA, {kPoolA, 0, 1}, fn::kOnClaimedB0 + 0x2C, r1 - 96),
+                   Expect("pool A's kind-0 release", kReleaseA0, {model}),
+                   Expect("the initial tables", fn::kInitFloatTables, {body + cb::kParams}, fn::kOnClaimedB0 + 0x38,
+                          r1 - 96),
+                   Expect("the node's destructor", fn::kListNodeDestruct, {body}, fn::kBodyDestruct + 0x38, r1)}),
               "");
     EXPECT_EQ(table_at_release, 0x82005130u);
     EXPECT_EQ(table_at_unlink, 0x82004F90u);
-    EXPECT_EQ(W(Body(0) + cb::kVtable), engine_lists::kNodeClass) << "the node's destructor stores its own";
-    EXPECT_EQ(State(objects[1]), 0u) << "the object's slot is free";
-    EXPECT_EQ(State(objects[0]), 3u) << "the other user's object is left alone";
-    EXPECT_EQ(W(Body(0) + cb::kObject), 0u);
-    EXPECT_EQ(W(Body(0) + cb::kScene), 0u);
-    EXPECT_EQ(W(ListB(0) + sc::kListCount), 1u);
-    EXPECT_EQ(W(ListB(0) + sc::kListHead), Body(1));
+    EXPECT_EQ(s.W(body + cb::kVtable), engine_lists::kNodeClass) << "the node's destructor stores its own";
+    EXPECT_EQ(s.State(model), 0u) << "the object's slot is free";
+    EXPECT_EQ(s.State(BodyScene::BodyModel(0)), 3u) << "the other user's object is left alone";
+    EXPECT_EQ(s.W(body + cb::kObject), 0u);
+    EXPECT_EQ(s.W(body + cb::kScene), 0u);
+    EXPECT_EQ(s.W(CarScene::ListB(0) + sc::kListCount), 6u);
+    EXPECT_EQ(s.W(CarScene::ListB(0) + sc::kListHead), BodyScene::Body(1));
 }
 
 struct DeleteCase {
@@ -97,29 +106,35 @@ struct DeleteCase {
     bool freed;
 };
 
-class CarBodyDelete : public CarBodies, public ::testing::WithParamInterface<DeleteCase> {};
+class CarBodyDelete : public ::testing::TestWithParam<DeleteCase> {};
 
+// Reached as the title reaches it, through slot 0 of the class table the
+// constructor stores.
 TEST_P(CarBodyDelete, DestroysTheBodyAndFreesItOnlyForBitZero) {
-    test_support::FreshHeap heap(image_);
-    const auto objects = Fill(ListA(0), {0});
-    const uint32_t block = *memory::crt::OperatorNew(image_.base(), cb::kSize);
-    Call(&sub_820DB770, block, ListB(0));
-    image_.Write<uint32_t>(block + cb::kIndex, 0);
-    ClaimAndSetUp(kSourceA);
-    ASSERT_EQ(W(block + cb::kObject), objects[0]);
+    BodyScene s(BodyOptions(0, 1));
+    test_support::FreshHeap heap(s.scene.image);
+    const uint32_t block = *memory::crt::OperatorNew(s.scene.image.base(), cb::kSize);
+    s.scene.Run(fn::kBodyConstruct, block, CarScene::ListB(0));
+    s.scene.image.Write<uint32_t>(block + cb::kIndex, 0);
+    s.ClaimAndSetUp(kSourceA);
+    ASSERT_EQ(s.W(block + cb::kObject), BodyScene::BodyModel(0));
+    s.scene.log.Clear();
 
-    const PPCContext after = Call(&sub_820DB7C8, block, GetParam().flags);
+    const uint32_t slot0 = s.W(s.W(block + cb::kVtable));
+    ASSERT_EQ(slot0, fn::kBodyDelete);
+    const PPCContext after = s.scene.Run(slot0, block, GetParam().flags);
     EXPECT_EQ(static_cast<uint32_t>(after.r3), block);
-    EXPECT_EQ(fakes_.CallsTo(kReleaseA0).size(), 1u);
-    EXPECT_EQ(State(objects[0]), 0u);
-    EXPECT_EQ(W(ListB(0) + sc::kListCount), 0u) << "the node left the list";
+    EXPECT_EQ(s.scene.log.CallsTo(kReleaseA0).size(), 1u);
+    EXPECT_EQ(s.scene.log.CallsTo(fn::kListNodeDestruct).size(), 1u);
+    EXPECT_EQ(s.State(BodyScene::BodyModel(0)), 0u);
+    EXPECT_EQ(s.W(CarScene::ListB(0) + sc::kListCount), 0u) << "the node left the list";
     EXPECT_EQ(memory::IsHeapBlock(block), !GetParam().freed);
     if (GetParam().freed) {
-        const auto again = memory::crt::OperatorNew(image_.base(), cb::kSize);
+        const auto again = memory::crt::OperatorNew(s.scene.image.base(), cb::kSize);
         ASSERT_TRUE(again.has_value());
         EXPECT_EQ(*again, block) << "the block is back on the heap";
     } else {
-        EXPECT_EQ(W(block + cb::kVtable), engine_lists::kNodeClass);
+        EXPECT_EQ(s.W(block + cb::kVtable), engine_lists::kNodeClass);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "car_specs/scene_records.h"
 #include "qel_pch.h"
 #include "records/car_model.h"
+#include "records/model_part.h"
 #include "support/car_scene.h"
 
 namespace {
@@ -99,6 +100,45 @@ TEST(CarScene, PoolAObjectsAreClaimedSetUpAndReadyByScript) {
     for (int k = 0; k < 4; ++k) answers.push_back(static_cast<uint32_t>(scene.Run(sc::kPoolAChecks[5], object).r3));
     EXPECT_EQ(answers, (std::vector<uint32_t>{0, 0, 1, 1}));
     EXPECT_EQ(scene.Run(sc::kPoolAChecks[5], CarScene::ObjectA(5, 0)).r3, 1u) << "an object without a script";
+}
+
+// The real binders of the model parts find parts and bones of the scene's
+// stand-in engine models by name (case-folded), and a name the model lacks
+// binds nothing.
+TEST(CarScene, TheRealBindersBindPartsAndBonesOfAStandInEngineModel) {
+    namespace mp = model_part;
+    CarScene scene;
+    const uint32_t model = scene.PlaceEngineModel(
+        2, {.parts = {"BODY", "WHEEL_FL", "MIRROR"}, .nodes = {-1, 2, 0, 1}, .bones = {"root", "hub", "SEAT"}});
+    ASSERT_EQ(model, CarScene::EngineModel(2));
+    constexpr uint32_t kPart = 0x49A00000u, kName = 0x49A01000u;
+    auto fresh_part = [&](const char* name, const char* bone) {
+        scene.Run(mp::fn::kConstruct, kPart);
+        scene.image.WriteText(kName, name);
+        scene.Run(mp::fn::kSetName, kPart, kName);
+        scene.image.WriteText(kName, bone);
+        scene.Run(mp::fn::kSetName2, kPart, kName);
+    };
+    fresh_part("mirror", "seat");
+    EXPECT_EQ(scene.Run(mp::fn::kBindToNode, kPart, model).r3, 1u);
+    EXPECT_EQ(scene.image.Read<uint32_t>(kPart + mp::kModel), model);
+    EXPECT_EQ(scene.image.Read<uint32_t>(kPart + mp::kPartRecord),
+              scene.image.Read<uint32_t>(model + mp::model::kParts) + 2 * mp::model::kPartRecordSize);
+    EXPECT_EQ(scene.image.Read<int32_t>(kPart + mp::kPartIndex), 2);
+
+    scene.log.Clear();
+    EXPECT_EQ(scene.Run(mp::fn::kBindToNodeWithMatrix, kPart, model).r3, 1u);
+    EXPECT_EQ(scene.image.Read<uint32_t>(kPart + mp::kSkeleton), model + mp::model::kSkeleton);
+    EXPECT_EQ(scene.image.Read<int32_t>(kPart + mp::kBoneIndex), 2);
+    std::vector<ExpectedCall> posing;
+    for (uint32_t address : cs::kSkeletonPosing)
+        posing.push_back(ExpectedCall{.step = "posing", .callee = address}.R(3, model + mp::model::kSkeleton));
+    EXPECT_EQ(cs::FirstDifferingCall(scene.log.Calls(), posing), "");
+
+    fresh_part("SPOILER", "tail");
+    EXPECT_EQ(scene.Run(mp::fn::kBindToNode, kPart, model).r3, 0u);
+    EXPECT_EQ(scene.Run(mp::fn::kBindToNodeWithMatrix, kPart, model).r3, 0u);
+    EXPECT_EQ(scene.image.Read<uint32_t>(kPart + mp::kModel), 0u);
 }
 
 // The comparison names the first call that differs and the field, and a

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <iterator>
 #include <fmt/format.h>
 
@@ -11,6 +12,7 @@
 #include "qel_pch.h"
 #include "records/camera_pass.h"
 #include "records/car_model.h"
+#include "records/model_part.h"
 #include "records/race_scene.h"
 #include "records/vehicle.h"
 #include "support/race_image.h"
@@ -225,6 +227,44 @@ void CarScene::BindPoolFakes() {
         fakes.Bind(sc::kPoolBRelease[kind], log.Recording(sc::kPoolBRelease[kind]));
     }
     fakes.Bind(kFixtureDelete, log.Recording(kFixtureDelete));
+}
+
+uint32_t CarScene::PlaceEngineModel(uint32_t n, const EngineModelLayout& layout) {
+    namespace pm = model_part::model;
+    namespace ps = model_part::skeleton;
+    const uint32_t model = EngineModel(n);
+    const uint32_t nodes = model + 0x1000, parts = model + 0x4000, definition = model + 0x10000;
+    const uint32_t bones = model + 0x11000, matrices = model + 0x14000, node_matrices = model + 0x16000;
+    for (uint32_t o = 0; o < 0x1000; o += 4) image.Write<uint32_t>(model + o, Pattern(model + o));
+    image.Write<uint32_t>(model + pm::kNodes, nodes);
+    image.Write<uint32_t>(model + pm::kParts, parts);
+    image.Write<uint32_t>(model + pm::kNodeCount, static_cast<uint32_t>(layout.nodes.size()));
+    image.Write<uint32_t>(model + pm::kPartCount, static_cast<uint32_t>(layout.parts.size()));
+    for (size_t i = 0; i < layout.nodes.size(); ++i) {
+        const uint32_t node = nodes + pm::kNodeSize * static_cast<uint32_t>(i);
+        for (uint32_t o = 0; o < pm::kNodeSize; o += 4) image.Write<uint32_t>(node + o, Pattern(node + o));
+        image.Write<int32_t>(node + pm::kNodePartIndex, layout.nodes[i]);
+    }
+    for (size_t i = 0; i < layout.parts.size(); ++i) {
+        const uint32_t part = parts + pm::kPartRecordSize * static_cast<uint32_t>(i);
+        for (uint32_t o = 0; o < pm::kPartRecordSize; o += 4) image.Write<uint32_t>(part + o, Pattern(part + o));
+        image.WriteText(part, layout.parts[i]);
+    }
+    const uint32_t skeleton = model + pm::kSkeleton;
+    image.Write<uint32_t>(skeleton + 80, definition);
+    image.Write<uint32_t>(definition + 4, static_cast<uint32_t>(layout.bones.size()));
+    image.Write<uint32_t>(skeleton + ps::kBones, bones);
+    image.Write<uint32_t>(skeleton + ps::kBoneMatrices, matrices);
+    image.Write<uint32_t>(skeleton + 176, node_matrices);
+    for (size_t i = 0; i < layout.bones.size(); ++i) {
+        const uint32_t b = static_cast<uint32_t>(i);
+        image.WriteText(bones + ps::kBoneSize * b, layout.bones[i]);
+        const float c = std::cos(0.3f * (b + 1)), sn = std::sin(0.3f * (b + 1));
+        const float m[16] = {c, 0, -sn, 0, 0, 1, 0, 0, sn, 0, c, 0, b + 1.0f, 2.0f * b - 3, 0.75f - b, 1};
+        for (uint32_t e = 0; e < 16; ++e) image.Write<float>(matrices + ps::kBoneMatrixSize * b + 4 * e, m[e]);
+    }
+    for (uint32_t posing : kSkeletonPosing) fakes.BindBody(posing, log.Recording(posing));
+    return model;
 }
 
 PPCContext CarScene::Run(uint32_t address, uint64_t r3, uint64_t r4, uint64_t r5, uint64_t r6, uint32_t lr) {

@@ -141,6 +141,26 @@ std::string FirstDifferingCall(const std::vector<LoggedCall>& got, const std::ve
 void LinkPoolRecords(const GuestImage& image, uint32_t list, const std::vector<uint32_t>& records,
                      const std::vector<uint32_t>& states, uint32_t vtable);
 
+// A stand-in engine model for the real binders of the model parts: its node
+// table (+36, 192-byte nodes, each node's +40 its part index or -1), part
+// records with names (+40, 544 bytes each), node and part counts (+408,
+// +412), and the embedded skeleton (+112) with its definition (node count
+// at +4), bone records with names (+84, 160 bytes) and bone matrices (+148,
+// 64 bytes; bone i's a turn about y with translation (i + 1, 2i - 3,
+// 0.75 - i)). Engine model n lies at kEngineModels + kEngineModelStride n,
+// its tables after it.
+inline constexpr uint32_t kEngineModels = 0x4B000000u;
+inline constexpr uint32_t kEngineModelStride = 0x40000u;
+struct EngineModelLayout {
+    std::vector<std::string> parts;  // part record i's name
+    std::vector<int32_t> nodes;      // node i's part index, -1 none
+    std::vector<std::string> bones;  // skeleton bone i's name
+};
+// The skeleton's posing calls of the bone binding (engine functions the
+// binding calls before it reads the bones): faked by the scene as recording
+// no-ops where the suite gives them stand-ins.
+inline constexpr uint32_t kSkeletonPosing[3] = {0x82599AF0u, 0x82599C58u, 0x825998A0u};
+
 class CarScene {
 public:
     explicit CarScene(const CarSceneOptions& options = {});
@@ -169,6 +189,10 @@ public:
     // Car sound slot i's buffers as the fixture allocated them.
     static constexpr uint32_t FirstBuffer(uint32_t i) { return kSoundBuffers + kSoundSlotStride * i; }
     static constexpr uint32_t SecondBuffer(uint32_t i) { return FirstBuffer(i) + kSecondBufferOffset; }
+
+    // Writes engine model n as `layout` says and answers its address.
+    uint32_t PlaceEngineModel(uint32_t n, const EngineModelLayout& layout);
+    static constexpr uint32_t EngineModel(uint32_t n) { return kEngineModels + kEngineModelStride * n; }
 
     // Pool-A object readiness: the check of this object answers 0 for its
     // next `calls` calls, then 1 (objects without a script answer 1).

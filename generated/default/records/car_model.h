@@ -257,3 +257,14 @@ inline constexpr uint32_t kFree = 0x825A9B58u;
 
 // ---------------------------------------------------------------------------
 // Engineers' blocks.
+
+// ---------------------------------------------------------------------------
+// The car model's lifecycle (construction, set-up with the sound slot,
+// release, deletion). The scene's mode word it reads is
+// scene_record::kMode (records/race_scene.h).
+namespace car_model_lifecycle {
+// The kinds of configuration the sound slot's row rule tells apart: 1 and 2
+// take their row from T and the variant from S3.
+inline constexpr uint32_t kFirstVariantKind = 1;
+inline constexpr uint32_t kLastVariantKind = 2;
+}  // namespace car_model_lifecycle
