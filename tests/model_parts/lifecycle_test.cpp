@@ -1,5 +1,7 @@
 // The record's lifetime: the constructor's words and calls, the block's
-// nineteen construction steps in block order against the set table, the
+// nineteen construction steps in block order against the set table, a
+// record constructed with every step as built (each part reset and named
+// from its table), the
 // destructor's order with the virtual table word at each call, the block's
 // destruction part by part from the last set back, Delete with each flag,
 // the readiness update by readiness and scene mode, and the draw's choice
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "model_parts/records_fixture.h"
+#include "model_parts/sets_names.h"
 #include "support/race_image.h"
 
 namespace {
@@ -88,6 +91,50 @@ TEST_F(Lifecycle, AConstructedRecordHasEveryPartReset) {
             EXPECT_EQ(image().Read<uint8_t>(part + 160), 0u) << set.set << " part " << i;
             EXPECT_EQ(image().Read<uint8_t>(part + 192), 0u) << set.set << " part " << i;
         }
+}
+
+// Every step as built, over name tables whose strings are distinct per set
+// and part: each part is reset and carries its table's name, in its name
+// field or, for the first parts of some sets, in its second name field.
+struct NamedSet {
+    const char* set;
+    uint32_t first;
+    uint32_t parts;
+    uint32_t table;
+    uint32_t second_named;  // parts 0 .. second_named - 1 named through the second name
+};
+constexpr NamedSet kNamedSets[] = {
+    {"slot 0", 0, 11, 0x826025F4u, 0},           {"slot 1", 2656, 1, 0x82602620u, 0},
+    {"slot 2", 2896, 7, 0x82602624u, 0},         {"slot 3", 4592, 1, 0x82602640u, 0},
+    {"slot 4", 4832, 3, 0x82602644u, 0},         {"slot 5", 5552, 2, 0x82602650u, 1},
+    {"slot 6, mode 0", 6032, 25, 0x82602658u, 2}, {"slot 7, mode 0", 12128, 25, 0x826026C0u, 2},
+    {"slot 6, mode 1", 18224, 23, 0x82602728u, 0}, {"slot 8, mode 0", 23760, 1, 0x826026BCu, 0},
+    {"slot 9, mode 0", 24000, 1, 0x82602724u, 0}, {"slot 8, mode 1", 24240, 1, 0x82602784u, 0},
+    {"slot 10", 24480, 13, 0x82602788u, 7},      {"slot 11", 27680, 15, 0x826027BCu, 8},
+    {"slot 12", 31280, 7, 0x826027F8u, 0},       {"slot 13", 32960, 5, 0x82602814u, 0},
+    {"slot 14", 34160, 2, 0x82602828u, 0},       {"slot 15", 34640 + 256, 5, 0x82602830u, 4},
+    {"slot 16, mode 1", 36096, 4, 0x82602844u, 0},
+};
+
+TEST_F(Lifecycle, ARecordConstructedAsBuiltHasEveryPartNamedFromItsTable) {
+    part_sets_test::WriteNameTables(image());
+    const uint32_t record = PartsRecord(0);
+    Fill(record, kRecordSize, 0xC0DEC0DEu);
+    EXPECT_EQ(static_cast<uint32_t>(Run(kConstruct, record, kList).r3), record);
+    for (const NamedSet& set : kNamedSets)
+        for (uint32_t i = 0; i < set.parts; ++i) {
+            const uint32_t part = record + kBlock + set.first + kPartSize * i;
+            const std::string what = std::string(set.set) + " part " + std::to_string(i);
+            const std::string name = part_sets_test::NameText(set.table, i);
+            const bool second = i < set.second_named;
+            EXPECT_EQ(part_sets_test::TextAt(image(), part + 160), second ? name : "") << what;
+            EXPECT_EQ(part_sets_test::TextAt(image(), part + 192), second ? "" : name) << what;
+            EXPECT_EQ(Word(part + 4), 0u) << what;
+            EXPECT_EQ(Word(part + 224), 0xFFFFFFFFu) << what;
+            EXPECT_EQ(Word(part + 228), 0xFFFFFFFFu) << what;
+        }
+    EXPECT_EQ(Word(record + 108 + 4 * 13), 3u) << "initialised: P13";
+    EXPECT_EQ(Word(record + 37284), cs::kScene);
 }
 
 TEST_F(Lifecycle, TheBlockIsDestroyedFromTheLastPartBackAndNothingWritten) {
