@@ -72,14 +72,26 @@ void RebuildWorld::SetParams(const std::vector<uint32_t>& params) const {
     for (size_t k = 0; k < params.size(); ++k) image.Write<uint32_t>(record + 108 + 4 * static_cast<uint32_t>(k), params[k]);
 }
 
-void RebuildWorld::WriteSlotModel(uint32_t slot, const std::vector<std::string>& missing) const {
+void RebuildWorld::WriteSlotModel(uint32_t slot, const std::vector<std::string>& missing, uint32_t nodes) const {
     std::vector<std::string> names;
     for (const std::string& name : SlotNames(slot)) {
         bool left_out = false;
         for (const std::string& m : missing) left_out = left_out || m == name;
         if (!left_out) names.push_back(name);
     }
-    const uint32_t count = static_cast<uint32_t>(SlotNames(slot).size());
+    uint32_t count = static_cast<uint32_t>(SlotNames(slot).size());
+    if (nodes != 0) {
+        count = nodes;
+        if (names.size() > nodes) names.resize(nodes);
+        std::vector<std::string> padded;
+        char other[24];
+        for (uint32_t k = 0; padded.size() + names.size() < nodes; ++k) {
+            std::snprintf(other, sizeof other, "other%u_%u", slot, k);
+            padded.push_back(other);
+        }
+        padded.insert(padded.end(), names.begin(), names.end());
+        names = std::move(padded);
+    }
     const stand_ins::Layout layout = stand_ins::PackedLayout(SlotModel(slot), count, count);
     stand_ins::WriteNamedModel(image, layout, names);
     // Bones in the reverse order of the parts, so that a part's bone index
