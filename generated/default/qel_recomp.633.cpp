@@ -14,16 +14,11 @@ namespace {
 
 namespace sc = car_specs::scene;
 
-// Pool A's set-up handlers and release handlers, kinds 0 to 6.
-constexpr uint32_t kSetUpA[sc::kPoolAKinds] = {0x820D5EC8u, 0x820D7510u, 0x820D67E8u, 0x820D79B0u,
-                                               0x820D6B48u, 0x820D9110u, 0x820D8A08u};
-constexpr uint32_t kReleaseA[sc::kPoolAKinds] = {0x820D4508u, 0x820D6D00u, 0x820D6238u, 0x820D75F8u,
-                                                 0x820D6A20u, 0x820D8E68u, 0x820D7B90u};
-// Pool B's, kinds 0 to 7.
-constexpr uint32_t kSetUpB[sc::kPoolBKinds] = {0x820DB818u, 0x820DF1D0u, 0x820DBE80u, 0x820E37F0u,
-                                               0x820DCAA0u, 0x820E70C0u, 0x820E5998u, 0x820DB458u};
-constexpr uint32_t kReleaseB[sc::kPoolBKinds] = {0x820DB6C0u, 0x820E0590u, 0x820DBF88u, 0x820E3890u,
-                                                 0x820DCB20u, 0x820E89B0u, 0x820E5A18u, 0x820DA5D0u};
+// The per-kind handlers, picked by kind.
+constexpr const uint32_t* kSetUpA = sc::kPoolASetUp.data();
+constexpr const uint32_t* kReleaseA = sc::kPoolARelease.data();
+constexpr const uint32_t* kSetUpB = sc::kPoolBSetUp.data();
+constexpr const uint32_t* kReleaseB = sc::kPoolBRelease.data();
 
 // Each function's frame: 112 bytes with r29..r31 saved at its top.
 constexpr uint32_t kFrame = 112;

@@ -63,4 +63,18 @@ inline constexpr uint32_t kTextureEntries = 3732, kTextureEntrySize = 20, kTextu
 inline constexpr uint32_t kTextureEntryCount = 19;
 inline constexpr uint32_t kCarModelList = kPoolBLists + kListSize * 7;  // pool B kind 7
 
+// The pools' per-kind handlers: pool A's set-up and release handlers (kinds 0
+// to 6) and its objects' readiness checks, pool B's set-up and release
+// handlers (kinds 0 to 7).
+inline constexpr std::array<uint32_t, kPoolAKinds> kPoolASetUp{0x820D5EC8u, 0x820D7510u, 0x820D67E8u, 0x820D79B0u,
+                                                               0x820D6B48u, 0x820D9110u, 0x820D8A08u};
+inline constexpr std::array<uint32_t, kPoolAKinds> kPoolARelease{0x820D4508u, 0x820D6D00u, 0x820D6238u, 0x820D75F8u,
+                                                                 0x820D6A20u, 0x820D8E68u, 0x820D7B90u};
+inline constexpr std::array<uint32_t, kPoolAKinds> kPoolAChecks{0x820D4048u, 0x820E2E68u, 0x820DBFF8u, 0x820E4140u,
+                                                                0x820DDA60u, 0x820E7328u, 0x820E5A68u};
+inline constexpr std::array<uint32_t, kPoolBKinds> kPoolBSetUp{0x820DB818u, 0x820DF1D0u, 0x820DBE80u, 0x820E37F0u,
+                                                               0x820DCAA0u, 0x820E70C0u, 0x820E5998u, 0x820DB458u};
+inline constexpr std::array<uint32_t, kPoolBKinds> kPoolBRelease{0x820DB6C0u, 0x820E0590u, 0x820DBF88u, 0x820E3890u,
+                                                                 0x820DCB20u, 0x820E89B0u, 0x820E5A18u, 0x820DA5D0u};
+
 }  // namespace car_specs::scene

@@ -12,6 +12,7 @@
 #include "car_specs/scene_records.h"
 #include "memory/flags.h"
 #include "qel_pch.h"
+#include "support/car_scene.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/scoped_switch.h"
@@ -28,16 +29,11 @@ inline constexpr uint32_t kDestructor = 0x820DA000u;  // slot 0 of every record'
 inline constexpr uint32_t kVirtualAlloc = 0x82295398u;
 inline constexpr uint32_t kVirtualFree = 0x82295330u;
 
-inline constexpr uint32_t kSetUpA[7] = {0x820D5EC8u, 0x820D7510u, 0x820D67E8u, 0x820D79B0u,
-                                        0x820D6B48u, 0x820D9110u, 0x820D8A08u};
-inline constexpr uint32_t kReleaseA[7] = {0x820D4508u, 0x820D6D00u, 0x820D6238u, 0x820D75F8u,
-                                          0x820D6A20u, 0x820D8E68u, 0x820D7B90u};
-inline constexpr uint32_t kSetUpB[8] = {0x820DB818u, 0x820DF1D0u, 0x820DBE80u, 0x820E37F0u,
-                                        0x820DCAA0u, 0x820E70C0u, 0x820E5998u, 0x820DB458u};
-inline constexpr uint32_t kReleaseB[8] = {0x820DB6C0u, 0x820E0590u, 0x820DBF88u, 0x820E3890u,
-                                          0x820DCB20u, 0x820E89B0u, 0x820E5A18u, 0x820DA5D0u};
-inline constexpr uint32_t kChecks[7] = {0x820D4048u, 0x820E2E68u, 0x820DBFF8u, 0x820E4140u,
-                                        0x820DDA60u, 0x820E7328u, 0x820E5A68u};
+inline constexpr const auto& kSetUpA = sc::kPoolASetUp;
+inline constexpr const auto& kReleaseA = sc::kPoolARelease;
+inline constexpr const auto& kSetUpB = sc::kPoolBSetUp;
+inline constexpr const auto& kReleaseB = sc::kPoolBRelease;
+inline constexpr const auto& kChecks = sc::kPoolAChecks;
 
 class Pools : public ::testing::Test {
 protected:
@@ -61,22 +57,8 @@ protected:
     // the number of records) and answers their addresses.
     std::vector<uint32_t> Fill(uint32_t list, const std::vector<uint32_t>& states) {
         std::vector<uint32_t> records;
-        for (uint32_t state : states) {
-            const uint32_t record = next_record_;
-            next_record_ += 0x2000u;
-            image_.Write<uint32_t>(record + 0, kVirtualTable);
-            image_.Write<uint32_t>(record + 4, list);
-            image_.Write<uint32_t>(record + sc::kRecordState, state);
-            image_.Write<uint32_t>(record + 20, static_cast<uint32_t>(records.size()));
-            records.push_back(record);
-        }
-        for (size_t i = 0; i < records.size(); ++i) {
-            image_.Write<uint32_t>(records[i] + 8, i + 1 < records.size() ? records[i + 1] : 0u);
-            image_.Write<uint32_t>(records[i] + 12, i > 0 ? records[i - 1] : 0u);
-        }
-        image_.Write<uint32_t>(list + sc::kListHead, records.empty() ? 0u : records.front());
-        image_.Write<uint32_t>(list + sc::kListTail, records.empty() ? 0u : records.back());
-        image_.Write<uint32_t>(list + sc::kListCount, static_cast<uint32_t>(records.size()));
+        for (size_t i = 0; i < states.size(); ++i, next_record_ += 0x2000u) records.push_back(next_record_);
+        test_support::car_scene::LinkPoolRecords(image_, list, records, states, kVirtualTable);
         return records;
     }
 

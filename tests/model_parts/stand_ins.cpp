@@ -42,13 +42,14 @@ QEL_TEST_STAND_IN(820DF5B8)
 QEL_TEST_STAND_IN(820DF610)
 QEL_TEST_STAND_IN(820E1388)
 QEL_TEST_STAND_IN(820E0010)
-// The record's initialisation, rebuild and block steps.
+// The record's initialisation, rebuild, block steps, release and destructor.
 QEL_TEST_STAND_IN(820E0510)
 QEL_TEST_STAND_IN(820E05E0)
 QEL_TEST_STAND_IN(820E00F0)
 QEL_TEST_STAND_IN(820E0258)
 QEL_TEST_STAND_IN(820DF250)
 QEL_TEST_STAND_IN(820E0590)
+QEL_TEST_STAND_IN(820E2E10)
 // The model part's operations, the mesh-entry value and the parameter block.
 QEL_TEST_STAND_IN(820D0270)
 QEL_TEST_STAND_IN(820CEA08)

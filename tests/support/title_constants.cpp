@@ -452,6 +452,21 @@ std::vector<TitleWord> BuildTitleWords() {
     k(model_config_words::kRowDepth, 0.5f, 0.5239258f);
     // The car's model parts.
     k(model_parts_words::kEntryValue, 0.35f, 0.3601074f);
+    // The car models: the sound slot's skip word, the bank table's P1 and P2
+    // words and the id rows they point at. An id row pair holds the ids of
+    // the table row whose plausible words point at it; the scrambled words
+    // of row W point at row 47 - W's pair.
+    namespace cm = car_model_words;
+    word(cm::kSoundSkip, 0u, 0x5C3A1203u);
+    for (uint32_t w = 0; w < cm::kBankRows; ++w)
+        for (uint32_t h = 0; h < 2; ++h)
+            word(cm::kBankTable + cm::kBankRowSize * w + 4 * h, cm::BankIdRow(w, h, ConstantSet::kPlausible),
+                 cm::BankIdRow(w, h, ConstantSet::kScrambled));
+    for (uint32_t w = 0; w < cm::kBankRows; ++w)
+        for (uint32_t h = 0; h < 2; ++h)
+            for (uint32_t e = 0; e < cm::kBankIdsPerRow; ++e)
+                word(cm::BankIdRow(w, h, ConstantSet::kPlausible) + 4 * e, cm::BankId(w, h, e, ConstantSet::kPlausible),
+                     cm::BankId(w, h, e, ConstantSet::kScrambled));
     return words;
 }
 

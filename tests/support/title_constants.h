@@ -585,6 +585,37 @@ namespace model_parts_words {
 inline constexpr uint32_t kEntryValue = 0x82005FE4u;  // 0.35: the mesh-entry value the binders hand on
 }  // namespace model_parts_words
 
+// The car models' words that no earlier group holds. The sound slot's
+// skip word (5: no slot is prepared; neither set holds 5, a test that wants
+// the skip writes it with WriteK) and the sound bank table: 48 rows of 16
+// bytes, row W = {P1, P2, ...}, P1 and P2 the addresses of five-word id
+// rows in the title's data (kBankIds, 40 bytes a table row: P1's ids, then
+// P2's). The plausible rows point at their own id rows; the scrambled ones
+// at row 47 - W's with P1 and P2 swapped, so that a row or a half read in
+// the wrong place shows. The car models also read K(0x82000A30),
+// K(0x82000A34), K(0x8200296C), K(0x82001FBC), K(0x82002A10) and
+// K(0x82002208), which earlier groups hold.
+namespace car_model_words {
+inline constexpr uint32_t kSoundSkip = 0x826032DCu;  // 0
+inline constexpr uint32_t kBankTable = 0x82616320u;
+inline constexpr uint32_t kBankRows = 48;
+inline constexpr uint32_t kBankRowSize = 16;
+inline constexpr uint32_t kBankIds = 0x82616700u;    // id row pair W at + 40W
+inline constexpr uint32_t kBankIdPairSize = 40;
+inline constexpr uint32_t kBankIdsPerRow = 5;
+// The id at row W, half h (0 P1's, 1 P2's), variant e, in either set.
+constexpr uint32_t BankId(uint32_t w, uint32_t h, uint32_t e, ConstantSet set) {
+    return set == ConstantSet::kPlausible ? 0x00010000u + 0x100u * w + 0x10u * h + e
+                                          : 0x5C3B0000u + 0x100u * w + 0x10u * h + e;
+}
+// The address of the id row half h of table row W holds in the set.
+constexpr uint32_t BankIdRow(uint32_t w, uint32_t h, ConstantSet set) {
+    return set == ConstantSet::kPlausible ? kBankIds + kBankIdPairSize * w + 20u * h
+                                          : kBankIds + kBankIdPairSize * (kBankRows - 1 - w) + 20u * (1 - h);
+}
+static_assert(kBankTable + kBankRows * kBankRowSize <= kBankIds);
+}  // namespace car_model_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;

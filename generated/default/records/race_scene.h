@@ -169,3 +169,50 @@ inline constexpr uint32_t kScreenObjectDraw = 0x82130978u;
 }  // namespace draw_step
 
 }  // namespace race_scene
+
+// ---------------------------------------------------------------------------
+// The scene record (its address is the word at guest 0x826C2E44; 5,536
+// bytes): the fields the car models read or write. Pool B's lists are
+// car_specs::scene's (src/car_specs/scene_records.h): kind k's 12-byte list
+// at +4944 + 12k.
+namespace scene_record {
+inline constexpr uint32_t kMode = 4;             // 0 in the front-end scenes, 1 in the race scene
+inline constexpr uint32_t kKind5List = 5004;     // pool B's kind-5 list
+inline constexpr uint32_t kKind6List = 5016;     // pool B's kind-6 list
+inline constexpr uint32_t kKind7List = 5028;     // pool B's kind-7 list (the car models)
+inline constexpr uint32_t kKind7Count = 5036;    // its count word
+inline constexpr uint32_t kStepHold = 5048;      // while non-zero the blink timers and the car models' step wait
+// +5072..+5135 have two readings. The car models read them as pass words:
+inline constexpr uint32_t kCurrentPass = 5072;   // the culling's and the part draws' camera pass index
+inline constexpr uint32_t kSpecialPass = 5076;
+inline constexpr uint32_t kMainPass = 5080;
+inline constexpr uint32_t kBlinkPass = 5084;     // the blink lights' draw pass
+inline constexpr uint32_t kSecondViewPass = 5088;
+inline constexpr uint32_t kSpecialState = 5104;  // the passes' state values
+inline constexpr uint32_t kMainState = 5108;
+inline constexpr uint32_t kLitStates = 5112;     // lit passes 0, 1, 2: +5112, +5116, +5120
+inline constexpr uint32_t kLitPassCount = 3;
+inline constexpr uint32_t kBlinkDrawWords = 5124;  // the recorder's two draw words during the blink draw
+inline constexpr uint32_t kSecondViewState = 5128;
+inline constexpr uint32_t kPassSwitches = 5132;  // bit values, below
+// ... and the scene's draw reads the same 64 bytes as a view matrix copy.
+inline constexpr uint32_t kViewCopy = 5072;
+inline constexpr uint32_t kViewCopySize = 64;
+inline constexpr uint32_t kDrawWordSaves = 5136;   // two save slots of the recorder's draw words
+inline constexpr uint32_t kEngineStateSaves = 5148;  // two save slots of the engine state words
+inline constexpr uint32_t kSecondViewMatrix = 5184;  // 4x4 f32
+inline constexpr uint32_t kVectorsA = 5392;      // a pair of 16-byte vectors
+inline constexpr uint32_t kGlobalVector = 5424;  // 16 bytes copied into the global vector table
+inline constexpr uint32_t kVectorsB = 5456;      // a pair of 16-byte vectors
+inline constexpr uint32_t kVectorsEnd = 5488;
+// The pass switches' bit values.
+inline constexpr uint32_t kFirstPartSwitch = 0x2;
+inline constexpr uint32_t kSpecialOn = 0x4;
+inline constexpr uint32_t kBlinkOn = 0x8;
+inline constexpr uint32_t kMainOn = 0x10;
+inline constexpr uint32_t kLitOn[kLitPassCount] = {0x20, 0x40, 0x80};
+inline constexpr uint32_t kSecondViewOn = 0x100;
+inline constexpr uint32_t kCullKeeps = 0x07FFFFFFu;  // the culling clears the bit values from 0x08000000 up
+static_assert(kViewCopy + kViewCopySize == kDrawWordSaves);
+static_assert(kKind7List + 8 == kKind7Count);
+}  // namespace scene_record
