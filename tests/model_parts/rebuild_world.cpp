@@ -73,6 +73,15 @@ void RebuildWorld::SetParams(const std::vector<uint32_t>& params) const {
 }
 
 void RebuildWorld::WriteSlotModel(uint32_t slot, const std::vector<std::string>& missing, uint32_t nodes) const {
+    WriteModelAt(SlotModel(slot), slot, missing, nodes);
+}
+
+void RebuildWorld::WriteVariantModel(uint32_t slot, uint32_t variant, const std::vector<std::string>& missing) const {
+    WriteModelAt(VariantModel(slot, variant), slot, missing, 0);
+}
+
+void RebuildWorld::WriteModelAt(uint32_t at, uint32_t slot, const std::vector<std::string>& missing,
+                                uint32_t nodes) const {
     std::vector<std::string> names;
     for (const std::string& name : SlotNames(slot)) {
         bool left_out = false;
@@ -92,13 +101,13 @@ void RebuildWorld::WriteSlotModel(uint32_t slot, const std::vector<std::string>&
         padded.insert(padded.end(), names.begin(), names.end());
         names = std::move(padded);
     }
-    const stand_ins::Layout layout = stand_ins::PackedLayout(SlotModel(slot), count, count);
+    const stand_ins::Layout layout = stand_ins::PackedLayout(at, count, count);
     stand_ins::WriteNamedModel(image, layout, names);
     // Bones in the reverse order of the parts, so that a part's bone index
     // is not its place in its set.
     stand_ins::WriteSkeleton(image, layout, std::vector<std::string>(names.rbegin(), names.rend()));
-    const uint32_t states = SlotModel(slot) + stand_ins::PackedSize(count, count);
-    image.Write<uint32_t>(SlotModel(slot) + 112 + kNodeStates, states);
+    const uint32_t states = at + stand_ins::PackedSize(count, count);
+    image.Write<uint32_t>(at + 112 + kNodeStates, states);
     for (uint32_t n = 0; n < count; ++n)
         image.Write<uint32_t>(states + kNodeStateSize * n + 16, NodeStateValue(slot, n));
 }
@@ -122,13 +131,6 @@ void RebuildWorld::BindModelSetFakes() {
 void RebuildWorld::FakeSetRoutines() {
     for (uint32_t a : kInitialisers) fakes.BindBody(a);
     for (uint32_t a : kBinders) fakes.BindBody(a);
-}
-
-void RebuildWorld::NameSlot16Parts() {
-    fakes.BindBody(0x820DF128u, [this](PPCContext& ctx, uint8_t*) {
-        for (uint32_t p = 0; p < 4; ++p)
-            image.WriteText(static_cast<uint32_t>(ctx.r3) + 240 * p + 192, NameOf(0x82602844u, p));
-    });
 }
 
 PPCContext RebuildWorld::Call(PPCFunc* function, std::initializer_list<uint64_t> arguments) const {

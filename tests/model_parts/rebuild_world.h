@@ -87,6 +87,12 @@ public:
     // last.
     uint32_t SlotModel(uint32_t slot) const { return kModelsAt + kModelSpan * slot; }
     void WriteSlotModel(uint32_t slot, const std::vector<std::string>& missing = {}, uint32_t nodes = 0) const;
+    // Another model of the slot's names at `variant` (1 .. 3), with the
+    // names `missing` left out.
+    uint32_t VariantModel(uint32_t slot, uint32_t variant) const {
+        return kModelsAt + kModelSpan * (kSlots * variant + slot);
+    }
+    void WriteVariantModel(uint32_t slot, uint32_t variant, const std::vector<std::string>& missing) const;
     // The float +16 of skeleton node state n of the slot's model (its
     // skeleton's +136, 144 bytes a state).
     uint32_t NodeStateValue(uint32_t slot, uint32_t node) const;
@@ -102,13 +108,11 @@ public:
     void BindModelSetFakes();
     // The set initialisers and binders as fakes that change nothing.
     void FakeSetRoutines();
-    // Over those fakes, the slot-16 initialiser as one that names its four
-    // parts from their table (the set the race layout binds by part name).
-    void NameSlot16Parts();
 
     PPCContext Call(PPCFunc* function, std::initializer_list<uint64_t> arguments) const;
 
 private:
+    void WriteModelAt(uint32_t at, uint32_t slot, const std::vector<std::string>& missing, uint32_t nodes) const;
     SlotScript script_;
 };
 
