@@ -145,20 +145,21 @@ TEST(ModelPartsBindParts, WritesTheLinkWordsOfTheSceneModeAndNothingElse) {
 }
 
 // A rebuild after one that bound everything, with slots 1, 10, 14 and 15
-// now empty: the slot-1 part and the slot-10 set are reset, named and
-// unbound again.
+// now empty: their sets are reset, named and unbound again.
 TEST(ModelPartsRebuild, AnEmptiedSlotLeavesItsSetsResetAndUnbound) {
     RebuildWorld world(ConstantSet::kScrambled);
     world.BindModelSetFakes();
-    world.FakeSetRoutines();
     world.Call(&sub_820E05E0, {world.record});
     struct Part {
         uint32_t at;  // B offset
         const char* name;
     };
-    const Part parts[] = {{2656, "n2620_0"}, {24480, ""}, {24480 + 240 * 7, "n2788_7"}, {24480 + 240 * 12, "n2788_12"}};
+    const Part parts[] = {{2656, "n2620_0"},         {24480, ""},           {24480 + 240 * 7, "n2788_7"},
+                          {24480 + 240 * 12, "n2788_12"}, {34160, "n2828_0"},   {34400, "n2828_1"},
+                          {34640 + 256, ""},             {34640 + 256 + 240 * 4, "n2830_4"}};
     ASSERT_EQ(world.image.Read<uint32_t>(world.B() + 2656 + 4), world.SlotModel(1));
     ASSERT_EQ(world.image.Read<uint32_t>(world.B() + 24480 + 4), world.SlotModel(10));
+    ASSERT_EQ(world.image.Read<uint32_t>(world.B() + 34640 + 256 + 4), world.SlotModel(15));
     world.ScriptSlotModels([&world](uint32_t slot, uint32_t, uint32_t) {
         return slot == 1 || slot == 10 || slot == 14 || slot == 15 ? 0u : world.SlotModel(slot);
     });

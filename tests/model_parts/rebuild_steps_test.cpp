@@ -252,8 +252,6 @@ TEST(ModelPartsRebuild, ARecordEndingAtTheTopOfTheWindow) {
     constexpr uint32_t kTop = 0xFFFFFFF0u;
     RebuildWorld world(ConstantSet::kScrambled, kTop - kRecordSize);
     world.BindModelSetFakes();
-    world.FakeSetRoutines();
-    world.NameSlot16Parts();
     world.SetMode(1);
     for (uint32_t k = 0; k < 16; ++k) world.image.Write<uint8_t>(kTop + k, 0xA5);
 

@@ -72,21 +72,42 @@ void RebuildWorld::SetParams(const std::vector<uint32_t>& params) const {
     for (size_t k = 0; k < params.size(); ++k) image.Write<uint32_t>(record + 108 + 4 * static_cast<uint32_t>(k), params[k]);
 }
 
-void RebuildWorld::WriteSlotModel(uint32_t slot, const std::vector<std::string>& missing) const {
+void RebuildWorld::WriteSlotModel(uint32_t slot, const std::vector<std::string>& missing, uint32_t nodes) const {
+    WriteModelAt(SlotModel(slot), slot, missing, nodes);
+}
+
+void RebuildWorld::WriteVariantModel(uint32_t slot, uint32_t variant, const std::vector<std::string>& missing) const {
+    WriteModelAt(VariantModel(slot, variant), slot, missing, 0);
+}
+
+void RebuildWorld::WriteModelAt(uint32_t at, uint32_t slot, const std::vector<std::string>& missing,
+                                uint32_t nodes) const {
     std::vector<std::string> names;
     for (const std::string& name : SlotNames(slot)) {
         bool left_out = false;
         for (const std::string& m : missing) left_out = left_out || m == name;
         if (!left_out) names.push_back(name);
     }
-    const uint32_t count = static_cast<uint32_t>(SlotNames(slot).size());
-    const stand_ins::Layout layout = stand_ins::PackedLayout(SlotModel(slot), count, count);
+    uint32_t count = static_cast<uint32_t>(SlotNames(slot).size());
+    if (nodes != 0) {
+        count = nodes;
+        if (names.size() > nodes) names.resize(nodes);
+        std::vector<std::string> padded;
+        char other[24];
+        for (uint32_t k = 0; padded.size() + names.size() < nodes; ++k) {
+            std::snprintf(other, sizeof other, "other%u_%u", slot, k);
+            padded.push_back(other);
+        }
+        padded.insert(padded.end(), names.begin(), names.end());
+        names = std::move(padded);
+    }
+    const stand_ins::Layout layout = stand_ins::PackedLayout(at, count, count);
     stand_ins::WriteNamedModel(image, layout, names);
     // Bones in the reverse order of the parts, so that a part's bone index
     // is not its place in its set.
     stand_ins::WriteSkeleton(image, layout, std::vector<std::string>(names.rbegin(), names.rend()));
-    const uint32_t states = SlotModel(slot) + stand_ins::PackedSize(count, count);
-    image.Write<uint32_t>(SlotModel(slot) + 112 + kNodeStates, states);
+    const uint32_t states = at + stand_ins::PackedSize(count, count);
+    image.Write<uint32_t>(at + 112 + kNodeStates, states);
     for (uint32_t n = 0; n < count; ++n)
         image.Write<uint32_t>(states + kNodeStateSize * n + 16, NodeStateValue(slot, n));
 }
@@ -110,13 +131,6 @@ void RebuildWorld::BindModelSetFakes() {
 void RebuildWorld::FakeSetRoutines() {
     for (uint32_t a : kInitialisers) fakes.BindBody(a);
     for (uint32_t a : kBinders) fakes.BindBody(a);
-}
-
-void RebuildWorld::NameSlot16Parts() {
-    fakes.BindBody(0x820DF128u, [this](PPCContext& ctx, uint8_t*) {
-        for (uint32_t p = 0; p < 4; ++p)
-            image.WriteText(static_cast<uint32_t>(ctx.r3) + 240 * p + 192, NameOf(0x82602844u, p));
-    });
 }
 
 PPCContext RebuildWorld::Call(PPCFunc* function, std::initializer_list<uint64_t> arguments) const {

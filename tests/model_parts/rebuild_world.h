@@ -35,7 +35,7 @@ inline constexpr uint32_t kRecordSize = 37296;
 inline constexpr uint32_t kBlockOffset = 176;
 inline constexpr uint32_t kStringsAt = 0x40200000u;
 inline constexpr uint32_t kModelsAt = 0x40400000u;
-inline constexpr uint32_t kModelSpan = 0x10000u;
+inline constexpr uint32_t kModelSpan = 0x50000u;  // room for 256 nodes and bones
 inline constexpr uint32_t kSlots = 17;
 
 inline constexpr uint32_t kBodyWord6700 = 0x6700C0DEu;
@@ -82,9 +82,17 @@ public:
     // The stand-in model of slot `slot` (written by the constructor): nodes
     // named after every part of the slot's sets and bones of the same names
     // in the reverse order, less the names `missing` when rewritten with
-    // WriteSlotModel.
+    // WriteSlotModel. With `nodes` given, the model has that many nodes and
+    // bones: nodes of other names first, the slot's names (as many as fit)
+    // last.
     uint32_t SlotModel(uint32_t slot) const { return kModelsAt + kModelSpan * slot; }
-    void WriteSlotModel(uint32_t slot, const std::vector<std::string>& missing = {}) const;
+    void WriteSlotModel(uint32_t slot, const std::vector<std::string>& missing = {}, uint32_t nodes = 0) const;
+    // Another model of the slot's names at `variant` (1 .. 3), with the
+    // names `missing` left out.
+    uint32_t VariantModel(uint32_t slot, uint32_t variant) const {
+        return kModelsAt + kModelSpan * (kSlots * variant + slot);
+    }
+    void WriteVariantModel(uint32_t slot, uint32_t variant, const std::vector<std::string>& missing) const;
     // The float +16 of skeleton node state n of the slot's model (its
     // skeleton's +136, 144 bytes a state).
     uint32_t NodeStateValue(uint32_t slot, uint32_t node) const;
@@ -100,13 +108,11 @@ public:
     void BindModelSetFakes();
     // The set initialisers and binders as fakes that change nothing.
     void FakeSetRoutines();
-    // Over those fakes, the slot-16 initialiser as one that names its four
-    // parts from their table (the set the race layout binds by part name).
-    void NameSlot16Parts();
 
     PPCContext Call(PPCFunc* function, std::initializer_list<uint64_t> arguments) const;
 
 private:
+    void WriteModelAt(uint32_t at, uint32_t slot, const std::vector<std::string>& missing, uint32_t nodes) const;
     SlotScript script_;
 };
 
