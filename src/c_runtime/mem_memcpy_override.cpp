@@ -1,5 +1,7 @@
 // The override of the title's memcpy (sub_825A7410), switched by native_memcpy.
+#include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "c_runtime/flags.h"
 #include "c_runtime/guest_views.h"
@@ -17,6 +19,14 @@ inline uint32_t LowWord(const uint64_t& reg) {
     std::memcpy(&low, &reg, sizeof low);
     return low;
 }
+
+// The entry's one word: copies to destinations below it are plain native
+// copies (as far as the switch and the recorder go). It is the recorder's
+// reach while native_memcpy is on and 0 while it is off, so that one load and
+// one compare stand for both. Private to this file, so the entry reads it
+// where it lies. Zero until the first refresh: every copy takes the full path.
+constinit std::atomic<uint64_t> copy_gate{0};
+constinit std::mutex copy_gate_mutex;  // refreshes in the order of their changes
 
 // Everything but the plain native copies the entry makes itself: the full
 // range test (for copies of nothing), the translated routine when the switch
@@ -44,13 +54,15 @@ inline uint32_t LowWord(const uint64_t& reg) {
 }
 
 // The common case (switch on, both ranges inside their views and apart, no
-// recorder to reach at the destination): one switch read, one test of the
-// two ranges (two table reads for each), one read of the recorder's reach, and
-// the copy with Copy. Every other copy goes to CopyAndRecord, and with it
-// every copy of nothing (a native copy of nothing, whatever the addresses).
+// recorder to reach at the destination): one read of the gate, one test of
+// the two ranges (two table reads for each), and the copy with Copy. Every
+// other copy goes to CopyAndRecord, and with it every copy of nothing (a
+// native copy of nothing, whatever the addresses). The gate is tested on its
+// own first: joined with the range test, the entry ran out of scratch
+// registers and saved three on the stack.
 template <void (*Copy)(uint8_t*, const uint8_t*, uint32_t)>
 inline void CopyOrHandOn(PPCContext& ctx, uint8_t* base) {
-    if (FLAGS_native_memcpy_storage_().get() && !c_runtime::CopyReachesRecorder(LowWord(ctx.r3)) &&
+    if (LowWord(ctx.r3) < copy_gate.load(std::memory_order_relaxed) &&
         c_runtime::Apart(LowWord(ctx.r3), LowWord(ctx.r4), LowWord(ctx.r5))) [[likely]] {
         // The copy reads the registers' words again: held in registers
         // through the test, they would cost the entry a frame of saved
@@ -74,6 +86,23 @@ void CopyShort(uint8_t* destination, const uint8_t* source, uint32_t count) {
 }
 [[gnu::flatten]] void MemcpyWithShortMoves(PPCContext& ctx, uint8_t* base) { CopyOrHandOn<&CopyShort>(ctx, base); }
 
+}  // namespace
+
+void c_runtime::detail::RefreshCopyGate() {
+    const std::lock_guard lock(copy_gate_mutex);
+    const uint64_t gate = FLAGS_native_memcpy_storage_().get()
+                              ? ReachOf(InstalledGuestCopyRecorder(), GuestCopyRecorderFloor())
+                              : 0;
+    copy_gate.store(gate, std::memory_order_relaxed);
+}
+
+namespace {
+// From start-up on, every change of the switch refreshes the gate.
+[[maybe_unused]] const bool gate_follows_the_switch = [] {
+    FLAGS_native_memcpy_storage_().set_change_hook(&c_runtime::detail::RefreshCopyGate);
+    c_runtime::detail::RefreshCopyGate();
+    return true;
+}();
 }  // namespace
 
 PPCFunc* c_runtime::MemcpyEntry(bool wide_moves) { return wide_moves ? &MemcpyWithWideMoves : &MemcpyWithShortMoves; }
