@@ -53,38 +53,67 @@ constinit std::mutex copy_gate_mutex;  // refreshes in the order of their change
     c_runtime::RecordGuestCopy(destination, source, count, return_address);
 }
 
-// The common case (switch on, both ranges inside their views and apart, no
-// recorder to reach at the destination): one read of the gate, one test of
-// the two ranges (two table reads for each), and the copy with Copy. Every
-// other copy goes to CopyAndRecord, and with it every copy of nothing (a
-// native copy of nothing, whatever the addresses). The gate is tested on its
-// own first: joined with the range test, the entry ran out of scratch
-// registers and saved three on the stack.
-template <void (*Copy)(uint8_t*, const uint8_t*, uint32_t)>
-inline void CopyOrHandOn(PPCContext& ctx, uint8_t* base) {
-    if (LowWord(ctx.r3) < copy_gate.load(std::memory_order_relaxed) &&
-        c_runtime::Apart(LowWord(ctx.r3), LowWord(ctx.r4), LowWord(ctx.r5))) [[likely]] {
-        // The copy reads the registers' words again: held in registers
-        // through the test, they would cost the entry a frame of saved
-        // registers, and the stores that fill it.
-        asm volatile("" ::: "memory");
-        Copy(base + LowWord(ctx.r3), base + LowWord(ctx.r4), LowWord(ctx.r5));
+using CopyFunction = void (*)(uint8_t*, const uint8_t*, uint32_t);
+using EntryFunction = void (*)(PPCContext&, uint8_t*);
+
+// The copy with Copy, from the registers' words read again: held in registers
+// through the entry's tests, they would cost the entry a frame of saved
+// registers, and the stores that fill it.
+template <CopyFunction Copy>
+[[gnu::always_inline]] inline void CopyFromRegisters(PPCContext& ctx, uint8_t* base) {
+    asm volatile("" ::: "memory");
+    Copy(base + LowWord(ctx.r3), base + LowWord(ctx.r4), LowWord(ctx.r5));
+}
+
+// Below the gate, ranges outside the plain views: the full range test (two
+// table reads for each), the copy with Copy where it allows one, else
+// CopyAndRecord (with every copy of nothing).
+template <CopyFunction Copy>
+[[gnu::always_inline]] inline void CopyOutsidePlainViews(PPCContext& ctx, uint8_t* base) {
+    if (c_runtime::Apart(LowWord(ctx.r3), LowWord(ctx.r4), LowWord(ctx.r5))) [[likely]] {
+        CopyFromRegisters<Copy>(ctx, base);
         return;
     }
     CopyAndRecord(ctx, base);
+}
+
+// The common case (switch on, no recorder to reach at the destination, both
+// ranges inside plain views and apart): one read of the gate, one table read
+// for each range, and the copy with Copy. A copy at or above the gate goes to
+// CopyAndRecord, any other to Elsewhere; each test, in its own function,
+// leaves the entry enough scratch registers that it saves none.
+template <CopyFunction Copy, EntryFunction Elsewhere>
+[[gnu::always_inline]] inline void CopyOrHandOn(PPCContext& ctx, uint8_t* base) {
+    if (LowWord(ctx.r3) >= copy_gate.load(std::memory_order_relaxed)) [[unlikely]] {
+        CopyAndRecord(ctx, base);
+        return;
+    }
+    if (c_runtime::ApartInPlainViews(LowWord(ctx.r3), LowWord(ctx.r4), LowWord(ctx.r5))) [[likely]] {
+        CopyFromRegisters<Copy>(ctx, base);
+        return;
+    }
+    Elsewhere(ctx, base);
 }
 
 void CopyShort(uint8_t* destination, const uint8_t* source, uint32_t count) {
     c_runtime::CopyDisjoint(destination, source, count);
 }
 
-// The two entries, each with its copy inline: up to 256 bytes with the
-// 32-byte moves, up to 64 without; beyond that the host's memcpy as the last
-// call.
-[[gnu::target("avx2"), gnu::flatten]] void MemcpyWithWideMoves(PPCContext& ctx, uint8_t* base) {
-    CopyOrHandOn<&c_runtime::CopyDisjointWide>(ctx, base);
+// The two entries' copies outside the plain views, and the two entries, each
+// with its copy inline: up to 256 bytes with the 32-byte moves, up to 64
+// without; beyond that the host's memcpy as the last call.
+[[gnu::noinline, gnu::target("avx2"), gnu::flatten]] void WideOutsidePlainViews(PPCContext& ctx, uint8_t* base) {
+    CopyOutsidePlainViews<&c_runtime::CopyDisjointWide>(ctx, base);
 }
-[[gnu::flatten]] void MemcpyWithShortMoves(PPCContext& ctx, uint8_t* base) { CopyOrHandOn<&CopyShort>(ctx, base); }
+[[gnu::noinline, gnu::flatten]] void ShortOutsidePlainViews(PPCContext& ctx, uint8_t* base) {
+    CopyOutsidePlainViews<&CopyShort>(ctx, base);
+}
+[[gnu::target("avx2"), gnu::flatten]] void MemcpyWithWideMoves(PPCContext& ctx, uint8_t* base) {
+    CopyOrHandOn<&c_runtime::CopyDisjointWide, &WideOutsidePlainViews>(ctx, base);
+}
+[[gnu::flatten]] void MemcpyWithShortMoves(PPCContext& ctx, uint8_t* base) {
+    CopyOrHandOn<&CopyShort, &ShortOutsidePlainViews>(ctx, base);
+}
 
 }  // namespace
 

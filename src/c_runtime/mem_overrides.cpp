@@ -132,10 +132,17 @@ void FillShort(uint8_t* destination, uint8_t value, uint32_t count) { c_runtime:
 // The two entries, each with its fill inline: up to 256 bytes with the
 // 32-byte moves, up to 64 without; beyond that the host's memset as the last
 // call.
-[[gnu::target("avx2"), gnu::flatten]] void MemsetWithWideMoves(PPCContext& ctx, uint8_t* base) {
+// Each starts a cache line, so that where its hot paths fall in the
+// processor's fetch blocks does not move with unrelated code: the 33 to 64
+// bytes ran 0.3-0.6 ns slower when an edit elsewhere moved their block across
+// a 64-byte boundary. (memcpy's entries measured slower so aligned, and are
+// not.)
+[[gnu::target("avx2"), gnu::flatten, gnu::aligned(64)]] void MemsetWithWideMoves(PPCContext& ctx, uint8_t* base) {
     FillOrHandOn<&c_runtime::FillBytesWide>(ctx, base);
 }
-[[gnu::flatten]] void MemsetWithShortMoves(PPCContext& ctx, uint8_t* base) { FillOrHandOn<&FillShort>(ctx, base); }
+[[gnu::flatten, gnu::aligned(64)]] void MemsetWithShortMoves(PPCContext& ctx, uint8_t* base) {
+    FillOrHandOn<&FillShort>(ctx, base);
+}
 
 }  // namespace
 
