@@ -62,9 +62,13 @@ inline constexpr ViewTables kViewTables = MakeViewTables();
 // backing address (modulo 2^64), and the backing address one past the end of
 // the view that holds it. (One array of pairs cost each range test a shift
 // and an add per address; the memcpy entry measured a cycle slower with it.)
+// The third array serves the test of plain views: for a granule of a view that
+// holds every guest address at the same backing address, one past the view's
+// last address; 0 in every other view.
 struct GranuleTable {
     uint64_t to_backing[256];
     uint64_t backing_end[256];
+    uint64_t plain_end[256];
 };
 
 constexpr GranuleTable MakeGranuleTable() {
@@ -74,6 +78,7 @@ constexpr GranuleTable MakeGranuleTable() {
         const uint64_t to_backing = kGuestViews[view].backing - kGuestViews[view].first;
         table.to_backing[top] = to_backing;
         table.backing_end[top] = kViewTables.end[view] + to_backing;
+        table.plain_end[top] = to_backing == 0 ? kViewTables.end[view] : 0;
     }
     return table;
 }
@@ -84,6 +89,7 @@ constexpr GranuleTable MakeGranuleTable() {
 
 constexpr uint64_t ToBackingOf(uint32_t address) { return kGranuleTable.to_backing[address >> 24]; }
 constexpr uint64_t BackingEndOf(uint32_t address) { return kGranuleTable.backing_end[address >> 24]; }
+constexpr uint64_t PlainEndOf(uint32_t address) { return kGranuleTable.plain_end[address >> 24]; }
 
 }  // namespace detail
 
@@ -126,6 +132,17 @@ constexpr bool Apart(uint32_t a, uint32_t b, uint32_t length) {
     // is at most 2 (length - 1).
     return (backing_a + last < detail::BackingEndOf(a)) & (backing_b + last < detail::BackingEndOf(b)) &
            (backing_a - backing_b + last > 2 * last);
+}
+
+// Apart for the common case in half the table reads: true only when both
+// ranges lie each inside one view that holds its addresses at the same backing
+// addresses (so guest addresses compare as backing ones do) and share no
+// byte, and so never where Apart is false. False for every other pair, and for
+// no bytes: a caller asks Apart then.
+constexpr bool ApartInPlainViews(uint32_t a, uint32_t b, uint32_t length) {
+    const uint64_t last = length - 1u;
+    return (a + last < detail::PlainEndOf(a)) & (b + last < detail::PlainEndOf(b)) &
+           (uint64_t{a} - b + last > 2 * last);
 }
 
 // True when a native copy of `length` bytes is the one plain host copy the

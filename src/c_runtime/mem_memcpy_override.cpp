@@ -1,5 +1,7 @@
 // The override of the title's memcpy (sub_825A7410), switched by native_memcpy.
+#include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "c_runtime/flags.h"
 #include "c_runtime/guest_views.h"
@@ -17,6 +19,14 @@ inline uint32_t LowWord(const uint64_t& reg) {
     std::memcpy(&low, &reg, sizeof low);
     return low;
 }
+
+// The entry's one word: copies to destinations below it are plain native
+// copies (as far as the switch and the recorder go). It is the recorder's
+// reach while native_memcpy is on and 0 while it is off, so that one load and
+// one compare stand for both. Private to this file, so the entry reads it
+// where it lies. Zero until the first refresh: every copy takes the full path.
+constinit std::atomic<uint64_t> copy_gate{0};
+constinit std::mutex copy_gate_mutex;  // refreshes in the order of their changes
 
 // Everything but the plain native copies the entry makes itself: the full
 // range test (for copies of nothing), the translated routine when the switch
@@ -43,37 +53,85 @@ inline uint32_t LowWord(const uint64_t& reg) {
     c_runtime::RecordGuestCopy(destination, source, count, return_address);
 }
 
-// The common case (switch on, both ranges inside their views and apart, no
-// recorder to reach at the destination): one switch read, one test of the
-// two ranges (two table reads for each), one read of the recorder's reach, and
-// the copy with Copy. Every other copy goes to CopyAndRecord, and with it
-// every copy of nothing (a native copy of nothing, whatever the addresses).
-template <void (*Copy)(uint8_t*, const uint8_t*, uint32_t)>
-inline void CopyOrHandOn(PPCContext& ctx, uint8_t* base) {
-    if (FLAGS_native_memcpy_storage_().get() && !c_runtime::CopyReachesRecorder(LowWord(ctx.r3)) &&
-        c_runtime::Apart(LowWord(ctx.r3), LowWord(ctx.r4), LowWord(ctx.r5))) [[likely]] {
-        // The copy reads the registers' words again: held in registers
-        // through the test, they would cost the entry a frame of saved
-        // registers, and the stores that fill it.
-        asm volatile("" ::: "memory");
-        Copy(base + LowWord(ctx.r3), base + LowWord(ctx.r4), LowWord(ctx.r5));
+using CopyFunction = void (*)(uint8_t*, const uint8_t*, uint32_t);
+using EntryFunction = void (*)(PPCContext&, uint8_t*);
+
+// The copy with Copy, from the registers' words read again: held in registers
+// through the entry's tests, they would cost the entry a frame of saved
+// registers, and the stores that fill it.
+template <CopyFunction Copy>
+[[gnu::always_inline]] inline void CopyFromRegisters(PPCContext& ctx, uint8_t* base) {
+    asm volatile("" ::: "memory");
+    Copy(base + LowWord(ctx.r3), base + LowWord(ctx.r4), LowWord(ctx.r5));
+}
+
+// Below the gate, ranges outside the plain views: the full range test (two
+// table reads for each), the copy with Copy where it allows one, else
+// CopyAndRecord (with every copy of nothing).
+template <CopyFunction Copy>
+[[gnu::always_inline]] inline void CopyOutsidePlainViews(PPCContext& ctx, uint8_t* base) {
+    if (c_runtime::Apart(LowWord(ctx.r3), LowWord(ctx.r4), LowWord(ctx.r5))) [[likely]] {
+        CopyFromRegisters<Copy>(ctx, base);
         return;
     }
     CopyAndRecord(ctx, base);
+}
+
+// The common case (switch on, no recorder to reach at the destination, both
+// ranges inside plain views and apart): one read of the gate, one table read
+// for each range, and the copy with Copy. A copy at or above the gate goes to
+// CopyAndRecord, any other to Elsewhere; each test, in its own function,
+// leaves the entry enough scratch registers that it saves none.
+template <CopyFunction Copy, EntryFunction Elsewhere>
+[[gnu::always_inline]] inline void CopyOrHandOn(PPCContext& ctx, uint8_t* base) {
+    if (LowWord(ctx.r3) >= copy_gate.load(std::memory_order_relaxed)) [[unlikely]] {
+        CopyAndRecord(ctx, base);
+        return;
+    }
+    if (c_runtime::ApartInPlainViews(LowWord(ctx.r3), LowWord(ctx.r4), LowWord(ctx.r5))) [[likely]] {
+        CopyFromRegisters<Copy>(ctx, base);
+        return;
+    }
+    Elsewhere(ctx, base);
 }
 
 void CopyShort(uint8_t* destination, const uint8_t* source, uint32_t count) {
     c_runtime::CopyDisjoint(destination, source, count);
 }
 
-// The two entries, each with its copy inline: up to 256 bytes with the
-// 32-byte moves, up to 64 without; beyond that the host's memcpy as the last
-// call.
-[[gnu::target("avx2"), gnu::flatten]] void MemcpyWithWideMoves(PPCContext& ctx, uint8_t* base) {
-    CopyOrHandOn<&c_runtime::CopyDisjointWide>(ctx, base);
+// The two entries' copies outside the plain views, and the two entries, each
+// with its copy inline: up to 256 bytes with the 32-byte moves, up to 64
+// without; beyond that the host's memcpy as the last call.
+[[gnu::noinline, gnu::target("avx2"), gnu::flatten]] void WideOutsidePlainViews(PPCContext& ctx, uint8_t* base) {
+    CopyOutsidePlainViews<&c_runtime::CopyDisjointWide>(ctx, base);
 }
-[[gnu::flatten]] void MemcpyWithShortMoves(PPCContext& ctx, uint8_t* base) { CopyOrHandOn<&CopyShort>(ctx, base); }
+[[gnu::noinline, gnu::flatten]] void ShortOutsidePlainViews(PPCContext& ctx, uint8_t* base) {
+    CopyOutsidePlainViews<&CopyShort>(ctx, base);
+}
+[[gnu::target("avx2"), gnu::flatten]] void MemcpyWithWideMoves(PPCContext& ctx, uint8_t* base) {
+    CopyOrHandOn<&c_runtime::CopyDisjointWide, &WideOutsidePlainViews>(ctx, base);
+}
+[[gnu::flatten]] void MemcpyWithShortMoves(PPCContext& ctx, uint8_t* base) {
+    CopyOrHandOn<&CopyShort, &ShortOutsidePlainViews>(ctx, base);
+}
 
+}  // namespace
+
+void c_runtime::detail::RefreshCopyGate() {
+    const std::lock_guard lock(copy_gate_mutex);
+    const uint64_t gate = FLAGS_native_memcpy_storage_().get()
+                              ? ReachOf(InstalledGuestCopyRecorder(), GuestCopyRecorderFloor())
+                              : 0;
+    copy_gate.store(gate, std::memory_order_relaxed);
+}
+
+namespace {
+// From start-up on, every change of the switch refreshes the gate.
+[[maybe_unused]] const bool gate_follows_the_switch = [] {
+    FLAGS_native_memcpy_storage_().set_change_hook(&c_runtime::detail::RefreshCopyGate);
+    c_runtime::detail::RefreshCopyGate();
+    return true;
+}();
 }  // namespace
 
 PPCFunc* c_runtime::MemcpyEntry(bool wide_moves) { return wide_moves ? &MemcpyWithWideMoves : &MemcpyWithShortMoves; }

@@ -1,4 +1,7 @@
 // The overrides of the title's memory fills and copies, and of its stack probe.
+#include <atomic>
+#include <mutex>
+
 #include "c_runtime/flags.h"
 #include "c_runtime/guest_views.h"
 #include "c_runtime/mem_functions.h"
@@ -67,29 +70,61 @@ void MemcpyS(PPCContext& ctx, uint8_t* base) {
 
 namespace {
 
-// A fill that crosses the split or runs past the top, from the registers.
-// Apart from the entries, which then pass their two arguments on untouched
-// and keep no frame of their own.
-[[gnu::noinline]] void FillInPieces(PPCContext& ctx, uint8_t* base) {
+using c_runtime::detail::kFillSplit;
+
+// memset's entry words, for a destination below the split and for one from
+// it on: one past the last byte a fill there may reach and still be one host
+// range, or 0 for every fill while native_c_runtime is off. The entry reads
+// one of them, so the switch and the range cost one test. Private to this
+// file, so the entry reads them where they lie; zero until the first refresh.
+constinit std::atomic<uint64_t> fill_gate[2] = {0, 0};
+constinit std::mutex fill_gate_mutex;  // refreshes in the order of their changes
+
+void RefreshFillGate() {
+    const std::lock_guard lock(fill_gate_mutex);
+    const bool native = FLAGS_native_c_runtime_storage_().get();
+    fill_gate[0].store(native ? kFillSplit : 0, std::memory_order_relaxed);
+    fill_gate[1].store(native ? c_runtime::kAddressSpaceEnd : 0, std::memory_order_relaxed);
+}
+
+// From start-up on, every change of the switch refreshes the gate.
+[[maybe_unused]] const bool gate_follows_the_switch = [] {
+    FLAGS_native_c_runtime_storage_().set_change_hook(&RefreshFillGate);
+    RefreshFillGate();
+    return true;
+}();
+
+// True when the fill is one host range and the switch is on; false for a
+// fill of nothing at guest 0 (whose end, less one, wraps), which the full
+// path then does.
+inline bool FillIsPlain(uint32_t destination, uint32_t count) {
+    const uint64_t last = uint64_t{destination} + count - 1;
+    return last < fill_gate[destination >= kFillSplit].load(std::memory_order_relaxed);
+}
+
+// A fill that crosses the split or runs past the top, or any fill while the
+// switch is off, from the registers. Apart from the entries, which then pass
+// their two arguments on untouched and keep no frame of their own.
+[[gnu::noinline]] void FillInPiecesOrTranslated(PPCContext& ctx, uint8_t* base) {
+    if (!FLAGS_native_c_runtime_storage_().get()) {
+        __imp__sub_825A71D0(ctx, base);
+        return;
+    }
     c_runtime::detail::FillInPieces(base, c_runtime::adapters::Low(ctx.r3), static_cast<uint8_t>(ctx.r4),
                                     c_runtime::adapters::Low(ctx.r5));
 }
 
-// memset's entry: the switch, then one test that the fill is one host range,
-// and the fill with FillRange.
+// memset's entry: one test of the gate word for the destination's side of
+// the split, and the fill with FillRange.
 template <void (*FillRange)(uint8_t*, uint8_t, uint32_t)>
 inline void FillOrHandOn(PPCContext& ctx, uint8_t* base) {
-    if (!FLAGS_native_c_runtime_storage_().get()) [[unlikely]] {
-        __imp__sub_825A71D0(ctx, base);
-        return;
-    }
     const uint32_t destination = c_runtime::adapters::Low(ctx.r3);
     const uint32_t count = c_runtime::adapters::Low(ctx.r5);
-    if (c_runtime::detail::FillIsOneRange(destination, count)) [[likely]] {
+    if (FillIsPlain(destination, count)) [[likely]] {
         FillRange(base + destination, static_cast<uint8_t>(ctx.r4), count);
         return;
     }
-    FillInPieces(ctx, base);
+    FillInPiecesOrTranslated(ctx, base);
 }
 
 void FillShort(uint8_t* destination, uint8_t value, uint32_t count) { c_runtime::FillBytes(destination, value, count); }
@@ -97,10 +132,17 @@ void FillShort(uint8_t* destination, uint8_t value, uint32_t count) { c_runtime:
 // The two entries, each with its fill inline: up to 256 bytes with the
 // 32-byte moves, up to 64 without; beyond that the host's memset as the last
 // call.
-[[gnu::target("avx2"), gnu::flatten]] void MemsetWithWideMoves(PPCContext& ctx, uint8_t* base) {
+// Each starts a cache line, so that where its hot paths fall in the
+// processor's fetch blocks does not move with unrelated code: the 33 to 64
+// bytes ran 0.3-0.6 ns slower when an edit elsewhere moved their block across
+// a 64-byte boundary. (memcpy's entries measured slower so aligned, and are
+// not.)
+[[gnu::target("avx2"), gnu::flatten, gnu::aligned(64)]] void MemsetWithWideMoves(PPCContext& ctx, uint8_t* base) {
     FillOrHandOn<&c_runtime::FillBytesWide>(ctx, base);
 }
-[[gnu::flatten]] void MemsetWithShortMoves(PPCContext& ctx, uint8_t* base) { FillOrHandOn<&FillShort>(ctx, base); }
+[[gnu::flatten, gnu::aligned(64)]] void MemsetWithShortMoves(PPCContext& ctx, uint8_t* base) {
+    FillOrHandOn<&FillShort>(ctx, base);
+}
 
 }  // namespace
 

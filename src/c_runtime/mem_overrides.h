@@ -28,6 +28,9 @@ inline std::atomic<uint32_t> guest_copy_floor{0};
 inline constexpr uint64_t kNoRecorderReach = uint64_t{1} << 32;
 inline std::atomic<uint64_t> guest_copy_reach{kNoRecorderReach};
 inline uint64_t ReachOf(GuestCopyRecorder recorder, uint32_t floor) { return recorder ? floor : kNoRecorderReach; }
+// Brings the memcpy entry's one word (the switch and the recorder's reach
+// together) up to date; every change of either calls it.
+void RefreshCopyGate();
 }  // namespace detail
 
 // Installs the recorder that every later copy of the title's memcpy with a
@@ -37,6 +40,7 @@ inline void SetGuestCopyRecorder(GuestCopyRecorder recorder, uint32_t lowest_des
     detail::guest_copy_floor.store(lowest_destination, std::memory_order_relaxed);
     detail::guest_copy_recorder.store(recorder, std::memory_order_release);
     detail::guest_copy_reach.store(detail::ReachOf(recorder, lowest_destination), std::memory_order_release);
+    detail::RefreshCopyGate();
 }
 inline GuestCopyRecorder InstalledGuestCopyRecorder() {
     return detail::guest_copy_recorder.load(std::memory_order_acquire);
@@ -48,6 +52,7 @@ inline void SetGuestCopyRecorderFloor(uint32_t lowest_destination) {
     detail::guest_copy_floor.store(lowest_destination, std::memory_order_relaxed);
     detail::guest_copy_reach.store(detail::ReachOf(InstalledGuestCopyRecorder(), lowest_destination),
                                    std::memory_order_release);
+    detail::RefreshCopyGate();
 }
 inline uint32_t GuestCopyRecorderFloor() { return detail::guest_copy_floor.load(std::memory_order_relaxed); }
 

@@ -90,18 +90,27 @@ namespace detail {
         if (count >= 16) [[likely]] return detail::FillBothEnds<16>(destination, value, count);
         return FillBytes(destination, value, count);
     }
-    if (count > kMediumBytes || (count > 128 && (reinterpret_cast<uintptr_t>(destination) & 31) != 0)) {
+    // Each taken branch before the stores costs about a cycle: 33 to 64
+    // bytes take one (with the test for the host's memset first, they took
+    // two), and every longer fill is tested only after those stores.
+    const __m256i bytes = _mm256_set1_epi8(static_cast<char>(value));
+    uint8_t* end = destination + count;
+    if (count <= 64) [[likely]] {
+        Store32(destination, bytes), Store32(end - 32, bytes);
+        return;
+    }
+    if (count <= 128) {
+        Store32(destination, bytes), Store32(destination + 32, bytes), Store32(end - 64, bytes);
+        Store32(end - 32, bytes);
+        return;
+    }
+    if (count > kMediumBytes || (reinterpret_cast<uintptr_t>(destination) & 31) != 0) {
         std::memset(destination, value, count);
         return;
     }
-    const __m256i bytes = _mm256_set1_epi8(static_cast<char>(value));
-    uint8_t* end = destination + count;
-    Store32(destination, bytes), Store32(end - 32, bytes);
-    if (count <= 64) return;
-    Store32(destination + 32, bytes), Store32(end - 64, bytes);
-    if (count <= 128) return;
-    Store32(destination + 64, bytes), Store32(destination + 96, bytes), Store32(end - 128, bytes);
-    Store32(end - 96, bytes);
+    Store32(destination, bytes), Store32(destination + 32, bytes), Store32(destination + 64, bytes);
+    Store32(destination + 96, bytes), Store32(end - 128, bytes), Store32(end - 96, bytes);
+    Store32(end - 64, bytes), Store32(end - 32, bytes);
 }
 
 }  // namespace c_runtime

@@ -67,6 +67,34 @@ TEST_F(FillTest, MemsetPastTheTopOfTheWindowContinuesAtGuestZero) {
     EXPECT_EQ(image_.Read<uint8_t>(0x00000010), 0x5A);
 }
 
+// The switch is read afresh by every call: off, each fill (plain, across the
+// split, past the top, or of nothing at guest 0) runs the translated form on
+// the context as it came, and on again, the next fill is native.
+TEST_F(FillTest, MemsetFollowsTheSwitchFromOneCallToTheNext) {
+    struct Range {
+        uint32_t destination, count;
+    };
+    size_t translated = 0;
+    for (const Range range : {Range{kA + 3, 48}, Range{0xDFFFFFF0, 32}, Range{0xFFFFFFF0, 32}, Range{0, 0}}) {
+        SCOPED_TRACE(range.destination);
+        Mark(range.destination, range.count);
+        {
+            SwitchSetting off(FLAGS_native_c_runtime_storage_(), false);
+            Call(&sub_825A71D0, {range.destination, 0x3C, range.count});
+        }
+        const auto calls = fakes_.CallsTo(kMemset);
+        ASSERT_EQ(calls.size(), ++translated);
+        EXPECT_EQ(calls.back().at_entry.r3, range.destination);
+        EXPECT_EQ(calls.back().at_entry.r5, range.count);
+        if (range.count > 0) {
+            EXPECT_EQ(image_.Read<uint8_t>(range.destination), 0x5A) << "nothing filled natively";
+        }
+    }
+    Call(&sub_825A71D0, {kA + 3, 0x3C, 48});
+    ExpectFilled(kA + 3, 48, 0x3C);
+    EXPECT_EQ(fakes_.CallsTo(kMemset).size(), translated) << "filled natively";
+}
+
 TEST_F(FillTest, XMemSetBelowSixteenBytesStoresEachByteWhateverTheStepWord) {
     image_.Write<uint32_t>(c_runtime::kFillStepWord, 0xDEAD);
     Mark(kA + 1, 15);

@@ -87,5 +87,43 @@ TEST(GuestViews, EveryGranuleMapsAndEndsAsItsView) {
     }
 }
 
+// The plain views' test against the full one, over every pair of granules:
+// never true where the full test is false, and the same answer wherever both
+// ranges start in views that hold guest addresses at the same backing
+// addresses (by the walk), so that the memcpy entry's shortcut copies exactly
+// what the full test allows.
+TEST(GuestViews, ThePlainViewsTestAgreesWithTheFullTestWhereverItAnswers) {
+    auto plain = [](uint32_t address) { return BackingByWalk(address) == address; };
+    struct Shape {
+        uint32_t a_offset, b_offset, length;
+    };
+    const Shape shapes[] = {{0, 0, 1},          {0x10, 0, 16},      {0, 0x10, 17},       {0xFFFFF0, 0, 16},
+                            {0xFFFFF0, 0, 0x11}, {0, 0, 0x1000000}, {0x800000, 0, 0x800000}, {5, 3, 0}};
+    for (uint32_t top_a = 0; top_a < 256; ++top_a) {
+        for (uint32_t top_b = 0; top_b < 256; ++top_b) {
+            for (const Shape& shape : shapes) {
+                const uint32_t a = top_a << 24 | shape.a_offset, b = top_b << 24 | shape.b_offset;
+                const bool full = c_runtime::Apart(a, b, shape.length);
+                const bool shortcut = c_runtime::ApartInPlainViews(a, b, shape.length);
+                if (shortcut) {
+                    ASSERT_TRUE(full) << std::hex << a << " " << b << " " << shape.length;
+                }
+                const bool both_plain = plain(a) && plain(b) && plain(a + shape.length - 1) &&
+                                        plain(b + shape.length - 1) && shape.length > 0;
+                if (both_plain && ViewEndByWalk(a) == ViewEndByWalk(a + shape.length - 1) &&
+                    ViewEndByWalk(b) == ViewEndByWalk(b + shape.length - 1)) {
+                    ASSERT_EQ(shortcut, full) << std::hex << a << " " << b << " " << shape.length;
+                }
+            }
+        }
+    }
+    // A few answers by name: apart in the image's view, overlapping there,
+    // through the alias, and from the first view into the next.
+    EXPECT_TRUE(c_runtime::ApartInPlainViews(0x82000000, 0x82000010, 16));
+    EXPECT_FALSE(c_runtime::ApartInPlainViews(0x82000000, 0x82000010, 17));
+    EXPECT_FALSE(c_runtime::ApartInPlainViews(0x92000000, 0x82000000, 16));
+    EXPECT_FALSE(c_runtime::ApartInPlainViews(0x3FFFFFF8, 0x40010000, 16));
+}
+
 }  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -11,6 +11,7 @@
 #include "c_runtime/mem_overrides.h"
 #include "c_runtime/mem_wide_bytes.h"
 #include "memory_fixture.h"
+#include "support/differential.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -88,6 +89,81 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param) == Entry::kWideMoves ? "WideMoves" : "ShortMoves") +
                (std::get<1>(info.param) == Placement::kOdd ? "AtOddAddresses" : "OnBoundaries") + "Of" +
                std::to_string(std::get<2>(info.param)) + "Bytes";
+    });
+
+// The same lengths where the range tests of the entries decide: ranges that
+// end on the last guest byte or run on past it, and ranges across the start of
+// the last view (0xE0000000), where fills are split in two and copies stay
+// translated. Each entry must leave what the translated form leaves, with the
+// switch off and on.
+struct EdgePlacement {
+    const char* name;
+    // Where a range of `count` bytes starts.
+    uint32_t (*destination)(uint32_t count);
+    uint32_t (*source)(uint32_t count);
+};
+
+uint32_t EndingAtTheTop(uint32_t count) { return 0u - count; }
+uint32_t RunningPastTheTop(uint32_t count) { return 0u - count / 2; }
+uint32_t AcrossTheLastView(uint32_t count) { return 0xE0000000u - count / 2; }
+uint32_t Plain(uint32_t) { return kA + 3; }
+uint32_t PlainSource(uint32_t) { return kB + 5; }
+
+const EdgePlacement kEdgePlacements[] = {
+    {"Apart", &Plain, &PlainSource},
+    {"DestinationEndingAtTheTop", &EndingAtTheTop, &PlainSource},
+    {"SourceEndingAtTheTop", &Plain, &EndingAtTheTop},
+    {"DestinationRunningPastTheTop", &RunningPastTheTop, &PlainSource},
+    {"DestinationAcrossTheLastView", &AcrossTheLastView, &PlainSource},
+    {"SourceAcrossTheLastView", &Plain, &AcrossTheLastView},
+};
+
+class EdgeRanges : public MemoryTest,
+                   public testing::WithParamInterface<std::tuple<Entry, EdgePlacement, uint32_t>> {
+protected:
+    void SetUp() override {
+        if (Wide() && !c_runtime::HostHasWideMoves()) GTEST_SKIP() << "this processor has no 32-byte moves";
+        // Distinct bytes around both ranges, so that a byte copied from or
+        // filled in the wrong place shows.
+        for (uint32_t i = 0; i < Count() + 64; ++i) {
+            image_.Write<uint8_t>(Source() - 32 + i, static_cast<uint8_t>(0x11 + 7 * i));
+            image_.Write<uint8_t>(Destination() - 32 + i, static_cast<uint8_t>(0xC3 ^ i));
+        }
+        ctx_.r3 = Destination();
+        ctx_.r5 = Count();
+    }
+    static bool Wide() { return std::get<0>(GetParam()) == Entry::kWideMoves; }
+    static uint32_t Count() { return std::get<2>(GetParam()); }
+    static uint32_t Destination() { return std::get<1>(GetParam()).destination(Count()); }
+    static uint32_t Source() { return std::get<1>(GetParam()).source(Count()); }
+};
+
+TEST_P(EdgeRanges, MemcpyLeavesWhatTheTranslatedFormLeaves) {
+    ctx_.r4 = Source();
+    EXPECT_SAME_FORMS(image_, ctx_, c_runtime::MemcpyEntry(Wide()), FLAGS_native_memcpy_storage_());
+}
+
+// memset's translated form as the title's loop leaves memory: each byte in
+// turn, its address wrapping at 2^32.
+void TranslatedFill(PPCContext& ctx, uint8_t* base) {
+    for (uint32_t i = 0; i < static_cast<uint32_t>(ctx.r5); ++i) {
+        base[static_cast<uint32_t>(ctx.r3 + i)] = static_cast<uint8_t>(ctx.r4);
+    }
+}
+
+TEST_P(EdgeRanges, MemsetLeavesWhatTheTranslatedFormLeaves) {
+    fakes_.BindBody(kMemset, &TranslatedFill);
+    ctx_.r4 = 0x1A5;  // filled with its low byte
+    EXPECT_SAME_FORMS(image_, ctx_, c_runtime::MemsetEntry(Wide()), FLAGS_native_c_runtime_storage_());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, EdgeRanges,
+    testing::Combine(testing::Values(Entry::kWideMoves, Entry::kShortMoves), testing::ValuesIn(kEdgePlacements),
+                     testing::Values(0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 128u, 255u, 256u, 257u)),
+    [](const testing::TestParamInfo<std::tuple<Entry, EdgePlacement, uint32_t>>& info) {
+        return std::string(std::get<0>(info.param) == Entry::kWideMoves ? "WideMoves" : "ShortMoves") +
+               std::get<1>(info.param).name + "Of" + std::to_string(std::get<2>(info.param)) + "Bytes";
     });
 
 }  // namespace QEL_TEST_UNIT

@@ -655,5 +655,31 @@ TEST(FlagChanges, RefusedParseCallsNothing) {
     counter = nullptr;
 }
 
+// A bool's change hook runs after every set(), from the registry's sources
+// and from direct sets alike, and sees the value just stored.
+bool* seen_by_hook = nullptr;
+int hook_calls = 0;
+void RecordingHook() {
+    ++hook_calls;
+    *seen_by_hook = FLAGS_cvar_test_bool_storage_().get();
+}
+
+TEST(FlagChanges, ABoolsHookSeesEveryStoredValueUntilRemoved) {
+    bool seen = false;
+    seen_by_hook = &seen;
+    hook_calls = 0;
+    FLAGS_cvar_test_bool_storage_().set_change_hook(&RecordingHook);
+    FLAGS_cvar_test_bool_storage_().set(true);
+    EXPECT_EQ(hook_calls, 1);
+    EXPECT_TRUE(seen);
+    ASSERT_TRUE(cvar::SetFlag("cvar_test_bool", "false", Source::kCommandLine));
+    EXPECT_EQ(hook_calls, 2);
+    EXPECT_FALSE(seen);
+    FLAGS_cvar_test_bool_storage_().set_change_hook(nullptr);
+    FLAGS_cvar_test_bool_storage_().set(true);
+    EXPECT_EQ(hook_calls, 2);
+    seen_by_hook = nullptr;
+}
+
 }  // namespace QEL_TEST_UNIT
 }  // namespace

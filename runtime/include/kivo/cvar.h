@@ -121,13 +121,23 @@ private:
 // them on every use while the registry may write them.
 class BoolValue {
 public:
+    // Called after every set(), on the setting thread: for a reader that keeps
+    // its own word derived from the flag (one load on a hot path) current.
+    using ChangeHook = void (*)();
+
     constexpr explicit BoolValue(bool value) : byte_(value ? 1 : 0) {}
     bool get() const { return byte_.load(std::memory_order_relaxed) != 0; }
     operator bool() const { return get(); }
-    void set(bool value) { byte_.store(value ? 1 : 0, std::memory_order_relaxed); }
+    void set(bool value) {
+        byte_.store(value ? 1 : 0, std::memory_order_relaxed);
+        if (const ChangeHook hook = hook_.load(std::memory_order_acquire)) hook();
+    }
+    // Installs the hook (nullptr removes it); one per flag.
+    void set_change_hook(ChangeHook hook) { hook_.store(hook, std::memory_order_release); }
 
 private:
     std::atomic<uint8_t> byte_;
+    std::atomic<ChangeHook> hook_{nullptr};
 };
 
 class IntValue {
