@@ -18,20 +18,19 @@
 // handlers other than the car model's and the car body's are recording
 // fakes too.
 //
-// CallLog records the calls a test routes through it (callee, r3-r10,
-// f1-f3, LR, r1 and the stack words it names), and FirstDifferingCall
-// compares them with an expected log written from the title's behaviour,
-// naming the first call that differs, its step and the field.
+// The scene's CallLog (support/call_script.h) records the calls a test
+// routes through it, for comparison with an expected log written from the
+// title's behaviour.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "kivo/ppc_context.h"
+#include "support/call_script.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/title_constants.h"
@@ -92,55 +91,12 @@ struct CarSceneOptions {
     bool sound_buffers = true;  // allocate the seven slots' buffers (else the words hold 0)
 };
 
-// One call as CallLog records it.
-struct LoggedCall {
-    uint32_t callee = 0;
-    std::array<uint32_t, 8> r{};  // r3..r10
-    std::array<uint64_t, 3> f{};  // f1..f3 as bits
-    uint32_t lr = 0;
-    uint32_t r1 = 0;
-    std::vector<std::pair<uint32_t, uint32_t>> stack;  // (offset from r1, word)
-};
-
-// One call of an expected log: the fields a step fixes; the others are not
-// compared. `step` names the step for the failure message.
-struct ExpectedCall {
-    std::string step;
-    uint32_t callee = 0;
-    std::array<std::optional<uint32_t>, 8> r{};  // r3..r10
-    std::array<std::optional<uint64_t>, 3> f{};  // f1..f3 bits
-    std::optional<uint32_t> lr;
-    std::optional<uint32_t> r1;
-    std::vector<std::pair<uint32_t, uint32_t>> stack;  // (offset from r1, word)
-
-    ExpectedCall& R(unsigned reg, uint32_t value) {  // reg 3..10
-        r[reg - 3] = value;
-        return *this;
-    }
-    ExpectedCall& F(unsigned reg, uint64_t bits) {  // reg 1..3
-        f[reg - 1] = bits;
-        return *this;
-    }
-};
-
-class CallLog {
-public:
-    // A fake's behaviour that records the call (with the stack words at
-    // these offsets from r1), then runs `then`.
-    FakeCallees::Behaviour Recording(uint32_t callee, FakeCallees::Behaviour then = {},
-                                     std::vector<uint32_t> stack_offsets = {});
-    const std::vector<LoggedCall>& Calls() const { return calls_; }
-    std::vector<LoggedCall> CallsTo(uint32_t callee) const;
-    void Clear() { calls_.clear(); }
-
-private:
-    std::vector<LoggedCall> calls_;
-};
-
-// "" when the logs agree, else the first call that differs: its place, its
-// step, the callee and the field with both values (or the missing or extra
-// call).
-std::string FirstDifferingCall(const std::vector<LoggedCall>& got, const std::vector<ExpectedCall>& want);
+// The call log and its comparison (support/call_script.h), under the names
+// the car scene's tests use.
+using test_support::CallLog;
+using test_support::ExpectedCall;
+using test_support::FirstDifferingCall;
+using test_support::LoggedCall;
 
 // Links records into an engine list (head first; count = the number of
 // records) with the pool head's words: `vtable` at +0, the list at +4, the
@@ -148,14 +104,11 @@ std::string FirstDifferingCall(const std::vector<LoggedCall>& got, const std::ve
 void LinkPoolRecords(const GuestImage& image, uint32_t list, const std::vector<uint32_t>& records,
                      const std::vector<uint32_t>& states, uint32_t vtable);
 
-// A stand-in engine model for the real binders of the model parts: its node
-// table (+36, 192-byte nodes, each node's +40 its part index or -1), part
-// records with names (+40, 544 bytes each), node and part counts (+408,
-// +412), and the embedded skeleton (+112) with its definition (node count
-// at +4), bone records with names (+84, 160 bytes) and bone matrices (+148,
-// 64 bytes; bone i's a turn about y with translation (i + 1, 2i - 3,
-// 0.75 - i)). Engine model n lies at kEngineModels + kEngineModelStride n,
-// its tables after it.
+// A stand-in engine model for the real binders of the model parts
+// (support/engine_model_stand_ins.h): node i names part record nodes[i]
+// (-1 none), part record i is named parts[i], skeleton bone i bones[i], and
+// the words the stand-in does not write hold patterns. Engine model n lies
+// at kEngineModels + kEngineModelStride n, its tables after it.
 inline constexpr uint32_t kEngineModels = 0x4B000000u;
 inline constexpr uint32_t kEngineModelStride = 0x40000u;
 struct EngineModelLayout {
