@@ -171,10 +171,14 @@ void CarScene::BindPoolFakes() {
             }
         }));
     }
-    // Pool B's handlers of the kinds whose records this area does not build.
+    // Pool B's handlers of kinds 1..6, recorded: those of the kinds whose
+    // records the scene constructs run as built behind the recording, the
+    // others are fakes.
     for (uint32_t kind = 1; kind < 7; ++kind) {
-        fakes.Bind(sc::kPoolBSetUp[kind], log.Recording(sc::kPoolBSetUp[kind]));
-        fakes.Bind(sc::kPoolBRelease[kind], log.Recording(sc::kPoolBRelease[kind]));
+        for (const uint32_t handler : {sc::kPoolBSetUp[kind], sc::kPoolBRelease[kind]}) {
+            PPCFunc* built = options_.constructors[kind] != 0 ? FunctionTableEntry(handler) : nullptr;
+            fakes.Bind(handler, built != nullptr ? log.Recording(handler, built) : log.Recording(handler));
+        }
     }
     fakes.Bind(kFixtureDelete, log.Recording(kFixtureDelete));
 }
@@ -197,7 +201,9 @@ uint32_t CarScene::PlaceEngineModel(uint32_t n, const EngineModelLayout& layout)
         image.Write<uint32_t>(at.parts + o, Pattern(at.parts + o));
     stand_ins::WriteModel(image, at, layout.nodes, layout.parts);
     stand_ins::WriteSkeleton(image, at, layout.bones);
-    for (uint32_t posing : kSkeletonPosing) fakes.BindBody(posing, log.Recording(posing));
+    if (!posing_bound_)
+        for (uint32_t posing : kSkeletonPosing) fakes.BindBody(posing, log.Recording(posing));
+    posing_bound_ = true;
     return model;
 }
 
@@ -223,7 +229,7 @@ void CarScene::SetUp() {
         std::vector<uint32_t> records;
         for (uint32_t n = 0; n < options_.pool_b[kind]; ++n) {
             const uint32_t record = RecordB(kind, n);
-            for (uint32_t o = 0; o < kRecordStride; o += 4) image.Write<uint32_t>(record + o, Pattern(record + o));
+            for (uint32_t o = 0; o < RecordStride(kind); o += 4) image.Write<uint32_t>(record + o, Pattern(record + o));
             if (options_.constructors[kind] != 0) {
                 Run(options_.constructors[kind], record, list);
             } else {

@@ -15,8 +15,9 @@
 // Pool A's objects are plain guest blocks (pool head, index, a kind word);
 // their set-up and release handlers and readiness checks are recording
 // fakes, the checks answering by a script (SetReadyAfter). Pool B's
-// handlers other than the car model's and the car body's are recording
-// fakes too.
+// handlers other than the car model's and the car body's are recorded, run
+// as built where the scene constructs the kind's records (kind 1, the model
+// parts), recording fakes otherwise.
 //
 // The scene's CallLog (support/call_script.h) records the calls a test
 // routes through it, for comparison with an expected log written from the
@@ -46,6 +47,8 @@ inline constexpr uint32_t kScene = 0x49010000u;          // 5,536 bytes
 inline constexpr uint32_t kPoolBRecords = 0x49100000u;   // kind k's n-th record at + kKindStride k + kRecordStride n
 inline constexpr uint32_t kKindStride = 0x100000u;
 inline constexpr uint32_t kRecordStride = 0x4000u;        // 16 KiB: no record shares a page
+inline constexpr uint32_t kPartsRecordStride = 0x10000u;  // kind 1's (37,296-byte model parts records)
+constexpr uint32_t RecordStride(uint32_t kind) { return kind == 1 ? kPartsRecordStride : kRecordStride; }
 inline constexpr uint32_t kPoolAObjects = 0x49900000u;   // kind k's n-th object at + kKindStride k + kObjectStride n
 inline constexpr uint32_t kObjectStride = 0x2000u;
 inline constexpr uint32_t kFixtureTables = 0x49F00000u;  // the head-only records' and pool-A objects' virtual tables
@@ -84,9 +87,10 @@ struct CarSceneOptions {
     std::array<uint32_t, 7> pool_a{7, 7, 7, 7, 7, 14, 7};
     // The constructor each kind's records are built with (r3 = the record,
     // r4 = the kind's list), reached through the function table; 0 builds
-    // the pool head only. The defaults are the car body's and the car
-    // model's.
-    std::array<uint32_t, 8> constructors{0x820DB770u, 0, 0, 0, 0, 0, 0, 0x820DB330u};
+    // the pool head only. The defaults are the car body's, the model parts
+    // record's and the car model's. Of kinds 1..6, a kind with a constructor
+    // has its pool-B set-up and release handlers run as built (recorded).
+    std::array<uint32_t, 8> constructors{0x820DB770u, 0x820E2F18u, 0, 0, 0, 0, 0, 0x820DB330u};
     uint32_t race_cars = 0;  // race data car entries (race::MakeRaceImage)
     bool sound_buffers = true;  // allocate the seven slots' buffers (else the words hold 0)
 };
@@ -137,7 +141,7 @@ public:
     const CarSceneOptions& options() const { return options_; }
     // Kind k's n-th pool-B record and pool-A object, and their lists.
     static constexpr uint32_t RecordB(uint32_t kind, uint32_t n) {
-        return kPoolBRecords + kKindStride * kind + kRecordStride * n;
+        return kPoolBRecords + kKindStride * kind + RecordStride(kind) * n;
     }
     static constexpr uint32_t ObjectA(uint32_t kind, uint32_t n) {
         return kPoolAObjects + kKindStride * kind + kObjectStride * n;
@@ -177,6 +181,7 @@ private:
 
     CarSceneOptions options_;
     std::map<uint32_t, uint32_t> not_ready_calls_;
+    bool posing_bound_ = false;
 };
 
 // The function table's entry for a guest address (nullptr when it has none).
