@@ -1,6 +1,7 @@
 // The steps every pool record's constructor and destructor shares: the
 // record's virtual table word (+0) stored from a table address built in r11,
-// and a pool-B record's head linked into its list, unnumbered and free.
+// and a pool-B record's head linked into its list, unnumbered and free; the
+// deleting destructors' free by the flags' bit 0.
 // Integer code only.
 #pragma once
 
@@ -30,6 +31,18 @@ inline void ConstructHead(PPCContext& ctx, uint8_t* base, uint32_t table, uint32
     StoreTable(ctx, base, table);
     ctx.r10 = pool_b_head::kStateFree;                                   // li r10,0
     PPC_STORE_U32(U32(ctx.r31 + pool_b_head::kState), U32(ctx.r10));     // stw r10,16(r31)
+}
+
+// A deleting destructor's tail, with r31 the record and r30 the flags:
+// clrlwi r11,r30,31 (or clrlwi.) and the branch past the free; mr r3,r31;
+// bl free; then mr r3,r31.
+inline void FreeIfFlagged(PPCContext& ctx, uint8_t* base, uint32_t after_free) {
+    ctx.r11 = U32(ctx.r30) & 1u;                     // clrlwi r11,r30,31
+    if (U32(ctx.r11) != 0) {                         // cmplwi cr6,r11,0; beq cr6
+        ctx.r3 = ctx.r31;                            // mr r3,r31
+        Call(ctx, base, &sub_825A9B58, after_free);  // free
+    }
+    ctx.r3 = ctx.r31;  // mr r3,r31
 }
 
 }  // namespace pool_record_steps

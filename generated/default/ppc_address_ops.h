@@ -21,6 +21,13 @@ constexpr uint64_t Lis(uint32_t value) {
 // The 32-bit word a lis result and a lower half form.
 constexpr uint32_t Join(uint64_t high, int32_t low) { return static_cast<uint32_t>(high) + static_cast<uint32_t>(low); }
 
+// addis rD,rA,High(offset): rA plus the adjusted upper half of a record
+// offset above 32767, as a 32-bit address; the access that follows adds
+// Low(offset).
+constexpr uint64_t Addis(uint64_t ra, uint32_t offset) {
+    return static_cast<uint32_t>(ra + (static_cast<uint64_t>(High(offset)) << 16));
+}
+
 // The address a lis and its lower half rebuild: equal to the address itself,
 // which a static_assert beside each lis/addi pair checks.
 constexpr uint32_t Built(uint32_t address) { return Join(Lis(address), Low(address)); }

@@ -84,11 +84,6 @@ PPC_FUNC_IMPL(__imp__sub_820DB400) {
     pool_record_steps::StoreTable(ctx, base, head::kBaseVtable);  // the base's table
     ctx.r3 = ctx.r31;                                       // mr r3,r31
     Call(ctx, base, &sub_825940B0, kDeleteAfterUnlink);     // ListNode::~ListNode
-    ctx.r11 = Rlwinm(ctx.r30, 0, 31, 31);                   // clrlwi. r11,r30,31
-    if (U32(ctx.r11) != 0) {                                // beq past the free
-        ctx.r3 = ctx.r31;                                   // mr r3,r31
-        Call(ctx, base, &sub_825A9B58, kDeleteAfterFree);   // free
-    }
-    ctx.r3 = ctx.r31;                                       // mr r3,r31
+    pool_record_steps::FreeIfFlagged(ctx, base, kDeleteAfterFree);
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }

@@ -89,11 +89,6 @@ PPC_FUNC_IMPL(__imp__sub_820DB7C8) {
     ctx.r31 = ctx.r3;                                           // mr r31,r3
     ctx.r30 = ctx.r4;                                           // mr r30,r4
     Call(ctx, base, &sub_820DB720, kDeleteAfterDestruct);       // CarBody::~CarBody
-    ctx.r11 = U32(ctx.r30) & 1u;                                // clrlwi r11,r30,31
-    if (U32(ctx.r11) != 0) {                                    // cmplwi cr6,r11,0; beq cr6
-        ctx.r3 = ctx.r31;                                       // mr r3,r31
-        Call(ctx, base, &sub_825A9B58, kDeleteAfterFree);       // free
-    }
-    ctx.r3 = ctx.r31;                                           // mr r3,r31
+    pool_record_steps::FreeIfFlagged(ctx, base, kDeleteAfterFree);
     guest_frames::Close(ctx, base, kFrame, kSavedTwo);
 }

@@ -25,10 +25,6 @@ using title_word_loads::LoadWord;
 
 namespace {
 
-// addis r11,rA,hi: the page of a record offset above 32767; the access that
-// follows adds Low(offset).
-uint64_t Addis(uint64_t ra, uint32_t offset) { return U32(ra + (static_cast<uint64_t>(High(offset)) << 16)); }
-
 // The set-up keeps the record in r31, pool A in r30 and the claimed index in
 // r29; the release and Init keep the record in r31.
 constexpr uint32_t kSetUpFrame = 112;

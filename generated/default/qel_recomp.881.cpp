@@ -28,10 +28,6 @@ using title_word_loads::LoadK;
 
 namespace {
 
-// addis r11,rA,hi: the page of a record offset above 32767; the access that
-// follows adds Low(offset).
-uint64_t Addis(uint64_t ra, uint32_t offset) { return U32(ra + (static_cast<uint64_t>(High(offset)) << 16)); }
-
 constexpr uint32_t kFrame = 96;
 constexpr unsigned kSavedOne = 1;
 constexpr uint32_t kSetParamsAfterCopy = fn::kSetParams + 0x38;

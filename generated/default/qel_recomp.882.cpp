@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "pool_record_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
@@ -21,10 +22,6 @@ namespace fn = model_parts_fn;
 using namespace ppc_ops;
 
 namespace {
-
-// addis r11,rA,hi: the page of a record offset above 32767; the access that
-// follows adds Low(offset).
-uint64_t Addis(uint64_t ra, uint32_t offset) { return U32(ra + (static_cast<uint64_t>(High(offset)) << 16)); }
 
 // One step of the block's construction: with a count, that many parts
 // constructed 240 bytes apart from the set's start and then the set's
@@ -224,11 +221,7 @@ PPC_FUNC_IMPL(__imp__sub_820E2F78) {
     ctx.r31 = ctx.r3;                                           // mr r31,r3
     ctx.r30 = ctx.r4;                                           // mr r30,r4
     Call(ctx, base, &sub_820E2E10, kDeleteAfterDestruct);       // ModelParts::Destruct
-    if ((U32(ctx.r30) & 1) != 0) {                              // clrlwi r11,r30,31; cmplwi cr6,r11,0; beq cr6
-        ctx.r3 = ctx.r31;                                       // mr r3,r31
-        Call(ctx, base, &sub_825A9B58, kDeleteAfterFree);       // free
-    }
-    ctx.r3 = ctx.r31;                                           // mr r3,r31
+    pool_record_steps::FreeIfFlagged(ctx, base, kDeleteAfterFree);
     guest_frames::Close(ctx, base, kFrame, kSavedTwo);
 }
 

@@ -13,6 +13,7 @@
 #include "car_specs/scene_records.h"
 #include "qel_pch.h"
 #include "records/car_model.h"
+#include "records/model_parts.h"
 #include "records/model_part.h"
 #include "support/car_scene.h"
 
@@ -69,7 +70,9 @@ TEST(CarScene, PoolBIsConstructedThroughTheTableInListOrderAndNumbered) {
         EXPECT_EQ(at, 0u) << "kind " << kind << "'s list ends";
     }
     EXPECT_EQ(scene.image.Read<uint32_t>(CarScene::RecordB(7, 2) + pool_b_head::kVtable), 0x82004F90u);
-    EXPECT_EQ(scene.image.Read<uint32_t>(CarScene::RecordB(1, 0) + pool_b_head::kVtable), cs::HeadOnlyTable(1));
+    EXPECT_EQ(scene.image.Read<uint32_t>(CarScene::RecordB(1, 0) + pool_b_head::kVtable), model_parts::kVtableWord)
+        << "kind 1 built by the model parts' constructor";
+    EXPECT_EQ(scene.image.Read<uint32_t>(CarScene::RecordB(2, 0) + pool_b_head::kVtable), cs::HeadOnlyTable(2));
     EXPECT_EQ(scene.image.Read<uint32_t>(0x82004F90u), car_model_fn::kDelete) << "the class table's slot 0";
 
     // The built claims and gets find the records: the second claim of kind 7

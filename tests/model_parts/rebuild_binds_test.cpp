@@ -90,7 +90,7 @@ TEST(ModelPartsBindParts, HandsEachSlotModelToItsSetsInTheLayoutOfTheSceneMode) 
         if (c.mode_changes_after_slot >= 0)
             world.fakes.BindBody(kBindSlot5Set, [&world](PPCContext&, uint8_t*) { world.SetMode(1); });
         const uint32_t models = world.record + 32;
-        std::vector<ExpectedCall> expected;
+        std::vector<ScriptedCall> expected;
         uint32_t mode = c.mode;
         for (uint32_t slot = 0; slot < kSlots; ++slot) {
             bool empty = false;
@@ -102,7 +102,7 @@ TEST(ModelPartsBindParts, HandsEachSlotModelToItsSetsInTheLayoutOfTheSceneMode) 
             if (static_cast<int>(slot) == c.mode_changes_after_slot) mode = 1;
         }
         world.Call(&sub_820E0258, {world.B(), models});
-        EXPECT_EQ(FirstDifference(world.fakes.Calls(), expected), "") << c.what;
+        EXPECT_EQ(FirstDifferingCall(world.fakes.Calls(), expected), "") << c.what;
     }
 }
 
@@ -154,9 +154,9 @@ TEST(ModelPartsRebuild, AnEmptiedSlotLeavesItsSetsResetAndUnbound) {
         uint32_t at;  // B offset
         const char* name;
     };
-    const Part parts[] = {{2656, "n2620_0"},         {24480, ""},           {24480 + 240 * 7, "n2788_7"},
-                          {24480 + 240 * 12, "n2788_12"}, {34160, "n2828_0"},   {34400, "n2828_1"},
-                          {34640 + 256, ""},             {34640 + 256 + 240 * 4, "n2830_4"}};
+    const Part parts[] = {{2656, "slot1_0"},         {24480, ""},           {24480 + 240 * 7, "slot10_7"},
+                          {24480 + 240 * 12, "slot10_12"}, {34160, "slot14_0"},   {34400, "slot14_1"},
+                          {34640 + 256, ""},             {34640 + 256 + 240 * 4, "slot15_4"}};
     ASSERT_EQ(world.image.Read<uint32_t>(world.B() + 2656 + 4), world.SlotModel(1));
     ASSERT_EQ(world.image.Read<uint32_t>(world.B() + 24480 + 4), world.SlotModel(10));
     ASSERT_EQ(world.image.Read<uint32_t>(world.B() + 34640 + 256 + 4), world.SlotModel(15));

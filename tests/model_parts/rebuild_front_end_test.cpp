@@ -50,8 +50,7 @@ uint32_t Variant(uint32_t first, uint32_t second) { return 1 + (first * 3 + seco
 std::vector<std::string> Missing(uint32_t slot, uint32_t variant) {
     std::vector<std::string> missing;
     for (const NameTable& t : NameTables())
-        for (uint32_t s : t.slots)
-            if (s == slot && t.parts > 1) missing.push_back(NameOf(t.table, (variant * 5 + slot) % t.parts));
+        if (t.slot == slot && t.entries > 1) missing.push_back(NameText(t.address, (variant * 5 + slot) % t.entries));
     return missing;
 }
 

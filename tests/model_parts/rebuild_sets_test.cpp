@@ -59,7 +59,7 @@ TEST(ModelPartsConstructors, ASingleNamedPartIsConstructedResetAndNamedFromItsTa
         for (uint32_t a : {kPartConstruct, kPartReset, kSetName}) world.fakes.BindBody(a);
         const PPCContext ctx = world.Call(c.constructor, {kSet});
         EXPECT_EQ(ctx.r3, kSet) << c.what;
-        EXPECT_EQ(FirstDifference(world.fakes.Calls(), {{kPartConstruct, {kSet}},
+        EXPECT_EQ(FirstDifferingCall(world.fakes.Calls(), {{kPartConstruct, {kSet}},
                                                         {kPartReset, {kSet}},
                                                         {kSetName, {kSet, StringAt(world.image, c.name_word)}}}),
                   "")
@@ -69,7 +69,7 @@ TEST(ModelPartsConstructors, ASingleNamedPartIsConstructedResetAndNamedFromItsTa
         RebuildWorld world;
         Fill(world.image, kSet, 240);
         world.Call(c.constructor, {kSet});
-        EXPECT_EQ(Text(world.image, kSet + 192), NameOf(c.name_word, 0)) << c.what;
+        EXPECT_EQ(Text(world.image, kSet + 192), NameText(c.name_word, 0)) << c.what;
         EXPECT_EQ(world.image.Read<uint32_t>(kSet + 4), 0u) << c.what;
         EXPECT_EQ(world.image.Read<uint32_t>(kSet + 228), 0xFFFFFFFFu) << c.what;
     }
@@ -111,10 +111,10 @@ TEST(ModelPartsConstructors, ASetsPartsAreConstructedInOrderItsRowsGetTheirWAndI
             const PPCContext ctx = world.Call(c.constructor, {kSet});
 
             EXPECT_EQ(ctx.r3, kSet) << c.what;
-            std::vector<ExpectedCall> expected;
+            std::vector<ScriptedCall> expected;
             for (uint32_t i = 0; i < c.parts; ++i) expected.push_back({kPartConstruct, {kSet + c.first_part + 240 * i}});
             expected.push_back({c.initialiser, {kSet}});
-            EXPECT_EQ(FirstDifference(world.fakes.Calls(), expected), "") << c.what;
+            EXPECT_EQ(FirstDifferingCall(world.fakes.Calls(), expected), "") << c.what;
             EXPECT_EQ(w_at_first_part, std::vector<uint32_t>(c.w_words.size(), c.w_first ? one : kCanary)) << c.what;
             // The parts' own words are the (faked) part constructor's; every
             // other word of the set keeps its canary but the rows' w.
@@ -144,8 +144,8 @@ TEST(ModelPartsSlot10Set, InitialiserResetsAndNamesEveryPartAndSetsTheIdentity) 
             EXPECT_EQ(world.image.Read<uint32_t>(part + 4), 0u) << "part " << i;
             EXPECT_EQ(world.image.Read<uint32_t>(part + 224), 0xFFFFFFFFu) << "part " << i;
             EXPECT_EQ(world.image.Read<uint32_t>(part + 228), 0xFFFFFFFFu) << "part " << i;
-            EXPECT_EQ(Text(world.image, part + 160), i < 7 ? NameOf(kSlot10Names, i) : "") << "part " << i;
-            EXPECT_EQ(Text(world.image, part + 192), i < 7 ? "" : NameOf(kSlot10Names, i)) << "part " << i;
+            EXPECT_EQ(Text(world.image, part + 160), i < 7 ? NameText(kSlot10Names, i) : "") << "part " << i;
+            EXPECT_EQ(Text(world.image, part + 192), i < 7 ? "" : NameText(kSlot10Names, i)) << "part " << i;
         }
         std::vector<uint32_t> identity;
         for (uint32_t e = 0; e < 16; ++e) identity.push_back(e % 5 == 0 ? 0x3F800000u : 0u);
@@ -166,9 +166,9 @@ struct Slot10BindCase {
 };
 const Slot10BindCase kSlot10Binds[] = {
     {"every name present", {}, true, {}},
-    {"part 0's node missing", {"n2788_0"}, false, {0}},
-    {"part 8's node missing", {"n2788_8"}, true, {8}},
-    {"part 3's and part 12's nodes missing", {"n2788_3", "n2788_12"}, true, {3, 12}},
+    {"part 0's node missing", {"slot10_0"}, false, {0}},
+    {"part 8's node missing", {"slot10_8"}, true, {8}},
+    {"part 3's and part 12's nodes missing", {"slot10_3", "slot10_12"}, true, {3, 12}},
 };
 
 TEST(ModelPartsSlot10Set, BinderTakesPart0sNodeStateValueAndGivesFourPartsTheEntryValue) {
@@ -195,13 +195,13 @@ TEST(ModelPartsSlot10Set, BinderTakesPart0sNodeStateValueAndGivesFourPartsTheEnt
             EXPECT_EQ(world.image.Read<uint32_t>(kSet + 3184),
                       c.value_taken ? world.NodeStateValue(10, bone0) : kCanary)
                 << c.what;
-            std::vector<ExpectedCall> expected;
+            std::vector<ScriptedCall> expected;
             if (c.value_taken)
                 for (uint32_t p : {7u, 8u, 9u, 10u})
                     expected.push_back({kSetEntryValueAndWord, {world.image.Read<uint32_t>(kSet + 240 * p + 4),
                                                                 world.image.Read<uint32_t>(kSet + 240 * p + 228)}});
             const auto calls = world.fakes.CallsTo(kSetEntryValueAndWord);
-            EXPECT_EQ(FirstDifference(calls, expected), "") << c.what;
+            EXPECT_EQ(FirstDifferingCall(calls, expected), "") << c.what;
             for (const RecordedCall& call : calls)
                 EXPECT_EQ(std::bit_cast<uint32_t>(static_cast<float>(call.at_entry.f1)), TitleWordValue(kEntryValue, set))
                     << c.what;
@@ -222,8 +222,8 @@ TEST(ModelPartsSlot15Set, BinderCopiesTheFirstFourPartsNodeMatricesThroughMatrix
         // second name, part 4 through the name.
         for (uint32_t i = 0; i < 5; ++i) {
             const uint32_t part = kSet + 256 + 240 * i;
-            world.image.WriteText(part + 160, i < 4 ? NameOf(0x82602830u, i) : "");
-            world.image.WriteText(part + 192, i < 4 ? "" : NameOf(0x82602830u, i));
+            world.image.WriteText(part + 160, i < 4 ? NameText(0x82602830u, i) : "");
+            world.image.WriteText(part + 192, i < 4 ? "" : NameText(0x82602830u, i));
         }
         std::vector<std::vector<uint32_t>> copied_from;
         world.fakes.BindBody(kMatrixCopy, [&](PPCContext& ctx, uint8_t*) {

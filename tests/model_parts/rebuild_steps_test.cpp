@@ -53,7 +53,7 @@ TEST(ModelPartsRebuild, AsksEachSlotModelBySlotAndParameterWordsThenRunsItsSteps
 
         world.Call(&sub_820E05E0, {world.record});
 
-        std::vector<ExpectedCall> expected;
+        std::vector<ScriptedCall> expected;
         for (uint32_t slot = 0; slot < kSlots; ++slot) {
             if (slot == 4 && p4 == 13) continue;
             const Source s = kSources[slot];
@@ -65,7 +65,7 @@ TEST(ModelPartsRebuild, AsksEachSlotModelBySlotAndParameterWordsThenRunsItsSteps
         expected.push_back({kBindParts, {world.B(), world.record + 32}});
         expected.push_back({kAfterBind, {kModelSetAt}});
         expected.push_back({kLinkSlotModels, {world.record}});
-        EXPECT_EQ(FirstDifference(world.fakes.Calls(), expected), "") << "P4 = " << p4;
+        EXPECT_EQ(FirstDifferingCall(world.fakes.Calls(), expected), "") << "P4 = " << p4;
         for (uint32_t slot = 0; slot < kSlots; ++slot)
             EXPECT_EQ(world.image.Read<uint32_t>(world.record + 32 + 4 * slot), slot == 4 && p4 == 13 ? 0u : Answer(slot))
                 << "slot " << slot << ", P4 = " << p4;
@@ -99,7 +99,7 @@ TEST(ModelPartsRebuild, WithoutAModelSetAsksNothingOfItAndHasNoSlotModels) {
 
     world.Call(&sub_820E05E0, {world.record});
 
-    EXPECT_EQ(FirstDifference(world.fakes.Calls(), {{kInitParts, {world.B()}},
+    EXPECT_EQ(FirstDifferingCall(world.fakes.Calls(), {{kInitParts, {world.B()}},
                                                     {kBindParts, {world.B(), world.record + 32}},
                                                     {kLinkSlotModels, {world.record}}}),
               "");
@@ -124,14 +124,14 @@ TEST(ModelPartsInitParts, SetsTheTailWordsThenInitialisesEverySetInBlockOrder) {
     world.Call(&sub_820E00F0, {world.B()});
 
     const uint32_t b = world.B();
-    auto named = [&](uint32_t part, uint32_t word) -> std::vector<ExpectedCall> {
+    auto named = [&](uint32_t part, uint32_t word) -> std::vector<ScriptedCall> {
         return {{kReset, {b + part}}, {kSetName, {b + part, world.image.Read<uint32_t>(word)}}};
     };
-    std::vector<ExpectedCall> expected = {{0x820DE0E0u, {b}}};
+    std::vector<ScriptedCall> expected = {{0x820DE0E0u, {b}}};
     for (const auto& c : named(2656, 0x82602620u)) expected.push_back(c);
     expected.push_back({0x820DE2C8u, {b + 2896}});
     for (const auto& c : named(4592, 0x82602640u)) expected.push_back(c);
-    for (const ExpectedCall& c : std::vector<ExpectedCall>{{0x820DE498u, {b + 4832}},
+    for (const ScriptedCall& c : std::vector<ScriptedCall>{{0x820DE498u, {b + 4832}},
                                                            {0x820DE548u, {b + 5552}},
                                                            {0x820DE600u, {b + 6032}},
                                                            {0x820DE7E8u, {b + 12128}},
@@ -140,7 +140,7 @@ TEST(ModelPartsInitParts, SetsTheTailWordsThenInitialisesEverySetInBlockOrder) {
     for (const auto& c : named(23760, 0x826026BCu)) expected.push_back(c);
     for (const auto& c : named(24000, 0x82602724u)) expected.push_back(c);
     for (const auto& c : named(24240, 0x82602784u)) expected.push_back(c);
-    for (const ExpectedCall& c : std::vector<ExpectedCall>{{0x820DF740u, {b + 24480}},
+    for (const ScriptedCall& c : std::vector<ScriptedCall>{{0x820DF740u, {b + 24480}},
                                                            {0x820DEBF0u, {b + 27680}},
                                                            {0x820DECD0u, {b + 31280}},
                                                            {0x820DEE88u, {b + 32960}},
@@ -148,7 +148,7 @@ TEST(ModelPartsInitParts, SetsTheTailWordsThenInitialisesEverySetInBlockOrder) {
                                                            {0x820DF0C0u, {b + 34640}},
                                                            {0x820DF128u, {b + 36096}}})
         expected.push_back(c);
-    EXPECT_EQ(FirstDifference(world.fakes.Calls(), expected), "");
+    EXPECT_EQ(FirstDifferingCall(world.fakes.Calls(), expected), "");
     const std::vector<uint32_t> tail = {0, 0xA5A5A5A5u, 0xA5A5A5A5u, kSceneAt, 0};
     EXPECT_EQ(tail_at_first_set, tail);
     EXPECT_EQ(Words(world.image, b + 37076, 5), tail);
@@ -230,7 +230,7 @@ TEST(ModelPartsLinkSlotModels, WithoutABodyObjectGivesEachSlotModelNoHook) {
 TEST(ModelPartsLinkSlotModels, AsksTheBodyObjectsHookOnceForEachSlotModel) {
     RebuildWorld world;
     world.BindModelSetFakes();
-    std::vector<ExpectedCall> expected;
+    std::vector<ScriptedCall> expected;
     for (uint32_t slot = 0; slot < kSlots; ++slot) {
         const bool present = slot % 4 != 1;
         world.image.Write<uint32_t>(world.record + 32 + 4 * slot, present ? world.SlotModel(slot) : 0u);
@@ -238,7 +238,7 @@ TEST(ModelPartsLinkSlotModels, AsksTheBodyObjectsHookOnceForEachSlotModel) {
         if (present) expected.push_back({kSkeletonHook, {kBodyObjectAt}});
     }
     world.Call(&sub_820DF250, {world.record});
-    EXPECT_EQ(FirstDifference(world.fakes.Calls(), expected), "");
+    EXPECT_EQ(FirstDifferingCall(world.fakes.Calls(), expected), "");
     for (uint32_t slot = 0; slot < kSlots; ++slot)
         EXPECT_EQ(world.image.Read<uint32_t>(world.SlotModel(slot) + 452),
                   slot % 4 != 1 ? HookFor(kBodyObjectAt) : 0xA5A5A5A5u)

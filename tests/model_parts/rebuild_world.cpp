@@ -21,31 +21,12 @@ constexpr uint32_t kPosingCalls[] = {0x82599AF0u, 0x82599C58u, 0x825998A0u};
 std::vector<std::string> SlotNames(uint32_t slot) {
     std::vector<std::string> names;
     for (const NameTable& t : NameTables())
-        for (uint32_t s : t.slots)
-            if (s == slot)
-                for (uint32_t p = 0; p < t.parts; ++p) names.push_back(NameOf(t.table, p));
+        if (t.slot == slot)
+            for (uint32_t p = 0; p < t.entries; ++p) names.push_back(NameText(t.address, p));
     return names;
 }
 
 }  // namespace
-
-// The name tables in the title's data order.
-const std::vector<NameTable>& NameTables() {
-    static const std::vector<NameTable> tables = {
-        {0x826025F4u, 11, {0}}, {0x82602620u, 1, {1}},  {0x82602624u, 7, {2}},  {0x82602640u, 1, {3}},
-        {0x82602644u, 3, {4}},  {0x82602650u, 2, {5}},  {0x82602658u, 25, {6}}, {0x826026BCu, 1, {8}},
-        {0x826026C0u, 25, {7}}, {0x82602724u, 1, {9}},  {0x82602728u, 23, {6}}, {0x82602784u, 1, {8}},
-        {0x82602788u, 13, {10}}, {0x826027BCu, 15, {11}}, {0x826027F8u, 7, {12}}, {0x82602814u, 5, {13}},
-        {0x82602828u, 2, {14}}, {0x82602830u, 5, {15}}, {0x82602844u, 4, {16}},
-    };
-    return tables;
-}
-
-std::string NameOf(uint32_t table, uint32_t part) {
-    char text[24];
-    std::snprintf(text, sizeof text, "n%04X_%u", table & 0xFFFFu, part);
-    return text;
-}
 
 RebuildWorld::RebuildWorld(ConstantSet constants, uint32_t record_at) : set(constants), record(record_at) {
     test_support::physics::WriteTitleConstants(image, set);
@@ -56,14 +37,7 @@ RebuildWorld::RebuildWorld(ConstantSet constants, uint32_t record_at) : set(cons
     image.Write<uint32_t>(kBodyObjectAt + 6708, kBodyWord6708);
     image.Write<uint32_t>(record + 24, kBodyAt);
     image.Write<uint32_t>(record + 104, kModelSetAt);
-    uint32_t string = kStringsAt;
-    for (const NameTable& t : NameTables()) {
-        for (uint32_t p = 0; p < t.parts; ++p) {
-            image.Write<uint32_t>(t.table + 4 * p, string);
-            image.WriteText(string, NameOf(t.table, p));
-            string += 16;
-        }
-    }
+    part_sets_test::WriteNameTables(image);
     for (uint32_t slot = 0; slot < kSlots; ++slot) WriteSlotModel(slot);
     script_ = [this](uint32_t slot, uint32_t, uint32_t) { return SlotModel(slot); };
 }
@@ -135,35 +109,6 @@ void RebuildWorld::FakeSetRoutines() {
 
 PPCContext RebuildWorld::Call(PPCFunc* function, std::initializer_list<uint64_t> arguments) const {
     return test_support::race::Call(image, function, arguments);
-}
-
-namespace {
-std::string Describe(uint32_t address, const std::vector<uint32_t>& args) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%08X(", address);
-    std::string line = text;
-    for (size_t k = 0; k < args.size(); ++k) {
-        std::snprintf(text, sizeof text, "%sr%zu=%08X", k ? ", " : "", k + 3, args[k]);
-        line += text;
-    }
-    return line + ")";
-}
-}  // namespace
-
-std::string FirstDifference(const std::vector<RecordedCall>& calls, const std::vector<ExpectedCall>& expected) {
-    for (size_t i = 0; i < std::max(calls.size(), expected.size()); ++i) {
-        const size_t width = i < expected.size() ? expected[i].args.size() : 2;
-        std::vector<uint32_t> got;
-        if (i < calls.size()) {
-            PPCContext at_entry = calls[i].at_entry;
-            for (size_t k = 0; k < width; ++k) got.push_back(static_cast<uint32_t>(at_entry.gpr(3 + static_cast<unsigned>(k))));
-        }
-        const std::string got_text = i < calls.size() ? Describe(calls[i].address, got) : "nothing";
-        const std::string want_text = i < expected.size() ? Describe(expected[i].address, expected[i].args) : "nothing";
-        if (got_text != want_text)
-            return "call " + std::to_string(i) + ": recorded " + got_text + ", expected " + want_text;
-    }
-    return "";
 }
 
 std::vector<uint32_t> Words(const GuestImage& image, uint32_t at, uint32_t count) {

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "model_parts/sets_names.h"
 #include "qel_pch.h"
+#include "support/call_script.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/title_constants.h"
@@ -23,7 +25,9 @@ namespace model_parts_test {
 
 using test_support::FakeCallees;
 using test_support::GuestImage;
+using test_support::FirstDifferingCall;
 using test_support::RecordedCall;
+using test_support::ScriptedCall;
 using test_support::physics::ConstantSet;
 
 inline constexpr uint32_t kSceneAt = 0x40000000u;
@@ -33,7 +37,6 @@ inline constexpr uint32_t kModelSetAt = 0x40006000u;    // only its address is u
 inline constexpr uint32_t kRecordAt = 0x40100000u;
 inline constexpr uint32_t kRecordSize = 37296;
 inline constexpr uint32_t kBlockOffset = 176;
-inline constexpr uint32_t kStringsAt = 0x40200000u;
 inline constexpr uint32_t kModelsAt = 0x40400000u;
 inline constexpr uint32_t kModelSpan = 0x50000u;  // room for 256 nodes and bones
 inline constexpr uint32_t kSlots = 17;
@@ -53,18 +56,11 @@ inline constexpr uint32_t kBinders[] = {0x820DE140u, 0x820DE328u, 0x820DE4E8u, 0
 // that a hook asked for another object shows.
 inline uint32_t HookFor(uint32_t object) { return object ^ 0x5A5A0000u; }
 
-// The name tables of the title's data, as their parts are listed: each set's
-// table word, its part count, and the slots whose model carries its names.
-struct NameTable {
-    uint32_t table;
-    uint32_t parts;
-    std::vector<uint32_t> slots;
-};
-const std::vector<NameTable>& NameTables();
-
-// The string the table word `table + 4 part` points at: distinct per set and
-// part.
-std::string NameOf(uint32_t table, uint32_t part);
+// The title's name tables (model_parts/sets_names.h): strings distinct per
+// set and part.
+using part_sets_test::NameTable;
+using part_sets_test::NameTables;
+using part_sets_test::NameText;
 
 class RebuildWorld {
 public:
@@ -115,16 +111,6 @@ private:
     void WriteModelAt(uint32_t at, uint32_t slot, const std::vector<std::string>& missing, uint32_t nodes) const;
     SlotScript script_;
 };
-
-// A call the reference log expects: the callee and its r3, r4, ... as
-// 32-bit words.
-struct ExpectedCall {
-    uint32_t address;
-    std::vector<uint32_t> args;
-};
-// Empty when the recorded calls are the expected ones; else the first call
-// that differs (or is missing or extra), named with both sides.
-std::string FirstDifference(const std::vector<RecordedCall>& calls, const std::vector<ExpectedCall>& expected);
 
 // The words of `count` words from `at`.
 std::vector<uint32_t> Words(const GuestImage& image, uint32_t at, uint32_t count);

@@ -10,15 +10,12 @@
 
 #include "qel_pch.h"
 #include "records/model_parts.h"
+#include "support/car_scene.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
 
-bool InTable(uint32_t address) {
-    for (const PPCFuncMapping* row = qel::kFunctionTable; row->host != nullptr; ++row)
-        if (row->guest == address) return true;
-    return false;
-}
+bool InTable(uint32_t address) { return test_support::car_scene::FunctionTableEntry(address) != nullptr; }
 
 TEST(ModelPartsLists, EveryNamedFunctionHasAFunctionTableRow) {
     namespace fn = model_parts_fn;

@@ -174,7 +174,7 @@ TEST(PartSetBind, EachBinderBindsByNameSetsItsValuesAndLinksWithEveryNameOrOneMi
                 world.Call(row.bind, {set, model.layout.model});
                 ExpectBound(world, row, set, model, missing);
                 const std::vector<ScriptedCall> script = BindScript(world, row, set, model, missing);
-                EXPECT_EQ(test_support::FirstDifferingCall(script, world.PartCalls()), "");
+                EXPECT_EQ(test_support::FirstDifferingCall(world.PartCalls(), script), "");
                 const bool linked = row.link_part >= 0 && missing != row.link_part;
                 EXPECT_EQ(world.Word(model.layout.model + kLinkWord), linked ? kLinkValue : kModelCanary);
                 EXPECT_EQ(world.Word(kLinkWord), 0u);  // no link through a model word of 0
@@ -186,7 +186,7 @@ TEST(PartSetBind, EachBinderBindsByNameSetsItsValuesAndLinksWithEveryNameOrOneMi
                 EXPECT_EQ(test_support::FirstDifference(first, world.image, kRecord, kRecordSize), "");
                 std::vector<ScriptedCall> twice = script;
                 twice.insert(twice.end(), script.begin(), script.end());
-                EXPECT_EQ(test_support::FirstDifferingCall(twice, world.PartCalls()), "");
+                EXPECT_EQ(test_support::FirstDifferingCall(world.PartCalls(), twice), "");
             }
         }
     }
@@ -264,7 +264,7 @@ TEST(PartSetBind, ASlot0SetEndingAtTheTopOfTheWindow) {
     world.RecordPartCalls();
     world.Call(row.bind, {kTop, model.layout.model});
     ExpectBound(world, row, kTop, model, -1);
-    EXPECT_EQ(test_support::FirstDifferingCall(BindScript(world, row, kTop, model, -1), world.PartCalls()), "");
+    EXPECT_EQ(test_support::FirstDifferingCall(world.PartCalls(), BindScript(world, row, kTop, model, -1)), "");
     EXPECT_EQ(world.Word(model.layout.model + kLinkWord), kLinkValue);
     for (uint32_t a = 0; a < 64; a += 4) EXPECT_EQ(world.Word(a), 0u) << "guest " << a;
 }

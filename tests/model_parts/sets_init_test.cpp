@@ -143,7 +143,7 @@ TEST(PartSetInit, CallsFollowTheTableAndTheSetWordsComeFirst) {
             const double v = std::bit_cast<float>(world.Word(kValueWord));
             for (uint32_t i = 7; i <= 10; ++i) script.push_back({kSetEntryValueAndWord, {0, 0xFFFFFFFFu}, v, {}});
         }
-        EXPECT_EQ(test_support::FirstDifferingCall(script, world.PartCalls()), "");
+        EXPECT_EQ(test_support::FirstDifferingCall(world.PartCalls(), script), "");
 
         std::vector<uint32_t> stored;
         for (const auto& word : row.words) stored.push_back(word.second);

@@ -11,13 +11,13 @@ namespace {
 
 // The name tables of the sets and single parts, in guest address order.
 const NameTable kTables[] = {
-    {0x826025F4u, 11, "slot0"},      {0x82602620u, 1, "slot1"},   {0x82602624u, 7, "slot2"},
-    {0x82602640u, 1, "slot3"},       {0x82602644u, 3, "slot4"},   {0x82602650u, 2, "slot5"},
-    {0x82602658u, 25, "slot6"},      {0x826026BCu, 1, "slot8"},   {0x826026C0u, 25, "slot7"},
-    {0x82602724u, 1, "slot9"},       {0x82602728u, 23, "slot6_race"}, {0x82602784u, 1, "slot8_race"},
-    {0x82602788u, 13, "slot10"},     {0x826027BCu, 15, "slot11"}, {0x826027F8u, 7, "slot12"},
-    {0x82602814u, 5, "slot13"},      {0x82602828u, 2, "slot14"},  {0x82602830u, 5, "slot15"},
-    {0x82602844u, 4, "slot16"},
+    {0x826025F4u, 11, "slot0", 0},       {0x82602620u, 1, "slot1", 1},       {0x82602624u, 7, "slot2", 2},
+    {0x82602640u, 1, "slot3", 3},        {0x82602644u, 3, "slot4", 4},       {0x82602650u, 2, "slot5", 5},
+    {0x82602658u, 25, "slot6", 6},       {0x826026BCu, 1, "slot8", 8},       {0x826026C0u, 25, "slot7", 7},
+    {0x82602724u, 1, "slot9", 9},        {0x82602728u, 23, "slot6_race", 6}, {0x82602784u, 1, "slot8_race", 8},
+    {0x82602788u, 13, "slot10", 10},     {0x826027BCu, 15, "slot11", 11},    {0x826027F8u, 7, "slot12", 12},
+    {0x82602814u, 5, "slot13", 13},      {0x82602828u, 2, "slot14", 14},     {0x82602830u, 5, "slot15", 15},
+    {0x82602844u, 4, "slot16", 16},
 };
 
 constexpr uint32_t kStrings = 0x4F000000u;  // free guest memory
@@ -41,6 +41,8 @@ uint32_t FirstString(uint32_t table) {
 }
 
 }  // namespace
+
+std::span<const NameTable> NameTables() { return kTables; }
 
 uint32_t NameAddress(uint32_t table, uint32_t i) {
     EXPECT_LT(i, TableAt(table).entries);

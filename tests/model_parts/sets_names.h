@@ -6,18 +6,24 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "support/guest_image.h"
 
 namespace part_sets_test {
 
-// The tables, one per set or single part (guest address, entries, label).
+// The tables, one per set or single part (guest address, entries, label),
+// and the slot whose model carries the names.
 struct NameTable {
     uint32_t address;
     uint32_t entries;
     const char* label;
+    uint32_t slot;
 };
+
+// Every table, in guest address order.
+std::span<const NameTable> NameTables();
 
 // Entry i of the table at `table`, its guest string and its text.
 uint32_t NameAddress(uint32_t table, uint32_t i);

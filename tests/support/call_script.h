@@ -1,70 +1,89 @@
-// An expected call script for a step sequence, written from the function's
-// description, against the calls that recording fakes received: each step
-// names its callee and the argument registers that matter (r3 onward, their
-// low words), f1 by its bits where a value is passed, and the return address
-// where it is fixed. The comparison names the first step that differs.
+// Call logs against expected logs written from a function's description.
+//
+// CallLog records the calls a test routes through it (callee, r3-r10, f1-f3,
+// LR, r1 and the stack words it names); FakeCallees' own recording gives the
+// same fields through Logged. An expected call names the fields a step fixes
+// (the others are not compared): ExpectedCall by field, with a step name for
+// the message, or ScriptedCall written in braces as {callee, {r3, r4, ...},
+// f1, LR}. FirstDifferingCall names the first call that differs, its step and
+// the field with both values, or the missing or extra call.
 #pragma once
 
-#include <fmt/format.h>
-
-#include <bit>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/fake_callees.h"
 
 namespace test_support {
 
-struct ScriptedCall {
-    uint32_t callee;
-    std::vector<uint32_t> args;  // r3, r4, ... as far as they matter
-    std::optional<double> f1;
-    std::optional<uint32_t> lr;
+// One call as recorded.
+struct LoggedCall {
+    uint32_t callee = 0;
+    std::array<uint32_t, 8> r{};  // r3..r10
+    std::array<uint64_t, 3> f{};  // f1..f3 as bits
+    uint32_t lr = 0;
+    uint32_t r1 = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> stack;  // (offset from r1, word)
 };
 
-inline std::string DescribeCall(uint32_t callee, const std::vector<uint32_t>& args, std::optional<double> f1,
-                                std::optional<uint32_t> lr) {
-    std::string text = fmt::format("sub_{:08X}(", callee);
-    for (size_t k = 0; k < args.size(); ++k) text += fmt::format("{}r{} 0x{:08X}", k ? ", " : "", 3 + k, args[k]);
-    if (f1) text += fmt::format("{}f1 {} (0x{:016X})", args.empty() ? "" : ", ", *f1, std::bit_cast<uint64_t>(*f1));
-    text += ")";
-    if (lr) text += fmt::format(" returning to 0x{:08X}", *lr);
-    return text;
-}
+// A call FakeCallees recorded, in the log's fields (no stack words).
+LoggedCall Logged(const RecordedCall& call);
 
-// "" when the recorded calls are the script, else the first step apart.
-inline std::string FirstDifferingCall(const std::vector<ScriptedCall>& expected,
-                                      const std::vector<RecordedCall>& recorded) {
-    for (size_t i = 0; i < expected.size() || i < recorded.size(); ++i) {
-        if (i >= recorded.size())
-            return fmt::format("call {}: expected {}, none recorded", i,
-                               DescribeCall(expected[i].callee, expected[i].args, expected[i].f1, expected[i].lr));
-        const RecordedCall& got = recorded[i];
-        std::vector<uint32_t> got_args;
-        std::optional<double> got_f1;
-        std::optional<uint32_t> got_lr;
-        if (i >= expected.size()) {
-            return fmt::format("call {}: none expected, recorded sub_{:08X}(r3 0x{:08X}, r4 0x{:08X})", i,
-                               got.address, static_cast<uint32_t>(got.at_entry.r3),
-                               static_cast<uint32_t>(got.at_entry.r4));
-        }
-        const ScriptedCall& want = expected[i];
-        PPCContext at_entry = got.at_entry;
-        for (size_t k = 0; k < want.args.size(); ++k)
-            got_args.push_back(static_cast<uint32_t>(at_entry.gpr(static_cast<unsigned>(3 + k))));
-        if (want.f1) got_f1 = got.at_entry.f1;
-        if (want.lr) got_lr = static_cast<uint32_t>(got.at_entry.lr);
-        const bool same = got.address == want.callee && got_args == want.args &&
-                          (!want.f1 || std::bit_cast<uint64_t>(*got_f1) == std::bit_cast<uint64_t>(*want.f1)) &&
-                          got_lr == want.lr;
-        if (!same)
-            return fmt::format("call {}: expected {}, recorded {}", i,
-                               DescribeCall(want.callee, want.args, want.f1, want.lr),
-                               DescribeCall(got.address, got_args, got_f1, got_lr));
+// One call of an expected log: the fields a step fixes; the others are not
+// compared. `step` names the step for the failure message.
+struct ExpectedCall {
+    std::string step;
+    uint32_t callee = 0;
+    std::array<std::optional<uint32_t>, 8> r{};  // r3..r10
+    std::array<std::optional<uint64_t>, 3> f{};  // f1..f3 bits
+    std::optional<uint32_t> lr;
+    std::optional<uint32_t> r1;
+    std::vector<std::pair<uint32_t, uint32_t>> stack;  // (offset from r1, word)
+
+    ExpectedCall& R(unsigned reg, uint32_t value) {  // reg 3..10
+        r[reg - 3] = value;
+        return *this;
     }
-    return "";
-}
+    ExpectedCall& F(unsigned reg, uint64_t bits) {  // reg 1..3
+        f[reg - 1] = bits;
+        return *this;
+    }
+};
+
+// A step of a script written in braces: the callee, r3 onward as far as they
+// matter (their low words), f1 where a value is passed, the LR where it is
+// fixed.
+struct ScriptedCall {
+    uint32_t callee;
+    std::vector<uint32_t> args;
+    std::optional<double> f1;
+    std::optional<uint32_t> lr;
+
+    ExpectedCall Expected() const;
+};
+
+class CallLog {
+public:
+    // A fake's behaviour that records the call (with the stack words at
+    // these offsets from r1), then runs `then`.
+    FakeCallees::Behaviour Recording(uint32_t callee, FakeCallees::Behaviour then = {},
+                                     std::vector<uint32_t> stack_offsets = {});
+    const std::vector<LoggedCall>& Calls() const { return calls_; }
+    std::vector<LoggedCall> CallsTo(uint32_t callee) const;
+    void Clear() { calls_.clear(); }
+
+private:
+    std::vector<LoggedCall> calls_;
+};
+
+// "" when the logs agree, else the first call that differs: its place, its
+// step, the callee and the field with both values (or the missing or extra
+// call).
+std::string FirstDifferingCall(const std::vector<LoggedCall>& got, const std::vector<ExpectedCall>& want);
+std::string FirstDifferingCall(const std::vector<RecordedCall>& got, const std::vector<ScriptedCall>& want);
 
 }  // namespace test_support

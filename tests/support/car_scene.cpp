@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cmath>
 #include <iterator>
-#include <fmt/format.h>
 
 #include "car_specs/scene_records.h"
 #include "guest/unresolved_call.h"
@@ -15,6 +12,7 @@
 #include "records/model_part.h"
 #include "records/race_scene.h"
 #include "records/vehicle.h"
+#include "support/engine_model_stand_ins.h"
 #include "support/race_image.h"
 
 namespace test_support::car_scene {
@@ -22,6 +20,7 @@ namespace test_support::car_scene {
 namespace sc = car_specs::scene;
 namespace sr = ::scene_record;
 namespace cs = car_sound;
+namespace stand_ins = test_support::engine_model_stand_ins;
 
 namespace {
 
@@ -31,73 +30,12 @@ constexpr uint32_t kListNode = 0x82594050u;  // ListNode::ListNode (r3 node, r4 
 // wrote: distinct per address.
 uint32_t Pattern(uint32_t address) { return 0xC3000000u ^ (address * 2654435761u >> 8); }
 
-std::string Hex(uint64_t v) { return fmt::format("0x{:X}", v); }
-
 }  // namespace
 
 PPCFunc* FunctionTableEntry(uint32_t address) {
     for (const PPCFuncMapping* row = qel::kFunctionTable; row->host != nullptr; ++row)
         if (row->guest == address) return row->host;
     return nullptr;
-}
-
-// --- The call log ----------------------------------------------------------
-
-FakeCallees::Behaviour CallLog::Recording(uint32_t callee, FakeCallees::Behaviour then,
-                                          std::vector<uint32_t> stack_offsets) {
-    return [this, callee, then = std::move(then), offsets = std::move(stack_offsets)](PPCContext& ctx,
-                                                                                         uint8_t* base) {
-        LoggedCall call;
-        call.callee = callee;
-        const uint64_t gprs[] = {ctx.r3, ctx.r4, ctx.r5, ctx.r6, ctx.r7, ctx.r8, ctx.r9, ctx.r10};
-        for (size_t i = 0; i < 8; ++i) call.r[i] = static_cast<uint32_t>(gprs[i]);
-        call.f = {std::bit_cast<uint64_t>(ctx.f1), std::bit_cast<uint64_t>(ctx.f2), std::bit_cast<uint64_t>(ctx.f3)};
-        call.lr = static_cast<uint32_t>(ctx.lr);
-        call.r1 = static_cast<uint32_t>(ctx.r1);
-        for (uint32_t offset : offsets)
-            call.stack.emplace_back(offset, guest::load_be<uint32_t>(base, static_cast<uint32_t>(call.r1 + offset)));
-        calls_.push_back(std::move(call));
-        if (then) then(ctx, base);
-    };
-}
-
-std::vector<LoggedCall> CallLog::CallsTo(uint32_t callee) const {
-    std::vector<LoggedCall> matching;
-    for (const LoggedCall& call : calls_)
-        if (call.callee == callee) matching.push_back(call);
-    return matching;
-}
-
-std::string FirstDifferingCall(const std::vector<LoggedCall>& got, const std::vector<ExpectedCall>& want) {
-    for (size_t i = 0; i < want.size(); ++i) {
-        const ExpectedCall& w = want[i];
-        const std::string where = fmt::format("call {} (step \"{}\", {})", i, w.step, Hex(w.callee));
-        if (i >= got.size()) return where + ": missing, " + std::to_string(got.size()) + " calls made";
-        const LoggedCall& g = got[i];
-        if (g.callee != w.callee) return where + ": the callee was " + Hex(g.callee);
-        for (unsigned k = 0; k < 8; ++k)
-            if (w.r[k] && *w.r[k] != g.r[k])
-                return fmt::format("{}: r{} {} against {}", where, k + 3, Hex(g.r[k]), Hex(*w.r[k]));
-        for (unsigned k = 0; k < 3; ++k)
-            if (w.f[k] && *w.f[k] != g.f[k])
-                return fmt::format("{}: f{} bits {} against {}", where, k + 1, Hex(g.f[k]), Hex(*w.f[k]));
-        if (w.lr && *w.lr != g.lr) return fmt::format("{}: LR {} against {}", where, Hex(g.lr), Hex(*w.lr));
-        if (w.r1 && *w.r1 != g.r1) return fmt::format("{}: r1 {} against {}", where, Hex(g.r1), Hex(*w.r1));
-        for (const auto& [offset, value] : w.stack) {
-            bool found = false;
-            for (const auto& [o, v] : g.stack) {
-                if (o != offset) continue;
-                found = true;
-                if (v != value)
-                    return fmt::format("{}: stack word r1+{} {} against {}", where, offset, Hex(v), Hex(value));
-            }
-            if (!found) return fmt::format("{}: stack word r1+{} was not recorded", where, offset);
-        }
-    }
-    if (got.size() > want.size())
-        return fmt::format("call {} ({}): one more than the {} expected", want.size(), Hex(got[want.size()].callee),
-                           want.size());
-    return "";
 }
 
 // --- Pool lists ------------------------------------------------------------
@@ -233,49 +171,39 @@ void CarScene::BindPoolFakes() {
             }
         }));
     }
-    // Pool B's handlers of the kinds whose records this area does not build.
+    // Pool B's handlers of kinds 1..6, recorded: those of the kinds whose
+    // records the scene constructs run as built behind the recording, the
+    // others are fakes.
     for (uint32_t kind = 1; kind < 7; ++kind) {
-        fakes.Bind(sc::kPoolBSetUp[kind], log.Recording(sc::kPoolBSetUp[kind]));
-        fakes.Bind(sc::kPoolBRelease[kind], log.Recording(sc::kPoolBRelease[kind]));
+        for (const uint32_t handler : {sc::kPoolBSetUp[kind], sc::kPoolBRelease[kind]}) {
+            PPCFunc* built = options_.constructors[kind] != 0 ? FunctionTableEntry(handler) : nullptr;
+            fakes.Bind(handler, built != nullptr ? log.Recording(handler, built) : log.Recording(handler));
+        }
     }
     fakes.Bind(kFixtureDelete, log.Recording(kFixtureDelete));
 }
 
 uint32_t CarScene::PlaceEngineModel(uint32_t n, const EngineModelLayout& layout) {
     namespace pm = model_part::model;
-    namespace ps = model_part::skeleton;
     const uint32_t model = EngineModel(n);
-    const uint32_t nodes = model + 0x1000, parts = model + 0x4000, definition = model + 0x10000;
-    const uint32_t bones = model + 0x11000, matrices = model + 0x14000, node_matrices = model + 0x16000;
+    const stand_ins::Layout at{.model = model,
+                               .nodes = model + 0x1000,
+                               .parts = model + 0x4000,
+                               .skeleton_data = model + 0x10000,
+                               .bones = model + 0x11000,
+                               .bone_matrices = model + 0x14000,
+                               .node_matrices = model + 0x16000};
+    // The words the stand-in does not write hold patterns.
     for (uint32_t o = 0; o < 0x1000; o += 4) image.Write<uint32_t>(model + o, Pattern(model + o));
-    image.Write<uint32_t>(model + pm::kNodes, nodes);
-    image.Write<uint32_t>(model + pm::kParts, parts);
-    image.Write<uint32_t>(model + pm::kNodeCount, static_cast<uint32_t>(layout.nodes.size()));
-    image.Write<uint32_t>(model + pm::kPartCount, static_cast<uint32_t>(layout.parts.size()));
-    for (size_t i = 0; i < layout.nodes.size(); ++i) {
-        const uint32_t node = nodes + pm::kNodeSize * static_cast<uint32_t>(i);
-        for (uint32_t o = 0; o < pm::kNodeSize; o += 4) image.Write<uint32_t>(node + o, Pattern(node + o));
-        image.Write<int32_t>(node + pm::kNodePartIndex, layout.nodes[i]);
-    }
-    for (size_t i = 0; i < layout.parts.size(); ++i) {
-        const uint32_t part = parts + pm::kPartRecordSize * static_cast<uint32_t>(i);
-        for (uint32_t o = 0; o < pm::kPartRecordSize; o += 4) image.Write<uint32_t>(part + o, Pattern(part + o));
-        image.WriteText(part, layout.parts[i]);
-    }
-    const uint32_t skeleton = model + pm::kSkeleton;
-    image.Write<uint32_t>(skeleton + 80, definition);
-    image.Write<uint32_t>(definition + 4, static_cast<uint32_t>(layout.bones.size()));
-    image.Write<uint32_t>(skeleton + ps::kBones, bones);
-    image.Write<uint32_t>(skeleton + ps::kBoneMatrices, matrices);
-    image.Write<uint32_t>(skeleton + 176, node_matrices);
-    for (size_t i = 0; i < layout.bones.size(); ++i) {
-        const uint32_t b = static_cast<uint32_t>(i);
-        image.WriteText(bones + ps::kBoneSize * b, layout.bones[i]);
-        const float c = std::cos(0.3f * (b + 1)), sn = std::sin(0.3f * (b + 1));
-        const float m[16] = {c, 0, -sn, 0, 0, 1, 0, 0, sn, 0, c, 0, b + 1.0f, 2.0f * b - 3, 0.75f - b, 1};
-        for (uint32_t e = 0; e < 16; ++e) image.Write<float>(matrices + ps::kBoneMatrixSize * b + 4 * e, m[e]);
-    }
-    for (uint32_t posing : kSkeletonPosing) fakes.BindBody(posing, log.Recording(posing));
+    for (uint32_t o = 0; o < pm::kNodeSize * layout.nodes.size(); o += 4)
+        image.Write<uint32_t>(at.nodes + o, Pattern(at.nodes + o));
+    for (uint32_t o = 0; o < pm::kPartRecordSize * layout.parts.size(); o += 4)
+        image.Write<uint32_t>(at.parts + o, Pattern(at.parts + o));
+    stand_ins::WriteModel(image, at, layout.nodes, layout.parts);
+    stand_ins::WriteSkeleton(image, at, layout.bones);
+    if (!posing_bound_)
+        for (uint32_t posing : kSkeletonPosing) fakes.BindBody(posing, log.Recording(posing));
+    posing_bound_ = true;
     return model;
 }
 
@@ -301,7 +229,7 @@ void CarScene::SetUp() {
         std::vector<uint32_t> records;
         for (uint32_t n = 0; n < options_.pool_b[kind]; ++n) {
             const uint32_t record = RecordB(kind, n);
-            for (uint32_t o = 0; o < kRecordStride; o += 4) image.Write<uint32_t>(record + o, Pattern(record + o));
+            for (uint32_t o = 0; o < RecordStride(kind); o += 4) image.Write<uint32_t>(record + o, Pattern(record + o));
             if (options_.constructors[kind] != 0) {
                 Run(options_.constructors[kind], record, list);
             } else {

@@ -15,23 +15,23 @@
 // Pool A's objects are plain guest blocks (pool head, index, a kind word);
 // their set-up and release handlers and readiness checks are recording
 // fakes, the checks answering by a script (SetReadyAfter). Pool B's
-// handlers other than the car model's and the car body's are recording
-// fakes too.
+// handlers other than the car model's and the car body's are recorded, run
+// as built where the scene constructs the kind's records (kind 1, the model
+// parts), recording fakes otherwise.
 //
-// CallLog records the calls a test routes through it (callee, r3-r10,
-// f1-f3, LR, r1 and the stack words it names), and FirstDifferingCall
-// compares them with an expected log written from the title's behaviour,
-// naming the first call that differs, its step and the field.
+// The scene's CallLog (support/call_script.h) records the calls a test
+// routes through it, for comparison with an expected log written from the
+// title's behaviour.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "kivo/ppc_context.h"
+#include "support/call_script.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/title_constants.h"
@@ -47,6 +47,8 @@ inline constexpr uint32_t kScene = 0x49010000u;          // 5,536 bytes
 inline constexpr uint32_t kPoolBRecords = 0x49100000u;   // kind k's n-th record at + kKindStride k + kRecordStride n
 inline constexpr uint32_t kKindStride = 0x100000u;
 inline constexpr uint32_t kRecordStride = 0x4000u;        // 16 KiB: no record shares a page
+inline constexpr uint32_t kPartsRecordStride = 0x10000u;  // kind 1's (37,296-byte model parts records)
+constexpr uint32_t RecordStride(uint32_t kind) { return kind == 1 ? kPartsRecordStride : kRecordStride; }
 inline constexpr uint32_t kPoolAObjects = 0x49900000u;   // kind k's n-th object at + kKindStride k + kObjectStride n
 inline constexpr uint32_t kObjectStride = 0x2000u;
 inline constexpr uint32_t kFixtureTables = 0x49F00000u;  // the head-only records' and pool-A objects' virtual tables
@@ -85,62 +87,20 @@ struct CarSceneOptions {
     std::array<uint32_t, 7> pool_a{7, 7, 7, 7, 7, 14, 7};
     // The constructor each kind's records are built with (r3 = the record,
     // r4 = the kind's list), reached through the function table; 0 builds
-    // the pool head only. The defaults are the car body's and the car
-    // model's.
-    std::array<uint32_t, 8> constructors{0x820DB770u, 0, 0, 0, 0, 0, 0, 0x820DB330u};
+    // the pool head only. The defaults are the car body's, the model parts
+    // record's and the car model's. Of kinds 1..6, a kind with a constructor
+    // has its pool-B set-up and release handlers run as built (recorded).
+    std::array<uint32_t, 8> constructors{0x820DB770u, 0x820E2F18u, 0, 0, 0, 0, 0, 0x820DB330u};
     uint32_t race_cars = 0;  // race data car entries (race::MakeRaceImage)
     bool sound_buffers = true;  // allocate the seven slots' buffers (else the words hold 0)
 };
 
-// One call as CallLog records it.
-struct LoggedCall {
-    uint32_t callee = 0;
-    std::array<uint32_t, 8> r{};  // r3..r10
-    std::array<uint64_t, 3> f{};  // f1..f3 as bits
-    uint32_t lr = 0;
-    uint32_t r1 = 0;
-    std::vector<std::pair<uint32_t, uint32_t>> stack;  // (offset from r1, word)
-};
-
-// One call of an expected log: the fields a step fixes; the others are not
-// compared. `step` names the step for the failure message.
-struct ExpectedCall {
-    std::string step;
-    uint32_t callee = 0;
-    std::array<std::optional<uint32_t>, 8> r{};  // r3..r10
-    std::array<std::optional<uint64_t>, 3> f{};  // f1..f3 bits
-    std::optional<uint32_t> lr;
-    std::optional<uint32_t> r1;
-    std::vector<std::pair<uint32_t, uint32_t>> stack;  // (offset from r1, word)
-
-    ExpectedCall& R(unsigned reg, uint32_t value) {  // reg 3..10
-        r[reg - 3] = value;
-        return *this;
-    }
-    ExpectedCall& F(unsigned reg, uint64_t bits) {  // reg 1..3
-        f[reg - 1] = bits;
-        return *this;
-    }
-};
-
-class CallLog {
-public:
-    // A fake's behaviour that records the call (with the stack words at
-    // these offsets from r1), then runs `then`.
-    FakeCallees::Behaviour Recording(uint32_t callee, FakeCallees::Behaviour then = {},
-                                     std::vector<uint32_t> stack_offsets = {});
-    const std::vector<LoggedCall>& Calls() const { return calls_; }
-    std::vector<LoggedCall> CallsTo(uint32_t callee) const;
-    void Clear() { calls_.clear(); }
-
-private:
-    std::vector<LoggedCall> calls_;
-};
-
-// "" when the logs agree, else the first call that differs: its place, its
-// step, the callee and the field with both values (or the missing or extra
-// call).
-std::string FirstDifferingCall(const std::vector<LoggedCall>& got, const std::vector<ExpectedCall>& want);
+// The call log and its comparison (support/call_script.h), under the names
+// the car scene's tests use.
+using test_support::CallLog;
+using test_support::ExpectedCall;
+using test_support::FirstDifferingCall;
+using test_support::LoggedCall;
 
 // Links records into an engine list (head first; count = the number of
 // records) with the pool head's words: `vtable` at +0, the list at +4, the
@@ -148,14 +108,11 @@ std::string FirstDifferingCall(const std::vector<LoggedCall>& got, const std::ve
 void LinkPoolRecords(const GuestImage& image, uint32_t list, const std::vector<uint32_t>& records,
                      const std::vector<uint32_t>& states, uint32_t vtable);
 
-// A stand-in engine model for the real binders of the model parts: its node
-// table (+36, 192-byte nodes, each node's +40 its part index or -1), part
-// records with names (+40, 544 bytes each), node and part counts (+408,
-// +412), and the embedded skeleton (+112) with its definition (node count
-// at +4), bone records with names (+84, 160 bytes) and bone matrices (+148,
-// 64 bytes; bone i's a turn about y with translation (i + 1, 2i - 3,
-// 0.75 - i)). Engine model n lies at kEngineModels + kEngineModelStride n,
-// its tables after it.
+// A stand-in engine model for the real binders of the model parts
+// (support/engine_model_stand_ins.h): node i names part record nodes[i]
+// (-1 none), part record i is named parts[i], skeleton bone i bones[i], and
+// the words the stand-in does not write hold patterns. Engine model n lies
+// at kEngineModels + kEngineModelStride n, its tables after it.
 inline constexpr uint32_t kEngineModels = 0x4B000000u;
 inline constexpr uint32_t kEngineModelStride = 0x40000u;
 struct EngineModelLayout {
@@ -184,7 +141,7 @@ public:
     const CarSceneOptions& options() const { return options_; }
     // Kind k's n-th pool-B record and pool-A object, and their lists.
     static constexpr uint32_t RecordB(uint32_t kind, uint32_t n) {
-        return kPoolBRecords + kKindStride * kind + kRecordStride * n;
+        return kPoolBRecords + kKindStride * kind + RecordStride(kind) * n;
     }
     static constexpr uint32_t ObjectA(uint32_t kind, uint32_t n) {
         return kPoolAObjects + kKindStride * kind + kObjectStride * n;
@@ -224,6 +181,7 @@ private:
 
     CarSceneOptions options_;
     std::map<uint32_t, uint32_t> not_ready_calls_;
+    bool posing_bound_ = false;
 };
 
 // The function table's entry for a guest address (nullptr when it has none).
