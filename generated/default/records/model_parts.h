@@ -366,3 +366,24 @@ inline constexpr uint32_t kEmptyDestructor = 0x82106540u;  // EmptyDestructor (r
 
 // ---------------------------------------------------------------------------
 // Engineers' blocks.
+
+// The single-part draws repeated in the scene's second view: the engine
+// state words they switch and each call's return address.
+namespace model_parts_twice {
+inline constexpr uint32_t kEngineState0 = 0x8296B8F8u;  // saved to scene +5152
+inline constexpr uint32_t kEngineState1 = 0x8296B8FCu;  // saved to scene +5148; Model::RecordSimple reads it
+struct Sites {
+    uint32_t first_draw;   // ModelPart::Draw with the pass's view
+    uint32_t copy_pass;    // memcpy of the second pass's matrix into L
+    uint32_t multiply;     // Matrix::Multiply(T, scene + 5184, L)
+    uint32_t copy;         // Matrix::Copy(L, T)
+    uint32_t second_draw;  // ModelPart::Draw with L, the reduced draw
+};
+inline constexpr uint32_t kDrawPartTwiceWithMatrix = 0x820E1138u;  // (r3 part, r4 ignored, r5 pass, r6 world)
+inline constexpr uint32_t kDrawPartTwice = 0x820E1260u;            // (r3 part, r4 CarDrawBlock, r5 pass)
+inline constexpr uint32_t kModelPartDraw = 0x820D06F0u;            // ModelPart::Draw (r3 part, r4 view, r5 world, r6, r7 reduced)
+inline constexpr Sites kWithMatrixSites = {0x820E1180u, 0x820E11D4u, 0x820E11FCu, 0x820E1208u, 0x820E1238u};
+inline constexpr Sites kDrawBlockSites = {0x820E12A8u, 0x820E12FCu, 0x820E1324u, 0x820E1330u, 0x820E1360u};
+static_assert(kWithMatrixSites.second_draw < kDrawPartTwice);
+static_assert(kDrawBlockSites.second_draw < 0x820E1388u);  // ModelParts::ConstructSlot10Set follows
+}  // namespace model_parts_twice
