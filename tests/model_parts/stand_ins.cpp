@@ -71,3 +71,5 @@ QEL_TEST_STAND_IN(820C4488)
 QEL_TEST_STAND_IN(82599AF0)  // Skeleton::BuildNodeMatrices
 QEL_TEST_STAND_IN(82599C58)  // Skeleton::PoseBones
 QEL_TEST_STAND_IN(825998A0)  // Skeleton::UpdateMatrices
+// The mesh-entry value of the set draws.
+QEL_TEST_STAND_IN(820D1B38)

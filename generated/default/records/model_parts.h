@@ -387,3 +387,38 @@ inline constexpr Sites kDrawBlockSites = {0x820E12A8u, 0x820E12FCu, 0x820E1324u,
 static_assert(kWithMatrixSites.second_draw < kDrawPartTwice);
 static_assert(kDrawBlockSites.second_draw < 0x820E1388u);  // ModelParts::ConstructSlot10Set follows
 }  // namespace model_parts_twice
+// ---------------------------------------------------------------------------
+// The set draws: the routines' addresses, the draw block's words they read,
+// the parameter words that index parts and the callees.
+namespace model_parts_draws {
+inline constexpr uint32_t kDrawSlot0Set = 0x820DE1C8u;          // (r3 set, r4 P, r5 pass, r6 selector)
+inline constexpr uint32_t kDrawSlot2Set = 0x820DE3C0u;          // (r3 set, r4 P, r5 pass)
+inline constexpr uint32_t kDrawSlot67PartsA = 0x820DE760u;
+inline constexpr uint32_t kDrawSlot67PartsB = 0x820DE948u;
+inline constexpr uint32_t kDrawSlot6Selected = 0x820DE6E0u;
+inline constexpr uint32_t kDrawSlot7Selected = 0x820DE8C8u;
+inline constexpr uint32_t kDrawRaceSlot6Selected = 0x820DEA88u;
+inline constexpr uint32_t kDrawRaceSlot6Set = 0x820DEAF0u;
+inline constexpr uint32_t kDrawSlot12PartsA = 0x820DED88u;
+inline constexpr uint32_t kDrawSlot12PartsB = 0x820DEDD8u;      // (r3 set, r4 P, r5 pass, r6 selector)
+inline constexpr uint32_t kDrawSlot13PartsA = 0x820DEF38u;
+inline constexpr uint32_t kDrawSlot13PartsB = 0x820DEFA8u;
+inline constexpr uint32_t kDrawSlot14Set = 0x820DF070u;
+// Callees.
+inline constexpr uint32_t kPartDraw = 0x820D06F0u;        // ModelPart::Draw (r3 part, r4 view, r5 world, r6 0, r7 0)
+inline constexpr uint32_t kSetKind1002Value = 0x820D1B38u;  // ModelDraw::SetKind1002Value (r3 model, r4 node, f1)
+// The draw block's values (CarDrawBlock offsets).
+inline constexpr uint32_t kL1 = car_draw_block::kSceneScale;  // 628
+inline constexpr uint32_t kL2 = car_draw_block::kFloat632;    // 632
+inline constexpr uint32_t kL3 = car_draw_block::kFloat636;    // 636
+// The camera pass's view matrix.
+inline constexpr uint32_t kPassView = 144;
+// Words of the parameter record (the record's +108) that index parts.
+inline constexpr uint32_t kParamIndexK = 12;
+inline constexpr uint32_t kParamIndexIJ = 28;
+// The return addresses of the calls: the routine's address plus the step's
+// site, one per step in the routine's order.
+inline constexpr uint32_t kFirstSite = 0x10;
+inline constexpr uint32_t kSiteStride = 0x10;
+inline constexpr uint32_t Site(uint32_t routine, uint32_t step) { return routine + kFirstSite + kSiteStride * step; }
+}  // namespace model_parts_draws
