@@ -74,6 +74,7 @@ inline constexpr uint32_t kNameMatches = 0x820CE800u;           // ModelPart::Na
 inline constexpr uint32_t kBindToNode = 0x820CEB30u;            // ModelPart::BindToNode (r3 part, r4 model) -> 0/1
 inline constexpr uint32_t kBindToNodeWithMatrix = 0x820D02D0u;  // ModelPart::BindToNodeWithMatrix (r3, r4) -> 0/1
 inline constexpr uint32_t kFindNamedEntry = 0x820D09B8u;        // ModelDraw::FindNamedEntry (r3 package, r4 name) -> i/-1
+inline constexpr uint32_t kDraw = 0x820D06F0u;                  // ModelPart::Draw (r3 part, r4 view, r5 world, r6, r7 reduced)
 }  // namespace fn
 }  // namespace model_part
 

@@ -381,7 +381,7 @@ struct Sites {
 };
 inline constexpr uint32_t kDrawPartTwiceWithMatrix = 0x820E1138u;  // (r3 part, r4 ignored, r5 pass, r6 world)
 inline constexpr uint32_t kDrawPartTwice = 0x820E1260u;            // (r3 part, r4 CarDrawBlock, r5 pass)
-inline constexpr uint32_t kModelPartDraw = 0x820D06F0u;            // ModelPart::Draw (r3 part, r4 view, r5 world, r6, r7 reduced)
+inline constexpr uint32_t kModelPartDraw = model_part::fn::kDraw;
 inline constexpr Sites kWithMatrixSites = {0x820E1180u, 0x820E11D4u, 0x820E11FCu, 0x820E1208u, 0x820E1238u};
 inline constexpr Sites kDrawBlockSites = {0x820E12A8u, 0x820E12FCu, 0x820E1324u, 0x820E1330u, 0x820E1360u};
 static_assert(kWithMatrixSites.second_draw < kDrawPartTwice);
@@ -405,8 +405,8 @@ inline constexpr uint32_t kDrawSlot13PartsA = 0x820DEF38u;
 inline constexpr uint32_t kDrawSlot13PartsB = 0x820DEFA8u;
 inline constexpr uint32_t kDrawSlot14Set = 0x820DF070u;
 // Callees.
-inline constexpr uint32_t kPartDraw = 0x820D06F0u;        // ModelPart::Draw (r3 part, r4 view, r5 world, r6 0, r7 0)
-inline constexpr uint32_t kSetKind1002Value = 0x820D1B38u;  // ModelDraw::SetKind1002Value (r3 model, r4 node, f1)
+inline constexpr uint32_t kPartDraw = model_part::fn::kDraw;  // here with r6 = r7 = 0
+inline constexpr uint32_t kSetKind1002Value = mesh_entry::fn::kSetKind1002Value;
 // The draw block's values (CarDrawBlock offsets).
 inline constexpr uint32_t kL1 = car_draw_block::kSceneScale;  // 628
 inline constexpr uint32_t kL2 = car_draw_block::kFloat632;    // 632
