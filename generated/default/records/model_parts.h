@@ -422,3 +422,53 @@ inline constexpr uint32_t kFirstSite = 0x10;
 inline constexpr uint32_t kSiteStride = 0x10;
 inline constexpr uint32_t Site(uint32_t routine, uint32_t step) { return routine + kFirstSite + kSiteStride * step; }
 }  // namespace model_parts_draws
+// ---------------------------------------------------------------------------
+// The slot-0 and slot-2 sets' extra draws: each draws a fixed part, then its
+// entry part with a resource entry put into the model of the set's entry
+// part for that draw: the set's own entry, or entry 0 of the scene's package
+// in race modes 7 and 8, while a leaderboard request exists, with the set's
+// switch off or the entry part unbound (then nothing more is drawn). Offsets
+// are from the set.
+namespace model_parts_extras {
+inline constexpr uint32_t kDrawSlot0Extras = 0x820DF308u;  // (r3 slot-0 set, r4 CarDrawBlock, r5 pass)
+inline constexpr uint32_t kDrawSlot2Extras = 0x820DF458u;  // (r3 slot-2 set, r4 CarDrawBlock, r5 pass)
+inline constexpr uint32_t kResourceAt = 0x82597118u;       // ResourcePackage::ResourceAt (r3 holder, r4 index)
+inline constexpr uint32_t kPartDraw = model_part::fn::kDraw;  // here with r6 = r7 = 0
+// Words of the entry part's model.
+inline constexpr uint32_t kModelDrawing = 432;                          // u32 1 during the entry draw, 0 after
+inline constexpr uint32_t kModelEntry = model_parts_model::kLinkWord;  // u32 the resource entry to use (456)
+// The race modes that take the scene's entry.
+inline constexpr uint32_t kSceneEntryModes[] = {7, 8};
+// The choice k of the slot-0 entry part: this word of the address at set
+// +2648 (the body pool-A object + 32), i.e. the object's word +3716.
+inline constexpr uint32_t kChoice = model_parts_body_object::kWord3716 - model_parts_body_object::kObject32;
+static_assert(kChoice == 3684);
+
+struct Sites {
+    uint32_t first_draw;   // ModelPart::Draw of the fixed part
+    uint32_t resource_at;  // ResourceAt(scene + 4648, 0)
+    uint32_t entry_draw;   // ModelPart::Draw of the entry part
+};
+struct Member {
+    uint32_t address;
+    uint32_t fixed_part;     // the part drawn first
+    uint32_t switch_word;    // non-zero: the own entry may be used
+    uint32_t own_entry;      // the set's own entry (the body pool-A object's word)
+    uint32_t entry_part;     // the part whose model takes the entry
+    uint32_t choice_object;  // the word holding the address whose kChoice is k; 0: the entry part is drawn
+    uint32_t choices;        // the parts k chooses among: entry part + 240 k for k < choices
+    Sites sites;
+};
+namespace s = model_parts_sets;
+inline constexpr Member kSlot0 = {kDrawSlot0Extras, 7 * s::kPart, s::kSlot0Switch, s::kSlot0Link,
+                                  s::kSlot0LinkPart * s::kPart, s::kSlot0Object32,
+                                  s::kSlot0Parts - s::kSlot0LinkPart,
+                                  {0x820DF33Cu, 0x820DF3A8u, 0x820DF3E4u}};
+inline constexpr Member kSlot2 = {kDrawSlot2Extras, 5 * s::kPart, s::kSlot2Switch, s::kSlot2Link,
+                                  s::kSlot2LinkPart * s::kPart, 0, 1,
+                                  {0x820DF48Cu, 0x820DF4F8u, 0x820DF52Cu}};
+static_assert(kSlot0.fixed_part == 1680 && kSlot0.entry_part == 1920 && kSlot0.choices == 3);
+static_assert(kSlot2.fixed_part == 1200 && kSlot2.entry_part == 1440);
+static_assert(kSlot0.sites.entry_draw < model_parts_fn::kConstructSlot1Part);  // the next function
+static_assert(kSlot2.sites.entry_draw < model_parts_fn::kConstructSlot3Part);
+}  // namespace model_parts_extras

@@ -23,6 +23,9 @@ inline constexpr uint32_t kPeerListBegin = 0x826C730Cu;
 inline constexpr uint32_t kPeerListEnd = 0x826C7310u;
 inline constexpr uint32_t kPeerSize = 384;
 inline constexpr uint32_t kPeerAddressOffset = 8;
+// The leaderboard request object, 0 while there is none. The race's next
+// mode and the car models' entry draws test it.
+inline constexpr uint32_t kLeaderboardRequest = 0x82816E3Cu;
 // The last received racer state.
 inline constexpr uint32_t kReceivedTime = 0x826C609Cu;  // s32 ms, -1 = none
 inline constexpr uint32_t kReceivedInput = 0x826C62CCu;  // 20 bytes

@@ -177,6 +177,7 @@ inline constexpr uint32_t kScreenObjectDraw = 0x82130978u;
 // at +4944 + 12k.
 namespace scene_record {
 inline constexpr uint32_t kMode = 4;             // 0 in the front-end scenes, 1 in the race scene
+inline constexpr uint32_t kPackage = 4648;       // the scene's resource package (records/resource_package.h)
 inline constexpr uint32_t kKind5List = 5004;     // pool B's kind-5 list
 inline constexpr uint32_t kKind6List = 5016;     // pool B's kind-6 list
 inline constexpr uint32_t kKind7List = 5028;     // pool B's kind-7 list (the car models)

@@ -11,6 +11,7 @@
 #include "records/game_modes.h"
 #include "records/race_data.h"
 #include "records/message_tables.h"
+#include "records/online_racers.h"
 
 namespace race_tasks {
 
@@ -78,7 +79,7 @@ inline constexpr uint32_t kResultMode = 4;
 
 // Title words.
 inline constexpr uint32_t kLeaveToModeFourWord = 0x826364ECu;  // set to 1 on the paths to mode 4
-inline constexpr uint32_t kModeTwelveWord = 0x82816E3Cu;       // non-zero: mode 12 instead of 10
+inline constexpr uint32_t kModeTwelveWord = online_racers::kLeaderboardRequest;  // non-zero: mode 12 instead of 10
 inline constexpr uint32_t kRaceUi = 0x826D84F0u;               // the in-race UI object
 inline constexpr uint32_t kNextModeWords = 0x826C5BACu;        // eight words written when mode 3 is chosen
 inline constexpr uint32_t kFallingFadeLength = 0x82001BECu;    // title data
