@@ -89,11 +89,11 @@ void DrawExtras(PPCContext& ctx, uint8_t* base, const ex::Member& m) {
     if (m.choice_object != 0) {
         ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + m.choice_object);               // lwz r11,2648(r31)
         ctx.r11 = PPC_LOAD_U32(Low32(ctx.r11) + ex::kChoice);                   // lwz r11,3684(r11)
-        // qel-fix: the title uses k as read, though only parts 8 to 10 are
-        // there to choose; another k draws whatever memory lies at part
-        // 8 + k, its +4 word as a model. Such a k draws nothing (the unsigned
-        // compare takes the negative ones too).
-        draw = Low32(ctx.r11) < m.choices;
+        // qel-fix: the title uses k as read; a k that puts part 8 + k outside
+        // the set's eleven parts draws whatever memory lies there, its +4
+        // word as a model. Such a k draws nothing (one unsigned compare of
+        // 8 + k takes both sides); a part inside the set is drawn as read.
+        draw = Low32(Low32(ctx.r11) + m.entry_index) < m.set_parts;
         ctx.r11 = Low32(Low32(ctx.r11) * mp::kSize);                            // mulli r11,r11,240
         ctx.r3 = Low32(ctx.r11) + m.entry_part;                                 // addi r3,r11,1920
         ctx.r3 = Low32(Low32(ctx.r3) + Low32(ctx.r31));                         // add r3,r3,r31

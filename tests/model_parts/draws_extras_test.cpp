@@ -218,17 +218,19 @@ TEST(DrawsExtras, TheModelIsReadAgainAfterTheEntryDraw) {
     }
 }
 
-// k outside 0..2 draws nothing for the entry (the title would reach part 7
-// for 0x7FFFFFFF and part 8 for 0x80000000 through the wrapped product, and
-// the set's own words for 3); the model still takes the entry and is
-// cleared; nothing around the set is touched.
+// A k that puts part 8 + k outside the set's eleven parts draws nothing for
+// the entry (the title would reach the words past the set for 3, the
+// canaries before it for -9, part 7 for 0x7FFFFFFF and part 8 for
+// 0x80000000 through the wrapped product); the model still takes the entry
+// and is cleared; nothing around the set is touched. The first and last
+// parts of the set (k = -8 and 2) are drawn as the title draws them.
 TEST(DrawsExtras, SlotZeroChoicesOutsideTheEntryPartsDrawNothing) {
     struct Case {
         int32_t k;
         bool drawn;
     };
-    const Case cases[] = {{-1, false}, {-8, false}, {3, false}, {0x7FFFFFFF, false},
-                          {INT32_MIN, false}, {0, true}, {2, true}};
+    const Case cases[] = {{-9, false}, {3, false}, {0x7FFFFFFF, false}, {INT32_MIN, false},
+                          {-8, true},  {-1, true}, {0, true},          {2, true}};
     for (const ConstantSet set : kSets) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "k " << c.k);

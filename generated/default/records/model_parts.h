@@ -456,18 +456,19 @@ struct Member {
     uint32_t own_entry;      // the set's own entry (the body pool-A object's word)
     uint32_t entry_part;     // the part whose model takes the entry
     uint32_t choice_object;  // the word holding the address whose kChoice is k; 0: the entry part is drawn
-    uint32_t choices;        // the parts k chooses among: entry part + 240 k for k < choices
+    uint32_t entry_index;    // the entry part's index in its set: k chooses part entry_index + k
+    uint32_t set_parts;      // the set's part count: a chosen part at or past it is outside
     Sites sites;
 };
 namespace s = model_parts_sets;
 inline constexpr Member kSlot0 = {kDrawSlot0Extras, 7 * s::kPart, s::kSlot0Switch, s::kSlot0Link,
                                   s::kSlot0LinkPart * s::kPart, s::kSlot0Object32,
-                                  s::kSlot0Parts - s::kSlot0LinkPart,
+                                  s::kSlot0LinkPart, s::kSlot0Parts,
                                   {0x820DF33Cu, 0x820DF3A8u, 0x820DF3E4u}};
 inline constexpr Member kSlot2 = {kDrawSlot2Extras, 5 * s::kPart, s::kSlot2Switch, s::kSlot2Link,
-                                  s::kSlot2LinkPart * s::kPart, 0, 1,
+                                  s::kSlot2LinkPart * s::kPart, 0, s::kSlot2LinkPart, s::kSlot2Parts,
                                   {0x820DF48Cu, 0x820DF4F8u, 0x820DF52Cu}};
-static_assert(kSlot0.fixed_part == 1680 && kSlot0.entry_part == 1920 && kSlot0.choices == 3);
+static_assert(kSlot0.fixed_part == 1680 && kSlot0.entry_part == 1920 && kSlot0.set_parts == 11);
 static_assert(kSlot2.fixed_part == 1200 && kSlot2.entry_part == 1440);
 static_assert(kSlot0.sites.entry_draw < model_parts_fn::kConstructSlot1Part);  // the next function
 static_assert(kSlot2.sites.entry_draw < model_parts_fn::kConstructSlot3Part);
