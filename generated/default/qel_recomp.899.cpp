@@ -12,7 +12,6 @@
 #include "guest_frames.h"
 #include "pivot_pose_steps.h"
 #include "ppc_address_ops.h"
-#include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "records/car_model.h"
@@ -40,8 +39,6 @@ constexpr uint32_t kI = 80, kR = 144, kP = 208, kQ = 272, kT1 = 336, kT2 = 400, 
 static_assert(kAngle + 4 <= kFrame - 8 - 8 * kSaved);
 constexpr pivot_pose_steps::Locals kLocals = {kR, kP, kQ, kT1, kT2};
 
-constexpr uint32_t kOneBits = 0x3F800000u;  // 1.0f
-
 // ModelPart::Draw(part 1, pass + 144, world).
 void DrawTurned(PPCContext& ctx, uint8_t* base, uint32_t world, uint32_t site) {
     ctx.r3 = Low32(ctx.r31) + tn::kSlot5Turned;  // addi r3,r31,240
@@ -61,35 +58,26 @@ PPC_FUNC_IMPL(__imp__sub_820E0998) {
     // part is neither posed nor drawn for it (the pose lives in this frame
     // only).
     if (Low32(ctx.r5) == 0) return;
-    guest_frames::Open(ctx, base, kFrame, kSaved);
-    ctx.r31 = Low32(ctx.r3);  // mr r31,r3
-    ctx.r30 = Low32(ctx.r4);  // mr r30,r4
-    ctx.r29 = Low32(ctx.r5);  // mr r29,r5
+    const bool bound = pivot_pose_steps::OpenWithPivot(ctx, base, kFrame, kSaved);
     const auto close = [&] { guest_frames::Close(ctx, base, kFrame, kSaved); };
-    ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + tn::kPivot + model_part::kModel);  // lwz r11,4(r31)
-    if (Low32(ctx.r11) == 0) return close();                                    // cmplwi r11,0; beq
-    ctx.r11 = LoadWord(ctx, base, model_parts_k::kSceneGlobal);                 // lis r11; lwz r11,0x2E44(r11)
-    ctx.r11 = PPC_LOAD_U32(Low32(ctx.r11) + model_parts::kSceneMode);           // lwz r11,4(r11)
-    if (Low32(ctx.r11) != 0) {                                                  // cmpwi r11,0; beq
+    if (!bound) return close();
+    ctx.r11 = LoadWord(ctx, base, model_parts_k::kSceneGlobal);        // lis r11; lwz r11,0x2E44(r11)
+    ctx.r11 = PPC_LOAD_U32(Low32(ctx.r11) + model_parts::kSceneMode);  // lwz r11,4(r11)
+    if (Low32(ctx.r11) != 0) {                                         // cmpwi r11,0; beq
         DrawTurned(ctx, base, Low32(ctx.r30) + car_draw_block::kWorld, tn::kSlot5Sites.unturned_draw);
         return close();
     }
     ctx.f0 = Lfs(base, Low32(ctx.r30) + tn::kSlot5Angle);  // lfs f0,640(r30)
-    ctx.f13 = LoadK(ctx, base, tn::kLowerBound);            // lis r11; lfs f13,0xA34(r11)
-    Fcmpu(ctx.cr6, ctx.f0, ctx.f13);                        // fcmpu cr6,f0,f13
-    if (ctx.cr6.lt) ctx.f0 = ctx.f13;                       // bge; fmr f0,f13
-    ctx.f13 = LoadK(ctx, base, tn::kUpperBound);            // lis r11; lfs f13,0x2240(r11)
-    Fcmpu(ctx.cr6, ctx.f0, ctx.f13);                        // fcmpu cr6,f0,f13
-    if (ctx.cr6.gt) ctx.f0 = ctx.f13;                       // ble; fmr f0,f13
+    ctx.f13 = LoadK(ctx, base, tn::kLowerBound);           // lis r11; lfs f13,0xA34(r11)
+    pivot_pose_steps::RaiseToF13(ctx);
+    ctx.f13 = LoadK(ctx, base, tn::kUpperBound);  // lis r11; lfs f13,0x2240(r11)
+    pivot_pose_steps::LowerToF13(ctx);
     // The identity in I, copied into R.
     const uint32_t frame = Low32(ctx.r1);
-    ctx.r10 = 0;              // li r10,0
-    ctx.r9 = Lis(kOneBits);   // lis r9,16256
-    for (uint32_t k = 0; k < 16; ++k)
-        PPC_STORE_U32(frame + kI + 4 * k, k % 5 == 0 ? Low32(ctx.r9) : Low32(ctx.r10));  // stw r9/r10,I+4k(r1)
+    pivot_pose_steps::StoreIdentity(ctx, base, frame + kI);
     for (uint32_t row = 0; row < 4; ++row)
         guest_frames::CopyWords(ctx, base, frame + kR + 16 * row, frame + kI + 16 * row);  // lwz/stw x4
-    Stfs(base, frame + kAngle, ctx.f0);  // stfs f0,528(r1)
+    Stfs(base, frame + kAngle, ctx.f0);                                                    // stfs f0,528(r1)
     pivot_pose_steps::RotateX(ctx, base, frame + kR, frame + kAngle, tn::kSlot5Sites.pose.rotate);
     pivot_pose_steps::PoseAboutPivot(ctx, base, tn::kPivot, kLocals, tn::kSlot5Sites.pose);
     CopyMatrix(ctx, base, frame + kR, frame + kT2, tn::kSlot5Sites.copy_posed);
@@ -99,5 +87,3 @@ PPC_FUNC_IMPL(__imp__sub_820E0998) {
     DrawTurned(ctx, base, frame + kR, tn::kSlot5Sites.draw);
     close();
 }
-
-static_assert(Lis(0x3F800000u) == 0x3F800000u);

@@ -14,7 +14,6 @@
 #include "guest_frames.h"
 #include "pivot_pose_steps.h"
 #include "ppc_address_ops.h"
-#include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "records/car_model.h"
@@ -41,43 +40,32 @@ constexpr uint32_t kR = 80, kP = 144, kQ = 208, kT1 = 272, kT = 336, kU = 400, k
 static_assert(kAngle + 4 <= kFrame - 8 - 8 * kSaved);
 constexpr pivot_pose_steps::Locals kLocals = {kR, kP, kQ, kT1, kT};
 
-constexpr uint32_t kOneBits = 0x3F800000u;  // 1.0f
-
 }  // namespace
 
 // sub_820E13E0 ModelParts::DrawSlot10Hinged(r3 set, r4 CarDrawBlock, r5
 // camera pass).
 PPC_FUNC_IMPL(__imp__sub_820E13E0) {
-    guest_frames::Open(ctx, base, kFrame, kSaved);
-    ctx.r31 = Low32(ctx.r3);  // mr r31,r3
-    ctx.r30 = Low32(ctx.r4);  // mr r30,r4
-    ctx.r29 = Low32(ctx.r5);  // mr r29,r5
+    const bool bound = pivot_pose_steps::OpenWithPivot(ctx, base, kFrame, kSaved);
     const auto close = [&] { guest_frames::Close(ctx, base, kFrame, kSaved); };
-    ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + tn::kPivot + model_part::kModel);  // lwz r11,4(r31)
-    if (Low32(ctx.r11) == 0) return close();                                    // cmplwi r11,0; beq
+    if (!bound) return close();
     ctx.r11 = PPC_LOAD_U32(Low32(ctx.r30) + tn::kHingeGiven);  // lwz r11,688(r30)
     if (Low32(ctx.r11) != 0) {                                 // cmpwi r11,0; beq
         ctx.f0 = Lfs(base, Low32(ctx.r30) + tn::kHingeAngle);  // lfs f0,692(r30)
         ctx.f13 = LoadK(ctx, base, tn::kLowerBound);           // lis r11; lfs f13,0xA34(r11)
-        Fcmpu(ctx.cr6, ctx.f0, ctx.f13);                       // fcmpu cr6,f0,f13
-        if (ctx.cr6.lt) ctx.f0 = ctx.f13;                      // bge; fmr f0,f13
+        pivot_pose_steps::RaiseToF13(ctx);
         ctx.f13 = Lfs(base, Low32(ctx.r31) + tn::kSlot10Limit);  // lfs f13,3184(r31)
-        Fcmpu(ctx.cr6, ctx.f0, ctx.f13);                         // fcmpu cr6,f0,f13
-        if (ctx.cr6.gt) ctx.f0 = ctx.f13;                        // ble; fmr f0,f13
+        pivot_pose_steps::LowerToF13(ctx);
     } else {
-        ctx.f0 = Lfs(base, Low32(ctx.r31) + tn::kSlot10Limit);                   // lfs f0,3184(r31)
-        ctx.r11 = PPC_LOAD_U64(Low32(ctx.r30) + car_draw_block::kFlags);         // ld r11,0(r30)
-        if ((ctx.r11 & tn::kHingeAtLowerBound) != 0)                             // andi. r11,r11,65; beq
-            ctx.f0 = LoadK(ctx, base, tn::kLowerBound);                          // lis r11; lfs f0,0xA34(r11)
+        ctx.f0 = Lfs(base, Low32(ctx.r31) + tn::kSlot10Limit);            // lfs f0,3184(r31)
+        ctx.r11 = PPC_LOAD_U64(Low32(ctx.r30) + car_draw_block::kFlags);  // ld r11,0(r30)
+        if ((ctx.r11 & tn::kHingeAtLowerBound) != 0)                      // andi. r11,r11,65; beq
+            ctx.f0 = LoadK(ctx, base, tn::kLowerBound);                   // lis r11; lfs f0,0xA34(r11)
     }
     const uint32_t frame = Low32(ctx.r1);
     ctx.f0 = Fneg(ctx.f0);               // fneg f0,f0
     Stfs(base, frame + kAngle, ctx.f0);  // stfs f0,464(r1)
     // R = the identity.
-    ctx.r10 = 0;             // li r10,0
-    ctx.r9 = Lis(kOneBits);  // lis r9,16256
-    for (uint32_t k = 0; k < 16; ++k)
-        PPC_STORE_U32(frame + kR + 4 * k, k % 5 == 0 ? Low32(ctx.r9) : Low32(ctx.r10));  // stw r9/r10,R+4k(r1)
+    pivot_pose_steps::StoreIdentity(ctx, base, frame + kR);
     pivot_pose_steps::RotateX(ctx, base, frame + kR, frame + kAngle, tn::kSlot10Sites.pose.rotate);
     pivot_pose_steps::PoseAboutPivot(ctx, base, tn::kPivot, kLocals, tn::kSlot10Sites.pose);
     ctx.r28 = Low32(ctx.r31) + tn::kSlot10Pose;  // addi r28,r31,3120
@@ -89,13 +77,11 @@ PPC_FUNC_IMPL(__imp__sub_820E13E0) {
     // part is not drawn for it. The pose above reads no pass and is kept in
     // the set's +3120 as the title keeps it, for the set's later draws.
     if (Low32(ctx.r29) == 0) return close();
-    ctx.r3 = Low32(ctx.r31) + tn::kSlot10Turned;  // addi r3,r31,2880
-    ctx.r4 = Low32(ctx.r29) + tn::kPassView;      // addi r4,r29,144
-    ctx.r5 = pose;                                // mr r5,r28
-    ctx.r6 = 0;                                   // li r6,0
-    ctx.r7 = 0;                                   // li r7,0
+    ctx.r3 = Low32(ctx.r31) + tn::kSlot10Turned;            // addi r3,r31,2880
+    ctx.r4 = Low32(ctx.r29) + tn::kPassView;                // addi r4,r29,144
+    ctx.r5 = pose;                                          // mr r5,r28
+    ctx.r6 = 0;                                             // li r6,0
+    ctx.r7 = 0;                                             // li r7,0
     Call(ctx, base, &sub_820D06F0, tn::kSlot10Sites.draw);  // ModelPart::Draw
     close();
 }
-
-static_assert(Lis(0x3F800000u) == 0x3F800000u);

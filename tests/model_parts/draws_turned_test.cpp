@@ -62,8 +62,8 @@ const float kNaN = F(0x7FC0BEEFu);
 
 // The calls made from inside [begin, end): the rotation's own product
 // (translated or native, by the math switch) is left out.
-std::vector<interpolation::MatrixHookCall> From(const std::vector<interpolation::MatrixHookCall>& calls,
-                                                uint32_t begin, uint32_t end) {
+std::vector<interpolation::MatrixHookCall> From(const std::vector<interpolation::MatrixHookCall>& calls, uint32_t begin,
+                                                uint32_t end) {
     std::vector<interpolation::MatrixHookCall> own;
     for (const auto& call : calls)
         if (call.caller - begin < end - begin) own.push_back(call);
@@ -99,8 +99,7 @@ struct Fixture {
     uint32_t Set10() const { return record + kSlot10; }
     static Matrix Pattern(float first, float step, float bend) {
         Matrix m{};
-        for (uint32_t k = 0; k < 16; ++k)
-            m[k] = W(first + step * static_cast<float>(k) - (k % 3 == 1 ? bend : 0.0f));
+        for (uint32_t k = 0; k < 16; ++k) m[k] = W(first + step * static_cast<float>(k) - (k % 3 == 1 ? bend : 0.0f));
         return m;
     }
     static Matrix Rest() { return Pattern(0.75f, 0.125f, 1.5f); }
@@ -172,7 +171,8 @@ TEST(DrawsTurnedSlot5, PartOneTurnedByTheClampedAngle) {
     };
     for (const ConstantSet set : kSets) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.name << (set == ConstantSet::kPlausible ? ", plausible" : ", scrambled"));
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (set == ConstantSet::kPlausible ? ", plausible" : ", scrambled"));
             Fixture f(set);
             f.world.image.Write<float>(f.block + 640, c.angle);
             const float a = c.expected == Angle::kLower   ? f.K(kLowerWord)
@@ -266,6 +266,24 @@ void ExpectSites(const std::vector<uint32_t>& in_order, uint32_t begin, uint32_t
     }
 }
 
+// T1 = Q x R (Q the pivot's base, R the rotation), T2 = T1 x P (P the
+// pivot's rest), `kept` = T2, T3 = kept x world, `kept` = T3.
+void ExpectPoseProducts(const std::vector<interpolation::MatrixHookCall>& m,
+                        const std::vector<interpolation::MatrixHookCall>& c, const model_parts_pose::Chain& expected,
+                        uint32_t kept, uint32_t world) {
+    EXPECT_EQ(Words(m[0].aWords), Fixture::Base());
+    EXPECT_EQ(Words(m[0].bWords), expected.rotation);
+    EXPECT_EQ(m[1].a, m[0].out);
+    EXPECT_EQ(Words(m[1].bWords), Fixture::Rest());
+    EXPECT_EQ(c[0].out, kept);
+    EXPECT_EQ(c[0].b, m[1].out);
+    EXPECT_EQ(m[2].a, kept);
+    EXPECT_EQ(m[2].b, world);
+    EXPECT_EQ(Words(m[2].aWords), expected.posed);
+    EXPECT_EQ(c[1].out, kept);
+    EXPECT_EQ(c[1].b, m[2].out);
+}
+
 TEST(DrawsTurned, TheProductsInTheirOrderIntoMatricesOfTheirOwnAtSitesOfTheirOwn) {
     std::set<uint32_t> sites;
     {
@@ -281,26 +299,13 @@ TEST(DrawsTurned, TheProductsInTheirOrderIntoMatricesOfTheirOwnAtSitesOfTheirOwn
         ASSERT_EQ(m.size(), 3u);
         ASSERT_EQ(c.size(), 2u);
         const uint32_t r = static_cast<uint32_t>(f.draws[0].ctx.r5);
-        // T1 = Q x R: Q the pivot's base, R the rotation.
-        EXPECT_EQ(m[0].b, r);
-        EXPECT_EQ(Words(m[0].aWords), Fixture::Base());
-        EXPECT_EQ(Words(m[0].bWords), expected.rotation);
-        // T2 = T1 x P: P the pivot's rest.
-        EXPECT_EQ(m[1].a, m[0].out);
-        EXPECT_EQ(Words(m[1].bWords), Fixture::Rest());
-        // R = T2, T3 = R x world, R = T3.
-        EXPECT_EQ(c[0].out, r);
-        EXPECT_EQ(c[0].b, m[1].out);
-        EXPECT_EQ(m[2].a, r);
-        EXPECT_EQ(m[2].b, f.block + 16);
-        EXPECT_EQ(Words(m[2].aWords), expected.posed);
-        EXPECT_EQ(c[1].out, r);
-        EXPECT_EQ(c[1].b, m[2].out);
+        EXPECT_EQ(m[0].b, r);  // R turned, then the pose kept in it
+        ExpectPoseProducts(m, c, expected, r, f.block + 16);
         const std::set<uint32_t> outs = {m[0].out, m[1].out, m[2].out, r, m[0].a, m[1].b};
         EXPECT_EQ(outs.size(), 6u);  // Q, P, T1, T2, T3 and R apart
-        ExpectSites({m[0].caller, m[1].caller, c[0].caller, m[2].caller, c[1].caller,
-                     static_cast<uint32_t>(f.draws[0].ctx.lr)},
-                    kSlot5Begin, kSlot5End, sites);
+        ExpectSites(
+            {m[0].caller, m[1].caller, c[0].caller, m[2].caller, c[1].caller, static_cast<uint32_t>(f.draws[0].ctx.lr)},
+            kSlot5Begin, kSlot5End, sites);
     }
     {
         SCOPED_TRACE("slot 10");
@@ -316,26 +321,16 @@ TEST(DrawsTurned, TheProductsInTheirOrderIntoMatricesOfTheirOwnAtSitesOfTheirOwn
         ASSERT_EQ(m.size(), 3u);
         ASSERT_EQ(c.size(), 2u);
         const uint32_t pose = f.Set10() + kPose;
-        EXPECT_EQ(Words(m[0].aWords), Fixture::Base());
-        EXPECT_EQ(Words(m[0].bWords), expected.rotation);
-        EXPECT_EQ(m[1].a, m[0].out);
-        EXPECT_EQ(Words(m[1].bWords), Fixture::Rest());
-        EXPECT_EQ(c[0].out, pose);
-        EXPECT_EQ(c[0].b, m[1].out);
-        EXPECT_EQ(m[2].a, pose);
-        EXPECT_EQ(m[2].b, f.block + 16);
-        EXPECT_EQ(Words(m[2].aWords), expected.posed);
-        EXPECT_EQ(c[1].out, pose);
-        EXPECT_EQ(c[1].b, m[2].out);
+        ExpectPoseProducts(m, c, expected, pose, f.block + 16);
         const std::set<uint32_t> outs = {m[0].out, m[1].out, m[2].out, pose, m[0].a, m[0].b, m[1].b};
-        EXPECT_EQ(outs.size(), 7u);  // Q, R, P, T1, T, U and the set's matrix apart
+        EXPECT_EQ(outs.size(), 7u);   // Q, R, P, T1, T, U and the set's matrix apart
         for (const auto& call : m) {  // the products in the function's own frame
             EXPECT_GE(call.out, f.draws[0].ctx.r1);
             EXPECT_LT(call.out, out.r1);
         }
-        ExpectSites({m[0].caller, m[1].caller, c[0].caller, m[2].caller, c[1].caller,
-                     static_cast<uint32_t>(f.draws[0].ctx.lr)},
-                    kSlot10Begin, kSlot10End, sites);
+        ExpectSites(
+            {m[0].caller, m[1].caller, c[0].caller, m[2].caller, c[1].caller, static_cast<uint32_t>(f.draws[0].ctx.lr)},
+            kSlot10Begin, kSlot10End, sites);
     }
 }
 
@@ -371,7 +366,8 @@ TEST(DrawsTurnedSlot10, PartTwelveTurnedByTheNegatedHingeAngle) {
     };
     for (const ConstantSet set : kSets) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.name << (set == ConstantSet::kPlausible ? ", plausible" : ", scrambled"));
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (set == ConstantSet::kPlausible ? ", plausible" : ", scrambled"));
             Fixture f(set);
             GuestImage& image = f.world.image;
             image.Write<uint32_t>(f.block + 688, c.given);

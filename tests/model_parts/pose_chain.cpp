@@ -46,8 +46,8 @@ Matrix Identity() {
     return m;
 }
 
-Chain PoseChain(const GuestImage& image, std::initializer_list<Rotation> steps, const Matrix& base,
-                const Matrix& rest, const Matrix& world) {
+Chain PoseChain(const GuestImage& image, std::initializer_list<Rotation> steps, const Matrix& base, const Matrix& rest,
+                const Matrix& world) {
     const GuestImage copy = image.Clone();
     WriteMatrix(copy, kR, Identity());
     WriteMatrix(copy, kQ, base);
