@@ -473,3 +473,69 @@ static_assert(kSlot2.fixed_part == 1200 && kSlot2.entry_part == 1440);
 static_assert(kSlot0.sites.entry_draw < model_parts_fn::kConstructSlot1Part);  // the next function
 static_assert(kSlot2.sites.entry_draw < model_parts_fn::kConstructSlot3Part);
 }  // namespace model_parts_extras
+// The parts turned about a pivot part by one angle: the slot-5 set's part 1
+// about part 0 (X, the draw block's +640 clamped) and the slot-10 set's
+// part 12 about part 0 (X by the negated hinge angle, kept in the set's
+// +3120); the words they read and each call's return address.
+namespace model_parts_turned {
+inline constexpr uint32_t kDrawSlot5Set = 0x820E0998u;      // (r3 set, r4 CarDrawBlock, r5 pass)
+inline constexpr uint32_t kDrawSlot5SetEnd = 0x820E0B40u;   // ModelParts::DrawSlot6Set follows
+inline constexpr uint32_t kDrawSlot10Hinged = 0x820E13E0u;  // (r3 set, r4 CarDrawBlock, r5 pass)
+inline constexpr uint32_t kDrawSlot10HingedEnd = 0x820E1690u;
+// The pivot part (part 0 of both sets) and the parts drawn.
+inline constexpr uint32_t kPivot = 0;
+inline constexpr uint32_t kSlot5Turned = model_part::kSize;          // part 1
+inline constexpr uint32_t kSlot10Turned = 12 * model_part::kSize;    // part 12 (+2880)
+inline constexpr uint32_t kSlot10Pose = model_parts_sets::kSlot10Matrix;  // +3120: the pose, read by later draws
+inline constexpr uint32_t kSlot10Limit = model_parts_sets::kSlot10Value;  // +3184: the hinge's limit
+// The draw block's words.
+inline constexpr uint32_t kSlot5Angle = car_draw_block::kFloat640;     // f32
+inline constexpr uint32_t kHingeGiven = car_draw_block::kWord688;      // u32: non-zero when +692 holds the angle
+inline constexpr uint32_t kHingeAngle = car_draw_block::kFloat692;     // f32
+inline constexpr uint64_t kHingeAtLowerBound = 0x41;  // flag bits: with no angle given, the lower bound
+// The title's words: the bounds (the lower one is also the hinge's).
+inline constexpr uint32_t kLowerBound = model_parts_k::kZero;  // 0x82000A34
+inline constexpr uint32_t kUpperBound = 0x82002240u;          // the slot-5 angle's upper bound
+inline constexpr uint32_t kPassView = 144;
+// Callees.
+inline constexpr uint32_t kRotateX = 0x820A65F0u;  // Matrix::RotateX (r3 out, r4 in, r5 angle address)
+inline constexpr uint32_t kMultiply = ::model_draw_callees::kMatrixMultiply;
+inline constexpr uint32_t kCopy = ::model_draw_callees::kMatrixCopy;
+inline constexpr uint32_t kMemcpy = ::model_draw_callees::kMemcpy;
+inline constexpr uint32_t kPartDraw = model_part::fn::kDraw;
+
+// The pose both share: the pivot's rest and base copied into P and Q, then
+// T1 = Q x R and T2 = T1 x P.
+struct PoseSites {
+    uint32_t rotate;           // Matrix::RotateX(R, R, angle)
+    uint32_t copy_rest;        // memcpy(P, pivot + 16, 64)
+    uint32_t copy_base;        // memcpy(Q, pivot + 80, 64)
+    uint32_t multiply_turned;  // Matrix::Multiply(T1, Q, R)
+    uint32_t multiply_posed;   // Matrix::Multiply(T2, T1, P)
+};
+struct Slot5Sites {
+    uint32_t unturned_draw;    // scene mode not 0: ModelPart::Draw with the car's world
+    PoseSites pose;
+    uint32_t copy_posed;       // Matrix::Copy(R, T2)
+    uint32_t multiply_world;   // Matrix::Multiply(T3, R, world)
+    uint32_t copy_world;       // Matrix::Copy(R, T3)
+    uint32_t draw;             // ModelPart::Draw(part 1, view, R)
+};
+struct Slot10Sites {
+    PoseSites pose;
+    uint32_t copy_posed;       // Matrix::Copy(set + 3120, T)
+    uint32_t multiply_world;   // Matrix::Multiply(U, set + 3120, world)
+    uint32_t copy_world;       // Matrix::Copy(set + 3120, U)
+    uint32_t draw;             // ModelPart::Draw(part 12, view, set + 3120)
+};
+inline constexpr Slot5Sites kSlot5Sites = {
+    0x820E09E4u, {0x820E0A5Cu, 0x820E0A6Cu, 0x820E0A7Cu, 0x820E0AA4u, 0x820E0AC0u},
+    0x820E0ACCu, 0x820E0AF4u, 0x820E0B00u, 0x820E0B1Cu};
+inline constexpr Slot10Sites kSlot10Sites = {
+    {0x820E14B8u, 0x820E14C8u, 0x820E14D8u, 0x820E1500u, 0x820E151Cu},
+    0x820E1528u, 0x820E1550u, 0x820E155Cu, 0x820E1578u};
+static_assert(kDrawSlot5Set < kSlot5Sites.unturned_draw && kSlot5Sites.draw < kDrawSlot5SetEnd);
+static_assert(kDrawSlot10Hinged < kSlot10Sites.pose.rotate && kSlot10Sites.draw < kDrawSlot10HingedEnd);
+static_assert(kSlot10Turned + model_part::kSize == kSlot10Pose);
+static_assert(kSlot5Turned + model_part::kSize == model_parts_sets::kSlot5Parts * model_part::kSize);
+}  // namespace model_parts_turned
