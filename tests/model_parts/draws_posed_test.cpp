@@ -225,6 +225,23 @@ void WriteAngles(Fixture& f, const Routine& routine, uint32_t a, uint32_t b) {
     f.image.Write<uint32_t>(f.at.block + routine.b, b);
 }
 
+// Runs `body` on a fresh fixture (records at `places`) for both title-word
+// sets, both routines and every pivot choice, the choice written.
+template <class Body>
+void ForEveryRoutineAndPivot(const Places& places, Body body) {
+    for (const ConstantSet set : kSets) {
+        for (const Routine& routine : kRoutines) {
+            for (const PivotCase& pivot : kPivots) {
+                SCOPED_TRACE(testing::Message() << routine.name << ", " << pivot.name
+                                                << (set == ConstantSet::kPlausible ? ", plausible" : ", scrambled"));
+                Fixture f(set, places);
+                f.SetPivot(pivot.choice);
+                body(f, routine, pivot);
+            }
+        }
+    }
+}
+
 TEST(DrawsPosed, ThePoseIsBaseTimesTheRotationsTimesRestTimesWorld) {
     for (const ConstantSet set : kSets) {
         for (const Routine& routine : kRoutines) {
@@ -310,30 +327,23 @@ TEST(DrawsPosed, DenormalAnglesSurviveAFlushModeOnEntry) {
 // Parts 11, then 13 (pivot part 1) or 12 (part 0), then 14 + P3, each with
 // the pass's view and the set's pose; one return address per call.
 TEST(DrawsPosed, ThePosedPartsAreDrawnWithTheSetsMatrix) {
-    for (const ConstantSet set : kSets) {
-        for (const Routine& routine : kRoutines) {
-            for (const PivotCase& pivot : kPivots) {
-                SCOPED_TRACE(testing::Message() << routine.name << ", " << pivot.name);
-                Fixture f(set);
-                f.SetPivot(pivot.choice);
-                const PPCContext out = f.Run(routine);
-                const int64_t second = pivot.choice != 0 ? 13 : 12;
-                EXPECT_EQ(f.Drawn(), (std::vector<int64_t>{11, second, 17}));
-                std::set<uint32_t> sites;
-                for (const LoggedCall& c : f.log.CallsTo(kPartDraw)) {
-                    EXPECT_EQ(c.r[1], f.at.pass + 144);
-                    EXPECT_EQ(c.r[2], f.at.set + kPose);
-                    EXPECT_EQ(c.r[3], 0u);
-                    EXPECT_EQ(c.r[4], 0u);
-                    EXPECT_GT(c.lr, routine.begin);
-                    EXPECT_LT(c.lr, routine.end);
-                    EXPECT_LT(c.r1, out.r1);
-                    EXPECT_TRUE(sites.insert(c.lr).second) << std::hex << c.lr;
-                }
-                EXPECT_TRUE(f.log.CallsTo(kValueCall).empty());
-            }
+    ForEveryRoutineAndPivot({}, [](Fixture& f, const Routine& routine, const PivotCase& pivot) {
+        const PPCContext out = f.Run(routine);
+        const int64_t second = pivot.choice != 0 ? 13 : 12;
+        EXPECT_EQ(f.Drawn(), (std::vector<int64_t>{11, second, 17}));
+        std::set<uint32_t> sites;
+        for (const LoggedCall& c : f.log.CallsTo(kPartDraw)) {
+            EXPECT_EQ(c.r[1], f.at.pass + 144);
+            EXPECT_EQ(c.r[2], f.at.set + kPose);
+            EXPECT_EQ(c.r[3], 0u);
+            EXPECT_EQ(c.r[4], 0u);
+            EXPECT_GT(c.lr, routine.begin);
+            EXPECT_LT(c.lr, routine.end);
+            EXPECT_LT(c.r1, out.r1);
+            EXPECT_TRUE(sites.insert(c.lr).second) << std::hex << c.lr;
         }
-    }
+        EXPECT_TRUE(f.log.CallsTo(kValueCall).empty());
+    });
 }
 
 // The pivot choice is read again for the second draw: a choice changed after
@@ -423,25 +433,18 @@ TEST(DrawsPosed, TheProductsGoThroughTheMatrixCallsInTheirOrder) {
 // While part 0 is unbound nothing happens: no pose, no product, no rotation,
 // no draw, no value call, whatever the angles and the pivot choice.
 TEST(DrawsPosed, AnUnboundPartZeroLeavesThePoseAndDrawsNothing) {
-    for (const ConstantSet set : kSets) {
-        for (const Routine& routine : kRoutines) {
-            for (const PivotCase& pivot : kPivots) {
-                SCOPED_TRACE(testing::Message() << routine.name << ", " << pivot.name);
-                Fixture f(set);
-                f.SetPivot(pivot.choice);
-                f.image.Write<uint32_t>(f.PartAt(0) + 4, 0);
-                WriteAngles(f, routine, QuietNaN(0, 0), Above(f.Lower(), f.Upper()));
-                const Matrix before = f.Pose();
-                test_support::MatrixHookCalls hooks;
-                f.Run(routine);
-                EXPECT_EQ(f.Pose(), before);
-                EXPECT_TRUE(f.log.Calls().empty());
-                EXPECT_TRUE(f.rotations.empty());
-                EXPECT_TRUE(hooks.Multiplies().empty());
-                EXPECT_TRUE(hooks.Copies().empty());
-            }
-        }
-    }
+    ForEveryRoutineAndPivot({}, [](Fixture& f, const Routine& routine, const PivotCase&) {
+        f.image.Write<uint32_t>(f.PartAt(0) + 4, 0);
+        WriteAngles(f, routine, QuietNaN(0, 0), Above(f.Lower(), f.Upper()));
+        const Matrix before = f.Pose();
+        test_support::MatrixHookCalls hooks;
+        f.Run(routine);
+        EXPECT_EQ(f.Pose(), before);
+        EXPECT_TRUE(f.log.Calls().empty());
+        EXPECT_TRUE(f.rotations.empty());
+        EXPECT_TRUE(hooks.Multiplies().empty());
+        EXPECT_TRUE(hooks.Copies().empty());
+    });
 }
 
 // k = P3: part 14 + k while k <= 10 (the title's guard) and the part lies in
@@ -490,23 +493,16 @@ TEST(DrawsPosed, TheIndexedPartIsDrawnOnlyInsideTheSet) {
 // An absent camera pass: the pose is made and kept (the slot-8 and slot-9
 // draws copy it later), nothing is drawn.
 TEST(DrawsPosed, AnAbsentCameraPassKeepsThePoseAndDrawsNothing) {
-    for (const ConstantSet set : kSets) {
-        for (const Routine& routine : kRoutines) {
-            for (const PivotCase& pivot : kPivots) {
-                SCOPED_TRACE(testing::Message() << routine.name << ", " << pivot.name);
-                Places places;
-                places.pass = 0;
-                Fixture f(set, places);
-                f.SetPivot(pivot.choice);
-                const uint32_t a = Above(f.Lower(), f.Upper()), b = Inside(f.Lower(), f.Upper());
-                WriteAngles(f, routine, a, b);
-                const Matrix expected = f.ExpectedPose(W(f.Upper()), b, pivot.choice);
-                f.Run(routine);
-                EXPECT_EQ(f.Pose(), expected);
-                EXPECT_TRUE(f.log.Calls().empty());
-            }
-        }
-    }
+    Places places;
+    places.pass = 0;
+    ForEveryRoutineAndPivot(places, [](Fixture& f, const Routine& routine, const PivotCase& pivot) {
+        const uint32_t a = Above(f.Lower(), f.Upper()), b = Inside(f.Lower(), f.Upper());
+        WriteAngles(f, routine, a, b);
+        const Matrix expected = f.ExpectedPose(W(f.Upper()), b, pivot.choice);
+        f.Run(routine);
+        EXPECT_EQ(f.Pose(), expected);
+        EXPECT_TRUE(f.log.Calls().empty());
+    });
 }
 
 // The set ending at 2^32 (the last part 14 + 10 drawn), then the draw block
