@@ -73,3 +73,7 @@ QEL_TEST_STAND_IN(82599C58)  // Skeleton::PoseBones
 QEL_TEST_STAND_IN(825998A0)  // Skeleton::UpdateMatrices
 // The mesh-entry value of the set draws.
 QEL_TEST_STAND_IN(820D1B38)
+// Matrix::RotateX and RotateY, recorded on their way to the built ones by the
+// posed set draws' tests.
+QEL_TEST_STAND_IN(820A65F0)
+QEL_TEST_STAND_IN(820A67F8)

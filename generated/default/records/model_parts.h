@@ -539,3 +539,58 @@ static_assert(kDrawSlot10Hinged < kSlot10Sites.pose.rotate && kSlot10Sites.draw 
 static_assert(kSlot10Turned + model_part::kSize == kSlot10Pose);
 static_assert(kSlot5Turned + model_part::kSize == model_parts_sets::kSlot5Parts * model_part::kSize);
 }  // namespace model_parts_turned
+// The mode-0 slot-6 and slot-7 sets posed by two angles of the draw block:
+// the angles each routine reads, the words it reads of the set and the body's
+// pool-A object, the bounds, and each call's return address.
+namespace model_parts_posed {
+inline constexpr uint32_t kDrawSlot6Set = 0x820E0B40u;  // (r3 slot-6 set, r4 CarDrawBlock, r5 pass)
+inline constexpr uint32_t kDrawSlot7Set = 0x820E0E38u;  // (r3 slot-7 set, r4 CarDrawBlock, r5 pass)
+inline constexpr uint32_t kRoutineEnd = model_parts_twice::kDrawPartTwiceWithMatrix;  // follows the slot-7 draw
+// The angles a and b, f32 of the draw block.
+inline constexpr uint32_t kSlot6AngleA = car_draw_block::kEightFloats + 4;   // 660
+inline constexpr uint32_t kSlot6AngleB = car_draw_block::kEightFloats + 8;   // 664
+inline constexpr uint32_t kSlot7AngleA = car_draw_block::kEightFloats + 20;  // 676
+inline constexpr uint32_t kSlot7AngleB = car_draw_block::kEightFloats + 24;  // 680
+static_assert(kSlot6AngleA == 660 && kSlot6AngleB == 664 && kSlot7AngleA == 676 && kSlot7AngleB == 680);
+// The pivot choice: the word at (set word +6080) + 3688, the body's pool-A
+// object word +3720; 0 turns about part 0, any other value about part 1.
+inline constexpr uint32_t kPivotChoice = 3688;
+static_assert(model_parts_body_object::kObject32 + kPivotChoice == 3720);
+// The parts drawn with the pose: part 11; part 13 when the pivot choice is
+// non-zero, else part 12; part 14 + k, k = P3 (parameter word +12), while
+// k <= 10 and the part lies in the set.
+inline constexpr uint32_t kFirstDrawn = 11;
+inline constexpr uint32_t kPivot0Drawn = 12;
+inline constexpr uint32_t kPivot1Drawn = 13;
+inline constexpr uint32_t kIndexedFirst = 14;
+inline constexpr uint32_t kParamIndexK = 12;
+inline constexpr int32_t kLastK = 10;
+static_assert(kIndexedFirst + kLastK == model_parts_sets::kSlot67Parts - 1);
+// The bounds of both angles (f32), and the rows' fourth value.
+inline constexpr uint32_t kLowerBound = model_parts_k::kZero;  // 0x82000A34
+inline constexpr uint32_t kUpperBound = 0x82002240u;
+inline constexpr uint32_t kOne = model_parts_k::kOne;          // 0x82000A30
+struct Sites {
+    uint32_t rotate_y_pivot0;  // Matrix::RotateY(R, R, &a), pivot part 0
+    uint32_t rotate_x_pivot1;  // Matrix::RotateX(R, R, &-b), pivot part 1
+    uint32_t rotate_y_pivot1;  // Matrix::RotateY(R, R, &a), pivot part 1
+    uint32_t copy_rest;        // memcpy(P, pivot + 16, 64)
+    uint32_t copy_base;        // memcpy(Q, pivot + 80, 64)
+    uint32_t multiply_turn;    // Matrix::Multiply(T1, Q, R)
+    uint32_t multiply_rest;    // Matrix::Multiply(T, T1, P)
+    uint32_t copy_pose;        // Matrix::Copy(set + 6016, T)
+    uint32_t multiply_world;   // Matrix::Multiply(U, set + 6016, D + 16)
+    uint32_t copy_world;       // Matrix::Copy(set + 6016, U)
+    uint32_t draw_first;       // ModelPart::Draw of part 11
+    uint32_t draw_pivot;       // ModelPart::Draw of part 12 or 13
+    uint32_t draw_indexed;     // ModelPart::Draw of part 14 + k
+};
+constexpr Sites SitesOf(uint32_t routine) {
+    return {routine + 0x0F0u, routine + 0x140u, routine + 0x150u, routine + 0x170u, routine + 0x184u,
+            routine + 0x1B4u, routine + 0x1E4u, routine + 0x1F4u, routine + 0x224u, routine + 0x234u,
+            routine + 0x25Cu, routine + 0x29Cu, routine + 0x2D4u};
+}
+inline constexpr Sites kSlot6Sites = SitesOf(kDrawSlot6Set);
+inline constexpr Sites kSlot7Sites = SitesOf(kDrawSlot7Set);
+static_assert(kSlot6Sites.draw_indexed < kDrawSlot7Set && kSlot7Sites.draw_indexed < kRoutineEnd);
+}  // namespace model_parts_posed
