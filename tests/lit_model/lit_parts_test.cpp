@@ -138,6 +138,28 @@ TEST(LitParts, DrawPartsWithTheCurrentPassDisabledDrawsNothing) {
     EXPECT_TRUE(f.fakes.Calls().empty());
 }
 
+// A pass number whose record lies where the guest's 32-bit product and sum
+// put it (0x826BAC00 + 592 n wraps to 0x40500000), and a parts block that
+// ends at 2^32.
+TEST(LitParts, DrawPartsTakesThePassAndPartsWhereTheGuestsArithmeticPutsThem) {
+    constexpr uint32_t kWrappedNumber = 0x05828C40u, kWrappedPass = 0x40500000u;
+    constexpr uint32_t kTopBlock = 0u - 6032u;
+    Fixture f(ConstantSet::kScrambled);
+    f.FakeGroups();
+    f.image.Write<uint32_t>(kScene + 5072, kWrappedNumber);
+    f.image.Write<uint32_t>(kPass + 588, 0);
+    f.image.Write<uint32_t>(kWrappedPass + 588, 1);
+    f.Call(&sub_820E6820, {kTopBlock, kDrawBlock});
+    const auto calls = f.fakes.Calls();
+    ASSERT_EQ(calls.size(), 6u);
+    EXPECT_EQ(calls[0].at_entry.r5, kWrappedPass);
+    EXPECT_EQ(calls[1].at_entry.r3, kTopBlock + 2432);
+    EXPECT_EQ(calls[1].at_entry.r4, kWrappedPass + 144);
+    EXPECT_EQ(calls[2].at_entry.r3, kTopBlock + 5072);
+    EXPECT_EQ(calls[5].at_entry.r3, kTopBlock + 3152);
+    EXPECT_EQ(calls[5].at_entry.r5, kWrappedPass);
+}
+
 // Parts 0 and 1, then parts 2 and 3 while bound, each with the override
 // switch of its model on and the group's value for it during its own draw
 // only. Parts 2 and 3 share a model, as the binding leaves them.

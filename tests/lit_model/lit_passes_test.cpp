@@ -296,16 +296,18 @@ TEST(LitPasses, TheSlot16NodesAreReadBeforeEachRecord) {
 }
 
 // A record (or set), a draw block or a light block that ends at 2^32: every
-// word read and written where the guest's 32-bit sums put it. With the light
+// word read and written where the guest's 32-bit sums put it; and pass
+// numbers whose records lie where the guest's 32-bit product and sum put them. With the light
 // block at the top the draw's frame wraps: its saved registers lie at the
 // bottom of the window.
 TEST(LitPasses, RecordsDrawBlocksAndLightBlocksAtTheTopOfTheWindow) {
-    enum class Top { kRecord, kBlock, kLights };
+    enum class Top { kRecord, kBlock, kLights, kPasses };
     struct Placement {
         const char* name;
         Top top;
     };
-    const Placement placements[] = {{"record", Top::kRecord}, {"draw block", Top::kBlock}, {"light block", Top::kLights}};
+    const Placement placements[] = {{"record", Top::kRecord}, {"draw block", Top::kBlock}, {"light block", Top::kLights},
+                                     {"pass numbers whose records wrap", Top::kPasses}};
     for (const FormCase& form : kForms) {
         for (const Placement& p : placements) {
             SCOPED_TRACE(testing::Message() << form.name << ", " << p.name);
@@ -326,6 +328,18 @@ TEST(LitPasses, RecordsDrawBlocksAndLightBlocksAtTheTopOfTheWindow) {
                 sp = form.frame - form.lights - 688;
             }
             world.Apply(kEverything);
+            if (p.top == Top::kPasses) {
+                // 0x826BAC00 + 592 n wraps to 0x40500000 and 0x40600000.
+                constexpr uint32_t kNumbers[2] = {0x05828C40u, 0x012F8C40u};
+                constexpr uint32_t kWrapped[2] = {0x40500000u, 0x40600000u};
+                for (uint32_t i = 0; i < 2; ++i) {
+                    const uint32_t pass = i == 0 ? kSpecialPass : kMainPass;
+                    world.image.Write<uint32_t>(kScene + 5076 + 4 * i, kNumbers[i]);
+                    for (uint32_t o = 144; o < 592; o += 4)
+                        world.image.Write<uint32_t>(kWrapped[i] + o, world.image.Read<uint32_t>(Pass(pass) + o));
+                    world.image.Write<uint32_t>(Pass(pass) + 588, 0);
+                }
+            }
             const PPCContext out = world.Run(form.form, sp, at, block);
             EXPECT_EQ(static_cast<uint32_t>(out.r1), sp);
             const auto calls = world.fakes.CallsTo(kForObject);
