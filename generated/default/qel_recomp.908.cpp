@@ -65,6 +65,18 @@ void DrawOverridden(PPCContext& ctx, uint8_t* base, uint32_t k, uint32_t value, 
     PPC_STORE_U32(Low32(Low32(ctx.r11) + em::kOverride), Low32(ctx.r10)); // stw r10,432(r11)
 }
 
+// A group draw's entry (r3 group, r4 draw block, r5 pass): its frame with
+// r31, r30 and r29 set, or nothing for a pass of 0.
+bool EnterGroup(PPCContext& ctx, uint8_t* base) {
+    // qel-fix: a pass of 0 would hand on the view at guest 144.
+    if (Low32(ctx.r5) == 0) return false;
+    guest_frames::Open(ctx, base, kFrame, kSaved);
+    ctx.r31 = Low32(ctx.r3);  // mr r31,r3
+    ctx.r30 = Low32(ctx.r4);  // mr r30,r4
+    ctx.r29 = Low32(ctx.r5);  // mr r29,r5
+    return true;
+}
+
 }  // namespace
 
 // sub_820E6820 PoolB6::DrawParts(r3 the parts block, r4 CarDrawBlock).
@@ -107,12 +119,7 @@ PPC_FUNC_IMPL(__imp__sub_820E6820) {
 
 // sub_820E55A0 PoolB6::DrawGroup1A(r3 group 1, r4 CarDrawBlock, r5 pass).
 PPC_FUNC_IMPL(__imp__sub_820E55A0) {
-    // qel-fix: a pass of 0 would hand on the view at guest 144.
-    if (Low32(ctx.r5) == 0) return;
-    guest_frames::Open(ctx, base, kFrame, kSaved);
-    ctx.r31 = Low32(ctx.r3);  // mr r31,r3
-    ctx.r30 = Low32(ctx.r4);  // mr r30,r4
-    ctx.r29 = Low32(ctx.r5);  // mr r29,r5
+    if (!EnterGroup(ctx, base)) return;
     DrawPart(ctx, base, 0, pd::kAfterGroup1APart[0]);
     DrawPart(ctx, base, mp::kSize, pd::kAfterGroup1APart[1]);
     DrawOverridden(ctx, base, 2, pb::kGroup1Value2FromGroup, pd::kAfterGroup1APart[2]);
@@ -122,12 +129,7 @@ PPC_FUNC_IMPL(__imp__sub_820E55A0) {
 
 // sub_820E5668 PoolB6::DrawGroup1B(r3 group 1, r4 CarDrawBlock, r5 pass).
 PPC_FUNC_IMPL(__imp__sub_820E5668) {
-    // qel-fix: a pass of 0 would hand on the view at guest 144.
-    if (Low32(ctx.r5) == 0) return;
-    guest_frames::Open(ctx, base, kFrame, kSaved);
-    ctx.r31 = Low32(ctx.r3);  // mr r31,r3
-    ctx.r30 = Low32(ctx.r4);  // mr r30,r4
-    ctx.r29 = Low32(ctx.r5);  // mr r29,r5
+    if (!EnterGroup(ctx, base)) return;
     ctx.r3 = PPC_LOAD_U32(Low32(Low32(ctx.r31) + 5 * mp::kSize + mp::kModel));      // lwz r3,1204(r31)
     ctx.r4 = PPC_LOAD_U32(Low32(Low32(ctx.r31) + 5 * mp::kSize + mp::kPartIndex));  // lwz r4,1428(r31)
     ctx.f1 = Lfs(base, Low32(Low32(ctx.r30) + car_draw_block::kFloat632));         // lfs f1,632(r30)
