@@ -467,6 +467,8 @@ std::vector<TitleWord> BuildTitleWords() {
                      cm::BankId(w, h, e, ConstantSet::kScrambled));
     // The car's model parts.
     k(model_parts_words::kEntryValue, 0.35f, 0.3601074f);
+    // The car's lit model.
+    k(lit_model_words::kEntryValue, 0.6f, 0.6123047f);
     return words;
 }
 

@@ -615,6 +615,11 @@ namespace model_parts_words {
 inline constexpr uint32_t kEntryValue = 0x82005FE4u;  // 0.35: the mesh-entry value the binders hand on
 }  // namespace model_parts_words
 
+// The car's lit model.
+namespace lit_model_words {
+inline constexpr uint32_t kEntryValue = 0x82006420u;  // 0.6: the mesh-entry value the group binders hand on
+}  // namespace lit_model_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;

@@ -1,0 +1,188 @@
+// The lit model record in the car scene (support/car_scene.h): the scene's
+// pool-B kind-6 records built by their own constructor when the scene is set
+// up (so their parts are constructed, reset and named as built), pool-A
+// kind-6 objects of the scene's, and the title's three name tables written
+// with a string of their own per group and part ("lit2_5"), so that a part
+// named from the wrong table or entry shows. The group map is transcribed
+// from the record's description: each group's block offset, part count,
+// name table and how many of its first parts take the second name.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "memory/flags.h"
+#include "qel_pch.h"
+#include "support/car_scene.h"
+#include "support/guest_image.h"
+#include "support/scoped_switch.h"
+#include "support/title_constants.h"
+
+namespace lit_model_fixture {
+
+namespace cs = test_support::car_scene;
+using test_support::physics::ConstantSet;
+
+inline constexpr uint32_t kKind = 6;
+inline constexpr uint32_t kRecordSize = 9808;
+inline constexpr uint32_t kBlock = 3728;  // the parts block
+inline constexpr uint32_t kPartSize = 240;
+inline constexpr uint32_t kObjectWord = 9760;
+inline constexpr uint32_t kModelWords = 9768;
+inline constexpr uint32_t kReadyWord = 9792;
+inline constexpr uint32_t kSceneWord = 9796;
+inline constexpr uint32_t kVtableWord = 0x82006424u;
+inline constexpr uint32_t kSource = 0x4AF00000u;   // parameter blocks handed in (3,696 bytes)
+inline constexpr uint32_t kStrings = 0x4F000000u;  // the name strings, 32 bytes each
+inline constexpr uint32_t kNameField = 192;
+inline constexpr uint32_t kSecondNameField = 160;
+
+// The title's functions by address, as the record's description names them.
+inline constexpr uint32_t kConstruct = 0x820E6E70u;
+inline constexpr uint32_t kConstructParts = 0x820E68E8u;
+inline constexpr uint32_t kResetGroup[3] = {0x820E54E8u, 0x820E56D0u, 0x820E57A0u};
+inline constexpr uint32_t kResetParts = 0x820E5880u;
+inline constexpr uint32_t kReset = 0x820E5930u;
+inline constexpr uint32_t kSetUpB6 = 0x820E5998u;
+inline constexpr uint32_t kOnClaimedB6 = 0x820E5A18u;
+inline constexpr uint32_t kDestruct = 0x820E69F0u;
+inline constexpr uint32_t kDelete = 0x820E6ED8u;
+inline constexpr uint32_t kDestructParts = 0x820E6980u;
+inline constexpr uint32_t kUpdateLinked = 0x820E61D0u;
+inline constexpr uint32_t kPrepare = 0x820E5A68u;
+inline constexpr uint32_t kBindParts = 0x820E58C8u;
+inline constexpr uint32_t kBindGroup[3] = {0x820E5538u, 0x820E5738u, 0x820E5808u};
+inline constexpr uint32_t kListNode = 0x82594050u;
+inline constexpr uint32_t kListNodeDestruct = 0x825940B0u;
+inline constexpr uint32_t kComputeParamFloats = 0x820D45B0u;
+inline constexpr uint32_t kInitFloatTables = 0x820D0A98u;
+inline constexpr uint32_t kPartConstruct = 0x820D0270u;
+inline constexpr uint32_t kPartReset = 0x820CEA08u;
+inline constexpr uint32_t kSetName = 0x820CE900u;
+inline constexpr uint32_t kSetName2 = 0x820CE8D8u;
+inline constexpr uint32_t kBindToNode = 0x820CEB30u;
+inline constexpr uint32_t kBindToNodeWithMatrix = 0x820D02D0u;
+inline constexpr uint32_t kSetEntryValueAndWord = 0x820D1A68u;
+inline constexpr uint32_t kEmptyDestructor = 0x82106540u;
+inline constexpr uint32_t kClaimA = 0x820C42C8u;
+inline constexpr uint32_t kGetA = 0x820C4420u;
+inline constexpr uint32_t kCallClaimedA = 0x820C4338u;
+inline constexpr uint32_t kCallA = 0x820C4488u;
+inline constexpr uint32_t kFree = 0x825A9B58u;
+inline constexpr uint32_t kSetUp4064 = 0x820D7D38u;
+inline constexpr uint32_t kUpdateAnimated = 0x820D7E18u;
+inline constexpr uint32_t kObjectSetUp = 0x820D8A08u;    // pool A's kind-6 set-up handler
+inline constexpr uint32_t kObjectRelease = 0x820D7B90u;  // pool A's kind-6 release handler
+
+// A group of the parts block.
+struct GroupMap {
+    const char* name;
+    uint32_t offset;        // from the block
+    uint32_t parts;
+    uint32_t names;         // the title's table
+    uint32_t second_named;  // parts 0 .. second_named-1 take the second name
+};
+inline const std::vector<GroupMap>& Groups() {
+    static const std::vector<GroupMap> groups = {
+        {"group 1", 16, 6, 0x8260292Cu, 0},
+        {"group 2", 1472, 7, 0x82602944u, 4},
+        {"group 3", 3152, 12, 0x82602960u, 8},
+    };
+    return groups;
+}
+
+// The string group g's table names part k with, and where it lies.
+inline std::string NameText(uint32_t g, uint32_t k) { return fmt::format("lit{}_{}", g + 1, k); }
+inline uint32_t NameAddress(uint32_t g, uint32_t k) { return kStrings + 0x400u * g + 32 * k; }
+
+inline void WriteNameTables(const test_support::GuestImage& image) {
+    for (uint32_t g = 0; g < Groups().size(); ++g)
+        for (uint32_t k = 0; k < Groups()[g].parts; ++k) {
+            image.WriteText(NameAddress(g, k), NameText(g, k));
+            image.Write<uint32_t>(Groups()[g].names + 4 * k, NameAddress(g, k));
+        }
+}
+
+inline std::string TextAt(const test_support::GuestImage& image, uint32_t at) {
+    std::string text;
+    for (uint32_t i = 0; i < 32; ++i) {
+        const char c = static_cast<char>(image.Read<uint8_t>(at + i));
+        if (c == 0) break;
+        text.push_back(c);
+    }
+    return text;
+}
+
+struct SceneParams {
+    ConstantSet constants = ConstantSet::kScrambled;
+    uint32_t records = 3;  // pool-B kind-6 records
+    uint32_t objects = 7;  // pool-A kind-6 objects
+};
+
+// A car scene whose kind-6 records the scene's set-up constructs with the
+// record's constructor; car models, bodies and model parts head-only.
+class LitScene {
+public:
+    explicit LitScene(const SceneParams& params = {}) : scene(Options(params)) {
+        WriteNameTables(scene.image);
+        scene.SetUp();
+        scene.log.Clear();
+    }
+
+    static cs::CarSceneOptions Options(const SceneParams& params) {
+        cs::CarSceneOptions options;
+        options.constants = params.constants;
+        options.constructors = {0, 0, 0, 0, 0, 0, kConstruct, 0};
+        options.pool_b[kKind] = params.records;
+        options.pool_a[kKind] = params.objects;
+        options.sound_buffers = false;
+        return options;
+    }
+
+    static constexpr uint32_t Record(uint32_t n) { return cs::CarScene::RecordB(kKind, n); }
+    static constexpr uint32_t Object(uint32_t n) { return cs::CarScene::ObjectA(kKind, n); }
+    static constexpr uint32_t Part(uint32_t record, uint32_t g, uint32_t k) {
+        const uint32_t offsets[] = {16, 1472, 3152};
+        return record + kBlock + offsets[g] + kPartSize * k;
+    }
+
+    uint32_t Word(uint32_t at) const { return scene.image.Read<uint32_t>(at); }
+    void Put(uint32_t at, uint32_t value) const { scene.image.Write<uint32_t>(at, value); }
+    float TitleFloat(uint32_t address) const { return std::bit_cast<float>(scene.TitleWord(address)); }
+
+    PPCContext Run(uint32_t address, uint64_t r3, uint64_t r4 = 0, uint64_t r5 = 0, uint64_t r6 = 0,
+                   uint32_t lr = 0x82100004u) {
+        return scene.Run(address, r3, r4, r5, r6, lr);
+    }
+
+    // A recording fake in place of a stand-in's function or of a function
+    // not built yet (its body).
+    void Fake(uint32_t address, test_support::FakeCallees::Behaviour then = {}) {
+        scene.fakes.BindBody(address, scene.log.Recording(address, std::move(then)));
+    }
+    // A stand-in's function recorded, then run as built.
+    void Trace(uint32_t address, PPCFunc* built) {
+        Fake(address, [built](PPCContext& ctx, uint8_t* base) { built(ctx, base); });
+    }
+
+    // A 3,696-byte parameter block of distinct words at kSource + 4 KiB n.
+    uint32_t Params(uint32_t n) const {
+        const uint32_t at = kSource + 0x1000u * n;
+        for (uint32_t o = 0; o < 3696; o += 4) Put(at + o, 0x60000000u + 0x10000u * n + o);
+        return at;
+    }
+
+    std::string Log(const std::vector<cs::ExpectedCall>& want) const {
+        return cs::FirstDifferingCall(scene.log.Calls(), want);
+    }
+
+    test_support::ScopedSwitch heap_off{FLAGS_native_heap_storage_(), false};
+    cs::CarScene scene;
+};
+
+}  // namespace lit_model_fixture
