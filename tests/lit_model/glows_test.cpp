@@ -27,6 +27,7 @@
 #include "records/camera_pass.h"
 #include "records/model_glows.h"
 #include "support/call_script.h"
+#include "support/car_scene.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/matrix_hook_calls.h"
@@ -784,6 +785,18 @@ TEST(GlowDraws, RecordsAtTheTopOfTheWindow) {
                 EXPECT_EQ(w.record_matrix[2 * n], w.GlowMatrix(row.glows[n], w.s1_at[n]));
         }
     }
+}
+
+// Every address the glows' records name has a row of the function table: a
+// slip in an address or a line missing from a list shows here.
+TEST(GlowDraws, EveryNamedFunctionHasAFunctionTableRow) {
+    const uint32_t named[] = {
+        fn::kDrawSlot11Set, fn::kDrawSlot10Set, fn::kDrawGroup3, fn::kDrawGroup2, fn::kPartDraw, fn::kSetKind1002Value,
+        fn::kCopyBlock, fn::kLookupPair, fn::kApplyNodeBlock, fn::kComputePartMatrices, fn::kSetEntryValue,
+        fn::kRecordNode, fn::kMatrixMultiply, fn::kMatrixCopy, fn::kMemcpy,
+    };
+    for (const uint32_t address : named)
+        EXPECT_NE(test_support::car_scene::FunctionTableEntry(address), nullptr) << std::hex << address;
 }
 
 }  // namespace QEL_TEST_UNIT
