@@ -9,10 +9,6 @@
 // with the scene's current pass. The draw block's words that a step tests
 // are read at that step, after the draws before it.
 //
-// Most set draws the sequences call are other areas' and are reached by
-// their guest address, so that each answers as built once it is and fails
-// with the unresolved-call line until then.
-//
 // Return addresses the title's layout does not fix are chosen inside each
 // function, one per call in the table's order (records/model_parts.h).
 #include <array>
@@ -30,7 +26,6 @@
 
 namespace sets = model_parts_sets;
 namespace sq = model_parts_sequences;
-namespace dr = model_parts_draws;
 
 using namespace ppc_ops;
 using title_word_loads::LoadWord;
@@ -58,15 +53,9 @@ enum class Extra : uint8_t {
     kKindColumn,  // r6 = the car's kind, r7 = the parameter word +32
 };
 
-// A set draw: a built function, or (function null) one reached by address.
-struct Callee {
-    PPCFunc* function;
-    uint32_t address;
-};
-
 struct Step {
     Op op;
-    Callee callee;
+    PPCFunc* callee;  // kSet, kCopyMatrix: the set draw
     uint32_t first;
     uint32_t second = 0;  // kSet: the second set of a draw made twice
     When when = When::kAlways;
@@ -86,45 +75,41 @@ constexpr uint32_t CallsOf(const std::array<Step, N>& steps) {
     return n;
 }
 
-constexpr Callee kNoCallee{nullptr, 0};
-constexpr Callee ByAddress(uint32_t address) { return {nullptr, address}; }
-
-constexpr Step Part(uint32_t part, When when = When::kAlways) { return {Op::kPart, kNoCallee, part, 0, when}; }
-constexpr Step Set(Callee callee, uint32_t set, Extra extra = Extra::kNone) {
+constexpr Step Part(uint32_t part, When when = When::kAlways) { return {Op::kPart, nullptr, part, 0, when}; }
+constexpr Step Set(PPCFunc* callee, uint32_t set, Extra extra = Extra::kNone) {
     return {Op::kSet, callee, set, 0, When::kAlways, extra};
 }
-constexpr Step Twice(Callee callee, uint32_t first, uint32_t second, When when) {
+constexpr Step Twice(PPCFunc* callee, uint32_t first, uint32_t second, When when) {
     return {Op::kSet, callee, first, second, when};
 }
 constexpr Step CopyMatrix(uint32_t part, uint32_t matrix) {
-    return {Op::kCopyMatrix, {&sub_820E1138, model_parts_twice::kDrawPartTwiceWithMatrix}, part, 0, When::kAlways,
-            Extra::kNone, matrix};
+    return {Op::kCopyMatrix, &sub_820E1138, part, 0, When::kAlways, Extra::kNone, matrix};
 }
 
-// The set draws.
-constexpr Callee kSlot0Set{&sub_820DE1C8, dr::kDrawSlot0Set};
-constexpr Callee kSlot2Set{&sub_820DE3C0, dr::kDrawSlot2Set};
-constexpr Callee kSlot67PartsA{&sub_820DE760, dr::kDrawSlot67PartsA};
-constexpr Callee kSlot67PartsB{&sub_820DE948, dr::kDrawSlot67PartsB};
-constexpr Callee kSlot6Selected{&sub_820DE6E0, dr::kDrawSlot6Selected};
-constexpr Callee kSlot7Selected{&sub_820DE8C8, dr::kDrawSlot7Selected};
-constexpr Callee kRaceSlot6Selected{&sub_820DEA88, dr::kDrawRaceSlot6Selected};
-constexpr Callee kRaceSlot6Set{&sub_820DEAF0, dr::kDrawRaceSlot6Set};
-constexpr Callee kSlot12PartsA{&sub_820DED88, dr::kDrawSlot12PartsA};
-constexpr Callee kSlot12PartsB{&sub_820DEDD8, dr::kDrawSlot12PartsB};
-constexpr Callee kSlot13PartsA{&sub_820DEF38, dr::kDrawSlot13PartsA};
-constexpr Callee kSlot13PartsB{&sub_820DEFA8, dr::kDrawSlot13PartsB};
-constexpr Callee kSlot14Set{&sub_820DF070, dr::kDrawSlot14Set};
-constexpr Callee kPartTwice{&sub_820E1260, model_parts_twice::kDrawPartTwice};
-constexpr Callee kSlot0Extras = ByAddress(sq::kDrawSlot0Extras);
-constexpr Callee kSlot2Extras = ByAddress(sq::kDrawSlot2Extras);
-constexpr Callee kSlot5Set = ByAddress(sq::kDrawSlot5Set);
-constexpr Callee kSlot6Set = ByAddress(sq::kDrawSlot6Set);
-constexpr Callee kSlot7Set = ByAddress(sq::kDrawSlot7Set);
-constexpr Callee kSlot10Hinged = ByAddress(sq::kDrawSlot10Hinged);
-constexpr Callee kSlot11Set = ByAddress(sq::kDrawSlot11Set);
-constexpr Callee kSlot10Set = ByAddress(sq::kDrawSlot10Set);
-constexpr Callee kLitSlot16Set = ByAddress(sq::kDrawLitSlot16Set);
+// The set draws and the second-view draw.
+constexpr PPCFunc* kSlot0Set = &sub_820DE1C8;
+constexpr PPCFunc* kSlot2Set = &sub_820DE3C0;
+constexpr PPCFunc* kSlot67PartsA = &sub_820DE760;
+constexpr PPCFunc* kSlot67PartsB = &sub_820DE948;
+constexpr PPCFunc* kSlot6Selected = &sub_820DE6E0;
+constexpr PPCFunc* kSlot7Selected = &sub_820DE8C8;
+constexpr PPCFunc* kRaceSlot6Selected = &sub_820DEA88;
+constexpr PPCFunc* kRaceSlot6Set = &sub_820DEAF0;
+constexpr PPCFunc* kSlot12PartsA = &sub_820DED88;
+constexpr PPCFunc* kSlot12PartsB = &sub_820DEDD8;
+constexpr PPCFunc* kSlot13PartsA = &sub_820DEF38;
+constexpr PPCFunc* kSlot13PartsB = &sub_820DEFA8;
+constexpr PPCFunc* kSlot14Set = &sub_820DF070;
+constexpr PPCFunc* kPartTwice = &sub_820E1260;
+constexpr PPCFunc* kSlot0Extras = &sub_820DF308;
+constexpr PPCFunc* kSlot2Extras = &sub_820DF458;
+constexpr PPCFunc* kSlot5Set = &sub_820E0998;
+constexpr PPCFunc* kSlot6Set = &sub_820E0B40;
+constexpr PPCFunc* kSlot7Set = &sub_820E0E38;
+constexpr PPCFunc* kSlot10Hinged = &sub_820E13E0;
+constexpr PPCFunc* kSlot11Set = &sub_820DF8B0;
+constexpr PPCFunc* kSlot10Set = &sub_820E1690;
+constexpr PPCFunc* kLitSlot16Set = &sub_820E1D88;
 
 // Single parts.
 constexpr uint32_t kSlot3Part = sets::kSlot3;
@@ -209,15 +194,6 @@ constexpr unsigned kSaved = 3;
 constexpr uint32_t kCopy = 80;
 static_assert(kCopy + 64 <= kFrame - 8 - 8 * kSaved);
 
-void CallAt(PPCContext& ctx, uint8_t* base, const Callee& callee, uint32_t site) {
-    if (callee.function != nullptr) {
-        Call(ctx, base, callee.function, site);  // bl
-        return;
-    }
-    ctx.lr = site;
-    PPC_CALL_UNBUILT(site - 4, callee.address);  // bl
-}
-
 bool Holds(PPCContext& ctx, uint8_t* base, When when) {
     switch (when) {
     case When::kAlways:
@@ -262,7 +238,7 @@ void DrawSet(PPCContext& ctx, uint8_t* base, const Step& step, uint32_t set, uin
     ctx.r3 = Low32(ctx.r31) + set;  // addis/addi r3,r31,set
     ctx.r4 = Low32(ctx.r30);        // mr r4,r30
     ctx.r5 = Low32(ctx.r29);        // mr r5,r29
-    CallAt(ctx, base, step.callee, site);
+    Call(ctx, base, step.callee, site);  // bl
 }
 
 template <size_t N>

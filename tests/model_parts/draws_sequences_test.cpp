@@ -54,18 +54,13 @@ constexpr uint32_t kSlot12PartsA = 0x820DED88u, kSlot12PartsB = 0x820DEDD8u;
 constexpr uint32_t kSlot13PartsA = 0x820DEF38u, kSlot13PartsB = 0x820DEFA8u;
 constexpr uint32_t kSlot14Set = 0x820DF070u;
 constexpr uint32_t kPartTwiceWithMatrix = 0x820E1138u, kPartTwice = 0x820E1260u;
-// The set draws other areas build: the sequences reach them by address, so
-// they are bound at the address rather than as a body.
 constexpr uint32_t kSlot0Extras = 0x820DF308u, kSlot2Extras = 0x820DF458u;
 constexpr uint32_t kSlot5Set = 0x820E0998u, kSlot6Set = 0x820E0B40u, kSlot7Set = 0x820E0E38u;
 constexpr uint32_t kSlot10Hinged = 0x820E13E0u, kSlot11Set = 0x820DF8B0u, kSlot10Set = 0x820E1690u;
 constexpr uint32_t kLitSlot16Set = 0x820E1D88u;
-constexpr uint32_t kByAddress[] = {kSlot0Extras, kSlot2Extras, kSlot5Set,  kSlot6Set,    kSlot7Set,
-                                   kSlot10Hinged, kSlot11Set,  kSlot10Set, kLitSlot16Set};
-constexpr uint32_t kAsBody[] = {kSlot0Set,          kSlot2Set,     kSlot67PartsA,  kSlot67PartsB,
-                                kSlot6Selected,     kSlot7Selected, kRaceSlot6Selected, kRaceSlot6Set,
-                                kSlot12PartsA,      kSlot12PartsB, kSlot13PartsA,  kSlot13PartsB,
-                                kSlot14Set,         kPartTwiceWithMatrix, kPartTwice};
+// The set draws the draw dispatch's test below fakes.
+constexpr uint32_t kFakedInDispatch[] = {kSlot0Extras, kSlot2Extras, kSlot5Set,  kSlot6Set,    kSlot7Set,
+                                         kSlot10Hinged, kSlot11Set,  kSlot10Set, kLitSlot16Set};
 
 // B offsets.
 constexpr uint32_t kSlot6 = 6032, kSlot7 = 12128, kRaceSlot6 = 18224;
@@ -225,17 +220,8 @@ struct Fixture {
         std::set<uint32_t> bound;
         for (const Step& step : steps) {
             if (step.callee == 0 || !bound.insert(step.callee).second) continue;
-            if (ByAddress(step.callee))
-                world.fakes.Bind(step.callee, behaviour(step.callee));
-            else
-                world.fakes.BindBody(step.callee, behaviour(step.callee));
+            world.fakes.BindBody(step.callee, behaviour(step.callee));
         }
-    }
-
-    static bool ByAddress(uint32_t callee) {
-        for (const uint32_t a : kByAddress)
-            if (a == callee) return true;
-        return false;
     }
 
     // A callee leaves the volatile registers as it likes.
@@ -513,7 +499,7 @@ TEST(ModelPartsSequences, ModelPartsDrawReachesTheSequencesWithTheBuiltSetDraws)
             image.Write<uint32_t>(f.at.block + kRaceSlot6 + 5520, f.at.params);
             f.world.fakes.BindBody(kModelPartDraw, f.log.Recording(kModelPartDraw));
             f.world.fakes.BindBody(kValueCall, f.log.Recording(kValueCall));
-            for (const uint32_t a : kByAddress) f.world.fakes.Bind(a, f.log.Recording(a));
+            for (const uint32_t a : kFakedInDispatch) f.world.fakes.BindBody(a, f.log.Recording(a));
             test_support::race::Call(image, &sub_820E2EE8, {kRecord, f.at.draw_block});
             const std::vector<LoggedCall>& got = f.log.Calls();
             ASSERT_EQ(got.size(), mode.calls->size());

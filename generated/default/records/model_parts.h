@@ -595,31 +595,23 @@ inline constexpr Sites kSlot6Sites = SitesOf(kDrawSlot6Set);
 inline constexpr Sites kSlot7Sites = SitesOf(kDrawSlot7Set);
 static_assert(kSlot6Sites.draw_indexed < kDrawSlot7Set && kSlot7Sites.draw_indexed < kRoutineEnd);
 }  // namespace model_parts_posed
-// The two draw sequences of the block: the set draws they call that the
-// earlier blocks do not name, the words they test and each call's return
-// address.
+// The two draw sequences of the block: the words they test and each call's
+// return address. The set draws they call are named by their own blocks
+// (r3 set, r4 draw block, r5 pass; the slot-10 set draw also r6 the car's
+// kind, the first word of the body's pool-A object data: the word at the
+// address held at record +37252 (B +37076), and r7 the parameter word +32).
 namespace model_parts_sequences {
 inline constexpr uint32_t kDrawMode0 = model_parts_fn::kDrawMode0;  // (r3 B, r4 draw block): the front end
 inline constexpr uint32_t kDrawMode1 = model_parts_fn::kDrawMode1;  // (r3 B, r4 draw block): the race
 inline constexpr uint32_t kDrawMode0End = kDrawMode1;
 inline constexpr uint32_t kDrawMode1End = model_parts_fn::kConstructBlock;  // 0x820E2A10 follows
-// The set draws (r3 set, r4 draw block, r5 pass, r6 and r7 where named).
-inline constexpr uint32_t kDrawSlot0Extras = 0x820DF308u;
-inline constexpr uint32_t kDrawSlot2Extras = 0x820DF458u;
-inline constexpr uint32_t kDrawSlot5Set = 0x820E0998u;
-inline constexpr uint32_t kDrawSlot6Set = 0x820E0B40u;
-inline constexpr uint32_t kDrawSlot7Set = 0x820E0E38u;
-inline constexpr uint32_t kDrawSlot10Hinged = 0x820E13E0u;
-inline constexpr uint32_t kDrawSlot11Set = 0x820DF8B0u;
-inline constexpr uint32_t kDrawSlot10Set = 0x820E1690u;      // r6 the car's kind, r7 parameter word +32
-inline constexpr uint32_t kDrawLitSlot16Set = 0x820E1D88u;
 // The words the sequences read.
 inline constexpr uint32_t kExtrasOff = car_draw_block::kWord728;  // non-zero: no slot-6/7 extra parts (mode 0)
 inline constexpr uint32_t kFlagByte = car_draw_block::kFlagByte;  // D +7
 inline constexpr uint32_t kSlot4PartsBit = 0x08;                  // in it: draw slot-4 parts 1 and 2
 inline constexpr uint32_t kParamSelector = 56;   // parameter word: r6 of the slot-0 and slot-12 draws
 inline constexpr uint32_t kParamColumn = 32;     // parameter word: r7 of the slot-10 draw
-inline constexpr uint32_t kKindWord = model_parts_sets::kObject32;  // B word: the address of the car's kind
+inline constexpr uint32_t kKindWord = model_parts_sets::kObject32;  // B word: body pool-A object + 32, the car's kind's address
 inline constexpr uint32_t kMode0Pass = camera_pass::kPasses;        // the first camera pass
 // The copies of the slot-6 and slot-7 sets' matrices (mode 0).
 inline constexpr uint32_t kSlot6Matrix = model_parts_sets::kSlot6 + model_parts_sets::kSlot67Matrix;  // 12048
