@@ -6,9 +6,9 @@
 // matrices copied into the frame after the sets' own draws have posed them;
 // one return address per call, the same whichever steps run; an absent
 // current pass drawing nothing; the block and draw block at the top of the
-// guest window with a pass number whose record address wraps; and both
-// sequences reached through ModelParts::Draw with the built set draws
-// running as built.
+// guest window with a pass number whose record address wraps. Both
+// sequences reached through ModelParts::Draw with every set draw running as
+// built, on a record the car scene rebuilt: lifecycle_scene_test.cpp.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -25,7 +25,6 @@
 #include "support/call_script.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
-#include "support/race_image.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -37,10 +36,8 @@ using test_support::GuestImage;
 using test_support::LoggedCall;
 
 constexpr uint32_t kModelPartDraw = 0x820D06F0u;
-constexpr uint32_t kValueCall = 0x820D1B38u;
 constexpr uint32_t kMode0 = 0x820E2448u, kMode0End = 0x820E2760u;
 constexpr uint32_t kMode1 = 0x820E2760u, kMode1End = 0x820E2A10u;
-constexpr uint32_t kModelPartsDraw = 0x820E2EE8u;
 constexpr uint32_t kSceneGlobal = 0x826C2E44u;
 constexpr uint32_t kPasses = 0x826BAC00u;
 constexpr uint32_t kPassSize = 592;
@@ -58,10 +55,6 @@ constexpr uint32_t kSlot0Extras = 0x820DF308u, kSlot2Extras = 0x820DF458u;
 constexpr uint32_t kSlot5Set = 0x820E0998u, kSlot6Set = 0x820E0B40u, kSlot7Set = 0x820E0E38u;
 constexpr uint32_t kSlot10Hinged = 0x820E13E0u, kSlot11Set = 0x820DF8B0u, kSlot10Set = 0x820E1690u;
 constexpr uint32_t kLitSlot16Set = 0x820E1D88u;
-// The set draws the draw dispatch's test below fakes.
-constexpr uint32_t kFakedInDispatch[] = {kSlot0Extras, kSlot2Extras, kSlot5Set,  kSlot6Set,    kSlot7Set,
-                                         kSlot10Hinged, kSlot11Set,  kSlot10Set, kLitSlot16Set};
-
 // B offsets.
 constexpr uint32_t kSlot6 = 6032, kSlot7 = 12128, kRaceSlot6 = 18224;
 constexpr uint32_t kSlot6Matrix = kSlot6 + 6016, kSlot7Matrix = kSlot7 + 6016;
@@ -440,83 +433,6 @@ TEST(ModelPartsSequences, AddressesWrapAsTheGuestsDo) {
         EXPECT_EQ(test_support::FirstDifferingCall(f.log.Calls(),
                                                    f.Expected(*seq.steps, {0, true}, {}, seq.Pass(top))),
                   "");
-    }
-}
-
-// ModelParts::Draw reaches each sequence by the scene's mode, with the built
-// set draws and second-view draws running as built (ModelPart::Draw and the
-// mesh-entry value recorded, the set draws not built yet faked): the parts
-// they draw, in the sequence's order, for the car's flags 0x08, the
-// selector 0, the slot-6 and slot-7 sets' part 0 bound and the race slot-6
-// set's index 0.
-TEST(ModelPartsSequences, ModelPartsDrawReachesTheSequencesWithTheBuiltSetDraws) {
-    struct Call {
-        uint32_t callee;
-        uint32_t part;  // B offset of r3 (value calls: not compared)
-    };
-    constexpr uint32_t P = kModelPartDraw, V = kValueCall;
-    const std::vector<Call> front_end = {
-        {P, 2656}, {P, 34160}, {P, 34400}, {P, 35856}, {kSlot0Extras, 0}, {kSlot5Set, 5552},
-        {P, 32480}, {P, 32720}, {P, 33920}, {kSlot6Set, kSlot6}, {kSlot7Set, kSlot7}, {P, 4592},
-        {P, 23760}, {P, 24000}, {kSlot2Extras, 2896}, {P, 4832}, {kSlot10Hinged, 24480}, {P, 31040},
-        {V, 0}, {V, 0}, {P, kSlot6 + 480}, {P, kSlot6 + 720}, {V, 0}, {V, 0}, {P, kSlot7 + 480}, {P, kSlot7 + 720},
-        {P, 5312}, {P, 32960}, {V, 0}, {P, 33680},
-        {V, 0}, {V, 0}, {P, kSlot6 + 960}, {P, kSlot6 + 1200}, {V, 0}, {V, 0}, {P, kSlot7 + 960}, {P, kSlot7 + 1200},
-        {V, 0}, {P, 33440}, {P, 33200}, {P, 31280}, {P, 31520}, {P, 5072}, {P, kSlot6 + 1440},
-        {P, kSlot7 + 1440}, {P, 0}, {P, 240}, {V, 0}, {P, 1440}, {kSlot11Set, 27680}, {P, 2896},
-        {kSlot10Set, 24480},
-    };
-    const std::vector<Call> race = {
-        {kLitSlot16Set, 36096}, {P, 2656}, {P, 34160}, {P, 34400}, {P, 35856}, {kSlot0Extras, 0},
-        {kSlot5Set, 5552}, {P, 32480}, {P, 32720}, {P, 33920}, {P, 4592}, {P, kRaceSlot6 + 2640},
-        {P, kRaceSlot6 + 2880}, {P, 24240}, {kSlot2Extras, 2896}, {P, 4832}, {kSlot10Hinged, 24480},
-        {P, 31040}, {P, 5312}, {P, 32960}, {V, 0}, {P, 33680}, {V, 0}, {P, 33440}, {P, 33200},
-        {V, 0}, {V, 0}, {P, kRaceSlot6}, {P, kRaceSlot6 + 240}, {P, kRaceSlot6 + 480}, {P, 31280}, {P, 31520},
-        {P, 5072}, {kSlot10Set, 24480}, {P, 0}, {P, 240}, {V, 0}, {P, 1440}, {kSlot11Set, 27680}, {P, 2896},
-    };
-    struct ModeCase {
-        uint32_t mode;
-        const std::vector<Call>* calls;
-        uint32_t pass;
-    };
-    Layout at;
-    const ModeCase modes[] = {{0, &front_end, kPasses}, {1, &race, at.Pass()}};
-    for (const ConstantSet set : kSets) {
-        for (const ModeCase& mode : modes) {
-            SCOPED_TRACE(testing::Message() << "mode " << mode.mode);
-            Fixture f(set);
-            GuestImage& image = f.world.image;
-            image.Write<uint32_t>(kRecord + 37284, f.at.scene);
-            image.Write<uint32_t>(f.at.scene + 4, mode.mode);
-            image.Write<uint32_t>(f.at.scene + 5132, 0);  // the second view off
-            image.Write<uint64_t>(f.at.draw_block, 0x08);
-            image.Write<uint32_t>(f.at.params + 56, 0);
-            image.Write<uint32_t>(f.at.params + 12, 0);
-            image.Write<uint32_t>(f.at.block + kSlot6 + 4, 0x51000000u);
-            image.Write<uint32_t>(f.at.block + kSlot7 + 4, 0x52000000u);
-            image.Write<uint32_t>(f.at.block + kSlot6 + 6084, f.at.params);
-            image.Write<uint32_t>(f.at.block + kSlot7 + 6084, f.at.params);
-            image.Write<uint32_t>(f.at.block + kRaceSlot6 + 5520, f.at.params);
-            f.world.fakes.BindBody(kModelPartDraw, f.log.Recording(kModelPartDraw));
-            f.world.fakes.BindBody(kValueCall, f.log.Recording(kValueCall));
-            for (const uint32_t a : kFakedInDispatch) f.world.fakes.BindBody(a, f.log.Recording(a));
-            test_support::race::Call(image, &sub_820E2EE8, {kRecord, f.at.draw_block});
-            const std::vector<LoggedCall>& got = f.log.Calls();
-            ASSERT_EQ(got.size(), mode.calls->size());
-            for (size_t k = 0; k < got.size(); ++k) {
-                const Call& want = (*mode.calls)[k];
-                SCOPED_TRACE(testing::Message() << "call " << k);
-                EXPECT_EQ(got[k].callee, want.callee);
-                if (want.callee == V) continue;
-                EXPECT_EQ(got[k].r[0], f.at.block + want.part);
-                if (want.callee == P) {
-                    EXPECT_EQ(got[k].r[1], mode.pass + 144);
-                } else {
-                    EXPECT_EQ(got[k].r[1], f.at.draw_block);
-                    EXPECT_EQ(got[k].r[2], mode.pass);
-                }
-            }
-        }
     }
 }
 
