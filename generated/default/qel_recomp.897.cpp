@@ -13,6 +13,8 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "matrix_product_steps.h"
+#include "pivot_pose_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
@@ -20,14 +22,19 @@
 #include "records/car_model.h"
 #include "records/model_part.h"
 #include "records/model_parts.h"
-#include "title_word_loads.h"
 
 namespace mp = model_part;
 namespace po = model_parts_posed;
 namespace sets = model_parts_sets;
 
 using namespace ppc_ops;
-using title_word_loads::LoadK;
+using matrix_product_steps::CopyMatrix;
+using matrix_product_steps::Product;
+using matrix_product_steps::StoreIdentity;
+using pivot_pose_steps::Clamp;
+using pivot_pose_steps::PoseAboutPivot;
+using pivot_pose_steps::RotateX;
+using pivot_pose_steps::RotateY;
 
 namespace {
 
@@ -43,15 +50,7 @@ constexpr unsigned kSavedFloats = 2;
 constexpr uint32_t kR = 80, kP = 144, kQ = 208, kT1 = 272, kT = 336, kU = 400;
 constexpr uint32_t kAngleY = 464, kAngleX = 468;
 static_assert(kAngleX + 4 <= kFrame - 8 - 8 * (kSaved + kSavedFloats));
-
-constexpr uint32_t kOneBits = 0x3F800000u;  // 1.0f: the identity is built from exact words
-
-// The w of the four rows of the local matrix at r1 + `at` set to the one.
-void SetRowsW(PPCContext& ctx, uint8_t* base, uint32_t at) {
-    ctx.f0 = LoadK(ctx, base, po::kOne);                                   // lis r11; lfs f0,0xA30(r11)
-    for (uint32_t row = 0; row < 4; ++row)
-        Stfs(base, Low32(ctx.r1) + at + mp::kRowSize * row + 12, ctx.f0);  // stfs f0,at+16row+12(r1)
-}
+constexpr pivot_pose_steps::Locals kLocals = {kR, kP, kQ, kT1, kT};
 
 // ModelPart::Draw(part at r3, r4 = the pass's view, r5 = the set's pose).
 void DrawPosedPart(PPCContext& ctx, uint8_t* base, uint32_t site) {
@@ -60,16 +59,6 @@ void DrawPosedPart(PPCContext& ctx, uint8_t* base, uint32_t site) {
     ctx.r6 = 0;                                              // li r6,0
     ctx.r7 = 0;                                              // li r7,0
     Call(ctx, base, &sub_820D06F0, site);                    // ModelPart::Draw
-}
-
-// f = f clamped: the lower bound when it is greater, then the upper bound
-// when f is greater (a NaN passes both).
-double Clamp(PPCContext& ctx, uint8_t* base, double f) {
-    ctx.f0 = LoadK(ctx, base, po::kLowerBound);  // lis r11; lfs f0,0xA34(r11)
-    if (ctx.f0 > f) f = ctx.f0;                  // fcmpu cr6,f0,f; ble; fmr f,f0
-    ctx.f0 = LoadK(ctx, base, po::kUpperBound);  // lis r11; lfs f0,0x2240(r11)
-    if (f > ctx.f0) f = ctx.f0;                  // fcmpu cr6,f,f0; ble; fmr f,f0
-    return f;
 }
 
 // The body both functions share: r3 the set, r4 the draw block, r5 the pass;
@@ -88,68 +77,32 @@ void DrawPosedSet(PPCContext& ctx, uint8_t* base, uint32_t angle_a, uint32_t ang
         return;
     }
     EnterScalar(ctx);
-    ctx.f31 = Clamp(ctx, base, ctx.f31);
-    ctx.f30 = Clamp(ctx, base, ctx.f30);
+    Clamp(ctx, base, ctx.f31, ctx.f0, po::kLowerBound, po::kUpperBound);  // lfs f0; fcmpu x2
+    Clamp(ctx, base, ctx.f30, ctx.f0, po::kLowerBound, po::kUpperBound);  // lfs f0; fcmpu x2
 
-    // R = identity.
-    ctx.r10 = kOneBits;  // lis r10,16256
-    ctx.r9 = 0;          // li r9,0
-    for (uint32_t k = 0; k < 16; ++k)
-        PPC_STORE_U32(Low32(ctx.r1) + kR + 4 * k, Low32(k % 5 == 0 ? ctx.r10 : ctx.r9));  // stw r10/r9,R+4k(r1)
-
+    const uint32_t frame = Low32(ctx.r1);
+    StoreIdentity(base, frame + kR, ctx.r10, ctx.r9);                // R = identity: lis r10,16256; li r9,0
     ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + sets::kSlot67Object32);  // lwz r11,6080(r31)
     ctx.r11 = PPC_LOAD_U32(Low32(ctx.r11) + po::kPivotChoice);       // lwz r11,3688(r11)
     if (Low32(ctx.r11) == 0) {                                       // cmpwi r11,0; bne
         ctx.r28 = Low32(ctx.r31);                                    // mr r28,r31: part 0
-        Stfs(base, Low32(ctx.r1) + kAngleY, ctx.f31);                // stfs f31,464(r1)
-        ctx.r3 = Low32(ctx.r1) + kR;                                 // addi r3,r1,80
-        ctx.r4 = Low32(ctx.r1) + kR;                                 // addi r4,r1,80
-        ctx.r5 = Low32(ctx.r1) + kAngleY;                            // addi r5,r1,464
-        Call(ctx, base, &sub_820A67F8, sites.rotate_y_pivot0);       // Matrix::RotateY
+        Stfs(base, frame + kAngleY, ctx.f31);                        // stfs f31,464(r1)
+        RotateY(ctx, base, frame + kR, frame + kAngleY, sites.rotate_y_pivot0);
     } else {
         ctx.r28 = Low32(ctx.r31) + mp::kSize;                        // addi r28,r31,240: part 1
         ctx.f0 = Fneg(ctx.f30);                                      // fneg f0,f30
-        Stfs(base, Low32(ctx.r1) + kAngleX, ctx.f0);                 // stfs f0,468(r1)
-        Stfs(base, Low32(ctx.r1) + kAngleY, ctx.f31);                // stfs f31,464(r1)
-        ctx.r3 = Low32(ctx.r1) + kR;                                 // addi r3,r1,80
-        ctx.r4 = Low32(ctx.r1) + kR;                                 // addi r4,r1,80
-        ctx.r5 = Low32(ctx.r1) + kAngleX;                            // addi r5,r1,468
-        Call(ctx, base, &sub_820A65F0, sites.rotate_x_pivot1);       // Matrix::RotateX
-        ctx.r3 = Low32(ctx.r1) + kR;                                 // addi r3,r1,80
-        ctx.r4 = Low32(ctx.r1) + kR;                                 // addi r4,r1,80
-        ctx.r5 = Low32(ctx.r1) + kAngleY;                            // addi r5,r1,464
-        Call(ctx, base, &sub_820A67F8, sites.rotate_y_pivot1);       // Matrix::RotateY
+        Stfs(base, frame + kAngleX, ctx.f0);                         // stfs f0,468(r1)
+        Stfs(base, frame + kAngleY, ctx.f31);                        // stfs f31,464(r1)
+        RotateX(ctx, base, frame + kR, frame + kAngleX, sites.rotate_x_pivot1);
+        RotateY(ctx, base, frame + kR, frame + kAngleY, sites.rotate_y_pivot1);
     }
-    ctx.r3 = Low32(ctx.r1) + kP;                                     // addi r3,r1,144
-    ctx.r4 = Low32(Low32(ctx.r28) + mp::kBindMatrix);                // addi r4,r28,16
-    ctx.r5 = mp::kMatrixSize;                                        // li r5,64
-    Call(ctx, base, &sub_825A7410, sites.copy_rest);                 // memcpy
-    ctx.r3 = Low32(ctx.r1) + kQ;                                     // addi r3,r1,208
-    ctx.r4 = Low32(Low32(ctx.r28) + mp::kInverseBind);               // addi r4,r28,80
-    ctx.r5 = mp::kMatrixSize;                                        // li r5,64
-    Call(ctx, base, &sub_825A7410, sites.copy_base);                 // memcpy
-
-    SetRowsW(ctx, base, kT1);
-    ctx.r3 = Low32(ctx.r1) + kT1;                                    // addi r3,r1,272
-    ctx.r4 = Low32(ctx.r1) + kQ;                                     // addi r4,r1,208
-    ctx.r5 = Low32(ctx.r1) + kR;                                     // addi r5,r1,80
-    Call(ctx, base, &sub_8209BD50, sites.multiply_turn);             // Matrix::Multiply
-    SetRowsW(ctx, base, kT);
-    ctx.r3 = Low32(ctx.r1) + kT;                                     // addi r3,r1,336
-    ctx.r4 = Low32(ctx.r1) + kT1;                                    // addi r4,r1,272
-    ctx.r5 = Low32(ctx.r1) + kP;                                     // addi r5,r1,144
-    Call(ctx, base, &sub_8209BD50, sites.multiply_rest);             // Matrix::Multiply
-    ctx.r3 = Low32(Low32(ctx.r31) + sets::kSlot67Matrix);            // addi r3,r31,6016
-    ctx.r4 = Low32(ctx.r1) + kT;                                     // addi r4,r1,336
-    Call(ctx, base, &sub_820A0AC0, sites.copy_pose);                 // Matrix::Copy
-    SetRowsW(ctx, base, kU);
-    ctx.r3 = Low32(ctx.r1) + kU;                                     // addi r3,r1,400
-    ctx.r4 = Low32(Low32(ctx.r31) + sets::kSlot67Matrix);            // addi r4,r31,6016
-    ctx.r5 = Low32(Low32(ctx.r30) + car_draw_block::kWorld);         // addi r5,r30,16
-    Call(ctx, base, &sub_8209BD50, sites.multiply_world);            // Matrix::Multiply
-    ctx.r3 = Low32(Low32(ctx.r31) + sets::kSlot67Matrix);            // addi r3,r31,6016
-    ctx.r4 = Low32(ctx.r1) + kU;                                     // addi r4,r1,400
-    Call(ctx, base, &sub_820A0AC0, sites.copy_world);                // Matrix::Copy
+    // T = Q x R x P about the pivot part in r28.
+    PoseAboutPivot(ctx, base, Low32(ctx.r28), kLocals,
+                   {sites.copy_rest, sites.copy_base, sites.multiply_turn, sites.multiply_rest});
+    const uint32_t pose = Low32(Low32(ctx.r31) + sets::kSlot67Matrix);  // addi r3,r31,6016
+    CopyMatrix(ctx, base, pose, frame + kT, sites.copy_pose);
+    Product(ctx, base, frame + kU, pose, Low32(Low32(ctx.r30) + car_draw_block::kWorld), sites.multiply_world);
+    CopyMatrix(ctx, base, pose, frame + kU, sites.copy_world);
 
     // qel-fix: an absent camera pass (0) would hand on 144 as the view; the
     // pose is kept as the title makes it (the slot-8 and slot-9 draws copy

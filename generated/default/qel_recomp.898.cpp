@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "matrix_product_steps.h"
 #include "ppc_address_ops.h"
-#include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "records/camera_pass.h"
 #include "records/model_parts.h"
@@ -23,7 +23,6 @@
 namespace tw = model_parts_twice;
 
 using namespace ppc_ops;
-using title_word_loads::LoadK;
 using title_word_loads::LoadWord;
 
 namespace {
@@ -63,16 +62,10 @@ void DrawTwice(PPCContext& ctx, uint8_t* base, const tw::Sites& sites) {
     ctx.r4 = Low32(Low32(ctx.r9) + camera_pass::kViewProjection);                // addi r4,r9,144
     ctx.r5 = 64;                                                             // li r5,64
     Call(ctx, base, &sub_825A7410, sites.copy_pass);                         // memcpy
-    ctx.f0 = LoadK(ctx, base, model_parts_k::kOne);                          // lfs f0,0xA30(r11)
-    for (uint32_t row = 0; row < 4; ++row)
-        Stfs(base, Low32(ctx.r1) + kT + 16 * row + 12, ctx.f0);              // stfs f0,T+16row+12(r1)
-    ctx.r3 = Low32(ctx.r1) + kT;                                             // addi r3,r1,144
-    ctx.r4 = Low32(Low32(ctx.r28) + scene_record::kSecondViewMatrix);        // addi r4,r28,5184
-    ctx.r5 = Low32(ctx.r1) + kL;                                             // addi r5,r1,80
-    Call(ctx, base, &sub_8209BD50, sites.multiply);                          // Matrix::Multiply
-    ctx.r3 = Low32(ctx.r1) + kL;                                             // addi r3,r1,80
-    ctx.r4 = Low32(ctx.r1) + kT;                                             // addi r4,r1,144
-    Call(ctx, base, &sub_820A0AC0, sites.copy);                              // Matrix::Copy
+    matrix_product_steps::Product(ctx, base, Low32(ctx.r1) + kT,             // T = (scene + 5184) x L
+                                  Low32(Low32(ctx.r28) + scene_record::kSecondViewMatrix), Low32(ctx.r1) + kL,
+                                  sites.multiply);
+    matrix_product_steps::CopyMatrix(ctx, base, Low32(ctx.r1) + kL, Low32(ctx.r1) + kT, sites.copy);  // L = T
     ctx.r11 = LoadWord(ctx, base, tw::kEngineState1);                        // lwz r11,0xB8FC(r11)
     PPC_STORE_U32(Low32(ctx.r28) + scene_record::kEngineStateSaves, Low32(ctx.r11));      // stw r11,5148(r28)
     ctx.r10 = LoadWord(ctx, base, tw::kEngineState0);                        // lwz r10,0xB8F8(r11)

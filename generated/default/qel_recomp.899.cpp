@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "matrix_product_steps.h"
 #include "pivot_pose_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
@@ -21,9 +22,8 @@
 namespace tn = model_parts_turned;
 
 using namespace ppc_ops;
-using pivot_pose_steps::CopyMatrix;
-using pivot_pose_steps::Product;
-using title_word_loads::LoadK;
+using matrix_product_steps::CopyMatrix;
+using matrix_product_steps::Product;
 using title_word_loads::LoadWord;
 
 namespace {
@@ -68,10 +68,7 @@ PPC_FUNC_IMPL(__imp__sub_820E0998) {
         return close();
     }
     ctx.f0 = Lfs(base, Low32(ctx.r30) + tn::kSlot5Angle);  // lfs f0,640(r30)
-    ctx.f13 = LoadK(ctx, base, tn::kLowerBound);           // lis r11; lfs f13,0xA34(r11)
-    pivot_pose_steps::RaiseToF13(ctx);
-    ctx.f13 = LoadK(ctx, base, tn::kUpperBound);  // lis r11; lfs f13,0x2240(r11)
-    pivot_pose_steps::LowerToF13(ctx);
+    pivot_pose_steps::Clamp(ctx, base, ctx.f0, ctx.f13, tn::kLowerBound, tn::kUpperBound);  // lfs f13; fcmpu x2
     // The identity in I, copied into R.
     const uint32_t frame = Low32(ctx.r1);
     pivot_pose_steps::StoreIdentity(ctx, base, frame + kI);
@@ -79,7 +76,8 @@ PPC_FUNC_IMPL(__imp__sub_820E0998) {
         guest_frames::CopyWords(ctx, base, frame + kR + 16 * row, frame + kI + 16 * row);  // lwz/stw x4
     Stfs(base, frame + kAngle, ctx.f0);                                                    // stfs f0,528(r1)
     pivot_pose_steps::RotateX(ctx, base, frame + kR, frame + kAngle, tn::kSlot5Sites.pose.rotate);
-    pivot_pose_steps::PoseAboutPivot(ctx, base, tn::kPivot, kLocals, tn::kSlot5Sites.pose);
+    pivot_pose_steps::PoseAboutPivot(ctx, base, Low32(ctx.r31) + tn::kPivot, kLocals,
+                                     pivot_pose_steps::CallsOf(tn::kSlot5Sites.pose));
     CopyMatrix(ctx, base, frame + kR, frame + kT2, tn::kSlot5Sites.copy_posed);
     Product(ctx, base, frame + kT3, frame + kR, Low32(ctx.r30) + car_draw_block::kWorld,
             tn::kSlot5Sites.multiply_world);

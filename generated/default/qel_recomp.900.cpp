@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "matrix_product_steps.h"
 #include "pivot_pose_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
@@ -23,8 +24,8 @@
 namespace tn = model_parts_turned;
 
 using namespace ppc_ops;
-using pivot_pose_steps::CopyMatrix;
-using pivot_pose_steps::Product;
+using matrix_product_steps::CopyMatrix;
+using matrix_product_steps::Product;
 using title_word_loads::LoadK;
 
 namespace {
@@ -52,9 +53,9 @@ PPC_FUNC_IMPL(__imp__sub_820E13E0) {
     if (Low32(ctx.r11) != 0) {                                 // cmpwi r11,0; beq
         ctx.f0 = Lfs(base, Low32(ctx.r30) + tn::kHingeAngle);  // lfs f0,692(r30)
         ctx.f13 = LoadK(ctx, base, tn::kLowerBound);           // lis r11; lfs f13,0xA34(r11)
-        pivot_pose_steps::RaiseToF13(ctx);
+        pivot_pose_steps::RaiseTo(ctx, ctx.f0, ctx.f13);
         ctx.f13 = Lfs(base, Low32(ctx.r31) + tn::kSlot10Limit);  // lfs f13,3184(r31)
-        pivot_pose_steps::LowerToF13(ctx);
+        pivot_pose_steps::LowerTo(ctx, ctx.f0, ctx.f13);
     } else {
         ctx.f0 = Lfs(base, Low32(ctx.r31) + tn::kSlot10Limit);            // lfs f0,3184(r31)
         ctx.r11 = PPC_LOAD_U64(Low32(ctx.r30) + car_draw_block::kFlags);  // ld r11,0(r30)
@@ -67,7 +68,8 @@ PPC_FUNC_IMPL(__imp__sub_820E13E0) {
     // R = the identity.
     pivot_pose_steps::StoreIdentity(ctx, base, frame + kR);
     pivot_pose_steps::RotateX(ctx, base, frame + kR, frame + kAngle, tn::kSlot10Sites.pose.rotate);
-    pivot_pose_steps::PoseAboutPivot(ctx, base, tn::kPivot, kLocals, tn::kSlot10Sites.pose);
+    pivot_pose_steps::PoseAboutPivot(ctx, base, Low32(ctx.r31) + tn::kPivot, kLocals,
+                                     pivot_pose_steps::CallsOf(tn::kSlot10Sites.pose));
     ctx.r28 = Low32(ctx.r31) + tn::kSlot10Pose;  // addi r28,r31,3120
     const uint32_t pose = Low32(ctx.r28);
     CopyMatrix(ctx, base, pose, frame + kT, tn::kSlot10Sites.copy_posed);

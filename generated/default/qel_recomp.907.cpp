@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "matrix_product_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
@@ -103,8 +104,7 @@ static_assert(camera_pass::kViewProjection == 144 && camera_pass::kEnabled == 58
 void PrepareLights(PPCContext& ctx, uint8_t* base, uint32_t lights) {
     ctx.f0 = LoadK(ctx, base, lk::kOne);  // lis r11; lfs f0,2608(r11)
     for (uint32_t m = 0; m < lb::kMatrixCount; ++m)
-        for (uint32_t row = 0; row < 4; ++row)
-            Stfs(base, Low32(ctx.r1) + lights + lb::LightMatrix(m) + lb::kRowSize * row + lb::kRowW, ctx.f0);  // stfs f0,..(r1)
+        matrix_product_steps::StoreRowsW(ctx, base, Low32(ctx.r1) + lights + lb::LightMatrix(m));  // stfs f0,..(r1)
     // qel-fix: the course lights fill the block only in the race scene; in
     // any other scene the presence words were whatever earlier calls left on
     // the stack, and the lit passes drew with stale light matrices or not by
@@ -218,12 +218,8 @@ void LitPasses(PPCContext& ctx, uint8_t* base, const LitForm& form) {
         SwitchState(ctx, base, sw::kLitState + 4 * k);
         for (unsigned r = 0; r < form.other_count; ++r) {
             const uint32_t l = Low32(ctx.r1) + form.lit[k][r];
-            ctx.f0 = LoadK(ctx, base, lk::kOne);  // lis r11; lfs f0,2608(r11)
-            for (uint32_t row = 0; row < 4; ++row) Stfs(base, l + 16 * row + 12, ctx.f0);  // stfs f0,L+16row+12(r1)
-            ctx.r3 = l;                                                  // addi r3,r1,L
-            ctx.r4 = w;                                                  // addi r4,r1,W
-            ctx.r5 = Low32(Low32(ctx.r1) + form.lights + lb::LightMatrix(k));  // addi r5,r1,lights+48+64k
-            Call(ctx, base, &sub_8209BD50, sites.lit_multiply[k][r]);    // Matrix::Multiply
+            matrix_product_steps::Product(ctx, base, l, w, Low32(Low32(ctx.r1) + form.lights + lb::LightMatrix(k)),
+                                          sites.lit_multiply[k][r]);  // L = W x light k
             Record(ctx, base, form, form.other[r], vb, l, sites.lit[k][r]);
         }
         RestoreState(ctx, base);
@@ -238,10 +234,7 @@ PPC_FUNC_IMPL(__imp__sub_820E6A40) {
     ctx.r31 = Low32(ctx.r3);  // mr r31,r3
     ctx.r30 = Low32(ctx.r4);  // mr r30,r4
     // W = the identity.
-    ctx.r11 = 0;            // li r11,0
-    ctx.r10 = 0x3F800000u;  // lis r10,16256
-    for (uint32_t e = 0; e < 16; ++e)
-        PPC_STORE_U32(Low32(ctx.r1) + lm::kW + 4 * e, Low32(e % 5 == 0 ? ctx.r10 : ctx.r11));  // stw r10/r11,W+4e(r1)
+    matrix_product_steps::StoreIdentity(base, Low32(ctx.r1) + lm::kW, ctx.r10, ctx.r11);  // lis r10; li r11; stw
     PrepareLights(ctx, base, lm::kLights);
     ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + lmr::kScene);  // lwz r11,9796(r31)
     FindLights(ctx, base, kLitModelForm, lm::kForObject);

@@ -14,6 +14,7 @@
 
 #include "glow_pass.h"
 #include "guest_frames.h"
+#include "matrix_product_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
@@ -27,6 +28,8 @@ namespace gk = model_glows;
 namespace mp = model_part;
 
 using namespace ppc_ops;
+using matrix_product_steps::CopyMatrix;
+using matrix_product_steps::Product;
 using title_word_loads::LoadK;
 using title_word_loads::LoadWord;
 
@@ -51,35 +54,9 @@ static_assert(kLocalsEnd <= kFrame - 8 - 8 * (kSaved + kSavedFloats));
 static_assert(gk::kSelectors + 8 * gk::kSelectorCount <= kR);
 static_assert(kB0 + 4 * gk::kMaskWords <= kB1 && kB1 + 4 * gk::kValueWords == kTail && kTail + 32 == kColour);
 
-constexpr uint32_t kOneBits = 0x3F800000u;  // the identities' literal 1.0
-
-// An identity built from literal words: rows (1,0,0,0) ... (0,0,0,1).
+// An identity built from literal words: lis r10,16256; li r11,0; stw.
 void StoreIdentity(PPCContext& ctx, uint8_t* base, uint32_t at) {
-    ctx.r11 = 0;                      // li r11,0
-    ctx.r10 = kOneBits;               // lis r10,16256
-    for (uint32_t row = 0; row < 4; ++row)
-        for (uint32_t column = 0; column < 4; ++column)
-            PPC_STORE_U32(at + 16 * row + 4 * column, Low32(row == column ? ctx.r10 : ctx.r11));  // stw
-}
-
-// The four rows' w of a product's destination: c30.
-void SetRowsW(PPCContext& ctx, uint8_t* base, uint32_t at) {
-    ctx.f0 = LoadK(ctx, base, gk::kOne);                                       // lfs f0,2608(r11)
-    for (uint32_t row = 0; row < 4; ++row) Stfs(base, at + 16 * row + 12, ctx.f0);  // stfs f0,12+16row(at)
-}
-
-void Multiply(PPCContext& ctx, uint8_t* base, uint32_t out, uint32_t first, uint32_t second, uint32_t site) {
-    SetRowsW(ctx, base, out);
-    ctx.r3 = out;                                // addi r3,r1,out
-    ctx.r4 = first;                              // addi r4,...
-    ctx.r5 = second;                             // addi r5,...
-    Call(ctx, base, &sub_8209BD50, site);        // Matrix::Multiply
-}
-
-void Copy(PPCContext& ctx, uint8_t* base, uint32_t out, uint32_t source, uint32_t site) {
-    ctx.r3 = out;                                // addi r3,r1,out
-    ctx.r4 = source;                             // addi r4,...
-    Call(ctx, base, &sub_820A0AC0, site);        // Matrix::Copy
+    matrix_product_steps::StoreIdentity(base, at, ctx.r10, ctx.r11);
 }
 
 // ModelPart::Draw(set + 240 part, G + 144, world, 0, 0).
@@ -115,17 +92,17 @@ void DrawGlow(PPCContext& ctx, uint8_t* base, const Settings& s) {
     // a. A = identity with the part's position as row 3, placed by the world.
     StoreIdentity(ctx, base, r1 + kA);
     guest_frames::CopyWords(ctx, base, r1 + kA + kRow3, Low32(ctx.r25) + mp::kPosition);  // lwz/stw 144(r25)
-    Multiply(ctx, base, r1 + kXa, r1 + kA, world, at.place);
-    Copy(ctx, base, r1 + kA, r1 + kXa, at.place_copy);
+    Product(ctx, base, r1 + kXa, r1 + kA, world, at.place);
+    CopyMatrix(ctx, base, r1 + kA, r1 + kXa, at.place_copy);
     guest_frames::CopyWords(ctx, base, r1 + kT + kRow3, r1 + kA + kRow3);  // P into T's row 3
     // b. A = R x T.
-    Multiply(ctx, base, r1 + kXb, r1 + kR, r1 + kT, at.face);
-    Copy(ctx, base, r1 + kA, r1 + kXb, at.face_copy);
+    Product(ctx, base, r1 + kXb, r1 + kR, r1 + kT, at.face);
+    CopyMatrix(ctx, base, r1 + kA, r1 + kXb, at.face_copy);
     // c. S1, S2, W and its copy W0.
     StoreIdentity(ctx, base, r1 + kS1);
     StoreIdentity(ctx, base, r1 + kS2);
     StoreIdentity(ctx, base, r1 + kW);
-    Copy(ctx, base, r1 + kW, world, at.world_copy);
+    CopyMatrix(ctx, base, r1 + kW, world, at.world_copy);
     ctx.f0 = LoadK(ctx, base, gk::kZero);                      // lfs f0,2612(r11)
     ctx.f13 = LoadK(ctx, base, gk::kOne);                      // lfs f13,2608(r11)
     Stfs(base, r1 + kW + kRow3 + 0, ctx.f0);                   // stfs f0,W+48(r1)
@@ -182,12 +159,12 @@ void DrawGlow(PPCContext& ctx, uint8_t* base, const Settings& s) {
     EnterScalar(ctx);
     Stfs(base, r1 + kT + kRow3 + 12, ctx.f13);                 // stfs f13,T+60(r1)
     // h. The glow's matrix A = (S1 x R) x T; the first chain's A is replaced.
-    Multiply(ctx, base, r1 + kX1, r1 + kS1, r1 + kA, at.first_x1);
-    Multiply(ctx, base, r1 + kX2, r1 + kX1, r1 + kM, at.first_x2);
-    Copy(ctx, base, r1 + kA, r1 + kX2, at.first_copy);
-    Multiply(ctx, base, r1 + kX3, r1 + kS1, r1 + kR, at.second_x3);
-    Multiply(ctx, base, r1 + kX4, r1 + kX3, r1 + kT, at.second_x4);
-    Copy(ctx, base, r1 + kA, r1 + kX4, at.second_copy);
+    Product(ctx, base, r1 + kX1, r1 + kS1, r1 + kA, at.first_x1);
+    Product(ctx, base, r1 + kX2, r1 + kX1, r1 + kM, at.first_x2);
+    CopyMatrix(ctx, base, r1 + kA, r1 + kX2, at.first_copy);
+    Product(ctx, base, r1 + kX3, r1 + kS1, r1 + kR, at.second_x3);
+    Product(ctx, base, r1 + kX4, r1 + kX3, r1 + kT, at.second_x4);
+    CopyMatrix(ctx, base, r1 + kA, r1 + kX4, at.second_copy);
     // i. The glow model's parts, faded by the scale where the row says so.
     if (s.fade) {
         EnterScalar(ctx);
