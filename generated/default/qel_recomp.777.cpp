@@ -213,6 +213,6 @@ PPC_FUNC_IMPL(__imp__sub_82596D48) {
     ctx.r20 = Low(ctx.r3);
     QueueItem(ctx, base, Low(ctx.r23), 0, md::kStateSequence, Low(ctx.r22));
     QueueItem(ctx, base, Low(ctx.r23), 1, md::kDrawSequence, Low(ctx.r20));
-    Queue(ctx, base, Low(ctx.r23), model::kBucketSimpleDraw, true, SimpleSite(6));
+    Queue(ctx, base, Low(ctx.r23), model::kEngineState1, true, SimpleSite(6));
     done();
 }

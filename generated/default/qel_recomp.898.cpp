@@ -16,6 +16,7 @@
 #include "ppc_address_ops.h"
 #include "qel_pch.h"
 #include "records/camera_pass.h"
+#include "records/model.h"
 #include "records/model_parts.h"
 #include "records/race_scene.h"
 #include "title_word_loads.h"
@@ -66,27 +67,27 @@ void DrawTwice(PPCContext& ctx, uint8_t* base, const tw::Sites& sites) {
                                   Low32(Low32(ctx.r28) + scene_record::kSecondViewMatrix), Low32(ctx.r1) + kL,
                                   sites.multiply);
     matrix_product_steps::CopyMatrix(ctx, base, Low32(ctx.r1) + kL, Low32(ctx.r1) + kT, sites.copy);  // L = T
-    ctx.r11 = LoadWord(ctx, base, tw::kEngineState1);                        // lwz r11,0xB8FC(r11)
+    ctx.r11 = LoadWord(ctx, base, model::kEngineState1);                        // lwz r11,0xB8FC(r11)
     PPC_STORE_U32(Low32(ctx.r28) + scene_record::kEngineStateSaves, Low32(ctx.r11));      // stw r11,5148(r28)
-    ctx.r10 = LoadWord(ctx, base, tw::kEngineState0);                        // lwz r10,0xB8F8(r11)
+    ctx.r10 = LoadWord(ctx, base, model::kEngineState0);                        // lwz r10,0xB8F8(r11)
     PPC_STORE_U32(Low32(ctx.r28) + scene_record::kEngineStateSaves + 4, Low32(ctx.r10));  // stw r10,5152(r28)
     ctx.r10 = PPC_LOAD_U32(Low32(ctx.r28) + scene_record::kSecondViewState); // lwz r10,5128(r28)
-    PPC_STORE_U32(Join(ctx.r11, Low(tw::kEngineState0)), Low32(ctx.r10));   // stw r10,0xB8F8(r11)
-    PPC_STORE_U32(Join(ctx.r11, Low(tw::kEngineState1)), Low32(ctx.r10));   // stw r10,0xB8FC(r11)
+    PPC_STORE_U32(Join(ctx.r11, Low(model::kEngineState0)), Low32(ctx.r10));   // stw r10,0xB8F8(r11)
+    PPC_STORE_U32(Join(ctx.r11, Low(model::kEngineState1)), Low32(ctx.r10));   // stw r10,0xB8FC(r11)
     ctx.r3 = Low32(ctx.r31);                                                 // mr r3,r31
     ctx.r4 = Low32(ctx.r1) + kL;                                             // addi r4,r1,80
     ctx.r5 = Low32(ctx.r30);                                                 // mr r5,r30
     ctx.r6 = 0;                                                              // li r6,0
     ctx.r7 = 1;                                                              // li r7,1
     Call(ctx, base, &sub_820D06F0, sites.second_draw);                       // ModelPart::Draw
-    ctx.r11 = Lis(tw::kEngineState0);                                        // lis r11,-32106
+    ctx.r11 = Lis(model::kEngineState0);                                        // lis r11,-32106
     ctx.r10 = PPC_LOAD_U32(Low32(ctx.r28) + scene_record::kEngineStateSaves + 4);  // lwz r10,5152(r28)
-    PPC_STORE_U32(Join(ctx.r11, Low(tw::kEngineState0)), Low32(ctx.r10));          // stw r10,0xB8F8(r11)
+    PPC_STORE_U32(Join(ctx.r11, Low(model::kEngineState0)), Low32(ctx.r10));          // stw r10,0xB8F8(r11)
     ctx.r10 = PPC_LOAD_U32(Low32(ctx.r28) + scene_record::kEngineStateSaves);      // lwz r10,5148(r28)
-    PPC_STORE_U32(Join(ctx.r11, Low(tw::kEngineState1)), Low32(ctx.r10));          // stw r10,0xB8FC(r11)
+    PPC_STORE_U32(Join(ctx.r11, Low(model::kEngineState1)), Low32(ctx.r10));          // stw r10,0xB8FC(r11)
 }
 
-static_assert(Lis(tw::kEngineState0) == Lis(tw::kEngineState1));
+static_assert(Lis(model::kEngineState0) == Lis(model::kEngineState1));
 static_assert(camera_pass::kViewProjection == 144);
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "records/car_model.h"
 #include "records/lit_model.h"
 #include "records/lit_passes.h"
+#include "records/model.h"
 #include "records/race_scene.h"
 #include "records/model_part.h"
 #include "title_word_loads.h"
@@ -96,7 +97,7 @@ constexpr LitForm kSlot16Form = {
 };
 static_assert(Slot16Lit(2, 3) + 64 == ls::kLights);
 
-static_assert(Lis(lk::kEngineState0) == Lis(lk::kEngineState1));
+static_assert(Lis(model::kEngineState0) == Lis(model::kEngineState1));
 static_assert(camera_pass::kViewProjection == 144 && camera_pass::kEnabled == 588);
 
 // The w of every row of the light block's ten matrices set to the one; then
@@ -152,21 +153,21 @@ void CopyView(PPCContext& ctx, uint8_t* base, uint32_t to, uint32_t from, uint32
 // S + `state`.
 void SwitchState(PPCContext& ctx, uint8_t* base, uint32_t state) {
     PPC_STORE_U32(Low32(ctx.r29) + sw::kSaved1, Low32(ctx.r26));               // stw r26,76(r29)
-    ctx.r11 = Lis(lk::kEngineState0);                                          // lis r11,-32106
-    ctx.r10 = PPC_LOAD_U32(Join(ctx.r11, Low(lk::kEngineState0)));             // lwz r10,-18184(r11)
+    ctx.r11 = Lis(model::kEngineState0);                                          // lis r11,-32106
+    ctx.r10 = PPC_LOAD_U32(Join(ctx.r11, Low(model::kEngineState0)));             // lwz r10,-18184(r11)
     PPC_STORE_U32(Low32(ctx.r29) + sw::kSaved0, Low32(ctx.r10));               // stw r10,80(r29)
     ctx.r10 = PPC_LOAD_U32(Low32(ctx.r29) + state);                            // lwz r10,state(r29)
-    PPC_STORE_U32(Join(ctx.r11, Low(lk::kEngineState0)), Low32(ctx.r10));      // stw r10,-18184(r11)
-    PPC_STORE_U32(Join(ctx.r11, Low(lk::kEngineState1)), Low32(ctx.r10));      // stw r10,-18180(r11)
+    PPC_STORE_U32(Join(ctx.r11, Low(model::kEngineState0)), Low32(ctx.r10));      // stw r10,-18184(r11)
+    PPC_STORE_U32(Join(ctx.r11, Low(model::kEngineState1)), Low32(ctx.r10));      // stw r10,-18180(r11)
 }
 
 // The first word = S+80, the second = S+76, K = S+76.
 void RestoreState(PPCContext& ctx, uint8_t* base) {
-    ctx.r11 = Lis(lk::kEngineState0);                                      // lis r11,-32106
+    ctx.r11 = Lis(model::kEngineState0);                                      // lis r11,-32106
     ctx.r10 = PPC_LOAD_U32(Low32(ctx.r29) + sw::kSaved0);                  // lwz r10,80(r29)
-    PPC_STORE_U32(Join(ctx.r11, Low(lk::kEngineState0)), Low32(ctx.r10));  // stw r10,-18184(r11)
+    PPC_STORE_U32(Join(ctx.r11, Low(model::kEngineState0)), Low32(ctx.r10));  // stw r10,-18184(r11)
     ctx.r26 = PPC_LOAD_U32(Low32(ctx.r29) + sw::kSaved1);                  // lwz r26,76(r29)
-    PPC_STORE_U32(Join(ctx.r11, Low(lk::kEngineState1)), Low32(ctx.r26));  // stw r26,-18180(r11)
+    PPC_STORE_U32(Join(ctx.r11, Low(model::kEngineState1)), Low32(ctx.r26));  // stw r26,-18180(r11)
 }
 
 // Model::RecordSimple(r28, view, world, node, variant, 0).
@@ -247,7 +248,7 @@ PPC_FUNC_IMPL(__imp__sub_820E6A40) {
     Call(ctx, base, &sub_8209BD50, lm::kMultiplyWorld);        // Matrix::Multiply
     ctx.r11 = LoadWord(ctx, base, lk::kSceneGlobal);           // lis r11; lwz r11,11844(r11)
     ctx.r29 = Low32(Low32(ctx.r11) + sw::kBase);               // addi r29,r11,5072
-    ctx.r26 = LoadWord(ctx, base, lk::kEngineState1);          // lis r11; lwz r26,-18180(r11)
+    ctx.r26 = LoadWord(ctx, base, model::kEngineState1);          // lis r11; lwz r26,-18180(r11)
     for (ctx.r25 = 0; Low32(ctx.r25) < lmr::kModelCount; ctx.r25 = Low32(ctx.r25) + 1) {
         ctx.r28 = PPC_LOAD_U32(Low32(Low32(ctx.r31) + lmr::Model(Low32(ctx.r25))));  // lwzx r28,r31,..
         // qel-fix: a record set up without a pool-A object keeps its model
@@ -284,7 +285,7 @@ PPC_FUNC_IMPL(__imp__sub_820E1D88) {
         ctx.r4 = Low32(Low32(ctx.r30) + car_draw_block::kWorld);  // addi r4,r30,16
         ctx.r5 = 64;                                              // li r5,64
         Call(ctx, base, &sub_825A7410, ls::kCopyWorld);           // memcpy
-        ctx.r26 = LoadWord(ctx, base, lk::kEngineState1);         // lis r11; lwz r26,-18180(r11)
+        ctx.r26 = LoadWord(ctx, base, model::kEngineState1);         // lis r11; lwz r26,-18180(r11)
         LitPasses(ctx, base, kSlot16Form);
     }
     guest_frames::Close(ctx, base, ls::kFrame, ls::kSaved);

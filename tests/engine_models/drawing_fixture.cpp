@@ -542,7 +542,7 @@ Expected HostRecordSimple(const DrawingWorld& const_world, const SimpleArgs& arg
     const uint32_t list = (args.list_selector & 0xFFu) != 0 ? 1 : 0;
     if (ListCount(world, args.part, list) != 0) {
         const uint32_t p = HostPartSimple(world, out, args.part, list, args.mask, args.marked);
-        expected.queued.push_back(Queued(out, items, model::kBucketSimpleDraw, -z, {{3, t}, {4, p}}, world));
+        expected.queued.push_back(Queued(out, items, model::kEngineState1, -z, {{3, t}, {4, p}}, world));
     }
     expected.writes = out.writes;
     expected.end = out.next();

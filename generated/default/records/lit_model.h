@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "records/car_model.h"
+#include "records/model.h"
 #include "records/model_part.h"
 
 // ---------------------------------------------------------------------------
@@ -175,8 +176,6 @@ inline constexpr uint32_t kZero = 0x82000A34u;         // f32 c34
 inline constexpr uint32_t kFadeLimit = 0x82001BE4u;    // f32 L
 inline constexpr uint32_t kFadeFactor = 0x820021E8u;   // f32 K
 inline constexpr uint32_t kDrawMode = 0x826C5104u;     // u32 the node recorder's draw mode, inverted around the glows
-inline constexpr uint32_t kEngineState0 = 0x8296B8F8u; // u32 saved to scene +5152
-inline constexpr uint32_t kEngineState1 = 0x8296B8FCu; // u32 saved to scene +5148; Model::RecordSimple reads it
 inline constexpr uint32_t kSceneGlobal = car_model_k::kSceneGlobal;  // 0x826C2E44
 inline constexpr uint32_t kPoolAGlobal = car_model_k::kPoolAGlobal;  // 0x826C2E40
 static_assert(kNamesGroup1 + 4 * 6 == kNamesGroup2 && kNamesGroup2 + 4 * 7 == kNamesGroup3);

@@ -238,7 +238,11 @@ inline constexpr uint32_t kPixelReset = 0x8265ED30u;
 inline constexpr uint32_t kBlendControls = 0x8265EEB4u;
 inline constexpr uint32_t kSimpleDeclaration = 0x8296B8CCu;
 inline constexpr uint32_t kSimpleDeclaration11 = 0x8296B8D0u;
-inline constexpr uint32_t kBucketSimpleDraw = 0x8296B8FCu;  // RecordSimple
+// The two engine state words: the second (RecordSimple's bucket of the
+// reduced draw) and the first; the draws that switch state (the second
+// view, the lit passes) save, set and restore both.
+inline constexpr uint32_t kEngineState0 = 0x8296B8F8u;
+inline constexpr uint32_t kEngineState1 = 0x8296B8FCu;  // RecordSimple
 inline constexpr uint32_t kBucketList1 = 0x8296B900u;
 inline constexpr uint32_t kBucketBlendWait = 0x8296B904u;
 inline constexpr uint32_t kBucketSimplePass = 0x8296B908u;

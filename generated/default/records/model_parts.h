@@ -15,6 +15,7 @@
 
 #include "records/camera_pass.h"
 #include "records/car_model.h"
+#include "records/model.h"
 #include "records/model_part.h"
 
 // ---------------------------------------------------------------------------
@@ -368,11 +369,10 @@ inline constexpr uint32_t kEmptyDestructor = 0x82106540u;  // EmptyDestructor (r
 // ---------------------------------------------------------------------------
 // Engineers' blocks.
 
-// The single-part draws repeated in the scene's second view: the engine
-// state words they switch and each call's return address.
+// The single-part draws repeated in the scene's second view: each call's
+// return address. The engine state words they switch (model::kEngineState0
+// saved to scene +5152, kEngineState1 to +5148) are records/model.h's.
 namespace model_parts_twice {
-inline constexpr uint32_t kEngineState0 = 0x8296B8F8u;  // saved to scene +5152
-inline constexpr uint32_t kEngineState1 = 0x8296B8FCu;  // saved to scene +5148; Model::RecordSimple reads it
 struct Sites {
     uint32_t first_draw;   // ModelPart::Draw with the pass's view
     uint32_t copy_pass;    // memcpy of the second pass's matrix into L
