@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "guest_frames.h"
+#include "part_draw_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
@@ -107,15 +108,9 @@ constexpr unsigned kDrawSaved = 4;
 
 // ModelPart::Draw of the part at set + 240 `part`.
 void DrawPart(PPCContext& ctx, uint8_t* base, const Routine& row, uint32_t part, uint32_t site) {
-    ctx.r3 = Low32(ctx.r31) + part * mp::kSize;  // addi r3,r31,240 part
-    ctx.r4 = Low32(ctx.r29) + dr::kPassView;     // addi r4,r29,144
-    if (row.own_matrix)
-        ctx.r5 = Low32(ctx.r31) + sets::kSlot67Matrix;  // addi r5,r31,6016
-    else
-        ctx.r5 = Low32(ctx.r30) + car_draw_block::kWorld;  // addi r5,r30,16
-    ctx.r6 = 0;                                            // li r6,0
-    ctx.r7 = 0;                                            // li r7,0
-    Call(ctx, base, &sub_820D06F0, site);                  // ModelPart::Draw
+    const uint32_t world = row.own_matrix ? Low32(ctx.r31) + sets::kSlot67Matrix     // addi r5,r31,6016
+                                          : Low32(ctx.r30) + car_draw_block::kWorld;  // addi r5,r30,16
+    part_draw_steps::DrawPart(ctx, base, Low32(ctx.r31) + part * mp::kSize, world, site);  // addi r3,r31,240 part
 }
 
 bool OptionSet(PPCContext& ctx, uint8_t* base, uint32_t bit) {

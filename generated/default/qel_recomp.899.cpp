@@ -12,6 +12,7 @@
 #include "guest_frames.h"
 #include "matrix_product_steps.h"
 #include "pivot_pose_steps.h"
+#include "part_draw_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
@@ -41,12 +42,7 @@ constexpr pivot_pose_steps::Locals kLocals = {kR, kP, kQ, kT1, kT2};
 
 // ModelPart::Draw(part 1, pass + 144, world).
 void DrawTurned(PPCContext& ctx, uint8_t* base, uint32_t world, uint32_t site) {
-    ctx.r3 = Low32(ctx.r31) + tn::kSlot5Turned;  // addi r3,r31,240
-    ctx.r4 = Low32(ctx.r29) + tn::kPassView;     // addi r4,r29,144
-    ctx.r5 = world;                              // addi r5,...
-    ctx.r6 = 0;                                  // li r6,0
-    ctx.r7 = 0;                                  // li r7,0
-    Call(ctx, base, &sub_820D06F0, site);        // ModelPart::Draw
+    part_draw_steps::DrawPart(ctx, base, Low32(ctx.r31) + tn::kSlot5Turned, world, site);  // addi r3,r31,240
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "guest_frames.h"
 #include "matrix_product_steps.h"
 #include "pivot_pose_steps.h"
+#include "part_draw_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
@@ -79,11 +80,7 @@ PPC_FUNC_IMPL(__imp__sub_820E13E0) {
     // part is not drawn for it. The pose above reads no pass and is kept in
     // the set's +3120 as the title keeps it, for the set's later draws.
     if (Low32(ctx.r29) == 0) return close();
-    ctx.r3 = Low32(ctx.r31) + tn::kSlot10Turned;            // addi r3,r31,2880
-    ctx.r4 = Low32(ctx.r29) + tn::kPassView;                // addi r4,r29,144
-    ctx.r5 = pose;                                          // mr r5,r28
-    ctx.r6 = 0;                                             // li r6,0
-    ctx.r7 = 0;                                             // li r7,0
-    Call(ctx, base, &sub_820D06F0, tn::kSlot10Sites.draw);  // ModelPart::Draw
+    part_draw_steps::DrawPart(ctx, base, Low32(ctx.r31) + tn::kSlot10Turned, pose,  // addi r3,r31,2880; mr r5,r28
+                              tn::kSlot10Sites.draw);
     close();
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "part_draw_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
@@ -40,12 +41,8 @@ constexpr unsigned kSaved = 3;
 
 // ModelPart::Draw(r31 + `part`, pass + 144, draw block + 16, 0, 0).
 void DrawPart(PPCContext& ctx, uint8_t* base, uint32_t part, uint32_t site) {
-    ctx.r3 = Low32(Low32(ctx.r31) + part);                                  // addi r3,r31,part
-    ctx.r4 = Low32(Low32(ctx.r29) + camera_pass::kViewProjection);          // addi r4,r29,144
-    ctx.r5 = Low32(Low32(ctx.r30) + car_draw_block::kWorld);                // addi r5,r30,16
-    ctx.r6 = 0;                                                             // li r6,0
-    ctx.r7 = 0;                                                             // li r7,0
-    Call(ctx, base, &sub_820D06F0, site);                                   // ModelPart::Draw
+    part_draw_steps::DrawPart(ctx, base, Low32(Low32(ctx.r31) + part), Low32(Low32(ctx.r30) + car_draw_block::kWorld),
+                              site);  // addi r3,r31,part; addi r5,r30,16
 }
 
 // Part `k` of group 1 drawn with its model's override switch (+432) on and

@@ -15,6 +15,7 @@
 #include "glow_pass.h"
 #include "guest_frames.h"
 #include "matrix_product_steps.h"
+#include "part_draw_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
@@ -61,15 +62,9 @@ void StoreIdentity(PPCContext& ctx, uint8_t* base, uint32_t at) {
 
 // ModelPart::Draw(set + 240 part, G + 144, world, 0, 0).
 void DrawPart(PPCContext& ctx, uint8_t* base, const Settings& s, uint32_t part, uint32_t site) {
-    ctx.r3 = Low32(ctx.r31) + part * mp::kSize;                  // addi r3,r31,240 part
-    ctx.r4 = Low32(ctx.r29) + gk::kPassView;                     // addi r4,r29,144
-    if (s.own_world != 0)
-        ctx.r5 = Low32(ctx.r31) + s.own_world;                   // addi r5,r31,own
-    else
-        ctx.r5 = Low32(ctx.r30) + gk::kWorld;                    // addi r5,r30,16
-    ctx.r6 = 0;                                                  // li r6,0
-    ctx.r7 = 0;                                                  // li r7,0
-    Call(ctx, base, &sub_820D06F0, site);                        // ModelPart::Draw
+    const uint32_t world = s.own_world != 0 ? Low32(ctx.r31) + s.own_world   // addi r5,r31,own
+                                            : Low32(ctx.r30) + gk::kWorld;   // addi r5,r30,16
+    part_draw_steps::DrawPart(ctx, base, Low32(ctx.r31) + part * mp::kSize, world, site);  // addi r3,r31,240 part
 }
 
 bool FlagSet(PPCContext& ctx, uint8_t* base, uint32_t bit) {

@@ -253,6 +253,7 @@ inline constexpr uint32_t kNamesEnd = 0x82602854u;
 inline constexpr uint32_t kEntryValue = 0x82005FE4u;  // f32 V: the mesh-entry value of the binders
 inline constexpr uint32_t kOne = 0x82000A30u;         // f32: the rows' fourth value, slot 2 part 1's value
 inline constexpr uint32_t kZero = 0x82000A34u;        // f32 F0: an absent point's position
+inline constexpr uint32_t kAngleUpperBound = 0x82002240u;  // f32: the turned and posed parts' angles' upper bound
 inline constexpr uint32_t kSceneGlobal = car_model_k::kSceneGlobal;  // 0x826C2E44
 inline constexpr uint32_t kPoolAGlobal = car_model_k::kPoolAGlobal;  // 0x826C2E40
 static_assert(kNamesSlot0 + 4 * 11 == kNameSlot1 && kNameSlot1 + 4 == kNamesSlot2);
@@ -496,7 +497,7 @@ inline constexpr uint32_t kHingeAngle = car_draw_block::kFloat692;     // f32
 inline constexpr uint64_t kHingeAtLowerBound = 0x41;  // flag bits: with no angle given, the lower bound
 // The title's words: the bounds (the lower one is also the hinge's).
 inline constexpr uint32_t kLowerBound = model_parts_k::kZero;  // 0x82000A34
-inline constexpr uint32_t kUpperBound = 0x82002240u;          // the slot-5 angle's upper bound
+inline constexpr uint32_t kUpperBound = model_parts_k::kAngleUpperBound;  // the slot-5 angle's
 inline constexpr uint32_t kPassView = 144;
 // Callees.
 inline constexpr uint32_t kRotateX = 0x820A65F0u;  // Matrix::RotateX (r3 out, r4 in, r5 angle address)
@@ -569,7 +570,7 @@ inline constexpr int32_t kLastK = 10;
 static_assert(kIndexedFirst + kLastK == model_parts_sets::kSlot67Parts - 1);
 // The bounds of both angles (f32), and the rows' fourth value.
 inline constexpr uint32_t kLowerBound = model_parts_k::kZero;  // 0x82000A34
-inline constexpr uint32_t kUpperBound = 0x82002240u;
+inline constexpr uint32_t kUpperBound = model_parts_k::kAngleUpperBound;
 inline constexpr uint32_t kOne = model_parts_k::kOne;          // 0x82000A30
 struct Sites {
     uint32_t rotate_y_pivot0;  // Matrix::RotateY(R, R, &a), pivot part 0
