@@ -1,11 +1,9 @@
 // Chunk runs of compressed resources and the packed tables' entry accessor.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <ostream>
 
 #include "archive_fixture.h"
 #include "support/log_file_capture.h"
+#include "support/unreadable_page.h"
 
 namespace archive_test {
 namespace {
@@ -174,20 +172,6 @@ TEST_F(ChunkBounds, HugeDeclaredSizesDoNotWrap) {
 // so that the decompressor goes looking for a control word after them.
 const Chunk kDamagedAtTheEnd{64, 5, {0x04, 0x00, 0x05, 0x50, 0x91}};
 
-// The host page from `address` on made unreadable while it lives: a read past
-// the bytes before it faults.
-class UnreadablePage {
-public:
-    explicit UnreadablePage(uint8_t* address) : address_(address) {
-        EXPECT_EQ(mprotect(address_, Size(), PROT_NONE), 0);
-    }
-    ~UnreadablePage() { mprotect(address_, Size(), PROT_READ | PROT_WRITE); }
-    static size_t Size() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
-
-private:
-    uint8_t* address_;
-};
-
 struct EndCase {
     const char* name;
     bool translated;
@@ -226,7 +210,7 @@ protected:
 
 TEST_P(RunAtItsBound, NothingPastTheBoundIsReadBeforeAnUnreadablePage) {
     constexpr uint32_t kEnd = kScratch + 0x400000;  // page-aligned
-    UnreadablePage guard(image_.base() + kEnd);
+    test_support::UnreadablePage guard(image_.base(), kEnd);
     test_support::LogFileCapture log;
     EXPECT_EQ(UnpackEndingAt(kEnd), 0u);  // the run has no room for its closing word
     ExpectWritten();

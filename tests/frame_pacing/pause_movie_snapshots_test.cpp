@@ -14,9 +14,11 @@
 #include "pacing_world.h"
 #include "support/log_file_capture.h"
 #include "support/text_count.h"
-#include "unreadable_page.h"
+#include "support/unreadable_page.h"
 
 namespace frame_pacing_test {
+
+using test_support::UnreadablePage;
 namespace {
 namespace QEL_TEST_UNIT {
 

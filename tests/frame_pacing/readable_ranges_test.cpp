@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "support/guest_image.h"
-#include "unreadable_page.h"
+#include "support/unreadable_page.h"
 
 namespace frame_pacing_test {
+
+using test_support::UnreadablePage;
 namespace {
 namespace QEL_TEST_UNIT {
 

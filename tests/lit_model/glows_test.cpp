@@ -22,7 +22,7 @@
 #include <set>
 #include <vector>
 
-#include "frame_pacing/unreadable_page.h"
+#include "support/unreadable_page.h"
 #include "qel_pch.h"
 #include "records/camera_pass.h"
 #include "records/model_glows.h"
@@ -752,7 +752,7 @@ TEST(GlowDraws, WithoutAPassNothingIsDrawnOrRead) {
         w.SetFlags(0xFF);
         const GuestImage before = w.image.Clone();
         {
-            frame_pacing_test::UnreadablePage page(w.image.base(), 0);
+            test_support::UnreadablePage page(w.image.base(), 0);
             w.Run(0, 0, 0);
         }
         EXPECT_TRUE(w.log.Calls().empty());

@@ -1,5 +1,6 @@
 // A host page of a guest image made unreadable while the object lives: a
-// read of it faults, so a test that reads it dies.
+// read of it faults, so a test that reads it dies (the guest address must
+// start a host page).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace frame_pacing_test {
+namespace test_support {
 
 class UnreadablePage {
 public:
@@ -26,4 +27,4 @@ private:
     uint8_t* address_;
 };
 
-}  // namespace frame_pacing_test
+}  // namespace test_support
