@@ -10,9 +10,9 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "part_draw_steps.h"
 #include "ppc_address_ops.h"
 #include "qel_pch.h"
-#include "records/camera_pass.h"
 #include "records/car_model.h"
 #include "records/model_part.h"
 #include "records/model_parts.h"
@@ -37,11 +37,7 @@ constexpr unsigned kSaved = 4;
 
 // ModelPart::Draw of the part at r3 with the pass's view and the car's world.
 void DrawPart(PPCContext& ctx, uint8_t* base, uint32_t site) {
-    ctx.r4 = Low32(ctx.r29) + camera_pass::kViewProjection;  // addi r4,r29,144
-    ctx.r5 = Low32(ctx.r30) + car_draw_block::kWorld;        // addi r5,r30,16
-    ctx.r6 = 0;                                              // li r6,0
-    ctx.r7 = 0;                                              // li r7,0
-    Call(ctx, base, &sub_820D06F0, site);                    // ModelPart::Draw
+    part_draw_steps::DrawPart(ctx, base, Low32(ctx.r3), Low32(ctx.r30) + car_draw_block::kWorld, site);  // addi r5,r30,16
 }
 
 void DrawExtras(PPCContext& ctx, uint8_t* base, const ex::Member& m) {

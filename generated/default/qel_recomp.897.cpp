@@ -15,10 +15,10 @@
 #include "guest_frames.h"
 #include "matrix_product_steps.h"
 #include "pivot_pose_steps.h"
+#include "part_draw_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
-#include "records/camera_pass.h"
 #include "records/car_model.h"
 #include "records/model_part.h"
 #include "records/model_parts.h"
@@ -54,11 +54,7 @@ constexpr pivot_pose_steps::Locals kLocals = {kR, kP, kQ, kT1, kT};
 
 // ModelPart::Draw(part at r3, r4 = the pass's view, r5 = the set's pose).
 void DrawPosedPart(PPCContext& ctx, uint8_t* base, uint32_t site) {
-    ctx.r4 = Low32(ctx.r29) + camera_pass::kViewProjection;  // addi r4,r29,144
-    ctx.r5 = Low32(ctx.r31) + sets::kSlot67Matrix;           // addi r5,r31,6016
-    ctx.r6 = 0;                                              // li r6,0
-    ctx.r7 = 0;                                              // li r7,0
-    Call(ctx, base, &sub_820D06F0, site);                    // ModelPart::Draw
+    part_draw_steps::DrawPart(ctx, base, Low32(ctx.r3), Low32(ctx.r31) + sets::kSlot67Matrix, site);  // addi r5,r31,6016
 }
 
 // The body both functions share: r3 the set, r4 the draw block, r5 the pass;
