@@ -264,16 +264,17 @@ std::vector<TitleWord> BuildTitleWords() {
     // thousand, so that a series summed from copied constants shows.
     {
         namespace cw = camera_words;
-        double factorial = 1.0;
-        float odd[12], even[12];
-        for (uint32_t p = 0; p < 24; ++p) {
-            if (p > 0) factorial *= p;
-            const float term = static_cast<float>(((p / 2) % 2 == 0 ? 1.0 : -1.0) / factorial);
-            (p % 2 == 0 ? even : odd)[p / 2] = term;
+        // The term of x^p: (-1)^(p/2) / p!, the sine's for odd p, the cosine's for even p.
+        const auto term = [](uint32_t p) {
+            double factorial = 1.0;
+            for (uint32_t q = 2; q <= p; ++q) factorial *= q;
+            return static_cast<float>(((p / 2) % 2 == 0 ? 1.0 : -1.0) / factorial);
+        };
+        for (uint32_t i = 0; i < 12; ++i) {
+            const float odd = term(2 * i + 1), even = term(2 * i);
+            k(cw::kOddSeries + 4 * i, odd, odd * (1.0f + 0.00390625f * (i + 1)));
+            k(cw::kEvenSeries + 4 * i, even, even * (1.0f - 0.001953125f * (i + 1)));
         }
-        for (uint32_t i = 0; i < 12; ++i) k(cw::kOddSeries + 4 * i, odd[i], odd[i] * (1.0f + 0.00390625f * (i + 1)));
-        for (uint32_t i = 0; i < 12; ++i)
-            k(cw::kEvenSeries + 4 * i, even[i], even[i] * (1.0f - 0.001953125f * (i + 1)));
         k(cw::kReductionScale, 0.15915494f, 0.15917969f);
         k(cw::kFieldOfViewScale, 0.017453292f, 0.017456055f);
         k(cw::kDefaultWidth, 640.0f, 656.0f);
