@@ -14,6 +14,7 @@
 #include "records/camera_pass.h"
 #include "records/car_model.h"
 #include "records/lit_model.h"
+#include "records/lit_passes.h"
 #include "records/model_config.h"
 #include "records/model_part.h"
 #include "records/model_parts.h"
@@ -28,7 +29,7 @@ inline constexpr uint32_t kDrawGroup3 = lit_model_fn::kDrawGroup3;  // PoolB6::D
 inline constexpr uint32_t kDrawGroup2 = lit_model_fn::kDrawGroup2;  // PoolB6::DrawGroup2
 // The functions that follow each, the end of its guest range.
 inline constexpr uint32_t kAfterSlot11Set = model_parts_fn::kConstructSlot15Set;
-inline constexpr uint32_t kAfterSlot10Set = 0x820E1D88u;  // ModelParts::DrawLitSlot16Set
+inline constexpr uint32_t kAfterSlot10Set = lit_passes::lit_slot16_draw::kAddress;  // ModelParts::DrawLitSlot16Set
 inline constexpr uint32_t kAfterGroup3 = lit_model_fn::kUpdateLinked;
 inline constexpr uint32_t kAfterGroup2 = lit_model_fn::kDrawParts;
 // The callees.
