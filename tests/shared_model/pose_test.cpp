@@ -239,6 +239,19 @@ pm::Matrix PathPlacement(int t) {
     return Placement(heading, x, y, z);
 }
 
+// Places and updates both sides `updates` times along the path (update t at
+// PathPlacement(stride t)), each update's pose compared; the first
+// difference fails the test.
+void FollowThePath(const PoseWorld& w, pm::Pose& model, int updates, int stride) {
+    for (int t = 0; t < updates; ++t) {
+        const pm::Matrix placement = PathPlacement(stride * t);
+        w.Step(placement);
+        pm::SetPlacement(model, placement, w.words);
+        pm::Update(model, w.words, EngineMatrices);
+        ASSERT_EQ(FirstDifference(w.Read(), model), "") << "update " << t;
+    }
+}
+
 struct LongRun {
     const char* name;
     uint32_t follow;
@@ -252,14 +265,8 @@ TEST(SharedModelPose, HundredUpdatesOfAMovingStoppingAndTurningPlacementAgreeWit
             PoseWorld w(set, PoseSkeleton());
             w.world.Put(w.s + ss::kFollowEnable, run.follow);
             pm::Pose model = w.Read();
-            for (int t = 0; t < 100; ++t) {
-                const pm::Matrix placement = PathPlacement(t);
-                w.Step(placement);
-                pm::SetPlacement(model, placement, w.words);
-                pm::Update(model, w.words, EngineMatrices);
-                const std::string difference = FirstDifference(w.Read(), model);
-                ASSERT_EQ(difference, "") << "update " << t;
-            }
+            FollowThePath(w, model, 100, 1);
+            if (HasFatalFailure()) return;
             // The run moved the points and the follow values (or, not
             // following, kept them hanging and the values as they were).
             const pm::Pose end = w.Read();
@@ -487,13 +494,12 @@ const EdgeCase kEdgeCases[] = {
      }},
     {"a nearer point stays where its step put it and only springs", {}, true,
      [](PoseWorld& w) { PlacePoint(w, 3, 2, {0.125f, -0.25f, 0.0625f}); },
-     [](const PoseWorld& w, const pm::Pose&, const pm::Pose& after, const auto&) {
+     [](const PoseWorld&, const pm::Pose&, const pm::Pose& after, const auto&) {
          EXPECT_LT(Distance(after.matrices[2], after.points[3].position), 1.25f - 0.1f);
          // The spring pulls up towards the rest length's end: its y velocity
          // rises by (dy - R) s, the point's new velocity not zero.
          EXPECT_NE(after.points[3].velocity[1], 0.0f);
          EXPECT_EQ(after.matrices[6][13], after.points[3].position[1]);
-         (void)w;
      }},
     {"a point on its parent with a rest length of 0 becomes NaN and stays NaN",
      [](SkeletonSpec& s) { s.nodes[6].rest_length = 0.0f; }, true,
@@ -677,13 +683,7 @@ TEST(SharedModelPose, HostileSkeletonIndexesLeaveEveryWordOutsideTheEntries) {
             PoseWorld w(set, spec);
             pm::Pose model = w.Read();
             const test_support::GuestImage before = w.world.image.Clone();
-            for (int t = 0; t < 4; ++t) {
-                const pm::Matrix placement = PathPlacement(20 * t);
-                w.Step(placement);
-                pm::SetPlacement(model, placement, w.words);
-                pm::Update(model, w.words, EngineMatrices);
-                ASSERT_EQ(FirstDifference(w.Read(), model), "") << "update " << t;
-            }
+            FollowThePath(w, model, 4, 20);
             EXPECT_EQ(ChangedOutside(before, w.world.image, PoseWrites(w, model)), std::vector<uint32_t>{});
             for (const uint32_t canary : w.arrays.Canaries()) EXPECT_EQ(w.world.Word(canary), kCanary);
         }
@@ -724,13 +724,7 @@ TEST(SharedModelPose, AModelAndSkeletonArraysAtTheTopOfTheWindow) {
             }
             pm::Pose model = w.Read();
             const test_support::GuestImage before = w.world.image.Clone();
-            for (int t = 0; t < 6; ++t) {
-                const pm::Matrix placement = PathPlacement(15 * t);
-                w.Step(placement);
-                pm::SetPlacement(model, placement, w.words);
-                pm::Update(model, w.words, EngineMatrices);
-                ASSERT_EQ(FirstDifference(w.Read(), model), "") << "update " << t;
-            }
+            FollowThePath(w, model, 6, 15);
             EXPECT_EQ(ChangedOutside(before, w.world.image, PoseWrites(w, model)), std::vector<uint32_t>{});
             for (const uint32_t canary : w.arrays.Canaries()) {
                 if (canary == 0u) continue;  // the moved matrices' canary would lie past the window
