@@ -7,9 +7,9 @@ namespace {
 
 constexpr uint32_t kDefinitionBytes = 16;
 
-// The next array's start after `bytes` at `at` and its canary word, kept on a
-// 16-byte boundary.
-uint32_t After(uint32_t at, uint32_t bytes) { return (at + bytes + 4 + 15) & ~15u; }
+// The next array's offset after `bytes` at `offset` and its canary word, kept
+// on a 16-byte boundary.
+uint32_t After(uint32_t offset, uint32_t bytes) { return (offset + bytes + 4 + 15) & ~15u; }
 
 }  // namespace
 
@@ -26,17 +26,25 @@ std::vector<uint32_t> SkeletonArrays::Canaries() const {
 }
 
 SkeletonArrays PackArrays(uint32_t at, uint32_t nodes, uint32_t specials) {
+    // Offsets from `at`, each array on a 16-byte boundary of its own.
+    const uint32_t nodes_at = After(0, kDefinitionBytes);
+    const uint32_t bind0 = After(nodes_at, shared_model_node::kSize * nodes);
+    const uint32_t bind1 = After(bind0, 16 * nodes);
+    const uint32_t bind2 = After(bind1, 16 * nodes);
+    const uint32_t states = After(bind2, 16 * nodes);
+    const uint32_t specials_at = After(states, shared_model_state::kSize * nodes);
+    const uint32_t matrices = After(specials_at, shared_model_point::kSize * specials);
     SkeletonArrays a;
     a.node_room = nodes;
     a.special_room = specials;
     a.definition = at;
-    a.nodes = After(a.definition, kDefinitionBytes);
-    a.bind[0] = After(a.nodes, shared_model_node::kSize * nodes);
-    a.bind[1] = After(a.bind[0], 16 * nodes);
-    a.bind[2] = After(a.bind[1], 16 * nodes);
-    a.states = After(a.bind[2], 16 * nodes);
-    a.specials = After(a.states, shared_model_state::kSize * nodes);
-    a.matrices = After(a.specials, shared_model_point::kSize * specials);
+    a.nodes = at + nodes_at;
+    a.bind[0] = at + bind0;
+    a.bind[1] = at + bind1;
+    a.bind[2] = at + bind2;
+    a.states = at + states;
+    a.specials = at + specials_at;
+    a.matrices = at + matrices;
     // The last canary ends the span: no padding after it, so that arrays
     // packed to end at 2^32 reach the window's last byte.
     a.end = a.matrices + shared_model_matrix::kSize * nodes + 4;

@@ -393,6 +393,67 @@ static_assert(kSkeletonConstructRequest < shared_model_fn::kSkeletonDeletingDest
 static_assert(kSkeletonDeleteFree < shared_model_fn::kUpdatePose);
 }  // namespace shared_model_sites
 
+// The selected entry value and the draw's recording: the words of their
+// records not declared above, and each call's return address (chosen inside
+// its function, increasing with the call's place in it).
+namespace shared_model_draw {
+inline constexpr uint32_t kSelectorCount = 2;  // the words at shared_model_k::kSelectors
+inline constexpr uint32_t kDepth = 72;         // f32 of a transform record: the object's sort depth
+// RecordPartLists' stack argument (the second view's list-1 key) at the
+// caller's r1 + 84: the word after the eight argument registers' slots.
+inline constexpr uint32_t kStackKey1 = 84;
+
+namespace fn = shared_model_fn;
+struct EntrySites {
+    uint32_t values, mesh_word, mesh_entry;
+};
+inline constexpr EntrySites kEntrySites = {fn::kSetEntryValuesD + 0x40, fn::kSetEntryValuesD + 0x7C,
+                                           fn::kSetEntryValuesD + 0xA4};
+struct SkinningSites {
+    uint32_t multiply, skin;
+};
+inline constexpr SkinningSites kSkinningSites = {fn::kSubmitSkinning + 0x38, fn::kSubmitSkinning + 0x68};
+struct HeaderSites {
+    uint32_t open, slots[shared_model_commands::kSlots];
+};
+inline constexpr HeaderSites kHeaderSites = {fn::kRecordPartHeader + 0x20,
+                                             {fn::kRecordPartHeader + 0x34, fn::kRecordPartHeader + 0x48,
+                                              fn::kRecordPartHeader + 0x5C}};
+struct ComposeSites {
+    uint32_t rotate_x, rotate_y, rotate_z;
+};
+inline constexpr ComposeSites kComposeSites = {fn::kComposeMatrix + 0x6C, fn::kComposeMatrix + 0x88,
+                                               fn::kComposeMatrix + 0xA4};
+// RecordPartLists, list 0 and list 1.
+struct ListSites {
+    uint32_t mesh_word, record, header, add, record_second, header_second, add_second;
+};
+inline constexpr ListSites kListSites[2] = {
+    {fn::kRecordPartLists + 0x7C, fn::kRecordPartLists + 0x9C, fn::kRecordPartLists + 0xB0,
+     fn::kRecordPartLists + 0xD4, fn::kRecordPartLists + 0x104, fn::kRecordPartLists + 0x118,
+     fn::kRecordPartLists + 0x13C},
+    {fn::kRecordPartLists + 0x154, fn::kRecordPartLists + 0x174, fn::kRecordPartLists + 0x188,
+     fn::kRecordPartLists + 0x1AC, fn::kRecordPartLists + 0x1DC, fn::kRecordPartLists + 0x1F0,
+     fn::kRecordPartLists + 0x214}};
+struct RecordPartsSites {
+    uint32_t transforms, extras, second_transforms, lists;
+};
+inline constexpr RecordPartsSites kRecordPartsSites = {fn::kRecordParts + 0x40, fn::kRecordParts + 0x50,
+                                                       fn::kRecordParts + 0x6C, fn::kRecordParts + 0xA4};
+struct DrawSites {
+    uint32_t finish_update, compose, submit_skinning, record_parts;
+};
+inline constexpr DrawSites kDrawSites = {fn::kDraw + 0x1C, fn::kDraw + 0x40, fn::kDraw + 0x78, fn::kDraw + 0xA0};
+
+static_assert(kSkinningSites.skin < fn::kRecordPartHeader);
+static_assert(kHeaderSites.slots[2] < fn::kSetEntryValuesD);
+static_assert(kEntrySites.mesh_entry < fn::kComposeMatrix);
+static_assert(kComposeSites.rotate_z < fn::kDeletingDestructor);
+static_assert(kListSites[1].add_second < fn::kRecordParts);
+static_assert(kRecordPartsSites.lists < fn::kDraw);
+static_assert(kDrawSites.record_parts < fn::kFinishUpdate);
+}  // namespace shared_model_draw
+
 // The placement and the pose update: each call's return address (chosen
 // inside its function, increasing with the call's place in it).
 namespace shared_model_pose_sites {
