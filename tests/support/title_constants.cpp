@@ -470,6 +470,18 @@ std::vector<TitleWord> BuildTitleWords() {
     k(model_parts_words::kEntryValue, 0.35f, 0.3601074f);
     // The car's lit model.
     k(lit_model_words::kEntryValue, 0.6f, 0.6123047f);
+    // The course's shared model.
+    {
+        namespace w = shared_model_words;
+        word(w::kSelectors, 0, 1, false);
+        word(w::kSelectors + 4, 1, 0, false);
+        word(w::kNodeName, 0x7069766Fu, 0x4B71397Au);  // "pivo", "Kq9z"
+        word(w::kNodeName + 4, 0x74000000u, 0x57000000u);  // "t", "W"
+        k(w::kFollowFilterB, 0.05f, 0.0537109375f);
+        word(w::kHeightBase, 0x3FF80000u, 0x3FF70000u);
+        word(w::kHeightBase + 4, 0, 0x00001000u, false);
+        k(w::kSwingStep, 1.0f / 60, 0.0172119140625f);
+    }
     return words;
 }
 

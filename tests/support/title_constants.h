@@ -620,6 +620,29 @@ namespace lit_model_words {
 inline constexpr uint32_t kEntryValue = 0x82006420u;  // 0.6: the mesh-entry value the group binders hand on
 }  // namespace lit_model_words
 
+// The course's shared model: the words no earlier group holds (plausible
+// values in the comments). Its pose also reads K(0x82000A30), K(0x82000A34),
+// K(0x82001BE4) (the velocity damping), K(0x82001FB4) (the heading base
+// angle), K(0x820029F0) (the movement gain), K(0x82001070) (the speed
+// scale), K(0x820029D4) and K(0x82002A14) (the follow gains), K(0x82002A2C)
+// (the follow filter's factor on A and the swing damping), K(0x82002208)
+// (the swing gravity) and K(0x820021E4) (the swing stiffness), which earlier
+// groups hold.
+namespace shared_model_words {
+// Two u32: the entry lists' selectors, 0 and 1; swapped in the scrambled set
+// (list numbers, outside the distinctness test), so that a list taken from
+// the wrong word or a selector written into the code shows.
+inline constexpr uint32_t kSelectors = 0x820066D0u;
+// Text: the named node's name holds it ("pivot"; scrambled "Kq9zW"). Eight
+// bytes with its terminating zero.
+inline constexpr uint32_t kNodeName = 0x82006710u;
+inline constexpr uint32_t kFollowFilterB = 0x82006718u;  // 0.05: the follow filter's factor on B'
+// double: the height factor's base (plausible 1.5; scrambled 1.4375 +
+// 2^-40, which a copy rounded to single loses).
+inline constexpr uint32_t kHeightBase = 0x82006720u;
+inline constexpr uint32_t kSwingStep = 0x82008800u;      // 1/60: the swinging points' step
+}  // namespace shared_model_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
