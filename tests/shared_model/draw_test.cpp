@@ -602,5 +602,18 @@ TEST(Skinning, NoPaletteSkinsNoPart) {
     EXPECT_EQ(world.added.size(), 4u) << "the parts are still recorded";
 }
 
+// A skeleton not loaded yet (its definition word 0) has no nodes: nothing
+// is skinned, the count is not read from guest 4, and the parts are still
+// recorded.
+TEST(Skinning, AnUnloadedSkeletonSkinsNothing) {
+    DrawWorld world(ConstantSet::kScrambled);
+    world.Put(world.model + sm::kSkeleton + ss::kDefinition, 0);
+    world.Put(4, 0x7FFFFFFFu);
+    world.Run(&sub_820EFA78, world.model, kPass, 0, 0, kReturn);
+    EXPECT_EQ(world.fakes.CallCount(fn::kMultiplyMatrices), 0u);
+    EXPECT_EQ(world.fakes.CallCount(fn::kSkinPartBones), 0u);
+    EXPECT_EQ(world.added.size(), 4u);
+}
+
 }  // namespace QEL_TEST_UNIT
 }  // namespace
