@@ -1,0 +1,19 @@
+// The suite's stand-ins (support/stand_in.h), one list for every test file:
+// a test records or fakes one of these with FakeCallees::BindBody, and every
+// other test runs the function as built. Listed in CMakeLists.txt in the
+// same order; an address appears once in the suite.
+#include "support/stand_in.h"
+
+// The list node, the model part's construction, reset and names,
+// EmptyDestructor and pool A's calls.
+QEL_TEST_STAND_IN(82594050)
+QEL_TEST_STAND_IN(825940B0)
+QEL_TEST_STAND_IN(820D0270)
+QEL_TEST_STAND_IN(820CEA08)
+QEL_TEST_STAND_IN(820CE900)
+QEL_TEST_STAND_IN(820CE8D8)
+QEL_TEST_STAND_IN(82106540)
+QEL_TEST_STAND_IN(820C42C8)
+QEL_TEST_STAND_IN(820C4420)
+QEL_TEST_STAND_IN(820C4338)
+QEL_TEST_STAND_IN(820C4488)
