@@ -453,3 +453,37 @@ static_assert(kListSites[1].add_second < fn::kRecordParts);
 static_assert(kRecordPartsSites.lists < fn::kDraw);
 static_assert(kDrawSites.record_parts < fn::kFinishUpdate);
 }  // namespace shared_model_draw
+// The placement and the pose update: each call's return address (chosen
+// inside its function, increasing with the call's place in it).
+namespace shared_model_pose_sites {
+// SharedModel::SetPlacement.
+inline constexpr uint32_t kPlaceSkeleton = shared_model_fn::kSetPlacement + 0x20;
+// SharedModelSkeleton::SetPlacement: the current placement, then the previous.
+inline constexpr uint32_t kPlaceCurrent = shared_model_fn::kSkeletonSetPlacement + 0x1C;
+inline constexpr uint32_t kPlacePrevious = shared_model_fn::kSkeletonSetPlacement + 0x3C;
+// SharedModelSkeleton::SwingNode: the parent's matrix.
+inline constexpr uint32_t kSwingCopy = shared_model_fn::kSwingNode + 0xAC;
+// SharedModelSkeleton::UpdateFollow.
+inline constexpr uint32_t kFollowPow = shared_model_fn::kUpdateFollow + 0x74;
+inline constexpr uint32_t kFollowPowAgain = shared_model_fn::kUpdateFollow + 0x98;
+inline constexpr uint32_t kFollowSwing = shared_model_fn::kUpdateFollow + 0x16C;
+inline constexpr uint32_t kFollowCopy = shared_model_fn::kUpdateFollow + 0x28C;
+inline constexpr uint32_t kFollowNormals = shared_model_fn::kUpdateFollow + 0x298;
+inline constexpr uint32_t kFollowOrient = shared_model_fn::kUpdateFollow + 0x2A0;
+// SharedModelSkeleton::UpdatePose.
+inline constexpr uint32_t kPoseEuler = shared_model_fn::kUpdatePose + 0x30;
+inline constexpr uint32_t kPoseAtan2 = shared_model_fn::kUpdatePose + 0x8C;
+inline constexpr uint32_t kPoseRotate = shared_model_fn::kUpdatePose + 0xB0;
+inline constexpr uint32_t kPoseMatrices = shared_model_fn::kUpdatePose + 0xC8;
+inline constexpr uint32_t kPoseFollow = shared_model_fn::kUpdatePose + 0xDC;
+// SharedModelSkeleton::ScheduleUpdate: the queue's slot, or the pose at once.
+inline constexpr uint32_t kScheduleQueue = shared_model_fn::kScheduleUpdate + 0x74;
+inline constexpr uint32_t kScheduleRun = shared_model_fn::kScheduleUpdate + 0x88;
+
+static_assert(kPlaceSkeleton < shared_model_fn::kSubmitSkinning);
+static_assert(kPlacePrevious < shared_model_fn::kSwingNode);
+static_assert(kSwingCopy < shared_model_fn::kSkeletonDestruct);
+static_assert(kFollowOrient < shared_model_fn::kSkeletonConstruct);
+static_assert(kPoseFollow < shared_model_fn::kScheduleUpdate);
+static_assert(kScheduleRun < shared_model_fn::kAreaEnd);
+}  // namespace shared_model_pose_sites
