@@ -416,11 +416,17 @@ PPC_FUNC_IMPL(__imp__sub_820EFA78) {
     // skinned or recorded without a pass.
     if (Low32(ctx.r30) == 0) return done();
     ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + sm::kSkeleton + sk::kDefinition);  // lwz r11,624(r31)
-    ctx.r6 = PPC_LOAD_U32(Low32(ctx.r11) + sk_def::kNodeCount);          // lwz r6,4(r11)
-    ctx.r5 = PPC_LOAD_U32(Low32(ctx.r31) + sm::kSkeleton + sk::kNodeMatrixSourceA);  // lwz r5,652(r31)
-    ctx.r4 = PPC_LOAD_U32(Low32(ctx.r31) + sm::kSkeleton + sk::kMatrices);  // lwz r4,692(r31)
-    ctx.r3 = Low32(ctx.r31);                                                    // mr r3,r31
-    Call(ctx, base, &sub_820EF468, smd::kDrawSites.submit_skinning);    // SharedModel::SubmitSkinning
+    // qel-fix: the course's draw reaches a model whose skeleton is not
+    // loaded yet, its definition word still 0, and the title took the node
+    // count from guest address 4; such a model has no nodes to skin from and
+    // its parts are recorded unskinned.
+    if (Low32(ctx.r11) != 0) {
+        ctx.r6 = PPC_LOAD_U32(Low32(ctx.r11) + sk_def::kNodeCount);                    // lwz r6,4(r11)
+        ctx.r5 = PPC_LOAD_U32(Low32(ctx.r31) + sm::kSkeleton + sk::kNodeMatrixSourceA);  // lwz r5,652(r31)
+        ctx.r4 = PPC_LOAD_U32(Low32(ctx.r31) + sm::kSkeleton + sk::kMatrices);           // lwz r4,692(r31)
+        ctx.r3 = Low32(ctx.r31);                                                         // mr r3,r31
+        Call(ctx, base, &sub_820EF468, smd::kDrawSites.submit_skinning);  // SharedModel::SubmitSkinning
+    }
     ctx.r10 = static_cast<uint64_t>(-1);                              // li r10,-1
     ctx.r8 = 0;                                                       // li r8,0
     ctx.r6 = 0;                                                       // li r6,0

@@ -238,6 +238,23 @@ public:
         sub_820EF790(ctx, image.base());
     }
 
+    // SharedModel::RecordParts run alone with the pass's view, a matrix
+    // address, and the second view's r6 to r9 and the selector r10.
+    void RunParts(uint32_t selector, uint32_t view2 = 0, uint32_t arg2 = 0, uint32_t key0 = 0,
+                  uint32_t key1 = 0) const {
+        PPCContext ctx = test_support::MakeContext();
+        ctx.r3 = model;
+        ctx.r4 = kPass + camera_pass::kViewProjection;
+        ctx.r5 = 0x4BB00000u;
+        ctx.r6 = view2;
+        ctx.r7 = arg2;
+        ctx.r8 = key0;
+        ctx.r9 = key1;
+        ctx.r10 = selector;
+        ctx.lr = kReturn;
+        sub_820EF9B8(ctx, image.base());
+    }
+
     uint32_t model, parts_at;
     static constexpr uint32_t kDefinition = 0x4BA00000u;
     std::vector<PartSpec> specs;
@@ -509,14 +526,7 @@ class Parts : public ::testing::TestWithParam<PartsCase> {};
 TEST_P(Parts, RecordsThePartsTheSelectorNames) {
     const PartsCase& c = GetParam();
     DrawWorld world(ConstantSet::kScrambled);
-    PPCContext ctx = test_support::MakeContext();
-    ctx.r3 = world.model;
-    ctx.r4 = kPass + camera_pass::kViewProjection;
-    ctx.r5 = 0x4BB00000u;
-    ctx.r6 = 0;
-    ctx.r10 = static_cast<uint32_t>(c.selector);
-    ctx.lr = kReturn;
-    sub_820EF9B8(ctx, world.image.base());
+    world.RunParts(static_cast<uint32_t>(c.selector));
     std::vector<Added> adds;
     for (uint32_t p : c.parts) world.ExpectPart(adds, p, 100, 300, kT, false, 0, 0);
     EXPECT_EQ(world.AddsDiffer(adds), "");
@@ -537,17 +547,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Parts, ::testing::ValuesIn(kPartsCases),
 TEST(PartsSecondView, IsRecordedWithItsOwnTransformsAndKeys) {
     for (const ConstantSet set : kSets) {
         DrawWorld world(set);
-        PPCContext ctx = test_support::MakeContext();
-        ctx.r3 = world.model;
-        ctx.r4 = kPass + camera_pass::kViewProjection;
-        ctx.r5 = 0x4BB00000u;
-        ctx.r6 = 0x4BC00000u;
-        ctx.r7 = 0x4BD00000u;
-        ctx.r8 = 0x155u;
-        ctx.r9 = 0x266u;
-        ctx.r10 = 0xFFFFFFFFu;
-        ctx.lr = kReturn;
-        sub_820EF9B8(ctx, world.image.base());
+        world.RunParts(0xFFFFFFFFu, 0x4BC00000u, 0x4BD00000u, 0x155u, 0x266u);
         const auto calls = world.fakes.CallsTo(fn::kRecordTransforms);
         ASSERT_EQ(calls.size(), 2u);
         EXPECT_EQ(static_cast<uint32_t>(calls[1].at_entry.r4), 0x4BC00000u);
@@ -575,14 +575,7 @@ TEST(PartsRefused, ARefusedRecordLeavesItsDrawsOut) {
         world.first_transform = c.first;
         world.extras = c.extras;
         world.second_transform = c.second;
-        PPCContext ctx = test_support::MakeContext();
-        ctx.r3 = world.model;
-        ctx.r4 = kPass + camera_pass::kViewProjection;
-        ctx.r5 = 0x4BB00000u;
-        ctx.r6 = 0x4BC00000u;
-        ctx.r10 = 0xFFFFFFFFu;
-        ctx.lr = kReturn;
-        sub_820EF9B8(ctx, world.image.base());
+        world.RunParts(0xFFFFFFFFu, 0x4BC00000u);
         std::vector<Added> adds;
         if (c.draws)
             for (uint32_t p = 0; p < 3; ++p) world.ExpectPart(adds, p, 100, 300, kT, c.second_draws, 0, 0);
@@ -600,6 +593,19 @@ TEST(Skinning, NoPaletteSkinsNoPart) {
     EXPECT_EQ(world.fakes.CallCount(fn::kMultiplyMatrices), 1u);
     EXPECT_EQ(world.fakes.CallCount(fn::kSkinPartBones), 0u);
     EXPECT_EQ(world.added.size(), 4u) << "the parts are still recorded";
+}
+
+// A skeleton not loaded yet (its definition word 0) has no nodes: nothing
+// is skinned, the count is not read from guest 4, and the parts are still
+// recorded.
+TEST(Skinning, AnUnloadedSkeletonSkinsNothing) {
+    DrawWorld world(ConstantSet::kScrambled);
+    world.Put(world.model + sm::kSkeleton + ss::kDefinition, 0);
+    world.Put(4, 0x7FFFFFFFu);
+    world.Run(&sub_820EFA78, world.model, kPass, 0, 0, kReturn);
+    EXPECT_EQ(world.fakes.CallCount(fn::kMultiplyMatrices), 0u);
+    EXPECT_EQ(world.fakes.CallCount(fn::kSkinPartBones), 0u);
+    EXPECT_EQ(world.added.size(), 4u);
 }
 
 }  // namespace QEL_TEST_UNIT
