@@ -197,7 +197,8 @@ PPC_FUNC_IMPL(__imp__sub_820E3660) {
     PPC_STORE_U32(Low32(ctx.r31) + blk::kAnchorSet + set::kParams, Low32(ctx.r11));   // stw r11,9488(r31)
     ctx.r10 = PPC_LOAD_U32(Low32(ctx.r11) + prm::kAnchorRecord);                  // lwz r10,100(r11)
     if (Low32(ctx.r10) != 0) {                                                    // cmpwi r10,0; beq
-        ctx.r9 = LoadWord(ctx, base, k::kSceneGlobal);                            // lis r9; lwz r9,0x2E44(r9)
+        ctx.r9 = Lis(k::kSceneGlobal);                                            // lis r9,-32148
+        ctx.r9 = PPC_LOAD_U32(Join(ctx.r9, Low(k::kSceneGlobal)));               // lwz r9,11844(r9)
         ctx.r10 = Low32(Low32(ctx.r10) * sc::kSubRecordStride);                   // mulli r10,r10,464
         ctx.r10 = Low32(Low32(ctx.r10) + Low32(ctx.r9));                          // add r10,r10,r9
         ctx.r10 = Low32(Low32(ctx.r10) + sc::kSubRecords);                        // addi r10,r10,784
