@@ -74,6 +74,25 @@ void BindSet(PPCContext& ctx, uint8_t* base, uint32_t parts, uint32_t with_matri
     BindParts(ctx, base, with_matrix, parts - with_matrix, &sub_820CEB30, at.by_name);
 }
 
+// The two copies of the parameters (r30) that both setters make: into the
+// record (r31) +40, then into the pool-A object's +28; false without the
+// object.
+bool CopyParams(PPCContext& ctx, uint8_t* base, uint32_t record_site, uint32_t object_site) {
+    ctx.r3 = Low32(ctx.r31) + cp::kParams;                // addi r3,r31,40
+    ctx.r4 = Low32(ctx.r30);                              // mr r4,r30
+    ctx.r5 = prm::kSize;                                  // li r5,120
+    Call(ctx, base, &sub_825A7410, record_site);          // memcpy
+    ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + cp::kObject);  // lwz r11,36(r31)
+    // qel-fix: without its pool-A object the panel keeps the parameters in
+    // the record only; the title would copy them to guest 28.
+    if (Low32(ctx.r11) == 0) return false;
+    ctx.r3 = Low32(Low32(ctx.r11) + obj::kParams);        // addi r3,r11,28
+    ctx.r4 = Low32(ctx.r30);                              // mr r4,r30
+    ctx.r5 = prm::kSize;                                  // li r5,120
+    Call(ctx, base, &sub_825A7410, object_site);          // memcpy
+    return true;
+}
+
 }  // namespace
 
 // sub_820E3040 PoolB3::SetNeedleKind(r3 needle set, r4 kind): the kind, its
@@ -342,20 +361,9 @@ PPC_FUNC_IMPL(__imp__sub_820E4140) {
 // into the record, then into the pool-A object.
 PPC_FUNC_IMPL(__imp__sub_820E38E0) {
     guest_frames::Open(ctx, base, 112, 2);
-    ctx.r31 = Low32(ctx.r3);                                     // mr r31,r3
-    ctx.r30 = Low32(ctx.r4);                                     // mr r30,r4
-    ctx.r3 = Low32(ctx.r31) + cp::kParams;                       // addi r3,r31,40
-    ctx.r5 = prm::kSize;                                         // li r5,120
-    Call(ctx, base, &sub_825A7410, sites::kSetParams.record);    // memcpy
-    ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + cp::kObject);        // lwz r11,36(r31)
-    // qel-fix: without its pool-A object the panel keeps the parameters in
-    // the record only; the title would copy them to guest 28.
-    if (Low32(ctx.r11) != 0) {
-        ctx.r3 = Low32(Low32(ctx.r11) + obj::kParams);           // addi r3,r11,28
-        ctx.r4 = Low32(ctx.r30);                                 // mr r4,r30
-        ctx.r5 = prm::kSize;                                     // li r5,120
-        Call(ctx, base, &sub_825A7410, sites::kSetParams.object);  // memcpy
-    }
+    ctx.r31 = Low32(ctx.r3);  // mr r31,r3
+    ctx.r30 = Low32(ctx.r4);  // mr r30,r4
+    CopyParams(ctx, base, sites::kSetParams.record, sites::kSetParams.object);
     guest_frames::Close(ctx, base, 112, 2);
 }
 
@@ -364,22 +372,14 @@ PPC_FUNC_IMPL(__imp__sub_820E38E0) {
 // hooks and the dial entries.
 PPC_FUNC_IMPL(__imp__sub_820E4258) {
     guest_frames::Open(ctx, base, 112, 3);
-    ctx.r31 = Low32(ctx.r3);                                         // mr r31,r3
-    ctx.r30 = Low32(ctx.r4);                                         // mr r30,r4
-    ctx.r3 = Low32(ctx.r31) + cp::kParams;                           // addi r3,r31,40
-    ctx.r5 = prm::kSize;                                             // li r5,120
-    Call(ctx, base, &sub_825A7410, sites::kUpdateParams.record);     // memcpy
-    ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + cp::kObject);            // lwz r11,36(r31)
+    ctx.r31 = Low32(ctx.r3);  // mr r31,r3
+    ctx.r30 = Low32(ctx.r4);  // mr r30,r4
     // qel-fix: an absent panel (no pool-A object) was never bound: the
     // parameters stay in the record and nothing else is refreshed.
-    if (Low32(ctx.r11) == 0) {
+    if (!CopyParams(ctx, base, sites::kUpdateParams.record, sites::kUpdateParams.object)) {
         guest_frames::Close(ctx, base, 112, 3);
         return;
     }
-    ctx.r3 = Low32(Low32(ctx.r11) + obj::kParams);                   // addi r3,r11,28
-    ctx.r4 = Low32(ctx.r30);                                         // mr r4,r30
-    ctx.r5 = prm::kSize;                                             // li r5,120
-    Call(ctx, base, &sub_825A7410, sites::kUpdateParams.object);     // memcpy
     ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + cp::kParams + prm::kAnchorRecord);  // lwz r11,140(r31)
     if (Low32(ctx.r11) != 0) {                                       // cmpwi r11,0; beq
         ctx.r10 = PPC_LOAD_U32(Low32(ctx.r31) + cp::kScene);         // lwz r10,11668(r31)

@@ -48,6 +48,14 @@ namespace {
 uint32_t Low32(uint64_t reg) { return static_cast<uint32_t>(reg); }
 int32_t S32(uint64_t reg) { return static_cast<int32_t>(static_cast<uint32_t>(reg)); }
 
+// The set draws' prologue: r31 the set, r30 the draw block, r29 the pass.
+void OpenSetDraw(PPCContext& ctx, uint8_t* base, uint32_t frame, unsigned saved) {
+    guest_frames::Open(ctx, base, frame, saved);
+    ctx.r31 = Low32(ctx.r3);  // mr r31,r3
+    ctx.r30 = Low32(ctx.r4);  // mr r30,r4
+    ctx.r29 = Low32(ctx.r5);  // mr r29,r5
+}
+
 // ModelPart::Draw(r3 = the part at `part`, r4 = the pass (r29) + 144, r5 =
 // the draw block (r30) + 16, r6, r7 = 0).
 void DrawPart(PPCContext& ctx, uint8_t* base, uint32_t part, uint32_t site, uint32_t r6 = 0) {
@@ -141,10 +149,7 @@ void BuildAnchorMatrix(PPCContext& ctx, uint8_t* base, uint32_t j, uint32_t prod
 // pass): face part 5 or 4 by the pair word, then part 6, 7 or 8 by the face
 // selector (any other value: none).
 PPC_FUNC_IMPL(__imp__sub_820E3170) {
-    guest_frames::Open(ctx, base, kBlockFrame, kBlockSaved);
-    ctx.r31 = Low32(ctx.r3);                                               // mr r31,r3
-    ctx.r30 = Low32(ctx.r4);                                               // mr r30,r4
-    ctx.r29 = Low32(ctx.r5);                                               // mr r29,r5
+    OpenSetDraw(ctx, base, kBlockFrame, kBlockSaved);
     ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + set::kParams);                 // lwz r11,0(r31)
     ctx.r11 = PPC_LOAD_U32(Low32(ctx.r11) + prm::kSecondNeedlePair);       // lwz r11,0(r11)
     const uint32_t face = Low32(ctx.r11) != 0 ? nd::kFirstFaceSecond : nd::kFirstFace;  // cmpwi r11,0; beq
@@ -161,10 +166,7 @@ PPC_FUNC_IMPL(__imp__sub_820E3170) {
 // sub_820E3548 PoolB3::DrawSwitchSet(r3 switch set, r4 draw block, r5 pass):
 // part 0 for selector 1, part 1 for 2; then part 3 or part 2.
 PPC_FUNC_IMPL(__imp__sub_820E3548) {
-    guest_frames::Open(ctx, base, kBlockFrame, kBlockSaved);
-    ctx.r31 = Low32(ctx.r3);                                               // mr r31,r3
-    ctx.r30 = Low32(ctx.r4);                                               // mr r30,r4
-    ctx.r29 = Low32(ctx.r5);                                               // mr r29,r5
+    OpenSetDraw(ctx, base, kBlockFrame, kBlockSaved);
     ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + set::kParams);                 // lwz r11,0(r31)
     ctx.r11 = PPC_LOAD_U32(Low32(ctx.r11) + prm::kSwitchSelector);         // lwz r11,104(r11)
     if (S32(ctx.r11) == sw::kSelectFirst)                                  // cmpwi r11,1; bne
@@ -185,10 +187,7 @@ PPC_FUNC_IMPL(__imp__sub_820E3548) {
 PPC_FUNC_IMPL(__imp__sub_820E39F8) {
     constexpr uint32_t kFrame = 128, kConvert = 80;
     constexpr unsigned kSaved = 6;
-    guest_frames::Open(ctx, base, kFrame, kSaved);
-    ctx.r31 = Low32(ctx.r3);                                                  // mr r31,r3
-    ctx.r30 = Low32(ctx.r4);                                                  // mr r30,r4
-    ctx.r29 = Low32(ctx.r5);                                                  // mr r29,r5
+    OpenSetDraw(ctx, base, kFrame, kSaved);
     EnterScalar(ctx);
     ctx.f0 = Lfs(base, Low32(ctx.r30) + car_draw_block::kGauge0);             // lfs f0,696(r30)
     ctx.f0 = Fctiwz(ctx.f0);                                                  // fctiwz f0,f0
@@ -233,10 +232,7 @@ PPC_FUNC_IMPL(__imp__sub_820E39F8) {
 // of dials 4-6 was drawn.
 PPC_FUNC_IMPL(__imp__sub_820E3AD8) {
     constexpr unsigned kSaved = 5;
-    guest_frames::Open(ctx, base, kBlockFrame, kSaved);
-    ctx.r31 = Low32(ctx.r3);                                                   // mr r31,r3
-    ctx.r30 = Low32(ctx.r4);                                                   // mr r30,r4
-    ctx.r29 = Low32(ctx.r5);                                                   // mr r29,r5
+    OpenSetDraw(ctx, base, kBlockFrame, kSaved);
     ctx.r27 = PPC_LOAD_U32(Low32(ctx.r31) + set::kParams);                     // lwz r27,0(r31)
     ctx.r28 = 0;                                                               // li r28,0
     for (uint32_t d = 0; d < dl::kDialCount; ++d) {
@@ -274,10 +270,7 @@ PPC_FUNC_IMPL(__imp__sub_820E3AD8) {
 // its entry words set and each of its nodes recorded at both; else parts 2
 // and 3.
 PPC_FUNC_IMPL(__imp__sub_820E3CF0) {
-    guest_frames::Open(ctx, base, kAnchorFrame, kAnchorSaved);
-    ctx.r31 = Low32(ctx.r3);  // mr r31,r3
-    ctx.r30 = Low32(ctx.r4);  // mr r30,r4
-    ctx.r29 = Low32(ctx.r5);  // mr r29,r5
+    OpenSetDraw(ctx, base, kAnchorFrame, kAnchorSaved);
     BuildAnchorMatrix(ctx, base, 0, 0, sites::kAnchorSet.builds[0]);
     BuildAnchorMatrix(ctx, base, 1, 1, sites::kAnchorSet.builds[1]);
     ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + set::kParams);                      // lwz r11,0(r31)

@@ -82,6 +82,13 @@ struct Panel {
     uint32_t indicator[7]{};
 };
 
+// The addresses of parts `indexes` of the set at `set_offset`.
+std::vector<uint32_t> PartsOf(const Panel& p, uint32_t set_offset, const std::vector<uint32_t>& indexes) {
+    std::vector<uint32_t> parts;
+    for (const uint32_t i : indexes) parts.push_back(p.Part(set_offset, i));
+    return parts;
+}
+
 struct Step {
     uint32_t callee;
     uint32_t r3;
@@ -248,9 +255,7 @@ TEST(CockpitPanelDraw, TheFacesFollowThePairWordAndTheSelector) {
             params.face = c.face;
             Panel p(set, params);
             p.w.Call(&sub_820E3170, {p.w.Set(kNeedle), kDrawBlock, Pass(7)});
-            std::vector<uint32_t> want;
-            for (const uint32_t part : c.parts) want.push_back(p.Part(kNeedle, part));
-            EXPECT_EQ(p.w.DrawnParts(), want);
+            EXPECT_EQ(p.w.DrawnParts(), PartsOf(p, kNeedle, c.parts));
             for (const Seen& s : p.w.CallsTo(kPartDraw)) EXPECT_EQ(s.r[1], Pass(7) + 144);
         }
     }
@@ -273,9 +278,7 @@ TEST(CockpitPanelDraw, TheSwitchSetFollowsItsTwoWords) {
             params.second = c.second;
             Panel p(set, params);
             p.w.Call(&sub_820E3548, {p.w.Set(kSwitch), kDrawBlock, Pass(7)});
-            std::vector<uint32_t> want;
-            for (const uint32_t part : c.parts) want.push_back(p.Part(kSwitch, part));
-            EXPECT_EQ(p.w.DrawnParts(), want);
+            EXPECT_EQ(p.w.DrawnParts(), PartsOf(p, kSwitch, c.parts));
         }
     }
 }
@@ -379,8 +382,7 @@ TEST(CockpitPanelDraw, TheDigitsShowGaugeValue0TruncatedWithTheThirdDigitNotRedu
                 EXPECT_EQ(static_cast<int32_t>(words[d].r[1]), c.digits[d]) << d;
                 EXPECT_EQ(words[d].r[2], 70 + d) << d;
             }
-            EXPECT_EQ(p.w.DrawnParts(),
-                      (std::vector<uint32_t>{p.Part(kNeedle, 9), p.Part(kNeedle, 10), p.Part(kNeedle, 11)}));
+            EXPECT_EQ(p.w.DrawnParts(), PartsOf(p, kNeedle, {9, 10, 11}));
             for (const Seen& s : p.w.CallsTo(kPartDraw)) EXPECT_EQ(s.word48, 0xD1D1D1D1u);
             EXPECT_EQ(p.w.Word(model + 48), kept);
         }
@@ -481,7 +483,7 @@ TEST(CockpitPanelDraw, WithoutAnAnchorRecordTheAnchorSetDrawsParts2And3) {
         WriteAnchorVectors(p.w);
         test_support::MatrixHookCalls hooks;
         p.w.Call(&sub_820E3CF0, {p.w.Set(kAnchor), kDrawBlock, Pass(7)});
-        EXPECT_EQ(p.w.DrawnParts(), (std::vector<uint32_t>{p.Part(kAnchor, 2), p.Part(kAnchor, 3)}));
+        EXPECT_EQ(p.w.DrawnParts(), PartsOf(p, kAnchor, {2, 3}));
         EXPECT_TRUE(p.w.CallsTo(kSetEntryWords).empty());
         EXPECT_TRUE(p.w.CallsTo(kRecordNode).empty());
         EXPECT_EQ(hooks.Multiplies().size(), 2u);
