@@ -41,3 +41,11 @@ QEL_TEST_STAND_IN(820E39F8)
 // The shared model's entry value and draw.
 QEL_TEST_STAND_IN(820EF568)
 QEL_TEST_STAND_IN(820EFA78)
+// The part binders, the mesh-entry setters, the needle-set draw and the
+// seven dials, recorded by the binding's and the block draws' tests.
+QEL_TEST_STAND_IN(820CEB30)
+QEL_TEST_STAND_IN(820D02D0)
+QEL_TEST_STAND_IN(820D17D8)
+QEL_TEST_STAND_IN(820D1A68)
+QEL_TEST_STAND_IN(820E51D0)
+QEL_TEST_STAND_IN(820E45A8)

@@ -422,3 +422,119 @@ inline constexpr uint32_t kEmptyDestructor = 0x82106540u;  // EmptyDestructor (r
 
 // ---------------------------------------------------------------------------
 // Engineers' blocks.
+
+// The binding's return addresses (qel_recomp.919.cpp): one per call site,
+// inside the calling function, increasing with the site's place in it; a
+// loop has one site for its call.
+namespace cockpit_panel_bind_sites {
+struct SetBind {
+    uint32_t with_matrix;  // ModelPart::BindToNodeWithMatrix over the first parts
+    uint32_t by_name;      // ModelPart::BindToNode over the rest
+};
+struct NeedleKind {
+    uint32_t curve_table, is_end_char, is_special_code;
+};
+struct NeedleDigits {
+    uint32_t is_end_char, is_special_code;
+    uint32_t value[cockpit_needle_set::kDigitCount];  // ModelDraw::SetEntryValueAndWord, parts 9, 10, 11
+};
+struct DialEntry {
+    uint32_t style;  // ModelDraw::SetEntryWords144
+    uint32_t curve;  // ModelDraw::TableHalf32
+};
+struct LinkSets {
+    uint32_t own_part, needle_set, dial_set, choice_part, anchor_set, switch_part;
+};
+struct Bind {
+    uint32_t ready, skeleton_hook, needle_kind, link_sets, dial_entries;
+};
+struct SetParams {
+    uint32_t record, object;  // memcpy into the record, into the pool-A object
+};
+struct UpdateParams {
+    uint32_t record, object, skeleton_hook, dial_entries;
+};
+inline constexpr NeedleKind kSetNeedleKind = {0x820E3064u, 0x820E3074u, 0x820E3098u};
+inline constexpr SetBind kBindNeedleSet = {0x820E30ECu, 0x820E3108u};
+inline constexpr NeedleDigits kBindNeedleDigits = {0x820E3118u, 0x820E3128u, {0x820E3140u, 0x820E3150u, 0x820E3160u}};
+inline constexpr SetBind kBindDialSet = {0x820E32B8u, 0x820E32D0u};
+inline constexpr DialEntry kBindDialEntry = {0x820E33B8u, 0x820E33CCu};
+inline constexpr SetBind kBindAnchorSet = {0x820E34C8u, 0x820E34E0u};
+inline constexpr LinkSets kLinkSets = {0x820E36C4u, 0x820E36D0u, 0x820E36DCu, 0x820E36F0u, 0x820E3704u, 0x820E3718u};
+inline constexpr SetParams kSetParams = {0x820E3900u, 0x820E3918u};
+inline constexpr uint32_t kBindDialEntries = 0x820E3994u;  // PoolB3::BindDialEntry
+inline constexpr Bind kBind = {0x820E4168u, 0x820E41C0u, 0x820E41F4u, 0x820E4224u, 0x820E422Cu};
+inline constexpr UpdateParams kUpdateParams = {0x820E4278u, 0x820E4290u, 0x820E42BCu, 0x820E42D0u};
+namespace fn = cockpit_panel_fn;
+static_assert(fn::kSetNeedleKind < kSetNeedleKind.curve_table && kSetNeedleKind.is_special_code < fn::kBindNeedleSet);
+static_assert(fn::kBindNeedleSet < kBindNeedleSet.with_matrix && kBindNeedleDigits.value[2] < fn::kDrawNeedleFaces);
+static_assert(fn::kBindDialSet < kBindDialSet.with_matrix && kBindDialSet.by_name < fn::kBindDialEntry);
+static_assert(fn::kBindDialEntry < kBindDialEntry.style && kBindDialEntry.curve < fn::kInitChoiceSet);
+static_assert(fn::kBindAnchorSet < kBindAnchorSet.with_matrix && kBindAnchorSet.by_name < fn::kInitSwitchSet);
+static_assert(fn::kLinkSets < kLinkSets.own_part && kLinkSets.switch_part < fn::kInit);
+static_assert(fn::kSetParams < kSetParams.record && kSetParams.object < fn::kBindDialEntries);
+static_assert(fn::kBindDialEntries < kBindDialEntries && kBindDialEntries < fn::kConstructOwnPart);
+static_assert(fn::kBind < kBind.ready && kBind.dial_entries < fn::kDrawPoolObject);
+static_assert(fn::kUpdateParams < kUpdateParams.record && kUpdateParams.dial_entries < fn::kDrawTwoNeedles);
+}  // namespace cockpit_panel_bind_sites
+
+// The draws' return addresses (qel_recomp.920.cpp), as the binding's.
+namespace cockpit_panel_draw_sites {
+struct NeedleFaces {
+    uint32_t first;   // part 4 or 5
+    uint32_t second;  // part 6, 7 or 8
+};
+struct SwitchSet {
+    uint32_t first, second;  // part 0 (selector 1), part 1 (selector 2)
+    uint32_t last;           // part 2 or 3
+};
+struct Digits {
+    uint32_t words[cockpit_needle_set::kDigitCount];  // ModelDraw::SetEntryWords144, ones, tens, hundreds
+    uint32_t draws[cockpit_needle_set::kDigitCount];  // parts 9, 10, 11
+};
+struct DialIndicators {
+    uint32_t dials[cockpit_dial_set::kDialCount];  // dial k's indicator part
+    uint32_t signed_dial;                          // dial 1's part 8 in a kind-5 set
+    uint32_t after_dials;                          // part 21
+};
+struct AnchorBuild {
+    uint32_t multiply;  // Matrix::Multiply(T, M, world)
+    uint32_t copy;      // Matrix::Copy(M, T)
+};
+struct AnchorSet {
+    AnchorBuild builds[4];  // M0, M1, and both again with an anchor record
+    uint32_t entry_words;   // ModelDraw::SetEntryWords144 of the anchor record
+    uint32_t records[2];    // ModelDraw::RecordNode at M0, at M1
+    uint32_t parts[2];      // parts 2 and 3
+};
+struct BlockMode0 {
+    uint32_t own_part, needle_faces, dial_indicators, choice_part, anchor_set, switch_set;
+};
+struct Block {
+    uint32_t own_part, needle_faces, dial_indicators, needle_set, seven_dials, choice_part, anchor_set, switch_set;
+};
+inline constexpr NeedleFaces kNeedleFaces = {0x820E31ACu, 0x820E31E4u};
+inline constexpr SwitchSet kSwitchSet = {0x820E3580u, 0x820E35A4u, 0x820E35C4u};
+inline constexpr Digits kDigits = {{0x820E3A48u, 0x820E3A70u, 0x820E3A88u}, {0x820E3A9Cu, 0x820E3AACu, 0x820E3ABCu}};
+inline constexpr DialIndicators kDialIndicators = {
+    {0x820E3B24u, 0x820E3B98u, 0x820E3BCCu, 0x820E3C00u, 0x820E3C34u, 0x820E3C68u, 0x820E3C9Cu}, 0x820E3B64u,
+    0x820E3CD0u};
+inline constexpr AnchorSet kAnchorSet = {
+    {{0x820E3DB4u, 0x820E3DC4u}, {0x820E3E6Cu, 0x820E3E7Cu}, {0x820E3F38u, 0x820E3F48u}, {0x820E3FE0u, 0x820E3FF0u}},
+    0x820E4010u,
+    {0x820E4030u, 0x820E4044u},
+    {0x820E4060u, 0x820E4070u}};
+inline constexpr BlockMode0 kBlockMode0 = {0x820E40B4u, 0x820E40C4u, 0x820E40D4u, 0x820E40F8u, 0x820E4108u, 0x820E4118u};
+inline constexpr Block kBlock = {0x820E5280u, 0x820E5290u, 0x820E52A0u, 0x820E52B0u,
+                                 0x820E52C0u, 0x820E52F0u, 0x820E5300u, 0x820E5310u};
+namespace fn = cockpit_panel_fn;
+static_assert(fn::kDrawNeedleFaces < kNeedleFaces.first && kNeedleFaces.second < fn::kInitDialSet);
+static_assert(fn::kDrawSwitchSet < kSwitchSet.first && kSwitchSet.last < fn::kInitBlock);
+static_assert(fn::kDrawDigits < kDigits.words[0] && kDigits.draws[2] < fn::kDrawDialIndicators);
+static_assert(fn::kDrawDialIndicators < kDialIndicators.dials[0] && kDialIndicators.after_dials < fn::kDrawAnchorSet);
+static_assert(kDialIndicators.dials[0] < kDialIndicators.signed_dial &&
+              kDialIndicators.signed_dial < kDialIndicators.dials[1]);
+static_assert(fn::kDrawAnchorSet < kAnchorSet.builds[0].multiply && kAnchorSet.parts[1] < fn::kDrawBlockMode0);
+static_assert(fn::kDrawBlockMode0 < kBlockMode0.own_part && kBlockMode0.switch_set < fn::kBind);
+static_assert(fn::kDrawBlock < kBlock.own_part && kBlock.switch_set < fn::kConstruct);
+}  // namespace cockpit_panel_draw_sites
