@@ -55,7 +55,9 @@ Chain PoseChain(const GuestImage& image, std::initializer_list<Rotation> steps, 
     WriteMatrix(copy, kWorld, world);
     for (const Rotation& step : steps) {
         copy.Write<uint32_t>(kAngle, std::bit_cast<uint32_t>(step.angle));
-        PPCFunc* rotate = step.axis == Axis::kX ? &__imp__sub_820A65F0 : &__imp__sub_820A67F8;
+        PPCFunc* rotate = step.axis == Axis::kX   ? &__imp__sub_820A65F0
+                          : step.axis == Axis::kY ? &__imp__sub_820A67F8
+                                                  : &__imp__sub_820A2D30;
         test_support::race::Call(copy, rotate, {kR, kR, kAngle});
     }
     Chain chain{};

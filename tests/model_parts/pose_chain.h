@@ -1,8 +1,8 @@
 // The host model of a part turned about its pivot: the world matrix a posed
 // part is drawn with, base x R x rest x world, built on a clone of the guest
-// image by the title's own RotateX, RotateY, Multiply and Copy translations,
-// so that a test checks the chain of a draw, not the arithmetic of the math
-// library. R is the identity (exact 0 and 1) turned by the rotation steps in
+// image by the title's own RotateX, RotateY, RotateZ, Multiply and Copy
+// translations, so that a test checks the chain of a draw, not the
+// arithmetic of the math library. R is the identity (exact 0 and 1) turned by the rotation steps in
 // order, each step Rotate(R, R, angle) as the draws make it; before each
 // product is written, the w of its four rows is set to the word at
 // 0x82000A30, and the products are copied where the draws copy them.
@@ -22,7 +22,7 @@ namespace model_parts_pose {
 // A 4x4 float matrix as its sixteen 32-bit words (row by row).
 using Matrix = std::array<uint32_t, 16>;
 
-enum class Axis { kX, kY };
+enum class Axis { kX, kY, kZ };
 
 // One rotation of R by the angle (its bits are handed on as they are: a
 // negated or NaN angle is the test's to give).

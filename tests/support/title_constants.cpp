@@ -469,6 +469,13 @@ std::vector<TitleWord> BuildTitleWords() {
     k(model_parts_words::kEntryValue, 0.35f, 0.3601074f);
     // The car's lit model.
     k(lit_model_words::kEntryValue, 0.6f, 0.6123047f);
+    // The cockpit dials' signed formula; the double's low word outside the
+    // distinctness test.
+    k(cockpit_dial_words::kSignedScale, -1.0f, -0.90234375f);
+    k(cockpit_dial_words::kSignedBottom, -1.0471976f, -1.1171875f);
+    word(cockpit_dial_words::kSignedLimit, 0xBFF00000u, 0xBFEF4000u);  // -1; scrambled -0.9765625 and 9 ulps
+    word(cockpit_dial_words::kSignedLimit + 4, 0, 9, false);
+    k(cockpit_dial_words::kSignedTop, 2.0943952f, 1.9609375f);
     return words;
 }
 
