@@ -54,6 +54,20 @@ static_assert(kPose == 160 && kPose + 64 == kA && kT3 + 64 <= frames::kTwoNeedle
 static_assert(frames::kTwoNeedlesFrame <= frames::kSevenDialsFrame);
 constexpr pivot_pose_steps::Locals kLocals = {kPose, kA, kB, kT1, kT2};
 
+// The prologue both share (r3 the set, r4 the draw block, r5 the pass);
+// false, with nothing done, when there is no pass.
+bool OpenWithPass(PPCContext& ctx, uint8_t* base, uint32_t frame_size) {
+    // qel-fix: an absent camera pass (0) would hand on 144 as the view; no
+    // needle is posed or drawn for it and no indicator model is written (the
+    // poses live in the frame only).
+    if (Low32(ctx.r5) == 0) return false;
+    guest_frames::Open(ctx, base, frame_size, kSaved);
+    ctx.r31 = Low32(ctx.r3);  // mr r31,r3
+    ctx.r30 = Low32(ctx.r4);  // mr r30,r4
+    ctx.r29 = Low32(ctx.r5);  // mr r29,r5
+    return true;
+}
+
 // The needle part at r31 + `needle` drawn posed about the pivot part at
 // r31 + `pivot` by the angle in the frame word at r1 + `angle`.
 void PoseAndDraw(PPCContext& ctx, uint8_t* base, uint32_t pivot, uint32_t needle, uint32_t angle,
@@ -122,14 +136,7 @@ static_assert(Built(ck::kSignedLimit) == ck::kSignedLimit && Lis(ck::kSignedLimi
 // sub_820E42E8 CockpitDials::DrawTwoNeedles(r3 needle set, r4 CarDrawBlock,
 // r5 camera pass or 0).
 PPC_FUNC_IMPL(__imp__sub_820E42E8) {
-    // qel-fix: an absent camera pass (0) would hand on 144 as the view; the
-    // needles are neither posed nor drawn for it (the poses live in this
-    // frame only).
-    if (Low32(ctx.r5) == 0) return;
-    guest_frames::Open(ctx, base, frames::kTwoNeedlesFrame, kSaved);
-    ctx.r31 = Low32(ctx.r3);  // mr r31,r3
-    ctx.r30 = Low32(ctx.r4);  // mr r30,r4
-    ctx.r29 = Low32(ctx.r5);  // mr r29,r5
+    if (!OpenWithPass(ctx, base, frames::kTwoNeedlesFrame)) return;
     EnterScalar(ctx);
     ctx.f0 = LoadK(ctx, base, ck::kZero);                                    // lis r11; lfs f0,0xA34(r11)
     Stfs(base, Low32(ctx.r1) + kAngle0, ctx.f0);                             // stfs f0,80(r1)
@@ -153,13 +160,7 @@ PPC_FUNC_IMPL(__imp__sub_820E42E8) {
 // r5 camera pass or 0). The title's code is the seven dials one after the
 // other; each has its own call sites.
 PPC_FUNC_IMPL(__imp__sub_820E45A8) {
-    // qel-fix: an absent camera pass (0) would hand on 144 as the view; no
-    // dial is posed or drawn for it, and no indicator model is written.
-    if (Low32(ctx.r5) == 0) return;
-    guest_frames::Open(ctx, base, frames::kSevenDialsFrame, kSaved);
-    ctx.r31 = Low32(ctx.r3);  // mr r31,r3
-    ctx.r30 = Low32(ctx.r4);  // mr r30,r4
-    ctx.r29 = Low32(ctx.r5);  // mr r29,r5
+    if (!OpenWithPass(ctx, base, frames::kSevenDialsFrame)) return;
     for (uint32_t k = 0; k < dials::kDialCount; ++k) {
         ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + dials::kParams);                  // lwz r11,0(r31)
         ctx.r10 = PPC_LOAD_U32(Low32(ctx.r11) + params::DialPresent(k));          // lwz r10,8+12k(r11)

@@ -586,14 +586,6 @@ TEST(DialsSevenDials, DialOneOfOtherKindsOrWithoutItsPartsTakesNoSpecialEntry) {
 // Both functions: the products and the call sites, the absent pass and the
 // top of the window.
 
-std::vector<interpolation::MatrixHookCall> From(const std::vector<interpolation::MatrixHookCall>& calls, uint32_t begin,
-                                                uint32_t end) {
-    std::vector<interpolation::MatrixHookCall> own;
-    for (const auto& call : calls)
-        if (call.caller - begin < end - begin) own.push_back(call);
-    return own;
-}
-
 // Per needle: T1 = B x R (R the turned pose slot), T2 = T1 x A, the slot
 // = T2, T3 = slot x world, the slot = T3; T1, T2, T3, B and A apart from
 // the slot and inside the frame. `sites` gathers the return addresses in
@@ -625,17 +617,6 @@ void ExpectNeedleProducts(const std::vector<interpolation::MatrixHookCall>& m,
         sites.push_back(site);
 }
 
-void ExpectSitesInOrder(const std::vector<uint32_t>& sites, uint32_t begin, uint32_t end, std::set<uint32_t>& seen) {
-    for (size_t k = 0; k < sites.size(); ++k) {
-        EXPECT_GT(sites[k], begin) << std::hex << sites[k];
-        EXPECT_LT(sites[k], end) << std::hex << sites[k];
-        if (k > 0) {
-            EXPECT_LT(sites[k - 1], sites[k]) << std::hex << sites[k];
-        }
-        EXPECT_TRUE(seen.insert(sites[k]).second) << std::hex << sites[k];
-    }
-}
-
 TEST(Dials, TheProductsInTheirOrderIntoMatricesOfTheirOwnAtSitesOfTheirOwn) {
     std::set<uint32_t> seen;
     {
@@ -648,7 +629,7 @@ TEST(Dials, TheProductsInTheirOrderIntoMatricesOfTheirOwnAtSitesOfTheirOwn) {
         const PPCContext out = f.RunNeedles();
         ASSERT_EQ(f.draws.size(), 2u);
         const auto all = hooks.Multiplies();
-        const auto m = From(all, kTwoNeedles, kSevenDials);
+        const auto m = model_parts_pose::CallsFrom(all, kTwoNeedles, kSevenDials);
         const auto c = hooks.Copies();
         ASSERT_EQ(m.size(), 6u);
         ASSERT_EQ(c.size(), 4u);
@@ -664,7 +645,7 @@ TEST(Dials, TheProductsInTheirOrderIntoMatricesOfTheirOwnAtSitesOfTheirOwn) {
             ExpectNeedleProducts(mi, ci, expected[i], i, f.draws[i], static_cast<uint32_t>(out.r1), f.at.block + 16,
                                  sites);
         }
-        ExpectSitesInOrder(sites, kTwoNeedles, kSevenDials, seen);
+        model_parts_pose::ExpectSitesInOrder(sites, kTwoNeedles, kSevenDials, seen);
     }
     {
         SCOPED_TRACE("seven dials");
@@ -675,7 +656,7 @@ TEST(Dials, TheProductsInTheirOrderIntoMatricesOfTheirOwnAtSitesOfTheirOwn) {
         test_support::MatrixHookCalls hooks;
         const PPCContext out = f.RunDials();
         ASSERT_EQ(f.draws.size(), 7u);
-        const auto m = From(hooks.Multiplies(), kSevenDials, kSevenDialsEnd);
+        const auto m = model_parts_pose::CallsFrom(hooks.Multiplies(), kSevenDials, kSevenDialsEnd);
         const auto c = hooks.Copies();
         ASSERT_EQ(m.size(), 21u);
         ASSERT_EQ(c.size(), 14u);
@@ -689,7 +670,7 @@ TEST(Dials, TheProductsInTheirOrderIntoMatricesOfTheirOwnAtSitesOfTheirOwn) {
             ExpectNeedleProducts(mk, ck, expected[k], 2 + k, f.draws[k], static_cast<uint32_t>(out.r1),
                                  f.at.block + 16, sites);
         }
-        ExpectSitesInOrder(sites, kSevenDials, kSevenDialsEnd, seen);
+        model_parts_pose::ExpectSitesInOrder(sites, kSevenDials, kSevenDialsEnd, seen);
     }
 }
 

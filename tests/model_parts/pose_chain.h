@@ -14,7 +14,10 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <set>
+#include <vector>
 
+#include "interpolation/draw_state.h"
 #include "support/guest_image.h"
 
 namespace model_parts_pose {
@@ -50,5 +53,15 @@ void WriteMatrix(const test_support::GuestImage& image, uint32_t at, const Matri
 
 // The identity as the draws build it, from exact 0.0 and 1.0.
 Matrix Identity();
+
+// The matrix hook calls made from inside [begin, end), in their order: a
+// posed draw's own products, without the rotations' inner ones (translated
+// or native, by the math switch).
+std::vector<interpolation::MatrixHookCall> CallsFrom(const std::vector<interpolation::MatrixHookCall>& calls,
+                                                     uint32_t begin, uint32_t end);
+
+// Return addresses in the order of their calls: each inside (begin, end),
+// each above the one before and none seen before (they join `seen`).
+void ExpectSitesInOrder(const std::vector<uint32_t>& in_order, uint32_t begin, uint32_t end, std::set<uint32_t>& seen);
 
 }  // namespace model_parts_pose
