@@ -136,7 +136,7 @@ struct SceneParams {
     uint32_t records = 3;      // pool-B kind-3 records
     uint32_t objects = 7;      // pool-A kind-3 objects
     uint32_t mode = 1;         // the scene's mode word
-    bool constructed = false;  // the records built by the panel's constructor (else head only)
+    bool constructed = true;  // the records built by the panel's constructor (else head only)
 };
 
 // A car scene whose kind-3 records the scene's set-up constructs; car
