@@ -60,16 +60,6 @@ Matrix Words(const interpolation::Matrix& m) {
 }
 const float kNaN = F(0x7FC0BEEFu);
 
-// The calls made from inside [begin, end): the rotation's own product
-// (translated or native, by the math switch) is left out.
-std::vector<interpolation::MatrixHookCall> From(const std::vector<interpolation::MatrixHookCall>& calls, uint32_t begin,
-                                                uint32_t end) {
-    std::vector<interpolation::MatrixHookCall> own;
-    for (const auto& call : calls)
-        if (call.caller - begin < end - begin) own.push_back(call);
-    return own;
-}
-
 struct Draw {
     PPCContext ctx;
     Matrix world;  // the 64 bytes at r5 when the draw was made
@@ -191,7 +181,7 @@ TEST(DrawsTurnedSlot5, PartOneTurnedByTheClampedAngle) {
             EXPECT_GE(d.ctx.r5, d.ctx.r1);
             EXPECT_LT(d.ctx.r5, out.r1);
             EXPECT_EQ(d.world, expected.world);
-            const auto multiplies = From(hooks.Multiplies(), kSlot5Begin, kSlot5End);
+            const auto multiplies = model_parts_pose::CallsFrom(hooks.Multiplies(), kSlot5Begin, kSlot5End);
             ASSERT_FALSE(multiplies.empty());
             EXPECT_EQ(Words(multiplies[0].bWords), expected.rotation);
         }
@@ -255,17 +245,6 @@ TEST(DrawsTurnedSlot5, AnUnboundPivotOrAnAbsentPassDrawsNothing) {
 // The products of both draws: their order, operands and destinations, and
 // one return address each inside the calling function.
 
-void ExpectSites(const std::vector<uint32_t>& in_order, uint32_t begin, uint32_t end, std::set<uint32_t>& seen) {
-    for (size_t k = 0; k < in_order.size(); ++k) {
-        EXPECT_GT(in_order[k], begin);
-        EXPECT_LT(in_order[k], end);
-        if (k > 0) {
-            EXPECT_LT(in_order[k - 1], in_order[k]);
-        }
-        EXPECT_TRUE(seen.insert(in_order[k]).second) << std::hex << in_order[k];
-    }
-}
-
 // T1 = Q x R (Q the pivot's base, R the rotation), T2 = T1 x P (P the
 // pivot's rest), `kept` = T2, T3 = kept x world, `kept` = T3.
 void ExpectPoseProducts(const std::vector<interpolation::MatrixHookCall>& m,
@@ -294,7 +273,7 @@ TEST(DrawsTurned, TheProductsInTheirOrderIntoMatricesOfTheirOwnAtSitesOfTheirOwn
         test_support::MatrixHookCalls hooks;
         f.Run5();
         ASSERT_EQ(f.draws.size(), 1u);
-        const auto m = From(hooks.Multiplies(), kSlot5Begin, kSlot5End);
+        const auto m = model_parts_pose::CallsFrom(hooks.Multiplies(), kSlot5Begin, kSlot5End);
         const auto c = hooks.Copies();
         ASSERT_EQ(m.size(), 3u);
         ASSERT_EQ(c.size(), 2u);
@@ -303,7 +282,7 @@ TEST(DrawsTurned, TheProductsInTheirOrderIntoMatricesOfTheirOwnAtSitesOfTheirOwn
         ExpectPoseProducts(m, c, expected, r, f.block + 16);
         const std::set<uint32_t> outs = {m[0].out, m[1].out, m[2].out, r, m[0].a, m[1].b};
         EXPECT_EQ(outs.size(), 6u);  // Q, P, T1, T2, T3 and R apart
-        ExpectSites(
+        model_parts_pose::ExpectSitesInOrder(
             {m[0].caller, m[1].caller, c[0].caller, m[2].caller, c[1].caller, static_cast<uint32_t>(f.draws[0].ctx.lr)},
             kSlot5Begin, kSlot5End, sites);
     }
@@ -316,7 +295,7 @@ TEST(DrawsTurned, TheProductsInTheirOrderIntoMatricesOfTheirOwnAtSitesOfTheirOwn
         test_support::MatrixHookCalls hooks;
         const PPCContext out = f.Run10();
         ASSERT_EQ(f.draws.size(), 1u);
-        const auto m = From(hooks.Multiplies(), kSlot10Begin, kSlot10End);
+        const auto m = model_parts_pose::CallsFrom(hooks.Multiplies(), kSlot10Begin, kSlot10End);
         const auto c = hooks.Copies();
         ASSERT_EQ(m.size(), 3u);
         ASSERT_EQ(c.size(), 2u);
@@ -328,7 +307,7 @@ TEST(DrawsTurned, TheProductsInTheirOrderIntoMatricesOfTheirOwnAtSitesOfTheirOwn
             EXPECT_GE(call.out, f.draws[0].ctx.r1);
             EXPECT_LT(call.out, out.r1);
         }
-        ExpectSites(
+        model_parts_pose::ExpectSitesInOrder(
             {m[0].caller, m[1].caller, c[0].caller, m[2].caller, c[1].caller, static_cast<uint32_t>(f.draws[0].ctx.lr)},
             kSlot10Begin, kSlot10End, sites);
     }
@@ -389,7 +368,7 @@ TEST(DrawsTurnedSlot10, PartTwelveTurnedByTheNegatedHingeAngle) {
             EXPECT_EQ(d.ctx.r6, 0u);
             EXPECT_EQ(d.ctx.r7, 0u);
             EXPECT_EQ(d.world, expected.world);
-            const auto multiplies = From(hooks.Multiplies(), kSlot10Begin, kSlot10End);
+            const auto multiplies = model_parts_pose::CallsFrom(hooks.Multiplies(), kSlot10Begin, kSlot10End);
             ASSERT_FALSE(multiplies.empty());
             EXPECT_EQ(Words(multiplies[0].bWords), expected.rotation);
             // The pose stays in the set's matrix for the set's later draws,
@@ -413,7 +392,7 @@ TEST(DrawsTurnedSlot10, AnAbsentPassKeepsThePoseAndAnUnboundPivotDoesNothing) {
             f.Run10(0);
             EXPECT_TRUE(f.draws.empty());
             EXPECT_EQ(model_parts_pose::ReadMatrix(f.world.image, f.Set10() + kPose), expected.world);
-            EXPECT_EQ(From(hooks.Multiplies(), kSlot10Begin, kSlot10End).size(), 3u);
+            EXPECT_EQ(model_parts_pose::CallsFrom(hooks.Multiplies(), kSlot10Begin, kSlot10End).size(), 3u);
             EXPECT_EQ(hooks.Copies().size(), 2u);
         }
         {

@@ -1,5 +1,7 @@
 #include "model_parts/pose_chain.h"
 
+#include <gtest/gtest.h>
+
 #include <bit>
 
 #include "qel_pch.h"
@@ -46,6 +48,26 @@ Matrix Identity() {
     return m;
 }
 
+std::vector<interpolation::MatrixHookCall> CallsFrom(const std::vector<interpolation::MatrixHookCall>& calls,
+                                                     uint32_t begin, uint32_t end) {
+    std::vector<interpolation::MatrixHookCall> own;
+    for (const auto& call : calls)
+        if (call.caller - begin < end - begin) own.push_back(call);
+    return own;
+}
+
+void ExpectSitesInOrder(const std::vector<uint32_t>& in_order, uint32_t begin, uint32_t end,
+                        std::set<uint32_t>& seen) {
+    for (size_t k = 0; k < in_order.size(); ++k) {
+        EXPECT_GT(in_order[k], begin) << std::hex << in_order[k];
+        EXPECT_LT(in_order[k], end) << std::hex << in_order[k];
+        if (k > 0) {
+            EXPECT_LT(in_order[k - 1], in_order[k]) << std::hex << in_order[k];
+        }
+        EXPECT_TRUE(seen.insert(in_order[k]).second) << std::hex << in_order[k];
+    }
+}
+
 Chain PoseChain(const GuestImage& image, std::initializer_list<Rotation> steps, const Matrix& base, const Matrix& rest,
                 const Matrix& world) {
     const GuestImage copy = image.Clone();
@@ -55,7 +77,9 @@ Chain PoseChain(const GuestImage& image, std::initializer_list<Rotation> steps, 
     WriteMatrix(copy, kWorld, world);
     for (const Rotation& step : steps) {
         copy.Write<uint32_t>(kAngle, std::bit_cast<uint32_t>(step.angle));
-        PPCFunc* rotate = step.axis == Axis::kX ? &__imp__sub_820A65F0 : &__imp__sub_820A67F8;
+        PPCFunc* rotate = step.axis == Axis::kX   ? &__imp__sub_820A65F0
+                          : step.axis == Axis::kY ? &__imp__sub_820A67F8
+                                                  : &__imp__sub_820A2D30;
         test_support::race::Call(copy, rotate, {kR, kR, kAngle});
     }
     Chain chain{};

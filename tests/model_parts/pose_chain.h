@@ -1,8 +1,8 @@
 // The host model of a part turned about its pivot: the world matrix a posed
 // part is drawn with, base x R x rest x world, built on a clone of the guest
-// image by the title's own RotateX, RotateY, Multiply and Copy translations,
-// so that a test checks the chain of a draw, not the arithmetic of the math
-// library. R is the identity (exact 0 and 1) turned by the rotation steps in
+// image by the title's own RotateX, RotateY, RotateZ, Multiply and Copy
+// translations, so that a test checks the chain of a draw, not the
+// arithmetic of the math library. R is the identity (exact 0 and 1) turned by the rotation steps in
 // order, each step Rotate(R, R, angle) as the draws make it; before each
 // product is written, the w of its four rows is set to the word at
 // 0x82000A30, and the products are copied where the draws copy them.
@@ -14,7 +14,10 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <set>
+#include <vector>
 
+#include "interpolation/draw_state.h"
 #include "support/guest_image.h"
 
 namespace model_parts_pose {
@@ -22,7 +25,7 @@ namespace model_parts_pose {
 // A 4x4 float matrix as its sixteen 32-bit words (row by row).
 using Matrix = std::array<uint32_t, 16>;
 
-enum class Axis { kX, kY };
+enum class Axis { kX, kY, kZ };
 
 // One rotation of R by the angle (its bits are handed on as they are: a
 // negated or NaN angle is the test's to give).
@@ -50,5 +53,15 @@ void WriteMatrix(const test_support::GuestImage& image, uint32_t at, const Matri
 
 // The identity as the draws build it, from exact 0.0 and 1.0.
 Matrix Identity();
+
+// The matrix hook calls made from inside [begin, end), in their order: a
+// posed draw's own products, without the rotations' inner ones (translated
+// or native, by the math switch).
+std::vector<interpolation::MatrixHookCall> CallsFrom(const std::vector<interpolation::MatrixHookCall>& calls,
+                                                     uint32_t begin, uint32_t end);
+
+// Return addresses in the order of their calls: each inside (begin, end),
+// each above the one before and none seen before (they join `seen`).
+void ExpectSitesInOrder(const std::vector<uint32_t>& in_order, uint32_t begin, uint32_t end, std::set<uint32_t>& seen);
 
 }  // namespace model_parts_pose

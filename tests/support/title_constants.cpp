@@ -482,6 +482,13 @@ std::vector<TitleWord> BuildTitleWords() {
         word(w::kHeightBase + 4, 0, 0x00001000u, false);
         k(w::kSwingStep, 1.0f / 60, 0.0172119140625f);
     }
+    // The cockpit dials' signed formula; the double's low word outside the
+    // distinctness test.
+    k(cockpit_dial_words::kSignedScale, -1.0f, -0.90234375f);
+    k(cockpit_dial_words::kSignedBottom, -1.0471976f, -1.1171875f);
+    word(cockpit_dial_words::kSignedLimit, 0xBFF00000u, 0xBFEF4000u);  // -1; scrambled -0.9765625 and 9 ulps
+    word(cockpit_dial_words::kSignedLimit + 4, 0, 9, false);
+    k(cockpit_dial_words::kSignedTop, 2.0943952f, 1.9609375f);
     return words;
 }
 

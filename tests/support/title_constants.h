@@ -642,6 +642,16 @@ inline constexpr uint32_t kFollowFilterB = 0x82006718u;  // 0.05: the follow fil
 inline constexpr uint32_t kHeightBase = 0x82006720u;
 inline constexpr uint32_t kSwingStep = 0x82008800u;      // 1/60: the swinging points' step
 }  // namespace shared_model_words
+// The cockpit dials' words that no earlier group holds (plausible values in
+// the comments): dial 1's signed formula for a kind-5 car. The dials also
+// read K(0x82000A30), K(0x82000A34) and K(0x82002948) (the dial curves'
+// scale), which earlier groups hold.
+namespace cockpit_dial_words {
+inline constexpr uint32_t kSignedScale = 0x820062CCu;   // -1: gauge value 2's factor below the zero
+inline constexpr uint32_t kSignedBottom = 0x820062D0u;  // -1.0471976 (-pi / 3): the angle below the limit
+inline constexpr uint32_t kSignedLimit = 0x820062D8u;   // double -1 (two words, high first)
+inline constexpr uint32_t kSignedTop = 0x820062E0u;     // 2.0943952 (2 pi / 3): the angle above the one
+}  // namespace cockpit_dial_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {

@@ -538,3 +538,54 @@ static_assert(fn::kDrawAnchorSet < kAnchorSet.builds[0].multiply && kAnchorSet.p
 static_assert(fn::kDrawBlockMode0 < kBlockMode0.own_part && kBlockMode0.switch_set < fn::kBind);
 static_assert(fn::kDrawBlock < kBlock.own_part && kBlock.switch_set < fn::kConstruct);
 }  // namespace cockpit_panel_draw_sites
+// The cockpit dials' call sites (qel_recomp.921.cpp). A needle's pose and
+// draw are 72 instructions ending with the draw, so each of its calls lies a
+// fixed distance before the draw's return address; the angle's call comes
+// right before the pose (a dial's one instruction earlier: its angle is
+// stored after the identity).
+namespace cockpit_dials_sites {
+struct Pose {
+    uint32_t rotate;           // Matrix::RotateZ(pose, pose, &angle)
+    uint32_t copy_a;           // memcpy(A, pivot + 16, 64)
+    uint32_t copy_b;           // memcpy(B, pivot + 80, 64)
+    uint32_t multiply_turned;  // Matrix::Multiply(T1, B, pose)
+    uint32_t multiply_posed;   // Matrix::Multiply(T2, T1, A)
+    uint32_t copy_posed;       // Matrix::Copy(pose, T2)
+    uint32_t multiply_world;   // Matrix::Multiply(T3, pose, draw block + 16)
+    uint32_t copy_world;       // Matrix::Copy(pose, T3)
+    uint32_t draw;             // ModelPart::Draw(needle part, pass + 144, pose)
+};
+constexpr Pose PoseBefore(uint32_t draw) {
+    return {draw - 200, draw - 184, draw - 168, draw - 128, draw - 88, draw - 76, draw - 36, draw - 24, draw};
+}
+namespace fr = ::cockpit_dials_frames;
+inline constexpr uint32_t kNeedlePoseLength = 288;  // identity to draw, 72 instructions
+inline constexpr Pose kNeedles[2] = {PoseBefore(fr::kNeedleDrawReturns[0]), PoseBefore(fr::kNeedleDrawReturns[1])};
+inline constexpr uint32_t kNeedleValues = fr::kNeedleDrawReturns[0] - kNeedlePoseLength;  // ComputeValues2
+inline constexpr Pose kDials[::cockpit_dial_set::kDialCount] = {
+    PoseBefore(fr::kDialDrawReturns[0]), PoseBefore(fr::kDialDrawReturns[1]), PoseBefore(fr::kDialDrawReturns[2]),
+    PoseBefore(fr::kDialDrawReturns[3]), PoseBefore(fr::kDialDrawReturns[4]), PoseBefore(fr::kDialDrawReturns[5]),
+    PoseBefore(fr::kDialDrawReturns[6])};
+constexpr uint32_t DialValueBefore(uint32_t draw) { return draw - kNeedlePoseLength - 4; }  // ComputeValue
+inline constexpr uint32_t kDialValues[::cockpit_dial_set::kDialCount] = {
+    DialValueBefore(fr::kDialDrawReturns[0]), DialValueBefore(fr::kDialDrawReturns[1]),
+    DialValueBefore(fr::kDialDrawReturns[2]), DialValueBefore(fr::kDialDrawReturns[3]),
+    DialValueBefore(fr::kDialDrawReturns[4]), DialValueBefore(fr::kDialDrawReturns[5]),
+    DialValueBefore(fr::kDialDrawReturns[6])};
+// The routine after DrawSevenDials.
+inline constexpr uint32_t kSevenDialsEnd = ::cockpit_panel_fn::kConstructBlock;
+// Every call inside its function, each dial's after the dial before it.
+constexpr bool SitesInOrder() {
+    namespace fn = ::cockpit_panel_fn;
+    if (!(fn::kDrawTwoNeedles < kNeedleValues && kNeedleValues < kNeedles[0].rotate)) return false;
+    if (!(kNeedles[0].draw < kNeedles[1].rotate && kNeedles[1].draw < fn::kDrawSevenDials)) return false;
+    uint32_t after = fn::kDrawSevenDials;
+    for (uint32_t k = 0; k < ::cockpit_dial_set::kDialCount; ++k) {
+        if (!(after < kDialValues[k] && kDialValues[k] < kDials[k].rotate)) return false;
+        after = kDials[k].draw;
+    }
+    return after < kSevenDialsEnd;
+}
+static_assert(SitesInOrder());
+static_assert(PoseBefore(0x1000).rotate < PoseBefore(0x1000).copy_a && PoseBefore(0x1000).copy_world < 0x1000);
+}  // namespace cockpit_dials_sites
