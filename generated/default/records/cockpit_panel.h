@@ -19,7 +19,9 @@
 #include <cstdint>
 
 #include "records/car_model.h"
+#include "records/lit_model.h"
 #include "records/model_part.h"
+#include "records/model_parts.h"
 #include "records/shared_model.h"
 
 // ---------------------------------------------------------------------------
@@ -264,14 +266,14 @@ static_assert(SubRecord(6) == 3088);
 // mesh entry word an entry word goes into.
 namespace cockpit_panel_model {
 inline constexpr uint32_t kEntryWord = 48;      // u32 the body's +4048, an indicator's or the digits' entry word
-inline constexpr uint32_t kSkeletonHook = 452;  // u32 the body's skeleton hook, or the record's +11664
+inline constexpr uint32_t kSkeletonHook = model_parts_model::kSkeletonHook;  // u32 +452: the body's skeleton hook, or the record's +11664
 inline constexpr uint32_t kNodeCount = model_part::model::kPartCount;  // s32 +412: an anchor record's count
 }  // namespace cockpit_panel_model
 
 // What the panel reads of the body's pool-A object (the body record's +24).
 namespace cockpit_panel_body_object {
 inline constexpr uint32_t kKind = 32;        // s32 the car's kind
-inline constexpr uint32_t kOffset3760 = 3760;
+inline constexpr uint32_t kOffset3760 = model_parts_body_object::kObject3760;
 inline constexpr uint32_t kOffset4048 = 4048;
 inline constexpr uint32_t kVectors = 7168;   // two 16-byte position vectors
 }  // namespace cockpit_panel_body_object
@@ -311,8 +313,8 @@ inline constexpr uint32_t kChoiceNames = 0x826028F0u;  // 4
 inline constexpr uint32_t kAnchorNames = 0x82602900u;  // 4
 inline constexpr uint32_t kSwitchNames = 0x82602910u;  // 4
 inline constexpr uint32_t kNamesEnd = 0x82602920u;
-inline constexpr uint32_t kOne = 0x82000A30u;          // f32: the rows' w; the digit parts' entry value
-inline constexpr uint32_t kZero = 0x82000A34u;         // f32: the needles' first angles; the signed formula's split
+inline constexpr uint32_t kOne = car_model_k::kA30;    // f32 0x82000A30: the rows' w; the digit parts' entry value
+inline constexpr uint32_t kZero = car_model_k::kA34;   // f32 0x82000A34: the needles' first angles; the signed formula's split
 inline constexpr uint32_t kSignedTop = 0x820062E0u;    // f32: dial 1 (kind 5) above zero
 inline constexpr uint32_t kSignedBottom = 0x820062D0u; // f32: dial 1 (kind 5) below the double limit
 inline constexpr uint32_t kSignedLimit = 0x820062D8u;  // f64
@@ -394,21 +396,21 @@ inline constexpr uint32_t kBindToNodeWithMatrix = model_part::fn::kBindToNodeWit
 inline constexpr uint32_t kPartDraw = model_part::fn::kDraw;
 inline constexpr uint32_t kSetEntryWords144 = mesh_entry::fn::kSetEntryWords144;
 inline constexpr uint32_t kSetEntryValueAndWord = mesh_entry::fn::kSetEntryValueAndWord;
-inline constexpr uint32_t kInitParams = 0x820D3840u;       // ModelDraw::InitBlock120 (r3 120-byte block)
+inline constexpr uint32_t kInitParams = model_config::fn::kInitBlock120;  // ModelDraw::InitBlock120 (r3 120-byte block)
 inline constexpr uint32_t kObjectReady = 0x820D7790u;      // the kind-3 object's readiness (r3 object) -> 0/non-zero
 inline constexpr uint32_t kObjectDraw = 0x820D7840u;       // the kind-3 object's draw (r3 object, others passed on)
-inline constexpr uint32_t kSkeletonHookIfSet = 0x820D4588u;  // ModelDraw::SkeletonHookIfSet (r3 object) -> hook
-inline constexpr uint32_t kCurveTable = 0x820D3728u;       // ModelDraw::Table48 (r3 kind) -> curve table
-inline constexpr uint32_t kDialCurve = 0x820D3658u;        // ModelDraw::TableHalf32 (r3 kind, r4 style) -> dial curve
-inline constexpr uint32_t kIsEndChar = 0x820D3638u;        // ModelDraw::IsEndChar (r3) -> 0/1
-inline constexpr uint32_t kIsSpecialCode = 0x820D3600u;    // ModelDraw::IsSpecialCode (r3) -> 0/1
-inline constexpr uint32_t kComputeValue = 0x820D3688u;     // CockpitDials::ComputeValue (r3 curve, r4 kind, r5 draw block) -> f1
-inline constexpr uint32_t kComputeValues2 = 0x820D3740u;   // CockpitDials::ComputeValues2 (r3 table, r4, r5, r6, r7)
-inline constexpr uint32_t kRecordNode = 0x820D04E8u;       // ModelDraw::RecordNode (r3 model, r4 view, r5 world, r6 node, r7)
+inline constexpr uint32_t kSkeletonHookIfSet = model_parts_fn::kSkeletonHookIfSet;  // (r3 object) -> hook
+inline constexpr uint32_t kCurveTable = cockpit_dials::fn::kTable48;      // ModelDraw::Table48 (r3 kind) -> curve table
+inline constexpr uint32_t kDialCurve = cockpit_dials::fn::kTableHalf32;   // ModelDraw::TableHalf32 (r3 kind, r4 style) -> dial curve
+inline constexpr uint32_t kIsEndChar = cockpit_dials::fn::kIsEndChar;     // ModelDraw::IsEndChar (r3) -> 0/1
+inline constexpr uint32_t kIsSpecialCode = cockpit_dials::fn::kIsSpecialCode;  // ModelDraw::IsSpecialCode (r3) -> 0/1
+inline constexpr uint32_t kComputeValue = cockpit_dials::fn::kComputeValue;  // CockpitDials::ComputeValue (r3 curve, r4 kind, r5 draw block) -> f1
+inline constexpr uint32_t kComputeValues2 = cockpit_dials::fn::kComputeValues2;  // CockpitDials::ComputeValues2 (r3 table, r4, r5, r6, r7)
+inline constexpr uint32_t kRecordNode = lit_model_fn::kRecordNode;        // ModelDraw::RecordNode (r3 model, r4 view, r5 world, r6 node, r7)
 inline constexpr uint32_t kCourseResources = 0x820F0E50u;  // CourseResources::Get () -> record
 inline constexpr uint32_t kSetEntryValuesD = shared_model_fn::kSetEntryValuesD;  // (r3 shared model, r4 value, r5 -1)
 inline constexpr uint32_t kSharedModelDraw = shared_model_fn::kDraw;  // SharedModel::Draw (r3 shared model, r4 pass)
-inline constexpr uint32_t kMatrixRotateZ = 0x820A2D30u;    // Matrix::RotateZ (r3 out, r4 in, r5 angle address)
+inline constexpr uint32_t kMatrixRotateZ = shared_model_fn::kRotateZ;     // Matrix::RotateZ (r3 out, r4 in, r5 angle address)
 inline constexpr uint32_t kMatrixMultiply = model_draw_callees::kMatrixMultiply;
 inline constexpr uint32_t kMatrixCopy = model_draw_callees::kMatrixCopy;
 inline constexpr uint32_t kClaimA = car_model_fn::kClaimA;
@@ -417,7 +419,7 @@ inline constexpr uint32_t kCallClaimedA = car_model_fn::kCallClaimedA;
 inline constexpr uint32_t kCallA = car_model_fn::kCallA;
 inline constexpr uint32_t kMemcpy = car_model_fn::kMemcpy;
 inline constexpr uint32_t kFree = car_model_fn::kFree;
-inline constexpr uint32_t kEmptyDestructor = 0x82106540u;  // EmptyDestructor (r3 part)
+inline constexpr uint32_t kEmptyDestructor = model_parts_fn::kEmptyDestructor;  // EmptyDestructor (r3 part)
 }  // namespace cockpit_panel_fn
 
 // ---------------------------------------------------------------------------

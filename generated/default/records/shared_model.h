@@ -14,6 +14,9 @@
 
 #include <cstdint>
 
+#include "records/graphics_loader.h"
+#include "records/guest_heap.h"
+#include "records/handler_map.h"
 #include "records/model.h"
 #include "records/skeleton.h"
 
@@ -127,32 +130,39 @@ static_assert(kRequestState == 192 && kRequestData == 196);
 static_assert(kDefinition == 80 && kNodes == 84 && kStates == 136 && kSpecialStates == 144 && kMatrices == 148);
 }  // namespace shared_model_skeleton
 
-// The deferred update record (40 bytes at S + 216); offsets from the record.
-// DeferredCall::Run reads its pending byte (+18) and its object word (+20).
+// The deferred update record (40 bytes at S + 216); offsets from the record:
+// a DeferredCall (records/graphics_loader.h) whose embedded delegate is of
+// the 16-byte class (records/handler_map.h). DeferredCall::Run reads its
+// pending byte (+18) and its object word (+20).
 namespace shared_model_deferred {
-inline constexpr uint32_t kVtable = 0;              // S +216
-inline constexpr uint32_t kVtableWord = 0x820066DCu;
-inline constexpr uint32_t kBaseVtableWord = 0x82000EB8u;
-inline constexpr uint32_t kData = 4;                // S +220: an embedded object (its vtable word)
-inline constexpr uint32_t kDataVtableWord = 0x82002908u;
-inline constexpr uint32_t kDataBaseVtableWord = 0x82000BA8u;
-inline constexpr uint32_t kDataRootVtableWord = 0x82000AB4u;
-inline constexpr uint32_t kWord8 = 8;               // S +224
-inline constexpr uint32_t kWord12 = 12;             // S +228
-inline constexpr uint32_t kByte16 = 16;             // S +232
-inline constexpr uint32_t kByte17 = 17;             // S +233: 1 when filled
-inline constexpr uint32_t kPending = 18;            // S +234: non-zero while the update is pending
-inline constexpr uint32_t kObject = 20;             // S +236: the object DeferredCall::Run calls through
-inline constexpr uint32_t kCall = 24;               // S +240: an embedded call object (its vtable word)
-inline constexpr uint32_t kCallVtableWord = 0x8200833Cu;
-inline constexpr uint32_t kCallBaseVtableWord = 0x82000ABCu;
-inline constexpr uint32_t kTarget = 28;             // S +244: the method's object
-inline constexpr uint32_t kMethod = 32;             // S +248: the method's address
-inline constexpr uint32_t kAdjustment = 36;         // S +252
-inline constexpr uint32_t kSize = 40;
+namespace dc = ::game_core::deferred_call;
+namespace dg = ::game_core::delegate;
+inline constexpr uint32_t kVtable = dc::kTable;              // S +216
+inline constexpr uint32_t kVtableWord = dc::kJobTable;       // 0x820066DC
+inline constexpr uint32_t kBaseVtableWord = dc::kJobBaseTable;  // 0x82000EB8
+inline constexpr uint32_t kData = dc::kSecondInterface;      // S +220: an embedded object (its vtable word)
+inline constexpr uint32_t kDataVtableWord = dc::kSecondTable;          // 0x82002908
+inline constexpr uint32_t kDataBaseVtableWord = dc::kSecondBaseTable;  // 0x82000BA8
+inline constexpr uint32_t kDataRootVtableWord = dc::kSecondRootTable;  // 0x82000AB4
+inline constexpr uint32_t kWord8 = dc::kBeginWord;           // S +224
+inline constexpr uint32_t kWord12 = dc::kState;              // S +228
+inline constexpr uint32_t kByte16 = dc::kCancelled;          // S +232
+inline constexpr uint32_t kByte17 = dc::kAttachFlag;         // S +233: 1 when filled
+inline constexpr uint32_t kPending = dc::kPending;           // S +234: non-zero while the update is pending
+inline constexpr uint32_t kObject = dc::kCompletion;         // S +236: the object DeferredCall::Run calls through
+inline constexpr uint32_t kCall = dc::kDelegate;             // S +240: an embedded call object (its vtable word)
+inline constexpr uint32_t kCallVtableWord = dg::kWideClassTable;             // 0x8200833C
+inline constexpr uint32_t kCallBaseVtableWord = ::game_core::kDelegateBaseTable;  // 0x82000ABC
+inline constexpr uint32_t kTarget = kCall + dg::kObject;       // S +244: the method's object
+inline constexpr uint32_t kMethod = kCall + dg::kFunction;     // S +248: the method's address
+inline constexpr uint32_t kAdjustment = kCall + dg::kAdjustment;  // S +252
+inline constexpr uint32_t kSize = kCall + dg::kWideClassSize;  // 40
 // The queue's slot that takes the record (r3 queue, r4 record, r5 1).
-inline constexpr uint32_t kQueueSlot = 1;
+inline constexpr uint32_t kQueueSlot = ::game_core::kJobQueueSlotSubmit;
 inline constexpr uint32_t kQueueArgument = 1;
+static_assert(kData == 4 && kWord8 == 8 && kWord12 == 12 && kByte16 == 16 && kByte17 == 17);
+static_assert(kPending == 18 && kObject == 20 && kCall == 24);
+static_assert(kTarget == 28 && kMethod == 32 && kAdjustment == 36 && kSize == 40);
 static_assert(kAdjustment + 4 == kSize);
 static_assert(shared_model_skeleton::kDeferred + kPending == 234);
 static_assert(shared_model_skeleton::kDeferred + kObject == 236);
@@ -246,8 +256,8 @@ inline constexpr uint32_t kSlots = 3;
 // ---------------------------------------------------------------------------
 // The title's words (read at every use).
 namespace shared_model_k {
-inline constexpr uint32_t kOne = 0x82000A30u;           // f32 1f
-inline constexpr uint32_t kZero = 0x82000A34u;          // f32 z
+inline constexpr uint32_t kOne = skeleton::kOneWord;    // f32 1f at 0x82000A30
+inline constexpr uint32_t kZero = skeleton::kZeroWord;  // f32 z at 0x82000A34
 inline constexpr uint32_t kVelocityDamping = 0x82001BE4u;  // f32 c
 inline constexpr uint32_t kHeadingBase = 0x82001FB4u;   // f32 the heading nodes' base angle
 inline constexpr uint32_t kMovementGain = 0x820029F0u;  // f32
@@ -266,10 +276,10 @@ inline constexpr uint32_t kNodeNameRoom = 8;            // bytes before the next
 static_assert(kNodeName + kNodeNameRoom == kFollowFilterB && kFollowFilterB + 8 == kHeightBase);
 
 // The drawing core's globals.
-inline constexpr uint32_t kLayerKey0 = 0x8296B90Cu;     // u32 the first entry lists' layer key
-inline constexpr uint32_t kLayerKey1 = 0x8296B900u;     // u32 the second entry lists' layer key
-inline constexpr uint32_t kDrawList = 0x8296B91Cu;      // u32 the draw list object
-inline constexpr uint32_t kCommandList = 0x8296B918u;   // u32 the current command list
+inline constexpr uint32_t kLayerKey0 = model::kBucketList0;   // u32 0x8296B90C: the first entry lists' layer key
+inline constexpr uint32_t kLayerKey1 = model::kBucketList1;   // u32 0x8296B900: the second entry lists' layer key
+inline constexpr uint32_t kDrawList = model::kDrawQueue;      // u32 0x8296B91C: the draw list object
+inline constexpr uint32_t kCommandList = model::kCurrentList; // u32 0x8296B918: the current command list
 inline constexpr uint32_t kOpenChunks = 0x8296BD28u;    // u32 the count of open chunks
 inline constexpr uint32_t kLayerKeyLimit = 682;         // both keys clamp here (unsigned)
 inline constexpr uint32_t kDrawListSlot = 4;            // (r3 list, r4 first slot, r5 key, f1 depth)
@@ -318,31 +328,31 @@ inline constexpr uint32_t kRequestDestruct = 0x820F0DB8u;      // LoadRequest::~
 inline constexpr uint32_t kSkeletonBaseConstruct = skeleton::kBaseConstruct;  // 0x8259A140
 inline constexpr uint32_t kSkeletonBaseDestruct = skeleton::kBaseDestruct;    // 0x8259A9D0
 inline constexpr uint32_t kSkeletonInit = skeleton::kBaseInit;                // 0x8259A9E0 (r3 S, r4 data, r5 0, r6 1)
-inline constexpr uint32_t kSetNodeEulerTransform = 0x8259ACE0u;
-inline constexpr uint32_t kRotateNodeEuler = 0x8259AF20u;
+inline constexpr uint32_t kSetNodeEulerTransform = skeleton::kSetNodeEulerTransform;
+inline constexpr uint32_t kRotateNodeEuler = skeleton::kRotateNodeEuler;
 inline constexpr uint32_t kUpdateNodeMatrices = skeleton::kUpdateNodeMatrices;  // 0x8259C3A8
-inline constexpr uint32_t kAccumulateNormals = 0x8259A400u;    // the node composition step
-inline constexpr uint32_t kOrientSimulatedNodes = 0x8259B660u; // the chain aiming step
-inline constexpr uint32_t kModelLoad = 0x82596920u;            // Model::Load (r3 model, r4, r5 data)
-inline constexpr uint32_t kRecordTransforms = 0x825953D0u;
-inline constexpr uint32_t kRecordPartExtras = 0x82595490u;
-inline constexpr uint32_t kPartMeshWord = 0x82594AD8u;         // (r3 model, r4 part, r5 selector)
-inline constexpr uint32_t kPartMeshEntry = 0x82594B20u;        // (r3 model, r4 part, r5 entry, r6 selector)
-inline constexpr uint32_t kRecordPart = 0x82595550u;
-inline constexpr uint32_t kRecordPartSimple = 0x825960D0u;
-inline constexpr uint32_t kSkinPartBones = 0x82594FD0u;        // (r3 model, r4 matrices, r5 count, r6 part)
+inline constexpr uint32_t kAccumulateNormals = skeleton::kAccumulateNormals;        // the node composition step
+inline constexpr uint32_t kOrientSimulatedNodes = skeleton::kOrientSimulatedNodes;  // the chain aiming step
+inline constexpr uint32_t kModelLoad = model::kLoad;                // Model::Load (r3 model, r4, r5 data)
+inline constexpr uint32_t kRecordTransforms = model::kRecordTransforms;
+inline constexpr uint32_t kRecordPartExtras = model::kRecordPartExtras;
+inline constexpr uint32_t kPartMeshWord = model::kPartMeshWord;     // (r3 model, r4 part, r5 selector)
+inline constexpr uint32_t kPartMeshEntry = model::kPartMeshEntry;   // (r3 model, r4 part, r5 entry, r6 selector)
+inline constexpr uint32_t kRecordPart = model::kRecordPart;
+inline constexpr uint32_t kRecordPartSimple = model::kRecordPartSimple;
+inline constexpr uint32_t kSkinPartBones = model::kSkinPartBones;   // (r3 model, r4 matrices, r5 count, r6 part)
 inline constexpr uint32_t kMultiplyMatrices = 0x8258AB18u;     // FrameMemory::MultiplyMatrices
-inline constexpr uint32_t kOpenChunk = 0x8258C9D0u;            // CommandList::OpenChunk
-inline constexpr uint32_t kAllocateSlots = 0x8258CAA0u;        // CommandList::AllocateSlots
-inline constexpr uint32_t kDeferredRun = 0x82094B10u;          // DeferredCall::Run
-inline constexpr uint32_t kMatrixCopy = 0x820A0AC0u;
-inline constexpr uint32_t kRotateX = 0x820A65F0u;
-inline constexpr uint32_t kRotateY = 0x820A67F8u;
-inline constexpr uint32_t kRotateZ = 0x820A2D30u;
-inline constexpr uint32_t kAtan2 = 0x825A8770u;
+inline constexpr uint32_t kOpenChunk = model::kOpenChunk;           // CommandList::OpenChunk
+inline constexpr uint32_t kAllocateSlots = model::kAllocateSlots;   // CommandList::AllocateSlots
+inline constexpr uint32_t kDeferredRun = ::game_core::deferred_call::kRun;   // DeferredCall::Run
+inline constexpr uint32_t kMatrixCopy = model::kMatrixCopy;
+inline constexpr uint32_t kRotateX = skeleton::kRotateX;
+inline constexpr uint32_t kRotateY = skeleton::kRotateY;
+inline constexpr uint32_t kRotateZ = skeleton::kRotateZ;
+inline constexpr uint32_t kAtan2 = skeleton::kAtan2;
 inline constexpr uint32_t kPow = 0x825A8ED0u;
 inline constexpr uint32_t kStrstr = 0x825A98A8u;
-inline constexpr uint32_t kFree = 0x825A9B58u;
+inline constexpr uint32_t kFree = ::game_core::kFree;
 }  // namespace shared_model_fn
 
 // ---------------------------------------------------------------------------
