@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "part_run_steps.h"
 #include "pool_record_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
@@ -161,14 +162,7 @@ PPC_FUNC_IMPL(__imp__sub_820E2A10) {
     for (uint32_t s = 0; s < kConstructStepCount; ++s) {
         const ConstructStep& step = kConstructSteps[s];
         if (step.parts != 0) {
-            ctx.r30 = U32(ctx.r31 + step.set);                  // addi r30,r31,set
-            ctx.r29 = step.parts;                               // li r29,parts
-            do {
-                ctx.r3 = ctx.r30;                               // mr r3,r30
-                Call(ctx, base, &sub_820D0270, ConstructAfterPart(s));  // ModelPart::ModelPart
-                ctx.r30 = U32(ctx.r30 + model_part::kSize);     // addi r30,r30,240
-                ctx.r29 = U32(ctx.r29 - 1);                     // addic. r29,r29,-1
-            } while (U32(ctx.r29) != 0);                        // bne
+            part_run_steps::ConstructParts(ctx, base, U32(ctx.r31 + step.set), step.parts, ConstructAfterPart(s));
         }
         ctx.r3 = U32(ctx.r31 + step.set);                       // addi r3,r31,set
         Call(ctx, base, step.then, ConstructAfterThen(s));
@@ -185,14 +179,8 @@ PPC_FUNC_IMPL(__imp__sub_820E2C10) {
     ctx.r31 = ctx.r3;                                           // mr r31,r3
     for (uint32_t r = kPartRunCount; r-- > 0;) {
         const PartRun& run = kPartRuns[r];
-        ctx.r30 = U32(ctx.r31 + run.first + (run.parts - 1) * model_part::kSize);  // addi r30,r31,last
-        ctx.r29 = run.parts;                                    // li r29,parts
-        do {
-            ctx.r3 = ctx.r30;                                   // mr r3,r30
-            Call(ctx, base, &sub_82106540, DestructAfterPart(r));  // EmptyDestructor
-            ctx.r30 = U32(ctx.r30 - model_part::kSize);         // addi r30,r30,-240
-            ctx.r29 = U32(ctx.r29 - 1);                         // addic. r29,r29,-1
-        } while (U32(ctx.r29) != 0);                            // bne
+        part_run_steps::DestructParts(ctx, base, U32(ctx.r31 + run.first + (run.parts - 1) * model_part::kSize),
+                                      run.parts, DestructAfterPart(r));
     }
     guest_frames::Close(ctx, base, kBlockFrame, kBlockSaved);
 }

@@ -19,6 +19,7 @@
 #include <iterator>
 
 #include "guest_frames.h"
+#include "part_run_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
@@ -110,22 +111,8 @@ void InitialiseSet(PPCContext& ctx, uint8_t* base, const Initialiser& row) {
     }
     ctx.r28 = Low32(ctx.r3);                   // mr r28,r3
     ctx.r31 = Low32(ctx.r3) + row.first_part;  // addi r31,r3,first
-    ctx.r11 = Lis(row.names);                  // lis r11,names@ha
-    ctx.r30 = Join(ctx.r11, Low(row.names));   // addi r30,r11,names@l
-    ctx.r29 = 0;                               // li r29,0
-    do {
-        ctx.r3 = Low32(ctx.r31);                                        // mr r3,r31
-        Call(ctx, base, &sub_820CEA08, row.address + kResetAt);         // ModelPart::Reset
-        ctx.r4 = PPC_LOAD_U32(Low32(ctx.r30));                          // lwz r4,0(r30)
-        ctx.r3 = Low32(ctx.r31);                                        // mr r3,r31
-        if (Low32(ctx.r29) < row.second_named)                          // cmplwi r29,k; bge
-            Call(ctx, base, &sub_820CE8D8, row.address + kSetName2At);  // ModelPart::SetName2
-        else
-            Call(ctx, base, &sub_820CE900, row.address + kSetNameAt);  // ModelPart::SetName
-        ctx.r31 = Low32(ctx.r31) + mp::kSize;                          // addi r31,r31,240
-        ctx.r30 = Low32(ctx.r30) + 4;                                  // addi r30,r30,4
-        ctx.r29 = Low32(ctx.r29) + 1;                                  // addi r29,r29,1
-    } while (Low32(ctx.r29) < row.parts);                              // cmplwi r29,n; blt
+    part_run_steps::NameParts(ctx, base, row.names, row.parts, row.second_named,
+                              {row.address + kResetAt, row.address + kSetName2At, row.address + kSetNameAt});
     if (row.value_count != 0) {
         ctx.r31 = Low32(ctx.r28) + row.value_first * mp::kSize;  // addi r31,r28,240 first
         ctx.r29 = row.value_count;                               // li r29,count

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "part_run_steps.h"
 #include "pool_claims.h"
 #include "pool_record_steps.h"
 #include "ppc_address_ops.h"
@@ -117,23 +118,10 @@ static_assert(fn::kCallClaimedA == 0x820C4338u && fn::kCallA == 0x820C4488u && f
 // name.
 void ResetGroup(PPCContext& ctx, uint8_t* base, const Group& group) {
     guest_frames::Open(ctx, base, kLoopFrame, kLoopSaved);
-    ctx.r31 = U32(ctx.r3);                     // mr r31,r3
-    ctx.r11 = Lis(group.names);                // lis r11,names@ha
-    ctx.r30 = Join(ctx.r11, Low(group.names));  // addi r30,r11,names@l
-    ctx.r29 = 0;                               // li r29,0
-    do {
-        ctx.r3 = U32(ctx.r31);                                             // mr r3,r31
-        Call(ctx, base, &sub_820CEA08, group.reset_address + kResetAt);    // ModelPart::Reset
-        ctx.r4 = PPC_LOAD_U32(U32(ctx.r30));                               // lwz r4,0(r30)
-        ctx.r3 = U32(ctx.r31);                                             // mr r3,r31
-        if (U32(ctx.r29) < group.second_named)                             // cmplwi cr6,r29,n2; bge cr6
-            Call(ctx, base, &sub_820CE8D8, group.reset_address + kSetName2At);  // ModelPart::SetName2
-        else
-            Call(ctx, base, &sub_820CE900, group.reset_address + kSetNameAt);  // ModelPart::SetName
-        ctx.r31 = U32(ctx.r31 + model_part::kSize);  // addi r31,r31,240
-        ctx.r30 = U32(ctx.r30 + 4);                  // addi r30,r30,4
-        ctx.r29 = U32(ctx.r29 + 1);                  // addi r29,r29,1
-    } while (U32(ctx.r29) < group.parts);            // cmplwi cr6,r29,n; blt cr6
+    ctx.r31 = U32(ctx.r3);  // mr r31,r3
+    part_run_steps::NameParts(ctx, base, group.names, group.parts, group.second_named,
+                              {group.reset_address + kResetAt, group.reset_address + kSetName2At,
+                               group.reset_address + kSetNameAt});
     guest_frames::Close(ctx, base, kLoopFrame, kLoopSaved);
 }
 
@@ -172,14 +160,7 @@ PPC_FUNC_IMPL(__imp__sub_820E68E8) {
     guest_frames::Open(ctx, base, kLoopFrame, kLoopSaved);
     ctx.r31 = ctx.r3;                                           // mr r31,r3
     for (const Group& group : kGroups) {
-        ctx.r30 = U32(ctx.r31 + group.offset);                  // addi r30,r31,group
-        ctx.r29 = group.parts;                                  // li r29,parts
-        do {
-            ctx.r3 = ctx.r30;                                   // mr r3,r30
-            Call(ctx, base, &sub_820D0270, group.after_construct);  // ModelPart::ModelPart
-            ctx.r30 = U32(ctx.r30 + model_part::kSize);         // addi r30,r30,240
-            ctx.r29 = U32(ctx.r29 - 1);                         // addic. r29,r29,-1
-        } while (U32(ctx.r29) != 0);                            // bne
+        part_run_steps::ConstructParts(ctx, base, U32(ctx.r31 + group.offset), group.parts, group.after_construct);
         ctx.r3 = U32(ctx.r31 + group.offset);                   // addi r3,r31,group
         Call(ctx, base, group.reset, group.after_reset);        // PoolB6::ResetGroupN
     }
@@ -299,14 +280,8 @@ PPC_FUNC_IMPL(__imp__sub_820E6980) {
     ctx.r31 = ctx.r3;                                           // mr r31,r3
     for (uint32_t g = kGroupCount; g-- > 0;) {
         const Group& group = kGroups[g];
-        ctx.r30 = U32(ctx.r31 + parts::Part(group.offset, group.parts - 1));  // addi r30,r31,last
-        ctx.r29 = group.parts;                                  // li r29,parts
-        do {
-            ctx.r3 = ctx.r30;                                   // mr r3,r30
-            Call(ctx, base, &sub_82106540, group.after_destruct);  // EmptyDestructor
-            ctx.r30 = U32(ctx.r30 - model_part::kSize);         // addi r30,r30,-240
-            ctx.r29 = U32(ctx.r29 - 1);                         // addic. r29,r29,-1
-        } while (U32(ctx.r29) != 0);                            // bne
+        part_run_steps::DestructParts(ctx, base, U32(ctx.r31 + parts::Part(group.offset, group.parts - 1)),
+                                      group.parts, group.after_destruct);
     }
     guest_frames::Close(ctx, base, kLoopFrame, kLoopSaved);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "part_run_steps.h"
 #include "pool_claims.h"
 #include "pool_record_steps.h"
 #include "ppc_address_ops.h"
@@ -134,23 +135,10 @@ static_assert(fn::kCallClaimedA == 0x820C4338u && fn::kCallA == 0x820C4488u);
 // The set's parts, r3 = the first: each reset, then named from the set's
 // table (read at each part), its first parts through the second name.
 void NameParts(PPCContext& ctx, uint8_t* base, const Set& set) {
-    ctx.r31 = U32(ctx.r3);                      // mr r31,r3
-    ctx.r11 = Lis(set.names);                   // lis r11,names@ha
-    ctx.r30 = Join(ctx.r11, Low(set.names));    // addi r30,r11,names@l
-    ctx.r29 = 0;                                // li r29,0
-    do {
-        ctx.r3 = U32(ctx.r31);                                              // mr r3,r31
-        Call(ctx, base, &sub_820CEA08, set.init_address + set.reset_at);    // ModelPart::Reset
-        ctx.r4 = PPC_LOAD_U32(U32(ctx.r30));                                // lwz r4,0(r30)
-        ctx.r3 = U32(ctx.r31);                                              // mr r3,r31
-        if (U32(ctx.r29) < set.second_named)                                // cmplwi cr6,r29,m; bge cr6
-            Call(ctx, base, &sub_820CE8D8, set.init_address + set.set_name2_at);  // ModelPart::SetName2
-        else
-            Call(ctx, base, &sub_820CE900, set.init_address + set.set_name_at);   // ModelPart::SetName
-        ctx.r31 = U32(ctx.r31 + model_part::kSize);  // addi r31,r31,240
-        ctx.r30 = U32(ctx.r30 + 4);                  // addi r30,r30,4
-        ctx.r29 = U32(ctx.r29 + 1);                  // addi r29,r29,1
-    } while (U32(ctx.r29) < set.parts);              // cmplwi cr6,r29,n; blt cr6
+    ctx.r31 = U32(ctx.r3);  // mr r31,r3
+    part_run_steps::NameParts(ctx, base, set.names, set.parts, set.second_named,
+                              {set.init_address + set.reset_at, set.init_address + set.set_name2_at,
+                               set.init_address + set.set_name_at});
 }
 
 // An initialiser whose set has no words of its own to set: the parts only.
@@ -377,14 +365,8 @@ PPC_FUNC_IMPL(__imp__sub_820E4FD8) {
     ctx.r31 = U32(ctx.r3);                                                   // mr r31,r3
     Call(ctx, base, &sub_820E39B0, kBlockAfterOwnPart);                      // PoolB3::ConstructOwnPart
     for (const Set& set : kSets) {
-        ctx.r30 = U32(ctx.r31 + set.offset + cockpit_panel_set::kParts);     // addi r30,r31,set+16
-        ctx.r29 = set.parts;                                                 // li r29,parts
-        do {
-            ctx.r3 = U32(ctx.r30);                                           // mr r3,r30
-            Call(ctx, base, &sub_820D0270, set.after_construct);             // ModelPart::ModelPart
-            ctx.r30 = U32(ctx.r30 + model_part::kSize);                      // addi r30,r30,240
-            ctx.r29 = U32(ctx.r29 - 1);                                      // addic. r29,r29,-1
-        } while (U32(ctx.r29) != 0);                                         // bne
+        part_run_steps::ConstructParts(ctx, base, U32(ctx.r31 + set.offset + cockpit_panel_set::kParts), set.parts,
+                                       set.after_construct);
         ctx.r3 = U32(ctx.r31 + set.offset);                                  // addi r3,r31,set
         Call(ctx, base, set.init, set.after_init);                           // PoolB3::InitXSet
     }
@@ -401,14 +383,8 @@ PPC_FUNC_IMPL(__imp__sub_820E50C0) {
     ctx.r31 = U32(ctx.r3);                                                   // mr r31,r3
     for (uint32_t s = kSetCount; s-- > 0;) {
         const Set& set = kSets[s];
-        ctx.r30 = U32(ctx.r31 + set.offset + cockpit_panel_set::Part(set.parts - 1));  // addi r30,r31,last
-        ctx.r29 = set.parts;                                                 // li r29,parts
-        do {
-            ctx.r3 = U32(ctx.r30);                                           // mr r3,r30
-            Call(ctx, base, &sub_82106540, set.after_destruct);              // EmptyDestructor
-            ctx.r30 = U32(ctx.r30 - model_part::kSize);                      // addi r30,r30,-240
-            ctx.r29 = U32(ctx.r29 - 1);                                      // addic. r29,r29,-1
-        } while (U32(ctx.r29) != 0);                                         // bne
+        part_run_steps::DestructParts(ctx, base, U32(ctx.r31 + set.offset + cockpit_panel_set::Part(set.parts - 1)),
+                                      set.parts, set.after_destruct);
     }
     ctx.r3 = U32(ctx.r31);                                                   // mr r3,r31
     Call(ctx, base, &sub_82106540, kBlockAfterFirstPart);                    // EmptyDestructor
