@@ -14,6 +14,7 @@
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
+#include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/shared_model.h"
 #include "skeleton_steps.h"
@@ -34,7 +35,6 @@ using title_word_loads::LoadK;
 namespace {
 
 uint32_t Low32(uint64_t reg) { return static_cast<uint32_t>(reg); }
-int32_t Signed(uint64_t reg) { return static_cast<int32_t>(static_cast<uint32_t>(reg)); }
 
 constexpr uint32_t kPlaceFrame = 112;
 constexpr unsigned kPlaceSaved = 2;
@@ -146,12 +146,12 @@ PPC_FUNC_IMPL(__imp__sub_820F0628) {
     guest_frames::Open(ctx, base, kPoseFrame, kPoseSaved);
     ctx.r31 = Low32(ctx.r3);  // mr r31,r3
     DefinitionWord(ctx, base, shared_model_definition::kNodeCount);
-    if (Signed(ctx.r10) > 0) {                                    // cmpwi r10,0; ble
+    if (S32(ctx.r10) > 0) {                                    // cmpwi r10,0; ble
         ctx.r3 = Low32(ctx.r31);                                  // mr r3,r31
         Call(ctx, base, &sub_8259ACE0, sites::kPoseEuler);    // SkeletonBase::SetNodeEulerTransform
     }
     DefinitionWord(ctx, base, shared_model_definition::kSpecialCount);
-    if (Signed(ctx.r10) > 0) {  // cmpwi r10,0; ble
+    if (S32(ctx.r10) > 0) {  // cmpwi r10,0; ble
         // qel-fix: the title takes node first + i for every i below the
         // special count, reading node definitions and writing node states
         // past their arrays when first + count exceeds the node count. The
@@ -185,12 +185,12 @@ PPC_FUNC_IMPL(__imp__sub_820F0628) {
         Call(ctx, base, &sub_8259AF20, sites::kPoseRotate);   // SkeletonBase::RotateNodeEuler
     }
     DefinitionWord(ctx, base, shared_model_definition::kNodeCount);
-    if (Signed(ctx.r10) > 0) {                                    // cmpwi r10,0; ble
+    if (S32(ctx.r10) > 0) {                                    // cmpwi r10,0; ble
         ctx.r3 = Low32(ctx.r31);                                  // mr r3,r31
         Call(ctx, base, &sub_8259C3A8, sites::kPoseMatrices); // Skeleton::UpdateNodeMatrices
     }
     DefinitionWord(ctx, base, shared_model_definition::kSpecialCount);
-    if (Signed(ctx.r10) > 0) {                                    // cmpwi r10,0; ble
+    if (S32(ctx.r10) > 0) {                                    // cmpwi r10,0; ble
         ctx.r3 = Low32(ctx.r31);                                  // mr r3,r31
         Call(ctx, base, &sub_820F0120, sites::kPoseFollow);   // SharedModelSkeleton::UpdateFollow
     }

@@ -15,6 +15,7 @@
 #include "ppc_address_ops.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
+#include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/shared_model.h"
 #include "skeleton_steps.h"
@@ -35,7 +36,6 @@ using title_word_loads::LoadK;
 namespace {
 
 uint32_t Low32(uint64_t reg) { return static_cast<uint32_t>(reg); }
-int32_t Signed(uint64_t reg) { return static_cast<int32_t>(static_cast<uint32_t>(reg)); }
 
 // UpdateFollow's frame: the velocity handed on at +80, the sign's conversion
 // doubleword at +96; r30, r31 and f29..f31 (d across the calls) saved.
@@ -220,7 +220,7 @@ PPC_FUNC_IMPL(__imp__sub_820EFD70) {
     }
     if (swings) {
         ctx.r26 = PPC_LOAD_U32(Low32(ctx.r27) + sn::kParent);          // lwz r26,128(r27)
-        swings = Signed(ctx.r26) != sn::kNoParent;                           // cmpwi r26,-1; beq
+        swings = S32(ctx.r26) != sn::kNoParent;                           // cmpwi r26,-1; beq
     }
     if (swings) swings = InNodes(ctx.r26, ctx.r8);                         // r8 = the node count
     if (!swings) {
@@ -244,7 +244,7 @@ PPC_FUNC_IMPL(__imp__sub_820EFD70) {
     const uint32_t p = Low32(ctx.r24), m = Low32(ctx.r25) + shared_model_matrix::kTranslation, v = Low32(ctx.r29);
     if (Low32(ctx.r11) != 0 && Low32(ctx.r10) != 0) {                      // cmpwi r11,0; beq; cmpwi r10,0; beq
         ctx.r11 = PPC_LOAD_U32(p + sp::kMoved);                        // lwz r11,52(r24)
-        if (Signed(ctx.r11) == 1) {                                        // cmpwi r11,1; bne
+        if (S32(ctx.r11) == 1) {                                        // cmpwi r11,1; bne
             ctx.f0 = Lfs(base, p + sp::kPosition + 0);                 // lfs f0,0(r24)
             ctx.f13 = Lfs(base, v + 0);                                    // lfs f13,0(r29)
             ctx.f0 = Fsubs(ctx.f0, ctx.f13);                               // fsubs f0,f0,f13

@@ -16,6 +16,7 @@
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
+#include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/camera_pass.h"
 #include "records/shared_model.h"
@@ -37,7 +38,6 @@ using title_word_loads::LoadWord;
 namespace {
 
 uint32_t Low32(uint64_t reg) { return static_cast<uint32_t>(reg); }
-int32_t Signed(uint64_t reg) { return static_cast<int32_t>(Low32(reg)); }
 
 // The frames: each saves LR and the general registers from r31 down (and f31
 // below them for RecordPartLists); the locals lie from r1 + 80.
@@ -86,13 +86,13 @@ PPC_FUNC_IMPL(__imp__sub_820EF568) {
     ctx.r11 = PPC_LOAD_U32(Low32(ctx.r3) + sm::kValuesCount);        // lwz r11,20(r3)
     if (Low32(ctx.r11) <= Low32(ctx.r30)) return done();                  // cmplw r11,r30; ble
     // The parts: r29 the first, r28 the end.
-    if (Signed(ctx.r29) < 0) {                                            // cmpwi r29,0; bge
+    if (S32(ctx.r29) < 0) {                                            // cmpwi r29,0; bge
         ctx.r29 = 0;                                                      // li r29,0
         ctx.r28 = PPC_LOAD_U32(Low32(ctx.r31) + sm::kPartCount);       // lwz r28,412(r31)
     } else {
         ctx.r28 = 1;  // li r28,1
     }
-    for (; Signed(ctx.r29) < Signed(ctx.r28); ctx.r29 = Low32(ctx.r29) + 1) {  // addi r29,r29,1; cmpw r29,r28; blt
+    for (; S32(ctx.r29) < S32(ctx.r28); ctx.r29 = Low32(ctx.r29) + 1) {  // addi r29,r29,1; cmpw r29,r28; blt
         ctx.r27 = Lis(k::kSelectors);                                        // lis r27,-32256
         ctx.r27 = Join(ctx.r27, Low(k::kSelectors));                         // addi r27,r27,26320
         for (uint32_t a = 0; a < smd::kSelectorCount; ++a, ctx.r27 = Low32(ctx.r27) + 4) {  // addi r27,r27,4
@@ -101,7 +101,7 @@ PPC_FUNC_IMPL(__imp__sub_820EF568) {
             ctx.r5 = PPC_LOAD_U32(Low32(ctx.r27));                             // lwz r5,0(r27)
             Call(ctx, base, &sub_82594AD8, smd::kEntrySites.mesh_word);        // Model::PartMeshWord
             ctx.r26 = Low32(ctx.r3);                                           // mr r26,r3
-            for (ctx.r25 = 0; Signed(ctx.r25) < Signed(ctx.r26); ctx.r25 = Low32(ctx.r25) + 1) {  // cmpw r25,r26; blt
+            for (ctx.r25 = 0; S32(ctx.r25) < S32(ctx.r26); ctx.r25 = Low32(ctx.r25) + 1) {  // cmpw r25,r26; blt
                 ctx.r3 = Low32(ctx.r31);                                       // mr r3,r31
                 ctx.r4 = Low32(ctx.r29);                                       // mr r4,r29
                 ctx.r5 = PPC_LOAD_U32(Low32(ctx.r27));                         // lwz r5,0(r27)
@@ -238,7 +238,7 @@ PPC_FUNC_IMPL(__imp__sub_820EF790) {
         ctx.r4 = Low32(ctx.r30);  // mr r4,r30
         ctx.r5 = list;            // li r5,list
         Call(ctx, base, &sub_82594AD8, sites.mesh_word);  // Model::PartMeshWord
-        if (Signed(ctx.r3) <= 0) continue;                // cmpwi r3,0; ble
+        if (S32(ctx.r3) <= 0) continue;                // cmpwi r3,0; ble
         ctx.r3 = Low32(ctx.r31);  // mr r3,r31
         ctx.r4 = Low32(ctx.r30);  // mr r4,r30
         ctx.r5 = list;            // li r5,list
@@ -331,14 +331,14 @@ PPC_FUNC_IMPL(__imp__sub_820EF9B8) {
     }
     ctx.r21 = Low32(ctx.r25);  // mr r21,r25
     ctx.r20 = 1;               // li r20,1
-    if (Signed(ctx.r25) == -1) {                                        // cmpwi r25,-1; bne
+    if (S32(ctx.r25) == -1) {                                        // cmpwi r25,-1; bne
         ctx.r21 = 0;                                                    // li r21,0
         ctx.r20 = PPC_LOAD_U32(Low32(ctx.r31) + sm::kPartCount);     // lwz r20,412(r31)
     }
     // qel-fix: another negative selector ran the parts from it up to 0 and
     // read part records before the model's table; those are left out.
-    if (Signed(ctx.r21) < 0) ctx.r21 = 0;
-    for (; Signed(ctx.r21) < Signed(ctx.r20); ctx.r21 = Low32(ctx.r21) + 1) {  // addi r21,r21,1; cmpw r21,r20; blt
+    if (S32(ctx.r21) < 0) ctx.r21 = 0;
+    for (; S32(ctx.r21) < S32(ctx.r20); ctx.r21 = Low32(ctx.r21) + 1) {  // addi r21,r21,1; cmpw r21,r20; blt
         PPC_STORE_U32(Low32(ctx.r1) + smd::kStackKey1, Low32(ctx.r26));  // stw r26,84(r1)
         ctx.f1 = Lfs(base, Low32(ctx.r24) + smd::kDepth);                 // lfs f1,72(r24)
         ctx.r10 = Low32(ctx.r27);  // mr r10,r27
@@ -370,7 +370,7 @@ PPC_FUNC_IMPL(__imp__sub_820EF468) {
     // skinned this frame.
     if (Low32(ctx.r29) != 0) {
         ctx.r28 = PPC_LOAD_U32(Low32(ctx.r31) + sm::kPartCount);  // lwz r28,412(r31)
-        for (ctx.r27 = 0; Signed(ctx.r27) < Signed(ctx.r28); ctx.r27 = Low32(ctx.r27) + 1) {  // cmpw r27,r28; blt
+        for (ctx.r27 = 0; S32(ctx.r27) < S32(ctx.r28); ctx.r27 = Low32(ctx.r27) + 1) {  // cmpw r27,r28; blt
             ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + sm::kParts);              // lwz r11,40(r31)
             ctx.r10 = Low32(Low32(ctx.r27) * part::kSize);                   // mulli r10,r27,544
             ctx.r11 = Low32(ctx.r11) + Low32(ctx.r10);                            // add r11,r11,r10

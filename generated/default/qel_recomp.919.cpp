@@ -17,6 +17,7 @@
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
+#include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/cockpit_panel.h"
 #include "records/race_scene.h"
@@ -42,7 +43,6 @@ using title_word_loads::LoadWord;
 namespace {
 
 uint32_t Low32(uint64_t reg) { return static_cast<uint32_t>(reg); }
-int32_t S32(uint64_t reg) { return static_cast<int32_t>(static_cast<uint32_t>(reg)); }
 
 // r3 := the body's pool-A object: lwz r11,24(r31); lwz r3,24(r11).
 void LoadBodyObject(PPCContext& ctx, uint8_t* base, uint64_t record, uint64_t& into) {

@@ -47,7 +47,6 @@ using title_word_loads::LoadWord;
 namespace {
 
 uint32_t Low32(uint64_t reg) { return static_cast<uint32_t>(reg); }
-int32_t S32(uint64_t reg) { return static_cast<int32_t>(static_cast<uint32_t>(reg)); }
 
 // The set draws' prologue: r31 the set, r30 the draw block, r29 the pass.
 void OpenSetDraw(PPCContext& ctx, uint8_t* base, uint32_t frame, unsigned saved) {
