@@ -17,6 +17,7 @@
 
 #include "guest_frames.h"
 #include "matrix_product_steps.h"
+#include "part_draw_steps.h"
 #include "pivot_pose_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_double_ops.h"
@@ -59,12 +60,7 @@ void OpenSetDraw(PPCContext& ctx, uint8_t* base, uint32_t frame, unsigned saved)
 // ModelPart::Draw(r3 = the part at `part`, r4 = the pass (r29) + 144, r5 =
 // the draw block (r30) + 16, r6, r7 = 0).
 void DrawPart(PPCContext& ctx, uint8_t* base, uint32_t part, uint32_t site, uint32_t r6 = 0) {
-    ctx.r3 = part;                                                 // addi r3,r31,part
-    ctx.r4 = Low32(Low32(ctx.r29) + camera_pass::kViewProjection);  // addi r4,r29,144
-    ctx.r5 = Low32(Low32(ctx.r30) + car_draw_block::kWorld);       // addi r5,r30,16
-    ctx.r6 = r6;                                                   // li r6,0 (or the word)
-    ctx.r7 = 0;                                                    // li r7,0
-    Call(ctx, base, &sub_820D06F0, site);                          // ModelPart::Draw
+    part_draw_steps::DrawPart(ctx, base, part, Low32(Low32(ctx.r30) + car_draw_block::kWorld), site, r6);
 }
 
 // A set draw of the block (r31): r3 = the set, r4 = the draw block (r30),
