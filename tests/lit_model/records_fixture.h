@@ -108,15 +108,8 @@ inline void WriteNameTables(const test_support::GuestImage& image) {
         }
 }
 
-inline std::string TextAt(const test_support::GuestImage& image, uint32_t at) {
-    std::string text;
-    for (uint32_t i = 0; i < 32; ++i) {
-        const char c = static_cast<char>(image.Read<uint8_t>(at + i));
-        if (c == 0) break;
-        text.push_back(c);
-    }
-    return text;
-}
+// The text of a part's 32-byte name field.
+using test_support::TextAt;
 
 struct SceneParams {
     ConstantSet constants = ConstantSet::kScrambled;

@@ -64,14 +64,4 @@ void WriteNameTables(const test_support::GuestImage& image) {
     }
 }
 
-std::string TextAt(const test_support::GuestImage& image, uint32_t at) {
-    std::string text;
-    for (uint32_t k = 0; k < 32; ++k) {
-        const char c = static_cast<char>(image.Read<uint8_t>(at + k));
-        if (c == 0) return text;
-        text.push_back(c);
-    }
-    return text + "<unterminated>";
-}
-
 }  // namespace part_sets_test

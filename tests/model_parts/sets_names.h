@@ -33,6 +33,6 @@ std::string NameText(uint32_t table, uint32_t i);
 void WriteNameTables(const test_support::GuestImage& image);
 
 // The string a part holds at `at` (at most the 32 bytes of a name field).
-std::string TextAt(const test_support::GuestImage& image, uint32_t at);
+using test_support::TextAt;
 
 }  // namespace part_sets_test

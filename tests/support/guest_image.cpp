@@ -94,6 +94,16 @@ void GuestImage::WriteText(uint32_t address, std::string_view text) const {
     base()[address + text.size()] = 0;
 }
 
+std::string TextAt(const GuestImage& image, uint32_t address, uint32_t most) {
+    std::string text;
+    for (uint32_t k = 0; k < most; ++k) {
+        const char c = static_cast<char>(image.Read<uint8_t>(address + k));
+        if (c == 0) return text;
+        text.push_back(c);
+    }
+    return text + "<unterminated>";
+}
+
 void GuestImage::PlaceInLookupTable(uint32_t guest, PPCFunc* host) const {
     std::memcpy(base() + guest::LookupSlotAddress(guest), &host, sizeof(host));
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "guest/byte_order.h"
@@ -49,6 +50,10 @@ public:
 private:
     std::unique_ptr<kivo::memory::GuestWindow> window_;
 };
+
+// The zero-terminated text at `address` within its `most` bytes (32: a model
+// part's name field); without a zero there, those bytes and "<unterminated>".
+std::string TextAt(const GuestImage& image, uint32_t address, uint32_t most = 32);
 
 // A context as the runtime hands one to a guest thread: all registers zero,
 // r1 on the test stack, the host's default floating-point control image.
