@@ -4,7 +4,7 @@
 // needle draw is checked for its frame (r1 and the back chain), r3 to r7,
 // its return address and the 64 pose bytes at the draw, against a host
 // model of the curves for the angle and the pose model that runs the
-// title's RotateZ, Multiply and Copy translations (model_parts/pose_chain.h)
+// title's RotateZ, Multiply and Copy translations (support/pose_chain.h)
 // for B x Rz x A x world. Also: the two needle angles start at the title's
 // zero; a dial without its presence word or its indicator model makes no
 // call and writes nothing; dial 1 of a kind-5 car by the signed formula from
@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "interpolation/draw_state.h"
-#include "model_parts/pose_chain.h"
+#include "support/pose_chain.h"
 #include "qel_pch.h"
 #include "records/cockpit_panel.h"
 #include "support/fake_callees.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "guest/fp_mode.h"
-#include "model_parts/pose_chain.h"
+#include "support/pose_chain.h"
 #include "qel_pch.h"
 #include "support/call_script.h"
 #include "support/fake_callees.h"

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "model_parts/pose_chain.h"
+#include "support/pose_chain.h"
 #include "model_parts/sets_fixture.h"
 #include "qel_pch.h"
 #include "support/guest_image.h"

@@ -1,4 +1,4 @@
-#include "model_parts/pose_chain.h"
+#include "support/pose_chain.h"
 
 #include <gtest/gtest.h>
 
