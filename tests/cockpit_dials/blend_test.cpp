@@ -210,5 +210,54 @@ TEST(CockpitDialsBlend, AFirstDrawOnARenderOnlyPassCaptures) {
     }
 }
 
+// A scripted 30-tick drive, the switch set per tick (1 native, 0
+// translated), each tick a logic pass and then a render-only pass half way
+// to the next: a native draw always hands a live pose (the tick's own on the
+// logic pass, the blend on the render-only pass once the tick before was
+// native too), a translated draw none; the car's entry is kept across the
+// flips, so blending starts again one native tick after a translated one.
+TEST(CockpitDialsBlend, TheSwitchFlippedOverADrive) {
+    test_support::ScopedSwitch interpolate(FLAGS_interpolate_draw_state_storage_(), true);
+    constexpr char kScript[] = "111011001111100010110111000111";
+    static_assert(sizeof(kScript) == 31);
+    PassClock clock;
+    DialsScene scene(ConstantSet::kPlausible);
+    for (int t = 0; t < 30; ++t) {
+        const bool native = kScript[t] == '1';
+        const bool previous_native = t > 0 && kScript[t - 1] == '1';
+        SCOPED_TRACE(testing::Message() << "tick " << t << (native ? ", native" : ", translated"));
+        test_support::ScopedSwitch setting(FLAGS_native_cockpit_dials_storage_(), native);
+        clock.LogicPass();
+        clock.SetAmount(1.0f);
+        scene.SetWorld(WorldMatrix(0.04f * t, 1, 1.0f, 0.75f * t, 0.1f * t, -0.5f * t));
+        scene.SetGauges({3000.0f + 150.0f * t, 120.0f + 6.0f * t, 0.3f + 0.02f * t, 0.5f, 0.625f - 0.01f * t, 0.75f});
+        for (const bool render_only : {false, true}) {
+            if (render_only) {
+                clock.RenderOnlyPass();
+                clock.SetAmount(0.5f);
+            }
+            for (const Function& f : kFunctions) {
+                SCOPED_TRACE(testing::Message() << f.name << (render_only ? ", render-only" : ", logic"));
+                scene.draws.clear();
+                const PPCContext out = scene.Run(f.run, ContextFor(scene, f));
+                EXPECT_EQ(out.r1, kEntryR1);
+                ASSERT_EQ(scene.draws.size(), f.needles ? 2u : 7u);
+                for (const DrawSeen& d : scene.draws) {
+                    EXPECT_EQ(d.live_set, native);
+                    EXPECT_EQ(d.ctx.r1, kEntryR1 - (f.needles ? kTwoNeedlesFrame : kSevenDialsFrame));
+                    if (!native) continue;
+                    const bool blends = render_only && previous_native;
+                    if (blends) {
+                        EXPECT_NE(d.live, AsFloats(d.pose));
+                    } else {
+                        EXPECT_EQ(d.live, AsFloats(d.pose));
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(cockpit_dials::CarCountForTesting(), 1u);  // one entry, kept through the flips
+    }
+}
+
 }  // namespace QEL_TEST_UNIT
 }  // namespace
