@@ -92,7 +92,10 @@ struct CarDials {
 };
 
 // Keyed by the draw block's guest address; entries are made on first use,
-// zeroed, and kept to the end of the program.
+// zeroed, and kept to the end of the program. A draw block that another car
+// takes over keeps its entry: the first render-only frames after that may
+// blend the old car's last matrix with the new car's first, unless the move
+// between them is a cut (more than 8.0).
 std::unordered_map<uint32_t, CarDials>& Cars() {
     static std::unordered_map<uint32_t, CarDials> cars;
     return cars;
@@ -341,7 +344,8 @@ struct Check {
     }
 
     // Every 2 s: the line (when the level shows it), then the counters and
-    // maxima start again, whether or not the line was written.
+    // maxima start again, whether or not the line was written. NaN
+    // differences never raise a maximum (Raise).
     static void MaybeLog() {
         const auto now = std::chrono::steady_clock::now();
         if (now - g_check.lastLog < std::chrono::nanoseconds(2'000'000'000)) return;
