@@ -32,7 +32,9 @@
 #include "support/guest_image.h"
 #include "support/differential.h"
 #include "support/matrix_hook_calls.h"
+#include "cockpit_dials/flags.h"
 #include "support/race_image.h"
+#include "support/scoped_switch.h"
 #include "support/title_constants.h"
 
 // The angle calls as built, behind the suite's stand-ins (stand_ins.cpp).
@@ -191,6 +193,9 @@ Matrix PivotB(uint32_t i) { return Pattern(-1.0f, 0.3125f - 0.015625f * static_c
 Matrix CarWorld() { return Pattern(2.5f, -0.21875f, 0.9f); }
 
 struct Fixture {
+    // These are the translated poses: the native ones have a suite of their own.
+    test_support::ScopedSwitch translated{FLAGS_native_cockpit_dials_storage_(), false};
+
     explicit Fixture(ConstantSet constants, const Places& places = {}) : set(constants), at(places) {
         ph::WriteTitleConstants(image, set);
         // Guest 0..1023: a store through an unbound model would land there.
