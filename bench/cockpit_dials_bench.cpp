@@ -17,9 +17,9 @@
 //
 // The map lookup's share: the native's two draws over 1 and over 7 cars
 // (seven draw blocks, taken in turn, so each call finds another entry),
-// against the same number of lookups in a map of the same key and entry
-// shape (a 32-bit key, an entry of the per-car state's size); the share is
-// the lookups' time over the calls'.
+// against the same number of lookups of the per-car map alone
+// (cockpit_dials::LookUpForBench, by the same draw blocks in the same
+// order); the share is the lookups' time over the calls'.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,9 +29,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "cockpit_dials/cockpit_dials.h"
 #include "cockpit_dials/flags.h"
 #include "frame_pacing/pass_facts.h"
 #include "guest/byte_order.h"
@@ -272,6 +272,7 @@ void Draws(benchmark::State& state) {
     Host host(scene);
     guest::BindBody(kPartDraw, &CountingDraw);
     frame_pacing::ResetPassFactsForTesting();
+    cockpit_dials::ResetForTesting();
     auto& native = FLAGS_native_cockpit_dials_storage_();
     auto& check = FLAGS_check_native_cockpit_dials_storage_();
     test_support::ScopedSwitch native_on(native, true), check_off(check, false);
@@ -318,15 +319,6 @@ void Draws(benchmark::State& state) {
     guest::UnbindBody(kPartDraw);
 }
 
-// A map of the per-car state's shape: the tick, six gauges, two matrices and
-// the flag, keyed by the draw block's guest address.
-struct CarEntry {
-    uint64_t tick;
-    float gauges[6];
-    float previous[16], current[16];
-    bool has_previous;
-};
-
 void MapShare(benchmark::State& state) {
     const uint32_t cars = static_cast<uint32_t>(state.range(0));
     Scene scene;
@@ -334,9 +326,7 @@ void MapShare(benchmark::State& state) {
     frame_pacing::ResetPassFactsForTesting();
     test_support::ScopedSwitch native_on(FLAGS_native_cockpit_dials_storage_(), true);
     test_support::ScopedSwitch check_off(FLAGS_check_native_cockpit_dials_storage_(), false);
-    std::unordered_map<uint32_t, CarEntry> map;
-    for (uint32_t car = 0; car < cars; ++car) map[BlockOf(car)] = CarEntry{};
-    volatile uint64_t sink = 0;
+    cockpit_dials::ResetForTesting();
     std::vector<Side> sides = {
         {"calls",
          [&]() -> int64_t {
@@ -352,8 +342,7 @@ void MapShare(benchmark::State& state) {
         {"lookups",
          [&]() -> int64_t {
              for (int64_t i = 0; i < 2 * kCallsPerRound; ++i) {
-                 CarEntry& entry = map[BlockOf(static_cast<uint32_t>(i / 2) % cars)];
-                 sink = sink + entry.tick;
+                 cockpit_dials::LookUpForBench(BlockOf(static_cast<uint32_t>(i / 2) % cars));
                  benchmark::ClobberMemory();
              }
              return 2 * kCallsPerRound;
