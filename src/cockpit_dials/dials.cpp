@@ -379,6 +379,8 @@ struct DrawCall {
 void PoseAndDraw(DrawCall& call, uint32_t pivot_offset, uint32_t needle_offset, float angle, const sites::Pose& at,
                  uint32_t return_address) {
     PPCContext& ctx = call.ctx;
+    // The pose is scalar code: the draw before it left the flush bits set.
+    guest::ClearFlushMode(ctx);
     const uint32_t pivot = Low32(uint64_t{call.set} + pivot_offset);
     const Matrix n = OnDash(call.base, pivot, angle);
     const Matrix pose = Product(n, call.in.tick);
