@@ -1,5 +1,6 @@
-// The lines the program logs while it lives, at debug level and above, read
-// back from a log file of its own in a temporary folder.
+// The lines the program logs while it lives, at debug level and above (or
+// from the minimum level given), read back from a log file of its own in a
+// temporary folder.
 #pragma once
 
 #include <string>
@@ -13,9 +14,10 @@ namespace test_support {
 
 class LogFileCapture {
 public:
-    explicit LogFileCapture(std::string_view folder_prefix = "qel_log") : folder_(folder_prefix) {
+    explicit LogFileCapture(std::string_view folder_prefix = "qel_log", std::string_view minimum_level = "debug")
+        : folder_(folder_prefix) {
         base::testing::ResetLogForTest();
-        base::StartLogFile((folder_.path() / "log.txt").string(), "debug");
+        base::StartLogFile((folder_.path() / "log.txt").string(), minimum_level);
     }
     ~LogFileCapture() { base::testing::ResetLogForTest(); }
     LogFileCapture(const LogFileCapture&) = delete;
