@@ -360,6 +360,127 @@ TEST_P(Records, CopyModesCopiesIntoTheRecordThenHandsTheSourceToTheHolder) {
     EXPECT_EQ(Word(record + bl::kBlockModes), record + bl::kModes);
 }
 
+// The binding as built against a stand-in engine model at the holder's
+// +112 that names two of every three lamps: the entry word sent to every
+// part, the model's +48 = the scene + 364, then group by group, part by
+// part, the bind and the entry value ONE with the part's model and node
+// (a lamp the model does not name hands on model 0).
+TEST_P(Records, BindBindsTheGroupsToTheHoldersModel) {
+    const uint32_t record = BlinkScene::Record(1), model = cs::CarScene::EngineModel(0), holder = model - 112;
+    cs::EngineModelLayout layout;
+    std::vector<bool> named;
+    for (uint32_t g = 0; g < 3; ++g)
+        for (uint32_t k = 0; k < 18; ++k) {
+            named.push_back((g * 18 + k) % 3 != 2);
+            if (named.back()) layout.parts.push_back(NameText(g, k));
+        }
+    for (int32_t i = 0; i < static_cast<int32_t>(layout.parts.size()); ++i) layout.nodes.push_back(i);
+    blink_.scene.PlaceEngineModel(0, layout);
+    blink_.Put(holder + blink_holder::kState, 0);
+    blink_.Put(record + bl::kHolder, holder);
+    blink_.Put(record + bl::kModes + blink_modes::kEntryWord, 0x5EED0001u);
+    blink_.Fake(fn::kKindIsNot2, [this](PPCContext& ctx, uint8_t*) {
+        ctx.r3 = Word(static_cast<uint32_t>(ctx.r3) + blink_holder::kState) != blink_holder::kNotReady;
+    });
+    blink_.Fake(fn::kSetEntryWords144);
+    blink_.Fake(fn::kSetEntryValueAndWord);
+    blink_.Trace(fn::kBindGroups, &__imp__sub_820DC900);
+    blink_.Trace(fn::kBindGroup, &__imp__sub_820DC850);
+    blink_.Trace(fn::kBindToNode, &__imp__sub_820CEB30);
+    const PPCContext out = blink_.Run(fn::kBind, record);
+    EXPECT_EQ(static_cast<uint32_t>(out.r3), 1u);
+    EXPECT_EQ(Word(record + bl::kBound), 1u);
+    EXPECT_EQ(Word(record + bl::kBoundModel), model);
+    EXPECT_EQ(Word(model + blink_model::kSceneWord), cs::kScene + 364);
+
+    const uint64_t one = std::bit_cast<uint64_t>(static_cast<double>(std::bit_cast<float>(One())));
+    std::vector<ExpectedCall> want;
+    want.push_back(ExpectedCall{"ready check", fn::kKindIsNot2}.R(3, holder));
+    want.push_back(ExpectedCall{"entry word", fn::kSetEntryWords144}.R(3, model).R(4, 0x5EED0001u).R(5, 0xFFFFFFFFu));
+    want.push_back(ExpectedCall{"groups", fn::kBindGroups}.R(3, record + bl::kBlock).R(4, model));
+    for (uint32_t g = 0; g < 3; ++g) {
+        want.push_back(ExpectedCall{"group", fn::kBindGroup}.R(3, record + bl::Group(g)).R(4, model));
+        for (uint32_t k = 0; k < 18; ++k) {
+            const uint32_t part = BlinkScene::Part(record, g, k);
+            const std::string at = std::to_string(g) + "/" + std::to_string(k);
+            EXPECT_EQ(Word(part + model_part::kModel), named[g * 18 + k] ? model : 0u) << at;
+            want.push_back(ExpectedCall{"bind " + at, fn::kBindToNode}.R(3, part).R(4, model));
+            want.push_back(ExpectedCall{"value " + at, fn::kSetEntryValueAndWord}
+                               .R(3, Word(part + model_part::kModel))
+                               .R(4, Word(part + model_part::kPartIndex))
+                               .F(1, one));
+        }
+    }
+    EXPECT_EQ(blink_.Log(want), "");
+}
+
+struct BindCase {
+    const char* name;
+    uint32_t bound;         // +13156 before
+    uint32_t holder_state;  // the holder's +100
+    uint32_t answer;
+    bool checks;            // the ready check is called
+};
+
+class Binds : public ::testing::TestWithParam<BindCase> {
+protected:
+    BlinkScene blink_;
+};
+
+// A bound record answers 1 and calls nothing; a holder whose model is not
+// ready (+100 = 2) gives 0 after the check alone, the record left unbound.
+TEST_P(Binds, AnswersWithoutBinding) {
+    const BindCase& c = GetParam();
+    const uint32_t record = BlinkScene::Record(0), holder = BlinkScene::Object(3);
+    blink_.Put(record + bl::kHolder, holder);
+    blink_.Put(record + bl::kBound, c.bound);
+    blink_.Put(holder + blink_holder::kState, c.holder_state);
+    blink_.Put(holder + blink_holder::kModel + blink_model::kSceneWord, 0xC0DE0030u);
+    blink_.Fake(fn::kKindIsNot2, [&blink = blink_](PPCContext& ctx, uint8_t*) {
+        ctx.r3 = blink.Word(static_cast<uint32_t>(ctx.r3) + blink_holder::kState) != blink_holder::kNotReady;
+    });
+    for (uint32_t a : {fn::kSetEntryWords144, fn::kBindGroups}) blink_.Fake(a);
+    const PPCContext out = blink_.Run(fn::kBind, record);
+    EXPECT_EQ(static_cast<uint32_t>(out.r3), c.answer);
+    std::vector<ExpectedCall> want;
+    if (c.checks) want.push_back(ExpectedCall{"ready check", fn::kKindIsNot2}.R(3, holder));
+    EXPECT_EQ(blink_.Log(want), "");
+    EXPECT_EQ(blink_.Word(record + bl::kBound), c.bound);
+    EXPECT_EQ(blink_.Word(record + bl::kBoundModel), 0u);
+    EXPECT_EQ(blink_.Word(holder + blink_holder::kModel + blink_model::kSceneWord), 0xC0DE0030u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Binds,
+                         ::testing::Values(BindCase{"SecondBind", 1, 0, 1, false},
+                                           BindCase{"SecondBindWhileNotReady", 1, 2, 1, false},
+                                           BindCase{"HolderNotReady", 0, 2, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A record whose last byte is the window's last: constructed, set up with
+// a holder and bound, every word where the guest's 32-bit arithmetic puts
+// it.
+TEST(RecordAtTheTop, ConstructsAndSetsUpInsideTheWindow) {
+    BlinkScene blink;
+    const uint32_t list = 0x4AE00000u;
+    blink.Fake(fn::kListNode);
+    blink.Fake(fn::kListNodeDestruct);
+    blink.Run(fn::kConstruct, kTop, list);
+    EXPECT_EQ(blink.Word(kTop + bl::kVtable), bl::kVtableWord);
+    for (uint32_t g = 0; g < 3; ++g) EXPECT_EQ(blink.Word(kTop + bl::Group(g)), kTop + bl::kModes) << g;
+    EXPECT_EQ(TextAt(blink.scene.image, BlinkScene::Part(kTop, 2, 17) + kNameField), NameText(2, 17));
+    EXPECT_EQ(blink.Word(kTop + bl::kScene), cs::kScene);
+    blink.Run(fn::kSetUpB4, kTop, blink.Modes(0));
+    EXPECT_EQ(blink.Word(kTop + bl::kHolder), BlinkScene::Object(0));
+    blink.Fake(fn::kKindIsNot2, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 1; });
+    for (uint32_t a : {fn::kSetEntryWords144, fn::kBindGroups}) blink.Fake(a);
+    EXPECT_EQ(static_cast<uint32_t>(blink.Run(fn::kBind, kTop).r3), 1u);
+    EXPECT_EQ(blink.Word(kTop + bl::kBoundModel), BlinkScene::Object(0) + 112);
+    EXPECT_EQ(blink.Word(kTop + bl::kBound), 1u);
+    blink.Run(fn::kDestruct, kTop);
+    EXPECT_EQ(blink.Word(kTop + bl::kVtable), bl::kBaseVtable);
+    EXPECT_EQ(blink.Word(kTop + bl::kHolder), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, Records, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled));
 INSTANTIATE_TEST_SUITE_P(Sets, Exhausted, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled));
 
