@@ -76,6 +76,8 @@ void InvertDrawMode(PPCContext& ctx, uint8_t* base) {
 
 // A dispatcher: the group's entry mode (via the group's word +0), compared
 // unsigned, picks the draw; V is copied into L for it.
+constexpr uint32_t kRowFirst = bm::kRowFirst, kRowLast = bm::kRowLast, kSetFirst = bm::kSetFirst;
+
 struct Dispatch {
     uint32_t start;
     uint32_t entry;
@@ -91,8 +93,8 @@ void RunDispatch(PPCContext& ctx, uint8_t* base, const Dispatch& d) {
     ctx.r30 = ctx.r4;                                                            // mr r30,r4
     ctx.r29 = Low32(ctx.r5);                                                     // mr r29,r5
     ctx.r28 = Low32(ctx.r6);                                                     // mr r28,r6
-    ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + blink_group::kModes);                     // lwz r11,0(r31)
-    ctx.r11 = PPC_LOAD_U32(Low32(ctx.r11) + bm::Mode(d.entry));  // lwz r11,4+16e(r11)
+    ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + blink_group::kModes);                // lwz r11,0(r31)
+    ctx.r11 = PPC_LOAD_U32(Low32(ctx.r11) + bm::Mode(d.entry));                  // lwz r11,4+16e(r11)
     const uint32_t m = Low32(ctx.r11);
     unsigned branch;
     PPCFunc* draw;
@@ -102,9 +104,9 @@ void RunDispatch(PPCContext& ctx, uint8_t* base, const Dispatch& d) {
     }
     if (m == static_cast<uint32_t>(bm::kSingle)) {                               // cmplwi cr6,r11,1; beq cr6,single
         branch = 0, draw = d.single;
-    } else if (m - bm::kRowFirst <= bm::kRowLast - bm::kRowFirst) {                                  // addi r10,r11,-2; cmplwi cr6,r10,4; ble cr6,row
+    } else if (m - kRowFirst <= kRowLast - kRowFirst) {                          // addi r10,r11,-2; cmplwi cr6,r10,4; ble cr6,row
         branch = 1, draw = d.row;
-    } else if (m - bm::kSetFirst <= d.last_set_mode - bm::kSetFirst) {  // addi r10,r11,-7; cmplwi; ble set
+    } else if (m - kSetFirst <= d.last_set_mode - kSetFirst) {                   // addi r10,r11,-7; cmplwi cr6,r10,last-7; ble cr6,set
         branch = 2, draw = d.set;
     } else {
         guest_frames::Close(ctx, base, kDispatchFrame, kDispatchSaved);
@@ -162,8 +164,7 @@ PPC_FUNC_IMPL(__imp__sub_820DDE58) {
     } else {
         ctx.r11 = PPC_LOAD_U32(Low32(ctx.r29) + bs::kPass);  // lwz r11,5084(r29)
         ctx.r11 = Low32(ctx.r11 * camera_pass::kRecordSize);                // mulli r11,r11,592
-        ctx.r10 = Lis(camera_pass::kPasses);                                // lis r10,-32148
-        ctx.r10 = Low32(ctx.r10 + static_cast<uint64_t>(static_cast<int64_t>(Low(camera_pass::kPasses))));  // addi r10,r10,-21504
+        ctx.r10 = Built(camera_pass::kPasses);                              // lis r10,-32148; addi r10,r10,-21504
         ctx.r11 = Low32(ctx.r11 + ctx.r10);                                 // add r11,r11,r10
         ctx.r10 = PPC_LOAD_U32(Low32(ctx.r11) + camera_pass::kEnabled);     // lwz r10,588(r11)
         if (Low32(ctx.r10) == 0) {

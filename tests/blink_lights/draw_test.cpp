@@ -30,8 +30,8 @@ constexpr uint32_t kFrontEnd = 0, kRace = 1;
 struct Seen {
     PPCContext ctx;
     uint32_t draw_mode;
-    std::array<uint32_t, 16> view;          // the 64 bytes at r6
-    std::array<uint32_t, 184> draw_block;   // the 736 bytes at r5
+    std::array<uint32_t, 16> view;         // the 64 bytes at r6
+    std::array<uint32_t, 184> draw_block;  // the 736 bytes at r5
 };
 
 struct DrawCase {
@@ -189,8 +189,8 @@ TEST(BlinkDraw, TimersStepOnLogicPassesOrWithTheFlagClearAndNotWhileHeld) {
         uint32_t hold;
         size_t steps;
     };
-    const Row rows[] = {{false, true, 0, 1}, {true, true, 0, 0}, {true, false, 0, 1}, {false, false, 0, 1},
-                        {false, true, 1, 0}, {true, false, 0xFFFFFFFFu, 0}};
+    const Row rows[] = {{false, true, 0, 1},  {true, true, 0, 0},  {true, false, 0, 1},
+                        {false, false, 0, 1}, {false, true, 1, 0}, {true, false, 0xFFFFFFFFu, 0}};
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.render_only << row.flag << row.hold);
         test_support::ScopedSwitch flag(FLAGS_per_tick_blink_timers_storage_(), row.flag);
@@ -254,10 +254,17 @@ TEST(BlinkDraw, DispatchersChooseTheDrawByTheModeComparedUnsigned) {
         Want want[3];  // groups 0, 1, 2
     };
     const Row rows[] = {
-        {-1, {kNone, kNone, kNone}},  {0, {kNone, kNone, kNone}},    {1, {kSingle, kSingle, kSingle}},
-        {2, {kRow, kRow, kRow}},      {6, {kRow, kRow, kRow}},       {7, {kSet, kSet, kSet}},
-        {9, {kSet, kSet, kSet}},      {10, {kNone, kSet, kNone}},    {11, {kNone, kSet, kNone}},
-        {12, {kNone, kNone, kNone}},  {INT32_MIN, {kNone, kNone, kNone}},
+        {-1, {kNone, kNone, kNone}},
+        {0, {kNone, kNone, kNone}},
+        {1, {kSingle, kSingle, kSingle}},
+        {2, {kRow, kRow, kRow}},
+        {6, {kRow, kRow, kRow}},
+        {7, {kSet, kSet, kSet}},
+        {9, {kSet, kSet, kSet}},
+        {10, {kNone, kSet, kNone}},
+        {11, {kNone, kSet, kNone}},
+        {12, {kNone, kNone, kNone}},
+        {INT32_MIN, {kNone, kNone, kNone}},
     };
     constexpr uint64_t kTimer = 0xFFFFFFFE00000007ull;
     constexpr uint32_t kP = test_support::kScratch + 0x40000u;

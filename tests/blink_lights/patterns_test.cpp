@@ -35,8 +35,7 @@ PPCFunc* const kSetDraws[3] = {&sub_820DCF98, &sub_820DD438, &sub_820DD948};
 struct RowModel {
     float k1, k2, h, s, one;
     explicit RowModel(const DrawWorld& w)
-        : k1(w.K(k::kPeriodScale)), k2(w.K(k::kPeriodOffset)), h(w.K(k::kTurn)), s(w.K(k::kSlope)),
-          one(w.K(k::kOne)) {}
+        : k1(w.K(k::kPeriodScale)), k2(w.K(k::kPeriodOffset)), h(w.K(k::kTurn)), s(w.K(k::kSlope)), one(w.K(k::kOne)) {}
     // fctiwz of the fused, once-rounded c x K1 + K2, widened.
     int64_t Period(float c) const {
         const float x = std::fmaf(c, k1, k2);
@@ -47,7 +46,8 @@ struct RowModel {
     static bool Traps(int64_t t, int64_t n) { return n == 0 || (t == std::numeric_limits<int64_t>::min() && n == -1); }
     static float Phase(int64_t t, int64_t n) {
         const int64_t q = Traps(t, n) ? 0 : t / n;
-        const int64_t r = static_cast<int64_t>(static_cast<uint64_t>(t) - static_cast<uint64_t>(q) * static_cast<uint64_t>(n));
+        const int64_t r =
+            static_cast<int64_t>(static_cast<uint64_t>(t) - static_cast<uint64_t>(q) * static_cast<uint64_t>(n));
         return static_cast<float>(static_cast<double>(r)) / static_cast<float>(static_cast<double>(n));
     }
     float Triangle(float p) const { return p < h ? p * s : -std::fmaf(p - h, s, -one); }
@@ -55,7 +55,9 @@ struct RowModel {
 
 // The value the row-value fake answers for a lamp index: distinct per index
 // and per timer, so a wrong index or timer shows.
-float RowValueFor(uint32_t index, uint64_t t) { return 0.0625f * static_cast<float>(index) + 0.001953125f * static_cast<float>(t & 7); }
+float RowValueFor(uint32_t index, uint64_t t) {
+    return 0.0625f * static_cast<float>(index) + 0.001953125f * static_cast<float>(t & 7);
+}
 constexpr float kSingleAnswer = 0.7109375f;
 
 struct GroupDraw {
@@ -99,7 +101,8 @@ TEST(BlinkRow, ModesTwoToSixAgainstTheHostModel) {
                 const int64_t ts[] = {0, 1, n / 2, n - 1, n, 5 * n + n / 3, -3, (int64_t{1} << 40) + 12345};
                 for (const int64_t t : ts) {
                     for (int32_t mode = 2; mode <= 6; ++mode) {
-                        SCOPED_TRACE(testing::Message() << "group " << g << " c " << c << " T " << t << " mode " << mode);
+                        SCOPED_TRACE(testing::Message()
+                                     << "group " << g << " c " << c << " T " << t << " mode " << mode);
                         GroupDraw d(set);
                         d.w.SetEntry(g, mode, 0.125f + g, 0.375f + g, c);
                         d.w.Run(kRowDraws[g], {d.w.Group(g), static_cast<uint64_t>(t), kP, kL});
