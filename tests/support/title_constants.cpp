@@ -489,6 +489,24 @@ std::vector<TitleWord> BuildTitleWords() {
     word(cockpit_dial_words::kSignedLimit, 0xBFF00000u, 0xBFEF4000u);  // -1; scrambled -0.9765625 and 9 ulps
     word(cockpit_dial_words::kSignedLimit + 4, 0, 9, false);
     k(cockpit_dial_words::kSignedTop, 2.0943952f, 1.9609375f);
+    // The blink lights; the doubles' two words high first.
+    {
+        namespace w = blink_light_words;
+        k(w::kPeriodScale, 60.0f, 58.6875f);
+        k(w::kFall, 2.0f, 2.1171875f);
+        const struct {
+            uint32_t address;
+            double plausible, scrambled;
+        } doubles[] = {
+            {w::kPeriodOffsetD, 0.5, std::bit_cast<double>(0x3FE0A000000123A5ull)},  // 0.51953125 and low bits
+            {w::kPeriodScaleD, 60.0, std::bit_cast<double>(0x404E500000045B17ull)},  // 60.625 and low bits
+            {w::kPeriodFactorD, 1.0, std::bit_cast<double>(0x3FF0600000067C29ull)},  // 1.0234375 and low bits
+        };
+        for (const auto& d : doubles)
+            for (uint32_t half = 0; half < 2; ++half)
+                word(d.address + 4 * half, static_cast<uint32_t>(std::bit_cast<uint64_t>(d.plausible) >> (32 - 32 * half)),
+                     static_cast<uint32_t>(std::bit_cast<uint64_t>(d.scrambled) >> (32 - 32 * half)), half == 0);
+    }
     return words;
 }
 

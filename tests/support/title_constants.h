@@ -653,6 +653,24 @@ inline constexpr uint32_t kSignedLimit = 0x820062D8u;   // double -1 (two words,
 inline constexpr uint32_t kSignedTop = 0x820062E0u;     // 2.0943952 (2 pi / 3): the angle above the one
 }  // namespace cockpit_dial_words
 
+// The blink lights' words that no earlier group holds (plausible values in
+// the comments): the periods' scale and the row value's fall, and the three
+// doubles of the timers' and the row value's periods (two words each, high
+// first; the scrambled ones carry low bits that a copy rounded to single
+// loses). The blink lights also read K(0x82000A30), K(0x82000A34),
+// K(0x82000D44) (the periods' offset), K(0x82002A3C) and K(0x82002A10) (the
+// two scales), K(0x82002208) (the row value's knee), K(0x820021F4) (its
+// rise), K(0x82001BE4) (the row draw's turning point), K(0x820021E8) (the
+// triangle's slope) and K(0x820029D8) (the front end's row 3, column 1),
+// which earlier groups hold.
+namespace blink_light_words {
+inline constexpr uint32_t kPeriodScale = 0x82002C38u;   // 60: frames per unit of a mode's c
+inline constexpr uint32_t kFall = 0x82002A40u;          // 2: the row value's fall past the knee
+inline constexpr uint32_t kPeriodOffsetD = 0x820056C8u; // double 0.5
+inline constexpr uint32_t kPeriodScaleD = 0x820056D0u;  // double 60
+inline constexpr uint32_t kPeriodFactorD = 0x820056D8u; // double 1
+}  // namespace blink_light_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;

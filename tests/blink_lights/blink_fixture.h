@@ -1,0 +1,128 @@
+// The blink lights in the car scene (support/car_scene.h): the scene's
+// pool-B kind-4 records built by their own constructor when the scene is set
+// up (so their 54 parts are constructed, reset and named as built), pool-A
+// kind-4 objects of the scene's, and the title's three name tables written
+// with a string of their own per group and part ("blink1_7"), so that a part
+// named from the wrong table or entry shows. Car models, bodies and model
+// parts are head-only records.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "memory/flags.h"
+#include "qel_pch.h"
+#include "records/blink_lights.h"
+#include "support/car_scene.h"
+#include "support/guest_image.h"
+#include "support/scoped_switch.h"
+#include "support/title_constants.h"
+
+namespace blink_fixture {
+
+namespace cs = test_support::car_scene;
+using test_support::physics::ConstantSet;
+
+inline constexpr uint32_t kKind = blink_lights::kPoolKind;
+inline constexpr uint32_t kSource = 0x4AF00000u;   // mode blocks handed in (52 bytes, 4 KiB apart)
+inline constexpr uint32_t kStrings = 0x4F000000u;  // the name strings, 32 bytes each
+inline constexpr uint32_t kNameField = model_part::kPartName;
+
+// The string group g's table names part k with, and where it lies.
+inline std::string NameText(uint32_t g, uint32_t k) { return fmt::format("blink{}_{}", g, k); }
+inline uint32_t NameAddress(uint32_t g, uint32_t k) { return kStrings + 0x400u * g + 32 * k; }
+
+inline void WriteNameTables(const test_support::GuestImage& image) {
+    for (uint32_t g = 0; g < blink_block::kGroupCount; ++g)
+        for (uint32_t k = 0; k < blink_group::kPartCount; ++k) {
+            image.WriteText(NameAddress(g, k), NameText(g, k));
+            image.Write<uint32_t>(blink_lights_k::kNames[g] + 4 * k, NameAddress(g, k));
+        }
+}
+
+inline std::string TextAt(const test_support::GuestImage& image, uint32_t at) {
+    std::string text;
+    for (uint32_t i = 0; i < model_part::kNameSize; ++i) {
+        const char c = static_cast<char>(image.Read<uint8_t>(at + i));
+        if (c == 0) break;
+        text.push_back(c);
+    }
+    return text;
+}
+
+struct SceneParams {
+    ConstantSet constants = ConstantSet::kScrambled;
+    uint32_t records = 3;  // pool-B kind-4 records
+    uint32_t objects = 7;  // pool-A kind-4 objects
+    uint32_t mode = 1;     // the scene's mode word: 1 the race scene
+};
+
+// A car scene whose kind-4 records the scene's set-up constructs with the
+// record's constructor.
+class BlinkScene {
+public:
+    explicit BlinkScene(const SceneParams& params = {}) : scene(Options(params)) {
+        WriteNameTables(scene.image);
+        scene.SetUp();
+        scene.log.Clear();
+    }
+
+    static cs::CarSceneOptions Options(const SceneParams& params) {
+        cs::CarSceneOptions options;
+        options.constants = params.constants;
+        options.mode = params.mode;
+        options.constructors = {0, 0, 0, 0, blink_lights_fn::kConstruct, 0, 0, 0};
+        options.pool_b[kKind] = params.records;
+        options.pool_a[kKind] = params.objects;
+        options.sound_buffers = false;
+        return options;
+    }
+
+    static constexpr uint32_t Record(uint32_t n) { return cs::CarScene::RecordB(kKind, n); }
+    static constexpr uint32_t Object(uint32_t n) { return cs::CarScene::ObjectA(kKind, n); }
+    static constexpr uint32_t Part(uint32_t record, uint32_t g, uint32_t k) {
+        return record + blink_lights::GroupPart(g, k);
+    }
+
+    uint32_t Word(uint32_t at) const { return scene.image.Read<uint32_t>(at); }
+    void Put(uint32_t at, uint32_t value) const { scene.image.Write<uint32_t>(at, value); }
+    float TitleFloat(uint32_t address) const { return std::bit_cast<float>(scene.TitleWord(address)); }
+
+    PPCContext Run(uint32_t address, uint64_t r3, uint64_t r4 = 0, uint64_t r5 = 0, uint64_t r6 = 0,
+                   uint32_t lr = 0x82100004u) {
+        return scene.Run(address, r3, r4, r5, r6, lr);
+    }
+
+    // A recording fake in place of a stand-in's function or of a function
+    // not built yet (its body).
+    void Fake(uint32_t address, test_support::FakeCallees::Behaviour then = {}) {
+        scene.fakes.BindBody(address, scene.log.Recording(address, std::move(then)));
+    }
+    // A stand-in's function recorded, then run as built.
+    void Trace(uint32_t address, PPCFunc* built) {
+        Fake(address, [built](PPCContext& ctx, uint8_t* base) { built(ctx, base); });
+    }
+
+    // A 52-byte mode block of distinct words at kSource + 4 KiB n.
+    uint32_t Modes(uint32_t n) const {
+        const uint32_t at = kSource + 0x1000u * n;
+        for (uint32_t o = 0; o < blink_modes::kSize; o += 4) Put(at + o, 0x60000000u + 0x10000u * n + o);
+        return at;
+    }
+
+    std::string Log(const std::vector<cs::ExpectedCall>& want) const {
+        return cs::FirstDifferingCall(scene.log.Calls(), want);
+    }
+
+    test_support::ScopedSwitch heap_off{FLAGS_native_heap_storage_(), false};
+    cs::CarScene scene;
+};
+
+}  // namespace blink_fixture
