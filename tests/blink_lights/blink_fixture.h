@@ -47,15 +47,7 @@ inline void WriteNameTables(const test_support::GuestImage& image) {
         }
 }
 
-inline std::string TextAt(const test_support::GuestImage& image, uint32_t at) {
-    std::string text;
-    for (uint32_t i = 0; i < model_part::kNameSize; ++i) {
-        const char c = static_cast<char>(image.Read<uint8_t>(at + i));
-        if (c == 0) break;
-        text.push_back(c);
-    }
-    return text;
-}
+using test_support::TextAt;  // a part's name field
 
 struct SceneParams {
     ConstantSet constants = ConstantSet::kScrambled;
