@@ -253,3 +253,48 @@ inline constexpr uint32_t kSetOwner = 0x820E70B8u;            // PartLink::SetOw
 // Engineers' blocks.
 // The record's own call sites (guest return addresses of its translations,
 // each inside its caller's range): kept by the engineer of each function.
+
+// The draw step, the dispatchers and the group draws (qel_recomp.928.cpp,
+// 929.cpp). A group's draws are one routine per letter, so each takes its
+// sites from its own start.
+namespace blink_draw_sites {
+namespace fn = blink_lights_fn;
+// BlinkLights::Draw.
+inline constexpr uint32_t kResetW = fn::kDraw + 0x2C;
+inline constexpr uint32_t kCopyBlock = fn::kDraw + 0x6C;
+inline constexpr uint32_t kCopyFront = fn::kDraw + 0x9C;
+inline constexpr uint32_t kCopyPass = fn::kDraw + 0xF8;
+inline constexpr uint32_t kStepTimers = fn::kDraw + 0x118;
+inline constexpr uint32_t kCopyGroup[3] = {fn::kDraw + 0x148, fn::kDraw + 0x170, fn::kDraw + 0x198};
+inline constexpr uint32_t kDrawGroup[3] = {fn::kDraw + 0x15C, fn::kDraw + 0x184, fn::kDraw + 0x1AC};
+static_assert(kDrawGroup[2] < fn::kConstruct);
+// A dispatcher, from its start: the view's copy and the draw of each
+// branch (single lamp, row, set).
+inline constexpr uint32_t kDispatchCopy[3] = {0x44, 0x64, 0x84};
+inline constexpr uint32_t kDispatchDraw[3] = {0x54, 0x74, 0x94};
+static_assert(fn::kDispatch[0] + 0x94 < fn::kDispatch[1] && fn::kDispatch[1] + 0x94 < fn::kDispatch[2] &&
+              fn::kDispatch[2] + 0x94 < fn::kConstructGroups);
+// A single-lamp draw, from its start.
+inline constexpr uint32_t kSingleValue = 0x24;
+inline constexpr uint32_t kSingleEntry = 0x30;
+inline constexpr uint32_t kSingleDraw = 0x48;
+// A row draw, from its start: the calls inside the lamp loop.
+inline constexpr uint32_t kRowValue = 0x250;
+inline constexpr uint32_t kRowEntry = 0x268;
+inline constexpr uint32_t kRowDraw = 0x288;
+// A set draw, from its start: the six entry values, then the part draws of
+// each mode's list, 0x1C per mode from 7 and 4 per place in the list.
+inline constexpr uint32_t kSetEntry = 0x30;
+inline constexpr uint32_t kSetDraws = 0xA0;
+constexpr uint32_t SetEntrySite(uint32_t start, uint32_t j) { return start + kSetEntry + 0x14 * j; }
+constexpr uint32_t SetDrawSite(uint32_t start, uint32_t mode, uint32_t place) {
+    return start + kSetDraws + 0x1C * (mode - 7) + 0x4 * place;
+}
+static_assert(SetEntrySite(0, 5) < SetDrawSite(0, 7, 0));
+// Each letter's draws lie in order: single, row, set, then the next letter.
+constexpr bool DrawsFit(uint32_t g, uint32_t last_mode, uint32_t next) {
+    return fn::kDrawSingle[g] + kSingleDraw < fn::kDrawRow[g] && fn::kDrawRow[g] + kRowDraw < fn::kDrawSet[g] &&
+           SetDrawSite(fn::kDrawSet[g], last_mode, 5) < next;
+}
+static_assert(DrawsFit(0, 9, fn::kDrawSingle[1]) && DrawsFit(1, 11, fn::kDrawSingle[2]) && DrawsFit(2, 9, fn::kBind));
+}  // namespace blink_draw_sites
