@@ -3,9 +3,9 @@
 // change of blink modes that restarts them, and the two lamp values: the
 // single lamp's brightness over its blink period and a row lamp's within its
 // window of the period, each through the title's guarded 64-bit division.
-#include <bit>
 #include <cstdint>
 
+#include "blink_phase.h"
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_double_ops.h"
@@ -55,28 +55,6 @@ double LoadD(PPCContext& ctx, uint8_t* base, uint32_t word) {
 double IntegerToDouble(uint8_t* base, uint32_t ea, uint64_t reg) {
     PPC_STORE_U64(ea, reg);
     return Fcfid(Lfd(base, ea));
-}
-
-// fctiwz fS; stfd fS,-16(r1); lwa rD,-12(r1): a period truncated to a signed
-// word and widened with its sign.
-uint64_t TruncatedPeriod(PPCContext& ctx, uint8_t* base, double period) {
-    const double word = Fctiwz(period);                                      // fctiwz f0,f0
-    PPC_STORE_U64(Low32(ctx.r1 + kConvertLow), std::bit_cast<uint64_t>(word));  // stfd f0,-16(r1)
-    return static_cast<uint64_t>(
-        static_cast<int64_t>(static_cast<int32_t>(PPC_LOAD_U32(Low32(ctx.r1 + kConvertLow + 4)))));  // lwa r11,-12(r1)
-}
-
-// The phase of timer r3 in period r11 (both signed 64-bit): q by the guarded
-// division, r = T - q n, p = single(r) / single(n). Leaves r10 = r.
-double Phase(PPCContext& ctx, uint8_t* base) {
-    ctx.r10 = DivdChecked(ctx, base, ctx.r3, ctx.r11);          // tdeqi r11,0; td; divd r10,r3,r11
-    ctx.r10 = ctx.r10 * ctx.r11;                                // mulld r10,r10,r11
-    ctx.r10 = ctx.r3 - ctx.r10;                                 // subf r10,r10,r3
-    ctx.f0 = IntegerToDouble(base, Low32(ctx.r1 + kConvertLow), ctx.r10);   // std r10,-16(r1); lfd f0; fcfid f0,f0
-    ctx.f0 = Frsp(ctx.f0);                                      // frsp f0,f0
-    ctx.f13 = IntegerToDouble(base, Low32(ctx.r1 + kConvertHigh), ctx.r11);  // std r11,-8(r1); lfd f13; fcfid f13,f13
-    ctx.f13 = Frsp(ctx.f13);                                    // frsp f13,f13
-    return Fdivs(ctx.f0, ctx.f13);                              // fdivs f0,f0,f13
 }
 
 // The lamp scale into f12: SCALE2 in the race scene (scene mode 1) while the
@@ -173,8 +151,8 @@ PPC_FUNC_IMPL(__imp__sub_820DC4B0) {
     ctx.f0 = LoadK(ctx, base, bk::kPeriodScale);   // lis r11; lfs f0,K1@l(r11)
     ctx.f13 = LoadK(ctx, base, bk::kPeriodOffset);  // lis r11; lfs f13,K2@l(r11)
     ctx.f0 = Fmadds(ctx.f3, ctx.f0, ctx.f13);             // fmadds f0,f3,f0,f13
-    ctx.r11 = TruncatedPeriod(ctx, base, ctx.f0);
-    ctx.f0 = Phase(ctx, base);
+    ctx.r11 = blink_phase::PeriodWord(base, Low32(ctx.r1 + kConvertLow), ctx.f0);  // fctiwz; stfd; lwz; extsw
+    ctx.f0 = blink_phase::Phase(ctx, base, Low32(ctx.r1 + kConvertLow), ctx.r3, ctx.r11);
     LoadScale(ctx, base);
     if (ctx.f0 < ctx.f1) {    // fcmpu cr6,f0,f1; blt cr6
         ctx.f1 = ctx.f12;     // fmr f1,f12
@@ -207,8 +185,8 @@ PPC_FUNC_IMPL(__imp__sub_820DC5C8) {
     ctx.f13 = LoadD(ctx, base, bk::kPeriodScaleD);    // lis r11; lfd f13,D1@l(r11)
     ctx.f12 = LoadD(ctx, base, bk::kPeriodOffsetD);   // lfd f12,D2@l(r11)
     ctx.f0 = Fmadd(ctx.f3, ctx.f13, ctx.f12);        // fmadd f0,f3,f13,f12
-    ctx.r11 = TruncatedPeriod(ctx, base, ctx.f0);
-    ctx.f0 = Phase(ctx, base);
+    ctx.r11 = blink_phase::PeriodWord(base, Low32(ctx.r1 + kConvertLow), ctx.f0);  // fctiwz; stfd; lwz; extsw
+    ctx.f0 = blink_phase::Phase(ctx, base, Low32(ctx.r1 + kConvertLow), ctx.r3, ctx.r11);
     ctx.r9 = Low32(Low32(ctx.r7) + kWindowSpan);  // addi r9,r7,5
     ctx.r10 = Low32(Low32(ctx.r8) + kWindowSpan);  // addi r10,r8,5
     ctx.f13 = WordToSingleThrough(base, Low32(ctx.r1 + kConvertLow), ctx.r8);   // extsw; std; lfd; fcfid; frsp f13

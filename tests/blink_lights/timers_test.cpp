@@ -184,7 +184,9 @@ INSTANTIATE_TEST_SUITE_P(Sets, BlinkTimersTest, ::testing::ValuesIn(kSets),
 // value's on both sets; the single lamp's on the scrambled words (with the
 // plausible ones a product of c and 60 plus 40 truncates alike either way).
 TEST_P(BlinkTimersTest, TheSweepsMeetPeriodsAtWholeNumberBoundaries) {
-    if (GetParam() == ConstantSet::kScrambled) EXPECT_GT(SinglePeriodCs(k).size(), 5u);
+    if (GetParam() == ConstantSet::kScrambled) {
+        EXPECT_GT(SinglePeriodCs(k).size(), 5u);
+    }
     EXPECT_GT(RowPeriodCs(k).size(), 5u);
 }
 
