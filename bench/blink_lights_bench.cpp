@@ -66,20 +66,18 @@ struct World {
         image.Write<uint32_t>(kScene + blink_scene::kMode, blink_scene::kRaceMode);
         image.Write<uint32_t>(bk::kRaceData, test_support::race::kRaceData);
         image.Write<uint32_t>(test_support::race::RaceField(blink_race_data::kWord32), blink_race_data::kSecondScale);
-        k = ConstantsOf(image);
+        k = model::ReadConstants(image);
         scale = k.scale2;
         // A period of about 40 frames for either formula.
         row_c = static_cast<float>((40.5 - k.d2) / k.d1);
         single_c = (40.5f - k.k2) / k.k1;
     }
 
-    // The model's words, read from an image as the translation reads them.
-    static model::Constants ConstantsOf(const test_support::GuestImage& image) {
-        const auto f = [&](uint32_t at) { return image.Read<float>(at); };
-        const auto d = [&](uint32_t at) { return std::bit_cast<double>(image.Read<uint64_t>(at)); };
-        return {f(bk::kOne),   f(bk::kZero),  f(bk::kPeriodScale), f(bk::kPeriodOffset),
-                f(bk::kScale), f(bk::kScale2), f(bk::kKnee),       f(bk::kRise),
-                f(bk::kFall),  d(bk::kPeriodScaleD), d(bk::kPeriodOffsetD), d(bk::kPeriodFactorD)};
+    // The host reads the scale's words as the routines do, on every call.
+    float HostScale() const {
+        return model::ScaleFor(k, static_cast<int32_t>(image.Read<uint32_t>(kScene + blink_scene::kMode)),
+                               static_cast<int32_t>(image.Read<uint32_t>(
+                                   test_support::race::RaceField(blink_race_data::kWord32))));
     }
 
     // One context for every call, as a caller's: the routines are leaves that
@@ -129,11 +127,7 @@ void BM_RowValue(benchmark::State& state) {
     };
     const auto host = [&] {
         for (int64_t call = 0; call < kCallsPerRound; ++call) {
-            // The host reads the scale's words as the routine does.
-            const float scale = model::ScaleFor(world.k, static_cast<int32_t>(world.image.Read<uint32_t>(kScene + 4)),
-                                                static_cast<int32_t>(world.image.Read<uint32_t>(
-                                                    test_support::race::RaceField(blink_race_data::kWord32))));
-            sink += model::RowValue(world.k, scale, TimerOf(call), 11, LampOf(call), world.row_c).v;
+            sink += model::RowValue(world.k, world.HostScale(), TimerOf(call), 11, LampOf(call), world.row_c).v;
         }
         return kCallsPerRound;
     };
@@ -157,10 +151,7 @@ void BM_SingleValue(benchmark::State& state) {
     };
     const auto host = [&] {
         for (int64_t call = 0; call < kCallsPerRound; ++call) {
-            const float scale = model::ScaleFor(world.k, static_cast<int32_t>(world.image.Read<uint32_t>(kScene + 4)),
-                                                static_cast<int32_t>(world.image.Read<uint32_t>(
-                                                    test_support::race::RaceField(blink_race_data::kWord32))));
-            sink += model::SingleValue(world.k, scale, TimerOf(call), kA, kB, world.single_c).v;
+            sink += model::SingleValue(world.k, world.HostScale(), TimerOf(call), kA, kB, world.single_c).v;
         }
         return kCallsPerRound;
     };
@@ -176,7 +167,7 @@ constexpr float kRowC[3] = {1.5f, 0.75f, 2.25f};
 
 struct DrawBench {
     DrawBench() : w(ConstantSet::kScrambled) {
-        k = World::ConstantsOf(w.image);
+        k = model::ReadConstants(w.image);
         for (uint32_t e = 0; e < 3; ++e) w.SetEntry(e, 4, 0.25f, 0.5f, kRowC[e]);
         h_turn = w.image.Read<float>(bk::kTurn);
         w.fakes.BindBody(blink_lights_fn::kSetEntryValue, [this](PPCContext& ctx, uint8_t*) {

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "records/blink_lights.h"
+
 namespace blink_lamp_model {
 
 // The title's words the routines read (floats unless marked double).
@@ -21,6 +23,17 @@ struct Constants {
     float knee, rise, fall;  // a row lamp's turning point and slopes
     double d1, d2, d3;       // the timer step's and row value's period words
 };
+
+// The words as an image holds them (any image with Read<T>(address)).
+template <class Image>
+Constants ReadConstants(const Image& image) {
+    namespace bk = blink_lights_k;
+    const auto f = [&](uint32_t at) { return image.template Read<float>(at); };
+    const auto d = [&](uint32_t at) { return std::bit_cast<double>(image.template Read<uint64_t>(at)); };
+    return {f(bk::kOne),   f(bk::kZero),  f(bk::kPeriodScale), f(bk::kPeriodOffset), f(bk::kScale),
+            f(bk::kScale2), f(bk::kKnee), f(bk::kRise),        f(bk::kFall),         d(bk::kPeriodScaleD),
+            d(bk::kPeriodOffsetD), d(bk::kPeriodFactorD)};
+}
 
 // The guest's truncation to a signed word: NaN and -2^31 or below give
 // -2^31, 2^31 - 1 or above 2^31 - 1.

@@ -47,14 +47,7 @@ constexpr uint32_t kNoRecords = 0;
 std::string SetName(ConstantSet set) { return set == ConstantSet::kPlausible ? "plausible" : "scrambled"; }
 
 // The model's words, read from the scene's image as the translation reads them.
-model::Constants ModelConstants(const BlinkScene& s) {
-    const auto& image = s.scene.image;
-    const auto f = [&](uint32_t at) { return image.Read<float>(at); };
-    const auto d = [&](uint32_t at) { return std::bit_cast<double>(image.Read<uint64_t>(at)); };
-    return {f(bk::kOne),   f(bk::kZero), f(bk::kPeriodScale), f(bk::kPeriodOffset), f(bk::kScale),
-            f(bk::kScale2), f(bk::kKnee), f(bk::kRise),        f(bk::kFall),         d(bk::kPeriodScaleD),
-            d(bk::kPeriodOffsetD), d(bk::kPeriodFactorD)};
-}
+model::Constants ModelConstants(const BlinkScene& s) { return model::ReadConstants(s.scene.image); }
 
 void WriteDouble(const BlinkScene& s, uint32_t at, double value) { s.scene.image.Write<uint64_t>(at, std::bit_cast<uint64_t>(value)); }
 void WriteFloat(const BlinkScene& s, uint32_t at, float value) { s.scene.image.Write<float>(at, value); }
