@@ -39,8 +39,8 @@
 #include "records/car_model.h"
 #include "support/guest_image.h"
 #include "support/paired.h"
-#include "support/stand_in.h"
 #include "support/race_image.h"
+#include "support/stand_in.h"
 #include "support/title_constants.h"
 
 // The draw's entry writes, kept by the Draw case.
@@ -75,9 +75,9 @@ struct World {
 
     // The host reads the scale's words as the routines do, on every call.
     float HostScale() const {
-        return model::ScaleFor(k, static_cast<int32_t>(image.Read<uint32_t>(kScene + blink_scene::kMode)),
-                               static_cast<int32_t>(image.Read<uint32_t>(
-                                   test_support::race::RaceField(blink_race_data::kWord32))));
+        return model::ScaleFor(
+            k, static_cast<int32_t>(image.Read<uint32_t>(kScene + blink_scene::kMode)),
+            static_cast<int32_t>(image.Read<uint32_t>(test_support::race::RaceField(blink_race_data::kWord32))));
     }
 
     // One context for every call, as a caller's: the routines are leaves that
@@ -170,9 +170,8 @@ struct DrawBench {
         k = model::ReadConstants(w.image);
         for (uint32_t e = 0; e < 3; ++e) w.SetEntry(e, 4, 0.25f, 0.5f, kRowC[e]);
         h_turn = w.image.Read<float>(bk::kTurn);
-        w.fakes.BindBody(blink_lights_fn::kSetEntryValue, [this](PPCContext& ctx, uint8_t*) {
-            values[written++ % 33] = static_cast<float>(ctx.f1);
-        });
+        w.fakes.BindBody(blink_lights_fn::kSetEntryValue,
+                         [this](PPCContext& ctx, uint8_t*) { values[written++ % 33] = static_cast<float>(ctx.f1); });
         w.fakes.BindBody(blink_lights_fn::kPartDraw, [](PPCContext&, uint8_t*) {});
         scale = k.scale;  // the fixture's race data word +32 is not 2
         for (uint32_t e = 0; e < 3; ++e) start.entry[e] = static_cast<int64_t>(w.Timer(e));
@@ -187,8 +186,9 @@ struct DrawBench {
     void DrawTranslated() { w.Run(&sub_820DDE58, {w.Record(), blink_draw_fixture::kDrawBlock}); }
     void DrawHost() {
         std::memcpy(host_block, w.image.base() + blink_draw_fixture::kDrawBlock, sizeof host_block);
-        std::memcpy(host_view, w.image.base() + camera_pass::Pass(blink_draw_fixture::kBlinkPass) +
-                                   camera_pass::kViewProjection, sizeof host_view);
+        std::memcpy(host_view,
+                    w.image.base() + camera_pass::Pass(blink_draw_fixture::kBlinkPass) + camera_pass::kViewProjection,
+                    sizeof host_view);
         const model::Entry entries[3] = {{4, kRowC[0]}, {4, kRowC[1]}, {4, kRowC[2]}};
         model::Step(k, host_timers, entries);
         for (uint32_t g = 0; g < 3; ++g) {
@@ -196,8 +196,7 @@ struct DrawBench {
             const int64_t n = model::TruncateWord(std::fmaf(kRowC[g], k.k1, k.k2));
             const bool up = model::PhaseOf(t, n).p < h_turn;
             for (int32_t lamp = 0; lamp < 11; ++lamp)
-                host_values[11 * g + lamp] =
-                    model::RowValue(k, scale, t, 11, up ? lamp + 1 : 10 - lamp, kRowC[g]).v;
+                host_values[11 * g + lamp] = model::RowValue(k, scale, t, 11, up ? lamp + 1 : 10 - lamp, kRowC[g]).v;
         }
     }
     bool Agrees() {

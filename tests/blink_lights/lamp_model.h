@@ -30,9 +30,9 @@ Constants ReadConstants(const Image& image) {
     namespace bk = blink_lights_k;
     const auto f = [&](uint32_t at) { return image.template Read<float>(at); };
     const auto d = [&](uint32_t at) { return std::bit_cast<double>(image.template Read<uint64_t>(at)); };
-    return {f(bk::kOne),   f(bk::kZero),  f(bk::kPeriodScale), f(bk::kPeriodOffset), f(bk::kScale),
-            f(bk::kScale2), f(bk::kKnee), f(bk::kRise),        f(bk::kFall),         d(bk::kPeriodScaleD),
-            d(bk::kPeriodOffsetD), d(bk::kPeriodFactorD)};
+    return {f(bk::kOne),   f(bk::kZero),         f(bk::kPeriodScale),   f(bk::kPeriodOffset),
+            f(bk::kScale), f(bk::kScale2),       f(bk::kKnee),          f(bk::kRise),
+            f(bk::kFall),  d(bk::kPeriodScaleD), d(bk::kPeriodOffsetD), d(bk::kPeriodFactorD)};
 }
 
 // The guest's truncation to a signed word: NaN and -2^31 or below give

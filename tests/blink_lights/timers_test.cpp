@@ -49,7 +49,9 @@ std::string SetName(ConstantSet set) { return set == ConstantSet::kPlausible ? "
 // The model's words, read from the scene's image as the translation reads them.
 model::Constants ModelConstants(const BlinkScene& s) { return model::ReadConstants(s.scene.image); }
 
-void WriteDouble(const BlinkScene& s, uint32_t at, double value) { s.scene.image.Write<uint64_t>(at, std::bit_cast<uint64_t>(value)); }
+void WriteDouble(const BlinkScene& s, uint32_t at, double value) {
+    s.scene.image.Write<uint64_t>(at, std::bit_cast<uint64_t>(value));
+}
 void WriteFloat(const BlinkScene& s, uint32_t at, float value) { s.scene.image.Write<float>(at, value); }
 
 // The scene's mode word and the race data's word +32, which pick the scale.
@@ -106,9 +108,20 @@ std::string Bits(float v) { return fmt::format("{} (0x{:08X})", v, std::bit_cast
 // The floats of the sweeps: the special values, denormals, and the c's that
 // give the period 0, -1 and both saturations for this routine's formula.
 std::vector<float> SpecialFloats() {
-    return {std::numeric_limits<float>::quiet_NaN(), 0.0f, -0.0f, std::numeric_limits<float>::infinity(),
-            -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min(),
-            -std::numeric_limits<float>::denorm_min(), 1.0e-40f, 0.25f, 0.5f, 1.0f, 1.75f, -0.5f, 3.0e9f};
+    return {std::numeric_limits<float>::quiet_NaN(),
+            0.0f,
+            -0.0f,
+            std::numeric_limits<float>::infinity(),
+            -std::numeric_limits<float>::infinity(),
+            std::numeric_limits<float>::denorm_min(),
+            -std::numeric_limits<float>::denorm_min(),
+            1.0e-40f,
+            0.25f,
+            0.5f,
+            1.0f,
+            1.75f,
+            -0.5f,
+            3.0e9f};
 }
 // A c near `from` (stepping by ulps) for which the period's whole number of
 // frames, n(c), differs from what a wrongly rounded formula, wrong(c), gives;
@@ -129,9 +142,9 @@ std::vector<float> SinglePeriodCs(const model::Constants& k) {
     std::vector<float> cs = {-k.k2 / k.k1, (-1.5f - k.k2) / k.k1, (2.2e9f - k.k2) / k.k1, (-2.2e9f - k.k2) / k.k1,
                              (7.5f - k.k2) / k.k1};
     for (const float n : {24.0f, 100.0f, 1000.0f}) {
-        const float c = BoundaryC(
-            (n - k.k2) / k.k1, [&](float c) { return model::TruncateWord(std::fmaf(c, k.k1, k.k2)); },
-            [&](float c) { return model::TruncateWord(static_cast<float>(c * k.k1) + k.k2); });
+        const float c =
+            BoundaryC((n - k.k2) / k.k1, [&](float c) { return model::TruncateWord(std::fmaf(c, k.k1, k.k2)); },
+                      [&](float c) { return model::TruncateWord(static_cast<float>(c * k.k1) + k.k2); });
         if (c != 0.0f) cs.push_back(c);
     }
     return cs;
@@ -155,7 +168,8 @@ std::vector<float> RowPeriodCs(const model::Constants& k) {
 // and seeded draws.
 std::vector<int64_t> SweepTimers(int64_t n, std::mt19937_64& random) {
     std::vector<int64_t> timers = {0, 1, n - 1, n, n + 1, -1, -n, kMin64, kMax64, kMin64 + 1};
-    std::uniform_int_distribution<int64_t> near(-4 * std::max<int64_t>(std::llabs(n), 4), 4 * std::max<int64_t>(std::llabs(n), 4));
+    std::uniform_int_distribution<int64_t> near(-4 * std::max<int64_t>(std::llabs(n), 4),
+                                                4 * std::max<int64_t>(std::llabs(n), 4));
     std::uniform_int_distribution<int64_t> any(kMin64, kMax64);
     for (int i = 0; i < 12; ++i) timers.push_back(near(random));
     for (int i = 0; i < 4; ++i) timers.push_back(any(random));
@@ -194,12 +208,12 @@ TEST_P(BlinkTimersTest, SingleValueMatchesTheModelOverASeededSweep) {
         const int64_t n = model::TruncateWord(std::fmaf(c, k.k1, k.k2));
         for (int64_t t : SweepTimers(n, random)) {
             // One pair of special floats and one of ordinary ones per timer.
-            for (const auto& [a, b] : {std::pair{floats[pick(random)], floats[pick(random)]}, std::pair{unit(random), unit(random)}}) {
+            for (const auto& [a, b] :
+                 {std::pair{floats[pick(random)], floats[pick(random)]}, std::pair{unit(random), unit(random)}}) {
                 const model::Value want = model::SingleValue(k, k.scale, t, a, b, c);
                 const Call got = SingleValue(s, t, a, b, c);
-                ASSERT_TRUE(model::SameValue(got.value, want.v))
-                    << "T " << t << " a " << a << " b " << b << " c " << c << ": " << Bits(got.value) << " want "
-                    << Bits(want.v);
+                ASSERT_TRUE(model::SameValue(got.value, want.v)) << "T " << t << " a " << a << " b " << b << " c " << c
+                                                                 << ": " << Bits(got.value) << " want " << Bits(want.v);
                 ASSERT_EQ(got.traps, want.trapped ? 1u : 0u) << "T " << t << " c " << c;
             }
         }
@@ -214,8 +228,9 @@ TEST_P(BlinkTimersTest, RowValueMatchesTheModelOverASeededSweep) {
     for (float c : cs) {
         const int64_t n = model::TruncateWord(std::fma(static_cast<double>(c), k.d1, k.d2));
         for (int64_t t : SweepTimers(n, random)) {
-            for (const auto& [count, index] : {std::pair{11, lamp(random)}, std::pair{11, 10}, std::pair{-5, 3},
-                                              std::pair{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()}}) {
+            for (const auto& [count, index] :
+                 {std::pair{11, lamp(random)}, std::pair{11, 10}, std::pair{-5, 3},
+                  std::pair{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()}}) {
                 const model::Value want = model::RowValue(k, k.scale, t, count, index, c);
                 const Call got = RowValue(s, t, count, index, c);
                 ASSERT_TRUE(model::SameValue(got.value, want.v))
@@ -296,7 +311,8 @@ TEST_P(BlinkTimersTest, TheScaleSwitchesOnlyInTheRaceSceneWithRaceWordTwo) {
             const Call single = SingleValue(s, t, 0.25f, 0.75f, c);
             EXPECT_TRUE(model::SameValue(single.value, model::SingleValue(k, scale, t, 0.25f, 0.75f, c).v)) << t;
             const Call row_value = RowValue(s, t, 11, 3, RowPeriodCs(k)[4]);
-            EXPECT_TRUE(model::SameValue(row_value.value, model::RowValue(k, scale, t, 11, 3, RowPeriodCs(k)[4]).v)) << t;
+            EXPECT_TRUE(model::SameValue(row_value.value, model::RowValue(k, scale, t, 11, 3, RowPeriodCs(k)[4]).v))
+                << t;
         }
         // Below a the scale itself, whichever it is.
         EXPECT_EQ(SingleValue(s, 0, 0.5f, 0.75f, c).value, scale);
@@ -344,7 +360,8 @@ TEST(BlinkLampValues, RowLampWindowForElevenLamps) {
         }
         EXPECT_EQ(RowValue(s, end + 1, 11, i, c).value, k.zero) << "after the window";
         for (int64_t t = start; t <= end; ++t)
-            EXPECT_TRUE(model::SameValue(RowValue(s, t, 11, i, c).value, model::RowValue(k, k.scale, t, 11, i, c).v)) << t;
+            EXPECT_TRUE(model::SameValue(RowValue(s, t, 11, i, c).value, model::RowValue(k, k.scale, t, 11, i, c).v))
+                << t;
     }
 }
 
@@ -362,12 +379,14 @@ void WriteEntries(const BlinkScene& s, uint32_t record, const model::Entry (&ent
 }
 void WriteTimers(const BlinkScene& s, uint32_t record, const model::Timers& t) {
     s.scene.image.Write<uint64_t>(record + blink_lights::kFrameTimer, static_cast<uint64_t>(t.frame));
-    for (uint32_t e = 0; e < 3; ++e) s.scene.image.Write<uint64_t>(record + blink_lights::Timer(e), static_cast<uint64_t>(t.entry[e]));
+    for (uint32_t e = 0; e < 3; ++e)
+        s.scene.image.Write<uint64_t>(record + blink_lights::Timer(e), static_cast<uint64_t>(t.entry[e]));
 }
 model::Timers ReadTimers(const BlinkScene& s, uint32_t record) {
     model::Timers t;
     t.frame = static_cast<int64_t>(s.scene.image.Read<uint64_t>(record + blink_lights::kFrameTimer));
-    for (uint32_t e = 0; e < 3; ++e) t.entry[e] = static_cast<int64_t>(s.scene.image.Read<uint64_t>(record + blink_lights::Timer(e)));
+    for (uint32_t e = 0; e < 3; ++e)
+        t.entry[e] = static_cast<int64_t>(s.scene.image.Read<uint64_t>(record + blink_lights::Timer(e)));
     return t;
 }
 void StepTimers(BlinkScene& s, uint32_t record) {
@@ -410,8 +429,14 @@ TEST(BlinkStepTimers, APeriodOfThreeRunsOneTwoZeroAndModeOneNeverResets) {
 // step, +inf never).
 TEST_P(BlinkTimersTest, EachModeAndPeriodStepsAsTheModelCounts) {
     const int32_t modes[] = {std::numeric_limits<int32_t>::min(), -1, 0, 1, 2, 3, 6, 7, 11, 12, 0x7FFFFFFF};
-    const float cs[] = {1.0f, 0.05f, 0.0f, -0.5f, std::numeric_limits<float>::quiet_NaN(),
-                        std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 1.0e-40f};
+    const float cs[] = {1.0f,
+                        0.05f,
+                        0.0f,
+                        -0.5f,
+                        std::numeric_limits<float>::quiet_NaN(),
+                        std::numeric_limits<float>::infinity(),
+                        -std::numeric_limits<float>::infinity(),
+                        1.0e-40f};
     const uint32_t record = BlinkScene::Record(1);
     for (int32_t mode : modes)
         for (float c : cs) {
@@ -424,7 +449,8 @@ TEST_P(BlinkTimersTest, EachModeAndPeriodStepsAsTheModelCounts) {
                 model::Step(k, want, entries);
                 StepTimers(s, record);
                 const model::Timers got = ReadTimers(s, record);
-                ASSERT_TRUE(SameTimers(got, want)) << "step " << step << ": " << TimersText(got) << " want " << TimersText(want);
+                ASSERT_TRUE(SameTimers(got, want))
+                    << "step " << step << ": " << TimersText(got) << " want " << TimersText(want);
             }
         }
 }
@@ -515,7 +541,8 @@ TEST_P(BlinkTimersTest, SetModesClearsTheTimersCopiesTheBlockAndSendsTheEntryWor
         s.Fake(bfn::kSetEntryWords144);
         const PPCContext ctx = s.Run(bfn::kSetModes, record, source);
         EXPECT_TRUE(SameTimers(ReadTimers(s, record), {})) << TimersText(ReadTimers(s, record));
-        for (uint32_t o = 0; o < bm::kSize; o += 4) EXPECT_EQ(s.Word(record + blink_lights::kModes + o), s.Word(source + o)) << o;
+        for (uint32_t o = 0; o < bm::kSize; o += 4)
+            EXPECT_EQ(s.Word(record + blink_lights::kModes + o), s.Word(source + o)) << o;
         EXPECT_EQ(s.Log({ExpectedCall{"copy", bfn::kCopyModes}.R(3, record).R(4, source),
                          ExpectedCall{"entry word", bfn::kSetEntryWords144}
                              .R(3, model_word)
