@@ -531,19 +531,17 @@ TEST_P(BlinkTimersTest, SetModesClearsTheTimersCopiesTheBlockAndSendsTheEntryWor
         WriteTimers(s, record, {11, {12, 13, 14}});
         const uint32_t source = s.Modes(3);
         s.scene.log.Clear();
-        // CopyModes' own copy into the record, so that the entry word sent
-        // after it shows it was read after the copy.
-        s.Fake(bfn::kCopyModes, [](PPCContext& ctx, uint8_t* base) {
-            for (uint32_t o = 0; o < bm::kSize; o += 4)
-                PPC_STORE_U32(static_cast<uint32_t>(ctx.r3) + blink_lights::kModes + o,
-                              PPC_LOAD_U32(static_cast<uint32_t>(ctx.r4) + o));
-        });
+        // CopyModes as built (its memcpy into the record runs), the copy into
+        // the holder recorded.
+        s.Trace(bfn::kCopyModes, &__imp__sub_820DCB70);
+        s.Fake(bfn::kCopyToHolder);
         s.Fake(bfn::kSetEntryWords144);
         const PPCContext ctx = s.Run(bfn::kSetModes, record, source);
         EXPECT_TRUE(SameTimers(ReadTimers(s, record), {})) << TimersText(ReadTimers(s, record));
         for (uint32_t o = 0; o < bm::kSize; o += 4)
             EXPECT_EQ(s.Word(record + blink_lights::kModes + o), s.Word(source + o)) << o;
         EXPECT_EQ(s.Log({ExpectedCall{"copy", bfn::kCopyModes}.R(3, record).R(4, source),
+                         ExpectedCall{"holder copy", bfn::kCopyToHolder}.R(3, holder).R(4, source),
                          ExpectedCall{"entry word", bfn::kSetEntryWords144}
                              .R(3, model_word)
                              .R(4, s.Word(source + bm::kEntryWord))
