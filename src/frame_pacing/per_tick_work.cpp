@@ -69,7 +69,7 @@ void ResetPerTickWorkForTesting() { State() = PerTickState{}; }
 
 namespace fp = frame_pacing;
 
-// CarModel::AdvanceBlinkTimers: not at all on render-only passes.
+// BlinkLights::StepTimers: not at all on render-only passes.
 extern "C" void sub_820DC958(PPCContext& ctx, uint8_t* base) {
     if (fp::RenderOnlyWith(FLAGS_per_tick_blink_timers_storage_().get())) return;
     __imp__sub_820DC958(ctx, base);
