@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "glow_pass.h"
+#include "draw_mode_steps.h"
 #include "guest_frames.h"
 #include "matrix_product_steps.h"
 #include "part_draw_steps.h"
@@ -72,12 +73,7 @@ bool FlagSet(PPCContext& ctx, uint8_t* base, uint32_t bit) {
     return (Low32(ctx.r11) & bit) != 0;                     // andi. r11,r11,bit
 }
 
-// lwz r11,0x5104(r11); cntlzw r11,r11; rlwinm r11,r11,27,31,31; stw.
-void InvertDrawMode(PPCContext& ctx, uint8_t* base) {
-    ctx.r10 = LoadWord(ctx, base, gk::kDrawMode);                       // lis r11; lwz r10,20740(r11)
-    ctx.r10 = Low32(ctx.r10) == 0 ? 1u : 0u;                            // cntlzw r10,r10; rlwinm r10,r10,27,31,31
-    PPC_STORE_U32(Join(ctx.r11, Low(gk::kDrawMode)), Low32(ctx.r10));  // stw r10,20740(r11)
-}
+using draw_mode_steps::InvertDrawMode;
 
 // The glow at the part r25: its matrix A and the glow model's records.
 void DrawGlow(PPCContext& ctx, uint8_t* base, const Settings& s) {

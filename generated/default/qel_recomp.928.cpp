@@ -9,6 +9,7 @@
 // function (records/blink_lights.h).
 #include <cstdint>
 
+#include "draw_mode_steps.h"
 #include "guest_frames.h"
 #include "matrix_product_steps.h"
 #include "ppc_address_ops.h"
@@ -67,12 +68,7 @@ void CopyView(PPCContext& ctx, uint8_t* base, uint32_t to, uint32_t from, uint32
     Call(ctx, base, &sub_825A7410, site);      // memcpy
 }
 
-// lwz r11,0x5104(r11); cntlzw r11,r11; rlwinm r11,r11,27,31,31; stw.
-void InvertDrawMode(PPCContext& ctx, uint8_t* base) {
-    ctx.r10 = LoadWord(ctx, base, k::kDrawMode);                      // lis r11; lwz r10,20740(r11)
-    ctx.r10 = Low32(ctx.r10) == 0 ? 1u : 0u;                          // cntlzw r10,r10; rlwinm r10,r10,27,31,31
-    PPC_STORE_U32(Join(ctx.r11, Low(k::kDrawMode)), Low32(ctx.r10));  // stw r10,20740(r11)
-}
+using draw_mode_steps::InvertDrawMode;
 
 // A dispatcher: the group's entry mode (via the group's word +0), compared
 // unsigned, picks the draw; V is copied into L for it.

@@ -175,7 +175,7 @@ inline constexpr uint32_t kOne = car_model_k::kA30;     // f32 c30 (0x82000A30):
 inline constexpr uint32_t kZero = car_model_k::kA34;    // f32 c34 (0x82000A34)
 inline constexpr uint32_t kFadeLimit = 0x82001BE4u;    // f32 L
 inline constexpr uint32_t kFadeFactor = 0x820021E8u;   // f32 K
-inline constexpr uint32_t kDrawMode = 0x826C5104u;     // u32 the node recorder's draw mode, inverted around the glows
+inline constexpr uint32_t kDrawMode = model_part::k::kNodeDrawMode;  // u32 inverted around the glows
 inline constexpr uint32_t kSceneGlobal = car_model_k::kSceneGlobal;  // 0x826C2E44
 inline constexpr uint32_t kPoolAGlobal = car_model_k::kPoolAGlobal;  // 0x826C2E40
 static_assert(kNamesGroup1 + 4 * 6 == kNamesGroup2 && kNamesGroup2 + 4 * 7 == kNamesGroup3);

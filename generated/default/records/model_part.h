@@ -63,6 +63,7 @@ inline constexpr uint32_t kOne = 0x82000A30u;        // f32 (k30): the rows' fou
 inline constexpr uint32_t kZero = 0x82000A34u;       // f32 (k34): the reset position's x, y, z
 inline constexpr uint32_t kBindAngle = 0x82002A50u;  // f32: the bone binding's turn about Y
 inline constexpr uint32_t kBindScale = 0x82001FBCu;  // f32: the bone binding's translation factor
+inline constexpr uint32_t kNodeDrawMode = 0x826C5104u;  // u32 the node recorder's draw mode (0 or 1)
 }  // namespace k
 
 namespace fn {
