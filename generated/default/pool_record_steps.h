@@ -1,8 +1,8 @@
 // The steps every pool record's constructor and destructor shares: the
 // record's virtual table word (+0) stored from a table address built in r11,
 // and a pool-B record's head linked into its list, unnumbered and free; the
-// deleting destructors' free by the flags' bit 0.
-// Integer code only.
+// deleting destructors' free by the flags' bit 0; a pool-B record's release
+// of its pool-A object. Integer code only.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/car_model.h"
+#include "title_word_loads.h"
 
 namespace pool_record_steps {
 
@@ -44,6 +45,21 @@ inline void FreeIfFlagged(PPCContext& ctx, uint8_t* base, uint32_t after_free) {
         Call(ctx, base, &sub_825A9B58, after_free);  // free
     }
     ctx.r3 = ctx.r31;  // mr r3,r31
+}
+
+// A pool-B record's release handler giving its pool-A object back, with r31
+// the record and object the offset of its word for the object: lwz
+// r11,object(r31); cmplwi cr6,r11,0 and the branch past the release (a record
+// a refused claim left without an object gives none back); then lwz
+// r5,20(r11) (the object's index); li r4,kind; lis r11; lwz r3,pool A(r11);
+// bl ScenePools::CallA.
+inline void ReleaseA(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t kind, uint32_t after_release) {
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31 + object));                                 // lwz r11,object(r31)
+    if (U32(ctx.r11) == 0) return;                                                 // cmplwi cr6,r11,0; beq cr6
+    ctx.r5 = PPC_LOAD_U32(U32(ctx.r11 + pool_b_head::kIndex));                     // lwz r5,20(r11)
+    ctx.r4 = kind;                                                                 // li r4,kind
+    ctx.r3 = title_word_loads::LoadWord(ctx, base, car_model_k::kPoolAGlobal);     // lis r11; lwz r3,pool A(r11)
+    Call(ctx, base, &sub_820C4488, after_release);                                 // ScenePools::CallA
 }
 
 }  // namespace pool_record_steps

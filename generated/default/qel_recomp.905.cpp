@@ -261,13 +261,9 @@ PPC_FUNC_IMPL(__imp__sub_820E5998) {
 PPC_FUNC_IMPL(__imp__sub_820E5A18) {
     guest_frames::Open(ctx, base, kFrame, kSavedOne);
     ctx.r31 = ctx.r3;                                           // mr r31,r3
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31 + lm::kObject));         // lwz r11,9760(r31)
-    if (U32(ctx.r11) != 0) {                                    // cmplwi cr6,r11,0; beq cr6
-        ctx.r5 = PPC_LOAD_U32(U32(ctx.r11 + lit_model_object::kIndex));  // lwz r5,20(r11)
-        ctx.r4 = lm::kPoolKind;                                 // li r4,6
-        ctx.r3 = LoadWord(ctx, base, k::kPoolAGlobal);          // lis r11; lwz r3,pool A(r11)
-        Call(ctx, base, &sub_820C4488, kReleaseAfterRelease);   // ScenePools::CallA
-    }
+    pool_record_steps::ReleaseA(ctx, base, lm::kObject, lm::kPoolKind, kReleaseAfterRelease);
+    // lwz r11,9760(r31); cmplwi cr6,r11,0; beq cr6; lwz r5,20(r11); li r4,6;
+    // lis r11; lwz r3,pool A(r11); bl ScenePools::CallA
     ctx.r3 = ctx.r31;                                           // mr r3,r31
     Call(ctx, base, &sub_820E5930, kReleaseAfterReset);         // PoolB6::Reset
     guest_frames::Close(ctx, base, kFrame, kSavedOne);

@@ -345,13 +345,9 @@ PPC_FUNC_IMPL(__imp__sub_820E37F0) {
 PPC_FUNC_IMPL(__imp__sub_820E3890) {
     guest_frames::Open(ctx, base, kFrame, kSavedOne);
     ctx.r31 = U32(ctx.r3);                                                   // mr r31,r3
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31 + cp::kObject));                      // lwz r11,36(r31)
-    if (U32(ctx.r11) != 0) {                                                 // cmplwi cr6,r11,0; beq cr6
-        ctx.r5 = PPC_LOAD_U32(U32(ctx.r11 + cockpit_panel_object::kIndex));  // lwz r5,20(r11)
-        ctx.r4 = cp::kPoolKind;                                              // li r4,3
-        ctx.r3 = LoadWord(ctx, base, k::kPoolAGlobal);                       // lis r11; lwz r3,0x2E40(r11)
-        Call(ctx, base, &sub_820C4488, kReleaseAfterRelease);                // ScenePools::CallA
-    }
+    pool_record_steps::ReleaseA(ctx, base, cp::kObject, cp::kPoolKind, kReleaseAfterRelease);
+    // lwz r11,36(r31); cmplwi cr6,r11,0; beq cr6; lwz r5,20(r11); li r4,3;
+    // lis r11; lwz r3,0x2E40(r11); bl ScenePools::CallA
     ctx.r3 = U32(ctx.r31);                                                   // mr r3,r31
     Call(ctx, base, &sub_820E3748, kReleaseAfterInit);                       // PoolB3::Init
     guest_frames::Close(ctx, base, kFrame, kSavedOne);

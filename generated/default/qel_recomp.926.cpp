@@ -10,6 +10,7 @@
 
 #include "guest_frames.h"
 #include "pool_claims.h"
+#include "pool_record_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
@@ -122,13 +123,9 @@ PPC_FUNC_IMPL(__imp__sub_820DCAA0) {
 PPC_FUNC_IMPL(__imp__sub_820DCB20) {
     guest_frames::Open(ctx, base, kFrame, kSavedOne);
     ctx.r31 = ctx.r3;                                           // mr r31,r3
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31 + bl::kHolder));         // lwz r11,28(r31)
-    if (U32(ctx.r11) != 0) {                                    // cmplwi cr6,r11,0; beq cr6
-        ctx.r5 = PPC_LOAD_U32(U32(ctx.r11 + blink_holder::kIndex));  // lwz r5,20(r11)
-        ctx.r4 = bl::kPoolKind;                                 // li r4,4
-        ctx.r3 = LoadWord(ctx, base, k::kPoolAGlobal);          // lis r11; lwz r3,pool A(r11)
-        Call(ctx, base, &sub_820C4488, kReleaseAfterRelease);   // ScenePools::CallA
-    }
+    pool_record_steps::ReleaseA(ctx, base, bl::kHolder, bl::kPoolKind, kReleaseAfterRelease);
+    // lwz r11,28(r31); cmplwi cr6,r11,0; beq cr6; lwz r5,20(r11); li r4,4;
+    // lis r11; lwz r3,pool A(r11); bl ScenePools::CallA
     ctx.r3 = ctx.r31;                                           // mr r3,r31
     Call(ctx, base, &sub_820DCA40, kReleaseAfterReset);         // BlinkLights::Reset
     guest_frames::Close(ctx, base, kFrame, kSavedOne);
