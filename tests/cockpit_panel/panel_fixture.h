@@ -12,17 +12,14 @@
 
 #include <fmt/format.h>
 
-#include <bit>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "memory/flags.h"
 #include "qel_pch.h"
 #include "support/car_scene.h"
 #include "support/guest_image.h"
-#include "support/scoped_switch.h"
+#include "support/scene_fixture.h"
 #include "support/title_constants.h"
 
 namespace cockpit_panel_fixture {
@@ -134,9 +131,9 @@ struct SceneParams {
 
 // A car scene whose kind-3 records the scene's set-up constructs; car
 // models, bodies and the other kinds head-only.
-class PanelScene {
+class PanelScene : public cs::SceneFixture {
 public:
-    explicit PanelScene(const SceneParams& params = {}) : scene(Options(params)) {
+    explicit PanelScene(const SceneParams& params = {}) : SceneFixture(Options(params)) {
         WriteNameTables(scene.image);
         scene.SetUp();
         scene.log.Clear();
@@ -164,38 +161,8 @@ public:
         return Set(record, s) + 16 + kPartSize * k;
     }
 
-    uint32_t Word(uint32_t at) const { return scene.image.Read<uint32_t>(at); }
-    void Put(uint32_t at, uint32_t value) const { scene.image.Write<uint32_t>(at, value); }
-    float TitleFloat(uint32_t address) const { return std::bit_cast<float>(scene.TitleWord(address)); }
-
-    PPCContext Run(uint32_t address, uint64_t r3, uint64_t r4 = 0, uint64_t r5 = 0, uint64_t r6 = 0,
-                   uint32_t lr = 0x82100004u) {
-        return scene.Run(address, r3, r4, r5, r6, lr);
-    }
-
-    // A recording fake in place of a stand-in's function or of a function
-    // not built yet (its body).
-    void Fake(uint32_t address, test_support::FakeCallees::Behaviour then = {}) {
-        scene.fakes.BindBody(address, scene.log.Recording(address, std::move(then)));
-    }
-    // A stand-in's function recorded, then run as built.
-    void Trace(uint32_t address, PPCFunc* built) {
-        Fake(address, [built](PPCContext& ctx, uint8_t* base) { built(ctx, base); });
-    }
-
     // A 120-byte parameter block of distinct words at kSource + 4 KiB n.
-    uint32_t Params(uint32_t n) const {
-        const uint32_t at = kSource + 0x1000u * n;
-        for (uint32_t o = 0; o < kParamsSize; o += 4) Put(at + o, 0x60000000u + 0x10000u * n + o);
-        return at;
-    }
-
-    std::string Log(const std::vector<cs::ExpectedCall>& want) const {
-        return cs::FirstDifferingCall(scene.log.Calls(), want);
-    }
-
-    test_support::ScopedSwitch heap_off{FLAGS_native_heap_storage_(), false};
-    cs::CarScene scene;
+    uint32_t Params(uint32_t n) const { return DistinctBlock(kSource, n, kParamsSize); }
 };
 
 }  // namespace cockpit_panel_fixture

@@ -36,7 +36,7 @@ class Lifecycle : public PartsScene {
 protected:
     explicit Lifecycle(uint32_t mode = 0) : PartsScene(mode) {}
     void Fill(uint32_t at, uint32_t bytes, uint32_t word) {
-        for (uint32_t o = 0; o < bytes; o += 4) scene_.image.Write<uint32_t>(at + o, word);
+        for (uint32_t o = 0; o < bytes; o += 4) scene.image.Write<uint32_t>(at + o, word);
     }
     // The block's construction calls as the step table gives them.
     static std::vector<ExpectedCall> BlockCalls(uint32_t block) {
@@ -55,9 +55,9 @@ TEST_F(Lifecycle, TheConstructorLinksConstructsAndInitialises) {
     const uint32_t record = PartsRecord(0);
     Fill(record, kRecordSize, 0xC0C0C0C0u);
     FakeBlockSteps(false);
-    Record(kPartConstruct);
-    Record(kListNode);
-    Record(kInit);
+    Fake(kPartConstruct);
+    Fake(kListNode);
+    Fake(kInit);
     const PPCContext ctx = Run(kConstruct, record, kList);
     EXPECT_EQ(static_cast<uint32_t>(ctx.r3), record);
     std::vector<ExpectedCall> want = {ExpectedCall{"the list node", kListNode}.R(3, record).R(4, kList)};
@@ -72,7 +72,7 @@ TEST_F(Lifecycle, TheConstructorLinksConstructsAndInitialises) {
 TEST_F(Lifecycle, TheBlockIsConstructedInBlockOrder) {
     const uint32_t block = PartsRecord(0) + kBlock;
     FakeBlockSteps(false);
-    Record(kPartConstruct);
+    Fake(kPartConstruct);
     EXPECT_EQ(static_cast<uint32_t>(Run(kConstructBlock, block).r3), block);
     EXPECT_EQ(Log(BlockCalls(block)), "");
 }
@@ -140,7 +140,7 @@ TEST_F(Lifecycle, ARecordConstructedAsBuiltHasEveryPartNamedFromItsTable) {
 TEST_F(Lifecycle, TheBlockIsDestroyedFromTheLastPartBackAndNothingWritten) {
     const uint32_t block = PartsRecord(0) + kBlock;
     Fill(block - kBlock, kRecordSize, 0x5EEDF00Du);
-    Record(kEmptyDestructor);
+    Fake(kEmptyDestructor);
     std::vector<ExpectedCall> want;
     const std::vector<SetParts>& sets = AllSetParts();
     for (auto set = sets.rbegin(); set != sets.rend(); ++set)
@@ -164,17 +164,17 @@ TEST_F(Lifecycle, TheDestructorReleasesDestroysTheBlockAndUnlinks) {
             vtable_at.emplace_back(callee, Word(record));
         };
     };
-    Record(kOnClaimedB1, note(kOnClaimedB1));
-    Record(kEmptyDestructor, note(kEmptyDestructor));
-    Record(kListNodeDestruct, note(kListNodeDestruct));
+    Fake(kOnClaimedB1, note(kOnClaimedB1));
+    Fake(kEmptyDestructor, note(kEmptyDestructor));
+    Fake(kListNodeDestruct, note(kListNodeDestruct));
     Run(kDestruct, record);
-    ASSERT_GE(scene_.log.Calls().size(), 3u);
-    const auto& calls = scene_.log.Calls();
+    ASSERT_GE(scene.log.Calls().size(), 3u);
+    const auto& calls = scene.log.Calls();
     EXPECT_EQ(calls.front().callee, kOnClaimedB1);
     EXPECT_EQ(calls.front().r[0], record);
     EXPECT_EQ(calls.back().callee, kListNodeDestruct);
     EXPECT_EQ(calls.back().r[0], record);
-    EXPECT_EQ(scene_.fakes.CallCount(kEmptyDestructor), calls.size() - 2) << "the block between them";
+    EXPECT_EQ(scene.fakes.CallCount(kEmptyDestructor), calls.size() - 2) << "the block between them";
     EXPECT_EQ(calls[1].r[0], record + kBlock + 36096 + 3 * kPartSize) << "slot 16's last part first";
     for (const auto& [callee, vtable] : vtable_at)
         EXPECT_EQ(vtable, callee == kListNodeDestruct ? kBaseVtable : kVtable) << std::hex << callee;
@@ -190,8 +190,8 @@ class DeleteByFlags : public Lifecycle, public ::testing::WithParamInterface<Fla
 
 TEST_P(DeleteByFlags, DestroysAndFreesOnlyWithBitZero) {
     const uint32_t record = PartsRecord(0);
-    Record(kDestruct);
-    Record(kFree);
+    Fake(kDestruct);
+    Fake(kFree);
     const PPCContext ctx = Run(kDelete, record, GetParam().flags);
     EXPECT_EQ(static_cast<uint32_t>(ctx.r3), record);
     std::vector<ExpectedCall> want = {ExpectedCall{"the destructor", kDestruct}.R(3, record)};
@@ -226,12 +226,12 @@ protected:
 TEST_P(UpdateByCase, AnswersAndRebuildsAsTheReadinessAndModeSay) {
     const UpdateCase& c = GetParam();
     const uint32_t record = PartsRecord(0);
-    scene_.image.Write<uint32_t>(record + 100, c.ready_before);
-    scene_.image.Write<uint32_t>(record + 104, ModelSet(3));
-    scene_.image.Write<uint32_t>(record + 37284, cs::kScene);
+    scene.image.Write<uint32_t>(record + 100, c.ready_before);
+    scene.image.Write<uint32_t>(record + 104, ModelSet(3));
+    scene.image.Write<uint32_t>(record + 37284, cs::kScene);
     const uint32_t readiness = c.readiness;
-    Record(kReadiness, [readiness](PPCContext& ctx, uint8_t*) { ctx.r3 = readiness; });
-    Record(kRebuild);
+    Fake(kReadiness, [readiness](PPCContext& ctx, uint8_t*) { ctx.r3 = readiness; });
+    Fake(kRebuild);
     EXPECT_EQ(static_cast<uint32_t>(Run(kUpdate, record).r3), c.answer);
     EXPECT_EQ(Word(record + 100), c.ready_after);
     std::vector<ExpectedCall> want;
@@ -266,10 +266,10 @@ protected:
 
 TEST_P(DrawByMode, TheScenesModeChoosesTheSequence) {
     const uint32_t record = PartsRecord(0);
-    scene_.image.Write<uint32_t>(record + 37284, cs::kScene);
+    scene.image.Write<uint32_t>(record + 37284, cs::kScene);
     uint32_t lr = 0;
     for (uint32_t sequence : {kDrawMode0, kDrawMode1})
-        Record(sequence, [&lr](PPCContext& ctx, uint8_t*) { lr = static_cast<uint32_t>(ctx.lr); });
+        Fake(sequence, [&lr](PPCContext& ctx, uint8_t*) { lr = static_cast<uint32_t>(ctx.lr); });
     Run(kDraw, record, kCarModel + 4288, 0, 0, 0x820DA8F0u);
     std::vector<ExpectedCall> want;
     if (GetParam().sequence != 0)

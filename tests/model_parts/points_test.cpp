@@ -37,15 +37,15 @@ uint32_t PointPartOffset(int32_t p) {
 class Points : public PartsScene {
 protected:
     void Fill(uint32_t at, uint32_t bytes, uint32_t word) {
-        for (uint32_t o = 0; o < bytes; o += 4) scene_.image.Write<uint32_t>(at + o, word);
+        for (uint32_t o = 0; o < bytes; o += 4) scene.image.Write<uint32_t>(at + o, word);
     }
     // A record with every part unbound and each part's position words
     // distinct (bit patterns no float operation would keep).
     void UnboundRecord(uint32_t record) {
         Fill(record, kRecordSize, 0);
         for (uint32_t o = 0; o + kPartSize <= kRecordSize - kBlock; o += 4)
-            scene_.image.Write<uint32_t>(record + kBlock + o, 0x7F800001u + o * 0x10001u);
-        for (int32_t p = 4; p <= 21; ++p) scene_.image.Write<uint32_t>(record + PointPartOffset(p) + 4, 0);
+            scene.image.Write<uint32_t>(record + kBlock + o, 0x7F800001u + o * 0x10001u);
+        for (int32_t p = 4; p <= 21; ++p) scene.image.Write<uint32_t>(record + PointPartOffset(p) + 4, 0);
     }
     bool Has(uint32_t record, int64_t point) {
         return Run(kHasPoint, record, static_cast<uint64_t>(point)).r3 != 0;
@@ -77,12 +77,12 @@ TEST_F(Points, EachPointIsItsOwnPart) {
     UnboundRecord(record);
     for (int32_t p = 4; p <= 21; ++p) {
         const uint32_t part = record + PointPartOffset(p);
-        scene_.image.Write<uint32_t>(part + 4, 0x4C000000u + static_cast<uint32_t>(p));
+        scene.image.Write<uint32_t>(part + 4, 0x4C000000u + static_cast<uint32_t>(p));
         for (int32_t q = 0; q <= 22; ++q) EXPECT_EQ(Has(record, q), q == p) << "point " << q << " with " << p << " bound";
         Fill(kOut, 16, 0xDDDDDDDDu);
         Run(kPointPosition, kOut, record, static_cast<uint32_t>(p));
         EXPECT_EQ(Out(), WordsAt(part + 144)) << "point " << p;
-        scene_.image.Write<uint32_t>(part + 4, 0);
+        scene.image.Write<uint32_t>(part + 4, 0);
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(Points, ARecordAtTheTopOfTheWindow) {
     UnboundRecord(record);
     for (int32_t p : {4, 7, 13, 21}) {
         const uint32_t part = record + PointPartOffset(p);
-        scene_.image.Write<uint32_t>(part + 4, 1);
+        scene.image.Write<uint32_t>(part + 4, 1);
         EXPECT_TRUE(Has(record, p)) << p;
         Run(kPointPosition, kOut, record, static_cast<uint32_t>(p));
         EXPECT_EQ(Out(), WordsAt(part + 144)) << p;
@@ -121,20 +121,20 @@ protected:
         UnboundRecord(record_);
         body_ = Body(2);
         Fill(kCarModel, 5120, 0);
-        scene_.image.Write<uint32_t>(kCarModel + 5048, body_);
-        scene_.image.Write<uint32_t>(kCarModel + 5052, 1);
-        scene_.image.Write<uint32_t>(kCarModel + 5060, record_);
-        scene_.image.Write<uint32_t>(kCarModel + 5064, 1);
+        scene.image.Write<uint32_t>(kCarModel + 5048, body_);
+        scene.image.Write<uint32_t>(kCarModel + 5052, 1);
+        scene.image.Write<uint32_t>(kCarModel + 5060, record_);
+        scene.image.Write<uint32_t>(kCarModel + 5064, 1);
         // The body object's point table: four 16-byte rows at +6976.
         for (uint32_t o = 0; o < 64; o += 4)
-            scene_.image.Write<uint32_t>(BodyObject(2) + 6976 + o, 0xFFC00001u + o * 0x01010101u);
+            scene.image.Write<uint32_t>(BodyObject(2) + 6976 + o, 0xFFC00001u + o * 0x01010101u);
     }
     bool CarHas(int32_t p) { return Run(kModelHasPoint, kCarModel, static_cast<uint32_t>(p)).r3 != 0; }
     uint32_t CarPosition(int32_t p) {
         Fill(kOut, 16, 0xDDDDDDDDu);
         return static_cast<uint32_t>(Run(kModelPointPosition, kOut, kCarModel, static_cast<uint32_t>(p)).r3);
     }
-    std::vector<uint32_t> Absent() const { return std::vector<uint32_t>(4, scene_.TitleWord(kZeroWord)); }
+    std::vector<uint32_t> Absent() const { return std::vector<uint32_t>(4, scene.TitleWord(kZeroWord)); }
     uint32_t record_ = 0, body_ = 0;
 };
 
@@ -148,7 +148,7 @@ TEST_F(CarPoints, PointsZeroToThreeComeFromTheBodysTable) {
 
 TEST_F(CarPoints, HigherPointsAreTheRecordsAndAbove21Absent) {
     const uint32_t part = record_ + PointPartOffset(9);
-    scene_.image.Write<uint32_t>(part + 4, 7);
+    scene.image.Write<uint32_t>(part + 4, 7);
     EXPECT_TRUE(CarHas(9));
     EXPECT_FALSE(CarHas(10)) << "unbound";
     for (int32_t p : {22, 23, 1000}) EXPECT_FALSE(CarHas(p)) << p;
@@ -160,16 +160,16 @@ TEST_F(CarPoints, HigherPointsAreTheRecordsAndAbove21Absent) {
 
 // Any of the four words 0: no point, the F0 vector (scrambled: not 0.0).
 TEST_F(CarPoints, NotReadyHasNoPoints) {
-    scene_.image.Write<uint32_t>(record_ + PointPartOffset(4) + 4, 1);
+    scene.image.Write<uint32_t>(record_ + PointPartOffset(4) + 4, 1);
     for (uint32_t word : {5048u, 5052u, 5060u, 5064u}) {
         const uint32_t kept = Word(kCarModel + word);
-        scene_.image.Write<uint32_t>(kCarModel + word, 0);
+        scene.image.Write<uint32_t>(kCarModel + word, 0);
         for (int32_t p : {0, 3, 4}) {
             EXPECT_FALSE(CarHas(p)) << "+" << word << " = 0, point " << p;
             EXPECT_EQ(CarPosition(p), kOut);
             EXPECT_EQ(Out(), Absent()) << "+" << word << " = 0, point " << p;
         }
-        scene_.image.Write<uint32_t>(kCarModel + word, kept);
+        scene.image.Write<uint32_t>(kCarModel + word, kept);
     }
 }
 
@@ -182,8 +182,8 @@ TEST_F(CarPoints, NegativePointsAreAbsent) {
 }
 
 TEST_F(CarPoints, ABodyWithoutItsObjectHasNoPointsZeroToThree) {
-    scene_.image.Write<uint32_t>(body_ + car_body::kObject, 0);
-    scene_.image.Write<uint32_t>(record_ + PointPartOffset(14) + 4, 1);
+    scene.image.Write<uint32_t>(body_ + car_body::kObject, 0);
+    scene.image.Write<uint32_t>(record_ + PointPartOffset(14) + 4, 1);
     for (int32_t p = 0; p <= 3; ++p) {
         EXPECT_FALSE(CarHas(p)) << p;
         EXPECT_EQ(CarPosition(p), kOut);
@@ -196,8 +196,8 @@ TEST_F(CarPoints, ABodyWithoutItsObjectHasNoPointsZeroToThree) {
 // row ends at 0xFFFFFFF0.
 TEST_F(CarPoints, ABodyTableAtTheTopOfTheWindow) {
     const uint32_t object = 0xFFFFFFF0u - 6976 - 64;
-    scene_.image.Write<uint32_t>(body_ + car_body::kObject, object);
-    for (uint32_t o = 0; o < 64; o += 4) scene_.image.Write<uint32_t>(object + 6976 + o, 0x3E000000u + o);
+    scene.image.Write<uint32_t>(body_ + car_body::kObject, object);
+    for (uint32_t o = 0; o < 64; o += 4) scene.image.Write<uint32_t>(object + 6976 + o, 0x3E000000u + o);
     for (int32_t p = 0; p <= 3; ++p) {
         EXPECT_TRUE(CarHas(p));
         CarPosition(p);

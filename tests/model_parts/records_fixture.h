@@ -18,13 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "memory/flags.h"
 #include "qel_pch.h"
 #include "records/car_body.h"
 #include "records/model_parts.h"
 #include "support/car_scene.h"
 #include "support/guest_image.h"
-#include "support/scoped_switch.h"
+#include "support/scene_fixture.h"
 
 namespace model_parts_fixture {
 
@@ -120,10 +119,10 @@ inline const std::vector<SetParts>& AllSetParts() {
 // A car scene for the record: its mode, `model_sets` pool-A kind-1 objects,
 // no pool-B kind-1 records of the scene's own (they would overlap), bodies
 // built by their constructor.
-class PartsScene : public ::testing::Test {
+class PartsScene : public ::testing::Test, public cs::SceneFixture {
 protected:
-    explicit PartsScene(uint32_t mode = 0, uint32_t model_sets = 7) : scene_(Options(mode, model_sets)) {
-        scene_.SetUp();
+    explicit PartsScene(uint32_t mode = 0, uint32_t model_sets = 7) : SceneFixture(Options(mode, model_sets)) {
+        scene.SetUp();
     }
 
     static cs::CarSceneOptions Options(uint32_t mode, uint32_t model_sets) {
@@ -136,19 +135,9 @@ protected:
         return options;
     }
 
-    const test_support::GuestImage& image() const { return scene_.image; }
-    uint32_t Word(uint32_t at) const { return scene_.image.Read<uint32_t>(at); }
+    using SceneFixture::Run;  // not ::testing::Test's
 
-    PPCContext Run(uint32_t address, uint64_t r3, uint64_t r4 = 0, uint64_t r5 = 0, uint64_t r6 = 0,
-                   uint32_t lr = 0x82100004u) {
-        return scene_.Run(address, r3, r4, r5, r6, lr);
-    }
-
-    // A recording fake in place of a stand-in's function or of a function
-    // not built yet (its body).
-    void Record(uint32_t address, test_support::FakeCallees::Behaviour then = {}) {
-        scene_.fakes.BindBody(address, scene_.log.Recording(address, std::move(then)));
-    }
+    const test_support::GuestImage& image() const { return scene.image; }
 
     // The block's steps that other engineers build, as recording fakes: the
     // initialisers do nothing, a set constructor constructs its parts (unless
@@ -156,11 +145,11 @@ protected:
     void FakeBlockSteps(bool construct_parts = true) {
         for (const BlockStep& step : BlockSteps()) {
             if (step.parts != 0 || !construct_parts) {
-                Record(step.callee);
+                Fake(step.callee);
                 continue;
             }
             const uint32_t first = step.own_first, parts = step.own_parts;
-            Record(step.callee, [first, parts](PPCContext& ctx, uint8_t* base) {
+            Fake(step.callee, [first, parts](PPCContext& ctx, uint8_t* base) {
                 const uint64_t set = ctx.r3;
                 for (uint32_t i = 0; i < parts; ++i) {
                     PPCContext part = ctx;
@@ -170,23 +159,23 @@ protected:
                 ctx.r3 = set;
             });
         }
-        Record(kInitParts);
+        Fake(kInitParts);
     }
 
     // A record constructed through its constructor with the block's steps
     // faked, its calls then cleared from the log.
     uint32_t Constructed(uint32_t n) {
         const uint32_t record = PartsRecord(n);
-        for (uint32_t o = 0; o < kRecordSize; o += 4) scene_.image.Write<uint32_t>(record + o, 0xC0DE0000u + o);
+        for (uint32_t o = 0; o < kRecordSize; o += 4) Put(record + o, 0xC0DE0000u + o);
         Run(0x820E2F18u, record, kList);
-        scene_.log.Clear();
+        scene.log.Clear();
         return record;
     }
 
     // The n-th body of the scene with a pool-A object of its own.
     uint32_t Body(uint32_t n) {
         const uint32_t body = cs::CarScene::RecordB(0, n);
-        scene_.image.Write<uint32_t>(body + car_body::kObject, BodyObject(n));
+        Put(body + car_body::kObject, BodyObject(n));
         return body;
     }
     static constexpr uint32_t BodyObject(uint32_t n) { return cs::CarScene::ObjectA(0, n); }
@@ -195,16 +184,9 @@ protected:
     // A 60-byte parameter block of distinct words at kSource + 64 n.
     uint32_t Params(uint32_t n) {
         const uint32_t at = kSource + 64 * n;
-        for (uint32_t w = 0; w < 15; ++w) scene_.image.Write<uint32_t>(at + 4 * w, 0x50000000u + 0x100u * n + w);
+        for (uint32_t w = 0; w < 15; ++w) Put(at + 4 * w, 0x50000000u + 0x100u * n + w);
         return at;
     }
-
-    std::string Log(const std::vector<cs::ExpectedCall>& want) const {
-        return cs::FirstDifferingCall(scene_.log.Calls(), want);
-    }
-
-    test_support::ScopedSwitch heap_off_{FLAGS_native_heap_storage_(), false};
-    cs::CarScene scene_;
 };
 
 }  // namespace model_parts_fixture

@@ -97,10 +97,10 @@ TEST_F(Exhausted, ARecordWithoutAModelSetLeavesTheOthersAloneAndIsAbsent) {
     const std::string text = lines.Text();
     EXPECT_EQ(test_support::Occurrences(text, "ScenePools::SetUpB1: pool A has no free object of kind 1"), 1u) << text;
 
-    scene_.log.Clear();
-    Record(kReadiness);
-    Record(kObjectDraw);
-    Record(kRebuild);
+    scene.log.Clear();
+    Fake(kReadiness);
+    Fake(kObjectDraw);
+    Fake(kRebuild);
     EXPECT_EQ(static_cast<uint32_t>(Run(kUpdate, record).r3), 1u) << "counts as ready";
     EXPECT_EQ(Word(record + 100), 0u);
     for (int32_t point = 0; point <= 23; ++point)
@@ -111,8 +111,8 @@ TEST_F(Exhausted, ARecordWithoutAModelSetLeavesTheOthersAloneAndIsAbsent) {
 
 TEST_F(Handlers, ReleaseGivesTheModelSetBackThenInitialises) {
     const uint32_t record = SetUp(0);
-    scene_.log.Clear();
-    Record(kInit);
+    scene.log.Clear();
+    Fake(kInit);
     Run(kOnClaimedB1, record);
     EXPECT_EQ(Log({ExpectedCall{"the model set's release", kKind1Release}.R(3, ModelSet(0)),
                    ExpectedCall{"the initialisation", kInit}.R(3, record)}),
@@ -123,15 +123,15 @@ TEST_F(Handlers, ReleaseGivesTheModelSetBackThenInitialises) {
 TEST_F(Handlers, ReleaseWithoutAModelSetOnlyInitialises) {
     const uint32_t record = Constructed(0);
     ASSERT_EQ(Word(record + 104), 0u);
-    Record(kInit);
-    Record(kCallA);
+    Fake(kInit);
+    Fake(kCallA);
     Run(kOnClaimedB1, record);
     EXPECT_EQ(Log({ExpectedCall{"the initialisation", kInit}.R(3, record)}), "");
 }
 
 TEST_F(Handlers, InitialisationClearsTheWordsAndSetsTheSceneAndP13) {
     const uint32_t record = PartsRecord(0);
-    for (uint32_t o = 0; o < kRecordSize; o += 4) scene_.image.Write<uint32_t>(record + o, 0xEE000000u + o);
+    for (uint32_t o = 0; o < kRecordSize; o += 4) scene.image.Write<uint32_t>(record + o, 0xEE000000u + o);
     Run(kInit, record);  // the parameter block's initialiser as built; InitParts a fake
     // The parameter words: all 0 but P13.
     for (uint32_t w = 0; w < 15; ++w) EXPECT_EQ(Word(record + 108 + 4 * w), w == 13 ? 3u : 0u) << "P" << w;
@@ -146,8 +146,8 @@ TEST_F(Handlers, InitialisationClearsTheWordsAndSetsTheSceneAndP13) {
 
 TEST_F(Handlers, InitialisationCallsTheBlockInitialisersInOrder) {
     const uint32_t record = PartsRecord(0);
-    Record(kInitBlock60);
-    scene_.log.Clear();
+    Fake(kInitBlock60);
+    scene.log.Clear();
     Run(kInit, record);
     EXPECT_EQ(Log({ExpectedCall{"the parameter block", kInitBlock60}.R(3, record + 108),
                    ExpectedCall{"the part-set block", kInitParts}.R(3, record + 176)}),
@@ -175,9 +175,9 @@ protected:
 
 TEST_P(ParamsByMode, CopiesAndRebuildsOutsideTheRace) {
     const uint32_t record = PartsRecord(0);
-    for (uint32_t w = 0; w < 15; ++w) scene_.image.Write<uint32_t>(record + 108 + 4 * w, 0xAB000000u + w);
-    scene_.image.Write<uint32_t>(record + 37284, cs::kScene);
-    Record(kRebuild);
+    for (uint32_t w = 0; w < 15; ++w) scene.image.Write<uint32_t>(record + 108 + 4 * w, 0xAB000000u + w);
+    scene.image.Write<uint32_t>(record + 37284, cs::kScene);
+    Fake(kRebuild);
     const uint32_t params = Params(5);
     Run(kSetParams, record, params);
     for (uint32_t w = 0; w < 15; ++w)
@@ -193,9 +193,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, ParamsByMode,
 
 TEST_F(Handlers, DrawPoolObjectHandsTheModelSetOnWithTheOtherRegistersAsTheyCame) {
     const uint32_t record = PartsRecord(0);
-    scene_.image.Write<uint32_t>(record + 104, ModelSet(2));
+    scene.image.Write<uint32_t>(record + 104, ModelSet(2));
     PPCContext seen{};
-    Record(kObjectDraw, [&seen](PPCContext& ctx, uint8_t*) { seen = ctx; });
+    Fake(kObjectDraw, [&seen](PPCContext& ctx, uint8_t*) { seen = ctx; });
     PPCContext ctx = test_support::MakeContext();
     ctx.r3 = record;
     const uint64_t in[] = {0x1111111122222222ull, 0x3333333344444444ull, 0x55555555u, 0x66666666u,
@@ -204,8 +204,8 @@ TEST_F(Handlers, DrawPoolObjectHandsTheModelSetOnWithTheOtherRegistersAsTheyCame
     for (size_t i = 0; i < 7; ++i) *regs[i] = in[i];
     ctx.f1 = 1.25;
     ctx.lr = 0x820DA444u;
-    cs::FunctionTableEntry(kDrawPoolObject)(ctx, scene_.image.base());
-    ASSERT_EQ(scene_.fakes.CallCount(kObjectDraw), 1u);
+    cs::FunctionTableEntry(kDrawPoolObject)(ctx, scene.image.base());
+    ASSERT_EQ(scene.fakes.CallCount(kObjectDraw), 1u);
     EXPECT_EQ(static_cast<uint32_t>(seen.r3), ModelSet(2));
     const uint64_t out[] = {seen.r4, seen.r5, seen.r6, seen.r7, seen.r8, seen.r9, seen.r10};
     for (size_t i = 0; i < 7; ++i) EXPECT_EQ(out[i], in[i]) << "r" << i + 4;
