@@ -1,12 +1,14 @@
 // The steps every pool record's constructor and destructor shares: the
 // record's virtual table word (+0) stored from a table address built in r11,
 // and a pool-B record's head linked into its list, unnumbered and free; the
-// deleting destructors' free by the flags' bit 0; a pool-B record's release
-// of its pool-A object. Integer code only.
+// deleting destructors' free by the flags' bit 0; a pool-B record's claim of
+// its pool-A object and the release of it. Integer code only.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
+#include "pool_claims.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
@@ -45,6 +47,31 @@ inline void FreeIfFlagged(PPCContext& ctx, uint8_t* base, uint32_t after_free) {
         Call(ctx, base, &sub_825A9B58, after_free);  // free
     }
     ctx.r3 = ctx.r31;  // mr r3,r31
+}
+
+// A pool-B set-up handler's claim of a kind-`kind` pool-A object and its
+// look-up, with r31 the record and r29 pool A: li r4,kind; mr r3,r29; bl
+// ScenePools::ClaimA; the claim's test (pool_claims.h); mr r28,r3; mr r5,r28;
+// li r4,kind; mr r3,r29; bl ScenePools::GetA; stw r3,object(r31). False for a
+// refused claim, with r3 and the record's word for the object 0: the handler
+// then closes its frame and returns.
+inline bool ClaimAndGetA(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t kind, std::string_view claimer,
+                         uint32_t after_claim, uint32_t after_get) {
+    ctx.r4 = kind;                                                   // li r4,kind
+    ctx.r3 = ctx.r29;                                                // mr r3,r29
+    Call(ctx, base, &sub_820C42C8, after_claim);                     // ScenePools::ClaimA
+    if (!pool_claims::Claimed(ctx, pool_claims::Pool::kA, kind, claimer)) {
+        ctx.r3 = 0;
+        PPC_STORE_U32(U32(ctx.r31 + object), U32(ctx.r3));           // +object = 0
+        return false;
+    }
+    ctx.r28 = ctx.r3;                                                // mr r28,r3
+    ctx.r5 = ctx.r28;                                                // mr r5,r28
+    ctx.r4 = kind;                                                   // li r4,kind
+    ctx.r3 = ctx.r29;                                                // mr r3,r29
+    Call(ctx, base, &sub_820C4420, after_get);                       // ScenePools::GetA
+    PPC_STORE_U32(U32(ctx.r31 + object), U32(ctx.r3));               // stw r3,object(r31)
+    return true;
 }
 
 // A pool-B record's release handler giving its pool-A object back, with r31

@@ -226,27 +226,19 @@ PPC_FUNC_IMPL(__imp__sub_820E5998) {
     ctx.r3 = U32(ctx.r31 + lm::kParams);                        // addi r3,r31,32
     Call(ctx, base, &sub_825A7410, kSetUpAfterCopy);            // memcpy(+32, source, 3696)
     ctx.r5 = 0;                                                 // li r5,0
-    ctx.r4 = lm::kPoolKind;                                     // li r4,6
-    ctx.r3 = ctx.r29;                                           // mr r3,r29
-    Call(ctx, base, &sub_820C42C8, kSetUpAfterClaim);           // ScenePools::ClaimA
     // qel-fix: with no free kind-6 object the claim answers -1, and the
     // title's get and set-up of position -1 reach the list's first object,
     // which another car's record holds. The record keeps no object instead:
     // +9760 stays 0, so that the preparation answers ready without binding,
     // the lit draw records none of its models, the update makes no call and
     // the release only resets the record.
-    if (!pool_claims::Claimed(ctx, pool_claims::Pool::kA, lm::kPoolKind, "ScenePools::SetUpB6")) {
-        ctx.r3 = 0;
-        PPC_STORE_U32(U32(ctx.r31 + lm::kObject), U32(ctx.r3));  // +9760 = 0
+    // li r4,6; mr r3,r29; bl ScenePools::ClaimA; the claim's test; mr r28,r3; mr r5,r28;
+    // li r4,6; mr r3,r29; bl ScenePools::GetA; stw r3,9760(r31)
+    if (!pool_record_steps::ClaimAndGetA(ctx, base, lm::kObject, lm::kPoolKind, "ScenePools::SetUpB6", kSetUpAfterClaim,
+                                         kSetUpAfterGet)) {
         guest_frames::Close(ctx, base, kSetUpFrame, kSetUpSaved);
         return;
     }
-    ctx.r28 = ctx.r3;                                           // mr r28,r3
-    ctx.r5 = ctx.r28;                                           // mr r5,r28
-    ctx.r4 = lm::kPoolKind;                                     // li r4,6
-    ctx.r3 = ctx.r29;                                           // mr r3,r29
-    Call(ctx, base, &sub_820C4420, kSetUpAfterGet);             // ScenePools::GetA
-    PPC_STORE_U32(U32(ctx.r31 + lm::kObject), U32(ctx.r3));     // stw r3,9760(r31)
     ctx.r6 = ctx.r30;                                           // mr r6,r30
     ctx.r5 = ctx.r28;                                           // mr r5,r28
     ctx.r4 = lm::kPoolKind;                                     // li r4,6

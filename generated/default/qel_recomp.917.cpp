@@ -301,27 +301,19 @@ PPC_FUNC_IMPL(__imp__sub_820E37F0) {
     ctx.r3 = U32(ctx.r31 + cp::kParams);                                     // addi r3,r31,40
     Call(ctx, base, &sub_825A7410, kSetUpAfterCopy);                         // memcpy(+40, parameters, 120)
     ctx.r29 = LoadWord(ctx, base, k::kPoolAGlobal);                          // lis r11; lwz r29,0x2E40(r11)
-    ctx.r4 = cp::kPoolKind;                                                  // li r4,3
-    ctx.r3 = U32(ctx.r29);                                                   // mr r3,r29
-    Call(ctx, base, &sub_820C42C8, kSetUpAfterClaim);                        // ScenePools::ClaimA
     // qel-fix: with no free kind-3 object the claim answers -1, and the
     // title's get, stores and set-up of position -1 reach the list's first
     // object, which another car's panel holds. The record keeps no object
     // instead: +36 stays 0, so that the binding answers ready without
     // binding, the parameter setters copy into the record only, the pool
     // object's draw makes no call and the release only re-initialises.
-    if (!pool_claims::Claimed(ctx, pool_claims::Pool::kA, cp::kPoolKind, "ScenePools::SetUpB3")) {
-        ctx.r3 = 0;
-        PPC_STORE_U32(U32(ctx.r31 + cp::kObject), U32(ctx.r3));              // +36 = 0
+    // li r4,3; mr r3,r29; bl ScenePools::ClaimA; the claim's test; mr r28,r3; mr r5,r28;
+    // li r4,3; mr r3,r29; bl ScenePools::GetA; stw r3,36(r31)
+    if (!pool_record_steps::ClaimAndGetA(ctx, base, cp::kObject, cp::kPoolKind, "ScenePools::SetUpB3", kSetUpAfterClaim,
+                                         kSetUpAfterGet)) {
         guest_frames::Close(ctx, base, kSetUpFrame, kSetUpSaved);
         return;
     }
-    ctx.r28 = U32(ctx.r3);                                                   // mr r28,r3
-    ctx.r5 = U32(ctx.r28);                                                   // mr r5,r28
-    ctx.r4 = cp::kPoolKind;                                                  // li r4,3
-    ctx.r3 = U32(ctx.r29);                                                   // mr r3,r29
-    Call(ctx, base, &sub_820C4420, kSetUpAfterGet);                          // ScenePools::GetA
-    PPC_STORE_U32(U32(ctx.r31 + cp::kObject), U32(ctx.r3));                  // stw r3,36(r31)
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r31 + cp::kTakenByKind2));                // lwz r11,11656(r31)
     if (U32(ctx.r11) != 0) {                                                 // cmplwi cr6,r11,0; beq cr6
         ctx.r10 = 1;                                                         // li r10,1

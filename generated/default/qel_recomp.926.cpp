@@ -83,9 +83,6 @@ PPC_FUNC_IMPL(__imp__sub_820DCAA0) {
     ctx.r4 = ctx.r30;                                           // mr r4,r30
     ctx.r3 = U32(ctx.r31 + bl::kModes);                         // addi r3,r31,32
     Call(ctx, base, &sub_825A7410, kSetUpAfterCopy);            // memcpy(+32, source, 52)
-    ctx.r4 = bl::kPoolKind;                                     // li r4,4
-    ctx.r3 = ctx.r29;                                           // mr r3,r29
-    Call(ctx, base, &sub_820C42C8, kSetUpAfterClaim);           // ScenePools::ClaimA
     // qel-fix: with no free kind-4 object the claim answers -1, and the
     // title's get and set-up of position -1 reach the list's first object,
     // which another car's lamps hold: it would make that object follow this
@@ -93,18 +90,13 @@ PPC_FUNC_IMPL(__imp__sub_820DCAA0) {
     // holder instead: +28 stays 0, so that the copy of new modes writes only
     // the record, the binding answers bound without binding and the release
     // only resets the record.
-    if (!pool_claims::Claimed(ctx, pool_claims::Pool::kA, bl::kPoolKind, "ScenePools::SetUpB4")) {
-        ctx.r3 = 0;
-        PPC_STORE_U32(U32(ctx.r31 + bl::kHolder), U32(ctx.r3));  // +28 = 0
+    // li r4,4; mr r3,r29; bl ScenePools::ClaimA; the claim's test; mr r28,r3; mr r5,r28;
+    // li r4,4; mr r3,r29; bl ScenePools::GetA; stw r3,28(r31)
+    if (!pool_record_steps::ClaimAndGetA(ctx, base, bl::kHolder, bl::kPoolKind, "ScenePools::SetUpB4", kSetUpAfterClaim,
+                                         kSetUpAfterGet)) {
         guest_frames::Close(ctx, base, kSetUpFrame, kSetUpSaved);
         return;
     }
-    ctx.r28 = ctx.r3;                                           // mr r28,r3
-    ctx.r5 = ctx.r28;                                           // mr r5,r28
-    ctx.r4 = bl::kPoolKind;                                     // li r4,4
-    ctx.r3 = ctx.r29;                                           // mr r3,r29
-    Call(ctx, base, &sub_820C4420, kSetUpAfterGet);             // ScenePools::GetA
-    PPC_STORE_U32(U32(ctx.r31 + bl::kHolder), U32(ctx.r3));     // stw r3,28(r31)
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r31 + bl::kOwner));          // lwz r11,24(r31)
     ctx.r10 = PPC_LOAD_U32(U32(ctx.r11 + blink_owner::kObject));  // lwz r10,24(r11)
     PPC_STORE_U32(U32(ctx.r3 + blink_holder::kFollows), U32(ctx.r10));  // stw r10,24(r3)

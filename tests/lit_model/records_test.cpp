@@ -195,6 +195,7 @@ TEST_P(Exhausted, ARecordWithoutAnObjectLeavesTheOthersAloneAndIsAbsent) {
     for (uint32_t address : test_support::race::ChangedOffStack(before, lit_.scene.image, 8000))
         EXPECT_TRUE(address - (record + 32) < 3696 || (address & ~3u) == record + kSceneWord)
             << "changed outside the record's parameters and scene word: 0x" << std::hex << address;
+    lit_.Put(again + kObjectWord, 0x5EED0000u);  // a stale word: the refusal leaves 0, not what was there
     lit_.Run(kSetUpB6, again, lit_.Params(2));
     EXPECT_EQ(Word(again + kObjectWord), 0u);
     const std::string text = lines.Text();
