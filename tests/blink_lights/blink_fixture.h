@@ -64,14 +64,8 @@ public:
     }
 
     static cs::CarSceneOptions Options(const SceneParams& params) {
-        cs::CarSceneOptions options;
-        options.constants = params.constants;
-        options.mode = params.mode;
-        options.constructors = {0, 0, 0, 0, blink_lights_fn::kConstruct, 0, 0, 0};
-        options.pool_b[kKind] = params.records;
-        options.pool_a[kKind] = params.objects;
-        options.sound_buffers = false;
-        return options;
+        return OneKind(kKind, blink_lights_fn::kConstruct, params.records, params.objects, params.constants,
+                       params.mode);
     }
 
     static constexpr uint32_t Record(uint32_t n) { return cs::CarScene::RecordB(kKind, n); }

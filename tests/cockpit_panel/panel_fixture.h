@@ -140,14 +140,8 @@ public:
     }
 
     static cs::CarSceneOptions Options(const SceneParams& params) {
-        cs::CarSceneOptions options;
-        options.constants = params.constants;
-        options.mode = params.mode;
-        options.constructors = {0, 0, 0, params.constructed ? kConstruct : 0, 0, 0, 0, 0};
-        options.pool_b[kKind] = params.records;
-        options.pool_a[kKind] = params.objects;
-        options.sound_buffers = false;
-        return options;
+        return OneKind(kKind, params.constructed ? kConstruct : 0, params.records, params.objects, params.constants,
+                       params.mode);
     }
 
     static constexpr uint32_t Record(uint32_t n) { return cs::CarScene::RecordB(kKind, n); }

@@ -127,13 +127,7 @@ public:
     }
 
     static cs::CarSceneOptions Options(const SceneParams& params) {
-        cs::CarSceneOptions options;
-        options.constants = params.constants;
-        options.constructors = {0, 0, 0, 0, 0, 0, kConstruct, 0};
-        options.pool_b[kKind] = params.records;
-        options.pool_a[kKind] = params.objects;
-        options.sound_buffers = false;
-        return options;
+        return OneKind(kKind, kConstruct, params.records, params.objects, params.constants);
     }
 
     static constexpr uint32_t Record(uint32_t n) { return cs::CarScene::RecordB(kKind, n); }

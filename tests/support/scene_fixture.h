@@ -21,6 +21,23 @@ class SceneFixture {
 public:
     explicit SceneFixture(const CarSceneOptions& options) : scene(options) {}
 
+    // The options of a scene about one kind: `records` pool-B records of the
+    // kind, built by `construct` (0: the pool head only), and `objects`
+    // pool-A objects of it; every other kind's records head-only, no sound
+    // buffers.
+    static CarSceneOptions OneKind(uint32_t kind, uint32_t construct, uint32_t records, uint32_t objects,
+                                   ConstantSet constants, uint32_t mode = CarSceneOptions{}.mode) {
+        CarSceneOptions options;
+        options.constants = constants;
+        options.mode = mode;
+        options.constructors.fill(0);
+        options.constructors[kind] = construct;
+        options.pool_b[kind] = records;
+        options.pool_a[kind] = objects;
+        options.sound_buffers = false;
+        return options;
+    }
+
     uint32_t Word(uint32_t at) const { return scene.image.Read<uint32_t>(at); }
     void Put(uint32_t at, uint32_t value) const { scene.image.Write<uint32_t>(at, value); }
     float TitleFloat(uint32_t address) const { return std::bit_cast<float>(scene.TitleWord(address)); }
