@@ -202,8 +202,12 @@ TEST(BlinkRow, ZeroPeriodTrapsOnEveryDrawAndTheDrawGoesOn) {
             EXPECT_EQ(cpu.Lines(), traps);
             const auto values = d.To(fn::kSetEntryValue);
             ASSERT_EQ(values.size(), 2 * row.draws);
-            if (row.mode == 2) EXPECT_EQ(values[0].f[0], std::bit_cast<uint64_t>(double{m.one}));
-            if (row.mode == 3) EXPECT_EQ(values[0].f[0], std::bit_cast<uint64_t>(double{m.Triangle(INFINITY)}));
+            if (row.mode == 2) {
+                EXPECT_EQ(values[0].f[0], std::bit_cast<uint64_t>(double{m.one}));
+            }
+            if (row.mode == 3) {
+                EXPECT_EQ(values[0].f[0], std::bit_cast<uint64_t>(double{m.Triangle(INFINITY)}));
+            }
         }
     }
 }

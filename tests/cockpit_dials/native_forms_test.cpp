@@ -101,7 +101,9 @@ void ExpectSameDraws(const Forms& forms, const std::vector<HostPose>& expected, 
         EXPECT_EQ(t.entries, n.entries);
         EXPECT_EQ(t.ctx.fp_control & guest::kFlushBits, n.ctx.fp_control & guest::kFlushBits);
         EXPECT_LE(PoseDistance(n.pose, expected[d]), kPoseTolerance);
-        if (translated_near) EXPECT_LE(PoseDistance(t.pose, expected[d]), kPoseTolerance);
+        if (translated_near) {
+            EXPECT_LE(PoseDistance(t.pose, expected[d]), kPoseTolerance);
+        }
     }
 }
 
