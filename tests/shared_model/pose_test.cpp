@@ -142,7 +142,8 @@ struct PoseWorld {
         return v;
     }
 
-    // The pose as guest memory holds it (the node definitions from the spec).
+    // The pose as guest memory holds it (the node definitions from `spec`, the
+    // skeleton this fixture wrote).
     pm::Pose Read() const {
         pm::Pose p;
         p.node_count = spec.N();
