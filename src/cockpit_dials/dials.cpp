@@ -31,6 +31,7 @@
 #include "guest/fp_mode.h"
 #include "guest/once_log.h"
 #include "interpolation/blend_state.h"
+#include "interpolation/guest_matrices.h"
 #include "interpolation/interpolation_math.h"
 #include "qel_pch.h"
 #include "records/camera_pass.h"
@@ -40,7 +41,7 @@
 
 namespace {
 
-using Matrix = std::array<float, 16>;
+using Matrix = interpolation::Matrix;
 
 namespace dial_set = ::cockpit_dial_set;
 namespace needle_set = ::cockpit_needle_set;
@@ -53,17 +54,12 @@ namespace range = ::cockpit_dials::range;
 uint32_t Low32(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
 // Guest words; every address is 32-bit, so a record at the top of the window
-// wraps word by word as the guest's loads do.
+// wraps word by word as the guest's loads do (the matrices likewise, through
+// interpolation::ReadGuestMatrix and WriteGuestMatrix).
 uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
 float Float(const uint8_t* base, uint32_t address) { return guest::load_be<float>(base, address); }
-Matrix MatrixAt(const uint8_t* base, uint32_t address) {
-    Matrix m;
-    for (uint32_t i = 0; i < 16; ++i) m[i] = Float(base, address + 4 * i);
-    return m;
-}
-void StoreMatrix(uint8_t* base, uint32_t address, const Matrix& m) {
-    for (uint32_t i = 0; i < 16; ++i) guest::store_be<float>(base, Low32(uint64_t{address} + 4 * i), m[i]);
-}
+using interpolation::ReadGuestMatrix;
+using interpolation::WriteGuestMatrix;
 
 // l x r, each element (l0 r0 + l1 r1) + (l2 r2 + l3 r3) in single precision.
 Matrix Product(const Matrix& l, const Matrix& r) {
@@ -81,14 +77,19 @@ Matrix Product(const Matrix& l, const Matrix& r) {
 }
 
 // ---------------------------------------------------------------------------
-// Per car: the gauge values of the last logic tick and the world matrices of
-// the last two captures.
+// Per car: the gauge values of the last logic tick, the world matrix of the
+// last capture and the decompositions of the last two captures, taken once
+// per capture rather than on every draw.
 struct CarDials {
     uint64_t tick;  // logic pass of the last capture; 0 = never captured
     float gauges[6];
-    Matrix previous;
     Matrix current;
-    bool hasPrevious;  // the last capture came one logic pass after the one before
+    std::optional<interpolation::ScaledTransform> from;  // the capture before the last
+    std::optional<interpolation::ScaledTransform> to;    // the last capture
+    // The last capture came one logic pass after the one before, both
+    // decompose, and the move between them is no cut: render-only passes
+    // blend from `from` to `to`.
+    bool blendable;
 };
 
 // Keyed by the draw block's guest address; entries are made on first use,
@@ -105,39 +106,11 @@ struct Inputs {
     float gauges[6];
     Matrix blended;  // the world matrix to show
     Matrix tick;     // the world matrix of the last capture
+    bool blending;   // blended is made by the blend, not the tick's matrix itself
 };
 
 constexpr uint32_t kGaugeOffsets[6] = {car_draw_block::kGauge0, car_draw_block::kGauge1, car_draw_block::kGauge2,
                                        car_draw_block::kGauge3, car_draw_block::kGauge4, car_draw_block::kGauge5};
-
-// The world matrix of a blended transform, each product and sum rounded to
-// single, 2(...) the sum added to itself.
-Matrix MatrixOf(const interpolation::ScaledTransform& m) {
-    const float x = m.rotation.x, y = m.rotation.y, z = m.rotation.z, w = m.rotation.w;
-    const float sx = m.scale[0], sy = m.scale[1], sz = m.scale[2];
-    auto twice = [](float v) { return v + v; };
-    const float xx = x * x, yy = y * y, zz = z * z;
-    const float xy = x * y, xz = x * z, yz = y * z;
-    const float xw = x * w, yw = y * w, zw = z * w;
-    Matrix out{};
-    out[0] = (1.0f - twice(yy + zz)) * sx;
-    out[1] = twice(xy - zw) * sx;
-    out[2] = twice(xz + yw) * sx;
-    out[3] = 0.0f;
-    out[4] = twice(xy + zw) * sy;
-    out[5] = (1.0f - twice(xx + zz)) * sy;
-    out[6] = twice(yz - xw) * sy;
-    out[7] = 0.0f;
-    out[8] = twice(xz - yw) * sz;
-    out[9] = twice(yz + xw) * sz;
-    out[10] = (1.0f - twice(xx + yy)) * sz;
-    out[11] = 0.0f;
-    out[12] = m.position[0];
-    out[13] = m.position[1];
-    out[14] = m.position[2];
-    out[15] = 1.0f;
-    return out;
-}
 
 CarDials& EntryFor(uint32_t key) { return Cars()[key]; }
 
@@ -148,35 +121,32 @@ Inputs InputsFor(const uint8_t* base, uint32_t key) {
     if (!(frame_pacing::GameMessages_IsRenderOnlyPass() && car.tick != 0)) {
         for (int i = 0; i < 6; ++i) car.gauges[i] = Float(base, key + kGaugeOffsets[i]);
         if (car.tick != tick_now) {
-            car.hasPrevious = car.tick != 0 && car.tick + 1 == tick_now;
-            car.previous = car.current;
-            car.current = MatrixAt(base, key + car_draw_block::kWorld);
+            const bool consecutive = car.tick != 0 && car.tick + 1 == tick_now;
+            car.current = ReadGuestMatrix(base, key + car_draw_block::kWorld);
+            car.from = car.to;
+            car.to = interpolation::ScaledTransformFromWorldMatrix(car.current);
+            // A NaN distance is no blend either.
+            car.blendable = consecutive && car.from && car.to &&
+                            interpolation::Distance(car.from->position, car.to->position) <=
+                                interpolation::kCutDistance;
             car.tick = tick_now;
         }
     }
     Inputs in;
     for (int i = 0; i < 6; ++i) in.gauges[i] = car.gauges[i];
     in.blended = in.tick = car.current;
-
     const float amount = interpolation::BlendState_Amount();
-    if (!(amount < 1.0f && car.hasPrevious)) return in;
-    const auto a = interpolation::ScaledTransformFromWorldMatrix(car.previous);
-    const auto b = interpolation::ScaledTransformFromWorldMatrix(car.current);
-    if (!a || !b) return in;
-    const float dx = b->position[0] - a->position[0];
-    const float dy = b->position[1] - a->position[1];
-    const float dz = b->position[2] - a->position[2];
-    const float distance = std::sqrt((dx * dx + dy * dy) + dz * dz);
-    if (!(distance <= interpolation::kCutDistance)) return in;  // a NaN distance stops too
-    in.blended = MatrixOf(interpolation::Blend(*a, *b, amount));
+    in.blending = amount < 1.0f && car.blendable;
+    if (in.blending)
+        in.blended = interpolation::WorldMatrixFromScaledTransform(interpolation::Blend(*car.from, *car.to, amount));
     return in;
 }
 
 // The needle matrix of a pivot (its matrices A at `pivot` and B 64 bytes on)
 // turned by `angle`: (B x Rz) x A.
 Matrix OnDash(const uint8_t* base, uint32_t pivot, float angle) {
-    const Matrix a = MatrixAt(base, pivot);
-    const Matrix b = MatrixAt(base, pivot + 64);
+    const Matrix a = ReadGuestMatrix(base, pivot);
+    const Matrix b = ReadGuestMatrix(base, pivot + 64);
     const float c = static_cast<float>(std::cos(static_cast<double>(angle)));
     const float s = static_cast<float>(std::sin(static_cast<double>(angle)));
     const Matrix r = {c, s, 0.0f, 0.0f, -s, c, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
@@ -323,7 +293,7 @@ struct Check {
         const uint32_t f = frame;
         ctx.r1 = Low32(f - 640u);
         const Matrix identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        StoreMatrix(base, Low32(f - 448u), identity);
+        WriteGuestMatrix(base, Low32(f - 448u), identity);
         guest::store_be<float>(base, Low32(f - 320u), angle);
         auto call = [&](PPCFunc* body, uint32_t r3, uint32_t r4, uint32_t r5, uint32_t site) {
             ctx.r3 = r3;
@@ -335,9 +305,9 @@ struct Check {
         call(&__imp__sub_820A2D30, Low32(f - 512u), Low32(f - 448u), Low32(f - 320u), at.rotate);
         call(&__imp__sub_8209BD50, Low32(f - 448u), Low32(pivot + 64u), Low32(f - 512u), at.multiply_turned);
         call(&__imp__sub_8209BD50, Low32(f - 384u), Low32(f - 448u), pivot, at.multiply_posed);
-        StoreMatrix(base, Low32(f - 448u), tick);
+        WriteGuestMatrix(base, Low32(f - 448u), tick);
         call(&__imp__sub_8209BD50, Low32(f - 512u), Low32(f - 384u), Low32(f - 448u), at.multiply_world);
-        const Matrix title = MatrixAt(base, Low32(f - 512u));
+        const Matrix title = ReadGuestMatrix(base, Low32(f - 512u));
         ctx.r1 = saved_r1;
         g_check.poses += 1;
         for (int i = 0; i < 16; ++i) Raise(g_check.maxPoseError, std::fabs(pose[i] - title[i]));
@@ -388,10 +358,10 @@ void PoseAndDraw(DrawCall& call, uint32_t pivot_offset, uint32_t needle_offset, 
     const uint32_t pivot = Low32(uint64_t{call.set} + pivot_offset);
     const Matrix n = OnDash(call.base, pivot, angle);
     const Matrix pose = Product(n, call.in.tick);
-    const Matrix live = Product(n, call.in.blended);
+    const Matrix live = call.in.blending ? Product(n, call.in.blended) : pose;
     if (call.checking) Check::Pose(ctx, call.base, call.frame, pivot, angle, call.in.tick, pose, at);
     const uint32_t slot = Low32(uint64_t{call.frame} + frames::kPoseSlot);
-    StoreMatrix(call.base, slot, pose);
+    WriteGuestMatrix(call.base, slot, pose);
     interpolation::BlendState_SetLivePose(live.data());
     const uint64_t saved_r1 = ctx.r1;
     // The translated pose ends in the vector products: the draw starts with
