@@ -87,8 +87,7 @@ constexpr PoseCalls CallsOf(const model_parts_turned::PoseSites& s) {
     return {s.copy_rest, s.copy_base, s.multiply_turned, s.multiply_posed};
 }
 
-// P and Q from the pivot part at `pivot` (the register that holds it named
-// in `from`'s comments), then T1 = Q x R, T2 = T1 x P.
+// P and Q from the pivot part at `pivot`, then T1 = Q x R, T2 = T1 x P.
 inline void PoseAboutPivot(PPCContext& ctx, uint8_t* base, uint32_t pivot, const Locals& at, const PoseCalls& calls) {
     const uint32_t frame = static_cast<uint32_t>(ctx.r1);
     ctx.r3 = frame + at.p;                                     // addi r3,r1,P

@@ -13,6 +13,7 @@
 
 #include "guest_frames.h"
 #include "matrix_product_steps.h"
+#include "part_draw_steps.h"
 #include "ppc_address_ops.h"
 #include "qel_pch.h"
 #include "records/camera_pass.h"
@@ -43,12 +44,7 @@ void DrawTwice(PPCContext& ctx, uint8_t* base, const tw::Sites& sites) {
     // qel-fix: an absent camera pass (0) draws nothing; the title would hand
     // the address 144 on as the view and draw with whatever lies there.
     if (Low32(ctx.r29) == 0) return;                       // cmplwi r29,0; beq
-    ctx.r3 = Low32(ctx.r31);                               // mr r3,r31
-    ctx.r4 = Low32(ctx.r29) + camera_pass::kViewProjection;    // addi r4,r29,144
-    ctx.r5 = Low32(ctx.r30);                               // mr r5,r30
-    ctx.r6 = 0;                                            // li r6,0
-    ctx.r7 = 0;                                            // li r7,0
-    Call(ctx, base, &sub_820D06F0, sites.first_draw);      // ModelPart::Draw
+    part_draw_steps::DrawPart(ctx, base, Low32(ctx.r31), Low32(ctx.r30), sites.first_draw);  // mr r3,r31; mr r5,r30
     ctx.r28 = LoadWord(ctx, base, model_parts_k::kSceneGlobal);  // lis r11; lwz r28,0x2E44(r11)
     ctx.r10 = PPC_LOAD_U32(Low32(ctx.r28) + scene_record::kSecondViewPass);  // lwz r10,5088(r28)
     ctx.r10 = Low32(Low32(ctx.r10) * camera_pass::kRecordSize);              // mulli r10,r10,592

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "part_draw_steps.h"
 #include "ppc_address_ops.h"
 #include "qel_pch.h"
 #include "records/camera_pass.h"
@@ -250,12 +251,9 @@ void RunSteps(PPCContext& ctx, uint8_t* base, const std::array<Step, N>& steps, 
         if (!Holds(ctx, base, step.when)) continue;
         switch (step.op) {
         case Op::kPart:
-            ctx.r3 = Low32(ctx.r31) + step.first;                                   // addis/addi r3,r31,part
-            ctx.r4 = Low32(Low32(ctx.r29) + camera_pass::kViewProjection);          // addi r4,r29,144
-            ctx.r5 = Low32(Low32(ctx.r30) + car_draw_block::kWorld);                // addi r5,r30,16
-            ctx.r6 = 0;                                                             // li r6,0
-            ctx.r7 = 0;                                                             // li r7,0
-            Call(ctx, base, &sub_820D06F0, first_site);                             // bl ModelPart::Draw
+            part_draw_steps::DrawPart(ctx, base, Low32(ctx.r31) + step.first,      // addis/addi r3,r31,part
+                                      Low32(ctx.r30) + car_draw_block::kWorld,     // addi r5,r30,16
+                                      first_site);
             break;
         case Op::kSet:
             DrawSet(ctx, base, step, step.first, first_site);

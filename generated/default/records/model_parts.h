@@ -413,8 +413,6 @@ inline constexpr uint32_t kSetKind1002Value = mesh_entry::fn::kSetKind1002Value;
 inline constexpr uint32_t kL1 = car_draw_block::kSceneScale;  // 628
 inline constexpr uint32_t kL2 = car_draw_block::kFloat632;    // 632
 inline constexpr uint32_t kL3 = car_draw_block::kFloat636;    // 636
-// The camera pass's view matrix.
-inline constexpr uint32_t kPassView = 144;
 // Words of the parameter record (the record's +108) that index parts.
 inline constexpr uint32_t kParamIndexK = 12;
 inline constexpr uint32_t kParamIndexIJ = 28;
@@ -498,7 +496,6 @@ inline constexpr uint64_t kHingeAtLowerBound = 0x41;  // flag bits: with no angl
 // The title's words: the bounds (the lower one is also the hinge's).
 inline constexpr uint32_t kLowerBound = model_parts_k::kZero;  // 0x82000A34
 inline constexpr uint32_t kUpperBound = model_parts_k::kAngleUpperBound;  // the slot-5 angle's
-inline constexpr uint32_t kPassView = 144;
 // Callees.
 inline constexpr uint32_t kRotateX = 0x820A65F0u;  // Matrix::RotateX (r3 out, r4 in, r5 angle address)
 inline constexpr uint32_t kMultiply = ::model_draw_callees::kMatrixMultiply;
@@ -568,10 +565,9 @@ inline constexpr uint32_t kIndexedFirst = 14;
 inline constexpr uint32_t kParamIndexK = 12;
 inline constexpr int32_t kLastK = 10;
 static_assert(kIndexedFirst + kLastK == model_parts_sets::kSlot67Parts - 1);
-// The bounds of both angles (f32), and the rows' fourth value.
+// The bounds of both angles (f32).
 inline constexpr uint32_t kLowerBound = model_parts_k::kZero;  // 0x82000A34
 inline constexpr uint32_t kUpperBound = model_parts_k::kAngleUpperBound;
-inline constexpr uint32_t kOne = model_parts_k::kOne;          // 0x82000A30
 struct Sites {
     uint32_t rotate_y_pivot0;  // Matrix::RotateY(R, R, &a), pivot part 0
     uint32_t rotate_x_pivot1;  // Matrix::RotateX(R, R, &-b), pivot part 1
