@@ -155,24 +155,20 @@ inline uint64_t DivwChecked(PPCContext& ctx, uint8_t* base, uint64_t ra, uint64_
 // divd rD, rA, rB: the signed 64-bit quotient, truncated toward zero. A
 // divisor of 0, or -2^63 by -1, has no defined quotient on the processor:
 // both give 0 here, where a host division would stop the process.
+constexpr bool DivdUndefined(uint64_t ra, uint64_t rb) {
+    return static_cast<int64_t>(rb) == 0 || (static_cast<int64_t>(ra) == INT64_MIN && static_cast<int64_t>(rb) == -1);
+}
 constexpr uint64_t Divd(uint64_t ra, uint64_t rb) {
-    const auto dividend = static_cast<int64_t>(ra);
-    const auto divisor = static_cast<int64_t>(rb);
-    if (divisor == 0 || (dividend == INT64_MIN && divisor == -1)) return 0;
-    return static_cast<uint64_t>(dividend / divisor);
+    if (DivdUndefined(ra, rb)) return 0;
+    return static_cast<uint64_t>(static_cast<int64_t>(ra) / static_cast<int64_t>(rb));
 }
 
 // tdeqi rB,0; the -2^63 by -1 check (td on rA against 0x8000000000000000
 // when rB is -1); divd rD,rA,rB: the title's guarded 64-bit division. Either
 // fault traps (type 0, reported through ppc_trap, once for the division) and
-// the guest goes on with the quotient 0, never dividing.
+// the guest goes on with Divd's quotient 0.
 inline uint64_t DivdChecked(PPCContext& ctx, uint8_t* base, uint64_t ra, uint64_t rb) {
-    const auto dividend = static_cast<int64_t>(ra);
-    const auto divisor = static_cast<int64_t>(rb);
-    if (divisor == 0 || (dividend == INT64_MIN && divisor == -1)) {
-        ppc_trap(ctx, base, kDivideCheckTrap);
-        return 0;
-    }
+    if (DivdUndefined(ra, rb)) ppc_trap(ctx, base, kDivideCheckTrap);
     return Divd(ra, rb);
 }
 

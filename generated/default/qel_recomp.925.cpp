@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "part_run_steps.h"
 #include "pool_record_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
@@ -141,14 +142,9 @@ PPC_FUNC_IMPL(__imp__sub_820DDCF8) {
     ctx.r31 = ctx.r3;                                           // mr r31,r3
     for (uint32_t g = 0; g < blk::kGroupCount; ++g) {
         const Group& group = kGroups[g];
-        ctx.r30 = U32(ctx.r31 + blk::Group(g) + grp::kParts);   // addi r30,r31,group+16
-        ctx.r29 = grp::kPartCount;                              // li r29,18
-        do {
-            ctx.r3 = ctx.r30;                                   // mr r3,r30
-            Call(ctx, base, &sub_820D0270, group.after_construct);  // ModelPart::ModelPart
-            ctx.r30 = U32(ctx.r30 + grp::kPartSize);            // addi r30,r30,240
-            ctx.r29 = U32(ctx.r29 - 1);                         // addic. r29,r29,-1
-        } while (U32(ctx.r29) != 0);                            // bne
+        // addi r30,r31,group+16; li r29,18; the loop of ModelPart::ModelPart
+        part_run_steps::ConstructParts(ctx, base, U32(ctx.r31 + blk::Group(g) + grp::kParts), grp::kPartCount,
+                                       group.after_construct);
         ctx.r3 = U32(ctx.r31 + blk::Group(g));                  // addi r3,r31,group
         Call(ctx, base, group.init, group.after_init);          // BlinkGroup::InitA/B/C
     }
@@ -214,14 +210,9 @@ PPC_FUNC_IMPL(__imp__sub_820DDD90) {
     guest_frames::Open(ctx, base, kLoopFrame, kLoopSaved);
     ctx.r31 = ctx.r3;                                           // mr r31,r3
     for (uint32_t g = blk::kGroupCount; g-- > 0;) {
-        ctx.r30 = U32(ctx.r31 + blk::Group(g) + grp::Part(grp::kPartCount - 1));  // addi r30,r31,last
-        ctx.r29 = grp::kPartCount;                              // li r29,18
-        do {
-            ctx.r3 = ctx.r30;                                   // mr r3,r30
-            Call(ctx, base, &sub_82106540, kGroups[g].after_destruct);  // EmptyDestructor
-            ctx.r30 = U32(ctx.r30 - grp::kPartSize);            // addi r30,r30,-240
-            ctx.r29 = U32(ctx.r29 - 1);                         // addic. r29,r29,-1
-        } while (U32(ctx.r29) != 0);                            // bne
+        // addi r30,r31,last; li r29,18; the loop of EmptyDestructor
+        part_run_steps::DestructParts(ctx, base, U32(ctx.r31 + blk::Group(g) + grp::Part(grp::kPartCount - 1)),
+                                      grp::kPartCount, kGroups[g].after_destruct);
     }
     guest_frames::Close(ctx, base, kLoopFrame, kLoopSaved);
 }

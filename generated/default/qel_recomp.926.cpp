@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "guest_frames.h"
-#include "pool_claims.h"
 #include "pool_record_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
@@ -115,9 +114,9 @@ PPC_FUNC_IMPL(__imp__sub_820DCAA0) {
 PPC_FUNC_IMPL(__imp__sub_820DCB20) {
     guest_frames::Open(ctx, base, kFrame, kSavedOne);
     ctx.r31 = ctx.r3;                                           // mr r31,r3
-    pool_record_steps::ReleaseA(ctx, base, bl::kHolder, bl::kPoolKind, kReleaseAfterRelease);
     // lwz r11,28(r31); cmplwi cr6,r11,0; beq cr6; lwz r5,20(r11); li r4,4;
     // lis r11; lwz r3,pool A(r11); bl ScenePools::CallA
+    pool_record_steps::ReleaseA(ctx, base, bl::kHolder, bl::kPoolKind, kReleaseAfterRelease);
     ctx.r3 = ctx.r31;                                           // mr r3,r31
     Call(ctx, base, &sub_820DCA40, kReleaseAfterReset);         // BlinkLights::Reset
     guest_frames::Close(ctx, base, kFrame, kSavedOne);

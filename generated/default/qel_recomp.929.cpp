@@ -38,7 +38,6 @@ constexpr int32_t kTriangle = 3, kSweepBack = 4, kSweepUp = 5;
 static_assert(bm::kRowFirst == 2 && bm::kRowLast == 6);
 
 uint32_t Low32(uint64_t reg) { return static_cast<uint32_t>(reg); }
-int32_t Signed(uint64_t reg) { return static_cast<int32_t>(static_cast<uint32_t>(reg)); }
 
 // The group draws' frames: r31 G, r30 T, r29 P, r28 L; the row also r27
 // the lamp, r26 k, r25 the mode, f31 the phase, f30 the fixed value, and
@@ -112,7 +111,7 @@ void DrawRow(PPCContext& ctx, uint8_t* base, uint32_t start, uint32_t entry) {
     ctx.f31 = blink_phase::Phase(ctx, base, slot, ctx.r30, n);               // divd .. fdivs f31,f0,f13
     ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + bg::kModes);                 // lwz r11,0(r31)
     ctx.r25 = PPC_LOAD_U32(Low32(ctx.r11) + bm::Mode(entry));  // lwz r25,4+16e(r11)
-    const int32_t mode = Signed(ctx.r25);
+    const int32_t mode = S32(ctx.r25);
     if (mode < bm::kRowFirst || mode > bm::kRowLast) {                // cmpwi; blt/bgt done
         guest_frames::Close(ctx, base, kRowFrame, kRowSaved, kRowSavedFloats);
         return;
@@ -178,7 +177,7 @@ void DrawSet(PPCContext& ctx, uint8_t* base, uint32_t start, uint32_t entry, int
     }
     ctx.r11 = PPC_LOAD_U32(Low32(ctx.r31) + bg::kModes);                 // lwz r11,0(r31)
     ctx.r11 = PPC_LOAD_U32(Low32(ctx.r11) + bm::Mode(entry));  // lwz r11,4+16e(r11)
-    const int32_t mode = Signed(ctx.r11);
+    const int32_t mode = S32(ctx.r11);
     if (mode >= bm::kSetFirst && mode <= last_mode) {  // cmpwi ...; beq cr6,modeN
         const SetList& list = kSetLists[mode - bm::kSetFirst];
         for (uint32_t place = 0; place < list.count; ++place)
