@@ -11,7 +11,6 @@
 
 #include "guest_frames.h"
 #include "part_run_steps.h"
-#include "pool_claims.h"
 #include "pool_record_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"

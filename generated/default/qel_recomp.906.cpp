@@ -10,7 +10,6 @@
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
-#include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "records/lit_model.h"
 #include "title_word_loads.h"

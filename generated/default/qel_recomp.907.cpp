@@ -16,20 +16,17 @@
 #include "guest_frames.h"
 #include "matrix_product_steps.h"
 #include "ppc_address_ops.h"
-#include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "records/camera_pass.h"
 #include "records/car_model.h"
 #include "records/lit_model.h"
 #include "records/lit_passes.h"
 #include "records/model.h"
-#include "records/race_scene.h"
 #include "records/model_part.h"
 #include "title_word_loads.h"
 
 namespace lp = lit_passes;
 namespace lb = lit_model_lights;
-namespace sw = lit_passes;
 namespace lk = lit_model_k;
 namespace mp = model_part;
 
@@ -122,7 +119,7 @@ void FindLights(PPCContext& ctx, uint8_t* base, const LitForm& form, uint32_t si
     if (Low32(ctx.r10) != lit_model_scene::kLitMode) return;                // cmpwi r10,1; bne
     ctx.r3 = Low32(ctx.r1) + form.lights;                          // addi r3,r1,lights
     ctx.r4 = Low32(Low32(ctx.r30) + car_draw_block::kWorld);       // addi r4,r30,16
-    ctx.r5 = 1;                                                    // li r5,1
+    ctx.r5 = lb::kForObjectR5;                                     // li r5,1
     Call(ctx, base, &sub_820C9170, site);                          // SceneLights::ForObject
 }
 
@@ -137,7 +134,7 @@ void ChoosePass(PPCContext& ctx, uint8_t* base, uint32_t index) {
 }
 
 bool SwitchOn(PPCContext& ctx, uint8_t* base, uint32_t bit) {
-    ctx.r8 = PPC_LOAD_U32(Low32(ctx.r29) + sw::kSwitches);  // lwz r8,60(r29)
+    ctx.r8 = PPC_LOAD_U32(Low32(ctx.r29) + lp::kSwitches);  // lwz r8,60(r29)
     return (Low32(ctx.r8) & bit) != 0;                      // rlwinm. r8,r8,0,bit; beq
 }
 
@@ -152,10 +149,10 @@ void CopyView(PPCContext& ctx, uint8_t* base, uint32_t to, uint32_t from, uint32
 // S+76 = K, S+80 = the first engine word; both words = the state value at
 // S + `state`.
 void SwitchState(PPCContext& ctx, uint8_t* base, uint32_t state) {
-    PPC_STORE_U32(Low32(ctx.r29) + sw::kSaved1, Low32(ctx.r26));               // stw r26,76(r29)
+    PPC_STORE_U32(Low32(ctx.r29) + lp::kSaved1, Low32(ctx.r26));               // stw r26,76(r29)
     ctx.r11 = Lis(model::kEngineState0);                                          // lis r11,-32106
     ctx.r10 = PPC_LOAD_U32(Join(ctx.r11, Low(model::kEngineState0)));             // lwz r10,-18184(r11)
-    PPC_STORE_U32(Low32(ctx.r29) + sw::kSaved0, Low32(ctx.r10));               // stw r10,80(r29)
+    PPC_STORE_U32(Low32(ctx.r29) + lp::kSaved0, Low32(ctx.r10));               // stw r10,80(r29)
     ctx.r10 = PPC_LOAD_U32(Low32(ctx.r29) + state);                            // lwz r10,state(r29)
     PPC_STORE_U32(Join(ctx.r11, Low(model::kEngineState0)), Low32(ctx.r10));      // stw r10,-18184(r11)
     PPC_STORE_U32(Join(ctx.r11, Low(model::kEngineState1)), Low32(ctx.r10));      // stw r10,-18180(r11)
@@ -164,9 +161,9 @@ void SwitchState(PPCContext& ctx, uint8_t* base, uint32_t state) {
 // The first word = S+80, the second = S+76, K = S+76.
 void RestoreState(PPCContext& ctx, uint8_t* base) {
     ctx.r11 = Lis(model::kEngineState0);                                      // lis r11,-32106
-    ctx.r10 = PPC_LOAD_U32(Low32(ctx.r29) + sw::kSaved0);                  // lwz r10,80(r29)
+    ctx.r10 = PPC_LOAD_U32(Low32(ctx.r29) + lp::kSaved0);                  // lwz r10,80(r29)
     PPC_STORE_U32(Join(ctx.r11, Low(model::kEngineState0)), Low32(ctx.r10));  // stw r10,-18184(r11)
-    ctx.r26 = PPC_LOAD_U32(Low32(ctx.r29) + sw::kSaved1);                  // lwz r26,76(r29)
+    ctx.r26 = PPC_LOAD_U32(Low32(ctx.r29) + lp::kSaved1);                  // lwz r26,76(r29)
     PPC_STORE_U32(Join(ctx.r11, Low(model::kEngineState1)), Low32(ctx.r26));  // stw r26,-18180(r11)
 }
 
@@ -191,32 +188,32 @@ void LitPasses(PPCContext& ctx, uint8_t* base, const LitForm& form) {
     const lp::PassSites& sites = form.sites;
     const uint32_t w = Low32(ctx.r1) + form.w;
     // The special pass: its own view, variants 0 and 1 of the node.
-    ChoosePass(ctx, base, sw::kSpecial);
-    if (Low32(ctx.r9) != 0 && SwitchOn(ctx, base, sw::kSpecialOn)) {  // cmpwi r9,0; beq
+    ChoosePass(ctx, base, lp::kSpecial);
+    if (Low32(ctx.r9) != 0 && SwitchOn(ctx, base, lp::kSpecialOn)) {  // cmpwi r9,0; beq
         CopyView(ctx, base, form.va, Low32(Low32(ctx.r10) + camera_pass::kViewProjection), sites.copy_special);
-        SwitchState(ctx, base, sw::kSpecialState);
+        SwitchState(ctx, base, lp::kSpecialState);
         for (unsigned r = 0; r < form.special_count; ++r)
             Record(ctx, base, form, form.special[r], Low32(ctx.r1) + form.va, w, sites.special[r]);
         RestoreState(ctx, base);
     }
     // The main pass: its view is copied while it is enabled, whatever the
     // switches; the lit passes draw with it and need it.
-    ChoosePass(ctx, base, sw::kMain);
+    ChoosePass(ctx, base, lp::kMain);
     if (Low32(ctx.r9) == 0) return;  // cmpwi r9,0; beq
     CopyView(ctx, base, form.vb, Low32(Low32(ctx.r10) + camera_pass::kViewProjection), sites.copy_main);
     const uint32_t vb = Low32(ctx.r1) + form.vb;
-    if (SwitchOn(ctx, base, sw::kMainOn)) {
-        SwitchState(ctx, base, sw::kMainState);
+    if (SwitchOn(ctx, base, lp::kMainOn)) {
+        SwitchState(ctx, base, lp::kMainState);
         for (unsigned r = 0; r < form.other_count; ++r) Record(ctx, base, form, form.other[r], vb, w, sites.main[r]);
         RestoreState(ctx, base);
     }
     // The lit passes: a light found and the pass's switch on; each record's
     // world matrix W x light k made fresh before it.
-    for (uint32_t k = 0; k < sw::kLitPasses; ++k) {
+    for (uint32_t k = 0; k < lp::kLitPasses; ++k) {
         ctx.r11 = PPC_LOAD_U32(Low32(ctx.r1) + form.lights + lb::LightWord(k));  // lwz r11,lights+4k(r1)
         if (Low32(ctx.r11) == 0) continue;                                     // cmpwi r11,0; beq
-        if (!SwitchOn(ctx, base, sw::kLitOn0 << k)) continue;
-        SwitchState(ctx, base, sw::kLitState + 4 * k);
+        if (!SwitchOn(ctx, base, lp::kLitOn0 << k)) continue;
+        SwitchState(ctx, base, lp::kLitState + 4 * k);
         for (unsigned r = 0; r < form.other_count; ++r) {
             const uint32_t l = Low32(ctx.r1) + form.lit[k][r];
             matrix_product_steps::Product(ctx, base, l, w, Low32(Low32(ctx.r1) + form.lights + lb::LightMatrix(k)),
@@ -247,7 +244,7 @@ PPC_FUNC_IMPL(__imp__sub_820E6A40) {
     ctx.r5 = Low32(Low32(ctx.r30) + car_draw_block::kWorld);   // addi r5,r30,16
     Call(ctx, base, &sub_8209BD50, lm::kMultiplyWorld);        // Matrix::Multiply
     ctx.r11 = LoadWord(ctx, base, lk::kSceneGlobal);           // lis r11; lwz r11,11844(r11)
-    ctx.r29 = Low32(Low32(ctx.r11) + sw::kBase);               // addi r29,r11,5072
+    ctx.r29 = Low32(Low32(ctx.r11) + lp::kBase);               // addi r29,r11,5072
     ctx.r26 = LoadWord(ctx, base, model::kEngineState1);          // lis r11; lwz r26,-18180(r11)
     for (ctx.r25 = 0; Low32(ctx.r25) < lmr::kModelCount; ctx.r25 = Low32(ctx.r25) + 1) {
         ctx.r28 = PPC_LOAD_U32(Low32(Low32(ctx.r31) + lmr::Model(Low32(ctx.r25))));  // lwzx r28,r31,..
@@ -273,7 +270,7 @@ PPC_FUNC_IMPL(__imp__sub_820E1D88) {
     ctx.r11 = LoadWord(ctx, base, lk::kSceneGlobal);  // lis r11; lwz r11,11844(r11)
     FindLights(ctx, base, kSlot16Form, ls::kForObject);
     ctx.r11 = LoadWord(ctx, base, lk::kSceneGlobal);  // lis r11; lwz r11,11844(r11)
-    ctx.r29 = Low32(Low32(ctx.r11) + sw::kBase);      // addi r29,r11,5072
+    ctx.r29 = Low32(Low32(ctx.r11) + lp::kBase);      // addi r29,r11,5072
     ctx.r28 = PPC_LOAD_U32(Low32(Low32(ctx.r31) + mp::kModel));  // lwz r28,4(r31)
     bool bound = Low32(ctx.r28) != 0;                            // cmplwi r28,0; beq
     if (bound) {

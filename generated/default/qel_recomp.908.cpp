@@ -119,19 +119,20 @@ PPC_FUNC_IMPL(__imp__sub_820E55A0) {
     if (!EnterGroup(ctx, base)) return;
     DrawPart(ctx, base, 0, pd::kAfterGroup1APart[0]);
     DrawPart(ctx, base, mp::kSize, pd::kAfterGroup1APart[1]);
-    DrawOverridden(ctx, base, 2, pb::kGroup1Value2FromGroup, pd::kAfterGroup1APart[2]);
-    DrawOverridden(ctx, base, 3, pb::kGroup1Value3FromGroup, pd::kAfterGroup1APart[3]);
+    DrawOverridden(ctx, base, pb::kGroup1Overridden[0], pb::kGroup1Value2FromGroup, pd::kAfterGroup1APart[2]);
+    DrawOverridden(ctx, base, pb::kGroup1Overridden[1], pb::kGroup1Value3FromGroup, pd::kAfterGroup1APart[3]);
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
 
 // sub_820E5668 PoolB6::DrawGroup1B(r3 group 1, r4 CarDrawBlock, r5 pass).
 PPC_FUNC_IMPL(__imp__sub_820E5668) {
     if (!EnterGroup(ctx, base)) return;
-    ctx.r3 = PPC_LOAD_U32(Low32(Low32(ctx.r31) + 5 * mp::kSize + mp::kModel));      // lwz r3,1204(r31)
-    ctx.r4 = PPC_LOAD_U32(Low32(Low32(ctx.r31) + 5 * mp::kSize + mp::kPartIndex));  // lwz r4,1428(r31)
+    constexpr uint32_t kEntry = pb::Part(0, pb::kGroup1EntryPart);
+    ctx.r3 = PPC_LOAD_U32(Low32(Low32(ctx.r31) + kEntry + mp::kModel));      // lwz r3,1204(r31)
+    ctx.r4 = PPC_LOAD_U32(Low32(Low32(ctx.r31) + kEntry + mp::kPartIndex));  // lwz r4,1428(r31)
     ctx.f1 = Lfs(base, Low32(Low32(ctx.r30) + car_draw_block::kFloat632));         // lfs f1,632(r30)
     Call(ctx, base, &sub_820D1B38, pd::kAfterSetValue);                             // ModelDraw::SetKind1002Value
     DrawPart(ctx, base, 4 * mp::kSize, pd::kAfterGroup1BPart4);
-    DrawPart(ctx, base, 5 * mp::kSize, pd::kAfterGroup1BPart5);
+    DrawPart(ctx, base, kEntry, pd::kAfterGroup1BPart5);
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }

@@ -106,8 +106,8 @@ static_assert(kAddress < kForObject && kSites.main[3] < LitMultiply(0, 0) && Lit
 
 // PoolB6::DrawParts and group 1's two draws: each call's return address.
 namespace parts_draw {
-inline constexpr uint32_t kGroup2Part4 = lit_model_parts::Part(lit_model_parts::kGroup2, 4);  // 2432
-inline constexpr uint32_t kGroup3Part8 = lit_model_parts::Part(lit_model_parts::kGroup3, 8);  // 5072
+inline constexpr uint32_t kGroup2Part4 = lit_model_parts::Part(lit_model_parts::kGroup2, lit_model_parts::kGroup2DrawnPart);  // 2432
+inline constexpr uint32_t kGroup3Part8 = lit_model_parts::Part(lit_model_parts::kGroup3, lit_model_parts::kGroup3DrawnPart);  // 5072
 inline constexpr uint32_t kAfterGroup1A = 0x820E6864u;
 inline constexpr uint32_t kAfterGroup2Part4 = 0x820E6880u;
 inline constexpr uint32_t kAfterGroup3Part8 = 0x820E689Cu;
