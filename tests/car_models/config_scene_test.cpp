@@ -100,9 +100,10 @@ TEST(CarScene, PoolAObjectsAreClaimedSetUpAndReadyByScript) {
 
     scene.SetReadyAfter(object, 2);
     std::vector<uint32_t> answers;
-    for (int k = 0; k < 4; ++k) answers.push_back(static_cast<uint32_t>(scene.Run(sc::kPoolAChecks[5], object).r3));
+    for (int k = 0; k < 4; ++k)
+        answers.push_back(static_cast<uint32_t>(scene.RunBound(sc::kPoolAChecks[5], object).r3));
     EXPECT_EQ(answers, (std::vector<uint32_t>{0, 0, 1, 1}));
-    EXPECT_EQ(scene.Run(sc::kPoolAChecks[5], CarScene::ObjectA(5, 0)).r3, 1u) << "an object without a script";
+    EXPECT_EQ(scene.RunBound(sc::kPoolAChecks[5], CarScene::ObjectA(5, 0)).r3, 1u) << "an object without a script";
 }
 
 // The real binders of the model parts find parts and bones of the scene's

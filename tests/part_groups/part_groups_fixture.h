@@ -136,9 +136,9 @@ using test_support::TextAt;
 
 struct SceneParams {
     ConstantSet constants = ConstantSet::kScrambled;
-    uint32_t records = 3;  // pool-B kind-5 records
-    uint32_t objects = 3;  // pool-A kind-5 objects
-    uint32_t mode = 1;     // the scene's mode word: 1 the race (C groups), 0 the front end (B groups)
+    uint32_t records = 3;    // pool-B kind-5 records
+    uint32_t objects = 3;    // pool-A kind-5 objects
+    uint32_t mode = 1;       // the scene's mode word: 1 the race (C groups), 0 the front end (B groups)
     bool construct = false;  // build the records with PoolB5::PoolB5 (else the pool head only)
 };
 

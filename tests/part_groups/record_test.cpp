@@ -100,8 +100,8 @@ struct RowCase {
     const char* name;
     uint32_t kind;
     uint32_t variant;
-    uint32_t row;        // the row the set-up should take
-    bool keeps_word3;    // +120 left as copied
+    uint32_t row;      // the row the set-up should take
+    bool keeps_word3;  // +120 left as copied
 };
 
 class Rows : public ::testing::TestWithParam<std::tuple<ConstantSet, RowCase>> {
@@ -191,8 +191,8 @@ struct PartCase {
     int32_t part1, part2;
     bool owner;
     uint32_t t;
-    bool pair;               // CodePair called
-    int32_t flag1, flag2;    // -1: row word 10
+    bool pair;             // CodePair called
+    int32_t flag1, flag2;  // -1: row word 10
 };
 
 class Parts : public ::testing::TestWithParam<PartCase> {
@@ -231,19 +231,18 @@ TEST_P(Parts, ThePairAndTheFlagsFollowThePartNumbers) {
     EXPECT_EQ(groups_.Word(record + kParams + kFlag2At), c.flag2 < 0 ? row[10] : static_cast<uint32_t>(c.flag2));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Parts,
-    ::testing::Values(PartCase{"BothUnchosenModel18", -1, -1, true, 18, true, -1, -1},
-                      PartCase{"BothUnchosenModel17", -1, -1, true, 17, false, -1, -1},
-                      PartCase{"BothUnchosenNoOwner", -1, -1, false, 0, false, -1, -1},
-                      // Past 44 the title's pair is -232 for both: negative, the row's flags stay.
-                      PartCase{"BothUnchosenModel45", -1, -1, true, 45, true, -1, -1},
-                      PartCase{"FirstChosen", 5, -1, true, 30, false, 1, -1},
-                      PartCase{"SecondChosenZero", -1, 0, true, 30, false, -1, 1},
-                      PartCase{"NoneAndChosen", 190, 3, true, 30, false, 0, 1},
-                      PartCase{"NegativeAndNone", -232, 190, true, 30, false, -1, 0},
-                      PartCase{"BothNone", 190, 190, true, 19, false, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Parts,
+                         ::testing::Values(PartCase{"BothUnchosenModel18", -1, -1, true, 18, true, -1, -1},
+                                           PartCase{"BothUnchosenModel17", -1, -1, true, 17, false, -1, -1},
+                                           PartCase{"BothUnchosenNoOwner", -1, -1, false, 0, false, -1, -1},
+                                           // Past 44 the title's pair is -232 for both: negative, the row's flags stay.
+                                           PartCase{"BothUnchosenModel45", -1, -1, true, 45, true, -1, -1},
+                                           PartCase{"FirstChosen", 5, -1, true, 30, false, 1, -1},
+                                           PartCase{"SecondChosenZero", -1, 0, true, 30, false, -1, 1},
+                                           PartCase{"NoneAndChosen", 190, 3, true, 30, false, 0, 1},
+                                           PartCase{"NegativeAndNone", -232, 190, true, 30, false, -1, 0},
+                                           PartCase{"BothNone", 190, 190, true, 19, false, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The claim through the real pools: ClaimA(pool A, 5, 0), GetA, the
 // object's set-up with the record's parameters; the owner's object into
@@ -262,13 +261,10 @@ TEST_P(Record, SetUpClaimsAnObjectAndLinksItToTheOwnersObject) {
     EXPECT_EQ(Word(object + 16), 3u) << "claimed";
     EXPECT_EQ(Word(object + 24), kOwnerObject);
     EXPECT_EQ(Word(object + 3264), link_before) << "no link with an owner";
-    EXPECT_EQ(groups_.Log({ExpectedCall{"claim", kClaimA}.R(3, cs::kPoolA).R(4, 5).R(5, 0),
-                           ExpectedCall{"object set-up", kCallClaimedA}
-                               .R(3, cs::kPoolA)
-                               .R(4, 5)
-                               .R(5, 0)
-                               .R(6, record + kParams),
-                           ExpectedCall{"the object's own set-up", kObjectSetUp}.R(3, object).R(4, record + kParams)}),
+    EXPECT_EQ(groups_.Log(
+                  {ExpectedCall{"claim", kClaimA}.R(3, cs::kPoolA).R(4, 5).R(5, 0),
+                   ExpectedCall{"object set-up", kCallClaimedA}.R(3, cs::kPoolA).R(4, 5).R(5, 0).R(6, record + kParams),
+                   ExpectedCall{"the object's own set-up", kObjectSetUp}.R(3, object).R(4, record + kParams)}),
               "");
     EXPECT_EQ(static_cast<uint32_t>(out.r3), object);
 }
@@ -327,14 +323,13 @@ TEST_P(Exhausted, ARecordWithoutAnObjectWritesOnlyIntoItself) {
     groups_.Run(kSetUpB5, again, Source(2, 0, 0, 4, 6));
     EXPECT_EQ(Word(again + kObjectWord), 0u);
     const std::string text = lines.Text();
-    EXPECT_EQ(test_support::Occurrences(text, "ScenePools::SetUpB5: pool A has no free object of kind 5"), 1u)
-        << text;
+    EXPECT_EQ(test_support::Occurrences(text, "ScenePools::SetUpB5: pool A has no free object of kind 5"), 1u) << text;
 
     groups_.scene.log.Clear();
     for (uint32_t a : {kCopyParams156, kUpdatePart2336, kUpdateWords44, kDrawObjectSet}) groups_.Fake(a);
     const test_support::GuestImage quiet = groups_.scene.image.Clone();
     groups_.RunWith(kSetTriples, {record, 1, 2, 0x0000000C3F800000ull, 0x4000000000000000ull, 0x0000001740A00000ull,
-                                    0x40C0000000000000ull});
+                                  0x40C0000000000000ull});
     groups_.Run(kSetWord100, record, 5);
     groups_.Run(kSetWord120, record, 6);
     groups_.Run(kSetWords44And60, record, 7, 8);
@@ -424,7 +419,7 @@ TEST(PartGroupsTop, TheRecordsWordsLandBelowTheTop) {
 
     groups.Fake(kCopyParams156);
     groups.RunWith(kSetTriples, {record, 11, 12, 0x0000000D40400000ull, 0x4080000000000000ull, 0x0000000E40A00000ull,
-                                  0x40C0000000000000ull});
+                                 0x40C0000000000000ull});
     EXPECT_EQ(groups.Word(record + 104), 11u);
     EXPECT_EQ(groups.Word(record + 76), 13u);
     groups.scene.log.Clear();

@@ -31,10 +31,10 @@ constexpr uint64_t Second(uint32_t value, uint32_t junk) { return uint64_t{value
 struct SetterCase {
     const char* name;
     uint32_t address;
-    std::vector<uint64_t> regs;  // r4 onward
+    std::vector<uint64_t> regs;                        // r4 onward
     std::vector<std::pair<uint32_t, uint32_t>> words;  // record offset, value
-    uint32_t update;     // the call after the hand-on, 0 none
-    bool tail;           // the hand-on is a tail call (the caller's LR)
+    uint32_t update;                                   // the call after the hand-on, 0 none
+    bool tail;                                         // the hand-on is a tail call (the caller's LR)
 };
 
 class Setters : public ::testing::TestWithParam<SetterCase> {
@@ -80,23 +80,29 @@ TEST_P(Setters, EachSetterWritesItsWordsThenHandsTheParametersOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Setters,
-    ::testing::Values(
-        SetterCase{"Triples",
-                   kSetTriples,
-                   {0xDEAD000000000011ull, 0xBEEF0000FFFFFFFEull, First(14, 0x3FC00000u), Second(0x40200000u, 0x1111u),
-                    First(0xFFFFFFFFu, 0x3E800000u), Second(0xC0000000u, 0x2222u)},
-                   {{104, 0x11u}, {108, 0xFFFFFFFEu}, {76, 14}, {80, 0x3FC00000u}, {84, 0x40200000u},
-                    {88, 0xFFFFFFFFu}, {92, 0x3E800000u}, {96, 0xC0000000u}},
-                   0,
-                   false},
-        SetterCase{"Word100", kSetWord100, {0xFFFFFFFF00000006ull}, {{100, 6}}, 0, true},
-        SetterCase{"Word120", kSetWord120, {0x12345678ull}, {{120, 0x12345678u}}, kUpdatePart2336, false},
-        SetterCase{"Words44And60",
-                   kSetWords44And60,
-                   {0xABCD000000000002ull, 0x0000000700000003ull},
-                   {{44, 2}, {60, 3}},
-                   kUpdateWords44,
-                   false}),
+    ::testing::Values(SetterCase{"Triples",
+                                 kSetTriples,
+                                 {0xDEAD000000000011ull, 0xBEEF0000FFFFFFFEull, First(14, 0x3FC00000u),
+                                  Second(0x40200000u, 0x1111u), First(0xFFFFFFFFu, 0x3E800000u),
+                                  Second(0xC0000000u, 0x2222u)},
+                                 {{104, 0x11u},
+                                  {108, 0xFFFFFFFEu},
+                                  {76, 14},
+                                  {80, 0x3FC00000u},
+                                  {84, 0x40200000u},
+                                  {88, 0xFFFFFFFFu},
+                                  {92, 0x3E800000u},
+                                  {96, 0xC0000000u}},
+                                 0,
+                                 false},
+                      SetterCase{"Word100", kSetWord100, {0xFFFFFFFF00000006ull}, {{100, 6}}, 0, true},
+                      SetterCase{"Word120", kSetWord120, {0x12345678ull}, {{120, 0x12345678u}}, kUpdatePart2336, false},
+                      SetterCase{"Words44And60",
+                                 kSetWords44And60,
+                                 {0xABCD000000000002ull, 0x0000000700000003ull},
+                                 {{44, 2}, {60, 3}},
+                                 kUpdateWords44,
+                                 false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PartGroupsSetLink, StoresTheLinkAndCallsNothing) {
@@ -126,8 +132,8 @@ TEST(PartGroupsDrawPartSet, HandsTheBlockOnByValue) {
     uint32_t caller_r1 = 0;
     const test_support::GuestImage before = groups.scene.image.Clone();
     groups.RunWith(kDrawPartSet,
-                   {record, 0x1111111122222222ull, 0x3333333344444444ull, 0x5555555566666666ull,
-                    0x7777777788888888ull, 0x99999999AAAAAAAAull, 0xBBBBBBBBCCCCCCCCull, 0xDDDDDDDDEEEEEEEEull},
+                   {record, 0x1111111122222222ull, 0x3333333344444444ull, 0x5555555566666666ull, 0x7777777788888888ull,
+                    0x99999999AAAAAAAAull, 0xBBBBBBBBCCCCCCCCull, 0xDDDDDDDDEEEEEEEEull},
                    kCallerLr, [&](PPCContext& ctx) {
                        caller_r1 = static_cast<uint32_t>(ctx.r1);
                        for (uint32_t o = 88; o < 128; o += 4) {
@@ -136,9 +142,8 @@ TEST(PartGroupsDrawPartSet, HandsTheBlockOnByValue) {
                        }
                    });
     EXPECT_EQ(static_cast<uint32_t>(seen.r3), object);
-    const uint64_t want[] = {0x1111111122222222ull, 0x3333333344444444ull, 0x5555555566666666ull,
-                             0x7777777788888888ull, 0x99999999AAAAAAAAull, 0xBBBBBBBBCCCCCCCCull,
-                             0xDDDDDDDDEEEEEEEEull};
+    const uint64_t want[] = {0x1111111122222222ull, 0x3333333344444444ull, 0x5555555566666666ull, 0x7777777788888888ull,
+                             0x99999999AAAAAAAAull, 0xBBBBBBBBCCCCCCCCull, 0xDDDDDDDDEEEEEEEEull};
     for (unsigned k = 0; k < 7; ++k) EXPECT_EQ(seen.gpr(4 + k), want[k]) << "r" << 4 + k;
     EXPECT_EQ(callee_words, caller_words);
     EXPECT_LT(static_cast<uint32_t>(seen.r1) + 128, caller_r1) << "the callee's area lies in a frame below";

@@ -223,6 +223,15 @@ PPCContext CarScene::Run(uint32_t address, uint64_t r3, uint64_t r4, uint64_t r5
     return ctx;
 }
 
+PPCContext CarScene::RunBound(uint32_t address, uint64_t r3, uint64_t r4, uint32_t lr) {
+    PPCContext ctx = MakeContext();
+    ctx.r3 = r3;
+    ctx.r4 = r4;
+    ctx.lr = lr;
+    guest::CallUnbuilt(ctx, image.base(), lr - 4, address);
+    return ctx;
+}
+
 void CarScene::SetUp() {
     for (uint32_t kind = 0; kind < sc::kPoolBKinds; ++kind) {
         const uint32_t list = ListB(kind);

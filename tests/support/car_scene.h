@@ -170,6 +170,10 @@ public:
     // the fake bound there); answers the context left.
     PPCContext Run(uint32_t address, uint64_t r3, uint64_t r4 = 0, uint64_t r5 = 0, uint64_t r6 = 0,
                    uint32_t lr = 0x82100004u);
+    // The same through the fake bound at `address` (FakeCallees::Bind), as a
+    // translated caller's bl to a callee it does not reach directly finds it,
+    // whether or not the address has a row by now.
+    PPCContext RunBound(uint32_t address, uint64_t r3, uint64_t r4 = 0, uint32_t lr = 0x82100004u);
 
     // The title word of the scene's set.
     uint32_t TitleWord(uint32_t address) const { return physics::TitleWordValue(address, options_.constants); }

@@ -227,9 +227,11 @@ inline constexpr uint32_t kPartCount = 12;
 inline constexpr uint32_t kVector1 = 2912;
 inline constexpr uint32_t kVector2 = 2928;
 inline constexpr uint32_t kSize = 2944;
-inline constexpr uint32_t Part(uint32_t k) { return kParts + part_group::kPart * k; }
-inline constexpr uint32_t Node(uint32_t k) { return Part(k) + part_group::kNodeInPart; }
-inline constexpr uint32_t PartModel(uint32_t k) { return Part(k) + part_group::kModelInPart; }
+// Its parts begin where the type-B parts do.
+using part_group_b::Node;
+using part_group_b::Part;
+using part_group_b::PartModel;
+static_assert(kParts == part_group_b::kParts);
 static_assert(Part(kPartCount) == kVector1 && kVector2 + 16 == kSize);
 static_assert(PartModel(10) == 2436 && Node(10) == 2660 && PartModel(11) == 2676 && Node(11) == 2900);
 }  // namespace part_group_d
