@@ -1,8 +1,9 @@
 // The part groups record's construction and destruction: the constructor's
 // steps in order (the list node, the head, the two default triples, the
-// groups, the record's reset); the groups constructed in block order; a
-// record constructed through all of it with its parts named by type, its
-// side words and vectors, the same word for word at the top of the window;
+// groups, the record's reset); the groups constructed in block order; the
+// scene's records built through all of it, their parts named by type, their
+// side words and vectors; a record built the same word for word at the top
+// of the window;
 // the destructor releasing the record under its own table, destroying the
 // 64 parts from D''s last to A's first and unlinking it under the base's
 // table; Delete by the flags' bit 0.
@@ -106,48 +107,66 @@ TEST_P(Lifecycle, ConstructPartGroupsConstructsTheEightGroupsInBlockOrder) {
     }
 }
 
-// A record constructed through every step but the record's own reset: each
-// group's parts reset and named from its type's table; every side word 1
-// (the second groups' become 0 in the record's reset); the vectors (c34, c34, c34, c30); the type-A
-// groups' bone list -1, values c34 and size table cleared.
-TEST_P(Lifecycle, AConstructedRecordHasEveryGroupResetAndEveryPartNamed) {
-    const uint32_t record = PartGroupsScene::Record(0);
-    FillRecord(record);
-    groups_.Fake(kReset);
-    groups_.Run(kConstruct, record, cs::CarScene::ListB(kKind));
-    for (uint32_t g = 0; g < Groups().size(); ++g) {
-        SCOPED_TRACE(Groups()[g].name);
-        const GroupMap& map = Groups()[g];
-        const uint32_t group = PartGroupsScene::Group(record, g);
-        EXPECT_EQ(groups_.Word(group + map.side), 1u);
-        EXPECT_EQ(groups_.Word(group + 0), 0u);
-        EXPECT_EQ(groups_.Word(group + 8), 0u);
-        for (uint32_t k = 0; k < map.parts; ++k) {
-            const uint32_t part = PartGroupsScene::Part(record, g, k);
-            EXPECT_EQ(TextAt(groups_.scene.image, part + kNameField), NameText(TypeOf(g), k)) << "part " << k;
-            EXPECT_EQ(groups_.Word(part + 228), 0xFFFFFFFFu) << "part " << k << " reset";
-        }
-        for (const uint32_t v : {map.vectors, map.vectors + 16}) {
-            for (uint32_t e = 0; e < 12; e += 4) EXPECT_EQ(groups_.Word(group + v + e), C(kZeroWord)) << "+" << v + e;
-            EXPECT_EQ(groups_.Word(group + v + 12), C(kOneWord)) << "+" << v + 12;
-        }
-        if (TypeOf(g) != 0) continue;
-        for (uint32_t o = 12; o < 300; o += 4) ASSERT_EQ(groups_.Word(group + o), 0u) << "size table +" << o;
-        for (uint32_t k = 0; k < 6; ++k) {
-            EXPECT_EQ(groups_.Word(group + 304 + 4 * k), 0xFFFFFFFFu);
-            EXPECT_EQ(groups_.Word(group + 328 + 4 * k), C(kZeroWord));
+class SceneBuilt : public ::testing::TestWithParam<ConstantSet> {
+protected:
+    SceneBuilt() : groups_({.constants = GetParam(), .records = 3, .construct = true}) {}
+    uint32_t C(uint32_t word) const { return groups_.scene.TitleWord(word); }
+    PartGroupsScene groups_;
+};
+
+// The scene's records as its set-up leaves them, each built by the record's
+// constructor and numbered: the head; the block's head cleared; every group
+// reset with its side word (1 in the first group of a type, 0 in the second)
+// and its vectors (c34, c34, c34, c30), every part named from its type's
+// table and unbound; the type-A groups' bone list -1 (all six words), bone
+// values c34 and size table cleared.
+TEST_P(SceneBuilt, EveryRecordHasItsEightGroupsResetAndEveryPartNamed) {
+    for (uint32_t n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        const uint32_t record = PartGroupsScene::Record(n);
+        EXPECT_EQ(groups_.Word(record + 0), kVtableWord);
+        EXPECT_EQ(groups_.Word(record + 4), cs::CarScene::ListB(kKind)) << "linked into the kind-5 list";
+        EXPECT_EQ(groups_.Word(record + 16), 0u);
+        EXPECT_EQ(groups_.Word(record + 20), n) << "numbered in list order";
+        for (uint32_t o = 0; o < 28; o += 4) EXPECT_EQ(groups_.Word(record + kBlock + o), 0u) << "block +" << o;
+        for (uint32_t g = 0; g < Groups().size(); ++g) {
+            SCOPED_TRACE(Groups()[g].name);
+            const GroupMap& map = Groups()[g];
+            const uint32_t group = PartGroupsScene::Group(record, g);
+            EXPECT_EQ(groups_.Word(group + map.side), map.side_value);
+            EXPECT_EQ(groups_.Word(group + 0), 0u);
+            EXPECT_EQ(groups_.Word(group + 8), 0u);
+            for (uint32_t k = 0; k < map.parts; ++k) {
+                const uint32_t part = PartGroupsScene::Part(record, g, k);
+                EXPECT_EQ(TextAt(groups_.scene.image, part + kNameField), NameText(TypeOf(g), k)) << "part " << k;
+                EXPECT_EQ(groups_.Word(part + 4), 0u) << "part " << k << " unbound";
+                EXPECT_EQ(groups_.Word(part + 228), 0xFFFFFFFFu) << "part " << k << " reset";
+            }
+            for (const uint32_t v : {map.vectors, map.vectors + 16}) {
+                for (uint32_t e = 0; e < 12; e += 4) EXPECT_EQ(groups_.Word(group + v + e), C(kZeroWord)) << "+" << v + e;
+                EXPECT_EQ(groups_.Word(group + v + 12), C(kOneWord)) << "+" << v + 12;
+            }
+            if (TypeOf(g) != 0) continue;
+            for (uint32_t o = 12; o < 300; o += 4) ASSERT_EQ(groups_.Word(group + o), 0u) << "size table +" << o;
+            for (uint32_t k = 0; k < 6; ++k) {
+                EXPECT_EQ(groups_.Word(group + 304 + 4 * k), 0xFFFFFFFFu);
+                EXPECT_EQ(groups_.Word(group + 328 + 4 * k), C(kZeroWord));
+            }
+            EXPECT_EQ(groups_.Word(group + 352), C(kZeroWord));
+            EXPECT_EQ(groups_.Word(group + 356), C(kZeroWord));
         }
     }
 }
 
-// The same construction at the top of the window (the record ending at
-// 2^32) leaves every word as at an ordinary address, but the list links.
+INSTANTIATE_TEST_SUITE_P(Sets, SceneBuilt, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled));
+
+// A construction at the top of the window (the record ending at 2^32)
+// leaves every word as at an ordinary address, but the list links.
 TEST_P(Lifecycle, ARecordAtTheTopOfTheWindowIsConstructedTheSame) {
     const uint32_t ordinary = PartGroupsScene::Record(1), top = 0u - kRecordSize;
     static_assert(0x100000000ull - (0u - kRecordSize) == kRecordSize);
     FillRecord(ordinary);
     FillRecord(top);
-    groups_.Fake(kReset);
     groups_.Run(kConstruct, ordinary, cs::CarScene::ListB(kKind));
     groups_.Run(kConstruct, top, cs::CarScene::ListB(kKind));
     unsigned differing = 0;
