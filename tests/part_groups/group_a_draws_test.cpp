@@ -267,6 +267,33 @@ TEST(PartGroupADraws, ProductsGoOneByOneIntoFreshLocalsAtSitesOfTheirOwn) {
     for (size_t n = 1; n < f.draws.size(); ++n) EXPECT_LT(f.draws[n - 1].lr, f.draws[n].lr);
 }
 
+TEST(PartGroupADraws, TheOffsetCopyIsOneFusedStep) {
+    for (const ConstantSet set : kSets) {
+        Fixture f(set);
+        // x = -(t k3 rounded): a product rounded before the sum gives 0, the
+        // fused step the product's rounding error; T as the copy's chain
+        // takes it shows which.
+        const float k3 = f.TitleFloat(kK3);
+        const float t = (static_cast<float>(kCopyCount) * f.TitleFloat(kK1)) * f.TitleFloat(kK2);
+        const float x = -(t * k3);
+        ASSERT_NE(W(std::fmaf(t, k3, x)), W(t * k3 + x));
+        f.PutFloat(kGroupA + kVector1, x);
+        const Case c{0, 1, 0, 0, false};
+        f.Set(c);
+        test_support::MatrixHookCalls hooks;
+        f.Draw(kDrawA, kGroupA, Fixture::Pass(kCurrentPass));
+        std::vector<interpolation::MatrixHookCall> multiplies;
+        for (const auto& call : hooks.Multiplies())
+            if (call.caller > kDrawA && call.caller < kDrawB) multiplies.push_back(call);
+        ASSERT_EQ(multiplies.size(), 14u);
+        // The offset copy's chain: X2 . Y2, then . T.
+        EXPECT_EQ(multiplies[4].a, multiplies[3].out);
+        EXPECT_EQ(W(multiplies[4].bWords[12]), W(std::fmaf(t, k3, x)));
+        EXPECT_EQ(W(multiplies[1].bWords[12]), W(x));  // the first instance's T
+        f.ExpectDraws(c, true);
+    }
+}
+
 struct RefreshCase {
     const char* name;
     uint32_t side;
