@@ -16,6 +16,8 @@
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
+#include "records/car_model.h"
+#include "records/model_part.h"
 #include "records/part_groups.h"
 
 namespace steps = part_group_draw_steps;
@@ -63,8 +65,8 @@ bool OffsetCopyOn(PPCContext& ctx, uint8_t* base) {
 
 // W <- [R] . X(pair) . Y(pair) . T . O into the frame's W, the products from
 // `first` on.
-void InstanceChain(PPCContext& ctx, uint32_t w, uint32_t pair, bool turned, uint32_t first,
-                   const steps::ChainSites& sites, uint8_t* base) {
+void InstanceChain(PPCContext& ctx, uint8_t* base, uint32_t w, uint32_t pair, bool turned, uint32_t first,
+                   const steps::ChainSites& sites) {
     const uint32_t car = Low32(ctx.r30);
     const uint32_t plain[] = {steps::Outer(car, pair), steps::Inner(car, pair), Frame(ctx, kT), steps::Object(car)};
     const uint32_t with_turn[] = {Frame(ctx, kR), plain[0], plain[1], plain[2], plain[3]};
@@ -93,15 +95,14 @@ bool Open(PPCContext& ctx, uint8_t* base) {
 void DrawInstanceA(PPCContext& ctx, uint8_t* base, bool second, bool& scene_loaded, const ga::InstanceSites& s) {
     const bool first_side = FirstSide(ctx, base);
     const uint32_t pair = steps::FirstPair(first_side ? 1u : 0u) + (second ? 1u : 0u);
-    InstanceChain(ctx, kW1, pair, second, second ? kSecondChain : kFirstChain, s.chain, base);
+    InstanceChain(ctx, base, kW1, pair, second, second ? kSecondChain : kFirstChain, s.chain);
     if (!first_side && OffsetCopyOn(ctx, base)) {
         steps::OffsetCopy(ctx, base, Frame(ctx, kT), Params(ctx, base) + part_group_params::kTriple2,
                           Frame(ctx, kSlot));
-        InstanceChain(ctx, kW2, pair, second, second ? kSecondCopyChain : kFirstCopyChain, s.copy_chain, base);
+        InstanceChain(ctx, base, kW2, pair, second, second ? kSecondCopyChain : kFirstCopyChain, s.copy_chain);
     }
     steps::Draw(ctx, base, Part0(ctx), Frame(ctx, kW1), s.draw);
-    const bool copies = OffsetCopyOn(ctx, base);
-    if (copies) steps::Draw(ctx, base, Part0(ctx), Frame(ctx, kW2), s.draw_copy);
+    if (OffsetCopyOn(ctx, base)) steps::Draw(ctx, base, Part0(ctx), Frame(ctx, kW2), s.draw_copy);
     steps::SpecialRedraw(ctx, base, Params(ctx, base), Part0(ctx), Frame(ctx, kL), Frame(ctx, kW1),
                          OffsetCopyOn(ctx, base) ? Frame(ctx, kW2) : 0u, scene_loaded, s.redraw);
 }
@@ -109,7 +110,7 @@ void DrawInstanceA(PPCContext& ctx, uint8_t* base, bool second, bool& scene_load
 // PartGroupA::DrawB: one instance's first-pass draw and special-pass redraw.
 void DrawInstanceB(PPCContext& ctx, uint8_t* base, bool second, bool& scene_loaded, const ga::InstanceSites& s) {
     const uint32_t pair = steps::FirstPair(FirstSide(ctx, base) ? 1u : 0u) + (second ? 1u : 0u);
-    InstanceChain(ctx, kW1, pair, second, second ? kSecondChain : kFirstChain, s.chain, base);
+    InstanceChain(ctx, base, kW1, pair, second, second ? kSecondChain : kFirstChain, s.chain);
     steps::Draw(ctx, base, Part0(ctx), Frame(ctx, kW1), s.draw);
     steps::SpecialRedraw(ctx, base, Params(ctx, base), Part0(ctx), Frame(ctx, kL), Frame(ctx, kW1), 0u,
                          scene_loaded, s.redraw);

@@ -12,11 +12,14 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "matrix_product_steps.h"
 #include "part_group_draw_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
+#include "records/model_part.h"
 #include "records/part_groups.h"
+#include "title_word_loads.h"
 
 namespace steps = part_group_draw_steps;
 namespace gb = part_group_b_draws;
