@@ -91,32 +91,37 @@ bool Open(PPCContext& ctx, uint8_t* base) {
     return Low32(ctx.r29) != 0;
 }
 
-// PartGroupA::DrawA: one instance's first-pass draws and special-pass redraw.
-void DrawInstanceA(PPCContext& ctx, uint8_t* base, bool second, bool& scene_loaded, const ga::InstanceSites& s) {
+// One instance's first-pass draws and special-pass redraw; with
+// `offset_copies` (DrawA) the draw block's +592 adds the second draw of each,
+// with the offset copy on side 0.
+void DrawInstance(PPCContext& ctx, uint8_t* base, bool second, bool offset_copies, bool& scene_loaded,
+                  const ga::InstanceSites& s) {
     const bool first_side = FirstSide(ctx, base);
     const uint32_t pair = steps::FirstPair(first_side ? 1u : 0u) + (second ? 1u : 0u);
     InstanceChain(ctx, base, kW1, pair, second, second ? kSecondChain : kFirstChain, s.chain);
-    if (!first_side && OffsetCopyOn(ctx, base)) {
+    if (offset_copies && !first_side && OffsetCopyOn(ctx, base)) {
         steps::OffsetCopy(ctx, base, Frame(ctx, kT), Params(ctx, base) + part_group_params::kTriple2,
                           Frame(ctx, kSlot));
         InstanceChain(ctx, base, kW2, pair, second, second ? kSecondCopyChain : kFirstCopyChain, s.copy_chain);
     }
     steps::Draw(ctx, base, Part0(ctx), Frame(ctx, kW1), s.draw);
-    if (OffsetCopyOn(ctx, base)) steps::Draw(ctx, base, Part0(ctx), Frame(ctx, kW2), s.draw_copy);
+    if (offset_copies && OffsetCopyOn(ctx, base)) steps::Draw(ctx, base, Part0(ctx), Frame(ctx, kW2), s.draw_copy);
+    const bool redraw_copy = offset_copies && OffsetCopyOn(ctx, base);
     steps::SpecialRedraw(ctx, base, Params(ctx, base), Part0(ctx), Frame(ctx, kL), Frame(ctx, kW1),
-                         OffsetCopyOn(ctx, base) ? Frame(ctx, kW2) : 0u, scene_loaded, s.redraw);
+                         redraw_copy ? Frame(ctx, kW2) : 0u, scene_loaded, s.redraw);
 }
 
-// PartGroupA::DrawB: one instance's first-pass draw and special-pass redraw.
-void DrawInstanceB(PPCContext& ctx, uint8_t* base, bool second, bool& scene_loaded, const ga::InstanceSites& s) {
-    const uint32_t pair = steps::FirstPair(FirstSide(ctx, base) ? 1u : 0u) + (second ? 1u : 0u);
-    InstanceChain(ctx, base, kW1, pair, second, second ? kSecondChain : kFirstChain, s.chain);
-    steps::Draw(ctx, base, Part0(ctx), Frame(ctx, kW1), s.draw);
-    steps::SpecialRedraw(ctx, base, Params(ctx, base), Part0(ctx), Frame(ctx, kL), Frame(ctx, kW1), 0u,
-                         scene_loaded, s.redraw);
+// Both instances: the first translation, the first instance, the turn R, the
+// second translation and the second instance.
+void DrawInstances(PPCContext& ctx, uint8_t* base, bool offset_copies, const ga::InstanceSites& first,
+                   uint32_t turn, const ga::InstanceSites& second) {
+    bool scene_loaded = false;
+    steps::FirstTranslation(ctx, base, Frame(ctx, kT), Group(ctx) + part_group_a::kVector1);
+    DrawInstance(ctx, base, false, offset_copies, scene_loaded, first);
+    steps::Turn(ctx, base, {kR, kAngle, turn});
+    steps::SecondTranslation(ctx, base, Frame(ctx, kT), Group(ctx) + part_group_a::kVector2);
+    DrawInstance(ctx, base, true, offset_copies, scene_loaded, second);
 }
-
-void Turn(PPCContext& ctx, uint8_t* base, uint32_t site) { steps::Turn(ctx, base, {kR, kAngle, site}); }
 
 // DrawB's refresh of the size table and the placement values.
 void Refresh(PPCContext& ctx, uint8_t* base, const ga::DrawBSites& s) {
@@ -172,15 +177,11 @@ void SkinPart0(PPCContext& ctx, uint8_t* base, const ga::DrawBSites& s) {
 // sub_820E8AE8 PartGroupA::DrawA(r3 group, r4 camera pass or 0, r5 draw block).
 PPC_FUNC_IMPL(__imp__sub_820E8AE8) {
     if (Open(ctx, base)) {
-        bool scene_loaded = false;
         steps::Identity(ctx, base, Frame(ctx, kT));
         steps::Identity(ctx, base, Frame(ctx, kW1));
         steps::Identity(ctx, base, Frame(ctx, kW2));
-        steps::FirstTranslation(ctx, base, Frame(ctx, kT), Group(ctx) + part_group_a::kVector1);
-        DrawInstanceA(ctx, base, false, scene_loaded, ga::kDrawASites.first);
-        Turn(ctx, base, ga::kDrawASites.turn);
-        steps::SecondTranslation(ctx, base, Frame(ctx, kT), Group(ctx) + part_group_a::kVector2);
-        DrawInstanceA(ctx, base, true, scene_loaded, ga::kDrawASites.second);
+        const ga::DrawASites& s = ga::kDrawASites;
+        DrawInstances(ctx, base, true, s.first, s.turn, s.second);
     }
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
@@ -188,16 +189,12 @@ PPC_FUNC_IMPL(__imp__sub_820E8AE8) {
 // sub_820E9318 PartGroupA::DrawB(r3 group, r4 camera pass or 0, r5 draw block).
 PPC_FUNC_IMPL(__imp__sub_820E9318) {
     if (Open(ctx, base)) {
-        bool scene_loaded = false;
         steps::Identity(ctx, base, Frame(ctx, kT));
         steps::Identity(ctx, base, Frame(ctx, kW1));
-        Refresh(ctx, base, ga::kDrawBSites);
-        SkinPart0(ctx, base, ga::kDrawBSites);
-        steps::FirstTranslation(ctx, base, Frame(ctx, kT), Group(ctx) + part_group_a::kVector1);
-        DrawInstanceB(ctx, base, false, scene_loaded, ga::kDrawBSites.first);
-        Turn(ctx, base, ga::kDrawBSites.turn);
-        steps::SecondTranslation(ctx, base, Frame(ctx, kT), Group(ctx) + part_group_a::kVector2);
-        DrawInstanceB(ctx, base, true, scene_loaded, ga::kDrawBSites.second);
+        const ga::DrawBSites& s = ga::kDrawBSites;
+        Refresh(ctx, base, s);
+        SkinPart0(ctx, base, s);
+        DrawInstances(ctx, base, false, s.first, s.turn, s.second);
     }
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }

@@ -228,10 +228,7 @@ TEST(PartGroupADraws, ProductsGoOneByOneIntoFreshLocalsAtSitesOfTheirOwn) {
     f.Set({0, 1, 0, 0, true});
     test_support::MatrixHookCalls hooks;
     f.Draw(kDrawA, kGroupA, Fixture::Pass(kCurrentPass));
-    // The routine's own products (the turn's rotation makes one of its own).
-    std::vector<interpolation::MatrixHookCall> multiplies;
-    for (const auto& call : hooks.Multiplies())
-        if (call.caller > kDrawA && call.caller < kDrawB) multiplies.push_back(call);
+    const auto multiplies = OwnMultiplies(hooks, kDrawA, kDrawB);
     const auto copies = hooks.Copies();
     ASSERT_EQ(multiplies.size(), 14u);  // 3 + 3 for the first instance, 4 + 4 for the second
     ASSERT_EQ(copies.size(), 4u);
@@ -282,9 +279,7 @@ TEST(PartGroupADraws, TheOffsetCopyIsOneFusedStep) {
         f.Set(c);
         test_support::MatrixHookCalls hooks;
         f.Draw(kDrawA, kGroupA, Fixture::Pass(kCurrentPass));
-        std::vector<interpolation::MatrixHookCall> multiplies;
-        for (const auto& call : hooks.Multiplies())
-            if (call.caller > kDrawA && call.caller < kDrawB) multiplies.push_back(call);
+        const auto multiplies = OwnMultiplies(hooks, kDrawA, kDrawB);
         ASSERT_EQ(multiplies.size(), 14u);
         // The offset copy's chain: X2 . Y2, then . T.
         EXPECT_EQ(multiplies[4].a, multiplies[3].out);

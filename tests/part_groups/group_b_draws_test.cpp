@@ -228,9 +228,7 @@ TEST(PartGroupBDraws, ProductsCopiesAndSites) {
         f.Set({1, 0, 0.375f});
         test_support::MatrixHookCalls hooks;
         f.Draw(function, kGroupB, Fixture::Pass(kCurrentPass));
-        std::vector<interpolation::MatrixHookCall> multiplies;
-        for (const auto& call : hooks.Multiplies())
-            if (call.caller > function && call.caller < end) multiplies.push_back(call);
+        const auto multiplies = OwnMultiplies(hooks, function, end);
         const auto copies = hooks.Copies();
         ASSERT_EQ(multiplies.size(), 11u);  // 3 for the first instance, 4 mirrored, 4 turned
         ASSERT_EQ(copies.size(), 4u);

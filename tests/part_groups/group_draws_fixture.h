@@ -17,6 +17,7 @@
 
 #include "qel_pch.h"
 #include "support/guest_image.h"
+#include "support/matrix_hook_calls.h"
 #include "support/race_image.h"
 #include "part_groups/part_groups_fixture.h"
 
@@ -179,6 +180,16 @@ private:
     static constexpr uint32_t kAngle = kOut + 192;
     GuestImage copy_;
 };
+
+// The products a routine made itself (return address in [begin, end)); the
+// rotations' own products are left out.
+inline std::vector<interpolation::MatrixHookCall> OwnMultiplies(test_support::MatrixHookCalls& hooks, uint32_t begin,
+                                                                uint32_t end) {
+    std::vector<interpolation::MatrixHookCall> own;
+    for (const auto& call : hooks.Multiplies())
+        if (call.caller > begin && call.caller < end) own.push_back(call);
+    return own;
+}
 
 inline float F(uint32_t bits) { return std::bit_cast<float>(bits); }
 inline uint32_t W(float f) { return std::bit_cast<uint32_t>(f); }
