@@ -48,7 +48,10 @@ inline constexpr uint32_t kPoolBRecords = 0x49100000u;   // kind k's n-th record
 inline constexpr uint32_t kKindStride = 0x100000u;
 inline constexpr uint32_t kRecordStride = 0x4000u;        // 16 KiB: no record shares a page
 inline constexpr uint32_t kPartsRecordStride = 0x10000u;  // kind 1's (37,296-byte model parts records)
-constexpr uint32_t RecordStride(uint32_t kind) { return kind == 1 ? kPartsRecordStride : kRecordStride; }
+inline constexpr uint32_t kPartGroupsRecordStride = 0x8000u;  // kind 5's (16,800-byte part groups records)
+constexpr uint32_t RecordStride(uint32_t kind) {
+    return kind == 1 ? kPartsRecordStride : kind == 5 ? kPartGroupsRecordStride : kRecordStride;
+}
 inline constexpr uint32_t kPoolAObjects = 0x49900000u;   // kind k's n-th object at + kKindStride k + kObjectStride n
 inline constexpr uint32_t kObjectStride = 0x2000u;
 inline constexpr uint32_t kFixtureTables = 0x49F00000u;  // the head-only records' and pool-A objects' virtual tables

@@ -507,6 +507,18 @@ std::vector<TitleWord> BuildTitleWords() {
                 word(d.address + 4 * half, static_cast<uint32_t>(std::bit_cast<uint64_t>(d.plausible) >> (32 - 32 * half)),
                      static_cast<uint32_t>(std::bit_cast<uint64_t>(d.scrambled) >> (32 - 32 * half)), half == 0);
     }
+    // The car's part groups; the double's low word outside the distinctness
+    // test (its scrambled low bits are lost by a copy rounded to single).
+    {
+        namespace w = part_group_words;
+        const uint64_t place = std::bit_cast<uint64_t>(0.0625);
+        const uint64_t scrambled = std::bit_cast<uint64_t>(0.0712890625) | 0x5D3ull;
+        word(w::kPlaceDouble, static_cast<uint32_t>(place >> 32), static_cast<uint32_t>(scrambled >> 32));
+        word(w::kPlaceDouble + 4, static_cast<uint32_t>(place), static_cast<uint32_t>(scrambled), false);
+        k(w::kPlaceOffset, 1.0f, 0.9482421875f);
+        k(w::kSkinFactor, 0.1f, 0.1162109375f);
+        k(w::kAngleOffset, 0.5f, 0.5419921875f);
+    }
     return words;
 }
 

@@ -671,6 +671,20 @@ inline constexpr uint32_t kPeriodScaleD = 0x820056D0u;  // double 60
 inline constexpr uint32_t kPeriodFactorD = 0x820056D8u; // double 1
 }  // namespace blink_light_words
 
+// The car's part groups: the words no earlier group holds (plausible values
+// in the comments). The groups also read K(0x82000A30), K(0x82000A34),
+// K(0x82001BE0) (the triples' default, the mirror's z), K(0x82001BE4),
+// K(0x8200222C), K(0x820021E8), K(0x82002D0C), K(0x82002A0C), K(0x82002A88),
+// K(0x8200257C), K(0x820029D8), K(0x82002240) (the second instance's turn),
+// K(0x820021E4), K(0x82002948) (D's angle factor) and K(0x82002568), which
+// earlier groups hold.
+namespace part_group_words {
+inline constexpr uint32_t kPlaceDouble = 0x82006628u;  // double 0.0625 (two words, high first): the placement's factor
+inline constexpr uint32_t kPlaceOffset = 0x82006630u;  // 1: taken off an entry's ratio and scaled value
+inline constexpr uint32_t kSkinFactor = 0x82006634u;   // 0.1: D's weight per count above 9
+inline constexpr uint32_t kAngleOffset = 0x82002C34u;  // 0.5: D's second-instance angle offset
+}  // namespace part_group_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
