@@ -24,21 +24,24 @@
 #include "records/camera_pass.h"
 #include "records/car_model.h"
 #include "records/model.h"
+#include "records/part_groups.h"
 #include "records/race_scene.h"
 #include "title_word_loads.h"
 
 namespace part_group_draw_steps {
 
-// The title's words the draws read.
+// The title's words the draws read (records/part_groups.h).
 namespace k {
-inline constexpr uint32_t kOne = 0x82000A30u;    // c30: rows' w, the second translation's w
-inline constexpr uint32_t kZero = 0x82000A34u;   // c34: the second translation's x, y, z
-inline constexpr uint32_t kTurn = 0x82002240u;   // the second instances' angle about Y (radians)
-inline constexpr uint32_t kOffset1 = 0x82002D0Cu;  // the offset copy's t = (n k1) k2, x += t k3
-inline constexpr uint32_t kOffset2 = 0x820021E4u;
-inline constexpr uint32_t kOffset3 = 0x820029D8u;
-inline constexpr uint32_t kMirror = 0x82001BE0u;  // the mirror's row 2 z (group B)
-inline constexpr uint32_t kSceneGlobal = 0x826C2E44u;
+inline constexpr uint32_t kOne = part_groups_k::kOne;            // c30: rows' w, the second translation's w
+inline constexpr uint32_t kZero = part_groups_k::kZero;          // c34: the second translation's x, y, z
+inline constexpr uint32_t kTurn = part_groups_k::kTurn;          // the second instances' angle about Y
+inline constexpr uint32_t kOffset1 = part_groups_k::kSizeFactor;  // the offset copy's t = (n k1) k2, x += t k3
+inline constexpr uint32_t kOffset2 = part_groups_k::kOffset21E4;
+inline constexpr uint32_t kOffset3 = part_groups_k::kPlace29D8;
+inline constexpr uint32_t kMirror = part_groups_k::kDefault;     // the mirror's row 2 z (group B)
+inline constexpr uint32_t kSceneGlobal = part_groups_k::kSceneGlobal;
+static_assert(kOne == 0x82000A30u && kZero == 0x82000A34u && kTurn == 0x82002240u && kMirror == 0x82001BE0u);
+static_assert(kOffset1 == 0x82002D0Cu && kOffset2 == 0x820021E4u && kOffset3 == 0x820029D8u);
 }  // namespace k
 
 // The draw block's matrix pairs: inner Yk = +80 + 64k, outer Xk = +336 + 64k;
@@ -57,17 +60,10 @@ constexpr uint32_t FirstPair(uint32_t side) { return side != 0 ? 0u : 2u; }
 inline constexpr uint32_t kMatrixSize = 64;
 inline constexpr uint32_t kRow3 = 48;  // the translation row
 
-// The return addresses of one chain: its products in order, then the copy.
-struct ChainSites {
-    uint32_t multiply[4];  // a chain of n factors uses the first n - 1
-    uint32_t copy;
-};
-// The return addresses of one special-pass redraw.
-struct RedrawSites {
-    uint32_t copy_view;  // memcpy(L, Q + 144, 64)
-    uint32_t draw;       // ModelPart::Draw(part, L, Wa, 0, 1)
-    uint32_t draw_b;     // ModelPart::Draw(part, P + 144, Wb, 0, 1), offset copy only
-};
+// The return addresses of one chain and of one special-pass redraw
+// (records/part_groups.h).
+using ChainSites = part_group_sites::ChainSites;
+using RedrawSites = part_group_sites::RedrawSites;
 // The turn's return address (RotateY).
 struct TurnAt {
     uint32_t matrix;  // frame offset of R
@@ -178,9 +174,8 @@ inline void OffsetCopy(PPCContext& ctx, uint8_t* base, uint32_t t, uint32_t coun
 // r28 from the routine's first redraw on.
 inline void SpecialRedraw(PPCContext& ctx, uint8_t* base, uint32_t params, uint32_t part, uint32_t l,
                           uint32_t wa, uint32_t wb, bool& scene_loaded, const RedrawSites& sites) {
-    constexpr uint32_t kSkipKind = 2;
     ctx.r11 = PPC_LOAD_U32(params);                       // lwz r11,0(params)
-    if (Low32(ctx.r11) == kSkipKind) return;              // cmpwi r11,2; beq
+    if (Low32(ctx.r11) == part_group_a_draws::kNoRedrawKind) return;  // cmpwi r11,2; beq
     if (!scene_loaded) {
         ctx.r28 = title_word_loads::LoadWord(ctx, base, k::kSceneGlobal);  // lis r11; lwz r28,11844(r11)
         scene_loaded = true;

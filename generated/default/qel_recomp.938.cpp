@@ -49,24 +49,20 @@ constexpr uint32_t kMirrorZ = 40;  // row 2, z
 static_assert(kT % 16 == 0 && kProducts % 16 == 0 && kFrame % 16 == 0);
 static_assert(kSecondOffset + 4 == kProductCount);
 
-steps::ChainSites Sites(const cs::Chain& c) {
-    return {{c.multiply[0], c.multiply[1], c.multiply[2], c.multiply[3]}, c.copy};
-}
-
 // W <- [lead] . X(pair) . Y(pair) . T . O, the products from Product(first).
 void InstanceChain(PPCContext& ctx, uint8_t* base, uint32_t w, uint32_t lead, uint32_t pair, uint32_t first,
-                   const cs::Chain& sites) {
+                   const steps::ChainSites& sites) {
     const uint32_t car = Low32(ctx.r30);
     const uint32_t locals[] = {Frame(ctx, Product(first)), Frame(ctx, Product(first + 1)),
                                Frame(ctx, Product(first + 2)), Frame(ctx, Product(first + 3))};
     if (lead != 0) {
         const uint32_t factors[] = {Frame(ctx, lead), steps::Outer(car, pair), steps::Inner(car, pair),
                                     Frame(ctx, kT), steps::Object(car)};
-        steps::Chain(ctx, base, Frame(ctx, w), factors, 5, locals, Sites(sites));
+        steps::Chain(ctx, base, Frame(ctx, w), factors, 5, locals, sites);
     } else {
         const uint32_t factors[] = {steps::Outer(car, pair), steps::Inner(car, pair), Frame(ctx, kT),
                                     steps::Object(car)};
-        steps::Chain(ctx, base, Frame(ctx, w), factors, 4, locals, Sites(sites));
+        steps::Chain(ctx, base, Frame(ctx, w), factors, 4, locals, sites);
     }
 }
 

@@ -73,12 +73,10 @@ void Instance(PPCContext& ctx, uint8_t* base, uint32_t pair, uint32_t t, uint32_
     const uint32_t outer_factors[] = {r1 + kW, steps::Outer(car, pair), steps::Inner(car, pair), r1 + l,
                                       steps::Object(car)};
     const uint32_t outer_locals[] = {r1 + T(t), r1 + T(t + 1), r1 + T(t + 2), r1 + T(t + 3)};
-    const steps::ChainSites outer_sites = {{at.outer[0], at.outer[1], at.outer[2], at.outer[3]}, at.outer_copy};
-    steps::Chain(ctx, base, r1 + outer, outer_factors, 5, outer_locals, outer_sites);
+    steps::Chain(ctx, base, r1 + outer, outer_factors, 5, outer_locals, at.outer);
     const uint32_t base_factors[] = {r1 + kW, steps::Inner(car, pair), r1 + l, steps::Object(car)};
     const uint32_t base_locals[] = {r1 + T(t + 4), r1 + T(t + 5), r1 + T(t + 6)};
-    const steps::ChainSites base_sites = {{at.base[0], at.base[1], at.base[2], 0}, at.base_copy};
-    steps::Chain(ctx, base, r1 + inner, base_factors, 4, base_locals, base_sites);
+    steps::Chain(ctx, base, r1 + inner, base_factors, 4, base_locals, at.base);
 }
 
 // The pair order of the skinning: the bone part is the next one.

@@ -16,6 +16,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,20 @@ public:
             scene.image.Write<float>(at + 4, t.ratio);
             scene.image.Write<float>(at + 8, t.value);
         }
+    }
+
+    // Runs the guest function at `address` with r3 onward from `regs` (at
+    // most r3..r10), LR = `lr` and r1 on the test stack, `prepare` seeing the
+    // context (and so the caller's r1) before the call.
+    PPCContext RunWith(uint32_t address, std::initializer_list<uint64_t> regs, uint32_t lr = 0x82100004u,
+                       const std::function<void(PPCContext&)>& prepare = {}) {
+        PPCContext ctx = test_support::MakeContext();
+        unsigned reg = 3;
+        for (const uint64_t value : regs) ctx.gpr(reg++) = value;
+        ctx.lr = lr;
+        if (prepare) prepare(ctx);
+        cs::FunctionTableEntry(address)(ctx, scene.image.base());
+        return ctx;
     }
 
     // An owner (a car body record) at `owner` whose +24 is `object`, that

@@ -516,7 +516,7 @@ std::vector<TitleWord> BuildTitleWords() {
         word(w::kPlaceDouble, static_cast<uint32_t>(place >> 32), static_cast<uint32_t>(scrambled >> 32));
         word(w::kPlaceDouble + 4, static_cast<uint32_t>(place), static_cast<uint32_t>(scrambled), false);
         k(w::kPlaceOffset, 1.0f, 0.9482421875f);
-        k(w::kSkinFactor, 0.1f, 0.1162109375f);
+        k(w::kSkinFactor, 0.1f, 0.11651611328125f);
         k(w::kAngleOffset, 0.5f, 0.5419921875f);
     }
     return words;

@@ -414,9 +414,151 @@ static_assert(kInitBlock156 == 0x820D3900u && kSetDefaultTriplet == 0x820D3B38u 
 // Engineers' blocks: each part of the area's call sites (the guest return
 // addresses of its calls, inside the calling function's range).
 
+// ---------------------------------------------------------------------------
+// The draws of the type-A and type-B groups: the calls' return addresses,
+// chosen inside each function, increasing with the call's place in it (the
+// draw state pairs the products by them), and the frame's job record.
+namespace part_group_sites {
+// One chain W <- F0 . F1 ... : its products in order (a chain of n factors
+// uses the first n - 1), then the copy into W.
+struct ChainSites {
+    uint32_t multiply[4];
+    uint32_t copy;
+};
+// One redraw in the special pass.
+struct RedrawSites {
+    uint32_t copy_view;  // memcpy(L, special pass + 144, 64)
+    uint32_t draw;       // ModelPart::Draw(part, L, Wa, 0, 1)
+    uint32_t draw_b;     // ModelPart::Draw(part, pass + 144, Wb, 0, 1): DrawA's offset copy only
+};
+}  // namespace part_group_sites
+
+namespace part_group_a_draws {
+using part_group_sites::ChainSites;
+using part_group_sites::RedrawSites;
+inline constexpr uint32_t kDrawA = part_groups_fn::kDrawAA;
+inline constexpr uint32_t kDrawB = part_groups_fn::kDrawAB;
+inline constexpr uint32_t kEnd = part_groups_fn::kConstructB;  // follows DrawB
+// The parameters' kinds (+0) these read: 3 keeps DrawB's size table and
+// placement values, 2 makes no special-pass redraw.
+inline constexpr uint32_t kKeepsTableKind = part_group_params::kLinkSourceKind;
+inline constexpr uint32_t kNoRedrawKind = 2;
+// The skinning job record's room on DrawB's frame (Model::PrepareSkinJob
+// fills it).
+inline constexpr uint32_t kJobSize = 160;
+// One instance: its chain, the offset copy's chain, the draws of both and
+// the redraw.
+struct InstanceSites {
+    ChainSites chain;
+    ChainSites copy_chain;
+    uint32_t draw;
+    uint32_t draw_copy;
+    RedrawSites redraw;
+};
+struct DrawASites {
+    InstanceSites first;
+    uint32_t turn;  // Matrix::RotateY
+    InstanceSites second;
+};
+struct DrawBSites {
+    uint32_t fill;          // SizeTable::Fill
+    uint32_t placement;     // SizeTable::Placement
+    uint32_t prepare_skin;  // Model::PrepareSkinJob
+    uint32_t skin;          // Model::SkinPart
+    InstanceSites first;
+    uint32_t turn;
+    InstanceSites second;
+};
+inline constexpr DrawASites kDrawASites = {
+    {{{0x820E8BC4u, 0x820E8BD8u, 0x820E8BECu, 0}, 0x820E8BFCu},
+     {{0x820E8C84u, 0x820E8C98u, 0x820E8CACu, 0}, 0x820E8CBCu},
+     0x820E8CD8u, 0x820E8CF8u, {0x820E8D5Cu, 0x820E8DA0u, 0x820E8DC0u}},
+    0x820E8E10u,
+    {{{0x820E8EF4u, 0x820E8F08u, 0x820E8F1Cu, 0x820E8F30u}, 0x820E8F40u},
+     {{0x820E8FC8u, 0x820E8FDCu, 0x820E8FF0u, 0x820E9004u}, 0x820E9014u},
+     0x820E9030u, 0x820E9050u, {0x820E90B4u, 0x820E90F8u, 0x820E9118u}},
+};
+inline constexpr DrawBSites kDrawBSites = {
+    0x820E93A8u, 0x820E9410u, 0x820E9440u, 0x820E9454u,
+    {{{0x820E9520u, 0x820E9534u, 0x820E9548u, 0}, 0x820E9558u}, {}, 0x820E9574u, 0, {0x820E95D8u, 0x820E961Cu, 0}},
+    0x820E966Cu,
+    {{{0x820E9750u, 0x820E9764u, 0x820E9778u, 0x820E978Cu}, 0x820E979Cu}, {}, 0x820E97B8u, 0,
+     {0x820E981Cu, 0x820E9860u, 0}},
+};
+static_assert(kDrawASites.first.chain.multiply[0] > kDrawA && kDrawASites.second.redraw.draw_b < kDrawB);
+static_assert(kDrawBSites.fill > kDrawB && kDrawBSites.second.redraw.draw < kEnd);
+}  // namespace part_group_a_draws
+
+namespace part_group_b_draws {
+using part_group_sites::ChainSites;
+inline constexpr uint32_t kDrawA = part_groups_fn::kDrawBA;
+inline constexpr uint32_t kDrawB = part_groups_fn::kDrawBB;
+inline constexpr uint32_t kEnd = part_groups_fn::kConstructC;  // follows DrawB
+inline constexpr uint32_t kJobSize = part_group_a_draws::kJobSize;
+// The first instance's parts in draw order; the mirrored draws are its
+// first four.
+inline constexpr uint32_t kFirstDraws[] = {2, 4, 5, 6, 0};
+inline constexpr uint32_t kFirstDrawCount = 5;
+inline constexpr uint32_t kMirroredDrawCount = 4;
+// DrawA's calls, which DrawB makes after its skinning jobs.
+struct BodySites {
+    uint32_t copy_object;  // Matrix::Copy(W1, O), overwritten later
+    ChainSites first_chain;
+    uint32_t first_draws[kFirstDrawCount];
+    uint32_t turn;
+    ChainSites mirror_chain;
+    ChainSites turn_chain;
+    uint32_t swap;  // ModelDraw::SetEntryFlags
+    uint32_t mirrored_draws[kMirroredDrawCount];
+    uint32_t swap_back;
+    uint32_t turned_draw;
+};
+struct DrawBSites {
+    uint32_t prepare_first, skin_first;    // part 0 with part 1's node
+    uint32_t prepare_second, skin_second;  // part 2 with part 3's node
+    BodySites body;
+};
+inline constexpr BodySites kDrawASites = {
+    0x820E9AB8u,
+    {{0x820E9B9Cu, 0x820E9BB0u, 0x820E9BC4u, 0}, 0x820E9BD4u},
+    {0x820E9BF0u, 0x820E9C08u, 0x820E9C20u, 0x820E9C38u, 0x820E9C50u},
+    0x820E9D1Cu,
+    {{0x820E9E20u, 0x820E9E34u, 0x820E9E48u, 0x820E9E5Cu}, 0x820E9E6Cu},
+    {{0x820E9EF0u, 0x820E9F04u, 0x820E9F18u, 0x820E9F2Cu}, 0x820E9F3Cu},
+    0x820E9F48u,
+    {0x820E9F64u, 0x820E9F7Cu, 0x820E9F94u, 0x820E9FACu},
+    0x820E9FB8u,
+    0x820E9FD4u,
+};
+// DrawB's body lies 0x800 bytes further on than DrawA's.
+constexpr uint32_t Shift(uint32_t site, uint32_t by) { return site == 0 ? 0 : site + by; }
+constexpr ChainSites Shift(const ChainSites& c, uint32_t by) {
+    return {{Shift(c.multiply[0], by), Shift(c.multiply[1], by), Shift(c.multiply[2], by), Shift(c.multiply[3], by)},
+            Shift(c.copy, by)};
+}
+constexpr BodySites Shift(const BodySites& s, uint32_t by) {
+    return {Shift(s.copy_object, by),
+            Shift(s.first_chain, by),
+            {Shift(s.first_draws[0], by), Shift(s.first_draws[1], by), Shift(s.first_draws[2], by),
+             Shift(s.first_draws[3], by), Shift(s.first_draws[4], by)},
+            Shift(s.turn, by),
+            Shift(s.mirror_chain, by),
+            Shift(s.turn_chain, by),
+            Shift(s.swap, by),
+            {Shift(s.mirrored_draws[0], by), Shift(s.mirrored_draws[1], by), Shift(s.mirrored_draws[2], by),
+             Shift(s.mirrored_draws[3], by)},
+            Shift(s.swap_back, by),
+            Shift(s.turned_draw, by)};
+}
+inline constexpr uint32_t kBodyShift = 0x800;
+inline constexpr DrawBSites kDrawBSites = {0x820EA1A8u, 0x820EA1BCu, 0x820EA1F0u, 0x820EA204u,
+                                           Shift(kDrawASites, kBodyShift)};
+static_assert(kDrawASites.copy_object > kDrawA && kDrawASites.turned_draw < kDrawB);
+static_assert(kDrawBSites.prepare_first > kDrawB && kDrawBSites.skin_second < kDrawBSites.body.copy_object);
+static_assert(kDrawBSites.body.turned_draw < kEnd);
+}  // namespace part_group_b_draws
 // The C groups' draw (PartGroupC::DrawA): the parts it draws and each call's
-// return address. A chain's products are in order, then its copy; a chain of
-// four factors leaves its fourth product 0.
+// return address; a chain of four factors leaves its fourth product 0.
 namespace part_group_c_draw {
 inline constexpr uint32_t kAlwaysDrawn = 6;   // part 6, with every world matrix
 inline constexpr uint32_t kStateFirst = 1;    // a pair's state word choosing part 2
@@ -424,18 +566,15 @@ inline constexpr uint32_t kStateSecond = 2;   // ... part 4
 inline constexpr uint32_t kFirstChoice = 2;
 inline constexpr uint32_t kSecondChoice = 4;
 inline constexpr uint32_t kOtherChoice = 0;   // any other state word
-struct Chain {
-    uint32_t multiply[4];
-    uint32_t copy;
-};
+using part_group_sites::ChainSites;
 struct Sites {
-    Chain first;               // W1 <- X Y T O
-    Chain first_offset;        // W2 <- X Y T O, T moved by the offset copy (C')
+    ChainSites first;          // W1 <- X Y T O
+    ChainSites first_offset;   // W2 <- X Y T O, T moved by the offset copy (C')
     uint32_t first_draws[4];   // ModelPart::Draw: part 6 W1, q W1, part 6 W2, q W2
     uint32_t turn;             // Matrix::RotateY of R
-    Chain mirrored;            // W1 <- Mi X Y T O, drawn by no step
-    Chain turned;              // W0 <- R X Y T O
-    Chain second_offset;       // W2 <- R X Y T O, T moved by the offset copy (C')
+    ChainSites mirrored;       // W1 <- Mi X Y T O, drawn by no step
+    ChainSites turned;         // W0 <- R X Y T O
+    ChainSites second_offset;  // W2 <- R X Y T O, T moved by the offset copy (C')
     uint32_t second_draws[4];  // part 6 W0, q2 W0, part 6 W2, q2 W2
 };
 inline constexpr Sites kSites = {
@@ -452,10 +591,9 @@ static_assert(kSites.second_draws[3] < part_groups_fn::kConstructD);
 }  // namespace part_group_c_draw
 
 // The D groups' draws (PartGroupD::DrawA and DrawB): the pairs they skin,
-// the parts they choose, and each call's return address. A chain's products
-// are in order (the outer result's four, then the base result's three),
-// each followed by its copy; DrawB has no part 10, its draw[3], [4], [8]
-// and [9] are 0.
+// the parts they choose, and each call's return address: per instance the
+// outer result's chain (four products) and the base result's (three, the
+// fourth 0); DrawB has no part 10, its draw[3], [4], [8] and [9] are 0.
 namespace part_group_d_draws {
 inline constexpr uint32_t kSkinnedPairs = 5;     // (k, k + 1): part k skinned, part k + 1 its bone
 inline constexpr uint32_t kLowVariantPart = 4;   // the first selected part below variant 4
@@ -463,11 +601,10 @@ inline constexpr uint32_t kHighVariantPart = 6;  // from variant 4 up
 inline constexpr uint32_t kOptionalPart = 8;     // drawn for variant 0 while +88 is not 1
 inline constexpr uint32_t kValuedPart = 10;      // DrawA: the draw block's pair float first, then drawn
 inline constexpr uint32_t kVectorSize = 16;      // DrawB's source: the side's two vectors, one after the other
+using part_group_sites::ChainSites;
 struct InstanceSites {
-    uint32_t outer[4];  // W x X, x Y, x L, x O
-    uint32_t outer_copy;
-    uint32_t base[3];   // W x Y, x L, x O
-    uint32_t base_copy;
+    ChainSites outer;  // W X Y L O
+    ChainSites base;   // W Y L O
 };
 struct Sites {
     uint32_t rotate_first;   // Matrix::RotateZ by a K1
@@ -483,18 +620,22 @@ struct Sites {
 };
 inline constexpr Sites kDrawA = {
     0x820EB4A8u,
-    {{0x820EB4CCu, 0x820EB4F0u, 0x820EB514u, 0x820EB538u}, 0x820EB548u, {0x820EB56Cu, 0x820EB590u, 0x820EB5B4u}, 0x820EB5C4u},
+    {{{0x820EB4CCu, 0x820EB4F0u, 0x820EB514u, 0x820EB538u}, 0x820EB548u},
+     {{0x820EB56Cu, 0x820EB590u, 0x820EB5B4u, 0}, 0x820EB5C4u}},
     0x820EB654u, 0x820EB67Cu,
-    {{0x820EB6A0u, 0x820EB6C4u, 0x820EB6E8u, 0x820EB70Cu}, 0x820EB71Cu, {0x820EB740u, 0x820EB764u, 0x820EB788u}, 0x820EB798u},
+    {{{0x820EB6A0u, 0x820EB6C4u, 0x820EB6E8u, 0x820EB70Cu}, 0x820EB71Cu},
+     {{0x820EB740u, 0x820EB764u, 0x820EB788u, 0}, 0x820EB798u}},
     {0x820EB7D8u, 0x820EB80Cu, 0x820EB840u, 0x820EB874u, 0x820EB8A8u},
     {0x820EB7E8u, 0x820EB81Cu, 0x820EB850u, 0x820EB884u, 0x820EB8B8u},
     {0x820EB938u, 0x820EB958u, 0x820EB980u, 0x820EB9A0u, 0x820EB9BCu, 0x820EB9DCu, 0x820EB9FCu, 0x820EBA24u, 0x820EBA44u,
      0x820EBA60u}};
 inline constexpr Sites kDrawB = {
     0x820EBFD8u,
-    {{0x820EBFFCu, 0x820EC020u, 0x820EC044u, 0x820EC068u}, 0x820EC078u, {0x820EC09Cu, 0x820EC0C0u, 0x820EC0E4u}, 0x820EC0F4u},
+    {{{0x820EBFFCu, 0x820EC020u, 0x820EC044u, 0x820EC068u}, 0x820EC078u},
+     {{0x820EC09Cu, 0x820EC0C0u, 0x820EC0E4u, 0}, 0x820EC0F4u}},
     0x820EC184u, 0x820EC1ACu,
-    {{0x820EC1D0u, 0x820EC1F4u, 0x820EC218u, 0x820EC23Cu}, 0x820EC24Cu, {0x820EC270u, 0x820EC294u, 0x820EC2B8u}, 0x820EC2C8u},
+    {{{0x820EC1D0u, 0x820EC1F4u, 0x820EC218u, 0x820EC23Cu}, 0x820EC24Cu},
+     {{0x820EC270u, 0x820EC294u, 0x820EC2B8u, 0}, 0x820EC2C8u}},
     {0x820EC368u, 0x820EC39Cu, 0x820EC3D0u, 0x820EC404u, 0x820EC438u},
     {0x820EC378u, 0x820EC3ACu, 0x820EC3E0u, 0x820EC414u, 0x820EC448u},
     {0x820EC4C8u, 0x820EC4E8u, 0x820EC510u, 0, 0, 0x820EC56Cu, 0x820EC58Cu, 0x820EC5B4u, 0, 0}};
