@@ -559,3 +559,88 @@ static_assert(kDrawASites.copy_object > kDrawA && kDrawASites.turned_draw < kDra
 static_assert(kDrawBSites.prepare_first > kDrawB && kDrawBSites.skin_second < kDrawBSites.body.copy_object);
 static_assert(kDrawBSites.body.turned_draw < kEnd);
 }  // namespace part_group_b_draws
+// The C groups' draw (PartGroupC::DrawA): the parts it draws and each call's
+// return address; a chain of four factors leaves its fourth product 0.
+namespace part_group_c_draw {
+inline constexpr uint32_t kAlwaysDrawn = 6;   // part 6, with every world matrix
+inline constexpr uint32_t kStateFirst = 1;    // a pair's state word choosing part 2
+inline constexpr uint32_t kStateSecond = 2;   // ... part 4
+inline constexpr uint32_t kFirstChoice = 2;
+inline constexpr uint32_t kSecondChoice = 4;
+inline constexpr uint32_t kOtherChoice = 0;   // any other state word
+using part_group_sites::ChainSites;
+struct Sites {
+    ChainSites first;          // W1 <- X Y T O
+    ChainSites first_offset;   // W2 <- X Y T O, T moved by the offset copy (C')
+    uint32_t first_draws[4];   // ModelPart::Draw: part 6 W1, q W1, part 6 W2, q W2
+    uint32_t turn;             // Matrix::RotateY of R
+    ChainSites mirrored;       // W1 <- Mi X Y T O, drawn by no step
+    ChainSites turned;         // W0 <- R X Y T O
+    ChainSites second_offset;  // W2 <- R X Y T O, T moved by the offset copy (C')
+    uint32_t second_draws[4];  // part 6 W0, q2 W0, part 6 W2, q2 W2
+};
+inline constexpr Sites kSites = {
+    {{0x820EAA30u, 0x820EAA54u, 0x820EAA78u, 0}, 0x820EAA88u},
+    {{0x820EAAF8u, 0x820EAB1Cu, 0x820EAB40u, 0}, 0x820EAB50u},
+    {0x820EAB90u, 0x820EABA8u, 0x820EABC0u, 0x820EABD8u},
+    0x820EAC68u,
+    {{0x820EACE8u, 0x820EAD0Cu, 0x820EAD30u, 0x820EAD54u}, 0x820EAD64u},
+    {{0x820EAD88u, 0x820EADACu, 0x820EADD0u, 0x820EADF4u}, 0x820EAE04u},
+    {{0x820EAE74u, 0x820EAE98u, 0x820EAEBCu, 0x820EAEE0u}, 0x820EAEF0u},
+    {0x820EAF30u, 0x820EAF48u, 0x820EAF60u, 0x820EAF78u}};
+static_assert(kSites.first.multiply[0] > part_groups_fn::kDrawCA);
+static_assert(kSites.second_draws[3] < part_groups_fn::kConstructD);
+}  // namespace part_group_c_draw
+
+// The D groups' draws (PartGroupD::DrawA and DrawB): the pairs they skin,
+// the parts they choose, and each call's return address: per instance the
+// outer result's chain (four products) and the base result's (three, the
+// fourth 0); DrawB has no part 10, its draw[3], [4], [8] and [9] are 0.
+namespace part_group_d_draws {
+inline constexpr uint32_t kSkinnedPairs = 5;     // (k, k + 1): part k skinned, part k + 1 its bone
+inline constexpr uint32_t kLowVariantPart = 4;   // the first selected part below variant 4
+inline constexpr uint32_t kHighVariantPart = 6;  // from variant 4 up
+inline constexpr uint32_t kOptionalPart = 8;     // drawn for variant 0 while +88 is not 1
+inline constexpr uint32_t kValuedPart = 10;      // DrawA: the draw block's pair float first, then drawn
+inline constexpr uint32_t kVectorSize = 16;      // DrawB's source: the side's two vectors, one after the other
+using part_group_sites::ChainSites;
+struct InstanceSites {
+    ChainSites outer;  // W X Y L O
+    ChainSites base;   // W Y L O
+};
+struct Sites {
+    uint32_t rotate_first;   // Matrix::RotateZ by a K1
+    InstanceSites first;     // M0 and M1
+    uint32_t rotate_turn;    // Matrix::RotateY by K2
+    uint32_t rotate_second;  // Matrix::RotateZ by (a - K3) K1
+    InstanceSites second;    // M2 and M3
+    uint32_t prepare[kSkinnedPairs];  // Model::PrepareSkinJob, in the routine's pair order
+    uint32_t skin[kSkinnedPairs];     // Model::SkinPart
+    // ModelPart::Draw: first part M0, second M1, part 8 M1, (SetEntryValue,
+    // part 10 M0), first M2, second M3, part 8 M3, (SetEntryValue, part 10 M2).
+    uint32_t draw[10];
+};
+inline constexpr Sites kDrawA = {
+    0x820EB4A8u,
+    {{{0x820EB4CCu, 0x820EB4F0u, 0x820EB514u, 0x820EB538u}, 0x820EB548u},
+     {{0x820EB56Cu, 0x820EB590u, 0x820EB5B4u, 0}, 0x820EB5C4u}},
+    0x820EB654u, 0x820EB67Cu,
+    {{{0x820EB6A0u, 0x820EB6C4u, 0x820EB6E8u, 0x820EB70Cu}, 0x820EB71Cu},
+     {{0x820EB740u, 0x820EB764u, 0x820EB788u, 0}, 0x820EB798u}},
+    {0x820EB7D8u, 0x820EB80Cu, 0x820EB840u, 0x820EB874u, 0x820EB8A8u},
+    {0x820EB7E8u, 0x820EB81Cu, 0x820EB850u, 0x820EB884u, 0x820EB8B8u},
+    {0x820EB938u, 0x820EB958u, 0x820EB980u, 0x820EB9A0u, 0x820EB9BCu, 0x820EB9DCu, 0x820EB9FCu, 0x820EBA24u, 0x820EBA44u,
+     0x820EBA60u}};
+inline constexpr Sites kDrawB = {
+    0x820EBFD8u,
+    {{{0x820EBFFCu, 0x820EC020u, 0x820EC044u, 0x820EC068u}, 0x820EC078u},
+     {{0x820EC09Cu, 0x820EC0C0u, 0x820EC0E4u, 0}, 0x820EC0F4u}},
+    0x820EC184u, 0x820EC1ACu,
+    {{{0x820EC1D0u, 0x820EC1F4u, 0x820EC218u, 0x820EC23Cu}, 0x820EC24Cu},
+     {{0x820EC270u, 0x820EC294u, 0x820EC2B8u, 0}, 0x820EC2C8u}},
+    {0x820EC368u, 0x820EC39Cu, 0x820EC3D0u, 0x820EC404u, 0x820EC438u},
+    {0x820EC378u, 0x820EC3ACu, 0x820EC3E0u, 0x820EC414u, 0x820EC448u},
+    {0x820EC4C8u, 0x820EC4E8u, 0x820EC510u, 0, 0, 0x820EC56Cu, 0x820EC58Cu, 0x820EC5B4u, 0, 0}};
+static_assert(kDrawA.rotate_first > part_groups_fn::kDrawDA && kDrawA.draw[9] < part_groups_fn::kDrawDB);
+static_assert(kDrawB.rotate_first > part_groups_fn::kDrawDB && kDrawB.draw[7] < part_groups_fn::kDrawModeA);
+}  // namespace part_group_d_draws
