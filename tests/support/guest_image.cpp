@@ -1,6 +1,7 @@
 #include "support/guest_image.h"
 
 #include <cstring>
+#include <xmmintrin.h>
 #include <mutex>
 #include <vector>
 
@@ -113,6 +114,11 @@ PPCContext MakeContext(uint32_t stack_pointer) {
     std::memset(&ctx, 0, sizeof(ctx));
     ctx.r1 = stack_pointer;
     ctx.fp_control = kDefaultFpControl;
+    // The host's MXCSR is the image fp_control describes, as on a fresh
+    // guest thread: an earlier call that ended in vector code leaves the
+    // flush bits set, and scalar code only clears them when its own image
+    // says they are set.
+    _mm_setcsr(kDefaultFpControl);
     return ctx;
 }
 
