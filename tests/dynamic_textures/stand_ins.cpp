@@ -1,0 +1,10 @@
+// The suite's stand-ins (support/stand_in.h), one list for every test file:
+// a test records or fakes one of these with FakeCallees::BindBody, and every
+// other test runs the function as built. Listed in CMakeLists.txt in the
+// same order; an address appears once in the suite.
+#include "support/stand_in.h"
+
+// The pair's creation, the header clear and the scene's image fetch.
+QEL_TEST_STAND_IN(820ECF08)
+QEL_TEST_STAND_IN(820EEBC0)
+QEL_TEST_STAND_IN(820C4DD8)
