@@ -52,10 +52,10 @@ bool LinkTextureData(uint8_t* base, uint32_t header, uint32_t data) {
     const uint32_t word1 = header + texture_header::kFetch + 4;
     const uint32_t word5 = header + texture_header::kFetch + 20;
     const uint32_t fetch1 = load_be<uint32_t>(base, word1);
-    store_be<uint32_t>(base, word1, (fetch1 & ~kAddressMask) | ((fetch1 & kAddressMask) + data) & kAddressMask);
+    store_be<uint32_t>(base, word1, (fetch1 & ~kAddressMask) | (((fetch1 & kAddressMask) + data) & kAddressMask));
     const uint32_t fetch5 = load_be<uint32_t>(base, word5);
     if ((fetch5 & kAddressMask) != 0) {
-        store_be<uint32_t>(base, word5, (fetch5 & ~kAddressMask) | ((fetch5 & kAddressMask) + data) & kAddressMask);
+        store_be<uint32_t>(base, word5, (fetch5 & ~kAddressMask) | (((fetch5 & kAddressMask) + data) & kAddressMask));
     }
     return true;
 }
@@ -73,14 +73,38 @@ std::array<uint8_t, kBlockBytes> EncodeBlock(const std::array<uint32_t, 16>& pix
     }
     if (present == 0) low = high = {0, 0, 0}, alpha_low = alpha_high = 0;
 
-    // Colour: the box's corners as endpoints (the first never below the
-    // second, so the block reads in its four-colour form), each pixel the
-    // nearest of the four, the lower index on a tie.
-    const uint32_t c0 = Pack565(high), c1 = Pack565(low);
-    const Rgb e0 = Unpack565(c0), e1 = Unpack565(c1);
-    const std::array<Rgb, 4> palette = {e0, e1,
-                                        Rgb{(2 * e0.r + e1.r) / 3, (2 * e0.g + e1.g) / 3, (2 * e0.b + e1.b) / 3},
-                                        Rgb{(e0.r + 2 * e1.r) / 3, (e0.g + 2 * e1.g) / 3, (e0.b + 2 * e1.b) / 3}};
+    // Colour: of the box's four diagonals, the one whose two corners (as
+    // 5-6-5 endpoints) and their two thirds fit the pixels best, the first on
+    // a tie; each pixel takes the nearest of the four colours, the lower index
+    // on a tie.
+    uint32_t c0 = 0, c1 = 0;
+    std::array<uint32_t, 16> colour_index{};
+    uint64_t best_error = UINT64_MAX;
+    for (uint32_t diagonal = 0; diagonal < 4; ++diagonal) {
+        const bool flip_g = diagonal & 1, flip_b = diagonal & 2;
+        const Rgb hi{high.r, flip_g ? low.g : high.g, flip_b ? low.b : high.b};
+        const Rgb lo{low.r, flip_g ? high.g : low.g, flip_b ? high.b : low.b};
+        uint32_t p0 = Pack565(hi), p1 = Pack565(lo);
+        // The first endpoint is never below the second.
+        if (p0 < p1) std::swap(p0, p1);
+        const Rgb e0 = Unpack565(p0), e1 = Unpack565(p1);
+        const std::array<Rgb, 4> palette = {
+            e0, e1, Rgb{(2 * e0.r + e1.r) / 3, (2 * e0.g + e1.g) / 3, (2 * e0.b + e1.b) / 3},
+            Rgb{(e0.r + 2 * e1.r) / 3, (e0.g + 2 * e1.g) / 3, (e0.b + 2 * e1.b) / 3}};
+        std::array<uint32_t, 16> index{};
+        uint64_t error = 0;
+        for (uint32_t i = 0; i < 16; ++i) {
+            if (!(present >> i & 1)) continue;
+            const Rgb c = Channels(pixels[i]);
+            uint32_t best = 0;
+            for (uint32_t k = 1; k < 4; ++k) {
+                if (Distance(c, palette[k]) < Distance(c, palette[best])) best = k;
+            }
+            index[i] = best;
+            error += Distance(c, palette[best]);
+        }
+        if (error < best_error) best_error = error, c0 = p0, c1 = p1, colour_index = index;
+    }
     // Alpha: the largest and the smallest as endpoints, the eight-value form
     // when they differ.
     std::array<uint32_t, 8> alphas{alpha_high, alpha_low};
@@ -90,14 +114,7 @@ std::array<uint8_t, kBlockBytes> EncodeBlock(const std::array<uint32_t, 16>& pix
     uint64_t alpha_bits = 0;
     for (uint32_t i = 0; i < 16; ++i) {
         if (!(present >> i & 1)) continue;
-        const Rgb c = Channels(pixels[i]);
-        uint32_t best = 0;
-        if (c0 != c1) {
-            for (uint32_t k = 1; k < 4; ++k) {
-                if (Distance(c, palette[k]) < Distance(c, palette[best])) best = k;
-            }
-        }
-        colour_bits |= best << (2 * i);
+        colour_bits |= colour_index[i] << (2 * i);
         uint32_t alpha_best = 0;
         if (alpha_high != alpha_low) {
             const uint32_t a = pixels[i] >> 24;
