@@ -24,6 +24,7 @@
 
 namespace dt = dynamic_texture;
 namespace fn = dynamic_texture_fn;
+namespace calls = dynamic_texture_calls;
 namespace th = tga_header;
 namespace tf = tga_file;
 
@@ -31,7 +32,6 @@ using namespace ppc_ops;
 
 namespace {
 
-constexpr uint32_t kMemRelease = 0x8000;
 
 static_assert(fn::kBuildEntry < fn::kCompress && fn::kWrite < fn::kCopyRect);
 
@@ -56,7 +56,7 @@ constexpr uint32_t kWriteFrame = 192;
 constexpr unsigned kWriteSaved = 7;
 constexpr uint32_t kHeader = 80, kPixelWord = 100, kLock = 104;
 constexpr uint32_t kSizeArgument = 20;  // the caller's argument word for r3
-static_assert(kLock + dt::kLockSize <= kWriteFrame - 8 - 8 * kWriteSaved);
+static_assert(kLock + calls::kLockSize <= kWriteFrame - 8 - 8 * kWriteSaved);
 static_assert(kHeader + th::kSize <= kPixelWord);
 constexpr uint32_t kWriteAfterClear = fn::kWrite + 0x28;
 constexpr uint32_t kWriteAfterEntry = fn::kWrite + 0x44;
@@ -152,7 +152,7 @@ PPC_FUNC_IMPL(__imp__sub_820ED528) {
             Call(ctx, base, &sub_822A43F8, kWriteAfterUnlock);          // the surface unlock
             ctx.r3 = Low32(ctx.r27);                                    // mr r3,r27
             Call(ctx, base, &sub_822A67B0, kWriteAfterRelease);         // Resource::Release
-            ctx.r28 = PPC_LOAD_U32(Low32(ctx.r1) + kLock + dt::kLockPitch);  // lwz r28,104(r1)
+            ctx.r28 = PPC_LOAD_U32(Low32(ctx.r1) + kLock + calls::kLockPitch);  // lwz r28,104(r1)
             ctx.r28 = Rlwinm(ctx.r28, 0, 0, 29);                        // rlwinm r28,r28,0,0,29
             for (ctx.r27 = 0; Low32(ctx.r27) < Low32(ctx.r25); ctx.r27 = Low32(ctx.r27) + 1) {  // cmplw r27,r25
                 ctx.r11 = PPC_LOAD_U32(Low32(ctx.r30));                  // lwz r11,0(r30): the data
@@ -166,7 +166,7 @@ PPC_FUNC_IMPL(__imp__sub_820ED528) {
         }
         ctx.r3 = Low32(ctx.r29);                                        // mr r3,r29
         ctx.r4 = 0;                                                     // li r4,0
-        ctx.r5 = kMemRelease;                                           // li r5,-32768; clrlwi
+        ctx.r5 = calls::kRelease8000;                                           // li r5,-32768; clrlwi
         Call(ctx, base, &sub_82295330, kWriteAfterFree);                // VirtualFree
     }
     ctx.r3 = Low32(ctx.r1) + kHeader;                                   // addi r3,r1,80

@@ -15,12 +15,6 @@ inline constexpr uint32_t kPairSize = 8;
 // The formats the title uses.
 inline constexpr uint32_t kFormatLinear32 = 0x18280086u;      // linear A8R8G8B8, big-endian words
 inline constexpr uint32_t kFormatLinearCompressed = 0x1A200054u;
-
-// The locked-rectangle record the surface lock fills.
-inline constexpr uint32_t kLockPitch = 0;    // bytes per row
-inline constexpr uint32_t kLockPixels = 4;   // the first pixel
-inline constexpr uint32_t kLockSize = 8;
-inline constexpr uint32_t kLockReadOnly = 16;
 }  // namespace dynamic_texture
 static_assert(dynamic_texture::kDataWord + 4 == dynamic_texture::kPairSize);
 
@@ -32,13 +26,6 @@ inline constexpr uint32_t kBuildEntry = 0x820ED020u;  // (r3 header, r4 file, r5
 inline constexpr uint32_t kWrite = 0x820ED528u;       // (r3 size, r4 file, r5 &header, r6 &data)
 inline constexpr uint32_t kUpdate = 0x820ED6D0u;      // (r3..r6 the two pairs' words, r7..r10 + stack cell values)
 inline constexpr uint32_t kCopyRect = 0x820ED630u;    // rectangles by value
-
-// The platform's calls.
-inline constexpr uint32_t kGetSurfaceLevel = 0x822A5B80u;  // (r3 header, r4 level) -> surface with a reference
-inline constexpr uint32_t kSurfaceLock = 0x822A5FE8u;      // (r3 surface, r4 lock record, r5 rectangle, r6 flags)
-inline constexpr uint32_t kSurfaceUnlock = 0x822A43F8u;    // (r3 surface)
-inline constexpr uint32_t kSurfaceDesc = 0x822A5F50u;      // (r3 surface, r4 32-byte description)
-inline constexpr uint32_t kRelease = 0x822A67B0u;          // (r3 resource)
 }  // namespace dynamic_texture_fn
 
 // ---------------------------------------------------------------------------
