@@ -92,7 +92,9 @@ TEST_P(TextureWrite, RowsGoInWithTheTexturesPitch) {
     EXPECT_TRUE(memory::IsPages(header));
     // The decoded pixels went back before the header was taken, which may
     // have their pages now.
-    if (blocks[0].address != header) EXPECT_FALSE(memory::IsPages(blocks[0].address)) << "the decoded pixels";
+    if (blocks[0].address != header) {
+        EXPECT_FALSE(memory::IsPages(blocks[0].address)) << "the decoded pixels";
+    }
     EXPECT_FALSE(memory::IsPages(blocks[1].address)) << "the converted pixels";
     EXPECT_EQ(blocks[1].size, 4u * c.width * c.height);
     EXPECT_EQ(w.Bytes(kFile, static_cast<uint32_t>(file.size())), file) << "the file is the caller's";

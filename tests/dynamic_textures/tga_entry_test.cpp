@@ -106,7 +106,9 @@ TEST_P(ValidFile, DecodesAsTheHostDecoderDoes) {
     const std::vector<uint8_t> file = TgaBytes(GetParam().spec);
     EXPECT_EQ(w.Check(file, static_cast<uint32_t>(file.size())), "");
     // A size word of 0 gives no size: the file is read as it says.
-    if (GetParam().spec.type == tga_header::kTypeTrueColour) EXPECT_EQ(w.Check(file, 0), "");
+    if (GetParam().spec.type == tga_header::kTypeTrueColour) {
+        EXPECT_EQ(w.Check(file, 0), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ValidFile, testing::ValuesIn(ValidFiles()),

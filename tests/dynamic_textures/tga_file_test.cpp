@@ -106,9 +106,13 @@ TEST_F(TgaFileTest, UnsupportedTypesAndDepths) {
         PutW(kWord, 0xC5C5C5C5u);
         Call(&sub_820EEF08, {kImage, kWord});
         EXPECT_EQ(W(kWord), 0u) << "no pixels converted";
-        if (c.buffer) EXPECT_TRUE(memory::IsPages(pixels));
+        if (c.buffer) {
+            EXPECT_TRUE(memory::IsPages(pixels));
+        }
         Call(&sub_820EEAE8, {kRecord});
-        if (c.buffer) EXPECT_FALSE(memory::IsPages(pixels));
+        if (c.buffer) {
+            EXPECT_FALSE(memory::IsPages(pixels));
+        }
     }
 }
 
