@@ -94,6 +94,18 @@ static_assert(kCount + 4 <= kDecodeFrame - 8 - 8 * kDecodeSaved);
 
 uint32_t Low32(uint64_t reg) { return static_cast<uint32_t>(reg); }
 
+// The pages whose address the word at r31 + `word` holds, released when it
+// is non-zero, and the word cleared.
+void ReleaseHeldPages(PPCContext& ctx, uint8_t* base, uint32_t word, uint32_t return_address) {
+    ctx.r3 = PPC_LOAD_U32(Low32(ctx.r31) + word);   // lwz r3,word(r31)
+    if (Low32(ctx.r3) == 0) return;                 // cmplwi r3,0; beq
+    ctx.r4 = 0;                                     // li r4,0
+    ctx.r5 = kMemRelease;                           // li r5,-32768; clrlwi r5,r5,16
+    Call(ctx, base, &sub_82295330, return_address); // VirtualFree
+    ctx.r11 = 0;                                    // li r11,0
+    PPC_STORE_U32(Low32(ctx.r31) + word, 0);        // stw r11,word(r31)
+}
+
 // The one error line of a refused file.
 void Refuse(uint32_t data, uint32_t size, const char* why) {
     base::Log(base::LogLevel::kError, "TGA file at 0x{:08X} ({} bytes) refused: {}", data, size, why);
@@ -188,14 +200,7 @@ PPC_FUNC_IMPL(__imp__sub_820EEA78) {
 PPC_FUNC_IMPL(__imp__sub_820EEAE8) {
     guest_frames::Open(ctx, base, kFrame, 1);
     ctx.r31 = Low32(ctx.r3);                             // mr r31,r3
-    ctx.r3 = PPC_LOAD_U32(Low32(ctx.r31) + tf::kData);   // lwz r3,32(r31)
-    if (Low32(ctx.r3) != 0) {                            // cmplwi r3,0; beq
-        ctx.r4 = 0;                                      // li r4,0
-        ctx.r5 = kMemRelease;                            // li r5,-32768; clrlwi
-        Call(ctx, base, &sub_82295330, kDestructAfterFree);  // VirtualFree
-        ctx.r11 = 0;                                     // li r11,0
-        PPC_STORE_U32(Low32(ctx.r31) + tf::kData, 0);    // stw r11,32(r31)
-    }
+    ReleaseHeldPages(ctx, base, tf::kData, kDestructAfterFree);  // the file data
     ctx.r3 = Low32(ctx.r31) + tf::kImage;                // addi r3,r31,56
     Call(ctx, base, &sub_820EED58, kDestructAfterPixels);  // TgaImage::FreePixels
     ctx.r3 = Low32(ctx.r31) + tf::kHeader;               // addi r3,r31,36
@@ -294,14 +299,7 @@ PPC_FUNC_IMPL(__imp__sub_820EED38) {
 PPC_FUNC_IMPL(__imp__sub_820EED58) {
     guest_frames::Open(ctx, base, kFrame, 1);
     ctx.r31 = Low32(ctx.r3);                              // mr r31,r3
-    ctx.r3 = PPC_LOAD_U32(Low32(ctx.r31) + ti::kPixels);  // lwz r3,12(r31)
-    if (Low32(ctx.r3) != 0) {                             // cmplwi r3,0; beq
-        ctx.r4 = 0;                                       // li r4,0
-        ctx.r5 = kMemRelease;                             // li r5,-32768; clrlwi
-        Call(ctx, base, &sub_82295330, kFreePixelsAfterFree);  // VirtualFree
-        ctx.r11 = 0;                                      // li r11,0
-        PPC_STORE_U32(Low32(ctx.r31) + ti::kPixels, 0);   // stw r11,12(r31)
-    }
+    ReleaseHeldPages(ctx, base, ti::kPixels, kFreePixelsAfterFree);  // the pixels
     guest_frames::Close(ctx, base, kFrame, 1);
 }
 

@@ -23,6 +23,14 @@ uint32_t RoundUp(uint32_t size) { return static_cast<uint32_t>((uint64_t{size} +
 
 }  // namespace
 
+void RecordPageBlocks(test_support::FakeCallees& fakes, std::vector<PageBlock>& blocks) {
+    fakes.BindBody(0x82295398u, [&blocks](PPCContext& ctx, uint8_t* base) {
+        const uint32_t size = static_cast<uint32_t>(ctx.r4);
+        __real_sub_82295398(ctx, base);
+        blocks.push_back({static_cast<uint32_t>(ctx.r3), size});
+    });
+}
+
 EntryWorld::EntryWorld() {
     // The heap's range is known once it has handed out a block.
     memory::FreePages(memory::AllocPages(kPage, kPage));

@@ -19,6 +19,10 @@ struct PageBlock {
     uint32_t size;
 };
 
+// Records VirtualAlloc's calls that reach the page layer (the suite's
+// stand-in) with the blocks they took, into `blocks`.
+void RecordPageBlocks(test_support::FakeCallees& fakes, std::vector<PageBlock>& blocks);
+
 class EntryWorld : public TextureWorld {
 public:
     // Where the tests place the file, its size word and the entry.

@@ -17,8 +17,6 @@
 #include "support/text_count.h"
 #include "tga_files.h"
 
-extern "C" void __real_sub_82295398(PPCContext& __restrict ctx, uint8_t* base);
-
 namespace dynamic_textures_test {
 namespace {
 namespace QEL_TEST_UNIT {
@@ -63,11 +61,7 @@ TEST_P(TextureWrite, RowsGoInWithTheTexturesPitch) {
     const WriteCase& c = GetParam();
     PairWorld w;
     std::vector<PageBlock> blocks;
-    w.fakes_.BindBody(0x82295398u, [&](PPCContext& ctx, uint8_t* base) {
-        const uint32_t size = static_cast<uint32_t>(ctx.r4);
-        __real_sub_82295398(ctx, base);
-        blocks.push_back({static_cast<uint32_t>(ctx.r3), size});
-    });
+    RecordPageBlocks(w.fakes_, blocks);
     const std::vector<uint8_t> file = TgaBytes(Spec(c));
     w.PutBytes(kFile, file);
     w.Call(&sub_820ED528, {static_cast<uint32_t>(file.size()), kFile, kPair, kPair + 4});
@@ -136,11 +130,7 @@ TEST(TextureWriteRefused, NoTextureTakesNoLockAndNoRows) {
     const std::vector<uint8_t> file = TgaBytes(Spec({"", 2, 32, 4, 4}));
     w.PutBytes(kFile, file);
     std::vector<PageBlock> blocks;
-    w.fakes_.BindBody(0x82295398u, [&](PPCContext& ctx, uint8_t* base) {
-        const uint32_t size = static_cast<uint32_t>(ctx.r4);
-        __real_sub_82295398(ctx, base);
-        blocks.push_back({static_cast<uint32_t>(ctx.r3), size});
-    });
+    RecordPageBlocks(w.fakes_, blocks);
     w.fakes_.BindBody(0x822964C8u, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
     w.Fill(0, 0x1000);
     w.Call(&sub_820ED528, {static_cast<uint32_t>(file.size()), kFile, kPair, kPair + 4});
