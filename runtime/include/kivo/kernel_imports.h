@@ -12,4 +12,7 @@ void __imp__XamLoaderTerminateTitle(PPCContext& ctx, uint8_t* base);
 // KeReleaseSemaphore(semaphore, increment, adjustment, wait): raises the
 // semaphore record's count by the adjustment; answers the count before.
 void __imp__KeReleaseSemaphore(PPCContext& ctx, uint8_t* base);
+// MmFreePhysicalMemory(type, address): gives a block of physical memory back
+// to the heap it came from.
+void __imp__MmFreePhysicalMemory(PPCContext& ctx, uint8_t* base);
 }

@@ -1,0 +1,93 @@
+// The textures the title writes itself: a dynamic texture is a pair of
+// words in its owner's record (the 52-byte texture header's address and the
+// pixel data's address), and the functions that make, free, compress,
+// compose and write them. Translated code and tests share these names.
+#pragma once
+
+#include <cstdint>
+
+namespace dynamic_texture {
+// The pair.
+inline constexpr uint32_t kHeaderWord = 0;  // u32: the 52-byte header (virtual memory); 0 = no texture
+inline constexpr uint32_t kDataWord = 4;    // u32: the pixel data (physical memory); 0 = none
+inline constexpr uint32_t kPairSize = 8;
+
+// The formats the title uses.
+inline constexpr uint32_t kFormatLinear32 = 0x18280086u;      // linear A8R8G8B8, big-endian words
+inline constexpr uint32_t kFormatLinearCompressed = 0x1A200054u;
+}  // namespace dynamic_texture
+static_assert(dynamic_texture::kDataWord + 4 == dynamic_texture::kPairSize);
+
+namespace dynamic_texture_fn {
+inline constexpr uint32_t kCreate = 0x820ECF08u;      // (r3 format, r4 width, r5 height, r6 &header, r7 &data) -> 1
+inline constexpr uint32_t kDestroy = 0x820ECFC8u;     // (r3 &header, r4 &data)
+inline constexpr uint32_t kCompress = 0x820ED090u;    // (r3 width, r4 height, r5 &header, r6 &data)
+inline constexpr uint32_t kBuildEntry = 0x820ED020u;  // (r3 header, r4 file, r5 &size, r6 &pixels) -> 1
+inline constexpr uint32_t kWrite = 0x820ED528u;       // (r3 size, r4 file, r5 &header, r6 &data)
+inline constexpr uint32_t kUpdate = 0x820ED6D0u;      // (r3..r6 the two pairs' words, r7..r10 + stack cell values)
+inline constexpr uint32_t kCopyRect = 0x820ED630u;    // rectangles by value
+}  // namespace dynamic_texture_fn
+
+// ---------------------------------------------------------------------------
+// Creation, release and compression: the platform calls and where each
+// returns inside its caller, in the order of the calls.
+namespace dynamic_texture_calls {
+inline constexpr uint32_t kVirtualAlloc = 0x82295398u;        // (0, size, 0x1000, 4) -> pages
+inline constexpr uint32_t kVirtualFree = 0x82295330u;         // (address, 0, 0x8000)
+inline constexpr uint32_t kPhysicalAlloc = 0x822964C8u;       // (size, 0xFFFFFFFF, 0, 0x404) -> physical memory
+inline constexpr uint32_t kMemset = 0x825A71D0u;              // (address, byte, count)
+inline constexpr uint32_t kMemcpy = 0x825A7410u;              // (destination, source, count)
+inline constexpr uint32_t kSetTextureHeader = 0x8235A920u;    // (width, height, 1, 2, format, 0, 0, 0; stack) -> size
+inline constexpr uint32_t kLinkData = 0x8235A9F8u;            // (header, data)
+inline constexpr uint32_t kConvertSurface = 0x8235AAC0u;      // (destination, pitch, width, height, format, ...)
+inline constexpr uint32_t kGetSurfaceLevel = 0x822A5B80u;     // (header, level) -> surface
+inline constexpr uint32_t kLockSurface = 0x822A5FE8u;         // (surface, locked rectangle, rectangle, flags)
+inline constexpr uint32_t kUnlockSurface = 0x822A43F8u;       // (surface)
+inline constexpr uint32_t kSurfaceDesc = 0x822A5F50u;         // (surface, 32-byte description)
+inline constexpr uint32_t kRelease = 0x822A67B0u;             // (resource)
+inline constexpr uint32_t kMmFreePhysical = 0x825DB7A4u;      // import thunk: (0, address)
+
+// The header's size and the allocation words the title passes.
+inline constexpr uint32_t kHeaderBytes = 52;
+inline constexpr uint32_t kCommit = 0x1000, kReadWrite = 4, kRelease8000 = 0x8000;
+inline constexpr uint32_t kPhysicalProtection = 0x404;
+inline constexpr uint32_t kLockReadOnly = 16;
+// The surface copy's float argument, in the title's image.
+inline constexpr uint32_t kCopyThreshold = 0x82000A34u;
+
+// The locked rectangle: pitch in bytes, then the first pixel.
+inline constexpr uint32_t kLockPitch = 0, kLockBits = 4, kLockSize = 8;
+// The surface description's width and height.
+inline constexpr uint32_t kDescWidth = 24, kDescHeight = 28, kDescSize = 32;
+
+// Create's calls (0x820ECF08 to 0x820ECFC8).
+struct CreateSites {
+    uint32_t virtual_alloc, clear_header, set_header, physical_alloc, clear_data, link;
+    uint32_t free_header;  // the header given back when the data could not be had
+};
+inline constexpr CreateSites kCreateSites = {0x820ECF38u, 0x820ECF48u, 0x820ECF80u, 0x820ECF9Cu,
+                                             0x820ECFACu, 0x820ECFBCu, 0x820ECFA4u};
+static_assert(kCreateSites.link < 0x820ECFC8u);
+// Destroy's (0x820ECFC8 to 0x820ED020).
+inline constexpr uint32_t kDestroyFreeHeader = 0x820ECFECu, kDestroyFreeData = 0x820ED008u;
+static_assert(kDestroyFreeData < 0x820ED020u);
+// Compress's (0x820ED090 to 0x820ED1E8).
+struct CompressSites {
+    uint32_t create, new_surface, new_lock, old_surface, old_lock, new_desc, old_desc, convert;
+    uint32_t new_unlock, old_unlock, new_release, old_release, destroy;
+};
+inline constexpr CompressSites kCompressSites = {0x820ED0C4u, 0x820ED0D4u, 0x820ED0ECu, 0x820ED0FCu, 0x820ED114u,
+                                                 0x820ED134u, 0x820ED154u, 0x820ED190u, 0x820ED19Cu, 0x820ED1A4u,
+                                                 0x820ED1ACu, 0x820ED1B4u, 0x820ED1C4u};
+static_assert(kCompressSites.destroy < 0x820ED1E8u);
+
+// Compress's frame: the new pair, the two locked rectangles and the two
+// descriptions, above the callees' stack argument words.
+inline constexpr uint32_t kCompressFrame = 240;
+inline constexpr uint32_t kCompressNewPair = 112;
+inline constexpr uint32_t kCompressNewLock = 120;
+inline constexpr uint32_t kCompressOldLock = 128;
+inline constexpr uint32_t kCompressNewDesc = 136;
+inline constexpr uint32_t kCompressOldDesc = 168;
+static_assert(kCompressOldDesc + kDescSize + 8 + 4 * 8 <= kCompressFrame);
+}  // namespace dynamic_texture_calls
