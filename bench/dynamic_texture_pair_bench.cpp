@@ -9,8 +9,7 @@
 // the twelve cells in place: both textures created, the background's rows
 // and the cells' rows copied. The textures each call makes are destroyed
 // after it (not timed: the callers' owners free them). The scene's image
-// fetch and the header clear answer from host fakes. The figure is
-// nanoseconds per call.
+// fetch answers from a host fake. The figure is nanoseconds per call.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -23,7 +22,6 @@
 #include "support/guest_image.h"
 #include "support/stand_in.h"
 
-QEL_TEST_STAND_IN(820EEBC0)
 QEL_TEST_STAND_IN(820C4DD8)
 
 namespace {
@@ -90,7 +88,6 @@ void BM_Update(benchmark::State& state) {
         w.image.Write<uint32_t>(cells::kConversionTable + cells::kConversionSize * j, 20 * (j + 1));
         w.image.Write<uint32_t>(cells::kConversionTable + cells::kConversionSize * j + 4, j);
     }
-    w.fakes.BindBody(cells::kSlot20Clear, [](PPCContext&, uint8_t*) {});
     w.fakes.BindBody(cells::kCopyTextureEntry, [&](PPCContext& ctx, uint8_t* base) {
         const uint32_t g = static_cast<uint32_t>(ctx.r4), header = static_cast<uint32_t>(ctx.r6);
         guest::store_be<uint16_t>(base, header + cells::kImageWidth, static_cast<uint16_t>(kWidths[g]));

@@ -9,6 +9,8 @@ QEL_TEST_STAND_IN(820ECF08)
 QEL_TEST_STAND_IN(820EEBC0)
 QEL_TEST_STAND_IN(820C4DD8)
 
-// The page and physical allocations, refused in the creation's tests.
+// The page and physical allocations, refused in the creation's tests and
+// recorded, failed or placed by the TGA tests, and the page release.
 QEL_TEST_STAND_IN(82295398)
 QEL_TEST_STAND_IN(822964C8)
+QEL_TEST_STAND_IN(82295330)

@@ -112,12 +112,6 @@ Model Expected(const Scenario& s) {
 class UpdateWorld : public PairWorld {
 public:
     explicit UpdateWorld(const Scenario& s, bool real_fetch = false) : s_(s) {
-        // The header clear: zeroes the 20 bytes but +3 and +9.
-        fakes_.BindBody(cells::kSlot20Clear, [](PPCContext& ctx, uint8_t* base) {
-            for (uint32_t k = 0; k < cells::kImageHeaderSize; ++k) {
-                if (k != 3 && k != 9) guest::store_be<uint8_t>(base, static_cast<uint32_t>(ctx.r3) + k, 0);
-            }
-        });
         PutW(cells::kScene, kSceneRecord);
         for (uint32_t g = 0; g < cells::kGroups; ++g) {
             for (uint32_t y = 0; y < s.images[g].h; ++y) {
