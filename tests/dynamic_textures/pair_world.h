@@ -34,24 +34,27 @@ struct Level0 {
 
 // The level-0 lock's pitch and pixels and the description's size, through
 // the title's own surface calls; the lock is given back at once.
-inline Level0 ReadLevel0(TextureWorld& w, uint32_t header, uint32_t scratch) {
-    const uint32_t surface = w.Call32(&sub_822A5B80, {header, 0});
-    w.Call(&sub_822A5FE8, {surface, scratch, 0, 0});
+// `stack` is the guest stack pointer the calls run on (one per host thread).
+inline Level0 ReadLevel0(TextureWorld& w, uint32_t header, uint32_t scratch,
+                         uint32_t stack = test_support::kStackTop - 0x400) {
+    const uint32_t surface = static_cast<uint32_t>(w.Call(&sub_822A5B80, {header, 0}, stack).r3);
+    w.Call(&sub_822A5FE8, {surface, scratch, 0, 0}, stack);
     Level0 out{w.W(scratch + calls::kLockPitch), w.W(scratch + calls::kLockBits), 0, 0};
-    w.Call(&sub_822A43F8, {surface});
+    w.Call(&sub_822A43F8, {surface}, stack);
     for (uint32_t k = 0; k < calls::kDescSize; k += 4) w.PutW(scratch + 16 + k, 0);
-    w.Call(&sub_822A5F50, {surface, scratch + 16});
+    w.Call(&sub_822A5F50, {surface, scratch + 16}, stack);
     out.width = w.W(scratch + 16 + calls::kDescWidth);
     out.height = w.W(scratch + 16 + calls::kDescHeight);
-    w.Call(&sub_822A67B0, {surface});
+    w.Call(&sub_822A67B0, {surface}, stack);
     return out;
 }
 
 // A new linear 32-bit texture in the pair at `pair`, its pixels pixel(x, y).
 inline Level0 MakeArgbTexture(TextureWorld& w, uint32_t pair, uint32_t width, uint32_t height,
-                              const std::function<uint32_t(uint32_t, uint32_t)>& pixel, uint32_t scratch) {
-    w.Call(&sub_820ECF08, {dt::kFormatLinear32, width, height, pair + dt::kHeaderWord, pair + dt::kDataWord});
-    const Level0 level = ReadLevel0(w, w.W(pair + dt::kHeaderWord), scratch);
+                              const std::function<uint32_t(uint32_t, uint32_t)>& pixel, uint32_t scratch,
+                              uint32_t stack = test_support::kStackTop - 0x400) {
+    w.Call(&sub_820ECF08, {dt::kFormatLinear32, width, height, pair + dt::kHeaderWord, pair + dt::kDataWord}, stack);
+    const Level0 level = ReadLevel0(w, w.W(pair + dt::kHeaderWord), scratch, stack);
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < width; ++x) w.PutW(level.bits + y * level.pitch + 4 * x, pixel(x, y));
     }

@@ -91,3 +91,84 @@ inline constexpr uint32_t kCompressNewDesc = 136;
 inline constexpr uint32_t kCompressOldDesc = 168;
 static_assert(kCompressOldDesc + kDescSize + 8 + 4 * 8 <= kCompressFrame);
 }  // namespace dynamic_texture_calls
+
+// ---------------------------------------------------------------------------
+// Composition from image cells: the tables, the images, the frame and where
+// each call returns.
+namespace dynamic_texture_cells {
+// The scene's image fetch and the header clear and destructor.
+inline constexpr uint32_t kScene = 0x826C2E44u;           // word: the scene record
+inline constexpr uint32_t kCopyTextureEntry = 0x820C4DD8u;  // (scene, group, 0, header, &pixels)
+inline constexpr uint32_t kSlot20Clear = 0x820EEBC0u;     // (header)
+inline constexpr uint32_t kEmptyDestructor = 0x82106540u;
+
+// An image's 20-byte header: its width and height halves.
+inline constexpr uint32_t kImageHeaderSize = 20;
+inline constexpr uint32_t kImageWidth = 14, kImageHeight = 16;
+
+// The five image groups and what they give.
+inline constexpr uint32_t kGroupCell0 = 0, kGroupBackground = 1, kGroupWide = 2, kGroupGrid = 3, kGroupNarrow = 4;
+inline constexpr uint32_t kGroups = 5;
+
+// The cell table: 12 entries of 16 bytes, words +0 and +4 the destination x
+// and y (signed); the local copy's +8 and +12 become the cell's size, so that
+// an entry is the destination rectangle {x, y, width, height}.
+inline constexpr uint32_t kCellTable = 0x82602AF0u;
+inline constexpr uint32_t kCells = 12, kCellSize = 16;
+inline constexpr uint32_t kCellX = 0, kCellY = 4, kCellWidth = 8, kCellHeight = 12;
+// Cell 0's fixed size; the wide image's cells' width.
+inline constexpr uint32_t kCell0Width = 30, kCell0Height = 33;
+inline constexpr uint32_t kWideCellWidth = 39;
+// Grid and strip counts the sizes are divided by.
+inline constexpr uint32_t kCell0Divisor = 6, kGridColumns = 12, kGridRows = 10, kNarrowCells = 10;
+// The values that leave a cell's background.
+inline constexpr int32_t kNarrowNone = 38, kWideNone = 37;
+// Wide cell values from 10 up skip two cells.
+inline constexpr int32_t kWideSkipFrom = 10, kWideSkip = 2;
+
+// Cell 1's conversion table: 6 entries {signed threshold, offset}; past every
+// threshold the value moves by 15.
+inline constexpr uint32_t kConversionTable = 0x8200664Cu;
+inline constexpr uint32_t kConversions = 6, kConversionSize = 8;
+inline constexpr int32_t kPastEveryThreshold = 15;
+
+// Update's frame: the callees' stack words (the source description at +96),
+// the five headers and pixel words, the cell array, the rectangle records and
+// the lock record; the cell values in its caller's argument area.
+inline constexpr uint32_t kUpdateFrame = 560;
+inline constexpr uint32_t kSourceDesc = 96;
+inline constexpr uint32_t kHeaders = 112;  // group g at +112 + 20 g
+inline constexpr uint32_t kPixels = 212;   // group g at +212 + 4 g
+inline constexpr uint32_t kCellArray = 232;
+inline constexpr uint32_t kDestRect = 424;
+inline constexpr uint32_t kDestDesc = 440;
+inline constexpr uint32_t kSourcePos = 456;
+inline constexpr uint32_t kLock = 472;
+inline constexpr uint32_t kUpdateSaved = 8;  // r24 to r31
+static_assert(kHeaders + kGroups * kImageHeaderSize == kPixels && kPixels + 4 * kGroups == kCellArray);
+static_assert(kCellArray + kCells * kCellSize == kDestRect && kLock + 8 + 8 + 8 * kUpdateSaved <= kUpdateFrame);
+// Value k at entry r1 + 48 + 4 k (r7 to r10 stored there, then the caller's
+// stack words from +80).
+inline constexpr uint32_t kValues = 48;
+
+// Where Update's calls return (0x820ED6D0 to 0x820EDE00).
+inline constexpr uint32_t kUpdate = 0x820ED6D0u;
+inline constexpr uint32_t ClearSite(uint32_t n) { return kUpdate + 0x40 + 8 * n; }      // n-th clear
+inline constexpr uint32_t FetchSite(uint32_t n) { return kUpdate + 0x80 + 0x18 * n; }   // n-th fetch
+inline constexpr uint32_t kCreateASite = kUpdate + 0x260, kCreateBSite = kUpdate + 0x278;
+inline constexpr uint32_t kSurfaceSite = kUpdate + 0x288, kLockSite = kUpdate + 0x29C;
+inline constexpr uint32_t kUnlockSite = kUpdate + 0x2A8, kReleaseSite = kUpdate + 0x2B0;
+inline constexpr uint32_t kBackgroundASite = kUpdate + 0x2E8, kBackgroundBSite = kUpdate + 0x300;
+// Cell k's copies into A and B.
+inline constexpr uint32_t CellSite(uint32_t k, bool into_b) { return kUpdate + 0x340 + 0x48 * k + (into_b ? 0x40 : 0x38); }
+inline constexpr uint32_t DestructSite(uint32_t n) { return kUpdate + 0x6D0 + 8 * n; }  // n-th destructor
+static_assert(CellSite(kCells - 1, true) < DestructSite(0) && DestructSite(kGroups - 1) < 0x820EDE00u);
+static_assert(FetchSite(kGroups - 1) < kCreateASite);
+
+// CopyRect (0x820ED630 to 0x820ED6D0): its row copy.
+inline constexpr uint32_t kCopyRect = 0x820ED630u;
+inline constexpr uint32_t kCopyRectRow = kCopyRect + 0x74;
+inline constexpr uint32_t kCopyRectFrame = 144;
+inline constexpr uint32_t kCopyRectSaved = 6;  // r26 to r31
+static_assert(kCopyRectRow < kUpdate);
+}  // namespace dynamic_texture_cells

@@ -26,11 +26,10 @@ extern "C" void sub_8235A9F8(PPCContext& ctx, uint8_t* base) {
     if (!graphics::LinkTextureData(base, Low(ctx.r3), Low(ctx.r4))) guest::FailUnresolvedCall(Low(ctx.lr) - 4, kLink);
 }
 
-// (r3 destination, r4 its pitch, r5 width, r6 height, r7 destination format,
-// r8 a point record, r9 source, r10 its pitch; stack: +84 source format, +92
-// a rectangle record, +100 flags; f1 a threshold). The point, the rectangle,
-// the flags and the threshold are taken as the title passes them (none, none,
-// 1 and its constant) and not used.
+// (r3 destination, r4 its pitch in bytes, r5 width, r6 height, r7
+// destination format, r8, r9 source, r10 its pitch in bytes; stack: +84
+// source format, +92, +100; f1). r8, the words at +92 and +100 (the title
+// passes 0, 0 and 1) and f1 are accepted and not used.
 extern "C" void sub_8235AAC0(PPCContext& ctx, uint8_t* base) {
     if (!graphics::ConvertSurface(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5), Low(ctx.r6), Low(ctx.r7), Low(ctx.r9),
                                   Low(ctx.r10), StackArgument(ctx, base, 84))) {
