@@ -31,15 +31,15 @@ public:
     PPCContext Call(PPCFunc* function, std::initializer_list<uint32_t> args,
                     uint32_t stack_pointer = test_support::kStackTop - 0x400) {
         PPCContext ctx = test_support::MakeContext(stack_pointer);
-        uint64_t* regs[] = {&ctx.r3.u64, &ctx.r4.u64, &ctx.r5.u64, &ctx.r6.u64,
-                            &ctx.r7.u64, &ctx.r8.u64, &ctx.r9.u64, &ctx.r10.u64};
+        uint64_t* regs[] = {&ctx.r3, &ctx.r4, &ctx.r5, &ctx.r6,
+                            &ctx.r7, &ctx.r8, &ctx.r9, &ctx.r10};
         size_t n = 0;
         for (uint32_t a : args) *regs[n++] = 0xA5A5000000000000ull | a;
         function(ctx, image_.base());
         return ctx;
     }
     uint32_t Call32(PPCFunc* function, std::initializer_list<uint32_t> args) {
-        return static_cast<uint32_t>(Call(function, args).r3.u64);
+        return static_cast<uint32_t>(Call(function, args).r3);
     }
 
     uint32_t W(uint32_t address) const { return image_.Read<uint32_t>(address); }
