@@ -398,6 +398,7 @@ PPC_FUNC_IMPL(__imp__sub_820EE638) {
     PPC_STORE_U64(entry_r1 + tp::kArgOffset, ctx.r8);     // std r8,64(r1)
     PPC_STORE_U64(entry_r1 + tp::kArgOffsetR9, ctx.r9);   // std r9,72(r1)
     guest_frames::Open(ctx, base, kDrawFrame, kDrawGprs, kDrawFprs);
+    EnterScalar(ctx);
     ctx.r31 = U32(ctx.r4);                                // mr r31,r4
     ctx.f28 = ctx.f1;                                     // fmr f28,f1
     const uint32_t index = U32(ctx.r3);
