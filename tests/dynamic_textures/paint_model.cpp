@@ -34,6 +34,9 @@ Point TransformPoint(Point in, Point pivot, Point scale, Point offset, float ang
 
 namespace {
 
+// a - b in 32 bits, wrapping as the guest's subf does.
+int32_t Sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+
 void Pair(int32_t at, int32_t size, int32_t& a, int32_t& b) {
     if (at < 0) {
         a = b = 0;
@@ -97,17 +100,17 @@ void Span(Target& t, int32_t xa, int32_t xb, int32_t y, Uv a, Uv b) {
     l = {l.u - t.k.centre, l.v - t.k.centre};  // the mode's bit 31 is always set
     r = {r.u - t.k.centre, r.v - t.k.centre};
     if (left < 0) {
-        const float f = static_cast<float>(-left) / static_cast<float>(right - left);
+        const float f = static_cast<float>(Sub(0, left)) / static_cast<float>(Sub(right, left));
         l = {l.u + (r.u - l.u) * f, l.v + (r.v - l.v) * f};
         left = 0;
     }
     if (right >= t.Width()) {
-        const float g = static_cast<float>(right - t.Width()) / static_cast<float>(right - left);
+        const float g = static_cast<float>(Sub(right, t.Width())) / static_cast<float>(Sub(right, left));
         r = {r.u + (l.u - r.u) * g, r.v + (l.v - r.v) * g};
         right = t.Width();
     }
     if (left >= right) return;
-    const float du = r.u - l.u, dv = r.v - l.v, n = static_cast<float>(right - left);
+    const float du = r.u - l.u, dv = r.v - l.v, n = static_cast<float>(Sub(right, left));
     for (int32_t x = left; x < right; ++x) {
         const float s = static_cast<float>(x - left) / n;
         const uint32_t c = SampleBilinear(t.source, s * du + l.u, s * dv + l.v, t.k);
@@ -134,7 +137,7 @@ void Row(Target& t, const Edge& shrt, const Edge& lng, float h, int32_t first, i
     const float ks = ((static_cast<float>(xs) - xsc) + c) / (xlc - xsc);
     const Uv a{us + ks * (ul - us), vs + ks * (vl - vs)};
     const Uv b{ul + kl * (us - ul), vl + kl * (vs - vl)};
-    Span(t, xs, xl, first + step, a, b);
+    Span(t, xs, xl, static_cast<int32_t>(static_cast<int64_t>(first) + step), a, b);
 }
 
 void Triangle(Target& t, const Vertex (&v)[3]) {
@@ -149,7 +152,7 @@ void Triangle(Target& t, const Vertex (&v)[3]) {
     const float c = t.k.centre;
     const int32_t yt = Truncate(top.y + c), ym = Truncate(mid.y + c), yb = Truncate(bot.y + c);
     if (yt == yb) return;
-    const float htb = static_cast<float>(yb - yt), htm = static_cast<float>(ym - yt);
+    const float htb = static_cast<float>(Sub(yb, yt)), htm = static_cast<float>(Sub(ym, yt));
     const float q = htm / htb;
     const float xlm = (bot.x - top.x) * q + top.x;
     const float ulm = (bot.uv.u - top.uv.u) * q + top.uv.u;
@@ -164,7 +167,7 @@ void Triangle(Target& t, const Vertex (&v)[3]) {
              {top.x, top.uv.u, top.uv.v, xlm - top.x, ulm - top.uv.u, vlm - top.uv.v}, htm);
     if (ym < yb)
         walk(ym, yb, {mid.x, mid.uv.u, mid.uv.v, bot.x - mid.x, bot.uv.u - mid.uv.u, bot.uv.v - mid.uv.v},
-             {xlm, ulm, vlm, bot.x - xlm, bot.uv.u - ulm, bot.uv.v - vlm}, static_cast<float>(yb - ym));
+             {xlm, ulm, vlm, bot.x - xlm, bot.uv.u - ulm, bot.uv.v - vlm}, static_cast<float>(Sub(yb, ym)));
 }
 
 }  // namespace
