@@ -7,8 +7,10 @@
 // the guest window. On both constant sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <iterator>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -58,6 +60,14 @@ public:
             PutW(at + tp::kEntryY1, static_cast<uint32_t>(rects[i].y1));
         }
         PutW(tk::kRowLength, row_length);
+    }
+
+    // A source record: the pixels' address, width, height and pitch 4 x width.
+    void PutSourceRecord(uint32_t record, uint32_t pixels, uint32_t width, uint32_t height) const {
+        PutW(record + tp::kSourcePixels, pixels);
+        PutW(record + tp::kSourceWidth, width);
+        PutW(record + tp::kSourceHeight, height);
+        PutW(record + tp::kSourcePitch, 4 * width);
     }
 
     void PutImage(uint32_t address, const pm::Image& image) const {
@@ -149,10 +159,7 @@ TEST(PainterBlend, EveryAlphaAgainstTheModelAndTheEnds) {
     PainterWorld world(ConstantSet::kScrambled);
     const uint32_t source = kSourceAt, record = kSourceAt + 0x100, origin = record + 16, rect = origin + 16,
                    uv = rect + 16, destination = kDestinationAt;
-    world.PutW(record + tp::kSourcePixels, source);
-    world.PutW(record + tp::kSourceWidth, 1);
-    world.PutW(record + tp::kSourceHeight, 1);
-    world.PutW(record + tp::kSourcePitch, 4);
+    world.PutSourceRecord(record, source, 1, 1);
     world.PutW(origin, destination);
     world.PutW(rect + tp::kRectPitch, 40);
     world.PutW(uv, Bits(0.0f));
@@ -185,10 +192,7 @@ TEST(PainterSample, SeededSweepAgainstTheModel) {
         const pm::Image source = MakeSource(5, 4, 17);
         world.PutImage(kSourceAt, source);
         const uint32_t record = kSourceAt + 0x200;
-        world.PutW(record + tp::kSourcePixels, kSourceAt);
-        world.PutW(record + tp::kSourceWidth, 5);
-        world.PutW(record + tp::kSourceHeight, 4);
-        world.PutW(record + tp::kSourcePitch, 20);
+        world.PutSourceRecord(record, kSourceAt, 5, 4);
         const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
         std::vector<float> us = {nan, inf, -inf, -0.5f, 4.5f, 5.0f, 4.0f, 3.999f, 0.0f, -0.0f, 1e10f, -1e10f, 2.25f};
         std::vector<float> vs = {nan, inf, -inf, -0.5f, 3.5f, 4.0f, 3.0f, 0.75f, 1e30f, -3.0f, 2.5f};
@@ -221,10 +225,7 @@ TEST(PainterSample, NeighboursClampToTheImage) {
     const pm::Image source = MakeSource(5, 4, 3);
     world.PutImage(kSourceAt, source);
     const uint32_t record = kSourceAt + 0x200;
-    world.PutW(record + tp::kSourcePixels, kSourceAt);
-    world.PutW(record + tp::kSourceWidth, 5);
-    world.PutW(record + tp::kSourceHeight, 4);
-    world.PutW(record + tp::kSourcePitch, 20);
+    world.PutSourceRecord(record, kSourceAt, 5, 4);
     struct Case {
         float u, v;
         int32_t x, y;
@@ -384,6 +385,30 @@ TEST(PainterDraw, UnturnedImageLandsAtItsPlaceMirroredOrNot) {
     }
 }
 
+// Rectangle 9 runs through the continuation inside DrawImage's frame: with
+// entry 2 set to entry 9's rectangle, both indexes draw the same pixels, and
+// the mirror flag and the angle reach the continuation.
+TEST(PainterDraw, RectangleNineDrawsAsAnyOtherIndex) {
+    PainterWorld world(ConstantSet::kScrambled);
+    pm::Rectangle rects[tp::kRectangleCount];
+    std::copy(std::begin(kRects), std::end(kRects), rects);
+    rects[2] = rects[9];
+    world.WriteRectangles(rects, kRowLength);
+    world.PutImage(kSourceAt, MakeSource(13, 9, 23));
+    const pm::Image canary = MakeCanary(kRowLength, kRows);
+    for (const DrawCase& c : {DrawCase{0.5235988f, {2.0f, 0.5f}, true, false}, DrawCase{-1.0f, {1.0f, 1.0f}, false, true}}) {
+        pm::Image drawn[2];
+        for (uint32_t i = 0; i < 2; ++i) {
+            world.PutImage(kDestinationAt, canary);
+            world.DrawImage(i == 0 ? 2 : 9, c.mirror, 13, 9, {3.0f, -2.0f}, c.scale, c.angle, kSourceAt,
+                            kDestinationAt);
+            drawn[i] = world.GetImage(kDestinationAt, kRowLength, kRows);
+        }
+        EXPECT_EQ(FirstDifference(drawn[1], drawn[0]), "") << "angle " << c.angle;
+        EXPECT_NE(FirstDifference(drawn[1], canary), "") << "the draw reaches the rectangle";
+    }
+}
+
 // An index above 9 has no rectangle: nothing is drawn, the frame closes.
 TEST(PainterDraw, IndexAboveNineDrawsNothing) {
     PainterWorld world(ConstantSet::kPlausible);
@@ -409,10 +434,7 @@ TEST(PainterSpan, CoversLeftToRightMinusOneClippedToTheRectangle) {
     PainterWorld world(ConstantSet::kScrambled);
     const uint32_t record = kSourceAt + 0x100, origin = record + 16, rect = origin + 16, ends = rect + 16;
     world.PutW(kSourceAt, 0xFF123456u);
-    world.PutW(record + tp::kSourcePixels, kSourceAt);
-    world.PutW(record + tp::kSourceWidth, 1);
-    world.PutW(record + tp::kSourceHeight, 1);
-    world.PutW(record + tp::kSourcePitch, 4);
+    world.PutSourceRecord(record, kSourceAt, 1, 1);
     constexpr int32_t kW = 10, kH = 3, kPitch = 16;  // pixels
     world.PutW(origin, kDestinationAt + 4 * (kPitch + 2));
     world.PutW(rect + tp::kRectWidth, kW);
@@ -451,10 +473,7 @@ TEST(PainterTriangle, OneRowDrawsNothingNonNumbersAsTheModel) {
     world.PutImage(kSourceAt, source);
     const uint32_t record = kSourceAt + 0x100, origin = record + 16, rect = origin + 16, verts = rect + 16,
                    coords = verts + 48;
-    world.PutW(record + tp::kSourcePixels, kSourceAt);
-    world.PutW(record + tp::kSourceWidth, 4);
-    world.PutW(record + tp::kSourceHeight, 4);
-    world.PutW(record + tp::kSourcePitch, 16);
+    world.PutSourceRecord(record, kSourceAt, 4, 4);
     world.PutW(origin, kDestinationAt);
     world.PutW(rect + tp::kRectWidth, kRowLength);
     world.PutW(rect + tp::kRectHeight, kRows);
