@@ -11,6 +11,7 @@
 PPC_FUNC(sub_82596E68);  // ResourcePackage::ResourcePackage
 PPC_FUNC(sub_82597148);  // ResourcePackage::~ResourcePackage
 PPC_FUNC(sub_82106540);  // the texture entry's empty destructor
+PPC_FUNC(sub_820EEBC0);  // Slot20::Clear
 PPC_FUNC(sub_82594850);  // PtrVector::PtrVector
 PPC_FUNC(sub_825943E0);  // PtrVector::~PtrVector
 
@@ -62,7 +63,7 @@ void Construct(PPCContext& ctx, uint8_t* base, Member member, int32_t offset) {
         break;
     case Member::kEntry:
         ctx.lr = 0x820C50E8;
-        PPC_CALL_UNBUILT(0x820C50E4, 0x820EEBC0);  // Slot20::Clear
+        sub_820EEBC0(ctx, base);  // Slot20::Clear
         break;
     }
 }

@@ -14,6 +14,7 @@
 #include "ppc_float_ops.h"
 
 PPC_FUNC(sub_82596F68);  // ResourcePackage::Load
+PPC_FUNC(sub_820ED020);  // DynamicTexture::BuildEntry
 
 using namespace ppc_ops;
 
@@ -67,7 +68,7 @@ void BuildEntry(PPCContext& ctx, uint8_t* base, int32_t entry, int32_t word, int
     ctx.r4 = PPC_LOAD_U32(ctx.r31 + word);
     ctx.r3 = ctx.r31 + entry;
     ctx.lr = 0x820C5480;
-    PPC_CALL_UNBUILT(0x820C547C, 0x820ED020);  // DynamicTexture::BuildEntry
+    sub_820ED020(ctx, base);  // DynamicTexture::BuildEntry
 }
 
 bool Matches(PPCContext& ctx, uint8_t* base, int32_t id_word) {

@@ -83,11 +83,11 @@ class SceneTest : public ::testing::Test {
 protected:
     SceneTest() {
         for (uint32_t address :
-             {kPackageConstruct, kPackageDestroy, kPackageLoad, kPackageRelease, kEntryDestroy, kModelLoad, kModelUnload})
+             {kPackageConstruct, kPackageDestroy, kPackageLoad, kPackageRelease, kEntryDestroy, kModelLoad, kModelUnload,
+              kEntryClear, kBuildEntry})
             fakes_.BindBody(address);
-        for (uint32_t address : {kModelConstruct, kModelDestroy, kEntryClear, kReleaseBlock, kSlotReset,
-                                 kFreePages, kSetEntryValue, kBuildEntry, kCourseGet,
-                                 kCourseReleaseAll, kCarModelRelease})
+        for (uint32_t address : {kModelConstruct, kModelDestroy, kReleaseBlock, kSlotReset, kFreePages,
+                                 kSetEntryValue, kCourseGet, kCourseReleaseAll, kCarModelRelease})
             fakes_.Bind(address);
         // The engine's vector class table (title data), its operations the
         // translated ones.

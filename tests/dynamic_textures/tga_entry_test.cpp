@@ -213,42 +213,48 @@ TEST(TgaEntry, CopiesOfNothingWriteNothing) {
     }
 }
 
-// The scene's image table: the resource callback builds the entry of a
-// delivered texture row with a size word of 0 (the file is read as it says)
-// and the real decoder, leaves the delivered bytes alone, releases the row's
-// slot and marks it delivered.
+// The scene's image table: the resource callback calls the entry builder
+// directly for a delivered texture row, with a frame word of 0 as the size
+// (the file is read as its header says), and the real decoder fills the
+// row's entry and pixel word, leaves the delivered bytes alone, releases the
+// row's slot and marks it delivered. The paint entry and the last of the
+// nineteen texture rows.
 TEST(TgaEntry, TheScenesResourceCallbackBuildsItsEntry) {
     constexpr uint32_t kScene = kScratch + 0x80000;
     constexpr uint32_t kId = 0x51E7u;
-    constexpr uint32_t kIdWord = 972, kEntryAt = 992, kDataWord = 976, kPixelsAt = 1012, kSlot = 968, kState = 988;
     constexpr uint32_t kReleaseBlock = 0x820D0758u;
-    for (const TgaSpec& spec : {Raw(9, 7, 24), Rle(9, 7, 32, {40, -23})}) {
-        EntryWorld w;
-        const std::vector<uint8_t> file = TgaBytes(spec);
-        w.PutBytes(EntryWorld::kFile, file);
-        w.Fill(kScene + kEntryAt, tga_header::kSize);
-        w.PutW(kScene + kIdWord, kId);
-        w.PutW(kScene + kDataWord, EntryWorld::kFile);
-        w.fakes_.Bind(kReleaseBlock);
-        // The program's function table places every built function in the
-        // lookup table; the callback reaches the entry builder through it.
-        w.image_.PlaceInLookupTable(0x820ED020u, &sub_820ED020);
-        PPCContext ctx = test_support::MakeContext();
-        ctx.r3 = kId;
-        ctx.r4 = EntryWorld::kFile;
-        ctx.r6 = kScene;
-        sub_820C52A0(ctx, w.image_.base());
-        const HostEntry host = HostDecode(file, 0, EntryWorld::kFile, 0);
-        ASSERT_FALSE(host.refused);
-        for (uint32_t i : {0u, 1u, 2u, 14u, 15u, 16u, 17u, 18u})
-            EXPECT_EQ(w.B(kScene + kEntryAt + i), host.header[i]) << i;
-        const uint32_t pixels = w.W(kScene + kPixelsAt);
-        ASSERT_NE(pixels, 0u);
-        for (uint32_t i = 0; i < host.argb.size(); ++i) ASSERT_EQ(w.W(pixels + 4 * i), host.argb[i]) << i;
-        EXPECT_EQ(w.Bytes(EntryWorld::kFile, static_cast<uint32_t>(file.size())), file);
-        EXPECT_EQ(w.W(kScene + kState), 3u);
-        ASSERT_EQ(w.fakes_.CallsTo(kReleaseBlock).size(), 1u);
-        EXPECT_EQ(static_cast<uint32_t>(w.fakes_.CallsTo(kReleaseBlock)[0].at_entry.r3), kScene + kSlot);
+    struct Row {
+        uint32_t id_word, entry, data_word, pixels, slot, state;
+    };
+    constexpr uint32_t r = 18;
+    for (const Row& row : {Row{972, 992, 976, 1012, 968, 988},
+                           Row{3204 + 24 * r, 3732 + 20 * r, 3208 + 24 * r, 3656 + 4 * r, 3200 + 24 * r, 3220 + 24 * r}}) {
+        for (const TgaSpec& spec : {Raw(9, 7, 24), Rle(9, 7, 32, {40, -23})}) {
+            SCOPED_TRACE(row.entry);
+            EntryWorld w;
+            const std::vector<uint8_t> file = TgaBytes(spec);
+            w.PutBytes(EntryWorld::kFile, file);
+            w.Fill(kScene + row.entry, tga_header::kSize);
+            w.PutW(kScene + row.id_word, kId);
+            w.PutW(kScene + row.data_word, EntryWorld::kFile);
+            w.fakes_.Bind(kReleaseBlock);
+            PPCContext ctx = test_support::MakeContext();
+            ctx.r3 = kId;
+            ctx.r4 = EntryWorld::kFile;
+            ctx.r6 = kScene;
+            sub_820C52A0(ctx, w.image_.base());
+            const HostEntry host = HostDecode(file, 0, EntryWorld::kFile, 0);
+            ASSERT_FALSE(host.refused);
+            for (uint32_t i : {0u, 1u, 2u, 14u, 15u, 16u, 17u, 18u})
+                EXPECT_EQ(w.B(kScene + row.entry + i), host.header[i]) << i;
+            const uint32_t pixels = w.W(kScene + row.pixels);
+            ASSERT_NE(pixels, 0u);
+            for (uint32_t i = 0; i < host.argb.size(); ++i) ASSERT_EQ(w.W(pixels + 4 * i), host.argb[i]) << i;
+            EXPECT_EQ(w.Bytes(EntryWorld::kFile, static_cast<uint32_t>(file.size())), file);
+            EXPECT_EQ(w.W(kScene + row.state), 3u);
+            ASSERT_EQ(w.fakes_.CallsTo(kReleaseBlock).size(), 1u);
+            EXPECT_EQ(static_cast<uint32_t>(w.fakes_.CallsTo(kReleaseBlock)[0].at_entry.r3), kScene + row.slot);
+        }
     }
 }
 
