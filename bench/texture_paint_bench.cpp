@@ -29,7 +29,7 @@ namespace {
 
 namespace pm = dynamic_textures_test::paint_model;
 namespace tp = texture_paint;
-namespace tk = texture_paint_k;
+namespace tk = dynamic_texture_k;
 using test_support::physics::ConstantSet;
 
 constexpr int kRounds = 20;

@@ -202,7 +202,7 @@ PPC_FUNC_IMPL(__imp__sub_820ED090) {
     PPC_STORE_U32(ctx.r1 + 92, ctx.r10);                                       // stw r10,92(r1)
     ctx.r9 = 1;                                                                // li r9,1
     PPC_STORE_U32(ctx.r1 + 100, ctx.r9);                                       // stw r9,100(r1)
-    ctx.f1 = title_word_loads::LoadK(ctx, base, calls::kCopyThreshold);        // lfs f1,2612(r11)
+    ctx.f1 = title_word_loads::LoadK(ctx, base, dynamic_texture_k::kZero);     // lfs f1,2612(r11)
     ctx.r10 = PPC_LOAD_U32(ctx.r1 + calls::kCompressOldLock + calls::kLockPitch);  // lwz r10,128(r1)
     ctx.r9 = PPC_LOAD_U32(ctx.r1 + calls::kCompressOldLock + calls::kLockBits);    // lwz r9,132(r1)
     ctx.r8 = 0;                                                                // li r8,0

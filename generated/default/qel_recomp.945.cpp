@@ -26,7 +26,7 @@
 
 namespace tp = texture_paint;
 namespace fn = texture_paint_fn;
-namespace k = texture_paint_k;
+namespace k = dynamic_texture_k;
 
 using namespace ppc_ops;
 using title_word_loads::LoadK;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "records/tga_image.h"
+
 namespace dynamic_texture {
 // The pair.
 inline constexpr uint32_t kHeaderWord = 0;  // u32: the 52-byte header (virtual memory); 0 = no texture
@@ -13,11 +15,13 @@ inline constexpr uint32_t kDataWord = 4;    // u32: the pixel data (physical mem
 inline constexpr uint32_t kPairSize = 8;
 
 // The formats the title uses.
-inline constexpr uint32_t kFormatLinear32 = 0x18280086u;      // linear A8R8G8B8, big-endian words
+inline constexpr uint32_t kFormatLinear32 = 0x18280086u;  // linear A8R8G8B8, big-endian words
 inline constexpr uint32_t kFormatLinearCompressed = 0x1A200054u;
 }  // namespace dynamic_texture
 static_assert(dynamic_texture::kDataWord + 4 == dynamic_texture::kPairSize);
 
+// The textures' functions (the painter's follow it below; the TGA decoder's
+// are in records/tga_image.h).
 namespace dynamic_texture_fn {
 inline constexpr uint32_t kCreate = 0x820ECF08u;      // (r3 format, r4 width, r5 height, r6 &header, r7 &data) -> 1
 inline constexpr uint32_t kDestroy = 0x820ECFC8u;     // (r3 &header, r4 &data)
@@ -29,31 +33,32 @@ inline constexpr uint32_t kCopyRect = 0x820ED630u;    // rectangles by value
 }  // namespace dynamic_texture_fn
 
 // ---------------------------------------------------------------------------
-// Creation, release and compression: the platform calls and where each
-// returns inside its caller, in the order of the calls.
+// The functions outside the textures' own that they call (the platform's,
+// the C runtime's copies and the empty destructor), and where creation,
+// release and compression's calls return inside their callers, in the order
+// of the calls.
 namespace dynamic_texture_calls {
-inline constexpr uint32_t kVirtualAlloc = 0x82295398u;        // (0, size, 0x1000, 4) -> pages
-inline constexpr uint32_t kVirtualFree = 0x82295330u;         // (address, 0, 0x8000)
-inline constexpr uint32_t kPhysicalAlloc = 0x822964C8u;       // (size, 0xFFFFFFFF, 0, 0x404) -> physical memory
-inline constexpr uint32_t kMemset = 0x825A71D0u;              // (address, byte, count)
-inline constexpr uint32_t kMemcpy = 0x825A7410u;              // (destination, source, count)
-inline constexpr uint32_t kSetTextureHeader = 0x8235A920u;    // (width, height, 1, 2, format, 0, 0, 0; stack) -> size
-inline constexpr uint32_t kLinkData = 0x8235A9F8u;            // (header, data)
-inline constexpr uint32_t kConvertSurface = 0x8235AAC0u;      // (destination, pitch, width, height, format, ...)
-inline constexpr uint32_t kGetSurfaceLevel = 0x822A5B80u;     // (header, level) -> surface
-inline constexpr uint32_t kLockSurface = 0x822A5FE8u;         // (surface, locked rectangle, rectangle, flags)
-inline constexpr uint32_t kUnlockSurface = 0x822A43F8u;       // (surface)
-inline constexpr uint32_t kSurfaceDesc = 0x822A5F50u;         // (surface, 32-byte description)
-inline constexpr uint32_t kRelease = 0x822A67B0u;             // (resource)
-inline constexpr uint32_t kMmFreePhysical = 0x825DB7A4u;      // import thunk: (0, address)
+inline constexpr uint32_t kVirtualAlloc = 0x82295398u;      // (0, size, 0x1000, 4) -> pages
+inline constexpr uint32_t kVirtualFree = 0x82295330u;       // (address, 0, 0x8000)
+inline constexpr uint32_t kPhysicalAlloc = 0x822964C8u;     // (size, 0xFFFFFFFF, 0, 0x404) -> physical memory
+inline constexpr uint32_t kMemset = 0x825A71D0u;            // (address, byte, count)
+inline constexpr uint32_t kMemcpy = 0x825A7410u;            // (destination, source, count)
+inline constexpr uint32_t kSetTextureHeader = 0x8235A920u;  // (width, height, 1, 2, format, 0, 0, 0; stack) -> size
+inline constexpr uint32_t kLinkData = 0x8235A9F8u;          // (header, data)
+inline constexpr uint32_t kConvertSurface = 0x8235AAC0u;    // (destination, pitch, width, height, format, ...)
+inline constexpr uint32_t kGetSurfaceLevel = 0x822A5B80u;   // (header, level) -> surface
+inline constexpr uint32_t kLockSurface = 0x822A5FE8u;       // (surface, locked rectangle, rectangle, flags)
+inline constexpr uint32_t kUnlockSurface = 0x822A43F8u;     // (surface)
+inline constexpr uint32_t kSurfaceDesc = 0x822A5F50u;       // (surface, 32-byte description)
+inline constexpr uint32_t kRelease = 0x822A67B0u;           // (resource)
+inline constexpr uint32_t kMmFreePhysical = 0x825DB7A4u;    // import thunk: (0, address)
+inline constexpr uint32_t kEmptyDestructor = 0x82106540u;   // (record): the image headers' and TGA files' parts
 
 // The header's size and the allocation words the title passes.
 inline constexpr uint32_t kHeaderBytes = 52;
 inline constexpr uint32_t kCommit = 0x1000, kReadWrite = 4, kRelease8000 = 0x8000;
 inline constexpr uint32_t kPhysicalProtection = 0x404;
 inline constexpr uint32_t kLockReadOnly = 16;
-// The surface copy's float argument, in the title's image.
-inline constexpr uint32_t kCopyThreshold = 0x82000A34u;
 
 // The locked rectangle: pitch in bytes, then the first pixel.
 inline constexpr uint32_t kLockPitch = 0, kLockBits = 4, kLockSize = 8;
@@ -96,11 +101,10 @@ static_assert(kCompressOldDesc + kDescSize + 8 + 4 * 8 <= kCompressFrame);
 // Composition from image cells: the tables, the images, the frame and where
 // each call returns.
 namespace dynamic_texture_cells {
-// The scene's image fetch and the header clear and destructor.
-inline constexpr uint32_t kScene = 0x826C2E44u;           // word: the scene record
+// The scene's image fetch (the headers are cleared by tga_fn::kHeaderClear
+// and destroyed by dynamic_texture_calls::kEmptyDestructor).
+inline constexpr uint32_t kScene = 0x826C2E44u;             // word: the scene record
 inline constexpr uint32_t kCopyTextureEntry = 0x820C4DD8u;  // (scene, group, 0, header, &pixels)
-inline constexpr uint32_t kSlot20Clear = 0x820EEBC0u;     // (header)
-inline constexpr uint32_t kEmptyDestructor = 0x82106540u;
 
 // An image's 20-byte header: its width and height halves.
 inline constexpr uint32_t kImageHeaderSize = 20;
@@ -151,26 +155,27 @@ static_assert(kCellArray + kCells * kCellSize == kDestRect && kLock + 8 + 8 + 8 
 // stack words from +80).
 inline constexpr uint32_t kValues = 48;
 
-// Where Update's calls return (0x820ED6D0 to 0x820EDE00).
-inline constexpr uint32_t kUpdate = 0x820ED6D0u;
-inline constexpr uint32_t ClearSite(uint32_t n) { return kUpdate + 0x40 + 8 * n; }      // n-th clear
-inline constexpr uint32_t FetchSite(uint32_t n) { return kUpdate + 0x80 + 0x18 * n; }   // n-th fetch
-inline constexpr uint32_t kCreateASite = kUpdate + 0x260, kCreateBSite = kUpdate + 0x278;
-inline constexpr uint32_t kSurfaceSite = kUpdate + 0x288, kLockSite = kUpdate + 0x29C;
-inline constexpr uint32_t kUnlockSite = kUpdate + 0x2A8, kReleaseSite = kUpdate + 0x2B0;
-inline constexpr uint32_t kBackgroundASite = kUpdate + 0x2E8, kBackgroundBSite = kUpdate + 0x300;
+// Where Update's calls return (0x820ED6D0 to 0x820EDE00), as offsets into it.
+inline constexpr uint32_t InUpdate(uint32_t offset) { return dynamic_texture_fn::kUpdate + offset; }
+inline constexpr uint32_t ClearSite(uint32_t n) { return InUpdate(0x40 + 8 * n); }     // n-th clear
+inline constexpr uint32_t FetchSite(uint32_t n) { return InUpdate(0x80 + 0x18 * n); }  // n-th fetch
+inline constexpr uint32_t kCreateASite = InUpdate(0x260), kCreateBSite = InUpdate(0x278);
+inline constexpr uint32_t kSurfaceSite = InUpdate(0x288), kLockSite = InUpdate(0x29C);
+inline constexpr uint32_t kUnlockSite = InUpdate(0x2A8), kReleaseSite = InUpdate(0x2B0);
+inline constexpr uint32_t kBackgroundASite = InUpdate(0x2E8), kBackgroundBSite = InUpdate(0x300);
 // Cell k's copies into A and B.
-inline constexpr uint32_t CellSite(uint32_t k, bool into_b) { return kUpdate + 0x340 + 0x48 * k + (into_b ? 0x40 : 0x38); }
-inline constexpr uint32_t DestructSite(uint32_t n) { return kUpdate + 0x6D0 + 8 * n; }  // n-th destructor
+inline constexpr uint32_t CellSite(uint32_t k, bool into_b) {
+    return InUpdate(0x340 + 0x48 * k + (into_b ? 0x40 : 0x38));
+}
+inline constexpr uint32_t DestructSite(uint32_t n) { return InUpdate(0x6D0 + 8 * n); }  // n-th destructor
 static_assert(CellSite(kCells - 1, true) < DestructSite(0) && DestructSite(kGroups - 1) < 0x820EDE00u);
 static_assert(FetchSite(kGroups - 1) < kCreateASite);
 
 // CopyRect (0x820ED630 to 0x820ED6D0): its row copy.
-inline constexpr uint32_t kCopyRect = 0x820ED630u;
-inline constexpr uint32_t kCopyRectRow = kCopyRect + 0x74;
+inline constexpr uint32_t kCopyRectRow = dynamic_texture_fn::kCopyRect + 0x74;
 inline constexpr uint32_t kCopyRectFrame = 144;
 inline constexpr uint32_t kCopyRectSaved = 6;  // r26 to r31
-static_assert(kCopyRectRow < kUpdate);
+static_assert(kCopyRectRow < dynamic_texture_fn::kUpdate);
 }  // namespace dynamic_texture_cells
 // The software painter: a source image turned, scaled, offset and mirrored,
 // drawn as two textured triangles into one of ten fixed rectangles of a
@@ -219,29 +224,27 @@ inline constexpr uint32_t kArgSpanMode = 84;
 static_assert(texture_paint::kArgHeaderR7 + 8 <= texture_paint::kArgOffset);
 static_assert(texture_paint::kEntryY1 + 4 == texture_paint::kEntrySize);
 
-// The title words the painter reads.
-namespace texture_paint_k {
-inline constexpr uint32_t kRectangles = 0x82602A50u;  // 10 entries of 16 bytes
-inline constexpr uint32_t kRowLength = 0x82602570u;   // u32: the destination's row length in pixels
-inline constexpr uint32_t kCentre = 0x82001BE4u;      // float c: pixel centres and the pivot's half
-inline constexpr uint32_t kZero = 0x82000A34u;        // float z: the zero coordinate
-inline constexpr uint32_t kPixelArg = 0x82000A30u;    // float handed to the pixel routine (unused there)
-inline constexpr uint32_t kWeightScale = 0x82001FACu; // float K: a fraction times K is a weight out of 256
-}  // namespace texture_paint_k
+// The title words the textures read: the painter's, and the zero the
+// surface copy is handed.
+namespace dynamic_texture_k {
+inline constexpr uint32_t kRectangles = 0x82602A50u;   // 10 entries of 16 bytes
+inline constexpr uint32_t kRowLength = 0x82602570u;    // u32: the destination's row length in pixels
+inline constexpr uint32_t kCentre = 0x82001BE4u;       // float c: pixel centres and the pivot's half
+inline constexpr uint32_t kZero = 0x82000A34u;         // float z: the zero coordinate; the surface copy's float
+inline constexpr uint32_t kPixelArg = 0x82000A30u;     // float handed to the pixel routine (unused there)
+inline constexpr uint32_t kWeightScale = 0x82001FACu;  // float K: a fraction times K is a weight out of 256
+}  // namespace dynamic_texture_k
 
 namespace texture_paint_fn {
 inline constexpr uint32_t kTransformPoint = 0x820ED1E8u;  // (r3 out, r4 in, r5 pivot, r6 scale, r8 offset, f1 angle)
 inline constexpr uint32_t kSampleBilinear = 0x820ED2A0u;  // (r3 source, f1 u, f2 v) -> r3 pixel
 inline constexpr uint32_t kBlendPixel = 0x820ED498u;      // (r3 source, r4 origin, r5 rect, r6 x, r7 y, r8 uv)
-inline constexpr uint32_t kWrite = 0x820ED528u;           // the next function after BlendPixel
 inline constexpr uint32_t kFillSpan = 0x820EDE00u;        // (r3 origin, r4 rect, r5 xA, r6 xB, r7 y, r8 A, r9 B, r10 source)
 inline constexpr uint32_t kFillTriangle = 0x820EE0C8u;    // (r3 origin, r4 rect, r5 vertices, r6 coordinates, r7 source, r8 mode)
 inline constexpr uint32_t kDrawImage = 0x820EE638u;       // (r3 k, r4 mirror, r5-r7 header, r8-r9 offset, f1 angle, stack)
 inline constexpr uint32_t kDrawImageRect9 = 0x820EE698u;  // the rest of DrawImage from its rectangle-9 case
-inline constexpr uint32_t kDrawImageEnd = 0x820EEA78u;    // TgaFile::Open follows
 inline constexpr uint32_t kSin = 0x825A88A0u;
 inline constexpr uint32_t kCos = 0x825A8978u;
-inline constexpr uint32_t kEmptyDestructor = 0x82106540u;
 
 // The return addresses of the painter's calls, each inside its caller.
 inline constexpr uint32_t kTransformAfterSin = kTransformPoint + 0x40;
@@ -259,7 +262,7 @@ inline constexpr uint32_t kDrawAfterTriangle1 = kDrawImageRect9 + 0x284;
 inline constexpr uint32_t kDrawAfterDestructor = kDrawImageRect9 + 0x290;
 }  // namespace texture_paint_fn
 static_assert(texture_paint_fn::kTransformAfterCos < texture_paint_fn::kSampleBilinear);
-static_assert(texture_paint_fn::kBlendAfterSample < texture_paint_fn::kWrite);
+static_assert(texture_paint_fn::kBlendAfterSample < dynamic_texture_fn::kWrite);
 static_assert(texture_paint_fn::kSpanAfterBlend < texture_paint_fn::kFillTriangle);
 static_assert(texture_paint_fn::kTriangleAfterLowerSpan < texture_paint_fn::kDrawImage);
-static_assert(texture_paint_fn::kDrawAfterDestructor < texture_paint_fn::kDrawImageEnd);
+static_assert(texture_paint_fn::kDrawAfterDestructor < tga_fn::kOpen);  // Open follows DrawImage
