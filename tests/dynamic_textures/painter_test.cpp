@@ -31,7 +31,7 @@ namespace {
 
 namespace pm = paint_model;
 namespace tp = texture_paint;
-namespace tk = texture_paint_k;
+namespace tk = dynamic_texture_k;
 using test_support::physics::ConstantSet;
 
 constexpr ConstantSet kSets[] = {ConstantSet::kPlausible, ConstantSet::kScrambled};

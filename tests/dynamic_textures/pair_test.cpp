@@ -16,6 +16,7 @@
 #include "memory/heap_testing.h"
 #include "memory/native_heap.h"
 #include "support/log_file_capture.h"
+#include "support/text_count.h"
 
 namespace dynamic_textures_test {
 namespace {
@@ -24,24 +25,6 @@ constexpr uint32_t kPair = kScratch;            // the pair under test
 constexpr uint32_t kSecondPair = kScratch + 8;  // another owner's pair
 constexpr uint32_t kWork = kScratch + 0x100;    // lock records and descriptions
 constexpr uint32_t kModelHeader = kScratch + 0x200;
-
-bool PhysicalBlock(uint32_t address) {
-    kivo::memory::BaseHeap* heap = kivo::memory::ActiveMemory()->LookupHeap(address);
-    uint32_t size = 0, protect = 0;
-    return heap != nullptr && heap->is_physical() && heap->QueryRegion(address, &size, &protect);
-}
-
-uint32_t PhysicalSize(uint32_t address) {
-    uint32_t size = 0, protect = 0;
-    kivo::memory::ActiveMemory()->LookupHeap(address)->QueryRegion(address, &size, &protect);
-    return size;
-}
-
-size_t CountOf(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
 
 struct CreateCase {
     const char* name;
@@ -133,8 +116,8 @@ TEST_P(CreateRefusalTest, LeavesThePairEmptyAndSaysSoOnce) {
     EXPECT_EQ(w.FirstChanged(0, 4096), "");
     EXPECT_EQ(memory::testing::FreeRanges(), free_before);
     const std::string text = log.Text();
-    EXPECT_EQ(CountOf(text, "DynamicTexture::Create"), 1u) << text;
-    EXPECT_EQ(CountOf(text, c.line), 1u) << text;
+    EXPECT_EQ(test_support::Occurrences(text, "DynamicTexture::Create"), 1u) << text;
+    EXPECT_EQ(test_support::Occurrences(text, c.line), 1u) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(

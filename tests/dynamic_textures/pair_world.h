@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/texture_cache/texel_conversion.h"
+#include "kivo/memory.h"
 #include "qel_pch.h"
 #include "records/dynamic_texture.h"
 #include "dynamic_textures/texture_fixture.h"
@@ -27,6 +28,19 @@ class PairWorld : public TextureWorld {
 public:
     PairWorld() { resources_test::WriteFormatTable(image_); }
 };
+
+// Whether `address` starts a block a physical heap holds, and that block's
+// size.
+inline bool PhysicalBlock(uint32_t address) {
+    kivo::memory::BaseHeap* heap = kivo::memory::ActiveMemory()->LookupHeap(address);
+    uint32_t size = 0, protect = 0;
+    return heap != nullptr && heap->is_physical() && heap->QueryRegion(address, &size, &protect);
+}
+inline uint32_t PhysicalSize(uint32_t address) {
+    uint32_t size = 0, protect = 0;
+    kivo::memory::ActiveMemory()->LookupHeap(address)->QueryRegion(address, &size, &protect);
+    return size;
+}
 
 struct Level0 {
     uint32_t pitch = 0, bits = 0, width = 0, height = 0;

@@ -19,12 +19,6 @@ namespace {
 
 namespace th = graphics::texture_header;
 
-bool PhysicalRegion(uint32_t address) {
-    kivo::memory::BaseHeap* heap = kivo::memory::ActiveMemory()->LookupHeap(address);
-    uint32_t size = 0, protect = 0;
-    return heap != nullptr && heap->QueryRegion(address, &size, &protect);
-}
-
 void FreePhysical(TextureWorld& w, uint32_t type, uint32_t address) {
     PPCContext ctx = test_support::MakeContext();
     ctx.r3 = 0xA5A5000000000000ull | type;
@@ -37,8 +31,8 @@ TEST(KernelPhysicalFree, GivesTheBlockBackToItsHeap) {
     const uint32_t block = memory::AllocPhysical(0x3000, 0, 0xFFFFFFFF, 0, 0x404);
     const uint32_t other = memory::AllocPhysical(0x1000, 0, 0xFFFFFFFF, 0, 0x404);
     FreePhysical(w, 0, block);
-    EXPECT_FALSE(PhysicalRegion(block));
-    EXPECT_TRUE(PhysicalRegion(other));
+    EXPECT_FALSE(PhysicalBlock(block));
+    EXPECT_TRUE(PhysicalBlock(other));
     // The same place is handed out again.
     EXPECT_EQ(memory::AllocPhysical(0x3000, 0, 0xFFFFFFFF, 0, 0x404), block);
 }
@@ -50,7 +44,7 @@ TEST(KernelPhysicalFree, LeavesWhatIsNoPhysicalBlockAndWarnsOnce) {
     test_support::CategoryLines core("core");
     for (const uint32_t address : {0u, pages, block + 0x1000}) FreePhysical(w, 0, address);
     EXPECT_TRUE(memory::IsPages(pages));
-    EXPECT_TRUE(PhysicalRegion(block));
+    EXPECT_TRUE(PhysicalBlock(block));
     size_t warnings = 0;
     for (const auto& [level, text] : core.Lines()) {
         if (level == spdlog::level::warn && text.find("MmFreePhysicalMemory") != std::string::npos) ++warnings;

@@ -5,7 +5,9 @@
 // texture, and a texture that cannot be made taking no lock and no rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "entry_run.h"
@@ -34,16 +36,12 @@ struct WriteCase {
 class TextureWrite : public testing::TestWithParam<WriteCase> {};
 
 TgaSpec Spec(const WriteCase& c) {
-    TgaSpec s;
-    s.type = c.type;
-    s.width = c.width;
-    s.height = c.height;
-    s.depth = c.depth;
-    const uint32_t p = c.depth / 8;
-    const std::vector<uint8_t> pixels = DistinctPixels(c.width, c.height, p, c.width);
-    if (c.type == tga_header::kTypeTrueColour) {
-        s.body = pixels;
-    } else {
+    TgaSpec s = TrueColour(c.width, c.height, c.depth, c.width);
+    if (c.type != tga_header::kTypeTrueColour) {
+        const uint32_t p = c.depth / 8;
+        const std::vector<uint8_t> pixels = std::move(s.body);
+        s.type = c.type;
+        s.body.clear();
         // Raw packets of up to 7 pixels, then a run of the last pixel's twin.
         const uint32_t n = c.width * c.height;
         uint32_t at = 0;

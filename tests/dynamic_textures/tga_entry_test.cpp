@@ -24,16 +24,6 @@ namespace dynamic_textures_test {
 namespace {
 namespace QEL_TEST_UNIT {
 
-TgaSpec Raw(uint16_t w, uint16_t h, uint8_t depth, uint32_t seed = 1) {
-    TgaSpec s;
-    s.type = tga_header::kTypeTrueColour;
-    s.width = w;
-    s.height = h;
-    s.depth = depth;
-    s.body = DistinctPixels(w, h, depth / 8, seed);
-    return s;
-}
-
 std::vector<uint8_t> Pixel(uint32_t p, uint8_t v) {
     std::vector<uint8_t> px;
     for (uint32_t i = 0; i < p; ++i) px.push_back(static_cast<uint8_t>(v + 17 * i));
@@ -64,21 +54,21 @@ struct FileCase {
 
 std::vector<FileCase> ValidFiles() {
     std::vector<FileCase> cases;
-    cases.push_back({"Uncompressed24IsOpaque", Raw(3, 2, 24)});
-    cases.push_back({"Uncompressed32KeepsAlpha", Raw(3, 2, 32)});
-    cases.push_back({"OddSize24", Raw(7, 5, 24, 9)});
-    TgaSpec id = Raw(4, 3, 32, 4);
+    cases.push_back({"Uncompressed24IsOpaque", TrueColour(3, 2, 24)});
+    cases.push_back({"Uncompressed32KeepsAlpha", TrueColour(3, 2, 32)});
+    cases.push_back({"OddSize24", TrueColour(7, 5, 24, 9)});
+    TgaSpec id = TrueColour(4, 3, 32, 4);
     id.id_length = 5;  // the ID bytes are taken as pixels, as in the title
     id.body.insert(id.body.begin(), {'Q', 'E', 'L', '!', '?'});
     cases.push_back({"IdFieldNotSkipped", id});
-    TgaSpec map = Raw(3, 3, 24, 5);
+    TgaSpec map = TrueColour(3, 3, 24, 5);
     map.map_type = 1;
     map.map_first = 2;
     map.map_length = 2;
     map.map_entry = 24;
     map.body.insert(map.body.begin(), {1, 2, 3, 4, 5, 6});
     cases.push_back({"ColourMapNotSkipped", map});
-    TgaSpec origin = Raw(2, 3, 32, 6);
+    TgaSpec origin = TrueColour(2, 3, 32, 6);
     origin.descriptor = 0x28;  // top-left origin, 8 alpha bits: not consulted
     origin.x = 0x1234;
     origin.y = 0x8765;
@@ -118,12 +108,12 @@ INSTANTIATE_TEST_SUITE_P(Files, ValidFile, testing::ValuesIn(ValidFiles()),
 // B, G, R (A) become A << 24 | R << 16 | G << 8 | B, 24 bits opaque.
 TEST(TgaEntry, ConvertedWordsAreTopDownArgb) {
     EntryWorld w;
-    TgaSpec s24 = Raw(2, 2, 24);
+    TgaSpec s24 = TrueColour(2, 2, 24);
     s24.body = {0x01, 0x02, 0x03, 0x11, 0x12, 0x13, 0x21, 0x22, 0x23, 0x31, 0x32, 0x33};
     EntryWorld::Outcome o = w.Run(TgaBytes(s24), 30);
     EXPECT_EQ(o.outside, "");
     EXPECT_EQ(o.argb, (std::vector<uint32_t>{0xFF232221u, 0xFF333231u, 0xFF030201u, 0xFF131211u}));
-    TgaSpec s32 = Raw(1, 2, 32);
+    TgaSpec s32 = TrueColour(1, 2, 32);
     s32.body = {0x01, 0x02, 0x03, 0x00, 0x11, 0x12, 0x13, 0x7F};
     o = w.Run(TgaBytes(s32), 26);
     EXPECT_EQ(o.argb, (std::vector<uint32_t>{0x7F131211u, 0x00030201u}));
@@ -136,7 +126,7 @@ TEST(TgaEntry, ConvertedWordsAreTopDownArgb) {
 // record's data word before the destructor.
 TEST(TgaEntry, TheCallersFileBytesStayAllocated) {
     EntryWorld w;
-    const std::vector<uint8_t> file = TgaBytes(Raw(5, 4, 32));
+    const std::vector<uint8_t> file = TgaBytes(TrueColour(5, 4, 32));
     const uint32_t at = memory::AllocPages(static_cast<uint32_t>(file.size()), 0x1000);
     w.PutBytes(at, file);
     w.PutW(EntryWorld::kSizeWord, static_cast<uint32_t>(file.size()));
@@ -158,7 +148,7 @@ TEST(TgaEntry, AllocationsThatFailGiveNoPixels) {
     for (const Case c : {Case{0, "refused: no memory for its pixels"}, Case{1, "no memory for its converted pixels"}}) {
         EntryWorld w;
         w.FailAllocation(c.fail);
-        const std::vector<uint8_t> file = TgaBytes(Raw(4, 4, 24));
+        const std::vector<uint8_t> file = TgaBytes(TrueColour(4, 4, 24));
         test_support::LogFileCapture log("qel_tga_alloc");
         w.PutW(EntryWorld::kSizeWord, static_cast<uint32_t>(file.size()));
         w.PutBytes(EntryWorld::kFile, file);
@@ -176,7 +166,7 @@ TEST(TgaEntry, AllocationsThatFailGiveNoPixels) {
 // there too: nothing is read or written past the window, and the canary
 // before the blocks holds.
 TEST(TgaEntry, FilesAndBlocksAtTheTopOfMemory) {
-    for (const TgaSpec& spec : {Raw(6, 5, 32), Rle(6, 5, 24, {7, -9, 14}), Rle(6, 5, 32, {3, -27})}) {
+    for (const TgaSpec& spec : {TrueColour(6, 5, 32), Rle(6, 5, 24, {7, -9, 14}), Rle(6, 5, 32, {3, -27})}) {
         EntryWorld w;
         const std::vector<uint8_t> file = TgaBytes(spec);
         const uint32_t p = spec.depth / 8;
@@ -194,7 +184,7 @@ TEST(TgaEntry, FilesAndBlocksAtTheTopOfMemory) {
     }
     // Bytes that would pass the top, and a header that would, are refused.
     EntryWorld w;
-    const std::vector<uint8_t> file = TgaBytes(Raw(2, 2, 32));
+    const std::vector<uint8_t> file = TgaBytes(TrueColour(2, 2, 32));
     EXPECT_EQ(w.Check(file, static_cast<uint32_t>(file.size()) + 1, static_cast<uint32_t>(0x100000000ull - file.size())), "");
     EXPECT_EQ(w.Check({file.begin(), file.begin() + 10}, 0, 0xFFFFFFF6u), "");
 }
@@ -229,7 +219,7 @@ TEST(TgaEntry, TheScenesResourceCallbackBuildsItsEntry) {
     constexpr uint32_t r = 18;
     for (const Row& row : {Row{972, 992, 976, 1012, 968, 988},
                            Row{3204 + 24 * r, 3732 + 20 * r, 3208 + 24 * r, 3656 + 4 * r, 3200 + 24 * r, 3220 + 24 * r}}) {
-        for (const TgaSpec& spec : {Raw(9, 7, 24), Rle(9, 7, 32, {40, -23})}) {
+        for (const TgaSpec& spec : {TrueColour(9, 7, 24), Rle(9, 7, 32, {40, -23})}) {
             SCOPED_TRACE(row.entry);
             EntryWorld w;
             const std::vector<uint8_t> file = TgaBytes(spec);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "records/tga_image.h"
+
 namespace dynamic_textures_test {
 namespace {
 
@@ -25,6 +27,16 @@ std::vector<uint8_t> TgaBytes(const TgaSpec& s) {
     out.push_back(s.descriptor);
     out.insert(out.end(), s.body.begin(), s.body.end());
     return out;
+}
+
+TgaSpec TrueColour(uint16_t width, uint16_t height, uint8_t depth, uint32_t seed) {
+    TgaSpec s;
+    s.type = tga_header::kTypeTrueColour;
+    s.width = width;
+    s.height = height;
+    s.depth = depth;
+    s.body = DistinctPixels(width, height, depth / 8u, seed);
+    return s;
 }
 
 std::vector<uint8_t> DistinctPixels(uint32_t width, uint32_t height, uint32_t pixel_size, uint32_t seed) {

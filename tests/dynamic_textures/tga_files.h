@@ -30,6 +30,10 @@ std::vector<uint8_t> TgaBytes(const TgaSpec& spec);
 // first, B, G, R[, A] per pixel), each distinct, from a seed.
 std::vector<uint8_t> DistinctPixels(uint32_t width, uint32_t height, uint32_t pixel_size, uint32_t seed);
 
+// An uncompressed image of width x height pixels at `depth` bits, each
+// pixel distinct, from a seed.
+TgaSpec TrueColour(uint16_t width, uint16_t height, uint8_t depth, uint32_t seed = 1);
+
 // Run-length packets: a run of n copies of one pixel, a raw packet of n
 // pixels (n 1 to 128).
 void AppendRun(std::vector<uint8_t>& body, uint32_t n, const std::vector<uint8_t>& pixel);

@@ -25,12 +25,7 @@ struct Seed {
 };
 
 std::vector<Seed> Seeds() {
-    TgaSpec raw;
-    raw.type = tga_header::kTypeTrueColour;
-    raw.width = 4;
-    raw.height = 3;
-    raw.depth = 32;
-    raw.body = DistinctPixels(4, 3, 4, 7);
+    const TgaSpec raw = TrueColour(4, 3, 32, 7);
     TgaSpec rle;
     rle.type = tga_header::kTypeRunLength;
     rle.width = 4;
