@@ -103,12 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Files, TextureWrite,
 // words as they were.
 TEST(TextureWriteRefused, AZeroWidthMakesNoTexture) {
     PairWorld w;
-    TgaSpec s;
-    s.type = tga_header::kTypeTrueColour;
-    s.width = 0;
-    s.height = 4;
-    s.depth = 32;
-    const std::vector<uint8_t> file = TgaBytes(s);
+    const std::vector<uint8_t> file = TgaBytes(TrueColour(0, 4, 32));
     w.PutBytes(kFile, file);
     w.PutW(kPair, 0x0BADF00Du);
     w.PutW(kPair + 4, 0x0BADF00Du);
