@@ -98,6 +98,20 @@ TEST(HeaderDataLink, RefusesAHeaderThatIsNoTexture) {
     for (uint32_t k = 4; k < th::kSize; ++k) EXPECT_EQ(w.B(header + k), kCanary) << k;
 }
 
+// A caller's link of a vertex-buffer header (the frame memory's, which
+// reaches the address through its lookup-table slot) ends loudly, as an
+// unbuilt callee does, naming the caller's call site.
+TEST(HeaderDataLinkDeathTest, AVertexBufferHeaderEndsWithTheUnresolvedCallLine) {
+    PairWorld w;
+    const uint32_t header = kScratch;
+    w.PutW(header + graphics::resource_header::kCommon, 1);  // a vertex buffer
+    PPCContext ctx = test_support::MakeContext();
+    ctx.r3 = header;
+    ctx.r4 = 0xA0000000u;
+    ctx.lr = 0x8258AA80u;
+    EXPECT_DEATH(sub_8235A9F8(ctx, w.image_.base()), "\\[FATAL\\] Unresolved call from 0x8258AA7C to 0x8235A9F8");
+}
+
 // Blocks and pixels at the top of the window: rows whose addresses wrap to
 // the bottom, a pixel word across 2^32 and a block ending at 2^32 are read
 // and written byte by byte within the window.
