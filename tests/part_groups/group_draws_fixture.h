@@ -13,8 +13,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
+#include "part_groups/group_draws_world.h"
 #include "part_groups/part_groups_fixture.h"
 #include "qel_pch.h"
 #include "support/guest_image.h"
@@ -149,50 +151,26 @@ public:
     std::vector<uint32_t> order;  // the callees in call order
 };
 
-// The host model of the chains: products by the title's Matrix::Multiply
-// and the turn by its Matrix::RotateY, run on a clone of the fixture's image.
+// The host model of the chains (part_groups/group_draws_world.h) on a clone
+// of the fixture's image: products by the title's Matrix::Multiply and the
+// turn by its Matrix::RotateY.
 class HostChain {
 public:
-    explicit HostChain(const GuestImage& image) : copy_(image.Clone()) {}
+    explicit HostChain(const GuestImage& image)
+        : copy_(image.Clone()), model_(copy_, test_support::physics::ConstantSet::kPlausible, true) {}
+    HostChain(const HostChain&) = delete;
+    HostChain& operator=(const HostChain&) = delete;
 
-    Matrix At(uint32_t address) const {
-        Matrix m{};
-        for (uint32_t k = 0; k < 16; ++k) m[k] = copy_.Read<uint32_t>(address + 4 * k);
-        return m;
-    }
-    static Matrix Identity() {
-        Matrix m{};
-        for (uint32_t k = 0; k < 16; k += 5) m[k] = 0x3F800000u;
-        return m;
-    }
-    Matrix Multiply(const Matrix& a, const Matrix& b) {
-        Put(kA, a);
-        Put(kB, b);
-        for (uint32_t row = 0; row < 4; ++row) copy_.Write<uint32_t>(kOut + 16 * row + 12, 0x7FBADBADu);
-        test_support::race::Call(copy_, &__imp__sub_8209BD50, {kOut, kA, kB});
-        return At(kOut);
-    }
-    Matrix Chain(std::initializer_list<Matrix> factors) {
-        auto it = factors.begin();
-        Matrix left = *it++;
-        for (; it != factors.end(); ++it) left = Multiply(left, *it);
-        return left;
-    }
-    // The identity turned about Y by the title's angle.
-    Matrix Turn() {
-        Put(kOut, Identity());
-        copy_.Write<uint32_t>(kAngle, copy_.Read<uint32_t>(kTurn));
-        test_support::race::Call(copy_, &__imp__sub_820A67F8, {kOut, kOut, kAngle});
-        return At(kOut);
-    }
+    Matrix At(uint32_t address) const { return model_.WordsAt(address); }
+    static Matrix Identity() { return part_group_draws_test::ChainModel::Identity(); }
+    Matrix Multiply(const Matrix& a, const Matrix& b) const { return model_.Product(a, b); }
+    Matrix Chain(std::initializer_list<Matrix> factors) const { return model_.Chain(factors); }
+    // The identity turned about Y by the title's angle (read from the image).
+    Matrix Turn() const { return model_.Turned(&__imp__sub_820A67F8, Identity(), model_.Float(kTurn)); }
 
 private:
-    void Put(uint32_t at, const Matrix& m) {
-        for (uint32_t k = 0; k < 16; ++k) copy_.Write<uint32_t>(at + 4 * k, m[k]);
-    }
-    static constexpr uint32_t kOut = test_support::kScratch + 0x480000u, kA = kOut + 64, kB = kOut + 128;
-    static constexpr uint32_t kAngle = kOut + 192;
     GuestImage copy_;
+    part_group_draws_test::ChainModel model_;  // on copy_; its title words unused
 };
 
 // The products a routine made itself (return address in [begin, end)); the

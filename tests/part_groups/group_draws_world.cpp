@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <optional>
 
 #include "support/race_image.h"
 
@@ -133,8 +134,14 @@ Matrix ChainModel::WithRow3(const std::array<float, 4>& row) {
     return m;
 }
 
+const test_support::GuestImage& ChainModel::Scratch(std::optional<test_support::GuestImage>& copy) const {
+    if (in_place_) return *image_;
+    return copy.emplace(image_->Clone());
+}
+
 Matrix ChainModel::Product(const Matrix& first, const Matrix& second) const {
-    test_support::GuestImage copy = image_->Clone();
+    std::optional<test_support::GuestImage> held;
+    const test_support::GuestImage& copy = Scratch(held);
     const uint32_t out = kHostScratch, a = out + 64, b = out + 128;
     WriteMatrix(copy, a, first);
     WriteMatrix(copy, b, second);
@@ -152,7 +159,8 @@ Matrix ChainModel::Chain(std::initializer_list<Matrix> factors) const {
 }
 
 Matrix ChainModel::Turned(PPCFunc* rotation, const Matrix& m, float angle) const {
-    test_support::GuestImage copy = image_->Clone();
+    std::optional<test_support::GuestImage> held;
+    const test_support::GuestImage& copy = Scratch(held);
     const uint32_t at = kHostScratch, angle_at = at + 64;
     WriteMatrix(copy, at, m);
     copy.Write<float>(angle_at, angle);

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "qel_pch.h"
@@ -79,10 +80,12 @@ inline std::vector<interpolation::MatrixHookCall> Products(std::vector<interpola
 
 // The host model of the chains on an image (the world's own or a scene's):
 // its words, the title's constants, and products and turns by the title's
-// own translations run on a copy of the image.
+// own translations run on a copy of the image, or on the image itself when
+// it is a copy already (`in_place`: its scratch area is the model's).
 class ChainModel {
 public:
-    ChainModel(const test_support::GuestImage& image, ConstantSet set) : image_(&image), set_(set) {}
+    ChainModel(const test_support::GuestImage& image, ConstantSet set, bool in_place = false)
+        : image_(&image), set_(set), in_place_(in_place) {}
 
     uint32_t Word(uint32_t at) const { return image_->Read<uint32_t>(at); }
     Matrix WordsAt(uint32_t at) const;
@@ -99,8 +102,11 @@ public:
     static Matrix WithRow3(const std::array<float, 4>& row);
 
 private:
+    const test_support::GuestImage& Scratch(std::optional<test_support::GuestImage>& copy) const;
+
     const test_support::GuestImage* image_;
     ConstantSet set_;
+    bool in_place_;
 };
 
 // A draw of a part with its world matrix.

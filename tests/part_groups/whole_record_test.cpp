@@ -415,7 +415,7 @@ TEST_P(Life, ThirtyDrawsFollowTheScriptAndTheDeleteDestroysEveryPart) {
             }
         // The C and D groups' against theirs, from the words before the draw
         // (D's DrawB refreshes its vectors after building its matrices).
-        const part_group_draws_test::ChainModel model(before, std::get<0>(GetParam()));
+        const part_group_draws_test::ChainModel model(before, std::get<0>(GetParam()), /*in_place=*/true);
         if (!mode_b && c.scene_mode != 0)
             for (const uint32_t g : {kC, kC2}) {
                 SCOPED_TRACE(Groups()[g].name);
