@@ -9,11 +9,11 @@
 // skinning, the binds and part words, the pages, and the callees no area has
 // built. The draws' call log (callee, r3-r7, the view's source, LR inside
 // the group draw that made the call) is checked against a script written
-// from the groups' descriptions; the world matrices of the type-A and type-B
-// draws against the host chain models of their own tests; the engine words
-// during and after the special pass; and the destruction's 64 part
-// destructors. Both draw modes in both scene modes, on both title-word sets,
-// and a record ending at 2^32.
+// from the groups' descriptions; every world matrix against the host chain
+// model the group draws' own tests use; the engine words during and after
+// the special pass; and the destruction's 64 part destructors. Both draw
+// modes in both scene modes, on both title-word sets, and a record ending at
+// 2^32.
 #include <gtest/gtest.h>
 
 #include <bit>
