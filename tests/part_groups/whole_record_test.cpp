@@ -54,7 +54,8 @@ constexpr uint32_t kSetEntryFlags = 0x820D1950u;
 constexpr uint32_t kSetEntryValue = 0x820D1C00u;
 constexpr uint32_t kSkinPart = 0x82595110u;
 
-// The group draws and where each ends (the next function's start).
+// The functions whose calls the test follows, and where each ends (the next
+// function's start).
 struct Routine {
     uint32_t begin, end;
 };
@@ -62,6 +63,7 @@ constexpr Routine kADrawA{0x820E8AE8u, 0x820E9318u}, kADrawB{0x820E9318u, 0x820E
 constexpr Routine kBDrawA{0x820E9A28u, 0x820EA148u}, kBDrawB{0x820EA148u, 0x820EA8E8u};
 constexpr Routine kCDrawA{0x820EA950u, 0x820EB320u};
 constexpr Routine kDDrawA{0x820EB388u, 0x820EBEB8u}, kDDrawB{0x820EBEB8u, 0x820ECA30u};
+constexpr Routine kDestructPartGroups{0x820ECCB8u, 0x820ECDD0u};
 
 constexpr uint32_t kOwner = 0x4AE00000u, kOwnerObject = 0x4AE10000u;
 constexpr uint32_t kCarNumber = 9;
@@ -455,7 +457,11 @@ TEST_P(Life, ThirtyDrawsFollowTheScriptAndTheDeleteDestroysEveryPart) {
     const PPCContext out = w.Run(kDelete, w.record, 1);
     EXPECT_EQ(static_cast<uint32_t>(out.r3), w.record);
     std::vector<uint32_t> destroyed;
-    for (const auto& call : w.scene.log.CallsTo(kEmptyDestructor)) destroyed.push_back(call.r[0]);
+    for (const auto& call : w.scene.log.CallsTo(kEmptyDestructor)) {
+        destroyed.push_back(call.r[0]);
+        EXPECT_GT(call.lr, kDestructPartGroups.begin);
+        EXPECT_LT(call.lr, kDestructPartGroups.end);
+    }
     std::vector<uint32_t> parts;
     for (uint32_t g = static_cast<uint32_t>(Groups().size()); g-- > 0;)
         for (uint32_t k = Groups()[g].parts; k-- > 0;) parts.push_back(w.PartOf(g, k));
