@@ -34,19 +34,14 @@ constexpr uint32_t kCarSize = 736;
 constexpr int32_t kCopyCount = 5;  // the parameters' +56: the offset copy's n (and A' size word)
 
 struct Case {
-    uint32_t side;     // the group's +300
-    uint32_t copies;   // draw block +592
-    uint32_t gate;     // draw block +732
-    uint32_t kind;     // parameters +0
-    bool special;      // scene +5132 bit value 4
+    uint32_t side;    // the group's +300
+    uint32_t copies;  // draw block +592
+    uint32_t gate;    // draw block +732
+    uint32_t kind;    // parameters +0
+    bool special;     // scene +5132 bit value 4
 };
 
-// One draw as the Part's steps give it.
-struct Want {
-    bool special_view;  // the view is L, a copy of the special pass's matrix
-    Matrix world;
-    uint32_t r7;
-};
+using Want = GroupADraw;
 
 struct Records {
     uint32_t group = kGroupA;
@@ -79,47 +74,11 @@ public:
         Put(kEngine1, kEngineBefore1);
     }
 
-    std::array<float, 4> Vector(uint32_t offset) const {
-        std::array<float, 4> v{};
-        for (uint32_t lane = 0; lane < 4; ++lane) v[lane] = Float(at.group + offset + 4 * lane);
-        return v;
-    }
-
     // The instances' draws as the Part gives them; `offset_copies` false for
     // DrawB.
     std::vector<Want> Expected(const Case& c, bool offset_copies) const {
-        HostChain h(scene.image);
-        const float c30 = TitleFloat(kC30), c34 = TitleFloat(kC34);
-        const std::array<float, 4> v1 = Vector(kVector1), v2 = Vector(kVector2);
-        const bool vectors = c.gate == 0;
-        const Matrix o = h.At(at.car + 16);
-        const Matrix r = h.Turn();
-        std::vector<Want> want;
-        for (uint32_t instance = 0; instance < 2; ++instance) {
-            const uint32_t pair = (c.side != 0 ? 0u : 2u) + instance;
-            const Matrix x = h.At(at.car + 336 + 64 * pair), y = h.At(at.car + 80 + 64 * pair);
-            Matrix t = instance == 0 ? Translation({0.0f, 0.0f, 0.0f, 1.0f}, vectors ? &v1 : nullptr)
-                                     : Translation({c34, c34, c34, c30}, vectors ? &v2 : nullptr);
-            const auto chain = [&](const Matrix& tm) {
-                return instance == 0 ? h.Chain({x, y, tm, o}) : h.Chain({r, x, y, tm, o});
-            };
-            const Matrix w1 = chain(t);
-            Matrix w2 = HostChain::Identity();
-            const bool copies = offset_copies && c.copies != 0;
-            if (copies && c.side == 0) {
-                const float n = static_cast<float>(kCopyCount);
-                const float k = (n * TitleFloat(kK1)) * TitleFloat(kK2);
-                t[12] = W(std::fmaf(k, TitleFloat(kK3), F(t[12])));
-                w2 = chain(t);
-            }
-            want.push_back({false, w1, 0});
-            if (copies) want.push_back({false, w2, 0});
-            if (c.kind != 2 && c.special) {
-                want.push_back({true, w1, 1});
-                if (copies) want.push_back({false, w2, 1});
-            }
-        }
-        return want;
+        return ExpectedGroupA(
+            *this, {at.group, at.car, c.side, c.copies, c.gate, c.kind, c.special, kCopyCount, offset_copies});
     }
 
     void ExpectDraws(const Case& c, bool offset_copies) const {
@@ -297,8 +256,9 @@ struct RefreshCase {
 
 TEST(PartGroupADraws, DrawBRefreshesTheTableThenSkinsPartZeroAndDrawsBothInstances) {
     for (const ConstantSet set : kSets) {
-        for (const RefreshCase rc : {RefreshCase{"first side, size 17", 1, 17}, RefreshCase{"second side, size 21", 0, 21},
-                                     RefreshCase{"first side, row", 1, -1}, RefreshCase{"second side, row", 0, -1}}) {
+        for (const RefreshCase rc :
+             {RefreshCase{"first side, size 17", 1, 17}, RefreshCase{"second side, size 21", 0, 21},
+              RefreshCase{"first side, row", 1, -1}, RefreshCase{"second side, row", 0, -1}}) {
             SCOPED_TRACE(rc.name);
             Fixture f(set);
             const uint32_t size_word = kParams + (rc.side ? 44 : 56);

@@ -77,34 +77,9 @@ public:
         jobs.clear();
     }
 
-    std::array<float, 4> Vector(uint32_t offset) const {
-        std::array<float, 4> v{};
-        for (uint32_t lane = 0; lane < 4; ++lane) v[lane] = Float(at.group + offset + 4 * lane);
-        return v;
-    }
-
     // The ten draws as the title makes them: (part, world).
-    std::vector<std::pair<uint32_t, Matrix>> Expected(const Case& c) const {
-        HostChain h(scene.image);
-        const float c30 = TitleFloat(kC30), c34 = TitleFloat(kC34);
-        const std::array<float, 4> v1 = Vector(kVector1), v2 = Vector(kVector2);
-        const bool vectors = c.gate == 0;
-        const uint32_t pair = c.side != 0 ? 0u : 2u;
-        const auto x = [&](uint32_t p) { return h.At(at.car + 336 + 64 * p); };
-        const auto y = [&](uint32_t p) { return h.At(at.car + 80 + 64 * p); };
-        const Matrix o = h.At(at.car + 16);
-        const Matrix t1 = Translation({0.0f, 0.0f, 0.0f, 1.0f}, vectors ? &v1 : nullptr, c.spread, true);
-        const Matrix t2 = Translation({c34, c34, c34, c30}, vectors ? &v2 : nullptr, -c.spread, true);
-        Matrix mirror = HostChain::Identity();
-        mirror[10] = scene.TitleWord(kMirror);
-        const Matrix first = h.Chain({x(pair), y(pair), t1, o});
-        const Matrix mirrored = h.Chain({mirror, x(pair + 1), y(pair + 1), t2, o});
-        const Matrix turned = h.Chain({h.Turn(), x(pair + 1), y(pair + 1), t2, o});
-        std::vector<std::pair<uint32_t, Matrix>> want;
-        for (const uint32_t k : {2u, 4u, 5u, 6u, 0u}) want.push_back({k, first});
-        for (const uint32_t k : {2u, 4u, 5u, 6u}) want.push_back({k, mirrored});
-        want.push_back({0u, turned});
-        return want;
+    std::vector<std::pair<uint32_t, Matrix>> Expected(const Case&) const {
+        return ExpectedGroupB(*this, at.group, at.car);
     }
 
     void ExpectDraws(const Case& c) const {

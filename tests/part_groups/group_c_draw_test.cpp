@@ -20,64 +20,14 @@ namespace part_group_draws_test::group_c {
 namespace {
 
 constexpr uint32_t kDrawC = 0x820EA950u, kAfterDrawC = 0x820EB320u;
-constexpr uint32_t kOne = 0x82000A30u, kZero = 0x82000A34u, kMirrorZ = 0x82001BE0u, kTurn = 0x82002240u;
-constexpr uint32_t kOffset1 = 0x82002D0Cu, kOffset2 = 0x820021E4u, kOffset3 = 0x820029D8u;
+constexpr uint32_t kMirrorZ = 0x82001BE0u;
 constexpr int32_t kOffsetCount = 5;
 
-struct Drawn {
-    uint32_t part;
-    Matrix world;
-};
-
-struct Instances {
-    std::vector<Drawn> draws;
-    Matrix mirrored;
-};
+using Instances = GroupCInstances;
 
 // The host model of one draw of the group at `group`, from the image's words.
 Instances Expected(const DrawWorld& w, uint32_t group, uint32_t block, uint32_t side, float spread) {
-    const bool gate_open = w.image.Read<uint32_t>(block + 732) == 0;
-    const bool offset = w.image.Read<uint32_t>(block + 592) != 0;
-    const uint32_t p = side != 0 ? 0 : 2;
-    auto row = [&](uint32_t vector, float z_step) {
-        std::array<float, 4> r = {w.K(kZero), w.K(kZero), w.K(kZero), w.K(kOne)};
-        if (gate_open)
-            for (uint32_t lane = 0; lane < 4; ++lane) r[lane] = r[lane] + w.Float(group + vector + 4 * lane);
-        r[2] = r[2] + z_step;
-        return r;
-    };
-    auto moved = [&](std::array<float, 4> r) {
-        const float t = static_cast<float>(kOffsetCount) * w.K(kOffset1) * w.K(kOffset2);
-        r[0] = static_cast<float>(std::fma(static_cast<double>(t), static_cast<double>(w.K(kOffset3)),
-                                           static_cast<double>(r[0])));
-        return r;
-    };
-    auto x = [&](uint32_t k) { return w.WordsAt(block + 336 + 64 * k); };
-    auto y = [&](uint32_t k) { return w.WordsAt(block + 80 + 64 * k); };
-    const Matrix o = w.WordsAt(block + 16);
-    auto chosen = [&](uint32_t k) {
-        const uint32_t s = w.image.Read<uint32_t>(block + 596 + 4 * k);
-        return s == 1 ? 2u : s == 2 ? 4u : 0u;
-    };
-    Instances out;
-    const auto r1 = row(kCVector1, spread);
-    const Matrix w1 = w.Chain({x(p), y(p), DrawWorld::WithRow3(r1), o});
-    const Matrix w2 = side == 0 && offset ? w.Chain({x(p), y(p), DrawWorld::WithRow3(moved(r1)), o}) : DrawWorld::Identity();
-    const uint32_t q = chosen(p);
-    out.draws = {{6, w1}, {q, w1}};
-    if (offset) out.draws.insert(out.draws.end(), {{6, w2}, {q, w2}});
-    Matrix mi = DrawWorld::Identity();
-    mi[10] = std::bit_cast<uint32_t>(w.K(kMirrorZ));
-    const Matrix r = w.Turned(&__imp__sub_820A67F8, DrawWorld::Identity(), w.K(kTurn));
-    const auto r2 = row(kCVector2, -spread);
-    out.mirrored = w.Chain({mi, x(p + 1), y(p + 1), DrawWorld::WithRow3(r2), o});
-    const Matrix w0 = w.Chain({r, x(p + 1), y(p + 1), DrawWorld::WithRow3(r2), o});
-    const Matrix w2b =
-        side == 0 && offset ? w.Chain({r, x(p + 1), y(p + 1), DrawWorld::WithRow3(moved(r2)), o}) : DrawWorld::Identity();
-    const uint32_t q2 = chosen(p + 1);
-    out.draws.insert(out.draws.end(), {{6, w0}, {q2, w0}});
-    if (offset) out.draws.insert(out.draws.end(), {{6, w2b}, {q2, w2b}});
-    return out;
+    return ExpectedGroupC(w, group, block, side, spread, kOffsetCount);
 }
 
 void Prepare(DrawWorld& w, uint32_t group, uint32_t block, uint32_t side, float spread, const BlockWords& words) {
@@ -126,16 +76,17 @@ TEST_P(GroupCMatrices, PartSixAndTheChosenPartTakeEachInstancesChainAndTheMirror
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SideOffsetGateSpread, GroupCMatrices,
-    testing::Values(MatrixCase{1, 0, 0, 0.375f}, MatrixCase{0, 0, 0, 0.375f}, MatrixCase{1, 1, 0, 0.375f},
-                    MatrixCase{0, 1, 0, 0.375f}, MatrixCase{0, 0x80000000u, 1, -1.5f}, MatrixCase{1, 0, 1, 0.375f},
-                    MatrixCase{0, 1, 0, 0.0f}),
-    [](const auto& info) {
-        const MatrixCase& c = info.param;
-        return std::string(c.side ? "C" : "CPrime") + (c.offset_copy ? "_OffsetCopy" : "_Plain") +
-               (c.gate ? "_VectorsGated" : "_VectorsIn") + (c.spread == 0.0f ? "_NoSpread" : "_Spread");
-    });
+INSTANTIATE_TEST_SUITE_P(SideOffsetGateSpread, GroupCMatrices,
+                         testing::Values(MatrixCase{1, 0, 0, 0.375f}, MatrixCase{0, 0, 0, 0.375f},
+                                         MatrixCase{1, 1, 0, 0.375f}, MatrixCase{0, 1, 0, 0.375f},
+                                         MatrixCase{0, 0x80000000u, 1, -1.5f}, MatrixCase{1, 0, 1, 0.375f},
+                                         MatrixCase{0, 1, 0, 0.0f}),
+                         [](const auto& info) {
+                             const MatrixCase& c = info.param;
+                             return std::string(c.side ? "C" : "CPrime") + (c.offset_copy ? "_OffsetCopy" : "_Plain") +
+                                    (c.gate ? "_VectorsGated" : "_VectorsIn") +
+                                    (c.spread == 0.0f ? "_NoSpread" : "_Spread");
+                         });
 
 // Each instance reads its own pair's state word: 1 part 2, 2 part 4, any
 // other word part 0; the other pairs hold words that would choose otherwise.
@@ -184,7 +135,8 @@ TEST(GroupCSites, TheMirroredProductIsMadeAndEveryCallHasASiteOfItsOwn) {
         const size_t mirrored = side != 0 ? 3 : 6, mirrored_copy = side != 0 ? 1 : 2;
         Matrix mi = DrawWorld::Identity();
         mi[10] = std::bit_cast<uint32_t>(w.K(kMirrorZ));
-        for (uint32_t e = 0; e < 16; ++e) EXPECT_EQ(std::bit_cast<uint32_t>(multiplies[mirrored].aWords[e]), mi[e]) << e;
+        for (uint32_t e = 0; e < 16; ++e)
+            EXPECT_EQ(std::bit_cast<uint32_t>(multiplies[mirrored].aWords[e]), mi[e]) << e;
         EXPECT_EQ(multiplies[mirrored].b, kBlock + 336 + 64 * (side != 0 ? 1 : 3));
         EXPECT_EQ(copies[mirrored_copy].b, multiplies[mirrored + 3].out);
         const auto draws = w.Of(kPartDraw);

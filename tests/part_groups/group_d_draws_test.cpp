@@ -18,7 +18,7 @@ namespace part_group_draws_test::group_d {
 namespace {
 
 constexpr uint32_t kDrawA = 0x820EB388u, kDrawB = 0x820EBEB8u, kAfterDrawB = 0x820ECA30u;
-constexpr uint32_t kK1 = 0x82002948u, kK2 = 0x82002240u, kK3 = 0x82002C34u, kK4 = 0x82006634u;
+constexpr uint32_t kK4 = 0x82006634u;
 
 enum class Form { kA, kB };
 PPCFunc* Fn(Form form) { return form == Form::kA ? &sub_820EB388 : &sub_820EBEB8; }
@@ -30,44 +30,16 @@ uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 uint32_t Node(uint32_t k) { return 0x30u + 7u * k; }  // as WriteGroupD writes them
 
 // The four matrices of the host model, from the words in the image now.
-struct Four {
-    Matrix m[4];
-};
+using Four = GroupDMatrices;
 Four Expected(const DrawWorld& w, uint32_t group, uint32_t block, uint32_t side, bool gate_open) {
-    const float a = w.Float(kParams + (side != 0 ? 100 : 104));
-    const float k1 = w.K(kK1), k2 = w.K(kK2), k3 = w.K(kK3);
-    const Matrix w1 = w.Turned(&__imp__sub_820A2D30, DrawWorld::Identity(), a * k1);
-    const Matrix w2 =
-        w.Turned(&__imp__sub_820A2D30, w.Turned(&__imp__sub_820A67F8, DrawWorld::Identity(), k2), (a - k3) * k1);
-    auto translation = [&](uint32_t vector) {
-        if (!gate_open) return DrawWorld::Identity();
-        const uint32_t v = group + vector;
-        return DrawWorld::WithRow3({w.Float(v), w.Float(v + 4), w.Float(v + 8), 1.0f + w.Float(v + 12)});
-    };
-    const Matrix l0 = translation(kDVector1), l1 = translation(kDVector2);
-    const uint32_t p = side != 0 ? 0 : 2;
-    auto x = [&](uint32_t k) { return w.WordsAt(block + 336 + 64 * k); };
-    auto y = [&](uint32_t k) { return w.WordsAt(block + 80 + 64 * k); };
-    const Matrix o = w.WordsAt(block + 16);
-    return {{w.Chain({w1, x(p), y(p), l0, o}), w.Chain({w1, y(p), l0, o}), w.Chain({w2, x(p + 1), y(p + 1), l1, o}),
-             w.Chain({w2, y(p + 1), l1, o})}};
+    return ExpectedGroupD(w, group, block, kParams, side, gate_open);
 }
 
 // The draws a form makes with parts (first, second, part 8 or not): part
 // and matrix index, in order.
-struct Drawn {
-    uint32_t part;
-    unsigned matrix;
-};
+using Drawn = GroupDDraw;
 std::vector<Drawn> ExpectedDraws(Form form, uint32_t first, uint32_t second, bool part8) {
-    std::vector<Drawn> out;
-    for (unsigned instance = 0; instance < 2; ++instance) {
-        out.push_back({first, 2 * instance});
-        out.push_back({second, 2 * instance + 1});
-        if (part8) out.push_back({8, 2 * instance + 1});
-        if (form == Form::kA) out.push_back({10, 2 * instance});
-    }
-    return out;
+    return GroupDDraws(form == Form::kA, first, second, part8);
 }
 
 struct MatrixCase {
@@ -101,15 +73,15 @@ TEST_P(GroupDMatrices, EveryDrawTakesItsInstanceMatrixFromTheChainsOfTheGroupsPa
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SideGateForm, GroupDMatrices,
-    testing::Values(MatrixCase{1, 0, Form::kA}, MatrixCase{0, 0, Form::kA}, MatrixCase{1, 1, Form::kA},
-                    MatrixCase{0, 0x80000000u, Form::kA}, MatrixCase{1, 0, Form::kB}, MatrixCase{0, 0, Form::kB},
-                    MatrixCase{0, 1, Form::kB}),
-    [](const auto& info) {
-        return std::string(Name(info.param.form)) + (info.param.side ? "_D" : "_DPrime") +
-               (info.param.gate ? "_VectorsGated" : "_VectorsIn");
-    });
+INSTANTIATE_TEST_SUITE_P(SideGateForm, GroupDMatrices,
+                         testing::Values(MatrixCase{1, 0, Form::kA}, MatrixCase{0, 0, Form::kA},
+                                         MatrixCase{1, 1, Form::kA}, MatrixCase{0, 0x80000000u, Form::kA},
+                                         MatrixCase{1, 0, Form::kB}, MatrixCase{0, 0, Form::kB},
+                                         MatrixCase{0, 1, Form::kB}),
+                         [](const auto& info) {
+                             return std::string(Name(info.param.form)) + (info.param.side ? "_D" : "_DPrime") +
+                                    (info.param.gate ? "_VectorsGated" : "_VectorsIn");
+                         });
 
 // The matrices differ between the instances and from the vectors' absence
 // (the model above would pass a draw that ignored the gate if both gave one
@@ -218,8 +190,16 @@ struct WeightCase {
 };
 TEST(GroupDSkinning, DrawBComputesAndStoresItsWeightThenSkinsInPartOrder) {
     const WeightCase cases[] = {
-        {1, 2, 13, 4},  {1, 3, 13, 5},  {1, 5, 13, 5},  {1, 6, 13, 6},   {1, 7, 13, 4},
-        {1, 4, 13, 5},  {1, -3, 13, 4}, {0, 6, -4, -11}, {0, 0, -4, -13}, {0, 3, -4, -12},
+        {1, 2, 13, 4},
+        {1, 3, 13, 5},
+        {1, 5, 13, 5},
+        {1, 6, 13, 6},
+        {1, 7, 13, 4},
+        {1, 4, 13, 5},
+        {1, -3, 13, 4},
+        {0, 6, -4, -11},
+        {0, 0, -4, -13},
+        {0, 3, -4, -12},
         {1, 6, INT32_MIN, static_cast<int32_t>(0x80000000u - 7u)},
     };
     for (const ConstantSet set : kSets) {
@@ -420,7 +400,8 @@ TEST(GroupDTopOfWindow, AGroupAndAFrameEndingAt4GiBDrawWhereThe32BitArithmeticPu
     constexpr uint32_t kTopBlock = 0xFFFF0000u;
     for (const Form form : {Form::kA, Form::kB}) {
         for (const bool stack_at_top : {false, true}) {
-            SCOPED_TRACE(testing::Message() << Name(form) << (stack_at_top ? " stack at the top" : " group at the top"));
+            SCOPED_TRACE(testing::Message()
+                         << Name(form) << (stack_at_top ? " stack at the top" : " group at the top"));
             DrawWorld w(ConstantSet::kPlausible);
             const uint32_t group = stack_at_top ? kGroup : kTopGroup;
             w.WriteBlock(kTopBlock, {});
@@ -439,7 +420,8 @@ TEST(GroupDTopOfWindow, AGroupAndAFrameEndingAt4GiBDrawWhereThe32BitArithmeticPu
                     EXPECT_GT(static_cast<uint32_t>(draws[n].ctx.r5), 0xFFFFF000u);
                 }
             }
-            ExpectPairs(w, form == Form::kA ? std::vector<uint32_t>{0, 2, 8, 4, 6} : std::vector<uint32_t>{0, 2, 4, 6, 8},
+            ExpectPairs(w,
+                        form == Form::kA ? std::vector<uint32_t>{0, 2, 8, 4, 6} : std::vector<uint32_t>{0, 2, 4, 6, 8},
                         form == Form::kA ? Bits(0.3125f) : Bits(static_cast<float>(-13) * w.K(kK4)));
             if (form == Form::kB) {
                 EXPECT_EQ(w.image.Read<uint32_t>(group + kDVector2 + 12), w.image.Read<uint32_t>(kSource + 60));

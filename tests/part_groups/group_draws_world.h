@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "qel_pch.h"
@@ -77,7 +78,71 @@ inline std::vector<interpolation::MatrixHookCall> Products(std::vector<interpola
     return calls;
 }
 
-class DrawWorld {
+// The host model of the chains on an image (the world's own or a scene's):
+// its words, the title's constants, and products and turns by the title's
+// own translations run on a copy of the image, or on the image itself when
+// it is a copy already (`in_place`: its scratch area is the model's).
+class ChainModel {
+public:
+    ChainModel(const test_support::GuestImage& image, ConstantSet set, bool in_place = false)
+        : image_(&image), set_(set), in_place_(in_place) {}
+
+    uint32_t Word(uint32_t at) const { return image_->Read<uint32_t>(at); }
+    Matrix WordsAt(uint32_t at) const;
+    float Float(uint32_t at) const;
+    float K(uint32_t address) const { return test_support::physics::TitleK(address, set_); }
+
+    static Matrix Identity();
+    Matrix Product(const Matrix& first, const Matrix& second) const;
+    // The chain's product left to right.
+    Matrix Chain(std::initializer_list<Matrix> factors) const;
+    // `m` turned in place by Matrix::RotateY or RotateZ (the translated body).
+    Matrix Turned(PPCFunc* rotation, const Matrix& m, float angle) const;
+    // The identity with row 3 = `row`.
+    static Matrix WithRow3(const std::array<float, 4>& row);
+
+private:
+    const test_support::GuestImage& Scratch(std::optional<test_support::GuestImage>& copy) const;
+
+    const test_support::GuestImage* image_;
+    ConstantSet set_;
+    bool in_place_;
+};
+
+// A draw of a part with its world matrix.
+struct PartWorld {
+    uint32_t part;
+    Matrix world;
+};
+
+// A type-C group's draws as its description gives them, from the words at
+// the draw (the draw block's switch, gate, state words and matrices, the
+// group's vectors): `side` and `spread` the group's, `offset_count` the
+// parameters' +56. The mirrored product is computed and drawn by no step.
+struct GroupCInstances {
+    std::vector<PartWorld> draws;
+    Matrix mirrored;
+};
+GroupCInstances ExpectedGroupC(const ChainModel& w, uint32_t group, uint32_t block, uint32_t side, float spread,
+                               int32_t offset_count);
+
+// A type-D group's four matrices (M0..M3) from the words at the draw: the
+// angle from the parameters at `params`, the vectors (while `gate_open`),
+// the draw block's matrices.
+struct GroupDMatrices {
+    Matrix m[4];
+};
+GroupDMatrices ExpectedGroupD(const ChainModel& w, uint32_t group, uint32_t block, uint32_t params, uint32_t side,
+                              bool gate_open);
+// The draws of D's DrawA (`draw_a`) or DrawB with the selected parts: part
+// and matrix index, in order.
+struct GroupDDraw {
+    uint32_t part;
+    unsigned matrix;
+};
+std::vector<GroupDDraw> GroupDDraws(bool draw_a, uint32_t first, uint32_t second, bool part8);
+
+class DrawWorld : public ChainModel {
 public:
     explicit DrawWorld(ConstantSet set);
 
@@ -95,20 +160,6 @@ public:
                    uint32_t sp = test_support::kStackTop - 0x100);
 
     std::vector<Event> Of(uint32_t callee) const;
-
-    Matrix WordsAt(uint32_t at) const;
-    float Float(uint32_t at) const;
-    float K(uint32_t address) const { return test_support::physics::TitleK(address, set); }
-
-    // The host model.
-    static Matrix Identity();
-    Matrix Product(const Matrix& first, const Matrix& second) const;
-    // The chain's product left to right.
-    Matrix Chain(std::initializer_list<Matrix> factors) const;
-    // `m` turned in place by Matrix::RotateY or RotateZ (the translated body).
-    Matrix Turned(PPCFunc* rotation, const Matrix& m, float angle) const;
-    // The identity with row 3 = `row`.
-    static Matrix WithRow3(const std::array<float, 4>& row);
 
     ConstantSet set;
     test_support::GuestImage image;

@@ -14,9 +14,8 @@
 #include <tuple>
 #include <vector>
 
-#include "c_runtime/flags.h"
+#include "part_groups/engine_fakes.h"
 #include "part_groups/part_groups_fixture.h"
-#include "support/scoped_switch.h"
 #include "support/race_image.h"
 
 namespace {
@@ -31,13 +30,6 @@ inline constexpr uint32_t kPrepareA = 0x820E7598u;
 inline constexpr uint32_t kPrepareB = 0x820E79C8u;
 inline constexpr uint32_t kPrepareC = 0x820E7CA0u;
 inline constexpr uint32_t kPrepareD = 0x820E8028u;
-inline constexpr uint32_t kBindToNode = 0x820CEB30u;
-inline constexpr uint32_t kSetEntryValueAndWord = 0x820D1A68u;
-inline constexpr uint32_t kSetEntryWords144 = 0x820D17D8u;
-inline constexpr uint32_t kPartWord268 = 0x82594A78u, kPartWord284 = 0x82594AA8u;
-inline constexpr uint32_t kPartWord388 = 0x82594A60u, kPartWord392 = 0x82594A90u;
-inline constexpr uint32_t kPrepareSkinJob = 0x82594C18u, kRunPart = 0x82594D10u;
-inline constexpr uint32_t kAllocPages = 0x820D0960u, kFreePages = 0x820D09A0u;
 inline constexpr uint32_t kSceneMode = cs::kScene + 4;
 inline constexpr uint32_t kOne = 0x82000A30u, kSkinFactor = 0x82006634u;
 
@@ -47,50 +39,12 @@ inline constexpr uint32_t kHeadModelA = 16, kHeadModelBC = 20, kHeadModelD = 24;
 inline constexpr uint32_t kSource0 = 0, kSource1 = 4, kGroupParams = 8;
 inline constexpr uint32_t kPlacementX = 352, kPlacementY = 356;  // A's
 inline constexpr uint32_t kSkinValue = 16, kSpread = 20;         // B's, C's and D's
-inline constexpr uint32_t kNodeInPart = 228, kModelInPart = 4;
 
-// A bound part's node index, from its address.
-uint32_t NodeOf(uint32_t part) { return 0x500u + part % 0x8000u / 16u; }
-
-// The scene with the engine's calls faked: the binds bind every part (its
-// model word and a node index of its own) unless `unbound` names it, the
-// part words answer sizes and targets of their own, the pages are blocks of
-// the fixture's, and the skinning job records its lists.
-class Preparation : public PartGroupsScene {
+// The scene with the engine's calls faked (part_groups/engine_fakes.h).
+class Preparation : public EngineScene {
 public:
     explicit Preparation(ConstantSet set, uint32_t mode = 1)
-        : PartGroupsScene({.constants = set, .records = 2, .objects = 2, .mode = mode}) {}
-
-    void FakeEngine() {
-        Fake(kBindToNode, [this](PPCContext& ctx, uint8_t*) {
-            const uint32_t part = static_cast<uint32_t>(ctx.r3);
-            Put(part + kModelInPart, 0);  // the bind resets the part first
-            for (uint32_t u : unbound)
-                if (u == part) return;
-            Put(part + kModelInPart, static_cast<uint32_t>(ctx.r4));
-            Put(part + kNodeInPart, NodeOf(part));
-        });
-        Fake(kPartWord268, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0x100u + static_cast<uint32_t>(ctx.r4); });
-        Fake(kPartWord284, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0x200u + static_cast<uint32_t>(ctx.r4); });
-        Fake(kPartWord388, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0x4D100000u + static_cast<uint32_t>(ctx.r4); });
-        Fake(kPartWord392, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0x4D200000u + static_cast<uint32_t>(ctx.r4); });
-        Fake(kAllocPages, [this](PPCContext& ctx, uint8_t*) {
-            Put(static_cast<uint32_t>(ctx.r3), 0x4D400000u + 0x10000u * pages_++);
-        });
-        Fake(kFreePages, [this](PPCContext& ctx, uint8_t*) { Put(static_cast<uint32_t>(ctx.r3), 0); });
-        Fake(kPrepareSkinJob, [this](PPCContext& ctx, uint8_t*) {
-            Job job{static_cast<uint32_t>(ctx.r5), {}, {}};
-            for (uint32_t n = 0; n < static_cast<uint32_t>(ctx.r8); ++n) {
-                job.bones.push_back(Word(static_cast<uint32_t>(ctx.r6) + 4 * n));
-                job.values.push_back(Word(static_cast<uint32_t>(ctx.r7) + 4 * n));
-            }
-            jobs.push_back(job);
-        });
-        Fake(kRunPart);
-        Fake(kMemcpy);
-        Fake(kSetEntryValueAndWord);
-        Fake(kSetEntryWords144);
-    }
+        : EngineScene({.constants = set, .records = 2, .objects = 2, .mode = mode}) {}
 
     // The bake of node j with `bones` bones from the lists at bone_list and
     // value_list, the frame's words read from the job's call.
@@ -115,19 +69,6 @@ public:
             ExpectedCall{"free 2", kFreePages},
         };
     }
-
-    struct Job {
-        uint32_t node;
-        std::vector<uint32_t> bones, values;
-    };
-    std::vector<Job> jobs;
-    std::vector<uint32_t> unbound;
-    // The bakes' copies go to the title's memcpy body, which FakeEngine
-    // records.
-    test_support::ScopedSwitch memcpy_translated{FLAGS_native_memcpy_storage_(), false};
-
-private:
-    uint32_t pages_ = 0;
 };
 
 std::vector<ExpectedCall> Binds(uint32_t group, uint32_t first, uint32_t parts, uint32_t model) {
@@ -172,7 +113,8 @@ TEST_P(StepA, WaitsForTheObjectOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StepA,
-    ::testing::Combine(kSets, ::testing::Values(StepACase{"ReadyLatchAnswersAtOnce", 0x80000000u, true, 0, 1, false, 0x80000000u},
+    ::testing::Combine(kSets, ::testing::Values(StepACase{"ReadyLatchAnswersAtOnce", 0x80000000u, true, 0, 1, false,
+                                                          0x80000000u},
                                                 StepACase{"ObjectNotReady", 0, true, 0, 0, true, 0},
                                                 StepACase{"ObjectReadySetsTheLatch", 0, true, 0x40, 1, true, 1},
                                                 StepACase{"NoObjectIsAbsentAndReady", 0, false, 0, 1, false, 0})),
@@ -316,23 +258,21 @@ TEST_P(GroupOrder, PreparesAThenBOrCWithTheNewPlacementValuesThenD) {
         EXPECT_EQ(s.Word(other + o), fresh.Read<uint32_t>(other + o)) << o;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GroupOrder,
-                         ::testing::Combine(kSets, ::testing::Values(GroupsCase{"OwnerRace", true, 1},
-                                                                     GroupsCase{"LinksRace", false, 1},
-                                                                     GroupsCase{"OwnerFrontEnd", true, 0},
-                                                                     GroupsCase{"LinksRaceModeTwo", false, 2})),
-                         [](const auto& info) {
-                             return std::string(std::get<1>(info.param).name) + SetName(std::get<0>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GroupOrder,
+    ::testing::Combine(kSets, ::testing::Values(GroupsCase{"OwnerRace", true, 1}, GroupsCase{"LinksRace", false, 1},
+                                                GroupsCase{"OwnerFrontEnd", true, 0},
+                                                GroupsCase{"LinksRaceModeTwo", false, 2})),
+    [](const auto& info) { return std::string(std::get<1>(info.param).name) + SetName(std::get<0>(info.param)); });
 
 // ---------------------------------------------------------------------------
 // PartGroupA::Prepare.
 struct ACase {
     const char* name;
-    uint32_t group;   // kA or kA2
-    int32_t size;     // the triple's size word
-    uint32_t kind;    // the parameters' source kind
-    uint32_t mode;    // the draw mode
+    uint32_t group;  // kA or kA2
+    int32_t size;    // the triple's size word
+    uint32_t kind;   // the parameters' source kind
+    uint32_t mode;   // the draw mode
 };
 class PrepareAGroup : public ::testing::TestWithParam<std::tuple<ConstantSet, ACase>> {};
 
@@ -361,7 +301,8 @@ TEST_P(PrepareAGroup, BindsFillsPlacesAndBakesInModeA) {
     s.WriteCarRow(m, {14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     s.WriteCarRow(m + 45, {19, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     for (uint32_t table : {kSizeRows, kSizeRowsLink})
-        s.WriteSizeRow(table, m, {table == kSizeRows ? 13 : 15, 0.5f, 2.25f}, {table == kSizeRows ? 16 : 21, 0.75f, 3.5f});
+        s.WriteSizeRow(table, m, {table == kSizeRows ? 13 : 15, 0.5f, 2.25f},
+                       {table == kSizeRows ? 16 : 21, 0.75f, 3.5f});
     const uint32_t sixth_bone = s.Word(group + 324);
     s.Run(kPrepareA, group, model);
 
@@ -391,9 +332,11 @@ TEST_P(PrepareAGroup, BindsFillsPlacesAndBakesInModeA) {
     const uint32_t j = NodeOf(group + 368);
     if (c.mode == 0) Append(want, s.BakeScript(model, j, group + 304, group + 328, 5, 0));
     EXPECT_EQ(s.Log(want), "");
-    for (uint32_t b = 0; b < 5; ++b) EXPECT_EQ(s.Word(group + 304 + 4 * b), NodeOf(group + 368 + kPartSize * (b + 1))) << b;
+    for (uint32_t b = 0; b < 5; ++b)
+        EXPECT_EQ(s.Word(group + 304 + 4 * b), NodeOf(group + 368 + kPartSize * (b + 1))) << b;
     EXPECT_EQ(s.Word(group + 324), sixth_bone) << "the sixth bone word is not filled";
-    for (uint32_t o = 0; o < 32; o += 4) EXPECT_EQ(s.Word(group + 1808 + o), s.Word(source0 + (side1 ? 0 : 32) + o)) << o;
+    for (uint32_t o = 0; o < 32; o += 4)
+        EXPECT_EQ(s.Word(group + 1808 + o), s.Word(source0 + (side1 ? 0 : 32) + o)) << o;
     if (c.mode == 0) {
         ASSERT_EQ(s.jobs.size(), 1u);
         for (uint32_t b = 0; b < 5; ++b) EXPECT_EQ(s.jobs[0].bones[b], s.Word(group + 304 + 4 * b)) << b;
@@ -402,16 +345,17 @@ TEST_P(PrepareAGroup, BindsFillsPlacesAndBakesInModeA) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PrepareAGroup,
-    ::testing::Combine(kSets, ::testing::Values(ACase{"SideOneOwnTripleModeA", kA, 17, 0, 0},
-                                                ACase{"SideZeroOwnTripleModeA", kA2, 22, 3, 0},
-                                                ACase{"SideOneRowModeA", kA, -1, 0, 0},
-                                                ACase{"SideZeroRowModeB", kA2, -1, 0, 1},
-                                                ACase{"SideOneLinkRowModeA", kA, -1, 3, 0},
-                                                ACase{"SideZeroLinkRowModeB", kA2, -1, 3, 2},
-                                                ACase{"SideOneOwnTripleModeB", kA, 12, 0, 1})),
-    [](const auto& info) { return std::string(std::get<1>(info.param).name) + SetName(std::get<0>(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Cases, PrepareAGroup,
+                         ::testing::Combine(kSets, ::testing::Values(ACase{"SideOneOwnTripleModeA", kA, 17, 0, 0},
+                                                                     ACase{"SideZeroOwnTripleModeA", kA2, 22, 3, 0},
+                                                                     ACase{"SideOneRowModeA", kA, -1, 0, 0},
+                                                                     ACase{"SideZeroRowModeB", kA2, -1, 0, 1},
+                                                                     ACase{"SideOneLinkRowModeA", kA, -1, 3, 0},
+                                                                     ACase{"SideZeroLinkRowModeB", kA2, -1, 3, 2},
+                                                                     ACase{"SideOneOwnTripleModeB", kA, 12, 0, 1})),
+                         [](const auto& info) {
+                             return std::string(std::get<1>(info.param).name) + SetName(std::get<0>(info.param));
+                         });
 
 // ---------------------------------------------------------------------------
 // The B, C and D preparations.
@@ -437,8 +381,8 @@ TEST_P(PrepareOther, BindsCopiesTheVectorsAndBakesTheEvenPartsInModeA) {
     s.Put(group + kGroupParams, params);
     s.Put(group + 12, side1 ? 1u : 0u);
     s.Put(params + 8, c.mode);
-    s.Put(params + 68, 4);             // a variant of 3..5: q + 1
-    s.Put(params + 88, 0x7E570088u);   // the entry word
+    s.Put(params + 68, 4);            // a variant of 3..5: q + 1
+    s.Put(params + 88, 0x7E570088u);  // the entry word
     s.Put(params + 108, 17);
     s.Put(params + 112, 6);
     s.scene.image.Write<float>(group + kSkinValue, 0.3125f);
@@ -471,11 +415,12 @@ TEST_P(PrepareOther, BindsCopiesTheVectorsAndBakesTheEvenPartsInModeA) {
         page += 2;
     }
     EXPECT_EQ(s.Log(want), "");
-    for (uint32_t o = 0; o < 32; o += 4) EXPECT_EQ(s.Word(group + vectors + o), s.Word(source0 + (side1 ? 0 : 32) + o)) << o;
+    for (uint32_t o = 0; o < 32; o += 4)
+        EXPECT_EQ(s.Word(group + vectors + o), s.Word(source0 + (side1 ? 0 : 32) + o)) << o;
     // Each job's one bone is the next part's node, its value the group's
     // skin value (D's computed here in mode A).
-    const float w = d ? static_cast<float>(s.TitleFloat(kSkinFactor) * static_cast<float>((side1 ? 17 : 6) + 1 - 9))
-                      : 0.3125f;
+    const float w =
+        d ? static_cast<float>(s.TitleFloat(kSkinFactor) * static_cast<float>((side1 ? 17 : 6) + 1 - 9)) : 0.3125f;
     ASSERT_EQ(s.jobs.size(), bake_parts.size());
     for (size_t n = 0; n < bake_parts.size(); ++n) {
         const uint32_t a = bake_parts[n];
@@ -489,12 +434,12 @@ TEST_P(PrepareOther, BindsCopiesTheVectorsAndBakesTheEvenPartsInModeA) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrepareOther,
-    ::testing::Combine(kSets, ::testing::Values(BakeCase{"BModeA", kB, 0, true}, BakeCase{"BPrimeModeA", kB2, 0, true},
-                                                BakeCase{"BPartZeroUnbound", kB, 0, false},
-                                                BakeCase{"BModeB", kB2, 1, true}, BakeCase{"CModeA", kC, 0, true},
-                                                BakeCase{"CPrimeModeA", kC2, 0, true}, BakeCase{"CModeB", kC, 3, true},
-                                                BakeCase{"DModeA", kD, 0, true}, BakeCase{"DPrimeModeA", kD2, 0, true},
-                                                BakeCase{"DModeB", kD, 1, true})),
+    ::testing::Combine(kSets,
+                       ::testing::Values(BakeCase{"BModeA", kB, 0, true}, BakeCase{"BPrimeModeA", kB2, 0, true},
+                                         BakeCase{"BPartZeroUnbound", kB, 0, false}, BakeCase{"BModeB", kB2, 1, true},
+                                         BakeCase{"CModeA", kC, 0, true}, BakeCase{"CPrimeModeA", kC2, 0, true},
+                                         BakeCase{"CModeB", kC, 3, true}, BakeCase{"DModeA", kD, 0, true},
+                                         BakeCase{"DPrimeModeA", kD2, 0, true}, BakeCase{"DModeB", kD, 1, true})),
     [](const auto& info) { return std::string(std::get<1>(info.param).name) + SetName(std::get<0>(info.param)); });
 
 // D's skin value by variant and count: c6634 (q - 9), q raised by 1 for
@@ -533,8 +478,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SkinValue,
                                                                      WeightCase{-3, 0, 0}, WeightCase{4, -7, 1})),
                          [](const auto& info) {
                              const WeightCase c = std::get<1>(info.param);
-                             return "Variant" + std::to_string(c.variant + 10) + "Count" + std::to_string(c.count + 10) +
-                                    SetName(std::get<0>(info.param));
+                             return "Variant" + std::to_string(c.variant + 10) + "Count" +
+                                    std::to_string(c.count + 10) + SetName(std::get<0>(info.param));
                          });
 
 // A record ending at 2^32: the head's words and the groups' words where the
