@@ -90,6 +90,15 @@ bool GiveUpRead(PPCContext& ctx, uint8_t* base, uint32_t site) {
            }) == game_data::orphan_reads::Outcome::kCompleted;
 }
 
+// A request the archive's completion marked loaded may still be running its
+// callback on the streaming thread (the state is stored before the callback
+// is called): nothing of it is reset or freed until that callback returns.
+void WaitForCompletion(uint8_t* base, uint32_t request) {
+    const uint32_t handle = LoadShared(base, U32(request + lr::kHandle));
+    if (handle == lr::kNone || handle == lr::kHandlePending) return;
+    game_data::orphan_reads::Orphan(handle, 0, [] { return false; });
+}
+
 }  // namespace
 
 // sub_820F0820 CourseResource::OnLoaded(r3 handle, r4 data, r5 size, r6
@@ -336,7 +345,8 @@ PPC_FUNC_IMPL(__imp__sub_820F0C90) {
 // completion on the reset (or freed) request. A queued read, owned or
 // borrowed, is withdrawn, and an owned buffer freed; a started one is
 // orphaned: its completion runs no callback and frees the owned buffer once
-// the read has landed.
+// the read has landed. A loaded request is reset only once its completion's
+// callback has returned.
 PPC_FUNC_IMPL(__imp__sub_820F0D30) {
     guest_frames::Open(ctx, base, kFrame, 1);
     ctx.r31 = U32(ctx.r3);                                               // mr r31,r3
@@ -345,8 +355,9 @@ PPC_FUNC_IMPL(__imp__sub_820F0D30) {
     if (U32(ctx.r10) == lr::state::kQueued) {                            // cmpwi cr6,r10,1; bne cr6
         const bool owns = U32(ctx.r11) != 0;
         if (GiveUpRead(ctx, base, sites::kCancelArchive) && owns) FreeBuffer(ctx, base, sites::kCancelFree);
-    } else if (U32(ctx.r10) == lr::state::kLoaded && U32(ctx.r11) != 0) {  // cmpwi cr6,r10,2; bne cr6
-        FreeBuffer(ctx, base, sites::kCancelFree);
+    } else if (U32(ctx.r10) == lr::state::kLoaded) {                     // cmpwi cr6,r10,2; bne cr6
+        WaitForCompletion(base, U32(ctx.r31));
+        if (U32(ctx.r11) != 0) FreeBuffer(ctx, base, sites::kCancelFree);
     }
     StoreNewRequest(ctx, base);
     guest_frames::Close(ctx, base, kFrame, 1);
