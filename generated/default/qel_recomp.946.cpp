@@ -61,14 +61,14 @@ uint32_t BuiltFlag(uint8_t* base, uint32_t block) {
 // slot's resource is freed (lwz r11,0(r31); lwz r10,0(r11); addi r10,r10,-1;
 // stw; cmpwi; bne; mr r3,r31; bl FreeEntry).
 void DropReference(PPCContext& ctx, uint8_t* base, uint32_t site) {
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31));                      // lwz r11,0(r31)
-    if (U32(ctx.r11) == 0) return;                             // cmplwi cr6,r11,0; beq cr6
-    ctx.r10 = PPC_LOAD_U32(U32(ctx.r11 + crb::kCount));        // lwz r10,0(r11)
-    ctx.r10 = U32(ctx.r10 - 1);                                // addi r10,r10,-1
-    PPC_STORE_U32(U32(ctx.r11 + crb::kCount), U32(ctx.r10));   // stw r10,0(r11)
-    if (U32(ctx.r10) != 0) return;                             // cmpwi cr6,r10,0; bne cr6
-    ctx.r3 = ctx.r31;                                          // mr r3,r31
-    Call(ctx, base, &sub_820F0988, site);                      // CourseResources::FreeEntry
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31));                     // lwz r11,0(r31)
+    if (U32(ctx.r11) == 0) return;                            // cmplwi cr6,r11,0; beq cr6
+    ctx.r10 = PPC_LOAD_U32(U32(ctx.r11 + crb::kCount));       // lwz r10,0(r11)
+    ctx.r10 = U32(ctx.r10 - 1);                               // addi r10,r10,-1
+    PPC_STORE_U32(U32(ctx.r11 + crb::kCount), U32(ctx.r10));  // stw r10,0(r11)
+    if (U32(ctx.r10) != 0) return;                            // cmpwi cr6,r10,0; bne cr6
+    ctx.r3 = ctx.r31;                                         // mr r3,r31
+    Call(ctx, base, &sub_820F0988, site);                     // CourseResources::FreeEntry
 }
 
 }  // namespace
@@ -76,10 +76,10 @@ void DropReference(PPCContext& ctx, uint8_t* base, uint32_t site) {
 // sub_820F07B8 CourseResources::ConstructBase(r3 record) -> r3 record: the
 // base class table, three empty slots.
 PPC_FUNC_IMPL(__imp__sub_820F07B8) {
-    ctx.r11 = Lis(cr::kBaseVtableWord);                          // lis r11,-32256
-    ctx.r10 = 0;                                                 // li r10,0
-    ctx.r11 = Join(ctx.r11, Low(cr::kBaseVtableWord));           // addi r11,r11,26412
-    PPC_STORE_U32(U32(ctx.r3 + cr::kVtable), U32(ctx.r11));      // stw r11,0(r3)
+    ctx.r11 = Lis(cr::kBaseVtableWord);                      // lis r11,-32256
+    ctx.r10 = 0;                                             // li r10,0
+    ctx.r11 = Join(ctx.r11, Low(cr::kBaseVtableWord));       // addi r11,r11,26412
+    PPC_STORE_U32(U32(ctx.r3 + cr::kVtable), U32(ctx.r11));  // stw r11,0(r3)
     for (uint32_t n = 0; n < cr::kSlotCount; ++n)
         PPC_STORE_U32(U32(ctx.r3 + cr::Slot(n)), U32(ctx.r10));  // stw r10,4+4n(r3)
 }
@@ -103,14 +103,14 @@ PPC_FUNC_IMPL(__imp__sub_820F07D8) {
 // when the word holds a block, VirtualFree(block, 0, release) and the word 0.
 PPC_FUNC_IMPL(__imp__sub_820F08D0) {
     guest_frames::Open(ctx, base, kFrame, 1);
-    ctx.r31 = U32(ctx.r3);                                     // mr r31,r3
-    ctx.r3 = PPC_LOAD_U32(U32(ctx.r31));                       // lwz r3,0(r31)
-    if (U32(ctx.r3) != 0) {                                    // cmplwi cr6,r3,0; beq cr6
-        ctx.r4 = 0;                                            // li r4,0
-        ctx.r5 = cr::kRelease;                                 // li r5,-32768; clrlwi r5,r5,16
+    ctx.r31 = U32(ctx.r3);                                      // mr r31,r3
+    ctx.r3 = PPC_LOAD_U32(U32(ctx.r31));                        // lwz r3,0(r31)
+    if (U32(ctx.r3) != 0) {                                     // cmplwi cr6,r3,0; beq cr6
+        ctx.r4 = 0;                                             // li r4,0
+        ctx.r5 = cr::kRelease;                                  // li r5,-32768; clrlwi r5,r5,16
         Call(ctx, base, &sub_82295330, sites::kFreeBlockFree);  // VirtualFree
-        ctx.r11 = 0;                                           // li r11,0
-        PPC_STORE_U32(U32(ctx.r31), U32(ctx.r11));             // stw r11,0(r31)
+        ctx.r11 = 0;                                            // li r11,0
+        PPC_STORE_U32(U32(ctx.r31), U32(ctx.r11));              // stw r11,0(r31)
     }
     guest_frames::Close(ctx, base, kFrame, 1);
 }
@@ -121,60 +121,60 @@ PPC_FUNC_IMPL(__imp__sub_820F08D0) {
 // buffer of its own. Either way the model is given the variant.
 PPC_FUNC_IMPL(__imp__sub_820F09E0) {
     guest_frames::Open(ctx, base, kFrame, 3);
-    ctx.r30 = U32(ctx.r5);                                  // mr r30,r5
-    if (NoSlot(U32(ctx.r4), "an acquisition")) {            // cmplwi cr6,r4,3; beq cr6,none
-        ctx.r3 = 0;                                         // li r3,0
+    ctx.r30 = U32(ctx.r5);                        // mr r30,r5
+    if (NoSlot(U32(ctx.r4), "an acquisition")) {  // cmplwi cr6,r4,3; beq cr6,none
+        ctx.r3 = 0;                               // li r3,0
         guest_frames::Close(ctx, base, kFrame, 3);
         return;
     }
-    ctx.r29 = U32(ctx.r4);                                  // mr r29,r4
-    ctx.r11 = U32(ctx.r4 << 2);                             // rlwinm r11,r4,2,0,29
-    ctx.r11 = U32(ctx.r11 + ctx.r3);                        // add r11,r11,r3
-    ctx.r31 = U32(ctx.r11 + cr::kSlots);                    // addi r31,r11,4
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31));                   // lwz r11,0(r31)
-    if (U32(ctx.r11) != 0) {                                // cmplwi cr6,r11,0; beq cr6,new
-        ctx.r10 = PPC_LOAD_U32(U32(ctx.r11 + crb::kCount));       // lwz r10,0(r11)
-        ctx.r10 = U32(ctx.r10 + 1);                               // addi r10,r10,1
-        PPC_STORE_U32(U32(ctx.r11 + crb::kCount), U32(ctx.r10));  // stw r10,0(r11)
-        ctx.r3 = U32(ctx.r11 + crb::kModel);                      // addi r3,r11,48
-        ctx.r4 = ctx.r30;                                         // mr r4,r30
-        ctx.r5 = ~0ull;                                           // li r5,-1
+    ctx.r29 = U32(ctx.r4);                                                // mr r29,r4
+    ctx.r11 = U32(ctx.r4 << 2);                                           // rlwinm r11,r4,2,0,29
+    ctx.r11 = U32(ctx.r11 + ctx.r3);                                      // add r11,r11,r3
+    ctx.r31 = U32(ctx.r11 + cr::kSlots);                                  // addi r31,r11,4
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31));                                 // lwz r11,0(r31)
+    if (U32(ctx.r11) != 0) {                                              // cmplwi cr6,r11,0; beq cr6,new
+        ctx.r10 = PPC_LOAD_U32(U32(ctx.r11 + crb::kCount));               // lwz r10,0(r11)
+        ctx.r10 = U32(ctx.r10 + 1);                                       // addi r10,r10,1
+        PPC_STORE_U32(U32(ctx.r11 + crb::kCount), U32(ctx.r10));          // stw r10,0(r11)
+        ctx.r3 = U32(ctx.r11 + crb::kModel);                              // addi r3,r11,48
+        ctx.r4 = ctx.r30;                                                 // mr r4,r30
+        ctx.r5 = ~0ull;                                                   // li r5,-1
         Call(ctx, base, &sub_820EF568, sites::kAcquireBaseValuesShared);  // ModelDraw::SetEntryValuesD
-        ctx.r11 = PPC_LOAD_U32(U32(ctx.r31));                     // lwz r11,0(r31)
-        ctx.r3 = U32(ctx.r11 + crb::kModel);                      // addi r3,r11,48
+        ctx.r11 = PPC_LOAD_U32(U32(ctx.r31));                             // lwz r11,0(r31)
+        ctx.r3 = U32(ctx.r11 + crb::kModel);                              // addi r3,r11,48
         guest_frames::Close(ctx, base, kFrame, 3);
         return;
     }
-    Call(ctx, base, &sub_820F0920, sites::kAcquireBaseNew);         // CourseResource::New
-    PPC_STORE_U32(U32(ctx.r31), U32(ctx.r3));                       // stw r3,0(r31)
-    if (U32(ctx.r3) == 0) {                                         // cmplwi cr6,r3,0; beq cr6,none
+    Call(ctx, base, &sub_820F0920, sites::kAcquireBaseNew);  // CourseResource::New
+    PPC_STORE_U32(U32(ctx.r31), U32(ctx.r3));                // stw r3,0(r31)
+    if (U32(ctx.r3) == 0) {                                  // cmplwi cr6,r3,0; beq cr6,none
         guest_frames::Close(ctx, base, kFrame, 3);
         return;
     }
-    ctx.r31 = U32(ctx.r3);                                          // mr r31,r3
-    ctx.r3 = U32(ctx.r31 + crb::kModel);                            // addi r3,r31,48
-    ctx.r4 = ctx.r30;                                               // mr r4,r30
-    ctx.r5 = ~0ull;                                                 // li r5,-1
-    Call(ctx, base, &sub_820EF568, sites::kAcquireBaseValuesNew);   // ModelDraw::SetEntryValuesD
-    ctx.r3 = U32(ctx.r31 + crb::kRequest);                          // addi r3,r31,4
-    ctx.r4 = U32(ctx.r29 + cr::kFirstResource);                     // addi r4,r29,23008
-    ctx.r5 = 0;                                                     // li r5,0
-    ctx.r6 = Lis(fn::kOnLoaded);                                    // lis r11,-32241
-    ctx.r6 = Join(ctx.r6, Low(fn::kOnLoaded));                      // addi r6,r11,2080
-    ctx.r7 = ctx.r31;                                               // mr r7,r31
-    Call(ctx, base, &sub_820F0C90, sites::kAcquireBaseStart);       // LoadRequest::Start
-    ctx.r3 = U32(ctx.r31 + crb::kModel);                            // addi r3,r31,48
+    ctx.r31 = U32(ctx.r3);                                         // mr r31,r3
+    ctx.r3 = U32(ctx.r31 + crb::kModel);                           // addi r3,r31,48
+    ctx.r4 = ctx.r30;                                              // mr r4,r30
+    ctx.r5 = ~0ull;                                                // li r5,-1
+    Call(ctx, base, &sub_820EF568, sites::kAcquireBaseValuesNew);  // ModelDraw::SetEntryValuesD
+    ctx.r3 = U32(ctx.r31 + crb::kRequest);                         // addi r3,r31,4
+    ctx.r4 = U32(ctx.r29 + cr::kFirstResource);                    // addi r4,r29,23008
+    ctx.r5 = 0;                                                    // li r5,0
+    ctx.r6 = Lis(fn::kOnLoaded);                                   // lis r11,-32241
+    ctx.r6 = Join(ctx.r6, Low(fn::kOnLoaded));                     // addi r6,r11,2080
+    ctx.r7 = ctx.r31;                                              // mr r7,r31
+    Call(ctx, base, &sub_820F0C90, sites::kAcquireBaseStart);      // LoadRequest::Start
+    ctx.r3 = U32(ctx.r31 + crb::kModel);                           // addi r3,r31,48
     guest_frames::Close(ctx, base, kFrame, 3);
 }
 
 // sub_820F0A90 CourseResources::Release(r3 record, r4 slot): one reference
 // of the slot less; at 0 its resource is freed. Slot 3 does nothing.
 PPC_FUNC_IMPL(__imp__sub_820F0A90) {
-    if (NoSlot(U32(ctx.r4), "a release")) return;    // cmplwi cr6,r4,3; beqlr cr6
+    if (NoSlot(U32(ctx.r4), "a release")) return;  // cmplwi cr6,r4,3; beqlr cr6
     guest_frames::Open(ctx, base, kFrame, 1);
-    ctx.r11 = U32(ctx.r4 << 2);                      // rlwinm r11,r4,2,0,29
-    ctx.r11 = U32(ctx.r11 + ctx.r3);                 // add r11,r11,r3
-    ctx.r31 = U32(ctx.r11 + cr::kSlots);             // addi r31,r11,4
+    ctx.r11 = U32(ctx.r4 << 2);           // rlwinm r11,r4,2,0,29
+    ctx.r11 = U32(ctx.r11 + ctx.r3);      // add r11,r11,r3
+    ctx.r31 = U32(ctx.r11 + cr::kSlots);  // addi r31,r11,4
     DropReference(ctx, base, sites::kReleaseFree);
     guest_frames::Close(ctx, base, kFrame, 1);
 }
@@ -186,9 +186,9 @@ PPC_FUNC_IMPL(__imp__sub_820F0AD0) {}
 // slots 0, 1 and 2 less, in that order.
 PPC_FUNC_IMPL(__imp__sub_820F0AD8) {
     guest_frames::Open(ctx, base, kFrame, 2);
-    ctx.r30 = U32(ctx.r3);                                 // mr r30,r3
+    ctx.r30 = U32(ctx.r3);  // mr r30,r3
     for (uint32_t n = 0; n < cr::kSlotCount; ++n) {
-        ctx.r31 = U32(ctx.r30 + cr::Slot(n));              // addi r31,r30,4+4n
+        ctx.r31 = U32(ctx.r30 + cr::Slot(n));  // addi r31,r30,4+4n
         DropReference(ctx, base, sites::kReleaseAllFree[n]);
     }
     guest_frames::Close(ctx, base, kFrame, 2);
@@ -198,7 +198,7 @@ PPC_FUNC_IMPL(__imp__sub_820F0AD8) {
 // table, every slot released once, the root class table.
 PPC_FUNC_IMPL(__imp__sub_820F0B58) {
     guest_frames::Open(ctx, base, kFrame, 1);
-    ctx.r31 = U32(ctx.r3);                                        // mr r31,r3
+    ctx.r31 = U32(ctx.r3);  // mr r31,r3
     StoreTable(ctx, base, cr::kBaseVtableWord);
     ctx.r3 = ctx.r31;                                             // mr r3,r31
     Call(ctx, base, &sub_820F0AD8, sites::kDestructBaseRelease);  // CourseResources::ReleaseAll
@@ -233,12 +233,12 @@ PPC_FUNC_IMPL(__imp__sub_820F0E50) {
 // from 0x82000A30.
 PPC_FUNC_IMPL(__imp__sub_820F0E60) {
     guest_frames::Open(ctx, base, kFrame, 1);
-    ctx.r31 = U32(ctx.r3);                                   // mr r31,r3
-    Call(ctx, base, &sub_820F07B8, sites::kConstructBase);   // CourseResources::ConstructBase
+    ctx.r31 = U32(ctx.r3);                                  // mr r31,r3
+    Call(ctx, base, &sub_820F07B8, sites::kConstructBase);  // CourseResources::ConstructBase
     StoreTable(ctx, base, cr::kVtableWord);
-    ctx.f0 = LoadK(ctx, base, kOneK);                        // lis r11,-32256; lfs f0,2608(r11)
+    ctx.f0 = LoadK(ctx, base, kOneK);  // lis r11,-32256; lfs f0,2608(r11)
     for (uint32_t k = 0; k < 4; ++k) Stfs(base, U32(ctx.r31 + cr::kValue + 4 * k), ctx.f0);  // stfs f0,16+4k(r31)
-    ctx.r3 = ctx.r31;                                        // mr r3,r31
+    ctx.r3 = ctx.r31;                                                                        // mr r3,r31
     guest_frames::Close(ctx, base, kFrame, 1);
 }
 
@@ -247,11 +247,11 @@ PPC_FUNC_IMPL(__imp__sub_820F0E60) {
 // into the model's +1024.
 PPC_FUNC_IMPL(__imp__sub_820F0EB8) {
     guest_frames::Open(ctx, base, kFrame, 1);
-    ctx.r31 = U32(ctx.r3);                                        // mr r31,r3
-    Call(ctx, base, &sub_820F09E0, sites::kAcquireBaseCall);      // CourseResources::AcquireBase
-    if (U32(ctx.r3) != 0)                                         // cmplwi cr6,r3,0; beq cr6
+    ctx.r31 = U32(ctx.r3);                                    // mr r31,r3
+    Call(ctx, base, &sub_820F09E0, sites::kAcquireBaseCall);  // CourseResources::AcquireBase
+    if (U32(ctx.r3) != 0)                                     // cmplwi cr6,r3,0; beq cr6
         guest_frames::CopyWords(ctx, base, U32(ctx.r3 + shared_model::kScale),
-                                U32(ctx.r31 + cr::kValue));       // lwz r11..r8,16..28(r31); stw 1024..1036(r3)
+                                U32(ctx.r31 + cr::kValue));  // lwz r11..r8,16..28(r31); stw 1024..1036(r3)
     guest_frames::Close(ctx, base, kFrame, 1);
 }
 
@@ -262,7 +262,7 @@ PPC_FUNC_IMPL(__imp__sub_820F0F00) {
         ctx.r7 = PPC_LOAD_U32(U32(ctx.r3 + cr::Slot(n)));  // lwz r7,4+4n(r3)
         if (U32(ctx.r7) == 0) continue;                    // cmplwi cr6,r7,0; beq cr6,next
         guest_frames::CopyWords(ctx, base, U32(ctx.r7 + crb::kModel + shared_model::kScale),
-                                U32(ctx.r4));              // lwz r11..r8,0..12(r4); stw 1072..1084(r7)
+                                U32(ctx.r4));  // lwz r11..r8,0..12(r4); stw 1072..1084(r7)
     }
     guest_frames::CopyWords(ctx, base, U32(ctx.r3 + cr::kValue), U32(ctx.r4));  // stw r11..r8,16..28(r3)
 }
@@ -271,15 +271,15 @@ PPC_FUNC_IMPL(__imp__sub_820F0F00) {
 // no pages could be had.
 PPC_FUNC_IMPL(__imp__sub_820F0F48) {
     guest_frames::Open(ctx, base, kFrame, 0);
-    ctx.r3 = 0;                                                   // li r3,0
-    ctx.r4 = cr::kSize;                                           // li r4,32
-    ctx.r5 = cr::kAllocType;                                      // lis r5,128; ori r5,r5,4096
-    ctx.r6 = cr::kProtection;                                     // li r6,4
-    Call(ctx, base, &sub_82295398, sites::kNewAllocRecord);       // VirtualAlloc
-    if (U32(ctx.r3) != 0)                                         // cmplwi cr6,r3,0; beq cr6
-        Call(ctx, base, &sub_820F0E60, sites::kNewConstruct);     // CourseResources::CourseResources
+    ctx.r3 = 0;                                                // li r3,0
+    ctx.r4 = cr::kSize;                                        // li r4,32
+    ctx.r5 = cr::kAllocType;                                   // lis r5,128; ori r5,r5,4096
+    ctx.r6 = cr::kProtection;                                  // li r6,4
+    Call(ctx, base, &sub_82295398, sites::kNewAllocRecord);    // VirtualAlloc
+    if (U32(ctx.r3) != 0)                                      // cmplwi cr6,r3,0; beq cr6
+        Call(ctx, base, &sub_820F0E60, sites::kNewConstruct);  // CourseResources::CourseResources
     else
-        ctx.r3 = 0;                                               // li r3,0
+        ctx.r3 = 0;  // li r3,0
     guest_frames::Close(ctx, base, kFrame, 0);
 }
 
@@ -288,13 +288,13 @@ PPC_FUNC_IMPL(__imp__sub_820F0F48) {
 // the word cleared.
 PPC_FUNC_IMPL(__imp__sub_820F0F90) {
     guest_frames::Open(ctx, base, kFrame, 1);
-    ctx.r31 = U32(ctx.r3);                                                        // mr r31,r3
-    ctx.r3 = PPC_LOAD_U32(U32(ctx.r31));                                          // lwz r3,0(r31)
-    if (U32(ctx.r3) != 0) {                                                       // cmplwi cr6,r3,0; beq cr6
-        ctx.r4 = 0;                                                               // li r4,0
+    ctx.r31 = U32(ctx.r3);                                                                  // mr r31,r3
+    ctx.r3 = PPC_LOAD_U32(U32(ctx.r31));                                                    // lwz r3,0(r31)
+    if (U32(ctx.r3) != 0) {                                                                 // cmplwi cr6,r3,0; beq cr6
+        ctx.r4 = 0;                                                                         // li r4,0
         guest_frames::CallSlot(ctx, base, cr::kDestructorSlot, sites::kDestroyAtDestruct);  // bctrl slot 0
-        ctx.r3 = ctx.r31;                                                         // mr r3,r31
-        Call(ctx, base, &sub_820F08D0, sites::kDestroyAtFree);                    // CourseResources::FreeBlock
+        ctx.r3 = ctx.r31;                                                                   // mr r3,r31
+        Call(ctx, base, &sub_820F08D0, sites::kDestroyAtFree);  // CourseResources::FreeBlock
     }
     guest_frames::Close(ctx, base, kFrame, 1);
 }
@@ -304,8 +304,8 @@ PPC_FUNC_IMPL(__imp__sub_820F0F90) {
 // flags bit 0 is set.
 PPC_FUNC_IMPL(__imp__sub_820F0FE0) {
     guest_frames::Open(ctx, base, kFrame, 2);
-    ctx.r31 = U32(ctx.r3);                                     // mr r31,r3
-    ctx.r30 = U32(ctx.r4);                                     // mr r30,r4
+    ctx.r31 = U32(ctx.r3);  // mr r31,r3
+    ctx.r30 = U32(ctx.r4);  // mr r30,r4
     StoreTable(ctx, base, cr::kVtableWord);
     ctx.r3 = ctx.r31;                                          // mr r3,r31
     Call(ctx, base, &sub_820F0B58, sites::kDestructBaseCall);  // CourseResources::DestructBase
@@ -321,10 +321,10 @@ PPC_FUNC_IMPL(__imp__sub_820F0FE0) {
 // (or 0) into the word at 0x826C5510.
 PPC_FUNC_IMPL(__imp__sub_820F1038) {
     guest_frames::Open(ctx, base, kFrame, 1);
-    ctx.r31 = Lis(cr::kGlobal);                                  // lis r31,-32148
-    ctx.r11 = PPC_LOAD_U32(Join(ctx.r31, Low(cr::kGlobal)));     // lwz r11,21776(r31)
-    if (U32(ctx.r11) == 0) {                                     // cmplwi cr6,r11,0; bne cr6
-        Call(ctx, base, &sub_820F0F48, sites::kCreateNew);       // CourseResources::New
+    ctx.r31 = Lis(cr::kGlobal);                                       // lis r31,-32148
+    ctx.r11 = PPC_LOAD_U32(Join(ctx.r31, Low(cr::kGlobal)));          // lwz r11,21776(r31)
+    if (U32(ctx.r11) == 0) {                                          // cmplwi cr6,r11,0; bne cr6
+        Call(ctx, base, &sub_820F0F48, sites::kCreateNew);            // CourseResources::New
         PPC_STORE_U32(Join(ctx.r31, Low(cr::kGlobal)), U32(ctx.r3));  // stw r3,21776(r31)
     }
     guest_frames::Close(ctx, base, kFrame, 1);
@@ -333,11 +333,11 @@ PPC_FUNC_IMPL(__imp__sub_820F1038) {
 // sub_820F1078 CourseResources::Destroy(): when a record exists,
 // CourseResources::DestroyAt on the word at 0x826C5510.
 PPC_FUNC_IMPL(__imp__sub_820F1078) {
-    ctx.r11 = LoadWord(ctx, base, cr::kGlobal);           // lis r11,-32148; lwz r11,21776(r11)
-    if (U32(ctx.r11) == 0) return;                        // cmplwi cr6,r11,0; beqlr cr6
+    ctx.r11 = LoadWord(ctx, base, cr::kGlobal);  // lis r11,-32148; lwz r11,21776(r11)
+    if (U32(ctx.r11) == 0) return;               // cmplwi cr6,r11,0; beqlr cr6
     guest_frames::Open(ctx, base, kFrame, 0);
-    ctx.r3 = Lis(cr::kGlobal);                            // lis r3,-32148
-    ctx.r3 = Join(ctx.r3, Low(cr::kGlobal));              // addi r3,r3,21776
+    ctx.r3 = Lis(cr::kGlobal);                              // lis r3,-32148
+    ctx.r3 = Join(ctx.r3, Low(cr::kGlobal));                // addi r3,r3,21776
     Call(ctx, base, &sub_820F0F90, sites::kDestroyAtCall);  // CourseResources::DestroyAt
     guest_frames::Close(ctx, base, kFrame, 0);
 }

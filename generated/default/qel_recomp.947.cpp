@@ -69,8 +69,8 @@ void StoreNewRequest(PPCContext& ctx, uint8_t* base) {
 // r3 = r31 + 16; bl CourseResources::FreeBlock: the owned buffer freed and
 // the buffer word cleared.
 void FreeBuffer(PPCContext& ctx, uint8_t* base, uint32_t site) {
-    ctx.r3 = U32(ctx.r31 + lr::kBuffer);        // addi r3,r31,16
-    Call(ctx, base, &sub_820F08D0, site);       // CourseResources::FreeBlock
+    ctx.r3 = U32(ctx.r31 + lr::kBuffer);   // addi r3,r31,16
+    Call(ctx, base, &sub_820F08D0, site);  // CourseResources::FreeBlock
 }
 
 // The read of the queued request at r31 given up: withdrawn from the queue,
@@ -81,8 +81,8 @@ bool GiveUpRead(PPCContext& ctx, uint8_t* base, uint32_t site) {
     const uint32_t request = U32(ctx.r31);
     const uint32_t handle = LoadShared(base, U32(request + lr::kHandle));
     const bool owns = PPC_LOAD_U32(U32(request + lr::kOwnsBuffer)) != 0;
-    ctx.r3 = handle;                                           // lwz r3,8(r31)
-    Call(ctx, base, &sub_8209DB20, site);                      // Archive::Cancel
+    ctx.r3 = handle;                       // lwz r3,8(r31)
+    Call(ctx, base, &sub_8209DB20, site);  // Archive::Cancel
     if (U32(ctx.r3) != 0) return true;
     const uint32_t buffer = owns ? PPC_LOAD_U32(U32(request + lr::kBuffer)) : 0;
     return game_data::orphan_reads::Orphan(handle, buffer, [base, request] {
@@ -112,8 +112,8 @@ void WaitForCompletion(uint8_t* base, uint32_t request) {
 // error line, and its model stays unbuilt (its holders keep waiting).
 PPC_FUNC_IMPL(__imp__sub_820F0820) {
     guest_frames::Open(ctx, base, kFrame, 4);
-    ctx.r31 = U32(ctx.r6);                                             // mr r31,r6
-    ctx.r28 = U32(ctx.r5);                                             // the read's size
+    ctx.r31 = U32(ctx.r6);                                               // mr r31,r6
+    ctx.r28 = U32(ctx.r5);                                               // the read's size
     ctx.r30 = PPC_LOAD_U32(U32(ctx.r31 + crb::kRequest + lr::kBuffer));  // lwz r30,20(r31)
     const uint32_t size = U32(ctx.r28), table = U32(ctx.r30);
     bool fits = table != 0 && size >= 4;
@@ -123,10 +123,10 @@ PPC_FUNC_IMPL(__imp__sub_820F0820) {
     }
     uint32_t pieces[crb::kPieces] = {};
     for (uint32_t i = 0; fits && i < crb::kPieces; ++i) {
-        ctx.r3 = ctx.r30;                                              // mr r3,r30
-        ctx.r4 = i;                                                    // li r4,i
-        ctx.r5 = 0;                                                    // li r5,0
-        Call(ctx, base, &sub_82294730, sites::kOnLoadedEntry[i]);      // PackedTable::Entry
+        ctx.r3 = ctx.r30;                                          // mr r3,r30
+        ctx.r4 = i;                                                // li r4,i
+        ctx.r5 = 0;                                                // li r5,0
+        Call(ctx, base, &sub_82294730, sites::kOnLoadedEntry[i]);  // PackedTable::Entry
         pieces[i] = U32(ctx.r3);
         fits = pieces[i] != 0 && U32(pieces[i] - table) < size;
     }
@@ -138,20 +138,20 @@ PPC_FUNC_IMPL(__imp__sub_820F0820) {
         guest_frames::Close(ctx, base, kFrame, 4);
         return;
     }
-    ctx.r29 = U32(ctx.r31 + crb::kModel);                                  // addi r29,r31,48
+    ctx.r29 = U32(ctx.r31 + crb::kModel);  // addi r29,r31,48
     for (uint32_t i = 0; i < crb::kPieces; ++i) {
-        ctx.r3 = U32(ctx.r29 + crb::kPieceRequests[i]);                    // addi r3,r29,464/500/724
-        ctx.r4 = pieces[i];                                                // mr r4,r3 (the entry)
-        ctx.r5 = 0;                                                        // li r5,0
-        Call(ctx, base, &sub_820F0BF0, sites::kOnLoadedSetLoaded[i]);      // LoadRequest::SetLoaded
+        ctx.r3 = U32(ctx.r29 + crb::kPieceRequests[i]);                // addi r3,r29,464/500/724
+        ctx.r4 = pieces[i];                                            // mr r4,r3 (the entry)
+        ctx.r5 = 0;                                                    // li r5,0
+        Call(ctx, base, &sub_820F0BF0, sites::kOnLoadedSetLoaded[i]);  // LoadRequest::SetLoaded
     }
-    ctx.r3 = ctx.r29;                                                      // mr r3,r29
-    ctx.r4 = 1;                                                            // li r4,1
-    Call(ctx, base, &sub_820EF368, sites::kOnLoadedBuild);                 // SharedModel::Build
-    ctx.r3 = ctx.r29;                                                      // mr r3,r29
-    ctx.r4 = PPC_LOAD_U32(U32(ctx.r29 + shared_model::kSelectedValue));    // lwz r4,1040(r29)
-    ctx.r5 = ~0ull;                                                        // li r5,-1
-    Call(ctx, base, &sub_820EF568, sites::kOnLoadedValues);                // ModelDraw::SetEntryValuesD
+    ctx.r3 = ctx.r29;                                                    // mr r3,r29
+    ctx.r4 = 1;                                                          // li r4,1
+    Call(ctx, base, &sub_820EF368, sites::kOnLoadedBuild);               // SharedModel::Build
+    ctx.r3 = ctx.r29;                                                    // mr r3,r29
+    ctx.r4 = PPC_LOAD_U32(U32(ctx.r29 + shared_model::kSelectedValue));  // lwz r4,1040(r29)
+    ctx.r5 = ~0ull;                                                      // li r5,-1
+    Call(ctx, base, &sub_820EF568, sites::kOnLoadedValues);              // ModelDraw::SetEntryValuesD
     guest_frames::Close(ctx, base, kFrame, 4);
 }
 
@@ -185,9 +185,9 @@ PPC_FUNC_IMPL(__imp__sub_820F0920) {
 // build is destroyed.
 PPC_FUNC_IMPL(__imp__sub_820F0988) {
     guest_frames::Open(ctx, base, kFrame, 2);
-    ctx.r31 = U32(ctx.r3);                                          // mr r31,r3
-    ctx.r30 = PPC_LOAD_U32(U32(ctx.r31));                           // lwz r30,0(r31)
-    if (U32(ctx.r30) != 0) {                                        // cmplwi cr6,r30,0; beq cr6
+    ctx.r31 = U32(ctx.r3);                 // mr r31,r3
+    ctx.r30 = PPC_LOAD_U32(U32(ctx.r31));  // lwz r30,0(r31)
+    if (U32(ctx.r30) != 0) {               // cmplwi cr6,r30,0; beq cr6
         ctx.r3 = U32(ctx.r30 + crb::kRequest);
         Call(ctx, base, &sub_820F0D30, sites::kFreeEntryWithdraw);  // LoadRequest::Cancel
         ctx.r3 = U32(ctx.r30 + crb::kModel);                        // addi r3,r30,48
@@ -223,20 +223,20 @@ PPC_FUNC_IMPL(__imp__sub_820F0BF0) {
 // (the request was cancelled or started again) changes nothing.
 PPC_FUNC_IMPL(__imp__sub_820F0C20) {
     guest_frames::Open(ctx, base, kFrame, 1);
-    ctx.r31 = U32(ctx.r6);                                            // mr r31,r6
+    ctx.r31 = U32(ctx.r6);  // mr r31,r6
     // The handle word still waits for the archive's answer when the read
     // completes before the queueing call has returned: it is this read's.
     SwapHandle(base, U32(ctx.r31), lr::kHandlePending, U32(ctx.r3));
-    ctx.r11 = LoadShared(base, U32(ctx.r31 + lr::kHandle));           // lwz r11,8(r31)
-    if (U32(ctx.r11) == U32(ctx.r3)) {                                // cmpw cr6,r11,r3; bne cr6,done
-        ctx.r10 = lr::state::kLoaded;                                 // li r10,2
-        StoreShared(base, U32(ctx.r31 + lr::kState), U32(ctx.r10));   // stw r10,12(r31)
-        ctx.r11 = PPC_LOAD_U32(U32(ctx.r31 + lr::kCallback));         // lwz r11,28(r31)
-        if (U32(ctx.r11) != 0) {                                      // cmplwi cr6,r11,0; beq cr6,done
-            ctx.r6 = PPC_LOAD_U32(U32(ctx.r31 + lr::kArgument));      // lwz r6,32(r31)
-            ctx.ctr = ctx.r11;                                        // mtctr r11
+    ctx.r11 = LoadShared(base, U32(ctx.r31 + lr::kHandle));          // lwz r11,8(r31)
+    if (U32(ctx.r11) == U32(ctx.r3)) {                               // cmpw cr6,r11,r3; bne cr6,done
+        ctx.r10 = lr::state::kLoaded;                                // li r10,2
+        StoreShared(base, U32(ctx.r31 + lr::kState), U32(ctx.r10));  // stw r10,12(r31)
+        ctx.r11 = PPC_LOAD_U32(U32(ctx.r31 + lr::kCallback));        // lwz r11,28(r31)
+        if (U32(ctx.r11) != 0) {                                     // cmplwi cr6,r11,0; beq cr6,done
+            ctx.r6 = PPC_LOAD_U32(U32(ctx.r31 + lr::kArgument));     // lwz r6,32(r31)
+            ctx.ctr = ctx.r11;                                       // mtctr r11
             ctx.lr = sites::kOnCompleteCallback;
-            PPC_CALL_INDIRECT_FUNC(ctx.ctr);                          // bctrl
+            PPC_CALL_INDIRECT_FUNC(ctx.ctr);  // bctrl
         }
     }
     guest_frames::Close(ctx, base, kFrame, 1);
@@ -245,9 +245,9 @@ PPC_FUNC_IMPL(__imp__sub_820F0C20) {
 // sub_820F0C50 LoadRequest::LoadRequest(r3 request) -> r3 request: its class
 // table and the new-request words.
 PPC_FUNC_IMPL(__imp__sub_820F0C50) {
-    ctx.r8 = Lis(lr::kVtableWord);                            // lis r8,-32256
-    ctx.r8 = Join(ctx.r8, Low(lr::kVtableWord));              // addi r8,r8,26424
-    PPC_STORE_U32(U32(ctx.r3 + lr::kVtable), U32(ctx.r8));    // stw r8,0(r3)
+    ctx.r8 = Lis(lr::kVtableWord);                          // lis r8,-32256
+    ctx.r8 = Join(ctx.r8, Low(lr::kVtableWord));            // addi r8,r8,26424
+    PPC_STORE_U32(U32(ctx.r3 + lr::kVtable), U32(ctx.r8));  // stw r8,0(r3)
     const uint64_t saved = ctx.r31;
     ctx.r31 = ctx.r3;
     StoreNewRequest(ctx, base);
@@ -269,60 +269,59 @@ PPC_FUNC_IMPL(__imp__sub_820F0C50) {
 // back to queued.
 PPC_FUNC_IMPL(__imp__sub_820F0C90) {
     guest_frames::Open(ctx, base, kFrame, 5);
-    ctx.r31 = U32(ctx.r3);                                              // mr r31,r3
-    ctx.r30 = U32(ctx.r4);                                              // mr r30,r4
-    ctx.r29 = U32(ctx.r5);                                              // mr r29,r5
-    ctx.r28 = U32(ctx.r6);                                              // mr r28,r6
-    ctx.r27 = U32(ctx.r7);                                              // mr r27,r7
-    PPC_STORE_U32(U32(ctx.r31 + lr::kId), U32(ctx.r30));                // stw r30,4(r31)
-    ctx.r3 = ctx.r30;                                                   // mr r3,r30
-    Call(ctx, base, &sub_820A0678, sites::kStartSize);                  // Archive::ResourceSize
-    PPC_STORE_U32(U32(ctx.r31 + lr::kBufferSize), U32(ctx.r3));         // stw r3,20(r31)
+    ctx.r31 = U32(ctx.r3);                                       // mr r31,r3
+    ctx.r30 = U32(ctx.r4);                                       // mr r30,r4
+    ctx.r29 = U32(ctx.r5);                                       // mr r29,r5
+    ctx.r28 = U32(ctx.r6);                                       // mr r28,r6
+    ctx.r27 = U32(ctx.r7);                                       // mr r27,r7
+    PPC_STORE_U32(U32(ctx.r31 + lr::kId), U32(ctx.r30));         // stw r30,4(r31)
+    ctx.r3 = ctx.r30;                                            // mr r3,r30
+    Call(ctx, base, &sub_820A0678, sites::kStartSize);           // Archive::ResourceSize
+    PPC_STORE_U32(U32(ctx.r31 + lr::kBufferSize), U32(ctx.r3));  // stw r3,20(r31)
     const int32_t id = static_cast<int32_t>(U32(ctx.r30));
     const uint32_t size = U32(ctx.r3);
-    if (U32(ctx.r29) != 0) {                                            // cmplwi cr6,r29,0; beq cr6,own
-        PPC_STORE_U32(U32(ctx.r31 + lr::kBuffer), U32(ctx.r29));        // stw r29,16(r31)
-        ctx.r11 = 0;                                                    // li r11,0
-        PPC_STORE_U32(U32(ctx.r31 + lr::kOwnsBuffer), U32(ctx.r11));    // stw r11,24(r31)
+    if (U32(ctx.r29) != 0) {                                          // cmplwi cr6,r29,0; beq cr6,own
+        PPC_STORE_U32(U32(ctx.r31 + lr::kBuffer), U32(ctx.r29));      // stw r29,16(r31)
+        ctx.r11 = 0;                                                  // li r11,0
+        PPC_STORE_U32(U32(ctx.r31 + lr::kOwnsBuffer), U32(ctx.r11));  // stw r11,24(r31)
     } else {
         ctx.r11 = 0;
         if (size != 0) {
-            ctx.r4 = ctx.r3;                                            // mr r4,r3
-            ctx.r3 = 0;                                                 // li r3,0
-            ctx.r5 = cr::kAllocType;                                    // lis r5,128; ori r5,r5,4096
-            ctx.r6 = cr::kProtection;                                   // li r6,4
-            Call(ctx, base, &sub_82295398, sites::kStartAlloc);         // VirtualAlloc
+            ctx.r4 = ctx.r3;                                     // mr r4,r3
+            ctx.r3 = 0;                                          // li r3,0
+            ctx.r5 = cr::kAllocType;                             // lis r5,128; ori r5,r5,4096
+            ctx.r6 = cr::kProtection;                            // li r6,4
+            Call(ctx, base, &sub_82295398, sites::kStartAlloc);  // VirtualAlloc
             ctx.r11 = U32(ctx.r3);
         }
-        PPC_STORE_U32(U32(ctx.r31 + lr::kBuffer), U32(ctx.r11));        // stw r3,16(r31)
-        ctx.r11 = 1;                                                    // li r11,1
-        PPC_STORE_U32(U32(ctx.r31 + lr::kOwnsBuffer), U32(ctx.r11));    // stw r11,24(r31)
+        PPC_STORE_U32(U32(ctx.r31 + lr::kBuffer), U32(ctx.r11));      // stw r3,16(r31)
+        ctx.r11 = 1;                                                  // li r11,1
+        PPC_STORE_U32(U32(ctx.r31 + lr::kOwnsBuffer), U32(ctx.r11));  // stw r11,24(r31)
     }
     const uint32_t buffer = PPC_LOAD_U32(U32(ctx.r31 + lr::kBuffer));
     if (size == 0 || buffer == 0) {
         if (size == 0)
             base::Log(base::LogLevel::kError, "course resources: resource {} has no data to read", id);
         else
-            base::Log(base::LogLevel::kError, "course resources: no buffer for the {} bytes of resource {}", size,
-                      id);
+            base::Log(base::LogLevel::kError, "course resources: no buffer for the {} bytes of resource {}", size, id);
         StoreShared(base, U32(ctx.r31 + lr::kHandle), lr::kNone);
         StoreShared(base, U32(ctx.r31 + lr::kState), lr::state::kIdle);
         guest_frames::Close(ctx, base, kFrame, 5);
         return;
     }
-    PPC_STORE_U32(U32(ctx.r31 + lr::kCallback), U32(ctx.r28));           // stw r28,28(r31)
-    PPC_STORE_U32(U32(ctx.r31 + lr::kArgument), U32(ctx.r27));           // stw r27,32(r31)
+    PPC_STORE_U32(U32(ctx.r31 + lr::kCallback), U32(ctx.r28));  // stw r28,28(r31)
+    PPC_STORE_U32(U32(ctx.r31 + lr::kArgument), U32(ctx.r27));  // stw r27,32(r31)
     StoreShared(base, U32(ctx.r31 + lr::kHandle), lr::kHandlePending);
-    ctx.r11 = lr::state::kQueued;                                        // li r11,1
-    StoreShared(base, U32(ctx.r31 + lr::kState), U32(ctx.r11));          // stw r11,12(r31)
-    ctx.r3 = ctx.r30;                                                    // mr r3,r30
-    ctx.r4 = buffer;                                                     // lwz r4,16(r31)
-    ctx.r5 = Lis(fn::kOnComplete);                                       // lis r11,-32241
-    ctx.r5 = Join(ctx.r5, Low(fn::kOnComplete));                         // addi r5,r11,3104
-    ctx.r6 = ctx.r31;                                                    // mr r6,r31
-    ctx.r7 = 0;                                                          // li r7,0
-    ctx.r8 = 0;                                                          // li r8,0
-    Call(ctx, base, &sub_8209DE48, sites::kStartQueue);                  // Archive::ResourceById
+    ctx.r11 = lr::state::kQueued;                                // li r11,1
+    StoreShared(base, U32(ctx.r31 + lr::kState), U32(ctx.r11));  // stw r11,12(r31)
+    ctx.r3 = ctx.r30;                                            // mr r3,r30
+    ctx.r4 = buffer;                                             // lwz r4,16(r31)
+    ctx.r5 = Lis(fn::kOnComplete);                               // lis r11,-32241
+    ctx.r5 = Join(ctx.r5, Low(fn::kOnComplete));                 // addi r5,r11,3104
+    ctx.r6 = ctx.r31;                                            // mr r6,r31
+    ctx.r7 = 0;                                                  // li r7,0
+    ctx.r8 = 0;                                                  // li r8,0
+    Call(ctx, base, &sub_8209DE48, sites::kStartQueue);          // Archive::ResourceById
     const uint32_t handle = U32(ctx.r3);
     if (handle == lr::kNone) {
         base::Log(base::LogLevel::kError, "course resources: the archive refused the read of resource {}", id);
@@ -333,7 +332,7 @@ PPC_FUNC_IMPL(__imp__sub_820F0C90) {
         guest_frames::Close(ctx, base, kFrame, 5);
         return;
     }
-    SwapHandle(base, U32(ctx.r31), lr::kHandlePending, handle);          // stw r3,8(r31)
+    SwapHandle(base, U32(ctx.r31), lr::kHandlePending, handle);  // stw r3,8(r31)
     guest_frames::Close(ctx, base, kFrame, 5);
 }
 
@@ -349,13 +348,13 @@ PPC_FUNC_IMPL(__imp__sub_820F0C90) {
 // callback has returned.
 PPC_FUNC_IMPL(__imp__sub_820F0D30) {
     guest_frames::Open(ctx, base, kFrame, 1);
-    ctx.r31 = U32(ctx.r3);                                               // mr r31,r3
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31 + lr::kOwnsBuffer));              // lwz r11,24(r31)
-    ctx.r10 = LoadShared(base, U32(ctx.r31 + lr::kState));               // lwz r10,12(r31)
-    if (U32(ctx.r10) == lr::state::kQueued) {                            // cmpwi cr6,r10,1; bne cr6
+    ctx.r31 = U32(ctx.r3);                                   // mr r31,r3
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31 + lr::kOwnsBuffer));  // lwz r11,24(r31)
+    ctx.r10 = LoadShared(base, U32(ctx.r31 + lr::kState));   // lwz r10,12(r31)
+    if (U32(ctx.r10) == lr::state::kQueued) {                // cmpwi cr6,r10,1; bne cr6
         const bool owns = U32(ctx.r11) != 0;
         if (GiveUpRead(ctx, base, sites::kCancelArchive) && owns) FreeBuffer(ctx, base, sites::kCancelFree);
-    } else if (U32(ctx.r10) == lr::state::kLoaded) {                     // cmpwi cr6,r10,2; bne cr6
+    } else if (U32(ctx.r10) == lr::state::kLoaded) {  // cmpwi cr6,r10,2; bne cr6
         WaitForCompletion(base, U32(ctx.r31));
         if (U32(ctx.r11) != 0) FreeBuffer(ctx, base, sites::kCancelFree);
     }
@@ -367,14 +366,14 @@ PPC_FUNC_IMPL(__imp__sub_820F0D30) {
 // cancel, the root class table.
 PPC_FUNC_IMPL(__imp__sub_820F0DB8) {
     guest_frames::Open(ctx, base, kFrame, 1);
-    ctx.r31 = U32(ctx.r3);                                           // mr r31,r3
-    ctx.r11 = Lis(lr::kVtableWord);                                  // lis r11,-32256
-    ctx.r11 = Join(ctx.r11, Low(lr::kVtableWord));                   // addi r11,r11,26424
-    PPC_STORE_U32(U32(ctx.r31 + lr::kVtable), U32(ctx.r11));         // stw r11,0(r31)
-    Call(ctx, base, &sub_820F0D30, sites::kRequestDestructCancel);   // LoadRequest::Cancel
-    ctx.r11 = Lis(cr::kRootVtableWord);                              // lis r11,-32255
-    ctx.r11 = Join(ctx.r11, Low(cr::kRootVtableWord));               // addi r11,r11,2908
-    PPC_STORE_U32(U32(ctx.r31 + lr::kVtable), U32(ctx.r11));         // stw r11,0(r31)
+    ctx.r31 = U32(ctx.r3);                                          // mr r31,r3
+    ctx.r11 = Lis(lr::kVtableWord);                                 // lis r11,-32256
+    ctx.r11 = Join(ctx.r11, Low(lr::kVtableWord));                  // addi r11,r11,26424
+    PPC_STORE_U32(U32(ctx.r31 + lr::kVtable), U32(ctx.r11));        // stw r11,0(r31)
+    Call(ctx, base, &sub_820F0D30, sites::kRequestDestructCancel);  // LoadRequest::Cancel
+    ctx.r11 = Lis(cr::kRootVtableWord);                             // lis r11,-32255
+    ctx.r11 = Join(ctx.r11, Low(cr::kRootVtableWord));              // addi r11,r11,2908
+    PPC_STORE_U32(U32(ctx.r31 + lr::kVtable), U32(ctx.r11));        // stw r11,0(r31)
     guest_frames::Close(ctx, base, kFrame, 1);
 }
 
@@ -382,12 +381,12 @@ PPC_FUNC_IMPL(__imp__sub_820F0DB8) {
 // destructor; operator delete when flags bit 0 is set.
 PPC_FUNC_IMPL(__imp__sub_820F0E00) {
     guest_frames::Open(ctx, base, kFrame, 2);
-    ctx.r31 = U32(ctx.r3);                                            // mr r31,r3
-    ctx.r30 = U32(ctx.r4);                                            // mr r30,r4
-    Call(ctx, base, &sub_820F0DB8, sites::kRequestDeleteDestruct);    // LoadRequest::~LoadRequest
-    if ((U32(ctx.r30) & cr::kDeleteFlag) != 0) {                      // clrlwi r11,r30,31; cmplwi; beq
-        ctx.r3 = ctx.r31;                                             // mr r3,r31
-        Call(ctx, base, &sub_825A9B58, sites::kRequestDeleteFree);    // operator delete
+    ctx.r31 = U32(ctx.r3);                                          // mr r31,r3
+    ctx.r30 = U32(ctx.r4);                                          // mr r30,r4
+    Call(ctx, base, &sub_820F0DB8, sites::kRequestDeleteDestruct);  // LoadRequest::~LoadRequest
+    if ((U32(ctx.r30) & cr::kDeleteFlag) != 0) {                    // clrlwi r11,r30,31; cmplwi; beq
+        ctx.r3 = ctx.r31;                                           // mr r3,r31
+        Call(ctx, base, &sub_825A9B58, sites::kRequestDeleteFree);  // operator delete
     }
     ctx.r3 = ctx.r31;  // mr r3,r31
     guest_frames::Close(ctx, base, kFrame, 2);

@@ -87,19 +87,17 @@ TEST_P(CourseResources, ASlotAcquiredTwiceIsOneReadOfItsResourceAndOneModel) {
         ASSERT_NE(block, 0u);
         EXPECT_EQ(first, block + crb::kModel);
         const RequestWords request = w.Request(block + crb::kRequest);
-        EXPECT_EQ(w.Differs({Expect("block", fn::kVirtualAlloc, {0, crb::kSize, cr::kAllocType, cr::kProtection},
-                                    sites::kNewAlloc),
-                             Expect("model", fn::kModelConstruct, {first}, sites::kNewModel),
-                             Expect("variant", fn::kSetEntryValues, {first, kVariant, 0xFFFFFFFFu},
-                                    sites::kAcquireBaseValuesNew),
-                             Expect("size", fn::kResourceSize, {cr::kFirstResource + slot}, sites::kStartSize),
-                             Expect("buffer", fn::kVirtualAlloc, {0, kSize + 0x100 * slot, cr::kAllocType, 4},
-                                    sites::kStartAlloc),
-                             Expect("read", fn::kResourceById,
-                                    {cr::kFirstResource + slot, request.buffer, fn::kOnComplete, block + crb::kRequest,
-                                     0, 0},
-                                    sites::kStartQueue)}),
-                  "");
+        EXPECT_EQ(
+            w.Differs(
+                {Expect("block", fn::kVirtualAlloc, {0, crb::kSize, cr::kAllocType, cr::kProtection}, sites::kNewAlloc),
+                 Expect("model", fn::kModelConstruct, {first}, sites::kNewModel),
+                 Expect("variant", fn::kSetEntryValues, {first, kVariant, 0xFFFFFFFFu}, sites::kAcquireBaseValuesNew),
+                 Expect("size", fn::kResourceSize, {cr::kFirstResource + slot}, sites::kStartSize),
+                 Expect("buffer", fn::kVirtualAlloc, {0, kSize + 0x100 * slot, cr::kAllocType, 4}, sites::kStartAlloc),
+                 Expect("read", fn::kResourceById,
+                        {cr::kFirstResource + slot, request.buffer, fn::kOnComplete, block + crb::kRequest, 0, 0},
+                        sites::kStartQueue)}),
+            "");
         EXPECT_EQ(request, (RequestWords{lr::kVtableWord, cr::kFirstResource + slot, request.handle, 1, request.buffer,
                                          kSize + 0x100 * slot, 1, fn::kOnLoaded, block}))
             << Describe(request);
@@ -197,18 +195,15 @@ TEST_P(AllLoadedCases, AnswerWhetherEveryOccupiedSlotIsBuilt) {
 }
 
 const Loaded kLoaded[] = {
-    {"NoSlot", {-1, -1, -1}, 1},     {"OneQueued", {-1, 0, -1}, 0},  {"OneBuilt", {1, -1, -1}, 1},
-    {"AllBuilt", {1, 1, 1}, 1},      {"LastNotBuilt", {1, 1, 0}, 0}, {"FirstNotBuilt", {0, 1, 1}, 0},
+    {"NoSlot", {-1, -1, -1}, 1},      {"OneQueued", {-1, 0, -1}, 0},  {"OneBuilt", {1, -1, -1}, 1},
+    {"AllBuilt", {1, 1, 1}, 1},       {"LastNotBuilt", {1, 1, 0}, 0}, {"FirstNotBuilt", {0, 1, 1}, 0},
     {"GapThenBuilt", {-1, -1, 1}, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, AllLoadedCases,
                          testing::Combine(testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                                           testing::ValuesIn(kLoaded)),
-                         [](const auto& info) {
-                             return std::string(std::get<1>(info.param).name) +
-                                    (std::get<0>(info.param) == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
-                         });
+                         CaseName<Loaded>);
 
 TEST_P(CourseResources, SetValueBeforeAnyAcquisitionGoesIntoTheNextModel) {
     w.Construct();
@@ -265,9 +260,8 @@ TEST_P(CourseResources, ACompletedReadBuildsTheModelFromThreePieces) {
     EXPECT_EQ(w.Differs(want), "");
     ASSERT_EQ(w.builds.size(), 1u);
     for (uint32_t i = 0; i < 3; ++i)
-        EXPECT_EQ(w.builds[0].requests[i],
-                  (RequestWords{lr::kVtableWord, lr::kNone, lr::kNone, 2, request.buffer + table.OffsetOf(i), 0, 0, 0,
-                                0}))
+        EXPECT_EQ(w.builds[0].requests[i], (RequestWords{lr::kVtableWord, lr::kNone, lr::kNone, 2,
+                                                         request.buffer + table.OffsetOf(i), 0, 0, 0, 0}))
             << i << ": " << Describe(w.builds[0].requests[i]);
     EXPECT_EQ(AllLoaded(), 1u);
 }

@@ -1,8 +1,7 @@
 #include "course_resources/course_world.h"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "memory/native_heap.h"
 
@@ -19,9 +18,10 @@ void WriteTables(const test_support::GuestImage& image) {
 }  // namespace
 
 std::string Describe(const RequestWords& w) {
-    return fmt::format("{{vtable {:08X}, id {:08X}, handle {:08X}, state {}, buffer {:08X}, size {:08X}, owns {}, "
-                       "callback {:08X}, argument {:08X}}}",
-                       w.vtable, w.id, w.handle, w.state, w.buffer, w.size, w.owns, w.callback, w.argument);
+    return fmt::format(
+        "{{vtable {:08X}, id {:08X}, handle {:08X}, state {}, buffer {:08X}, size {:08X}, owns {}, "
+        "callback {:08X}, argument {:08X}}}",
+        w.vtable, w.id, w.handle, w.state, w.buffer, w.size, w.owns, w.callback, w.argument);
 }
 
 World::World(ConstantSet constant_set) : set(constant_set) {
@@ -39,9 +39,8 @@ World::World(ConstantSet constant_set) : set(constant_set) {
         const auto it = sizes.find(static_cast<uint32_t>(ctx.r3));
         ctx.r3 = it == sizes.end() ? 0 : it->second;
     });
-    Fake(fn::kResourceById, [this](PPCContext& ctx, uint8_t*) {
-        ctx.r3 = queue_answer ? *queue_answer : next_handle++;
-    });
+    Fake(fn::kResourceById,
+         [this](PPCContext& ctx, uint8_t*) { ctx.r3 = queue_answer ? *queue_answer : next_handle++; });
     Fake(fn::kArchiveCancel, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = cancel_answer; });
     Fake(fn::kModelConstruct, [this](PPCContext& ctx, uint8_t*) {
         const uint32_t model = static_cast<uint32_t>(ctx.r3);

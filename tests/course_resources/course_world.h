@@ -8,10 +8,13 @@
 // run a guest function by its host body with the registers a test gives.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "qel_pch.h"
@@ -66,11 +69,11 @@ public:
     ConstantSet set;
 
     // The archive fakes' answers.
-    std::map<uint32_t, uint32_t> sizes;        // Archive::ResourceSize by id (others 0)
-    std::optional<uint32_t> queue_answer;      // Archive::ResourceById's answer, else handles count up
+    std::map<uint32_t, uint32_t> sizes;    // Archive::ResourceSize by id (others 0)
+    std::optional<uint32_t> queue_answer;  // Archive::ResourceById's answer, else handles count up
     uint32_t next_handle = kFirstHandle;
-    uint32_t cancel_answer = 1;                // Archive::Cancel: 1 withdrawn, 0 started
-    std::optional<uint32_t> alloc_answer;      // VirtualAlloc's answer for every size, else the heap's
+    uint32_t cancel_answer = 1;            // Archive::Cancel: 1 withdrawn, 0 started
+    std::optional<uint32_t> alloc_answer;  // VirtualAlloc's answer for every size, else the heap's
     std::vector<BuildSeen> builds;
 
     uint32_t Word(uint32_t at) const { return image.Read<uint32_t>(at); }
@@ -80,8 +83,8 @@ public:
     void PutRequest(uint32_t at, const RequestWords& words) const;
 
     // Runs a host body with r3..r7 and LR; answers the context it left.
-    PPCContext Run(PPCFunc* body, uint64_t r3 = 0, uint64_t r4 = 0, uint64_t r5 = 0, uint64_t r6 = 0,
-                   uint64_t r7 = 0, uint32_t lr = kLr) const;
+    PPCContext Run(PPCFunc* body, uint64_t r3 = 0, uint64_t r4 = 0, uint64_t r5 = 0, uint64_t r6 = 0, uint64_t r7 = 0,
+                   uint32_t lr = kLr) const;
 
     // A recording fake at `address` in place of the fixture's.
     void Fake(uint32_t address, test_support::FakeCallees::Behaviour then = {}) {
@@ -107,7 +110,13 @@ private:
 test_support::ExpectedCall Expect(const char* step, uint32_t callee, std::vector<uint32_t> args,
                                   std::optional<uint32_t> lr = std::nullopt);
 
-// The names of both constant sets for the suites' parameters.
+// The names of both constant sets for the suites' parameters, and of a case
+// of a table run on both.
 std::string SetName(const testing::TestParamInfo<ConstantSet>& info);
+template <class Case>
+std::string CaseName(const testing::TestParamInfo<std::tuple<ConstantSet, Case>>& info) {
+    return std::string(std::get<1>(info.param).name) +
+           (std::get<0>(info.param) == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
+}
 
 }  // namespace course_world

@@ -62,8 +62,8 @@ TEST_P(LoadRequests, AStartWithABorrowedBufferQueuesTheReadIntoIt) {
                          Expect("queue", fn::kResourceById, {kId, kBuffer, fn::kOnComplete, kRequest, 0, 0},
                                 sites::kStartQueue)}),
               "");
-    EXPECT_EQ(w.Request(kRequest), (RequestWords{lr::kVtableWord, kId, kFirstHandle, 1, kBuffer, kSize, 0, kCallback,
-                                                 kArgument}))
+    EXPECT_EQ(w.Request(kRequest),
+              (RequestWords{lr::kVtableWord, kId, kFirstHandle, 1, kBuffer, kSize, 0, kCallback, kArgument}))
         << Describe(w.Request(kRequest));
 }
 
@@ -73,14 +73,14 @@ TEST_P(LoadRequests, AStartWithoutABufferAllocatesPagesOfTheResourcesSize) {
     const RequestWords words = w.Request(kRequest);
     ASSERT_NE(words.buffer, 0u);
     EXPECT_TRUE(memory::IsPages(words.buffer));
-    EXPECT_EQ(w.Differs({Expect("size", fn::kResourceSize, {kId}, sites::kStartSize),
-                         Expect("pages", fn::kVirtualAlloc, {0, kSize, cr::kAllocType, cr::kProtection},
-                                sites::kStartAlloc),
-                         Expect("queue", fn::kResourceById, {kId, words.buffer, fn::kOnComplete, kRequest, 0, 0},
-                                sites::kStartQueue)}),
-              "");
-    EXPECT_EQ(words, (RequestWords{lr::kVtableWord, kId, kFirstHandle, 1, words.buffer, kSize, 1, kCallback,
-                                   kArgument}))
+    EXPECT_EQ(
+        w.Differs({Expect("size", fn::kResourceSize, {kId}, sites::kStartSize),
+                   Expect("pages", fn::kVirtualAlloc, {0, kSize, cr::kAllocType, cr::kProtection}, sites::kStartAlloc),
+                   Expect("queue", fn::kResourceById, {kId, words.buffer, fn::kOnComplete, kRequest, 0, 0},
+                          sites::kStartQueue)}),
+        "");
+    EXPECT_EQ(words,
+              (RequestWords{lr::kVtableWord, kId, kFirstHandle, 1, words.buffer, kSize, 1, kCallback, kArgument}))
         << Describe(words);
 }
 
@@ -131,10 +131,7 @@ const Unqueued kUnqueued[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, Unqueueds,
                          testing::Combine(testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                                           testing::ValuesIn(kUnqueued)),
-                         [](const auto& info) {
-                             return std::string(std::get<1>(info.param).name) +
-                                    (std::get<0>(info.param) == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
-                         });
+                         CaseName<Unqueued>);
 
 TEST_P(LoadRequests, AFullQueueGivesTheOwnedPagesBack) {
     w.queue_answer = lr::kNone;
@@ -248,10 +245,7 @@ const CancelCase kCancels[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, Cancels,
                          testing::Combine(testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                                           testing::ValuesIn(kCancels)),
-                         [](const auto& info) {
-                             return std::string(std::get<1>(info.param).name) +
-                                    (std::get<0>(info.param) == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
-                         });
+                         CaseName<CancelCase>);
 
 TEST_P(LoadRequests, AStartedReadOrphanedByACancelFreesItsBufferWhenItLands) {
     w.PutRequest(kRequest, NewRequest());

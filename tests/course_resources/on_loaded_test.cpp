@@ -118,16 +118,16 @@ TEST_P(Hostile, IsRefusedOrBuiltInsideTheRead) {
     Check(set, test_support::Mutated(table.Bytes(), mutation), table.Size(), mutation.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mutations, Hostile,
-    testing::Combine(testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
-                     testing::ValuesIn(test_support::HostileMutations(ThreePieces().Size(), 3))),
-    [](const auto& info) {
-        std::string name = std::get<1>(info.param).name;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name + (std::get<0>(info.param) == ConstantSet::kPlausible ? "_Plausible" : "_Scrambled");
-    });
+INSTANTIATE_TEST_SUITE_P(Mutations, Hostile,
+                         testing::Combine(testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
+                                          testing::ValuesIn(test_support::HostileMutations(ThreePieces().Size(), 3))),
+                         [](const auto& info) {
+                             std::string name = std::get<1>(info.param).name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name +
+                                    (std::get<0>(info.param) == ConstantSet::kPlausible ? "_Plausible" : "_Scrambled");
+                         });
 
 class Reads : public Hostile {};
 

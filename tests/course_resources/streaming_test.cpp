@@ -82,7 +82,8 @@ protected:
             ctx.r3 = 1;
         });
         fakes_.BindBody(fn::kSetEntryValues);
-        for (auto [address, body] : {std::pair{fn::kOnLoaded, &sub_820F0820}, std::pair{fn::kOnComplete, &sub_820F0C20}})
+        for (auto [address, body] :
+             {std::pair{fn::kOnLoaded, &sub_820F0820}, std::pair{fn::kOnComplete, &sub_820F0C20}})
             image_.PlaceInLookupTable(address, body);
         heap_.Over(image_);
     }
@@ -229,8 +230,8 @@ TEST_F(CourseStreaming, CompletionsRacingTheLoadedTestNeverShowAHalfBuiltModel) 
                 const uint32_t block = guest::load_be<uint32_t>(image_.base(), kRecord + cr::Slot(n));
                 if (block == 0) continue;
                 const uint32_t model = block + crb::kModel;
-                if (__builtin_bswap32(WordRef(image_.base(), model + shared_model::kSetUp).load(
-                        std::memory_order_acquire)) == 0)
+                if (__builtin_bswap32(
+                        WordRef(image_.base(), model + shared_model::kSetUp).load(std::memory_order_acquire)) == 0)
                     continue;
                 for (uint32_t i = 0; i < 3; ++i)
                     ASSERT_EQ(guest::load_be<uint32_t>(image_.base(), model + kPayload + 4 * i), Piece(n, i))

@@ -37,7 +37,7 @@ struct PackedMutation {
     Field field = Field::kCount;
     uint32_t index = 0;  // the offset's entry (kOffset)
     uint32_t value = 0;
-    std::string name;    // "count = size - 1", "offset 2 = 0xFFFFFFFF" ...
+    std::string name;  // "count = size - 1", "offset 2 = 0xFFFFFFFF" ...
 };
 
 // The table's bytes with the mutation applied.

@@ -13,15 +13,15 @@
 // ---------------------------------------------------------------------------
 // CourseResources (32 bytes).
 namespace course_resources {
-inline constexpr uint32_t kGlobal = 0x826C5510u;       // u32 the record, 0 when none
+inline constexpr uint32_t kGlobal = 0x826C5510u;  // u32 the record, 0 when none
 inline constexpr uint32_t kVtable = 0;
-inline constexpr uint32_t kVtableWord = 0x82006740u;   // the full class
+inline constexpr uint32_t kVtableWord = 0x82006740u;  // the full class
 inline constexpr uint32_t kBaseVtableWord = 0x8200672Cu;
 inline constexpr uint32_t kRootVtableWord = 0x82010B5Cu;
-inline constexpr uint32_t kSlots = 4;                  // 3 u32: the slots' blocks, 0 when empty
+inline constexpr uint32_t kSlots = 4;  // 3 u32: the slots' blocks, 0 when empty
 inline constexpr uint32_t kSlotCount = 3;
 inline constexpr uint32_t kNoSlot = 3;
-inline constexpr uint32_t kValue = 16;                 // 4 f32 given to every slot's model at +1024
+inline constexpr uint32_t kValue = 16;  // 4 f32 given to every slot's model at +1024
 inline constexpr uint32_t kSize = 32;
 // Allocation of the record, the blocks and the owned read buffers.
 inline constexpr uint32_t kAllocType = 0x801000u;
@@ -42,14 +42,14 @@ static_assert(Slot(kSlotCount) == kValue && kValue + shared_model::kVectorSize =
 // CourseResource (1,104 bytes): one per occupied slot; holders are handed
 // block + 48, the model.
 namespace course_resource {
-inline constexpr uint32_t kCount = 0;       // u32 references, 1 after creation
-inline constexpr uint32_t kRequest = 4;     // LoadRequest of resource 23008 + slot
-inline constexpr uint32_t kModel = shared_model::kInResourceBlock;  // 48: SharedModel
+inline constexpr uint32_t kCount = 0;                                // u32 references, 1 after creation
+inline constexpr uint32_t kRequest = 4;                              // LoadRequest of resource 23008 + slot
+inline constexpr uint32_t kModel = shared_model::kInResourceBlock;   // 48: SharedModel
 inline constexpr uint32_t kSize = shared_model::kResourceBlockSize;  // 1104
 inline constexpr uint32_t kBuilt = kModel + shared_model::kSetUp;    // 1096: the model's built flag
 // The model's three load requests, which borrow the pieces of the one read.
 inline constexpr uint32_t kPieceRequests[3] = {shared_model::kRequestA, shared_model::kRequestB,
-                                              shared_model::kSkeleton + 180};
+                                               shared_model::kSkeleton + 180};
 inline constexpr uint32_t kPieces = 3;
 
 static_assert(kRequest + 36 <= kModel && kBuilt == 1096 && kModel + shared_model::kSize == kSize);
@@ -62,13 +62,13 @@ static_assert(kPieceRequests[2] == 724);
 namespace load_request {
 inline constexpr uint32_t kVtable = 0;
 inline constexpr uint32_t kVtableWord = 0x82006738u;
-inline constexpr uint32_t kId = 4;          // s32 archive resource id, -1 when none
-inline constexpr uint32_t kHandle = 8;      // s32 the archive's handle, -1 when none
-inline constexpr uint32_t kBuffer = kData;  // 16: u32 the buffer
-inline constexpr uint32_t kBufferSize = 20; // u32 bytes
-inline constexpr uint32_t kOwnsBuffer = 24; // u32 1 when the request frees its buffer
-inline constexpr uint32_t kCallback = 28;   // u32 a guest function, 0 for none
-inline constexpr uint32_t kArgument = 32;   // u32 the callback's argument
+inline constexpr uint32_t kId = 4;           // s32 archive resource id, -1 when none
+inline constexpr uint32_t kHandle = 8;       // s32 the archive's handle, -1 when none
+inline constexpr uint32_t kBuffer = kData;   // 16: u32 the buffer
+inline constexpr uint32_t kBufferSize = 20;  // u32 bytes
+inline constexpr uint32_t kOwnsBuffer = 24;  // u32 1 when the request frees its buffer
+inline constexpr uint32_t kCallback = 28;    // u32 a guest function, 0 for none
+inline constexpr uint32_t kArgument = 32;    // u32 the callback's argument
 inline constexpr uint32_t kNone = 0xFFFFFFFFu;
 namespace state {
 inline constexpr uint32_t kIdle = 0, kQueued = 1, kLoaded = kPresent;
@@ -155,8 +155,7 @@ inline constexpr uint32_t kAcquireBaseNew = fn::kAcquireBase + 0x50;
 inline constexpr uint32_t kAcquireBaseValuesNew = fn::kAcquireBase + 0x70;
 inline constexpr uint32_t kAcquireBaseStart = fn::kAcquireBase + 0x94;
 inline constexpr uint32_t kReleaseFree = fn::kRelease + 0x2C;
-inline constexpr uint32_t kReleaseAllFree[3] = {fn::kReleaseAll + 0x24, fn::kReleaseAll + 0x44,
-                                                fn::kReleaseAll + 0x64};
+inline constexpr uint32_t kReleaseAllFree[3] = {fn::kReleaseAll + 0x24, fn::kReleaseAll + 0x44, fn::kReleaseAll + 0x64};
 inline constexpr uint32_t kDestructBaseRelease = fn::kDestructBase + 0x24;
 inline constexpr uint32_t kDeleteBaseDestruct = fn::kDeleteBase + 0x1C;
 inline constexpr uint32_t kDeleteBaseFree = fn::kDeleteBase + 0x2C;
