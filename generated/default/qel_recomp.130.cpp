@@ -1,5 +1,6 @@
 // Translated functions: the archive's resource index and its requests. A
 // request is a 40-byte image built on the stack and handed to the queue.
+#include "base/log.h"
 #include "game_data/archive_calls.h"
 #include "qel_pch.h"
 #include "records/guest_call.h"
@@ -25,9 +26,15 @@ PPC_FUNC_IMPL(__imp__sub_820A0678) {
     ctx.lr = 0x820A0690;
     sub_8209D868(ctx, base);
     const uint32_t table = R3(ctx);
+    game_core::PopSaved(ctx, frame);
+    // qel-fix: the title indexed the table with any id; an id past the
+    // entries its index keeps has no resource, and answers 0.
+    if (!ar::InIndex(base, id)) {
+        ctx.r3 = 0;
+        return;
+    }
     const uint32_t entry = table + (id < ar::kSplitId ? id + 1 : id - ar::kSplitId + 1) * ar::kEntrySize;
     const uint32_t unpacked = Word(base, entry + ar::kEntryUnpacked);
-    game_core::PopSaved(ctx, frame);
     ctx.r3 = unpacked != 0 ? unpacked : Word(base, entry + ar::kEntryStored);
 }
 
@@ -61,9 +68,17 @@ PPC_FUNC_IMPL(__imp__sub_8209DE48) {
     const game_core::SavedFrame frame = game_core::PushSaved(ctx, base, 144);
     const uint32_t image = static_cast<uint32_t>(ctx.r1) + 80;
 
-    const uint32_t entry = ar::EntryAddress(base, id);
-    const uint32_t unpacked = Word(base, entry + ar::kEntryUnpacked);
-    const uint32_t stored = Word(base, entry + ar::kEntryStored);
+    // qel-fix: the title read the "entry" of an id past the index from
+    // whatever follows the table and queued a read of what it held. Such an
+    // id is refused: its request reads nothing (sector 0, size 0) and
+    // completes with its destination untouched, as the archive's other
+    // refusals do.
+    const bool indexed = ar::InIndex(base, id);
+    if (!indexed)
+        base::Log(base::LogLevel::kError, "archive: refused id {}: it is past the entries of its index", id);
+    const uint32_t entry = indexed ? ar::EntryAddress(base, id) : 0;
+    const uint32_t unpacked = indexed ? Word(base, entry + ar::kEntryUnpacked) : 0;
+    const uint32_t stored = indexed ? Word(base, entry + ar::kEntryStored) : 0;
     uint32_t flags = ar::kBaseFlags;
     if (unpacked != 0) flags |= ar::kCompressed;
 
@@ -74,7 +89,7 @@ PPC_FUNC_IMPL(__imp__sub_8209DE48) {
 
     PPC_STORE_U32(image + 4, id);
     PPC_STORE_U32(image + 8, loose);
-    PPC_STORE_U32(image + 12, Word(base, entry + ar::kEntrySector) * ar::kSector);
+    PPC_STORE_U32(image + 12, indexed ? Word(base, entry + ar::kEntrySector) * ar::kSector : 0);
     PPC_STORE_U32(image + 16, offset);
     PPC_STORE_U32(image + 28, destination);
     PPC_STORE_U32(image + 32, user);
@@ -83,7 +98,7 @@ PPC_FUNC_IMPL(__imp__sub_8209DE48) {
         PPC_STORE_U32(image + 20, unpacked);
         PPC_STORE_U32(image + 24, stored);
     } else {
-        PPC_STORE_U32(image + 20, size != 0 ? size : stored);
+        PPC_STORE_U32(image + 20, indexed && size != 0 ? size : stored);
         PPC_STORE_U32(image + 24, 0);
     }
     flags |= loose == 0 ? ar::kArchived : ar::kLoose;

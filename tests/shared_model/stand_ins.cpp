@@ -2,7 +2,7 @@
 // a test records or fakes one of these with FakeCallees::BindBody, and every
 // other test runs the function as built. Listed in CMakeLists.txt in the
 // same order; an address appears once in the suite. The unbuilt callees
-// (the game model, the load request) need none: a bound body answers them.
+// (the game model) need none: a bound body answers them.
 #include "support/stand_in.h"
 
 // The engine skeleton: construction, destruction, the node data's load and
@@ -49,3 +49,8 @@ QEL_TEST_STAND_IN(820EF9B8)
 QEL_TEST_STAND_IN(820EF790)
 QEL_TEST_STAND_IN(820EF4E8)
 QEL_TEST_STAND_IN(820EFB28)
+// The load request (built with the course resources): its constructor,
+// cancel and destructor.
+QEL_TEST_STAND_IN(820F0C50)
+QEL_TEST_STAND_IN(820F0D30)
+QEL_TEST_STAND_IN(820F0DB8)
