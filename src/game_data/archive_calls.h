@@ -38,7 +38,6 @@ inline uint32_t WorkCount(PPCContext& ctx, uint8_t* base, uint32_t return_addres
 inline uint32_t Word(uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
 inline void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
 
-// The index entry of an id: table 1 below the split, table 2 from it.
 // Whether the id has an entry in its archive's index: the table keeps
 // entry 0 and one entry per resource, as many as its size word gives room.
 inline bool InIndex(uint8_t* base, uint32_t id) {
@@ -46,6 +45,7 @@ inline bool InIndex(uint8_t* base, uint32_t id) {
     return (entry + 1) * kEntrySize <= Word(base, id < kSplitId ? kTable1Size : kTable2Size);
 }
 
+// The index entry of an id: table 1 below the split, table 2 from it.
 inline uint32_t EntryAddress(uint8_t* base, uint32_t id) {
     if (id < kSplitId) return Word(base, kTable1) + (id + 1) * kEntrySize;
     return Word(base, kTable2) + (id - kSplitId + 1) * kEntrySize;

@@ -43,9 +43,7 @@ const char* ArchiveName(uint32_t id) { return id < kSplitId ? "BUILD.DAT" : "BUI
 
 // The stored size the index gives the id, when the id lies in its table.
 std::optional<uint32_t> IndexedStoredSize(uint8_t* base, uint32_t id) {
-    const uint64_t slot = id < kSplitId ? uint64_t{id} + 1 : uint64_t{id} - kSplitId + 1;
-    const uint32_t table_size = Word(base, id < kSplitId ? kTable1Size : kTable2Size);
-    if ((slot + 1) * kEntrySize > table_size) return std::nullopt;
+    if (!InIndex(base, id)) return std::nullopt;
     return Word(base, EntryAddress(base, id) + kEntryStored);
 }
 
