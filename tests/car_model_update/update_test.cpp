@@ -161,10 +161,12 @@ TEST(StopsAt, ABodyObjectNotLoaded) {
 // With every part ready but the flags not all set, the update forces all
 // eight words (they are set when the preparation starts) and runs the
 // preparation once, in its order, with its arguments.
-class Forced : public ::testing::TestWithParam<ConstantSet> {};
+// Also with the car model's record ending at 2^32.
+class Forced : public ::testing::TestWithParam<std::tuple<ConstantSet, bool>> {};
 
 TEST_P(Forced, FlagsThenTheSixPreparationCalls) {
-    Car car(GetParam(), 1, 1);
+    const auto [set, top] = GetParam();
+    Car car(set, 1, 1, top ? TopLayout() : MiddleLayout());
     car.HoldParts();
     std::vector<uint32_t> at_preparation;
     car.fakes.BindBody(ufn::kPrepareKind1b, [&](PPCContext&, uint8_t*) {
@@ -196,7 +198,7 @@ TEST_P(Forced, FlagsThenTheSixPreparationCalls) {
     EXPECT_EQ(car.Order().size(), calls + kChecks.size()) << "the five checks only";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, Forced, ::testing::ValuesIn(kSets));
+INSTANTIATE_TEST_SUITE_P(SetsAndTop, Forced, ::testing::Combine(::testing::ValuesIn(kSets), ::testing::Bool()));
 
 // The preparation in configuration kind 3 prepares the kind-6 object only,
 // then the posed record.
