@@ -268,3 +268,142 @@ namespace car_model_lifecycle {
 inline constexpr uint32_t kFirstVariantKind = 1;
 inline constexpr uint32_t kLastVariantKind = 2;
 }  // namespace car_model_lifecycle
+
+// ---------------------------------------------------------------------------
+// The car model's update, part claiming, preparation and step: the words of
+// other records they read, the functions and every call's return address
+// (inside the caller's range, increasing with the call's place in it).
+namespace car_model_update {
+inline constexpr uint32_t kBodyObject = 24;          // CarBody +24: the body's pool-A kind-0 object
+inline constexpr uint32_t kBodyObjectLoaded = 4088;  // that object's load word: 3 once its parameters apply
+inline constexpr uint32_t kLoadedState = 3;
+inline constexpr uint32_t kBodyObjectPlace = 7216;   // that object's 16-byte placement row
+inline constexpr uint32_t kModelPartsObject = 104;   // ModelParts +104: its pool-A kind-1 object
+inline constexpr uint32_t kPoolB3Object = 36;        // PoolB3 +36: its pool-A kind-3 object
+inline constexpr uint32_t kPoolB2Object = 32;        // PoolB2 +32: its pool-A kind-2 object
+inline constexpr uint32_t kPoolB2Body = 24;          // PoolB2 +24: the car's body
+inline constexpr uint32_t kPoolB5Object = 28;        // PoolB5 +28: its pool-A kind-5 object (posed record)
+inline constexpr uint32_t kPoolB5Link2 = 16780;      // PoolB5 +16780: the kind-6 object's vectors
+inline constexpr uint32_t kPoolB6Object = 9760;      // PoolB6 +9760: its pool-A kind-6 object
+inline constexpr uint32_t kPoolB6Vectors = 7072;     // added to that object for the kind-5 link
+inline constexpr uint32_t kKind2Params = 3924;       // the kind-2 parameters built by UpdateParts
+inline constexpr uint32_t kKind2Tail = 3948;         // their last 120 bytes: the kind-3 parameters
+inline constexpr uint32_t kKind2TailSize = 120;
+inline constexpr uint32_t kConfigWord3728 = 3728;    // the configuration's +3696, into +3944
+// The kind-2 parameters' first six words: (destination, source).
+inline constexpr uint32_t kKind2Words[6][2] = {{3924, 3764}, {3928, 3768}, {3932, 3772},
+                                               {3936, 3776}, {3940, 3784}, {3944, 3728}};
+inline constexpr uint32_t kModelPartsKind = 1, kPoolB2Kind = 2, kPoolB3Kind = 3, kPoolB5Kind = 5;
+inline constexpr uint32_t kPlacementFrame = 80;      // Step's matrix in its frame
+static_assert(kKind2Tail == kKind2Params + 24 && kKind2Tail + kKind2TailSize == 4068);
+
+namespace fn {
+inline constexpr uint32_t kUpdate = 0x820DA318u;          // CarModel::Update (r3 car model) -> 0/1
+inline constexpr uint32_t kUpdateEnd = 0x820DA5D0u;
+inline constexpr uint32_t kUpdateParts = 0x820DA758u;     // CarModel::UpdateParts (r3 car model)
+inline constexpr uint32_t kUpdatePartsEnd = 0x820DA988u;
+inline constexpr uint32_t kPushParams = 0x820D9D48u;      // CarModel::PushParams (r3 car model)
+inline constexpr uint32_t kPushParamsEnd = 0x820D9DB0u;
+inline constexpr uint32_t kClaimNextPoolB5 = 0x820D9E00u; // CarModel::ClaimNextPoolB5 (r3 car model) -> 0/1
+inline constexpr uint32_t kPrepareParts = 0x820D9EA0u;    // CarModel::PrepareParts (r3 car model)
+inline constexpr uint32_t kUpdateBlock3804 = 0x820D9F40u; // CarModel::UpdateBlock3804 (r3 car model)
+inline constexpr uint32_t kStep = 0x820DA180u;            // CarModel::Step (r3 car model)
+inline constexpr uint32_t kStepEnd = 0x820DA318u;
+// Callees.
+inline constexpr uint32_t kBodyReady = 0x820D4048u;       // r3 body object -> 0/1
+inline constexpr uint32_t kModelPartsUpdate = 0x820E2E68u;
+inline constexpr uint32_t kPoolB3Bind = 0x820E4140u;
+inline constexpr uint32_t kPoolB2Update = 0x820DBFF8u;
+inline constexpr uint32_t kBlinkBind = 0x820DDA60u;
+inline constexpr uint32_t kPoolB6Prepare = 0x820E5A68u;
+inline constexpr uint32_t kDrawStepA = 0x820E7328u;
+inline constexpr uint32_t kDrawStepB = 0x820E8908u;
+inline constexpr uint32_t kPrepareKind1 = 0x820D72D8u;    // r3 ModelParts object
+inline constexpr uint32_t kDrawStepModel = 0x820D9B68u;
+inline constexpr uint32_t kSetModes = 0x820DCBC0u;
+inline constexpr uint32_t kDrawStepParts = 0x820D9C50u;
+inline constexpr uint32_t kPrepareKind6 = 0x820D7BF8u;
+inline constexpr uint32_t kPrepareKind1b = 0x820D6F20u;
+inline constexpr uint32_t kPrepareKind3 = 0x820D7690u;
+inline constexpr uint32_t kPrepareKind2 = 0x820D5FC8u;
+inline constexpr uint32_t kDrawStepPosed = 0x820D92A0u;
+inline constexpr uint32_t kCopyParams3696 = 0x820D3C70u;
+inline constexpr uint32_t kRebuildBody = 0x820D5D20u;
+inline constexpr uint32_t kSharedModelOf = 0x820D97B8u;
+inline constexpr uint32_t kSetPlacement = 0x820EF418u;
+inline constexpr uint32_t kSharedModelUpdate = 0x820EF250u;
+inline constexpr uint32_t kPartLinkSet = 0x820DF1A8u;
+inline constexpr uint32_t kSetWith4048 = 0x820E37D0u;
+inline constexpr uint32_t kPartLinkSetOwner = 0x820E70B8u;
+inline constexpr uint32_t kModelPartsSetOwner = 0x820DF1C0u;
+inline constexpr uint32_t kModelPartsSetParams = 0x820E08B0u;
+inline constexpr uint32_t kPoolB3UpdateParams = 0x820E4258u;
+inline constexpr uint32_t kPoolB3SetParams = 0x820E38E0u;
+}  // namespace fn
+
+// Return addresses of CarModel::Update's calls.
+namespace update_sites {
+inline constexpr uint32_t kPrepare6 = fn::kUpdate + 0x40;
+inline constexpr uint32_t kBody = fn::kUpdate + 0x70;
+inline constexpr uint32_t kModelParts = fn::kUpdate + 0x9C;
+inline constexpr uint32_t kPoolB3 = fn::kUpdate + 0xB8;
+inline constexpr uint32_t kPoolB2 = fn::kUpdate + 0xD4;
+inline constexpr uint32_t kBlink = fn::kUpdate + 0xF0;
+inline constexpr uint32_t kStepA = fn::kUpdate + 0x118;
+inline constexpr uint32_t kPrepareParts = fn::kUpdate + 0x1F0;
+inline constexpr uint32_t kStepB = fn::kUpdate + 0x210;
+inline constexpr uint32_t kPrepare1 = fn::kUpdate + 0x230;
+inline constexpr uint32_t kDrawStepModel = fn::kUpdate + 0x240;
+inline constexpr uint32_t kSetModes = fn::kUpdate + 0x270;
+inline constexpr uint32_t kDrawStepParts = fn::kUpdate + 0x280;
+static_assert(kDrawStepParts < fn::kUpdateEnd);
+}  // namespace update_sites
+
+namespace prepare_sites {
+inline constexpr uint32_t kKind6 = fn::kPrepareParts + 0x34;
+inline constexpr uint32_t kKind1 = fn::kPrepareParts + 0x50;
+inline constexpr uint32_t kKind3 = fn::kPrepareParts + 0x64;
+inline constexpr uint32_t kKind2 = fn::kPrepareParts + 0x78;
+inline constexpr uint32_t kPosed = fn::kPrepareParts + 0x90;
+static_assert(kPosed < fn::kUpdateBlock3804);
+}  // namespace prepare_sites
+
+namespace update_parts_sites {
+inline constexpr uint32_t kUpdate = fn::kUpdateParts + 0x1C;
+inline constexpr uint32_t kCopyParams = fn::kUpdateParts + 0x50;
+inline constexpr uint32_t kSetParams = fn::kUpdateParts + 0x68;
+inline constexpr uint32_t kUpdateParams = fn::kUpdateParts + 0x78;
+inline constexpr uint32_t kClaim1 = fn::kUpdateParts + 0x88;
+inline constexpr uint32_t kGet1 = fn::kUpdateParts + 0x98;
+inline constexpr uint32_t kLink1 = fn::kUpdateParts + 0xA8;
+inline constexpr uint32_t kSetUp1 = fn::kUpdateParts + 0xBC;
+inline constexpr uint32_t kOwner1 = fn::kUpdateParts + 0xC8;
+inline constexpr uint32_t kClaim3 = fn::kUpdateParts + 0xD8;
+inline constexpr uint32_t kGet3 = fn::kUpdateParts + 0xE8;
+inline constexpr uint32_t kLink3 = fn::kUpdateParts + 0xF8;
+inline constexpr uint32_t kSetUp3 = fn::kUpdateParts + 0x10C;
+inline constexpr uint32_t kRelease1 = fn::kUpdateParts + 0x124;
+inline constexpr uint32_t kRelease3 = fn::kUpdateParts + 0x13C;
+inline constexpr uint32_t kRelease2 = fn::kUpdateParts + 0x170;
+inline constexpr uint32_t kCopyTail = fn::kUpdateParts + 0x1B4;
+inline constexpr uint32_t kClaim2 = fn::kUpdateParts + 0x1C4;
+inline constexpr uint32_t kGet2 = fn::kUpdateParts + 0x1D4;
+inline constexpr uint32_t kSetUp2 = fn::kUpdateParts + 0x1F0;
+static_assert(kSetUp2 < fn::kUpdatePartsEnd);
+}  // namespace update_parts_sites
+
+namespace small_sites {
+inline constexpr uint32_t kPushCopy = fn::kPushParams + 0x40;
+inline constexpr uint32_t kPushRebuild = fn::kPushParams + 0x4C;
+inline constexpr uint32_t kNextClaim = fn::kClaimNextPoolB5 + 0x38;
+inline constexpr uint32_t kNextGet = fn::kClaimNextPoolB5 + 0x48;
+inline constexpr uint32_t kNextOwner = fn::kClaimNextPoolB5 + 0x58;
+inline constexpr uint32_t kNextSetUp = fn::kClaimNextPoolB5 + 0x70;
+inline constexpr uint32_t kStepClaimParts = fn::kStep + 0x40;
+inline constexpr uint32_t kStepSharedModel = fn::kStep + 0xC0;
+inline constexpr uint32_t kStepMultiply = fn::kStep + 0x140;
+inline constexpr uint32_t kStepPlacement = fn::kStep + 0x150;
+inline constexpr uint32_t kStepPose = fn::kStep + 0x160;
+static_assert(kPushRebuild < fn::kPushParamsEnd && kNextSetUp < fn::kPrepareParts && kStepPose < fn::kStepEnd);
+}  // namespace small_sites
+}  // namespace car_model_update

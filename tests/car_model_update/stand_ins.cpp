@@ -1,0 +1,31 @@
+// The suite's stand-ins (support/stand_in.h), one list for every test file:
+// a test records or fakes one of these with FakeCallees::BindBody, and
+// every other test runs the function as built. Listed in CMakeLists.txt in
+// the same order; an address appears once in the suite.
+#include "support/stand_in.h"
+
+// The parts' readiness and preparation steps and the blink modes.
+QEL_TEST_STAND_IN(820E5A68)
+QEL_TEST_STAND_IN(820E2E68)
+QEL_TEST_STAND_IN(820E4140)
+QEL_TEST_STAND_IN(820DDA60)
+QEL_TEST_STAND_IN(820E7328)
+QEL_TEST_STAND_IN(820E8908)
+QEL_TEST_STAND_IN(820DCBC0)
+// The scene pools' claim, look-up, set-up and release.
+QEL_TEST_STAND_IN(820C5AB0)
+QEL_TEST_STAND_IN(820C5C20)
+QEL_TEST_STAND_IN(820C5B28)
+QEL_TEST_STAND_IN(820C5C88)
+// The links, owners and parameter setters of the parts.
+QEL_TEST_STAND_IN(820DF1A8)
+QEL_TEST_STAND_IN(820E37D0)
+QEL_TEST_STAND_IN(820E70B8)
+QEL_TEST_STAND_IN(820DF1C0)
+QEL_TEST_STAND_IN(820E08B0)
+QEL_TEST_STAND_IN(820E4258)
+QEL_TEST_STAND_IN(820E38E0)
+QEL_TEST_STAND_IN(820D3C70)
+// The shared model's placement and pose.
+QEL_TEST_STAND_IN(820EF418)
+QEL_TEST_STAND_IN(820EF250)

@@ -1,0 +1,5 @@
+// CarModel::Update answers what a waits test chooses (its fixtures bind the
+// body); listed with this suite's stand-ins in CMakeLists.txt.
+#include "support/stand_in.h"
+
+QEL_TEST_STAND_IN(820DA318)
