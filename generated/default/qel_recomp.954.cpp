@@ -263,7 +263,7 @@ PPC_FUNC_IMPL(__imp__sub_820DBE20) {
     PPC_STORE_U32(U32(ctx.r31 + pb::kPanel), U32(ctx.r11));               // stw r11,28(r31)
     PPC_STORE_U32(U32(ctx.r31 + pb::kObject), U32(ctx.r11));              // stw r11,32(r31)
     PPC_STORE_U32(U32(ctx.r31 + pb::kReady), U32(ctx.r11));               // stw r11,4312(r31)
-    ctx.r10 = LoadWord(ctx, base, k::kSceneGlobal);                       // lis r10; lwz r10,scene(r10)
+    ctx.r10 = LoadWord(ctx, base, k::kSceneGlobal);                       // lis r11; lwz r10,scene(r11)
     PPC_STORE_U32(U32(ctx.r31 + pb::kScene), U32(ctx.r10));               // stw r10,4316(r31)
     ctx.r3 = U32(ctx.r31 + pb::kParams);                                  // addi r3,r31,36
     Call(ctx, base, &sub_820D34B8, kRecordResetAfterInit);                // ModelDraw::InitRecord24
@@ -288,9 +288,9 @@ PPC_FUNC_IMPL(__imp__sub_820DBE80) {
     guest_frames::Open(ctx, base, kSetUpFrame, kSetUpSaved);
     ctx.r31 = U32(ctx.r3);                                                // mr r31,r3
     ctx.r30 = U32(ctx.r4);                                                // mr r30,r4
-    ctx.r11 = LoadWord(ctx, base, k::kSceneGlobal);                       // lis r11; lwz r11,scene(r11)
+    ctx.r10 = LoadWord(ctx, base, k::kSceneGlobal);                       // lis r11; lwz r10,scene(r11)
     ctx.r29 = LoadWord(ctx, base, k::kPoolAGlobal);                       // lis r11; lwz r29,pool A(r11)
-    PPC_STORE_U32(U32(ctx.r31 + pb::kScene), U32(ctx.r11));               // stw r11,4316(r31)
+    PPC_STORE_U32(U32(ctx.r31 + pb::kScene), U32(ctx.r10));               // stw r10,4316(r31)
     ctx.r5 = pb::kParamsSize;                                             // li r5,144
     ctx.r4 = ctx.r30;                                                     // mr r4,r30
     ctx.r3 = U32(ctx.r31 + pb::kParams);                                  // addi r3,r31,36
