@@ -124,8 +124,9 @@ TEST_P(Records, ReleaseGivesBothBackAndLeavesTheRecordAsConstructed) {
     // touch: it keeps the set-up's copy.
     constexpr uint32_t kKept = pb::kParams + 20;
     EXPECT_EQ(Word(record + kKept), Word(set_.Params(0) + 20));
-    for (uint32_t o = 0; o < pb::kSize; o += 4)
+    for (uint32_t o = 0; o < pb::kSize; o += 4) {
         if (o != kKept) ASSERT_EQ(Word(record + o), constructed.Read<uint32_t>(record + o)) << "+" << o;
+    }
 }
 
 // One pool short: the car that finds none keeps 0 in that word, nothing of

@@ -235,7 +235,6 @@ TEST_P(UpdateDraw, DrawOrderAndLightingByModeAndSwitches) {
 // The model draw: the object's slot models, then the panel's object, each
 // with the six arguments as received.
 TEST_P(UpdateDraw, TheModelDrawHandsItsArgumentsToTheObjectThenThePanel) {
-    auto& log = set_.scene.log;
     set_.Fake(fn::kObjectDraw, [](PPCContext& ctx, uint8_t*) {
         ctx.r4 = ctx.r5 = ctx.r6 = ctx.r7 = ctx.r8 = ctx.r9 = 0xDEAD;  // the callee's registers are its own
     });
