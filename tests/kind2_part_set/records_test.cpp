@@ -125,7 +125,8 @@ TEST_P(Records, ReleaseGivesBothBackAndLeavesTheRecordAsConstructed) {
     constexpr uint32_t kKept = pb::kParams + 20;
     EXPECT_EQ(Word(record + kKept), Word(set_.Params(0) + 20));
     for (uint32_t o = 0; o < pb::kSize; o += 4) {
-        if (o != kKept) ASSERT_EQ(Word(record + o), constructed.Read<uint32_t>(record + o)) << "+" << o;
+        if (o == kKept) continue;
+        ASSERT_EQ(Word(record + o), constructed.Read<uint32_t>(record + o)) << "+" << o;
     }
 }
 
