@@ -1,0 +1,23 @@
+// The suite's stand-ins (support/stand_in.h), one list for every test file:
+// a test records or fakes one of these with FakeCallees::BindBody, and every
+// other test runs the function as built. Listed in CMakeLists.txt in the
+// same order; an address appears once in the suite.
+#include "support/stand_in.h"
+
+// The part binders and the two mesh-entry setters, EmptyDestructor and the
+// list node's destructor.
+QEL_TEST_STAND_IN(820CEB30)
+QEL_TEST_STAND_IN(820D02D0)
+QEL_TEST_STAND_IN(820D1A68)
+QEL_TEST_STAND_IN(820D1B38)
+QEL_TEST_STAND_IN(82106540)
+QEL_TEST_STAND_IN(825940B0)
+// The panel's bind, draw and pool-object draw.
+QEL_TEST_STAND_IN(820E4140)
+QEL_TEST_STAND_IN(820E53F0)
+QEL_TEST_STAND_IN(820E4250)
+// The set's own release handler (the destructor's first step).
+QEL_TEST_STAND_IN(820DBF88)
+// The list node's constructor (the record at the top of the window is
+// linked into no list).
+QEL_TEST_STAND_IN(82594050)
