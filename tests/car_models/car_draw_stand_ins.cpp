@@ -1,6 +1,7 @@
 // The stand-ins of the car model's draw tests: the parts' routines built in
 // other areas (the lit model, the part groups, the model parts, the cockpit
-// panel, the blink lights) and Racers::Vehicle. The release's translated
+// panel, the blink lights, the kind-2 set's update and draw) and
+// Racers::Vehicle. The release's translated
 // body is a body stand-in (CMakeLists.txt), so that its override's draw
 // step still wraps the fake.
 #include "support/stand_in.h"
@@ -18,3 +19,5 @@ QEL_TEST_STAND_IN(820DDA60)
 QEL_TEST_STAND_IN(820DCBC0)
 QEL_TEST_STAND_IN(820DDE58)
 QEL_TEST_STAND_IN(820C9718)
+QEL_TEST_STAND_IN(820DBFF8)
+QEL_TEST_STAND_IN(820DC498)
