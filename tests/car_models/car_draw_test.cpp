@@ -162,6 +162,36 @@ TEST_P(Culling, AHiddenTransformKeepsThePresetW) {
     debug::ResetDrawStepsForTesting();
 }
 
+// A hidden height test keeps r3 (the pass-index word's address): the car
+// passes and the scene's bits stay.
+TEST_P(Culling, AHiddenHeightTestPasses) {
+    const test_support::ScopedText hide(FLAGS_debug_hide_storage_(), "820DAB58");
+    debug::ResetDrawStepsForTesting();
+    CarDraw d(GetParam());
+    d.AllReady();
+    d.PlaceRacer(400.0f);
+    d.Put(kScene + sr::kPassSwitches, 0xFFFFFFFFu);
+    d.Draw();
+    EXPECT_EQ(d.fakes.CallCount(f::kRacersVehicle), 0u);
+    EXPECT_EQ(d.Word(kScene + sr::kPassSwitches), 0xFFFFFFFFu);
+    EXPECT_EQ(NormalDraws(d), "");
+    debug::ResetDrawStepsForTesting();
+}
+
+// A hidden part step keeps r3, the part: its flag is taken as set and the
+// car is prepared without that routine having run.
+TEST_P(Culling, AHiddenReadyStepCountsAsReady) {
+    const test_support::ScopedText hide(FLAGS_debug_hide_storage_(), "820E2E68");
+    debug::ResetDrawStepsForTesting();
+    CarDraw d(GetParam());
+    d.Answers(f::kPartsUpdate, {0});
+    d.Draw();
+    EXPECT_EQ(d.fakes.CallCount(f::kPartsUpdate), 0u);
+    EXPECT_EQ(d.CarWordAt(cm::kModelPartsReady), kParts);
+    EXPECT_EQ(d.CarWordAt(cm::kReady), 1u);
+    debug::ResetDrawStepsForTesting();
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, Culling, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled));
 
 // --- Kind 2 -----------------------------------------------------------------------
