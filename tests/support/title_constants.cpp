@@ -519,6 +519,9 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kSkinFactor, 0.1f, 0.11651611328125f);
         k(w::kAngleOffset, 0.5f, 0.5419921875f);
     }
+    // The car model's draw.
+    k(car_model_draw_words::kNearW, 0.1f, 0.10546875f);
+    k(car_model_draw_words::kHeightWindow, 25.0f, 23.6875f);
     return words;
 }
 

@@ -685,6 +685,13 @@ inline constexpr uint32_t kSkinFactor = 0x82006634u;   // 0.1: D's weight per co
 inline constexpr uint32_t kAngleOffset = 0x82002C34u;  // 0.5: D's second-instance angle offset
 }  // namespace part_group_words
 
+// The car model's draw: the culling's near w and the view-height window
+// (the alternate colour's factor is the course's 0x820029D4).
+namespace car_model_draw_words {
+inline constexpr uint32_t kNearW = 0x82002A24u;         // 0.1: a view w below this culls the car
+inline constexpr uint32_t kHeightWindow = 0x82002DF4u;  // 25: the car's greatest height off the followed racer
+}  // namespace car_model_draw_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;

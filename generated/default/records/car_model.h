@@ -407,3 +407,136 @@ inline constexpr uint32_t kStepPose = fn::kStep + 0x160;
 static_assert(kPushRebuild < fn::kPushParamsEnd && kNextSetUp < fn::kPrepareParts && kStepPose < fn::kStepEnd);
 }  // namespace small_sites
 }  // namespace car_model_update
+// The car model's draw (CarModel::Draw), its view-height test, the named
+// colour and the two scene-vector readers: their addresses, the title words
+// they read, the guest tables they write, their frames and the return
+// addresses of their calls (chosen inside each function, increasing with the
+// call's place in it).
+namespace car_model_draw {
+namespace fn {
+inline constexpr uint32_t kDraw = 0x820DAC68u;             // CarModel::Draw (r3 car model)
+inline constexpr uint32_t kCheckViewHeight = 0x820DAB58u;  // CarModel::CheckViewHeight (r3 pass-index word, r4 point) -> 0/1
+inline constexpr uint32_t kDrawStepTable = 0x820DAA38u;    // CarModel::DrawStepTable (r3 out, r4 car model)
+inline constexpr uint32_t kSceneVectorA = 0x820DAAC8u;     // CarModel::SceneVectorA (r3 out, r4 car model)
+inline constexpr uint32_t kSceneVectorB = 0x820DAB10u;     // CarModel::SceneVectorB (r3 out, r4 car model)
+// Callees.
+inline constexpr uint32_t kVec4Transform = 0x820AB560u;    // Vec4::Transform (r3 out, r4 matrix, r5 in)
+inline constexpr uint32_t kVehicleGet = 0x820C0468u;       // Vehicle::Get (r3 index)
+inline constexpr uint32_t kRacersVehicle = 0x820C9718u;    // Racers::Vehicle (r3 racer slot)
+inline constexpr uint32_t kLookupPair = 0x820D35D0u;       // ModelDraw::LookupPair (r3 out, r4 row, r5 column)
+inline constexpr uint32_t kBodyReady = 0x820D4048u;        // the body's pool-A object ready? (r3 object)
+inline constexpr uint32_t kPrepareParts = 0x820D9EA0u;     // CarModel::PrepareParts (r3 car model)
+inline constexpr uint32_t kPrepareObject = 0x820D72D8u;    // the ModelParts pool-A object's preparation (r3 object)
+inline constexpr uint32_t kDrawStepModel = 0x820D9B68u;    // CarModel::DrawStepModel (r3 car model)
+inline constexpr uint32_t kDrawStepParts = 0x820D9C50u;    // CarModel::DrawStepParts (r3 car model)
+inline constexpr uint32_t kDrawStepPosed = 0x820D92A0u;    // ModelDraw::DrawStepPosed (r3 posed model record)
+inline constexpr uint32_t kPartsUpdate = 0x820E2E68u;      // ModelParts::Update (r3 record) -> ready
+inline constexpr uint32_t kPartsDraw = 0x820E2EE8u;        // ModelParts::Draw (r3 record, r4 draw block)
+inline constexpr uint32_t kPanelBind = 0x820E4140u;        // PoolB3::Bind (r3 record) -> ready
+inline constexpr uint32_t kPanelDraw = 0x820E53F0u;        // PoolB3::Draw (r3 record, r4 draw block)
+inline constexpr uint32_t kSetUpdate = 0x820DBFF8u;        // PoolB2::Update (r3 record) -> ready
+inline constexpr uint32_t kSetDrawIfMode = 0x820DC498u;    // PoolB2::DrawIfMode (r3 record, r4 draw block)
+inline constexpr uint32_t kBlinkBind = 0x820DDA60u;        // BlinkLights::Bind (r3 record) -> ready
+inline constexpr uint32_t kBlinkSetModes = 0x820DCBC0u;    // BlinkLights::SetModes (r3 record, r4 blink modes)
+inline constexpr uint32_t kBlinkDraw = 0x820DDE58u;        // BlinkLights::Draw (r3 record, r4 draw block)
+inline constexpr uint32_t kLitPrepare = 0x820E5A68u;       // PoolB6::Prepare (r3 record) -> ready
+inline constexpr uint32_t kLitDraw = 0x820E6A40u;          // ModelDraw::DrawLitModel (r3 record, r4 draw block)
+inline constexpr uint32_t kGroupsStepA = 0x820E7328u;      // PoolB5::DrawStepA (r3 record) -> ready
+inline constexpr uint32_t kGroupsStepB = 0x820E8908u;      // PoolB5::DrawStepB (r3 record)
+inline constexpr uint32_t kGroupsDraw = 0x820ECE28u;       // PoolB5::DrawPartGroups (r3 record, r4 draw block)
+inline constexpr uint32_t kCallClaimedB2 = car_model_fn::kCallClaimedB2;  // the release, its own draw step
+inline constexpr uint32_t kMemcpy = car_model_fn::kMemcpy;
+}  // namespace fn
+
+// Title words (floats unless marked) and guest globals.
+inline constexpr uint32_t kOne = car_model_k::kA30;             // F1: the gauge's step, the w of the built vectors
+inline constexpr uint32_t kZero = car_model_k::kA34;            // F0
+inline constexpr uint32_t kNearW = 0x82002A24u;                 // a view w below this culls the car
+inline constexpr uint32_t kHeightWindow = 0x82002DF4u;          // |car y - racer y| above this fails the height test
+inline constexpr uint32_t kAlternateScale = 0x820029D4u;        // the alternate colour's factor
+inline constexpr uint32_t kColourTable = 0x82601A00u;           // 16-byte entries [row * 64 + column * 16]
+inline constexpr uint32_t kVehicleTable = 0x826C2E34u;          // u32: the vehicle table (vehicle 0 is its first)
+inline constexpr uint32_t kRaceData = 0x826C5B2Cu;              // u32: the race data
+inline constexpr uint32_t kRaceModeWord = 670448;               // race data u32: 6 is tested by the height test
+inline constexpr uint32_t kLocalPlayersWord = 366100;           // race data u32: the number of local players
+inline constexpr uint32_t kSecondFollow = 0x826C7824u;          // u32: 0 lets the height test follow racer slot 1
+inline constexpr uint32_t kRaceModeTested = 6;
+inline constexpr uint32_t kTwoPlayers = 2;
+inline constexpr uint32_t kLastPassTested = 3;                  // pass words above this (unsigned) always pass
+inline constexpr uint32_t kSecondRacerPass = 2;                 // pass word 2 follows racer slot 1
+inline constexpr uint32_t kRacerMatrix = 3312;                  // vehicle record: the racer's 4x4 world matrix
+inline constexpr uint32_t kLayerKey0 = 0x8296B90Cu;             // u32: the first entry lists' layer key
+inline constexpr uint32_t kLayerKey1 = 0x8296B900u;             // u32: the second entry lists' layer key
+// The five global vector tables of four 16-byte vectors each.
+inline constexpr uint32_t kVectorTableA = 0x8296BA80u;          // (F0, F0, F1, F0) each
+inline constexpr uint32_t kVectorTableB = 0x8296BB00u;          // (F0, F0, F0, F0) each
+inline constexpr uint32_t kVectorTableC = 0x8296BB80u;          // (F0, F0, F0, F0) each
+inline constexpr uint32_t kVectorTableD = 0x8296BC00u;          // (F0, F0, F0, F0) each
+inline constexpr uint32_t kVectorTableE = 0x8296BC80u;          // the scene's +5424 vector each
+inline constexpr uint32_t kVectorTableVectors = 4;
+inline constexpr uint32_t kVectorSize = 16;
+static_assert(kVectorTableB == kVectorTableA + 128 && kVectorTableE == kVectorTableA + 4 * 128);
+
+// The scene words the draw reads (records/race_scene.h's scene_record).
+inline constexpr uint32_t kSceneMode = 4;
+inline constexpr uint32_t kKind5Release = 5;                    // the pool-B kind the swap releases
+// The parts' words the draw follows.
+inline constexpr uint32_t kBodyObject = 24;                     // CarBody: its pool-A kind-0 object
+inline constexpr uint32_t kBodyObjectLoaded = 4088;             // that object's load word: 3 once its parameters apply
+inline constexpr uint32_t kBodyObjectLoadedValue = 3;
+inline constexpr uint32_t kPartsObject = 104;                   // ModelParts: its pool-A object
+inline constexpr uint32_t kGroupsPosed = 28;                    // PoolB5: its posed model record
+inline constexpr uint32_t kGroupsLitLink = 16780;               // PoolB5: the lit model's block link
+inline constexpr uint32_t kLitObject = 9760;                    // PoolB6: its pool-A object
+inline constexpr uint32_t kLitLinkOffset = 7072;                // the link is that object + 7072
+
+// CarModel::Draw: 176 bytes, r26..r31 saved at the top; the car's origin V
+// at +80 and its view vector Q at +96.
+inline constexpr uint32_t kDrawFrame = 176;
+inline constexpr unsigned kDrawSaved = 6;
+inline constexpr uint32_t kOrigin = 80;
+inline constexpr uint32_t kViewVector = 96;
+static_assert(kViewVector + 16 <= kDrawFrame - 8 - 8 * kDrawSaved);
+// The return address of each call of the draw, in the order of the calls.
+struct DrawSites {
+    uint32_t origin, view, height;                                   // the culling
+    uint32_t lit_prepare, groups_a3, groups_b3, prepare3, lit_draw, groups3;  // configuration kind 3
+    uint32_t body_ready, parts_update, panel_bind, set_update, blink_bind, groups_a;  // the ready flags
+    uint32_t prepare, groups_b, prepare_object, step_model, set_modes, step_parts;    // the preparation
+    uint32_t swap_a, swap_release, swap_b, swap_posed, swap_parts;   // the kind-5 swap
+    uint32_t set_update2, set_draw;                                  // the kind-2 draw
+    uint32_t blink_draw, parts_draw, groups_draw, panel_draw;        // the normal draw
+};
+inline constexpr DrawSites kDrawSites = {
+    0x820DACDCu, 0x820DAD18u, 0x820DAD2Cu,
+    0x820DAD60u, 0x820DADA0u, 0x820DADC8u, 0x820DADD4u, 0x820DADE8u, 0x820DADFCu,
+    0x820DAE24u, 0x820DAE58u, 0x820DAE70u, 0x820DAE88u, 0x820DAEA0u, 0x820DAEB8u,
+    0x820DAF1Cu, 0x820DAF34u, 0x820DAF48u, 0x820DAF50u, 0x820DAF78u, 0x820DAF80u,
+    0x820DAF9Cu, 0x820DAFC0u, 0x820DAFE4u, 0x820DAFF0u, 0x820DAFF8u,
+    0x820DB030u, 0x820DB044u,
+    0x820DB09Cu, 0x820DB0C0u, 0x820DB178u, 0x820DB188u,
+};
+static_assert(kDrawSites.origin > fn::kDraw && kDrawSites.panel_draw < 0x820DB240u);
+
+// CarModel::CheckViewHeight: 208 bytes, r29..r31 saved; the racer's origin
+// at +80, its matrix's copy at +96.
+inline constexpr uint32_t kHeightFrame = 208;
+inline constexpr unsigned kHeightSaved = 3;
+inline constexpr uint32_t kRacerOrigin = 80;
+inline constexpr uint32_t kRacerMatrixCopy = 96;
+static_assert(kRacerMatrixCopy + 64 <= kHeightFrame - 8 - 8 * kHeightSaved);
+inline constexpr uint32_t kHeightAfterRacer = 0x820DABE4u;
+inline constexpr uint32_t kHeightAfterCopy = 0x820DAC00u;
+inline constexpr uint32_t kHeightAfterTransform = 0x820DAC28u;
+static_assert(kHeightAfterRacer > fn::kCheckViewHeight && kHeightAfterTransform < fn::kDraw);
+
+// CarModel::DrawStepTable: 128 bytes, r30 and r31 saved; the entry's copy
+// at +80 on the alternate path.
+inline constexpr uint32_t kTableFrame = 128;
+inline constexpr unsigned kTableSaved = 2;
+inline constexpr uint32_t kEntryCopy = 80;
+static_assert(kEntryCopy + 16 <= kTableFrame - 8 - 8 * kTableSaved);
+inline constexpr uint32_t kTableAfterLookup = 0x820DAA60u;
+inline constexpr uint32_t kTableAfterAlternateLookup = 0x820DAA7Cu;
+static_assert(kTableAfterAlternateLookup < fn::kSceneVectorA);
+}  // namespace car_model_draw
