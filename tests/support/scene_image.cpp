@@ -84,6 +84,10 @@ void SceneImage::Fake(uint32_t address, FakeCallees::Behaviour then) {
     fakes.BindBody(address, log.Recording(address, std::move(then)));
 }
 
+void SceneImage::FakeUnlisted(uint32_t address, FakeCallees::Behaviour then) {
+    fakes.Bind(address, log.Recording(address, std::move(then)));
+}
+
 namespace {
 
 // A constructor's effect on the pool: the node appended, the class table,
@@ -105,14 +109,14 @@ void Unlinks(PPCContext& ctx, uint8_t* base) { RunBuilt(kListNodeDestruct, ctx, 
 void SceneImage::FakePoolBConstructors() {
     for (uint32_t kind = 0; kind < sc::record::kPoolBKinds; ++kind) {
         Fake(sc::pool_b::kConstructor[kind], Constructs(PoolBTable(kind)));
-        fakes.Bind(kPoolBDelete[kind], log.Recording(kPoolBDelete[kind], Unlinks));
+        FakeUnlisted(kPoolBDelete[kind], Unlinks);
     }
 }
 
 void SceneImage::FakePoolAConstructors() {
     for (uint32_t kind = 0; kind < sc::pool_a::kKinds; ++kind) {
         Fake(sc::pool_a::kConstructor[kind], Constructs(PoolATable(kind)));
-        fakes.Bind(kPoolADelete[kind], log.Recording(kPoolADelete[kind], Unlinks));
+        FakeUnlisted(kPoolADelete[kind], Unlinks);
     }
 }
 

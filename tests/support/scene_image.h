@@ -90,6 +90,9 @@ public:
     // A recording fake in place of a function's body (a stand-in or a
     // function not built yet), logged in `log`, then running `then`.
     void Fake(uint32_t address, FakeCallees::Behaviour then = {});
+    // The same at an address no function list names (a callback of the
+    // test's, a class-table slot): reached through the lookup table.
+    void FakeUnlisted(uint32_t address, FakeCallees::Behaviour then = {});
 
     // The pool constructors as recording fakes that append the object to
     // the list (the engine's ListNode::ListNode as built), store the kind's

@@ -251,6 +251,26 @@ inline constexpr uint32_t kOperatorDelete = 0x825A9B58u;
 inline constexpr uint32_t kOnResourceLoaded = 0x820C52A0u;  // the scene's completion callback
 }  // namespace fn
 
+// The return addresses of the calls the game model and the resource blocks
+// make, inside each caller's range.
+namespace sites {
+inline constexpr uint32_t kGameModelAfterModel = fn::kGameModelConstruct + 0x18;  // Model::Model
+inline constexpr uint32_t kDeleteAfterDestruct = fn::kGameModelDelete + 0x1C;     // GameModel::~GameModel
+inline constexpr uint32_t kDeleteAfterFree = fn::kGameModelDelete + 0x30;         // operator delete
+inline constexpr uint32_t kAllocAfterAlloc = fn::kAllocPages + 0x24;             // VirtualAlloc
+inline constexpr uint32_t kReleaseAfterCancel = fn::kReleaseBlock + 0x2C;        // Archive::Cancel
+inline constexpr uint32_t kReleaseAfterFree = fn::kReleaseBlock + 0x50;          // VirtualFree
+inline constexpr uint32_t kLoadAfterSize = fn::kLoadBlock + 0x28;                // Archive::ResourceSize
+inline constexpr uint32_t kLoadAfterAlloc = fn::kLoadBlock + 0x58;               // VirtualAlloc
+inline constexpr uint32_t kLoadAfterRead = fn::kLoadBlock + 0x7C;                // Archive::ResourceById
+inline constexpr uint32_t kLoadAfterGiveBack = fn::kLoadBlock + 0x8C;            // VirtualFree of a refused read
+inline constexpr uint32_t kSharedAfterSize = fn::kLoadBlockShared + 0x30;        // Archive::ResourceSize
+inline constexpr uint32_t kSharedAfterRead = fn::kLoadBlockShared + 0x7C;        // Archive::ResourceById
+static_assert(kGameModelAfterModel < fn::kGameModelDestruct && kLoadAfterGiveBack < fn::kLoadBlockShared);
+static_assert(kReleaseAfterFree < fn::kLoadBlock && kSharedAfterRead < fn::kFillDefaultIndexes);
+static_assert(kAllocAfterAlloc < fn::kFreePages);
+}  // namespace sites
+
 // VirtualAlloc's and VirtualFree's arguments as the scene core passes them.
 inline constexpr uint32_t kMemCommit = 0x1000u;
 inline constexpr uint32_t kPageReadWrite = 4u;
