@@ -246,6 +246,31 @@ TEST_P(PoolASetUp, FormsTheCountsTheTableAndEveryKindsObjectsInOrder) {
     }
 }
 
+TEST_P(PoolA, ATableWithoutPagesIsAPoolWithoutSlots) {
+    // The title's own heap can answer 0; the counts and the hand-overs then
+    // wrote from guest address 16 on.
+    for (uint32_t at = 0; at < 0x200; at += 4) s.Put(at, kUntouched);
+    archive.fail_allocs = {0};
+    LogFileCapture capture;
+    Fill(Counts(1, {1, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(Table(), 0u);
+    EXPECT_EQ(Occurrences(capture.Text(), "no pages for its 8 texture slots"), 1u);
+    for (uint32_t at = 0; at < 0x200; at += 4) ASSERT_EQ(s.Word(at), kUntouched) << "guest word " << at;
+    // Free-looking slots at guest 0 from here on: a hand-over would take one.
+    for (uint32_t at = 0; at < 0x200; at += 4) s.Put(at, 0);
+    HandOver(PairNumber(0));
+    s.Put(ts::kUses, 2);  // a count the passes would age at guest 16
+    Release();
+    s.Run(sc::fn::kPoolAReset);
+    s.Put(kRecord + pa::kHolders, 0);
+    Release();
+    for (uint32_t at = 0; at < 0x200; at += 4)
+        ASSERT_EQ(s.Word(at), at == ts::kUses ? 2u : 0u) << "guest word " << at;
+    EXPECT_TRUE(s.log.CallsTo(kDestroy).empty());
+    EXPECT_EQ(Occurrences(capture.Text(), "kept by no one"), 1u);
+    EXPECT_EQ(s.Word(sc::global::kPoolA), 0u);
+}
+
 // --- Hand-over --------------------------------------------------------------
 
 struct HandOverCase {
