@@ -26,3 +26,5 @@ QEL_TEST_STAND_IN(82594F58)
 // The engine semaphores (the archive's lock).
 QEL_TEST_STAND_IN(82592670)
 QEL_TEST_STAND_IN(825926E8)
+// Dynamic textures: the destruction of a pair pool A hands on.
+QEL_TEST_STAND_IN(820ECFC8)

@@ -75,7 +75,7 @@ SceneArchive::SceneArchive(SceneImage& scene, bool fake_pages) : s_(scene) {
 void SceneArchive::BindPages() {
     s_.Fake(sc::fn::kVirtualAlloc, [this](PPCContext& ctx, uint8_t*) {
         std::lock_guard lock(mutex_);
-        if (fail_next_alloc) {
+        if (fail_next_alloc || fail_allocs.contains(allocs_++)) {
             fail_next_alloc = false;
             ctx.r3 = 0;
             return;

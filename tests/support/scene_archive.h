@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -67,6 +68,7 @@ public:
 
     // Pages.
     bool fail_next_alloc = false;
+    std::set<uint32_t> fail_allocs;  // the numbers (from 0) of the allocations answered 0
     std::vector<uint32_t> Freed() const;  // every address VirtualFree was given, in order
 
 private:
@@ -81,6 +83,7 @@ private:
     std::vector<uint32_t> cancels_;
     std::vector<uint32_t> freed_;
     uint32_t next_page_ = kPages;
+    uint32_t allocs_ = 0;
 };
 
 }  // namespace test_support::scene

@@ -271,6 +271,30 @@ static_assert(kReleaseAfterFree < fn::kLoadBlock && kSharedAfterRead < fn::kFill
 static_assert(kAllocAfterAlloc < fn::kFreePages);
 }  // namespace sites
 
+// The return addresses of pool A's calls, inside each caller's range
+// (SetUp's kind k at its own block of 0x3C bytes: VirtualAlloc, then the
+// kind's constructor).
+namespace pool_a_sites {
+inline constexpr uint32_t kAllocAfterAlloc = fn::kPoolAAllocPages + 0x28;       // VirtualAlloc
+inline constexpr uint32_t kFreeObjectsAfterAt = fn::kPoolAFreeObjects + 0x34;   // List::At
+inline constexpr uint32_t kFreeObjectsAfterDestruct = fn::kPoolAFreeObjects + 0x48;  // slot 0 (r4 = 0)
+inline constexpr uint32_t kFreeObjectsAfterOrphan = fn::kPoolAFreeObjects + 0x50;    // the range's reads
+inline constexpr uint32_t kFreeObjectsAfterFree = fn::kPoolAFreeObjects + 0x5C;      // VirtualFree
+inline constexpr uint32_t kReleaseAfterFreeObjects = fn::kPoolARelease + 0x48;  // ScenePoolsA::FreeObjects
+inline constexpr uint32_t kReleaseAfterDestroyFirst = fn::kPoolARelease + 0x9C;   // DynamicTexture::Destroy
+inline constexpr uint32_t kReleaseAfterDestroySecond = fn::kPoolARelease + 0xAC;  // DynamicTexture::Destroy
+inline constexpr uint32_t kReleaseAfterFreeTable = fn::kPoolARelease + 0xE0;      // ModelDraw::FreePages
+inline constexpr uint32_t kReleaseAfterFreeRecord = fn::kPoolARelease + 0xF4;     // VirtualFree
+inline constexpr uint32_t kPassAfterDestroyFirst = fn::kPoolARelease + 0x160;     // DynamicTexture::Destroy
+inline constexpr uint32_t kPassAfterDestroySecond = fn::kPoolARelease + 0x170;    // DynamicTexture::Destroy
+inline constexpr uint32_t kSetUpAfterTable = fn::kPoolASetUp + 0x7C;              // ModelDraw::AllocPages
+constexpr uint32_t SetUpAfterAlloc(uint32_t kind) { return fn::kPoolASetUp + 0xA0 + 0x3C * kind + 0x24; }
+constexpr uint32_t SetUpAfterConstruct(uint32_t kind) { return fn::kPoolASetUp + 0xA0 + 0x3C * kind + 0x34; }
+inline constexpr uint32_t kClaimA = 0x820C42C8u;  // the function after SetUp
+static_assert(kAllocAfterAlloc < fn::kPoolAFreePages && kFreeObjectsAfterFree < fn::kPoolARelease);
+static_assert(kPassAfterDestroySecond < fn::kPoolAAddTextures && SetUpAfterConstruct(pool_a::kKinds - 1) < kClaimA);
+}  // namespace pool_a_sites
+
 // VirtualAlloc's and VirtualFree's arguments as the scene core passes them.
 inline constexpr uint32_t kMemCommit = 0x1000u;
 inline constexpr uint32_t kPageReadWrite = 4u;
