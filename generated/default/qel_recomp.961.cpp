@@ -8,6 +8,7 @@
 // Return addresses the title's layout does not fix are chosen inside each
 // function (records/scene.h, scene_core::sites).
 #include <cstdint>
+#include <string_view>
 
 #include "base/log.h"
 #include "game_data/orphan_reads.h"
@@ -65,6 +66,20 @@ void StartRead(PPCContext& ctx, uint8_t* base, uint32_t after_read) {
     Call(ctx, base, &sub_8209DE48, after_read);  // bl Archive::ResourceById
 }
 
+// qel-fix helper: no read is started; the block is left with nothing to
+// load (state 1), its buffer word 0 when `clear_buffer`, r3 = 0, and one
+// warning line says why. r31 = block, r30 = id.
+void LeaveUnread(PPCContext& ctx, uint8_t* base, std::string_view why, bool clear_buffer) {
+    base::Log(base::LogLevel::kWarning, "resource block {:08X}: resource {}: {}; it is not read", U32(ctx.r31),
+              U32(ctx.r30), why);
+    if (clear_buffer) PPC_STORE_U32(ctx.r31 + rb::kBuffer, 0);
+    StoreState(base, ctx.r31, rb::kNoBlock);
+    ctx.r3 = 0;
+    guest_frames::Close(ctx, base, kLoadFrame, kLoadSaved);
+}
+
+constexpr std::string_view kQueueFull = "the archive refused the read (its queue is full)";
+
 }  // namespace
 
 // sub_820D07C8 ModelDraw::LoadResourceBlock(r3 block, r4 id, r5 context, r6
@@ -94,12 +109,7 @@ PPC_FUNC_IMPL(__imp__sub_820D07C8) {
     // With no block the read is not started: the block is left with nothing
     // to load, as for an empty resource.
     if (U32(ctx.r3) == 0) {
-        base::Log(base::LogLevel::kWarning,
-                  "resource block {:08X}: no pages for resource {} ({} bytes); it is not read",
-                  U32(ctx.r31), U32(ctx.r30), PPC_LOAD_U32(ctx.r31 + rb::kBytes));
-        StoreState(base, ctx.r31, rb::kNoBlock);
-        ctx.r3 = 0;
-        guest_frames::Close(ctx, base, kLoadFrame, kLoadSaved);
+        LeaveUnread(ctx, base, "no pages for it", false);
         return;
     }
     ctx.r4 = ctx.r3;  // mr r4,r3
@@ -110,18 +120,11 @@ PPC_FUNC_IMPL(__imp__sub_820D07C8) {
     // its pages held. The pages are given back and the block is left with
     // nothing to load.
     if (U32(ctx.r3) == rb::kNoRequest) {
-        base::Log(base::LogLevel::kWarning,
-                  "resource block {:08X}: the archive refused the read of resource {} (its queue is full); it is "
-                  "not read",
-                  U32(ctx.r31), U32(ctx.r30));
         ctx.r3 = PPC_LOAD_U32(ctx.r31 + rb::kBuffer);
         ctx.r4 = 0;
         ctx.r5 = scene_core::kMemRelease;
         Call(ctx, base, &sub_82295330, sites::kLoadAfterGiveBack);  // VirtualFree
-        PPC_STORE_U32(ctx.r31 + rb::kBuffer, 0);
-        StoreState(base, ctx.r31, rb::kNoBlock);
-        ctx.r3 = 0;
-        guest_frames::Close(ctx, base, kLoadFrame, kLoadSaved);
+        LeaveUnread(ctx, base, kQueueFull, true);
         return;
     }
     StoreState(base, ctx.r31, rb::kReading);  // li r11,2; stw r11,20(r31)
@@ -152,12 +155,7 @@ PPC_FUNC_IMPL(__imp__sub_820D0860) {
     // qel-fix: a scene without a staging buffer (its words 0) had the read
     // land from guest address 0 on; it is not started.
     if (U32(ctx.r4) == 0) {
-        base::Log(base::LogLevel::kWarning,
-                  "resource block {:08X}: the scene has no staging buffer for resource {}; it is not read",
-                  U32(ctx.r31), U32(ctx.r30));
-        StoreState(base, ctx.r31, rb::kNoBlock);
-        ctx.r3 = 0;
-        guest_frames::Close(ctx, base, kLoadFrame, kLoadSaved);
+        LeaveUnread(ctx, base, "the scene has no staging buffer", false);
         return;
     }
     PPC_STORE_U32(ctx.r31 + rb::kBuffer, U32(ctx.r4));   // stw r4,16(r31)
@@ -167,14 +165,7 @@ PPC_FUNC_IMPL(__imp__sub_820D0860) {
     // that never completes; the block is left with nothing to load and no
     // borrowed buffer.
     if (U32(ctx.r3) == rb::kNoRequest) {
-        base::Log(base::LogLevel::kWarning,
-                  "resource block {:08X}: the archive refused the read of resource {} (its queue is full); it is "
-                  "not read",
-                  U32(ctx.r31), U32(ctx.r30));
-        PPC_STORE_U32(ctx.r31 + rb::kBuffer, 0);
-        StoreState(base, ctx.r31, rb::kNoBlock);
-        ctx.r3 = 0;
-        guest_frames::Close(ctx, base, kLoadFrame, kLoadSaved);
+        LeaveUnread(ctx, base, kQueueFull, true);
         return;
     }
     StoreState(base, ctx.r31, rb::kReading);               // li r11,2; stw r11,20(r31)

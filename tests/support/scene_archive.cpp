@@ -30,7 +30,7 @@ void CallGuest(PPCContext& ctx, uint8_t* base, uint32_t address) {
 
 }  // namespace
 
-SceneArchive::SceneArchive(SceneImage& scene) : s_(scene) {
+SceneArchive::SceneArchive(SceneImage& scene, bool fake_pages) : s_(scene) {
     s_.Fake(sc::fn::kResourceSize, [this](PPCContext& ctx, uint8_t*) {
         std::lock_guard lock(mutex_);
         const auto it = resources_.find(static_cast<uint32_t>(ctx.r3));
@@ -68,6 +68,11 @@ SceneArchive::SceneArchive(SceneImage& scene) : s_(scene) {
             return r.state == ArchiveRequest::State::kQueued;
         }));
     });
+    if (fake_pages) BindPages();
+    game_data::orphan_reads::Clear();
+}
+
+void SceneArchive::BindPages() {
     s_.Fake(sc::fn::kVirtualAlloc, [this](PPCContext& ctx, uint8_t*) {
         std::lock_guard lock(mutex_);
         if (fail_next_alloc) {
@@ -84,7 +89,6 @@ SceneArchive::SceneArchive(SceneImage& scene) : s_(scene) {
         freed_.push_back(static_cast<uint32_t>(ctx.r3));
         ctx.r3 = 1;
     });
-    game_data::orphan_reads::Clear();
 }
 
 void SceneArchive::Serve(uint32_t id, std::vector<uint8_t> bytes) {

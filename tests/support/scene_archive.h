@@ -12,7 +12,9 @@
 // started (withdrawing it) or unknown, 0 once it started.
 //
 // Pages: VirtualAlloc and VirtualFree as recording fakes over a bump
-// allocator of the fixture's (kPages up), which can be told to fail.
+// allocator of the fixture's (kPages up), which can be told to fail; or,
+// with fake_pages false, the built functions over whatever heap the test
+// set up (support/fresh_heap.h).
 #pragma once
 
 #include <cstdint>
@@ -36,7 +38,7 @@ struct ArchiveRequest {
 
 class SceneArchive {
 public:
-    explicit SceneArchive(SceneImage& scene);
+    explicit SceneArchive(SceneImage& scene, bool fake_pages = true);
     SceneArchive(const SceneArchive&) = delete;
     SceneArchive& operator=(const SceneArchive&) = delete;
 
@@ -68,6 +70,7 @@ public:
     std::vector<uint32_t> Freed() const;  // every address VirtualFree was given, in order
 
 private:
+    void BindPages();
     bool Take(uint32_t ticket, ArchiveRequest& request);  // marks it started
     void Land(ArchiveRequest request, uint32_t stack);
 
