@@ -26,3 +26,5 @@ QEL_TEST_STAND_IN(82594F58)
 // The engine semaphores (the archive's lock).
 QEL_TEST_STAND_IN(82592670)
 QEL_TEST_STAND_IN(825926E8)
+// The runtime's cos (the light block's cones).
+QEL_TEST_STAND_IN(825A8978)
