@@ -20,6 +20,14 @@ std::vector<TitleWord> BuildTitleWords() {
         words.push_back({address, plausible, scrambled, distinct});
     };
     auto k = [&](uint32_t address, float plausible, float scrambled) { word(address, F(plausible), F(scrambled)); };
+    // A double: two words, high first; the low word outside the
+    // distinctness test (its scrambled low bits are lost by a copy rounded
+    // to single).
+    auto k64 = [&](uint32_t address, double plausible, double scrambled) {
+        const uint64_t p = std::bit_cast<uint64_t>(plausible), q = std::bit_cast<uint64_t>(scrambled);
+        word(address, static_cast<uint32_t>(p >> 32), static_cast<uint32_t>(q >> 32));
+        word(address + 4, static_cast<uint32_t>(p), static_cast<uint32_t>(q), false);
+    };
     auto vec4 = [&](uint32_t address, const float (&plausible)[4], const float (&scrambled)[4], bool distinct) {
         for (uint32_t lane = 0; lane < 4; ++lane)
             word(address + 4 * lane, F(plausible[lane]), F(scrambled[lane]), distinct);
@@ -494,18 +502,9 @@ std::vector<TitleWord> BuildTitleWords() {
         namespace w = blink_light_words;
         k(w::kPeriodScale, 60.0f, 58.6875f);
         k(w::kFall, 2.0f, 2.1171875f);
-        const struct {
-            uint32_t address;
-            double plausible, scrambled;
-        } doubles[] = {
-            {w::kPeriodOffsetD, 0.5, std::bit_cast<double>(0x3FE0A000000123A5ull)},  // 0.51953125 and low bits
-            {w::kPeriodScaleD, 60.0, std::bit_cast<double>(0x404E500000045B17ull)},  // 60.625 and low bits
-            {w::kPeriodFactorD, 1.0, std::bit_cast<double>(0x3FF0600000067C29ull)},  // 1.0234375 and low bits
-        };
-        for (const auto& d : doubles)
-            for (uint32_t half = 0; half < 2; ++half)
-                word(d.address + 4 * half, static_cast<uint32_t>(std::bit_cast<uint64_t>(d.plausible) >> (32 - 32 * half)),
-                     static_cast<uint32_t>(std::bit_cast<uint64_t>(d.scrambled) >> (32 - 32 * half)), half == 0);
+        k64(w::kPeriodOffsetD, 0.5, std::bit_cast<double>(0x3FE0A000000123A5ull));  // 0.51953125 and low bits
+        k64(w::kPeriodScaleD, 60.0, std::bit_cast<double>(0x404E500000045B17ull));  // 60.625 and low bits
+        k64(w::kPeriodFactorD, 1.0, std::bit_cast<double>(0x3FF0600000067C29ull));  // 1.0234375 and low bits
     }
     // The car's part groups; the double's low word outside the distinctness
     // test (its scrambled low bits are lost by a copy rounded to single).
@@ -545,18 +544,9 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kSpotAngle, 0.6f, 0.8383941650390625f);
         k(w::kOtherCarsFourth, 0.7f, 0.9685211181640625f);
         k(w::kLampFourth, 0.5f, 0.6849517822265625f);
-        const struct {
-            uint32_t address;
-            double plausible, scrambled;
-        } angles[] = {
-            {w::kCourseAngle, 0.75, std::bit_cast<double>(0x3FE8C00000071C4Bull)},             // 0.7734375 and low bits
-            {w::kOtherCarsAngle, 1.0471975511965976, std::bit_cast<double>(0x3FF0E000000385A7ull)},  // 1.0546875 and low bits
-            {w::kLampAngle, 0.7853981633974483, std::bit_cast<double>(0x3FE9A00000052D39ull)},  // 0.80078125 and low bits
-        };
-        for (const auto& d : angles)
-            for (uint32_t half = 0; half < 2; ++half)
-                word(d.address + 4 * half, static_cast<uint32_t>(std::bit_cast<uint64_t>(d.plausible) >> (32 - 32 * half)),
-                     static_cast<uint32_t>(std::bit_cast<uint64_t>(d.scrambled) >> (32 - 32 * half)), half == 0);
+        k64(w::kCourseAngle, 0.75, std::bit_cast<double>(0x3FE8C00000071C4Bull));  // 0.7734375 and low bits
+        k64(w::kOtherCarsAngle, 1.0471975511965976, std::bit_cast<double>(0x3FF0E000000385A7ull));  // 1.0546875 and low bits
+        k64(w::kLampAngle, 0.7853981633974483, std::bit_cast<double>(0x3FE9A00000052D39ull));  // 0.80078125 and low bits
     }
     return words;
 }
