@@ -168,7 +168,7 @@ PPC_FUNC_IMPL(__imp__sub_820D2330) {
     for (uint32_t n = 0; n < ct::kSets; ++n) {
         for (uint32_t w = 0; w < ct::kWrittenWords; ++w) {
             const Cell& cell = kColourSets[n][w];
-            const uint32_t constant = race ? cell.race : cell.front_end;  // beq cr6: the front end's load
+            const uint32_t constant = race ? cell.race : cell.front_end;  // a mode's cell: beq cr6 to the front end's load
             ctx.f0 = LoadK(ctx, base, constant);                          // lis r11,c@ha; lfs f0,c@l(r11)
             Stfs(base, U32(ctx.r10 + ct::kSetSize * n + 4 * w), ctx.f0);  // stfs f0,64n+4w(r10)
         }
