@@ -28,3 +28,5 @@ QEL_TEST_STAND_IN(82592670)
 QEL_TEST_STAND_IN(825926E8)
 // Dynamic textures: the destruction of a pair pool A hands on.
 QEL_TEST_STAND_IN(820ECFC8)
+// The runtime's cos (the light block's cones).
+QEL_TEST_STAND_IN(825A8978)

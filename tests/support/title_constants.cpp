@@ -20,6 +20,14 @@ std::vector<TitleWord> BuildTitleWords() {
         words.push_back({address, plausible, scrambled, distinct});
     };
     auto k = [&](uint32_t address, float plausible, float scrambled) { word(address, F(plausible), F(scrambled)); };
+    // A double: two words, high first; the low word outside the
+    // distinctness test (its scrambled low bits are lost by a copy rounded
+    // to single).
+    auto k64 = [&](uint32_t address, double plausible, double scrambled) {
+        const uint64_t p = std::bit_cast<uint64_t>(plausible), q = std::bit_cast<uint64_t>(scrambled);
+        word(address, static_cast<uint32_t>(p >> 32), static_cast<uint32_t>(q >> 32));
+        word(address + 4, static_cast<uint32_t>(p), static_cast<uint32_t>(q), false);
+    };
     auto vec4 = [&](uint32_t address, const float (&plausible)[4], const float (&scrambled)[4], bool distinct) {
         for (uint32_t lane = 0; lane < 4; ++lane)
             word(address + 4 * lane, F(plausible[lane]), F(scrambled[lane]), distinct);
@@ -494,18 +502,9 @@ std::vector<TitleWord> BuildTitleWords() {
         namespace w = blink_light_words;
         k(w::kPeriodScale, 60.0f, 58.6875f);
         k(w::kFall, 2.0f, 2.1171875f);
-        const struct {
-            uint32_t address;
-            double plausible, scrambled;
-        } doubles[] = {
-            {w::kPeriodOffsetD, 0.5, std::bit_cast<double>(0x3FE0A000000123A5ull)},  // 0.51953125 and low bits
-            {w::kPeriodScaleD, 60.0, std::bit_cast<double>(0x404E500000045B17ull)},  // 60.625 and low bits
-            {w::kPeriodFactorD, 1.0, std::bit_cast<double>(0x3FF0600000067C29ull)},  // 1.0234375 and low bits
-        };
-        for (const auto& d : doubles)
-            for (uint32_t half = 0; half < 2; ++half)
-                word(d.address + 4 * half, static_cast<uint32_t>(std::bit_cast<uint64_t>(d.plausible) >> (32 - 32 * half)),
-                     static_cast<uint32_t>(std::bit_cast<uint64_t>(d.scrambled) >> (32 - 32 * half)), half == 0);
+        k64(w::kPeriodOffsetD, 0.5, std::bit_cast<double>(0x3FE0A000000123A5ull));  // 0.51953125 and low bits
+        k64(w::kPeriodScaleD, 60.0, std::bit_cast<double>(0x404E500000045B17ull));  // 60.625 and low bits
+        k64(w::kPeriodFactorD, 1.0, std::bit_cast<double>(0x3FF0600000067C29ull));  // 1.0234375 and low bits
     }
     // The car's part groups; the double's low word outside the distinctness
     // test (its scrambled low bits are lost by a copy rounded to single).
@@ -522,6 +521,36 @@ std::vector<TitleWord> BuildTitleWords() {
     // The car model's draw.
     k(car_model_draw_words::kNearW, 0.1f, 0.10546875f);
     k(car_model_draw_words::kHeightWindow, 25.0f, 23.6875f);
+    // The scene's colour table: its constants from 0x82003590 to
+    // 0x820035F0 and set 10's +48; the light block's cone angles (doubles,
+    // their scrambled low words carrying bits a copy rounded to single loses,
+    // outside the distinctness test) and fourth floats.
+    {
+        namespace w = scene_colour_words;
+        const float colours[][2] = {
+            {0.8f, 0.8109588623046875f},  {0.55f, 0.5650787353515625f}, {0.6f, 0.6246795654296875f},
+            {0.9f, 0.9493255615234375f},  {0.58f, 0.6197357177734375f}, {0.62f, 0.6709747314453125f},
+            {0.35f, 0.3835601806640625f}, {0.15f, 0.1664581298828125f}, {0.45f, 0.5054779052734375f},
+            {0.7f, 0.7959136962890625f},  {0.85f, 0.9781036376953125f}, {0.4f, 0.4657745361328125f},
+            {0.3f, 0.3534393310546875f},  {0.2f, 0.2383575439453125f},  {0.05f, 0.0602874755859375f},
+            {0.65f, 0.7924957275390625f}, {0.92f, 1.1342620849609375f}, {0.95f, 1.1842803955078125f},
+            {0.12f, 0.1512298583984375f}, {0.08f, 0.1019134521484375f}, {1.5f, 1.9315643310546875f},
+            {1.8f, 2.3425140380859375f},  {2.0f, 2.6302032470703125f},  {0.02f, 0.0265960693359375f},
+            {0.98f, 1.3156585693359375f}};
+        static_assert(sizeof(colours) / sizeof(colours[0]) == (w::kLast - w::kFirst) / 4 + 1);
+        for (uint32_t i = 0; i < sizeof(colours) / sizeof(colours[0]); ++i)
+            k(w::kFirst + 4 * i, colours[i][0], colours[i][1]);
+        k(w::kSetTenRow, 0.64f, 0.8679656982421875f);
+    }
+    {
+        namespace w = scene_light_words;
+        k(w::kSpotAngle, 0.6f, 0.8383941650390625f);
+        k(w::kOtherCarsFourth, 0.7f, 0.9685211181640625f);
+        k(w::kLampFourth, 0.5f, 0.6849517822265625f);
+        k64(w::kCourseAngle, 0.75, std::bit_cast<double>(0x3FE8C00000071C4Bull));  // 0.7734375 and low bits
+        k64(w::kOtherCarsAngle, 1.0471975511965976, std::bit_cast<double>(0x3FF0E000000385A7ull));  // 1.0546875 and low bits
+        k64(w::kLampAngle, 0.7853981633974483, std::bit_cast<double>(0x3FE9A00000052D39ull));  // 0.80078125 and low bits
+    }
     return words;
 }
 

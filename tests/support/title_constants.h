@@ -691,6 +691,30 @@ namespace car_model_draw_words {
 inline constexpr uint32_t kNearW = 0x82002A24u;         // 0.1: a view w below this culls the car
 inline constexpr uint32_t kHeightWindow = 0x82002DF4u;  // 25: the car's greatest height off the followed racer
 }  // namespace car_model_draw_words
+// The scene's colour table and light block: the words no earlier group
+// holds (plausible values in the comments: hue, saturation and value of the
+// colour sets; the cones' angles in radians). The colour table also reads
+// K(0x82000A30), K(0x82000A34), K(0x82001070), K(0x82001BE4), K(0x82001FBC),
+// K(0x82001FD8), K(0x820021E4), K(0x820021E8), K(0x82002208), K(0x82002568),
+// K(0x82002968), K(0x8200296C), K(0x820029D4), K(0x82002A0C), K(0x82002A14)
+// and K(0x82002A88); the light block K(0x82002674), K(0x820021F4),
+// K(0x820021F8), K(0x820029F8), K(0x82002CCC), K(0x8200222C), K(0x82002578),
+// K(0x82002A08), K(0x82002CC4), K(0x8200256C) and the double at 0x82002FE0
+// (light_words::kInnerAngle, every cone's first angle), which earlier groups
+// hold.
+namespace scene_colour_words {
+inline constexpr uint32_t kFirst = 0x82003590u;  // 0x82003590 .. 0x820035F0, one float every four bytes
+inline constexpr uint32_t kLast = 0x820035F0u;
+inline constexpr uint32_t kSetTenRow = 0x82002228u;  // 0.64: set 10's word +48
+}  // namespace scene_colour_words
+namespace scene_light_words {
+inline constexpr uint32_t kLampAngle = 0x82002FD8u;       // double pi / 4: the lamp cone's second angle
+inline constexpr uint32_t kLampFourth = 0x82002FD0u;      // 0.5: the lamp projector's first parameter
+inline constexpr uint32_t kOtherCarsAngle = 0x82002FC8u;  // double pi / 3: the other cars' cone's second angle
+inline constexpr uint32_t kOtherCarsFourth = 0x82002FC0u; // 0.7
+inline constexpr uint32_t kCourseAngle = 0x82002FB8u;     // double 0.75: the course lights' cone's second angle
+inline constexpr uint32_t kSpotAngle = 0x82002FB4u;       // 0.6: the course lights' spot angle A
+}  // namespace scene_light_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {

@@ -198,7 +198,32 @@ inline constexpr uint32_t kAddress = 0x826C5110u;
 inline constexpr uint32_t kSets = 16;
 inline constexpr uint32_t kSetSize = 64;
 inline constexpr uint32_t kUnwritten = 60;
+inline constexpr uint32_t kWrittenWords = 15;  // +0 .. +56
+static_assert(kWrittenWords * 4 == kUnwritten);
 }  // namespace colour_table
+
+// ---------------------------------------------------------------------------
+// The scene's light block (record::kLights, 288 bytes), as SceneLights::Init
+// fills it: vectors of four floats at + 16 n, the three cone records among
+// them (the two cosines, one over their difference, a fourth float), then one
+// float at +272; +276 .. +287 are not written.
+namespace lights {
+inline constexpr uint32_t kSize = 288;
+inline constexpr uint32_t kVectors = 17;
+inline constexpr uint32_t kLampCone = 176;       // a car lamp's cone; +12 the projector's first parameter
+inline constexpr uint32_t kOtherCarsCone = 192;  // the other cars' light slots' cone
+inline constexpr uint32_t kCourseCone = 240;     // S1, the course lights' cone; +12 the spot angle
+inline constexpr uint32_t kWeightScale = 272;    // f32 I
+inline constexpr uint32_t kWritten = 276;
+inline constexpr uint32_t kConeFirst = 0, kConeSecond = 4, kConeQuotient = 8, kConeFourth = 12;
+// The cos calls' return addresses in SceneLights::Init, two per cone (the
+// first angle's, then the second's), in block order.
+inline constexpr uint32_t kInit = 0x820C8528u;
+inline constexpr uint32_t kAfterCos[3][2] = {
+    {kInit + 0x148, kInit + 0x158}, {kInit + 0x1A8, kInit + 0x1B8}, {kInit + 0x248, kInit + 0x258}};
+static_assert(kVectors * 16 == kWeightScale && kSize == record::kSize - record::kLights);
+static_assert(kInit + 0x258 < 0x820C8950u);  // inside Init, before the next function
+}  // namespace lights
 
 // ---------------------------------------------------------------------------
 // The functions of the scene core.
