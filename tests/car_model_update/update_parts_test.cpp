@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Sets, UpdateParts, ::testing::ValuesIn(kSets));
 // address a look-up of -1 would reach); the old record still goes back.
 class Refused : public ::testing::TestWithParam<uint32_t> {};
 
-TEST_P(Refused, LeavesTheWordAtZeroAndOtherRecordsAlone) {
+TEST_P(Refused, LeavesTheWordAtZeroOtherRecordsAloneAndTheCarReadyWithoutIt) {
     const uint32_t kind = GetParam();
     pool_claims::ResetForTesting();
     test_support::LogFileCapture log;
@@ -171,6 +171,13 @@ TEST_P(Refused, LeavesTheWordAtZeroAndOtherRecordsAlone) {
                                                         std::to_string(kind)),
               1u)
         << log.Text();
+    // The car becomes ready without the part: its readiness is not asked.
+    const uint32_t routine = kind == 1 ? ufn::kModelPartsUpdate : kind == 3 ? ufn::kPoolB3Bind : ufn::kPoolB2Update;
+    const uint64_t asked = car.fakes.CallCount(routine);
+    EXPECT_EQ(car.Run(sub_820DA318, car.at.car).r3, 1u);
+    EXPECT_EQ(car.CarWord(cm::kReady), 1u);
+    EXPECT_EQ(car.fakes.CallCount(routine), asked);
+    EXPECT_EQ(car.CarWord(word), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Refused, ::testing::Values(1u, 3u, 2u));
