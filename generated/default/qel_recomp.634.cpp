@@ -12,13 +12,25 @@
 #include "guest_frames.h"
 #include "qel_pch.h"
 
+PPC_FUNC(sub_820E2E68);  // ModelParts::Update
+PPC_FUNC(sub_820DBFF8);  // PoolB2::Update
+PPC_FUNC(sub_820E4140);  // PoolB3::Bind
+PPC_FUNC(sub_820DDA60);  // BlinkLights::Bind
+PPC_FUNC(sub_820E7328);  // PoolB5::DrawStepA
+PPC_FUNC(sub_820E5A68);  // PoolB6::Prepare
+
 namespace {
 
 namespace sc = car_specs::scene;
 
-// The readiness checks of kinds 0 to 6 (kind 7 reads its record's word).
+// The readiness checks of kinds 0 to 6 (kind 7 reads its record's word):
+// the addresses the draw-step bracket names, and the translated checks
+// (kind 0's, the body object's, is not built: called through its address).
 constexpr uint32_t kChecks[7] = {0x820D4048u, 0x820E2E68u, 0x820DBFF8u, 0x820E4140u,
                                  0x820DDA60u, 0x820E7328u, 0x820E5A68u};
+using Check = void (*)(PPCContext&, uint8_t*);
+constexpr Check kCheckBodies[7] = {nullptr,      sub_820E2E68, sub_820DBFF8, sub_820E4140,
+                                   sub_820DDA60, sub_820E7328, sub_820E5A68};
 
 // 128 bytes, r27..r31 saved at its top.
 constexpr uint32_t kFrame = 128;
@@ -30,12 +42,14 @@ uint32_t LoadShared(uint8_t* base, uint64_t address) {
     return guest::LoadSharedWord(base, static_cast<uint32_t>(address));
 }
 
-// bl <check> from `site` inside the draw-step bracket; when the step is
-// hidden the check does not run and r3 stays as set (the record: ready).
-void CallCheck(PPCContext& ctx, uint8_t* base, uint32_t site, uint32_t check) {
-    debug::RunDrawStep(base, check, [&] {
+// bl <check> of `kind` from `site` inside the draw-step bracket; when the
+// step is hidden the check does not run and r3 stays as set (the record:
+// ready).
+void CallCheck(PPCContext& ctx, uint8_t* base, uint32_t site, uint32_t kind) {
+    debug::RunDrawStep(base, kChecks[kind], [&] {
         ctx.lr = site + 4;
-        PPC_CALL_UNBUILT(site, check);
+        if (kCheckBodies[kind]) kCheckBodies[kind](ctx, base);
+        else PPC_CALL_UNBUILT(site, kChecks[kind]);
     });
 }
 
@@ -75,7 +89,7 @@ PPC_FUNC_IMPL(__imp__sub_820C5798) {
                 bool ready = true;
                 if (kind == 0) {
                     ctx.r3 = PPC_LOAD_U32(ctx.r27 + sc::kRecordCheckWord);
-                    CallCheck(ctx, base, kCheckSites[0], kChecks[0]);
+                    CallCheck(ctx, base, kCheckSites[0], 0);
                     if (static_cast<uint32_t>(ctx.r3) == 0) {
                         ready = false;
                     } else {
@@ -85,7 +99,7 @@ PPC_FUNC_IMPL(__imp__sub_820C5798) {
                     }
                 } else if (kind < 7) {
                     ctx.r3 = ctx.r27;
-                    CallCheck(ctx, base, kCheckSites[kind], kChecks[kind]);
+                    CallCheck(ctx, base, kCheckSites[kind], kind);
                     ready = static_cast<uint32_t>(ctx.r3) != 0;
                 } else {
                     ctx.r11 = PPC_LOAD_U32(ctx.r27 + sc::kModelNotReady);

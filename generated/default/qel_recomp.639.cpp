@@ -15,6 +15,8 @@
 
 PPC_FUNC(sub_82596F68);  // ResourcePackage::Load
 PPC_FUNC(sub_820ED020);  // DynamicTexture::BuildEntry
+PPC_FUNC(sub_820D0758);  // ModelDraw::ReleaseBlock
+PPC_FUNC(sub_820D1A68);  // ModelDraw::SetEntryValueAndWord
 
 using namespace ppc_ops;
 
@@ -52,7 +54,7 @@ void FillVector(PPCContext& ctx, uint8_t* base, int32_t vector, int32_t package)
 void ReleaseSlot(PPCContext& ctx, uint8_t* base, int32_t slot) {
     ctx.r3 = ctx.r31 + slot;
     ctx.lr = 0x820C5344;
-    PPC_CALL_UNBUILT(0x820C5340, 0x820D0758);  // ModelDraw::ReleaseBlock
+    sub_820D0758(ctx, base);  // ModelDraw::ReleaseBlock
 }
 
 void LoadModel(PPCContext& ctx, uint8_t* base, int32_t model, int32_t word) {
@@ -126,7 +128,7 @@ bool MainModelRow(PPCContext& ctx, uint8_t* base) {
         ctx.r4 = ctx.r28;
         ctx.r3 = ctx.r31 + 480;
         ctx.lr = 0x820C53C4;
-        PPC_CALL_UNBUILT(0x820C53C0, 0x820D1A68);  // ModelDraw::SetEntryValueAndWord
+        sub_820D1A68(ctx, base);  // ModelDraw::SetEntryValueAndWord
     }
     ReleaseSlot(ctx, base, 452);
     ReleaseSlot(ctx, base, 944);

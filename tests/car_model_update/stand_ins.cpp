@@ -12,11 +12,12 @@ QEL_TEST_STAND_IN(820DDA60)
 QEL_TEST_STAND_IN(820E7328)
 QEL_TEST_STAND_IN(820E8908)
 QEL_TEST_STAND_IN(820DCBC0)
-// The scene pools' claim, look-up, set-up and release.
+QEL_TEST_STAND_IN(820DBFF8)
+// The scene pools' claim, look-up and set-up (the release is a body
+// stand-in, CMakeLists.txt, so that its override's draw step wraps the fake).
 QEL_TEST_STAND_IN(820C5AB0)
 QEL_TEST_STAND_IN(820C5C20)
 QEL_TEST_STAND_IN(820C5B28)
-QEL_TEST_STAND_IN(820C5C88)
 // The links, owners and parameter setters of the parts.
 QEL_TEST_STAND_IN(820DF1A8)
 QEL_TEST_STAND_IN(820E37D0)

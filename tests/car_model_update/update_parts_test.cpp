@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "car_model_update/update_fixture.h"
+#include "debug/draw_steps.h"
+#include "debug/flags.h"
 #include "qel_pch.h"
 #include "support/log_file_capture.h"
+#include "support/scoped_switch.h"
 #include "support/text_count.h"
 #include "pool_claims.h"
 
@@ -148,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Sets, UpdateParts, ::testing::ValuesIn(kSets));
 // address a look-up of -1 would reach); the old record still goes back.
 class Refused : public ::testing::TestWithParam<uint32_t> {};
 
-TEST_P(Refused, LeavesTheWordAtZeroAndOtherRecordsAlone) {
+TEST_P(Refused, LeavesTheWordAtZeroOtherRecordsAloneAndTheCarReadyWithoutIt) {
     const uint32_t kind = GetParam();
     pool_claims::ResetForTesting();
     test_support::LogFileCapture log;
@@ -171,9 +174,34 @@ TEST_P(Refused, LeavesTheWordAtZeroAndOtherRecordsAlone) {
                                                         std::to_string(kind)),
               1u)
         << log.Text();
+    // The car becomes ready without the part: its readiness is not asked.
+    const uint32_t routine = kind == 1 ? ufn::kModelPartsUpdate : kind == 3 ? ufn::kPoolB3Bind : ufn::kPoolB2Update;
+    const uint64_t asked = car.fakes.CallCount(routine);
+    EXPECT_EQ(car.Run(sub_820DA318, car.at.car).r3, 1u);
+    EXPECT_EQ(car.CarWord(cm::kReady), 1u);
+    EXPECT_EQ(car.fakes.CallCount(routine), asked);
+    EXPECT_EQ(car.CarWord(word), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Refused, ::testing::Values(1u, 3u, 2u));
+
+// The release of the old records is a draw step under 0x820C5C88: hidden, the
+// fake is not called, and the car takes its new records and becomes ready
+// with them.
+TEST(UpdatePartsHidden, TheOldRecordsReleaseIsSkippedAndTheCarBecomesReady) {
+    const test_support::ScopedText hide(FLAGS_debug_hide_storage_(), "820C5C88");
+    debug::ResetDrawStepsForTesting();
+    Car car(ConstantSet::kPlausible, 1, 1);
+    car.HoldParts();
+    car.PutCar(cm::kReady, 1);
+    car.Run(sub_820DA758, car.at.car);
+    EXPECT_TRUE(car.To(fn::kCallClaimedB2).empty());
+    EXPECT_EQ(car.CarWord(cm::kModelParts), NewRecord(1));
+    EXPECT_EQ(car.CarWord(cm::kPoolB3), NewRecord(3));
+    EXPECT_EQ(car.Run(sub_820DA318, car.at.car).r3, 1u);
+    EXPECT_EQ(car.CarWord(cm::kReady), 1u);
+    debug::ResetDrawStepsForTesting();
+}
 
 // PushParams: only a ready car model outside configuration kind 3 takes its
 // parameters again; a body without its object is not called through.

@@ -292,5 +292,22 @@ TEST(Hidden, ThePreparationSkipsItsObjectsCalls) {
     debug::ResetDrawStepsForTesting();
 }
 
+// In configuration kind 3 the lit object's preparation is the part asked
+// first: hidden, it is skipped with r3 kept (the record), and the car still
+// answers ready, linking the vectors, although the fake would have answered
+// 0 (in kind 3 only the draw sets the ready word).
+TEST(Hidden, TheLitObjectsPreparationInKindThree) {
+    const test_support::ScopedText hide(FLAGS_debug_hide_storage_(), "820E5A68");
+    debug::ResetDrawStepsForTesting();
+    Car car(ConstantSet::kScrambled, 1, 3);
+    car.HoldParts();
+    car.Answer(ufn::kPoolB6Prepare, 0);
+    EXPECT_EQ(car.Run(sub_820DA318, car.at.car).r3, 1u);
+    EXPECT_EQ(car.Order(), (std::vector<uint32_t>{ufn::kDrawStepA}));
+    EXPECT_EQ(car.Word(car.at.groups + up::kPoolB5Link2), car.at.lit_object + up::kPoolB6Vectors);
+    EXPECT_EQ(car.CarWord(cm::kReady), 0u);
+    debug::ResetDrawStepsForTesting();
+}
+
 }  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -1,7 +1,7 @@
 // The stand-ins of the car model's draw tests: the parts' routines built in
 // other areas (the lit model, the part groups, the model parts, the cockpit
-// panel, the blink lights, the kind-2 set's update and draw) and
-// Racers::Vehicle. The release's translated
+// panel, the blink lights, the kind-2 set's update and draw), the car
+// model's one-time preparation and Racers::Vehicle. The release's translated
 // body is a body stand-in (CMakeLists.txt), so that its override's draw
 // step still wraps the fake.
 #include "support/stand_in.h"
@@ -21,3 +21,4 @@ QEL_TEST_STAND_IN(820DDE58)
 QEL_TEST_STAND_IN(820C9718)
 QEL_TEST_STAND_IN(820DBFF8)
 QEL_TEST_STAND_IN(820DC498)
+QEL_TEST_STAND_IN(820D9EA0)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -47,7 +48,16 @@ protected:
         for (uint32_t a : kReleaseA) fakes_.Bind(a);
         for (uint32_t a : kSetUpB) fakes_.Bind(a);
         for (uint32_t a : kReleaseB) fakes_.Bind(a);
-        for (uint32_t a : kChecks) fakes_.Bind(a, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 1; });
+        for (uint32_t kind = 0; kind < kChecks.size(); ++kind)
+            BindCheck(kind, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 1; });
+    }
+
+    // Fakes the kind's readiness check. Kind 0's is not built and is bound
+    // at its address; the others are built and run through their stand-ins
+    // (pools_stand_ins.cpp).
+    void BindCheck(uint32_t kind, test_support::FakeCallees::Behaviour behaviour) {
+        if (kind == 0) fakes_.Bind(kChecks[kind], std::move(behaviour));
+        else fakes_.BindBody(kChecks[kind], std::move(behaviour));
     }
 
     static uint32_t ListA(uint32_t kind) { return kPoolA + sc::kPoolALists + sc::kListSize * kind; }

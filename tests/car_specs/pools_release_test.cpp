@@ -22,7 +22,7 @@ class Readiness : public Pools {
 protected:
     uint64_t Ready() { return Call(&sub_820C5798, kScene).r3; }
     void CheckAnswers(uint32_t kind, uint64_t answer) {
-        fakes_.Bind(kChecks[kind], [answer](PPCContext& ctx, uint8_t*) { ctx.r3 = answer; });
+        BindCheck(kind, [answer](PPCContext& ctx, uint8_t*) { ctx.r3 = answer; });
     }
 };
 

@@ -14,3 +14,7 @@ QEL_TEST_STAND_IN(820C4DD8)
 QEL_TEST_STAND_IN(82295398)
 QEL_TEST_STAND_IN(822964C8)
 QEL_TEST_STAND_IN(82295330)
+
+// The request slot's release, which the scene's resource callback calls
+// directly.
+QEL_TEST_STAND_IN(820D0758)
