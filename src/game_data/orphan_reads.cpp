@@ -15,6 +15,10 @@ struct List {
     std::unordered_set<uint32_t> running;            // tickets whose callback runs
 };
 
+// The ticket whose callback this thread runs (the streaming thread's), if any.
+thread_local bool completing = false;
+thread_local uint32_t completing_ticket = 0;
+
 List& TheList() {
     static List list;
     return list;
@@ -40,10 +44,13 @@ Claim BeginCompletion(uint32_t ticket) {
         return claim;
     }
     list.running.insert(ticket);
+    completing = true;
+    completing_ticket = ticket;
     return {};
 }
 
 void EndCompletion(uint32_t ticket) {
+    completing = false;
     List& list = TheList();
     {
         std::lock_guard lock(list.mutex);
@@ -51,6 +58,8 @@ void EndCompletion(uint32_t ticket) {
     }
     list.finished.notify_all();
 }
+
+bool InCompletionOf(uint32_t ticket) { return completing && completing_ticket == ticket; }
 
 bool IsOrphaned(uint32_t ticket) {
     List& list = TheList();

@@ -34,6 +34,12 @@ struct Claim {
 Claim BeginCompletion(uint32_t ticket);
 void EndCompletion(uint32_t ticket);
 
+// Whether the calling thread is running this ticket's callback (between
+// BeginCompletion and EndCompletion): an owner that releases the ticket's
+// buffer from inside that callback has no read left to withdraw, and must
+// not wait for the callback it is part of.
+bool InCompletionOf(uint32_t ticket);
+
 // Whether the ticket waits orphaned; the list forgotten (a fresh archive).
 bool IsOrphaned(uint32_t ticket);
 void Clear();

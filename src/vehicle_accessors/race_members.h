@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "records/race_data.h"
+#include "records/scene.h"
 
 namespace vehicle_accessors {
 
@@ -18,15 +19,17 @@ inline constexpr uint32_t kCount = 8;
 inline constexpr uint32_t kNodeNext = 8;
 }  // namespace list
 
+// The pools' lists: pool A's in its record, pool B's in the scene record
+// (records/scene.h).
 namespace scene_pools {
-inline constexpr uint32_t kPoolA = 56;
-inline constexpr uint32_t kPoolB = 4944;
-inline constexpr uint32_t kListSize = 12;
-inline constexpr uint32_t kCarModelKind = 7;  // pool B
-inline constexpr uint32_t kNodeState = 16;
+inline constexpr uint32_t kPoolA = scene_core::pool_a::kLists;
+inline constexpr uint32_t kPoolB = scene_core::record::kPoolB;
+inline constexpr uint32_t kListSize = scene_core::list::kSize;
+inline constexpr uint32_t kCarModelKind = scene_core::record::kCarModelKind;  // pool B
+inline constexpr uint32_t kNodeState = scene_core::pool_object::kState;
 inline constexpr uint32_t kNodeModelId = 32;
-inline constexpr uint32_t kFree = 0;
-inline constexpr uint32_t kClaimed = 3;
+inline constexpr uint32_t kFree = scene_core::pool_object::kFree;
+inline constexpr uint32_t kClaimed = scene_core::pool_object::kClaimed;
 }  // namespace scene_pools
 
 inline constexpr uint32_t kSaveDataTable = 0x826C5B58u;  // slot n's record at + 4n

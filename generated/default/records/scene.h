@@ -1,0 +1,279 @@
+// The scene and what it owns: the 5,536-byte scene record (its address in the
+// word at guest 0x826C2E44), the 44-byte set-up block, pool A's 140-byte
+// record (the word at guest 0x826C2E40) with its dynamic-texture slot table,
+// the 24-byte resource block through which the scene and the pool-A objects
+// read archive resources, the 464-byte game model, the scene's colour table
+// and the functions of the scene core. All words big-endian; offsets in bytes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace scene_core {
+
+// ---------------------------------------------------------------------------
+// Guest globals.
+namespace global {
+inline constexpr uint32_t kPoolA = 0x826C2E40u;       // u32 pool A's record, 0 for none
+inline constexpr uint32_t kScene = 0x826C2E44u;       // u32 the scene record, 0 for none
+inline constexpr uint32_t kGroupKeyA = 0x82601854u;   // u32 the default group key of 0x8296B90C
+inline constexpr uint32_t kGroupKeyB = 0x82601858u;   // u32 the default group key of 0x8296B900
+inline constexpr uint32_t kCountdown = 0x8260185Cu;   // u32 3 after every release pass, lowered once a tick
+inline constexpr uint32_t kStagingAddress = 0x826A5134u;  // u32 the title's staging buffer
+inline constexpr uint32_t kStagingSize = 0x826A5130u;     // u32 its size in bytes
+inline constexpr uint32_t kGroupKeyAValue = 167;
+inline constexpr uint32_t kGroupKeyBValue = 270;
+inline constexpr uint32_t kCountdownValue = 3;
+}  // namespace global
+
+// ---------------------------------------------------------------------------
+// An engine list (head, tail, count) and the pool object's header.
+namespace list {
+inline constexpr uint32_t kSize = 12;
+inline constexpr uint32_t kHead = 0, kTail = 4, kCount = 8;
+}  // namespace list
+namespace pool_object {
+inline constexpr uint32_t kClassTable = 0, kOwner = 4, kNext = 8, kPrevious = 12;
+inline constexpr uint32_t kState = 16;  // 0 free, 3 claimed
+inline constexpr uint32_t kIndex = 20;  // the object's number within its kind
+inline constexpr uint32_t kFree = 0, kClaimed = 3;
+}  // namespace pool_object
+
+// ---------------------------------------------------------------------------
+// The scene record (5,536 bytes, committed read-write pages).
+namespace record {
+inline constexpr uint32_t kSize = 5536;
+inline constexpr uint32_t kState = 0;    // 0 created, 3 set up, 4 shared
+inline constexpr uint32_t kCreated = 0, kSetUp = 3, kShared = 4;
+inline constexpr uint32_t kParams = 4;   // p0 .. p10 of the set-up block, as kept: +4 p0 (the mode word)
+inline constexpr uint32_t kMode = 4;
+inline constexpr uint32_t kKindCounts = 8;  // eight u32: kinds 0, 1, 3, 2, 4, 5, 7, 6 (CountWord)
+inline constexpr uint32_t kStagingParam = 40;      // p9
+inline constexpr uint32_t kStagingParamSize = 44;  // p10
+inline constexpr uint32_t kHolders = 48;           // extra holders of a shared scene
+inline constexpr uint32_t kSharedHolders = 2;
+inline constexpr uint32_t kResources = 64;         // the resource area, up to the pool-B lists
+inline constexpr uint32_t kPoolB = 4944;           // kind k's list at + 12k
+inline constexpr uint32_t kPoolBKinds = 8;
+inline constexpr uint32_t kCarModelKind = 7;
+inline constexpr uint32_t kPoolA = 5040;           // u32 pool A's record
+inline constexpr uint32_t kSetUpWord = 5044;       // SetUp's r5
+inline constexpr uint32_t kEffects = 5048;
+inline constexpr uint32_t kLighting = 5052;
+inline constexpr uint32_t kStaging = 5056;         // u32 the staging buffer in use
+inline constexpr uint32_t kStagingSize = 5060;     // u32 its size
+inline constexpr uint32_t kView = 5072;            // the current 64-byte view record
+inline constexpr uint32_t kViewSize = 64;
+inline constexpr uint32_t kGroupKeySaves = 5136;   // three u32
+inline constexpr uint32_t kBasis = 5168;           // five 16-byte vectors
+inline constexpr uint32_t kBasisVectors = 5;
+inline constexpr uint32_t kLights = 5248;          // the light block: seventeen vectors, then a float
+inline constexpr uint32_t kLightVectors = 17;
+inline constexpr uint32_t kLightScale = 5520;
+inline constexpr uint32_t kVectorW = 12;           // the w word of a 16-byte vector
+
+constexpr uint32_t PoolBList(uint32_t kind) { return kPoolB + list::kSize * kind; }
+// The scene's count word of pool-B kind k.
+constexpr uint32_t CountWord(uint32_t kind) {
+    constexpr std::array<uint32_t, kPoolBKinds> kWords{8, 12, 20, 16, 24, 28, 36, 32};
+    return kWords[kind];
+}
+static_assert(PoolBList(kPoolBKinds) == kPoolA && kLights + 16 * kLightVectors == kLightScale);
+static_assert(kBasis + 16 * kBasisVectors == kLights && kLightScale + 16 == kSize);
+static_assert(kView + kViewSize == kGroupKeySaves && PoolBList(kCarModelKind) + list::kCount == 5036);
+}  // namespace record
+
+// ---------------------------------------------------------------------------
+// The set-up block (44 bytes, p0 .. p10).
+namespace params {
+inline constexpr uint32_t kSize = 44;
+inline constexpr uint32_t kWords = 11;
+constexpr uint32_t P(uint32_t n) { return 4 * n; }
+inline constexpr uint32_t kMode = P(0);
+inline constexpr uint32_t kStagingAddress = P(9);
+inline constexpr uint32_t kStagingSize = P(10);
+static_assert(P(kWords) == kSize && record::kParams + kStagingAddress == record::kStagingParam);
+}  // namespace params
+
+// ---------------------------------------------------------------------------
+// Pool B: kind k's record size and constructor (r3 object, r4 list).
+namespace pool_b {
+inline constexpr std::array<uint32_t, record::kPoolBKinds> kRecordSize{3744,  37296, 4320, 11680,
+                                                                       13168, 16800, 9808, 5120};
+inline constexpr std::array<uint32_t, record::kPoolBKinds> kConstructor{
+    0x820DB770u, 0x820E2F18u, 0x820DC3E8u, 0x820E5340u, 0x820DE030u, 0x820ECE40u, 0x820E6E70u, 0x820DB330u};
+}  // namespace pool_b
+
+// ---------------------------------------------------------------------------
+// Pool A's record (140 bytes).
+namespace pool_a {
+inline constexpr uint32_t kSize = 140;
+inline constexpr uint32_t kHolders = 0;
+inline constexpr uint32_t kState = 4;  // 0 created, 3 set up, 4 shared
+inline constexpr uint32_t kCreated = 0, kSetUp = 3, kShared = 4;
+inline constexpr uint32_t kSharedHolders = 2;
+inline constexpr uint32_t kMode = 8;
+inline constexpr uint32_t kKind0Count = 12;   // p1
+inline constexpr uint32_t kKind1Count = 16;   // p2
+inline constexpr uint32_t kKind3Count = 20;   // p3 + p4 + p8
+inline constexpr uint32_t kKind2Count = 24;   // p4
+inline constexpr uint32_t kKind4Count = 28;   // p5
+inline constexpr uint32_t kKind5Count = 32;   // p6 + p7 + p8
+inline constexpr uint32_t kCarModelCount = 36;  // p7 + p8
+inline constexpr uint32_t kKind6Count = 40;   // p8
+inline constexpr uint32_t kSlotTable = 52;    // u32 the dynamic-texture slot table
+inline constexpr uint32_t kLists = 56;        // kind k's list at + 12k
+inline constexpr uint32_t kKinds = 7;
+constexpr uint32_t List(uint32_t kind) { return kLists + list::kSize * kind; }
+inline constexpr std::array<uint32_t, kKinds> kCountWord{kKind0Count, kKind1Count, kKind2Count, kKind3Count,
+                                                         kKind4Count, kKind5Count, kKind6Count};
+inline constexpr std::array<uint32_t, kKinds> kObjectSize{7264, 106016, 3520, 3104, 592, 3280, 7408};
+inline constexpr std::array<uint32_t, kKinds> kConstructor{0x820D5890u, 0x820D7428u, 0x820D63A0u, 0x820D78B8u,
+                                                           0x820D6A70u, 0x820D9570u, 0x820D8908u};
+static_assert(List(kKinds) == kSize);
+}  // namespace pool_a
+
+// A dynamic-texture slot of pool A's table (20 bytes): two textures' header
+// and data words, then the use count. The table holds (p1 + p8) x 4 slots.
+namespace texture_slot {
+inline constexpr uint32_t kSize = 20;
+inline constexpr uint32_t kFirstHeader = 0, kFirstData = 4, kSecondHeader = 8, kSecondData = 12;
+inline constexpr uint32_t kUses = 16;   // i32: 0 free, 2 when filled, one off per release pass
+inline constexpr int32_t kFilledUses = 2;
+inline constexpr uint32_t kPerCount = 4;  // slots per unit of p1 + p8
+}  // namespace texture_slot
+
+// ---------------------------------------------------------------------------
+// A resource block (24 bytes).
+namespace resource_block {
+inline constexpr uint32_t kSize = 24;
+inline constexpr uint32_t kId = 0;        // the archive resource id
+inline constexpr uint32_t kRequest = 4;   // the read's handle; -1 after initialisation
+inline constexpr uint32_t kBytes = 8;     // the resource's size in bytes
+inline constexpr uint32_t kBorrowed = 12;  // 1: the scene's staging buffer; 0: the block owns its pages
+inline constexpr uint32_t kBuffer = 16;   // the block's buffer, 0 for none
+inline constexpr uint32_t kState = 20;
+inline constexpr uint32_t kInitialised = 0, kNoBlock = 1, kReading = 2, kUsed = 3;
+inline constexpr uint32_t kNoRequest = 0xFFFFFFFFu;
+}  // namespace resource_block
+
+// The scene's resource blocks (scene offsets) and the ids they read.
+namespace resources {
+inline constexpr uint32_t kFirstBlock = 112;        // 586, shared
+inline constexpr uint32_t kFrontEndBlock = 64;      // 141: p0 = 0 or +5044 non-zero
+inline constexpr uint32_t kOwnBlock = 452;          // 142, own pages
+inline constexpr uint32_t kFrontEndOwnBlock = 4112;  // 108, own pages, p0 = 0
+inline constexpr uint32_t kFrontEndSharedBlock = 4136;  // 109, p0 = 0
+inline constexpr uint32_t kCarOwnBlocks = 1152;     // four: 133 + k (race) or 129 + k, own pages
+inline constexpr uint32_t kCarSharedBlocks = 3104;  // four: 137 + k
+inline constexpr uint32_t kTextureBlocks = 3200;    // nineteen: 110 + k
+inline constexpr uint32_t kTextureBlockCount = 19;
+inline constexpr uint32_t kLastBlocks = 4672;       // four: 101 + k (race) or 97 + k
+}  // namespace resources
+
+// ---------------------------------------------------------------------------
+// The game model (464 bytes): an engine model (432 bytes) whose class table
+// is the title's at 0x8200338C, then eight words of drawing overrides.
+namespace game_model {
+inline constexpr uint32_t kSize = 464;
+inline constexpr uint32_t kModelSize = 432;
+inline constexpr uint32_t kClassTable = 0x8200338Cu;
+inline constexpr uint32_t kOverrideSwitch = 432;   // u32 0
+inline constexpr uint32_t kReplacedNumber = 436;   // s32 -1
+inline constexpr uint32_t kShaderOverride = 440;   // u32 0
+inline constexpr uint32_t kSpecialTexture = 444;   // u32 0
+inline constexpr uint32_t kSpecialPair = 448;      // u32 0, set with +444
+inline constexpr uint32_t kSource3Texture = 452;   // u32 0
+inline constexpr uint32_t kOverrideTexture = 456;  // u32 0
+inline constexpr uint32_t kReplacement = 460;      // u32 0
+inline constexpr uint32_t kNoNumber = 0xFFFFFFFFu;
+static_assert(kReplacement + 4 == kSize);
+}  // namespace game_model
+
+// ---------------------------------------------------------------------------
+// The scene's colour table: sixteen 64-byte sets; word +60 of a set is never
+// written.
+namespace colour_table {
+inline constexpr uint32_t kAddress = 0x826C5110u;
+inline constexpr uint32_t kSets = 16;
+inline constexpr uint32_t kSetSize = 64;
+inline constexpr uint32_t kUnwritten = 60;
+}  // namespace colour_table
+
+// ---------------------------------------------------------------------------
+// The functions of the scene core.
+namespace fn {
+// The scene record.
+inline constexpr uint32_t kSceneConstruct = 0x820C89A8u;   // Scene::Scene (r3 record)
+inline constexpr uint32_t kCreate = 0x820C8A50u;           // Scene::Create ()
+inline constexpr uint32_t kLoadResources = 0x820C8B40u;    // Scene::LoadResources (r3 scene)
+inline constexpr uint32_t kSetUp = 0x820C8DE8u;            // Scene::SetUp (r3 scene, r4 params, r5 word)
+inline constexpr uint32_t kSceneDestruct = 0x820C9110u;    // Scene::~Scene (r3 scene, r4 flags)
+inline constexpr uint32_t kRelease = 0x820C9608u;          // Scene::Release ()
+inline constexpr uint32_t kRecordEngineModel = 0x820C8480u;  // ModelDraw::RecordEngineModel (r3, r4 matrix, r5)
+inline constexpr uint32_t kSetListFlag = 0x820C8950u;      // CarModel::SetListFlag11616 (r3 scene, r4 word)
+inline constexpr uint32_t kBuildColourTable = 0x820D2330u;  // Scene::BuildColourTable ()
+inline constexpr uint32_t kLightsInit = 0x820C8528u;       // SceneLights::Init (r3 scene + 5248)
+// Pool A.
+inline constexpr uint32_t kPoolACreate = 0x820C3C40u;
+inline constexpr uint32_t kPoolAReset = 0x820C3C80u;
+inline constexpr uint32_t kPoolAAllocPages = 0x820C3CA0u;  // (r3 -, r4 slot, r5 size)
+inline constexpr uint32_t kPoolAFreePages = 0x820C3CE0u;   // (r3 -, r4 slot)
+inline constexpr uint32_t kPoolAFreeObjects = 0x820C3CF8u;  // (r3 record)
+inline constexpr uint32_t kPoolARelease = 0x820C3DA0u;     // ()
+inline constexpr uint32_t kPoolAAddTextures = 0x820C3F50u;  // (r3 record, r4..r7 the two pairs)
+inline constexpr uint32_t kPoolASetUp = 0x820C3FD8u;       // (r3 record, r4 params)
+// The game model, the resource blocks and the small operations.
+inline constexpr uint32_t kGameModelConstruct = 0x820CE928u;  // (r3 object) -> object
+inline constexpr uint32_t kGameModelDestruct = 0x820CE990u;   // (r3 object)
+inline constexpr uint32_t kGameModelClearExtra = 0x820CE9C8u;  // (r3 object)
+inline constexpr uint32_t kGameModelSetPair444 = 0x820CE9F8u;  // (r3 object, r4 a, r5 b)
+inline constexpr uint32_t kGameModelDelete = 0x820CEC20u;      // (r3 object, r4 flags) -> object
+inline constexpr uint32_t kEmptyStub = 0x820D0728u;
+inline constexpr uint32_t kInitBlock = 0x820D0730u;       // (r3 block)
+inline constexpr uint32_t kReleaseBlock = 0x820D0758u;    // (r3 block)
+inline constexpr uint32_t kLoadBlock = 0x820D07C8u;       // (r3 block, r4 id, r5 context, r6 callback) -> 1/0
+inline constexpr uint32_t kLoadBlockShared = 0x820D0860u;  // the same into the staging buffer
+inline constexpr uint32_t kFillDefaultIndexes = 0x820D0900u;  // (r3 table of twelve words)
+inline constexpr uint32_t kAllocPages = 0x820D0960u;      // (r3 slot, r4 size)
+inline constexpr uint32_t kFreePages = 0x820D09A0u;       // (r3 slot)
+inline constexpr uint32_t kClearPair36 = 0x820D0D50u;     // (r3 record): the set-up block's constructor
+// What the scene core calls.
+inline constexpr uint32_t kVirtualAlloc = 0x82295398u;
+inline constexpr uint32_t kVirtualFree = 0x82295330u;
+inline constexpr uint32_t kResourceSize = 0x820A0678u;    // Archive::ResourceSize (r3 id) -> size
+inline constexpr uint32_t kResourceById = 0x8209DE48u;    // Archive::ResourceById (r3 id, r4 buffer, r5 callback, r6 context, r7 0, r8 0)
+inline constexpr uint32_t kCancel = 0x8209DB20u;          // Archive::Cancel (r3 handle) -> 1 withdrawn
+inline constexpr uint32_t kQueueCount = 0x8209D7B0u;      // Archive::QueueCount () -> queued
+inline constexpr uint32_t kModelConstruct = 0x825948C0u;  // Model::Model
+inline constexpr uint32_t kModelDestruct = 0x82594F58u;   // Model::~Model
+inline constexpr uint32_t kOperatorDelete = 0x825A9B58u;
+inline constexpr uint32_t kOnResourceLoaded = 0x820C52A0u;  // the scene's completion callback
+}  // namespace fn
+
+// The return addresses of the calls the game model and the resource blocks
+// make, inside each caller's range.
+namespace sites {
+inline constexpr uint32_t kGameModelAfterModel = fn::kGameModelConstruct + 0x18;  // Model::Model
+inline constexpr uint32_t kDeleteAfterDestruct = fn::kGameModelDelete + 0x1C;     // GameModel::~GameModel
+inline constexpr uint32_t kDeleteAfterFree = fn::kGameModelDelete + 0x30;         // operator delete
+inline constexpr uint32_t kAllocAfterAlloc = fn::kAllocPages + 0x24;             // VirtualAlloc
+inline constexpr uint32_t kReleaseAfterCancel = fn::kReleaseBlock + 0x2C;        // Archive::Cancel
+inline constexpr uint32_t kReleaseAfterFree = fn::kReleaseBlock + 0x50;          // VirtualFree
+inline constexpr uint32_t kLoadAfterSize = fn::kLoadBlock + 0x28;                // Archive::ResourceSize
+inline constexpr uint32_t kLoadAfterAlloc = fn::kLoadBlock + 0x58;               // VirtualAlloc
+inline constexpr uint32_t kLoadAfterRead = fn::kLoadBlock + 0x7C;                // Archive::ResourceById
+inline constexpr uint32_t kLoadAfterGiveBack = fn::kLoadBlock + 0x8C;            // VirtualFree of a refused read
+inline constexpr uint32_t kSharedAfterSize = fn::kLoadBlockShared + 0x30;        // Archive::ResourceSize
+inline constexpr uint32_t kSharedAfterRead = fn::kLoadBlockShared + 0x7C;        // Archive::ResourceById
+static_assert(kGameModelAfterModel < fn::kGameModelDestruct && kLoadAfterGiveBack < fn::kLoadBlockShared);
+static_assert(kReleaseAfterFree < fn::kLoadBlock && kSharedAfterRead < fn::kFillDefaultIndexes);
+static_assert(kAllocAfterAlloc < fn::kFreePages);
+}  // namespace sites
+
+// VirtualAlloc's and VirtualFree's arguments as the scene core passes them.
+inline constexpr uint32_t kMemCommit = 0x1000u;
+inline constexpr uint32_t kPageReadWrite = 4u;
+inline constexpr uint32_t kMemRelease = 0x8000u;
+
+}  // namespace scene_core

@@ -1,0 +1,54 @@
+#include "game_data/orphan_range.h"
+
+#include <vector>
+
+#include "game_data/archive_calls.h"
+#include "game_data/orphan_reads.h"
+#include "qel_pch.h"
+
+namespace game_data::orphan_reads {
+
+namespace {
+
+namespace ar = game_data::archive;
+
+bool Inside(uint32_t address, uint32_t first, uint64_t end) { return address >= first && address < end; }
+
+}  // namespace
+
+uint32_t OrphanRange(PPCContext& ctx, uint8_t* base, uint32_t first, uint32_t size, uint32_t return_address) {
+    const uint64_t end = static_cast<uint64_t>(first) + size;  // past 2^32: clipped by the compare
+    std::vector<uint32_t> tickets;
+    ar::Acquire(ctx, base, ar::kLock, return_address);
+    for (uint32_t n = 0; n < ar::kSlotCount; ++n) {
+        const uint32_t slot = ar::SlotAddress(n);
+        const uint32_t ticket = ar::Word(base, slot + ar::kTicket);
+        if (ticket == ar::kFreeTicket || (ar::Word(base, slot + ar::kFlags) & ar::kHasCallback) == 0) continue;
+        if (Inside(ar::Word(base, slot + ar::kUser), first, end) ||
+            Inside(ar::Word(base, slot + ar::kDestination), first, end))
+            tickets.push_back(ticket);
+    }
+    ar::Release(ctx, base, ar::kLock, return_address);
+
+    uint32_t taken = 0;
+    for (uint32_t ticket : tickets) {
+        if (IsOrphaned(ticket)) continue;
+        ctx.r3 = ticket;
+        ctx.lr = return_address;
+        sub_8209DB20(ctx, base);  // Archive::Cancel: 1 withdrawn (or gone), 0 started
+        if (static_cast<uint32_t>(ctx.r3) != 0) {
+            ++taken;
+            continue;
+        }
+        // Started: outstanding while the slot still holds the ticket.
+        const Outcome outcome = Orphan(ticket, 0, [&] {
+            for (uint32_t n = 0; n < ar::kSlotCount; ++n)
+                if (ar::Word(base, ar::SlotAddress(n) + ar::kTicket) == ticket) return true;
+            return false;
+        });
+        if (outcome == Outcome::kOrphaned) ++taken;
+    }
+    return taken;
+}
+
+}  // namespace game_data::orphan_reads

@@ -1,0 +1,21 @@
+// Withdrawing or orphaning every archive read of an owner that is about to
+// free a range of guest memory: the requests whose completion context or
+// destination lies in the range. A request still queued is withdrawn
+// (Archive::Cancel); one already started is orphaned (orphan_reads.h) with no
+// owned buffer, so its callback never runs into the freed range. A ticket an
+// owner has orphaned already (with its owned buffer) keeps its entry.
+#pragma once
+
+#include <cstdint>
+
+#include "kivo/ppc_context.h"
+
+namespace game_data::orphan_reads {
+
+// [first, first + size), clipped at the end of the 4 GiB window. The
+// archive's lock is taken to read the request slots and given back before
+// the withdrawals; the guest calls return to `return_address`. Answers the
+// number of requests withdrawn or orphaned.
+uint32_t OrphanRange(PPCContext& ctx, uint8_t* base, uint32_t first, uint32_t size, uint32_t return_address);
+
+}  // namespace game_data::orphan_reads

@@ -1,0 +1,98 @@
+// Withdrawing or orphaning every archive read of a range an owner frees:
+// requests whose context or destination lies in the range are withdrawn
+// when queued and orphaned when started; requests outside it, free slots and
+// requests without a callback are left alone; a ticket orphaned already
+// keeps its owned buffer; the range is clipped at the top of the window.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "game_data/archive_layout.h"
+#include "game_data/orphan_range.h"
+#include "game_data/orphan_reads.h"
+#include "qel_pch.h"
+#include "support/scene_image.h"
+
+namespace {
+namespace QEL_TEST_UNIT {
+
+using namespace test_support::scene;
+namespace ar = game_data::archive;
+namespace orphans = game_data::orphan_reads;
+
+constexpr uint32_t kSemaphoreAcquire = 0x82592670u;
+constexpr uint32_t kSemaphoreRelease = 0x825926E8u;
+constexpr uint32_t kSite = 0x820C3D40u;
+
+class OrphanRange : public ::testing::TestWithParam<ConstantSet> {
+protected:
+    OrphanRange() {
+        orphans::Clear();
+        for (uint32_t n = 0; n < ar::kSlotCount; ++n) s.Put(ar::SlotAddress(n) + ar::kTicket, ar::kFreeTicket);
+        s.Fake(kSemaphoreAcquire);
+        s.Fake(kSemaphoreRelease);
+        s.Fake(0x8209DB20u, [this](PPCContext& ctx, uint8_t*) {
+            ctx.r3 = started.contains(static_cast<uint32_t>(ctx.r3)) ? 0u : 1u;
+        });
+    }
+    ~OrphanRange() override { orphans::Clear(); }
+
+    void Request(uint32_t n, uint32_t ticket, uint32_t user, uint32_t destination, bool callback = true) const {
+        const uint32_t slot = ar::SlotAddress(n);
+        s.Put(slot + ar::kTicket, ticket);
+        s.Put(slot + ar::kFlags, ar::kBaseFlags | (callback ? ar::kHasCallback : 0u));
+        s.Put(slot + ar::kUser, user);
+        s.Put(slot + ar::kDestination, destination);
+    }
+    std::vector<uint32_t> Cancelled() const {
+        std::vector<uint32_t> tickets;
+        for (const auto& call : s.log.CallsTo(0x8209DB20u)) tickets.push_back(call.r[0]);
+        return tickets;
+    }
+
+    SceneImage s{{.constants = GetParam()}};
+    std::set<uint32_t> started;
+};
+
+TEST_P(OrphanRange, WithdrawsQueuedAndOrphansStartedReadsOfTheRange) {
+    constexpr uint32_t kFirst = 0x49100000u, kSize = 0x3000u;
+    Request(0, 0x201, kFirst + 0x10, 0x4B000000u);          // context inside, queued
+    Request(3, 0x202, 0x4A000000u, kFirst + kSize - 4);      // destination inside, started
+    Request(5, 0x203, kFirst + kSize, kFirst - 4);           // both just outside
+    Request(7, 0x204, kFirst, kFirst, false);                // no callback
+    Request(9, 0x205, kFirst + 0x20, 0x4B000000u);           // started, orphaned already
+    s.Put(ar::SlotAddress(11) + ar::kUser, kFirst);          // a free slot
+    started = {0x202, 0x205};
+    orphans::Orphan(0x205, 0x50000000u, [] { return true; });
+
+    PPCContext ctx = test_support::MakeContext();
+    EXPECT_EQ(orphans::OrphanRange(ctx, s.image.base(), kFirst, kSize, kSite), 2u);
+    EXPECT_EQ(Cancelled(), (std::vector<uint32_t>{0x201, 0x202}));
+    EXPECT_FALSE(orphans::IsOrphaned(0x201));
+    EXPECT_TRUE(orphans::IsOrphaned(0x202));
+    // The orphaned reads give back what their owners said: none for the
+    // range's, the block's pages for the one orphaned before.
+    EXPECT_EQ(orphans::BeginCompletion(0x202).buffer, 0u);
+    EXPECT_EQ(orphans::BeginCompletion(0x205).buffer, 0x50000000u);
+    // The slots were read under the archive's lock, given back before Cancel.
+    ASSERT_EQ(s.log.CallsTo(kSemaphoreAcquire).size(), 1u);
+    ASSERT_EQ(s.log.CallsTo(kSemaphoreRelease).size(), 1u);
+    EXPECT_EQ(s.log.CallsTo(kSemaphoreAcquire)[0].r[0], ar::kLock);
+    EXPECT_EQ(s.log.Calls().back().callee, 0x8209DB20u);
+}
+
+TEST_P(OrphanRange, RangeEndingAtTheTopOfTheWindowDoesNotWrap) {
+    constexpr uint32_t kFirst = 0xFFFFF000u;
+    Request(0, 0x301, 0xFFFFFFFCu, 0x4B000000u);  // the last word of the window
+    Request(1, 0x302, 0x00000010u, 0x00000020u);  // past the end: not wrapped round
+    PPCContext ctx = test_support::MakeContext();
+    EXPECT_EQ(orphans::OrphanRange(ctx, s.image.base(), kFirst, 0x1000u, kSite), 1u);
+    EXPECT_EQ(Cancelled(), std::vector<uint32_t>{0x301});
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSets, OrphanRange, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled));
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace
