@@ -6,7 +6,9 @@
 // title's order.
 //
 // Return addresses the title's layout does not fix are chosen inside each
-// function (records/scene.h, scene_core::scene_sites).
+// function (records/scene.h, scene_core::scene_sites). The course resources'
+// creation and colour are reached through the function table, wherever
+// their translation lies.
 #include <cstdint>
 #include <iterator>
 
@@ -129,7 +131,8 @@ PPC_FUNC_IMPL(__imp__sub_820C8A50) {
     PPC_STORE_U32(ctx.r11 + rec::kEffects, U32(ctx.r10));                  // stw r10,5048(r11)
     PPC_STORE_U32(ctx.r11 + rec::kLighting, U32(ctx.r10));                 // stw r10,5052(r11)
     Call(ctx, base, &sub_820D2330, sites::kCreateAfterColours);            // bl Scene::BuildColourTable
-    Call(ctx, base, &sub_820F1038, sites::kCreateAfterCourse);             // bl CourseResources::Create
+    ctx.lr = sites::kCreateAfterCourse;                                    // bl CourseResources::Create
+    PPC_CALL_UNBUILT(sites::kCreateAfterCourse - 4, calls::kCourseCreate);
     ctx.r11 = Lis(calls::kCourseColour);                                   // lis r11,-32256
     ctx.r10 = Lis(kOneWord);                                               // lis r10,-32256
     ctx.f0 = Lfs(base, ctx.r11 + Low(calls::kCourseColour));               // lfs f0,12264(r11)
@@ -140,7 +143,8 @@ PPC_FUNC_IMPL(__imp__sub_820C8A50) {
     Stfs(base, ctx.r1 + kCreateColour + 12, ctx.f13);                      // stfs f13,92(r1)
     Call(ctx, base, &sub_820F0E50, sites::kCreateAfterCourseGet);          // bl CourseResources::Get
     ctx.r4 = U32(ctx.r1 + kCreateColour);                                  // addi r4,r1,80
-    Call(ctx, base, &sub_820F0F00, sites::kCreateAfterSetValue);           // bl CourseResources::SetValue
+    ctx.lr = sites::kCreateAfterSetValue;                                  // bl CourseResources::SetValue
+    PPC_CALL_UNBUILT(sites::kCreateAfterSetValue - 4, calls::kCourseSetValue);
     guest_frames::Close(ctx, base, kCreateFrame, 1);
 }
 

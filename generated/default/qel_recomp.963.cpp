@@ -5,7 +5,9 @@
 // car models' list flag.
 //
 // Return addresses the title's layout does not fix are chosen inside each
-// function (records/scene.h, scene_core::scene_sites).
+// function (records/scene.h, scene_core::scene_sites). The course resources'
+// destruction is reached through the function table, wherever its
+// translation lies.
 #include <cstdint>
 
 #include "base/log.h"
@@ -161,7 +163,8 @@ PPC_FUNC_IMPL(__imp__sub_820C9608) {
     if (U32(ctx.r11) == 0) {                                                   // cmplwi r11,0; bne the end
         Call(ctx, base, &sub_820F0E50, sites::kReleaseAfterCourseGet);         // bl CourseResources::Get
         if (U32(ctx.r3) != 0) {                                                // cmplwi r3,0; beq the end
-            Call(ctx, base, &sub_820F1078, sites::kReleaseAfterCourseDestroy);  // bl CourseResources::Destroy
+            ctx.lr = sites::kReleaseAfterCourseDestroy;                        // bl CourseResources::Destroy
+            PPC_CALL_UNBUILT(sites::kReleaseAfterCourseDestroy - 4, calls::kCourseDestroy);
         }
     }
     guest_frames::Close(ctx, base, kReleaseFrame, kReleaseSaved);

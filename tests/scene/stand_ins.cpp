@@ -26,3 +26,9 @@ QEL_TEST_STAND_IN(82594F58)
 // The engine semaphores (the archive's lock).
 QEL_TEST_STAND_IN(82592670)
 QEL_TEST_STAND_IN(825926E8)
+// The scene record's callees: the list lookup, the engine model's part
+// recording and the resource blocks' two loads.
+QEL_TEST_STAND_IN(82593FC0)
+QEL_TEST_STAND_IN(82596B18)
+QEL_TEST_STAND_IN(820D07C8)
+QEL_TEST_STAND_IN(820D0860)
