@@ -32,3 +32,10 @@ QEL_TEST_STAND_IN(82593FC0)
 QEL_TEST_STAND_IN(82596B18)
 QEL_TEST_STAND_IN(820D07C8)
 QEL_TEST_STAND_IN(820D0860)
+// The race frame's callees besides the scene: the camera passes' disable,
+// enable, begins and ends, and the course scenery's release.
+QEL_TEST_STAND_IN(820A0958)
+QEL_TEST_STAND_IN(820AA1A8)
+QEL_TEST_STAND_IN(8209F8A0)
+QEL_TEST_STAND_IN(8209F900)
+QEL_TEST_STAND_IN(8215AA88)
