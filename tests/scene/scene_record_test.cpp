@@ -91,6 +91,8 @@ TEST_P(SceneRecord, CreationBuildsTheRecordThenPoolALightsResourcesColoursAndThe
 
     // The colour handed on: (c, c, c, one) from the title's words.
     const uint32_t c = w.s.Word(calls::kCourseColour), one = w.s.Word(kOne);
+    ASSERT_NE(c, 0u);
+    ASSERT_NE(c, one);
     EXPECT_EQ(w.colour, (std::array<uint32_t, 4>{c, c, c, one}));
     EXPECT_EQ(words_at_colours, 0u) << "the words are cleared before the colour table is built";
 
