@@ -56,6 +56,17 @@ void StoreIdAndSize(PPCContext& ctx, uint8_t* base, uint32_t after_size) {
     PPC_STORE_U32(ctx.r31 + rb::kBytes, U32(ctx.r3));         // stw r3,8(r31)
 }
 
+// A load's start: its frame, the arguments kept, +0 = id and the size in r3
+// and +8.
+void OpenLoad(PPCContext& ctx, uint8_t* base, uint32_t after_size) {
+    guest_frames::Open(ctx, base, kLoadFrame, kLoadSaved);
+    ctx.r31 = ctx.r3;  // mr r31,r3
+    ctx.r30 = ctx.r4;  // mr r30,r4
+    ctx.r29 = ctx.r5;  // mr r29,r5
+    ctx.r28 = ctx.r6;  // mr r28,r6
+    StoreIdAndSize(ctx, base, after_size);
+}
+
 // Archive::ResourceById(id, buffer r4, callback, context, 0, 0) -> r3.
 void StartRead(PPCContext& ctx, uint8_t* base, uint32_t after_read) {
     ctx.r8 = 0;              // li r8,0
@@ -86,12 +97,7 @@ constexpr std::string_view kQueueFull = "the archive refused the read (its queue
 // callback) -> r3 1 when the read started, else 0: the resource's size, its
 // own pages, the read into them.
 PPC_FUNC_IMPL(__imp__sub_820D07C8) {
-    guest_frames::Open(ctx, base, kLoadFrame, kLoadSaved);
-    ctx.r31 = ctx.r3;  // mr r31,r3
-    ctx.r30 = ctx.r4;  // mr r30,r4
-    ctx.r29 = ctx.r5;  // mr r29,r5
-    ctx.r28 = ctx.r6;  // mr r28,r6
-    StoreIdAndSize(ctx, base, sites::kLoadAfterSize);
+    OpenLoad(ctx, base, sites::kLoadAfterSize);
     if (U32(ctx.r3) == 0) {                      // cmplwi r3,0; bne
         StoreState(base, ctx.r31, rb::kNoBlock);  // li r11,1; stw r11,20(r31)
         ctx.r3 = 0;                               // li r3,0
@@ -136,12 +142,7 @@ PPC_FUNC_IMPL(__imp__sub_820D07C8) {
 // context, r6 callback) -> r3 1 when the read started, else 0: the read
 // into the scene's staging buffer when the resource is smaller than it.
 PPC_FUNC_IMPL(__imp__sub_820D0860) {
-    guest_frames::Open(ctx, base, kLoadFrame, kLoadSaved);
-    ctx.r31 = ctx.r3;  // mr r31,r3
-    ctx.r30 = ctx.r4;  // mr r30,r4
-    ctx.r29 = ctx.r5;  // mr r29,r5
-    ctx.r28 = ctx.r6;  // mr r28,r6
-    StoreIdAndSize(ctx, base, sites::kSharedAfterSize);
+    OpenLoad(ctx, base, sites::kSharedAfterSize);
     ctx.r11 = kGlobalsHigh;                                        // lis r11,-32148
     ctx.r11 = PPC_LOAD_U32(ctx.r11 + kSceneLow);                   // lwz r11,11844(r11)
     ctx.r10 = PPC_LOAD_U32(ctx.r11 + rec::kStagingSize);           // lwz r10,5060(r11)

@@ -83,3 +83,6 @@ QEL_TEST_STAND_IN(820C4338)
 QEL_TEST_STAND_IN(820C4488)
 // memset, whose call clears the type-A groups' size tables.
 QEL_TEST_STAND_IN(825A71D0)
+// The page slots (built with the scene core).
+QEL_TEST_STAND_IN(820D0960)
+QEL_TEST_STAND_IN(820D09A0)

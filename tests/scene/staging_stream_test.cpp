@@ -6,12 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "archive/archive_fixture.h"
+#include "guest/shared_words.h"
 #include "qel_pch.h"
 #include "records/scene.h"
+#include "support/stand_in.h"
+
+// Pages: recorded, from a bump allocator of the test's.
+QEL_TEST_STAND_IN(82295398)
+QEL_TEST_STAND_IN(82295330)
 
 namespace archive_test {
 namespace {
@@ -78,6 +86,95 @@ TEST_F(StagingStream, EachCompletionReadsItsOwnBytesInTheStagingBuffer) {
             EXPECT_EQ(Get(Block(n) + rb::kBorrowed), 1u);
         }
     }
+}
+
+// Blocks with pages of their own released while the streaming thread serves
+// their reads: each block's pages are given back exactly once, whether its
+// read was withdrawn, orphaned or delivered; a block's callback runs at most
+// once and never after its release gave the pages back; and no byte of
+// pages given back changes afterwards.
+class ReleaseWhileStreaming : public StagingStream {
+protected:
+    static constexpr uint32_t kPagesBase = kScratch + 0x4000000u;
+    static constexpr uint32_t kMarking = 0x82F00100u;  // the blocks' callback: state 3, as the objects' handlers
+
+    void SetUp() override {
+        StagingStream::SetUp();
+        fakes_.BindBody(sc::fn::kVirtualAlloc, [this](PPCContext& ctx, uint8_t*) {
+            std::lock_guard lock(pages_mutex_);
+            const uint32_t size = (static_cast<uint32_t>(ctx.r4) + 0xFFFu) & ~0xFFFu;
+            ctx.r3 = next_;
+            sizes_[next_] = size;
+            next_ += size + 0x1000u;
+        });
+        fakes_.BindBody(sc::fn::kVirtualFree, [this](PPCContext& ctx, uint8_t* base) {
+            std::lock_guard lock(pages_mutex_);
+            const uint32_t at = static_cast<uint32_t>(ctx.r3);
+            ++frees_[at];
+            const uint32_t size = sizes_.count(at) != 0 ? sizes_[at] : 0;
+            snapshots_[at].assign(base + at, base + at + size);
+            ctx.r3 = 1;
+        });
+        fakes_.Bind(kMarking, [this](PPCContext& ctx, uint8_t* base) {
+            const uint32_t block = static_cast<uint32_t>(ctx.r6);
+            {
+                std::lock_guard lock(pages_mutex_);
+                ++callbacks_[block];
+                const uint32_t pages = guest::LoadSharedWord(base, block + rb::kBuffer);
+                if (pages == 0 || frees_.count(pages) != 0) late_.push_back(block);
+            }
+            guest::StoreSharedWord(base, block + rb::kState, rb::kUsed);
+        });
+    }
+
+    std::mutex pages_mutex_;
+    uint32_t next_ = kPagesBase;
+    std::map<uint32_t, uint32_t> sizes_, frees_, callbacks_;
+    std::map<uint32_t, std::vector<uint8_t>> snapshots_;
+    std::vector<uint32_t> late_;
+};
+
+TEST_F(ReleaseWhileStreaming, EveryOwnedBlockGivesItsPagesBackOnce) {
+    constexpr uint32_t kCount = 24;
+    StartThread();
+    std::vector<uint32_t> pages;
+    for (uint32_t n = 0; n < kCount; ++n) {
+        ctx_.r3 = Block(n);
+        sub_820D0730(ctx_, image_.base());  // InitResourceBlock
+        ctx_.r3 = Block(n);
+        ctx_.r4 = n % 2 == 0 ? kStoredId : kCompressedId;
+        ctx_.r5 = Block(n);  // the context: the block
+        ctx_.r6 = kMarking;
+        ctx_.lr = 0x820D5F20u;
+        sub_820D07C8(ctx_, image_.base());
+        ASSERT_EQ(static_cast<uint32_t>(ctx_.r3), 1u);
+        pages.push_back(Get(Block(n) + rb::kBuffer));
+        // Every third block is released at once, while its read is queued
+        // or being served.
+        if (n % 3 == 0) {
+            ctx_.r3 = Block(n);
+            sub_820D0758(ctx_, image_.base());  // ReleaseBlock
+        }
+    }
+    Hold();
+    for (uint32_t n = 0; n < kCount; ++n) {
+        if (n % 3 == 0) continue;
+        ctx_.r3 = Block(n);
+        sub_820D0758(ctx_, image_.base());
+    }
+    StopThread();
+
+    std::lock_guard lock(pages_mutex_);
+    for (uint32_t n = 0; n < kCount; ++n) {
+        SCOPED_TRACE("block " + std::to_string(n));
+        EXPECT_EQ(frees_[pages[n]], 1u);
+        EXPECT_LE(callbacks_[Block(n)], 1u);
+        if (n % 3 != 0) EXPECT_EQ(callbacks_[Block(n)], 1u);
+        EXPECT_EQ(Get(Block(n) + rb::kBuffer), 0u);
+        const std::vector<uint8_t>& then = snapshots_[pages[n]];
+        EXPECT_TRUE(std::equal(then.begin(), then.end(), image_.base() + pages[n])) << "written after it was freed";
+    }
+    EXPECT_TRUE(late_.empty());
 }
 
 }  // namespace QEL_TEST_UNIT
