@@ -183,7 +183,10 @@ TEST_P(Loads, EveryCaseLeavesTheWordsAndCallsItsDescriptionGives) {
             const bool reached_buffer = asks_pages || (reads && c.shared);
             EXPECT_EQ(words[4], reached_buffer ? 0u : kPattern[4]);
         }
-        EXPECT_EQ(Occurrences(capture.Text(), std::to_string(kId)), c.line ? 1u : 0u) << capture.Text();
+        // Counted as the line names it: a bare number would also match the
+        // log line's thread id or milliseconds.
+        EXPECT_EQ(Occurrences(capture.Text(), "resource " + std::to_string(kId) + ":"), c.line ? 1u : 0u)
+            << capture.Text();
     }
 }
 
