@@ -369,6 +369,45 @@ TEST_P(SceneRecord, AfterResetTheThirdReleaseFreesEverythingOnceAndLaterOnesFind
     EXPECT_EQ(w.course, 0u);
 }
 
+TEST_P(SceneRecord, TheLastReleaseEmptiesEveryListOfSeveralObjectsBeforeTheDestructorRuns) {
+    // Lists of two to five objects, whose deleting destructors unlink them
+    // through the built ListNode as the pooled records' own do. Pool B's
+    // release walks one position per object the list held, so every object
+    // goes there, once, and the record's destructor finds the lists empty.
+    LogFileCapture capture;
+    w.Create();
+    w.SetUp(SceneParams::FrontEnd({2, 3, 1, 2, 5, 0, 0, 0}));  // kinds 0 (2), 1 (3), 2 (2), 3 (3), 4 (5)
+    const uint32_t scene = w.Scene();
+    std::vector<uint32_t> objects;
+    for (uint32_t kind = 0; kind < rec::kPoolBKinds; ++kind)
+        for (uint32_t o : w.s.ListObjects(w.List(kind))) objects.push_back(o);
+    ASSERT_EQ(objects.size(), 15u);
+    std::vector<uint32_t> counts_at_destructor;
+    w.s.Fake(fn::kSceneDestruct, [&](PPCContext& ctx, uint8_t* base) {
+        for (uint32_t kind = 0; kind < rec::kPoolBKinds; ++kind)
+            counts_at_destructor.push_back(w.s.Word(scene + rec::PoolBList(kind) + sc::list::kCount));
+        __imp__sub_820C9110(ctx, base);
+    });
+    w.s.Run(0x820C4D88u);  // Scene::Reset
+    w.s.log.Clear();
+    for (int n = 0; n < 3; ++n) w.Release();
+    ASSERT_EQ(w.Scene(), 0u);
+
+    EXPECT_EQ(counts_at_destructor, std::vector<uint32_t>(rec::kPoolBKinds, 0u));
+    std::vector<uint32_t> destroyed;
+    for (const LoggedCall& c : w.s.log.Calls()) {
+        if (std::find(kPoolBDelete.begin(), kPoolBDelete.end(), c.callee) == kPoolBDelete.end()) continue;
+        destroyed.push_back(c.r[0]);
+        EXPECT_EQ(c.r[1], 0u);
+        EXPECT_EQ(c.lr, 0x820C5A1Cu) << "destroyed by pool B's release, not by the record's destructor";
+    }
+    std::sort(destroyed.begin(), destroyed.end());
+    std::sort(objects.begin(), objects.end());
+    EXPECT_EQ(destroyed, objects) << "every object destroyed, none twice";
+    EXPECT_EQ(Occurrences(capture.Text(), "still holds"), 0u) << capture.Text();
+    EXPECT_EQ(Occurrences(capture.Text(), "already freed"), 0u) << capture.Text();
+}
+
 // ---------------------------------------------------------------------------
 // The destructor.
 

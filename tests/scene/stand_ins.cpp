@@ -56,3 +56,5 @@ QEL_TEST_STAND_IN(820F1078)
 QEL_TEST_STAND_IN(820F0E50)
 // Pool B's kind-2 constructor.
 QEL_TEST_STAND_IN(820DC3E8)
+// The record's destructor, watched as the last release reaches it.
+QEL_TEST_STAND_IN(820C9110)
