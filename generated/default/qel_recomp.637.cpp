@@ -59,7 +59,7 @@ void Construct(PPCContext& ctx, uint8_t* base, Member member, int32_t offset) {
         break;
     case Member::kModel:
         ctx.lr = 0x820C50B0;
-        PPC_CALL_UNBUILT(0x820C50AC, 0x820CE928);  // GameModel::GameModel
+        sub_820CE928(ctx, base);  // GameModel::GameModel
         break;
     case Member::kEntry:
         ctx.lr = 0x820C50E8;
@@ -81,7 +81,7 @@ void Destroy(PPCContext& ctx, uint8_t* base, Member member, int32_t offset) {
         break;
     case Member::kModel:
         ctx.lr = 0x820C51F8;
-        PPC_CALL_UNBUILT(0x820C51F4, 0x820CE990);  // GameModel::~GameModel
+        sub_820CE990(ctx, base);  // GameModel::~GameModel
         break;
     case Member::kEntry:
         ctx.lr = 0x820C5224;

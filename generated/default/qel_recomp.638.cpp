@@ -23,7 +23,7 @@ constexpr int32_t kSub = car_specs::scene::kResources;
 void ReleaseBlock(PPCContext& ctx, uint8_t* base, int32_t slot, uint32_t from) {
     ctx.r3 = ctx.r31 + (slot - kSub);
     ctx.lr = from + 4;
-    PPC_CALL_UNBUILT(from, 0x820D0758);
+    sub_820D0758(ctx, base);  // ModelDraw::ReleaseBlock
 }
 
 // ModelDraw::FreePages on the page block whose address is the word at scene
@@ -31,7 +31,7 @@ void ReleaseBlock(PPCContext& ctx, uint8_t* base, int32_t slot, uint32_t from) {
 void FreePages(PPCContext& ctx, uint8_t* base, int32_t word, uint32_t from) {
     ctx.r3 = PPC_LOAD_U32(ctx.r31 + (word - kSub));
     ctx.lr = from + 4;
-    PPC_CALL_UNBUILT(from, 0x820D09A0);
+    sub_820D09A0(ctx, base);  // ModelDraw::FreePages
 }
 
 void UnloadModel(PPCContext& ctx, uint8_t* base, int32_t model, uint32_t from) {
@@ -116,7 +116,7 @@ PPC_FUNC_IMPL(__imp__sub_820C4A70) {
         for (ctx.r30 = 0; static_cast<int32_t>(ctx.r30) < run.count; ctx.r30 = ctx.r30 + 1) {
             ctx.r3 = ctx.r31 + (run.first + run.stride * static_cast<int32_t>(ctx.r30) - kSub);
             ctx.lr = 0x820C4AA0;
-            PPC_CALL_UNBUILT(0x820C4A9C, 0x820D0730);  // the request slot reset
+            sub_820D0730(ctx, base);  // ModelDraw::InitResourceBlock: the request slot reset
         }
     }
     for (const Slots& run : kPackages) {
@@ -182,8 +182,8 @@ PPC_FUNC_IMPL(__imp__sub_820C4D88) {
     ctx.lr = 0x820C4DB8;
     sub_820C3C80(ctx, base);  // ScenePoolsA::Reset (the record at 0x826C2E40)
     ctx.lr = 0x820C4DC0;
-    PPC_CALL_UNBUILT(0x820C4DBC, 0x820F0E50);  // CourseResources::Get
+    sub_820F0E50(ctx, base);  // CourseResources::Get
     ctx.lr = 0x820C4DC8;
-    PPC_CALL_UNBUILT(0x820C4DC4, 0x820F0AD8);  // CourseResources::ReleaseAll
+    sub_820F0AD8(ctx, base);  // CourseResources::ReleaseAll
     guest_frames::Close(ctx, base, 96, 1);
 }

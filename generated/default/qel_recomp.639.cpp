@@ -52,7 +52,7 @@ void FillVector(PPCContext& ctx, uint8_t* base, int32_t vector, int32_t package)
 void ReleaseSlot(PPCContext& ctx, uint8_t* base, int32_t slot) {
     ctx.r3 = ctx.r31 + slot;
     ctx.lr = 0x820C5344;
-    PPC_CALL_UNBUILT(0x820C5340, 0x820D0758);  // ModelDraw::ReleaseBlock
+    sub_820D0758(ctx, base);  // ModelDraw::ReleaseBlock
 }
 
 void LoadModel(PPCContext& ctx, uint8_t* base, int32_t model, int32_t word) {

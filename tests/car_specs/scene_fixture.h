@@ -84,11 +84,10 @@ protected:
     SceneTest() {
         for (uint32_t address :
              {kPackageConstruct, kPackageDestroy, kPackageLoad, kPackageRelease, kEntryDestroy, kModelLoad, kModelUnload,
-              kEntryClear, kBuildEntry})
+              kEntryClear, kBuildEntry, kModelConstruct, kModelDestroy, kReleaseBlock, kSlotReset, kFreePages,
+              kCourseGet, kCourseReleaseAll})
             fakes_.BindBody(address);
-        for (uint32_t address : {kModelConstruct, kModelDestroy, kReleaseBlock, kSlotReset, kFreePages,
-                                 kSetEntryValue, kCourseGet, kCourseReleaseAll, kCarModelRelease})
-            fakes_.Bind(address);
+        for (uint32_t address : {kSetEntryValue, kCarModelRelease}) fakes_.Bind(address);
         // The engine's vector class table (title data), its operations the
         // translated ones.
         test_support::WriteEngineClassTables(image_, kSpecialLookup);

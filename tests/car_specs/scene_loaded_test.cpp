@@ -125,8 +125,8 @@ protected:
             for (uint32_t state : watched_states_)
                 if (image_.Read<uint32_t>(kScene + state) == 3) early_state_ = true;
         };
-        for (uint32_t address : {kPackageLoad, kBuildEntry}) fakes_.BindBody(address, callee);
-        for (uint32_t address : {kReleaseBlock, kModelLoad, kSetEntryValue}) fakes_.Bind(address, callee);
+        for (uint32_t address : {kPackageLoad, kBuildEntry, kReleaseBlock, kModelLoad}) fakes_.BindBody(address, callee);
+        fakes_.Bind(kSetEntryValue, callee);
     }
 
     void Deliver(uint32_t id) {

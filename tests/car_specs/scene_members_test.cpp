@@ -17,6 +17,15 @@ QEL_TEST_STAND_IN(82596920)
 QEL_TEST_STAND_IN(82594970)
 QEL_TEST_STAND_IN(820EEBC0)
 QEL_TEST_STAND_IN(820ED020)
+// The game model, the request slots and their pages, and the course
+// resources, which the scene's members call directly.
+QEL_TEST_STAND_IN(820CE928)
+QEL_TEST_STAND_IN(820CE990)
+QEL_TEST_STAND_IN(820D0758)
+QEL_TEST_STAND_IN(820D0730)
+QEL_TEST_STAND_IN(820D09A0)
+QEL_TEST_STAND_IN(820F0E50)
+QEL_TEST_STAND_IN(820F0AD8)
 
 namespace scene_test {
 namespace {

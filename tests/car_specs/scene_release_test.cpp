@@ -147,7 +147,7 @@ TEST_F(SceneRelease, ResetMarksTheSceneSharedResetsPoolAThenReleasesTheCourseRes
     image_.Write<uint32_t>(sc::kSceneGlobal, kScene);
     image_.Write<uint32_t>(kScene + 0, 3);
     const uint32_t course = kScene + 0x4000;
-    fakes_.Bind(kCourseGet, [course](PPCContext& ctx, uint8_t*) { ctx.r3 = course; });
+    fakes_.BindBody(kCourseGet, [course](PPCContext& ctx, uint8_t*) { ctx.r3 = course; });
     sub_820C4D88(ctx_, base());
     EXPECT_EQ(image_.Read<uint32_t>(kScene + 0), 4u);
     EXPECT_EQ(image_.Read<uint32_t>(kScene + 48), 2u);

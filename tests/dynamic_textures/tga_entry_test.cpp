@@ -227,7 +227,7 @@ TEST(TgaEntry, TheScenesResourceCallbackBuildsItsEntry) {
             w.Fill(kScene + row.entry, tga_header::kSize);
             w.PutW(kScene + row.id_word, kId);
             w.PutW(kScene + row.data_word, EntryWorld::kFile);
-            w.fakes_.Bind(kReleaseBlock);
+            w.fakes_.BindBody(kReleaseBlock);
             PPCContext ctx = test_support::MakeContext();
             ctx.r3 = kId;
             ctx.r4 = EntryWorld::kFile;

@@ -25,7 +25,7 @@ TEST_F(ModelWorld, SceneCompletionLoadsTheSceneModelFromItsFile) {
     Run(&sub_825948C0, {model_address});
     image_.Write<uint32_t>(kScene + kRowId, kRequestId);
     image_.Write<uint32_t>(kScene + kRowData, kFile);
-    fakes_.Bind(kReleaseBlock);
+    fakes_.BindBody(kReleaseBlock);
     Run(&sub_820C52A0, {kRequestId, 0, 0, kScene});
     const uint32_t B = Field(model::kDescription, model_address);
     ASSERT_NE(B, 0u);

@@ -39,21 +39,19 @@ public:
         for (uint32_t address : {fn::kLightsInit, fn::kBuildColourTable, fn::kPoolASetUp, fn::kPoolARelease})
             s.Fake(address);
         s.Fake(calls::kCourseCreate, [this](PPCContext&, uint8_t*) { course = kCourseRecord; });
-        // Get is called directly and, by the built reset, through the table.
         s.Fake(calls::kCourseGet, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = course; });
-        s.FakeUnlisted(calls::kCourseGet, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = course; });
         s.Fake(calls::kCourseSetValue, [this](PPCContext& ctx, uint8_t*) {
             for (uint32_t k = 0; k < 4; ++k) colour[k] = s.Word(static_cast<uint32_t>(ctx.r4) + 4 * k);
         });
         s.Fake(calls::kCourseDestroy, [this](PPCContext&, uint8_t*) { course = 0; });
-        s.FakeUnlisted(kCourseReleaseAll);
+        s.Fake(kCourseReleaseAll);
         s.FakeUnlisted(kCarModelRelease);
-        // The built functions the resource area reaches through the table,
+        // The built function the resource area reaches through the table,
         // and the engine's vector and node tables its members use.
         WriteEngineClassTables(s.image, kSpecialLookup);
         s.FakeUnlisted(kSpecialLookup);
         namespace t = engine_class_tables;
-        for (uint32_t address : {0x820CE928u, 0x820CE990u, 0x820D0730u, 0x820D0758u, 0x820D09A0u, 0x820D1A68u,
+        for (uint32_t address : {0x820D1A68u,
                                  t::kNodeDeleting, t::kVectorDeleting, t::kVectorCapacity, t::kVectorZeroAll,
                                  t::kVectorGet, t::kVectorSet, t::kVectorResourceAt, t::kVectorReserve,
                                  t::kVectorFindResource})

@@ -58,3 +58,5 @@ QEL_TEST_STAND_IN(820F0E50)
 QEL_TEST_STAND_IN(820DC3E8)
 // The record's destructor, watched as the last release reaches it.
 QEL_TEST_STAND_IN(820C9110)
+// The course resources' release, which the scene's reset calls.
+QEL_TEST_STAND_IN(820F0AD8)
