@@ -1,11 +1,13 @@
 // Translated function: the release of every pool-B record, ScenePools::FreeB
-// (sub_820C59B0). Each kind's list is walked by position from its head, as
-// the title does, while the records before the position have already been
-// destroyed and freed: when the destructor (virtual slot 0) leaves the node
-// linked, the walk reads the links of freed records; when it unlinks it, the
-// list shrinks under the position and every other record is skipped. The
-// walk stays the title's; one line per release says when it passes through
-// a record that this release has already freed.
+// (sub_820C59B0). Each kind's list is walked by position from its head, one
+// position for each record the list held when its walk began, while the
+// records before the position have already been destroyed and freed. The
+// pooled records' destructors (virtual slot 0) unlink their node, so the
+// list shrinks under the position; once the position is past the end,
+// List::At answers the head, and every record goes, each once. A destructor
+// that left its node linked would make the walk read the links of freed
+// records: one line per release says when the walk passes through a record
+// that this release has already freed.
 #include <vector>
 
 #include "qel_pch.h"
@@ -21,9 +23,9 @@ namespace sc = car_specs::scene;
 constexpr uint32_t kVirtualFree = 0x82295330u;
 constexpr uint32_t kMemRelease = 0x8000u;
 
-// 112 bytes, r27..r31 saved at its top.
+// 112 bytes, r26..r31 saved at its top.
 constexpr uint32_t kFrame = 112;
-constexpr unsigned kSaved = 5;
+constexpr unsigned kSaved = 6;
 
 // A freed record's pages: at least from the record to the end of its 4 KiB
 // page belong to the allocation it started.
@@ -54,8 +56,8 @@ uint32_t ReleasedOnTheWalk(uint8_t* base, uint32_t list, uint32_t position, cons
 }  // namespace
 
 // sub_820C59B0 ScenePools::FreeB(r3 scene): the readiness test runs (its
-// answer unused), then for each kind and each position up to the count read
-// again after every record: the record's destructor (virtual slot 0, r4 = 0)
+// answer unused), then for each kind and each position below the kind's
+// count as the walk begins: the record's destructor (virtual slot 0, r4 = 0)
 // and VirtualFree(record, 0, MEM_RELEASE). r3 = what the last VirtualFree
 // left, or the readiness answer when the pool holds no record.
 PPC_FUNC_IMPL(__imp__sub_820C59B0) {
@@ -69,8 +71,8 @@ PPC_FUNC_IMPL(__imp__sub_820C59B0) {
     ctx.r29 = ctx.r31 + sc::kPoolBLists;
     do {
         ctx.r28 = 0;  // position
-        ctx.r11 = PPC_LOAD_U32(ctx.r29 + sc::kListCount);
-        while (static_cast<int32_t>(ctx.r28) < static_cast<int32_t>(ctx.r11)) {
+        ctx.r26 = PPC_LOAD_U32(ctx.r29 + sc::kListCount);  // the positions to walk
+        while (static_cast<int32_t>(ctx.r28) < static_cast<int32_t>(ctx.r26)) {
             if (!logged) {
                 const uint32_t node = ReleasedOnTheWalk(base, static_cast<uint32_t>(ctx.r29),
                                                         static_cast<uint32_t>(ctx.r28), released);
@@ -99,7 +101,6 @@ PPC_FUNC_IMPL(__imp__sub_820C59B0) {
                 released.push_back(static_cast<uint32_t>(ctx.r27));
             }
             ctx.r28 = static_cast<uint32_t>(ctx.r28 + 1);
-            ctx.r11 = PPC_LOAD_U32(ctx.r29 + sc::kListCount);
         }
         ctx.r30 = ctx.r30 + 1;
         ctx.r29 = ctx.r29 + sc::kListSize;

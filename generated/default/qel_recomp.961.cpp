@@ -90,6 +90,7 @@ void LeaveUnread(PPCContext& ctx, uint8_t* base, std::string_view why, bool clea
 }
 
 constexpr std::string_view kQueueFull = "the archive refused the read (its queue is full)";
+constexpr std::string_view kEmpty = "its size is 0";
 
 }  // namespace
 
@@ -98,10 +99,11 @@ constexpr std::string_view kQueueFull = "the archive refused the read (its queue
 // own pages, the read into them.
 PPC_FUNC_IMPL(__imp__sub_820D07C8) {
     OpenLoad(ctx, base, sites::kLoadAfterSize);
-    if (U32(ctx.r3) == 0) {                      // cmplwi r3,0; bne
-        StoreState(base, ctx.r31, rb::kNoBlock);  // li r11,1; stw r11,20(r31)
-        ctx.r3 = 0;                               // li r3,0
-        guest_frames::Close(ctx, base, kLoadFrame, kLoadSaved);
+    // qel-fix: an empty resource (or an id the archive does not know, which
+    // it answers with size 0) was left unread without a word; the block is
+    // left with nothing to load as the title does, with one line.
+    if (U32(ctx.r3) == 0) {  // cmplwi r3,0; bne; li r11,1; stw r11,20(r31); li r3,0
+        LeaveUnread(ctx, base, kEmpty, false);
         return;
     }
     ctx.r4 = ctx.r3;                                           // mr r4,r3
@@ -146,7 +148,13 @@ PPC_FUNC_IMPL(__imp__sub_820D0860) {
     ctx.r11 = kGlobalsHigh;                                        // lis r11,-32148
     ctx.r11 = PPC_LOAD_U32(ctx.r11 + kSceneLow);                   // lwz r11,11844(r11)
     ctx.r10 = PPC_LOAD_U32(ctx.r11 + rec::kStagingSize);           // lwz r10,5060(r11)
-    if (U32(ctx.r3) == 0 || U32(ctx.r3) >= U32(ctx.r10)) {         // cmplwi r3,0; beq; cmplw r3,r10; bge
+    // qel-fix: an empty resource (or an unknown id) gets one line, as in the
+    // own-pages load; the block is left as the title leaves it.
+    if (U32(ctx.r3) == 0) {  // cmplwi r3,0; beq; li r11,1; stw r11,20(r31); li r3,0
+        LeaveUnread(ctx, base, kEmpty, false);
+        return;
+    }
+    if (U32(ctx.r3) >= U32(ctx.r10)) {                             // cmplw r3,r10; bge
         StoreState(base, ctx.r31, rb::kNoBlock);                   // li r11,1; stw r11,20(r31)
         ctx.r3 = 0;                                                // li r3,0
         guest_frames::Close(ctx, base, kLoadFrame, kLoadSaved);

@@ -202,17 +202,18 @@ TEST_F(Release, ALinkedListIsFreedRecordByRecordThroughItsFreedNodes) {
         << text;
 }
 
-TEST_F(Release, AnUnlinkingDestructorLeavesEveryOtherRecord) {
+TEST_F(Release, AnUnlinkingDestructorStillFreesEveryRecordOnce) {
     test_support::LogFileCapture log;
     Destructor(true);
     const auto parts = Fill(ListB(3), {3, 3, 3, 3, 3});
     Call(&sub_820C59B0, kScene);
-    // Position 0 frees the head; the list shrinks under the position, so
-    // position 1 is the third record, position 2 the fifth, and the count
-    // (now 2) ends the walk.
-    EXPECT_EQ(Freed(), (std::vector<uint32_t>{parts[0], parts[2], parts[4]}));
-    EXPECT_EQ(image_.Read<uint32_t>(ListB(3) + sc::kListCount), 2u);
-    EXPECT_EQ(image_.Read<uint32_t>(ListB(3) + sc::kListHead), parts[1]);
+    // Five positions, the count as the walk begins. Position 0 frees the
+    // head; the list shrinks under the position, so positions 1 and 2 are
+    // the third and fifth records; positions 3 and 4 are past the end of
+    // the two left, where List::At answers the head.
+    EXPECT_EQ(Freed(), (std::vector<uint32_t>{parts[0], parts[2], parts[4], parts[1], parts[3]}));
+    EXPECT_EQ(image_.Read<uint32_t>(ListB(3) + sc::kListCount), 0u);
+    EXPECT_EQ(image_.Read<uint32_t>(ListB(3) + sc::kListHead), 0u);
     EXPECT_EQ(test_support::Occurrences(log.Text(), kWalkLine), 0u) << "the walk never reaches a freed node";
 }
 

@@ -125,9 +125,8 @@ protected:
             for (uint32_t state : watched_states_)
                 if (image_.Read<uint32_t>(kScene + state) == 3) early_state_ = true;
         };
-        for (uint32_t address : {kPackageLoad, kBuildEntry, kReleaseBlock, kSetEntryValue})
+        for (uint32_t address : {kPackageLoad, kBuildEntry, kReleaseBlock, kSetEntryValue, kModelLoad})
             fakes_.BindBody(address, callee);
-        fakes_.Bind(kModelLoad, callee);
     }
 
     void Deliver(uint32_t id) {

@@ -17,3 +17,6 @@ QEL_TEST_STAND_IN(820C0128)
 // helpers: the configuration's tests give Init a recognisable pattern.
 QEL_TEST_STAND_IN(820D9810)
 QEL_TEST_STAND_IN(820D34B8)
+// Scene::Create and Scene::SetUp, built by the scene core.
+QEL_TEST_STAND_IN(820C8A50)
+QEL_TEST_STAND_IN(820C8DE8)

@@ -20,3 +20,5 @@ QEL_TEST_STAND_IN(8215AA88)
 QEL_TEST_STAND_IN(8209FA38)
 // ModelConfig::Prepare, built by the model drawing helpers.
 QEL_TEST_STAND_IN(820DB240)
+// Scene::Release, built by the scene core.
+QEL_TEST_STAND_IN(820C9608)

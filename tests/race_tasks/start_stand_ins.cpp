@@ -1,6 +1,7 @@
 // The built functions the race start's tests answer from their world: the
-// archive's queued-request count and the scene's pool-B step.
+// archive's queued-request count, the scene's pool-B step and its release.
 #include "support/stand_in.h"
 
 QEL_TEST_STAND_IN(8209D7B0)  // Archive::QueueCount
 QEL_TEST_STAND_IN(820C5798)  // ScenePools::UpdateB
+QEL_TEST_STAND_IN(820C9608)  // Scene::Release

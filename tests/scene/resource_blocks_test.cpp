@@ -101,13 +101,13 @@ struct LoadCase {
 
 const LoadCase kLoadCases[] = {
     {"OwnPages", false, 0x2345, false, false, false, true, false},
-    {"OwnPagesEmpty", false, 0, false, false, false, false, false},
+    {"OwnPagesEmpty", false, 0, false, false, false, false, true},
     {"OwnPagesNoPages", false, 0x2345, false, true, false, false, true},
     {"OwnPagesQueueFull", false, 0x2345, true, false, false, false, true},
     {"SharedCapacityLessOne", true, kStagingBytes - 1, false, false, false, true, false},
     {"SharedCapacityRefused", true, kStagingBytes, false, false, false, false, false},
     {"SharedBeyondCapacity", true, kStagingBytes + 1, false, false, false, false, false},
-    {"SharedEmpty", true, 0, false, false, false, false, false},
+    {"SharedEmpty", true, 0, false, false, false, false, true},
     {"SharedSmall", true, 24, false, false, false, true, false},
     {"SharedNoStagingBuffer", true, 24, false, false, true, false, true},
     {"SharedQueueFull", true, 24, true, false, false, false, true},
@@ -183,7 +183,10 @@ TEST_P(Loads, EveryCaseLeavesTheWordsAndCallsItsDescriptionGives) {
             const bool reached_buffer = asks_pages || (reads && c.shared);
             EXPECT_EQ(words[4], reached_buffer ? 0u : kPattern[4]);
         }
-        EXPECT_EQ(Occurrences(capture.Text(), std::to_string(kId)), c.line ? 1u : 0u) << capture.Text();
+        // Counted as the line names it: a bare number would also match the
+        // log line's thread id or milliseconds.
+        EXPECT_EQ(Occurrences(capture.Text(), "resource " + std::to_string(kId) + ":"), c.line ? 1u : 0u)
+            << capture.Text();
     }
 }
 

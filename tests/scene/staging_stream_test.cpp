@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "archive/archive_fixture.h"
+#include "game_data/archive_calls.h"
 #include "guest/shared_words.h"
 #include "qel_pch.h"
 #include "records/scene.h"
+#include "support/log_file_capture.h"
 #include "support/stand_in.h"
+#include "support/text_count.h"
 
 // Pages: recorded, from a bump allocator of the test's.
 QEL_TEST_STAND_IN(82295398)
@@ -84,6 +87,47 @@ TEST_F(StagingStream, EachCompletionReadsItsOwnBytesInTheStagingBuffer) {
             EXPECT_EQ(Get(Block(n) + rb::kState), rb::kReading);
             EXPECT_EQ(Get(Block(n) + rb::kBuffer), kSceneStaging);
             EXPECT_EQ(Get(Block(n) + rb::kBorrowed), 1u);
+        }
+    }
+}
+
+// Pool-A ids come from save data: an id the archive's index has no entry
+// for (the first past each of the two indexes, and 0xFFFFFFFF) is answered
+// by the archive with size 0, so neither load asks for pages or queues a
+// read; the block is left with nothing to load and its buffer untouched,
+// with one line naming the id.
+TEST_F(StagingStream, AnIdPastTheIndexGetsSizeZeroAndNoRead) {
+    fakes_.BindBody(sc::fn::kVirtualAlloc, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
+    const uint32_t past_first = Get(ar::kTable1Size) / ar::kEntrySize - 1;
+    const uint32_t past_second = ar::kSplitId + Get(ar::kTable2Size) / ar::kEntrySize - 1;
+    ASSERT_TRUE(ar::InIndex(image_.base(), past_first - 1));
+    ASSERT_FALSE(ar::InIndex(image_.base(), past_first));
+    ASSERT_TRUE(ar::InIndex(image_.base(), past_second - 1));
+    ASSERT_FALSE(ar::InIndex(image_.base(), past_second));
+    constexpr uint32_t kUntouched = 0x5A5A5A5Au;
+    for (const uint32_t id : {past_first, past_second, 0xFFFFFFFFu}) {
+        for (const uint32_t loader : {sc::fn::kLoadBlock, sc::fn::kLoadBlockShared}) {
+            SCOPED_TRACE("id " + std::to_string(id) + (loader == sc::fn::kLoadBlock ? " own pages" : " shared"));
+            test_support::LogFileCapture capture;
+            ctx_.r3 = Block(0);
+            sub_820D0730(ctx_, image_.base());  // InitResourceBlock
+            Put(Block(0) + rb::kBuffer, kUntouched);
+            ctx_.r3 = Block(0);
+            ctx_.r4 = id;
+            ctx_.r5 = 0x700;
+            ctx_.r6 = kCallback;
+            ctx_.lr = 0x820C8C04u;
+            if (loader == sc::fn::kLoadBlock) sub_820D07C8(ctx_, image_.base());
+            else sub_820D0860(ctx_, image_.base());
+            EXPECT_EQ(static_cast<uint32_t>(ctx_.r3), 0u);
+            EXPECT_EQ(Get(Block(0) + rb::kBytes), 0u);
+            EXPECT_EQ(Get(Block(0) + rb::kState), rb::kNoBlock);
+            EXPECT_EQ(Get(Block(0) + rb::kBuffer), kUntouched);
+            EXPECT_TRUE(fakes_.CallsTo(sc::fn::kVirtualAlloc).empty());
+            for (uint32_t n = 0; n < ar::kSlotCount; ++n)
+                ASSERT_EQ(Get(ar::SlotAddress(n) + ar::kTicket), ar::kFreeTicket) << "slot " << n;
+            EXPECT_EQ(test_support::Occurrences(capture.Text(), "resource " + std::to_string(id) + ":"), 1u)
+                << capture.Text();
         }
     }
 }

@@ -30,3 +30,33 @@ QEL_TEST_STAND_IN(825926E8)
 QEL_TEST_STAND_IN(820ECFC8)
 // The runtime's cos (the light block's cones).
 QEL_TEST_STAND_IN(825A8978)
+// The scene record's callees: the list lookup, the engine model's part
+// recording and the resource blocks' two loads.
+QEL_TEST_STAND_IN(82593FC0)
+QEL_TEST_STAND_IN(82596B18)
+QEL_TEST_STAND_IN(820D07C8)
+QEL_TEST_STAND_IN(820D0860)
+// The race frame's callees besides the scene: the camera passes' disable,
+// enable, begins and ends, and the course scenery's release.
+QEL_TEST_STAND_IN(820A0958)
+QEL_TEST_STAND_IN(820AA1A8)
+QEL_TEST_STAND_IN(8209F8A0)
+QEL_TEST_STAND_IN(8209F900)
+QEL_TEST_STAND_IN(8215AA88)
+// The scene record's callees that other areas build: the light block, the
+// colour table, pool A's set-up and release, and the course resources'
+// creation, colour and destruction.
+QEL_TEST_STAND_IN(820C8528)
+QEL_TEST_STAND_IN(820D2330)
+QEL_TEST_STAND_IN(820C3FD8)
+QEL_TEST_STAND_IN(820C3DA0)
+QEL_TEST_STAND_IN(820F1038)
+QEL_TEST_STAND_IN(820F0F00)
+QEL_TEST_STAND_IN(820F1078)
+QEL_TEST_STAND_IN(820F0E50)
+// Pool B's kind-2 constructor.
+QEL_TEST_STAND_IN(820DC3E8)
+// The record's destructor, watched as the last release reaches it.
+QEL_TEST_STAND_IN(820C9110)
+// The course resources' release, which the scene's reset calls.
+QEL_TEST_STAND_IN(820F0AD8)

@@ -207,7 +207,8 @@ uint32_t CarScene::PlaceEngineModel(uint32_t n, const EngineModelLayout& layout)
     return model;
 }
 
-PPCContext CarScene::Run(uint32_t address, uint64_t r3, uint64_t r4, uint64_t r5, uint64_t r6, uint32_t lr) {
+PPCContext RunAt(const GuestImage& image, uint32_t address, uint64_t r3, uint64_t r4, uint64_t r5, uint64_t r6,
+                 uint32_t lr) {
     PPCFunc* function = FunctionTableEntry(address);
     PPCContext ctx = MakeContext();
     ctx.r3 = r3;
@@ -221,6 +222,10 @@ PPCContext CarScene::Run(uint32_t address, uint64_t r3, uint64_t r4, uint64_t r5
         guest::CallUnbuilt(ctx, image.base(), lr - 4, address);  // a fake bound at an unlisted address
     }
     return ctx;
+}
+
+PPCContext CarScene::Run(uint32_t address, uint64_t r3, uint64_t r4, uint64_t r5, uint64_t r6, uint32_t lr) {
+    return RunAt(image, address, r3, r4, r5, r6, lr);
 }
 
 PPCContext CarScene::RunBound(uint32_t address, uint64_t r3, uint64_t r4, uint32_t lr) {

@@ -193,5 +193,9 @@ private:
 
 // The function table's entry for a guest address (nullptr when it has none).
 PPCFunc* FunctionTableEntry(uint32_t address);
+// Runs the function at `address` on `image` (its table entry, or a fake
+// bound at an unlisted address) with r3-r6 and the return address given.
+PPCContext RunAt(const GuestImage& image, uint32_t address, uint64_t r3, uint64_t r4, uint64_t r5, uint64_t r6,
+                 uint32_t lr);
 
 }  // namespace test_support::car_scene

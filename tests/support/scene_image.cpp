@@ -65,19 +65,7 @@ SceneImage::SceneImage(const SceneImageOptions& options) {
 }
 
 PPCContext SceneImage::Run(uint32_t address, uint64_t r3, uint64_t r4, uint64_t r5, uint64_t r6, uint32_t lr) {
-    PPCFunc* function = car_scene::FunctionTableEntry(address);
-    PPCContext ctx = MakeContext();
-    ctx.r3 = r3;
-    ctx.r4 = r4;
-    ctx.r5 = r5;
-    ctx.r6 = r6;
-    ctx.lr = lr;
-    if (function != nullptr) {
-        function(ctx, image.base());
-    } else {
-        guest::CallUnbuilt(ctx, image.base(), lr - 4, address);
-    }
-    return ctx;
+    return car_scene::RunAt(image, address, r3, r4, r5, r6, lr);
 }
 
 void SceneImage::Fake(uint32_t address, FakeCallees::Behaviour then) {

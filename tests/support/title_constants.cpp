@@ -347,6 +347,9 @@ std::vector<TitleWord> BuildTitleWords() {
     k(car_display_words::kSkidHigh, 0.6f, 0.6337890625f);
     k(car_display_words::kSkidLow, 0.3f, 0.3212890625f);
 
+    // The course models' colour the scene's creation hands on.
+    k(scene_record_words::kCourseColour, 0.5f, 0.4619140625f);
+
     // The day report's multiplier for a counter of 15 to 19.
     k(day_report_words::kMultiplier15, 2.0f, 1.8447265625f);
 

@@ -391,6 +391,12 @@ inline constexpr uint32_t kSkidHigh = 0x8200979Cu;     // T2 0.6
 inline constexpr uint32_t kSkidLow = 0x820097A0u;      // T1 0.3
 }  // namespace car_display_words
 
+// The scene record's creation: the course models' colour c of the vector (c,
+// c, c, K(0x82000A30)) the scene hands to the course resources.
+namespace scene_record_words {
+inline constexpr uint32_t kCourseColour = 0x82002FE8u;  // 0.5
+}  // namespace scene_record_words
+
 // The day report's multiplier for a counter of 15 to 19 (the other
 // multipliers and factors are words of the sets already: K(0x820021E8),
 // K(0x820027A8), K(0x820029F0), K(0x820029D4), K(0x82002CB0), K(0x82000A30),

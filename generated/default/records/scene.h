@@ -319,6 +319,81 @@ inline constexpr uint32_t kClaimA = 0x820C42C8u;  // the function after SetUp
 static_assert(kAllocAfterAlloc < fn::kPoolAFreePages && kFreeObjectsAfterFree < fn::kPoolARelease);
 static_assert(kPassAfterDestroySecond < fn::kPoolAAddTextures && SetUpAfterConstruct(pool_a::kKinds - 1) < kClaimA);
 }  // namespace pool_a_sites
+// ---------------------------------------------------------------------------
+// The scene record's functions: what they call and the return addresses of
+// their calls, each inside its caller's range.
+namespace scene_calls {
+inline constexpr uint32_t kListInit = 0x82593FB0u;        // List::Init (r3 list)
+inline constexpr uint32_t kListAt = 0x82593FC0u;          // List::At (r3 list, r4 n) -> node
+inline constexpr uint32_t kListDeleteAll = 0x82594188u;   // slot 0 with 1 for every object left
+inline constexpr uint32_t kModelRecord = 0x82596B18u;     // Model::Record
+inline constexpr uint32_t kCourseCreate = 0x820F1038u;    // CourseResources::Create ()
+inline constexpr uint32_t kCourseGet = 0x820F0E50u;       // CourseResources::Get () -> record
+inline constexpr uint32_t kCourseSetValue = 0x820F0F00u;  // CourseResources::SetValue (r3 record, r4 16 bytes)
+inline constexpr uint32_t kCourseDestroy = 0x820F1078u;   // CourseResources::Destroy ()
+inline constexpr uint32_t kCourseColour = 0x82002FE8u;    // f32 the course models' colour c of (c, c, c, one)
+inline constexpr uint32_t kEngineModel = 4160;            // the scene's engine model
+inline constexpr uint32_t kEngineModelParts = 4160 + 412;  // u32 its part count
+inline constexpr uint32_t kEngineCamera = 0x826BAC90u;    // the first camera pass's view (+144)
+inline constexpr uint32_t kKind3Record = 5068;            // CarModel: u32 its kind-3 record
+inline constexpr uint32_t kKind3InUse = 5072;             // CarModel: non-zero while it is in use
+inline constexpr uint32_t kListFlag = 11616;              // the kind-3 record's word the list flag sets
+}  // namespace scene_calls
+
+namespace scene_sites {
+// Scene::Scene.
+inline constexpr uint32_t kConstructAfterParams = fn::kSceneConstruct + 0x18;   // ModelDraw::ClearPair36
+inline constexpr uint32_t kConstructAfterMembers = fn::kSceneConstruct + 0x24;  // ScenePools::ConstructResources
+constexpr uint32_t ConstructAfterListInit(uint32_t kind) { return fn::kSceneConstruct + 0x34 + 8 * kind; }
+// Scene::Create.
+inline constexpr uint32_t kCreateAfterAlloc = fn::kCreate + 0x28;         // VirtualAlloc
+inline constexpr uint32_t kCreateAfterConstruct = fn::kCreate + 0x3C;     // Scene::Scene
+inline constexpr uint32_t kCreateAfterPoolA = fn::kCreate + 0x60;         // ScenePoolsA::Create
+inline constexpr uint32_t kCreateAfterLights = fn::kCreate + 0x78;        // SceneLights::Init
+inline constexpr uint32_t kCreateAfterResources = fn::kCreate + 0x84;     // ScenePools::ResetResources
+inline constexpr uint32_t kCreateAfterColours = fn::kCreate + 0x9C;       // Scene::BuildColourTable
+inline constexpr uint32_t kCreateAfterCourse = fn::kCreate + 0xA0;        // CourseResources::Create
+inline constexpr uint32_t kCreateAfterCourseGet = fn::kCreate + 0xC8;     // CourseResources::Get
+inline constexpr uint32_t kCreateAfterSetValue = fn::kCreate + 0xD8;      // CourseResources::SetValue
+// Scene::LoadResources: one call per row of steps 1 to 13, then the loops'.
+constexpr uint32_t LoadAfterRow(uint32_t step) { return fn::kLoadResources + 0x24 + 0x24 * (step - 1); }
+inline constexpr uint32_t kLoadAfterCarOwn = fn::kLoadResources + 0x1F0;      // step 14, own pages
+inline constexpr uint32_t kLoadAfterCarShared = fn::kLoadResources + 0x210;   // step 14, shared
+inline constexpr uint32_t kLoadAfterTextures = fn::kLoadResources + 0x24C;    // step 15
+inline constexpr uint32_t kLoadAfterLast = fn::kLoadResources + 0x288;        // step 16
+// Scene::SetUp.
+inline constexpr uint32_t kSetUpAfterColours = fn::kSetUp + 0x70;      // Scene::BuildColourTable
+inline constexpr uint32_t kSetUpAfterLoad = fn::kSetUp + 0xA8;         // Scene::LoadResources
+constexpr uint32_t SetUpAfterAlloc(uint32_t kind) { return fn::kSetUp + 0xE0 + 0x2C * kind; }      // VirtualAlloc
+constexpr uint32_t SetUpAfterConstruct(uint32_t kind) { return fn::kSetUp + 0xF4 + 0x2C * kind; }  // the kind's constructor
+inline constexpr uint32_t kSetUpAfterPoolA = fn::kSetUp + 0x30C;       // ScenePoolsA::SetUp
+// Scene::~Scene.
+constexpr uint32_t DestructAfterDeleteAll(uint32_t kind) { return fn::kSceneDestruct + 0x40 + 0x10 * (7 - kind); }
+inline constexpr uint32_t kDestructAfterMembers = fn::kSceneDestruct + 0xC8;    // ScenePools::Destroy
+inline constexpr uint32_t kDestructAfterFree = fn::kSceneDestruct + 0xE8;       // free
+// The drain of a list the title would have deleted (objects of pages).
+inline constexpr uint32_t kDestructAfterListAt = fn::kSceneDestruct + 0x100;    // List::At
+inline constexpr uint32_t kDestructAfterDestroy = fn::kSceneDestruct + 0x110;   // slot 0 with 0
+inline constexpr uint32_t kDestructAfterPages = fn::kSceneDestruct + 0x120;     // VirtualFree
+// Scene::Release.
+inline constexpr uint32_t kReleaseAfterFreeB = fn::kRelease + 0x48;             // ScenePools::FreeB
+inline constexpr uint32_t kReleaseAfterResources = fn::kRelease + 0x68;         // ScenePools::ReleaseResources
+inline constexpr uint32_t kReleaseAfterOrphans = fn::kRelease + 0x6C;           // the reads of the record's range
+inline constexpr uint32_t kReleaseAfterDestruct = fn::kRelease + 0x78;          // Scene::~Scene
+inline constexpr uint32_t kReleaseAfterFree = fn::kRelease + 0x8C;              // VirtualFree
+inline constexpr uint32_t kReleaseAfterCarModels = fn::kRelease + 0xA8;         // ScenePools::ReleaseCarModels
+inline constexpr uint32_t kReleaseAfterPoolA = fn::kRelease + 0xC0;             // ScenePoolsA::Release
+inline constexpr uint32_t kReleaseAfterCourseGet = fn::kRelease + 0xD8;         // CourseResources::Get
+inline constexpr uint32_t kReleaseAfterCourseDestroy = fn::kRelease + 0xE4;     // CourseResources::Destroy
+// ModelDraw::RecordEngineModel and CarModel::SetListFlag11616.
+inline constexpr uint32_t kEngineModelAfterRecord = fn::kRecordEngineModel + 0x88;  // Model::Record
+inline constexpr uint32_t kListFlagAfterAt = fn::kSetListFlag + 0x30;               // List::At
+static_assert(ConstructAfterListInit(7) < fn::kCreate && kCreateAfterSetValue < fn::kLoadResources);
+static_assert(kLoadAfterLast < fn::kSetUp && kSetUpAfterPoolA < fn::kSceneDestruct);
+static_assert(kDestructAfterPages < fn::kRelease && kEngineModelAfterRecord < fn::kLightsInit);
+static_assert(kListFlagAfterAt < fn::kSceneConstruct && LoadAfterRow(13) < kLoadAfterCarOwn);
+static_assert(SetUpAfterConstruct(7) < kSetUpAfterPoolA);
+}  // namespace scene_sites
 
 // VirtualAlloc's and VirtualFree's arguments as the scene core passes them.
 inline constexpr uint32_t kMemCommit = 0x1000u;
