@@ -45,7 +45,7 @@ public:
         });
         s.Fake(calls::kCourseDestroy, [this](PPCContext&, uint8_t*) { course = 0; });
         s.Fake(kCourseReleaseAll);
-        s.FakeUnlisted(kCarModelRelease);
+        s.Fake(kCarModelRelease);
         // The built function the resource area reaches through the table,
         // and the engine's vector and node tables its members use.
         WriteEngineClassTables(s.image, kSpecialLookup);

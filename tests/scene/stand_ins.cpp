@@ -60,3 +60,5 @@ QEL_TEST_STAND_IN(820DC3E8)
 QEL_TEST_STAND_IN(820C9110)
 // The course resources' release, which the scene's reset calls.
 QEL_TEST_STAND_IN(820F0AD8)
+// The car model's step, which each release pass calls for a claimed car.
+QEL_TEST_STAND_IN(820DA180)
