@@ -24,10 +24,10 @@ namespace {
 namespace sc = car_specs::scene;
 
 // The readiness checks of kinds 0 to 6 (kind 7 reads its record's word):
-// the addresses the draw-step bracket names, and the translated checks
-// (kind 0's, the body object's, is not built: called through its address).
-constexpr uint32_t kChecks[7] = {0x820D4048u, 0x820E2E68u, 0x820DBFF8u, 0x820E4140u,
-                                 0x820DDA60u, 0x820E7328u, 0x820E5A68u};
+// the scene's table of their addresses, which the draw-step bracket names,
+// and the translated checks beside it (kind 0's, the body object's, is not
+// built: called through its address).
+constexpr const auto& kChecks = sc::kPoolAChecks;
 using Check = void (*)(PPCContext&, uint8_t*);
 constexpr Check kCheckBodies[7] = {nullptr,      sub_820E2E68, sub_820DBFF8, sub_820E4140,
                                    sub_820DDA60, sub_820E7328, sub_820E5A68};

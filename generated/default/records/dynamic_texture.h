@@ -243,8 +243,6 @@ inline constexpr uint32_t kFillSpan = 0x820EDE00u;        // (r3 origin, r4 rect
 inline constexpr uint32_t kFillTriangle = 0x820EE0C8u;    // (r3 origin, r4 rect, r5 vertices, r6 coordinates, r7 source, r8 mode)
 inline constexpr uint32_t kDrawImage = 0x820EE638u;       // (r3 k, r4 mirror, r5-r7 header, r8-r9 offset, f1 angle, stack)
 inline constexpr uint32_t kDrawImageRect9 = 0x820EE698u;  // the rest of DrawImage from its rectangle-9 case
-inline constexpr uint32_t kSin = 0x825A88A0u;
-inline constexpr uint32_t kCos = 0x825A8978u;
 
 // The return addresses of the painter's calls, each inside its caller.
 inline constexpr uint32_t kTransformAfterSin = kTransformPoint + 0x40;
