@@ -1,0 +1,7 @@
+// The stand-ins of the all-neighbours scene (neighbours_scene.h): the part
+// binders, which bind the parts of the records other than the model parts'
+// to the model they are handed; unbound, they run as built.
+#include "support/stand_in.h"
+
+QEL_TEST_STAND_IN(820CEB30)
+QEL_TEST_STAND_IN(820D02D0)
