@@ -171,6 +171,11 @@ NeighboursScene::NeighboursScene(ConstantSet set, uint32_t mode) : scene(Options
     const uint32_t view = camera_pass::Pass(kCurrentPass) + camera_pass::kViewProjection;
     for (uint32_t e = 0; e < 16; ++e) PutF(view + 4 * e, e == 0 || e == 5 || e == 10 ? 1.0f : 0.0f);
     PutF(view + 4 * 11, -1.0f);
+    constructed_ = scene.image.Clone();
+}
+
+void NeighboursScene::Release(uint32_t model) {
+    scene.Run(0x820C5C88u, cs::kScene, 7, W(model + 20));  // ScenePools::CallClaimedB2
 }
 
 uint32_t NeighboursScene::Claim(uint32_t kind, uint32_t n, bool groups_mode_b) {

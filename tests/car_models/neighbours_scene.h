@@ -12,10 +12,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "kivo/ppc_context.h"
 #include "support/car_scene.h"
+#include "support/guest_image.h"
 #include "support/title_constants.h"
 
 namespace car_neighbours {
@@ -66,6 +68,12 @@ public:
     // current view for z < 0).
     void Place(uint32_t model, float z) const;
 
+    // Releases a car model through the scene pools (its release handler
+    // releases its parts).
+    void Release(uint32_t model);
+    // The image as the scene's set-up left it, before any claim.
+    const test_support::GuestImage& Constructed() const { return *constructed_; }
+
     uint32_t Update(uint32_t model) { return static_cast<uint32_t>(scene.Run(0x820DA318u, model).r3); }
     void Draw(uint32_t model) { scene.Run(0x820DAC68u, model); }
 
@@ -87,6 +95,7 @@ private:
 
     uint32_t mode_;
     std::vector<PartDraw> draws_;
+    std::optional<test_support::GuestImage> constructed_;
 };
 
 }  // namespace car_neighbours

@@ -13,10 +13,12 @@
 // after the release every record as after its construction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "car_models/neighbours_scene.h"
@@ -136,6 +138,33 @@ bool SameDraw(const PartDraw& native, const PartDraw& translated, ConstantSet se
     }
     n.world_matrix = translated.world_matrix;
     return n == translated;
+}
+
+// The words a record's release leaves as its claim, set-up or bind wrote
+// them: the car model's countdown (3 after a release), gauge value 2 (the
+// draws lower it) and the kind-2 parameters' word its re-initialisation
+// leaves as copied (+3944); the kind-2 set's parameters' word +20
+// (ModelDraw::InitRecord24 does not clear it); the panel's set links and
+// curve addresses (its bind stores them, its Init leaves them): the needle
+// set's curve table word, the dial set's seven curve addresses, the choice,
+// anchor and switch sets' records.
+bool Kept(uint32_t kind, uint32_t o) {
+    switch (kind) {
+    case 7: return o == cm::kCountdown || o == cm::kDrawBlock + db::kGauge2 || o == cm::kRecord24 + 20;
+    case 2: return o == 36 + 20;
+    case 3: {
+        constexpr uint32_t kBlock = kPanelBlock;
+        return o == kBlock + 240 + 2896 || (o >= kBlock + kDialSet + 5328 && o < kBlock + kDialSet + 5356) ||
+               o == kBlock + 8512 || o == kBlock + 9488 || o == kBlock + 9492 || o == kBlock + 10464;
+    }
+    default: return false;
+    }
+}
+
+std::string Offsets(const std::vector<uint32_t>& offsets) {
+    std::ostringstream out;
+    for (const uint32_t o : offsets) out << " +" << o;
+    return out.str();
 }
 
 std::string Describe(const PartDraw& d) {
@@ -265,8 +294,30 @@ std::vector<std::vector<PartDraw>> DrawFrames(Cars& cars, bool flipped) {
     return drawn;
 }
 
+// The words of the model parts, the part groups and the lit model that
+// differ from their construction after a car never drawn is made ready and
+// released: what their binds and preparations write and their resets do not
+// clear. Keyed by record address and offset.
+std::vector<std::pair<uint32_t, uint32_t>> LeftByAnUndrawnRelease(ConstantSet set) {
+    Cars cars(set);
+    MakeReady(cars);
+    std::vector<std::pair<uint32_t, uint32_t>> left;
+    for (uint32_t c = 0; c < 3; ++c) {
+        cars.s.Release(cars.models[c]);
+        const Parts& p = cars.parts[c];
+        for (const auto& [record, kind] : {std::pair{p.parts, 1u}, std::pair{p.groups, 5u}, std::pair{p.lit, 6u}}) {
+            if (record == 0) continue;
+            for (uint32_t o = 0; o < test_support::car_scene::RecordStride(kind); o += 4)
+                if (cars.s.W(record + o) != cars.s.Constructed().Read<uint32_t>(record + o)) left.push_back({record, o});
+        }
+    }
+    return left;
+}
+
 TEST_P(WholeCarsNeighbours, ThreeRaceCarsDrawSixtyFramesWithEveryNeighbourAsBuilt) {
+    const std::vector<std::pair<uint32_t, uint32_t>> undrawn = LeftByAnUndrawnRelease(GetParam());
     std::vector<std::vector<PartDraw>> translated;
+    std::optional<test_support::GuestImage> before_frames, after_frames;
     {
         Cars a(GetParam());
         // Each car holds every part its kind claims.
@@ -282,7 +333,9 @@ TEST_P(WholeCarsNeighbours, ThreeRaceCarsDrawSixtyFramesWithEveryNeighbourAsBuil
         const float f1 = a.s.scene.image.Read<float>(car_model_k::kA30);
         float gauge[3];
         for (uint32_t c = 0; c < 3; ++c) gauge[c] = a.s.scene.image.Read<float>(a.models[c] + cm::kDrawBlock + db::kGauge2);
+        before_frames = a.s.scene.image.Clone();
         translated = DrawFrames(a, false);
+        after_frames = a.s.scene.image.Clone();
         for (uint32_t c = 0; c < 3; ++c) {
             for (uint32_t frame = 0; frame < kFrames; ++frame) gauge[c] -= f1;
             EXPECT_EQ(a.s.scene.image.Read<float>(a.models[c] + cm::kDrawBlock + db::kGauge2), gauge[c])
@@ -313,6 +366,35 @@ TEST_P(WholeCarsNeighbours, ThreeRaceCarsDrawSixtyFramesWithEveryNeighbourAsBuil
                         EXPECT_EQ(needles[k].lr, kNeedles[k].lr) << "dial " << k;
                     }
                 }
+            }
+        }
+        // Released: every word of every part record as after its
+        // construction, but for the work areas the draws write (a word the
+        // frames changed, left as the last frame left it), the words the
+        // release leaves by design (Kept) and those of the model parts, the
+        // part groups and the lit model that a car never drawn leaves too;
+        // the car model likewise.
+        const test_support::GuestImage& constructed = a.s.Constructed();
+        for (uint32_t c = 0; c < 3; ++c) {
+            SCOPED_TRACE(testing::Message() << "car " << c << " released");
+            const Parts& p = a.parts[c];
+            a.s.Release(a.models[c]);
+            const std::pair<uint32_t, uint32_t> records[] = {{p.body, 0},      {p.parts, 1}, {p.set, 2},
+                                                             {p.panel, 3},     {p.set_panel, 3}, {p.blink, 4},
+                                                             {p.groups, 5},    {p.lit, 6},   {p.model, 7}};
+            for (const auto& [record, kind] : records) {
+                if (record == 0 || record == static_cast<uint32_t>(cm::kNoBody)) continue;
+                std::vector<uint32_t> changed;
+                const uint32_t size = kind == 7 ? cm::kSize : test_support::car_scene::RecordStride(kind);
+                for (uint32_t o = 0; o < size; o += 4) {
+                    const uint32_t now = a.s.W(record + o);
+                    if (now == constructed.Read<uint32_t>(record + o) || Kept(kind, o)) continue;
+                    if (std::find(undrawn.begin(), undrawn.end(), std::pair{record, o}) != undrawn.end()) continue;
+                    const bool drawn = (*before_frames).Read<uint32_t>(record + o) != (*after_frames).Read<uint32_t>(record + o);
+                    if (drawn && now == (*after_frames).Read<uint32_t>(record + o)) continue;
+                    changed.push_back(o);
+                }
+                EXPECT_EQ(Offsets(changed), "") << "kind " << kind << " record " << std::hex << record;
             }
         }
     }
