@@ -247,6 +247,10 @@ void NeighboursScene::Place(uint32_t model, float z) const {
 
 std::vector<PartDraw> NeighboursScene::Take() { return std::exchange(draws_, {}); }
 
+void NeighboursScene::CountPartDraws() {
+    scene.fakes.BindBody(kPartDraw, [this](PPCContext&, uint8_t*) { ++part_draws; });
+}
+
 void NeighboursScene::PoisonTables() const {
     for (uint32_t o = 0; o < kTablesSize; o += 4) Put(kTables + o, kPoison);
 }

@@ -79,6 +79,10 @@ public:
 
     // The part draws since the last Take.
     std::vector<PartDraw> Take();
+    // From now on ModelPart::Draw only counts its calls (a benchmark's
+    // stand-in), in part_draws.
+    void CountPartDraws();
+    uint64_t part_draws = 0;
     // Poisons the five vector tables (before a draw).
     void PoisonTables() const;
     // Camera pass n's view matrix (its +144), as words.
