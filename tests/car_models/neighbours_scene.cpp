@@ -163,7 +163,9 @@ NeighboursScene::NeighboursScene(ConstantSet set, uint32_t mode) : scene(Options
     const float needles[12] = {0.2f, 0.8f, 0.3f, 0.7f, -2.0f, 2.0f, 0.0f, -1.5f, 0.5f, 0.25f, 1.0f, 1.5f};
     for (uint32_t e = 0; e < 12; ++e) PutF(kNeedleCurves + 48 * kCarKind + 4 * e, needles[e]);
     for (uint32_t k = 0; k < 8; ++k) {
-        const float curve[4] = {0.1f + 0.05f * static_cast<float>(k), 0.9f, -1.0f, 1.25f + 0.125f * static_cast<float>(k)};
+        // Breakpoints wide apart: the gauge values the draws lower stay
+        // between them.
+        const float curve[4] = {-96.0f - static_cast<float>(k), 96.0f, -1.0f, 1.25f + 0.125f * static_cast<float>(k)};
         for (uint32_t e = 0; e < 4; ++e) PutF(kDialCurves + 16 * k + 4 * e, curve[e]);
     }
     for (const uint32_t pass : {kCurrentPass, kBlinkPass}) Put(camera_pass::Pass(pass) + camera_pass::kEnabled, 1);

@@ -414,6 +414,55 @@ TEST_P(WholeCarsNeighbours, ThreeRaceCarsDrawSixtyFramesWithEveryNeighbourAsBuil
     }
 }
 
+// The needle draws of a car's panel (the two needles and the seven dials).
+std::vector<PartDraw> NeedleDraws(const Parts& p, const std::vector<PartDraw>& draws) {
+    std::vector<PartDraw> needles;
+    for (const PartDraw& d : draws)
+        if (OwnerOf(p, d.part) == Owner::kPanel && IsPosedNeedle(d.lr)) needles.push_back(d);
+    return needles;
+}
+
+// Logic and render-only passes in turn, for the kind-1 car: with the native
+// dials a render-only pass shows the gauge values of the last logic tick, so
+// its nine needle draws are those of the logic pass before, word for word;
+// the translated dials follow gauge value 2, which every draw lowers, so the
+// dials showing it (kind 0: dials 0 and 4) move on every pass and the others
+// keep their poses. Every other draw is the same on both kinds of pass.
+TEST_P(WholeCarsNeighbours, RenderOnlyPassesShowTheLastLogicTicksDials) {
+    for (const bool native : {false, true}) {
+        SCOPED_TRACE(native ? "native dials" : "translated dials");
+        frame_pacing::ResetPassFactsForTesting();
+        const test_support::ScopedSwitch dials(FLAGS_native_cockpit_dials_storage_(), native);
+        Cars cars(GetParam());
+        MakeReady(cars);
+        const Parts& p = cars.parts[0];
+        std::vector<PartDraw> previous;
+        for (uint32_t frame = 0; frame < 8; ++frame) {
+            const bool render_only = frame % 2 == 1;
+            frame_pacing::GameMessages_SetRenderOnlyPass(render_only);
+            cars.s.PoisonTables();
+            cars.s.Draw(cars.models[0]);
+            const std::vector<PartDraw> drawn = cars.s.Take();
+            const std::vector<PartDraw> needles = NeedleDraws(p, drawn);
+            ASSERT_EQ(needles.size(), 9u) << "frame " << frame;
+            if (frame > 0) {
+                ASSERT_EQ(previous.size(), needles.size());
+                for (size_t k = 0; k < needles.size(); ++k) {
+                    // Needles 0 and 1 show gauge values 0 and 1; the dials
+                    // of kind 0 (dials 0 and 4, draws 2 and 6) gauge value 2.
+                    const bool follows_gauge_2 = k == 2 || k == 6;
+                    const bool held = native && render_only;
+                    const bool same = needles[k].world_matrix == previous[k].world_matrix;
+                    EXPECT_EQ(same, held || !follows_gauge_2) << "frame " << frame << ", needle draw " << k;
+                    EXPECT_EQ(needles[k].lr, previous[k].lr);
+                }
+            }
+            previous = needles;
+        }
+    }
+    frame_pacing::ResetPassFactsForTesting();
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, WholeCarsNeighbours, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                          [](const auto& info) {
                              return std::string(info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
