@@ -1,7 +1,7 @@
-// Whole cars with every neighbour of the car model as built: three race cars
+// Whole cars with every neighbour of the car model as built: three cars
 // (configuration kinds 1, 2 and 3) on the all-neighbours scene
-// (neighbours_scene.h), claimed, polled ready and drawn for sixty frames
-// through CarModel::Draw, then one released. The model parts (their set
+// (neighbours_scene.h), in the race and in the front end, claimed, made
+// ready and drawn for sixty frames through CarModel::Draw, then released. The model parts (their set
 // draws), the blink lights, the part groups, the cockpit panel with its
 // dials, the lit model and the kind-2 set run as built under the car's draw;
 // only the drawing core is faked, ModelPart::Draw recording each part draw.
@@ -98,9 +98,10 @@ std::string Show(const std::vector<Owner>& owners) {
 // vector tables,) the part groups and the panel; kind 3 its lit model and
 // part groups; kind 2 with its switch set its kind-2 set only, its own
 // panel first.
-std::vector<Owner> Script(uint32_t kind, bool kind2_switch) {
+std::vector<Owner> Script(uint32_t mode, uint32_t kind, bool kind2_switch) {
     if (kind == cm::kEngineModelKind) return {Owner::kLit, Owner::kGroups};
-    if (kind == cm::kExtraSetKind && kind2_switch) return {Owner::kSetPanel, Owner::kSet};
+    // The front end claims no kind-2 set: with the switch set nothing is drawn.
+    if (kind == cm::kExtraSetKind && kind2_switch) return mode == 0 ? std::vector<Owner>{} : std::vector<Owner>{Owner::kSetPanel, Owner::kSet};
     return {Owner::kBlink, Owner::kParts, Owner::kGroups, Owner::kPanel};
 }
 
@@ -180,7 +181,7 @@ std::string Describe(const PartDraw& d) {
 
 class Cars {
 public:
-    explicit Cars(ConstantSet set) : s(set, 1) {
+    Cars(ConstantSet set, uint32_t mode) : s(set, mode), mode_(mode) {
         kinds_ = {1, 2, 3};
         for (uint32_t c = 0; c < 3; ++c) models[c] = s.Claim(kinds_[c], c, /*groups_mode_b=*/c == 1);
         for (uint32_t c = 0; c < 3; ++c) parts[c] = s.PartsOf(models[c]);
@@ -194,6 +195,7 @@ public:
     }
 
     uint32_t Kind(uint32_t c) const { return kinds_[c]; }
+    uint32_t Mode() const { return mode_; }
 
     // What is wrong with one draw of car c (its owner o) in a frame with the
     // kind-2 switch word `kind2_switch`: "" when nothing.
@@ -201,15 +203,21 @@ public:
         std::ostringstream out;
         out << std::hex;
         const uint32_t current_view = camera_pass::Pass(current) + camera_pass::kViewProjection;
-        // r6 is 0 but for a panel's first part, which takes the draw block's
-        // word +12 while the scene's pass switch 2 is on (it is).
-        const bool block_part = (o == Owner::kPanel || o == Owner::kSetPanel) && d.lr == kPanelFirstPartDraw;
+        // The front end draws the model parts and the panel with the first
+        // camera pass.
+        const uint32_t first_view = camera_pass::Pass(0) + camera_pass::kViewProjection;
+        const uint32_t parts_view = mode_ == 0 ? first_view : current_view;
+        // r6 is 0 but for the race panel's first part, which takes the draw
+        // block's word +12 while the scene's pass switch 2 is on (it is).
+        const bool block_part =
+            mode_ != 0 && (o == Owner::kPanel || o == Owner::kSetPanel) && d.lr == kPanelFirstPartDraw;
         const uint32_t r6 = block_part ? kind2_switch : 0;
         if (d.r6 != r6) out << " r6=" << d.r6;
         switch (o) {
         case Owner::kBlink:
-            // The blink pass's view, copied; the scene's key in both layer words.
-            if (d.view_matrix != s.ViewOf(blink)) out << " not the blink pass's view";
+            // A copy of the blink pass's view (the first camera pass's in the
+            // front end); the scene's key in both layer words.
+            if (d.view_matrix != s.ViewOf(mode_ == 0 ? 0 : blink)) out << " not the blink pass's view";
             if (d.r7 != 0) out << " r7=" << d.r7;
             if (d.key_a != blink_key || d.key_b != blink_key) out << " layer keys " << d.key_a << "," << d.key_b;
             break;
@@ -223,13 +231,16 @@ public:
         case Owner::kParts:
         case Owner::kPanel:
         case Owner::kSetPanel:
+            if (d.view != parts_view) out << " view " << d.view;
+            if (d.r7 != 0) out << " r7=" << d.r7;
+            break;
         case Owner::kLit:
             if (d.view != current_view) out << " view " << d.view;
             if (d.r7 != 0) out << " r7=" << d.r7;
             break;
         case Owner::kSet:
             // The kind-2 set draws with camera pass 0's view.
-            if (d.view != camera_pass::Pass(0) + camera_pass::kViewProjection) out << " view " << d.view;
+            if (d.view != first_view) out << " view " << d.view;
             if (d.r7 != 0) out << " r7=" << d.r7;
             break;
         default: out << " a part of no record of the car's";
@@ -249,6 +260,7 @@ public:
     Parts parts[3] = {};
 
 private:
+    uint32_t mode_;
     std::vector<uint32_t> kinds_;
 };
 
@@ -282,7 +294,7 @@ std::vector<std::vector<PartDraw>> DrawFrames(Cars& cars, bool flipped) {
     for (uint32_t frame = 0; frame < kFrames; ++frame) {
         frame_pacing::GameMessages_SetRenderOnlyPass(false);
         cars.s.Put(cars.models[1] + cm::kDrawBlock + db::kKind2Switch, Kind2Switch(frame) ? 1 : 0);
-        cars.s.Place(cars.models[0], Behind(frame) ? 10.0f : -10.0f);
+        cars.s.Place(cars.models[0], Behind(frame) ? 10.0f : -10.0f);  // the front end does not cull
         for (uint32_t c = 0; c < 3; ++c) {
             const test_support::ScopedSwitch dials(FLAGS_native_cockpit_dials_storage_(),
                                                    flipped && ++draw_call % 3 != 0);
@@ -298,8 +310,8 @@ std::vector<std::vector<PartDraw>> DrawFrames(Cars& cars, bool flipped) {
 // differ from their construction after a car never drawn is made ready and
 // released: what their binds and preparations write and their resets do not
 // clear. Keyed by record address and offset.
-std::vector<std::pair<uint32_t, uint32_t>> LeftByAnUndrawnRelease(ConstantSet set) {
-    Cars cars(set);
+std::vector<std::pair<uint32_t, uint32_t>> LeftByAnUndrawnRelease(ConstantSet set, uint32_t mode) {
+    Cars cars(set, mode);
     MakeReady(cars);
     std::vector<std::pair<uint32_t, uint32_t>> left;
     for (uint32_t c = 0; c < 3; ++c) {
@@ -314,12 +326,14 @@ std::vector<std::pair<uint32_t, uint32_t>> LeftByAnUndrawnRelease(ConstantSet se
     return left;
 }
 
-TEST_P(WholeCarsNeighbours, ThreeRaceCarsDrawSixtyFramesWithEveryNeighbourAsBuilt) {
-    const std::vector<std::pair<uint32_t, uint32_t>> undrawn = LeftByAnUndrawnRelease(GetParam());
+// Three cars of configuration kinds 1, 2 and 3 in a scene of `mode` (1 the
+// race, 0 the front end), from claim through sixty frames to release.
+void SixtyFrames(ConstantSet set, uint32_t mode) {
+    const std::vector<std::pair<uint32_t, uint32_t>> undrawn = LeftByAnUndrawnRelease(set, mode);
     std::vector<std::vector<PartDraw>> translated;
     std::optional<test_support::GuestImage> before_frames, after_frames;
     {
-        Cars a(GetParam());
+        Cars a(set, mode);
         // Each car holds every part its kind claims.
         for (uint32_t c = 0; c < 3; ++c) {
             const Parts& p = a.parts[c];
@@ -327,7 +341,7 @@ TEST_P(WholeCarsNeighbours, ThreeRaceCarsDrawSixtyFramesWithEveryNeighbourAsBuil
             EXPECT_NE(p.groups, 0u);
             EXPECT_EQ(p.lit != 0, a.Kind(c) == 3);
             EXPECT_EQ(p.parts != 0 && p.panel != 0 && p.blink != 0, a.Kind(c) != 3);
-            EXPECT_EQ(p.set != 0, a.Kind(c) == 2);
+            EXPECT_EQ(p.set != 0, a.Kind(c) == 2 && mode == 1);
         }
         MakeReady(a);
         const float f1 = a.s.scene.image.Read<float>(car_model_k::kA30);
@@ -348,7 +362,8 @@ TEST_P(WholeCarsNeighbours, ThreeRaceCarsDrawSixtyFramesWithEveryNeighbourAsBuil
                 const std::vector<PartDraw>& drawn = translated[3 * frame + c];
                 const Parts& p = a.parts[c];
                 const std::vector<Owner> want =
-                    c == 0 && Behind(frame) ? std::vector<Owner>{} : Script(a.Kind(c), Kind2Switch(frame));
+                    c == 0 && Behind(frame) && mode == 1 ? std::vector<Owner>{}
+                                                         : Script(mode, a.Kind(c), Kind2Switch(frame));
                 ASSERT_EQ(Show(Runs(p, drawn)), Show(want));
                 std::vector<Needle> needles;
                 for (size_t k = 0; k < drawn.size(); ++k) {
@@ -359,7 +374,12 @@ TEST_P(WholeCarsNeighbours, ThreeRaceCarsDrawSixtyFramesWithEveryNeighbourAsBuil
                     if (o == Owner::kPanel && IsNeedleDraw(d.lr))
                         needles.push_back({d.part - (p.panel + kPanelBlock + kDialSet), d.lr});
                 }
+                // The front end's panel has no moving needles.
                 if (!want.empty() && want.back() == Owner::kPanel) {
+                    if (mode == 0) {
+                        EXPECT_TRUE(needles.empty());
+                        continue;
+                    }
                     ASSERT_EQ(needles.size(), 7u) << "the seven dials";
                     for (uint32_t k = 0; k < 7; ++k) {
                         EXPECT_EQ(needles[k].part, kNeedles[k].part) << "dial " << k;
@@ -400,19 +420,26 @@ TEST_P(WholeCarsNeighbours, ThreeRaceCarsDrawSixtyFramesWithEveryNeighbourAsBuil
     }
     // The same frames with the native dials switched on and off between
     // draws: every part draw the same, word for word.
-    Cars b(GetParam());
+    Cars b(set, mode);
     MakeReady(b);
     const std::vector<std::vector<PartDraw>> flipped = DrawFrames(b, true);
     ASSERT_EQ(flipped.size(), translated.size());
     for (size_t n = 0; n < translated.size(); ++n) {
         ASSERT_EQ(flipped[n].size(), translated[n].size()) << "frame " << n / 3 << ", car " << n % 3;
         for (size_t k = 0; k < translated[n].size(); ++k)
-            ASSERT_TRUE(SameDraw(flipped[n][k], translated[n][k], GetParam()))
+            ASSERT_TRUE(SameDraw(flipped[n][k], translated[n][k], set))
                 << "frame " << n / 3 << ", car " << n % 3 << ", draw " << k << " differs with the dials switched:\n"
                 << Describe(flipped[n][k]) << "\nagainst\n"
                 << Describe(translated[n][k]);
     }
 }
+
+TEST_P(WholeCarsNeighbours, ThreeRaceCarsDrawSixtyFramesWithEveryNeighbourAsBuilt) { SixtyFrames(GetParam(), 1); }
+
+// The front end: no culling (the car behind the view is drawn), the model
+// parts and the panel with the first camera pass, the panel without moving
+// needles, no kind-2 set.
+TEST_P(WholeCarsNeighbours, ThreeFrontEndCarsDrawSixtyFramesWithEveryNeighbourAsBuilt) { SixtyFrames(GetParam(), 0); }
 
 // The needle draws of a car's panel (the two needles and the seven dials).
 std::vector<PartDraw> NeedleDraws(const Parts& p, const std::vector<PartDraw>& draws) {
@@ -433,7 +460,7 @@ TEST_P(WholeCarsNeighbours, RenderOnlyPassesShowTheLastLogicTicksDials) {
         SCOPED_TRACE(native ? "native dials" : "translated dials");
         frame_pacing::ResetPassFactsForTesting();
         const test_support::ScopedSwitch dials(FLAGS_native_cockpit_dials_storage_(), native);
-        Cars cars(GetParam());
+        Cars cars(GetParam(), 1);
         MakeReady(cars);
         const Parts& p = cars.parts[0];
         std::vector<PartDraw> previous;
