@@ -179,6 +179,66 @@ std::string Describe(const PartDraw& d) {
     return out.str();
 }
 
+// The part groups' groups in their block (record +192): offset and size.
+struct Group {
+    const char* name;
+    uint32_t offset, size;
+};
+constexpr uint32_t kGroupsBlock = 192;
+constexpr Group kGroups[] = {{"A", 32, 1840},    {"A'", 1872, 1840}, {"B", 3712, 1744},  {"B'", 5456, 1744},
+                             {"C", 7200, 1744},  {"C'", 8944, 1744}, {"D", 10688, 2944}, {"D'", 13632, 2944}};
+std::string GroupOf(const Parts& p, uint32_t part) {
+    for (const Group& g : kGroups)
+        if (part - (p.groups + kGroupsBlock + g.offset) < g.size) return g.name;
+    return "?";
+}
+// The groups in the order their parts were drawn, each run once.
+std::string GroupRuns(const Parts& p, const std::vector<PartDraw>& draws) {
+    std::string runs, last;
+    for (const PartDraw& d : draws) {
+        if (OwnerOf(p, d.part) != Owner::kGroups) continue;
+        const std::string g = GroupOf(p, d.part);
+        if (g != last) runs += (runs.empty() ? "" : " ") + g;
+        last = g;
+    }
+    return runs;
+}
+// The groups' draw order: D and D', then in mode A the C groups in the race
+// or the B groups in the front end, in mode B the B groups in the front end
+// only, then A and A'.
+std::string GroupScript(bool mode_b, uint32_t scene_mode) {
+    if (mode_b) return scene_mode == 0 ? "D D' B B' A A'" : "D D' A A'";
+    return scene_mode == 0 ? "D D' B B' A A'" : "D D' C C' A A'";
+}
+
+// The blink lights' draws with rows on all three groups: each group's row
+// of eleven lamps (parts 1..11 of the group, the groups at the record's
+// +144, +4480 and +8816), group by group, each lamp once.
+constexpr uint32_t kBlinkGroups = 144, kBlinkGroupSize = 4336, kLampPart = 240;
+std::string BlinkRows(const Parts& p, const std::vector<PartDraw>& draws) {
+    std::ostringstream out;
+    std::vector<std::vector<uint32_t>> rows(3);
+    uint32_t last_group = 0;
+    for (const PartDraw& d : draws) {
+        if (OwnerOf(p, d.part) != Owner::kBlink) continue;
+        const uint32_t in = d.part - (p.blink + kBlinkGroups);
+        const uint32_t g = in / kBlinkGroupSize, k = (in % kBlinkGroupSize - 16) / kLampPart;
+        if (g > 2 || (in % kBlinkGroupSize - 16) % kLampPart != 0 || g < last_group) {
+            out << " a lamp out of order at +" << std::hex << d.part - p.blink << std::dec;
+            continue;
+        }
+        last_group = g;
+        rows[g].push_back(k);
+    }
+    for (uint32_t g = 0; g < 3; ++g) {
+        std::sort(rows[g].begin(), rows[g].end());
+        std::vector<uint32_t> want;
+        for (uint32_t k = 1; k <= 11; ++k) want.push_back(k);
+        if (rows[g] != want) out << " group " << g << " not its eleven row lamps";
+    }
+    return out.str();
+}
+
 class Cars {
 public:
     Cars(ConstantSet set, uint32_t mode) : s(set, mode), mode_(mode) {
@@ -365,6 +425,11 @@ void SixtyFrames(ConstantSet set, uint32_t mode) {
                     c == 0 && Behind(frame) && mode == 1 ? std::vector<Owner>{}
                                                          : Script(mode, a.Kind(c), Kind2Switch(frame));
                 ASSERT_EQ(Show(Runs(p, drawn)), Show(want));
+                if (!want.empty() && want.back() == Owner::kPanel) {
+                    EXPECT_EQ(BlinkRows(p, drawn), "");
+                }
+                if (!want.empty() && want.back() != Owner::kSet)
+                    EXPECT_EQ(GroupRuns(p, drawn), GroupScript(c == 1, mode)) << "the part groups";
                 std::vector<Needle> needles;
                 for (size_t k = 0; k < drawn.size(); ++k) {
                     const PartDraw& d = drawn[k];
