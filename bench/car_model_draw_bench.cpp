@@ -134,6 +134,12 @@ void Measure(benchmark::State& state, uint32_t cars, bool groups_mode_b) {
             for (uint32_t c = 0; c < cars; ++c) done += field.Host();
         return done;
     };
+    // Every car draws what the first did.
+    field.DrawAll();
+    if (field.s.part_draws != static_cast<uint64_t>(cars) * field.work.parts.size()) {
+        state.SkipWithError("a car drew other parts than the first");
+        return;
+    }
     const uint64_t before = field.s.part_draws;
     bench_support::PairedTimes times;
     for (auto _ : state) times = bench_support::RunPaired(kRounds, translated, host);
