@@ -98,7 +98,10 @@ NeighboursScene::NeighboursScene(ConstantSet set, uint32_t mode) : scene(Options
     pool_claims::ResetForTesting();
     auto& fakes = scene.fakes;
     part_sets_test::WriteNameTables(scene.image);
-    fakes.BindBody(kModelSetReady, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 1; });
+    fakes.BindBody(kModelSetReady, [this](PPCContext& ctx, uint8_t*) {
+        ctx.r3 = model_set_not_loaded_ == 0 ? 1 : 0;
+        if (model_set_not_loaded_ > 0) --model_set_not_loaded_;
+    });
     fakes.BindBody(kSlotModel, [](PPCContext& ctx, uint8_t*) {
         ctx.r3 = cs::CarScene::EngineModel(static_cast<uint32_t>(ctx.r4));
     });

@@ -79,6 +79,9 @@ public:
 
     // The part draws since the last Take.
     std::vector<PartDraw> Take();
+    // The model parts' model set (pool A's kind-1 object) answers not loaded
+    // to its next `asks` readiness checks (it answers loaded otherwise).
+    void ModelSetLoadsAfter(uint32_t asks) { model_set_not_loaded_ = asks; }
     // From now on ModelPart::Draw only counts its calls (a benchmark's
     // stand-in), in part_draws.
     void CountPartDraws();
@@ -98,6 +101,7 @@ private:
     void ClaimParts(PPCContext& ctx, uint8_t* base);
 
     uint32_t mode_;
+    uint32_t model_set_not_loaded_ = 0;
     std::vector<PartDraw> draws_;
     std::optional<test_support::GuestImage> constructed_;
 };

@@ -404,6 +404,11 @@ void SixtyFrames(ConstantSet set, uint32_t mode) {
             EXPECT_EQ(p.set != 0, a.Kind(c) == 2 && mode == 1);
         }
         MakeReady(a);
+        // The model parts rebuilt on the 17 slot models of their model set.
+        for (uint32_t c = 0; c < 3; ++c)
+            for (uint32_t slot = 0; slot < 17 && a.Kind(c) != 3; ++slot)
+                EXPECT_EQ(a.s.W(a.parts[c].parts + 32 + 4 * slot), test_support::car_scene::CarScene::EngineModel(slot))
+                    << "car " << c << ", slot " << slot;
         const float f1 = a.s.scene.image.Read<float>(car_model_k::kA30);
         float gauge[3];
         for (uint32_t c = 0; c < 3; ++c) gauge[c] = a.s.scene.image.Read<float>(a.models[c] + cm::kDrawBlock + db::kGauge2);
@@ -505,6 +510,32 @@ TEST_P(WholeCarsNeighbours, ThreeRaceCarsDrawSixtyFramesWithEveryNeighbourAsBuil
 // parts and the panel with the first camera pass, the panel without moving
 // needles, no kind-2 set.
 TEST_P(WholeCarsNeighbours, ThreeFrontEndCarsDrawSixtyFramesWithEveryNeighbourAsBuilt) { SixtyFrames(GetParam(), 0); }
+
+// Readiness through the neighbours as built: while the model parts' model
+// set is loading, ModelParts::Update answers 0, so the car's update answers
+// 0 and its draw, which asks again, records nothing; once the set is loaded
+// the update rebuilds the model parts, prepares the car and the next draw
+// draws every neighbour.
+TEST_P(WholeCarsNeighbours, ACarWaitsForItsModelPartsThenDrawsEveryNeighbour) {
+    Cars cars(GetParam(), 1);
+    const uint32_t car = cars.models[0];
+    const Parts& p = cars.parts[0];
+    cars.s.Place(car, -10.0f);
+    cars.s.ModelSetLoadsAfter(3);
+    EXPECT_EQ(cars.s.Update(car), 0u);
+    cars.s.Draw(car);
+    EXPECT_TRUE(cars.s.Take().empty()) << "nothing drawn before the car is ready";
+    EXPECT_EQ(cars.s.W(car + cm::kModelPartsReady), 0u);
+    EXPECT_EQ(cars.s.W(p.parts + 32), 0u) << "no rebuild while the model set loads";
+    EXPECT_EQ(cars.s.Update(car), 0u);
+    EXPECT_EQ(cars.s.W(car + cm::kReady), 0u);
+    EXPECT_EQ(cars.s.Update(car), 1u);
+    EXPECT_EQ(cars.s.W(car + cm::kReady), 1u);
+    EXPECT_EQ(cars.s.W(p.parts + 32), test_support::car_scene::CarScene::EngineModel(0)) << "rebuilt";
+    cars.s.PoisonTables();
+    cars.s.Draw(car);
+    EXPECT_EQ(Show(Runs(p, cars.s.Take())), Show(Script(1, 1, false)));
+}
 
 // The needle draws of a car's panel (the two needles and the seven dials).
 std::vector<PartDraw> NeedleDraws(const Parts& p, const std::vector<PartDraw>& draws) {
